@@ -1,0 +1,17 @@
+// Kernel allocator: tagged blocks from the C heap or whole pages, freed by one routine.
+#pragma once
+
+#include <cstddef>
+
+enum {
+    MEM_HEADER = 8,                    // bytes before the caller's data
+    MEM_PAGE_THRESHOLD = 4 * 1024 * 1024,  // totals at or above this come from pages
+    MEM_TAG_PAGES = 0,                 // origin tag: pages from the system
+    MEM_TAG_HEAP = 1                   // origin tag: C heap
+};
+
+void* mem_alloc(size_t size);
+void* mem_alloc_min(size_t size);
+void mem_free(void* p);
+// The origin tag of a block (for tests and the named-object store).
+int mem_block_tag(const void* p);

@@ -1,0 +1,410 @@
+// The built-in command dispatcher: turns the command word of an executed line into a call.
+//
+// The word is matched by minimum abbreviation against the rows of the command table of its
+// first character (cmdtable.cpp); a word no row takes is looked up as a defined program or
+// plugin, and failing that the ado-path is searched for word.ado, which is run to define the
+// program (prog_autoload). While lines are skipped only the block-shaping commands count.
+#include "kernel/interp/dispatch.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "classes/commands.h"
+#include "gui/shell/bridge.h"
+#include "kernel/data/dataset.h"
+#include "kernel/estimation/commands.h"
+#include "kernel/interp/blocks.h"
+#include "kernel/interp/cmdtable.h"
+#include "kernel/interp/commands.h"
+#include "kernel/interp/exec.h"
+#include "kernel/interp/frames.h"
+#include "kernel/interp/nobj.h"
+#include "kernel/interp/programs.h"
+#include "kernel/interp/rc.h"
+#include "kernel/interp/tokenizer.h"
+#include "kernel/interp/version.h"
+#include "kernel/output/output.h"
+#include "kernel/system/commands.h"
+#include "kernel/system/paths.h"
+
+char cmd_word[CMD_WORD_MAX + 1];
+char cmd_word_cut;
+int32_t cmd_counter;
+int cmd_kept_vars;
+int cmd_autoload_depth;
+int cmd_autoload_cmdno;
+uint8_t cmd_autoload_class;
+uint8_t cmd_frame_clears_source = 1;
+
+void cmd_set_word(const char* token)
+{
+    size_t n = strlen(token);
+    if (n > CMD_WORD_MAX) {
+        memcpy(cmd_word, token, CMD_WORD_MAX);
+        cmd_word[CMD_WORD_MAX] = '\0';
+        cmd_word_cut = token[CMD_WORD_MAX];
+    } else {
+        memcpy(cmd_word, token, n + 1);
+        cmd_word_cut = '\0';
+    }
+}
+
+int cmd_abbrev_match(const char* word, const char* name, int min)
+{
+    if (word[0] == '\0' || word[0] != name[0]) return 0;
+    int i = 1;
+    for (; word[i]; i++)
+        if (name[i] == '\0' || word[i] != name[i]) return 0;
+    return i >= min;
+}
+
+static inline char ascii_lower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c;
+}
+
+int cmd_abbrev_match_nocase(const char* word, const char* name, int min)
+{
+    if (word[0] == '\0' || ascii_lower(word[0]) != ascii_lower(name[0])) return 0;
+    int i = 1;
+    for (; word[i]; i++)
+        if (name[i] == '\0' || ascii_lower(word[i]) != ascii_lower(name[i])) return 0;
+    return i >= min;
+}
+
+void cmd_reset_state()
+{
+    cmd_kept_vars = ds_nvars();
+    out_msg_class = OUT_RESULT;
+}
+
+const char* cmd_builtin_name(const char* word)
+{
+    const cmd_row* r = cmd_group_find(cmd_table_group((unsigned char)word[0]), word);
+    return r ? r->name : nullptr;
+}
+
+// Built-ins allowed after `by`, in test order.
+struct byable_row {
+    const char* name;  // command name
+    uint8_t min;       // minimum abbreviation
+    uint8_t guard;     // CMD_GUARD_*
+};
+static const byable_row byable_rows[] = {
+    {"_anova10", 7, CMD_GUARD_NONE},   {"_clogit", 4, CMD_GUARD_NONE},
+    {"_cnreg", 6, CMD_GUARD_NONE},     {"_logit", 6, CMD_GUARD_NONE},
+    {"_manova10", 9, CMD_GUARD_NONE},  {"_mlogit", 7, CMD_GUARD_NONE},
+    {"_ologit", 7, CMD_GUARD_NONE},    {"_oprobit", 8, CMD_GUARD_NONE},
+    {"_probit", 7, CMD_GUARD_NONE},    {"_regress", 8, CMD_GUARD_NONE},
+    {"_tobit", 6, CMD_GUARD_NONE},     {"assert", 2, CMD_GUARD_NONE},
+    {"correlate", 3, CMD_GUARD_NONE},  {"count", 3, CMD_GUARD_NONE},
+    {"cox", 3, CMD_GUARD_NONE},        {"clist", 2, CMD_GUARD_NONE},
+    {"drop", 4, CMD_GUARD_NONE},       {"factor_cmd8", 11, CMD_GUARD_NONE},
+    {"fft", 3, CMD_GUARD_NONE},        {"flist", 2, CMD_GUARD_NONE},
+    {"generate", 1, CMD_GUARD_NONE},   {"graph", 2, CMD_GUARD_BELOW800},
+    {"inspect", 3, CMD_GUARD_NONE},    {"keep", 4, CMD_GUARD_NONE},
+    {"list", 1, CMD_GUARD_NONE},       {"oneway", 2, CMD_GUARD_NONE},
+    {"plot", 2, CMD_GUARD_NONE},       {"replace", 7, CMD_GUARD_NONE},
+    {"summarize", 2, CMD_GUARD_NONE},  {"tabdisp", 4, CMD_GUARD_NONE},
+    {"tabulate", 2, CMD_GUARD_NONE},
+};
+
+const char* cmd_byable_builtin()
+{
+    for (const byable_row& r : byable_rows) {
+        if (r.guard != CMD_GUARD_NONE && !cmd_guard_holds(r.guard)) continue;
+        if (cmd_abbrev_match(cmd_word, r.name, r.min)) return r.name;
+    }
+    return nullptr;
+}
+
+bool cmd_valid_name(const char* word)
+{
+    static const char refused[] = "\\!@#$%^&*()-+=[]{}:;,'\"~<>?/|.";
+    char c = word[0];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_')) return false;
+    size_t n = 0;
+    for (const char* p = word; *p; p++, n++) {
+        if (n >= CMD_WORD_MAX) return false;
+        if (strchr(refused, *p)) return false;
+    }
+    return true;
+}
+
+int cmd_not_built(const char* name)
+{
+    out_msg_class = OUT_ERROR;
+    out_ensure_qmrk();
+    out_print_text("command ");
+    out_print_text(name);
+    out_print_text(" is not available in this build");
+    out_newline();
+    return RC_UNRECOGNIZED;
+}
+
+// Prints "unrecognized command:  " and the word, then the rest (error class).
+static void print_unrecognized(const char* word, const char* rest)
+{
+    out_msg_class = OUT_ERROR;
+    out_ensure_qmrk();
+    out_print_text("unrecognized command:  ");
+    out_print_text(word);
+    if (rest) out_print_text(rest);
+    out_newline();
+}
+
+// ---- autoloading ado-files ----
+
+// Header of the saved reading state (a kind-12 object named by the autoload depth); a copy
+// of the line buffer follows it. Tokenizer positions inside the line buffer are kept as
+// offsets, so the state survives the line buffer being reallocated meanwhile.
+struct autoload_saved {
+    int32_t cmdno;            // autoload command number in force before
+    uint8_t class_file;       // class-file flag in force before
+    uint8_t pos_in_line;      // 1: pos is an offset into the line buffer
+    uint8_t start_in_line;    // 1: start is an offset into the line buffer
+    char word_cut;            // the character cut from the command word
+    int64_t pos;              // g_tok position (offset, or address when not in the line)
+    int64_t start;            // g_tok token start (offset, address, or 0 for none)
+    char source[33];          // current source name
+    char word[CMD_WORD_MAX + 1];  // the command word
+    int32_t line_bytes;       // bytes of the line copy that follows
+};
+
+static bool in_line_buffer(const char* p)
+{
+    return p && kern_line_buf && p >= kern_line_buf && p < kern_line_buf + kern_line_len;
+}
+
+static void autoload_name(char* buf, int depth)
+{
+    snprintf(buf, 16, "%d", depth);
+}
+
+// Saves the reading state and points g_tok at the quoted path; false when memory is refused.
+static bool autoload_save(const char* path, bool class_file)
+{
+    int32_t line_bytes = kern_line_buf ? (int32_t)strlen(kern_line_buf) + 1 : 0;
+    char name[16];
+    autoload_name(name, cmd_autoload_depth);
+    void* obj = nobj_create(name, NK_CMD_BUFFER, 0, (int)sizeof(autoload_saved) + line_bytes);
+    if (!obj) return false;
+    autoload_saved h;
+    memset(&h, 0, sizeof h);
+    h.cmdno = cmd_autoload_cmdno;
+    h.class_file = cmd_autoload_class;
+    h.pos_in_line = in_line_buffer(g_tok.pos);
+    h.pos = h.pos_in_line ? (int64_t)(g_tok.pos - kern_line_buf) : (int64_t)(intptr_t)g_tok.pos;
+    h.start_in_line = in_line_buffer(g_tok.start);
+    h.start = h.start_in_line ? (int64_t)(g_tok.start - kern_line_buf)
+                              : (int64_t)(intptr_t)g_tok.start;
+    memcpy(h.source, prog_cur_source, sizeof h.source);
+    memcpy(h.word, cmd_word, sizeof h.word);
+    h.word_cut = cmd_word_cut;
+    h.line_bytes = line_bytes;
+    memcpy(obj, &h, sizeof h);
+    if (line_bytes) memcpy((char*)obj + sizeof h, kern_line_buf, (size_t)line_bytes);
+
+    // The programs the file defines belong to it and to this load.
+    snprintf(prog_cur_source, sizeof prog_cur_source, "%s", cmd_word);
+    cmd_autoload_class = class_file ? 1 : 0;
+    cmd_autoload_cmdno = cmd_counter;
+    snprintf(kern_line_buf, (size_t)kern_line_len, "\"%s\"", path);
+    tok_begin(&g_tok, kern_line_buf);
+    return true;
+}
+
+// Puts the saved reading state back and frees it; false when it is not found.
+static bool autoload_restore()
+{
+    char name[16];
+    autoload_name(name, cmd_autoload_depth);
+    void* obj = nobj_find(name, NK_CMD_BUFFER, nullptr);
+    if (!obj) return false;
+    autoload_saved h;
+    memcpy(&h, obj, sizeof h);
+    if (h.line_bytes && kern_line_buf && kern_line_len > 0) {
+        size_t n = (size_t)h.line_bytes < (size_t)kern_line_len ? (size_t)h.line_bytes
+                                                                 : (size_t)kern_line_len;
+        memcpy(kern_line_buf, (char*)obj + sizeof h, n);
+        kern_line_buf[n - 1] = '\0';
+    }
+    cmd_autoload_cmdno = h.cmdno;
+    cmd_autoload_class = h.class_file;
+    // An offset beyond a shrunken line buffer stops at its end.
+    int64_t last = kern_line_buf ? (int64_t)strlen(kern_line_buf) : 0;
+    if (h.pos_in_line) g_tok.pos = kern_line_buf + (h.pos < last ? h.pos : last);
+    else g_tok.pos = (const char*)(intptr_t)h.pos;
+    if (h.start_in_line) g_tok.start = kern_line_buf + (h.start < last ? h.start : last);
+    else g_tok.start = (const char*)(intptr_t)h.start;
+    g_tok.pushed = 0;
+    g_tok.served = 0;
+    memcpy(prog_cur_source, h.source, sizeof h.source);
+    memcpy(cmd_word, h.word, sizeof h.word);
+    cmd_word_cut = h.word_cut;
+    nobj_free(obj);
+    // The running program's record is looked up again under the restored source.
+    if (prog_running) prog_find(prog_running, PROG_FIND_PROGRAM, prog_cur_source);
+    return true;
+}
+
+int prog_autoload(const char* ext, int must_define)
+{
+    bool class_file = strcmp(ext, "class") == 0;
+    if (!cmd_valid_name(cmd_word)) {
+        if (class_file) return RC_UNRECOGNIZED;
+        print_unrecognized(cmd_word, " invalid command name");
+        return RC_UNRECOGNIZED;
+    }
+    char path[PATH_MAX_LEN];
+    if (!path_find_on_adopath(path, cmd_word, ext, 1)) {
+        print_unrecognized(cmd_word, nullptr);
+        return RC_UNRECOGNIZED;
+    }
+    // The quoted path must fit the line buffer that the frame reads it from.
+    if (!kern_line_buf || (int)strlen(path) + 3 > kern_line_len || !autoload_save(path, class_file)) {
+        out_msg_class = OUT_ERROR;
+        out_ensure_qmrk();
+        out_print_text("...meaning insufficient memory to load ado-file");
+        out_newline();
+        rc_message(RC_UNRECOGNIZED);
+        return RC_UNRECOGNIZED;
+    }
+
+    uint8_t clears_source = cmd_frame_clears_source;
+    cmd_autoload_depth++;
+    cmd_frame_clears_source = 0;
+    int rc = prog_run(FRAME_RUN);
+    cmd_frame_clears_source = clears_source;
+    cmd_autoload_depth--;
+
+    if (!autoload_restore()) return 9403;
+
+    if (rc) {
+        out_msg_class = OUT_COMMAND;
+        out_print_text("(error occurred while loading ");
+        out_print_text(cmd_word);
+        out_print_text(".");
+        out_print_text(ext);
+        out_print_text(")");
+        out_newline();
+        prog_drop_autoloaded();
+        return rc;
+    }
+    if (!must_define) return 0;
+    if (prog_find(cmd_word, PROG_FIND_PROGRAM, prog_cur_source)) return 0;
+    out_msg_class = OUT_ERROR;
+    out_ensure_qmrk();
+    out_print_text("unrecognized command:  ");
+    out_print_text(cmd_word);
+    out_print_text(" not defined by ");
+    out_print_text(cmd_word);
+    out_print_text(".");
+    out_print_text(ext);
+    out_newline();
+    return RC_UNRECOGNIZED;
+}
+
+// ---- the dispatcher ----
+
+// A word that no built-in takes: a defined program or plugin, else an ado-file.
+static int cmd_fallback()
+{
+    void* rec = prog_find(cmd_word, PROG_FIND_EITHER, prog_cur_source);
+    if (rec) {
+        nobj_header* h = nobj_head(rec);
+        if (h->kind == NK_PLUGIN) {
+            // The call may drop the plugin; it works on a copy of the record.
+            std::vector<unsigned char> copy((const unsigned char*)rec,
+                                            (const unsigned char*)rec + h->size);
+            return plugin_call(1, copy.data());
+        }
+        if (h->kind == NK_PROGRAM) return prog_run(FRAME_PROGRAM);
+    }
+    int rc = prog_autoload("ado", 1);
+    if (rc) return rc;
+    return prog_run(FRAME_PROGRAM);
+}
+
+int cmd_dispatch()
+{
+    if (g_busy.exiting) {
+        g_busy.exit_confirmed = 1;
+        g_busy.exit_requested = 1;
+        return 0;
+    }
+    if (cmd_counter >= CMD_COUNTER_WRAP) cmd_counter = 1;
+    else cmd_counter++;
+    cmd_reset_state();
+    gui_poll();
+
+    if (cmd_word[0] == '\0' || cmd_word[0] == '*') return 0;
+
+    if (!blk_executing) {
+        const cmd_row* r = cmd_group_find(cmd_skip_group((unsigned char)cmd_word[0]), cmd_word);
+        return r ? r->handler(r->arg) : 0;
+    }
+
+    // A lone period puts the next word in command position; a word that starts with a
+    // period and goes on is an object member call or assignment.
+    while (cmd_word[0] == '.') {
+        if (cmd_word[1] != '\0') return cls_dot_command();
+        cmd_set_word(tok_next(&g_tok, TOK_SEP_CMD));
+        if (cmd_word[0] == '\0' || cmd_word[0] == '*') return 0;
+    }
+
+    unsigned char first = (unsigned char)cmd_word[0];
+    if (first == '!') return cmd_shell(0);
+    if (first == '{') return cmd_brace(0);
+    const cmd_row* r = cmd_group_find(cmd_table_group(first), cmd_word);
+    if (r) return r->handler(r->arg);
+    return cmd_fallback();
+}
+
+// ---- `estimates` under version < 8.00 ----
+
+// One subcommand word of the old `estimates`.
+static bool sub_is(const char* word, const char* name, int min)
+{
+    return cmd_abbrev_match(word, name, min) != 0;
+}
+
+int cmd_estimates_old(int arg)
+{
+    char sub[TOK_MAX + 1];
+    snprintf(sub, sizeof sub, "%s", tok_next(&g_tok, TOK_SEP_CMD));
+    out_msg_class = OUT_TEXT;
+    if (sub_is(sub, "list", 2)) return res_list(5);
+    if (sub_is(sub, "clear", 5)) return estimates_clear();
+    if (sub_is(sub, "display", 2)) return ereturn_display();
+    if (sub_is(sub, "post", 4)) return ereturn_post();
+    if (sub_is(sub, "repost", 6)) return ereturn_repost();
+
+    int category = -1;
+    int rc = res_parse_category(&category);
+    if (rc) return rc;
+
+    bool is_local = sub_is(sub, "local", 3);
+    bool is_scalar = sub_is(sub, "scalar", 3);
+    bool is_matrix = sub_is(sub, "matrix", 3);
+    if (is_local || is_scalar || is_matrix) {
+        if (prog_cur_class != 3) return rc_message(152);
+        if (is_local) return macro_define_cmd(5, category);
+        if (is_scalar) return ereturn_scalar(category);
+        return ereturn_matrix(category);
+    }
+
+    bool is_unhold = sub_is(sub, "unhold", 1);
+    bool is_hold = sub_is(sub, "hold", 1);
+    bool is_drop = sub_is(sub, "drop", 4);
+    bool is_dir = sub_is(sub, "dir", 3);
+    if (is_unhold || is_hold || is_drop || is_dir) {
+        est_hold_flush_pending();
+        if (is_unhold) return estimates_unhold();
+        if (is_hold) return estimates_hold();
+        if (is_drop) return estimates_drop();
+        return estimates_dir();
+    }
+    return rc_message(RC_SYNTAX);
+}

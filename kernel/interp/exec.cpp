@@ -1,0 +1,295 @@
+// Reading and executing command lines; the review history; `push`.
+#include "kernel/interp/exec.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "gui/shell/bridge.h"
+#include "kernel/data/dataset.h"
+#include "kernel/interp/alloc.h"
+#include "kernel/interp/breakctl.h"
+#include "kernel/interp/dispatch.h"
+#include "kernel/interp/frames.h"
+#include "kernel/interp/kernel.h"
+#include "kernel/interp/macro.h"
+#include "kernel/interp/programs.h"
+#include "kernel/interp/tokenizer.h"
+#include "kernel/output/output.h"
+#include "kernel/system/settings.h"
+#include "platform/fs.h"
+
+busy_state g_busy;
+char* kern_line_buf = nullptr;
+int kern_line_len = 0;
+int kern_last_rc = 0;
+
+// The review ring: commands typed, each ended by 0; the byte 1 marks the free part.
+struct review_ring {
+    unsigned char* buf;  // L + 1 bytes, positions 0..L
+    int last;            // L, the highest position
+    int wpos;            // write position (holds the end mark)
+};
+static review_ring g_review;
+
+// Poll settings parked by kern_run_command_now.
+struct poll_saved {
+    int rate, rate_inner, time_ms;  // the three poll settings
+    bool suspended;                 // polling is suspended
+};
+static poll_saved g_poll_saved;
+
+void kern_point_tok_at_line()
+{
+    tok_begin(&g_tok, kern_line_buf);
+}
+
+int kern_next_line(int from_program, int pass_through)
+{
+    uint8_t busy = g_busy.busy;
+    while (true) {
+        if (from_program && prog_running) {
+            // Stored programs supply their lines once programs can be defined.
+            return 1;
+        }
+        if (frame_dofile_open() && out_break_rc) return 1;
+        g_busy.busy = 0;
+        int end = gui_read_line(kern_line_buf, kern_line_len, 0, pass_through);
+        while (g_busy.busy) gui_poll_if_input();
+        g_busy.busy = busy;
+        if (end) return 1;
+        const char* p = kern_line_buf;
+        while (*p == ' ') p++;
+        if (*p == '\0' || *p == '*') continue;
+        kern_point_tok_at_line();
+        return 0;
+    }
+}
+
+int kern_exec_line()
+{
+    uint8_t busy = g_busy.busy;
+    g_busy.busy = 1;
+    if (g_busy.exiting) {
+        g_busy.busy = busy;
+        g_busy.exit_confirmed = 1;
+        g_busy.exit_requested = 1;
+        return 0;
+    }
+    kern_clear_break();
+    g_busy.exit_requested = 0;
+
+    kern_timing timing;
+    timing.hour = -1;
+    timing.start_ms = 0;
+    if (g_set.rmsg) {
+        kern_local_time(&timing);
+        timing.start_ms = plat_ticks_ms();
+    }
+
+    int rc = macro_expand_line(kern_line_buf, kern_line_len);
+    kern_last_rc = rc;
+    if (rc == 0) {
+        kern_point_tok_at_line();
+        cmd_set_word(tok_next(&g_tok, TOK_SEP_CMD));
+        rc = cmd_dispatch();
+        kern_last_rc = rc;
+        if (ds_current && ds_current->k > cmd_kept_vars) ds_drop_vars_from(ds_current, cmd_kept_vars, 0);
+        if (g_busy.exit_requested) {
+            if (g_busy.exit_confirmed) kern_exit(0);
+            else g_busy.exit_requested = 0;
+            g_busy.busy = busy;
+            return 0;
+        }
+    }
+    kern_report_rc(&timing);
+    g_busy.busy = busy;
+    return 1;
+}
+
+void kern_report_rc(kern_timing* t)
+{
+    int secs = 0, hund = 0;
+    kern_timing now{};
+    if (g_set.rmsg) {
+        kern_local_time(&now);
+        if (t->hour != -1) {
+            long long ms = plat_ticks_ms() - t->start_ms;
+            secs = (int)(ms / 1000);
+            hund = (int)((ms % 1000 + 5) / 10);  // half up
+            if (hund >= 100) {
+                secs++;
+                hund -= 100;
+            }
+        }
+    }
+    out_msg_class = OUT_INPUT;
+    if (prog_running) return;
+    int code = kern_last_rc;
+    if (code == 1) {
+        out_msg_class = OUT_ERROR;
+        if (out_current_ctx) out_current_ctx->page_count = 0;
+        out_set_class_color();
+        out_print_qmrk("{hline 2}Break{hline 2}\n");
+        out_msg_class = OUT_INPUT;
+    }
+    if (code != 0) {
+        out_set_class_color();
+        out_qmrkf("{search r(%d):r(%d);}", code, code);
+        if (!g_set.rmsg) out_newline();
+    } else if (g_set.rmsg) {
+        out_print_plain_raw("r;");
+    }
+    if (g_set.rmsg) {
+        out_printf(" t=%d.%02d %d:%02d:%02d\n", secs, hund, now.hour, now.minute, now.second);
+        g_set.rmsg_time = secs + hund / 100.0;
+    }
+}
+
+uint32_t kern_line_hash()
+{
+    uint32_t h = 0;
+    for (const unsigned char* p = (const unsigned char*)kern_line_buf; *p; p++) h = h * 31u + *p;
+    return h % 1997333137u;
+}
+
+void kern_local_time(kern_timing* t)
+{
+    plat_local_time(&t->hour, &t->minute, &t->second, &t->month, &t->day, &t->year);
+}
+
+int kern_exec_text(const char* text)
+{
+    tok_state saved;
+    tok_save(&g_tok, &saved);
+    snprintf(kern_line_buf, (size_t)kern_line_len, "%s", text);
+    kern_point_tok_at_line();
+    cmd_set_word(tok_next(&g_tok, TOK_SEP_CMD));
+    if (out_main_ctx) out_main_ctx->page_count = 0;
+    int rc = cmd_dispatch();
+    if (ds_current && ds_current->k > cmd_kept_vars) ds_drop_vars_from(ds_current, cmd_kept_vars, 0);
+    if (out_msg_class >= out_threshold && out_current_ctx) out_ctx_flush(out_current_ctx);
+    tok_restore(&g_tok, &saved);
+    return rc;
+}
+
+void kern_type_command(const char* text, int visible)
+{
+    gui_queue_push_line(text, !visible);
+}
+
+void kern_suspend_polling()
+{
+    g_poll_saved.rate = g_set.pollrate;
+    g_poll_saved.rate_inner = g_set.pollrate_inner;
+    g_poll_saved.time_ms = g_set.polltime_ms;
+    g_set.pollrate = g_set.pollrate_inner = g_set.polltime_ms = 100000000;
+    g_poll_saved.suspended = true;
+}
+
+bool kern_run_command_now(const char* text, int* rc, int echo)
+{
+    if (g_busy.busy || g_busy.executing || g_busy.run_now) return false;
+    if (echo) {
+        uint8_t saved = out_msg_class;
+        out_msg_class = OUT_COMMAND;
+        out_print_plain_raw(text);
+        out_newline();
+        out_flush_if_visible();
+        out_msg_class = saved;
+    }
+    kern_suspend_polling();
+    g_busy.run_now = 1;
+    int code = kern_exec_text(text);
+    if (rc) *rc = code;
+    if (ds_current && ds_current->k > cmd_kept_vars) ds_drop_vars_from(ds_current, cmd_kept_vars, 0);
+    if (out_msg_class >= out_threshold && out_current_ctx) out_ctx_flush(out_current_ctx);
+    g_busy.run_now = 0;
+    g_set.pollrate = g_poll_saved.rate;
+    g_set.pollrate_inner = g_poll_saved.rate_inner;
+    g_set.polltime_ms = g_poll_saved.time_ms;
+    g_poll_saved.suspended = false;
+    gui_poll_if_input();
+    return true;
+}
+
+// ---- the review history ----
+
+bool kern_review_init()
+{
+    kern_review_free();
+    int len = kern_line_length_for(g_set.maxvar > 0 ? g_set.maxvar : 5000);
+    kern_line_buf = (char*)mem_alloc((size_t)len);
+    g_review.buf = (unsigned char*)mem_alloc((size_t)len + 1);
+    if (!kern_line_buf || !g_review.buf) {
+        kern_review_free();
+        return true;
+    }
+    kern_line_len = len;
+    g_review.last = len;
+    memset(g_review.buf, 1, (size_t)len + 1);
+    g_review.buf[0] = 0;
+    g_review.buf[1] = ' ';
+    g_review.buf[2] = 0;
+    g_review.wpos = 3;
+    kern_line_buf[0] = '\0';
+    kern_point_tok_at_line();
+    return false;
+}
+
+void kern_review_free()
+{
+    if (kern_line_buf) mem_free(kern_line_buf);
+    if (g_review.buf) mem_free(g_review.buf);
+    kern_line_buf = nullptr;
+    g_review.buf = nullptr;
+    kern_line_len = 0;
+}
+
+void kern_review_add(const char* text)
+{
+    if (!g_review.buf) return;
+    int L = g_review.last;
+    for (const unsigned char* p = (const unsigned char*)text; *p; p++) {
+        g_review.buf[g_review.wpos] = *p;
+        g_review.wpos = g_review.wpos == L ? 0 : g_review.wpos + 1;
+    }
+    g_review.buf[g_review.wpos] = 0;
+    g_review.wpos = g_review.wpos == L ? 0 : g_review.wpos + 1;
+    g_review.buf[g_review.wpos] = 1;
+}
+
+bool kern_review_get(int n, char* dest)
+{
+    dest[0] = '\0';
+    if (!g_review.buf) return false;
+    int L = g_review.last;
+    auto back = [L](int p) { return p == 0 ? L : p - 1; };
+    int start = g_review.wpos;  // start of the "current" (free) entry
+    for (int i = 0; i <= n; i++) {
+        // The byte before start ends the previous entry; walk back to the 0 before it.
+        int p = back(back(start));
+        int steps = 0;
+        while (g_review.buf[p] != 0) {
+            if (g_review.buf[p] == 1 || ++steps > L) return false;
+            p = back(p);
+        }
+        start = p == L ? 0 : p + 1;
+        if (g_review.buf[start] == 1) return false;
+        if (start == g_review.wpos) return false;
+    }
+    int k = 0;
+    for (int p = start; g_review.buf[p] != 0 && k < L - 1; p = p == L ? 0 : p + 1)
+        dest[k++] = (char)g_review.buf[p];
+    dest[k] = '\0';
+    return true;
+}
+
+int cmd_push(int arg)
+{
+    (void)arg;
+    const char* p = g_tok.pos;
+    while (*p == ' ') p++;
+    if (*p) kern_review_add(p);
+    return 0;
+}

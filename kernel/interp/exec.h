@@ -1,0 +1,46 @@
+// Reading and executing command lines.
+#pragma once
+
+#include <cstdint>
+
+// The interpreter's flag bytes that window code reads.
+struct busy_state {
+    uint8_t busy;            // a command executes
+    uint8_t executing;       // the main loop has a line in hand
+    uint8_t exiting;         // the orderly exit is under way
+    uint8_t exit_confirmed;  // the exit is to run now
+    uint8_t exit_requested;  // `exit` asked the loop to end
+    uint8_t run_now;         // kern_run_command_now is running a line
+};
+extern busy_state g_busy;
+
+// Timing record of `set rmsg`; hour == -1 means no start time was taken.
+struct kern_timing {
+    int hour, minute, second;
+    int64_t start_ms;
+    int month, day, year;
+};
+
+extern char* kern_line_buf;   // the line buffer
+extern int kern_line_len;     // its size: 33 * maxvar + 216
+extern int kern_last_rc;      // code of the last executed line
+
+// Maximum command-line length for a maxvar.
+inline int kern_line_length_for(int maxvar) { return 33 * maxvar + 216; }
+
+int kern_next_line(int from_program, int pass_through);
+int kern_exec_line();
+void kern_report_rc(kern_timing* t);
+int kern_exec_text(const char* text);
+void kern_type_command(const char* text, int visible);
+bool kern_run_command_now(const char* text, int* rc, int echo);
+void kern_suspend_polling();
+uint32_t kern_line_hash();
+void kern_local_time(kern_timing* t);
+bool kern_review_init();
+void kern_review_free();
+void kern_review_add(const char* text);
+bool kern_review_get(int n, char* dest);
+// Points g_tok at the start of the line buffer.
+void kern_point_tok_at_line();
+int cmd_push(int arg);

@@ -1,0 +1,120 @@
+// Named-object store: every named run-time object, found by name and kind.
+#pragma once
+
+#include <cstdint>
+#include <cstddef>
+
+enum {
+    NOBJ_BUCKETS = 20009,   // hash buckets
+    NOBJ_KINDS = 6311,      // kind lists 0..6310
+    NOBJ_END_KIND = 6312,   // end record of a saved image
+    NOBJ_NAME_MAX = 32,     // longest name
+    NOBJ_RECORD = 76,       // bytes of one record of a saved image
+    NOBJ_LOAD_PIECE = 12000 // data read back in pieces of this size
+};
+
+// Kinds shared by all subsystems (the full numbering lives in nobj.cpp's comment).
+enum {
+    NK_VALUE_LABEL = 1, NK_GLOBAL = 2, NK_VARLIST = 3, NK_LAST_COMMAND = 4,
+    NK_EST_RESULT = 5, NK_VAR_LABEL = 6, NK_PROGRAM = 7, NK_MATRIX = 9,
+    NK_MATRIX_ROWS = 10, NK_MATRIX_COLS = 11, NK_CMD_BUFFER = 12, NK_CONSTRAINT = 13,
+    NK_SAVED_GRAPH = 14, NK_SCALAR = 15, NK_EST_PRESERVE = 16, NK_CHAR = 17,
+    NK_PODAZAZO = 18, NK_TEMP_MATRIX = 19,
+    NK_R_SCALAR = 20, NK_R_MACRO = 21, NK_R_MATRIX = 22, NK_R_ROWS = 23, NK_R_COLS = 24,
+    NK_E_SCALAR = 25, NK_E_MACRO = 26, NK_E_MATRIX = 27, NK_E_ROWS = 28, NK_E_COLS = 29,
+    NK_S_MACRO = 30, NK_PLUGIN = 31, NK_PROFILE_LINE = 32, NK_BYOBS = 33, NK_SORT_SAVE = 34,
+    NK_CLUSTER_MATRIX = 35, NK_FILE_HANDLE = 36, NK_PROGRAM_INDEX = 37, NK_RETURN_HOLD = 38,
+    NK_CLASS_RET = 39, NK_CLASS_HANDLE = 40, NK_MERGE_CHARS = 41, NK_VIMA_VALUE = 43,
+    NK_VIMA_FUNCTION = 44, NK_VIMA_WORK = 45, NK_VIMA_INPUT = 46, NK_FPUTMATRIX = 47,
+    NK_NAMED_LOG = 48, NK_EST_STRIPES = 49, NK_STRLIST = 57, NK_SNAPSHOT = 58,
+    NK_PS_FONT = 59, NK_EST_VALUE_LABEL = 60, NK_BCAL = 61,
+    NK_HELD_BASE = 62,       // 62 + 301 * block + slot
+    NK_LOCAL_BASE = 5179,    // local macros of level L
+    NK_RET_SCALAR_BASE = 5243, NK_RET_MACRO_BASE = 5307, NK_RET_MATRIX_BASE = 5371,
+    NK_RETURN_HOLD_BASE = 5691, NK_FV_BASE = 5761
+};
+
+// One object's header; the data follow it. Callers hold the data pointer.
+struct nobj_header {
+    nobj_header* hprev;   // previous object in the same hash bucket
+    nobj_header* hnext;   // next object in the same hash bucket
+    nobj_header* kprev;   // previous object in the same kind list
+    nobj_header* knext;   // next object in the same kind list
+    int32_t capacity;     // data bytes allocated
+    int32_t size;         // data bytes in use
+    int32_t bucket;       // hash bucket of the name
+    int32_t kind;         // kind 0..6310
+    int32_t value;        // kind-specific value word
+    int16_t tag1;         // kind-specific short tag, -1 when unset
+    int16_t tag2;         // second short tag, -1 when unset
+    char name[NOBJ_NAME_MAX + 1];  // NUL-terminated name
+    uint8_t hits;         // counted lookups since the last move to the front
+};
+
+// Header of an object from its data pointer, and back.
+nobj_header* nobj_head(void* obj);
+void* nobj_data(nobj_header* h);
+
+uint32_t nobj_hash(const char* name);
+
+void* nobj_create(const char* name, int kind, int value, int size);
+void* nobj_create_tagged(const char* name, int kind, int value, int size, int tag1, int tag2);
+void* nobj_create_copy(const char* name, int kind, int value, int size, int tag1, int tag2,
+                       const void* src);
+void* nobj_create_copy_untagged(const char* name, int kind, int value, int size, const void* src);
+void* nobj_reuse(const char* name, int kind, int size, int value, int tag1, int tag2);
+void* nobj_find(const char* name, int kind, int* value);
+void* nobj_find_quiet(const char* name, int kind);
+void* nobj_find_any(const char* name);
+void* nobj_find_next_same_name(void* obj, int kind);
+void nobj_free(void* obj);
+void nobj_free_kind(int kind);
+void nobj_free_all();
+void nobj_set_kind(void* obj, int kind);
+void nobj_move_kind(int from, int to);
+void nobj_rename(void* obj, const char* name);
+void* nobj_copy(int dest_kind, const char* src_name, int src_kind, const char* dest_name, int drop);
+void* nobj_next(void* cur, char* name_buf, int kind, int* out);
+void* nobj_first_from_kind(int kind, int* out_kind, char* name_buf);
+void nobj_bytes_used(int64_t* out);
+int nobj_save_all(int fd);
+int nobj_load_all(int fd);
+void nobj_report_no_memory(const char* name, int kind);
+
+// Diagnostics for `debug map`.
+int nobj_dump_map();
+void nobj_queue_summary();
+void nobj_type_summary();
+// Consistency walk of `debug map` (totals and back pointers); prints its report.
+void nobj_check_links();
+
+// Hook the program store sets so freeing its cached current program clears the cache.
+extern void (*nobj_on_free)(void* obj);
+// Hook the calendar module sets: rebinds a business calendar (kind 61) read back by
+// nobj_load_all once its data are in place.
+extern void (*nobj_on_load_bcal)(void* obj);
+
+// Growable string lists (kind 57).
+struct strlist {
+    int32_t capacity;  // item slots in the table
+    int32_t count;     // items in use
+    char** items;      // the item table (itself a kind-57 object)
+};
+strlist* strlist_new(const char* name);
+int strlist_add(strlist* list, const char* text);
+int strlist_push(strlist* list, char* item);
+void strlist_free(strlist* list);
+void strlist_free_all();
+
+// Held-estimate clean-up over the 301 hold slots.
+enum { EST_HOLD_SLOTS = 301, EST_HOLD_BLOCKS = 17 };
+// Name of each hold slot's held results; empty when the slot is free. Filled by
+// the estimation subsystem when it holds results.
+extern char est_hold_name[EST_HOLD_SLOTS][NOBJ_NAME_MAX + 1];
+// 1 when a slot still holds results under a temporary name older than the last
+// counter given to estimates_drop_temp_held.
+extern uint8_t est_temp_held_flag;
+// Frees every held object of one slot (kinds 62 + 301 * block + slot) and frees the slot.
+void estimates_release_slot(int slot);
+void estimates_drop_all_held();
+void estimates_drop_temp_held(int counter);

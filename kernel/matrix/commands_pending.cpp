@@ -1,0 +1,8 @@
+// Handlers of the matrix commands that this build does not have yet.
+// Each refuses clearly; a handler moves out of this file when its command is built.
+#include "kernel/matrix/commands.h"
+
+#include "kernel/interp/dispatch.h"
+
+int mat_cmd_put_rr(int arg) { return cmd_not_built("mat_put_rr"); }
+int mat_cmd_matrix(int arg) { return cmd_not_built("matrix"); }

@@ -1,0 +1,11 @@
+// Handlers of the output engine, logs and translators that this build does not have yet.
+// Each refuses clearly; a handler moves out of this file when its command is built.
+#include "kernel/output/commands.h"
+
+#include "kernel/interp/dispatch.h"
+
+int out_cmd_bcalendar(int arg) { return cmd_not_built("_bcalendar"); }
+int log_cmd_log(int arg) { return cmd_not_built(arg == 0 ? "log" : "cmdlog"); }
+int out_cmd_translate(int arg) { return cmd_not_built("translate"); }
+int out_cmd_translator(int arg) { return cmd_not_built("translator"); }
+int out_cmd_transmap(int arg) { return cmd_not_built("transmap"); }

@@ -1,0 +1,22 @@
+// Command handlers of settings, stored results and system services.
+// The built-in command table calls them; each reads the rest of the line through g_tok
+// and returns a return code. Shared handlers receive the fixed argument of their row.
+#pragma once
+
+int sys_cmd_unzipfile(int arg);  // _unzipfile
+int sys_cmd_zipfile(int arg);  // _zipfile
+int sys_cmd_creturn(int arg);  // creturn
+int sys_cmd_file(int arg);  // file
+int sys_cmd_hexdump(int arg);  // hexdump
+int sys_cmd_query(int arg);  // query
+int sys_cmd_return(int arg);  // return
+int sys_cmd_scalar(int arg);  // scalar
+int sys_cmd_set(int arg);  // set
+int sys_cmd_sreturn(int arg);  // sreturn
+int sys_cmd_sysdir(int arg);  // sysdir
+
+// Result-store services that commands call (the `estimates` subcommands of version < 8).
+// Lists r() (class 3), e() (class 5) or s() (class 6).
+int res_list(int result_class);
+// Reads an optional visibility category from g_tok into *visibility (-1 when none).
+int res_parse_category(int* visibility);

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the tests need, when missing,
+# and configures and builds Orvex into build/. Sourced by run.sh and test.sh.
+set -euo pipefail
+
+ORVEX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+export ORVEX_ROOT
+
+ORVEX_PACKAGES=(g++ cmake ninja-build pkg-config ccache mold libedit-dev libgtest-dev
+                libbenchmark-dev python3)
+
+orvex_install_missing() {
+    local missing=()
+    for p in "${ORVEX_PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        if [ "$(id -u)" -ne 0 ]; then
+            echo "Missing packages need root: ${missing[*]}" >&2
+            return 1
+        fi
+        apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    fi
+}
+
+orvex_build() {
+    export CCACHE_BASEDIR="$ORVEX_ROOT"
+    export CCACHE_NOHASHDIR=1
+    local jobs
+    jobs="$(nproc)"
+    cmake -S "$ORVEX_ROOT" -B "$ORVEX_ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$ORVEX_ROOT/build" -j "$jobs"
+}

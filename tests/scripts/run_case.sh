@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Runs one script test with the real program.
+#   NAME.do  runs in batch mode (orvex -q -b do NAME.do); its log is the transcript.
+#   NAME.in  is fed on standard input to orvex -q; standard output is the transcript.
+# NAME.out, when present, must equal the transcript (CR LF read as LF).
+# NAME.rc, when present, holds the expected exit status (otherwise 0).
+# Each case runs in an empty directory with its own HOME, so no profile or
+# preference of the person running the tests is picked up.
+set -u
+orvex="$1"
+case_file="$2"
+work="$3"
+
+dir="$(cd "$(dirname "$case_file")" && pwd)"
+file="$(basename "$case_file")"
+name="${file%.*}"
+kind="${file##*.}"
+
+rm -rf "$work"
+mkdir -p "$work/home"
+cp "$dir/$file" "$work/"
+# Fixtures named NAME.fixture.* are copied in without the prefix (NAME.fixture.x.do -> x.do).
+for f in "$dir/$name".fixture.*; do
+    [ -e "$f" ] || continue
+    cp "$f" "$work/${f##*/$name.fixture.}"
+done
+cd "$work" || exit 2
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" ORVEXTMP="$work"
+unset ORVEXDIR S_ADO
+
+if [ "$kind" = "do" ]; then
+    "$orvex" -q -b do "$file" </dev/null >stdout.txt 2>stderr.txt
+    status=$?
+    transcript="$name.log"
+else
+    "$orvex" -q <"$file" >stdout.txt 2>stderr.txt
+    status=$?
+    transcript="stdout.txt"
+fi
+
+expected_status=0
+[ -f "$dir/$name.rc" ] && expected_status="$(tr -d ' \n' <"$dir/$name.rc")"
+fail=0
+if [ "$status" != "$expected_status" ]; then
+    echo "exit status $status, expected $expected_status"
+    fail=1
+fi
+if [ -f "$dir/$name.out" ]; then
+    if ! diff -u "$dir/$name.out" <(tr -d '\r' <"$transcript") >diff.txt; then
+        echo "transcript differs from $name.out:"
+        cat diff.txt
+        fail=1
+    fi
+fi
+if [ "$fail" -ne 0 ]; then
+    echo "---- transcript ($transcript)"
+    tr -d '\r' <"$transcript" 2>/dev/null
+    echo "---- stderr"
+    cat stderr.txt
+fi
+exit "$fail"

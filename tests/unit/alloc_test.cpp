@@ -1,0 +1,79 @@
+// Kernel allocator: origin by size, page blocks released whole, header-only blocks.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "kernel/interp/alloc.h"
+
+namespace {
+
+// True while the page holding addr is mapped in this process.
+bool page_mapped(const void* addr) {
+    long ps = sysconf(_SC_PAGESIZE);
+    void* page = (void*)((uintptr_t)addr & ~(uintptr_t)(ps - 1));
+    return msync(page, (size_t)ps, MS_ASYNC) == 0 || errno != ENOMEM;
+}
+
+TEST(Alloc, OriginFollowsTotalSizeAgainstFourMiB) {
+    struct { size_t size; int tag; } cases[] = {
+        {4194295, MEM_TAG_HEAP},   // total 4 MiB - 1
+        {4194296, MEM_TAG_PAGES},  // total exactly 4 MiB
+        {2, MEM_TAG_HEAP},
+        {64u * 1024 * 1024 + 3, MEM_TAG_PAGES},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        unsigned char* p = (unsigned char*)mem_alloc(c.size);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(mem_block_tag(p), c.tag);
+        p[0] = 0x5a;
+        p[c.size - 1] = 0xa5;  // the whole requested range is writable
+        EXPECT_EQ(p[0], 0x5a);
+        EXPECT_EQ(p[c.size - 1], 0xa5);
+        mem_free(p);
+    }
+}
+
+TEST(Alloc, PageBlockIsZeroFilledAndUnmappedWhole) {
+    size_t size = 9u * 1024 * 1024 + 12345;
+    unsigned char* p = (unsigned char*)mem_alloc(size);
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(mem_block_tag(p), MEM_TAG_PAGES);
+    // Huge-page friendly: the block starts on a 2 MiB boundary.
+    EXPECT_EQ(((uintptr_t)(p - MEM_HEADER)) % (2u * 1024 * 1024), 0u);
+    for (size_t i = 0; i < size; i += 4096) ASSERT_EQ(p[i], 0) << i;
+    EXPECT_EQ(p[size - 1], 0);
+    memset(p, 0x11, size);
+    unsigned char* first = p - MEM_HEADER;
+    unsigned char* last = p + size - 1;
+    ASSERT_TRUE(page_mapped(first));
+    ASSERT_TRUE(page_mapped(last));
+    mem_free(p);
+    // The stored length covered the whole mapping: neither end remains.
+    EXPECT_FALSE(page_mapped(first));
+    EXPECT_FALSE(page_mapped(last));
+}
+
+TEST(Alloc, ZeroSizes) {
+    void* header_only = mem_alloc(0);
+    ASSERT_NE(header_only, nullptr);
+    EXPECT_EQ(mem_block_tag(header_only), MEM_TAG_HEAP);
+    mem_free(header_only);
+
+    unsigned char* one = (unsigned char*)mem_alloc_min(0);
+    ASSERT_NE(one, nullptr);
+    one[0] = 'x';
+    EXPECT_EQ(one[0], 'x');
+    mem_free(one);
+}
+
+TEST(Alloc, ImpossibleSizeFailsWithNull) {
+    EXPECT_EQ(mem_alloc(SIZE_MAX - 3), nullptr);      // total wraps around
+    EXPECT_EQ(mem_alloc(SIZE_MAX / 2), nullptr);      // far beyond any address space
+}
+
+}  // namespace

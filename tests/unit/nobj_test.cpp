@@ -1,0 +1,606 @@
+// Named-object store: lookup order, reuse, kind moves, iteration, saved images,
+// string lists, out-of-memory texts, diagnostics and held-estimate clean-up.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+#include <unistd.h>
+
+#include "kernel/interp/nobj.h"
+#include "kernel/output/output.h"
+
+namespace {
+
+int g_freed = 0;
+void* g_last_freed = nullptr;
+void count_free(void* obj) {
+    ++g_freed;
+    g_last_freed = obj;
+}
+
+int32_t collect_sink(void* data, const line_record* rec, int event) {
+    std::string* out = (std::string*)data;
+    if ((event == OUT_EV_LINE || event == OUT_EV_PARTIAL) && rec) {
+        out->append(rec->text, (size_t)rec->length);
+        if (event == OUT_EV_LINE) out->push_back('\n');
+    }
+    return 0;
+}
+
+class NobjTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        nobj_free_all();
+        g_freed = 0;
+        nobj_on_free = count_free;
+        saved_ctx_ = out_current_ctx;
+        saved_threshold_ = out_threshold;
+        ctx_ = out_ctx_create(0);
+        ASSERT_NE(ctx_, nullptr);
+        ctx_->sink = collect_sink;
+        ctx_->sink_data = &printed_;
+        out_current_ctx = ctx_;
+        out_threshold = 0;
+    }
+    void TearDown() override {
+        nobj_on_free = nullptr;
+        nobj_on_load_bcal = nullptr;
+        nobj_free_all();
+        for (auto& n : est_hold_name) n[0] = '\0';
+        est_temp_held_flag = 0;
+        out_current_ctx = saved_ctx_;
+        out_threshold = saved_threshold_;
+        ctx_->sink = nullptr;
+        out_ctx_close(ctx_);
+    }
+    // Everything printed since the last call.
+    std::string take_output() {
+        out_ctx_flush(ctx_);
+        std::string s;
+        s.swap(printed_);
+        return s;
+    }
+    // Names of one kind list, head first.
+    static std::vector<std::string> kind_names(int kind) {
+        std::vector<std::string> names;
+        char name[NOBJ_NAME_MAX + 1];
+        for (void* o = nobj_next(nullptr, name, kind, nullptr); o; o = nobj_next(o, name, kind, nullptr))
+            names.push_back(name);
+        return names;
+    }
+    static int count_kind(int kind) { return (int)kind_names(kind).size(); }
+
+    output_context* ctx_ = nullptr;
+    output_context* saved_ctx_ = nullptr;
+    uint8_t saved_threshold_ = 0;
+    std::string printed_;
+};
+
+// Two distinct names in the same hash bucket.
+std::pair<std::string, std::string> colliding_names() {
+    std::map<uint32_t, std::string> seen;
+    for (int i = 0;; ++i) {
+        std::string n = "c" + std::to_string(i);
+        uint32_t b = nobj_hash(n.c_str()) % NOBJ_BUCKETS;
+        auto it = seen.find(b);
+        if (it != seen.end()) return {it->second, n};
+        seen[b] = n;
+    }
+}
+
+TEST_F(NobjTest, HashIsTimes31OverUnsignedBytes) {
+    EXPECT_EQ(nobj_hash(""), 0u);
+    EXPECT_EQ(nobj_hash("ab"), 97u * 31u + 98u);
+    // Bytes above 127 count as unsigned; the sum wraps in 32 bits.
+    EXPECT_EQ(nobj_hash("\xff"), 255u);
+    uint32_t h = 0;
+    for (char c : std::string("a_rather_long_name_to_overflow32")) h = h * 31u + (unsigned char)c;
+    EXPECT_EQ(nobj_hash("a_rather_long_name_to_overflow32"), h);
+}
+
+TEST_F(NobjTest, CreateFindAndFree) {
+    char* g = (char*)nobj_create("mymac", NK_GLOBAL, 6, 6);
+    ASSERT_NE(g, nullptr);
+    memcpy(g, "hello", 6);
+    void* s = nobj_create_tagged("mymac", NK_SCALAR, 0, 8, 3, 4);
+    ASSERT_NE(s, nullptr);
+
+    nobj_header* h = nobj_head(g);
+    EXPECT_EQ(nobj_data(h), g);
+    EXPECT_EQ(h->capacity, 6);
+    EXPECT_EQ(h->size, 6);
+    EXPECT_EQ(h->tag1, -1);
+    EXPECT_EQ(h->tag2, -1);
+    EXPECT_EQ(h->hits, 0);
+    EXPECT_EQ(h->bucket, (int)(nobj_hash("mymac") % NOBJ_BUCKETS));
+    EXPECT_EQ(nobj_head(s)->tag1, 3);
+    EXPECT_EQ(nobj_head(s)->tag2, 4);
+
+    int value = -99;
+    EXPECT_EQ(nobj_find("mymac", NK_GLOBAL, &value), g);
+    EXPECT_EQ(value, 6);
+    EXPECT_EQ(nobj_find("mymac", NK_SCALAR, nullptr), s);
+    EXPECT_EQ(nobj_find("MYMAC", NK_GLOBAL, nullptr), nullptr);  // case matters
+    EXPECT_EQ(nobj_find("mymac", NK_CHAR, nullptr), nullptr);
+    EXPECT_EQ(nobj_find_any("mymac"), s);  // newest object heads the chain
+
+    nobj_free(s);
+    EXPECT_EQ(g_freed, 1);
+    EXPECT_EQ(g_last_freed, s);
+    EXPECT_EQ(nobj_find_quiet("mymac", NK_SCALAR), nullptr);
+    EXPECT_STREQ((char*)nobj_find_quiet("mymac", NK_GLOBAL), "hello");
+    nobj_free(nullptr);  // ignored
+    EXPECT_EQ(g_freed, 1);
+}
+
+TEST_F(NobjTest, SameNameObjectsAreSteppedThrough) {
+    void* a = nobj_create("x", NK_CHAR, 1, 4);
+    void* b = nobj_create("x", NK_GLOBAL, 2, 4);
+    void* c = nobj_create("x", NK_CHAR, 3, 4);
+    nobj_create("y", NK_CHAR, 4, 4);
+    EXPECT_EQ(nobj_find_quiet("x", NK_CHAR), c);
+    EXPECT_EQ(nobj_find_next_same_name(c, NK_CHAR), a);
+    EXPECT_EQ(nobj_find_next_same_name(c, -1), b);
+    EXPECT_EQ(nobj_find_next_same_name(a, NK_CHAR), nullptr);
+
+    // Freeing from the middle of a chain (b) and of a kind list (c) keeps both
+    // kinds of list linked in both directions.
+    nobj_free(b);
+    nobj_free(c);
+    EXPECT_EQ(nobj_find_quiet("x", NK_CHAR), a);
+    EXPECT_EQ(kind_names(NK_CHAR), (std::vector<std::string>{"y", "x"}));
+    nobj_check_links();
+    std::string out = take_output();
+    EXPECT_EQ(out.find("failure"), std::string::npos) << out;
+    EXPECT_NE(out.find("n1=2 total1=8\nn2=2 total2=8\n"), std::string::npos) << out;
+}
+
+TEST_F(NobjTest, EleventhHitMovesCollidingObjectToFront) {
+    auto [first, second] = colliding_names();
+    void* a = nobj_create(first.c_str(), NK_GLOBAL, 0, 1);
+    void* b = nobj_create(second.c_str(), NK_GLOBAL, 0, 1);
+    ASSERT_EQ(nobj_head(b)->hnext, nobj_head(a));  // b heads the chain
+
+    for (int i = 0; i < 30; ++i) ASSERT_EQ(nobj_find_quiet(first.c_str(), NK_GLOBAL), a);
+    EXPECT_EQ(nobj_head(a)->hits, 0);  // quiet lookups neither count nor move
+
+    for (int i = 1; i <= 10; ++i) ASSERT_EQ(nobj_find(first.c_str(), NK_GLOBAL, nullptr), a);
+    EXPECT_EQ(nobj_head(a)->hits, 10);
+    EXPECT_EQ(nobj_head(b)->hnext, nobj_head(a));
+    ASSERT_EQ(nobj_find(first.c_str(), NK_GLOBAL, nullptr), a);  // 11th hit
+    EXPECT_EQ(nobj_head(a)->hits, 0);
+    EXPECT_EQ(nobj_head(a)->hprev, nullptr);
+    EXPECT_EQ(nobj_head(a)->hnext, nobj_head(b));
+    EXPECT_EQ(nobj_head(b)->hprev, nobj_head(a));
+    EXPECT_EQ(nobj_find(second.c_str(), NK_GLOBAL, nullptr), b);  // both still found
+
+    // At the head already: the counter resets and nothing moves.
+    for (int i = 0; i < 10; ++i) nobj_find(first.c_str(), NK_GLOBAL, nullptr);
+    EXPECT_EQ(nobj_head(a)->hits, 10);
+    nobj_find(first.c_str(), NK_GLOBAL, nullptr);
+    EXPECT_EQ(nobj_head(a)->hits, 0);
+    EXPECT_EQ(nobj_head(a)->hprev, nullptr);
+    nobj_check_links();
+    EXPECT_EQ(take_output().find("failure"), std::string::npos);
+}
+
+TEST_F(NobjTest, ReuseKeepsBlockOnlyWithinSlack) {
+    struct { int capacity, size; bool reused; } cases[] = {
+        {100, 100, false},    // capacity below the minimum slack of 128
+        {1000, 1000, true},
+        {1000, 750, true},
+        {1000, 500, true},
+        {1000, 499, false},
+        {1000, 1001, false},  // does not fit
+        {4000, 2976, true},   // slack capped at 1024
+        {4000, 2975, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.capacity) + " -> " + std::to_string(c.size));
+        char* old = (char*)nobj_create_tagged("r", NK_MATRIX, 1, c.capacity, 5, 6);
+        ASSERT_NE(old, nullptr);
+        old[0] = 'k';
+        g_freed = 0;
+        char* got = (char*)nobj_reuse("r", NK_MATRIX, c.size, 2, 7, 8);
+        ASSERT_NE(got, nullptr);
+        nobj_header* h = nobj_head(got);
+        EXPECT_EQ(g_freed, c.reused ? 0 : 1);
+        EXPECT_EQ(h->capacity, c.reused ? c.capacity : c.size);
+        if (c.reused) {
+            EXPECT_EQ(got, old);
+            EXPECT_EQ(got[0], 'k');  // data kept
+        }
+        EXPECT_EQ(h->size, c.size);
+        EXPECT_EQ(h->value, 2);
+        EXPECT_EQ(h->tag1, 7);
+        EXPECT_EQ(h->tag2, 8);
+        EXPECT_EQ(count_kind(NK_MATRIX), 1);
+        nobj_free_kind(NK_MATRIX);
+    }
+    // No existing object: a new one.
+    void* fresh = nobj_reuse("none", NK_SCALAR, 8, 3, -1, -1);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(nobj_head(fresh)->value, 3);
+}
+
+TEST_F(NobjTest, MoveKindPutsMovedObjectsFirstInOldOrder) {
+    const int level1 = NK_LOCAL_BASE + 1, level0 = NK_LOCAL_BASE;
+    nobj_create("_t1", level0, 0, 1);
+    nobj_create("_t2", level0, 0, 1);
+    nobj_create("_m1", level1, 0, 1);
+    void* m2 = nobj_create("_m2", level1, 0, 1);
+    nobj_move_kind(level1, level0);
+    EXPECT_EQ(kind_names(level0), (std::vector<std::string>{"_m2", "_m1", "_t2", "_t1"}));
+    EXPECT_TRUE(kind_names(level1).empty());
+    EXPECT_EQ(nobj_head(m2)->kind, level0);
+    EXPECT_NE(nobj_find_quiet("_m1", level0), nullptr);
+    EXPECT_EQ(nobj_find_quiet("_m1", level1), nullptr);
+
+    // Into an empty kind, and back out again.
+    nobj_move_kind(level0, NK_LOCAL_BASE + 5);
+    EXPECT_EQ(kind_names(NK_LOCAL_BASE + 5), (std::vector<std::string>{"_m2", "_m1", "_t2", "_t1"}));
+    EXPECT_TRUE(kind_names(level0).empty());
+
+    nobj_set_kind(m2, NK_GLOBAL);
+    EXPECT_EQ(kind_names(NK_GLOBAL), std::vector<std::string>{"_m2"});
+    EXPECT_EQ(kind_names(NK_LOCAL_BASE + 5), (std::vector<std::string>{"_m1", "_t2", "_t1"}));
+    nobj_check_links();
+    std::string out = take_output();
+    EXPECT_EQ(out.find("failure"), std::string::npos) << out;
+    EXPECT_EQ(out.find("not equal"), std::string::npos) << out;
+}
+
+TEST_F(NobjTest, RenameRelinksUnderNewName) {
+    void* o = nobj_create("before", NK_SCALAR, 9, 8);
+    nobj_rename(o, "after");
+    EXPECT_EQ(nobj_find_quiet("before", NK_SCALAR), nullptr);
+    int v = 0;
+    EXPECT_EQ(nobj_find("after", NK_SCALAR, &v), o);
+    EXPECT_EQ(v, 9);
+    EXPECT_EQ(nobj_head(o)->bucket, (int)(nobj_hash("after") % NOBJ_BUCKETS));
+}
+
+TEST_F(NobjTest, NextVisitsEveryObjectOnceInKindOrder) {
+    struct { const char* name; int kind; } objs[] = {
+        {"g1", NK_GLOBAL}, {"g2", NK_GLOBAL}, {"p", NK_PROGRAM}, {"z", 0},
+        {"last", NOBJ_KINDS - 1}, {"h", NK_HELD_BASE + 300}, {"s1", NK_STRLIST},
+    };
+    for (const auto& o : objs) ASSERT_NE(nobj_create(o.name, o.kind, 0, 0), nullptr);
+    std::vector<int> kinds;
+    std::set<std::string> names;
+    char name[NOBJ_NAME_MAX + 1];
+    int kind = -1;
+    for (void* o = nobj_next(nullptr, name, -1, &kind); o; o = nobj_next(o, name, -1, &kind)) {
+        kinds.push_back(kind);
+        EXPECT_TRUE(names.insert(name).second) << name;
+        EXPECT_EQ(nobj_head(o)->kind, kind);
+    }
+    EXPECT_EQ(names.size(), std::size(objs));
+    EXPECT_TRUE(std::is_sorted(kinds.begin(), kinds.end()));
+    EXPECT_EQ(kinds.front(), 0);
+    EXPECT_EQ(kinds.back(), NOBJ_KINDS - 1);
+
+    int value = 0;
+    nobj_create("v", NK_SCALAR, 42, 0);
+    ASSERT_NE(nobj_next(nullptr, name, NK_SCALAR, &value), nullptr);
+    EXPECT_EQ(value, 42);
+    EXPECT_EQ(nobj_next(nullptr, name, NK_CHAR, &value), nullptr);
+
+    int out_kind = 0;
+    EXPECT_NE(nobj_first_from_kind(NK_PROGRAM + 1, &out_kind, name), nullptr);
+    EXPECT_EQ(out_kind, NK_SCALAR);
+    EXPECT_STREQ(name, "v");
+    EXPECT_EQ(nobj_first_from_kind(NOBJ_KINDS, &out_kind, name), nullptr);
+
+    int64_t bytes = 0;
+    nobj_create("big", NK_MATRIX, 0, 1234);
+    nobj_bytes_used(&bytes);
+    EXPECT_EQ(bytes, 1234);
+}
+
+TEST_F(NobjTest, CopyWithAndWithoutDrop) {
+    char* src = (char*)nobj_create_tagged("src", NK_MATRIX, 2, 5, 11, 12);
+    memcpy(src, "abcd", 5);
+    char* dst = (char*)nobj_copy(NK_R_MATRIX, "src", NK_MATRIX, "dst", 0);
+    ASSERT_NE(dst, nullptr);
+    EXPECT_STREQ(dst, "abcd");
+    nobj_header* h = nobj_head(dst);
+    EXPECT_EQ(h->kind, NK_R_MATRIX);
+    EXPECT_EQ(h->size, 5);
+    EXPECT_EQ(h->value, 2);
+    EXPECT_EQ(h->tag1, 11);
+    EXPECT_EQ(h->tag2, 12);
+
+    // Onto itself: nothing is lost.
+    EXPECT_EQ(nobj_copy(NK_MATRIX, "src", NK_MATRIX, "src", 1), src);
+    EXPECT_STREQ((char*)nobj_find_quiet("src", NK_MATRIX), "abcd");
+
+    EXPECT_EQ(nobj_copy(NK_R_MATRIX, "missing", NK_MATRIX, "dst", 0), nullptr);
+    EXPECT_NE(nobj_find_quiet("dst", NK_R_MATRIX), nullptr);
+    EXPECT_EQ(nobj_copy(NK_R_MATRIX, "missing", NK_MATRIX, "dst", 1), nullptr);
+    EXPECT_EQ(nobj_find_quiet("dst", NK_R_MATRIX), nullptr);
+}
+
+// Saved images go through a temporary file.
+class NobjImageTest : public NobjTest {
+protected:
+    void SetUp() override {
+        NobjTest::SetUp();
+        file_ = tmpfile();
+        ASSERT_NE(file_, nullptr);
+        fd_ = fileno(file_);
+    }
+    void TearDown() override {
+        fclose(file_);
+        NobjTest::TearDown();
+    }
+    long file_size() { return (long)lseek(fd_, 0, SEEK_END); }
+    void rewind_file() { lseek(fd_, 0, SEEK_SET); }
+    FILE* file_ = nullptr;
+    int fd_ = -1;
+};
+
+int g_bcal_rebinds = 0;
+void count_bcal(void* obj) {
+    ++g_bcal_rebinds;
+    EXPECT_EQ(((char*)obj)[0], 'B');  // data already in place
+}
+
+TEST_F(NobjImageTest, EmptyStoreIsOneEndRecord) {
+    EXPECT_EQ(nobj_save_all(fd_), 0);
+    EXPECT_EQ(file_size(), NOBJ_RECORD);
+    rewind_file();
+    EXPECT_EQ(nobj_load_all(fd_), 0);
+    EXPECT_EQ(nobj_first_from_kind(0, nullptr, nullptr), nullptr);
+}
+
+TEST_F(NobjImageTest, RoundTripKeepsObjectsAndReversesKindOrder) {
+    const int big = 30000;  // read back in three pieces
+    std::vector<unsigned char> pattern(big);
+    for (int i = 0; i < big; ++i) pattern[i] = (unsigned char)(i * 7 + i / 251);
+    nobj_create_copy("big", NK_MATRIX, 1, big, 4, 5, pattern.data());
+    nobj_create_copy("lbl", NK_VALUE_LABEL, 77, 3, 1, 2, "ab");
+    nobj_create_copy_untagged("m1", NK_GLOBAL, 2, 2, "1");
+    nobj_create_copy_untagged("m2", NK_GLOBAL, 2, 2, "2");
+    nobj_create("empty", NK_LOCAL_BASE + 3, 0, 0);
+    nobj_create_copy_untagged("cal", NK_BCAL, 0, 2, "B");
+    nobj_create_copy_untagged("fv", NOBJ_KINDS - 1, 0, 2, "f");
+
+    ASSERT_EQ(nobj_save_all(fd_), 0);
+    EXPECT_EQ(file_size(), 8L * NOBJ_RECORD + big + 3 + 2 + 2 + 0 + 2 + 2);
+    // The first record is the value label (lowest kind): little-endian fields.
+    unsigned char rec[NOBJ_RECORD];
+    ASSERT_EQ(pread(fd_, rec, sizeof rec, 0), (ssize_t)sizeof rec);
+    EXPECT_EQ(rec[20] | rec[21] << 8, 3);   // size
+    EXPECT_EQ(rec[28] | rec[29] << 8, NK_VALUE_LABEL);
+    EXPECT_EQ(rec[32], 77);                 // value word
+    EXPECT_STREQ((const char*)rec + 40, "lbl");
+    ASSERT_EQ(pread(fd_, rec, sizeof rec, file_size() - NOBJ_RECORD), (ssize_t)sizeof rec);
+    EXPECT_EQ(rec[28] | rec[29] << 8, NOBJ_END_KIND);
+
+    nobj_free_all();
+    g_bcal_rebinds = 0;
+    nobj_on_load_bcal = count_bcal;
+    rewind_file();
+    ASSERT_EQ(nobj_load_all(fd_), 0);
+    EXPECT_EQ(g_bcal_rebinds, 1);
+
+    int value = 0;
+    unsigned char* b = (unsigned char*)nobj_find("big", NK_MATRIX, &value);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(nobj_head(b)->size, big);
+    EXPECT_EQ(nobj_head(b)->capacity, big);
+    EXPECT_EQ(memcmp(b, pattern.data(), big), 0);
+    EXPECT_EQ(nobj_head(b)->tag1, -1);  // tags are not kept
+
+    char* l = (char*)nobj_find("lbl", NK_VALUE_LABEL, &value);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(value, 77);
+    EXPECT_STREQ(l, "ab");
+    EXPECT_EQ(nobj_head(l)->tag1, -1);
+    EXPECT_EQ(nobj_head(l)->tag2, -1);
+
+    void* e = nobj_find_quiet("empty", NK_LOCAL_BASE + 3);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(nobj_head(e)->size, 0);
+    EXPECT_STREQ((char*)nobj_find_quiet("fv", NOBJ_KINDS - 1), "f");
+    // Saved head first, loaded at the head: order reversed.
+    EXPECT_EQ(kind_names(NK_GLOBAL), (std::vector<std::string>{"m1", "m2"}));
+}
+
+TEST_F(NobjImageTest, ShortReadsAndFailedWrites) {
+    nobj_create_copy_untagged("a", NK_GLOBAL, 0, 20000, std::string(20000, 'x').c_str());
+    ASSERT_EQ(nobj_save_all(fd_), 0);
+    long full = file_size();
+    nobj_free_all();
+
+    // Truncated inside the data, and inside the end record.
+    for (long cut : {full - NOBJ_RECORD - 5000, full - 10}) {
+        SCOPED_TRACE(cut);
+        ASSERT_EQ(ftruncate(fd_, cut), 0);
+        rewind_file();
+        EXPECT_EQ(nobj_load_all(fd_), 1);
+        nobj_free_all();
+    }
+
+    // A descriptor that cannot be written: nothing succeeds, the result is 1.
+    nobj_create("b", NK_GLOBAL, 0, 4);
+    EXPECT_EQ(nobj_save_all(-1), 1);
+}
+
+TEST_F(NobjImageTest, ObjectThatCannotBeRecreatedIsSkipped) {
+    // A record whose kind is no kind of the store: its data is skipped, later
+    // objects still load, and the result is 2.
+    unsigned char rec[NOBJ_RECORD] = {};
+    rec[20] = 3;                         // size 3
+    rec[28] = 0xE8; rec[29] = 0x18;      // kind 6376
+    strcpy((char*)rec + 40, "bad");
+    ASSERT_EQ(write(fd_, rec, sizeof rec), (ssize_t)sizeof rec);
+    ASSERT_EQ(write(fd_, "zzz", 3), 3);
+    memset(rec, 0, sizeof rec);
+    rec[20] = 2;
+    rec[28] = NK_GLOBAL;
+    strcpy((char*)rec + 40, "good");
+    ASSERT_EQ(write(fd_, rec, sizeof rec), (ssize_t)sizeof rec);
+    ASSERT_EQ(write(fd_, "g", 2), 2);
+    memset(rec, 0, sizeof rec);
+    rec[28] = NOBJ_END_KIND & 0xff;
+    rec[29] = NOBJ_END_KIND >> 8;
+    ASSERT_EQ(write(fd_, rec, sizeof rec), (ssize_t)sizeof rec);
+    rewind_file();
+    EXPECT_EQ(nobj_load_all(fd_), 2);
+    EXPECT_STREQ((char*)nobj_find_quiet("good", NK_GLOBAL), "g");
+    EXPECT_EQ(nobj_find_any("bad"), nullptr);
+}
+
+TEST_F(NobjTest, StringListGrowsPast16) {
+    strlist* list = strlist_new("words");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->capacity, 16);
+    EXPECT_EQ(list->count, 0);
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(strlist_add(list, ("item" + std::to_string(i)).c_str()), 0);
+    EXPECT_EQ(strlist_add(list, nullptr), 0);
+    EXPECT_EQ(list->count, 40);
+    EXPECT_EQ(list->capacity, 48);
+    for (int i = 0; i < 40; ++i) {
+        std::string want = "item" + std::to_string(i);
+        ASSERT_STREQ(list->items[i], want.c_str());
+        nobj_header* h = nobj_head(list->items[i]);
+        EXPECT_EQ(h->kind, NK_STRLIST);
+        EXPECT_STREQ(h->name, "words");
+        EXPECT_EQ(h->value, (int)want.size() + 1);
+        EXPECT_EQ(h->size, (int)want.size() + 1);
+    }
+    // Record, the one live table (the outgrown ones were freed) and 40 items.
+    EXPECT_EQ(count_kind(NK_STRLIST), 42);
+    strlist_free(list);
+    EXPECT_EQ(count_kind(NK_STRLIST), 0);
+
+    EXPECT_EQ(strlist_add(nullptr, "x"), 950);
+    EXPECT_EQ(strlist_push(nullptr, nullptr), 950);
+    strlist* a = strlist_new("a");
+    strlist_add(a, "1");
+    strlist_new("b");
+    strlist_free_all();
+    EXPECT_EQ(count_kind(NK_STRLIST), 0);
+}
+
+TEST_F(NobjTest, OutOfMemoryMessagesNameTheObject) {
+    struct { int kind; const char* name; const char* text; } cases[] = {
+        {NK_GLOBAL, "g", "insufficient memory for global macro g\n"},
+        {NK_MATRIX_COLS, "m", "insufficient memory for matrix m\n"},
+        {NK_PODAZAZO, "p", "insufficient memory for tracking the podazazo p\n"},
+        {NK_R_SCALAR, "N", "insufficient memory for scalar r(N)\n"},
+        {NK_E_COLS, "b", "insufficient memory for matrix e(b)\n"},
+        {NK_S_MACRO, "x", "insufficient memory for local macro s(x)\n"},
+        {NK_HELD_BASE + 4000, "h", "insufficient memory for held estimates h\n"},
+        {NK_LOCAL_BASE + 2, "_loc", "insufficient memory for local macro loc\n"},
+        {NK_RET_SCALAR_BASE + 1, "k", "insufficient memory for scalar return(k)\n"},
+        {NK_RET_MACRO_BASE, "k", "insufficient memory for local macro return(k)\n"},
+        {NK_RET_MATRIX_BASE + 300, "k", "insufficient memory for matrix return(k)\n"},
+        {NK_FV_BASE + 7, "k", "insufficient memory for varlist \n"},
+        {NK_NAMED_LOG, "lg", "insufficient memory for  lg\n"},
+        {NK_RETURN_HOLD_BASE, "r", "insufficient memory for  r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        out_msg_class = OUT_TEXT;
+        nobj_report_no_memory(c.name, c.kind);
+        EXPECT_EQ(out_msg_class, OUT_ERROR);
+        EXPECT_EQ(take_output(), c.text);
+    }
+    // A creation that cannot be satisfied reports and returns none.
+    EXPECT_EQ(nobj_create("neg", NK_SCALAR, 0, -1), nullptr);
+    EXPECT_EQ(take_output(), "insufficient memory for scalar neg\n");
+}
+
+TEST_F(NobjTest, DebugMapReports) {
+    auto [first, second] = colliding_names();
+    nobj_create(first.c_str(), NK_GLOBAL, 0, 10);
+    nobj_create(second.c_str(), NK_GLOBAL, 0, 20);
+    int16_t* m = (int16_t*)nobj_create_tagged("mat", NK_MATRIX, 1, 16, 3, -1);
+    m[0] = 2;
+    m[1] = 3;
+    nobj_create("lbl", NK_VALUE_LABEL, 1, 16);  // value word 1 but no dimensions
+    memset(nobj_find_quiet("lbl", NK_VALUE_LABEL), 0, 16);
+
+    nobj_check_links();
+    EXPECT_EQ(take_output(),
+              "n1=4 total1=62\nn2=4 total2=62\nchecking name back pointers\n"
+              "checking type back pointers\n");
+
+    nobj_queue_summary();
+    EXPECT_EQ(take_output(),
+              "Queue summary:\n      used = 3/20009 =  0.0001\n      min length = 1\n"
+              "      max length = 2\n      avg length =  1.333333\n");
+    nobj_type_summary();
+    EXPECT_EQ(take_output(),
+              "Type summary:\n      used = 3/6311 =  0.0005\n      min length = 1\n"
+              "      max length = 2\n      avg length =  1.333333\n");
+
+    EXPECT_EQ(nobj_dump_map(), 0);
+    std::string map = take_output();
+    EXPECT_NE(map.find("    addr  typ/usb  user     len  pos              name\n"), std::string::npos);
+    EXPECT_NE(map.find("    9/  3     1      16    0    2 x     3 mat\n"), std::string::npos) << map;
+    const std::string no_dims(14, ' ');
+    EXPECT_NE(map.find("    1/ -1     1      16    0" + no_dims + "lbl\n"), std::string::npos) << map;
+    // The older of the colliding pair sits second in its chain.
+    std::string second_row = "    2/ -1     0      10    1" + no_dims + first + "\n";
+    EXPECT_NE(map.find(second_row), std::string::npos) << map;
+
+    // A broken back pointer is found.
+    nobj_header* older = nobj_head(nobj_find_quiet(first.c_str(), NK_GLOBAL));
+    nobj_header* saved = older->hprev;
+    older->hprev = nullptr;
+    nobj_check_links();
+    older->hprev = saved;
+    std::string out = take_output();
+    EXPECT_NE(out.find("checking name back pointers\nfailure 2\nchecking type"), std::string::npos)
+        << out;
+
+    // A pending Break stops the listing and is its result.
+    out_break_rc = 1;
+    EXPECT_EQ(nobj_dump_map(), 1);
+    out_break_rc = 0;
+    take_output();
+}
+
+TEST_F(NobjTest, HeldEstimatesDropByTemporaryName) {
+    // Slot 0: temporary name at the counter; slot 1: older temporary name;
+    // slot 2: an ordinary name; slot 3: a later temporary name.
+    const char* names[] = {"__00000A", "__000009", "myest", "__0000Z0"};
+    for (int s = 0; s < 4; ++s) {
+        strcpy(est_hold_name[s], names[s]);
+        for (int block : {0, 7, 16})
+            ASSERT_NE(nobj_create("x", NK_HELD_BASE + EST_HOLD_SLOTS * block + s, 0, 4), nullptr);
+    }
+    estimates_drop_temp_held(10);
+    for (int block : {0, 7, 16}) {
+        EXPECT_EQ(count_kind(NK_HELD_BASE + EST_HOLD_SLOTS * block + 0), 0);
+        EXPECT_EQ(count_kind(NK_HELD_BASE + EST_HOLD_SLOTS * block + 1), 1);
+        EXPECT_EQ(count_kind(NK_HELD_BASE + EST_HOLD_SLOTS * block + 2), 1);
+        EXPECT_EQ(count_kind(NK_HELD_BASE + EST_HOLD_SLOTS * block + 3), 0);
+    }
+    EXPECT_STREQ(est_hold_name[0], "");
+    EXPECT_STREQ(est_hold_name[1], "__000009");
+    EXPECT_EQ(est_temp_held_flag, 1);
+
+    estimates_drop_temp_held(9);  // now the older one goes too
+    EXPECT_EQ(count_kind(NK_HELD_BASE + 1), 0);
+    EXPECT_EQ(est_temp_held_flag, 0);
+
+    nobj_create("y", NK_HELD_BASE + EST_HOLD_SLOTS * 16 + 300, 0, 4);
+    estimates_drop_all_held();
+    EXPECT_EQ(nobj_first_from_kind(NK_HELD_BASE, nullptr, nullptr), nullptr);
+    EXPECT_STREQ(est_hold_name[2], "");
+}
+
+}  // namespace
