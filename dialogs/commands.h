@@ -5,7 +5,9 @@
 
 int dlg_cmd_dialog(int arg);  // _dialog
 int dlg_cmd_notes_dlg(int arg);  // notes_dlg
-int dlg_cmd_builtin(int arg);  // 0 about_dlg, 1 do_dlg, 2 labeldefine_dlg, 3 log_dlg, 4 save_dlg, 5 search_dlg, 6 use_dlg
+// The built-in dialog launcher of about_dlg, do_dlg, labeldefine_dlg, log_dlg, save_dlg,
+// search_dlg and use_dlg; the argument is DLG_ABOUT ... DLG_USE.
+int dlg_cmd_builtin(int arg);
 
 // Built-in dialogs launched by dlg_cmd_builtin, in the order of its argument.
 enum { DLG_ABOUT = 0, DLG_DO = 1, DLG_LABELDEFINE = 2, DLG_LOG = 3, DLG_SAVE = 4, DLG_SEARCH = 5,

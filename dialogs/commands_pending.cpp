@@ -8,5 +8,7 @@ int dlg_cmd_dialog(int arg) { return cmd_not_built("_dialog"); }
 int dlg_cmd_notes_dlg(int arg) { return cmd_not_built("notes_dlg"); }
 int dlg_cmd_builtin(int arg)
 {
-    return cmd_not_built(arg == 0 ? "about_dlg" : arg == 1 ? "do_dlg" : arg == 2 ? "labeldefine_dlg" : arg == 3 ? "log_dlg" : arg == 4 ? "save_dlg" : arg == 5 ? "search_dlg" : "use_dlg");
+    static const char* const names[] = {"about_dlg", "do_dlg",     "labeldefine_dlg", "log_dlg",
+                                        "save_dlg",  "search_dlg", "use_dlg"};
+    return cmd_not_built(arg >= DLG_ABOUT && arg <= DLG_USE ? names[arg] : "dialog");
 }

@@ -73,6 +73,8 @@ int cmd_abbrev_match_nocase(const char* word, const char* name, int min)
     return i >= min;
 }
 
+// The element flags of the shared parse context and the matrix store's destination code
+// join this reset when the syntax parser and the matrix store exist.
 void cmd_reset_state()
 {
     cmd_kept_vars = ds_nvars();
@@ -263,7 +265,8 @@ int prog_autoload(const char* ext, int must_define)
         return RC_UNRECOGNIZED;
     }
     // The quoted path must fit the line buffer that the frame reads it from.
-    if (!kern_line_buf || (int)strlen(path) + 3 > kern_line_len || !autoload_save(path, class_file)) {
+    bool fits = kern_line_buf && (int)strlen(path) + 3 <= kern_line_len;
+    if (!fits || !autoload_save(path, class_file)) {
         out_msg_class = OUT_ERROR;
         out_ensure_qmrk();
         out_print_text("...meaning insufficient memory to load ado-file");
