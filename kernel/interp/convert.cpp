@@ -186,18 +186,6 @@ bool str_to_double(const char* text, double* out, int missing_ok) {
     return !num_parse_hexfloat(text, out);
 }
 
-int str_to_int(const char* text, int* out) {
-    const int rc = num_check_integer(text);
-    if (rc) return rc;
-    bool negative = false;
-    unsigned long long m = 0;
-    const unsigned long long limit = (unsigned long long)INT_MAX + 1;
-    if (!integer_magnitude(text, &negative, limit, &m) || (!negative && m == limit))
-        return NUM_INT_RANGE;
-    *out = negative ? (int)(-(long long)m) : (int)m;
-    return 0;
-}
-
 int str_to_long(const char* text, long long* out) {
     const int rc = num_check_integer(text);
     if (rc) return rc;
@@ -207,6 +195,15 @@ int str_to_long(const char* text, long long* out) {
     if (!integer_magnitude(text, &negative, limit, &m) || (!negative && m == limit))
         return NUM_INT_RANGE;
     *out = negative ? (long long)(0 - m) : (long long)m;
+    return 0;
+}
+
+int str_to_int(const char* text, int* out) {
+    long long v = 0;
+    const int rc = str_to_long(text, &v);
+    if (rc) return rc;
+    if (v < INT_MIN || v > INT_MAX) return NUM_INT_RANGE;
+    *out = (int)v;
     return 0;
 }
 

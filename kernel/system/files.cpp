@@ -14,13 +14,19 @@
 
 enum { FILE_CHUNK = 16 * 1024, FILE_CHUNK_ABOVE = 32 * 1024 };
 
+// Blocks above 32 KiB move in 16 KiB pieces; smaller ones in one call.
+static long chunk_piece(long len, long done)
+{
+    long left = len - done;
+    return len > FILE_CHUNK_ABOVE && left > FILE_CHUNK ? FILE_CHUNK : left;
+}
+
 long file_read_chunked(int fd, void* buf, long len)
 {
     char* p = (char*)buf;
     long done = 0;
     while (done < len) {
-        long piece = len > FILE_CHUNK_ABOVE ? (len - done < FILE_CHUNK ? len - done : FILE_CHUNK)
-                                            : len - done;
+        long piece = chunk_piece(len, done);
         ssize_t n = read(fd, p + done, (size_t)piece);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return done > 0 ? done : -1;
@@ -35,8 +41,7 @@ long file_write_chunked(int fd, const void* data, long len)
     const char* p = (const char*)data;
     long done = 0;
     while (done < len) {
-        long piece = len > FILE_CHUNK_ABOVE ? (len - done < FILE_CHUNK ? len - done : FILE_CHUNK)
-                                            : len - done;
+        long piece = chunk_piece(len, done);
         ssize_t n = write(fd, p + done, (size_t)piece);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return done > 0 ? done : -1;

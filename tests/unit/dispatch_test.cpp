@@ -2,6 +2,8 @@
 // command counter, autoloading ado-files, and the commands unabcmd, which, shell, _datatest.
 #include <gtest/gtest.h>
 
+#include "tests/unit/capture.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,14 +31,6 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-int32_t capture_sink(void* data, const line_record* rec, int event)
-{
-    if (event == OUT_EV_LINE && rec)
-        static_cast<Lines*>(data)->push_back(std::string(rec->text, (size_t)rec->length));
-    return 0;
-}
 
 std::string test_tmp_root()
 {

@@ -155,3 +155,16 @@ TEST(KernelStartup, NumericConstantsAndSecondStartFails)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KernelMessageBox, KindsAndAnswersWithoutATerminal)
+{
+    // With no terminal attached the box takes its default answer.
+    EXPECT_EQ(kern_message_box(nullptr, 0, "error box", nullptr, nullptr, nullptr, 0), 1);
+    EXPECT_EQ(kern_message_box(nullptr, 1, "information", nullptr, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(kern_message_box(nullptr, 3, "Proceed?", "", "hidden", nullptr, 1), 0);
+    EXPECT_EQ(kern_message_box(nullptr, 9, "nothing shown", nullptr, nullptr, nullptr, 0), 2);
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
 // Preference store file and the output engine's print rule, escaping and logs.
 #include <gtest/gtest.h>
 
+#include "tests/unit/capture.h"
+
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
@@ -61,13 +63,7 @@ TEST(Prefs, RoundTripThroughAPrivateFile)
     pref_reload();
 }
 
-// Collects the lines a context hands to its sink.
-std::vector<std::string> g_lines;
-int32_t collect(void*, const line_record* rec, int event)
-{
-    if (event == OUT_EV_LINE) g_lines.emplace_back(rec->text, (size_t)rec->length);
-    return 0;
-}
+Lines g_lines;  // lines the fixture's context handed to its sink
 
 struct OutputFixture : ::testing::Test {
     output_context* saved = nullptr;
@@ -76,7 +72,8 @@ struct OutputFixture : ::testing::Test {
     {
         saved = out_current_ctx;
         ctx = out_ctx_create(0);
-        ctx->sink = collect;
+        ctx->sink = capture_sink;
+        ctx->sink_data = &g_lines;
         out_current_ctx = ctx;
         out_threshold = 0;
         out_msg_class = OUT_RESULT;

@@ -1,6 +1,8 @@
 // Return codes: standard messages, remaps, the reporters and the `error` command.
 #include <gtest/gtest.h>
 
+#include "tests/unit/capture.h"
+
 #include <string>
 #include <vector>
 
@@ -11,14 +13,6 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-int32_t capture_sink(void* data, const line_record* rec, int event)
-{
-    if (event == OUT_EV_LINE && rec)
-        static_cast<Lines*>(data)->push_back(std::string(rec->text, (size_t)rec->length));
-    return 0;
-}
 
 // Prints into a context of its own and collects the finished lines.
 class RcTest : public ::testing::Test {
