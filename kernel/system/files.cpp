@@ -18,7 +18,7 @@ enum { FILE_CHUNK = 16 * 1024, FILE_CHUNK_ABOVE = 32 * 1024 };
 static long chunk_piece(long len, long done)
 {
     long left = len - done;
-    return len > FILE_CHUNK_ABOVE && left > FILE_CHUNK ? FILE_CHUNK : left;
+    return len > FILE_CHUNK_ABOVE && left > FILE_CHUNK ? (long)FILE_CHUNK : left;
 }
 
 long file_read_chunked(int fd, void* buf, long len)
