@@ -4,10 +4,10 @@
 
 #include "kernel/interp/dispatch.h"
 
-int cls_cmd_cls(int arg) { return cmd_not_built("_cls"); }
-int cls_cmd_class(int arg) { return cmd_not_built("class"); }
+CMD_PENDING int cls_cmd_cls(int arg) { return cmd_not_built("_cls"); }
+CMD_PENDING int cls_cmd_class(int arg) { return cmd_not_built("class"); }
 
-int cls_dot_command()
+CMD_PENDING int cls_dot_command()
 {
     return cmd_not_built("class member calls");
 }

@@ -4,9 +4,9 @@
 
 #include "kernel/interp/dispatch.h"
 
-int dlg_cmd_dialog(int arg) { return cmd_not_built("_dialog"); }
-int dlg_cmd_notes_dlg(int arg) { return cmd_not_built("notes_dlg"); }
-int dlg_cmd_builtin(int arg)
+CMD_PENDING int dlg_cmd_dialog(int arg) { return cmd_not_built("_dialog"); }
+CMD_PENDING int dlg_cmd_notes_dlg(int arg) { return cmd_not_built("notes_dlg"); }
+CMD_PENDING int dlg_cmd_builtin(int arg)
 {
     static const char* const names[] = {"about_dlg", "do_dlg",     "labeldefine_dlg", "log_dlg",
                                         "save_dlg",  "search_dlg", "use_dlg"};

@@ -4,4 +4,4 @@
 
 #include "kernel/interp/dispatch.h"
 
-int gr_cmd_gprefs(int arg) { return cmd_not_built("gprefs"); }
+CMD_PENDING int gr_cmd_gprefs(int arg) { return cmd_not_built("gprefs"); }

@@ -4,4 +4,4 @@
 
 #include "kernel/interp/dispatch.h"
 
-int de_cmd_edit(int arg) { return cmd_not_built(arg == 0 ? "edit" : "browse"); }
+CMD_PENDING int de_cmd_edit(int arg) { return cmd_not_built(arg == 0 ? "edit" : "browse"); }

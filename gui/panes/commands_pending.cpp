@@ -4,5 +4,5 @@
 
 #include "kernel/interp/dispatch.h"
 
-int pane_cmd_view_internal(int arg) { return cmd_not_built("_view"); }
-int pane_cmd_view(int arg) { return cmd_not_built("view"); }
+CMD_PENDING int pane_cmd_view_internal(int arg) { return cmd_not_built("_view"); }
+CMD_PENDING int pane_cmd_view(int arg) { return cmd_not_built("view"); }

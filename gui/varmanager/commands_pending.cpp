@@ -4,4 +4,4 @@
 
 #include "kernel/interp/dispatch.h"
 
-int varm_cmd_varmanage(int arg) { return cmd_not_built("varmanage"); }
+CMD_PENDING int varm_cmd_varmanage(int arg) { return cmd_not_built("varmanage"); }

@@ -31,6 +31,10 @@ int prog_autoload(const char* ext, int must_define);
 // True when a word may name a command (length, characters, first character).
 bool cmd_valid_name(const char* word);
 
+// Marks a handler (or service) that is not built yet: a weak definition that
+// refuses clearly, overridden by the real definition when its module is built.
+#define CMD_PENDING __attribute__((weak))
+
 // The clear refusal of a command whose subsystem this build does not have yet.
 int cmd_not_built(const char* name);
 

@@ -4,5 +4,5 @@
 
 #include "kernel/interp/dispatch.h"
 
-int mat_cmd_put_rr(int arg) { return cmd_not_built("mat_put_rr"); }
-int mat_cmd_matrix(int arg) { return cmd_not_built("matrix"); }
+CMD_PENDING int mat_cmd_put_rr(int arg) { return cmd_not_built("mat_put_rr"); }
+CMD_PENDING int mat_cmd_matrix(int arg) { return cmd_not_built("matrix"); }

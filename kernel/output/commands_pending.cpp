@@ -4,8 +4,8 @@
 
 #include "kernel/interp/dispatch.h"
 
-int out_cmd_bcalendar(int arg) { return cmd_not_built("_bcalendar"); }
-int log_cmd_log(int arg) { return cmd_not_built(arg == 0 ? "log" : "cmdlog"); }
-int out_cmd_translate(int arg) { return cmd_not_built("translate"); }
-int out_cmd_translator(int arg) { return cmd_not_built("translator"); }
-int out_cmd_transmap(int arg) { return cmd_not_built("transmap"); }
+CMD_PENDING int out_cmd_bcalendar(int arg) { return cmd_not_built("_bcalendar"); }
+CMD_PENDING int log_cmd_log(int arg) { return cmd_not_built(arg == 0 ? "log" : "cmdlog"); }
+CMD_PENDING int out_cmd_translate(int arg) { return cmd_not_built("translate"); }
+CMD_PENDING int out_cmd_translator(int arg) { return cmd_not_built("translator"); }
+CMD_PENDING int out_cmd_transmap(int arg) { return cmd_not_built("transmap"); }
