@@ -23,6 +23,7 @@
 #include "kernel/interp/breakctl.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/frames.h"
+#include "kernel/output/logs.h"
 #include "kernel/output/output.h"
 #include "kernel/system/paths.h"
 #include "platform/console.h"
@@ -264,35 +265,102 @@ int gui_read_line(char* buf, int limit, int flags, int pass_through)
         out_newline();
         g_con.suppress_echo = false;
         kern_review_add(buf);
+        log_cmdlog_write(buf);
     }
     return 0;
 }
 
 // ---- the Results sink ----
 
+// Terminal attributes of a style word: the colour, bold and underline.
 static const char* ansi_for_style(uint16_t style)
 {
-    switch (style & 7) {
-    case OUT_COL_RESULT: return "\033[1m";
-    case OUT_COL_ERROR: return "\033[31m";
-    case OUT_COL_INPUT: return "\033[1m";
-    case OUT_COL_LINK: return "\033[34m";
-    case OUT_COL_HILITE: return "\033[1m";
-    default: return "\033[0m";
+    static char buf[32];
+    const char* colour = "";
+    bool bold = (style & OUT_STY_FONT) == OUT_STY_BOLD;
+    switch (style & OUT_STY_COLOUR) {
+    case OUT_COL_RESULT: bold = true; break;
+    case OUT_COL_ERROR: colour = ";31"; break;
+    case OUT_COL_INPUT: bold = true; break;
+    case OUT_COL_LINK: colour = ";34"; break;
+    case OUT_COL_HILITE: bold = true; break;
+    default: break;
+    }
+    snprintf(buf, sizeof buf, "\033[0%s%s%sm", bold ? ";1" : "",
+             (style & OUT_STY_UNDERLINE) ? ";4" : "", colour);
+    return buf;
+}
+
+// Writes the record's characters from column from on; line drawing shows as ASCII
+// and, on a terminal, each style run as terminal attributes. Links show as their text.
+// Text in the system is Windows-1252 (characters such as {c e'} come out as
+// single bytes), while a Linux terminal or pipe expects UTF-8. Valid UTF-8
+// sequences (typed text passed through) are written unchanged; any other high
+// byte is converted from Windows-1252.
+static void put_text(const char* s, size_t n)
+{
+    static const uint16_t cp1252_80[32] = {
+        0x20AC, 0x81, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x8D, 0x017D, 0x8F, 0x90, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D, 0x017E, 0x0178};
+    const unsigned char* p = (const unsigned char*)s;
+    size_t i = 0;
+    while (i < n) {
+        unsigned char c = p[i];
+        if (c < 0x80) {
+            size_t j = i;
+            while (j < n && p[j] < 0x80) j++;
+            fwrite(p + i, 1, j - i, stdout);
+            i = j;
+            continue;
+        }
+        int len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+        bool utf8 = len > 0 && c >= 0xC2 && i + (size_t)len <= n;
+        for (int k = 1; utf8 && k < len; k++) utf8 = (p[i + k] & 0xC0) == 0x80;
+        if (utf8) {
+            fwrite(p + i, 1, (size_t)len, stdout);
+            i += (size_t)len;
+            continue;
+        }
+        unsigned u = c < 0xA0 ? cp1252_80[c - 0x80] : c;
+        char out[3];
+        if (u < 0x800) {
+            out[0] = (char)(0xC0 | (u >> 6));
+            out[1] = (char)(0x80 | (u & 0x3F));
+            fwrite(out, 1, 2, stdout);
+        } else {
+            out[0] = (char)(0xE0 | (u >> 12));
+            out[1] = (char)(0x80 | ((u >> 6) & 0x3F));
+            out[2] = (char)(0x80 | (u & 0x3F));
+            fwrite(out, 1, 3, stdout);
+        }
+        i++;
     }
 }
 
 static void write_line_text(const line_record* rec, int from)
 {
-    bool tty = gui_stdout_is_tty();
-    for (int i = from; i < rec->length; i++) {
-        if (tty) {
-            for (int r = 0; r < rec->run_count; r++)
-                if (rec->run_col[r] == i) fputs(ansi_for_style(rec->run_style[r]), stdout);
-        }
-        fputc(rec->text[i], stdout);
+    int n = out_rec_length(rec);
+    if (from >= n) return;
+    char text[OUT_LINE_MAX + 1];
+    memcpy(text, out_rec_text(rec), (size_t)n);
+    text[n] = '\0';
+    const uint8_t* runs = out_rec_runs(rec);
+    if (out_line_has_drawing(runs)) out_line_ascii_glyphs(runs, text);
+    if (!gui_stdout_is_tty()) {
+        put_text(text + from, (size_t)(n - from));
+        return;
     }
-    if (tty) fputs("\033[0m", stdout);
+    int count = out_rec_run_count(rec);
+    for (int r = 0; r < count; r++) {
+        int start = out_rec_run_col(rec, r);
+        int end = r + 1 < count ? out_rec_run_col(rec, r + 1) : n;
+        if (start < from) start = from;
+        if (end <= start) continue;
+        fputs(ansi_for_style((uint16_t)out_rec_run_style(rec, r)), stdout);
+        put_text(text + start, (size_t)(end - start));
+    }
+    fputs("\033[0m", stdout);
 }
 
 static int read_key_raw()
@@ -318,25 +386,29 @@ int32_t console_sink(void* data, const line_record* rec, int event)
         return event == OUT_EV_MORE ? ' ' : 0;
     }
     switch (event) {
-    case OUT_EV_LINE:
-        write_line_text(rec, g_con.partial_len < rec->length ? g_con.partial_len : rec->length);
+    case OUT_EV_LINE: {
+        int n = out_rec_length(rec);
+        write_line_text(rec, g_con.partial_len < n ? g_con.partial_len : n);
         fputc('\n', stdout);
         g_con.partial_len = 0;
         break;
-    case OUT_EV_PARTIAL:
-        if (rec->length > g_con.partial_len) {
+    }
+    case OUT_EV_PARTIAL: {
+        int n = out_rec_length(rec);
+        if (n > g_con.partial_len) {
             write_line_text(rec, g_con.partial_len);
-            g_con.partial_len = rec->length;
+            g_con.partial_len = n;
         }
         fflush(stdout);
         break;
+    }
     case OUT_EV_END:
         fflush(stdout);
         break;
     case OUT_EV_MORE: {
         // The pager waits only when a person can answer.
         if (!gui_stdin_is_tty() || !gui_stdout_is_tty()) return ' ';
-        fputs("--more--", stdout);
+        write_line_text(rec, 0);
         fflush(stdout);
         int key = read_key_raw();
         fputs("\r        \r", stdout);

@@ -1,11 +1,14 @@
 // File-system, clock and memory queries of the operating system.
 #include "platform/fs.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/sysinfo.h>
@@ -21,6 +24,12 @@ bool plat_is_dir(const char* path)
 {
     struct stat st;
     return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool plat_is_link(const char* path)
+{
+    struct stat st;
+    return lstat(path, &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 std::string plat_getcwd()
@@ -83,4 +92,131 @@ void plat_local_time(int* hour, int* minute, int* second, int* month, int* day, 
     *month = tmv.tm_mon + 1;
     *day = tmv.tm_mday;
     *year = tmv.tm_year + 1900;
+}
+
+int plat_open(const char* path, int flags, int mode)
+{
+    int access = flags & PLAT_O_RDWR ? O_RDWR : flags & PLAT_O_WRITE ? O_WRONLY : O_RDONLY;
+    int f = access | O_CLOEXEC;
+    if (flags & PLAT_O_CREATE) f |= O_CREAT;
+    if (flags & PLAT_O_TRUNC) f |= O_TRUNC;
+    if (flags & PLAT_O_EXCL) f |= O_EXCL;
+    if (flags & PLAT_O_APPEND) f |= O_APPEND;
+    if (flags & PLAT_O_NOFOLLOW) f |= O_NOFOLLOW;
+    int fd;
+    do fd = open(path, f, (mode_t)mode);
+    while (fd < 0 && errno == EINTR);
+    return fd < 0 ? -1 : fd;
+}
+
+int plat_close(int fd)
+{
+    return close(fd) == 0 ? 0 : -1;
+}
+
+long plat_read(int fd, void* buf, unsigned long count)
+{
+    ssize_t n;
+    do n = read(fd, buf, count);
+    while (n < 0 && errno == EINTR);
+    return n < 0 ? -1 : (long)n;
+}
+
+long plat_write(int fd, const void* buf, unsigned long count)
+{
+    ssize_t n;
+    do n = write(fd, buf, count);
+    while (n < 0 && errno == EINTR);
+    return n < 0 ? -1 : (long)n;
+}
+
+long long plat_seek(int fd, long long offset, int whence)
+{
+    int w = whence == 1 ? SEEK_CUR : whence == 2 ? SEEK_END : SEEK_SET;
+    off_t r = lseek(fd, (off_t)offset, w);
+    return r < 0 ? -1 : (long long)r;
+}
+
+int plat_unlink(const char* path)
+{
+    return unlink(path) == 0 ? 0 : -1;
+}
+
+int plat_rename(const char* from, const char* to)
+{
+    return rename(from, to) == 0 ? 0 : -1;
+}
+
+int plat_mkdir(const char* path)
+{
+    return mkdir(path, 0777) == 0 ? 0 : -1;
+}
+
+int plat_rmdir(const char* path)
+{
+    return rmdir(path) == 0 ? 0 : -1;
+}
+
+int plat_chmod(const char* path, int mode)
+{
+    return chmod(path, (mode_t)mode) == 0 ? 0 : -1;
+}
+
+bool plat_last_error_is_access()
+{
+    return errno == EACCES || errno == EPERM || errno == EBUSY || errno == ETXTBSY;
+}
+
+void plat_sleep_ms(int ms)
+{
+    if (ms <= 0) return;
+    struct timespec ts;
+    ts.tv_sec = ms / 1000;
+    ts.tv_nsec = (long)(ms % 1000) * 1000000L;
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+}
+
+long long plat_file_size(const char* path)
+{
+    struct stat st;
+    if (stat(path, &st) != 0) return -1;
+    return (long long)st.st_size;
+}
+
+struct plat_dir {
+    DIR* dir;          // the open directory stream
+    std::string path;  // the directory, with a trailing '/', to examine entries
+};
+
+plat_dir* plat_dir_open(const char* path)
+{
+    DIR* d = opendir(path && *path ? path : ".");
+    if (!d) return nullptr;
+    plat_dir* pd = new plat_dir;
+    pd->dir = d;
+    pd->path = path && *path ? path : ".";
+    if (pd->path.back() != '/') pd->path += '/';
+    return pd;
+}
+
+bool plat_dir_next(plat_dir* d, std::string* name, int* kind)
+{
+    if (!d) return false;
+    struct dirent* e;
+    while ((e = readdir(d->dir)) != nullptr) {
+        *name = e->d_name;
+        bool is_dir = e->d_type == DT_DIR;
+        if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) is_dir = plat_is_dir((d->path + *name).c_str());
+        *kind = is_dir ? PLAT_ENTRY_DIR : PLAT_ENTRY_FILE;
+        return true;
+    }
+    return false;
+}
+
+void plat_dir_close(plat_dir* d)
+{
+    if (!d) return;
+    closedir(d->dir);
+    delete d;
 }

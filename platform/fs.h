@@ -1,10 +1,13 @@
-// File-system services of the operating system.
+// File-system services of the operating system: every file, directory and
+// clock call of the kernel passes through here.
 #pragma once
 
 #include <string>
 
 bool plat_is_file(const char* path);
 bool plat_is_dir(const char* path);
+// True when the name is a symbolic link (whatever it points to).
+bool plat_is_link(const char* path);
 std::string plat_getcwd();
 std::string plat_home_dir();
 // Directory holding the running program, with a trailing '/'.
@@ -15,3 +18,47 @@ bool plat_memory_kb(unsigned long* total, unsigned long* avail);
 long long plat_ticks_ms();
 // Local time parts.
 void plat_local_time(int* hour, int* minute, int* second, int* month, int* day, int* year);
+
+// Open flags of plat_open (combine one access mode with the other bits).
+enum {
+    PLAT_O_READ = 0,        // read only
+    PLAT_O_WRITE = 1,       // write only
+    PLAT_O_RDWR = 2,        // read and write
+    PLAT_O_CREATE = 4,      // create when missing
+    PLAT_O_TRUNC = 8,       // empty an existing file
+    PLAT_O_EXCL = 16,       // with create: fail when the name exists (links included)
+    PLAT_O_APPEND = 32,     // every write goes to the end
+    PLAT_O_NOFOLLOW = 64    // fail when the last component is a symbolic link
+};
+// Permission bits of files created for the user only, and for anyone the umask allows.
+enum { PLAT_MODE_PRIVATE = 0600, PLAT_MODE_SHARED = 0666 };
+
+// Low-level descriptors: plat_open gives the descriptor or -1 (close-on-exec set).
+int plat_open(const char* path, int flags, int mode);
+int plat_close(int fd);
+// Bytes transferred, 0 at the end, -1 on failure (interrupted calls are retried).
+long plat_read(int fd, void* buf, unsigned long count);
+long plat_write(int fd, const void* buf, unsigned long count);
+// Moves the position (whence 0 start, 1 current, 2 end); the new position or -1.
+long long plat_seek(int fd, long long offset, int whence);
+// 0 on success, -1 on failure.
+int plat_unlink(const char* path);
+int plat_rename(const char* from, const char* to);
+int plat_mkdir(const char* path);
+int plat_rmdir(const char* path);
+int plat_chmod(const char* path, int mode);
+// True when the last failed call was refused for access (permission, busy file).
+bool plat_last_error_is_access();
+// Waits the milliseconds.
+void plat_sleep_ms(int ms);
+// Size of a file in bytes, -1 when it cannot be examined.
+long long plat_file_size(const char* path);
+
+// Directory enumeration; entry kinds as the kernel's listings use them.
+enum { PLAT_ENTRY_FILE = 1, PLAT_ENTRY_DIR = 2 };
+struct plat_dir;
+// Opens a listing of a directory; null when it cannot be listed.
+plat_dir* plat_dir_open(const char* path);
+// The next entry (name and kind); false at the end.
+bool plat_dir_next(plat_dir* d, std::string* name, int* kind);
+void plat_dir_close(plat_dir* d);

@@ -14,3 +14,7 @@ extern break_state g_break;  // the pending code itself is out_break_rc
 void kern_raise_break();
 // Clears the pending and deferred Break codes.
 void kern_clear_break();
+// Allows (1) or holds back (0) Break; returns the previous allowed state.
+// Enabling turns a Break held back meanwhile into the pending code; disabling
+// parks the pending code until Break is allowed again.
+int kern_set_break_enabled(int enable);

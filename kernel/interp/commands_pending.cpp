@@ -7,39 +7,27 @@
 CMD_PENDING int cmd_byobs(int arg) { return cmd_not_built("_byobs"); }
 CMD_PENDING int cmd_parse_internal(int arg) { return cmd_not_built("_parse"); }
 CMD_PENDING int cmd_return_internal(int arg) { return cmd_not_built("_return"); }
-CMD_PENDING int cmd_args(int arg) { return cmd_not_built("args"); }
 CMD_PENDING int cmd_by(int arg) { return cmd_not_built("by"); }
 CMD_PENDING int cmd_bysort(int arg) { return cmd_not_built("bysort"); }
-CMD_PENDING int cmd_break(int arg) { return cmd_not_built(arg == 1 ? "break" : "nobreak"); }
 CMD_PENDING int cmd_beep(int arg) { return cmd_not_built("beep"); }
 CMD_PENDING int cmd_type(int arg) { return cmd_not_built("type"); }
-CMD_PENDING int cmd_capture(int arg) { return cmd_not_built("capture"); }
-CMD_PENDING int cmd_local(int arg)
-{
-    return cmd_not_built(arg == 1 ? "local" : arg == 2 ? "global" : "c_local");
-}
 CMD_PENDING int cmd_continue(int arg) { return cmd_not_built("continue"); }
 CMD_PENDING int cmd_display(int arg) { return cmd_not_built("display"); }
 CMD_PENDING int cmd_discard(int arg) { return cmd_not_built("discard"); }
 CMD_PENDING int cmd_else(int arg) { return cmd_not_built("else"); }
 CMD_PENDING int cmd_forvalues(int arg) { return cmd_not_built("forvalues"); }
 CMD_PENDING int cmd_foreach(int arg) { return cmd_not_built("foreach"); }
-CMD_PENDING int cmd_gettoken(int arg) { return cmd_not_built("gettoken"); }
 CMD_PENDING int cmd_if(int arg) { return cmd_not_built(arg == 0 ? "if" : "while"); }
-CMD_PENDING int cmd_macro(int arg) { return cmd_not_built("macro"); }
 CMD_PENDING int cmd_mark(int arg) { return cmd_not_built("mark"); }
 CMD_PENDING int cmd_markout(int arg) { return cmd_not_built("markout"); }
 CMD_PENDING int cmd_marksample(int arg) { return cmd_not_built("marksample"); }
 CMD_PENDING int cmd_markin(int arg) { return cmd_not_built("markin"); }
 CMD_PENDING int cmd_more(int arg) { return cmd_not_built("more"); }
-CMD_PENDING int cmd_quietly(int arg) { return cmd_not_built(arg == 1 ? "quietly" : "noisily"); }
 CMD_PENDING int cmd_numlist(int arg) { return cmd_not_built("numlist"); }
-CMD_PENDING int cmd_varabbrev(int arg) { return cmd_not_built(arg == 0 ? "varabbrev" : "novarabbrev"); }
 CMD_PENDING int cmd_parse(int arg) { return cmd_not_built("parse"); }
 CMD_PENDING int cmd_plugin(int arg) { return cmd_not_built("plugin"); }
 CMD_PENDING int cmd_program(int arg) { return cmd_not_built("program"); }
 CMD_PENDING int cmd_syntax(int arg) { return cmd_not_built("syntax"); }
-CMD_PENDING int cmd_tempvar(int arg) { return cmd_not_built(arg == 1 ? "tempvar" : "tempfile"); }
 CMD_PENDING int cmd_timer(int arg) { return cmd_not_built("timer"); }
 CMD_PENDING int cmd_tokenize(int arg) { return cmd_not_built("tokenize"); }
 CMD_PENDING int cmd_tsrevar(int arg) { return cmd_not_built("tsrevar"); }
@@ -56,7 +44,3 @@ CMD_PENDING int plugin_which(const char* file)
     return cmd_not_built("plugin");
 }
 
-CMD_PENDING int macro_define_cmd(int mode, int category)
-{
-    return cmd_not_built(mode == 5 ? "ereturn local" : "local");
-}

@@ -8,11 +8,13 @@
 #include "gui/shell/bridge.h"
 #include "kernel/data/dataset.h"
 #include "kernel/interp/alloc.h"
+#include "kernel/interp/blocks.h"
 #include "kernel/interp/breakctl.h"
 #include "kernel/interp/dispatch.h"
 #include "kernel/interp/frames.h"
 #include "kernel/interp/kernel.h"
 #include "kernel/interp/macro.h"
+#include "kernel/interp/prefix.h"
 #include "kernel/interp/programs.h"
 #include "kernel/interp/tokenizer.h"
 #include "kernel/output/output.h"
@@ -23,6 +25,7 @@ busy_state g_busy;
 char* kern_line_buf = nullptr;
 int kern_line_len = 0;
 int kern_last_rc = 0;
+uint8_t g_exec_not_loop_line = 1;
 
 // The review ring: commands typed, each ended by 0; the byte 1 marks the free part.
 struct review_ring {
@@ -87,7 +90,19 @@ int kern_exec_line()
         timing.start_ms = plat_ticks_ms();
     }
 
-    int rc = macro_expand_line(kern_line_buf, kern_line_len);
+    // A loop line typed or read from a do-file is expanded by the loop itself,
+    // one body line at a time; inside a stored program skipped lines are not
+    // expanded.
+    int rc = 0;
+    bool expand = true;
+    if (!prog_running) {
+        kern_point_tok_at_line();
+        g_exec_not_loop_line = !cmd_is_loop_line(&g_tok);
+        expand = g_exec_not_loop_line;
+    } else if (!blk_executing) {
+        expand = false;
+    }
+    if (expand) rc = macro_expand_line(kern_line_buf, kern_line_len);
     kern_last_rc = rc;
     if (rc == 0) {
         kern_point_tok_at_line();

@@ -14,6 +14,7 @@
 #include "kernel/interp/exec.h"
 #include "kernel/interp/frames.h"
 #include "kernel/interp/nobj.h"
+#include "kernel/interp/scratch.h"
 #include "kernel/interp/tokenizer.h"
 #include "kernel/output/output.h"
 #include "kernel/system/files.h"
@@ -239,7 +240,7 @@ int kern_startup(int argc, char** argv)
 
     gui_poll();
     kern_stage = 12;
-    if (kern_review_init() || kern_create_dataset()) return kern_startup_fail(2);
+    if (kern_review_init() || mem_scratch_init() || kern_create_dataset()) return kern_startup_fail(2);
 
     kern_stage = 13;
     if (sw.banner) {
@@ -324,8 +325,7 @@ bool kern_create_dataset()
         ds_free(ds);
         return true;
     }
-    dsa_history_add(ds, 7, 0);
-    ds->ready = 1;
+    ds_set_noisy(ds, 1);
     return false;
 }
 
@@ -438,6 +438,7 @@ void kern_exit(int code)
     if (kern_stage >= 4 && out_main_ctx) out_ctx_flush(out_main_ctx);
     frame_close_all();
     if (ds_current) ds_free(ds_current);
+    mem_scratch_free();
     if (!g_busy.exiting) {
         g_busy.exiting = 1;
         if (code == 900) {

@@ -1,5 +1,103 @@
-// Macro expansion of command lines.
+// Macro store and expansion of command lines.
+//
+// A global macro is a named object of kind 2; a local macro is an object of
+// the current level's local kind whose stored name is the local's name with a
+// leading underscore. Every name passed to the store routines below is a
+// stored name: one that begins with an underscore denotes a local of the
+// current level, any other a global. An empty value is never stored.
 #pragma once
 
-// Expands the macro references of a line in place; returns a return code.
+#include <cstdint>
+
+enum {
+    MACRO_NAME_MAX = 32,        // longest stored name (a local's underscore counts)
+    MACRO_NAME_MAX_OLD = 8,     // the same under version control below 7
+    MACRO_ROUNDS_MAX = 20,      // successive replacements allowed at one position
+    MACRO_DEPTH_MAX = 200,      // nesting of references being expanded
+    MACRO_OLD_TOTAL_MAX = 2000, // replacements of the old %name form in one line
+    MACRO_RC_TOO_MANY = 920     // "too many macros": too deep, or the line would be too long
+};
+
+struct macro_state {
+    int32_t local_kind;  // named-object kind of the current level's locals (5179 + level)
+    uint8_t expand_on;   // 0 while control flow reads lines that must stay unexpanded
+    int32_t depth;       // nesting depth of the references being expanded
+    int32_t skip;        // characters the walk steps over (text inserted by macval())
+    uint8_t old_form;    // version below 3.2 and nothing replaced yet in this line
+};
+extern macro_state g_macro;
+
+// Clears every local level and sets the state to the top level (tests, start-up).
+void macro_reset();
+// A new level of locals (execution frames other than `include`) and its end,
+// which frees the level's locals.
+void macro_level_enter();
+void macro_level_leave();
+
+// Expands the macro references of the line in buf (capacity cap, the
+// command-line length limit) in place; 0, or a return code (920 after its
+// message). Afterwards g_tok stands at the start of buf with no token pending.
 int macro_expand_line(char* buf, int cap);
+
+// The value of a global, or of a local for a name with a leading underscore; null when undefined.
+const char* macro_find(const char* name);
+// Copies the value into buf, which holds the macro length limit; empty when undefined.
+char* macro_get(const char* name, char* buf);
+// Copies at most size - 1 characters of the value and terminates them.
+char* macro_get_n(const char* name, char* buf, int size);
+// Stores text (an empty text drops the macro): 0 or 950.
+int macro_set(const char* name, const char* text);
+// Creates without looking for an existing one; an empty text does nothing: 0 or 950.
+int macro_set_new(const char* name, const char* text);
+// Sets (or with an empty text drops) a local of the calling level: 0, 950, or
+// 198 with its message at the top level. name is a local's stored name.
+int macro_set_caller(const char* name, const char* text);
+// Stores text wrapped in compound quotes, cut to the macro limit less 5: 0 or 950.
+int macro_set_compound_quoted(const char* name, const char* text);
+void macro_drop(const char* name);
+// Iterates over the globals, then the locals of the current level: start with
+// null; copies each stored name into name_buf (MACRO_NAME_MAX + 1 bytes) and
+// returns its value, null at the end.
+const char* macro_next(const char* current, char* name_buf);
+// Increments ('+') or decrements ('-') the local of that stored name; out
+// (the macro length limit) receives the new text (post 0) or the old text
+// (post 1). 0, 111 (undefined), 109 (not a number) or 950, after the message.
+int macro_incdec(const char* name, char op, char* out, int post);
+// The text of S_DATE ("dd Mon yyyy") or, with time set, S_TIME ("hh:mm:ss").
+void macro_date_time(char* buf, int time);
+
+// Lists one macro as `macro list` does (stored name, then its value); the
+// pending Break code.
+int macro_list_one(const char* name);
+// Drops the local 1 and moves the locals 2, 3, ... one place down up to the
+// first one that is not defined.
+void macro_shift_once();
+
+// The =exp forms: evaluates text at observation 1 (the expression service)
+// into out (size bytes): a string as it is, a number by "%18.0g" without
+// blanks ("%10.0g" when version_below_22). A failure prints its message and
+// returns its code with out empty.
+int macro_eval_exp(const char* text, char* out, int size, int version_below_22);
+// Formats x by the best-fit "%w.0g" rule into out (at least 40 bytes),
+// without leading or trailing blanks.
+char* macro_fmt_g(double x, int width, char* out);
+
+// Extended macro functions: the function word and its arguments are read
+// through g_tok; the result goes into a scratch block of the macro length
+// limit. Return code; the result is empty on failure.
+int macro_extended(char* result);
+
+// The value of the local `name` (written without its underscore) of the
+// current level, or null; the expression compiler reads locals through it.
+const char* macro_local_value(const char* name);
+
+// Services of other subsystems that macro references read. Each has a stand-in
+// that gives nothing until its subsystem is part of the build.
+// `.path': an object's value as text; null when there is none.
+const char* cls_macroexpand(const char* path);
+// ferest(): the rest of the current foreach list; null outside foreach.
+const char* ctl_foreach_rest();
+// gdi(), _gedi(), _sedi(): graph-window values (out holds the macro length limit).
+void gdi_macro_value(char* out, const char* args);
+void gedi_macro_value(char* out, const char* args);
+void sedi_macro_value(char* out, const char* args);

@@ -5,7 +5,6 @@
 #include "kernel/interp/dispatch.h"
 
 CMD_PENDING int out_cmd_bcalendar(int arg) { return cmd_not_built("_bcalendar"); }
-CMD_PENDING int log_cmd_log(int arg) { return cmd_not_built(arg == 0 ? "log" : "cmdlog"); }
 CMD_PENDING int out_cmd_translate(int arg) { return cmd_not_built("translate"); }
 CMD_PENDING int out_cmd_translator(int arg) { return cmd_not_built("translator"); }
 CMD_PENDING int out_cmd_transmap(int arg) { return cmd_not_built("transmap"); }

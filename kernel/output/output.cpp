@@ -1,11 +1,12 @@
 // Output contexts, message classes, print entry points and log buffering.
 //
 // Every print of the system goes through the entry points here. Text arrives as
-// QMRK markup or plain text (braces escaped), is rendered into line records by
-// qmrk_render.cpp and handed to the context's sink; logs receive the markup or the
-// rendered lines.
+// QMRK markup or plain text (braces escaped), passes the header watch and is rendered
+// into line records by qmrk_render.cpp; QMRK logs receive the markup as written, text
+// logs the rendered lines (written by the renderer through log_text_put_line).
 #include "kernel/output/output.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include "gui/shell/bridge.h"
+#include "kernel/interp/alloc.h"
 #include "kernel/interp/rc.h"
 #include "kernel/output/qmrk_render.h"
 
@@ -21,31 +23,100 @@ output_context* out_main_ctx = nullptr;
 uint8_t out_msg_class = OUT_RESULT;
 uint8_t out_threshold = 0;
 int32_t out_break_rc = 0;
+line_record out_more_prompt_rec;
+uint8_t out_more_prompt_ready = 0;
+out_log_failed_fn out_log_failed_hook = nullptr;
+const char OUT_LOG_FAILED_MSG[] = "log file write failed; the log has been closed";
 
 static const char QMRK_HEADER[] = "{qmrk}\n";
+enum { HEADER_LEN = 7, MAX_FAILED = 2 * OUT_MAX_LOGS };
+
+// A log detached because a write to it failed, waiting to be reported.
+struct out_failed_log {
+    int fd;              // its file descriptor
+    uint8_t qmrk;        // 1 for a QMRK log
+    uint8_t tell_owner;  // 1: the failure hook learns of it (0 while its owner detaches it)
+};
+
+// State of the output module beyond the published globals.
+struct out_state {
+    int charset_mac;                     // 1: {c} accented letters in Mac OS Roman
+    int failed_count;                    // failed logs not yet reported
+    out_failed_log failed[MAX_FAILED];   // them, in the order they failed
+    bool reporting;                      // out_report_log_failures is running
+};
+static out_state g_out;
+
+void out_set_charset(int mac)
+{
+    g_out.charset_mac = mac ? 1 : 0;
+}
+
+int out_charset()
+{
+    return g_out.charset_mac;
+}
 
 // ---- log lists and buffers ----
 
-static void log_write_all(out_log_list* list, const char* data, int len)
+// Writes all bytes at the end of the file; false when the file took fewer.
+static bool log_write_fd(int fd, const char* data, int len)
 {
+    if (lseek(fd, 0, SEEK_END) < 0) return false;
+    while (len > 0) {
+        ssize_t w = write(fd, data, (size_t)len);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        data += w;
+        len -= (int)w;
+    }
+    return true;
+}
+
+// A failed log leaves its list at once; it is reported when no write is in progress.
+static void log_note_failure(out_log_list* list, int fd)
+{
+    log_list_update(fd, 2, list);
+    if (g_out.failed_count >= MAX_FAILED) return;
+    out_failed_log& f = g_out.failed[g_out.failed_count++];
+    f.fd = fd;
+    f.qmrk = out_main_ctx && list == &out_main_ctx->qmrk_logs ? 1 : 0;
+    f.tell_owner = 1;
+}
+
+// The log being attached or detached belongs to the caller, who learns of a failure
+// from the result (attach) or is closing it anyway (detach): only the message is due.
+static void log_failure_is_callers(int fd)
+{
+    for (int i = 0; i < g_out.failed_count; i++)
+        if (g_out.failed[i].fd == fd) g_out.failed[i].tell_owner = 0;
+}
+
+static bool list_has(const out_log_list* list, int fd)
+{
+    for (int i = 0; i < list->count; i++)
+        if (list->fd[i] == fd) return true;
+    return false;
+}
+
+void log_write_all(out_log_list* list, const char* data, int len)
+{
+    int failed[OUT_MAX_LOGS];
+    int nfailed = 0;
     for (int i = 0; i < list->count; i++) {
         if (!list->active[i]) continue;
-        if (lseek(list->fd[i], 0, SEEK_END) < 0) {
-            list->active[i] = 0;
-            continue;
-        }
-        ssize_t w = write(list->fd[i], data, (size_t)len);
-        if (w != (ssize_t)len) list->active[i] = 0;
+        if (!log_write_fd(list->fd[i], data, len)) failed[nfailed++] = list->fd[i];
     }
+    for (int i = 0; i < nfailed; i++) log_note_failure(list, failed[i]);
 }
 
 static void log_buffer_flush(out_log_list* list, out_log_buffer* buf)
 {
-    if (buf->used > 0) log_write_all(list, buf->data, buf->used);
+    if (buf->used > 0 && list->count > 0) log_write_all(list, buf->data, buf->used);
     buf->used = 0;
 }
 
-static void log_buffer_put(out_log_list* list, out_log_buffer* buf, int len, const char* data)
+void log_buffer_put(out_log_list* list, out_log_buffer* buf, int len, const char* data)
 {
     if (len > OUT_LOG_BUF) {
         log_buffer_flush(list, buf);
@@ -57,8 +128,7 @@ static void log_buffer_put(out_log_list* list, out_log_buffer* buf, int len, con
     buf->used += len;
 }
 
-// A piece that ends with a line feed is logged with CR LF in its place.
-static void log_text_put_line(int len, const char* data, out_log_buffer* buf, out_log_list* list)
+void log_text_put_line(int len, out_log_buffer* buf, const char* data, out_log_list* list)
 {
     if (len <= 0 || list->count == 0) return;
     if (data[len - 1] == '\n') {
@@ -69,11 +139,14 @@ static void log_text_put_line(int len, const char* data, out_log_buffer* buf, ou
     }
 }
 
-static int log_list_update(int fd, int op, out_log_list* list)
+int log_list_update(int fd, int op, out_log_list* list)
 {
     if (op == 1) {
         for (int i = 0; i < list->count; i++)
-            if (list->fd[i] == fd) { list->active[i] = 1; return 0; }
+            if (list->fd[i] == fd) {
+                list->active[i] = 1;
+                return 0;
+            }
         if (list->count >= OUT_MAX_LOGS) return 1;
         list->fd[list->count] = fd;
         list->active[list->count] = 1;
@@ -92,107 +165,195 @@ static int log_list_update(int fd, int op, out_log_list* list)
     return 1;
 }
 
+// The QMRK preamble: the header, then directives that restore the colour, font,
+// underline and mode in force, so the log reads back as the output looked.
+static int qmrk_preamble(const output_context* ctx, char* out, int cap)
+{
+    uint16_t st = out_line_has_chars(ctx) ? ctx->run_style[0] : ctx->style;
+    int c = st & OUT_STY_COLOUR;
+    const char* colour = c == OUT_COL_RESULT ? "{res}" : c == OUT_COL_TEXT ? "{txt}"
+                         : c == OUT_COL_INPUT ? "{com}" : "{err}";
+    int f = st & OUT_STY_FONT;
+    const char* font = f == OUT_STY_ITALIC ? "{it}" : f == OUT_STY_BOLD ? "{bf}" : "{sf}";
+    const char* ul = (st & OUT_STY_UNDERLINE) ? "{ul on}" : "{ul off}";
+    int n = snprintf(out, (size_t)cap, "{qmrk}\r\n%s%s%s", colour, font, ul);
+    if (ctx->mode == OUT_MODE_RAW) {
+        n += snprintf(out + n, (size_t)(cap - n), "{asis}\r\n");
+    } else if (ctx->mode == OUT_MODE_PARAGRAPH) {
+        n += snprintf(out + n, (size_t)(cap - n), "{p %d %d %d}\r\n", ctx->par_indent1,
+                      ctx->par_indent2, ctx->par_saved_width - ctx->width);
+    } else if (ctx->mode == OUT_MODE_OLDHELP) {
+        n += snprintf(out + n, (size_t)(cap - n), "{q6hlp}\r\n");
+    }
+    return n;
+}
+
+// A detach whose buffer flush failed for the log itself has detached it already.
+static int list_change(out_log_list* list, int fd, int op, bool was_attached)
+{
+    if (op != 1 && was_attached && !list_has(list, fd)) return 0;
+    return log_list_update(fd, op == 1 ? 1 : 2, list);
+}
+
 int log_qmrk_start(int fd, int op)
 {
     output_context* ctx = out_main_ctx;
     if (!ctx) return 1;
+    bool was_attached = list_has(&ctx->qmrk_logs, fd);
     if (op != 3) log_buffer_flush(&ctx->qmrk_logs, ctx->qmrk_log_buf);
-    if (log_list_update(fd, op == 1 ? 1 : 2, &ctx->qmrk_logs)) return 1;
-    if (op == 1) {
-        // A newly attached log starts with the header and the current colour.
-        static const char* colours[] = {"{err}", "{res}", "{txt}", "{err}", "{err}", "{com}"};
-        int c = ctx->style & 7;
-        char pre[64];
-        snprintf(pre, sizeof pre, "{qmrk}\r\n%s", c <= 5 ? colours[c] : "{err}");
-        if (lseek(fd, 0, SEEK_END) >= 0) {
-            ssize_t w = write(fd, pre, strlen(pre));
-            (void)w;
+    int rc = list_change(&ctx->qmrk_logs, fd, op, was_attached);
+    if (rc == 0) {
+        char pre[128];
+        int n = qmrk_preamble(ctx, pre, (int)sizeof pre);
+        if (!log_write_fd(fd, pre, n)) {
+            if (op == 1) {
+                log_list_update(fd, 2, &ctx->qmrk_logs);
+                rc = 1;
+            }
+            if (g_out.failed_count < MAX_FAILED) g_out.failed[g_out.failed_count++] = {fd, 1, 0};
         }
     }
-    return 0;
+    log_failure_is_callers(fd);
+    out_report_log_failures();
+    return rc;
 }
 
 int log_text_start(output_context* ctx, int op, int fd)
 {
     if (!ctx) return 1;
+    bool was_attached = list_has(&ctx->text_logs, fd);
     if (op != 3) log_buffer_flush(&ctx->text_logs, ctx->text_log_buf);
-    return log_list_update(fd, op == 1 ? 1 : 2, &ctx->text_logs);
+    int rc = list_change(&ctx->text_logs, fd, op, was_attached);
+    log_failure_is_callers(fd);
+    out_report_log_failures();
+    return rc;
+}
+
+void out_report_log_failures()
+{
+    if (g_out.reporting || g_out.failed_count == 0) return;
+    g_out.reporting = true;
+    while (g_out.failed_count > 0) {
+        out_failed_log f = g_out.failed[0];
+        g_out.failed_count--;
+        memmove(g_out.failed, g_out.failed + 1, sizeof g_out.failed[0] * (size_t)g_out.failed_count);
+        if (f.tell_owner && out_log_failed_hook) out_log_failed_hook(f.fd, f.qmrk);
+        // The user must learn that the log is gone, whatever the output level.
+        output_context* ctx = out_current_ctx ? out_current_ctx : out_main_ctx;
+        if (!ctx) continue;
+        uint8_t saved_class = out_msg_class;
+        int saved_colour = ctx->style & OUT_STY_COLOUR;
+        out_msg_class = OUT_ERROR;
+        out_ctx_qmrk_header(ctx);
+        output_context* saved_ctx = out_current_ctx;
+        out_current_ctx = ctx;
+        out_set_class_color();
+        out_ctx_write_text((int)strlen(OUT_LOG_FAILED_MSG), OUT_LOG_FAILED_MSG, ctx);
+        out_ctx_write_qmrk(ctx, "\n", 1);
+        out_set_style_color(saved_colour);
+        out_current_ctx = saved_ctx;
+        out_msg_class = saved_class;
+    }
+    g_out.reporting = false;
+}
+
+static inline void report_failures_if_any()
+{
+    if (g_out.failed_count) out_report_log_failures();
 }
 
 // ---- contexts ----
 
-// Hands a finished line to the text logs and the sink, pausing at --more--.
-static void out_emit_line(output_context* ctx, int event)
+// Captures the rendered pager prompt (a short line) into out_more_prompt_rec.
+static int32_t prompt_capture_sink(void*, const line_record* rec, int event)
 {
-    line_record* rec = &ctx->line;
-    rec->text[rec->length] = '\0';
-    if (event == OUT_EV_LINE && ctx->text_logs.count > 0) {
-        log_buffer_put(&ctx->text_logs, ctx->text_log_buf, rec->length, rec->text);
-        log_buffer_put(&ctx->text_logs, ctx->text_log_buf, 2, "\r\n");
+    if (event == OUT_EV_LINE && rec && rec->total_length < 80) {
+        memcpy(&out_more_prompt_rec, rec, rec->total_length);
+        out_more_prompt_ready = 1;
     }
-    if (!ctx->sink) return;
-    if (event == OUT_EV_LINE && ctx->more_on && ctx->page_length > 0 &&
-        ctx->page_count >= ctx->page_length) {
-        line_record prompt;
-        memset(&prompt, 0, sizeof prompt);
-        strcpy(prompt.text, "--more--");
-        prompt.length = 8;
-        prompt.run_count = 1;
-        prompt.run_style[0] = OUT_COL_LINK;
-        int key = ctx->sink(ctx->sink_data, &prompt, OUT_EV_MORE);
-        if (key == 3 || key == 'q') {
-            gui_signal_break();
-        } else if (key == '\n' || key == '\r' || key == 'l') {
-            ctx->page_count = ctx->page_length - 1;
-        } else {
-            ctx->page_count = 0;
-        }
-    }
-    ctx->sink(ctx->sink_data, rec, event);
-    if (event == OUT_EV_LINE) ctx->page_count++;
+    return 0;
 }
 
-void qmrk_emit_line(output_context* ctx)
+static void out_make_more_prompt()
 {
-    out_emit_line(ctx, OUT_EV_LINE);
-    ctx->line.length = 0;
-    ctx->line.run_count = 0;
+    out_more_prompt_ready = 1;  // the scratch context's own creation skips this step
+    output_context* s = out_ctx_create(0);
+    out_more_prompt_ready = 0;
+    if (!s) return;
+    s->sink = prompt_capture_sink;
+    static const char prompt[] = "{clearmore:{hline 2}more{hline 2}}\n";
+    out_ctx_write_qmrk(s, prompt, (int)sizeof prompt - 1);
+    out_ctx_close(s);
 }
 
 output_context* out_ctx_create(uint8_t graph_text)
 {
-    output_context* ctx = (output_context*)calloc(1, sizeof(output_context));
+    output_context* ctx = (output_context*)mem_alloc(sizeof(output_context));
     if (!ctx) return nullptr;
-    ctx->qmrk_log_buf = (out_log_buffer*)calloc(1, sizeof(out_log_buffer));
-    ctx->text_log_buf = (out_log_buffer*)calloc(1, sizeof(out_log_buffer));
+    memset(ctx, 0, sizeof *ctx);
+    ctx->qmrk_log_buf = (out_log_buffer*)mem_alloc(sizeof(out_log_buffer));
+    ctx->text_log_buf = (out_log_buffer*)mem_alloc(sizeof(out_log_buffer));
     if (!ctx->qmrk_log_buf || !ctx->text_log_buf) {
-        free(ctx->qmrk_log_buf);
-        free(ctx->text_log_buf);
-        free(ctx);
+        if (ctx->qmrk_log_buf) mem_free(ctx->qmrk_log_buf);
+        if (ctx->text_log_buf) mem_free(ctx->text_log_buf);
+        mem_free(ctx);
         return nullptr;
     }
     out_ctx_reset(ctx);
     ctx->graph_text = graph_text;
+    if (!out_more_prompt_ready) out_make_more_prompt();
     return ctx;
 }
 
 void out_ctx_reset(output_context* ctx)
 {
-    ctx->mode = OUT_MODE_QMRK;
+    ctx->mode = 0;
     ctx->width = 79;
     ctx->style = OUT_COL_TEXT;
+    ctx->header_matched = 0;
+    ctx->lf_ends_line = 1;
+    ctx->drop_first_lf = 1;
+    ctx->underline_mode = 0;
+    ctx->orvex_link_kind = OUT_LINK_ORVEX;
+    ctx->vimacmd_link_kind = OUT_LINK_VIMACMD;
     ctx->page_length = 0;
     ctx->page_count = 0;
     ctx->more_on = 1;
-    ctx->sink = nullptr;
-    ctx->sink_data = nullptr;
+    ctx->depth = 0;
+    ctx->drop_lf_after_par = 0;
+    ctx->par_line_ended = 0;
+    ctx->par_indent1 = ctx->par_indent2 = 0;
+    ctx->par_lines = 0;
+    ctx->par_saved_width = 79;
+    ctx->par_blank_after = 0;
     memset(&ctx->qmrk_logs, 0, sizeof ctx->qmrk_logs);
     memset(&ctx->text_logs, 0, sizeof ctx->text_logs);
-    if (ctx->qmrk_log_buf) ctx->qmrk_log_buf->used = 0;
-    if (ctx->text_log_buf) ctx->text_log_buf->used = 0;
+    ctx->qmrk_log_buf->used = 0;
+    ctx->text_log_buf->used = 0;
+    ctx->sink = nullptr;
+    ctx->sink_data = nullptr;
     ctx->carry_len = 0;
-    ctx->line.length = 0;
-    ctx->line.run_count = 0;
+    ctx->word_len = 0;
+    ctx->end_link_after_word = 0;
+    ctx->p2_first = 1;
+    ctx->p2_second = 31;
+    ctx->p2_cont = 35;
+    ctx->p2_right = 0;
+    ctx->p2_dent = 2;
+    ctx->sentence_state = 1;
+    ctx->pending_blanks = 2;
+    ctx->pending_blank_style = OUT_COL_TEXT;
+    strcpy(ctx->face, "default");
+    ctx->face_prev[0] = '\0';
+    ctx->face_busy = ctx->face_changed = 0;
+    ctx->link_state = 1;
+    ctx->link_entry = -1;
+    ctx->link_kind = 0;
+    ctx->link_target[0] = '\0';
+    ctx->bind_blanks = 0;
+    ctx->links[0] = ctx->links[1] = ctx->links[2] = 0;
+    ctx->link_end = 1;
+    out_ctx_set_mode(ctx, OUT_MODE_QMRK);
 }
 
 void out_ctx_close(output_context* ctx)
@@ -206,27 +367,62 @@ void out_ctx_close(output_context* ctx)
     log_buffer_flush(&ctx->text_logs, ctx->text_log_buf);
     if (out_current_ctx == ctx) out_current_ctx = out_main_ctx == ctx ? nullptr : out_main_ctx;
     if (out_main_ctx == ctx) out_main_ctx = nullptr;
-    free(ctx->qmrk_log_buf);
-    free(ctx->text_log_buf);
-    free(ctx);
+    mem_free(ctx->qmrk_log_buf);
+    mem_free(ctx->text_log_buf);
+    mem_free(ctx);
 }
 
-void out_ctx_set_mode(output_context* ctx, int mode)
+// Header watch: "{qmrk}" and a line feed that end a write (or complete one held
+// from the previous write) switch the context to QMRK mode.
+void out_ctx_feed(output_context* ctx, const char* text, int len)
 {
-    ctx->mode = mode;
+    if (len <= 0) return;
+    int k = ctx->header_matched;
+    if (k > 0) {
+        int n = HEADER_LEN - k < len ? HEADER_LEN - k : len;
+        if (memcmp(text, QMRK_HEADER + k, (size_t)n) != 0) {
+            ctx->header_matched = 0;
+            out_render_buffer(ctx, QMRK_HEADER, k);
+        } else if (k + n == HEADER_LEN) {
+            out_ctx_set_mode(ctx, OUT_MODE_QMRK);
+            ctx->header_matched = 0;
+            text += n;
+            len -= n;
+            if (len == 0) return;
+        } else {
+            ctx->header_matched = k + len;
+            return;
+        }
+    }
+    // The last byte tells which header prefix the write could end with.
+    const char* at = strchr(QMRK_HEADER, text[len - 1]);
+    int j = at && text[len - 1] ? (int)(at - QMRK_HEADER) + 1 : 0;
+    if (j > len || (j > 1 && memcmp(text + len - j, QMRK_HEADER, (size_t)j) != 0)) j = 0;
+    if (j == 0) {
+        out_render_buffer(ctx, text, len);
+        return;
+    }
+    if (len > j) out_render_buffer(ctx, text, len - j);
+    if (j == HEADER_LEN) {
+        out_ctx_set_mode(ctx, OUT_MODE_QMRK);
+        ctx->header_matched = 0;
+    } else {
+        ctx->header_matched = j;
+    }
 }
 
 void out_ctx_write_qmrk(output_context* ctx, const char* text, int len)
 {
-    if (len <= 0) return;
-    log_text_put_line(len, text, ctx->qmrk_log_buf, &ctx->qmrk_logs);
-    // The header switches any mode to QMRK.
-    if (len >= 7 && memcmp(text, QMRK_HEADER, 7) == 0) {
-        ctx->mode = OUT_MODE_QMRK;
-        text += 7;
-        len -= 7;
+    // Each line is logged and rendered as a piece of its own, so that a line
+    // feed always ends a piece (as writers that hand over one line at a time do).
+    while (len > 0) {
+        const char* nl = (const char*)memchr(text, '\n', (size_t)len);
+        int n = nl ? (int)(nl - text) + 1 : len;
+        if (ctx->qmrk_logs.count > 0) log_text_put_line(n, ctx->qmrk_log_buf, text, &ctx->qmrk_logs);
+        out_ctx_feed(ctx, text, n);
+        text += n;
+        len -= n;
     }
-    qmrk_render(ctx, text, len);
 }
 
 void out_ctx_write_text(int len, const char* text, output_context* ctx)
@@ -235,38 +431,99 @@ void out_ctx_write_text(int len, const char* text, output_context* ctx)
         out_ctx_write_qmrk(ctx, text, len);
         return;
     }
-    int from = 0;
-    for (int i = 0; i < len; i++) {
-        if (text[i] != '{' && text[i] != '}') continue;
-        out_ctx_write_qmrk(ctx, text + from, i - from);
-        out_ctx_write_qmrk(ctx, text[i] == '{' ? "{c -(}" : "{c )-}", 6);
-        from = i + 1;
+    const char* end = text + len;
+    const char* from = text;
+    for (const char* p = text; p < end; p++) {
+        if (*p != '{' && *p != '}') continue;
+        out_ctx_write_qmrk(ctx, from, (int)(p - from));
+        out_ctx_write_qmrk(ctx, *p == '{' ? "{c -(}" : "{c )-}", 6);
+        from = p + 1;
     }
-    out_ctx_write_qmrk(ctx, text + from, len - from);
+    out_ctx_write_qmrk(ctx, from, (int)(end - from));
+}
+
+// Writes text whose lines end in CR, LF or CR LF, each line with one LF.
+static void write_lines(const char* text, int len, uint8_t* cr_state, output_context* ctx,
+                        bool plain)
+{
+    auto put = [&](const char* s, int n) {
+        if (plain) out_ctx_write_text(n, s, ctx);
+        else out_ctx_write_qmrk(ctx, s, n);
+    };
+    const char* p = text;
+    const char* end = text + len;
+    if (*cr_state && p < end && *p == '\n') p++;
+    *cr_state = 0;
+    while (p < end) {
+        const char* e = p;
+        while (e < end && *e != '\r' && *e != '\n') e++;
+        if (e == end) {
+            put(p, (int)(e - p));
+            break;
+        }
+        int n = (int)(e - p);
+        char small[1024];
+        if (n < (int)sizeof small) {
+            memcpy(small, p, (size_t)n);
+            small[n] = '\n';
+            put(small, n + 1);
+        } else {
+            put(p, n);
+            put("\n", 1);
+        }
+        if (*e == '\r') {
+            if (e + 1 < end && e[1] == '\n') e++;
+            else if (e + 1 == end) *cr_state = 1;
+        }
+        p = e + 1;
+    }
+}
+
+void out_ctx_write_lines(const char* text, int len, uint8_t* cr_state, output_context* ctx)
+{
+    write_lines(text, len, cr_state, ctx, false);
+}
+
+void out_ctx_write_text_lines(int len, const char* text, uint8_t* cr_state, output_context* ctx)
+{
+    write_lines(text, len, cr_state, ctx, true);
 }
 
 void out_ctx_flush(output_context* ctx)
 {
     if (!ctx) return;
-    if (ctx->sink) {
-        if (ctx->line.length > 0) out_emit_line(ctx, OUT_EV_PARTIAL);
-        ctx->sink(ctx->sink_data, nullptr, OUT_EV_END);
-    }
+    if (ctx->sink) out_ctx_sync_line(ctx);
     log_buffer_flush(&ctx->qmrk_logs, ctx->qmrk_log_buf);
     log_buffer_flush(&ctx->text_logs, ctx->text_log_buf);
+    report_failures_if_any();
+}
+
+int out_ctx_notify(const char* text_b, const char* text_a, output_context* ctx, int event)
+{
+    if (!ctx->sink) return 0;
+    char buf[OUT_NOTIFY_MAX];
+    size_t la = strlen(text_a), lb = strlen(text_b);
+    if (la > OUT_NOTIFY_MAX - 2) la = OUT_NOTIFY_MAX - 2;
+    if (la + 1 + lb + 1 > OUT_NOTIFY_MAX) lb = OUT_NOTIFY_MAX - la - 2;
+    memcpy(buf, text_a, la);
+    buf[la] = '\0';
+    memcpy(buf + la + 1, text_b, lb);
+    buf[la + 1 + lb] = '\0';
+    return ctx->sink(ctx->sink_data, reinterpret_cast<const line_record*>(buf), event);
 }
 
 void out_ctx_qmrk_header(output_context* ctx)
 {
     if (ctx->mode == OUT_MODE_QMRK && ctx->carry_len == 0) return;
-    out_ctx_write_qmrk(ctx, QMRK_HEADER, 7);
+    out_ctx_write_qmrk(ctx, QMRK_HEADER, HEADER_LEN);
 }
 
 void out_set_style_color(int colour)
 {
     output_context* ctx = out_current_ctx;
     if (!ctx || (ctx->mode != OUT_MODE_QMRK && ctx->mode != OUT_MODE_PARAGRAPH)) return;
-    if (ctx->carry_len == 0 && (ctx->style & 7) == colour) return;
+    bool pending = ctx->carry_len > 0 || (ctx->mode == OUT_MODE_PARAGRAPH && ctx->word_len > 0);
+    if (!pending && (ctx->style & OUT_STY_COLOUR) == colour) return;
     const char* d = colour == OUT_COL_RESULT ? "{res}"
                     : colour == OUT_COL_TEXT ? "{txt}"
                     : colour == OUT_COL_ERROR ? "{err}" : "{com}";
@@ -278,14 +535,16 @@ void out_begin_command_echo()
     output_context* ctx = out_current_ctx;
     if (!ctx) return;
     out_ctx_qmrk_header(ctx);
-    if ((ctx->style & 7) != OUT_COL_INPUT) out_ctx_write_qmrk(ctx, "{com}", 5);
+    if ((ctx->style & OUT_STY_COLOUR) != OUT_COL_INPUT) out_ctx_write_qmrk(ctx, "{com}", 5);
+    if (ctx->style & OUT_STY_FONT) out_ctx_write_qmrk(ctx, "{sf}", 4);
+    if (ctx->style & OUT_STY_UNDERLINE) out_ctx_write_qmrk(ctx, "{ul off}", 8);
 }
 
 // ---- print entry points ----
 
 // The print rule: a print below the output level is dropped, counted, and polls
 // every fifth time so the windows stay alive while a quiet loop prints.
-static bool out_visible()
+static inline bool out_visible()
 {
     if (out_current_ctx && out_msg_class >= out_threshold) return true;
     if (++gui_poll_step >= 5) gui_poll_if_input();
@@ -298,6 +557,7 @@ int out_print_text(const char* text)
     out_set_class_color();
     int len = (int)strlen(text);
     if (len > 0) out_ctx_write_text(len, text, out_current_ctx);
+    report_failures_if_any();
     return out_break_rc;
 }
 
@@ -305,6 +565,7 @@ int out_print_qmrk(const char* text)
 {
     if (!out_visible()) return out_break_rc;
     out_ctx_write_qmrk(out_current_ctx, text, (int)strlen(text));
+    report_failures_if_any();
     return out_break_rc;
 }
 
@@ -312,6 +573,7 @@ int out_print_plain_raw(const char* text)
 {
     if (!out_visible()) return out_break_rc;
     out_ctx_write_text((int)strlen(text), text, out_current_ctx);
+    report_failures_if_any();
     return out_break_rc;
 }
 
@@ -394,11 +656,30 @@ int out_echo_command(const char* text)
     return rc;
 }
 
+int out_print_hilite(const char* text, int n)
+{
+    if (n > 1) {
+        out_print_qmrk("{hilite:");
+        out_print_qmrk(text);
+        return out_print_qmrk("}");
+    }
+    out_print_text("^");
+    out_print_text(text);
+    return out_print_text("^");
+}
+
 int out_print_table_msg(int index)
 {
     char buf[80];
     rc_legacy_text(buf, index);
     return out_print_text(buf);
+}
+
+int out_print_vbar()
+{
+    if (!out_visible()) return out_break_rc;
+    out_set_class_color();
+    return out_print_qmrk("{c |}");
 }
 
 static int out_vformat(bool qmrk, const char* fmt, va_list ap)

@@ -12,6 +12,7 @@ using Lines = std::vector<std::string>;
 inline int32_t capture_sink(void* data, const line_record* rec, int event)
 {
     if (event == OUT_EV_LINE && rec)
-        static_cast<Lines*>(data)->push_back(std::string(rec->text, (size_t)rec->length));
+        static_cast<Lines*>(data)->push_back(
+            std::string(out_rec_text(rec), (size_t)out_rec_length(rec)));
     return 0;
 }

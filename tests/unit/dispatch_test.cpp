@@ -602,11 +602,10 @@ TEST_F(DispatchTest, DatatestStopsAtBreak)
     dataset* saved = ds_current;
     dataset* ds = ds_create(1);
     ASSERT_NE(ds, nullptr);
-    ASSERT_EQ(ds_init(ds, 16), 0);
-    ds->k = 2;
-    ds->n = 5;
-    ds->types[0] = 255;
-    ds->types[1] = 10;
+    ASSERT_EQ(ds_init(ds), 0);
+    ASSERT_EQ(ds_add_var(ds, "x", 255, nullptr), 0);
+    ASSERT_EQ(ds_add_var(ds, "s", 10, nullptr), 0);
+    ASSERT_EQ(ds_add_obs(ds, 5, 1), 0);
     args("2");
     EXPECT_EQ(cmd_datatest(0), 0);
     args("1000000000 s");

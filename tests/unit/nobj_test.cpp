@@ -28,7 +28,7 @@ void count_free(void* obj) {
 int32_t collect_sink(void* data, const line_record* rec, int event) {
     std::string* out = (std::string*)data;
     if ((event == OUT_EV_LINE || event == OUT_EV_PARTIAL) && rec) {
-        out->append(rec->text, (size_t)rec->length);
+        out->append(out_rec_text(rec), (size_t)out_rec_length(rec));
         if (event == OUT_EV_LINE) out->push_back('\n');
     }
     return 0;

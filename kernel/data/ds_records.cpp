@@ -1,0 +1,511 @@
+// Variables and observations of the dataset: adding and dropping them, the
+// template record, record operations, and the cell routines that are not
+// inline (strings, the old storage types and their conversion).
+
+#include <cstring>
+#include <vector>
+
+#include "kernel/data/chars.h"
+#include "kernel/data/dataset.h"
+#include "kernel/data/ds_internal.h"
+#include "kernel/data/vartab.h"
+#include "kernel/interp/alloc.h"
+#include "kernel/interp/missing.h"
+
+namespace {
+
+constexpr int64_t kObsMax = 2147483647;
+
+// Address of the record of slot i.
+inline uint8_t* rec_addr(const dataset* ds, uint64_t i)
+{
+    uint32_t s = ds->map[i >> DS_MAP_SHIFT][i & DS_MAP_MASK];
+    return ds->seg[s] + (i - (uint64_t)ds->n_per_S * s) * ds->width;
+}
+
+// Walks slots from..to-1 in order, giving each record's address without the map.
+template <typename F>
+void for_each_record(dataset* ds, uint32_t from, uint32_t to, F f)
+{
+    if (from >= to) return;
+    uint32_t s = from / ds->n_per_S, idx = from % ds->n_per_S;
+    for (uint32_t i = from; i < to; i++) {
+        f(i, ds->seg[s] + (size_t)idx * ds->width);
+        if (++idx == ds->n_per_S) idx = 0, s++;
+    }
+}
+
+bool valid_type(int type)
+{
+    return (type >= 1 && type <= ST_STR_MAX) || (type >= ST_OLD_BYTE && type <= ST_DOUBLE);
+}
+
+void copy_text(char* dst, const char* src, size_t cap)
+{
+    size_t n = 0;
+    if (src)
+        while (n + 1 < cap && src[n]) {
+            dst[n] = src[n];
+            n++;
+        }
+    memset(dst + n, 0, cap - n);
+}
+
+// Builds the template record in slot 0: empty strings and "." everywhere.
+void build_template(dataset* ds)
+{
+    uint8_t* rec = rec_addr(ds, 0);
+    for (int v = 0; v < ds->k; v++) {
+        uint8_t* p = rec + ds->offsets[v];
+        int type = ds->types[v];
+        if (type <= ST_STR_MAX) memset(p, 0, (size_t)type);
+        else ds_put_at(p, type, MISSING_DOT);
+    }
+}
+
+}  // namespace
+
+// ---- shared helpers ----
+
+void ds_recompute_offsets(dataset* ds)
+{
+    uint32_t off = 0;
+    for (int v = 0; v < ds->k; v++) {
+        ds->offsets[v] = off;
+        off += (uint32_t)var_type_width(ds->types[v]);
+    }
+    ds->lrec = off;
+}
+
+void ds_sort_cut(dataset* ds, int k)
+{
+    if (!ds->sortlist) return;
+    for (uint32_t i = 0; ds->sortlist[i]; i++)
+        if (ds->sortlist[i] > k) {
+            ds->sortlist[i] = 0;
+            return;
+        }
+}
+
+void ds_set_slots(dataset* ds, uint32_t slots)
+{
+    ds->slots = slots;
+    ds->n = slots ? (int64_t)slots - 1 : 0;
+}
+
+// ---- adding ----
+
+int ds_add_var(dataset* ds, const char* name, int type, const char* format)
+{
+    if (!ds) return DS_RC_NO_OBJECT;
+    if (type == 0) type = 1;
+    if (!valid_type(type)) return 198;
+    int w = var_type_width(type);
+    int rc = ds_reserve(ds, w, 1, 0);
+    if (rc) return rc;
+    int k = ds->k;
+    ds->types[k] = (uint8_t)type;
+    ds->offsets[k] = ds->lrec;
+    copy_text(ds->names[k], name, DS_NAME_BYTES);
+    copy_text(ds->formats[k], format, DS_FMT_BYTES);
+    memset(ds->vlnames[k], 0, DS_NAME_BYTES);
+    ds->lrec += (uint32_t)w;
+    ds->k = k + 1;
+    return 0;
+}
+
+int ds_add_obs(dataset* ds, int64_t n, int fill)
+{
+    if (!ds) return DS_RC_NO_OBJECT;
+    if (n <= 0) return 0;
+    if (ds->lost) return ds_usable(ds);
+    if (ds->n + n > kObsMax) return ds_report_limit(ds, 901, 0);
+    int64_t c = n + (ds->slots == 0 ? 1 : 0);
+    int rc = ds_reserve(ds, 0, 0, c);
+    if (rc) return rc;
+    uint32_t old = ds->slots;
+    ds_set_slots(ds, (uint32_t)(old + c));
+    if (ds_sync_segmap(ds)) return ds_report_lost(ds, 3);
+    if (fill && ds->lrec > 0) {
+        build_template(ds);
+        const uint8_t* tpl = rec_addr(ds, 0);
+        const size_t len = ds->lrec;
+        for_each_record(ds, old ? old : 1, ds->slots,
+                        [&](uint32_t, uint8_t* rec) { memcpy(rec, tpl, len); });
+    }
+    return 0;
+}
+
+// ---- dropping variables ----
+
+void ds_set_k(dataset* ds, int k)
+{
+    if (!ds || k < 0 || k >= ds->k) return;
+    ds->k = k;
+    ds->lrec = k ? ds->offsets[k - 1] + (uint32_t)var_type_width(ds->types[k - 1]) : 0;
+}
+
+void ds_drop_vars_from(dataset* ds, int k, int forget)
+{
+    if (!ds) return;
+    if (k < 0) k = 0;
+    if (k >= ds->k) return;
+    if (forget && ds->is_current) {
+        if (k == 0) char_drop_owner(nullptr);
+        else
+            for (int v = k; v < ds->k; v++) char_drop_owner(ds->names[v]);
+    }
+    ds_sort_cut(ds, k);
+    ds_set_k(ds, k);
+    ds_maybe_downsize(ds);
+}
+
+uint8_t* ds_marks_open(dataset* ds)
+{
+    size_t n = ds && ds->k > 0 ? (size_t)ds->k : 1;
+    uint8_t* marks = (uint8_t*)mem_alloc(n);
+    if (!marks) return nullptr;
+    memset(marks, 0, n);
+    dsa_history_add(ds, DSH_DROP_OPEN, 0);
+    return marks;
+}
+
+void ds_marks_close(dataset* ds, uint8_t* marks)
+{
+    if (!marks) return;
+    mem_free(marks);
+    dsa_history_add(ds, DSH_DROP_CLOSE, 0);
+}
+
+int ds_drop_var_at(dataset* ds, int v, int forget)
+{
+    if (!ds || v < 1 || v > ds->k) return 0;
+    if (ds->lost) return ds_usable(ds);
+    if (v == ds->k) {
+        ds_drop_vars_from(ds, v - 1, forget);
+        return 0;
+    }
+    uint8_t* marks = ds_marks_open(ds);
+    if (!marks) return ds_report_refused(ds, (uint64_t)ds->k);
+    marks[v - 1] = 1;
+    int rc = ds_drop_marked_vars(ds, marks, forget);
+    ds_marks_close(ds, marks);
+    return rc;
+}
+
+int ds_drop_marked_vars(dataset* ds, const uint8_t* marks, int forget)
+{
+    if (!ds) return DS_RC_NO_OBJECT;
+    if (ds->lost) return ds_usable(ds);
+    int last = ds->k;
+    while (last > 0 && marks[last - 1]) last--;
+    if (last < ds->k) ds_drop_vars_from(ds, last, forget);
+    bool any = false;
+    for (int v = 0; v < last && !any; v++) any = marks[v] != 0;
+    if (!any) {
+        dsa_history_add(ds, DSH_DROP, 0);
+        return 0;
+    }
+
+    // Runs of kept variables [first, end), 0-based, with their byte ranges.
+    struct run { uint32_t src, len; };
+    std::vector<run> runs;
+    for (int v = 0; v < last;) {
+        if (marks[v]) {
+            v++;
+            continue;
+        }
+        int first = v;
+        while (v < last && !marks[v]) v++;
+        uint32_t src = ds->offsets[first];
+        uint32_t end = ds->offsets[v - 1] + (uint32_t)var_type_width(ds->types[v - 1]);
+        runs.push_back({src, end - src});
+    }
+    if (runs.empty()) return DS_RC_NO_RUNS;
+    if (forget && ds->is_current)
+        for (int v = 0; v < last; v++)
+            if (marks[v]) char_drop_owner(ds->names[v]);
+
+    if (ds->slots > 1)
+        for_each_record(ds, 1, ds->slots, [&](uint32_t, uint8_t* rec) {
+            uint32_t dst = 0;
+            for (const run& r : runs) {
+                if (dst != r.src) memmove(rec + dst, rec + r.src, r.len);
+                dst += r.len;
+            }
+        });
+
+    std::vector<uint16_t> newpos((size_t)last + 1, 0);
+    int out = 0;
+    for (int v = 0; v < last; v++) {
+        if (marks[v]) continue;
+        if (out != v) {
+            ds->types[out] = ds->types[v];
+            memcpy(ds->names[out], ds->names[v], DS_NAME_BYTES);
+            memcpy(ds->formats[out], ds->formats[v], DS_FMT_BYTES);
+            memcpy(ds->vlnames[out], ds->vlnames[v], DS_NAME_BYTES);
+        }
+        newpos[v + 1] = (uint16_t)(++out);
+    }
+    for (uint32_t i = 0; ds->sortlist[i]; i++) {
+        uint16_t key = ds->sortlist[i];
+        if (key > last || newpos[key] == 0) {
+            ds->sortlist[i] = 0;
+            break;
+        }
+        ds->sortlist[i] = newpos[key];
+    }
+    ds->k = out;
+    ds_recompute_offsets(ds);
+    dsa_history_add(ds, DSH_DROP, 0);
+    ds_maybe_downsize(ds);
+    return 0;
+}
+
+// ---- dropping observations ----
+
+void ds_truncate_obs(dataset* ds, int64_t n)
+{
+    if (!ds || ds->lost || n < 0 || n >= ds->n) return;
+    ds_set_slots(ds, n ? (uint32_t)n + 1 : 0);
+    ds_sync_segmap(ds);
+    ds_maybe_downsize(ds);
+}
+
+void ds_truncate_obs_cur(int64_t n)
+{
+    dataset* ds = ds_current;
+    if (!ds || ds->lost || n < 0 || n >= ds->n) return;
+    ds_set_slots(ds, n ? (uint32_t)n + 1 : 0);
+    ds_sync_segmap(ds);
+}
+
+void ds_drop_all_obs()
+{
+    dataset* ds = ds_current;
+    if (!ds || ds->lost || ds->slots == 0) return;
+    ds_set_slots(ds, 1);
+    ds_sync_segmap(ds);
+    ds_maybe_downsize(ds);
+}
+
+void obs_drop_marked(dataset* ds, int v)
+{
+    uint32_t slots = ds->slots;
+    if (slots <= 1) return;
+    const uint32_t off = ds->offsets[v - 1];
+    uint32_t i = 1;
+    while (i < slots && rec_addr(ds, i)[off] == 0) i++;
+    uint32_t out = i;
+    for (uint32_t j = i + 1; j < slots; j++) {
+        uint8_t* src = rec_addr(ds, j);
+        if (src[off] == 0) memcpy(rec_addr(ds, out++), src, ds->lrec);
+    }
+    ds_set_slots(ds, out == 1 ? 0 : out);
+}
+
+int ds_drop_marked_obs(dataset* ds, int v)
+{
+    if (!ds) return DS_RC_NO_OBJECT;
+    if (ds->lost) return ds_usable(ds);
+    obs_drop_marked(ds, v);
+    if (ds_sync_segmap(ds)) return ds_report_lost(ds, 3);
+    return ds_maybe_downsize(ds);
+}
+
+// ---- record operations on the current dataset ----
+
+void obs_swap(int64_t i, int64_t j)
+{
+    dataset* ds = ds_current;
+    size_t len = ds->lrec;
+    memcpy(rec_addr(ds, 0), rec_addr(ds, (uint64_t)i), len);
+    memcpy(rec_addr(ds, (uint64_t)i), rec_addr(ds, (uint64_t)j), len);
+    memcpy(rec_addr(ds, (uint64_t)j), rec_addr(ds, 0), len);
+}
+
+void obs_copy(int64_t from, int64_t to)
+{
+    dataset* ds = ds_current;
+    if (from != to) memcpy(rec_addr(ds, (uint64_t)to), rec_addr(ds, (uint64_t)from), ds->lrec);
+}
+
+void obs_read(int64_t i, void* buf, int len)
+{
+    dataset* ds = ds_current;
+    memcpy(buf, rec_addr(ds, (uint64_t)i), len < 0 ? ds->lrec : (size_t)len);
+}
+
+void obs_write(int64_t i, const void* buf, int len)
+{
+    dataset* ds = ds_current;
+    memcpy(rec_addr(ds, (uint64_t)i), buf, len < 0 ? ds->lrec : (size_t)len);
+}
+
+int64_t ds_max_obs_current()
+{
+    dataset* ds = ds_current;
+    if (!ds) return 0;
+    if (!ds->memory_max_S) return ds->N_max;
+    uint64_t lrec = ds->lrec > 1 ? ds->lrec : 1;
+    uint64_t fit = (uint64_t)ds->memory_max_S * ds->segment_size / (lrec + 1);
+    return (int64_t)(fit < ds->N_max ? fit : ds->N_max);
+}
+
+// ---- storage types and cells ----
+
+int var_type_width(int type)
+{
+    if (type >= 1 && type <= ST_STR_MAX) return type;
+    switch (type) {
+    case ST_BYTE: case ST_OLD_BYTE: return 1;
+    case ST_INT: case ST_OLD_INT: return 2;
+    case ST_LONG: case ST_FLOAT: case ST_OLD_LONG: case ST_OLD_FLOAT: return 4;
+    case ST_DOUBLE: case ST_OLD_DOUBLE: return 8;
+    default: return 0;
+    }
+}
+
+int ds_type_from_old(int type)
+{
+    return type >= ST_OLD_BYTE && type <= ST_OLD_DOUBLE ? type + (ST_BYTE - ST_OLD_BYTE) : type;
+}
+
+void ds_types_to_old(uint8_t* types, int n)
+{
+    for (int i = 0; i < n; i++)
+        if (types[i] >= ST_BYTE) types[i] = (uint8_t)(types[i] - (ST_BYTE - ST_OLD_BYTE));
+}
+
+void ds_put_str(dataset* ds, int64_t obs, int var, const char* text)
+{
+    int type = ds->types[var - 1];
+    if (type < 1 || type > ST_STR_MAX) return;
+    size_t len = strlen(text) + 1;
+    memcpy(ds_cell_addr(ds, obs, var), text, len < (size_t)type ? len : (size_t)type);
+}
+
+void ds_put_str_raw(int64_t obs, int var, dataset* ds, const char* text)
+{
+    int type = ds->types[var - 1];
+    if (type >= 1 && type <= ST_STR_MAX) memcpy(ds_cell_addr(ds, obs, var), text, (size_t)type);
+}
+
+// Float bits of a double in the missing range: sign cleared, exponent moved
+// to the float's top binade, mantissa rounded to 23 bits (to nearest, ties to
+// even), so the double "." + k becomes the float "." + k * 0x800.
+uint32_t ds_float_missing_bits(uint64_t xbits)
+{
+    uint64_t m = xbits & 0xFFFFFFFFFFFFFull;
+    uint32_t m23 = (uint32_t)(m >> 29);
+    uint64_t rem = m & ((1ull << 29) - 1);
+    const uint64_t half = 1ull << 28;
+    if (rem > half || (rem == half && (m23 & 1))) m23++;
+    return 0x7F000000u + m23;
+}
+
+double ds_num_old(const uint8_t* p, int type)
+{
+    switch (type) {
+    case ST_OLD_BYTE: {
+        int8_t v = (int8_t)p[0];
+        return v == 127 ? MISSING_DOT : v;
+    }
+    case ST_OLD_INT: {
+        int16_t v;
+        memcpy(&v, p, 2);
+        return v == 32767 ? MISSING_DOT : v;
+    }
+    case ST_OLD_LONG: {
+        int32_t v;
+        memcpy(&v, p, 4);
+        return v == 2147483647 ? MISSING_DOT : v;
+    }
+    case ST_OLD_FLOAT: {
+        float f;
+        memcpy(&f, p, 4);
+        return f >= 0x1p127f || f != f ? MISSING_DOT : (double)f;
+    }
+    default: {
+        double d;
+        memcpy(&d, p, 8);
+        return d >= MISSING_DOT || d != d ? MISSING_DOT : d;
+    }
+    }
+}
+
+void ds_put_num_old(uint8_t* p, int type, double x)
+{
+    uint64_t b;
+    memcpy(&b, &x, 8);
+    int e = (int)((b >> 52) & 0x7FF) - 1023;
+    switch (type) {
+    case ST_OLD_BYTE: {
+        int8_t v = e >= 7 ? (int8_t)127 : (int8_t)(int32_t)x;
+        p[0] = (uint8_t)v;
+        return;
+    }
+    case ST_OLD_INT: {
+        int16_t v = e >= 15 ? (int16_t)32767 : (int16_t)(int32_t)x;
+        memcpy(p, &v, 2);
+        return;
+    }
+    case ST_OLD_LONG: {
+        int32_t v = e >= 31 ? 2147483647 : (int32_t)(int64_t)x;
+        memcpy(p, &v, 4);
+        return;
+    }
+    case ST_OLD_FLOAT: {
+        float f = e < -120 ? 0.0f : e > 124 ? 0x1p127f : (float)x;
+        memcpy(p, &f, 4);
+        return;
+    }
+    default:
+        memcpy(p, &x, 8);
+        return;
+    }
+}
+
+int ds_convert_old_types()
+{
+    dataset* ds = ds_current;
+    if (!ds) return 0;
+    for (int v = 1; v <= ds->k; v++) {
+        int type = ds->types[v - 1];
+        if (type < ST_OLD_BYTE || type > ST_OLD_DOUBLE) continue;
+        int now = ds_type_from_old(type);
+        if (type == ST_OLD_FLOAT || type == ST_OLD_DOUBLE) {
+            double top = type == ST_OLD_FLOAT ? 0x1.fffffep126 : 0x1.fffffffffffffp1022;
+            for (int64_t i = 1; i <= ds->n; i++) {
+                uint8_t* p = ds_cell_addr(ds, i, v);
+                double x = ds_num_old(p, type);
+                if (x >= MISSING_DOT || x > top) ds_put_at(p, now, MISSING_DOT);
+            }
+            ds->types[v - 1] = (uint8_t)now;
+            continue;
+        }
+        static const double kLimit[] = {100, 32740, 2147483620};
+        static const int kWider[] = {ST_INT, ST_LONG, ST_DOUBLE};
+        int idx = type - ST_OLD_BYTE;
+        bool any_missing = false, recast = false;
+        for (int64_t i = 1; i <= ds->n; i++) {
+            double x = ds_get_num(i, ds, v);
+            if (x >= MISSING_DOT) {
+                any_missing = true;
+            } else if (x > kLimit[idx]) {
+                int rc = var_recast(kWider[idx], v, ds->n);
+                if (rc) return rc;
+                recast = true;
+                break;
+            }
+        }
+        if (recast) continue;
+        if (any_missing)
+            for (int64_t i = 1; i <= ds->n; i++) {
+                uint8_t* p = ds_cell_addr(ds, i, v);
+                if (ds_num_old(p, type) >= MISSING_DOT) ds_put_at(p, now, MISSING_DOT);
+            }
+        ds->types[v - 1] = (uint8_t)now;
+    }
+    return 0;
+}

@@ -1,0 +1,65 @@
+// The variable table of the current dataset: names to numbers and back,
+// adding variables with the naming rules, moving and recasting them,
+// variable labels, and the change bookkeeping behind c(changed) and the
+// windows' refresh flags.
+#pragma once
+
+#include <cstdint>
+
+enum { VAR_LABEL_MAX = 80 };  // longest variable label kept
+
+// Change bookkeeping. The shell reads and clears the flags after each command.
+extern int32_t ds_change_counter;   // 0 unchanged since use/save, else 1..32766
+extern uint8_t ds_data_touched;     // a variable's data changed
+extern uint8_t labels_changed;      // variable labels changed
+extern uint8_t ds_varlist_changed;  // variables added, dropped or moved
+extern uint8_t ds_dataset_replaced; // the dataset was cleared or replaced
+// Set when a variable whose name begins with "__" was added; the execution
+// frame reads and clears it to drop its temporary variables when it ends.
+extern uint8_t var_temp_added;
+// While set, var_add skips every name check (internal work variables).
+extern uint8_t var_unchecked;
+
+// Looks a name up in a names table of k entries. mode 0: must be new, 1: must
+// exist, 10: new or existing (exact), 11: new or existing (abbreviations).
+// Gives the 1-based index, k + 1 for a new name, or minus a return code after
+// its message.
+int var_lookup(const char* name, int mode, int no_abbrev, const char (*names)[33], int k);
+// var_lookup on the current dataset.
+int var_lookup_cur(int no_abbrev, const char* name, int mode);
+// Quiet exact lookup on the current dataset: the index, or K + 1.
+int var_lookup_cur(const char* name);
+// Adds a variable of the storage type to the current dataset; 0 or a code
+// after its message.
+int var_add(const char* name, int type);
+// 1-based index of exactly name, or 0.
+int var_find_exact(const char* name);
+// Index of the estimation-sample marker "(e)", or 0.
+int var_esample_index();
+// The index of an existing exactly named variable, or minus a code (198 for
+// an invalid name, 111 otherwise); messages only when report is set.
+int var_index_or_error(const char* name, int report);
+// Data Editor completion: true when buf (a valid name) names a variable or
+// abbreviates one, whose full name it then receives.
+bool var_complete_name(char* buf);
+// Moves variable from to position to (1-based); with a list, its variable
+// numbers are renumbered the same way.
+void var_move(int from, int to, int32_t* list, int nlist);
+// The label of variable v (empty when none); buf holds VAR_LABEL_MAX + 1 bytes.
+char* var_label_get(int v, char* buf);
+// The same, copying at most size - 1 characters.
+char* var_label_get_n(int v, char* buf, int size);
+// Replaces the label of v (an empty text drops it); sets labels_changed.
+void var_label_set(int v, const char* text);
+// Marks the data changed by a change to variable v.
+void ds_note_var_changed(int v);
+// Commits the variables up to n (the kept-variable mark becomes n).
+void ds_note_vars_added(int n);
+// Ends the sort order before the first key that is one of the listed variables.
+void ds_sort_forget_vars(const int32_t* list, int n);
+// Changes variable v to storage type t, copying observations 1..n; 0 or a code.
+int var_recast(int t, int v, int64_t n);
+// Prints "<name> was <old> now <new>".
+void var_note_recast(const char* name, int old_type, int new_type);
+// The default display format of a storage type into buf (49 bytes).
+char* var_default_format(int type, char* buf);

@@ -1,0 +1,545 @@
+// Value-label store. Blocks are kept compact and in their file shape: each
+// insertion or deletion builds a new block. Every read of an entry's text goes
+// through entry_text, which checks the entry's offset against the text area,
+// so a damaged block (from a file) yields empty texts instead of stray reads.
+
+#include "kernel/data/vlab.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "kernel/interp/missing.h"
+#include "kernel/interp/nobj.h"
+#include "kernel/interp/rc.h"
+#include "kernel/interp/version.h"
+#include "kernel/output/output.h"
+#include "kernel/system/files.h"
+
+int vlab_error = 0;
+uint8_t vlab_changed = 0;
+
+namespace {
+
+constexpr int32_t kCodeMax = 2147483620;  // largest labelable number
+constexpr int32_t kCodeMin = -2147483647; // smallest labelable number
+constexpr int kVersionQuoted = 600;
+enum { RC_TOO_MANY = 134, RC_NOMEM = 950, RC_NO_BLOCK = 9270, RC_IO = 691 };
+
+bool is_missing(double x) { return x >= MISSING_DOT; }
+
+// Missing-value number of x (0 "."; 1..26 ".a".."z"; above 26 for other codes).
+uint32_t missing_number(double x)
+{
+    uint64_t b;
+    memcpy(&b, &x, 8);
+    if (((b >> 52) & 0x7FF) != 0x7FE) return 0;
+    return (uint32_t)((b >> 40) & 0xFFF);
+}
+
+bool sane(const vlab_block* b)
+{
+    return b && b->n >= 0 && b->n <= VLAB_MAX_ENTRIES && b->textlen >= 0;
+}
+
+// The text of entry i, or none when the index or its offset is out of bounds
+// or the text is not terminated inside the text area.
+const char* entry_text_checked(vlab_block* b, int i, size_t* len)
+{
+    *len = 0;
+    if (!sane(b) || i < 0 || i >= b->n) return nullptr;
+    int32_t off = vlab_offsets(b)[i];
+    if (off < 0 || off >= b->textlen) return nullptr;
+    const char* t = vlab_text_area(b) + off;
+    size_t room = (size_t)(b->textlen - off);
+    size_t n = strnlen(t, room);
+    if (n == room) return nullptr;
+    *len = n;
+    return t;
+}
+
+// The text of entry i, "" when it cannot be reached.
+const char* entry_text(vlab_block* b, int i, size_t* len = nullptr)
+{
+    size_t n;
+    const char* t = entry_text_checked(b, i, &n);
+    if (len) *len = n;
+    return t ? t : "";
+}
+
+// Copies a text by the destination-length rule of the lookups.
+void copy_out(char* dest, int destlen, const char* text, size_t len)
+{
+    if (!dest) return;
+    if (destlen > VLAB_WHOLE_TEXT) {
+        memcpy(dest, text, len);
+        dest[len] = '\0';
+        return;
+    }
+    if (destlen < 1) return;
+    size_t n = len < (size_t)(destlen - 1) ? len : (size_t)(destlen - 1);
+    memcpy(dest, text, n);
+    dest[n] = '\0';
+}
+
+const char* block_name(vlab_block* b)
+{
+    return nobj_head(b)->name;
+}
+
+uint32_t swap32(uint32_t v)
+{
+    return (v >> 24) | ((v >> 8) & 0xFF00) | ((v << 8) & 0xFF0000) | (v << 24);
+}
+
+// Writes text to fd; false on a short write.
+bool put(int fd, const char* text, size_t len)
+{
+    return file_write_chunked(fd, text, (long)len) == (long)len;
+}
+
+}  // namespace
+
+int32_t vlab_code_of(double x)
+{
+    if (is_missing(x)) {
+        uint32_t k = missing_number(x);
+        return VLAB_CODE_DOT + (int32_t)(k <= 26 ? k : 0);
+    }
+    if (std::fabs(x) < 2147483648.0) {
+        int64_t t = (int64_t)x;
+        return t <= kCodeMax ? (int32_t)t : VLAB_CODE_DOT;
+    }
+    return VLAB_CODE_DOT;
+}
+
+double vlab_value_of_code(int32_t code)
+{
+    if (code < VLAB_CODE_DOT) return code;
+    uint64_t b = 0x7FE0000000000000ull + ((uint64_t)(code - VLAB_CODE_DOT) << 40);
+    double d;
+    memcpy(&d, &b, 8);
+    return d;
+}
+
+char* vlab_format_value(double x, char* buf)
+{
+    if (is_missing(x)) {
+        uint32_t k = missing_number(x);
+        if (k >= 1 && k <= 26) snprintf(buf, 32, ".%c", 'a' + (int)k - 1);
+        else snprintf(buf, 32, ".");
+        return buf;
+    }
+    if (x == std::trunc(x) && std::fabs(x) < 1e12) {
+        snprintf(buf, 32, "%.0f", x);
+        return buf;
+    }
+    for (int prec = 12; prec >= 1; prec--) {
+        snprintf(buf, 32, "%.*g", prec, x);
+        // The system writes fractions without the leading zero: .5, -.5.
+        if (buf[0] == '0' && buf[1] == '.') memmove(buf, buf + 1, strlen(buf));
+        else if (buf[0] == '-' && buf[1] == '0' && buf[2] == '.') memmove(buf + 1, buf + 2, strlen(buf + 1));
+        if (strlen(buf) <= 12) break;
+    }
+    return buf;
+}
+
+vlab_block* vlab_find(const char* name)
+{
+    if (!name || !*name) return nullptr;
+    return (vlab_block*)nobj_find_quiet(name, NK_VALUE_LABEL);
+}
+
+bool vlab_valid(vlab_block* b)
+{
+    if (!sane(b)) return false;
+    int64_t need = 8 + 8 * (int64_t)b->n + b->textlen;
+    if (need > nobj_head(b)->size) return false;
+    for (int i = 0; i < b->n; i++) {
+        int32_t off = vlab_offsets(b)[i];
+        if (off < 0 || off >= b->textlen) return false;
+        if (i > 0 && vlab_values(b)[i] <= vlab_values(b)[i - 1]) return false;
+    }
+    return b->textlen == 0 || vlab_text_area(b)[b->textlen - 1] == '\0';
+}
+
+int vlab_find_value(vlab_block* b, char* dest, int destlen, double x)
+{
+    if (!sane(b) || b->n == 0) {
+        if (dest && destlen >= 1) dest[0] = '\0';
+        return -1;
+    }
+    int32_t c = vlab_code_of(x);
+    const int32_t* values = vlab_values(b);
+    int lo = 0, hi = b->n - 1, mid = (b->n - 1) / 2;
+    while (values[mid] != c) {
+        if (c < values[mid]) {
+            hi = mid - 1;
+            if (hi < lo) {
+                if (dest && destlen >= 1) dest[0] = '\0';
+                return -(mid + 1);
+            }
+        } else {
+            lo = mid + 1;
+            if (hi < lo) {
+                if (dest && destlen >= 1) dest[0] = '\0';
+                return -(mid + 2);
+            }
+        }
+        mid = (lo + hi) / 2;
+    }
+    size_t len;
+    const char* t = entry_text(b, mid, &len);
+    copy_out(dest, destlen, t, len);
+    return mid;
+}
+
+int vlab_check_value(int noisy, double x)
+{
+    bool ok;
+    if (is_missing(x)) {
+        uint32_t k = missing_number(x);
+        ok = k >= 1 && k <= 26 && x == vlab_value_of_code(VLAB_CODE_DOT + (int32_t)k);
+    } else {
+        ok = x == std::trunc(x) && x >= kCodeMin && x <= kCodeMax;
+    }
+    if (ok) return 0;
+    if (noisy) {
+        char num[32];
+        out_msg_class = OUT_ERROR;
+        out_print_text("may not label ");
+        out_print_text(vlab_format_value(x, num));
+        out_newline();
+    }
+    return RC_SYNTAX;
+}
+
+bool vlab_has_value(vlab_block* b, char* dest, int destlen, double x)
+{
+    if (!b || vlab_check_value(0, x)) return false;
+    return vlab_find_value(b, dest, destlen, x) >= 0;
+}
+
+bool vlab_has_value(const char* name, double x, char* buf, int size)
+{
+    if (buf && size >= 1) buf[0] = '\0';
+    return vlab_has_value(vlab_find(name), buf, size, x);
+}
+
+char* vlab_text(const char* name, double x, char* buf, int size)
+{
+    if (!vlab_has_value(name, x, buf, size) && buf && size >= 1) buf[0] = '\0';
+    return buf;
+}
+
+bool vlab_lookup_text(char* dest, double x, const char* name)
+{
+    dest[0] = '\0';
+    return vlab_has_value(vlab_find(name), dest, VLAB_LOOKUP_TEXT + 1, x);
+}
+
+bool vlab_value_of_text(vlab_block* b, const char* text, double* out)
+{
+    if (!sane(b)) return false;
+    for (int i = 0; i < b->n; i++) {
+        if (strcmp(entry_text(b, i), text) == 0) {
+            *out = vlab_value_of_code(vlab_values(b)[i]);
+            return true;
+        }
+    }
+    return false;
+}
+
+vlab_block* vlab_new_block(const char* name, int n, int textlen)
+{
+    int64_t size = 8 + 8 * (int64_t)n + textlen;
+    vlab_block* b = nullptr;
+    if (n >= 0 && textlen >= 0 && size <= 2147483647)
+        b = (vlab_block*)nobj_create(name, NK_VALUE_LABEL, (int)size, (int)size);
+    else
+        nobj_report_no_memory(name, NK_VALUE_LABEL);
+    if (!b) {
+        vlab_error = RC_NOMEM;
+        return nullptr;
+    }
+    b->n = n;
+    b->textlen = textlen;
+    vlab_error = 0;
+    return b;
+}
+
+vlab_block* vlab_insert(vlab_block* b, int p, const char* text, double x)
+{
+    if (!b) {
+        vlab_error = RC_NO_BLOCK;
+        return nullptr;
+    }
+    if (b->n > VLAB_MAX_ENTRIES) {
+        vlab_error = RC_TOO_MANY;
+        return nullptr;
+    }
+    int64_t add = (int64_t)strlen(text) + 1;
+    int64_t newlen = (int64_t)b->textlen + add;
+    if (newlen <= 0 || newlen > 2147483647 || b->n + 1 > VLAB_MAX_ENTRIES) {
+        vlab_error = RC_TOO_MANY;
+        return nullptr;
+    }
+    if (p < 0) p = 0;
+    if (p > b->n) p = b->n;
+    char name[NOBJ_NAME_MAX + 1];
+    memcpy(name, block_name(b), sizeof name);
+    vlab_block* nb = vlab_new_block(name, b->n + 1, (int)newlen);
+    if (!nb) return nullptr;
+    const int n = b->n;
+    int32_t* oo = vlab_offsets(b);
+    int32_t* ov = vlab_values(b);
+    int32_t* no = vlab_offsets(nb);
+    int32_t* nv = vlab_values(nb);
+    memcpy(no, oo, (size_t)p * 4);
+    no[p] = b->textlen;
+    memcpy(no + p + 1, oo + p, (size_t)(n - p) * 4);
+    memcpy(nv, ov, (size_t)p * 4);
+    nv[p] = vlab_code_of(x);
+    memcpy(nv + p + 1, ov + p, (size_t)(n - p) * 4);
+    memcpy(vlab_text_area(nb), vlab_text_area(b), (size_t)b->textlen);
+    memcpy(vlab_text_area(nb) + b->textlen, text, (size_t)add);
+    nobj_free(b);
+    vlab_error = 0;
+    vlab_changed = 1;
+    return vlab_find(name);
+}
+
+vlab_block* vlab_delete(vlab_block* b, int i)
+{
+    if (!b) {
+        vlab_error = RC_NO_BLOCK;
+        return nullptr;
+    }
+    if (!sane(b) || i < 0 || i >= b->n) return b;
+    size_t tlen;
+    bool text_ok = entry_text_checked(b, i, &tlen) != nullptr;
+    int32_t off = vlab_offsets(b)[i];
+    int32_t d = text_ok ? (int32_t)tlen + 1 : 0;
+    char name[NOBJ_NAME_MAX + 1];
+    memcpy(name, block_name(b), sizeof name);
+    vlab_block* nb = vlab_new_block(name, b->n - 1, b->textlen - d);
+    if (!nb) return nullptr;
+    int32_t* oo = vlab_offsets(b);
+    int32_t* ov = vlab_values(b);
+    int32_t* no = vlab_offsets(nb);
+    int32_t* nv = vlab_values(nb);
+    for (int j = 0, o = 0; j < b->n; j++) {
+        if (j == i) continue;
+        no[o] = d && oo[j] > off ? oo[j] - d : oo[j];
+        nv[o] = ov[j];
+        o++;
+    }
+    char* src = vlab_text_area(b);
+    char* dst = vlab_text_area(nb);
+    if (d) {
+        memcpy(dst, src, (size_t)off);
+        memcpy(dst + off, src + off + d, (size_t)(b->textlen - off - d));
+    } else {
+        memcpy(dst, src, (size_t)b->textlen);
+    }
+    nobj_free(b);
+    vlab_error = 0;
+    return vlab_find(name);
+}
+
+int vlab_count(const char* name)
+{
+    vlab_block* b = vlab_find(name);
+    if (!b || b->n > VLAB_MAX_ENTRIES || b->n < 0) return -1;
+    return b->n;
+}
+
+int vlab_entry(vlab_block* b, int32_t* code, const char** text, int i)
+{
+    *code = sane(b) && i >= 0 && i < b->n ? vlab_values(b)[i] : VLAB_CODE_DOT;
+    *text = entry_text(b, i);
+    return 0;
+}
+
+void vlab_entry_value(vlab_block* b, char* dest, int i, double* value)
+{
+    if (!b) return;
+    size_t len;
+    const char* t = entry_text(b, i, &len);
+    *value = sane(b) && i >= 0 && i < b->n ? (double)vlab_values(b)[i] : (double)VLAB_CODE_DOT;
+    memcpy(dest, t, len + 1);
+}
+
+void vlab_entry_checked(vlab_block* b, char* dest, double* value, int i)
+{
+    if (!sane(b) || i < 0 || i >= b->n) {
+        *value = MISSING_DOT;
+        dest[0] = '\0';
+        return;
+    }
+    size_t len;
+    const char* t = entry_text(b, i, &len);
+    *value = vlab_value_of_code(vlab_values(b)[i]);
+    memcpy(dest, t, len + 1);
+}
+
+void vlab_range(vlab_block* b, double* lowest, int* n, bool* has_missing, double* highest)
+{
+    if (!sane(b) || b->n == 0) {
+        *n = 0;
+        *lowest = *highest = MISSING_DOT;
+        *has_missing = false;
+        return;
+    }
+    const int32_t* v = vlab_values(b);
+    *n = b->n;
+    *lowest = vlab_value_of_code(v[0]);
+    if (v[0] >= VLAB_CODE_DOT) {
+        *lowest = *highest = MISSING_DOT;
+        *has_missing = true;
+        return;
+    }
+    if (v[b->n - 1] < VLAB_CODE_DOT) {
+        *highest = vlab_value_of_code(v[b->n - 1]);
+        *has_missing = false;
+        return;
+    }
+    *has_missing = true;
+    int i = b->n - 1;
+    while (v[i] >= VLAB_CODE_DOT) i--;
+    *highest = vlab_value_of_code(v[i]);
+}
+
+int vlab_next_free(const char* name, const char* text)
+{
+    if (!name || !*name) return 0;
+    vlab_block* b = vlab_find(name);
+    if (!b) {
+        vlab_block* nb = vlab_new_block(name, 0, 0);
+        if (!nb) return 0;
+        if (!vlab_insert(nb, 0, text, 1)) {
+            nobj_free(vlab_find(name));
+            return 0;
+        }
+        return 1;
+    }
+    int64_t v = 1;
+    const int32_t* values = vlab_values(b);
+    for (int i = b->n - 1; i >= 0; i--)
+        if (values[i] < VLAB_CODE_DOT) {
+            v = (int64_t)values[i] + 1;
+            break;
+        }
+    if (v < 1) v = 1;
+    if (v > kCodeMax) {
+        vlab_error = RC_SYNTAX;
+        return 0;
+    }
+    int r = vlab_find_value(b, nullptr, 0, (double)v);
+    if (r >= 0) return 0;
+    return vlab_insert(b, -r - 1, text, (double)v) ? (int)v : 0;
+}
+
+int vlab_max_len(vlab_block* b)
+{
+    if (!sane(b)) return 0;
+    size_t best = 0;
+    for (int i = 0; i < b->n; i++) {
+        size_t len;
+        entry_text(b, i, &len);
+        if (len > best) best = len;
+    }
+    return (int)best;
+}
+
+int vlab_arrays(const char* name, int32_t** values, char** text, int32_t** offsets, int wanted)
+{
+    vlab_block* b = vlab_find(name);
+    if (!b) return 1;
+    if (!sane(b) || b->n < wanted) return -1;
+    *values = vlab_values(b);
+    *text = vlab_text_area(b);
+    *offsets = vlab_offsets(b);
+    return 0;
+}
+
+int vlab_last_error()
+{
+    if (vlab_error == RC_TOO_MANY) return rc_message(RC_TOO_MANY);
+    return vlab_error;
+}
+
+int vlab_print_entries(vlab_block* b)
+{
+    if (!sane(b)) return 0;
+    char num[32], line[40];
+    for (int i = 0; i < b->n; i++) {
+        snprintf(line, sizeof line, "%12s ",
+                 vlab_format_value(vlab_value_of_code(vlab_values(b)[i]), num));
+        out_print_text(line);
+        out_print_text(entry_text(b, i));
+        int rc = out_newline();
+        if (rc) return rc;
+        if (out_break_rc) return out_break_rc;
+    }
+    return 0;
+}
+
+int vlab_write_defines(int fd, vlab_block* b)
+{
+    if (!sane(b)) return 0;
+    const char* name = block_name(b);
+    char num[32];
+    for (int i = 0; i < b->n; i++) {
+        vlab_format_value(vlab_value_of_code(vlab_values(b)[i]), num);
+        bool ok = put(fd, "label define ", 13) && put(fd, name, strlen(name)) &&
+                  put(fd, " ", 1) && put(fd, num, strlen(num));
+        const char* t = entry_text(b, i);
+        if (kern_version >= kVersionQuoted) {
+            ok = ok && put(fd, " `\"", 3);
+            for (const char* p = t; ok && *p; p++) {
+                if (*p == '`') ok = put(fd, "\\", 1);
+                ok = ok && put(fd, p, 1);
+            }
+            ok = ok && put(fd, "\"'", 2);
+        } else {
+            char cut[9];
+            size_t n = strnlen(t, 8);
+            for (size_t j = 0; j < n; j++) cut[j] = t[j] == '"' ? '|' : t[j];
+            ok = ok && put(fd, " \"", 2) && put(fd, cut, n) && put(fd, "\"", 1);
+        }
+        ok = ok && put(fd, ", modify\r\n", 10);
+        if (!ok) return rc_message(RC_IO);
+        if (out_break_rc) return out_break_rc;
+    }
+    return 0;
+}
+
+int vlab_from_old_format(const char* name, int count, const int16_t* values, const char* texts)
+{
+    if (!vlab_new_block(name, 0, 0)) return 1;
+    for (int i = 0; i < count; i++) {
+        char text[9];
+        memcpy(text, texts + 8 * i, 8);
+        text[8] = '\0';
+        vlab_block* b = vlab_find(name);
+        int r = vlab_find_value(b, nullptr, 0, (double)values[i]);
+        if (r >= 0) continue;
+        if (!vlab_insert(b, -r - 1, text, (double)values[i])) {
+            nobj_free(vlab_find(name));
+            return 1;
+        }
+    }
+    vlab_error = 0;
+    return 0;
+}
+
+void vlab_swap_bytes(vlab_block* b)
+{
+    if (!b) return;
+    b->n = (int32_t)swap32((uint32_t)b->n);
+    b->textlen = (int32_t)swap32((uint32_t)b->textlen);
+    if (b->n < 0 || b->n > VLAB_MAX_ENTRIES) return;
+    int32_t* p = vlab_offsets(b);
+    for (int i = 0; i < 2 * b->n; i++) p[i] = (int32_t)swap32((uint32_t)p[i]);
+}

@@ -1,0 +1,19 @@
+// Weak stand-ins of the estimation services until the framework is built:
+// no estimation results are held.
+#include "kernel/estimation/est_services.h"
+
+#include "kernel/interp/dispatch.h"
+#include "kernel/interp/rc.h"
+
+CMD_PENDING uint8_t est_sample_flag = 0;
+
+CMD_PENDING int est_kind()
+{
+    return 0;
+}
+
+CMD_PENDING int est_coef_value(const char* text, int form, tok_state* ts, double* value,
+                               int* column)
+{
+    return rc_message(RC_NOT_FOUND);
+}

@@ -1,0 +1,323 @@
+// Block evaluation: the same bytecode run over a block of observations at a
+// time, each opcode looping over the block, for numeric expressions whose
+// every opcode gives per observation exactly what the one-observation machine
+// gives. Literals stay scalars; only the block's results are stored.
+#include <cmath>
+#include <cstring>
+
+// The block loops are this module's hottest code: let the compiler use vector
+// instructions for them (strict IEEE arithmetic is unchanged).
+#pragma GCC optimize("tree-vectorize", "vect-cost-model=dynamic")
+
+#include "kernel/expr/expr_int.h"
+#include "kernel/expr/expr_services.h"
+
+namespace {
+
+constexpr double M = EXPR_MISSING;
+constexpr int B = EXPR_BLOCK;
+
+// One entry of the block stack: a scalar, or a vector in its slot's buffer.
+struct block_entry {
+    double k;         // the value when scalar
+    bool scalar;      // true: every observation has value k
+};
+
+// The block machine's stack storage (one interpreter thread).
+struct block_stack {
+    block_entry entry[EXPR_NUM_STACK];   // the entries
+    alignas(64) double buf[EXPR_NUM_STACK][B];  // vector storage, one row per depth
+};
+block_stack g_block;
+
+// Stack effect and suitability of each opcode for block evaluation: the
+// number of entries popped and pushed, or -1 when the opcode must run one
+// observation at a time. Operand words are skipped by op_operands.
+int op_pops(int op, const int16_t* pc)
+{
+    switch (op) {
+    case OP_OR: case OP_AND: case OP_EQ: case OP_NE: case OP_GE: case OP_LE: case OP_LT:
+    case OP_GT: case OP_ADD: case OP_SUB: case OP_MUL: case OP_DIV: case OP_POW: case OP_ATAN2:
+        return 2;
+    case OP_NOT: case OP_NEG: case OP_LN: case OP_EXP: case OP_SQRT: case OP_ATAN: case OP_SIN:
+    case OP_COS: case OP_TAN: case OP_ASIN: case OP_ACOS: case OP_LOG10: case OP_INT:
+    case OP_FLOOR: case OP_CEIL: case OP_FLOAT: case OP_LOGIT: case OP_INVLOGIT:
+    case OP_CLOGLOG: case OP_INVCLOGLOG: case OP_TANH: case OP_ATANH: case OP_SINH:
+    case OP_COSH: case OP_ASINH: case OP_ACOSH: case OP_RESULT: case OP_SUM:
+    case OP_NUM_VAR_SUB: case OP_DUP:
+        return 1;
+    case OP_ROUND: return pc[1] == 2 ? 2 : 1;
+    case OP_COND: return pc[1];
+    case OP_NUM_LIT: case OP_NUM_VAR: case OP_PUSH_N: case OP_PUSH_NN: case OP_PUSH_ONE:
+    case OP_PUSH_RC: case OP_COEF_MARK: case OP_BY:
+        return 0;
+    default: return -1;
+    }
+}
+
+int op_pushes(int op)
+{
+    return op == OP_COEF_MARK ? 0 : op == OP_DUP ? 2 : 1;
+}
+
+// The vector of entry d (filled from its scalar when needed).
+double* vec(int d, int n)
+{
+    block_entry& en = g_block.entry[d];
+    double* v = g_block.buf[d];
+    if (en.scalar) {
+        for (int i = 0; i < n; i++) v[i] = en.k;
+        en.scalar = false;
+    }
+    return v;
+}
+
+// Binary operation on entries d (left) and d + 1 (right) into d.
+template <typename F>
+void binary(int d, int n, F f)
+{
+    block_entry& a = g_block.entry[d];
+    block_entry& b = g_block.entry[d + 1];
+    if (a.scalar && b.scalar) {
+        a.k = f(a.k, b.k);
+        return;
+    }
+    double* out = g_block.buf[d];
+    if (a.scalar) {
+        const double ka = a.k;
+        const double* vb = g_block.buf[d + 1];
+        for (int i = 0; i < n; i++) out[i] = f(ka, vb[i]);
+    } else if (b.scalar) {
+        const double kb = b.k;
+        for (int i = 0; i < n; i++) out[i] = f(out[i], kb);
+    } else {
+        const double* vb = g_block.buf[d + 1];
+        for (int i = 0; i < n; i++) out[i] = f(out[i], vb[i]);
+    }
+    a.scalar = false;
+}
+
+template <typename F>
+void unary(int d, int n, F f)
+{
+    block_entry& a = g_block.entry[d];
+    if (a.scalar) {
+        a.k = f(a.k);
+        return;
+    }
+    double* v = g_block.buf[d];
+    for (int i = 0; i < n; i++) v[i] = f(v[i]);
+}
+
+template <typename C>
+void compare(int d, int n, bool ext, C c)
+{
+    if (ext) binary(d, n, [c](double a, double b) -> double {
+            return c(expr_cmp_operand(a, true), expr_cmp_operand(b, true)) ? 1.0 : 0.0;
+        });
+    else binary(d, n, [c](double a, double b) -> double {
+            return c(expr_cmp_operand(a, false), expr_cmp_operand(b, false)) ? 1.0 : 0.0;
+        });
+}
+
+void push_scalar(int d, double k)
+{
+    g_block.entry[d].k = k;
+    g_block.entry[d].scalar = true;
+}
+
+}  // namespace
+
+bool expr_block_plan(compiled_expr* e)
+{
+    if (e->block_plan >= 0) return e->block_plan == 1;
+    e->block_plan = 0;
+    if (e->kind != EXPR_KIND_NUM || e->last < 0) return false;
+    int depth = 0, deepest = 0;
+    for (const int16_t* pc = e->code; pc <= e->code + e->last; pc++) {
+        int op = *pc;
+        int pops = op_pops(op, pc);
+        if (pops < 0 || depth < pops) return false;
+        depth += op_pushes(op) - pops;
+        if (depth > deepest) deepest = depth;
+        pc += expr_op_operands(pc);
+    }
+    if (depth != 1 || deepest > EXPR_NUM_STACK) return false;
+    e->block_depth = (int16_t)deepest;
+    e->block_plan = 1;
+    return true;
+}
+
+bool expr_block_safe(const compiled_expr* e, int target_var)
+{
+    if (target_var <= 0) return true;
+    for (const int16_t* pc = e->code; pc <= e->code + e->last; pc++) {
+        int op = *pc;
+        if ((op == OP_NUM_VAR_SUB || op == OP_STR_VAR_SUB) && pc[1] == target_var) return false;
+        // Operated variables read other observations of their variables.
+        if (op == OP_TSOP_VAR || op == OP_FV_VAR || op == OP_FV_FACTOR || op == OP_FV_INTERACTION)
+            return false;
+        pc += expr_op_operands(pc);
+    }
+    return true;
+}
+
+void expr_block_run(compiled_expr* e, int64_t first, int n, double* out)
+{
+    const expr_cells* cells = expr_cells_now();
+    const bool ext = expr_extmiss();
+    int d = 0;  // entries on the stack
+    for (const int16_t* pc = e->code; pc <= e->code + e->last; pc++) {
+        int op = *pc;
+        switch (op) {
+        case OP_NUM_LIT: push_scalar(d++, g_expr.num_pool[*++pc - 1]); break;
+        case OP_NUM_VAR:
+            g_block.entry[d].scalar = false;
+            cells->num_block(first, n, *++pc, g_block.buf[d]);
+            d++;
+            break;
+        case OP_PUSH_N: {
+            g_block.entry[d].scalar = false;
+            double* v = g_block.buf[d++];
+            double base = (double)(first - e->group_first + 1);
+            for (int i = 0; i < n; i++) v[i] = base + i;
+            break;
+        }
+        case OP_PUSH_NN: push_scalar(d++, (double)(e->group_last - e->group_first + 1)); break;
+        case OP_PUSH_ONE: push_scalar(d++, 1.0); break;
+        case OP_PUSH_RC: push_scalar(d++, (double)expr_sys_rc); break;
+        case OP_BY: push_scalar(d++, g_expr_pos.by_running ? 1.0 : 0.0); break;
+        case OP_COEF_MARK: pc++; break;
+        case OP_DUP:
+            g_block.entry[d] = g_block.entry[d - 1];
+            if (!g_block.entry[d].scalar) memcpy(g_block.buf[d], g_block.buf[d - 1], sizeof(double) * (size_t)n);
+            d++;
+            break;
+
+        case OP_ADD: d--; binary(d - 1, n, [](double a, double b) { return expr_arith_add(a, b); }); break;
+        case OP_SUB: d--; binary(d - 1, n, [](double a, double b) { return expr_arith_sub(a, b); }); break;
+        case OP_MUL: d--; binary(d - 1, n, [](double a, double b) { return expr_arith_mul(a, b); }); break;
+        case OP_DIV: d--; binary(d - 1, n, [](double a, double b) { return expr_arith_div(a, b); }); break;
+        case OP_POW: d--; binary(d - 1, n, [](double a, double b) { return expr_arith_pow(a, b); }); break;
+        case OP_OR: d--; binary(d - 1, n, [](double a, double b) { return expr_logic_or(a, b); }); break;
+        case OP_AND: d--; binary(d - 1, n, [](double a, double b) { return expr_logic_and(a, b); }); break;
+        case OP_EQ: d--; compare(d - 1, n, ext, [](double a, double b) { return a == b; }); break;
+        case OP_NE: d--; compare(d - 1, n, ext, [](double a, double b) { return a != b; }); break;
+        case OP_GE: d--; compare(d - 1, n, ext, [](double a, double b) { return a >= b; }); break;
+        case OP_LE: d--; compare(d - 1, n, ext, [](double a, double b) { return a <= b; }); break;
+        case OP_LT: d--; compare(d - 1, n, ext, [](double a, double b) { return a < b; }); break;
+        case OP_GT: d--; compare(d - 1, n, ext, [](double a, double b) { return a > b; }); break;
+        case OP_ATAN2:
+            d--;
+            binary(d - 1, n, [](double x, double y) { return mathf_atan2(y, x); });
+            break;
+        case OP_ROUND:
+            if (*++pc == 2) {
+                d--;
+                binary(d - 1, n, [](double y, double x) { return mathf_round(x, y); });
+            } else {
+                unary(d - 1, n, [](double x) { return mathf_round(x, 1); });
+            }
+            break;
+
+        case OP_NOT: unary(d - 1, n, [](double x) { return expr_logic_not(x); }); break;
+        case OP_NEG: unary(d - 1, n, [](double x) { return expr_arith_neg(x); }); break;
+        case OP_LN: unary(d - 1, n, [](double x) { return expr_screened(mathf_ln, x); }); break;
+        case OP_EXP: unary(d - 1, n, [](double x) { return expr_screened(mathf_exp, x); }); break;
+        case OP_SQRT: unary(d - 1, n, [](double x) { return expr_screened(mathf_sqrt, x); }); break;
+        case OP_ATAN: unary(d - 1, n, [](double x) { return expr_screened(mathf_atan, x); }); break;
+        case OP_SIN: unary(d - 1, n, [](double x) { return expr_screened(mathf_sin, x); }); break;
+        case OP_COS: unary(d - 1, n, [](double x) { return expr_screened(mathf_cos, x); }); break;
+        case OP_TAN: unary(d - 1, n, [](double x) { return expr_screened(mathf_tan, x); }); break;
+        case OP_ASIN: unary(d - 1, n, [](double x) { return expr_screened(mathf_asin, x); }); break;
+        case OP_ACOS: unary(d - 1, n, [](double x) { return expr_screened(mathf_acos, x); }); break;
+        case OP_LOG10: unary(d - 1, n, expr_log10); break;
+        case OP_INT: unary(d - 1, n, [](double x) { return expr_int(x); }); break;
+        case OP_FLOOR: unary(d - 1, n, [](double x) { return expr_floor(x); }); break;
+        case OP_CEIL: unary(d - 1, n, [](double x) { return expr_ceil(x); }); break;
+        case OP_FLOAT: unary(d - 1, n, expr_float); break;
+        case OP_LOGIT: unary(d - 1, n, mathf_logit); break;
+        case OP_INVLOGIT: unary(d - 1, n, mathf_invlogit); break;
+        case OP_CLOGLOG: unary(d - 1, n, mathf_cloglog); break;
+        case OP_INVCLOGLOG: unary(d - 1, n, mathf_invcloglog); break;
+        case OP_TANH: unary(d - 1, n, mathf_tanh); break;
+        case OP_ATANH: unary(d - 1, n, mathf_atanh); break;
+        case OP_SINH: unary(d - 1, n, mathf_sinh); break;
+        case OP_COSH: unary(d - 1, n, mathf_cosh); break;
+        case OP_ASINH: unary(d - 1, n, mathf_asinh); break;
+        case OP_ACOSH: unary(d - 1, n, mathf_acosh); break;
+        case OP_RESULT: unary(d - 1, n, expr_legacy_result); break;
+
+        case OP_NUM_VAR_SUB: {
+            int var = *++pc;
+            double* v = vec(d - 1, n);
+            for (int i = 0; i < n; i++) {
+                double s = v[i];
+                int64_t j = -1;
+                if (s >= -2147483648.0 && s <= 2147483647.0) {
+                    j = e->group_first + (int64_t)s - 1;
+                    if (j < e->group_first || j > e->group_last) j = -1;
+                }
+                v[i] = j < 0 ? M : cells->num(j, var);
+            }
+            break;
+        }
+        case OP_SUM: {
+            int slot = *++pc - 1;
+            double* v = vec(d - 1, n);
+            double run = e->running[slot];
+            for (int i = 0; i < n; i++) {
+                if (first + i == e->range_first) run = 0;
+                double a = v[i];
+                if (a >= M || a != a) a = 0;
+                run += a;
+                v[i] = run;
+            }
+            e->running[slot] = run;
+            break;
+        }
+        case OP_COND: {
+            int k = *++pc;
+            int base = d - k;
+            double* r = vec(base, n);
+            for (int i = 0; i < n; i++) {
+                auto at = [&](int depth) {
+                    const block_entry& en = g_block.entry[depth];
+                    return en.scalar ? en.k : g_block.buf[depth][i];
+                };
+                double x = at(d - 1), a = at(d - 2), b = at(d - 3);
+                if (k == 4) r[i] = x >= M ? r[i] : x == 0 ? b : a;
+                else r[i] = x != 0 ? a : b;
+            }
+            d = base + 1;
+            break;
+        }
+        default: break;  // excluded by the plan
+        }
+    }
+    const block_entry& top = g_block.entry[0];
+    if (top.scalar) {
+        double k = std::isfinite(top.k) ? top.k : M;
+        for (int i = 0; i < n; i++) out[i] = k;
+    } else {
+        const double* v = g_block.buf[0];
+        for (int i = 0; i < n; i++) out[i] = v[i] - v[i] == 0 ? v[i] : M;
+    }
+}
+
+void expr_eval_block(parse_ctx* ctx, compiled_expr* e, int64_t first, int64_t count, double* out)
+{
+    if (count <= 0) return;
+    // One numeric run sets the ranges and gives the first value exactly as expr_eval does.
+    out[0] = expr_eval(ctx, e, first);
+    if (!expr_block_plan(e)) {
+        for (int64_t i = 1; i < count; i++) out[i] = expr_eval(ctx, e, first + i);
+        return;
+    }
+    for (int64_t done = 1; done < count;) {
+        int n = count - done < B ? (int)(count - done) : B;
+        expr_block_run(e, first + done, n, out + done);
+        done += n;
+    }
+    g_expr.result = out[count - 1];
+}

@@ -1,0 +1,177 @@
+// Expression compiler and evaluator: the public interface.
+//
+// An expression (an if-condition, an =exp, a display argument, a macro's =exp
+// form ...) is compiled once into a compiled_expr of 16-bit code words and run
+// per observation by the evaluator. Literals live in two pools shared by every
+// expression of the current command, so compiled code is valid until the next
+// command resets the pools (expr_reset_all).
+#pragma once
+
+#include <cstdint>
+
+#include "kernel/expr/mathf.h"
+
+struct tok_state;
+struct parse_ctx;
+
+// Fixed limits of compilation and evaluation.
+enum {
+    EXPR_CODE_MAX = 2400,      // code words of one expression
+    EXPR_SUM_SLOTS = 5,        // sum() accumulators of one expression
+    EXPR_NUM_POOL = 300,       // distinct numeric literals of one command
+    EXPR_STR_POOL = 512,       // bytes of string literals (with terminators) of one command
+    EXPR_TYPE_DEPTH = 250,     // operands pending at compile time
+    EXPR_STR_PENDING = 10,     // strings pending (also the evaluator's string stack)
+    EXPR_MAT_PENDING = 20,     // matrices pending (also the matrix-operand stack)
+    EXPR_NUM_STACK = 219,      // the evaluator's number stack
+    EXPR_STR_MAX = 245,        // longest string value
+    EXPR_STR_SLOT = 246,       // a string value and its terminator
+    EXPR_MAT_ENTRY = 34,       // namespace letter, name of up to 32 characters, terminator
+    EXPR_NAME_BYTES = 33       // a name and its terminator (name tables)
+};
+
+// Expected result kinds of a compilation; also the result kinds of a compiled_expr.
+enum {
+    EXPR_KIND_NUM = 0, EXPR_KIND_STR = 1, EXPR_KIND_EITHER = 3, EXPR_KIND_MAT = 4,
+    EXPR_KIND_NUM_OR_MAT = 5
+};
+
+// Return codes of the compiler and evaluator.
+enum {
+    EXPR_RC_TYPE = 109, EXPR_RC_TOO_LONG = 130, EXPR_RC_UNBALANCED = 132,
+    EXPR_RC_UNKNOWN_FN = 133, EXPR_RC_MATRIX_CONTEXT = 509, EXPR_RC_SCRATCH = 9710,
+    EXPR_RC_MISSING_MATRIX = 504, EXPR_RC_NO_WORK_AREA = 909
+};
+
+// One compiled expression. The parse context owns two (the if-condition and
+// the =exp); other callers keep their own.
+struct compiled_expr {
+    double running[EXPR_SUM_SLOTS];  // one accumulator per sum(), in compile order
+    int16_t code[EXPR_CODE_MAX];     // opcodes, each followed by its operand words
+    int32_t last;                    // index of the last code word; -1 when empty
+    int32_t sum_last;                // index of the last sum() slot in use; -1 when none
+    int64_t range_first;             // first observation of the evaluation range (set per run)
+    int64_t range_last;              // last observation of the evaluation range
+    int64_t group_first;             // first observation of the current by-group (set per run)
+    int64_t group_last;              // last observation of the current by-group
+    const char* src_start;           // where the expression text began in the parsed line
+    const char* src_end;             // where the extractor stopped
+    uint8_t kind;                    // result: 0 numeric, 1 string, 4 matrix
+    uint8_t mat_work;                // 1 when the code builds matrices (needs the work area)
+    const char (*names)[EXPR_NAME_BYTES];  // during compilation only: alternative name table
+    int32_t nnames;                  // during compilation only: its length
+    int16_t block_plan;              // block evaluation: -1 not yet planned, 0 unsuitable, 1 suitable
+    int16_t block_depth;             // block evaluation: deepest number stack of the code
+};
+
+// The data that expressions read: variable names, storage types and cells.
+// The default reads the dataset in memory; a caller that evaluates over other
+// columns (matrix columns, a test fixture) installs its own with expr_set_cells.
+struct expr_cells {
+    int (*count)();                                   // number of variables
+    const char* (*name)(int var);                     // name of variable var (1-based)
+    int (*type)(int var);                             // storage-type byte (1-244 strings)
+    int64_t (*nobs)();                                // number of observations
+    double (*num)(int64_t obs, int var);              // numeric cell, missing codes mapped
+    void (*str)(int64_t obs, int var, char* buf);     // string cell into buf (245 bytes + NUL)
+    void (*num_block)(int64_t first, int count, int var, double* out);  // count numeric cells
+};
+
+// Where evaluations stand: the bounds the interpreter keeps for expressions.
+// A last of 0 means "1 to N" (N read at each evaluation).
+struct expr_position {
+    int64_t sample_first;  // sample range used when expr_eval has no parse context
+    int64_t sample_last;
+    int64_t in_first;      // the command's in range
+    int64_t in_last;
+    int64_t group_first;   // the by-group being processed (1 to N outside by)
+    int64_t group_last;
+    uint8_t by_running;    // nonzero while a by prefix runs the command (_by())
+};
+extern expr_position g_expr_pos;
+
+// _rc as expressions read it; the capture prefix sets it.
+extern int expr_sys_rc;
+
+// Installs the data source of expressions; null restores the dataset.
+void expr_set_cells(const expr_cells* cells);
+const expr_cells* expr_get_cells();
+
+// ---- compilation ----
+
+// Compiles the expression at the tokenizer's position (which moves to its end).
+// kind: EXPR_KIND_*; bracket_stop: an unmatched "]" ends the expression;
+// scan_only: only find the extent; names/nnames: alternative name table
+// (null: the variables of the data source). Returns 0 or a return code after
+// its message was printed.
+int expr_compile(compiled_expr* target, tok_state* ts, int kind, int bracket_stop, int scan_only,
+                 const char (*names)[EXPR_NAME_BYTES], int nnames);
+// Matrix definitions: commas and backslashes belong to the expression (expected kind 5).
+int expr_compile_matrix(compiled_expr* target, tok_state* ts);
+// As expr_compile with kind 0, coefficient references compiling to 0.
+int expr_compile_coef(compiled_expr* target, tok_state* ts);
+// Compiles a whole text (kind EXPR_KIND_*) against the data source's variables.
+int expr_compile_text(compiled_expr* target, const char* text, int kind);
+// Empties both literal pools, makes the estimation results the current matrix
+// namespace and zeroes the running state of the context's two expressions.
+void expr_reset_all(parse_ctx* ctx);
+// Zeroes the running state of the context's two expressions.
+void expr_reset_state(parse_ctx* ctx);
+// Zeroes one expression's running state.
+void expr_reset_running(compiled_expr* e);
+// The numbers of pooled numeric literals and used string-pool bytes.
+void expr_literal_counts(int* numbers, int* string_bytes);
+// Names of the function vocabulary (exact, case-sensitive).
+bool expr_is_function_name(const char* word);
+bool expr_is_variadic_name(const char* word);
+bool expr_is_matrix_scalar_name(const char* word);
+
+// ---- evaluation ----
+
+// The numeric value at obs, the evaluation range taken from the context's sample
+// (ctx null: g_expr_pos). A run-time fault or a non-finite result gives ".".
+double expr_eval(parse_ctx* ctx, compiled_expr* e, int64_t obs);
+// General entry over the in range: a string result is copied into buffer (at
+// most 245 characters); a numeric result is left in expr_last_result().
+char* expr_eval_into(char* buffer, compiled_expr* e, int64_t obs);
+// The numeric result of the last run.
+double expr_last_result();
+// Expressions that may use matrices: a matrix result is stored under tag+name,
+// a numeric one in *out.
+int expr_eval_scalar(compiled_expr* e, const char* name, char tag, double* out);
+// matrix name = exp.
+int expr_eval_to_matrix(compiled_expr* e, const char* name);
+int expr_store_scalar_matrix(double x, const char* name, char tag);
+// Drops the evaluator's temporary matrices m1<n>.
+void expr_temp_mat_drop();
+
+// Block evaluation: the values of a numeric expression at observations first ..
+// first + count - 1 into out, exactly as expr_eval gives them one by one in
+// order. Runs the code over blocks of observations where that cannot change the
+// result, else observation by observation.
+void expr_eval_block(parse_ctx* ctx, compiled_expr* e, int64_t first, int64_t count,
+                     double* out);
+// False when evaluating the expression over a block before storing into
+// variable target_var (0: none) could differ from storing observation by
+// observation: the code reads target_var at a subscripted observation.
+bool expr_block_safe(const compiled_expr* e, int target_var);
+
+// A function whose routine this build does not have yet was reached during the
+// last evaluations: prints "function NAME() is not available in this build"
+// once, clears the record and returns 133; else 0.
+int expr_pending_report();
+
+// The =exp forms of macros: compiles text (numeric or string), evaluates it at
+// observation 1 with the range 1 to N, and writes a number formatted as
+// expr_format_number does, or the string, into out (capacity cap). *is_string
+// (may be null) tells which. Compile failures print their message and return
+// their code with out empty; a matrix result gives an empty text and 0.
+int expr_eval_text(const char* text, char* out, int cap, int* is_string);
+// The macro form of a number: up to 16 significant digits ("%18.0g" width),
+// "0." written ".", missing values as "." and ".a" to ".z".
+void expr_format_number(double x, char* out, int cap);
+
+// Whether name[0..nlen) matches pattern[0..plen) with * (any run) and ? (one character).
+bool expr_wildcard_match(const char* name, int nlen, const char* pattern, int plen);
+// Lower-cases the ASCII letters of text in place.
+void expr_str_lower(char* text);

@@ -1,0 +1,64 @@
+// Elementary numeric kernels and storage conversions shared by the whole system.
+//
+// Every kernel takes doubles and returns a double and never fails: a domain
+// error, a pole or an overflow gives the system missing value "." (2^1023).
+// Which kernels screen missing arguments themselves is part of each contract
+// (see the comments); the expression evaluator screens some before the call.
+#pragma once
+
+#include <cstdint>
+
+// The system missing value "." as the kernels compare against it.
+constexpr double MATHF_MISSING = 0x1p1023;
+
+double mathf_sqrt(double x);           // x < 0: "."; missing arguments are not screened
+double mathf_ln(double x);             // x <= 0: "."; missing arguments are not screened
+double mathf_exp(double x);            // x > 709: "." (every missing value too); x < -709: 0
+double mathf_pow(double a, double b);  // a^b; 0^0 = 1; integer powers up to 64 by products
+double mathf_sin(double x);            // |x| > 1e18: "."
+double mathf_cos(double x);
+double mathf_tan(double x);            // also "." where cos(x) is exactly 0
+double mathf_atan(double x);
+double mathf_asin(double x);
+double mathf_acos(double x);
+double mathf_atan2(double y, double x);
+double mathf_sinh(double x);
+double mathf_cosh(double x);
+double mathf_tanh(double x);
+double mathf_asinh(double x);
+double mathf_acosh(double x);
+double mathf_atanh(double x);
+double mathf_logit(double x);
+double mathf_invlogit(double x);
+double mathf_cloglog(double x);
+double mathf_invcloglog(double x);
+double mathf_trunc(double x);          // toward zero
+double mathf_floor(double x);
+double mathf_ceil(double x);
+// x rounded to the nearest multiple of unit y, halves toward plus infinity:
+// y * floor(x/y + 0.5). y = 0 gives x; a missing y gives "."; a missing x is kept.
+double mathf_round(double x, double y);
+// Nearest int, saturating at 2147483647 and -2147483647 (missing values give the former).
+int mathf_round_to_int(double x);
+double mathf_pythag(double a, double b);  // sqrt(a^2 + b^2) without overflow
+double mathf_epsilon(double x);           // machine epsilon times |x|
+double mathf_factorial(double x);         // x! for integers 0..167
+double mathf_logb(double x);              // unbiased binary exponent
+double mathf_uniform0();                  // the old-style uniform generator
+// The seed0 setting: |n| with its lowest bit forced to 1; 1001 for 0.
+void mathf_uniform0_seed(int64_t n);
+
+// Storage conversions. k = 0 for ".", 1 for ".a" ... 26 for ".z".
+// The float code of x into *out; 1 when the stored value is a missing code
+// (x missing, or too large for a float, including values that round to 2^127).
+int mathf_double_to_float(double x, float* out);
+// A float missing code widened to double, re-based to the double missing code.
+double mathf_missing_bits(double x);
+// A stored float widened to double, missing codes mapped one to one.
+double mathf_float_to_double(float f);
+int32_t mathf_double_to_long(double x);
+int16_t mathf_double_to_int(double x);
+int8_t mathf_double_to_byte(double x);
+double mathf_long_to_double(int32_t v);
+double mathf_int_to_double(int16_t v);
+double mathf_byte_to_double(int8_t v);

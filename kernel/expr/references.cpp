@@ -1,0 +1,323 @@
+// Compile-time references: stored results, coefficients, c() values,
+// has_eprop(), date and time literals and the tin()/twithin() bounds. Each is
+// resolved when the expression is compiled and enters the code as a literal.
+#include <cstdio>
+#include <cstring>
+
+#include "kernel/data/chars.h"
+#include "kernel/data/dataset.h"
+#include "kernel/estimation/est_services.h"
+#include "kernel/expr/expr_int.h"
+#include "kernel/expr/expr_services.h"
+#include "kernel/interp/convert.h"
+#include "kernel/interp/names.h"
+#include "kernel/interp/nobj.h"
+#include "kernel/interp/rc.h"
+#include "kernel/interp/version.h"
+#include "kernel/matrix/matrix_services.h"
+#include "kernel/system/cvalue.h"
+#include "kernel/system/results_lookup.h"
+
+namespace {
+
+enum { DATE_TEXT_MAX = 78, MACRO_TEXT_BYTES = 244, RC_EQUATION = 303 };
+
+// The text inside "(...)" at [s, e) into out (capacity cap); false when [s, e)
+// does not end with ')' or the text does not fit.
+bool inner_text(const char* s, const char* e, char* out, size_t cap)
+{
+    if (e - s < 2 || *s != '(' || e[-1] != ')') return false;
+    size_t len = (size_t)(e - s - 2);
+    if (len >= cap) return false;
+    memcpy(out, s + 1, len);
+    out[len] = '\0';
+    return true;
+}
+
+bool current_estimates_hold(const char* name)
+{
+    return nobj_find_quiet(name, NK_EST_RESULT) != nullptr;
+}
+
+bool name_chars_only(const char* text)
+{
+    if (!*text) return false;
+    for (const char* p = text; *p; p++) {
+        char c = *p;
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                  c == '_';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+// Emits the comparison of the time variable with a bound: bound <= t (or <)
+// when left, t <= bound (or <) otherwise.
+void emit_bound(double bound, int var, bool left, int strict)
+{
+    int cmp = strict ? OP_LT : OP_LE;
+    if (left) {
+        expr_emit_num_literal(bound);
+        expr_emit_op(OP_NUM_VAR, var, EXPR_T_NUM);
+    } else {
+        expr_emit_op(OP_NUM_VAR, var, EXPR_T_NUM);
+        expr_emit_num_literal(bound);
+    }
+    expr_pop(EXPR_T_NUM);
+    expr_pop(EXPR_T_NUM);
+    expr_emit_op(cmp, -1, EXPR_T_NUM);
+}
+
+// The display format of a variable of the dataset, or null for other data sources.
+const char* var_format(int var)
+{
+    if (g_expr.cells) return nullptr;
+    if (!ds_current || !ds_current->formats || var < 1 || var > ds_current->k) return nullptr;
+    return ds_current->formats[var - 1];
+}
+
+}  // namespace
+
+void expr_coef_ref(const char* s, const char* e, int form)
+{
+    char text[NAME_PART_BYTES];
+    size_t len = (size_t)(e - s);
+    if (len >= sizeof text) expr_raise(RC_SYNTAX);
+    memcpy(text, s, len);
+    text[len] = '\0';
+    int kind = form;  // 1 coefficient, 2 standard error
+    const char* ref = text;
+    if (form == 3) {
+        const char* close = strchr(text + 1, ']');
+        if (!close) expr_raise(RC_SYNTAX);
+        char eq[NAME_PART_BYTES];
+        size_t eqlen = (size_t)(close - text - 1);
+        memcpy(eq, text + 1, eqlen);
+        eq[eqlen] = '\0';
+        int index = res_coef_index(eq);
+        if (index < 0 || index == 32767) {
+            char msg[NAME_PART_BYTES + 32];
+            snprintf(msg, sizeof msg, "equation [%s] not found", eq);
+            expr_error_line(msg);
+            expr_abort(RC_EQUATION);
+        }
+        const char* rest = close + 1;
+        kind = strncmp(rest, "_se[", 4) == 0 ? 2 : 1;
+    } else {
+        // _b[...], _coef[...], _se[...]: the reader takes what stands in the brackets.
+        const char* open = strchr(text, '[');
+        if (!open || text[len - 1] != ']') expr_raise(RC_SYNTAX);
+        text[len - 1] = '\0';
+        ref = open + 1;
+    }
+    double value = 0;
+    int column = 0;
+    if (!g_ec.m.coef_zero) {
+        if (!current_estimates_hold(kind == 2 ? "VCE" : "_b")) expr_raise(RC_NOT_FOUND);
+        int rc = est_coef_value(ref, kind, g_ec.ts, &value, &column);
+        if (rc) expr_abort(rc);
+    } else if (current_estimates_hold("_b")) {
+        double ignored;
+        if (est_coef_value(ref, 1, g_ec.ts, &ignored, &column) != 0) column = 0;
+    }
+    if (kind == 2) {
+        expr_emit_num_literal(value);
+        return;
+    }
+    expr_emit(OP_COEF_MARK);
+    expr_emit(column);
+    expr_emit_num_literal(g_ec.m.coef_zero ? 0.0 : value);
+}
+
+void expr_result_ref(const char* form_name, const char* s, const char* e, int form)
+{
+    char name[NAME_PART_BYTES];
+    if (!inner_text(s, e, name, sizeof name)) expr_raise(RC_SYNTAX);
+    if (form == RES_TYPE_E) {
+        if (strcmp(name, "sample") == 0) {
+            int var = est_sample_flag ? var_find_exact("(e)") : 0;
+            if (var > 0) expr_emit_op(OP_NUM_VAR, var, EXPR_T_NUM);
+            else expr_emit_num_literal(0);
+            return;
+        }
+        const char* internal = mat_e_internal_name(name);
+        if (internal) {
+            if (!g_ec.m.matrix) expr_raise(EXPR_RC_MATRIX_CONTEXT);
+            expr_emit_str_literal(internal);
+            expr_emit_matref();
+            expr_pop(EXPR_T_MAT);
+            expr_emit_op(OP_MAT_FETCH, -1, EXPR_T_MAT);
+            g_ec.target->mat_work = 1;
+            return;
+        }
+    }
+    switch (res_lookup_by_type(form, name)) {
+    case RES_FOUND_SCALAR: expr_emit_num_literal(res_found_as_number()); return;
+    case RES_FOUND_MACRO: {
+        char text[MACRO_TEXT_BYTES];
+        res_found_as_text(text, sizeof text);
+        expr_emit_str_literal(text);
+        return;
+    }
+    case RES_FOUND_MATRIX:
+        if (form != RES_TYPE_S) {
+            int op = form == RES_TYPE_R ? OP_R_MAT : form == RES_TYPE_RETURN ? OP_LEVEL_MAT : OP_E_MAT;
+            expr_emit_op(op, expr_str_literal(name), EXPR_T_MAT);
+            return;
+        }
+        break;
+    default: break;
+    }
+    int rc = name_check(name, 1);
+    if (rc) expr_abort(rc);
+    expr_emit_num_literal(MATHF_MISSING);
+}
+
+void expr_cvalue_ref(const char* s, const char* e)
+{
+    char name[NAME_PART_BYTES];
+    if (!inner_text(s, e, name, sizeof name) || !name_chars_only(name))
+        expr_raise(EXPR_RC_UNKNOWN_FN);
+    double number = 0;
+    char text[CVALUE_TEXT_BYTES] = "";
+    switch (cret_value(name, &number, text)) {
+    case CVALUE_NUMBER: expr_emit_num_literal(number); return;
+    case CVALUE_TEXT:
+        text[EXPR_STR_MAX - 1] = '\0';
+        expr_emit_str_literal(text);
+        return;
+    default: {
+        char msg[NAME_PART_BYTES + 16];
+        snprintf(msg, sizeof msg, "c(%s) undefined", name);
+        expr_error_line(msg);
+        expr_abort(EXPR_RC_UNKNOWN_FN);
+    }
+    }
+}
+
+void expr_has_eprop(const char* s, const char* e)
+{
+    char name[NAME_PART_BYTES];
+    if (!inner_text(s, e, name, sizeof name)) expr_raise(RC_SYNTAX);
+    size_t len = strlen(name);
+    if (len >= 2 && name[0] == '"' && name[len - 1] == '"') {
+        memmove(name, name + 1, len - 2);
+        name[len - 2] = '\0';
+    }
+    if (res_lookup_by_type(RES_TYPE_E, "properties") != RES_FOUND_MACRO) {
+        expr_emit_num_literal(0);
+        return;
+    }
+    char props[MACRO_TEXT_BYTES];
+    res_found_as_text(props, sizeof props);
+    int result = 0;
+    for (char* w = strtok(props, " "); w; w = strtok(nullptr, " ")) {
+        if (strcmp(w, name) != 0) continue;
+        if (strcmp(w, "b") == 0) result = current_estimates_hold("_b");
+        else if (strcmp(w, "V") == 0) result = current_estimates_hold("VCE");
+        else result = 1;
+        break;
+    }
+    expr_emit_num_literal(result);
+}
+
+double expr_parse_date(const char* text, char unit, int t_form)
+{
+    switch (unit) {
+    case 'd':
+        if (t_form || kern_version >= 1000) return date_parse_daily(text, "DMY", MATHF_MISSING);
+        return date_parse_daily(text, "dmy", MATHF_MISSING);
+    case 'h': return date_parse_period(text, 'h', "yh", MATHF_MISSING);
+    case 'm': return date_parse_period(text, 'm', "ym", MATHF_MISSING);
+    case 'q': return date_parse_period(text, 'q', "yq", MATHF_MISSING);
+    case 'w': return date_parse_period(text, 'w', "yw", MATHF_MISSING);
+    case 'y': return date_parse_period(text, 'y', "y", MATHF_MISSING);
+    case 'c':
+    case 'C': {
+        const char* colon = strchr(text, ':');
+        if (!colon) return MATHF_MISSING;
+        bool second = strchr(colon + 1, ':') != nullptr;
+        if (colon == text)
+            return date_parse_clock(text + 1, unit, second ? "ms" : "m", MATHF_MISSING);
+        if (colon - text > 2)
+            return date_parse_clock(text, unit, second ? "DMYhms" : "DMYhm", MATHF_MISSING);
+        return date_parse_clock(text, unit, second ? "hms" : "hm", MATHF_MISSING);
+    }
+    default: {
+        double v;
+        if (str_to_double(text, &v, 0)) return MATHF_MISSING;
+        return v;
+    }
+    }
+}
+
+void expr_date_literal(const char* form, char unit, int t_form, const char* s, const char* e)
+{
+    char text[NAME_PART_BYTES];
+    if (!inner_text(s, e, text, sizeof text)) expr_raise(RC_SYNTAX);
+    text[DATE_TEXT_MAX] = '\0';
+    double v = expr_parse_date(text, unit, t_form);
+    if (v >= MATHF_MISSING) {
+        char msg[NAME_PART_BYTES + 16];
+        snprintf(msg, sizeof msg, "%s(%s) invalid", form, text);
+        expr_error_line(msg);
+        expr_abort(RC_SYNTAX);
+    }
+    expr_emit_num_literal(v);
+}
+
+void expr_tin(const char* s, const char* e, int strict)
+{
+    int value = 0;
+    const char* tvar = char_find("_dta", "_TStvar", &value);
+    if (!tvar || !*tvar) expr_abort(rc_message(6101));
+    char vname[NAME_PART_BYTES];
+    snprintf(vname, sizeof vname, "%s", tvar);
+    int var = expr_var_lookup(vname);
+    if (var > expr_var_count()) expr_abort(rc_variable_not_found(vname));
+    if (expr_var_is_string(var)) expr_raise(EXPR_RC_TYPE);
+
+    char unit = 0;
+    int t_form = 1;
+    const char* fmt = var_format(var);
+    if (fmt) {
+        if (*fmt == '%') fmt++;
+        if (*fmt == '-' || *fmt == '~') fmt++;
+        if (fmt[0] == 't' && fmt[1]) unit = fmt[1];
+        else if (fmt[0] == 'd') {
+            unit = 'd';
+            t_form = 0;
+        }
+    }
+
+    char text[NAME_PART_BYTES];
+    if (!inner_text(s, e, text, sizeof text)) expr_raise(RC_SYNTAX);
+    if (!*text) {
+        expr_emit_num_literal(1);
+        return;
+    }
+    char* comma = strchr(text, ',');
+    if (!comma) expr_raise(RC_SYNTAX);
+    *comma = '\0';
+    const char* left = text;
+    const char* right = comma + 1;
+    if (!*left && !*right) {
+        expr_emit_num_literal(1);
+        return;
+    }
+    if (*left) {
+        double a = expr_parse_date(left, unit, t_form);
+        if (a >= MATHF_MISSING) expr_raise(RC_SYNTAX);
+        emit_bound(a, var, true, strict);
+    }
+    if (*right) {
+        double b = expr_parse_date(right, unit, t_form);
+        if (b >= MATHF_MISSING) expr_raise(RC_SYNTAX);
+        emit_bound(b, var, false, strict);
+    }
+    if (*left && *right) {
+        expr_pop(EXPR_T_NUM);
+        expr_pop(EXPR_T_NUM);
+        expr_emit_op(OP_AND, -1, EXPR_T_NUM);
+    }
+}

@@ -1,0 +1,71 @@
+// Weak stand-ins of the services in expr_services.h until their owners define
+// them. Each gives the owner's "nothing there" answer.
+#include "kernel/expr/expr_services.h"
+
+#include "kernel/data/dataset.h"
+#include "kernel/interp/dispatch.h"
+#include "kernel/interp/rc.h"
+#include "kernel/interp/version.h"
+
+CMD_PENDING compiled_expr* parse_ctx_expr(parse_ctx* ctx, int which)
+{
+    return nullptr;
+}
+
+CMD_PENDING bool parse_ctx_sample(const parse_ctx* ctx, int64_t* first, int64_t* last)
+{
+    return false;
+}
+
+CMD_PENDING void ds_get_num_block(int64_t first, int64_t count, dataset* ds, int var, double* out)
+{
+    for (int64_t i = 0; i < count; i++) out[i] = ds_get_num(first + i, ds, var);
+}
+
+CMD_PENDING int kern_caller_version_value()
+{
+    return kern_version;
+}
+
+
+CMD_PENDING double by_state_value(int which)
+{
+    return 1.0;
+}
+
+// Time-series operators need the settings module's tsset data: refused until then.
+CMD_PENDING int tsop_load_settings()
+{
+    return rc_message(6101);
+}
+
+CMD_PENDING double tsop_expr_value(const char* ops, int var, int64_t obs)
+{
+    return 0x1p1023;
+}
+
+CMD_PENDING double date_parse_daily(const char* text, const char* mask, double topyear)
+{
+    return 0x1p1023;
+}
+
+CMD_PENDING double date_parse_clock(const char* text, char kind, const char* mask, double topyear)
+{
+    return 0x1p1023;
+}
+
+CMD_PENDING double date_parse_period(const char* text, char period, const char* mask,
+                                     double topyear)
+{
+    return 0x1p1023;
+}
+
+CMD_PENDING double cls_ref_number(const char* ref)
+{
+    return 0x1p1023;
+}
+
+CMD_PENDING void cls_ref_string(const char* ref, char* buf)
+{
+    buf[0] = '\0';
+}

@@ -1,0 +1,27 @@
+// Prefix commands (quietly, noisily, capture, varabbrev, novarabbrev, break,
+// nobreak) and the loop-line test. Each prefix runs the rest of its line as
+// a command under a temporary setting and restores the setting afterwards.
+#pragma once
+
+#include <cstdint>
+
+#include "kernel/interp/tokenizer.h"
+
+enum {
+    OUT_LEVEL_ALL = 0,      // output level that shows everything
+    OUT_LEVEL_QUIET = 3,    // `quietly`: errors and echoed commands still show
+    OUT_LEVEL_CAPTURE = 5   // `capture`: nothing shows
+};
+
+// `capture` stores the code of its command in expr_sys_rc (kernel/expr/expr.h),
+// which expressions read as `_rc`.
+struct prefix_state {
+    uint8_t out_base;    // output level `noisily` returns to (saved by execution frames)
+};
+extern prefix_state g_prefix;
+
+// True when the line under ts starts a loop: optional capture (cap), noisily
+// (n) and quietly (q) prefixes, each optionally followed by a colon, then
+// forvalues (forv), foreach or while (wh). ts is left as it was, with no
+// token pending.
+bool cmd_is_loop_line(tok_state* ts);

@@ -1,0 +1,782 @@
+// Logs and the command log: the `log` and `cmdlog` commands.
+//
+// The unnamed log is one static record; a named log's record is the data of a
+// named object of kind 48, which exists exactly while the log is open. Commands
+// work on a copy of a record and write it back. Attaching and detaching are the
+// main output context's operations; the opened, paused, resumed and closed
+// blocks are printed while the log is attached, so a log file begins with its
+// opening block and ends with its closing block.
+#include "kernel/output/logs.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "kernel/interp/dispatch.h"
+#include "kernel/interp/names.h"
+#include "kernel/interp/nobj.h"
+#include "kernel/interp/options.h"
+#include "kernel/interp/rc.h"
+#include "kernel/interp/tokenizer.h"
+#include "kernel/interp/version.h"
+#include "kernel/output/commands.h"
+#include "kernel/output/output.h"
+#include "kernel/system/files.h"
+#include "kernel/system/results.h"
+#include "platform/fs.h"
+
+namespace {
+
+const char UNNAMED[] = "<unnamed>";
+const char ALL[] = "_all";
+const char REFUSED_MSG[] = "qmrk refused log request -- log not opened";
+// The standard separators without '<' and '>', so that "<unnamed>" is one word.
+const char SEP_LOG_NAME[] = " \\\"'`~:;,/?!@|#$%^&*()-+=[]{}";
+
+enum {
+    MODE_NEW = 1, MODE_REPLACE = 2, MODE_APPEND = 3,
+    RULE_LEAD = 1, RULE_TRAIL = 2,
+    RC_LOG_REFUSED = 603, RC_LOG_OPEN = 604, RC_NO_LOG = 606, RC_NO_CMDLOG = 607,
+    VERSION_7 = 700,
+    NAME_ARG_BYTES = 80,       // buffer of the name() argument (longer names are refused)
+    PATH_BYTES = 4096,         // buffer of a file name being built
+    INDICATOR_BYTES = 32       // texts of the pane's indicators
+};
+
+enum sub_op { SUB_OFF, SUB_ON, SUB_CLOSE };
+
+// The command log.
+struct cmdlog_state {
+    int32_t fd;                   // file descriptor; -1 when none is open
+    char file[LOG_FILE_BYTES];    // absolute file name
+    uint8_t on;                   // 1: typed lines are written
+    uint8_t write_ok;             // cleared for good when a write falls short
+};
+
+struct logs_state {
+    log_record unnamed;                          // the unnamed log
+    cmdlog_state cmdlog;                         // the command log
+    char indicator[2][INDICATOR_BYTES];          // log and command-log indicator texts
+    int logtype;                                 // LOGTYPE_TEXT or LOGTYPE_QMRK
+    log_clock_fn clock;                          // time of the opened/closed lines
+};
+
+logs_state make_initial_state()
+{
+    logs_state s{};
+    s.unnamed.handle = -1;
+    snprintf(s.unnamed.name, sizeof s.unnamed.name, "%s", UNNAMED);
+    s.cmdlog.fd = -1;
+    s.logtype = LOGTYPE_QMRK;
+    s.clock = plat_local_time;
+    return s;
+}
+
+logs_state g_logs = make_initial_state();
+
+// ---- records ----
+
+void clear_record(log_record* r)
+{
+    r->handle = -1;
+    r->on = 0;
+    r->type = LOG_TYPE_TEXT;
+    r->file[0] = '\0';
+}
+
+bool is_open(const log_record* r) { return r->handle >= 0; }
+
+const char* type_word(const log_record* r) { return r->type == LOG_TYPE_QMRK ? "qmrk" : "text"; }
+
+log_record* find_named(const char* name)
+{
+    return static_cast<log_record*>(nobj_find_quiet(name, NK_NAMED_LOG));
+}
+
+bool names_unnamed(const char* name) { return !name || !*name || strcmp(name, UNNAMED) == 0; }
+
+// Writes a changed copy back where it came from.
+void store_record(const log_record* copy)
+{
+    if (strcmp(copy->name, UNNAMED) == 0) {
+        g_logs.unnamed = *copy;
+        return;
+    }
+    log_record* obj = find_named(copy->name);
+    if (obj) *obj = *copy;
+}
+
+void set_indicator(int which, const char* text)
+{
+    snprintf(g_logs.indicator[which - 1], INDICATOR_BYTES, "%s", text);
+}
+
+void set_log_indicator(const log_record* r)
+{
+    if (strcmp(r->name, UNNAMED) != 0) return;
+    char text[INDICATOR_BYTES];
+    if (!is_open(r)) text[0] = '\0';
+    else snprintf(text, sizeof text, "log %s (%s)", r->on ? "on" : "off", type_word(r));
+    set_indicator(LOG_IND_LOG, text);
+}
+
+// ---- printing ----
+
+void print_error_line(const char* a, const char* b, const char* c)
+{
+    out_msg_class = OUT_ERROR;
+    out_ensure_qmrk();
+    out_print_text(a);
+    if (b) out_print_text(b);
+    if (c) out_print_text(c);
+    out_newline();
+}
+
+void label(const char* text)
+{
+    out_msg_class = OUT_TEXT;
+    out_print_text(text);
+}
+
+void value(const char* text)
+{
+    out_msg_class = OUT_RESULT;
+    out_print_text(text);
+}
+
+void end_line()
+{
+    out_newline();
+    out_msg_class = OUT_TEXT;
+}
+
+// "16 Dec  2024, 20:45:01": the day right-aligned in two columns, the month's
+// English abbreviation, the year right-aligned in five columns, then the time.
+void date_time_text(char* out, size_t size)
+{
+    int hour = 0, minute = 0, second = 0, month = 1, day = 1, year = 1960;
+    g_logs.clock(&hour, &minute, &second, &month, &day, &year);
+    char date[32];
+    date_format_stamp(day, month, year, date);
+    snprintf(out, size, "%s, %02d:%02d:%02d", date, hour, minute, second);
+}
+
+// The status block of a log; word null for a query (no rules, on/off shown).
+void log_status(const log_record* r, const char* word, int rules)
+{
+    if (out_threshold >= OUT_ERROR) return;
+    out_msg_class = OUT_TEXT;
+    if (rules & RULE_LEAD) out_print_qmrk("{.-}\n");
+    label("      name:  ");
+    value(r->name);
+    end_line();
+    label("       log:  ");
+    value(r->file);
+    if (!word) {
+        label(", ");
+        value(r->on ? "on" : "off");
+    }
+    end_line();
+    label("  log type:  ");
+    value(type_word(r));
+    end_line();
+    if (word) {
+        char head[32], when[64];
+        snprintf(head, sizeof head, "%7s on:  ", word);
+        date_time_text(when, sizeof when);
+        label(head);
+        value(when);
+        end_line();
+    }
+    if (rules & RULE_TRAIL) {
+        out_msg_class = OUT_TEXT;
+        out_print_qmrk("{txt}{.-}\n");
+    }
+}
+
+void cmdlog_note(const char* word)
+{
+    out_msg_class = OUT_TEXT;
+    out_print_text("(cmdlog ");
+    out_print_text(g_logs.cmdlog.file);
+    out_print_text(" ");
+    out_print_text(word);
+    out_print_text(")");
+    out_newline();
+}
+
+void print_closed()
+{
+    out_msg_class = OUT_TEXT;
+    out_print_text("(closed)");
+    out_newline();
+}
+
+// ---- results ----
+
+void post_macro(const char* base, int k, const char* text)
+{
+    char name[40];
+    if (k > 0) snprintf(name, sizeof name, "%s%d", base, k);
+    else snprintf(name, sizeof name, "%s", base);
+    res_set_r_macro(name, text, RES_VISIBLE);
+}
+
+void log_post_results(const log_record* r, int k, bool is_cmdlog)
+{
+    if (!is_open(r)) return;
+    post_macro("filename", k, r->file);
+    post_macro("status", k, r->on ? "on" : "off");
+    post_macro("type", k, is_cmdlog ? "text" : type_word(r));
+    if (!is_cmdlog) post_macro("name", k, r->name);
+}
+
+// The command log seen as a record, for posting its results.
+log_record cmdlog_as_record()
+{
+    log_record r{};
+    r.handle = g_logs.cmdlog.fd;
+    r.on = g_logs.cmdlog.on;
+    r.type = LOG_TYPE_TEXT;
+    snprintf(r.file, sizeof r.file, "%s", g_logs.cmdlog.file);
+    return r;
+}
+
+// ---- files ----
+
+// Adds ext when the last component of the name has no extension.
+std::string add_extension(const char* name, const char* ext)
+{
+    std::string s = name;
+    size_t slash = s.rfind('/');
+    size_t base = slash == std::string::npos ? 0 : slash + 1;
+    if (s.find('.', base) == std::string::npos) s += ext;
+    return s;
+}
+
+// The name made absolute from the current directory ("~/" is the home directory).
+bool make_absolute(const std::string& name, char* out, size_t size)
+{
+    std::string s;
+    if (!name.empty() && name[0] == '/') {
+        s = name;
+    } else if (name.size() >= 2 && name[0] == '~' && name[1] == '/') {
+        s = plat_home_dir() + name.substr(1);
+    } else {
+        std::string rel = name;
+        while (rel.size() > 2 && rel.compare(0, 2, "./") == 0) rel.erase(0, 2);
+        s = plat_getcwd();
+        if (s.empty() || s.back() != '/') s += '/';
+        s += rel;
+    }
+    if (s.size() >= size) return false;
+    memcpy(out, s.c_str(), s.size() + 1);
+    return true;
+}
+
+// Opens a log or command-log file in the mode: the descriptor, or minus the
+// return code after the file layer's message.
+int open_file(const char* abs, int mode)
+{
+    int flags = fo_write;
+    if (mode == MODE_REPLACE) flags |= fo_replace;
+    else if (mode == MODE_APPEND) flags |= fo_append;
+    return file_open(abs, flags);
+}
+
+out_log_list* list_of(int type)
+{
+    if (!out_main_ctx) return nullptr;
+    return type == LOG_TYPE_QMRK ? &out_main_ctx->qmrk_logs : &out_main_ctx->text_logs;
+}
+
+// Attaches (on) or detaches a log's file on the main context; nonzero on failure.
+int attach(const log_record* r, bool on)
+{
+    int op = on ? 1 : 2;
+    if (r->type == LOG_TYPE_QMRK) return log_qmrk_start(r->handle, op);
+    return log_text_start(out_main_ctx, op, r->handle);
+}
+
+void flush_main()
+{
+    if (out_main_ctx) out_ctx_flush(out_main_ctx);
+}
+
+// ---- the logs' operations ----
+
+// Pauses or resumes a log; 603 after the message when the context refuses it.
+int log_set_on(log_record* r, bool on)
+{
+    flush_main();
+    if (!on) {
+        attach(r, false);
+        r->on = 0;
+        return 0;
+    }
+    if (attach(r, true)) {
+        print_error_line(REFUSED_MSG, nullptr, nullptr);
+        return RC_LOG_REFUSED;
+    }
+    r->on = 1;
+    return 0;
+}
+
+// Prints the closing block, detaches the log and closes its file; a named log's
+// object is freed.
+void log_close(log_record* r)
+{
+    log_status(r, "closed", RULE_TRAIL);
+    flush_main();
+    if (r->on) attach(r, false);
+    file_close(r->handle);
+    bool unnamed = strcmp(r->name, UNNAMED) == 0;
+    clear_record(r);
+    if (unnamed) {
+        g_logs.unnamed = *r;
+        set_log_indicator(r);
+    } else {
+        nobj_free(find_named(r->name));
+    }
+}
+
+// Forgets a log without printing: detaches it (without writing the buffer out)
+// and closes its file.
+void drop_quietly(log_record* r)
+{
+    if (r->on) {
+        if (r->type == LOG_TYPE_QMRK) log_qmrk_start(r->handle, 3);
+        else log_text_start(out_main_ctx, 3, r->handle);
+    }
+    file_close(r->handle);
+    clear_record(r);
+}
+
+int log_open(const char* file, log_record* r, int mode, int type, bool type_given, bool retvals)
+{
+    bool unnamed = strcmp(r->name, UNNAMED) == 0;
+    if (unnamed ? is_open(&g_logs.unnamed) : find_named(r->name) != nullptr)
+        return rc_message(RC_LOG_OPEN);
+    char abs[LOG_FILE_BYTES];
+    if (!make_absolute(file, abs, sizeof abs)) return file_msg_rc(file, 603);
+    if (!type_given) {
+        const char* dot = strrchr(abs, '.');
+        std::string ext = dot ? dot : "";
+        for (char& c : ext) c = (char)(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        if (ext == ".log") type = LOG_TYPE_TEXT;
+        else if (ext == ".qmrk") type = LOG_TYPE_QMRK;
+    }
+    // A sixth log of a type is refused before its file is created or emptied.
+    out_log_list* list = list_of(type);
+    if (!list || list->count >= OUT_MAX_LOGS) {
+        print_error_line(REFUSED_MSG, nullptr, nullptr);
+        return RC_LOG_REFUSED;
+    }
+    int fd = open_file(abs, mode);
+    if (fd < 0) return -fd;
+
+    r->handle = fd;
+    r->type = (uint8_t)type;
+    r->on = 1;
+    snprintf(r->file, sizeof r->file, "%s", abs);
+    if (!unnamed && !nobj_create_copy_untagged(r->name, NK_NAMED_LOG, 0, sizeof *r, r)) {
+        file_close(fd);
+        clear_record(r);
+        return RC_NO_MEMORY;
+    }
+    out_log_failed_hook = log_file_failed;
+    flush_main();
+    if (attach(r, true)) {
+        file_close(fd);
+        if (mode == MODE_NEW) file_erase(abs);
+        if (!unnamed) nobj_free(find_named(r->name));
+        clear_record(r);
+        print_error_line(REFUSED_MSG, nullptr, nullptr);
+        return RC_LOG_REFUSED;
+    }
+    if (unnamed) {
+        g_logs.unnamed = *r;
+        set_log_indicator(r);
+    }
+    log_status(r, "opened", RULE_LEAD);
+    if (retvals) log_post_results(r, 0, false);
+    return 0;
+}
+
+// ---- the command log's operations ----
+
+void cmdlog_forget()
+{
+    g_logs.cmdlog.fd = -1;
+    g_logs.cmdlog.on = 0;
+    g_logs.cmdlog.write_ok = 0;
+    set_indicator(LOG_IND_CMDLOG, "");
+}
+
+int cmdlog_open(const char* file, int mode, bool retvals)
+{
+    std::string name = add_extension(file, ".txt");
+    if (g_logs.cmdlog.fd >= 0) return rc_message(RC_LOG_OPEN);
+    char abs[LOG_FILE_BYTES];
+    if (!make_absolute(name, abs, sizeof abs)) return file_msg_rc(name.c_str(), 603);
+    int fd = open_file(abs, mode);
+    if (fd < 0) return -fd;
+    cmdlog_state& c = g_logs.cmdlog;
+    c.fd = fd;
+    snprintf(c.file, sizeof c.file, "%s", abs);
+    c.on = 1;
+    c.write_ok = 1;
+    set_indicator(LOG_IND_CMDLOG, "cmdlog on");
+    cmdlog_note("opened");
+    if (retvals) {
+        log_record r = cmdlog_as_record();
+        log_post_results(&r, 0, true);
+    }
+    return 0;
+}
+
+int cmdlog_subcommand(sub_op op)
+{
+    cmdlog_state& c = g_logs.cmdlog;
+    if (c.fd < 0) return rc_message(RC_NO_CMDLOG);
+    switch (op) {
+    case SUB_OFF:
+        if (c.on) {
+            cmdlog_note("paused");
+            c.on = 0;
+            set_indicator(LOG_IND_CMDLOG, "cmdlog off");
+        } else {
+            out_msg_class = OUT_TEXT;
+            out_print_qmrk("{txt}(cmdlog already off)\n");
+        }
+        break;
+    case SUB_ON:
+        if (!c.on) {
+            c.on = 1;
+            set_indicator(LOG_IND_CMDLOG, "cmdlog on");
+            cmdlog_note("resumed");
+        } else {
+            out_msg_class = OUT_TEXT;
+            out_print_qmrk("{txt}(cmdlog already on)\n");
+        }
+        break;
+    case SUB_CLOSE:
+        cmdlog_note("closed");
+        file_close(c.fd);
+        cmdlog_forget();
+        break;
+    }
+    log_record r = cmdlog_as_record();
+    log_post_results(&r, 0, true);
+    return out_break_rc;
+}
+
+int cmdlog_query()
+{
+    const cmdlog_state& c = g_logs.cmdlog;
+    if (c.fd < 0) {
+        print_closed();
+        return out_break_rc;
+    }
+    label("    cmdlog:  ");
+    value(c.file);
+    value(", ");
+    value(c.on ? "on" : "off");
+    end_line();
+    return out_break_rc;
+}
+
+// ---- command parsing ----
+
+// Reads the optional log name and checks that nothing follows; 0 or 198.
+int read_name(char* name, size_t size)
+{
+    snprintf(name, size, "%s", tok_next(&g_tok, SEP_LOG_NAME));
+    if (name[0] == '"') memmove(name, name + 1, strlen(name));
+    if (tok_next(&g_tok, TOK_SEP_CMD)[0] != '\0') return rc_message(RC_SYNTAX);
+    return 0;
+}
+
+int report_not_found(const char* name)
+{
+    print_error_line("log ", name, " not found");
+    return RC_NOT_FOUND;
+}
+
+int log_query(const char* name)
+{
+    if (strcmp(name, ALL) == 0) {
+        int k = 0;
+        if (is_open(&g_logs.unnamed)) {
+            log_status(&g_logs.unnamed, nullptr, 0);
+            log_post_results(&g_logs.unnamed, ++k, false);
+        } else {
+            print_closed();
+        }
+        char nm[NOBJ_NAME_MAX + 1];
+        for (void* obj = nobj_next(nullptr, nm, NK_NAMED_LOG, nullptr); obj;
+             obj = nobj_next(obj, nm, NK_NAMED_LOG, nullptr)) {
+            log_record r = *static_cast<log_record*>(obj);
+            if (k > 0) out_newline();
+            log_status(&r, nullptr, 0);
+            log_post_results(&r, ++k, false);
+        }
+        if (k > 0) res_set_r_scalar(k, "numlogs", RES_VISIBLE);
+        return out_break_rc;
+    }
+    log_record r;
+    if (names_unnamed(name)) {
+        r = g_logs.unnamed;
+    } else {
+        log_record* obj = find_named(name);
+        if (!obj) return report_not_found(name);
+        r = *obj;
+    }
+    if (!is_open(&r)) {
+        print_closed();
+        return out_break_rc;
+    }
+    log_status(&r, nullptr, 0);
+    log_post_results(&r, 0, false);
+    return out_break_rc;
+}
+
+int log_close_all()
+{
+    if (is_open(&g_logs.unnamed)) {
+        log_record r = g_logs.unnamed;
+        log_close(&r);
+    }
+    while (log_record* obj = static_cast<log_record*>(
+               nobj_next(nullptr, nullptr, NK_NAMED_LOG, nullptr))) {
+        log_record r = *obj;
+        log_close(&r);
+    }
+    return out_break_rc;
+}
+
+int log_subcommand(bool is_cmdlog, sub_op op)
+{
+    char name[TOK_MAX + 1];
+    int rc = read_name(name, sizeof name);
+    if (rc) return rc;
+    if (is_cmdlog) {
+        if (name[0]) return rc_message(RC_SYNTAX);
+        return cmdlog_subcommand(op);
+    }
+    // Old versions let `log off/on/close` reach the command log when it is the only one.
+    if (kern_version < VERSION_7 && !name[0] && !is_open(&g_logs.unnamed) && g_logs.cmdlog.fd >= 0)
+        return cmdlog_subcommand(op);
+    if (op == SUB_CLOSE && strcmp(name, ALL) == 0) return log_close_all();
+
+    log_record r;
+    if (names_unnamed(name)) {
+        r = g_logs.unnamed;
+    } else {
+        log_record* obj = find_named(name);
+        if (!obj) return report_not_found(name);
+        r = *obj;
+    }
+    if (!is_open(&r)) return rc_message(RC_NO_LOG);
+    switch (op) {
+    case SUB_OFF:
+        if (r.on) {
+            log_status(&r, "paused", RULE_TRAIL);
+            log_set_on(&r, false);
+        } else {
+            out_msg_class = OUT_TEXT;
+            out_print_qmrk("{txt}(log already off)\n");
+        }
+        break;
+    case SUB_ON:
+        if (!r.on) {
+            rc = log_set_on(&r, true);
+            if (rc) return rc;
+            log_status(&r, "resumed", RULE_LEAD);
+        } else {
+            out_msg_class = OUT_TEXT;
+            out_print_qmrk("{txt}(log already on)\n");
+        }
+        break;
+    case SUB_CLOSE:
+        log_close(&r);
+        return out_break_rc;
+    }
+    store_record(&r);
+    set_log_indicator(&r);
+    log_post_results(&r, 0, false);
+    return out_break_rc;
+}
+
+int log_using(bool is_cmdlog)
+{
+    char file[TOK_ARG_BYTES];
+    int rc = tok_next_arg(&g_tok, file);
+    if (rc) return rc_message(rc);
+    rc = parse_options_only(&g_parse, &g_tok, g_tok.pos);
+    if (rc) return rc;
+    bool retvals = parse_opt_flag(&g_tok, &g_parse, "retvals", 7, 1) != 0;
+    if (retvals) res_clear_r();
+    bool replace = parse_opt_flag(&g_tok, &g_parse, "replace", 7, 0) == 1;
+    bool append = parse_opt_flag(&g_tok, &g_parse, "append", 6, 0) == 1;
+    int mode = replace ? MODE_REPLACE : append ? MODE_APPEND : MODE_NEW;
+    if (!is_cmdlog && kern_version < VERSION_7 &&
+        parse_opt_flag(&g_tok, &g_parse, "proc", 1, 1) == 0)
+        is_cmdlog = true;
+    out_msg_class = OUT_TEXT;
+
+    if (is_cmdlog) {
+        rc = parse_opts_unused(&g_tok, &g_parse);
+        if (rc) return rc;
+        return cmdlog_open(file, mode, retvals);
+    }
+
+    int qmrk = parse_opt_flag(&g_tok, &g_parse, "qmrk", 1, -1);
+    int text = parse_opt_flag(&g_tok, &g_parse, "text", 1, -1);
+    int type = g_logs.logtype == LOGTYPE_TEXT ? LOG_TYPE_TEXT : LOG_TYPE_QMRK;
+    bool type_given = true;
+    if (qmrk == 1 || text == 0) type = LOG_TYPE_QMRK;
+    else if (text == 1 || qmrk == 0) type = LOG_TYPE_TEXT;
+    else type_given = false;
+
+    log_record r{};
+    clear_record(&r);
+    snprintf(r.name, sizeof r.name, "%s", UNNAMED);
+    char name[NAME_ARG_BYTES];
+    if (!parse_opt_text(4, "name", &g_tok, &g_parse, name, sizeof name, 1)) return RC_NO_MEMORY;
+    int found = parse_opt_last;
+    if (found && (g_parse.opt_marks[found - 1] & OPT_TAKEN)) {
+        rc = name_check(name, 1);
+        if (rc) return rc;
+        memcpy(r.name, name, strlen(name) + 1);  // a valid name fits
+    }
+    rc = parse_opts_unused(&g_tok, &g_parse);
+    if (rc) return rc;
+    std::string with_ext = add_extension(file, type == LOG_TYPE_QMRK ? ".qmrk" : ".log");
+    return log_open(with_ext.c_str(), &r, mode, type, type_given, retvals);
+}
+
+}  // namespace
+
+// ---- exported ----
+
+int log_cmd_log(int arg)
+{
+    bool is_cmdlog = arg == 1;
+    char word[TOK_MAX + 1];
+    snprintf(word, sizeof word, "%s", tok_next(&g_tok, TOK_SEP_CMD));
+    if (strcmp(word, "using") == 0) return log_using(is_cmdlog);
+    res_clear_r();
+    if (word[0] == '\0') return is_cmdlog ? cmdlog_query() : log_query("");
+    if (strcmp(word, "query") == 0) {
+        char name[TOK_MAX + 1];
+        int rc = read_name(name, sizeof name);
+        if (rc) return rc;
+        if (is_cmdlog) return name[0] ? rc_message(RC_SYNTAX) : cmdlog_query();
+        return log_query(name);
+    }
+    if (cmd_abbrev_match(word, "off", 2)) return log_subcommand(is_cmdlog, SUB_OFF);
+    if (cmd_abbrev_match(word, "on", 2)) return log_subcommand(is_cmdlog, SUB_ON);
+    if (cmd_abbrev_match(word, "close", 1)) return log_subcommand(is_cmdlog, SUB_CLOSE);
+    if (!is_cmdlog) {
+        // File translation arrives with the translators.
+        static const struct { const char* name; int min; } translations[] = {
+            {"translate", 2}, {"texman", 6}, {"html", 4}, {"webhtml", 7}};
+        for (const auto& t : translations)
+            if (cmd_abbrev_match(word, t.name, t.min)) {
+                std::string what = std::string("log ") + t.name;
+                return cmd_not_built(what.c_str());
+            }
+    }
+    print_error_line(word[0] == '"' ? word + 1 : word, " invalid", nullptr);
+    return RC_SYNTAX;
+}
+
+int log_cmdlog_write(const char* line)
+{
+    cmdlog_state& c = g_logs.cmdlog;
+    if (c.fd < 0 || !c.on || !c.write_ok || !line) return 0;
+    if (out_msg_class < out_threshold) return 0;
+    const char* p = line;
+    while (*p == ' ') p++;
+    if (strncmp(p, "cmdlog", 6) == 0 && (p[6] == ' ' || p[6] == '\0')) return 0;
+    std::string bytes = std::string(line) + "\r\n";
+    long n = file_write_chunked(c.fd, bytes.data(), (long)bytes.size());
+    if (n == (long)bytes.size()) return 0;
+    // Never lose the command log silently: say so once and close it.
+    c.write_ok = 0;
+    uint8_t saved = out_msg_class;
+    print_error_line("file ", c.file, " could not be written to; the cmdlog has been closed");
+    out_msg_class = saved;
+    file_close(c.fd);
+    cmdlog_forget();
+    return 1;
+}
+
+void log_file_failed(int fd, int qmrk)
+{
+    if (fd < 0) return;
+    uint8_t type = qmrk ? LOG_TYPE_QMRK : LOG_TYPE_TEXT;
+    if (is_open(&g_logs.unnamed) && g_logs.unnamed.handle == fd && g_logs.unnamed.type == type) {
+        file_close(fd);
+        clear_record(&g_logs.unnamed);
+        set_log_indicator(&g_logs.unnamed);
+        return;
+    }
+    char nm[NOBJ_NAME_MAX + 1];
+    for (void* obj = nobj_next(nullptr, nm, NK_NAMED_LOG, nullptr); obj;
+         obj = nobj_next(obj, nm, NK_NAMED_LOG, nullptr)) {
+        log_record* r = static_cast<log_record*>(obj);
+        if (r->handle != fd || r->type != type) continue;
+        file_close(fd);
+        nobj_free(obj);
+        return;
+    }
+}
+
+const char* log_indicator_text(int which)
+{
+    if (which != LOG_IND_LOG && which != LOG_IND_CMDLOG) return "";
+    return g_logs.indicator[which - 1];
+}
+
+void log_set_logtype(int value)
+{
+    if (value == LOGTYPE_TEXT || value == LOGTYPE_QMRK) g_logs.logtype = value;
+}
+
+int log_logtype()
+{
+    return g_logs.logtype;
+}
+
+int log_macro_fn_value(const char* args, char* out, int size)
+{
+    if (size > 0) out[0] = '\0';
+    tok_state t;
+    tok_begin(&t, args ? args : "");
+    const char* word = tok_next(&t, TOK_SEP_CMD);
+    if (strcmp(word, "query") != 0 || tok_next(&t, TOK_SEP_CMD)[0] != '\0')
+        return rc_message(RC_SYNTAX);
+    if (is_open(&g_logs.unnamed) && size > 0)
+        snprintf(out, (size_t)size, "%s", g_logs.unnamed.file);
+    return 0;
+}
+
+void log_set_clock(log_clock_fn fn)
+{
+    g_logs.clock = fn ? fn : plat_local_time;
+}
+
+void log_close_all_quietly()
+{
+    if (is_open(&g_logs.unnamed)) drop_quietly(&g_logs.unnamed);
+    set_log_indicator(&g_logs.unnamed);
+    while (log_record* obj = static_cast<log_record*>(
+               nobj_next(nullptr, nullptr, NK_NAMED_LOG, nullptr))) {
+        drop_quietly(obj);
+        nobj_free(obj);
+    }
+    if (g_logs.cmdlog.fd >= 0) file_close(g_logs.cmdlog.fd);
+    cmdlog_forget();
+}

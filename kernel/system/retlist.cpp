@@ -1,0 +1,484 @@
+// The `return` and `sreturn` commands, the listings of r(), e() and s()
+// (`return list` and friends), and the names lists of the extended macro
+// functions.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gui/shell/bridge.h"
+#include "kernel/data/dataset.h"
+#include "kernel/expr/expr.h"
+#include "kernel/interp/commands.h"
+#include "kernel/interp/dispatch.h"
+#include "kernel/interp/macro.h"
+#include "kernel/interp/names.h"
+#include "kernel/interp/nobj.h"
+#include "kernel/interp/programs.h"
+#include "kernel/interp/rc.h"
+#include "kernel/interp/scratch.h"
+#include "kernel/interp/tokenizer.h"
+#include "kernel/interp/version.h"
+#include "kernel/matrix/matrix.h"
+#include "kernel/output/output.h"
+#include "kernel/system/commands.h"
+#include "kernel/system/results.h"
+#include "kernel/system/settings.h"
+
+enum {
+    PROG_CLASS_R = 1, PROG_CLASS_S = 2,
+    RC_NOT_RCLASS = 151, RC_NOT_SCLASS = 153, RC_NO_ACTION = 9999,
+    LABEL_SHORT_MAX = 17,    // names up to this length fit the label's line
+    LABEL_COLUMN = 23,       // columns before the separator
+    MACRO_WIDTH_LESS = 29,   // the macro text's width is linesize less this
+    MACRO_WIDTH_MIN = 10, MACRO_WIDTH_MAX = 246,
+    NAMES_CNS_VERSION = 1100 // e(Cns) is named from version 11 on
+};
+
+// What one listed class is made of.
+struct class_kinds {
+    char letter;      // r, e or s
+    int scalar_kind;  // scalar objects (-1: none)
+    int macro_kind;   // macro objects
+    int matrix_kind;  // matrix objects (-1: none)
+    const res_scalar_table* table;  // the fixed scalar table, or null
+};
+
+static class_kinds kinds_of(int result_class)
+{
+    switch (result_class) {
+    case RES_TYPE_E: return {'e', NK_E_SCALAR, NK_E_MACRO, NK_E_MATRIX, &e_scalar_table};
+    case RES_TYPE_S: return {'s', -1, NK_S_MACRO, -1, nullptr};
+    default: break;
+    }
+    const res_scalar_table* t = (r_state_flags & RES_R_TABLE_IN_USE) ? &r_scalar_table : nullptr;
+    return {'r', NK_R_SCALAR, NK_R_MACRO, NK_R_MATRIX, t};
+}
+
+static int lookup_in(int result_class, const char* name)
+{
+    switch (result_class) {
+    case RES_TYPE_E: return res_lookup_e(name);
+    case RES_TYPE_S: return res_lookup_s(name);
+    default: return res_lookup_r(name);
+    }
+}
+
+// True when the estimation-sample marker "(e)" is a variable of the data.
+static bool esample_exists()
+{
+    dataset* ds = ds_current;
+    if (!ds) return false;
+    for (int v = 0; v < ds->k; v++)
+        if (strcmp(ds->names[v], "(e)") == 0) return true;
+    return false;
+}
+
+static bool has_functions()
+{
+    return est_kind_code != 0 && esample_exists();
+}
+
+static int print_in(uint8_t cls, const char* text)
+{
+    out_msg_class = cls;
+    return out_print_text(text);
+}
+
+// ---- labels and values ----
+
+void res_list_label(char letter, const char* name, const char* sep)
+{
+    out_msg_class = OUT_TEXT;
+    int len = (int)strlen(name);
+    if (len <= LABEL_SHORT_MAX) {
+        out_print_repeat(LABEL_SHORT_MAX + 2 - len, ' ');
+        out_printf("%c(%s) %s ", letter, name, sep);
+        return;
+    }
+    out_printf("  %c(%.*s\n", letter, LABEL_SHORT_MAX, name);
+    out_printf("    %s)", name + LABEL_SHORT_MAX);
+    int used = 4 + (len - LABEL_SHORT_MAX) + 1;
+    if (used < LABEL_COLUMN) out_print_repeat(LABEL_COLUMN - used, ' ');
+    out_printf("%s ", sep);
+}
+
+static int print_number(double v)
+{
+    char num[48];
+    res_number_text(v, num);
+    print_in(OUT_RESULT, num);
+    return out_newline();
+}
+
+static int print_macro_value(const char* text)
+{
+    int w = g_set.linesize - MACRO_WIDTH_LESS;
+    w = std::clamp(w, (int)MACRO_WIDTH_MIN, (int)MACRO_WIDTH_MAX);
+    print_in(OUT_TEXT, "\"");
+    int len = (int)strlen(text);
+    out_msg_class = OUT_RESULT;
+    if (len <= w) {
+        out_print_text(text);
+        print_in(OUT_TEXT, "\"");
+    } else {
+        std::string head(text, (size_t)(w - 1));
+        out_print_text(head.c_str());
+        print_in(OUT_TEXT, "..\"");
+    }
+    return out_newline();
+}
+
+// ---- listing by name ----
+
+static std::string display_name(char letter, const char* name)
+{
+    return std::string(1, letter) + "(" + name + ")";
+}
+
+static int list_by_name(int result_class, char letter, const std::vector<std::string>& names)
+{
+    for (const std::string& n : names) {
+        int rc = name_check(n.c_str(), 1);
+        if (rc) return rc;
+        if (lookup_in(result_class, n.c_str()) == RES_FOUND_NONE)
+            return rc_not_found(display_name(letter, n.c_str()).c_str());
+    }
+    for (const std::string& n : names) {
+        if (out_break_rc) return out_break_rc;
+        int found = lookup_in(result_class, n.c_str());
+        std::string shown = display_name(letter, n.c_str());
+        int pad = 9 - (int)n.size();
+        out_msg_class = OUT_TEXT;
+        if (found == RES_FOUND_MATRIX) {
+            out_printf("matrix %s\n", shown.c_str());
+        } else if (found == RES_FOUND_SCALAR) {
+            out_printf("scalar %s", shown.c_str());
+            if (pad > 0) out_print_repeat(pad, ' ');
+            out_print_text("=  ");
+            print_number(res_found_as_number());
+        } else {
+            out_printf("local %s", shown.c_str());
+            if (pad > 0) out_print_repeat(pad, ' ');
+            out_print_text(": \"");
+            print_in(OUT_RESULT, (const char*)res_found.obj);
+            print_in(OUT_TEXT, "\"\n");
+        }
+    }
+    return out_break_rc;
+}
+
+// ---- listing by category ----
+
+// One category present in a listed class.
+struct category_group {
+    int category;       // the category
+    bool scalars;       // the class has scalars of the category
+    bool macros;        // ... macros
+    bool matrices;      // ... matrices
+    bool functions;     // ... functions (e(sample))
+};
+
+static category_group& group_of(std::vector<category_group>& groups, int category)
+{
+    for (category_group& g : groups)
+        if (g.category == category) return g;
+    groups.push_back(category_group{category, false, false, false, false});
+    return groups.back();
+}
+
+static std::vector<category_group> collect_groups(int result_class, const class_kinds& ck)
+{
+    std::vector<category_group> groups;
+    if (result_class == RES_TYPE_S) {
+        if (nobj_next(nullptr, nullptr, NK_S_MACRO, nullptr)) group_of(groups, RES_VISIBLE).macros = true;
+        return groups;
+    }
+    if (ck.table)
+        for (int i = 0; i < ck.table->count; i++) group_of(groups, ck.table->category[i]).scalars = true;
+    for (void* o = nobj_next(nullptr, nullptr, ck.scalar_kind, nullptr); o;
+         o = nobj_next(o, nullptr, ck.scalar_kind, nullptr))
+        group_of(groups, nobj_head(o)->tag2).scalars = true;
+    for (void* o = nobj_next(nullptr, nullptr, ck.macro_kind, nullptr); o;
+         o = nobj_next(o, nullptr, ck.macro_kind, nullptr))
+        group_of(groups, nobj_head(o)->tag2).macros = true;
+    for (void* o = nobj_next(nullptr, nullptr, ck.matrix_kind, nullptr); o;
+         o = nobj_next(o, nullptr, ck.matrix_kind, nullptr))
+        group_of(groups, nobj_head(o)->tag2).matrices = true;
+    if (result_class == RES_TYPE_E) {
+        if (mat_est_find('b') || mat_est_find('V') || mat_est_find('C'))
+            group_of(groups, RES_VISIBLE).matrices = true;
+        if (has_functions()) group_of(groups, RES_VISIBLE).functions = true;
+    }
+    std::sort(groups.begin(), groups.end(),
+              [](const category_group& a, const category_group& b) { return a.category < b.category; });
+    return groups;
+}
+
+static void print_title(int category)
+{
+    char title[160];
+    char ver[16];
+    switch (category) {
+    case RES_VISIBLE: return;
+    case RES_HIDDEN:
+        snprintf(title, sizeof title, "{title:Hidden; names and contents could change in future versions of Orvex}");
+        break;
+    case RES_HISTORICAL:
+        snprintf(title, sizeof title, "{title:Historical; may exist only under version control}");
+        break;
+    default:
+        if (category >= 100 && category <= 9999)
+            snprintf(title, sizeof title,
+                     "{title:Historical; used before Orvex %s, may exist only under version control}",
+                     res_category_text(category, ver));
+        else
+            snprintf(title, sizeof title, "{title:Category %d}", category);
+        break;
+    }
+    out_msg_class = OUT_RESULT;
+    out_newline();
+    out_print_qmrk(title);
+    out_newline();
+}
+
+static int print_group(int result_class, const class_kinds& ck, const category_group& g)
+{
+    print_title(g.category);
+    if (g.scalars) {
+        out_newline();
+        print_in(OUT_TEXT, "scalars:\n");
+        if (ck.table) {
+            for (int i = 0; i < ck.table->count; i++) {
+                if (ck.table->category[i] != g.category) continue;
+                res_list_label(ck.letter, ck.table->name[i], "=");
+                out_print_text(" ");
+                print_number(ck.table->value[i]);
+            }
+        }
+        char name[NOBJ_NAME_MAX + 1];
+        for (void* o = nobj_next(nullptr, name, ck.scalar_kind, nullptr); o;
+             o = nobj_next(o, name, ck.scalar_kind, nullptr)) {
+            if (nobj_head(o)->tag2 != g.category) continue;
+            double v;
+            memcpy(&v, o, sizeof v);
+            res_list_label(ck.letter, name, "=");
+            out_print_text(" ");
+            print_number(v);
+        }
+        if (out_break_rc) return out_break_rc;
+    }
+    if (g.macros) {
+        out_newline();
+        print_in(OUT_TEXT, "macros:\n");
+        char name[NOBJ_NAME_MAX + 1];
+        for (void* o = nobj_next(nullptr, name, ck.macro_kind, nullptr); o;
+             o = nobj_next(o, name, ck.macro_kind, nullptr)) {
+            if (nobj_head(o)->tag2 == g.category) {
+                res_list_label(ck.letter, name, ":");
+                print_macro_value((const char*)o);
+            }
+            if (++gui_poll_step >= g_set.pollrate) gui_poll();
+            if (out_break_rc) return out_break_rc;
+        }
+    }
+    if (g.matrices) {
+        int rc = mat_list_results(ck.matrix_kind, g.category);
+        if (rc) return rc;
+    }
+    if (g.functions && result_class == RES_TYPE_E && g.category == RES_VISIBLE) {
+        out_newline();
+        print_in(OUT_TEXT, "functions:\n");
+        res_list_label(ck.letter, "sample", " ");
+        out_newline();
+    }
+    return out_break_rc;
+}
+
+// Reads what follows `list` and lists: 0 or a return code.
+static int list_class(int result_class)
+{
+    class_kinds ck = kinds_of(result_class);
+    std::string word = tok_next(&g_tok, TOK_SEP_CMD);
+    bool all = false;
+    if (word == "all") {
+        word = tok_next(&g_tok, TOK_SEP_CMD);
+        if (!word.empty() && word != ",") return rc_message(RC_SYNTAX);
+    } else if (!word.empty() && word != ",") {
+        std::vector<std::string> names{word};
+        while (true) {
+            const char* w = tok_next(&g_tok, TOK_SEP_CMD);
+            if (!w[0]) break;
+            names.push_back(w);
+        }
+        return list_by_name(result_class, ck.letter, names);
+    }
+    if (word == ",") {
+        std::string opt = tok_next(&g_tok, TOK_SEP_CMD);
+        if (!opt.empty()) {
+            std::string after = opt == "all" ? tok_next(&g_tok, TOK_SEP_CMD) : opt;
+            if (opt != "all" || !after.empty()) {
+                out_msg_class = OUT_ERROR;
+                out_printf("option %s not allowed\n", after.c_str());
+                return RC_SYNTAX;
+            }
+            all = true;
+        }
+    }
+    if (result_class == RES_TYPE_S) all = false;
+    std::vector<category_group> groups = collect_groups(result_class, ck);
+    if (groups.empty()) return 0;
+    if (!all) return groups.front().category == RES_VISIBLE ? print_group(result_class, ck, groups.front()) : 0;
+    for (const category_group& g : groups) {
+        int rc = print_group(result_class, ck, g);
+        if (rc) return rc;
+    }
+    return 0;
+}
+
+int res_list(int result_class)
+{
+    return list_class(result_class);
+}
+
+// ---- names lists ----
+
+// Appends a name; 1000 after its message when the list would reach the limit.
+static int append_name(std::string* out, const char* name, size_t limit)
+{
+    size_t add = strlen(name) + (out->empty() ? 0 : 1);
+    if (out->size() + add >= limit) return rc_message(1000);
+    if (!out->empty()) *out += ' ';
+    *out += name;
+    return 0;
+}
+
+int res_list_names(int item_type, int result_class, char* out)
+{
+    out[0] = '\0';
+    size_t limit = (size_t)mem_macro_limit();
+    std::string list;
+    int rc = 0;
+    class_kinds ck = kinds_of(result_class);
+    bool re = result_class == RES_TYPE_R || result_class == RES_TYPE_E;
+    char name[NOBJ_NAME_MAX + 1];
+    auto add_kind = [&](int kind) {
+        for (void* o = nobj_next(nullptr, name, kind, nullptr); o && !rc; o = nobj_next(o, name, kind, nullptr))
+            rc = append_name(&list, name, limit);
+    };
+    if (item_type == 1 && re) {
+        if (ck.table)
+            for (int i = 0; i < ck.table->count && !rc; i++) rc = append_name(&list, ck.table->name[i], limit);
+        if (!rc) add_kind(ck.scalar_kind);
+    } else if (item_type == 2 && (re || result_class == RES_TYPE_S)) {
+        add_kind(ck.macro_kind);
+    } else if (item_type == 3 && re) {
+        if (result_class == RES_TYPE_E) {
+            if (mat_est_find('b')) rc = append_name(&list, "b", limit);
+            if (!rc && mat_est_find('V')) rc = append_name(&list, "V", limit);
+            if (!rc && kern_version >= NAMES_CNS_VERSION && mat_est_find('C')) rc = append_name(&list, "Cns", limit);
+        }
+        if (!rc) add_kind(ck.matrix_kind);
+    } else if (item_type == 4 && result_class == RES_TYPE_E) {
+        if (has_functions()) rc = append_name(&list, "sample", limit);
+    }
+    memcpy(out, list.c_str(), list.size() + 1);
+    return rc;
+}
+
+// ---- return and sreturn ----
+
+static int not_rclass()
+{
+    out_msg_class = OUT_ERROR;
+    out_print_text("non r-class program may not set r()\n");
+    return RC_NOT_RCLASS;
+}
+
+static int not_sclass()
+{
+    out_msg_class = OUT_ERROR;
+    out_print_text("non s-class program may not set s()\n");
+    return RC_NOT_SCLASS;
+}
+
+// A further word after a subcommand that takes none: "<word> not allowed", 101.
+static int nothing_more()
+{
+    const char* w = tok_next(&g_tok, TOK_SEP_CMD);
+    return w[0] ? rc_not_allowed(w) : 0;
+}
+
+int return_scalar_cmd(int category)
+{
+    char name[TOK_MAX + 1];
+    strcpy(name, tok_next(&g_tok, TOK_SEP_CMD));
+    if (!name[0]) return rc_message(RC_SYNTAX);
+    int rc = name_check(name, 1);
+    if (rc) return rc;
+    if (strcmp(tok_next(&g_tok, TOK_SEP_CMD), "=") != 0) return rc_message(RC_SYNTAX);
+    const char* text = g_tok.pos;
+    while (*text == ' ') text++;
+    if (!*text) return rc_message(RC_SYNTAX);
+    static compiled_expr e;
+    rc = expr_compile_text(&e, text, EXPR_KIND_NUM);
+    if (rc) return rc;
+    g_tok.pos += strlen(g_tok.pos);
+    double value = expr_eval(nullptr, &e, 1);
+    rc = expr_pending_report();
+    if (rc) return rc;
+    return res_set_level_scalar(name, category, value);
+}
+
+int sys_cmd_return(int arg)
+{
+    char sub[TOK_MAX + 1];
+    strcpy(sub, tok_next(&g_tok, TOK_SEP_CMD));
+    bool rclass = prog_cur_class == PROG_CLASS_R;
+    if (cmd_abbrev_match(sub, "dir", 3)) {
+        int rc = nothing_more();
+        return rc ? rc : RC_NO_ACTION;
+    }
+    if (cmd_abbrev_match(sub, "list", 2)) return res_list(RES_TYPE_R);
+    if (cmd_abbrev_match(sub, "drop", 4)) return rclass ? RC_NO_ACTION : not_rclass();
+    if (cmd_abbrev_match(sub, "clear", 5)) {
+        int rc = nothing_more();
+        if (rc) return rc;
+        res_clear_level();
+        return 0;
+    }
+    if (cmd_abbrev_match(sub, "add", 3)) {
+        if (!rclass) return not_rclass();
+        if (tok_next(&g_tok, TOK_SEP_CMD)[0]) return rc_message(RC_SYNTAX);
+        return res_add_r_to_level();
+    }
+    int category = RES_VISIBLE;
+    int rc = res_parse_category(&category);
+    if (rc) return rc;
+    strcpy(sub, g_tok.token);
+    bool is_local = cmd_abbrev_match(sub, "local", 3);
+    bool is_scalar = cmd_abbrev_match(sub, "scalar", 3);
+    bool is_matrix = cmd_abbrev_match(sub, "matrix", 3);
+    if (!is_local && !is_scalar && !is_matrix) return rc_message(RC_SYNTAX);
+    if (!rclass) return not_rclass();
+    if (is_local) return macro_define_cmd(4, category);
+    if (is_scalar) return return_scalar_cmd(category);
+    return mat_to_results(&g_tok, 'R', category);
+}
+
+int sys_cmd_sreturn(int arg)
+{
+    char sub[TOK_MAX + 1];
+    strcpy(sub, tok_next(&g_tok, TOK_SEP_CMD));
+    bool sclass = prog_cur_class == PROG_CLASS_S;
+    if (cmd_abbrev_match(sub, "local", 3)) return sclass ? macro_define_cmd(6, RES_VISIBLE) : not_sclass();
+    if (cmd_abbrev_match(sub, "drop", 4)) return sclass ? RC_NO_ACTION : not_sclass();
+    if (cmd_abbrev_match(sub, "list", 2)) return res_list(RES_TYPE_S);
+    if (cmd_abbrev_match(sub, "clear", 5)) {
+        int rc = nothing_more();
+        if (rc) return rc;
+        res_clear_s();
+        return 0;
+    }
+    return rc_message(RC_SYNTAX);
+}

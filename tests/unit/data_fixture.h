@@ -1,0 +1,126 @@
+// Fixture of the dataset-store tests: a fresh current dataset, output captured
+// into lines, and the named objects of the data (value labels, variable
+// labels, characteristics and their staging kinds) emptied before and after.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kernel/data/chars.h"
+#include "kernel/data/dataset.h"
+#include "kernel/data/vartab.h"
+#include "kernel/interp/nobj.h"
+#include "kernel/interp/version.h"
+#include "kernel/output/output.h"
+#include "kernel/system/settings.h"
+#include "tests/unit/capture.h"
+
+class DataTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ctx_ = out_current_ctx;
+        saved_class_ = out_msg_class;
+        saved_threshold_ = out_threshold;
+        saved_set_ = g_set;
+        saved_version_ = kern_version;
+        ctx_ = out_ctx_create(0);
+        ASSERT_NE(ctx_, nullptr);
+        ctx_->sink = capture_sink;
+        ctx_->sink_data = &lines_;
+        out_current_ctx = ctx_;
+        out_msg_class = OUT_RESULT;
+        out_threshold = 0;
+        out_break_rc = 0;
+        g_set.varabbrev = 1;
+        g_set.linesize = 79;
+        g_set.pollrate = 1000;
+        kern_version = VERSION_DEFAULT;
+        clear_objects();
+        saved_ds_ = ds_current;
+        ds_ = make_dataset(nullptr);
+        ASSERT_NE(ds_, nullptr);
+        ds_set_current(ds_, 1);
+    }
+
+    void TearDown() override
+    {
+        ds_alloc_hook = nullptr;
+        ds_clock_hook = nullptr;
+        ds_free(ds_);
+        ds_current = saved_ds_;
+        if (saved_ds_) saved_ds_->is_current = 1;
+        clear_objects();
+        out_ctx_close(ctx_);
+        out_current_ctx = saved_ctx_;
+        out_msg_class = saved_class_;
+        out_threshold = saved_threshold_;
+        out_break_rc = 0;
+        g_set = saved_set_;
+        kern_version = saved_version_;
+    }
+
+    static void clear_objects()
+    {
+        for (int kind : {(int)NK_VALUE_LABEL, (int)NK_VAR_LABEL, (int)NK_CHAR, (int)CHAR_STAGE_NOTES,
+                         (int)CHAR_STAGE_OTHER})
+            nobj_free_kind(kind);
+    }
+
+    // A started, noisy, non-current dataset; tune may change the tuning block first.
+    template <typename F>
+    static dataset* make_dataset(F tune)
+    {
+        dataset* ds = ds_create(0);
+        if (!ds) return nullptr;
+        if constexpr (!std::is_same_v<F, std::nullptr_t>) tune(ds);
+        if (ds_init(ds) != 0) {
+            ds_free(ds);
+            return nullptr;
+        }
+        ds_set_noisy(ds, 1);
+        return ds;
+    }
+
+    // Replaces the fixture's dataset by one with a tuned block, made current.
+    template <typename F>
+    dataset* retune(F tune)
+    {
+        ds_free(ds_);
+        ds_ = make_dataset(tune);
+        if (ds_) ds_set_current(ds_, 1);
+        return ds_;
+    }
+
+    // The finished lines so far, emptied for the next case.
+    Lines take()
+    {
+        out_ctx_flush(ctx_);
+        Lines out;
+        out.swap(lines_);
+        return out;
+    }
+
+    // All lines joined by blanks with runs of blanks collapsed.
+    std::string take_joined()
+    {
+        std::string all, out;
+        for (const std::string& l : take()) all += l + " ";
+        for (char c : all) {
+            if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+            out += c;
+        }
+        if (!out.empty() && out.back() == ' ') out.pop_back();
+        return out;
+    }
+
+    dataset* ds_ = nullptr;
+    dataset* saved_ds_ = nullptr;
+    output_context* ctx_ = nullptr;
+    output_context* saved_ctx_ = nullptr;
+    uint8_t saved_class_ = 0, saved_threshold_ = 0;
+    settings saved_set_{};
+    int saved_version_ = 0;
+    Lines lines_;
+};
