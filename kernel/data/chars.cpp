@@ -497,7 +497,7 @@ int char_macro_value(tok_state* ts, char* dest, int cap)
     for (void* o = nobj_find_quiet(owner, NK_CHAR); o; o = nobj_find_next_same_name(o, NK_CHAR)) {
         size_t n = strlen((const char*)o);
         size_t need = used + (used ? 1 : 0) + n;
-        if (need >= (size_t)cap - 1) break;
+        if (need >= (size_t)cap) break;
         if (used) dest[used++] = ' ';
         memcpy(dest + used, o, n);
         used += n;

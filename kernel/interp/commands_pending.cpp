@@ -23,7 +23,6 @@ CMD_PENDING int cmd_markout(int arg) { return cmd_not_built("markout"); }
 CMD_PENDING int cmd_marksample(int arg) { return cmd_not_built("marksample"); }
 CMD_PENDING int cmd_markin(int arg) { return cmd_not_built("markin"); }
 CMD_PENDING int cmd_more(int arg) { return cmd_not_built("more"); }
-CMD_PENDING int cmd_numlist(int arg) { return cmd_not_built("numlist"); }
 CMD_PENDING int cmd_parse(int arg) { return cmd_not_built("parse"); }
 CMD_PENDING int cmd_plugin(int arg) { return cmd_not_built("plugin"); }
 CMD_PENDING int cmd_program(int arg) { return cmd_not_built("program"); }

@@ -57,6 +57,8 @@ int kern_next_line(int from_program, int pass_through)
         }
         if (frame_dofile_open() && out_break_rc) return 1;
         g_busy.busy = 0;
+        // Storage freed by the last command goes back before the prompt waits.
+        if (ds_current && !from_program && !frame_dofile_open()) ds_shrink(ds_current);
         int end = gui_read_line(kern_line_buf, kern_line_len, 0, pass_through);
         while (g_busy.busy) gui_poll_if_input();
         g_busy.busy = busy;
@@ -110,6 +112,7 @@ int kern_exec_line()
         rc = cmd_dispatch();
         kern_last_rc = rc;
         if (ds_current && ds_current->k > cmd_kept_vars) ds_drop_vars_from(ds_current, cmd_kept_vars, 0);
+        if (ds_current) ds_maybe_downsize(ds_current);
         if (g_busy.exit_requested) {
             if (g_busy.exit_confirmed) kern_exit(0);
             else g_busy.exit_requested = 0;

@@ -21,6 +21,7 @@
 #include "kernel/system/paths.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
+#include "kernel/system/tempfiles.h"
 #include "net/update.h"
 #include "platform/console.h"
 #include "platform/fs.h"
@@ -254,6 +255,8 @@ int kern_startup(int argc, char** argv)
     }
 
     kern_stage = 14;
+    // Choosing the temporary directory claims this process's instance number.
+    file_temp_dir();
     out_msg_class = OUT_RESULT;
     kern_stage = 17;
     kern_stage = 18;

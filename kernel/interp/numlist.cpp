@@ -101,9 +101,8 @@ int fill_range(real_read& r, double a, double b, double d) {
     while (down ? v >= b : v <= b) {
         const int rc = store(r, v);
         if (rc) return rc;
-        const double next = next_in_range(v, a, b, d);
-        if (next == v) break;  // a step too small to move the value
-        v = next;
+        // A step too small to move the value repeats it until the list is full (123).
+        v = next_in_range(v, a, b, d);
     }
     return 0;
 }

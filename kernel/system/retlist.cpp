@@ -421,6 +421,7 @@ int return_scalar_cmd(int category)
     while (*text == ' ') text++;
     if (!*text) return rc_message(RC_SYNTAX);
     static compiled_expr e;
+    expr_reset_all(nullptr);  // an independent expression: empty the literal pools
     rc = expr_compile_text(&e, text, EXPR_KIND_NUM);
     if (rc) return rc;
     g_tok.pos += strlen(g_tok.pos);

@@ -113,6 +113,7 @@ static int eval_equals_exp(int kind, double* num, char* str, bool* is_string)
     while (*text == ' ') text++;
     if (!*text) return rc_message(RC_SYNTAX);
     static compiled_expr e;
+    expr_reset_all(nullptr);  // an independent expression: empty the literal pools
     int rc = expr_compile_text(&e, text, kind);
     if (rc) return rc;
     g_tok.pos += strlen(g_tok.pos);

@@ -1,6 +1,7 @@
 // Temporary names and temporary file names.
 #include "kernel/system/tempnames.h"
 
+#include "kernel/system/files.h"
 #include "kernel/system/tempfiles.h"
 #include "platform/fs.h"
 
@@ -59,12 +60,12 @@ void file_erase_tempfiles(int32_t after)
     if (last < after) {
         for (int32_t n = after + 1; n <= g_tempname.file_peak; n++) {
             file_temp_name(path, sizeof path, TEMPFILE_KIND, n, 0);
-            plat_unlink(path);
+            file_erase(path);
         }
         after = 0;
     }
     for (int32_t n = after + 1; n <= last; n++) {
         file_temp_name(path, sizeof path, TEMPFILE_KIND, n, 0);
-        plat_unlink(path);
+        file_erase(path);
     }
 }

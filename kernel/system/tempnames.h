@@ -13,7 +13,7 @@ enum {
     TEMPNAME_LEN = 8,                     // "__" and six digits
     TEMPNAME_WRAP = 2146483646,           // the name counter goes back to 0 after this
     TEMPFILE_WRAP = 1544000000,           // the file counter goes back to 1 after this
-    TEMPFILE_KIND = 'T'                   // kind letter of `tempfile` names
+    TEMPFILE_KIND = '_'                   // kind letter of `tempfile` names
 };
 
 struct tempname_state {

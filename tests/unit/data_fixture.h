@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 
 #include "kernel/data/chars.h"
 #include "kernel/data/dataset.h"

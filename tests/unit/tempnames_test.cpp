@@ -49,7 +49,7 @@ TEST_F(TempnamesTest, TempfileNamesDifferAndWrap)
     file_new_tempfile(a, sizeof a);
     file_new_tempfile(b, sizeof b);
     EXPECT_STRNE(a, b);
-    std::string dir = std::string(file_temp_dir()) + "/QVT";
+    std::string dir = std::string(file_temp_dir()) + "/QV_";
     EXPECT_EQ(std::string(a).compare(0, dir.size(), dir), 0) << a;
     EXPECT_EQ(std::string(a).substr(strlen(a) - 4), ".tmp");
 
