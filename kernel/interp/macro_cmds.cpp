@@ -8,6 +8,7 @@
 #include "kernel/interp/convert.h"
 #include "kernel/interp/dispatch.h"
 #include "kernel/interp/macro.h"
+#include "kernel/system/results.h"
 #include "kernel/interp/names.h"
 #include "kernel/interp/nobj.h"
 #include "kernel/interp/options.h"
@@ -314,16 +315,30 @@ int gettoken_body(char* src, char* token, const char* em1, const char* em2, cons
     return rc;
 }
 
+// Stores (or, for an empty value, drops) a result of `return local`,
+// `ereturn local` or `sreturn local`.
+int store_result(int mode, const char* name, const char* value, int category)
+{
+    if (mode == DEF_RETURN) {
+        if (!*value) {
+            res_drop_level(name);
+            return 0;
+        }
+        return res_set_level_macro(name, value, category);
+    }
+    if (mode == DEF_ERETURN) {
+        res_drop_e_scalar(name);
+        return *value ? res_set_e_macro(name, value, category) : 0;
+    }
+    return res_set_s_macro(name, value);
+}
+
 }  // namespace
 
 // ---- the definition routine ----
 
 int macro_define_cmd(int mode, int category)
 {
-    (void)category;  // the visibility of r() and e() results
-    if (mode == DEF_RETURN) return cmd_not_built("return local");
-    if (mode == DEF_ERETURN) return cmd_not_built("ereturn local");
-    if (mode == DEF_SRETURN) return cmd_not_built("sreturn local");
 
     const char* s = skip_blanks(g_tok.pos ? g_tok.pos : "");
     char op = 0;
@@ -358,6 +373,7 @@ int macro_define_cmd(int mode, int category)
     if (*s == '\0') {
         finish_line(s);
         if (mode == DEF_CLOCAL) return macro_set_caller(stored, "");
+        if (mode >= DEF_RETURN && mode <= DEF_SRETURN) return store_result(mode, stored, "", category);
         macro_drop(stored);
         return 0;
     }
@@ -375,7 +391,11 @@ int macro_define_cmd(int mode, int category)
         rc = plain_value(s, block);
         finish_line(s);
     }
-    if (!rc) rc = mode == DEF_CLOCAL ? macro_set_caller(stored, block) : macro_set(stored, block);
+    if (!rc) {
+        if (mode == DEF_CLOCAL) rc = macro_set_caller(stored, block);
+        else if (mode >= DEF_RETURN && mode <= DEF_SRETURN) rc = store_result(mode, stored, block, category);
+        else rc = macro_set(stored, block);
+    }
     mem_scratch_release(mark);
     return rc;
 }
