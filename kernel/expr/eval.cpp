@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/output/numfmt.h"
 #include "kernel/expr/expr_int.h"
 #include "kernel/expr/expr_services.h"
 #include "kernel/interp/alloc.h"
@@ -192,25 +193,7 @@ int expr_pending_report()
 void expr_format_number(double x, char* out, int cap)
 {
     if (cap <= 0) return;
-    if (x >= M) {
-        uint64_t b;
-        memcpy(&b, &x, sizeof b);
-        int k = (int)((b >> 40) & 0xFF);
-        if (k >= 1 && k <= 26) snprintf(out, (size_t)cap, ".%c", 'a' + k - 1);
-        else snprintf(out, (size_t)cap, ".");
-        return;
-    }
-    char buf[40];
-    snprintf(buf, sizeof buf, "%.16g", x);
-    // "0.5" is written ".5" and "-0.5" "-.5".
-    const char* src = buf;
-    char tmp[40];
-    if (buf[0] == '0' && buf[1] == '.') src = buf + 1;
-    else if (buf[0] == '-' && buf[1] == '0' && buf[2] == '.') {
-        snprintf(tmp, sizeof tmp, "-%s", buf + 2);
-        src = tmp;
-    }
-    snprintf(out, (size_t)cap, "%s", src);
+    fmt_g_best(x, 18, out, cap);
 }
 
 int expr_eval_text(const char* text, char* out, int cap, int* is_string)

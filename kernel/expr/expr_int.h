@@ -201,7 +201,7 @@ void expr_block_run(compiled_expr* e, int64_t first, int count, double* out);
 enum { EXPR_BLOCK = 1024 };  // observations per block
 // Ends a matrix run with a return code through the evaluator's jump buffer
 // (matrix opcodes only; the entry drops the temporaries and returns rc).
-[[noreturn]] void expr_vm_fail(int rc);
+void expr_vm_fail(int rc);
 
 // ---- scalar rules shared by the per-observation and block machines ----
 

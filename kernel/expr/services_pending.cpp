@@ -7,15 +7,7 @@
 #include "kernel/interp/rc.h"
 #include "kernel/interp/version.h"
 
-CMD_PENDING compiled_expr* parse_ctx_expr(parse_ctx* ctx, int which)
-{
-    return nullptr;
-}
 
-CMD_PENDING bool parse_ctx_sample(const parse_ctx* ctx, int64_t* first, int64_t* last)
-{
-    return false;
-}
 
 CMD_PENDING void ds_get_num_block(int64_t first, int64_t count, dataset* ds, int var, double* out)
 {
@@ -44,21 +36,8 @@ CMD_PENDING double tsop_expr_value(const char* ops, int var, int64_t obs)
     return 0x1p1023;
 }
 
-CMD_PENDING double date_parse_daily(const char* text, const char* mask, double topyear)
-{
-    return 0x1p1023;
-}
 
-CMD_PENDING double date_parse_clock(const char* text, char kind, const char* mask, double topyear)
-{
-    return 0x1p1023;
-}
 
-CMD_PENDING double date_parse_period(const char* text, char period, const char* mask,
-                                     double topyear)
-{
-    return 0x1p1023;
-}
 
 CMD_PENDING double cls_ref_number(const char* ref)
 {

@@ -12,7 +12,6 @@ CMD_PENDING int cmd_bysort(int arg) { return cmd_not_built("bysort"); }
 CMD_PENDING int cmd_beep(int arg) { return cmd_not_built("beep"); }
 CMD_PENDING int cmd_type(int arg) { return cmd_not_built("type"); }
 CMD_PENDING int cmd_continue(int arg) { return cmd_not_built("continue"); }
-CMD_PENDING int cmd_display(int arg) { return cmd_not_built("display"); }
 CMD_PENDING int cmd_discard(int arg) { return cmd_not_built("discard"); }
 CMD_PENDING int cmd_else(int arg) { return cmd_not_built("else"); }
 CMD_PENDING int cmd_forvalues(int arg) { return cmd_not_built("forvalues"); }

@@ -20,6 +20,7 @@
 #include "kernel/interp/exec.h"
 #include "kernel/interp/frames.h"
 #include "kernel/interp/nobj.h"
+#include "kernel/interp/parse.h"
 #include "kernel/interp/programs.h"
 #include "kernel/interp/rc.h"
 #include "kernel/interp/tokenizer.h"
@@ -73,12 +74,12 @@ int cmd_abbrev_match_nocase(const char* word, const char* name, int min)
     return i >= min;
 }
 
-// The element flags of the shared parse context and the matrix store's destination code
-// join this reset when the syntax parser and the matrix store exist.
+// The matrix store's destination code joins this reset when the matrix store exists.
 void cmd_reset_state()
 {
     cmd_kept_vars = ds_nvars();
     out_msg_class = OUT_RESULT;
+    parse_ctx_reset_flags(&g_parse);
 }
 
 const char* cmd_builtin_name(const char* word)

@@ -17,6 +17,7 @@
 #include "kernel/interp/prefix.h"
 #include "kernel/interp/programs.h"
 #include "kernel/interp/tokenizer.h"
+#include "kernel/interp/trace.h"
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"
 #include "platform/fs.h"
@@ -52,17 +53,19 @@ int kern_next_line(int from_program, int pass_through)
     uint8_t busy = g_busy.busy;
     while (true) {
         if (from_program && prog_running) {
-            // Stored programs supply their lines once programs can be defined.
-            return 1;
+            // The running program's next stored line, shown by the trace.
+            if (prog_next_stored_line(kern_line_buf, kern_line_len)) return 1;
+            if (g_set.trace) prog_trace_line(0);
+        } else {
+            if (frame_dofile_open() && out_break_rc) return 1;
+            g_busy.busy = 0;
+            // Storage freed by the last command goes back before the prompt waits.
+            if (ds_current && !from_program && !frame_dofile_open()) ds_shrink(ds_current);
+            int end = gui_read_line(kern_line_buf, kern_line_len, 0, pass_through);
+            while (g_busy.busy) gui_poll_if_input();
+            g_busy.busy = busy;
+            if (end) return 1;
         }
-        if (frame_dofile_open() && out_break_rc) return 1;
-        g_busy.busy = 0;
-        // Storage freed by the last command goes back before the prompt waits.
-        if (ds_current && !from_program && !frame_dofile_open()) ds_shrink(ds_current);
-        int end = gui_read_line(kern_line_buf, kern_line_len, 0, pass_through);
-        while (g_busy.busy) gui_poll_if_input();
-        g_busy.busy = busy;
-        if (end) return 1;
         const char* p = kern_line_buf;
         while (*p == ' ') p++;
         if (*p == '\0' || *p == '*') continue;
@@ -104,7 +107,13 @@ int kern_exec_line()
     } else if (!blk_executing) {
         expand = false;
     }
-    if (expand) rc = macro_expand_line(kern_line_buf, kern_line_len);
+    if (expand) {
+        // With traceexpand a program line that expansion changed is shown again.
+        bool show = prog_running && g_set.trace && g_set.traceexpand;
+        uint32_t before = show ? kern_line_hash() : 0;
+        rc = macro_expand_line(kern_line_buf, kern_line_len);
+        if (show && rc == 0 && kern_line_hash() != before) prog_trace_line(1);
+    }
     kern_last_rc = rc;
     if (rc == 0) {
         kern_point_tok_at_line();

@@ -1,206 +1,852 @@
-// Execution frames of do-files, run files and included files, and `exit`.
+// Execution frames of do-files, run files, included files and programs;
+// `exit`, `class exit` and the positional-argument locals.
 //
-// A do-file runs in a frame of its own: its lines are read one by one (echoed
-// with a leading period unless the file is `run`), executed, and the first
-// failing line ends the file with that line's return code.
+// A frame lives on the C stack of prog_run. Opening it records every setting
+// that is local to the running text; closing it always runs in full, whatever
+// the code, so settings and temporary objects never leak out of a frame.
 #include "kernel/interp/frames.h"
 
+#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <string>
-#include <vector>
 
-#include "kernel/interp/convert.h"
+#include "gui/shell/bridge.h"
+#include "kernel/data/commands.h"
+#include "kernel/data/dataset.h"
+#include "kernel/data/vartab.h"
+#include "kernel/expr/expr.h"
+#include "kernel/expr/expr_services.h"
+#include "kernel/interp/blocks.h"
+#include "kernel/interp/breakctl.h"
 #include "kernel/interp/dispatch.h"
 #include "kernel/interp/exec.h"
+#include "kernel/interp/frame_services.h"
+#include "kernel/interp/kernel.h"
+#include "kernel/interp/macro.h"
+#include "kernel/interp/nobj.h"
+#include "kernel/interp/options.h"
+#include "kernel/interp/prefix.h"
+#include "kernel/interp/programs.h"
 #include "kernel/interp/rc.h"
+#include "kernel/interp/return_hold.h"
+#include "kernel/interp/scratch.h"
 #include "kernel/interp/tokenizer.h"
+#include "kernel/interp/trace.h"
+#include "kernel/interp/version.h"
 #include "kernel/output/output.h"
 #include "kernel/system/files.h"
+#include "kernel/system/paths.h"
+#include "kernel/system/results.h"
+#include "kernel/system/settings.h"
+#include "kernel/system/tempnames.h"
+#include "platform/fs.h"
 
-// One open do-file, run file or included file.
-struct exec_frame {
-    FILE* file;       // the open file
-    int mode;         // FRAME_DO, FRAME_RUN or FRAME_INCLUDE
-    int lineno;       // lines read so far
-    bool exit_now;    // `exit` ended the file
-    int exit_rc;      // the code `exit` gave
+frame_state g_frame = {0, nullptr, 0, 0, 0, VERSION_DEFAULT, -1, 0, 0, 0, 0, 0, {0, 0, 0, 0}};
+void* prog_handover = nullptr;
+cls_ret_slot cls_exit_value = {CLS_RET_NONE, 0.0, nullptr};
+
+namespace {
+
+enum {
+    OPT_WORDS_MAX = 70,       // option words of do and run
+    RC_OPTS_TOO_MANY = 1003,
+    RC_ARGS_TOO_LONG = 1004
 };
 
-static std::vector<exec_frame> g_frames;
+// One active frame: what its close puts back.
+struct exec_frame {
+    int kind;                       // FRAME_*
+    text_reader* reader;            // the file being read (file kinds)
+    text_reader* prev_reader;       // the do-file reader of the frame below
+    int32_t tempname_mark;          // temporary-name counter at entry
+    int32_t delimit;                // delimiter mode at entry
+    int32_t line_index;             // program line index at entry
+    int32_t tempfile_mark;          // temporary-file counter at entry
+    int32_t preserve_mark;          // preserve marker at entry
+    int more;                       // `more` at entry
+    int trace_base;                 // trace base at entry
+    int trace_limit;                // trace limit at entry
+    int version;                    // version at entry
+    int caller_version;             // caller version at entry
+    uint8_t out_level;              // output level at entry
+    uint8_t out_base;               // output base level at entry
+    char prog_name[PROG_NAME_MAX + 1];    // current program name at entry
+    char prog_source[PROG_NAME_MAX + 1];  // current source at entry
+    const char* running_ptr;        // prog_running at entry
+    uint8_t trace;                  // `trace` at entry
+    uint8_t modern;                 // modern missing-value flag at entry
+    uint8_t rmsg;                   // `rmsg` at entry (program kind)
+    uint8_t stop;                   // stop at the first failing command
+    uint8_t running;                // the record's running flag before this activation
+    uint8_t class_program;          // class-program flag at entry
+    uint8_t executing;              // executing flag at entry
+    uint8_t in_loop;                // in-loop flag at entry
+    uint8_t temp_handles;           // temporary file handles flag at entry
+    uint8_t temp_objects;           // temporary class objects flag at entry
+    uint8_t temp_vars;              // temporary variables flag at entry
+    uint8_t temp_returns;           // held _return results under temporary names at entry
+    uint8_t last_if;                // last-if result at entry
+    uint8_t cont;                   // continue state at entry
+    int32_t est_restore;            // pending held-estimates restore at entry
+    uint8_t prog_class;             // class of the current program at entry
+    uint8_t own_class;              // class of the program this frame runs
+    uint8_t graph_open;             // graph-in-progress state at entry
+    int32_t by_state[4];            // by-group state at entry
+    uint8_t sortpreserve;           // sort order saved at entry
+    uint8_t buildfvinfo;            // the three estimation settings at entry
+    uint8_t coeftabresults;
+    uint8_t marginscmd;
+};
 
-int frame_depth()
+// Open frames, innermost last (for frame_close_all).
+exec_frame* g_stack[FRAME_MAX_DEPTH + 1];
+int g_stack_n = 0;
+
+const char* skip_blanks(const char* s)
 {
-    return (int)g_frames.size();
+    while (*s == ' ') s++;
+    return s;
 }
 
-bool frame_dofile_open()
+// Copies a name into a 33-byte name field (cut to 32 characters).
+void copy_name(char* dst, const char* src)
 {
-    return !g_frames.empty();
+    size_t n = strnlen(src, PROG_NAME_MAX);
+    memcpy(dst, src, n);
+    dst[n] = '\0';
 }
 
-// Reads the file name that follows the command word: quoted, or up to a blank or comma.
-static std::string frame_read_filename()
+// Reads the file name after the command word: quoted (simple or compound
+// quotes) or up to a blank or comma. Leaves g_tok after it.
+bool read_filename(char* out, size_t size)
 {
-    const char* p = g_tok.pos;
-    while (*p == ' ') p++;
-    std::string name;
-    if (p[0] == '`' && p[1] == '"') {
+    const char* p = skip_blanks(g_tok.pos);
+    out[0] = '\0';
+    if (p[0] == '"' || (p[0] == '`' && p[1] == '"')) {
         const char* open = nullptr;
         const char* close = nullptr;
         const char* after = nullptr;
-        if (tok_find_quoted(&g_tok, p, &open, &close, &after) == 0) {
-            name.assign(open, (size_t)(close - open));
-            p = after;
-        }
-    } else if (*p == '"') {
-        const char* q = strchr(p + 1, '"');
-        if (q) {
-            name.assign(p + 1, (size_t)(q - p - 1));
-            p = q + 1;
-        } else {
-            name = p + 1;
-            p += strlen(p);
-        }
+        if (tok_find_quoted(&g_tok, p, &open, &close, &after) != 0) return false;
+        snprintf(out, size, "%.*s", (int)(close - open), open);
+        p = after;
     } else {
-        while (*p && *p != ' ' && *p != ',') name.push_back(*p++);
+        size_t n = 0;
+        while (p[n] && p[n] != ' ' && p[n] != ',') n++;
+        snprintf(out, size, "%.*s", (int)n, p);
+        p += n;
     }
-    g_tok.pos = p;
-    g_tok.start = nullptr;
-    g_tok.pushed = 0;
-    g_tok.served = 0;
-    return name;
+    tok_begin(&g_tok, p);
+    return true;
 }
 
-int prog_run(int mode)
+// The last comma of text outside quotes and parentheses, or null.
+const char* last_comma(const char* text)
 {
-    if (mode == FRAME_PROGRAM) return cmd_not_built("program");
-    std::string name = frame_read_filename();
-    if (name.empty()) return rc_message(198);
-    // A name without an extension means a do-file.
-    std::string path = name;
-    size_t slash = name.rfind('/');
-    if (name.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos)
-        path = name + ".do";
-    if ((int)g_frames.size() >= FRAME_MAX_DEPTH) {
-        out_msg_class = OUT_ERROR;
-        out_print_text("do-files nested too deeply\n");
-        return 1000;
+    const char* found = nullptr;
+    int depth = 0;
+    for (const char* p = text; *p; p++) {
+        if (*p == '"') {
+            int open = 0;
+            const char* q = tok_skip_quote(p, &open);
+            if (!*q) break;
+            p = q - 1;
+        } else if (*p == '`' && p[1] == '"') {
+            int left = 0;
+            const char* q = tok_skip_compound_quote(p, &left);
+            if (!*q) break;
+            p = q - 1;
+        } else if (*p == '(') {
+            depth++;
+        } else if (*p == ')') {
+            if (depth > 0) depth--;
+        } else if (*p == ',' && depth == 0) {
+            found = p;
+        }
     }
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f && path != name) {
-        f = fopen(name.c_str(), "rb");
-        if (f) path = name;
-    }
-    if (!f) return file_msg_rc(path.c_str(), 601);
+    return found;
+}
 
-    g_frames.push_back(exec_frame{f, mode, 0, false, 0});
-    size_t depth = g_frames.size();
-    int rc = 0;
-    while (true) {
-        if (kern_next_line(0, 1) != 0) break;
-        int go_on = kern_exec_line();
-        rc = kern_last_rc;
-        if (g_frames.size() < depth) break;  // the frame was closed under us
-        if (g_frames.back().exit_now) {
-            rc = g_frames.back().exit_rc;
-            break;
+// The file, arguments and options of do, run and include.
+int file_command_line(int kind, char* path, size_t size, char* args, size_t args_size,
+                      uint8_t* stop)
+{
+    if (!read_filename(path, size)) return rc_quotes_unbalanced();
+    if (!path[0]) return rc_message(RC_SYNTAX);
+    const char* rest = g_tok.pos;
+    if (kind == FRAME_INCLUDE) {
+        if (*skip_blanks(rest)) return rc_message(RC_SYNTAX);
+        args[0] = '\0';
+    } else {
+        const char* comma = last_comma(rest);
+        size_t n = comma ? (size_t)(comma - rest) : strlen(rest);
+        if (n >= args_size) return rc_message(RC_ARGS_TOO_LONG);
+        memcpy(args, rest, n);
+        args[n] = '\0';
+        if (comma) {
+            tok_state ts;
+            int rc = parse_options_only(&g_parse, &ts, comma);
+            if (rc) return rc;
+            if (g_parse.opt_count > OPT_WORDS_MAX) return rc_message(RC_OPTS_TOO_MANY);
+            *stop = (uint8_t)parse_opt_flag(&ts, &g_parse, "stop", 1, 1);
+            parse_opt_find(&ts, &g_parse, "delay", 1, 0);
+            rc = parse_opts_unused(&ts, &g_parse);
+            if (rc) return rc;
         }
-        if (rc != 0 || !go_on) break;
     }
-    if (out_break_rc && rc == 0) rc = 1;
-    if (g_frames.size() >= depth) {
-        while (g_frames.size() >= depth) {
-            fclose(g_frames.back().file);
-            g_frames.pop_back();
+    // A name without an extension in its last component is a do-file.
+    char ext[PATH_BYTES];
+    const char* last = path_name_start(path);
+    path_extension(last, ext, (int)strlen(last));
+    if (!ext[0] && strlen(path) + 3 < size) strcat(path, ".do");
+    path_absolute(path);
+    return 0;
+}
+
+// The stored name of argument local i: "_" and the number.
+void arg_name(char* out, int i)
+{
+    char digits[12];
+    int n = 0;
+    do {
+        digits[n++] = (char)('0' + i % 10);
+        i /= 10;
+    } while (i);
+    *out++ = '_';
+    while (n) *out++ = digits[--n];
+    *out = '\0';
+}
+
+// Creates one positional-argument local directly in the current level, so
+// that an empty quoted argument still exists.
+int put_arg_local(const char* name, const char* text, size_t len)
+{
+    void* obj = nobj_create(name, g_macro.local_kind, (int)len + 1, (int)len + 1);
+    if (!obj) return RC_NO_MEMORY;
+    memcpy(obj, text, len);
+    ((char*)obj)[len] = '\0';
+    return 0;
+}
+
+// Opens the frame: the numbered steps of a frame's opening.
+int frame_open(exec_frame* f, int kind)
+{
+    if (g_frame.depth >= FRAME_MAX_DEPTH) return rc_message(FRAME_RC_TOO_DEEP);
+    // Locals of level L live in kind 5179 + L, and the level after 63 has no kinds of its own.
+    if (kind != FRAME_INCLUDE && g_macro.local_kind >= NK_LOCAL_BASE + FRAME_MAX_LOCAL_LEVEL)
+        return rc_message(FRAME_RC_TOO_DEEP);
+    memset(f, 0, sizeof *f);
+    f->kind = kind;
+    f->stop = 1;
+
+    void* rec = nullptr;
+    text_reader* reader = nullptr;
+    char* mark = mem_scratch_mark();
+    char* args = nullptr;
+    if (kind == FRAME_PROGRAM) {
+        // The dispatcher has just looked the word up; its answer is reused.
+        rec = prog_handover;
+        if (!rec && prog_found && nobj_head(prog_found)->kind == NK_PROGRAM &&
+            strcmp(nobj_head(prog_found)->name, cmd_word) == 0)
+            rec = prog_found;
+        if (!rec) rec = prog_find(cmd_word, PROG_FIND_PROGRAM, prog_cur_source);
+        prog_handover = nullptr;
+        if (!rec) return rc_message(RC_UNRECOGNIZED);
+    } else {
+        char path[PATH_BYTES];
+        args = mem_scratch_take();
+        if (!args) return SCRATCH_NO_BLOCK;
+        int rc = file_command_line(kind, path, sizeof path, args, (size_t)g_scratch.block, &f->stop);
+        if (rc) {
+            mem_scratch_release(mark);
+            return rc;
+        }
+        reader = kern_textfile_open(path, &rc);
+        if (!reader) {
+            mem_scratch_release(mark);
+            return rc;
+        }
+        if (gui_batch_mode && !g_frame.reader) {
+            long long size = plat_file_size(path);
+            reader->size = size > 0 ? size : 0;
+            reader->progress = 1;
         }
     }
-    if (mode == FRAME_DO) {
+
+    if (kind != FRAME_INCLUDE) {
+        macro_level_enter();
+        int rc = prog_set_args(kind == FRAME_PROGRAM ? g_tok.pos : args);
+        if (rc) {
+            res_clear_level();
+            macro_level_leave();
+            kern_textfile_close(reader);
+            mem_scratch_release(mark);
+            return rc;
+        }
+    }
+    mem_scratch_release(mark);
+
+    if (g_set.trace) {
+        if (kind == FRAME_PROGRAM) {
+            const char* src = prog_rec(rec)->source;
+            prog_trace_frame(cmd_word, 0, src[0] ? src : nullptr);
+        } else {
+            prog_trace_frame(nullptr, 0, nullptr);
+        }
+    }
+
+    f->reader = reader;
+    f->prev_reader = g_frame.reader;
+    f->tempname_mark = g_tempname.name_counter;
+    f->tempfile_mark = g_tempname.file_counter;
+    f->delimit = g_frame.delimit;
+    f->line_index = g_frame.line_index;
+    f->preserve_mark = g_frame.preserve_mark;
+    f->more = g_set.more;
+    f->trace_base = g_set.trace_base;
+    f->trace_limit = g_set.trace_limit;
+    f->version = kern_version;
+    f->caller_version = g_frame.caller_version;
+    f->out_level = out_threshold;
+    f->out_base = g_prefix.out_base;
+    memcpy(f->prog_name, prog_cur_name, sizeof f->prog_name);
+    memcpy(f->prog_source, prog_cur_source, sizeof f->prog_source);
+    f->running_ptr = prog_running;
+    f->trace = g_set.trace;
+    f->modern = kern_modern_missing;
+    f->class_program = g_frame.class_program;
+    f->executing = blk_executing;
+    f->in_loop = g_ctl.in_loop;
+    f->temp_handles = g_frame.temp_handles;
+    f->temp_objects = g_frame.temp_objects;
+    f->temp_vars = var_temp_added;
+    f->temp_returns = return_temp_held;
+    f->last_if = g_ctl.last_if;
+    f->cont = g_ctl.cont;
+    f->est_restore = g_frame.est_restore;
+    f->prog_class = prog_cur_class;
+    f->graph_open = g_frame.graph_open;
+    memcpy(f->by_state, g_frame.by_state, sizeof f->by_state);
+    f->sortpreserve = g_frame.sortpreserve;
+    f->buildfvinfo = g_set.buildfvinfo;
+    f->coeftabresults = g_set.coeftabresults;
+    f->marginscmd = g_set.marginscmd;
+
+    g_frame.line_index = 0;
+    if (kind != FRAME_INCLUDE) g_frame.preserve_mark = -1;
+
+    if (kind == FRAME_PROGRAM) {
+        f->rmsg = g_set.rmsg;
+        g_set.rmsg = 0;
+        copy_name(prog_cur_name, cmd_word);
+        prog_running = prog_cur_name;
+        prog_record* r = prog_rec(rec);
+        copy_name(prog_cur_source, r->source[0] ? r->source : cmd_word);
+        f->running = r->running;
+        r->running = 1;
+        r->last_use = cmd_counter;
+        prog_cur_class = r->prog_class;
+        f->own_class = r->prog_class;
+        g_frame.class_program = r->class_program;
+        g_frame.sortpreserve = r->sortpreserve;
+        if (r->sortpreserve) by_sortpreserve_begin();
+        prog_reader_reset(rec);
+    } else {
+        g_frame.reader = reader;
+        g_frame.delimit = 0;
+        if (kind != FRAME_INCLUDE) {
+            prog_cur_class = PCLASS_NONE;
+            if (cmd_frame_clears_source) prog_cur_source[0] = '\0';
+        }
+        f->own_class = prog_cur_class;
+        prog_running = nullptr;
+        g_frame.by_state[0] = 0;
+        g_frame.sortpreserve = 0;
+        g_frame.class_program = 0;
+    }
+
+    if (kind != FRAME_INCLUDE) {
+        g_frame.temp_handles = 0;
+        g_frame.temp_objects = 0;
+        var_temp_added = 0;
+        return_temp_held = 0;
+        g_prefix.out_base = out_threshold;
+        if (kind == FRAME_RUN && out_threshold < OUT_LEVEL_QUIET) out_threshold = OUT_LEVEL_QUIET;
+    }
+
+    g_frame.depth++;
+    g_stack[g_stack_n++] = f;
+    if (kind == FRAME_INCLUDE) return 0;
+    g_frame.caller_version = kern_version;
+    g_frame.est_restore = 0;
+    g_ctl.in_loop = 0;
+    g_ctl.cont = CTL_CONT_NONE;
+    return 0;
+}
+
+void frame_close(exec_frame* f, int keep_class_value)
+{
+    int kind = f->kind;
+    if (kind == FRAME_PROGRAM) {
+        g_set.rmsg = f->rmsg;
+        if (!f->running) {
+            void* rec = g_frame.class_program
+                            ? prog_find_sub(prog_cur_name, prog_cur_source, nullptr)
+                            : prog_find(prog_cur_name, PROG_FIND_PROGRAM, prog_cur_source);
+            if (rec) prog_rec(rec)->running = 0;
+        }
+    } else {
+        kern_textfile_close(f->reader);
+        f->reader = nullptr;
+        g_frame.reader = f->prev_reader;
+        g_frame.delimit = f->delimit;
+    }
+
+    if (kind != FRAME_INCLUDE) {
+        out_threshold = f->out_level;
+        g_prefix.out_base = f->out_base;
+        if (g_frame.temp_handles) file_handle_status(f->tempname_mark);
+        g_frame.temp_handles = f->temp_handles;
+        if (kern_version >= VERSION_TMPFILES) file_erase_tempfiles(f->tempfile_mark);
+        g_tempname.file_counter = f->tempfile_mark;
+        g_set.trace_base = f->trace_base;
+        g_set.trace = f->trace;
+        g_set.trace_limit = f->trace_limit;
+        kern_version = f->version;
+        if (g_set.more != f->more) {
+            g_set.more = f->more;
+            if (out_current_ctx) out_current_ctx->more_on = g_set.more != 1;
+        }
+        kern_modern_missing = f->modern;
+        g_frame.caller_version = f->caller_version;
+        prog_cur_class = f->prog_class;
+        g_ctl.in_loop = f->in_loop;
+        g_ctl.cont = f->cont;
+    }
+
+    g_frame.line_index = f->line_index;
+    prog_running = f->running_ptr;
+    g_frame.class_program = f->class_program;
+    memcpy(g_frame.by_state, f->by_state, sizeof f->by_state);
+    g_ctl.last_if = f->last_if;
+    blk_executing = f->executing;
+
+    if (kind != FRAME_INCLUDE) {
+        if (g_frame.est_restore) est_hold_restore(g_frame.est_restore - 1);
+        g_frame.est_restore = f->est_restore;
+        if (est_temp_held_flag) estimates_drop_temp_held(f->tempname_mark);
+        if (g_frame.sortpreserve) by_sortpreserve_end();
+        g_frame.sortpreserve = f->sortpreserve;
+        if (return_temp_held) return_drop_temp_holds(f->tempname_mark);
+        return_temp_held = f->temp_returns;
+        g_frame.preserve_mark = f->preserve_mark;
+        if (var_temp_added) {
+            res_level_drop_tempvars(f->tempname_mark);
+            var_temp_added = 0;
+        }
+        var_temp_added = f->temp_vars;
+        if (g_frame.temp_objects) {
+            int rc = kern_last_rc;
+            cls_release_temp_named(f->tempname_mark);
+            if (rc) kern_last_rc = rc;
+        }
+        g_frame.temp_objects = f->temp_objects;
+        res_level_end(f->tempname_mark, f->own_class);
+        g_tempname.name_counter = f->tempname_mark;
+        g_set.buildfvinfo = f->buildfvinfo ? 1 : 0;
+        g_set.coeftabresults = f->coeftabresults ? 1 : 0;
+        g_set.marginscmd = f->marginscmd ? 1 : 0;
+    }
+
+    if (g_set.trace) {
+        g_frame.depth--;
+        if (kind == FRAME_PROGRAM) {
+            bool show_source = strcmp(prog_cur_source, prog_cur_name) != 0;
+            prog_trace_frame(prog_cur_name, 1, show_source ? prog_cur_source : nullptr);
+        } else {
+            prog_trace_frame(nullptr, 1, nullptr);
+        }
+        g_frame.depth++;
+    }
+
+    memcpy(prog_cur_name, f->prog_name, sizeof f->prog_name);
+    memcpy(prog_cur_source, f->prog_source, sizeof f->prog_source);
+    prog_reader_reset(nullptr);
+    g_frame.depth--;
+    g_stack_n--;
+
+    if (kind == FRAME_INCLUDE) return;
+    if (g_frame.graph_open && !f->graph_open) gr_graph_end();
+    g_frame.graph_open = f->graph_open;
+    macro_level_leave();
+    if (!keep_class_value) kern_run_deferred();
+
+    if (kind == FRAME_DO && !g_busy.exiting) {
         uint8_t saved = out_msg_class;
         out_msg_class = OUT_TEXT;
         out_newline();
-        out_print_text("end of do-file\n");
+        out_print_text("end of do-file");
+        out_newline();
+        if (g_frame.depth == 0 && !gui_batch_mode) out_newline();
         out_msg_class = saved;
+    }
+}
+
+}  // namespace
+
+int frame_run_lines(int file_kind, int stop, int* exited)
+{
+    int rc = 0;
+    for (;;) {
+        // A Break that arrived while the last line ran ends the frame.
+        if (out_break_rc) {
+            rc = 1;
+            break;
+        }
+        if (file_kind) {
+            uint8_t saved = out_msg_class;
+            out_msg_class = OUT_TEXT;
+            out_newline();
+            out_msg_class = saved;
+        }
+        if (kern_next_line(1, 0)) {
+            if (out_break_rc) rc = 1;
+            else if (file_kind && g_frame.reader && g_frame.reader->rc) rc = g_frame.reader->rc;
+            break;
+        }
+        int go_on = kern_exec_line();
+        rc = kern_last_rc;
+        if (!go_on) {
+            if (exited) *exited = 1;
+            break;
+        }
+        if (rc != 0 && stop) break;
     }
     return rc;
 }
 
+int prog_run(int kind, int keep_class_value)
+{
+    exec_frame f;
+    int rc = frame_open(&f, kind);
+    if (rc) return rc;
+    rc = frame_run_lines(kind != FRAME_PROGRAM, f.stop, nullptr);
+    if (kind != FRAME_INCLUDE && g_frame.preserve_mark != -1) ds_cmd_restore(1);
+    frame_close(&f, keep_class_value);
+    return rc;
+}
+
+int prog_set_args(const char* text)
+{
+    text = skip_blanks(text);
+    size_t limit = (size_t)mem_macro_limit();
+    size_t total = strlen(text);
+    if (total == 0) return 0;
+    if (total >= limit) return rc_message(RC_ARGS_TOO_LONG);
+    int rc = put_arg_local("_0", text, total);
+    if (rc) return rc_message(rc);
+    const char* p = text;
+    for (int i = 1;; i++) {
+        p = skip_blanks(p);
+        if (!*p) break;
+        const char* start;
+        size_t len;
+        if (*p == '"') {
+            start = p + 1;
+            const char* q = strchr(start, '"');
+            len = q ? (size_t)(q - start) : strlen(start);
+            p = q ? q + 1 : start + len;
+        } else if (p[0] == '`' && p[1] == '"') {
+            int left = 0;
+            const char* after = tok_skip_compound_quote(p, &left);
+            start = p + 2;
+            len = left ? strlen(start) : (size_t)(after - 2 - start);
+            p = after;
+        } else {
+            start = p;
+            while (*p && *p != ' ' && *p != '"' && !(p[0] == '`' && p[1] == '"')) p++;
+            len = (size_t)(p - start);
+        }
+        if (len >= limit) return rc_message(RC_SYNTAX);
+        char name[16];
+        arg_name(name, i);
+        rc = put_arg_local(name, start, len);
+        if (rc) return rc_message(rc);
+    }
+    return 0;
+}
+
+int frame_read_raw_line()
+{
+    if (prog_running) return prog_next_stored_line(kern_line_buf, kern_line_len);
+    if (frame_dofile_open() && out_break_rc) return 1;
+    uint8_t busy = g_busy.busy;
+    g_busy.busy = 0;
+    int end = gui_read_line(kern_line_buf, kern_line_len, 0, 0);
+    while (g_busy.busy) gui_poll_if_input();
+    g_busy.busy = busy;
+    return end;
+}
+
+int kern_caller_version_value()
+{
+    return g_frame.caller_version;
+}
+
+int frame_depth()
+{
+    return g_frame.depth;
+}
+
+bool frame_dofile_open()
+{
+    return g_frame.reader != nullptr;
+}
+
+// A #delimit line: switches the delimiter mode of the do-file and says so.
+static void hash_delimit(const char* line)
+{
+    tok_state ts;
+    tok_begin(&ts, line + 1);
+    char word[TOK_MAX + 1];
+    snprintf(word, sizeof word, "%s", tok_next(&ts, TOK_SEP_CMD));
+    if (!cmd_abbrev_match(word, "delimit", 1)) return;
+    const char* arg = tok_next(&ts, TOK_SEP_CMD);
+    int mode = strcmp(arg, ";") == 0 ? 1 : 0;
+    if (mode == 0 && arg[0] && strcmp(arg, "cr") != 0) return;
+    g_frame.delimit = mode;
+    uint8_t saved = out_msg_class;
+    out_msg_class = OUT_TEXT;
+    out_print_text(mode ? "delimiter now ;" : "delimiter now cr");
+    out_newline();
+    out_msg_class = saved;
+}
+
 int prog_dofile_read_line(char* buf, int limit)
 {
-    exec_frame& fr = g_frames.back();
-    if (out_break_rc) return 1;
-    std::string line;
-    int c;
-    bool any = false;
-    while ((c = fgetc(fr.file)) != EOF) {
-        any = true;
-        if (c == '\n') break;
-        if (c == '\r') {
-            int d = fgetc(fr.file);
-            if (d != '\n' && d != EOF) ungetc(d, fr.file);
-            break;
-        }
-        if (c == '\t') {
-            do line.push_back(' '); while (line.size() % 8);
-            continue;
-        }
-        line.push_back((char)c);
-    }
-    if (!any) return 1;
-    fr.lineno++;
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    if ((int)line.size() > limit - 1) {
-        // A line longer than the command-line limit ends the file with a message.
-        out_msg_class = OUT_ERROR;
-        out_print_text("line too long\n");
-        fr.exit_now = true;
-        fr.exit_rc = 1004;
+    text_reader* r = g_frame.reader;
+    if (!r) return 1;
+    int eof = 0;
+    int echo = out_msg_class >= out_threshold;
+    int n = prog_dofile_read_line(buf, limit, r, g_frame.delimit, &eof, echo);
+    if (eof) return 1;
+    while (n > 0 && buf[n - 1] == ' ') buf[--n] = '\0';
+    const char* p = skip_blanks(buf);
+    if (*p == '#') {
+        hash_delimit(p);
         buf[0] = '\0';
-        return 0;
-    }
-    memcpy(buf, line.c_str(), line.size() + 1);
-    if (fr.mode == FRAME_DO) {
-        out_echo_command(". ");
-        out_echo_command(buf);
-        out_newline();
     }
     return 0;
 }
 
 void frame_close_all()
 {
-    while (!g_frames.empty()) {
-        fclose(g_frames.back().file);
-        g_frames.pop_back();
+    // The frames still unwind afterwards; none of them may find a reader again.
+    for (int i = g_stack_n - 1; i >= 0; i--) {
+        kern_textfile_close(g_stack[i]->reader);
+        g_stack[i]->reader = nullptr;
+        g_stack[i]->prev_reader = nullptr;
+    }
+    g_frame.reader = nullptr;
+}
+
+// ---- exit ----
+
+int cmd_exit(int arg)
+{
+    const char* text = skip_blanks(g_tok.pos);
+    const char* comma = last_comma(text);
+    int clear = 0, orvex = 0;
+    if (comma) {
+        tok_state ts;
+        int rc = parse_options_only(&g_parse, &ts, comma);
+        if (rc) return rc;
+        clear = parse_opt_find(&ts, &g_parse, "clear", 5, 0) ? 1 : 0;
+        orvex = parse_opt_find(&ts, &g_parse, "ORVEX", 5, 0) ? 1 : 0;
+        rc = parse_opts_unused(&ts, &g_parse);
+        if (rc) return rc;
+    }
+    char exp[TOK_MAX + 1];
+    size_t n = comma ? (size_t)(comma - text) : strlen(text);
+    if (n >= sizeof exp) return rc_message(RC_SYNTAX);
+    memcpy(exp, text, n);
+    exp[n] = '\0';
+    while (n > 0 && exp[n - 1] == ' ') exp[--n] = '\0';
+    const char* e = exp;
+    if (*e == '=') e = skip_blanks(e + 1);
+    if (strncmp(e, "if", 2) == 0 && (e[2] == ' ' || e[2] == '\0')) return rc_not_allowed("if");
+    if (strncmp(e, "in", 2) == 0 && (e[2] == ' ' || e[2] == '\0')) return rc_not_allowed("in range");
+
+    bool leaving = orvex || (!frame_dofile_open() && !prog_running);
+    if (leaving && ds_change_counter != 0 && !clear) return rc_message(4);
+    if (*e) {
+        compiled_expr ce;
+        expr_reset_all(nullptr);
+        int rc = expr_compile_text(&ce, e, EXPR_KIND_NUM);
+        if (rc) return rc;
+        double x = expr_eval(nullptr, &ce, 1);
+        rc = expr_pending_report();
+        if (rc) return rc;
+        double t = std::trunc(x);
+        int code = t >= 2147483647.0 ? 2147483647 : t <= -2147483647.0 ? -2147483647 : (int)t;
+        if (code && !(g_frame.by_state[0] && (code == 2000 || code == 2001))) return code;
+    }
+    if (leaving) cls_clear_all();
+    g_busy.exit_requested = 1;
+    if (orvex) g_busy.exit_confirmed = 1;
+    return 0;
+}
+
+// ---- class exit ----
+
+void kern_run_deferred()
+{
+    switch (cls_exit_value.kind) {
+    case CLS_RET_STRING: nobj_free_kind(NK_CLASS_RET); break;
+    case CLS_RET_NODE:
+        if (cls_exit_value.node) cls_release(cls_exit_value.node);
+        break;
+    default: break;
+    }
+    cls_exit_value.kind = CLS_RET_NONE;
+    cls_exit_value.node = nullptr;
+}
+
+void cls_ret_set_double(double x)
+{
+    kern_run_deferred();
+    cls_exit_value.kind = CLS_RET_NUMBER;
+    cls_exit_value.number = x;
+}
+
+int cls_ret_set_string(const char* first, const char* end)
+{
+    kern_run_deferred();
+    size_t n = (size_t)(end - first);
+    void* obj = nobj_create("cret", NK_CLASS_RET, (int)n + 1, (int)n + 1);
+    if (!obj) return RC_NO_MEMORY;
+    memcpy(obj, first, n);
+    ((char*)obj)[n] = '\0';
+    cls_exit_value.kind = CLS_RET_STRING;
+    return 0;
+}
+
+void cls_ret_set_node(void* node)
+{
+    kern_run_deferred();
+    cls_exit_value.kind = CLS_RET_NODE;
+    cls_exit_value.node = node;
+}
+
+double cls_ret_double()
+{
+    switch (cls_exit_value.kind) {
+    case CLS_RET_NUMBER: return cls_exit_value.number;
+    case CLS_RET_NODE: {
+        int ok = 0;
+        double x = cls_node_double(cls_exit_value.node, &ok);
+        return ok ? x : kern_missing_dot;
+    }
+    default: return kern_missing_dot;
     }
 }
 
-// exit [#] [, clear]: ends the innermost do-file with code #, or the program.
-int cmd_exit(int arg)
+char* cls_ret_string(char* buf, int size)
 {
-    (void)arg;
-    int code = 0;
-    char* t = tok_next(&g_tok, TOK_SEP_CMD);
-    if (t[0] && t[0] != ',') {
-        if (str_to_int(t, &code) != 0) return rc_message(198);
-        t = tok_next(&g_tok, TOK_SEP_CMD);
+    buf[0] = '\0';
+    switch (cls_exit_value.kind) {
+    case CLS_RET_NUMBER: {
+        uint8_t dp = g_set.dp;
+        g_set.dp = 0;
+        char t[48];
+        snprintf(buf, (size_t)size, "%s", macro_fmt_g(cls_exit_value.number, 18, t));
+        g_set.dp = dp;
+        break;
     }
-    if (t[0] == ',') {
-        t = tok_next(&g_tok, TOK_SEP_CMD);
-        if (strcmp(t, "clear") != 0) {
-            out_msg_class = OUT_ERROR;
-            out_printf("option %s not allowed\n", t);
-            return 198;
+    case CLS_RET_STRING: {
+        const char* s = (const char*)nobj_find_quiet("cret", NK_CLASS_RET);
+        if (s) snprintf(buf, (size_t)size, "%s", s);
+        break;
+    }
+    case CLS_RET_NODE: {
+        int ok = 0;
+        double x = cls_node_double(cls_exit_value.node, &ok);
+        if (ok) {
+            char t[48];
+            snprintf(buf, (size_t)size, "%s", macro_fmt_g(x, 18, t));
+        } else if (const char* s = cls_node_string(cls_exit_value.node)) {
+            snprintf(buf, (size_t)size, "%s", s);
         }
-        t = tok_next(&g_tok, TOK_SEP_CMD);
+        break;
     }
-    if (t[0]) return rc_message(198);
-    if (!g_frames.empty()) {
-        g_frames.back().exit_now = true;
-        g_frames.back().exit_rc = code;
-        return code;
+    default: break;
+    }
+    return buf;
+}
+
+int cls_exit()
+{
+    if (!prog_running || !g_frame.class_program) {
+        out_msg_class = OUT_ERROR;
+        out_print_text("command -class exit- can only be used in a class program\n");
+        return RC_SYNTAX;
+    }
+    kern_run_deferred();
+    const char* p = skip_blanks(g_tok.pos);
+    int rc = 0;
+    if (!*p) {
+        // no value
+    } else if ((p[0] == '`' && p[1] == '"') || p[0] == '"') {
+        const char* open = nullptr;
+        const char* close = nullptr;
+        const char* after = nullptr;
+        if (tok_find_quoted(&g_tok, p, &open, &close, &after) != 0) return rc_quotes_unbalanced();
+        if (!*skip_blanks(after)) rc = cls_ret_set_string(open, close);
+        else p = nullptr;  // quoted strings followed by more text: an expression
+        if (p) {
+            if (rc) return rc_message(rc);
+            g_busy.exit_requested = 1;
+            return 0;
+        }
+        p = skip_blanks(g_tok.pos);
+    } else if (*p == '{') {
+        void* node = nullptr;
+        rc = cls_exit_braces(&node);
+        if (rc) return rc;
+        cls_ret_set_node(node);
+        g_busy.exit_requested = 1;
+        return 0;
+    } else if (*p == '.' && !(p[1] >= '0' && p[1] <= '9')) {
+        double x = 0;
+        char text[EXPR_STR_SLOT];
+        void* node = nullptr;
+        int kind = 0;
+        rc = cls_exit_member(p, &x, text, sizeof text, &node, &kind);
+        if (rc) return rc;
+        if (kind == CLS_RET_NUMBER) cls_ret_set_double(x);
+        else if (kind == CLS_RET_STRING) rc = cls_ret_set_string(text, text + strlen(text));
+        else cls_ret_set_node(node);
+        if (rc) return 4050;
+        g_busy.exit_requested = 1;
+        return 0;
+    }
+    if (p && *p) {
+        compiled_expr ce;
+        expr_reset_all(nullptr);
+        rc = expr_compile_text(&ce, p, EXPR_KIND_EITHER);
+        if (rc) return rc;
+        if (ce.kind == EXPR_KIND_STR) {
+            char text[EXPR_STR_SLOT];
+            text[0] = '\0';
+            expr_eval_into(text, &ce, 1);
+            rc = cls_ret_set_string(text, text + strlen(text));
+            if (rc) return rc_message(rc);
+        } else {
+            int64_t n = ds_nobs();
+            cls_ret_set_double(expr_eval(nullptr, &ce, n > 0 ? n : 1));
+        }
+        rc = expr_pending_report();
+        if (rc) return rc;
     }
     g_busy.exit_requested = 1;
-    return code;
+    return 0;
 }

@@ -21,6 +21,7 @@
 #include "kernel/system/paths.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
+#include "kernel/system/startup_env.h"
 #include "kernel/system/tempfiles.h"
 #include "net/update.h"
 #include "platform/console.h"
@@ -241,7 +242,7 @@ int kern_startup(int argc, char** argv)
 
     gui_poll();
     kern_stage = 12;
-    if (kern_review_init() || mem_scratch_init() || kern_create_dataset()) return kern_startup_fail(2);
+    if (mem_startup_alloc() != 0 || kern_create_dataset()) return kern_startup_fail(2);
 
     kern_stage = 13;
     if (sw.banner) {
@@ -255,11 +256,13 @@ int kern_startup(int argc, char** argv)
     }
 
     kern_stage = 14;
+    kern_set_startup_globals();
     // Choosing the temporary directory claims this process's instance number.
     file_temp_dir();
     out_msg_class = OUT_RESULT;
     kern_stage = 17;
     kern_stage = 18;
+    mem_startup_note();
 
     if (sw.batch || cmdbuf.empty() || cmdbuf.find_first_not_of(' ') == std::string::npos) {
         snprintf(kern_line_buf, (size_t)kern_line_len, "%s",
@@ -273,12 +276,13 @@ int kern_startup(int argc, char** argv)
     g_set.more = g_kern.saved_more;
     ctx->more_on = g_set.more != 1;
 
+    // The recorded level and memory tuning apply to batch jobs too.
+    kern_stage = 19;
+    set_load_startup_prefs2();
     if (kern_line_buf[0]) {
         out_newline();
         return 1;
     }
-    kern_stage = 19;
-    set_load_startup_prefs2();
     return 0;
 }
 

@@ -24,6 +24,7 @@
 #include "kernel/interp/scratch.h"
 #include "kernel/interp/tokenizer.h"
 #include "kernel/interp/version.h"
+#include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
 #include "kernel/system/cvalue.h"
 #include "kernel/system/results_lookup.h"
@@ -718,125 +719,10 @@ void macro_date_time(char* buf, int time)
 
 // ---- numbers for the =exp forms ----
 
-namespace {
-
-// Missing values: ".", or ".a" to ".z" by the code in bits 40-47.
-bool missing_text(double x, char* out)
-{
-    if (!(x >= MISSING_DOT)) return false;
-    uint64_t bits;
-    memcpy(&bits, &x, sizeof bits);
-    int code = (int)((bits >> 40) & 0xff);
-    if (code == 0) strcpy(out, ".");
-    else if (code <= 26) snprintf(out, 4, ".%c", 'a' + code - 1);
-    else strcpy(out, ".z");
-    return true;
-}
-
-// The 19 significant decimal digits of |x| > 0 and its exponent e, with
-// |x| = 0.d1d2... * 10^e.
-void decimal_digits(double ax, char digits[20], int* e)
-{
-    char s[40];
-    snprintf(s, sizeof s, "%.18e", ax);
-    int k = 0;
-    for (const char* p = s; *p && *p != 'e'; p++)
-        if (*p >= '0' && *p <= '9') digits[k++] = *p;
-    digits[k] = '\0';
-    *e = atoi(strchr(s, 'e') + 1) + 1;
-}
-
-// Rounds to n significant digits (n <= 19) in place; a carry out of the first
-// digit gives 1 followed by zeros and raises the exponent.
-void round_digits(char digits[20], int n, int* e)
-{
-    bool up = n < 19 && digits[n] >= '5';
-    digits[n] = '\0';
-    if (!up) return;
-    int i = n - 1;
-    while (i >= 0 && digits[i] == '9') digits[i--] = '0';
-    if (i >= 0) {
-        digits[i]++;
-    } else {
-        digits[0] = '1';
-        for (int j = 1; j < n; j++) digits[j] = '0';
-        (*e)++;
-    }
-}
-
-bool best_fit(double x, int w, char* out)
-{
-    char digits[20];
-    int e;
-    decimal_digits(fabs(x), digits, &e);
-    int lz = e < 0 ? -e : 0;
-    int n = w - 2 - lz;
-    if (n < 1) return false;
-    if (n < (w - 6 > 2 ? w - 6 : 2)) return false;
-    if (e > n) return false;
-    if (n > 19) n = 19;
-    round_digits(digits, n, &e);
-    if (e > n) return false;
-    int ilen = e > 0 ? e : 0;
-    const char* frac = digits + ilen;
-    int flen = (int)strlen(frac);
-    while (flen > 0 && frac[flen - 1] == '0') flen--;
-    int zeros = e < 0 ? -e : 0;
-    int length = 1 + ilen + (flen ? 1 + zeros + flen : 0);
-    if (length > w) return false;
-    char* o = out;
-    if (x < 0) *o++ = '-';
-    memcpy(o, digits, (size_t)ilen);
-    o += ilen;
-    if (flen) {
-        *o++ = '.';
-        for (int i = 0; i < zeros; i++) *o++ = '0';
-        memcpy(o, frac, (size_t)flen);
-        o += flen;
-    }
-    if (o == out || (o == out + 1 && x < 0)) *o++ = '0';
-    *o = '\0';
-    return true;
-}
-
-void scientific(double x, int w, char* out)
-{
-    char digits[20];
-    int e;
-    decimal_digits(fabs(x), digits, &e);
-    int field = w > 8 ? w : 8;
-    int after = field - ((e > 100 || e < -98) ? 8 : 7);
-    if (after < 0) after = 0;
-    if (after > 18) after = 18;
-    round_digits(digits, after + 1, &e);
-    int exp10 = e - 1;
-    char* o = out;
-    if (x < 0) *o++ = '-';
-    *o++ = digits[0];
-    *o++ = '.';
-    memcpy(o, digits + 1, (size_t)after);
-    o += after;
-    int mag = exp10 < 0 ? -exp10 : exp10;
-    *o++ = 'e';
-    *o++ = exp10 < 0 ? '-' : '+';
-    if (mag >= 100) *o++ = (char)('0' + mag / 100);
-    *o++ = (char)('0' + mag / 10 % 10);
-    *o++ = (char)('0' + mag % 10);
-    *o = '\0';
-}
-
-}  // namespace
 
 char* macro_fmt_g(double x, int width, char* out)
 {
-    if (missing_text(x, out)) return out;
-    if (x == 0 || std::isnan(x)) {
-        strcpy(out, x == 0 ? "0" : ".");
-        return out;
-    }
-    if (width > 26) width = 26;
-    if (!best_fit(x, width, out)) scientific(x, width, out);
-    return out;
+    return fmt_g_best(x, width, out, 40);
 }
 
 int macro_eval_exp(const char* text, char* out, int size, int version_below_22)

@@ -24,6 +24,7 @@
 #include "kernel/interp/options.h"
 #include "kernel/interp/rc.h"
 #include "kernel/interp/scratch.h"
+#include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
 #include "kernel/system/results.h"
 
@@ -34,7 +35,6 @@ enum {
     RC_NO_WORK_SPACE = 9701,    // the range() text found no scratch block
     RANGE_TEXT_MAX = 80,        // longest range() argument of the numlist command
     FMT_WIDTH = 15,             // values are laid out as by the display format %15.0g
-    DIGITS = 19                 // significant decimal digits of a value's expansion
 };
 
 const double SNAP_TOL = 1e-14;  // relative tolerance of the range snapping
@@ -298,86 +298,6 @@ int read_old_ints(const char* text, int* values, int* out_count) {
 // zero before the point), falling back to the scientific form; missing values
 // show as ".", ".a" ... ".z".
 
-// 19 significant digits of |x| (0.d1d2... x 10^e).
-void decimal_digits(double x, char digits[DIGITS + 1], int* e) {
-    if (x == 0) {
-        std::memset(digits, '0', DIGITS);
-        digits[DIGITS] = '\0';
-        *e = 1;
-        return;
-    }
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*e", DIGITS - 1, std::fabs(x));
-    digits[0] = text[0];
-    std::memcpy(digits + 1, text + 2, DIGITS - 1);
-    digits[DIGITS] = '\0';
-    *e = std::atoi(std::strchr(text, 'e') + 1) + 1;
-}
-
-// Rounds the digits to n significant ones in place; a carry out of the first
-// digit raises *e.
-void round_digits(char* digits, int n, int* e) {
-    if (n >= DIGITS) return;
-    const bool up = digits[n] >= '5';
-    for (int i = n; i < DIGITS; ++i) digits[i] = '0';
-    if (!up) return;
-    int i = n - 1;
-    while (i >= 0 && digits[i] == '9') digits[i--] = '0';
-    if (i >= 0) {
-        ++digits[i];
-    } else {
-        digits[0] = '1';
-        ++*e;
-    }
-}
-
-// Best fit in a width; false when the number does not fit.
-bool best_fit(double x, int w, char* out) {
-    char d[DIGITS + 1];
-    int e;
-    decimal_digits(x, d, &e);
-    const int lz = std::max(0, -e);
-    const int n = w - 2 - lz;
-    if (n < 1 || n < std::max(2, w - 6) || e > n) return false;
-    round_digits(d, n, &e);
-    if (e > n) return false;
-    const int int_len = std::max(0, e);
-    int frac_end = n;
-    while (frac_end > int_len && d[frac_end - 1] == '0') --frac_end;
-    const int frac_len = frac_end - int_len;
-    const int zeros = std::max(0, -e);
-    if (1 + int_len + (frac_len ? 1 + zeros + frac_len : 0) > w) return false;
-    char* p = out;
-    if (x < 0) *p++ = '-';
-    std::memcpy(p, d, (size_t)int_len);
-    p += int_len;
-    if (frac_len) {
-        *p++ = '.';
-        for (int i = 0; i < zeros; ++i) *p++ = '0';
-        std::memcpy(p, d + int_len, (size_t)frac_len);
-        p += frac_len;
-    }
-    if (p == out || (p == out + 1 && x < 0)) *p++ = '0';
-    *p = '\0';
-    return true;
-}
-
-void scientific(double x, int w, char* out) {
-    char d[DIGITS + 1];
-    int e;
-    decimal_digits(x, d, &e);
-    const int field = std::max(w, 8);
-    const int after = field - ((e > 100 || e < -98) ? 8 : 7);
-    round_digits(d, after + 1, &e);
-    char* p = out;
-    if (x < 0) *p++ = '-';
-    *p++ = d[0];
-    *p++ = '.';
-    std::memcpy(p, d + 1, (size_t)after);
-    p += after;
-    std::snprintf(p, 16, "e%c%02d", e - 1 < 0 ? '-' : '+', std::abs(e - 1));
-}
-
 // The text of a value as the display format %15.0g shows it, without blanks.
 void format_value(double x, char* out) {
     if (x == 0) x = 0;  // no negative zero
@@ -391,7 +311,7 @@ void format_value(double x, char* out) {
         else std::snprintf(out, 8, ".%c%s", 'a' + code - 1, low ? "_" : "");
         return;
     }
-    if (!best_fit(x, FMT_WIDTH, out)) scientific(x, FMT_WIDTH, out);
+    fmt_g_best(x, FMT_WIDTH, out, 40);
 }
 
 // The range() text of the numlist command: bounds and their flags.

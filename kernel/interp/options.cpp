@@ -17,20 +17,14 @@
 #include "kernel/interp/programs.h"
 #include "kernel/interp/rc.h"
 #include "kernel/interp/scratch.h"
+#include "kernel/interp/varlist.h"
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"
 
-parse_ctx g_parse;
 int parse_opt_last;
 double parse_cur_level = 95;
 
-// Blank " ' ` ~ : ; , < > / ? ! @ | # $ % ^ & * ( ) = [ ] { } (no signs).
-const char PARSE_SEP_WORD[] = " \"'`~:;,<>/?!@|#$%^&*()=[]{}";
-
 namespace {
-
-// The standard set: the word set with - and +.
-const char SEP_STD[] = " \"'`~:;,<>/?!@|#$%^&*()-+=[]{}";
 
 enum {
     MARK_WRONG = OPT_MATCHED,              // matched, argument wrong or not read
@@ -38,7 +32,6 @@ enum {
     NO_NAME_MAX = 29,                      // name length kept after "no"
     LEVEL_MAX_TEXT = 33,                   // a level text this long is refused
     LEVEL_FMT_MAX = 34,                    // fmt_level results this long become "00"
-    RC_TOO_MANY_OPTS = 1003,
     RC_NO_WORK_SPACE = 9701    // a text reader found no scratch block
 };
 
@@ -99,79 +92,6 @@ bool copy_argument(tok_state* tok, char* block, int size) {
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
-
-int parse_skip_parens(tok_state* tok) {
-    int depth = 1;
-    while (depth > 0) {
-        const char* t = tok_next(tok, SEP_STD);
-        if (t[0] == '\0') return rc_required(")");
-        if (t[0] == '"') {
-            // Skip the quoted string whole, compound quotes included.
-            const char* after = nullptr;
-            if (!tok->start || tok_find_quoted(nullptr, tok->start, nullptr, nullptr, &after)) {
-                print_error("unmatched quote");
-                return RC_SYNTAX;
-            }
-            tok->pos = after;
-        } else if (t[0] == '(' && t[1] == '\0') {
-            ++depth;
-        } else if (t[0] == ')' && t[1] == '\0') {
-            --depth;
-        }
-    }
-    return 0;
-}
-
-int parse_options(parse_ctx* ctx, tok_state* tok) {
-    if (ctx->options_elem == 3) return rc_not_allowed("options");
-    ctx->opt_count = 0;
-    for (;;) {
-        const char* start;
-        const char* t = tok_next(tok, PARSE_SEP_WORD);
-        start = tok->start;
-        if (t[0] == '\0') break;
-        if (t[0] == ',' && t[1] == '\0') break;
-        if (ctx->opt_count >= PARSE_MAX_OPTS) return rc_message(RC_TOO_MANY_OPTS);
-        ctx->opt_pos[ctx->opt_count] = start;
-        ctx->opt_marks[ctx->opt_count] = 0;
-        ++ctx->opt_count;
-        if (std::strcmp(tok_next(tok, PARSE_SEP_WORD), "(") == 0) {
-            const int rc = parse_skip_parens(tok);
-            if (rc) return rc;
-        } else {
-            tok_unget(tok);
-        }
-    }
-    return 0;
-}
-
-int parse_options_only(parse_ctx* ctx, tok_state* tok, const char* text) {
-    ctx->opt_count = 0;
-    tok_begin(tok, text);
-    const char* t = tok_next(tok, SEP_STD);
-    if (t[0] == '\0') return 0;
-    if (std::strcmp(t, ",") == 0) {
-        const int rc = parse_options(ctx, tok);
-        if (rc) return rc;
-        t = tok_next(tok, SEP_STD);
-        if (t[0] == '\0') return 0;
-    } else if (std::strcmp(t, "if") == 0) {
-        return rc_not_allowed("if");
-    } else if (std::strcmp(t, "in") == 0) {
-        return rc_not_allowed("in range");
-    } else if (std::strcmp(t, "using") == 0) {
-        return rc_not_allowed("using");
-    } else if (t[0] == '=') {
-        return rc_not_allowed("=exp");
-    } else if (t[0] == '[') {
-        return rc_not_allowed("weights");
-    } else if (std::strcmp(t, "with") != 0 && std::strcmp(t, "%") != 0) {
-        return rc_not_allowed("varlist");
-    }
-    char shown[TOK_MAX + 4];
-    std::snprintf(shown, sizeof shown, "'%s' ", t[0] == '"' ? t + 1 : t);
-    return rc_invalid(shown);
-}
 
 int parse_opt_find(tok_state* tok, parse_ctx* ctx, const char* name, int min, int want_arg) {
     return find(tok, ctx, name, min, want_arg, false);
@@ -291,14 +211,14 @@ int parse_opt_saving(int min, tok_state* tok, parse_ctx* ctx, char* buf, int sav
         buf[0] = '\0';
         return 0;
     }
-    const char* t = tok_next(tok, SEP_STD);
+    const char* t = tok_next(tok, PARSE_SEP_STD);
     if (std::strcmp(t, ")") == 0) {
         mark_last(ctx, MARK_DONE);
         return 1;
     }
     if (saving && std::strcmp(t, ",") == 0 &&
-        std::strcmp(tok_next(tok, SEP_STD), "replace") == 0 &&
-        std::strcmp(tok_next(tok, SEP_STD), ")") == 0) {
+        std::strcmp(tok_next(tok, PARSE_SEP_STD), "replace") == 0 &&
+        std::strcmp(tok_next(tok, PARSE_SEP_STD), ")") == 0) {
         mark_last(ctx, MARK_DONE);
         return 2;
     }
@@ -318,6 +238,16 @@ int parse_opt_level(const char* name, parse_ctx* ctx, int min) {
         return 0;
     }
     return parse_level(text, &parse_cur_level, 1);
+}
+
+int parse_opt_newvar(tok_state* tok, parse_ctx* ctx, const char* name, int min, int32_t* out,
+                     int limit) {
+    if (!parse_opt_find(tok, ctx, name, min, 1)) return 0;
+    mark_last(ctx, MARK_WRONG);
+    int count = 0;
+    if (parse_newvarnames(tok, out, &count, limit)) return 0;
+    mark_last(ctx, MARK_DONE);
+    return count;
 }
 
 void parse_opts_clear(parse_ctx* ctx) {
@@ -435,8 +365,11 @@ void parse_weight_note(parse_ctx* ctx, int default_type) {
     if (ctx->weight_type != 0) return;
     ctx->weight_type = (uint8_t)default_type;
     ctx->weight_type_base = (uint8_t)default_type;
-    // Quiet when no weight was typed, for old-style weights and inside programs.
-    if (!ctx->exp_given || ctx->old_weight || prog_running) return;
+    // Quiet when no weight was typed, for old-style weights, inside programs
+    // and in the later groups of a by prefix (the first group printed it).
+    if (!ctx->exp_given || ctx->old_weight || prog_running ||
+        g_parse_run.by_state == PARSE_BY_REPLAY)
+        return;
     const char* kind = default_type == WGT_AWEIGHT   ? "analytic"
                        : default_type == WGT_FWEIGHT ? "frequency"
                        : default_type == WGT_IWEIGHT ? "importance"

@@ -6,48 +6,15 @@
 
 #include <cstdint>
 
+#include "kernel/interp/parse.h"
 #include "kernel/interp/tokenizer.h"
 
 enum {
-    PARSE_MAX_OPTS = 70,  // options one command line may hold
-    OPT_TAKEN = 1,        // mark bit: taken by a reader
-    OPT_MATCHED = 2,      // mark bit: matched by name
     LEVEL_TEXT_BYTES = 80 // buffer for a level() argument
 };
 
-// Weight type codes.
-enum { WGT_NONE = 0, WGT_AWEIGHT = 1, WGT_FWEIGHT = 2, WGT_PWEIGHT = 4, WGT_IWEIGHT = 8 };
-
-// The part of a command's parse result that the option readers use. The
-// standard syntax parser fills it and adds the rest of its parse context.
-struct parse_ctx {
-    const char* opt_pos[PARSE_MAX_OPTS];  // where each option word begins in the command line
-    int32_t opt_count;                    // number of options recorded
-    uint8_t opt_marks[PARSE_MAX_OPTS];    // per option: OPT_TAKEN and OPT_MATCHED bits
-    uint8_t options_elem;                 // 3: options refused, else allowed
-    uint8_t exp_given;                    // =exp or a weight expression was typed
-    uint8_t weight_type;                  // effective weight type code (0 none or not settled)
-    uint8_t weight_type_base;             // weight type as the keyword or the default set it
-    uint8_t old_weight;                   // =exp was taken as an old-style weight
-};
-
-extern parse_ctx g_parse;      // the shared context of the current command
 extern int parse_opt_last;     // 1 + index of the option the last search found, or 0
 extern double parse_cur_level; // confidence level of the command being run
-
-// Word separator set: the standard set without - and +, so signs stay with numbers.
-extern const char PARSE_SEP_WORD[];
-
-// Records the options after a "," that tok has just read (clears the marks):
-// option words up to the line end or a second ","; a "(" argument is skipped
-// whole. 0, 100 (")" required), 198 (unmatched quote) or 1003 (over 70).
-int parse_options(parse_ctx* ctx, tok_state* tok);
-// Skips from after "(" to after the matching ")": 0, 100 or 198 with message.
-int parse_skip_parens(tok_state* tok);
-// Option list of a text: ctx cleared, tok pointed at text; when the first
-// token is "," the options are recorded, any other token is an unread rest
-// and gives 198 ("invalid '<token>'"). Used until the standard parser lands.
-int parse_options_only(parse_ctx* ctx, tok_state* tok, const char* text);
 
 int parse_opt_find(tok_state* tok, parse_ctx* ctx, const char* name, int min, int want_arg);
 int parse_opt_find_nocase(tok_state* tok, parse_ctx* ctx, const char* name, int min, int want_arg);
@@ -67,6 +34,10 @@ int parse_opt_numbers(tok_state* tok, parse_ctx* ctx, const char* name, int min,
 int parse_opt_saving(int min, tok_state* tok, parse_ctx* ctx, char* buf, int saving);
 // level(#) on the shared context: sets parse_cur_level (the level setting when absent).
 int parse_opt_level(const char* name, parse_ctx* ctx, int min);
+// Existing variables of the argument into out (at most limit): how many, 0
+// when absent or wrong.
+int parse_opt_newvar(tok_state* tok, parse_ctx* ctx, const char* name, int min, int32_t* out,
+                     int limit);
 void parse_opts_clear(parse_ctx* ctx);
 // 0, or 198 after reporting "option <word> not allowed" / "option <word>() incorrectly specified".
 int parse_opts_unused(tok_state* tok, parse_ctx* ctx);

@@ -1,25 +1,723 @@
-// Defined programs: lookup by name and source.
+// Programs: definition, lookup, listing, dropping and `discard`.
+//
+// A program record is a named object of kind 7: a prog_record, the offsets
+// of its stored lines and the lines. The record of the running program is
+// cached for the line reader and forgotten whenever an object is freed that
+// might be it.
 #include "kernel/interp/programs.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "kernel/data/dataset.h"
+#include "kernel/data/vartab.h"
+#include "kernel/expr/expr.h"
+#include "kernel/interp/blocks.h"
+#include "kernel/interp/dispatch.h"
+#include "kernel/interp/exec.h"
+#include "kernel/interp/frame_services.h"
+#include "kernel/interp/frames.h"
+#include "kernel/interp/macro.h"
+#include "kernel/interp/names.h"
 #include "kernel/interp/nobj.h"
+#include "kernel/interp/options.h"
+#include "kernel/interp/rc.h"
+#include "kernel/interp/tokenizer.h"
+#include "kernel/interp/version.h"
+#include "kernel/output/output.h"
+#include "kernel/system/results.h"
 
-char prog_cur_source[33] = "";
+char prog_cur_source[PROG_NAME_MAX + 1] = "";
+char prog_cur_name[PROG_NAME_MAX + 1] = "";
 const char* prog_running = nullptr;
 void* prog_found = nullptr;
 uint8_t prog_cur_class = 0;
+uint8_t prog_member_def = 0;
+
+namespace {
+
+// The record of the running program, cached for the line reader.
+struct prog_reader_cache {
+    void* rec;         // the record, null when it must be looked up again
+    bool hook_set;     // the named-object store tells us when objects are freed
+};
+prog_reader_cache g_reader = {nullptr, false};
+
+// The command separators with the period: names split at class.member.
+const char SEP_CMD_PERIOD[] = " \\\"'`~:;,<>/?!@|#$%^&*()-+=[]{}.";
+
+enum { OFFSETS_AT = (sizeof(prog_record) + 3) & ~(size_t)3, DIR_WORD_WIDTH = 5 };
+
+int32_t* offsets_of(void* obj)
+{
+    return (int32_t*)((char*)obj + OFFSETS_AT);
+}
+
+void on_free(void* obj)
+{
+    if (obj == g_reader.rec) g_reader.rec = nullptr;
+    if (obj == prog_found) prog_found = nullptr;
+}
+
+void ensure_hook()
+{
+    if (g_reader.hook_set) return;
+    nobj_on_free = on_free;
+    g_reader.hook_set = true;
+}
+
+const char* skip_blanks(const char* s)
+{
+    while (*s == ' ') s++;
+    return s;
+}
+
+// The source of a record of kind 7 or 31 (plugins carry none here).
+const char* source_of(void* obj, int kind)
+{
+    return kind == NK_PROGRAM ? prog_rec(obj)->source : "";
+}
+
+// Every program record, in the order of the program list.
+std::vector<void*> all_programs()
+{
+    std::vector<void*> v;
+    char name[NOBJ_NAME_MAX + 1];
+    for (void* o = nobj_next(nullptr, name, NK_PROGRAM, nullptr); o;
+         o = nobj_next(o, name, NK_PROGRAM, nullptr))
+        v.push_back(o);
+    return v;
+}
+
+const char* name_of(void* obj)
+{
+    return nobj_head(obj)->name;
+}
+
+// The global (source-less) program of a name, or null.
+void* find_global(const char* name)
+{
+    for (void* o = nobj_find_quiet(name, NK_PROGRAM); o; o = nobj_find_next_same_name(o, NK_PROGRAM))
+        if (!prog_rec(o)->source[0]) return o;
+    return nullptr;
+}
+
+// The program of a name defined by a source, or null.
+void* find_with_source(const char* name, const char* source)
+{
+    for (void* o = nobj_find_quiet(name, NK_PROGRAM); o; o = nobj_find_next_same_name(o, NK_PROGRAM))
+        if (strcmp(prog_rec(o)->source, source) == 0) return o;
+    return nullptr;
+}
+
+// One stored line being collected.
+struct body_line {
+    int indent;        // leading blanks
+    std::string text;  // squeezed text
+};
+
+// Splits a line into its indentation and its text with runs of blanks
+// outside double quotes squeezed to one and no trailing blank.
+body_line compact(const char* line)
+{
+    body_line b;
+    const char* p = line;
+    while (*p == ' ') p++;
+    b.indent = (int)(p - line) > 255 ? 255 : (int)(p - line);
+    bool quoted = false;
+    for (; *p; p++) {
+        if (*p == '"') quoted = !quoted;
+        if (*p == ' ' && !quoted && !b.text.empty() && b.text.back() == ' ') continue;
+        b.text.push_back(*p);
+    }
+    if (!b.text.empty() && b.text.back() == ' ') b.text.pop_back();
+    return b;
+}
+
+bool first_word_is_end(const char* line)
+{
+    tok_state ts;
+    tok_begin(&ts, line);
+    return strcmp(tok_next(&ts, TOK_SEP_CMD), "end") == 0;
+}
+
+// Reads the body of a definition into lines; 0, 1 (abandoned or Break), 612
+// or 1000. With first_line (a typed loop) reading stops when the braces close.
+int collect_body(std::vector<body_line>* lines, const char* first_line, size_t* text_bytes)
+{
+    int number = (int)lines->size() + 1;
+    int balance = 0;
+    auto add = [&](const char* text) -> int {
+        body_line b = compact(text);
+        *text_bytes += b.text.size() + 2;
+        lines->push_back(std::move(b));
+        if ((int)lines->size() > PROG_MAX_LINES || *text_bytes > (size_t)PROG_MAX_TEXT)
+            return rc_message(FRAME_RC_TOO_DEEP);
+        return 0;
+    };
+    if (first_line) {
+        int rc = add(first_line);
+        if (rc) return rc;
+        balance = prog_brace_balance(first_line);
+        number++;
+    }
+    // Typed loops are announced only at the prompt; definitions also in do-files.
+    bool announce = !prog_running && (!first_line || !frame_dofile_open());
+    for (;;) {
+        if (first_line && balance <= 0) return 0;
+        if (announce && out_threshold < 3) {
+            uint8_t saved = out_msg_class;
+            out_msg_class = OUT_TEXT;
+            out_printf("%3d", number);
+            out_msg_class = saved;
+        }
+        if (frame_read_raw_line()) {
+            out_newline();
+            return out_break_rc ? 1 : 612;
+        }
+        number++;
+        // Empty lines are not stored; comment lines are (the trace shows them).
+        const char* p = skip_blanks(kern_line_buf);
+        if (*p == '\0') continue;
+        if (first_word_is_end(p)) return first_line ? 1 : 0;
+        int rc = add(kern_line_buf);
+        if (rc) return rc;
+        if (first_line) balance += prog_brace_balance(kern_line_buf);
+    }
+}
+
+}  // namespace
+
+prog_record* prog_rec(void* obj)
+{
+    return (prog_record*)obj;
+}
+
+int prog_line_count(void* obj)
+{
+    return nobj_head(obj)->value;
+}
+
+const char* prog_line_text(void* obj, int i, int* indent)
+{
+    const char* line = (const char*)obj + offsets_of(obj)[i];
+    if (indent) *indent = (unsigned char)line[0];
+    return line + 1;
+}
+
+bool prog_valid_name(const char* name)
+{
+    return name[0] && cmd_valid_name(name);
+}
 
 void* prog_find(const char* name, int mode, const char* source)
 {
-    (void)source;
-    prog_found = nobj_find(name, NK_PROGRAM, nullptr);
-    if (!prog_found && mode == PROG_FIND_EITHER) prog_found = nobj_find(name, NK_PLUGIN, nullptr);
-    return prog_found;
+    void* fallback = nullptr;
+    for (int kind : {(int)NK_PROGRAM, (int)NK_PLUGIN}) {
+        if (kind == NK_PROGRAM && !(mode & PROG_FIND_PROGRAM)) continue;
+        if (kind == NK_PLUGIN && !(mode & PROG_FIND_PLUGIN)) continue;
+        for (void* o = nobj_find(name, kind, nullptr); o; o = nobj_find_next_same_name(o, kind)) {
+            const char* src = source_of(o, kind);
+            if (source && strcmp(src, source) == 0) {
+                prog_found = o;
+                return o;
+            }
+            if (!src[0] && !fallback) fallback = o;
+        }
+    }
+    prog_found = fallback;
+    return fallback;
+}
+
+void* prog_find_sub(const char* name, const char* source, int* found_global)
+{
+    void* rec = strcmp(name, source) == 0 ? find_global(name) : find_with_source(name, source);
+    if (found_global) *found_global = !rec && find_global(source) != nullptr;
+    return rec;
+}
+
+int prog_byable()
+{
+    void* rec = prog_find(cmd_word, PROG_FIND_PROGRAM, prog_cur_source);
+    return rec ? (int)prog_rec(rec)->byable : (int)PROG_NOT_DEFINED;
+}
+
+int prog_next_stored_line(char* buf, int cap)
+{
+    void* rec = g_reader.rec;
+    if (!rec) {
+        rec = g_frame.class_program ? prog_find_sub(prog_cur_name, prog_cur_source, nullptr)
+                                    : prog_find(prog_cur_name, PROG_FIND_PROGRAM, prog_cur_source);
+        if (!rec) return 1;
+        ensure_hook();
+        g_reader.rec = rec;
+    }
+    int i = g_frame.line_index;
+    if (i < 0 || i >= nobj_head(rec)->value) return 1;
+    const int32_t* off = offsets_of(rec);
+    int n = off[i + 1] - off[i];
+    if (n > cap) n = cap;
+    memcpy(buf, (const char*)rec + off[i], (size_t)n);
+    buf[n - 1] = '\0';
+    buf[0] = ' ';
+    g_frame.line_index = i + 1;
+    return 0;
+}
+
+void prog_reader_reset(void* rec)
+{
+    if (rec) ensure_hook();
+    g_reader.rec = rec;
+}
+
+int prog_define(const char* name, int pclass, int byable, int sortpreserve,
+                const char* properties, const char* first_line)
+{
+    bool class_defs = cmd_autoload_class || prog_member_def;
+    void* existing = prog_find(name, PROG_FIND_EITHER, prog_cur_source);
+    bool discard_body = false;
+    if (existing) {
+        nobj_header* h = nobj_head(existing);
+        const char* src = source_of(existing, h->kind);
+        if (h->kind == NK_PROGRAM) {
+            bool shadows = strcmp(src, prog_cur_source) != 0 && strcmp(name, prog_cur_source) != 0;
+            if (!shadows) {
+                if (class_defs && prog_rec(existing)->class_program) discard_body = true;
+                else return rc_phrase_message(name, 42, 110);
+            }
+        } else if (strcmp(src, prog_cur_source) == 0) {
+            return rc_phrase_message(name, 42, 110);
+        }
+    }
+
+    std::vector<body_line> lines;
+    size_t text_bytes = 0;
+    if (class_defs) {
+        // Member programs start under the version they were defined with.
+        char v[48];
+        body_line b;
+        b.indent = 8;
+        b.text = std::string("version ") + macro_fmt_g(kern_version / 100.0, 11, v);
+        text_bytes += b.text.size() + 2;
+        lines.push_back(b);
+    }
+    int rc = collect_body(&lines, first_line, &text_bytes);
+    if (rc) return rc;
+    if (discard_body) return 0;
+
+    size_t size = OFFSETS_AT + sizeof(int32_t) * (lines.size() + 1) + text_bytes;
+    void* obj = nobj_create(name, NK_PROGRAM, (int)lines.size(), (int)size);
+    if (!obj) return rc_message(RC_NO_MEMORY);
+    memset(obj, 0, OFFSETS_AT);
+    prog_record* r = prog_rec(obj);
+    r->load_stamp = (cmd_autoload_depth > 0 && !first_line) ? cmd_autoload_cmdno : 0;
+    r->last_use = cmd_counter;
+    r->running = 0;
+    r->sortpreserve = (uint8_t)sortpreserve;
+    r->class_program = class_defs ? 1 : 0;
+    r->prog_class = (uint8_t)pclass;
+    r->byable = (uint8_t)byable;
+    r->version = (int16_t)kern_version;
+    if (strcmp(prog_cur_source, name) != 0)
+        snprintf(r->source, sizeof r->source, "%s", prog_cur_source);
+    snprintf(r->properties, sizeof r->properties, "%s", properties ? properties : "");
+    int32_t* off = offsets_of(obj);
+    int32_t at = (int32_t)(OFFSETS_AT + sizeof(int32_t) * (lines.size() + 1));
+    for (size_t i = 0; i < lines.size(); i++) {
+        off[i] = at;
+        char* dst = (char*)obj + at;
+        dst[0] = (char)lines[i].indent;
+        memcpy(dst + 1, lines[i].text.c_str(), lines[i].text.size() + 1);
+        at += (int32_t)lines[i].text.size() + 2;
+    }
+    off[lines.size()] = at;
+    return 0;
+}
+
+int prog_drop(const char* name)
+{
+    void* global = find_global(name);
+    std::vector<void*> subs;
+    for (void* o : all_programs())
+        if (strcmp(prog_rec(o)->source, name) == 0) subs.push_back(o);
+    // A running program keeps its lines, and a class keeps its members while one runs.
+    if (global && prog_rec(global)->running) return 0;
+    for (void* o : subs)
+        if (prog_rec(o)->running) return 0;
+    int dropped = 0;
+    if (global) {
+        nobj_free(global);
+        dropped = 1;
+    }
+    for (void* o : subs) {
+        nobj_free(o);
+        dropped = 1;
+    }
+    vima_drop_ado_functions(name);
+    std::vector<void*> plugins;
+    for (void* o = nobj_find_quiet(name, NK_PLUGIN); o; o = nobj_find_next_same_name(o, NK_PLUGIN))
+        plugins.push_back(o);
+    for (void* o : plugins) {
+        nobj_free(o);
+        dropped = 1;
+    }
+    return dropped;
 }
 
 void prog_drop_autoloaded()
 {
-    // Programs record the ado-file that defined them; until programs can be
-    // defined there is nothing loaded to drop.
+    for (;;) {
+        void* victim = nullptr;
+        for (void* o : all_programs()) {
+            prog_record* r = prog_rec(o);
+            if (!r->load_stamp || r->running) continue;
+            if (r->source[0]) {
+                // A subprogram whose file's own program is gone (its load failed
+                // before defining it) goes too, unless its file is running.
+                void* owner = find_global(r->source);
+                if (owner) continue;
+            }
+            victim = o;
+            break;
+        }
+        if (!victim) return;
+        if (prog_rec(victim)->source[0]) {
+            nobj_free(victim);
+        } else {
+            char name[NOBJ_NAME_MAX + 1];
+            snprintf(name, sizeof name, "%s", name_of(victim));
+            if (!prog_drop(name)) return;  // a member of it is running
+        }
+    }
+}
+
+int prog_names_of_source(const char* cls)
+{
+    if (!cls || !prog_valid_name(cls)) return rc_message(RC_SYNTAX);
+    std::string names;
+    for (void* o : all_programs()) {
+        if (strcmp(prog_rec(o)->source, cls) != 0 || !prog_rec(o)->class_program) continue;
+        if (!names.empty()) names += ' ';
+        names += '.';
+        names += name_of(o);
+    }
+    return res_set_r_macro("names", names.c_str(), RES_VISIBLE);
+}
+
+// ---- program dir, list, drop ----
+
+namespace {
+
+// source.name, or the name alone.
+std::string full_name(void* o)
+{
+    const char* src = prog_rec(o)->source;
+    std::string s = src[0] ? std::string(src) + "." : std::string();
+    return s + name_of(o);
+}
+
+int program_dir()
+{
+    if (tok_next(&g_tok, TOK_SEP_CMD)[0]) return rc_message(RC_SYNTAX);
+    long long total = 0;
+    bool any = false;
+    out_msg_class = OUT_RESULT;
+    for (void* o : all_programs()) {
+        prog_record* r = prog_rec(o);
+        const char* word = r->class_program ? "class" : r->load_stamp ? "ado" : "";
+        int size = nobj_head(o)->size;
+        std::string name = full_name(o);
+        int rc = out_printf("%*s %8d  %s\n", DIR_WORD_WIDTH, word, size, name.c_str());
+        if (rc) return rc;
+        total += size;
+        any = true;
+    }
+    if (any) {
+        out_qmrkf("      {hline 8}\n");
+        out_printf("      %8lld\n", total);
+    }
+    out_newline();
+    char name[NOBJ_NAME_MAX + 1];
+    for (void* o = nobj_next(nullptr, name, NK_PLUGIN, nullptr); o;
+         o = nobj_next(o, name, NK_PLUGIN, nullptr)) {
+        int rc = out_printf("%-17s     |%s|\n", name, "");
+        if (rc) return rc;
+    }
+    return out_break_rc ? 1 : 0;
+}
+
+int list_one(void* o)
+{
+    static const char* const suffix[] = {"", ", rclass", ", sclass", ", eclass"};
+    prog_record* r = prog_rec(o);
+    out_msg_class = OUT_RESULT;
+    out_newline();
+    std::string name = full_name(o);
+    out_printf("%s%s:\n", name.c_str(), suffix[r->prog_class & 3]);
+    int n = prog_line_count(o);
+    for (int i = 0; i < n; i++) {
+        int indent = 0;
+        const char* text = prog_line_text(o, i, &indent);
+        out_printf("%3d. ", i + 1);
+        out_print_repeat(indent, ' ');
+        int rc = out_print_text(text);
+        out_newline();
+        if (rc || out_break_rc) return 1;
+    }
+    return 0;
+}
+
+int program_list()
+{
+    std::vector<std::string> names;
+    for (;;) {
+        const char* t = tok_next(&g_tok, TOK_SEP_CMD);
+        if (!t[0]) break;
+        names.emplace_back(t);
+    }
+    bool all = names.empty() || (names.size() == 1 && names[0] == "_all");
+    if (all) {
+        for (void* o : all_programs()) {
+            prog_record* r = prog_rec(o);
+            if (r->source[0] || r->class_program) continue;
+            if (list_one(o)) return 1;
+            for (void* s : all_programs()) {
+                if (strcmp(prog_rec(s)->source, name_of(o)) != 0) continue;
+                if (list_one(s)) return 1;
+            }
+        }
+        for (void* o : all_programs()) {
+            if (!prog_rec(o)->class_program) continue;
+            if (list_one(o)) return 1;
+        }
+        return 0;
+    }
+    std::vector<void*> found;
+    for (const std::string& n : names) {
+        size_t dot = n.find('.');
+        void* o = dot == std::string::npos
+                      ? find_global(n.c_str())
+                      : find_with_source(n.substr(dot + 1).c_str(), n.substr(0, dot).c_str());
+        if (!o) return rc_not_found(n.c_str());
+        found.push_back(o);
+    }
+    for (void* o : found)
+        if (list_one(o)) return 1;
+    return 0;
+}
+
+int program_drop()
+{
+    std::vector<std::string> names;
+    for (;;) {
+        const char* t = tok_next(&g_tok, TOK_SEP_CMD);
+        if (!t[0]) break;
+        names.emplace_back(t);
+    }
+    if (names.empty()) return rc_required("name or _all");
+    if (names[0] == "_allado" && names.size() == 1) {
+        prog_drop_autoloaded();
+        return 0;
+    }
+    if (names[0] == "_all") {
+        if (names.size() > 1) return rc_not_allowed(names[1].c_str());
+        std::vector<std::string> globals;
+        for (void* o : all_programs())
+            if (!prog_rec(o)->source[0]) globals.emplace_back(name_of(o));
+        char name[NOBJ_NAME_MAX + 1];
+        for (void* o = nobj_next(nullptr, name, NK_PLUGIN, nullptr); o;
+             o = nobj_next(o, name, NK_PLUGIN, nullptr))
+            globals.emplace_back(name);
+        for (const std::string& g : globals) prog_drop(g.c_str());
+        return 0;
+    }
+    for (const std::string& n : names) {
+        size_t dot = n.find('.');
+        if (dot != std::string::npos) {
+            out_msg_class = OUT_ERROR;
+            out_printf("subprograms not allowed:  %s.%s\n", n.substr(0, dot).c_str(),
+                       n.substr(dot + 1).c_str());
+            return RC_SYNTAX;
+        }
+        if (!find_global(n.c_str()) && !nobj_find_quiet(n.c_str(), NK_PLUGIN))
+            return rc_not_found(n.c_str());
+    }
+    for (const std::string& n : names) {
+        if (prog_drop(n.c_str())) continue;
+        // Its lines are being read: dropping it now would pull them away.
+        out_msg_class = OUT_ERROR;
+        out_printf("program %s is running and cannot be dropped\n", n.c_str());
+        return PROG_RC_RUNNING;
+    }
+    return 0;
+}
+
+// The text of byable(): 1 onecall, 2 recall, 3 recall with noheader; 0 when wrong.
+int byable_mode(const char* text)
+{
+    tok_state ts;
+    tok_begin(&ts, text);
+    char w[TOK_MAX + 1];
+    snprintf(w, sizeof w, "%s", tok_next(&ts, TOK_SEP_CMD));
+    if (cmd_abbrev_match(w, "onecall", 1)) return tok_next(&ts, TOK_SEP_CMD)[0] ? 0 : 1;
+    if (!cmd_abbrev_match(w, "recall", 1)) return 0;
+    const char* t = tok_next(&ts, TOK_SEP_CMD);
+    if (!t[0]) return 2;
+    if (strcmp(t, ",") != 0) return 0;
+    snprintf(w, sizeof w, "%s", tok_next(&ts, TOK_SEP_CMD));
+    int mode = cmd_abbrev_match(w, "header", 3) ? 2 : cmd_abbrev_match(w, "noheader", 1) ? 3 : 0;
+    if (tok_next(&ts, TOK_SEP_CMD)[0]) return 0;
+    return mode;
+}
+
+// The options of a definition; 0 or a return code after its message.
+int definition_options(const char* rest, int* pclass, int* byable, int* sortpreserve,
+                       char* props)
+{
+    tok_state ts;
+    parse_ctx* ctx = &g_parse;
+    int rc = parse_options_only(ctx, &ts, rest);
+    if (rc) return rc;
+    if (parse_opt_find(&ts, ctx, "plugin", 4, 0)) return cmd_not_built("program ..., plugin");
+    static const struct {
+        const char* name;
+        int cls;
+    } classes[] = {{"rclass", PCLASS_R}, {"eclass", PCLASS_E}, {"sclass", PCLASS_S},
+                   {"return", PCLASS_R}, {"nclass", PCLASS_NONE}};
+    for (const auto& c : classes) {
+        if (parse_opt_find(&ts, ctx, c.name, 1, 0)) {
+            *pclass = c.cls;
+            break;
+        }
+    }
+    char text[PROG_PROPS_MAX + 2];
+    parse_opt_text_short(2, "byable", &ts, ctx, text, PROG_BYABLE_TEXT_MAX + 1);
+    if (parse_opt_last) {
+        *byable = byable_mode(text);
+        if (!*byable) {
+            out_msg_class = OUT_ERROR;
+            out_print_text("option byable() incorrectly specified\n");
+            return RC_SYNTAX;
+        }
+    }
+    if (parse_opt_find(&ts, ctx, "sortpreserve", 4, 0)) *sortpreserve = 1;
+    parse_opt_text_short(4, "properties", &ts, ctx, text, PROG_PROPS_MAX + 1);
+    if (parse_opt_last) {
+        tok_state ps;
+        tok_begin(&ps, text);
+        std::string joined;
+        for (;;) {
+            const char* w = tok_next(&ps, TOK_SEP_CMD);
+            if (!w[0]) break;
+            if (name_check(w, 0)) return rc_invalid_name(w);
+            if (!joined.empty()) joined += ' ';
+            joined += w;
+        }
+        snprintf(props, PROG_PROPS_MAX + 1, "%s", joined.c_str());
+    }
+    return parse_opts_unused(&ts, ctx);
+}
+
+int program_define(bool member)
+{
+    const char* seps = prog_cur_source[0] ? TOK_SEP_CMD : SEP_CMD_PERIOD;
+    char name[TOK_MAX + 1];
+    snprintf(name, sizeof name, "%s", tok_next(&g_tok, seps));
+    if (name[0] == '"') return rc_invalid_name(name + 1);
+    bool class_defs = cmd_autoload_class || prog_member_def || member;
+    if (class_defs) {
+        if (!prog_valid_name(name)) return rc_invalid_name(name);
+        if (cls_is_builtin_member(0, name, 1)) return RC_SYNTAX;
+    } else {
+        int rc = name_check(name, 1);
+        if (rc) return rc;
+    }
+    name[PROG_NAME_MAX] = '\0';
+
+    // class.member with no source current: a member program of that class.
+    char cls[PROG_NAME_MAX + 1] = "";
+    if (!prog_cur_source[0] && *g_tok.pos == '.') {
+        tok_next(&g_tok, seps);
+        char member_name[TOK_MAX + 1];
+        snprintf(member_name, sizeof member_name, "%s", tok_next(&g_tok, seps));
+        if (!prog_valid_name(member_name)) return rc_message(RC_SYNTAX);
+        snprintf(cls, sizeof cls, "%.*s", PROG_NAME_MAX, name);
+        snprintf(name, sizeof name, "%.*s", PROG_NAME_MAX, member_name);
+    }
+
+    int pclass = PCLASS_NONE, byable = PROG_BY_NONE, sortpreserve = 0;
+    char props[PROG_PROPS_MAX + 1] = "";
+    int rc = definition_options(g_tok.pos, &pclass, &byable, &sortpreserve, props);
+    if (rc) return rc;
+    if (!cls[0]) return prog_define(name, pclass, byable, sortpreserve, props, nullptr);
+
+    uint8_t saved_member = prog_member_def;
+    char saved_source[PROG_NAME_MAX + 1];
+    memcpy(saved_source, prog_cur_source, sizeof saved_source);
+    snprintf(prog_cur_source, sizeof prog_cur_source, "%s", cls);
+    prog_member_def = 1;
+    rc = prog_define(name, pclass, byable, sortpreserve, props, nullptr);
+    prog_member_def = saved_member;
+    memcpy(prog_cur_source, saved_source, sizeof saved_source);
+    return rc;
+}
+
+}  // namespace
+
+int cmd_program(int arg)
+{
+    const char* p = skip_blanks(g_tok.pos);
+    bool member = false;
+    while (*p == '.') {
+        p++;
+        member = true;
+    }
+    tok_begin(&g_tok, p);
+    if (!member) {
+        char word[TOK_MAX + 1];
+        snprintf(word, sizeof word, "%s", tok_next(&g_tok, TOK_SEP_CMD));
+        if (cmd_abbrev_match(word, "dir", 2)) return program_dir();
+        if (cmd_abbrev_match(word, "list", 1)) return program_list();
+        if (cmd_abbrev_match(word, "drop", 4)) return program_drop();
+        if (cmd_abbrev_match(word, "define", 2)) {
+            p = skip_blanks(g_tok.pos);
+            while (*p == '.') {
+                p++;
+                member = true;
+            }
+        }
+        tok_begin(&g_tok, p);
+    }
+    return program_define(member);
+}
+
+int cmd_discard(int arg)
+{
+    tok_state ts;
+    int rc = parse_options_only(&g_parse, &ts, g_tok.pos);
+    if (rc) return rc;
+    rc = parse_opts_unused(&ts, &g_parse);
+    if (rc) return rc;
+    if (gr_redraw_all()) {
+        out_msg_class = OUT_ERROR;
+        out_print_text("-discard- not allowed while an SEM Builder is open\n");
+        return 1;
+    }
+    dlg_close_all();
+    cls_clear_all();
+    for (int slot = 0; slot < 2000; slot++) ser_clear_all(slot);
+    res_clear_e();
+    int e = var_find_exact("(e)");
+    if (e && ds_current) ds_drop_var_at(ds_current, e, 0);
+    nobj_free_kind(NK_VARLIST);
+    nobj_free_kind(NK_LAST_COMMAND);
+    for (int level = 0; level < 50; level++) fv_clear_level(level);
+    estimates_drop_all_held();
+    res_clear_r();
+    prog_drop_autoloaded();
+    gr_close_graph(nullptr);
+    vima_drop_loaded();
+    return 0;
 }

@@ -1,16 +1,94 @@
-// Defined programs and their lookup.
+// Programs: definition, lookup by name and source, listing, dropping and
+// `discard`, and the stored lines that a running program reads.
+//
+// A program is a named object of kind 7 whose value word is its number of
+// stored lines and whose data are a prog_record followed by the line offsets
+// and the lines. Programs are scoped by source: a program defined while an
+// ado-file or class file is read carries that file's name as its source
+// (unless it is the file's own main program), and lookup prefers the caller's
+// source, then a program without one.
 #pragma once
 
 #include <cstdint>
 
-enum { PROG_FIND_PROGRAM = 1, PROG_FIND_EITHER = 3 };
+enum { PROG_FIND_PROGRAM = 1, PROG_FIND_PLUGIN = 2, PROG_FIND_EITHER = 3 };
 
-extern char prog_cur_source[33];    // source name of the running code (file that defined it)
-extern const char* prog_running;    // name of the running program, or null
-extern void* prog_found;            // record found by the last prog_find
-extern uint8_t prog_cur_class;      // class of the running program: 0 none, 1 r, 2 s, 3 e
+// Result classes of a program (prog_record::prog_class, prog_cur_class).
+enum { PCLASS_NONE = 0, PCLASS_R = 1, PCLASS_S = 2, PCLASS_E = 3 };
 
-// Finds a program (kind 7) or plugin (kind 31) by name for the current source.
+// Byable modes; prog_byable gives PROG_NOT_DEFINED for an unknown name.
+enum { PROG_BY_NONE = 0, PROG_BY_ONECALL = 1, PROG_BY_RECALL = 2, PROG_BY_NOHEADER = 3,
+       PROG_NOT_DEFINED = 9 };
+
+enum {
+    PROG_NAME_MAX = 32,        // longest program name
+    PROG_MAX_LINES = 3500,     // stored lines of one program
+    PROG_MAX_TEXT = 135600,    // bytes of stored line text of one program
+    PROG_PROPS_MAX = 80,       // characters of properties()
+    PROG_BYABLE_TEXT_MAX = 39, // characters of byable()
+    PROG_RC_RUNNING = 198      // dropping a program that is running
+};
+
+// The fixed part of a program record; the line offsets (lines + 1 int32
+// values, from the start of the data) and the lines follow it. Each stored
+// line is one byte of indentation (leading blanks), then the text with runs
+// of blanks outside double quotes squeezed to one, NUL-terminated.
+struct prog_record {
+    int32_t load_stamp;     // command counter when the defining ado-file began to load; 0 otherwise
+    int32_t last_use;       // command counter at definition, updated at every run
+    uint8_t running;        // 1 while an activation runs (recursion keeps it set)
+    uint8_t sortpreserve;   // 1: the sort order is saved and restored around each run
+    uint8_t class_program;  // 1: a member program of a class
+    uint8_t prog_class;     // PCLASS_*
+    uint8_t byable;         // PROG_BY_*
+    int16_t version;        // version in force at definition (times 100)
+    char source[PROG_NAME_MAX + 1];      // defining ado-file or class when not the name; else empty
+    char properties[PROG_PROPS_MAX + 1]; // text of properties()
+};
+
+extern char prog_cur_source[PROG_NAME_MAX + 1];  // source name of the running code
+extern char prog_cur_name[PROG_NAME_MAX + 1];    // name of the running program
+extern const char* prog_running;  // prog_cur_name while stored lines are read, else null
+extern void* prog_found;          // record found by the last prog_find
+extern uint8_t prog_cur_class;    // class of the running program (PCLASS_*)
+extern uint8_t prog_member_def;   // 1 while a definition names a class member
+
+// Finds a program (mode 1), plugin (2) or either (3) of that name: the one
+// whose source equals source, else one without a source, else null.
 void* prog_find(const char* name, int mode, const char* source);
-// Drops every program that was loaded from an ado-file.
+// name == source: the global program of that name; else the program of that
+// name defined by that source. When none is found, *found_global (may be
+// null) tells whether the global program named like the source exists.
+void* prog_find_sub(const char* name, const char* source, int* found_global);
+// The byable mode of the program named by the command word, or PROG_NOT_DEFINED.
+int prog_byable();
+// Defines a program: collects its body (up to `end`, or with first_line, a
+// typed loop, while the braces stay open) and stores the record. Return code.
+int prog_define(const char* name, int pclass, int byable, int sortpreserve,
+                const char* properties, const char* first_line);
+// Drops a program with its subprograms, Vima functions and plugins; 1 when
+// something was dropped, 0 when nothing was (also when it is running).
+int prog_drop(const char* name);
+// Drops every program that was loaded from an ado-file and is not running.
 void prog_drop_autoloaded();
+// r(names): the member programs of a class, each as "." and its name.
+int prog_names_of_source(const char* cls);
+
+// Record access.
+prog_record* prog_rec(void* obj);
+int prog_line_count(void* obj);
+// Text of stored line i (0-based) and its indentation count.
+const char* prog_line_text(void* obj, int i, int* indent);
+// True when a name is valid for a program: 1-32 characters, first a letter
+// or underscore, none of the punctuation characters of command names.
+bool prog_valid_name(const char* name);
+
+// The running program's stored lines: copies the next one into buf (its first
+// byte, the indentation count, becomes a blank) and advances the line index;
+// 1 at the end of the lines or when the program cannot be found again.
+int prog_next_stored_line(char* buf, int cap);
+// Forgets the cached record of the running program (frames change programs).
+void prog_reader_reset(void* rec);
+
+int cmd_program(int arg);
+int cmd_discard(int arg);

@@ -4,7 +4,6 @@
 
 #include "kernel/interp/dispatch.h"
 
-CMD_PENDING int out_cmd_bcalendar(int arg) { return cmd_not_built("_bcalendar"); }
 CMD_PENDING int out_cmd_translate(int arg) { return cmd_not_built("translate"); }
 CMD_PENDING int out_cmd_translator(int arg) { return cmd_not_built("translator"); }
 CMD_PENDING int out_cmd_transmap(int arg) { return cmd_not_built("transmap"); }

@@ -4,7 +4,7 @@ source "$(dirname "$0")/common.bash"
 mkdir -p sys
 printf 'marker\n' >sys/isorvex.120
 printf 'error 0\n' >sys/sysprofile.do
-printf 'about\n' >home/profile.do
+printf 'noisily about\n' >home/profile.do
 
 printf 'error 198\n' | ORVEXDIR="$work/sys" "$orvex" -q auto.dta >out.txt 2>err.txt
 expect_in out.txt "running $work/sys/sysprofile.do ..."
@@ -24,7 +24,7 @@ expect_in out.txt "unrecognized command:  frobnicate"
 expect_in out.txt "Orvex/XQ 12.1"
 
 # In batch mode the profile runs before the job, and the job's line comes back intact.
-printf 'about\n' >home/profile.do
+printf 'noisily about\n' >home/profile.do
 printf 'error 0\n' >job.do
 ORVEXDIR="$work/sys" "$orvex" -b do job.do </dev/null >out.txt 2>err.txt
 [ $? = 0 ] || fail "batch job after profile failed"

@@ -40,6 +40,7 @@ protected:
         nobj_free_all();
         g_freed = 0;
         nobj_on_free = count_free;
+        saved_bcal_hook_ = nobj_on_load_bcal;
         saved_ctx_ = out_current_ctx;
         saved_threshold_ = out_threshold;
         ctx_ = out_ctx_create(0);
@@ -51,7 +52,7 @@ protected:
     }
     void TearDown() override {
         nobj_on_free = nullptr;
-        nobj_on_load_bcal = nullptr;
+        nobj_on_load_bcal = saved_bcal_hook_;
         nobj_free_all();
         for (auto& n : est_hold_name) n[0] = '\0';
         est_temp_held_flag = 0;
@@ -79,6 +80,7 @@ protected:
 
     output_context* ctx_ = nullptr;
     output_context* saved_ctx_ = nullptr;
+    decltype(nobj_on_load_bcal) saved_bcal_hook_ = nullptr;
     uint8_t saved_threshold_ = 0;
     std::string printed_;
 };

@@ -1,0 +1,494 @@
+// The loops forvalues and foreach inside stored programs.
+//
+// Each pass sets the loop local, moves the program line index back to the
+// first body line and runs the block; the loop local does not exist after
+// the loop. Typed loops reach these handlers once they have been collected
+// into their temporary program (control_flow.cpp).
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "gui/shell/bridge.h"
+#include "kernel/data/dataset.h"
+#include "kernel/expr/expr.h"
+#include "kernel/interp/blocks.h"
+#include "kernel/interp/commands.h"
+#include "kernel/interp/control_flow_int.h"
+#include "kernel/interp/convert.h"
+#include "kernel/interp/exec.h"
+#include "kernel/interp/frames.h"
+#include "kernel/interp/macro.h"
+#include "kernel/interp/names.h"
+#include "kernel/interp/nobj.h"
+#include "kernel/interp/numlist.h"
+#include "kernel/interp/options.h"
+#include "kernel/interp/programs.h"
+#include "kernel/interp/rc.h"
+#include "kernel/interp/scratch.h"
+#include "kernel/interp/tokenizer.h"
+#include "kernel/interp/version.h"
+#include "kernel/output/output.h"
+#include "kernel/system/settings.h"
+
+namespace {
+
+enum { NAME_BUF = MACRO_NAME_MAX + 2, RC_LIST_TOO_LONG = 103 };
+
+// A forvalues range: the loop local's stored name, the first value, the
+// step and the last value.
+struct fv_range {
+    char local[NAME_BUF];  // stored name of the loop local
+    double first;          // first value
+    double step;           // increment (never 0)
+    double last;           // last value
+};
+
+bool is_number(const char* t, double* out)
+{
+    return t[0] && !str_to_double(t, out, 0);
+}
+
+// Reads the header of forvalues from g_tok: 0, or a code after its message.
+int forvalues_range(fv_range* r)
+{
+    char t[TOK_MAX + 1];
+    snprintf(t, sizeof t, "%s", tok_next(&g_tok, PARSE_SEP_WORD));
+    int rc = local_macro_name(r->local, t);
+    if (rc) return rc;
+    if (strcmp(tok_next(&g_tok, PARSE_SEP_WORD), "=") != 0) return rc_message(RC_SYNTAX);
+    if (!is_number(tok_next(&g_tok, PARSE_SEP_WORD), &r->first)) return rc_message(RC_SYNTAX);
+    snprintf(t, sizeof t, "%s", tok_next(&g_tok, PARSE_SEP_WORD));
+    if (strcmp(t, "(") == 0) {
+        if (!is_number(tok_next(&g_tok, PARSE_SEP_WORD), &r->step)) return rc_message(RC_SYNTAX);
+        if (strcmp(tok_next(&g_tok, PARSE_SEP_WORD), ")") != 0) return rc_message(RC_SYNTAX);
+        if (!is_number(tok_next(&g_tok, PARSE_SEP_WORD), &r->last)) return rc_message(RC_SYNTAX);
+    } else if (strcmp(t, "/") == 0) {
+        r->step = 1;
+        if (!is_number(tok_next(&g_tok, PARSE_SEP_WORD), &r->last)) return rc_message(RC_SYNTAX);
+    } else {
+        double second;
+        if (!is_number(t, &second)) return rc_message(RC_SYNTAX);
+        const char* w = tok_next(&g_tok, PARSE_SEP_WORD);
+        if (strcmp(w, ":") != 0 && strcmp(w, "to") != 0) return rc_message(RC_SYNTAX);
+        if (!is_number(tok_next(&g_tok, PARSE_SEP_WORD), &r->last)) return rc_message(RC_SYNTAX);
+        r->step = second - r->first;
+    }
+    const char* brace = tok_next(&g_tok, PARSE_SEP_WORD);
+    if (!brace[0]) return prog_brace_check(kern_line_buf);
+    if (strcmp(brace, "{") != 0) return rc_message(RC_SYNTAX);
+    if (r->step == 0) {
+        out_msg_class = OUT_ERROR;
+        out_print_text("forvalues:  increment may not be zero");
+        out_newline();
+        return RC_SYNTAX;
+    }
+    return 0;
+}
+
+// The "%18.0g" text of a loop value (whole numbers of modest size directly).
+void value_text(double x, char* out)
+{
+    if (x == std::floor(x) && std::fabs(x) < 1e9) {
+        long long v = (long long)x;
+        char digits[24];
+        int n = 0;
+        unsigned long long u = v < 0 ? (unsigned long long)(-v) : (unsigned long long)v;
+        do {
+            digits[n++] = (char)('0' + u % 10);
+            u /= 10;
+        } while (u);
+        char* p = out;
+        if (v < 0) *p++ = '-';
+        while (n) *p++ = digits[--n];
+        *p = '\0';
+        return;
+    }
+    uint8_t dp = g_set.dp;
+    g_set.dp = 0;
+    macro_fmt_g(x, 18, out);
+    g_set.dp = dp;
+}
+
+// Sets the loop local. Its value is rewritten in place when the block holds
+// it, so that a long loop does not free and allocate the local every pass.
+int set_loop_local(const char* name, const char* text)
+{
+    int len = (int)strlen(text);
+    void* obj = nobj_find_quiet(name, g_macro.local_kind);
+    if (obj && len > 0) {
+        nobj_header* h = nobj_head(obj);
+        if (h->capacity >= len + 1) {
+            memcpy(obj, text, (size_t)len + 1);
+            h->size = h->value = len + 1;
+            return 0;
+        }
+    }
+    return macro_set(name, text);
+}
+
+// Runs one pass of a loop body starting at the given program line.
+int run_pass(int32_t first_body, int32_t loop_line, uint8_t executing, bool old_form)
+{
+    g_ctl.in_loop = 1;
+    g_ctl.cont = CTL_CONT_NONE;
+    blk_executing = executing;
+    ctl_count_command();
+    if (!old_form) {
+        g_frame.line_index = first_body;
+        return prog_brace_block();
+    }
+    // The old form reads the loop line again and runs its block from the brace.
+    g_frame.line_index = loop_line;
+    if (kern_next_line(1, 0)) return 0;
+    int at = prog_find_open_brace(kern_line_buf, 0);
+    if (at > 0) memset(kern_line_buf, ' ', (size_t)at);
+    return prog_brace_block_old(1);
+}
+
+// Skips the block once when no pass ran.
+void skip_unrun(int32_t first_body, int32_t loop_line, bool old_form)
+{
+    uint8_t saved = blk_executing;
+    blk_executing = 0;
+    if (old_form) {
+        g_frame.line_index = loop_line;
+        if (!kern_next_line(1, 0)) ctl_skip_block(true);
+    } else {
+        g_frame.line_index = first_body;
+        prog_brace_block();
+    }
+    blk_executing = saved;
+}
+
+int forvalues(bool old_form)
+{
+    if (!blk_executing) {
+        if (old_form) return prog_find_open_brace(kern_line_buf, 0) >= 0 ? ctl_skip_block(true) : 0;
+        if (ctl_ends_with_brace(g_tok.pos)) ctl_skip_block(false);
+        return 0;
+    }
+    if (!prog_running) return ctl_typed_loop("forvalues");
+    fv_range r;
+    int rc = forvalues_range(&r);
+    if (rc) return rc;
+    if (old_form) {
+        if (prog_find_open_brace(kern_line_buf, 0) < 0) return rc_required("{");
+    } else if (!ctl_ends_with_brace(kern_line_buf)) {
+        return prog_brace_check(kern_line_buf);
+    }
+
+    uint8_t saved_exec = blk_executing;
+    uint8_t saved_in_loop = g_ctl.in_loop;
+    uint8_t saved_cont = g_ctl.cont;
+    int32_t first_body = g_frame.line_index;
+    int32_t loop_line = first_body - 1;
+    char text[48];
+    int passes = 0;
+    rc = 0;
+    for (double value = r.first;; value += r.step) {
+        gui_poll_if_input();
+        if (rc || g_ctl.cont == CTL_CONT_BREAK || g_busy.exit_requested ||
+            (r.step > 0 ? value > r.last : value < r.last)) {
+            macro_drop(r.local);
+            break;
+        }
+        value_text(value, text);
+        int src = set_loop_local(r.local, text);
+        if (src) {
+            rc = rc_message(src);
+            break;
+        }
+        rc = run_pass(first_body, loop_line, saved_exec, old_form);
+        passes++;
+    }
+    g_ctl.in_loop = saved_in_loop;
+    g_ctl.cont = saved_cont;
+    if (!passes) skip_unrun(first_body, loop_line, old_form);
+    blk_executing = saved_exec;
+    return rc;
+}
+
+// ---- foreach ----
+
+// A varlist of existing variables as names separated by blanks: names,
+// abbreviations, wildcard patterns and first-last ranges.
+int expand_varlist(const char* text, std::string* out)
+{
+    dataset* ds = ds_current;
+    int k = ds ? ds->k : 0;
+    auto add = [&](int v) {
+        if (!out->empty()) *out += ' ';
+        *out += ds->names[v - 1];
+    };
+    const char* p = text;
+    for (;;) {
+        p = ctl_skip_blanks(p);
+        if (!*p) break;
+        const char* e = p;
+        while (*e && *e != ' ') e++;
+        std::string word(p, (size_t)(e - p));
+        p = e;
+        const char* w = word.c_str();
+        if (strchr(w, '*') || strchr(w, '?') || strchr(w, '~')) {
+            int found = 0;
+            std::string pat(w);
+            for (char& c : pat)
+                if (c == '~') c = '*';
+            for (int v = 1; v <= k; v++) {
+                const char* n = ds->names[v - 1];
+                if (strcmp(n, "(e)") == 0) continue;
+                if (expr_wildcard_match(n, (int)strlen(n), pat.c_str(), (int)pat.size())) {
+                    add(v);
+                    found++;
+                }
+            }
+            if (!found) return rc_variable_not_found(w);
+            continue;
+        }
+        const char* dash = strchr(w + 1, '-');
+        if (dash) {
+            std::string a(w, (size_t)(dash - w)), b(dash + 1);
+            int va = var_lookup_cur(!g_set.varabbrev, a.c_str(), 1);
+            if (va < 0) return -va;
+            int vb = var_lookup_cur(!g_set.varabbrev, b.c_str(), 1);
+            if (vb < 0) return -vb;
+            if (vb < va) return rc_message(RC_SYNTAX);
+            for (int v = va; v <= vb; v++) add(v);
+            continue;
+        }
+        if (strchr(w, '.')) return rc_not_allowed("time-series operators");
+        int v = var_lookup_cur(!g_set.varabbrev, w, 1);
+        if (v < 0) return -v;
+        add(v);
+    }
+    return 0;
+}
+
+// New variable names, checked, as names separated by blanks.
+int check_newlist(const char* text, std::string* out)
+{
+    tok_state ts;
+    tok_begin(&ts, text);
+    for (;;) {
+        char w[TOK_MAX + 1];
+        snprintf(w, sizeof w, "%s", tok_next(&ts, " "));
+        if (!w[0]) break;
+        int rc = name_check(w, 1);
+        if (rc) return rc;
+        rc = name_check_reserved(w);
+        if (rc) return rc;
+        if (var_find_exact(w)) return rc_phrase_message(w, 42, 110);
+        if (!out->empty()) *out += ' ';
+        *out += w;
+    }
+    return 0;
+}
+
+// The list text of a foreach header: from g_tok's position up to the open brace.
+std::string list_text()
+{
+    const char* from = g_tok.pos;
+    int at = prog_find_open_brace(from, 0);
+    std::string s = at < 0 ? std::string(from) : std::string(from, (size_t)at);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    size_t lead = 0;
+    while (lead < s.size() && s[lead] == ' ') lead++;
+    return s.substr(lead);
+}
+
+// Reads the header; *list receives the list macro's stored name and *made is
+// set when the loop made that macro (and drops it afterwards).
+int foreach_header(char* local, char* list, bool* made, const char* own_list)
+{
+    char t[TOK_MAX + 1];
+    snprintf(t, sizeof t, "%s", tok_next(&g_tok, TOK_SEP_CMD));
+    int rc = local_macro_name(local, t);
+    if (rc) return rc;
+    snprintf(t, sizeof t, "%s", tok_next(&g_tok, TOK_SEP_CMD));
+    snprintf(list, CTL_LIST_NAME_BYTES, "%s", own_list);
+    std::string items;
+    int limit = mem_macro_limit();
+    if (strcmp(t, "in") == 0) {
+        items = list_text();
+    } else if (strcmp(t, "of") == 0) {
+        char kind[TOK_MAX + 1];
+        snprintf(kind, sizeof kind, "%s", tok_next(&g_tok, TOK_SEP_CMD));
+        if (strcmp(kind, "local") == 0 || strcmp(kind, "global") == 0) {
+            char name[TOK_MAX + 1];
+            snprintf(name, sizeof name, "%s", tok_next(&g_tok, TOK_SEP_CMD));
+            if (kind[0] == 'l') {
+                rc = local_macro_name(list, name);
+                if (rc) return rc;
+            } else {
+                if (name_check(name, 0) || strlen(name) > MACRO_NAME_MAX) return rc_invalid_name(name);
+                snprintf(list, CTL_LIST_NAME_BYTES, "%s", name);
+            }
+            const char* brace = tok_next(&g_tok, TOK_SEP_CMD);
+            if (strcmp(brace, "{") != 0) return rc_required("{");
+            if (*ctl_skip_blanks(g_tok.pos)) return prog_brace_check(kern_line_buf);
+            *made = false;
+            return 0;
+        }
+        std::string text = list_text();
+        if (strcmp(kind, "varlist") == 0) {
+            rc = expand_varlist(text.c_str(), &items);
+        } else if (strcmp(kind, "newlist") == 0) {
+            rc = check_newlist(text.c_str(), &items);
+        } else if (strcmp(kind, "numlist") == 0) {
+            tok_state ts;
+            rc = numlist_expand(CTL_NUMLIST_MAX, &ts, text.c_str(), list, 0, 0, -HUGE_VAL,
+                                HUGE_VAL);
+            if (rc) return rc_message(rc);
+            *made = true;
+            return 0;
+        } else if (strcmp(kind, "any") == 0) {
+            items = text;
+        } else {
+            return rc_message(RC_SYNTAX);
+        }
+        if (rc) return rc;
+    } else {
+        return rc_message(RC_SYNTAX);
+    }
+    if ((int)items.size() >= limit) return rc_message(RC_LIST_TOO_LONG);
+    rc = macro_set(list, items.c_str());
+    if (rc) return rc_message(rc);
+    *made = true;
+    return 0;
+}
+
+// The next element of a list text from offset: its text (quotes removed)
+// into out; returns the offset after it, or -1 when the rest is blank.
+int next_item(const char* value, int offset, char* out, int cap)
+{
+    const char* p = ctl_skip_blanks(value + offset);
+    if (!*p) return -1;
+    const char* start;
+    size_t len;
+    const char* after;
+    if (*p == '"') {
+        start = p + 1;
+        const char* q = strchr(start, '"');
+        len = q ? (size_t)(q - start) : strlen(start);
+        after = q ? q + 1 : start + len;
+    } else if (p[0] == '`' && p[1] == '"') {
+        int left = 0;
+        after = tok_skip_compound_quote(p, &left);
+        start = p + 2;
+        len = left ? strlen(start) : (size_t)(after - 2 - start);
+    } else {
+        start = p;
+        after = p;
+        while (*after && *after != ' ') after++;
+        len = (size_t)(after - start);
+    }
+    if ((int)len >= cap) len = (size_t)cap - 1;
+    memcpy(out, start, len);
+    out[len] = '\0';
+    return (int)(after - value);
+}
+
+int foreach(bool old_form)
+{
+    if (!blk_executing) {
+        if (old_form) return prog_find_open_brace(kern_line_buf, 0) >= 0 ? ctl_skip_block(true) : 0;
+        if (ctl_ends_with_brace(g_tok.pos)) ctl_skip_block(false);
+        return 0;
+    }
+    if (!prog_running) return ctl_typed_loop("foreach");
+    if (g_ctl.foreach_count >= CTL_FOREACH_MAX) return rc_message(RC_SYNTAX);
+    g_ctl.foreach_count++;
+    char own[CTL_LIST_NAME_BYTES];
+    snprintf(own, sizeof own, "!%dfe", g_ctl.foreach_count);
+    char local[NAME_BUF];
+    char list[CTL_LIST_NAME_BYTES];
+    bool made = false;
+    int rc = foreach_header(local, list, &made, own);
+    if (!rc) {
+        if (old_form) {
+            if (prog_find_open_brace(kern_line_buf, 0) < 0) rc = rc_required("{");
+        } else if (!ctl_ends_with_brace(kern_line_buf)) {
+            rc = prog_brace_check(kern_line_buf);
+        }
+    }
+    if (rc) {
+        if (made) macro_drop(list);
+        g_ctl.foreach_count--;
+        return rc;
+    }
+
+    uint8_t saved_exec = blk_executing;
+    uint8_t saved_in_loop = g_ctl.in_loop;
+    uint8_t saved_cont = g_ctl.cont;
+    char saved_list[CTL_LIST_NAME_BYTES];
+    memcpy(saved_list, g_ctl.fe_list, sizeof saved_list);
+    int32_t saved_offset = g_ctl.fe_offset;
+    snprintf(g_ctl.fe_list, sizeof g_ctl.fe_list, "%s", list);
+    g_ctl.fe_offset = 0;
+    int32_t first_body = g_frame.line_index;
+    int32_t loop_line = first_body - 1;
+
+    char* mark = mem_scratch_mark();
+    char* item = mem_scratch_take();
+    int passes = 0;
+    if (!item) rc = SCRATCH_NO_BLOCK;
+    while (item) {
+        gui_poll_if_input();
+        // A loop over its own local sees that local dropped before each pass.
+        if (strcmp(list, local) == 0) macro_drop(local);
+        const char* value = macro_find(list);
+        int next = -1;
+        if (value && !rc && g_ctl.cont != CTL_CONT_BREAK && !g_busy.exit_requested &&
+            g_ctl.fe_offset <= (int)strlen(value))
+            next = next_item(value, g_ctl.fe_offset, item, mem_macro_limit());
+        if (next < 0) {
+            macro_drop(local);
+            break;
+        }
+        g_ctl.fe_offset = next;
+        int src = macro_set(local, item);
+        if (src) {
+            rc = rc_message(src);
+            break;
+        }
+        rc = run_pass(first_body, loop_line, saved_exec, old_form);
+        passes++;
+    }
+    mem_scratch_release(mark);
+
+    g_ctl.in_loop = saved_in_loop;
+    g_ctl.cont = saved_cont;
+    memcpy(g_ctl.fe_list, saved_list, sizeof saved_list);
+    g_ctl.fe_offset = saved_offset;
+    if (made) macro_drop(list);
+    g_ctl.foreach_count--;
+    if (!passes) skip_unrun(first_body, loop_line, old_form);
+    blk_executing = saved_exec;
+    return rc;
+}
+
+}  // namespace
+
+int cmd_forvalues(int arg)
+{
+    return forvalues(kern_version < VERSION_MODERN);
+}
+
+int cmd_foreach(int arg)
+{
+    return foreach(kern_version < VERSION_MODERN);
+}
+
+const char* prog_foreach_rest()
+{
+    if (!g_ctl.fe_list[0]) return "";
+    const char* v = macro_find(g_ctl.fe_list);
+    if (!v || g_ctl.fe_offset > (int)strlen(v)) return "";
+    return ctl_skip_blanks(v + g_ctl.fe_offset);
+}
+
+const char* ctl_foreach_rest()
+{
+    return g_ctl.fe_list[0] ? prog_foreach_rest() : nullptr;
+}

@@ -1,0 +1,595 @@
+// Number formatting: the layout of %e, %f and %g numbers (best fit,
+// significant digits, scientific and fixed forms), thousands separators, the
+// decimal comma, justification, missing values, the hexadecimal forms, value
+// labels in place of numbers, and the small format helpers that go with them.
+#include "kernel/output/numfmt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "kernel/data/dataset.h"
+#include "kernel/data/vlab.h"
+#include "kernel/interp/convert.h"
+#include "kernel/interp/missing.h"
+#include "kernel/output/cellfmt.h"
+#include "kernel/output/fmt_parse.h"
+#include "kernel/output/output.h"
+#include "kernel/system/settings.h"
+
+char fmt_result_buffer[FMT_RESULT_BYTES];
+
+namespace {
+
+// Room for any number laid out in the working width (the widened fixed form
+// and the scientific fall-back may pass it by a few columns).
+enum { NUM_TEXT = 96 };
+
+// The fields read from a numeric format text.
+struct num_layout {
+    int justification;     // -1 left, 1 right
+    int width;             // working width, at most FMT_WORK_WIDTH
+    int decimals;          // working decimals
+    int extra;             // columns beyond the working width, added as blanks
+    char type;             // 'e', 'f', 'g' (any other letter lays out as 'e')
+    char separators;       // 'c' or ' '
+    bool exchange;         // '.' and ',' are exchanged in the result
+    bool decimal_comma;    // the format was written with ','
+    bool leading_zero;     // zero padding (type f without c only)
+};
+
+// |x| as 19 significant decimal digits: 0.d1 d2 ... x 10^e.
+struct decimal_value {
+    char d[FMT_DIGITS + 1];  // the digits, no point
+    int e;                   // the decimal exponent (1 for zero)
+    bool negative;           // x < 0
+};
+
+int read_int(const char** p)
+{
+    int v = 0;
+    while (**p >= '0' && **p <= '9') {
+        if (v < 100000) v = v * 10 + (**p - '0');
+        ++*p;
+    }
+    return v;
+}
+
+// The tolerant reader of a numeric format that fmt_parse has accepted.
+num_layout read_layout(const char* fmt)
+{
+    num_layout L{};
+    L.justification = 1;
+    L.separators = ' ';
+    const char* p = fmt + 1;
+    if (*p == '-') {
+        L.justification = -1;
+        p++;
+    } else if (*p == '~') {
+        p++;
+    }
+    if (*p == '0') L.leading_zero = true;
+    L.width = read_int(&p);
+    if (*p == ',') L.decimal_comma = true;
+    if (*p == '.' || *p == ',') p++;
+    L.decimals = read_int(&p);
+    L.type = *p;
+    if (*p && p[1] == 'c') L.separators = 'c';
+    if (L.type != 'f' || L.separators == 'c') L.leading_zero = false;
+    if (L.width > FMT_WORK_WIDTH) {
+        L.extra = L.width - FMT_WORK_WIDTH;
+        L.width = FMT_WORK_WIDTH;
+    }
+    if (L.decimals > L.width) L.decimals = 0;
+    L.exchange = L.decimal_comma || g_set.dp;
+    return L;
+}
+
+void decimal_digits(double x, decimal_value* v)
+{
+    v->negative = x < 0;
+    if (x == 0) {
+        memset(v->d, '0', FMT_DIGITS);
+        v->d[FMT_DIGITS] = '\0';
+        v->e = 1;
+        return;
+    }
+    char t[64];
+    snprintf(t, sizeof t, "%.*e", FMT_DIGITS - 1, std::fabs(x));
+    v->d[0] = t[0];
+    memcpy(v->d + 1, t + 2, FMT_DIGITS - 1);
+    v->d[FMT_DIGITS] = '\0';
+    v->e = atoi(strchr(t, 'e') + 1) + 1;
+}
+
+// Keeps n significant digits: a next digit of 5 or more adds one to the kept
+// digits; a carry out of the first digit gives 1 and raises the exponent.
+void round_digits(decimal_value* v, int n)
+{
+    if (n >= FMT_DIGITS) return;
+    if (n < 1) n = 1;
+    const bool up = v->d[n] >= '5';
+    for (int i = n; i < FMT_DIGITS; i++) v->d[i] = '0';
+    if (!up) return;
+    int i = n - 1;
+    while (i >= 0 && v->d[i] == '9') v->d[i--] = '0';
+    if (i >= 0) {
+        v->d[i]++;
+    } else {
+        v->d[0] = '1';
+        v->e++;
+    }
+}
+
+// Puts `digits` with a separator before every group of three counted from the
+// right into out; returns the length.
+int group_thousands(const char* digits, int n, char* out, char sep)
+{
+    int k = 0;
+    for (int i = 0; i < n; i++) {
+        if (i > 0 && (n - i) % 3 == 0) out[k++] = sep;
+        out[k++] = digits[i];
+    }
+    out[k] = '\0';
+    return k;
+}
+
+// Writes body (the number without blanks or, for right justification, with
+// its sign column already in front) into out justified in w columns.
+void justify(char* out, const char* body, int w, int justification)
+{
+    int len = (int)strlen(body);
+    int pad = std::max(0, w - len);
+    if (justification < 0) {
+        memcpy(out, body, (size_t)len);
+        memset(out + len, ' ', (size_t)pad);
+    } else {
+        memset(out, ' ', (size_t)pad);
+        memcpy(out + pad, body, (size_t)len);
+    }
+    out[len + pad] = '\0';
+}
+
+// The best fit of %w.0g; false when the number does not fit the width.
+bool best_fit(double x, int w, bool separators, int justification, char* out)
+{
+    decimal_value v;
+    decimal_digits(x, &v);
+    const int lz = std::max(0, -v.e);
+    int n = w - 2 - lz;
+    if (separators && v.e > 3) n -= (v.e - 1) / 3;
+    if (n < 1) return false;
+    if (n < std::max(2, w - 6)) return false;
+    if (v.e > n) return false;
+    round_digits(&v, n);
+    const int e = v.e;
+    if (e > n) return false;
+
+    const int int_digits = std::max(0, e);
+    char int_part[64];
+    int int_len = int_digits;
+    memcpy(int_part, v.d, (size_t)int_digits);
+    int_part[int_digits] = '\0';
+    if (separators && e > 3) {
+        char grouped[64];
+        int g = group_thousands(v.d, int_digits, grouped, ',');
+        if (g <= w - 1) {
+            memcpy(int_part, grouped, (size_t)g + 1);
+            int_len = g;
+        }
+    }
+    // Widths above 21 ask for more digits than the 19 held; the rest are zeros.
+    int frac_end = std::min(n, (int)FMT_DIGITS);
+    while (frac_end > int_digits && v.d[frac_end - 1] == '0') frac_end--;
+    const int frac_len = std::max(0, frac_end - int_digits);
+    const int zeros = std::max(0, -e);
+    const int len = 1 + int_len + (frac_len ? 1 + zeros + frac_len : 0);
+    if (len > w) return false;
+
+    char body[NUM_TEXT];
+    char* p = body;
+    if (v.negative) *p++ = '-';
+    else if (justification > 0) *p++ = ' ';
+    memcpy(p, int_part, (size_t)int_len);
+    p += int_len;
+    if (frac_len) {
+        *p++ = '.';
+        memset(p, '0', (size_t)zeros);
+        p += zeros;
+        memcpy(p, v.d + int_digits, (size_t)frac_len);
+        p += frac_len;
+    }
+    *p = '\0';
+    justify(out, body, w, justification);
+    return true;
+}
+
+// The scientific form in max(w, 8) columns: d digits after the point when
+// 1 <= d and d is below what the field holds, else as many as it holds.
+void scientific(double x, int w, int d, int justification, char* out)
+{
+    decimal_value v;
+    decimal_digits(x, &v);
+    const int field = std::max(w, 8);
+    const bool three = v.e > 100 || v.e < -98;
+    int after = field - (three ? 8 : 7);
+    if (d >= 1 && d < after) after = d;
+    if (after < 0) after = 0;
+    round_digits(&v, after + 1);
+    const int ex = v.e - 1;
+
+    char body[NUM_TEXT];
+    char* p = body;
+    if (v.negative) *p++ = '-';
+    else if (justification > 0) *p++ = ' ';
+    *p++ = v.d[0];
+    *p++ = '.';
+    for (int i = 1; i <= after; i++) *p++ = i < FMT_DIGITS ? v.d[i] : '0';
+    snprintf(p, 16, "e%c%02d", ex < 0 ? '-' : '+', std::abs(ex));
+    justify(out, body, field, justification);
+}
+
+// Inserts thousands separators into the integer digits of a laid-out number
+// (blanks around it allowed); false, with out unchanged, when the result would
+// not fit in `room` characters.
+bool separate_thousands(const char* text, int room, char* out)
+{
+    const char* s = text;
+    while (*s == ' ') s++;
+    const char* e = s + strlen(s);
+    while (e > s && e[-1] == ' ') e--;
+    const char* digits = s;
+    if (*digits == '-') digits++;
+    int n = 0;
+    while (digits + n < e && digits[n] >= '0' && digits[n] <= '9') n++;
+    char grouped[NUM_TEXT];
+    int g = group_thousands(digits, n, grouped, ',');
+    int len = (int)(digits - s) + g + (int)(e - (digits + n));
+    if (len > room || len >= NUM_TEXT) return false;
+    char* p = out;
+    memcpy(p, s, (size_t)(digits - s));
+    p += digits - s;
+    memcpy(p, grouped, (size_t)g);
+    p += g;
+    memcpy(p, digits + n, (size_t)(e - (digits + n)));
+    p += e - (digits + n);
+    *p = '\0';
+    return true;
+}
+
+// The significant-digit form of %w.dg with d >= 1.
+void significant(double x, const num_layout& L, char* out)
+{
+    const int w = std::max(L.width, 4);
+    const int d = std::clamp(L.decimals, 2, w - 2);
+    decimal_value v;
+    decimal_digits(x, &v);
+    const int e = v.e;
+    const bool three = e > 100 || e < -98;
+
+    int fixed_cols = 0;  // 0: scientific
+    if (e > 0) {
+        if (e > w - 2) fixed_cols = 0;
+        else if (e > d) fixed_cols = e + 2;
+        else fixed_cols = std::min(d + 2, w);
+    } else if (d > w - 6) {
+        if (d + 2 - e <= w) fixed_cols = d + 2 - e;
+        else if (e >= -6) fixed_cols = w;
+    } else if (e > -5 && d + 2 - e <= w) {
+        fixed_cols = d + 2 - e;
+    }
+
+    char text[NUM_TEXT];
+    if (fixed_cols) {
+        if (!best_fit(x, fixed_cols, false, L.justification, text))
+            scientific(x, fixed_cols, 0, L.justification, text);
+        if (L.separators == 'c' && (int)strlen(text) < w) {
+            char sep[NUM_TEXT];
+            int room = (L.justification > 0 && x >= 0) ? w - 1 : w;
+            if (separate_thousands(text, room, sep)) {
+                // A right-justified positive number keeps its sign column.
+                const int sign_col = (L.justification > 0 && x >= 0) ? 1 : 0;
+                text[0] = ' ';
+                fmt_copy_bounded(text + sign_col, sep, NUM_TEXT - 1);
+            }
+        }
+    } else {
+        int field = d + (three ? 7 : 6);
+        scientific(x, field <= w ? field : w, 0, L.justification, text);
+    }
+    // Padding to w; a left-justified text already carries its own trailing blanks.
+    char core[NUM_TEXT];
+    fmt_copy_bounded(core, text, sizeof core);
+    if (L.justification < 0) {
+        char* end = core + strlen(core);
+        while (end > core && end[-1] == ' ') *--end = '\0';
+    }
+    justify(out, core, w, L.justification);
+}
+
+// The fixed form %w.df.
+void fixed_form(double x, const num_layout& L, char* out)
+{
+    int w = L.width;
+    const int d = L.decimals;
+    decimal_value v;
+    decimal_digits(x, &v);
+    if (v.e > 0) {
+        const int allowance = (x >= 0 ? 1 : 0) + (d == 0 ? 1 : 0);
+        if (v.e > w - d - 2 + allowance) {
+            const int needed = v.e + d + 2 - allowance;
+            if (needed > 8) {
+                scientific(x, L.width, d, L.justification, out);
+                return;
+            }
+            w = needed;
+        }
+    }
+    char text[NUM_TEXT * 2];
+    if (L.leading_zero) {
+        snprintf(text, sizeof text, "%0*.*f", w, d, x);
+    } else {
+        snprintf(text, sizeof text, "%*.*f", w, d, x);
+        if (L.separators == 'c') {
+            char sep[NUM_TEXT];
+            if (separate_thousands(text, w, sep)) justify(text, sep, w, 1);
+        }
+        if (L.justification < 0) {
+            const char* s = text;
+            while (*s == ' ') s++;
+            char body[NUM_TEXT * 2];
+            fmt_copy_bounded(body, s, sizeof body);
+            justify(text, body, w, -1);
+        }
+    }
+    fmt_copy_bounded(out, text, NUM_TEXT);
+}
+
+// The hexadecimal forms %21x, %16H, %16L, %8H and %8L; false for other formats.
+bool hex_form(const char* fmt, double x, char* out)
+{
+    if (strncmp(fmt + 1, "21x", 3) == 0) {
+        uint64_t b;
+        memcpy(&b, &x, sizeof b);
+        const int biased = (int)((b >> 52) & 0x7FF);
+        const unsigned long long mant = b & ((1ULL << 52) - 1);
+        const int ex = biased == 0 ? -1023 : biased - 1023;
+        snprintf(out, FMT_RESULT_BYTES, "%c%d.%013llxX%c%03x", (b >> 63) ? '-' : '+',
+                 biased == 0 ? 0 : 1, mant, ex < 0 ? '-' : '+', (unsigned)std::abs(ex));
+        return true;
+    }
+    const bool high = strcmp(fmt + 1, "16H") == 0 || strcmp(fmt + 1, "8H") == 0;
+    const bool low = strcmp(fmt + 1, "16L") == 0 || strcmp(fmt + 1, "8L") == 0;
+    if (!high && !low) return false;
+    unsigned char bytes[8];
+    int n;
+    if (fmt[1] == '1') {
+        memcpy(bytes, &x, 8);
+        n = 8;
+    } else {
+        float f = (float)x;
+        memcpy(bytes, &f, 4);
+        n = 4;
+    }
+    char* p = out;
+    for (int i = 0; i < n; i++) {
+        // Memory order on this little-endian machine: byte 0 is the least significant.
+        const unsigned char c = high ? bytes[n - 1 - i] : bytes[i];
+        p += snprintf(p, 3, "%02x", c);
+    }
+    *p = '\0';
+    return true;
+}
+
+// ".", ".a" .. ".z" (with "_" for stray low bits, ".z_" beyond z).
+void missing_text(double x, char* out)
+{
+    if (!std::isfinite(x) && !(x > 0)) {
+        strcpy(out, ".");
+        return;
+    }
+    uint64_t b;
+    memcpy(&b, &x, sizeof b);
+    const int code = (int)((b >> 40) & 0xFF);
+    const bool low = (b & ((1ULL << 40) - 1)) != 0;
+    if (code == 0) strcpy(out, ".");
+    else if (code > 26) strcpy(out, ".z_");
+    else snprintf(out, 8, ".%c%s", 'a' + code - 1, low ? "_" : "");
+}
+
+bool is_date_format(const char* fmt)
+{
+    char c = fmt[1];
+    if (c == '-' || c == '~') c = fmt[2];
+    return c == 'd' || c == 't';
+}
+
+void exchange_points(char* s)
+{
+    for (; *s; s++) {
+        if (*s == '.') *s = ',';
+        else if (*s == ',') *s = '.';
+    }
+}
+
+// Writes text into the shared buffer by a string format built from fmt.
+void put_in_string_format(const char* fmt, const char* text)
+{
+    char sf[24];
+    fmt_string_format(fmt, sf);
+    snprintf(fmt_result_buffer, FMT_RESULT_BYTES, sf, text);
+}
+
+}  // namespace
+
+char* fmt_format_number(const char* fmt, double x)
+{
+    if (!fmt || fmt[0] != '%') fmt = "%9.0g";
+    if (x == 0) x = 0.0;  // a negative zero prints as zero
+    if (hex_form(fmt, x, fmt_result_buffer)) return fmt_result_buffer;
+    if (!(x < MISSING_DOT) || !std::isfinite(x)) {
+        char t[8];
+        missing_text(x, t);
+        put_in_string_format(fmt, t);
+        return fmt_result_buffer;
+    }
+    if (is_date_format(fmt)) {
+        date_format_t(x, fmt, fmt_result_buffer);
+        return fmt_result_buffer;
+    }
+
+    const num_layout L = read_layout(fmt);
+    char text[NUM_TEXT * 2];
+    if (L.type == 'f') {
+        fixed_form(x, L, text);
+    } else if (L.type == 'g' && L.decimals == 0) {
+        if (!best_fit(x, L.width, L.separators == 'c', L.justification, text) &&
+            !(L.separators == 'c' && best_fit(x, L.width, false, L.justification, text)))
+            scientific(x, L.width, 0, L.justification, text);
+    } else if (L.type == 'g') {
+        significant(x, L, text);
+    } else {
+        scientific(x, L.width, L.decimals, L.justification, text);
+    }
+    if (L.exchange) exchange_points(text);
+    if (L.extra > 0) {
+        const int len = (int)strlen(text);
+        justify(fmt_result_buffer, text, len + L.extra, L.justification);
+    } else {
+        fmt_copy_bounded(fmt_result_buffer, text, FMT_RESULT_BYTES);
+    }
+    return fmt_result_buffer;
+}
+
+int fmt_print_number(const char* fmt, double x)
+{
+    return out_print_text(fmt_format_number(fmt, x));
+}
+
+char* fmt_number_to_buffer(const char* fmt, double x, char* buf)
+{
+    return fmt_number_to_buffer_n(fmt, x, buf, FMT_RESULT_BYTES);
+}
+
+char* fmt_number_to_buffer_n(const char* fmt, double x, char* buf, int size)
+{
+    char saved[FMT_RESULT_BYTES];
+    memcpy(saved, fmt_result_buffer, sizeof saved);
+    fmt_copy_bounded(buf, fmt_format_number(fmt, x), size);
+    memcpy(fmt_result_buffer, saved, sizeof saved);
+    return buf;
+}
+
+char* fmt_number_labeled(double x, vlab_block* label, const char* fmt)
+{
+    if (!label || vlab_check_value(0, x) != 0) return fmt_format_number(fmt, x);
+    int cut = FMT_LABEL_MAX;
+    if (fmt && fmt[0] == '%') {
+        const int w = atoi(fmt + 1);
+        if (w >= 1 && w <= VLAB_WHOLE_TEXT && w < cut) cut = w;
+    }
+    char text[FMT_LABEL_MAX + 1];
+    if (vlab_find_value(label, text, cut + 1, x) < 0) return fmt_format_number(fmt, x);
+    put_in_string_format(fmt ? fmt : "", text);
+    return fmt_result_buffer;
+}
+
+char* fmt_number_for_gui(double x, const char* fmt, vlab_block* label, char* buf)
+{
+    char saved[FMT_RESULT_BYTES];
+    memcpy(saved, fmt_result_buffer, sizeof saved);
+    fmt_copy_bounded(buf, fmt_number_labeled(x, label, fmt), FMT_RESULT_BYTES);
+    memcpy(fmt_result_buffer, saved, sizeof saved);
+    return buf;
+}
+
+void fmt_insert_commas(char* text, int width)
+{
+    const int len = (int)strlen(text);
+    if (len == 0 || len >= FMT_COMMAS_MAX || width >= FMT_COMMAS_MAX) return;
+    if (width < len + (len - 1) / 3) return;
+    char t[FMT_COMMAS_MAX];
+    const char* s = text;
+    while (*s == ' ') s++;
+    fmt_copy_bounded(t, s, sizeof t);
+    char* end = t + strlen(t);
+    while (end > t && end[-1] == ' ') *--end = '\0';
+    const char* digits = t;
+    bool negative = false;
+    if (*digits == '-') {
+        negative = true;
+        digits++;
+        while (*digits == ' ') digits++;
+    }
+    const int n = (int)strlen(digits);
+    bool all_digits = n > 0;
+    for (int i = 0; i < n; i++)
+        if (digits[i] < '0' || digits[i] > '9') all_digits = false;
+    const char sep = g_set.dp ? '.' : ',';
+    char r[FMT_COMMAS_MAX + 8];
+    char* p = r;
+    if (negative) *p++ = '-';
+    for (int i = 0; i < n; i++) {
+        const int left = n - i;  // digits from here to the end
+        if (all_digits && i > 0 && (left == 3 || left == 6 || left == 9)) *p++ = sep;
+        *p++ = digits[i];
+    }
+    *p = '\0';
+    const int rlen = (int)strlen(r);
+    if (rlen > width) return;
+    memset(text, ' ', (size_t)(width - rlen));
+    memcpy(text + width - rlen, r, (size_t)rlen + 1);
+}
+
+void fmt_set_width(int width, char* fmt)
+{
+    if (width > FMT_WIDTH_MAX) width = FMT_WIDTH_MAX;
+    if (!fmt || fmt[0] != '%') return;
+    const char* p = fmt + 1;
+    if (*p == '-') p++;
+    if (*p < '0' || *p > '9') return;
+    const int old = read_int(&p);
+    if (*p != '.' && *p != ',') return;
+    const char point = *p++;
+    if (*p < '0' || *p > '9') return;
+    const int d = read_int(&p);
+    const char type = *p;
+    if (type != 'e' && type != 'f' && type != 'g') return;
+    const bool separators = p[1] == 'c';
+    if (old >= width) return;
+    snprintf(fmt, FMT_TEXT_BYTES, "%%%d%c%d%c%s", width, point, d, type, separators ? "c" : "");
+}
+
+void fmt_adjust_label_formats(int first, int last)
+{
+    dataset* ds = ds_current;
+    if (!ds) return;
+    if (first < 1) first = 1;
+    if (last > ds->k) last = ds->k;
+    for (int v = first; v <= last; v++) {
+        if (ds->types[v - 1] <= ST_STR_MAX || !ds->vlnames[v - 1][0]) continue;
+        vlab_block* b = vlab_find(ds->vlnames[v - 1]);
+        if (b) fmt_set_width(vlab_max_len(b), ds->formats[v - 1]);
+    }
+}
+
+char fmt_copy_bounded(char* dst, const char* src, int n)
+{
+    if (n <= 0) return src ? *src : '\0';
+    int i = 0;
+    for (; i < n - 1 && src[i]; i++) dst[i] = src[i];
+    dst[i] = '\0';
+    return src[i];
+}
+
+char* fmt_g_best(double x, int width, char* out, int cap)
+{
+    char fmt[16];
+    snprintf(fmt, sizeof fmt, "%%%d.0g", std::clamp(width, 1, (int)FMT_WIDTH_MAX));
+    char text[FMT_RESULT_BYTES];
+    fmt_number_to_buffer(fmt, x, text);
+    fmt_copy_bounded(out, fmt_trim_spaces(text), cap);
+    return out;
+}

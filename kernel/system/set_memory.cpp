@@ -1,0 +1,321 @@
+// The `set` rows of the memory, network and update settings whose reading is
+// their own: maxvar and matsize, the four memory-tuning settings with `once`,
+// obs, the old memory names, virtual, and the proxy switch.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "kernel/data/dataset.h"
+#include "kernel/data/memory_tuning.h"
+#include "kernel/interp/convert.h"
+#include "kernel/interp/dispatch.h"
+#include "kernel/interp/nobj.h"
+#include "kernel/interp/options.h"
+#include "kernel/interp/rc.h"
+#include "kernel/interp/tokenizer.h"
+#include "kernel/interp/version.h"
+#include "kernel/output/output.h"
+#include "kernel/system/set_cmd.h"
+#include "kernel/system/set_internal.h"
+#include "kernel/system/set_services.h"
+#include "kernel/system/settings.h"
+#include "kernel/system/startup_env.h"
+
+namespace {
+
+enum { RC_DATA_IN_MEMORY = 4, RC_OS_REFUSED = 909, RC_VALUE_TOO_LARGE = 912 };
+
+// A whole number with thousands separators.
+const char* comma_number(long long v, char* buf, size_t size)
+{
+    char digits[32];
+    int n = snprintf(digits, sizeof digits, "%lld", v < 0 ? -v : v);
+    size_t o = 0;
+    if (v < 0 && o + 1 < size) buf[o++] = '-';
+    for (int i = 0; i < n && o + 2 < size; i++) {
+        if (i > 0 && (n - i) % 3 == 0) buf[o++] = ',';
+        buf[o++] = digits[i];
+    }
+    buf[o] = '\0';
+    return buf;
+}
+
+int refuse_matrices()
+{
+    if (!nobj_next(nullptr, nullptr, NK_MATRIX, nullptr)) return 0;
+    out_msg_class = OUT_ERROR;
+    out_print_text("no; Orvex matrices have not been cleared\n");
+    out_print_text("(type -clear matrix- to clear Orvex matrices)\n");
+    return RC_DATA_IN_MEMORY;
+}
+
+int refuse_vima()
+{
+    out_msg_class = OUT_ERROR;
+    if (vima_running()) {
+        out_print_text("no; Vima is running\n");
+        return RC_DATA_IN_MEMORY;
+    }
+    if (!vima_has_objects()) return 0;
+    if (vima_idle_cleanup_possible()) vima_idle_cleanup();
+    if (!vima_has_objects()) return 0;
+    out_msg_class = OUT_ERROR;
+    out_print_text("no; Vima has not been cleared\n");
+    out_print_text("(type -clear vima- to clear Vima)\n");
+    return RC_DATA_IN_MEMORY;
+}
+
+int maxvar_range_message()
+{
+    char lo[24], hi[24], cur[24], dflt[24];
+    out_msg_class = OUT_ERROR;
+    out_set_class_color();
+    out_qmrkf("{p 0 4 2}\n{bf:maxvar} must be between\n%s and %s{break}\n"
+              "{bf:maxvar} specifies the maximum number of variables\n"
+              "allowed in your data; see help {help memory}.\n"
+              "{bf:maxvar} is currently set to\n%s.\n"
+              "When Orvex ships from the factory, {bf:maxvar} is set to\n%s.\n"
+              "Increasing {bf:maxvar} allows you to have more variables,\n"
+              "but increases Orvex's memory usage slightly.\n{p_end}\n",
+              comma_number(MAXVAR_MIN, lo, sizeof lo), comma_number(MAXVAR_MAX, hi, sizeof hi),
+              comma_number(g_set.maxvar, cur, sizeof cur),
+              comma_number(MAXVAR_DEFAULT, dflt, sizeof dflt));
+    return RC_SYNTAX;
+}
+
+}  // namespace
+
+int set_h_maxvar(const set_row* row, const char* typed)
+{
+    (void)row;
+    (void)typed;
+    if (ds_current && (ds_current->n > 0 || ds_current->k > 0)) return rc_message(RC_DATA_IN_MEMORY);
+    int rc = refuse_matrices();
+    if (rc || (rc = refuse_vima()) != 0) return rc;
+    char w[TOK_MAX + 1];
+    snprintf(w, sizeof w, "%s", tok_next(&g_tok, PARSE_SEP_WORD));
+    if (!w[0]) return rc_message(RC_SYNTAX);
+    int v = 0;
+    if (w[0] == '"' || str_to_int(w, &v) != 0) return rc_found_where_expected(1, w, "number", 0);
+    int perm = 0;
+    if ((rc = set_perm_check(&perm)) != 0) return rc;
+    if (v < MAXVAR_MIN || v > MAXVAR_MAX) return maxvar_range_message();
+    if (set_maxvar_relayout(v) != 0) return rc_message(RC_OS_REFUSED);
+    if (perm) {
+        if ((rc = set_pref_put_int(v, "mem_xq_w", "maxvar")) != 0) return rc;
+        set_echo_recorded("maxvar");
+    }
+    out_newline();
+    return 0;
+}
+
+int set_h_matsize(const set_row* row, const char* typed)
+{
+    (void)row;
+    (void)typed;
+    int v = 0;
+    int rc = set_parse_number(&v);
+    if (rc) return rc;
+    int perm = 0;
+    if ((rc = set_perm_check(&perm)) != 0) return rc;
+    if ((rc = set_range(v, "matsize", MATSIZE_MIN, MATSIZE_MAX)) != 0) return rc;
+    if (mem_set_matsize(v)) return rc_message(RC_OS_REFUSED);
+    if (perm) {
+        if ((rc = set_pref_put_int(v, "mem_xq_w", "matsize")) != 0) return rc;
+        set_echo_recorded("matsize");
+    }
+    return 0;
+}
+
+// niceness, min_memory, max_memory and segmentsize; row->lo is the frozen mark.
+int set_h_tuning(const set_row* row, const char* typed)
+{
+    (void)typed;
+    int mark = row->lo;
+    if (g_set.frozen[mark]) {
+        set_consume_rest();
+        return set_frozen_message(row->name);
+    }
+    int n = 0;
+    uint64_t bytes = 0;
+    int rc;
+    if (mark == SET_FROZEN_NICENESS) {
+        int dest = 0;
+        if ((rc = set_parse_int(&dest, SET_INT_ZERO, &n)) != 0) return rc;
+    } else {
+        char w[TOK_MAX + 1];
+        snprintf(w, sizeof w, "%s", tok_next(&g_tok, PARSE_SEP_WORD));
+        if (mark == SET_FROZEN_MAX_MEMORY && strcmp(w, ".") == 0) bytes = 0;
+        else if (!mem_amount_parse(w, &bytes)) return rc_message(RC_SYNTAX);
+    }
+    int perm = 0, once = 0;
+    if ((rc = set_once_check(&perm, &once)) != 0) return rc;
+    if (!ds_current) return rc_message(3);
+    switch (mark) {
+    case SET_FROZEN_NICENESS: rc = ds_set_niceness(ds_current, n); break;
+    case SET_FROZEN_MIN_MEMORY: rc = ds_set_min_memory(ds_current, bytes); break;
+    case SET_FROZEN_MAX_MEMORY: rc = ds_set_max_memory(bytes, ds_current); break;
+    default: rc = ds_set_segmentsize(bytes); break;
+    }
+    if (rc) return rc;
+    if (once) g_set.frozen[mark] = 1;
+    if (!perm) return 0;
+    return mark == SET_FROZEN_NICENESS ? set_record_pref(n, row->name)
+                                       : set_record_pref_uint((uint32_t)bytes, row->name);
+}
+
+int set_h_obs(const set_row* row, const char* typed)
+{
+    (void)row;
+    (void)typed;
+    int v = 0;
+    int rc = set_parse_int(nullptr, SET_INT_REST_EMPTY | SET_INT_NEGATIVE | SET_INT_ZERO, &v);
+    if (rc) return rc;
+    dataset* ds = ds_current;
+    if (!ds) return rc_message(3);
+    int64_t old = ds->n;
+    int64_t top = (int64_t)ds->N_max - 1;
+    if (top > 2147483646) top = 2147483646;
+    if ((rc = set_range(v, "obs", (int)old, (int)top)) != 0) return rc;
+    if (v > old) {
+        if ((rc = ds_add_obs(ds, v - old, 1)) != 0) return rc;
+        int e = var_esample_index();
+        if (e > 0)
+            for (int64_t i = old + 1; i <= v; i++) ds_put_num(0, i, ds, e);
+    }
+    out_msg_class = OUT_TEXT;
+    out_printf("obs was %lld, now %d\n", (long long)old, v);
+    if (kern_version >= 1100 && ++ds_change_counter >= 32767) ds_change_counter = 1;
+    ds_data_touched = 1;
+    return 0;
+}
+
+int set_h_memory(const set_row* row, const char* typed)
+{
+    (void)row;
+    (void)typed;
+    char w[TOK_MAX + 1];
+    snprintf(w, sizeof w, "%s", tok_next(&g_tok, TOK_SEP_CMD));
+    if (!w[0]) return rc_message(RC_SYNTAX);
+    bool sign = strcmp(w, "-") == 0 || strcmp(w, "+") == 0;
+    if (sign) {
+        snprintf(w, sizeof w, "%s", tok_next(&g_tok, TOK_SEP_CMD));
+        if (!w[0]) return rc_message(RC_SYNTAX);
+    }
+    size_t len = strlen(w);
+    long long unit = 1024;
+    switch (w[len - 1]) {
+    case 'b': case 'B': unit = 1; break;
+    case 'k': case 'K': unit = 1024; break;
+    case 'm': case 'M': unit = 1048576; break;
+    case 'g': case 'G': unit = 1073741824; break;
+    default: unit = 0; break;
+    }
+    if (unit) w[len - 1] = '\0';
+    else unit = 1024;
+    int n = 0;
+    int rc = set_int_from_word(w, nullptr, SET_INT_NO16, &n);
+    if (rc) return rc;
+    long long bytes = (long long)n * unit;
+    if (sign ? bytes > 2147483647LL : (long long)n > (1LL << 32) / unit)
+        return rc_message(RC_VALUE_TOO_LARGE);
+    int perm = 0;
+    if ((rc = set_perm_check(&perm)) != 0) return rc;
+    if (kern_version >= 1200) {
+        out_msg_class = OUT_TEXT;
+        out_set_class_color();
+        out_print_qmrk("{bf:set memory} ignored.\n{p 4 4 2}\nMemory no longer\n"
+                       "needs to be set in modern Orvexs;\n"
+                       "memory adjustments are performed on the fly\nautomatically.\n{p_end}\n");
+    }
+    return 0;
+}
+
+int set_h_maxobs(const set_row* row, const char* typed)
+{
+    (void)row;
+    char key[TOK_MAX + 1];
+    snprintf(key, sizeof key, "%s", typed);
+    for (;;) {
+        if (!cmd_abbrev_match(key, "old_maxvar", 4) && !cmd_abbrev_match(key, "maxobs", 4) &&
+            !cmd_abbrev_match(key, "width", 2) && !cmd_abbrev_match(key, "lrecl", 2))
+            return rc_not_allowed(key);
+        int n = 0;
+        int rc = set_int_from_word(tok_next(&g_tok, PARSE_SEP_WORD), nullptr, SET_INT_NO16, &n);
+        if (rc) return rc;
+        snprintf(key, sizeof key, "%s", tok_next(&g_tok, TOK_SEP_CMD));
+        if (!key[0]) break;
+    }
+    if (kern_version >= 500) {
+        out_msg_class = OUT_TEXT;
+        out_print_text("(maxvar, maxobs, and width no longer need be set with this version of Orvex)\n");
+    }
+    return 0;
+}
+
+// The unlock of frozen settings by a built-in challenge is not provided: a
+// frozen setting stays frozen for the rest of the session, whoever asks.
+int set_h_virtual(const set_row* row, const char* typed)
+{
+    (void)row;
+    (void)typed;
+    uint8_t v = 0;
+    int rc = set_parse_onoff(&v, 1);
+    if (rc) return rc;
+    out_msg_class = OUT_TEXT;
+    out_set_class_color();
+    out_print_qmrk("{bf:set virtual} ignored\n{p 4 4 2}\n"
+                   "Virtual no longer has meaning in this version of Orvex.\n{p_end}\n");
+    return out_break_rc;
+}
+
+// `set httpproxy on, init` takes the proxy from the environment's http_proxy
+// (or HTTP_PROXY): a URL or host:port.
+static void proxy_from_environment()
+{
+    const char* env = getenv("http_proxy");
+    if (!env || !*env) env = getenv("HTTP_PROXY");
+    if (!env || !*env) return;
+    char text[SET_TEXT_BYTES];
+    snprintf(text, sizeof text, "%s", env);
+    char* p = strstr(text, "://");
+    p = p ? p + 3 : text;
+    char* at = strrchr(p, '@');  // user:password@ in front of the host
+    if (at) p = at + 1;
+    char* slash = strchr(p, '/');
+    if (slash) *slash = '\0';
+    char* colon = strchr(p, ':');
+    if (!colon) return;
+    *colon = '\0';
+    long long port = 0;
+    if (!p[0] || str_to_long(colon + 1, &port) != 0) return;
+    snprintf(g_set.httpproxyhost, sizeof g_set.httpproxyhost, "%s", p);
+    g_set.httpproxyport = (int)port;
+    out_msg_class = OUT_TEXT;
+    out_print_text("(httpproxyhost and port obtained from operating system)\n");
+}
+
+int set_h_httpproxy(const set_row* row, const char* typed)
+{
+    (void)row;
+    (void)typed;
+    uint8_t v = 0;
+    int rc = set_parse_onoff(&v, 0);
+    if (rc) return rc;
+    if (v) {
+        parse_ctx ctx{};
+        tok_state tok;
+        rc = parse_options_only(&ctx, &tok, set_rest_text());
+        set_consume_rest();
+        if (rc) return rc;
+        int init = parse_opt_flag(&tok, &ctx, "init", 4, g_set.httpproxyhost[0] ? 0 : 1);
+        if ((rc = parse_opts_unused(&tok, &ctx)) != 0) return rc;
+        if (init) proxy_from_environment();
+    } else {
+        set_consume_rest();
+    }
+    g_set.httpproxy = v;
+    if ((rc = set_network_save()) != 0) return rc;
+    set_echo_recorded("httpproxy");
+    return 0;
+}

@@ -1,0 +1,337 @@
+// The start-up environment (system global macros) and the memory sized by
+// maxvar and matsize: the first allocation with its fallback to the defaults,
+// the tracking list of named blocks, and the re-layout of `set maxvar`.
+//
+// The buffers sized by maxvar are the command line with its Review ring
+// (kern_review_init) and the scratch stack (mem_scratch_init); their owners
+// allocate them, this module decides when and for which maxvar, and tracks them.
+#include "kernel/system/startup_env.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "gui/shell/bridge.h"
+#include "kernel/data/dataset.h"
+#include "kernel/interp/alloc.h"
+#include "kernel/interp/exec.h"
+#include "kernel/interp/kernel.h"
+#include "kernel/interp/macro.h"
+#include "kernel/interp/nobj.h"
+#include "kernel/interp/scratch.h"
+#include "kernel/interp/tokenizer.h"
+#include "kernel/output/output.h"
+#include "kernel/system/paths.h"
+#include "kernel/system/results.h"
+#include "kernel/system/set_services.h"
+#include "kernel/system/settings.h"
+#include "platform/sysinfo.h"
+
+namespace {
+
+enum { MAXVAR_RC_FAILED = 5, MAXVAR_RC_MATSIZE = 6, LOCAL_KIND_LEVELS = 64,
+       EXIT_REALLOC_FAILED = 900 };
+
+// One tracked block.
+struct track_entry {
+    const void* block;         // the block
+    size_t size;               // its size (0 when the allocation failed)
+    char name[MEM_TRACK_NAME]; // its name
+};
+
+// The tracking list and the start-up fallback.
+struct mem_state {
+    track_entry track[MEM_TRACK_MAX];  // tracked blocks
+    int count;                         // entries in use
+    int64_t maxvar_bytes;              // bytes of the maxvar buffers
+    int64_t matsize_bytes;             // bytes of the matsize work space
+    bool fallback;                     // start-up fell back to the defaults
+    int wanted_maxvar;                 // maxvar asked for at start-up
+    int wanted_matsize;                // matsize asked for at start-up
+};
+mem_state g_mem;
+
+void track_reset()
+{
+    g_mem.count = 0;
+    g_mem.maxvar_bytes = 0;
+}
+
+// Size of the scratch stack the scratch module lays out for a maxvar.
+int64_t scratch_bytes_for(int maxvar)
+{
+    int64_t macro = mem_macro_limit_for(maxvar), line = kern_line_length_for(maxvar);
+    int64_t block = line > macro ? line : macro;
+    int64_t size = macro + 2 * line;
+    if (4 * block > size) size = 4 * block;
+    return size < (int64_t)SCRATCH_MIN_BYTES ? (int64_t)SCRATCH_MIN_BYTES : size;
+}
+
+// Allocates the buffers for g_set.maxvar through their owners and tracks
+// them; false on failure (nothing left allocated).
+bool setup_maxvar_buffers()
+{
+    track_reset();
+    if (kern_review_init()) return false;
+    if (mem_scratch_init() != 0) {
+        kern_review_free();
+        return false;
+    }
+    mem_track_add(kern_line_buf, (size_t)kern_line_len, "console");
+    mem_track_add(nullptr, (size_t)kern_line_len + 1, "revbuf");
+    mem_track_add(g_scratch.base, (size_t)(g_scratch.end - g_scratch.base), "achar");
+    for (int i = 0; i < g_mem.count; i++) g_mem.maxvar_bytes += (int64_t)g_mem.track[i].size;
+    return true;
+}
+
+// The buffers and the matsize work space for the settings in force: 0, 5 or 6.
+int init_store()
+{
+    if (!setup_maxvar_buffers()) return MAXVAR_RC_FAILED;
+    if (mem_set_matsize(g_set.matsize)) {
+        kern_review_free();
+        mem_scratch_free();
+        track_reset();
+        return MAXVAR_RC_MATSIZE;
+    }
+    return 0;
+}
+
+void use_sizes(int maxvar, int matsize)
+{
+    g_set.maxvar = kern_maxvar = maxvar;
+    g_set.matsize = kern_matsize = matsize;
+}
+
+// Global and local macros longer than the macro length limit of the maxvar in force.
+void drop_long_macros()
+{
+    size_t limit = (size_t)mem_macro_limit_for(g_set.maxvar);
+    auto sweep = [limit](int kind) {
+        void* cur = nobj_next(nullptr, nullptr, kind, nullptr);
+        while (cur) {
+            void* next = nobj_next(cur, nullptr, kind, nullptr);
+            if (strnlen((const char*)cur, limit) >= limit) nobj_free(cur);
+            cur = next;
+        }
+    };
+    sweep(NK_GLOBAL);
+    for (int level = 0; level < LOCAL_KIND_LEVELS; level++) sweep(NK_LOCAL_BASE + level);
+}
+
+// Re-lays out the buffers and the empty dataset for g_set.maxvar; false on failure.
+bool rebuild_for_maxvar(int old_kmax)
+{
+    if (!setup_maxvar_buffers()) return false;
+    dataset* ds = ds_current;
+    if (ds && ds->state == DS_RUNNING) {
+        dsa_history_add(ds, DSH_NOISY, ds->noisy);
+        ds_release_data(ds);
+        bool ok = ds_init(ds, g_set.maxvar) == 0;
+        if (!ok) ds_init(ds, old_kmax);
+        dsa_history_add(ds, DSH_NOISY, ds->noisy);
+        return ok;
+    }
+    return true;
+}
+
+}  // namespace
+
+// ---- system global macros ----
+
+bool kern_set_startup_globals()
+{
+    path_sysdirs_init();
+    bool failed = path_system_dir()[0] == '\0';
+    if (gui_batch_mode) macro_set_new("S_MODE", "batch");
+    macro_set_new("S_level", "95");
+    std::string machine = plat_machine();
+    macro_set_new("S_MACH", machine == "x86_64" ? "PC (64-bit x86-64)" : machine.c_str());
+    macro_set_new("S_OS", "Unix");
+    macro_set_new("S_OSDTL", plat_os_detail().c_str());
+    macro_set_new("S_FLAVOR", "Jublase");
+    macro_set_new("S_OrvexXQ", "XQ");
+    const char* ado = getenv("S_ADO");
+    macro_set_new("S_ADO", ado && *ado ? ado : "UPDATES;BASE;SITE;.;PERSONAL;PLUS;OLDPLACE");
+    macro_set_new("F8", "use ");
+    macro_set_new("F7", "save ");
+    macro_set_new("F2", "describe;");
+    macro_set_new("F1", "help advice;");
+    return failed;
+}
+
+// ---- start-up memory ----
+
+int mem_startup_alloc()
+{
+    g_mem.wanted_maxvar = g_set.maxvar;
+    g_mem.wanted_matsize = g_set.matsize;
+    g_mem.fallback = false;
+    kern_maxvar = g_set.maxvar;
+    kern_matsize = g_set.matsize;
+    int rc = init_store();
+    if (rc == 0) return 0;
+    g_mem.fallback = true;
+    use_sizes(MAXVAR_DEFAULT, MATSIZE_DEFAULT);
+    if (g_mem.wanted_maxvar == MAXVAR_DEFAULT && g_mem.wanted_matsize == MATSIZE_DEFAULT) return rc;
+    gui_startup_message("Could not initialize using set maxvar and");
+    gui_startup_message("set matsize preferences and/or start-up options.");
+    gui_startup_message("Operating System refused to provide the memory.");
+    gui_startup_message("Trying again using defaults.");
+    gui_startup_message(nullptr);
+    return init_store();
+}
+
+void mem_startup_note()
+{
+    if (!g_mem.fallback) return;
+    uint8_t saved = out_msg_class;
+    out_msg_class = OUT_TEXT;
+    out_set_class_color();
+    out_print_qmrk("\n\nNote: Orvex has been initialized with{col 45}instead of\n"
+                   "{col 13}{hline 25}{col 45}{hline 24}\n");
+    out_qmrkf("{col 13}. set matsize %d{col 45}. set matsize %d\n", g_set.matsize,
+              g_mem.wanted_matsize);
+    out_qmrkf("{col 13}. set maxvar  %d{col 45}. set maxvar  %d\n\n", g_set.maxvar,
+              g_mem.wanted_maxvar);
+    out_print_qmrk("{txt}{p 7 7}\nbecause the operating system refused to provide\n"
+                   "sufficient memory for the requested amounts.\n"
+                   "Amounts are determined by your preferences and,\n"
+                   "except on Mac OS 9, invocation options.\n"
+                   "You may use the {cmd:set} command to reset\n"
+                   "current amounts and, optionally, preferences.\n"
+                   "Specify {cmd:set}'s {cmd:permanent} option\n"
+                   "if you wish to change your preferences.\n"
+                   "Your preferences are currently\n");
+    out_qmrkf("{col 13}. set matsize %d, permanent\n",
+              set_pref_get_int("matsize", "mem_xq_w", g_set.matsize));
+    out_qmrkf("{col 13}. set maxvar  %d, permanent\n",
+              set_pref_get_int("maxvar", "mem_xq_w", g_set.maxvar));
+    out_print_qmrk("{txt}");
+    out_msg_class = saved;
+}
+
+// ---- set maxvar and set matsize ----
+
+// The named objects are separate blocks of the kernel allocator that do not
+// depend on maxvar, so they stay where they are (a round trip through a file
+// would reverse the order of each kind list, so that an older object of a
+// name would shadow a newer one, and would move objects that other modules
+// point at). Only the buffers sized by maxvar are laid out again; each new
+// size is asked of the system before the old buffers are given up, so that a
+// refusal leaves everything as it was.
+int set_maxvar_relayout(int maxvar)
+{
+    res_clear_r();
+    for (double& slot : res_legacy) slot = kern_missing_dot;
+    kern_discard_state();
+    if (maxvar < MAXVAR_MIN) maxvar = MAXVAR_MIN;
+    if (maxvar > MAXVAR_MAX) maxvar = MAXVAR_MAX;
+    int old = g_set.maxvar;
+    if (maxvar == old) return 0;
+    // Scratch blocks in use would be moved under their holders.
+    if (g_scratch.base && g_scratch.top != g_scratch.base) return MAXVAR_RC_FAILED;
+
+    size_t line = (size_t)kern_line_length_for(maxvar);
+    void* probe_line = mem_alloc(line);
+    void* probe_review = mem_alloc(line + 1);
+    void* probe_scratch = mem_alloc((size_t)scratch_bytes_for(maxvar));
+    bool refused = !probe_line || !probe_review || !probe_scratch;
+    mem_free(probe_line);
+    mem_free(probe_review);
+    mem_free(probe_scratch);
+    if (refused) return MAXVAR_RC_FAILED;
+
+    // The command line being executed moves to the new buffer with the
+    // tokenizer's place in it.
+    std::string text = kern_line_buf ? kern_line_buf : "";
+    const char* base = kern_line_buf;
+    auto offset = [base](const char* p) -> long {
+        return base && p && p >= base && p <= base + strlen(base) ? p - base : -1;
+    };
+    long pos = offset(g_tok.pos), start = offset(g_tok.start);
+
+    int result = 0;
+    g_set.maxvar = kern_maxvar = maxvar;
+    if (!rebuild_for_maxvar(old)) {
+        g_set.maxvar = kern_maxvar = old;
+        result = MAXVAR_RC_FAILED;
+        if (!rebuild_for_maxvar(old)) {
+            gui_startup_message("Memory reallocation failed");
+            gui_startup_message(nullptr);
+            kern_exit(EXIT_REALLOC_FAILED);
+            exit(EXIT_REALLOC_FAILED & 255);
+        }
+    }
+    if (text.size() >= (size_t)kern_line_len) text.resize((size_t)kern_line_len - 1);
+    memcpy(kern_line_buf, text.c_str(), text.size() + 1);
+    auto place = [](long off) -> const char* {
+        if (off < 0) return nullptr;
+        size_t len = strlen(kern_line_buf);
+        return kern_line_buf + ((size_t)off < len ? (size_t)off : len);
+    };
+    if (pos >= 0) g_tok.pos = place(pos);
+    if (start >= 0) g_tok.start = place(start);
+    drop_long_macros();
+    return result;
+}
+
+bool mem_set_matsize(int matsize)
+{
+    int64_t bytes = (int64_t)matsize * (matsize + 11) * 8;
+    void* p = mem_alloc((size_t)(bytes > 0 ? bytes : 1));
+    if (!p) return true;
+    mem_free(p);
+    g_mem.matsize_bytes = bytes;
+    g_set.matsize = kern_matsize = matsize;
+    return false;
+}
+
+// ---- named blocks ----
+
+void* mem_alloc_named(size_t size, const char* name)
+{
+    void* p = mem_alloc(size ? size : 1);
+    mem_track_add(p, p ? size : 0, name);
+    return p;
+}
+
+void mem_track_add(const void* block, size_t size, const char* name)
+{
+    if (g_mem.count >= MEM_TRACK_MAX) return;
+    track_entry& e = g_mem.track[g_mem.count++];
+    e.block = block;
+    e.size = size;
+    snprintf(e.name, sizeof e.name, "%s", name);
+}
+
+void mem_track_list()
+{
+    out_msg_class = OUT_TEXT;
+    out_printf("mtr.n = %d\n", g_mem.count);
+    unsigned long long total = 0, prev_end = 0;
+    for (int i = 0; i < g_mem.count; i++) {
+        const track_entry& e = g_mem.track[i];
+        unsigned long long a = (unsigned long long)(uintptr_t)e.block, end = a + e.size;
+        if (i == 0 || a < prev_end)
+            out_printf("%2d.            %08llx + %8zx = %08llx  (%s)\n", i, a, e.size, end, e.name);
+        else
+            out_printf("%2d. %8llx + %08llx + %8zx = %08llx  (%s)\n", i, a - prev_end, a, e.size,
+                       end, e.name);
+        prev_end = end;
+        total += e.size;
+    }
+    if (g_mem.count >= MEM_TRACK_MAX) out_print_text("NTRACKS too small\n");
+    out_printf("total fixed = %llx (%llu)\n", total, total);
+}
+
+int64_t mem_maxvar_bytes()
+{
+    return g_mem.maxvar_bytes;
+}
+
+int64_t mem_matsize_bytes()
+{
+    return g_mem.matsize_bytes;
+}

@@ -1,0 +1,1 @@
+global T1 a	b

@@ -1,0 +1,2 @@
+exit 40 + 2
+global NEVER yes

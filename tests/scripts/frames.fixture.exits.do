@@ -1,0 +1,3 @@
+global EX1 yes
+exit
+global EX2 yes

@@ -1,0 +1,4 @@
+global AFTER
+error 3
+global AFTER reached
+error 5

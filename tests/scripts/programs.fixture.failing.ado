@@ -1,0 +1,3 @@
+program define failing
+end
+error 459

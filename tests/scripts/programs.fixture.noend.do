@@ -1,0 +1,2 @@
+program define neverending
+    display 1

@@ -1,0 +1,136 @@
+// Execution frames and block helpers: positional-argument locals, the brace
+// finders, version numbers, and the frame limits seen from a running program.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kernel/interp/blocks.h"
+#include "kernel/interp/exec.h"
+#include "kernel/interp/frames.h"
+#include "kernel/interp/macro.h"
+#include "kernel/interp/nobj.h"
+#include "kernel/interp/scratch.h"
+#include "kernel/interp/version.h"
+#include "tests/unit/print_fixture.h"
+
+namespace {
+
+class FramesTest : public PrintFixture {
+protected:
+    void SetUp() override
+    {
+        PrintFixture::SetUp();
+        g_set.maxvar = 2048;
+        ASSERT_EQ(mem_scratch_init(), 0);
+        macro_reset();
+    }
+    void TearDown() override
+    {
+        macro_reset();
+        mem_scratch_free();
+        kern_version = VERSION_DEFAULT;
+        PrintFixture::TearDown();
+    }
+    // The argument locals 0, 1, 2 ... made from text, as "name=value" joined
+    // by "|" up to the first missing one ("1=" marks an existing empty local).
+    std::string args(const char* text)
+    {
+        macro_level_enter();
+        rc_ = prog_set_args(text);
+        std::string all;
+        for (int i = 0; i < 10; i++) {
+            std::string name = "_" + std::to_string(i);
+            void* obj = nobj_find_quiet(name.c_str(), g_macro.local_kind);
+            if (!obj) {
+                if (i == 0) continue;
+                break;
+            }
+            all += (all.empty() ? "" : "|") + std::to_string(i) + "=" + (const char*)obj;
+        }
+        macro_level_leave();
+        return all;
+    }
+    int rc_ = 0;
+};
+
+TEST_F(FramesTest, PositionalArguments)
+{
+    struct Case {
+        const char* text;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"   ", ""},
+        {"a b", "0=a b|1=a|2=b"},
+        {"  plain \"two words\" `\"say \"hi\"\"'",
+         "0=plain \"two words\" `\"say \"hi\"\"'|1=plain|2=two words|3=say \"hi\""},
+        {"\"\"", "0=\"\"|1="},
+        {"x\"y\"", "0=x\"y\"|1=x|2=y"},
+        {"`\"a `\"b\"' c\"' d", "0=`\"a `\"b\"' c\"' d|1=a `\"b\"' c|2=d"},
+        {"\"unclosed", "0=\"unclosed|1=unclosed"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(args(c.text), c.want) << c.text;
+        EXPECT_EQ(rc_, 0) << c.text;
+    }
+    std::string huge((size_t)mem_macro_limit(), 'x');
+    args(huge.c_str());
+    EXPECT_EQ(rc_, 1004);
+}
+
+TEST_F(FramesTest, BraceHelpers)
+{
+    struct Case {
+        const char* text;
+        int open;     // prog_find_open_brace
+        int balance;  // prog_brace_balance
+    };
+    const Case cases[] = {
+        {"if x {", 5, 1},
+        {"if \"{\" == x {", 12, 1},
+        {"if f(\"{\") [ { ] {", 16, 2},
+        {"di `\"{\"' }", -1, -1},
+        {"{ { }", 0, 1},
+        {"nothing", -1, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(prog_find_open_brace(c.text, 0), c.open) << c.text;
+        EXPECT_EQ(prog_brace_balance(c.text), c.balance) << c.text;
+    }
+    EXPECT_EQ(take(), "");
+    EXPECT_EQ(prog_brace_check("if x { di"), 198);
+    EXPECT_EQ(prog_brace_check("if x"), 100);
+    EXPECT_EQ(prog_find_open_brace("if x", 1), -1);
+    EXPECT_EQ(take(),
+              "program error:  code follows on the same line as open brace|{ required|{ required");
+}
+
+TEST_F(FramesTest, VersionNumbers)
+{
+    struct Case {
+        const char* text;
+        int value;  // -1: refused
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"8", 800, "8.0"},     {"10", 1000, "10.0"}, {"7.0", 700, "7.0"},
+        {"12.1", 1210, "12.1"}, {"9.25", 925, "9.25"}, {"2.1", 210, "2.1"},
+        {"123", -1, ""},       {"1.", -1, ""},      {"1.234", -1, ""},
+        {"-5", -1, ""},        {"a", -1, ""},       {"", -1, ""},
+    };
+    for (const Case& c : cases) {
+        int v = -1;
+        int rc = version_parse(c.text, &v);
+        if (c.value < 0) {
+            EXPECT_EQ(rc, 198) << c.text;
+            continue;
+        }
+        EXPECT_EQ(rc, 0) << c.text;
+        EXPECT_EQ(v, c.value) << c.text;
+        char buf[16];
+        EXPECT_STREQ(version_text(v, buf), c.shown) << c.text;
+    }
+}
+
+}  // namespace

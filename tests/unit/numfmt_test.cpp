@@ -1,0 +1,261 @@
+// Number formatting: the (value, format, text) table from the independent
+// model in numfmt_table.py, the shared-buffer wrappers, value labels in place
+// of numbers, thousands separators for counts, widening formats, the bounded
+// copy and the blank-free %w.0g form macros use.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "kernel/data/vlab.h"
+#include "kernel/interp/macro.h"
+#include "kernel/interp/missing.h"
+#include "kernel/output/fmt_parse.h"
+#include "kernel/output/numfmt.h"
+#include "kernel/system/settings.h"
+#include "tests/unit/data_fixture.h"
+
+namespace {
+
+struct TableRow {
+    uint64_t bits;     // the value's bits
+    const char* fmt;   // display format
+    int dp;            // decimal-comma setting
+    const char* text;  // expected text
+};
+
+const TableRow table[] = {
+#include "tests/unit/numfmt_table.inc"
+};
+
+double from_bits(uint64_t b)
+{
+    double x;
+    memcpy(&x, &b, sizeof x);
+    return x;
+}
+
+class NumFmtTest : public ::testing::Test {
+protected:
+    void SetUp() override { saved_ = g_set; }
+    void TearDown() override { g_set = saved_; }
+    settings saved_{};
+};
+
+TEST_F(NumFmtTest, MatchesTheIndependentModelTable)
+{
+    for (const TableRow& r : table) {
+        g_set.dp = (uint8_t)r.dp;
+        const double x = from_bits(r.bits);
+        EXPECT_STREQ(fmt_format_number(r.fmt, x), r.text)
+            << r.fmt << " of " << x << " (bits " << std::hex << r.bits << ") dp " << r.dp;
+    }
+}
+
+TEST_F(NumFmtTest, FixedDigitsEqualCorrectlyRoundedPrintf)
+{
+    // The fixed form takes its digits from the binary value: across many
+    // values and decimals it must agree with the C library wherever the
+    // number fits the field.
+    std::mt19937_64 rng(12345);
+    std::uniform_real_distribution<double> mant(-1.0, 1.0);
+    std::uniform_int_distribution<int> exp10(-4, 6);
+    char want[64], fmt[16];
+    for (int i = 0; i < 20000; i++) {
+        const double x = mant(rng) * std::pow(10.0, exp10(rng));
+        const int d = i % 6;
+        snprintf(fmt, sizeof fmt, "%%16.%df", d);
+        snprintf(want, sizeof want, "%16.*f", d, x);
+        ASSERT_STREQ(fmt_format_number(fmt, x), want) << x << " " << fmt;
+        snprintf(fmt, sizeof fmt, "%%-16.%df", d);
+        snprintf(want, sizeof want, "%-16.*f", d, x);
+        ASSERT_STREQ(fmt_format_number(fmt, x), want) << x << " " << fmt;
+    }
+}
+
+TEST_F(NumFmtTest, BestFitNeverExceedsTheWidthWhenItFits)
+{
+    // Every width from 2 to 26: the best fit either fills exactly w columns or
+    // falls back to the scientific form, which takes max(w, 8) columns (one
+    // more when rounding carries into a three-digit exponent).
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> mant(-10.0, 10.0);
+    std::uniform_int_distribution<int> exp10(-120, 120);
+    char fmt[16];
+    for (int w = 2; w <= 26; w++) {
+        snprintf(fmt, sizeof fmt, "%%%d.0g", w);
+        for (int i = 0; i < 400; i++) {
+            const double x = mant(rng) * std::pow(10.0, exp10(rng));
+            const int len = (int)strlen(fmt_format_number(fmt, x));
+            EXPECT_TRUE(len == w || len == std::max(w, 8) || len == std::max(w, 8) + 1)
+                << fmt << " of " << x << " gives " << fmt_result_buffer;
+        }
+    }
+}
+
+TEST_F(NumFmtTest, WideFormsAgreeWithTheMacroFormatter)
+{
+    // The interim macro formatter applies the same best-fit rule without
+    // blanks; over random values the two must agree digit for digit.
+    std::mt19937_64 rng(99);
+    std::uniform_real_distribution<double> mant(-10.0, 10.0);
+    std::uniform_int_distribution<int> exp10(-30, 30);
+    char a[64], b[64];
+    for (int width : {10, 11, 18}) {
+        for (int i = 0; i < 3000; i++) {
+            const double x = mant(rng) * std::pow(10.0, exp10(rng));
+            fmt_g_best(x, width, a, sizeof a);
+            macro_fmt_g(x, width, b);
+            ASSERT_STREQ(a, b) << x << " width " << width;
+        }
+    }
+    EXPECT_STREQ(fmt_g_best(MISSING_DOT, 18, a, sizeof a), ".");
+    EXPECT_STREQ(fmt_g_best(missing_ext('k'), 18, a, sizeof a), ".k");
+    EXPECT_STREQ(fmt_g_best(-0.0, 18, a, sizeof a), "0");
+    EXPECT_STREQ(fmt_g_best(1.0 / 3, 18, a, 6), ".3333");
+}
+
+TEST_F(NumFmtTest, BufferWrappersKeepTheSharedResult)
+{
+    const char* shared = fmt_format_number("%9.2f", 1.5);
+    ASSERT_STREQ(shared, "     1.50");
+    char buf[FMT_RESULT_BYTES];
+    EXPECT_STREQ(fmt_number_to_buffer("%-9.0g", -2, buf), "-2       ");
+    EXPECT_STREQ(fmt_number_to_buffer_n("%12.4e", 3.14159, buf, 6), "  3.1");
+    EXPECT_STREQ(fmt_result_buffer, "     1.50");
+}
+
+TEST_F(NumFmtTest, NonFiniteValuesPrintAsMissing)
+{
+    EXPECT_STREQ(fmt_format_number("%9.0g", std::nan("")), "        .");
+    EXPECT_STREQ(fmt_format_number("%9.0g", -INFINITY), "        .");
+    EXPECT_STREQ(fmt_format_number("%9.0g", INFINITY), "        .");
+}
+
+TEST_F(NumFmtTest, MissingValuesTakeTheDateFormatsCountedWidth)
+{
+    EXPECT_STREQ(fmt_format_number("%tc", MISSING_DOT), std::string(17, ' ').append(".").c_str());
+    EXPECT_STREQ(fmt_format_number("%td", missing_ext('a')), "       .a");
+    EXPECT_STREQ(fmt_format_number("%-td", MISSING_DOT), ".        ");
+    EXPECT_STREQ(fmt_format_number("%20s", MISSING_DOT), std::string(19, ' ').append(".").c_str());
+}
+
+TEST_F(NumFmtTest, InsertCommasForCounts)
+{
+    struct Case {
+        const char* text;
+        int width;
+        const char* want;
+    } cases[] = {
+        {"1234567", 10, " 1,234,567"},
+        {"    1234567", 14, "     1,234,567"},
+        {"-1234", 8, "  -1,234"},
+        {"123", 5, "  123"},
+        {"1234567890123", 17, " 1234,567,890,123"},  // three separators at most
+        {"1234567", 8, "1234567"},                     // too narrow: unchanged
+        {"", 5, ""},
+    };
+    for (const Case& c : cases) {
+        char buf[96];
+        snprintf(buf, sizeof buf, "%s", c.text);
+        fmt_insert_commas(buf, c.width);
+        EXPECT_STREQ(buf, c.want) << c.text << " in " << c.width;
+    }
+    g_set.dp = 1;
+    char buf[32] = "1234567";
+    fmt_insert_commas(buf, 9);
+    EXPECT_STREQ(buf, "1.234.567");
+}
+
+TEST_F(NumFmtTest, SetWidthWidensNumericFormatsOnly)
+{
+    struct Case {
+        const char* fmt;
+        int width;
+        const char* want;
+    } cases[] = {
+        {"%9.0g", 12, "%12.0g"},  {"%-9.2fc", 14, "%14.2fc"}, {"%9,2f", 11, "%11,2f"},
+        {"%012.3e", 20, "%20.3e"}, {"%9.0g", 9, "%9.0g"},     {"%30.0g", 12, "%30.0g"},
+        {"%9.0g", 500, "%244.0g"}, {"%20s", 30, "%20s"},      {"%td", 30, "%td"},
+        {"%21x", 30, "%21x"},
+    };
+    for (const Case& c : cases) {
+        char f[FMT_TEXT_BYTES];
+        snprintf(f, sizeof f, "%s", c.fmt);
+        fmt_set_width(c.width, f);
+        EXPECT_STREQ(f, c.want) << c.fmt << " to " << c.width;
+    }
+}
+
+TEST_F(NumFmtTest, CopyBoundedTerminatesAndTellsWhereItStopped)
+{
+    char dst[8];
+    memset(dst, 'x', sizeof dst);
+    EXPECT_EQ(fmt_copy_bounded(dst, "abc", sizeof dst), '\0');
+    EXPECT_STREQ(dst, "abc");
+    EXPECT_EQ(fmt_copy_bounded(dst, "abcdefghij", sizeof dst), 'h');
+    EXPECT_STREQ(dst, "abcdefg");
+    EXPECT_EQ(fmt_copy_bounded(dst, "abcdefg", sizeof dst), '\0');
+    EXPECT_EQ(fmt_copy_bounded(dst, "zz", 1), 'z');
+    EXPECT_STREQ(dst, "");
+}
+
+// Value labels in place of numbers need the named-object store and a dataset.
+class NumFmtLabelTest : public DataTest {
+protected:
+    vlab_block* label()
+    {
+        vlab_block* b = vlab_new_block("lab", 0, 0);
+        const struct {
+            double x;
+            const char* text;
+        } entries[] = {{1, "Very long label text"}, {2, "two"}, {missing_ext('a'), "refused"}};
+        for (const auto& e : entries) {
+            int r = vlab_find_value(b, nullptr, 0, e.x);
+            b = vlab_insert(b, -r - 1, e.text, e.x);
+        }
+        return b;
+    }
+};
+
+TEST_F(NumFmtLabelTest, LabelTextIsCutToTheWidthOfRightJustifiedFormats)
+{
+    vlab_block* b = label();
+    ASSERT_NE(b, nullptr);
+    EXPECT_STREQ(fmt_number_labeled(1, b, "%9.0g"), "Very long");
+    EXPECT_STREQ(fmt_number_labeled(1, b, "%-9.0g"), "Very long label text");
+    EXPECT_STREQ(fmt_number_labeled(2, b, "%9.0g"), "      two");
+    EXPECT_STREQ(fmt_number_labeled(2, b, "%-9.0g"), "two      ");
+    EXPECT_STREQ(fmt_number_labeled(missing_ext('a'), b, "%9.0g"), "  refused");
+    // No text, a fraction, "." and no label at all give the number.
+    EXPECT_STREQ(fmt_number_labeled(3, b, "%9.0g"), "        3");
+    EXPECT_STREQ(fmt_number_labeled(1.5, b, "%9.0g"), "      1.5");
+    EXPECT_STREQ(fmt_number_labeled(MISSING_DOT, b, "%9.0g"), "        .");
+    EXPECT_STREQ(fmt_number_labeled(1, nullptr, "%9.0g"), "        1");
+
+    char buf[FMT_RESULT_BYTES];
+    fmt_format_number("%5.1f", 2.25);
+    EXPECT_STREQ(fmt_number_for_gui(2, "%6.0g", b, buf), "   two");
+    EXPECT_STREQ(fmt_result_buffer, "  2.2");
+}
+
+TEST_F(NumFmtLabelTest, AdjustLabelFormatsWidensLabelledNumericVariables)
+{
+    label();
+    ASSERT_EQ(var_add("a", ST_BYTE), 0);
+    ASSERT_EQ(var_add("b", ST_DOUBLE), 0);
+    ASSERT_EQ(var_add("s", 5), 0);
+    snprintf(ds_->vlnames[0], DS_NAME_BYTES, "lab");
+    snprintf(ds_->vlnames[2], DS_NAME_BYTES, "lab");
+    snprintf(ds_->formats[2], DS_FMT_BYTES, "%%9s");
+    const std::string b_before = ds_->formats[1];
+    fmt_adjust_label_formats(1, 3);
+    EXPECT_STREQ(ds_->formats[0], "%20.0g");
+    EXPECT_EQ(ds_->formats[1], b_before);
+    EXPECT_STREQ(ds_->formats[2], "%9s");
+}
+
+}  // namespace
