@@ -13,11 +13,9 @@ CMD_PENDING int ds_cmd_merge(int arg) { return cmd_not_built("_merge"); }
 CMD_PENDING int ds_cmd_order(int arg) { return cmd_not_built("_order"); }
 CMD_PENDING int ds_cmd_recast(int arg) { return cmd_not_built("_recast"); }
 CMD_PENDING int ds_cmd_rename(int arg) { return cmd_not_built("rename"); }
-CMD_PENDING int ds_cmd_assert(int arg) { return cmd_not_built("assert"); }
 CMD_PENDING int ds_cmd_checksum(int arg) { return cmd_not_built("checksum"); }
 CMD_PENDING int ds_cmd_clist(int arg) { return cmd_not_built("clist"); }
 CMD_PENDING int ds_cmd_compress(int arg) { return cmd_not_built("compress"); }
-CMD_PENDING int ds_cmd_confirm(int arg) { return cmd_not_built("confirm"); }
 CMD_PENDING int ds_cmd_count(int arg) { return cmd_not_built("count"); }
 CMD_PENDING int ds_cmd_debug(int arg) { return cmd_not_built("debug"); }
 CMD_PENDING int ds_cmd_decode(int arg) { return cmd_not_built("decode"); }

@@ -32,10 +32,6 @@
 #include "kernel/system/scalars.h"
 #include "kernel/system/settings.h"
 
-// The number of operand words that follow an opcode of compiled code (the
-// expression module's walk of its own code).
-int expr_op_operands(const int16_t* pc);
-
 namespace {
 
 enum {

@@ -171,6 +171,10 @@ int expr_eval_text(const char* text, char* out, int cap, int* is_string);
 // "0." written ".", missing values as "." and ".a" to ".z".
 void expr_format_number(double x, char* out, int cap);
 
+// The number of operand words that follow the opcode at pc in compiled code
+// (for callers that walk an expression's code, such as assert).
+int expr_op_operands(const int16_t* pc);
+
 // Whether name[0..nlen) matches pattern[0..plen) with * (any run) and ? (one character).
 bool expr_wildcard_match(const char* name, int nlen, const char* pattern, int plen);
 // Lower-cases the ASCII letters of text in place.

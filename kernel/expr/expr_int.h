@@ -188,8 +188,6 @@ int expr_ops_string(expr_vm* vm, int op, const int16_t** pc);   // string functi
 int expr_ops_math(expr_vm* vm, int op, const int16_t** pc);     // math, distribution, date, random
 int expr_ops_matrix(expr_vm* vm, int op, const int16_t** pc);   // matrix operands and opcodes
 
-// The number of operand words that follow the opcode at pc.
-int expr_op_operands(const int16_t* pc);
 // Runs e for one observation; a string result goes to result_buf.
 void expr_vm_run(compiled_expr* e, int64_t obs, char* result_buf);
 // The extended-missing rule of comparisons is in force (version 8 or later).

@@ -5,8 +5,6 @@
 #include "kernel/interp/dispatch.h"
 
 CMD_PENDING int cmd_byobs(int arg) { return cmd_not_built("_byobs"); }
-CMD_PENDING int cmd_parse_internal(int arg) { return cmd_not_built("_parse"); }
-CMD_PENDING int cmd_return_internal(int arg) { return cmd_not_built("_return"); }
 CMD_PENDING int cmd_by(int arg) { return cmd_not_built("by"); }
 CMD_PENDING int cmd_bysort(int arg) { return cmd_not_built("bysort"); }
 CMD_PENDING int cmd_beep(int arg) { return cmd_not_built("beep"); }
@@ -22,12 +20,9 @@ CMD_PENDING int cmd_markout(int arg) { return cmd_not_built("markout"); }
 CMD_PENDING int cmd_marksample(int arg) { return cmd_not_built("marksample"); }
 CMD_PENDING int cmd_markin(int arg) { return cmd_not_built("markin"); }
 CMD_PENDING int cmd_more(int arg) { return cmd_not_built("more"); }
-CMD_PENDING int cmd_parse(int arg) { return cmd_not_built("parse"); }
 CMD_PENDING int cmd_plugin(int arg) { return cmd_not_built("plugin"); }
 CMD_PENDING int cmd_program(int arg) { return cmd_not_built("program"); }
-CMD_PENDING int cmd_syntax(int arg) { return cmd_not_built("syntax"); }
 CMD_PENDING int cmd_timer(int arg) { return cmd_not_built("timer"); }
-CMD_PENDING int cmd_tokenize(int arg) { return cmd_not_built("tokenize"); }
 CMD_PENDING int cmd_tsrevar(int arg) { return cmd_not_built("tsrevar"); }
 CMD_PENDING int cmd_version(int arg) { return cmd_not_built("version"); }
 CMD_PENDING int cmd_brace(int arg) { return cmd_not_built("{"); }

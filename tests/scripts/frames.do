@@ -74,3 +74,12 @@ tempnm
 local first `got'
 tempnm
 if ("`first'" != "`got'") error 9
+* Objects named with temporary names go when their frame ends.
+program define tempobj
+    tempname s
+    scalar `s' = 1
+    c_local sname `s'
+end
+tempobj
+capture scalar list `sname'
+if (_rc != 111) error 9
