@@ -7,7 +7,6 @@
 CMD_PENDING int ds_cmd_append(int arg) { return cmd_not_built("_append"); }
 CMD_PENDING int ds_cmd_datasignature(int arg) { return cmd_not_built("_datasignature"); }
 CMD_PENDING int ds_cmd_describe(int arg) { return cmd_not_built("_describe"); }
-CMD_PENDING int ds_cmd_dsasys(int arg) { return cmd_not_built("_dsasys"); }
 CMD_PENDING int ds_cmd_label(int arg) { return cmd_not_built("_label"); }
 CMD_PENDING int ds_cmd_merge(int arg) { return cmd_not_built("_merge"); }
 CMD_PENDING int ds_cmd_order(int arg) { return cmd_not_built("_order"); }
@@ -30,7 +29,6 @@ CMD_PENDING int ds_cmd_format(int arg) { return cmd_not_built("format"); }
 CMD_PENDING int ds_cmd_generate(int arg) { return cmd_not_built("generate"); }
 CMD_PENDING int ds_cmd_inspect(int arg) { return cmd_not_built("inspect"); }
 CMD_PENDING int ds_cmd_list(int arg) { return cmd_not_built(arg == 0 ? "list" : "flist"); }
-CMD_PENDING int ds_cmd_memory(int arg) { return cmd_not_built("memory"); }
 CMD_PENDING int ds_cmd_move(int arg) { return cmd_not_built("move"); }
 CMD_PENDING int ds_cmd_post(int arg) { return cmd_not_built("post"); }
 CMD_PENDING int ds_cmd_postclose(int arg) { return cmd_not_built("postclose"); }

@@ -20,6 +20,7 @@
 #include "kernel/system/files.h"
 #include "kernel/system/paths.h"
 #include "kernel/system/results.h"
+#include "kernel/system/set_services.h"
 #include "kernel/system/settings.h"
 #include "kernel/system/startup_env.h"
 #include "kernel/system/tempfiles.h"
@@ -50,6 +51,8 @@ struct kern_state {
     int batch_rc;           // return code of the batch job
     int saved_more;         // the `more` setting parked during start-up
     std::string profile;    // path of the profile being run
+    std::string sysprofile_ran;  // sysprofile.do run at start-up, or empty
+    std::string profile_ran;     // profile.do run at start-up, or empty
 };
 static kern_state g_kern;
 
@@ -405,6 +408,7 @@ static void kern_run_startup_profile(const char* file, int pending)
     }
     if (!found) return;
     g_kern.profile = path;
+    (strcmp(file, "sysprofile.do") == 0 ? g_kern.sysprofile_ran : g_kern.profile_ran) = path;
     if (pending) {
         int len = (int)strlen(kern_line_buf) + 1;
         nobj_create_copy_untagged("0", NK_PROFILE_LINE, len, len, kern_line_buf);
@@ -428,6 +432,16 @@ static void kern_run_startup_profile(const char* file, int pending)
     }
     out_newline();
     g_kern.profile.clear();
+}
+
+const char* kern_sysprofile_path()
+{
+    return g_kern.sysprofile_ran.c_str();
+}
+
+const char* kern_profile_path()
+{
+    return g_kern.profile_ran.c_str();
 }
 
 void kern_run_sysprofile(int pending)

@@ -4,11 +4,6 @@
 #include "kernel/output/qmrk_directives.h"
 
 // c(name) as text ({ccl name}); an empty text until the c() values exist.
-CMD_PENDING void cret_version_value(char* out, int size, const char* name)
-{
-    (void)name;
-    if (size > 0) out[0] = '\0';
-}
 
 // The QMRK alias file ({findalias name}); nothing is found until help exists.
 CMD_PENDING int help_qmrk_alias(const char* name, char* out)

@@ -6,10 +6,7 @@
 
 CMD_PENDING int sys_cmd_unzipfile(int arg) { return cmd_not_built("_unzipfile"); }
 CMD_PENDING int sys_cmd_zipfile(int arg) { return cmd_not_built("_zipfile"); }
-CMD_PENDING int sys_cmd_creturn(int arg) { return cmd_not_built("creturn"); }
 CMD_PENDING int sys_cmd_file(int arg) { return cmd_not_built("file"); }
 CMD_PENDING int sys_cmd_hexdump(int arg) { return cmd_not_built("hexdump"); }
-CMD_PENDING int sys_cmd_query(int arg) { return cmd_not_built("query"); }
-CMD_PENDING int sys_cmd_set(int arg) { return cmd_not_built("set"); }
 
 

@@ -10,8 +10,6 @@
 #include "kernel/output/output.h"
 #include "platform/fs.h"
 
-CMD_PENDING const char* kern_sysprofile_path() { return ""; }
-CMD_PENDING const char* kern_profile_path() { return ""; }
 CMD_PENDING void kern_discard_state() {}
 
 // Until the random-number generator exists, its state is the last seed, and
