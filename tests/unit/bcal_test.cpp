@@ -2,6 +2,7 @@
 // clauses, continuation lines), the loader's messages, the conversions
 // between calendar and business dates against Python's datetime, %tb
 // formats, and a calendar read back from a saved image.
+#include "test_paths.h"
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -32,8 +33,7 @@ const char WEEKDAYS_2010[] =
 
 std::string example_path()
 {
-    std::string here = __FILE__;
-    return here.substr(0, here.rfind("tests/unit/")) + "tests/unit/data/example.qvbcal";
+    return std::string(ORVEX_TEST_SOURCE_DIR) + "tests/unit/data/example.qvbcal";
 }
 
 class Bcal : public SysFixture {

@@ -3,6 +3,7 @@
 // points the BASE system directory at the repository's system files.
 #pragma once
 
+#include "test_paths.h"
 #include <string>
 
 #include "kernel/interp/missing.h"
@@ -43,8 +44,7 @@ struct clock_row {
 // The repository's system/base directory, from this file's place in the tree.
 inline std::string repo_system_base()
 {
-    std::string here = __FILE__;
-    return here.substr(0, here.rfind("tests/unit/")) + "system/base/";
+    return std::string(ORVEX_TEST_SOURCE_DIR) + "system/base/";
 }
 
 // Points BASE at a directory for one test and puts it back afterwards; the
