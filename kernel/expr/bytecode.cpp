@@ -161,10 +161,6 @@ CMD_PENDING int expr_ops_string(expr_vm* vm, int op, const int16_t** pc)
 {
     return EXPR_OP_UNKNOWN;
 }
-CMD_PENDING int expr_ops_math(expr_vm* vm, int op, const int16_t** pc)
-{
-    return EXPR_OP_UNKNOWN;
-}
 CMD_PENDING int expr_ops_matrix(expr_vm* vm, int op, const int16_t** pc)
 {
     return EXPR_OP_UNKNOWN;

@@ -160,6 +160,13 @@ int prog_brace_block()
             break;
         }
         if (!*p) continue;
+        // A Break that came while the line was read would be cleared by the
+        // executor: take it now (the line is then only skipped).
+        if (out_break_rc) {
+            blk_executing = 0;
+            rc = 1;
+            broke = true;
+        }
         // Lines read in skip mode outside programs stay unexpanded.
         if (!ctl_run_line(blk_executing || prog_running)) {
             g_ctl.last_if = saved_last_if;

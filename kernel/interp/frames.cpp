@@ -513,6 +513,11 @@ int frame_run_lines(int file_kind, int stop, int* exited)
             else if (file_kind && g_frame.reader && g_frame.reader->rc) rc = g_frame.reader->rc;
             break;
         }
+        // A Break that came while the line was read would be cleared by the executor.
+        if (out_break_rc) {
+            rc = 1;
+            break;
+        }
         int go_on = kern_exec_line();
         rc = kern_last_rc;
         if (!go_on) {

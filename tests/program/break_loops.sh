@@ -2,10 +2,20 @@
 # the prompt the interpreter reports it and goes on with the next command.
 source "$(dirname "$0")/common.bash"
 
-printf 'local k = 0\nwhile 1 {\n    local k = `k'"'"' + 1\n}\nglobal NOT reached\n' >spin.do
+# Waits (up to 20 s) until the file exists: the loop is about to start.
+wait_for() {
+    for _ in $(seq 200); do
+        [ -e "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "$1 never appeared"
+    return 1
+}
+
+printf '!touch started1\nlocal k = 0\nwhile 1 {\n    local k = `k'"'"' + 1\n}\nglobal NOT reached\n' >spin.do
 "$orvex" -q -b do spin.do </dev/null >out.txt 2>err.txt &
 pid=$!
-sleep 1
+wait_for started1 && sleep 0.3
 kill -INT "$pid"
 wait "$pid"
 status=$?
@@ -19,13 +29,17 @@ mkfifo in.fifo
 "$orvex" -q <in.fifo >out.txt 2>err.txt &
 pid=$!
 exec 3>in.fifo
-printf 'program define spin\n    while 1 {\n    }\nend\nspin\n' >&3
-sleep 1
+printf 'program define spin\n    while 1 {\n    }\nend\n!touch started2\nspin\n' >&3
+wait_for started2 && sleep 0.3
 kill -INT "$pid"
-sleep 0.5
+sleep 0.3
 printf 'display "still here"\n' >&3
 exec 3>&-
+# A Break that found no loop running would leave it spinning: stop it then.
+( sleep 20; kill -KILL "$pid" 2>/dev/null ) &
+watchdog=$!
 wait "$pid"
+kill "$watchdog" 2>/dev/null
 expect_in out.txt "--Break--"
 expect_in out.txt "still here"
 
