@@ -100,7 +100,9 @@ int set_h_maxvar(const set_row* row, const char* typed)
     int perm = 0;
     if ((rc = set_perm_check(&perm)) != 0) return rc;
     if (v < MAXVAR_MIN || v > MAXVAR_MAX) return maxvar_range_message();
-    if (set_maxvar_relayout(v) != 0) return rc_message(RC_OS_REFUSED);
+    int relayout = set_maxvar_relayout(v);
+    if (relayout == MAXVAR_RC_LONG_MACRO) return RC_SYNTAX;  // the message is out
+    if (relayout != 0) return rc_message(RC_OS_REFUSED);
     if (perm) {
         if ((rc = set_pref_put_int(v, "mem_xq_w", "maxvar")) != 0) return rc;
         set_echo_recorded("maxvar");

@@ -104,20 +104,22 @@ void use_sizes(int maxvar, int matsize)
     g_set.matsize = kern_matsize = matsize;
 }
 
-// Global and local macros longer than the macro length limit of the maxvar in force.
-void drop_long_macros()
+// The name of a global or local macro longer than the macro length limit of
+// a maxvar, or an empty text when none is.
+std::string long_macro_for(int maxvar)
 {
-    size_t limit = (size_t)mem_macro_limit_for(g_set.maxvar);
-    auto sweep = [limit](int kind) {
-        void* cur = nobj_next(nullptr, nullptr, kind, nullptr);
-        while (cur) {
-            void* next = nobj_next(cur, nullptr, kind, nullptr);
-            if (strnlen((const char*)cur, limit) >= limit) nobj_free(cur);
-            cur = next;
-        }
+    size_t limit = (size_t)mem_macro_limit_for(maxvar);
+    char name[NOBJ_NAME_MAX + 1];
+    auto find = [limit, &name](int kind) -> bool {
+        for (void* cur = nobj_next(nullptr, name, kind, nullptr); cur;
+             cur = nobj_next(cur, name, kind, nullptr))
+            if (strnlen((const char*)cur, limit) >= limit) return true;
+        return false;
     };
-    sweep(NK_GLOBAL);
-    for (int level = 0; level < LOCAL_KIND_LEVELS; level++) sweep(NK_LOCAL_BASE + level);
+    if (find(NK_GLOBAL)) return name;
+    for (int level = 0; level < LOCAL_KIND_LEVELS; level++)
+        if (find(NK_LOCAL_BASE + level)) return name;
+    return std::string();
 }
 
 // Re-lays out the buffers and the empty dataset for g_set.maxvar; false on failure.
@@ -232,6 +234,16 @@ int set_maxvar_relayout(int maxvar)
     if (maxvar == old) return 0;
     // Scratch blocks in use would be moved under their holders.
     if (g_scratch.base && g_scratch.top != g_scratch.base) return MAXVAR_RC_FAILED;
+    // A smaller maxvar must not cost a macro its value: refuse instead.
+    if (maxvar < old) {
+        std::string name = long_macro_for(maxvar);
+        if (!name.empty()) {
+            out_msg_class = OUT_ERROR;
+            out_printf("macro %s is longer than maxvar %d allows; maxvar not changed\n",
+                       name.c_str(), maxvar);
+            return MAXVAR_RC_LONG_MACRO;
+        }
+    }
 
     size_t line = (size_t)kern_line_length_for(maxvar);
     void* probe_line = mem_alloc(line);
@@ -273,7 +285,6 @@ int set_maxvar_relayout(int maxvar)
     };
     if (pos >= 0) g_tok.pos = place(pos);
     if (start >= 0) g_tok.start = place(start);
-    drop_long_macros();
     return result;
 }
 

@@ -30,6 +30,9 @@ void mem_startup_note();
 // exist and that the command line has been read to its end. 0 done (also when
 // nothing changes), 5 when the new size failed and the old one is in place
 // again; macros longer than the new macro length limit are dropped.
+// 7 from set_maxvar_relayout: a macro is longer than the new maxvar allows
+// (the message is printed and nothing changed).
+enum { MAXVAR_RC_LONG_MACRO = 7 };
 int set_maxvar_relayout(int maxvar);
 // `set matsize`: false when the work space is available and matsize changed,
 // true when it cannot be allocated (nothing changes).
