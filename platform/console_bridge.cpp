@@ -262,7 +262,7 @@ int gui_read_line(char* buf, int limit, int flags, int pass_through)
         g_con.suppress_echo = from_terminal;
         out_echo_command(". ");
         out_echo_command(buf);
-        out_newline();
+        out_echo_command("\n");
         g_con.suppress_echo = false;
         kern_review_add(buf);
         log_cmdlog_write(buf);

@@ -14,10 +14,6 @@ CMD_PENDING void ds_get_num_block(int64_t first, int64_t count, dataset* ds, int
     for (int64_t i = 0; i < count; i++) out[i] = ds_get_num(first + i, ds, var);
 }
 
-CMD_PENDING int kern_caller_version_value()
-{
-    return kern_version;
-}
 
 
 CMD_PENDING double by_state_value(int which)

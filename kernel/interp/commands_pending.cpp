@@ -9,23 +9,14 @@ CMD_PENDING int cmd_by(int arg) { return cmd_not_built("by"); }
 CMD_PENDING int cmd_bysort(int arg) { return cmd_not_built("bysort"); }
 CMD_PENDING int cmd_beep(int arg) { return cmd_not_built("beep"); }
 CMD_PENDING int cmd_type(int arg) { return cmd_not_built("type"); }
-CMD_PENDING int cmd_continue(int arg) { return cmd_not_built("continue"); }
-CMD_PENDING int cmd_discard(int arg) { return cmd_not_built("discard"); }
-CMD_PENDING int cmd_else(int arg) { return cmd_not_built("else"); }
-CMD_PENDING int cmd_forvalues(int arg) { return cmd_not_built("forvalues"); }
-CMD_PENDING int cmd_foreach(int arg) { return cmd_not_built("foreach"); }
-CMD_PENDING int cmd_if(int arg) { return cmd_not_built(arg == 0 ? "if" : "while"); }
 CMD_PENDING int cmd_mark(int arg) { return cmd_not_built("mark"); }
 CMD_PENDING int cmd_markout(int arg) { return cmd_not_built("markout"); }
 CMD_PENDING int cmd_marksample(int arg) { return cmd_not_built("marksample"); }
 CMD_PENDING int cmd_markin(int arg) { return cmd_not_built("markin"); }
 CMD_PENDING int cmd_more(int arg) { return cmd_not_built("more"); }
 CMD_PENDING int cmd_plugin(int arg) { return cmd_not_built("plugin"); }
-CMD_PENDING int cmd_program(int arg) { return cmd_not_built("program"); }
 CMD_PENDING int cmd_timer(int arg) { return cmd_not_built("timer"); }
 CMD_PENDING int cmd_tsrevar(int arg) { return cmd_not_built("tsrevar"); }
-CMD_PENDING int cmd_version(int arg) { return cmd_not_built("version"); }
-CMD_PENDING int cmd_brace(int arg) { return cmd_not_built("{"); }
 
 CMD_PENDING int plugin_call(int kind, void* record)
 {

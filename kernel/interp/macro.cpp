@@ -750,10 +750,6 @@ CMD_PENDING const char* cls_macroexpand(const char* path)
     return nullptr;
 }
 
-CMD_PENDING const char* ctl_foreach_rest()
-{
-    return nullptr;
-}
 
 CMD_PENDING void gdi_macro_value(char* out, const char* args)
 {
