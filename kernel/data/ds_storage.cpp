@@ -399,7 +399,9 @@ int ds_shrink(dataset* ds)
 int ds_maybe_downsize(dataset* ds)
 {
     if (!ds || ds->state != DS_RUNNING || ds->lost) return 0;
-    if (ds_target_segments(ds) >= ds->S) {
+    // At or below the minimum the target is never fewer segments than held:
+    // the common case after every line, decided without the target's arithmetic.
+    if ((ds->S <= ds->memory_min_S && ds->S <= ds->segtab.max) || ds_target_segments(ds) >= ds->S) {
         ds->dn_pending = 0;
         return 0;
     }

@@ -725,6 +725,17 @@ char* macro_fmt_g(double x, int width, char* out)
     return fmt_g_best(x, width, out, 40);
 }
 
+// An optional '-' and 1 to 15 digits without a leading zero, or "0".
+static bool plain_integer_text(const char* s)
+{
+    const bool negative = *s == '-';
+    if (negative) s++;
+    int n = 0;
+    while (s[n] >= '0' && s[n] <= '9') n++;
+    if (s[n] || n < 1 || n > 15) return false;
+    return s[0] != '0' || (n == 1 && !negative);
+}
+
 int macro_eval_exp(const char* text, char* out, int size, int version_below_22)
 {
     int is_string = 0;
@@ -734,6 +745,9 @@ int macro_eval_exp(const char* text, char* out, int size, int version_below_22)
         return rc;
     }
     // Numbers take the macro form of "%18.0g" ("%10.0g" under version 2.1).
+    // The text came out of that same %18.0g rule: plain digits of a whole
+    // number read back to the same value and print the same, so they stay.
+    if (!is_string && !version_below_22 && plain_integer_text(out)) return 0;
     double x;
     if (!is_string && !str_to_double(out, &x, 1)) {
         char t[64];

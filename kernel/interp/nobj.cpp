@@ -315,12 +315,12 @@ void* nobj_reuse(const char* name, int kind, int size, int value, int tag1, int 
     nobj_header* h = lookup(name, kind);
     if (h) {
         // The slack a block may waste is half its capacity, kept within 128..1024;
-        // a block smaller than its slack is never kept (unsigned subtraction).
-        uint32_t slack = (uint32_t)h->capacity / 2;
+        // the block is kept when the size fits and leaves no more than that unused
+        // (so a block under 128 bytes is always kept for a size it holds).
+        int slack = h->capacity / 2;
         if (slack < 128) slack = 128;
         if (slack > 1024) slack = 1024;
-        if (size >= 0 && size <= h->capacity &&
-            (uint32_t)size >= (uint32_t)h->capacity - slack) {
+        if (size >= 0 && size <= h->capacity && h->capacity - size <= slack) {
             h->value = value;
             h->size = size;
             h->tag1 = (int16_t)tag1;

@@ -584,8 +584,35 @@ char fmt_copy_bounded(char* dst, const char* src, int n)
     return src[i];
 }
 
+// Whole numbers below 2^53 in magnitude are exact doubles; the best fit of
+// %w.0g shows one of d digits as its plain digits whenever d <= w - 2 (the
+// working width is at most FMT_WORK_WIDTH), so such values skip the general
+// layout. Returns false when the value is not one of them.
+static bool g_best_integer(double x, int width, char* out, int cap)
+{
+    const int w = std::min(width, (int)FMT_WORK_WIDTH);
+    if (w < 4 || cap <= 0 || !(x > -9007199254740992.0 && x < 9007199254740992.0)) return false;
+    const long long v = (long long)x;
+    if ((double)v != x) return false;
+    unsigned long long u = v < 0 ? 0ULL - (unsigned long long)v : (unsigned long long)v;
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = (char)('0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (n > w - 2) return false;
+    int k = 0;
+    if (v < 0 && k < cap - 1) out[k++] = '-';
+    while (n > 0 && k < cap - 1) out[k++] = digits[--n];
+    out[k] = '\0';
+    return true;
+}
+
 char* fmt_g_best(double x, int width, char* out, int cap)
 {
+    width = std::clamp(width, 1, (int)FMT_WIDTH_MAX);
+    if (g_best_integer(x, width, out, cap)) return out;
     char fmt[16];
     snprintf(fmt, sizeof fmt, "%%%d.0g", std::clamp(width, 1, (int)FMT_WIDTH_MAX));
     char text[FMT_RESULT_BYTES];

@@ -184,6 +184,17 @@ int out_echo_command(const char* text);
 int out_print_hilite(const char* text, int n);
 int out_print_table_msg(int index);
 int out_print_vbar();
+// The kernel's shared text buffer, printed by out_print_msg_buffer.
+enum { OUT_MSG_BUFFER = 1024 };
+extern char out_msg_buffer[OUT_MSG_BUFFER];
+int out_print_msg_buffer();
+// Status-bar texts (progress of long operations). null shows the working
+// directory; with `set netdebug` or `set debug` on and the output level below
+// 3, the texts are also printed.
+int out_status_text(const char* text);
+int out_status_text2(const char* text);
+int out_status_percent();
+int out_status_clear();
 // printf-style conveniences over out_print_text and out_print_qmrk.
 int out_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 int out_qmrkf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

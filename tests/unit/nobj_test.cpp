@@ -195,7 +195,11 @@ TEST_F(NobjTest, EleventhHitMovesCollidingObjectToFront) {
 
 TEST_F(NobjTest, ReuseKeepsBlockOnlyWithinSlack) {
     struct { int capacity, size; bool reused; } cases[] = {
-        {100, 100, false},    // capacity below the minimum slack of 128
+        {100, 100, true},     // a small block wastes at most its capacity, under 128
+        {100, 1, true},
+        {100, 101, false},    // does not fit
+        {200, 72, true},      // waste of 128, the minimum slack
+        {200, 71, false},
         {1000, 1000, true},
         {1000, 750, true},
         {1000, 500, true},

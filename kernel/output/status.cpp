@@ -1,0 +1,65 @@
+// Status-bar texts and the shared message buffer.
+#include "gui/shell/bridge.h"
+#include "kernel/output/output.h"
+#include "kernel/system/settings.h"
+#include "platform/fs.h"
+
+char out_msg_buffer[OUT_MSG_BUFFER];
+
+int out_print_msg_buffer()
+{
+    return out_print_text(out_msg_buffer);
+}
+
+// True when status texts are also printed in the Results.
+static bool status_echoed()
+{
+    return out_threshold < 3 && (g_set.netdebug || g_set.debug);
+}
+
+// Prints a status text (or only a line end for null) in the text class.
+static void status_print(const char* text)
+{
+    uint8_t saved = out_msg_class;
+    out_msg_class = OUT_TEXT;
+    if (text) out_print_text(text);
+    out_newline();
+    if (out_current_ctx) out_ctx_flush(out_current_ctx);
+    out_msg_class = saved;
+}
+
+int out_status_text(const char* text)
+{
+    if (!text) {
+        gui_show_working_dir(plat_getcwd().c_str());
+        return out_break_rc;
+    }
+    gui_show_working_dir(text);
+    if (*text && status_echoed()) status_print(text);
+    return out_break_rc;
+}
+
+int out_status_text2(const char* text)
+{
+    if (!text) {
+        gui_show_working_dir(plat_getcwd().c_str());
+        return out_break_rc;
+    }
+    if (!*text) return out_break_rc;
+    gui_status_text2(text);
+    if (status_echoed()) status_print(text);
+    return out_break_rc;
+}
+
+int out_status_percent()
+{
+    return out_status_text("Percent complete: 0");
+}
+
+int out_status_clear()
+{
+    std::string cwd = plat_getcwd();
+    if (!cwd.empty()) gui_show_working_dir(cwd.c_str());
+    if (status_echoed()) status_print(nullptr);
+    return out_break_rc;
+}
