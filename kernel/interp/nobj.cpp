@@ -321,6 +321,17 @@ void* nobj_reuse(const char* name, int kind, int size, int value, int tag1, int 
         if (slack < 128) slack = 128;
         if (slack > 1024) slack = 1024;
         if (size >= 0 && size <= h->capacity && h->capacity - size <= slack) {
+            if (h->capacity < slack) {
+                // Blocks this small were once always replaced by a new object; the
+                // block is kept but takes the new object's place in the lists (so
+                // listings keep their order) and its old content is announced freed.
+                if (nobj_on_free) nobj_on_free(nobj_data(h));
+                unlink_bucket(h);
+                unlink_kind(h);
+                link_bucket(h);
+                link_kind(h);
+                h->hits = 0;
+            }
             h->value = value;
             h->size = size;
             h->tag1 = (int16_t)tag1;

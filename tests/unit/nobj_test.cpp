@@ -217,7 +217,8 @@ TEST_F(NobjTest, ReuseKeepsBlockOnlyWithinSlack) {
         char* got = (char*)nobj_reuse("r", NK_MATRIX, c.size, 2, 7, 8);
         ASSERT_NE(got, nullptr);
         nobj_header* h = nobj_head(got);
-        EXPECT_EQ(g_freed, c.reused ? 0 : 1);
+        // A block under 128 bytes, kept or not, is announced freed as before.
+        EXPECT_EQ(g_freed, c.reused && c.capacity >= 128 ? 0 : 1);
         EXPECT_EQ(h->capacity, c.reused ? c.capacity : c.size);
         if (c.reused) {
             EXPECT_EQ(got, old);
@@ -230,6 +231,17 @@ TEST_F(NobjTest, ReuseKeepsBlockOnlyWithinSlack) {
         EXPECT_EQ(count_kind(NK_MATRIX), 1);
         nobj_free_kind(NK_MATRIX);
     }
+    // A small block kept in place moves to the head of its list, as a new
+    // object would; a large one stays where it was.
+    nobj_create("small", NK_MATRIX, 0, 10);
+    nobj_create("large", NK_MATRIX, 0, 400);
+    nobj_create("last", NK_MATRIX, 0, 10);
+    void* small = nobj_find_quiet("small", NK_MATRIX);
+    EXPECT_EQ(nobj_reuse("small", NK_MATRIX, 9, 0, -1, -1), small);
+    EXPECT_EQ(kind_names(NK_MATRIX), (std::vector<std::string>{"small", "last", "large"}));
+    nobj_reuse("large", NK_MATRIX, 390, 0, -1, -1);
+    EXPECT_EQ(kind_names(NK_MATRIX), (std::vector<std::string>{"small", "last", "large"}));
+    nobj_free_kind(NK_MATRIX);
     // No existing object: a new one.
     void* fresh = nobj_reuse("none", NK_SCALAR, 8, 3, -1, -1);
     ASSERT_NE(fresh, nullptr);

@@ -9,12 +9,14 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "kernel/data/vlab.h"
 #include "kernel/interp/macro.h"
 #include "kernel/interp/missing.h"
 #include "kernel/output/fmt_parse.h"
 #include "kernel/output/numfmt.h"
+#include "kernel/output/output.h"
 #include "kernel/system/settings.h"
 #include "tests/unit/data_fixture.h"
 
@@ -116,6 +118,40 @@ TEST_F(NumFmtTest, WideFormsAgreeWithTheMacroFormatter)
     EXPECT_STREQ(fmt_g_best(missing_ext('k'), 18, a, sizeof a), ".k");
     EXPECT_STREQ(fmt_g_best(-0.0, 18, a, sizeof a), "0");
     EXPECT_STREQ(fmt_g_best(1.0 / 3, 18, a, 6), ".3333");
+}
+
+TEST_F(NumFmtTest, WholeNumbersMatchTheGeneralBestFit)
+{
+    // fmt_g_best prints whole numbers by a shortcut; the text must be the one
+    // the general %w.0g layout gives, blanks trimmed, around every boundary of
+    // digit count, width and exact doubles (2^53).
+    auto general = [](double x, int width) {
+        char fmt[16], text[FMT_RESULT_BYTES];
+        snprintf(fmt, sizeof fmt, "%%%d.0g", width);
+        fmt_number_to_buffer(fmt, x, text);
+        return std::string(fmt_trim_spaces(text));
+    };
+    std::vector<double> xs = {0.0, -0.0, 9007199254740991.0, 9007199254740992.0,
+                              9007199254740994.0};
+    for (int d = 0; d <= 17; d++) {
+        const double p = std::pow(10.0, d);
+        for (double o : {-2.0, -1.0, 0.0, 1.0}) xs.push_back(p + o);
+    }
+    std::mt19937_64 rng(7);
+    for (int i = 0; i < 20000; i++) {
+        const int digits = (int)(rng() % 17);
+        xs.push_back(std::floor((double)(rng() >> 11) / 9007199254740992.0 * std::pow(10.0, digits)));
+    }
+    char a[64];
+    for (double v : xs) {
+        for (double x : {v, -v}) {
+            for (int width : {3, 4, 5, 9, 10, 17, 18, 19, 26, 27, 40}) {
+                fmt_g_best(x, width, a, sizeof a);
+                ASSERT_EQ(std::string(a), general(x, width)) << x << " width " << width;
+            }
+        }
+    }
+    EXPECT_STREQ(fmt_g_best(-123456, 18, a, 4), "-12");  // cut to the room given
 }
 
 TEST_F(NumFmtTest, BufferWrappersKeepTheSharedResult)
