@@ -1,6 +1,6 @@
-// Element-specification parser.
+// Element-description parser.
 //
-// syntax_command reads the element specifications from the locals of the
+// syntax_command reads the element descriptions from the locals of the
 // current program level (dropping each as it is read), turns them into the
 // element flags of the shared parse context, runs the standard parser over
 // the command text under g_tok, checks counts, and writes the result locals:

@@ -1,5 +1,5 @@
-// Element-specification parser: parses a command text against the element
-// specifications a program keeps in its locals varlist, using, if, in, exp,
+// Element-description parser: parses a command text against the element
+// descriptions a program keeps in its locals varlist, using, if, in, exp,
 // weight and options (written by the program for `parse`, or by `syntax`
 // from its description), and leaves the pieces in result locals of the
 // current program level.
@@ -8,7 +8,7 @@
 #include <cstdint>
 
 enum {
-    SYN_SPEC_TEXT_MAX = 5400,  // characters of a specification local that are read
+    SYN_SPEC_TEXT_MAX = 5400,  // characters of a description local that are read
     SYN_NAME_MAX = 32          // display name and result macro name of the list element
 };
 
@@ -18,7 +18,7 @@ enum { SYN_ANY = 0, SYN_NUMERIC = 1, SYN_STRING = 2 };
 // List-element modes of syntax mode.
 enum { SYN_LIST_NONE = 0, SYN_LIST_ANYTHING = 1, SYN_LIST_NAMES = 2 };
 
-// One element specification (varlist, using, if, in, exp or weight).
+// One element description (varlist, using, if, in, exp or weight).
 struct syn_elem_spec {
     int32_t min_count;     // fewest list members
     int32_t max_count;     // most list members
@@ -53,13 +53,13 @@ extern syn_list_state g_syn_list;
 // 1 while the second stage of `syntax` runs (set around it by the dispatcher).
 extern uint8_t syn_mode;
 
-// Parses the text under g_tok against the specification locals and writes
+// Parses the text under g_tok against the description locals and writes
 // the result locals. out: a scratch buffer of a command line's length.
 int syntax_command(char* out);
 // Sets local name of the current level (name cut to 7 characters below
 // version 7, else 31); an empty value leaves it undefined. 0 or 950.
 int syn_set_local(const char* name, const char* value);
-// Reads the specification in the local name (dropping it) into spec; 0, or
+// Reads the description in the local name (dropping it) into spec; 0, or
 // 197 after its message. A missing local refuses the element.
 int syn_read_elem_spec(const char* name, syn_elem_spec* spec);
 // The names of g_parse's variables (with operators), blank separated, into

@@ -1,4 +1,4 @@
-// Option specifications.
+// Option descriptions.
 //
 // The local `options` lists the options a program accepts, for example
 //
@@ -7,7 +7,7 @@
 // The leading capitals of a name give its minimum abbreviation. After the
 // standard parser has recorded the typed options, syn_apply_options reads
 // each specified option with the matching option reader and stores it in the
-// local of its name; a * specification collects the options nobody took.
+// local of its name; a * description collects the options nobody took.
 
 #include "kernel/interp/optspec.h"
 
@@ -347,7 +347,7 @@ int apply_names(const syn_opt_spec& s, char* out, int cap)
     return syn_set_local(s.name, text.c_str());
 }
 
-// Collects the options no specification took into the local `options`.
+// Collects the options no description took into the local `options`.
 int collect_rest(char* out, int cap)
 {
     parse_ctx* ctx = &g_parse;

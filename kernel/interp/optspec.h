@@ -1,4 +1,4 @@
-// Option specifications: the list of options a program accepts (the local
+// Option descriptions: the list of options a program accepts (the local
 // `options`), each with its minimum abbreviation, argument type and whether
 // it is required; read before the command line is parsed and applied after.
 #pragma once
@@ -6,12 +6,12 @@
 #include <cstdint>
 
 enum {
-    SYN_MAX_OPTS = 70,      // option specifications of one list
+    SYN_MAX_OPTS = 70,      // option descriptions of one list
     SYN_OPT_NAME_MAX = 32,  // longest option name (version 6 and later)
     SYN_NO_DEFAULT = -2147483647  // integer option without a default
 };
 
-// Kinds of option specification.
+// Kinds of option description.
 enum {
     SYN_OPT_FLAG = 1, SYN_OPT_STRING = 2, SYN_OPT_INTEGER = 3, SYN_OPT_REAL = 4,
     SYN_OPT_STAR = 5, SYN_OPT_NUMLIST = 6, SYN_OPT_VARLIST = 7, SYN_OPT_PASSTHRU = 8,
@@ -33,9 +33,9 @@ struct syn_opt_spec {
     char name[SYN_OPT_NAME_MAX + 1];  // option name, lower-cased; also its result local
 };
 
-// The specifications read from the local `options`.
+// The descriptions read from the local `options`.
 struct syn_opt_list {
-    int32_t count;                     // specifications in use
+    int32_t count;                     // descriptions in use
     syn_opt_spec specs[SYN_MAX_OPTS];  // in the order written
 };
 
@@ -43,7 +43,7 @@ struct syn_opt_list {
 // (SYN_SPEC_TEXT_MAX + 1 bytes). 0 (also when the local does not exist:
 // no options allowed) or 197 after its message.
 int syn_read_opt_specs(char* buffer, syn_opt_list* list);
-// Applies the specifications to g_parse's options after parse_command_line,
+// Applies the descriptions to g_parse's options after parse_command_line,
 // setting the result locals; out is a scratch buffer of a line's length.
 int syn_apply_options(const syn_opt_list* specs, char* out);
 // Minimum abbreviation of an option word, lower-casing its leading capitals

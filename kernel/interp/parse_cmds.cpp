@@ -3,7 +3,7 @@
 // Both take a text: a simple- or compound-quoted text after the command word,
 // else (parse, version 6 on) the text of local 0, or (tokenize) the rest of
 // the line up to its first comma. What follows the text may hold the option
-// parse(chars). `parse` without parse() applies the element specifications
+// parse(chars). `parse` without parse() applies the element descriptions
 // the program wrote into its locals (syntax_command); with parse(), and
 // `tokenize` always, the text is split into the numbered locals 1, 2, ...
 #include "kernel/interp/parse_cmds.h"

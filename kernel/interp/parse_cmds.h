@@ -13,6 +13,6 @@ void drop_numbered_locals();
 int tokenize_into_locals(const char* separators);
 // The common front end of `parse` and of `syntax`'s second stage: takes the
 // quoted text at g_tok (or, from version 6 on, the text of local 0), reads the
-// options after it and either applies the element specifications
+// options after it and either applies the element descriptions
 // (syntax_command) or, with parse(), splits the text into numbered locals.
 int parse_front_end();

@@ -3,10 +3,10 @@
 // into locals of the program.
 //
 // First stage (here): the description is translated into element
-// specifications, the texts that `parse` reads from the locals varlist, in,
+// descriptions, the texts that `parse` reads from the locals varlist, in,
 // if, exp, weight, using and options; a list element anything, name or
 // namelist sets g_syn_list instead. Second stage: the parse front end runs
-// the element-specification parser over local 0 in syntax mode.
+// the element-description parser over local 0 in syntax mode.
 //
 //   syntax [list element] [if] [in] [using] [=exp] [weight clause] [, options]
 #include <cstdio>
@@ -30,20 +30,20 @@ namespace {
 
 enum { RC_DESCRIPTION = 197 };
 
-// The element specifications, in the order of their locals.
+// The element descriptions, in the order of their locals.
 enum { E_VARLIST, E_IN, E_IF, E_EXP, E_WEIGHT, E_USING, E_OPTIONS, E_COUNT };
 const char* const k_spec_local[E_COUNT] = {"_varlist", "_in",    "_if",     "_exp",
                                            "_weight",  "_using", "_options"};
 
 // What the description has built so far; written out only when all of it was read.
 struct description {
-    std::string spec[E_COUNT];  // specification texts
+    std::string spec[E_COUNT];  // description texts
     bool has[E_COUNT];          // the element was described
     bool list_seen;             // a list element was read
     syn_list_state list;        // list-element state of anything, name, namelist
 };
 
-// The variable-list words and the specification each starts with.
+// The variable-list words and the description each starts with.
 struct list_word {
     const char* word;    // as written in the description
     const char* suffix;  // appended to "required" or "opt"
@@ -314,7 +314,7 @@ int read_description(description& d)
     }
 }
 
-// Stores the specification locals of the current level.
+// Stores the description locals of the current level.
 int write_specs(const description& d)
 {
     for (int e = 0; e < E_COUNT; e++) {
@@ -343,7 +343,7 @@ int cmd_syntax(int arg)
     rc = out_break_rc;
     if (rc) return rc;
 
-    // The second stage: local 0 against the specifications, in syntax mode.
+    // The second stage: local 0 against the descriptions, in syntax mode.
     syn_mode = 1;
     rc = parse_front_end();
     syn_mode = 0;

@@ -1,6 +1,6 @@
-// Element and option specifications: syntax_command over the specification
+// Element and option descriptions: syntax_command over the description
 // locals, the list-element scans of syntax mode, and the option
-// specifications with their result locals.
+// descriptions with their result locals.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -27,7 +27,7 @@ protected:
         ParseTest::TearDown();
     }
 
-    // Sets the specification locals, then parses text against them.
+    // Sets the description locals, then parses text against them.
     int run(Specs specs, const char* text)
     {
         macro_reset();
@@ -96,7 +96,7 @@ TEST_F(ElemSpecTest, ResultLocalsOfTheElements)
 TEST_F(ElemSpecTest, SpecificationLocalsAreConsumed)
 {
     ASSERT_EQ(run({{"varlist", "opt ex"}, {"if", "opt"}}, ""), 0);
-    // The specification locals were dropped; the results took their names.
+    // The description locals were dropped; the results took their names.
     EXPECT_EQ(local("if"), "<undef>");
     EXPECT_EQ(local("varlist"), "a1 a2 b");
 }

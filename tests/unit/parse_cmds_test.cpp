@@ -1,5 +1,5 @@
 // `tokenize` and `parse`: texts split into numbered locals, and the old
-// parser that applies element specifications written into locals.
+// parser that applies element descriptions written into locals.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -89,7 +89,7 @@ TEST_F(ParseCmdTest, ParseAppliesElementSpecifications)
     set_local("varlist", "req ex");
     EXPECT_EQ(run(cmd_parse, "\"x y\""), 0);
     EXPECT_EQ(local("varlist"), "x y");
-    // The specification is consumed: once the result is dropped too, no varlist is allowed.
+    // The description is consumed: once the result is dropped too, no varlist is allowed.
     macro_drop("_varlist");
     EXPECT_EQ(run(cmd_parse, "\"x\""), 101);
     EXPECT_EQ(take_joined(), "varlist not allowed");

@@ -1,4 +1,4 @@
-// `syntax`: descriptions translated into element specifications and the
+// `syntax`: descriptions translated into element descriptions and the
 // program's command line (local 0) checked and split against them.
 #include <gtest/gtest.h>
 
