@@ -343,6 +343,47 @@ int ctl_typed_loop(const char* word)
 
 namespace {
 
+// State of an if or while block around its body.
+struct cond_block {
+    uint8_t truth;          // the condition held
+    uint8_t is_while;       // a while loop (its line runs again)
+    uint8_t saved_exec;     // blk_executing before the block
+    uint8_t saved_cont;     // continue state before the block
+    uint8_t saved_in_loop;  // loop flag before the block
+};
+
+// Starts the body of an if or while whose condition gave truth.
+void cond_block_enter(cond_block* cb, bool truth, int is_while)
+{
+    cb->truth = truth ? 1 : 0;
+    cb->is_while = is_while ? 1 : 0;
+    cb->saved_exec = blk_executing;
+    cb->saved_cont = g_ctl.cont;
+    cb->saved_in_loop = g_ctl.in_loop;
+    blk_executing = cb->truth;
+    g_ctl.last_if = cb->truth;
+    if (is_while) {
+        g_ctl.in_loop = 1;
+        g_ctl.cont = CTL_CONT_NONE;
+    }
+}
+
+// Ends the body: a while that held goes back to its line; the block state is
+// put back (an if keeps the skipping that a continue inside it started).
+int cond_block_leave(const cond_block* cb, int rc, int while_line)
+{
+    if (cb->is_while) {
+        if (cb->truth && g_ctl.cont != CTL_CONT_BREAK && rc == 0 && !g_busy.exit_requested)
+            g_frame.line_index = while_line;
+        g_ctl.in_loop = cb->saved_in_loop;
+        g_ctl.cont = cb->saved_cont;
+        blk_executing = cb->saved_exec;
+    } else if (!(cb->saved_cont == CTL_CONT_NONE && g_ctl.cont != CTL_CONT_NONE)) {
+        blk_executing = cb->saved_exec;
+    }
+    return rc;
+}
+
 // The current form of if (is_while 0) and while (1).
 int if_while(int is_while)
 {
@@ -392,29 +433,12 @@ int if_while(int is_while)
     double v = 0;
     rc = ctl_eval_condition(&ce, &v);
     if (rc) return rc;
-    uint8_t truth = v != 0 ? 1 : 0;
-    uint8_t saved_exec = blk_executing;
-    uint8_t saved_cont = g_ctl.cont;
-    uint8_t saved_in_loop = g_ctl.in_loop;
-    blk_executing = truth;
-    g_ctl.last_if = truth;
-    if (is_while) {
-        g_ctl.in_loop = 1;
-        g_ctl.cont = CTL_CONT_NONE;
-    }
+    cond_block cb;
+    cond_block_enter(&cb, v != 0, is_while);
     kern_line_buf[0] = '\0';
     ctl_count_command();
     rc = prog_brace_block();
-    if (is_while) {
-        if (truth && g_ctl.cont != CTL_CONT_BREAK && rc == 0 && !g_busy.exit_requested)
-            g_frame.line_index = while_line;
-        g_ctl.in_loop = saved_in_loop;
-        g_ctl.cont = saved_cont;
-        blk_executing = saved_exec;
-    } else if (!(saved_cont == CTL_CONT_NONE && g_ctl.cont != CTL_CONT_NONE)) {
-        blk_executing = saved_exec;
-    }
-    return rc;
+    return cond_block_leave(&cb, rc, while_line);
 }
 
 // The old form (version below 8): the condition runs to the first open brace,
@@ -435,29 +459,12 @@ int if_while_old(int is_while)
     double v = 0;
     rc = ctl_eval_condition(&ce, &v);
     if (rc) return rc;
-    uint8_t truth = v != 0 ? 1 : 0;
-    uint8_t saved_exec = blk_executing;
-    uint8_t saved_cont = g_ctl.cont;
-    uint8_t saved_in_loop = g_ctl.in_loop;
-    blk_executing = truth;
-    g_ctl.last_if = truth;
-    if (is_while) {
-        g_ctl.in_loop = 1;
-        g_ctl.cont = CTL_CONT_NONE;
-    }
+    cond_block cb;
+    cond_block_enter(&cb, v != 0, is_while);
     memset(kern_line_buf, ' ', (size_t)at);
     ctl_count_command();
     rc = prog_brace_block_old(0);
-    if (is_while) {
-        if (truth && g_ctl.cont != CTL_CONT_BREAK && rc == 0 && !g_busy.exit_requested)
-            g_frame.line_index = while_line;
-        g_ctl.in_loop = saved_in_loop;
-        g_ctl.cont = saved_cont;
-        blk_executing = saved_exec;
-    } else if (!(saved_cont == CTL_CONT_NONE && g_ctl.cont != CTL_CONT_NONE)) {
-        blk_executing = saved_exec;
-    }
-    return rc;
+    return cond_block_leave(&cb, rc, while_line);
 }
 
 }  // namespace
