@@ -16,23 +16,14 @@
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"
 #include "tests/unit/capture.h"
+#include "tests/unit/print_fixture.h"
 
-class DataTest : public ::testing::Test {
+class DataTest : public PrintFixture {
 protected:
     void SetUp() override
     {
-        saved_ctx_ = out_current_ctx;
-        saved_class_ = out_msg_class;
-        saved_threshold_ = out_threshold;
-        saved_set_ = g_set;
+        PrintFixture::SetUp();
         saved_version_ = kern_version;
-        ctx_ = out_ctx_create(0);
-        ASSERT_NE(ctx_, nullptr);
-        ctx_->sink = capture_sink;
-        ctx_->sink_data = &lines_;
-        out_current_ctx = ctx_;
-        out_msg_class = OUT_RESULT;
-        out_threshold = 0;
         out_break_rc = 0;
         g_set.varabbrev = 1;
         g_set.linesize = 79;
@@ -53,13 +44,9 @@ protected:
         ds_current = saved_ds_;
         if (saved_ds_) saved_ds_->is_current = 1;
         clear_objects();
-        out_ctx_close(ctx_);
-        out_current_ctx = saved_ctx_;
-        out_msg_class = saved_class_;
-        out_threshold = saved_threshold_;
         out_break_rc = 0;
-        g_set = saved_set_;
         kern_version = saved_version_;
+        PrintFixture::TearDown();
     }
 
     static void clear_objects()
@@ -118,10 +105,5 @@ protected:
 
     dataset* ds_ = nullptr;
     dataset* saved_ds_ = nullptr;
-    output_context* ctx_ = nullptr;
-    output_context* saved_ctx_ = nullptr;
-    uint8_t saved_class_ = 0, saved_threshold_ = 0;
-    settings saved_set_{};
     int saved_version_ = 0;
-    Lines lines_;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/unit/capture.h"
+#include "tests/unit/print_fixture.h"
 
 #include <cmath>
 #include <csetjmp>
@@ -64,22 +65,12 @@ void t_num_block(int64_t first, int count, int v, double* out)
 }
 const expr_cells TABLE_CELLS = {t_count, t_name, t_type, t_nobs, t_num, t_str, t_num_block};
 
-class ExprTest : public ::testing::Test {
+class ExprTest : public PrintFixture {
 protected:
     void SetUp() override
     {
-        saved_ctx_ = out_current_ctx;
-        saved_class_ = out_msg_class;
-        saved_threshold_ = out_threshold;
-        saved_set_ = g_set;
+        PrintFixture::SetUp();
         saved_version_ = kern_version;
-        ctx_ = out_ctx_create(0);
-        ASSERT_NE(ctx_, nullptr);
-        ctx_->sink = capture_sink;
-        ctx_->sink_data = &lines_;
-        out_current_ctx = ctx_;
-        out_msg_class = OUT_RESULT;
-        out_threshold = 0;
         g_set.varabbrev = 1;
         kern_version = 1210;
         g_expr_pos = expr_position{1, 0, 1, 0, 1, 0, 0};
@@ -106,12 +97,8 @@ protected:
     {
         expr_set_cells(nullptr);
         g_table = nullptr;
-        out_ctx_close(ctx_);
-        out_current_ctx = saved_ctx_;
-        out_msg_class = saved_class_;
-        out_threshold = saved_threshold_;
-        g_set = saved_set_;
         kern_version = saved_version_;
+        PrintFixture::TearDown();
         g_expr.pending_op = 0;
     }
 
@@ -172,12 +159,7 @@ protected:
     tok_state ts_{};
     std::string text_;
     table data_;
-    output_context* ctx_ = nullptr;
-    output_context* saved_ctx_ = nullptr;
-    uint8_t saved_class_ = 0, saved_threshold_ = 0;
-    settings saved_set_{};
     int saved_version_ = 0;
-    Lines lines_;
 };
 
 // Figures checked against python3 (same formulas, the platform's libm);

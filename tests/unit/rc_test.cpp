@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/unit/capture.h"
+#include "tests/unit/print_fixture.h"
 
 #include <string>
 #include <vector>
@@ -15,32 +16,18 @@ namespace {
 
 
 // Prints into a context of its own and collects the finished lines.
-class RcTest : public ::testing::Test {
+class RcTest : public PrintFixture {
 protected:
     void SetUp() override
     {
-        saved_ctx_ = out_current_ctx;
-        saved_class_ = out_msg_class;
-        saved_threshold_ = out_threshold;
-        saved_set_ = g_set;
-        ctx_ = out_ctx_create(0);
-        ASSERT_NE(ctx_, nullptr);
-        ctx_->sink = capture_sink;
-        ctx_->sink_data = &lines_;
-        out_current_ctx = ctx_;
-        out_msg_class = OUT_RESULT;
-        out_threshold = 0;
+        PrintFixture::SetUp();
         g_set.maxvar = 5000;
         g_set.matsize = 400;
         rc_nobs_text_class = 0;
     }
     void TearDown() override
     {
-        out_ctx_close(ctx_);
-        out_current_ctx = saved_ctx_;
-        out_msg_class = saved_class_;
-        out_threshold = saved_threshold_;
-        g_set = saved_set_;
+        PrintFixture::TearDown();
         rc_nobs_text_class = 0;
     }
 
@@ -73,11 +60,6 @@ protected:
         return cmd_error(0);
     }
 
-    output_context* ctx_ = nullptr;
-    output_context* saved_ctx_ = nullptr;
-    uint8_t saved_class_ = 0, saved_threshold_ = 0;
-    settings saved_set_{};
-    Lines lines_;
     std::string line_;
 };
 
