@@ -63,3 +63,7 @@ int var_recast(int t, int v, int64_t n);
 void var_note_recast(const char* name, int old_type, int new_type);
 // The default display format of a storage type into buf (49 bytes).
 char* var_default_format(int type, char* buf);
+// Renames variable v: carries its label and characteristics and the
+// time-series characteristics of _dta that name it; 0 or var_add's code
+// (110 name taken, 198 invalid) with nothing changed.
+int var_rename(int v, const char* newname);

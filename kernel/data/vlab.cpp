@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/data/chars.h"
+#include "kernel/data/dataset.h"
 #include "kernel/interp/missing.h"
 #include "kernel/interp/nobj.h"
 #include "kernel/interp/rc.h"
@@ -542,4 +544,42 @@ void vlab_swap_bytes(vlab_block* b)
     if (b->n < 0 || b->n > VLAB_MAX_ENTRIES) return;
     int32_t* p = vlab_offsets(b);
     for (int i = 0; i < 2 * b->n; i++) p[i] = (int32_t)swap32((uint32_t)p[i]);
+}
+
+bool vlab_in_use(const char* name)
+{
+    dataset* ds = ds_current;
+    if (ds) {
+        for (int v = 0; v < ds->k; v++)
+            if (strcmp(ds->vlnames[v], name) == 0) return true;
+    }
+    // Other label languages keep their value-label names in characteristics
+    // "_lang_l_<language>" of each variable; they count only when at least two
+    // languages are defined.
+    const char* langs = char_text("_lang_list", "_dta");
+    int words = 0;
+    for (const char* p = langs ? langs : ""; *p;) {
+        while (*p == ' ') p++;
+        if (!*p) break;
+        words++;
+        while (*p && *p != ' ') p++;
+    }
+    if (words < 2) return false;
+    char owner[DS_NAME_BYTES + 1], cname[DS_NAME_BYTES + 1];
+    for (void* it = char_get_next(nullptr, owner, nullptr, cname, nullptr); it;
+         it = char_get_next(it, owner, nullptr, cname, nullptr)) {
+        if (strncmp(cname, "_lang_l_", 8) != 0) continue;
+        const char* t = char_text(cname, owner);
+        if (!t) continue;
+        while (*t == ' ') t++;
+        char first[33];
+        int n = 0;
+        while (t[n] && t[n] != ' ' && n < 32) {
+            first[n] = t[n];
+            n++;
+        }
+        first[n] = 0;
+        if (strcmp(first, name) == 0) return true;
+    }
+    return false;
 }

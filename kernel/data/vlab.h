@@ -61,6 +61,8 @@ int vlab_next_free(const char* name, const char* text);
 int vlab_max_len(vlab_block* b);
 int vlab_arrays(const char* name, int32_t** values, char** text, int32_t** offsets, int wanted);
 int vlab_last_error();
+// True when some variable (in any label language) uses value label name.
+bool vlab_in_use(const char* name);
 int vlab_print_entries(vlab_block* b);
 int vlab_write_defines(int fd, vlab_block* b);
 int vlab_from_old_format(const char* name, int count, const int16_t* values, const char* texts);

@@ -144,7 +144,7 @@ void read_term(int op, const int16_t** pc, fv_expr_term* t)
 bool run_family(expr_vm* vm, int op, const int16_t** pc)
 {
     static const expr_op_family families[] = {expr_ops_numeric, expr_ops_string, expr_ops_math,
-                                              expr_ops_matrix};
+                                              expr_ops_dates,   expr_ops_random, expr_ops_matrix};
     for (expr_op_family f : families)
         if (f(vm, op, pc) == EXPR_OP_DONE) return true;
     return false;
@@ -158,6 +158,14 @@ CMD_PENDING int expr_ops_numeric(expr_vm* vm, int op, const int16_t** pc)
     return EXPR_OP_UNKNOWN;
 }
 CMD_PENDING int expr_ops_string(expr_vm* vm, int op, const int16_t** pc)
+{
+    return EXPR_OP_UNKNOWN;
+}
+CMD_PENDING int expr_ops_math(expr_vm* vm, int op, const int16_t** pc)
+{
+    return EXPR_OP_UNKNOWN;
+}
+CMD_PENDING int expr_ops_random(expr_vm* vm, int op, const int16_t** pc)
 {
     return EXPR_OP_UNKNOWN;
 }

@@ -185,7 +185,9 @@ enum { EXPR_OP_DONE = 0, EXPR_OP_UNKNOWN = -1 };
 typedef int (*expr_op_family)(expr_vm* vm, int op, const int16_t** pc);
 int expr_ops_numeric(expr_vm* vm, int op, const int16_t** pc);  // numeric functions
 int expr_ops_string(expr_vm* vm, int op, const int16_t** pc);   // string functions
-int expr_ops_math(expr_vm* vm, int op, const int16_t** pc);     // math, distribution, date, random
+int expr_ops_math(expr_vm* vm, int op, const int16_t** pc);     // math and distribution functions
+int expr_ops_dates(expr_vm* vm, int op, const int16_t** pc);    // date, clock and calendar functions
+int expr_ops_random(expr_vm* vm, int op, const int16_t** pc);   // random-number functions
 int expr_ops_matrix(expr_vm* vm, int op, const int16_t** pc);   // matrix operands and opcodes
 
 // Runs e for one observation; a string result goes to result_buf.

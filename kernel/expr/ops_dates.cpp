@@ -180,9 +180,7 @@ static int ops_dates(expr_vm* vm, int op, const int16_t** pc)
     return EXPR_OP_DONE;
 }
 
-// The math, distribution and random-number opcodes join this family with a
-// later issue; until then only the date family is handled here.
-int expr_ops_math(expr_vm* vm, int op, const int16_t** pc)
+int expr_ops_dates(expr_vm* vm, int op, const int16_t** pc)
 {
     return ops_dates(vm, op, pc);
 }
