@@ -337,6 +337,12 @@ bool expr_obs_invariant(const compiled_expr* e)
         switch (e->code[i]) {
         case 20: case 22: case 37: case 74: case 76: case 109: case 357: case 358: case 359:
             return false;
+        // group() numbers observations and the random-number functions draw
+        // anew for each one: neither is the same for every observation.
+        case 73: case 98:
+        case 333: case 334: case 335: case 336: case 337: case 338: case 339: case 340:
+        case 341: case 342: case 343:
+            return false;
         default:
             i += 1 + expr_op_operands(&e->code[i]);
         }

@@ -153,15 +153,7 @@ bool run_family(expr_vm* vm, int op, const int16_t** pc)
 }  // namespace
 
 // Families not built yet: every opcode stays pending.
-CMD_PENDING int expr_ops_numeric(expr_vm* vm, int op, const int16_t** pc)
-{
-    return EXPR_OP_UNKNOWN;
-}
 CMD_PENDING int expr_ops_string(expr_vm* vm, int op, const int16_t** pc)
-{
-    return EXPR_OP_UNKNOWN;
-}
-CMD_PENDING int expr_ops_math(expr_vm* vm, int op, const int16_t** pc)
 {
     return EXPR_OP_UNKNOWN;
 }

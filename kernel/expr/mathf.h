@@ -62,3 +62,53 @@ int8_t mathf_double_to_byte(double x);
 double mathf_long_to_double(int32_t v);
 double mathf_int_to_double(int16_t v);
 double mathf_byte_to_double(int8_t v);
+
+// ---- routines of the evaluator (comb, lnfactorial, abs) ----
+
+// n choose k: "." for a missing argument, arguments not within 1e-5 of a
+// nonnegative integer, k > n, or a result too large (log guard for n > 1000).
+double mathf_comb(double n, double k);
+// ln(n!) of the expression language: "." unless n is within 1e-5 of a
+// nonnegative integer; exact products up to 166, log-gamma beyond.
+double mathf_lnfactorial(double n);
+// x when x >= 0 (missing values stay as they are), else -x.
+double mathf_abs(double x);
+
+// ---- log-gamma, gamma and log-factorial of real arguments ----
+
+// ln |gamma(x)|; exactly 0 at 1 and 2; "." at the poles, for missing x,
+// x < -2^31 and x > 2.556348e305.
+double mathf_lngamma(double x);
+// gamma(x) with its sign; "." where ln |gamma(x)| is above 709 or undefined.
+double mathf_gamma(double x);
+// ln(x!) for integers 0 <= x <= 1e304, else ".".
+double mathf_lnfactorial_real(double x);
+
+// ---- the standard normal distribution ----
+
+double mathf_normal(double z);          // cumulative; exactly 1 from 8.572, 0 below -37.519
+double mathf_lnnormal(double z);        // ln of the cumulative, accurate far into the left tail
+double mathf_lnnormal_tail(double z);   // ln of the cumulative for z < -37.519 (continued fraction)
+double mathf_log1p_series(double x);    // ln(1 + x) by its power series, for x near 0
+double mathf_normalden(double z);       // density; no guard of its own
+double mathf_lnnormalden(double z);     // ln of the density; no guard of its own
+// Density and its log of N(mu, sigma^2) at x: "." for a missing argument or sigma <= 0.
+double mathf_normalden3(double x, double mu, double sigma);
+double mathf_lnnormalden3(double x, double mu, double sigma);
+double mathf_invnormal(double p);       // inverse cumulative; "." unless 0 < p < 1
+// E|X|^k for X ~ N(mu, sigma^2): "." for missing arguments, sigma <= 0 or k < 0.
+double mathf_eabsk(double mu, double sigma, double k);
+// One of the two series of mathf_eabsk (a = mu/sigma, or its negative).
+double mathf_eabsk_series(double a, double k);
+
+// ---- hypotenuse and Gauss quadrature nodes ----
+
+// sqrt(a^2 + b^2) without overflow and without a square root. Missing values
+// are not screened; a NaN argument gives NaN and an infinite one +infinity.
+double mathf_hypot(double a, double b);
+// Gauss rules: a block of 2n doubles from mem_alloc (the caller frees it with
+// mem_free) holding the n nodes in ascending order, then their n weights; null
+// when n is too small, the allocation fails or a root does not converge.
+double* mathf_gauss_legendre(int n);                 // weight 1 on (-1, 1); n >= 2
+double* mathf_gauss_laguerre(int n, double alpha);   // weight x^alpha e^-x on (0, inf); n >= 2
+double* mathf_gauss_hermite(int n);                  // weight e^(-x^2) on the real line; n >= 2
