@@ -1,0 +1,559 @@
+// Function opcodes of the string family: length, search, case, trimming,
+// substitution, words, wildcard matching, soundex codes, names, conversions
+// between numbers and text, and the regular-expression functions.
+//
+// Arguments are laid last first, so the first source argument is on top of
+// its stack. A number result replaces the string arguments (they are popped)
+// and is pushed on the number stack; a string result takes the slot of the
+// deepest string argument (the last one of the source call). Characters are
+// bytes; only ASCII letters have case and only the blank counts as white space.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "kernel/expr/expr_int.h"
+#include "kernel/expr/ops_numeric.h"
+#include "kernel/expr/regex.h"
+#include "kernel/interp/convert.h"
+#include "kernel/interp/varlist.h"
+#include "kernel/output/fmt_parse.h"
+#include "kernel/output/numfmt.h"
+#include "kernel/system/settings.h"
+
+namespace {
+
+constexpr double M = EXPR_MISSING;
+
+// A concatenation or substitution stops growing a string at this length.
+constexpr int GROW_MAX = EXPR_STR_MAX - 1;
+
+// The bytes that strtoname() turns into underscores, besides the blank.
+const char NAME_PUNCT[] = "\\!@#$%^&*()-+=[]{}:;,'\"~<>?/|.";
+
+// Soundex digits of A to Z (vowels, H, W and Y are 0).
+const char SOUNDEX_CODES[] = "01230120022455012623010202";
+
+bool missing(double x)
+{
+    return !(x < M);
+}
+
+bool is_lower(int c)
+{
+    return c >= 'a' && c <= 'z';
+}
+
+bool is_upper(int c)
+{
+    return c >= 'A' && c <= 'Z';
+}
+
+// ---- stack access ----
+
+// Source string argument i (0 the first) of the call.
+char* sarg(expr_vm* vm, int i)
+{
+    return vm->str[vm->ssp - 1 - i];
+}
+
+double narg(const expr_vm* vm, int i)
+{
+    return vm->num[vm->nsp - 1 - i];
+}
+
+void pop_nums(expr_vm* vm, int k)
+{
+    vm->nsp -= k;
+}
+
+// Pops k strings and pushes the number r.
+void num_result(expr_vm* vm, int k, double r)
+{
+    vm->ssp -= k;
+    vm->num[vm->nsp++] = r;
+}
+
+// Copies text (cut to the longest string) into the slot of the deepest of the
+// k string arguments and pops the others.
+void str_result(expr_vm* vm, int k, const char* text)
+{
+    char* slot = vm->str[vm->ssp - k];
+    size_t n = strnlen(text, EXPR_STR_MAX);
+    memmove(slot, text, n);
+    slot[n] = '\0';
+    vm->ssp -= k - 1;
+}
+
+// Pushes text as a new string.
+void str_push(expr_vm* vm, const char* text)
+{
+    vm->ssp++;
+    str_result(vm, 1, text);
+}
+
+// ---- searching ----
+
+double str_pos(const char* s, const char* t)
+{
+    if (*s == '\0') return 0;
+    if (*t == '\0') return 1;
+    const char* p = strstr(s, t);
+    return p ? (double)(p - s + 1) : 0;
+}
+
+double index_not(const char* s, const char* set)
+{
+    if (*s == '\0') return 0;
+    size_t n = strspn(s, set);
+    return s[n] == '\0' ? 0 : (double)(n + 1);
+}
+
+// Wildcard match: * any run, ? one byte, \ before \ ? * makes it literal.
+// Only the most recent * needs to be retried, so the walk is linear.
+bool wild_match(const char* s, const char* p)
+{
+    if (strcmp(s, p) == 0) return true;
+    const char* star_p = nullptr;
+    const char* star_s = nullptr;
+    while (true) {
+        if (*p == '*') {
+            if (p[1] == '\0') return true;
+            star_p = ++p;
+            star_s = s;
+            continue;
+        }
+        bool ok;
+        int plen = 1;
+        if (*p == '\0') {
+            ok = *s == '\0';
+            if (ok) return true;
+        } else if (*p == '\\' && (p[1] == '\\' || p[1] == '?' || p[1] == '*')) {
+            ok = *s == p[1];
+            plen = 2;
+        } else if (*p == '?') {
+            ok = *s != '\0';
+        } else {
+            ok = *s == *p;
+        }
+        if (ok) {
+            s++;
+            p += plen;
+            continue;
+        }
+        // Let the last * take one more byte and try again from there.
+        if (!star_p || *star_s == '\0') return false;
+        s = ++star_s;
+        p = star_p;
+    }
+}
+
+// ---- case and blanks ----
+
+void to_lower(char* s)
+{
+    for (; *s; s++)
+        if (is_upper((unsigned char)*s)) *s = (char)(*s + 32);
+}
+
+void to_upper(char* s)
+{
+    for (; *s; s++)
+        if (is_lower((unsigned char)*s)) *s = (char)(*s - 32);
+}
+
+// Letters lowered, then raised where the byte before (lowered) is not a-z.
+void to_proper(char* s)
+{
+    to_lower(s);
+    bool after_letter = false;
+    for (; *s; s++) {
+        int c = (unsigned char)*s;
+        bool letter = is_lower(c);
+        if (letter && !after_letter) *s = (char)(c - 32);
+        after_letter = letter;
+    }
+}
+
+void trim_blanks(char* s, bool left, bool right)
+{
+    size_t n = strlen(s);
+    size_t a = 0;
+    if (left)
+        while (a < n && s[a] == ' ') a++;
+    if (right)
+        while (n > a && s[n - 1] == ' ') n--;
+    memmove(s, s + a, n - a);
+    s[n - a] = '\0';
+}
+
+// Runs of blanks between non-blank bytes become one blank.
+void inner_trim(char* s)
+{
+    size_t n = strlen(s);
+    size_t first = 0;
+    while (first < n && s[first] == ' ') first++;
+    if (first == n) return;
+    size_t last = n - 1;
+    while (s[last] == ' ') last--;
+    size_t w = first;
+    for (size_t r = first; r <= last; r++) {
+        if (s[r] == ' ' && s[r - 1] == ' ') continue;
+        s[w++] = s[r];
+    }
+    for (size_t r = last + 1; r < n; r++) s[w++] = s[r];
+    s[w] = '\0';
+}
+
+void reverse_bytes(char* s)
+{
+    size_t n = strlen(s);
+    for (size_t i = 0; i < n / 2; i++) {
+        char t = s[i];
+        s[i] = s[n - 1 - i];
+        s[n - 1 - i] = t;
+    }
+}
+
+// ---- substrings and words ----
+
+void substring(const char* s, double n1, double n2, char* out)
+{
+    out[0] = '\0';
+    double len = (double)strlen(s);
+    double a = missing(n1) ? 247 : mathf_trunc(n1);
+    double c = missing(n2) || n2 > 246 ? 246 : mathf_trunc(n2);
+    if (a < 0) {
+        a += len + 1;
+        if (a < 1) return;
+    }
+    if (a == 0 || a > len || c <= 0) return;
+    size_t from = (size_t)a - 1;
+    size_t take = (size_t)(c < len - from ? c : len - from);
+    memcpy(out, s + from, take);
+    out[take] = '\0';
+}
+
+// The blank-separated words of s: starts and lengths, their count.
+int split_words(const char* s, const char** start, int* len, int cap)
+{
+    int k = 0;
+    while (*s) {
+        while (*s == ' ') s++;
+        if (!*s) break;
+        const char* w = s;
+        while (*s && *s != ' ') s++;
+        if (k < cap) {
+            start[k] = w;
+            len[k] = (int)(s - w);
+        }
+        k++;
+    }
+    return k;
+}
+
+void nth_word(const char* s, double n, char* out)
+{
+    out[0] = '\0';
+    const char* start[EXPR_STR_SLOT];
+    int len[EXPR_STR_SLOT];
+    int count = split_words(s, start, len, EXPR_STR_SLOT);
+    int32_t k = missing(n) ? 0 : mathf_double_to_long(n);
+    if (k < 0) k += count + 1;
+    if (k < 1 || k > count) return;
+    memcpy(out, start[k - 1], (size_t)len[k - 1]);
+    out[len[k - 1]] = '\0';
+}
+
+// subinstr() and subinword(): the first n occurrences of from in s replaced by
+// to (all when n is missing). An empty search string leaves s unchanged. A
+// replacement that lengthens the text to 244 bytes or more is completed, the
+// text cut to 244 bytes and the scan stopped.
+void substitute(const char* s, const char* from, const char* to, double n, bool words,
+                char* out)
+{
+    size_t slen = strlen(s), flen = strlen(from), tlen = strlen(to);
+    if (flen == 0) {
+        memcpy(out, s, slen + 1);
+        return;
+    }
+    double limit = missing(n) ? 1e300 : mathf_trunc(n);
+    char buf[2 * EXPR_STR_SLOT + 8];
+    size_t w = 0, pos = 0;
+    double done = 0;
+    for (size_t at = 0; done < limit;) {
+        const char* hit = strstr(s + at, from);
+        if (!hit) break;
+        size_t q = (size_t)(hit - s);
+        if (words) {
+            bool starts = q == 0 || s[q - 1] == ' ';
+            bool ends = s[q + flen] == '\0' || s[q + flen] == ' ';
+            if (!starts || !ends) {
+                at = q + 1;
+                continue;
+            }
+        }
+        memcpy(buf + w, s + pos, q - pos);
+        w += q - pos;
+        memcpy(buf + w, to, tlen);
+        w += tlen;
+        pos = q + flen;
+        at = pos;
+        done++;
+        if (tlen > flen && w + (slen - pos) >= (size_t)GROW_MAX) {
+            size_t rest = slen - pos;
+            if (w < (size_t)GROW_MAX) memcpy(buf + w, s + pos, rest < GROW_MAX - w ? rest : GROW_MAX - w);
+            buf[GROW_MAX] = '\0';
+            memcpy(out, buf, GROW_MAX + 1);
+            return;
+        }
+    }
+    memcpy(buf + w, s + pos, slen - pos);
+    w += slen - pos;
+    buf[w] = '\0';
+    memcpy(out, buf, w + 1);
+}
+
+// ---- codes and names ----
+
+void soundex(const char* s, bool nara, char* out)
+{
+    int k = 0;
+    char prev = 0;
+    for (; *s && k < 4; s++) {
+        int c = (unsigned char)*s;
+        if (is_lower(c)) c -= 32;
+        if (!is_upper(c)) continue;
+        char code = SOUNDEX_CODES[c - 'A'];
+        if (k == 0) {
+            out[k++] = (char)c;
+            prev = code;
+            continue;
+        }
+        if (code == prev) continue;
+        if (code != '0') out[k++] = code;
+        if (!(nara && (c == 'H' || c == 'W'))) prev = code;
+    }
+    if (k == 0) {
+        out[0] = '\0';
+        return;
+    }
+    while (k < 4) out[k++] = '0';
+    out[k] = '\0';
+}
+
+void to_name(const char* s, double p, char* out)
+{
+    char buf[EXPR_NAME_BYTES + 1];
+    size_t n = strnlen(s, EXPR_NAME_BYTES - 1);
+    memcpy(buf, s, n);
+    buf[n] = '\0';
+    if (p != 0 && buf[0] >= '0' && buf[0] <= '9') {
+        if (n == EXPR_NAME_BYTES - 1) n--;
+        memmove(buf + 1, buf, n);
+        buf[0] = '_';
+        buf[++n] = '\0';
+    }
+    for (char* q = buf; *q; q++)
+        if (*q == ' ' || strchr(NAME_PUNCT, *q)) *q = '_';
+    memcpy(out, buf, n + 1);
+}
+
+// The display form of a name, which may carry time-series operators before a
+// dot, abbreviated to width: the operator part kept (as typed; a long one
+// shortened to 18 characters and "."), the name abbreviated to what is left.
+void abbreviate(const char* s, double width, char* out)
+{
+    char text[EXPR_STR_SLOT];
+    snprintf(text, sizeof text, "%s", s);
+    trim_blanks(text, true, true);
+    if (text[0] == '\0' || missing(width)) {
+        strcpy(out, text);
+        return;
+    }
+    int w = mathf_round_to_int(width);
+    const char* name = text[0] == '.' ? text + 1 : text;
+    const char* dot = strchr(name, '.');
+    if (!dot) {
+        snprintf(out, EXPR_STR_SLOT, "%s", var_name_abbrev(name, w));
+        return;
+    }
+    char ops[24];
+    size_t olen = (size_t)(dot - name);
+    if (olen >= 20) {
+        memcpy(ops, name, 18);
+        ops[18] = '.';
+        olen = 19;
+    } else {
+        memcpy(ops, name, olen);
+    }
+    ops[olen] = '\0';
+    int left = w - (int)olen - 1;
+    if (left < 5 && w < 8) left = 8 - (int)olen - 1;
+    const char* var = var_name_abbrev(dot + 1, left);
+    snprintf(out, EXPR_STR_SLOT, "%s.%s", ops, var);
+}
+
+// ---- numbers and text ----
+
+double text_to_number(const char* s)
+{
+    char text[EXPR_STR_SLOT];
+    snprintf(text, sizeof text, "%s", s);
+    trim_blanks(text, true, true);
+    double x;
+    if (str_to_double(text, &x, 1)) return M;
+    return x - x == 0 || x >= M ? x : M;
+}
+
+// string(): n by the format with the decimal comma off, leading blanks dropped.
+void number_text(double n, const char* fmt, char* out)
+{
+    char buf[FMT_RESULT_BYTES];
+    uint8_t dp = g_set.dp;
+    g_set.dp = 0;
+    fmt_number_to_buffer(fmt, n, buf);
+    g_set.dp = dp;
+    const char* p = buf;
+    while (*p == ' ') p++;
+    size_t len = strnlen(p, GROW_MAX);
+    memcpy(out, p, len);
+    out[len] = '\0';
+}
+
+double in_range(const char* s, const char* a, const char* b)
+{
+    if (*s == '\0') return 0;
+    if (*a == '\0' && *b == '\0') return 1;
+    bool low = *a == '\0' || strcmp(a, s) <= 0;
+    bool high = *b == '\0' || strcmp(s, b) <= 0;
+    return low && high;
+}
+
+}  // namespace
+
+int expr_ops_string(expr_vm* vm, int op, const int16_t** pc)
+{
+    char out[2 * EXPR_STR_SLOT];
+    switch (op) {
+    case 24: num_result(vm, 1, (double)strlen(sarg(vm, 0))); break;
+    case 25: num_result(vm, 1, text_to_number(sarg(vm, 0))); break;
+    case 27: num_result(vm, 2, str_pos(sarg(vm, 0), sarg(vm, 1))); break;
+    case 244: num_result(vm, 2, index_not(sarg(vm, 0), sarg(vm, 1))); break;
+    case 182: num_result(vm, 2, wild_match(sarg(vm, 0), sarg(vm, 1))); break;
+    case 214: {
+        const char* start[1];
+        int len[1];
+        num_result(vm, 1, split_words(sarg(vm, 0), start, len, 0));
+        break;
+    }
+    case 323: {
+        int w = fmt_width(sarg(vm, 0));
+        num_result(vm, 1, w < 0 ? M : w);
+        break;
+    }
+    case 179: num_result(vm, 3, in_range(sarg(vm, 0), sarg(vm, 1), sarg(vm, 2))); break;
+    case 181: {
+        int k = *++*pc;
+        double r = 0;
+        for (int i = 1; i < k; i++)
+            if (strcmp(sarg(vm, i), sarg(vm, 0)) == 0) r = 1;
+        num_result(vm, k, r);
+        break;
+    }
+
+    case 30: to_lower(sarg(vm, 0)); break;
+    case 31: to_upper(sarg(vm, 0)); break;
+    case 242: to_proper(sarg(vm, 0)); break;
+    case 32: trim_blanks(sarg(vm, 0), true, false); break;
+    case 33: trim_blanks(sarg(vm, 0), false, true); break;
+    case 34: trim_blanks(sarg(vm, 0), true, true); break;
+    case 252: inner_trim(sarg(vm, 0)); break;
+    case 175: reverse_bytes(sarg(vm, 0)); break;
+    case 251:
+        if (g_set.dp)
+            for (char* p = sarg(vm, 0); *p; p++)
+                if (*p == '.') *p = ',';
+        break;
+    case 364: case 365:
+        soundex(sarg(vm, 0), op == 365, out);
+        str_result(vm, 1, out);
+        break;
+
+    case 29:
+        substring(sarg(vm, 0), narg(vm, 0), narg(vm, 1), out);
+        pop_nums(vm, 2);
+        str_result(vm, 1, out);
+        break;
+    case 213:
+        nth_word(sarg(vm, 0), narg(vm, 0), out);
+        pop_nums(vm, 1);
+        str_result(vm, 1, out);
+        break;
+    case 176: case 177:
+        substitute(sarg(vm, 0), sarg(vm, 1), sarg(vm, 2), narg(vm, 0), op == 177, out);
+        pop_nums(vm, 1);
+        str_result(vm, 3, out);
+        break;
+    case 366: case 367:
+        to_name(sarg(vm, 0), op == 366 ? narg(vm, 0) : 1, out);
+        if (op == 366) pop_nums(vm, 1);
+        str_result(vm, 1, out);
+        break;
+    case 183:
+        abbreviate(sarg(vm, 0), narg(vm, 0), out);
+        pop_nums(vm, 1);
+        str_result(vm, 1, out);
+        break;
+    case 202: case 203:
+        expr_plural(out, narg(vm, 0), sarg(vm, 0), op == 203 ? sarg(vm, 1) : nullptr);
+        pop_nums(vm, 1);
+        str_result(vm, op == 203 ? 2 : 1, out);
+        break;
+
+    case 205: {
+        double n = narg(vm, 0);
+        pop_nums(vm, 1);
+        out[0] = '\0';
+        if (!missing(n) && n >= 1 && n < 256) {
+            out[0] = (char)(int)mathf_trunc(n);
+            out[1] = '\0';
+        }
+        str_push(vm, out);
+        break;
+    }
+    case 28: {
+        int k = *++*pc;
+        double n = narg(vm, 0);
+        pop_nums(vm, 1);
+        if (k == 1) {
+            number_text(n, "%9.0g", out);
+            str_push(vm, out);
+            break;
+        }
+        out[0] = '\0';
+        if (fmt_parse(sarg(vm, 0), FMT_MODE_NUMERIC, nullptr) == 0) number_text(n, sarg(vm, 0), out);
+        str_result(vm, 1, out);
+        break;
+    }
+
+    case 245: num_result(vm, 2, expr_regex(sarg(vm, 0), sarg(vm, 1), nullptr, -100) == 1); break;
+    case 246: {
+        char subject[EXPR_STR_SLOT];
+        strcpy(subject, sarg(vm, 0));
+        expr_regex(subject, sarg(vm, 1), sarg(vm, 2), EXPR_STR_SLOT);
+        str_result(vm, 3, subject);
+        break;
+    }
+    case 247: {
+        double n = narg(vm, 0);
+        pop_nums(vm, 1);
+        out[0] = '\0';
+        expr_regex(out, nullptr, nullptr, -n);
+        str_push(vm, out);
+        break;
+    }
+
+    default: return EXPR_OP_UNKNOWN;
+    }
+    return EXPR_OP_DONE;
+}

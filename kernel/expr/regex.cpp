@@ -1,0 +1,720 @@
+// Regular expressions: the compiler to node programs, the backtracking
+// matcher and the state behind regexm(), regexr() and regexs().
+//
+// A node program is a chain of nodes. Each node has a 3-byte header (opcode,
+// then a 15-bit offset to the next node, high byte first; 0 means none) and
+// operand bytes: a NUL-terminated byte set or literal run, or the first node
+// of a branch. BACK nodes count their offset backwards. The compiler runs
+// twice over the pattern: first it only measures the program, then it emits
+// it into a block of exactly that size.
+#include "kernel/expr/regex.h"
+
+#include <cstring>
+
+#include "kernel/expr/mathf.h"
+#include "kernel/interp/alloc.h"
+#include "kernel/interp/rc.h"
+#include "kernel/output/output.h"
+
+namespace {
+
+// Node opcodes.
+enum {
+    N_END = 0,      // end of the program: a match
+    N_BOL = 1,      // the beginning of the subject
+    N_EOL = 2,      // the end of the subject
+    N_ANY = 3,      // any one byte
+    N_ANYOF = 4,    // one byte of the operand set
+    N_ANYBUT = 5,   // one byte not in the operand set
+    N_BRANCH = 6,   // try the operand, else the next BRANCH of the chain
+    N_BACK = 7,     // a loop back (offset counted backwards)
+    N_EXACTLY = 8,  // the operand literal run
+    N_NOTHING = 9,  // matches the empty string
+    N_STAR = 10,    // the one-byte operand node repeated 0 or more times
+    N_PLUS = 11,    // the one-byte operand node repeated 1 or more times
+    N_OPEN = 20,    // 20 + n: group n begins here
+    N_CLOSE = 30    // 30 + n: group n ends here
+};
+
+// Properties of a compiled atom or branch, passed up the compiler.
+enum {
+    F_WORST = 0,     // nothing known
+    F_HASWIDTH = 1,  // never matches the empty string
+    F_SIMPLE = 2,    // one byte wide, fit for STAR and PLUS
+    F_SPSTART = 4    // starts with * or +
+};
+
+// Groups as a plain number, for arithmetic with the node opcodes.
+constexpr int NSUB = REGEX_NSUB;
+
+const char META[] = "^$.[()|?*+\\";
+
+bool is_mult(int c)
+{
+    return c == '*' || c == '+' || c == '?';
+}
+
+// ---- the compiler ----
+
+struct rx_compiler {
+    const unsigned char* parse;  // next pattern byte
+    int npar;                    // number of the next group
+    uint8_t* code;               // the program being emitted; null while measuring
+    int pos;                     // bytes emitted (or measured) so far
+    bool failed;                 // an error was reported
+};
+rx_compiler C;
+
+// Reports a compile error; the compiler functions then return -1.
+int fail(const char* text)
+{
+    if (!C.failed) regex_error(text);
+    C.failed = true;
+    return -1;
+}
+
+int next_of(const uint8_t* prog, int p)
+{
+    int off = (prog[p + 1] << 8) | prog[p + 2];
+    if (off == 0) return -1;
+    return prog[p] == N_BACK ? p - off : p + off;
+}
+
+void emit_byte(int b)
+{
+    if (C.code) C.code[C.pos] = (uint8_t)b;
+    C.pos++;
+}
+
+// A node without a successor; its position.
+int node(int op)
+{
+    int at = C.pos;
+    emit_byte(op);
+    emit_byte(0);
+    emit_byte(0);
+    return at;
+}
+
+// Inserts a node before the operand that begins at opnd, moving it up.
+void insert_node(int op, int opnd)
+{
+    if (C.code) {
+        memmove(C.code + opnd + 3, C.code + opnd, (size_t)(C.pos - opnd));
+        C.code[opnd] = (uint8_t)op;
+        C.code[opnd + 1] = 0;
+        C.code[opnd + 2] = 0;
+    }
+    C.pos += 3;
+}
+
+// Points the last node of the chain starting at p to val.
+void set_tail(int p, int val)
+{
+    if (!C.code || p < 0) return;
+    int scan = p;
+    for (int t; (t = next_of(C.code, scan)) >= 0;) scan = t;
+    int off = C.code[scan] == N_BACK ? scan - val : val - scan;
+    C.code[scan + 1] = (uint8_t)((off >> 8) & 0x7f);
+    C.code[scan + 2] = (uint8_t)(off & 0xff);
+}
+
+// set_tail on the operand of a BRANCH node; nothing for other nodes.
+void set_operand_tail(int p, int val)
+{
+    if (!C.code || p < 0 || C.code[p] != N_BRANCH) return;
+    set_tail(p + 3, val);
+}
+
+int parse_alternatives(bool paren, int* flags);
+
+// One bracketed set; the '[' has been read.
+int parse_set()
+{
+    int ret;
+    if (*C.parse == '^') {
+        ret = node(N_ANYBUT);
+        C.parse++;
+    } else {
+        ret = node(N_ANYOF);
+    }
+    if (*C.parse == ']' || *C.parse == '-') emit_byte(*C.parse++);
+    while (*C.parse != '\0' && *C.parse != ']') {
+        if (*C.parse != '-') {
+            emit_byte(*C.parse++);
+            continue;
+        }
+        C.parse++;
+        if (*C.parse == ']' || *C.parse == '\0') {
+            emit_byte('-');
+            continue;
+        }
+        // The range from the byte before '-' (already emitted) to this one.
+        int from = C.parse[-2] + 1;
+        int to = *C.parse;
+        if (from > to + 1) return fail("invalid [] range");
+        for (; from <= to; from++) emit_byte(from);
+        C.parse++;
+    }
+    emit_byte('\0');
+    if (*C.parse != ']') return fail("unmatched []");
+    C.parse++;
+    return ret;
+}
+
+int parse_atom(int* flags)
+{
+    *flags = F_WORST;
+    int ret;
+    int c = *C.parse++;
+    switch (c) {
+    case '^': return node(N_BOL);
+    case '$': return node(N_EOL);
+    case '.':
+        *flags |= F_HASWIDTH | F_SIMPLE;
+        return node(N_ANY);
+    case '[':
+        ret = parse_set();
+        *flags |= F_HASWIDTH | F_SIMPLE;
+        return ret;
+    case '(': {
+        int inner;
+        ret = parse_alternatives(true, &inner);
+        if (ret < 0) return -1;
+        *flags |= inner & (F_HASWIDTH | F_SPSTART);
+        return ret;
+    }
+    case '\0': case '|': case ')':
+        C.parse--;
+        return fail("internal error: \\0|) unexpected");
+    case '?': case '+': case '*':
+        return fail("?+* follows nothing");
+    case '\\':
+        if (*C.parse == '\0') return fail("trailing \\");
+        ret = node(N_EXACTLY);
+        emit_byte(*C.parse++);
+        emit_byte('\0');
+        *flags |= F_HASWIDTH | F_SIMPLE;
+        return ret;
+    default: {
+        C.parse--;
+        size_t len = strcspn((const char*)C.parse, META);
+        if (len == 0) return fail("internal error: strcspn 0");
+        // A repetition after a run applies to its last byte only.
+        if (len > 1 && is_mult(C.parse[len])) len--;
+        *flags |= F_HASWIDTH;
+        if (len == 1) *flags |= F_SIMPLE;
+        ret = node(N_EXACTLY);
+        while (len-- > 0) emit_byte(*C.parse++);
+        emit_byte('\0');
+        return ret;
+    }
+    }
+}
+
+// An atom and its repetition operator, if any.
+int parse_repeated(int* flags)
+{
+    int atom_flags;
+    int ret = parse_atom(&atom_flags);
+    if (ret < 0) return -1;
+    int op = *C.parse;
+    if (!is_mult(op)) {
+        *flags = atom_flags;
+        return ret;
+    }
+    if (!(atom_flags & F_HASWIDTH) && op != '?') return fail("*+ operand could be empty");
+    *flags = op != '+' ? (F_WORST | F_SPSTART) : (F_WORST | F_HASWIDTH);
+
+    if (op == '*' && (atom_flags & F_SIMPLE)) {
+        insert_node(N_STAR, ret);
+    } else if (op == '*') {
+        // x* as (x&|), & meaning "loop back to the branch".
+        insert_node(N_BRANCH, ret);
+        set_operand_tail(ret, node(N_BACK));
+        set_operand_tail(ret, ret);
+        set_tail(ret, node(N_BRANCH));
+        set_tail(ret, node(N_NOTHING));
+    } else if (op == '+' && (atom_flags & F_SIMPLE)) {
+        insert_node(N_PLUS, ret);
+    } else if (op == '+') {
+        // x+ as x(&|).
+        int next = node(N_BRANCH);
+        set_tail(ret, next);
+        set_tail(node(N_BACK), ret);
+        set_tail(next, node(N_BRANCH));
+        set_tail(ret, node(N_NOTHING));
+    } else {
+        // x? as (x|).
+        insert_node(N_BRANCH, ret);
+        set_tail(ret, node(N_BRANCH));
+        int next = node(N_NOTHING);
+        set_tail(ret, next);
+        set_operand_tail(ret, next);
+    }
+    C.parse++;
+    if (is_mult(*C.parse)) return fail("nested *?+");
+    return ret;
+}
+
+// One alternative: a BRANCH node followed by its chain of atoms.
+int parse_branch(int* flags)
+{
+    *flags = F_WORST;
+    int ret = node(N_BRANCH);
+    int chain = -1;
+    while (*C.parse != '\0' && *C.parse != '|' && *C.parse != ')') {
+        int item_flags;
+        int latest = parse_repeated(&item_flags);
+        if (latest < 0) return -1;
+        *flags |= item_flags & F_HASWIDTH;
+        if (chain < 0) *flags |= item_flags & F_SPSTART;
+        else set_tail(chain, latest);
+        chain = latest;
+    }
+    if (chain < 0) node(N_NOTHING);
+    return ret;
+}
+
+// The whole expression (paren false) or a group whose '(' has been read.
+int parse_alternatives(bool paren, int* flags)
+{
+    *flags = F_HASWIDTH;
+    int ret = -1, parno = 0;
+    if (paren) {
+        if (C.npar >= REGEX_NSUB) return fail("too many ()");
+        parno = C.npar++;
+        ret = node(N_OPEN + parno);
+    }
+    int branch_flags;
+    int br = parse_branch(&branch_flags);
+    if (br < 0) return -1;
+    if (ret >= 0) set_tail(ret, br);
+    else ret = br;
+    if (!(branch_flags & F_HASWIDTH)) *flags &= ~F_HASWIDTH;
+    *flags |= branch_flags & F_SPSTART;
+    while (*C.parse == '|') {
+        C.parse++;
+        br = parse_branch(&branch_flags);
+        if (br < 0) return -1;
+        set_tail(ret, br);
+        if (!(branch_flags & F_HASWIDTH)) *flags &= ~F_HASWIDTH;
+        *flags |= branch_flags & F_SPSTART;
+    }
+    int ender = node(paren ? N_CLOSE + parno : N_END);
+    set_tail(ret, ender);
+    if (C.code)
+        for (int b = ret; b >= 0; b = next_of(C.code, b)) set_operand_tail(b, ender);
+
+    if (paren) {
+        if (*C.parse != ')') return fail("unterminated ()");
+        C.parse++;
+    } else if (*C.parse != '\0') {
+        return fail(*C.parse == ')' ? "unmatched ()" : "internal error: junk on end");
+    }
+    return ret;
+}
+
+// One pass over the pattern: measures when code is null, else emits into it.
+bool compile_pass(const char* pattern, uint8_t* code, int* flags)
+{
+    C.parse = (const unsigned char*)pattern;
+    C.npar = 1;
+    C.code = code;
+    C.pos = 0;
+    C.failed = false;
+    emit_byte(REGEX_MAGIC);
+    return parse_alternatives(false, flags) >= 0;
+}
+
+// ---- the matcher ----
+
+struct rx_matcher {
+    const char* input;             // the subject byte being matched
+    const char* bol;               // the subject's beginning
+    const char** startp;           // group starts of the program being run
+    const char** endp;             // group ends
+    const uint8_t* prog;           // its node program
+    bool corrupt;                  // an error was reported during this run
+};
+rx_matcher R;
+
+int match_error(const char* text)
+{
+    if (!R.corrupt) regex_error(text);
+    R.corrupt = true;
+    return 0;
+}
+
+const char* operand_text(int p)
+{
+    return (const char*)R.prog + p + 3;
+}
+
+// How many times the one-byte node p matches from the current input; the
+// input moves past them.
+int repeat_count(int p)
+{
+    const char* scan = R.input;
+    const char* opnd = operand_text(p);
+    switch (R.prog[p]) {
+    case N_ANY: scan += strlen(scan); break;
+    case N_EXACTLY: while (*scan != '\0' && *opnd == *scan) scan++; break;
+    case N_ANYOF: while (*scan != '\0' && strchr(opnd, *scan)) scan++; break;
+    case N_ANYBUT: while (*scan != '\0' && !strchr(opnd, *scan)) scan++; break;
+    default: match_error("internal error: bad call of regrepeat"); return 0;
+    }
+    int count = (int)(scan - R.input);
+    R.input = scan;
+    return count;
+}
+
+// 1 when the program from node p matches at the current input (which then
+// stands after the match), else 0.
+int match_from(int p)
+{
+    int scan = p;
+    while (scan >= 0) {
+        int next = next_of(R.prog, scan);
+        int op = R.prog[scan];
+        switch (op) {
+        case N_BOL:
+            if (R.input != R.bol) return 0;
+            break;
+        case N_EOL:
+            if (*R.input != '\0') return 0;
+            break;
+        case N_ANY:
+            if (*R.input == '\0') return 0;
+            R.input++;
+            break;
+        case N_EXACTLY: {
+            const char* opnd = operand_text(scan);
+            size_t len = strlen(opnd);
+            if (strncmp(opnd, R.input, len) != 0) return 0;
+            R.input += len;
+            break;
+        }
+        case N_ANYOF:
+            if (*R.input == '\0' || !strchr(operand_text(scan), *R.input)) return 0;
+            R.input++;
+            break;
+        case N_ANYBUT:
+            if (*R.input == '\0' || strchr(operand_text(scan), *R.input)) return 0;
+            R.input++;
+            break;
+        case N_NOTHING: case N_BACK:
+            break;
+        case N_BRANCH: {
+            if (next < 0 || R.prog[next] != N_BRANCH) {
+                next = scan + 3;  // a single alternative: no choice to make
+                break;
+            }
+            do {
+                const char* save = R.input;
+                if (match_from(scan + 3)) return 1;
+                if (R.corrupt) return 0;
+                R.input = save;
+                scan = next_of(R.prog, scan);
+            } while (scan >= 0 && R.prog[scan] == N_BRANCH);
+            return 0;
+        }
+        case N_STAR: case N_PLUS: {
+            // Take as many as possible, then give back one at a time.
+            char nextch = '\0';
+            if (next >= 0 && R.prog[next] == N_EXACTLY) nextch = *operand_text(next);
+            int min = op == N_STAR ? 0 : 1;
+            const char* save = R.input;
+            int no = repeat_count(scan + 3);
+            if (R.corrupt) return 0;
+            while (no >= min) {
+                if (nextch == '\0' || *R.input == nextch) {
+                    if (match_from(next)) return 1;
+                    if (R.corrupt) return 0;
+                }
+                no--;
+                R.input = save + no;
+            }
+            return 0;
+        }
+        case N_END:
+            return 1;
+        default:
+            if (op > N_OPEN && op < N_OPEN + NSUB) {
+                // The last pass through a group (the innermost call) sets it.
+                int no = op - N_OPEN;
+                const char* save = R.input;
+                if (!match_from(next)) return 0;
+                if (!R.startp[no]) R.startp[no] = save;
+                return 1;
+            }
+            if (op > N_CLOSE && op < N_CLOSE + NSUB) {
+                int no = op - N_CLOSE;
+                const char* save = R.input;
+                if (!match_from(next)) return 0;
+                if (!R.endp[no]) R.endp[no] = save;
+                return 1;
+            }
+            return match_error("regexp corruption");
+        }
+        scan = next;
+    }
+    return match_error("corrupted pointers");
+}
+
+// One try at position s: all group pointers cleared first.
+int try_at(regex_program* prog, const char* s)
+{
+    for (int i = 0; i < REGEX_NSUB; i++) {
+        prog->startp[i] = nullptr;
+        prog->endp[i] = nullptr;
+    }
+    R.input = s;
+    if (!match_from(1)) return 0;
+    prog->startp[0] = s;
+    prog->endp[0] = R.input;
+    return 1;
+}
+
+// ---- the state of the expression functions ----
+
+struct regex_state {
+    regex_program* prog;  // the last compiled expression, or null
+    char* pattern;        // the pattern text it was compiled from, or null
+    char* subject;        // private copy of the last regexm() subject, or null
+};
+regex_state g_regex;
+
+char* copy_text(const char* text)
+{
+    size_t n = strlen(text);
+    char* p = (char*)mem_alloc(n + 1);
+    if (p) memcpy(p, text, n + 1);
+    return p;
+}
+
+void drop_text(char** p)
+{
+    if (*p) mem_free(*p);
+    *p = nullptr;
+}
+
+// Prints the out-of-range report of regexs(); 1.
+double out_of_range()
+{
+    uint8_t saved = out_msg_class;
+    rc_numlist_message(1, 125);
+    out_msg_class = saved;
+    return 1;
+}
+
+double subexpression(char* buffer, double n)
+{
+    buffer[0] = '\0';
+    if (!(n >= -10 && n <= 0)) return out_of_range();
+    int k = (int)mathf_trunc(-n);
+    if (!g_regex.prog || !g_regex.subject) {
+        uint8_t saved = out_msg_class;
+        out_print_error("a regular expression match function must be ");
+        out_print_error("executed prior to retrieving a subexpression");
+        out_newline();
+        int rc = rc_required("regexm");
+        out_msg_class = saved;
+        return rc;
+    }
+    const regex_program* p = g_regex.prog;
+    if (k >= REGEX_NSUB || !p->startp[k] || !p->endp[k]) return out_of_range();
+    size_t len = (size_t)(p->endp[k] - p->startp[k]);
+    memcpy(buffer, p->startp[k], len);
+    buffer[len] = '\0';
+    return 0;
+}
+
+double query(double n)
+{
+    const regex_program* p = g_regex.prog;
+    if (!p) return 0;
+    if (n == (double)REGEX_QUERY_GROUPS) {
+        int k = 0;
+        while (k < REGEX_NSUB && p->startp[k] && p->endp[k]) k++;
+        return k;
+    }
+    if (n == (double)REGEX_QUERY_LONGEST) {
+        long longest = 0;
+        for (int k = 0; k < REGEX_NSUB; k++)
+            if (p->startp[k] && p->endp[k] && p->endp[k] - p->startp[k] > longest)
+                longest = p->endp[k] - p->startp[k];
+        return (double)longest;
+    }
+    return 0;
+}
+
+// The compiled form of pattern: reused while the text is unchanged.
+regex_program* program_for(const char* pattern)
+{
+    if (g_regex.prog && g_regex.pattern && strcmp(g_regex.pattern, pattern) == 0)
+        return g_regex.prog;
+    regex_free(g_regex.prog);
+    g_regex.prog = regex_compile(pattern);
+    drop_text(&g_regex.pattern);
+    if (g_regex.prog) g_regex.pattern = copy_text(pattern);
+    return g_regex.prog;
+}
+
+// regexr(): the first match of the subject in buffer replaced in place.
+void replace_first(regex_program* prog, char* buffer, const char* replacement, int cap)
+{
+    if (!regex_execute(prog, buffer)) return;
+    size_t before = (size_t)(prog->startp[0] - buffer);
+    if (before >= 244) return;
+    char out[2 * 256 + 8];
+    size_t rlen = strnlen(replacement, 256);
+    size_t after = strnlen(prog->endp[0], 256);
+    memcpy(out, buffer, before);
+    memcpy(out + before, replacement, rlen);
+    memcpy(out + before + rlen, prog->endp[0], after);
+    size_t total = before + rlen + after;
+    size_t limit = cap > 0 ? (size_t)cap - 1 : 0;
+    if (limit > 245) limit = 245;
+    if (total > limit) total = limit;
+    memcpy(buffer, out, total);
+    buffer[total] = '\0';
+}
+
+}  // namespace
+
+void regex_error(const char* text)
+{
+    uint8_t saved = out_msg_class;
+    out_print_error("regexp: ");
+    out_print_error(text);
+    out_newline();
+    out_msg_class = saved;
+}
+
+regex_program* regex_compile(const char* pattern)
+{
+    if (!pattern) {
+        regex_error("NULL argument to qvregcomp");
+        return nullptr;
+    }
+    int flags;
+    if (!compile_pass(pattern, nullptr, &flags)) return nullptr;
+    int size = C.pos;
+    if (size >= REGEX_PROG_MAX) {
+        regex_error("regexp too big");
+        return nullptr;
+    }
+    char* block = (char*)mem_alloc(sizeof(regex_program) + (size_t)size);
+    if (!block) {
+        regex_error("out of space");
+        return nullptr;
+    }
+    regex_program* r = (regex_program*)block;
+    memset(r, 0, sizeof *r);
+    r->program = (uint8_t*)(block + sizeof(regex_program));
+    r->size = size;
+    if (!compile_pass(pattern, r->program, &flags)) {
+        mem_free(block);
+        return nullptr;
+    }
+
+    // With one top-level alternative, what every match must start with or contain.
+    const uint8_t* prog = r->program;
+    int scan = 1;
+    int after = next_of(prog, scan);
+    if (after >= 0 && prog[after] == N_END) {
+        scan += 3;
+        if (prog[scan] == N_EXACTLY) r->first = prog[scan + 3];
+        else if (prog[scan] == N_BOL) r->anchored = 1;
+        if (flags & F_SPSTART) {
+            const char* longest = nullptr;
+            size_t len = 0;
+            for (; scan >= 0; scan = next_of(prog, scan)) {
+                if (prog[scan] != N_EXACTLY) continue;
+                const char* run = (const char*)prog + scan + 3;
+                if (strlen(run) >= len) {
+                    longest = run;
+                    len = strlen(run);
+                }
+            }
+            r->must = longest;
+            r->must_len = (int32_t)len;
+        }
+    }
+    return r;
+}
+
+int regex_execute(regex_program* prog, const char* subject)
+{
+    if (!prog || !subject) {
+        regex_error("NULL argument to qvregexec");
+        return 0;
+    }
+    if (!prog->program || prog->program[0] != REGEX_MAGIC) {
+        regex_error("corrupted regexp");
+        return 0;
+    }
+    if (prog->must) {
+        const char* s = subject;
+        while ((s = strchr(s, prog->must[0])) != nullptr) {
+            if (strncmp(s, prog->must, (size_t)prog->must_len) == 0) break;
+            s++;
+        }
+        if (!s) return 0;
+    }
+    R.bol = subject;
+    R.startp = prog->startp;
+    R.endp = prog->endp;
+    R.prog = prog->program;
+    R.corrupt = false;
+    if (prog->anchored) return try_at(prog, subject);
+    const char* s = subject;
+    if (prog->first != 0) {
+        while ((s = strchr(s, (char)prog->first)) != nullptr) {
+            if (try_at(prog, s)) return 1;
+            if (R.corrupt) return 0;
+            s++;
+        }
+        return 0;
+    }
+    do {
+        if (try_at(prog, s)) return 1;
+        if (R.corrupt) return 0;
+    } while (*s++ != '\0');
+    return 0;
+}
+
+void regex_free(regex_program* prog)
+{
+    if (prog) mem_free(prog);
+}
+
+void regex_state_reset()
+{
+    regex_free(g_regex.prog);
+    g_regex.prog = nullptr;
+    drop_text(&g_regex.pattern);
+    drop_text(&g_regex.subject);
+}
+
+double expr_regex(char* buffer, const char* pattern, const char* replacement, double n)
+{
+    if (!buffer) return pattern || replacement ? 0 : query(n);
+    if (!pattern && !replacement) return subexpression(buffer, n);
+    if (!pattern) return 0;
+
+    regex_program* prog = program_for(pattern);
+    if (replacement) {
+        // regexr() forgets the regexm() subject: regexs() must not read stale groups.
+        drop_text(&g_regex.subject);
+        if (!prog) return 0;
+        replace_first(prog, buffer, replacement, (int)n);
+        return 0;
+    }
+    if (!prog) return 0;
+    drop_text(&g_regex.subject);
+    g_regex.subject = copy_text(buffer);
+    if (!g_regex.subject) return 0;
+    return regex_execute(prog, g_regex.subject);
+}
