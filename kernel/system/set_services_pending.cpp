@@ -12,32 +12,6 @@
 
 CMD_PENDING void kern_discard_state() {}
 
-// Until the random-number generator exists, its state is the last seed, and
-// the state text is "X" and that seed as 8 hexadecimal digits, so that a
-// state text from c(seed) restores what `set seed` set.
-static unsigned g_rng_standin_seed = 123456789u;
-
-CMD_PENDING void rng_set_seed(int seed)
-{
-    g_rng_standin_seed = (unsigned)seed;
-}
-
-CMD_PENDING bool rng_parse_state(const char* text)
-{
-    if (text[0] != 'X') return true;
-    size_t n = strlen(text + 1);
-    if (n == 0 || n > 8 || strspn(text + 1, "0123456789abcdefABCDEF") != n) return true;
-    g_rng_standin_seed = (unsigned)strtoul(text + 1, nullptr, 16);
-    return false;
-}
-
-CMD_PENDING void rng_state_string(char* out)
-{
-    snprintf(out, 16, "X%08x", g_rng_standin_seed);
-}
-
-CMD_PENDING int rng_version() { return kern_version; }
-
 CMD_PENDING bool vima_running() { return false; }
 CMD_PENDING bool vima_has_objects() { return false; }
 CMD_PENDING bool vima_idle_cleanup_possible() { return true; }

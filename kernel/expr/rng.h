@@ -1,0 +1,52 @@
+// The process-wide random-number generator: four simple generators combined
+// into one 32-bit output, a generator version code that selects which
+// release's variate methods are in force, and the 41-character state text
+// that c(seed) reports and `set seed` accepts back.
+#pragma once
+
+#include <cstdint>
+
+// Length of the state text (without its terminator), and the older form
+// without a version code that is still accepted on input.
+enum { RNG_STATE_LEN = 41, RNG_STATE_OLD_LEN = 37 };
+
+// The seed whose state is the start-up state (no warm-up draws).
+constexpr int32_t RNG_DEFAULT_SEED = 123456789;
+
+struct rng_state {
+    uint32_t lcg;       // linear congruential state
+    uint32_t xsh;       // xorshift state
+    uint32_t mwc1;      // multiply-with-carry: low 16 bits the value, high 16 the carry
+    uint32_t mwc2;      // second multiply-with-carry, same layout
+    uint16_t version;   // 1 to 4: which release's variate methods are in force
+};
+extern rng_state g_rng;
+
+// Back to the start-up state (the state of rng_set_seed(123456789) under the
+// version in force).
+void rng_reset();
+// Seeds the generator: lcg = |seed| (taken in 64 bits, so the smallest int
+// works), the other words their fixed starts, 100 warm-up draws unless |seed|
+// is 123456789, then the version code from the version setting.
+void rng_set_seed(int seed);
+// One step: the 32-bit output, and that output as a double in [0, 1).
+uint32_t rng_uint32();
+double rng_uniform();
+// Writes the 41-byte state text and its terminator to out.
+void rng_state_string(char* out);
+// Restores the state from a state text; true (and nothing changed) when the
+// text is not a valid state.
+bool rng_parse_state(const char* text);
+// The version code for the version setting in force.
+int rng_version_code();
+// The version (times 100) of the code in force.
+int rng_version_of_code();
+// c(version_rng): the same, for the settings module.
+int rng_version();
+
+// One draw each for the expression evaluator, from the variate generators
+// of the statistical built-ins: normal with mean and sd; chi-squared as gamma
+// with shape df/2 and scale 2; hypergeometric (N items, K marked, sample n).
+double expr_rnormal(double mean, double sd);
+double expr_rchi2(double df);
+double expr_rhypergeometric(double N, double K, double n);
