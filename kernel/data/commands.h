@@ -16,6 +16,7 @@ int ds_cmd_assert(int arg);  // assert
 int ds_cmd_char(int arg);  // char
 int ds_cmd_checksum(int arg);  // checksum
 int ds_cmd_clist(int arg);  // clist
+int ds_cmd_clear(int arg);  // clear: the data and value labels
 int ds_cmd_compress(int arg);  // compress
 int ds_cmd_confirm(int arg);  // confirm
 int ds_cmd_count(int arg);  // count

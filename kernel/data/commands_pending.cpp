@@ -6,27 +6,22 @@
 
 CMD_PENDING int ds_cmd_append(int arg) { return cmd_not_built("_append"); }
 CMD_PENDING int ds_cmd_datasignature(int arg) { return cmd_not_built("_datasignature"); }
-CMD_PENDING int ds_cmd_describe(int arg) { return cmd_not_built("_describe"); }
 CMD_PENDING int ds_cmd_label(int arg) { return cmd_not_built("_label"); }
 CMD_PENDING int ds_cmd_merge(int arg) { return cmd_not_built("_merge"); }
 CMD_PENDING int ds_cmd_order(int arg) { return cmd_not_built("_order"); }
-CMD_PENDING int ds_cmd_recast(int arg) { return cmd_not_built("_recast"); }
 CMD_PENDING int ds_cmd_rename(int arg) { return cmd_not_built("rename"); }
 CMD_PENDING int ds_cmd_checksum(int arg) { return cmd_not_built("checksum"); }
 CMD_PENDING int ds_cmd_clist(int arg) { return cmd_not_built("clist"); }
-CMD_PENDING int ds_cmd_compress(int arg) { return cmd_not_built("compress"); }
 CMD_PENDING int ds_cmd_count(int arg) { return cmd_not_built("count"); }
 CMD_PENDING int ds_cmd_debug(int arg) { return cmd_not_built("debug"); }
 CMD_PENDING int ds_cmd_decode(int arg) { return cmd_not_built("decode"); }
 CMD_PENDING int ds_cmd_dir(int arg) { return cmd_not_built("dir"); }
 CMD_PENDING int ds_cmd_datatimer(int arg) { return cmd_not_built("datatimer"); }
-CMD_PENDING int ds_cmd_drop(int arg) { return cmd_not_built(arg == 0 ? "drop" : "keep"); }
 CMD_PENDING int ds_cmd_encode(int arg) { return cmd_not_built("encode"); }
 CMD_PENDING int ds_cmd_erase(int arg) { return cmd_not_built("erase"); }
 CMD_PENDING int ds_cmd_expand(int arg) { return cmd_not_built("expand"); }
 CMD_PENDING int ds_cmd_filefilter(int arg) { return cmd_not_built("filefilter"); }
 CMD_PENDING int ds_cmd_format(int arg) { return cmd_not_built("format"); }
-CMD_PENDING int ds_cmd_generate(int arg) { return cmd_not_built("generate"); }
 CMD_PENDING int ds_cmd_inspect(int arg) { return cmd_not_built("inspect"); }
 CMD_PENDING int ds_cmd_list(int arg) { return cmd_not_built(arg == 0 ? "list" : "flist"); }
 CMD_PENDING int ds_cmd_move(int arg) { return cmd_not_built("move"); }
@@ -34,11 +29,7 @@ CMD_PENDING int ds_cmd_post(int arg) { return cmd_not_built("post"); }
 CMD_PENDING int ds_cmd_postclose(int arg) { return cmd_not_built("postclose"); }
 CMD_PENDING int ds_cmd_podazazo(int arg) { return cmd_not_built("podazazo"); }
 CMD_PENDING int ds_cmd_postutil(int arg) { return cmd_not_built("postutil"); }
-CMD_PENDING int ds_cmd_preserve(int arg) { return cmd_not_built("preserve"); }
-CMD_PENDING int ds_cmd_replace(int arg) { return cmd_not_built("replace"); }
-CMD_PENDING int ds_cmd_restore(int arg) { return cmd_not_built("restore"); }
 CMD_PENDING int ds_cmd_save(int arg) { return cmd_not_built("save"); }
-CMD_PENDING int ds_cmd_snapshot(int arg) { return cmd_not_built("snapshot"); }
 CMD_PENDING int ds_cmd_sort(int arg) { return cmd_not_built("sort"); }
 CMD_PENDING int ds_cmd_summarize(int arg) { return cmd_not_built("summarize"); }
 CMD_PENDING int ds_cmd_use(int arg) { return cmd_not_built("use"); }

@@ -16,11 +16,6 @@ CMD_PENDING int sort_sample_index(int, int, int64_t, int64_t, int, int64_t*) { r
 CMD_PENDING int sort_observations(int, int, int64_t, int64_t) { return cmd_not_built("sort"); }
 CMD_PENDING int sort_obs_by(int, const int*, int64_t, int) { return cmd_not_built("sort"); }
 CMD_PENDING int var_rename(int, const char*) { return cmd_not_built("rename"); }
-CMD_PENDING void describe_stat_line(const char*, const char*, uint64_t) {}
-CMD_PENDING void describe_table_header(int) {}
-CMD_PENDING void describe_var_row(int, int, const char*, const char*, const char*, int, const char*, int) {}
-CMD_PENDING void describe_format_cell(const char*) {}
-CMD_PENDING int describe_name_opts(int* mode) { *mode = 0; return 0; }
 CMD_PENDING int describe_dataset() { return cmd_not_built("_describe using"); }
 CMD_PENDING int dta_save_guarded(const char*, int, int, int, int, int) { return cmd_not_built("save"); }
 CMD_PENDING int dta_restore_guarded(const char*, int, int, int) { return cmd_not_built("use"); }

@@ -223,6 +223,7 @@ static const cmd_row rows_c[] = {
     {"cmdlog", 6, G_NONE, log_cmd_log, 1},
     {"creturn", 4, G_NONE, sys_cmd_creturn, 0},
     {"clist", 2, G_NONE, ds_cmd_clist, 0},
+    {"clear", 5, G_NONE, ds_cmd_clear, 0},
 };
 
 static const cmd_row rows_d[] = {

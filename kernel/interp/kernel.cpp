@@ -9,6 +9,7 @@
 
 #include "gui/shell/bridge.h"
 #include "kernel/data/dataset.h"
+#include "kernel/data/preserve.h"
 #include "kernel/interp/convert.h"
 #include "kernel/interp/dispatch.h"
 #include "kernel/interp/exec.h"
@@ -458,6 +459,7 @@ void kern_exit(int code)
 {
     if (kern_stage >= 4 && out_main_ctx) out_ctx_flush(out_main_ctx);
     frame_close_all();
+    snapshot_list(1);  // every snapshot file is erased at exit
     if (ds_current) ds_free(ds_current);
     mem_scratch_free();
     if (!g_busy.exiting) {

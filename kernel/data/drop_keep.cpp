@@ -1,0 +1,267 @@
+// `drop`, `keep` and `clear`: removing variables or observations from the
+// current dataset, or everything.
+//
+// Variables go by compacting the records in place. Observations go by marking
+// them in a temporary byte variable "_delete" and compacting the slots once,
+// after the last by-group; the marker survives from group to group because
+// the kept-variable mark is raised over it.
+#include "kernel/data/drop_keep.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "gui/shell/bridge.h"
+#include "kernel/data/commands.h"
+#include "kernel/data/dataset.h"
+#include "kernel/data/vartab.h"
+#include "kernel/expr/expr.h"
+#include "kernel/interp/dispatch.h"
+#include "kernel/interp/parse.h"
+#include "kernel/interp/prefix.h"
+#include "kernel/interp/rc.h"
+#include "kernel/interp/tokenizer.h"
+#include "kernel/output/output.h"
+#include "kernel/system/settings.h"
+
+namespace {
+
+enum {
+    RC_BY = 190,          // a varlist under by
+    RC_REFUSED = 909,     // the mark buffer could not be had
+    RC_LIMIT = 1000,      // K above maxvar
+    MARK_REMOVE = 1,      // marker value of an observation that goes
+    MARK_STAY = 0,        // marker value of an observation that stays
+    IF_BLOCK = 4096       // observations whose if-condition is evaluated at once
+};
+
+const char MARKER_NAME[] = "_delete";
+constexpr int CHANGE_WRAP = 32767;
+
+// State of an observation drop that lasts across the groups of one by run.
+struct drop_state {
+    int32_t marker;     // the marker variable
+    int64_t kept;       // observations that stay, all groups so far
+    int64_t removed;    // observations removed, all groups so far
+    uint8_t kmax_raised;  // K_max was raised by one for the marker
+};
+drop_state g_drop;
+
+// One change of the data as a whole.
+void count_change()
+{
+    ds_data_touched = 1;
+    if (++ds_change_counter >= CHANGE_WRAP) ds_change_counter = 1;
+}
+
+void report_deleted(int64_t n)
+{
+    if (out_threshold >= OUT_LEVEL_QUIET) return;
+    out_msg_class = OUT_TEXT;
+    out_printf("(%lld observation%s deleted)", (long long)n, n == 1 ? "" : "s");
+    out_newline();
+}
+
+// Removes the marker variable and puts K_max back.
+void marker_drop(dataset* ds)
+{
+    if (g_drop.marker >= 1 && g_drop.marker <= ds->k) ds_drop_var_at(ds, g_drop.marker, 0);
+    if (g_drop.kmax_raised) ds->K_max--;
+    g_drop.kmax_raised = 0;
+    g_drop.marker = 0;
+    cmd_kept_vars = std::min(cmd_kept_vars, ds->k);
+}
+
+// Adds the marker byte variable past the limits of names and of K.
+int marker_add(dataset* ds)
+{
+    ds->K_max++;
+    g_drop.kmax_raised = 1;
+    const uint8_t saved = var_unchecked;
+    var_unchecked = 1;
+    const int rc = var_add(MARKER_NAME, ST_BYTE);
+    var_unchecked = saved;
+    if (rc) {
+        ds->K_max--;
+        g_drop.kmax_raised = 0;
+        return rc;
+    }
+    g_drop.marker = ds->k;
+    return 0;
+}
+
+// The if-condition of ctx over [first, first + n): 1 where it holds.
+void if_values(parse_ctx* ctx, int64_t first, int n, uint8_t* out)
+{
+    if (!ctx->if_given) {
+        memset(out, 1, (size_t)n);
+        return;
+    }
+    double buf[IF_BLOCK];
+    expr_eval_block(ctx, ctx->if_prog, first, n, buf);
+    for (int j = 0; j < n; j++) out[j] = buf[j] != 0.0;
+}
+
+// Observation drop (keep 0) or keep (keep 1) over the range of ctx.
+int drop_obs(parse_ctx* ctx, int keep)
+{
+    dataset* ds = ds_current;
+    const int by = g_parse_run.by_state;
+    const bool last_pass = by == PARSE_BY_NONE || g_parse_run.by_last_group;
+    const int64_t n = ds->n;
+    const int64_t f = ctx->first_obs, l = std::min<int64_t>(ctx->last_obs, n);
+
+    if (!keep && by == PARSE_BY_NONE && n > 0 && !ctx->if_given && f == 1 && l == n) {
+        ds_drop_all_obs();
+        count_change();
+        ds_varlist_changed = 1;
+        report_deleted(n);
+        return 0;
+    }
+
+    if (by != PARSE_BY_REPLAY) {
+        g_drop = drop_state{};
+        int rc = marker_add(ds);
+        if (rc) return rc;
+        // Under by the marker must outlive the end of each group's command.
+        if (by == PARSE_BY_FIRST) cmd_kept_vars = ds->k;
+    } else {
+        g_drop.marker = ds->k;
+    }
+    const int m = g_drop.marker;
+    const uint8_t outside = keep ? MARK_REMOVE : MARK_STAY;
+    int64_t removed = 0, stay = 0;
+
+    if (by == PARSE_BY_NONE) {
+        for (int64_t i = 1; i <= n; i++) {
+            if (i >= f && i <= l) continue;
+            ds_put_byte_cur(i, m, outside);
+        }
+        const int64_t out_count = n - std::max<int64_t>(l - f + 1, 0);
+        if (keep) removed += out_count;
+        else stay += out_count;
+    }
+
+    uint8_t holds[IF_BLOCK];
+    for (int64_t i0 = f; i0 <= l;) {
+        const int cnt = (int)std::min<int64_t>(IF_BLOCK, l - i0 + 1);
+        if_values(ctx, i0, cnt, holds);
+        for (int j = 0; j < cnt; j++) {
+            const bool goes = keep ? !holds[j] : holds[j];
+            ds_put_byte_cur(i0 + j, m, goes ? MARK_REMOVE : MARK_STAY);
+            if (goes) removed++;
+            else stay++;
+        }
+        gui_poll_step += cnt - 1;
+        if (++gui_poll_step >= g_set.pollrate) gui_poll();
+        i0 += cnt;
+    }
+    g_drop.kept += stay;
+    g_drop.removed += removed;
+    // A function this build lacks made the condition "."; nothing is removed.
+    if (int rc = expr_pending_report()) {
+        marker_drop(ds);
+        return rc;
+    }
+
+    if (!last_pass) return 0;
+    int rc = 0;
+    if (g_drop.kept != n) {
+        rc = ds_drop_marked_obs(ds, m);
+        count_change();
+    }
+    const int64_t total = g_drop.removed;
+    marker_drop(ds);
+    if (rc) return rc;
+    report_deleted(total);
+    return 0;
+}
+
+}  // namespace
+
+int ds_keep_drop_vars(parse_ctx* ctx, int keep)
+{
+    dataset* ds = ds_current;
+    uint8_t* marks = ds_marks_open(ds);
+    if (!marks) return rc_message(RC_REFUSED);
+    int rc = 0;
+    do {
+        if (g_set.maxvar > 0 && ds->k > g_set.maxvar) {
+            rc = rc_message(RC_LIMIT);
+            break;
+        }
+        const int e = var_esample_index();
+        if (keep) {
+            for (int i = 0; i < ctx->nvars; i++) marks[ctx->vars[i] - 1] = 1;
+            if (e) marks[e - 1] = 1;
+            int n = 0;
+            for (int v = 1; v <= ds->k; v++)
+                if (!marks[v - 1]) ctx->vars[n++] = v;
+            ctx->nvars = n;
+            memset(marks, 0, (size_t)ds->k);
+            if (n == 0) break;
+        }
+        ds_sort_forget_vars(ctx->vars, ctx->nvars);
+        int marked = 0;
+        for (int i = 0; i < ctx->nvars; i++) {
+            const int v = ctx->vars[i];
+            if (!marks[v - 1]) marked++;
+            marks[v - 1] = 1;
+            ds_note_var_changed(v);
+        }
+        ds_varlist_changed = 1;
+        if (e && !marks[e - 1] && marked == ds->k - 1) marks[e - 1] = 1;
+        rc = ds_drop_marked_vars(ds, marks, 1);
+        if (rc) break;
+        cmd_kept_vars = ds->k;
+        if (ds->k == 0) ds_clear(0);
+    } while (false);
+    ds_marks_close(ds, marks);
+    return rc;
+}
+
+int ds_drop_by_marker(int v)
+{
+    dataset* ds = ds_current;
+    if (!ds || ds->n == 0 || v < 1 || v > ds->k) return 0;
+    bool any = false;
+    for (int64_t i = 1; i <= ds->n && !any; i++) any = ds_get_byte_cur(i, v) != 0;
+    if (!any) return 0;
+    const int rc = ds_drop_marked_obs(ds, v);
+    count_change();
+    return rc;
+}
+
+int ds_cmd_drop(int keep)
+{
+    dataset* ds = ds_current;
+    tok_state start;
+    tok_save(&g_tok, &start);
+    const bool all_first = strcmp(tok_next(&g_tok, PARSE_SEP_STD), "_all") == 0;
+    if (all_first && tok_next(&g_tok, PARSE_SEP_STD)[0] == '\0') {
+        if (!keep) ds_clear(0);
+        return 0;
+    }
+    tok_restore(&g_tok, &start);
+
+    parse_ctx* ctx = &g_parse;
+    ctx->varlist_elem = ELEM_OPTIONAL;
+    ctx->by_elem = ELEM_OPTIONAL;
+    int rc = parse_command_line(ctx, &g_tok);
+    if (rc) return rc;
+    if (ctx->varlist_given) {
+        if (ctx->if_given || (ctx->in_given && g_parse_run.by_state == PARSE_BY_NONE))
+            return rc_message(RC_SYNTAX);
+        if (g_parse_run.by_state != PARSE_BY_NONE) return rc_message(RC_BY);
+        if (!keep && all_first) return ds_clear(0);
+        return ds_keep_drop_vars(ctx, keep);
+    }
+    if (!ctx->if_given && !ctx->in_given) return rc_message(RC_SYNTAX);
+    if (!ds) return 0;
+    return drop_obs(ctx, keep);
+}
+
+int ds_cmd_clear(int)
+{
+    if (tok_next(&g_tok, PARSE_SEP_STD)[0] != '\0') return rc_message(RC_SYNTAX);
+    return ds_clear(1);
+}

@@ -1,0 +1,605 @@
+// `generate` and `replace`: fill a new variable with the values of an
+// expression, or change the values of an existing one; and the promotion of
+// storage types that `replace` (and the importers) use when a new value does
+// not fit.
+//
+// Both walk the observation range of the command (the current group under
+// `by`), evaluate the compiled =exp, store, and report one line of counts.
+// Numeric expressions are evaluated over blocks of observations wherever
+// that gives exactly the values of one-by-one evaluation (walk_num).
+#include "kernel/data/generate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "gui/shell/bridge.h"
+#include "kernel/data/commands.h"
+#include "kernel/data/dataset.h"
+#include "kernel/data/vartab.h"
+#include "kernel/expr/expr.h"
+#include "kernel/interp/convert.h"
+#include "kernel/interp/dispatch.h"
+#include "kernel/interp/frames.h"
+#include "kernel/interp/missing.h"
+#include "kernel/interp/options.h"
+#include "kernel/interp/parse.h"
+#include "kernel/interp/prefix.h"
+#include "kernel/interp/rc.h"
+#include "kernel/interp/tokenizer.h"
+#include "kernel/interp/version.h"
+#include "kernel/output/output.h"
+#include "kernel/system/settings.h"
+
+namespace {
+
+enum {
+    RC_TOO_FEW = 102,            // no new variable
+    RC_TOO_MANY = 103,           // more than one variable
+    RC_MISMATCH = 109,           // string/numeric mismatch
+    RC_NO_PROMOTE = 903,         // a promotion failed for lack of width
+    VERSION_AUTO_STR = 800,      // untyped string expressions make string variables from here
+    VERSION_PROMOTE = 320,       // replace promotes by default from here
+    GEN_BLOCK = 4096             // observations evaluated per block
+};
+
+// State of generate and replace that lasts across the groups of one by run.
+struct gen_state {
+    int64_t missing;       // generate: missing values generated
+    uint8_t unsized;       // generate: the string variable widens as longer values arrive
+    uint8_t typed;         // generate: a storage type was given
+    int64_t changes;       // replace: real changes
+    int64_t to_missing;    // replace: changes to a missing value
+    int64_t truncated;     // replace: values cut to fit the storage type
+    int64_t type_missing;  // replace: values made missing by the storage type
+    int32_t old_type;      // replace: storage type when the run began
+    uint8_t promote;       // replace: promotion still allowed
+    int32_t final_rc;      // replace: 903 once a promotion failed
+    int32_t pending_rc;    // replace: 133 once a function this build lacks was reached
+};
+gen_state g_gen;
+
+bool is_str_type(int t)
+{
+    return t >= 1 && t <= ST_STR_MAX;
+}
+
+bool is_int_type(int t)
+{
+    return t == ST_BYTE || t == ST_INT || t == ST_LONG;
+}
+
+// Text passes the output level (not under quietly).
+bool visible()
+{
+    return out_threshold < OUT_LEVEL_QUIET;
+}
+
+// One poll step through the shared counter (walks do not stop on Break).
+inline void poll_step()
+{
+    if (++gui_poll_step >= g_set.pollrate) gui_poll();
+}
+
+// n poll steps at once, for block walks.
+void poll_steps(int n)
+{
+    gui_poll_step += n - 1;
+    poll_step();
+}
+
+// String expressions take their range from the interpreter's in range: the
+// command's range is put there for the walk and the old one put back after.
+struct range_scope {
+    int64_t first, last;  // the range in force before the walk
+    range_scope(int64_t f, int64_t l) : first(g_expr_pos.in_first), last(g_expr_pos.in_last)
+    {
+        g_expr_pos.in_first = f;
+        g_expr_pos.in_last = l;
+    }
+    ~range_scope()
+    {
+        g_expr_pos.in_first = first;
+        g_expr_pos.in_last = last;
+    }
+};
+
+// Writes text into a strW cell, cut to W and padded with NULs.
+void put_str_cell(dataset* ds, int64_t obs, int v, const char* text)
+{
+    char cell[ST_STR_MAX + 1];
+    const int w = ds->types[v - 1];
+    const size_t len = strnlen(text, (size_t)w);
+    memcpy(cell, text, len);
+    memset(cell + len, 0, (size_t)w - len);
+    ds_put_str_raw(obs, v, ds, cell);
+}
+
+void put_missing(dataset* ds, int64_t obs, int v)
+{
+    if (is_str_type(ds->types[v - 1])) put_str_cell(ds, obs, v, "");
+    else ds_put_num(MISSING_DOT, obs, ds, v);
+}
+
+// "(<n> <word>s <rest>)" in the text class: the plural s unless n is 1.
+void print_count_line(int64_t n, const char* word, const char* rest)
+{
+    out_msg_class = OUT_TEXT;
+    out_printf("(%lld %s%s %s)", (long long)n, word, n == 1 ? "" : "s", rest);
+    out_newline();
+}
+
+// ---- generate ----
+
+// Looks at the first words: a storage type, or a bare "str" not followed by
+// "=" (which is then skipped and makes the variable unsized).
+void gen_read_type()
+{
+    g_gen.typed = 0;
+    g_gen.unsized = 0;
+    tok_state saved;
+    tok_save(&g_tok, &saved);
+    char first[TOK_MAX + 1];
+    snprintf(first, sizeof first, "%s", tok_next(&g_tok, PARSE_SEP_STD));
+    if (var_type_code(first)) {
+        g_gen.typed = 1;
+    } else if (strcmp(first, "str") == 0 && strcmp(tok_next(&g_tok, PARSE_SEP_STD), "=") != 0) {
+        g_gen.typed = 1;
+        g_gen.unsized = 1;
+        tok_unget(&g_tok);
+        return;
+    }
+    tok_restore(&g_tok, &saved);
+}
+
+// Whether the text of compiled expression e may name the variable: a word
+// that is the name or an abbreviation of it, or a tilde (which may stand for
+// part of a name). The cells of a new
+// variable hold whatever the record bytes held, so an expression that reads
+// it must find missing values there.
+bool expr_may_read(const compiled_expr* e, const char* name)
+{
+    if (!e || !e->src_start || !e->src_end) return false;
+    const size_t nlen = strlen(name);
+    auto word_char = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    };
+    for (const char* p = e->src_start; p < e->src_end;) {
+        if (*p == '~') return true;
+        if (!word_char(*p)) {
+            p++;
+            continue;
+        }
+        const char* w = p;
+        while (p < e->src_end && word_char(*p)) p++;
+        const size_t len = (size_t)(p - w);
+        if (len <= nlen && memcmp(w, name, len) == 0) return true;
+    }
+    return false;
+}
+
+// Replaces the new (last) variable v by a str1 of the same name.
+int gen_make_str1(dataset* ds, int v)
+{
+    char name[DS_NAME_BYTES];
+    memcpy(name, ds->names[v - 1], DS_NAME_BYTES);
+    ds_drop_vars_from(ds, v - 1, 0);
+    return var_add(name, 1);
+}
+
+// Walks [f, l] as one-by-one evaluation would: hold(i, x) with the value x of
+// =exp at each observation where the if-condition holds, skip(i) elsewhere,
+// in observation order. Blocks of observations are evaluated ahead only
+// where that cannot change a value: the expressions must not read the
+// target v at another observation (expr_block_safe), and the condition is
+// evaluated ahead only when it runs over blocks itself (then it has no
+// random draws whose order could interleave with those of =exp). The =exp is
+// evaluated over runs of observations where the condition holds, so it is
+// evaluated at exactly the observations and in the order of the one-by-one
+// walk.
+template <typename Hold, typename Skip>
+void walk_num(parse_ctx* ctx, int v, int64_t f, int64_t l, Hold&& hold, Skip&& skip)
+{
+    compiled_expr* e = ctx->weight_prog;
+    compiled_expr* c = ctx->if_given ? ctx->if_prog : nullptr;
+    const bool exp_block = expr_block_safe(e, v);
+    double xv[GEN_BLOCK], cv[GEN_BLOCK];
+    int64_t i = f;
+    bool cond_block = false;
+    if (c && i <= l) {
+        // The first observation one by one; it also settles the condition's plan.
+        poll_step();
+        expr_eval_block(ctx, c, i, 1, cv);
+        if (cv[0] != 0.0) {
+            expr_eval_block(ctx, e, i, 1, xv);
+            hold(i, xv[0]);
+        } else {
+            skip(i);
+        }
+        i++;
+        cond_block = c->block_plan == 1 && expr_block_safe(c, v);
+    }
+    if (c ? !cond_block : !exp_block) {
+        for (; i <= l; i++) {
+            poll_step();
+            if (c && !parse_obs_if_ok(i)) skip(i);
+            else hold(i, expr_eval(ctx, e, i));
+        }
+        return;
+    }
+    while (i <= l) {
+        const int n = (int)std::min<int64_t>(GEN_BLOCK, l - i + 1);
+        if (c) expr_eval_block(ctx, c, i, n, cv);
+        // An =exp that runs over blocks and keeps no running sum has no
+        // effects: it may be evaluated where the condition fails too.
+        if (c && exp_block && e->block_plan == 1 && e->sum_last < 0) {
+            expr_eval_block(ctx, e, i, n, xv);
+            for (int j = 0; j < n; j++) {
+                if (cv[j] != 0.0) hold(i + j, xv[j]);
+                else skip(i + j);
+            }
+            poll_steps(n);
+            i += n;
+            continue;
+        }
+        for (int j = 0; j < n;) {
+            if (c && cv[j] == 0.0) {
+                skip(i + j);
+                j++;
+                continue;
+            }
+            int k = j + 1;
+            while (k < n && (!c || cv[k] != 0.0)) k++;
+            if (exp_block) {
+                expr_eval_block(ctx, e, i + j, k - j, xv + j);
+                for (int m = j; m < k; m++) hold(i + m, xv[m]);
+            } else {
+                for (int m = j; m < k; m++) hold(i + m, expr_eval(ctx, e, i + m));
+            }
+            j = k;
+        }
+        poll_steps(n);
+        i += n;
+    }
+}
+
+// Numeric walk of generate over [f, l]; returns the missing values counted.
+int64_t gen_walk_num(parse_ctx* ctx, dataset* ds, int v, int64_t f, int64_t l)
+{
+    const bool count = visible();
+    const int type = ds->types[v - 1];
+    int64_t missing = 0;
+    walk_num(
+        ctx, v, f, l,
+        [&](int64_t i, double x) {
+            ds_put_at(ds_cell_addr(ds, i, v), type, x);
+            if (count && x >= MISSING_DOT) missing++;
+        },
+        [&](int64_t i) {
+            ds_put_at(ds_cell_addr(ds, i, v), type, MISSING_DOT);
+            missing++;
+        });
+    return missing;
+}
+
+// String walk over [f, l]: the missing count in *missing; 0 or the code of a
+// failed widening.
+int gen_walk_str(parse_ctx* ctx, dataset* ds, int v, int64_t f, int64_t l, int64_t* missing)
+{
+    compiled_expr* e = ctx->weight_prog;
+    char buf[EXPR_STR_SLOT + 1];
+    for (int64_t i = f; i <= l; i++) {
+        poll_step();
+        if (ctx->if_given && !parse_obs_if_ok(i)) {
+            put_str_cell(ds, i, v, "");
+            (*missing)++;
+            continue;
+        }
+        buf[0] = '\0';
+        expr_eval_into(buf, e, i);
+        const int len = (int)strlen(buf);
+        if (len == 0) (*missing)++;
+        if (g_gen.unsized && len > ds->types[v - 1] && ds->types[v - 1] < ST_STR_MAX) {
+            const int rc = var_widen_str(len, v);
+            if (rc > 0) return rc;
+        }
+        put_str_cell(ds, i, v, buf);
+    }
+    return 0;
+}
+
+// ---- replace ----
+
+// A failed promotion is told by the 903 at the end of replace, not by the
+// width message of the recast: the recasts of replace print nothing.
+int quiet_promote(int v, uint8_t* out_type, double x)
+{
+    const uint8_t saved = out_threshold;
+    out_threshold = OUT_LEVEL_CAPTURE;
+    const int rc = var_promote_for(v, out_type, x);
+    out_threshold = saved;
+    return rc;
+}
+
+int quiet_widen(int width, int v)
+{
+    const uint8_t saved = out_threshold;
+    out_threshold = OUT_LEVEL_CAPTURE;
+    const int rc = var_widen_str(width, v);
+    out_threshold = saved;
+    return rc;
+}
+
+// Numeric walk of replace; the counters accumulate in g_gen.
+void repl_walk_num(parse_ctx* ctx, dataset* ds, int v, int64_t f, int64_t l)
+{
+    const bool count = visible();
+    int type = ds->types[v - 1];
+    auto hold = [&](int64_t i, double x) {
+        const double old = ds_get_num(i, ds, v);
+        if (type == ST_DOUBLE) {
+            if (x == old) return;
+            ds_put_num(x, i, ds, v);
+            g_gen.changes++;
+            if (count && x >= MISSING_DOT) g_gen.to_missing++;
+            return;
+        }
+        if (type == ST_FLOAT) {
+            ds_put_num(x, i, ds, v);
+            const double stored = ds_get_num(i, ds, v);
+            if (stored != old) {
+                g_gen.changes++;
+                if (count && stored >= MISSING_DOT) g_gen.to_missing++;
+            }
+            return;
+        }
+        if (x == old) return;
+        ds_put_num(x, i, ds, v);
+        if (g_gen.promote) {
+            uint8_t nt = (uint8_t)type;
+            if (quiet_promote(v, &nt, x)) {
+                g_gen.promote = 0;
+                g_gen.final_rc = RC_NO_PROMOTE;
+            } else if (nt != type) {
+                type = nt;
+                ds_put_num(x, i, ds, v);
+            }
+        }
+        if (x >= MISSING_DOT) g_gen.to_missing++;
+        g_gen.changes++;
+        if (is_int_type(type)) {
+            const double back = ds_get_num(i, ds, v);
+            if (back != x) {
+                if (back >= MISSING_DOT) {
+                    g_gen.type_missing++;
+                    g_gen.to_missing++;
+                } else {
+                    g_gen.truncated++;
+                }
+            }
+        }
+    };
+    walk_num(ctx, v, f, l, hold, [](int64_t) {});
+}
+
+void repl_walk_str(parse_ctx* ctx, dataset* ds, int v, int64_t f, int64_t l)
+{
+    compiled_expr* e = ctx->weight_prog;
+    char text[EXPR_STR_SLOT + 1], old[ST_STR_MAX + 1], back[ST_STR_MAX + 1];
+    for (int64_t i = f; i <= l; i++) {
+        poll_step();
+        if (ctx->if_given && !parse_obs_if_ok(i)) continue;
+        text[0] = '\0';
+        expr_eval_into(text, e, i);
+        ds_get_str(i, ds, old, v);
+        if (strcmp(text, old) == 0) continue;
+        const int len = (int)strlen(text);
+        if (g_gen.promote && len > ds->types[v - 1]) {
+            const int rc = quiet_widen(len, v);
+            if (rc > 0) {
+                g_gen.promote = 0;
+                g_gen.final_rc = RC_NO_PROMOTE;
+            } else if (rc < 0) {
+                g_gen.promote = 0;
+            }
+        }
+        put_str_cell(ds, i, v, text);
+        ds_get_str(i, ds, back, v);
+        if (strcmp(back, text) != 0) g_gen.truncated++;
+        g_gen.changes++;
+    }
+}
+
+void repl_report(const char* name, int new_type)
+{
+    const int old_type = g_gen.old_type;
+    const bool grew = is_str_type(old_type) ? new_type > old_type : new_type != old_type;
+    if (grew) var_note_recast(name, old_type, new_type);
+    out_msg_class = OUT_TEXT;
+    out_printf("(%lld real change%s made", (long long)g_gen.changes, g_gen.changes == 1 ? "" : "s");
+    if (g_gen.to_missing) out_printf(", %lld to missing", (long long)g_gen.to_missing);
+    out_print_text(")");
+    out_newline();
+    if (g_gen.truncated) print_count_line(g_gen.truncated, "value", "truncated because of storage type");
+    if (g_gen.type_missing)
+        print_count_line(g_gen.type_missing, "value", "changed to missing because of storage type");
+}
+
+}  // namespace
+
+// ---- promotion ----
+
+int var_type_needed(int type, double x)
+{
+    if (type == ST_DOUBLE || type == ST_FLOAT || !is_int_type(type)) return type;
+    if (!(x < MISSING_DOT)) return type;
+    if (x != std::floor(x)) return type == ST_LONG ? ST_DOUBLE : ST_FLOAT;
+    if (std::fabs(x) >= VAR_INT_LIMIT) return ST_DOUBLE;
+    if (type == ST_BYTE && x >= VAR_BYTE_MIN && x <= VAR_BYTE_MAX) return ST_BYTE;
+    if (type != ST_LONG && x >= VAR_INT_MIN && x <= VAR_INT_MAX) return ST_INT;
+    if (x >= VAR_LONG_MIN && x <= VAR_LONG_MAX) return ST_LONG;
+    return ST_DOUBLE;
+}
+
+int var_promote_for(int v, uint8_t* out_type, double x)
+{
+    dataset* ds = ds_current;
+    const int old = ds->types[v - 1];
+    *out_type = (uint8_t)old;
+    const int want = var_type_needed(old, x);
+    if (want == old) return 0;
+    const int rc = var_recast(want, v, ds->n);
+    if (rc) return rc;
+    *out_type = (uint8_t)want;
+    ds_varlist_changed = 1;
+    return 0;
+}
+
+int var_widen_str(int width, int v)
+{
+    dataset* ds = ds_current;
+    const int w = std::min(width, (int)ST_STR_MAX);
+    if (w > ds->types[v - 1]) {
+        const int rc = var_recast(w, v, ds->n);
+        if (rc) return rc;
+        ds_varlist_changed = 1;
+    }
+    return width > ST_STR_MAX ? -1 : 0;
+}
+
+// ---- the commands ----
+
+int ds_cmd_generate(int)
+{
+    dataset* ds = ds_current;
+    if (!ds) return rc_message(3);
+    const int by = g_parse_run.by_state;
+    if (by != PARSE_BY_REPLAY) gen_read_type();
+
+    parse_ctx* ctx = &g_parse;
+    ctx->existing_vars = 0;
+    ctx->varlist_elem = ELEM_OPTIONAL;
+    ctx->exp_elem = ELEM_REQUIRED;
+    ctx->exp_kind = EXPR_KIND_EITHER;
+    ctx->by_elem = ELEM_OPTIONAL;
+    ctx->options_elem = ELEM_REFUSED;
+    ctx->weight_elem = ELEM_REFUSED;
+    int rc = parse_command_line(ctx, &g_tok);
+    if (rc) return rc;
+    if (ctx->nvars > 1) return rc_message(RC_TOO_MANY);
+    if (ctx->nvars < 1) return rc_message(RC_TOO_FEW);
+
+    int v = ctx->vars[0];
+    const bool str_exp = ctx->weight_prog->kind == EXPR_KIND_STR;
+    if (by != PARSE_BY_REPLAY) {
+        if ((g_gen.unsized || !g_gen.typed) && !is_str_type(ds->types[v - 1]) && str_exp &&
+            kern_version >= VERSION_AUTO_STR) {
+            rc = gen_make_str1(ds, v);
+            if (rc) return rc;
+            v = ds->k;
+            ctx->vars[0] = v;
+            g_gen.unsized = 1;
+        }
+    }
+    // A bare str asks for a string variable: a numeric expression cannot fill it.
+    if (is_str_type(ds->types[v - 1]) != str_exp || (g_gen.unsized && !str_exp))
+        return rc_message(RC_MISMATCH);
+
+    ds_note_var_changed(v);
+
+    const int64_t n = ds->n;
+    const int64_t f = ctx->first_obs, l = ctx->last_obs;
+    if (by == PARSE_BY_NONE) {
+        for (int64_t i = 1; i < f && i <= n; i++) put_missing(ds, i, v);
+        for (int64_t i = std::max<int64_t>(l + 1, 1); i <= n; i++) put_missing(ds, i, v);
+        g_gen.missing = n - std::max<int64_t>(l - f + 1, 0);
+    } else if (by == PARSE_BY_FIRST) {
+        g_gen.missing = 0;
+    }
+
+    const char* vname = ds->names[v - 1];
+    if (expr_may_read(ctx->weight_prog, vname) || (ctx->if_given && expr_may_read(ctx->if_prog, vname)))
+        for (int64_t i = f; i <= l; i++) put_missing(ds, i, v);
+
+    if (is_str_type(ds->types[v - 1])) {
+        int64_t missing = 0;
+        const range_scope scope(f, l);
+        rc = gen_walk_str(ctx, ds, v, f, l, &missing);
+        if (rc) return rc;
+        g_gen.missing += missing;
+    } else {
+        g_gen.missing += gen_walk_num(ctx, ds, v, f, l);
+    }
+    if (out_break_rc) return out_break_rc;
+    // A function this build lacks gave "." silently: the variable is not kept.
+    if ((rc = expr_pending_report())) return rc;
+
+    cmd_kept_vars = std::max(cmd_kept_vars, v);
+    if (by != PARSE_BY_NONE && !g_parse_run.by_last_group) return 0;
+    if (visible() && g_gen.missing) {
+        out_msg_class = OUT_TEXT;
+        out_printf("(%lld missing value%s generated)", (long long)g_gen.missing,
+                   g_gen.missing == 1 ? "" : "s");
+        out_newline();
+    }
+    ds_varlist_changed = 1;
+    return 0;
+}
+
+int ds_cmd_replace(int)
+{
+    dataset* ds = ds_current;
+    if (!ds) return rc_message(3);
+    const int by = g_parse_run.by_state;
+    parse_ctx* ctx = &g_parse;
+    ctx->varlist_elem = ELEM_REQUIRED;
+    ctx->exp_elem = ELEM_REQUIRED;
+    ctx->exp_kind = EXPR_KIND_EITHER;
+    ctx->by_elem = ELEM_OPTIONAL;
+    ctx->options_elem = ELEM_OPTIONAL;
+    ctx->weight_elem = ELEM_REFUSED;
+    int rc = parse_command_line(ctx, &g_tok);
+    if (rc) return rc;
+    if (by != PARSE_BY_NONE) parse_opts_clear(ctx);
+    if (ctx->nvars > 1) return rc_message(RC_TOO_MANY);
+    const int promote = parse_opt_flag(&g_tok, ctx, "promote", 1, kern_version >= VERSION_PROMOTE);
+    rc = parse_opts_unused(&g_tok, ctx);
+    if (rc) return rc;
+
+    const int v = ctx->vars[0];
+    const bool str_exp = ctx->weight_prog->kind == EXPR_KIND_STR;
+    if (is_str_type(ds->types[v - 1]) != str_exp) return rc_message(RC_MISMATCH);
+
+    char name[DS_NAME_BYTES];
+    memcpy(name, ds->names[v - 1], DS_NAME_BYTES);
+    if (by != PARSE_BY_REPLAY) {
+        g_gen.changes = g_gen.to_missing = g_gen.truncated = g_gen.type_missing = 0;
+        g_gen.old_type = ds->types[v - 1];
+        g_gen.final_rc = 0;
+        g_gen.pending_rc = 0;
+        g_gen.promote = (uint8_t)promote;
+    }
+    const int64_t changes_before = g_gen.changes;
+
+    const int64_t f = ctx->first_obs, l = ctx->last_obs;
+    if (is_str_type(ds->types[v - 1])) {
+        const range_scope scope(f, l);
+        repl_walk_str(ctx, ds, v, f, l);
+    } else {
+        repl_walk_num(ctx, ds, v, f, l);
+    }
+
+    if (int pending = expr_pending_report()) g_gen.pending_rc = pending;
+    if (g_gen.changes > changes_before) {
+        ds_note_var_changed(v);
+        const int32_t list[1] = {v};
+        ds_sort_forget_vars(list, 1);
+    }
+    // Under by the failed promotion is reported with the counts, after the last group.
+    if (by != PARSE_BY_NONE && !g_parse_run.by_last_group) return 0;
+    if (visible()) repl_report(name, ds->types[v - 1]);
+    if (g_gen.final_rc) return rc_message(g_gen.final_rc);
+    if (g_gen.pending_rc) return g_gen.pending_rc;
+    return frame_depth() > 0 ? out_break_rc : 0;
+}
