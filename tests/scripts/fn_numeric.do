@@ -20,7 +20,7 @@ assert autocode(1, 4, 0, 8) == 2 & autocode(99, 4, 0, 8) == 8
 
 * group(3) over ten observations: 1 1 1 1 2 2 2 3 3 3.
 assert group(3) == cond(_n <= 4, 1, cond(_n <= 7, 2, 3))
-assert group(2) == 1 in 1/5
+assert group(2) == cond(_n <= 3, 1, 2) in 1/5
 assert recode(_n, 2, 4, 8) == cond(_n <= 2, 2, cond(_n <= 4, 4, 8))
 
 * comb() and lnfactorial().

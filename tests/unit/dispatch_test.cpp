@@ -229,7 +229,7 @@ TEST_F(DispatchTest, EveryRowHasAHandlerAndMatchesItself)
             }
         }
     }
-    EXPECT_EQ(rows, 324);
+    EXPECT_EQ(rows, 325);
 }
 
 // The skip table keeps the handlers of normal mode.
