@@ -23,7 +23,6 @@ CMD_PENDING int ds_cmd_expand(int arg) { return cmd_not_built("expand"); }
 CMD_PENDING int ds_cmd_filefilter(int arg) { return cmd_not_built("filefilter"); }
 CMD_PENDING int ds_cmd_format(int arg) { return cmd_not_built("format"); }
 CMD_PENDING int ds_cmd_inspect(int arg) { return cmd_not_built("inspect"); }
-CMD_PENDING int ds_cmd_list(int arg) { return cmd_not_built(arg == 0 ? "list" : "flist"); }
 CMD_PENDING int ds_cmd_move(int arg) { return cmd_not_built("move"); }
 CMD_PENDING int ds_cmd_post(int arg) { return cmd_not_built("post"); }
 CMD_PENDING int ds_cmd_postclose(int arg) { return cmd_not_built("postclose"); }
@@ -31,5 +30,4 @@ CMD_PENDING int ds_cmd_podazazo(int arg) { return cmd_not_built("podazazo"); }
 CMD_PENDING int ds_cmd_postutil(int arg) { return cmd_not_built("postutil"); }
 CMD_PENDING int ds_cmd_save(int arg) { return cmd_not_built("save"); }
 CMD_PENDING int ds_cmd_sort(int arg) { return cmd_not_built("sort"); }
-CMD_PENDING int ds_cmd_summarize(int arg) { return cmd_not_built("summarize"); }
 CMD_PENDING int ds_cmd_use(int arg) { return cmd_not_built("use"); }

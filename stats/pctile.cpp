@@ -1,0 +1,191 @@
+// Percentiles of a sample in value order (see pctile.h for the definition).
+#include "stats/pctile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "kernel/data/dataset.h"
+#include "kernel/data/summarize.h"
+#include "kernel/interp/alloc.h"
+#include "kernel/interp/parse.h"
+#include "kernel/interp/rc.h"
+
+namespace {
+
+enum {
+    RC_NO_MEMORY_OS = 909,
+    SELECT_BUCKET_MIN = 1 << 16,  // samples this large are selected through buckets
+    SELECT_BUCKETS = 1 << 16      // buckets of the value range
+};
+
+// Positions lo..hi (0-based, inclusive bounds of a[lo..hi)) hold an unordered
+// part of the array; ranks[rl..rh) are the positions wanted inside it.
+void select_range(double* a, int64_t lo, int64_t hi, const int64_t* ranks, int rl, int rh)
+{
+    while (rl < rh && hi - lo > 1) {
+        const int mid = rl + (rh - rl) / 2;
+        const int64_t k = ranks[mid] - 1;
+        std::nth_element(a + lo, a + k, a + hi);
+        // The left part recurses, the right part continues the loop.
+        select_range(a, lo, k, ranks, rl, mid);
+        lo = k + 1;
+        rl = mid + 1;
+    }
+}
+
+}  // namespace
+
+void pctile_ranks(int64_t n, double p, double scale, int64_t* lo, int64_t* hi)
+{
+    const double pos = (double)n * p / scale;
+    double k = std::floor(pos);
+    if (k < 0) k = 0;
+    if (k >= (double)n) {
+        *lo = *hi = n;
+        return;
+    }
+    if (k == pos && k >= 1) {
+        *lo = (int64_t)k;
+        *hi = (int64_t)k + 1;
+    } else {
+        *lo = *hi = (int64_t)k + 1;
+    }
+}
+
+void pctile_select(double* a, int64_t n, const int64_t* ranks, int nranks, double* out)
+{
+    if (nranks <= 0) return;
+    auto by_selection = [&]() {
+        select_range(a, 0, n, ranks, 0, nranks);
+        for (int i = 0; i < nranks; i++) out[i] = a[ranks[i] - 1];
+    };
+    if (n < SELECT_BUCKET_MIN) return by_selection();
+
+    // Buckets of equal value width in value order: counts, the buckets that
+    // hold the wanted positions, then only their values are gathered and
+    // sorted. A bucket index never decreases as the value grows, so the
+    // k-th value overall is found inside the bucket where the running count
+    // passes k.
+    double mn = a[0], mx = a[0];
+    for (int64_t i = 1; i < n; i++) {
+        mn = a[i] < mn ? a[i] : mn;
+        mx = a[i] > mx ? a[i] : mx;
+    }
+    if (mn == mx) {
+        for (int i = 0; i < nranks; i++) out[i] = mn;
+        return;
+    }
+    const double scale = (double)SELECT_BUCKETS / (mx - mn);
+    if (!std::isfinite(scale) || !(scale > 0)) return by_selection();
+    auto bucket = [&](double x) {
+        double b = (x - mn) * scale;
+        return b >= (double)(SELECT_BUCKETS - 1) ? SELECT_BUCKETS - 1 : (int)b;
+    };
+    std::vector<int64_t> count(SELECT_BUCKETS + 1, 0);
+    for (int64_t i = 0; i < n; i++) count[(size_t)bucket(a[i])]++;
+    std::vector<int> want_bucket((size_t)nranks);
+    std::vector<int64_t> before((size_t)nranks);
+    std::vector<int64_t> offset(SELECT_BUCKETS, -1);
+    int64_t run = 0, gathered = 0;
+    for (int b = 0, i = 0; b < SELECT_BUCKETS && i < nranks; b++) {
+        while (i < nranks && ranks[i] <= run + count[(size_t)b]) {
+            want_bucket[(size_t)i] = b;
+            before[(size_t)i] = run;
+            if (offset[(size_t)b] < 0) {
+                offset[(size_t)b] = gathered;
+                gathered += count[(size_t)b];
+            }
+            i++;
+        }
+        run += count[(size_t)b];
+    }
+    if (gathered > n / 4) return by_selection();
+    std::vector<double> g((size_t)gathered);
+    std::vector<int64_t> fill(offset);
+    for (int64_t i = 0; i < n; i++) {
+        const int b = bucket(a[i]);
+        if (fill[(size_t)b] >= 0) g[(size_t)fill[(size_t)b]++] = a[i];
+    }
+    for (int b = 0; b < SELECT_BUCKETS; b++)
+        if (offset[(size_t)b] >= 0)
+            std::sort(g.begin() + offset[(size_t)b], g.begin() + offset[(size_t)b] + count[(size_t)b]);
+    for (int i = 0; i < nranks; i++) {
+        const int b = want_bucket[(size_t)i];
+        out[i] = g[(size_t)(offset[(size_t)b] + ranks[i] - 1 - before[(size_t)i])];
+    }
+}
+
+void pctile_sorted(const double* x, const double* w, int64_t n, double total_w, int npct,
+                   double* pv, double scale)
+{
+    if (n <= 0) {
+        for (int k = 0; k < npct; k++) pv[k] = ds_missing_code(0);
+        return;
+    }
+    if (!w) {
+        for (int k = 0; k < npct; k++) {
+            int64_t lo, hi;
+            pctile_ranks(n, pv[k], scale, &lo, &hi);
+            pv[k] = lo == hi ? x[lo - 1] : (x[lo - 1] + x[hi - 1]) / 2;
+        }
+        return;
+    }
+    // Running weights once, then a search per point.
+    double* cum = (double*)mem_alloc(sizeof(double) * (size_t)n);
+    if (!cum) {
+        // Without room for the running weights, one walk per point.
+        for (int k = 0; k < npct; k++) {
+            const double target = total_w * pv[k] / scale;
+            double c = 0;
+            int64_t i = 0;
+            while (i < n - 1 && (c + w[i]) < target) c += w[i++];
+            c += w[i];
+            pv[k] = (c > target || i == n - 1) ? x[i] : (x[i] + x[i + 1]) / 2;
+        }
+        return;
+    }
+    double c = 0;
+    for (int64_t i = 0; i < n; i++) cum[i] = c += w[i];
+    for (int k = 0; k < npct; k++) {
+        const double target = total_w * pv[k] / scale;
+        int64_t i = std::lower_bound(cum, cum + n, target) - cum;
+        if (i >= n) {
+            pv[k] = x[n - 1];
+        } else if (cum[i] > target || i == n - 1) {
+            pv[k] = x[i];
+        } else {
+            pv[k] = (x[i] + x[i + 1]) / 2;
+        }
+    }
+    mem_free(cum);
+}
+
+int pctile_compute(parse_ctx* ctx, int var, int index_var, int64_t count, int altdef, int npct,
+                   double* pv, double scale, double total_w)
+{
+    if (altdef != 0) return RC_SYNTAX;
+    const bool weighted = ctx && ctx->weight_type != WGT_NONE && ctx->exp_given;
+    double* x = (double*)mem_alloc(sizeof(double) * (size_t)(count > 0 ? count : 1) *
+                                   (weighted ? 2 : 1));
+    if (!x) return rc_message(RC_NO_MEMORY_OS);
+    double* w = weighted ? x + count : nullptr;
+    int64_t n = 0;
+    for (int64_t pos = 1; pos <= count; pos++) {
+        const int64_t obs = ds_get_long_cur(pos, index_var);
+        if (weighted) {
+            double wt;
+            int rc = wgt_value_check(obs, ctx, &wt);
+            if (rc == -1) continue;
+            if (rc) {
+                mem_free(x);
+                return rc;
+            }
+            w[n] = wt;
+        }
+        x[n++] = ds_get_num(obs, ds_current, var);
+    }
+    pctile_sorted(x, w, n, weighted ? total_w : (double)n, npct, pv, scale);
+    mem_free(x);
+    return 0;
+}
