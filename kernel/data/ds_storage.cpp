@@ -6,6 +6,7 @@
 
 #include "kernel/data/dataset.h"
 #include "kernel/data/ds_internal.h"
+#include "kernel/data/sort.h"
 #include "kernel/interp/alloc.h"
 
 namespace {
@@ -389,6 +390,7 @@ uint32_t ds_target_segments(const dataset* ds)
 
 int ds_shrink(dataset* ds)
 {
+    sort_release_work();
     if (!ds || ds->state != DS_RUNNING || ds->lost) return 0;
     int rc = downsize_now(ds);
     ds->dn_pending = 0;

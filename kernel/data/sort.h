@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+// Test-only: when set, called at every poll step of the sort routines (a test
+// raises Break from it in the middle of a sort).
+extern void (*sort_poll_hook)();
+
 // Sorts observations first..last of the parse context by its variable list
 // (stable: ties keep their order); method 0 automatic, 1 index vector,
 // 2 index variable, 3 record swaps. 0, 103, the code of adding a variable or
@@ -26,10 +30,11 @@ int sort_compare_obs(int64_t a, int64_t b);
 // Sorts t[0..n-1] ascending, keeps the first of each run of equal values and
 // returns the number kept; n below 2 is returned unchanged.
 int sort_unique_ints(int32_t* t, int n);
-// Fills the index variable with observation numbers, the sample (first..last,
-// minus observations where miss_var is nonzero when miss_var is not 0) first,
-// and sorts the sample part by key_var; *last_sample receives the position of
-// the last sample entry. 0 or the Break code.
+// Fills the index variable with observation numbers, the sample first (the
+// observations of first..last that pass the parse context's if condition and,
+// when miss_var is not 0, hold a nonmissing miss_var) and the others after it
+// in descending order, and sorts the sample part by key_var; *last_sample
+// receives the position of the last sample entry. 0 or the Break code.
 int sort_sample_index(int key_var, int index_var, int64_t first, int64_t last, int miss_var,
                       int64_t* last_sample);
 // Orders the index cells at positions first..last by key_var's value of the
@@ -39,3 +44,6 @@ int sort_observations(int key_var, int index_var, int64_t first, int64_t last);
 // in 0) of the observations they name; skip as the sort family defines it.
 // 0 or the Break code.
 int sort_obs_by(int index_var, const int* keys, int64_t n, int skip);
+// Gives back the large work blocks that sorts keep for the next sort; the
+// store calls it when it gives back memory before a prompt.
+void sort_release_work();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kernel/data/sort.h"
 #include "kernel/interp/missing.h"
 #include "kernel/interp/rc.h"
 #include "kernel/interp/tokenizer.h"
@@ -821,19 +822,6 @@ void debug_dump(const load_state* ld)
     out_printf("   omitlist %d =\n", ld->n_omit);
     for (int i = 0; i < ld->n_omit; i++)
         out_printf("%8d. %8d %s\n", i + 1, ld->omit[i], bcal_date_text(buf, ld->omit[i]));
-}
-
-int sort_unique_ints(int32_t* a, int n)
-{
-    if (n < 2) return n;
-    qsort(a, (size_t)n, sizeof *a, [](const void* x, const void* y) {
-        int32_t u = *(const int32_t*)x, v = *(const int32_t*)y;
-        return u < v ? -1 : u > v ? 1 : 0;
-    });
-    int k = 1;
-    for (int i = 1; i < n; i++)
-        if (a[i] != a[k - 1]) a[k++] = a[i];
-    return k;
 }
 
 // Builds the calendar and stores it; a calendar that fails to build is stored

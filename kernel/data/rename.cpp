@@ -1,0 +1,76 @@
+// `rename` and `_rename`: a variable takes a new name, and its variable
+// label, its characteristics and the dataset's time-series settings that
+// name it go along.
+#include <cstdio>
+#include <cstring>
+
+#include "kernel/data/chars.h"
+#include "kernel/data/commands.h"
+#include "kernel/data/dataset.h"
+#include "kernel/data/vartab.h"
+#include "kernel/interp/names.h"
+#include "kernel/interp/nobj.h"
+#include "kernel/interp/parse.h"
+#include "kernel/interp/rc.h"
+#include "kernel/interp/tokenizer.h"
+#include "kernel/interp/varlist.h"
+
+namespace {
+
+enum {
+    RC_BY = 190,
+    TS_TEXT_MAX = 65  // characters of a time-series characteristic compared with the old name
+};
+
+// The time-series characteristics of _dta that hold a variable's name.
+const char* const kTsChars[] = {"_TStvar", "_TSpanel"};
+
+}  // namespace
+
+int var_rename(int v, const char* newname)
+{
+    dataset* ds = ds_current;
+    char old[DS_NAME_BYTES];
+    memcpy(old, ds->names[v - 1], DS_NAME_BYTES);
+
+    // Adding a variable of the new name applies every naming rule; it is
+    // removed again once the name is proved.
+    int rc = var_add(newname, ST_BYTE);
+    if (rc) return rc;
+    const int proof = ds->k;
+    ds_note_var_changed(v);
+    ds_note_var_changed(proof);
+
+    if (void* label = nobj_find_quiet(old, NK_VAR_LABEL)) nobj_rename(label, newname);
+    while (void* ch = nobj_find_quiet(old, NK_CHAR)) nobj_rename(ch, newname);
+    for (const char* name : kTsChars) {
+        char text[TS_TEXT_MAX + 1];
+        char_get(name, text, sizeof text, "_dta");
+        if (strcmp(text, old) == 0) char_set("_dta", name, newname);
+    }
+
+    ds_set_k(ds, proof - 1);
+    memset(ds->names[v - 1], 0, DS_NAME_BYTES);
+    strncpy(ds->names[v - 1], newname, DS_NAME_BYTES - 1);
+    ds_varlist_changed = 1;
+    return 0;
+}
+
+int ds_cmd_rename(int arg)
+{
+    (void)arg;
+    if (g_parse_run.by_state != PARSE_BY_NONE) return rc_message(RC_BY);
+    char old[TOK_ARG_BYTES];
+    snprintf(old, sizeof old, "%s", tok_next(&g_tok, PARSE_SEP_WILD));
+    if (!old[0]) return rc_required("varname");
+    int v = var_unab(old);
+    if (v < 0) return -v;
+    char newname[TOK_ARG_BYTES];
+    snprintf(newname, sizeof newname, "%s", tok_next(&g_tok, PARSE_SEP_STD));
+    if (!newname[0]) return rc_required("varname");
+    int rc = name_check(newname, 1);
+    if (rc) return rc;
+    const char* more = tok_next(&g_tok, PARSE_SEP_STD);
+    if (more[0]) return rc_not_allowed(more);
+    return var_rename(v, newname);
+}
