@@ -2,6 +2,8 @@
 # Installs what is missing, builds Orvex and runs every test through ctest.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+# The fuzz targets are built with clang and its libFuzzer runtime.
+ORVEX_PACKAGES+=(clang libclang-rt-14-dev)
 orvex_install_missing
 orvex_build
 cd "$ORVEX_ROOT/build"
@@ -15,3 +17,18 @@ cmake --build "$ORVEX_ROOT/build-asan" -j "$(nproc)" --target orvex_unit
 cd "$ORVEX_ROOT/build-asan"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --output-on-failure -j "$(nproc)" -R '^[A-Z]'
+
+# The dataset-file readers under libFuzzer for about a minute, in a build of
+# their own made with clang; a crash or a sanitizer report fails the run.
+echo "== fuzzing the dataset-file readers"
+CC=clang CXX=clang++ cmake -S "$ORVEX_ROOT" -B "$ORVEX_ROOT/build-fuzz" -G Ninja \
+      -DCMAKE_BUILD_TYPE=Debug -DORVEX_FUZZ=ON \
+      -DCMAKE_CXX_FLAGS="-O1 -fsanitize=fuzzer-no-link,address" >/dev/null
+cmake --build "$ORVEX_ROOT/build-fuzz" -j "$(nproc)" --target dta_read_fuzz
+corpus="$ORVEX_ROOT/build-fuzz/dta-corpus"
+mkdir -p "$corpus"
+(cd "$corpus" && printf '%s\n' 'set obs 3' 'generate x = _n' 'generate str3 s = "ab"' \
+     'sort x' 'save seed1, replace' 'save seed2, replace oldformat' > seed.do &&
+ "$ORVEX_ROOT/build/orvex" -q -b do seed.do >/dev/null; rm -f seed.do seed.log)
+ASAN_OPTIONS=detect_leaks=0 "$ORVEX_ROOT/build-fuzz/tests/fuzz/dta_read_fuzz" \
+    -max_total_time=60 -rss_limit_mb=2048 -artifact_prefix="$ORVEX_ROOT/build-fuzz/" "$corpus"

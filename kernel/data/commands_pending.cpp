@@ -21,5 +21,3 @@ CMD_PENDING int ds_cmd_post(int arg) { return cmd_not_built("post"); }
 CMD_PENDING int ds_cmd_postclose(int arg) { return cmd_not_built("postclose"); }
 CMD_PENDING int ds_cmd_podazazo(int arg) { return cmd_not_built("podazazo"); }
 CMD_PENDING int ds_cmd_postutil(int arg) { return cmd_not_built("postutil"); }
-CMD_PENDING int ds_cmd_save(int arg) { return cmd_not_built("save"); }
-CMD_PENDING int ds_cmd_use(int arg) { return cmd_not_built("use"); }

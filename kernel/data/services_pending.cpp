@@ -7,6 +7,3 @@
 #include "kernel/interp/dispatch.h"
 #include "kernel/interp/rc.h"
 
-CMD_PENDING int describe_dataset() { return cmd_not_built("_describe using"); }
-CMD_PENDING int dta_save_guarded(const char*, int, int, int, int, int) { return cmd_not_built("save"); }
-CMD_PENDING int dta_restore_guarded(const char*, int, int, int) { return cmd_not_built("use"); }

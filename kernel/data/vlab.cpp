@@ -536,14 +536,18 @@ int vlab_from_old_format(const char* name, int count, const int16_t* values, con
     return 0;
 }
 
-void vlab_swap_bytes(vlab_block* b)
+int vlab_swap_bytes(vlab_block* b, size_t size)
 {
-    if (!b) return;
+    if (!b || size < sizeof(vlab_block)) return 1;
     b->n = (int32_t)swap32((uint32_t)b->n);
     b->textlen = (int32_t)swap32((uint32_t)b->textlen);
-    if (b->n < 0 || b->n > VLAB_MAX_ENTRIES) return;
+    // The offsets and values must lie inside the block before they are touched.
+    if (b->n < 0 || b->n > VLAB_MAX_ENTRIES ||
+        sizeof(vlab_block) + 8 * (size_t)b->n > size)
+        return 1;
     int32_t* p = vlab_offsets(b);
     for (int i = 0; i < 2 * b->n; i++) p[i] = (int32_t)swap32((uint32_t)p[i]);
+    return 0;
 }
 
 bool vlab_in_use(const char* name)

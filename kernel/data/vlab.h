@@ -6,6 +6,7 @@
 // address is valid only until the next change of that label.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 enum {
@@ -66,6 +67,8 @@ bool vlab_in_use(const char* name);
 int vlab_print_entries(vlab_block* b);
 int vlab_write_defines(int fd, vlab_block* b);
 int vlab_from_old_format(const char* name, int count, const int16_t* values, const char* texts);
-void vlab_swap_bytes(vlab_block* b);
+// Turns a block of size bytes from the other byte order into this machine's;
+// 1 (entries left unswapped) when its count does not fit the block.
+int vlab_swap_bytes(vlab_block* b, size_t size);
 // A value in the %12.0g form (".", ".a".."z" for missing values), unpadded; buf >= 32 bytes.
 char* vlab_format_value(double x, char* buf);

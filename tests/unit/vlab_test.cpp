@@ -283,8 +283,17 @@ TEST_F(VlabTest, DamagedBlocksGiveEmptyTextsAndSwapRoundTrips)
         std::swap(foreign[i], foreign[i + 3]);
         std::swap(foreign[i + 1], foreign[i + 2]);
     }
-    vlab_swap_bytes((vlab_block*)foreign.data());
+    EXPECT_EQ(vlab_swap_bytes((vlab_block*)foreign.data(), size), 0);
     EXPECT_EQ(memcmp(foreign.data(), b, size), 0);
+
+    // A count that claims more entries than the block holds is refused
+    // without touching memory past the block.
+    std::vector<unsigned char> lying(16, 0);
+    lying[0] = 0x7f;  // n = 0x7f000000 in the other byte order
+    EXPECT_EQ(vlab_swap_bytes((vlab_block*)lying.data(), lying.size()), 1);
+    lying.assign(16, 0);
+    lying[3] = 2;  // n = 2: 8 + 16 bytes do not fit in 16
+    EXPECT_EQ(vlab_swap_bytes((vlab_block*)lying.data(), lying.size()), 1);
 }
 
 TEST_F(VlabTest, OldFormatTablesKeepTheFirstTextOfAValue)

@@ -1,0 +1,267 @@
+// The describe of a dataset file (_describe [names] using file): the header,
+// the variable table and the sort order read from the file without loading
+// it, and r(N), r(k), r(width), with varlist also r(varlist) and r(sortlist).
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kernel/data/describe.h"
+#include "kernel/data/dataset.h"
+#include "kernel/data/dta.h"
+#include "kernel/interp/options.h"
+#include "kernel/interp/parse.h"
+#include "kernel/interp/rc.h"
+#include "kernel/interp/scratch.h"
+#include "kernel/interp/tokenizer.h"
+#include "kernel/interp/varlist.h"
+#include "kernel/output/output.h"
+#include "kernel/system/files.h"
+#include "kernel/system/paths.h"
+#include "kernel/system/results.h"
+#include "stats/tab_services.h"
+
+namespace {
+
+constexpr int kLabelShort = 33;   // a data label shorter than this stays whole
+constexpr int kLabelPiece = 31;   // pieces of a longer label
+constexpr int kLabelIndent = 48;  // blanks before each further piece
+constexpr int kRVisible = -1;     // category of the r() results
+
+struct describe_opts {
+    int short_;   // no variable table
+    int detail;   // the width line
+    int varlist;  // r(varlist) and r(sortlist)
+    int date;     // the time stamp on the obs line
+};
+
+void paragraph_error(const char* lead, const char* word, const char* tail, const char* file)
+{
+    out_msg_class = OUT_ERROR;
+    out_ensure_qmrk();
+    out_set_class_color();
+    out_print_qmrk("{p 0 4 2}");
+    if (lead) out_print_qmrk(lead);
+    out_print_text(word);
+    out_print_qmrk(tail);
+    out_print_qmrk("in file ");
+    out_print_text(file);
+    out_print_qmrk("{p_end}\n");
+}
+
+// Marks the variables a word of the list names; 0 or 111 after its message.
+int mark_word(const std::string& word, char (*names)[DTA_NAME_BYTES], int k,
+              std::vector<uint8_t>& marks, const char* file)
+{
+    bool pattern = word.find_first_of("*?~") != std::string::npos;
+    if (!pattern) {
+        for (int v = 0; v < k; v++)
+            if (word == names[v]) {
+                marks[v] = 1;
+                return 0;
+            }
+        paragraph_error("variable ", word.c_str(), " not found\n", file);
+        return RC_NOT_FOUND;
+    }
+    bool tilde = word.find('~') != std::string::npos;
+    std::string pat = word;
+    for (char& c : pat)
+        if (c == '~') c = '*';
+    std::vector<int> hits;
+    for (int v = 0; v < k; v++)
+        if (var_glob_match(pat.c_str(), (int)pat.size(), names[v], (int)strlen(names[v])))
+            hits.push_back(v);
+    if (hits.empty()) {
+        paragraph_error("no variables found matching ", word.c_str(), "\n", file);
+        return RC_NOT_FOUND;
+    }
+    if (tilde && hits.size() > 1) {
+        paragraph_error(nullptr, word.c_str(), " matches more than one variable\n", file);
+        return RC_NOT_FOUND;
+    }
+    for (int v : hits) marks[v] = 1;
+    return 0;
+}
+
+// The "Contains data" line with the data label broken into pieces.
+void contains_line(const char* label)
+{
+    out_newline();
+    out_msg_class = OUT_TEXT;
+    out_print_text("Contains ");
+    out_print_text("data");
+    out_print_repeat(33, ' ');
+    out_msg_class = OUT_RESULT;
+    if ((int)strlen(label) < kLabelShort) {
+        out_print_text(label);
+    } else {
+        char piece[kLabelPiece + 1];
+        for (int i = 1; tab_label_piece(piece, label, i, kLabelPiece) >= 0; i++) {
+            if (i > 1) {
+                out_newline();
+                out_print_repeat(kLabelIndent, ' ');
+            }
+            out_print_text(piece);
+        }
+    }
+    out_newline();
+}
+
+// Sets an r() scalar in place of one set before (the describe of the data in
+// memory sets its own N and k before it hands over).
+void set_r(const char* name, double value)
+{
+    res_drop_r_scalar(name);
+    res_set_r_scalar(value, name, kRVisible);
+}
+
+// A list of names separated by single blanks in r(); 103 when it would reach
+// the macro length limit.
+int set_name_list(const char* rname, const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& n : names) {
+        if (!text.empty()) text += ' ';
+        text += n;
+    }
+    if ((long)text.size() + 1 >= (long)mem_macro_limit()) {
+        out_msg_class = OUT_ERROR;
+        out_print_text("too many variables\n");
+        return 103;
+    }
+    return res_set_r_macro(rname, text.c_str(), kRVisible);
+}
+
+// Reads one fixed field of variable v from a list that starts at base.
+int read_field_at(dta_file* f, int64_t base, int width, int v, char* out, int cap)
+{
+    std::vector<char> buf((size_t)width + 1, 0);
+    int rc = dta_seek(f, base + (int64_t)v * width);
+    if (!rc) rc = dta_get(f, buf.data(), width);
+    if (rc) return rc;
+    snprintf(out, (size_t)cap, "%.*s", width, buf.data());
+    return 0;
+}
+
+int describe_file(dta_file* f, const std::vector<std::string>& words, const describe_opts& o)
+{
+    const dta_header& h = f->h;
+    const int k = h.k;
+    const bool all = words.empty();
+    set_r("N", h.n);
+    set_r("k", k);
+    if (all) {
+        contains_line(h.label);
+        const char* stamp = o.date ? fmt_skip_spaces(h.stamp) : "";
+        describe_stat_line("  obs:", stamp[0] ? stamp : nullptr, (uint64_t)h.n);
+        describe_stat_line(" vars:", nullptr, (uint64_t)k);
+    }
+    std::vector<uint8_t> types((size_t)k + 1);
+    int64_t W = 0;
+    int rc = dta_read_types(f, 0, types.data(), &W);
+    if (rc) return rc;
+    set_r("width", (double)W);
+    if (all) {
+        if (o.detail) describe_stat_line("width:", "", (uint64_t)W);
+        describe_stat_line(" size:", nullptr, (uint64_t)(W + 4) * (uint64_t)h.n);
+    }
+
+    std::vector<char> name_bytes(((size_t)k + 1) * DTA_NAME_BYTES, 0);
+    auto names = reinterpret_cast<char (*)[DTA_NAME_BYTES]>(name_bytes.data());
+    rc = dta_read_names(f, names);
+    if (rc) return rc;
+    std::vector<uint8_t> marks((size_t)k + 1, all ? 1 : 0);
+    for (const std::string& w : words) {
+        rc = mark_word(w, names, k, marks, f->name);
+        if (rc) return rc;
+    }
+    std::vector<uint16_t> sort((size_t)k + 1);
+    rc = dta_read_sortlist(f, sort.data());
+    if (rc) return rc;
+
+    const int rel = h.release;
+    const int fw = dta_field_width(rel, 1), vw = dta_field_width(rel, 2), lw = dta_field_width(rel, 3);
+    const int64_t fmt_base = f->pos, vl_base = fmt_base + (int64_t)k * fw,
+                  lab_base = vl_base + (int64_t)k * vw;
+    if (!o.short_) {
+        if (all) out_print_qmrk("{hline 79}\n");
+        else out_newline();
+        describe_table_header(0);
+        for (int v = 0; v < k; v++) {
+            if (!marks[v]) continue;
+            char fmt[DTA_FMT_BYTES], vl[DTA_NAME_BYTES], lab[DTA_VARLAB_BYTES];
+            rc = read_field_at(f, fmt_base, fw, v, fmt, sizeof fmt);
+            if (!rc) rc = read_field_at(f, vl_base, vw, v, vl, sizeof vl);
+            if (!rc) rc = read_field_at(f, lab_base, lw, v, lab, sizeof lab);
+            if (rc) return rc;
+            describe_var_row(v + 1, types[v], fmt, vl, lab, 0, names[v], 0);
+            if (out_break_rc) return out_break_rc;
+        }
+    } else if (!all) {
+        out_newline();
+    }
+    if (all) {
+        if (!o.short_) out_print_qmrk("{hline 79}\n");
+        out_msg_class = OUT_TEXT;
+        out_print_text("Sorted by:  ");
+        out_msg_class = OUT_RESULT;
+        for (int i = 0; sort[i]; i++) {
+            out_print_text(names[sort[i] - 1]);
+            out_print_text("  ");
+        }
+        out_newline();
+    }
+    if (o.varlist) {
+        std::vector<std::string> vl, sl;
+        for (int v = 0; v < k; v++) vl.push_back(names[v]);
+        for (int i = 0; sort[i]; i++) sl.push_back(names[sort[i] - 1]);
+        rc = set_name_list("varlist", vl);
+        if (!rc && !sl.empty()) rc = set_name_list("sortlist", sl);
+        if (rc) return rc;
+    }
+    return out_break_rc;
+}
+
+}  // namespace
+
+int describe_dataset()
+{
+    std::vector<std::string> words;
+    for (;;) {
+        const char* t = tok_next(&g_tok, PARSE_SEP_WILD);
+        if (!t[0]) break;
+        if (strcmp(t, "using") == 0) {
+            tok_unget(&g_tok);
+            break;
+        }
+        words.push_back(t[0] == '"' ? t + 1 : t);
+    }
+    g_parse.varlist_elem = ELEM_REFUSED;
+    g_parse.if_elem = ELEM_REFUSED;
+    g_parse.in_elem = ELEM_REFUSED;
+    g_parse.using_elem = ELEM_REQUIRED;
+    g_parse.options_elem = ELEM_OPTIONAL;
+    int rc = parse_command_line(&g_parse, &g_tok);
+    if (rc) return rc;
+    describe_opts o;
+    o.short_ = parse_opt_flag(&g_tok, &g_parse, "short", 1, 0);
+    o.detail = parse_opt_flag(&g_tok, &g_parse, "detail", 1, 0);
+    o.varlist = parse_opt_flag(&g_tok, &g_parse, "varlist", 4, 0);
+    o.date = parse_opt_flag(&g_tok, &g_parse, "date", 2, 1);
+    rc = parse_opts_unused(&g_tok, &g_parse);
+    if (rc) return rc;
+
+    char path[FILE_NAME_BYTES];
+    if (!dta_file_name(g_parse.using_name, path)) {
+        file_msg_standard(g_parse.using_name, "could not be opened");
+        return 603;
+    }
+    dta_file f;
+    rc = dta_open(&f, path);
+    if (rc < 0) return -rc;
+    rc = file_check_dta(&f);
+    if (!rc) rc = describe_file(&f, words, o);
+    dta_close(&f);
+    return rc;
+}
