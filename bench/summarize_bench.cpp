@@ -8,18 +8,10 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
+#include "bench/bench_data.h"
 #include "kernel/data/commands.h"
-#include "kernel/data/dataset.h"
-#include "kernel/data/vartab.h"
-#include "kernel/interp/dispatch.h"
-#include "kernel/interp/exec.h"
-#include "kernel/interp/parse.h"
-#include "kernel/interp/scratch.h"
-#include "kernel/output/output.h"
-#include "kernel/system/settings.h"
 
 namespace {
 
@@ -29,37 +21,12 @@ void setup()
 {
     static bool ready = false;
     if (ready) return;
-    set_reset_defaults();
-    g_set.maxvar = 2048;
-    if (mem_scratch_init() || kern_review_init() || parse_ctx_init(&g_parse)) std::abort();
-    out_current_ctx = out_ctx_create(0);  // no sink: lines go nowhere
-    dataset* ds = ds_create(1);
-    if (!ds || ds_init(ds)) std::abort();
-    if (var_add("x", ST_DOUBLE) || var_add("z", ST_DOUBLE)) std::abort();
-    ds_note_vars_added(2);
-    if (ds_add_obs(ds, N, 0)) std::abort();
-    uint64_t s = 88172645463325252ULL;
-    auto next = [&s]() {
-        s ^= s << 13;
-        s ^= s >> 7;
-        s ^= s << 17;
-        return (double)(s >> 11) * 0x1p-53;
-    };
-    for (int64_t i = 1; i <= N; i++) {
-        ds_put_num(next(), i, ds, 1);
-        double u = next() + 0x1p-60, v = next();
-        ds_put_num(std::sqrt(-2 * std::log(u)) * std::cos(6.283185307179586 * v), i, ds, 2);
-    }
+    // z standard normal from two uniforms (Box-Muller).
+    bench_two_doubles(N, [](bench_uniforms& u) {
+        double a = u.next() + 0x1p-60, b = u.next();
+        return std::sqrt(-2 * std::log(a)) * std::cos(6.283185307179586 * b);
+    });
     ready = true;
-}
-
-int run(cmd_handler handler, const char* args)
-{
-    snprintf(kern_line_buf, (size_t)kern_line_len, "%s", args);
-    kern_point_tok_at_line();
-    parse_ctx_reset_flags(&g_parse);
-    cmd_kept_vars = ds_nvars();
-    return handler(0);
 }
 
 void time_command(benchmark::State& state, cmd_handler handler, const char* args)
@@ -68,8 +35,8 @@ void time_command(benchmark::State& state, cmd_handler handler, const char* args
     double total = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
-        if (run(handler, args)) std::abort();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (bench_run(handler, args)) std::abort();
+        total += bench_seconds_since(t0);
     }
     state.counters["seconds"] = total / (double)state.iterations();
 }

@@ -35,7 +35,6 @@ enum {
 };
 
 const char MARKER_NAME[] = "_delete";
-constexpr int CHANGE_WRAP = 32767;
 
 // State of an observation drop that lasts across the groups of one by run.
 struct drop_state {
@@ -45,13 +44,6 @@ struct drop_state {
     uint8_t kmax_raised;  // K_max was raised by one for the marker
 };
 drop_state g_drop;
-
-// One change of the data as a whole.
-void count_change()
-{
-    ds_data_touched = 1;
-    if (++ds_change_counter >= CHANGE_WRAP) ds_change_counter = 1;
-}
 
 void report_deleted(int64_t n)
 {
@@ -112,7 +104,7 @@ int drop_obs(parse_ctx* ctx, int keep)
 
     if (!keep && by == PARSE_BY_NONE && n > 0 && !ctx->if_given && f == 1 && l == n) {
         ds_drop_all_obs();
-        count_change();
+        ds_note_data_changed();
         ds_varlist_changed = 1;
         report_deleted(n);
         return 0;
@@ -167,7 +159,7 @@ int drop_obs(parse_ctx* ctx, int keep)
     int rc = 0;
     if (g_drop.kept != n) {
         rc = ds_drop_marked_obs(ds, m);
-        count_change();
+        ds_note_data_changed();
     }
     const int64_t total = g_drop.removed;
     marker_drop(ds);
@@ -227,7 +219,7 @@ int ds_drop_by_marker(int v)
     for (int64_t i = 1; i <= ds->n && !any; i++) any = ds_get_byte_cur(i, v) != 0;
     if (!any) return 0;
     const int rc = ds_drop_marked_obs(ds, v);
-    count_change();
+    ds_note_data_changed();
     return rc;
 }
 

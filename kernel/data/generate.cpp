@@ -311,22 +311,15 @@ int gen_walk_str(parse_ctx* ctx, dataset* ds, int v, int64_t f, int64_t l, int64
 
 // ---- replace ----
 
-// A failed promotion is told by the 903 at the end of replace, not by the
-// width message of the recast: the recasts of replace print nothing.
-int quiet_promote(int v, uint8_t* out_type, double x)
+// Runs a recast with its output held back. A failed promotion is told by the
+// 903 at the end of replace, not by the width message of the recast: the
+// recasts of replace print nothing.
+template <typename Recast>
+int quietly(Recast&& recast)
 {
     const uint8_t saved = out_threshold;
     out_threshold = OUT_LEVEL_CAPTURE;
-    const int rc = var_promote_for(v, out_type, x);
-    out_threshold = saved;
-    return rc;
-}
-
-int quiet_widen(int width, int v)
-{
-    const uint8_t saved = out_threshold;
-    out_threshold = OUT_LEVEL_CAPTURE;
-    const int rc = var_widen_str(width, v);
+    const int rc = recast();
     out_threshold = saved;
     return rc;
 }
@@ -358,7 +351,7 @@ void repl_walk_num(parse_ctx* ctx, dataset* ds, int v, int64_t f, int64_t l)
         ds_put_num(x, i, ds, v);
         if (g_gen.promote) {
             uint8_t nt = (uint8_t)type;
-            if (quiet_promote(v, &nt, x)) {
+            if (quietly([&] { return var_promote_for(v, &nt, x); })) {
                 g_gen.promote = 0;
                 g_gen.final_rc = RC_NO_PROMOTE;
             } else if (nt != type) {
@@ -396,7 +389,7 @@ void repl_walk_str(parse_ctx* ctx, dataset* ds, int v, int64_t f, int64_t l)
         if (strcmp(text, old) == 0) continue;
         const int len = (int)strlen(text);
         if (g_gen.promote && len > ds->types[v - 1]) {
-            const int rc = quiet_widen(len, v);
+            const int rc = quietly([&] { return var_widen_str(len, v); });
             if (rc > 0) {
                 g_gen.promote = 0;
                 g_gen.final_rc = RC_NO_PROMOTE;
@@ -537,12 +530,7 @@ int ds_cmd_generate(int)
 
     cmd_kept_vars = std::max(cmd_kept_vars, v);
     if (by != PARSE_BY_NONE && !g_parse_run.by_last_group) return 0;
-    if (visible() && g_gen.missing) {
-        out_msg_class = OUT_TEXT;
-        out_printf("(%lld missing value%s generated)", (long long)g_gen.missing,
-                   g_gen.missing == 1 ? "" : "s");
-        out_newline();
-    }
+    if (visible() && g_gen.missing) print_count_line(g_gen.missing, "missing value", "generated");
     ds_varlist_changed = 1;
     return 0;
 }

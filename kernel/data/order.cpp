@@ -29,8 +29,7 @@ enum {
     NAME_MAX = 32,
     OPT_CLEAR_MIN = 5,
     OPT_REPLACE_MIN = 7,
-    OPT_GENERATE_MIN = 3,
-    CHANGE_WRAP = 32767
+    OPT_GENERATE_MIN = 3
 };
 
 constexpr int64_t kObsLimit = 2147483647;
@@ -39,13 +38,6 @@ int poll_break()
 {
     if (++gui_poll_step >= g_set.pollrate) gui_poll();
     return out_break_rc;
-}
-
-// One change of the data for c(changed), and the windows' data notice.
-void count_change()
-{
-    if (++ds_change_counter >= CHANGE_WRAP) ds_change_counter = 1;
-    ds_data_touched = 1;
 }
 
 int expand_limit(const char* opening)
@@ -67,6 +59,24 @@ void expand_note(int64_t n, const char* what, const char* tail)
     out_printf("(%lld %s count%s %s)\n", (long long)n, what, n == 1 ? "" : "s", tail);
 }
 
+// "(n <what> count[s] ignored; observation[s] not deleted)" when n is not 0.
+void ignored_note(int64_t n, const char* what)
+{
+    if (!n) return;
+    const char* s = n == 1 ? "" : "s";
+    out_printf("(%lld %s count%s ignored; observation%s not deleted)\n", (long long)n, what, s, s);
+}
+
+// Reads a command line of a required variable list, with no if or in.
+int parse_varlist_line()
+{
+    parse_ctx_reset_flags(&g_parse);
+    g_parse.varlist_elem = ELEM_REQUIRED;
+    g_parse.if_elem = ELEM_REFUSED;
+    g_parse.in_elem = ELEM_REFUSED;
+    return parse_command_line(&g_parse, &g_tok);
+}
+
 // Counts the observations of the range that are rejected for each reason.
 struct expand_counts {
     int64_t missing;     // counts that were missing
@@ -81,11 +91,7 @@ struct expand_counts {
 int ds_cmd_order(int arg)
 {
     (void)arg;
-    parse_ctx_reset_flags(&g_parse);
-    g_parse.varlist_elem = ELEM_REQUIRED;
-    g_parse.if_elem = ELEM_REFUSED;
-    g_parse.in_elem = ELEM_REFUSED;
-    int rc = parse_command_line(&g_parse, &g_tok);
+    int rc = parse_varlist_line();
     if (rc) return rc;
     int32_t* list = g_parse.vars;
     int n = 0;
@@ -102,11 +108,7 @@ int ds_cmd_order(int arg)
 int ds_cmd_move(int arg)
 {
     (void)arg;
-    parse_ctx_reset_flags(&g_parse);
-    g_parse.varlist_elem = ELEM_REQUIRED;
-    g_parse.if_elem = ELEM_REFUSED;
-    g_parse.in_elem = ELEM_REFUSED;
-    int rc = parse_command_line(&g_parse, &g_tok);
+    int rc = parse_varlist_line();
     if (rc) return rc;
     if (g_parse.nvars < 2) return rc_message(RC_TOO_FEW);
     if (g_parse.nvars > 2) return rc_message(RC_TOO_MANY);
@@ -186,22 +188,16 @@ int ds_cmd_expand(int arg)
         for (int64_t i = 1; i <= ds->n; i++) ds_put_num(i > old_n ? 1 : 0, i, ds, g);
     }
     if (ct.copies > 0 || gen[0]) {
-        count_change();
+        ds_note_data_changed();
         if (ds->sortlist) ds->sortlist[0] = 0;
     }
     cmd_kept_vars = mark;
 
     out_msg_class = OUT_TEXT;
-    if (ct.missing)
-        out_printf("(%lld missing count%s ignored; observation%s not deleted)\n",
-                   (long long)ct.missing, ct.missing == 1 ? "" : "s", ct.missing == 1 ? "" : "s");
+    ignored_note(ct.missing, "missing");
     expand_note(ct.noninteger, "noninteger", "rounded to integer");
-    if (ct.negative)
-        out_printf("(%lld negative count%s ignored; observation%s not deleted)\n",
-                   (long long)ct.negative, ct.negative == 1 ? "" : "s", ct.negative == 1 ? "" : "s");
-    if (ct.zero)
-        out_printf("(%lld zero count%s ignored; observation%s not deleted)\n", (long long)ct.zero,
-                   ct.zero == 1 ? "" : "s", ct.zero == 1 ? "" : "s");
+    ignored_note(ct.negative, "negative");
+    ignored_note(ct.zero, "zero");
     out_printf("(%lld observation%s created)\n", (long long)ct.copies, ct.copies == 1 ? "" : "s");
     return 0;
 }

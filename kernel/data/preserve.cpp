@@ -52,11 +52,6 @@ static_assert(sizeof(preserve_head) == 24, "the preserve record head is 24 bytes
 const char kLoadFailed[] =
     "unable to restore data due to insufficient memory; try {cmd:discard} first\n";
 
-void record_name(int32_t number, char* out, size_t size)
-{
-    snprintf(out, size, "%d", number);
-}
-
 // The preserve's temporary file: the `tempfile` name that followed the preserve number.
 void preserve_path(int32_t number, char* out, size_t size)
 {
@@ -64,41 +59,10 @@ void preserve_path(int32_t number, char* out, size_t size)
     path_absolute(out);
 }
 
-int parse_no_arguments()
-{
-    parse_ctx_reset_flags(&g_parse);
-    g_parse.varlist_elem = ELEM_REFUSED;
-    g_parse.exp_elem = ELEM_REFUSED;
-    g_parse.if_elem = ELEM_REFUSED;
-    g_parse.in_elem = ELEM_REFUSED;
-    g_parse.using_elem = ELEM_REFUSED;
-    g_parse.weight_elem = ELEM_REFUSED;
-    g_parse.by_elem = ELEM_REFUSED;
-    g_parse.options_elem = ELEM_OPTIONAL;
-    return parse_command_line(&g_parse, &g_tok);
-}
-
-// Stores the record of preserve number (replacing one of that name); false when it cannot be made.
-bool record_store(int32_t number, const preserve_head& head, const char* fn)
-{
-    char name[16];
-    record_name(number, name, sizeof name);
-    nobj_free(nobj_find_quiet(name, PRESERVE_KIND));
-    const size_t fn_len = strlen(fn);
-    const int size = (int)(sizeof head + fn_len + 1);
-    void* obj = nobj_create(name, PRESERVE_KIND, size, size);
-    if (!obj) return false;
-    memcpy(obj, &head, sizeof head);
-    memcpy((char*)obj + sizeof head, fn, fn_len + 1);
-    return true;
-}
-
 // Copies record number into head and fn; false when it is missing.
 bool record_read(int32_t number, preserve_head* head, char* fn)
 {
-    char name[16];
-    record_name(number, name, sizeof name);
-    const char* obj = (const char*)nobj_find_quiet(name, PRESERVE_KIND);
+    const char* obj = (const char*)dscopy_record_find(PRESERVE_KIND, number);
     if (!obj) return false;
     memcpy(head, obj, sizeof *head);
     head->fndate[DSCOPY_STAMP_BYTES - 1] = '\0';
@@ -108,9 +72,7 @@ bool record_read(int32_t number, preserve_head* head, char* fn)
 
 void record_drop(int32_t number)
 {
-    char name[16];
-    record_name(number, name, sizeof name);
-    nobj_free(nobj_find_quiet(name, PRESERVE_KIND));
+    nobj_free(dscopy_record_find(PRESERVE_KIND, number));
 }
 
 void print_error(const char* qmrk)
@@ -135,7 +97,8 @@ void dscopy_put_back(const char* fn, const char* fndate, int32_t changed)
 {
     macro_set("S_FN", fn);
     macro_set("S_FNDATE", fndate);
-    snprintf(ds_title_name, sizeof ds_title_name, "%s", fn);
+    // The title keeps what fits of the file name.
+    snprintf(ds_title_name, sizeof ds_title_name, "%.*s", (int)sizeof ds_title_name - 1, fn);
     ds_title_changed = 1;
     ds_change_counter = changed;
 }
@@ -159,12 +122,47 @@ int dscopy_load(const char* path)
     return rc;
 }
 
+int dscopy_parse_options_line()
+{
+    parse_ctx_reset_flags(&g_parse);
+    g_parse.varlist_elem = ELEM_REFUSED;
+    g_parse.exp_elem = ELEM_REFUSED;
+    g_parse.if_elem = ELEM_REFUSED;
+    g_parse.in_elem = ELEM_REFUSED;
+    g_parse.using_elem = ELEM_REFUSED;
+    g_parse.weight_elem = ELEM_REFUSED;
+    g_parse.by_elem = ELEM_REFUSED;
+    g_parse.options_elem = ELEM_OPTIONAL;
+    return parse_command_line(&g_parse, &g_tok);
+}
+
+void* dscopy_record_find(int kind, int32_t number)
+{
+    char name[16];
+    snprintf(name, sizeof name, "%d", number);
+    return nobj_find_quiet(name, kind);
+}
+
+bool dscopy_record_store(int kind, int32_t number, const void* head, size_t head_size, const char* fn)
+{
+    char name[16];
+    snprintf(name, sizeof name, "%d", number);
+    nobj_free(nobj_find_quiet(name, kind));
+    const size_t fn_len = strlen(fn);
+    const int size = (int)(head_size + fn_len + 1);
+    void* obj = nobj_create(name, kind, size, size);
+    if (!obj) return false;
+    memcpy(obj, head, head_size);
+    memcpy((char*)obj + head_size, fn, fn_len + 1);
+    return true;
+}
+
 // ---- commands ----
 
 int ds_cmd_preserve(int arg)
 {
     (void)arg;
-    int rc = parse_no_arguments();
+    int rc = dscopy_parse_options_line();
     if (rc) return rc;
     const bool changed_only = parse_opt_find(&g_tok, &g_parse, "changed", 2, 0) != 0;
     rc = parse_opts_unused(&g_tok, &g_parse);
@@ -180,7 +178,7 @@ int ds_cmd_preserve(int arg)
     // The preserve takes the shared temporary-file counter: its value numbers
     // the preserve, the advanced value the file.
     const int32_t number = g_tempname.file_counter;
-    if (!record_store(number, head, fn)) return RC_NO_MEMORY;
+    if (!dscopy_record_store(PRESERVE_KIND, number, &head, sizeof head, fn)) return RC_NO_MEMORY;
     char path[PATH_BYTES];
     file_new_tempfile(path, sizeof path);
     path_absolute(path);
@@ -274,7 +272,7 @@ int ds_cmd_restore(int arg)
 {
     // The interpreter calls with 1 at the end of the preserving do-file or program.
     if (arg == 1) return preserve_restore(0, 0, 1);
-    int rc = parse_no_arguments();
+    int rc = dscopy_parse_options_line();
     if (rc) return rc;
     const int not_flag = parse_opt_find(&g_tok, &g_parse, "not", 3, 0) != 0;
     const int keep = !not_flag && parse_opt_find(&g_tok, &g_parse, "preserve", 4, 0) != 0;

@@ -3,6 +3,7 @@
 // back, and the numbered, labelled `snapshot` copies.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 enum {
@@ -48,3 +49,12 @@ void dscopy_put_back(const char* fn, const char* fndate, int32_t changed);
 int dscopy_save(const char* path);
 // Empties the dataset and loads path quietly; the reader's code.
 int dscopy_load(const char* path);
+// Reads a command line that takes options only (no variables, expression,
+// if, in, using, weights or by); 0 or a return code.
+int dscopy_parse_options_line();
+// The record of copy number in the named objects of kind (named by the
+// number); null when there is none.
+void* dscopy_record_find(int kind, int32_t number);
+// Stores the record of copy number: head_size bytes of head, then fn with
+// its NUL (replacing a record of that name); false when it cannot be made.
+bool dscopy_record_store(int kind, int32_t number, const void* head, size_t head_size, const char* fn);

@@ -49,30 +49,14 @@ struct snapshot_head {
 };
 static_assert(sizeof(snapshot_head) == 124, "the snapshot record head is 124 bytes");
 
-void record_name(int number, char* out, size_t size)
-{
-    snprintf(out, size, "%d", number);
-}
-
 void* record_find(int number)
 {
-    char name[16];
-    record_name(number, name, sizeof name);
-    return nobj_find_quiet(name, SNAPSHOT_KIND);
+    return dscopy_record_find(SNAPSHOT_KIND, number);
 }
 
 bool record_store(int number, const snapshot_head& head, const char* fn)
 {
-    char name[16];
-    record_name(number, name, sizeof name);
-    nobj_free(nobj_find_quiet(name, SNAPSHOT_KIND));
-    const size_t fn_len = strlen(fn);
-    const int size = (int)(sizeof head + fn_len + 1);
-    void* obj = nobj_create(name, SNAPSHOT_KIND, size, size);
-    if (!obj) return false;
-    memcpy(obj, &head, sizeof head);
-    memcpy((char*)obj + sizeof head, fn, fn_len + 1);
-    return true;
+    return dscopy_record_store(SNAPSHOT_KIND, number, &head, sizeof head, fn);
 }
 
 // Copies the head of record number (and S_FN when fn is given); false when missing.
@@ -180,16 +164,7 @@ void strip_quotes(char* text)
 
 int snap_save()
 {
-    parse_ctx_reset_flags(&g_parse);
-    g_parse.varlist_elem = ELEM_REFUSED;
-    g_parse.exp_elem = ELEM_REFUSED;
-    g_parse.if_elem = ELEM_REFUSED;
-    g_parse.in_elem = ELEM_REFUSED;
-    g_parse.using_elem = ELEM_REFUSED;
-    g_parse.weight_elem = ELEM_REFUSED;
-    g_parse.by_elem = ELEM_REFUSED;
-    g_parse.options_elem = ELEM_OPTIONAL;
-    int rc = parse_command_line(&g_parse, &g_tok);
+    int rc = dscopy_parse_options_line();
     if (rc) return rc;
     char label[LABEL_TYPED_MAX + 1];
     if (!parse_opt_text_short(5, "label", &g_tok, &g_parse, label, (int)sizeof label))

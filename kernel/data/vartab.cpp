@@ -277,6 +277,12 @@ void ds_note_var_changed(int v)
     if (counts && ++ds_change_counter >= kChangeWrap) ds_change_counter = 1;
 }
 
+void ds_note_data_changed()
+{
+    ds_data_touched = 1;
+    if (++ds_change_counter >= kChangeWrap) ds_change_counter = 1;
+}
+
 void ds_note_vars_added(int n)
 {
     if (ds_change_counter == 0)

@@ -53,6 +53,9 @@ char* var_label_get_n(int v, char* buf, int size);
 void var_label_set(int v, const char* text);
 // Marks the data changed by a change to variable v.
 void ds_note_var_changed(int v);
+// Marks the data changed as a whole (observations added, copied or
+// removed): the windows' data notice and one step of the changed mark.
+void ds_note_data_changed();
 // Commits the variables up to n (the kept-variable mark becomes n).
 void ds_note_vars_added(int n);
 // Ends the sort order before the first key that is one of the listed variables.

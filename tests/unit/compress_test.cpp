@@ -6,24 +6,14 @@
 
 #include "kernel/data/commands.h"
 #include "kernel/interp/missing.h"
-#include "tests/unit/syntax_fixture.h"
+#include "tests/unit/data_cmd_fixture.h"
 
 namespace {
 
-class CompressTest : public SyntaxTest {
+class CompressTest : public DataCmdTest {
 protected:
-    // The printed lines so far joined by "|", emptied for the next case.
-    std::string out()
-    {
-        std::string all;
-        for (const std::string& l : take()) all += (all.empty() ? "" : "|") + l;
-        return all;
-    }
     int compress(const std::string& args) { return run(ds_cmd_compress, args); }
     int recast(const std::string& args) { return run(ds_cmd_recast, args); }
-    int var(const char* name) { return var_find_exact(name); }
-    int type(const char* name) { return ds_->types[var(name) - 1]; }
-    double num(const char* name, int64_t obs) { return ds_get_num(obs, ds_, var(name)); }
 };
 
 TEST_F(CompressTest, NumericVariablesTakeTheNarrowestExactType)

@@ -10,22 +10,15 @@
 #include "kernel/data/vlab.h"
 #include "kernel/interp/macro.h"
 #include "kernel/interp/missing.h"
-#include "tests/unit/syntax_fixture.h"
+#include "tests/unit/data_cmd_fixture.h"
 
 namespace {
 
-class DropTest : public SyntaxTest {
+class DropTest : public DataCmdTest {
 protected:
-    // The printed lines so far joined by "|", emptied for the next case.
-    std::string out()
-    {
-        std::string all;
-        for (const std::string& l : take()) all += (all.empty() ? "" : "|") + l;
-        return all;
-    }
     void SetUp() override
     {
-        SyntaxTest::SetUp();
+        DataCmdTest::SetUp();
         add_var("x", ST_DOUBLE);
         add_var("y", ST_INT);
         add_var("z", ST_BYTE);
@@ -34,14 +27,7 @@ protected:
         put(2, {0, 1, 0, 1, 0, 1, 0, 1, 0, 1});
     }
     int drop(const std::string& args) { return run(ds_cmd_drop, args); }
-    int keep(const std::string& args)
-    {
-        snprintf(kern_line_buf, (size_t)kern_line_len, "%s", args.c_str());
-        kern_point_tok_at_line();
-        parse_ctx_reset_flags(&g_parse);
-        cmd_kept_vars = ds_nvars();
-        return ds_cmd_drop(1);
-    }
+    int keep(const std::string& args) { return run(ds_cmd_drop, args, 1); }
     std::vector<double> xs()
     {
         std::vector<double> out;

@@ -13,6 +13,7 @@
 #include "kernel/interp/version.h"
 #include "kernel/output/bcal.h"
 #include "tests/unit/dates_rows.h"
+#include "tests/unit/expr_eval_fixture.h"
 
 using dates_rows::BaseDir;
 using dates_rows::repo_system_base;
@@ -42,17 +43,7 @@ protected:
     }
 
     // The value of a numeric expression; a pending opcode fails the case.
-    double num(const std::string& text)
-    {
-        expr_reset_all(nullptr);
-        int rc = expr_compile_text(&e_, text.c_str(), EXPR_KIND_NUM);
-        EXPECT_EQ(rc, 0) << text;
-        if (rc) return -12345;
-        g_expr.pending_op = 0;
-        double r = expr_eval(nullptr, &e_, 1);
-        EXPECT_EQ(g_expr.pending_op, 0) << text;
-        return r;
-    }
+    double num(const std::string& text) { return eval_num(&e_, text); }
 
     std::string str(const std::string& text)
     {

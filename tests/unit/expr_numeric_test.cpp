@@ -12,6 +12,7 @@
 #include "kernel/expr/expr_int.h"
 #include "kernel/expr/ops_numeric.h"
 #include "kernel/interp/version.h"
+#include "tests/unit/expr_eval_fixture.h"
 
 namespace {
 
@@ -69,17 +70,7 @@ protected:
     }
 
     // The value at obs; an opcode left pending fails the case.
-    double num(const std::string& text, int64_t obs = 1)
-    {
-        expr_reset_all(nullptr);
-        int rc = expr_compile_text(&e_, text.c_str(), EXPR_KIND_NUM);
-        EXPECT_EQ(rc, 0) << text;
-        if (rc) return -12345;
-        g_expr.pending_op = 0;
-        double r = expr_eval(nullptr, &e_, obs);
-        EXPECT_EQ(g_expr.pending_op, 0) << text;
-        return r;
-    }
+    double num(const std::string& text, int64_t obs = 1) { return eval_num(&e_, text, obs); }
 
     // Each expression against its value, bit for bit (tells "." from ".a").
     void check(const row* rows, size_t n)

@@ -11,6 +11,7 @@
 #include "kernel/expr/expr_int.h"
 #include "kernel/interp/version.h"
 #include "kernel/system/settings.h"
+#include "tests/unit/expr_eval_fixture.h"
 #include "tests/unit/print_fixture.h"
 
 namespace {
@@ -60,30 +61,9 @@ protected:
     }
 
     // The value of an expression; a pending opcode fails the case.
-    double num(const std::string& text, int64_t obs = 1)
-    {
-        expr_reset_all(nullptr);
-        int rc = expr_compile_text(&e_, text.c_str(), EXPR_KIND_NUM);
-        EXPECT_EQ(rc, 0) << text;
-        if (rc) return -12345;
-        g_expr.pending_op = 0;
-        double r = expr_eval(nullptr, &e_, obs);
-        EXPECT_EQ(g_expr.pending_op, 0) << text;
-        return r;
-    }
+    double num(const std::string& text, int64_t obs = 1) { return eval_num(&e_, text, obs); }
 
-    std::string str(const std::string& text, int64_t obs = 1)
-    {
-        expr_reset_all(nullptr);
-        int rc = expr_compile_text(&e_, text.c_str(), EXPR_KIND_STR);
-        EXPECT_EQ(rc, 0) << text;
-        if (rc) return "<compile error>";
-        g_expr.pending_op = 0;
-        char buf[EXPR_STR_SLOT] = "";
-        expr_eval_into(buf, &e_, obs);
-        EXPECT_EQ(g_expr.pending_op, 0) << text;
-        return buf;
-    }
+    std::string str(const std::string& text, int64_t obs = 1) { return eval_str(&e_, text, obs); }
 
     void check(const str_row* rows, size_t n)
     {

@@ -9,31 +9,21 @@
 #include "kernel/expr/expr.h"
 #include "kernel/interp/missing.h"
 #include "kernel/interp/prefix.h"
-#include "tests/unit/syntax_fixture.h"
+#include "tests/unit/data_cmd_fixture.h"
 
 namespace {
 
-class GenerateTest : public SyntaxTest {
+class GenerateTest : public DataCmdTest {
 protected:
-    // The printed lines so far joined by "|", emptied for the next case.
-    std::string out()
-    {
-        std::string all;
-        for (const std::string& l : take()) all += (all.empty() ? "" : "|") + l;
-        return all;
-    }
     void SetUp() override
     {
-        SyntaxTest::SetUp();
+        DataCmdTest::SetUp();
         add_var("x", ST_DOUBLE);
         add_obs(10);
         put(1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     }
     int gen(const std::string& args) { return run(ds_cmd_generate, args); }
     int repl(const std::string& args) { return run(ds_cmd_replace, args); }
-    int var(const char* name) { return var_find_exact(name); }
-    int type(const char* name) { return ds_->types[var(name) - 1]; }
-    double num(const char* name, int64_t obs) { return ds_get_num(obs, ds_, var(name)); }
     std::string str(const char* name, int64_t obs)
     {
         char buf[ST_STR_MAX + 1];

@@ -27,13 +27,7 @@ protected:
         ds_put_str(ds_current, 2, 3, "b");
     }
     int list(const std::string& args) { return run(ds_cmd_list, args); }
-    int flist(const std::string& args)
-    {
-        snprintf(kern_line_buf, (size_t)kern_line_len, "%s", args.c_str());
-        kern_point_tok_at_line();
-        parse_ctx_reset_flags(&g_parse);
-        return ds_cmd_list(1);
-    }
+    int flist(const std::string& args) { return run(ds_cmd_list, args, 1); }
     // The lines with the box characters shown: corners and junctions as
     // letters (t r j J top and bottom corners, L R left and right tees,
     // T B top and bottom tees), rules as "-", bars as "|".

@@ -11,6 +11,7 @@
 #include "kernel/expr/expr_int.h"
 #include "kernel/expr/regex.h"
 #include "kernel/interp/version.h"
+#include "tests/unit/expr_eval_fixture.h"
 #include "tests/unit/print_fixture.h"
 
 namespace {
@@ -77,30 +78,9 @@ protected:
         PrintFixture::TearDown();
     }
 
-    double num(const std::string& text)
-    {
-        expr_reset_all(nullptr);
-        int rc = expr_compile_text(&e_, text.c_str(), EXPR_KIND_NUM);
-        EXPECT_EQ(rc, 0) << text;
-        if (rc) return -12345;
-        g_expr.pending_op = 0;
-        double r = expr_eval(nullptr, &e_, 1);
-        EXPECT_EQ(g_expr.pending_op, 0) << text;
-        return r;
-    }
+    double num(const std::string& text) { return eval_num(&e_, text); }
 
-    std::string str(const std::string& text)
-    {
-        expr_reset_all(nullptr);
-        int rc = expr_compile_text(&e_, text.c_str(), EXPR_KIND_STR);
-        EXPECT_EQ(rc, 0) << text;
-        if (rc) return "<compile error>";
-        g_expr.pending_op = 0;
-        char buf[EXPR_STR_SLOT] = "";
-        expr_eval_into(buf, &e_, 1);
-        EXPECT_EQ(g_expr.pending_op, 0) << text;
-        return buf;
-    }
+    std::string str(const std::string& text) { return eval_str(&e_, text); }
 
     // The printed lines, a long one that the output wrapped joined back.
     std::string printed()

@@ -16,6 +16,7 @@
 #include "kernel/expr/expr_int.h"
 #include "kernel/expr/rng.h"
 #include "kernel/interp/version.h"
+#include "tests/unit/expr_eval_fixture.h"
 #include "vima/builtins/rand_dist.h"
 
 namespace {
@@ -675,17 +676,7 @@ protected:
         g_expr.pending_op = 0;
         Rng::TearDown();
     }
-    double num(const std::string& text)
-    {
-        expr_reset_all(nullptr);
-        int rc = expr_compile_text(&e_, text.c_str(), EXPR_KIND_NUM);
-        EXPECT_EQ(rc, 0) << text;
-        if (rc) return -12345;
-        g_expr.pending_op = 0;
-        double r = expr_eval(nullptr, &e_, 1);
-        EXPECT_EQ(g_expr.pending_op, 0) << text;
-        return r;
-    }
+    double num(const std::string& text) { return eval_num(&e_, text); }
     // The value of text after seeding with seed.
     double seeded(int seed, const std::string& text)
     {

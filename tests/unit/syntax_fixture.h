@@ -50,15 +50,17 @@ protected:
         DataTest::TearDown();
     }
 
-    // Runs a handler on an argument text as the dispatcher would after the command word.
-    int run(cmd_handler handler, const std::string& args)
+    // Runs a handler on an argument text as the dispatcher would after the
+    // command word; arg is the handler's argument (1 for a second command
+    // word of the same handler).
+    int run(cmd_handler handler, const std::string& args, int arg = 0)
     {
         snprintf(kern_line_buf, (size_t)kern_line_len, "%s", args.c_str());
         kern_point_tok_at_line();
         parse_ctx_reset_flags(&g_parse);
         cmd_kept_vars = ds_nvars();
         char* mark = g_scratch.top;
-        int rc = handler(0);
+        int rc = handler(arg);
         EXPECT_EQ(g_scratch.top, mark) << "work blocks not given back for " << args;
         return rc;
     }

@@ -27,6 +27,51 @@ double lngam(double x)
     return rdist_lngamma(x);
 }
 
+// The triangle-parallelogram-exponential majorant of the Poisson and
+// binomial methods for large means: a triangle of half-width p1 around the
+// mode M, parallelograms beside it and exponential tails beyond xl and xr.
+struct tpe_pieces {
+    double M;              // the mode
+    double xm, xl, xr;     // M + 1/2 and the left and right ends of the triangle
+    double c;              // height of the parallelograms
+    double laml, lamr;     // slopes of the left and right exponential tails
+    double p1, p2, p3, p4; // cumulative areas of triangle, parallelograms, left and right tails
+};
+
+enum tpe_draw {
+    TPE_ACCEPT,  // the candidate is accepted outright
+    TPE_REJECT,  // the candidate falls outside the support: draw again
+    TPE_TEST     // the candidate is tested with its scaled height
+};
+
+// One candidate y from the majorant, by two uniforms; candidates above top
+// are rejected. With TPE_TEST, *v is the height to test against the ratio of
+// the probability at y to that at the mode.
+tpe_draw tpe_candidate(const tpe_pieces& s, double top, double* y, double* v)
+{
+    double u = rng_uniform() * s.p4;
+    *v = rng_uniform();
+    if (u <= s.p1) {
+        *y = mathf_floor(s.xm - s.p1 * *v + u);
+        return TPE_ACCEPT;
+    }
+    if (u <= s.p2) {
+        double x = s.xl + (u - s.p1) / s.c;
+        *v = *v * s.c + 1 - std::fabs(s.xm - x) / s.p1;
+        if (*v > 1) return TPE_REJECT;
+        *y = mathf_floor(x);
+    } else if (u <= s.p3) {
+        *y = mathf_floor(s.xl + mathf_ln(*v) / s.laml);
+        if (*y < 0) return TPE_REJECT;
+        *v = *v * (u - s.p2) * s.laml;
+    } else {
+        *y = mathf_floor(s.xr - mathf_ln(*v) / s.lamr);
+        if (*y > top) return TPE_REJECT;
+        *v = *v * (u - s.p3) * s.lamr;
+    }
+    return TPE_TEST;
+}
+
 // ---------------------------------------------------------------- Poisson
 
 // 2 K^K e^-K / K!: the probability of K - 1 and K under the mean K.
@@ -165,9 +210,8 @@ double poisson_ratio_to_mode(double mu, double M, double y)
     return f;
 }
 
-struct poisson_ptpe_setup {
-    double mu = -1;
-    double M, p1, c, xm, xl, xr, laml, lamr, p2, p3, p4;
+struct poisson_ptpe_setup : tpe_pieces {
+    double mu = -1;  // mean the set-up was made for
     double dM, z;    // Stirling values at the mode, once needed
     bool stirling;   // dM and z computed
 };
@@ -195,22 +239,10 @@ double poisson_ptpe_one(double mu)
         s.stirling = false;
     }
     for (;;) {
-        double u = rng_uniform() * s.p4, v = rng_uniform();
-        double y;
-        if (u <= s.p1) return mathf_floor(s.xm - s.p1 * v + u);
-        if (u <= s.p2) {
-            double x = s.xl + (u - s.p1) / s.c;
-            v = v * s.c + 1 - std::fabs(s.xm - x) / s.p1;
-            if (v > 1) continue;
-            y = mathf_floor(x);
-        } else if (u <= s.p3) {
-            y = mathf_floor(s.xl + mathf_ln(v) / s.laml);
-            if (y < 0) continue;
-            v = v * (u - s.p2) * s.laml;
-        } else {
-            y = mathf_floor(s.xr - mathf_ln(v) / s.lamr);
-            v = v * (u - s.p3) * s.lamr;
-        }
+        double y, v;
+        const tpe_draw d = tpe_candidate(s, INFINITY, &y, &v);
+        if (d == TPE_ACCEPT) return y;
+        if (d == TPE_REJECT) continue;
         if (s.M < 100 || y <= 50) {
             if (v <= poisson_ratio_to_mode(mu, s.M, y)) return y;
             continue;
@@ -287,9 +319,9 @@ double binomial_mode_one(double N, double r, double M, double fM)
     return M;
 }
 
-struct btpe_setup {
+struct btpe_setup : tpe_pieces {
     double N = -1, r = -1;  // parameters the set-up was made for
-    double q, M, npq, p1, xm, xl, xr, c, laml, lamr, p2, p3, p4, s, a;
+    double q, npq, s, a;    // 1 - r, N r q, r / q and (N + 1) r / q
     double dM;       // Stirling sum at the mode, once needed
     bool stirling;   // dM computed
 };
@@ -322,23 +354,10 @@ double binomial_btpe_one(double N, double r)
         s.stirling = false;
     }
     for (;;) {
-        double u = rng_uniform() * s.p4, v = rng_uniform();
-        double y;
-        if (u <= s.p1) return mathf_floor(s.xm - s.p1 * v + u);
-        if (u <= s.p2) {
-            double x = s.xl + (u - s.p1) / s.c;
-            v = v * s.c + 1 - std::fabs(s.M - x + 0.5) / s.p1;
-            if (v > 1) continue;
-            y = mathf_floor(x);
-        } else if (u <= s.p3) {
-            y = mathf_floor(s.xl + mathf_ln(v) / s.laml);
-            if (y < 0) continue;
-            v = v * (u - s.p2) * s.laml;
-        } else {
-            y = mathf_floor(s.xr - mathf_ln(v) / s.lamr);
-            if (y > N) continue;
-            v = v * (u - s.p3) * s.lamr;
-        }
+        double y, v;
+        const tpe_draw d = tpe_candidate(s, N, &y, &v);
+        if (d == TPE_ACCEPT) return y;
+        if (d == TPE_REJECT) continue;
         double k = std::fabs(y - s.M);
         if (k <= 20 || k >= s.npq / 2 - 1) {
             double f = 1;

@@ -205,6 +205,55 @@ double normal_one(int code)
     return negative ? -x : x;
 }
 
+// ---------------------------------------------------------------- set-ups
+
+// x within the tolerance of the shape a cached set-up was made for.
+bool same_shape(double x, double cached)
+{
+    return std::fabs(x - cached) <= TOL * cached;
+}
+
+// The ten-piece majorant of gamma shapes above 2 and of beta shapes of at
+// least 1: rectangles, wedges and triangles on x1 < x2 < x3 (the mode) < x4
+// < x5, with exponential tails beyond x1 and x5.
+struct ten_pieces {
+    double x1, x2, x3, x4, x5;  // piece edges; x3 is the mode
+    double l1, l5;              // slopes of the left and right exponential tails
+    double f1, f2, f4, f5;      // density over its value at the mode, at x1, x2, x4, x5
+    double p[11];               // cumulative areas p[1]..p[10]
+};
+
+// Pieces 5 to 8 (p[4] < w <= p[8]) with the uniform u2 of the candidate: the
+// wedges beside the mode, then the triangles beyond them (which draw one more
+// uniform). True with *x accepted outright; otherwise *x is the candidate
+// and *t the majorant's height there, to be tested against the density.
+bool ten_pieces_inner(const ten_pieces& s, double w, double u2, double* x, double* t)
+{
+    const double* p = s.p;
+    if (w <= p[5]) {
+        *x = s.x2 + (s.x3 - s.x2) * u2;
+        if ((w - p[4]) / (p[5] - p[4]) <= u2) return true;
+        *t = s.f2 + (w - p[4]) / (s.x3 - s.x2);
+    } else if (w <= p[6]) {
+        *x = s.x3 + (s.x4 - s.x3) * u2;
+        if (u2 <= (p[6] - w) / (p[6] - p[5])) return true;
+        *t = s.f4 + (w - p[5]) / (s.x4 - s.x3);
+    } else {
+        double u3 = rng_uniform();
+        double m = u2 > u3 ? u2 : u3;
+        if (w <= p[7]) {
+            *x = s.x1 + (s.x2 - s.x1) * m;
+            *t = s.f1 + 2 * m * (w - p[6]) / (s.x2 - s.x1);
+            if (*t <= m * s.f2) return true;
+        } else {
+            *x = s.x5 - (s.x5 - s.x4) * m;
+            *t = s.f5 + 2 * m * (w - p[7]) / (s.x5 - s.x4);
+            if (*t <= m * s.f4) return true;
+        }
+    }
+    return false;
+}
+
 // ---------------------------------------------------------------- gamma
 
 // y ln(x/y) + y - x: the log of the gamma density at x relative to the mode y.
@@ -223,7 +272,7 @@ gamma_below1_setup g_gb1;
 double gamma_below1_one(double a)
 {
     gamma_below1_setup& s = g_gb1;
-    if (!(std::fabs(a - s.a) <= TOL * s.a)) {
+    if (!same_shape(a, s.a)) {
         s.a = a;
         s.t = 0.07 + 0.75 * std::sqrt(1 - a);
         s.h = 1 + a * mathf_exp(-s.t) / s.t;
@@ -254,7 +303,7 @@ gamma_1to2_setup g_g12;
 double gamma_1to2_one(double a)
 {
     gamma_1to2_setup& s = g_g12;
-    if (!(std::fabs(a - s.a) <= TOL * s.a)) {
+    if (!same_shape(a, s.a)) {
         s.a = a;
         s.x3 = a - 1;
         double d = std::sqrt(s.x3);
@@ -301,17 +350,15 @@ double gamma_1to2_one(double a)
 }
 
 // Shape above 2: ten pieces around the mode with exponential tails.
-struct gamma_above2_setup {
-    double a = -1;
-    double x1, x2, x3, x4, x5, l1, l5, f1, f2, f4, f5;
-    double p[11];  // cumulative areas p[1]..p[10]
+struct gamma_above2_setup : ten_pieces {
+    double a = -1;  // shape the set-up was made for
 };
 gamma_above2_setup g_ga2;
 
 double gamma_above2_one(double a)
 {
     gamma_above2_setup& s = g_ga2;
-    if (!(std::fabs(a - s.a) <= TOL * s.a)) {
+    if (!same_shape(a, s.a)) {
         s.a = a;
         s.x3 = a - 1;
         double d = std::sqrt(s.x3);
@@ -346,28 +393,7 @@ double gamma_above2_one(double a)
         if (w <= p[3]) return s.x3 + (w - p[2]) / s.f4;
         if (w <= p[4]) return s.x4 + (w - p[3]) / s.f5;
         if (w <= p[8]) {
-            double u2 = rng_uniform();
-            if (w <= p[5]) {
-                x = s.x2 + (s.x3 - s.x2) * u2;
-                if ((w - p[4]) / (p[5] - p[4]) <= u2) return x;
-                t = s.f2 + (w - p[4]) / (s.x3 - s.x2);
-            } else if (w <= p[6]) {
-                x = s.x3 + (s.x4 - s.x3) * u2;
-                if (u2 <= (p[6] - w) / (p[6] - p[5])) return x;
-                t = s.f4 + (w - p[5]) / (s.x4 - s.x3);
-            } else {
-                double u3 = rng_uniform();
-                double m = u2 > u3 ? u2 : u3;
-                if (w <= p[7]) {
-                    x = s.x1 + (s.x2 - s.x1) * m;
-                    t = s.f1 + 2 * m * (w - p[6]) / (s.x2 - s.x1);
-                    if (t <= m * s.f2) return x;
-                } else {
-                    x = s.x5 - (s.x5 - s.x4) * m;
-                    t = s.f5 + 2 * m * (w - p[7]) / (s.x5 - s.x4);
-                    if (t <= m * s.f4) return x;
-                }
-            }
+            if (ten_pieces_inner(s, w, rng_uniform(), &x, &t)) return x;
         } else if (w <= p[9]) {
             double v = (p[9] - w) / (p[9] - p[8]);
             x = s.x1 - mathf_ln(v) / s.l1;
@@ -397,10 +423,6 @@ bool is_one(double s)
 bool is_two(double s)
 {
     return std::fabs(s - 2) < 2 * TOL;
-}
-bool same_shape(double x, double cached)
-{
-    return std::fabs(x - cached) <= TOL * cached;
 }
 
 // U^(1/p), floored at the least normalized double.
@@ -532,10 +554,9 @@ void beta_switching(int count, double* out, int stride, bool complement, double 
 }
 
 // Unequal shapes of at least 1: the gamma method's ten pieces on (0, 1).
-struct beta_above1_setup {
-    double a = -1, b = -1;
-    double A, B, J, x1, x2, x3, x4, x5, l1, l5, f1, f2, f4, f5;
-    double p[11];
+struct beta_above1_setup : ten_pieces {
+    double a = -1, b = -1;  // shapes the set-up was made for
+    double A, B, J;         // a - 1, b - 1 and a + b - 2
 };
 beta_above1_setup g_ba1;
 
@@ -603,26 +624,8 @@ double beta_above1_one(double a, double b)
         }
         double u2 = rng_uniform();
         double x, t;
-        if (w <= p[5]) {
-            x = s.x2 + (s.x3 - s.x2) * u2;
-            if ((w - p[4]) / (p[5] - p[4]) <= u2) return x;
-            t = s.f2 + (w - p[4]) / (s.x3 - s.x2);
-        } else if (w <= p[6]) {
-            x = s.x3 + (s.x4 - s.x3) * u2;
-            if ((p[6] - w) / (p[6] - p[5]) >= u2) return x;
-            t = s.f4 + (w - p[5]) / (s.x4 - s.x3);
-        } else if (w <= p[8]) {
-            double u3 = rng_uniform();
-            double m = u2 > u3 ? u2 : u3;
-            if (w <= p[7]) {
-                x = s.x1 + (s.x2 - s.x1) * m;
-                t = s.f1 + 2 * m * (w - p[6]) / (s.x2 - s.x1);
-                if (t <= m * s.f2) return x;
-            } else {
-                x = s.x5 - (s.x5 - s.x4) * m;
-                t = s.f5 + 2 * m * (w - p[7]) / (s.x5 - s.x4);
-                if (t <= m * s.f4) return x;
-            }
+        if (w <= p[8]) {
+            if (ten_pieces_inner(s, w, u2, &x, &t)) return x;
         } else if (w <= p[9]) {
             double v = (p[9] - w) * s.l1 / s.f1;
             x = s.x1 + mathf_ln(v) / s.l1;

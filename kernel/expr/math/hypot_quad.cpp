@@ -29,6 +29,21 @@ double* new_block(int n)
     return b;
 }
 
+// Newton's method from *z on the polynomial that poly(z, &deriv) evaluates,
+// until a step moves z by at most tol; *deriv keeps the derivative at the
+// last point evaluated. False when ROOT_STEPS steps do not get there.
+template <typename Poly>
+bool newton_root(double* z, double tol, double* deriv, Poly&& poly)
+{
+    for (int step = 0; step < ROOT_STEPS; step++) {
+        double p = poly(*z, deriv);
+        double z1 = *z;
+        *z = z1 - p / *deriv;
+        if (std::fabs(*z - z1) <= tol) return true;
+    }
+    return false;
+}
+
 // Places a root pair -z, z (node j from the left) and their common weight.
 void place_pair(double* block, int n, int j, double z, double w)
 {
@@ -82,14 +97,8 @@ double* mathf_gauss_legendre(int n)
     for (int j = 0; j < (n + 1) / 2; j++) {
         double z = mathf_cos(PI * (j + 0.75) / (n + 0.5));
         double pp = 0;
-        bool converged = false;
-        for (int step = 0; step < ROOT_STEPS && !converged; step++) {
-            double p = legendre(n, z, &pp);
-            double z1 = z;
-            z = z1 - p / pp;
-            converged = std::fabs(z - z1) <= LEGENDRE_TOL;
-        }
-        if (!converged) {
+        auto poly = [n](double x, double* deriv) { return legendre(n, x, deriv); };
+        if (!newton_root(&z, LEGENDRE_TOL, &pp, poly)) {
             mem_free(block);
             return nullptr;
         }
@@ -119,22 +128,20 @@ double* mathf_gauss_laguerre(int n, double alpha)
             z += ((1 + 2.55 * ai) / (1.9 * ai) + 1.26 * ai * alpha / (1 + 3.5 * ai)) *
                  (z - block[i - 2]) / (1 + 0.3 * alpha);
         }
+        // The Laguerre polynomial L_n^alpha by its recurrence; p2 keeps L_(n-1).
         double pp = 0, p2 = 0;
-        bool converged = false;
-        for (int step = 0; step < ROOT_STEPS && !converged; step++) {
+        auto laguerre = [&](double x, double* deriv) {
             double p1 = 1;
             p2 = 0;
             for (int k = 1; k <= n; k++) {
                 double p3 = p2;
                 p2 = p1;
-                p1 = ((2.0 * k - 1 + alpha - z) * p2 - (k - 1 + alpha) * p3) / k;
+                p1 = ((2.0 * k - 1 + alpha - x) * p2 - (k - 1 + alpha) * p3) / k;
             }
-            pp = (n * p1 - (n + alpha) * p2) / z;
-            double z1 = z;
-            z = z1 - p1 / pp;
-            converged = std::fabs(z - z1) <= ROOT_TOL;
-        }
-        if (!converged) {
+            *deriv = (n * p1 - (n + alpha) * p2) / x;
+            return p1;
+        };
+        if (!newton_root(&z, ROOT_TOL, &pp, laguerre)) {
             mem_free(block);
             return nullptr;
         }
@@ -164,21 +171,19 @@ double* mathf_gauss_hermite(int n)
         else if (i == 2) z = 1.86 * z - 0.86 * block[n - 1];
         else if (i == 3) z = 1.91 * z - 0.91 * block[n - 2];
         else z = 2 * z - block[n - 1 - (i - 2)];
+        // The orthonormal Hermite polynomial by its recurrence.
         double pp = 0;
-        bool converged = false;
-        for (int step = 0; step < ROOT_STEPS && !converged; step++) {
+        auto hermite = [&](double x, double* deriv) {
             double p1 = pim4, p2 = 0;
             for (int k = 1; k <= n; k++) {
                 double p3 = p2;
                 p2 = p1;
-                p1 = z * mathf_sqrt(2.0 / k) * p2 - mathf_sqrt((k - 1.0) / k) * p3;
+                p1 = x * mathf_sqrt(2.0 / k) * p2 - mathf_sqrt((k - 1.0) / k) * p3;
             }
-            pp = mathf_sqrt(2.0 * n) * p2;
-            double z1 = z;
-            z = z1 - p1 / pp;
-            converged = std::fabs(z - z1) <= ROOT_TOL;
-        }
-        if (!converged) {
+            *deriv = mathf_sqrt(2.0 * n) * p2;
+            return p1;
+        };
+        if (!newton_root(&z, ROOT_TOL, &pp, hermite)) {
             mem_free(block);
             return nullptr;
         }
