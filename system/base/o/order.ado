@@ -1,0 +1,5 @@
+*! order: puts the listed variables first, in the order listed
+program define order
+	version 12
+	_order `0'
+end

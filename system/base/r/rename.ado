@@ -1,0 +1,5 @@
+*! rename: gives a variable a new name
+program define rename
+	version 12
+	_rename `0'
+end
