@@ -452,7 +452,7 @@ const char* expr_find_op(const char* s, const char* e, const char* op)
         char c = *p;
         if (c == '(' || c == '[') depth++;
         else if (c == ')' || c == ']') depth--;
-        else if (depth == 0 && p > s && p < e - 1 && (size_t)(e - p) >= len &&
+        else if (c == op[0] && depth == 0 && p > s && p < e - 1 && (size_t)(e - p) >= len &&
                  memcmp(p, op, len) == 0) {
             if (!((c == '+' || c == '-') && len == 1) || expr_sign_is_binary(p, s, e)) found = p;
         }
@@ -532,8 +532,16 @@ void expr_compile_node(const char* s, const char* e)
         }
     }
 
+    // One pass notes which characters occur past the first, so that the
+    // operator search skips the operators that cannot be there.
+    uint64_t present[4] = {0, 0, 0, 0};
+    for (const char* q = s + 1; q < e; q++) {
+        unsigned char c = (unsigned char)*q;
+        present[c >> 6] |= 1ull << (c & 63);
+    }
     for (const binary_op& op : BINARY_OPS) {
-        if (!memchr(s + 1, op.text[0], (size_t)(e - s - 1))) continue;
+        unsigned char first = (unsigned char)op.text[0];
+        if (!(present[first >> 6] >> (first & 63) & 1)) continue;
         const char* p = expr_find_op(s, e, op.text);
         if (!p) continue;
         expr_compile_binary_parts(s, p, p + strlen(op.text), e, op.num_op, op.str_op);
@@ -553,11 +561,12 @@ void expr_compile_node(const char* s, const char* e)
         }
     }
 
+    const bool caret = present['^' >> 6] >> ('^' & 63) & 1;
     if (kern_version >= 500) {
         if (compile_unary(s, e)) return;
-        if (compile_power(s, e)) return;
+        if (caret && compile_power(s, e)) return;
     } else {
-        if (compile_power(s, e)) return;
+        if (caret && compile_power(s, e)) return;
         if (compile_unary(s, e)) return;
     }
 

@@ -13,7 +13,16 @@ const char MATRIX_OPS[] = "|&=><+-*/^:!~#\\,";
 
 bool is_op(char c, const char* ops)
 {
-    return c != '\0' && strchr(ops, c) != nullptr;
+    // The two operator sets differ only in the matrix joins.
+    switch (c) {
+    case '|': case '&': case '=': case '>': case '<': case '+': case '-': case '*':
+    case '/': case '^': case ':': case '!': case '~': case '#':
+        return true;
+    case '\\': case ',':
+        return ops == MATRIX_OPS;
+    default:
+        return false;
+    }
 }
 
 // Ends the extraction: terminates the copy and leaves the tokenizer at p.

@@ -62,7 +62,37 @@ int decimal_shape(const char* text, const char** exp_pos) {
 
 // Decimal conversion in the C locale whatever locale the process runs in, so
 // that the point is always the decimal separator.
+// The exact short form: at most 15 significant digits and no exponent. Both
+// the digits as an integer and the power of ten are exact doubles, so one
+// correctly rounded division gives the same double as a full conversion.
+bool decimal_value_short(const char* text, double* out) {
+    static const double pow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
+                                   1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
+    const char* s = text;
+    while (*s == ' ') ++s;
+    const bool negative = *s == '-';
+    if (*s == '+' || *s == '-') ++s;
+    int64_t m = 0;
+    int digits = 0, scale = 0;
+    for (; is_digit(*s); ++s) {
+        if (++digits > 15) return false;
+        m = m * 10 + (*s - '0');
+    }
+    if (*s == '.') {
+        for (++s; is_digit(*s); ++s, ++scale) {
+            if (++digits > 15) return false;
+            m = m * 10 + (*s - '0');
+        }
+    }
+    if (*s) return false;
+    double v = (double)m / pow10[scale];
+    *out = negative ? -v : v;
+    return true;
+}
+
 double decimal_value(const char* text, const char* exp_pos) {
+    double quick;
+    if (!exp_pos && decimal_value_short(text, &quick)) return quick;
     static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", (locale_t)0);
     std::string copy;
     if (exp_pos && (*exp_pos == 'D' || *exp_pos == 'd')) {

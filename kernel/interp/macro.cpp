@@ -34,6 +34,16 @@ macro_state g_macro = {NK_LOCAL_BASE, 1, 0, 0, 0};
 
 namespace {
 
+// The stored name of local name: "_" and the name, cut to fit stored
+// (MACRO_NAME_MAX + 2 bytes). Called for every local reference.
+void local_stored_name(char* stored, const char* name)
+{
+    size_t n = strnlen(name, MACRO_NAME_MAX);
+    stored[0] = '_';
+    memcpy(stored + 1, name, n);
+    stored[n + 1] = '\0';
+}
+
 // The line being expanded.
 struct expand_line {
     char* buf;  // the text, changed in place
@@ -310,7 +320,7 @@ int replace_with_block(int p, int close, char* mark, const char* block)
 int incdec_form(int p, int close, const char* name, char op, int post, bool* replaced)
 {
     char stored[MACRO_NAME_MAX + 2];
-    snprintf(stored, sizeof stored, "_%s", name);
+    local_stored_name(stored, name);
     char* mark = mem_scratch_mark();
     char* block = mem_scratch_take();
     if (!block) return MACRO_RC_TOO_MANY;
@@ -459,7 +469,7 @@ int quote_form(int p, bool* replaced)
         return incdec_form(p, close, name, b[after], 1, replaced);
     } else {
         char stored[MACRO_NAME_MAX + 2];
-        snprintf(stored, sizeof stored, "_%s", name);
+        local_stored_name(stored, name);
         const char* v = macro_find(stored);
         if (v) put_result(block, v, strlen(v));
     }
@@ -609,7 +619,7 @@ const char* macro_local_value(const char* name)
 {
     char stored[MACRO_NAME_MAX + 2];
     if (strlen(name) >= MACRO_NAME_MAX) return nullptr;
-    snprintf(stored, sizeof stored, "_%s", name);
+    local_stored_name(stored, name);
     return (const char*)nobj_find_quiet(stored, g_macro.local_kind);
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -268,4 +270,25 @@ TEST(Convert, CommandBufferAppendText) {
     EXPECT_EQ(cmd_buf_append_text(&pos, "12345678", small, 8, 0, 0), CMD_BUF_FULL);
     EXPECT_EQ(cmd_buf_append_text(&pos, "123456", small, 8, 0, 1), CMD_BUF_FULL);
     EXPECT_STREQ(small, "\"123456");
+}
+
+// Short decimal texts take a quick path; every double must equal the full
+// conversion's to the last bit, whatever the digits and the point position.
+TEST(Convert, StrToDoubleShortFormsMatchFullConversion) {
+    std::mt19937_64 gen(20261216);
+    char text[40];
+    for (int i = 0; i < 200000; i++) {
+        int digits = 1 + (int)(gen() % 17);
+        int point = (int)(gen() % (digits + 1));
+        int n = 0;
+        if (gen() % 3 == 0) text[n++] = '-';
+        for (int d = 0; d < digits; d++) {
+            if (d == point && gen() % 2) text[n++] = '.';
+            text[n++] = (char)('0' + gen() % 10);
+        }
+        text[n] = '\0';
+        double got = 0, want = strtod(text, nullptr);
+        ASSERT_FALSE(str_to_double(text, &got, 0)) << text;
+        ASSERT_EQ(memcmp(&got, &want, sizeof got), 0) << text;
+    }
 }
