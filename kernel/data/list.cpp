@@ -538,10 +538,13 @@ int build_dipgm(const listing& L, const std::vector<list_col>& cols, bool names,
             p->op(ST_BLANKS, 1);
             p->op(ST_BOX, BX_BAR);
             for (size_t k = g.first; k < g.second; k++) {
-                int w = cols[k].width + (k + 1 == g.second ? inner - used : 0);
+                // The last cell of a shorter group line keeps its own width:
+                // the line is filled out after it, so names and values stay
+                // in their columns.
+                int fill = k + 1 == g.second ? inner - used : 0;
                 p->op(ST_BLANKS, 1);
-                p->op(pass == 0 ? ST_NAME : ST_VALUE, (int)k, w);
-                p->op(ST_BLANKS, 1);
+                p->op(pass == 0 ? ST_NAME : ST_VALUE, (int)k, cols[k].width);
+                p->op(ST_BLANKS, 1 + fill);
                 p->op(ST_BOX, BX_BAR);
             }
             p->op(ST_NEWLINE);

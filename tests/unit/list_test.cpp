@@ -162,13 +162,13 @@ TEST_F(ListTest, DisplayForm)
     EXPECT_EQ(shown(), Lines({"",
                               "     t--------------------------------r",
                               "  1. | x | g                          |",
-                              "     | 1 |                          1 |",
+                              "     | 1 | 1                          |",
                               "     L--------------------------------R",
                               "     | s                              |",
                               "     | abcdefghijklmnopqrstuvwxyz0123 |",
                               "     L--------------------------------R",
                               "     | longva~e                       |",
-                              "     |                             10 |",
+                              "     |       10                       |",
                               "     j--------------------------------J"}));
     // The table does not fit 30 columns, so the display form is chosen by itself.
     ASSERT_EQ(list("x s in 1, linesize(30) string(20)"), 0);
