@@ -9,14 +9,15 @@ orvex_build
 cd "$ORVEX_ROOT/build"
 ctest --output-on-failure -j "$(nproc)"
 
-# The unit tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
-echo "== unit tests under AddressSanitizer"
+# Every test once more under AddressSanitizer and UndefinedBehaviorSanitizer:
+# the unit tests, and the script and program tests with the instrumented program.
+echo "== all tests under AddressSanitizer"
 cmake -S "$ORVEX_ROOT" -B "$ORVEX_ROOT/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DORVEX_SANITIZE=ON >/dev/null
-cmake --build "$ORVEX_ROOT/build-asan" -j "$(nproc)" --target orvex_unit
+cmake --build "$ORVEX_ROOT/build-asan" -j "$(nproc)" --target orvex_unit orvex orvex_system
 cd "$ORVEX_ROOT/build-asan"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    ctest --output-on-failure -j "$(nproc)" -R '^[A-Z]'
+    ctest --output-on-failure -j "$(nproc)"
 
 # The dataset-file readers under libFuzzer for about a minute, in a build of
 # their own made with clang; a crash or a sanitizer report fails the run.
