@@ -273,8 +273,12 @@ int64_t gen_walk_num(parse_ctx* ctx, dataset* ds, int v, int64_t f, int64_t l)
     walk_num(
         ctx, v, f, l,
         [&](int64_t i, double x) {
-            ds_put_at(ds_cell_addr(ds, i, v), type, x);
-            if (count && x >= MISSING_DOT) missing++;
+            uint8_t* p = ds_cell_addr(ds, i, v);
+            ds_put_at(p, type, x);
+            // A value the storage type cannot hold is stored as missing: it
+            // counts as generated missing like a missing result does.
+            if (count && (x >= MISSING_DOT || (type != ST_DOUBLE && ds_num_at(p, type) >= MISSING_DOT)))
+                missing++;
         },
         [&](int64_t i) {
             ds_put_at(ds_cell_addr(ds, i, v), type, MISSING_DOT);
