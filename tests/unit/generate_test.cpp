@@ -129,9 +129,9 @@ TEST_F(GenerateTest, RangeAndConditionLeaveMissingAndCountThem)
     EXPECT_EQ(gen("one = x in 4"), 0);
     EXPECT_EQ(out(), "(9 missing values generated)");
 
-    // Values that the type cannot hold are narrowed, not counted.
+    // Values that the type cannot hold become missing and are counted.
     EXPECT_EQ(gen("byte b = x * 20"), 0);
-    EXPECT_EQ(out(), "");
+    EXPECT_EQ(out(), "(5 missing values generated)");
     EXPECT_EQ(num("b", 5), 100);
     EXPECT_EQ(num("b", 6), MISSING_DOT);
 
