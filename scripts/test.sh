@@ -31,5 +31,8 @@ mkdir -p "$corpus"
 (cd "$corpus" && printf '%s\n' 'set obs 3' 'generate x = _n' 'generate str3 s = "ab"' \
      'sort x' 'save seed1, replace' 'save seed2, replace oldformat' > seed.do &&
  "$ORVEX_ROOT/build/orvex" -q -b do seed.do >/dev/null; rm -f seed.do seed.log)
+# Only the end of the fuzzer's report is kept: the totals, or the crash and
+# the input that caused it (saved beside the build as crash-*).
 ASAN_OPTIONS=detect_leaks=0 "$ORVEX_ROOT/build-fuzz/tests/fuzz/dta_read_fuzz" \
-    -max_total_time=60 -rss_limit_mb=2048 -artifact_prefix="$ORVEX_ROOT/build-fuzz/" "$corpus"
+    -max_total_time=60 -rss_limit_mb=2048 -artifact_prefix="$ORVEX_ROOT/build-fuzz/" "$corpus" \
+    2>&1 | tail -n 200
