@@ -16,10 +16,6 @@ CMD_PENDING void ds_get_num_block(int64_t first, int64_t count, dataset* ds, int
 
 
 
-CMD_PENDING double by_state_value(int which)
-{
-    return 1.0;
-}
 
 // Time-series operators need the settings module's tsset data: refused until then.
 CMD_PENDING int tsop_load_settings()

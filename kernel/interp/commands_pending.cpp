@@ -5,8 +5,6 @@
 #include "kernel/interp/dispatch.h"
 
 CMD_PENDING int cmd_byobs(int arg) { return cmd_not_built("_byobs"); }
-CMD_PENDING int cmd_by(int arg) { return cmd_not_built("by"); }
-CMD_PENDING int cmd_bysort(int arg) { return cmd_not_built("bysort"); }
 CMD_PENDING int cmd_beep(int arg) { return cmd_not_built("beep"); }
 CMD_PENDING int cmd_type(int arg) { return cmd_not_built("type"); }
 CMD_PENDING int cmd_mark(int arg) { return cmd_not_built("mark"); }

@@ -6,15 +6,7 @@
 
 #include "kernel/interp/dispatch.h"
 
-CMD_PENDING int by_sortpreserve_begin()
-{
-    return 0;
-}
 
-CMD_PENDING int by_sortpreserve_end()
-{
-    return 0;
-}
 
 CMD_PENDING int est_hold_restore(int slot)
 {

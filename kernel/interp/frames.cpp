@@ -5,6 +5,7 @@
 // that is local to the running text; closing it always runs in full, whatever
 // the code, so settings and temporary objects never leak out of a frame.
 #include "kernel/interp/frames.h"
+#include "kernel/interp/by_prefix.h"
 
 #include <cmath>
 #include <cstdio>
@@ -348,6 +349,7 @@ int frame_open(exec_frame* f, int kind)
         f->own_class = r->prog_class;
         g_frame.class_program = r->class_program;
         g_frame.sortpreserve = r->sortpreserve;
+        by_program_enter();
         if (r->sortpreserve) by_sortpreserve_begin();
         prog_reader_reset(rec);
     } else {

@@ -1,0 +1,35 @@
+// The by prefix: running a command once per group of observations that share
+// the values of the by-variables.
+#pragma once
+
+#include <cstdint>
+
+// A by-call waiting to be taken by the frame of the program it dispatches.
+struct by_call {
+    int32_t mode;       // PROG_BY_* mode, 0 none
+    int32_t last;       // 1 for the last group
+    int32_t index;      // group number, 1-based
+    int64_t first;      // first observation of the group
+    int64_t last_obs;   // last observation of the group
+    char marker[33];    // name of the variable holding the group numbers (recall)
+};
+
+// State of the prefix for the line being run.
+struct by_globals {
+    int32_t nvars;         // by-variables in use
+    int32_t* vars;         // their variable numbers, 1-based (capacity cap)
+    int32_t cap;           // entries vars holds
+    int32_t loop_var_mark; // variables kept when a failing loop ends; -1 none
+    uint8_t loading;       // 1 while by loads an ado-file for the command
+    int32_t nesting;       // program calls made through by still in progress
+    by_call pending;       // the call the next program frame takes
+};
+extern by_globals g_by;
+
+// 1 when observation j equals observation i on every by-variable (0 when j > N).
+int by_same_group(int64_t i, int64_t j);
+
+
+// Called by a program frame as it opens: gives the program its by context
+// (locals _byvars, _byrc0, _byindex) when by dispatched it, else none.
+void by_program_enter();

@@ -1,0 +1,173 @@
+// The by prefix over built-in commands: grouping, the sort check, headers,
+// rc0 and the refusals, run through the real dispatcher.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kernel/data/dataset.h"
+#include "kernel/expr/expr_services.h"
+#include "kernel/interp/by_prefix.h"
+#include "kernel/interp/frames.h"
+#include "kernel/interp/macro.h"
+#include "kernel/interp/programs.h"
+#include "kernel/interp/commands.h"
+#include "kernel/interp/missing.h"
+#include "kernel/interp/parse.h"
+#include "kernel/interp/rc.h"
+#include "kernel/output/output.h"
+#include "tests/unit/data_cmd_fixture.h"
+
+namespace {
+
+class ByPrefixTest : public DataCmdTest {
+protected:
+    void SetUp() override
+    {
+        DataCmdTest::SetUp();
+        add_var("g", ST_DOUBLE);
+        add_var("x", ST_DOUBLE);
+        add_obs(6);
+        // Unsorted groups: 2, 1, 1, 2, ., .a
+        put(1, {2, 1, 1, 2, ds_missing_code(0), ds_missing_code(1)});
+        put(2, {1, 2, 3, 4, 5, 6});
+    }
+    int by(const std::string& args) { return run(cmd_by, args); }
+    int bysort(const std::string& args) { return run(cmd_bysort, args); }
+    static int count(const std::string& text, const std::string& what)
+    {
+        int n = 0;
+        for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) n++;
+        return n;
+    }
+};
+
+TEST_F(ByPrefixTest, UnsortedDataIsRefusedAndNothingRuns)
+{
+    EXPECT_EQ(by("g: generate y = _n"), 5);
+    EXPECT_EQ(var("y"), 0);
+    EXPECT_NE(out().find("not sorted"), std::string::npos);
+    EXPECT_EQ(g_parse_run.by_state, PARSE_BY_NONE);
+}
+
+TEST_F(ByPrefixTest, BysortSortsThenGenerateCountsWithinGroups)
+{
+    ASSERT_EQ(bysort("g: generate y = _n"), 0);
+    EXPECT_EQ(out(), "");  // generate prints no group headers
+    // Sorted: 1 1 2 2 . .a -- missing values form groups of their own.
+    const double want_g[] = {1, 1, 2, 2, ds_missing_code(0), ds_missing_code(1)};
+    const double want_y[] = {1, 2, 1, 2, 1, 1};
+    for (int i = 0; i < 6; i++) {
+        EXPECT_EQ(num("g", i + 1), want_g[i]) << i;
+        EXPECT_EQ(num("y", i + 1), want_y[i]) << i;
+    }
+    EXPECT_EQ(g_parse_run.by_state, PARSE_BY_NONE);
+    EXPECT_EQ(g_parse_run.by_last_group, 0);
+
+    // Now sorted: plain by runs, and replace sees each group's own _N.
+    ASSERT_EQ(by("g: replace y = _N"), 0);
+    const double want_n[] = {2, 2, 2, 2, 1, 1};
+    for (int i = 0; i < 6; i++) EXPECT_EQ(num("y", i + 1), want_n[i]) << i;
+}
+
+TEST_F(ByPrefixTest, HeadersOnePerGroupAndHiddenWhenQuiet)
+{
+    ASSERT_EQ(bysort("g: count"), 0);
+    const std::string shown = out();
+    EXPECT_EQ(count(shown, "-> g = "), 4) << shown;
+    EXPECT_NE(shown.find("-> g = .a"), std::string::npos) << shown;
+
+    out_threshold = OUT_ERROR;
+    ASSERT_EQ(by("g: count"), 0);
+    EXPECT_EQ(count(out(), "->"), 0);
+}
+
+TEST_F(ByPrefixTest, ParenthesisedVariablesSortButDoNotGroup)
+{
+    // Sorted by g then x: groups by g only (4 groups, not 6).
+    ASSERT_EQ(bysort("g (x): generate y = _n"), 0);
+    EXPECT_EQ(num("y", 2), 2);
+    // Sorted by g and x, but not by x then g.
+    EXPECT_EQ(by("x (g): count"), 5);
+}
+
+TEST_F(ByPrefixTest, Rc0ReportsEachGroupAndGoesOn)
+{
+    ASSERT_EQ(bysort("g, rc0: summarize nosuch"), 0);
+    const std::string shown = out();
+    EXPECT_EQ(count(shown, "(return code was 111)"), 4) << shown;
+    EXPECT_EQ(count(shown, "nosuch not found"), 4) << shown;
+    // Without rc0 the first failing group ends the loop.
+    EXPECT_EQ(by("g: summarize nosuch"), 111);
+    EXPECT_EQ(count(out(), "->"), 1);
+}
+
+TEST_F(ByPrefixTest, Refusals)
+{
+    struct Case {
+        const char* args;
+        int rc;
+        const char* text;
+    } cases[] = {
+        {"g: args a", 190, "args may not be combined with by"},
+        {"g: by g: list", 198, "multiple by's not allowed"},
+        {"g list", 100, ": required"},
+        {"g, foo: list", 198, "option foo not allowed"},
+        {"g (x) (x): list", 198, ""},
+        {"nosuch: list", 111, ""},
+    };
+    ASSERT_EQ(bysort("g: count"), 0);
+    out();
+    for (const Case& c : cases) {
+        EXPECT_EQ(by(c.args), c.rc) << c.args;
+        EXPECT_NE(out().find(c.text), std::string::npos) << c.args;
+        EXPECT_EQ(g_parse_run.by_state, PARSE_BY_NONE) << c.args;
+    }
+}
+
+TEST_F(ByPrefixTest, DropKeepsFirstOfEachGroup)
+{
+    ASSERT_EQ(bysort("g: drop if _n > 1"), 0);
+    EXPECT_EQ(ds_nobs(), 4);
+    EXPECT_EQ(num("x", 1), 2);  // first of group 1 after the sort (obs 2 of the input)
+}
+
+TEST_F(ByPrefixTest, StringGroupsCompareOnlyTheText)
+{
+    add_var("s", 3);  // str3
+    const int s = var("s");
+    // Same text "a" with different bytes after the terminator.
+    ds_put_str(ds_, 1, s, "abc");
+    ds_put_str(ds_, 1, s, "a");
+    ds_put_str(ds_, 2, s, "a");
+    ds_put_str(ds_, 3, s, "b");
+    g_by.nvars = 1;
+    int32_t v = s;
+    int32_t* saved = g_by.vars;
+    g_by.vars = &v;
+    EXPECT_EQ(by_same_group(1, 2), 1);
+    EXPECT_EQ(by_same_group(2, 3), 0);
+    EXPECT_EQ(by_same_group(1, 7), 0);  // past N
+    g_by.vars = saved;
+    g_by.nvars = 0;
+}
+
+TEST_F(ByPrefixTest, ProgramEntryTakesThePendingCallOnce)
+{
+    ASSERT_EQ(macro_set("!BY0", "1 g x"), 0);
+    g_by.pending = by_call{PROG_BY_RECALL, 1, 3, 4, 6, "__000007"};
+    by_program_enter();
+    EXPECT_EQ(local("_byvars"), "g x");
+    EXPECT_EQ(local("_byrc0"), ", rc0");
+    EXPECT_EQ(local("_byindex"), "__000007");
+    EXPECT_EQ(g_by.pending.mode, 0);
+    const double want[] = {1, 3, 4, 6};  // last call, index, first, last observation
+    for (int i = 0; i < 4; i++) EXPECT_EQ(by_state_value(i), want[i]) << i;
+
+    // A program that by did not open sees no by context: every value is 1.
+    by_program_enter();
+    EXPECT_EQ(local("_byvars"), "(undefined)");
+    for (int i = 0; i < 4; i++) EXPECT_EQ(by_state_value(i), 1.0) << i;
+    macro_drop("!BY0");
+}
+
+}  // namespace
