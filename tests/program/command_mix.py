@@ -46,6 +46,8 @@ cmds = [
  lambda: "snapshot save", lambda: "snapshot restore %d" % rng.randint(1,3), lambda: "snapshot erase 1/2", lambda: "snapshot list",
  lambda: "display " + rng.choice(exprs),
  lambda: "clear", lambda: "drop _all",
+ lambda: "by %s: %s" % (vl(), rng.choice(["summarize x", "count", "generate n%d = _n" % rng.randint(1, 9), "replace y = _N", "drop if _n > 2", "list", "keep in 1"])),
+ lambda: "bysort %s%s: %s" % (vl(), rng.choice(["", " (x)", ", rc0"]), rng.choice(["summarize", "count if x > 2", "generate m%d = sum(x)" % rng.randint(1, 9), "replace x = x[1]", "assert _N >= 1"])),
 ]
 os.makedirs(work, exist_ok=True)
 for r in range(rounds):
