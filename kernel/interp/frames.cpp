@@ -385,6 +385,9 @@ int frame_open(exec_frame* f, int kind)
     return 0;
 }
 
+// The code of a failure while a frame closed (its sort order not restored).
+static int frame_close_rc = 0;
+
 void frame_close(exec_frame* f, int keep_class_value)
 {
     int kind = f->kind;
@@ -436,7 +439,10 @@ void frame_close(exec_frame* f, int keep_class_value)
         if (g_frame.est_restore) est_hold_restore(g_frame.est_restore - 1);
         g_frame.est_restore = f->est_restore;
         if (est_temp_held_flag) estimates_drop_temp_held(f->tempname_mark);
-        if (g_frame.sortpreserve) by_sortpreserve_end();
+        if (g_frame.sortpreserve) {
+            int src = by_sortpreserve_end();
+            if (src) frame_close_rc = src;
+        }
         g_frame.sortpreserve = f->sortpreserve;
         if (return_temp_held) return_drop_temp_holds(f->tempname_mark);
         return_temp_held = f->temp_returns;
@@ -538,7 +544,10 @@ int prog_run(int kind, int keep_class_value)
     if (rc) return rc;
     rc = frame_run_lines(kind != FRAME_PROGRAM, f.stop, nullptr);
     if (kind != FRAME_INCLUDE && g_frame.preserve_mark != -1) ds_cmd_restore(1);
+    frame_close_rc = 0;
     frame_close(&f, keep_class_value);
+    // A sort order that could not be restored fails a program that succeeded.
+    if (rc == 0 && frame_close_rc) rc = frame_close_rc;
     return rc;
 }
 
