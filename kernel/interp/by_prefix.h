@@ -33,3 +33,13 @@ int by_same_group(int64_t i, int64_t j);
 // Called by a program frame as it opens: gives the program its by context
 // (locals _byvars, _byrc0, _byindex) when by dispatched it, else none.
 void by_program_enter();
+
+// The by(varname) option (minimum abbreviation 2) of the current command as a
+// variable number; 0 when absent or not a variable (its message printed).
+int parse_opt_by_var();
+// Splits first..last (observations passing the if-condition) into runs of
+// equal values of byvar (0: one group), filling starts[] and ends[] (room for
+// max); the number of groups, or minus 5 (not sorted) or minus 134 (more than
+// max). A missing numeric value ends the walk and moves the parse context's
+// last observation before it.
+int cmd_by_next_group(int64_t first, int byvar, int64_t* starts, int64_t* ends, int64_t last, int max);

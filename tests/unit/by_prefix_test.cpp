@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "kernel/data/dataset.h"
 #include "kernel/expr/expr_services.h"
@@ -171,3 +172,57 @@ TEST_F(ByPrefixTest, ProgramEntryTakesThePendingCallOnce)
 }
 
 }  // namespace
+
+// Runs of equal values of one variable, as commands with a by(varname)
+// option split their range.
+class ByGroupsTest : public DataCmdTest {
+protected:
+    int64_t starts[8] = {}, ends[8] = {};
+    int groups(const std::vector<double>& values, int max = 8)
+    {
+        add_var("b", ST_DOUBLE);
+        add_obs((int64_t)values.size());
+        put(1, values);
+        g_parse.last_obs = (int64_t)values.size();
+        return cmd_by_next_group(1, var("b"), starts, ends, (int64_t)values.size(), max);
+    }
+};
+
+TEST_F(ByGroupsTest, SplitsSortedRunsAndStopsAtMissing)
+{
+    ASSERT_EQ(groups({1, 1, 2, 5, 5, 5}), 3);
+    EXPECT_EQ(std::vector<int64_t>(starts, starts + 3), (std::vector<int64_t>{1, 3, 4}));
+    EXPECT_EQ(std::vector<int64_t>(ends, ends + 3), (std::vector<int64_t>{2, 3, 6}));
+}
+
+TEST_F(ByGroupsTest, MissingValuesEndTheWalk)
+{
+    ASSERT_EQ(groups({1, 2, 2, MISSING_DOT, ds_missing_code(1)}), 2);
+    EXPECT_EQ(ends[1], 3);
+    EXPECT_EQ(g_parse.last_obs, 3);
+}
+
+TEST_F(ByGroupsTest, UnsortedDataAndTooManyGroupsAreRefused)
+{
+    struct Case {
+        std::vector<double> values;
+        int max, want;
+    } cases[] = {
+        {{2, 1}, 8, -5},               // a lower value
+        {{1, MISSING_DOT, 3}, 8, -5},  // a value after a missing one
+        {{MISSING_DOT, 3}, 8, -5},
+        {{1, 2, 3}, 2, -134},          // more groups than room
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        EXPECT_EQ(groups(c.values, c.max), c.want) << c.values.size();
+    }
+}
+
+TEST_F(ByGroupsTest, WithoutVariableOneGroup)
+{
+    EXPECT_EQ(cmd_by_next_group(3, 0, starts, ends, 9, 8), 1);
+    EXPECT_EQ(starts[0], 3);
+    EXPECT_EQ(ends[0], 9);
+}
