@@ -226,11 +226,11 @@ double mathf_lnfactorial(double n)
     return std::log(product);
 }
 
-void expr_plural(char* dest, double n, const char* word, const char* spec)
+void expr_plural(char* dest, double n, const char* word, const char* rule)
 {
     char w[EXPR_STR_SLOT], s[EXPR_STR_SLOT];
     copy_text(w, word);
-    copy_text(s, spec ? spec : "+s");
+    copy_text(s, rule ? rule : "+s");
     if (n == 1 || n == -1) {
         copy_text(dest, w);
         return;

@@ -1,11 +1,11 @@
 // Text routines of the evaluator that live beside its numeric functions.
 #pragma once
 
-// plural(n, word, spec): the word when n is exactly 1 or -1; otherwise the
-// spec (null: "+s") decides: "+text" appends text, "-text" removes text from
-// the end of the word when the word ends with it, any other spec replaces the
-// word. dest holds EXPR_STR_SLOT bytes and may be the word or the spec.
-void expr_plural(char* dest, double n, const char* word, const char* spec);
+// plural(n, word, rule): the word when n is exactly 1 or -1; otherwise the
+// rule (null: "+s") decides: "+text" appends text, "-text" removes text from
+// the end of the word when the word ends with it, any other rule replaces the
+// word. dest holds EXPR_STR_SLOT bytes and may be the word or the rule.
+void expr_plural(char* dest, double n, const char* word, const char* rule);
 
 // Copies the first p - 1 characters of text (fewer when text is shorter; none
 // when p < 1) to dest and returns a pointer just past them in text.
