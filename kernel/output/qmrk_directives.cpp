@@ -1123,7 +1123,9 @@ static const directive_row* lookup(const char* name, int len)
     }
     for (unsigned i = name_hash(name, len) % LOOKUP_SLOTS; slots[i]; i = (i + 1) % LOOKUP_SLOTS) {
         const char* n = slots[i]->name;
-        if (n[0] == name[0] && memcmp(n, name, (size_t)len) == 0 && n[len] == '\0') return slots[i];
+        // strncmp stops at the end of the shorter table name, so a longer
+        // candidate never reads past it.
+        if (n[0] == name[0] && strncmp(n, name, (size_t)len) == 0 && n[len] == '\0') return slots[i];
     }
     return nullptr;
 }

@@ -137,6 +137,23 @@ TEST_F(Render, DirectivesAndLayoutTable)
     }
 }
 
+// Names the table does not hold render literally whatever their length; probing the
+// name table with a long name must never read past a shorter entry.
+TEST_F(Render, UnknownDirectiveNamesOfEveryLengthShowLiterally)
+{
+    V want;
+    for (char c = 'a'; c <= 'z'; c++) {
+        for (int len = 2; len < 15; len++) {
+            std::string name = "{" + std::string(1, c) + std::string((size_t)len - 1, 'j') + "}";
+            w(name + "\n");
+            want.push_back(name);
+        }
+    }
+    V got;
+    for (const auto& l : cap.lines) got.push_back(l.text);
+    EXPECT_EQ(got, want);
+}
+
 TEST_F(Render, StylesApplyToTheirTextOnlyWithAColon)
 {
     w("a{bf:b}c{bf}d{sf}{ul:e}{err}f{reset}g\n");
