@@ -19,8 +19,11 @@ cd "$ORVEX_ROOT/build-asan"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --output-on-failure -j "$(nproc)"
 
-# The dataset-file readers under libFuzzer for about a minute, in a build of
-# their own made with clang; a crash or a sanitizer report fails the run.
+# The dataset-file readers under libFuzzer, in a build of their own made with
+# clang; a crash or a sanitizer report fails the run.  A fixed seed and a
+# fixed number of runs (about a minute) make the walk the same on every
+# machine, so a run fails only for a change to the code; longer searches
+# with other seeds are run by hand.
 echo "== fuzzing the dataset-file readers"
 CC=clang CXX=clang++ cmake -S "$ORVEX_ROOT" -B "$ORVEX_ROOT/build-fuzz" -G Ninja \
       -DCMAKE_BUILD_TYPE=Debug -DORVEX_FUZZ=ON \
@@ -34,5 +37,5 @@ mkdir -p "$corpus"
 # Only the end of the fuzzer's report is kept: the totals, or the crash and
 # the input that caused it (saved beside the build as crash-*).
 ASAN_OPTIONS=detect_leaks=0 "$ORVEX_ROOT/build-fuzz/tests/fuzz/dta_read_fuzz" \
-    -max_total_time=60 -rss_limit_mb=2048 -artifact_prefix="$ORVEX_ROOT/build-fuzz/" "$corpus" \
+    -seed=1 -runs=120000 -max_total_time=300 -rss_limit_mb=2048 -artifact_prefix="$ORVEX_ROOT/build-fuzz/" "$corpus" \
     2>&1 | tail -n 200
