@@ -15,6 +15,7 @@
 #include "kernel/expr/ops_numeric.h"
 #include "kernel/expr/regex.h"
 #include "kernel/interp/convert.h"
+#include "kernel/interp/tsop.h"
 #include "kernel/interp/varlist.h"
 #include "kernel/output/fmt_parse.h"
 #include "kernel/output/numfmt.h"
@@ -359,8 +360,7 @@ void to_name(const char* s, double p, char* out)
 }
 
 // The display form of a name, which may carry time-series operators before a
-// dot, abbreviated to width: the operator part kept (as typed; a long one
-// shortened to 18 characters and "."), the name abbreviated to what is left.
+// dot, abbreviated to width by the operator layer's rule.
 void abbreviate(const char* s, double width, char* out)
 {
     char text[EXPR_STR_SLOT];
@@ -370,27 +370,7 @@ void abbreviate(const char* s, double width, char* out)
         strcpy(out, text);
         return;
     }
-    int w = mathf_round_to_int(width);
-    const char* name = text[0] == '.' ? text + 1 : text;
-    const char* dot = strchr(name, '.');
-    if (!dot) {
-        snprintf(out, EXPR_STR_SLOT, "%s", var_name_abbrev(name, w));
-        return;
-    }
-    char ops[24];
-    size_t olen = (size_t)(dot - name);
-    if (olen >= 20) {
-        memcpy(ops, name, 18);
-        ops[18] = '.';
-        olen = 19;
-    } else {
-        memcpy(ops, name, olen);
-    }
-    ops[olen] = '\0';
-    int left = w - (int)olen - 1;
-    if (left < 5 && w < 8) left = 8 - (int)olen - 1;
-    const char* var = var_name_abbrev(dot + 1, left);
-    snprintf(out, EXPR_STR_SLOT, "%s.%s", ops, var);
+    snprintf(out, EXPR_STR_SLOT, "%s", tsop_abbrev_name(text, mathf_round_to_int(width)));
 }
 
 // ---- numbers and text ----

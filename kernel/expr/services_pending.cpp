@@ -18,15 +18,7 @@ CMD_PENDING void ds_get_num_block(int64_t first, int64_t count, dataset* ds, int
 
 
 // Time-series operators need the settings module's tsset data: refused until then.
-CMD_PENDING int tsop_load_settings()
-{
-    return rc_message(6101);
-}
 
-CMD_PENDING double tsop_expr_value(const char* ops, int var, int64_t obs)
-{
-    return 0x1p1023;
-}
 
 
 

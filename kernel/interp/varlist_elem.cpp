@@ -181,24 +181,4 @@ int tsop_element_next_var(const char* element, tok_state* tok, int* var, char* o
 
 // ---- stand-ins of the time-series operator module ----
 
-CMD_PENDING int tsop_read_element(tok_state* tok, parse_ctx* ctx, const char* t)
-{
-    return rc_message(6101);
-}
 
-CMD_PENDING const char* tsop_text(const tsop_rec* rec, int with_dot)
-{
-    static char buf[64];
-    std::string t;
-    auto op = [&t](char letter, int n) {
-        t += letter;
-        if (n > 1) t += std::to_string(n);
-    };
-    if (rec->lag > 0) op('L', rec->lag);
-    if (rec->lag < 0) op('F', -rec->lag);
-    if (rec->diff > 0) op('D', rec->diff);
-    for (int i = 0; i < rec->nseas && i < PARSE_TS_SEAS; ++i) op('S', rec->seas[i]);
-    if (with_dot && !t.empty()) t += '.';
-    std::snprintf(buf, sizeof buf, "%s", t.c_str());
-    return buf;
-}

@@ -152,18 +152,22 @@ TEST_F(ElemSpecTest, WeightsAndTheirDefaultType)
     EXPECT_EQ(take_joined(), "invalid syntax");
 }
 
-TEST_F(ElemSpecTest, OperatorsWithoutTheirModules)
+TEST_F(ElemSpecTest, OperatorsAndTheirSettings)
 {
-    // Until the factor-variable and time-series layers exist, plain lists
-    // read as usual and operated terms are refused.
+    // Until the factor-variable layer exists, plain lists read as usual and
+    // factor-variable terms are refused.
     ASSERT_EQ(run({{"varlist", "req ex fv ts"}}, "a1 b"), 0);
     EXPECT_EQ(local("varlist"), "a1 b");
     EXPECT_EQ(run({{"varlist", "req ex fv"}}, "a1 i.b"), 101);
     EXPECT_EQ(take_joined(), "factor variables not allowed");
     EXPECT_EQ(run({{"varlist", "req ex fv"}}, "a1#b"), 101);
     EXPECT_EQ(take_joined(), "factor variables not allowed");
-    EXPECT_EQ(run({{"varlist", "req ex ts"}}, "L.a1"), 101);
-    EXPECT_EQ(take_joined(), "time-series operators not allowed");
+    // Operated terms are refused where the list does not allow them and,
+    // where it does, need the time settings of the data.
+    EXPECT_EQ(run({{"varlist", "req ex"}}, "L.a1"), 101);
+    EXPECT_EQ(take_joined(), "factor variables and time-series operators not allowed");
+    EXPECT_EQ(run({{"varlist", "req ex ts"}}, "L.a1"), 111);
+    EXPECT_EQ(take_joined(), "time variable not set");
 }
 
 TEST_F(ElemSpecTest, BadSpecificationsAndRefusedElements)
