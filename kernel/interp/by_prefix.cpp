@@ -288,8 +288,8 @@ int by_run_recall(int mode, int rc0)
     if (rc) return rc;
     char word[CMD_WORD_MAX + 1];
     std::memcpy(word, cmd_word, sizeof word);
-    tok_state args;
-    tok_save(&g_tok, &args);
+    // The program's lines overwrite the line buffer: keep the arguments apart.
+    const std::string args = g_tok.pos ? g_tok.pos : "";
 
     // Group table and the marker variable holding each observation's group.
     char marker[CMD_WORD_MAX + 1];
@@ -325,7 +325,7 @@ int by_run_recall(int mode, int rc0)
         g_by.pending = by_call{mode, g + 1 == ngroups, (int32_t)(g + 1), starts[(size_t)g],
                                ends[(size_t)g], ""};
         std::snprintf(g_by.pending.marker, sizeof g_by.pending.marker, "%s", marker);
-        tok_restore(&g_tok, &args);
+        tok_begin(&g_tok, args.c_str());
         cmd_set_word(word);
         rc = cmd_dispatch();
         drop_uncommitted();
