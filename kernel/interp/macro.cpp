@@ -790,13 +790,3 @@ CMD_PENDING void sedi_macro_value(char* out, const char* args)
     out[0] = '\0';
 }
 
-CMD_PENDING int macro_extended(char* result)
-{
-    result[0] = '\0';
-    const char* word = tok_next(&g_tok, TOK_SEP_CMD);
-    out_msg_class = OUT_ERROR;
-    out_print_text("extended macro function ");
-    out_print_text(word);
-    out_print_text(" is not available in this build\n");
-    return RC_UNRECOGNIZED;
-}

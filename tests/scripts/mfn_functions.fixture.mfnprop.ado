@@ -1,0 +1,3 @@
+program mfnprop, properties(svy or)
+    display "ran"
+end

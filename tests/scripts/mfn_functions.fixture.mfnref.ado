@@ -1,0 +1,3 @@
+program mfnref, rclass properties(rrr)
+    return local x 1
+end
