@@ -137,6 +137,14 @@ long long plat_seek(int fd, long long offset, int whence)
     return r < 0 ? -1 : (long long)r;
 }
 
+int plat_truncate(int fd, long long size)
+{
+    int r;
+    do r = ftruncate(fd, (off_t)size);
+    while (r != 0 && errno == EINTR);
+    return r == 0 ? 0 : -1;
+}
+
 int plat_unlink(const char* path)
 {
     return unlink(path) == 0 ? 0 : -1;
@@ -219,4 +227,40 @@ void plat_dir_close(plat_dir* d)
     if (!d) return;
     closedir(d->dir);
     delete d;
+}
+
+bool plat_file_facts_of(const char* path, plat_file_facts* facts)
+{
+    struct stat st;
+    if (stat(path, &st) != 0 && lstat(path, &st) != 0) return false;
+    if (!facts) return true;
+    bool dir = S_ISDIR(st.st_mode);
+    facts->kind = dir ? PLAT_ENTRY_DIR : PLAT_ENTRY_FILE;
+    facts->size = dir ? 0 : (long long)st.st_size;
+    struct tm tmv;
+    time_t t = st.st_mtime;
+    localtime_r(&t, &tmv);
+    facts->year = tmv.tm_year + 1900;
+    facts->month = tmv.tm_mon + 1;
+    facts->day = tmv.tm_mday;
+    facts->hour = tmv.tm_hour;
+    facts->minute = tmv.tm_min;
+    return true;
+}
+
+long long plat_file_mtime(const char* path)
+{
+    struct stat st;
+    if (stat(path, &st) != 0) return -1;
+    return (long long)st.st_mtime;
+}
+
+int plat_set_file_mtime(int fd, long long seconds)
+{
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = (time_t)seconds;
+    times[1].tv_nsec = 0;
+    return futimens(fd, times) == 0 ? 0 : -1;
 }

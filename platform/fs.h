@@ -41,6 +41,8 @@ long plat_read(int fd, void* buf, unsigned long count);
 long plat_write(int fd, const void* buf, unsigned long count);
 // Moves the position (whence 0 start, 1 current, 2 end); the new position or -1.
 long long plat_seek(int fd, long long offset, int whence);
+// Cuts or extends an open file to size bytes: 0 on success, -1 on failure.
+int plat_truncate(int fd, long long size);
 // 0 on success, -1 on failure.
 int plat_unlink(const char* path);
 int plat_rename(const char* from, const char* to);
@@ -62,3 +64,19 @@ plat_dir* plat_dir_open(const char* path);
 // The next entry (name and kind); false at the end.
 bool plat_dir_next(plat_dir* d, std::string* name, int* kind);
 void plat_dir_close(plat_dir* d);
+
+// Facts of one directory entry as listings show them.
+struct plat_file_facts {
+    long long size;   // bytes (0 for a directory)
+    int kind;         // PLAT_ENTRY_FILE or PLAT_ENTRY_DIR
+    int year, month, day, hour, minute;  // time of the last write, local time
+};
+// Fills facts for a path (a link is described by its target, a broken link by
+// itself; facts may be null to ask whether the path exists); false when the
+// path cannot be examined.
+bool plat_file_facts_of(const char* path, plat_file_facts* facts);
+// Last-write time of a file in seconds since 1970 (UTC), -1 when it cannot be examined.
+long long plat_file_mtime(const char* path);
+// Sets the last-write time of an open file (seconds since 1970), keeping its
+// last-access time: 0 on success, -1 on failure.
+int plat_set_file_mtime(int fd, long long seconds);

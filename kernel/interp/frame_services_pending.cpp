@@ -13,7 +13,6 @@ CMD_PENDING int est_hold_restore(int slot)
     return 0;
 }
 
-CMD_PENDING void file_handle_status(int32_t counter) {}
 
 CMD_PENDING void cls_release_temp_named(int32_t counter) {}
 

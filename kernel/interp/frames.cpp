@@ -409,8 +409,10 @@ void frame_close(exec_frame* f, int keep_class_value)
     if (kind != FRAME_INCLUDE) {
         out_threshold = f->out_level;
         g_prefix.out_base = f->out_base;
+        // Handles under the caller's temporary names stay open; the flag then
+        // stays set so that the caller closes them when it ends.
         if (g_frame.temp_handles) file_handle_status(f->tempname_mark);
-        g_frame.temp_handles = f->temp_handles;
+        g_frame.temp_handles = f->temp_handles | g_frame.temp_handles;
         if (kern_version >= VERSION_TMPFILES) file_erase_tempfiles(f->tempfile_mark);
         g_tempname.file_counter = f->tempfile_mark;
         g_set.trace_base = f->trace_base;

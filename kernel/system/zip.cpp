@@ -1,0 +1,618 @@
+// Zip archives: the `_zipfile` and `_unzipfile` commands and the packing and
+// unpacking routines they share with the package commands.
+//
+// Unpacking writes only below the current directory: an entry whose name is
+// rooted, carries a drive or has a ".." component is refused, and files are
+// created without following a symbolic link in their last component.
+#include "kernel/system/zip.h"
+
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <memory>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "kernel/interp/options.h"
+#include "kernel/interp/parse.h"
+#include "kernel/interp/rc.h"
+#include "kernel/interp/tokenizer.h"
+#include "kernel/output/output.h"
+#include "kernel/system/commands.h"
+#include "kernel/system/files.h"
+#include "kernel/system/paths.h"
+#include "kernel/system/zip_internal.h"
+#include "platform/fs.h"
+
+// ---- the job ----
+
+static char* zip_strdup(const char* text)
+{
+    size_t n = strlen(text) + 1;
+    char* copy = static_cast<char*>(malloc(n));
+    if (copy) memcpy(copy, text, n);
+    return copy;
+}
+
+// Overwrites a secret before its memory is given back.
+static void zip_wipe_free(char* text)
+{
+    if (!text) return;
+    volatile char* p = text;
+    while (*p) *p++ = '\0';
+    free(text);
+}
+
+int zip_job_init(zip_job* job)
+{
+    if (!job) return ZIP_RC_NO_JOB;
+    job->name = nullptr;
+    job->password = nullptr;
+    job->mode = ZIP_MODE_OVERWRITE;
+    job->level = ZIP_LEVEL_DEFAULT;
+    job->files = nullptr;
+    job->archive = nullptr;
+    return 0;
+}
+
+void zip_job_free(zip_job* job)
+{
+    if (!job) return;
+    free(job->name);
+    zip_wipe_free(job->password);
+    job->name = job->password = nullptr;
+    while (job->files) {
+        zip_name* next = job->files->next;
+        free(job->files->name);
+        free(job->files);
+        job->files = next;
+    }
+}
+
+static int zip_set_text(char** slot, const char* text)
+{
+    char* copy = zip_strdup(text);
+    if (!copy) return 909;
+    *slot = copy;
+    return 0;
+}
+
+int zip_set_name(zip_job* job, const char* name)
+{
+    if (!job || !name) return ZIP_RC_NO_JOB;
+    free(job->name);
+    job->name = nullptr;
+    return zip_set_text(&job->name, name);
+}
+
+int zip_set_password(zip_job* job, const char* password)
+{
+    if (!job || !password) return ZIP_RC_NO_JOB;
+    zip_wipe_free(job->password);
+    job->password = nullptr;
+    return zip_set_text(&job->password, password);
+}
+
+int zip_set_level(zip_job* job, int level)
+{
+    if (job) job->level = level < 0 || level > 9 ? ZIP_LEVEL_DEFAULT : level;
+    return 0;
+}
+
+int zip_add_file(const char* name, zip_job* job)
+{
+    if (!job || !name) return ZIP_RC_NO_JOB;
+    zip_name* node = static_cast<zip_name*>(malloc(sizeof(zip_name)));
+    char* copy = zip_strdup(name);
+    if (!node || !copy) {
+        free(node);
+        free(copy);
+        return 909;
+    }
+    node->name = copy;
+    node->next = job->files;
+    job->files = node;
+    return 0;
+}
+
+int zip_add_folder(zip_job* job, const char* folder)
+{
+    if (!job || !folder) return ZIP_RC_NO_JOB;
+    if (!plat_is_dir(folder)) return plat_is_file(folder) ? ZIP_RC_NO_JOB : 601;
+    dir_listing listing{};
+    if (path_dir_open(folder, &listing, 1) != 0) return 601;
+    // The listing is sorted so that an archive's order does not depend on the file system.
+    std::vector<std::string> names;
+    dir_entry e;
+    while (!path_dir_next_match(-1, &e, &listing)) names.push_back(e.name);  // false: an entry
+    path_dir_close(&listing);
+    std::sort(names.begin(), names.end());
+    for (const std::string& n : names) {
+        std::string path = folder;
+        if (path.empty() || path.back() != '/') path += '/';
+        path += n;
+        // A linked directory is not walked (a link may lead back up the tree).
+        int rc = plat_is_dir(path.c_str()) && !plat_is_link(path.c_str())
+                     ? zip_add_folder(job, path.c_str())
+                     : zip_add_file(path.c_str(), job);
+        if (rc) return rc;
+    }
+    return 0;
+}
+
+// ---- writing ----
+
+int zip_file_crc(const char* name, unsigned char* buf, unsigned long* crc)
+{
+    *crc = 0;
+    int fd = plat_open(name, PLAT_O_READ, 0);
+    if (fd < 0) return -1;
+    uLong sum = crc32(0L, Z_NULL, 0);
+    long got;
+    while ((got = plat_read(fd, buf, ZIP_PIECE)) > 0) sum = crc32(sum, buf, (uInt)got);
+    plat_close(fd);
+    if (got < 0) return -1;
+    *crc = sum;
+    return 0;
+}
+
+// The entry name of a file: rooted and leading "." and ".." components are
+// dropped (so that the archive unpacks below any directory), as is a drive.
+static std::string zip_entry_name_of(const char* file)
+{
+    const char* p = file;
+    if (isalpha((unsigned char)p[0]) && p[1] == ':' && (p[2] == '/' || p[2] == '\\')) p += 3;
+    for (;;) {
+        if (*p == '/') p++;
+        else if (p[0] == '.' && p[1] == '/') p += 2;
+        else if (p[0] == '.' && p[1] == '.' && p[2] == '/') p += 3;
+        else break;
+    }
+    return p;
+}
+
+static void zip_error_line(const char* a, const char* b, const char* c)
+{
+    out_msg_class = OUT_ERROR;
+    out_print_text(a);
+    out_print_text(b);
+    out_print_text(c);
+    out_newline();
+}
+
+// Packs one file into the open archive: 0, or 691 when the entry could not be opened.
+static int zip_pack_one(zip_job* job, const char* file, unsigned char* buf)
+{
+    const std::string entry = zip_entry_name_of(file);
+    zip_fileinfo info{};
+    const long long mtime = plat_file_mtime(file);
+    if (mtime >= 0) {
+        struct tm local {};
+        time_t t = (time_t)mtime;
+        localtime_r(&t, &local);
+        info.tmz_date.tm_sec = (uInt)local.tm_sec;
+        info.tmz_date.tm_min = (uInt)local.tm_min;
+        info.tmz_date.tm_hour = (uInt)local.tm_hour;
+        info.tmz_date.tm_mday = (uInt)local.tm_mday;
+        info.tmz_date.tm_mon = (uInt)local.tm_mon;
+        info.tmz_date.tm_year = (uInt)(local.tm_year + 1900);
+    } else {
+        info.tmz_date.tm_mday = 1;
+        info.tmz_date.tm_year = 1980;
+    }
+    out_msg_class = OUT_TEXT;
+    out_print_text("    adding: ");
+    out_print_text(entry.c_str());
+    out_newline();
+
+    // A file that cannot be read is skipped before its entry is made, so the
+    // archive never holds an empty stand-in for it.
+    int fd = plat_is_dir(file) ? -1 : plat_open(file, PLAT_O_READ, 0);
+    if (fd < 0) {
+        zip_error_line("error reading ", file, " file; skipping");
+        return 0;
+    }
+    unsigned long crc = 0;
+    if (job->password && zip_file_crc(file, buf, &crc) != 0) crc = 0;
+    const int zip64 = plat_file_size(file) >= 0xffffffffLL ? 1 : 0;
+    // With a password the entry's bytes are compressed and encrypted here and
+    // handed to the archive raw, flagged as encrypted.
+    const bool sealed = job->password != nullptr;
+    int zr = sealed ? zipOpenNewFileInZip4_64(job->archive, entry.c_str(), &info, nullptr, 0, nullptr, 0,
+                                              nullptr, Z_DEFLATED, job->level, 1, -MAX_WBITS,
+                                              DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0,
+                                              ZIP_FLAG_ENCRYPTED, zip64)
+                    : zipOpenNewFileInZip3_64(job->archive, entry.c_str(), &info, nullptr, 0, nullptr, 0,
+                                              nullptr, Z_DEFLATED, job->level, 0, -MAX_WBITS,
+                                              DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, zip64);
+    if (zr != ZIP_OK) {
+        plat_close(fd);
+        zip_error_line("error writing ", file, " to zip file; skipping");
+        return rc_message(691);
+    }
+    zip_sealer sealer{};
+    std::string out;
+    bool write_failed = sealed && !zip_sealer_begin(&sealer, job->password, (uint32_t)crc, job->level, &out);
+    if (!write_failed && !out.empty())
+        write_failed = zipWriteInFileInZip(job->archive, out.data(), (unsigned)out.size()) < 0;
+    uLong sum = crc32(0L, Z_NULL, 0);
+    ZPOS64_T total = 0;
+    long got = 0;
+    while (!write_failed && (got = plat_read(fd, buf, ZIP_PIECE)) > 0) {
+        sum = crc32(sum, buf, (uInt)got);
+        total += (ZPOS64_T)got;
+        if (sealed) {
+            out.clear();
+            write_failed = !zip_sealer_feed(&sealer, buf, (unsigned)got, false, &out) ||
+                           (!out.empty() &&
+                            zipWriteInFileInZip(job->archive, out.data(), (unsigned)out.size()) < 0);
+        } else {
+            write_failed = zipWriteInFileInZip(job->archive, buf, (unsigned)got) < 0;
+        }
+    }
+    if (sealed && !write_failed) {
+        out.clear();
+        write_failed = !zip_sealer_feed(&sealer, nullptr, 0, true, &out) ||
+                       (!out.empty() && zipWriteInFileInZip(job->archive, out.data(), (unsigned)out.size()) < 0);
+    }
+    zip_sealer_end(&sealer);
+    plat_close(fd);
+    if (write_failed) {
+        out_msg_class = OUT_ERROR;
+        out_print_text("error in ");
+        out_print_text("writing ");
+        out_print_text(file);
+        out_print_text(" in zip file\n");
+    }
+    if (got < 0) zip_error_line("error reading ", file, " file; skipping");
+    if (!write_failed) {
+        const int closed = sealed ? zipCloseFileInZipRaw64(job->archive, total, sum)
+                                  : zipCloseFileInZip(job->archive);
+        if (closed != ZIP_OK) zip_error_line("error while closing ", file, " in zip file");
+    }
+    return 0;
+}
+
+int zip_write_archive(zip_job* job)
+{
+    if (!job || !job->name) return ZIP_RC_NO_JOB;
+    job->archive = zipOpen64(job->name, job->mode == ZIP_MODE_ADD ? APPEND_STATUS_ADDINZIP
+                                                                  : APPEND_STATUS_CREATE);
+    if (!job->archive) return rc_message(691);
+    std::vector<unsigned char> buf(ZIP_PIECE);
+    int rc = 0;
+    for (zip_name* n = job->files; n && !rc; n = n->next) rc = zip_pack_one(job, n->name, buf.data());
+    if (zipClose(job->archive, nullptr) != ZIP_OK)
+        zip_error_line("error while closing ", job->name, "");
+    job->archive = nullptr;
+    return rc;
+}
+
+// ---- extracting ----
+
+bool zip_entry_name_safe(const char* name)
+{
+    if (!name || !name[0]) return false;
+    if (name[0] == '/' || name[0] == '\\') return false;
+    if (isalpha((unsigned char)name[0]) && name[1] == ':') return false;
+    const char* p = name;
+    while (*p) {
+        const char* e = p;
+        while (*e && *e != '/' && *e != '\\') e++;
+        if (e - p == 2 && p[0] == '.' && p[1] == '.') return false;
+        p = *e ? e + 1 : e;
+    }
+    return true;
+}
+
+// Makes each directory of a relative path up to its last separator, one level after the other.
+static void zip_make_parents(const std::string& path)
+{
+    for (size_t i = path.find('/'); i != std::string::npos; i = path.find('/', i + 1))
+        if (i > 0) plat_mkdir(path.substr(0, i).c_str());
+}
+
+static int zip_create_output(const std::string& out)
+{
+    const int how = PLAT_O_RDWR | PLAT_O_CREATE | PLAT_O_TRUNC | PLAT_O_NOFOLLOW;
+    int fd = plat_open(out.c_str(), how, PLAT_MODE_SHARED);
+    if (fd < 0 && out.find('/') != std::string::npos) {
+        zip_make_parents(out);
+        fd = plat_open(out.c_str(), how, PLAT_MODE_SHARED);
+    }
+    return fd;
+}
+
+// The entry's MS-DOS date and time, read as local time.
+static time_t zip_entry_time(const unz_file_info64& info)
+{
+    struct tm t {};
+    t.tm_sec = (int)info.tmu_date.tm_sec;
+    t.tm_min = (int)info.tmu_date.tm_min;
+    t.tm_hour = (int)info.tmu_date.tm_hour;
+    t.tm_mday = (int)info.tmu_date.tm_mday;
+    t.tm_mon = (int)info.tmu_date.tm_mon;
+    t.tm_year = (int)info.tmu_date.tm_year - 1900;
+    t.tm_isdst = -1;
+    return mktime(&t);
+}
+
+int zip_extract_entry(void* archive, int without_paths, int overwrite, const char* password,
+                      int quiet)
+{
+    unz_file_info64 info;
+    char raw[ZIP_ENTRY_NAME_MAX + 1];
+    if (unzGetCurrentFileInfo64(archive, &info, raw, sizeof raw, nullptr, 0, nullptr, 0) != UNZ_OK) {
+        if (!quiet) {
+            out_msg_class = OUT_ERROR;
+            out_print_text("error getting file information\n");
+            file_msg_rc(raw, 601);
+        }
+        return 601;
+    }
+    raw[ZIP_ENTRY_NAME_MAX] = '\0';
+    if (!zip_entry_name_safe(raw)) {
+        if (!quiet) {
+            out_msg_class = OUT_ERROR;
+            out_printf("    unsafe entry name \"%s\" refused: it would be written outside the "
+                       "current directory\n", raw);
+        }
+        return 691;
+    }
+    // Separators written as backslashes become slashes.
+    std::string name = raw;
+    std::replace(name.begin(), name.end(), '\\', '/');
+    if (name.back() == '/') {
+        if (!without_paths) {
+            zip_make_parents(name);
+        }
+        return 0;
+    }
+    const std::string out = without_paths ? name.substr(name.rfind('/') + 1) : name;
+
+    // Entries are read raw: decryption, inflation and the CRC check are done here.
+    auto reader = std::make_unique<zip_opener>();
+    if (zip_opener_begin(reader.get(), archive, info.flag, info.crc, info.dosDate,
+                         (int)info.compression_method, password) != 0) {
+        if (!quiet) {
+            out_msg_class = OUT_ERROR;
+            out_print_text("    error unzipping file: ");
+            out_print_text(name.c_str());
+            out_newline();
+            if (password) out_print_text("    password may be incorrect\n");
+            rc_message(603);
+        }
+        return 603;
+    }
+    if (!overwrite && (plat_is_file(out.c_str()) || plat_is_link(out.c_str()))) {
+        if (!quiet) {
+            out_msg_class = OUT_TEXT;
+            out_print_text("    can't overwrite \"");
+            out_print_text(out.c_str());
+            out_print_text("\"; skipping\n");
+        }
+        zip_opener_end(reader.get());
+        return 0;
+    }
+    if (plat_is_file(out.c_str()) || plat_is_link(out.c_str())) {
+        char full[PATH_BYTES];
+        path_cwd(full);
+        snprintf(full + strlen(full), sizeof full - strlen(full), "%s", out.c_str());
+        file_erase(full);
+    }
+    const int fd = zip_create_output(out);
+    if (fd < 0) {
+        if (!quiet) file_msg_standard(out.c_str(), "I/O error on write");
+        zip_opener_end(reader.get());
+        return 603;
+    }
+    if (!quiet) {
+        out_msg_class = OUT_TEXT;
+        out_print_text("    inflating: ");
+        out_print_text(out.c_str());
+        out_newline();
+    }
+    std::vector<unsigned char> buf(ZIP_PIECE);
+    int rc = 0;
+    for (;;) {
+        const int got = zip_opener_read(reader.get(), buf.data(), ZIP_PIECE);
+        if (got == 0) break;
+        if (got < 0) {
+            if (!quiet) {
+                file_msg_standard(out.c_str(), "I/O error on read");
+                out_msg_class = OUT_ERROR;
+                out_print_text("error may be caused by incorrect password\n");
+            }
+            rc = 692;
+            break;
+        }
+        if (plat_write(fd, buf.data(), (unsigned long)got) != got) {
+            if (!quiet) file_msg_standard(out.c_str(), "I/O error on write");
+            rc = 693;
+            break;
+        }
+    }
+    if (!rc) {
+        // The last-write time becomes the entry's; the last-access time stays.
+        plat_set_file_mtime(fd, (long long)zip_entry_time(info));
+    }
+    plat_close(fd);
+    const int closed = zip_opener_end(reader.get());
+    return rc ? rc : closed;
+}
+
+int zip_open_archive(zip_job* job, int quiet, const char* entry)
+{
+    if (!job || !job->name) return ZIP_RC_NO_JOB;
+    unzFile uf = unzOpen64(job->name);
+    if (!uf) {
+        const std::string with_ext = std::string(job->name) + ".zip";
+        uf = unzOpen64(with_ext.c_str());
+    }
+    if (!uf) {
+        if (quiet) return 601;
+        out_msg_class = OUT_ERROR;
+        out_printf("cannot open %s or %s.zip\n", job->name, job->name);
+        return rc_message(601);
+    }
+    const int overwrite = job->mode != ZIP_MODE_KEEP;
+    int rc = 0;
+    if (entry) {
+        if (unzLocateFile(uf, entry, 0) != UNZ_OK) {
+            if (!quiet) {
+                out_msg_class = OUT_ERROR;
+                out_printf("file %s was not found in the zip file\n", entry);
+            }
+            rc = 691;
+        } else {
+            rc = zip_extract_entry(uf, 0, overwrite, job->password, quiet) ? 691 : 0;
+        }
+    } else {
+        int step = unzGoToFirstFile(uf);
+        while (step == UNZ_OK && rc == 0) {
+            rc = zip_extract_entry(uf, 0, overwrite, job->password, quiet);
+            if (rc == 0) step = unzGoToNextFile(uf);
+        }
+        if (rc == 0 && step != UNZ_END_OF_LIST_OF_FILE && step != UNZ_OK) rc = step;
+    }
+    if (rc < 0) {
+        rc = 691;
+        if (!quiet) rc_message(rc);
+    }
+    unzClose(uf);
+    return rc;
+}
+
+// ---- the commands ----
+
+// The arguments before the comma, then the options after it: the word list
+// and 0, or a return code after its message.
+static int zip_read_arguments(std::vector<std::string>* args)
+{
+    char arg[TOK_ARG_BYTES];
+    const char* options = "";
+    for (;;) {
+        if (tok_next_arg(&g_tok, arg) != 0) {
+            if (strcmp(g_tok.token, ",") == 0) options = g_tok.start;
+            else if (g_tok.token[0] && g_tok.token[0] != '"') return rc_message(RC_SYNTAX);
+            break;
+        }
+        args->push_back(arg);
+    }
+    return parse_options_only(&g_parse, &g_tok, options);
+}
+
+// password(text) and overwrite: 0, or a return code after its message.
+static int zip_common_options(zip_job* job, int* overwrite)
+{
+    char text[ZIP_PASSWORD_MAX + 2];
+    if (!parse_opt_text_short(1, "password", &g_tok, &g_parse, text, sizeof text)) return 9701;
+    if (parse_opt_last && text[0]) {
+        std::string pw = text;
+        if (pw.size() >= 2 && pw.front() == '"' && pw.back() == '"') pw = pw.substr(1, pw.size() - 2);
+        int rc = zip_set_password(job, pw.c_str());
+        volatile char* p = text;
+        while (*p) *p++ = '\0';
+        std::fill(pw.begin(), pw.end(), '\0');
+        if (rc) return rc_message(rc == 909 ? 909 : RC_SYNTAX);
+    }
+    *overwrite = parse_opt_flag(&g_tok, &g_parse, "overwrite", 1, 0);
+    return 0;
+}
+
+int sys_cmd_zipfile(int arg)
+{
+    (void)arg;
+    std::vector<std::string> args;
+    int rc = zip_read_arguments(&args);
+    if (rc) return rc;
+    if (args.size() < 2) {
+        out_msg_class = OUT_ERROR;
+        out_print_text("specify at least one file or folder to include in the zip file\n");
+        return RC_SYNTAX;
+    }
+    zip_job job;
+    zip_job_init(&job);
+    if ((rc = zip_set_name(&job, args[0].c_str()))) return rc_message(rc);
+    for (size_t i = 1; i < args.size(); i++) {
+        const char* item = args[i].c_str();
+        int added = ZIP_RC_NO_JOB;
+        if (plat_is_dir(item)) added = zip_add_folder(&job, item);
+        else if (plat_is_file(item)) added = zip_add_file(item, &job);
+        if (added) zip_error_line("error adding ", item, " to zip file");
+    }
+    int overwrite = 0;
+    if ((rc = zip_common_options(&job, &overwrite))) {
+        zip_job_free(&job);
+        return rc;
+    }
+    double level = ZIP_LEVEL_DEFAULT;
+    const int n = parse_opt_numbers(&g_tok, &g_parse, "level", 1, &level, 1, 1);
+    if ((n == 0 && parse_opt_last != 0) || (n == 1 && (level != (int)level || level < 1 || level > 9))) {
+        zip_job_free(&job);
+        out_msg_class = OUT_ERROR;
+        out_print_text("level option must be in range [1..9]\n");
+        return RC_SYNTAX;
+    }
+    if ((rc = parse_opts_unused(&g_tok, &g_parse))) {
+        zip_job_free(&job);
+        return rc;
+    }
+    zip_set_level(&job, (int)level);
+    if (!overwrite && (plat_is_file(job.name) || plat_is_dir(job.name))) {
+        zip_job_free(&job);
+        out_msg_class = OUT_ERROR;
+        out_print_text("can't overwrite existing file without specifying overwrite option\n");
+        return 602;
+    }
+    job.mode = overwrite ? ZIP_MODE_OVERWRITE : ZIP_MODE_KEEP;
+    rc = zip_write_archive(&job);
+    if (rc) {
+        out_msg_class = OUT_ERROR;
+        out_print_text("could not perform zip\n");
+    } else {
+        out_msg_class = OUT_TEXT;
+        out_print_text("successfully zipped ");
+        out_print_text(job.name);
+        out_newline();
+    }
+    zip_job_free(&job);
+    return rc;
+}
+
+int sys_cmd_unzipfile(int arg)
+{
+    (void)arg;
+    std::vector<std::string> args;
+    int rc = zip_read_arguments(&args);
+    if (rc) return rc;
+    if (args.empty() || args.size() > 2) return rc_message(RC_SYNTAX);
+    zip_job job;
+    zip_job_init(&job);
+    int overwrite = 0;
+    if ((rc = zip_set_name(&job, args[0].c_str())) ||
+        (rc = zip_common_options(&job, &overwrite)) || (rc = parse_opts_unused(&g_tok, &g_parse))) {
+        zip_job_free(&job);
+        return rc;
+    }
+    job.mode = overwrite ? ZIP_MODE_OVERWRITE : ZIP_MODE_KEEP;
+    rc = zip_open_archive(&job, 0, args.size() == 2 ? args[1].c_str() : nullptr);
+    if (rc) {
+        out_msg_class = OUT_ERROR;
+        out_print_text("could not perform unzip\n");
+    } else {
+        out_msg_class = OUT_TEXT;
+        out_print_text("successfully unzipped ");
+        out_print_text(job.name);
+        out_print_text(" to current directory\n");
+    }
+    zip_job_free(&job);
+    return rc;
+}
