@@ -15,11 +15,13 @@
 #include "kernel/data/dta.h"
 #include "kernel/data/vartab.h"
 #include "kernel/interp/dispatch.h"
+#include "kernel/interp/kernel.h"
 #include "kernel/interp/macro.h"
 #include "kernel/interp/options.h"
 #include "kernel/interp/parse.h"
 #include "kernel/interp/rc.h"
 #include "kernel/interp/tokenizer.h"
+#include "kernel/interp/wintitle.h"
 #include "kernel/output/output.h"
 #include "kernel/system/files.h"
 #include "kernel/system/paths.h"
@@ -78,6 +80,13 @@ int parse_for_options()
     return rc;
 }
 
+// A file used or saved by the user goes on the main window's recent-files
+// list, except in batch mode.
+void offer_recent_file(const char* path)
+{
+    if (!kern_batch_kind) gui_recent_file_add(0, path);
+}
+
 int use_run()
 {
     tok_save(&g_tok, &g_use.start);
@@ -116,9 +125,10 @@ int use_run()
     if (!dta_file_name(g_parse.using_name, path)) return name_too_long(g_parse.using_name);
     int ifin = g_parse.if_given || g_parse.in_given;
 
-    if (!g_use.subset) return dta_restore_guarded(path, clear, label, ifin);
-    if (!clear && ds_change_counter > 0) return rc_message(4);
-    return dta_use_file(path, label);
+    if (g_use.subset && !clear && ds_change_counter > 0) return rc_message(4);
+    rc = g_use.subset ? dta_use_file(path, label) : dta_restore_guarded(path, clear, label, ifin);
+    if (rc == 0) offer_recent_file(path);
+    return rc;
 }
 
 }  // namespace
@@ -180,5 +190,7 @@ int ds_cmd_save(int arg)
         out_msg_class = OUT_TEXT;
         out_print_text("(note: dataset contains 0 observations)\n");
     }
-    return dta_save_guarded(path, replace, label, label && orphans, oldformat, all);
+    rc = dta_save_guarded(path, replace, label, label && orphans, oldformat, all);
+    if (rc == 0) offer_recent_file(path);
+    return rc;
 }

@@ -9,6 +9,7 @@
 
 #include "gui/shell/bridge.h"
 #include "kernel/data/dataset.h"
+#include "kernel/data/post.h"
 #include "kernel/data/preserve.h"
 #include "kernel/interp/convert.h"
 #include "kernel/interp/dispatch.h"
@@ -17,6 +18,7 @@
 #include "kernel/interp/nobj.h"
 #include "kernel/interp/scratch.h"
 #include "kernel/interp/tokenizer.h"
+#include "kernel/interp/wintitle.h"
 #include "kernel/output/output.h"
 #include "kernel/system/files.h"
 #include "kernel/system/paths.h"
@@ -459,6 +461,7 @@ void kern_exit(int code)
 {
     if (kern_stage >= 4 && out_main_ctx) out_ctx_flush(out_main_ctx);
     frame_close_all();
+    post_close_all();  // open podazazo files receive their waiting rows
     snapshot_list(1);  // every snapshot file is erased at exit
     if (ds_current) ds_free(ds_current);
     mem_scratch_free();
@@ -535,6 +538,7 @@ int kern_main(int argc, char** argv)
     out_newline();
     while (!g_busy.exiting) {
         g_busy.executing = 0;
+        gui_sync_title(1);
         if (kern_next_line(0, 1) != 0) break;
         g_busy.executing = 1;
         if (kern_exec_line() != 1) break;

@@ -739,7 +739,3 @@ int file_create_temp(char* path_out, size_t size, const char* suffix)
 
 // The file utilities verify checksums; until they are built a verification
 // that is asked for refuses clearly.
-CMD_PENDING int checksum_verify_file(const char* copy, const char* url, int flags)
-{
-    return cmd_not_built("checksum");
-}

@@ -1,0 +1,50 @@
+// File utilities: the dir/ls, erase/rm, checksum and filefilter commands, and
+// the checksums through which the file layer verifies downloaded files.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+enum {
+    CKSUM_BLOCK = 16384,      // bytes read per block when a checksum is computed
+    CKSUM_SUMFILE_MAX = 99,   // longest checksum file that is read
+    FFILTER_TEXT_MAX = 1023,  // bytes of from() and to() after their escapes
+    FFILTER_BLOCK = 3072      // bytes of the old file read at a time
+};
+
+// Checksum information of one file.
+struct checksum_info {
+    uint32_t version;   // format of the information, 1 when computed here
+    uint32_t checksum;  // the checksum (CRC-32, polynomial 0x04C11DB7, length appended)
+    uint32_t size;      // bytes of the file, modulo 2^32
+};
+
+// Running state of a checksum over bytes given in pieces.
+struct checksum_state {
+    uint32_t crc;    // CRC of the bytes so far
+    uint32_t count;  // bytes so far, modulo 2^32
+};
+
+void checksum_begin(checksum_state* s);
+void checksum_add(checksum_state* s, const void* data, size_t n);
+// Feeds in the length and fills info (version 1).
+void checksum_end(checksum_state* s, checksum_info* info);
+
+// A local file's checksum: 0 computed; 1 the file cannot be opened; 2 read error.
+int checksum_compute_file(const char* name, checksum_info* info);
+// A checksum file (local or URL): 0 read; 1 cannot be opened; 2 read error or
+// longer than 99 bytes; 3 not three numbers.
+int checksum_read_sumfile(const char* name, checksum_info* info);
+
+// The size column of a listing: "%6.1f" with k, M or G, or "  <dir>"; out holds 16 bytes.
+char* futil_size_text(long long size, int is_dir, char* out);
+// True when a name matches a pattern of * and ? ("*.*" and a final ".*" also
+// match names without a dot after the part before them).
+bool futil_wild_match(const char* pattern, const char* name);
+
+// Resolves the backslash escapes of a from() or to() text in place: 0 and the
+// byte count in *len, or 198 after its message.
+int ffilter_resolve_escapes(char* text, int* len);
+// The translation tables of filefilter.
+extern const unsigned char ffilter_ascii2ebcdic[256];
+extern const unsigned char ffilter_ascii2altebcdic[256];

@@ -1,0 +1,41 @@
+// Small commands of the interpreter (type and cat, more, beep) and the helpers
+// that many commands share: completing file names and the notes of data commands.
+#pragma once
+
+#include <cstddef>
+
+struct parse_ctx;
+
+enum {
+    TYPE_BLOCK = 512,        // bytes read at a time when a file is typed
+    TYPE_PIECE = 81,         // a listed line longer than 80 characters is cut into pieces of 81
+    TYPE_TAB_STOP = 8,       // tabs expand to the next multiple of 8 columns
+    PATH_ABSOLUTE_MAX = 498  // characters of a name made absolute
+};
+
+// Listing modes of type_list_file.
+enum { TYPE_LIST_ALL = 0, TYPE_LIST_SHOWTABS = 1, TYPE_LIST_STARBANG = 2 };
+
+// Renders a file as QMRK into the current output context (nothing under
+// quietly); 0, the file layer's code after its message, or the Break code.
+int type_render_file(const char* name);
+// Lists a file as it is (control characters as '.', tabs expanded or shown as
+// <T>, long lines cut into pieces of 81); with TYPE_LIST_STARBANG only its
+// lines that begin with "*!". 0, the file layer's code, or the Break code.
+int type_list_file(const char* name, int mode);
+
+// Makes a name absolute in place (a buffer of PATH_ABSOLUTE_MAX + 1 bytes at
+// least): a name from the root, from the home directory ("~/") or a URL stays;
+// otherwise the `prefix` directory, when one is set, or else the current
+// directory goes in front. Cut to PATH_ABSOLUTE_MAX characters.
+char* path_make_absolute(char* name);
+// Makes the context's using_name absolute and appends "." and ext when its last
+// component has no extension (and there is room for it).
+void file_add_ext(const char* ext, parse_ctx* ctx);
+
+// "(n missing value(s) generated)" in the text class; nothing for 0.
+void cmd_note_missing_generated(long long n);
+// "s" unless n is 1, then a blank, in the current class.
+void cmd_print_plural_s(long long n);
+// Moves len bytes from src to a higher, possibly overlapping, dest.
+void mem_move_up(size_t len, char* dest, const char* src);
