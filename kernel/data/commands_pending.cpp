@@ -4,19 +4,12 @@
 
 #include "kernel/interp/dispatch.h"
 
-CMD_PENDING int ds_cmd_append(int arg) { return cmd_not_built("_append"); }
 CMD_PENDING int ds_cmd_datasignature(int arg) { return cmd_not_built("_datasignature"); }
-CMD_PENDING int ds_cmd_label(int arg) { return cmd_not_built("_label"); }
-CMD_PENDING int ds_cmd_merge(int arg) { return cmd_not_built("_merge"); }
-CMD_PENDING int ds_cmd_checksum(int arg) { return cmd_not_built("checksum"); }
 CMD_PENDING int ds_cmd_clist(int arg) { return cmd_not_built("clist"); }
 CMD_PENDING int ds_cmd_debug(int arg) { return cmd_not_built("debug"); }
 CMD_PENDING int ds_cmd_decode(int arg) { return cmd_not_built("decode"); }
-CMD_PENDING int ds_cmd_dir(int arg) { return cmd_not_built("dir"); }
 CMD_PENDING int ds_cmd_datatimer(int arg) { return cmd_not_built("datatimer"); }
 CMD_PENDING int ds_cmd_encode(int arg) { return cmd_not_built("encode"); }
-CMD_PENDING int ds_cmd_erase(int arg) { return cmd_not_built("erase"); }
-CMD_PENDING int ds_cmd_filefilter(int arg) { return cmd_not_built("filefilter"); }
 CMD_PENDING int ds_cmd_post(int arg) { return cmd_not_built("post"); }
 CMD_PENDING int ds_cmd_postclose(int arg) { return cmd_not_built("postclose"); }
 CMD_PENDING int ds_cmd_podazazo(int arg) { return cmd_not_built("podazazo"); }
