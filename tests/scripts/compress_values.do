@@ -34,15 +34,15 @@ assert big == .
 _recast str3 s7
 assert s7 == "abc" in 2
 capture _recast str5 d123
-assert _rc == 109
+if !(_rc == 109) error 9
 capture _recast double s7
-assert _rc == 109
+if !(_rc == 109) error 9
 capture _recast bogus d123
-assert _rc == 198
+if !(_rc == 198) error 9
 capture _recast byte
-assert _rc == 198
+if !(_rc == 198) error 9
 capture _recast byte d123 e
-assert _rc == 198
+if !(_rc == 198) error 9
 drop _all
 capture compress
-assert _rc == 3
+if !(_rc == 3) error 9

@@ -52,6 +52,12 @@ if [ -f "$dir/$name.out" ]; then
         fail=1
     fi
 fi
+# An assert that counted no observation checks nothing: a case without an
+# expected transcript must not pass on such an assert.
+if [ ! -f "$dir/$name.out" ] && grep -q "^(null assertion)" "$transcript" 2>/dev/null; then
+    echo "an assert counted no observation (null assertion): it checks nothing"
+    fail=1
+fi
 if [ "$fail" -ne 0 ]; then
     echo "---- transcript ($transcript)"
     tr -d '\r' <"$transcript" 2>/dev/null

@@ -1,5 +1,5 @@
 *! order: puts the listed variables first, in the order listed
 program define order
 	version 12
-	_order `0'
+	_order `macval(0)'
 end

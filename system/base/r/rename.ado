@@ -1,5 +1,5 @@
 *! rename: gives a variable a new name
 program define rename
 	version 12
-	_rename `0'
+	_rename `macval(0)'
 end
