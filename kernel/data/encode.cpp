@@ -1,0 +1,386 @@
+// encode and decode: a string variable to a value-labelled numeric one and
+// back.
+//
+// encode gives every distinct non-empty string a code: the value of the
+// label's entry with that text, or, when the label has none and extend is on,
+// the next free value above the label's highest. New entries are gathered
+// during the walk and written into the label in one step, so labelling many
+// distinct strings costs one copy of the label instead of one per string.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "gui/shell/bridge.h"
+#include "kernel/data/commands.h"
+#include "kernel/data/dataset.h"
+#include "kernel/data/sort.h"
+#include "kernel/data/vartab.h"
+#include "kernel/data/vlab.h"
+#include "kernel/interp/dispatch.h"
+#include "kernel/interp/nobj.h"
+#include "kernel/interp/options.h"
+#include "kernel/interp/parse.h"
+#include "kernel/interp/rc.h"
+#include "kernel/interp/tokenizer.h"
+#include "kernel/output/output.h"
+#include "kernel/system/settings.h"
+
+namespace {
+
+enum {
+    ENC_NAME_BYTES = 33,          // an option's name argument and its NUL
+    ENC_MIN_WIDTH = 8,            // least width of encode's display format
+    ENC_RC_TOO_MANY_VARS = 103,
+    ENC_RC_NUMERIC = 107,
+    ENC_RC_STRING = 108,
+    ENC_RC_NOT_LABELED = 182,
+    ENC_RC_UNEXPECTED = 459,
+    ENC_RC_TOO_MANY_VALUES = 134,
+    DEC_MAXLEN_DEFAULT = 244,
+    DEC_TEXT_BYTES = VLAB_LOOKUP_TEXT + 1
+};
+
+// Highest long code a label value may take (values from VLAB_CODE_DOT on are missing).
+constexpr int64_t kCodeMax = (int64_t)VLAB_CODE_DOT - 1;
+
+int poll()
+{
+    if (++gui_poll_step >= g_set.pollrate) gui_poll();
+    return out_break_rc;
+}
+
+bool is_string_var(int v)
+{
+    int t = ds_current->types[v - 1];
+    return t >= 1 && t <= ST_STR_MAX;
+}
+
+// The one variable of the command line, of the required kind; 0 or a code.
+int one_variable(bool want_string, int* var)
+{
+    parse_ctx* ctx = &g_parse;
+    if (ctx->nvars != 1) return rc_message(ENC_RC_TOO_MANY_VARS);
+    *var = ctx->vars[0];
+    if (is_string_var(*var) != want_string) return rc_message(want_string ? ENC_RC_NUMERIC : ENC_RC_STRING);
+    return 0;
+}
+
+int parse_line()
+{
+    parse_ctx* ctx = &g_parse;
+    ctx->varlist_elem = ELEM_REQUIRED;
+    ctx->if_elem = ELEM_OPTIONAL;
+    ctx->in_elem = ELEM_OPTIONAL;
+    ctx->options_elem = ELEM_OPTIONAL;
+    ctx->ts_elem = ELEM_REFUSED;
+    return parse_command_line(ctx, &g_tok);
+}
+
+void copy_var_label(int from, int to)
+{
+    char lab[VAR_LABEL_MAX + 1];
+    var_label_get(from, lab);
+    if (lab[0]) var_label_set(to, lab);
+}
+
+// Commits a new variable: kept past the end of the command, data changed.
+void commit_var(int v)
+{
+    ds_note_var_changed(v);
+    cmd_kept_vars = std::max(cmd_kept_vars, v);
+    ds_varlist_changed = 1;
+}
+
+// ---- the label being extended ----
+
+// The label's text-to-value map, and the entries encode adds to it.
+struct label_work {
+    std::string name;                               // label name
+    std::unordered_map<std::string, int32_t> code;  // text -> long code (first entry wins)
+    std::vector<std::pair<int32_t, std::string>> added;  // new entries, ascending codes
+    int64_t next = 1;                               // value the next new entry takes
+    int room = 0;                                   // entries the label may still take (at most 65,536 in all)
+};
+
+void label_load(label_work* L)
+{
+    vlab_block* b = vlab_find(L->name.c_str());
+    L->next = 1;
+    L->room = VLAB_MAX_ENTRIES;
+    if (!b) return;
+    bool highest_seen = false;
+    for (int i = b->n - 1; i >= 0; i--) {
+        int32_t c;
+        const char* t;
+        vlab_entry(b, &c, &t, i);
+        L->code[t] = c;  // walking backwards: the first entry's value is left
+        if (c < VLAB_CODE_DOT && !highest_seen) {
+            L->next = std::max<int64_t>(1, (int64_t)c + 1);
+            highest_seen = true;
+        }
+    }
+    L->room = std::max(0, VLAB_MAX_ENTRIES - b->n);
+}
+
+// The code of a text, adding it as a new entry; -1 when the label cannot take
+// it (134 or 198 in *rc).
+int32_t label_code_add(label_work* L, const std::string& text, int* rc)
+{
+    if (L->room <= 0) {
+        *rc = ENC_RC_TOO_MANY_VALUES;
+        return -1;
+    }
+    if (L->next > kCodeMax) {
+        *rc = RC_SYNTAX;
+        return -1;
+    }
+    int32_t c = (int32_t)L->next++;
+    L->room--;
+    L->added.push_back({c, text});
+    L->code[text] = c;
+    return c;
+}
+
+// Writes the gathered entries into the label: a new block holding the old
+// entries with numeric values, the new ones, then the old missing-value
+// entries. 0 or 950.
+int label_store(label_work* L)
+{
+    if (L->added.empty()) return 0;
+    vlab_block* old = vlab_find(L->name.c_str());
+    int n_old = old ? old->n : 0;
+    struct entry {
+        int32_t code;
+        const char* text;
+        size_t len;
+    };
+    std::vector<entry> all;
+    all.reserve((size_t)n_old + L->added.size());
+    int64_t textlen = 0;
+    int i = 0;
+    auto take_old = [&](bool missing) {
+        for (; i < n_old; i++) {
+            int32_t c;
+            const char* t;
+            vlab_entry(old, &c, &t, i);
+            if ((c >= VLAB_CODE_DOT) != missing) break;
+            all.push_back({c, t, strlen(t)});
+        }
+    };
+    take_old(false);
+    for (const auto& a : L->added) all.push_back({a.first, a.second.c_str(), a.second.size()});
+    take_old(true);
+    for (const entry& e : all) textlen += (int64_t)e.len + 1;
+    if (textlen > 2147483647) return rc_message(RC_NO_MEMORY);
+    vlab_block* b = vlab_new_block(L->name.c_str(), (int)all.size(), (int)textlen);
+    if (!b) return RC_NO_MEMORY;  // the store has reported it
+    int32_t* offs = vlab_offsets(b);
+    int32_t* vals = vlab_values(b);
+    char* area = vlab_text_area(b);
+    int32_t at = 0;
+    for (size_t k = 0; k < all.size(); k++) {
+        offs[k] = at;
+        vals[k] = all[k].code;
+        memcpy(area + at, all[k].text, all[k].len + 1);
+        at += (int32_t)all[k].len + 1;
+    }
+    if (old) nobj_free(old);
+    vlab_changed = 1;
+    L->added.clear();
+    return 0;
+}
+
+// ---- encode ----
+
+struct encode_args {
+    int src = 0;          // string variable
+    int dst = 0;          // new long variable
+    int work = 0;         // work variable of observation numbers
+    bool extend = true;   // strings missing from the label are added
+    label_work label;     // the label written
+};
+
+// Fills the new variable; 0, 459, 134, 950, 198 or the Break code.
+int encode_fill(encode_args* a)
+{
+    dataset* ds = ds_current;
+    parse_ctx* ctx = &g_parse;
+    const double dot = ds_missing_code(0);
+    const int64_t first = ctx->first_obs, last = std::min<int64_t>(ctx->last_obs, ds->n);
+    for (int64_t i = 1; i <= ds->n; i++)
+        if (i < first || i > last) ds_put_num(dot, i, ds, a->dst);
+
+    // First pass: the observations to code, in observation order.
+    const int type = ds->types[a->src - 1];
+    int64_t count = 0;
+    for (int64_t i = first; i <= last; i++) {
+        if (!parse_obs_if_ok(i) || ds_cell_addr_cur(i, a->src)[0] == '\0') {
+            ds_put_num(dot, i, ds, a->dst);
+        } else {
+            ds_put_long(ds, ++count, a->work, (int32_t)i);
+        }
+        int rc = poll();
+        if (rc) return rc;
+    }
+    if (count == 0) return 0;
+    if (!(ds->sortlist && ds->sortlist[0] == a->src)) {
+        int rc = sort_observations(a->src, a->work, 1, count);
+        if (rc) return rc;
+    }
+
+    // Second pass: one code per run of equal strings.
+    label_load(&a->label);
+    std::vector<char> cur((size_t)type + 1, '\0'), prev((size_t)type + 1, '\0');
+    int32_t code = 0;
+    int widest = ENC_MIN_WIDTH;
+    bool unexpected = false;
+    int rc = 0;
+    for (int64_t k = 1; k <= count && !rc; k++) {
+        int64_t obs = ds_get_long_cur(k, a->work);
+        ds_get_str(obs, ds, cur.data(), a->src);
+        if (k == 1 || strcmp(cur.data(), prev.data()) != 0) {
+            std::string text(cur.data());
+            auto it = a->label.code.find(text);
+            if (it != a->label.code.end()) {
+                code = it->second;
+            } else if (a->extend) {
+                code = label_code_add(&a->label, text, &rc);
+                if (rc) break;
+            } else {
+                out_msg_class = OUT_ERROR;
+                if (!unexpected) out_print_text("Unexpected values encountered:\n");
+                out_print_text(text.c_str());
+                out_print_text("\n");
+                unexpected = true;
+                code = VLAB_CODE_DOT;
+            }
+            widest = std::max(widest, (int)text.size());
+            std::swap(cur, prev);
+        }
+        ds_put_num(vlab_value_of_code(code), obs, ds, a->dst);
+        rc = poll();
+    }
+    int stored = label_store(&a->label);
+    if (rc == ENC_RC_TOO_MANY_VALUES || rc == RC_SYNTAX) return rc_message(rc);
+    if (rc) return rc;
+    if (stored) return stored;
+    if (unexpected) return ENC_RC_UNEXPECTED;
+    snprintf(ds->formats[a->dst - 1], DS_FMT_BYTES, "%%%d.0g", widest);
+    return 0;
+}
+
+}  // namespace
+
+int ds_cmd_encode(int arg)
+{
+    (void)arg;
+    int rc = parse_line();
+    if (rc) return rc;
+    encode_args a;
+    rc = one_variable(true, &a.src);
+    if (rc) return rc;
+    parse_ctx* ctx = &g_parse;
+    char gen[ENC_NAME_BYTES], lab[ENC_NAME_BYTES];
+    if (!parse_opt_text(1, "generate", &g_tok, ctx, gen, sizeof gen, 1)) return rc_message(9710);
+    if (!parse_opt_text(1, "label", &g_tok, ctx, lab, sizeof lab, 1)) return rc_message(9710);
+    a.extend = parse_opt_flag(&g_tok, ctx, "extend", 3, 1) == 1;
+    if (!a.extend && !lab[0]) {
+        out_msg_class = OUT_ERROR;
+        out_print_text("noextend option not allowed without label() option\n");
+        return RC_SYNTAX;
+    }
+    rc = parse_opts_unused(&g_tok, ctx);
+    if (rc) return rc;
+    if (!gen[0]) return rc_message(RC_SYNTAX);
+
+    dataset* ds = ds_current;
+    const int k_before = ds->k;
+    rc = var_add(gen, ST_LONG);
+    if (rc) return rc;
+    a.dst = ds->k;
+    a.label.name = lab[0] ? lab : gen;
+    const bool existed = vlab_find(a.label.name.c_str()) != nullptr;
+
+    uint8_t saved = var_unchecked;
+    var_unchecked = 1;
+    rc = var_add("_delete", ST_LONG);
+    var_unchecked = saved;
+    if (!rc) {
+        a.work = ds->k;
+        if (!existed && !vlab_new_block(a.label.name.c_str(), 0, 0)) rc = RC_NO_MEMORY;
+        if (!rc) rc = encode_fill(&a);
+        ds_drop_vars_from(ds, a.dst, 1);  // the work variable
+    }
+    if (rc) {
+        if (!existed) nobj_free(vlab_find(a.label.name.c_str()));
+        ds_drop_vars_from(ds, k_before, 1);
+        return rc;
+    }
+    snprintf(ds->vlnames[a.dst - 1], DS_NAME_BYTES, "%s", a.label.name.c_str());
+    copy_var_label(a.src, a.dst);
+    commit_var(a.dst);
+    return 0;
+}
+
+int ds_cmd_decode(int arg)
+{
+    (void)arg;
+    int rc = parse_line();
+    if (rc) return rc;
+    int src = 0;
+    rc = one_variable(false, &src);
+    if (rc) return rc;
+    dataset* ds = ds_current;
+    char lname[DS_NAME_BYTES];  // copied: adding a variable may move the name table
+    snprintf(lname, sizeof lname, "%s", ds->vlnames[src - 1]);
+    if (!lname[0]) {
+        out_msg_class = OUT_ERROR;
+        out_printf("%s not labeled\n", ds->names[src - 1]);
+        return ENC_RC_NOT_LABELED;
+    }
+    vlab_block* b = vlab_find(lname);
+    if (!b) {
+        out_msg_class = OUT_ERROR;
+        out_printf("value label %s not found\n", lname);
+        return RC_NOT_FOUND;
+    }
+    parse_ctx* ctx = &g_parse;
+    char gen[ENC_NAME_BYTES];
+    if (!parse_opt_text(1, "generate", &g_tok, ctx, gen, sizeof gen, 1)) return rc_message(9710);
+    int maxlen = DEC_MAXLEN_DEFAULT;
+    double v;
+    if (parse_opt_numbers(&g_tok, ctx, "maxlength", 4, &v, 1, 1) == 1 && v == std::floor(v)) {
+        if (v < 1 || v > (double)ST_STR_MAX) return parse_check_int_range(v < 1 ? 0 : ST_STR_MAX + 1, "maxlength()", ST_STR_MAX, 1);
+        maxlen = (int)v;
+    }
+    rc = parse_opts_unused(&g_tok, ctx);
+    if (rc) return rc;
+    if (!gen[0]) return rc_message(RC_SYNTAX);
+
+    const int width = std::min(std::clamp(vlab_max_len(b), 1, (int)ST_STR_MAX), maxlen);
+    const int k_before = ds->k;
+    rc = var_add(gen, width);
+    if (rc) return rc;
+    const int dst = ds->k;
+    const int64_t first = ctx->first_obs, last = std::min<int64_t>(ctx->last_obs, ds->n);
+    char text[DEC_TEXT_BYTES];
+    for (int64_t i = 1; i <= ds->n; i++) {
+        text[0] = '\0';
+        if (i >= first && i <= last) {
+            if (poll()) {
+                ds_drop_vars_from(ds, k_before, 1);
+                return 1;
+            }
+            double x = ds_get_num(i, ds, src);
+            if (parse_obs_if_ok(i) && x != ds_missing_code(0)) vlab_has_value(b, text, DEC_TEXT_BYTES, x);
+        }
+        ds_put_str(ds, i, dst, text);
+    }
+    copy_var_label(src, dst);
+    commit_var(dst);
+    return 0;
+}
