@@ -7,7 +7,9 @@ ORVEX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export ORVEX_ROOT
 
 ORVEX_PACKAGES=(g++ cmake ninja-build pkg-config ccache mold libedit-dev libgtest-dev
-                libbenchmark-dev python3 zlib1g-dev libminizip-dev)
+                libbenchmark-dev python3 zlib1g-dev libminizip-dev
+                liblapack-dev libblas-dev liblapacke-dev libhpdf-dev
+                poppler-utils ghostscript)
 
 orvex_install_missing() {
     local missing=()
