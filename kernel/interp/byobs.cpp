@@ -515,28 +515,3 @@ int cmd_byobs(int)
     delete st;
     return rc;
 }
-
-// ---- stand-ins of the matrix store ----
-
-CMD_PENDING int mat_score_dims(const char* name, int* rows, int* cols)
-{
-    *rows = *cols = 0;
-    return rc_matrix_not_found(name);
-}
-
-CMD_PENDING double mat_score_get(const char* name, int row, int col)
-{
-    return MISSING_DOT;
-}
-
-CMD_PENDING int mat_eq_columns(const char* name, const char* eq, int* first, int* last)
-{
-    *first = 0;
-    *last = -1;
-    return rc_matrix_not_found(name);
-}
-
-CMD_PENDING void mat_col_name(const char* name, int col, char* buf, int size)
-{
-    if (size > 0) buf[0] = '\0';
-}

@@ -22,8 +22,6 @@ struct byobs_matrix_source {
 void byobs_set_matrix_source(const byobs_matrix_source* src);
 
 // ---- services of the matrix store that score reads ----
-// (weak stand-ins in byobs.cpp until the matrix store is built: no matrix
-// exists, so a named matrix is not found)
 
 int mat_score_dims(const char* name, int* rows, int* cols);
 double mat_score_get(const char* name, int row, int col);

@@ -1,0 +1,291 @@
+// Matrices typed as literal lists (matrix input), submatrices by position,
+// row and column names used as subscripts, and conversion to full storage.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gui/shell/bridge.h"
+#include "kernel/expr/mathf.h"
+#include "kernel/interp/alloc.h"
+#include "kernel/interp/convert.h"
+#include "kernel/interp/names.h"
+#include "kernel/interp/nobj.h"
+#include "kernel/interp/parse.h"
+#include "kernel/interp/rc.h"
+#include "kernel/interp/tokenizer.h"
+#include "kernel/matrix/matrix_store.h"
+#include "kernel/output/output.h"
+#include "kernel/system/settings.h"
+
+namespace {
+
+enum { RC_CONFORM = 503, RC_MATSIZE = 908, RC_NO_WORK = 909, LAST_POS = 32767 };
+
+constexpr double kMissing = 0x1p1023;
+
+// The standard separator set with the period: ".." arrives as two "." tokens.
+const char kSepRange[] = " \\\"'`~:;,<>/?!@|#$%^&*()-+=[]{}.";
+
+// A matsize x matsize work area from the allocator, freed on scope exit.
+struct work_area {
+    double* p = nullptr;
+    work_area()
+    {
+        int64_t m = g_set.matsize;
+        p = (double*)mem_alloc((size_t)(m * m) * sizeof(double));
+    }
+    ~work_area()
+    {
+        if (p) mem_free(p);
+    }
+};
+
+// Reads one range bound of the version-5 form: "." (the last) or a number.
+int read_bound_number(const char* t, int* out)
+{
+    if (strcmp(t, ".") == 0) {
+        *out = LAST_POS;
+        return 0;
+    }
+    double v;
+    if (str_to_double(t, &v, 0) || !(v >= 1) || !(v < 32768)) return rc_message(RC_SYNTAX);
+    int n = (int)v;
+    if (n > g_set.matsize) return rc_message(RC_MATSIZE);
+    *out = n;
+    return 0;
+}
+
+// One range of the version-5 form (rows side 1, columns side 2) into [*a, *b].
+int read_range(tok_state* ts, const char* source, int side, int* a, int* b)
+{
+    const char* t = tok_next(ts, kSepRange);
+    char q[MAT_QNAME_BYTES];
+    snprintf(q, sizeof q, "m%.32s", source);
+    bool whole_eq = false;
+    if (t[0] == '"') {
+        double f = 0, l = 0;
+        int rc = mat_subscript_index(&f, side, t + 1, q, &l);
+        if (rc) return rc;
+        *a = (int)f;
+        *b = (int)l;
+        whole_eq = f != l;
+        if (whole_eq) return 0;
+    } else if (strcmp(t, ".") == 0) {
+        tok_state look;
+        tok_save(ts, &look);
+        const char* n = tok_next(ts, kSepRange);
+        if (strcmp(n, ".") != 0) {
+            tok_restore(ts, &look);
+            *a = 1;
+            *b = LAST_POS;
+            return 0;
+        }
+        tok_restore(ts, &look);
+        *a = LAST_POS;
+    } else {
+        int rc = read_bound_number(t, a);
+        if (rc) return rc;
+    }
+    *b = *a;
+    tok_state look;
+    tok_save(ts, &look);
+    if (strcmp(tok_next(ts, kSepRange), ".") != 0) {
+        tok_restore(ts, &look);
+        return 0;
+    }
+    if (strcmp(tok_next(ts, kSepRange), ".") != 0) return rc_message(RC_SYNTAX);
+    t = tok_next(ts, kSepRange);
+    if (t[0] == '"') {
+        double f = 0, l = 0;
+        int rc = mat_subscript_index(&f, side, t + 1, q, &l);
+        if (rc) return rc;
+        if (f != l) return rc_message(RC_SYNTAX);
+        *b = (int)f;
+    } else if (strcmp(t, ",") == 0 || strcmp(t, "]") == 0) {
+        // "2..." ends in "." then the separator: the range runs to the last.
+        tok_unget(ts);
+        *b = LAST_POS;
+    } else {
+        int rc = read_bound_number(t, b);
+        if (rc) return rc;
+    }
+    if (*b < *a) return rc_message(RC_SYNTAX);
+    return 0;
+}
+
+}  // namespace
+
+int matrix_input(tok_state* ts)
+{
+    char name[TOK_MAX + 1];
+    snprintf(name, sizeof name, "%s", tok_next(ts, TOK_SEP_CMD));
+    if (name_check(name, 1)) return RC_SYNTAX;
+    int rc = name_check_reserved(name);
+    if (rc) return rc;
+    if (strcmp(tok_next(ts, TOK_SEP_CMD), "=") != 0) return rc_message(RC_SYNTAX);
+    if (strcmp(tok_next(ts, TOK_SEP_CMD), "(") != 0) return rc_message(RC_SYNTAX);
+    work_area w;
+    if (!w.p) return rc_message(RC_NO_WORK);
+    const int m = g_set.matsize;
+    int rows = 0, cols = -1, in_row = 0;
+    bool inconsistent = false, comma = false;
+    for (;;) {
+        if (++gui_poll_step >= g_set.pollrate) gui_poll();
+        if (out_break_rc) return out_break_rc;
+        const char* t = tok_next(ts, PARSE_SEP_WORD);
+        bool end_row = false, end_all = false;
+        if (strcmp(t, ",") == 0 && !comma) {
+            comma = true;
+            continue;
+        }
+        if (strcmp(t, ")") == 0) end_row = end_all = true;
+        else if (strcmp(t, "\\") == 0) end_row = true;
+        if (end_row) {
+            if (cols < 0) cols = in_row;
+            else if (in_row != cols) inconsistent = true;
+            rows++;
+            in_row = 0;
+            comma = false;
+            if (end_all) break;
+            continue;
+        }
+        double v;
+        if (!t[0] || str_to_double(t, &v, 1)) return rc_message(RC_SYNTAX);
+        comma = false;
+        if (rows >= m || in_row >= m) return rc_message(RC_MATSIZE);
+        w.p[(int64_t)rows * m + in_row] = v;
+        in_row++;
+    }
+    if (inconsistent) return rc_message(RC_CONFORM);
+    if (tok_next(ts, TOK_SEP_CMD)[0]) return rc_message(RC_SYNTAX);
+    mat_drop(name);
+    if (!mat_store(name, MAT_FULL, w.p, m, 0, 0, rows - 1, cols - 1)) return rc_message(RC_NO_MEMORY);
+    rc = mat_names_default(name, NK_MATRIX, MAT_ROWS, rows, "r");
+    if (!rc) rc = mat_names_default(name, NK_MATRIX, MAT_COLS, cols, "c");
+    if (rc) mat_drop(name);
+    return rc;
+}
+
+int mat_submatrix(const char* result, const char* source, int r1, int c1, int r2, int c2,
+                  double* work)
+{
+    matrix_handle s;
+    if (!mat_lookup_qualified(source, &s)) return mat_not_found_qualified(source);
+    if (r1 == LAST_POS) r1 = s.rows;
+    if (r2 == LAST_POS) r2 = s.rows;
+    if (c1 == LAST_POS) c1 = s.cols;
+    if (c2 == LAST_POS) c2 = s.cols;
+    if (r1 < 1 || r2 < 1 || c1 < 1 || c2 < 1 || r1 > s.rows || r2 > s.rows || c1 > s.cols ||
+        c2 > s.cols || r2 < r1 || c2 < c1)
+        return rc_message(RC_CONFORM);
+    const int m = g_set.matsize;
+    const int nr = r2 - r1 + 1, nc = c2 - c1 + 1;
+    if (nr > m || nc > m) return rc_message(RC_MATSIZE);
+    for (int i = 0; i < nr; i++)
+        for (int j = 0; j < nc; j++) work[(int64_t)i * m + j] = mat_get(&s, r1 - 1 + i, c1 - 1 + j);
+    const int sk = mat_kind_of_letter(source[0]), rk = mat_kind_of_letter(result[0]);
+    const char* rn = result + 1;
+    const char* sn = source + 1;
+    const bool same = sk == rk && strcmp(rn, sn) == 0;
+    // Names first (they read the source before the result is replaced).
+    if (!same) mat_drop_kind(rk, rn);
+    const char* scratch = "1<>2";
+    int rc = mat_names_copy(sn, sk, MAT_ROWS, r1 - 1, nr, scratch, rk, MAT_ROWS);
+    if (!rc) rc = mat_names_copy(sn, sk, MAT_COLS, c1 - 1, nc, scratch, rk, MAT_COLS);
+    if (rc) {
+        mat_drop_kind(rk, scratch);
+        mat_drop_kind(rk, rn);
+        return rc;
+    }
+    mat_cur_kind = rk;
+    if (!mat_store(rn, MAT_FULL, work, m, 0, 0, nr - 1, nc - 1)) {
+        mat_drop_kind(rk, scratch);
+        mat_drop_kind(rk, rn);
+        return rc_message(RC_NO_MEMORY);
+    }
+    mat_names_move(scratch, rk, rn, rk);
+    return out_break_rc;
+}
+
+int mat_fn_submatrix(const char* result, const char* source, double r1, double r2, double c1,
+                     double c2)
+{
+    int b[4];
+    const double lo[2] = {r1, c1}, hi[2] = {r2, c2};
+    for (int k = 0; k < 2; k++) {
+        if (hi[k] >= kMissing) {
+            b[2 * k + 1] = LAST_POS;
+            b[2 * k] = lo[k] >= kMissing ? 1 : mathf_round_to_int(lo[k]);
+        } else {
+            if (lo[k] >= kMissing) return rc_message(RC_CONFORM);
+            b[2 * k] = mathf_round_to_int(lo[k]);
+            b[2 * k + 1] = mathf_round_to_int(hi[k]);
+        }
+    }
+    work_area w;
+    if (!w.p) return rc_message(RC_NO_WORK);
+    return mat_submatrix(result, source, b[0], b[2], b[1], b[3], w.p);
+}
+
+int mat_subscript_index(double* first, int side, const char* text, const char* qname,
+                        double* last)
+{
+    const int vk = mat_kind_of_letter(qname[0]);
+    const int s = side == 1 ? MAT_ROWS : MAT_COLS;
+    if (mat_names_count(qname + 1, vk, s) < 0) return rc_message(RC_CONFORM);
+    int f = 0, l = 0;
+    int rc = mat_names_lookup(qname + 1, vk, s, text, &f, &l);
+    if (rc) return rc;
+    *first = f + 1;
+    double end = l + 1;
+    if (last) {
+        *last = end;
+        return 0;
+    }
+    if (end != *first) return rc_message(RC_SYNTAX);
+    return 0;
+}
+
+int mat_submatrix_cmd(tok_state* ts)
+{
+    char target[TOK_MAX + 1], source[TOK_MAX + 1];
+    snprintf(target, sizeof target, "%s", tok_next(ts, TOK_SEP_CMD));
+    if (name_check(target, 1)) return RC_SYNTAX;
+    if (strcmp(tok_next(ts, TOK_SEP_CMD), "=") != 0) return rc_message(RC_SYNTAX);
+    snprintf(source, sizeof source, "%s", tok_next(ts, TOK_SEP_CMD));
+    if (name_check(source, 1)) return RC_SYNTAX;
+    mat_cur_kind = NK_MATRIX;
+    if (!mat_lookup(source, nullptr)) return rc_matrix_not_found(source);
+    if (strcmp(tok_next(ts, TOK_SEP_CMD), "[") != 0) return rc_message(RC_SYNTAX);
+    int r1, r2, c1, c2;
+    int rc = read_range(ts, source, 1, &r1, &r2);
+    if (rc) return rc;
+    if (strcmp(tok_next(ts, kSepRange), ",") != 0) return rc_message(RC_SYNTAX);
+    rc = read_range(ts, source, 2, &c1, &c2);
+    if (rc) return rc;
+    if (strcmp(tok_next(ts, kSepRange), "]") != 0) return rc_message(RC_SYNTAX);
+    if (tok_next(ts, TOK_SEP_CMD)[0]) return rc_message(RC_SYNTAX);
+    work_area w;
+    if (!w.p) return rc_message(RC_NO_WORK);
+    char qt[MAT_QNAME_BYTES], qs[MAT_QNAME_BYTES];
+    snprintf(qt, sizeof qt, "m%.32s", target);
+    snprintf(qs, sizeof qs, "m%.32s", source);
+    return mat_submatrix(qt, qs, r1, c1, r2, c2, w.p);
+}
+
+int mat_make_full(const char* name, double* work)
+{
+    mat_cur_kind = NK_MATRIX;
+    matrix_handle h;
+    if (!mat_lookup(name, &h) || h.rows == 0 || h.cols == 0) return rc_matrix_not_found(name);
+    if (h.storage == MAT_FULL) return 0;
+    const int m = g_set.matsize;
+    if (h.rows > m || h.cols > m) return rc_message(RC_MATSIZE);
+    mat_get_work(name, work);
+    if (!mat_store(name, MAT_FULL, work, m, 0, 0, h.rows - 1, h.cols - 1)) {
+        mat_drop(name);
+        return rc_message(RC_NO_MEMORY);
+    }
+    return 0;
+}

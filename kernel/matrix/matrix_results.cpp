@@ -1,0 +1,187 @@
+// Matrices in stored results: the matrix subcommand of return and ereturn,
+// the mat_put_rr command, the estimation matrices by letter, the matrices
+// section of the result listings and the variance exchange of regression.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kernel/interp/alloc.h"
+#include "kernel/interp/dispatch.h"
+#include "kernel/interp/names.h"
+#include "kernel/interp/nobj.h"
+#include "kernel/interp/options.h"
+#include "kernel/interp/parse.h"
+#include "kernel/interp/rc.h"
+#include "kernel/interp/tokenizer.h"
+#include "kernel/interp/version.h"
+#include "kernel/matrix/commands.h"
+#include "kernel/matrix/matrix.h"
+#include "kernel/matrix/matrix_store.h"
+#include "kernel/output/output.h"
+#include "kernel/system/results.h"
+#include "kernel/system/settings.h"
+
+namespace {
+
+enum {
+    RC_NO_ESTIMATES = 301, RC_CONFORM = 503, RC_NO_WORK = 909, RC_TARGET_LOST = 9211,
+    VERSION_CNS_POSTED = 1100, COPY_MIN = 4
+};
+
+// Dimensions of an estimation matrix of kind 5, or false.
+bool est_dims(const char* internal, int* rows, int* cols)
+{
+    int saved = mat_cur_kind;
+    mat_cur_kind = NK_EST_RESULT;
+    matrix_handle h;
+    bool found = mat_lookup(internal, &h) != nullptr;
+    mat_cur_kind = saved;
+    *rows = h.rows;
+    *cols = h.cols;
+    return found;
+}
+
+void list_line(char letter, const char* name, int rows, int cols)
+{
+    res_list_label(letter, name, ":");
+    out_msg_class = OUT_RESULT;
+    out_printf("%d x %d", rows, cols);
+    out_newline();
+}
+
+}  // namespace
+
+int mat_to_results(tok_state* ts, int target, int category)
+{
+    const char letter = target == 'E' ? 'e' : (char)target;
+    char name[TOK_MAX + 1];
+    snprintf(name, sizeof name, "%s", tok_next(ts, TOK_SEP_CMD));
+    if (!name[0]) return rc_message(RC_SYNTAX);
+    if (name_check(name, 1)) return RC_SYNTAX;
+    if (letter == 'e' && (strcmp(name, "b") == 0 || strcmp(name, "V") == 0 ||
+                          (strcmp(name, "Cns") == 0 && kern_version >= VERSION_CNS_POSTED)))
+        return rc_message(RC_SYNTAX);
+    const char* t = tok_next(ts, TOK_SEP_CMD);
+    if (strcmp(t, "=") == 0) t = tok_next(ts, TOK_SEP_CMD);
+    if (!t[0]) return rc_message(RC_SYNTAX);
+    char source[TOK_MAX + 1];
+    snprintf(source, sizeof source, "%s", t);
+    if (name_check(source, 1)) return RC_SYNTAX;
+    int rc = parse_options_only(&g_parse, ts, ts->pos ? ts->pos : "");
+    if (rc) return rc;
+    int copy = parse_opt_flag(ts, &g_parse, "copy", COPY_MIN, 0);
+    rc = parse_opts_unused(ts, &g_parse);
+    if (rc) return rc;
+    if (!nobj_find_quiet(source, NK_MATRIX)) return rc_matrix_not_found(source);
+    if (letter == 'e') res_drop_e_scalar(name);
+    else res_drop_level(name);
+    char qs[MAT_QNAME_BYTES], qt[MAT_QNAME_BYTES];
+    snprintf(qs, sizeof qs, "m%.32s", source);
+    snprintf(qt, sizeof qt, "%c%.32s", letter == 'e' ? 'e' : 'R', name);
+    rc = mat_move_qualified(qs, qt, copy);
+    if (rc) return rc;
+    void* obj = nobj_find_quiet(name, mat_kind_of_letter(qt[0]));
+    if (!obj) return RC_TARGET_LOST;
+    nobj_head(obj)->tag2 = (int16_t)category;
+    return 0;
+}
+
+bool mat_est_find(char letter)
+{
+    const char* internal = letter == 'b' ? "_b" : letter == 'V' ? "VCE" : letter == 'C' ? "Cns" : nullptr;
+    if (!internal) return false;
+    mat_cur_kind = NK_EST_RESULT;
+    return mat_lookup(internal, nullptr) != nullptr;
+}
+
+int mat_list_results(int kind, int category)
+{
+    const char letter = kind == NK_E_MATRIX ? 'e' : 'r';
+    struct est_line {
+        const char* shown;     // name in the listing
+        const char* internal;  // the estimation matrix
+    };
+    std::vector<std::pair<std::string, std::pair<int, int>>> lines;
+    if (kind == NK_E_MATRIX && category == RES_VISIBLE) {
+        const est_line est[] = {{"b", "_b"}, {"V", "VCE"}, {"Cns", "Cns"}};
+        for (const est_line& e : est) {
+            int r = 0, c = 0;
+            if (!est_dims(e.internal, &r, &c)) continue;
+            if (strcmp(e.internal, "_b") == 0 && est_kind_code == 4) {
+                c = r * c;
+                r = 1;
+            }
+            lines.push_back({e.shown, {r, c}});
+        }
+    }
+    char name[NOBJ_NAME_MAX + 1];
+    for (void* o = nobj_next(nullptr, name, kind, nullptr); o; o = nobj_next(o, name, kind, nullptr)) {
+        if (nobj_head(o)->tag2 != category) continue;
+        const matrix_block* b = (const matrix_block*)o;
+        lines.push_back({name, {(int16_t)(b->dims & 0xffff), (int16_t)((uint32_t)b->dims >> 16)}});
+    }
+    if (lines.empty()) return out_break_rc;
+    out_newline();
+    out_msg_class = OUT_TEXT;
+    out_print_text("matrices:");
+    out_newline();
+    for (const auto& l : lines) {
+        list_line(letter, l.first.c_str(), l.second.first, l.second.second);
+        if (out_break_rc) return out_break_rc;
+    }
+    return out_break_rc;
+}
+
+// mat_put_rr matname: the constraint matrix R|r of the current estimates as "Rr".
+int mat_cmd_put_rr(int)
+{
+    std::string rest = g_tok.pos ? g_tok.pos : "";
+    size_t a = rest.find_first_not_of(' ');
+    size_t b = rest.find_last_not_of(' ');
+    std::string name = a == std::string::npos ? "" : rest.substr(a, b - a + 1);
+    g_tok.pos += strlen(g_tok.pos);
+    int64_t m = g_set.matsize;
+    double* work = (double*)mem_alloc((size_t)(m * m) * sizeof(double));
+    if (!work) return rc_message(RC_NO_WORK);
+    int rc = 0;
+    mat_cur_kind = NK_MATRIX;
+    matrix_handle h;
+    int br = 0, bc = 0;
+    if (name.empty() || name_check(name.c_str(), 0) || !mat_lookup(name.c_str(), &h)) {
+        rc = rc_matrix_not_found(name.c_str());
+    } else if ((rc = mat_check_missing(&h, 0, name.c_str())) != 0) {
+    } else if (!est_dims("_b", &br, &bc)) {
+        rc = rc_message(RC_NO_ESTIMATES);
+    } else if (h.cols != bc + 1) {
+        rc = rc_message(RC_CONFORM);
+    } else if (h.rows > m || h.cols > m) {
+        rc = rc_message(908);
+    } else {
+        mat_get_work(name.c_str(), work);
+        mat_cur_kind = NK_EST_RESULT;
+        if (!mat_store("Rr", MAT_FULL, work, (int)m, 0, 0, h.rows - 1, h.cols - 1))
+            rc = rc_message(RC_NO_MEMORY);
+        mat_cur_kind = NK_MATRIX;
+    }
+    mem_free(work);
+    return rc;
+}
+
+int mat_swap_vce(double* a, int n, double* row)
+{
+    const int m = g_set.matsize;
+    matrix_handle h;
+    if (!mat_lookup("VCE", &h) || h.storage != MAT_PACKED || h.rows != n - 1 || n - 1 > m) return 1;
+    const int k = n - 1;
+    // Row by row: the packed VCE changes places with the lower triangle of the
+    // block at (2, 2); the old VCE lands in the block at (0, 0).
+    for (int i = 0; i < k; i++) {
+        for (int j = 0; j <= i; j++) row[j] = mat_get(&h, i, j);
+        for (int j = 0; j <= i; j++) mat_put(&h, i, j, a[(int64_t)(i + 2) * m + j + 2]);
+        for (int j = 0; j <= i; j++) a[(int64_t)i * m + j] = row[j];
+    }
+    for (int i = 0; i < k; i++)
+        for (int j = 0; j < i; j++) a[(int64_t)j * m + i] = a[(int64_t)i * m + j];
+    return 0;
+}
