@@ -4,6 +4,3 @@
 
 #include "kernel/interp/dispatch.h"
 
-CMD_PENDING int ds_cmd_datasignature(int arg) { return cmd_not_built("_datasignature"); }
-CMD_PENDING int ds_cmd_debug(int arg) { return cmd_not_built("debug"); }
-CMD_PENDING int ds_cmd_datatimer(int arg) { return cmd_not_built("datatimer"); }

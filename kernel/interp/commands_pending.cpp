@@ -4,15 +4,6 @@
 
 #include "kernel/interp/dispatch.h"
 
-CMD_PENDING int cmd_plugin(int arg) { return cmd_not_built("plugin"); }
 
-CMD_PENDING int plugin_call(int kind, void* record)
-{
-    return cmd_not_built("plugin");
-}
 
-CMD_PENDING int plugin_which(const char* file)
-{
-    return cmd_not_built("plugin");
-}
 

@@ -23,11 +23,13 @@
 #include "kernel/interp/names.h"
 #include "kernel/interp/nobj.h"
 #include "kernel/interp/options.h"
+#include "kernel/interp/plugin.h"
 #include "kernel/interp/rc.h"
 #include "kernel/interp/tokenizer.h"
 #include "kernel/interp/version.h"
 #include "kernel/output/output.h"
 #include "kernel/system/results.h"
+#include "kernel/system/settings.h"
 
 char prog_cur_source[PROG_NAME_MAX + 1] = "";
 char prog_cur_name[PROG_NAME_MAX + 1] = "";
@@ -57,6 +59,7 @@ int32_t* offsets_of(void* obj)
 
 void on_free(void* obj)
 {
+    if (nobj_head(obj)->kind == NK_PLUGIN) plugin_release(obj);
     if (obj == g_reader.rec) g_reader.rec = nullptr;
     if (obj == prog_found) prog_found = nullptr;
 }
@@ -74,10 +77,10 @@ const char* skip_blanks(const char* s)
     return s;
 }
 
-// The source of a record of kind 7 or 31 (plugins carry none here).
+// The source of a record of kind 7 or 31.
 const char* source_of(void* obj, int kind)
 {
-    return kind == NK_PROGRAM ? prog_rec(obj)->source : "";
+    return kind == NK_PROGRAM ? prog_rec(obj)->source : plugin_source(obj);
 }
 
 // Every program record, in the order of the program list.
@@ -442,7 +445,9 @@ int program_dir()
     char name[NOBJ_NAME_MAX + 1];
     for (void* o = nobj_next(nullptr, name, NK_PLUGIN, nullptr); o;
          o = nobj_next(o, name, NK_PLUGIN, nullptr)) {
-        int rc = out_printf("%-17s     |%s|\n", name, "");
+        int rc = g_set.debug ? out_printf("%-17s     %p %s\n", name, ((plugin_record*)o)->library,
+                                          ((plugin_record*)o)->path)
+                             : out_printf("%-17s     |%s|\n", name, ((plugin_record*)o)->path);
         if (rc) return rc;
     }
     return out_break_rc ? 1 : 0;
@@ -573,14 +578,30 @@ int byable_mode(const char* text)
 }
 
 // The options of a definition; 0 or a return code after its message.
-int definition_options(const char* rest, int* pclass, int* byable, int* sortpreserve,
-                       char* props)
+// A plugin definition is made here at once (*plugin_done set).
+int definition_options(const char* rest, const char* name, int* pclass, int* byable,
+                       int* sortpreserve, char* props, bool* plugin_done)
 {
     tok_state ts;
     parse_ctx* ctx = &g_parse;
     int rc = parse_options_only(ctx, &ts, rest);
     if (rc) return rc;
-    if (parse_opt_find(&ts, ctx, "plugin", 4, 0)) return cmd_not_built("program ..., plugin");
+    if (parse_opt_find(&ts, ctx, "plugin", 4, 0)) {
+        char file[PLUGIN_PATH_BYTES + 2];
+        parse_opt_text_short(5, "using", &ts, ctx, file, sizeof file);
+        parse_opt_find(&ts, ctx, "rclass", 1, 0);
+        rc = parse_opts_unused(&ts, ctx);
+        if (rc) return rc;
+        size_t n = strlen(file);
+        const char* f = file;
+        if (n >= 2 && file[0] == '"' && file[n - 1] == '"') {
+            file[n - 1] = '\0';
+            f = file + 1;
+        }
+        ensure_hook();
+        *plugin_done = true;
+        return plugin_load(f[0] ? f : nullptr, name, PCLASS_R);
+    }
     static const struct {
         const char* name;
         int cls;
@@ -649,8 +670,10 @@ int program_define(bool member)
 
     int pclass = PCLASS_NONE, byable = PROG_BY_NONE, sortpreserve = 0;
     char props[PROG_PROPS_MAX + 1] = "";
-    int rc = definition_options(g_tok.pos, &pclass, &byable, &sortpreserve, props);
-    if (rc) return rc;
+    bool plugin_done = false;
+    int rc = definition_options(g_tok.pos, name, &pclass, &byable, &sortpreserve, props,
+                                &plugin_done);
+    if (rc || plugin_done) return rc;
     if (!cls[0]) return prog_define(name, pclass, byable, sortpreserve, props, nullptr);
 
     uint8_t saved_member = prog_member_def;

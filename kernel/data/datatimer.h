@@ -1,0 +1,40 @@
+// Aids for measuring the system's own speed: the `datatimer` command, which
+// repeats one cell access of the dataset store, and the accounts of the
+// program profiler kept in the class-system object __profile.
+#pragma once
+
+enum {
+    DATATIMER_REP_MAX = 1000000,    // most millions of repetitions
+    PROFILE_TAG_MAX = 32,           // "P" and the tag are cut to this length
+    RC_PROFILE_OBJECT = 4050        // __profile or one of its accounts is missing
+};
+
+// Adds seconds (and, with count 1, one call) to the account of a frame under
+// the current program name as tag. 0 or a return code.
+int profile_account(const char* frame, int count, double seconds);
+
+// ---- the class-system object graph, as the accounts use it ----
+// Accounts live two levels deep in __profile: a member per frame, in it a
+// member per tag ("P" + tag) holding the doubles t and n. The table below is
+// how they are reached; it points at the class system by default, and tests
+// may point it at a store of their own.
+struct cls_node;
+struct profile_store_ops {
+    cls_node* (*find_global)(const char* name);                 // a global object, or null
+    cls_node* (*member)(cls_node* node, const char* name);      // a member, or null
+    int (*add_member)(cls_node* parent, const char* name, cls_node** out);  // empty; 0 or a code
+    int (*add_double)(cls_node* node, const char* name, double value);      // 0 or a code
+    bool (*get_double)(cls_node* node, const char* name, double* out);      // false when absent
+    int (*set_double)(cls_node* node, const char* name, double value);      // 0 or a code
+};
+extern const profile_store_ops* profile_store;
+
+// Class-system services behind the default table (weak stand-ins in
+// datatimer_pending.cpp while the class system is not built: no global
+// object exists, so profile_account reports 4050).
+bool cls_hash_find(const char* name, cls_node** out);
+cls_node* cls_member_node(cls_node* node, const char* name);
+int cls_add_null_member(const char* name, cls_node* parent, cls_node** out);
+int cls_add_double_member(cls_node* node, const char* name, double value);
+bool cls_get_double(cls_node* member, double* out);
+int cls_set_double(cls_node* member, double value);

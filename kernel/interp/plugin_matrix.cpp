@@ -1,0 +1,163 @@
+// The matrix slots of the plugin callback table. Plugins reach the user
+// matrices: each entry makes the user namespace current before it looks a
+// name up. Full and packed symmetric matrices are read and written element by
+// element; sparse ones only as a whole (fetch) or not at all.
+#include <vector>
+
+#include "kernel/interp/names.h"
+#include "kernel/interp/nobj.h"
+#include "kernel/interp/plugin_int.h"
+#include "kernel/interp/rc.h"
+#include "kernel/matrix/matrix_store.h"
+
+namespace {
+
+enum {
+    RC_NOT_DENSE = 498,      // element entries: not full or packed symmetric
+    RC_BAD_INDEX = 503,      // element outside the matrix
+    RC_BAD_STORAGE = 9997,   // matrix_store: storage other than 0 or 1
+    RC_STORE_FAILED = 9999   // the store or the copy failed
+};
+
+// Looks a user matrix up; false when the name is invalid (rc 198) or absent (rc 111).
+bool find_user(const char* name, matrix_handle* h, int* rc)
+{
+    if (name_check(name, 0)) {
+        *rc = RC_SYNTAX;
+        return false;
+    }
+    mat_cur_kind = NK_MATRIX;
+    if (!mat_lookup(name, h)) {
+        *rc = RC_NOT_FOUND;
+        return false;
+    }
+    *rc = 0;
+    return true;
+}
+
+bool dense(const matrix_handle& h)
+{
+    return h.storage == MAT_FULL || h.storage == MAT_PACKED;
+}
+
+bool inside(const matrix_handle& h, int row, int col)
+{
+    return row >= 0 && col >= 0 && row < h.rows && col < h.cols;
+}
+
+// The checks of the 1-based element entries: 0, or the entry's code.
+int checked(const char* name, int row, int col, matrix_handle* h)
+{
+    int rc;
+    if (!find_user(name, h, &rc)) return rc;
+    if (!dense(*h)) return RC_NOT_DENSE;
+    if (!inside(*h, row - 1, col - 1)) return RC_BAD_INDEX;
+    return 0;
+}
+
+int cb_matrix_store(const char* name, int storage, double* a, int stride, int r1, int r2, int c1,
+                    int c2)
+{
+    if (name_check(name, 0)) return RC_SYNTAX;
+    if (storage != 0 && storage != 1) return RC_BAD_STORAGE;
+    const int rows = r2 - r1 + 1, cols = c2 - c1 + 1;
+    if (rows < 1 || cols < 1 || (storage == 1 && rows != cols)) return RC_STORE_FAILED;
+    matrix_handle h;
+    if (mat_post_default_names(&h, name, storage == 0 ? MAT_FULL : MAT_PACKED, rows, cols))
+        return RC_STORE_FAILED;
+    for (int i = 0; i < rows; i++)
+        for (int j = 0; j < cols; j++)
+            if (storage == 0 || j <= i) mat_put(&h, i, j, a[(size_t)(r1 + i) * stride + c1 + j]);
+    return 0;
+}
+
+int cb_matrix_fetch(const char* name, int n, double* a)
+{
+    matrix_handle h;
+    int rc;
+    if (!find_user(name, &h, &rc)) return rc == RC_SYNTAX ? rc : RC_STORE_FAILED;
+    return mat_get_dense(name, n, a) ? RC_STORE_FAILED : 0;
+}
+
+void cb_matrix_describe(const char* name, int* out)
+{
+    out[0] = out[1] = out[2] = out[3] = 0;
+    matrix_handle h;
+    int rc;
+    if (!find_user(name, &h, &rc)) return;
+    out[0] = h.storage == MAT_FULL ? 0 : h.storage == MAT_PACKED ? 1 : -1;
+    out[1] = h.block ? h.block->triples : 0;
+    out[2] = h.rows;
+    out[3] = h.cols;
+}
+
+int cb_element0(const char* name, int row, int col, double* out)
+{
+    matrix_handle h;
+    int rc;
+    if (!find_user(name, &h, &rc)) return rc == RC_SYNTAX ? rc : RC_STORE_FAILED;
+    if (!dense(h)) return RC_STORE_FAILED;
+    if (inside(h, row, col)) *out = mat_get(&h, row, col);
+    return 0;
+}
+
+int cb_element(const char* name, int row, int col, double* out)
+{
+    matrix_handle h;
+    const int rc = checked(name, row, col, &h);
+    if (!rc) *out = mat_get(&h, row - 1, col - 1);
+    return rc;
+}
+
+int cb_element_store(const char* name, int row, int col, double x)
+{
+    matrix_handle h;
+    const int rc = checked(name, row, col, &h);
+    if (!rc) mat_put(&h, row - 1, col - 1, x);
+    return rc;
+}
+
+// The unchecked forms still refuse to read or write outside the matrix.
+int cb_element_unchecked(const char* name, int row, int col, double* out)
+{
+    matrix_handle h;
+    if (!checked(name, row, col, &h)) *out = mat_get(&h, row - 1, col - 1);
+    return 0;
+}
+
+int cb_element_store_unchecked(const char* name, int row, int col, double x)
+{
+    matrix_handle h;
+    if (!checked(name, row, col, &h)) mat_put(&h, row - 1, col - 1, x);
+    return 0;
+}
+
+int cb_columns(const char* name)
+{
+    matrix_handle h;
+    int rc;
+    return find_user(name, &h, &rc) && dense(h) ? h.cols : 0;
+}
+
+int cb_rows(const char* name)
+{
+    matrix_handle h;
+    int rc;
+    return find_user(name, &h, &rc) && dense(h) ? h.rows : 0;
+}
+
+}  // namespace
+
+void plugin_fill_matrix_callbacks(orvex_plugin_table* t)
+{
+    t->matrix_store = cb_matrix_store;
+    t->matrix_fetch = cb_matrix_fetch;
+    t->matrix_describe = cb_matrix_describe;
+    t->element0 = cb_element0;
+    t->element = cb_element;
+    t->element_store = cb_element_store;
+    t->element_unchecked = cb_element_unchecked;
+    t->element_store_unchecked = cb_element_store_unchecked;
+    t->columns = cb_columns;
+    t->rows = cb_rows;
+}

@@ -1,0 +1,53 @@
+// Cross-product accumulation over the sample of the shared parse context:
+// weighted sums and cross products of the listed variables, the "(obs=#)"
+// note, the optional summary table of means, standard deviations, minima and
+// maxima, and the conversion of the sums into covariances or correlations.
+//
+// The accumulation matrix has a row stride of matsize: [0][0] the sum of
+// weights, [i][0] the weighted sum of variable i, [i][j] (i >= j >= 1) the
+// weighted cross products (about the means in deviation mode); at the end the
+// (k + 1) x (k + 1) block is symmetric.
+#pragma once
+
+#include <cstdint>
+
+struct parse_ctx;
+
+// One accumulation request. The cross-product engine owns the record; the
+// plain path reads the fields below and sets `ran`.
+struct xpx_opts {
+    uint8_t marker_mode;   // outcome switch of the sample marking: 3 marks with the outcome code
+    uint8_t note;          // print "(obs=#)" before the accumulation's result
+    uint8_t use_formats;   // table cells combine the variables' display formats with %9.0g
+    uint8_t table;         // print the summary table (and collect minima and maxima)
+    uint8_t deviations;    // cross products about the weighted means
+    int32_t extra_cols;    // columns the matrix must leave free beyond the k + 1
+    uint8_t waive_min;     // skip the minimum-weight check (iweights outside deviation mode)
+    uint8_t ran;           // set when the accumulation has run
+    double sum_w;          // resulting sum of weights
+};
+
+// Allocates the minima and maxima (909 when refused) and runs xpx_summary.
+int cmd_display_corr_table(parse_ctx* ctx, xpx_opts* opts, double* matrix);
+// Marks the sample, checks room, accumulates, checks the sum of weights,
+// prints the note and the table. Return code.
+int xpx_summary(parse_ctx* ctx, xpx_opts* opts, double* matrix, float* mins, float* maxs);
+// The plain accumulation (no factor variables). use_weights: a weight was
+// given; mode: the marker mode; row: k + 1 doubles of work space; errs: the
+// companion error terms, (k + 1) rows at the matsize stride. Return code.
+int xpx_accum_plain(double* matrix, parse_ctx* ctx, float* mins, float* maxs, int use_weights,
+                    int mode, int deviations, double* row, double* errs);
+// 1 when observation obs takes part: row[0] the weight (with weights),
+// row[1..k] the values (time-series operators applied); in mode 3 row[1] is
+// the outcome code minus 1.
+int xpx_fetch_row(parse_ctx* ctx, int64_t obs, double* row, int mode);
+// Accumulates over the shared context with the note on and turns the sums
+// into covariances (centred when asked) and, when asked, correlations with
+// the standard deviations on the diagonal. Return code.
+int xpx_corr_matrix(double* matrix, int table_flag, int format_flag, int center_flag,
+                    int corr_flag);
+
+// The engine's chooser of the accumulation path (weak stand-in in
+// xpsum_pending.cpp until the factor-variable engine is built: the plain path).
+int xpx_accum_select(double* matrix, xpx_opts* opts, parse_ctx* ctx, double* row, double* errs,
+                     float* mins, float* maxs);
