@@ -153,10 +153,6 @@ bool run_family(expr_vm* vm, int op, const int16_t** pc)
 }  // namespace
 
 // Families not built yet: every opcode stays pending.
-CMD_PENDING int expr_ops_matrix(expr_vm* vm, int op, const int16_t** pc)
-{
-    return EXPR_OP_UNKNOWN;
-}
 
 int expr_op_operands(const int16_t* pc)
 {
