@@ -29,7 +29,6 @@ CMD_PENDING int est_kind()
 }
 
 CMD_PENDING int estimates_clear() { return cmd_not_built("estimates clear"); }
-CMD_PENDING int ereturn_display() { return cmd_not_built("estimates display"); }
 CMD_PENDING int ereturn_post() { return cmd_not_built("estimates post"); }
 CMD_PENDING int ereturn_repost() { return cmd_not_built("estimates repost"); }
 CMD_PENDING int ereturn_scalar(int category) { return cmd_not_built("estimates scalar"); }

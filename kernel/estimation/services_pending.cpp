@@ -12,8 +12,3 @@ CMD_PENDING int est_kind()
     return 0;
 }
 
-CMD_PENDING int est_coef_value(const char* text, int form, tok_state* ts, double* value,
-                               int* column)
-{
-    return rc_message(RC_NOT_FOUND);
-}

@@ -492,8 +492,14 @@ int expr_count_args(const char* s, const char* e, int compile)
         }
         p++;
     }
-    if (compile)
+    if (compile) {
+        // In a matrix expression each item lies inside the call's brackets,
+        // so it may use the row join: hadamard(A \ B, C \ D).
+        uint8_t saved_join = g_ec.m.join_level;
+        if (g_ec.m.matrix) g_ec.m.join_level = 1;
         for (int i = n - 1; i >= 0; i--) expr_compile_node(starts[i], ends[i]);
+        g_ec.m.join_level = saved_join;
+    }
     return n;
 }
 

@@ -12,6 +12,7 @@
 #include "kernel/interp/nobj.h"
 #include "kernel/interp/rc.h"
 #include "kernel/interp/version.h"
+#include "kernel/matrix/mat_ops.h"
 #include "kernel/matrix/matrix_services.h"
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"
@@ -88,6 +89,9 @@ double expr_eval(parse_ctx* ctx, compiled_expr* e, int64_t obs)
     set_sample(ctx, e);
     set_group(e);
     g_expr.error_flag = 0;
+    // Matrix operands of scalar functions (trace(A+B)) make temporaries that
+    // never outlive one run, so their numbering restarts with each run.
+    if (e->mat_work && !g_vm_jump.armed) g_expr.temp_count = 0;
     expr_vm_run(e, obs, nullptr);
     return checked_result();
 }
@@ -96,6 +100,7 @@ char* expr_eval_into(char* buffer, compiled_expr* e, int64_t obs)
 {
     set_in_range(e);
     set_group(e);
+    if (e->mat_work && !g_vm_jump.armed) g_expr.temp_count = 0;
     expr_vm_run(e, obs, buffer);
     return buffer;
 }
@@ -147,6 +152,15 @@ int expr_eval_scalar(compiled_expr* e, const char* name, char tag, double* out)
         return rc_message(EXPR_RC_MISSING_MATRIX);
     }
     if (e->kind == EXPR_KIND_MAT) {
+        // Numbers that became 1 x 1 matrices carry the placeholder name "|";
+        // the final result gives them names by position before it is stored.
+        if (g_expr.scalar_flag) {
+            int rc = mat_resolve_placeholders(result);
+            if (rc) {
+                expr_temp_mat_drop();
+                return rc;
+            }
+        }
         char target[EXPR_MAT_ENTRY + 2];
         snprintf(target, sizeof target, "%c%.32s", tag, name);
         return mat_expr_store_result(result, target, g_expr.scalar_flag);

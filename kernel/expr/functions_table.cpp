@@ -467,6 +467,19 @@ void with_modes(const char* s, const char* e, int varnames, int matarg, bool who
     g_ec.m.in_matarg = saved_a;
 }
 
+// The matrix arguments of a function that returns a number (trace(A+B),
+// mreldif(A*B, C)): compiled as matrix expressions whatever the mode of the
+// enclosing expression, so that their operators build temporaries that the
+// function consumes. A single argument is compiled as the whole bracketed
+// text, which lets it use the join operators (trace(A \ B)).
+void matrix_arguments(const char* s, const char* e, int argc)
+{
+    uint8_t saved_matrix = g_ec.m.matrix;
+    g_ec.m.matrix = 1;
+    with_modes(s, e, 0, 1, argc == 1);
+    g_ec.m.matrix = saved_matrix;
+}
+
 // The text between the brackets as a name of at most 32 characters, or 198.
 void bracketed_name(const char* s, const char* e, char* out)
 {
@@ -519,7 +532,7 @@ bool matrix_scalar(const char* name, const char* s, const char* e)
     for (const named_opcode* m = MATRIX_SCALAR; m->name; m++) {
         if (!is(m->name, name)) continue;
         count_checked(s, e, 1, 1);
-        with_modes(s, e, 0, 1, false);
+        matrix_arguments(s, e, 1);
         expr_emit_matref();
         expr_pop(EXPR_T_MAT);
         expr_emit_op(m->opcode, -1, EXPR_T_NUM);
@@ -533,8 +546,11 @@ bool matrix_functions(const char* name, const char* s, const char* e)
     if (!g_ec.m.matrix) return false;
     for (const matrix_fn* m = MATRIX_FUNCTIONS; m->name; m++) {
         if (!is(m->name, name)) continue;
-        int n = expr_count_args(s, e, 1);
-        if (n != m->argc) expr_raise(198);
+        // One argument: the whole bracketed text is one expression, so that
+        // vec(A \ B) joins inside the call's own brackets.
+        int n = count_checked(s, e, m->argc, m->argc);
+        if (n == 1) compile_whole_text(s, e);
+        else expr_count_args(s, e, 1);
         for (int i = 0; i < n; i++) expr_pop(m->arg_type);
         expr_emit_op(m->opcode, -1, EXPR_T_MAT);
         g_ec.target->mat_work = 1;
@@ -749,7 +765,7 @@ bool special_forms(const char* name, const char* s, const char* e)
     }
     if (is(name, "mreldif")) {
         count_checked(s, e, 2, 2);
-        with_modes(s, e, 0, 1, false);
+        matrix_arguments(s, e, 2);
         expr_emit_matref();
         expr_pop(EXPR_T_MAT);
         expr_emit_matref();

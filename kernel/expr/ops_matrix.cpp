@@ -352,13 +352,6 @@ int expr_ops_matrix(expr_vm* vm, int op, const int16_t** pc)
     const int saved_kind = mat_cur_kind;
     bool done = run_op(vm, op, pc);
     if (!done) return EXPR_OP_UNKNOWN;
-    // After the last opcode of a matrix expression, numbers that became 1 x 1
-    // matrices give their placeholder names up to names by position.
-    if (g_expr.scalar_flag && vm->e->kind == EXPR_KIND_MAT && *pc == vm->e->code + vm->e->last &&
-        vm->msp == 1 && is_temp(top(vm))) {
-        int rc = mat_resolve_placeholders(top(vm));
-        if (rc) fail(vm, pc, rc);
-    }
     mat_cur_kind = saved_kind;
     return EXPR_OP_DONE;
 }

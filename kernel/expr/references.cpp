@@ -3,6 +3,7 @@
 // resolved when the expression is compiled and enters the code as a literal.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "kernel/data/chars.h"
 #include "kernel/data/dataset.h"
@@ -14,7 +15,9 @@
 #include "kernel/interp/nobj.h"
 #include "kernel/interp/rc.h"
 #include "kernel/interp/version.h"
+#include "kernel/matrix/coef_refs.h"
 #include "kernel/matrix/matrix_services.h"
+#include "kernel/output/output.h"
 #include "kernel/system/cvalue.h"
 #include "kernel/system/results_lookup.h"
 
@@ -80,47 +83,68 @@ const char* var_format(int var)
 
 void expr_coef_ref(const char* s, const char* e, int form)
 {
-    char text[NAME_PART_BYTES];
-    size_t len = (size_t)(e - s);
-    if (len >= sizeof text) expr_raise(RC_SYNTAX);
-    memcpy(text, s, len);
-    text[len] = '\0';
-    int kind = form;  // 1 coefficient, 2 standard error
-    const char* ref = text;
+    int wanted = form == 2 ? COEF_WANT_SE : COEF_WANT_B;
+    int eq = 0;
+    // The bracketed text handed to the coefficient reader.
+    std::string ref;
     if (form == 3) {
-        const char* close = strchr(text + 1, ']');
+        // [eq]_b[x], [eq]_coef[x], [eq]_se[x], [eq][x] or [eq]x.
+        const char* close = (const char*)memchr(s + 1, ']', (size_t)(e - s - 1));
         if (!close) expr_raise(RC_SYNTAX);
-        char eq[NAME_PART_BYTES];
-        size_t eqlen = (size_t)(close - text - 1);
-        memcpy(eq, text + 1, eqlen);
-        eq[eqlen] = '\0';
-        int index = res_coef_index(eq);
-        if (index < 0 || index == 32767) {
-            char msg[NAME_PART_BYTES + 32];
-            snprintf(msg, sizeof msg, "equation [%s] not found", eq);
-            expr_error_line(msg);
+        std::string eqtext(s + 1, close);
+        eq = coef_eq_index(eqtext.c_str());
+        if (eq < 0) {
+            std::string msg = "equation [" + eqtext + "] not found";
+            expr_error_line(msg.c_str());
             expr_abort(RC_EQUATION);
         }
         const char* rest = close + 1;
-        kind = strncmp(rest, "_se[", 4) == 0 ? 2 : 1;
+        size_t left = (size_t)(e - rest);
+        if (left >= 3 && memcmp(rest, "_b[", 3) == 0) rest += 2;
+        else if (left >= 6 && memcmp(rest, "_coef[", 6) == 0) rest += 5;
+        else if (left >= 4 && memcmp(rest, "_se[", 4) == 0) {
+            rest += 3;
+            wanted = COEF_WANT_SE;
+        }
+        if (rest < e && *rest == '[') {
+            if (!expr_enclosed(rest, e)) expr_raise(RC_SYNTAX);
+            ref.assign(rest, e);
+        } else {
+            if (rest >= e) expr_raise(RC_SYNTAX);
+            ref = "[" + std::string(rest, e) + "]";
+        }
+        // The equation was given before the brackets; a second one inside is
+        // refused whatever the equation's number.
+        if (strchr(ref.c_str(), ':')) expr_raise(RC_SYNTAX);
     } else {
-        // _b[...], _coef[...], _se[...]: the reader takes what stands in the brackets.
-        const char* open = strchr(text, '[');
-        if (!open || text[len - 1] != ']') expr_raise(RC_SYNTAX);
-        text[len - 1] = '\0';
-        ref = open + 1;
+        const char* open = (const char*)memchr(s, '[', (size_t)(e - s));
+        if (!open || e[-1] != ']') expr_raise(RC_SYNTAX);
+        ref.assign(open, e);
     }
+    const char* rs = ref.c_str();
+    const char* re = rs + ref.size();
+    const int cls = est_kind();
+    const bool legacy = cls == 0 || cls == 2 || cls == 4 || cls == 9;
     double value = 0;
     int column = 0;
     if (!g_ec.m.coef_zero) {
-        if (!current_estimates_hold(kind == 2 ? "VCE" : "_b")) expr_raise(RC_NOT_FOUND);
-        int rc = est_coef_value(ref, kind, g_ec.ts, &value, &column);
+        if (!current_estimates_hold(wanted == COEF_WANT_SE ? "VCE" : "_b"))
+            expr_raise(RC_NOT_FOUND);
+        int rc = legacy ? coef_ref_legacy(rs, re, wanted, eq, &value, &column)
+                        : coef_ref_stripe(g_ec.ts, rs, re, wanted, eq, &value, &column);
         if (rc) expr_abort(rc);
     } else if (current_estimates_hold("_b")) {
+        // Coefficients as zero: only the column is wanted, and a reference
+        // the results cannot resolve marks column 0 without a report.
         double ignored;
-        if (est_coef_value(ref, 1, g_ec.ts, &ignored, &column) != 0) column = 0;
+        uint8_t saved = out_threshold;
+        out_threshold = 0xff;
+        int rc = legacy ? coef_ref_legacy(rs, re, COEF_WANT_B, eq, &ignored, &column)
+                        : coef_ref_stripe(g_ec.ts, rs, re, COEF_WANT_B, eq, &ignored, &column);
+        out_threshold = saved;
+        if (rc) column = 0;
     }
-    if (kind == 2) {
+    if (wanted == COEF_WANT_SE) {
         expr_emit_num_literal(value);
         return;
     }

@@ -19,6 +19,7 @@
 #include "kernel/interp/tokenizer.h"
 #include "kernel/interp/version.h"
 #include "kernel/matrix/commands.h"
+#include "kernel/matrix/est_table.h"
 #include "kernel/matrix/linalg.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
@@ -337,7 +338,7 @@ int sub_dissim(tok_state*) { return refuse("dissimilarity"); }
 int sub_glsaccum(tok_state*) { return refuse("glsaccum"); }
 int sub_opaccum(tok_state*) { return refuse("opaccum"); }
 int sub_makecns(tok_state*) { return refuse("makeCns"); }
-int sub_mlout(tok_state*) { return refuse("mlout"); }
+int sub_mlout(tok_state* ts) { return matrix_mlout(ts); }
 int sub_post(tok_state*) { return refuse("post"); }
 int sub_score(tok_state*) { return refuse("score"); }
 int sub_vecaccum(tok_state*) { return refuse("vecaccum"); }
