@@ -60,4 +60,3 @@ CMD_PENDING void vima_drop_loaded() {}
 
 CMD_PENDING void vima_drop_ado_functions(const char* file) {}
 
-CMD_PENDING void fv_clear_level(int level) {}

@@ -769,77 +769,7 @@ bool parse_ctx_sample(const parse_ctx* ctx, int64_t* first, int64_t* last)
     return true;
 }
 
-// ---- stand-ins of the factor-variable layer ----
-
-namespace {
-
-// Whether an element is a factor-variable term: an interaction, or operators
-// before a dot made of the factor letters i, c, b, o, n, digits and groups.
-bool fv_term_like(const char* t)
-{
-    if (std::strchr(t, '#')) return true;
-    const char* dot = std::strchr(t, '.');
-    if (!dot || dot == t) return false;
-    for (const char* p = t; p < dot; ++p)
-        if (!std::strchr("icbon0123456789()/ ", *p)) return false;
-    return true;
-}
-
-}  // namespace
-
-CMD_PENDING int fv_parse_varlist_ctx(tok_state* tok, parse_ctx* ctx)
-{
-    // Factor-variable terms are refused; a plain list is read as one.
-    tok_state scan;
-    tok_save(tok, &scan);
-    for (const char* t = tok_next(&scan, " "); t[0]; t = tok_next(&scan, " ")) {
-        if (parse_is_list_end(t) || t[0] == ',' || t[0] == '=') break;
-        if (fv_term_like(t)) return rc_message(6102);
-    }
-    const uint8_t saved = ctx->fv_elem;
-    ctx->fv_elem = ELEM_REFUSED;
-    const int rc = parse_varlist(tok, ctx);
-    ctx->fv_elem = saved;
-    return rc;
-}
-
-CMD_PENDING fv_varlist* fv_varlist_copy(const fv_varlist* list)
-{
-    return nullptr;
-}
-
-CMD_PENDING void fv_varlist_set_level(fv_varlist* list, int level) {}
-
-CMD_PENDING void fv_clear_level(int level)
-{
-    for (int i = 0; i < FV_KIND_LEVELS; ++i) nobj_free_kind(NK_FV_BASE + FV_KIND_STEP * i + level);
-}
-
-CMD_PENDING int fv_by_hold(parse_ctx* ctx)
-{
-    return 0;
-}
-
-CMD_PENDING int fv_varlist_has_fv(parse_ctx* ctx)
-{
-    return 0;
-}
-
-CMD_PENDING int fv_varlist_finish(parse_ctx* ctx)
-{
-    return 0;
-}
-
-CMD_PENDING int fv_varlist_text(fv_varlist* list, char* buf, int first, int last)
-{
-    buf[0] = '\0';
-    return 0;
-}
-
-CMD_PENDING int fv_varlist_nterms(const fv_varlist* list)
-{
-    return 0;
-}
+// ---- stand-in of the by prefix's program query ----
 
 CMD_PENDING int by_prog_called_by()
 {

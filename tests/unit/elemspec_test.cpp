@@ -154,13 +154,15 @@ TEST_F(ElemSpecTest, WeightsAndTheirDefaultType)
 
 TEST_F(ElemSpecTest, OperatorsAndTheirSettings)
 {
-    // Until the factor-variable layer exists, plain lists read as usual and
-    // factor-variable terms are refused.
+    // Factor-variable terms are read where the list allows them, in their
+    // written form, and refused where it does not.
     ASSERT_EQ(run({{"varlist", "req ex fv ts"}}, "a1 b"), 0);
     EXPECT_EQ(local("varlist"), "a1 b");
-    EXPECT_EQ(run({{"varlist", "req ex fv"}}, "a1 i.b"), 101);
-    EXPECT_EQ(take_joined(), "factor variables not allowed");
-    EXPECT_EQ(run({{"varlist", "req ex fv"}}, "a1#b"), 101);
+    ASSERT_EQ(run({{"varlist", "req ex fv"}}, "a1 i.b"), 0);
+    EXPECT_EQ(local("varlist"), "a1 i.b");
+    ASSERT_EQ(run({{"varlist", "req ex fv"}}, "a1#b"), 0);
+    EXPECT_EQ(local("varlist"), "i.a1#i.b");
+    EXPECT_EQ(run({{"varlist", "req ex ts"}}, "a1 i.b"), 101);
     EXPECT_EQ(take_joined(), "factor variables not allowed");
     // Operated terms are refused where the list does not allow them and,
     // where it does, need the time settings of the data.
