@@ -463,6 +463,13 @@ void kern_exit(int code)
     frame_close_all();
     post_close_all();  // open podazazo files receive their waiting rows
     snapshot_list(1);  // every snapshot file is erased at exit
+    // The printer and translator settings are kept in the preference store,
+    // once, after a completed start-up.
+    static bool prefs_saved = false;
+    if (kern_stage >= 4 && !prefs_saved) {
+        prefs_saved = true;
+        set_prefs_save_print();
+    }
     if (ds_current) ds_free(ds_current);
     mem_scratch_free();
     if (!g_busy.exiting) {

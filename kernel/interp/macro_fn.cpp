@@ -29,7 +29,9 @@
 #include "kernel/interp/tsop.h"
 #include "kernel/interp/varlist.h"
 #include "kernel/matrix/matrix_services.h"
+#include "kernel/matrix/matrix_store.h"
 #include "kernel/output/display_cmd.h"
+#include "kernel/output/graph_text.h"
 #include "kernel/output/output.h"
 #include "kernel/output/qmrk_directives.h"
 #include "kernel/system/settings.h"
@@ -526,20 +528,30 @@ int fn_regexsubexp(tok_state* ts, char* out, int cap, int)
 // ---- services this build does not have ----
 
 // rownames, colnames, roweq, coleq, rowfullnames, colfullnames: the matrix
-// stripes. No matrix store is built in, so no matrix is ever found.
-int fn_stripe(tok_state* ts, char*, int, int arg)
+// stripes, read by the matrix store.
+int fn_stripe(tok_state* ts, char* out, int cap, int arg)
 {
-    static const char* const names[] = {"rownames", "colnames", "roweq",
-                                        "coleq", "rowfullnames", "colfullnames"};
-    std::string name = next_word(ts, SEP_WORD);
-    if (name.empty()) return rc_message(RC_SYNTAX);
-    if (!mat_user_exists(name.c_str())) return rc_matrix_not_found(name.c_str());
-    return mfn_not_built(names[arg]);
+    // arg: 0 rownames, 1 colnames, 2 roweq, 3 coleq, 4 rowfullnames, 5 colfullnames.
+    return mat_stripe_text(ts, out, cap, arg % 2, arg / 2);
 }
 
-int fn_length_graph(tok_state*, char*, int, int)
+// _length ["text"]: the graph-text width times 1.05 / 100 by "%18.0g"; no text gives 0.
+int fn_length_graph(tok_state* ts, char* out, int cap, int)
 {
-    return mfn_not_built("_length");
+    const char* p = skip_blanks(ts->pos ? ts->pos : "");
+    double width = 0;
+    if (*p) {
+        std::string text;
+        int rc = mfn_string(ts, &text, nullptr);
+        if (!rc) rc = mfn_end(ts);
+        if (rc) return rc;
+        width = out_graph_text_width(text.c_str()) * 1.05 / 100;
+    }
+    char buf[64];
+    macro_fmt_g(width, 18, buf);
+    const char* b = skip_blanks(buf);
+    mfn_put(out, cap, b, strlen(b));
+    return 0;
 }
 
 int fn_serset(tok_state*, char*, int, int)

@@ -7,6 +7,7 @@
 // blocks are printed while the log is attached, so a log file begins with its
 // opening block and ends with its closing block.
 #include "kernel/output/logs.h"
+#include "kernel/output/qmrk_translate.h"
 
 #include <cstdio>
 #include <cstring>
@@ -679,14 +680,12 @@ int log_cmd_log(int arg)
     if (cmd_abbrev_match(word, "on", 2)) return log_subcommand(is_cmdlog, SUB_ON);
     if (cmd_abbrev_match(word, "close", 1)) return log_subcommand(is_cmdlog, SUB_CLOSE);
     if (!is_cmdlog) {
-        // File translation arrives with the translators.
-        static const struct { const char* name; int min; } translations[] = {
-            {"translate", 2}, {"texman", 6}, {"html", 4}, {"webhtml", 7}};
+        // File translation (qmrk_translate.h).
+        static const struct { const char* name; int min; int mode; } translations[] = {
+            {"translate", 2, LOG_TR_TEXT}, {"texman", 6, LOG_TR_TEXMAN},
+            {"html", 4, LOG_TR_HTML}, {"webhtml", 7, LOG_TR_WEBHTML}};
         for (const auto& t : translations)
-            if (cmd_abbrev_match(word, t.name, t.min)) {
-                std::string what = std::string("log ") + t.name;
-                return cmd_not_built(what.c_str());
-            }
+            if (cmd_abbrev_match(word, t.name, t.min)) return log_translate_file(t.mode);
     }
     print_error_line(word[0] == '"' ? word + 1 : word, " invalid", nullptr);
     return RC_SYNTAX;

@@ -15,6 +15,7 @@
 #include "kernel/interp/version.h"
 #include "kernel/output/logs.h"
 #include "kernel/output/output.h"
+#include "kernel/output/translator.h"
 #include "kernel/system/files.h"
 #include "kernel/system/set_cmd.h"
 #include "kernel/system/set_internal.h"
@@ -267,16 +268,27 @@ void set_load_startup_prefs2()
 void set_prefs_default_print()
 {
     g_set.scrollbufsize = SCROLLBUF_FALLBACK;
+    tr_defaults_all();
 }
 
 void set_prefs_load_print()
 {
     std::string text;
-    if (!pref_text("global", "scrollbufsize", &text, 79)) return;
-    long long v = 0;
-    if (str_to_long(text.c_str(), &v) != 0 || v < SCROLLBUF_LOAD_MIN || v > SCROLLBUF_LOAD_MAX)
-        v = SCROLLBUF_FALLBACK;
-    g_set.scrollbufsize = (int)v;
+    if (pref_text("global", "scrollbufsize", &text, 79)) {
+        long long v = 0;
+        if (str_to_long(text.c_str(), &v) != 0 || v < SCROLLBUF_LOAD_MIN ||
+            v > SCROLLBUF_LOAD_MAX)
+            v = SCROLLBUF_FALLBACK;
+        g_set.scrollbufsize = (int)v;
+    }
+    tr_prefs_load();
+}
+
+int set_prefs_save_print()
+{
+    int rc = set_pref_put_int(g_set.scrollbufsize, "global", "scrollbufsize");
+    if (!tr_prefs_save() && rc == 0) rc = file_msg_rc(pref_file_path().c_str(), 693);
+    return rc;
 }
 
 void set_reset_graph_colors()

@@ -188,9 +188,13 @@ void set_load_memory_prefs(int* maxvar, int* matsize);
 void set_load_startup_prefs();
 // Reads cilevel and the recorded memory tuning (end of start-up).
 void set_load_startup_prefs2();
-// The Results buffer size: its default, and its recorded value.
+// The Results buffer size and the translators' settings: their defaults, and their
+// recorded values.
 void set_prefs_default_print();
 void set_prefs_load_print();
+// Writes them back, the buffer size first (at exit);
+// 0, or 693 after the report when the store could not be written.
+int set_prefs_save_print();
 // The graph-scheme and colour settings back to their defaults, and recorded so.
 void set_reset_graph_colors();
 

@@ -1,0 +1,57 @@
+// Translation of QMRK files (typically QMRK logs) into plain text, HTML and TeX:
+// the `log translate`, `log html`, `log webhtml` and `log texman` subcommands.
+//
+// The source is rendered by a private output context as the Results would show it,
+// at a chosen line width. The text translation takes the context's text-log output;
+// the markup translations take the rendered line records from the context's sink.
+// Text translations end lines with CR LF, HTML and TeX with LF alone.
+#pragma once
+
+#include <cstdint>
+
+struct line_record;
+
+enum {
+    LOG_TR_TEXT = 1,     // log translate: plain text
+    LOG_TR_TEXMAN = 2,   // log texman: TeX markup
+    LOG_TR_HTML = 3,     // log html: an HTML fragment
+    LOG_TR_WEBHTML = 4,  // log webhtml: HTML with help and search links to web scripts
+    LOG_TR_BLOCK = 512,  // bytes of the source read at a time
+    LOG_TR_SCRIPT_MAX = 499,   // characters of a helpcgi() or searchcgi() path
+    LOG_TR_RC_CONTEXT = 9813,  // no output context could be created
+    LOG_TR_RC_ATTACH = 9814    // the target could not be attached as a text log
+};
+
+// Bold and underline of one style colour in the markup translations.
+struct log_tr_style {
+    uint8_t bold;       // 1: runs of this colour are bold
+    uint8_t underline;  // 1: runs of this colour are underlined
+};
+
+// What the markup sinks need: the target, the mode and the web scripts.
+struct log_tr_sink_data {
+    int fd;                 // target file
+    int mode;               // LOG_TR_*
+    const char* help_cgi;   // webhtml: help link script
+    const char* search_cgi; // webhtml: search link script
+    uint8_t write_failed;   // set when a write to the target fell short
+};
+
+// The `log` subcommands: parses the rest of the line (source [target] [, options]),
+// opens both files, translates, prints the note; a return code.
+int log_translate_file(int mode);
+// The plain-text translation of an open source into an open target: 0, 1 (Break),
+// 9813, 9814, or 693 when a write to the target failed.
+int log_translate_text(int width, int src, int dst);
+// The markup translations (LOG_TR_TEXMAN, LOG_TR_HTML, LOG_TR_WEBHTML). Returns 0, 1
+// (Break), 9813, or 693 when a write to the target failed.
+int log_translate_markup(int width, int mode, int src, int dst, int yebf, int whbf, int links,
+                         int book, const char* help_cgi, const char* search_cgi);
+// Sinks of the markup translations (data: log_tr_sink_data); they act on event 1 only.
+int32_t log_html_line(void* data, const line_record* rec, int event);
+int32_t log_tex_line(void* data, const line_record* rec, int event);
+int32_t log_tex_book_line(void* data, const line_record* rec, int event);
+// Fills the style table of the markup translations.
+void log_html_set_styles(int yebf, int whbf, int links);
+// The style table (8 colours), for tests.
+const log_tr_style* log_html_styles();

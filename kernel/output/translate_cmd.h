@@ -1,0 +1,28 @@
+// The `translate` command's shared steps, for the conversions of windows and graphs.
+#pragma once
+
+struct tr_entry;
+struct translator_settings;
+
+// What a conversion receives besides its translator.
+struct tr_run {
+    int input;              // open input file, -1 for a window
+    const char* window;     // the window word after '@' (Results, Viewer, Graph), or ""
+    const char* name;       // name() of the Viewer or Graph window, or ""
+    const char* output;     // output file name; "" for the printer
+    int replace;            // 1: an existing output file is replaced
+};
+
+// "(file NAME written in FORMAT format)" in the text class; 0.
+int tr_note_written(const char* output, const char* format);
+// The message of an export error code in the current class (the caller selects the
+// error class); its return code.
+int tr_error(int code);
+// Converts a window, a graph or an old graph file (Graph, Viewer, Results and gph
+// translators), reading its own options from the shared parse context; a return code.
+int tr_window_convert(const tr_entry* e, const tr_run* run);
+
+// Page geometry of a page translator's settings: characters per line, lines per page,
+// left margin in characters and top margin in lines (character width 0.6 x font size).
+void tr_page_geometry(const translator_settings* s, int* linesize, int* pagelines,
+                      int* lmargin, int* tmargin);
