@@ -38,12 +38,7 @@ int append_records(merge_ctx* mc)
 
 int append_run(char* keep_block)
 {
-    g_parse.varlist_elem = ELEM_REFUSED;
-    g_parse.if_elem = ELEM_REFUSED;
-    g_parse.in_elem = ELEM_REFUSED;
-    g_parse.using_elem = ELEM_REQUIRED;
-    g_parse.options_elem = ELEM_OPTIONAL;
-    int rc = parse_command_line(&g_parse, &g_tok);
+    int rc = parse_using_options_only();
     if (rc) return rc;
 
     merge_ctx mc{};

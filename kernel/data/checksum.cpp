@@ -230,12 +230,7 @@ int ds_cmd_checksum(int arg)
 {
     (void)arg;
     push_using_unless_typed();
-    g_parse.varlist_elem = ELEM_REFUSED;
-    g_parse.if_elem = ELEM_REFUSED;
-    g_parse.in_elem = ELEM_REFUSED;
-    g_parse.using_elem = ELEM_REQUIRED;
-    g_parse.options_elem = ELEM_OPTIONAL;
-    int rc = parse_command_line(&g_parse, &g_tok);
+    int rc = parse_using_options_only();
     if (rc) return rc;
 
     char saving[FILE_NAME_BYTES];

@@ -237,12 +237,7 @@ int describe_dataset()
         }
         words.push_back(t[0] == '"' ? t + 1 : t);
     }
-    g_parse.varlist_elem = ELEM_REFUSED;
-    g_parse.if_elem = ELEM_REFUSED;
-    g_parse.in_elem = ELEM_REFUSED;
-    g_parse.using_elem = ELEM_REQUIRED;
-    g_parse.options_elem = ELEM_OPTIONAL;
-    int rc = parse_command_line(&g_parse, &g_tok);
+    int rc = parse_using_options_only();
     if (rc) return rc;
     describe_opts o;
     o.short_ = parse_opt_flag(&g_tok, &g_parse, "short", 1, 0);

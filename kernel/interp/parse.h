@@ -145,6 +145,9 @@ void parse_ctx_reset_flags(parse_ctx* ctx);
 // Parses the rest of the line under tok into ctx; 0 or a return code after
 // its message. Under by replays a saved parse in later groups.
 int parse_command_line(parse_ctx* ctx, tok_state* tok);
+// using filename [, options] only, parsed into g_parse from g_tok (the
+// commands that read or write one named file).
+int parse_using_options_only();
 // [if exp] [in range] [, options] only (the _byobs family).
 int parse_if_in_only(parse_ctx* ctx, tok_state* tok);
 // Lets a bare expression after the command word of g_tok stand for =exp.

@@ -195,12 +195,7 @@ int cmd_type(int arg)
 {
     (void)arg;
     tok_set_pushback("using", &g_tok);
-    g_parse.varlist_elem = ELEM_REFUSED;
-    g_parse.if_elem = ELEM_REFUSED;
-    g_parse.in_elem = ELEM_REFUSED;
-    g_parse.using_elem = ELEM_REQUIRED;
-    g_parse.options_elem = ELEM_OPTIONAL;
-    int rc = parse_command_line(&g_parse, &g_tok);
+    int rc = parse_using_options_only();
     if (rc) return rc;
     const int showtabs = parse_opt_flag(&g_tok, &g_parse, "showtabs", 1, 0);
     const int asis = parse_opt_flag(&g_tok, &g_parse, "asis", 1, 0);

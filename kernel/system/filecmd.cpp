@@ -339,12 +339,7 @@ static int file_open_cmd()
         return 110;
     }
 
-    g_parse.varlist_elem = ELEM_REFUSED;
-    g_parse.if_elem = ELEM_REFUSED;
-    g_parse.in_elem = ELEM_REFUSED;
-    g_parse.using_elem = ELEM_REQUIRED;
-    g_parse.options_elem = ELEM_OPTIONAL;
-    if ((rc = parse_command_line(&g_parse, &g_tok))) return rc;
+    if ((rc = parse_using_options_only())) return rc;
 
     const int reading = parse_opt_flag(&g_tok, &g_parse, "read", 1, 0);
     const int writing = parse_opt_flag(&g_tok, &g_parse, "write", 1, 0);
