@@ -1,0 +1,185 @@
+// Dunnett's many-to-one distribution: the largest absolute value of k t
+// statistics with common correlation 1/2. Gauss-Hermite quadrature over the
+// common normal component, Gauss-Laguerre quadrature over the scale for
+// finite df, and a secant search for the critical value.
+#include <cmath>
+
+#include "kernel/expr/math/dist_beta.h"
+#include "kernel/expr/math/dist_more.h"
+#include "kernel/interp/alloc.h"
+
+namespace {
+
+constexpr double M = MATHF_MISSING;
+
+constexpr int HERMITE_NODES = 12;
+constexpr int LAGUERRE_NODES = 18;
+constexpr double DF_INFINITE = 322;  // above this df the scale is taken as exact
+constexpr int SECANT_STEPS = 50;
+constexpr double SECANT_TOL = 1e-4;
+
+bool is_missing(double x)
+{
+    return !(x < M);
+}
+
+bool is_integer(double x)
+{
+    return std::floor(x) == x;
+}
+
+// Sum with the low-order remainder of each addition kept apart.
+struct ksum {
+    double s = 0;  // the running sum
+    double c = 0;  // the accumulated low-order remainders
+    void add(double u)
+    {
+        double t = s + u;
+        if (std::fabs(s) >= std::fabs(u))
+            c += (s - t) + u;
+        else
+            c += (u - t) + s;
+        s = t;
+    }
+    double value() const { return s + c; }
+};
+
+// The quadrature blocks of one call, freed on every path.
+struct rules {
+    double* herm = nullptr;  // Hermite nodes, then weights
+    double* lag = nullptr;   // generalized Laguerre nodes, then weights (finite df)
+    bool make(bool finite, double df)
+    {
+        herm = mathf_gauss_hermite(HERMITE_NODES);
+        if (!herm) return false;
+        if (finite) {
+            lag = mathf_gauss_laguerre(LAGUERRE_NODES, df / 2 - 1);
+            if (!lag) return false;
+        }
+        return true;
+    }
+    ~rules()
+    {
+        if (herm) mem_free(herm);
+        if (lag) mem_free(lag);
+    }
+};
+
+bool bad_k(double k)
+{
+    return is_missing(k) || k < 1 || !is_integer(k);
+}
+
+bool df_is_infinite(double df)
+{
+    return is_missing(df) || df > DF_INFINITE;
+}
+
+// The secant search shared by both inverses; F is one of the two
+// probabilities with its rules bound.
+template <class F>
+double secant(F prob, double x0, double p)
+{
+    if (is_missing(x0)) return M;
+    double f0 = prob(x0);
+    if (is_missing(f0)) return M;
+    if (f0 < 0.1) {
+        x0 += 1;
+        f0 = prob(x0);
+        if (is_missing(f0)) return M;
+    }
+    double x1 = f0 <= p ? x0 + 1 : (x0 > 1 ? x0 - 1 : 0);
+    double f1 = prob(x1);
+    if (is_missing(f1)) return M;
+    for (int step = 0; step < SECANT_STEPS; step++) {
+        if (f1 == f0) return M;
+        double x2 = x1 - (x1 - x0) * (f1 - p) / (f1 - f0);
+        if (x2 < 0) x2 = 0;
+        double f2 = prob(x2);
+        if (is_missing(f2)) return M;
+        if (std::fabs(x2 - x1) <= SECANT_TOL) return x2;
+        x0 = x1;
+        f0 = f1;
+        x1 = x2;
+        f1 = f2;
+    }
+    return M;
+}
+
+}  // namespace
+
+double mathf_dunnett_band(double k, double a, double b)
+{
+    double v = mathf_normal(a + b) - mathf_normal(b - a);
+    double r = v;
+    for (double i = 1; i < k; i++) r *= v;
+    return r;
+}
+
+double mathf_dunnett_cdf_inf(const double* herm, int nh, double k, double x)
+{
+    double rt2 = std::exp(0.5 * std::log(2.0));
+    double rtpi = std::exp(0.5 * std::log(3.141592653589793));
+    ksum s;
+    for (int i = 0; i < nh; i++)
+        s.add(herm[nh + i] / rtpi * mathf_dunnett_band(k, rt2 * x, rt2 * herm[i]));
+    double v = s.value();
+    if (is_missing(v)) return M;
+    return v > 1 ? 1 : v;
+}
+
+double mathf_dunnett_cdf_df(const double* lag, int nl, const double* herm, int nh, double k,
+                            double df, double x)
+{
+    double lg = mathf_lngamma(df / 2);
+    if (is_missing(lg)) return M;
+    double scale = std::sqrt(df / 2);
+    ksum s;
+    for (int j = 0; j < nl; j++) {
+        double pinf = mathf_dunnett_cdf_inf(herm, nh, k, x * std::sqrt(lag[j]) / scale);
+        if (is_missing(pinf)) return M;
+        s.add(lag[nl + j] * pinf);
+    }
+    double v = std::exp(-lg) * s.value();
+    if (is_missing(v)) return M;
+    return v > 1 ? 1 : v;
+}
+
+double mathf_dunnett_inv_inf(const double* herm, int nh, double k, double p)
+{
+    auto prob = [&](double x) { return mathf_dunnett_cdf_inf(herm, nh, k, x); };
+    return secant(prob, mathf_invnormal((1 + p) / 2), p);
+}
+
+double mathf_dunnett_inv_df(const double* lag, int nl, const double* herm, int nh, double k,
+                            double df, double p)
+{
+    auto prob = [&](double x) { return mathf_dunnett_cdf_df(lag, nl, herm, nh, k, df, x); };
+    return secant(prob, mathf_invttail_old((1 - p) / 2, df), p);
+}
+
+double mathf_dunnettprob(double k, double df, double x)
+{
+    if (bad_k(k)) return M;
+    if (!is_missing(df) && (df < 2 || !is_integer(df))) return M;
+    if (is_missing(x)) return M;
+    if (x < 0) return 0;
+    bool finite = !df_is_infinite(df);
+    rules ru;
+    if (!ru.make(finite, df)) return M;
+    if (!finite) return mathf_dunnett_cdf_inf(ru.herm, HERMITE_NODES, k, x);
+    return mathf_dunnett_cdf_df(ru.lag, LAGUERRE_NODES, ru.herm, HERMITE_NODES, k, df, x);
+}
+
+double mathf_invdunnettprob(double k, double df, double p)
+{
+    if (bad_k(k)) return M;
+    if (!is_missing(df) && df < 2) return M;
+    if (is_missing(p) || p < 0 || p >= 1) return M;
+    if (p == 0) return 0;
+    bool finite = !df_is_infinite(df);
+    rules ru;
+    if (!ru.make(finite, df)) return M;
+    if (!finite) return mathf_dunnett_inv_inf(ru.herm, HERMITE_NODES, k, p);
+    return mathf_dunnett_inv_df(ru.lag, LAGUERRE_NODES, ru.herm, HERMITE_NODES, k, df, p);
+}
