@@ -1,11 +1,19 @@
-// Function opcodes that call the math library: the normal distribution
-// kernels, log-gamma and the absolute normal moments, with the screening each
-// function applies before the call. Distribution and special functions whose
-// kernels this build does not have yet answer "." with their arguments
-// popped, so an expression that uses them still runs.
+// Function opcodes that call the math library: the elementary special
+// functions, the normal, gamma, beta, F, t, binomial, Poisson, noncentral,
+// studentized-range and Dunnett distributions and their inverses, with the
+// screening each function applies before the call. Each opcode pops its
+// arguments (the first source argument is on top) and pushes the result in
+// place of the deepest one. Distribution kernels take some arguments in
+// another order than the expression function: the calls below pass them by
+// meaning.
 #include <cmath>
 
 #include "kernel/expr/expr_int.h"
+#include "kernel/expr/math/dist.h"
+#include "kernel/expr/math/dist_beta.h"
+#include "kernel/expr/math/dist_gamma.h"
+#include "kernel/expr/math/dist_more.h"
+#include "kernel/interp/version.h"
 
 namespace {
 
@@ -52,75 +60,24 @@ double lnnormalden_scaled(double x, double s)
     return r - mathf_ln(s);
 }
 
-// Opcodes of functions whose kernels are not in this build, with their
-// argument counts: each pops its arguments and pushes ".".
-struct absent_fn {
-    int16_t opcode;  // the opcode
-    uint8_t argc;    // arguments it pops
-};
-const absent_fn ABSENT[] = {
-    // digamma(), trigamma()
-    {70, 1}, {71, 1},
-    // chiprob(), _gammap_old(), tprob(), invt()
-    {14, 2}, {15, 2}, {16, 2}, {17, 2},
-    // _Ftail_old(), _ibeta_old(), _Binomial_old(), _invbinomial_old()
-    {80, 3}, {81, 3}, {82, 3}, {83, 3},
-    // nchi2(), _invnchi2_old(), _invFtail_old(), _invgammap_old(), npnchi(), invchi()
-    {99, 3}, {100, 3}, {101, 3}, {102, 2}, {103, 3}, {104, 2},
-    // binormal()
-    {107, 3},
-    // _chi2_old(), _invchi2_old(), _ttail_old(), _invttail_old(), _F_old(), _invF_old(),
-    // _invchi2tail_old()
-    {187, 2}, {188, 2}, {189, 2}, {190, 2}, {191, 3}, {192, 3}, {193, 2},
-    // _lnbk(), _dibk(), _tribk()
-    {215, 2}, {216, 2}, {217, 2},
-    // gammaden(), betaden(), _invibeta_old(), Fden(), nbetaden(), nibeta(),
-    // _invnibeta_old(), nFden(), nFtail(), _invnFtail_old()
-    {219, 4}, {220, 3}, {221, 3}, {222, 3}, {223, 4}, {224, 4}, {225, 4}, {226, 4},
-    {227, 4}, {228, 4},
-    // dgammapda() ... dgammapdxdx()
-    {230, 2}, {231, 2}, {232, 2}, {233, 2}, {234, 2},
-    // _hyp2f1(), tden(), E1overkBin(), E1overkHyp()
-    {241, 1}, {243, 2}, {249, 3}, {250, 3},
-    // ibeta(), Ftail(), F(), binomialtail(), ttail(), invibeta(), invFtail(), invF(),
-    // invbinomialtail(), invttail(), ibetatail(), invibetatail(), binomial(),
-    // invbinomial(), invnibeta(), invnFtail()
-    {257, 3}, {258, 3}, {259, 3}, {260, 3}, {261, 2}, {262, 3}, {263, 3}, {264, 3},
-    {265, 3}, {266, 2}, {267, 3}, {268, 3}, {269, 3}, {270, 3}, {271, 4}, {272, 4},
-    // invnchi2(), npnchi2()
-    {280, 3}, {281, 3},
-    // chi2(), chi2tail(), invchi2(), invchi2tail(), gammap(), gammaptail(),
-    // invgammap(), invgammaptail()
-    {292, 2}, {293, 2}, {294, 2}, {295, 2}, {296, 2}, {297, 2}, {298, 2}, {299, 2},
-    // poisson(), poissontail(), poissonp(), invpoisson(), invpoissontail()
-    {344, 2}, {345, 2}, {346, 2}, {347, 2}, {348, 2},
-    // binomialp(), nbinomial(), nbinomialtail(), nbinomialp(), invnbinomial(),
-    // invnbinomialtail()
-    {349, 3}, {350, 3}, {351, 3}, {352, 3}, {353, 3}, {354, 3},
-    // hypergeometric(), hypergeometricp()
-    {355, 4}, {356, 4},
-    // srangeprob(), invsrangeprob(), tukeyprob(), invtukeyprob(), dunnettprob(),
-    // invdunnettprob()
-    {368, 4}, {369, 4}, {370, 3}, {371, 3}, {372, 3}, {373, 3},
-};
-
-// The argument count of an absent function's opcode, or 0. Opcodes of other
-// families pass through here on every call, so the lookup is one index.
-struct absent_index {
-    uint8_t argc[OP_LAST + 1];  // by opcode; 0 for opcodes not listed
-    absent_index() : argc{}
-    {
-        for (const absent_fn& f : ABSENT) argc[f.opcode] = f.argc;
-    }
-};
-const absent_index ABSENT_INDEX;
-
-int absent_argc(int op)
+// F(df1, df2, f), Ftail() and their older forms: all three arguments
+// screened, the first source argument tested first, before the kernel (which
+// takes the statistic first) is called.
+double f_screened(double (*f)(double, double, double), double df1, double df2, double x)
 {
-    return op >= 0 && op <= OP_LAST ? ABSENT_INDEX.argc[op] : 0;
+    if (missing(df1) || missing(df2) || missing(x)) return M;
+    return f(x, df1, df2);
+}
+
+// The inverse binomial of the version in force.
+double invbinomial_by_version(double n, double k, double p)
+{
+    return kern_version >= 1000 ? mathf_invbinomial(n, k, p) : mathf_invbinomial_v9(n, k, p);
 }
 
 }  // namespace
+
+static int ops_special(expr_vm* vm, int op);
 
 static int ops_math(expr_vm* vm, int op, const int16_t** pc)
 {
@@ -137,12 +94,122 @@ static int ops_math(expr_vm* vm, int op, const int16_t** pc)
     case 255: put(vm, 2, lnnormalden_scaled(arg(vm, 0), arg(vm, 1))); break;
     case 256: put(vm, 3, mathf_lnnormalden3(arg(vm, 0), arg(vm, 1), arg(vm, 2))); break;
     case 174: put(vm, 3, mathf_eabsk(arg(vm, 0), arg(vm, 1), arg(vm, 2))); break;
-    default: {
-        int argc = absent_argc(op);
-        if (argc == 0) return EXPR_OP_UNKNOWN;
-        put(vm, argc, M);
-        break;
+    default: return ops_special(vm, op);
     }
+    return EXPR_OP_DONE;
+}
+
+// The special functions and the distribution functions.
+static int ops_special(expr_vm* vm, int op)
+{
+    const double a0 = vm->nsp > 0 ? arg(vm, 0) : M;
+    const double a1 = vm->nsp > 1 ? arg(vm, 1) : M;
+    const double a2 = vm->nsp > 2 ? arg(vm, 2) : M;
+    const double a3 = vm->nsp > 3 ? arg(vm, 3) : M;
+    switch (op) {
+    // ---- special functions ----
+    case 70: put(vm, 1, expr_screened(mathf_digamma, a0)); break;
+    case 71: put(vm, 1, expr_screened(mathf_trigamma, a0)); break;
+    case 107: put(vm, 3, mathf_binormal(a0, a1, a2)); break;
+    case 215: put(vm, 2, mathf_lnbk(a0, a1)); break;
+    case 216: put(vm, 2, mathf_dibk(a0, a1)); break;
+    case 217: put(vm, 2, mathf_tribk(a0, a1)); break;
+    case 230: put(vm, 2, mathf_dgammapda(a0, a1)); break;
+    case 231: put(vm, 2, mathf_dgammapdx(a0, a1)); break;
+    case 232: put(vm, 2, mathf_dgammapdada(a0, a1)); break;
+    case 233: put(vm, 2, mathf_dgammapdadx(a0, a1)); break;
+    case 234: put(vm, 2, mathf_dgammapdxdx(a0, a1)); break;
+    case 241: put(vm, 1, mathf_hyp2f1_expr(a0)); break;
+    case 249: put(vm, 3, mathf_e1overk_bin(a0, a1, a2)); break;
+    case 250: put(vm, 3, mathf_e1overk_hyp(a0, a1, a2)); break;
+
+    // ---- gamma, chi-squared and Poisson ----
+    case 292: put(vm, 2, mathf_chi2(a1, a0)); break;
+    case 293: put(vm, 2, mathf_chi2tail(a1, a0)); break;
+    case 294: put(vm, 2, mathf_invchi2(a0, a1)); break;
+    case 295: put(vm, 2, mathf_invchi2tail(a0, a1)); break;
+    case 296: put(vm, 2, mathf_gammap(a0, a1)); break;
+    case 297: put(vm, 2, mathf_gammaptail(a0, a1)); break;
+    case 298: put(vm, 2, mathf_invgammap(a0, a1)); break;
+    case 299: put(vm, 2, mathf_invgammaptail(a0, a1)); break;
+    case 219: put(vm, 4, mathf_gammaden(a0, a1, a2, a3)); break;
+    case 344: put(vm, 2, mathf_poisson(a0, a1)); break;
+    case 345: put(vm, 2, mathf_poissontail(a0, a1)); break;
+    case 346: put(vm, 2, mathf_poissonp(a0, a1)); break;
+    case 347: put(vm, 2, mathf_invpoisson(a0, a1)); break;
+    case 348: put(vm, 2, mathf_invpoissontail(a0, a1)); break;
+
+    // ---- beta, F, t and binomial ----
+    case 257: put(vm, 3, mathf_ibeta(a0, a1, a2)); break;
+    case 267: put(vm, 3, mathf_ibetatail(a0, a1, a2)); break;
+    case 262: put(vm, 3, mathf_invibeta(a0, a1, a2)); break;
+    case 268: put(vm, 3, mathf_invibetatail(a0, a1, a2)); break;
+    case 220: put(vm, 3, mathf_betaden(a0, a1, a2)); break;
+    case 258: put(vm, 3, f_screened(mathf_ftail, a0, a1, a2)); break;
+    case 259: put(vm, 3, f_screened(mathf_f, a0, a1, a2)); break;
+    case 263: put(vm, 3, mathf_invftail(a0, a1, a2)); break;
+    case 264: put(vm, 3, mathf_invf(a0, a1, a2)); break;
+    case 222: put(vm, 3, mathf_fden(a0, a1, a2)); break;
+    case 16: put(vm, 2, mathf_tprob(a1, a0)); break;
+    case 261: put(vm, 2, mathf_ttail(a1, a0)); break;
+    case 266: put(vm, 2, mathf_invttail(a1, a0)); break;
+    case 17: put(vm, 2, mathf_invt(a1, a0)); break;
+    case 243: put(vm, 2, mathf_tden(a0, a1)); break;
+    case 269: put(vm, 3, mathf_binomial(mathf_floor(a0), mathf_floor(a1), a2)); break;
+    case 260: put(vm, 3, mathf_binomialtail(mathf_floor(a0), mathf_floor(a1), a2)); break;
+    case 265: put(vm, 3, mathf_invbinomialtail(a0, a1, a2)); break;
+    case 270: put(vm, 3, invbinomial_by_version(a0, a1, a2)); break;
+    case 349: put(vm, 3, mathf_binomialp(a0, a1, a2)); break;
+    case 350: put(vm, 3, mathf_nbinomial(a0, a1, a2)); break;
+    case 351: put(vm, 3, mathf_nbinomialtail(a0, a1, a2)); break;
+    case 352: put(vm, 3, mathf_nbinomialp(a0, a1, a2)); break;
+    case 353: put(vm, 3, mathf_invnbinomial(a0, a1, a2)); break;
+    case 354: put(vm, 3, mathf_invnbinomialtail(a0, a1, a2)); break;
+    case 355: put(vm, 4, mathf_hypergeometric(a0, a1, a2, a3)); break;
+    case 356: put(vm, 4, mathf_hypergeometricp(a0, a1, a2, a3)); break;
+
+    // ---- noncentral chi-squared, beta and F ----
+    case 99: put(vm, 3, mathf_nchi2(a0, a1, a2)); break;
+    case 280: put(vm, 3, mathf_invnchi2(a0, a1, a2)); break;
+    case 281: put(vm, 3, mathf_npnchi2(a0, a1, a2)); break;
+    case 224: put(vm, 4, mathf_nibeta(a0, a1, a2, a3)); break;
+    case 223: put(vm, 4, mathf_nbetaden(a0, a1, a2, a3)); break;
+    case 271: put(vm, 4, mathf_invnibeta(a0, a1, a2, a3)); break;
+    case 227: put(vm, 4, mathf_nftail(a0, a1, a2, a3)); break;
+    case 226: put(vm, 4, mathf_nfden(a0, a1, a2, a3)); break;
+    case 272: put(vm, 4, mathf_invnftail(a0, a1, a2, a3)); break;
+
+    // ---- studentized range and Dunnett ----
+    case 368: put(vm, 4, mathf_srange(a0, a1, a2, a3)); break;
+    case 369: put(vm, 4, mathf_invsrange(a0, a1, a2, a3)); break;
+    case 370: put(vm, 3, mathf_srange(a0, 1, a1, a2)); break;
+    case 371: put(vm, 3, mathf_invsrange(a0, 1, a1, a2)); break;
+    case 372: put(vm, 3, mathf_dunnettprob(a0, a1, a2)); break;
+    case 373: put(vm, 3, mathf_invdunnettprob(a0, a1, a2)); break;
+
+    // ---- the older functions kept for version control ----
+    case 14: put(vm, 2, mathf_chi2tail_old(a1, a0)); break;
+    case 187: put(vm, 2, mathf_chi2_old(a1, a0)); break;
+    case 15: put(vm, 2, mathf_gammap_old(a0, a1)); break;
+    case 102: put(vm, 2, mathf_invgammap_old(a0, a1)); break;
+    case 188: put(vm, 2, mathf_invchi2_old(a0, a1)); break;
+    case 193: put(vm, 2, mathf_invchi2tail_old(a0, a1)); break;
+    case 104: put(vm, 2, mathf_invchi(a0, a1)); break;
+    case 80: put(vm, 3, f_screened(mathf_ftail_old, a0, a1, a2)); break;
+    case 191: put(vm, 3, f_screened(mathf_f_old, a0, a1, a2)); break;
+    case 81: put(vm, 3, mathf_ibeta_old(a0, a1, a2)); break;
+    case 82: put(vm, 3, mathf_binomial_old(mathf_trunc(a0), mathf_trunc(a1), a2)); break;
+    case 83: put(vm, 3, mathf_invbinomial_old(a0, a1, a2)); break;
+    case 101: put(vm, 3, mathf_invftail_old(a0, a1, a2)); break;
+    case 192: put(vm, 3, mathf_invf_old(a0, a1, a2)); break;
+    case 189: put(vm, 2, mathf_ttail_old(a1, a0)); break;
+    case 190: put(vm, 2, mathf_invttail_old(a1, a0)); break;
+    case 221: put(vm, 3, mathf_invibeta_old(a0, a1, a2)); break;
+    case 100: put(vm, 3, mathf_invnchi2_old(a0, a1, a2)); break;
+    case 103: put(vm, 3, mathf_npnchi2_old(a0, a1, a2)); break;
+    case 225: put(vm, 4, mathf_invnibeta_old(a0, a1, a2, a3)); break;
+    case 228: put(vm, 4, mathf_invnftail_old(a0, a1, a2, a3)); break;
+    default: return EXPR_OP_UNKNOWN;
     }
     return EXPR_OP_DONE;
 }

@@ -40,7 +40,3 @@ assert normalden(40) == 0 & normalden(1, 0) == . & normalden(., 1) == .
 assert reldif(normalden(1, 2), normalden(1) / 2) < 1e-15
 assert reldif(normalden(3, 1, 2), normalden(1) / 2) < 1e-15
 assert abs(lnnormalden(0) + 0.9189385332046728) < 1e-15
-
-* Distribution functions whose kernels are not built yet answer ".".
-assert chi2(2, 3) == . & ttail(5, 1) == . & ibeta(2, 3, .5) == .
-assert 7 + missing(Ftail(2, 3, 1)) * 2 == 9

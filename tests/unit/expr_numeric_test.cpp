@@ -264,21 +264,3 @@ TEST_F(ExprNumeric, NormalAndGammaOpcodes)
     EXPECT_NEAR(num("lngamma(-0.5)"), 1.265512123484645, 1e-15);
     EXPECT_NEAR(num("_Eabsk(0, 1, 1)"), std::sqrt(2 / 3.141592653589793), 1e-14);
 }
-
-// Functions whose kernels are not in this build answer "." and pop exactly
-// their arguments: the rest of the expression runs on.
-TEST_F(ExprNumeric, AbsentDistributionFunctionsAnswerMissing)
-{
-    const char* calls[] = {
-        "chi2(2, 3)", "chi2tail(2, 3)", "invchi2(2, .5)", "F(., 2, 3)", "Ftail(2, 3, 1)",
-        "ttail(5, 1)", "invttail(5, .1)", "tden(5, 1)", "ibeta(2, 3, .5)", "binomial(10, 3, .5)",
-        "poisson(3, 2)", "gammaden(1, 2, 0, 1)", "nFtail(2, 3, 1, 1)", "digamma(2)",
-        "trigamma(2)", "binormal(0, 0, 0)", "hypergeometric(10, 5, 3, 2)",
-        "tukeyprob(3, 10, 2)", "srangeprob(1, 3, 10, 1)", "_hyp2f1(0.5)", "dgammapda(1, 2)",
-    };
-    for (const char* c : calls) {
-        EXPECT_EQ(num(c), DOT) << c;
-        // The stack stays balanced: the function is the middle operand here.
-        EXPECT_EQ(num(std::string("7 + missing(") + c + ") * 2"), 9) << c;
-    }
-}
