@@ -58,7 +58,7 @@ size_t pad8(std::vector<uint8_t>& buf, size_t len)
 {
     size_t padded = (len + 7) & ~(size_t)7;
     if (buf.size() < padded) buf.resize(padded);
-    std::memset(buf.data() + len, DATASIG_PAD, padded - len);
+    if (padded > len) std::memset(buf.data() + len, DATASIG_PAD, padded - len);
     return padded;
 }
 
