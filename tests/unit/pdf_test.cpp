@@ -8,6 +8,7 @@
 #include <map>
 
 #include "kernel/output/pdf_doc.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -41,9 +42,7 @@ struct Checked {
 Checked check_pdf(const std::string& path)
 {
     Checked c;
-    std::string dir = __FILE__;
-    dir = dir.substr(0, dir.rfind('/'));
-    std::string cmd = "python3 " + dir + "/pdf_check.py " + path;
+    std::string cmd = std::string("python3 ") + ORVEX_TEST_SOURCE_DIR + "tests/unit/pdf_check.py " + path;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) {
         c.error = "cannot run the checker";
