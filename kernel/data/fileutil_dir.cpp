@@ -42,7 +42,7 @@ bool has_wildcard(const std::string& s)
     return s.find_first_of("*?") != std::string::npos;
 }
 
-// The entries that a specification names, in name order ("." and ".." first):
+// The entries that a file pattern names, in name order ("." and ".." first):
 // the last component may hold * and ?; without them it names one entry.
 std::vector<std::string> find_entries(const std::string& spec, std::string* dir_out)
 {

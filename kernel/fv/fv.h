@@ -201,7 +201,7 @@ int fv_varlist_take_terms(fv_varlist* from, fv_varlist* into, int dedupe);
 // Appends the columns of one varlist (with their terms, listed once) to another.
 int fv_varlist_merge(fv_varlist* into, fv_varlist* from);
 // A new varlist (level 0, state 2) of one continuous term per simple variable
-// other than _cons and one factor term per factor variable, its specification
+// other than _cons and one factor term per factor variable, its operator form
 // re-derived from the record. 0, 103, 198 ("too many levels") or 950.
 int fv_varlist_from_records(const fv_varlist* src, fv_varlist** out);
 // Replaces *list by its rebuild from the records (at the same level).

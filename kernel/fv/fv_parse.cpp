@@ -5,7 +5,7 @@
 // i(1 3). L2D. ...), operator groups (i.(a b), L(1/2).(x i.g)),
 // parenthesised bound lists and interactions joined by #, ##, | and @.
 // Every element is first turned into proto terms (lists of components with
-// their operator specifications); the finished terms are then interned into
+// their operator forms); the finished terms are then interned into
 // the fv_varlist of the parse context.
 
 #include <algorithm>
@@ -32,11 +32,11 @@ namespace {
 
 enum { RC_SYNTAX = 198, RC_FULL = 103, RC_MEM = 950 };
 
-// Base types of an operator specification as the scanner reads them.
+// Base types of an operator form as the scanner reads them.
 enum { SPEC_BASE_NONE_GIVEN = 0, SPEC_BASE_VALUE = 1, SPEC_BASE_KTH = 2, SPEC_BASE_FIRST = 3,
        SPEC_BASE_FREQ = 4, SPEC_BASE_LAST = 5, SPEC_BASE_NOBASE = 6, SPEC_BASE_LABEL = 7 };
 
-// The operator specification of one element.
+// The operator form of one element.
 struct opspec {
     int base_type = SPEC_BASE_NONE_GIVEN;  // SPEC_BASE_*
     int base_val = 0;                      // value or ordinal
@@ -58,7 +58,7 @@ struct pcomp {
     tsop_rec ops{};     // time-series operators
     bool factor = false;
     bool o_flag = false;
-    opspec spec;        // factor components: the specification
+    opspec spec;        // factor components: the operator form
     uint8_t join = 0;   // operator before this factor component in an interaction
 };
 
@@ -222,7 +222,7 @@ int scan_segment(parser& P, const std::string& seg, opspec& spec)
             if (given) spec.restrict_levels = true;
         } else if (lc == 'c') {
             ++i;
-            // c. clears whatever factor specification came before.
+            // c. clears whatever factor operators came before.
             opspec fresh;
             fresh.ts = spec.ts;
             fresh.o = spec.o;
@@ -830,7 +830,7 @@ int fvar_set_levels(fv_fvar* f, const std::vector<int>& levels, const std::vecto
     return 0;
 }
 
-// The listed levels of a specification, ascending without duplicates.
+// The listed levels of an operator form, ascending without duplicates.
 void spec_level_list(const opspec& s, bool in_inter, int base_rule, int base_value,
                      std::vector<int>& lv, std::vector<uint8_t>& om)
 {
@@ -887,7 +887,7 @@ int fvar_intern(fv_varlist* v, const pcomp& c, bool in_inter, fv_fvar** out)
     for (int i = 0; i < v->nfvars; ++i) {
         fv_fvar* f = v->fvars[i];
         if (std::strcmp(f->name, c.name.c_str()) != 0 || !fv_ops_equal(&f->ops, &c.ops)) continue;
-        // Merge the new specification into the record.
+        // Merge the new operator form into the record.
         if (rule != FV_BASE_DEFAULT) {
             if (f->base_rule == FV_BASE_DEFAULT) {
                 f->base_rule = rule;

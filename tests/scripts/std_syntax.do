@@ -1,6 +1,6 @@
 * The standard syntax parser as commands and programs see it: in ranges,
 * weights, option lists, varlists with abbreviations, wildcards and ranges,
-* and the element and option specifications that syntax writes.
+* and the element and option declarations that syntax writes.
 
 set obs 10
 
@@ -78,7 +78,7 @@ capture twovars a1
 if (_rc != 102) error 9
 twovars a1 b
 
-* Option specifications.
+* Option declarations.
 program define optcheck
     syntax [anything] [, Level(cilevel) noCONstant Format(passthru) Title(string) N(integer 5) *]
     if ("`anything'" != "p q") error 9

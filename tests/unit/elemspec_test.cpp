@@ -93,7 +93,7 @@ TEST_F(ElemSpecTest, ResultLocalsOfTheElements)
     EXPECT_EQ(local("exp"), "a1 + 1");
 }
 
-TEST_F(ElemSpecTest, SpecificationLocalsAreConsumed)
+TEST_F(ElemSpecTest, DeclarationLocalsAreConsumed)
 {
     ASSERT_EQ(run({{"varlist", "opt ex"}, {"if", "opt"}}, ""), 0);
     // The description locals were dropped; the results took their names.
@@ -172,7 +172,7 @@ TEST_F(ElemSpecTest, OperatorsAndTheirSettings)
     EXPECT_EQ(take_joined(), "time variable not set");
 }
 
-TEST_F(ElemSpecTest, BadSpecificationsAndRefusedElements)
+TEST_F(ElemSpecTest, BadDeclarationsAndRefusedElements)
 {
     for (const char* spec : {"bogus", "req min(3) max(2)", "req min(x)", "req max 2"}) {
         EXPECT_EQ(run({{"varlist", spec}}, ""), 197) << spec;
@@ -298,7 +298,7 @@ TEST_F(ElemSpecTest, MinimumAbbreviations)
     EXPECT_EQ(syn_min_abbrev(empty, &min), 197);
 }
 
-TEST_F(ElemSpecTest, BadOptionSpecifications)
+TEST_F(ElemSpecTest, BadOptionDeclarations)
 {
     std::string many;
     for (int i = 0; i < 71; ++i) many += "o" + std::to_string(i) + " ";

@@ -1,5 +1,5 @@
 // Factor-variable varlist parser: terms, records, interactions, operator
-// specifications and their merges, and the error messages and codes.
+// operator forms and their merges, and the error messages and codes.
 
 #include <string>
 #include <vector>
@@ -120,7 +120,7 @@ TEST_F(FvParseTest, RecordsAreSharedByNameAndOperators)
     EXPECT_EQ(it->f[0], (fv_fvar*)list()->terms[2]->rec);  // the term i.g and the component share g
 }
 
-TEST_F(FvParseTest, SpecificationsAreRecorded)
+TEST_F(FvParseTest, OperatorFormsAreRecorded)
 {
     ASSERT_EQ(parse("ib3.g i(1 3)b1.a io(1 2).b"), 0);
     const fv_fvar* g = (const fv_fvar*)list()->terms[0]->rec;
@@ -138,7 +138,7 @@ TEST_F(FvParseTest, SpecificationsAreRecorded)
     EXPECT_EQ(b->levels_fixed, 0);  // omitted levels do not close the level set
 }
 
-TEST_F(FvParseTest, RepeatedFactorVariablesMergeTheirSpecifications)
+TEST_F(FvParseTest, RepeatedFactorVariablesMergeTheirOperatorForms)
 {
     ASSERT_EQ(parse("i.g#i.a ib2.g"), 0);
     EXPECT_EQ(list()->nfvars, 2);

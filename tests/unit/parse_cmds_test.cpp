@@ -81,7 +81,7 @@ TEST_F(ParseCmdTest, ParseWithParseCharactersSplitsLocalZero)
     EXPECT_EQ(numbered(4), "a|;|b|(undefined)");
 }
 
-TEST_F(ParseCmdTest, ParseAppliesElementSpecifications)
+TEST_F(ParseCmdTest, ParseAppliesElementDeclarations)
 {
     add_var("x", ST_FLOAT);
     add_var("y", ST_FLOAT);
