@@ -18,6 +18,7 @@
 #include "kernel/data/commands.h"
 #include "kernel/data/dta.h"
 #include "tests/unit/syntax_fixture.h"
+#include "tests/unit/scratch_files.h"
 
 // Bytes of a file written by a test, integers in either byte order.
 struct FileBytes {
@@ -54,7 +55,7 @@ struct FileBytes {
     FileBytes& str(const std::string& s) { b += s; return *this; }
 };
 
-class DtaTest : public SyntaxTest {
+class DtaTest : public SyntaxTest, public ScratchFiles {
 protected:
     void SetUp() override
     {
@@ -72,23 +73,10 @@ protected:
     void TearDown() override
     {
         dta_test_write_budget = -1;
-        EXPECT_EQ(system(("rm -rf '" + dir_ + "'").c_str()), 0);
+        EXPECT_TRUE(remove_dir());
         SyntaxTest::TearDown();
     }
 
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
-    static void write_file(const std::string& p, const std::string& bytes)
-    {
-        std::ofstream f(p, std::ios::binary);
-        f << bytes;
-    }
-    static std::string read_file(const std::string& p)
-    {
-        std::ifstream f(p, std::ios::binary);
-        std::stringstream ss;
-        ss << f.rdbuf();
-        return ss.str();
-    }
     // Entries of the scratch directory.
     int dir_entries() const
     {
@@ -129,5 +117,4 @@ protected:
         return all;
     }
 
-    std::string dir_;
 };

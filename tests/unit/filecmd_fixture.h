@@ -15,8 +15,9 @@
 #include "kernel/system/results.h"
 #include "kernel/system/scalars.h"
 #include "tests/unit/syntax_fixture.h"
+#include "tests/unit/scratch_files.h"
 
-class FileCmdTest : public SyntaxTest {
+class FileCmdTest : public SyntaxTest, public ScratchFiles {
 protected:
     void SetUp() override
     {
@@ -38,24 +39,10 @@ protected:
         nobj_free_kind(NK_FILE_HANDLE);
         nobj_free_kind(NK_SCALAR);
         EXPECT_EQ(chdir(saved_cwd_.c_str()), 0);
-        std::string cmd = "chmod -R u+rwx '" + dir_ + "' 2>/dev/null; rm -rf '" + dir_ + "'";
-        EXPECT_EQ(system(cmd.c_str()), 0);
+        EXPECT_TRUE(remove_dir());
         SyntaxTest::TearDown();
     }
 
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
-    static void write_file(const std::string& p, const std::string& bytes)
-    {
-        std::ofstream f(p, std::ios::binary);
-        f << bytes;
-    }
-    static std::string read_file(const std::string& p)
-    {
-        std::ifstream f(p, std::ios::binary);
-        std::stringstream ss;
-        ss << f.rdbuf();
-        return ss.str();
-    }
     // The printed lines so far joined by "|", emptied for the next case.
     std::string out()
     {
@@ -80,6 +67,5 @@ protected:
         return res_scalar_get(0, name, &v) == 0 ? v : -999;
     }
 
-    std::string dir_;
     std::string saved_cwd_;
 };

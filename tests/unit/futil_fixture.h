@@ -17,8 +17,9 @@
 #include <utime.h>
 
 #include "tests/unit/syntax_fixture.h"
+#include "tests/unit/scratch_files.h"
 
-class FutilTest : public SyntaxTest {
+class FutilTest : public SyntaxTest, public ScratchFiles {
 protected:
     void SetUp() override
     {
@@ -37,25 +38,11 @@ protected:
     void TearDown() override
     {
         EXPECT_EQ(chdir(saved_cwd_.c_str()), 0);
-        std::string cmd = "chmod -R u+rwx '" + dir_ + "' 2>/dev/null; rm -rf '" + dir_ + "'";
-        EXPECT_EQ(system(cmd.c_str()), 0);
+        EXPECT_TRUE(remove_dir());
         SyntaxTest::TearDown();
     }
 
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
-    static void write_file(const std::string& p, const std::string& bytes)
-    {
-        std::ofstream f(p, std::ios::binary);
-        f << bytes;
-    }
-    static std::string read_file(const std::string& p)
-    {
-        std::ifstream f(p, std::ios::binary);
-        std::stringstream ss;
-        ss << f.rdbuf();
-        return ss.str();
-    }
     static bool exists(const std::string& p)
     {
         struct stat st;
@@ -100,6 +87,5 @@ protected:
         return res_r_scalar(name, &v) ? v : -1;
     }
 
-    std::string dir_;
     std::string saved_cwd_;
 };

@@ -10,8 +10,9 @@
 #include <string>
 
 #include "tests/unit/print_fixture.h"
+#include "tests/unit/scratch_files.h"
 
-class SysFixture : public PrintFixture {
+class SysFixture : public PrintFixture, public ScratchFiles {
 protected:
     void SetUp() override
     {
@@ -27,26 +28,11 @@ protected:
     }
     void TearDown() override
     {
-        std::string cmd = "chmod -R u+rwx '" + dir_ + "' 2>/dev/null; rm -rf '" + dir_ + "'";
-        EXPECT_EQ(system(cmd.c_str()), 0);
+        EXPECT_TRUE(remove_dir());
         PrintFixture::TearDown();
     }
 
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
-    static void write_file(const std::string& p, const std::string& bytes)
-    {
-        std::ofstream f(p, std::ios::binary);
-        f << bytes;
-    }
-    static std::string read_file(const std::string& p)
-    {
-        std::ifstream f(p, std::ios::binary);
-        std::stringstream ss;
-        ss << f.rdbuf();
-        return ss.str();
-    }
     static bool exists(const std::string& p) { return access(p.c_str(), F_OK) == 0; }
 
-    std::string dir_;
 };

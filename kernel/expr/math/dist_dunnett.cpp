@@ -4,6 +4,7 @@
 // finite df, and a secant search for the critical value.
 #include <cmath>
 
+#include "kernel/expr/math/comp_sum.h"
 #include "kernel/expr/math/dist_beta.h"
 #include "kernel/expr/math/dist_more.h"
 #include "kernel/interp/alloc.h"
@@ -27,22 +28,6 @@ bool is_integer(double x)
 {
     return std::floor(x) == x;
 }
-
-// Sum with the low-order remainder of each addition kept apart.
-struct ksum {
-    double s = 0;  // the running sum
-    double c = 0;  // the accumulated low-order remainders
-    void add(double u)
-    {
-        double t = s + u;
-        if (std::fabs(s) >= std::fabs(u))
-            c += (s - t) + u;
-        else
-            c += (u - t) + s;
-        s = t;
-    }
-    double value() const { return s + c; }
-};
 
 // The quadrature blocks of one call, freed on every path.
 struct rules {
@@ -120,7 +105,7 @@ double mathf_dunnett_cdf_inf(const double* herm, int nh, double k, double x)
 {
     double rt2 = std::exp(0.5 * std::log(2.0));
     double rtpi = std::exp(0.5 * std::log(3.141592653589793));
-    ksum s;
+    comp_sum s;
     for (int i = 0; i < nh; i++)
         s.add(herm[nh + i] / rtpi * mathf_dunnett_band(k, rt2 * x, rt2 * herm[i]));
     double v = s.value();
@@ -134,7 +119,7 @@ double mathf_dunnett_cdf_df(const double* lag, int nl, const double* herm, int n
     double lg = mathf_lngamma(df / 2);
     if (is_missing(lg)) return M;
     double scale = std::sqrt(df / 2);
-    ksum s;
+    comp_sum s;
     for (int j = 0; j < nl; j++) {
         double pinf = mathf_dunnett_cdf_inf(herm, nh, k, x * std::sqrt(lag[j]) / scale);
         if (is_missing(pinf)) return M;

@@ -4,6 +4,7 @@
 // the inverse.
 #include <cmath>
 
+#include "kernel/expr/math/comp_sum.h"
 #include "kernel/expr/math/dist_beta.h"
 #include "kernel/expr/math/dist_gamma.h"
 #include "kernel/expr/math/dist_more.h"
@@ -32,22 +33,6 @@ bool is_integer(double x)
 {
     return std::floor(x) == x;
 }
-
-// Neumaier's compensated summation.
-struct ksum {
-    double s = 0;  // the running sum
-    double c = 0;  // the accumulated low-order segments
-    void add(double u)
-    {
-        double t = s + u;
-        if (std::fabs(s) >= std::fabs(u))
-            c += (s - t) + u;
-        else
-            c += (u - t) + s;
-        s = t;
-    }
-    double value() const { return s + c; }
-};
 
 double power(double x, double n)
 {
@@ -102,7 +87,7 @@ double mathf_srange_w(double k, double r, const double* leg12, double w)
     double pr = power(2 * mathf_normal(w / 2) - 1, k);
     int segments = w < 3 ? 3 : 2;
     double width = (INNER_UPPER - w / 2) / segments;
-    ksum total;
+    comp_sum total;
     total.add(pr);
     for (int j = 0; j < segments; j++) {
         double lower = w / 2 + j * width;
@@ -134,10 +119,10 @@ double mathf_srange_core(double k, double r, const double* leg16, const double* 
         return mathf_srange_w(k, r, leg12, q);
     double h = outer_step(df);
     double half = df / 2;
-    ksum total;
+    comp_sum total;
     bool started = false;
     for (int i = 0; i < OUTER_INTERVALS; i++) {
-        ksum seg;
+        comp_sum seg;
         for (int n = 0; n < OUTER_NODES; n++) {
             double u = ((2 * i + 1) + leg16[n]) * h;
             double dens = mathf_gammaden(half, 2, 0, u * half);

@@ -5,6 +5,7 @@
 // the shorter tail, scaled away from underflow and with compensated summation.
 #include <cmath>
 
+#include "kernel/expr/math/comp_sum.h"
 #include "kernel/expr/math/dist.h"
 
 namespace {
@@ -33,21 +34,6 @@ bool bad_args(double N, double K, double n, double k)
     double hi = K < n ? K : n;
     return k < lo || k > hi;
 }
-
-// Neumaier's compensated sum.
-struct comp_sum {
-    double s = 0, c = 0;
-    void add(double t)
-    {
-        double u = s + t;
-        if (std::fabs(s) >= std::fabs(t))
-            c += (s - u) + t;
-        else
-            c += (t - u) + s;
-        s = u;
-    }
-    double value() const { return s + c; }
-};
 
 double finite_sum(const comp_sum& sum)
 {
