@@ -229,6 +229,10 @@ int fv_levels_from_sample(int marker, fv_varlist* list, parse_ctx* ctx, int wvar
 int fv_levels_compute(fv_varlist* list, parse_ctx* ctx);
 // Weighted mean of every column over the context's sample, stored back in the records.
 int fv_column_means(parse_ctx* ctx, fv_varlist* list);
+// Gives an interaction term its new cell arrays (n cells), freeing the old
+// ones, and marks its cells computed.
+void fv_iterm_install_cells(fv_iterm* it, int32_t* levels, int32_t* index, double* means,
+                            double* sumw, uint8_t* omit, int n, int sparse);
 
 // ---- columns (fv_expand.cpp) ----
 

@@ -605,19 +605,7 @@ int fv_iterm_full_cells(fv_iterm* it)
             rest /= nl;
         }
     }
-    nobj_free(it->cell_levels);
-    nobj_free(it->cell_index);
-    nobj_free(it->cell_means);
-    nobj_free(it->cell_sumw);
-    nobj_free(it->cell_omit);
-    it->cell_levels = lev;
-    it->cell_index = idx;
-    it->cell_means = means;
-    it->cell_sumw = sums;
-    it->cell_omit = omit;
-    it->ncells = it->cell_cap = n;
-    it->sparse = 0;
-    it->cells_computed = 1;
+    fv_iterm_install_cells(it, lev, idx, means, sums, omit, n, 0);
     return 0;
 }
 

@@ -420,19 +420,7 @@ int iterm_cells(const sample& s, fv_varlist* v, fv_iterm* it)
             }
         }
     }
-    nobj_free(it->cell_levels);
-    nobj_free(it->cell_index);
-    nobj_free(it->cell_means);
-    nobj_free(it->cell_sumw);
-    nobj_free(it->cell_omit);
-    it->cell_levels = lev;
-    it->cell_index = idx;
-    it->cell_means = means;
-    it->cell_sumw = sums;
-    it->cell_omit = omit;
-    it->ncells = it->cell_cap = n;
-    it->sparse = it->nf > 0 && n != total ? 1 : 0;
-    it->cells_computed = 1;
+    fv_iterm_install_cells(it, lev, idx, means, sums, omit, n, it->nf > 0 && n != total ? 1 : 0);
     return 0;
 }
 
@@ -570,4 +558,22 @@ int fv_column_means(parse_ctx* ctx, fv_varlist* v)
     v->sumw = sw;
     v->state = FV_STATE_COLUMNS;
     return 0;
+}
+
+void fv_iterm_install_cells(fv_iterm* it, int32_t* levels, int32_t* index, double* means,
+                            double* sumw, uint8_t* omit, int n, int sparse)
+{
+    nobj_free(it->cell_levels);
+    nobj_free(it->cell_index);
+    nobj_free(it->cell_means);
+    nobj_free(it->cell_sumw);
+    nobj_free(it->cell_omit);
+    it->cell_levels = levels;
+    it->cell_index = index;
+    it->cell_means = means;
+    it->cell_sumw = sumw;
+    it->cell_omit = omit;
+    it->ncells = it->cell_cap = n;
+    it->sparse = (uint8_t)sparse;
+    it->cells_computed = 1;
 }

@@ -42,12 +42,6 @@ bool missing(double x)
     return x >= kDot;
 }
 
-double at(const matrix_handle* h, int i, int j)
-{
-    if (h->storage == MAT_FULL) return h->values[(int64_t)i * h->cols + j];
-    return mat_get(h, i, j);
-}
-
 // A size argument: 0 and the size, 198 or 908 after the message.
 int size_arg(double x, int* out)
 {
@@ -94,7 +88,7 @@ void expand(const matrix_handle* h, double* w)
 {
     const int ms = g_set.matsize;
     for (int i = 0; i < h->rows; i++)
-        for (int j = 0; j < h->cols; j++) w[(int64_t)i * ms + j] = at(h, i, j);
+        for (int j = 0; j < h->cols; j++) w[(int64_t)i * ms + j] = mat_elem_at(h, i, j);
 }
 
 // Looks a qualified name up for a scalar function, keeping the current
@@ -280,7 +274,7 @@ int mat_fn_diag(const char* result, const char* v, double* w)
     if (n > ms) return rc_message(RC_MATSIZE);
     for (int i = 0; i < n; i++) {
         for (int j = 0; j < i; j++) w[(int64_t)i * ms + j] = 0.0;
-        w[(int64_t)i * ms + i] = side == MAT_COLS ? at(&h, 0, i) : at(&h, i, 0);
+        w[(int64_t)i * ms + i] = side == MAT_COLS ? mat_elem_at(&h, 0, i) : mat_elem_at(&h, i, 0);
     }
     std::vector<std::string> e, t;
     mat_side_labels(v, side, n, &e, &t);
@@ -298,7 +292,7 @@ int mat_fn_vecdiag(const char* result, const char* a, double* w)
     if (h.rows != h.cols) return rc_message(RC_CONFORM);
     const int n = h.rows;
     if (n > g_set.matsize) return rc_message(RC_MATSIZE);
-    for (int j = 0; j < n; j++) w[j] = at(&h, j, j);
+    for (int j = 0; j < n; j++) w[j] = mat_elem_at(&h, j, j);
     std::vector<std::string> e, t;
     mat_side_labels(a, MAT_COLS, n, &e, &t);
     rc = mat_store_qualified(result, MAT_FULL, w, 1, n);
@@ -322,9 +316,9 @@ int mat_fn_cholesky(const char* result, const char* a, double* w)
         for (int i = j; i < n; i++) {
             double s = 0;
             for (int k = 0; k < j; k++) s += w[(int64_t)i * ms + k] * w[(int64_t)j * ms + k];
-            double t = at(&h, i, j) - s;
+            double t = mat_elem_at(&h, i, j) - s;
             if (i == j) {
-                if (!(t > (j + 1) * kCholeskyEps * at(&h, j, j))) return rc_message(RC_NOT_POSDEF);
+                if (!(t > (j + 1) * kCholeskyEps * mat_elem_at(&h, j, j))) return rc_message(RC_NOT_POSDEF);
                 w[(int64_t)j * ms + j] = std::sqrt(t);
             } else {
                 w[(int64_t)i * ms + j] = t / w[(int64_t)j * ms + j];
@@ -387,7 +381,7 @@ double mat_fn_trace(const char* q)
     if (!quiet_lookup(q, &h) || h.rows != h.cols) return kDot;
     double s = 0;
     for (int i = 0; i < h.rows; i++) {
-        double d = at(&h, i, i);
+        double d = mat_elem_at(&h, i, i);
         if (!missing(d)) s += d;
     }
     return s;
@@ -402,7 +396,7 @@ double mat_fn_det(const char* q)
     std::vector<double> a((size_t)n * n);
     for (int i = 0; i < n; i++)
         for (int j = 0; j < n; j++) {
-            double x = at(&h, i, j);
+            double x = mat_elem_at(&h, i, j);
             if (missing(x) && (!packed || j <= i)) return kDot;
             a[(size_t)i * n + j] = x;
         }
@@ -433,7 +427,7 @@ double mat_fn_diag0cnt(const char* q)
     if (!quiet_lookup(q, &h) || h.rows != h.cols) return kDot;
     int count = 0;
     for (int i = 0; i < h.rows; i++)
-        if (at(&h, i, i) == 0) count++;
+        if (mat_elem_at(&h, i, i) == 0) count++;
     return count;
 }
 
@@ -443,7 +437,7 @@ double mat_fn_matmissing(const char* q)
     if (!quiet_lookup(q, &h)) return kDot;
     for (int i = 0; i < h.rows; i++)
         for (int j = 0; j < h.cols; j++)
-            if (missing(at(&h, i, j))) return 1.0;
+            if (missing(mat_elem_at(&h, i, j))) return 1.0;
     return 0.0;
 }
 
@@ -455,7 +449,7 @@ double mat_fn_issymmetric(const char* q)
     if (h.rows != h.cols) return 0.0;
     for (int i = 0; i < h.rows; i++)
         for (int j = 0; j < i; j++)
-            if (!(at(&h, i, j) == at(&h, j, i))) return 0.0;
+            if (!(mat_elem_at(&h, i, j) == mat_elem_at(&h, j, i))) return 0.0;
     return 1.0;
 }
 
@@ -469,7 +463,7 @@ double mat_fn_mreldif(const char* qa, const char* qb)
     double worst = 0;
     for (int i = 0; i < a.rows; i++)
         for (int j = 0; j < a.cols; j++) {
-            double x = at(&a, i, j), y = at(&b, i, j);
+            double x = mat_elem_at(&a, i, j), y = mat_elem_at(&b, i, j);
             if (skip_equal && x == y) continue;
             if (missing(x) || missing(y)) return kDot;
             double d = std::fabs(x - y) / (std::fabs(y) + 1);
@@ -503,5 +497,5 @@ double mat_fn_el(const char* q, double i, double j)
     if (missing(i) || missing(j)) return kDot;
     double r = std::floor(i), c = std::floor(j);
     if (r < 1 || r > h.rows || c < 1 || c > h.cols) return kDot;
-    return at(&h, (int)r - 1, (int)c - 1);
+    return mat_elem_at(&h, (int)r - 1, (int)c - 1);
 }

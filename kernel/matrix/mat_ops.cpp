@@ -30,13 +30,6 @@ bool missing(double x)
     return x >= kDot;
 }
 
-// Element (i, j), read directly from full storage.
-double at(const matrix_handle* h, int i, int j)
-{
-    if (h->storage == MAT_FULL) return h->values[(int64_t)i * h->cols + j];
-    return mat_get(h, i, j);
-}
-
 // The rows or columns of a qualified matrix (0 when absent).
 int side_length(const char* q, int side)
 {
@@ -93,7 +86,7 @@ int elementwise(const char* left, const char* result, const char* right, double*
     for (int i = 0; i < a.rows; i++) {
         int last = packed ? i + 1 : a.cols;
         for (int j = 0; j < last; j++) {
-            double x = at(&a, i, j), y = at(&b, i, j);
+            double x = mat_elem_at(&a, i, j), y = mat_elem_at(&b, i, j);
             w[(int64_t)i * ms + j] = missing(x) || missing(y) ? kDot : f(x, y);
         }
     }
@@ -126,10 +119,10 @@ int join(const char* result, const char* left, const char* right, double* w, boo
     }
     if (rows > ms || ncols > ms) return rc_message(RC_MATSIZE);
     for (int i = 0; i < a.rows; i++)
-        for (int j = 0; j < a.cols; j++) w[(int64_t)i * ms + j] = at(&a, i, j);
+        for (int j = 0; j < a.cols; j++) w[(int64_t)i * ms + j] = mat_elem_at(&a, i, j);
     const int r0 = cols ? 0 : a.rows, c0 = cols ? a.cols : 0;
     for (int i = 0; i < b.rows; i++)
-        for (int j = 0; j < b.cols; j++) w[(int64_t)(r0 + i) * ms + c0 + j] = at(&b, i, j);
+        for (int j = 0; j < b.cols; j++) w[(int64_t)(r0 + i) * ms + c0 + j] = mat_elem_at(&b, i, j);
     // The joined side: the left operand's labels, then the right's.
     const int side = cols ? MAT_COLS : MAT_ROWS;
     const int other = cols ? MAT_ROWS : MAT_COLS;
@@ -317,7 +310,7 @@ int mat_scale(const char* result, const char* operand, double* w, double x)
     for (int i = 0; i < h.rows; i++) {
         int last = packed ? i + 1 : h.cols;
         for (int j = 0; j < last; j++) {
-            double v = at(&h, i, j);
+            double v = mat_elem_at(&h, i, j);
             w[(int64_t)i * ms + j] = all_missing ? kDot : missing(v) ? v : v * x;
         }
     }
@@ -336,8 +329,8 @@ int mat_multiply(const char* result, const char* left, const char* right, double
     if (rc) return rc;
     mat_lookup_qualified(left, &a);
     if (a.cols != b.rows) {
-        if (a.rows == 1 && a.cols == 1) return mat_scale(result, right, w, at(&a, 0, 0));
-        if (b.rows == 1 && b.cols == 1) return mat_scale(result, left, w, at(&b, 0, 0));
+        if (a.rows == 1 && a.cols == 1) return mat_scale(result, right, w, mat_elem_at(&a, 0, 0));
+        if (b.rows == 1 && b.cols == 1) return mat_scale(result, left, w, mat_elem_at(&b, 0, 0));
         return rc_message(RC_CONFORM);
     }
     const int ms = g_set.matsize;
@@ -347,7 +340,7 @@ int mat_multiply(const char* result, const char* left, const char* right, double
         for (int j = 0; j < m; j++) {
             double s = 0;
             for (int k = 0; k < inner; k++) {
-                double x = at(&a, i, k), y = at(&b, k, j);
+                double x = mat_elem_at(&a, i, k), y = mat_elem_at(&b, k, j);
                 if (missing(x) || missing(y)) {
                     s = kDot;
                     break;
@@ -372,7 +365,7 @@ int mat_transpose(const char* result, const char* operand, double* w)
     const int ms = g_set.matsize;
     if (h.rows > ms || h.cols > ms) return rc_message(RC_MATSIZE);
     for (int i = 0; i < h.rows; i++)
-        for (int j = 0; j < h.cols; j++) w[(int64_t)j * ms + i] = at(&h, i, j);
+        for (int j = 0; j < h.cols; j++) w[(int64_t)j * ms + i] = mat_elem_at(&h, i, j);
     const int rows = h.cols, cols = h.rows;
     std::vector<std::string> re, rt, ce, ct;
     mat_side_labels(operand, MAT_ROWS, cols, &re, &rt);
@@ -406,10 +399,10 @@ int mat_kronecker(const char* result, const char* left, const char* right, doubl
     if (rows > ms || cols > ms) return rc_message(RC_MATSIZE);
     for (int p = 0; p < a.rows; p++)
         for (int q = 0; q < a.cols; q++) {
-            double x = at(&a, p, q);
+            double x = mat_elem_at(&a, p, q);
             for (int i = 0; i < b.rows; i++)
                 for (int j = 0; j < b.cols; j++) {
-                    double y = at(&b, i, j);
+                    double y = mat_elem_at(&b, i, j);
                     w[(int64_t)(p * b.rows + i) * ms + q * b.cols + j] =
                         missing(x) || missing(y) ? kDot : x * y;
                 }
@@ -436,7 +429,7 @@ int mat_vec(const char* result, const char* operand, double* w)
     const int64_t count = (int64_t)h.rows * h.cols;
     if (count > ms) return rc_message(RC_MATSIZE);
     for (int k = 0; k < h.cols; k++)
-        for (int i = 0; i < h.rows; i++) w[(int64_t)(k * h.rows + i) * ms] = at(&h, i, k);
+        for (int i = 0; i < h.rows; i++) w[(int64_t)(k * h.rows + i) * ms] = mat_elem_at(&h, i, k);
     std::vector<std::string> ceq, cterm, req, rterm, e, t;
     mat_side_labels(operand, MAT_COLS, h.cols, &ceq, &cterm);
     mat_side_labels(operand, MAT_ROWS, h.rows, &req, &rterm);

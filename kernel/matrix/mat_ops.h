@@ -98,6 +98,13 @@ double mat_fn_dim(const char* qname, int side);
 double mat_fn_stripe_index(const char* qname, int side, const char* text);
 double mat_fn_el(const char* qname, double i, double j);
 
+// Element (i, j) of a looked-up matrix, read directly from full storage.
+inline double mat_elem_at(const matrix_handle* h, int i, int j)
+{
+    if (h->storage == MAT_FULL) return h->values[(int64_t)i * h->cols + j];
+    return mat_get(h, i, j);
+}
+
 // ---- operations on plain names of the current namespace ----
 
 // Flags: 1 transpose B, 2 transpose A; flags / 4 the mode (0 product, 1 column
