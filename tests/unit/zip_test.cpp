@@ -92,14 +92,23 @@ TEST_F(ZipTest, PasswordRoundTripAndWrongPassword)
     // The stored bytes are not the plain text.
     EXPECT_EQ(read_file("p.zip").find("first file"), std::string::npos);
 
-    EXPECT_EQ(unzip_in_dest("../p.zip, password(wrong)"), 603);
+    // The one-byte check of the encryption header lets about one wrong password in
+    // 256 through; such a password fails while reading the entry instead.
+    const int wrong = unzip_in_dest("../p.zip, password(wrong)");
     const std::string refused = out();
-    EXPECT_NE(refused.find("    password may be incorrect"), std::string::npos) << refused;
+    if (wrong == 603) {
+        EXPECT_NE(refused.find("    password may be incorrect"), std::string::npos) << refused;
+    } else {
+        EXPECT_EQ(wrong, 692) << refused;
+        EXPECT_NE(refused.find("error may be caused by incorrect password"), std::string::npos)
+            << refused;
+    }
     EXPECT_EQ(refused.find("wrong"), std::string::npos);
     EXPECT_EQ(unzip_in_dest("../p.zip"), 603);
     take();
 
-    ASSERT_EQ(unzip_in_dest("../p, password(s3cr3t)"), 0);
+    // A read failure may leave a partial file, so the good password overwrites.
+    ASSERT_EQ(unzip_in_dest("../p, password(s3cr3t) overwrite"), 0);
     EXPECT_EQ(read_file("dest/src/sub/Two.bin"), binary_);
     EXPECT_EQ(read_file("dest/src/one.txt"), "first file\n");
 }
