@@ -1,108 +1,52 @@
-// Row and column names of stored matrices: one object per side, of the side's
-// name kind, holding one label (an equation and a term) per row or column.
-//
-// Object data: int32 count, int32 text bytes, then two int32 offsets per label
-// (equation, term) into the text area that follows, each text NUL-terminated.
+// Row and column names of stored matrices, kept as matrix stripes: one stripe
+// per side, of the side's stripe kind, named as the matrix. The label texts
+// that the matrix routines exchange (an equation and a term such as "x",
+// "L.x", "1b.f", "1.a#c.x") are read into stripe elements and written back
+// from them.
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
+#include "kernel/fv/stripe.h"
+#include "kernel/interp/missing.h"
 #include "kernel/interp/nobj.h"
-#include "kernel/matrix/matrix.h"
 #include "kernel/interp/rc.h"
+#include "kernel/matrix/matrix.h"
 #include "kernel/matrix/matrix_store.h"
+#include "kernel/output/output.h"
 #include "kernel/system/results.h"
 
 namespace {
 
-struct names_head {
-    int32_t count;  // labels
-    int32_t bytes;  // text bytes after the offsets
-};
+enum { TEXT_BYTES = 4096 };
+
+// Scratch name under which a copied side is built before it replaces the target.
+const char k_scratch[] = "<stripe copy>";
 
 int side_kind(int values_kind, int side)
 {
     return side == MAT_ROWS ? mat_row_kind(values_kind) : mat_col_kind(values_kind);
 }
 
-// The kind that the part objects of a name kind live in (freed with the names).
-int part_kind(int kind)
+matrix_stripe* find_side(const char* name, int values_kind, int side)
 {
-    switch (kind) {
-    case NK_MATRIX_ROWS: return NK_MATRIX_ROW_PARTS;
-    case NK_MATRIX_COLS: return NK_MATRIX_COL_PARTS;
-    case NK_R_ROWS: return NK_R_ROW_PARTS;
-    case NK_R_COLS: return NK_R_COL_PARTS;
-    case NK_E_ROWS: return NK_E_ROW_PARTS;
-    case NK_E_COLS: return NK_E_COL_PARTS;
-    case NK_EST_STRIPES: return NK_EST_PARTS;
-    default: break;
-    }
-    int L = res_level_kind();
-    if (kind == L + RES_LEVEL_ROWS) return L + RES_LEVEL_ROW_PARTS;
-    if (kind == L + RES_LEVEL_COLS) return L + RES_LEVEL_COL_PARTS;
-    return -1;
+    return stripe_find(side_kind(values_kind, side), name);
 }
 
-const names_head* find_names(const char* name, int values_kind, int side)
+// The equation of element i ("" for none) and its term text with marks.
+std::string element_eq(matrix_stripe* s, int i)
 {
-    return (const names_head*)nobj_find_quiet(name, side_kind(values_kind, side));
+    char eq[STRIPE_EQ_BYTES];
+    stripe_element_eqname(s, i, eq);
+    return eq;
 }
 
-const char* label_eq(const names_head* n, int i)
+std::string element_term(matrix_stripe* s, int i)
 {
-    const int32_t* off = (const int32_t*)(n + 1);
-    return (const char*)(off + 2 * n->count) + off[2 * i];
-}
-
-const char* label_term(const names_head* n, int i)
-{
-    const int32_t* off = (const int32_t*)(n + 1);
-    return (const char*)(off + 2 * n->count) + off[2 * i + 1];
-}
-
-void free_all(const char* name, int kind)
-{
-    void* p;
-    while ((p = nobj_find_quiet(name, kind)) != nullptr) nobj_free(p);
-}
-
-// Writes a names object from label texts; an equation given as "_" is stored empty.
-int write_names(const char* name, int kind, const std::vector<std::string>& eqs,
-                const std::vector<std::string>& terms)
-{
-    int n = (int)terms.size();
-    int64_t text = 0;
-    for (int i = 0; i < n; i++) {
-        const std::string& e = eqs[i];
-        text += (e == "_" ? 0 : (int64_t)e.size()) + 1 + (int64_t)terms[i].size() + 1;
-    }
-    int64_t bytes = (int64_t)sizeof(names_head) + 8LL * n + text;
-    free_all(name, kind);
-    int pk = part_kind(kind);
-    if (pk >= 0) free_all(name, pk);
-    if (bytes > 0x7fffffffLL) {
-        nobj_report_no_memory(name, kind);
-        return RC_NO_MEMORY;
-    }
-    names_head* h = (names_head*)nobj_create_tagged(name, kind, n, (int)bytes, MAT_STRIPE_TAG, -1);
-    if (!h) return RC_NO_MEMORY;
-    h->count = n;
-    h->bytes = (int32_t)text;
-    int32_t* off = (int32_t*)(h + 1);
-    char* base = (char*)(off + 2 * n);
-    int32_t pos = 0;
-    for (int i = 0; i < n; i++) {
-        const std::string e = eqs[i] == "_" ? std::string() : eqs[i];
-        off[2 * i] = pos;
-        memcpy(base + pos, e.c_str(), e.size() + 1);
-        pos += (int32_t)e.size() + 1;
-        off[2 * i + 1] = pos;
-        memcpy(base + pos, terms[i].c_str(), terms[i].size() + 1);
-        pos += (int32_t)terms[i].size() + 1;
-    }
-    return 0;
+    static char buf[TEXT_BYTES];
+    if (stripe_element_text(s, i, 0, 1, sizeof buf, 1, 0, buf)) buf[0] = '\0';
+    return buf;
 }
 
 // Splits a term into its operator part and its name at the last '.', unless
@@ -119,90 +63,261 @@ void split_term(const char* term, char* op, char* nm)
     }
 }
 
+int name_message(const char* text)
+{
+    out_print_error(text);
+    out_print_error(" ");
+    return rc_invalid("name");
+}
+
+bool ts_op_text(const std::string& t)
+{
+    if (t.empty()) return true;
+    if (!strchr("LFDSlfds", t[0])) return false;
+    for (char c : t)
+        if (!strchr("LFDSlfds0123456789", c)) return false;
+    return t.size() < STRIPE_OP_BYTES;
+}
+
+// One part "prefix.name" (or a bare name) of a term text.
+struct term_part {
+    bool factor = false;   // a factor level
+    bool omitted = false;  // marked o
+    bool base = false;     // marked b
+    bool empty = false;    // empty-cell variable (e.)
+    int level = 0;         // level value of a factor part
+    std::string op;        // time-series operator text
+    std::string name;      // the name
+};
+
+bool read_part(const std::string& text, term_part* p)
+{
+    const size_t dot = text.rfind('.');
+    if (dot == std::string::npos) {
+        p->name = text;
+        return !text.empty();
+    }
+    std::string pre = text.substr(0, dot);
+    p->name = text.substr(dot + 1);
+    if (p->name.empty()) return false;
+    size_t i = 0;
+    if (i < pre.size() && isdigit((unsigned char)pre[i])) {
+        p->factor = true;
+        while (i < pre.size() && isdigit((unsigned char)pre[i])) i++;
+        if (i > 9) return false;
+        p->level = std::stoi(pre.substr(0, i));
+        if (pre.compare(i, 2, "bn") == 0) i += 2;
+        else if (i < pre.size() && pre[i] == 'b') p->base = true, i++;
+        if (i < pre.size() && pre[i] == 'o') p->omitted = true, i++;
+    } else if (i < pre.size() && pre[i] == 'c') {
+        i++;
+        if (i < pre.size() && pre[i] == 'o') p->omitted = true, i++;
+    } else if (i < pre.size() && pre[i] == 'o') {
+        p->omitted = true, i++;
+    } else if (!pre.empty() && pre.back() == 'e') {
+        p->empty = true;
+        pre.pop_back();
+    }
+    p->op = pre.substr(i);
+    return ts_op_text(p->op);
+}
+
+void put_part(stripe_part* dst, const term_part& p)
+{
+    snprintf(dst->op, sizeof dst->op, "%s", p.op.c_str());
+    snprintf(dst->name, sizeof dst->name, "%s", p.name.c_str());
+    dst->level = p.level;
+}
+
+// Reads a term text into spec: a plain name, an operated or omitted
+// variable, an empty cell, a factor level, or an interaction or product of
+// those. false when the text has none of these forms.
+bool read_term(const std::string& text, stripe_spec* spec)
+{
+    if (text.find('.') == std::string::npos && text.find('*') == std::string::npos) return false;
+    size_t sep = text.find_first_of("#|@");
+    const bool product = sep == std::string::npos && text.find('*') != std::string::npos;
+    if (sep == std::string::npos && !product) {
+        term_part p;
+        if (!read_part(text, &p)) return false;
+        if (p.factor) {
+            spec->kind = STRIPE_FACTOR;
+            spec->nfactors = 1;
+            put_part(&spec->factors[0], p);
+            spec->base[0] = p.base;
+            spec->factor_omitted[0] = p.omitted;
+        } else {
+            spec->kind = p.empty ? STRIPE_EMPTY : STRIPE_PLAIN;
+            spec->nvars = 1;
+            put_part(&spec->vars[0], p);
+            spec->var_empty[0] = p.empty;
+            spec->var_omitted[0] = p.omitted;
+        }
+        spec->omitted = p.omitted;
+        return p.name.size() < STRIPE_NAME_BYTES;
+    }
+    spec->kind = product ? STRIPE_PRODUCT : STRIPE_INTERACTION;
+    bool all_omitted = true;
+    size_t start = 0;
+    for (;;) {
+        size_t end = text.find_first_of(product ? "*" : "#|@", start);
+        term_part p;
+        if (!read_part(text.substr(start, end == std::string::npos ? end : end - start), &p))
+            return false;
+        if (p.name.size() >= STRIPE_NAME_BYTES) return false;
+        if (p.factor) {
+            if (spec->nfactors == STRIPE_PARTS) return false;
+            for (int j = 0; j < spec->nfactors; j++)
+                if (p.name == spec->factors[j].name) return false;
+            const int j = spec->nfactors++;
+            put_part(&spec->factors[j], p);
+            spec->base[j] = p.base;
+            spec->factor_omitted[j] = p.omitted;
+            spec->seps[j] = end != std::string::npos && text[end] != '#' && text[end] != '*'
+                                ? (uint8_t)text[end]
+                                : 0;
+            if (!p.base && !p.omitted) all_omitted = false;
+        } else {
+            if (spec->nvars == STRIPE_PARTS) return false;
+            const int j = spec->nvars++;
+            put_part(&spec->vars[j], p);
+            spec->var_empty[j] = p.empty;
+            spec->var_omitted[j] = p.omitted;
+            if (!p.omitted) all_omitted = false;
+        }
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    spec->omitted = all_omitted;
+    return true;
+}
+
+// Appends one label to a stripe being built.
+int append_label(matrix_stripe* s, const char* eq, const char* term)
+{
+    if (eq && strlen(eq) >= STRIPE_EQ_BYTES) return name_message(eq);
+    stripe_spec spec;
+    stripe_spec_init(&spec);
+    if (!read_term(term, &spec)) {
+        if (strlen(term) >= STRIPE_NAME_BYTES) return name_message(term);
+        stripe_spec_init(&spec);
+        spec.nvars = 1;
+        snprintf(spec.vars[0].name, sizeof spec.vars[0].name, "%s", term);
+    }
+    snprintf(spec.eq, sizeof spec.eq, "%s", eq && strcmp(eq, "_") != 0 ? eq : "");
+    return stripe_append_spec(&spec, s);
+}
+
+// Replaces the target side by the stripe built under the scratch name.
+int replace_with_scratch(matrix_stripe* t, const char* dst, int kind)
+{
+    int rc = stripe_finalize(t);
+    if (rc) {
+        stripe_delete(kind, k_scratch);
+        return rc;
+    }
+    stripe_delete(kind, dst);
+    return stripe_move(t, kind, dst);
+}
+
 }  // namespace
 
 int mat_names_count(const char* name, int values_kind, int side)
 {
-    const names_head* n = find_names(name, values_kind, side);
-    return n ? n->count : -1;
+    matrix_stripe* s = find_side(name, values_kind, side);
+    return s ? s->nel : -1;
 }
 
 bool mat_names_get(const char* name, int values_kind, int side, int i, char* eq, char* op,
                    char* term_name)
 {
-    const names_head* n = find_names(name, values_kind, side);
-    if (!n || i < 0 || i >= n->count) return false;
-    if (eq) snprintf(eq, MAT_LABEL_MAX + 1, "%s", label_eq(n, i));
-    split_term(label_term(n, i), op, term_name);
+    matrix_stripe* s = find_side(name, values_kind, side);
+    if (!s || i < 0 || i >= s->nel) return false;
+    if (eq) snprintf(eq, MAT_LABEL_MAX + 1, "%s", element_eq(s, i).c_str());
+    split_term(element_term(s, i).c_str(), op, term_name);
     return true;
 }
 
 void mat_names_text(const char* name, int values_kind, int side, int i, int form, char* out,
                     int cap)
 {
-    const names_head* n = find_names(name, values_kind, side);
-    if (!n || i < 0 || i >= n->count) {
+    matrix_stripe* s = find_side(name, values_kind, side);
+    if (!s || i < 0 || i >= s->nel) {
         if (form == 1) snprintf(out, cap, "_");
         else snprintf(out, cap, "%s%d", side == MAT_ROWS ? "r" : "c", i + 1);
         return;
     }
-    const char* e = label_eq(n, i);
-    const char* t = label_term(n, i);
-    if (form == 0) snprintf(out, cap, "%s", t);
-    else if (form == 1) snprintf(out, cap, "%s", e[0] ? e : "_");
-    else if (e[0]) snprintf(out, cap, "%s:%s", e, t);
-    else snprintf(out, cap, "%s", t);
+    const std::string e = element_eq(s, i), t = element_term(s, i);
+    if (form == 0) snprintf(out, cap, "%s", t.c_str());
+    else if (form == 1) snprintf(out, cap, "%s", e.empty() ? "_" : e.c_str());
+    else if (!e.empty()) snprintf(out, cap, "%s:%s", e.c_str(), t.c_str());
+    else snprintf(out, cap, "%s", t.c_str());
 }
 
 int mat_names_set(const char* name, int values_kind, int side, int n, const char* const* eqs,
                   const char* const* terms)
 {
-    std::vector<std::string> e(n), t(n);
+    const int kind = side_kind(values_kind, side);
+    stripe_delete(kind, k_scratch);
+    matrix_stripe* s = stripe_new(k_scratch, kind, n);
+    if (!s) return rc_message(RC_NO_MEMORY);
     for (int i = 0; i < n; i++) {
-        if (eqs && eqs[i]) e[i] = eqs[i];
-        t[i] = terms[i] ? terms[i] : "";
+        int rc = append_label(s, eqs ? eqs[i] : nullptr, terms[i] ? terms[i] : "");
+        if (rc) {
+            stripe_delete(kind, k_scratch);
+            return rc == RC_NO_MEMORY ? rc_message(rc) : rc;
+        }
     }
-    int rc = write_names(name, side_kind(values_kind, side), e, t);
-    return rc ? rc_message(rc) : 0;
+    return replace_with_scratch(s, name, kind);
 }
 
 int mat_names_default(const char* name, int values_kind, int side, int n, const char* prefix)
 {
-    std::vector<std::string> e(n), t(n);
-    for (int i = 0; i < n; i++) t[i] = prefix + std::to_string(i + 1);
-    int rc = write_names(name, side_kind(values_kind, side), e, t);
-    return rc ? rc_message(rc) : 0;
+    const int kind = side_kind(values_kind, side);
+    stripe_delete(kind, name);
+    matrix_stripe* s = stripe_new(name, kind, n);
+    if (!s) return rc_message(RC_NO_MEMORY);
+    int rc = stripe_fill_default(s, prefix);
+    if (rc && rc != out_break_rc) {
+        stripe_delete(kind, name);
+        return rc == RC_NO_MEMORY ? rc_message(rc) : rc;
+    }
+    return 0;
 }
 
 int mat_names_copy(const char* src, int src_kind, int src_side, int first, int count,
                    const char* dst, int dst_kind, int dst_side)
 {
-    const names_head* n = find_names(src, src_kind, src_side);
-    std::vector<std::string> e, t;
-    if (!n) {
-        if (count < 0) count = 0;
+    const int kind = side_kind(dst_kind, dst_side);
+    matrix_stripe* s = find_side(src, src_kind, src_side);
+    if (count < 0) count = s ? s->nel - first : 0;
+    if (s && first + count > s->nel) count = s->nel - first;
+    if (count < 0) count = 0;
+    stripe_delete(kind, k_scratch);
+    matrix_stripe* t = stripe_new(k_scratch, kind, count);
+    if (!t) return rc_message(RC_NO_MEMORY);
+    int rc = 0;
+    if (s && count > 0) {
+        rc = stripe_copy_elements(t, s, first, first + count, 0);
+    } else if (!s) {
+        // A source without names: the default names of its side, by position.
         const char* prefix = src_side == MAT_ROWS ? "r" : "c";
-        for (int i = 0; i < count; i++) {
-            e.emplace_back();
-            t.push_back(prefix + std::to_string(first + i + 1));
-        }
-    } else {
-        if (count < 0) count = n->count - first;
-        for (int i = first; i < first + count && i < n->count; i++) {
-            e.emplace_back(label_eq(n, i));
-            t.emplace_back(label_term(n, i));
+        for (int i = 0; i < count && !rc; i++) {
+            char nm[STRIPE_NAME_BYTES];
+            snprintf(nm, sizeof nm, "%s%d", prefix, first + i + 1);
+            rc = stripe_append_element(t, nm, nullptr, 0, nullptr);
         }
     }
-    int rc = write_names(dst, side_kind(dst_kind, dst_side), e, t);
-    return rc ? rc_message(rc) : 0;
+    if (rc && rc != out_break_rc) {
+        stripe_delete(kind, k_scratch);
+        return rc == RC_NO_MEMORY ? rc_message(rc) : rc;
+    }
+    return replace_with_scratch(t, dst, kind);
 }
 
 void mat_names_drop(const char* name, int values_kind, int side)
 {
-    int k = side_kind(values_kind, side);
-    free_all(name, k);
-    int pk = part_kind(k);
-    if (pk >= 0) free_all(name, pk);
+    stripe_delete(side_kind(values_kind, side), name);
 }
 
 void mat_names_move(const char* src, int src_kind, const char* dst, int dst_kind)
@@ -210,18 +325,17 @@ void mat_names_move(const char* src, int src_kind, const char* dst, int dst_kind
     for (int side = 0; side < 2; side++) {
         int sk = side_kind(src_kind, side), dk = side_kind(dst_kind, side);
         if (sk == dk && strcmp(src, dst) == 0) continue;
-        void* p = nobj_find_quiet(src, sk);
-        if (!p) continue;
-        mat_names_drop(dst, dst_kind, side);
-        nobj_rename(p, dst);
-        if (sk != dk) nobj_set_kind(p, dk);
+        matrix_stripe* s = stripe_find(sk, src);
+        if (!s) continue;
+        stripe_delete(dk, dst);
+        stripe_move(s, dk, dst);
     }
 }
 
 int mat_names_lookup(const char* name, int values_kind, int side, const char* text, int* first,
                      int* last)
 {
-    const names_head* n = find_names(name, values_kind, side);
+    matrix_stripe* n = find_side(name, values_kind, side);
     std::string eq, term;
     bool has_eq = false;
     const char* colon = strchr(text, ':');
@@ -242,9 +356,9 @@ int mat_names_lookup(const char* name, int values_kind, int side, const char* te
     if (n) {
         // An element: a term in the named equation (any equation when none is given).
         if (!term.empty()) {
-            for (int i = 0; i < n->count; i++) {
-                if (term != label_term(n, i)) continue;
-                if (has_eq && eq != label_eq(n, i)) continue;
+            for (int i = 0; i < n->nel; i++) {
+                if (term != element_term(n, i)) continue;
+                if (has_eq && eq != element_eq(n, i)) continue;
                 *first = *last = i;
                 return 0;
             }
@@ -252,11 +366,11 @@ int mat_names_lookup(const char* name, int values_kind, int side, const char* te
         // A whole equation: eq: or a bare equation name.
         const std::string want = has_eq ? eq : term;
         if (has_eq ? term.empty() : true) {
-            for (int i = 0; i < n->count; i++) {
-                if (want != label_eq(n, i)) continue;
+            for (int i = 0; i < n->nel; i++) {
+                if (want != element_eq(n, i)) continue;
                 if (want.empty() && has_eq == false) break;
                 int j = i;
-                while (j + 1 < n->count && want == label_eq(n, j + 1)) j++;
+                while (j + 1 < n->nel && want == element_eq(n, j + 1)) j++;
                 *first = i;
                 *last = j;
                 return 0;
@@ -268,7 +382,5 @@ int mat_names_lookup(const char* name, int values_kind, int side, const char* te
 
 void stripe_delete(const char* matrix_name, int kind)
 {
-    free_all(matrix_name, kind);
-    int pk = part_kind(kind);
-    if (pk >= 0) free_all(matrix_name, pk);
+    stripe_delete(kind, matrix_name);
 }

@@ -261,9 +261,11 @@ char* res_coef_name(int i, char* dest, int size)
     dest[0] = '\0';
     int neq = 0;
     void* bn = nobj_find("_bn", NK_EST_STRIPES, &neq);
-    if (bn && i >= 0 && i < neq &&
-        stripe_element_eqname((matrix_stripe*)bn, i, dest, size) == 0 && dest[0])
+    char eq[STRIPE_EQ_BYTES];
+    if (bn && i >= 0 && i < neq && stripe_element_eqname((matrix_stripe*)bn, i, eq) == 0 && eq[0]) {
+        std::snprintf(dest, (size_t)size, "%s", eq);
         return dest;
+    }
     int rows = 0, cols = 0;
     if (i >= 0 && mat_est_dims("_bv", &rows, &cols) && cols > i) {
         const double x = mat_est_value("_bv", 0, i);
@@ -287,12 +289,13 @@ void res_coef_names_from_labels(int v)
     const char* label = ds->vlnames[v - 1];
     int rows = 0, cols = 0;
     if (!label[0] || !vlab_find(label) || !mat_est_dims("_bv", &rows, &cols) || cols < 1) return;
+    stripe_delete(STRIPE_EST, "_bn");
     matrix_stripe* stripe = stripe_new("_bn", NK_EST_STRIPES, cols);
     if (!stripe) return;
     const int text_size = kern_version < 1100 ? LABEL_TEXT_OLD : LABEL_TEXT_NEW;
     for (int j = 0; j < cols; j++) {
         char text[LABEL_TEXT_NEW];
         if (!vlab_has_value(label, mat_est_value("_bv", 0, j), text, text_size)) text[0] = '\0';
-        if (stripe_append_element(stripe, text, "_cons")) break;
+        if (stripe_append_element(stripe, "_cons", text, 0, nullptr)) break;
     }
 }

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "kernel/fv/stripe.h"
+
 struct parse_ctx;
 
 enum {
@@ -54,22 +56,13 @@ char* res_coef_name(int i, char* dest, int size);
 void res_coef_names_from_labels(int v);
 
 // ---- the matrices of the estimation results (esample_matrix.cpp) and the
-// stripe services used here (weak stand-ins in esample_pending.cpp until the
-// stripe layer is built: no stripe exists) ----
+// equation lookup of the stripe layer (weak stand-in in esample_pending.cpp
+// until stripe lookups are built) ----
 
-// A stripe is the data of its named object ("_bn": kind 49, value word the
-// number of equations).
-struct matrix_stripe;
 // Rows and columns of a matrix of the estimation results ("_b", "_bv"); false when absent.
 bool mat_est_dims(const char* name, int* rows, int* cols);
 // Element (row, col), 0-based, of a matrix of the estimation results.
 double mat_est_value(const char* name, int row, int col);
-// Copies the equation name of a position (empties dest first); 1000 beyond the stripe.
-int stripe_element_eqname(matrix_stripe* stripe, int pos, char* dest, int size);
 // Resolves an equation reference to its 1-based number; 0 or a code (198, 303).
 int stripe_eq_lookup(const void* match_ctx, matrix_stripe* stripe, const char* ref, int quiet,
                      int* number);
-// A new stripe of a name and kind with room for n elements, or null.
-matrix_stripe* stripe_new(const char* name, int kind, int n);
-// Appends one element; nonzero on failure.
-int stripe_append_element(matrix_stripe* stripe, const char* eq, const char* name);
