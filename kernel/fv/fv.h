@@ -147,6 +147,10 @@ struct fv_iterm {
     uint8_t has_bar;          // some joining operator is '|' or '@'
     uint8_t whole_omit;       // the whole interaction is omitted (before cells exist)
     int32_t refs;             // reference count
+    int32_t ucon_span[FV_MAX_PARTS];   // user contrasts per factor position: components spanned
+    int32_t ucon_count[FV_MAX_PARTS];  // user contrast vectors per factor position
+    int32_t ucon_vals[FV_MAX_PARTS];   // doubles held by ucon per factor position
+    double* ucon[FV_MAX_PARTS];        // the vectors per position, each its length then its elements
 };
 
 struct fv_ivar {
@@ -296,3 +300,37 @@ int fv_column_op_part(int col, const fv_varlist* list, char* buf, int cap);
 int fv_column_name_part(int col, const fv_varlist* list, char* buf, int cap);
 // Columns start..end (end < 0: to the end) with omitted columns marked.
 int fv_columns_list_text(const fv_varlist* list, char* buf, int cap, int start, int end);
+
+// ---- contrasts (fv_contrast.cpp) ----
+
+// Appends the letters of contrast code 1 to 14 (nothing for 0) at *pos of
+// buf (cap bytes, kept NUL-terminated). 0, or 1000 when it would overflow.
+int fv_contrast_text(int code, char* buf, int* pos, int cap);
+// The level that the level at index (0-based) is contrasted with under the
+// factor variable's code, or -1 when there is no single such level.
+int fv_contrast_reference_level(const fv_fvar* f, int index);
+// Appends a user-defined contrast vector to term `term` (0-based). 0, or 198
+// (173 for a bad term) after the message, 950 when memory fails.
+int fv_user_contrast_attach(fv_varlist* list, int count, const double* values, int term);
+// Trims, deduplicates and (unless unchecked) checks every vector block.
+int fv_contrasts_normalise(fv_varlist* list, int unchecked);
+// Reads a user-defined contrast element "{term numbers}" at text into
+// ctx->fv; *consumed receives the characters read. 0 or a return code after
+// its message.
+int fv_user_contrast_read(const char* text, int* consumed, parse_ctx* ctx);
+// Merges the user contrasts of an interaction met again into the one kept.
+int fv_iterm_contrasts_combine(fv_iterm* into, const fv_iterm* from);
+// Frees, copies (to the kinds of level) and moves an interaction's vector blocks.
+void fv_iterm_contrasts_free(fv_iterm* it);
+int fv_iterm_contrasts_copy(fv_iterm* to, const fv_iterm* from, int level);
+void fv_iterm_contrasts_move(fv_iterm* it, int level);
+
+// ---- listings (fv_listing.cpp) ----
+
+// The summary of counts, terms and (state 5) columns. 0, 950 or 1000.
+int fv_varlist_summary(const fv_varlist* list);
+// The storage listing of every object of the varlist; the total size.
+int fv_varlist_storage(const fv_varlist* list);
+// One row of the storage listing (after the header when header is set; a
+// header restarts the row count); adds the object's size to *total.
+void fv_storage_row(int* total, const void* obj, const char* label, int header);

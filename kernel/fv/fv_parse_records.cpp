@@ -62,6 +62,7 @@ void iterm_free(fv_iterm* it)
     nobj_free(it->cell_means);
     nobj_free(it->cell_sumw);
     nobj_free(it->cell_omit);
+    fv_iterm_contrasts_free(it);
     nobj_free(it);
 }
 
@@ -173,6 +174,7 @@ void set_level_iterm(fv_iterm* it, int level)
     obj_move(it->cell_means, FV_KIND_ITERM_ARR, level);
     obj_move(it->cell_sumw, FV_KIND_ITERM_ARR, level);
     obj_move(it->cell_omit, FV_KIND_ITERM_ARR, level);
+    fv_iterm_contrasts_move(it, level);
 }
 
 }  // namespace
@@ -258,6 +260,7 @@ fv_varlist* fv_varlist_copy(const fv_varlist* src)
         it->cell_means = (double*)obj_dup(s->cell_means, FV_KIND_ITERM_ARR, level);
         it->cell_sumw = (double*)obj_dup(s->cell_sumw, FV_KIND_ITERM_ARR, level);
         it->cell_omit = (uint8_t*)obj_dup(s->cell_omit, FV_KIND_ITERM_ARR, level);
+        const bool ucon_ok = fv_iterm_contrasts_copy(it, s, level) == 0;
         for (int k = 0; k < s->nf; ++k) {
             const int j = index_of(src->fvars, nf, s->f[k]);
             it->f[k] = j >= 0 ? v->fvars[j] : nullptr;
@@ -270,7 +273,7 @@ fv_varlist* fv_varlist_copy(const fv_varlist* src)
         v->niterms = i + 1;
         ok = (!s->cell_levels || it->cell_levels) && (!s->cell_index || it->cell_index) &&
              (!s->cell_means || it->cell_means) && (!s->cell_sumw || it->cell_sumw) &&
-             (!s->cell_omit || it->cell_omit);
+             (!s->cell_omit || it->cell_omit) && ucon_ok;
     }
     for (int i = 0; ok && i < nt; ++i) {
         const fv_term* s = src->terms[i];

@@ -1,0 +1,455 @@
+// Contrast operators and user-defined contrasts of factor-variable varlists.
+//
+// A factor variable records the contrast code of its operator prefix (1 to
+// 13) or 14 for user-defined contrasts written "{term numbers}". The vectors
+// of a user-defined contrast are kept as one block of doubles per factor
+// variable, or per factor position of an interaction: each vector is its
+// length followed by its elements. The varlist only records them; the
+// contrast machinery of the matrix language reads them back.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kernel/fv/fv.h"
+#include "kernel/fv/fv_ops.h"
+#include "kernel/interp/nobj.h"
+#include "kernel/interp/numlist.h"
+#include "kernel/interp/rc.h"
+#include "kernel/output/output.h"
+
+namespace {
+
+enum { RC_TOO_LONG = 1000, RC_MEM = 950, RC_TERM_RANGE = 173 };
+
+const double SUM_TOLERANCE = 1e-7;  // a contrast vector's elements must sum to 0 within this
+const char ITERM_ARRAY_NAME[] = "fv_iterm";
+
+void say(const std::string& text)
+{
+    out_msg_class = OUT_ERROR;
+    out_print_text(text.c_str());
+    out_newline();
+}
+
+int fail(const std::string& text, int rc)
+{
+    say(text);
+    return rc;
+}
+
+int fail_inter(const std::string& text)
+{
+    say("invalid interaction specification;");
+    return fail(text, RC_SYNTAX);
+}
+
+int coding_conflict(const char* name)
+{
+    return fail(std::string(name) + ":  factor variable coding operator conflict", RC_SYNTAX);
+}
+
+int contrast_with_operators()
+{
+    say("invalid interaction specification;");
+    out_msg_class = OUT_ERROR;
+    out_print_text("user defined contrast not allowed with contrast");
+    out_print_text(" operated factor variables");
+    out_newline();
+    return RC_SYNTAX;
+}
+
+bool operator_coded(int code)
+{
+    return code >= FV_CON_A && code <= FV_CON_R;
+}
+
+// Appends n doubles to a vector block held as a named object; the block is
+// replaced by a larger one. 0 or 950.
+int block_append(double** block, int32_t* nvals, const char* name, int kind, const double* add,
+                 int n)
+{
+    const int old = *nvals;
+    double* grown = (double*)nobj_create(name, kind, 0, (int)(sizeof(double) * (size_t)(old + n)));
+    if (!grown) return RC_MEM;
+    if (old > 0) std::memcpy(grown, *block, sizeof(double) * (size_t)old);
+    std::memcpy(grown + old, add, sizeof(double) * (size_t)n);
+    if (*block) nobj_free(*block);
+    *block = grown;
+    *nvals = old + n;
+    return 0;
+}
+
+// Appends one vector (its length, then its elements).
+int append_vector(double** block, int32_t* nvals, int32_t* nvectors, const char* name, int kind,
+                  const double* values, int count)
+{
+    std::vector<double> v((size_t)count + 1);
+    v[0] = count;
+    std::memcpy(v.data() + 1, values, sizeof(double) * (size_t)count);
+    const int rc = block_append(block, nvals, name, kind, v.data(), count + 1);
+    if (!rc) ++*nvectors;
+    return rc;
+}
+
+// Normalises one block: trailing zeros trimmed, empty and repeated vectors
+// dropped, sums checked unless unchecked. 0, 198 or 950.
+int normalise_block(double** block, int32_t* nvals, int32_t* nvectors, const char* name, int kind,
+                    int unchecked)
+{
+    if (!*block || *nvectors <= 0) return 0;
+    std::vector<std::vector<double>> kept;
+    int at = 0;
+    for (int k = 0; k < *nvectors && at < *nvals; ++k) {
+        int len = (int)(*block)[at];
+        if (len < 0 || at + 1 + len > *nvals) len = std::max(0, *nvals - at - 1);
+        std::vector<double> v(*block + at + 1, *block + at + 1 + len);
+        at += 1 + len;
+        while (!v.empty() && v.back() == 0) v.pop_back();
+        if (v.empty()) continue;
+        bool repeat = false;
+        for (const std::vector<double>& e : kept)
+            if (e == v) repeat = true;
+        if (!repeat) kept.push_back(v);
+    }
+    if (!unchecked) {
+        for (const std::vector<double>& v : kept) {
+            long double sum = 0;
+            for (double x : v) sum += x;
+            if (std::fabs((double)sum) > SUM_TOLERANCE) return fail("invalid contrast vector", RC_SYNTAX);
+        }
+    }
+    std::vector<double> flat;
+    for (const std::vector<double>& v : kept) {
+        flat.push_back((double)v.size());
+        flat.insert(flat.end(), v.begin(), v.end());
+    }
+    double* fresh = nullptr;
+    int32_t n = 0;
+    if (!flat.empty()) {
+        const int rc = block_append(&fresh, &n, name, kind, flat.data(), (int)flat.size());
+        if (rc) return rc;
+    }
+    nobj_free(*block);
+    *block = fresh;
+    *nvals = n;
+    *nvectors = (int32_t)kept.size();
+    return 0;
+}
+
+// ---- the "{term numbers}" element ----
+
+bool same_ops(const tsop_rec* a, const tsop_rec* b)
+{
+    return fv_ops_equal(a, b);
+}
+
+// Whether two terms of (possibly) different varlists stand for the same
+// variables with the same operators.
+bool same_term(const fv_term* a, const fv_term* b)
+{
+    if (a->kind != b->kind) return false;
+    if (a->kind == FV_TERM_CONT) {
+        const fv_svar* x = (const fv_svar*)a->rec;
+        const fv_svar* y = (const fv_svar*)b->rec;
+        return std::strcmp(x->name, y->name) == 0 && same_ops(&x->ops, &y->ops);
+    }
+    if (a->kind == FV_TERM_FACTOR) {
+        const fv_fvar* x = (const fv_fvar*)a->rec;
+        const fv_fvar* y = (const fv_fvar*)b->rec;
+        return std::strcmp(x->name, y->name) == 0 && same_ops(&x->ops, &y->ops);
+    }
+    const fv_iterm* x = (const fv_iterm*)a->rec;
+    const fv_iterm* y = (const fv_iterm*)b->rec;
+    if (x->nf != y->nf || x->nc != y->nc) return false;
+    for (int k = 0; k < x->nf; ++k)
+        if (std::strcmp(x->f[k]->name, y->f[k]->name) != 0 || !same_ops(&x->f[k]->ops, &y->f[k]->ops))
+            return false;
+    for (int k = 0; k < x->nc; ++k)
+        if (std::strcmp(x->c[k]->name, y->c[k]->name) != 0 || !same_ops(&x->c[k]->ops, &y->c[k]->ops))
+            return false;
+    return true;
+}
+
+// End of one word of the term part: operator prefixes may hold
+// parenthesised lists with blanks.
+const char* word_end(const char* p)
+{
+    while (*p && *p != ' ' && *p != '#' && *p != '}' && *p != '@' && *p != '|') {
+        if (*p == '(') {
+            int depth = 0;
+            for (; *p; ++p) {
+                if (*p == '(') ++depth;
+                else if (*p == ')' && --depth == 0) break;
+            }
+            if (!*p) return p;
+        }
+        ++p;
+    }
+    return p;
+}
+
+// Finds the end of the term part (words joined by "#"); refuses "##", "@"
+// and "|". *has_hash is set for an interaction.
+int term_extent(const char* p, const char** end, bool* has_hash)
+{
+    *has_hash = false;
+    for (;;) {
+        while (*p == ' ') ++p;
+        p = word_end(p);
+        const char* after = p;
+        while (*p == ' ') ++p;
+        if (p[0] == '#' && p[1] == '#') return fail("'##' not allowed in user defined contrasts", RC_SYNTAX);
+        if (*p == '@') return fail("'@' not allowed in user defined contrasts", RC_SYNTAX);
+        if (*p == '|') return fail("'|' not allowed in user defined contrasts", RC_SYNTAX);
+        if (*p != '#') {
+            *end = after;
+            return 0;
+        }
+        *has_hash = true;
+        ++p;
+    }
+}
+
+// Parses the term text on a copy of the context whose anova-style form is
+// off; the varlist is ctx's own (into) or a fresh one (into null).
+int parse_term(parse_ctx* ctx, fv_varlist* into, const std::string& text, fv_varlist** out)
+{
+    parse_ctx c = *ctx;
+    c.fv = into;
+    c.fv_elem = 1;
+    c.fv_opt2 = 0;
+    c.varlist_elem = ELEM_OPTIONAL;
+    tok_state t;
+    tok_begin(&t, "");
+    const int rc = fv_varlist_parse(&t, &c, text.c_str(), 0);
+    *out = c.fv;
+    return rc;
+}
+
+}  // namespace
+
+int fv_contrast_text(int code, char* buf, int* pos, int cap)
+{
+    const char* letters = fv_contrast_letters(code);
+    const int n = (int)std::strlen(letters);
+    if (*pos + n >= cap) return RC_TOO_LONG;
+    std::memcpy(buf + *pos, letters, (size_t)n + 1);
+    *pos += n;
+    return 0;
+}
+
+int fv_contrast_reference_level(const fv_fvar* f, int index)
+{
+    if (!f || !f->levels || index < 0 || index >= f->nlevels) return -1;
+    const int n = f->nlevels;
+    switch (f->contrast) {
+    case FV_CON_A: return index + 1 < n ? f->levels[index + 1] : -1;
+    case FV_CON_AR: return index >= 1 ? f->levels[index - 1] : -1;
+    case FV_CON_H:
+    case FV_CON_HW: return n >= 2 && index == n - 2 ? f->levels[n - 1] : -1;
+    case FV_CON_J:
+    case FV_CON_JW: return index == 1 ? f->levels[0] : -1;
+    case FV_CON_R: return f->base_value;
+    default: return -1;
+    }
+}
+
+int fv_user_contrast_attach(fv_varlist* v, int count, const double* values, int term)
+{
+    if (!v || term < 0 || term >= v->nterms) return rc_message(RC_TERM_RANGE);
+    fv_term* t = v->terms[term];
+    const int level = fv_obj_level(v);
+    if (t->kind == FV_TERM_CONT) return rc_message(RC_SYNTAX);
+    if (t->kind == FV_TERM_FACTOR) {
+        fv_fvar* f = (fv_fvar*)t->rec;
+        if (f->contrast != FV_CON_NONE && f->contrast != FV_CON_U) return coding_conflict(f->name);
+        const int rc = append_vector(&f->contrasts, &f->ncontrast_vals, &f->ncontrasts, f->name,
+                                     FV_KIND_FVAR_ARR + level, values, count);
+        if (rc) return rc;
+        f->contrast = FV_CON_U;
+        return 0;
+    }
+    fv_iterm* it = (fv_iterm*)t->rec;
+    for (int k = 1; k < FV_MAX_PARTS; ++k)
+        if (it->ucon_count[k] > 0) return fail_inter("conflicting user defined contrasts");
+    if (it->ucon_count[0] > 0 && it->ucon_span[0] != it->nf)
+        return fail_inter("conflicting user defined contrasts");
+    const int rc = append_vector(&it->ucon[0], &it->ucon_vals[0], &it->ucon_count[0],
+                                 ITERM_ARRAY_NAME, FV_KIND_ITERM_ARR + level, values, count);
+    if (rc) return rc;
+    it->ucon_span[0] = it->nf;
+    return 0;
+}
+
+int fv_contrasts_normalise(fv_varlist* v, int unchecked)
+{
+    if (!v) return 0;
+    const int level = fv_obj_level(v);
+    for (int i = 0; i < v->nfvars; ++i) {
+        fv_fvar* f = v->fvars[i];
+        const int rc = normalise_block(&f->contrasts, &f->ncontrast_vals, &f->ncontrasts, f->name,
+                                       FV_KIND_FVAR_ARR + level, unchecked);
+        if (rc) return rc;
+    }
+    for (int i = 0; i < v->niterms; ++i) {
+        fv_iterm* it = v->iterms[i];
+        for (int k = 0; k < FV_MAX_PARTS; ++k) {
+            const int rc = normalise_block(&it->ucon[k], &it->ucon_vals[k], &it->ucon_count[k],
+                                           ITERM_ARRAY_NAME, FV_KIND_ITERM_ARR + level, unchecked);
+            if (rc) return rc;
+        }
+    }
+    return 0;
+}
+
+int fv_user_contrast_read(const char* text, int* consumed, parse_ctx* ctx)
+{
+    *consumed = 0;
+    const char* start = text;
+    while (*start == ' ') ++start;
+    if (*start != '{' || !ctx->fv) return rc_message(RC_SYNTAX);
+
+    // The term part, parsed first on a scratch varlist: exactly one term.
+    const char* term_end = nullptr;
+    bool inter = false;
+    int rc = term_extent(start + 1, &term_end, &inter);
+    if (rc) return rc;
+    std::string term(start + 1, term_end);
+    while (!term.empty() && term.front() == ' ') term.erase(0, 1);
+    // A single name is a factor variable unless its prefix says otherwise.
+    const std::string parsed = inter ? term : "i.(" + term + ")";
+    fv_varlist* target = ctx->fv;
+    fv_varlist* scratch = nullptr;
+    if (term.empty()) {
+        say("invalid specification for user defined contrast;");
+        return rc_message(103);
+    }
+    // The target list is parked while the scratch list is parsed, so that a
+    // failing scratch parse, which clears level 0, leaves it intact.
+    const int home = fv_obj_level(target);
+    fv_varlist_set_level(target, FV_LEVEL_PARK);
+    rc = parse_term(ctx, nullptr, parsed, &scratch);
+    fv_varlist_set_level(target, home);
+    if (rc) return rc;
+    if (!scratch || scratch->nterms != 1) {
+        fv_varlist_free(scratch, 1);
+        say("invalid specification for user defined contrast;");
+        return rc_message(103);
+    }
+    // The scratch term is compared field by field, so it stays until the
+    // term is found in the target list.
+    const int before = target->nterms;
+    fv_varlist* same = nullptr;
+    rc = parse_term(ctx, target, parsed, &same);
+    if (rc) {
+        fv_varlist_free(scratch, 1);
+        return rc;
+    }
+    int index = -1;
+    for (int i = 0; i < target->nterms && index < 0; ++i)
+        if (same_term(target->terms[i], scratch->terms[0])) index = i;
+    fv_varlist_free(scratch, 1);
+    if (index < 0) return rc_message(RC_TERM_RANGE);
+
+    // A term that existed before may not carry contrast operators.
+    const fv_term* t = target->terms[index];
+    if (index < before) {
+        if (t->kind == FV_TERM_FACTOR) {
+            const fv_fvar* f = (const fv_fvar*)t->rec;
+            if (f->contrast != FV_CON_NONE && f->contrast != FV_CON_U) return coding_conflict(f->name);
+        } else if (t->kind == FV_TERM_INTER) {
+            const fv_iterm* it = (const fv_iterm*)t->rec;
+            for (int k = 0; k < it->nf; ++k)
+                if (operator_coded(it->f[k]->contrast)) return contrast_with_operators();
+        }
+    }
+
+    // The braces of the rest of the text must balance.
+    int depth = 0;
+    for (const char* p = start; *p; ++p) {
+        if (*p == '{') ++depth;
+        else if (*p == '}' && --depth < 0) break;
+    }
+    if (depth != 0) return fail("invalid varlist", RC_SYNTAX);
+
+    const char* close = std::strchr(term_end, '}');
+    const std::string numbers(term_end, close);
+    std::vector<double> values(FV_OP_LEVELS_MAX);
+    tok_state work;
+    tok_begin(&work, "");
+    const int n = numlist_reals(values.data(), 1, FV_OP_LEVELS_MAX, 0, 0, numbers.c_str(), nullptr,
+                                0, &work);
+    if (n < 0) {
+        out_msg_class = OUT_ERROR;
+        out_print_text(std::string(start, close).c_str());
+        out_newline();
+        return fail("invalid contrast", RC_SYNTAX);
+    }
+    rc = fv_user_contrast_attach(target, n, values.data(), index);
+    if (rc) return rc;
+    *consumed = (int)(close + 1 - text);
+    return 0;
+}
+
+int fv_iterm_contrasts_combine(fv_iterm* into, const fv_iterm* from)
+{
+    if (!into || !from || into == from) return 0;
+    for (int k = 0; k < FV_MAX_PARTS; ++k) {
+        const bool a = into->ucon_count[k] > 0, b = from->ucon_count[k] > 0;
+        if (a && b && into->ucon_span[k] != from->ucon_span[k])
+            return fail_inter("conflicting user defined contrasts");
+        if (a != b) {
+            // The side without vectors may not carry operator contrasts in that span.
+            const fv_iterm* bare = a ? from : into;
+            const int span = a ? into->ucon_span[k] : from->ucon_span[k];
+            for (int j = k; j < k + span && j < bare->nf; ++j)
+                if (operator_coded(bare->f[j]->contrast)) return contrast_with_operators();
+        }
+    }
+    const int level = fv_obj_level(into);
+    for (int k = 0; k < FV_MAX_PARTS; ++k) {
+        if (from->ucon_count[k] <= 0) continue;
+        const int rc = block_append(&into->ucon[k], &into->ucon_vals[k], ITERM_ARRAY_NAME,
+                                    FV_KIND_ITERM_ARR + level, from->ucon[k], from->ucon_vals[k]);
+        if (rc) return rc;
+        into->ucon_count[k] += from->ucon_count[k];
+        into->ucon_span[k] = from->ucon_span[k];
+    }
+    return 0;
+}
+
+void fv_iterm_contrasts_free(fv_iterm* it)
+{
+    for (int k = 0; k < FV_MAX_PARTS; ++k) {
+        if (it->ucon[k]) nobj_free(it->ucon[k]);
+        it->ucon[k] = nullptr;
+        it->ucon_count[k] = it->ucon_vals[k] = it->ucon_span[k] = 0;
+    }
+}
+
+int fv_iterm_contrasts_copy(fv_iterm* to, const fv_iterm* from, int level)
+{
+    for (int k = 0; k < FV_MAX_PARTS; ++k) to->ucon[k] = nullptr;
+    for (int k = 0; k < FV_MAX_PARTS; ++k) {
+        if (!from->ucon[k]) continue;
+        int32_t n = 0;
+        const int rc = block_append(&to->ucon[k], &n, ITERM_ARRAY_NAME, FV_KIND_ITERM_ARR + level,
+                                    from->ucon[k], from->ucon_vals[k]);
+        if (rc) {
+            // What was copied stays owned by the copy; the rest is cleared.
+            for (int j = k; j < FV_MAX_PARTS; ++j) to->ucon_count[j] = to->ucon_vals[j] = 0;
+            return rc;
+        }
+    }
+    return 0;
+}
+
+void fv_iterm_contrasts_move(fv_iterm* it, int level)
+{
+    for (int k = 0; k < FV_MAX_PARTS; ++k)
+        if (it->ucon[k]) nobj_set_kind(it->ucon[k], FV_KIND_ITERM_ARR + level);
+}
