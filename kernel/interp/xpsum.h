@@ -25,6 +25,21 @@ struct xpx_opts {
     uint8_t waive_min;     // skip the minimum-weight check (iweights outside deviation mode)
     uint8_t ran;           // set when the accumulation has run
     double sum_w;          // resulting sum of weights
+    // Request and results of the factor-variable-aware engine (kernel/estimation/xpx.h).
+    uint8_t plain_values;  // 1: column values read without evaluating time-series operators
+    uint8_t plain_path;    // force the plain path even with factor variables (oldbuildraw)
+    uint8_t constant;      // vector and score sums: a constant column takes part
+    int32_t split;         // two-block sums: columns of the first block (0: one block)
+    uint8_t constant2;     // the second block has its own constant column
+    int32_t depvar_mode;   // 1 normal; 2 the first value is the outcome marker minus 1
+    int32_t marker_var;    // sample-marker variable (nonzero in the sample)
+    uint8_t wtype;         // weight type code (WGT_*), 0 unweighted
+    int32_t weight_var;    // double variable holding the weights, 0 none
+    uint8_t store_weights; // aweights: write the normalised weights back into weight_var
+    int32_t group_var;     // absorb: the group variable, 0 none
+    int32_t markout_var;   // a further variable whose missing values exclude observations
+    uint8_t missing_found; // out: a missing value was met in a sampled observation
+    int32_t ngroups;       // out: number of absorbed groups
 };
 
 // Allocates the minima and maxima (909 when refused) and runs xpx_summary.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kernel/data/dataset.h"
+#include "kernel/estimation/xpx.h"
 #include "kernel/expr/expr.h"
 #include "kernel/interp/alloc.h"
 #include "kernel/interp/dispatch.h"
@@ -20,8 +21,10 @@
 #include "kernel/interp/version.h"
 #include "kernel/matrix/commands.h"
 #include "kernel/matrix/est_table.h"
+#include "kernel/matrix/join_names.h"
 #include "kernel/matrix/linalg.h"
 #include "kernel/matrix/matrix_store.h"
+#include "kernel/matrix/score_cmd.h"
 #include "kernel/output/output.h"
 #include "kernel/system/paths.h"
 #include "kernel/system/results.h"
@@ -331,17 +334,17 @@ int refuse(const char* word)
     std::string name = std::string("matrix ") + word;
     return cmd_not_built(name.c_str());
 }
-int sub_accum(tok_state*) { return refuse("accum"); }
-int sub_cat(tok_state*) { return refuse("cat"); }
+int sub_accum(tok_state* ts) { return matrix_accum(ts); }
+int sub_cat(tok_state* ts) { return matrix_cat(ts); }
 int sub_dispcns(tok_state*) { return refuse("dispCns"); }
 int sub_dissim(tok_state*) { return refuse("dissimilarity"); }
-int sub_glsaccum(tok_state*) { return refuse("glsaccum"); }
-int sub_opaccum(tok_state*) { return refuse("opaccum"); }
+int sub_glsaccum(tok_state* ts) { return matrix_glsaccum(ts); }
+int sub_opaccum(tok_state* ts) { return matrix_opaccum(ts); }
 int sub_makecns(tok_state*) { return refuse("makeCns"); }
 int sub_mlout(tok_state* ts) { return matrix_mlout(ts); }
 int sub_post(tok_state*) { return refuse("post"); }
-int sub_score(tok_state*) { return refuse("score"); }
-int sub_vecaccum(tok_state*) { return refuse("vecaccum"); }
+int sub_score(tok_state* ts) { return matrix_score(ts); }
+int sub_vecaccum(tok_state* ts) { return matrix_vecaccum(ts); }
 int sub_repost(tok_state*) { return refuse("repost"); }
 
 typedef int (*sub_fn)(tok_state* ts);

@@ -189,8 +189,8 @@ TEST_F(MatCmd, DropAndDir)
 TEST_F(MatCmd, SubcommandsNotBuiltRefuseAndUnknownWordsGoToAdoProgram)
 {
     take();
-    EXPECT_EQ(cmd("accum A = x"), 199);
-    EXPECT_EQ(out(), "command matrix accum is not available in this build");
+    EXPECT_EQ(cmd("post b V"), 199);
+    EXPECT_EQ(out(), "command matrix post is not available in this build");
     EXPECT_EQ(cmd("frobnicate x"), 199);
     EXPECT_EQ(out(), "unrecognized command:  _matrix_cmds");
 }

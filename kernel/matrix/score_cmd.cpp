@@ -1,0 +1,403 @@
+// matrix score: fills a new (or, with replace, an existing) variable with
+// the linear combination b[c] * x_c summed over the columns c of one
+// equation of a row vector b, where x_c is the variable the column names
+// (through its time-series operators), the value of a factor-variable term
+// (a level indicator or a product over an interaction's parts), or 1 for a
+// column named _cons.
+//
+// Columns are matched to variables by their names in the vector's column
+// labels. Plain and time-series-operated names are looked up directly; names
+// with factor-variable parts are parsed into expression terms of the
+// factor-variable layer, whose value at an observation that layer computes.
+// A term marked as a base level or omitted (1b.g, o.x, 1b.g#2.h) is worth 0
+// wherever its value is not missing, as omitted design columns are.
+#include "kernel/matrix/score_cmd.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gui/shell/bridge.h"
+#include "kernel/data/dataset.h"
+#include "kernel/data/vartab.h"
+#include "kernel/expr/expr.h"
+#include "kernel/fv/fv_services.h"
+#include "kernel/interp/alloc.h"
+#include "kernel/interp/byobs.h"
+#include "kernel/interp/convert.h"
+#include "kernel/interp/dispatch.h"
+#include "kernel/interp/missing.h"
+#include "kernel/interp/names.h"
+#include "kernel/interp/nobj.h"
+#include "kernel/interp/options.h"
+#include "kernel/interp/parse.h"
+#include "kernel/interp/rc.h"
+#include "kernel/interp/tokenizer.h"
+#include "kernel/interp/tsop.h"
+#include "kernel/interp/version.h"
+#include "kernel/matrix/mat_ops.h"
+#include "kernel/matrix/matrix_store.h"
+#include "kernel/output/output.h"
+#include "kernel/system/settings.h"
+
+namespace {
+
+enum {
+    RC_SYNTAX_ERR = 198,
+    RC_TYPE_REPLACE = 101,   // a storage type together with replace
+    RC_MISMATCH = 109,       // a string variable where a number is needed
+    RC_CONFORM = 503,        // b is not a row vector
+    RC_MATSIZE = 908,        // b has more columns than matsize
+    RC_NO_WORK = 909,        // no coefficient vector
+    EQ_NAME_MAX = 32,        // longest equation() argument
+    VERSION_EXACT = 800      // column names match variables exactly from here
+};
+
+const char kMsgTypeReplace[] = "may not set storage type of variable when using replace option";
+const char kCons[] = "_cons";
+
+// How one column of the equation is valued at an observation.
+enum { COL_NONE = 0, COL_CONS = 1, COL_VAR = 2, COL_TERM = 3 };
+
+struct score_col {
+    int kind = COL_NONE;   // COL_*: nothing (forcezero), constant, variable, factor-variable term
+    int var = 0;           // COL_VAR: the variable
+    bool has_ops = false;  // COL_VAR: the variable is time-series operated
+    tsop_rec ops{};        // COL_VAR: its operators
+    bool omitted = false;  // COL_TERM: a base or omitted column
+    fv_expr_term term{};   // COL_TERM: the parsed term
+};
+
+// The options and targets of one run.
+struct score_req {
+    int type = 0;              // storage type given, 0 none
+    char var_name[TOK_MAX + 1] = "";  // the new or replaced variable
+    char b[MAT_NAME_MAX + 1] = "";    // the coefficient vector
+    char eq[EQ_NAME_MAX + 1] = "";    // equation(), "#1" by default
+    bool has_missval = false;  // missval() was given
+    double missval = MISSING_DOT;  // its value
+    bool replace = false;      // replace an existing variable
+    bool forcezero = false;    // columns naming no variable are left out
+};
+
+bool is_missing(double x)
+{
+    return !(x < MISSING_DOT);
+}
+
+bool is_string_var(int v)
+{
+    const int t = ds_current->types[v - 1];
+    return t >= 1 && t <= ST_STR_MAX;
+}
+
+// The variable a column's name part denotes: exactly the name (from version
+// 8 on) or, before, its unique abbreviation when abbreviations are allowed.
+// 0 when none.
+int find_var(const std::string& name)
+{
+    const dataset* ds = ds_current;
+    if (!ds || name.empty() || name.size() > NAME_MAX_LEN) return 0;
+    const int exact = var_find_exact(name.c_str());
+    if (exact || kern_version >= VERSION_EXACT || !g_set.varabbrev) return exact;
+    int found = 0;
+    for (int v = 1; v <= ds->k; v++) {
+        if (strncmp(ds->names[v - 1], name.c_str(), name.size()) != 0) continue;
+        if (found) return 0;
+        found = v;
+    }
+    return found;
+}
+
+// Splits an operated name at its last dot.
+void split_ops(const std::string& text, std::string* ops, std::string* name)
+{
+    const size_t dot = text.rfind('.');
+    if (dot == std::string::npos) {
+        ops->clear();
+        *name = text;
+    } else {
+        *ops = text.substr(0, dot);
+        *name = text.substr(dot + 1);
+    }
+}
+
+// Parses operator text as time-series operators only, without messages.
+bool ts_ops_only(const std::string& ops, tsop_rec* rec)
+{
+    const uint8_t saved = g_tsop.quiet;
+    g_tsop.quiet = 1;
+    const int rc = tsop_parse(rec, ops.c_str());
+    g_tsop.quiet = saved;
+    return rc == 0;
+}
+
+// A name that matches no variable: nothing with forcezero, else the report.
+int unmatched(const std::string& name, const score_req& rq, score_col* col)
+{
+    col->kind = COL_NONE;
+    if (rq.forcezero) return 0;
+    return rc_variable_not_found(name.c_str());
+}
+
+// A column with factor-variable parts (2.g, 1b.g#c.x, o.x): every part's
+// variable is resolved, then the term is parsed with the full names.
+int match_term(const std::string& text, const score_req& rq, score_col* col, bool* uses_ts)
+{
+    std::vector<std::string> pieces;
+    size_t from = 0;
+    for (;;) {
+        const size_t hash = text.find('#', from);
+        pieces.push_back(text.substr(from, hash == std::string::npos ? std::string::npos : hash - from));
+        if (hash == std::string::npos) break;
+        from = hash + 1;
+    }
+    std::string full;
+    for (size_t i = 0; i < pieces.size(); i++) {
+        std::string ops, name;
+        split_ops(pieces[i], &ops, &name);
+        if (name_check(name.c_str(), 0)) return rc_invalid_name(text.c_str());
+        const int v = find_var(name);
+        if (!v) return unmatched(name, rq, col);
+        if (is_string_var(v)) return rc_message(RC_MISMATCH);
+        if (i) full += '#';
+        if (!ops.empty()) full += ops + ".";
+        full += ds_current->names[v - 1];
+    }
+    int rc = fv_expr_term_parse(full.c_str(), ds_current->names, ds_current->k, &col->term);
+    if (rc) return rc;
+    const fv_expr_term& t = col->term;
+    for (int k = 0; k < t.nfactor; k++) {
+        if (t.factor_flags[k][0] == 1 || t.factor_flags[k][1]) col->omitted = true;
+        if (t.factor_op[k][0]) *uses_ts = true;
+    }
+    for (int k = 0; k < t.ncont; k++) {
+        if (t.cont_flag[k]) col->omitted = true;
+        if (t.cont_op[k][0]) *uses_ts = true;
+    }
+    col->kind = COL_TERM;
+    return 0;
+}
+
+// Matches one column label (its term text) to what it stands for.
+int match_column(const std::string& text, const score_req& rq, score_col* col, bool* uses_ts)
+{
+    if (text == kCons) {
+        col->kind = COL_CONS;
+        return 0;
+    }
+    std::string ops, name;
+    split_ops(text, &ops, &name);
+    if (name == kCons && text.find('#') == std::string::npos) {
+        // An omitted constant (o._cons) adds nothing; other operators make no sense on it.
+        if (ops.find_first_not_of("oO") == std::string::npos) return 0;
+        return rc_invalid_name(text.c_str());
+    }
+    if (text.find('#') != std::string::npos || (!ops.empty() && !ts_ops_only(ops, &col->ops)))
+        return match_term(text, rq, col, uses_ts);
+    if (name_check(name.c_str(), 0)) {
+        if (rq.forcezero) return 0;
+        return rc_invalid_name(text.c_str());
+    }
+    const int v = find_var(name);
+    if (!v) return unmatched(name, rq, col);
+    if (is_string_var(v)) return rc_message(RC_MISMATCH);
+    col->kind = COL_VAR;
+    col->var = v;
+    col->has_ops = !ops.empty() && !tsop_rec_empty(&col->ops);
+    if (col->has_ops) *uses_ts = true;
+    return 0;
+}
+
+// The score at observation i; missing when a needed value is missing and no
+// missval() stands in for it.
+double score_at(int64_t i, const std::vector<score_col>& cols, const double* coef,
+                const score_req& rq)
+{
+    dataset* ds = ds_current;
+    double sum = 0;
+    for (size_t c = 0; c < cols.size(); c++) {
+        const score_col& col = cols[c];
+        double x;
+        switch (col.kind) {
+        case COL_CONS:
+            sum += coef[c];
+            continue;
+        case COL_VAR:
+            x = col.has_ops ? tsop_eval(i, &col.ops, col.var) : ds_get_num(i, ds, col.var);
+            break;
+        case COL_TERM:
+            x = fv_expr_term_value(&col.term, i);
+            if (col.omitted && !is_missing(x)) x = 0;
+            break;
+        default:
+            continue;
+        }
+        if (is_missing(x)) {
+            if (!rq.has_missval) return MISSING_DOT;
+            x = rq.missval;
+            if (is_missing(x)) return MISSING_DOT;
+        }
+        sum += coef[c] * x;
+    }
+    // An overflow is no score: a stored infinity would read as a number.
+    return std::isfinite(sum) && !is_missing(sum) ? sum : MISSING_DOT;
+}
+
+// [type] newvar = b
+int read_head(tok_state* ts, score_req* rq)
+{
+    char first[TOK_MAX + 1];
+    snprintf(first, sizeof first, "%s", tok_next(ts, TOK_SEP_CMD));
+    const int type = var_type_code(first);
+    if (type > ST_STR_MAX) {
+        rq->type = type;
+        snprintf(first, sizeof first, "%s", tok_next(ts, TOK_SEP_CMD));
+    }
+    if (!first[0]) return rc_message(RC_SYNTAX_ERR);
+    if (name_check(first, 1)) return RC_SYNTAX_ERR;
+    snprintf(rq->var_name, sizeof rq->var_name, "%s", first);
+    if (strcmp(tok_next(ts, TOK_SEP_CMD), "=") != 0) return rc_message(RC_SYNTAX_ERR);
+    mat_cur_kind = NK_MATRIX;
+    matrix_handle h;
+    return mat_parse_name(ts, rq->b, &h);
+}
+
+// [if] [in] [, options]
+int read_tail(tok_state* ts, score_req* rq)
+{
+    parse_ctx* ctx = &g_parse;
+    parse_ctx_reset_flags(ctx);
+    ctx->options_elem = ELEM_OPTIONAL;
+    expr_reset_all(nullptr);
+    int rc = parse_if_in_only(ctx, ts);
+    if (rc) return rc;
+    if (!parse_opt_text(1, "equation", ts, ctx, rq->eq, sizeof rq->eq, 1)) return rc_message(RC_NO_WORK);
+    double x = MISSING_DOT;
+    if (parse_opt_numbers(ts, ctx, "missval", 1, &x, 1, 1) == 1) {
+        rq->has_missval = true;
+        rq->missval = x;
+    }
+    rq->replace = parse_opt_flag(ts, ctx, "replace", 7, 0) != 0;
+    rq->forcezero = parse_opt_flag(ts, ctx, "forcezero", 9, 0) != 0;
+    rc = parse_opts_unused(ts, ctx);
+    if (rc) return rc;
+    if (!rq->eq[0]) snprintf(rq->eq, sizeof rq->eq, "#1");
+    return 0;
+}
+
+// The target: an existing variable (replace) or a new one of the type.
+int target_var(const score_req& rq, int* out)
+{
+    if (rq.replace) {
+        if (rq.type) {
+            out_msg_class = OUT_ERROR;
+            out_print_text(kMsgTypeReplace);
+            out_newline();
+            return RC_TYPE_REPLACE;
+        }
+        const int v = var_lookup_cur(!g_set.varabbrev, rq.var_name, 1);
+        if (v < 0) return -v;
+        if (is_string_var(v)) return rc_message(RC_MISMATCH);
+        *out = v;
+        return 0;
+    }
+    const int rc = var_add(rq.var_name, rq.type ? rq.type : (g_set.type ? g_set.type : ST_FLOAT));
+    if (rc) return rc;
+    *out = ds_current->k;
+    return 0;
+}
+
+// Steps after the target exists: the vector, the equation, the matching and
+// the walk over the observations.
+int score_into(const score_req& rq, int v, double* coef)
+{
+    mat_cur_kind = NK_MATRIX;
+    matrix_handle h;
+    if (!mat_lookup(rq.b, &h)) return rc_matrix_not_found(rq.b);
+    if (h.rows != 1) return rc_message(RC_CONFORM);
+    if (h.cols > g_set.matsize) return rc_message(RC_MATSIZE);
+    int first = 0, last = -1;
+    int rc = mat_eq_columns(rq.b, rq.eq, &first, &last);
+    if (rc) return rc;
+    mat_cur_kind = NK_MATRIX;
+    mat_lookup(rq.b, &h);
+    const int n = last - first + 1;
+    bool coef_missing = false;
+    for (int c = 0; c < n; c++) {
+        coef[c] = mat_get(&h, 0, first + c);
+        if (is_missing(coef[c])) coef_missing = true;
+    }
+
+    std::vector<std::string> eqs, terms;
+    const std::string q = std::string("m") + rq.b;
+    mat_side_labels(q.c_str(), MAT_COLS, h.cols, &eqs, &terms);
+    std::vector<score_col> cols((size_t)(n > 0 ? n : 0));
+    bool uses_ts = false;
+    for (int c = 0; c < n; c++) {
+        rc = match_column(terms[(size_t)(first + c)], rq, &cols[(size_t)c], &uses_ts);
+        if (rc) return rc;
+    }
+    if (uses_ts && (rc = tsop_load_settings())) return rc;
+
+    dataset* ds = ds_current;
+    parse_ctx* ctx = &g_parse;
+    const int64_t nobs = ds->n;
+    const int64_t s = std::max<int64_t>(ctx->first_obs, 1);
+    const int64_t e = std::min<int64_t>(ctx->last_obs, nobs);
+    if (!rq.replace) {
+        for (int64_t i = 1; i <= nobs; i++)
+            if (i < s || i > e) ds_put_num(MISSING_DOT, i, ds, v);
+    }
+    for (int64_t i = s; i <= e; i++) {
+        if (++gui_poll_step >= g_set.pollrate) gui_poll();
+        if (out_break_rc) return out_break_rc;
+        if (ctx->if_given && !parse_obs_if_ok_ctx(ctx, i)) {
+            if (!rq.replace) ds_put_num(MISSING_DOT, i, ds, v);
+            continue;
+        }
+        ds_put_num(coef_missing ? MISSING_DOT : score_at(i, cols, coef, rq), i, ds, v);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int matrix_score(tok_state* ts)
+{
+    if (!ds_current) return rc_message(3);
+    score_req rq;
+    int rc = read_head(ts, &rq);
+    if (!rc) rc = read_tail(ts, &rq);
+    if (rc) return rc;
+    const int kept = ds_current->k;
+    int v = 0;
+    rc = target_var(rq, &v);
+    if (rc) return rc;
+
+    const int64_t m = g_set.matsize;
+    double* coef = (double*)mem_alloc((size_t)m * sizeof(double));
+    if (!coef) {
+        rc = rc_message(RC_NO_WORK);
+    } else {
+        rc = score_into(rq, v, coef);
+        mem_free(coef);
+    }
+    if (rc) {
+        // A new variable never outlives a failed run.
+        if (!rq.replace && ds_current->k > kept) ds_drop_vars_from(ds_current, kept, 0);
+        return rc;
+    }
+    ds_note_var_changed(v);
+    if (rq.replace) {
+        const int32_t list[1] = {v};
+        ds_sort_forget_vars(list, 1);
+    } else {
+        ds_varlist_changed = 1;
+    }
+    cmd_kept_vars = std::max(cmd_kept_vars, ds_current->k);
+    return 0;
+}
