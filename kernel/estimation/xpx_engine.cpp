@@ -138,16 +138,8 @@ struct engine {
 // A dense map: every column evaluated one by one.
 fv_layout* dense_map(int k)
 {
-    const size_t n = (size_t)(k > 0 ? k : 1);
-    const size_t size = sizeof(fv_layout) + 3 * n * sizeof(int32_t) + n;
-    uint8_t* block = (uint8_t*)mem_alloc(size);
-    if (!block) return nullptr;
-    std::memset(block, 0, size);
-    fv_layout* l = (fv_layout*)block;
-    l->single = (int32_t*)(block + sizeof(fv_layout));
-    l->block_first = l->single + n;
-    l->block_count = l->block_first + n;
-    l->block_cont = (uint8_t*)(l->block_count + n);
+    fv_layout* l = fv_layout_alloc(k);
+    if (!l) return nullptr;
     for (int i = 0; i < k; i++) l->single[l->nsingle++] = i;
     return l;
 }
@@ -918,16 +910,25 @@ int open_sums(engine& e, parse_ctx* ctx, xpx_opts* opts, bool vima)
     return engine_open(e, ctx, opts);
 }
 
+// Opens the work record of an ml score sum over the context's sample and
+// computes its factors; *wsum as for ml_factors.
+int open_ml_sums(engine& e, parse_ctx* ctx, xpx_opts* opts, double* wsum)
+{
+    const int rc = open_sums(e, ctx, opts, false);
+    if (rc) return rc;
+    build_marker_if_list(e);
+    ml_factors(e, wsum);
+    return 0;
+}
+
 }  // namespace
 
 int xpx_vecsum(xpx_opts* opts, parse_ctx* ctx, double* out)
 {
     engine e;
-    int rc = open_sums(e, ctx, opts, false);
-    if (rc) return rc;
-    build_marker_if_list(e);
     double wsum = 0;
-    ml_factors(e, &wsum);
+    int rc = open_ml_sums(e, ctx, opts, &wsum);
+    if (rc) return rc;
     rc = vector_sums(e, out, e.k, opts->constant ? e.k - 1 : -1);
     opts->sum_w = wsum;
     return rc;
@@ -948,11 +949,9 @@ int xpx_vecsum_vima(parse_ctx* ctx, xpx_opts* opts, const int64_t* obs, const do
 int xpx_matsum(xpx_opts* opts, parse_ctx* ctx, double* out)
 {
     engine e;
-    int rc = open_sums(e, ctx, opts, false);
-    if (rc) return rc;
-    build_marker_if_list(e);
     double wsum = 0;
-    ml_factors(e, &wsum);
+    int rc = open_ml_sums(e, ctx, opts, &wsum);
+    if (rc) return rc;
     rc = square_sums(e, out, e.k, opts->constant ? e.k - 1 : -1);
     opts->sum_w = e.sum_w;
     return rc;
@@ -962,11 +961,9 @@ int xpx_matsum2(xpx_opts* opts, parse_ctx* ctx, double* out)
 {
     if (opts->split <= 0) return xpx_matsum(opts, ctx, out);
     engine e;
-    int rc = open_sums(e, ctx, opts, false);
-    if (rc) return rc;
-    build_marker_if_list(e);
     double wsum = 0;
-    ml_factors(e, &wsum);
+    int rc = open_ml_sums(e, ctx, opts, &wsum);
+    if (rc) return rc;
     const int split = opts->split;
     const int cols = e.k - split;
     rc = cross_block_sums(e, out, split, cols, split, opts->constant ? split - 1 : -1,

@@ -177,6 +177,10 @@ struct fv_layout {
     int32_t block_cols_before;  // columns of those blocks
 };
 
+// An empty column map with room for ncols columns in one kernel block (free
+// it with mem_free), or null when memory fails.
+fv_layout* fv_layout_alloc(int ncols);
+
 // ---- records (fv_parse_records.cpp) ----
 
 // A new empty varlist at level 0 (state 1), or null (memory, name prefix).

@@ -639,9 +639,7 @@ int fv_fvar_alloc_stats(fv_varlist* v)
     return 0;
 }
 
-namespace {
-
-fv_layout* layout_alloc(int ncols)
+fv_layout* fv_layout_alloc(int ncols)
 {
     const size_t n = (size_t)(ncols > 0 ? ncols : 1);
     const size_t size = sizeof(fv_layout) + 3 * n * sizeof(int32_t) + n;
@@ -656,11 +654,9 @@ fv_layout* layout_alloc(int ncols)
     return l;
 }
 
-}  // namespace
-
 fv_layout* fv_column_layout(const fv_varlist* v, int split)
 {
-    fv_layout* l = layout_alloc(v->ncols);
+    fv_layout* l = fv_layout_alloc(v->ncols);
     if (!l) return nullptr;
     int i = 0;
     while (i < v->ncols) {
@@ -701,7 +697,7 @@ fv_layout* fv_column_layout(const fv_varlist* v, int split)
 fv_layout* fv_kept_columns(parse_ctx* ctx, int split)
 {
     if (ctx->fv && ctx->fv->state == FV_STATE_COLUMNS) return fv_column_layout(ctx->fv, split);
-    fv_layout* l = layout_alloc(ctx->nvars);
+    fv_layout* l = fv_layout_alloc(ctx->nvars);
     if (!l) return nullptr;
     for (int i = 0; i < ctx->nvars; ++i) {
         if (ctx->vars[i] == 0) continue;

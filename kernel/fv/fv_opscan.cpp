@@ -551,6 +551,27 @@ int contrast_code(const char* line, long i, int* len)
 
 // ---- interpretation ----
 
+// What follows a factor or contrast operator ending at index at: a level list
+// in varlists, a base in stripes. Sets *k past it; 0 or a return code.
+int read_factor_operand(const char* line, long at, bool vmode, fv_op_info* info, long* k)
+{
+    if (vmode) {
+        const long next = read_levels(line, at, false, false);
+        if (next < 0) return (int)-next;
+        const int rc = merge_levels(&info->levels, &g_fvop.list_tmp);
+        if (rc) return rc;
+        if (g_fvop.list_tmp.count > 0) info->levels_listed = 1;
+        *k = next;
+        return 0;
+    }
+    const long next = read_base(line, at, false, false);
+    if (next < 0) return fail_invalid_syntax();
+    const int rc = merge_base(&info->base, &g_fvop.base_tmp);
+    if (rc) return rc;
+    *k = next;
+    return 0;
+}
+
 // Reads the prefix [s, e) into info and ts_text. group: index of a group
 // parenthesis that counts as a dot, or -1.
 int interpret(const char* line, long s, long e, long group, char* ts_text, fv_op_info* info)
@@ -610,21 +631,8 @@ int interpret(const char* line, long s, long e, long group, char* ts_text, fv_op
                 return fail_operator_invalid(line, s, e);
             info->contrast = code;
             info->factor_seen = 1;
-            const long at = k + len - 1;
-            if (vmode) {
-                const long next = read_levels(line, at, false, false);
-                if (next < 0) return (int)-next;
-                const int rc = merge_levels(&info->levels, &g_fvop.list_tmp);
-                if (rc) return rc;
-                if (g_fvop.list_tmp.count > 0) info->levels_listed = 1;
-                k = next;
-            } else {
-                const long next = read_base(line, at, false, false);
-                if (next < 0) return fail_invalid_syntax();
-                const int rc = merge_base(&info->base, &g_fvop.base_tmp);
-                if (rc) return rc;
-                k = next;
-            }
+            const int rc = read_factor_operand(line, k + len - 1, vmode, info, &k);
+            if (rc) return rc;
             continue;
         }
         if (l == 'c') {
@@ -657,20 +665,8 @@ int interpret(const char* line, long s, long e, long group, char* ts_text, fv_op
         }
         if (l == 'i') {
             info->factor_seen = 1;
-            if (vmode) {
-                const long next = read_levels(line, k, false, false);
-                if (next < 0) return (int)-next;
-                const int rc = merge_levels(&info->levels, &g_fvop.list_tmp);
-                if (rc) return rc;
-                if (g_fvop.list_tmp.count > 0) info->levels_listed = 1;
-                k = next;
-            } else {
-                const long next = read_base(line, k, false, false);
-                if (next < 0) return fail_invalid_syntax();
-                const int rc = merge_base(&info->base, &g_fvop.base_tmp);
-                if (rc) return rc;
-                k = next;
-            }
+            const int rc = read_factor_operand(line, k, vmode, info, &k);
+            if (rc) return rc;
             continue;
         }
         if (l == 'o') {
