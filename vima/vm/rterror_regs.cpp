@@ -1,0 +1,22 @@
+// The registers of the Vima virtual machine and the Vima command state.
+#include <cstdio>
+
+#include "vima/vm/vm_regs.h"
+
+vm_regs g_vm;
+vima_state g_vima = {0, VIMA_PHASE_IDLE, 0};
+
+void vm_regs_reset()
+{
+    value_object** base = g_vm.stack_base;
+    value_object** top = g_vm.stack_top;
+    g_vm = vm_regs{};
+    g_vm.stack_base = base;
+    g_vm.stack_top = top;
+}
+
+void vm_set_tbname(const char* name)
+{
+    snprintf(g_vm.tbname, sizeof g_vm.tbname, "%s", name ? name : "");
+}
+
