@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+struct tok_state;
+
 enum {
     STRIPE_EQ_BYTES = 128,   // equation name with its NUL
     STRIPE_OP_BYTES = 20,    // time-series operator text with its NUL
@@ -269,6 +271,42 @@ int stripe_stats_get_all(matrix_stripe* s, int n, int* count, double* values);
 int stripe_stats_put_all(matrix_stripe* s, int n, const double* values);
 int stripe_fv_design(matrix_stripe* s);
 
+// ---- element parsing (stripe_parse.cpp) ----
+// Parse modes: a whole element (eq:name), only an equation part, only a body.
+enum { STRIPE_PARSE_ELEMENT = 0, STRIPE_PARSE_EQ = 1, STRIPE_PARSE_BODY = 2 };
+// Version argument of callers that follow the current rules (interpreter version x 100).
+enum { STRIPE_PARSE_VERSION = 1210 };
+// Special equation forms of coefficient-table headers (stripe_text_special).
+enum { STRIPE_SPECIAL_NONE = 0, STRIPE_SPECIAL_MEAN = 1, STRIPE_SPECIAL_VAR = 2,
+       STRIPE_SPECIAL_COV = 3, STRIPE_SPECIAL_CORR = 4 };
+
+// Reads one element text into spec. With text (not null) the text is read
+// and tok is left as it was (tok may be null then); without, the element is
+// read from tok's current position (up to the first blank outside quotes and
+// parentheses) and tok is left after it. version is the
+// interpreter version x 100; quiet prints nothing; mode STRIPE_PARSE_*; init
+// clears spec first. 0, or the code (198, 111, 1000 ...) after its message.
+int stripe_spec_parse(tok_state* tok, stripe_spec* spec, int version, int quiet, int mode,
+                      int init, const char* text);
+// The reader behind stripe_spec_parse: from tok's current position, leaving
+// tok after the element.
+int stripe_spec_parse_tok(tok_state* tok, stripe_spec* spec, int version, int quiet, int mode,
+                          int init);
+// The same as stripe_spec_parse_tok (the next element of a command line).
+int stripe_spec_read(tok_state* tok, stripe_spec* spec, int version, int quiet, int mode,
+                     int init);
+// Reads text (a buffer of STRIPE_EQ_BYTES) as an equation header: the forms
+// mean(...), var(...), cov(...), corr(...) or a plain body. *ok: the text read
+// as a body; *special: STRIPE_SPECIAL_*; a special form is written back into
+// text in canonical form. spec receives the body. 0, 198 (text too long, with
+// its message) or 1000 (canonical text too long).
+int stripe_text_special(tok_state* tok, stripe_spec* spec, int* ok, int* special, char* text);
+// The same service under its other name.
+int stripe_eqname_classify(tok_state* tok, stripe_spec* spec, int* ok, int* special, char* text);
+// The special kind of a parsed body (STRIPE_SPECIAL_VAR, _COV, _CORR or 0);
+// a product of a variable with itself is reduced to one part.
+int stripe_special_check(stripe_spec* spec, int corr);
+
 // ---- element text (stripe_text.cpp) ----
 // Element i as text: form 0 equation only, 1 name part, 2 eq:name when the
 // equation is not empty, 3 always eq:name; quoting 0 plain, 1 [eq]name, 2
@@ -276,6 +314,46 @@ int stripe_fv_design(matrix_stripe* s);
 // 0, or 1000 when the text does not fit max bytes.
 int stripe_element_text(matrix_stripe* s, int i, int mark_no_base, int show_marks, int max,
                         int form, int quoting, char* dest);
+// The worker of stripe_element_text: appends at *pos and advances it.
+int stripe_element_text_at(int i, matrix_stripe* s, int eq, int always_eq, int name,
+                           int mark_no_base, int show_marks, int brackets, int compound,
+                           char* dest, int max, int* pos);
+// One factor level as the element printer writes it, appended at *pos.
+int stripe_fterm_text(const stripe_fterm* f, int omitted, int li, int mark_no_base,
+                      int show_marks, char* dest, int max, int* pos);
+// A spec as text (marks as recorded in it). eq: the equation name printed by
+// forms 0, 2 and 3 (null prints as the empty name). 0 or 1000.
+int stripe_spec_text(const stripe_spec* spec, int quoting, char* dest, const char* eq, int max,
+                     int form);
+// Elements [from, to) joined by blanks (every element but element 0 is
+// preceded by one), " /" after slash-marked elements when slash is set.
+int stripe_range_text(matrix_stripe* s, int from, int to, int form, int quoting, int show_marks,
+                      int slash, char* dest, int max);
+// stripe_range_text with the slash marks written: the run of elements as
+// the listings show it (omit_marks: the base, no-base and omitted marks).
+int stripe_elements_text(matrix_stripe* s, int from, int to, int form, int quoting,
+                         int omit_marks, char* dest, int max);
+// Flags of stripe_level_text.
+enum { STRIPE_LEVEL_MARKS = 1, STRIPE_LEVEL_NOBASE = 2, STRIPE_LEVEL_OMITTED = 4 };
+// Level li of a factor term appended at *pos (stripe_fterm_text with flags).
+int stripe_level_text(const stripe_fterm* f, int li, int flags, char* dest, int* pos, int max);
+// The operator part of element i into dest (STRIPE_OP_BYTES).
+int stripe_element_op(int i, matrix_stripe* s, char* dest, int show_marks);
+// The equation value of element i (missing when none); 1000 beyond the elements.
+int stripe_element_eqvalue(matrix_stripe* s, int i, double* value);
+// The name of a plain, empty-cell or factor element (empty for an interaction)
+// into dest (STRIPE_NAME_BYTES); 1000 beyond the elements.
+int stripe_element_basename(int i, matrix_stripe* s, char* dest);
+// The name of a plain element; 198 (no message) for other kinds; without a
+// stripe the number i + 1.
+int stripe_element_name(int i, matrix_stripe* s, char* dest);
+// The name of a plain element when not empty, else prefix and i + 1 (or i + 1).
+void stripe_element_name_or_default(matrix_stripe* s, int i, char* dest, const char* prefix);
+// Every element's stripe_element_name into its STRIPE_NAME_BYTES slot of dest.
+int stripe_element_names(char* dest, matrix_stripe* s);
+// The stripe's individual terms joined by blanks into dest, which holds the
+// macro-length limit (mem_macro_limit() bytes). 0 or 1000.
+int stripe_terms_text(matrix_stripe* s, char* dest);
 
 // ---- diagnostics (stripe_dump.cpp) ----
 int stripe_debug(const char* name, int stripe_kind);

@@ -1,9 +1,8 @@
 // Row and column names of stored matrices, kept as matrix stripes: one stripe
 // per side, of the side's stripe kind, named as the matrix. The label texts
 // that the matrix routines exchange (an equation and a term such as "x",
-// "L.x", "1b.f", "1.a#c.x") are read into stripe elements and written back
-// from them.
-#include <cctype>
+// "L.x", "1b.f", "1.a#c.x") are read by the stripe element reader and
+// written back from the elements.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -50,10 +49,10 @@ std::string element_term(matrix_stripe* s, int i)
 }
 
 // Splits a term into its operator part and its name at the last '.', unless
-// the term is an interaction.
+// the term is an interaction or a product.
 void split_term(const char* term, char* op, char* nm)
 {
-    const char* dot = strchr(term, '#') ? nullptr : strrchr(term, '.');
+    const char* dot = strpbrk(term, "#|@*") ? nullptr : strrchr(term, '.');
     if (dot) {
         if (op) snprintf(op, MAT_LABEL_MAX + 1, "%.*s", (int)(dot - term), term);
         if (nm) snprintf(nm, MAT_LABEL_MAX + 1, "%s", dot + 1);
@@ -63,149 +62,20 @@ void split_term(const char* term, char* op, char* nm)
     }
 }
 
-int name_message(const char* text)
-{
-    out_print_error(text);
-    out_print_error(" ");
-    return rc_invalid("name");
-}
-
-bool ts_op_text(const std::string& t)
-{
-    if (t.empty()) return true;
-    if (!strchr("LFDSlfds", t[0])) return false;
-    for (char c : t)
-        if (!strchr("LFDSlfds0123456789", c)) return false;
-    return t.size() < STRIPE_OP_BYTES;
-}
-
-// One part "prefix.name" (or a bare name) of a term text.
-struct term_part {
-    bool factor = false;   // a factor level
-    bool omitted = false;  // marked o
-    bool base = false;     // marked b
-    bool empty = false;    // empty-cell variable (e.)
-    int level = 0;         // level value of a factor part
-    std::string op;        // time-series operator text
-    std::string name;      // the name
-};
-
-bool read_part(const std::string& text, term_part* p)
-{
-    const size_t dot = text.rfind('.');
-    if (dot == std::string::npos) {
-        p->name = text;
-        return !text.empty();
-    }
-    std::string pre = text.substr(0, dot);
-    p->name = text.substr(dot + 1);
-    if (p->name.empty()) return false;
-    size_t i = 0;
-    if (i < pre.size() && isdigit((unsigned char)pre[i])) {
-        p->factor = true;
-        while (i < pre.size() && isdigit((unsigned char)pre[i])) i++;
-        if (i > 9) return false;
-        p->level = std::stoi(pre.substr(0, i));
-        if (pre.compare(i, 2, "bn") == 0) i += 2;
-        else if (i < pre.size() && pre[i] == 'b') p->base = true, i++;
-        if (i < pre.size() && pre[i] == 'o') p->omitted = true, i++;
-    } else if (i < pre.size() && pre[i] == 'c') {
-        i++;
-        if (i < pre.size() && pre[i] == 'o') p->omitted = true, i++;
-    } else if (i < pre.size() && pre[i] == 'o') {
-        p->omitted = true, i++;
-    } else if (!pre.empty() && pre.back() == 'e') {
-        p->empty = true;
-        pre.pop_back();
-    }
-    p->op = pre.substr(i);
-    return ts_op_text(p->op);
-}
-
-void put_part(stripe_part* dst, const term_part& p)
-{
-    snprintf(dst->op, sizeof dst->op, "%s", p.op.c_str());
-    snprintf(dst->name, sizeof dst->name, "%s", p.name.c_str());
-    dst->level = p.level;
-}
-
-// Reads a term text into spec: a plain name, an operated or omitted
-// variable, an empty cell, a factor level, or an interaction or product of
-// those. false when the text has none of these forms.
-bool read_term(const std::string& text, stripe_spec* spec)
-{
-    if (text.find('.') == std::string::npos && text.find('*') == std::string::npos) return false;
-    size_t sep = text.find_first_of("#|@");
-    const bool product = sep == std::string::npos && text.find('*') != std::string::npos;
-    if (sep == std::string::npos && !product) {
-        term_part p;
-        if (!read_part(text, &p)) return false;
-        if (p.factor) {
-            spec->kind = STRIPE_FACTOR;
-            spec->nfactors = 1;
-            put_part(&spec->factors[0], p);
-            spec->base[0] = p.base;
-            spec->factor_omitted[0] = p.omitted;
-        } else {
-            spec->kind = p.empty ? STRIPE_EMPTY : STRIPE_PLAIN;
-            spec->nvars = 1;
-            put_part(&spec->vars[0], p);
-            spec->var_empty[0] = p.empty;
-            spec->var_omitted[0] = p.omitted;
-        }
-        spec->omitted = p.omitted;
-        return p.name.size() < STRIPE_NAME_BYTES;
-    }
-    spec->kind = product ? STRIPE_PRODUCT : STRIPE_INTERACTION;
-    bool all_omitted = true;
-    size_t start = 0;
-    for (;;) {
-        size_t end = text.find_first_of(product ? "*" : "#|@", start);
-        term_part p;
-        if (!read_part(text.substr(start, end == std::string::npos ? end : end - start), &p))
-            return false;
-        if (p.name.size() >= STRIPE_NAME_BYTES) return false;
-        if (p.factor) {
-            if (spec->nfactors == STRIPE_PARTS) return false;
-            for (int j = 0; j < spec->nfactors; j++)
-                if (p.name == spec->factors[j].name) return false;
-            const int j = spec->nfactors++;
-            put_part(&spec->factors[j], p);
-            spec->base[j] = p.base;
-            spec->factor_omitted[j] = p.omitted;
-            spec->seps[j] = end != std::string::npos && text[end] != '#' && text[end] != '*'
-                                ? (uint8_t)text[end]
-                                : 0;
-            if (!p.base && !p.omitted) all_omitted = false;
-        } else {
-            if (spec->nvars == STRIPE_PARTS) return false;
-            const int j = spec->nvars++;
-            put_part(&spec->vars[j], p);
-            spec->var_empty[j] = p.empty;
-            spec->var_omitted[j] = p.omitted;
-            if (!p.omitted) all_omitted = false;
-        }
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    spec->omitted = all_omitted;
-    return true;
-}
-
-// Appends one label to a stripe being built.
+// Appends one label to a stripe being built: the equation text is read as
+// an equation part, the term text as an element body, both under the
+// current element rules (messages printed; 198 and the like on failure).
 int append_label(matrix_stripe* s, const char* eq, const char* term)
 {
-    if (eq && strlen(eq) >= STRIPE_EQ_BYTES) return name_message(eq);
     stripe_spec spec;
     stripe_spec_init(&spec);
-    if (!read_term(term, &spec)) {
-        if (strlen(term) >= STRIPE_NAME_BYTES) return name_message(term);
-        stripe_spec_init(&spec);
-        spec.nvars = 1;
-        snprintf(spec.vars[0].name, sizeof spec.vars[0].name, "%s", term);
-    }
-    snprintf(spec.eq, sizeof spec.eq, "%s", eq && strcmp(eq, "_") != 0 ? eq : "");
-    return stripe_append_spec(&spec, s);
+    int rc = 0;
+    if (eq && eq[0])
+        rc = stripe_spec_parse(nullptr, &spec, STRIPE_PARSE_VERSION, 0, STRIPE_PARSE_EQ, 0, eq);
+    if (!rc)
+        rc = stripe_spec_parse(nullptr, &spec, STRIPE_PARSE_VERSION, 0, STRIPE_PARSE_BODY, 0,
+                               term);
+    return rc ? rc : stripe_append_spec(&spec, s);
 }
 
 // Replaces the target side by the stripe built under the scratch name.

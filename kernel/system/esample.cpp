@@ -209,7 +209,8 @@ int res_coef_by_name(const char* text, const void* match_ctx)
     void* bn = nobj_find("_bn", NK_EST_STRIPES, nullptr);
     if (!bn) return RES_EQ_NOT_NAME;
     int number = 0;
-    if (stripe_eq_lookup(match_ctx, (matrix_stripe*)bn, name, 1, &number) != 0)
+    tok_state* tok = static_cast<tok_state*>(const_cast<void*>(match_ctx));
+    if (stripe_eq_lookup((matrix_stripe*)bn, tok, &number, name, 1) != 0)
         return RES_EQ_NOT_NAME;
     const int neq = nobj_head(bn)->value;
     const int e = number - 1;

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "kernel/fv/stripe.h"
+#include "kernel/fv/stripe_lookup.h"
 
 struct parse_ctx;
 
@@ -55,14 +56,10 @@ char* res_coef_name(int i, char* dest, int size);
 // Builds "_bn" from the value label of variable v for the columns of "_bv".
 void res_coef_names_from_labels(int v);
 
-// ---- the matrices of the estimation results (esample_matrix.cpp) and the
-// equation lookup of the stripe layer (weak stand-in in esample_pending.cpp
-// until stripe lookups are built) ----
+// ---- the matrices of the estimation results (esample_matrix.cpp); the
+// equation lookup stripe_eq_lookup is the stripe layer's (stripe_lookup.h) ----
 
 // Rows and columns of a matrix of the estimation results ("_b", "_bv"); false when absent.
 bool mat_est_dims(const char* name, int* rows, int* cols);
 // Element (row, col), 0-based, of a matrix of the estimation results.
 double mat_est_value(const char* name, int row, int col);
-// Resolves an equation reference to its 1-based number; 0 or a code (198, 303).
-int stripe_eq_lookup(const void* match_ctx, matrix_stripe* stripe, const char* ref, int quiet,
-                     int* number);
