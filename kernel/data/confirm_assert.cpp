@@ -24,6 +24,7 @@
 #include "kernel/interp/parse.h"
 #include "kernel/interp/rc.h"
 #include "kernel/interp/tokenizer.h"
+#include "kernel/estimation/est_results.h"
 #include "kernel/matrix/matrix_services.h"
 #include "kernel/output/fmt_parse.h"
 #include "kernel/output/output.h"
@@ -292,27 +293,7 @@ int confirm_names()
 // Matrices (matrix = true) or scalars named by the following words must exist.
 int confirm_objects(bool matrix)
 {
-    std::string w = tok_next(&g_tok, " ");
-    if (w.empty()) {
-        out_msg_class = OUT_ERROR;
-        out_print_text(matrix ? "nothing found where matrix name expected"
-                              : "nothing found where scalar name expected");
-        out_newline();
-        return RC_NOTHING;
-    }
-    for (; !w.empty(); w = tok_next(&g_tok, " ")) {
-        if (matrix) {
-            if (!mat_user_exists(w.c_str())) return rc_matrix_not_found(w.c_str());
-        } else if (!res_scalar_exists(w.c_str(), nullptr)) {
-            out_msg_class = OUT_ERROR;
-            out_print_text("scalar ");
-            out_print_text(w.c_str());
-            out_print_text(" not found");
-            out_newline();
-            return RC_NOT_FOUND;
-        }
-    }
-    return poll_break();
+    return matrix ? confirm_matrix_names(&g_tok) : confirm_scalar_names(&g_tok);
 }
 
 // Runs the check of a type word; *known is false when the word is none.

@@ -8,25 +8,14 @@ CMD_PENDING int est_cmd_test(int arg) { return cmd_not_built(arg == 0 ? "_test" 
 CMD_PENDING int est_cmd_tobit(int arg) { return cmd_not_built(arg == 1 ? "_tobit" : "_cnreg"); }
 CMD_PENDING int est_cmd_estimates(int arg) { return cmd_not_built(arg == 3 ? "_estimates" : "ereturn"); }
 CMD_PENDING int est_cmd_logit(int arg) { return cmd_not_built(arg == 1 ? "_logit" : "_probit"); }
-CMD_PENDING int est_cmd_mlmatbysum_internal(int arg) { return cmd_not_built("_mlmatbysum"); }
 CMD_PENDING int est_cmd_predict(int arg) { return cmd_not_built("predict"); }
 CMD_PENDING int est_cmd_qreg(int arg) { return cmd_not_built("_qreg"); }
 CMD_PENDING int est_cmd_regress(int arg) { return cmd_not_built("_regress"); }
 CMD_PENDING int est_cmd_rmcoll(int arg) { return cmd_not_built("_rmcoll"); }
-CMD_PENDING int est_cmd_robust(int arg) { return cmd_not_built("_ROBUST"); }
 CMD_PENDING int est_cmd_svy(int arg) { return cmd_not_built("_svy"); }
 CMD_PENDING int est_cmd_constraint(int arg) { return cmd_not_built("constraint"); }
-CMD_PENDING int est_cmd_mleval(int arg) { return cmd_not_built("mleval"); }
-CMD_PENDING int est_cmd_mlmatbysum(int arg) { return cmd_not_built("mlmatbysum"); }
-CMD_PENDING int est_cmd_mlmatsum(int arg) { return cmd_not_built("mlmatsum"); }
-CMD_PENDING int est_cmd_mlsum(int arg) { return cmd_not_built("mlsum"); }
-CMD_PENDING int est_cmd_mlvecsum(int arg) { return cmd_not_built("mlvecsum"); }
 
 // No estimation results can be held until the estimation store exists.
-CMD_PENDING int est_kind()
-{
-    return 0;
-}
 
 CMD_PENDING int estimates_clear() { return cmd_not_built("estimates clear"); }
 CMD_PENDING int ereturn_post() { return cmd_not_built("estimates post"); }

@@ -6,9 +6,3 @@
 #include "kernel/interp/rc.h"
 
 CMD_PENDING uint8_t est_sample_flag = 0;
-
-CMD_PENDING int est_kind()
-{
-    return 0;
-}
-

@@ -15,6 +15,7 @@
 #include "gui/varmanager/commands.h"
 #include "kernel/data/commands.h"
 #include "kernel/estimation/commands.h"
+#include "kernel/estimation/est_results.h"
 #include "kernel/fv/commands.h"
 #include "kernel/interp/commands.h"
 #include "kernel/interp/exec.h"
@@ -47,8 +48,7 @@ static int cmd_di_g(int arg)
 // `_check_eclass`: succeeds when estimation results are held.
 static int cmd_check_eclass(int arg)
 {
-    if (est_kind() != 0) return 0;
-    return rc_message(301);
+    return est_check_eclass();
 }
 
 // `_gllamm_nom` does nothing; it answers with the pending Break code.

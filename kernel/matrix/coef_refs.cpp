@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/estimation/est_results.h"
 #include "kernel/estimation/est_services.h"
 #include "kernel/interp/convert.h"
 #include "kernel/interp/dispatch.h"
@@ -34,10 +35,7 @@ enum {
     RC_EQUATION = 303,
     RC_TOO_MANY_NAMES = 908,
     RC_NO_DESIGN = 909,
-    RC_SCRATCH = 9710,
-    // The "regress" record: ten doubles (sum_y, yy, rss, tss, mss, mse, ...);
-    // mse, the variance scale of "VCE", is the sixth.
-    REGRESS_MSE_INDEX = 5
+    RC_SCRATCH = 9710
 };
 
 // Classes whose "VCE" is stored unscaled (linear regression).
@@ -59,11 +57,8 @@ bool est_matrix(const char* name, matrix_handle* h)
 // The variance scale of the "regress" record, 0 without one.
 double regress_scale()
 {
-    void* rec = nobj_find_quiet("regress", NK_EST_RESULT);
-    if (!rec || nobj_head(rec)->size < (int)sizeof(double) * (REGRESS_MSE_INDEX + 1)) return 0;
     double mse;
-    memcpy(&mse, (const char*)rec + sizeof(double) * REGRESS_MSE_INDEX, sizeof mse);
-    return mse;
+    return est_regress_mse(&mse) ? mse : 0;
 }
 
 // Label i of a names object of the estimation results (kind 49): equation

@@ -182,7 +182,6 @@ int matrix_mlout(tok_state* ts)
 
 // ---- the coefficient-table routines, until the estimation framework has them ----
 
-CMD_PENDING void est_vce_footnote() {}
 CMD_PENDING void est_table_top() {}
 CMD_PENDING void est_table_eq(const char* title) {}
 CMD_PENDING void est_table_header(int form, const char* label) {}
@@ -192,7 +191,3 @@ CMD_PENDING int est_table_rows(const char* eform, int first, int end)
     return cmd_not_built("coefficient table rows");
 }
 
-CMD_PENDING bool est_same_equation(int a, int b)
-{
-    return column_equation(a) == column_equation(b);
-}

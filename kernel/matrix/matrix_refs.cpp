@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/estimation/est_results.h"
 #include "kernel/interp/alloc.h"
 #include "kernel/interp/byobs.h"
 #include "kernel/interp/names.h"
@@ -136,40 +137,8 @@ int mat_materialise_est(const char* internal)
     int64_t m = g_set.matsize;
     double* work = (double*)mem_alloc((size_t)(m * m) * sizeof(double));
     if (!work) return rc_message(909);
+    const int rc = est_get_matrix(internal, work);
     mem_free(work);
-    int saved = mat_cur_kind;
-    mat_cur_kind = NK_EST_RESULT;
-    matrix_handle src;
-    if (!mat_lookup(internal, &src)) {
-        mat_cur_kind = saved;
-        return rc_matrix_not_found(internal);
-    }
-    std::vector<double> a((size_t)src.rows * src.cols);
-    mat_to_array(&src, a.data());
-    int storage = src.storage == MAT_PACKED ? MAT_PACKED : MAT_FULL;
-    mat_drop(kMat1);
-    matrix_handle h;
-    if (!mat_create(kMat1, src.rows, src.cols, storage, &h)) {
-        mat_cur_kind = saved;
-        return rc_message(RC_NO_MEMORY);
-    }
-    for (int i = 0; i < src.rows; i++)
-        for (int j = 0; j < src.cols; j++)
-            if (storage == MAT_FULL || j <= i) mat_put(&h, i, j, a[(size_t)i * src.cols + j]);
-    int rc = 0;
-    for (int side = 0; side < 2 && !rc; side++) {
-        int n = side == MAT_ROWS ? src.rows : src.cols;
-        std::vector<std::string> eq(n), term(n);
-        std::vector<const char*> pe(n), pt(n);
-        for (int i = 0; i < n; i++) {
-            est_label(internal, side, i, src.rows, &eq[i], &term[i]);
-            pe[i] = eq[i].c_str();
-            pt[i] = term[i].c_str();
-        }
-        rc = mat_names_set(kMat1, NK_MATRIX, side, n, pe.data(), pt.data());
-    }
-    if (rc) mat_drop(kMat1);
-    mat_cur_kind = saved;
     return rc;
 }
 

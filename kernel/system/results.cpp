@@ -28,10 +28,6 @@ uint8_t r_state_flags = 0;
 res_found_slot res_found = {RES_FT_NONE, 0, nullptr};
 double res_legacy[RES_LEGACY_SLOTS];
 
-// The estimation framework owns these; until it is built they live here.
-CMD_PENDING int32_t est_kind_code = 0;
-CMD_PENDING uint8_t est_flag = 0;
-
 static const char k_prefix_e[] = "S_E_";
 enum { PREFIX_E_LEN = 4 };
 

@@ -305,6 +305,7 @@ TEST_F(MatOps, EstimationMatricesAreFetchedWithTheirNames)
     const char* terms[] = {"x", "_cons", "_cons"};
     ASSERT_EQ(mat_names_set("colnames", NK_EST_RESULT, MAT_COLS, 3, eqs, terms), 0);
     mat_cur_kind = NK_MATRIX;
+    est_kind_code = 19;  // results posted by ereturn post, with equations
     ASSERT_EQ(cmd("X = e(b) * e(V)"), 0) << out();
     EXPECT_EQ(values("X"), "0.5 2 6");
     EXPECT_EQ(labels("X", MAT_COLS), "eq1:x eq1:_cons eq2:_cons");

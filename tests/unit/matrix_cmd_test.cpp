@@ -30,6 +30,7 @@ protected:
         const char* terms[] = {"x", "_cons", "_cons"};
         ASSERT_EQ(mat_names_set("colnames", NK_EST_RESULT, MAT_COLS, 3, equations ? eqs : nullptr, terms), 0);
         mat_cur_kind = NK_MATRIX;
+        est_kind_code = equations ? 19 : 18;  // results posted by ereturn post
     }
     int cmd_put(const std::string& args) { return run(mat_cmd_put_rr, args); }
     // A label macro function on a reference text, or "rc=N".

@@ -9,6 +9,7 @@
 #include "kernel/interp/nobj.h"
 #include "kernel/matrix/commands.h"
 #include "kernel/matrix/matrix_store.h"
+#include "kernel/system/results.h"
 #include "kernel/system/settings.h"
 #include "tests/unit/data_cmd_fixture.h"
 
@@ -29,6 +30,7 @@ protected:
     {
         for (int k = 5; k <= 56; k++) nobj_free_kind(k);
         mat_cur_kind = NK_MATRIX;
+        est_kind_code = 0;
     }
 
     // Stores rows x cols values (row by row) in a namespace with storage 1, 2 or 3.
