@@ -154,7 +154,8 @@ TEST_F(EstResults, GammaRecord)
     g.k = 3;
     g.has_equations = 1;
     g.b_posted = 1;
-    snprintf(g.depname, sizeof g.depname, "%s", "a_name_that_runs_well_past_fifty_three_characters_in_length");
+    strncpy(g.depname, "a_name_that_runs_well_past_fifty_three_characters_in_length", sizeof g.depname - 1);
+    g.depname[sizeof g.depname - 1] = '\0';
     ASSERT_EQ(est_gamma_store(&g), 0);
     const gamma_record* r = est_gamma();
     ASSERT_NE(r, nullptr);
@@ -260,7 +261,9 @@ TEST_F(EstResults, GetVarianceScalesRegressionOnly)
         if (r.record) regress_mse(2.5);
         EXPECT_EQ(get("VCE"), r.rc) << r.code;
         EXPECT_EQ(mat1(), r.want) << r.code;
-        if (r.rc == 0) EXPECT_EQ(storage("<mat1>"), MAT_PACKED) << r.code;
+        if (r.rc == 0) {
+            EXPECT_EQ(storage("<mat1>"), MAT_PACKED) << r.code;
+        }
     }
     EXPECT_EQ(out(), "last estimates not found");
 

@@ -291,7 +291,9 @@ TEST_F(MlEvalTest, SyntaxAndModelErrors)
         SCOPED_TRACE(std::string(c.cmd) + " " + c.args);
         EXPECT_EQ(cmd(c.cmd, c.args), c.rc);
         const std::string printed = out();
-        if (c.msg[0]) EXPECT_EQ(printed, c.msg);
+        if (c.msg[0]) {
+            EXPECT_EQ(printed, c.msg);
+        }
     }
     // The model globals.
     macro_drop("ML_n");

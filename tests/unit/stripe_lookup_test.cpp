@@ -234,7 +234,9 @@ TEST_F(StripeLookupTest, EquationLookupByNameNumberAndValue)
         take();
         int number = -5;
         EXPECT_EQ(stripe_eq_lookup(s, &g_tok, &number, c.text, 0), c.rc) << c.text;
-        if (c.rc == 0) EXPECT_EQ(number, c.number) << c.text;
+        if (c.rc == 0) {
+            EXPECT_EQ(number, c.number) << c.text;
+        }
         EXPECT_EQ(out(), c.message) << c.text;
         EXPECT_EQ(stripe_eq_lookup(s, &g_tok, &number, c.text, 1), c.rc) << c.text;
         EXPECT_EQ(out(), "") << c.text;

@@ -220,7 +220,9 @@ TEST_F(StripeTextTest, NamesAndEquationValues)
         EXPECT_EQ(stripe_element_basename(c.i, s, b), 0);
         EXPECT_STREQ(b, c.base);
         EXPECT_EQ(stripe_element_name(c.i, s, b), c.name_rc);
-        if (!c.name_rc) EXPECT_STREQ(b, c.name);
+        if (!c.name_rc) {
+            EXPECT_STREQ(b, c.name);
+        }
         stripe_element_name_or_default(s, c.i, b, "c");
         EXPECT_STREQ(b, c.dflt);
     }

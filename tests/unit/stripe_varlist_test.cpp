@@ -289,7 +289,9 @@ TEST_F(StripeVarlistTest, NamesToVariables)
         tsop_rec rec;
         EXPECT_EQ(stripe_name_to_var(&v, c.name, c.op, c.allow_missing, &rec, nullptr, &has), c.rc)
             << c.name;
-        if (c.rc == 0) EXPECT_EQ(v, c.var == -2 ? var(c.name) : c.var) << c.name;
+        if (c.rc == 0) {
+            EXPECT_EQ(v, c.var == -2 ? var(c.name) : c.var) << c.name;
+        }
         EXPECT_EQ(out(), c.message) << c.name;
     }
     // Old versions take abbreviations as the setting allows.
