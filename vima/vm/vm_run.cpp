@@ -1,0 +1,383 @@
+// The interpreter loop of the Vima virtual machine, the execution driver,
+// the statement runner and the value stack.
+#include "vima/vm/vm_run.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "gui/shell/bridge.h"
+#include "kernel/interp/alloc.h"
+#include "kernel/interp/breakctl.h"
+#include "kernel/interp/missing.h"
+#include "kernel/interp/version.h"
+#include "kernel/output/output.h"
+#include "kernel/system/set_cmd.h"
+#include "kernel/system/settings.h"
+#include "vima/vm/rterror.h"
+#include "vima/vm/rtobj.h"
+#include "vima/vm/value.h"
+#include "vima/vm/vm_run_int.h"
+
+vm_run_state g_vmrun = {nullptr, 0, VERSION_DEFAULT, VERSION_DEFAULT, nullptr, 1, 0, 0, gui_poll};
+
+namespace {
+
+// Formats a message and reports it through vm_error_msg.
+void error_msgf(int code, const char* fmt, int a, int b, int c)
+{
+    char text[128];
+    snprintf(text, sizeof text, fmt, a, b, c);
+    vm_error_msg(code, text);
+}
+
+// The jump of opcodes 1, 10 and 28: the next instruction read is word target.
+inline void jump_to(uint32_t target) { g_vm.pc = g_vmrun.code + target - 1; }
+
+// Opcode 5 and 6: assigns the top to the frame variable; for 5 the top entry
+// then refers to the variable.
+void store(bool keep)
+{
+    value_object* var = vm_frame_var(g_vm.pc[1]);
+    ++g_vm.pc;
+    value_object* top = vm_top();
+    if (!var) return;
+    if (!top) {
+        vm_set_error(VM_E_ASSERT);
+        return;
+    }
+    if (vm_assign(var, top, var != top) != 0) return;
+    --g_vm.stack_top;
+    vm_release(top);
+    if (keep) {
+        vm_link(var);
+        *g_vm.stack_top++ = var;
+    }
+}
+
+}  // namespace
+
+// ---- registers ----
+
+void vm_save_regs(vm_regblock* r)
+{
+    r->pc = g_vm.pc;
+    r->func = g_vm.func;
+    r->frame = g_vmrun.frame;
+    r->nargs = g_vmrun.nargs;
+    r->depth = g_vm.depth;
+    r->line = g_vm.line;
+    r->version = g_vmrun.version;
+    r->caller_version = g_vmrun.caller_version;
+    r->private_ctx = g_vmrun.private_ctx;
+    r->more_requested = g_vmrun.more_requested;
+    r->more_value = g_vmrun.more_value;
+    r->code = g_vmrun.code;
+}
+
+void vm_restore_regs(const vm_regblock* r)
+{
+    g_vm.pc = r->pc;
+    g_vm.func = r->func;
+    g_vmrun.frame = r->frame;
+    g_vmrun.nargs = r->nargs;
+    g_vm.depth = r->depth;
+    g_vm.line = r->line;
+    g_vmrun.version = r->version;
+    g_vmrun.caller_version = r->caller_version;
+    g_vmrun.private_ctx = r->private_ctx;
+    g_vmrun.more_requested = r->more_requested;
+    g_vmrun.more_value = r->more_value;
+    g_vmrun.code = r->code;
+}
+
+// ---- the value stack ----
+
+int vm_stack_init()
+{
+    if (g_vm.stack_base) return 0;
+    auto** base = (value_object**)mem_alloc(sizeof(value_object*) * VM_STACK_SLOTS);
+    if (!base) return VM_E_NOMEM;
+    memset(base, 0, sizeof(value_object*) * VM_STACK_SLOTS);
+    g_vm.stack_base = base;
+    g_vm.stack_top = base + 1;
+    return 0;
+}
+
+void vm_stack_free()
+{
+    if (!g_vm.stack_base) return;
+    vm_pop_to(g_vm.stack_base);
+    mem_free(g_vm.stack_base);
+    g_vm.stack_base = g_vm.stack_top = nullptr;
+}
+
+int vm_push(value_object* obj)
+{
+    if (g_vm.stack_top >= g_vm.stack_base + VM_STACK_SLOTS) return vm_set_error(3998);
+    vm_link(obj);
+    *g_vm.stack_top++ = obj;
+    return 0;
+}
+
+namespace {
+
+// Pushes a value just created (null: its failure is already in the error
+// slot); a value that does not fit is freed.
+int push_new(value_object* v)
+{
+    if (!v) return g_vm.error ? g_vm.error : vm_set_error(VM_E_NOMEM);
+    if (g_vm.stack_top >= g_vm.stack_base + VM_STACK_SLOTS) {
+        vm_free_value(v);
+        return vm_set_error(3998);
+    }
+    return vm_push(v);
+}
+
+}  // namespace
+
+int vm_push_void() { return push_new(vm_new_matrix(VM_REAL, 0, 0)); }
+
+int vm_push_real(double x) { return push_new(vm_new_real_scalar_val(x)); }
+
+int vm_push_int(int64_t n) { return push_new(vm_new_real_scalar_val((double)n)); }
+
+int vm_push_string(const char* bytes, int len)
+{
+    value_object* v = vm_new_matrix(VM_STRING, 1, 1);
+    if (v && vm_string_set(v, 0, bytes, len) != 0) {
+        vm_free_value(v);
+        return g_vm.error;
+    }
+    return push_new(v);
+}
+
+int vm_push_null() { return push_new(vm_new_matrix(VM_POINTER, 1, 1)); }
+
+void vm_pop()
+{
+    if (g_vm.stack_top <= g_vm.stack_base + 1) return;
+    value_object* v = *--g_vm.stack_top;
+    *g_vm.stack_top = nullptr;
+    vm_release(v);
+}
+
+void vm_pop_to(value_object** entry)
+{
+    if (entry < g_vm.stack_base) entry = g_vm.stack_base;
+    while (g_vm.stack_top > entry + 1) {
+        value_object* v = *--g_vm.stack_top;
+        *g_vm.stack_top = nullptr;
+        if (v) vm_release(v);
+    }
+}
+
+// ---- Break ----
+
+bool vm_step()
+{
+    if (++gui_poll_step >= g_set.pollrate) {
+        gui_poll_step = 0;
+        if (g_vmrun.poll) g_vmrun.poll();
+    }
+    return out_break_rc != 0;
+}
+
+int vc_break_check()
+{
+    if (g_vima.phase != VIMA_PHASE_COMPILE || out_break_rc == 0) return 0;
+    uint8_t saved = out_msg_class;
+    out_print_error("--Break--\n");
+    out_msg_class = saved;
+    return 1;
+}
+
+// ---- the interpreter loop ----
+
+value_object* vm_frame_var(uint32_t slot)
+{
+    value_object** p = g_vmrun.frame + slot;
+    if (slot >= VM_STACK_SLOTS || p >= g_vm.stack_top || p <= g_vm.stack_base) {
+        vm_set_error(VM_E_ASSERT);
+        return nullptr;
+    }
+    return *p;
+}
+
+void vm_interpret(value_object* f, int nargs)
+{
+    if (f->name_block) f->name_block->stamp = g_vima.serial;
+    value_object** frame = g_vm.stack_top - nargs;
+    g_vmrun.frame = frame;
+    g_vm.func = f;
+    g_vmrun.nargs = nargs;
+    g_vm.depth += 1;
+    g_vmrun.caller_version = g_vmrun.version;
+    const uint32_t* code = (const uint32_t*)f->data;
+    g_vmrun.version = (int32_t)code[1];
+    g_vmrun.code = code;
+    g_vm.pc = code + VM_CODE_FIRST;
+
+    while (g_vm.error == 0) {
+        uint32_t op = *g_vm.pc;
+        switch (op) {
+        case OP_LOOP:
+            if (vm_step()) {
+                ++g_vm.pc;
+                vm_set_error(VM_ERR_BREAK);
+            } else {
+                jump_to(g_vm.pc[1]);
+            }
+            break;
+        case OP_POP:
+            if (g_vm.stack_top <= frame) vm_set_error(VM_E_ASSERT);
+            else vm_pop();
+            break;
+        case OP_RET:
+            g_vm.error = VM_ERR_RETURN;
+            break;
+        case OP_ARGC: {
+            int n = (int)*++g_vm.pc;
+            if (g_vmrun.nargs != n)
+                error_msgf(VM_E_ARGS, "expected %d arguments but received %d", n, g_vmrun.nargs, 0);
+            break;
+        }
+        case OP_STORE: store(true); break;
+        case OP_STORE_POP: store(false); break;
+        case OP_PUSH_VAR:
+        case OP_PUSH_VAR2: {
+            value_object* v = vm_frame_var(*++g_vm.pc);
+            if (v) vm_push(v);
+            break;
+        }
+        case OP_INC_VAR:
+        case OP_DEC_VAR: {
+            value_object* v = vm_frame_var(*++g_vm.pc);
+            if (v) vm_bump_real(v, op == OP_INC_VAR ? 1.0 : -1.0);
+            break;
+        }
+        case OP_JUMP_IFNOT: {
+            uint32_t target = *++g_vm.pc;
+            if (g_vm.stack_top <= frame) {
+                vm_set_error(VM_E_ASSERT);
+                break;
+            }
+            vm_pop();
+            if (g_vm.cond == 0) jump_to(target);
+            break;
+        }
+        case OP_CHK_VALUE:
+        case OP_CHK_SCALAR: vm_check_top(op); break;
+        default:
+            if (op < VM_HANDLER_SLOTS)
+                vm_handler_table[op]();
+            else
+                vm_op_unimplemented();
+            break;
+        }
+        if (g_vm.error != 0) break;
+        ++g_vm.pc;
+    }
+
+    if (g_vm.error == VM_ERR_RETURN) {
+        // The result keeps the link of its stack entry and takes the frame's place.
+        value_object* result = nullptr;
+        if (g_vm.stack_top > g_vm.stack_base + 1) {
+            result = *--g_vm.stack_top;
+            *g_vm.stack_top = nullptr;
+        }
+        g_vm.error = 0;
+        vm_pop_to(frame - 1);
+        if (!result) {
+            vm_set_error(VM_E_ASSERT);
+        } else {
+            *g_vm.stack_top++ = result;
+            if (result->level == g_vm.depth && g_vm.depth > 0) {
+                // A temporary of this call now belongs to the caller.
+                if (result->name_block) {
+                    mem_free(result->name_block);
+                    result->name_block = nullptr;
+                }
+                result->level -= 1;
+            }
+        }
+        if (g_vm.error == 0) return;
+    }
+    if (g_vm.first_error == 0) g_vm.first_error = g_vm.error;
+    vm_report_error();
+    vm_pop_to(frame - 1);
+}
+
+// ---- execution ----
+
+int vm_execute(value_object* f)
+{
+    out_msg_class = OUT_RESULT;
+    g_vm.first_error = 0;
+    g_vm.tbname[0] = '\0';
+    g_vm.depth = -1;
+    g_vm.error = 0;
+    g_vm.line = 0;
+    g_vmrun.private_ctx = 1;
+    int v = kern_version < VM_VERSION_FLOOR ? VM_VERSION_FLOOR : kern_version;
+    g_vmrun.version = g_vmrun.caller_version = v;
+    g_vmrun.more_requested = 0;
+    if (g_set.vimadebug) out_print_text("execution begins..\n");
+
+    kern_clear_break();
+    g_vima.phase = VIMA_PHASE_RUN;
+    vm_interpret(f, 0);
+    g_vima.phase = VIMA_PHASE_IDLE;
+
+    if (g_vmrun.more_requested && g_vmrun.more_value != g_set.more)
+        set_more_flag(g_vmrun.more_value);
+    out_msg_class = OUT_RESULT;
+    if (g_vm.error != 0 && g_vm.first_error != 0 && g_vm.first_error != VM_ERR_EXIT) {
+        vm_collect_garbage();
+        int code = g_vm.first_error;
+        return code < 0 ? -code : code;
+    }
+    return 0;
+}
+
+int vm_run_statement()
+{
+    if (!g_vm.stack_base) {
+        uint8_t saved = out_msg_class;
+        out_print_error("insufficient memory for vima system stack\n");
+        out_msg_class = saved;
+        return 9801;
+    }
+    char name[32];
+    snprintf(name, sizeof name, "<istmt%d>", (int)g_vima.nesting);
+    value_object* f = vm_find_function(nullptr, name, "");
+    if (!f) return 0;
+
+    // Statements nest (Vima runs interpreter commands that run Vima), so the
+    // whole machine state is kept and put back.
+    vm_regs saved_vm = g_vm;
+    vm_regblock saved_regs;
+    vm_save_regs(&saved_regs);
+    vm_run_state saved_run = g_vmrun;
+    int saved_break = g_break.allowed;
+
+    vm_link(f);
+    int rc = vm_execute(f);
+    if (rc == 0 && out_break_rc) rc = out_break_rc;
+
+    fh_close_autoclose();
+    vm_pop_to(saved_vm.stack_top - 1);
+    // The statement object goes with its statement; a reference kept elsewhere
+    // keeps it alive, but no longer under the name of a statement.
+    f->links -= 1;
+    if (f->links > 1) vm_rename_function(f, "<istmt>");
+    vm_release(f);
+    vm_unprepare_all();
+    kern_set_break_enabled(saved_break);
+
+    value_object** top = g_vm.stack_top;
+    g_vm = saved_vm;
+    g_vm.stack_top = top;
+    g_vmrun = saved_run;
+    vm_restore_regs(&saved_regs);
+    return rc;
+}
