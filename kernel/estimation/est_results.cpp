@@ -3,6 +3,8 @@
 // the equations of "colnames" and the estimation branch of get().
 #include "kernel/estimation/est_results.h"
 
+#include "kernel/estimation/est_services.h"
+
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -30,6 +32,7 @@
 
 // The stored-results module clears these with e(); they are defined here.
 int32_t est_kind_code = 0;
+uint8_t est_sample_flag = 0;
 uint8_t est_flag = 0;
 uint8_t& est_op_labels = est_flag;
 
@@ -242,6 +245,7 @@ void est_drop_sample_marker()
 {
     const int v = var_find_exact(kSampleVar);
     if (v <= 0) return;
+    est_sample_flag = 0;
     // Only "(e)" goes: the mark moves down past it so that the kept variables
     // after it stay kept and the temporaries above the mark stay temporary.
     if (ds_drop_var_at(ds_current, v, 1) == 0 && v <= cmd_kept_vars) cmd_kept_vars--;

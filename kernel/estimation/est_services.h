@@ -1,6 +1,4 @@
 // Estimation-framework services that the expression compiler calls.
-// Until the framework is built, services_pending.cpp holds weak stand-ins
-// that answer as when no estimation results are held.
 #pragma once
 
 #include <cstdint>

@@ -6,14 +6,6 @@
 
 #include "kernel/interp/dispatch.h"
 
-
-
-CMD_PENDING int est_hold_restore(int slot)
-{
-    return 0;
-}
-
-
 CMD_PENDING void cls_release_temp_named(int32_t counter) {}
 
 CMD_PENDING void cls_clear_all() {}

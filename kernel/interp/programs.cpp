@@ -4,6 +4,7 @@
 // of its stored lines and the lines. The record of the running program is
 // cached for the line reader and forgotten whenever an object is freed that
 // might be it.
+#include "kernel/estimation/est_hold.h"
 #include "kernel/interp/programs.h"
 
 #include <cstdio>
@@ -737,6 +738,7 @@ int cmd_discard(int arg)
     nobj_free_kind(NK_VARLIST);
     nobj_free_kind(NK_LAST_COMMAND);
     for (int level = 0; level < 50; level++) fv_clear_level(level);
+    estimates_discard();  // held results with their sample markers
     estimates_drop_all_held();
     res_clear_r();
     prog_drop_autoloaded();

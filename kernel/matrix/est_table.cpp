@@ -179,15 +179,3 @@ int matrix_mlout(tok_state* ts)
     }
     return print_line(plus ? kSepLine : kBottomLine);
 }
-
-// ---- the coefficient-table routines, until the estimation framework has them ----
-
-CMD_PENDING void est_table_top() {}
-CMD_PENDING void est_table_eq(const char* title) {}
-CMD_PENDING void est_table_header(int form, const char* label) {}
-CMD_PENDING void est_table_sep(const char* title) {}
-CMD_PENDING int est_table_rows(const char* eform, int first, int end)
-{
-    return cmd_not_built("coefficient table rows");
-}
-

@@ -1,0 +1,279 @@
+// The `_logit` / `_probit` command: option reading, the fit through the
+// sample preparation and the maximizer, replay and the display.
+#include "kernel/estimation/logit.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "kernel/data/dataset.h"
+#include "kernel/estimation/coef_table.h"
+#include "kernel/estimation/commands.h"
+#include "kernel/estimation/est_results.h"
+#include "kernel/estimation/est_sample.h"
+#include "kernel/estimation/ml.h"
+#include "kernel/estimation/robust.h"
+#include "kernel/interp/alloc.h"
+#include "kernel/interp/dispatch.h"
+#include "kernel/interp/options.h"
+#include "kernel/interp/parse.h"
+#include "kernel/interp/rc.h"
+#include "kernel/interp/tokenizer.h"
+#include "kernel/interp/tsop.h"
+#include "kernel/interp/version.h"
+#include "kernel/matrix/est_table.h"
+#include "kernel/output/output.h"
+#include "kernel/system/esample.h"
+#include "kernel/system/results.h"
+#include "kernel/system/settings.h"
+
+namespace {
+
+const int RC_BY_REPLAY = 190;
+const int RC_NOTHING = 102;
+const int RC_MATSIZE = 908;
+const int RC_WORK = 909;
+const int RC_IWEIGHT_ROBUST = 101;
+const int RC_IWEIGHT_ROBUST_MSG = 5101;  // the standard message of that refusal
+const int VERSION_FWEIGHT_DEFAULT = 500;   // frequency weights by default from here on
+const int VERSION_NO_AWEIGHT = 910;        // aweights refused from here on
+
+// Text-class output; rules and bars ({hline}, {c |}) go as directives.
+void text(const char* s)
+{
+    out_msg_class = OUT_TEXT;
+    std::string plain;
+    for (const char* p = s; *p;) {
+        const char* close = *p == '{' ? std::strchr(p, '}') : nullptr;
+        if (!close) {
+            plain += *p++;
+            continue;
+        }
+        if (!plain.empty()) out_print_text(plain.c_str());
+        plain.clear();
+        out_print_qmrk(std::string(p, (size_t)(close - p + 1)).c_str());
+        p = close + 1;
+    }
+    if (!plain.empty()) out_print_text(plain.c_str());
+}
+
+void result(const char* s)
+{
+    out_msg_class = OUT_RESULT;
+    out_print_text(s);
+}
+
+// The display options of both forms.
+struct display_opts {
+    int tabulate;   // outcome/probability table
+    int coef;       // header and coefficient table
+    int odds;       // odds ratios (logit)
+    int alttitle;   // accepted (logit)
+    int grouped;    // " for grouped data"
+};
+
+int read_display_opts(int is_logit, display_opts* d)
+{
+    parse_ctx* ctx = &g_parse;
+    d->tabulate = parse_opt_flag(&g_tok, ctx, "tabulate", 2, 0) == 1;
+    d->coef = parse_opt_flag(&g_tok, ctx, "coef", 3, 1) != 0;
+    d->odds = is_logit && parse_opt_flag(&g_tok, ctx, "or", 2, 0) == 1;
+    d->alttitle = is_logit && parse_opt_flag(&g_tok, ctx, "alttitle", 8, 0) == 1;
+    d->grouped = parse_opt_flag(&g_tok, ctx, "grouped", 7, 0) == 1;
+    return parse_opt_level("level", ctx, 1);
+}
+
+// One count row of the comparison table, and its weighted row when asked.
+void tab_row(const char* label, int a, int b)
+{
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%12s ", label);
+    text(buf);
+    text("{c |}");
+    std::snprintf(buf, sizeof buf, " %10d  %10d ", a, b);
+    result(buf);
+    text("{c |}");
+    std::snprintf(buf, sizeof buf, " %10d\n", a + b);
+    result(buf);
+}
+
+void tab_wrow(double a, double b)
+{
+    char buf[128];
+    text("   (wgt) | ");
+    std::snprintf(buf, sizeof buf, "%10.0g  %10.0g", a, b);
+    result(buf);
+    text(" {c |} ");
+    std::snprintf(buf, sizeof buf, "%10.0g\n", a + b);
+    result(buf);
+}
+
+void tab_rule()
+{
+    text("{hline 13}{c +}{hline 24}{c +}{hline 11}\n");
+}
+
+void comparison_table(const ml_opts* o)
+{
+    text("\n    Comparison of Outcomes and Probabilities\n\n");
+    text("     Outcome {c |}    Pr < .5    Pr >= .5 {c |}      Total\n");
+    tab_rule();
+    int c[2][2];
+    const bool freq = o->weighted && !o->nonfreq_weights;
+    for (int y = 0; y < 2; y++)
+        for (int p = 0; p < 2; p++) c[y][p] = freq ? (int)o->wtab[y][p] : o->tab[y][p];
+    const bool wrows = o->weighted && o->nonfreq_weights;
+    tab_row("Failure", c[0][0], c[0][1]);
+    if (wrows) {
+        tab_wrow(o->wtab[0][0], o->wtab[0][1]);
+        text("         {c |}                        {c |}\n");
+    }
+    tab_row("Success", c[1][0], c[1][1]);
+    if (wrows) tab_wrow(o->wtab[1][0], o->wtab[1][1]);
+    tab_rule();
+    tab_row("Total", c[0][0] + c[1][0], c[0][1] + c[1][1]);
+    text("\n");
+}
+
+int fit(int is_logit, const display_opts* d)
+{
+    parse_ctx* ctx = &g_parse;
+    ml_opts opts;
+    ml_opts_init(&opts);
+    robust_req req;
+    std::memset(&req, 0, sizeof req);
+    int rc = robust_opts_parse(ctx, &req, 2, nullptr);
+    if (rc) return rc;
+    opts.cons = parse_opt_flag(&g_tok, ctx, "constant", 3, 1) != 0;
+    opts.collinear = 0;
+    if (ctx->nvars < 2 && !opts.cons) return rc_message(RC_NOTHING);
+    opts.log = 1;
+    if ((rc = ml_opts_parse(&opts, 3))) return rc;
+    const int asis = parse_opt_flag(&g_tok, ctx, "asis", 4, 0) == 1;
+    opts.kind = is_logit ? (asis ? ML_KIND_LOGIT_NOCHECK : ML_KIND_LOGIT)
+                         : (asis ? ML_KIND_PROBIT_NOCHECK : ML_KIND_PROBIT);
+    if ((rc = parse_opts_unused(&g_tok, ctx))) return rc;
+    parse_weight_note(ctx, kern_version >= VERSION_FWEIGHT_DEFAULT ? WGT_FWEIGHT : WGT_AWEIGHT);
+    const bool weighted = ctx->exp_given && ctx->weight_type != WGT_NONE;
+    opts.weighted = weighted;
+    opts.nonfreq_weights = weighted && ctx->weight_type_base != WGT_FWEIGHT;
+
+    if (req.robust && weighted && ctx->weight_type == WGT_IWEIGHT) {
+        rc_message(RC_IWEIGHT_ROBUST_MSG);
+        return RC_IWEIGHT_ROBUST;
+    }
+    // Operated regressors become work variables first, so that the sample
+    // marking sees the observations where an operator has no value.
+    if (ctx->ts_nrecs > 0 && ((rc = tsop_load_settings()) || (rc = tsop_make_vars(ctx))))
+        return rc;
+    rc = res_mark_sample(ctx, 1, RES_OUTCOME_ASK, opts.offset, req.cluster_var, 0);
+    if (rc) return est_rc_filter(rc);
+    if (req.robust && !req.score_var && (rc = robust_score_workvar(&req, 1))) return rc;
+    if ((rc = est_sample_prepare(&opts, 1, nullptr, 1))) return est_rc_filter(rc);
+    if (!opts.crittype_given) ml_crittype_robust(opts.crittype, req.robust);
+    opts.depop[0] = '\0';
+
+    const size_t m = (size_t)g_set.matsize;
+    double* b = (double*)mem_alloc(sizeof(double) * m);
+    double* g = (double*)mem_alloc(sizeof(double) * m);
+    double* H = (double*)mem_alloc(sizeof(double) * m * m);
+    if (!b || !g || !H) {
+        mem_free(b);
+        mem_free(g);
+        mem_free(H);
+        est_clear_all(0);
+        return rc_message(RC_WORK);
+    }
+    rc = binml_fit(&opts, &req, b, g, H);
+    mem_free(b);
+    mem_free(g);
+    mem_free(H);
+    if (rc) {
+        est_clear_all(0);
+        return rc;
+    }
+    if (req.score_given && req.score_var) {
+        // The named score variable outlives the command.
+        if (cmd_kept_vars < req.score_var) cmd_kept_vars = req.score_var;
+        est_post_scorevars(req.score_var, 1);
+    }
+    if ((rc = rules_post(1)) || (rc = mns_post(1))) return rc;
+    return binml_display(d->grouped, d->coef, d->tabulate, d->odds, d->alttitle);
+}
+
+}  // namespace
+
+int binml_display(int grouped, int coef, int tabulate, int odds, int alttitle)
+{
+    (void)alttitle;
+    if (est_kind_code != ML_KIND_PROBIT && est_kind_code != ML_KIND_LOGIT)
+        return rc_message(EST_RC_NO_RESULTS);
+    ml_opts o;
+    if (!ml_record_load(&o)) return rc_message(EST_RC_NO_RESULTS);
+    if (o.n > g_set.matsize) return rc_message(RC_MATSIZE);
+    est_set_legacy_results();
+    if (out_threshold >= OUT_ERROR) return out_break_rc;
+    if (coef) {
+        char title[64];
+        std::snprintf(title, sizeof title, "%s%s",
+                      o.kind == ML_KIND_LOGIT ? "Logistic regression" : "Probit regression",
+                      grouped ? " for grouped data" : "");
+        int rc = est_ml_header_top(title, &o);
+        if (!rc) rc = est_ml_header_stats(&o);
+        if (rc) return rc;
+        est_vce_footnote();
+        est_table_top();
+        char dep[ML_DEPOP_BYTES + 40];
+        if (o.depop[0]) std::snprintf(dep, sizeof dep, "%s.%s", o.depop, o.depname);
+        else std::snprintf(dep, sizeof dep, "%s", o.depname);
+        est_table_eq(dep);
+        if ((rc = est_table_row(odds ? "Odds Ratio" : "Coef."))) return rc;
+        text("{hline 13}{c +}{hline 64}\n");
+        if ((rc = est_table_all_rows(odds, 0))) return rc;
+        if ((rc = est_table_bottom())) return rc;
+        if (o.n_cdf + o.n_cds > 0) {
+            char buf[160];
+            std::snprintf(buf, sizeof buf, "Note: %ld failure%s and %ld success%s completely determined.\n",
+                          (long)o.n_cdf, o.n_cdf == 1 ? "" : "s", (long)o.n_cds,
+                          o.n_cds == 1 ? "" : "es");
+            text(buf);
+        }
+    }
+    if (tabulate) comparison_table(&o);
+    return out_break_rc;
+}
+
+int est_cmd_logit(int arg)
+{
+    const int is_logit = arg == 1;
+    parse_ctx* ctx = &g_parse;
+    res_clear_r();
+    est_legacy_clear();
+    int rc = res_esample_var();
+    if (rc) return rc;
+    ctx->varlist_elem = ELEM_OPTIONAL;
+    ctx->existing_vars = 1;
+    ctx->fv_elem = 3;
+    ctx->ts_elem = ELEM_OPTIONAL;
+    ctx->exp_elem = ELEM_REFUSED;
+    ctx->using_elem = ELEM_REFUSED;
+    ctx->weight_elem = ELEM_OPTIONAL;
+    ctx->options_elem = ELEM_OPTIONAL;
+    ctx->by_elem = ELEM_OPTIONAL;
+    ctx->weight_types = WGT_FWEIGHT | WGT_PWEIGHT | WGT_IWEIGHT;
+    if (kern_version < VERSION_NO_AWEIGHT) ctx->weight_types |= WGT_AWEIGHT;
+    if ((rc = parse_command_line(ctx, &g_tok))) return rc;
+    const bool have_list = ctx->varlist_given && ctx->nvars > 0;
+    if (g_parse_run.by_state != PARSE_BY_NONE) {
+        if (!have_list) return rc_message(RC_BY_REPLAY);
+        parse_opts_clear(ctx);
+    }
+    display_opts d;
+    if ((rc = read_display_opts(is_logit, &d))) return rc;
+    if (have_list) return fit(is_logit, &d);
+    if ((rc = parse_opts_unused(&g_tok, ctx))) return rc;
+    if (est_kind_code != (is_logit ? ML_KIND_LOGIT : ML_KIND_PROBIT))
+        return rc_message(EST_RC_NO_RESULTS);
+    if ((rc = rules_replay_notes())) return rc;
+    return binml_display(d.grouped, d.coef, d.tabulate, d.odds, d.alttitle);
+}

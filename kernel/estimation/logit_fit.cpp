@@ -1,0 +1,330 @@
+// Logit and probit: the per-observation likelihood, the evaluators of the
+// maximizer, the score variable and the fit with its posting.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "gui/shell/bridge.h"
+#include "kernel/data/dataset.h"
+#include "kernel/estimation/est_results.h"
+#include "kernel/estimation/est_sample.h"
+#include "kernel/estimation/est_services.h"
+#include "kernel/estimation/logit.h"
+#include "kernel/estimation/ml.h"
+#include "kernel/estimation/robust.h"
+#include "kernel/expr/mathf.h"
+#include "kernel/interp/alloc.h"
+#include "kernel/interp/missing.h"
+#include "kernel/interp/nobj.h"
+#include "kernel/interp/parse.h"
+#include "kernel/interp/rc.h"
+#include "kernel/interp/tsop.h"
+#include "kernel/matrix/matrix_store.h"
+#include "kernel/output/output.h"
+#include "kernel/system/esample.h"
+#include "kernel/system/results.h"
+#include "kernel/system/settings.h"
+
+namespace {
+
+const int RC_WORK = 909;
+const int RC_STORE = 950;
+const double EXP_LIMIT = 709;   // exp() overflows above, is taken as 0 below -709
+const double INV_SQRT_2PI = 0.398942280401432677939946059934;
+
+int poll_step()
+{
+    if (++gui_poll_step >= g_set.pollrate) gui_poll();
+    return out_break_rc;
+}
+
+bool is_missing(double x)
+{
+    return !(x < MISSING_DOT);
+}
+
+bool is_logit(const ml_opts* opts)
+{
+    return opts->kind == ML_KIND_LOGIT;
+}
+
+double weight_at(const ml_opts* opts, int64_t obs)
+{
+    if (!opts->weighted || res_sample_weight <= 0) return 1;
+    return ds_get_num(obs, ds_current, res_sample_weight);
+}
+
+// The linear index of obs without the threshold; x receives the regressors
+// and the constant.
+double linear_index(const ml_opts* opts, const double* b, int64_t obs, double* x)
+{
+    parse_ctx* ctx = &g_parse;
+    const int nr = ctx->nvars - 1;
+    double xb = 0;
+    for (int k = 1; k <= nr; k++) {
+        x[k - 1] = tsop_value(obs, k, ctx);
+        xb += x[k - 1] * b[k - 1];
+    }
+    if (opts->cons) {
+        x[nr] = 1;
+        xb += b[nr];
+    }
+    if (opts->offset) xb += ds_get_num(obs, ds_current, opts->offset);
+    return xb;
+}
+
+// The shared loop of both evaluators.
+int binml_eval(ml_opts* opts, const double* b, double* f, double* g, double* H, int request,
+               bool logit)
+{
+    const int n = opts->n;
+    const int stride = g_set.matsize;
+    double* x = (double*)mem_alloc(sizeof(double) * (size_t)stride);
+    if (!x) return rc_message(RC_WORK);
+    ml_eval_begin(opts, f, request, H, g);
+    parse_ctx* ctx = &g_parse;
+    const double t = logit ? BINML_THRESH_LOGIT : BINML_THRESH_PROBIT;
+    int rc = 0;
+    for (int64_t obs = ctx->first_obs; obs <= ctx->last_obs; obs++) {
+        if ((rc = poll_step())) break;
+        int y;
+        double xb, w;
+        if (!binml_obs_index(opts, b, obs, &y, x, &xb, &w, t)) continue;
+        double P, lambda, A;
+        if (logit) {
+            const double e = std::exp(xb);
+            const double p = e / (1 + e);
+            P = y ? p : 1 - p;
+            lambda = y ? 1 - p : -p;
+            A = p * (1 - p);
+        } else {
+            const double phi = std::exp(-xb * xb / 2) * INV_SQRT_2PI;
+            P = y ? mathf_normal(xb) : mathf_normal(-xb);
+            lambda = y ? phi / P : -phi / P;
+            A = lambda * (lambda + xb);
+        }
+        if (!(P > 0) || is_missing(*f)) {
+            *f = MISSING_DOT;
+        } else {
+            *f -= w * std::log(P);
+        }
+        if (request) {
+            for (int j = 0; j < n; j++) {
+                g[j] -= w * lambda * x[j];
+                double* hr = H + (size_t)j * stride;
+                const double a = w * A * x[j];
+                for (int k = j; k < n; k++) hr[k] += a * x[k];
+            }
+        }
+    }
+    mem_free(x);
+    if (rc) return rc;
+    if (request) return ml_hessian_symmetrize(opts, H);
+    return out_break_rc;
+}
+
+// Stores a dense block as an estimation-internal matrix.
+int store_internal(const char* name, int storage, const double* a, int stride, int rows, int cols)
+{
+    const int saved = mat_cur_kind;
+    mat_cur_kind = NK_EST_RESULT;
+    mat_drop_kind(NK_EST_RESULT, name);
+    mat_cur_kind = NK_EST_RESULT;
+    matrix_block* blk = mat_store(name, storage, a, stride, 0, 0, rows - 1, cols - 1);
+    mat_cur_kind = saved;
+    return blk ? 0 : RC_STORE;
+}
+
+}  // namespace
+
+int binml_obs_index(ml_opts* opts, const double* b, int64_t obs, int* y, double* x, double* xb,
+                    double* w, double threshold)
+{
+    const double v = ds_get_num(obs, ds_current, res_sample_outcome);
+    if (v == 0 || is_missing(v)) return 0;
+    *y = (int)v - 1;
+    *xb = linear_index(opts, b, obs, x);
+    const int pred = *xb >= 0 ? 1 : 0;
+    opts->tab[*y][pred] += 1;
+    *w = 1;
+    if (opts->weighted) {
+        *w = weight_at(opts, obs);
+        opts->wtab[*y][pred] += *w;
+    }
+    if (std::fabs(*xb) > threshold) {
+        if (pred == *y) {
+            if (pred == 0) opts->n_cdf++;
+            else opts->n_cds++;
+            if (opts->weighted) opts->wperfect[pred] += *w;
+            return 0;
+        }
+        *xb = *xb > 0 ? threshold : -threshold;
+    }
+    return 1;
+}
+
+int probit_eval(ml_opts* opts, const double* b, double* f, double* g, double* H, int request)
+{
+    return binml_eval(opts, b, f, g, H, request, false);
+}
+
+int logit_eval(ml_opts* opts, const double* b, double* f, double* g, double* H, int request)
+{
+    return binml_eval(opts, b, f, g, H, request, true);
+}
+
+int binml_scores(int v, ml_opts* opts, const double* b)
+{
+    std::vector<double> x((size_t)g_set.matsize);
+    parse_ctx* ctx = &g_parse;
+    dataset* ds = ds_current;
+    const bool logit = is_logit(opts);
+    for (int64_t obs = ctx->first_obs; obs <= ctx->last_obs; obs++) {
+        int rc = poll_step();
+        if (rc) return rc;
+        const double m = ds_get_num(obs, ds, res_sample_outcome);
+        if (m == 0 || is_missing(m)) continue;
+        const int y = (int)m - 1;
+        const double xb = linear_index(opts, b, obs, x.data());
+        const double w = weight_at(opts, obs);
+        double s;
+        if (logit) {
+            const double e = xb > EXP_LIMIT ? MISSING_DOT : xb < -EXP_LIMIT ? 0 : std::exp(xb);
+            const double p = is_missing(e) ? 1.0 : e / (1 + e);
+            s = y ? (1 - p) * w : -p * w;
+        } else {
+            const double h = -xb * xb / 2;
+            const double phi = (h < -EXP_LIMIT ? 0 : std::exp(h)) * INV_SQRT_2PI;
+            const double P = mathf_normal(xb);
+            if (y) s = P == 0 ? 0 : phi * w / P;
+            else s = P == 1 ? 0 : -phi * w / (1 - P);
+        }
+        ds_put_num(s, obs, ds, v);
+    }
+    return out_break_rc;
+}
+
+int binml_fit(ml_opts* opts, robust_req* req, double* b, double* g, double* H)
+{
+    parse_ctx* ctx = &g_parse;
+    const int stride = g_set.matsize;
+    const int n = opts->n;
+    const bool logit = is_logit(opts);
+    dataset* ds = ds_current;
+
+    double offmean = 0;
+    if (opts->offset) {
+        double s = 0;
+        for (int64_t o = ctx->first_obs; o <= ctx->last_obs; o++)
+            if (ds_get_num(o, ds, res_sample_marker) == 1) s += ds_get_num(o, ds, opts->offset);
+        offmean = opts->N > 0 ? s / opts->N : 0;
+    }
+    for (int i = 0; i < n; i++) b[i] = 0;
+    const double p = opts->n_pos / (opts->n_pos + opts->n_neg);
+    if (opts->cons && n > 0) {
+        double b0;
+        if (logit) {
+            const double odds = p / (1 - p);
+            b0 = odds > 0 ? std::log(odds) : MISSING_DOT;
+        } else {
+            b0 = mathf_invnormal(p);
+        }
+        b[n - 1] = is_missing(b0) ? b0 : b0 - offmean;
+    }
+    int rc = ml_maximize(1, opts, logit ? logit_eval : probit_eval, b, g, H);
+    if (rc) return rc;
+
+    const bool robust = req && req->robust;
+    const bool scores = req && req->score_var;
+    if (scores && (rc = binml_scores(req->score_var, opts, b))) return rc;
+    if (robust || scores) {
+        req->marker_var = res_sample_outcome;
+        req->list_len = 0;
+        req->weight_var = opts->weighted && res_sample_weight > 0 ? res_sample_weight : 0;
+        req->N = opts->N;
+        req->k = ctx->nvars - 1;
+        req->dof = 1;
+        req->constant = opts->cons;
+        req->first_covariate = 0;
+        req->transform = 0;
+        req->regress_adjust = 0;
+        req->zero_variance = 0;
+        req->no_multiplier = 0;
+        if (robust) {
+            const int saved = mat_cur_kind;
+            mat_cur_kind = NK_EST_RESULT;
+            rc = robust_vce(ctx, H, g, req);
+            mat_cur_kind = saved;
+            if (rc) return rc;
+        }
+        if (scores && (rc = robust_score_unweight(req, ctx))) return rc;
+    }
+    if (opts->weighted && !opts->nonfreq_weights) {
+        opts->n_cdf = (int32_t)opts->wperfect[0];
+        opts->n_cds = (int32_t)opts->wperfect[1];
+    }
+    opts->ll_0 = MISSING_DOT;
+    if (opts->cons && offmean == 0) {
+        // The sums of weights by outcome on the scale of the likelihood: the
+        // moments hold analytic (and robust sampling) weights rescaled to sum
+        // to N, while the evaluators use the weights as given, and ll and
+        // ll_0 must share one scale for the LR statistic and pseudo-R2.
+        double npos = opts->n_pos, nneg = opts->n_neg;
+        if (opts->weighted && opts->nonfreq_weights) {
+            npos = nneg = 0;
+            for (int64_t o = ctx->first_obs; o <= ctx->last_obs; o++) {
+                const double m = ds_get_num(o, ds, res_sample_outcome);
+                if (m == 0 || is_missing(m)) continue;
+                (m == 2 ? npos : nneg) += weight_at(opts, o);
+            }
+        }
+        const double a = p > 0 ? std::log(p) : MISSING_DOT;
+        const double c = 1 - p > 0 ? std::log(1 - p) : MISSING_DOT;
+        const double t1 = npos == 0 ? 0 : npos * a;
+        const double t0 = nneg == 0 ? 0 : nneg * c;
+        opts->ll_0 = is_missing(a) || is_missing(c) ? MISSING_DOT : t1 + t0;
+    }
+    if (n > 0) {
+        if ((rc = store_internal("_b", MAT_FULL, b, stride, 1, n))) return rc;
+        if ((rc = store_internal("VCE", MAT_PACKED, H, stride, n, n))) return rc;
+    }
+
+    const int df = ctx->nvars - 1;
+    if (!robust && offmean == 0) {
+        est_post_ml_stats(ctx, opts->N, df, -1, opts->offset, opts->state, opts->ll_0, opts->ll,
+                          MISSING_DOT, 0);
+    } else {
+        std::vector<double> bc(b, b + n);
+        std::vector<double> vc((size_t)stride * (size_t)(n > 0 ? n : 1));
+        for (int i = 0; i < n; i++)
+            std::memcpy(&vc[(size_t)i * stride], H + (size_t)i * stride, sizeof(double) * n);
+        int exclude[2] = {opts->cons ? n - 1 : -1, -1};
+        int rank = 0;
+        double chi2 = MISSING_DOT;
+        const int saved = mat_cur_kind;
+        mat_cur_kind = NK_EST_RESULT;
+        est_vce_invert(&rank, &chi2, -1, n, exclude, bc.data(), vc.data());
+        mat_cur_kind = saved;
+        est_post_ml_stats(ctx, opts->N, rank, -1, opts->offset, opts->state, opts->ll_0,
+                          opts->ll, chi2, 1);
+    }
+    if ((rc = ml_record_save(opts))) return rc;
+    est_kind_code = opts->kind;
+    // Operator texts in "colnames" need the operator row-label layout, or a
+    // lagged regressor would print under the bare variable name.
+    est_set_op_labels(opts->depname);
+    est_sample_flag = 1;  // "(e)" now marks the estimation sample
+
+    res_set_e_macro("estat_cmd", logit ? "logit_estat" : "probit_estat", RES_VISIBLE);
+    res_set_e_macro("properties", "b V", RES_VISIBLE);
+    res_set_e_macro("predict", logit ? "logit_p" : "probit_p", RES_VISIBLE);
+    res_set_e_macro("crittype", opts->crittype, RES_VISIBLE);
+    res_set_e_scalar("N_cdf", opts->n_cdf, RES_VISIBLE);
+    res_set_e_scalar("N_cds", opts->n_cds, RES_VISIBLE);
+    char dep[ML_DEPOP_BYTES + 40];
+    if (opts->depop[0]) std::snprintf(dep, sizeof dep, "%s.%s", opts->depop, opts->depname);
+    else std::snprintf(dep, sizeof dep, "%s", opts->depname);
+    if ((rc = est_set_cmd_depname(logit ? "logit" : "probit", dep))) return rc;
+    return out_break_rc;
+}
