@@ -184,7 +184,9 @@ TEST_F(FvParseTest, ErrorsAndTheirCodes)
     for (const row& r : rows) {
         EXPECT_EQ(parse(r.text), r.rc) << r.text;
         EXPECT_EQ(take_joined(), r.message) << r.text;
-        if (r.rc) EXPECT_EQ(g_parse.fv, nullptr) << r.text;
+        if (r.rc) {
+            EXPECT_EQ(g_parse.fv, nullptr) << r.text;
+        }
     }
 }
 

@@ -132,7 +132,9 @@ TEST_F(MatFuncs, FunctionErrorsAndMessages)
         take();
         EXPECT_EQ(cmd("X = " + std::string(r.exp)), r.rc) << r.exp;
         std::string printed = out();
-        if (r.msg[0]) EXPECT_NE(printed.find(r.msg), std::string::npos) << r.exp << ": " << printed;
+        if (r.msg[0]) {
+            EXPECT_NE(printed.find(r.msg), std::string::npos) << r.exp << ": " << printed;
+        }
         EXPECT_EQ(values("X"), "absent") << r.exp;
     }
 }

@@ -160,7 +160,9 @@ TEST_F(MatCmd, ReferencesParse)
         tok_begin(&ts, c.text);
         char q[MAT_QNAME_BYTES] = "";
         EXPECT_EQ(mat_parse_ref(&ts, q, c.purpose), c.rc) << c.text;
-        if (!c.rc) EXPECT_STREQ(q, c.qualified) << c.text;
+        if (!c.rc) {
+            EXPECT_STREQ(q, c.qualified) << c.text;
+        }
     }
 }
 

@@ -219,7 +219,9 @@ TEST_F(MatSub, BoundsAndNames)
     for (const row& c : cases) {
         int rc = mat_submatrix("mC", "mB", c.r1, c.c1, c.r2, c.c2, work_.data());
         EXPECT_EQ(rc, c.rc) << c.r1 << " " << c.c1 << " " << c.r2 << " " << c.c2;
-        if (!rc) EXPECT_EQ(values("C"), c.values);
+        if (!rc) {
+            EXPECT_EQ(values("C"), c.values);
+        }
     }
     ASSERT_EQ(mat_submatrix("mC", "mB", 2, 2, 3, 3, work_.data()), 0);
     EXPECT_EQ(labels("C", MAT_ROWS), "a:y b:x");
@@ -245,7 +247,9 @@ TEST_F(MatSub, ExpressionBoundsWithMissing)
     for (const row& c : cases) {
         int rc = mat_fn_submatrix("mC", "mB", c.r1, c.r2, c.c1, c.c2);
         EXPECT_EQ(rc, c.rc);
-        if (!rc) EXPECT_EQ(values("C"), c.values);
+        if (!rc) {
+            EXPECT_EQ(values("C"), c.values);
+        }
     }
 }
 

@@ -67,7 +67,9 @@ TEST_F(MatrixExpr, JoinsInsideTheBracketsOfAOneArgumentFunction)
     for (const row& r : rows) {
         mat_drop("V");
         EXPECT_EQ(cmd(r.define), r.rc) << r.define;
-        if (r.rc == 0) EXPECT_EQ(values("V"), r.values) << r.define;
+        if (r.rc == 0) {
+            EXPECT_EQ(values("V"), r.values) << r.define;
+        }
         EXPECT_EQ(temporaries(), "") << r.define;
     }
     // The joined operand of a one-argument function names its result as the

@@ -312,7 +312,9 @@ TEST_F(ResultsTest, VersionTexts)
     for (const Case& c : cases) {
         int v = 0;
         EXPECT_EQ(res_parse_version(c.text, &v, 1), c.rc) << c.text;
-        if (!c.rc) EXPECT_EQ(v, c.value) << c.text;
+        if (!c.rc) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
     }
     EXPECT_EQ(take(), "");
     int v = 0;

@@ -167,7 +167,9 @@ TEST_F(XpxAccumTest, AccumMatchesTheReferenceFigures)
             for (int j = 0; j < c.dim; j++)
                 EXPECT_PRED2(near, mat_get(&h, i, j), c.want[(size_t)i * c.dim + j]) << i << "," << j;
         EXPECT_EQ(r_scalar("N"), c.n);
-        if (c.k_absorb) EXPECT_EQ(r_scalar("k_absorb"), c.k_absorb);
+        if (c.k_absorb) {
+            EXPECT_EQ(r_scalar("k_absorb"), c.k_absorb);
+        }
         // The base marks of interactions belong to the factor-variable layer.
         if (std::string(c.labels).find('#') == std::string::npos) {
             EXPECT_EQ(labels("A", MAT_ROWS), c.labels);
@@ -190,7 +192,9 @@ TEST_F(XpxAccumTest, VecaccumMatchesTheReferenceFigures)
         for (int j = 0; j < c.cols; j++) EXPECT_PRED2(near, mat_get(&h, 0, j), c.want[(size_t)j]) << j;
         EXPECT_EQ(r_scalar("N"), c.n);
         EXPECT_EQ(r_scalar("sum_w"), c.sum_w);
-        if (std::string(c.labels).find('#') == std::string::npos) EXPECT_EQ(labels("v", MAT_COLS), c.labels);
+        if (std::string(c.labels).find('#') == std::string::npos) {
+            EXPECT_EQ(labels("v", MAT_COLS), c.labels);
+        }
         EXPECT_EQ(labels("v", MAT_ROWS), std::string(c.args).substr(0, 1));
     }
 }
