@@ -1,6 +1,7 @@
 // The coefficient table: the box, the column-title line, label cells, row
 // statistics and the row loop over the current estimation results.
 #include "kernel/estimation/coef_table.h"
+#include "kernel/estimation/coef_table_int.h"
 
 #include <cmath>
 #include <cstdio>
@@ -31,6 +32,42 @@ void coef_table_reset()
     g_coef_table = coef_table_state{};
 }
 
+bool coef_missing(double x)
+{
+    return !(x < MISSING_DOT);
+}
+
+void coef_blanks(int n)
+{
+    if (n > 0) out_qmrkf("{space %d}", n);
+}
+
+void coef_text(const char* s)
+{
+    out_msg_class = OUT_TEXT;
+    out_print_text(s);
+}
+
+void coef_rule(const char* s)
+{
+    out_msg_class = OUT_TEXT;
+    out_print_qmrk(s);
+}
+
+void coef_number(const char* fmt, double x)
+{
+    out_msg_class = OUT_RESULT;
+    fmt_print_number(fmt, x);
+}
+
+// The value of e(name) when it is a number (missing included).
+bool coef_e_number(const char* name, double* value)
+{
+    if (res_lookup_e(name) != RES_FOUND_SCALAR) return false;
+    *value = res_found_as_number();
+    return true;
+}
+
 namespace {
 
 constexpr double MISSING = MISSING_DOT;
@@ -50,45 +87,17 @@ enum {
     ABBREV_BYTES = 64               // an abbreviated name with room to spare
 };
 
-bool missing(double x)
-{
-    return !(x < MISSING);
-}
-
-void blanks(int n)
-{
-    if (n > 0) out_qmrkf("{space %d}", n);
-}
-
-void text(const char* s)
-{
-    out_msg_class = OUT_TEXT;
-    out_print_text(s);
-}
-
-void rule(const char* s)
-{
-    out_msg_class = OUT_TEXT;
-    out_print_qmrk(s);
-}
-
-void number(const char* fmt, double x)
-{
-    out_msg_class = OUT_RESULT;
-    fmt_print_number(fmt, x);
-}
-
 void right_aligned(const char* s, int width)
 {
-    blanks(width - (int)std::strlen(s));
-    text(s);
+    coef_blanks(width - (int)std::strlen(s));
+    coef_text(s);
 }
 
 // The bar of a label cell, or a blank when it is suppressed.
 void bar(bool suppress)
 {
-    if (suppress) text(" ");
-    else rule("{c |}");
+    if (suppress) coef_text(" ");
+    else coef_rule("{c |}");
 }
 
 // name abbreviated to the row-name width.
@@ -105,14 +114,6 @@ bool e_macro(const char* name, char* buf, int cap)
     return true;
 }
 
-// The value of e(name) when it is a number (missing included).
-bool e_number(const char* name, double* value)
-{
-    if (res_lookup_e(name) != RES_FOUND_SCALAR) return false;
-    *value = res_found_as_number();
-    return true;
-}
-
 // The label cell of prefix.name: 12 columns of name, a blank and the bar.
 // Long prefixes take lines of their own (operator layout).
 void label_cell(const char* prefix, const char* name, bool suppress)
@@ -121,7 +122,7 @@ void label_cell(const char* prefix, const char* name, bool suppress)
     if (!prefix || !*prefix) {
         abbreviate(name, n);
         right_aligned(n, NAME_W);
-        text(" ");
+        coef_text(" ");
         bar(suppress);
         return;
     }
@@ -138,23 +139,23 @@ void label_cell(const char* prefix, const char* name, bool suppress)
         char joined[ABBREV_BYTES * 2];
         std::snprintf(joined, sizeof joined, "%s.%s", prefix, n);
         right_aligned(joined, NAME_W);
-        text(" ");
+        coef_text(" ");
         bar(suppress);
     } else if (lp <= NAME_W) {
         const bool dot = lp + 1 <= NAME_W;
-        text(prefix);
-        if (dot) text(".");
-        blanks(CELL_W - lp - (dot ? 1 : 0));
-        if (!suppress) rule("{c |}");
+        coef_text(prefix);
+        if (dot) coef_text(".");
+        coef_blanks(CELL_W - lp - (dot ? 1 : 0));
+        if (!suppress) coef_rule("{c |}");
         out_newline();
         right_aligned(n, NAME_W);
-        text(" ");
+        coef_text(" ");
         bar(suppress);
     } else {
         char head[NAME_W + 1];
         std::snprintf(head, sizeof head, "%.*s", NAME_W, prefix);
-        text(head);
-        text(" ");
+        coef_text(head);
+        coef_text(" ");
         bar(suppress);
         out_newline();
         label_cell(prefix + NAME_W, name, suppress);
@@ -191,11 +192,11 @@ int title_line(int df, const char* title, const char* name, const char* prefix, 
     vcetype_text(vce);
     if (vce[0]) {
         if (!g_coef_table.label_printed) {
-            blanks(CELL_W);
+            coef_blanks(CELL_W);
             bar(suppress);
         }
-        blanks(VCE_CENTRE - (int)std::strlen(vce) / 2);
-        text(vce);
+        coef_blanks(VCE_CENTRE - (int)std::strlen(vce) / 2);
+        coef_text(vce);
         out_newline();
     } else if (g_coef_table.label_printed) {
         out_newline();
@@ -204,26 +205,26 @@ int title_line(int df, const char* title, const char* name, const char* prefix, 
     label_cell(prefix, name ? name : "", suppress);
     char cell[EST_TABLE_LABEL_BYTES + 16];
     std::snprintf(cell, sizeof cell, "%11s", title ? title : "");
-    text(cell);
+    coef_text(cell);
     if (!coef_only) {
         const char letter = df >= 0 ? 't' : 'z';
         char buf[64];
-        text("   Std. Err.");
-        blanks(6);
+        coef_text("   Std. Err.");
+        coef_blanks(6);
         std::snprintf(buf, sizeof buf, "%c", letter);
-        text(buf);
-        blanks(4);
+        coef_text(buf);
+        coef_blanks(4);
         std::snprintf(buf, sizeof buf, "P>|%c|", letter);
-        text(buf);
+        coef_text(buf);
         if (beta) {
-            blanks(21);
-            text("Beta");
+            coef_blanks(21);
+            coef_text("Beta");
         } else {
             char level[40];
             est_table_level_text(parse_cur_level, level);
-            blanks(LEVEL_ROOM - (int)std::strlen(level));
+            coef_blanks(LEVEL_ROOM - (int)std::strlen(level));
             std::snprintf(buf, sizeof buf, "[%s%% Conf. Interval]", level);
-            text(buf);
+            coef_text(buf);
         }
     }
     out_newline();
@@ -256,13 +257,13 @@ void est_table_row_stats(double b, double v, int eform, int df, double level, in
     out->crit = df >= 0 ? mathf_invt(level / 100, df)
                         : mathf_invnormal(1 - (1 - level / 100) / 2);
     // A missing variance is a very large number: it must not count as positive.
-    if (!(v > 0) || missing(v) || missing(b)) return;
+    if (!(v > 0) || coef_missing(v) || coef_missing(b)) return;
     const double se = std::sqrt(v);
     const double z = b / se;
     out->p = df >= 0 ? mathf_tprob(z, df) : 2 * mathf_normal(-std::fabs(z));
     out->stat = std::fabs(z) > STAT_MAX ? MISSING : z;
     double lo = MISSING, hi = MISSING;
-    if (!missing(out->crit)) {
+    if (!coef_missing(out->crit)) {
         lo = b - out->crit * se;
         hi = b + out->crit * se;
     }
@@ -273,16 +274,16 @@ void est_table_row_stats(double b, double v, int eform, int df, double level, in
         return;
     }
     const double e = mathf_exp(b);
-    if (missing(e)) return;
+    if (coef_missing(e)) return;
     out->se = se * e;
-    out->lo = missing(lo) ? MISSING : mathf_exp(lo);
-    out->hi = missing(hi) ? MISSING : mathf_exp(hi);
+    out->lo = coef_missing(lo) ? MISSING : mathf_exp(lo);
+    out->hi = coef_missing(hi) ? MISSING : mathf_exp(hi);
 }
 
 int est_table_df()
 {
     double df;
-    if (!e_number("df_r", &df) || missing(df)) return -1;
+    if (!coef_e_number("df_r", &df) || coef_missing(df)) return -1;
     return (int)std::floor(df + 0.5);
 }
 
@@ -298,7 +299,7 @@ char* est_table_level_text(double level, char* out)
 void est_table_top()
 {
     coef_table_reset();
-    rule(kTopRule);
+    coef_rule(kTopRule);
     out_newline();
 }
 
@@ -339,21 +340,21 @@ void est_table_header(int form, const char* label)
 
 void est_table_sep(const char* label)
 {
-    rule(kSepRule);
+    coef_rule(kSepRule);
     out_newline();
     if (!label) return;
     char n[ABBREV_BYTES];
     abbreviate(label, n);
     out_msg_class = OUT_RESULT;
     out_print_text(n);
-    blanks(CELL_W - (int)std::strlen(n));
-    rule("{c |}");
+    coef_blanks(CELL_W - (int)std::strlen(n));
+    coef_rule("{c |}");
     out_newline();
 }
 
 int est_table_bottom()
 {
-    rule(kBottomRule);
+    coef_rule(kBottomRule);
     out_newline();
     return out_break_rc;
 }
@@ -422,7 +423,7 @@ void operator_line(const char* op_in)
             std::snprintf(piece, sizeof piece, "%.*s", (int)OP_PIECE, p);
             // Right-aligned like every label, so that the bar stays in its column.
             right_aligned(piece, NAME_W);
-            rule(" {c |}");
+            coef_rule(" {c |}");
             out_newline();
             p += OP_PIECE;
         }
@@ -430,7 +431,7 @@ void operator_line(const char* op_in)
     char last[ROW_TEXT_BYTES + 4];
     std::snprintf(last, sizeof last, "%s.", p);
     right_aligned(last, NAME_W);
-    rule(" {c |}");
+    coef_rule(" {c |}");
 }
 
 // The label of row i of [from, to), rows[i - from] already read.
@@ -447,7 +448,7 @@ void print_row_label(const row_label* rows, int i, int from, int to)
         char n[ABBREV_BYTES];
         abbreviate(r.name, n);
         right_aligned(n, NAME_W);
-        rule(" {c |}");
+        coef_rule(" {c |}");
         out_newline();
     }
     operator_line(r.op);
@@ -476,13 +477,13 @@ void offset_line(int eq)
     char name[ABBREV_BYTES];
     abbreviate(var, name);
     if (est_op_labels) {
-        text(name);
-        blanks(NAME_W - (int)std::strlen(name));
+        coef_text(name);
+        coef_blanks(NAME_W - (int)std::strlen(name));
     } else {
         right_aligned(name, NAME_W);
     }
-    rule(" {c |}");
-    text(exposure ? " (exposure)" : "   (offset)");
+    coef_rule(" {c |}");
+    coef_text(exposure ? " (exposure)" : "   (offset)");
     out_newline();
 }
 
@@ -541,40 +542,40 @@ int est_table_body(int first, int eform, int ancillary, int df, int end, int off
     for (int i = from; i < to; i++) {
         if (i == anc_start) {
             offset_line(offset_eq);
-            rule(kSepRule);
+            coef_rule(kSepRule);
             out_newline();
             anc_shown = true;
         }
         const row_label& r = rows[i - from];
         if (eform && r.grouped && !r.op[0] && !std::strcmp(r.name, "_cons")) continue;
         print_row_label(rows, i, from, to);
-        blanks(2);
+        coef_blanks(2);
         const double coef = coef_at(b, i);
         double v = MISSING;
-        if (V.values && i < V.rows && i < V.cols && !missing(scale)) v = mat_get(&V, i, i) * scale;
+        if (V.values && i < V.rows && i < V.cols && !coef_missing(scale)) v = mat_get(&V, i, i) * scale;
         est_row_stats st;
         est_table_row_stats(coef, v, eform, with_stats ? df : -1, level, with_stats, &st);
         if (!with_stats) {
-            number("%9.0g", st.coef);
-            blanks(2);
-        } else if (coef == 0 && missing(st.se)) {
-            text(r.base ? "(base)" : "(dropped)");
+            coef_number("%9.0g", st.coef);
+            coef_blanks(2);
+        } else if (coef == 0 && coef_missing(st.se)) {
+            coef_text(r.base ? "(base)" : "(dropped)");
         } else {
-            number("%9.0g", st.coef);
-            blanks(2);
-            number("%9.0g", st.se);
-            blanks(1);
+            coef_number("%9.0g", st.coef);
+            coef_blanks(2);
+            coef_number("%9.0g", st.se);
+            coef_blanks(1);
             if (anc_start < 0 || i < anc_start) {
-                number("%8.2f", st.stat);
-                blanks(3);
-                number("%5.3f", st.p);
-                blanks(4);
-                number("%9.0g", st.lo);
-                blanks(3);
-                number("%9.0g", st.hi);
+                coef_number("%8.2f", st.stat);
+                coef_blanks(3);
+                coef_number("%5.3f", st.p);
+                coef_blanks(4);
+                coef_number("%9.0g", st.lo);
+                coef_blanks(3);
+                coef_number("%9.0g", st.hi);
             } else if (i == anc_start) {
-                blanks(ancillary > 1 ? 9 : 10);
-                text(ancillary > 1 ? "(Ancillary parameters)" : "(Ancillary parameter)");
+                coef_blanks(ancillary > 1 ? 9 : 10);
+                coef_text(ancillary > 1 ? "(Ancillary parameters)" : "(Ancillary parameter)");
             }
         }
         out_newline();

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "kernel/estimation/coef_table.h"
+#include "kernel/estimation/coef_table_int.h"
 #include "kernel/estimation/ml.h"
 #include "kernel/expr/math/dist_gamma.h"
 #include "kernel/interp/missing.h"
@@ -28,35 +29,6 @@ enum {
     LINE_BYTES = 160,
     TEXT_BYTES = 64
 };
-
-bool missing(double x)
-{
-    return !(x < MISSING);
-}
-
-void blanks(int n)
-{
-    if (n > 0) out_qmrkf("{space %d}", n);
-}
-
-void text(const char* s)
-{
-    out_msg_class = OUT_TEXT;
-    out_print_text(s);
-}
-
-void number(const char* fmt, double x)
-{
-    out_msg_class = OUT_RESULT;
-    fmt_print_number(fmt, x);
-}
-
-bool e_number(const char* name, double* value)
-{
-    if (res_lookup_e(name) != RES_FOUND_SCALAR) return false;
-    *value = res_found_as_number();
-    return true;
-}
 
 // "%9.0g" of x without leading blanks.
 void g9(double x, char* out)
@@ -114,17 +86,17 @@ int est_ml_header_top(const char* title, const ml_opts* opts)
     out_newline();
     int col = 0;
     if (opts && (opts->state == ML_STATE_MAXITER || opts->state == ML_STATE_RIDGED)) {
-        if (title) text(title);
+        if (title) coef_text(title);
         out_newline();
         out_msg_class = OUT_TEXT;
         out_print_qmrk("{bf:convergence not achieved}");
         col = NOT_CONVERGED_W;
     } else if (title) {
-        text(title);
+        coef_text(title);
         col = (int)std::strlen(title);
     }
-    blanks(RIGHT_COL - col);
-    text("Number of obs   = ");
+    coef_blanks(RIGHT_COL - col);
+    coef_text("Number of obs   = ");
     char n[TEXT_BYTES];
     std::snprintf(n, sizeof n, "%10d", opts ? (int)opts->N : 0);
     out_msg_class = OUT_RESULT;
@@ -136,13 +108,13 @@ int est_ml_header_top(const char* title, const ml_opts* opts)
 int est_ml_header_stats(const ml_opts* opts)
 {
     double chi2 = MISSING, df_m = MISSING, r2 = MISSING;
-    if (!e_number("chi2", &chi2) || missing(chi2)) {
+    if (!coef_e_number("chi2", &chi2) || coef_missing(chi2)) {
         chi2 = MISSING;
-        e_number("F", &chi2);
+        coef_e_number("F", &chi2);
     }
-    e_number("df_m", &df_m);
-    const int d = missing(df_m) ? 0 : (int)std::floor(df_m + 0.5);
-    const bool has_r2 = e_number("r2_p", &r2);
+    coef_e_number("df_m", &df_m);
+    const int d = coef_missing(df_m) ? 0 : (int)std::floor(df_m + 0.5);
+    const bool has_r2 = coef_e_number("r2_p", &r2);
     char type[TEXT_BYTES] = "";
     const bool has_type = res_lookup_e("chi2type") == RES_FOUND_MACRO;
     if (has_type) res_found_as_text(type, sizeof type);
@@ -150,21 +122,21 @@ int est_ml_header_stats(const ml_opts* opts)
     // Line 1: the convergence note and the model test.
     char left[LINE_BYTES] = "";
     if (opts) tolerance_note(opts, left);
-    text(left);
-    blanks(RIGHT_COL - (int)std::strlen(left));
+    coef_text(left);
+    coef_blanks(RIGHT_COL - (int)std::strlen(left));
     char label[LINE_BYTES];
     std::snprintf(label, sizeof label, "%s%schi2(%d)", type, has_type ? " " : "", d);
-    if (!std::strcmp(type, "Wald") && missing(chi2)) {
+    if (!std::strcmp(type, "Wald") && coef_missing(chi2)) {
         out_msg_class = OUT_TEXT;
         out_print_qmrk("{help j_robustsingular:");
         out_print_text(label);
         out_print_qmrk("}");
     } else {
-        text(label);
+        coef_text(label);
     }
-    blanks(STAT_LABEL_W - (int)std::strlen(label));
-    text("= ");
-    number(!missing(chi2) && std::fabs(chi2) > CHI2_FIXED_MAX ? "%10.0e" : "%10.2f", chi2);
+    coef_blanks(STAT_LABEL_W - (int)std::strlen(label));
+    coef_text("= ");
+    coef_number(!coef_missing(chi2) && std::fabs(chi2) > CHI2_FIXED_MAX ? "%10.0e" : "%10.2f", chi2);
     out_newline();
 
     // Then Prob > chi2 and, with a pseudo R2, its own line under it.
@@ -172,19 +144,19 @@ int est_ml_header_stats(const ml_opts* opts)
     if (opts) criterion_text(opts, crit);
     const double p = mathf_chi2tail(chi2, d);
     if (!has_r2) {
-        text(crit);
-        blanks(RIGHT_COL - (int)std::strlen(crit));
+        coef_text(crit);
+        coef_blanks(RIGHT_COL - (int)std::strlen(crit));
     } else {
-        blanks(RIGHT_COL);
+        coef_blanks(RIGHT_COL);
     }
-    text("Prob > chi2     = ");
-    number("%10.4f", p);
+    coef_text("Prob > chi2     = ");
+    coef_number("%10.4f", p);
     out_newline();
     if (has_r2) {
-        text(crit);
-        blanks(RIGHT_COL - (int)std::strlen(crit));
-        text("Pseudo R2       = ");
-        number(!missing(r2) && std::fabs(r2) > R2_FIXED_MAX ? "%10.0e" : "%10.4f", r2);
+        coef_text(crit);
+        coef_blanks(RIGHT_COL - (int)std::strlen(crit));
+        coef_text("Pseudo R2       = ");
+        coef_number(!coef_missing(r2) && std::fabs(r2) > R2_FIXED_MAX ? "%10.0e" : "%10.4f", r2);
         out_newline();
     }
     out_newline();

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "kernel/estimation/coef_table.h"
+#include "kernel/estimation/coef_table_int.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/estimation/regress.h"
 #include "kernel/expr/math/dist_beta.h"
@@ -42,38 +43,10 @@ enum {
     STAT_INDENT = 44        // blanks before a statistic line of the short header
 };
 
-bool missing(double x)
-{
-    return !(x < MISSING);
-}
-
-void blanks(int n)
-{
-    if (n > 0) out_qmrkf("{space %d}", n);
-}
-
-void text(const char* s)
-{
-    out_msg_class = OUT_TEXT;
-    out_print_text(s);
-}
-
-void qmrk(const char* s)
-{
-    out_msg_class = OUT_TEXT;
-    out_print_qmrk(s);
-}
-
-void number(const char* fmt, double x)
-{
-    out_msg_class = OUT_RESULT;
-    fmt_print_number(fmt, x);
-}
-
 // The record's N as an int: truncated toward zero, clamped to the int range.
 int n_as_int(double n)
 {
-    if (missing(n) || n >= (double)INT_MAX) return INT_MAX;
+    if (coef_missing(n) || n >= (double)INT_MAX) return INT_MAX;
     if (n <= (double)INT_MIN) return INT_MIN;
     return (int)n;
 }
@@ -93,17 +66,17 @@ void f_label(const regress_record& r, bool link)
     char buf[64];
     std::snprintf(buf, sizeof buf, "F(%3d,%6ld) =", (int)r.df_m, (long)r.df_r);
     if (link) {
-        qmrk("{help j_robustsingular:");
-        text(buf);
-        qmrk("}");
+        coef_rule("{help j_robustsingular:");
+        coef_text(buf);
+        coef_rule("}");
     } else {
-        text(buf);
+        coef_text(buf);
     }
 }
 
 void f_value(double F)
 {
-    number("%8.2f", !missing(F) && F > F_SHOWN_MAX ? MISSING : F);
+    coef_number("%8.2f", !coef_missing(F) && F > F_SHOWN_MAX ? MISSING : F);
     out_newline();
 }
 
@@ -111,10 +84,10 @@ void f_value(double F)
 void statistic(const char* label, double value)
 {
     char buf[64];
-    blanks(11);
+    coef_blanks(11);
     std::snprintf(buf, sizeof buf, "%-14s= ", label);
-    text(buf);
-    number("%7.4f", value);
+    coef_text(buf);
+    coef_number("%7.4f", value);
     out_newline();
 }
 
@@ -125,65 +98,65 @@ double prob_f(const regress_record& r)
 
 double root_mse(const regress_record& r)
 {
-    return r.mse < 0 || missing(r.mse) ? MISSING : std::sqrt(r.mse);
+    return r.mse < 0 || coef_missing(r.mse) ? MISSING : std::sqrt(r.mse);
 }
 
 void root_mse_line(const regress_record& r)
 {
-    text("Root MSE");
-    blanks(6);
-    text("= ");
-    number("%7.0g", root_mse(r));
+    coef_text("Root MSE");
+    coef_blanks(6);
+    coef_text("= ");
+    coef_number("%7.0g", root_mse(r));
     out_newline();
     out_newline();
 }
 
 void separator()
 {
-    qmrk("{hline 13}{char +}{hline 30}");
+    coef_rule("{hline 13}{char +}{hline 30}");
 }
 
 // One analysis-of-variance row: label, sum of squares, df and mean square.
 void anova_row(const char* label, double ss, int df)
 {
     char buf[64];
-    blanks(4);
+    coef_blanks(4);
     std::snprintf(buf, sizeof buf, "%8s ", label);
-    text(buf);
-    qmrk("{char |} ");
-    number("%11.0g", ss);
+    coef_text(buf);
+    coef_rule("{char |} ");
+    coef_number("%11.0g", ss);
     int_field("%6ld ", df);
-    number("%11.0g", df == 0 ? MISSING : ss / df);
+    coef_number("%11.0g", df == 0 ? MISSING : ss / df);
 }
 
 void header_long(const regress_record& r, bool two_stage)
 {
     if (r.stepwise >= 0) {
-        blanks(68);
-        text("(stepwise)");
+        coef_blanks(68);
+        coef_text("(stepwise)");
     } else if (two_stage) {
         out_newline();
-        text("Instrumental variables (2SLS) regression");
+        coef_text("Instrumental variables (2SLS) regression");
         out_newline();
     }
     out_newline();
-    blanks(6);
-    text("Source");
-    blanks(1);
-    qmrk("{c |}");
-    blanks(7);
-    text("SS");
-    blanks(7);
-    text("df");
-    blanks(7);
-    text("MS");
-    blanks(14);
-    text("Number of obs =");
+    coef_blanks(6);
+    coef_text("Source");
+    coef_blanks(1);
+    coef_rule("{c |}");
+    coef_blanks(7);
+    coef_text("SS");
+    coef_blanks(7);
+    coef_text("df");
+    coef_blanks(7);
+    coef_text("MS");
+    coef_blanks(14);
+    coef_text("Number of obs =");
     int_field("%8ld", n_as_int(r.N));
     out_newline();
 
     separator();
-    blanks(11);
+    coef_blanks(11);
     f_label(r, false);
     f_value(r.F);
     anova_row("Model", r.mss, r.df_m);
@@ -193,7 +166,7 @@ void header_long(const regress_record& r, bool two_stage)
     separator();
     statistic("Adj R-squared", r.r2_a);
     anova_row("Total", r.tss, r.df_t);
-    blanks(11);
+    coef_blanks(11);
     root_mse_line(r);
 }
 
@@ -204,24 +177,24 @@ void header_short(const regress_record& r, bool two_stage, bool absorbed)
     std::snprintf(title, sizeof title, "%segression%s",
                   two_stage ? "Instrumental variables (2SLS) r" : "Linear r",
                   absorbed ? ", absorbing indicators" : "");
-    text(title);
-    blanks(RIGHT_COL - (int)std::strlen(title));
-    text("Number of obs =");
+    coef_text(title);
+    coef_blanks(RIGHT_COL - (int)std::strlen(title));
+    coef_text("Number of obs =");
     int_field("%8ld", n_as_int(r.N));
     out_newline();
 
-    blanks(RIGHT_COL);
-    f_label(r, missing(r.F));
+    coef_blanks(RIGHT_COL);
+    f_label(r, coef_missing(r.F));
     f_value(r.F);
-    blanks(STAT_INDENT);
+    coef_blanks(STAT_INDENT);
     statistic("Prob > F", prob_f(r));
-    blanks(STAT_INDENT);
+    coef_blanks(STAT_INDENT);
     statistic("R-squared", r.r2);
     if (absorbed) {
-        blanks(STAT_INDENT);
+        coef_blanks(STAT_INDENT);
         statistic("Adj R-squared", r.r2_a);
     }
-    blanks(RIGHT_COL);
+    coef_blanks(RIGHT_COL);
     root_mse_line(r);
 }
 
@@ -251,7 +224,7 @@ bool internal_exists(const char* name)
 int display_body(int cls, int beta, int header, double* work, double* vec)
 {
     const bool absorbed =
-        res_lookup_e("df_a") == RES_FOUND_SCALAR && !missing(res_found_as_number());
+        res_lookup_e("df_a") == RES_FOUND_SCALAR && !coef_missing(res_found_as_number());
     const bool two_stage = internal_exists("xrx");
     matrix_stripe* s = stripe_find(STRIPE_EST, "colnames");
     const int k = s ? s->nel : 0;
@@ -268,8 +241,8 @@ int display_body(int cls, int beta, int header, double* work, double* vec)
         // otherwise the user's column was not constant after all.
         const bool dropped = k > 0 && k <= ms && work[(size_t)(k - 1) * ms + (k - 1)] == 0;
         if (!dropped) {
-            text("(note: ");
-            text("hascons false)\n");
+            coef_text("(note: ");
+            coef_text("hascons false)\n");
         }
     }
     regress_legacy_results(&r);

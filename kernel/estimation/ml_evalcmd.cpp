@@ -37,6 +37,7 @@
 #include "kernel/interp/tsop.h"
 #include "kernel/matrix/mat_ops.h"
 #include "kernel/matrix/matrix_store.h"
+#include "kernel/matrix/stripe_col.h"
 #include "kernel/output/output.h"
 #include "kernel/system/scalars.h"
 #include "kernel/system/settings.h"
@@ -93,39 +94,6 @@ int parse_sum_line(parse_ctx* ctx)
 
 // ---- mleval ----
 
-// How one coefficient's column is valued at an observation.
-enum { COL_NONE = 0, COL_CONS = 1, COL_VAR = 2, COL_TERM = 3 };
-
-struct eval_col {
-    int kind = COL_NONE;   // COL_*: nothing (an omitted constant), constant, variable, term
-    int var = 0;           // COL_VAR: the variable
-    bool has_ops = false;  // COL_VAR: it carries time-series operators
-    tsop_rec ops{};        // COL_VAR: the operators
-    bool omitted = false;  // COL_TERM: a base or omitted column, worth 0
-    fv_expr_term term{};   // COL_TERM: the parsed term
-};
-
-void split_ops(const std::string& text, std::string* ops, std::string* name)
-{
-    const size_t dot = text.rfind('.');
-    if (dot == std::string::npos) {
-        ops->clear();
-        *name = text;
-    } else {
-        *ops = text.substr(0, dot);
-        *name = text.substr(dot + 1);
-    }
-}
-
-bool ts_ops_only(const std::string& ops, tsop_rec* rec)
-{
-    const uint8_t saved = g_tsop.quiet;
-    g_tsop.quiet = 1;
-    const int rc = tsop_parse(rec, ops.c_str());
-    g_tsop.quiet = saved;
-    return rc == 0;
-}
-
 // The numeric variable exactly named: 0 with *var, 111 or 109 after the message.
 int exact_numeric_var(const std::string& name, int* var)
 {
@@ -138,14 +106,15 @@ int exact_numeric_var(const std::string& name, int* var)
 }
 
 // A label with factor-variable parts (2.g, 1b.g#c.x, o.x).
-int match_term(const std::string& text, eval_col* col, bool* uses_ts)
+int match_term(const std::string& text, stripe_col* col, bool* uses_ts)
 {
     size_t from = 0;
     for (;;) {
         const size_t hash = text.find('#', from);
         std::string ops, name;
-        split_ops(text.substr(from, hash == std::string::npos ? std::string::npos : hash - from),
-                  &ops, &name);
+        stripe_col_split_ops(
+            text.substr(from, hash == std::string::npos ? std::string::npos : hash - from), &ops,
+            &name);
         if (name_check(name.c_str(), 0)) return rc_invalid_name(text.c_str());
         int v = 0;
         const int rc = exact_numeric_var(name, &v);
@@ -155,39 +124,30 @@ int match_term(const std::string& text, eval_col* col, bool* uses_ts)
     }
     const int rc = fv_expr_term_parse(text.c_str(), nullptr, 0, &col->term);
     if (rc) return rc;
-    const fv_expr_term& t = col->term;
-    for (int k = 0; k < t.nfactor; k++) {
-        if (t.factor_flags[k][0] == 1 || t.factor_flags[k][1]) col->omitted = true;
-        if (t.factor_op[k][0]) *uses_ts = true;
-    }
-    for (int k = 0; k < t.ncont; k++) {
-        if (t.cont_flag[k]) col->omitted = true;
-        if (t.cont_op[k][0]) *uses_ts = true;
-    }
-    col->kind = COL_TERM;
+    stripe_col_term_done(col, uses_ts);
     return 0;
 }
 
 // What the column labelled text stands for.
-int match_column(const std::string& text, eval_col* col, bool* uses_ts)
+int match_column(const std::string& text, stripe_col* col, bool* uses_ts)
 {
     if (text == kCons) {
-        col->kind = COL_CONS;
+        col->kind = STRIPE_COL_CONS;
         return 0;
     }
     std::string ops, name;
-    split_ops(text, &ops, &name);
+    stripe_col_split_ops(text, &ops, &name);
     if (name == kCons && text.find('#') == std::string::npos) {
         // An omitted constant (o._cons) adds nothing.
         if (!ops.empty() && ops.find_first_not_of("oO") == std::string::npos) return 0;
         return rc_invalid_name(text.c_str());
     }
-    if (text.find('#') != std::string::npos || (!ops.empty() && !ts_ops_only(ops, &col->ops)))
+    if (text.find('#') != std::string::npos || (!ops.empty() && !stripe_col_ts_ops(ops, &col->ops)))
         return match_term(text, col, uses_ts);
     if (name_check(name.c_str(), 0)) return rc_invalid_name(text.c_str());
     const int rc = exact_numeric_var(name, &col->var);
     if (rc) return rc;
-    col->kind = COL_VAR;
+    col->kind = STRIPE_COL_VAR;
     col->has_ops = !ops.empty() && !tsop_rec_empty(&col->ops);
     if (col->has_ops) *uses_ts = true;
     return 0;
@@ -195,27 +155,12 @@ int match_column(const std::string& text, eval_col* col, bool* uses_ts)
 
 // The linear prediction at observation o before offsets: "." at the first
 // missing value.
-double eval_xb(int64_t o, const std::vector<eval_col>& cols, const double* b)
+double eval_xb(int64_t o, const std::vector<stripe_col>& cols, const double* b)
 {
-    dataset* ds = ds_current;
     double xb = 0;
     for (size_t c = 0; c < cols.size(); c++) {
-        const eval_col& col = cols[c];
         double x;
-        switch (col.kind) {
-        case COL_CONS:
-            x = 1;
-            break;
-        case COL_VAR:
-            x = col.has_ops ? tsop_eval(o, &col.ops, col.var) : ds_get_num(o, ds, col.var);
-            break;
-        case COL_TERM:
-            x = fv_expr_term_value(&col.term, o);
-            if (col.omitted && !is_missing(x)) x = 0;
-            break;
-        default:
-            continue;
-        }
+        if (!stripe_col_value(o, cols[c], &x)) continue;
         if (is_missing(x)) return MISSING_DOT;
         if (x == 0) continue;
         if (is_missing(b[c])) return MISSING_DOT;
@@ -315,7 +260,7 @@ int eval_parse(eval_req* r)
 }
 
 // The prediction into the new double variable v.
-int eval_fill(const std::vector<eval_col>& cols, const double* b, int samp, int offset,
+int eval_fill(const std::vector<stripe_col>& cols, const double* b, int samp, int offset,
               int exposure, double delta, int v)
 {
     dataset* ds = ds_current;
@@ -396,7 +341,7 @@ int run_mleval()
     mat_side_labels(q.c_str(), MAT_COLS, h.cols, &eqs, &terms);
     if (h.cols > g_set.matsize) return rc_message(RC_MATSIZE);
     const int k = (int)(lp - fp + 1);
-    std::vector<eval_col> cols((size_t)k);
+    std::vector<stripe_col> cols((size_t)k);
     bool uses_ts = false;
     for (int c = 0; c < k; c++) {
         rc = match_column(terms[(size_t)(fp - 1 + c)], &cols[(size_t)c], &uses_ts);
@@ -645,46 +590,53 @@ int run_mlmatsum()
     } else {
         rc = matsum_direct(r, ctx, cols, out, x, &missing);
     }
-    if (!rc) {
-        if (missing) out[0] = MISSING_DOT;
-        if (two) rc = ml_store_result(r.mname, out, ms, cols.k1, cols.k2, 0, ctx, 0, cols.k1);
-        else rc = ml_store_result(r.mname, out, ms, cols.k1, cols.k1, 1, ctx, 0, 0);
-        if (!rc && missing) ml_scalar_missing(r.sname);
-    }
+    if (!rc) rc = ml_store_matsum(r.mname, r.sname, out, ms, cols, two, ctx, missing);
     mem_free(x);
     mem_free(out);
     return rc;
 }
 
-// Every command ends by freeing the factor-variable objects of its level.
-int finish(int rc)
+// Runs an evaluator command on the data in memory.
+int run_cmd(int (*run)())
+{
+    if (!ds_current) return rc_message(3);
+    return ml_cmd_finish(run());
+}
+
+}  // namespace
+
+int ml_store_matsum(const char* name, const char* sname, double* out, int stride,
+                    const ml_columns& cols, bool two, const parse_ctx* ctx, bool missing)
+{
+    if (missing) out[0] = MISSING_DOT;
+    const int rc = two ? ml_store_result(name, out, stride, cols.k1, cols.k2, 0, ctx, 0, cols.k1)
+                       : ml_store_result(name, out, stride, cols.k1, cols.k1, 1, ctx, 0, 0);
+    if (!rc && missing) ml_scalar_missing(sname);
+    return rc;
+}
+
+int ml_cmd_finish(int rc)
 {
     fv_clear_level_owner(&g_parse, 0);
     return rc;
 }
 
-}  // namespace
-
 int est_cmd_mleval(int)
 {
-    if (!ds_current) return rc_message(3);
-    return finish(run_mleval());
+    return run_cmd(run_mleval);
 }
 
 int est_cmd_mlsum(int)
 {
-    if (!ds_current) return rc_message(3);
-    return finish(run_mlsum());
+    return run_cmd(run_mlsum);
 }
 
 int est_cmd_mlvecsum(int)
 {
-    if (!ds_current) return rc_message(3);
-    return finish(run_mlvecsum());
+    return run_cmd(run_mlvecsum);
 }
 
 int est_cmd_mlmatsum(int)
 {
-    if (!ds_current) return rc_message(3);
-    return finish(run_mlmatsum());
+    return run_cmd(run_mlmatsum);
 }

@@ -71,5 +71,14 @@ int ml_store_result(const char* name, const double* a, int stride, int rows, int
                     int symmetric, const parse_ctx* ctx, int row_first, int col_first);
 // Sets the scalar name to ".".
 void ml_scalar_missing(const char* name);
+// Stores the sum of a matrix command as the user matrix name: k1 x k1
+// symmetric for one equation, k1 x k2 when two (rows labelled by the first
+// equation's columns, columns by the second's). With missing set, the first
+// element and the scalar sname are ".". 0, or ml_store_result's code.
+int ml_store_matsum(const char* name, const char* sname, double* out, int stride,
+                    const ml_columns& cols, bool two, const parse_ctx* ctx, bool missing);
+// Ends an evaluator command: frees the factor-variable objects of its level
+// and returns rc.
+int ml_cmd_finish(int rc);
 // One step of the shared poll counter: the pending Break code or 0.
 int ml_poll();

@@ -272,19 +272,8 @@ int run(bysum_req* r)
     if (!out) return rc_message(RC_NO_WORK);
     bool missing = false;
     rc = bysum(*r, cols, out, &missing);
-    if (!rc) {
-        if (missing) out[0] = MISSING_DOT;
-        if (two) rc = ml_store_result(r->mname, out, ms, cols.k1, cols.k2, 0, &g_parse, 0, cols.k1);
-        else rc = ml_store_result(r->mname, out, ms, cols.k1, cols.k1, 1, &g_parse, 0, 0);
-        if (!rc && missing) ml_scalar_missing(r->sname);
-    }
+    if (!rc) rc = ml_store_matsum(r->mname, r->sname, out, ms, cols, two, &g_parse, missing);
     mem_free(out);
-    return rc;
-}
-
-int finish(int rc)
-{
-    fv_clear_level_owner(&g_parse, 0);
     return rc;
 }
 
@@ -296,7 +285,7 @@ int est_cmd_mlmatbysum(int)
     bysum_req r;
     int rc = parse_mlmatbysum(&r);
     if (!rc) rc = run(&r);
-    return finish(rc);
+    return ml_cmd_finish(rc);
 }
 
 int est_cmd_mlmatbysum_internal(int)
@@ -305,5 +294,5 @@ int est_cmd_mlmatbysum_internal(int)
     bysum_req r;
     int rc = parse_internal(&r);
     if (!rc) rc = run(&r);
-    return finish(rc);
+    return ml_cmd_finish(rc);
 }

@@ -40,34 +40,17 @@ bool missing(double x)
     return x >= MISSING_DOT;
 }
 
-int poll()
-{
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc;
-}
-
-int weight_kind(const parse_ctx* ctx)
-{
-    if (!ctx->exp_given || !ctx->weight_prog) return WGT_NONE;
-    return ctx->weight_type ? ctx->weight_type : ctx->weight_type_base;
-}
-
-bool has_columns(const parse_ctx* ctx)
-{
-    return ctx->fv && ctx->fv->state == FV_STATE_COLUMNS;
-}
-
 // The value of varlist column pos (0 the dependent variable) at obs.
 double column_value(parse_ctx* ctx, int pos, int64_t obs)
 {
-    if (has_columns(ctx)) return fv_column_value_ts(pos, ctx->fv, obs);
+    if (robust_has_columns(ctx)) return fv_column_value_ts(pos, ctx->fv, obs);
     return tsop_value(obs, pos, ctx);
 }
 
 // The weight of obs in the sample (the normalised weight under aweights).
 double weight_at(parse_ctx* ctx, int64_t obs)
 {
-    if (weight_kind(ctx) == WGT_NONE || res_sample_weight <= 0) return 1.0;
+    if (robust_weight_kind(ctx) == WGT_NONE || res_sample_weight <= 0) return 1.0;
     return ds_get_num(obs, ds_current, res_sample_weight);
 }
 
@@ -131,7 +114,7 @@ int regress_tss_pass(parse_ctx* ctx, int n, double mean, double* sum)
     (void)n;
     double s = 0;
     for (int64_t o : sample_obs(ctx)) {
-        if (poll()) return out_break_rc;
+        if (robust_poll()) return out_break_rc;
         const double d = column_value(ctx, 0, o) - mean;
         s += d * d * weight_at(ctx, o);
     }
@@ -143,7 +126,7 @@ int regress_rss_pass(parse_ctx* ctx, double* sum, const double* b, int c, int co
 {
     comp_sum s;
     for (int64_t o : sample_obs(ctx)) {
-        if (poll()) return out_break_rc;
+        if (robust_poll()) return out_break_rc;
         const double e = column_value(ctx, 0, o) - fitted(ctx, o, b, c, constant);
         s.add(e * e * weight_at(ctx, o));
     }
@@ -188,7 +171,7 @@ int regress_rss_absorb_pass(parse_ctx* ctx, int absorb_var, const double* b, int
         while (end < obs.size() && same(start, end)) end++;
         comp_sum su, sw;
         for (size_t i = start; i < end; i++) {
-            if (poll()) return out_break_rc;
+            if (robust_poll()) return out_break_rc;
             const double w = weight_at(ctx, obs[i]);
             const double u = fitted(ctx, obs[i], b, c, constant) - column_value(ctx, 0, obs[i]);
             su.add(w * u);

@@ -28,18 +28,6 @@ namespace {
 
 const char kModelBased[] = "V_modelbased";
 
-int poll()
-{
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc;
-}
-
-int weight_kind(const parse_ctx* ctx)
-{
-    if (!ctx->exp_given || !ctx->weight_prog) return WGT_NONE;
-    return ctx->weight_type ? ctx->weight_type : ctx->weight_type_base;
-}
-
 double column_value(parse_ctx* ctx, int pos, int64_t obs)
 {
     if (ctx->fv && ctx->fv->state == FV_STATE_COLUMNS) return fv_column_value_ts(pos, ctx->fv, obs);
@@ -48,7 +36,7 @@ double column_value(parse_ctx* ctx, int pos, int64_t obs)
 
 double weight_at(parse_ctx* ctx, int64_t obs)
 {
-    if (weight_kind(ctx) == WGT_NONE || res_sample_weight <= 0) return 1.0;
+    if (robust_weight_kind(ctx) == WGT_NONE || res_sample_weight <= 0) return 1.0;
     return ds_get_num(obs, ds_current, res_sample_weight);
 }
 
@@ -59,7 +47,7 @@ int each_sampled(parse_ctx* ctx, F f)
 {
     const int64_t last = std::min<int64_t>(ctx->last_obs, ds_nobs());
     for (int64_t o = std::max<int64_t>(ctx->first_obs, 1); o <= last; o++) {
-        if (poll()) return out_break_rc;
+        if (robust_poll()) return out_break_rc;
         if (res_sample_marker <= 0 || ds_get_num(o, ds_current, res_sample_marker) == 0) continue;
         f(o);
     }
@@ -91,7 +79,7 @@ int est_set_vcetype(const char* text)
 
 int regress_score_resid(parse_ctx* ctx, int score_var, const double* b, int c, int constant)
 {
-    const bool weighted = weight_kind(ctx) != WGT_NONE;
+    const bool weighted = robust_weight_kind(ctx) != WGT_NONE;
     return each_sampled(ctx, [&](int64_t o) {
         double e = residual(ctx, o, b, c, constant);
         if (weighted) e *= weight_at(ctx, o);
@@ -103,7 +91,7 @@ int regress_score_hc(parse_ctx* ctx, robust_req* req, const double* b, double* x
                      const double* V, int c, int constant)
 {
     const int ms = g_set.matsize;
-    const bool weighted = weight_kind(ctx) != WGT_NONE;
+    const bool weighted = robust_weight_kind(ctx) != WGT_NONE;
     const int p = c - constant;
     return each_sampled(ctx, [&](int64_t o) {
         const double e = residual(ctx, o, b, c, constant);
@@ -143,7 +131,7 @@ int regress_store_vmodelbased(parse_ctx* ctx, const double* V, int c)
     } else if (!mat_store(kModelBased, MAT_PACKED, V, ms, 0, 0, c - 1, c - 1)) {
         rc = RC_NO_MEMORY;
     } else {
-        if (weight_kind(ctx) == WGT_AWEIGHT && ctx->aweight_mean > 0) {
+        if (robust_weight_kind(ctx) == WGT_AWEIGHT && ctx->aweight_mean > 0) {
             matrix_handle h;
             mat_lookup(kModelBased, &h);
             for (int i = 0; i < c; i++)

@@ -28,34 +28,33 @@
 
 robust_state g_robust;
 
+int robust_poll()
+{
+    if (++gui_poll_step >= g_set.pollrate) gui_poll();
+    return out_break_rc;
+}
+
+int robust_weight_kind(const parse_ctx* ctx)
+{
+    if (!ctx->exp_given || !ctx->weight_prog) return WGT_NONE;
+    return ctx->weight_type ? ctx->weight_type : ctx->weight_type_base;
+}
+
+bool robust_has_columns(const parse_ctx* ctx)
+{
+    return ctx->fv && ctx->fv->state == FV_STATE_COLUMNS;
+}
+
 namespace {
 
 const char kNoRobustPweights[] = "may not specify norobust with pweights\n";
 const int kFootnoteEnd = 78;  // the footnote ends in this column
 const int kFootTextMax = 244; // longest prefix, cluster name or count text read
 
-int poll_step()
-{
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc;
-}
-
-// The weight type in force: 0 without weights.
-int weight_kind(const parse_ctx* ctx)
-{
-    if (!ctx->exp_given || !ctx->weight_prog) return WGT_NONE;
-    return ctx->weight_type ? ctx->weight_type : ctx->weight_type_base;
-}
-
-bool has_columns(const parse_ctx* ctx)
-{
-    return ctx->fv && ctx->fv->state == FV_STATE_COLUMNS;
-}
-
 // The value of design column or varlist entry pos at obs.
 double position_value(parse_ctx* ctx, int pos, int64_t obs)
 {
-    if (has_columns(ctx)) return fv_column_value(pos, ctx->fv, obs);
+    if (robust_has_columns(ctx)) return fv_column_value(pos, ctx->fv, obs);
     return ds_get_num(obs, ds_current, ctx->vars[pos]);
 }
 
@@ -119,7 +118,7 @@ int sample_kernel(const call& c, double* m, int stride)
 {
     const int marker = c.req->marker_var;
     for (int64_t obs = std::max<int64_t>(c.ctx->first_obs, 1); obs <= last_obs_of(c.ctx); obs++) {
-        if (int rc = poll_step()) return rc;
+        if (int rc = robust_poll()) return rc;
         if (ds_get_num(obs, ds_current, marker) == 0) continue;
         add_obs(c, m, stride, obs);
     }
@@ -129,7 +128,7 @@ int sample_kernel(const call& c, double* m, int stride)
 int list_kernel(const call& c, double* m, int stride)
 {
     for (int32_t row = 1; row <= c.req->list_len; row++) {
-        if (int rc = poll_step()) return rc;
+        if (int rc = robust_poll()) return rc;
         add_obs(c, m, stride, (int64_t)ds_get_num(row, ds_current, c.req->marker_var));
     }
     return 0;
@@ -157,7 +156,7 @@ int cluster_list(const call& c, std::vector<int64_t>& obs)
             obs.push_back((int64_t)ds_get_num(row, ds_current, r->marker_var));
     } else {
         for (int64_t o = std::max<int64_t>(c.ctx->first_obs, 1); o <= last_obs_of(c.ctx); o++) {
-            if (int rc = poll_step()) return rc;
+            if (int rc = robust_poll()) return rc;
             if (ds_get_num(o, ds_current, r->marker_var) != 0) obs.push_back(o);
         }
     }
@@ -181,7 +180,7 @@ int cluster_list(const call& c, std::vector<int64_t>& obs)
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         for (size_t i = 0; i < obs.size(); i++) obs[i] = keyed[i].second;
     }
-    return poll_step();
+    return robust_poll();
 }
 
 // Sum over clusters of U U', U the sum of s x over a cluster's observations;
@@ -196,7 +195,7 @@ int cluster_kernel(const call& c, double* m, int stride, double* u)
     std::string sa, sb;
     int64_t clusters = 0;
     for (size_t i = 0; i < obs.size(); i++) {
-        if (int rc = poll_step()) return rc;
+        if (int rc = robust_poll()) return rc;
         const double s = score_at(c, obs[i]);
         const double f = fill_x(c, obs[i], s) ? 1.0 : s;
         if (i == 0 || !same_cluster(var, text, obs[i - 1], obs[i], sa, sb)) {
@@ -297,7 +296,7 @@ int robust_opts_parse(parse_ctx* ctx, robust_req* req, int score_min, const char
     if (g_parse_run.by_state == PARSE_BY_FIRST) g_robust.by_weight_type = ctx->weight_type;
     else if (g_parse_run.by_state == PARSE_BY_REPLAY) ctx->weight_type = g_robust.by_weight_type;
 
-    req->pweighted = weight_kind(ctx) == WGT_PWEIGHT;
+    req->pweighted = robust_weight_kind(ctx) == WGT_PWEIGHT;
     int32_t cl = 0;
     req->cluster_var = parse_opt_newvar(&g_tok, ctx, "cluster", 2, &cl, 1) == 1 ? cl : 0;
 
@@ -324,7 +323,7 @@ void robust_req_init(robust_req* req, parse_ctx* ctx)
     req->weight_var = res_sample_weight > 0 ? res_sample_weight : 0;
     req->list_len = 0;
     req->first_covariate = 0;
-    req->k = (has_columns(ctx) ? fv_column_count(ctx) : ctx->nvars) - 1;
+    req->k = (robust_has_columns(ctx) ? fv_column_count(ctx) : ctx->nvars) - 1;
     req->dof = 1;
     req->N = 0;
     req->constant = 1;
@@ -431,7 +430,7 @@ int robust_vce(parse_ctx* ctx, double* v, double* x, robust_req* req)
     }
     for (int i = 0; i < dim; i++) std::fill(v + (size_t)i * stride, v + (size_t)i * stride + dim, 0.0);
 
-    call c{ctx, req, dim, weight_kind(ctx) == WGT_FWEIGHT, x};
+    call c{ctx, req, dim, robust_weight_kind(ctx) == WGT_FWEIGHT, x};
     const double n0 = req->N;
     if (req->cluster_var) rc = cluster_kernel(c, v, stride, u);
     else if (req->list_len) rc = list_kernel(c, v, stride);

@@ -56,6 +56,12 @@ extern robust_state g_robust;
 
 // Clears the module state (start-up and tests).
 void robust_reset();
+// One step of the shared poll counter: the pending Break code or 0.
+int robust_poll();
+// The weight type in force (WGT_*): WGT_NONE without weights.
+int robust_weight_kind(const parse_ctx* ctx);
+// Whether ctx's factor-variable list is expanded into design columns.
+bool robust_has_columns(const parse_ctx* ctx);
 
 // Reads the robust, cluster() and score options of the current command into
 // req (score_var, cluster_var, robust, pweighted, score_given). With pweights

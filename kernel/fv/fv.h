@@ -237,6 +237,17 @@ int fv_levels_from_sample(int marker, fv_varlist* list, parse_ctx* ctx, int wvar
 int fv_levels_compute(fv_varlist* list, parse_ctx* ctx);
 // Weighted mean of every column over the context's sample, stored back in the records.
 int fv_column_means(parse_ctx* ctx, fv_varlist* list);
+// The cell arrays of an interaction term.
+struct fv_cell_arrays {
+    int32_t* levels;  // FV_MAX_PARTS factor levels a cell
+    int32_t* index;   // FV_MAX_PARTS level positions a cell (-1 none)
+    double* means;    // cell means
+    double* sumw;     // cell sums of weights
+    uint8_t* omit;    // 1 for an omitted cell
+};
+// Allocates the zeroed cell arrays of n cells as objects of kind: true, or
+// false with nothing allocated when memory fails.
+bool fv_cell_arrays_new(int kind, int n, fv_cell_arrays* out);
 // Gives an interaction term its new cell arrays (n cells), freeing the old
 // ones, and marks its cells computed.
 void fv_iterm_install_cells(fv_iterm* it, int32_t* levels, int32_t* index, double* means,

@@ -367,19 +367,8 @@ int iterm_cells(const sample& s, fv_varlist* v, fv_iterm* it)
         if (keep || e.second.count > 0) cells.push_back(&e);
     const int n = it->nf == 0 ? 1 : (int)cells.size();
     const int kind = FV_KIND_ITERM_ARR + fv_obj_level(it);
-    int32_t* lev = arr_new<int32_t>("fv_levels", kind, n * FV_MAX_PARTS);
-    int32_t* idx = arr_new<int32_t>("fv_ilevels", kind, n * FV_MAX_PARTS);
-    double* means = arr_new<double>("fv_means", kind, n);
-    double* sums = arr_new<double>("fv_means", kind, n);
-    uint8_t* omit = arr_new<uint8_t>("fv_omit", kind, n);
-    if (!lev || !idx || !means || !sums || !omit) {
-        nobj_free(lev);
-        nobj_free(idx);
-        nobj_free(means);
-        nobj_free(sums);
-        nobj_free(omit);
-        return rc_message(RC_MEM);
-    }
+    fv_cell_arrays ca;
+    if (!fv_cell_arrays_new(kind, n, &ca)) return rc_message(RC_MEM);
     if (it->nf == 0) {
         // One cell: the product of the continuous components.
         ksum sw, ws;
@@ -396,31 +385,32 @@ int iterm_cells(const sample& s, fv_varlist* v, fv_iterm* it)
             sw.add(wt);
             if (!is_missing(prod)) ws.add(wt * prod);
         }
-        means[0] = v->sumw > 0 ? ws.total() / v->sumw : 0;
-        sums[0] = sw.total();
-        omit[0] = it->whole_omit;
+        ca.means[0] = v->sumw > 0 ? ws.total() / v->sumw : 0;
+        ca.sumw[0] = sw.total();
+        ca.omit[0] = it->whole_omit;
     } else {
         for (int c = 0; c < n; ++c) {
             const cellkey& key = cells[(size_t)c]->first;
             const cellnode& node = cells[(size_t)c]->second;
             for (int k = 0; k < FV_MAX_PARTS; ++k) {
-                lev[c * FV_MAX_PARTS + k] = k < it->nf ? key[(size_t)k] : 0;
-                idx[c * FV_MAX_PARTS + k] = k < it->nf ? level_pos(it->f[k], key[(size_t)k]) : -1;
+                ca.levels[c * FV_MAX_PARTS + k] = k < it->nf ? key[(size_t)k] : 0;
+                ca.index[c * FV_MAX_PARTS + k] = k < it->nf ? level_pos(it->f[k], key[(size_t)k]) : -1;
             }
-            means[c] = v->sumw > 0 ? node.wsum.total() / v->sumw : 0;
-            sums[c] = node.sumw.total();
-            omit[c] = sums[c] == 0 ? 1 : 0;
+            ca.means[c] = v->sumw > 0 ? node.wsum.total() / v->sumw : 0;
+            ca.sumw[c] = node.sumw.total();
+            ca.omit[c] = ca.sumw[c] == 0 ? 1 : 0;
             for (int l = 0; l < nlisted; ++l) {
                 bool match = true;
                 for (int k = 0; k < it->nf && match; ++k) {
                     const int want = listed[(size_t)(l * FV_MAX_PARTS + k)];
                     match = want < 0 || want == key[(size_t)k];
                 }
-                if (match) omit[c] = 1;
+                if (match) ca.omit[c] = 1;
             }
         }
     }
-    fv_iterm_install_cells(it, lev, idx, means, sums, omit, n, it->nf > 0 && n != total ? 1 : 0);
+    fv_iterm_install_cells(it, ca.levels, ca.index, ca.means, ca.sumw, ca.omit, n,
+                           it->nf > 0 && n != total ? 1 : 0);
     return 0;
 }
 
@@ -558,6 +548,26 @@ int fv_column_means(parse_ctx* ctx, fv_varlist* v)
     v->sumw = sw;
     v->state = FV_STATE_COLUMNS;
     return 0;
+}
+
+bool fv_cell_arrays_new(int kind, int n, fv_cell_arrays* out)
+{
+    fv_cell_arrays c;
+    c.levels = arr_new<int32_t>("fv_levels", kind, n * FV_MAX_PARTS);
+    c.index = arr_new<int32_t>("fv_ilevels", kind, n * FV_MAX_PARTS);
+    c.means = arr_new<double>("fv_means", kind, n);
+    c.sumw = arr_new<double>("fv_means", kind, n);
+    c.omit = arr_new<uint8_t>("fv_omit", kind, n);
+    if (!c.levels || !c.index || !c.means || !c.sumw || !c.omit) {
+        nobj_free(c.levels);
+        nobj_free(c.index);
+        nobj_free(c.means);
+        nobj_free(c.sumw);
+        nobj_free(c.omit);
+        return false;
+    }
+    *out = c;
+    return true;
 }
 
 void fv_iterm_install_cells(fv_iterm* it, int32_t* levels, int32_t* index, double* means,

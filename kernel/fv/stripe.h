@@ -168,6 +168,8 @@ matrix_stripe* stripe_new(const char* name, int stripe_kind, int capacity);
 matrix_stripe* stripe_new_for_matrix(int matrix_kind, const char* name, int side, int n);
 int stripe_delete(int stripe_kind, const char* name);
 void stripe_free(matrix_stripe* s);
+// Frees a term entry with its factor or interaction detail; nothing for null.
+void stripe_term_free(stripe_term* t);
 int stripe_rename(matrix_stripe* s, const char* name);
 int stripe_set_kind(matrix_stripe* s, int stripe_kind);
 int stripe_to_colnames(const char* matrix_name);

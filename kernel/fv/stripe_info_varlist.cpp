@@ -289,20 +289,9 @@ int install_levels(rebuild& rb)
     for (int i = 0; i < v->niterms; i++) {
         fv_iterm* it = v->iterms[i];
         const int n = std::max(rb.cells[(size_t)i], 1);
-        int32_t* lev = obj_new<int32_t>("fv_levels", FV_KIND_ITERM_ARR, n * FV_MAX_PARTS);
-        int32_t* idx = obj_new<int32_t>("fv_ilevels", FV_KIND_ITERM_ARR, n * FV_MAX_PARTS);
-        double* means = obj_new<double>("fv_means", FV_KIND_ITERM_ARR, n);
-        double* sums = obj_new<double>("fv_means", FV_KIND_ITERM_ARR, n);
-        uint8_t* omit = obj_new<uint8_t>("fv_omit", FV_KIND_ITERM_ARR, n);
-        if (!lev || !idx || !means || !sums || !omit) {
-            nobj_free(lev);
-            nobj_free(idx);
-            nobj_free(means);
-            nobj_free(sums);
-            nobj_free(omit);
-            return RC_MEM;
-        }
-        fv_iterm_install_cells(it, lev, idx, means, sums, omit, n, 0);
+        fv_cell_arrays ca;
+        if (!fv_cell_arrays_new(FV_KIND_ITERM_ARR, n, &ca)) return RC_MEM;
+        fv_iterm_install_cells(it, ca.levels, ca.index, ca.means, ca.sumw, ca.omit, n, 0);
         it->ncells = 0;  // cells are appended element by element
     }
     return 0;

@@ -56,7 +56,9 @@ void free_named(const char* name, int kind)
     }
 }
 
-void free_term(stripe_term* t)
+}  // namespace
+
+void stripe_term_free(stripe_term* t)
 {
     if (!t) return;
     if (t->detail) {
@@ -80,8 +82,6 @@ void free_term(stripe_term* t)
     }
     nobj_free(t);
 }
-
-}  // namespace
 
 namespace {
 
@@ -199,7 +199,7 @@ void stripe_free(matrix_stripe* s)
             if (i < s->neq) nobj_free(sl.eq);
             if (i < s->nop) nobj_free(sl.op);
             if (i < s->nname) nobj_free(sl.name);
-            if (i < s->nterm) free_term(sl.term);
+            if (i < s->nterm) stripe_term_free(sl.term);
             if (i < s->nel) nobj_free(sl.el);
         }
         nobj_free(s->slots);

@@ -99,6 +99,23 @@ stripe_iterm* iterm_at(matrix_stripe* s, int i, int* cell)
     return it;
 }
 
+// Writes values[m] into the level means (or, with sumw, the level sums of
+// weights) of each factor m of interaction element i at the element's cell:
+// the interaction, or null when i is no such element.
+stripe_iterm* set_factor_levels(int i, matrix_stripe* s, const double* values, bool sumw)
+{
+    int cell = 0;
+    stripe_iterm* it = iterm_at(s, i, &cell);
+    if (!it) return nullptr;
+    for (int m = 0; m < it->nfactors; m++) {
+        stripe_fterm* f = it->factors[m];
+        double* target = sumw ? f->sumw : f->means;
+        const int li = it->cells[(int64_t)cell * it->nfactors + m];
+        if (target && li >= 0 && li < f->nlevels) target[li] = values[m];
+    }
+    return it;
+}
+
 bool same_text(const char* a, const char* b)
 {
     return strcmp(or_empty(a), or_empty(b)) == 0;
@@ -299,28 +316,15 @@ int stripe_fill_from_fv(matrix_stripe* s, int from, int to, const char* eq, fv_v
 
 int stripe_set_iterm_level_means(int i, matrix_stripe* s, const double* values)
 {
-    int cell = 0;
-    stripe_iterm* it = iterm_at(s, i, &cell);
+    stripe_iterm* it = set_factor_levels(i, s, values, false);
     if (!it) return 0;
-    for (int m = 0; m < it->nfactors; m++) {
-        stripe_fterm* f = it->factors[m];
-        const int li = it->cells[(int64_t)cell * it->nfactors + m];
-        if (f->means && li >= 0 && li < f->nlevels) f->means[li] = values[m];
-    }
     for (int j = 0; j < it->nvars; j++) it->vars[j]->mean = values[STRIPE_PARTS + j];
     return 0;
 }
 
 int stripe_set_iterm_level_sumw(int i, matrix_stripe* s, const double* values)
 {
-    int cell = 0;
-    stripe_iterm* it = iterm_at(s, i, &cell);
-    if (!it) return 0;
-    for (int m = 0; m < it->nfactors; m++) {
-        stripe_fterm* f = it->factors[m];
-        const int li = it->cells[(int64_t)cell * it->nfactors + m];
-        if (f->sumw && li >= 0 && li < f->nlevels) f->sumw[li] = values[m];
-    }
+    set_factor_levels(i, s, values, true);
     return 0;
 }
 
@@ -464,20 +468,6 @@ bool iterm_uses(const stripe_iterm* it, const stripe_fterm* f)
     return false;
 }
 
-void free_iterm(stripe_term* t)
-{
-    stripe_iterm* it = (stripe_iterm*)t->detail;
-    nobj_free(it->factors);
-    nobj_free(it->vars);
-    nobj_free(it->seps);
-    nobj_free(it->cells);
-    nobj_free(it->base_cells);
-    nobj_free(it->means);
-    nobj_free(it->sumw);
-    nobj_free(it);
-    nobj_free(t);
-}
-
 // Interaction element i without factor f, which gains the indicator `name`
 // of its level as a continuous variable. 0 or a builder's code.
 int drop_factor(matrix_stripe* s, int i, const stripe_fterm* f, const char* name)
@@ -613,7 +603,7 @@ int stripe_fterm_to_pterms(matrix_stripe* s, int k, int nlevels, const char* nam
         if (t >= first_new && t < first_new + nlevels) continue;
         if (term->kind == STRIPE_INTERACTION && !used.count(term) &&
             (rewrote || iterm_uses((const stripe_iterm*)term->detail, f))) {
-            free_iterm(term);
+            stripe_term_free(term);
             s->niterm--;
             continue;
         }

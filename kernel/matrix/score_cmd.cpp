@@ -40,6 +40,7 @@
 #include "kernel/interp/version.h"
 #include "kernel/matrix/mat_ops.h"
 #include "kernel/matrix/matrix_store.h"
+#include "kernel/matrix/stripe_col.h"
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"
 
@@ -58,18 +59,6 @@ enum {
 
 const char kMsgTypeReplace[] = "may not set storage type of variable when using replace option";
 const char kCons[] = "_cons";
-
-// How one column of the equation is valued at an observation.
-enum { COL_NONE = 0, COL_CONS = 1, COL_VAR = 2, COL_TERM = 3 };
-
-struct score_col {
-    int kind = COL_NONE;   // COL_*: nothing (forcezero), constant, variable, factor-variable term
-    int var = 0;           // COL_VAR: the variable
-    bool has_ops = false;  // COL_VAR: the variable is time-series operated
-    tsop_rec ops{};        // COL_VAR: its operators
-    bool omitted = false;  // COL_TERM: a base or omitted column
-    fv_expr_term term{};   // COL_TERM: the parsed term
-};
 
 // The options and targets of one run.
 struct score_req {
@@ -112,40 +101,17 @@ int find_var(const std::string& name)
     return found;
 }
 
-// Splits an operated name at its last dot.
-void split_ops(const std::string& text, std::string* ops, std::string* name)
-{
-    const size_t dot = text.rfind('.');
-    if (dot == std::string::npos) {
-        ops->clear();
-        *name = text;
-    } else {
-        *ops = text.substr(0, dot);
-        *name = text.substr(dot + 1);
-    }
-}
-
-// Parses operator text as time-series operators only, without messages.
-bool ts_ops_only(const std::string& ops, tsop_rec* rec)
-{
-    const uint8_t saved = g_tsop.quiet;
-    g_tsop.quiet = 1;
-    const int rc = tsop_parse(rec, ops.c_str());
-    g_tsop.quiet = saved;
-    return rc == 0;
-}
-
 // A name that matches no variable: nothing with forcezero, else the report.
-int unmatched(const std::string& name, const score_req& rq, score_col* col)
+int unmatched(const std::string& name, const score_req& rq, stripe_col* col)
 {
-    col->kind = COL_NONE;
+    col->kind = STRIPE_COL_NONE;
     if (rq.forcezero) return 0;
     return rc_variable_not_found(name.c_str());
 }
 
 // A column with factor-variable parts (2.g, 1b.g#c.x, o.x): every part's
 // variable is resolved, then the term is parsed with the full names.
-int match_term(const std::string& text, const score_req& rq, score_col* col, bool* uses_ts)
+int match_term(const std::string& text, const score_req& rq, stripe_col* col, bool* uses_ts)
 {
     std::vector<std::string> pieces;
     size_t from = 0;
@@ -158,7 +124,7 @@ int match_term(const std::string& text, const score_req& rq, score_col* col, boo
     std::string full;
     for (size_t i = 0; i < pieces.size(); i++) {
         std::string ops, name;
-        split_ops(pieces[i], &ops, &name);
+        stripe_col_split_ops(pieces[i], &ops, &name);
         if (name_check(name.c_str(), 0)) return rc_invalid_name(text.c_str());
         const int v = find_var(name);
         if (!v) return unmatched(name, rq, col);
@@ -169,34 +135,25 @@ int match_term(const std::string& text, const score_req& rq, score_col* col, boo
     }
     int rc = fv_expr_term_parse(full.c_str(), ds_current->names, ds_current->k, &col->term);
     if (rc) return rc;
-    const fv_expr_term& t = col->term;
-    for (int k = 0; k < t.nfactor; k++) {
-        if (t.factor_flags[k][0] == 1 || t.factor_flags[k][1]) col->omitted = true;
-        if (t.factor_op[k][0]) *uses_ts = true;
-    }
-    for (int k = 0; k < t.ncont; k++) {
-        if (t.cont_flag[k]) col->omitted = true;
-        if (t.cont_op[k][0]) *uses_ts = true;
-    }
-    col->kind = COL_TERM;
+    stripe_col_term_done(col, uses_ts);
     return 0;
 }
 
 // Matches one column label (its term text) to what it stands for.
-int match_column(const std::string& text, const score_req& rq, score_col* col, bool* uses_ts)
+int match_column(const std::string& text, const score_req& rq, stripe_col* col, bool* uses_ts)
 {
     if (text == kCons) {
-        col->kind = COL_CONS;
+        col->kind = STRIPE_COL_CONS;
         return 0;
     }
     std::string ops, name;
-    split_ops(text, &ops, &name);
+    stripe_col_split_ops(text, &ops, &name);
     if (name == kCons && text.find('#') == std::string::npos) {
         // An omitted constant (o._cons) adds nothing; other operators make no sense on it.
         if (ops.find_first_not_of("oO") == std::string::npos) return 0;
         return rc_invalid_name(text.c_str());
     }
-    if (text.find('#') != std::string::npos || (!ops.empty() && !ts_ops_only(ops, &col->ops)))
+    if (text.find('#') != std::string::npos || (!ops.empty() && !stripe_col_ts_ops(ops, &col->ops)))
         return match_term(text, rq, col, uses_ts);
     if (name_check(name.c_str(), 0)) {
         if (rq.forcezero) return 0;
@@ -205,7 +162,7 @@ int match_column(const std::string& text, const score_req& rq, score_col* col, b
     const int v = find_var(name);
     if (!v) return unmatched(name, rq, col);
     if (is_string_var(v)) return rc_message(RC_MISMATCH);
-    col->kind = COL_VAR;
+    col->kind = STRIPE_COL_VAR;
     col->var = v;
     col->has_ops = !ops.empty() && !tsop_rec_empty(&col->ops);
     if (col->has_ops) *uses_ts = true;
@@ -214,28 +171,13 @@ int match_column(const std::string& text, const score_req& rq, score_col* col, b
 
 // The score at observation i; missing when a needed value is missing and no
 // missval() stands in for it.
-double score_at(int64_t i, const std::vector<score_col>& cols, const double* coef,
+double score_at(int64_t i, const std::vector<stripe_col>& cols, const double* coef,
                 const score_req& rq)
 {
-    dataset* ds = ds_current;
     double sum = 0;
     for (size_t c = 0; c < cols.size(); c++) {
-        const score_col& col = cols[c];
         double x;
-        switch (col.kind) {
-        case COL_CONS:
-            sum += coef[c];
-            continue;
-        case COL_VAR:
-            x = col.has_ops ? tsop_eval(i, &col.ops, col.var) : ds_get_num(i, ds, col.var);
-            break;
-        case COL_TERM:
-            x = fv_expr_term_value(&col.term, i);
-            if (col.omitted && !is_missing(x)) x = 0;
-            break;
-        default:
-            continue;
-        }
+        if (!stripe_col_value(i, cols[c], &x)) continue;
         if (is_missing(x)) {
             if (!rq.has_missval) return MISSING_DOT;
             x = rq.missval;
@@ -335,7 +277,7 @@ int score_into(const score_req& rq, int v, double* coef)
     std::vector<std::string> eqs, terms;
     const std::string q = std::string("m") + rq.b;
     mat_side_labels(q.c_str(), MAT_COLS, h.cols, &eqs, &terms);
-    std::vector<score_col> cols((size_t)(n > 0 ? n : 0));
+    std::vector<stripe_col> cols((size_t)(n > 0 ? n : 0));
     bool uses_ts = false;
     for (int c = 0; c < n; c++) {
         rc = match_column(terms[(size_t)(first + c)], rq, &cols[(size_t)c], &uses_ts);

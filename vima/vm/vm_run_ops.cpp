@@ -169,6 +169,35 @@ void op_optional()
     push_declared(shape_of(op), name);
 }
 
+// The value on top of the stack; null after an internal error when the
+// stack is empty.
+value_object* top_or_fail()
+{
+    value_object* v = vm_top();
+    if (!v) vm_set_error(VM_E_ASSERT);
+    return v;
+}
+
+// The matrix on top of the stack; null after an error when the stack is
+// empty or holds a function there.
+value_object* top_matrix()
+{
+    value_object* v = top_or_fail();
+    if (v && vm_is_function(v)) {
+        vm_set_error(VM_E_MAT_REQ);
+        return nullptr;
+    }
+    return v;
+}
+
+// Puts fresh in the place of old, the top of the stack.
+void replace_top(value_object* old, value_object* fresh)
+{
+    vm_link(fresh);
+    g_vm.stack_top[-1] = fresh;
+    vm_release(old);
+}
+
 // ---- type checks ----
 
 template <uint32_t OP>
@@ -182,15 +211,8 @@ void op_check()
 void op_jump_false()
 {
     uint32_t target = *++g_vm.pc;
-    value_object* v = vm_top();
-    if (!v) {
-        vm_set_error(VM_E_ASSERT);
-        return;
-    }
-    if (vm_is_function(v)) {
-        vm_set_error(VM_E_MAT_REQ);
-        return;
-    }
+    value_object* v = top_matrix();
+    if (!v) return;
     if (v->rows != 1 || v->cols != 1) {
         vm_set_error(VM_E_SCALAR);
         return;
@@ -271,11 +293,7 @@ void op_push_null() { vm_push_null(); }
 
 void op_dup()
 {
-    value_object* v = vm_top();
-    if (!v)
-        vm_set_error(VM_E_ASSERT);
-    else
-        vm_push(v);
+    if (value_object* v = top_or_fail()) vm_push(v);
 }
 
 void op_line()
@@ -293,15 +311,8 @@ void op_version() { g_vmrun.version = (int32_t)*++g_vm.pc; }
 
 void op_deref()
 {
-    value_object* v = vm_top();
-    if (!v) {
-        vm_set_error(VM_E_ASSERT);
-        return;
-    }
-    if (vm_is_function(v)) {
-        vm_set_error(VM_E_MAT_REQ);
-        return;
-    }
+    value_object* v = top_matrix();
+    if (!v) return;
     if (v->eltype != VM_POINTER) {
         vm_set_error(3257);
         return;
@@ -315,24 +326,17 @@ void op_deref()
         vm_set_error(VM_E_NULLPTR);
         return;
     }
-    vm_link(target);
-    g_vm.stack_top[-1] = target;
-    vm_release(v);
+    replace_top(v, target);
 }
 
 void op_addr()
 {
-    value_object* v = vm_top();
-    if (!v) {
-        vm_set_error(VM_E_ASSERT);
-        return;
-    }
+    value_object* v = top_or_fail();
+    if (!v) return;
     value_object* p = vm_new_matrix(VM_POINTER, 1, 1);
     if (!p) return;
     vm_set_pointer_slot(p, 0, v);
-    vm_link(p);
-    g_vm.stack_top[-1] = p;
-    vm_release(v);
+    replace_top(v, p);
 }
 
 // ---- store into a target on the stack ----
@@ -388,16 +392,11 @@ value_object* member_of(value_object* c, uint32_t k)
 void op_member()
 {
     uint32_t k = *++g_vm.pc;
-    value_object* c = vm_top();
-    if (!c) {
-        vm_set_error(VM_E_ASSERT);
-        return;
-    }
+    value_object* c = top_or_fail();
+    if (!c) return;
     value_object* m = member_of(c, k);
     if (!m) return;
-    vm_link(m);
-    g_vm.stack_top[-1] = m;
-    vm_release(c);
+    replace_top(c, m);
 }
 
 void op_push_member()
@@ -423,37 +422,24 @@ void op_push_member2()
 
 void op_inc_top()
 {
-    value_object* v = vm_top();
-    if (!v)
-        vm_set_error(VM_E_ASSERT);
-    else
-        vm_bump_real(v, 1.0);
+    if (value_object* v = top_or_fail()) vm_bump_real(v, 1.0);
 }
 
 void op_dec_top()
 {
-    value_object* v = vm_top();
-    if (!v)
-        vm_set_error(VM_E_ASSERT);
-    else
-        vm_bump_real(v, -1.0);
+    if (value_object* v = top_or_fail()) vm_bump_real(v, -1.0);
 }
 
 // x++ and x--: the old value is left on the stack as a new scalar.
 void post_bump(double by)
 {
-    value_object* v = vm_top();
-    if (!v) {
-        vm_set_error(VM_E_ASSERT);
-        return;
-    }
+    value_object* v = top_or_fail();
+    if (!v) return;
     if (vm_bump_real(v, 0.0) != 0) return;  // the checks alone
     value_object* old = vm_new_real_scalar_val(vm_reals(v)[0]);
     if (!old) return;
     vm_reals(v)[0] += by;
-    vm_link(old);
-    g_vm.stack_top[-1] = old;
-    vm_release(v);
+    replace_top(v, old);
 }
 
 void op_postinc_top() { post_bump(1.0); }
@@ -585,11 +571,8 @@ void vm_op_unimplemented() { vm_set_error(3997); }
 
 void vm_check_top(uint32_t op)
 {
-    value_object* v = vm_top();
-    if (!v) {
-        vm_set_error(VM_E_ASSERT);
-        return;
-    }
+    value_object* v = top_or_fail();
+    if (!v) return;
     bool fn = vm_is_function(v);
     char text[160];
     if (op == OP_CHK_VALUE) {
