@@ -15,7 +15,7 @@
 #include "kernel/output/output.h"
 #include "kernel/system/results.h"
 #include "tests/unit/capture.h"
-#include "tests/unit/matrix_fixture.h"
+#include "tests/unit/est_fixture.h"
 
 namespace {
 
@@ -330,12 +330,6 @@ protected:
         EXPECT_NEAR(mat_get(&h, 1, 0), v21, 1e-12 * v21);
         EXPECT_NEAR(mat_get(&h, 0, 1), v21, 1e-12 * v21);
         EXPECT_NEAR(mat_get(&h, 1, 1), v22, 1e-12 * v22);
-    }
-    static std::string e_macro(const char* name)
-    {
-        char buf[80] = "";
-        res_e_macro_text(name, sizeof buf, buf);
-        return buf;
     }
     static std::string global(const char* name)
     {

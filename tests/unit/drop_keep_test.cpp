@@ -179,9 +179,7 @@ TEST_F(DropTest, ByGroupsRemoveAfterTheLastGroupWithOneMessage)
         g_parse_run.by_last_group = g == 1;
         g_parse.first_obs = g == 0 ? 1 : 5;
         g_parse.last_obs = g == 0 ? 4 : 10;
-        snprintf(kern_line_buf, (size_t)kern_line_len, "%s", "if x > 2 & x < 8");
-        kern_point_tok_at_line();
-        parse_ctx_reset_flags(&g_parse);
+        set_line("if x > 2 & x < 8");
         ASSERT_EQ(ds_cmd_drop(0), 0);
         if (g == 0) {
             EXPECT_EQ(ds_->n, 10);

@@ -18,7 +18,7 @@
 #include "kernel/interp/programs.h"
 #include "kernel/system/esample.h"
 #include "kernel/system/results_lookup.h"
-#include "tests/unit/matrix_fixture.h"
+#include "tests/unit/est_fixture.h"
 
 namespace {
 
@@ -37,11 +37,11 @@ const kind_block kBlocks[] = {
     {NK_EST_VALUE_LABEL, EST_HELD_VALUE_LABELS},
 };
 
-class EstHold : public MatrixTest {
+class EstHold : public EstCmdTest {
 protected:
     void SetUp() override
     {
-        MatrixTest::SetUp();
+        EstCmdTest::SetUp();
         estimates_discard();
         g_est_hold.first_use = 1;
         est_clear_all(1);
@@ -51,26 +51,11 @@ protected:
     void TearDown() override
     {
         estimates_discard();
-        est_clear_all(1);
         g_frame.est_restore = 0;
-        prog_cur_class = PCLASS_NONE;
         nobj_free(nobj_find_quiet("S_E_note", NK_GLOBAL));
-        MatrixTest::TearDown();
+        EstCmdTest::TearDown();
     }
-    int ereturn(const std::string& args) { return run(est_cmd_estimates, args, 2); }
     int estimates(const std::string& args) { return run(est_cmd_estimates, args, 3); }
-    void mat(const std::string& def, const std::string& cols = "", const std::string& rows = "")
-    {
-        ASSERT_EQ(cmd(def), 0) << def;
-        const std::string name = def.substr(0, def.find(' '));
-        if (!cols.empty()) {
-            ASSERT_EQ(cmd("colnames " + name + " = " + cols), 0);
-        }
-        if (!rows.empty()) {
-            ASSERT_EQ(cmd("rownames " + name + " = " + rows), 0);
-        }
-        out();
-    }
 
     // Results with every kind of item: b and V with equations (so "_bn"),
     // Cns, 22 e() scalars (two beyond the fixed table), macros, an e()

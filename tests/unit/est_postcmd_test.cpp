@@ -13,38 +13,12 @@
 #include "kernel/interp/nobj.h"
 #include "kernel/interp/programs.h"
 #include "kernel/system/results_lookup.h"
-#include "tests/unit/matrix_fixture.h"
+#include "tests/unit/est_fixture.h"
 
 namespace {
 
-class EstPostCmd : public MatrixTest {
+class EstPostCmd : public EstCmdTest {
 protected:
-    void SetUp() override
-    {
-        MatrixTest::SetUp();
-        est_clear_all(1);
-        prog_cur_class = PCLASS_NONE;
-    }
-    void TearDown() override
-    {
-        est_clear_all(1);
-        prog_cur_class = PCLASS_NONE;
-        MatrixTest::TearDown();
-    }
-    int ereturn(const std::string& args) { return run(est_cmd_estimates, args, 2); }
-    // A matrix from its `matrix` command text, with optional column and row names.
-    void mat(const std::string& def, const std::string& cols = "", const std::string& rows = "")
-    {
-        ASSERT_EQ(cmd(def), 0) << def;
-        const std::string name = def.substr(0, def.find(' '));
-        if (!cols.empty()) {
-            ASSERT_EQ(cmd("colnames " + name + " = " + cols), 0);
-        }
-        if (!rows.empty()) {
-            ASSERT_EQ(cmd("rownames " + name + " = " + rows), 0);
-        }
-        out();
-    }
     // b = (1, 2, 3) on x1 x2 _cons and a matching V.
     void b_and_v(const std::string& v = "(4, 1, 0 \\ 1, 9, 0 \\ 0, 0, 1)")
     {
@@ -80,11 +54,6 @@ protected:
         double x = -99;
         if (res_lookup_e(name) != RES_FOUND_SCALAR || res_found_to_double(&x)) return -99;
         return x;
-    }
-    static std::string e_macro(const char* name)
-    {
-        char buf[400];
-        return res_e_macro_text(name, (int)sizeof buf, buf);
     }
 };
 

@@ -12,7 +12,7 @@
 #include "kernel/estimation/est_results.h"
 #include "kernel/interp/missing.h"
 #include "kernel/system/settings.h"
-#include "tests/unit/matrix_fixture.h"
+#include "tests/unit/est_fixture.h"
 
 namespace {
 
@@ -27,12 +27,11 @@ const h_case kCases[] = {
 #include "tests/unit/estimability_table.inc"
 };
 
-class Estimability : public MatrixTest {
+class Estimability : public EstCmdTest {
 protected:
     void SetUp() override
     {
-        MatrixTest::SetUp();
-        est_clear_all(1);
+        EstCmdTest::SetUp();
         g_set.buildfvinfo = 1;
         // The data of estimability_table.py: 8 observations, the first 7 in the sample.
         add_var("x", ST_DOUBLE);
@@ -46,11 +45,6 @@ protected:
             ds_put_num((double)(o % 3), o, ds_current, var("w"));
             ds_put_num((double)(o % 3 + 1), o, ds_current, var("g"));
         }
-    }
-    void TearDown() override
-    {
-        est_clear_all(1);
-        MatrixTest::TearDown();
     }
     // A fresh byte marker s holding the sample.
     void marker()
@@ -71,7 +65,7 @@ protected:
         EXPECT_EQ(cmd("rownames V = " + names), 0);
         marker();
         out();
-        return run(est_cmd_estimates, "post b V, esample(s) buildfvinfo " + opts, 2);
+        return ereturn("post b V, esample(s) buildfvinfo " + opts);
     }
     static std::vector<double> h_values(int* n)
     {

@@ -42,9 +42,7 @@ protected:
     // Parses a command line (varlist, if, in, weights) into g_parse.
     int parse(const std::string& line)
     {
-        snprintf(kern_line_buf, (size_t)kern_line_len, "%s", line.c_str());
-        kern_point_tok_at_line();
-        parse_ctx_reset_flags(&g_parse);
+        set_line(line);
         g_parse.fv_elem = 1;
         g_parse.ts_elem = ELEM_OPTIONAL;
         g_parse.weight_elem = ELEM_OPTIONAL;

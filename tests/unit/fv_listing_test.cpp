@@ -33,9 +33,7 @@ protected:
     }
     int parse(const std::string& line)
     {
-        snprintf(kern_line_buf, (size_t)kern_line_len, "%s", line.c_str());
-        kern_point_tok_at_line();
-        parse_ctx_reset_flags(&g_parse);
+        set_line(line);
         g_parse.fv_elem = 1;
         g_parse.ts_elem = ELEM_OPTIONAL;
         return parse_command_line(&g_parse, &g_tok);

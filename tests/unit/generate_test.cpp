@@ -44,9 +44,7 @@ protected:
             g_parse.last_obs = g == 0 ? 5 : 10;
             g_expr_pos.group_first = g_parse.first_obs;
             g_expr_pos.group_last = g_parse.last_obs;
-            snprintf(kern_line_buf, (size_t)kern_line_len, "%s", args.c_str());
-            kern_point_tok_at_line();
-            parse_ctx_reset_flags(&g_parse);
+            set_line(args);
             rc = h(0);
         }
         g_parse_run = parse_state{};

@@ -1,6 +1,7 @@
 // Fixture of the matrix store and matrix command tests: the data-command
 // fixture with every matrix namespace emptied, and helpers that store a
-// matrix from a list of values and read a matrix or its labels back as text.
+// matrix from a list of values and read a matrix, its elements or its labels
+// back.
 #pragma once
 
 #include <string>
@@ -69,6 +70,17 @@ protected:
             s += (i ? " " : "") + std::string(b);
         }
         return s;
+    }
+    // The elements of a matrix row by row; empty when it is absent.
+    static std::vector<double> elements(const char* name, int kind = NK_MATRIX)
+    {
+        mat_cur_kind = kind;
+        matrix_handle h;
+        std::vector<double> v;
+        if (!mat_lookup(name, &h)) return v;
+        for (int i = 0; i < h.rows; i++)
+            for (int j = 0; j < h.cols; j++) v.push_back(mat_get(&h, i, j));
+        return v;
     }
     static int storage(const char* name, int kind = NK_MATRIX)
     {

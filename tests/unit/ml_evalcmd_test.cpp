@@ -102,16 +102,7 @@ protected:
         double x = 0;
         return res_scalar_get(0, name, &x) ? -999 : x;
     }
-    static std::vector<double> matrix(const char* name)
-    {
-        mat_cur_kind = NK_MATRIX;
-        matrix_handle h;
-        std::vector<double> v;
-        if (!mat_lookup(name, &h)) return v;
-        for (int i = 0; i < h.rows; i++)
-            for (int j = 0; j < h.cols; j++) v.push_back(mat_get(&h, i, j));
-        return v;
-    }
+    static std::vector<double> matrix(const char* name) { return elements(name); }
     static std::pair<int, int> dims(const char* name)
     {
         mat_cur_kind = NK_MATRIX;

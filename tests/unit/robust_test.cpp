@@ -16,7 +16,7 @@
 #include "kernel/interp/parse.h"
 #include "kernel/matrix/est_table.h"
 #include "kernel/system/esample.h"
-#include "tests/unit/matrix_fixture.h"
+#include "tests/unit/est_fixture.h"
 
 namespace {
 
@@ -194,11 +194,6 @@ protected:
         if (!c.list.empty()) put(var("lst"), std::vector<double>(c.list.begin(), c.list.end()));
         if (!c.w.empty()) store("W", c.k, c.xf_end - c.xf_first, c.w, MAT_FULL, kEstInternals);
         return run(vce_cmd, line_for(c));
-    }
-    static std::string e_macro(const char* name)
-    {
-        char buf[100] = "";
-        return res_e_macro_text(name, sizeof buf, buf);
     }
     static std::vector<std::string> words_of_test(const std::string& text)
     {

@@ -1,7 +1,7 @@
 // Fixture of the matrix stripe tests: the matrix fixture (every matrix
 // namespace and user stripe kind emptied) plus the held and program-level
 // stripe kinds the tests use, and helpers that build a stripe from label
-// texts and read it back.
+// or element texts and read it back.
 #pragma once
 
 #include <string>
@@ -54,6 +54,24 @@ protected:
         }
         EXPECT_EQ(mat_names_set(name, NK_MATRIX, MAT_COLS, (int)labels.size(), e.data(), t.data()), 0);
         return stripe_find(STRIPE_USER_COLS, name);
+    }
+
+    // A new column stripe "T" of the element texts, read by the element
+    // reader and finalized when asked.
+    static matrix_stripe* make(const std::vector<const char*>& elements, bool finalize = false)
+    {
+        stripe_delete(STRIPE_USER_COLS, "T");
+        matrix_stripe* s = stripe_new("T", STRIPE_USER_COLS, (int)elements.size());
+        EXPECT_NE(s, nullptr);
+        for (const char* t : elements) {
+            stripe_spec spec;
+            EXPECT_EQ(stripe_spec_parse(nullptr, &spec, STRIPE_PARSE_VERSION, 0, 0, 1, t), 0) << t;
+            EXPECT_EQ(stripe_append_spec(&spec, s), 0) << t;
+        }
+        if (finalize) {
+            EXPECT_EQ(stripe_finalize(s), 0);
+        }
+        return s;
     }
 
     // The element texts (form 2, marks shown) joined by blanks.

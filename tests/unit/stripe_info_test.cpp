@@ -68,9 +68,7 @@ protected:
     // Parses "[if] [in] [weight]" into g_parse (the sample of the build).
     int sample(const std::string& line)
     {
-        snprintf(kern_line_buf, (size_t)kern_line_len, "%s", line.c_str());
-        kern_point_tok_at_line();
-        parse_ctx_reset_flags(&g_parse);
+        set_line(line);
         g_parse.fv_elem = 3;
         g_parse.varlist_elem = ELEM_REFUSED;
         g_parse.weight_elem = ELEM_OPTIONAL;

@@ -25,22 +25,6 @@ protected:
         nobj_free_kind(NK_EST_VALUE_LABEL);
         StripeTest::TearDown();
     }
-    // A new column stripe of the element texts, read by the element reader.
-    matrix_stripe* make(const std::vector<const char*>& elements, bool finalize = false)
-    {
-        stripe_delete(STRIPE_USER_COLS, "T");
-        matrix_stripe* s = stripe_new("T", STRIPE_USER_COLS, (int)elements.size());
-        EXPECT_NE(s, nullptr);
-        for (const char* t : elements) {
-            stripe_spec spec;
-            EXPECT_EQ(stripe_spec_parse(nullptr, &spec, STRIPE_PARSE_VERSION, 0, 0, 1, t), 0) << t;
-            EXPECT_EQ(stripe_append_spec(&spec, s), 0) << t;
-        }
-        if (finalize) {
-            EXPECT_EQ(stripe_finalize(s), 0);
-        }
-        return s;
-    }
     static const stripe_fterm* fterm(matrix_stripe* s, int i)
     {
         const stripe_term* t = s->slots[i].el->term;

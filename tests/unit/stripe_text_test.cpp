@@ -16,19 +16,6 @@ namespace {
 
 class StripeTextTest : public StripeTest {
 protected:
-    // A new column stripe of the element texts, read by the element reader.
-    matrix_stripe* make(const std::vector<const char*>& elements)
-    {
-        stripe_delete(STRIPE_USER_COLS, "T");
-        matrix_stripe* s = stripe_new("T", STRIPE_USER_COLS, (int)elements.size());
-        EXPECT_NE(s, nullptr);
-        for (const char* t : elements) {
-            stripe_spec spec;
-            EXPECT_EQ(stripe_spec_parse(nullptr, &spec, STRIPE_PARSE_VERSION, 0, 0, 1, t), 0) << t;
-            EXPECT_EQ(stripe_append_spec(&spec, s), 0) << t;
-        }
-        return s;
-    }
     static std::string el(matrix_stripe* s, int i, int form, int quoting = 0, int marks = 1,
                           int no_base = 1)
     {

@@ -50,9 +50,7 @@ protected:
     // all observations and expands the columns.
     fv_varlist* expand(const std::string& line)
     {
-        snprintf(kern_line_buf, (size_t)kern_line_len, "%s", line.c_str());
-        kern_point_tok_at_line();
-        parse_ctx_reset_flags(&g_parse);
+        set_line(line);
         g_parse.fv_elem = 1;
         g_parse.ts_elem = ELEM_OPTIONAL;
         EXPECT_EQ(parse_command_line(&g_parse, &g_tok), 0) << line;

@@ -50,14 +50,22 @@ protected:
         DataTest::TearDown();
     }
 
+    // Puts an argument text in the line buffer, points the tokenizer at it
+    // and resets the parse context's flags, as the dispatcher does after the
+    // command word.
+    static void set_line(const std::string& args)
+    {
+        snprintf(kern_line_buf, (size_t)kern_line_len, "%s", args.c_str());
+        kern_point_tok_at_line();
+        parse_ctx_reset_flags(&g_parse);
+    }
+
     // Runs a handler on an argument text as the dispatcher would after the
     // command word; arg is the handler's argument (1 for a second command
     // word of the same handler).
     int run(cmd_handler handler, const std::string& args, int arg = 0)
     {
-        snprintf(kern_line_buf, (size_t)kern_line_len, "%s", args.c_str());
-        kern_point_tok_at_line();
-        parse_ctx_reset_flags(&g_parse);
+        set_line(args);
         cmd_kept_vars = ds_nvars();
         char* mark = g_scratch.top;
         int rc = handler(arg);
