@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/estimation/coef_rows.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/expr/math/dist_beta.h"
 #include "kernel/expr/mathf.h"
@@ -548,6 +549,7 @@ int est_table_body(int first, int eform, int ancillary, int df, int end, int off
         }
         const row_label& r = rows[i - from];
         if (eform && r.grouped && !r.op[0] && !std::strcmp(r.name, "_cons")) continue;
+        if (!coef_rows_shown(s, i, from)) continue;
         print_row_label(rows, i, from, to);
         coef_blanks(2);
         const double coef = coef_at(b, i);
