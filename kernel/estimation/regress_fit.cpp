@@ -329,7 +329,11 @@ int regress_ols_fit(double* W, parse_ctx* ctx, regress_opts* o, int cluster_var,
     regress_record rec{};
     rec.sum_y = w(0, 1);
     rec.yy = w(1, 1);
-    rec.N = N;
+    // Normalised analytic weights sum to the observation count by construction;
+    // the accumulated sum can fall a rounding error short, which truncation
+    // would turn into one observation less.
+    const int wkind = ctx->exp_given && ctx->weight_prog ? (ctx->weight_type ? ctx->weight_type : ctx->weight_type_base) : 0;
+    rec.N = wkind == WGT_AWEIGHT ? std::round(N) : N;
     rec.stepwise = -1;
     rec.constant = o->constant;
     rec.hascons = o->hascons;

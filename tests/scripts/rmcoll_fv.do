@@ -1,0 +1,48 @@
+* _rmcoll over factor-variable varlists: the omitted column is the later one
+* in the sweep order, marked with "o" in r(varlist), expanded or not.
+clear
+set obs 12
+generate x1 = mod(_n * 5, 7)
+generate g = mod(_n, 3)
+generate a = mod(_n, 2)
+generate d1 = g == 1
+generate s = g + x1
+generate w = 1 + mod(_n, 3)
+
+* an indicator that repeats a level of g
+_rmcoll i.g d1, expand
+if !("`r(varlist)'" == "0b.g 1.g 2.g o.d1" & r(k_omitted) == 1) error 9
+* listed first, the indicator stays and the level goes
+_rmcoll d1 i.g, expand
+if !("`r(varlist)'" == "d1 0b.g 1o.g 2.g" & r(k_omitted) == 1) error 9
+* without expand the factor term keeps its compact form, with the omitted level
+_rmcoll d1 i.g
+if !(r(k_omitted) == 1) error 9
+if !(strpos("`r(varlist)'", "d1 ") == 1 & strpos("`r(varlist)'", "o1") > 0) error 9
+* a continuous variable spanned by the levels and another variable
+_rmcoll i.g x1 s, expand
+if !("`r(varlist)'" == "0b.g 1.g 2.g x1 o.s" & r(k_omitted) == 1) error 9
+* nothing collinear: the base level is not counted as omitted
+_rmcoll i.g x1, expand
+if !("`r(varlist)'" == "0b.g 1.g 2.g x1" & r(k_omitted) == 0) error 9
+_rmcoll i.g, noconstant expand
+if !(r(k_omitted) == 0) error 9
+* weights and a sample restriction (the levels come from the sample)
+_rmcoll i.g d1 [fweight = w], expand
+if !("`r(varlist)'" == "0b.g 1.g 2.g o.d1" & r(k_omitted) == 1) error 9
+_rmcoll i.g d1 [aweight = w], expand
+if !("`r(varlist)'" == "0b.g 1.g 2.g o.d1" & r(k_omitted) == 1) error 9
+_rmcoll i.g d1 if g > 0, expand
+if !("`r(varlist)'" == "1b.g 2.g o.d1" & r(k_omitted) == 1) error 9
+* collinear keeps every column
+_rmcoll i.g d1, expand collinear
+if !("`r(varlist)'" == "0b.g 1.g 2.g d1" & r(k_omitted) == 0) error 9
+* an interaction whose cells add up to a listed variable: one cell goes
+_rmcoll i.a#i.g a, expand
+if !(r(k_omitted) == 1) error 9
+if !("`r(varlist)'" == "0b.a#0b.g 0b.a#1.g 0b.a#2.g 1.a#0b.g 1.a#1.g 1o.a#2o.g a") error 9
+* the model options and forcedrop need plain varlists
+capture _rmcoll x1 i.g, logit
+if !(_rc == 101) error 9
+capture _rmcoll x1 i.g, forcedrop
+if !(_rc == 101) error 9
