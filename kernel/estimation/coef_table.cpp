@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "kernel/estimation/coef_rows.h"
 #include "kernel/estimation/est_results.h"
@@ -53,6 +54,30 @@ void coef_rule(const char* s)
 {
     out_msg_class = OUT_TEXT;
     out_print_qmrk(s);
+}
+
+void coef_text_directives(const char* s)
+{
+    out_msg_class = OUT_TEXT;
+    std::string plain;
+    for (const char* p = s; *p;) {
+        const char* close = *p == '{' ? std::strchr(p, '}') : nullptr;
+        if (!close) {
+            plain += *p++;
+            continue;
+        }
+        if (!plain.empty()) out_print_text(plain.c_str());
+        plain.clear();
+        out_print_qmrk(std::string(p, (size_t)(close - p + 1)).c_str());
+        p = close + 1;
+    }
+    if (!plain.empty()) out_print_text(plain.c_str());
+}
+
+void coef_result(const char* s)
+{
+    out_msg_class = OUT_RESULT;
+    out_print_text(s);
 }
 
 void coef_number(const char* fmt, double x)

@@ -14,6 +14,13 @@ void coef_text(const char* s);
 // s as QMRK directives (rules, bars, links) in the text class.
 void coef_rule(const char* s);
 
+// s in the text class, its {...} pieces as QMRK directives and the rest as
+// plain text.
+void coef_text_directives(const char* s);
+
+// s as plain text in the result class.
+void coef_result(const char* s);
+
 // x in display format fmt, in the result class.
 void coef_number(const char* fmt, double x);
 

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "kernel/interp/parse.h"
@@ -177,3 +178,19 @@ int design_mark_sample(robust_design* design, std::vector<int64_t>* obs);
 // e(vcetype) "Robust", the cluster items dropped, and with a PSU variable
 // e(clustvar) and e(N_clust). 0 or 950.
 int design_post_vce_items(const robust_design* design);
+
+// Whether variable v (1-based) of the dataset in memory is a string variable.
+bool design_is_string_var(int v);
+
+// The group-change detector of the design passes: the last value seen of one
+// strata, PSU or cluster variable.
+struct design_group_slot {
+    int var = 0;       // variable (1-based)
+    bool str = false;  // it is a string variable
+    std::string text;  // last string value seen
+    double num = 0;    // last numeric value seen
+    // Starts at observation obs.
+    void init(int v, int64_t obs);
+    // Stores the observation's value when it differs: true then.
+    bool changed(int64_t obs);
+};

@@ -44,11 +44,6 @@ bool is_missing(double x)
     return !(x < MISSING_DOT);
 }
 
-bool is_string_var(int v)
-{
-    const int t = ds_current->types[v - 1];
-    return t >= 1 && t <= ST_STR_MAX;
-}
 
 int error_text(const char* text, int code)
 {
@@ -258,7 +253,7 @@ int design_mark_sample(robust_design* rd, std::vector<int64_t>* obs)
         const int groups[2] = {rd->strata_var, rd->psu_var};
         for (int g : groups) {
             if (!g || !in) continue;
-            if (is_string_var(g)) {
+            if (design_is_string_var(g)) {
                 char buf[ST_STR_MAX + 2];
                 in = ds_get_str(o, ds_current, buf, g)[0] != '\0';
             } else {

@@ -37,40 +37,7 @@ int poll_step()
     return out_break_rc;
 }
 
-bool is_string_var(int v)
-{
-    const int t = ds_current->types[v - 1];
-    return t >= 1 && t <= ST_STR_MAX;
-}
 
-// The group-change detector: the last value seen of one variable.
-struct group_slot {
-    int var = 0;
-    bool str = false;
-    std::string text;
-    double num = 0;
-    void init(int v, int64_t obs)
-    {
-        var = v;
-        str = is_string_var(v);
-        changed(obs);
-    }
-    // Stores the observation's value when it differs: true then.
-    bool changed(int64_t obs)
-    {
-        if (str) {
-            char buf[ST_STR_MAX + 2];
-            const char* s = ds_get_str(obs, ds_current, buf, var);
-            if (text == s) return false;
-            text = s;
-            return true;
-        }
-        const double x = ds_get_num(obs, ds_current, var);
-        if (x == num) return false;
-        num = x;
-        return true;
-    }
-};
 
 // The rows of one computation and what fill_z reads.
 struct design_data {
@@ -184,7 +151,7 @@ int fill_rows(robust_design* rd, design_data& dd)
     } catch (...) {
         return rc_message(909);
     }
-    group_slot st, ps;
+    design_group_slot st, ps;
     int32_t st_no = 0, ps_no = 0;
     for (size_t r = 0; r < n; r++) {
         const int64_t o = dd.obs[r];
@@ -411,4 +378,32 @@ int robust_design_vce(double* v, robust_design* rd)
     rd->eq_ranges = given;
     if (rc) return rc;
     return design_post_vce_items(rd);
+}
+
+bool design_is_string_var(int v)
+{
+    const int t = ds_current->types[v - 1];
+    return t >= 1 && t <= ST_STR_MAX;
+}
+
+void design_group_slot::init(int v, int64_t obs)
+{
+    var = v;
+    str = design_is_string_var(v);
+    changed(obs);
+}
+
+bool design_group_slot::changed(int64_t obs)
+{
+    if (str) {
+        char buf[ST_STR_MAX + 2];
+        const char* s = ds_get_str(obs, ds_current, buf, var);
+        if (text == s) return false;
+        text = s;
+        return true;
+    }
+    const double x = ds_get_num(obs, ds_current, var);
+    if (x == num) return false;
+    num = x;
+    return true;
 }

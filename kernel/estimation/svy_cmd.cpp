@@ -12,6 +12,7 @@
 #include "kernel/data/sort.h"
 #include "kernel/data/vartab.h"
 #include "kernel/estimation/commands.h"
+#include "kernel/estimation/design.h"
 #include "kernel/estimation/svy.h"
 #include "kernel/expr/expr.h"
 #include "kernel/interp/kern_helpers.h"
@@ -51,50 +52,18 @@ bool is_missing(double x)
     return !(x < MISSING_DOT);
 }
 
-bool is_string_var(int v)
-{
-    const int t = ds_current->types[v - 1];
-    return t >= 1 && t <= ST_STR_MAX;
-}
 
 // A strata or PSU value is usable: a nonempty string or a number below
 // system missing.
 bool group_value_ok(int var, int64_t obs)
 {
-    if (is_string_var(var)) {
+    if (design_is_string_var(var)) {
         char buf[ST_STR_MAX + 2];
         return ds_get_str(obs, ds_current, buf, var)[0] != '\0';
     }
     return ds_get_num(obs, ds_current, var) < MISSING_DOT;
 }
 
-// The group-change detector: the last value seen of one variable.
-struct group_slot {
-    int var = 0;
-    bool str = false;
-    std::string text;
-    double num = 0;
-    void init(int v, int64_t obs)
-    {
-        var = v;
-        str = is_string_var(v);
-        changed(obs);
-    }
-    bool changed(int64_t obs)
-    {
-        if (str) {
-            char buf[ST_STR_MAX + 2];
-            const char* s = ds_get_str(obs, ds_current, buf, var);
-            if (text == s) return false;
-            text = s;
-            return true;
-        }
-        const double x = ds_get_num(obs, ds_current, var);
-        if (x == num) return false;
-        num = x;
-        return true;
-    }
-};
 
 // The command's design record.
 struct svy_design {
@@ -358,7 +327,7 @@ int est_cmd_svy(int arg)
     } catch (...) {
         return rc_message(909);
     }
-    group_slot st, ps;
+    design_group_slot st, ps;
     int32_t st_no = 0, ps_no = 0;
     for (size_t r = 0; r < n; r++) {
         const int64_t ob = obs[r];

@@ -8,6 +8,7 @@
 
 #include "kernel/data/dataset.h"
 #include "kernel/estimation/coef_table.h"
+#include "kernel/estimation/coef_table_int.h"
 #include "kernel/estimation/commands.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/estimation/ml.h"
@@ -44,26 +45,12 @@ tobit_state g_tobit;
 // Text-class output; rules and bars ({hline}, {c |}) go as directives.
 void text(const char* s)
 {
-    out_msg_class = OUT_TEXT;
-    std::string plain;
-    for (const char* p = s; *p;) {
-        const char* close = *p == '{' ? std::strchr(p, '}') : nullptr;
-        if (!close) {
-            plain += *p++;
-            continue;
-        }
-        if (!plain.empty()) out_print_text(plain.c_str());
-        plain.clear();
-        out_print_qmrk(std::string(p, (size_t)(close - p + 1)).c_str());
-        p = close + 1;
-    }
-    if (!plain.empty()) out_print_text(plain.c_str());
+    coef_text_directives(s);
 }
 
 void result(const char* s)
 {
-    out_msg_class = OUT_RESULT;
-    out_print_text(s);
+    coef_result(s);
 }
 
 // True when the coefficient stripe has an omitted element, a factor term
