@@ -19,39 +19,6 @@
 
 namespace {
 
-// Collects the printed lines while alive, joined by newlines.
-class capture_output {
-public:
-    capture_output()
-    {
-        saved_ = out_current_ctx;
-        ctx_ = out_ctx_create(0);
-        ctx_->sink = capture_sink;
-        ctx_->sink_data = &lines_;
-        ctx_->width = 255;
-        out_current_ctx = ctx_;
-        out_msg_class = OUT_RESULT;
-        out_break_rc = 0;
-    }
-    ~capture_output()
-    {
-        out_ctx_close(ctx_);
-        out_current_ctx = saved_;
-        out_msg_class = OUT_RESULT;
-    }
-    std::string text()
-    {
-        out_ctx_flush(ctx_);
-        std::string t;
-        for (const std::string& l : lines_) t += l + "\n";
-        return t;
-    }
-
-private:
-    output_context* ctx_ = nullptr;
-    output_context* saved_ = nullptr;
-    Lines lines_;
-};
 
 struct design_case {
     const char* name;
