@@ -4,6 +4,4 @@
 
 #include "kernel/interp/dispatch.h"
 
-CMD_PENDING int est_cmd_test(int arg) { return cmd_not_built(arg == 0 ? "_test" : "_anovatest"); }
-CMD_PENDING int est_cmd_qreg(int arg) { return cmd_not_built("_qreg"); }
 CMD_PENDING int est_cmd_constraint(int arg) { return cmd_not_built("constraint"); }

@@ -33,17 +33,6 @@
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
 
-// The paths of the classes with several equations or a saved design
-// (version-10 anova, multinomial logit, posted results with equations,
-// manova). Until they are built the command refuses those classes.
-__attribute__((weak)) int predict_multi(int cls, predict_request* req, int var)
-{
-    (void)cls;
-    (void)req;
-    (void)var;
-    return cmd_not_built("predict after multiple-equation results");
-}
-
 namespace {
 
 const int RC_NOT_VALID = 321;   // "requested action not valid after most recent estimation command"

@@ -1,0 +1,658 @@
+// Quantile regression: the `_qreg` command, the simplex method and its results.
+#include "kernel/estimation/qreg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gui/shell/bridge.h"
+#include "kernel/data/dataset.h"
+#include "kernel/data/vartab.h"
+#include "kernel/estimation/commands.h"
+#include "kernel/estimation/est_results.h"
+#include "kernel/estimation/est_sample.h"
+#include "kernel/estimation/ml.h"
+#include "kernel/fv/stripe.h"
+#include "kernel/fv/stripe_varlist.h"
+#include "kernel/interp/alloc.h"
+#include "kernel/interp/missing.h"
+#include "kernel/interp/nobj.h"
+#include "kernel/interp/options.h"
+#include "kernel/interp/parse.h"
+#include "kernel/interp/rc.h"
+#include "kernel/interp/tokenizer.h"
+#include "kernel/interp/tsop.h"
+#include "kernel/matrix/matrix_store.h"
+#include "kernel/output/datefmt.h"
+#include "kernel/output/output.h"
+#include "kernel/system/esample.h"
+#include "kernel/system/results.h"
+#include "kernel/system/settings.h"
+
+namespace {
+
+const int RC_NOTHING = 102;
+const int RC_MATSIZE = 908;
+const int RC_WORK = 909;
+const int RC_STORE = 950;
+const int RC_FEW_OBS = 2001;
+const int QREG_KIND = 15;
+const double BIG = 1e38;
+
+int poll_step()
+{
+    if (++gui_poll_step >= g_set.pollrate) gui_poll();
+    return out_break_rc;
+}
+
+bool in_sample(int64_t obs)
+{
+    return res_sample_marker > 0 && ds_get_num(obs, ds_current, res_sample_marker) != 0;
+}
+
+double weight_at(int64_t obs)
+{
+    if (!g_parse.exp_given || g_parse.weight_type == WGT_NONE || res_sample_weight <= 0) return 1;
+    return ds_get_num(obs, ds_current, res_sample_weight);
+}
+
+double depvar_at(int64_t obs)
+{
+    return tsop_value(obs, 0, &g_parse);
+}
+
+// Regressor j (0-based) of the design row: the varlist's regressors, then 1.
+double x_at(int64_t obs, int j)
+{
+    if (j < g_parse.nvars - 1) return tsop_value(obs, j + 1, &g_parse);
+    return 1;
+}
+
+// Sign weight w(s).
+double sign_weight(double q, int s)
+{
+    return s > 0 ? 2 * q : s < 0 ? 2 * (q - 1) : 0;
+}
+
+double get(int var, int64_t obs)
+{
+    return ds_get_num(obs, ds_current, var);
+}
+
+void put(int var, int64_t obs, double v)
+{
+    ds_put_num(v, obs, ds_current, var);
+}
+
+int sign_at(const qreg_fit* f, int64_t obs)
+{
+    return (int)get(f->var_s, obs);
+}
+
+// Prints text in class cls unless the class lies below the output level.
+void print_in(int cls, const char* s)
+{
+    if (cls < out_threshold) return;
+    out_msg_class = (uint8_t)cls;
+    out_print_text(s);
+}
+
+// The objective over the sample from the stored residuals and signs.
+double objective_sum(const qreg_fit* f)
+{
+    double sum = 0;
+    for (int64_t i = g_parse.first_obs; i <= g_parse.last_obs; i++)
+        if (in_sample(i)) sum += sign_weight(f->q, sign_at(f, i)) * weight_at(i) * get(f->var_r, i);
+    return sum;
+}
+
+// b = solve(w_E y_E): the fit through the current basis.
+void basis_fit(qreg_fit* f, double* out)
+{
+    for (int c = 0; c < f->k; c++) f->rhs[c] = weight_at(f->E[c]) * depvar_at(f->E[c]);
+    qreg_solve(f, f->rhs, out);
+}
+
+// Adds scale * w x_obs to D.
+void add_to_gradient(qreg_fit* f, int64_t obs, double scale)
+{
+    for (int j = 0; j < f->k; j++) f->D[j] += scale * x_at(obs, j);
+}
+
+void print_coefs(const qreg_fit* f, const double* b)
+{
+    char buf[64];
+    for (int j = 0; j < f->k; j++) {
+        print_in(OUT_TEXT, j % 5 == 0 ? "            " : "  ");
+        fmt_number_into(b[j], "%9.0g", buf);
+        print_in(OUT_RESULT, buf);
+        if (j % 5 == 4) print_in(OUT_TEXT, "\n");
+    }
+    print_in(OUT_TEXT, "\n");
+}
+
+}  // namespace
+
+double qreg_xdot(const qreg_fit* f, int64_t obs, const double* v)
+{
+    double s = 0;
+    for (int j = 0; j < f->k; j++) s += x_at(obs, j) * v[j];
+    return s;
+}
+
+int64_t qreg_factor(qreg_fit* f, int select, double pivtol)
+{
+    const int k = f->k;
+    const size_t ms = (size_t)g_set.matsize;
+    int64_t obs = select ? g_parse.first_obs - 1 : 0;
+    for (int c = 0; c < k; c++) {
+        int64_t cand = select ? obs + 1 : f->E[c];
+        double* col = f->M + (size_t)c * ms;
+        bool found = false;
+        for (; cand <= g_parse.last_obs; cand++) {
+            if (!in_sample(cand)) continue;
+            const double w = weight_at(cand);
+            for (int r = 0; r < k; r++) col[r] = w * x_at(cand, r);
+            // Forward elimination with the multipliers of the earlier columns.
+            for (int j = 0; j < c; j++) {
+                const double* lj = f->M + (size_t)j * ms;
+                const double piv = col[f->F[j]];
+                if (piv == 0) continue;
+                for (int p = j + 1; p < k; p++) col[f->F[p]] -= lj[f->F[p]] * piv;
+            }
+            int best = -1;
+            double bestv = pivtol;
+            for (int p = c; p < k; p++) {
+                const double a = std::fabs(col[f->F[p]]);
+                if (a > bestv) {
+                    bestv = a;
+                    best = p;
+                }
+            }
+            if (best < 0) continue;
+            std::swap(f->F[c], f->F[best]);
+            const double piv = col[f->F[c]];
+            for (int p = c + 1; p < k; p++) col[f->F[p]] /= piv;
+            if (select) f->E[c] = (int32_t)cand;
+            found = true;
+            break;
+        }
+        if (!found) return -1;
+        obs = cand;
+    }
+    return obs;
+}
+
+void qreg_solve(const qreg_fit* f, const double* rhs, double* z)
+{
+    const int k = f->k;
+    const size_t ms = (size_t)g_set.matsize;
+    std::vector<double> v(k);
+    // U' v = rhs, with U[j][c] = column c at row F[j].
+    for (int c = 0; c < k; c++) {
+        const double* col = f->M + (size_t)c * ms;
+        double s = rhs[c];
+        for (int j = 0; j < c; j++) s -= col[f->F[j]] * v[j];
+        v[c] = s / col[f->F[c]];
+    }
+    // L' w = v, with L[p][j] = column j at row F[p]; z[F[p]] = w[p].
+    for (int p = k - 1; p >= 0; p--) {
+        const double* lp = f->M + (size_t)p * ms;
+        double s = v[p];
+        for (int i = p + 1; i < k; i++) s -= lp[f->F[i]] * v[i];
+        v[p] = s;
+    }
+    for (int p = 0; p < k; p++) z[f->F[p]] = v[p];
+}
+
+void qreg_solve_transposed(const qreg_fit* f, const double* D, double* u)
+{
+    const int k = f->k;
+    const size_t ms = (size_t)g_set.matsize;
+    std::vector<double> y(k);
+    for (int p = 0; p < k; p++) {
+        double s = D[f->F[p]];
+        for (int j = 0; j < p; j++) s -= f->M[(size_t)j * ms + f->F[p]] * y[j];
+        y[p] = s;
+    }
+    for (int c = k - 1; c >= 0; c--) {
+        double s = y[c];
+        for (int j = c + 1; j < k; j++) s -= f->M[(size_t)j * ms + f->F[c]] * u[j];
+        u[c] = s / f->M[(size_t)c * ms + f->F[c]];
+    }
+}
+
+int qreg_setup(qreg_fit* f)
+{
+    const int k = f->k;
+    if (k > g_set.matsize) {
+        out_msg_class = OUT_ERROR;
+        out_print_text("matsize too small\n");
+        return RC_MATSIZE;
+    }
+    const int types[3] = {ST_DOUBLE, ST_LONG, ST_DOUBLE};
+    int* vars[3] = {&f->var_r, &f->var_s, &f->var_t};
+    for (int i = 0; i < 3; i++) {
+        var_unchecked = 1;
+        int rc = var_add("_delete", types[i]);
+        var_unchecked = 0;
+        if (rc) return rc;
+        *vars[i] = ds_nvars();
+    }
+    f->opts->state = 0;
+    for (int c = 0; c < k; c++) {
+        f->E[c] = 0;
+        f->F[c] = c;
+        f->D[c] = 0;
+    }
+    if (qreg_factor(f, 1, f->accuracy) < 0) {
+        out_msg_class = OUT_ERROR;
+        out_print_text("insufficient observations\n");
+        return RC_FEW_OBS;
+    }
+    basis_fit(f, f->b);
+    f->objective = 0;
+    for (int64_t i = g_parse.first_obs; i <= g_parse.last_obs; i++) {
+        int rc = poll_step();
+        if (rc) return rc;
+        if (!in_sample(i)) continue;
+        const double r = depvar_at(i) - qreg_xdot(f, i, f->b);
+        const int s = r < 0 ? -1 : 1;
+        put(f->var_r, i, r);
+        put(f->var_s, i, s);
+        f->objective += sign_weight(f->q, s) * weight_at(i) * r;
+    }
+    for (int c = 0; c < k; c++) put(f->var_s, f->E[c], 0);
+    for (int64_t i = g_parse.first_obs; i <= g_parse.last_obs; i++)
+        if (in_sample(i)) add_to_gradient(f, i, sign_weight(f->q, sign_at(f, i)) * weight_at(i));
+    f->tol = f->accuracy * f->objective;
+    return out_break_rc;
+}
+
+namespace {
+
+struct cand {
+    int64_t obs;   // observation
+    double ratio;  // step at which its residual reaches zero
+};
+
+// One iteration after the log line: 0 to go on, 2 to stop, or a code.
+int simplex_step(qreg_fit* f)
+{
+    const int k = f->k;
+    const double q = f->q;
+    qreg_solve_transposed(f, f->D, f->u);
+    int c = -1, dir = 0;
+    double gain = -BIG;
+    for (int p = 0; p < k; p++) {
+        double g;
+        int d;
+        if (f->u[p] >= 0) {
+            g = f->u[p] - 2 * (1 - q);
+            d = 1;
+        } else {
+            g = -f->u[p] - 2 * q;
+            d = -1;
+        }
+        if (g >= f->tol && g >= gain) {
+            gain = g;
+            c = p;
+            dir = d;
+        }
+    }
+    if (c < 0) {
+        f->opts->state = 1;
+        return 2;
+    }
+    std::vector<double> d(k), e(k, 0.0);
+    e[c] = 1;
+    qreg_solve(f, e.data(), d.data());
+    for (int64_t i = g_parse.first_obs; i <= g_parse.last_obs; i++) {
+        int rc = poll_step();
+        if (rc) return rc;
+        if (!in_sample(i)) continue;
+        put(f->var_t, i, sign_at(f, i) == 0 ? 0 : dir * weight_at(i) * qreg_xdot(f, i, d.data()));
+    }
+    // Step search: the weighted-median ratio found in one pass.
+    const double H = gain / 2;
+    double cum = f->tol, share = 0, bound = BIG, minpos = BIG;
+    int64_t leaving = 0, minobs = 0;
+    std::vector<cand> L;
+    for (int64_t i = g_parse.first_obs; i <= g_parse.last_obs; i++) {
+        int rc = poll_step();
+        if (rc) return rc;
+        if (!in_sample(i)) continue;
+        const double ti = get(f->var_t, i);
+        const double a = sign_at(f, i) * ti;
+        if (!(a > f->tol)) continue;
+        const double ratio = get(f->var_r, i) / ti * weight_at(i);
+        if (ratio > 0 && ratio < minpos) {
+            minpos = ratio;
+            minobs = i;
+        }
+        if (!(ratio < bound)) continue;
+        cum += a;
+        if (cum - share < H) {
+            L.push_back({i, ratio});
+            continue;
+        }
+        cum -= share;
+        bound = ratio;
+        for (;;) {
+            int j = -1;
+            double top = bound;
+            for (size_t m = 0; m < L.size(); m++)
+                if (L[m].ratio > top) {
+                    top = L[m].ratio;
+                    j = (int)m;
+                }
+            if (j < 0) {
+                leaving = i;
+                share = a;
+                break;
+            }
+            bound = top;
+            const int64_t oj = L[j].obs;
+            const double aj = sign_at(f, oj) * get(f->var_t, oj);
+            share = aj;
+            if (cum - aj < H) {
+                leaving = oj;
+                L[j] = {i, ratio};
+                break;
+            }
+            L[j] = L.back();
+            L.pop_back();
+            cum -= aj;
+            bound = ratio;
+        }
+    }
+    if (!minobs) return 2;
+    if (!leaving) {
+        leaving = minobs;
+        L.clear();
+        bound = minpos;
+        print_in(out_msg_class, "(small step)\n");
+    }
+    const double t = bound;
+    for (const cand& o : L) {
+        const int s = sign_at(f, o.obs);
+        add_to_gradient(f, o.obs, -2.0 * s * weight_at(o.obs));
+        put(f->var_s, o.obs, -s);
+    }
+    const int64_t old = f->E[c];
+    f->E[c] = (int32_t)leaving;
+    put(f->var_t, old, dir);
+    add_to_gradient(f, old, weight_at(old) * sign_weight(q, -dir));
+    add_to_gradient(f, leaving, -weight_at(leaving) * sign_weight(q, sign_at(f, leaving)));
+    put(f->var_s, old, -dir);
+    put(f->var_s, leaving, 0);
+    qreg_factor(f, 0, f->tol);
+    for (int64_t i = g_parse.first_obs; i <= g_parse.last_obs; i++) {
+        int rc = poll_step();
+        if (rc) return rc;
+        if (!in_sample(i)) continue;
+        put(f->var_r, i, get(f->var_r, i) - t * get(f->var_t, i) / weight_at(i));
+    }
+    f->objective = objective_sum(f);
+    for (int j = 0; j < k; j++) f->b[j] += t * dir * d[j];
+    if (cum - H < f->tol) print_in(OUT_TEXT, "note:  alternate solutions exist\n");
+    return 0;
+}
+
+}  // namespace
+
+int qreg_simplex(qreg_fit* f)
+{
+    int it = 1;
+    char buf[64];
+    for (; it <= f->opts->maxiter; it++) {
+        std::snprintf(buf, sizeof buf, "Iteration %2d: sum of abs. weighted deviations = ", it);
+        print_in(OUT_TEXT, buf);
+        fmt_number_into(f->objective, "%10.0g", buf);
+        print_in(OUT_RESULT, buf);
+        print_in(OUT_RESULT, "\n");
+        if (f->opts->trace) {
+            std::vector<double> cur(f->k);
+            basis_fit(f, cur.data());
+            print_coefs(f, cur.data());
+        }
+        if (out_break_rc) return out_break_rc;
+        out_flush_if_visible();
+        const int rc = simplex_step(f);
+        if (rc == 2) break;
+        if (rc) return rc;
+    }
+    if (it > f->opts->maxiter) f->opts->state = 3;
+    f->iter = it;
+    basis_fit(f, f->b);
+    std::string basis;
+    for (int c = 0; c < f->k; c++) {
+        if (c) basis += ' ';
+        basis += std::to_string(f->E[c]);
+    }
+    res_set_r_macro("basis", basis.c_str(), RES_VISIBLE);
+    return out_break_rc;
+}
+
+namespace {
+
+// Sample observations sorted (stably) by key.
+std::vector<int64_t> sorted_sample(const qreg_fit* f, bool by_residual)
+{
+    std::vector<int64_t> obs;
+    std::vector<double> key;
+    for (int64_t i = g_parse.first_obs; i <= g_parse.last_obs; i++)
+        if (in_sample(i)) obs.push_back(i);
+    std::stable_sort(obs.begin(), obs.end(), [&](int64_t a, int64_t b) {
+        return by_residual ? get(f->var_r, a) < get(f->var_r, b) : depvar_at(a) < depvar_at(b);
+    });
+    return obs;
+}
+
+int store_internal(const char* name, const double* a, int cols)
+{
+    const int saved = mat_cur_kind;
+    mat_cur_kind = NK_EST_RESULT;
+    mat_drop_kind(NK_EST_RESULT, name);
+    mat_cur_kind = NK_EST_RESULT;
+    matrix_block* blk = mat_store(name, MAT_FULL, a, g_set.matsize, 0, 0, 0, cols - 1);
+    mat_cur_kind = saved;
+    return blk ? 0 : RC_STORE;
+}
+
+int store_failed()
+{
+    est_clear_all(0);
+    return out_break_rc ? out_break_rc : RC_STORE;
+}
+
+}  // namespace
+
+int qreg_results(qreg_fit* f)
+{
+    const int k = f->k;
+    const double q = f->q;
+    res_clear_e();
+    std::vector<int64_t> list = sorted_sample(f, false);
+    const int64_t n = (int64_t)list.size();
+    const bool weighted = g_parse.exp_given && g_parse.weight_type != WGT_NONE;
+    double sumw = 0;
+    for (int64_t o : list) sumw += weight_at(o);
+    int64_t p = 0;
+    if (weighted) {
+        double cw = 0;
+        for (p = 0; p < n - 1; p++) {
+            cw += weight_at(list[p]);
+            if (cw / sumw >= q) break;
+        }
+    } else {
+        p = (int64_t)((double)(n + 1) * q) - 1;
+        p = std::max<int64_t>(0, std::min<int64_t>(p, n - 1));
+    }
+    const double q_v = depvar_at(list[p]);
+    double sum_rdev = 0;
+    for (int64_t o : list) {
+        const double dv = depvar_at(o) - q_v;
+        sum_rdev += weight_at(o) * dv * (dv <= 0 ? 2 * (q - 1) : 2 * q);
+    }
+
+    // Sparsity pieces around the quantile of the residuals (1-based positions).
+    list = sorted_sample(f, true);
+    auto r_at = [&](int64_t pos) { return get(f->var_r, list[pos - 1]); };
+    auto w_at = [&](int64_t pos) { return weight_at(list[pos - 1]); };
+    int64_t j = n;
+    double cw = 0;
+    for (int64_t pos = 1; pos <= n; pos++) {
+        cw += w_at(pos);
+        if (cw / sumw >= q) {
+            j = pos;
+            break;
+        }
+    }
+    double above = cw - q * sumw;
+    double below = w_at(j) - above;
+    const double hw = sumw < 0 ? MISSING_DOT : std::sqrt(sumw);
+    int64_t j1 = j;
+    while (j1 < n && !(r_at(j1) > 0 && hw <= above)) {
+        j1++;
+        above += w_at(j1);
+    }
+    above = std::min(above, hw);
+    int64_t j2 = j;
+    while (j2 > 1 && !(r_at(j2) < 0 && hw <= below)) {
+        j2--;
+        below += w_at(j2);
+    }
+    below = std::min(below, hw);
+    const double diff = r_at(j1) - r_at(j2);
+    const double f_r = diff > 0 ? ((below + above - k) / sumw) / diff : diff;
+
+    // Internal results for prediction.
+    if (store_internal("mns", f->D, k) || store_internal("_b", f->b, k)) return store_failed();
+    stripe_delete(STRIPE_EST, "colnames");
+    matrix_stripe* s = stripe_new("colnames", STRIPE_EST, k);
+    if (!s || stripe_fill_from_varlist(s, 1, g_parse.nvars, &g_parse, "", f->opts->cons))
+        return store_failed();
+    regress_record rec;
+    std::memset(&rec, 0, sizeof rec);
+    rec.sum_y = q_v;
+    rec.mse = 1;
+    rec.N = f->opts->N;
+    rec.df_r = f->opts->N - k;
+    rec.rank = k;
+    rec.stepwise = -1;
+    std::snprintf(rec.depvar, sizeof rec.depvar, "%s", f->opts->depname);
+    rec.constant = f->opts->cons;
+    rec.hascons = 1;
+    rec.added_constant = 0;
+    if (est_regress_store(&rec, k)) return store_failed();
+    est_kind_code = QREG_KIND;
+    est_op_labels = 0;
+
+    const double N = f->opts->N;
+    res_set_r_scalar(f_r, "f_r", RES_VISIBLE);
+    res_set_r_scalar((double)j1, "j1_r", RES_HIDDEN);
+    res_set_r_scalar((double)j2, "j2_r", RES_HIDDEN);
+    res_set_r_scalar(std::min(std::max(N, -2147483647.0), 2147483647.0), "N", RES_VISIBLE);
+    res_set_r_scalar(sumw, "sum_w", RES_VISIBLE);
+    res_set_r_scalar(k - 1, "df_m", RES_VISIBLE);
+    res_set_r_scalar(f->objective, "sum_adev", RES_VISIBLE);
+    res_set_r_scalar(q, "q", RES_VISIBLE);
+    res_set_r_scalar(q_v, "q_v", RES_VISIBLE);
+    res_set_r_scalar(sum_rdev, "sum_rdev", RES_VISIBLE);
+    res_set_r_scalar(f->opts->state, "convcode", RES_VISIBLE);
+    res_set_r_scalar(f->iter, "ic", RES_VISIBLE);
+    res_legacy[0] = N;
+    res_legacy[1] = sumw;
+    res_legacy[2] = k - 1;
+    res_legacy[6] = f->iter;
+    res_legacy[8] = f->objective;
+    res_legacy[9] = f_r;
+    res_legacy[10] = q;
+    res_legacy[11] = q_v;
+    res_legacy[12] = sum_rdev;
+    res_legacy[13] = f->opts->state;
+    res_legacy[14] = (double)j1;
+    res_legacy[15] = (double)j2;
+    return out_break_rc;
+}
+
+namespace {
+
+// Obtains the work arrays, runs the three phases and frees the arrays.
+int qreg_run(qreg_fit* f)
+{
+    const size_t ms = (size_t)g_set.matsize;
+    f->b = (double*)mem_alloc(sizeof(double) * ms);
+    f->rhs = (double*)mem_alloc(sizeof(double) * ms);
+    f->M = (double*)mem_alloc(sizeof(double) * ms * ms);
+    f->D = (double*)mem_alloc(sizeof(double) * ms);
+    f->u = (double*)mem_alloc(sizeof(double) * ms);
+    f->E = (int32_t*)mem_alloc(sizeof(int32_t) * ms);
+    f->F = (int32_t*)mem_alloc(sizeof(int32_t) * ms);
+    int rc;
+    if (!f->b || !f->rhs || !f->M || !f->D || !f->u || !f->E || !f->F) rc = rc_message(RC_WORK);
+    else if (!(rc = qreg_setup(f)) && !(rc = qreg_simplex(f))) rc = qreg_results(f);
+    mem_free(f->b);
+    mem_free(f->rhs);
+    mem_free(f->M);
+    mem_free(f->D);
+    mem_free(f->u);
+    mem_free(f->E);
+    mem_free(f->F);
+    return rc;
+}
+
+}  // namespace
+
+int est_cmd_qreg(int)
+{
+    parse_ctx* ctx = &g_parse;
+    res_clear_r();
+    est_legacy_clear();
+    int rc = res_esample_var();
+    if (rc) return rc;
+    ctx->varlist_elem = ELEM_OPTIONAL;
+    ctx->existing_vars = 1;
+    ctx->ts_elem = ELEM_OPTIONAL;
+    ctx->exp_elem = ELEM_REFUSED;
+    ctx->using_elem = ELEM_REFUSED;
+    ctx->weight_elem = ELEM_OPTIONAL;
+    ctx->options_elem = ELEM_OPTIONAL;
+    ctx->weight_types = WGT_AWEIGHT | WGT_FWEIGHT | WGT_IWEIGHT;
+    if ((rc = parse_command_line(ctx, &g_tok))) return rc;
+    const bool have_list = ctx->varlist_given && ctx->nvars > 0;
+
+    ml_opts opts;
+    ml_opts_init(&opts);
+    opts.log = 1;
+    if ((rc = ml_opts_parse(&opts, 0))) return rc;
+    qreg_fit fit;
+    std::memset(&fit, 0, sizeof fit);
+    fit.opts = &opts;
+    fit.accuracy = 1e-10;
+    fit.q = 0.5;
+    double v;
+    if (parse_opt_numbers(&g_tok, ctx, "accuracy", 2, &v, 1, 1) == 1) fit.accuracy = v;
+    if (parse_opt_numbers(&g_tok, ctx, "quantile", 2, &v, 1, 1) == 1) fit.q = v;
+    if ((rc = parse_opt_level("level", ctx, 1))) return rc;
+    if (have_list) {
+        opts.kind = QREG_KIND;
+        opts.cons = parse_opt_flag(&g_tok, ctx, "constant", 3, 1) != 0;
+        opts.collinear = 0;
+        if (ctx->nvars < 2 && !opts.cons) return rc_message(RC_NOTHING);
+        parse_weight_note(ctx, WGT_AWEIGHT);
+        rc = res_mark_sample(ctx, 1, 0, 0, 0, 0);
+        if (!rc) rc = est_sample_prepare(&opts, 1, nullptr, 1);
+        if (rc) return est_rc_filter(rc);
+    }
+    if ((rc = parse_opts_unused(&g_tok, ctx))) return rc;
+    if (!have_list) return 0;
+    fit.k = ctx->nvars - 1 + (opts.cons ? 1 : 0);
+    if (fit.k < 1) return rc_message(RC_NOTHING);
+    rc = qreg_run(&fit);
+    return rc < 0 ? 0 : rc;
+}
