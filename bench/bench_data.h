@@ -12,8 +12,8 @@
 #include "kernel/data/vartab.h"
 #include "kernel/interp/dispatch.h"
 #include "kernel/interp/exec.h"
-#include "kernel/interp/parse.h"
-#include "kernel/interp/scratch.h"
+#include "kernel/lang/parse.h"
+#include "kernel/base/scratch.h"
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"
 

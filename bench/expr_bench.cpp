@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "kernel/expr/expr.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/base/tokenizer.h"
 
 namespace {
 

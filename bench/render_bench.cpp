@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "kernel/output/output.h"
-#include "platform/console.h"
+#include "gui/shell/console/console.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "kernel/data/dataset.h"
 #include "kernel/data/sort.h"
-#include "kernel/interp/alloc.h"
-#include "kernel/interp/parse.h"
+#include "kernel/base/alloc.h"
+#include "kernel/lang/parse.h"
 #include "kernel/system/settings.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include "net/http.h"
 
 #include "kernel/interp/dispatch.h"
-#include "kernel/interp/rc.h"
+#include "kernel/base/rc.h"
 #include "kernel/output/output.h"
 
 CMD_PENDING http_request_rec http_request = {-1, "", "", HTTP_DEFAULT_PORT, "/", 0, 0};

@@ -7,9 +7,9 @@
 
 #include "kernel/data/dataset.h"
 #include "kernel/data/summarize.h"
-#include "kernel/interp/alloc.h"
-#include "kernel/interp/parse.h"
-#include "kernel/interp/rc.h"
+#include "kernel/base/alloc.h"
+#include "kernel/lang/parse.h"
+#include "kernel/base/rc.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/merge.h"
-#include "kernel/interp/options.h"
-#include "kernel/interp/parse.h"
-#include "kernel/interp/rc.h"
-#include "kernel/interp/scratch.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/lang/options.h"
+#include "kernel/lang/parse.h"
+#include "kernel/base/rc.h"
+#include "kernel/base/scratch.h"
+#include "kernel/base/tokenizer.h"
 #include "kernel/interp/version.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "kernel/interp/tokenizer.h"
+#include "kernel/base/tokenizer.h"
 
 enum {
     CHAR_NAME_BYTES = 33,     // the name field before the text

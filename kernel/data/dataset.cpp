@@ -12,10 +12,10 @@
 #include "kernel/data/chars.h"
 #include "kernel/data/ds_internal.h"
 #include "kernel/data/vartab.h"
-#include "kernel/interp/alloc.h"
+#include "kernel/base/alloc.h"
 #include "kernel/interp/dispatch.h"
-#include "kernel/interp/nobj.h"
-#include "kernel/interp/rc.h"
+#include "kernel/base/nobj.h"
+#include "kernel/base/rc.h"
 #include "kernel/output/output.h"
 
 dataset* ds_current = nullptr;

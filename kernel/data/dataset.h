@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "kernel/interp/convert.h"
+#include "kernel/base/convert.h"
 
 enum {
     DS_NAME_BYTES = 33,      // slot width of the name and value-label-name tables

@@ -10,10 +10,10 @@
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
 #include "kernel/expr/expr.h"
-#include "kernel/interp/options.h"
-#include "kernel/interp/parse.h"
+#include "kernel/lang/options.h"
+#include "kernel/lang/parse.h"
 #include "kernel/interp/programs.h"
-#include "kernel/interp/rc.h"
+#include "kernel/base/rc.h"
 #include "kernel/output/output.h"
 
 namespace {

@@ -16,10 +16,10 @@
 #include "kernel/data/vartab.h"
 #include "kernel/expr/expr.h"
 #include "kernel/interp/dispatch.h"
-#include "kernel/interp/parse.h"
+#include "kernel/lang/parse.h"
 #include "kernel/interp/prefix.h"
-#include "kernel/interp/rc.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/base/rc.h"
+#include "kernel/base/tokenizer.h"
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"
 

@@ -9,8 +9,8 @@
 #include "kernel/data/dataset.h"
 #include "kernel/data/ds_internal.h"
 #include "kernel/data/vartab.h"
-#include "kernel/interp/alloc.h"
-#include "kernel/interp/missing.h"
+#include "kernel/base/alloc.h"
+#include "kernel/base/missing.h"
 
 namespace {
 

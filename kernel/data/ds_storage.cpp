@@ -7,7 +7,7 @@
 #include "kernel/data/dataset.h"
 #include "kernel/data/ds_internal.h"
 #include "kernel/data/sort.h"
-#include "kernel/interp/alloc.h"
+#include "kernel/base/alloc.h"
 
 namespace {
 

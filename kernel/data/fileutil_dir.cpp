@@ -8,10 +8,10 @@
 
 #include "kernel/data/commands.h"
 #include "kernel/data/fileutil.h"
-#include "kernel/interp/options.h"
-#include "kernel/interp/parse.h"
+#include "kernel/lang/options.h"
+#include "kernel/lang/parse.h"
 #include "kernel/interp/smallcmds.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/base/tokenizer.h"
 #include "kernel/output/output.h"
 #include "kernel/system/files.h"
 #include "kernel/system/paths.h"

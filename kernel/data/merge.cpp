@@ -18,11 +18,11 @@
 #include "kernel/data/merge.h"
 #include "kernel/data/vartab.h"
 #include "kernel/interp/dispatch.h"
-#include "kernel/interp/options.h"
-#include "kernel/interp/parse.h"
-#include "kernel/interp/rc.h"
-#include "kernel/interp/scratch.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/lang/options.h"
+#include "kernel/lang/parse.h"
+#include "kernel/base/rc.h"
+#include "kernel/base/scratch.h"
+#include "kernel/base/tokenizer.h"
 #include "kernel/output/output.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
-#include "kernel/interp/names.h"
-#include "kernel/interp/nobj.h"
-#include "kernel/interp/parse.h"
-#include "kernel/interp/rc.h"
-#include "kernel/interp/tokenizer.h"
-#include "kernel/interp/varlist.h"
+#include "kernel/base/names.h"
+#include "kernel/base/nobj.h"
+#include "kernel/lang/parse.h"
+#include "kernel/base/rc.h"
+#include "kernel/base/tokenizer.h"
+#include "kernel/lang/varlist.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 
 #include "kernel/data/chars.h"
 #include "kernel/data/dataset.h"
-#include "kernel/interp/missing.h"
-#include "kernel/interp/nobj.h"
-#include "kernel/interp/rc.h"
+#include "kernel/base/missing.h"
+#include "kernel/base/nobj.h"
+#include "kernel/base/rc.h"
 #include "kernel/interp/version.h"
 #include "kernel/output/output.h"
 #include "kernel/system/files.h"

@@ -10,7 +10,7 @@
 #include "kernel/estimation/coef_table_int.h"
 #include "kernel/estimation/ml.h"
 #include "kernel/expr/math/dist_gamma.h"
-#include "kernel/interp/missing.h"
+#include "kernel/base/missing.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
 #include "kernel/system/results.h"

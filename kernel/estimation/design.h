@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/interp/parse.h"
+#include "kernel/lang/parse.h"
 
 enum {
     DESIGN_MAX_SCORES = 200,   // score variables of the command (equation-range pairs)

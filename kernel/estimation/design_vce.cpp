@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
-#include "kernel/interp/rc.h"
+#include "kernel/base/rc.h"
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"
 

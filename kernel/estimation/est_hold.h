@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "kernel/interp/nobj.h"
+#include "kernel/base/nobj.h"
 #include "kernel/system/results.h"
 
 enum {

@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "gui/shell/bridge.h"
-#include "kernel/interp/alloc.h"
-#include "kernel/interp/missing.h"
-#include "kernel/interp/rc.h"
+#include "kernel/base/alloc.h"
+#include "kernel/base/missing.h"
+#include "kernel/base/rc.h"
 #include "kernel/matrix/linalg.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"

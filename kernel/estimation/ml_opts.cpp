@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kernel/interp/missing.h"
-#include "kernel/interp/nobj.h"
-#include "kernel/interp/options.h"
-#include "kernel/interp/parse.h"
-#include "kernel/interp/rc.h"
-#include "kernel/interp/tokenizer.h"
-#include "kernel/interp/varlist.h"
+#include "kernel/base/missing.h"
+#include "kernel/base/nobj.h"
+#include "kernel/lang/options.h"
+#include "kernel/lang/parse.h"
+#include "kernel/base/rc.h"
+#include "kernel/base/tokenizer.h"
+#include "kernel/lang/varlist.h"
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "kernel/estimation/est_results.h"
-#include "kernel/interp/missing.h"
+#include "kernel/base/missing.h"
 #include "kernel/matrix/linalg.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/system/settings.h"

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "kernel/interp/parse.h"
+#include "kernel/lang/parse.h"
 
 struct matrix_stripe;
 struct fv_varlist;

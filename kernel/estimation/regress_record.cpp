@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "kernel/estimation/est_results.h"
-#include "kernel/interp/missing.h"
-#include "kernel/interp/nobj.h"
-#include "kernel/interp/parse.h"
-#include "kernel/interp/rc.h"
+#include "kernel/base/missing.h"
+#include "kernel/base/nobj.h"
+#include "kernel/lang/parse.h"
+#include "kernel/base/rc.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
 

@@ -9,13 +9,13 @@
 #include "gui/shell/bridge.h"
 #include "kernel/data/dataset.h"
 #include "kernel/fv/fv.h"
-#include "kernel/interp/alloc.h"
-#include "kernel/interp/missing.h"
-#include "kernel/interp/parse.h"
-#include "kernel/interp/rc.h"
+#include "kernel/base/alloc.h"
+#include "kernel/base/missing.h"
+#include "kernel/lang/parse.h"
+#include "kernel/base/rc.h"
 #include "kernel/matrix/linalg.h"
 #include "kernel/output/output.h"
-#include "kernel/system/esample.h"
+#include "kernel/estimation/esample.h"
 #include "kernel/system/settings.h"
 
 // Column 0 of ctx->fv is the dependent (or placeholder) term; columns

@@ -19,7 +19,7 @@
 
 #include <cstdint>
 
-#include "kernel/interp/xpsum.h"
+#include "kernel/estimation/xpsum.h"
 
 struct parse_ctx;
 struct tok_state;

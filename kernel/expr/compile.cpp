@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "kernel/expr/expr_int.h"
-#include "kernel/interp/convert.h"
-#include "kernel/interp/rc.h"
-#include "kernel/interp/scratch.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/base/convert.h"
+#include "kernel/base/rc.h"
+#include "kernel/base/scratch.h"
+#include "kernel/base/tokenizer.h"
 #include "kernel/interp/version.h"
 #include "kernel/output/output.h"
 

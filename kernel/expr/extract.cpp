@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "kernel/expr/expr_int.h"
-#include "kernel/interp/rc.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/base/rc.h"
+#include "kernel/base/tokenizer.h"
 
 namespace {
 

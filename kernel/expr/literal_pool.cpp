@@ -5,7 +5,7 @@
 #include "kernel/data/dataset.h"
 #include "kernel/expr/expr_int.h"
 #include "kernel/expr/expr_services.h"
-#include "kernel/interp/nobj.h"
+#include "kernel/base/nobj.h"
 #include "kernel/matrix/matrix_services.h"
 
 expr_globals g_expr = {};

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "kernel/expr/expr_int.h"
-#include "kernel/interp/alloc.h"
-#include "kernel/interp/nobj.h"
-#include "kernel/interp/rc.h"
+#include "kernel/base/alloc.h"
+#include "kernel/base/nobj.h"
+#include "kernel/base/rc.h"
 #include "kernel/matrix/mat_ops.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/system/settings.h"

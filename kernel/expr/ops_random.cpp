@@ -6,7 +6,7 @@
 
 #include "kernel/expr/expr_int.h"
 #include "kernel/expr/rng.h"
-#include "vima/builtins/rand_dist.h"
+#include "kernel/expr/rand_dist.h"
 
 namespace {
 

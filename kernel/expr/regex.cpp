@@ -12,8 +12,8 @@
 #include <cstring>
 
 #include "kernel/expr/mathf.h"
-#include "kernel/interp/alloc.h"
-#include "kernel/interp/rc.h"
+#include "kernel/base/alloc.h"
+#include "kernel/base/rc.h"
 #include "kernel/output/output.h"
 
 namespace {

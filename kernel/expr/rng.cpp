@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-#include "kernel/interp/nobj.h"
+#include "kernel/base/nobj.h"
 #include "kernel/interp/version.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // One draw of a variate generator for the expression evaluator: the
 // parameters go to the generator unchanged, which validates them.
 #include "kernel/expr/rng.h"
-#include "vima/builtins/rand_dist.h"
+#include "kernel/expr/rand_dist.h"
 
 double expr_rnormal(double mean, double sd)
 {

@@ -4,7 +4,7 @@
 
 #include "kernel/data/dataset.h"
 #include "kernel/interp/dispatch.h"
-#include "kernel/interp/rc.h"
+#include "kernel/base/rc.h"
 #include "kernel/interp/version.h"
 
 

@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "kernel/interp/parse.h"
+#include "kernel/lang/parse.h"
 
 enum {
     FV_KIND_VARLIST = 5761,   // the fv_varlist record ("%s_toc")

@@ -16,9 +16,9 @@
 
 #include "kernel/fv/fv.h"
 #include "kernel/fv/fv_ops.h"
-#include "kernel/interp/nobj.h"
-#include "kernel/interp/numlist.h"
-#include "kernel/interp/rc.h"
+#include "kernel/base/nobj.h"
+#include "kernel/lang/numlist.h"
+#include "kernel/base/rc.h"
 #include "kernel/output/output.h"
 
 namespace {

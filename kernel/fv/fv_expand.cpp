@@ -9,10 +9,10 @@
 
 #include "kernel/data/dataset.h"
 #include "kernel/fv/fv.h"
-#include "kernel/interp/alloc.h"
-#include "kernel/interp/nobj.h"
-#include "kernel/interp/rc.h"
-#include "kernel/interp/tsop.h"
+#include "kernel/base/alloc.h"
+#include "kernel/base/nobj.h"
+#include "kernel/base/rc.h"
+#include "kernel/lang/tsop.h"
 #include "kernel/output/fmt_parse.h"
 #include "kernel/output/output.h"
 

@@ -14,9 +14,9 @@
 #include "kernel/data/dataset.h"
 #include "kernel/expr/expr.h"
 #include "kernel/fv/fv.h"
-#include "kernel/interp/nobj.h"
-#include "kernel/interp/rc.h"
-#include "kernel/interp/tsop.h"
+#include "kernel/base/nobj.h"
+#include "kernel/base/rc.h"
+#include "kernel/lang/tsop.h"
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"
 

@@ -7,10 +7,10 @@
 #include <cstring>
 
 #include "kernel/fv/fv.h"
-#include "kernel/interp/alloc.h"
+#include "kernel/base/alloc.h"
 #include "kernel/interp/exec.h"
-#include "kernel/interp/nobj.h"
-#include "kernel/interp/rc.h"
+#include "kernel/base/nobj.h"
+#include "kernel/base/rc.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
 

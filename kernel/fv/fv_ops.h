@@ -18,7 +18,7 @@
 
 #include <cstdint>
 
-#include "kernel/interp/tokenizer.h"
+#include "kernel/base/tokenizer.h"
 
 enum {
     FV_OP_LEVELS_MAX = 11000,  // levels of one level list

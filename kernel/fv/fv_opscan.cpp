@@ -13,9 +13,9 @@
 #include <string>
 
 #include "kernel/fv/fv_ops.h"
-#include "kernel/interp/numlist.h"
-#include "kernel/interp/rc.h"
-#include "kernel/interp/tsop.h"
+#include "kernel/lang/numlist.h"
+#include "kernel/base/rc.h"
+#include "kernel/lang/tsop.h"
 #include "kernel/output/output.h"
 
 namespace {

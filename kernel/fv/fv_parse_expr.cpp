@@ -19,8 +19,8 @@
 #include "kernel/expr/expr_int.h"
 #include "kernel/fv/fv.h"
 #include "kernel/fv/fv_services.h"
-#include "kernel/interp/rc.h"
-#include "kernel/interp/tsop.h"
+#include "kernel/base/rc.h"
+#include "kernel/lang/tsop.h"
 #include "kernel/output/output.h"
 
 namespace {

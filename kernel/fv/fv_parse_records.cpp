@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "kernel/fv/fv.h"
-#include "kernel/interp/nobj.h"
+#include "kernel/base/nobj.h"
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"
 

@@ -9,9 +9,9 @@
 
 #include "kernel/fv/fv.h"
 #include "kernel/interp/exec.h"
-#include "kernel/interp/macro.h"
-#include "kernel/interp/scratch.h"
-#include "kernel/interp/tsop.h"
+#include "kernel/lang/macro.h"
+#include "kernel/base/scratch.h"
+#include "kernel/lang/tsop.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "kernel/fv/stripe.h"
-#include "kernel/interp/missing.h"
-#include "kernel/interp/nobj.h"
-#include "kernel/interp/rc.h"
+#include "kernel/base/missing.h"
+#include "kernel/base/nobj.h"
+#include "kernel/base/rc.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
 

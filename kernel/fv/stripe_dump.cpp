@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "kernel/fv/stripe.h"
-#include "kernel/interp/nobj.h"
+#include "kernel/base/nobj.h"
 #include "kernel/output/output.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "kernel/fv/stripe.h"
-#include "kernel/interp/nobj.h"
-#include "kernel/interp/rc.h"
+#include "kernel/base/nobj.h"
+#include "kernel/base/rc.h"
 
 namespace {
 

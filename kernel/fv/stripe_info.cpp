@@ -6,9 +6,9 @@
 #include "kernel/fv/stripe.h"
 #include "kernel/fv/stripe_info.h"
 #include "kernel/fv/stripe_varlist.h"
-#include "kernel/interp/missing.h"
-#include "kernel/interp/nobj.h"
-#include "kernel/interp/rc.h"
+#include "kernel/base/missing.h"
+#include "kernel/base/nobj.h"
+#include "kernel/base/rc.h"
 
 namespace {
 

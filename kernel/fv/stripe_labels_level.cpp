@@ -5,8 +5,8 @@
 
 #include "kernel/fv/fv_ops.h"
 #include "kernel/fv/stripe_labels.h"
-#include "kernel/interp/scratch.h"
-#include "kernel/interp/varlist.h"
+#include "kernel/base/scratch.h"
+#include "kernel/lang/varlist.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "kernel/fv/fv_ops.h"
 #include "kernel/fv/stripe_labels.h"
-#include "kernel/interp/alloc.h"
-#include "kernel/interp/nobj.h"
+#include "kernel/base/alloc.h"
+#include "kernel/base/nobj.h"
 #include "kernel/output/output.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "kernel/fv/fv_ops.h"
 #include "kernel/fv/stripe_labels.h"
 #include "kernel/fv/stripe_lookup.h"
-#include "kernel/interp/missing.h"
-#include "kernel/interp/nobj.h"
+#include "kernel/base/missing.h"
+#include "kernel/base/nobj.h"
 #include "kernel/output/output.h"
 
 namespace {

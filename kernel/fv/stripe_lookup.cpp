@@ -8,11 +8,11 @@
 #include <cstring>
 
 #include "kernel/fv/stripe_lookup.h"
-#include "kernel/interp/convert.h"
-#include "kernel/interp/missing.h"
-#include "kernel/interp/nobj.h"
-#include "kernel/interp/rc.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/base/convert.h"
+#include "kernel/base/missing.h"
+#include "kernel/base/nobj.h"
+#include "kernel/base/rc.h"
+#include "kernel/base/tokenizer.h"
 #include "kernel/output/output.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "kernel/data/chars.h"
 #include "kernel/fv/stripe.h"
 #include "kernel/interp/exec.h"
-#include "kernel/interp/missing.h"
-#include "kernel/interp/rc.h"
+#include "kernel/base/missing.h"
+#include "kernel/base/rc.h"
 #include "kernel/output/output.h"
 #include "kernel/system/results.h"
 

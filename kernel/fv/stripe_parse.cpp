@@ -23,8 +23,8 @@
 #include "kernel/data/vlab.h"
 #include "kernel/fv/fv_ops.h"
 #include "kernel/fv/stripe.h"
-#include "kernel/interp/rc.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/base/rc.h"
+#include "kernel/base/tokenizer.h"
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"
 

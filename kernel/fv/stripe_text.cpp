@@ -11,9 +11,9 @@
 
 #include "kernel/fv/fv_ops.h"
 #include "kernel/fv/stripe.h"
-#include "kernel/interp/missing.h"
-#include "kernel/interp/rc.h"
-#include "kernel/interp/scratch.h"
+#include "kernel/base/missing.h"
+#include "kernel/base/rc.h"
+#include "kernel/base/scratch.h"
 
 namespace {
 

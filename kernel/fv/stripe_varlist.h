@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "kernel/fv/stripe.h"
-#include "kernel/interp/parse.h"
+#include "kernel/lang/parse.h"
 
 struct fv_varlist;
 struct fv_term;

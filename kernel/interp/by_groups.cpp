@@ -4,12 +4,12 @@
 
 #include "kernel/data/dataset.h"
 #include "kernel/interp/by_prefix.h"
-#include "kernel/interp/missing.h"
-#include "kernel/interp/options.h"
-#include "kernel/interp/parse.h"
-#include "kernel/interp/rc.h"
-#include "kernel/interp/tokenizer.h"
-#include "kernel/interp/varlist.h"
+#include "kernel/base/missing.h"
+#include "kernel/lang/options.h"
+#include "kernel/lang/parse.h"
+#include "kernel/base/rc.h"
+#include "kernel/base/tokenizer.h"
+#include "kernel/lang/varlist.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "kernel/interp/exec.h"
 #include "kernel/interp/frames.h"
 #include "kernel/interp/kernel.h"
-#include "kernel/interp/rc.h"
+#include "kernel/base/rc.h"
 #include "kernel/interp/version.h"
 #include "kernel/matrix/commands.h"
 #include "kernel/output/commands.h"

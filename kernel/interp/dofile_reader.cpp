@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "gui/shell/bridge.h"
-#include "kernel/interp/alloc.h"
+#include "kernel/base/alloc.h"
 #include "kernel/output/output.h"
 #include "kernel/system/files.h"
 #include "platform/fs.h"

@@ -7,7 +7,7 @@
 #include "kernel/data/vartab.h"
 #include "kernel/interp/dispatch.h"
 #include "kernel/interp/kernel.h"
-#include "kernel/interp/nobj.h"
+#include "kernel/base/nobj.h"
 #include "kernel/output/output.h"
 #include "kernel/system/results.h"
 

@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "kernel/interp/commands.h"
-#include "kernel/interp/elemspec.h"
-#include "kernel/interp/macro.h"
-#include "kernel/interp/nobj.h"
-#include "kernel/interp/options.h"
-#include "kernel/interp/parse.h"
-#include "kernel/interp/rc.h"
-#include "kernel/interp/scratch.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/lang/elemspec.h"
+#include "kernel/lang/macro.h"
+#include "kernel/base/nobj.h"
+#include "kernel/lang/options.h"
+#include "kernel/lang/parse.h"
+#include "kernel/base/rc.h"
+#include "kernel/base/scratch.h"
+#include "kernel/base/tokenizer.h"
 #include "kernel/interp/version.h"
 
 namespace {

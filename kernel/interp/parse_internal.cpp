@@ -14,15 +14,15 @@
 #include <vector>
 
 #include "kernel/interp/commands.h"
-#include "kernel/interp/convert.h"
+#include "kernel/base/convert.h"
 #include "kernel/interp/dispatch.h"
 #include "kernel/interp/exec.h"
-#include "kernel/interp/macro.h"
-#include "kernel/interp/names.h"
-#include "kernel/interp/options.h"
-#include "kernel/interp/parse.h"
-#include "kernel/interp/rc.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/lang/macro.h"
+#include "kernel/base/names.h"
+#include "kernel/lang/options.h"
+#include "kernel/lang/parse.h"
+#include "kernel/base/rc.h"
+#include "kernel/base/tokenizer.h"
 #include "kernel/output/output.h"
 
 namespace {

@@ -4,10 +4,10 @@
 // element; sparse ones only as a whole (fetch) or not at all.
 #include <vector>
 
-#include "kernel/interp/names.h"
-#include "kernel/interp/nobj.h"
+#include "kernel/base/names.h"
+#include "kernel/base/nobj.h"
 #include "kernel/interp/plugin_int.h"
-#include "kernel/interp/rc.h"
+#include "kernel/base/rc.h"
 #include "kernel/matrix/matrix_store.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "kernel/data/dataset.h"
 #include "kernel/expr/expr.h"
 #include "kernel/interp/blocks.h"
-#include "kernel/interp/breakctl.h"
+#include "kernel/base/breakctl.h"
 #include "kernel/interp/commands.h"
 #include "kernel/interp/dispatch.h"
 #include "kernel/interp/version.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "kernel/interp/tokenizer.h"
+#include "kernel/base/tokenizer.h"
 
 enum {
     OUT_LEVEL_ALL = 0,      // output level that shows everything

@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "kernel/interp/commands.h"
-#include "kernel/interp/convert.h"
+#include "kernel/base/convert.h"
 #include "kernel/interp/exec.h"
-#include "kernel/interp/missing.h"
-#include "kernel/interp/rc.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/base/missing.h"
+#include "kernel/base/rc.h"
+#include "kernel/base/tokenizer.h"
 #include "kernel/output/output.h"
 #include "kernel/system/results.h"
 #include "platform/fs.h"

@@ -13,14 +13,14 @@
 
 #include "kernel/estimation/est_results.h"
 #include "kernel/estimation/est_services.h"
-#include "kernel/interp/convert.h"
+#include "kernel/base/convert.h"
 #include "kernel/interp/dispatch.h"
-#include "kernel/interp/missing.h"
-#include "kernel/interp/nobj.h"
-#include "kernel/interp/rc.h"
-#include "kernel/interp/scratch.h"
+#include "kernel/base/missing.h"
+#include "kernel/base/nobj.h"
+#include "kernel/base/rc.h"
+#include "kernel/base/scratch.h"
 #include "kernel/matrix/matrix_store.h"
-#include "kernel/system/esample.h"
+#include "kernel/estimation/esample.h"
 #include "kernel/system/settings.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "gui/shell/bridge.h"
-#include "kernel/interp/names.h"
-#include "kernel/interp/rc.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/base/names.h"
+#include "kernel/base/rc.h"
+#include "kernel/base/tokenizer.h"
 #include "kernel/matrix/linalg.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"

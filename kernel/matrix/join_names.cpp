@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
-#include "kernel/interp/alloc.h"
-#include "kernel/interp/names.h"
-#include "kernel/interp/nobj.h"
-#include "kernel/interp/rc.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/base/alloc.h"
+#include "kernel/base/names.h"
+#include "kernel/base/nobj.h"
+#include "kernel/base/rc.h"
+#include "kernel/base/tokenizer.h"
 #include "kernel/matrix/mat_ops.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "kernel/interp/alloc.h"
-#include "kernel/interp/rc.h"
+#include "kernel/base/alloc.h"
+#include "kernel/base/rc.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/system/settings.h"
 

@@ -10,9 +10,9 @@
 
 #include "kernel/expr/mathf.h"
 #include "kernel/expr/rng.h"
-#include "kernel/interp/missing.h"
-#include "kernel/interp/nobj.h"
-#include "kernel/interp/rc.h"
+#include "kernel/base/missing.h"
+#include "kernel/base/nobj.h"
+#include "kernel/base/rc.h"
 #include "kernel/interp/version.h"
 #include "kernel/matrix/linalg.h"
 #include "kernel/matrix/mat_ops.h"

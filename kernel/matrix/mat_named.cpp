@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
-#include "kernel/interp/alloc.h"
-#include "kernel/interp/missing.h"
-#include "kernel/interp/rc.h"
+#include "kernel/base/alloc.h"
+#include "kernel/base/missing.h"
+#include "kernel/base/rc.h"
 #include "kernel/matrix/linalg.h"
 #include "kernel/matrix/mat_ops.h"
 #include "kernel/matrix/matrix_store.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "kernel/interp/missing.h"
-#include "kernel/interp/nobj.h"
-#include "kernel/interp/rc.h"
+#include "kernel/base/missing.h"
+#include "kernel/base/nobj.h"
+#include "kernel/base/rc.h"
 #include "kernel/matrix/mat_ops.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/system/settings.h"

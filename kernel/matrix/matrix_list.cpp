@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "kernel/interp/missing.h"
-#include "kernel/interp/nobj.h"
-#include "kernel/interp/options.h"
-#include "kernel/interp/parse.h"
-#include "kernel/interp/rc.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/base/missing.h"
+#include "kernel/base/nobj.h"
+#include "kernel/lang/options.h"
+#include "kernel/lang/parse.h"
+#include "kernel/base/rc.h"
+#include "kernel/base/tokenizer.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/fmt_parse.h"
 #include "kernel/output/numfmt.h"

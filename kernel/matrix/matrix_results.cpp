@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "kernel/interp/alloc.h"
+#include "kernel/base/alloc.h"
 #include "kernel/interp/dispatch.h"
-#include "kernel/interp/names.h"
-#include "kernel/interp/nobj.h"
-#include "kernel/interp/options.h"
-#include "kernel/interp/parse.h"
-#include "kernel/interp/rc.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/base/names.h"
+#include "kernel/base/nobj.h"
+#include "kernel/lang/options.h"
+#include "kernel/lang/parse.h"
+#include "kernel/base/rc.h"
+#include "kernel/base/tokenizer.h"
 #include "kernel/interp/version.h"
 #include "kernel/matrix/commands.h"
 #include "kernel/matrix/matrix.h"

@@ -7,11 +7,11 @@
 #include <utility>
 
 #include "gui/shell/bridge.h"
-#include "kernel/interp/alloc.h"
-#include "kernel/interp/nobj.h"
-#include "kernel/interp/names.h"
-#include "kernel/interp/rc.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/base/alloc.h"
+#include "kernel/base/nobj.h"
+#include "kernel/base/names.h"
+#include "kernel/base/rc.h"
+#include "kernel/base/tokenizer.h"
 #include "kernel/matrix/matrix_services.h"
 #include "kernel/output/output.h"
 #include "kernel/system/results.h"

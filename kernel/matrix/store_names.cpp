@@ -8,9 +8,9 @@
 #include <string>
 
 #include "kernel/fv/stripe.h"
-#include "kernel/interp/missing.h"
-#include "kernel/interp/nobj.h"
-#include "kernel/interp/rc.h"
+#include "kernel/base/missing.h"
+#include "kernel/base/nobj.h"
+#include "kernel/base/rc.h"
 #include "kernel/matrix/matrix.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"

@@ -2,7 +2,7 @@
 #include "kernel/matrix/stripe_col.h"
 
 #include "kernel/data/dataset.h"
-#include "kernel/interp/missing.h"
+#include "kernel/base/missing.h"
 
 void stripe_col_split_ops(const std::string& text, std::string* ops, std::string* name)
 {

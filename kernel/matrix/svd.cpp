@@ -13,11 +13,11 @@
 #include <cstring>
 
 #include "gui/shell/bridge.h"
-#include "kernel/interp/alloc.h"
-#include "kernel/interp/missing.h"
-#include "kernel/interp/names.h"
-#include "kernel/interp/rc.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/base/alloc.h"
+#include "kernel/base/missing.h"
+#include "kernel/base/names.h"
+#include "kernel/base/rc.h"
+#include "kernel/base/tokenizer.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"

@@ -13,8 +13,8 @@
 #include <cstring>
 
 #include "gui/shell/bridge.h"
-#include "kernel/interp/alloc.h"
-#include "kernel/interp/rc.h"
+#include "kernel/base/alloc.h"
+#include "kernel/base/rc.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"

@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "kernel/expr/mathf.h"
-#include "kernel/interp/alloc.h"
-#include "kernel/interp/rc.h"
+#include "kernel/base/alloc.h"
+#include "kernel/base/rc.h"
 #include "kernel/system/settings.h"
 
 namespace {

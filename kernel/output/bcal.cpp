@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "kernel/interp/missing.h"
-#include "kernel/interp/nobj.h"
-#include "kernel/interp/rc.h"
+#include "kernel/base/missing.h"
+#include "kernel/base/nobj.h"
+#include "kernel/base/rc.h"
 #include "kernel/output/datefmt.h"
 #include "kernel/output/dates.h"
 #include "kernel/output/output.h"

@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "kernel/data/sort.h"
-#include "kernel/interp/missing.h"
-#include "kernel/interp/rc.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/base/missing.h"
+#include "kernel/base/rc.h"
+#include "kernel/base/tokenizer.h"
 #include "kernel/output/bcal.h"
 #include "kernel/output/dates.h"
 #include "kernel/output/output.h"

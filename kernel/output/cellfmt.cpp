@@ -10,9 +10,9 @@
 
 #include "kernel/data/vlab.h"
 #include "kernel/interp/dispatch.h"
-#include "kernel/interp/missing.h"
-#include "kernel/interp/rc.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/base/missing.h"
+#include "kernel/base/rc.h"
+#include "kernel/base/tokenizer.h"
 #include "kernel/output/bcal.h"
 #include "kernel/output/commands.h"
 #include "kernel/output/dates.h"

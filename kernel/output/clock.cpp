@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "kernel/interp/missing.h"
+#include "kernel/base/missing.h"
 #include "kernel/output/dates.h"
 #include "kernel/output/output.h"
 #include "kernel/system/files.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kernel/interp/missing.h"
+#include "kernel/base/missing.h"
 #include "kernel/output/bcal.h"
 #include "kernel/output/clock.h"
 #include "kernel/output/dates.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "kernel/interp/missing.h"
+#include "kernel/base/missing.h"
 #include "kernel/interp/version.h"
 
 const char* const date_month_names[12] = {"january", "february", "march",     "april",

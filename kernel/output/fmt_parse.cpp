@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kernel/interp/tokenizer.h"
+#include "kernel/base/tokenizer.h"
 #include "kernel/output/bcal.h"
 #include "kernel/output/numfmt.h"
 

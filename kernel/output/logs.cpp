@@ -14,11 +14,11 @@
 #include <string>
 
 #include "kernel/interp/dispatch.h"
-#include "kernel/interp/names.h"
-#include "kernel/interp/nobj.h"
-#include "kernel/interp/options.h"
-#include "kernel/interp/rc.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/base/names.h"
+#include "kernel/base/nobj.h"
+#include "kernel/lang/options.h"
+#include "kernel/base/rc.h"
+#include "kernel/base/tokenizer.h"
 #include "kernel/interp/version.h"
 #include "kernel/output/commands.h"
 #include "kernel/output/output.h"

@@ -12,8 +12,8 @@
 
 #include "kernel/data/dataset.h"
 #include "kernel/data/vlab.h"
-#include "kernel/interp/convert.h"
-#include "kernel/interp/missing.h"
+#include "kernel/base/convert.h"
+#include "kernel/base/missing.h"
 #include "kernel/output/cellfmt.h"
 #include "kernel/output/fmt_parse.h"
 #include "kernel/output/output.h"

@@ -14,8 +14,8 @@
 #include <unistd.h>
 
 #include "gui/shell/bridge.h"
-#include "kernel/interp/alloc.h"
-#include "kernel/interp/rc.h"
+#include "kernel/base/alloc.h"
+#include "kernel/base/rc.h"
 #include "kernel/output/qmrk_render.h"
 
 output_context* out_current_ctx = nullptr;

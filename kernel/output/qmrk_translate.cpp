@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "kernel/interp/options.h"
-#include "kernel/interp/parse.h"
-#include "kernel/interp/rc.h"
+#include "kernel/lang/options.h"
+#include "kernel/lang/parse.h"
+#include "kernel/base/rc.h"
 #include "kernel/interp/smallcmds.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/base/tokenizer.h"
 #include "kernel/output/line_record.h"
 #include "kernel/output/output.h"
 #include "kernel/output/qmrk_render.h"

@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kernel/interp/alloc.h"
+#include "kernel/base/alloc.h"
 #include "kernel/system/files.h"
 #include "kernel/system/tempnames.h"
 #include "platform/fs.h"

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "kernel/interp/dispatch.h"
-#include "kernel/interp/options.h"
-#include "kernel/interp/parse.h"
-#include "kernel/interp/rc.h"
+#include "kernel/lang/options.h"
+#include "kernel/lang/parse.h"
+#include "kernel/base/rc.h"
 #include "kernel/interp/smallcmds.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/base/tokenizer.h"
 #include "kernel/output/commands.h"
 #include "kernel/output/output.h"
 #include "kernel/output/paged.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "kernel/interp/convert.h"
+#include "kernel/base/convert.h"
 #include "kernel/interp/dispatch.h"
 #include "platform/prefs.h"
 

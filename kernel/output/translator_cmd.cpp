@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "kernel/interp/convert.h"
+#include "kernel/base/convert.h"
 #include "kernel/interp/dispatch.h"
-#include "kernel/interp/options.h"
-#include "kernel/interp/rc.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/lang/options.h"
+#include "kernel/base/rc.h"
+#include "kernel/base/tokenizer.h"
 #include "kernel/output/commands.h"
 #include "kernel/output/output.h"
 #include "kernel/output/translator.h"

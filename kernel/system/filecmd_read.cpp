@@ -6,12 +6,12 @@
 #include <string>
 
 #include "kernel/expr/mathf.h"
-#include "kernel/interp/macro.h"
-#include "kernel/interp/names.h"
-#include "kernel/interp/nobj.h"
-#include "kernel/interp/rc.h"
-#include "kernel/interp/scratch.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/lang/macro.h"
+#include "kernel/base/names.h"
+#include "kernel/base/nobj.h"
+#include "kernel/base/rc.h"
+#include "kernel/base/scratch.h"
+#include "kernel/base/tokenizer.h"
 #include "kernel/output/output.h"
 #include "kernel/system/filecmd_internal.h"
 #include "kernel/system/results.h"

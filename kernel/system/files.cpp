@@ -8,7 +8,7 @@
 
 #include "gui/shell/bridge.h"
 #include "kernel/interp/dispatch.h"
-#include "kernel/interp/rc.h"
+#include "kernel/base/rc.h"
 #include "kernel/output/output.h"
 #include "kernel/system/paths.h"
 #include "kernel/system/settings.h"

@@ -8,12 +8,12 @@
 #include <cstring>
 
 #include "kernel/expr/expr.h"
-#include "kernel/interp/convert.h"
+#include "kernel/base/convert.h"
 #include "kernel/interp/dispatch.h"
-#include "kernel/interp/macro.h"
-#include "kernel/interp/options.h"
-#include "kernel/interp/rc.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/lang/macro.h"
+#include "kernel/lang/options.h"
+#include "kernel/base/rc.h"
+#include "kernel/base/tokenizer.h"
 #include "kernel/output/output.h"
 #include "kernel/system/commands.h"
 #include "kernel/system/files.h"

@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kernel/interp/convert.h"
+#include "kernel/base/convert.h"
 #include "kernel/interp/dispatch.h"
-#include "kernel/interp/names.h"
-#include "kernel/interp/options.h"
-#include "kernel/interp/rc.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/base/names.h"
+#include "kernel/lang/options.h"
+#include "kernel/base/rc.h"
+#include "kernel/base/tokenizer.h"
 #include "kernel/interp/version.h"
 #include "kernel/output/fmt_parse.h"
 #include "kernel/output/logs.h"

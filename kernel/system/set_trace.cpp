@@ -7,12 +7,12 @@
 #include <cstring>
 
 #include "kernel/expr/mathf.h"
-#include "kernel/interp/convert.h"
+#include "kernel/base/convert.h"
 #include "kernel/interp/dispatch.h"
 #include "kernel/interp/frames.h"
-#include "kernel/interp/options.h"
-#include "kernel/interp/rc.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/lang/options.h"
+#include "kernel/base/rc.h"
+#include "kernel/base/tokenizer.h"
 #include "kernel/interp/version.h"
 #include "kernel/output/output.h"
 #include "kernel/system/set_cmd.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "kernel/interp/convert.h"
+#include "kernel/base/convert.h"
 
 settings g_set;
 

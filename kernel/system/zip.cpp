@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "kernel/interp/options.h"
-#include "kernel/interp/parse.h"
-#include "kernel/interp/rc.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/lang/options.h"
+#include "kernel/lang/parse.h"
+#include "kernel/base/rc.h"
+#include "kernel/base/tokenizer.h"
 #include "kernel/output/output.h"
 #include "kernel/system/commands.h"
 #include "kernel/system/files.h"

@@ -7,7 +7,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "kernel/interp/alloc.h"
+#include "kernel/base/alloc.h"
 
 namespace {
 

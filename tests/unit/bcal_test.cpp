@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/interp/macro.h"
-#include "kernel/interp/nobj.h"
+#include "kernel/lang/macro.h"
+#include "kernel/base/nobj.h"
 #include "kernel/output/bcal.h"
 #include "kernel/output/datefmt.h"
 #include "kernel/output/dates.h"

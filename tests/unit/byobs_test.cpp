@@ -12,11 +12,11 @@
 #include "kernel/interp/blocks.h"
 #include "kernel/interp/byobs.h"
 #include "kernel/interp/exec.h"
-#include "kernel/interp/missing.h"
-#include "kernel/interp/nobj.h"
-#include "kernel/interp/rc.h"
-#include "kernel/interp/tsop.h"
-#include "platform/console.h"
+#include "kernel/base/missing.h"
+#include "kernel/base/nobj.h"
+#include "kernel/base/rc.h"
+#include "kernel/lang/tsop.h"
+#include "gui/shell/console/console.h"
 #include "tests/unit/data_cmd_fixture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "kernel/interp/missing.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/base/missing.h"
+#include "kernel/base/tokenizer.h"
 #include "kernel/output/cellfmt.h"
 #include "kernel/output/commands.h"
 #include "kernel/output/fmt_parse.h"

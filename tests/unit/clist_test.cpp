@@ -7,7 +7,7 @@
 
 #include "kernel/data/clist.h"
 #include "kernel/data/commands.h"
-#include "kernel/interp/alloc.h"
+#include "kernel/base/alloc.h"
 #include "kernel/data/vlab.h"
 #include "tests/unit/data_cmd_fixture.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "kernel/expr/expr.h"
-#include "kernel/interp/missing.h"
-#include "kernel/interp/nobj.h"
+#include "kernel/base/missing.h"
+#include "kernel/base/nobj.h"
 #include "kernel/matrix/coef_refs.h"
 #include "kernel/matrix/matrix_store.h"
 #include "tests/unit/matrix_fixture.h"

@@ -10,11 +10,11 @@
 
 #include "kernel/estimation/coef_rows.h"
 #include "kernel/fv/stripe.h"
-#include "kernel/interp/missing.h"
-#include "kernel/interp/nobj.h"
-#include "kernel/interp/options.h"
-#include "kernel/interp/parse.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/base/missing.h"
+#include "kernel/base/nobj.h"
+#include "kernel/lang/options.h"
+#include "kernel/lang/parse.h"
+#include "kernel/base/tokenizer.h"
 #include "tests/unit/est_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Conversion helpers: number texts, integers, storage types, bounded buffers
 // and the hexadecimal floating form.
 
-#include "kernel/interp/convert.h"
+#include "kernel/base/convert.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-#include "kernel/interp/missing.h"
+#include "kernel/base/missing.h"
 
 namespace {
 

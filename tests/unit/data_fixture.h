@@ -11,7 +11,7 @@
 #include "kernel/data/chars.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
-#include "kernel/interp/nobj.h"
+#include "kernel/base/nobj.h"
 #include "kernel/interp/version.h"
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "kernel/data/ds_internal.h"
-#include "kernel/interp/missing.h"
+#include "kernel/base/missing.h"
 #include "tests/unit/data_fixture.h"
 
 namespace {

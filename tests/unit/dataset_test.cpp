@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "kernel/data/ds_internal.h"
-#include "kernel/interp/alloc.h"
-#include "kernel/interp/missing.h"
+#include "kernel/base/alloc.h"
+#include "kernel/base/missing.h"
 #include "tests/unit/data_fixture.h"
 
 namespace {

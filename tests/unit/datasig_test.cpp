@@ -9,7 +9,7 @@
 #include "kernel/data/commands.h"
 #include "kernel/data/datasig.h"
 #include "kernel/data/dataset.h"
-#include "kernel/interp/missing.h"
+#include "kernel/base/missing.h"
 #include "kernel/system/results.h"
 #include "tests/unit/data_cmd_fixture.h"
 

@@ -9,7 +9,7 @@
 
 #include "kernel/data/commands.h"
 #include "kernel/data/datatimer.h"
-#include "kernel/interp/missing.h"
+#include "kernel/base/missing.h"
 #include "kernel/interp/programs.h"
 #include "tests/unit/data_cmd_fixture.h"
 

@@ -6,7 +6,7 @@
 #include "test_paths.h"
 #include <string>
 
-#include "kernel/interp/missing.h"
+#include "kernel/base/missing.h"
 #include "kernel/output/clock.h"
 #include "kernel/system/paths.h"
 

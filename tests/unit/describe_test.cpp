@@ -8,8 +8,8 @@
 #include "kernel/data/chars.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/describe.h"
-#include "kernel/interp/macro.h"
-#include "kernel/interp/varlist.h"
+#include "kernel/lang/macro.h"
+#include "kernel/lang/varlist.h"
 #include "kernel/system/results.h"
 #include "tests/unit/syntax_fixture.h"
 

@@ -20,14 +20,14 @@
 #include "kernel/interp/commands.h"
 #include "kernel/interp/dispatch.h"
 #include "kernel/interp/exec.h"
-#include "kernel/interp/nobj.h"
+#include "kernel/base/nobj.h"
 #include "kernel/interp/programs.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/base/tokenizer.h"
 #include "kernel/interp/version.h"
 #include "kernel/output/output.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
-#include "platform/console.h"
+#include "gui/shell/console/console.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "kernel/data/commands.h"
 #include "kernel/data/drop_keep.h"
 #include "kernel/data/vlab.h"
-#include "kernel/interp/macro.h"
-#include "kernel/interp/missing.h"
+#include "kernel/lang/macro.h"
+#include "kernel/base/missing.h"
 #include "tests/unit/data_cmd_fixture.h"
 
 namespace {

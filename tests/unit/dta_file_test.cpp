@@ -9,8 +9,8 @@
 
 #include "kernel/data/chars.h"
 #include "kernel/data/vlab.h"
-#include "kernel/interp/macro.h"
-#include "kernel/interp/missing.h"
+#include "kernel/lang/macro.h"
+#include "kernel/base/missing.h"
 #include "tests/unit/dta_fixture.h"
 
 namespace {

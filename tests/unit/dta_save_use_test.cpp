@@ -12,8 +12,8 @@
 
 #include "kernel/data/describe.h"
 #include "kernel/data/vlab.h"
-#include "kernel/interp/macro.h"
-#include "kernel/interp/missing.h"
+#include "kernel/lang/macro.h"
+#include "kernel/base/missing.h"
 #include "kernel/system/results.h"
 #include "tests/unit/dta_fixture.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <utility>
 
-#include "kernel/interp/elemspec.h"
-#include "kernel/interp/optspec.h"
+#include "kernel/lang/elemspec.h"
+#include "kernel/lang/optspec.h"
 #include "kernel/interp/programs.h"
-#include "kernel/interp/scratch.h"
+#include "kernel/base/scratch.h"
 #include "tests/unit/parse_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "kernel/data/commands.h"
 #include "kernel/data/vlab.h"
-#include "kernel/interp/nobj.h"
+#include "kernel/base/nobj.h"
 #include "tests/unit/data_cmd_fixture.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "kernel/data/dataset.h"
-#include "kernel/interp/missing.h"
-#include "kernel/interp/nobj.h"
+#include "kernel/base/missing.h"
+#include "kernel/base/nobj.h"
 #include "kernel/matrix/matrix_store.h"
-#include "kernel/interp/options.h"
-#include "kernel/interp/parse.h"
-#include "kernel/system/esample.h"
+#include "kernel/lang/options.h"
+#include "kernel/lang/parse.h"
+#include "kernel/estimation/esample.h"
 #include "tests/unit/data_cmd_fixture.h"
 
 namespace {

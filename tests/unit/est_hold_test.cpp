@@ -13,10 +13,10 @@
 #include "kernel/estimation/est_results.h"
 #include "kernel/fv/stripe.h"
 #include "kernel/interp/frames.h"
-#include "kernel/interp/macro.h"
-#include "kernel/interp/nobj.h"
+#include "kernel/lang/macro.h"
+#include "kernel/base/nobj.h"
 #include "kernel/interp/programs.h"
-#include "kernel/system/esample.h"
+#include "kernel/estimation/esample.h"
 #include "kernel/system/results_lookup.h"
 #include "tests/unit/est_fixture.h"
 

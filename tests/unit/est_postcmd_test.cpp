@@ -10,7 +10,7 @@
 #include "kernel/estimation/est_postcmd.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/fv/stripe.h"
-#include "kernel/interp/nobj.h"
+#include "kernel/base/nobj.h"
 #include "kernel/interp/programs.h"
 #include "kernel/system/results_lookup.h"
 #include "tests/unit/est_fixture.h"

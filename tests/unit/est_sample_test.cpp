@@ -11,10 +11,10 @@
 
 #include "kernel/estimation/est_sample.h"
 #include "kernel/estimation/ml.h"
-#include "kernel/interp/missing.h"
-#include "kernel/interp/options.h"
-#include "kernel/interp/parse.h"
-#include "kernel/system/esample.h"
+#include "kernel/base/missing.h"
+#include "kernel/lang/options.h"
+#include "kernel/lang/parse.h"
+#include "kernel/estimation/esample.h"
 #include "kernel/system/results.h"
 #include "tests/unit/matrix_fixture.h"
 

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "kernel/interp/missing.h"
-#include "kernel/interp/nobj.h"
-#include "kernel/interp/tokenizer.h"
-#include "kernel/matrix/est_table.h"
+#include "kernel/base/missing.h"
+#include "kernel/base/nobj.h"
+#include "kernel/base/tokenizer.h"
+#include "kernel/estimation/est_table.h"
 #include "kernel/system/results.h"
 #include "kernel/system/results_lookup.h"
 #include "tests/unit/matrix_fixture.h"

@@ -10,7 +10,7 @@
 #include "kernel/estimation/commands.h"
 #include "kernel/estimation/est_postcmd.h"
 #include "kernel/estimation/est_results.h"
-#include "kernel/interp/missing.h"
+#include "kernel/base/missing.h"
 #include "kernel/system/settings.h"
 #include "tests/unit/est_fixture.h"
 

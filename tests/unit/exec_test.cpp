@@ -8,7 +8,7 @@
 #include "kernel/interp/exec.h"
 #include "kernel/interp/kernel.h"
 #include "kernel/system/settings.h"
-#include "platform/console.h"
+#include "gui/shell/console/console.h"
 
 namespace {
 

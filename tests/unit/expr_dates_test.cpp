@@ -9,7 +9,7 @@
 
 #include "kernel/expr/expr.h"
 #include "kernel/expr/expr_int.h"
-#include "kernel/interp/nobj.h"
+#include "kernel/base/nobj.h"
 #include "kernel/interp/version.h"
 #include "kernel/output/bcal.h"
 #include "tests/unit/dates_rows.h"

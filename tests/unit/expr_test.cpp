@@ -13,8 +13,8 @@
 
 #include "kernel/expr/expr.h"
 #include "kernel/expr/expr_int.h"
-#include "kernel/interp/nobj.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/base/nobj.h"
+#include "kernel/base/tokenizer.h"
 #include "kernel/interp/version.h"
 #include "kernel/output/output.h"
 #include "kernel/system/results.h"

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "kernel/interp/nobj.h"
+#include "kernel/base/nobj.h"
 #include "kernel/system/results.h"
 #include "kernel/system/scalars.h"
 #include "tests/unit/syntax_fixture.h"

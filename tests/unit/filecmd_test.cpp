@@ -8,7 +8,7 @@
 
 #include "kernel/expr/mathf.h"
 #include "kernel/interp/frames.h"
-#include "kernel/interp/scratch.h"
+#include "kernel/base/scratch.h"
 #include "kernel/system/commands.h"
 #include "kernel/system/filecmd.h"
 #include "kernel/system/tempnames.h"

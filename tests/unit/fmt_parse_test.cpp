@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "kernel/interp/tokenizer.h"
+#include "kernel/base/tokenizer.h"
 #include "kernel/output/fmt_parse.h"
 
 namespace {

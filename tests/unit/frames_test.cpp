@@ -7,9 +7,9 @@
 #include "kernel/interp/blocks.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/frames.h"
-#include "kernel/interp/macro.h"
-#include "kernel/interp/nobj.h"
-#include "kernel/interp/scratch.h"
+#include "kernel/lang/macro.h"
+#include "kernel/base/nobj.h"
+#include "kernel/base/scratch.h"
 #include "kernel/interp/version.h"
 #include "tests/unit/print_fixture.h"
 

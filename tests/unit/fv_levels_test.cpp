@@ -6,7 +6,7 @@
 
 #include "kernel/data/chars.h"
 #include "kernel/fv/fv.h"
-#include "kernel/interp/alloc.h"
+#include "kernel/base/alloc.h"
 #include "kernel/system/settings.h"
 #include "tests/unit/data_cmd_fixture.h"
 

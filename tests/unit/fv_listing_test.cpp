@@ -7,7 +7,7 @@
 
 #include "kernel/fv/fv.h"
 #include "kernel/interp/exec.h"
-#include "kernel/interp/nobj.h"
+#include "kernel/base/nobj.h"
 #include "tests/unit/data_cmd_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "kernel/fv/fv.h"
-#include "kernel/interp/nobj.h"
+#include "kernel/base/nobj.h"
 #include "tests/unit/data_cmd_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "kernel/data/commands.h"
 #include "kernel/data/generate.h"
 #include "kernel/expr/expr.h"
-#include "kernel/interp/missing.h"
+#include "kernel/base/missing.h"
 #include "kernel/interp/prefix.h"
 #include "tests/unit/data_cmd_fixture.h"
 

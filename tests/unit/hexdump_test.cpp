@@ -5,7 +5,7 @@
 #include <string>
 
 #include "kernel/expr/mathf.h"
-#include "kernel/interp/nobj.h"
+#include "kernel/base/nobj.h"
 #include "kernel/system/commands.h"
 #include "tests/unit/filecmd_fixture.h"
 

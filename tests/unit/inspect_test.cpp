@@ -5,7 +5,7 @@
 
 #include "kernel/data/commands.h"
 #include "kernel/data/vlab.h"
-#include "kernel/interp/missing.h"
+#include "kernel/base/missing.h"
 #include "tests/unit/syntax_fixture.h"
 
 namespace {

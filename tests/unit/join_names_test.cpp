@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/interp/nobj.h"
+#include "kernel/base/nobj.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/system/scalars.h"
 #include "tests/unit/matrix_fixture.h"

@@ -15,9 +15,9 @@
 #include "kernel/estimation/logit.h"
 #include "kernel/estimation/ml.h"
 #include "kernel/estimation/robust.h"
-#include "kernel/interp/missing.h"
+#include "kernel/base/missing.h"
 #include "kernel/interp/version.h"
-#include "kernel/system/esample.h"
+#include "kernel/estimation/esample.h"
 #include "kernel/system/results.h"
 #include "tests/unit/matrix_fixture.h"
 

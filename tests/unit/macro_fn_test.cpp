@@ -10,8 +10,8 @@
 
 #include "kernel/data/vlab.h"
 #include "kernel/interp/commands.h"
-#include "kernel/interp/macro_fn.h"
-#include "kernel/interp/nobj.h"
+#include "kernel/lang/macro_fn.h"
+#include "kernel/base/nobj.h"
 #include "kernel/interp/version.h"
 #include "kernel/system/results.h"
 #include "kernel/system/scalars.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "kernel/interp/commands.h"
-#include "kernel/interp/macro_fn.h"
-#include "kernel/interp/nobj.h"
+#include "kernel/lang/macro_fn.h"
+#include "kernel/base/nobj.h"
 #include "tests/unit/syntax_fixture.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "kernel/data/dataset.h"
 #include "kernel/interp/commands.h"
 #include "kernel/interp/frames.h"
-#include "kernel/interp/missing.h"
+#include "kernel/base/missing.h"
 #include "kernel/interp/programs.h"
-#include "kernel/interp/rc.h"
+#include "kernel/base/rc.h"
 #include "tests/unit/data_cmd_fixture.h"
 
 namespace {

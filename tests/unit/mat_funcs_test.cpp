@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kernel/expr/rng.h"
-#include "kernel/interp/missing.h"
+#include "kernel/base/missing.h"
 #include "kernel/interp/version.h"
 #include "kernel/matrix/mat_ops.h"
 #include "kernel/matrix/matrix_store.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/interp/missing.h"
-#include "kernel/interp/nobj.h"
+#include "kernel/base/missing.h"
+#include "kernel/base/nobj.h"
 #include "kernel/matrix/mat_ops.h"
 #include "kernel/matrix/matrix_store.h"
 #include "tests/unit/matrix_fixture.h"

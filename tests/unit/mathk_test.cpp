@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "kernel/expr/mathf.h"
-#include "kernel/interp/alloc.h"
+#include "kernel/base/alloc.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "kernel/interp/byobs.h"
-#include "kernel/interp/nobj.h"
+#include "kernel/base/nobj.h"
 #include "kernel/interp/programs.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/base/tokenizer.h"
 #include "kernel/interp/version.h"
 #include "kernel/matrix/commands.h"
 #include "kernel/matrix/matrix.h"

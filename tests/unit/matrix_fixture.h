@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/interp/nobj.h"
+#include "kernel/base/nobj.h"
 #include "kernel/matrix/commands.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/system/results.h"

@@ -8,7 +8,7 @@
 
 #include "kernel/data/chars.h"
 #include "kernel/interp/dispatch.h"
-#include "kernel/interp/missing.h"
+#include "kernel/base/missing.h"
 #include "kernel/matrix/matrix_store.h"
 #include "tests/unit/matrix_fixture.h"
 

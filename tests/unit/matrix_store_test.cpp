@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "kernel/interp/nobj.h"
+#include "kernel/base/nobj.h"
 #include "kernel/matrix/matrix_store.h"
 #include "tests/unit/matrix_fixture.h"
 

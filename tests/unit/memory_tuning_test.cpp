@@ -6,9 +6,9 @@
 #include <string>
 
 #include "kernel/data/memory_tuning.h"
-#include "kernel/interp/convert.h"
-#include "kernel/interp/macro.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/base/convert.h"
+#include "kernel/lang/macro.h"
+#include "kernel/base/tokenizer.h"
 #include "kernel/system/commands.h"
 #include "kernel/system/settings.h"
 #include "platform/prefs.h"

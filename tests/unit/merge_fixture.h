@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "kernel/data/commands.h"
-#include "kernel/interp/convert.h"
-#include "kernel/interp/missing.h"
+#include "kernel/base/convert.h"
+#include "kernel/base/missing.h"
 #include "tests/unit/dta_fixture.h"
 
 class MergeTest : public DtaTest {

@@ -8,7 +8,7 @@
 
 #include "kernel/data/commands.h"
 #include "kernel/expr/expr.h"
-#include "kernel/interp/nobj.h"
+#include "kernel/base/nobj.h"
 #include "kernel/matrix/matrix_store.h"
 #include "tests/unit/matrix_fixture.h"
 

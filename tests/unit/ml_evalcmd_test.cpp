@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "kernel/estimation/commands.h"
-#include "kernel/interp/macro.h"
-#include "kernel/interp/missing.h"
+#include "kernel/lang/macro.h"
+#include "kernel/base/missing.h"
 #include "kernel/system/scalars.h"
 #include "tests/unit/matrix_fixture.h"
 

@@ -12,8 +12,8 @@
 
 #include "gui/shell/bridge.h"
 #include "kernel/estimation/ml.h"
-#include "kernel/interp/breakctl.h"
-#include "kernel/interp/missing.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/missing.h"
 #include "tests/unit/matrix_fixture.h"
 
 namespace {

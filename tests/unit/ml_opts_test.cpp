@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "kernel/estimation/ml.h"
-#include "kernel/interp/missing.h"
-#include "kernel/interp/nobj.h"
-#include "kernel/interp/options.h"
-#include "kernel/interp/parse.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/base/missing.h"
+#include "kernel/base/nobj.h"
+#include "kernel/lang/options.h"
+#include "kernel/lang/parse.h"
+#include "kernel/base/tokenizer.h"
 #include "tests/unit/matrix_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kernel/estimation/est_results.h"
-#include "kernel/interp/missing.h"
+#include "kernel/base/missing.h"
 #include "tests/unit/matrix_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "kernel/interp/names.h"
+#include "kernel/base/names.h"
 #include "tests/unit/print_fixture.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 #include <unistd.h>
 
-#include "kernel/interp/nobj.h"
+#include "kernel/base/nobj.h"
 #include "kernel/output/output.h"
 
 namespace {

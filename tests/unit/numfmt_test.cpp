@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "kernel/data/vlab.h"
-#include "kernel/interp/macro.h"
-#include "kernel/interp/missing.h"
+#include "kernel/lang/macro.h"
+#include "kernel/base/missing.h"
 #include "kernel/output/fmt_parse.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"

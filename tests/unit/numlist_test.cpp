@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "kernel/interp/macro.h"
-#include "kernel/interp/missing.h"
-#include "kernel/interp/numlist.h"
+#include "kernel/lang/macro.h"
+#include "kernel/base/missing.h"
+#include "kernel/lang/numlist.h"
 #include "kernel/system/results.h"
 #include "tests/unit/print_fixture.h"
 

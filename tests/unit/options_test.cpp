@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "kernel/interp/options.h"
+#include "kernel/lang/options.h"
 #include "tests/unit/print_fixture.h"
 
 namespace {

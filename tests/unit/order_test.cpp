@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "kernel/data/commands.h"
-#include "kernel/interp/missing.h"
+#include "kernel/base/missing.h"
 #include "tests/unit/syntax_fixture.h"
 
 namespace {

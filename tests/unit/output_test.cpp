@@ -14,7 +14,7 @@
 #include "gui/shell/bridge.h"
 #include "kernel/output/output.h"
 #include "kernel/output/qmrk_render.h"
-#include "platform/console.h"
+#include "gui/shell/console/console.h"
 
 namespace {
 

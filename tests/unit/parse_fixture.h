@@ -10,9 +10,9 @@
 
 #include "kernel/expr/expr.h"
 #include "kernel/interp/dispatch.h"
-#include "kernel/interp/macro.h"
-#include "kernel/interp/parse.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/lang/macro.h"
+#include "kernel/lang/parse.h"
+#include "kernel/base/tokenizer.h"
 #include "tests/unit/data_fixture.h"
 
 class ParseTest : public DataTest {

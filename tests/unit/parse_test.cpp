@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/interp/nobj.h"
-#include "kernel/interp/options.h"
+#include "kernel/base/nobj.h"
+#include "kernel/lang/options.h"
 #include "kernel/interp/programs.h"
 #include "tests/unit/parse_fixture.h"
 

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "kernel/interp/macro.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/lang/macro.h"
+#include "kernel/base/tokenizer.h"
 #include "kernel/system/commands.h"
 #include "kernel/system/paths.h"
 #include "tests/unit/sys_fixture.h"

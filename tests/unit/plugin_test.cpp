@@ -11,12 +11,12 @@
 #include "kernel/interp/blocks.h"
 #include "kernel/interp/commands.h"
 #include "kernel/interp/exec.h"
-#include "kernel/interp/missing.h"
-#include "kernel/interp/nobj.h"
+#include "kernel/base/missing.h"
+#include "kernel/base/nobj.h"
 #include "kernel/interp/plugin.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/system/scalars.h"
-#include "platform/console.h"
+#include "gui/shell/console/console.h"
 #include "tests/unit/data_cmd_fixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "kernel/data/post.h"
-#include "kernel/interp/nobj.h"
+#include "kernel/base/nobj.h"
 #include "kernel/interp/version.h"
 #include "tests/unit/dta_fixture.h"
 

@@ -14,9 +14,9 @@
 #include "kernel/estimation/commands.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/estimation/ml.h"
-#include "kernel/interp/missing.h"
+#include "kernel/base/missing.h"
 #include "kernel/interp/version.h"
-#include "kernel/system/esample.h"
+#include "kernel/estimation/esample.h"
 #include "kernel/system/results.h"
 #include "tests/unit/est_fixture.h"
 

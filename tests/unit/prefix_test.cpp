@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "kernel/expr/expr.h"
-#include "kernel/interp/breakctl.h"
+#include "kernel/base/breakctl.h"
 #include "kernel/interp/commands.h"
 #include "kernel/interp/prefix.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/base/tokenizer.h"
 #include "kernel/output/output.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "kernel/interp/exec.h"
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"
-#include "platform/console.h"
+#include "gui/shell/console/console.h"
 #include "platform/prefs.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "kernel/estimation/commands.h"
-#include "kernel/interp/missing.h"
-#include "kernel/system/esample.h"
+#include "kernel/base/missing.h"
+#include "kernel/estimation/esample.h"
 #include "kernel/system/results.h"
 #include "tests/unit/matrix_fixture.h"
 

@@ -11,9 +11,9 @@
 #include "kernel/estimation/regress.h"
 #include "kernel/estimation/robust.h"
 #include "kernel/fv/stripe.h"
-#include "kernel/interp/missing.h"
-#include "kernel/interp/options.h"
-#include "kernel/interp/parse.h"
+#include "kernel/base/missing.h"
+#include "kernel/lang/options.h"
+#include "kernel/lang/parse.h"
 #include "kernel/matrix/matrix_store.h"
 #include "tests/unit/matrix_fixture.h"
 

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "kernel/estimation/est_results.h"
-#include "kernel/interp/missing.h"
-#include "kernel/interp/nobj.h"
-#include "kernel/interp/parse.h"
+#include "kernel/base/missing.h"
+#include "kernel/base/nobj.h"
+#include "kernel/lang/parse.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
 #include "tests/unit/syntax_fixture.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "kernel/estimation/est_results.h"
-#include "kernel/interp/macro.h"
+#include "kernel/lang/macro.h"
 #include "kernel/system/results_lookup.h"
 #include "tests/unit/regress_fixture.h"
 

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "kernel/data/dataset.h"
-#include "kernel/interp/convert.h"
-#include "kernel/interp/macro.h"
-#include "kernel/interp/missing.h"
-#include "kernel/interp/nobj.h"
+#include "kernel/base/convert.h"
+#include "kernel/lang/macro.h"
+#include "kernel/base/missing.h"
+#include "kernel/base/nobj.h"
 #include "kernel/interp/programs.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/base/tokenizer.h"
 #include "kernel/interp/version.h"
 #include "kernel/system/commands.h"
 #include "kernel/system/results.h"

@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "kernel/interp/macro.h"
-#include "kernel/interp/nobj.h"
+#include "kernel/lang/macro.h"
+#include "kernel/base/nobj.h"
 #include "kernel/interp/programs.h"
-#include "kernel/interp/scratch.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/base/scratch.h"
+#include "kernel/base/tokenizer.h"
 #include "kernel/interp/version.h"
 #include "kernel/system/commands.h"
 #include "kernel/system/results.h"

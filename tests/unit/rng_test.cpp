@@ -17,7 +17,7 @@
 #include "kernel/expr/rng.h"
 #include "kernel/interp/version.h"
 #include "tests/unit/expr_eval_fixture.h"
-#include "vima/builtins/rand_dist.h"
+#include "kernel/expr/rand_dist.h"
 
 namespace {
 

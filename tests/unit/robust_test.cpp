@@ -11,11 +11,11 @@
 
 #include "kernel/estimation/robust.h"
 #include "kernel/fv/fv.h"
-#include "kernel/interp/missing.h"
-#include "kernel/interp/options.h"
-#include "kernel/interp/parse.h"
-#include "kernel/matrix/est_table.h"
-#include "kernel/system/esample.h"
+#include "kernel/base/missing.h"
+#include "kernel/lang/options.h"
+#include "kernel/lang/parse.h"
+#include "kernel/estimation/est_table.h"
+#include "kernel/estimation/esample.h"
 #include "tests/unit/est_fixture.h"
 
 namespace {

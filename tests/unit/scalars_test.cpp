@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "kernel/interp/nobj.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/base/nobj.h"
+#include "kernel/base/tokenizer.h"
 #include "kernel/interp/version.h"
 #include "kernel/system/commands.h"
 #include "kernel/system/scalars.h"

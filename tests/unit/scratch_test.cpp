@@ -1,7 +1,7 @@
 // Scratch stack: sizes from maxvar, taking and giving back, exhaustion.
 #include <gtest/gtest.h>
 
-#include "kernel/interp/scratch.h"
+#include "kernel/base/scratch.h"
 #include "tests/unit/print_fixture.h"
 
 namespace {

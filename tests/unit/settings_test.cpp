@@ -6,10 +6,10 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "kernel/interp/convert.h"
-#include "kernel/interp/macro.h"
-#include "kernel/interp/scratch.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/base/convert.h"
+#include "kernel/lang/macro.h"
+#include "kernel/base/scratch.h"
+#include "kernel/base/tokenizer.h"
 #include "kernel/interp/version.h"
 #include "kernel/output/logs.h"
 #include "kernel/system/commands.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "kernel/interp/commands.h"
-#include "kernel/interp/parse.h"
+#include "kernel/lang/parse.h"
 #include "kernel/interp/prefix.h"
 #include "kernel/interp/smallcmds.h"
 #include "kernel/output/output.h"

@@ -12,7 +12,7 @@
 
 #include "kernel/data/commands.h"
 #include "kernel/data/sort.h"
-#include "kernel/interp/missing.h"
+#include "kernel/base/missing.h"
 #include "tests/unit/syntax_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kernel/fv/stripe.h"
-#include "kernel/interp/nobj.h"
+#include "kernel/base/nobj.h"
 #include "tests/unit/matrix_fixture.h"
 
 class StripeTest : public MatrixTest {

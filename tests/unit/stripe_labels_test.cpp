@@ -11,7 +11,7 @@
 #include "kernel/data/vlab.h"
 #include "kernel/fv/stripe.h"
 #include "kernel/fv/stripe_labels.h"
-#include "kernel/interp/nobj.h"
+#include "kernel/base/nobj.h"
 #include "kernel/output/output.h"
 #include "tests/unit/stripe_fixture.h"
 

@@ -9,8 +9,8 @@
 
 #include "kernel/fv/stripe.h"
 #include "kernel/fv/stripe_lookup.h"
-#include "kernel/interp/missing.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/base/missing.h"
+#include "kernel/base/tokenizer.h"
 #include "tests/unit/stripe_fixture.h"
 
 namespace {

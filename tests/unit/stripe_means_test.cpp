@@ -4,8 +4,8 @@
 
 #include "kernel/data/chars.h"
 #include "kernel/fv/stripe.h"
-#include "kernel/interp/convert.h"
-#include "kernel/interp/missing.h"
+#include "kernel/base/convert.h"
+#include "kernel/base/missing.h"
 #include "kernel/system/results.h"
 #include "tests/unit/stripe_fixture.h"
 

@@ -11,7 +11,7 @@
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/data/vlab.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/base/tokenizer.h"
 #include "tests/unit/stripe_fixture.h"
 
 namespace {

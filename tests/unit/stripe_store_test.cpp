@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "kernel/fv/stripe.h"
-#include "kernel/interp/missing.h"
+#include "kernel/base/missing.h"
 #include "kernel/system/results.h"
 #include "tests/unit/stripe_fixture.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "kernel/fv/stripe.h"
-#include "kernel/interp/missing.h"
-#include "kernel/interp/scratch.h"
+#include "kernel/base/missing.h"
+#include "kernel/base/scratch.h"
 #include "tests/unit/stripe_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "kernel/interp/commands.h"
-#include "kernel/interp/elemspec.h"
+#include "kernel/lang/elemspec.h"
 #include "tests/unit/syntax_fixture.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include "kernel/interp/commands.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/frames.h"
-#include "kernel/interp/missing.h"
+#include "kernel/base/missing.h"
 #include "kernel/interp/timer.h"
 #include "kernel/interp/wintitle.h"
-#include "platform/console.h"
+#include "gui/shell/console/console.h"
 #include "platform/prefs.h"
 #include "tests/unit/futil_fixture.h"
 

@@ -11,9 +11,9 @@
 #include "kernel/estimation/commands.h"
 #include "kernel/estimation/ml.h"
 #include "kernel/estimation/tobit.h"
-#include "kernel/interp/missing.h"
-#include "kernel/interp/nobj.h"
-#include "kernel/system/esample.h"
+#include "kernel/base/missing.h"
+#include "kernel/base/nobj.h"
+#include "kernel/estimation/esample.h"
 #include "kernel/system/results.h"
 #include "tests/unit/matrix_fixture.h"
 

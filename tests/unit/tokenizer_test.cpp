@@ -1,7 +1,7 @@
 // Tokenizer: token forms, quotes, length limits, push-back, arguments, long
 // tokens and the quote and group scanners.
 
-#include "kernel/interp/tokenizer.h"
+#include "kernel/base/tokenizer.h"
 
 #include <gtest/gtest.h>
 

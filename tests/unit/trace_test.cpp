@@ -9,13 +9,13 @@
 #include "kernel/interp/blocks.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/frames.h"
-#include "kernel/interp/macro.h"
-#include "kernel/interp/nobj.h"
+#include "kernel/lang/macro.h"
+#include "kernel/base/nobj.h"
 #include "kernel/interp/programs.h"
-#include "kernel/interp/scratch.h"
+#include "kernel/base/scratch.h"
 #include "kernel/interp/trace.h"
 #include "kernel/interp/version.h"
-#include "platform/console.h"
+#include "gui/shell/console/console.h"
 #include "tests/unit/print_fixture.h"
 
 namespace {

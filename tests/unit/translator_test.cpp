@@ -9,8 +9,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "kernel/interp/parse.h"
-#include "kernel/interp/tokenizer.h"
+#include "kernel/lang/parse.h"
+#include "kernel/base/tokenizer.h"
 #include "kernel/output/commands.h"
 #include "kernel/output/output.h"
 #include "kernel/output/translate_cmd.h"

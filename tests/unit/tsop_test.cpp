@@ -8,8 +8,8 @@
 
 #include "kernel/data/chars.h"
 #include "kernel/expr/expr.h"
-#include "kernel/interp/tsop.h"
-#include "kernel/interp/varlist.h"
+#include "kernel/lang/tsop.h"
+#include "kernel/lang/varlist.h"
 #include "tests/unit/data_cmd_fixture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/interp/options.h"
-#include "kernel/interp/varlist.h"
+#include "kernel/lang/options.h"
+#include "kernel/lang/varlist.h"
 #include "tests/unit/parse_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "kernel/interp/dispatch.h"
-#include "kernel/interp/missing.h"
+#include "kernel/base/missing.h"
 #include "tests/unit/data_fixture.h"
 
 namespace {

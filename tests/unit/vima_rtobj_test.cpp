@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kernel/fv/fv.h"
-#include "kernel/interp/missing.h"
+#include "kernel/base/missing.h"
 #include "tests/unit/data_fixture.h"
 #include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"

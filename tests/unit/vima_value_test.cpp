@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "kernel/interp/nobj.h"
+#include "kernel/base/nobj.h"
 #include "tests/unit/print_fixture.h"
 #include "vima/vm/rtobj.h"
 #include "vima/vm/value.h"

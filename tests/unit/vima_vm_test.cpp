@@ -12,8 +12,8 @@
 #include <string>
 
 #include "gui/shell/bridge.h"
-#include "kernel/interp/breakctl.h"
-#include "kernel/interp/missing.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/missing.h"
 #include "kernel/interp/version.h"
 #include "tests/unit/print_fixture.h"
 #include "vima/vm/opcodes.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kernel/data/vlab.h"
-#include "kernel/interp/missing.h"
+#include "kernel/base/missing.h"
 #include "tests/unit/data_fixture.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "kernel/interp/missing.h"
-#include "kernel/interp/parse.h"
-#include "kernel/interp/xpsum.h"
-#include "kernel/system/esample.h"
+#include "kernel/base/missing.h"
+#include "kernel/lang/parse.h"
+#include "kernel/estimation/xpsum.h"
+#include "kernel/estimation/esample.h"
 #include "tests/unit/data_cmd_fixture.h"
 
 namespace {

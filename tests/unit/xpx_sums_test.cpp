@@ -10,8 +10,8 @@
 
 #include "kernel/estimation/xpx.h"
 #include "kernel/fv/fv.h"
-#include "kernel/interp/missing.h"
-#include "kernel/interp/parse.h"
+#include "kernel/base/missing.h"
+#include "kernel/lang/parse.h"
 #include "tests/unit/matrix_fixture.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kernel/interp/alloc.h"
-#include "kernel/interp/missing.h"
+#include "kernel/base/alloc.h"
+#include "kernel/base/missing.h"
 #include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"
 #include "vima/vm/vm_regs.h"

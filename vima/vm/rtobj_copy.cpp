@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "kernel/interp/alloc.h"
-#include "kernel/interp/missing.h"
+#include "kernel/base/alloc.h"
+#include "kernel/base/missing.h"
 #include "kernel/system/settings.h"
 #include "vima/builtins/vb_elemcopy.h"
 #include "vima/builtins/vb_inplace.h"

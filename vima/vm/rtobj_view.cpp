@@ -6,9 +6,9 @@
 
 #include "kernel/data/dataset.h"
 #include "kernel/fv/fv.h"
-#include "kernel/interp/alloc.h"
-#include "kernel/interp/missing.h"
-#include "kernel/interp/tsop.h"
+#include "kernel/base/alloc.h"
+#include "kernel/base/missing.h"
+#include "kernel/lang/tsop.h"
 #include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"
 #include "vima/vm/vm_regs.h"

@@ -2,7 +2,7 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "kernel/interp/nobj.h"
+#include "kernel/base/nobj.h"
 #include "kernel/output/output.h"
 #include "vima/vm/value.h"
 

@@ -6,8 +6,8 @@
 #include <climits>
 #include <cstring>
 
-#include "kernel/interp/alloc.h"
-#include "kernel/interp/nobj.h"
+#include "kernel/base/alloc.h"
+#include "kernel/base/nobj.h"
 #include "vima/vm/rtobj.h"
 #include "vima/vm/vm_regs.h"
 

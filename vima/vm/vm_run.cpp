@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "gui/shell/bridge.h"
-#include "kernel/interp/alloc.h"
-#include "kernel/interp/breakctl.h"
-#include "kernel/interp/missing.h"
+#include "kernel/base/alloc.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/missing.h"
 #include "kernel/interp/version.h"
 #include "kernel/output/output.h"
 #include "kernel/system/set_cmd.h"

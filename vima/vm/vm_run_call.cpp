@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "kernel/interp/missing.h"
+#include "kernel/base/missing.h"
 #include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"
 #include "vima/vm/value.h"

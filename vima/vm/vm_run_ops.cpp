@@ -7,7 +7,7 @@
 #include <cstring>
 #include <utility>
 
-#include "kernel/interp/missing.h"
+#include "kernel/base/missing.h"
 #include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"
 #include "vima/vm/value.h"

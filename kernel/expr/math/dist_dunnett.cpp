@@ -7,7 +7,7 @@
 #include "kernel/expr/math/comp_sum.h"
 #include "kernel/expr/math/dist_beta.h"
 #include "kernel/expr/math/dist_more.h"
-#include "kernel/interp/alloc.h"
+#include "kernel/base/alloc.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "kernel/expr/math/dist_beta.h"
 #include "kernel/expr/math/dist_gamma.h"
 #include "kernel/expr/math/dist_more.h"
-#include "kernel/interp/alloc.h"
+#include "kernel/base/alloc.h"
 
 namespace {
 

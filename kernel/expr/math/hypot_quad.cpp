@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "kernel/expr/mathf.h"
-#include "kernel/interp/alloc.h"
+#include "kernel/base/alloc.h"
 
 namespace {
 

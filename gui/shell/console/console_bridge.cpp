@@ -1,0 +1,544 @@
+// Console bridge: the front end of the program when it runs in a terminal or a pipe.
+//
+// Results go to standard output (terminal attributes only on a terminal), typed
+// lines come from the type-ahead ring or standard input (with line editing and
+// history on a terminal), message boxes go to standard error, and Ctrl+C raises
+// Break. Window titles, status bars and focus requests do nothing here.
+#include "gui/shell/bridge.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
+
+#include <editline/readline.h>
+
+#include "kernel/base/breakctl.h"
+#include "kernel/interp/exec.h"
+#include "kernel/interp/frames.h"
+#include "kernel/output/logs.h"
+#include "kernel/output/output.h"
+#include "kernel/system/paths.h"
+#include "gui/shell/console/console.h"
+
+int32_t gui_poll_step = 0;
+uint8_t gui_input_ended = 0;
+int gui_batch_mode = 0;
+
+// State of the console front end.
+struct console_state {
+    std::vector<unsigned char> ring;  // type-ahead ring bytes
+    size_t head = 0;                  // next byte to read
+    size_t count = 0;                 // bytes queued
+    int stdin_tty = -1;               // cached isatty(0), -1 unknown
+    int stdout_tty = -1;              // cached isatty(1), -1 unknown
+    bool quiet_sink = false;          // results are not written to standard output
+    bool suppress_echo = false;       // the typed line is on the terminal already
+    int partial_len = 0;              // characters of the current line already written
+    int batch_log_fd = -1;            // the batch log
+    std::vector<std::string> startup_msgs;  // collected start-up messages
+    volatile sig_atomic_t sigint = 0; // Ctrl+C seen
+    bool history_ready = false;       // libedit set up
+};
+static console_state g_con;
+
+bool gui_stdin_is_tty()
+{
+    if (g_con.stdin_tty < 0) g_con.stdin_tty = isatty(0) ? 1 : 0;
+    return g_con.stdin_tty == 1;
+}
+
+bool gui_stdout_is_tty()
+{
+    if (g_con.stdout_tty < 0) g_con.stdout_tty = isatty(1) ? 1 : 0;
+    return g_con.stdout_tty == 1;
+}
+
+void console_set_quiet(bool quiet)
+{
+    g_con.quiet_sink = quiet;
+}
+
+void console_reset()
+{
+    g_con.ring.clear();
+    g_con.head = g_con.count = 0;
+    g_con.partial_len = 0;
+    g_con.suppress_echo = false;
+    g_con.startup_msgs.clear();
+    gui_input_ended = 0;
+}
+
+// ---- Break ----
+
+static void console_on_sigint(int)
+{
+    g_con.sigint = 1;
+    gui_signal_break();
+}
+
+void gui_install_break_handler()
+{
+    struct sigaction sa;
+    memset(&sa, 0, sizeof sa);
+    sa.sa_handler = console_on_sigint;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+}
+
+void gui_signal_break()
+{
+    kern_raise_break();
+}
+
+void gui_poll()
+{
+    gui_poll_step = 0;
+}
+
+void gui_poll_if_input()
+{
+    gui_poll_step = 0;
+}
+
+// ---- type-ahead ring ----
+
+static size_t ring_capacity()
+{
+    size_t want = (size_t)(kern_line_len > 0 ? kern_line_len : kern_line_length_for(5000)) + 1;
+    if (g_con.ring.size() != want) {
+        // Keep what is queued when the ring is resized (maxvar changed).
+        std::vector<unsigned char> keep;
+        for (size_t i = 0; i < g_con.count && i < want; i++)
+            keep.push_back(g_con.ring[(g_con.head + i) % g_con.ring.size()]);
+        g_con.ring.assign(want, 0);
+        std::copy(keep.begin(), keep.end(), g_con.ring.begin());
+        g_con.head = 0;
+        g_con.count = keep.size();
+    }
+    return want;
+}
+
+void gui_beep()
+{
+    if (gui_stdout_is_tty()) {
+        fputc('\a', stdout);
+        fflush(stdout);
+    }
+}
+
+bool gui_queue_push_byte(unsigned char c)
+{
+    size_t cap = ring_capacity();
+    if (g_con.count >= cap) {
+        gui_beep();
+        return false;
+    }
+    g_con.ring[(g_con.head + g_con.count) % cap] = c;
+    g_con.count++;
+    return true;
+}
+
+bool gui_queue_push_string(const char* text)
+{
+    bool all = true;
+    for (const unsigned char* p = (const unsigned char*)text; *p; p++)
+        all = gui_queue_push_byte(*p) && all;
+    return all;
+}
+
+bool gui_queue_push_line(const char* text, int hidden)
+{
+    size_t cap = ring_capacity();
+    size_t need = strlen(text) + 1 + (hidden ? 1 : 0);
+    // A cut line must never run: refuse the whole line when it does not fit.
+    if (g_con.count + need > cap) {
+        gui_beep();
+        return false;
+    }
+    if (hidden) gui_queue_push_byte(0xFF);
+    gui_queue_push_string(text);
+    gui_queue_push_byte('\r');
+    return true;
+}
+
+// Takes one queued line (up to CR); false when the ring holds no complete line.
+static bool ring_take_line(std::string* out)
+{
+    size_t cap = g_con.ring.size();
+    for (size_t i = 0; i < g_con.count; i++) {
+        unsigned char c = g_con.ring[(g_con.head + i) % cap];
+        if (c != '\r' && c != '\n') continue;
+        out->clear();
+        for (size_t j = 0; j < i; j++) out->push_back((char)g_con.ring[(g_con.head + j) % cap]);
+        g_con.head = (g_con.head + i + 1) % cap;
+        g_con.count -= i + 1;
+        return true;
+    }
+    return false;
+}
+
+// ---- reading lines ----
+
+static bool read_stdin_line(std::string* out, bool* from_terminal)
+{
+    *from_terminal = false;
+    if (gui_stdin_is_tty() && gui_stdout_is_tty()) {
+        if (!g_con.history_ready) {
+            using_history();
+            g_con.history_ready = true;
+        }
+        fflush(stdout);
+        char* line = readline(". ");
+        if (!line) return false;
+        *out = line;
+        if (*line) add_history(line);
+        free(line);
+        *from_terminal = true;
+        return true;
+    }
+    out->clear();
+    int c;
+    bool any = false;
+    while ((c = fgetc(stdin)) != EOF) {
+        any = true;
+        if (c == '\n') break;
+        out->push_back((char)c);
+    }
+    if (!any) return false;
+    if (!out->empty() && out->back() == '\r') out->pop_back();
+    return true;
+}
+
+static void expand_tabs(std::string* s)
+{
+    std::string r;
+    for (char c : *s) {
+        if (c == '\t') {
+            do r.push_back(' '); while (r.size() % 8);
+        } else {
+            r.push_back(c);
+        }
+    }
+    *s = r;
+}
+
+int gui_read_line(char* buf, int limit, int flags, int pass_through)
+{
+    (void)flags;
+    (void)pass_through;
+    if (frame_dofile_open()) return prog_dofile_read_line(buf, limit);
+
+    std::string line;
+    bool from_terminal = false;
+    if (!ring_take_line(&line)) {
+        if (gui_input_ended || !read_stdin_line(&line, &from_terminal)) {
+            gui_input_ended = 1;
+            buf[0] = '\0';
+            return 1;
+        }
+    }
+    bool hidden = !line.empty() && (unsigned char)line[0] == 0xFF;
+    if (hidden) line.erase(0, 1);
+    expand_tabs(&line);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    if ((int)line.size() > limit - 1) {
+        // A line longer than the command-line limit is refused, never cut.
+        out_msg_class = OUT_ERROR;
+        out_print_text("line too long; the command was not run\n");
+        buf[0] = '\0';
+        return 0;
+    }
+    memcpy(buf, line.c_str(), line.size() + 1);
+    if (!hidden) {
+        // The Results show what was typed; on a terminal it is already there.
+        g_con.suppress_echo = from_terminal;
+        out_echo_command(". ");
+        out_echo_command(buf);
+        out_echo_command("\n");
+        g_con.suppress_echo = false;
+        kern_review_add(buf);
+        log_cmdlog_write(buf);
+    }
+    return 0;
+}
+
+// ---- the Results sink ----
+
+// Terminal attributes of a style word: the colour, bold and underline.
+static const char* ansi_for_style(uint16_t style)
+{
+    static char buf[32];
+    const char* colour = "";
+    bool bold = (style & OUT_STY_FONT) == OUT_STY_BOLD;
+    switch (style & OUT_STY_COLOUR) {
+    case OUT_COL_RESULT: bold = true; break;
+    case OUT_COL_ERROR: colour = ";31"; break;
+    case OUT_COL_INPUT: bold = true; break;
+    case OUT_COL_LINK: colour = ";34"; break;
+    case OUT_COL_HILITE: bold = true; break;
+    default: break;
+    }
+    snprintf(buf, sizeof buf, "\033[0%s%s%sm", bold ? ";1" : "",
+             (style & OUT_STY_UNDERLINE) ? ";4" : "", colour);
+    return buf;
+}
+
+// Writes the record's characters from column from on; line drawing shows as ASCII
+// and, on a terminal, each style run as terminal attributes. Links show as their text.
+// Text in the system is Windows-1252 (characters such as {c e'} come out as
+// single bytes), while a Linux terminal or pipe expects UTF-8. Valid UTF-8
+// sequences (typed text passed through) are written unchanged; any other high
+// byte is converted from Windows-1252.
+static void put_text(const char* s, size_t n)
+{
+    static const uint16_t cp1252_80[32] = {
+        0x20AC, 0x81, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x8D, 0x017D, 0x8F, 0x90, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D, 0x017E, 0x0178};
+    const unsigned char* p = (const unsigned char*)s;
+    size_t i = 0;
+    while (i < n) {
+        unsigned char c = p[i];
+        if (c < 0x80) {
+            size_t j = i;
+            while (j < n && p[j] < 0x80) j++;
+            fwrite(p + i, 1, j - i, stdout);
+            i = j;
+            continue;
+        }
+        int len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+        bool utf8 = len > 0 && c >= 0xC2 && i + (size_t)len <= n;
+        for (int k = 1; utf8 && k < len; k++) utf8 = (p[i + k] & 0xC0) == 0x80;
+        if (utf8) {
+            fwrite(p + i, 1, (size_t)len, stdout);
+            i += (size_t)len;
+            continue;
+        }
+        unsigned u = c < 0xA0 ? cp1252_80[c - 0x80] : c;
+        char out[3];
+        if (u < 0x800) {
+            out[0] = (char)(0xC0 | (u >> 6));
+            out[1] = (char)(0x80 | (u & 0x3F));
+            fwrite(out, 1, 2, stdout);
+        } else {
+            out[0] = (char)(0xE0 | (u >> 12));
+            out[1] = (char)(0x80 | ((u >> 6) & 0x3F));
+            out[2] = (char)(0x80 | (u & 0x3F));
+            fwrite(out, 1, 3, stdout);
+        }
+        i++;
+    }
+}
+
+static void write_line_text(const line_record* rec, int from)
+{
+    int n = out_rec_length(rec);
+    if (from >= n) return;
+    char text[OUT_LINE_MAX + 1];
+    memcpy(text, out_rec_text(rec), (size_t)n);
+    text[n] = '\0';
+    const uint8_t* runs = out_rec_runs(rec);
+    if (out_line_has_drawing(runs)) out_line_ascii_glyphs(runs, text);
+    if (!gui_stdout_is_tty()) {
+        put_text(text + from, (size_t)(n - from));
+        return;
+    }
+    int count = out_rec_run_count(rec);
+    for (int r = 0; r < count; r++) {
+        int start = out_rec_run_col(rec, r);
+        int end = r + 1 < count ? out_rec_run_col(rec, r + 1) : n;
+        if (start < from) start = from;
+        if (end <= start) continue;
+        fputs(ansi_for_style((uint16_t)out_rec_run_style(rec, r)), stdout);
+        put_text(text + start, (size_t)(end - start));
+    }
+    fputs("\033[0m", stdout);
+}
+
+static int read_key_raw()
+{
+    struct termios old, raw;
+    if (tcgetattr(0, &old) != 0) return ' ';
+    raw = old;
+    raw.c_lflag &= ~(ICANON | ECHO);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(0, TCSANOW, &raw);
+    unsigned char c = ' ';
+    ssize_t n = read(0, &c, 1);
+    tcsetattr(0, TCSANOW, &old);
+    return n == 1 ? c : ' ';
+}
+
+int32_t console_sink(void* data, const line_record* rec, int event)
+{
+    (void)data;
+    if (g_con.quiet_sink || g_con.suppress_echo) {
+        if (event == OUT_EV_LINE) g_con.partial_len = 0;
+        return event == OUT_EV_MORE ? ' ' : 0;
+    }
+    switch (event) {
+    case OUT_EV_LINE: {
+        int n = out_rec_length(rec);
+        write_line_text(rec, g_con.partial_len < n ? g_con.partial_len : n);
+        fputc('\n', stdout);
+        g_con.partial_len = 0;
+        break;
+    }
+    case OUT_EV_PARTIAL: {
+        int n = out_rec_length(rec);
+        if (n > g_con.partial_len) {
+            write_line_text(rec, g_con.partial_len);
+            g_con.partial_len = n;
+        }
+        fflush(stdout);
+        break;
+    }
+    case OUT_EV_END:
+        fflush(stdout);
+        break;
+    case OUT_EV_MORE: {
+        // The pager waits only when a person can answer.
+        if (!gui_stdin_is_tty() || !gui_stdout_is_tty()) return ' ';
+        write_line_text(rec, 0);
+        fflush(stdout);
+        int key = read_key_raw();
+        fputs("\r        \r", stdout);
+        fflush(stdout);
+        return key;
+    }
+    default:
+        break;
+    }
+    return 0;
+}
+
+// ---- batch mode ----
+
+int gui_batch_setup(int qmrk_log, char* cmdbuf, int cap)
+{
+    // The command buffer holds "do file" or the file alone (with the do prefix
+    // already added by its extension); the job is "do" and the file.
+    std::string s = cmdbuf;
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    while (!s.empty() && s[0] == ' ') s.erase(0, 1);
+    if (s.compare(0, 3, "do ") == 0) s.erase(0, 3);
+    while (!s.empty() && s[0] == ' ') s.erase(0, 1);
+    if (s.empty()) {
+        gui_startup_message("batch mode requires a do-file");
+        return 1;
+    }
+    std::string file = s;
+    if (file.size() >= 2 && file.front() == '"' && file.back() == '"')
+        file = file.substr(1, file.size() - 2);
+    std::string base = file;
+    size_t slash = base.rfind('/');
+    if (slash != std::string::npos) base.erase(0, slash + 1);
+    size_t dot = base.rfind('.');
+    if (dot != std::string::npos && dot > 0) base.erase(dot);
+    std::string log = base + (qmrk_log ? ".qmrk" : ".log");
+    std::string cmd = file.find(' ') == std::string::npos ? "do " + file : "do \"" + file + "\"";
+    if ((int)cmd.size() + 1 > cap) {
+        gui_startup_message("batch command too long");
+        return 1;
+    }
+    int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        gui_startup_message(("log file " + log + " could not be opened").c_str());
+        return 1;
+    }
+    g_con.batch_log_fd = fd;
+    int rc = qmrk_log ? log_qmrk_start(fd, 1) : log_text_start(out_main_ctx, 1, fd);
+    if (rc) {
+        close(fd);
+        g_con.batch_log_fd = -1;
+        gui_startup_message(("log file " + log + " could not be opened").c_str());
+        return 1;
+    }
+    strcpy(cmdbuf, cmd.c_str());
+    // In batch mode the job's results go to the log, not to the terminal.
+    g_con.quiet_sink = true;
+    return 0;
+}
+
+void gui_batch_close_log()
+{
+    if (g_con.batch_log_fd < 0) return;
+    if (out_main_ctx) {
+        out_ctx_flush(out_main_ctx);
+        log_qmrk_start(g_con.batch_log_fd, 2);
+        log_text_start(out_main_ctx, 2, g_con.batch_log_fd);
+    }
+    close(g_con.batch_log_fd);
+    g_con.batch_log_fd = -1;
+}
+
+// ---- messages, titles and windows ----
+
+void gui_startup_message(const char* text)
+{
+    if (text) {
+        if (g_con.startup_msgs.size() < 4) g_con.startup_msgs.push_back(text);
+        return;
+    }
+    if (g_con.startup_msgs.empty()) return;
+    std::string all;
+    for (auto& m : g_con.startup_msgs) all += m + "\n";
+    g_con.startup_msgs.clear();
+    fprintf(stderr, "Orvex: %s", all.c_str());
+    fflush(stderr);
+}
+
+int gui_message_box(int kind, const char* text, int topmost)
+{
+    (void)topmost;
+    fprintf(stderr, "Orvex: %s\n", text);
+    fflush(stderr);
+    bool ask = (kind == 3 || kind == 5) && gui_stdin_is_tty() && isatty(2);
+    if (kind == 0 || kind == 4) return 1;
+    if (kind == 1 || kind == 2) return 0;
+    if (!ask) return 0;  // the default answer, Yes
+    fputs("(y/n) ", stderr);
+    fflush(stderr);
+    int c = read_key_raw();
+    fputc('\n', stderr);
+    return (c == 'n' || c == 'N') ? 1 : 0;
+}
+
+void gui_wait_key_in_title(const char*) {}
+void gui_set_main_title(const char*) {}
+void gui_frame_set_modal(void*, int) {}
+void gui_show_working_dir(const char*) {}
+void gui_status_text2(const char*) {}
+
+bool gui_find_in_program_dir(char* name)
+{
+    std::string full = std::string(path_program_dir()) + name;
+    struct stat st;
+    if (stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    strcpy(name, full.c_str());
+    return true;
+}
+
+int gui_launch(const char* cmdline, int wait)
+{
+    fflush(stdout);
+    std::string cmd = cmdline;
+    while (!cmd.empty() && cmd[0] == ' ') cmd.erase(0, 1);
+    if (cmd.empty()) {
+        const char* sh = getenv("SHELL");
+        cmd = sh && *sh ? sh : "/bin/sh";
+    }
+    if (!wait) cmd += " &";
+    int st = system(cmd.c_str());
+    if (st == -1) return 702;
+    return 0;
+}

@@ -1,0 +1,99 @@
+// Kernel allocator: every block carries an 8-byte header whose first byte says
+// where the block came from, so one routine frees blocks of either origin.
+//
+// Totals (header included) below 4 MiB come from the C heap (tag 1). Larger
+// ones are mapped as read-write pages (tag 0), aligned to 2 MiB and marked for
+// transparent huge pages so that touching a big data area is fast. A page
+// block keeps its mapped length in header bytes 1..7 (56 bits, little-endian)
+// so that it can be unmapped without the caller knowing its size.
+// This file is the kernel's operating-system memory layer.
+
+#include "kernel/base/alloc.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr size_t kHugeAlign = 2 * 1024 * 1024;   // transparent huge page size
+
+size_t page_size() {
+    static size_t ps = 0;
+    if (!ps) {
+        long v = sysconf(_SC_PAGESIZE);
+        ps = v > 0 ? (size_t)v : 4096;
+    }
+    return ps;
+}
+
+void put_length(uint8_t* block, size_t len) {
+    for (int i = 1; i < MEM_HEADER; ++i) {
+        block[i] = (uint8_t)(len & 0xff);
+        len >>= 8;
+    }
+}
+
+size_t get_length(const uint8_t* block) {
+    size_t len = 0;
+    for (int i = MEM_HEADER - 1; i >= 1; --i) len = (len << 8) | block[i];
+    return len;
+}
+
+// Maps len bytes (a multiple of the page size) starting on a 2 MiB boundary.
+uint8_t* map_pages(size_t len) {
+    size_t over = len + kHugeAlign;
+    if (over < len) return nullptr;
+    void* raw = mmap(nullptr, over, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return nullptr;
+    uintptr_t start = (uintptr_t)raw;
+    uintptr_t aligned = (start + kHugeAlign - 1) & ~(uintptr_t)(kHugeAlign - 1);
+    size_t head = aligned - start;
+    size_t tail = over - head - len;
+    if (head) munmap(raw, head);
+    if (tail) munmap((void*)(aligned + len), tail);
+#ifdef MADV_HUGEPAGE
+    madvise((void*)aligned, len, MADV_HUGEPAGE);
+#endif
+    return (uint8_t*)aligned;
+}
+
+}  // namespace
+
+void* mem_alloc(size_t size) {
+    size_t total = size + MEM_HEADER;
+    if (total < size) return nullptr;
+    uint8_t* block;
+    if (total < (size_t)MEM_PAGE_THRESHOLD) {
+        block = (uint8_t*)malloc(total);
+        if (!block) return nullptr;
+        block[0] = MEM_TAG_HEAP;
+    } else {
+        size_t ps = page_size();
+        size_t len = (total + ps - 1) & ~(ps - 1);
+        if (len < total || (len >> 56) != 0) return nullptr;
+        block = map_pages(len);
+        if (!block) return nullptr;
+        block[0] = MEM_TAG_PAGES;
+        put_length(block, len);
+    }
+    return block + MEM_HEADER;
+}
+
+void* mem_alloc_min(size_t size) {
+    return mem_alloc(size ? size : 1);
+}
+
+void mem_free(void* p) {
+    uint8_t* block = (uint8_t*)p - MEM_HEADER;
+    if (block[0] != MEM_TAG_PAGES) {
+        free(block);
+    } else {
+        munmap(block, get_length(block));
+    }
+}
+
+int mem_block_tag(const void* p) {
+    return ((const uint8_t*)p)[-MEM_HEADER];
+}

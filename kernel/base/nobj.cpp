@@ -1,0 +1,686 @@
+// Named-object store: every named run-time object that is not a dataset
+// variable lives here, found by name and kind.
+//
+// An object is one kernel-allocator block: the allocator's 8 bytes, the
+// nobj_header, then the data. Objects sit on two doubly linked lists at once:
+// the chain of their name's hash bucket and the list of their kind. Kind
+// numbers are shared by all subsystems:
+//
+//   1 value label, 2 global macro, 3 varlist state "symbol", 4 last command,
+//   5 saved estimation result, 6 variable label, 7 program, 9/10/11 matrix and
+//   its row/column stripes, 12 ado command buffer, 13 constraint, 14 saved
+//   graph, 15 scalar, 16 estimates preserve/restore, 17 characteristic,
+//   18 podazazo tracking, 19 internal temporary matrix, 20/21 r() scalar/macro,
+//   22-24 r() matrix and stripes, 25/26 e() scalar/macro, 27-29 e() matrix and
+//   stripes, 30 s() macro, 31 plugin, 32 profile command line, 33 byobs
+//   subcommand, 34 saved sort order, 35 cluster matrix, 36 file handle,
+//   37 program index, 38 held r() set name, 39 class return string "cret",
+//   40 class handle, 41 merge/append characteristics, 43-47 Vima value,
+//   function, compiler storage, pending input, fputmatrix state, 48 named log,
+//   49 internal estimation stripes, 50-55 second stripe tables of matrices,
+//   r() and e() matrices, 56 held estimation record, 57 string list,
+//   58 data snapshot, 59 PostScript font data, 60 estimation value label,
+//   61 business calendar,
+//   62-5178 held estimates: 62 + 301 * block + slot (17 blocks, 301 slots),
+//   5179 + L local macros of level L, 5243 + L / 5307 + L r() scalars/macros
+//   being returned at level L, 5371-5690 r() matrices being returned,
+//   5691-5760 `_return hold` slots, 5761 + 50 * family + level parsed
+//   varlists and factor-variable records. 6312 ends a saved image.
+
+#include "kernel/base/nobj.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "kernel/base/alloc.h"
+#include "kernel/output/output.h"
+#include "kernel/system/files.h"
+
+void (*nobj_on_free)(void* obj) = nullptr;
+void (*nobj_on_load_bcal)(void* obj) = nullptr;
+
+char est_hold_name[EST_HOLD_SLOTS][NOBJ_NAME_MAX + 1];
+uint8_t est_temp_held_flag = 0;
+
+namespace {
+
+struct nobj_store {
+    nobj_header* bucket[NOBJ_BUCKETS];  // head of each hash chain
+    nobj_header* kind[NOBJ_KINDS];      // head of each kind list
+    bool write_failed;                  // sticky short-write flag of nobj_save_all
+};
+
+nobj_store g_nobj;
+
+constexpr int kHeldFirst = NK_HELD_BASE;
+constexpr int kHeldLast = NK_HELD_BASE + EST_HOLD_BLOCKS * EST_HOLD_SLOTS - 1;  // 5178
+constexpr int kLocalLast = NK_RET_SCALAR_BASE - 1;                               // 5242
+constexpr int kRetScalarLast = NK_RET_MACRO_BASE - 1;                            // 5306
+constexpr int kRetMacroLast = NK_RET_MATRIX_BASE - 1;                            // 5370
+constexpr int kRetMatrixLast = NK_RETURN_HOLD_BASE - 1;                          // 5690
+constexpr int kFvLast = NOBJ_KINDS - 1;                                          // 6310
+
+bool kind_ok(int kind) {
+    return kind >= 0 && kind < NOBJ_KINDS;
+}
+
+void copy_name(char* dst, const char* src) {
+    size_t n = 0;
+    if (src) {
+        while (n < NOBJ_NAME_MAX && src[n]) {
+            dst[n] = src[n];
+            ++n;
+        }
+    }
+    memset(dst + n, 0, NOBJ_NAME_MAX + 1 - n);
+}
+
+void link_bucket(nobj_header* h) {
+    nobj_header*& head = g_nobj.bucket[h->bucket];
+    h->hprev = nullptr;
+    h->hnext = head;
+    if (head) head->hprev = h;
+    head = h;
+}
+
+void unlink_bucket(nobj_header* h) {
+    if (h->hprev) h->hprev->hnext = h->hnext;
+    else g_nobj.bucket[h->bucket] = h->hnext;
+    if (h->hnext) h->hnext->hprev = h->hprev;
+    h->hprev = h->hnext = nullptr;
+}
+
+void link_kind(nobj_header* h) {
+    nobj_header*& head = g_nobj.kind[h->kind];
+    h->kprev = nullptr;
+    h->knext = head;
+    if (head) head->kprev = h;
+    head = h;
+}
+
+void unlink_kind(nobj_header* h) {
+    if (h->kprev) h->kprev->knext = h->knext;
+    else g_nobj.kind[h->kind] = h->knext;
+    if (h->knext) h->knext->kprev = h->kprev;
+    h->kprev = h->knext = nullptr;
+}
+
+nobj_header* lookup(const char* name, int kind) {
+    if (!name) return nullptr;
+    for (nobj_header* h = g_nobj.bucket[nobj_hash(name) % NOBJ_BUCKETS]; h; h = h->hnext)
+        if (h->kind == kind && strcmp(h->name, name) == 0) return h;
+    return nullptr;
+}
+
+// Allocates and links one object; reports and returns null on failure.
+nobj_header* make_object(const char* name, int kind, int value, int size) {
+    nobj_header* h = nullptr;
+    if (kind_ok(kind) && size >= 0)
+        h = (nobj_header*)mem_alloc(sizeof(nobj_header) + (size_t)size);
+    if (!h) {
+        nobj_report_no_memory(name, kind);
+        return nullptr;
+    }
+    copy_name(h->name, name);
+    h->capacity = size;
+    h->size = size;
+    h->bucket = (int32_t)(nobj_hash(h->name) % NOBJ_BUCKETS);
+    h->kind = kind;
+    h->value = value;
+    h->tag1 = -1;
+    h->tag2 = -1;
+    h->hits = 0;
+    link_bucket(h);
+    link_kind(h);
+    return h;
+}
+
+// Prefix text of the out-of-memory message and how the name follows it.
+enum { NAME_BLANK, NAME_PAREN, NAME_NONE, NAME_SKIP_FIRST };
+
+struct kind_desc {
+    int first, last;   // kind range
+    const char* text;  // description
+    int name_form;     // NAME_*
+};
+
+const kind_desc kKindDescs[] = {
+    {kHeldFirst, kHeldLast, "held estimates", NAME_BLANK},
+    {NK_LOCAL_BASE, kLocalLast, "local macro", NAME_SKIP_FIRST},
+    {NK_RET_SCALAR_BASE, kRetScalarLast, "scalar return(", NAME_PAREN},
+    {NK_RET_MACRO_BASE, kRetMacroLast, "local macro return(", NAME_PAREN},
+    {NK_RET_MATRIX_BASE, kRetMatrixLast, "matrix return(", NAME_PAREN},
+    {NK_FV_BASE, kFvLast, "varlist ", NAME_NONE},
+    {NK_VALUE_LABEL, NK_VALUE_LABEL, "value label", NAME_BLANK},
+    {NK_GLOBAL, NK_GLOBAL, "global macro", NAME_BLANK},
+    {NK_VARLIST, NK_VARLIST, "varlist", NAME_BLANK},
+    {NK_LAST_COMMAND, NK_LAST_COMMAND, "last command", NAME_BLANK},
+    {NK_EST_RESULT, NK_EST_RESULT, "saved estimation result", NAME_BLANK},
+    {NK_VAR_LABEL, NK_VAR_LABEL, "variable label", NAME_BLANK},
+    {NK_PROGRAM, NK_PROGRAM, "program", NAME_BLANK},
+    {NK_MATRIX, NK_MATRIX_COLS, "matrix", NAME_BLANK},
+    {NK_CMD_BUFFER, NK_CMD_BUFFER, "command buffer", NAME_BLANK},
+    {NK_CONSTRAINT, NK_CONSTRAINT, "constraint", NAME_BLANK},
+    {NK_SAVED_GRAPH, NK_SAVED_GRAPH, "saved graph", NAME_BLANK},
+    {NK_SCALAR, NK_SCALAR, "scalar", NAME_BLANK},
+    {NK_EST_PRESERVE, NK_EST_PRESERVE, "estimates preserve/restore", NAME_BLANK},
+    {NK_CHAR, NK_CHAR, "characteristic", NAME_BLANK},
+    {NK_PODAZAZO, NK_PODAZAZO, "tracking the podazazo", NAME_BLANK},
+    {NK_TEMP_MATRIX, NK_TEMP_MATRIX, "internal temporary matrix", NAME_BLANK},
+    {NK_PLUGIN, NK_PLUGIN, "plugin", NAME_BLANK},
+    {NK_BYOBS, NK_BYOBS, "byobs subcommand", NAME_BLANK},
+    {NK_FILE_HANDLE, NK_FILE_HANDLE, "file handle", NAME_BLANK},
+    {NK_PROGRAM_INDEX, NK_PROGRAM_INDEX, "program index", NAME_BLANK},
+    {NK_R_SCALAR, NK_R_SCALAR, "scalar r(", NAME_PAREN},
+    {NK_R_MACRO, NK_R_MACRO, "local macro r(", NAME_PAREN},
+    {NK_R_MATRIX, NK_R_COLS, "matrix r(", NAME_PAREN},
+    {NK_E_SCALAR, NK_E_SCALAR, "scalar e(", NAME_PAREN},
+    {NK_E_MACRO, NK_E_MACRO, "local macro e(", NAME_PAREN},
+    {NK_E_MATRIX, NK_E_COLS, "matrix e(", NAME_PAREN},
+    {NK_S_MACRO, NK_S_MACRO, "local macro s(", NAME_PAREN},
+};
+
+void put32(unsigned char* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = (unsigned char)(v >> (8 * i));
+}
+
+uint32_t get32(const unsigned char* p) {
+    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+}
+
+void put16(unsigned char* p, uint16_t v) {
+    p[0] = (unsigned char)v;
+    p[1] = (unsigned char)(v >> 8);
+}
+
+// Writes len bytes unless an earlier write of this image fell short.
+void save_write(int fd, const void* data, long len) {
+    if (g_nobj.write_failed || len == 0) return;
+    if (file_write_chunked(fd, data, len) != len) g_nobj.write_failed = true;
+}
+
+// Mean of the non-empty list lengths in a 9-wide general format.
+void print_avg(double mean) {
+    char buf[64];
+    for (int prec = 7; prec >= 1; --prec) {
+        snprintf(buf, sizeof buf, "%9.*g", prec, mean);
+        if (strlen(buf) <= 9) break;
+    }
+    out_printf("%s", buf);
+}
+
+// Prints the summary of one family of lists (hash chains or kind lists).
+void list_summary(const char* title, nobj_header* const* heads, int count, bool by_kind) {
+    int used = 0, minlen = 0, maxlen = 0;
+    long long total = 0;
+    for (int i = 0; i < count; ++i) {
+        int len = 0;
+        for (nobj_header* h = heads[i]; h; h = by_kind ? h->knext : h->hnext) ++len;
+        if (!len) continue;
+        if (!used || len < minlen) minlen = len;
+        if (!used || len > maxlen) maxlen = len;
+        ++used;
+        total += len;
+    }
+    out_msg_class = OUT_TEXT;
+    out_printf("%s", title);
+    out_printf("      used = %d/%d = %7.4f\n", used, count, (double)used / count);
+    out_printf("      min length = %d\n", minlen);
+    out_printf("      max length = %d\n", maxlen);
+    out_printf("      avg length = ");
+    if (used) print_avg((double)total / used);
+    out_printf("\n");
+}
+
+// The two back-pointer checks over one family of lists.
+void check_back_links(nobj_header* const* heads, int count, bool by_kind) {
+    for (int i = 0; i < count; ++i) {
+        nobj_header* h = heads[i];
+        if (!h) continue;
+        if ((by_kind ? h->kprev : h->hprev) != nullptr) out_printf("failure 1\n");
+        for (; h; h = by_kind ? h->knext : h->hnext) {
+            nobj_header* next = by_kind ? h->knext : h->hnext;
+            if (next && (by_kind ? next->kprev : next->hprev) != h) out_printf("failure 2\n");
+        }
+    }
+}
+
+// Position of an object in its hash chain, -1 when it is not there.
+int chain_position(const nobj_header* obj) {
+    int pos = 0;
+    if (obj->bucket < 0 || obj->bucket >= NOBJ_BUCKETS) return -1;
+    for (nobj_header* h = g_nobj.bucket[obj->bucket]; h; h = h->hnext, ++pos)
+        if (h == obj) return pos;
+    return -1;
+}
+
+// "__" followed by six base-36 digits (0-9, A-Z) whose value is at least counter.
+bool is_temp_name(const char* name, int counter, bool* is_temp) {
+    *is_temp = false;
+    if (name[0] != '_' || name[1] != '_') return false;
+    long v = 0;
+    for (int i = 2; i < 8; ++i) {
+        char c = name[i];
+        int d;
+        if (c >= '0' && c <= '9') d = c - '0';
+        else if (c >= 'A' && c <= 'Z') d = c - 'A' + 10;
+        else return false;
+        v = v * 36 + d;
+    }
+    *is_temp = true;
+    return v >= counter;
+}
+
+}  // namespace
+
+nobj_header* nobj_head(void* obj) {
+    return (nobj_header*)((char*)obj - sizeof(nobj_header));
+}
+
+void* nobj_data(nobj_header* h) {
+    return (char*)h + sizeof(nobj_header);
+}
+
+uint32_t nobj_hash(const char* name) {
+    uint32_t h = 0;
+    for (const unsigned char* p = (const unsigned char*)name; *p; ++p) h = h * 31u + *p;
+    return h;
+}
+
+void* nobj_create(const char* name, int kind, int value, int size) {
+    nobj_header* h = make_object(name, kind, value, size);
+    return h ? nobj_data(h) : nullptr;
+}
+
+void* nobj_create_tagged(const char* name, int kind, int value, int size, int tag1, int tag2) {
+    nobj_header* h = make_object(name, kind, value, size);
+    if (!h) return nullptr;
+    h->tag1 = (int16_t)tag1;
+    h->tag2 = (int16_t)tag2;
+    return nobj_data(h);
+}
+
+void* nobj_create_copy(const char* name, int kind, int value, int size, int tag1, int tag2,
+                       const void* src) {
+    void* obj = nobj_create_tagged(name, kind, value, size, tag1, tag2);
+    if (obj && src && size > 0) memcpy(obj, src, (size_t)size);
+    return obj;
+}
+
+void* nobj_create_copy_untagged(const char* name, int kind, int value, int size, const void* src) {
+    return nobj_create_copy(name, kind, value, size, -1, -1, src);
+}
+
+void* nobj_reuse(const char* name, int kind, int size, int value, int tag1, int tag2) {
+    nobj_header* h = lookup(name, kind);
+    if (h) {
+        // The slack a block may waste is half its capacity, kept within 128..1024;
+        // the block is kept when the size fits and leaves no more than that unused
+        // (so a block under 128 bytes is always kept for a size it holds).
+        int slack = h->capacity / 2;
+        if (slack < 128) slack = 128;
+        if (slack > 1024) slack = 1024;
+        if (size >= 0 && size <= h->capacity && h->capacity - size <= slack) {
+            if (h->capacity < slack) {
+                // Blocks this small were once always replaced by a new object; the
+                // block is kept but takes the new object's place in the lists (so
+                // listings keep their order) and its old content is announced freed.
+                if (nobj_on_free) nobj_on_free(nobj_data(h));
+                unlink_bucket(h);
+                unlink_kind(h);
+                link_bucket(h);
+                link_kind(h);
+                h->hits = 0;
+            }
+            h->value = value;
+            h->size = size;
+            h->tag1 = (int16_t)tag1;
+            h->tag2 = (int16_t)tag2;
+            return nobj_data(h);
+        }
+        nobj_free(nobj_data(h));
+    }
+    return nobj_create_tagged(name, kind, value, size, tag1, tag2);
+}
+
+void* nobj_find(const char* name, int kind, int* value) {
+    nobj_header* h = lookup(name, kind);
+    if (!h) return nullptr;
+    if (value) *value = h->value;
+    if (++h->hits > 10) {
+        h->hits = 0;
+        if (h->hprev) {
+            unlink_bucket(h);
+            link_bucket(h);
+        }
+    }
+    return nobj_data(h);
+}
+
+void* nobj_find_quiet(const char* name, int kind) {
+    nobj_header* h = lookup(name, kind);
+    return h ? nobj_data(h) : nullptr;
+}
+
+void* nobj_find_any(const char* name) {
+    if (!name) return nullptr;
+    for (nobj_header* h = g_nobj.bucket[nobj_hash(name) % NOBJ_BUCKETS]; h; h = h->hnext)
+        if (strcmp(h->name, name) == 0) return nobj_data(h);
+    return nullptr;
+}
+
+void* nobj_find_next_same_name(void* obj, int kind) {
+    if (!obj) return nullptr;
+    nobj_header* cur = nobj_head(obj);
+    for (nobj_header* h = cur->hnext; h; h = h->hnext)
+        if ((kind == -1 || h->kind == kind) && strcmp(h->name, cur->name) == 0)
+            return nobj_data(h);
+    return nullptr;
+}
+
+void nobj_free(void* obj) {
+    if (!obj) return;
+    if (nobj_on_free) nobj_on_free(obj);
+    nobj_header* h = nobj_head(obj);
+    unlink_bucket(h);
+    unlink_kind(h);
+    mem_free(h);
+}
+
+void nobj_free_kind(int kind) {
+    if (!kind_ok(kind)) return;
+    while (g_nobj.kind[kind]) nobj_free(nobj_data(g_nobj.kind[kind]));
+}
+
+void nobj_free_all() {
+    for (int k = 0; k < NOBJ_KINDS; ++k) nobj_free_kind(k);
+}
+
+void nobj_set_kind(void* obj, int kind) {
+    if (!obj || !kind_ok(kind)) return;
+    nobj_header* h = nobj_head(obj);
+    unlink_kind(h);
+    h->kind = kind;
+    link_kind(h);
+}
+
+void nobj_move_kind(int from, int to) {
+    if (!kind_ok(from) || !kind_ok(to) || from == to) return;
+    nobj_header* first = g_nobj.kind[from];
+    if (!first) return;
+    nobj_header* last = first;
+    for (nobj_header* h = first; h; h = h->knext) {
+        h->kind = to;
+        last = h;
+    }
+    nobj_header* old = g_nobj.kind[to];
+    last->knext = old;
+    if (old) old->kprev = last;
+    g_nobj.kind[to] = first;
+    g_nobj.kind[from] = nullptr;
+}
+
+void nobj_rename(void* obj, const char* name) {
+    if (!obj) return;
+    nobj_header* h = nobj_head(obj);
+    unlink_bucket(h);
+    copy_name(h->name, name);
+    h->bucket = (int32_t)(nobj_hash(h->name) % NOBJ_BUCKETS);
+    link_bucket(h);
+}
+
+void* nobj_copy(int dest_kind, const char* src_name, int src_kind, const char* dest_name, int drop) {
+    void* src = nobj_find(src_name, src_kind, nullptr);
+    if (!src) {
+        if (drop) nobj_free(nobj_find_quiet(dest_name, dest_kind));
+        return nullptr;
+    }
+    nobj_header* s = nobj_head(src);
+    // Copying an object onto itself is a no-op; going through nobj_reuse could
+    // free the source before its data were read.
+    if (dest_kind == src_kind && dest_name && strcmp(s->name, dest_name) == 0) return src;
+    void* dst = nobj_reuse(dest_name, dest_kind, s->size, s->value, s->tag1, s->tag2);
+    if (dst && s->size > 0) memcpy(dst, src, (size_t)s->size);
+    return dst;
+}
+
+void* nobj_next(void* cur, char* name_buf, int kind, int* out) {
+    nobj_header* h = nullptr;
+    if (kind != -1) {
+        if (cur) h = nobj_head(cur)->knext;
+        else if (kind_ok(kind)) h = g_nobj.kind[kind];
+        if (h && out) *out = h->value;
+    } else {
+        int k = 0;
+        if (cur) {
+            nobj_header* c = nobj_head(cur);
+            h = c->knext;
+            k = c->kind + 1;
+        }
+        for (; !h && k < NOBJ_KINDS; ++k) h = g_nobj.kind[k];
+        if (h && out) *out = h->kind;
+    }
+    if (!h) return nullptr;
+    if (name_buf) memcpy(name_buf, h->name, NOBJ_NAME_MAX + 1);
+    return nobj_data(h);
+}
+
+void* nobj_first_from_kind(int kind, int* out_kind, char* name_buf) {
+    for (int k = kind < 0 ? 0 : kind; k < NOBJ_KINDS; ++k) {
+        nobj_header* h = g_nobj.kind[k];
+        if (!h) continue;
+        if (out_kind) *out_kind = k;
+        if (name_buf) memcpy(name_buf, h->name, NOBJ_NAME_MAX + 1);
+        return nobj_data(h);
+    }
+    return nullptr;
+}
+
+void nobj_bytes_used(int64_t* out) {
+    int64_t total = 0;
+    for (int k = 0; k < NOBJ_KINDS; ++k)
+        for (nobj_header* h = g_nobj.kind[k]; h; h = h->knext) total += h->capacity;
+    *out = total;
+}
+
+int nobj_save_all(int fd) {
+    unsigned char rec[NOBJ_RECORD];
+    g_nobj.write_failed = false;
+    for (int k = 0; k < NOBJ_KINDS && !g_nobj.write_failed; ++k) {
+        for (nobj_header* h = g_nobj.kind[k]; h && !g_nobj.write_failed; h = h->knext) {
+            // Links are meaningless in a file and are written as zero.
+            memset(rec, 0, sizeof rec);
+            put32(rec + 16, (uint32_t)h->capacity);
+            put32(rec + 20, (uint32_t)h->size);
+            put32(rec + 24, (uint32_t)h->bucket);
+            put32(rec + 28, (uint32_t)h->kind);
+            put32(rec + 32, (uint32_t)h->value);
+            put16(rec + 36, (uint16_t)h->tag1);
+            put16(rec + 38, (uint16_t)h->tag2);
+            memcpy(rec + 40, h->name, NOBJ_NAME_MAX + 1);
+            rec[73] = h->hits;
+            save_write(fd, rec, sizeof rec);
+            save_write(fd, nobj_data(h), h->size);
+        }
+    }
+    memset(rec, 0, sizeof rec);
+    put32(rec + 28, NOBJ_END_KIND);
+    save_write(fd, rec, sizeof rec);
+    return g_nobj.write_failed ? 1 : 0;
+}
+
+int nobj_load_all(int fd) {
+    unsigned char rec[NOBJ_RECORD];
+    static char skip[NOBJ_LOAD_PIECE];
+    int result = 0;
+    for (;;) {
+        if (file_read_chunked(fd, rec, NOBJ_RECORD) != NOBJ_RECORD) return 1;
+        int kind = (int32_t)get32(rec + 28);
+        if (kind == NOBJ_END_KIND) return result;
+        int size = (int32_t)get32(rec + 20);
+        int value = (int32_t)get32(rec + 32);
+        if (size < 0) return 1;  // a corrupt record: its data cannot be found
+        char name[NOBJ_NAME_MAX + 1];
+        memcpy(name, rec + 40, NOBJ_NAME_MAX);
+        name[NOBJ_NAME_MAX] = '\0';
+        char* obj = nullptr;
+        if (kind_ok(kind)) obj = (char*)nobj_create(name, kind, value, size);
+        if (!obj) result = 2;
+        for (int done = 0; done < size;) {
+            int piece = size - done < NOBJ_LOAD_PIECE ? size - done : NOBJ_LOAD_PIECE;
+            char* dst = obj ? obj + done : skip;
+            if (file_read_chunked(fd, dst, piece) != piece) return 1;
+            done += piece;
+        }
+        if (obj && kind == NK_BCAL && nobj_on_load_bcal) nobj_on_load_bcal(obj);
+    }
+}
+
+void nobj_report_no_memory(const char* name, int kind) {
+    const char* nm = name ? name : "";
+    out_msg_class = OUT_ERROR;
+    for (const kind_desc& d : kKindDescs) {
+        if (kind < d.first || kind > d.last) continue;
+        switch (d.name_form) {
+        case NAME_BLANK: out_printf("insufficient memory for %s %s\n", d.text, nm); break;
+        case NAME_PAREN: out_printf("insufficient memory for %s%s)\n", d.text, nm); break;
+        case NAME_NONE: out_printf("insufficient memory for %s\n", d.text); break;
+        case NAME_SKIP_FIRST:
+            out_printf("insufficient memory for %s %s\n", d.text, *nm ? nm + 1 : nm);
+            break;
+        }
+        return;
+    }
+    out_printf("insufficient memory for  %s\n", nm);
+}
+
+void nobj_check_links() {
+    int n1 = 0, n2 = 0;
+    unsigned long long total1 = 0, total2 = 0;
+    for (int b = 0; b < NOBJ_BUCKETS; ++b)
+        for (nobj_header* h = g_nobj.bucket[b]; h; h = h->hnext) {
+            ++n1;
+            total1 += (uint32_t)h->capacity;
+        }
+    for (int k = 0; k < NOBJ_KINDS; ++k)
+        for (nobj_header* h = g_nobj.kind[k]; h; h = h->knext) {
+            ++n2;
+            total2 += (uint32_t)h->capacity;
+        }
+    out_msg_class = OUT_TEXT;
+    out_printf("n1=%d total1=%llu\n", n1, total1);
+    out_printf("n2=%d total2=%llu\n", n2, total2);
+    if (n1 != n2 || total1 != total2) out_printf("--> totals not equal\n");
+    out_printf("checking name back pointers\n");
+    check_back_links(g_nobj.bucket, NOBJ_BUCKETS, false);
+    out_printf("checking type back pointers\n");
+    check_back_links(g_nobj.kind, NOBJ_KINDS, true);
+}
+
+void nobj_queue_summary() {
+    list_summary("Queue summary:\n", g_nobj.bucket, NOBJ_BUCKETS, false);
+}
+
+void nobj_type_summary() {
+    list_summary("Type summary:\n", g_nobj.kind, NOBJ_KINDS, true);
+}
+
+int nobj_dump_map() {
+    out_msg_class = OUT_TEXT;
+    int rc = out_printf("Map:\n");
+    for (int k = 0; k < NOBJ_KINDS && !rc; ++k) {
+        if (!g_nobj.kind[k]) continue;
+        out_print_qmrk("{hline}\n");
+        out_printf("    addr  typ/usb  user     len  pos              name\n");
+        rc = out_print_qmrk("{hline}\n");
+        for (nobj_header* h = g_nobj.kind[k]; h && !rc; h = h->knext) {
+            out_printf("%08llx %4d/%3d %5d %7d %4d", (unsigned long long)(uintptr_t)h, h->kind,
+                       h->tag1, h->value, h->size, chain_position(h));
+            int16_t dims[2] = {0, 0};
+            if (h->size > 7) memcpy(dims, nobj_data(h), sizeof dims);
+            if (h->size > 7 && h->value >= 1 && h->value <= 3 && dims[0] >= 1 &&
+                dims[0] <= 11000 && dims[1] >= 1 && dims[1] <= 11000)
+                out_printf("%5d x %5d ", dims[0], dims[1]);
+            else
+                out_printf("%14s", "");
+            rc = out_printf("%s\n", h->name);
+        }
+    }
+    return rc ? rc : out_break_rc;
+}
+
+strlist* strlist_new(const char* name) {
+    strlist* list = (strlist*)nobj_create(name, NK_STRLIST, 0, (int)sizeof(strlist));
+    if (!list) return nullptr;
+    char** table = (char**)nobj_create(name, NK_STRLIST, 0, 16 * (int)sizeof(char*));
+    if (!table) {
+        nobj_free(list);
+        return nullptr;
+    }
+    list->capacity = 16;
+    list->count = 0;
+    list->items = table;
+    return list;
+}
+
+int strlist_push(strlist* list, char* item) {
+    if (!list) return 950;
+    if (list->count >= list->capacity) {
+        int cap = list->capacity + 16;
+        char** table = (char**)nobj_create(nobj_head(list)->name, NK_STRLIST, 0,
+                                           cap * (int)sizeof(char*));
+        if (!table) return 950;
+        if (list->count) memcpy(table, list->items, (size_t)list->count * sizeof(char*));
+        nobj_free(list->items);
+        list->items = table;
+        list->capacity = cap;
+    }
+    list->items[list->count++] = item;
+    return 0;
+}
+
+int strlist_add(strlist* list, const char* text) {
+    if (!list) return 950;
+    if (!text) return 0;
+    int len = (int)strlen(text) + 1;
+    char* item = (char*)nobj_create_copy_untagged(nobj_head(list)->name, NK_STRLIST, len, len, text);
+    if (!item) return 950;
+    if (strlist_push(list, item)) {
+        nobj_free(item);
+        return 950;
+    }
+    return 0;
+}
+
+void strlist_free(strlist* list) {
+    if (!list) return;
+    for (int i = 0; i < list->count; ++i) nobj_free(list->items[i]);
+    nobj_free(list->items);
+    nobj_free(list);
+}
+
+void strlist_free_all() {
+    nobj_free_kind(NK_STRLIST);
+}
+
+void estimates_release_slot(int slot) {
+    if (slot < 0 || slot >= EST_HOLD_SLOTS) return;
+    for (int b = 0; b < EST_HOLD_BLOCKS; ++b) nobj_free_kind(NK_HELD_BASE + EST_HOLD_SLOTS * b + slot);
+    est_hold_name[slot][0] = '\0';
+}
+
+void estimates_drop_all_held() {
+    for (int s = 0; s < EST_HOLD_SLOTS; ++s) estimates_release_slot(s);
+    est_temp_held_flag = 0;
+}
+
+void estimates_drop_temp_held(int counter) {
+    bool older_left = false;
+    for (int s = 0; s < EST_HOLD_SLOTS; ++s) {
+        if (!est_hold_name[s][0]) continue;
+        bool is_temp;
+        if (is_temp_name(est_hold_name[s], counter, &is_temp)) estimates_release_slot(s);
+        else if (is_temp) older_left = true;
+    }
+    est_temp_held_flag = older_left ? 1 : 0;
+}

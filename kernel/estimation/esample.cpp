@@ -1,0 +1,302 @@
+// Estimation sample and equation references: see esample.h.
+#include "kernel/estimation/esample.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "gui/shell/bridge.h"
+#include "kernel/data/dataset.h"
+#include "kernel/data/vartab.h"
+#include "kernel/data/vlab.h"
+#include "kernel/estimation/est_services.h"
+#include "kernel/expr/expr.h"
+#include "kernel/base/convert.h"
+#include "kernel/interp/dispatch.h"
+#include "kernel/base/missing.h"
+#include "kernel/base/names.h"
+#include "kernel/base/nobj.h"
+#include "kernel/lang/parse.h"
+#include "kernel/base/rc.h"
+#include "kernel/interp/version.h"
+#include "kernel/output/numfmt.h"
+#include "kernel/output/output.h"
+#include "kernel/system/settings.h"
+
+int32_t res_sample_marker = 0;
+int32_t res_sample_outcome = 0;
+int32_t res_sample_weight = 0;
+int32_t workvar_status = 0;
+uint8_t sample_allow_empty = 0;
+
+namespace {
+
+enum {
+    RC_FWEIGHT_FRACTION = 401,
+    RC_NO_OBS = 2000,
+    RC_INSUFFICIENT_OBS = 2001,
+    QUOTED_REF_MAX = 129,   // longest quoted reference, quotes included
+    PLAIN_REF_MAX = 127,    // longest plain reference taken as a name
+    LABEL_TEXT_OLD = 33,    // equation text from a value label before version 11
+    LABEL_TEXT_NEW = 128    // from version 11 on
+};
+
+const char ESAMPLE_NAME[] = "(e)";
+const char WORK_NAME[] = "_delete";
+
+// Adds a work variable of a type in the chained manner: runs only while
+// workvar_status is 0, keeps its result there; the new variable's number, or
+// minus the status.
+int32_t chained_work_var(int type)
+{
+    if (workvar_status == 0) {
+        var_unchecked = 1;
+        workvar_status = var_add(WORK_NAME, type);
+        var_unchecked = 0;
+    }
+    return workvar_status ? -workvar_status : ds_current->k;
+}
+
+bool is_missing(double x)
+{
+    return x >= MISSING_DOT;
+}
+
+bool is_string_var(int v)
+{
+    const int t = ds_current->types[v - 1];
+    return t >= 1 && t <= ST_STR_MAX;
+}
+
+// The weight kind of the context (WGT_*), 0 when it has no weight.
+int weight_kind(const parse_ctx* ctx)
+{
+    if (!ctx->exp_given || !ctx->weight_prog) return WGT_NONE;
+    return ctx->weight_type ? ctx->weight_type : ctx->weight_type_base;
+}
+
+// Stores the out-of-sample cells of one observation.
+void mark_out(int64_t o, bool has_w, bool zero_weight)
+{
+    if (has_w && zero_weight) ds_put_num(0.0, o, ds_current, res_sample_weight);
+    ds_put_byte_cur(o, res_sample_marker, 0);
+    if (res_sample_outcome > 0) ds_put_long(ds_current, o, res_sample_outcome, 0);
+}
+
+// The number of equations in "_bn" (value word), with *found.
+int bn_count(bool* found)
+{
+    int value = 0;
+    void* bn = nobj_find("_bn", NK_EST_STRIPES, &value);
+    *found = bn != nullptr;
+    return value;
+}
+
+bool has_bn_counted_class(int cls)
+{
+    return cls == 6 || cls == 7 || cls == 9 || cls == 11;
+}
+
+}  // namespace
+
+int res_esample_var()
+{
+    dataset* ds = ds_current;
+    res_sample_marker = var_find_exact(ESAMPLE_NAME);
+    if (res_sample_marker) return 0;
+    if (ds->k == 0 && ds->n == 0) return 0;
+    var_unchecked = 1;
+    const int rc = var_add(ESAMPLE_NAME, ST_BYTE);
+    var_unchecked = 0;
+    if (rc) return rc;
+    const int k = ds->k;
+    res_sample_marker = k;
+    ds_note_vars_added(k);
+    for (int64_t o = 1; o <= ds->n; o++) ds_put_byte_cur(o, k, 0);
+    return 0;
+}
+
+int res_mark_sample(parse_ctx* ctx, int reuse, int outcome_switch, int v1, int v2, int v3)
+{
+    dataset* ds = ds_current;
+    const bool v2_string = v2 > 0 && is_string_var(v2);
+    double wsum = 0;
+
+    if (!reuse) {
+        var_unchecked = 1;
+        workvar_status = var_add(WORK_NAME, ST_BYTE);
+        var_unchecked = 0;
+        if (workvar_status) {
+            res_sample_marker = -workvar_status;
+            return workvar_status;
+        }
+        res_sample_marker = ds->k;
+    }
+    res_sample_outcome = outcome_switch == RES_OUTCOME_ASK ? chained_work_var(ST_LONG) : 0;
+    res_sample_weight = chained_work_var(ST_DOUBLE);
+    if (res_sample_weight < 0) return -res_sample_weight;
+    if (res_sample_marker <= 0 && ds->n > 0) return workvar_status ? workvar_status : RC_NOT_FOUND;
+
+    const int64_t first = ctx->first_obs;
+    const int64_t last = ctx->last_obs;
+    for (int64_t o = 1; o < first && o <= ds->n; o++) ds_put_byte_cur(o, res_sample_marker, 0);
+    for (int64_t o = last + 1; o <= ds->n; o++) ds_put_byte_cur(o, res_sample_marker, 0);
+
+    const int wkind = weight_kind(ctx);
+    const bool has_w = wkind != WGT_NONE;
+    const bool has_if = ctx->if_given && ctx->if_prog;
+    int32_t count = 0;
+    for (int64_t o = first; o <= last; o++) {
+        if (++gui_poll_step >= g_set.pollrate) gui_poll();
+        if (out_break_rc) return out_break_rc;
+        if (has_if && expr_eval(ctx, ctx->if_prog, o) == 0.0) {
+            mark_out(o, has_w, true);
+            continue;
+        }
+        bool in = true;
+        for (int i = 0; i < ctx->nvars && in; i++)
+            if (is_missing(ds_get_num(o, ds, ctx->vars[i]))) in = false;
+        if (in && v1 > 0 && is_missing(ds_get_num(o, ds, v1))) in = false;
+        if (in && v2 > 0) {
+            if (v2_string ? ds_cell_addr(ds, o, v2)[0] == '\0' : is_missing(ds_get_num(o, ds, v2)))
+                in = false;
+        }
+        if (in && v3 > 0 && is_missing(ds_get_num(o, ds, v3))) in = false;
+        if (has_w) {
+            const double w = expr_eval(ctx, ctx->weight_prog, o);
+            const bool bad = is_missing(w) || (wkind == WGT_IWEIGHT ? w == 0 : w <= 0);
+            if (bad) {
+                mark_out(o, has_w, true);
+                continue;
+            }
+            if (wkind == WGT_FWEIGHT && w != std::floor(w)) return rc_message(RC_FWEIGHT_FRACTION);
+            if (wkind == WGT_IWEIGHT) wsum += w;
+            ds_put_num(w, o, ds, res_sample_weight);
+        }
+        if (in) {
+            if (res_sample_outcome > 0) {
+                const int32_t code = ctx->nvars > 0 && ds_get_num(o, ds, ctx->vars[0]) == 0 ? 1 : 2;
+                ds_put_long(ds, o, res_sample_outcome, code);
+            }
+            ds_put_byte_cur(o, res_sample_marker, 1);
+            count++;
+        } else {
+            mark_out(o, has_w, false);
+        }
+    }
+    ctx->sample_count = count;
+    if (sample_allow_empty) return out_break_rc;
+    const bool ok = wkind == WGT_IWEIGHT ? wsum > 0 : count >= 2;
+    if (ok) return out_break_rc;
+    // The standard message of 2000 hands back 0; the sample is still empty.
+    const int code = count == 0 ? RC_NO_OBS : RC_INSUFFICIENT_OBS;
+    rc_message(code);
+    return code;
+}
+
+int res_coef_by_name(const char* text, const void* match_ctx)
+{
+    char name[RES_EQ_NAME_BYTES];
+    const size_t len = std::strlen(text);
+    if (text[0] == '"') {
+        if (len < 3 || len > QUOTED_REF_MAX || text[len - 1] != '"') return RES_EQ_INVALID;
+        std::memcpy(name, text + 1, len - 2);
+        name[len - 2] = '\0';
+    } else {
+        if (len > PLAIN_REF_MAX) return RES_EQ_NOT_NAME;
+        std::memcpy(name, text, len + 1);
+    }
+    void* bn = nobj_find("_bn", NK_EST_STRIPES, nullptr);
+    if (!bn) return RES_EQ_NOT_NAME;
+    int number = 0;
+    tok_state* tok = static_cast<tok_state*>(const_cast<void*>(match_ctx));
+    if (stripe_eq_lookup((matrix_stripe*)bn, tok, &number, name, 1) != 0)
+        return RES_EQ_NOT_NAME;
+    const int neq = nobj_head(bn)->value;
+    const int e = number - 1;
+    const int cls = est_kind();
+    if (e == neq - 1 && cls != 7 && cls != 9 && cls != 11) return RES_EQ_LAST;
+    return e;
+}
+
+int res_coef_index(const char* text, const void* match_ctx)
+{
+    const int cls = est_kind();
+    while (*text == ' ') text++;
+    if (text[0] == '#') {
+        const char* digits = text + 1;
+        if (!digits[0] || parse_is_integer(digits) != NUM_SHAPE_OK) return RES_EQ_INVALID;
+        int n = 0;
+        if (str_to_int(digits, &n) != 0 || n < 1) return RES_EQ_INVALID;
+        int neq = 0;
+        if (has_bn_counted_class(cls)) {
+            bool found = false;
+            neq = bn_count(&found);
+            if (!found) neq = 1;
+        } else {
+            int rows = 0, cols = 0;
+            if (mat_est_dims("_b", &rows, &cols)) neq = rows;
+        }
+        return n <= neq ? n - 1 : RES_EQ_INVALID;
+    }
+    const int r = res_coef_by_name(text, match_ctx);
+    if (r != RES_EQ_NOT_NAME) return r;
+    double x = 0;
+    if (str_to_double(text, &x, 0)) return RES_EQ_INVALID;
+    int rows = 0, cols = 0;
+    if (!mat_est_dims("_bv", &rows, &cols)) return RES_EQ_INVALID;
+    for (int j = 0; j < cols; j++) {
+        if (mat_est_value("_bv", 0, j) == x) return j == cols - 1 ? RES_EQ_LAST : j;
+    }
+    return RES_EQ_INVALID;
+}
+
+int res_coef_index(const char* text)
+{
+    return res_coef_index(text, nullptr);
+}
+
+char* res_coef_name(int i, char* dest, int size)
+{
+    if (size <= 0) return dest;
+    dest[0] = '\0';
+    int neq = 0;
+    void* bn = nobj_find("_bn", NK_EST_STRIPES, &neq);
+    char eq[STRIPE_EQ_BYTES];
+    if (bn && i >= 0 && i < neq && stripe_element_eqname((matrix_stripe*)bn, i, eq) == 0 && eq[0]) {
+        std::snprintf(dest, (size_t)size, "%s", eq);
+        return dest;
+    }
+    int rows = 0, cols = 0;
+    if (i >= 0 && mat_est_dims("_bv", &rows, &cols) && cols > i) {
+        const double x = mat_est_value("_bv", 0, i);
+        if (!is_missing(x)) {
+            char buf[64];
+            fmt_number_to_buffer_n("%8.0g", x, buf, sizeof buf);
+            const char* p = buf;
+            while (*p == ' ') p++;
+            std::snprintf(dest, (size_t)size, "%s", p);
+            return dest;
+        }
+    }
+    std::snprintf(dest, (size_t)size, "#%d", i + 1);
+    return dest;
+}
+
+void res_coef_names_from_labels(int v)
+{
+    dataset* ds = ds_current;
+    if (v < 1 || v > ds->k) return;
+    const char* label = ds->vlnames[v - 1];
+    int rows = 0, cols = 0;
+    if (!label[0] || !vlab_find(label) || !mat_est_dims("_bv", &rows, &cols) || cols < 1) return;
+    stripe_delete(STRIPE_EST, "_bn");
+    matrix_stripe* stripe = stripe_new("_bn", NK_EST_STRIPES, cols);
+    if (!stripe) return;
+    const int text_size = kern_version < 1100 ? LABEL_TEXT_OLD : LABEL_TEXT_NEW;
+    for (int j = 0; j < cols; j++) {
+        char text[LABEL_TEXT_NEW];
+        if (!vlab_has_value(label, mat_est_value("_bv", 0, j), text, text_size)) text[0] = '\0';
+        if (stripe_append_element(stripe, "_cons", text, 0, nullptr)) break;
+    }
+}

@@ -1,0 +1,333 @@
+// Cross-product accumulation with the observation note and the summary
+// table: see xpsum.h.
+#include "kernel/estimation/xpsum.h"
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "gui/shell/bridge.h"
+#include "kernel/data/dataset.h"
+#include "kernel/base/alloc.h"
+#include "kernel/base/missing.h"
+#include "kernel/lang/parse.h"
+#include "kernel/base/rc.h"
+#include "kernel/lang/tsop.h"
+#include "kernel/lang/varlist.h"
+#include "kernel/output/cellfmt.h"
+#include "kernel/output/fmt_parse.h"
+#include "kernel/output/numfmt.h"
+#include "kernel/output/output.h"
+#include "kernel/estimation/esample.h"
+#include "kernel/system/settings.h"
+
+namespace {
+
+enum {
+    RC_NO_ROOM = 909,
+    RC_MATSIZE = 908,
+    RC_NO_OBS = 2000,
+    RC_WEIGHT_RANGE = 1400,
+    TABLE_NAME_WIDTH = 12,
+    TABLE_RULE = 52
+};
+const char CELL_FMT[] = "%9.0g";
+
+int weight_kind(const parse_ctx* ctx)
+{
+    if (!ctx->exp_given || !ctx->weight_prog) return WGT_NONE;
+    return ctx->weight_type ? ctx->weight_type : ctx->weight_type_base;
+}
+
+// One poll step; the pending Break code.
+int poll_step()
+{
+    if (++gui_poll_step >= g_set.pollrate) gui_poll();
+    return out_break_rc;
+}
+
+// Adds t to the sum s and the rounding error of the addition to e; the error
+// is exact when the bigger addend comes first.
+inline void comp_add(double& s, double& e, double t)
+{
+    const double n = s + t;
+    if (std::fabs(s) >= std::fabs(t)) e += (s - n) + t;
+    else e += (t - n) + s;
+    s = n;
+}
+
+// The marker variable res_mark_sample left for a marker mode.
+int marker_var(int mode)
+{
+    return mode == RES_OUTCOME_ASK ? res_sample_outcome : res_sample_marker;
+}
+
+// Text of a number by a format with the leading blanks removed.
+const char* trimmed(const char* fmt, double x)
+{
+    const char* t = fmt_format_number(fmt, x);
+    while (*t == ' ') t++;
+    return t;
+}
+
+// Folds the error terms of rows 0..k into the sums and clears them.
+void fold_errors(double* m, double* errs, int k, int stride)
+{
+    for (int i = 0; i <= k; i++)
+        for (int j = 0; j <= k; j++) {
+            m[(size_t)i * stride + j] += errs[(size_t)i * stride + j];
+            errs[(size_t)i * stride + j] = 0;
+        }
+}
+
+int print_table(parse_ctx* ctx, const xpx_opts* opts, const double* m, const float* mins,
+                const float* maxs)
+{
+    const int stride = g_set.matsize;
+    const double n = m[0];
+    out_msg_class = OUT_TEXT;
+    out_newline();
+    out_qmrkf("    Variable {c |}%13s%13s%13s%13s\n", "Mean", "Std. Dev.", "Min", "Max");
+    out_qmrkf("{hline 13}{c +}{hline %d}\n", TABLE_RULE);
+    for (int i = 1; i <= ctx->nvars; i++) {
+        const int v = ctx->vars[i - 1];
+        const double sum = m[(size_t)i * stride];
+        const double cp = m[(size_t)i * stride + i];
+        const double mean = sum / n;
+        const double var =
+            opts->deviations ? cp / (n - 1) : cp / (n - 1) - mean * mean * n / (n - 1);
+        const double sd = std::sqrt(var > 0 ? var : 0);
+        char fmt[FMT_TEXT_BYTES];
+        if (opts->use_formats) fmt_combine_formats(CELL_FMT, ds_current->formats[v - 1], fmt);
+        else std::snprintf(fmt, sizeof fmt, "%s", CELL_FMT);
+        out_msg_class = OUT_TEXT;
+        out_printf("%12s ", var_name_abbrev(ds_current->names[v - 1], TABLE_NAME_WIDTH));
+        out_qmrkf("{c |} ");
+        out_msg_class = OUT_RESULT;
+        out_printf("   %s", fmt_format_number(fmt, mean));
+        out_printf("    %s", fmt_format_number(fmt, sd));
+        out_printf("    %s", fmt_format_number(fmt, (double)mins[i]));
+        out_printf("    %s", fmt_format_number(fmt, (double)maxs[i]));
+        if (out_newline()) return RC_BREAK;
+    }
+    return out_break_rc ? RC_BREAK : 0;
+}
+
+}  // namespace
+
+int xpx_fetch_row(parse_ctx* ctx, int64_t obs, double* row, int mode)
+{
+    dataset* ds = ds_current;
+    const int marker = marker_var(mode);
+    if (marker <= 0) return 0;
+    const double mark = ds_get_num(obs, ds, marker);
+    if (mark == 0 || mark >= MISSING_DOT) return 0;
+    if (weight_kind(ctx) != WGT_NONE && res_sample_weight > 0)
+        row[0] = ds_get_num(obs, ds, res_sample_weight);
+    for (int i = 0; i < ctx->nvars; i++) {
+        const bool operated = ctx->ts_slots && ctx->ts_slots[i].rec;
+        row[i + 1] = operated ? tsop_value(obs, i, ctx) : ds_get_num(obs, ds, ctx->vars[i]);
+        // An operated value can be missing where its source is not.
+        if (operated && row[i + 1] >= MISSING_DOT) return 0;
+    }
+    if (mode == RES_OUTCOME_ASK && ctx->nvars > 0) row[1] = mark - 1;
+    return 1;
+}
+
+int xpx_accum_plain(double* m, parse_ctx* ctx, float* mins, float* maxs, int use_weights, int mode,
+                    int deviations, double* row, double* errs)
+{
+    const int k = ctx->nvars;
+    const int stride = g_set.matsize;
+    const int wkind = use_weights ? weight_kind(ctx) : WGT_NONE;
+    const bool aweights = wkind == WGT_AWEIGHT;
+    const int64_t first = ctx->first_obs, last = ctx->last_obs;
+    int rc;
+    for (int i = 0; i <= k; i++) {
+        std::memset(m + (size_t)i * stride, 0, sizeof(double) * (size_t)(k + 1));
+        std::memset(errs + (size_t)i * stride, 0, sizeof(double) * (size_t)(k + 1));
+        if (mins) mins[i] = FLT_MAX;
+        if (maxs) maxs[i] = -FLT_MAX;
+        if ((rc = poll_step())) return rc;
+    }
+    row[0] = 1;
+
+    double scale = 1;  // analytic weights are divided by their mean
+    if (aweights) {
+        double s = 0, e = 0;
+        int64_t count = 0;
+        for (int64_t o = first; o <= last; o++) {
+            if ((rc = poll_step())) return rc;
+            if (!xpx_fetch_row(ctx, o, row, mode)) continue;
+            comp_add(s, e, row[0]);
+            count++;
+        }
+        s += e;
+        out_msg_class = OUT_TEXT;
+        out_printf("(sum of wgt is %s)\n", trimmed("%12.4e", s));
+        if (s == 0) return 0;
+        ctx->aweight_mean = s / (double)count;
+        scale = ctx->aweight_mean;
+    }
+
+    if (deviations) {
+        for (int64_t o = first; o <= last; o++) {
+            if ((rc = poll_step())) return rc;
+            if (!xpx_fetch_row(ctx, o, row, mode)) continue;
+            double w = wkind != WGT_NONE ? row[0] : 1;
+            if (aweights) {
+                w /= scale;
+                ds_put_num(w, o, ds_current, res_sample_weight);
+            }
+            comp_add(m[0], errs[0], w);
+            for (int i = 1; i <= k; i++)
+                comp_add(m[(size_t)i * stride], errs[(size_t)i * stride], w * row[i]);
+        }
+        fold_errors(m, errs, k, stride);
+        const double sw = m[0];
+        if (sw <= 0) return 0;
+        for (int i = 1; i <= k; i++) m[i] = m[(size_t)i * stride] / sw;  // the means, in row 0
+        std::vector<double> dev((size_t)k + 1);
+        for (int64_t o = first; o <= last; o++) {
+            if ((rc = poll_step())) return rc;
+            if (!xpx_fetch_row(ctx, o, row, mode)) continue;
+            const double w = wkind != WGT_NONE ? row[0] : 1;  // already rescaled above
+            for (int i = 1; i <= k; i++) dev[i] = row[i] - m[i];
+            for (int i = 1; i <= k; i++) {
+                if ((rc = poll_step())) return rc;
+                const double wd = w * dev[i];
+                double* mi = m + (size_t)i * stride;
+                double* ei = errs + (size_t)i * stride;
+                for (int j = 1; j <= i; j++) comp_add(mi[j], ei[j], wd * dev[j]);
+            }
+        }
+    } else {
+        for (int64_t o = first; o <= last; o++) {
+            if ((rc = poll_step())) return rc;
+            if (!xpx_fetch_row(ctx, o, row, mode)) continue;
+            const double w = wkind != WGT_NONE ? row[0] / scale : 1;
+            comp_add(m[0], errs[0], w);
+            for (int i = 1; i <= k; i++) {
+                const double x = row[i];
+                if (x == 0) continue;
+                const double wx = w * x;
+                double* mi = m + (size_t)i * stride;
+                double* ei = errs + (size_t)i * stride;
+                comp_add(mi[0], ei[0], wx);
+                for (int j = 1; j <= i; j++)
+                    if (row[j] != 0) comp_add(mi[j], ei[j], wx * row[j]);
+            }
+        }
+    }
+    fold_errors(m, errs, k, stride);
+    for (int i = 0; i <= k; i++)
+        for (int j = 0; j < i; j++) m[(size_t)j * stride + i] = m[(size_t)i * stride + j];
+
+    if (mins && maxs) {
+        for (int64_t o = first; o <= last; o++) {
+            if ((rc = poll_step())) return rc;
+            if (!xpx_fetch_row(ctx, o, row, mode)) continue;
+            for (int i = 1; i <= k; i++) {
+                const float x = (float)row[i];
+                if (x < mins[i]) mins[i] = x;
+                if (x > maxs[i]) maxs[i] = x;
+            }
+        }
+    }
+    return 0;
+}
+
+int xpx_summary(parse_ctx* ctx, xpx_opts* opts, double* matrix, float* mins, float* maxs)
+{
+    opts->sum_w = 0;
+    const uint8_t saved_allow = sample_allow_empty;
+    sample_allow_empty = 1;  // the sum of weights is checked below
+    workvar_status = 0;
+    int rc = res_mark_sample(ctx, 0, opts->marker_mode, 0, 0, 0);
+    sample_allow_empty = saved_allow;
+    if (rc) return rc;
+    const int k = ctx->nvars;
+    if (g_set.matsize - opts->extra_cols - 1 < k) return rc_message(RC_MATSIZE);
+
+    const int stride = g_set.matsize;
+    std::vector<double> row((size_t)k + 2);
+    double* errs = (double*)mem_alloc(sizeof(double) * (size_t)stride * (size_t)(k + 1));
+    if (!errs) return rc_message(RC_NO_ROOM);
+    opts->ran = 1;
+    rc = xpx_accum_select(matrix, opts, ctx, row.data(), errs, mins, maxs);
+    mem_free(errs);
+    if (rc) return rc;
+
+    const int wkind = weight_kind(ctx);
+    const double sw = matrix[0];
+    opts->sum_w = sw;
+    const bool iweights = wkind == WGT_IWEIGHT;
+    const bool waived = opts->waive_min && iweights && !opts->deviations;
+    if (!waived && (iweights ? sw <= 0 : sw <= 1)) {
+        rc_message(RC_NO_OBS);  // its standard message hands back 0
+        return RC_NO_OBS;
+    }
+    if (!iweights && sw > (double)INT_MAX) return rc_message(RC_WEIGHT_RANGE);
+
+    if ((opts->note || opts->table) && out_threshold <= OUT_TEXT) {
+        out_msg_class = OUT_TEXT;
+        const double shown = iweights ? sw : std::round(sw);
+        out_printf("(obs=%s)\n", trimmed("%12.0g", shown));
+        if ((rc = poll_step())) return rc;
+    }
+    if (opts->table && !iweights && !fv_varlist_has_fv(ctx))
+        return print_table(ctx, opts, matrix, mins, maxs);
+    return out_break_rc;
+}
+
+int cmd_display_corr_table(parse_ctx* ctx, xpx_opts* opts, double* matrix)
+{
+    const size_t n = (size_t)ctx->nvars + 1;
+    float* mins = (float*)mem_alloc(sizeof(float) * n);
+    float* maxs = mins ? (float*)mem_alloc(sizeof(float) * n) : nullptr;
+    if (!mins || !maxs) {
+        mem_free(mins);
+        return rc_message(RC_NO_ROOM);
+    }
+    const int rc = xpx_summary(ctx, opts, matrix, mins, maxs);
+    mem_free(mins);
+    mem_free(maxs);
+    return rc;
+}
+
+int xpx_corr_matrix(double* m, int table_flag, int format_flag, int center_flag, int corr_flag)
+{
+    xpx_opts opts = {};
+    opts.marker_mode = 2;
+    opts.note = 1;
+    opts.table = (uint8_t)table_flag;
+    opts.use_formats = (uint8_t)format_flag;
+    parse_ctx* ctx = &g_parse;
+    int rc = cmd_display_corr_table(ctx, &opts, m);
+    if (rc) return rc;
+    const int k = ctx->nvars;
+    const int stride = g_set.matsize;
+    const double n = m[0];
+    const double f = n / (n - 1);
+    auto at = [&](int i, int j) -> double& { return m[(size_t)i * stride + j]; };
+    for (int i = 1; i <= k; i++) at(0, i) = center_flag ? at(i, 0) / n : 0;
+    for (int i = 1; i <= k; i++)
+        for (int j = 1; j <= i; j++) {
+            at(i, j) = (at(i, j) / n - at(0, i) * at(0, j)) * f;
+            at(j, i) = at(i, j);
+        }
+    if (corr_flag) {
+        for (int i = 1; i <= k; i++) {
+            at(i, i) = at(i, i) < 0 ? MISSING_DOT : std::sqrt(at(i, i));
+            for (int j = 1; j < i; j++) {
+                const double d = at(i, i) * at(j, j);
+                at(i, j) = d == 0 ? MISSING_DOT : at(i, j) / d;
+                at(j, i) = at(i, j);
+            }
+        }
+    }
+    return poll_step();
+}

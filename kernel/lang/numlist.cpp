@@ -1,0 +1,484 @@
+// Numlists: the real and integer readers, the expansion of a numlist into a
+// text of numbers, and the `numlist` command.
+//
+// Grammar, element by element: a number, optionally followed by a range
+// a(d)b or a[d]b (step d), a/b (step 1), or a:b / a to b (the step is the
+// difference to the element before); elements may be separated by commas.
+
+#include "kernel/lang/numlist.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "kernel/base/alloc.h"
+#include "kernel/interp/commands.h"
+#include "kernel/base/convert.h"
+#include "kernel/lang/macro.h"
+#include "kernel/base/missing.h"
+#include "kernel/base/names.h"
+#include "kernel/lang/options.h"
+#include "kernel/base/rc.h"
+#include "kernel/base/scratch.h"
+#include "kernel/output/numfmt.h"
+#include "kernel/output/output.h"
+#include "kernel/system/results.h"
+
+namespace {
+
+enum {
+    RC_NO_SYSTEM_MEMORY = 909,  // the value array or the text buffer could not be had
+    RC_NO_WORK_SPACE = 9701,    // the range() text found no scratch block
+    RANGE_TEXT_MAX = 80,        // longest range() argument of the numlist command
+    FMT_WIDTH = 15,             // values are laid out as by the display format %15.0g
+};
+
+const double SNAP_TOL = 1e-14;  // relative tolerance of the range snapping
+
+bool is_missing(double x) { return x >= MISSING_DOT; }
+
+bool has_stop(const char* token, const char* stop_chars) {
+    return stop_chars && *stop_chars && std::strpbrk(token, stop_chars) != nullptr;
+}
+
+bool is_word(const char* t, const char* w) { return std::strcmp(t, w) == 0; }
+
+// ---- the real reader ----
+
+// Flags, bounds and output of one real read.
+struct real_read {
+    double* values;  // output array
+    int count;       // values stored
+    int max_count;   // room in values
+    int flags;       // NUMLIST_* flags
+    double lo, hi;   // bounds
+};
+
+bool ascending(int flags) { return (flags & NUMLIST_ASCENDING) != 0; }
+bool descending(int flags) { return !ascending(flags) && (flags & NUMLIST_DESCENDING); }
+
+bool out_of_bounds(const real_read& r, double v) {
+    if ((r.flags & NUMLIST_LO_INCL) && !(v >= r.lo)) return true;
+    if ((r.flags & NUMLIST_LO_EXCL) && !(v > r.lo)) return true;
+    if ((r.flags & NUMLIST_HI_INCL) && !(v <= r.hi)) return true;
+    if ((r.flags & NUMLIST_HI_EXCL) && !(v < r.hi)) return true;
+    return false;
+}
+
+int store(real_read& r, double v) {
+    if (r.count >= r.max_count) return NUMLIST_RC_TOO_MANY;
+    if ((r.flags & NUMLIST_INTEGER) && v != std::floor(v)) return NUMLIST_RC_NONINTEGER;
+    r.values[r.count++] = v;
+    return 0;
+}
+
+// The value after prev in a range from a towards b with step d, snapped to a
+// whole number or to b when rounding drift put it just beside one.
+double next_in_range(double prev, double a, double b, double d) {
+    const double v = prev + d;
+    const double k = (v - a) / d;
+    const double k2 = (std::round(v) - a) / d;
+    if (std::fabs(k) < MISSING_DOT && std::fabs(k2) < MISSING_DOT &&
+        std::fabs(k2 - k) / (std::fabs(k) + 1) < SNAP_TOL)
+        return std::round(v);
+    const double g = std::fabs((b - a) / d);
+    if (g < MISSING_DOT && std::fabs(std::round(g) - g) / (g + 1) <= SNAP_TOL &&
+        std::fabs(v - b) < 0.5 * std::fabs(d))
+        return b;
+    return v;
+}
+
+int fill_range(real_read& r, double a, double b, double d) {
+    if (a == b) return store(r, a);
+    if (d == 0) return NUMLIST_RC_INVALID;
+    const bool down = b < a;
+    d = down ? -std::fabs(d) : std::fabs(d);
+    double v = a;
+    while (down ? v >= b : v <= b) {
+        const int rc = store(r, v);
+        if (rc) return rc;
+        // A step too small to move the value repeats it until the list is full (123).
+        v = next_in_range(v, a, b, d);
+    }
+    return 0;
+}
+
+// Reads one number token: 0 and *v, or NUMLIST_RC_INVALID.
+int read_real(tok_state* tok, double* v) {
+    const char* t = tok_next(tok, PARSE_SEP_WORD);
+    if (t[0] == '\0' || t[0] == '"' || str_to_double(t, v, 1)) return NUMLIST_RC_INVALID;
+    return 0;
+}
+
+// Checks the end of a range against the bounds and the requested order.
+int check_range_end(const real_read& r, double a, double b) {
+    if (out_of_bounds(r, b)) return NUMLIST_RC_RANGE;
+    if (ascending(r.flags) && b < a) return NUMLIST_RC_ORDER;
+    if (descending(r.flags) && b > a) return NUMLIST_RC_ORDER;
+    return 0;
+}
+
+int read_reals(real_read& r, tok_state* tok, const char* stop_chars) {
+    bool have_prev = false;
+    double prev = 0;  // the last value stored
+    for (;;) {
+        const char* t = tok_next(tok, PARSE_SEP_WORD);
+        if (t[0] == '\0' || has_stop(t, stop_chars)) break;
+        double a;
+        if (t[0] == '"' || str_to_double(t, &a, 1)) return NUMLIST_RC_INVALID;
+        if (is_missing(a) && !(r.flags & NUMLIST_MISSING_OK)) return NUMLIST_RC_MISSING;
+        if (have_prev && ascending(r.flags) && !(a > prev)) return NUMLIST_RC_ORDER;
+        if (have_prev && descending(r.flags) && !(a < prev)) return NUMLIST_RC_ORDER;
+        if (out_of_bounds(r, a)) return NUMLIST_RC_RANGE;
+
+        t = tok_next(tok, PARSE_SEP_WORD);
+        int rc = 0;
+        if (is_word(t, "(") || is_word(t, "[")) {
+            const char* close = t[0] == '(' ? ")" : "]";
+            double d, b;
+            if (read_real(tok, &d) || !is_word(tok_next(tok, PARSE_SEP_WORD), close) ||
+                read_real(tok, &b))
+                return NUMLIST_RC_INVALID;
+            if (is_missing(a) || is_missing(d) || is_missing(b)) return NUMLIST_RC_INVALID;
+            rc = check_range_end(r, a, b);
+            if (!rc) rc = fill_range(r, a, b, d);
+        } else if (is_word(t, "/")) {
+            double b;
+            if (read_real(tok, &b) || is_missing(a) || is_missing(b)) return NUMLIST_RC_INVALID;
+            rc = check_range_end(r, a, b);
+            if (!rc) rc = fill_range(r, a, b, 1);
+        } else if (is_word(t, ":") || is_word(t, "to")) {
+            double b;
+            if (read_real(tok, &b) || is_missing(a) || is_missing(b) || b == a || !have_prev)
+                return NUMLIST_RC_INVALID;
+            rc = check_range_end(r, a, b);
+            if (rc) return rc;
+            const double d = a - prev;
+            if (d == 0 || (d > 0) != (b > a)) return NUMLIST_RC_INVALID;
+            rc = fill_range(r, a, b, d);
+        } else {
+            tok_unget(tok);
+            rc = store(r, a);
+        }
+        if (rc) return rc;
+        have_prev = true;
+        prev = r.values[r.count - 1];
+
+        if (!is_word(tok_next(tok, PARSE_SEP_WORD), ",")) tok_unget(tok);
+    }
+    return 0;
+}
+
+// ---- the integer reader ----
+
+struct int_read {
+    int* values;    // output array
+    int count;      // values stored
+    int max_count;  // room in values
+    int flags;      // NUMLIST_* flags (order and inclusive bounds)
+    int lo, hi;     // bounds
+};
+
+int read_int_token(const char* t, long long* v) {
+    if (parse_is_integer(t) != NUM_SHAPE_OK || str_to_long(t, v)) return NUMLIST_RC_INVALID;
+    if (*v < INT_MIN || *v > INT_MAX) return NUMLIST_RC_INVALID;
+    return 0;
+}
+
+bool int_out_of_bounds(const int_read& r, long long v) {
+    return ((r.flags & NUMLIST_LO_INCL) && v < r.lo) || ((r.flags & NUMLIST_HI_INCL) && v > r.hi);
+}
+
+int int_fill(int_read& r, long long a, long long b, long long d) {
+    if (d == 0) return NUMLIST_RC_INVALID;
+    d = b < a ? -std::llabs(d) : std::llabs(d);
+    for (long long v = a; d > 0 ? v <= b : v >= b; v += d) {
+        if (r.count >= r.max_count) return NUMLIST_RC_TOO_MANY;
+        r.values[r.count++] = (int)v;
+    }
+    return 0;
+}
+
+int int_check_end(const int_read& r, long long a, long long b) {
+    if (int_out_of_bounds(r, b)) return NUMLIST_RC_RANGE;
+    if (ascending(r.flags) && b < a) return NUMLIST_RC_ORDER;
+    if (descending(r.flags) && b > a) return NUMLIST_RC_ORDER;
+    return 0;
+}
+
+int read_ints(int_read& r, tok_state* tok, const char* stop_chars) {
+    bool have_prev = false;
+    long long prev = 0;
+    for (;;) {
+        const char* t = tok_next(tok, PARSE_SEP_WORD);
+        if (t[0] == '\0') break;
+        if (has_stop(t, stop_chars)) {
+            tok_unget(tok);
+            break;
+        }
+        long long a, b, d;
+        if (read_int_token(t, &a)) return NUMLIST_RC_INVALID;
+        if (have_prev && ascending(r.flags) && !(a > prev)) return NUMLIST_RC_ORDER;
+        if (have_prev && descending(r.flags) && !(a < prev)) return NUMLIST_RC_ORDER;
+        if (int_out_of_bounds(r, a)) return NUMLIST_RC_RANGE;
+
+        t = tok_next(tok, PARSE_SEP_WORD);
+        int rc = 0;
+        if (is_word(t, "(") || is_word(t, "[")) {
+            const char* close = t[0] == '(' ? ")" : "]";
+            if (read_int_token(tok_next(tok, PARSE_SEP_WORD), &d) ||
+                !is_word(tok_next(tok, PARSE_SEP_WORD), close) ||
+                read_int_token(tok_next(tok, PARSE_SEP_WORD), &b))
+                return NUMLIST_RC_INVALID;
+            rc = int_check_end(r, a, b);
+            if (!rc) rc = int_fill(r, a, b, d);
+        } else if (is_word(t, "/")) {
+            if (read_int_token(tok_next(tok, PARSE_SEP_WORD), &b)) return NUMLIST_RC_INVALID;
+            rc = int_check_end(r, a, b);
+            if (!rc) rc = int_fill(r, a, b, 1);
+        } else if (is_word(t, ":") || is_word(t, "to")) {
+            if (read_int_token(tok_next(tok, PARSE_SEP_WORD), &b) || b == a || !have_prev)
+                return NUMLIST_RC_INVALID;
+            rc = int_check_end(r, a, b);
+            if (rc) return rc;
+            d = a - prev;
+            if ((d > 0) != (b > a)) return NUMLIST_RC_INVALID;
+            rc = int_fill(r, a, b, d);
+        } else {
+            tok_unget(tok);
+            if (r.count >= r.max_count) return NUMLIST_RC_TOO_MANY;
+            r.values[r.count++] = (int)a;
+        }
+        if (rc) return rc;
+        have_prev = true;
+        prev = r.values[r.count - 1];
+
+        if (!is_word(tok_next(tok, PARSE_SEP_WORD), ",")) tok_unget(tok);
+    }
+    return 0;
+}
+
+// The older integer form: blanks or commas between elements, each a whole
+// number 1..2000 or a range a-b with a <= b.
+int read_old_ints(const char* text, int* values, int* out_count) {
+    int n = 0;
+    const char* s = text;
+    for (;;) {
+        while (*s == ' ' || *s == ',') ++s;
+        if (!*s) break;
+        long a = 0, b = 0;
+        char* end;
+        if (*s < '0' || *s > '9') return RC_SYNTAX;
+        a = std::strtol(s, &end, 10);
+        s = end;
+        b = a;
+        if (*s == '-') {
+            ++s;
+            if (*s < '0' || *s > '9') return RC_SYNTAX;
+            b = std::strtol(s, &end, 10);
+            s = end;
+        }
+        if (*s && *s != ' ' && *s != ',') return RC_SYNTAX;
+        if (a < 1 || b > NUMLIST_INTS_MAX || b < a) return RC_SYNTAX;
+        for (long v = a; v <= b; ++v) {
+            if (n >= NUMLIST_INTS_MAX) return RC_SYNTAX;
+            values[n++] = (int)v;
+        }
+    }
+    *out_count = n;
+    return 0;
+}
+
+// ---- laying out a value as %15.0g ----
+// The best fit of the display format (digits that fit the width, no leading
+// zero before the point), falling back to the scientific form; missing values
+// show as ".", ".a" ... ".z".
+
+// The text of a value as the display format %15.0g shows it, without blanks.
+void format_value(double x, char* out) {
+    if (x == 0) x = 0;  // no negative zero
+    if (is_missing(x)) {
+        uint64_t bits;
+        std::memcpy(&bits, &x, sizeof bits);
+        const int code = (int)((bits >> 40) & 0xff);
+        const bool low = (bits & ((uint64_t(1) << 40) - 1)) != 0;
+        if (code == 0) std::strcpy(out, ".");
+        else if (code > 26) std::strcpy(out, ".z_");
+        else std::snprintf(out, 8, ".%c%s", 'a' + code - 1, low ? "_" : "");
+        return;
+    }
+    fmt_g_best(x, FMT_WIDTH, out, 40);
+}
+
+// The range() text of the numlist command: bounds and their flags.
+int read_range_text(const char* text, int* flags, double* lo, double* hi) {
+    tok_state t;
+    tok_begin(&t, text);
+    bool have_lo = false, have_hi = false;
+    for (;;) {
+        const char* op = tok_next(&t, PARSE_SEP_WORD);
+        if (op[0] == '\0') return 0;
+        const bool lower = is_word(op, ">=") || is_word(op, ">");
+        const bool upper = is_word(op, "<=") || is_word(op, "<");
+        if ((!lower && !upper) || (lower && have_lo) || (upper && have_hi))
+            return rc_message(RC_SYNTAX);
+        const bool incl = op[1] == '=';
+        double v;
+        const char* num = tok_next(&t, PARSE_SEP_WORD);
+        if (num[0] == '\0' || num[0] == '"' || str_to_double(num, &v, 0))
+            return rc_message(RC_SYNTAX);
+        if (lower) {
+            have_lo = true;
+            *lo = v;
+            *flags |= incl ? NUMLIST_LO_INCL : NUMLIST_LO_EXCL;
+        } else {
+            have_hi = true;
+            *hi = v;
+            *flags |= incl ? NUMLIST_HI_INCL : NUMLIST_HI_EXCL;
+        }
+    }
+}
+
+// The numlist text of the command: a quoted string (simple or compound,
+// taken whole) or the next argument token. 0, or 198 when it does not fit.
+int read_numlist_text(char* block, int size) {
+    const char* t = tok_next(&g_tok, TOK_SEP_ARG);
+    if (t[0] != '"') {
+        std::snprintf(block, (size_t)size, "%s", t);
+        return 0;
+    }
+    const char* open = nullptr;
+    const char* close = nullptr;
+    const char* after = nullptr;
+    const char* start = g_tok.start;
+    if (!start || tok_find_quoted(nullptr, start, &open, &close, &after))
+        return rc_message(RC_SYNTAX);
+    const size_t len = (size_t)(close - open);
+    if (len >= (size_t)size) return rc_message(RC_SYNTAX);
+    std::memcpy(block, open, len);
+    block[len] = '\0';
+    tok_begin(&g_tok, after);
+    return 0;
+}
+
+}  // namespace
+
+int numlist_reals(double* values, int min_count, int max_count, double lo, double hi,
+                  const char* text, const char* stop_chars, int flags, tok_state* tok) {
+    tok_state saved;
+    tok_save(tok, &saved);
+    tok_begin(tok, text);
+    real_read r{values, 0, max_count, flags, lo, hi};
+    int rc = read_reals(r, tok, stop_chars);
+    tok_restore(tok, &saved);
+    if (rc) return -rc;
+    if (r.count < min_count) return -NUMLIST_RC_TOO_FEW;
+    if (r.count > max_count) return -NUMLIST_RC_TOO_MANY;
+    if (flags & NUMLIST_SORT) std::sort(values, values + r.count);
+    return r.count;
+}
+
+int numlist_ints_core(tok_state* tok, int* values, int min_count, int max_count, int flags,
+                      int lo, int hi, const char* stop_chars) {
+    int_read r{values, 0, max_count, flags, lo, hi};
+    const int rc = read_ints(r, tok, stop_chars);
+    if (rc) return -rc;
+    if (r.count < min_count) return -NUMLIST_RC_TOO_FEW;
+    if (flags & NUMLIST_SORT) std::sort(values, values + r.count);
+    return r.count;
+}
+
+int numlist_ints(const char* text, int* values, tok_state* tok, int* out_count) {
+    *out_count = 0;
+    if (std::strchr(text, '-')) {
+        const int rc = read_old_ints(text, values, out_count);
+        return rc ? rc_message(rc) : 0;
+    }
+    tok_state saved;
+    tok_save(tok, &saved);
+    tok_begin(tok, text);
+    const int n = numlist_ints_core(tok, values, 0, NUMLIST_INTS_MAX,
+                                    NUMLIST_LO_INCL | NUMLIST_HI_INCL, 1, NUMLIST_INTS_MAX,
+                                    nullptr);
+    tok_restore(tok, &saved);
+    if (n < 0) return rc_message(-n);
+    *out_count = n;
+    return 0;
+}
+
+int numlist_expand(int max_count, tok_state* tok, const char* text, const char* macro_name,
+                   int min_count, int flags, double lo, double hi) {
+    const int limit = mem_macro_limit();
+    double* values = (double*)mem_alloc(sizeof(double) * (size_t)std::max(max_count, 1));
+    char* out = (char*)mem_alloc((size_t)limit);
+    if (!values || !out) {
+        if (values) mem_free(values);
+        if (out) mem_free(out);
+        return RC_NO_SYSTEM_MEMORY;
+    }
+    int rc = 0;
+    const int n = numlist_reals(values, min_count, max_count, lo, hi, text, nullptr, flags, tok);
+    if (n < 0) rc = -n;
+    int len = 0;
+    out[0] = '\0';
+    for (int i = 0; !rc && i < n; ++i) {
+        char item[64];
+        format_value(values[i], item);
+        const int ilen = (int)std::strlen(item);
+        if (len + (i ? 1 : 0) + ilen >= limit) {
+            rc = NUMLIST_RC_INVALID;
+            break;
+        }
+        if (i) out[len++] = ' ';
+        std::memcpy(out + len, item, (size_t)ilen + 1);
+        len += ilen;
+    }
+    if (!rc) {
+        if (macro_name && *macro_name) rc = macro_set(macro_name, out);
+        else rc = res_set_r_macro("numlist", out, RES_VISIBLE);
+    }
+    mem_free(values);
+    mem_free(out);
+    return rc;
+}
+
+int cmd_numlist(int) {
+    char* const mark = mem_scratch_mark();
+    char* block = mem_scratch_take();  // prints its message when none is left
+    if (!block) return SCRATCH_NO_BLOCK;
+    const int size = mem_macro_limit();
+    int rc = read_numlist_text(block, size);
+    if (!rc) rc = parse_options_only(&g_parse, &g_tok, g_tok.pos);
+
+    int flags = 0, min_count = 1, max_count = NUMLIST_CMD_MAX;
+    double lo = 0, hi = 0;
+    char range[RANGE_TEXT_MAX + 1] = "";
+    if (!rc) {
+        if (parse_opt_flag(&g_tok, &g_parse, "ascending", 3, 0)) flags |= NUMLIST_ASCENDING;
+        else if (parse_opt_flag(&g_tok, &g_parse, "descending", 4, 0)) flags |= NUMLIST_DESCENDING;
+        if (parse_opt_flag(&g_tok, &g_parse, "integer", 3, 0)) flags |= NUMLIST_INTEGER;
+        if (parse_opt_flag(&g_tok, &g_parse, "sort", 4, 0)) flags |= NUMLIST_SORT;
+        if (parse_opt_flag(&g_tok, &g_parse, "missingokay", 4, 0)) flags |= NUMLIST_MISSING_OK;
+        min_count = parse_opt_int(&g_tok, &g_parse, "min", 3, 1);
+        max_count = parse_opt_int(&g_tok, &g_parse, "max", 3, NUMLIST_CMD_MAX);
+        if (!parse_opt_text_short(1, "range", &g_tok, &g_parse, range, sizeof range))
+            rc = RC_NO_WORK_SPACE;
+    }
+    if (!rc) rc = parse_opts_unused(&g_tok, &g_parse);
+    if (!rc) rc = parse_check_int_range(min_count, "min()", NUMLIST_CMD_MAX, 0);
+    if (!rc) rc = parse_check_int_range(max_count, "max()", NUMLIST_CMD_MAX, min_count);
+    if (!rc) rc = read_range_text(range, &flags, &lo, &hi);
+    if (!rc) {
+        res_clear_r();
+        tok_state work;
+        tok_begin(&work, "");
+        rc = numlist_expand(max_count, &work, block, nullptr, min_count, flags, lo, hi);
+        if (rc) rc_message(rc);
+    }
+    mem_scratch_release(mark);
+    return rc;
+}

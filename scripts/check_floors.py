@@ -1,0 +1,177 @@
+#!/usr/bin/env python3
+"""Checks that every include of the program stays on its own floor or goes down.
+
+Reads floors.txt at the root of the tree, gives every source file of the
+program its floor, and reports each `#include "..."` that reaches a header of a
+higher floor, and each source file that no floor takes. Exit status 1 when
+anything is reported.
+
+  check_floors.py                 the check (run by scripts/test.sh)
+  check_floors.py --summary       counts of upward includes by floor pair and header
+  check_floors.py --list FLOOR    the files of one floor
+  check_floors.py --cmake OUT     writes the floors' file lists for CMake
+"""
+import argparse
+import fnmatch
+import os
+import re
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+# Folders that hold no program code: tests, benchmarks, build trees, the
+# system files copied beside the program, scripts.
+NOT_PROGRAM = ("tests", "bench", "system", "scripts", ".git", ".ci")
+SOURCE_EXT = (".cpp", ".h", ".c")
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+
+
+def read_floors(path):
+    """The floors in order, ground first: a list of (name, [patterns])."""
+    floors = []
+    with open(path) as f:
+        for line in f:
+            text = line.split("#", 1)[0].rstrip()
+            if not text:
+                continue
+            words = text.split()
+            if line[0] in " \t":
+                if not floors:
+                    sys.exit("floors.txt: a continuation line before any floor")
+                floors[-1][1].extend(words)
+            else:
+                floors.append((words[0], words[1:]))
+    return floors
+
+
+def program_files():
+    files = []
+    for dirpath, dirnames, filenames in os.walk(ROOT):
+        rel = os.path.relpath(dirpath, ROOT)
+        top = rel.split(os.sep)[0]
+        if top in NOT_PROGRAM or top.startswith("build"):
+            dirnames[:] = []
+            continue
+        for name in filenames:
+            if name.endswith(SOURCE_EXT):
+                files.append(os.path.normpath(os.path.join(rel, name)).replace(os.sep, "/"))
+    return sorted(files)
+
+
+def floor_of(path, floors):
+    """(floor index, floor name) of a file, or None. Most specific pattern wins."""
+    best = None  # (rank, length, index)
+    name = path.rsplit("/", 1)[-1]
+    for index, (_, patterns) in enumerate(floors):
+        for pat in patterns:
+            if pat.endswith("/"):
+                if path.startswith(pat):
+                    key = (0, len(pat), index)
+                else:
+                    continue
+            elif "/" in pat:
+                if fnmatch.fnmatchcase(path, pat):
+                    key = (2, len(pat), index)
+                else:
+                    continue
+            elif fnmatch.fnmatchcase(name, pat):
+                key = (1, len(pat), index)
+            else:
+                continue
+            if best is None or key[:2] > best[:2]:
+                best = key
+    if best is None:
+        return None
+    return best[2], floors[best[2]][0]
+
+
+def includes_of(path):
+    with open(os.path.join(ROOT, path), errors="replace") as f:
+        for number, line in enumerate(f, 1):
+            m = INCLUDE.match(line)
+            if m:
+                yield number, m.group(1)
+
+
+def resolve(path, target, known):
+    if target in known:
+        return target
+    local = os.path.normpath(os.path.join(os.path.dirname(path), target)).replace(os.sep, "/")
+    if local in known:
+        return local
+    return None
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--summary", action="store_true")
+    ap.add_argument("--list")
+    ap.add_argument("--cmake")
+    args = ap.parse_args()
+
+    floors = read_floors(os.path.join(ROOT, "floors.txt"))
+    files = program_files()
+    placed = {}
+    problems = []
+    for path in files:
+        fl = floor_of(path, floors)
+        if fl is None:
+            problems.append(f"{path}: no floor in floors.txt takes this file")
+        else:
+            placed[path] = fl
+
+    if args.list:
+        for path, (_, name) in placed.items():
+            if name == args.list:
+                print(path)
+        return 0
+
+    if args.cmake:
+        lines = ["# Written by scripts/check_floors.py from floors.txt; do not edit.",
+                 "set(ORVEX_FLOORS " + " ".join(name for name, _ in floors) + ")"]
+        for name, _ in floors:
+            srcs = [p for p, (_, n) in placed.items() if n == name and p.endswith((".cpp", ".c"))]
+            lines.append(f"set(ORVEX_FLOOR_{name}")
+            lines.extend(f"  ${{CMAKE_SOURCE_DIR}}/{p}" for p in srcs)
+            lines.append(")")
+        text = "\n".join(lines) + "\n"
+        old = None
+        if os.path.exists(args.cmake):
+            with open(args.cmake) as f:
+                old = f.read()
+        if old != text:
+            with open(args.cmake, "w") as f:
+                f.write(text)
+        return 0
+
+    pairs = {}
+    headers = {}
+    for path, (level, name) in placed.items():
+        for number, target in includes_of(path):
+            dest = resolve(path, target, placed)
+            if dest is None:
+                continue
+            dlevel, dname = placed[dest]
+            if dlevel > level:
+                problems.append(f"{path}:{number}: {name} floor includes {dest} of the {dname} floor")
+                pairs[(name, dname)] = pairs.get((name, dname), 0) + 1
+                headers[dest] = headers.get(dest, 0) + 1
+
+    if args.summary:
+        for (a, b), n in sorted(pairs.items(), key=lambda kv: -kv[1]):
+            print(f"{n:5d}  {a} -> {b}")
+        print()
+        for h, n in sorted(headers.items(), key=lambda kv: -kv[1]):
+            print(f"{n:5d}  {h}")
+        print(f"\n{sum(pairs.values())} upward includes in {len(placed)} files")
+        return 1 if problems else 0
+
+    for p in problems:
+        print(p)
+    if problems:
+        print(f"{len(problems)} problem(s): see floors.txt and ARCHITECTURE.md", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
