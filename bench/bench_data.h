@@ -60,7 +60,7 @@ inline int bench_run(cmd_handler handler, const char* args)
     snprintf(kern_line_buf, (size_t)kern_line_len, "%s", args);
     kern_point_tok_at_line();
     parse_ctx_reset_flags(&g_parse);
-    cmd_kept_vars = ds_nvars();
+    ds_kept_vars = ds_nvars();
     return handler(0);
 }
 

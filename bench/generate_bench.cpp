@@ -13,6 +13,7 @@
 
 #include "bench/bench_data.h"
 #include "kernel/data/commands.h"
+#include "kernel/data/dataset.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ void setup()
 void drop_extra()
 {
     ds_drop_vars_from(ds_current, 2, 0);
-    cmd_kept_vars = 2;
+    ds_kept_vars = 2;
 }
 
 // The first new column after the data were filled: the records are moved

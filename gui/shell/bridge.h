@@ -1,16 +1,58 @@
 // The bridge between the interpreter and the front end (console or windows).
+//
+// The front end installs one table of its entries at start-up; every floor of
+// the kernel calls the gui_* functions below, which forward to that table.
+// Until a front end is installed (unit tests, benchmarks), and for entries it
+// leaves null, the headless answers hold: no typed input, no windows, and the
+// default answer to every question.
 #pragma once
 
 #include <cstdint>
 
-extern int32_t gui_poll_step;      // poll step counter shared by long loops and prints
+struct line_record;
+
+struct gui_bridge {
+    // The Results pane: receives each rendered line of the main output context
+    // (events as the output engine's sinks take them).
+    int32_t (*results_sink)(void* data, const line_record* rec, int event);
+    void (*poll)();                  // pump window messages, notice Break
+    void (*poll_if_input)();         // the same, only when input is waiting
+    // Next typed line into buf (at most limit-1 characters): 0, or 1 at the end of input.
+    int (*read_line)(char* buf, int limit, int flags, int pass_through);
+    bool (*queue_push_byte)(unsigned char c);             // one byte into the type-ahead ring
+    bool (*queue_push_line)(const char* text, int hidden);  // a whole line and its CR, or nothing
+    int (*batch_setup)(int qmrk_log, char* cmdbuf, int cap);  // opens the batch log: 0, or 1
+    void (*batch_close_log)();       // closes the batch log
+    void (*startup_message)(const char* text);  // collects (text) or shows (null) start-up messages
+    void (*wait_key_in_title)(const char* text);
+    void (*set_main_title)(const char* name);
+    void (*frame_set_modal)(void* window, int on);
+    int (*message_box)(int kind, const char* text, int topmost);  // kinds as kern_message_box
+    void (*beep)();
+    bool (*find_in_program_dir)(char* name);  // replaces name by its path there: true when found
+    void (*show_working_dir)(const char* text);
+    void (*status_text2)(const char* text);
+    void (*install_break_handler)();  // Ctrl+C raises Break from now on
+    bool (*stdin_is_tty)();
+    bool (*stdout_is_tty)();
+    int (*launch)(const char* cmdline, int wait);  // runs a shell command line: a return code
+};
+
+// Installs a front end's table (null: back to the headless answers). The table
+// must outlive its use.
+void gui_bridge_install(const gui_bridge* bridge);
+
 extern uint8_t gui_input_ended;    // set when the input has ended
 extern int gui_batch_mode;         // 1 in batch mode
 
+// The Results sink of the installed front end; without one, lines are
+// dropped and the pager continues.
+int32_t gui_results_sink(void* data, const line_record* rec, int event);
+// Resets the poll step counter and polls the front end.
 void gui_poll();
 void gui_poll_if_input();
+// Raises Break as Ctrl+C does.
 void gui_signal_break();
-// Reads the next line into buf (at most limit-1 characters); 0, or 1 at the end of input.
 int gui_read_line(char* buf, int limit, int flags, int pass_through);
 // Type-ahead ring: false when the byte did not fit (it is dropped with a beep).
 bool gui_queue_push_byte(unsigned char c);
@@ -30,7 +72,7 @@ bool gui_find_in_program_dir(char* name);
 void gui_show_working_dir(const char* text);
 void gui_status_text2(const char* text);
 void gui_install_break_handler();
-// Console: whether standard input and output are terminals.
+// Whether standard input and output are terminals.
 bool gui_stdin_is_tty();
 bool gui_stdout_is_tty();
 // Runs a shell command line (xshell, winexec, !); returns a return code.

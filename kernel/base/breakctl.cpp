@@ -1,19 +1,17 @@
 // Break: raised by Ctrl+C or the pager, parked while Break is disabled.
 #include "kernel/base/breakctl.h"
 
-#include "kernel/output/output.h"
-
-break_state g_break = {1, 0, 0};
+break_state g_break = {1, 0, 0, 0};
 
 void kern_raise_break()
 {
-    if (g_break.allowed) out_break_rc = 1;
+    if (g_break.allowed) g_break.pending = 1;
     else g_break.deferred = 1;
 }
 
 void kern_clear_break()
 {
-    out_break_rc = 0;
+    g_break.pending = 0;
     g_break.deferred = 0;
 }
 
@@ -24,13 +22,13 @@ int kern_set_break_enabled(int enable)
     if (enable) {
         g_break.allowed = 1;
         g_break.defer_mode = 0;
-        out_break_rc = g_break.deferred;
+        g_break.pending = g_break.deferred;
         g_break.deferred = 0;
     } else {
         g_break.allowed = 0;
         g_break.defer_mode = 1;
-        g_break.deferred = out_break_rc;
-        out_break_rc = 0;
+        g_break.deferred = g_break.pending;
+        g_break.pending = 0;
     }
     return previous;
 }

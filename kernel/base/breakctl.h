@@ -7,8 +7,9 @@ struct break_state {
     uint8_t allowed;     // 1 while Break may interrupt
     int32_t deferred;    // Break code parked while Break is disabled
     uint8_t defer_mode;  // 1 while Break is being deferred
+    int32_t pending;     // pending Break code (1), 0 when none; every print returns it
 };
-extern break_state g_break;  // the pending code itself is out_break_rc
+extern break_state g_break;
 
 // Raises Break as Ctrl+C does.
 void kern_raise_break();

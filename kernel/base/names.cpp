@@ -169,3 +169,26 @@ int cls_is_builtin_member(int is_member, const char* name, int report) {
     }
     return RC_SYNTAX;
 }
+
+int name_abbrev_match(const char* word, const char* name, int min)
+{
+    if (word[0] == '\0' || word[0] != name[0]) return 0;
+    int i = 1;
+    for (; word[i]; i++)
+        if (name[i] == '\0' || word[i] != name[i]) return 0;
+    return i >= min;
+}
+
+static inline char ascii_lower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c;
+}
+
+int name_abbrev_match_nocase(const char* word, const char* name, int min)
+{
+    if (word[0] == '\0' || ascii_lower(word[0]) != ascii_lower(name[0])) return 0;
+    int i = 1;
+    for (; word[i]; i++)
+        if (name[i] == '\0' || ascii_lower(word[i]) != ascii_lower(name[i])) return 0;
+    return i >= min;
+}

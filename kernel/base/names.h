@@ -4,6 +4,11 @@
 
 enum { NAME_MAX_LEN = 32 };  // longest valid name
 
+// 1 when word is an abbreviation of name at least min characters long (a
+// prefix of it, or the whole name); the _nocase form ignores ASCII case.
+int name_abbrev_match(const char* word, const char* name, int min);
+int name_abbrev_match_nocase(const char* word, const char* name, int min);
+
 // Codes of parse_is_integer, str_decimal_shape and str_number_form.
 enum {
     NUM_SHAPE_OK = 0,        // a whole number (decimal form for str_number_form)

@@ -33,6 +33,7 @@
 #include <cstring>
 
 #include "kernel/base/alloc.h"
+#include "kernel/base/breakctl.h"
 #include "kernel/output/output.h"
 #include "kernel/system/files.h"
 
@@ -606,7 +607,7 @@ int nobj_dump_map() {
             rc = out_printf("%s\n", h->name);
         }
     }
-    return rc ? rc : out_break_rc;
+    return rc ? rc : g_break.pending;
 }
 
 strlist* strlist_new(const char* name) {

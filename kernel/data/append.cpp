@@ -3,6 +3,7 @@
 // in the observations already there); variables of the data that the file
 // lacks are missing in the new observations.
 
+#include "kernel/base/poll.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/merge.h"
@@ -29,7 +30,7 @@ int append_records(merge_ctx* mc)
         const uint8_t* rec = merge_next_record(mc, &rc);
         if (!rec) break;
         merge_apply(mc, rec, n0 + u, 0);
-        rc = merge_poll();
+        rc = poll_step();
     }
     if (rc) return rc;
     merge_clear_marker(mc, n0 + 1);

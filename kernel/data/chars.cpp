@@ -10,11 +10,11 @@
 #include <cstring>
 #include <vector>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/base/alloc.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
@@ -465,7 +465,7 @@ int char_print_line(const char* owner, const char* name, const char* text)
     }
     int rc = out_newline();
     out_msg_class = saved;
-    return rc ? rc : out_break_rc;
+    return rc ? rc : g_break.pending;
 }
 
 int char_list_owner(const char* owner)
@@ -519,8 +519,8 @@ int ds_cmd_char(int arg)
     tok_restore(&g_tok, &saved);
     if (definition) return cmd_define();
     tok_next(&g_tok, kSepOwner);
-    if (cmd_abbrev_match(first, "define", 2)) return cmd_define();
-    if (cmd_abbrev_match(first, "dir", 2) || cmd_abbrev_match(first, "list", 1)) return cmd_list();
-    if (cmd_abbrev_match(first, "rename", 3)) return cmd_rename();
+    if (name_abbrev_match(first, "define", 2)) return cmd_define();
+    if (name_abbrev_match(first, "dir", 2) || name_abbrev_match(first, "list", 1)) return cmd_list();
+    if (name_abbrev_match(first, "rename", 3)) return cmd_rename();
     return rc_message(RC_SYNTAX);
 }

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vlab.h"
@@ -173,7 +175,7 @@ int clist_header(const parse_ctx* ctx, int obs_numbers)
         header_line(ctx, obs_numbers, 1);
         header_line(ctx, obs_numbers, 2);
     }
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int clist_row(const parse_ctx* ctx, int64_t obs, vlab_block* const* labels, int obs_numbers)
@@ -193,10 +195,10 @@ int clist_row(const parse_ctx* ctx, int64_t obs, vlab_block* const* labels, int 
         } else {
             text_out(OUT_RESULT, fmt_number_labeled(value_of(c, obs), labels[i], c.fmt));
         }
-        if (out_break_rc) return 1;
+        if (g_break.pending) return 1;
     }
     text_out(OUT_RESULT, "\n");
-    return out_break_rc ? 1 : 0;
+    return g_break.pending ? 1 : 0;
 }
 
 void clist_ops_line(int first, const parse_ctx* ctx)
@@ -248,7 +250,7 @@ int clist_block(const parse_ctx* ctx, int64_t obs, vlab_block* const* labels, in
             out_msg_class = OUT_RESULT;
             fmt_print_cell(comb, value_of(c, obs), labels[i], is_float ? 9 : 12);
         }
-        if (out_break_rc) return 1;
+        if (g_break.pending) return 1;
         if (++in_group == per) {
             in_group = 0;
             after_cut = false;
@@ -258,7 +260,7 @@ int clist_block(const parse_ctx* ctx, int64_t obs, vlab_block* const* labels, in
     }
     if (in_group) text_out(OUT_TEXT, "\n");
     text_out(OUT_TEXT, "\n");
-    return out_break_rc ? 1 : 0;
+    return g_break.pending ? 1 : 0;
 }
 
 int ds_cmd_clist(int arg)
@@ -301,8 +303,8 @@ int ds_cmd_clist(int arg)
             if (doublespace) text_out(OUT_TEXT, "\n");
             rc = clist_row(ctx, i, labels, obs);
         }
-        if (!rc && ++gui_poll_step >= g_set.pollrate) gui_poll();
-        if (out_break_rc) rc = 1;
+        if (!rc) poll_step();
+        if (g_break.pending) rc = 1;
     }
     mem_free(labels);
     return rc ? 1 : 0;

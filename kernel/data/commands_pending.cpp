@@ -2,5 +2,4 @@
 // Each refuses clearly; a handler moves out of this file when its command is built.
 #include "kernel/data/commands.h"
 
-#include "kernel/interp/dispatch.h"
 

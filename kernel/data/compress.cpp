@@ -9,6 +9,8 @@
 #include <cstring>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/generate.h"
@@ -35,13 +37,6 @@ bool is_str_type(int t)
     return t >= 1 && t <= ST_STR_MAX;
 }
 
-// A Break poll through the shared step counter; the pending Break code.
-int poll_break()
-{
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc;
-}
-
 int recast_noted(dataset* ds, int v, int t)
 {
     const int old = ds->types[v - 1];
@@ -60,7 +55,7 @@ int compress_num(dataset* ds, int v)
     const int c = ds->types[v - 1];
     int cand = ST_BYTE;
     for (int64_t i = 1; i <= ds->n; i++) {
-        if (int rc = poll_break()) return rc;
+        if (int rc = poll_step()) return rc;
         const double x = ds_get_num(i, ds, v);
         if (x >= MISSING_DOT) continue;
         if (std::fabs(x) >= VAR_INT_LIMIT || x != (double)(int64_t)x || x < VAR_LONG_MIN || x > VAR_LONG_MAX)
@@ -85,7 +80,7 @@ int compress_str(dataset* ds, int v)
     if (w <= 1) return 0;
     size_t longest = 1;
     for (int64_t i = 1; i <= ds->n; i++) {
-        if (int rc = poll_break()) return rc;
+        if (int rc = poll_step()) return rc;
         const size_t len = strnlen((const char*)ds_cell_addr(ds, i, v), (size_t)w);
         if (len >= (size_t)w) return 0;
         if (len > longest) longest = len;

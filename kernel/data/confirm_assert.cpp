@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/expr/expr.h"
 #include "kernel/base/convert.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/base/names.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
@@ -55,13 +56,6 @@ struct assert_state {
     uint8_t invariant;       // evaluated once per group: it cannot depend on the observation
 };
 assert_state g_assert;
-
-// A Break poll through the shared step counter; the pending Break code.
-int poll_break()
-{
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc;
-}
 
 bool by_in_force()
 {
@@ -141,7 +135,7 @@ int confirm_new_variable()
         }
         seen.push_back(w);
     }
-    return poll_break();
+    return poll_step();
 }
 
 int confirm_variable(const char* prefix)
@@ -172,7 +166,7 @@ int confirm_variable(const char* prefix)
     // The kind the variables must have: 0 any, -1 string, -2 numeric, else a storage type.
     int want;
     if (!prefix[0]) want = 0;
-    else if (cmd_abbrev_match(prefix, "string", 3)) want = -1;
+    else if (name_abbrev_match(prefix, "string", 3)) want = -1;
     else if (strcmp(prefix, "numeric") == 0) want = -2;
     else if ((want = var_type_code(prefix)) == 0) return rc_message(RC_SYNTAX);
 
@@ -186,7 +180,7 @@ int confirm_variable(const char* prefix)
         if (want == -2 && is_str) return confirm_expected_var(w.c_str(), "numeric");
         if (want > 0 && type != want) return confirm_expected_var(w.c_str(), type_name_text(want));
     }
-    return poll_break();
+    return poll_step();
 }
 
 // ---- confirm number, file, format, names, matrix, scalar ----
@@ -203,7 +197,7 @@ int confirm_number(const char* prefix)
         if (parse_is_integer(w.c_str()) != NUM_SHAPE_OK) return found_where(w.c_str(), "integer");
     }
     int rc = nothing_more();
-    return rc ? rc : poll_break();
+    return rc ? rc : poll_step();
 }
 
 int confirm_file(const char* prefix)
@@ -241,7 +235,7 @@ int confirm_format(const char* prefix)
     enum { ANY, NUMERIC, STRING, DATE, TS } kind;
     if (!prefix[0]) kind = ANY;
     else if (strcmp(prefix, "numeric") == 0) kind = NUMERIC;
-    else if (cmd_abbrev_match(prefix, "string", 3)) kind = STRING;
+    else if (name_abbrev_match(prefix, "string", 3)) kind = STRING;
     else if (strcmp(prefix, "date") == 0) kind = DATE;
     else if (strcmp(prefix, "ts") == 0) kind = TS;
     else return rc_message(RC_SYNTAX);
@@ -266,7 +260,7 @@ int confirm_format(const char* prefix)
     }
     if (!ok) return confirm_expected_format(f, prefix);
     int rc = nothing_more();
-    return rc ? rc : poll_break();
+    return rc ? rc : poll_step();
 }
 
 int confirm_names()
@@ -300,10 +294,10 @@ int confirm_objects(bool matrix)
 int confirm_type(const char* word, const char* prefix, bool* known)
 {
     *known = true;
-    if (cmd_abbrev_match(word, "variable", 1)) return confirm_variable(prefix);
-    if (cmd_abbrev_match(word, "number", 1)) return confirm_number(prefix);
-    if (cmd_abbrev_match(word, "file", 1)) return confirm_file(prefix);
-    if (cmd_abbrev_match(word, "format", 2)) return confirm_format(prefix);
+    if (name_abbrev_match(word, "variable", 1)) return confirm_variable(prefix);
+    if (name_abbrev_match(word, "number", 1)) return confirm_number(prefix);
+    if (name_abbrev_match(word, "file", 1)) return confirm_file(prefix);
+    if (name_abbrev_match(word, "format", 2)) return confirm_format(prefix);
     *known = false;
     return 0;
 }
@@ -340,7 +334,7 @@ int assert_print_count(int n)
 int assert_walk(bool fast)
 {
     for (int64_t obs = g_parse.first_obs; obs <= g_parse.last_obs; obs++) {
-        int rc = poll_break();
+        int rc = poll_step();
         if (rc) return rc;
         if (parse_obs_if_ok(obs)) {
             g_assert.counted++;
@@ -362,15 +356,15 @@ int ds_cmd_confirm(int arg)
     if (by_in_force()) return rc_message(RC_BY);
     std::string first = tok_next(&g_tok, TOK_SEP_CMD);
     const char* w = first.c_str();
-    if (cmd_abbrev_match(w, "existence", 1)) {
-        int rc = poll_break();
+    if (name_abbrev_match(w, "existence", 1)) {
+        int rc = poll_step();
         if (tok_next(&g_tok, TOK_SEP_CMD)[0]) return rc;
         confirm_found_where("", "something");
         return RC_NOTHING;
     }
-    if (cmd_abbrev_match(w, "names", 4)) return confirm_names();
-    if (cmd_abbrev_match(w, "matrix", 3)) return confirm_objects(true);
-    if (cmd_abbrev_match(w, "scalar", 3)) return confirm_objects(false);
+    if (name_abbrev_match(w, "names", 4)) return confirm_names();
+    if (name_abbrev_match(w, "matrix", 3)) return confirm_objects(true);
+    if (name_abbrev_match(w, "scalar", 3)) return confirm_objects(false);
 
     bool known = false;
     int rc = confirm_type(w, "", &known);

@@ -19,6 +19,7 @@
 #include "kernel/output/output.h"
 
 dataset* ds_current = nullptr;
+int ds_kept_vars = 0;
 void* (*ds_alloc_hook)(size_t size) = nullptr;
 int64_t (*ds_clock_hook)() = nullptr;
 char ds_title_name[DS_TITLE_BYTES];
@@ -664,7 +665,7 @@ int ds_clear(int drop_value_labels)
         ds->label[0] = '\0';
         if (ds->sortlist) ds->sortlist[0] = 0;
     }
-    cmd_kept_vars = 0;
+    ds_kept_vars = 0;
     ds_change_counter = 0;
     ds_varlist_changed = 1;
     ds_dataset_replaced = 1;
@@ -747,4 +748,9 @@ void ds_limit_advice(int code)
     default: break;
     }
     out_msg_class = saved;
+}
+
+void ds_drop_uncommitted()
+{
+    if (ds_current && ds_current->k > ds_kept_vars) ds_drop_vars_from(ds_current, ds_kept_vars, 0);
 }

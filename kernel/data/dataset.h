@@ -160,6 +160,9 @@ struct dataset {
 
 // The current dataset (its fields are the mirrors the kernel reads), or none.
 extern dataset* ds_current;
+// Variables present when the current command began (the kept-variable mark):
+// variables above it are the command's own until it commits them.
+extern int ds_kept_vars;
 
 // The dataset file name for the main window title (set by the readers and
 // save, emptied by ds_clear) and the flag that asks for the title to follow.
@@ -236,6 +239,9 @@ void obs_write(int64_t i, const void* buf, int len);
 
 // ---- interpreter-facing helpers ----
 int ds_nvars();
+// Drops the variables above the kept-variable mark, which the command that
+// made them did not commit.
+void ds_drop_uncommitted();
 int64_t ds_nobs();
 // Prints the explanation paragraph that follows the messages of codes 900-903.
 void ds_limit_advice(int code);

@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/expr/expr.h"
 #include "kernel/base/alloc.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
@@ -216,8 +217,8 @@ int ds_cmd_datasignature(int)
         if (rc) return rc;
         marker = ds->k;
         for (int64_t o = ctx->first_obs; o <= ctx->last_obs; o++) {
-            if (++gui_poll_step >= g_set.pollrate) gui_poll();
-            if (out_break_rc) return out_break_rc;
+            poll_step();
+            if (g_break.pending) return g_break.pending;
             ds_put_byte_cur(o, marker, (uint8_t)(parse_obs_if_ok_ctx(ctx, o) ? 1 : 0));
         }
     }
@@ -235,5 +236,5 @@ int ds_cmd_datasignature(int)
         out_print_text(text);
         out_newline();
     }
-    return out_break_rc;
+    return g_break.pending;
 }

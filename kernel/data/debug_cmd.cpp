@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
 #include "kernel/interp/dispatch.h"
@@ -60,7 +61,7 @@ int sec_basics()
     line_int("version", VERSION_DEFAULT);
     line_int("lastest", est_kind_code);
     line_int("sysclock", cmd_counter);
-    line_int("break", out_break_rc ? 1 : 0);
+    line_int("break", g_break.pending ? 1 : 0);
     out_printf("pollrate=%d  polltime=%d\n", g_set.pollrate, g_set.polltime_ms);
     const std::string os = plat_os_detail();
     out_printf("Running on %s\n", os.c_str());
@@ -118,7 +119,7 @@ int sec_map()
 {
     heading("Map");
     nobj_dump_map();
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int sec_obstest()

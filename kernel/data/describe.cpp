@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/data/chars.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
@@ -376,9 +377,9 @@ int ds_cmd_describe(int arg)
         const int number = skip_esample && esample < v ? v - 1 : v;
         describe_var_row(number, ds->types[v - 1], ds->formats[v - 1], ds->vlnames[v - 1], label,
                          notes, name, o.name_mode);
-        if (out_break_rc) {
+        if (g_break.pending) {
             mem_scratch_release(mark);
-            return out_break_rc;
+            return g_break.pending;
         }
     }
 
@@ -394,5 +395,5 @@ int ds_cmd_describe(int arg)
     if (o.varlist && names) set_sortlist(ds, names, names_cap);
     if (!typed) print_sort_line(ds, !o.short_form && k_shown > 0);
     mem_scratch_release(mark);
-    return out_break_rc;
+    return g_break.pending;
 }

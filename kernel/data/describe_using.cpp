@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/data/describe.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/dta.h"
@@ -196,7 +197,7 @@ int describe_file(dta_file* f, const std::vector<std::string>& words, const desc
             if (!rc) rc = read_field_at(f, lab_base, lw, v, lab, sizeof lab);
             if (rc) return rc;
             describe_var_row(v + 1, types[v], fmt, vl, lab, 0, names[v], 0);
-            if (out_break_rc) return out_break_rc;
+            if (g_break.pending) return g_break.pending;
         }
     } else if (!all) {
         out_newline();
@@ -220,7 +221,7 @@ int describe_file(dta_file* f, const std::vector<std::string>& words, const desc
         if (!rc && !sl.empty()) rc = set_name_list("sortlist", sl);
         if (rc) return rc;
     }
-    return out_break_rc;
+    return g_break.pending;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
@@ -60,7 +61,7 @@ void marker_drop(dataset* ds)
     if (g_drop.kmax_raised) ds->K_max--;
     g_drop.kmax_raised = 0;
     g_drop.marker = 0;
-    cmd_kept_vars = std::min(cmd_kept_vars, ds->k);
+    ds_kept_vars = std::min(ds_kept_vars, ds->k);
 }
 
 // Adds the marker byte variable past the limits of names and of K.
@@ -115,7 +116,7 @@ int drop_obs(parse_ctx* ctx, int keep)
         int rc = marker_add(ds);
         if (rc) return rc;
         // Under by the marker must outlive the end of each group's command.
-        if (by == PARSE_BY_FIRST) cmd_kept_vars = ds->k;
+        if (by == PARSE_BY_FIRST) ds_kept_vars = ds->k;
     } else {
         g_drop.marker = ds->k;
     }
@@ -143,8 +144,8 @@ int drop_obs(parse_ctx* ctx, int keep)
             if (goes) removed++;
             else stay++;
         }
-        gui_poll_step += cnt - 1;
-        if (++gui_poll_step >= g_set.pollrate) gui_poll();
+        g_poll.step += cnt - 1;
+        poll_step();
         i0 += cnt;
     }
     g_drop.kept += stay;
@@ -204,7 +205,7 @@ int ds_keep_drop_vars(parse_ctx* ctx, int keep)
         if (e && !marks[e - 1] && marked == ds->k - 1) marks[e - 1] = 1;
         rc = ds_drop_marked_vars(ds, marks, 1);
         if (rc) break;
-        cmd_kept_vars = ds->k;
+        ds_kept_vars = ds->k;
         if (ds->k == 0) ds_clear(0);
     } while (false);
     ds_marks_close(ds, marks);

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/base/alloc.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/lang/macro.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
@@ -94,12 +94,6 @@ inline uint8_t* slot_addr(dataset* ds, int64_t i)
     return ds->seg[s] + ((uint64_t)i - (uint64_t)ds->n_per_S * s) * ds->width;
 }
 
-void poll_records(int64_t n)
-{
-    gui_poll_step += (int32_t)std::min<int64_t>(n, 1 << 30);
-    if (gui_poll_step >= g_set.pollrate) gui_poll();
-}
-
 // Numeric cells wider than a byte, in dataset-record offsets.
 void plan_swaps(dataset* ds, load_plan* pl, bool swap)
 {
@@ -133,7 +127,7 @@ int read_all_records(dta_file* f, dataset* ds, const load_plan& pl, int64_t data
             if (rc) return rc;
             if (!pl.swaps.empty())
                 for (int64_t j = 0; j < run; j++) swap_record(dst + j * pl.W, pl);
-            poll_records(run);
+            poll_steps(run);
             i += run;
         }
         return 0;
@@ -149,7 +143,7 @@ int read_all_records(dta_file* f, dataset* ds, const load_plan& pl, int64_t data
             place_record(ds->seg[s] + idx * ds->width, buf + j * pl.W, pl);
             if (++idx == per) idx = 0, s++;
         }
-        poll_records(got);
+        poll_steps(got);
         i += got;
     }
     mem_free(buf);
@@ -179,7 +173,7 @@ int read_records_if(dta_file* f, dataset* ds, const load_plan& pl, int64_t data_
             if (ds->lrec) place_record(slot_addr(ds, kept + 1), buf + j * pl.W, pl);
             if (parse_obs_if_ok(kept + 1)) kept++;
         }
-        poll_records(got);
+        poll_steps(got);
         i += got;
     }
     mem_free(buf);

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/chars.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
@@ -126,12 +127,6 @@ void put_value_labels(out_buf* o, int orphans)
     }
 }
 
-void poll_records(int64_t n)
-{
-    gui_poll_step += (int32_t)std::min<int64_t>(n, 1 << 30);
-    if (gui_poll_step >= g_set.pollrate) gui_poll();
-}
-
 // The records of observations 1..N, W bytes of each. Where the stride equals
 // W a segment's records are already the file's bytes and go out unchanged;
 // otherwise they are gathered into a buffer first.
@@ -145,7 +140,7 @@ int put_records(int fd, dataset* ds, uint32_t W)
             uint64_t s = i / per, idx = i % per;
             uint64_t run = std::min(per - idx, n + 1 - i);
             dta_write_sticky(fd, ds->seg[s] + idx * ds->width, (int64_t)(run * W));
-            poll_records((int64_t)run);
+            poll_steps((int64_t)run);
             i += run;
         }
         return 0;
@@ -160,7 +155,7 @@ int put_records(int fd, dataset* ds, uint32_t W)
         if (++idx == per) idx = 0, s++;
         if (++held == c || i == n) {
             dta_write_sticky(fd, buf, (int64_t)(held * W));
-            poll_records((int64_t)held);
+            poll_steps((int64_t)held);
             held = 0;
         }
     }

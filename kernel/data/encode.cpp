@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/sort.h"
@@ -49,8 +51,8 @@ constexpr int64_t kCodeMax = (int64_t)VLAB_CODE_DOT - 1;
 
 int poll()
 {
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc;
+    poll_step();
+    return g_break.pending;
 }
 
 bool is_string_var(int v)
@@ -91,7 +93,7 @@ void copy_var_label(int from, int to)
 void commit_var(int v)
 {
     ds_note_var_changed(v);
-    cmd_kept_vars = std::max(cmd_kept_vars, v);
+    ds_kept_vars = std::max(ds_kept_vars, v);
     ds_varlist_changed = 1;
 }
 

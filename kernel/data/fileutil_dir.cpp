@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/fileutil.h"
 #include "kernel/lang/options.h"
@@ -179,7 +180,7 @@ int ds_cmd_dir(int arg)
         }
         in_line = 0;
         out_newline();
-        if (out_break_rc) return 1;
+        if (g_break.pending) return 1;
     }
     if (in_line) out_newline();
     return 0;

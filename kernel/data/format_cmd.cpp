@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
@@ -35,12 +37,6 @@ enum {
 
 const char BCAL_FILE_EXT[] = "qvbcal";
 
-int poll_break()
-{
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc;
-}
-
 bool is_string_var(int v)
 {
     int t = ds_current->types[v - 1];
@@ -65,7 +61,7 @@ int format_list()
     std::vector<int> vars;
     int c = 0, b = 0;
     for (int i = 0; i < g_parse.nvars; i++) {
-        if ((rc = poll_break()) != 0) return rc;
+        if ((rc = poll_step()) != 0) return rc;
         int v = g_parse.vars[i];
         int flen = (int)strlen(ds->formats[v - 1]);
         if (!g_parse.varlist_given && flen <= LONG_FORMAT) continue;
@@ -97,7 +93,7 @@ int format_list()
         out_newline();
     }
     rule(d);
-    return out_break_rc;
+    return g_break.pending;
 }
 
 // The note for a business-calendar format whose calendar did not load.

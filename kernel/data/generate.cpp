@@ -15,6 +15,8 @@
 #include <cstring>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
@@ -74,19 +76,6 @@ bool is_int_type(int t)
 bool visible()
 {
     return out_threshold < OUT_LEVEL_QUIET;
-}
-
-// One poll step through the shared counter (walks do not stop on Break).
-inline void poll_step()
-{
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-}
-
-// n poll steps at once, for block walks.
-void poll_steps(int n)
-{
-    gui_poll_step += n - 1;
-    poll_step();
 }
 
 // String expressions take their range from the interpreter's in range: the
@@ -528,11 +517,11 @@ int ds_cmd_generate(int)
     } else {
         g_gen.missing += gen_walk_num(ctx, ds, v, f, l);
     }
-    if (out_break_rc) return out_break_rc;
+    if (g_break.pending) return g_break.pending;
     // A function this build lacks gave "." silently: the variable is not kept.
     if ((rc = expr_pending_report())) return rc;
 
-    cmd_kept_vars = std::max(cmd_kept_vars, v);
+    ds_kept_vars = std::max(ds_kept_vars, v);
     if (by != PARSE_BY_NONE && !g_parse_run.by_last_group) return 0;
     if (visible() && g_gen.missing) print_count_line(g_gen.missing, "missing value", "generated");
     ds_varlist_changed = 1;
@@ -593,5 +582,5 @@ int ds_cmd_replace(int)
     if (visible()) repl_report(name, ds->types[v - 1]);
     if (g_gen.final_rc) return rc_message(g_gen.final_rc);
     if (g_gen.pending_rc) return g_gen.pending_rc;
-    return frame_depth() > 0 ? out_break_rc : 0;
+    return frame_depth() > 0 ? g_break.pending : 0;
 }

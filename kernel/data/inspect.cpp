@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
@@ -50,12 +52,6 @@ struct inspect_stats {
 
 int g_marker;  // the sample-marker variable of the command being run
 
-int poll_break()
-{
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc;
-}
-
 bool is_integer(double x)
 {
     double r = mathf_round(x, 1);
@@ -73,7 +69,7 @@ int inspect_scan(int v, inspect_stats* st)
     const char* vl = ds->vlnames[v - 1];
     st->label = vl[0] ? vlab_find(vl) : nullptr;
     for (int64_t i = g_parse.first_obs; i <= g_parse.last_obs; i++) {
-        int rc = poll_break();
+        int rc = poll_step();
         if (rc) return rc;
         ds_put_long(ds, i, g_marker, 0);
         if (!parse_obs_if_ok(i)) continue;
@@ -296,7 +292,7 @@ int inspect_print(int v, const inspect_stats* st)
         {"N_undoc", st->label ? (double)undocumented : MISSING_DOT},
     };
     for (const auto& r : results) res_set_r_scalar(r.value, r.name, -1);
-    return poll_break();
+    return poll_step();
 }
 
 int inspect_var(int v)

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/label_lang.h"
 #include "kernel/data/vlab.h"
 #include "kernel/base/convert.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/interp/exec.h"
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
@@ -237,7 +237,7 @@ int sub_dir()
     for (const std::string& name : all_label_names()) {
         out_print_text(name.c_str());
         out_newline();
-        if (out_break_rc) return RC_BREAK;
+        if (g_break.pending) return RC_BREAK;
         size_t need = used + (used ? 1 : 0) + name.size();
         if (need < room) {
             if (used) names[used++] = ' ';
@@ -563,7 +563,7 @@ int ds_cmd_label(int arg)
     snprintf(word, sizeof word, "%s", tok_next(&g_tok, TOK_SEP_CMD));
     if (word[0]) {
         for (const auto& s : subs)
-            if (cmd_abbrev_match(word, s.name, s.min)) return s.run();
+            if (name_abbrev_match(word, s.name, s.min)) return s.run();
     }
     return rc_message(RC_SYNTAX);
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/data/chars.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vlab.h"
@@ -447,7 +448,7 @@ int lang_report()
         strcat(joined, names.name[i]);
     }
     if (joined[0]) res_set_r_macro("languages", joined, RES_VISIBLE);
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int lang_cmd()

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/chars.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
@@ -99,8 +101,8 @@ struct list_col {
 
 int poll()
 {
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc;
+    poll_step();
+    return g_break.pending;
 }
 
 void print_q(int cls, const std::string& qmrk)
@@ -799,14 +801,14 @@ int list_table(listing& L)
             rule(L, L.cols, 1);
         }
         table_row(L, L.cols, obs, number_field(L, obs));
-        if (out_break_rc) return out_break_rc;
+        if (g_break.pending) return g_break.pending;
     }
     if (L.summaries) {
         if (!o.clean) rule(L, L.cols, 1);
         summary_rows_table(L);
     }
     if (!o.clean) rule(L, L.cols, 2);
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int list_display(listing& L)
@@ -822,7 +824,7 @@ int list_display(listing& L)
         if (rc) return rc;
         bool names = L.o.header_every == 0 || k % (size_t)L.o.header_every == 0;
         run_dipgm(L, L.cols, names ? with : without, L.sample[k], -1);
-        if (out_break_rc) return out_break_rc;
+        if (g_break.pending) return g_break.pending;
     }
     if (L.summaries)
         for (int which = 0; which < 3; which++) {
@@ -830,7 +832,7 @@ int list_display(listing& L)
             for (const list_col& c : L.cols) any = any || marked(c, which);
             if (any) run_dipgm(L, L.cols, with, 0, which);
         }
-    return out_break_rc;
+    return g_break.pending;
 }
 
 // The constant variables once, for the first observation of the sample.
@@ -854,7 +856,7 @@ int list_constants(listing& L)
         print_t(OUT_TEXT, std::string((size_t)L.obs_field + 1, ' '));
         out_printf("(no variables vary in %lld observation%s)\n", (long long)n, n == 1 ? "" : "s");
     }
-    return out_break_rc;
+    return g_break.pending;
 }
 
 }  // namespace

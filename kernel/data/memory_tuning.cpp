@@ -7,11 +7,12 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "kernel/base/breakctl.h"
+#include "kernel/base/names.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/ds_internal.h"
 #include "kernel/base/convert.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/interp/kernel.h"
 #include "kernel/base/nobj.h"
 #include "kernel/lang/options.h"
@@ -124,7 +125,7 @@ int print_row(const char* label, const mem_figures& f)
     out_print_qmrk("{col 55}");
     print_figure(f.alloc);
     out_newline();
-    return out_break_rc;
+    return g_break.pending;
 }
 
 }  // namespace
@@ -468,7 +469,7 @@ int history_report(dataset* ds, bool detail)
     out_print_text("  history, summary:\n");
     for (const auto& r : rows) {
         out_printf("%s%u  %u  %u\n", r.label, r.a, r.b, r.a + r.b);
-        if (out_break_rc) return out_break_rc;
+        if (g_break.pending) return g_break.pending;
     }
     const struct { const char* name; uint32_t v; } res[] = {
         {"repart_wider_s", c[DSC_WIDER_OK]}, {"repart_longer_s", c[DSC_LONGER_OK]},
@@ -485,7 +486,7 @@ int history_report(dataset* ds, bool detail)
         char buf[24];
         out_printf("    %u. %s %d (S=%u _No_=%u w=%u l=%u)\n", e.seq,
                    event_text(e.code, buf, sizeof buf), e.value, e.S, e.slots, e.width, e.lrec);
-        if (out_break_rc) return out_break_rc;
+        if (g_break.pending) return g_break.pending;
     }
     return 0;
 }
@@ -585,7 +586,7 @@ int map_check(dataset* ds)
         bad = true;
         err_class();
         out_printf("%u. segno_f=%u segno_d=%u\n", i, f, d);
-        if (out_break_rc) return RC_BREAK_CODE;
+        if (g_break.pending) return RC_BREAK_CODE;
     }
     if (bad) return RC_MAP_BAD;
     text_class();
@@ -621,8 +622,8 @@ int ds_cmd_dsasys(int arg)
     snprintf(sub, sizeof sub, "%s", tok_next(&g_tok, TOK_SEP_CMD));
     long long n = 0;
     int rc;
-    if (cmd_abbrev_match(sub, "downsize", 1)) return ds_shrink(ds);
-    if (cmd_abbrev_match(sub, "history", 1)) {
+    if (name_abbrev_match(sub, "downsize", 1)) return ds_shrink(ds);
+    if (name_abbrev_match(sub, "history", 1)) {
         const char* w = tok_next(&g_tok, TOK_SEP_CMD);
         if (strcmp(w, "clear") == 0) {
             dsa_history_reset(ds);
@@ -630,26 +631,26 @@ int ds_cmd_dsasys(int arg)
         }
         return history_report(ds, strcmp(w, "detail") == 0);
     }
-    if (cmd_abbrev_match(sub, "Kmax", 4)) {
+    if (name_abbrev_match(sub, "Kmax", 4)) {
         if ((rc = read_number(&n)) != 0) return rc_message(rc);
         ds->K_max = (uint32_t)n;
         return 0;
     }
-    if (cmd_abbrev_match(sub, "memory_max", 4)) {
+    if (name_abbrev_match(sub, "memory_max", 4)) {
         if ((rc = read_number(&n)) != 0) return rc_message(rc);
         return ds_set_max_memory((uint64_t)n, ds);
     }
-    if (cmd_abbrev_match(sub, "Nmax", 4)) {
+    if (name_abbrev_match(sub, "Nmax", 4)) {
         if ((rc = read_number(&n)) != 0) return rc_message(rc);
         if (data_in_memory(ds)) return refuse_data(ds);
         ds->N_max = (uint32_t)n;
         return 0;
     }
-    if (cmd_abbrev_match(sub, "niceness", 4)) {
+    if (name_abbrev_match(sub, "niceness", 4)) {
         if ((rc = read_number(&n)) != 0) return rc_message(rc);
         return ds_set_niceness(ds, (int)n);
     }
-    if (cmd_abbrev_match(sub, "probe", 5)) {
+    if (name_abbrev_match(sub, "probe", 5)) {
         uint32_t had = ds->S;
         int noisy = ds_quiet_begin(ds);
         uint32_t reached = had;
@@ -663,7 +664,7 @@ int ds_cmd_dsasys(int arg)
         res_set_r_scalar(reached, "S_max", RES_VISIBLE);
         return 0;
     }
-    if (cmd_abbrev_match(sub, "query", 1)) {
+    if (name_abbrev_match(sub, "query", 1)) {
         const char* w = tok_next(&g_tok, TOK_SEP_CMD);
         text_class();
         if (!w[0]) {
@@ -671,20 +672,20 @@ int ds_cmd_dsasys(int arg)
             query_table(ds);
             query_data(ds);
             query_down(ds);
-        } else if (cmd_abbrev_match(w, "tune", 2)) {
+        } else if (name_abbrev_match(w, "tune", 2)) {
             query_tune(ds);
-        } else if (cmd_abbrev_match(w, "table", 2)) {
+        } else if (name_abbrev_match(w, "table", 2)) {
             query_table(ds);
-        } else if (cmd_abbrev_match(w, "data", 2)) {
+        } else if (name_abbrev_match(w, "data", 2)) {
             query_data(ds);
-        } else if (cmd_abbrev_match(w, "down", 2)) {
+        } else if (name_abbrev_match(w, "down", 2)) {
             query_down(ds);
         } else {
             return rc_message(RC_SYNTAX);
         }
         return 0;
     }
-    if (cmd_abbrev_match(sub, "restart", 3)) {
+    if (name_abbrev_match(sub, "restart", 3)) {
         const char* w = tok_next(&g_tok, PARSE_SEP_WORD);
         bool given = w[0] != '\0';
         if (given && str_to_long(w, &n) != 0) return rc_message(RC_SYNTAX);
@@ -711,7 +712,7 @@ int ds_cmd_dsasys(int arg)
         ds->map_n_per_S = 0;
         return ds_sync_segmap(ds);
     }
-    if (cmd_abbrev_match(sub, "width", 5)) {
+    if (name_abbrev_match(sub, "width", 5)) {
         if ((rc = read_number(&n)) != 0) return rc_message(rc);
         uint32_t need = ds->slots ? ds->slots : 1;
         text_class();
@@ -727,8 +728,8 @@ int ds_cmd_dsasys(int arg)
         if ((rc = ds_move_stride(ds, (uint32_t)n)) != 0) return rc;
         return ds_sync_segmap(ds);
     }
-    if (cmd_abbrev_match(sub, "fsa", 3)) {
-        if (cmd_abbrev_match(sub, "fsaspeed", 5)) {
+    if (name_abbrev_match(sub, "fsa", 3)) {
+        if (name_abbrev_match(sub, "fsaspeed", 5)) {
             if ((rc = read_number(&n)) != 0) return rc_message(rc);
             text_class();
             out_printf("[0, %u]\n", ds->map_chunks * (uint32_t)DS_MAP_CHUNK - 1);
@@ -738,7 +739,7 @@ int ds_cmd_dsasys(int arg)
             }
             return 0;
         }
-        if (cmd_abbrev_match(sub, "fsarebuild", 4)) {
+        if (name_abbrev_match(sub, "fsarebuild", 4)) {
             ds->map_n_per_S = 0;
             return ds_sync_segmap(ds);
         }

@@ -13,11 +13,11 @@
 #include <cstring>
 #include <vector>
 
+#include "kernel/base/poll.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/merge.h"
 #include "kernel/data/vartab.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
@@ -239,7 +239,7 @@ int run_match(merge_ctx* mc, const char* code_name)
         const uint8_t* rec = merge_next_record(mc, &rc);
         if (!rec) break;
         rc = walk_one(mc, &w, rec, u);
-        if (!rc) rc = merge_poll();
+        if (!rc) rc = poll_step();
     }
     if (rc) return rc;
     for (int64_t i = 1; i <= mc->master_n; i++)

@@ -141,8 +141,6 @@ void merge_undo_save(merge_ctx* mc, int64_t obs);
 // Sets the estimation-sample marker to 0 in observations first..N (all when
 // the marker came with the using file).
 void merge_clear_marker(merge_ctx* mc, int64_t first);
-// Polls the windows; the Break code or 0.
-int merge_poll();
 // Ends the command: with rc 0 the value labels (with label) and the commit
 // (changed data, kept variables, no sort order); with any failure, the
 // master as it was. Closes the file and ends the characteristic staging.

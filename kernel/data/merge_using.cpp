@@ -9,13 +9,14 @@
 #include <cstring>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/chars.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/data/vlab.h"
 #include "kernel/expr/expr.h"
 #include "kernel/base/alloc.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
@@ -337,7 +338,7 @@ int widen_old_integers(merge_ctx* mc)
             r.lo = std::min(r.lo, x);
             r.hi = std::max(r.hi, x);
         }
-        if (!rc) rc = merge_poll();
+        if (!rc) rc = poll_step();
     }
     if (!rc) rc = dta_seek(&mc->f, mc->data_start);
     if (rc) return rc;
@@ -427,12 +428,6 @@ void merge_ctx_init(merge_ctx* mc)
     mc->f.fd = -1;
     mc->labels_read = 0;
     mc->esample_added = 0;
-}
-
-int merge_poll()
-{
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc;
 }
 
 int merge_read_using(merge_ctx* mc, const char* given_name)

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
@@ -33,12 +35,6 @@ enum {
 };
 
 constexpr int64_t kObsLimit = 2147483647;
-
-int poll_break()
-{
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc;
-}
 
 int expand_limit(const char* opening)
 {
@@ -148,7 +144,7 @@ int ds_cmd_expand(int arg)
     const int64_t first = g_parse.first_obs, last = g_parse.last_obs, old_n = ds->n;
     expand_counts ct{};
     for (int64_t i = first; i <= last; i++) {
-        if ((rc = poll_break()) != 0) return rc;
+        if ((rc = poll_step()) != 0) return rc;
         int32_t copies = 0;
         if (parse_obs_if_ok(i)) {
             double x = expr_eval(&g_parse, g_parse.weight_prog, i);
@@ -174,7 +170,7 @@ int ds_cmd_expand(int arg)
         for (int64_t i = first; i <= last; i++) {
             int32_t copies = ds_get_long_cur(i, work);
             for (int32_t c = 0; c < copies; c++) obs_copy(i, next++);
-            if ((rc = poll_break()) != 0) {
+            if ((rc = poll_step()) != 0) {
                 ds_truncate_obs(ds, old_n);
                 return rc;
             }
@@ -191,7 +187,7 @@ int ds_cmd_expand(int arg)
         ds_note_data_changed();
         if (ds->sortlist) ds->sortlist[0] = 0;
     }
-    cmd_kept_vars = mark;
+    ds_kept_vars = mark;
 
     out_msg_class = OUT_TEXT;
     ignored_note(ct.missing, "missing");
@@ -215,7 +211,7 @@ int ds_cmd_count(int arg)
     int64_t n = 0;
     bool broke = false;
     for (int64_t i = g_parse.first_obs; i <= g_parse.last_obs; i++) {
-        if (poll_break()) {
+        if (poll_step()) {
             broke = true;
             break;
         }

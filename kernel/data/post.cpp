@@ -15,13 +15,13 @@
 #include <cstring>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/dta.h"
 #include "kernel/expr/expr.h"
 #include "kernel/base/alloc.h"
 #include "kernel/base/convert.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
 #include "kernel/lang/options.h"
@@ -282,7 +282,7 @@ int podazazo_flush(post_head* p)
     }
     if (plat_close(fd) != 0) return disk_full();
     p->nbuf = 0;
-    return out_break_rc;
+    return g_break.pending;
 }
 
 void drop(post_head* p)
@@ -506,7 +506,7 @@ int ds_cmd_post(int arg)
             return rc;
         }
     }
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int ds_cmd_postclose(int arg)
@@ -541,9 +541,9 @@ int ds_cmd_postutil(int arg)
             int rc = out_print_text("\n");
             if (rc) return rc;
         }
-        return out_break_rc;
+        return g_break.pending;
     }
-    if (sub[0] && cmd_abbrev_match(sub, "describe", 1)) {
+    if (sub[0] && name_abbrev_match(sub, "describe", 1)) {
         char handle[TOK_MAX + 1];
         snprintf(handle, sizeof handle, "%s", tok_next(&g_tok, TOK_SEP_CMD));
         int rc = name_check(handle, 1);
@@ -554,7 +554,7 @@ int ds_cmd_postutil(int arg)
         out_msg_class = OUT_TEXT;
         out_printf("\n%s:\n    %s\n    %d variable%s\n", handle, p->file, p->k, p->k == 1 ? "" : "s");
         out_printf("    blocking_factor = %d  width=%d  buffer=%d\n", p->every, p->width, p->every * p->width);
-        return out_break_rc;
+        return g_break.pending;
     }
     return rc_message(RC_SYNTAX);
 }

@@ -147,7 +147,7 @@ int ds_cmd_use(int arg)
     (void)arg;
     int rc = use_run();
     // Whatever happened, the variables now in memory stay after the command.
-    cmd_kept_vars = ds_nvars();
+    ds_kept_vars = ds_nvars();
     return rc;
 }
 

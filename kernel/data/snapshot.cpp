@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/preserve.h"
@@ -320,7 +321,7 @@ int snap_list()
         for (int n : list)
             if (record_read(n, &head, nullptr)) print_line(n, head);
     }
-    return out_break_rc;
+    return g_break.pending;
 }
 
 void erase_one(int number)

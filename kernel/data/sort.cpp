@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
@@ -106,11 +107,10 @@ namespace {
 
 // ---- polling and the shuffle generator ----
 
-int poll_step()
+int sort_poll()
 {
     if (sort_poll_hook) sort_poll_hook();
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc;
+    return poll_step();
 }
 
 uint32_t draw()
@@ -192,7 +192,7 @@ template <typename Items>
 int qsort3(Items& it, int64_t low, int64_t high, bool poll)
 {
     while (low < high) {
-        if (poll && poll_step()) return out_break_rc;
+        if (poll && sort_poll()) return g_break.pending;
         int64_t i = low - 1, j = high;
         int c = 0;
         for (;;) {
@@ -202,7 +202,7 @@ int qsort3(Items& it, int64_t low, int64_t high, bool poll)
             while (j > i && it.cmp(j, high) > 0) j--;
             if (j <= i) break;
             it.swap(i, j);
-            if (poll && poll_step()) return out_break_rc;
+            if (poll && sort_poll()) return g_break.pending;
         }
         int64_t lo1, hi1, lo2, hi2;  // the two parts left to sort
         if (c != 0 || i == high) {
@@ -476,7 +476,7 @@ int radix_order(const key_desc* keys, int nkeys, uint32_t* obs, int64_t n, int64
         std::copy(mn.begin(), mn.end(), lo.begin() + (ptrdiff_t)((size_t)t * nc));
         std::copy(mx.begin(), mx.end(), hi.begin() + (ptrdiff_t)((size_t)t * nc));
     });
-    if (poll_step()) return out_break_rc;
+    if (sort_poll()) return g_break.pending;
     std::vector<component> used;
     std::vector<size_t> used_at;  // index of each used component among all
     int total = 0;
@@ -519,7 +519,7 @@ int radix_order(const key_desc* keys, int nkeys, uint32_t* obs, int64_t n, int64
             for (int e = 0; e < extra; e++) rest[(size_t)p * extra + e] = packed[(size_t)e + 1];
         }
     });
-    if (poll_step()) return out_break_rc;
+    if (sort_poll()) return g_break.pending;
 
     // The first word is ordered by its top digit in one stable pass over all
     // items (each part counts its digits and scatters its items after those
@@ -548,7 +548,7 @@ int radix_order(const key_desc* keys, int nkeys, uint32_t* obs, int64_t n, int64
         for (int64_t p = from; p < to; p++) dst[start[src[p].key >> top_shift]++] = src[p];
     });
     std::swap(src, dst);
-    if (poll_step()) return out_break_rc;
+    if (sort_poll()) return g_break.pending;
     if (top_shift > 0) {
         // Each part takes the buckets that begin in its share of the items.
         par_for(n, [&](int, int64_t from, int64_t to) {
@@ -560,7 +560,7 @@ int radix_order(const key_desc* keys, int nkeys, uint32_t* obs, int64_t n, int64
                 sort_low_bits(src + s0, (int64_t)m, top_shift, tmp.data());
             }
         });
-        if (poll_step()) return out_break_rc;
+        if (sort_poll()) return g_break.pending;
     }
 
     // Runs that tie on the first word are settled by the further words,
@@ -579,7 +579,7 @@ int radix_order(const key_desc* keys, int nkeys, uint32_t* obs, int64_t n, int64
             if (e - s > 1) std::stable_sort(src + s, src + e, less);
             s = e;
         }
-        if (poll_step()) return out_break_rc;
+        if (sort_poll()) return g_break.pending;
     }
     // The free block holds the result while obs is still read.
     if (base) {
@@ -704,7 +704,7 @@ int full_by_radix(const key_desc* keys, int nkeys, int64_t first, int64_t last)
     if (rc == 0 && !move_records(perm, first, n)) rc = -1;
     // The generator moves on as the comparison sort's shuffle would move it.
     if (rc == 0) draw_skip(2 * (uint64_t)n);
-    if (rc == 0) rc = poll_step();
+    if (rc == 0) rc = sort_poll();
     return rc;
 }
 
@@ -786,13 +786,13 @@ int sort_range(const key_desc* keys, int nkeys, int method, int64_t first, int64
         int64_t i = first;
         int dir = 0;
         for (; i < last; i++) {
-            if (poll_step()) return out_break_rc;
+            if (sort_poll()) return g_break.pending;
             if ((dir = cmp_obs(keys, nkeys, i, i + 1)) != 0) break;
         }
         if (dir != 0) {
             bool mixed = false;
             for (i++; i < last; i++) {
-                if (poll_step()) return out_break_rc;
+                if (sort_poll()) return g_break.pending;
                 int c = cmp_obs(keys, nkeys, i, i + 1);
                 if (c != 0 && c != dir) {
                     mixed = true;
@@ -807,7 +807,7 @@ int sort_range(const key_desc* keys, int nkeys, int method, int64_t first, int64
                 const int64_t half = (last - first + 1) / 2;
                 for (int64_t j = 0; j < half; j++) {
                     obs_swap(first + j, last - j);
-                    if (poll_step()) return out_break_rc;
+                    if (sort_poll()) return g_break.pending;
                 }
             }
         }
@@ -827,18 +827,18 @@ int sort_range(const key_desc* keys, int nkeys, int method, int64_t first, int64
 int order_cells(const key_desc* keys, int nkeys, int index_var, int64_t first, int64_t last,
                 int64_t shuffle_count)
 {
-    if (last <= first) return out_break_rc;
+    if (last <= first) return g_break.pending;
     cell_items it{keys, nkeys, index_var};
     int64_t i = first;
     int dir = 0;
     for (; i < last; i++) {
-        if (poll_step()) return out_break_rc;
+        if (sort_poll()) return g_break.pending;
         if ((dir = it.cmp(i, i + 1)) != 0) break;
     }
     if (dir == 0) return 0;
     bool mixed = false;
     for (i++; i < last && !mixed; i++) {
-        if (poll_step()) return out_break_rc;
+        if (sort_poll()) return g_break.pending;
         int c = it.cmp(i, i + 1);
         mixed = c != 0 && c != dir;
     }
@@ -846,7 +846,7 @@ int order_cells(const key_desc* keys, int nkeys, int index_var, int64_t first, i
         if (dir == 1)
             for (int64_t a = first, b = last; a < b; a++, b--) {
                 it.swap(a, b);
-                if (poll_step()) return out_break_rc;
+                if (sort_poll()) return g_break.pending;
             }
         return 0;
     }
@@ -1030,7 +1030,7 @@ int sort_sample_index(int key_var, int index_var, int64_t first, int64_t last, i
         else ds_put_long(ds, down--, index_var, (int32_t)i);
     }
     *last_sample = up - 1;
-    if (ds->sortlist && ds->sortlist[0] == key_var) return out_break_rc;
+    if (ds->sortlist && ds->sortlist[0] == key_var) return g_break.pending;
     return sort_observations(key_var, index_var, first, up - 1);
 }
 

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
@@ -97,14 +99,6 @@ struct csum {
     void add(double t) { cadd(s, c, t); }
     double value() const { return s + c; }
 };
-
-// Counts steps of the shared poll counter; the pending Break code.
-int poll_steps(int64_t steps)
-{
-    gui_poll_step += (int32_t)std::min<int64_t>(steps, 1 << 30);
-    if (gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc;
-}
 
 bool text_visible()
 {
@@ -790,36 +784,36 @@ int print_detail(const detail_stats& st, const col_format& cf)
     print_t(OUT_TEXT, "Percentiles");
     blanks(6);
     print_t(OUT_TEXT, "Smallest");
-    if (out_newline()) return out_break_rc;
+    if (out_newline()) return g_break.pending;
     row(0, &st.low[0]);
-    if (out_newline()) return out_break_rc;
+    if (out_newline()) return g_break.pending;
     row(1, &st.low[1]);
-    if (out_newline()) return out_break_rc;
+    if (out_newline()) return g_break.pending;
     row(2, &st.low[2]);
     right("Obs", 9, "%11.0g", st.n);
-    if (out_newline()) return out_break_rc;
+    if (out_newline()) return g_break.pending;
     row(3, &st.low[3]);
     right("Sum of Wgt.", 1, "%11.0g", st.sum_w);
-    if (out_newline()) return out_break_rc;
-    if (out_newline()) return out_break_rc;
+    if (out_newline()) return g_break.pending;
+    if (out_newline()) return g_break.pending;
     row(4, nullptr);
     blanks(16 - p);
     print_t(OUT_TEXT, "Mean");
     blanks(p + 10);
     print_num(rf, st.mean);
-    if (out_newline()) return out_break_rc;
+    if (out_newline()) return g_break.pending;
     blanks(24);
     print_t(OUT_TEXT, "Largest");
     right("Std. Dev.", 5, sdf, st.sd);
-    if (out_newline()) return out_break_rc;
+    if (out_newline()) return g_break.pending;
     row(5, &st.high[3]);
-    if (out_newline()) return out_break_rc;
+    if (out_newline()) return g_break.pending;
     row(6, &st.high[2]);
     right("Variance", 6, rf, st.var);
-    if (out_newline()) return out_break_rc;
+    if (out_newline()) return g_break.pending;
     row(7, &st.high[1]);
     right("Skewness", 6, rf, st.skew);
-    if (out_newline()) return out_break_rc;
+    if (out_newline()) return g_break.pending;
     row(8, &st.high[0]);
     right("Kurtosis", 6, rf, st.kurt);
     return out_newline();
@@ -859,7 +853,7 @@ int sum_detail(parse_ctx* ctx, const sample& s, int i, int use_format)
             out_newline();
         }
         column_release(temp, k_before);
-        return out_break_rc;
+        return g_break.pending;
     }
     col_format cf;
     column_format(use_format, ctx->vars[i], st.pct[0], &cf);
@@ -936,7 +930,7 @@ int sum_table(parse_ctx* ctx, int meanonly, int use_format, int separator,
         rc = sum_print_row(label, ctx->vars[i], use_format, wlayout, st);
         if (rc) return rc;
     }
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int sum_detail_all(parse_ctx* ctx, int use_format)

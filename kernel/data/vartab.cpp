@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
 #include "kernel/base/convert.h"
 #include "kernel/interp/dispatch.h"
@@ -286,8 +288,8 @@ void ds_note_data_changed()
 void ds_note_vars_added(int n)
 {
     if (ds_change_counter == 0)
-        for (int v = cmd_kept_vars + 1; v <= n; v++) ds_note_var_changed(v);
-    cmd_kept_vars = n;
+        for (int v = ds_kept_vars + 1; v <= n; v++) ds_note_var_changed(v);
+    ds_kept_vars = n;
 }
 
 void ds_sort_forget_vars(const int32_t* list, int n)
@@ -333,10 +335,10 @@ int var_recast(int t, int v, int64_t n)
         } else {
             ds_put_num(ds_missing_code(0), i, ds, nv);
         }
-        if (++gui_poll_step >= g_set.pollrate) gui_poll();
-        if (out_break_rc) {
+        poll_step();
+        if (g_break.pending) {
             ds_drop_vars_from(ds, nv - 1, 0);
-            return out_break_rc;
+            return g_break.pending;
         }
     }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/data/chars.h"
 #include "kernel/data/dataset.h"
 #include "kernel/base/missing.h"
@@ -482,7 +483,7 @@ int vlab_print_entries(vlab_block* b)
         out_print_text(entry_text(b, i));
         int rc = out_newline();
         if (rc) return rc;
-        if (out_break_rc) return out_break_rc;
+        if (g_break.pending) return g_break.pending;
     }
     return 0;
 }
@@ -512,7 +513,7 @@ int vlab_write_defines(int fd, vlab_block* b)
         }
         ok = ok && put(fd, ", modify\r\n", 10);
         if (!ok) return rc_message(RC_IO);
-        if (out_break_rc) return out_break_rc;
+        if (g_break.pending) return g_break.pending;
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/estimation/coef_rows.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/expr/math/dist_beta.h"
@@ -254,7 +255,7 @@ int title_line(int df, const char* title, const char* name, const char* prefix, 
         }
     }
     out_newline();
-    return out_break_rc;
+    return g_break.pending;
 }
 
 // The title line with the pending label.
@@ -382,7 +383,7 @@ int est_table_bottom()
 {
     coef_rule(kBottomRule);
     out_newline();
-    return out_break_rc;
+    return g_break.pending;
 }
 
 // ---- rows ----
@@ -546,7 +547,7 @@ int est_table_body(int first, int eform, int ancillary, int df, int end, int off
     if (to > k) to = k;
     if (to <= from) {
         offset_line(offset_eq);
-        return out_break_rc;
+        return g_break.pending;
     }
 
     row_label* rows = (row_label*)mem_alloc(sizeof(row_label) * (size_t)(to - from));
@@ -606,7 +607,7 @@ int est_table_body(int first, int eform, int ancillary, int df, int end, int off
             }
         }
         out_newline();
-        if (out_break_rc) {
+        if (g_break.pending) {
             rc = 1;
             break;
         }
@@ -614,7 +615,7 @@ int est_table_body(int first, int eform, int ancillary, int df, int end, int off
     mem_free(rows);
     if (rc) return rc;
     if (!anc_shown) offset_line(offset_eq);
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int est_table_rows(int with_stats, int eform, int ancillary, int first, int end, int offset_eq)

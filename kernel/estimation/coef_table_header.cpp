@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/estimation/coef_table.h"
 #include "kernel/estimation/coef_table_int.h"
 #include "kernel/estimation/ml.h"
@@ -102,7 +103,7 @@ int est_ml_header_top(const char* title, const ml_opts* opts)
     out_msg_class = OUT_RESULT;
     out_print_text(n);
     out_newline();
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int est_ml_header_stats(const ml_opts* opts)
@@ -160,5 +161,5 @@ int est_ml_header_stats(const ml_opts* opts)
         out_newline();
     }
     out_newline();
-    return out_break_rc;
+    return g_break.pending;
 }

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/base/breakctl.h"
+#include "kernel/data/dataset.h"
 #include "kernel/estimation/coef_table.h"
 #include "kernel/estimation/coef_table_int.h"
 #include "kernel/estimation/est_results.h"
@@ -251,7 +253,7 @@ int display_body(int cls, int beta, int header, double* work, double* vec)
         if (cls == EST_CLASS_REGRESS2 || absorbed) header_short(r, two_stage, absorbed);
         else header_long(r, two_stage);
     }
-    return out_break_rc;
+    return g_break.pending;
 }
 
 // Appends text to the command line; false when the line would reach its size.
@@ -328,9 +330,9 @@ int regress_table_run(const est_display_opts* o, int table, int beta, int plus, 
         return rc_message(rc);
     }
     // The kept-variable mark of the fit survives the table command.
-    const int kept = cmd_kept_vars;
+    const int kept = ds_kept_vars;
     rc = kern_exec_text(line);
-    cmd_kept_vars = kept;
+    ds_kept_vars = kept;
     mem_free(line);
     return rc;
 }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/estimation/commands.h"
@@ -32,12 +34,6 @@ namespace {
 const char* const EST_COLNAMES = "colnames";
 const int INPUT_NAME_BYTES = 33;   // variance(): at most 32 characters
 const int CMD_RC_NO_STRIPE = 9000; // the input variance has no column stripe
-
-int poll_step()
-{
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc;
-}
 
 bool is_missing(double x)
 {
@@ -390,5 +386,5 @@ int est_cmd_robust(int arg)
     rc = robust_design_compute(&rd, work.data());
     if (rc) return rc;
     post_results(&rd, rd.weight_type == WGT_FWEIGHT, rd.weight_var != 0);
-    return out_break_rc;
+    return g_break.pending;
 }

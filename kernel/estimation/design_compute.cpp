@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/sort.h"
 #include "kernel/data/vartab.h"
@@ -30,12 +32,6 @@ namespace {
 
 const char* const EST_VCE = "VCE";
 const char* const EST_COLNAMES = "colnames";
-
-int poll_step()
-{
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc;
-}
 
 
 
@@ -211,7 +207,7 @@ bool store_symmetric(int kind, const char* name, const double* a, int dim)
 
 int storage_failure()
 {
-    return out_break_rc ? 1 : 950;
+    return g_break.pending ? 1 : 950;
 }
 
 // The SRS variance as the user matrix vsrs_name with the input's stripes.

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"
@@ -16,13 +18,6 @@
 namespace {
 
 const double FPC_TOLERANCE = 1e-7;  // relative difference of fpc values within a stratum
-
-// One step of the shared poll counter; the pending Break code.
-int poll_step()
-{
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc;
-}
 
 int error_text(const char* text, int code)
 {
@@ -427,7 +422,7 @@ int design_sandwich(const double* d, const double* m, double* out, int dim, int 
             for (int q = 0; q < dim; q++) s += d[(int64_t)i * stride + q] * m[(int64_t)q * stride + j];
             t[(size_t)i * dim + j] = s;
         }
-        if (poll_step()) return out_break_rc;
+        if (poll_step()) return g_break.pending;
     }
     for (int i = 0; i < dim; i++) {
         for (int j = 0; j < dim; j++) {
@@ -435,7 +430,7 @@ int design_sandwich(const double* d, const double* m, double* out, int dim, int 
             for (int q = 0; q < dim; q++) s += t[(size_t)i * dim + q] * d[(int64_t)q * stride + j];
             out[(int64_t)i * stride + j] = s;
         }
-        if (poll_step()) return out_break_rc;
+        if (poll_step()) return g_break.pending;
     }
     return 0;
 }

@@ -6,13 +6,14 @@
 #include <cstring>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/data/vlab.h"
 #include "kernel/estimation/est_services.h"
 #include "kernel/expr/expr.h"
 #include "kernel/base/convert.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
@@ -147,8 +148,8 @@ int res_mark_sample(parse_ctx* ctx, int reuse, int outcome_switch, int v1, int v
     const bool has_if = ctx->if_given && ctx->if_prog;
     int32_t count = 0;
     for (int64_t o = first; o <= last; o++) {
-        if (++gui_poll_step >= g_set.pollrate) gui_poll();
-        if (out_break_rc) return out_break_rc;
+        poll_step();
+        if (g_break.pending) return g_break.pending;
         if (has_if && expr_eval(ctx, ctx->if_prog, o) == 0.0) {
             mark_out(o, has_w, true);
             continue;
@@ -185,9 +186,9 @@ int res_mark_sample(parse_ctx* ctx, int reuse, int outcome_switch, int v1, int v
         }
     }
     ctx->sample_count = count;
-    if (sample_allow_empty) return out_break_rc;
+    if (sample_allow_empty) return g_break.pending;
     const bool ok = wkind == WGT_IWEIGHT ? wsum > 0 : count >= 2;
-    if (ok) return out_break_rc;
+    if (ok) return g_break.pending;
     // The standard message of 2000 hands back 0; the sample is still empty.
     const int code = count == 0 ? RC_NO_OBS : RC_INSUFFICIENT_OBS;
     rc_message(code);

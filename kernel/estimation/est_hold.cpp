@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/data/chars.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
@@ -151,7 +152,7 @@ void drop_marker_variable(const char* name)
     var_label_set(v, "");
     const int k = ds_current->k;
     if (v != k) var_move(v, k, nullptr, 0);
-    if (ds_drop_var_at(ds_current, k, 1) == 0 && cmd_kept_vars > 0) cmd_kept_vars--;
+    if (ds_drop_var_at(ds_current, k, 1) == 0 && ds_kept_vars > 0) ds_kept_vars--;
 }
 
 // Moves every current item into the slot's kinds.
@@ -554,7 +555,7 @@ int estimates_dir()
     if (nlen) rc = res_set_r_macro("names", names, RES_VISIBLE);
     if (!rc && vlen) rc = res_set_r_macro("varnames", vars, RES_VISIBLE);
     mem_scratch_release(top);
-    return rc ? rc_message(rc) : out_break_rc;
+    return rc ? rc_message(rc) : g_break.pending;
 }
 
 // `_estimates clear`: the line must end here; every held slot is dropped.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/estimation/commands.h"
@@ -460,8 +461,8 @@ int est_post_marker_from(int v)
     for (int64_t o = 1; o <= ds->n; o++) ds_put_byte_cur(o, m, ds_get_num(o, ds, v) != 0 ? 1 : 0);
     const int k = ds->k;
     if (v != k) var_move(v, k, nullptr, 0);
-    if (v <= cmd_kept_vars && cmd_kept_vars > 0) cmd_kept_vars--;
-    if (cmd_kept_vars >= k) cmd_kept_vars = k - 1;
+    if (v <= ds_kept_vars && ds_kept_vars > 0) ds_kept_vars--;
+    if (ds_kept_vars >= k) ds_kept_vars = k - 1;
     return 0;
 }
 
@@ -599,7 +600,7 @@ int ereturn_post()
     if (bname[0] && vname[0] && (rc = mark_omitted_and_design(o.findomitted))) return rc;
     if (o.buildfvinfo && (rc = build_fv_info(ctx, tb.wexp, o.hmat, o.addcons, o.fveq))) return rc;
     mat_cur_kind = NK_EST_RESULT;
-    return out_break_rc;
+    return g_break.pending;
 }
 
 // ---- ereturn repost ----
@@ -814,5 +815,5 @@ int ereturn_repost()
     if ((bname[0] || vname[0]) && (rc = mark_omitted_and_design(o.findomitted))) return rc;
     if (o.buildfvinfo && (rc = build_fv_info(ctx, tb.wexp, o.hmat, o.addcons, o.fveq))) return rc;
     mat_cur_kind = NK_EST_RESULT;
-    return out_break_rc;
+    return g_break.pending;
 }

@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/estimation/commands.h"
 #include "kernel/estimation/est_hold.h"
 #include "kernel/estimation/est_postcmd.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/expr/expr.h"
 #include "kernel/interp/commands.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/base/names.h"
 #include "kernel/interp/programs.h"
 #include "kernel/base/rc.h"
@@ -25,7 +25,7 @@ enum { MODE_ERETURN = 2, MODE_ESTIMATES = 3, MACRO_MODE_E = 5 };
 
 bool sub_is(const char* word, const char* name, int min)
 {
-    return cmd_abbrev_match(word, name, min) != 0;
+    return name_abbrev_match(word, name, min) != 0;
 }
 
 }  // namespace
@@ -34,7 +34,7 @@ int estimates_clear()
 {
     if (tok_next(&g_tok, TOK_SEP_CMD)[0]) return rc_message(RC_SYNTAX);
     est_clear_all(1);
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int ereturn_scalar(int category)

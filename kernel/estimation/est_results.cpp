@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "gui/shell/bridge.h"
@@ -248,14 +250,14 @@ void est_drop_sample_marker()
     est_sample_flag = 0;
     // Only "(e)" goes: the mark moves down past it so that the kept variables
     // after it stay kept and the temporaries above the mark stay temporary.
-    if (ds_drop_var_at(ds_current, v, 1) == 0 && v <= cmd_kept_vars) cmd_kept_vars--;
+    if (ds_drop_var_at(ds_current, v, 1) == 0 && v <= ds_kept_vars) ds_kept_vars--;
 }
 
 int est_clear_all(int drop_marker)
 {
     res_clear_e();
     if (drop_marker) est_drop_sample_marker();
-    return out_break_rc ? RC_BREAK : RC_NO_MEMORY;
+    return g_break.pending ? RC_BREAK : RC_NO_MEMORY;
 }
 
 void est_clear_internal()
@@ -430,8 +432,8 @@ int confirm_names_of(tok_state* ts, bool matrix)
             return rc_not_found((std::string(what) + " " + form).c_str());
         }
     }
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc;
+    poll_step();
+    return g_break.pending;
 }
 
 }  // namespace

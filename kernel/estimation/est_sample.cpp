@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/estimation/ml.h"
@@ -42,12 +44,6 @@ const int RC_STORE = 950;
 const int VERSION_OMITTED = 1100;  // "omitted" instead of "dropped" from here on
 const int NAME_BYTES = 300;        // a column name with its operator text
 const float FLT_START = 1e30f;
-
-int poll_step()
-{
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc;
-}
 
 bool by_running()
 {
@@ -212,16 +208,16 @@ int rule_note(int i, const ppred_rule* r)
                                                      : "%s omitted because of collinearity\n",
                       name);
         print_text(line);
-        return out_break_rc;
+        return g_break.pending;
     default:
         std::snprintf(line, sizeof line, "%s identifies no observations in the sample\n", name);
         print_text(line);
-        return out_break_rc;
+        return g_break.pending;
     }
     std::snprintf(line, sizeof line, "      %s dropped and %d obs not used\n", name, (int)r->nobs);
     print_text(line);
     print_text("\n");
-    return out_break_rc;
+    return g_break.pending;
 }
 
 // ---- perfect prediction ----
@@ -339,7 +335,7 @@ int detect_pass(ml_opts* opts, parse_ctx* ctx, pp_work* w)
         }
         if (nc == nc_before && mn1 > mx0) return separation_message(ctx, k, 2, mx0);
         if (nc == nc_before && mn0 > mx1) return separation_message(ctx, k, 6, mx1);
-        if (out_break_rc) return out_break_rc;
+        if (g_break.pending) return g_break.pending;
     }
     return 0;
 }
@@ -569,14 +565,14 @@ int est_sample_prepare(ml_opts* opts, int post, const int* pivots, int newline)
     opts->n_aux = 0;
     opts->weighted = ctx->weight_type != 0 && ctx->exp_given;
     out_msg_class = OUT_TEXT;
-    if (rc == 0 && out_break_rc == 0) {
+    if (rc == 0 && g_break.pending == 0) {
         if (post) return rules_shrink();
         rules_drop();
         return 0;
     }
     if (!post) rules_drop();
     est_clear_all(0);
-    return out_break_rc ? out_break_rc : rc;
+    return g_break.pending ? g_break.pending : rc;
 }
 
 int rules_post(int e_flag)
@@ -647,5 +643,5 @@ int rules_replay_notes()
         int rc = rule_note(i, rules_get(i));
         if (rc) return rc;
     }
-    return out_break_rc;
+    return g_break.pending;
 }

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/estimation/est_services.h"
 #include "kernel/base/alloc.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/interp/exec.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
@@ -102,7 +102,7 @@ int print_line(const char* qmrk)
 {
     out_print_qmrk(qmrk);
     out_newline();
-    return out_break_rc;
+    return g_break.pending;
 }
 
 }  // namespace
@@ -146,7 +146,7 @@ int matrix_mlout(tok_state* ts)
     const char* title = "";
     const est_gamma_record* g = gamma_record(&title);
     est_display_slots(cls);
-    if (!g || !g->table) return out_break_rc;
+    if (!g || !g->table) return g_break.pending;
     const bool multi = g->multi_eq != 0;
     const char* label = eform[0] ? eform : "Coef.";
     const char* eform_arg = eform[0] ? eform : nullptr;
@@ -169,7 +169,7 @@ int matrix_mlout(tok_state* ts)
             int end = start + 1;
             while (end < ncols && est_same_equation(start, end)) end++;
             est_table_sep(column_equation(start).c_str());
-            if ((rc = out_break_rc)) return rc;
+            if ((rc = g_break.pending)) return rc;
             if ((rc = est_table_rows(eform_arg, start, end))) return rc;
             start = end;
         }

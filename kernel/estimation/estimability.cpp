@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/estimation/est_postcmd.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/estimation/regress.h"
@@ -188,5 +189,5 @@ int fv_build_H(int eq, parse_ctx* ctx, int add_cons)
         }
     }
     mat_cur_kind = saved_kind;
-    return out_break_rc;
+    return g_break.pending;
 }

@@ -592,7 +592,7 @@ int hyp_rows_display(const double* work, int nrows, hyp_request* req, char* buff
     for (int r = skip; r < nrows; r++) {
         const double* row = work + (int64_t)r * ms;
         ++shown;
-        if (out_break_rc) return out_break_rc;
+        if (g_break.pending) return g_break.pending;
         std::string line;
         bool first = true;
         for (int j = 0; j < req->total; j++) {

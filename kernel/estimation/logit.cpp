@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/data/dataset.h"
 #include "kernel/estimation/coef_table.h"
 #include "kernel/estimation/coef_table_int.h"
@@ -181,7 +182,7 @@ int fit(int is_logit, const display_opts* d)
     }
     if (req.score_given && req.score_var) {
         // The named score variable outlives the command.
-        if (cmd_kept_vars < req.score_var) cmd_kept_vars = req.score_var;
+        if (ds_kept_vars < req.score_var) ds_kept_vars = req.score_var;
         est_post_scorevars(req.score_var, 1);
     }
     if ((rc = rules_post(1)) || (rc = mns_post(1))) return rc;
@@ -199,7 +200,7 @@ int binml_display(int grouped, int coef, int tabulate, int odds, int alttitle)
     if (!ml_record_load(&o)) return rc_message(EST_RC_NO_RESULTS);
     if (o.n > g_set.matsize) return rc_message(RC_MATSIZE);
     est_set_legacy_results();
-    if (out_threshold >= OUT_ERROR) return out_break_rc;
+    if (out_threshold >= OUT_ERROR) return g_break.pending;
     if (coef) {
         char title[64];
         std::snprintf(title, sizeof title, "%s%s",
@@ -227,7 +228,7 @@ int binml_display(int grouped, int coef, int tabulate, int odds, int alttitle)
         }
     }
     if (tabulate) comparison_table(&o);
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int est_cmd_logit(int arg)

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/estimation/est_sample.h"
@@ -32,12 +34,6 @@ const int RC_WORK = 909;
 const int RC_STORE = 950;
 const double EXP_LIMIT = 709;   // exp() overflows above, is taken as 0 below -709
 const double INV_SQRT_2PI = 0.398942280401432677939946059934;
-
-int poll_step()
-{
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc;
-}
 
 bool is_missing(double x)
 {
@@ -121,7 +117,7 @@ int binml_eval(ml_opts* opts, const double* b, double* f, double* g, double* H, 
     mem_free(x);
     if (rc) return rc;
     if (request) return ml_hessian_symmetrize(opts, H);
-    return out_break_rc;
+    return g_break.pending;
 }
 
 // Stores a dense block as an estimation-internal matrix.
@@ -202,7 +198,7 @@ int binml_scores(int v, ml_opts* opts, const double* b)
         }
         ds_put_num(s, obs, ds, v);
     }
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int binml_fit(ml_opts* opts, robust_req* req, double* b, double* g, double* H)
@@ -326,5 +322,5 @@ int binml_fit(ml_opts* opts, robust_req* req, double* b, double* g, double* H)
     if (opts->depop[0]) std::snprintf(dep, sizeof dep, "%s.%s", opts->depop, opts->depname);
     else std::snprintf(dep, sizeof dep, "%s", opts->depname);
     if ((rc = est_set_cmd_depname(logit ? "logit" : "probit", dep))) return rc;
-    return out_break_rc;
+    return g_break.pending;
 }

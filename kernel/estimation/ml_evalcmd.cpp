@@ -368,7 +368,7 @@ int run_mleval()
     }
     ds_note_var_changed(v);
     ds_varlist_changed = 1;
-    cmd_kept_vars = std::max(cmd_kept_vars, ds_current->k);
+    ds_kept_vars = std::max(ds_kept_vars, ds_current->k);
     return 0;
 }
 

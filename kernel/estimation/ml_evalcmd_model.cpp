@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/estimation/ml_evalcmd.h"
@@ -76,8 +78,8 @@ int lookup_var(const std::string& name, int* var)
 
 int ml_poll()
 {
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc;
+    poll_step();
+    return g_break.pending;
 }
 
 int ml_read_name(tok_state* ts, char* out)

@@ -9,7 +9,9 @@
 
 #include "gui/shell/bridge.h"
 #include "kernel/base/alloc.h"
+#include "kernel/base/breakctl.h"
 #include "kernel/base/missing.h"
+#include "kernel/base/poll.h"
 #include "kernel/base/rc.h"
 #include "kernel/matrix/linalg.h"
 #include "kernel/output/numfmt.h"
@@ -146,7 +148,7 @@ int ml_log_iteration(const ml_run& r)
         if ((rc = out_newline())) return rc;
     }
     out_flush_if_visible();
-    return out_break_rc;
+    return g_break.pending;
 }
 
 // The iteration; returns its code with the record's results written at the
@@ -223,8 +225,8 @@ int ml_iterate(ml_run& r)
     r.opts->iter = r.it;
     r.opts->state = (uint8_t)state;
     r.opts->ll = r.f < MISSING_DOT ? -r.f : MISSING_DOT;
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc;
+    poll_step();
+    return g_break.pending;
 }
 
 }  // namespace
@@ -255,7 +257,7 @@ int ml_hessian_symmetrize(const ml_opts* opts, double* H)
     const int stride = g_set.matsize;
     for (int i = 0; i < n; i++)
         for (int j = i + 1; j < n; j++) H[(size_t)j * stride + i] = H[(size_t)i * stride + j];
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int ml_maximize(int mode, ml_opts* opts, ml_evaluator eval, double* b, double* g, double* H)

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/estimation/commands.h"
@@ -397,8 +398,8 @@ int est_cmd_predict(int)
     mem_free(req.b);
     mem_free(req.x);
     mem_free(req.V);
-    if (rc) return out_break_rc ? out_break_rc : rc;
+    if (rc) return g_break.pending ? g_break.pending : rc;
     // The new variable survives the end of the command.
-    if (cmd_kept_vars < var) cmd_kept_vars = var;
+    if (ds_kept_vars < var) ds_kept_vars = var;
     return 0;
 }

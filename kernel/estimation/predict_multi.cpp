@@ -9,6 +9,8 @@
 #include <cstring>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/estimation/predict.h"
@@ -34,12 +36,6 @@ const double EXP_LIMIT = 709;  // exp() overflows above this; below minus it the
 bool is_missing(double x)
 {
     return !(x < MISSING_DOT);
-}
-
-int poll_step()
-{
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc;
 }
 
 // Copies the whole internal "_b" (every row) into req->b in row order and

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/estimation/est_results.h"
@@ -43,12 +45,6 @@ const double EXP_LIMIT = 709;     // exp() of the expression language: missing a
 bool is_missing(double x)
 {
     return !(x < MISSING_DOT);
-}
-
-int poll_step()
-{
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc;
 }
 
 double expr_exp(double x)

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/estimation/commands.h"
@@ -41,12 +43,6 @@ const int RC_STORE = 950;
 const int RC_FEW_OBS = 2001;
 const int QREG_KIND = 15;
 const double BIG = 1e38;
-
-int poll_step()
-{
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc;
-}
 
 bool in_sample(int64_t obs)
 {
@@ -269,7 +265,7 @@ int qreg_setup(qreg_fit* f)
     for (int64_t i = g_parse.first_obs; i <= g_parse.last_obs; i++)
         if (in_sample(i)) add_to_gradient(f, i, sign_weight(f->q, sign_at(f, i)) * weight_at(i));
     f->tol = f->accuracy * f->objective;
-    return out_break_rc;
+    return g_break.pending;
 }
 
 namespace {
@@ -419,7 +415,7 @@ int qreg_simplex(qreg_fit* f)
             basis_fit(f, cur.data());
             print_coefs(f, cur.data());
         }
-        if (out_break_rc) return out_break_rc;
+        if (g_break.pending) return g_break.pending;
         out_flush_if_visible();
         const int rc = simplex_step(f);
         if (rc == 2) break;
@@ -434,7 +430,7 @@ int qreg_simplex(qreg_fit* f)
         basis += std::to_string(f->E[c]);
     }
     res_set_r_macro("basis", basis.c_str(), RES_VISIBLE);
-    return out_break_rc;
+    return g_break.pending;
 }
 
 namespace {
@@ -466,7 +462,7 @@ int store_internal(const char* name, const double* a, int cols)
 int store_failed()
 {
     est_clear_all(0);
-    return out_break_rc ? out_break_rc : RC_STORE;
+    return g_break.pending ? g_break.pending : RC_STORE;
 }
 
 }  // namespace
@@ -577,7 +573,7 @@ int qreg_results(qreg_fit* f)
     res_legacy[13] = f->opts->state;
     res_legacy[14] = (double)j1;
     res_legacy[15] = (double)j2;
-    return out_break_rc;
+    return g_break.pending;
 }
 
 namespace {

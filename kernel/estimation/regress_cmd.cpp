@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/data/dataset.h"
 #include "kernel/estimation/coef_rows.h"
 #include "kernel/estimation/coef_table.h"
@@ -178,8 +179,8 @@ int post_common(parse_ctx* ctx, const regress_opts* o, const robust_req* req, in
     if ((rc = est_set_cmd_depname("regress", name))) return rc;
     est_kind_code = req->robust ? EST_CODE_REGRESS_ROBUST : EST_CODE_REGRESS;
     est_set_op_labels(name);
-    if (req->score_given && req->score_var > 0 && cmd_kept_vars < req->score_var)
-        cmd_kept_vars = req->score_var;
+    if (req->score_given && req->score_var > 0 && ds_kept_vars < req->score_var)
+        ds_kept_vars = req->score_var;
     return 0;
 }
 
@@ -221,7 +222,7 @@ int display(parse_ctx* ctx, const display_req* d)
     if (ctx->fv && g_parse_run.by_state == PARSE_BY_NONE)
         fv_clear_level_owner(ctx, fv_obj_level(ctx->fv));
     if (rc) return rc;
-    if (code == CODE_ANOVA10) return out_break_rc;
+    if (code == CODE_ANOVA10) return g_break.pending;
     // The table is a command of its own: it does not run under this by-group.
     if (!d->table) return 0;
     // The table runs as a command of its own through the line buffer, which

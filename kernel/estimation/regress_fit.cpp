@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/estimation/regress.h"
@@ -49,14 +51,14 @@ struct work_view {
 
 int poll()
 {
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc;
+    poll_step();
+    return g_break.pending;
 }
 
 int store_failed()
 {
     est_clear_all(0);
-    return out_break_rc ? 1 : RC_NO_MEMORY;
+    return g_break.pending ? 1 : RC_NO_MEMORY;
 }
 
 bool has_columns(const parse_ctx* ctx)
@@ -239,7 +241,7 @@ int est_form_H(double* W, int n)
     clean_near_integers(W, ms, n);
     if (!mat_store("H", MAT_SPARSE, W, ms, 0, 0, n - 1, n - 1)) return store_failed();
     mat_drop_kind(mat_cur_kind, "L");
-    return out_break_rc ? 1 : 0;
+    return g_break.pending ? 1 : 0;
 }
 
 // ---- the fit ----
@@ -354,14 +356,14 @@ int regress_ols_fit(double* W, parse_ctx* ctx, regress_opts* o, int cluster_var,
     if (o->bmat) {
         if (!mat_store("VCE", MAT_PACKED, W, ms, 2, 2, last, last)) return store_failed();
         rc = est_form_H(W, c);
-        return rc ? rc : out_break_rc;
+        return rc ? rc : g_break.pending;
     }
     if ((rc = swap_vce(W, c))) return rc;
     if (!mat_store("XtX", MAT_FULL, W, ms, 0, 0, c - 1, c - 1)) return store_failed();
     rc = est_form_H(W, c);
     mat_get_work("XtX", W);
     mat_drop_kind(NK_EST_RESULT, "XtX");
-    return rc ? rc : out_break_rc;
+    return rc ? rc : g_break.pending;
 }
 
 // ---- the normal equations ----
@@ -377,7 +379,7 @@ int regress_solve_normal(int p, double* b, double* W, double* rhs)
     }
     std::vector<double> s((size_t)p + 1, 1.0);
     for (int i = 0; i < p; i++) {
-        if (poll()) return out_break_rc;
+        if (poll()) return g_break.pending;
         const double d = x(i, i);
         s[(size_t)i] = d == 0 ? 1.0 : (d < 0 ? MISSING_DOT : std::sqrt(d));
         for (int j = 0; j < i; j++) x(i, j) /= s[(size_t)i] * s[(size_t)j];
@@ -388,7 +390,7 @@ int regress_solve_normal(int p, double* b, double* W, double* rhs)
     std::vector<uint8_t> kept((size_t)p + 1, 0);
     for (int i = 0; i < p; i++) kept[(size_t)i] = x(i, i) != 0;
     for (int i = 0; i < p; i++) {
-        if (poll()) return out_break_rc;
+        if (poll()) return g_break.pending;
         if (kept[(size_t)i]) {
             const double xii = x(i, i);
             for (int j = i; j < p; j++) {
@@ -430,14 +432,14 @@ int regress_solve_normal(int p, double* b, double* W, double* rhs)
     mat_get_work("VCE", W);
     if (p > 0)
         for (int i = 0; i < p; i++) rhs[i] = mat_get(&h, 0, i);
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int regress_b_from_inverse(int p, double* b, const double* V, const double* xty)
 {
     const int ms = g_set.matsize;
     for (int i = 0; i < p; i++) {
-        if (poll()) return out_break_rc;
+        if (poll()) return g_break.pending;
         comp_sum t;
         for (int j = 0; j < p; j++) t.add(V[(size_t)i * ms + j] * xty[j]);
         b[i] = t.value();

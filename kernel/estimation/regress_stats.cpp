@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
 #include "kernel/data/dataset.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/estimation/regress.h"
@@ -114,7 +115,7 @@ int regress_tss_pass(parse_ctx* ctx, int n, double mean, double* sum)
     (void)n;
     double s = 0;
     for (int64_t o : sample_obs(ctx)) {
-        if (robust_poll()) return out_break_rc;
+        if (robust_poll()) return g_break.pending;
         const double d = column_value(ctx, 0, o) - mean;
         s += d * d * weight_at(ctx, o);
     }
@@ -126,7 +127,7 @@ int regress_rss_pass(parse_ctx* ctx, double* sum, const double* b, int c, int co
 {
     comp_sum s;
     for (int64_t o : sample_obs(ctx)) {
-        if (robust_poll()) return out_break_rc;
+        if (robust_poll()) return g_break.pending;
         const double e = column_value(ctx, 0, o) - fitted(ctx, o, b, c, constant);
         s.add(e * e * weight_at(ctx, o));
     }
@@ -171,7 +172,7 @@ int regress_rss_absorb_pass(parse_ctx* ctx, int absorb_var, const double* b, int
         while (end < obs.size() && same(start, end)) end++;
         comp_sum su, sw;
         for (size_t i = start; i < end; i++) {
-            if (robust_poll()) return out_break_rc;
+            if (robust_poll()) return g_break.pending;
             const double w = weight_at(ctx, obs[i]);
             const double u = fitted(ctx, obs[i], b, c, constant) - column_value(ctx, 0, obs[i]);
             su.add(w * u);
@@ -347,7 +348,7 @@ int regress_ols_post(parse_ctx* ctx, regress_opts* o, robust_req* req, double* W
             }
         }
     }
-    if (out_break_rc) return out_break_rc;
+    if (g_break.pending) return g_break.pending;
 
     rec.mse = o->mse1 ? 1.0 : (rec.df_r > 0 ? rec.rss / df_r_d : 0.0);
     if (rec.tss > 0) {
@@ -372,7 +373,7 @@ int regress_ols_post(parse_ctx* ctx, regress_opts* o, robust_req* req, double* W
     }
     rec.r2_a = missing(rec.r2) || df_r_d <= 0 ? MISSING_DOT : 1 - (1 - rec.r2) * rec.df_t / df_r_d;
 
-    if (out_break_rc) {
+    if (g_break.pending) {
         est_clear_all(0);
         return 1;
     }
@@ -383,7 +384,7 @@ int regress_ols_post(parse_ctx* ctx, regress_opts* o, robust_req* req, double* W
     }
     if (!mat_store("_b", MAT_FULL, b, ms, 0, 0, 0, c - 1)) {
         est_clear_all(0);
-        return out_break_rc ? 1 : RC_NO_MEMORY;
+        return g_break.pending ? 1 : RC_NO_MEMORY;
     }
     if (robust) {
         for (int i = 0; i < c; i++) rhs[i] = b[i];
@@ -392,7 +393,7 @@ int regress_ols_post(parse_ctx* ctx, regress_opts* o, robust_req* req, double* W
 
     if (est_regress_store(&rec, c)) {
         est_clear_all(0);
-        return out_break_rc ? 1 : RC_NO_MEMORY;
+        return g_break.pending ? 1 : RC_NO_MEMORY;
     }
     regress_legacy_results(&rec);
     est_post_weight(ctx);

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
 #include "kernel/data/dataset.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/estimation/regress.h"
@@ -47,7 +48,7 @@ int each_sampled(parse_ctx* ctx, F f)
 {
     const int64_t last = std::min<int64_t>(ctx->last_obs, ds_nobs());
     for (int64_t o = std::max<int64_t>(ctx->first_obs, 1); o <= last; o++) {
-        if (robust_poll()) return out_break_rc;
+        if (robust_poll()) return g_break.pending;
         if (res_sample_marker <= 0 || ds_get_num(o, ds_current, res_sample_marker) == 0) continue;
         f(o);
     }
@@ -142,7 +143,7 @@ int regress_store_vmodelbased(parse_ctx* ctx, const double* V, int c)
             rc = RC_NO_MEMORY;
     }
     mat_cur_kind = saved;
-    if (rc && out_break_rc) return 1;
+    if (rc && g_break.pending) return 1;
     return rc;
 }
 
@@ -180,7 +181,7 @@ int regress_robust(parse_ctx* ctx, robust_req* req, regress_record* rec, const d
     mat_cur_kind = NK_EST_RESULT;
     const bool ok = mat_store("VCE", MAT_PACKED, V, g_set.matsize, 0, 0, c - 1, c - 1) != nullptr;
     mat_cur_kind = saved;
-    if (!ok) return failed(out_break_rc ? 1 : RC_NO_MEMORY);
+    if (!ok) return failed(g_break.pending ? 1 : RC_NO_MEMORY);
     return 0;
 }
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
 #include "kernel/fv/fv.h"
 #include "kernel/base/alloc.h"
@@ -53,9 +55,9 @@ int rmcoll_fv_collinear(parse_ctx* ctx, int cons, int weighted)
     dataset* ds = ds_current;
     int rc = 0;
     for (int64_t obs = ctx->first_obs; obs <= ctx->last_obs && !rc; obs++) {
-        if (++gui_poll_step >= g_set.pollrate) gui_poll();
-        if (out_break_rc) {
-            rc = out_break_rc;
+        poll_step();
+        if (g_break.pending) {
+            rc = g_break.pending;
             break;
         }
         if (ds_get_num(obs, ds, res_sample_marker) == 0) continue;

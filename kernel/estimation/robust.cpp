@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
 #include "kernel/fv/fv.h"
 #include "kernel/base/alloc.h"
@@ -30,8 +32,8 @@ robust_state g_robust;
 
 int robust_poll()
 {
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc;
+    poll_step();
+    return g_break.pending;
 }
 
 int robust_weight_kind(const parse_ctx* ctx)
@@ -314,7 +316,7 @@ int robust_opts_parse(parse_ctx* ctx, robust_req* req, int score_min, const char
     if (sv < 0) return -sv;
     req->score_var = sv;
     req->score_given = sv != 0;
-    return out_break_rc ? 1 : 0;
+    return g_break.pending ? 1 : 0;
 }
 
 void robust_req_init(robust_req* req, parse_ctx* ctx)
@@ -413,7 +415,7 @@ int robust_vce(parse_ctx* ctx, double* v, double* x, robust_req* req)
     if (dim < 1) return post_items(req);
     if (!mat_store("VCE", MAT_PACKED, v, stride, 0, 0, dim - 1, dim - 1)) {
         res_clear_e();
-        return out_break_rc ? 1 : 950;
+        return g_break.pending ? 1 : 950;
     }
     // D (stride dim), the product work block and the cluster sum U.
     const size_t block = (size_t)dim * (size_t)dim;
@@ -444,8 +446,8 @@ int robust_vce(parse_ctx* ctx, double* v, double* x, robust_req* req)
     robust_sandwich(v, stride, d, dim, dim, mult, work);
     mem_free(d);
     rc = post_items(req);
-    if (rc) return out_break_rc ? 1 : rc;
-    return out_break_rc;
+    if (rc) return g_break.pending ? 1 : rc;
+    return g_break.pending;
 }
 
 // ---- the footnote ----

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/estimation/robust.h"
@@ -30,12 +32,6 @@ const int kScoreNameMax = 32;                 // longest name of a score option
 const char kStubRefused[] = "\\!@#$%^&*()-+=[]{}:;,'\"~<>?/|.";
 const int kStubMax = 7;                       // longest stub for up to 9 equations
 const int kStubMaxMany = 6;                   // longest stub above 9 equations
-
-int poll_step()
-{
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc;
-}
 
 int score_error()
 {
@@ -81,7 +77,7 @@ int add_work()
 bool cached_work_usable()
 {
     const int v = g_robust.last_workvar;
-    return v > cmd_kept_vars && v <= ds_nvars() && !std::strcmp(ds_current->names[v - 1], kWorkName) &&
+    return v > ds_kept_vars && v <= ds_nvars() && !std::strcmp(ds_current->names[v - 1], kWorkName) &&
            ds_current->types[v - 1] == ST_DOUBLE;
 }
 
@@ -112,7 +108,7 @@ void move_last(int32_t* var)
 {
     const int k = ds_nvars();
     const int from = *var;
-    if (from <= cmd_kept_vars || from >= k) return;
+    if (from <= ds_kept_vars || from >= k) return;
     var_move(from, k, g_parse.vars, g_parse.nvars);
     for (int32_t* other : {&res_sample_weight, &res_sample_outcome, &res_sample_marker,
                            &g_robust.last_workvar})
@@ -217,7 +213,7 @@ int score_vars_opt(const char* text, int n, int make_work, int first, int* first
         *first_var = k + 1;
         return 0;
     }
-    *first_var = cmd_kept_vars + 1;
+    *first_var = ds_kept_vars + 1;
     const tok_state saved = g_tok;
     const int rc = score_vars_parse(text, n, first);
     g_tok = saved;

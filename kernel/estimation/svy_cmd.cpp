@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/sort.h"
 #include "kernel/data/vartab.h"
@@ -33,12 +35,6 @@ const int TYPE_BYTES = 20;      // type(): at most 19 characters
 const int MAX_GROUPS = 3;       // mean, total and ratio groups
 const int STORAGE_FULL = 1;     // matrix storage codes of the store
 const int STORAGE_PACKED = 2;
-
-int poll_step()
-{
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc;
-}
 
 int error_text(const char* text, int code)
 {
@@ -204,7 +200,7 @@ struct made_list {
     {
         for (const std::string& n : names) mat_drop(n.c_str());
         names.clear();
-        return out_break_rc ? 1 : 950;
+        return g_break.pending ? 1 : 950;
     }
 };
 
@@ -388,5 +384,5 @@ int est_cmd_svy(int arg)
         if ((rc = store_matrix(made, d.obs_name, 1, dim, out.n_of.data(), false))) return rc;
         if ((rc = store_matrix(made, d.npop_name, 1, dim, out.w_of.data(), false))) return rc;
     }
-    return out_break_rc;
+    return g_break.pending;
 }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/estimation/svy.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
@@ -18,12 +20,6 @@ const double SVY_HUGE = 1e99;  // estimate of an undefined mean or ratio
 const double FPC_TOL = 1e-7;   // relative tolerance of equal fpc values in a stratum
 
 enum { K_NONE = 0, K_MEAN, K_TOTAL, K_RNUM, K_RDEN };
-
-int poll_step()
-{
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc;
-}
 
 int error_text(const char* text, int code)
 {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/data/dataset.h"
 #include "kernel/estimation/coef_table.h"
 #include "kernel/estimation/coef_table_int.h"
@@ -143,7 +144,7 @@ int tobit_display(tobit_limits* lim, ml_opts* opts, int coef)
         int rc = est_ml_header_top(title, opts);
         if (!rc) rc = est_ml_header_stats(opts);
         if (rc) return rc;
-        if (out_break_rc) return out_break_rc;
+        if (g_break.pending) return g_break.pending;
         est_table_top();
         char dep[ML_DEPOP_BYTES + 40];
         if (opts->depop[0]) std::snprintf(dep, sizeof dep, "%s.%s", opts->depop, opts->depname);
@@ -158,7 +159,7 @@ int tobit_display(tobit_limits* lim, ml_opts* opts, int coef)
         for (int c = 0; c < 3; c++) tobit_obs_summary(lim, opts->kind, c, opts->depname, &first);
     }
     if (opts->state == ML_STATE_MAXITER || opts->state == ML_STATE_RIDGED) return RC_NOT_CONVERGED;
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int est_cmd_tobit(int arg)

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/estimation/est_sample.h"
@@ -42,12 +44,6 @@ const double TAIL_Z = 10;         // asymptotic series beyond this
 bool is_missing(double x)
 {
     return !(x < MISSING_DOT);
-}
-
-int poll_step()
-{
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc;
 }
 
 bool in_sample(int64_t obs)
@@ -98,8 +94,8 @@ bool improves(double f, double best)
 // SEARCH_POLL steps. The pending Break code.
 int search_step()
 {
-    if (++gui_poll_step >= SEARCH_POLL) gui_poll();
-    return out_break_rc;
+    if (++g_poll.step >= SEARCH_POLL) gui_poll();
+    return g_break.pending;
 }
 
 // Searches parameter i along +t, +3t, +7t, ... then -t, -3t, ...; *f holds
@@ -240,7 +236,7 @@ int tobit_obs(const tobit_limits* lim, int64_t obs, int offset_var, const double
     if (k == TOBIT_UNCENSORED) lnL -= std::log(s);
     if (is_missing(lnL) || is_missing(*f)) *f = MISSING_DOT;
     else *f -= w * lnL;
-    if (!request) return out_break_rc;
+    if (!request) return g_break.pending;
     const int stride = g_set.matsize;
     const int ns = n - 1;
     for (int j = 0; j < ns; j++) {
@@ -254,7 +250,7 @@ int tobit_obs(const tobit_limits* lim, int64_t obs, int offset_var, const double
     const double C = (B + A * z) / (s * s);
     for (int j = 0; j < ns; j++) H[(size_t)j * stride + ns] -= w * c * C * x[j];
     H[(size_t)ns * stride + ns] -= w * c * c * (z * (B + A * z) / s - G) / s;
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int tobit_eval(ml_opts* opts, const double* b, double* f, double* g, double* H, int request)
@@ -279,7 +275,7 @@ int tobit_eval(ml_opts* opts, const double* b, double* f, double* g, double* H, 
     mem_free(x);
     if (rc) return rc;
     if (request) return ml_hessian_symmetrize(opts, H);
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int tobit_start_search(ml_opts* opts, double* b, double* g, double* H)
@@ -290,7 +286,7 @@ int tobit_start_search(ml_opts* opts, double* b, double* g, double* H)
     if (search_constant(opts, b, &f, g, H) || search_scale(opts, b, &f, g, H) ||
         search_constant(opts, b, &f, g, H))
         return 0;
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int tobit_censor_setup(tobit_limits* lim)
@@ -317,7 +313,7 @@ int tobit_censor_setup(tobit_limits* lim)
         if (out_threshold <= 1) out_print_text("no uncensored observations\n");
         return RC_NO_UNCENSORED;
     }
-    return out_break_rc;
+    return g_break.pending;
 }
 
 namespace {

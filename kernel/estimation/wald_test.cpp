@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/estimation/commands.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/estimation/hyp.h"
@@ -217,7 +218,7 @@ int wald_compute_in(wald_work* w, int klass, int minimum, const char* matvlc)
     }
     // A = R V R' over the coefficients taking part
     for (int i = 0; i < q; i++) {
-        if (out_break_rc) return out_break_rc;
+        if (g_break.pending) return g_break.pending;
         const double* ri = w->R + (int64_t)i * ms;
         for (int l = 0; l <= i; l++) {
             const double* rl = w->R + (int64_t)l * ms;

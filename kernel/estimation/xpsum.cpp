@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
 #include "kernel/base/alloc.h"
 #include "kernel/base/missing.h"
@@ -40,13 +42,6 @@ int weight_kind(const parse_ctx* ctx)
 {
     if (!ctx->exp_given || !ctx->weight_prog) return WGT_NONE;
     return ctx->weight_type ? ctx->weight_type : ctx->weight_type_base;
-}
-
-// One poll step; the pending Break code.
-int poll_step()
-{
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc;
 }
 
 // Adds t to the sum s and the rounding error of the addition to e; the error
@@ -113,7 +108,7 @@ int print_table(parse_ctx* ctx, const xpx_opts* opts, const double* m, const flo
         out_printf("    %s", fmt_format_number(fmt, (double)maxs[i]));
         if (out_newline()) return RC_BREAK;
     }
-    return out_break_rc ? RC_BREAK : 0;
+    return g_break.pending ? RC_BREAK : 0;
 }
 
 }  // namespace
@@ -280,7 +275,7 @@ int xpx_summary(parse_ctx* ctx, xpx_opts* opts, double* matrix, float* mins, flo
     }
     if (opts->table && !iweights && !fv_varlist_has_fv(ctx))
         return print_table(ctx, opts, matrix, mins, maxs);
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int cmd_display_corr_table(parse_ctx* ctx, xpx_opts* opts, double* matrix)

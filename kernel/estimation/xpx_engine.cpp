@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
 #include "kernel/expr/expr.h"
 #include "kernel/fv/fv.h"
@@ -75,13 +77,6 @@ int column_count(const parse_ctx* ctx)
 bool is_missing(double x)
 {
     return !(x < MISSING_DOT);
-}
-
-// One step of the shared poll counter; the pending Break code.
-int poll_step()
-{
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc;
 }
 
 // Compensated addition: the operand with the larger binary exponent is the
@@ -549,7 +544,7 @@ int moments(engine& e, double* m, float* maxs, float* mins)
     e.ctx->sample_count = (int32_t)e.obs.size();
     if (opts->group_var > 0) {
         sort_by_group(e, opts->group_var);
-        if (out_break_rc) return out_break_rc;
+        if (g_break.pending) return g_break.pending;
     }
     weights_from_var(e, opts->weight_var);
     if (opts->missing_found) return report_missing();

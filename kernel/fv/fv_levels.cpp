@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
 #include "kernel/expr/expr.h"
 #include "kernel/fv/fv.h"
@@ -65,13 +67,6 @@ sample make_sample(int marker, parse_ctx* ctx, int wvar)
     if (marker >= 1) s.weighted = wvar > 0;
     else s.weighted = ctx && ctx->weight_type != WGT_NONE && ctx->weight_prog && ctx->exp_given;
     return s;
-}
-
-// One step of the shared poll counter; the pending Break code, or 0.
-int poll_step()
-{
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc;
 }
 
 bool admitted(const sample& s, int64_t obs)

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/fv/stripe.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
@@ -654,7 +655,7 @@ int stripe_fill_default(matrix_stripe* s, const char* prefix)
         p->name = s->slots[s->nname - 1].name;
         s->slots[s->nel - 1].el->term = last_term(s);
     }
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int stripe_default_for_matrix(const char* matrix_name, int matrix_kind, int side,
@@ -675,7 +676,7 @@ int stripe_default_names(const char* matrix_name, int matrix_kind)
 {
     int rc = stripe_default_for_matrix(matrix_name, matrix_kind, 0, "r");
     if (!rc) rc = stripe_default_for_matrix(matrix_name, matrix_kind, 1, "c");
-    return rc ? rc : out_break_rc;
+    return rc ? rc : g_break.pending;
 }
 
 // ---- specifications ----

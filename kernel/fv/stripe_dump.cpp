@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/fv/stripe.h"
 #include "kernel/base/nobj.h"
 #include "kernel/output/output.h"
@@ -47,7 +48,7 @@ int stripe_debug(const char* name, int kind)
         out_printf("matstripe: debug: mean   %d: %lf\n", i, stripe_element_mean(i, s));
         out_printf("matstripe: debug: sumw   %d: %lf\n", i, stripe_element_sumw(i, s));
     }
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int stripe_memdebug(int kind, const char* name)
@@ -105,5 +106,5 @@ int stripe_memdebug_dump(matrix_stripe* s)
     }
     out_printf("\nTotal size:      %6d bytes\n", (int)d.total);
     out_printf("Old total size:  %6d bytes\n", OLD_BYTES_PER_ELEMENT * s->nel);
-    return out_break_rc;
+    return g_break.pending;
 }

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
 #include "kernel/expr/expr.h"
 #include "kernel/fv/fv.h"
@@ -417,12 +419,6 @@ struct sample {
     int64_t last;     // last observation
     bool weighted;    // a weight expression applies
 };
-
-int poll_step()
-{
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc;
-}
 
 double value_of(int var, int src, const tsop_rec* ops, bool has_ops, int64_t obs)
 {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/fv/fv_ops.h"
 #include "kernel/fv/stripe_labels.h"
 #include "kernel/base/alloc.h"
@@ -230,7 +231,7 @@ int stripe_element_label_lines(int width, char* scratch, int cap, matrix_stripe*
         else
             rc = piecewise_lines(o, width, s, i);
     }
-    if (!rc && out_break_rc) rc = out_break_rc;
+    if (!rc && g_break.pending) rc = g_break.pending;
     return rc;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/data/vlab.h"
 #include "kernel/fv/fv_ops.h"
 #include "kernel/fv/stripe_labels.h"
@@ -664,6 +665,6 @@ int fv_row_label_compose(int i, ms_display_opts* ms, matrix_stripe* s, fv_row_la
                              ? (((const stripe_iterm*)t->detail)->product ? FV_ROW_PRODUCT : FV_ROW_INTERACTION)
                              : t->kind;
     }
-    if (!rc && out_break_rc) rc = out_break_rc;
+    if (!rc && g_break.pending) rc = g_break.pending;
     return rc;
 }

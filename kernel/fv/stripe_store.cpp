@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/fv/stripe.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
@@ -281,7 +282,7 @@ int stripe_copy(const char* src, const char* dst, int dst_kind, int src_kind, in
         stripe_delete(dst_kind, dst);
         return rc;
     }
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int stripe_copy_rowcol(const char* src, const char* dst, int dst_side, int src_side)
@@ -317,7 +318,7 @@ int stripe_copy_elements(matrix_stripe* dst, matrix_stripe* src, int from, int t
         dst->nobs = src->nobs;
         dst->sumw = src->sumw;
     }
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int stripe_copy_element_term(matrix_stripe* dst, matrix_stripe* src, int i)

@@ -12,6 +12,7 @@
 #include <vector>
 #include <new>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/sort.h"
 #include "kernel/data/vlab.h"
@@ -149,15 +150,15 @@ int by_print_header(int64_t obs)
 // Drops the variables above the kept-variable mark.
 void drop_uncommitted()
 {
-    if (ds_current && ds_current->k > cmd_kept_vars)
-        ds_drop_vars_from(ds_current, cmd_kept_vars, 0);
+    if (ds_current && ds_current->k > ds_kept_vars)
+        ds_drop_vars_from(ds_current, ds_kept_vars, 0);
 }
 
 // Returns the kept-variable mark to the loop's mark and drops what is above it.
 void apply_loop_mark()
 {
     if (g_by.loop_var_mark < 0) return;
-    cmd_kept_vars = g_by.loop_var_mark;
+    ds_kept_vars = g_by.loop_var_mark;
     drop_uncommitted();
     g_by.loop_var_mark = -1;
 }
@@ -193,8 +194,8 @@ int by_run_builtin(const char* name, int rc0)
     const int64_t n = ds_nobs();
     for (int64_t first = 1; first <= n;) {
         if (headers && out_threshold <= OUT_TEXT) by_print_header(first);
-        if (out_break_rc) {
-            rc = out_break_rc;
+        if (g_break.pending) {
+            rc = g_break.pending;
             break;
         }
         int64_t last = first;
@@ -234,7 +235,7 @@ int by_run_builtin(const char* name, int rc0)
     if (rc) apply_loop_mark();
     g_by.loop_var_mark = -1;
     if (!rc && headers) out_newline();
-    if (!rc) rc = out_break_rc;
+    if (!rc) rc = g_break.pending;
     g_parse_run.by_state = PARSE_BY_NONE;
     g_parse_run.by_last_group = 0;
     g_expr_pos = saved_pos;
@@ -298,7 +299,7 @@ int by_run_recall(int mode, int rc0)
         drop_hidden("!BY");
         return rc;
     }
-    cmd_kept_vars = ds_nvars();
+    ds_kept_vars = ds_nvars();
     const int mv = ds_nvars();
     std::vector<int64_t> starts, ends;
     const int64_t n = ds_nobs();
@@ -318,8 +319,8 @@ int by_run_recall(int mode, int rc0)
     for (int64_t g = 0; g < ngroups && !rc; g++) {
         if (mode != PROG_BY_NOHEADER && out_threshold <= OUT_TEXT)
             by_print_header(starts[(size_t)g]);
-        if (out_break_rc) {
-            rc = out_break_rc;
+        if (g_break.pending) {
+            rc = g_break.pending;
             break;
         }
         g_by.pending = by_call{mode, g + 1 == ngroups, (int32_t)(g + 1), starts[(size_t)g],
@@ -339,7 +340,7 @@ int by_run_recall(int mode, int rc0)
     g_by.pending.mode = 0;
     if (const int v = var_find_exact(marker)) {
         ds_drop_var_at(ds_current, v, 0);
-        cmd_kept_vars = std::min(cmd_kept_vars, ds_nvars());
+        ds_kept_vars = std::min(ds_kept_vars, ds_nvars());
     }
     drop_hidden("!BY");
     rc_nobs_text_class = saved_nobs_class;
@@ -493,7 +494,7 @@ int by_sortpreserve_begin()
         char name[CMD_WORD_MAX + 1];
         const int rc = sort_index_create(name);
         if (rc) return rc;
-        cmd_kept_vars = std::max(cmd_kept_vars, ds_nvars());
+        ds_kept_vars = std::max(ds_kept_vars, ds_nvars());
         r.index = name;
         if (macro_set("__sortindex", name)) {
             ds_drop_var_at(ds, var_find_exact(name), 0);
@@ -518,7 +519,7 @@ int by_sortpreserve_end()
         const int v = var_find_exact(n.c_str());
         if (!v) {
             ds_drop_var_at(ds_current, index_var, 0);
-            cmd_kept_vars = std::min(cmd_kept_vars, ds_nvars());
+            ds_kept_vars = std::min(ds_kept_vars, ds_nvars());
             return rc_message(196);
         }
         vars.push_back(v);
@@ -539,7 +540,7 @@ int by_sortpreserve_end()
         g_parse.nvars = saved_n;
     }
     if (const int v = var_find_exact(r.index.c_str())) ds_drop_var_at(ds_current, v, 0);
-    cmd_kept_vars = std::min(cmd_kept_vars, ds_nvars());
+    ds_kept_vars = std::min(ds_kept_vars, ds_nvars());
     if (rc) return rc;
     dataset* ds = ds_current;
     if (ds->sortlist && (uint32_t)vars.size() < ds->sortlist_cap) {

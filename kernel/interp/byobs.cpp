@@ -19,12 +19,14 @@
 #include <string>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/names.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/expr/expr.h"
 #include "kernel/interp/blocks.h"
 #include "kernel/interp/commands.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/interp/exec.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/missing.h"
@@ -87,12 +89,6 @@ struct byobs_state {
 const byobs_matrix_source k_store_source = {mat_score_dims, mat_score_get, mat_eq_columns,
                                             mat_col_name};
 const byobs_matrix_source* g_matrices = &k_store_source;
-
-int poll_step()
-{
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc;
-}
 
 int error_line(const char* text, int code)
 {
@@ -327,8 +323,8 @@ int read_subcommand(const char* text, byobs_state* st)
     tok_begin(&t, line.c_str());
     char word[TOK_MAX + 1];
     std::snprintf(word, sizeof word, "%s", tok_next(&t, PARSE_SEP_STD));
-    const bool update = cmd_abbrev_match(word, "update", 1);
-    const bool score = !update && cmd_abbrev_match(word, "score", 1);
+    const bool update = name_abbrev_match(word, "update", 1);
+    const bool score = !update && name_abbrev_match(word, "score", 1);
     if (!update && !score)
         return error_line("command not allowed in a byobs { ... } group", RC_SYNTAX);
     if (st->ncmds >= BYOBS_MAX_CMDS)

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/names.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
 #include "kernel/interp/commands.h"
 #include "kernel/base/convert.h"
@@ -76,7 +79,7 @@ int cmd_unabcmd(int arg)
     if (!result) result = cmd_builtin_name(word);
     if (!result) {
         for (const old_estimator& e : old_estimators)
-            if (cmd_abbrev_match(word, e.name, e.min)) {
+            if (name_abbrev_match(word, e.name, e.min)) {
                 result = e.name;
                 break;
             }
@@ -229,9 +232,9 @@ static int which_version_lines(const char* path, bool help)
     int rc = 0;
     size_t got;
     while (!rc && (got = fread(block, 1, sizeof block, f)) > 0) {
-        if (++gui_poll_step >= g_set.pollrate) gui_poll();
-        if (out_break_rc) {
-            rc = out_break_rc;
+        poll_step();
+        if (g_break.pending) {
+            rc = g_break.pending;
             break;
         }
         for (size_t i = 0; i < got && !rc; i++) rc = vline_byte(&s, block[i]);
@@ -384,10 +387,10 @@ int cmd_datatest(int arg)
                     sink = sink + ds_get_num(obs, ds_current, v);
                 }
             }
-            if (++gui_poll_step >= g_set.pollrate) gui_poll();
-            if (out_break_rc) return out_break_rc;
+            poll_step();
+            if (g_break.pending) return g_break.pending;
         }
     }
     (void)sink;
-    return out_break_rc;
+    return g_break.pending;
 }

@@ -13,6 +13,8 @@
 #include "gui/panes/commands.h"
 #include "gui/shell/commands.h"
 #include "gui/varmanager/commands.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/names.h"
 #include "kernel/data/commands.h"
 #include "kernel/estimation/commands.h"
 #include "kernel/estimation/est_results.h"
@@ -54,7 +56,7 @@ static int cmd_check_eclass(int arg)
 // `_gllamm_nom` does nothing; it answers with the pending Break code.
 static int cmd_gllamm_nom(int arg)
 {
-    return out_break_rc;
+    return g_break.pending;
 }
 
 enum {
@@ -573,7 +575,7 @@ const cmd_row* cmd_group_find(const cmd_group* g, const char* word)
     for (int i = 0; i < g->count; i++) {
         const cmd_row* r = &g->rows[i];
         if (r->guard != CMD_GUARD_NONE && !cmd_guard_holds(r->guard)) continue;
-        if (cmd_abbrev_match(word, r->name, r->min)) return r;
+        if (name_abbrev_match(word, r->name, r->min)) return r;
     }
     return nullptr;
 }

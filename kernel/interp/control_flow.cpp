@@ -13,6 +13,8 @@
 #include <string>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
 #include "kernel/expr/expr.h"
 #include "kernel/interp/commands.h"
@@ -79,7 +81,7 @@ bool ctl_ends_with_brace(const char* s)
 
 void ctl_count_command()
 {
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
+    poll_step();
 }
 
 int prog_find_open_brace(const char* text, int report)
@@ -138,13 +140,13 @@ int prog_brace_block()
     int rc = 0;
     bool broke = false;
     for (;;) {
-        if (out_break_rc) {
+        if (g_break.pending) {
             blk_executing = 0;
             rc = 1;
             broke = true;
         }
         if (kern_next_line(1, 0)) {
-            if (broke || out_break_rc) {
+            if (broke || g_break.pending) {
                 rc = 1;
                 break;
             }
@@ -162,7 +164,7 @@ int prog_brace_block()
         if (!*p) continue;
         // A Break that came while the line was read would be cleared by the
         // executor: take it now (the line is then only skipped).
-        if (out_break_rc) {
+        if (g_break.pending) {
             blk_executing = 0;
             rc = 1;
             broke = true;
@@ -194,7 +196,7 @@ int prog_brace_block_old(int expand_first)
     int rc = 0;
     bool first = true;
     for (;;) {
-        if (out_break_rc) {
+        if (g_break.pending) {
             blk_executing = 0;
             rc = 1;
         }
@@ -259,7 +261,7 @@ int ctl_dispatch_rest(const char* rest)
     if (!prog_running) g_exec_not_loop_line = !cmd_is_loop_line(&g_tok);
     cmd_set_word(tok_next(&g_tok, TOK_SEP_CMD));
     int rc = cmd_dispatch();
-    if (ds_current && ds_current->k > cmd_kept_vars) ds_drop_vars_from(ds_current, cmd_kept_vars, 0);
+    ds_drop_uncommitted();
     return rc;
 }
 
@@ -481,7 +483,7 @@ int cmd_else(int arg)
     if (g_ctl.last_if) blk_executing = 0;
     cmd_set_word(tok_next(&g_tok, TOK_SEP_CMD));
     int rc = cmd_dispatch();
-    if (ds_current && ds_current->k > cmd_kept_vars) ds_drop_vars_from(ds_current, cmd_kept_vars, 0);
+    ds_drop_uncommitted();
     if (!(saved_cont == CTL_CONT_NONE && g_ctl.cont != CTL_CONT_NONE)) blk_executing = saved;
     return rc;
 }

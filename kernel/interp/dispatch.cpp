@@ -12,6 +12,7 @@
 
 #include "classes/commands.h"
 #include "gui/shell/bridge.h"
+#include "kernel/base/names.h"
 #include "kernel/data/dataset.h"
 #include "kernel/estimation/commands.h"
 #include "kernel/interp/blocks.h"
@@ -32,7 +33,6 @@
 char cmd_word[CMD_WORD_MAX + 1];
 char cmd_word_cut;
 int32_t cmd_counter;
-int cmd_kept_vars;
 int cmd_autoload_depth;
 int cmd_autoload_cmdno;
 uint8_t cmd_autoload_class;
@@ -51,33 +51,10 @@ void cmd_set_word(const char* token)
     }
 }
 
-int cmd_abbrev_match(const char* word, const char* name, int min)
-{
-    if (word[0] == '\0' || word[0] != name[0]) return 0;
-    int i = 1;
-    for (; word[i]; i++)
-        if (name[i] == '\0' || word[i] != name[i]) return 0;
-    return i >= min;
-}
-
-static inline char ascii_lower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c;
-}
-
-int cmd_abbrev_match_nocase(const char* word, const char* name, int min)
-{
-    if (word[0] == '\0' || ascii_lower(word[0]) != ascii_lower(name[0])) return 0;
-    int i = 1;
-    for (; word[i]; i++)
-        if (name[i] == '\0' || ascii_lower(word[i]) != ascii_lower(name[i])) return 0;
-    return i >= min;
-}
-
 // The matrix store's destination code joins this reset when the matrix store exists.
 void cmd_reset_state()
 {
-    cmd_kept_vars = ds_nvars();
+    ds_kept_vars = ds_nvars();
     out_msg_class = OUT_RESULT;
     parse_ctx_reset_flags(&g_parse);
 }
@@ -117,7 +94,7 @@ const char* cmd_byable_builtin()
 {
     for (const byable_row& r : byable_rows) {
         if (r.guard != CMD_GUARD_NONE && !cmd_guard_holds(r.guard)) continue;
-        if (cmd_abbrev_match(cmd_word, r.name, r.min)) return r.name;
+        if (name_abbrev_match(cmd_word, r.name, r.min)) return r.name;
     }
     return nullptr;
 }
@@ -371,7 +348,7 @@ int cmd_dispatch()
 // One subcommand word of the old `estimates`.
 static bool sub_is(const char* word, const char* name, int min)
 {
-    return cmd_abbrev_match(word, name, min) != 0;
+    return name_abbrev_match(word, name, min) != 0;
 }
 
 int cmd_estimates_old(int arg)

@@ -12,7 +12,6 @@ typedef int (*cmd_handler)(int arg);
 extern char cmd_word[CMD_WORD_MAX + 1];  // the command word, cut to 32 characters
 extern char cmd_word_cut;                // the character that stood at position 33, or NUL
 extern int32_t cmd_counter;              // dispatches so far; wraps to 1, never 0
-extern int cmd_kept_vars;                // variables present when the command began
 extern int cmd_autoload_depth;           // nesting of ado-files being loaded
 extern int cmd_autoload_cmdno;           // command number of the current autoload
 extern uint8_t cmd_autoload_class;       // 1 while a class file is being loaded
@@ -22,8 +21,6 @@ extern uint8_t cmd_frame_clears_source;  // 1: a new do/run frame empties the cu
 // Copies a token into the command word (32 characters, the 33rd kept in cmd_word_cut).
 void cmd_set_word(const char* token);
 int cmd_dispatch();
-int cmd_abbrev_match(const char* word, const char* name, int min);
-int cmd_abbrev_match_nocase(const char* word, const char* name, int min);
 void cmd_reset_state();
 const char* cmd_builtin_name(const char* word);
 const char* cmd_byable_builtin();

@@ -57,7 +57,7 @@ int kern_next_line(int from_program, int pass_through)
             if (prog_next_stored_line(kern_line_buf, kern_line_len)) return 1;
             if (g_set.trace) prog_trace_line(0);
         } else {
-            if (frame_dofile_open() && out_break_rc) return 1;
+            if (frame_dofile_open() && g_break.pending) return 1;
             g_busy.busy = 0;
             // Storage freed by the last command goes back before the prompt waits.
             if (ds_current && !from_program && !frame_dofile_open()) ds_shrink(ds_current);
@@ -120,7 +120,7 @@ int kern_exec_line()
         cmd_set_word(tok_next(&g_tok, TOK_SEP_CMD));
         rc = cmd_dispatch();
         kern_last_rc = rc;
-        if (ds_current && ds_current->k > cmd_kept_vars) ds_drop_vars_from(ds_current, cmd_kept_vars, 0);
+        ds_drop_uncommitted();
         if (ds_current) ds_maybe_downsize(ds_current);
         if (g_busy.exit_requested) {
             if (g_busy.exit_confirmed) kern_exit(0);
@@ -194,7 +194,7 @@ int kern_exec_text(const char* text)
     cmd_set_word(tok_next(&g_tok, TOK_SEP_CMD));
     if (out_main_ctx) out_main_ctx->page_count = 0;
     int rc = cmd_dispatch();
-    if (ds_current && ds_current->k > cmd_kept_vars) ds_drop_vars_from(ds_current, cmd_kept_vars, 0);
+    ds_drop_uncommitted();
     if (out_msg_class >= out_threshold && out_current_ctx) out_ctx_flush(out_current_ctx);
     tok_restore(&g_tok, &saved);
     return rc;
@@ -229,7 +229,7 @@ bool kern_run_command_now(const char* text, int* rc, int echo)
     g_busy.run_now = 1;
     int code = kern_exec_text(text);
     if (rc) *rc = code;
-    if (ds_current && ds_current->k > cmd_kept_vars) ds_drop_vars_from(ds_current, cmd_kept_vars, 0);
+    ds_drop_uncommitted();
     if (out_msg_class >= out_threshold && out_current_ctx) out_ctx_flush(out_current_ctx);
     g_busy.run_now = 0;
     g_set.pollrate = g_poll_saved.rate;

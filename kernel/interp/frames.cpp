@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/names.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
@@ -508,7 +509,7 @@ int frame_run_lines(int file_kind, int stop, int* exited)
     int rc = 0;
     for (;;) {
         // A Break that arrived while the last line ran ends the frame.
-        if (out_break_rc) {
+        if (g_break.pending) {
             rc = 1;
             break;
         }
@@ -519,12 +520,12 @@ int frame_run_lines(int file_kind, int stop, int* exited)
             out_msg_class = saved;
         }
         if (kern_next_line(1, 0)) {
-            if (out_break_rc) rc = 1;
+            if (g_break.pending) rc = 1;
             else if (file_kind && g_frame.reader && g_frame.reader->rc) rc = g_frame.reader->rc;
             break;
         }
         // A Break that came while the line was read would be cleared by the executor.
-        if (out_break_rc) {
+        if (g_break.pending) {
             rc = 1;
             break;
         }
@@ -596,7 +597,7 @@ int prog_set_args(const char* text)
 int frame_read_raw_line()
 {
     if (prog_running) return prog_next_stored_line(kern_line_buf, kern_line_len);
-    if (frame_dofile_open() && out_break_rc) return 1;
+    if (frame_dofile_open() && g_break.pending) return 1;
     uint8_t busy = g_busy.busy;
     g_busy.busy = 0;
     int end = gui_read_line(kern_line_buf, kern_line_len, 0, 0);
@@ -627,7 +628,7 @@ static void hash_delimit(const char* line)
     tok_begin(&ts, line + 1);
     char word[TOK_MAX + 1];
     snprintf(word, sizeof word, "%s", tok_next(&ts, TOK_SEP_CMD));
-    if (!cmd_abbrev_match(word, "delimit", 1)) return;
+    if (!name_abbrev_match(word, "delimit", 1)) return;
     const char* arg = tok_next(&ts, TOK_SEP_CMD);
     int mode = strcmp(arg, ";") == 0 ? 1 : 0;
     if (mode == 0 && arg[0] && strcmp(arg, "cr") != 0) return;

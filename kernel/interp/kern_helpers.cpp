@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/interp/dispatch.h"
@@ -31,16 +32,16 @@ int est_fail_cleanup(void* ctx, int drop_marker)
     (void)ctx;
     res_clear_e();
     int e = var_find_exact("(e)");
-    if (drop_marker && e && e <= cmd_kept_vars && cmd_kept_vars > 0) {
-        var_move(e, cmd_kept_vars, nullptr, 0);
-        cmd_kept_vars--;
-        ds_drop_vars_from(ds_current, cmd_kept_vars, 0);
+    if (drop_marker && e && e <= ds_kept_vars && ds_kept_vars > 0) {
+        var_move(e, ds_kept_vars, nullptr, 0);
+        ds_kept_vars--;
+        ds_drop_vars_from(ds_current, ds_kept_vars, 0);
     }
-    return out_break_rc ? 1 : 950;
+    return g_break.pending ? 1 : 950;
 }
 
 int tempmat_fail_cleanup()
 {
     nobj_free_kind(NK_TEMP_MATRIX);
-    return out_break_rc ? 1 : 950;
+    return g_break.pending ? 1 : 950;
 }

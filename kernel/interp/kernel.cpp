@@ -12,7 +12,6 @@
 #include "kernel/data/post.h"
 #include "kernel/data/preserve.h"
 #include "kernel/base/convert.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/frames.h"
 #include "kernel/base/nobj.h"
@@ -28,7 +27,6 @@
 #include "kernel/system/startup_env.h"
 #include "kernel/system/tempfiles.h"
 #include "net/update.h"
-#include "gui/shell/console/console.h"
 #include "platform/fs.h"
 #include "platform/prefs.h"
 
@@ -183,11 +181,11 @@ int kern_startup(int argc, char** argv)
     kern_stage = 3;
     set_load_startup_prefs();
 
-    // Stage 4: the main output context, its sink the console.
+    // Stage 4: the main output context, its sink the front end's Results.
     output_context* ctx = out_ctx_create(0);
     if (!ctx) return -1;
     out_main_ctx = out_current_ctx = ctx;
-    ctx->sink = console_sink;
+    ctx->sink = gui_results_sink;
     ctx->page_length = g_set.pagesize;
     ctx->width = g_set.linesize < 40 ? 40 : g_set.linesize > 255 ? 255 : g_set.linesize;
     g_kern.saved_more = g_set.more;

@@ -4,9 +4,10 @@
 #include <cstring>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/interp/commands.h"
 #include "kernel/base/convert.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/lang/macro.h"
 #include "kernel/system/results.h"
 #include "kernel/base/names.h"
@@ -72,8 +73,8 @@ void finish_line(const char* s)
 // A Break poll at the end of a command; the pending Break code.
 int poll_break()
 {
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc;
+    poll_step();
+    return g_break.pending;
 }
 
 // The value text of a definition (from the token after the name on),
@@ -214,8 +215,8 @@ int macro_shift_cmd(const char* s)
         if (*skip_blanks(p)) return rc_message(RC_SYNTAX);
     }
     for (int i = 0; i < n; i++) {
-        if (++gui_poll_step >= g_set.pollrate) gui_poll();
-        if (out_break_rc) return out_break_rc;
+        poll_step();
+        if (g_break.pending) return g_break.pending;
         macro_shift_once();
     }
     return 0;
@@ -419,7 +420,7 @@ int macro_list_one(const char* name)
     out_msg_class = OUT_RESULT;
     out_print_text(v ? v : "");
     out_print_qmrk("\n{p_end}\n");
-    return out_break_rc;
+    return g_break.pending;
 }
 
 void macro_shift_once()
@@ -442,10 +443,10 @@ int cmd_macro(int arg)
     snprintf(sub, sizeof sub, "%s", tok_next(&g_tok, TOK_SEP_CMD));
     const char* rest = g_tok.pos ? g_tok.pos : "";
     int rc;
-    if (cmd_abbrev_match(sub, "define", 2)) return macro_define_cmd(DEF_MACRO, -1);
-    if (cmd_abbrev_match(sub, "dir", 2) || cmd_abbrev_match(sub, "list", 1)) rc = macro_list_cmd(rest);
-    else if (cmd_abbrev_match(sub, "drop", 4)) rc = macro_drop_cmd(rest);
-    else if (cmd_abbrev_match(sub, "shift", 1)) rc = macro_shift_cmd(rest);
+    if (name_abbrev_match(sub, "define", 2)) return macro_define_cmd(DEF_MACRO, -1);
+    if (name_abbrev_match(sub, "dir", 2) || name_abbrev_match(sub, "list", 1)) rc = macro_list_cmd(rest);
+    else if (name_abbrev_match(sub, "drop", 4)) rc = macro_drop_cmd(rest);
+    else if (name_abbrev_match(sub, "shift", 1)) rc = macro_shift_cmd(rest);
     else rc = rc_message(RC_SYNTAX);
     finish_line(rest);
     return rc;

@@ -15,6 +15,8 @@
 #include <string>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/expr/expr.h"
@@ -52,13 +54,6 @@ struct by_group {
     int var;        // variable holding each observation's group number; 0: no limit
     double number;  // the current group's number
 };
-
-// One poll step; the pending Break code.
-int poll_step()
-{
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc;
-}
 
 // Prints an error line made of parts.
 int error_text(const char* a, const char* b, const char* c, int code)
@@ -354,7 +349,7 @@ int cmd_marksample(int)
         }
     }
     mem_scratch_release(mark);
-    return rc ? rc : out_break_rc;
+    return rc ? rc : g_break.pending;
 }
 
 int cmd_markin(int)

@@ -15,7 +15,6 @@
 
 #include "kernel/interp/commands.h"
 #include "kernel/base/convert.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/interp/exec.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/names.h"
@@ -227,7 +226,7 @@ bool starts_weight(const std::string& s, size_t i)
     static const struct { const char* name; int min; } words[] = {
         {"aweight", 2}, {"fweight", 2}, {"iweight", 2}, {"pweight", 2}, {"cellsize", 4}, {"frequency", 4}};
     for (const auto& k : words)
-        if (cmd_abbrev_match(w.c_str(), k.name, k.min)) return true;
+        if (name_abbrev_match(w.c_str(), k.name, k.min)) return true;
     return false;
 }
 
@@ -301,7 +300,7 @@ int name_min_abbrev(const std::string& written, std::string* name, int* min)
 
 bool option_matches(const std::string& typed, const std::string& name, int min)
 {
-    return cmd_abbrev_match(typed.c_str(), name.c_str(), min) != 0;
+    return name_abbrev_match(typed.c_str(), name.c_str(), min) != 0;
 }
 
 // Words of an argument list: quoted words keep their quotes, a simple quoted
@@ -867,7 +866,7 @@ int cmd_parse_internal(int arg)
     std::string word = tok_next(&g_tok, PARSE_SEP_STD);
     const sub_row* sub = nullptr;
     for (const sub_row& r : k_subs)
-        if (r.min ? cmd_abbrev_match(word.c_str(), r.name, r.min) != 0 : word == r.name) sub = &r;
+        if (r.min ? name_abbrev_match(word.c_str(), r.name, r.min) != 0 : word == r.name) sub = &r;
     if (!sub) return rc_message(RC_BAD_COMMAND);
 
     std::vector<std::string> results, sources;

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/names.h"
 #include "kernel/data/dataset.h"
 #include "kernel/interp/commands.h"
 #include "kernel/interp/dispatch.h"
@@ -338,8 +340,8 @@ int cmd_plugin(int)
 {
     char word[TOK_MAX + 1];
     std::snprintf(word, sizeof word, "%s", tok_next(&g_tok, TOK_SEP_CMD));
-    if (cmd_abbrev_match(word, "call", 4)) return plugin_call_cmd();
-    if (cmd_abbrev_match(word, "xeq", 3)) return plugin_xeq_cmd();
+    if (name_abbrev_match(word, "call", 4)) return plugin_call_cmd();
+    if (name_abbrev_match(word, "xeq", 3)) return plugin_xeq_cmd();
     return rc_message(RC_SYNTAX);
 }
 
@@ -362,8 +364,8 @@ int plugin_which(const char* file)
                 pieces = 0;
                 gui_poll();
             }
-            if (out_break_rc) {
-                rc = out_break_rc;
+            if (g_break.pending) {
+                rc = g_break.pending;
                 break;
             }
         }

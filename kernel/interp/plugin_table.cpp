@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/expr/mathf.h"
@@ -102,14 +104,14 @@ int cb_read_line(char* buf, int max)
 
 int cb_poll()
 {
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc;
+    poll_step();
+    return g_break.pending;
 }
 
 int cb_poll_now()
 {
     gui_poll_if_input();
-    return out_break_rc;
+    return g_break.pending;
 }
 
 char* cb_format_number(char* buf, const char* fmt, double x)
@@ -391,7 +393,7 @@ void fill_plugin_callbacks()
     t.var_lookup = cb_var_lookup;
     t.is_string = cb_is_string;
     t.abbreviate = cb_abbreviate;
-    t.break_code = &out_break_rc;
+    t.break_code = &g_break.pending;
     t.round = cb_round;
     t.sqrt = cb_sqrt;
     t.pow = cb_pow;

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "kernel/base/names.h"
 #include "kernel/data/dataset.h"
 #include "kernel/expr/expr.h"
 #include "kernel/interp/blocks.h"
@@ -28,7 +29,7 @@ int run_inner(bool skip_colon)
     if (skip_colon && strcmp(word, ":") == 0) word = tok_next(&g_tok, TOK_SEP_CMD);
     cmd_set_word(word);
     int rc = cmd_dispatch();
-    if (ds_current && ds_current->k > cmd_kept_vars) ds_drop_vars_from(ds_current, cmd_kept_vars, 0);
+    ds_drop_uncommitted();
     return rc;
 }
 
@@ -99,14 +100,14 @@ bool cmd_is_loop_line(tok_state* ts)
         }
         after_prefix = false;
         char c = w[0];
-        if ((c == 'c' && cmd_abbrev_match(w, "capture", 3)) ||
-            (c == 'n' && cmd_abbrev_match(w, "noisily", 1)) ||
-            (c == 'q' && cmd_abbrev_match(w, "quietly", 1))) {
+        if ((c == 'c' && name_abbrev_match(w, "capture", 3)) ||
+            (c == 'n' && name_abbrev_match(w, "noisily", 1)) ||
+            (c == 'q' && name_abbrev_match(w, "quietly", 1))) {
             after_prefix = true;
             continue;
         }
-        if (c == 'f') loop = cmd_abbrev_match(w, "forvalues", 4) || cmd_abbrev_match(w, "foreach", 7);
-        else if (c == 'w') loop = cmd_abbrev_match(w, "while", 2);
+        if (c == 'f') loop = name_abbrev_match(w, "forvalues", 4) || name_abbrev_match(w, "foreach", 7);
+        else if (c == 'w') loop = name_abbrev_match(w, "while", 2);
         break;
     }
     ts->pos = pos;

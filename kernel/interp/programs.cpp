@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/expr/expr.h"
@@ -179,7 +180,7 @@ int collect_body(std::vector<body_line>* lines, const char* first_line, size_t* 
         }
         if (frame_read_raw_line()) {
             out_newline();
-            return out_break_rc ? 1 : 612;
+            return g_break.pending ? 1 : 612;
         }
         number++;
         // Empty lines are not stored; comment lines are (the trace shows them).
@@ -451,7 +452,7 @@ int program_dir()
                              : out_printf("%-17s     |%s|\n", name, ((plugin_record*)o)->path);
         if (rc) return rc;
     }
-    return out_break_rc ? 1 : 0;
+    return g_break.pending ? 1 : 0;
 }
 
 int list_one(void* o)
@@ -470,7 +471,7 @@ int list_one(void* o)
         out_print_repeat(indent, ' ');
         int rc = out_print_text(text);
         out_newline();
-        if (rc || out_break_rc) return 1;
+        if (rc || g_break.pending) return 1;
     }
     return 0;
 }
@@ -567,13 +568,13 @@ int byable_mode(const char* text)
     tok_begin(&ts, text);
     char w[TOK_MAX + 1];
     snprintf(w, sizeof w, "%s", tok_next(&ts, TOK_SEP_CMD));
-    if (cmd_abbrev_match(w, "onecall", 1)) return tok_next(&ts, TOK_SEP_CMD)[0] ? 0 : 1;
-    if (!cmd_abbrev_match(w, "recall", 1)) return 0;
+    if (name_abbrev_match(w, "onecall", 1)) return tok_next(&ts, TOK_SEP_CMD)[0] ? 0 : 1;
+    if (!name_abbrev_match(w, "recall", 1)) return 0;
     const char* t = tok_next(&ts, TOK_SEP_CMD);
     if (!t[0]) return 2;
     if (strcmp(t, ",") != 0) return 0;
     snprintf(w, sizeof w, "%s", tok_next(&ts, TOK_SEP_CMD));
-    int mode = cmd_abbrev_match(w, "header", 3) ? 2 : cmd_abbrev_match(w, "noheader", 1) ? 3 : 0;
+    int mode = name_abbrev_match(w, "header", 3) ? 2 : name_abbrev_match(w, "noheader", 1) ? 3 : 0;
     if (tok_next(&ts, TOK_SEP_CMD)[0]) return 0;
     return mode;
 }
@@ -702,10 +703,10 @@ int cmd_program(int arg)
     if (!member) {
         char word[TOK_MAX + 1];
         snprintf(word, sizeof word, "%s", tok_next(&g_tok, TOK_SEP_CMD));
-        if (cmd_abbrev_match(word, "dir", 2)) return program_dir();
-        if (cmd_abbrev_match(word, "list", 1)) return program_list();
-        if (cmd_abbrev_match(word, "drop", 4)) return program_drop();
-        if (cmd_abbrev_match(word, "define", 2)) {
+        if (name_abbrev_match(word, "dir", 2)) return program_dir();
+        if (name_abbrev_match(word, "list", 1)) return program_list();
+        if (name_abbrev_match(word, "drop", 4)) return program_drop();
+        if (name_abbrev_match(word, "define", 2)) {
             p = skip_blanks(g_tok.pos);
             while (*p == '.') {
                 p++;

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "kernel/interp/commands.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
 #include "kernel/lang/options.h"
@@ -226,7 +225,7 @@ int cmd_return_internal(int arg)
     char sub[TOK_MAX + 1];
     snprintf(sub, sizeof sub, "%s", tok_next(&g_tok, TOK_SEP_CMD));
     if (strcmp(sub, "hold") == 0) return do_hold();
-    if (cmd_abbrev_match(sub, "restore", 3)) return do_restore();
+    if (name_abbrev_match(sub, "restore", 3)) return do_restore();
     if (strcmp(sub, "drop") == 0) return do_drop();
     if (strcmp(sub, "dir") == 0) return do_dir();
     return rc_message(RC_SYNTAX);

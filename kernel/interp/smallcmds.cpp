@@ -7,6 +7,8 @@
 #include <string>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/interp/commands.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
@@ -26,11 +28,6 @@ enum {
     LINK_KIND_VIEWER_ORVEX = 22,  // {orvex} links of text shown from a URL, as in the Viewer
     LINK_KIND_VIEWER_VIMA = 24    // {vimacmd} links likewise
 };
-
-void poll_step()
-{
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-}
 
 // The line being listed: cut into pieces of TYPE_PIECE characters.
 struct list_line {
@@ -138,9 +135,9 @@ int type_list_file(const char* name, int mode)
         if (n == 0) break;
         for (long i = 0; i < n; i++) {
             poll_step();
-            if (out_break_rc) {
+            if (g_break.pending) {
                 file_close(fd);
-                return out_break_rc;
+                return g_break.pending;
             }
             unsigned char c = block[i];
             if (c == '\r' || c == '\n') {
@@ -162,7 +159,7 @@ int type_list_file(const char* name, int mode)
     }
     file_close(fd);
     if (l.raw > 0) end_line(&l);
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int type_render_file(const char* name)
@@ -171,7 +168,7 @@ int type_render_file(const char* name)
     if (fd < 0) return -fd;
     if (out_threshold >= OUT_LEVEL_QUIET) {
         file_close(fd);
-        return out_break_rc;
+        return g_break.pending;
     }
     out_ensure_qmrk();
     char block[TYPE_BLOCK];
@@ -185,10 +182,10 @@ int type_render_file(const char* name)
         if (n == 0) break;
         out_ctx_write_lines(block, (int)n, &cr, out_current_ctx);
         poll_step();
-        if (out_break_rc) break;
+        if (g_break.pending) break;
     }
     file_close(fd);
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int cmd_type(int arg)
@@ -244,7 +241,7 @@ int cmd_more(int arg)
     int rc = check_bare_command();
     if (rc) return rc;
     if (out_current_ctx) out_more_prompt(out_current_ctx);
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int cmd_beep(int arg)

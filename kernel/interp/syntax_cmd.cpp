@@ -13,8 +13,8 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/interp/commands.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/lang/elemspec.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/names.h"
@@ -86,7 +86,7 @@ bool is_list_word(const std::string& w)
 int weight_index(const std::string& w)
 {
     for (int i = 0; i < 4; i++)
-        if (cmd_abbrev_match(w.c_str(), k_weight_words[i], 2)) return i;
+        if (name_abbrev_match(w.c_str(), k_weight_words[i], 2)) return i;
     return -1;
 }
 
@@ -108,7 +108,7 @@ int read_var_modifiers(std::string& spec)
         std::string t = next_token();
         if (t == ")") return 0;
         const char* w = t.c_str();
-        if (cmd_abbrev_match(w, "default", 3)) {
+        if (name_abbrev_match(w, "default", 3)) {
             if (next_token() != "=") return refuse();
             std::string v = next_token();
             if (v == "none" || v == "empty") spec += " none";
@@ -117,8 +117,8 @@ int read_var_modifiers(std::string& spec)
             int n = 0;
             if (read_count(&n)) return RC_DESCRIPTION;
             spec += " " + t + "(" + std::to_string(n) + ")";
-        } else if (cmd_abbrev_match(w, "numeric", 3) || cmd_abbrev_match(w, "string", 3) ||
-                   cmd_abbrev_match(w, "generate", 3) || t == "ts" || t == "fv" ||
+        } else if (name_abbrev_match(w, "numeric", 3) || name_abbrev_match(w, "string", 3) ||
+                   name_abbrev_match(w, "generate", 3) || t == "ts" || t == "fv" ||
                    t == "fvanova") {
             spec += " " + t;
         } else {
@@ -340,7 +340,7 @@ int cmd_syntax(int arg)
     if (!rc) rc = write_specs(d);
     if (rc) return rc;
     g_syn_list = d.list;
-    rc = out_break_rc;
+    rc = g_break.pending;
     if (rc) return rc;
 
     // The second stage: local 0 against the descriptions, in syntax mode.

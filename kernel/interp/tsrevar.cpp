@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/chars.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
@@ -105,8 +107,8 @@ int substitute(parse_ctx* ctx, std::string* text, std::vector<int>* made)
                 if (rc) return rc;
                 made->push_back(v);
             }
-            if (++gui_poll_step >= g_set.pollrate) gui_poll();
-            if (out_break_rc) return out_break_rc;
+            poll_step();
+            if (g_break.pending) return g_break.pending;
         }
         const int rc = add_name(text, ds_current->names[v - 1]);
         if (rc) return rc;

@@ -92,7 +92,7 @@ int dispatch_rest()
 {
     cmd_set_word(tok_next(&g_tok, TOK_SEP_CMD));
     int rc = cmd_dispatch();
-    if (ds_current && ds_current->k > cmd_kept_vars) ds_drop_vars_from(ds_current, cmd_kept_vars, 0);
+    ds_drop_uncommitted();
     return rc;
 }
 

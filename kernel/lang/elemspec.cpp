@@ -15,6 +15,8 @@
 #include <string>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
 #include "kernel/expr/expr.h"
 #include "kernel/base/convert.h"
@@ -107,10 +109,10 @@ void error_line(const char* a, const char* b = "", const char* c = "", const cha
 
 bool is_weight_keyword(const char* w)
 {
-    return cmd_abbrev_match(w, "aweight", 2) || cmd_abbrev_match(w, "fweight", 2) ||
-           cmd_abbrev_match(w, "iweight", 2) || cmd_abbrev_match(w, "pweight", 2) ||
-           cmd_abbrev_match(w, "cellsize", 4) || cmd_abbrev_match(w, "frequency", 4) ||
-           cmd_abbrev_match(w, "weight", 1);
+    return name_abbrev_match(w, "aweight", 2) || name_abbrev_match(w, "fweight", 2) ||
+           name_abbrev_match(w, "iweight", 2) || name_abbrev_match(w, "pweight", 2) ||
+           name_abbrev_match(w, "cellsize", 4) || name_abbrev_match(w, "frequency", 4) ||
+           name_abbrev_match(w, "weight", 1);
 }
 
 int scan_problem(const char* problem)
@@ -247,14 +249,14 @@ int commit_new_vars()
     dataset* ds = ds_current;
     if (!ds) return 0;
     const int64_t n = ds->n;
-    for (int v = cmd_kept_vars + 1; v <= ds->k; ++v) {
+    for (int v = ds_kept_vars + 1; v <= ds->k; ++v) {
         const bool str = ds->types[v - 1] <= ST_STR_MAX;
         for (int64_t i = 1; i <= n; ++i) {
             if (str) ds_put_str(ds, i, v, "");
             else ds_put_num(ds_missing_code(0), i, ds, v);
         }
-        if (++gui_poll_step >= g_set.pollrate) gui_poll();
-        if (out_break_rc) return out_break_rc;
+        poll_step();
+        if (g_break.pending) return g_break.pending;
     }
     ds_note_vars_added(ds->k);
     return 0;
@@ -295,27 +297,27 @@ int syn_read_elem_spec(const char* name, syn_elem_spec* spec)
             uint8_t code;      // WGT_* bit
         } weights[] = {{"fweight", WGT_FWEIGHT}, {"aweight", WGT_AWEIGHT},
                        {"iweight", WGT_IWEIGHT}, {"pweight", WGT_PWEIGHT}};
-        if (cmd_abbrev_match(w, "required", 3)) spec->need = ELEM_REQUIRED;
-        else if (cmd_abbrev_match(w, "optional", 3)) spec->need = ELEM_OPTIONAL;
+        if (name_abbrev_match(w, "required", 3)) spec->need = ELEM_REQUIRED;
+        else if (name_abbrev_match(w, "optional", 3)) spec->need = ELEM_OPTIONAL;
         else if (word_is(w, "new")) spec->existing = 0;
-        else if (cmd_abbrev_match(w, "existing", 2)) spec->existing = 1;
+        else if (name_abbrev_match(w, "existing", 2)) spec->existing = 1;
         else if (word_is(w, "ts")) spec->ts = 1;
         else if (word_is(w, "fv")) spec->fv = 1;
         else if (word_is(w, "fvanova")) spec->fv = spec->fvanova = 1;
-        else if (cmd_abbrev_match(w, "generate", 3)) spec->generate = 1;
+        else if (name_abbrev_match(w, "generate", 3)) spec->generate = 1;
         else if (word_is(w, "min") || word_is(w, "max")) {
             int n = 0;
             if (!read_paren_int(&tok, &n)) return bad_spec();
             (w[1] == 'i' ? spec->min_count : spec->max_count) = n;
-        } else if (cmd_abbrev_match(w, "noprefix", 3)) spec->prefix = 0;
-        else if (cmd_abbrev_match(w, "prefix", 1)) spec->prefix = 1;
-        else if (cmd_abbrev_match(w, "none", 4)) spec->none = 1;
-        else if (cmd_abbrev_match(w, "numeric", 3)) spec->restriction = SYN_NUMERIC;
-        else if (cmd_abbrev_match(w, "string", 3)) spec->restriction = SYN_STRING;
+        } else if (name_abbrev_match(w, "noprefix", 3)) spec->prefix = 0;
+        else if (name_abbrev_match(w, "prefix", 1)) spec->prefix = 1;
+        else if (name_abbrev_match(w, "none", 4)) spec->none = 1;
+        else if (name_abbrev_match(w, "numeric", 3)) spec->restriction = SYN_NUMERIC;
+        else if (name_abbrev_match(w, "string", 3)) spec->restriction = SYN_STRING;
         else {
             bool found = false;
             for (const auto& k : weights) {
-                if (!cmd_abbrev_match(w, k.name, 2)) continue;
+                if (!name_abbrev_match(w, k.name, 2)) continue;
                 spec->weight_types |= k.code;
                 if (!weight_seen) spec->default_weight = k.code;
                 weight_seen = found = true;
@@ -475,8 +477,8 @@ int syntax_command(char* out)
             rc = syn_set_local("typlist", out);
             if (rc) return rc;
         }
-        if (!vl.generate && ds_current && ds_current->k > cmd_kept_vars)
-            ds_drop_vars_from(ds_current, cmd_kept_vars, 0);
+        if (!vl.generate && ds_current && ds_current->k > ds_kept_vars)
+            ds_drop_vars_from(ds_current, ds_kept_vars, 0);
     }
 
     if (ctx->ts_nrecs) res_set_s_macro("tsops", "true");

@@ -17,7 +17,6 @@
 #include "kernel/data/vlab.h"
 #include "kernel/expr/regex.h"
 #include "kernel/base/convert.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/lang/macro.h"
 #include "kernel/lang/macro_fn.h"
 #include "kernel/lang/macro_fn_int.h"
@@ -65,7 +64,7 @@ std::string next_word(tok_state* ts, const char* seps = TOK_SEP_CMD)
 // Reads `label` (minimum 1) after `value` or `variable`.
 bool read_label_word(tok_state* ts)
 {
-    return cmd_abbrev_match(tok_next(ts, TOK_SEP_CMD), "label", 1) != 0;
+    return name_abbrev_match(tok_next(ts, TOK_SEP_CMD), "label", 1) != 0;
 }
 
 // A variable name argument: its 1-based number, or minus a return code after
@@ -700,7 +699,7 @@ int mfn_options(tok_state* ts, const mfn_opt* opts, int n)
         if (w.empty()) return 0;
         const mfn_opt* o = nullptr;
         for (int i = 0; i < n && !o; i++)
-            if (cmd_abbrev_match(w.c_str(), opts[i].name,
+            if (name_abbrev_match(w.c_str(), opts[i].name,
                                  opts[i].min ? opts[i].min : (int)strlen(opts[i].name)))
                 o = &opts[i];
         if (!o) {
@@ -754,7 +753,7 @@ int macro_extended(char* result)
     std::string word = next_word(ts);
     const int cap = mem_macro_limit();
     for (const mfn_entry& f : kFunctions) {
-        bool hit = f.min ? cmd_abbrev_match(word.c_str(), f.name, f.min) != 0 : word == f.name;
+        bool hit = f.min ? name_abbrev_match(word.c_str(), f.name, f.min) != 0 : word == f.name;
         if (!hit) continue;
         int rc = f.fn(ts, result, cap, f.arg);
         if (rc) result[0] = '\0';

@@ -75,8 +75,8 @@ int mfn_dir(tok_state* ts, char* out, int cap, int)
     if (dir.size() > DIR_NAME_MAX) return rc_message(RC_SYNTAX);
     std::string what = tok_next(ts, TOK_SEP_CMD);
     int kind;
-    if (cmd_abbrev_match(what.c_str(), "files", 4)) kind = 1;
-    else if (cmd_abbrev_match(what.c_str(), "dirs", 3)) kind = 2;
+    if (name_abbrev_match(what.c_str(), "files", 4)) kind = 1;
+    else if (name_abbrev_match(what.c_str(), "dirs", 3)) kind = 2;
     else if (what == "other") kind = 0;
     else return rc_message(RC_SYNTAX);
     rc = mfn_string(ts, &pattern, nullptr);

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "kernel/base/alloc.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/lang/macro.h"
 #include "kernel/lang/macro_fn.h"
 #include "kernel/base/names.h"
@@ -451,7 +450,7 @@ int macro_list_fn(tok_state* ts, char* result)
     if (strcmp(op, "uniq") == 0 || strcmp(op, "dups") == 0 || strcmp(op, "sort") == 0 ||
         strcmp(op, "sizeof") == 0 || strcmp(op, "clean") == 0) {
         rc = unary_form(ts, op, &o);
-    } else if (cmd_abbrev_match(op, "retokenize", 5)) {
+    } else if (name_abbrev_match(op, "retokenize", 5)) {
         rc = unary_form(ts, "retokenize", &o);
     } else if (strcmp(op, "posof") == 0) {
         rc = posof_form(ts, &o);

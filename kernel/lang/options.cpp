@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "kernel/base/convert.h"
-#include "kernel/interp/dispatch.h"
+#include "kernel/base/names.h"
 #include "kernel/interp/programs.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/scratch.h"
@@ -56,8 +56,8 @@ int find(tok_state* tok, parse_ctx* ctx, const char* name, int min, int want_arg
         if (ctx->opt_marks[i] & OPT_TAKEN) continue;
         tok_begin(tok, ctx->opt_pos[i]);
         const char* word = tok_next(tok, PARSE_SEP_WORD);
-        const int match = nocase ? cmd_abbrev_match_nocase(word, name, min)
-                                 : cmd_abbrev_match(word, name, min);
+        const int match = nocase ? name_abbrev_match_nocase(word, name, min)
+                                 : name_abbrev_match(word, name, min);
         if (!match) continue;
         ctx->opt_marks[i] |= OPT_MATCHED;
         const bool paren = std::strcmp(tok_next(tok, PARSE_SEP_WORD), "(") == 0;

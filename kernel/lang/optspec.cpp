@@ -18,7 +18,6 @@
 
 #include "kernel/data/dataset.h"
 #include "kernel/base/convert.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/lang/elemspec.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/names.h"
@@ -109,12 +108,12 @@ int read_numlist_mods(tok_state* tok, syn_opt_spec* s)
         std::strcpy(w, tok_next(tok, PARSE_SEP_STD));
         if (word_is(w, ")")) break;
         if (!w[0]) return RC_BAD_SPEC;
-        if (cmd_abbrev_match(w, "ascending", 3)) s->restriction |= NUMLIST_ASCENDING;
-        else if (cmd_abbrev_match(w, "descending", 4)) s->restriction |= NUMLIST_DESCENDING;
-        else if (cmd_abbrev_match(w, "integer", 3)) s->restriction |= NUMLIST_INTEGER;
-        else if (cmd_abbrev_match(w, "missingokay", 4)) s->restriction |= NUMLIST_MISSING_OK;
-        else if (cmd_abbrev_match(w, "sort", 4)) s->restriction |= NUMLIST_SORT;
-        else if (cmd_abbrev_match(w, "min", 3) || cmd_abbrev_match(w, "max", 3)) {
+        if (name_abbrev_match(w, "ascending", 3)) s->restriction |= NUMLIST_ASCENDING;
+        else if (name_abbrev_match(w, "descending", 4)) s->restriction |= NUMLIST_DESCENDING;
+        else if (name_abbrev_match(w, "integer", 3)) s->restriction |= NUMLIST_INTEGER;
+        else if (name_abbrev_match(w, "missingokay", 4)) s->restriction |= NUMLIST_MISSING_OK;
+        else if (name_abbrev_match(w, "sort", 4)) s->restriction |= NUMLIST_SORT;
+        else if (name_abbrev_match(w, "min", 3) || name_abbrev_match(w, "max", 3)) {
             double x = 0;
             if (!word_is(tok_next(tok, PARSE_SEP_STD), "=") || !read_number(tok, &x) ||
                 x != std::floor(x) || x < 0 || x > (double)NUMLIST_MAX)
@@ -145,15 +144,15 @@ int read_list_mods(tok_state* tok, syn_opt_spec* s, bool names)
         std::strcpy(w, tok_next(tok, PARSE_SEP_STD));
         if (word_is(w, ")")) break;
         if (!w[0]) return RC_BAD_SPEC;
-        if (cmd_abbrev_match(w, "min", 3) || cmd_abbrev_match(w, "max", 3)) {
+        if (name_abbrev_match(w, "min", 3) || name_abbrev_match(w, "max", 3)) {
             int n = 0;
             if (!read_count(tok, &n)) return RC_BAD_SPEC;
             (w[1] == 'i' ? s->value : s->max_count) = n;
         } else if (names && word_is(w, "local")) {
             s->restriction = 1;
-        } else if (!names && cmd_abbrev_match(w, "numeric", 3)) {
+        } else if (!names && name_abbrev_match(w, "numeric", 3)) {
             s->restriction = SYN_NUMERIC;
-        } else if (!names && cmd_abbrev_match(w, "string", 3)) {
+        } else if (!names && name_abbrev_match(w, "string", 3)) {
             s->restriction = SYN_STRING;
         } else if (!names && word_is(w, "ts")) {
             s->asis_or_ts = 1;
@@ -178,7 +177,7 @@ int read_arg_type(tok_state* tok, syn_opt_spec* s)
     }
     char w[TOK_MAX + 1];
     std::strcpy(w, tok_next(tok, PARSE_SEP_STD));
-    if (cmd_abbrev_match(w, "string", 3)) {
+    if (name_abbrev_match(w, "string", 3)) {
         s->kind = SYN_OPT_STRING;
         const char* t = tok_next(tok, PARSE_SEP_STD);
         if (word_is(t, "asis")) {
@@ -187,7 +186,7 @@ int read_arg_type(tok_state* tok, syn_opt_spec* s)
         }
         return word_is(t, ")") ? 0 : RC_BAD_SPEC;
     }
-    if (cmd_abbrev_match(w, "real", 3) || cmd_abbrev_match(w, "integer", 3)) {
+    if (name_abbrev_match(w, "real", 3) || name_abbrev_match(w, "integer", 3)) {
         const bool real = w[0] == 'r';
         s->kind = real ? SYN_OPT_REAL : SYN_OPT_INTEGER;
         const char* t = tok_next(tok, PARSE_SEP_WORD);
@@ -212,20 +211,20 @@ int read_arg_type(tok_state* tok, syn_opt_spec* s)
         s->kind = SYN_OPT_CILEVEL;
         return word_is(tok_next(tok, PARSE_SEP_STD), ")") ? 0 : RC_BAD_SPEC;
     }
-    if (cmd_abbrev_match(w, "numlist", 7)) {
+    if (name_abbrev_match(w, "numlist", 7)) {
         s->kind = SYN_OPT_NUMLIST;
         return read_numlist_mods(tok, s);
     }
-    if (cmd_abbrev_match(w, "varlist", 7) || cmd_abbrev_match(w, "varname", 7)) {
+    if (name_abbrev_match(w, "varlist", 7) || name_abbrev_match(w, "varname", 7)) {
         s->kind = SYN_OPT_VARLIST;
         s->max_count = word_is(w, "varname") ? 1 : maxvar_now();
         return read_list_mods(tok, s, false);
     }
-    if (cmd_abbrev_match(w, "passthru", 4)) {
+    if (name_abbrev_match(w, "passthru", 4)) {
         s->kind = SYN_OPT_PASSTHRU;
         return word_is(tok_next(tok, PARSE_SEP_STD), ")") ? 0 : RC_BAD_SPEC;
     }
-    if (cmd_abbrev_match(w, "namelist", 8) || cmd_abbrev_match(w, "name", 4)) {
+    if (name_abbrev_match(w, "namelist", 8) || name_abbrev_match(w, "name", 4)) {
         s->kind = SYN_OPT_NAMES;
         s->max_count = word_is(w, "name") ? 1 : maxvar_now();
         return read_list_mods(tok, s, true);

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
 #include "kernel/expr/expr.h"
 #include "kernel/expr/expr_services.h"
@@ -130,12 +132,12 @@ void free_top_fv_records()
 int read_if(parse_ctx* ctx, tok_state* tok)
 {
     ctx->if_given = 1;
-    const int saved_mark = cmd_kept_vars;
-    if (ctx->in_elem == ELEM_LOOSE) cmd_kept_vars = ds_nvars();
+    const int saved_mark = ds_kept_vars;
+    if (ctx->in_elem == ELEM_LOOSE) ds_kept_vars = ds_nvars();
     const int rc = expr_compile(ctx->if_prog, tok, EXPR_KIND_NUM, 0,
                                 ctx->if_elem == ELEM_FORM_ONLY, ctx->expr_names,
                                 ctx->expr_nnames);
-    cmd_kept_vars = saved_mark;
+    ds_kept_vars = saved_mark;
     return rc;
 }
 
@@ -629,7 +631,7 @@ int parse_weight_keyword(parse_ctx* ctx, const char* word)
         {"iweight", 2, WGT_IWEIGHT},
     };
     for (const kw& k : table) {
-        if (!cmd_abbrev_match(word, k.name, k.min)) continue;
+        if (!name_abbrev_match(word, k.name, k.min)) continue;
         if (k.code != WGT_NONE && !(ctx->weight_types & k.code))
             return rc_not_allowed(weight_type_name(k.code));
         ctx->weight_type = ctx->weight_type_base = (uint8_t)k.code;
@@ -657,8 +659,8 @@ int parse_weight(parse_ctx* ctx, tok_state* tok)
     int rc = parse_weight_keyword(ctx, word);
     if (rc) return rc;
     if (!is_word(tok_next(tok, PARSE_SEP_STD), "=")) return rc_message(RC_SYNTAX);
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    if (out_break_rc) return out_break_rc;
+    poll_step();
+    if (g_break.pending) return g_break.pending;
     ctx->exp_given = 1;
     rc = expr_compile(ctx->weight_prog, tok, EXPR_KIND_NUM, 1, 0, ctx->expr_names,
                       ctx->expr_nnames);

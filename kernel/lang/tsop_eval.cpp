@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/chars.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
@@ -286,8 +288,8 @@ int tsop_make_vars(parse_ctx* ctx)
             ds_put_num(inside ? tsop_eval(obs, slot.rec, src) : sysmiss(), obs, ds, tv);
         }
         ctx->vars[i] = tv;
-        if (++gui_poll_step >= g_set.pollrate) gui_poll();
-        if (out_break_rc) return out_break_rc;
+        poll_step();
+        if (g_break.pending) return g_break.pending;
     }
     return 0;
 }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
 #include "kernel/expr/expr_services.h"
 #include "kernel/base/convert.h"
@@ -526,7 +527,7 @@ void var_order_front()
         bool repeated = false;
         for (int j = 0; j < n && !repeated; ++j) repeated = ctx->vars[j] == ctx->vars[i];
         if (!repeated) ctx->vars[n++] = ctx->vars[i];
-        if (++gui_poll_step >= g_set.pollrate) gui_poll();
+        poll_step();
     }
     ctx->nvars = n;
     for (int i = 0; i < n; ++i) var_move(ctx->vars[i], i + 1, ctx->vars, n);

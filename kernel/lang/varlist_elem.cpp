@@ -8,7 +8,6 @@
 #include <string>
 
 #include "kernel/data/dataset.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/lang/numlist.h"
 #include "kernel/base/rc.h"
 #include "kernel/lang/varlist.h"

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/estimation/xpx.h"
@@ -65,8 +67,8 @@ int column_count(const parse_ctx* ctx)
 
 int accum_poll()
 {
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc;
+    poll_step();
+    return g_break.pending;
 }
 
 // Clears r() and sets the legacy result slots to missing.
@@ -86,7 +88,7 @@ int accum_open(tok_state* ts, parse_ctx* ctx, char* name, bool factor_vars, bool
     if (rc) return rc;
     if (std::strcmp(tok_next(ts, TOK_SEP_CMD), "=") != 0) return rc_message(RC_SYNTAX);
     gui_poll();
-    if (out_break_rc) return out_break_rc;
+    if (g_break.pending) return g_break.pending;
     ctx->varlist_elem = ELEM_OPTIONAL;
     {
         tok_state look;

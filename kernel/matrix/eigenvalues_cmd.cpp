@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
 #include "kernel/base/names.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
@@ -118,12 +119,12 @@ int matrix_eigenvalues(tok_state* ts)
     if (rc) return rc;
     if (strcmp(tok_next(ts, TOK_SEP_CMD), "=") != 0) return rc_message(RC_SYNTAX);
     gui_poll();
-    if (out_break_rc) return out_break_rc;
+    if (g_break.pending) return g_break.pending;
     matrix_handle h;
     if ((rc = mat_parse_name(ts, aname, &h))) return rc;
     if (tok_next(ts, TOK_SEP_CMD)[0]) return rc_message(RC_SYNTAX);
     gui_poll();
-    if (out_break_rc) return out_break_rc;
+    if (g_break.pending) return g_break.pending;
     if (h.rows != h.cols) return rc_message(RC_CONFORM);
     if ((rc = mat_check_missing(&h, 0, "eigenvalues"))) return rc;
     const int n = h.rows;
@@ -147,9 +148,9 @@ int matrix_eigenvalues(tok_state* ts)
            hw.values, &lwork, &info, 1, 1);
     mat_drop(kWork);
     mat_drop(kCopy);
-    if (out_break_rc) {
+    if (g_break.pending) {
         drop_all(re, im);
-        return out_break_rc;
+        return g_break.pending;
     }
     if (info > 0) {
         print_error_line("error in eigenvalue computation");
@@ -160,7 +161,7 @@ int matrix_eigenvalues(tok_state* ts)
         return RC_EIGEN_ERROR;
     }
     gui_poll();
-    if (!out_break_rc) return 0;
+    if (!g_break.pending) return 0;
     drop_all(re, im);
-    return out_break_rc;
+    return g_break.pending;
 }

@@ -17,8 +17,10 @@
 
 #include "gui/shell/bridge.h"
 #include "kernel/base/alloc.h"
+#include "kernel/base/breakctl.h"
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
+#include "kernel/base/poll.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/matrix/mat_ops.h"
@@ -83,8 +85,8 @@ int read_operand(tok_state* ts, join_operand* op)
 int copy_block(join_work* w, const join_operand& op, int r0, int c0)
 {
     for (int i = 0; i < op.g; i++) {
-        if (++gui_poll_step >= g_set.pollrate) gui_poll();
-        if (out_break_rc) return out_break_rc;
+        poll_step();
+        if (g_break.pending) return g_break.pending;
         double* row = w->a + (int64_t)(r0 + i) * w->m + c0;
         for (int j = 0; j < op.d; j++)
             row[j] = op.transposed ? mat_elem_at(&op.h, j, i) : mat_elem_at(&op.h, i, j);

@@ -10,7 +10,9 @@
 
 #include "gui/shell/bridge.h"
 #include "kernel/base/alloc.h"
+#include "kernel/base/breakctl.h"
 #include "kernel/base/missing.h"
+#include "kernel/base/poll.h"
 #include "kernel/base/rc.h"
 #include "kernel/matrix/linalg.h"
 #include "kernel/matrix/mat_ops.h"
@@ -43,11 +45,6 @@ double op_get(const matrix_handle* h, bool transposed, int i, int j)
     return transposed ? mat_get(h, j, i) : mat_get(h, i, j);
 }
 
-void poll_step()
-{
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-}
-
 }  // namespace
 
 int mat_product(const char* result, const char* a, const char* b, int flags)
@@ -73,7 +70,7 @@ int mat_multiply_named(int flags, const char* a, const char* result, const char*
     const int ms = g_set.matsize;
     if (R > ms || C > ms) return rc_message(RC_MATSIZE);
     const int inner = K < K2 ? K : K2;
-    for (int i = 0; i < R && !out_break_rc; i++) {
+    for (int i = 0; i < R && !g_break.pending; i++) {
         for (int j = 0; j < C; j++) {
             double x;
             switch (mode) {
@@ -89,9 +86,9 @@ int mat_multiply_named(int flags, const char* a, const char* result, const char*
         }
         poll_step();
     }
-    if (out_break_rc) return out_break_rc;
+    if (g_break.pending) return g_break.pending;
     if (R > 0 && C > 0 && !mat_store(result, MAT_FULL, w, ms, 0, 0, R - 1, C - 1)) return RC_NO_MEMORY;
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int mat_set_identity(double x, matrix_handle* h, int n)
@@ -103,7 +100,7 @@ int mat_set_identity(double x, matrix_handle* h, int n)
             for (int j = 0; j <= i; j++) mat_put(h, i, j, i == j ? x : 0.0);
         }
     }
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int mat_diag_named(const char* result, const char* v)
@@ -119,7 +116,7 @@ int mat_diag_named(const char* result, const char* v)
     if (!mat_create(result, (int)n, (int)n, MAT_PACKED, &r)) return RC_NO_MEMORY;
     for (int i = 0; i < n; i++)
         for (int j = 0; j <= i; j++) mat_put(&r, i, j, i == j ? d[i] : 0.0);
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int mat_invsym_named(const char* result, const char* source)
@@ -133,7 +130,7 @@ int mat_invsym_named(const char* result, const char* source)
     int rc = mat_invsym_sweep(ow.w, 0, n - 1, nullptr, -1);
     if (rc) return rc;
     if (!mat_store(result, MAT_FULL, ow.w, g_set.matsize, 0, 0, n - 1, n - 1)) return RC_NO_MEMORY;
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int mat_apply_fn(const char* source, const char* result, double (*f)(double))
@@ -145,12 +142,12 @@ int mat_apply_fn(const char* source, const char* result, double (*f)(double))
     if (!same && !mat_create(result, rows, cols, MAT_FULL, &r)) return RC_NO_MEMORY;
     mat_lookup(source, &s);
     mat_lookup(result, &r);
-    for (int i = 0; i < rows && !out_break_rc; i++) {
+    for (int i = 0; i < rows && !g_break.pending; i++) {
         int last = r.storage == MAT_PACKED ? i + 1 : cols;
         for (int j = 0; j < last; j++) mat_put(&r, i, j, f(mat_get(&s, i, j)));
         poll_step();
     }
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int mat_subtract_ab()
@@ -163,7 +160,7 @@ int mat_subtract_ab()
         int last = a.storage == MAT_PACKED ? i + 1 : a.cols;
         for (int j = 0; j < last; j++) mat_put(&a, i, j, mat_get(&a, i, j) - mat_get(&b, i, j));
     }
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int mat_copy_kind(int source_kind, const char* source, const char* result, int result_kind,
@@ -188,7 +185,7 @@ int mat_copy_kind(int source_kind, const char* source, const char* result, int r
         for (int j = 0; j < s.cols; j++)
             r.values[(int64_t)i * s.cols + j] = !diagonal_only || i == j ? mat_get(&s, i, j) : 0.0;
     mat_cur_kind = saved;
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int mat_store_block(const char* source, double* work, int c0, const char* result, int rows, int cols)
@@ -196,7 +193,7 @@ int mat_store_block(const char* source, double* work, int c0, const char* result
     if (mat_get_work(source, work)) return rc_message(RC_MATSIZE);
     if (!mat_store(result, MAT_FULL, work, g_set.matsize, 0, c0, rows - 1, c0 + cols - 1))
         return RC_NO_MEMORY;
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int mat_take_sL(int rows, int cols, const char* source)

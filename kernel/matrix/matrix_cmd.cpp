@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/data/dataset.h"
 #include "kernel/estimation/xpx.h"
 #include "kernel/expr/expr.h"
@@ -216,9 +217,9 @@ int sub_dir(tok_state* ts)
         out_msg_class = OUT_RESULT;
         out_printf("    %9s[%d,%d]", name, (int16_t)(b->dims & 0xffff), (int16_t)((uint32_t)b->dims >> 16));
         out_newline();
-        if (out_break_rc) return out_break_rc;
+        if (g_break.pending) return g_break.pending;
     }
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int sub_rename(tok_state* ts)
@@ -408,7 +409,7 @@ int run(tok_state* entry)
     tok_unget(&g_tok);
     if (!word[0]) return rc_message(RC_SYNTAX);
     for (const sub_row& r : kSubs) {
-        bool match = r.min ? cmd_abbrev_match(word, r.word, r.min) != 0 : strcmp(word, r.word) == 0;
+        bool match = r.min ? name_abbrev_match(word, r.word, r.min) != 0 : strcmp(word, r.word) == 0;
         if (!match) continue;
         // From version 11.0 the ado-level program lists matrices; without it
         // the built-in listing serves every version.

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/expr/mathf.h"
 #include "kernel/base/alloc.h"
 #include "kernel/base/convert.h"
@@ -131,8 +133,8 @@ int matrix_input(tok_state* ts)
     int rows = 0, cols = -1, in_row = 0;
     bool inconsistent = false, comma = false;
     for (;;) {
-        if (++gui_poll_step >= g_set.pollrate) gui_poll();
-        if (out_break_rc) return out_break_rc;
+        poll_step();
+        if (g_break.pending) return g_break.pending;
         const char* t = tok_next(ts, PARSE_SEP_WORD);
         bool end_row = false, end_all = false;
         if (strcmp(t, ",") == 0 && !comma) {
@@ -205,7 +207,7 @@ int mat_submatrix(const char* result, const char* source, int r1, int c1, int r2
         return rc_message(RC_NO_MEMORY);
     }
     mat_names_move(scratch, rk, rn, rk);
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int mat_fn_submatrix(const char* result, const char* source, double r1, double r2, double c1,

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
 #include "kernel/lang/options.h"
@@ -154,7 +155,7 @@ int print_table(const char* shown, const char* name, int vkind, const matrix_han
             out_print_text(o.title.c_str());
         }
         out_newline();
-        if (out_break_rc) return out_break_rc;
+        if (g_break.pending) return g_break.pending;
     }
     for (int v = 0; v < cols; v += per) {
         const int end = std::min(cols, v + per);
@@ -169,7 +170,7 @@ int print_table(const char* shown, const char* name, int vkind, const matrix_han
                     print_right(e.empty() ? "" : e + ":", w);
                 }
                 out_newline();
-                if (out_break_rc) return out_break_rc;
+                if (g_break.pending) return g_break.pending;
             }
             if (cl.any_op) {
                 out_print_repeat((int)L + 1, ' ');
@@ -179,7 +180,7 @@ int print_table(const char* shown, const char* name, int vkind, const matrix_han
                     print_right(p.empty() ? "" : p + ".", w);
                 }
                 out_newline();
-                if (out_break_rc) return out_break_rc;
+                if (g_break.pending) return g_break.pending;
             }
             if (cl.any_name) {
                 out_print_repeat((int)L, ' ');
@@ -188,7 +189,7 @@ int print_table(const char* shown, const char* name, int vkind, const matrix_han
                     print_right(cl.name[(size_t)j], w);
                 }
                 out_newline();
-                if (out_break_rc) return out_break_rc;
+                if (g_break.pending) return g_break.pending;
             }
         }
         for (int i = lower ? v : 0; i < rows; i++) {
@@ -203,10 +204,10 @@ int print_table(const char* shown, const char* name, int vkind, const matrix_han
                 print_right(text[(size_t)i * cols + j], w);
             }
             out_newline();
-            if (out_break_rc) return out_break_rc;
+            if (g_break.pending) return g_break.pending;
         }
     }
-    return out_break_rc;
+    return g_break.pending;
 }
 
 }  // namespace

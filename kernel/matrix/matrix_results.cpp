@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kernel/base/alloc.h"
-#include "kernel/interp/dispatch.h"
+#include "kernel/base/breakctl.h"
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
 #include "kernel/lang/options.h"
@@ -121,16 +121,16 @@ int mat_list_results(int kind, int category)
         const matrix_block* b = (const matrix_block*)o;
         lines.push_back({name, {(int16_t)(b->dims & 0xffff), (int16_t)((uint32_t)b->dims >> 16)}});
     }
-    if (lines.empty()) return out_break_rc;
+    if (lines.empty()) return g_break.pending;
     out_newline();
     out_msg_class = OUT_TEXT;
     out_print_text("matrices:");
     out_newline();
     for (const auto& l : lines) {
         list_line(letter, l.first.c_str(), l.second.first, l.second.second);
-        if (out_break_rc) return out_break_rc;
+        if (g_break.pending) return g_break.pending;
     }
-    return out_break_rc;
+    return g_break.pending;
 }
 
 // mat_put_rr matname: the constraint matrix R|r of the current estimates as "Rr".

@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/expr/expr.h"
@@ -295,8 +297,8 @@ int score_into(const score_req& rq, int v, double* coef)
             if (i < s || i > e) ds_put_num(MISSING_DOT, i, ds, v);
     }
     for (int64_t i = s; i <= e; i++) {
-        if (++gui_poll_step >= g_set.pollrate) gui_poll();
-        if (out_break_rc) return out_break_rc;
+        poll_step();
+        if (g_break.pending) return g_break.pending;
         if (ctx->if_given && !parse_obs_if_ok_ctx(ctx, i)) {
             if (!rq.replace) ds_put_num(MISSING_DOT, i, ds, v);
             continue;
@@ -340,6 +342,6 @@ int matrix_score(tok_state* ts)
     } else {
         ds_varlist_changed = 1;
     }
-    cmd_kept_vars = std::max(cmd_kept_vars, ds_current->k);
+    ds_kept_vars = std::max(ds_kept_vars, ds_current->k);
     return 0;
 }

@@ -8,8 +8,10 @@
 
 #include "gui/shell/bridge.h"
 #include "kernel/base/alloc.h"
+#include "kernel/base/breakctl.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/names.h"
+#include "kernel/base/poll.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/matrix/matrix_services.h"
@@ -395,12 +397,12 @@ int mat_check_missing(const matrix_handle* h, int lower, const char* msg)
 int mat_init_symmetric(double diag, int n, double* a)
 {
     int m = g_set.matsize;
-    for (int i = 1; i <= n && !out_break_rc; i++) {
+    for (int i = 1; i <= n && !g_break.pending; i++) {
         for (int j = 1; j <= n; j++) a[(int64_t)i * m + j] = i == j ? diag : 0.0;
-        if (++gui_poll_step >= g_set.pollrate) gui_poll();
+        poll_step();
     }
-    if (!out_break_rc) gui_poll();
-    return out_break_rc;
+    if (!g_break.pending) gui_poll();
+    return g_break.pending;
 }
 
 int mat_move_qualified(const char* src, const char* dst, int copy)

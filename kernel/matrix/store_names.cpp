@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/fv/stripe.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
@@ -148,7 +149,7 @@ int mat_names_default(const char* name, int values_kind, int side, int n, const 
     matrix_stripe* s = stripe_new(name, kind, n);
     if (!s) return rc_message(RC_NO_MEMORY);
     int rc = stripe_fill_default(s, prefix);
-    if (rc && rc != out_break_rc) {
+    if (rc && rc != g_break.pending) {
         stripe_delete(kind, name);
         return rc == RC_NO_MEMORY ? rc_message(rc) : rc;
     }
@@ -178,7 +179,7 @@ int mat_names_copy(const char* src, int src_kind, int src_side, int first, int c
             rc = stripe_append_element(t, nm, nullptr, 0, nullptr);
         }
     }
-    if (rc && rc != out_break_rc) {
+    if (rc && rc != g_break.pending) {
         stripe_delete(kind, k_scratch);
         return rc == RC_NO_MEMORY ? rc_message(rc) : rc;
     }

@@ -14,6 +14,7 @@
 
 #include "gui/shell/bridge.h"
 #include "kernel/base/alloc.h"
+#include "kernel/base/breakctl.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/names.h"
 #include "kernel/base/rc.h"
@@ -47,7 +48,7 @@ double svd_sign(double a, double b)
 int svd_poll()
 {
     gui_poll();
-    return out_break_rc;
+    return g_break.pending;
 }
 
 }  // namespace

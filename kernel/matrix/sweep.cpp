@@ -14,6 +14,8 @@
 
 #include "gui/shell/bridge.h"
 #include "kernel/base/alloc.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/base/rc.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
@@ -122,9 +124,9 @@ int mat_invsym_sweep(double* a, int first, int last, const int* first_list, int 
 
     int rc = 0;
     for (int s = 0; s < n; s++) {
-        if (++gui_poll_step >= g_set.pollrate_inner) gui_poll();
-        if (out_break_rc) {
-            rc = out_break_rc;
+        poll_step_inner();
+        if (g_break.pending) {
+            rc = g_break.pending;
             break;
         }
         int k = -1;
@@ -183,7 +185,7 @@ int mat_invsym_ridged(double* a, int n)
         bool ok = true;
         for (int i = 0; i <= n && ok; i++)
             ok = a[(size_t)i * ms + i] != 0 || mat_get(&saved, i, i) == 0;
-        if (ok || out_break_rc) break;
+        if (ok || g_break.pending) break;
         mat_get_work(kSaved, a);
         for (int i = 0; i <= n; i++) {
             double& d = a[(size_t)i * ms + i];
@@ -192,5 +194,5 @@ int mat_invsym_ridged(double* a, int n)
         g_linalg.ridge_flag = 1;
     }
     mat_drop_kind(mat_cur_kind, kSaved);
-    return rc ? rc : out_break_rc;
+    return rc ? rc : g_break.pending;
 }

@@ -5,6 +5,7 @@
 
 #include "gui/shell/bridge.h"
 #include "kernel/base/alloc.h"
+#include "kernel/base/breakctl.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
@@ -61,7 +62,7 @@ int copy_values(const char* source, const char* result)
     mat_lookup(source, &hs);
     for (int i = 0; i < hs.rows; i++)
         for (int j = 0; j < hs.cols; j++) hr.values[(size_t)i * hs.cols + j] = mat_get(&hs, i, j);
-    return out_break_rc;
+    return g_break.pending;
 }
 
 }  // namespace
@@ -116,7 +117,7 @@ int mat_symeigen_named(const char* name, const char* eigen_name)
         rc = RC_NO_MEMORY;
     }
     mem_free(work);
-    return rc ? rc : out_break_rc;
+    return rc ? rc : g_break.pending;
 }
 
 int matrix_symeigen(tok_state* ts)
@@ -127,7 +128,7 @@ int matrix_symeigen(tok_state* ts)
     if (!rc) rc = expect_equals(ts);
     if (rc) return rc;
     gui_poll();
-    if (out_break_rc) return out_break_rc;
+    if (g_break.pending) return g_break.pending;
     matrix_handle h;
     if ((rc = mat_parse_name(ts, aname, &h))) return rc;
     if (tok_next(ts, TOK_SEP_CMD)[0]) return rc_message(RC_SYNTAX);

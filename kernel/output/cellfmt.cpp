@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/base/names.h"
 #include "kernel/data/vlab.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
@@ -180,7 +180,7 @@ int out_cmd_bcalendar(int arg)
 {
     (void)arg;
     const char* w = tok_next(&g_tok, TOK_SEP_CMD);
-    if (!cmd_abbrev_match(w, "load", 4)) return rc_message(RC_SYNTAX);
+    if (!name_abbrev_match(w, "load", 4)) return rc_message(RC_SYNTAX);
     res_clear_r();
 
     char word[BCAL_WORD_BYTES];

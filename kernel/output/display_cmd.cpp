@@ -13,9 +13,10 @@
 #include <string>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/expr/expr.h"
 #include "kernel/interp/commands.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/interp/exec.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/names.h"
@@ -104,11 +105,6 @@ void reset_item(display_state* st)
     strcpy(st->fmt, DEFAULT_FMT);
     st->fmt_kind = KIND_NUMERIC;
     st->repeat = 1;
-}
-
-void poll_step()
-{
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
 }
 
 void buffer_put(display_state* st, const char* text, int len)
@@ -218,7 +214,7 @@ int style_word(display_state* st)
 {
     const char* w = tok_next(&g_tok, TOK_SEP_CMD);
     for (const style_row& s : styles) {
-        if (!cmd_abbrev_match(w, s.word, s.min)) continue;
+        if (!name_abbrev_match(w, s.word, s.min)) continue;
         if (s.cls < 0) {
             st->qmrk_mode = st->style_chosen ? QMRK_RECOLOUR : QMRK_AS_IS;
         } else {
@@ -234,7 +230,7 @@ int style_word(display_state* st)
 int directive_of(const char* word, bool print_mode)
 {
     for (const directive_row& d : directives)
-        if ((print_mode || !d.printing_only) && cmd_abbrev_match(word, d.name, d.min)) return d.id;
+        if ((print_mode || !d.printing_only) && name_abbrev_match(word, d.name, d.min)) return d.id;
     return D_NONE;
 }
 
@@ -336,7 +332,7 @@ int run_directive(display_state* st, int id)
         const long long lines = (long long)n * st->repeat;
         for (long long i = 0; i < lines; i++) {
             poll_step();
-            if (out_break_rc) return out_break_rc;
+            if (g_break.pending) return g_break.pending;
             if ((rc = out_newline())) return rc;
         }
         st->column = 1;
@@ -484,14 +480,14 @@ int display_run(char* buffer)
     int rc = run_items(&st);
     g_expr_pos = saved_pos;
     if (rc) return rc;
-    if (st.stop) return out_break_rc;
+    if (st.stop) return g_break.pending;
 
     if (printing(&st)) {
         if (st.final_newline && (rc = out_newline())) return rc;
         out_flush_if_visible();
         poll_step();
     }
-    return out_break_rc;
+    return g_break.pending;
 }
 
 // display (and di_g): prints its items; under `by` it is refused.

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-#include "kernel/interp/dispatch.h"
+#include "kernel/base/breakctl.h"
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
 #include "kernel/lang/options.h"
@@ -469,7 +469,7 @@ int cmdlog_subcommand(sub_op op)
     }
     log_record r = cmdlog_as_record();
     log_post_results(&r, 0, true);
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int cmdlog_query()
@@ -477,14 +477,14 @@ int cmdlog_query()
     const cmdlog_state& c = g_logs.cmdlog;
     if (c.fd < 0) {
         print_closed();
-        return out_break_rc;
+        return g_break.pending;
     }
     label("    cmdlog:  ");
     value(c.file);
     value(", ");
     value(c.on ? "on" : "off");
     end_line();
-    return out_break_rc;
+    return g_break.pending;
 }
 
 // ---- command parsing ----
@@ -523,7 +523,7 @@ int log_query(const char* name)
             log_post_results(&r, ++k, false);
         }
         if (k > 0) res_set_r_scalar(k, "numlogs", RES_VISIBLE);
-        return out_break_rc;
+        return g_break.pending;
     }
     log_record r;
     if (names_unnamed(name)) {
@@ -535,11 +535,11 @@ int log_query(const char* name)
     }
     if (!is_open(&r)) {
         print_closed();
-        return out_break_rc;
+        return g_break.pending;
     }
     log_status(&r, nullptr, 0);
     log_post_results(&r, 0, false);
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int log_close_all()
@@ -553,7 +553,7 @@ int log_close_all()
         log_record r = *obj;
         log_close(&r);
     }
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int log_subcommand(bool is_cmdlog, sub_op op)
@@ -601,12 +601,12 @@ int log_subcommand(bool is_cmdlog, sub_op op)
         break;
     case SUB_CLOSE:
         log_close(&r);
-        return out_break_rc;
+        return g_break.pending;
     }
     store_record(&r);
     set_log_indicator(&r);
     log_post_results(&r, 0, false);
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int log_using(bool is_cmdlog)
@@ -676,16 +676,16 @@ int log_cmd_log(int arg)
         if (is_cmdlog) return name[0] ? rc_message(RC_SYNTAX) : cmdlog_query();
         return log_query(name);
     }
-    if (cmd_abbrev_match(word, "off", 2)) return log_subcommand(is_cmdlog, SUB_OFF);
-    if (cmd_abbrev_match(word, "on", 2)) return log_subcommand(is_cmdlog, SUB_ON);
-    if (cmd_abbrev_match(word, "close", 1)) return log_subcommand(is_cmdlog, SUB_CLOSE);
+    if (name_abbrev_match(word, "off", 2)) return log_subcommand(is_cmdlog, SUB_OFF);
+    if (name_abbrev_match(word, "on", 2)) return log_subcommand(is_cmdlog, SUB_ON);
+    if (name_abbrev_match(word, "close", 1)) return log_subcommand(is_cmdlog, SUB_CLOSE);
     if (!is_cmdlog) {
         // File translation (qmrk_translate.h).
         static const struct { const char* name; int min; int mode; } translations[] = {
             {"translate", 2, LOG_TR_TEXT}, {"texman", 6, LOG_TR_TEXMAN},
             {"html", 4, LOG_TR_HTML}, {"webhtml", 7, LOG_TR_WEBHTML}};
         for (const auto& t : translations)
-            if (cmd_abbrev_match(word, t.name, t.min)) return log_translate_file(t.mode);
+            if (name_abbrev_match(word, t.name, t.min)) return log_translate_file(t.mode);
     }
     print_error_line(word[0] == '"' ? word + 1 : word, " invalid", nullptr);
     return RC_SYNTAX;

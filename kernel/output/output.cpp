@@ -15,6 +15,8 @@
 
 #include "gui/shell/bridge.h"
 #include "kernel/base/alloc.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/qmrk_render.h"
 
@@ -22,7 +24,6 @@ output_context* out_current_ctx = nullptr;
 output_context* out_main_ctx = nullptr;
 uint8_t out_msg_class = OUT_RESULT;
 uint8_t out_threshold = 0;
-int32_t out_break_rc = 0;
 line_record out_more_prompt_rec;
 uint8_t out_more_prompt_ready = 0;
 out_log_failed_fn out_log_failed_hook = nullptr;
@@ -547,34 +548,34 @@ void out_begin_command_echo()
 static inline bool out_visible()
 {
     if (out_current_ctx && out_msg_class >= out_threshold) return true;
-    if (++gui_poll_step >= 5) gui_poll_if_input();
+    if (++g_poll.step >= 5) gui_poll_if_input();
     return false;
 }
 
 int out_print_text(const char* text)
 {
-    if (!out_visible()) return out_break_rc;
+    if (!out_visible()) return g_break.pending;
     out_set_class_color();
     int len = (int)strlen(text);
     if (len > 0) out_ctx_write_text(len, text, out_current_ctx);
     report_failures_if_any();
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int out_print_qmrk(const char* text)
 {
-    if (!out_visible()) return out_break_rc;
+    if (!out_visible()) return g_break.pending;
     out_ctx_write_qmrk(out_current_ctx, text, (int)strlen(text));
     report_failures_if_any();
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int out_print_plain_raw(const char* text)
 {
-    if (!out_visible()) return out_break_rc;
+    if (!out_visible()) return g_break.pending;
     out_ctx_write_text((int)strlen(text), text, out_current_ctx);
     report_failures_if_any();
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int out_print_error(const char* text)
@@ -617,14 +618,14 @@ int out_newline()
 
 int out_print_repeat(int count, int c)
 {
-    if (count <= 0) return out_break_rc;
+    if (count <= 0) return g_break.pending;
     if (count >= 510) {
         char s[2] = {(char)c, 0};
         for (int i = 0; i < count; i++) {
             int rc = out_print_text(s);
             if (rc) return rc;
         }
-        return out_break_rc;
+        return g_break.pending;
     }
     char buf[512];
     memset(buf, c, (size_t)count);
@@ -677,7 +678,7 @@ int out_print_table_msg(int index)
 
 int out_print_vbar()
 {
-    if (!out_visible()) return out_break_rc;
+    if (!out_visible()) return g_break.pending;
     out_set_class_color();
     return out_print_qmrk("{c |}");
 }
@@ -695,7 +696,7 @@ static int out_vformat(bool qmrk, const char* fmt, va_list ap)
         char* big = (char*)malloc((size_t)n + 1);
         if (!big) {
             va_end(ap2);
-            return out_break_rc;
+            return g_break.pending;
         }
         vsnprintf(big, (size_t)n + 1, fmt, ap2);
         rc = qmrk ? out_print_qmrk(big) : out_print_text(big);

@@ -112,7 +112,6 @@ extern output_context* out_current_ctx;
 extern output_context* out_main_ctx;
 extern uint8_t out_msg_class;   // class of the next prints
 extern uint8_t out_threshold;   // prints of a class below this are dropped
-extern int32_t out_break_rc;    // pending Break code returned by every print
 
 // ---- contexts ----
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
@@ -210,8 +211,8 @@ int render_source(output_context* ctx, int src, bool* text_log_lost = nullptr)
     uint8_t cr_state = 0;
     char last = '\n';
     for (;;) {
-        if (out_break_rc) {
-            int rc = out_break_rc;
+        if (g_break.pending) {
+            int rc = g_break.pending;
             out_ctx_close(ctx);
             return rc;
         }

@@ -1,5 +1,6 @@
 // Status-bar texts and the shared message buffer.
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"
 #include "platform/fs.h"
@@ -32,23 +33,23 @@ int out_status_text(const char* text)
 {
     if (!text) {
         gui_show_working_dir(plat_getcwd().c_str());
-        return out_break_rc;
+        return g_break.pending;
     }
     gui_show_working_dir(text);
     if (*text && status_echoed()) status_print(text);
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int out_status_text2(const char* text)
 {
     if (!text) {
         gui_show_working_dir(plat_getcwd().c_str());
-        return out_break_rc;
+        return g_break.pending;
     }
-    if (!*text) return out_break_rc;
+    if (!*text) return g_break.pending;
     gui_status_text2(text);
     if (status_echoed()) status_print(text);
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int out_status_percent()
@@ -61,5 +62,5 @@ int out_status_clear()
     std::string cwd = plat_getcwd();
     if (!cwd.empty()) gui_show_working_dir(cwd.c_str());
     if (status_echoed()) status_print(nullptr);
-    return out_break_rc;
+    return g_break.pending;
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/interp/dispatch.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
@@ -221,7 +222,7 @@ int feed_input(int in, output_context* ctx, bool plain)
     uint8_t cr_state = 0;
     char last = '\n';
     for (;;) {
-        if (out_break_rc) return out_break_rc;
+        if (g_break.pending) return g_break.pending;
         long n = file_read_chunked(in, buf, BLOCK);
         if (n <= 0) break;
         if (plain) out_ctx_write_text_lines((int)n, buf, &cr_state, ctx);

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "kernel/base/convert.h"
-#include "kernel/interp/dispatch.h"
+#include "kernel/base/names.h"
 #include "platform/prefs.h"
 
 namespace {
@@ -495,11 +495,11 @@ int tr_pagesize_code(const char* word)
 {
     char w[TR_NAME_MAX + 1];
     lower_copy(word, w, sizeof w);
-    if (cmd_abbrev_match(w, "letter", 6)) return TR_PAGE_LETTER;
-    if (cmd_abbrev_match(w, "legal", 5)) return TR_PAGE_LEGAL;
-    if (cmd_abbrev_match(w, "executive", 4)) return TR_PAGE_EXECUTIVE;
-    if (cmd_abbrev_match(w, "a4", 2)) return TR_PAGE_A4;
-    if (cmd_abbrev_match(w, "custom", 6)) return TR_PAGE_CUSTOM;
+    if (name_abbrev_match(w, "letter", 6)) return TR_PAGE_LETTER;
+    if (name_abbrev_match(w, "legal", 5)) return TR_PAGE_LEGAL;
+    if (name_abbrev_match(w, "executive", 4)) return TR_PAGE_EXECUTIVE;
+    if (name_abbrev_match(w, "a4", 2)) return TR_PAGE_A4;
+    if (name_abbrev_match(w, "custom", 6)) return TR_PAGE_CUSTOM;
     return -1;
 }
 
@@ -507,10 +507,10 @@ int tr_text_scheme_code(const char* word)
 {
     char w[TR_NAME_MAX + 1];
     lower_copy(word, w, sizeof w);
-    if (cmd_abbrev_match(w, "monochrome", 4)) return TR_SCHEME_MONO;
-    if (cmd_abbrev_match(w, "color", 5)) return TR_SCHEME_COLOR;
-    if (cmd_abbrev_match(w, "custom1", 7)) return TR_SCHEME_CUSTOM1;
-    if (cmd_abbrev_match(w, "custom2", 7)) return TR_SCHEME_CUSTOM2;
+    if (name_abbrev_match(w, "monochrome", 4)) return TR_SCHEME_MONO;
+    if (name_abbrev_match(w, "color", 5)) return TR_SCHEME_COLOR;
+    if (name_abbrev_match(w, "custom1", 7)) return TR_SCHEME_CUSTOM1;
+    if (name_abbrev_match(w, "custom2", 7)) return TR_SCHEME_CUSTOM2;
     return -1;
 }
 

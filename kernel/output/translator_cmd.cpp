@@ -5,8 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/base/convert.h"
-#include "kernel/interp/dispatch.h"
+#include "kernel/base/names.h"
 #include "kernel/lang/options.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
@@ -124,7 +125,7 @@ const custom_style CUSTOM_STYLES[] = {
 
 int break_check()
 {
-    return out_break_rc ? RC_BREAK : 0;
+    return g_break.pending ? RC_BREAK : 0;
 }
 
 int query_schemes(const translator_settings* r)
@@ -193,7 +194,7 @@ int query_record(const tr_entry* e)
         if (rc) return rc;
     }
     frame(t, "BT");
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int query_graph(const tr_entry* e)
@@ -214,7 +215,7 @@ int query_graph(const tr_entry* e)
         frame(t, "+");
         tr_print_setting_row("resx", int_text(m->resx), "resy", int_text(m->resy));
         frame(t, "BT");
-        return out_break_rc;
+        return g_break.pending;
     }
     const tr_graph_settings* g = tr_graph_of(e);
     if (prn) tr_print_setting_row("scheme", tr_graph_scheme_word(g->scheme));
@@ -246,7 +247,7 @@ int query_graph(const tr_entry* e)
         tr_print_setting_row("pagewidth", real2(w), "pageheight", real2(h));
     }
     frame(t, "BT");
-    return out_break_rc;
+    return g_break.pending;
 }
 
 void list_row(const tr_entry& e)
@@ -287,7 +288,7 @@ int tr_query()
                 if (break_check()) return RC_BREAK;
             }
     }
-    return out_break_rc;
+    return g_break.pending;
 }
 
 // Reads the translator name after a subcommand: its row, or null after the message.
@@ -403,7 +404,7 @@ int tr_parse_scheme(int32_t* dest)
         {"monochrome", 4, TR_GSCHEME_MONO}, {"custom1", 7, TR_GSCHEME_CUSTOM1},
         {"custom2", 7, TR_GSCHEME_CUSTOM2}, {"custom3", 7, TR_GSCHEME_CUSTOM3}};
     for (const auto& s : WORDS)
-        if (cmd_abbrev_match(low, s.word, s.min)) {
+        if (name_abbrev_match(low, s.word, s.min)) {
             rc = set_rest_empty();
             if (rc) return rc;
             *dest = s.code;
@@ -440,7 +441,7 @@ int parse_orientation(uint8_t* landscape)
     char w[TOK_MAX + 1];
     int rc = value_token(w);
     if (rc) return rc;
-    int v = cmd_abbrev_match(w, "portrait", 1) ? 0 : cmd_abbrev_match(w, "landscape", 1) ? 1 : -1;
+    int v = name_abbrev_match(w, "portrait", 1) ? 0 : name_abbrev_match(w, "landscape", 1) ? 1 : -1;
     if (v < 0) return invalid_word("orientation", w);
     rc = set_rest_empty();
     if (rc) return rc;
@@ -478,7 +479,7 @@ int invalid_option(const char* word)
     return RC_SYNTAX;
 }
 
-bool is(const char* w, const char* name, int min) { return cmd_abbrev_match(w, name, min) != 0; }
+bool is(const char* w, const char* name, int min) { return name_abbrev_match(w, name, min) != 0; }
 
 // The custom-colour settings (cust1_ and cust2_): -1 when the word is none of them.
 int set_custom(translator_settings* r, const char* w)
@@ -743,7 +744,7 @@ int transmap_query()
             out_print_text(map[i].to);
             out_newline();
         }
-        return out_break_rc;
+        return g_break.pending;
     }
     res_clear_r();
     map_header();
@@ -754,12 +755,12 @@ int transmap_query()
         out_print_text(map[i].to);
         out_newline();
         res_set_r_macro("suffix", map[i].to, RES_VISIBLE);
-        return out_break_rc;
+        return g_break.pending;
     }
     print_in(OUT_RESULT, "not mapped");
     out_newline();
     res_set_r_macro("suffix", ext, RES_VISIBLE);
-    return out_break_rc;
+    return g_break.pending;
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/interp/dispatch.h"
+#include "kernel/base/breakctl.h"
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
@@ -273,7 +273,7 @@ static int sysdir_list()
         out_print_text(path_sysdir_get(words[i]));
         out_newline();
     }
-    return out_break_rc;
+    return g_break.pending;
 }
 
 static int dir_too_long()
@@ -316,7 +316,7 @@ int sys_cmd_sysdir(int arg)
 {
     const char* w = tok_next(&g_tok, TOK_SEP_CMD);
     if (!w[0]) return sysdir_list();
-    if (cmd_abbrev_match(w, "list", 1)) {
+    if (name_abbrev_match(w, "list", 1)) {
         if (tok_next(&g_tok, TOK_SEP_CMD)[0]) return rc_message(198);
         return sysdir_list();
     }

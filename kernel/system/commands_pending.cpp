@@ -2,7 +2,6 @@
 // Each refuses clearly; a handler moves out of this file when its command is built.
 #include "kernel/system/commands.h"
 
-#include "kernel/interp/dispatch.h"
 
 
 

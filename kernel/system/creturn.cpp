@@ -7,11 +7,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/base/breakctl.h"
+#include "kernel/base/names.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/memory_tuning.h"
 #include "kernel/expr/expr.h"
 #include "kernel/base/convert.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/interp/kernel.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/nobj.h"
@@ -512,16 +513,16 @@ int sys_cmd_creturn(int arg)
     (void)arg;
     char sub[TOK_MAX + 1];
     snprintf(sub, sizeof sub, "%s", tok_next(&g_tok, TOK_SEP_CMD));
-    if (!sub[0] || !cmd_abbrev_match(sub, "list", 1) || tok_next(&g_tok, TOK_SEP_CMD)[0])
+    if (!sub[0] || !name_abbrev_match(sub, "list", 1) || tok_next(&g_tok, TOK_SEP_CMD)[0])
         return rc_message(RC_SYNTAX);
     bool first = true;
     for (const list_item& it : kListing) {
         switch (it.what) {
         case IT_DEBUG_TITLE:
-            if (!g_set.debug) return out_break_rc;
+            if (!g_set.debug) return g_break.pending;
             [[fallthrough]];
         case IT_TITLE:
-            if (!first && out_break_rc) return out_break_rc;
+            if (!first && g_break.pending) return g_break.pending;
             first = false;
             list_text_class();
             out_qmrkf("\n{title:%s}\n\n", it.name);
@@ -538,5 +539,5 @@ int sys_cmd_creturn(int arg)
             break;
         }
     }
-    return out_break_rc;
+    return g_break.pending;
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/interp/dispatch.h"
+#include "kernel/base/breakctl.h"
 #include "kernel/interp/frames.h"
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
@@ -429,7 +429,7 @@ static int file_close_cmd()
     int rc = fh_lookup_next(&h, name);
     if (rc || (rc = fh_rest_empty())) return rc;
     if (fh_close(h)) return fh_io_error();
-    return out_break_rc;
+    return g_break.pending;
 }
 
 static int file_query_cmd()
@@ -445,9 +445,9 @@ static int file_query_cmd()
         const char* mode = h->mode == FH_MODE_READ ? "read" : h->mode == FH_MODE_WRITE ? "write" : "r/w";
         out_msg_class = OUT_TEXT;
         out_printf("%-6s %-5s %s\n", h->type == FH_TYPE_TEXT ? "text" : "binary", mode, name);
-        if (out_break_rc) {
+        if (g_break.pending) {
             res_clear_r();
-            return out_break_rc;
+            return g_break.pending;
         }
         n++;
     }
@@ -550,7 +550,7 @@ static int file_debug_cmd()
     out_printf("fd=%d, mode=%s, type=%s, border=%d\n", h->fd, mode, type, h->byteorder);
     out_printf("  pos=%d len=%d eof=%d bufisoutput=%d\n", h->pos, h->len, h->eof, h->output);
     out_printf("  txt_col=%d\n", h->column);
-    return out_break_rc;
+    return g_break.pending;
 }
 
 static int file_serset_cmd(bool writing)
@@ -591,11 +591,11 @@ int sys_cmd_file(int arg)
 {
     (void)arg;
     const char* w = tok_next(&g_tok, TOK_SEP_CMD);
-    if (w[0] && cmd_abbrev_match(w, "write", 1)) return filecmd_write();
-    if (w[0] && cmd_abbrev_match(w, "read", 1)) return filecmd_read();
+    if (w[0] && name_abbrev_match(w, "write", 1)) return filecmd_write();
+    if (w[0] && name_abbrev_match(w, "read", 1)) return filecmd_read();
     if (strcmp(w, "open") == 0) return file_open_cmd();
     if (strcmp(w, "close") == 0) return file_close_cmd();
-    if (w[0] && cmd_abbrev_match(w, "query", 1)) return file_query_cmd();
+    if (w[0] && name_abbrev_match(w, "query", 1)) return file_query_cmd();
     if (strcmp(w, "set") == 0) return file_set_cmd();
     if (strcmp(w, "seek") == 0) return file_seek_cmd();
     if (strcmp(w, "sersetwrite") == 0) return file_serset_cmd(true);

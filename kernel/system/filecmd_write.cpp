@@ -9,9 +9,10 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/base/breakctl.h"
+#include "kernel/base/names.h"
 #include "kernel/expr/expr.h"
 #include "kernel/expr/mathf.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
@@ -44,7 +45,7 @@ const write_directive directives[] = {
 int directive_of(const char* word)
 {
     for (const write_directive& d : directives)
-        if (cmd_abbrev_match(word, d.name, d.min)) return d.id;
+        if (name_abbrev_match(word, d.name, d.min)) return d.id;
     return W_NONE;
 }
 
@@ -250,7 +251,7 @@ int write_text(file_handle* h)
         }
         if (rc) return rc;
     }
-    return out_break_rc;
+    return g_break.pending;
 }
 
 // ---- binary writing ----
@@ -370,7 +371,7 @@ int write_binary(file_handle* h)
         if ((rc = write_pair(h, repeat))) return rc;
         repeat = 1;
     }
-    return out_break_rc;
+    return g_break.pending;
 }
 
 }  // namespace

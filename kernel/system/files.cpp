@@ -7,7 +7,8 @@
 #include <string>
 
 #include "gui/shell/bridge.h"
-#include "kernel/interp/dispatch.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
 #include "kernel/system/paths.h"
@@ -68,17 +69,11 @@ static bool name_taken(const char* name)
     return plat_file_size(name) >= 0 || plat_is_dir(name) || plat_is_link(name);
 }
 
-// Counts one step toward the next window poll.
-static void poll_step()
-{
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-}
-
 // Waits, ending early when Break is pressed.
 static void wait_ms(int ms)
 {
     long long end = plat_ticks_ms() + ms;
-    while (!out_break_rc) {
+    while (!g_break.pending) {
         long long left = end - plat_ticks_ms();
         if (left <= 0) break;
         plat_sleep_ms(left > 10 ? 10 : (int)left);
@@ -499,7 +494,7 @@ int file_copy_local(const char* src, const char* dst, int flags)
             return 699;
         }
         poll_step();
-        if (out_break_rc) {
+        if (g_break.pending) {
             file_close(in);
             file_close(out);
             file_erase(dst);

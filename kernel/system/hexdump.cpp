@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/expr/mathf.h"
 #include "kernel/base/nobj.h"
 #include "kernel/lang/options.h"
@@ -68,8 +70,8 @@ int64_t hx_next_piece(hx_source* s, unsigned char* buf)
 // One step of the shared counter; the pending Break code.
 int hx_step()
 {
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc;
+    poll_step();
+    return g_break.pending;
 }
 
 // ---- dumping ----
@@ -178,7 +180,7 @@ int hx_run_dump(hx_source* s, bool extended)
         }
     }
     if (d.filled > 0) hx_print_line(&d);
-    return out_break_rc;
+    return g_break.pending;
 }
 
 // ---- analysing ----

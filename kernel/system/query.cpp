@@ -4,10 +4,11 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/base/breakctl.h"
+#include "kernel/base/names.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/memory_tuning.h"
 #include "kernel/output/dates.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/interp/kernel.h"
 #include "kernel/lang/macro.h"
 #include "kernel/lang/options.h"
@@ -134,7 +135,7 @@ int section_memory()
                  amount(SEG_SIZE_HIGH).c_str());
         row("segmentsize", "memory", amount(seg), remark);
     }
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int section_output()
@@ -165,7 +166,7 @@ int section_output()
     out_print_qmrk("{txt}{col 9}{hline}\n");
     row_own("logtype", log_logtype() == LOGTYPE_TEXT ? "text" : "qmrk",
             "may be {res:qmrk} or {res:text}");
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int section_interface()
@@ -186,7 +187,7 @@ int section_interface()
     row_own("reventries", num(g_set.reventries), "lines");
     separator();
     row_own("maxdb", num(g_set.maxdb), "dialog boxes");
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int section_graphics()
@@ -199,14 +200,14 @@ int section_graphics()
     row("printcolor", "set_printcolor", color_name(g_set.printcolor), modes);
     row("copycolor", "set_printcolor", color_name(g_set.copycolor), modes);
     if (kern_version < 800) row_own("textsize", num(g_set.textsize), "percent; graph7 command");
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int section_efficiency()
 {
     title("Efficiency settings");
     row_own("adosize", num(g_set.adosize), "kilobytes");
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int section_network()
@@ -223,7 +224,7 @@ int section_network()
     row_own("httpproxyauth", onoff(g_set.httpproxyauth));
     row_own("httpproxyuser", g_set.httpproxyuser);
     row_own("httpproxypw", std::string(strlen(g_set.httpproxypw), '*'));
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int section_update()
@@ -232,7 +233,7 @@ int section_update()
     row_own("update_query", onoff(g_set.update_query));
     row_own("update_interval", num(g_set.update_interval));
     row_own("update_prompt", onoff(g_set.update_prompt));
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int section_trace()
@@ -246,7 +247,7 @@ int section_trace()
     row("tracenumber", "trace", onoff(g_set.tracenumber), nullptr);
     row("tracehilite", "tracehilite",
         std::string(g_set.tracehilite) + (g_set.tracehilite_word ? ", word" : ""), nullptr);
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int section_vima()
@@ -264,7 +265,7 @@ int section_vima()
     }
     row("vimalibs", "vima_set", g_set.vimalibs, nullptr);
     row("vimamofirst", "vima_set", onoff(g_set.vimamofirst), nullptr);
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int section_other()
@@ -277,7 +278,7 @@ int section_other()
     row_own("seed", cvalue_text("seed"));
     row_own("varabbrev", onoff(g_set.varabbrev));
     row_own("emptycells", g_set.emptycells ? "keep" : "drop", "may be {res:keep} or {res:drop}");
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int section_debug()
@@ -314,7 +315,7 @@ int section_debug()
         row(name, nullptr, value, nullptr);
     }
     row("tol r", nullptr, num(g_set.tol_r), nullptr);
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int full_report()
@@ -334,7 +335,7 @@ int full_report()
     }
     text_class();
     out_print_qmrk("{hline}\n");
-    return out_break_rc;
+    return g_break.pending;
 }
 
 void clear_results()
@@ -385,23 +386,23 @@ int sys_cmd_query(int arg)
         out_print_text("Compile number 889\n");
         return 0;
     }
-    if (cmd_abbrev_match(w, "efficiency", 3)) return section_efficiency();
-    if (cmd_abbrev_match(w, "interface", 5)) return section_interface();
-    if (cmd_abbrev_match(w, "graphics", 5)) {
+    if (name_abbrev_match(w, "efficiency", 3)) return section_efficiency();
+    if (name_abbrev_match(w, "interface", 5)) return section_interface();
+    if (name_abbrev_match(w, "graphics", 5)) {
         clear_results();
         int rc = section_graphics();
         res_legacy[1] = g_set.graphics ? 1 : 0;
         return rc;
     }
-    if (cmd_abbrev_match(w, "vima", 4)) return section_vima();
-    if (cmd_abbrev_match(w, "memory", 3)) {
+    if (name_abbrev_match(w, "vima", 4)) return section_vima();
+    if (name_abbrev_match(w, "memory", 3)) {
         memory_results();
         return section_memory();
     }
-    if (cmd_abbrev_match(w, "network", 3)) return section_network();
-    if (cmd_abbrev_match(w, "update", 2)) return section_update();
-    if (cmd_abbrev_match(w, "other", 3)) return section_other();
-    if (cmd_abbrev_match(w, "output", 3)) return section_output();
+    if (name_abbrev_match(w, "network", 3)) return section_network();
+    if (name_abbrev_match(w, "update", 2)) return section_update();
+    if (name_abbrev_match(w, "other", 3)) return section_other();
+    if (name_abbrev_match(w, "output", 3)) return section_output();
     if (strcmp(w, "pagesize") == 0) {
         clear_results();
         res_legacy[1] = out_current_ctx ? out_current_ctx->page_length : g_set.pagesize;

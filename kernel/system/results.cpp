@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/names.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
 #include "kernel/base/convert.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
@@ -449,8 +451,8 @@ int res_add_r_to_level()
         nobj_move_kind(NK_R_ROW_PARTS, L + RES_LEVEL_ROW_PARTS);
     }
     res_clear_r();
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc;
+    poll_step();
+    return g_break.pending;
 }
 
 // ---- lookups ----
@@ -708,17 +710,17 @@ char* res_category_text(int category, char* buf)
 int res_parse_category(int* dest)
 {
     const char* w = g_tok.token;
-    if (cmd_abbrev_match(w, "visible", 3)) {
+    if (name_abbrev_match(w, "visible", 3)) {
         *dest = RES_VISIBLE;
         tok_next(&g_tok, TOK_SEP_CMD);
         return 0;
     }
-    if (cmd_abbrev_match(w, "hidden", 3)) {
+    if (name_abbrev_match(w, "hidden", 3)) {
         *dest = RES_HIDDEN;
         tok_next(&g_tok, TOK_SEP_CMD);
         return 0;
     }
-    if (cmd_abbrev_match(w, "historical", 4)) {
+    if (name_abbrev_match(w, "historical", 4)) {
         const char* t = tok_next(&g_tok, TOK_SEP_CMD);
         if (strcmp(t, "(") != 0) {
             *dest = RES_HISTORICAL;

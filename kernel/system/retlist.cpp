@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
 #include "kernel/expr/expr.h"
 #include "kernel/interp/commands.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
@@ -145,7 +146,7 @@ static int list_by_name(int result_class, char letter, const std::vector<std::st
             return rc_not_found(display_name(letter, n.c_str()).c_str());
     }
     for (const std::string& n : names) {
-        if (out_break_rc) return out_break_rc;
+        if (g_break.pending) return g_break.pending;
         int found = lookup_in(result_class, n.c_str());
         std::string shown = display_name(letter, n.c_str());
         int pad = 9 - (int)n.size();
@@ -165,7 +166,7 @@ static int list_by_name(int result_class, char letter, const std::vector<std::st
             print_in(OUT_TEXT, "\"\n");
         }
     }
-    return out_break_rc;
+    return g_break.pending;
 }
 
 // ---- listing by category ----
@@ -266,7 +267,7 @@ static int print_group(int result_class, const class_kinds& ck, const category_g
             out_print_text(" ");
             print_number(v);
         }
-        if (out_break_rc) return out_break_rc;
+        if (g_break.pending) return g_break.pending;
     }
     if (g.macros) {
         out_newline();
@@ -278,8 +279,8 @@ static int print_group(int result_class, const class_kinds& ck, const category_g
                 res_list_label(ck.letter, name, ":");
                 print_macro_value((const char*)o);
             }
-            if (++gui_poll_step >= g_set.pollrate) gui_poll();
-            if (out_break_rc) return out_break_rc;
+            poll_step();
+            if (g_break.pending) return g_break.pending;
         }
     }
     if (g.matrices) {
@@ -292,7 +293,7 @@ static int print_group(int result_class, const class_kinds& ck, const category_g
         res_list_label(ck.letter, "sample", " ");
         out_newline();
     }
-    return out_break_rc;
+    return g_break.pending;
 }
 
 // Reads what follows `list` and lists: 0 or a return code.
@@ -436,19 +437,19 @@ int sys_cmd_return(int arg)
     char sub[TOK_MAX + 1];
     strcpy(sub, tok_next(&g_tok, TOK_SEP_CMD));
     bool rclass = prog_cur_class == PROG_CLASS_R;
-    if (cmd_abbrev_match(sub, "dir", 3)) {
+    if (name_abbrev_match(sub, "dir", 3)) {
         int rc = nothing_more();
         return rc ? rc : RC_NO_ACTION;
     }
-    if (cmd_abbrev_match(sub, "list", 2)) return res_list(RES_TYPE_R);
-    if (cmd_abbrev_match(sub, "drop", 4)) return rclass ? RC_NO_ACTION : not_rclass();
-    if (cmd_abbrev_match(sub, "clear", 5)) {
+    if (name_abbrev_match(sub, "list", 2)) return res_list(RES_TYPE_R);
+    if (name_abbrev_match(sub, "drop", 4)) return rclass ? RC_NO_ACTION : not_rclass();
+    if (name_abbrev_match(sub, "clear", 5)) {
         int rc = nothing_more();
         if (rc) return rc;
         res_clear_level();
         return 0;
     }
-    if (cmd_abbrev_match(sub, "add", 3)) {
+    if (name_abbrev_match(sub, "add", 3)) {
         if (!rclass) return not_rclass();
         if (tok_next(&g_tok, TOK_SEP_CMD)[0]) return rc_message(RC_SYNTAX);
         return res_add_r_to_level();
@@ -457,9 +458,9 @@ int sys_cmd_return(int arg)
     int rc = res_parse_category(&category);
     if (rc) return rc;
     strcpy(sub, g_tok.token);
-    bool is_local = cmd_abbrev_match(sub, "local", 3);
-    bool is_scalar = cmd_abbrev_match(sub, "scalar", 3);
-    bool is_matrix = cmd_abbrev_match(sub, "matrix", 3);
+    bool is_local = name_abbrev_match(sub, "local", 3);
+    bool is_scalar = name_abbrev_match(sub, "scalar", 3);
+    bool is_matrix = name_abbrev_match(sub, "matrix", 3);
     if (!is_local && !is_scalar && !is_matrix) return rc_message(RC_SYNTAX);
     if (!rclass) return not_rclass();
     if (is_local) return macro_define_cmd(4, category);
@@ -472,10 +473,10 @@ int sys_cmd_sreturn(int arg)
     char sub[TOK_MAX + 1];
     strcpy(sub, tok_next(&g_tok, TOK_SEP_CMD));
     bool sclass = prog_cur_class == PROG_CLASS_S;
-    if (cmd_abbrev_match(sub, "local", 3)) return sclass ? macro_define_cmd(6, RES_VISIBLE) : not_sclass();
-    if (cmd_abbrev_match(sub, "drop", 4)) return sclass ? RC_NO_ACTION : not_sclass();
-    if (cmd_abbrev_match(sub, "list", 2)) return res_list(RES_TYPE_S);
-    if (cmd_abbrev_match(sub, "clear", 5)) {
+    if (name_abbrev_match(sub, "local", 3)) return sclass ? macro_define_cmd(6, RES_VISIBLE) : not_sclass();
+    if (name_abbrev_match(sub, "drop", 4)) return sclass ? RC_NO_ACTION : not_sclass();
+    if (name_abbrev_match(sub, "list", 2)) return res_list(RES_TYPE_S);
+    if (name_abbrev_match(sub, "clear", 5)) {
         int rc = nothing_more();
         if (rc) return rc;
         res_clear_s();

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "kernel/expr/expr.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
@@ -235,15 +234,15 @@ int sys_cmd_scalar(int arg)
     bool second_is_eq = strcmp(tok_next(&g_tok, TOK_SEP_CMD), "=") == 0;
     tok_restore(&g_tok, &saved);
     if (second_is_eq) return scalar_define();
-    if (cmd_abbrev_match(first, "define", 2)) {
+    if (name_abbrev_match(first, "define", 2)) {
         tok_next(&g_tok, TOK_SEP_CMD);
         return scalar_define();
     }
-    if (cmd_abbrev_match(first, "dir", 2) || cmd_abbrev_match(first, "list", 1)) {
+    if (name_abbrev_match(first, "dir", 2) || name_abbrev_match(first, "list", 1)) {
         tok_next(&g_tok, TOK_SEP_CMD);
         return scalar_list();
     }
-    if (cmd_abbrev_match(first, "drop", 4)) {
+    if (name_abbrev_match(first, "drop", 4)) {
         tok_next(&g_tok, TOK_SEP_CMD);
         return scalar_drop();
     }

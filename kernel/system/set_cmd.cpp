@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/base/names.h"
 #include "kernel/expr/expr.h"
 #include "kernel/base/convert.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/lang/macro.h"
 #include "kernel/lang/options.h"
 #include "kernel/base/rc.h"
@@ -145,7 +145,7 @@ int run_words(const set_row* row)
     const char* w = tok_next(&g_tok, TOK_SEP_CMD);
     int code = -1;
     for (const set_word* c = row->words; c->word && code < 0; c++) {
-        bool match = c->min ? cmd_abbrev_match(w, c->word, c->min) != 0 : strcmp(w, c->word) == 0;
+        bool match = c->min ? name_abbrev_match(w, c->word, c->min) != 0 : strcmp(w, c->word) == 0;
         if (match) code = c->code;
     }
     if (code < 0) {

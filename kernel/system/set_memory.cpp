@@ -5,10 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kernel/base/breakctl.h"
+#include "kernel/base/names.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/memory_tuning.h"
 #include "kernel/base/convert.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/base/nobj.h"
 #include "kernel/lang/options.h"
 #include "kernel/base/rc.h"
@@ -239,8 +240,8 @@ int set_h_maxobs(const set_row* row, const char* typed)
     char key[TOK_MAX + 1];
     snprintf(key, sizeof key, "%s", typed);
     for (;;) {
-        if (!cmd_abbrev_match(key, "old_maxvar", 4) && !cmd_abbrev_match(key, "maxobs", 4) &&
-            !cmd_abbrev_match(key, "width", 2) && !cmd_abbrev_match(key, "lrecl", 2))
+        if (!name_abbrev_match(key, "old_maxvar", 4) && !name_abbrev_match(key, "maxobs", 4) &&
+            !name_abbrev_match(key, "width", 2) && !name_abbrev_match(key, "lrecl", 2))
             return rc_not_allowed(key);
         int n = 0;
         int rc = set_int_from_word(tok_next(&g_tok, PARSE_SEP_WORD), nullptr, SET_INT_NO16, &n);
@@ -268,7 +269,7 @@ int set_h_virtual(const set_row* row, const char* typed)
     out_set_class_color();
     out_print_qmrk("{bf:set virtual} ignored\n{p 4 4 2}\n"
                    "Virtual no longer has meaning in this version of Orvex.\n{p_end}\n");
-    return out_break_rc;
+    return g_break.pending;
 }
 
 // `set httpproxy on, init` takes the proxy from the environment's http_proxy

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/base/convert.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/base/names.h"
 #include "kernel/lang/options.h"
 #include "kernel/base/rc.h"
@@ -83,7 +83,7 @@ static int set_line_page_size(const char* kept)
     int value = 0, dest = 0;
     int rc = set_parse_int(&dest, SET_INT_REST_EMPTY | SET_INT_ZERO, &value);
     if (rc) return rc;
-    if (cmd_abbrev_match(kept, "linesize", 1)) {
+    if (name_abbrev_match(kept, "linesize", 1)) {
         if (kern_version >= 700) rc = set_range(value, "linesize", LINESIZE_MIN, LINESIZE_MAX);
         else rc = set_range(value, "linesize", LINESIZE_OLD_MIN, LINESIZE_OLD_MAX);
         if (rc) return rc;
@@ -93,7 +93,7 @@ static int set_line_page_size(const char* kept)
         if (out_current_ctx) out_current_ctx->width = value;
         return 0;
     }
-    if (cmd_abbrev_match(kept, "pagesize", 1)) {
+    if (name_abbrev_match(kept, "pagesize", 1)) {
         if ((rc = set_range(value, "pagesize", 0, PAGESIZE_MAX)) != 0) return rc;
         g_set.pagesize = value;
         if (out_current_ctx) out_current_ctx->page_length = value;
@@ -167,7 +167,7 @@ int set_h_fv_display(const set_row* row, const char* typed)
         set_echo_line(line);
     }
     snprintf((char*)row->field, SET_FV_TEXT_BYTES, "%s", value);
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int set_h_format(const set_row* row, const char* typed)
@@ -222,8 +222,8 @@ int set_h_logtype(const set_row* row, const char* typed)
     (void)typed;
     const char* w = tok_next(&g_tok, TOK_SEP_CMD);
     int code;
-    if (w[0] && cmd_abbrev_match(w, "text", 1)) code = SET_LOGTYPE_TEXT;
-    else if (w[0] && cmd_abbrev_match(w, "qmrk", 1)) code = SET_LOGTYPE_QMRK;
+    if (w[0] && name_abbrev_match(w, "text", 1)) code = SET_LOGTYPE_TEXT;
+    else if (w[0] && name_abbrev_match(w, "qmrk", 1)) code = SET_LOGTYPE_QMRK;
     else {
         out_msg_class = OUT_ERROR;
         out_print_text("syntax error:  the valid valid default logtypes are ");
@@ -246,9 +246,9 @@ int set_h_output(const set_row* row, const char* typed)
     if (!w[0]) return rc_message(RC_SYNTAX);
     int rc = set_rest_empty();
     if (rc) return rc;
-    if (cmd_abbrev_match(w, "proc", 1)) out_threshold = 0;
-    else if (cmd_abbrev_match(w, "inform", 1)) out_threshold = 2;
-    else if (cmd_abbrev_match(w, "error", 1)) out_threshold = 3;
+    if (name_abbrev_match(w, "proc", 1)) out_threshold = 0;
+    else if (name_abbrev_match(w, "inform", 1)) out_threshold = 2;
+    else if (name_abbrev_match(w, "error", 1)) out_threshold = 3;
     else return rc_not_allowed(w);
     return 0;
 }
@@ -323,7 +323,7 @@ int set_h_color(const set_row* row, const char* typed)
     if (!w[0]) return rc_message(RC_SYNTAX);
     int code = -1;
     for (const set_word& m : modes)
-        if (cmd_abbrev_match(w, m.word, m.min)) {
+        if (name_abbrev_match(w, m.word, m.min)) {
             code = m.code;
             break;
         }

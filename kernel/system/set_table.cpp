@@ -4,7 +4,7 @@
 // with a version or debug condition exist only while it holds.
 #include <cstring>
 
-#include "kernel/interp/dispatch.h"
+#include "kernel/base/names.h"
 #include "kernel/interp/version.h"
 #include "kernel/system/files.h"
 #include "kernel/system/set_cmd.h"
@@ -209,7 +209,7 @@ const set_row* set_find_row(const char* word)
     if (!word || !word[0]) return nullptr;
     for (const set_row* r = set_rows; r->name; r++) {
         if (!row_exists(r)) continue;
-        bool match = r->min ? cmd_abbrev_match(word, r->name, r->min) != 0
+        bool match = r->min ? name_abbrev_match(word, r->name, r->min) != 0
                             : strcmp(word, r->name) == 0;
         if (match) return r;
     }

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/expr/mathf.h"
 #include "kernel/base/convert.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/interp/frames.h"
 #include "kernel/lang/options.h"
 #include "kernel/base/rc.h"
@@ -179,7 +179,7 @@ int set_h_emptycells(const set_row* row, const char* typed)
         set_echo_line("({bf:set emptycells} preference recorded)\n");
     }
     g_set.emptycells = (uint8_t)code;
-    return out_break_rc;
+    return g_break.pending;
 }
 
 int set_h_seed(const set_row* row, const char* typed)

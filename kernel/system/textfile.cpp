@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/frames.h"
 #include "kernel/interp/programs.h"
@@ -186,7 +187,7 @@ int vima_next_source_line(int mode, int size)
         if (!frame_dofile_open() && gui_batch_mode && mode == 1) return 1;
         end = gui_read_line(kern_line_buf, kern_line_len, 0, 1);
     } else {
-        if (out_break_rc) return 1;
+        if (g_break.pending) return 1;
         end = gui_read_line(kern_line_buf, kern_line_len, 1, 1);
     }
     return end ? 1 : 0;

@@ -31,7 +31,7 @@ int run(int (*handler)(), const std::string& args)
     snprintf(kern_line_buf, (size_t)kern_line_len, "%s", args.c_str());
     kern_point_tok_at_line();
     parse_ctx_reset_flags(&g_parse);
-    cmd_kept_vars = ds_nvars();
+    ds_kept_vars = ds_nvars();
     return handler();
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kernel/data/chars.h"
+#include "kernel/data/dataset.h"
 #include "kernel/data/vlab.h"
 #include "kernel/interp/dispatch.h"
 #include "tests/unit/merge_fixture.h"
@@ -29,7 +30,7 @@ TEST_F(AppendCmdTest, ObservationsFollowWithVariablesOfBoth)
     EXPECT_EQ(type_of("id"), "float");
     EXPECT_EQ(out(), "s was str3 now str5");
     EXPECT_EQ(sortlist(), "");
-    EXPECT_EQ(cmd_kept_vars, 4);
+    EXPECT_EQ(ds_kept_vars, 4);
     EXPECT_GT(ds_change_counter, 0);
 }
 

@@ -6,6 +6,8 @@
 
 #include "kernel/output/output.h"
 
+#include "kernel/base/breakctl.h"
+
 using Lines = std::vector<std::string>;
 
 // Sink whose data is a Lines*: appends the text of each finished line.
@@ -30,7 +32,7 @@ public:
         ctx_->width = 255;
         out_current_ctx = ctx_;
         out_msg_class = OUT_RESULT;
-        out_break_rc = 0;
+        g_break.pending = 0;
     }
     ~capture_output()
     {

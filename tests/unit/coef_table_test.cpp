@@ -25,6 +25,7 @@
 #include "kernel/output/numfmt.h"
 #include "kernel/system/results.h"
 #include "tests/unit/matrix_fixture.h"
+#include "kernel/base/breakctl.h"
 
 namespace {
 
@@ -434,9 +435,9 @@ TEST_F(CoefTable, RowsWithoutStatisticsAndMissingStripe)
 TEST_F(CoefTable, BreakStopsTheRows)
 {
     results({}, {"x", "z", "_cons"}, {1, 2, 3}, {1, 1, 1});
-    out_break_rc = 1;
+    g_break.pending = 1;
     EXPECT_EQ(est_table_all_rows(0, 0), 1);
-    out_break_rc = 0;
+    g_break.pending = 0;
     EXPECT_LE(lines().size(), 1u);
 }
 

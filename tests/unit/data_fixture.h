@@ -8,6 +8,7 @@
 #include <string>
 #include <type_traits>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/data/chars.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
@@ -24,7 +25,7 @@ protected:
     {
         PrintFixture::SetUp();
         saved_version_ = kern_version;
-        out_break_rc = 0;
+        g_break.pending = 0;
         g_set.varabbrev = 1;
         g_set.linesize = 79;
         g_set.pollrate = 1000;
@@ -44,7 +45,7 @@ protected:
         ds_current = saved_ds_;
         if (saved_ds_) saved_ds_->is_current = 1;
         clear_objects();
-        out_break_rc = 0;
+        g_break.pending = 0;
         kern_version = saved_version_;
         PrintFixture::TearDown();
     }

@@ -70,7 +70,7 @@ protected:
     std::string sig(const std::string& args)
     {
         EXPECT_EQ(run(ds_cmd_datasignature, args), 0) << args;
-        ds_drop_vars_from(ds_, cmd_kept_vars, 0);  // the end of the command
+        ds_drop_vars_from(ds_, ds_kept_vars, 0);  // the end of the command
         const char* t = res_r_macro("datasignature");
         take();
         return t ? t : "(none)";

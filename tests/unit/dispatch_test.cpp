@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "kernel/base/breakctl.h"
+#include "kernel/base/names.h"
 #include "kernel/data/dataset.h"
 #include "kernel/interp/blocks.h"
 #include "kernel/interp/cmdtable.h"
@@ -60,7 +62,7 @@ protected:
         out_current_ctx = ctx_;
         out_msg_class = OUT_RESULT;
         out_threshold = 0;
-        out_break_rc = 0;
+        g_break.pending = 0;
         kern_version = VERSION_DEFAULT;
         blk_executing = 1;
         g_busy = busy_state{};
@@ -81,7 +83,7 @@ protected:
         out_ctx_close(ctx_);
         out_current_ctx = saved_ctx_;
         out_msg_class = OUT_RESULT;
-        out_break_rc = 0;
+        g_break.pending = 0;
         g_set = saved_set_;
         kern_version = VERSION_DEFAULT;
         blk_executing = 1;
@@ -222,10 +224,10 @@ TEST_F(DispatchTest, EveryRowHasAHandlerAndMatchesItself)
             // _xtzv shares its four-letter minimum with _xtzw, which is tested first.
             const char* by_shortest = strcmp(r.name, "_xtzv") == 0 ? "_xtzw" : r.name;
             EXPECT_EQ(name_or_null(cmd_builtin_name(shortest.c_str())), by_shortest);
-            EXPECT_TRUE(cmd_abbrev_match(shortest.c_str(), r.name, r.min));
+            EXPECT_TRUE(name_abbrev_match(shortest.c_str(), r.name, r.min));
             if (r.min > 1) {
                 std::string too_short(r.name, (size_t)r.min - 1);
-                EXPECT_FALSE(cmd_abbrev_match(too_short.c_str(), r.name, r.min));
+                EXPECT_FALSE(name_abbrev_match(too_short.c_str(), r.name, r.min));
             }
         }
     }
@@ -331,13 +333,13 @@ TEST_F(DispatchTest, CommandWordIsCutAt32Characters)
 
 TEST_F(DispatchTest, AbbreviationMatchRules)
 {
-    EXPECT_TRUE(cmd_abbrev_match("gen", "generate", 1));
-    EXPECT_FALSE(cmd_abbrev_match("generated", "generate", 1));
-    EXPECT_FALSE(cmd_abbrev_match("Gen", "generate", 1));
-    EXPECT_FALSE(cmd_abbrev_match("", "generate", 0));
-    EXPECT_TRUE(cmd_abbrev_match_nocase("GEN", "generate", 3));
-    EXPECT_FALSE(cmd_abbrev_match_nocase("GE", "generate", 3));
-    EXPECT_FALSE(cmd_abbrev_match_nocase("", "x", 0));
+    EXPECT_TRUE(name_abbrev_match("gen", "generate", 1));
+    EXPECT_FALSE(name_abbrev_match("generated", "generate", 1));
+    EXPECT_FALSE(name_abbrev_match("Gen", "generate", 1));
+    EXPECT_FALSE(name_abbrev_match("", "generate", 0));
+    EXPECT_TRUE(name_abbrev_match_nocase("GEN", "generate", 3));
+    EXPECT_FALSE(name_abbrev_match_nocase("GE", "generate", 3));
+    EXPECT_FALSE(name_abbrev_match_nocase("", "x", 0));
 }
 
 // ---- the dispatcher ----
@@ -367,9 +369,9 @@ TEST_F(DispatchTest, ExitUnderWayIsConfirmedWithoutRunningAnything)
 TEST_F(DispatchTest, ResetStateSetsKeptVariablesAndResultClass)
 {
     out_msg_class = OUT_ERROR;
-    cmd_kept_vars = 99;
+    ds_kept_vars = 99;
     run("");
-    EXPECT_EQ(cmd_kept_vars, ds_nvars());
+    EXPECT_EQ(ds_kept_vars, ds_nvars());
     EXPECT_EQ(out_msg_class, OUT_RESULT);
 }
 
@@ -609,9 +611,9 @@ TEST_F(DispatchTest, DatatestStopsAtBreak)
     args("2");
     EXPECT_EQ(cmd_datatest(0), 0);
     args("1000000000 s");
-    out_break_rc = 1;
+    g_break.pending = 1;
     EXPECT_EQ(cmd_datatest(0), 1);
-    out_break_rc = 0;
+    g_break.pending = 0;
     ds_free(ds);
     ds_current = saved;
 }

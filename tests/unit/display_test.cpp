@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
 #include "kernel/expr/expr.h"
 #include "kernel/interp/commands.h"
 #include "kernel/interp/exec.h"
@@ -35,7 +36,7 @@ protected:
     {
         gui_batch_mode = saved_batch_;
         g_expr_pos = saved_pos_;
-        out_break_rc = 0;
+        g_break.pending = 0;
         macro_reset();
         kern_review_free();
         mem_scratch_free();
@@ -160,9 +161,9 @@ TEST_F(DisplayTest, RequestInBatchModeIsIgnored)
 
 TEST_F(DisplayTest, BreakEndsNewlines)
 {
-    out_break_rc = 1;
+    g_break.pending = 1;
     EXPECT_EQ(display("\"a\" _n(3) \"b\""), 1);
-    out_break_rc = 0;
+    g_break.pending = 0;
     out_newline();
     EXPECT_EQ(take(), "a");
 }

@@ -11,6 +11,7 @@
 
 #include "kernel/expr/math/dist_beta.h"
 #include "kernel/output/output.h"
+#include "kernel/base/breakctl.h"
 
 namespace {
 
@@ -378,15 +379,15 @@ TEST(DistBetaInverse, SymmetricAndRoundTrip)
 // A Break pending during a search makes the result "." and stays pending.
 TEST(DistBetaInverse, BreakEndsTheSearch)
 {
-    int32_t saved = out_break_rc;
-    out_break_rc = 1;
+    int32_t saved = g_break.pending;
+    g_break.pending = 1;
     EXPECT_EQ(mathf_invftail(5, 10, 0.05), M);
     EXPECT_EQ(mathf_invibeta(2, 3, 0.3), M);
     EXPECT_EQ(mathf_invttail(0.01, 4), M);
     EXPECT_EQ(mathf_invf_old(5, 10, 0.3), M);
     EXPECT_EQ(mathf_invibeta_old(2, 3, 0.3), M);
-    EXPECT_EQ(out_break_rc, 1);
-    out_break_rc = saved;
+    EXPECT_EQ(g_break.pending, 1);
+    g_break.pending = saved;
     EXPECT_LT(mathf_invftail(5, 10, 0.05), M);
 }
 

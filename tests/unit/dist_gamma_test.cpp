@@ -10,6 +10,7 @@
 
 #include "kernel/expr/math/dist_gamma.h"
 #include "kernel/output/output.h"
+#include "kernel/base/breakctl.h"
 
 namespace {
 
@@ -298,13 +299,13 @@ TEST(DistGamma, SearchNearTheShapeCap)
 // cumulative functions do not poll.
 TEST(DistGamma, BreakEndsSearches)
 {
-    out_break_rc = 1;
+    g_break.pending = 1;
     EXPECT_EQ(mathf_invgammap(3, 0.3), DOT);
     EXPECT_EQ(mathf_invchi2tail(3, 0.05), DOT);
     EXPECT_EQ(mathf_invpoisson(3, 0.3), DOT);
     EXPECT_EQ(mathf_invgammap_old(3, 0.3), DOT);
-    EXPECT_EQ(out_break_rc, 1);
+    EXPECT_EQ(g_break.pending, 1);
     EXPECT_LT(mathf_chi2tail(3, 3), 1);
-    out_break_rc = 0;
+    g_break.pending = 0;
     EXPECT_LT(mathf_invgammap(3, 0.3), DOT);
 }

@@ -11,6 +11,7 @@
 #include "kernel/expr/math/dist_gamma.h"
 #include "kernel/expr/math/dist_more.h"
 #include "kernel/output/output.h"
+#include "kernel/base/breakctl.h"
 
 namespace {
 
@@ -195,12 +196,12 @@ TEST(NoncentralBetaF, GuardsAndEdgeValues)
 
 TEST(NoncentralBetaF, PendingBreakEndsSearchesAndStaysPending)
 {
-    out_break_rc = 1;
+    g_break.pending = 1;
     double x = mathf_invnibeta(2, 3, 5, 0.5);
     double f = mathf_invnftail(3, 10, 2, 0.05);
     double c = mathf_invnchi2(3, 1, 0.5);
-    int pending = out_break_rc;
-    out_break_rc = 0;
+    int pending = g_break.pending;
+    g_break.pending = 0;
     EXPECT_EQ(x, DOT);
     EXPECT_EQ(f, DOT);
     EXPECT_EQ(c, DOT);

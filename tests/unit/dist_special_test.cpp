@@ -11,6 +11,7 @@
 
 #include "kernel/expr/math/dist.h"
 #include "kernel/output/output.h"
+#include "kernel/base/breakctl.h"
 
 namespace {
 
@@ -153,9 +154,9 @@ TEST(DGammaP, ArgumentRulesAndFallback)
 
 TEST(DGammaP, APendingBreakDoesNotStopTheEvaluation)
 {
-    out_break_rc = 1;
+    g_break.pending = 1;
     double r = mathf_dgammapda(DGAMMA_ROWS[0].a, DGAMMA_ROWS[0].x);
-    out_break_rc = 0;
+    g_break.pending = 0;
     EXPECT_TRUE(close(r, DGAMMA_ROWS[0].da, 5e-12));
 }
 
@@ -276,10 +277,10 @@ TEST(E1overK, ShortcutsGuardsAndBreak)
         EXPECT_EQ(mathf_e1overk_hyp(N, K, n), DOT) << N << ", " << K << ", " << n;
     }
     // A pending Break ends the sums with "." and stays pending.
-    out_break_rc = 1;
+    g_break.pending = 1;
     double b = mathf_e1overk_bin(50, 20, 10), h = mathf_e1overk_hyp(50, 20, 10);
-    int pending = out_break_rc;
-    out_break_rc = 0;
+    int pending = g_break.pending;
+    g_break.pending = 0;
     EXPECT_EQ(b, DOT);
     EXPECT_EQ(h, DOT);
     EXPECT_EQ(pending, 1);

@@ -6,6 +6,7 @@
 
 #include "kernel/data/chars.h"
 #include "kernel/data/commands.h"
+#include "kernel/data/dataset.h"
 #include "kernel/data/drop_keep.h"
 #include "kernel/data/vlab.h"
 #include "kernel/lang/macro.h"
@@ -118,7 +119,7 @@ TEST_F(DropTest, VariablesCutTheSortOrderAtTheFirstDroppedKey)
     EXPECT_EQ(ds_->sortlist[0], 1);
     EXPECT_EQ(ds_->sortlist[1], 0);
     EXPECT_EQ(xs().size(), 10u);
-    EXPECT_EQ(cmd_kept_vars, 1);
+    EXPECT_EQ(ds_kept_vars, 1);
     EXPECT_EQ(out(), "");
 }
 

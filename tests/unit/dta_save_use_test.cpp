@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/data/dataset.h"
 #include "kernel/data/describe.h"
 #include "kernel/data/vlab.h"
 #include "kernel/lang/macro.h"
@@ -99,7 +100,7 @@ TEST_F(DtaCmdTest, UseRefusesToLoseChangedData)
     }
     EXPECT_EQ(use(path("d") + ", replace"), 0);
     EXPECT_EQ(ds_change_counter, 0);
-    EXPECT_EQ(cmd_kept_vars, 3);
+    EXPECT_EQ(ds_kept_vars, 3);
 }
 
 TEST_F(DtaCmdTest, SubsetKeepsFileOrderAndLoadsRepeatsOnce)

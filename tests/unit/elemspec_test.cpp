@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "kernel/data/dataset.h"
 #include "kernel/lang/elemspec.h"
 #include "kernel/lang/optspec.h"
 #include "kernel/interp/programs.h"
@@ -35,7 +36,7 @@ protected:
             EXPECT_EQ(macro_set(("_" + std::string(name)).c_str(), value), 0);
         line_ = text;
         parse_ctx_reset_flags(&g_parse);
-        cmd_kept_vars = ds_nvars();
+        ds_kept_vars = ds_nvars();
         tok_begin(&g_tok, line_.c_str());
         take();
         char* const mark = mem_scratch_mark();
@@ -191,7 +192,7 @@ TEST_F(ElemSpecTest, NewVariableLists)
     // parse creates new variables.
     ASSERT_EQ(run({{"varlist", "req new"}}, "x"), 0);
     EXPECT_EQ(ds_nvars(), 4);
-    EXPECT_EQ(cmd_kept_vars, 4);
+    EXPECT_EQ(ds_kept_vars, 4);
     EXPECT_TRUE(ds_get_num(1, ds_, 4) >= ds_missing_code(0));
 
     // syntax returns the names and types and drops what parsing created ...
@@ -206,7 +207,7 @@ TEST_F(ElemSpecTest, NewVariableLists)
     ASSERT_EQ(ds_nvars(), 5);
     char buf[8];
     EXPECT_STREQ(ds_get_str(2, ds_, buf, 5), "");
-    EXPECT_EQ(cmd_kept_vars, 5);
+    EXPECT_EQ(ds_kept_vars, 5);
 }
 
 TEST_F(ElemSpecTest, AnythingScan)

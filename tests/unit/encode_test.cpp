@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kernel/data/commands.h"
+#include "kernel/data/dataset.h"
 #include "kernel/data/vlab.h"
 #include "kernel/base/nobj.h"
 #include "tests/unit/data_cmd_fixture.h"
@@ -72,7 +73,7 @@ TEST_F(EncodeTest, NewLabelCodesInStringOrder)
     EXPECT_STREQ(ds_current->vlnames[var("n") - 1], "n");
     char lab[VAR_LABEL_MAX + 1];
     EXPECT_STREQ(var_label_get(var("n"), lab), "my strings");
-    EXPECT_EQ(cmd_kept_vars, var("n"));
+    EXPECT_EQ(ds_kept_vars, var("n"));
     EXPECT_EQ(ds_nvars(), 2);  // the work variable is gone
 
     // Back again: decode gives the strings, the empty one stays empty.

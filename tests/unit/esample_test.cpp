@@ -171,13 +171,13 @@ TEST_F(EsampleTest, EsampleVarReusedAsMarker)
     add_var("y", ST_DOUBLE);
     add_obs(3);
     put(1, {1, MISSING_DOT, 3});
-    cmd_kept_vars = 1;
+    ds_kept_vars = 1;
     ASSERT_EQ(res_esample_var(), 0);
     const int e = var_find_exact("(e)");
     ASSERT_EQ(e, 2);
     EXPECT_EQ(res_sample_marker, e);
     EXPECT_EQ(cells(e), "0 0 0");
-    EXPECT_EQ(cmd_kept_vars, 2) << "(e) outlives the command";
+    EXPECT_EQ(ds_kept_vars, 2) << "(e) outlives the command";
     // The estimation order: the sample goes straight into "(e)".
     workvar_status = 0;
     g_req.reuse = 1;

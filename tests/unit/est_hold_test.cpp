@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/data/dataset.h"
 #include "kernel/estimation/commands.h"
 #include "kernel/estimation/est_hold.h"
 #include "kernel/estimation/est_results.h"
@@ -196,7 +197,7 @@ TEST_F(EstHold, CopyKeepsTheCurrentResults)
     EXPECT_EQ(num("c1", 1) + num("c1", 2) * 10 + num("c1", 3) * 100 + num("c1", 4) * 1000, 1101);
     char label[100];
     EXPECT_STREQ(var_label_get_n(v, label, sizeof label), "esample() from estimates store");
-    EXPECT_EQ(cmd_kept_vars, ds_nvars());
+    EXPECT_EQ(ds_kept_vars, ds_nvars());
     // The copy is independent: clearing the current results leaves it whole.
     ASSERT_EQ(ereturn("clear"), 0);
     ASSERT_EQ(estimates("unhold c1"), 0) << out();

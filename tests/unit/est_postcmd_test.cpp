@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/data/dataset.h"
 #include "kernel/estimation/commands.h"
 #include "kernel/estimation/est_postcmd.h"
 #include "kernel/estimation/est_results.h"
@@ -227,7 +228,7 @@ TEST_F(EstPostCmd, EsampleBecomesTheMarker)
     EXPECT_EQ(num("(e)", 1), 0);
     EXPECT_EQ(num("(e)", 3), 1);
     EXPECT_EQ(var("w"), ds_nvars());
-    EXPECT_LT(cmd_kept_vars, var("w"));
+    EXPECT_LT(ds_kept_vars, var("w"));
 
     put(var("x"), {0, 1, 2, 1, 0});
     EXPECT_EQ(ereturn("post, esample(x)"), 471);

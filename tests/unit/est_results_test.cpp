@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/data/dataset.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/fv/stripe.h"
 #include "kernel/lang/macro.h"
@@ -116,7 +117,7 @@ TEST_F(EstResults, CommandGlobalsAndClearing)
     ASSERT_EQ(res_esample_var(), 0);
     add_var("z", ST_DOUBLE);
     ASSERT_EQ(var("(e)"), 3);
-    cmd_kept_vars = ds_nvars();
+    ds_kept_vars = ds_nvars();
     EXPECT_EQ(est_clear_all(1), 950);
     EXPECT_EQ(est_kind_code, 0);
     EXPECT_EQ(est_op_labels, 0);
@@ -131,7 +132,7 @@ TEST_F(EstResults, CommandGlobalsAndClearing)
     EXPECT_EQ(res_lookup_by_type(RES_TYPE_E, "N"), RES_FOUND_NONE);
     EXPECT_EQ(var("(e)"), 0);
     EXPECT_EQ(var("z"), 3);
-    EXPECT_EQ(cmd_kept_vars, 3);
+    EXPECT_EQ(ds_kept_vars, 3);
 
     // Without the drop flag the marker stays; the partial clear keeps e().
     ASSERT_EQ(res_esample_var(), 0);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/system/files.h"
 #include "kernel/system/tempnames.h"
 #include "net/http.h"
@@ -24,12 +25,12 @@ protected:
         SysFixture::SetUp();
         saved_ = g_file_set;
         g_file_set = file_layer_settings{0, 1, 0, 0};
-        out_break_rc = 0;
+        g_break.pending = 0;
     }
     void TearDown() override
     {
         g_file_set = saved_;
-        out_break_rc = 0;
+        g_break.pending = 0;
         SysFixture::TearDown();
     }
     file_layer_settings saved_{};
@@ -296,9 +297,9 @@ TEST_F(FilesTest, LocalCopies)
 
     // Break during a copy leaves no destination.
     write_file(src, data);
-    out_break_rc = 1;
+    g_break.pending = 1;
     EXPECT_EQ(file_copy_local(src.c_str(), path("broken.bin").c_str(), fo_quiet), 1);
-    out_break_rc = 0;
+    g_break.pending = 0;
     EXPECT_FALSE(exists(path("broken.bin")));
 }
 

@@ -13,6 +13,7 @@
 #include "kernel/system/results.h"
 #include "tests/unit/futil_fixture.h"
 
+#include "kernel/base/breakctl.h"
 #include "tests/unit/checksum_table.inc"
 
 namespace {
@@ -138,9 +139,9 @@ TEST_F(DirTest, NothingFoundIsReportedWithCodeZero)
 TEST_F(DirTest, PendingBreakStopsAfterTheLine)
 {
     for (const char* n : {"p1", "p2", "p3"}) write_file(path(n), "");
-    out_break_rc = 1;
+    g_break.pending = 1;
     EXPECT_EQ(run(ds_cmd_dir, "p*"), 1);
-    out_break_rc = 0;
+    g_break.pending = 0;
     EXPECT_EQ(take().size(), 1u);
 }
 

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/data/commands.h"
+#include "kernel/data/dataset.h"
 #include "kernel/data/generate.h"
 #include "kernel/expr/expr.h"
 #include "kernel/base/missing.h"
@@ -156,14 +158,14 @@ TEST_F(GenerateTest, TheNewVariableReadsAsMissingNotAsOldBytes)
     add_var("a", ST_DOUBLE);
     put(2, {123456, 123456, 123456, 123456, 123456, 123456, 123456, 123456, 123456, 123456});
     ds_drop_var_at(ds_, 2, 1);
-    cmd_kept_vars = 1;
+    ds_kept_vars = 1;
     EXPECT_EQ(gen("double y = y + 1"), 0);  // the record bytes of a are reused
     EXPECT_EQ(out(), "(10 missing values generated)");
     EXPECT_EQ(num("y", 3), MISSING_DOT);
     add_var("b", ST_DOUBLE);
     put(3, {5, 5, 5, 5, 5, 5, 5, 5, 5, 5});
     ds_drop_var_at(ds_, 3, 1);
-    cmd_kept_vars = 2;
+    ds_kept_vars = 2;
     EXPECT_EQ(gen("double bb = 1 if b >= ."), 0);  // b abbreviates bb
     EXPECT_EQ(out(), "");
     EXPECT_EQ(num("bb", 10), 1);
@@ -207,14 +209,14 @@ TEST_F(GenerateTest, QuietlyPrintsNothingAndStoresTheSame)
 
 TEST_F(GenerateTest, BreakLeavesTheNewVariableUncommitted)
 {
-    out_break_rc = 1;
+    g_break.pending = 1;
     EXPECT_EQ(gen("y = x"), 1);
-    EXPECT_EQ(cmd_kept_vars, 1);
+    EXPECT_EQ(ds_kept_vars, 1);
     EXPECT_EQ(num("y", 10), 10);  // the walk is not cut short
     // At the prompt replace finishes and reports; the Break stays pending.
     EXPECT_EQ(repl("x = 2"), 0);
     EXPECT_EQ(out(), "(9 real changes made)");
-    out_break_rc = 0;
+    g_break.pending = 0;
 }
 
 TEST_F(GenerateTest, ByRunReportsOnceForAllGroups)

@@ -8,6 +8,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/label_lang.h"
 #include "kernel/data/vlab.h"
@@ -233,9 +234,9 @@ TEST_F(LabelSaveTest, WritesDefinesAndKeepsAnExistingFileWithoutReplace)
 
 TEST_F(LabelSaveTest, ABreakWhileWritingLeavesNoFile)
 {
-    out_break_rc = 1;
+    g_break.pending = 1;
     EXPECT_EQ(label("save yn using " + path()), 1);
-    out_break_rc = 0;
+    g_break.pending = 0;
     EXPECT_EQ(access(path().c_str(), F_OK), -1);
 }
 

@@ -15,6 +15,7 @@
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"
 #include "tests/unit/matrix_fixture.h"
+#include "kernel/base/breakctl.h"
 
 namespace {
 
@@ -265,7 +266,7 @@ TEST_F(LinalgTest, SweepPivotChoice)
 TEST_F(LinalgTest, SweepStopsAtAPendingBreak)
 {
     Vec w = load_upper({2, 1, 1, 2}, 2);
-    out_break_rc = 1;
+    g_break.pending = 1;
     EXPECT_EQ(mat_invsym(w.data(), 0, 1, -1), 1);
 }
 
@@ -420,7 +421,7 @@ TEST_F(LinalgTest, SvdMatchesReference)
 TEST_F(LinalgTest, SvdStopsAtAPendingBreak)
 {
     Vec u = {1, 2, 3, 4, 5, 6}, w(2), v(4), rv1(2);
-    out_break_rc = 1;
+    g_break.pending = 1;
     EXPECT_EQ(mat_svd_decompose(u.data(), 3, 2, 2, w.data(), v.data(), 2, rv1.data()), 1);
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/interp/blocks.h"
 #include "kernel/interp/dispatch.h"
 #include "kernel/interp/exec.h"
@@ -88,7 +89,7 @@ protected:
         out_current_ctx = out_main_ctx = ctx_;
         out_msg_class = OUT_TEXT;
         out_threshold = 0;
-        out_break_rc = 0;
+        g_break.pending = 0;
         kern_version = VERSION_DEFAULT;
         blk_executing = 1;
         g_busy = busy_state{};
@@ -115,7 +116,7 @@ protected:
         out_current_ctx = saved_ctx_;
         out_main_ctx = saved_main_;
         out_msg_class = OUT_RESULT;
-        out_break_rc = 0;
+        g_break.pending = 0;
         g_set = saved_set_;
         kern_version = VERSION_DEFAULT;
         kern_review_free();

@@ -70,7 +70,7 @@ TEST_F(MarkTest, MarkFromIfInAndWeights)
         ASSERT_EQ(run(cmd_mark, c.args), 0) << c.args;
         EXPECT_EQ(type("m"), ST_BYTE);
         EXPECT_EQ(marks("m"), c.want) << c.args;
-        EXPECT_GE(cmd_kept_vars, var("m")) << "the marker must survive the command";
+        EXPECT_GE(ds_kept_vars, var("m")) << "the marker must survive the command";
         ds_drop_var_at(ds_, var("m"), 0);
         take();
     }
@@ -80,14 +80,14 @@ TEST_F(MarkTest, MarkWeightFaultsOnlyInsideTheSample)
 {
     ds_put_num(2.5, 6, ds_, var("w"));
     EXPECT_EQ(run(cmd_mark, "m [fw=w]"), 401);
-    ds_drop_vars_from(ds_, cmd_kept_vars, 0);
+    ds_drop_vars_from(ds_, ds_kept_vars, 0);
     EXPECT_EQ(run(cmd_mark, "m [fw=w] if x != 6"), 0);
     EXPECT_EQ(marks("m"), "11011011");
     ds_drop_var_at(ds_, var("m"), 0);
 
     ds_put_num(-1, 6, ds_, var("w"));
     EXPECT_EQ(run(cmd_mark, "m [pw=w]"), 402);
-    ds_drop_vars_from(ds_, cmd_kept_vars, 0);
+    ds_drop_vars_from(ds_, ds_kept_vars, 0);
     // A missing weight gives 0 even with zeroweight.
     ds_put_num(MISSING_DOT, 6, ds_, var("w"));
     EXPECT_EQ(run(cmd_mark, "m [aw=w], zero"), 0);
@@ -98,9 +98,9 @@ TEST_F(MarkTest, MarkErrors)
 {
     EXPECT_EQ(run(cmd_mark, "x"), 110);
     EXPECT_EQ(run(cmd_mark, "m x"), 101);
-    ds_drop_vars_from(ds_, cmd_kept_vars, 0);
+    ds_drop_vars_from(ds_, ds_kept_vars, 0);
     EXPECT_EQ(run(cmd_mark, "m, bogus"), 198);
-    ds_drop_vars_from(ds_, cmd_kept_vars, 0);
+    ds_drop_vars_from(ds_, ds_kept_vars, 0);
 }
 
 TEST_F(MarkTest, MarkoutMissingStringsAndSysmissok)
@@ -217,8 +217,8 @@ TEST_F(MarkTest, MarkinNarrowsTheRange)
     for (const Case& c : cases) {
         ASSERT_EQ(run(cmd_markin, c.args), 0) << c.args;
         EXPECT_EQ(local(c.macro), c.want) << c.args;
-        EXPECT_GT(var("_delete"), cmd_kept_vars) << "the scratch marker is not kept";
-        ds_drop_vars_from(ds_, cmd_kept_vars, 0);
+        EXPECT_GT(var("_delete"), ds_kept_vars) << "the scratch marker is not kept";
+        ds_drop_vars_from(ds_, ds_kept_vars, 0);
     }
     EXPECT_EQ(run(cmd_markin, "x"), 101);
     EXPECT_EQ(run(cmd_markin, std::string(", name(") + std::string(33, 'a') + ")"), 198);
@@ -238,7 +238,7 @@ TEST_F(MarkTest, ByGroupOfTheCallingProgram)
     g_frame.by_state[1] = -3;
     ASSERT_EQ(run(cmd_markin, "if x > 0, name(r)"), 0);
     EXPECT_EQ(local("r"), "in 7/8");
-    ds_drop_vars_from(ds_, cmd_kept_vars, 0);
+    ds_drop_vars_from(ds_, ds_kept_vars, 0);
 
     g_frame.by_state[1] = 1;
     set_local("varlist", "x");
@@ -252,12 +252,12 @@ TEST_F(MarkTest, ByGroupLookupFailures)
     set_local("_byindex", "");
     EXPECT_EQ(run(cmd_mark, "m"), 111);
     EXPECT_NE(out().find("local macro `_byindex' not found"), std::string::npos);
-    ds_drop_vars_from(ds_, cmd_kept_vars, 0);
+    ds_drop_vars_from(ds_, ds_kept_vars, 0);
 
     set_local("_byindex", "nosuch");
     EXPECT_EQ(run(cmd_markin, ""), 111);
     EXPECT_NE(out().find("variable `byvar' not found"), std::string::npos);
-    ds_drop_vars_from(ds_, cmd_kept_vars, 0);
+    ds_drop_vars_from(ds_, ds_kept_vars, 0);
 
     set_local("_byindex", "x");
     EXPECT_EQ(run(cmd_mark, "m"), 197);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kernel/data/chars.h"
+#include "kernel/data/dataset.h"
 #include "kernel/interp/dispatch.h"
 #include "kernel/base/missing.h"
 #include "kernel/matrix/matrix_store.h"
@@ -57,7 +58,7 @@ TEST_F(MatScore, LinearCombinationAndMissingValues)
     EXPECT_EQ(column("s"), (V{24, 45, M, 87}));
     EXPECT_EQ(type("s"), g_set.type);
     // The variable is kept past the command and the data count as changed.
-    EXPECT_EQ(cmd_kept_vars, ds_nvars());
+    EXPECT_EQ(ds_kept_vars, ds_nvars());
     EXPECT_NE(ds_varlist_changed, 0);
 
     // missval() stands in for a missing value: 1*0 + 2*30 + 3.

@@ -12,6 +12,7 @@
 #include "kernel/data/commands.h"
 #include "kernel/base/convert.h"
 #include "kernel/base/missing.h"
+#include "kernel/data/dataset.h"
 #include "tests/unit/dta_fixture.h"
 
 class MergeTest : public DtaTest {
@@ -45,7 +46,7 @@ protected:
         for (int i = 0; i < nsort; i++) ds_current->sortlist[i] = (uint16_t)(i + 1);
         ds_current->sortlist[nsort] = 0;
         ds_change_counter = 0;
-        cmd_kept_vars = ds_nvars();
+        ds_kept_vars = ds_nvars();
     }
 
     // Saves the columns as the file name (with value labels), then empties the data.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kernel/data/chars.h"
+#include "kernel/data/dataset.h"
 #include "kernel/data/vlab.h"
 #include "kernel/interp/dispatch.h"
 #include "tests/unit/merge_fixture.h"
@@ -41,7 +42,7 @@ TEST_F(MergeCmdTest, KeysMatchAndCodeEveryObservation)
     EXPECT_EQ(type_of("_merge"), "byte");
     // The result is not sorted, the new variables stay, the data count as changed.
     EXPECT_EQ(sortlist(), "");
-    EXPECT_EQ(cmd_kept_vars, 5);
+    EXPECT_EQ(ds_kept_vars, 5);
     EXPECT_GT(ds_change_counter, 0);
 }
 

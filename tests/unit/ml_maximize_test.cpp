@@ -15,6 +15,7 @@
 #include "kernel/base/breakctl.h"
 #include "kernel/base/missing.h"
 #include "tests/unit/matrix_fixture.h"
+#include "kernel/base/poll.h"
 
 namespace {
 
@@ -79,8 +80,8 @@ EvalFn glm_evaluator(const GlmData& data)
         const int ms = g_set.matsize;
         const int k = o->n;
         for (size_t i = 0; i < data.y.size(); i++) {
-            if (++gui_poll_step >= g_set.pollrate) gui_poll();
-            if (out_break_rc) return (int)out_break_rc;
+            poll_step();
+            if (g_break.pending) return (int)g_break.pending;
             const std::vector<double>& x = data.x[i];
             double eta = 0;
             for (int j = 0; j < k; j++) eta += b[j] * x[j];

@@ -13,6 +13,7 @@
 #include <vector>
 #include <unistd.h>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/base/nobj.h"
 #include "kernel/output/output.h"
 
@@ -585,9 +586,9 @@ TEST_F(NobjTest, DebugMapReports) {
         << out;
 
     // A pending Break stops the listing and is its result.
-    out_break_rc = 1;
+    g_break.pending = 1;
     EXPECT_EQ(nobj_dump_map(), 1);
-    out_break_rc = 0;
+    g_break.pending = 0;
     take_output();
 }
 

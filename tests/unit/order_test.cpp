@@ -6,6 +6,7 @@
 
 #include "kernel/data/commands.h"
 #include "kernel/base/missing.h"
+#include "kernel/data/dataset.h"
 #include "tests/unit/syntax_fixture.h"
 
 namespace {
@@ -38,7 +39,7 @@ protected:
     int run_cmd(cmd_handler h, const std::string& args)
     {
         int rc = run(h, args);
-        if (ds_nvars() > cmd_kept_vars) ds_drop_vars_from(ds_current, cmd_kept_vars, 1);
+        if (ds_nvars() > ds_kept_vars) ds_drop_vars_from(ds_current, ds_kept_vars, 1);
         return rc;
     }
 };

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/output/output.h"
 #include "kernel/output/qmrk_render.h"
 #include "gui/shell/console/console.h"
@@ -56,7 +58,7 @@ struct Output : ::testing::Test {
         out_current_ctx = out_main_ctx = ctx;
         out_threshold = 0;
         out_msg_class = OUT_RESULT;
-        out_break_rc = 0;
+        g_break.pending = 0;
         g_failed_fds.clear();
     }
     void TearDown() override
@@ -65,7 +67,7 @@ struct Output : ::testing::Test {
         out_current_ctx = saved_cur;
         out_main_ctx = saved_main;
         out_threshold = 0;
-        out_break_rc = 0;
+        g_break.pending = 0;
         out_log_failed_hook = nullptr;
     }
 };
@@ -76,26 +78,26 @@ TEST_F(Output, PrintRuleDropsBelowTheLevelReturnsBreakAndPollsEveryFifth)
     out_msg_class = OUT_ERROR;
     EXPECT_EQ(out_print_text("equal class is shown\n"), 0);
     out_msg_class = OUT_TEXT;
-    out_break_rc = 1;
-    gui_poll_step = 0;
+    g_break.pending = 1;
+    g_poll.step = 0;
     for (int i = 1; i <= 4; i++) {
         EXPECT_EQ(out_print_text("dropped\n"), 1);
-        EXPECT_EQ(gui_poll_step, i);
+        EXPECT_EQ(g_poll.step, i);
     }
     EXPECT_EQ(out_print_qmrk("dropped\n"), 1);
-    EXPECT_EQ(gui_poll_step, 0);  // the fifth dropped print polled
+    EXPECT_EQ(g_poll.step, 0);  // the fifth dropped print polled
     EXPECT_EQ(lines, (Lines{"equal class is shown"}));
 }
 
 TEST_F(Output, RepeatWritesOnePieceUpTo509AndOnePrintEachFrom510)
 {
     out_threshold = 5;
-    gui_poll_step = -100000;  // far from a poll
+    g_poll.step = -100000;  // far from a poll
     out_print_repeat(509, ' ');
-    EXPECT_EQ(gui_poll_step, -99999);
+    EXPECT_EQ(g_poll.step, -99999);
     out_print_repeat(510, 'x');
-    EXPECT_EQ(gui_poll_step, -99999 + 510);
-    gui_poll_step = 0;
+    EXPECT_EQ(g_poll.step, -99999 + 510);
+    g_poll.step = 0;
     out_threshold = 0;
     out_print_repeat(3, '-');
     out_newline();

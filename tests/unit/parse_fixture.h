@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/data/dataset.h"
 #include "kernel/expr/expr.h"
 #include "kernel/interp/dispatch.h"
 #include "kernel/lang/macro.h"
@@ -53,7 +54,7 @@ protected:
         line_ = text;
         parse_ctx_reset_flags(&g_parse);
         if (setup) setup(g_parse);
-        cmd_kept_vars = ds_nvars();
+        ds_kept_vars = ds_nvars();
         tok_begin(&g_tok, line_.c_str());
         take();
         return parse_command_line(&g_parse, &g_tok);

@@ -17,14 +17,14 @@ protected:
     void SetUp() override
     {
         saved_ = g_break;
-        saved_rc_ = out_break_rc;
+        saved_rc_ = g_break.pending;
         g_break = break_state{1, 0, 0};
-        out_break_rc = 0;
+        g_break.pending = 0;
     }
     void TearDown() override
     {
         g_break = saved_;
-        out_break_rc = saved_rc_;
+        g_break.pending = saved_rc_;
     }
     break_state saved_{};
     int32_t saved_rc_ = 0;
@@ -35,24 +35,24 @@ TEST_F(BreakTest, BreakHeldBackTakesEffectWhenAllowedAgain)
     EXPECT_EQ(kern_set_break_enabled(0), 1);
     EXPECT_EQ(g_break.defer_mode, 1);
     kern_raise_break();
-    EXPECT_EQ(out_break_rc, 0);
+    EXPECT_EQ(g_break.pending, 0);
     EXPECT_EQ(g_break.deferred, 1);
     EXPECT_EQ(kern_set_break_enabled(0), 0);  // unchanged: only the state is returned
     EXPECT_EQ(g_break.deferred, 1);
     EXPECT_EQ(kern_set_break_enabled(1), 0);
-    EXPECT_EQ(out_break_rc, 1);
+    EXPECT_EQ(g_break.pending, 1);
     EXPECT_EQ(g_break.deferred, 0);
     EXPECT_EQ(g_break.defer_mode, 0);
 }
 
 TEST_F(BreakTest, DisablingParksAPendingBreak)
 {
-    out_break_rc = 1;
+    g_break.pending = 1;
     kern_set_break_enabled(0);
-    EXPECT_EQ(out_break_rc, 0);
+    EXPECT_EQ(g_break.pending, 0);
     EXPECT_EQ(g_break.deferred, 1);
     kern_set_break_enabled(1);
-    EXPECT_EQ(out_break_rc, 1);
+    EXPECT_EQ(g_break.pending, 1);
 }
 
 // capture keeps the code in _rc, shows nothing, and clears a Break pressed
@@ -62,10 +62,10 @@ TEST_F(BreakTest, CaptureStoresRcAndClearsBreak)
     uint8_t threshold = out_threshold;
     out_threshold = 0;
     tok_begin(&g_tok, "error 198");
-    out_break_rc = 1;
+    g_break.pending = 1;
     EXPECT_EQ(cmd_capture(0), 0);
     EXPECT_EQ(expr_sys_rc, 198);
-    EXPECT_EQ(out_break_rc, 0);
+    EXPECT_EQ(g_break.pending, 0);
     EXPECT_EQ(g_break.deferred, 0);
     EXPECT_EQ(out_threshold, 0);
 

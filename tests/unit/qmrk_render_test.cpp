@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/output/output.h"
 #include "kernel/output/qmrk_directives.h"
 #include "kernel/output/qmrk_render.h"
@@ -611,11 +612,11 @@ TEST_F(Render, PagerQuitRaisesBreakAndNeverPausesWhenOff)
 {
     ctx->page_length = 2;
     cap.keys = "q";
-    out_break_rc = 0;
+    g_break.pending = 0;
     w("1\n2\n");
     EXPECT_EQ(cap.prompts, 1);
-    EXPECT_EQ(out_break_rc, 1);
-    out_break_rc = 0;
+    EXPECT_EQ(g_break.pending, 1);
+    g_break.pending = 0;
     ctx->more_on = 0;
     w("3\n4\n5\n");
     EXPECT_EQ(cap.prompts, 1);

@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/output/output.h"
 #include "kernel/output/qmrk_translate.h"
 #include "kernel/system/files.h"
@@ -145,9 +146,9 @@ TEST_F(QmrkTranslate, TextTranslationWrapsAtTheWidthWithCrLf)
 TEST_F(QmrkTranslate, BreakStopsTheTranslation)
 {
     int rc = 0;
-    out_break_rc = 1;
+    g_break.pending = 1;
     run(LOG_TR_HTML, "x\n", 79, 0, 0, 0, 0, &rc);
-    out_break_rc = 0;
+    g_break.pending = 0;
     EXPECT_EQ(rc, 1);
 }
 

@@ -75,6 +75,7 @@ const str_col kStrings[] = {
                     nout, df)                                                                    \
     vce_case{name, vl, score, cl, wt, wv, k, c, dof, adj, nm, fc, xf0, xf1, W, L, n, D, V, nout, df},
 const vce_case kCases[] = {
+#include "kernel/data/dataset.h"
 #include "tests/unit/robust_table.inc"
 };
 #undef ROBUST_DATA
@@ -511,8 +512,8 @@ TEST_F(RobustTest, ScoreVariablesStubAndList)
 TEST_F(RobustTest, ScoreVariablesOptionPlacesTemporariesLast)
 {
     // The set-up's temporaries, made before the score variables.
-    cmd_kept_vars = ds_nvars();
-    const int kept = cmd_kept_vars;
+    ds_kept_vars = ds_nvars();
+    const int kept = ds_kept_vars;
     add_var_unkept("__w", ST_DOUBLE);
     add_var_unkept("__m", ST_BYTE);
     res_sample_weight = kept + 1;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/interp/commands.h"
 #include "kernel/lang/parse.h"
 #include "kernel/interp/prefix.h"
@@ -89,9 +90,9 @@ TEST_F(TypeTest, MissingFileAndBreak)
     EXPECT_EQ(text(), "invalid file specification");
 
     write_file(path("f.txt"), "a\nb\nc\n");
-    out_break_rc = 1;
+    g_break.pending = 1;
     EXPECT_EQ(run(cmd_type, "f.txt"), 1);
-    out_break_rc = 0;
+    g_break.pending = 0;
     EXPECT_EQ(text(), "");
 }
 

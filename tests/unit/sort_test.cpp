@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/sort.h"
 #include "kernel/base/missing.h"
@@ -307,7 +308,7 @@ TEST_F(SortTest, BreakLeavesAPermutation)
     std::sort(old.begin(), old.end());
     static int countdown;
     sort_poll_hook = [] {
-        if (--countdown == 0) out_break_rc = 1;
+        if (--countdown == 0) g_break.pending = 1;
     };
     for (const char* method : kMethods) {
         int broke = 0;
@@ -315,7 +316,7 @@ TEST_F(SortTest, BreakLeavesAPermutation)
             countdown = at;
             std::string args = std::string("x s") + (method[0] ? std::string(method) + " stable" : ", stable");
             int rc = sort(args);
-            out_break_rc = 0;
+            g_break.pending = 0;
             if (countdown > 0) continue;  // finished before the Break came
             broke++;
             EXPECT_EQ(rc, 1) << args << " at " << at;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/data/vlab.h"
 #include "kernel/fv/stripe.h"
 #include "kernel/fv/stripe_labels.h"
@@ -386,10 +387,10 @@ TEST_F(StripeLabelsTest, PendingBreakEndsTheWork)
 {
     matrix_stripe* s = make({"x", "y"});
     ms_display_opts ms = ms_opts();
-    out_break_rc = 1;
+    g_break.pending = 1;
     EXPECT_EQ(row(s, 0, ms).rc, 1);
     EXPECT_EQ(stripe_label_lines(s, 8, 0, 0, 0), nullptr);
-    out_break_rc = 0;
+    g_break.pending = 0;
     EXPECT_EQ(count_kind(NK_STRLIST), 0);
 }
 

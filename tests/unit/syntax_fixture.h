@@ -66,7 +66,7 @@ protected:
     int run(cmd_handler handler, const std::string& args, int arg = 0)
     {
         set_line(args);
-        cmd_kept_vars = ds_nvars();
+        ds_kept_vars = ds_nvars();
         char* mark = g_scratch.top;
         int rc = handler(arg);
         EXPECT_EQ(g_scratch.top, mark) << "work blocks not given back for " << args;

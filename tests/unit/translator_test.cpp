@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/output/commands.h"
@@ -257,7 +258,7 @@ protected:
     }
     void TearDown() override
     {
-        out_break_rc = 0;
+        g_break.pending = 0;
         std::string cmd = "rm -rf " + dir;
         if (system(cmd.c_str()) != 0) ADD_FAILURE() << "cleanup";
         parse_ctx_free(&g_parse);
@@ -278,9 +279,9 @@ protected:
 TEST_F(TranslateCommand, BreakLeavesNoOutput)
 {
     const std::string out = dir + "/out.txt";
-    out_break_rc = 1;
+    g_break.pending = 1;
     EXPECT_EQ(translate(dir + "/in.qmrk " + out), 1);
-    out_break_rc = 0;
+    g_break.pending = 0;
     EXPECT_FALSE(std::ifstream(out).good());
     // Without the Break the same command writes the file; the stored settings are
     // not changed by the options of one run.

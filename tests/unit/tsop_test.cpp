@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/data/chars.h"
+#include "kernel/data/dataset.h"
 #include "kernel/expr/expr.h"
 #include "kernel/lang/tsop.h"
 #include "kernel/lang/varlist.h"
@@ -329,7 +331,7 @@ TEST_F(TsopTest, TsrevarSubstitutesAndReusesTemporaries)
     EXPECT_EQ(ds_->types[6], ST_FLOAT);
     EXPECT_EQ(ds_get_num(4, ds_, 6), 9);
     EXPECT_EQ(ds_get_num(4, ds_, 7), 2);
-    EXPECT_EQ(cmd_kept_vars, 7);
+    EXPECT_EQ(ds_kept_vars, 7);
 
     // The same operated names (in any spelling) reuse the temporaries.
     ASSERT_EQ(run(cmd_tsrevar, "L1.x D1.bx F.x"), 0);
@@ -345,14 +347,14 @@ TEST_F(TsopTest, TsrevarFailureRemovesItsMarks)
 {
     // Break after the first temporary: the variables go with the command, and
     // their names must not keep a mark that a later temporary would inherit.
-    out_break_rc = 1;
+    g_break.pending = 1;
     EXPECT_EQ(run(cmd_tsrevar, "L.x D.x"), 1);
-    out_break_rc = 0;
+    g_break.pending = 0;
     ASSERT_EQ(ds_->k, 6);
     int len = 0;
     EXPECT_EQ(char_find(ds_->names[5], "tsrevar", &len), nullptr);
     EXPECT_EQ(tsop_find_temp("L.x"), 0);
-    EXPECT_LT(cmd_kept_vars, 6);
+    EXPECT_LT(ds_kept_vars, 6);
 }
 
 TEST_F(TsopTest, TsrevarRangeOptionsAndEmptyList)

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/base/breakctl.h"
+#include "kernel/data/dataset.h"
 #include "kernel/interp/dispatch.h"
 #include "kernel/base/missing.h"
 #include "tests/unit/data_fixture.h"
@@ -208,13 +210,13 @@ TEST_F(VartabTest, ChangeCounterFollowsTheVersionRulesAndWraps)
 
     // Committing with no new variable leaves an unchanged dataset unchanged.
     ds_change_counter = 0;
-    cmd_kept_vars = 4;
+    ds_kept_vars = 4;
     ds_note_vars_added(4);
     EXPECT_EQ(ds_change_counter, 0);
-    cmd_kept_vars = 0;
+    ds_kept_vars = 0;
     ds_note_vars_added(4);
     EXPECT_EQ(ds_change_counter, 2);
-    EXPECT_EQ(cmd_kept_vars, 4);
+    EXPECT_EQ(ds_kept_vars, 4);
 }
 
 TEST_F(VartabTest, IndexOrErrorAndNameCompletion)
@@ -288,9 +290,9 @@ TEST_F(VartabTest, RecastKeepsPositionLabelsFormatsAndSortOrder)
     EXPECT_STREQ(ds_get_str(3, ds_, buf, 3), "");
 
     // A Break ends the copy and removes the new variable.
-    out_break_rc = 1;
+    g_break.pending = 1;
     EXPECT_EQ(var_recast(ST_INT, 1, 3), 1);
-    out_break_rc = 0;
+    g_break.pending = 0;
     EXPECT_EQ(ds_->k, 3);
     EXPECT_EQ(ds_->types[0], ST_BYTE);
     EXPECT_EQ(ds_get_num(2, ds_, 1), 2);

@@ -14,6 +14,7 @@
 #include "gui/shell/bridge.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/missing.h"
+#include "kernel/base/poll.h"
 #include "kernel/interp/version.h"
 #include "tests/unit/print_fixture.h"
 #include "vima/vm/opcodes.h"
@@ -49,7 +50,7 @@ protected:
         g_set.vimadebug = 0;
         kern_set_break_enabled(1);
         kern_clear_break();
-        gui_poll_step = 0;
+        g_poll.step = 0;
         g_polls = 0;
     }
     void TearDown() override
@@ -157,7 +158,7 @@ TEST_F(VimaVmTest, VersionLineNopAndDup)
     ASSERT_EQ(vm_execute(s), 0);
     EXPECT_EQ(g_vmrun.version, 1100);
     EXPECT_EQ(g_vm.line, 5);
-    EXPECT_EQ(gui_poll_step, 1);  // `line` counts a step
+    EXPECT_EQ(g_poll.step, 1);  // `line` counts a step
     EXPECT_EQ(vm_stack_count(), 1);
     EXPECT_EQ(vm_reals(vm_top())[0], MISSING_DOT);
 }
@@ -240,7 +241,7 @@ TEST_F(VimaVmTest, CountdownLoopWithJumpFalse)
     });
     ASSERT_EQ(vm_execute(s), 0);
     EXPECT_EQ(vm_reals(vm_top())[0], 5.0);
-    EXPECT_EQ(gui_poll_step, 5);  // one step per loop jump
+    EXPECT_EQ(g_poll.step, 5);  // one step per loop jump
 }
 
 TEST_F(VimaVmTest, ConditionalJumpsByElementCode)
@@ -327,7 +328,7 @@ TEST_F(VimaVmTest, CallsReturnResultsInPlaceOfArguments)
         vm_pop();
     }
     // Two steps per call (before and after).
-    EXPECT_EQ(gui_poll_step, 4);
+    EXPECT_EQ(g_poll.step, 4);
 
     // An argument comes back as itself.
     value_object* x = real(7.0);

@@ -15,6 +15,7 @@
 #include "kernel/lang/parse.h"
 #include "kernel/system/results.h"
 #include "tests/unit/matrix_fixture.h"
+#include "kernel/base/breakctl.h"
 
 namespace {
 
@@ -327,9 +328,9 @@ TEST_F(XpxAccumTest, OneObservationDeviationsAndBreak)
     EXPECT_EQ(at(0, 2), 3);
     for (int i = 1; i <= 3; i++)
         for (int j = 1; j <= 3; j++) EXPECT_EQ(at(i, j), 0) << i << "," << j;
-    out_break_rc = 1;
+    g_break.pending = 1;
     EXPECT_EQ(run(moments_cmd, "x y"), 1);
-    out_break_rc = 0;
+    g_break.pending = 0;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "kernel/base/alloc.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/missing.h"
+#include "kernel/base/poll.h"
 #include "kernel/interp/version.h"
 #include "kernel/output/output.h"
 #include "kernel/system/set_cmd.h"
@@ -175,16 +176,16 @@ void vm_pop_to(value_object** entry)
 
 bool vm_step()
 {
-    if (++gui_poll_step >= g_set.pollrate) {
-        gui_poll_step = 0;
+    if (++g_poll.step >= g_set.pollrate) {
+        g_poll.step = 0;
         if (g_vmrun.poll) g_vmrun.poll();
     }
-    return out_break_rc != 0;
+    return g_break.pending != 0;
 }
 
 int vc_break_check()
 {
-    if (g_vima.phase != VIMA_PHASE_COMPILE || out_break_rc == 0) return 0;
+    if (g_vima.phase != VIMA_PHASE_COMPILE || g_break.pending == 0) return 0;
     uint8_t saved = out_msg_class;
     out_print_error("--Break--\n");
     out_msg_class = saved;
@@ -362,7 +363,7 @@ int vm_run_statement()
 
     vm_link(f);
     int rc = vm_execute(f);
-    if (rc == 0 && out_break_rc) rc = out_break_rc;
+    if (rc == 0 && g_break.pending) rc = g_break.pending;
 
     fh_close_autoclose();
     vm_pop_to(saved_vm.stack_top - 1);

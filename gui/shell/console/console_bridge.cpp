@@ -21,16 +21,13 @@
 #include <editline/readline.h>
 
 #include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/frames.h"
 #include "kernel/output/logs.h"
 #include "kernel/output/output.h"
 #include "kernel/system/paths.h"
 #include "gui/shell/console/console.h"
-
-int32_t gui_poll_step = 0;
-uint8_t gui_input_ended = 0;
-int gui_batch_mode = 0;
 
 // State of the console front end.
 struct console_state {
@@ -49,13 +46,13 @@ struct console_state {
 };
 static console_state g_con;
 
-bool gui_stdin_is_tty()
+static bool con_stdin_is_tty()
 {
     if (g_con.stdin_tty < 0) g_con.stdin_tty = isatty(0) ? 1 : 0;
     return g_con.stdin_tty == 1;
 }
 
-bool gui_stdout_is_tty()
+static bool con_stdout_is_tty()
 {
     if (g_con.stdout_tty < 0) g_con.stdout_tty = isatty(1) ? 1 : 0;
     return g_con.stdout_tty == 1;
@@ -84,28 +81,13 @@ static void console_on_sigint(int)
     gui_signal_break();
 }
 
-void gui_install_break_handler()
+static void con_install_break_handler()
 {
     struct sigaction sa;
     memset(&sa, 0, sizeof sa);
     sa.sa_handler = console_on_sigint;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
-}
-
-void gui_signal_break()
-{
-    kern_raise_break();
-}
-
-void gui_poll()
-{
-    gui_poll_step = 0;
-}
-
-void gui_poll_if_input()
-{
-    gui_poll_step = 0;
 }
 
 // ---- type-ahead ring ----
@@ -126,7 +108,7 @@ static size_t ring_capacity()
     return want;
 }
 
-void gui_beep()
+static void con_beep()
 {
     if (gui_stdout_is_tty()) {
         fputc('\a', stdout);
@@ -134,7 +116,7 @@ void gui_beep()
     }
 }
 
-bool gui_queue_push_byte(unsigned char c)
+static bool con_queue_push_byte(unsigned char c)
 {
     size_t cap = ring_capacity();
     if (g_con.count >= cap) {
@@ -146,15 +128,8 @@ bool gui_queue_push_byte(unsigned char c)
     return true;
 }
 
-bool gui_queue_push_string(const char* text)
-{
-    bool all = true;
-    for (const unsigned char* p = (const unsigned char*)text; *p; p++)
-        all = gui_queue_push_byte(*p) && all;
-    return all;
-}
 
-bool gui_queue_push_line(const char* text, int hidden)
+static bool con_queue_push_line(const char* text, int hidden)
 {
     size_t cap = ring_capacity();
     size_t need = strlen(text) + 1 + (hidden ? 1 : 0);
@@ -230,7 +205,7 @@ static void expand_tabs(std::string* s)
     *s = r;
 }
 
-int gui_read_line(char* buf, int limit, int flags, int pass_through)
+static int con_read_line(char* buf, int limit, int flags, int pass_through)
 {
     (void)flags;
     (void)pass_through;
@@ -423,7 +398,7 @@ int32_t console_sink(void* data, const line_record* rec, int event)
 
 // ---- batch mode ----
 
-int gui_batch_setup(int qmrk_log, char* cmdbuf, int cap)
+static int con_batch_setup(int qmrk_log, char* cmdbuf, int cap)
 {
     // The command buffer holds "do file" or the file alone (with the do prefix
     // already added by its extension); the job is "do" and the file.
@@ -469,7 +444,7 @@ int gui_batch_setup(int qmrk_log, char* cmdbuf, int cap)
     return 0;
 }
 
-void gui_batch_close_log()
+static void con_batch_close_log()
 {
     if (g_con.batch_log_fd < 0) return;
     if (out_main_ctx) {
@@ -483,7 +458,7 @@ void gui_batch_close_log()
 
 // ---- messages, titles and windows ----
 
-void gui_startup_message(const char* text)
+static void con_startup_message(const char* text)
 {
     if (text) {
         if (g_con.startup_msgs.size() < 4) g_con.startup_msgs.push_back(text);
@@ -497,7 +472,7 @@ void gui_startup_message(const char* text)
     fflush(stderr);
 }
 
-int gui_message_box(int kind, const char* text, int topmost)
+static int con_message_box(int kind, const char* text, int topmost)
 {
     (void)topmost;
     fprintf(stderr, "Orvex: %s\n", text);
@@ -513,13 +488,13 @@ int gui_message_box(int kind, const char* text, int topmost)
     return (c == 'n' || c == 'N') ? 1 : 0;
 }
 
-void gui_wait_key_in_title(const char*) {}
-void gui_set_main_title(const char*) {}
-void gui_frame_set_modal(void*, int) {}
-void gui_show_working_dir(const char*) {}
-void gui_status_text2(const char*) {}
+static void con_wait_key_in_title(const char*) {}
+static void con_set_main_title(const char*) {}
+static void con_frame_set_modal(void*, int) {}
+static void con_show_working_dir(const char*) {}
+static void con_status_text2(const char*) {}
 
-bool gui_find_in_program_dir(char* name)
+static bool con_find_in_program_dir(char* name)
 {
     std::string full = std::string(path_program_dir()) + name;
     struct stat st;
@@ -528,7 +503,7 @@ bool gui_find_in_program_dir(char* name)
     return true;
 }
 
-int gui_launch(const char* cmdline, int wait)
+static int con_launch(const char* cmdline, int wait)
 {
     fflush(stdout);
     std::string cmd = cmdline;
@@ -541,4 +516,35 @@ int gui_launch(const char* cmdline, int wait)
     int st = system(cmd.c_str());
     if (st == -1) return 702;
     return 0;
+}
+
+// ---- the table ----
+
+static const gui_bridge g_console_bridge = {
+    .results_sink = console_sink,
+    .poll = nullptr,
+    .poll_if_input = nullptr,
+    .read_line = con_read_line,
+    .queue_push_byte = con_queue_push_byte,
+    .queue_push_line = con_queue_push_line,
+    .batch_setup = con_batch_setup,
+    .batch_close_log = con_batch_close_log,
+    .startup_message = con_startup_message,
+    .wait_key_in_title = con_wait_key_in_title,
+    .set_main_title = con_set_main_title,
+    .frame_set_modal = con_frame_set_modal,
+    .message_box = con_message_box,
+    .beep = con_beep,
+    .find_in_program_dir = con_find_in_program_dir,
+    .show_working_dir = con_show_working_dir,
+    .status_text2 = con_status_text2,
+    .install_break_handler = con_install_break_handler,
+    .stdin_is_tty = con_stdin_is_tty,
+    .stdout_is_tty = con_stdout_is_tty,
+    .launch = con_launch,
+};
+
+void console_install()
+{
+    gui_bridge_install(&g_console_bridge);
 }

@@ -5,6 +5,8 @@
 #include <initializer_list>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/expr/math/dist.h"
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"
@@ -45,8 +47,8 @@ double lngamma_sum(std::initializer_list<double> plus, std::initializer_list<dou
 // One step of a long sum: polls now and then; true when Break is pending.
 bool break_pending()
 {
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc != 0;
+    poll_step();
+    return g_break.pending != 0;
 }
 
 bool is_count(double v)

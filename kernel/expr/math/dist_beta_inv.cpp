@@ -5,6 +5,8 @@
 #include <initializer_list>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/expr/math/dist_beta.h"
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"
@@ -72,8 +74,8 @@ bool increasing(const search& s)
 // missing or a Break is pending.
 double eval(const search& s, double x)
 {
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    if (out_break_rc != 0) return M;
+    poll_step();
+    if (g_break.pending != 0) return M;
     switch (s.fn) {
     case FN_IBETA: return mathf_ibeta(s.c1, s.c2, x);
     case FN_IBETATAIL: return mathf_ibetatail(s.c1, s.c2, x);

@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/expr/math/dist_beta.h"
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"
@@ -187,8 +189,8 @@ double incbet_core(double aa, double bb, double xx, double xxc, bool complement)
 // One step of a search: counts toward the poll; true when Break is pending.
 bool break_pending()
 {
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc != 0;
+    poll_step();
+    return g_break.pending != 0;
 }
 
 // Which old function a search inverts.

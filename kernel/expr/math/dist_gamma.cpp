@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/expr/math/dist.h"
 #include "kernel/expr/math/dist_gamma.h"
 #include "kernel/expr/math/ratio.h"
@@ -39,8 +41,8 @@ bool is_missing(double x)
 // at the outer rate and reports whether a Break is pending.
 bool step_breaks()
 {
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc != 0;
+    poll_step();
+    return g_break.pending != 0;
 }
 
 bool bad_shape(double a)

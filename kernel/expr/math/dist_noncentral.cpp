@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/poll.h"
 #include "kernel/expr/math/dist.h"
 #include "kernel/expr/math/dist_beta.h"
 #include "kernel/expr/math/dist_gamma.h"
@@ -63,8 +65,8 @@ bool is_missing(double x)
 // Counts one step on the shared poll counter; true when a Break is pending.
 bool break_pending()
 {
-    if (++gui_poll_step >= g_set.pollrate) gui_poll();
-    return out_break_rc != 0;
+    poll_step();
+    return g_break.pending != 0;
 }
 
 // Half-width, in standard deviations, of the Poisson weights kept.

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/poll.h"
 #include "kernel/expr/math/dist.h"
 #include "kernel/system/settings.h"
 
@@ -28,7 +29,7 @@ bool is_missing(double x)
 // pending Break does not stop the evaluation.
 void count_step()
 {
-    if (++gui_poll_step >= g_set.pollrate_inner) gui_poll();
+    poll_step_inner();
 }
 
 // The log density (or log power term) u is the small difference of large
