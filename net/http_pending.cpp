@@ -4,6 +4,7 @@
 #include "kernel/interp/dispatch.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 
 CMD_PENDING http_request_rec http_request = {-1, "", "", HTTP_DEFAULT_PORT, "/", 0, 0};
 CMD_PENDING int http_connect_failure = 0;

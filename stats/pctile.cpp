@@ -10,11 +10,11 @@
 #include "kernel/base/alloc.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
+#include "kernel/output/rc_message.h"
 
 namespace {
 
 enum {
-    RC_NO_MEMORY_OS = 909,
     SELECT_BUCKET_MIN = 1 << 16,  // samples this large are selected through buckets
     SELECT_BUCKETS = 1 << 16      // buckets of the value range
 };
@@ -168,7 +168,7 @@ int pctile_compute(parse_ctx* ctx, int var, int index_var, int64_t count, int al
     const bool weighted = ctx && ctx->weight_type != WGT_NONE && ctx->exp_given;
     double* x = (double*)mem_alloc(sizeof(double) * (size_t)(count > 0 ? count : 1) *
                                    (weighted ? 2 : 1));
-    if (!x) return rc_message(RC_NO_MEMORY_OS);
+    if (!x) return rc_message(RC_OS_MEMORY);
     double* w = weighted ? x + count : nullptr;
     int64_t n = 0;
     for (int64_t pos = 1; pos <= count; pos++) {

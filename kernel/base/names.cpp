@@ -14,6 +14,7 @@
 #include "kernel/base/convert.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 
 namespace {
 

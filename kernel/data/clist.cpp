@@ -24,6 +24,7 @@
 #include "kernel/output/fmt_parse.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 namespace {

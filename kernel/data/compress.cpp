@@ -22,15 +22,11 @@
 #include "kernel/base/scratch.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
-enum {
-    RC_NO_DATA = 3,          // no variables at all
-    RC_MISMATCH = 109,       // string type for a numeric variable or the reverse
-    RC_NAMES_TOO_LONG = 9802 // the names do not fit the work buffer
-};
 
 bool is_str_type(int t)
 {
@@ -104,7 +100,7 @@ int compress_list(dataset* ds, const parse_ctx* ctx)
     for (int i = 0; i < ctx->nvars; i++) {
         const char* name = ds->names[ctx->vars[i] - 1];
         const size_t len = strlen(name) + 1;
-        if (used + len + 1 > cap) return RC_NAMES_TOO_LONG;
+        if (used + len + 1 > cap) return RC_INTERNAL_EIGEN_FAILED;
         block[used] = (char)ds->types[ctx->vars[i] - 1];
         memcpy(block + used + 1, name, len);
         used += len + 1;
@@ -140,7 +136,7 @@ int ds_cmd_compress(int)
     ctx->in_elem = ELEM_REFUSED;
     int rc = parse_command_line(ctx, &g_tok);
     if (rc) return rc;
-    if (!ds || ds->k == 0 || ctx->nvars == 0) return rc_message(RC_NO_DATA);
+    if (!ds || ds->k == 0 || ctx->nvars == 0) return rc_message(RC_NO_DATASET);
     if (ds->n == 0) return 0;
     char* mark = mem_scratch_mark();
     rc = compress_list(ds, ctx);
@@ -169,7 +165,7 @@ int ds_cmd_recast(int)
     const int v = lookup_var(name);
     if (v < 0) return -v;
     if (tok_next(&g_tok, " ")[0] != '\0') return rc_message(RC_SYNTAX);
-    if (is_str_type(ds->types[v - 1]) != is_str_type(type)) return rc_message(RC_MISMATCH);
+    if (is_str_type(ds->types[v - 1]) != is_str_type(type)) return rc_message(RC_TYPE_MISMATCH);
     const int rc = var_recast(type, v, ds->n);
     if (rc == 0 && ds->types[v - 1] == type) ds_varlist_changed = 1;
     return rc;

@@ -29,6 +29,7 @@
 #include "kernel/matrix/matrix_services.h"
 #include "kernel/output/fmt_parse.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"
 #include "kernel/system/paths.h"
 #include "kernel/system/scalars.h"
@@ -39,10 +40,7 @@ namespace {
 enum {
     RC_NOTHING = 6,          // something required was absent
     RC_NOT_EXPECTED = 7,     // a word is not what was expected
-    RC_BY = 190,             // not allowed under by
-    RC_NULL_ASSERTION = 8,   // assert with null and no observation
     RC_FALSE = 9,            // assertion is false
-    RC_NEW_EXISTS = 110,     // new variable named twice
     PREFIX_MAX = 9,          // characters of a confirm prefix
     FOUND_WORD_MAX = 39,     // characters of the offending word in messages
     PH_FOUND_WHERE = 65,     // phrase "'%s' found where %s expected\n"
@@ -131,7 +129,7 @@ int confirm_new_variable()
             out_print_text(w.c_str());
             out_print_text(" mentioned more than once");
             out_newline();
-            return RC_NEW_EXISTS;
+            return RC_ALREADY_DEFINED;
         }
         seen.push_back(w);
     }

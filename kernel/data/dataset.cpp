@@ -17,6 +17,7 @@
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 
 dataset* ds_current = nullptr;
 int ds_kept_vars = 0;
@@ -408,7 +409,7 @@ int ds_report_system_error(dataset* ds)
                    "was enough memory to do something, and the part that\n"
                    "actually does it said no, there's not.  Halvane needs\n"
                    "to fix this disagreement, so tell us about it.\n{p_end}\n");
-    return DS_RC_SYSTEM;
+    return RC_INTERNAL_SYSTEM;
 }
 
 // The map no longer matches the storage. Rather than let later commands read
@@ -422,7 +423,7 @@ int ds_report_lost(dataset* ds, int subcode)
     ds->lrec = 0;
     ds_set_slots(ds, 0);
     if (ds->sortlist) ds->sortlist[0] = 0;
-    if (!ds->noisy) return DS_RC_LOST;
+    if (!ds->noisy) return RC_INTERNAL_LOST;
     uint8_t saved = out_msg_class;
     out_newline();
     out_msg_class = OUT_TEXT;
@@ -436,7 +437,7 @@ int ds_report_lost(dataset* ds, int subcode)
               "{p_end}\n",
               subcode);
     out_msg_class = saved;
-    return DS_RC_LOST;
+    return RC_INTERNAL_LOST;
 }
 
 // ---- memory-limit checks ----
@@ -539,10 +540,10 @@ dataset* ds_create(int make_current)
 
 int ds_init(dataset* ds, int k_max)
 {
-    if (!ds) return DS_RC_NO_OBJECT;
+    if (!ds) return RC_INTERNAL_NO_OBJECT;
     if (k_max > 0) ds->K_max = (uint32_t)k_max;
     dsa_history_add(ds, DSH_START_BEGINS, 0);
-    if (ds->state != DS_CONFIGURED) return DS_RC_STATE;
+    if (ds->state != DS_CONFIGURED) return RC_INTERNAL_STATE;
     int rc = check_tuning(ds);
     if (rc) return rc;
     ds->waitsecs = ds->waitsecs_table[ds->niceness];
@@ -635,7 +636,7 @@ int ds_usable(dataset* ds)
     if (!ds || !ds->lost) return 0;
     err_class();
     out_print_qmrk("the data in memory were lost; type {bf:clear} to start afresh\n");
-    return DS_RC_LOST;
+    return RC_INTERNAL_LOST;
 }
 
 int ds_clear(int drop_value_labels)

@@ -53,13 +53,6 @@ enum {
 };
 
 // Codes of the store besides the standard 900-909.
-enum {
-    DS_RC_SEGTAB_MAX = 9203, DS_RC_SYSTEM = 9255, DS_RC_MOVE_BUSY = 9602,
-    DS_RC_NO_RUNS = 9603, DS_RC_NARROW_ZERO = 9609, DS_RC_NARROW_LREC = 9610,
-    DS_RC_WIDE_MAX = 9611, DS_RC_WIDE_FIT = 9612, DS_RC_NO_OBJECT = 9620,
-    DS_RC_STATE = 9621, DS_RC_STRIDE_FIT = 9625, DS_RC_NO_DOWN_STRIDE = 9627,
-    DS_RC_LOST = 9666
-};
 
 // Capacity rules of a table: {min, init, max, incr_amt, decr_thresh}.
 struct ds_tabrule {

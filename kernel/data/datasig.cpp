@@ -21,14 +21,13 @@
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
 enum {
-    RC_NO_ROOM = 909,
-    RC_ESAMPLE_TYPE = 9222,
     PERM_UNITS = 65536,
     QUIET_LEVEL = 3   // output level at which the text is not printed
 };
@@ -117,7 +116,7 @@ int datasig_compute(const int32_t* vars, int nvars, int64_t first, int64_t last,
 {
     dataset* ds = ds_current;
     uint16_t* table = (uint16_t*)mem_alloc(sizeof(uint16_t) * PERM_UNITS);
-    if (!table) return rc_message(RC_NO_ROOM);
+    if (!table) return rc_message(RC_OS_MEMORY);
     for (int u = 0; u < PERM_UNITS; u++) table[u] = datasig_permute((uint16_t)u);
 
     size_t width = 0;
@@ -209,7 +208,7 @@ int ds_cmd_datasignature(int)
             return error_line("if may not be combined with option esample\n", RC_SYNTAX);
         marker = var_esample_index();
         if (!marker) return error_line("e(sample) not found\n", RC_NOT_FOUND);
-        if (ds->types[marker - 1] != ST_BYTE) return RC_ESAMPLE_TYPE;
+        if (ds->types[marker - 1] != ST_BYTE) return RC_INTERNAL_ESAMPLE_TYPE;
     } else if (ctx->if_given) {
         var_unchecked = 1;
         rc = var_add("_delete", ST_BYTE);

@@ -15,10 +15,10 @@
 #include "kernel/interp/programs.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 
 namespace {
 
-enum { RC_TOO_MANY_VARS = 103, RC_NO_OBS = 2000 };
 const int64_t MILLION = 1000000;
 
 // Prints an error message and ends its line (two of the texts have no line
@@ -64,7 +64,7 @@ bool cls_get_member_double(cls_node* node, const char* name, double* out)
 int cls_set_member_double(cls_node* node, const char* name, double value)
 {
     cls_node* m = cls_member_node(node, name);
-    return m ? cls_set_double(m, value) : RC_PROFILE_OBJECT;
+    return m ? cls_set_double(m, value) : RC_CLASS_FAILURE;
 }
 
 const profile_store_ops kClassStore = {cls_find_global,       cls_member_node,
@@ -131,7 +131,7 @@ int profile_account(const char* frame, int count, double seconds)
     if (!frame[0] || !prog_cur_name[0] || std::strcmp(frame, "profiler") == 0) return 0;
     const profile_store_ops* st = profile_store;
     cls_node* prof = st->find_global("__profile");
-    if (!prof) return rc_message(RC_PROFILE_OBJECT);
+    if (!prof) return rc_message(RC_CLASS_FAILURE);
     cls_node* fnode = st->member(prof, frame);
     int rc = 0;
     if (!fnode) {
@@ -149,7 +149,7 @@ int profile_account(const char* frame, int count, double seconds)
     }
     double t = 0, n = 0;
     if (!st->get_double(acct, "t", &t) || !st->get_double(acct, "n", &n))
-        return rc_message(RC_PROFILE_OBJECT);
+        return rc_message(RC_CLASS_FAILURE);
     rc = st->set_double(acct, "t", t + seconds);
     if (!rc && count == 1) rc = st->set_double(acct, "n", n + 1);
     return rc;

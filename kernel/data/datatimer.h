@@ -6,7 +6,6 @@
 enum {
     DATATIMER_REP_MAX = 1000000,    // most millions of repetitions
     PROFILE_TAG_MAX = 32,           // "P" and the tag are cut to this length
-    RC_PROFILE_OBJECT = 4050        // __profile or one of its accounts is missing
 };
 
 // Adds seconds (and, with count 1, one call) to the account of a frame under

@@ -1,6 +1,7 @@
 // Weak stand-ins of the class-system services that the profiling accounts
 // use, while the class system is not built: no object exists and none can be
 // added.
+#include "kernel/base/rc.h"
 #include "kernel/data/datatimer.h"
 #include "kernel/interp/dispatch.h"
 
@@ -18,12 +19,12 @@ CMD_PENDING cls_node* cls_member_node(cls_node* node, const char* name)
 CMD_PENDING int cls_add_null_member(const char* name, cls_node* parent, cls_node** out)
 {
     *out = nullptr;
-    return RC_PROFILE_OBJECT;
+    return RC_CLASS_FAILURE;
 }
 
 CMD_PENDING int cls_add_double_member(cls_node* node, const char* name, double value)
 {
-    return RC_PROFILE_OBJECT;
+    return RC_CLASS_FAILURE;
 }
 
 CMD_PENDING bool cls_get_double(cls_node* member, double* out)
@@ -33,5 +34,5 @@ CMD_PENDING bool cls_get_double(cls_node* member, double* out)
 
 CMD_PENDING int cls_set_double(cls_node* member, double value)
 {
-    return RC_PROFILE_OBJECT;
+    return RC_CLASS_FAILURE;
 }

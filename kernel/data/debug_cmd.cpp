@@ -16,7 +16,7 @@
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/tokenizer.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/output/output.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"

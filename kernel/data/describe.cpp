@@ -24,6 +24,7 @@
 #include "kernel/lang/varlist.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
 #include "stats/tab_services.h"

@@ -22,14 +22,12 @@
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
 enum {
-    RC_BY = 190,          // a varlist under by
-    RC_REFUSED = 909,     // the mark buffer could not be had
-    RC_LIMIT = 1000,      // K above maxvar
     MARK_REMOVE = 1,      // marker value of an observation that goes
     MARK_STAY = 0,        // marker value of an observation that stays
     IF_BLOCK = 4096       // observations whose if-condition is evaluated at once
@@ -175,7 +173,7 @@ int ds_keep_drop_vars(parse_ctx* ctx, int keep)
 {
     dataset* ds = ds_current;
     uint8_t* marks = ds_marks_open(ds);
-    if (!marks) return rc_message(RC_REFUSED);
+    if (!marks) return rc_message(RC_OS_MEMORY);
     int rc = 0;
     do {
         if (g_set.maxvar > 0 && ds->k > g_set.maxvar) {

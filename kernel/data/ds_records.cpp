@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kernel/base/rc.h"
 #include "kernel/data/chars.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/ds_internal.h"
@@ -97,7 +98,7 @@ void ds_set_slots(dataset* ds, uint32_t slots)
 
 int ds_add_var(dataset* ds, const char* name, int type, const char* format)
 {
-    if (!ds) return DS_RC_NO_OBJECT;
+    if (!ds) return RC_INTERNAL_NO_OBJECT;
     if (type == 0) type = 1;
     if (!valid_type(type)) return 198;
     int w = var_type_width(type);
@@ -116,7 +117,7 @@ int ds_add_var(dataset* ds, const char* name, int type, const char* format)
 
 int ds_add_obs(dataset* ds, int64_t n, int fill)
 {
-    if (!ds) return DS_RC_NO_OBJECT;
+    if (!ds) return RC_INTERNAL_NO_OBJECT;
     if (n <= 0) return 0;
     if (ds->lost) return ds_usable(ds);
     if (ds->n + n > kObsMax) return ds_report_limit(ds, 901, 0);
@@ -195,7 +196,7 @@ int ds_drop_var_at(dataset* ds, int v, int forget)
 
 int ds_drop_marked_vars(dataset* ds, const uint8_t* marks, int forget)
 {
-    if (!ds) return DS_RC_NO_OBJECT;
+    if (!ds) return RC_INTERNAL_NO_OBJECT;
     if (ds->lost) return ds_usable(ds);
     int last = ds->k;
     while (last > 0 && marks[last - 1]) last--;
@@ -221,7 +222,7 @@ int ds_drop_marked_vars(dataset* ds, const uint8_t* marks, int forget)
         uint32_t end = ds->offsets[v - 1] + (uint32_t)var_type_width(ds->types[v - 1]);
         runs.push_back({src, end - src});
     }
-    if (runs.empty()) return DS_RC_NO_RUNS;
+    if (runs.empty()) return RC_INTERNAL_NO_RUNS;
     if (forget && ds->is_current)
         for (int v = 0; v < last; v++)
             if (marks[v]) char_drop_owner(ds->names[v]);
@@ -306,7 +307,7 @@ void obs_drop_marked(dataset* ds, int v)
 
 int ds_drop_marked_obs(dataset* ds, int v)
 {
-    if (!ds) return DS_RC_NO_OBJECT;
+    if (!ds) return RC_INTERNAL_NO_OBJECT;
     if (ds->lost) return ds_usable(ds);
     obs_drop_marked(ds, v);
     if (ds_sync_segmap(ds)) return ds_report_lost(ds, 3);

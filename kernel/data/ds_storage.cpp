@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kernel/base/rc.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/ds_internal.h"
 #include "kernel/data/sort.h"
@@ -52,7 +53,7 @@ int add_segments(dataset* ds, uint32_t t, bool keep)
     int rc = 0;
     while (ds->S < t) {
         uint32_t wanted, accept;
-        rc = ds_tab_plan(&ds->segtab, ds->seg_cap, ds->S, 1, &wanted, &accept, DS_RC_SEGTAB_MAX);
+        rc = ds_tab_plan(&ds->segtab, ds->seg_cap, ds->S, 1, &wanted, &accept, RC_INTERNAL_SEGMENTS);
         if (!rc)
             rc = ds_tab_realloc(ds, (void**)&ds->seg, &ds->seg_cap, sizeof(uint8_t*), ds->S,
                                 wanted, accept);
@@ -140,7 +141,7 @@ int downsize_now(dataset* ds)
     if (t < ds->S) {
         if ((uint64_t)t * ds->n_per_S < ds->slots) {
             uint32_t a = choose_stride(ds, std::max<uint32_t>(ds->lrec, 1), t, ds->slots);
-            rc = a ? ds_move_stride(ds, a) : DS_RC_NO_DOWN_STRIDE;
+            rc = a ? ds_move_stride(ds, a) : RC_INTERNAL_NO_DOWN_STRIDE;
         }
         if (!rc) ds_give_back_segments(ds, t);
     }
@@ -286,7 +287,7 @@ void ds_give_back_segments(dataset* ds, uint32_t t)
     }
     ds->counters[DSC_SEG_DN_OK]++;
     uint32_t wanted, accept;
-    if (!ds_tab_plan(&ds->segtab, ds->seg_cap, ds->S, 0, &wanted, &accept, DS_RC_SEGTAB_MAX)) {
+    if (!ds_tab_plan(&ds->segtab, ds->seg_cap, ds->S, 0, &wanted, &accept, RC_INTERNAL_SEGMENTS)) {
         int saved = ds_quiet_begin(ds);
         ds_tab_realloc(ds, (void**)&ds->seg, &ds->seg_cap, sizeof(uint8_t*), ds->S, wanted, accept);
         ds_quiet_end(ds, saved);
@@ -301,12 +302,12 @@ void ds_give_back_segments(dataset* ds, uint32_t t)
 int ds_move_stride(dataset* ds, uint32_t a)
 {
     if (a == ds->width) return 0;
-    if (ds->moving) return DS_RC_MOVE_BUSY;
-    if (a == 0) return DS_RC_NARROW_ZERO;
+    if (ds->moving) return RC_INTERNAL_MOVE_BUSY;
+    if (a == 0) return RC_INTERNAL_NARROW_ZERO;
     if (a < ds->lrec || (uint64_t)(ds->segment_size / a) * ds->S < ds->slots)
-        return DS_RC_STRIDE_FIT;
+        return RC_INTERNAL_STRIDE_FIT;
     bool wider = a > ds->width;
-    if (wider && a > ds->width_max) return DS_RC_WIDE_MAX;
+    if (wider && a > ds->width_max) return RC_INTERNAL_WIDE_MAX;
     dsa_history_add(ds, DSH_ADJ_WIDTH, (int)a);
     ds->moving = 1;
 
@@ -346,9 +347,9 @@ int ds_move_stride(dataset* ds, uint32_t a)
 
 int ds_reserve(dataset* ds, int64_t add_width, int64_t add_vars, int64_t add_slots)
 {
-    if (!ds) return DS_RC_NO_OBJECT;
+    if (!ds) return RC_INTERNAL_NO_OBJECT;
     if (ds->lost) return ds_usable(ds);
-    if (ds->state != DS_RUNNING) return DS_RC_STATE;
+    if (ds->state != DS_RUNNING) return RC_INTERNAL_STATE;
     if (add_width <= 0 || add_vars <= 0) add_width = add_vars = 0;
     if (add_slots < 0) add_slots = 0;
     if (add_vars > 0) {

@@ -22,10 +22,6 @@ enum {
     DTA_VARLAB_BYTES = 81,     // variable-label fields from release 107
     DTA_WORK_BYTES = 67856,    // work area: the largest characteristic record and its head
     DTA_LABEL_MAX_TEXT = 32000,// longest value-label text loaded
-    DTA_RC_XP = 609,           // file type not 1
-    DTA_RC_FORMAT = 610,       // not a dataset file this system reads
-    DTA_RC_DISK = 699,         // a write failed
-    DTA_RC_WORK = 9710         // no room for the work area
 };
 
 // A header as read or written (K and N in this machine's byte order).

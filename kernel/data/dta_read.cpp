@@ -20,6 +20,7 @@
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"
 #include "kernel/system/paths.h"
 #include "platform/fs.h"
@@ -129,7 +130,7 @@ int bad_types_message(int code0, int other)
     else if (code0) out_print_qmrk("File uses code 0.\n");
     else out_print_qmrk("File uses invalid codes other than code 0.\n");
     out_print_qmrk("{p_end}\n");
-    return DTA_RC_FORMAT;
+    return RC_FILE_FORMAT;
 }
 
 bool uses_codes(int release)
@@ -198,7 +199,7 @@ int read_old_labels(dta_file* f, int only_used)
         int n = get_i16(head, swap);
         if (n < 0) {
             not_dta(f);
-            return DTA_RC_FORMAT;
+            return RC_FILE_FORMAT;
         }
         char name[DTA_NAME_BYTES];
         take_field(name, DTA_NAME_BYTES, head + 2, DTA_OLD_NAME_BYTES);
@@ -262,14 +263,14 @@ int dta_get(dta_file* f, void* buf, int64_t n)
 {
     if (try_get(f, buf, n)) return 0;
     not_dta(f);
-    return DTA_RC_FORMAT;
+    return RC_FILE_FORMAT;
 }
 
 int dta_seek(dta_file* f, int64_t pos)
 {
     if (pos < 0 || pos > f->size || plat_seek(f->fd, pos, 0) != pos) {
         not_dta(f);
-        return DTA_RC_FORMAT;
+        return RC_FILE_FORMAT;
     }
     f->pos = pos;
     return 0;
@@ -294,21 +295,21 @@ int file_check_dta(dta_file* f)
     uint8_t b[DTA_HEADER_BYTES];
     if (!try_get(f, b, 1)) {
         not_dta(f);
-        return DTA_RC_FORMAT;
+        return RC_FILE_FORMAT;
     }
     int rel = b[0];
     if (rel == 116 || rel == 117) {
         more_recent_message(f->name);
-        return DTA_RC_FORMAT;
+        return RC_FILE_FORMAT;
     }
     if (rel < 102 || rel > 115 || rel == 109) {
         not_dta(f);
-        return DTA_RC_FORMAT;
+        return RC_FILE_FORMAT;
     }
     int len = rel == 102 ? 40 : rel <= 104 ? 42 : rel <= 106 ? 60 : DTA_HEADER_BYTES;
     if (!try_get(f, b + 1, len - 1)) {
         not_dta(f);
-        return DTA_RC_FORMAT;
+        return RC_FILE_FORMAT;
     }
     h->release = (uint8_t)(rel == 103 ? 104 : rel);
     h->filetype = b[2];
@@ -330,7 +331,7 @@ int file_check_dta(dta_file* f)
             const uint8_t* st = b + 10 + lw;
             if (st[DTA_STAMP_BYTES - 1] != 0) {
                 not_dta(f);
-                return DTA_RC_FORMAT;
+                return RC_FILE_FORMAT;
             }
             take_field(h->stamp, DTA_STAMP_BYTES, st, DTA_STAMP_BYTES);
         }
@@ -338,11 +339,11 @@ int file_check_dta(dta_file* f)
     f->swap = h->byteorder != 2;
     if (h->filetype != 1) {
         file_msg_standard(f->name, "xp format");
-        return DTA_RC_XP;
+        return RC_FILE_XP;
     }
     if (h->k < 0 || h->n < 0) {
         not_dta(f);
-        return DTA_RC_FORMAT;
+        return RC_FILE_FORMAT;
     }
     return 0;
 }
@@ -445,12 +446,12 @@ int dta_read_chars(dta_file* f, char* work, int subset, int load)
         if (type == 0) return 0;
         if (len < 0 || len > f->size - f->pos) {
             not_dta(f);
-            return DTA_RC_FORMAT;
+            return RC_FILE_FORMAT;
         }
         if (type != 1) {
             if (!skip_bytes(f, len)) {
                 not_dta(f);
-                return DTA_RC_FORMAT;
+                return RC_FILE_FORMAT;
             }
             continue;
         }
@@ -458,7 +459,7 @@ int dta_read_chars(dta_file* f, char* work, int subset, int load)
         // names, is not one the writers produce.
         if (len < 2 * nw || len > DTA_WORK_BYTES - 6) {
             not_dta(f);
-            return DTA_RC_FORMAT;
+            return RC_FILE_FORMAT;
         }
         rc = dta_get(f, work, len);
         if (rc) return rc;
@@ -499,7 +500,7 @@ int vlab_read_dta(dta_file* f, int only_used)
         }
         if (len < (int64_t)sizeof(vlab_block)) {
             not_dta(f);
-            return DTA_RC_FORMAT;
+            return RC_FILE_FORMAT;
         }
         vlab_block* b = (vlab_block*)nobj_create(name, NK_VALUE_LABEL, (int)len, (int)len);
         if (!b) {
@@ -519,7 +520,7 @@ int vlab_read_dta(dta_file* f, int only_used)
         if (!fits || !vlab_valid(b)) {
             nobj_free(b);
             not_dta(f);
-            return DTA_RC_FORMAT;
+            return RC_FILE_FORMAT;
         }
         vlab_changed = 1;
         if (vlab_max_len(b) > DTA_LABEL_MAX_TEXT) {

@@ -23,6 +23,7 @@
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"
 #include "kernel/system/settings.h"
 #include "platform/fs.h"
@@ -189,7 +190,7 @@ int read_data_section(dta_file* f, dataset* ds, load_plan& pl)
     const int64_t total = (int64_t)f->h.n * pl.W;
     if (total > f->size - data_start) {
         file_msg_standard(f->name, "not Orvex format");
-        return DTA_RC_FORMAT;
+        return RC_FILE_FORMAT;
     }
     int rc = 0;
     if (pl.last >= pl.first && f->h.n > 0)
@@ -462,7 +463,7 @@ int dta_restore_read(const char* path, int clear, int label, int ifin, char* wor
 int dta_restore_guarded(const char* path, int clear, int label, int ifin)
 {
     char* work = dta_work_take();
-    if (!work) return DTA_RC_WORK;
+    if (!work) return RC_NO_SCRATCH;
     int rc = dta_restore_read(path, clear, label, ifin, work);
     mem_free(work);
     return rc;
@@ -471,7 +472,7 @@ int dta_restore_guarded(const char* path, int clear, int label, int ifin)
 int dta_use_file(const char* path, int label)
 {
     char* work = dta_work_take();
-    if (!work) return DTA_RC_WORK;
+    if (!work) return RC_NO_SCRATCH;
     dta_file f;
     int rc = dta_open(&f, path);
     if (rc < 0) {

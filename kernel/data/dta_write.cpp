@@ -22,6 +22,7 @@
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"
 #include "kernel/system/paths.h"
 #include "kernel/system/settings.h"
@@ -256,7 +257,7 @@ void dta_old_format(const char* fmt, char* out12)
 int write_dta(const char* path, int replace, int label, int orphans, int oldformat, int all)
 {
     dataset* ds = ds_current;
-    if (!ds) return rc_message(DS_RC_NO_OBJECT);
+    if (!ds) return rc_message(RC_INTERNAL_NO_OBJECT);
     int kw = ds->k;
     int es = var_esample_index();
     if (es && !all) {
@@ -323,7 +324,7 @@ int write_dta(const char* path, int replace, int label, int orphans, int oldform
         if (rc) return rc;
         out_msg_class = OUT_ERROR;
         out_print_text("insufficient disk space\n");
-        return DTA_RC_DISK;
+        return RC_DISK;
     }
     if (plat_rename(tmp, path) != 0) {
         plat_unlink(tmp);

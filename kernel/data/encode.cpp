@@ -29,6 +29,7 @@
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 namespace {
@@ -36,12 +37,6 @@ namespace {
 enum {
     ENC_NAME_BYTES = 33,          // an option's name argument and its NUL
     ENC_MIN_WIDTH = 8,            // least width of encode's display format
-    ENC_RC_TOO_MANY_VARS = 103,
-    ENC_RC_NUMERIC = 107,
-    ENC_RC_STRING = 108,
-    ENC_RC_NOT_LABELED = 182,
-    ENC_RC_UNEXPECTED = 459,
-    ENC_RC_TOO_MANY_VALUES = 134,
     DEC_MAXLEN_DEFAULT = 244,
     DEC_TEXT_BYTES = VLAB_LOOKUP_TEXT + 1
 };
@@ -65,9 +60,9 @@ bool is_string_var(int v)
 int one_variable(bool want_string, int* var)
 {
     parse_ctx* ctx = &g_parse;
-    if (ctx->nvars != 1) return rc_message(ENC_RC_TOO_MANY_VARS);
+    if (ctx->nvars != 1) return rc_message(RC_TOO_MANY_VARS);
     *var = ctx->vars[0];
-    if (is_string_var(*var) != want_string) return rc_message(want_string ? ENC_RC_NUMERIC : ENC_RC_STRING);
+    if (is_string_var(*var) != want_string) return rc_message(want_string ? RC_NOT_WITH_NUMERIC : RC_NOT_WITH_STRING);
     return 0;
 }
 
@@ -133,7 +128,7 @@ void label_load(label_work* L)
 int32_t label_code_add(label_work* L, const std::string& text, int* rc)
 {
     if (L->room <= 0) {
-        *rc = ENC_RC_TOO_MANY_VALUES;
+        *rc = RC_TOO_MANY_VALUES;
         return -1;
     }
     if (L->next > kCodeMax) {
@@ -267,10 +262,10 @@ int encode_fill(encode_args* a)
         rc = poll();
     }
     int stored = label_store(&a->label);
-    if (rc == ENC_RC_TOO_MANY_VALUES || rc == RC_SYNTAX) return rc_message(rc);
+    if (rc == RC_TOO_MANY_VALUES || rc == RC_SYNTAX) return rc_message(rc);
     if (rc) return rc;
     if (stored) return stored;
-    if (unexpected) return ENC_RC_UNEXPECTED;
+    if (unexpected) return RC_DATA_NOT_TRUE;
     snprintf(ds->formats[a->dst - 1], DS_FMT_BYTES, "%%%d.0g", widest);
     return 0;
 }
@@ -342,7 +337,7 @@ int ds_cmd_decode(int arg)
     if (!lname[0]) {
         out_msg_class = OUT_ERROR;
         out_printf("%s not labeled\n", ds->names[src - 1]);
-        return ENC_RC_NOT_LABELED;
+        return RC_NOT_LABELED;
     }
     vlab_block* b = vlab_find(lname);
     if (!b) {

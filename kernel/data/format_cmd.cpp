@@ -19,16 +19,13 @@
 #include "kernel/output/cellfmt.h"
 #include "kernel/output/fmt_parse.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/paths.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
 enum {
-    RC_REQUIRED = 100,
-    RC_MIXED = 109,
-    RC_NO_VARS = 111,
-    RC_BAD_FORMAT = 120,
     LONG_FORMAT = 11,   // without a list, only formats longer than this are listed
     NAME_COL_MIN = 13,  // least width of the name column
     FMT_COL_MIN = 14,   // least width of the format column
@@ -134,28 +131,28 @@ int format_assign()
     if (strcmp(first, "%") == 0) {
         if ((rc = read_format(&rec, fmt, sizeof fmt, &kind)) != 0) return rc;
         const char* next = tok_next(&g_tok, PARSE_SEP_STD);
-        if (parse_is_list_end(next)) return rc_message(RC_NO_VARS);
+        if (parse_is_list_end(next)) return rc_message(RC_NOT_FOUND);
         tok_unget(&g_tok);
         if ((rc = parse_command_line(&g_parse, &g_tok)) != 0) return rc;
     } else {
-        if (parse_is_list_end(first)) return rc_message(RC_NO_VARS);
+        if (parse_is_list_end(first)) return rc_message(RC_NOT_FOUND);
         tok_unget(&g_tok);
         g_parse.allow_rest = 1;
         if ((rc = parse_command_line(&g_parse, &g_tok)) != 0) return rc;
         const char* rest = tok_next(&g_tok, PARSE_SEP_STD);
         if (!rest[0]) return rc_required("%fmt");
         if (strcmp(rest, "%") != 0) return rc_message(RC_BAD_FORMAT);
-        if (g_parse.nvars == 0) return rc_message(RC_NO_VARS);
+        if (g_parse.nvars == 0) return rc_message(RC_NOT_FOUND);
         if ((rc = read_format(&rec, fmt, sizeof fmt, &kind)) != 0) return rc;
     }
-    if (g_parse.nvars == 0) return rc_message(RC_NO_VARS);
+    if (g_parse.nvars == 0) return rc_message(RC_NOT_FOUND);
 
     const bool strings = is_string_var(g_parse.vars[0]);
     for (int i = 1; i < g_parse.nvars; i++)
         if (is_string_var(g_parse.vars[i]) != strings) {
             out_msg_class = OUT_ERROR;
             out_print_text("varlist must contain all numeric or all string variables\n");
-            return RC_MIXED;
+            return RC_TYPE_MISMATCH;
         }
     if (strings && kind != 2) {
         out_msg_class = OUT_ERROR;

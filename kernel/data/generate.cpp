@@ -30,17 +30,14 @@
 #include "kernel/interp/prefix.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
 enum {
-    RC_TOO_FEW = 102,            // no new variable
-    RC_TOO_MANY = 103,           // more than one variable
-    RC_MISMATCH = 109,           // string/numeric mismatch
-    RC_NO_PROMOTE = 903,         // a promotion failed for lack of width
     VERSION_AUTO_STR = 800,      // untyped string expressions make string variables from here
     VERSION_PROMOTE = 320,       // replace promotes by default from here
     GEN_BLOCK = 4096             // observations evaluated per block
@@ -346,7 +343,7 @@ void repl_walk_num(parse_ctx* ctx, dataset* ds, int v, int64_t f, int64_t l)
             uint8_t nt = (uint8_t)type;
             if (quietly([&] { return var_promote_for(v, &nt, x); })) {
                 g_gen.promote = 0;
-                g_gen.final_rc = RC_NO_PROMOTE;
+                g_gen.final_rc = RC_NO_ROOM_PROMOTE;
             } else if (nt != type) {
                 type = nt;
                 ds_put_num(x, i, ds, v);
@@ -385,7 +382,7 @@ void repl_walk_str(parse_ctx* ctx, dataset* ds, int v, int64_t f, int64_t l)
             const int rc = quietly([&] { return var_widen_str(len, v); });
             if (rc > 0) {
                 g_gen.promote = 0;
-                g_gen.final_rc = RC_NO_PROMOTE;
+                g_gen.final_rc = RC_NO_ROOM_PROMOTE;
             } else if (rc < 0) {
                 g_gen.promote = 0;
             }
@@ -473,8 +470,8 @@ int ds_cmd_generate(int)
     ctx->weight_elem = ELEM_REFUSED;
     int rc = parse_command_line(ctx, &g_tok);
     if (rc) return rc;
-    if (ctx->nvars > 1) return rc_message(RC_TOO_MANY);
-    if (ctx->nvars < 1) return rc_message(RC_TOO_FEW);
+    if (ctx->nvars > 1) return rc_message(RC_TOO_MANY_VARS);
+    if (ctx->nvars < 1) return rc_message(RC_TOO_FEW_VARS);
 
     int v = ctx->vars[0];
     const bool str_exp = ctx->weight_prog->kind == EXPR_KIND_STR;
@@ -490,7 +487,7 @@ int ds_cmd_generate(int)
     }
     // A bare str asks for a string variable: a numeric expression cannot fill it.
     if (is_str_type(ds->types[v - 1]) != str_exp || (g_gen.unsized && !str_exp))
-        return rc_message(RC_MISMATCH);
+        return rc_message(RC_TYPE_MISMATCH);
 
     ds_note_var_changed(v);
 
@@ -543,14 +540,14 @@ int ds_cmd_replace(int)
     int rc = parse_command_line(ctx, &g_tok);
     if (rc) return rc;
     if (by != PARSE_BY_NONE) parse_opts_clear(ctx);
-    if (ctx->nvars > 1) return rc_message(RC_TOO_MANY);
+    if (ctx->nvars > 1) return rc_message(RC_TOO_MANY_VARS);
     const int promote = parse_opt_flag(&g_tok, ctx, "promote", 1, kern_version >= VERSION_PROMOTE);
     rc = parse_opts_unused(&g_tok, ctx);
     if (rc) return rc;
 
     const int v = ctx->vars[0];
     const bool str_exp = ctx->weight_prog->kind == EXPR_KIND_STR;
-    if (is_str_type(ds->types[v - 1]) != str_exp) return rc_message(RC_MISMATCH);
+    if (is_str_type(ds->types[v - 1]) != str_exp) return rc_message(RC_TYPE_MISMATCH);
 
     char name[DS_NAME_BYTES];
     memcpy(name, ds->names[v - 1], DS_NAME_BYTES);

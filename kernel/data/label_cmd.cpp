@@ -27,6 +27,7 @@
 #include "kernel/base/tokenizer.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"
 #include "kernel/system/paths.h"
 #include "kernel/system/results.h"
@@ -35,7 +36,7 @@
 namespace {
 
 enum {
-    RC_EXISTS = 110, RC_STRING_VAR = 181, RC_MODIFY = 7196, ECLASS_TAG = 20
+    ECLASS_TAG = 20
 };
 
 // Separators of a text token: only blanks end an unquoted word.
@@ -66,7 +67,7 @@ int already_defined(const char* name)
     out_print_text(name);
     out_print_text(" already defined");
     out_newline();
-    return RC_EXISTS;
+    return RC_ALREADY_DEFINED;
 }
 
 // "<noun> <name> not found" (111).
@@ -174,7 +175,7 @@ int sub_values()
     int v = read_varname();
     if (v < 0) return -v;
     dataset* ds = ds_current;
-    if (ds->types[v - 1] <= ST_STR_MAX) return rc_message(RC_STRING_VAR);
+    if (ds->types[v - 1] <= ST_STR_MAX) return rc_message(RC_LABEL_STRING);
 
     char label[TOK_MAX + 1];
     snprintf(label, sizeof label, "%s", tok_next(&g_tok, TOK_SEP_CMD));
@@ -414,7 +415,7 @@ int define_run(char* buf)
         if (end) break;
         if (text[0] && existing && !o.modify && !o.replace &&
             vlab_find_value(existing, nullptr, 0, x) >= 0)
-            return rc_message(RC_MODIFY);
+            return rc_message(RC_MODIFY_LABEL_MSG);
     }
 
     if (o.replace) nobj_free(vlab_find(name));

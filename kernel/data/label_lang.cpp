@@ -27,7 +27,6 @@ const char kCurrentChar[] = "_lang_c";
 const char kListChar[] = "_lang_list";
 const char kDefault[] = "default";
 constexpr int kListTextBytes = LANG_MAX * (LANG_NAME_BYTES + 1) + 8;
-enum { RC_EXISTS = 110, RC_UNDEFINED = 111, RC_ONLY_ONE = 119, RC_TOO_MANY = 1000 };
 
 void text_class()
 {
@@ -188,7 +187,7 @@ int lang_add(const char* name)
     lang_names names;
     lang_list_sorted(&names);
     if (lang_index(&names, name) >= 0) return 0;
-    if (names.count >= LANG_MAX) return RC_TOO_MANY;
+    if (names.count >= LANG_MAX) return RC_LIMIT;
     snprintf(names.name[names.count++], LANG_NAME_BYTES, "%s", name);
     return write_list(&names);
 }
@@ -299,11 +298,11 @@ int lang_note_current(const char* name)
 
 int lang_new(const char* name, int copy)
 {
-    if (lang_exists(name)) return language_error(name, " already exists", RC_EXISTS);
+    if (lang_exists(name)) return language_error(name, " already exists", RC_ALREADY_DEFINED);
     char cur[LANG_NAME_BYTES];
     lang_current(cur);
     int rc = lang_add(name);
-    if (rc == RC_TOO_MANY) {
+    if (rc == RC_LIMIT) {
         out_print_error("cannot create new language; too many languages\n");
         return rc;
     }
@@ -320,7 +319,7 @@ int lang_new(const char* name, int copy)
 
 int lang_rename(const char* name)
 {
-    if (lang_exists(name)) return language_error(name, " already exists", RC_EXISTS);
+    if (lang_exists(name)) return language_error(name, " already exists", RC_ALREADY_DEFINED);
     char old[LANG_NAME_BYTES];
     lang_current(old);
     lang_rename_in_list(old, name);
@@ -344,7 +343,7 @@ int lang_rename(const char* name)
 
 int lang_delete(const char* name)
 {
-    if (!lang_exists(name)) return language_error(name, " not defined", RC_UNDEFINED);
+    if (!lang_exists(name)) return language_error(name, " not defined", RC_NOT_FOUND);
     if (lang_is_current(name)) {
         char other[LANG_NAME_BYTES];
         if (!lang_other(other, name)) {
@@ -355,7 +354,7 @@ int lang_delete(const char* name)
             out_print_text(" is the only language defined;");
             out_print_text(" it may not be deleted");
             out_newline();
-            return RC_ONLY_ONE;
+            return RC_OUT_OF_CONTEXT;
         }
         lang_restore(other);
         lang_drop_stored(other);
@@ -383,7 +382,7 @@ int lang_select(const char* name)
         out_newline();
         return 0;
     }
-    if (!lang_exists(name)) return language_error(name, " not defined", RC_UNDEFINED);
+    if (!lang_exists(name)) return language_error(name, " not defined", RC_NOT_FOUND);
     int rc = lang_store(cur);
     if (rc) return rc;
     lang_restore(name);

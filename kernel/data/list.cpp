@@ -27,18 +27,16 @@
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/lang/varlist.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/output/fmt_parse.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
 enum {
-    RC_NOT_CONSTANT = 459,
-    RC_AREA = 1000,
-    RC_TYPE = 109,
     SEPBY_MAX = 10,           // variables of sepby()
     RANGE_MAX = 100000,       // header(), separator(), string()
     STRING_NO_LIMIT = 242,    // string(#) from here on means no limit
@@ -565,7 +563,7 @@ int build_dipgm(const listing& L, const std::vector<list_col>& cols, bool names,
         out_print_text("This should not happen but, to get around the problem, you can specify\n");
         out_printf("option ALLOC2(#) with a value larger than %d.\n", (int)p->cap);
         out_print_qmrk("{p_end}\n");
-        return RC_AREA;
+        return RC_LIMIT;
     }
     if (L.o.debug) out_printf("using %d for dipgm\n", (int)p->code.size());
     return 0;
@@ -644,7 +642,7 @@ int prepare(listing& L)
             if (type >= 1 && type <= ST_STR_MAX) {
                 out_msg_class = OUT_ERROR;
                 out_printf("may not specify %s() for string variable %s\n", s.name, ds_current->names[v - 1]);
-                return RC_TYPE;
+                return RC_TYPE_MISMATCH;
             }
         }
     if (o.labvar && !in_list(ctx, o.labvar)) return error_line("labvar() not found in varlist", RC_NOT_FOUND);
@@ -741,7 +739,7 @@ int prepare(listing& L)
             if (varies) {
                 out_msg_class = OUT_ERROR;
                 out_printf("%s not constant\n", ds_current->names[v - 1]);
-                return RC_NOT_CONSTANT;
+                return RC_DATA_NOT_TRUE;
             }
         }
         std::vector<list_col> kept;

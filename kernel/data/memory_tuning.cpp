@@ -18,8 +18,9 @@
 #include "kernel/lang/options.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
 #include "kernel/system/startup_env.h"
@@ -27,7 +28,7 @@
 namespace {
 
 enum {
-    RC_DATA = 4, RC_BREAK_CODE = 1, RC_MAP_BAD = 9, RC_MAP_UPDATED = 8,
+    RC_DATA = 4, RC_MAP_BAD = 9, RC_MAP_UPDATED = 8,
     OBJ_USED_EXTRA = 4, OBJ_ALLOC_EXTRA = 76,  // per named object: header bytes counted
     VAR_ENTRY_BYTES = 122,                     // offset 4, type 1, name 33, format 49, label 33, sort 2
     OVERHEAD_FIXED = 16 * 1024,
@@ -207,7 +208,7 @@ int ds_set_max_memory(uint64_t bytes, dataset* ds)
 int ds_set_segmentsize(uint64_t bytes)
 {
     dataset* ds = ds_current;
-    if (!ds) return DS_RC_NO_OBJECT;
+    if (!ds) return RC_INTERNAL_NO_OBJECT;
     if (data_in_memory(ds)) return refuse_data(ds);
     int rc = ds_memory_limit_check(ds, bytes, ds->memory_min, ds->memory_max);
     if (rc) return rc;
@@ -247,7 +248,7 @@ int ds_set_segmentsize(uint64_t bytes)
                        "provide memory that it previously provided.  At the\n"
                        "last step, Orvex did not ask for much.{p_end}\n");
     }
-    return DS_RC_SEGSIZE_BADLY;
+    return RC_OS_MEMORY_MATSIZE;
 }
 
 bool mem_amount_parse(const char* text, uint64_t* bytes)
@@ -379,20 +380,20 @@ int ds_cmd_memory(int arg)
     out_print_qmrk("  {title:Memory usage}\n{col 45}used{col 65}allocated\n    {hline 69}\n");
     if (print_row("data (incl. buffers)", data) || print_row("var. names, %fmts, ...", etc) ||
         print_row("overhead", oh))
-        return RC_BREAK_CODE;
+        return RC_BREAK;
     out_newline();
     if (print_row("Orvex matrices", mat) || print_row("ado-files", ado) ||
         print_row("saved results", sr))
-        return RC_BREAK_CODE;
+        return RC_BREAK;
     out_newline();
-    if (print_row("Vima matrices", vmat) || print_row("Vima functions", vfun)) return RC_BREAK_CODE;
+    if (print_row("Vima matrices", vmat) || print_row("Vima functions", vfun)) return RC_BREAK;
     out_newline();
-    if (print_row("{cmd:set maxvar} usage", mv)) return RC_BREAK_CODE;
+    if (print_row("{cmd:set maxvar} usage", mv)) return RC_BREAK;
     out_newline();
-    if (print_row("other", other)) return RC_BREAK_CODE;
+    if (print_row("other", other)) return RC_BREAK;
     text_class();
     out_print_qmrk("    {hline 69}\n");
-    if (print_row("total", total)) return RC_BREAK_CODE;
+    if (print_row("total", total)) return RC_BREAK;
     return 0;
 }
 
@@ -586,7 +587,7 @@ int map_check(dataset* ds)
         bad = true;
         err_class();
         out_printf("%u. segno_f=%u segno_d=%u\n", i, f, d);
-        if (g_break.pending) return RC_BREAK_CODE;
+        if (g_break.pending) return RC_BREAK;
     }
     if (bad) return RC_MAP_BAD;
     text_class();

@@ -12,7 +12,6 @@ enum {
     MEM_AMOUNT_TEXT_MAX = 80,    // characters of an amount between its blanks
     DS_NICENESS_MAX = 10,        // niceness 0 .. 10
     DS_SEGMENTS_MAX = 51200,     // segments max_memory and min_memory may span
-    DS_RC_SEGSIZE_BADLY = 913    // segmentsize could only be restored partly
 };
 
 // 0, or 198 (niceness above 10, negative numbers included).

@@ -20,8 +20,9 @@
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 namespace {
@@ -433,7 +434,7 @@ void merge_ctx_init(merge_ctx* mc)
 int merge_read_using(merge_ctx* mc, const char* given_name)
 {
     dataset* ds = ds_current;
-    if (!ds) return DS_RC_NO_OBJECT;
+    if (!ds) return RC_INTERNAL_NO_OBJECT;
     if (!dta_file_name(given_name, mc->path)) {
         file_msg_standard(given_name, "could not be opened");
         return 603;
@@ -499,7 +500,7 @@ int merge_read_using(merge_ctx* mc, const char* given_name)
     if (rc) return rc;
     if (mc->release >= 105) {
         char* work = dta_work_take();
-        if (!work) return DTA_RC_WORK;
+        if (!work) return RC_NO_SCRATCH;
         rc = dta_read_chars(&mc->f, work, 0, 1);
         mem_free(work);
         if (rc) return rc;
@@ -509,7 +510,7 @@ int merge_read_using(merge_ctx* mc, const char* given_name)
     mc->data_start = mc->f.pos;
     if (mc->un * W > mc->f.size - mc->data_start) {
         file_msg_standard(mc->path, "not Orvex format");
-        return DTA_RC_FORMAT;
+        return RC_FILE_FORMAT;
     }
     if (mc->release <= kOldFileRelease) {
         rc = widen_old_integers(mc);
@@ -528,7 +529,7 @@ const uint8_t* merge_next_record(merge_ctx* mc, int* rc)
         int64_t left = mc->un - mc->records_read;
         if (left <= 0) {
             file_msg_standard(mc->path, "not Orvex format");
-            *rc = DTA_RC_FORMAT;
+            *rc = RC_FILE_FORMAT;
             return nullptr;
         }
         int64_t n = mc->width == 0 ? left : std::min(mc->chunk_obs, left);

@@ -19,15 +19,13 @@
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
 enum {
-    RC_TOO_FEW = 102,
-    RC_TOO_MANY = 103,
-    RC_EXPAND_LIMIT = 459,
     NAME_MAX = 32,
     OPT_CLEAR_MIN = 5,
     OPT_REPLACE_MIN = 7,
@@ -45,7 +43,7 @@ int expand_limit(const char* opening)
     out_print_qmrk("The dataset may not contain more than\n");
     out_print_qmrk("2,147,483,647 observations.\n");
     out_print_qmrk("{p_end}\n");
-    return RC_EXPAND_LIMIT;
+    return RC_DATA_NOT_TRUE;
 }
 
 // "(n <what> count[s] <tail>)" when n is not 0.
@@ -106,8 +104,8 @@ int ds_cmd_move(int arg)
     (void)arg;
     int rc = parse_varlist_line();
     if (rc) return rc;
-    if (g_parse.nvars < 2) return rc_message(RC_TOO_FEW);
-    if (g_parse.nvars > 2) return rc_message(RC_TOO_MANY);
+    if (g_parse.nvars < 2) return rc_message(RC_TOO_FEW_VARS);
+    if (g_parse.nvars > 2) return rc_message(RC_TOO_MANY_VARS);
     var_move(g_parse.vars[0], g_parse.vars[1], nullptr, 0);
     return 0;
 }

@@ -28,8 +28,9 @@
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"
 #include "kernel/system/paths.h"
 #include "kernel/system/settings.h"
@@ -43,12 +44,6 @@ enum {
     POST_NAME_BYTES = 33,        // a column name and its NUL
     POST_EVERY_ABSENT = -1,      // every() not given
     POST_VERSION_PARENS = 700,   // post requires parenthesized expressions from here on
-    POST_RC_EXISTS = 110,
-    POST_RC_TOO_WIDE = 902,
-    POST_RC_TOO_MANY = 103,
-    POST_RC_NO_ROOM = 909,
-    POST_RC_BY = 190,
-    POST_RC_OPEN = 603,
     POST_TEMP_TRIES = 10000      // temporary names tried beside the file
 };
 
@@ -91,7 +86,7 @@ int error_text(const char* text, int rc)
 
 int disk_full()
 {
-    return error_text("insufficient disk space\n", DTA_RC_DISK);
+    return error_text("insufficient disk space\n", RC_DISK);
 }
 
 // ---- reading the declaration ----
@@ -141,7 +136,7 @@ int podazazo_parse_vars(char (*names)[POST_NAME_BYTES], uint8_t* types, int dflt
         if (rc) return rc;
     }
     if (k == 0) return rc_message(RC_SYNTAX);
-    if (k >= g_set.maxvar) return rc_message(POST_RC_TOO_MANY);
+    if (k >= g_set.maxvar) return rc_message(RC_TOO_MANY_VARS);
     *count = k;
     return 0;
 }
@@ -181,12 +176,12 @@ int podazazo_write_empty(post_head* p, int replace)
 {
     const char* path = p->file;
     bool taken = plat_file_size(path) >= 0 || plat_is_dir(path) || plat_is_link(path);
-    if (taken && plat_is_dir(path)) return file_msg_rc(path, POST_RC_OPEN);
+    if (taken && plat_is_dir(path)) return file_msg_rc(path, RC_FILE_OPEN);
     if (taken && !replace) return file_msg_rc(path, 602);
     if (!taken && replace) file_msg_not_found_note(path);
     char tmp[FILE_NAME_BYTES];
     int fd = create_temp_beside(path, tmp);
-    if (fd < 0) return file_msg_rc(path, POST_RC_OPEN);
+    if (fd < 0) return file_msg_rc(path, RC_FILE_OPEN);
     dta_write_error = 0;
 
     const int k = p->k;
@@ -201,7 +196,7 @@ int podazazo_write_empty(post_head* p, int replace)
     if (!buf) {
         plat_close(fd);
         plat_unlink(tmp);
-        return rc_message(POST_RC_NO_ROOM);
+        return rc_message(RC_OS_MEMORY);
     }
     memset(buf, 0, (size_t)size);
     uint8_t* q = buf;
@@ -241,7 +236,7 @@ int podazazo_flush(post_head* p)
     if (p->nbuf == 0) return 0;
     dta_write_error = 0;
     int fd = file_open_raw(p->file, fo_write);
-    if (fd < 0) return file_msg_rc(p->file, POST_RC_OPEN);
+    if (fd < 0) return file_msg_rc(p->file, RC_FILE_OPEN);
     dta_file f = {};
     f.fd = fd;
     f.name = p->file;
@@ -259,7 +254,7 @@ int podazazo_flush(post_head* p)
     if (f.h.release != DTA_RELEASE || f.h.byteorder != 2 || f.h.k != p->k || end != old_end) {
         plat_close(fd);
         file_msg_standard(p->file, "has changed since the podazazo created it; rows not written");
-        return DTA_RC_FORMAT;
+        return RC_FILE_FORMAT;
     }
     const int64_t bytes = (int64_t)p->nbuf * p->width;
     if (plat_seek(fd, old_end, 0) == old_end) dta_write_sticky(fd, row_buffer(p), bytes);
@@ -306,7 +301,7 @@ post_head* find_named(const char* w, int* rc)
 post_head* post_find_handle(int* rc)
 {
     if (g_parse_run.by_state != PARSE_BY_NONE) {
-        *rc = rc_message(POST_RC_BY);
+        *rc = rc_message(RC_BY);
         return nullptr;
     }
     g_parse.first_obs = 1;
@@ -381,7 +376,7 @@ int ds_cmd_podazazo(int arg)
     if (every == 0) return error_text("every(0) invalid; must be greater than 0\n", RC_SYNTAX);
 
     char file[FILE_NAME_BYTES];
-    if (!dta_file_name(ctx->using_name, file)) return file_msg_rc(ctx->using_name, POST_RC_OPEN);
+    if (!dta_file_name(ctx->using_name, file)) return file_msg_rc(ctx->using_name, RC_FILE_OPEN);
 
     auto* names = (char(*)[POST_NAME_BYTES])mem_alloc_min((size_t)k * POST_NAME_BYTES);
     auto* types = (uint8_t*)mem_alloc_min((size_t)k);
@@ -391,7 +386,7 @@ int ds_cmd_podazazo(int arg)
     };
     if (!names || !types) {
         scratch_free();
-        return rc_message(POST_RC_NO_ROOM);
+        return rc_message(RC_OS_MEMORY);
     }
     tok_state after;
     tok_save(&g_tok, &after);
@@ -403,7 +398,7 @@ int ds_cmd_podazazo(int arg)
             if (strcmp(names[i], names[j]) == 0) {
                 out_msg_class = OUT_ERROR;
                 out_printf("podazazo: variable %s already exists\n", names[i]);
-                rc = POST_RC_EXISTS;
+                rc = RC_ALREADY_DEFINED;
                 break;
             }
     int64_t width = 0;
@@ -411,7 +406,7 @@ int ds_cmd_podazazo(int arg)
     if (!rc && width > POST_WIDTH_MAX) {
         out_msg_class = OUT_ERROR;
         out_printf("podazazo %s too wide\n", handle);
-        rc = POST_RC_TOO_WIDE;
+        rc = RC_NO_ROOM_WIDTH;
     }
     if (rc) {
         scratch_free();
@@ -424,7 +419,7 @@ int ds_cmd_podazazo(int arg)
         scratch_free();
         out_msg_class = OUT_ERROR;
         out_printf("podazazo %s already exists\n", handle);
-        return POST_RC_EXISTS;
+        return RC_ALREADY_DEFINED;
     }
     auto* p = (post_head*)nobj_create(handle, NK_PODAZAZO, k, (int)block_size(k, every, (int)width));
     if (!p) {

@@ -27,6 +27,7 @@
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"
 #include "kernel/system/paths.h"
 #include "kernel/system/tempnames.h"
@@ -35,8 +36,6 @@ namespace {
 
 enum {
     PRESERVE_KIND = NK_EST_PRESERVE,  // named-object kind of the preserve record
-    RC_ALREADY_PRESERVED = 621,
-    RC_NOTHING_TO_RESTORE = 622,
     LOAD_TRIES = 2
 };
 
@@ -265,7 +264,7 @@ int preserve_restore(int not_flag, int keep, int automatic)
         if (have_record) record_drop(number);
         g_frame.preserve_mark = -1;
     }
-    return have_record ? 0 : PRESERVE_RC_NO_RECORD;
+    return have_record ? 0 : RC_INTERNAL;
 }
 
 int ds_cmd_restore(int arg)

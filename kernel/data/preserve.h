@@ -11,7 +11,6 @@ enum {
     DSCOPY_STAMP_BYTES = 18,      // S_FNDATE and creation stamps: 17 characters and a NUL
     SNAPSHOT_LABEL_MAX = 80,      // characters of a snapshot label
     SNAPSHOT_MAX = 10000,         // highest snapshot number
-    PRESERVE_RC_NO_RECORD = 9999  // the record of the active preserve has vanished
 };
 
 struct snapshot_state {

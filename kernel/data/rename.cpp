@@ -14,11 +14,11 @@
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/lang/varlist.h"
+#include "kernel/output/rc_message.h"
 
 namespace {
 
 enum {
-    RC_BY = 190,
     TS_TEXT_MAX = 65  // characters of a time-series characteristic compared with the old name
 };
 

@@ -23,6 +23,7 @@
 #include "kernel/base/tokenizer.h"
 #include "kernel/interp/wintitle.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"
 #include "kernel/system/paths.h"
 

@@ -22,6 +22,7 @@
 #include "kernel/base/scratch.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"
 #include "kernel/system/paths.h"
 #include "kernel/system/results.h"
@@ -202,7 +203,7 @@ int snap_save()
     snprintf(head.stamp, sizeof head.stamp, "%s", stamp);
     if (!record_write_head(number, head)) {
         print_error_text("could not resave snapshot header\n");
-        return PRESERVE_RC_NO_RECORD;
+        return RC_INTERNAL;
     }
     dscopy_put_back(fn, head.fndate, head.changed);
     if (write_rc) {
@@ -273,7 +274,7 @@ int snap_restore()
     static char fn[DSCOPY_FN_MAX + 1];
     if (!record_read(number, &head, fn)) {
         print_error_text("could not restore snapshot header\n");
-        return PRESERVE_RC_NO_RECORD;
+        return RC_INTERNAL;
     }
     dscopy_put_back(fn, head.fndate, head.changed);
     return 0;
@@ -370,7 +371,7 @@ int snapshot_adopt(const char* path, int32_t changed, const char* fndate, const 
     if (number > SNAPSHOT_MAX) return -RC_SYNTAX;
     char dest[PATH_BYTES];
     snapshot_path(number, dest, sizeof dest);
-    if (plat_rename(path, dest) != 0) return -PRESERVE_RC_NO_RECORD;
+    if (plat_rename(path, dest) != 0) return -RC_INTERNAL;
     snapshot_head head{};
     head.changed = changed;
     snprintf(head.fndate, sizeof head.fndate, "%s", fndate);

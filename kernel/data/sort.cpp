@@ -36,6 +36,7 @@
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 #include "kernel/system/tempnames.h"
 
@@ -47,7 +48,6 @@ enum {
     METHOD_AUTO = 0, METHOD_IVEC = 1, METHOD_IVAR = 2, METHOD_SWAP = 3,
     OPT_MIN = 5,               // minimum abbreviation of every option of `sort`
     INDEX_NAME_MAX = 32,       // characters of an index() name
-    RC_TOO_MANY = 103,
     RADIX_BITS = 13,           // bits per radix digit
     RADIX_BUCKETS = 1 << RADIX_BITS,
     SORT_THREADS = 4,          // threads of the radix path's phases at most
@@ -897,7 +897,7 @@ int sort_run(int stable, int method)
     const int nkeys = g_parse.nvars;
     int k_before = ds->k;
     if (stable) {
-        if (nkeys + 1 >= g_parse.list_cap - 1) return rc_message(RC_TOO_MANY);
+        if (nkeys + 1 >= g_parse.list_cap - 1) return rc_message(RC_TOO_MANY_VARS);
         uint8_t saved = var_unchecked;
         var_unchecked = 1;
         int rc = var_add("_delete", ST_LONG);
@@ -957,7 +957,7 @@ int sort_restore_index(const char* name, int guard)
         sortlist_clear();
         int32_t saved_n = g_parse.nvars, saved_first = g_parse.first_obs, saved_last = g_parse.last_obs;
         if (g_parse.nvars + 1 > g_parse.list_cap) {
-            rc = rc_message(RC_TOO_MANY);
+            rc = rc_message(RC_TOO_MANY_VARS);
         } else {
             g_parse.vars[g_parse.nvars++] = v;
             g_parse.first_obs = 1;

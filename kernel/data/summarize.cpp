@@ -34,6 +34,7 @@
 #include "kernel/output/fmt_parse.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
 #include "stats/pctile.h"
@@ -44,10 +45,6 @@ double sum_result[SUM_RESULT_SLOTS];
 namespace {
 
 enum {
-    RC_NOT_INTEGER_FW = 401,
-    RC_NEGATIVE_W = 402,
-    RC_OS_MEMORY = 909,
-    RC_OUT_OF_MEMORY = 9710,
     CHUNK = 4096,            // observations evaluated per block of if and weights
     LABEL_COLS = 12,         // characters of a row label left of the bar
     TITLE_WIDTH = 50,        // longest title line of the detail form
@@ -151,8 +148,8 @@ struct sample {
 int weight_rule(double w, int wtype)
 {
     if (is_missing(w) || w == 0) return -1;
-    if (w < 0 && wtype != WGT_IWEIGHT) return RC_NEGATIVE_W;
-    if (wtype == WGT_FWEIGHT && w != std::floor(w)) return RC_NOT_INTEGER_FW;
+    if (w < 0 && wtype != WGT_IWEIGHT) return RC_NEGATIVE_WEIGHTS;
+    if (wtype == WGT_FWEIGHT && w != std::floor(w)) return RC_FWEIGHT_NONINTEGER;
     return 0;
 }
 

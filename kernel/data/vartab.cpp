@@ -15,8 +15,9 @@
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 int32_t ds_change_counter = 0;
@@ -122,7 +123,7 @@ char* var_default_format(int type, char* buf)
 int var_add(const char* name, int type)
 {
     dataset* ds = ds_current;
-    if (!ds) return DS_RC_NO_OBJECT;
+    if (!ds) return RC_INTERNAL_NO_OBJECT;
     if (strlen(name) > 32) return invalid_varname(name);
     if (!var_unchecked) {
         int r = var_lookup(name, 0, !g_set.varabbrev, ds->names, ds->k);

@@ -15,8 +15,9 @@
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"
 
 int vlab_error = 0;
@@ -27,7 +28,6 @@ namespace {
 constexpr int32_t kCodeMax = 2147483620;  // largest labelable number
 constexpr int32_t kCodeMin = -2147483647; // smallest labelable number
 constexpr int kVersionQuoted = 600;
-enum { RC_TOO_MANY = 134, RC_NOMEM = 950, RC_NO_BLOCK = 9270, RC_IO = 691 };
 
 bool is_missing(double x) { return x >= MISSING_DOT; }
 
@@ -262,7 +262,7 @@ vlab_block* vlab_new_block(const char* name, int n, int textlen)
     else
         nobj_report_no_memory(name, NK_VALUE_LABEL);
     if (!b) {
-        vlab_error = RC_NOMEM;
+        vlab_error = RC_NO_MEMORY;
         return nullptr;
     }
     b->n = n;
@@ -274,17 +274,17 @@ vlab_block* vlab_new_block(const char* name, int n, int textlen)
 vlab_block* vlab_insert(vlab_block* b, int p, const char* text, double x)
 {
     if (!b) {
-        vlab_error = RC_NO_BLOCK;
+        vlab_error = RC_INTERNAL_NO_BLOCK;
         return nullptr;
     }
     if (b->n > VLAB_MAX_ENTRIES) {
-        vlab_error = RC_TOO_MANY;
+        vlab_error = RC_TOO_MANY_VALUES;
         return nullptr;
     }
     int64_t add = (int64_t)strlen(text) + 1;
     int64_t newlen = (int64_t)b->textlen + add;
     if (newlen <= 0 || newlen > 2147483647 || b->n + 1 > VLAB_MAX_ENTRIES) {
-        vlab_error = RC_TOO_MANY;
+        vlab_error = RC_TOO_MANY_VALUES;
         return nullptr;
     }
     if (p < 0) p = 0;
@@ -315,7 +315,7 @@ vlab_block* vlab_insert(vlab_block* b, int p, const char* text, double x)
 vlab_block* vlab_delete(vlab_block* b, int i)
 {
     if (!b) {
-        vlab_error = RC_NO_BLOCK;
+        vlab_error = RC_INTERNAL_NO_BLOCK;
         return nullptr;
     }
     if (!sane(b) || i < 0 || i >= b->n) return b;
@@ -468,7 +468,7 @@ int vlab_arrays(const char* name, int32_t** values, char** text, int32_t** offse
 
 int vlab_last_error()
 {
-    if (vlab_error == RC_TOO_MANY) return rc_message(RC_TOO_MANY);
+    if (vlab_error == RC_TOO_MANY_VALUES) return rc_message(RC_TOO_MANY_VALUES);
     return vlab_error;
 }
 

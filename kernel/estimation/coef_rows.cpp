@@ -136,7 +136,7 @@ int fv_row_label_build(int i, ms_display_opts* ms, matrix_stripe* s, fv_row_labe
     char* scratch = mem_scratch_take();  // prints "unexpectedly out of memory" itself
     if (!scratch) {
         mem_scratch_release(mark);
-        return COEF_ROWS_RC_SCRATCH;
+        return RC_NO_SCRATCH;
     }
     if (ms->sem) {
         // Equation forms only make sense in a stripe that names its equations.

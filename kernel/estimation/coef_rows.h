@@ -14,7 +14,6 @@ enum {
     COEF_ROWS_FLAG_OFF = 0,    // flag given as no<option>, or defaulted off
     COEF_ROWS_FLAG_ON = 1,     // flag given
     COEF_ROWS_FLAG_UNSET = 2,  // flag not given
-    COEF_ROWS_RC_SCRATCH = 9710  // no scratch block for the label work
 };
 
 // Reads the display options from ctx's options (the shared tokenizer).

@@ -24,6 +24,7 @@
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 #include "kernel/system/results_lookup.h"
 #include "kernel/system/settings.h"
@@ -535,7 +536,7 @@ int est_table_body(int first, int eform, int ancillary, int df, int end, int off
                    int with_stats)
 {
     matrix_stripe* s = stripe_find(STRIPE_EST, "colnames");
-    if (!s) return rc_message(EST_TABLE_RC_NO_STRIPE);
+    if (!s) return rc_message(RC_NO_MEMORY);
     const int k = s->nel;
     int from = first, to = end, anc_start = -1;
     if (first == -1) {

@@ -27,7 +27,6 @@ enum {
     EST_TABLE_LABEL_BYTES = 245,  // a pending title label, with its NUL
     EST_TABLE_VCETYPE_MAX = 244,  // longest variance-type text shown
     EST_TABLE_NAME_WIDTH = 12,    // row names are abbreviated to this many columns
-    EST_TABLE_RC_NO_STRIPE = 950  // est_table_body without "colnames"
 };
 
 // The statistics of one row; everything missing until computed.

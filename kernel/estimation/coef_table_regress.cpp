@@ -26,6 +26,7 @@
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 #include "kernel/system/results_lookup.h"
 #include "kernel/system/settings.h"
@@ -36,10 +37,6 @@ constexpr double MISSING = MISSING_DOT;
 constexpr double F_SHOWN_MAX = 99999;   // larger F statistics are shown missing
 
 enum {
-    RC_NO_RESULTS = 301,
-    RC_TOO_BIG = 908,
-    RC_NO_WORK = 909,
-    RC_LINE_FULL = 1000,
     QUIET_LEVEL = 3,        // output level of quietly: nothing is printed
     RIGHT_COL = 55,         // column of "Number of obs" in the short header
     STAT_INDENT = 44        // blanks before a statistic line of the short header
@@ -232,11 +229,11 @@ int display_body(int cls, int beta, int header, double* work, double* vec)
     const int k = s ? s->nel : 0;
 
     regress_record* stored = est_regress();
-    if (!stored) return rc_message(RC_NO_RESULTS);
+    if (!stored) return rc_message(RC_NO_ESTIMATES);
     const regress_record r = *stored;
     const int ms = g_set.matsize;
     if (!load("VCE", work) || !load("_b", vec) || !load(beta ? "s2" : "mns", vec + ms))
-        return rc_message(RC_TOO_BIG);
+        return rc_message(RC_MATSIZE);
 
     if (r.hascons) {
         // An appended constant collinear with the user's own is left out;
@@ -281,10 +278,10 @@ int regress_display(parse_ctx* ctx, int beta, int header, const char* eform)
     const int cls = est_kind();
     if (cls == EST_CLASS_ANOVA10) return cmd_not_built("version-10 anova coefficient listing");
     if (cls != EST_CLASS_REGRESS && cls != EST_CLASS_REGRESS2 && cls != EST_CLASS_ANOVA_REG)
-        return rc_message(RC_NO_RESULTS);
+        return rc_message(RC_NO_ESTIMATES);
     const int ms = g_set.matsize;
     double* work = (double*)mem_alloc(sizeof(double) * ((size_t)ms * ms + 2 * (size_t)ms));
-    if (!work) return rc_message(RC_NO_WORK);
+    if (!work) return rc_message(RC_OS_MEMORY);
     const int rc = display_body(cls, beta, header, work, work + (size_t)ms * ms);
     mem_free(work);
     return rc;
@@ -315,7 +312,7 @@ int regress_table_line(const est_display_opts* o, int beta, int plus, const char
     ok = ok && (!plus || append(line, cap, " plus"));
     if (ok && eform && eform[0])
         ok = append(line, cap, " eform(") && append(line, cap, eform) && append(line, cap, ")");
-    return ok ? 0 : RC_LINE_FULL;
+    return ok ? 0 : RC_LIMIT;
 }
 
 int regress_table_run(const est_display_opts* o, int table, int beta, int plus, const char* eform)

@@ -28,10 +28,6 @@ enum {
     DESIGN_NS_EST = 5,         // input variance in the estimation internals ("VCE")
     DESIGN_NS_USER = 9,        // input variance is a user matrix
     DESIGN_NS_TEMP = 19,       // input variance is the caller's work array (estimators)
-    DESIGN_RC_SINGLETON = 460, // a stratum with one PSU, or one PSU only
-    DESIGN_RC_SHORT = 461,     // too few observations for minus()
-    DESIGN_RC_FPC = 462,       // fpc values unusable
-    DESIGN_RC_ZERO_SUMW = 463  // aweights that sum to zero
 };
 
 // ---- explicit-input layer ----

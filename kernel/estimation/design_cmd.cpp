@@ -26,6 +26,7 @@
 #include "kernel/lang/tsop.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
 
@@ -33,7 +34,6 @@ namespace {
 
 const char* const EST_COLNAMES = "colnames";
 const int INPUT_NAME_BYTES = 33;   // variance(): at most 32 characters
-const int CMD_RC_NO_STRIPE = 9000; // the input variance has no column stripe
 
 bool is_missing(double x)
 {
@@ -356,7 +356,7 @@ int est_cmd_robust(int arg)
         if (!found) return rc_matrix_not_found(input);
         if (!mat_is_symmetric(DESIGN_NS_USER, input)) return rc_message(505);
         cols = stripe_find(STRIPE_USER_COLS, input);
-        if (!cols) return CMD_RC_NO_STRIPE;
+        if (!cols) return RC_INTERNAL_NO_STRIPE;
         rd.input_kind = DESIGN_NS_USER;
         rd.input_name = input;
         rd.dim = h.rows;
@@ -364,7 +364,7 @@ int est_cmd_robust(int arg)
         const int cls = est_kind();
         if (cls != 6 && cls != 7) return rc_message(301);
         cols = stripe_find(STRIPE_EST, EST_COLNAMES);
-        if (!cols) return CMD_RC_NO_STRIPE;
+        if (!cols) return RC_INTERNAL_NO_STRIPE;
         rd.input_kind = DESIGN_NS_EST;
         rd.input_name = "VCE";
         rd.dim = cols->nel;

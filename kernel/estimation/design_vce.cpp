@@ -13,6 +13,7 @@
 #include "kernel/base/poll.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 namespace {
@@ -95,7 +96,7 @@ int fpc_check(kernel_run& k, int64_t r)
 {
     if (!k.rows->fpc) return 0;
     const double f = k.rows->fpc[r];
-    if (f < 0) return error_text("fpc must be >= 0\n", DESIGN_RC_FPC);
+    if (f < 0) return error_text("fpc must be >= 0\n", RC_FPC_RANGE);
     if (!k.fpc_first_set) {
         k.fpc_first_set = true;
         k.fpc_first = f;
@@ -103,7 +104,7 @@ int fpc_check(kernel_run& k, int64_t r)
     }
     if (std::fabs(f - k.fpc_first) / std::max(1.0, f) > FPC_TOLERANCE)
         return error_text("fpc for all observations within a stratum must be the same\n",
-                          DESIGN_RC_FPC);
+                          RC_FPC_RANGE);
     return 0;
 }
 
@@ -121,7 +122,7 @@ int fpc_factor(kernel_run& k, double m, double* c)
     if ((form == 2 && f < m) || (k.fpc_form && k.fpc_form != form))
         return error_text("fpc must be <= 1 if a rate, or >= no. sampled PSUs per stratum if "
                           "PSU totals\n",
-                          DESIGN_RC_FPC);
+                          RC_FPC_RANGE);
     k.fpc_form = form;
     *c *= form == 1 ? 1 - f : 1 - m / f;
     return 0;
@@ -138,7 +139,7 @@ int short_design(const kernel_run& k, bool* zero)
             char text[120];
             snprintf(text, sizeof text,
                      "number of obs must be greater than %d for robust variance computation\n", m);
-            return error_text(text, DESIGN_RC_SHORT);
+            return error_text(text, RC_FPC_STRATUM);
         }
         *zero = true;
     }
@@ -234,7 +235,7 @@ int kernel_psu(kernel_run& k, design_counts* counts)
             if (o->fatal) {
                 char text[64];
                 snprintf(text, sizeof text, "only one %s detected\n", psu_noun(o));
-                return error_text(text, DESIGN_RC_SINGLETON);
+                return error_text(text, RC_FPC_NEGATIVE);
             }
             zero = true;
         }
@@ -295,7 +296,7 @@ int kernel_strata(kernel_run& k, design_counts* counts)
                              psu_noun(o));
                 else
                     snprintf(text, sizeof text, "stratum with only one observation detected\n");
-                return error_text(text, DESIGN_RC_SINGLETON);
+                return error_text(text, RC_FPC_NEGATIVE);
             }
             g = 0;
             c_h = 0;
@@ -378,7 +379,7 @@ int design_finish(const design_opts* o, int dim, double* v, int stride, const do
     auto at = [&](double* a, int p, int q) -> double& { return a[(int64_t)p * stride + q]; };
     double aw_scale = 1;
     if (o->aweights) {
-        if (o->sum_w == 0) return rc_message(DESIGN_RC_ZERO_SUMW);
+        if (o->sum_w == 0) return rc_message(RC_ZERO_SUM_WEIGHTS);
         aw_scale = (o->n / o->sum_w) * (o->n / o->sum_w);
     }
     if (o->vsrs && srs) {

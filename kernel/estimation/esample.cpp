@@ -19,9 +19,10 @@
 #include "kernel/base/nobj.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 int32_t res_sample_marker = 0;
@@ -33,9 +34,6 @@ uint8_t sample_allow_empty = 0;
 namespace {
 
 enum {
-    RC_FWEIGHT_FRACTION = 401,
-    RC_NO_OBS = 2000,
-    RC_INSUFFICIENT_OBS = 2001,
     QUOTED_REF_MAX = 129,   // longest quoted reference, quotes included
     PLAIN_REF_MAX = 127,    // longest plain reference taken as a name
     LABEL_TEXT_OLD = 33,    // equation text from a value label before version 11
@@ -170,7 +168,7 @@ int res_mark_sample(parse_ctx* ctx, int reuse, int outcome_switch, int v1, int v
                 mark_out(o, has_w, true);
                 continue;
             }
-            if (wkind == WGT_FWEIGHT && w != std::floor(w)) return rc_message(RC_FWEIGHT_FRACTION);
+            if (wkind == WGT_FWEIGHT && w != std::floor(w)) return rc_message(RC_FWEIGHT_NONINTEGER);
             if (wkind == WGT_IWEIGHT) wsum += w;
             ds_put_num(w, o, ds, res_sample_weight);
         }
@@ -190,7 +188,7 @@ int res_mark_sample(parse_ctx* ctx, int reuse, int outcome_switch, int v1, int v
     const bool ok = wkind == WGT_IWEIGHT ? wsum > 0 : count >= 2;
     if (ok) return g_break.pending;
     // The standard message of 2000 hands back 0; the sample is still empty.
-    const int code = count == 0 ? RC_NO_OBS : RC_INSUFFICIENT_OBS;
+    const int code = count == 0 ? RC_NO_OBS : RC_FEW_OBS;
     rc_message(code);
     return code;
 }

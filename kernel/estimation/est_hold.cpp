@@ -27,6 +27,7 @@
 #include "kernel/base/tokenizer.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 
 est_hold_table g_est_hold = {{0}, {0}, {0}, {0}, {{{0}}}, {{0}}, 1};
@@ -34,10 +35,6 @@ est_hold_table g_est_hold = {{0}, {0}, {0}, {0}, {{{0}}}, {{0}}, 1};
 namespace {
 
 enum {
-    RC_ALREADY = 110,
-    RC_RESTORE_TAKEN = 621,
-    RC_NO_SLOT = 1000,
-    RC_NO_SCRATCH = 9710,
     SLOT_SYSTEM = 300
 };
 
@@ -325,17 +322,17 @@ int est_hold_make(const char* name, int copy, int nullok, int estsystem, int lis
     if (est_hold_find(name) >= 0) return rc_name_error(name, 3);
     const char* mname = marker && marker[0] ? marker : name;
     if (ds_current && var_find_exact(mname) > 0) return rc_name_error(mname, 3);
-    if (est_kind_code == 0 && !nullok) return rc_message(EST_RC_NO_RESULTS);
+    if (est_kind_code == 0 && !nullok) return rc_message(RC_NO_ESTIMATES);
     if (restore && g_frame.est_restore) {
         out_msg_class = OUT_ERROR;
         out_print_text("already exist held estimates for automatic restore\n");
-        return RC_RESTORE_TAKEN;
+        return RC_ALREADY_PRESERVED;
     }
     int slot = -1;
     if (estsystem && g_est_hold.state[SLOT_SYSTEM] == 0) slot = SLOT_SYSTEM;
     for (int s = 0; slot < 0 && s < EST_HOLD_ORDINARY; s++)
         if (g_est_hold.state[s] == 0) slot = s;
-    if (slot < 0) return rc_message(RC_NO_SLOT);
+    if (slot < 0) return rc_message(RC_LIMIT);
     free_slot_kinds(slot);
 
     if (est_kind_code == 0) {

@@ -14,8 +14,9 @@
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/scratch.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/matrix/matrix_store.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 #include "kernel/system/results_lookup.h"
 #include "kernel/system/settings.h"
@@ -24,7 +25,6 @@ namespace {
 
 enum {
     VERSION_CONVERGED = 1200,  // e(converged) is posted from here on
-    RC_NO_WORK = 909,
     ML_NOT_CONVERGED = 0,      // convergence states that post e(converged) = 0
     ML_BACKED_UP = 3,
     // The legacy slots that est_set_legacy_results fills.
@@ -160,11 +160,11 @@ int est_post_s2(const double* xpx, int m, int means)
     const double W = xpx[0];
     if (!(W > 0)) {
         // The standard message hands back 0 for this code; the caller needs 2000.
-        rc_message(EST_RC_NO_OBS);
-        return EST_RC_NO_OBS;
+        rc_message(RC_NO_OBS);
+        return RC_NO_OBS;
     }
     double* row = (double*)mem_alloc((size_t)ms * sizeof(double));
-    if (!row) return rc_message(RC_NO_WORK);
+    if (!row) return rc_message(RC_OS_MEMORY);
     for (int i = 1; i <= m; i++) {
         const double sq = xpx[(int64_t)i * ms + i] / W;
         const double mean = xpx[i] / W;

@@ -30,19 +30,17 @@
 #include "kernel/base/rc.h"
 #include "kernel/base/scratch.h"
 #include "kernel/base/tokenizer.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
 #include "kernel/estimation/esample.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
 enum {
-    RC_CONFORM = 503,
-    RC_MISSING = 504,
-    RC_NO_SCRATCH = 909,
     NOBS_UNSET = EST_GAMMA_NOBS_UNSET,
     FVINFO_VERSION = 1100  // the factor-variable information is built under at least this version
 };
@@ -76,7 +74,7 @@ struct text_blocks {
         size = mem_macro_limit();
         props = (char*)mem_alloc((size_t)size);
         wexp = props ? (char*)mem_alloc((size_t)size) : nullptr;
-        if (!props || !wexp) return rc_message(RC_NO_SCRATCH);
+        if (!props || !wexp) return rc_message(RC_OS_MEMORY);
         props[0] = wexp[0] = '\0';
         return 0;
     }
@@ -128,7 +126,7 @@ int equations_of(const char* b, int k, int* has_eqs)
     int named = 0;
     for (int i = 0; s && i < k && i < s->nel; i++)
         if (!element_eq(s, i).empty()) named++;
-    if (named != 0 && named != k) return rc_message(EST_POST_RC_EQNAMES);
+    if (named != 0 && named != k) return rc_message(RC_NAME_CONFLICT);
     *has_eqs = named == k && k > 0 ? 1 : 0;
     return 0;
 }
@@ -140,11 +138,11 @@ int same_names(const char* b, const char* V, int k)
     matrix_stripe* vr = stripe_find(STRIPE_USER_ROWS, V);
     matrix_stripe* vc = stripe_find(STRIPE_USER_COLS, V);
     if (!bc && !vr && !vc) return 0;
-    if (!bc || !vr || !vc) return rc_message(EST_POST_RC_EQNAMES);
+    if (!bc || !vr || !vc) return rc_message(RC_NAME_CONFLICT);
     for (int i = 0; i < k; i++) {
         const std::string t = element_text(bc, i);
         if (element_text(vr, i) != t || element_text(vc, i) != t)
-            return rc_message(EST_POST_RC_EQNAMES);
+            return rc_message(RC_NAME_CONFLICT);
     }
     return 0;
 }
@@ -233,10 +231,10 @@ int esample_var(const char* name, int* v)
     if (found < 0) return -found;
     dataset* ds = ds_current;
     const int t = ds->types[found - 1];
-    if (t >= 1 && t <= ST_STR_MAX) return rc_message(EST_POST_RC_MARKER);
+    if (t >= 1 && t <= ST_STR_MAX) return rc_message(RC_ESAMPLE_INVALID);
     for (int64_t o = 1; o <= ds->n; o++) {
         const double x = ds_get_num(o, ds, found);
-        if (x != 0 && x != 1) return rc_message(EST_POST_RC_MARKER);
+        if (x != 0 && x != 1) return rc_message(RC_ESAMPLE_INVALID);
     }
     *v = found;
     return 0;
@@ -360,7 +358,7 @@ int read_shared_options(fv_opts* o, text_blocks* tb)
     o->fatal = parse_opt_flag(&g_tok, ctx, "fatal", 5, 0);
     parse_opt_text_short(1, "esample", &g_tok, ctx, o->esample, (int)sizeof o->esample);
     parse_opt_text_short(3, "eqvalues", &g_tok, ctx, o->eqvalues, (int)sizeof o->eqvalues);
-    if (!parse_opt_text_short(4, "properties", &g_tok, ctx, tb->props, tb->size)) return RC_NO_SCRATCH;
+    if (!parse_opt_text_short(4, "properties", &g_tok, ctx, tb->props, tb->size)) return RC_OS_MEMORY;
     o->props_given = parse_opt_last > 0;
     o->findomitted = parse_opt_flag(&g_tok, ctx, "findomitted", 11, 0);
     o->buildfvinfo = parse_opt_flag(&g_tok, ctx, "buildfvinfo", 7, 0);
@@ -432,7 +430,7 @@ int est_post_check_v(const char* name, int fatal, const char* prefix)
                 mat_put(&h, i, j, scale);
                 continue;
             }
-            if (fatal) return rc_message(EST_POST_RC_CORR);
+            if (fatal) return rc_message(RC_NOT_POSDEF);
             warn_nonsymmetric();
             zero();
             return 0;
@@ -641,7 +639,7 @@ void replace_internal(const char* name, const char* internal)
 
 int ereturn_repost()
 {
-    if (prog_cur_class != PCLASS_E) return rc_message(EST_POST_RC_NOT_ECLASS);
+    if (prog_cur_class != PCLASS_E) return rc_message(RC_NOT_ECLASS);
     text_blocks tb;
     int rc = tb.take();
     if (rc) return rc;
@@ -681,8 +679,8 @@ int ereturn_repost()
     if ((rc = parse_opts_unused(&g_tok, ctx))) return rc;
 
     const int code = est_kind_code;
-    if (code == 0 && !resize) return rc_message(EST_RC_NO_RESULTS);
-    if ((bname[0] || vname[0]) && !repost_allowed(code, rename)) return rc_message(EST_RC_NO_RESULTS);
+    if (code == 0 && !resize) return rc_message(RC_NO_ESTIMATES);
+    if ((bname[0] || vname[0]) && !repost_allowed(code, rename)) return rc_message(RC_NO_ESTIMATES);
     save_weight_text(ctx, tb.wexp, tb.size);
 
     // b.

@@ -12,12 +12,6 @@
 
 struct parse_ctx;
 
-enum {
-    EST_POST_RC_MARKER = 471,     // esample() variable not all 0 and 1
-    EST_POST_RC_CORR = 506,       // a correlation outside [-1, 1] (with fatal)
-    EST_POST_RC_EQNAMES = 507,    // inconsistent equation names
-    EST_POST_RC_NOT_ECLASS = 152  // repost, local, scalar or matrix outside an e-class program
-};
 
 // The checks of a variance matrix that post and repost apply to the user
 // matrix name: a nonsymmetric matrix gives the warning and, stored full,

@@ -16,6 +16,7 @@
 #include "kernel/base/tokenizer.h"
 #include "kernel/matrix/matrix.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/commands.h"
 #include "kernel/system/results.h"
 
@@ -84,7 +85,7 @@ int est_cmd_estimates(int arg)
         const bool is_scalar = sub_is(sub, "scalar", 3);
         const bool is_matrix = sub_is(sub, "matrix", 3);
         if (!is_local && !is_scalar && !is_matrix) return rc_message(RC_SYNTAX);
-        if (prog_cur_class != PCLASS_E) return rc_message(EST_POST_RC_NOT_ECLASS);
+        if (prog_cur_class != PCLASS_E) return rc_message(RC_NOT_ECLASS);
         if (is_local) return macro_define_cmd(MACRO_MODE_E, category);
         if (is_scalar) return ereturn_scalar(category);
         return ereturn_matrix(category);

@@ -24,9 +24,10 @@
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 #include "kernel/system/results_lookup.h"
 #include "kernel/system/scalars.h"
@@ -44,8 +45,6 @@ enum {
     GAMMA_TAG = 5,            // first short tag of the "gamma" record
     VERSION_MLOGIT_ROW = 600, // from here the rows of a multinomial "_b" read as one row
     VERSION_CNS = 1100,       // get(Cns) reads the constraints from here on
-    RC_MATSIZE = 908,
-    RC_NOTHING_FOUND = 6  // nothing found where a name was expected
 };
 
 const char kMat1[] = "<mat1>";
@@ -128,7 +127,7 @@ int get_vce(double* work)
     int rc = to_work(&h, work);
     if (rc) return rc;
     double scale = 1;
-    if (!est_vce_scale(&scale)) return rc_message(EST_RC_NO_RESULTS);
+    if (!est_vce_scale(&scale)) return rc_message(RC_NO_ESTIMATES);
     const int ms = g_set.matsize;
     if (scale != 1)
         for (int i = 0; i < h.rows; i++)
@@ -144,7 +143,7 @@ int get_vce(double* work)
 int get_b(double* work)
 {
     matrix_handle h;
-    if (!est_matrix("_b", &h)) return rc_message(EST_RC_NO_RESULTS);
+    if (!est_matrix("_b", &h)) return rc_message(RC_NO_ESTIMATES);
     int rc = to_work(&h, work);
     if (rc) return rc;
     int rows = h.rows, cols = h.cols;
@@ -215,7 +214,7 @@ int est_kind()
 
 int est_check_eclass()
 {
-    return est_kind() == EST_CLASS_NONE ? rc_message(EST_RC_NO_RESULTS) : 0;
+    return est_kind() == EST_CLASS_NONE ? rc_message(RC_NO_ESTIMATES) : 0;
 }
 
 void est_set_op_labels(const char* depname)
@@ -349,7 +348,7 @@ int est_get_cns_stripes(int c, int k)
 
 int est_get_matrix(const char* name, double* work)
 {
-    if (est_kind_code == 0) return rc_message(EST_RC_NO_RESULTS);
+    if (est_kind_code == 0) return rc_message(RC_NO_ESTIMATES);
     int rc;
     if (strcmp(name, "VCE") == 0) rc = get_vce(work);
     else if (strcmp(name, "_b") == 0) rc = get_b(work);

@@ -47,9 +47,6 @@ enum {
 };
 
 enum {
-    EST_RC_NO_RESULTS = 301,     // "last estimates not found"
-    EST_RC_NO_OBS = 2000,        // no observations
-    EST_RC_FEW_OBS = 2001,       // insufficient observations
     EST_GAMMA_NOBS_UNSET = 1000000,  // gamma_record N when obs() was not given
     EST_DEPNAME_BYTES = 57,      // gamma_record depname with its NUL
     EST_DEPNAME_MAX = 53,        // longest depname() text kept

@@ -21,13 +21,14 @@
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
 #include "kernel/lang/tsop.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/estimation/xpsum.h"
 #include "kernel/matrix/linalg.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/datefmt.h"
 #include "kernel/output/output.h"
 #include "kernel/estimation/esample.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 #include "kernel/estimation/xpx.h"
 
@@ -38,9 +39,6 @@ const char kRulesStripe[] = "rules_stripe";
 const char kColnames[] = "colnames";
 const int RULES_TAG = 17;
 const int RC_NOTHING = 102;   // nothing to fit
-const int RC_MATSIZE = 908;
-const int RC_WORK = 909;
-const int RC_STORE = 950;
 const int VERSION_OMITTED = 1100;  // "omitted" instead of "dropped" from here on
 const int NAME_BYTES = 300;        // a column name with its operator text
 const float FLT_START = 1e30f;
@@ -100,10 +98,10 @@ int rules_create(int capacity)
     void* p = nobj_create_tagged(kRules, NK_EST_RESULT, 0,
                                  (int)sizeof(ppred_rule) * (capacity > 0 ? capacity : 1),
                                  RULES_TAG, -1);
-    if (!p) return RC_STORE;
+    if (!p) return RC_NO_MEMORY;
     if (!stripe_new(kRulesStripe, STRIPE_EST, capacity > 0 ? capacity : 1)) {
         nobj_free(p);
-        return RC_STORE;
+        return RC_NO_MEMORY;
     }
     return 0;
 }
@@ -112,8 +110,8 @@ int rules_add(const ppred_rule* r)
 {
     int n = 0;
     ppred_rule* d = rules_data(&n);
-    if (!d) return RC_STORE;
-    if (n >= g_set.matsize) return EST_RC_RULES_FULL;
+    if (!d) return RC_NO_MEMORY;
+    if (n >= g_set.matsize) return RC_INTERNAL_RULES_FULL;
     d[n] = *r;
     nobj_head(d)->value = n + 1;
     return 0;
@@ -135,7 +133,7 @@ int rules_shrink()
     if (!copy || !s2 || stripe_copy_elements(s2, s, 0, n, 0)) {
         if (copy) nobj_free(copy);
         if (s2) stripe_free(s2);
-        return RC_STORE;
+        return RC_NO_MEMORY;
     }
     rules_drop();
     nobj_rename(copy, kRules);
@@ -166,7 +164,7 @@ int rule_name(int i, char* out)
     if (stripe_element_text(s, i, 0, 0, NAME_BYTES, 1, 0, out)) {
         out_msg_class = OUT_ERROR;
         out_print_text("unexpectedly out of memory\n");
-        return EST_RC_SCRATCH;
+        return RC_NO_SCRATCH;
     }
     return 0;
 }
@@ -296,7 +294,7 @@ int detect_pass(ml_opts* opts, parse_ctx* ctx, pp_work* w)
         }
     }
     if (n0 + n1 == 0) {
-        rc_message(EST_RC_NO_OBS);
+        rc_message(RC_NO_OBS);
         return EST_RC_REFUSED;
     }
     if (n0 == 0 || n1 == 0) {
@@ -348,7 +346,7 @@ int detect_perfect(ml_opts* opts, parse_ctx* ctx)
     if (!a || !b) {
         mem_free(a);
         mem_free(b);
-        return rc_message(RC_WORK);
+        return rc_message(RC_OS_MEMORY);
     }
     pp_work w{{a, a + cap}, {b, b + cap}};
     int rc;
@@ -369,7 +367,7 @@ int store_row(const char* name, const double* a, int n)
     mat_cur_kind = NK_EST_RESULT;
     matrix_block* blk = mat_store_full(name, a, 1, n);
     mat_cur_kind = saved;
-    return blk ? 0 : RC_STORE;
+    return blk ? 0 : RC_NO_MEMORY;
 }
 
 int moments_step(ml_opts* opts, parse_ctx* ctx, int post, const int* pivots)
@@ -383,7 +381,7 @@ int moments_step(ml_opts* opts, parse_ctx* ctx, int post, const int* pivots)
         mem_free(M);
         mem_free(errs);
         mem_free(row);
-        return rc_message(RC_WORK);
+        return rc_message(RC_OS_MEMORY);
     }
     int rc = 0;
     do {
@@ -398,7 +396,7 @@ int moments_step(ml_opts* opts, parse_ctx* ctx, int post, const int* pivots)
         auto at = [&](int i, int j) -> double& { return M[(size_t)i * cap + (size_t)j]; };
         const double W = at(0, 0);
         if (!(W > 0)) {
-            rc_message(EST_RC_NO_OBS);
+            rc_message(RC_NO_OBS);
             rc = EST_RC_REFUSED;
             break;
         }
@@ -473,11 +471,11 @@ int moments_step(ml_opts* opts, parse_ctx* ctx, int post, const int* pivots)
             stripe_delete(STRIPE_EST, kColnames);
             matrix_stripe* s = stripe_new(kColnames, STRIPE_EST, opts->n > 0 ? opts->n : 1);
             if (!s) {
-                rc = RC_STORE;
+                rc = RC_NO_MEMORY;
                 break;
             }
             if ((rc = stripe_fill_from_varlist(s, 1, ctx->nvars, ctx, "", opts->cons))) {
-                rc = RC_STORE;
+                rc = RC_NO_MEMORY;
                 break;
             }
             if (opts->n > 0) {
@@ -515,14 +513,14 @@ int est_drop_column(int k, int* dropped)
 {
     parse_ctx* ctx = &g_parse;
     matrix_stripe* s = stripe_find(STRIPE_EST, kRulesStripe);
-    if (!s) return rc_message(RC_WORK);
+    if (!s) return rc_message(RC_OS_MEMORY);
     const int nc = ctx->nvars;
     int rc;
     if (k < nc)
         rc = stripe_fill_from_varlist(s, k, k + 1, ctx, "", 0);
     else
         rc = stripe_append_element(s, "_cons", "", 0, nullptr);
-    if (rc) return RC_STORE;
+    if (rc) return RC_NO_MEMORY;
     if (k < nc) {
         for (int i = k; i + 1 < nc; i++) {
             ctx->vars[i] = ctx->vars[i + 1];
@@ -588,7 +586,7 @@ int rules_post(int e_flag)
     const int rows = n > 0 ? n : 1;
     int rc = 0;
     if (!mat_create(kRules, rows, 4, MAT_FULL, &h)) {
-        rc = RC_STORE;
+        rc = RC_NO_MEMORY;
     } else {
         for (int i = 0; i < rows; i++) {
             const bool have = i < n;
@@ -600,7 +598,7 @@ int rules_post(int e_flag)
         matrix_stripe* src = stripe_find(STRIPE_EST, kRulesStripe);
         if (n > 0 && src) {
             matrix_stripe* dst = stripe_new_for_matrix(vkind, kRules, MAT_ROWS, n);
-            if (!dst || stripe_copy_elements(dst, src, 0, n, 0)) rc = RC_STORE;
+            if (!dst || stripe_copy_elements(dst, src, 0, n, 0)) rc = RC_NO_MEMORY;
         }
     }
     mat_cur_kind = saved;
@@ -623,11 +621,11 @@ int mns_post(int e_flag)
         mat_cur_kind = vkind;
         matrix_handle h;
         if (!mat_create("mns", 1, c, MAT_FULL, &h)) {
-            rc = RC_STORE;
+            rc = RC_NO_MEMORY;
         } else {
             for (int j = 0; j < c; j++) mat_put(&h, 0, j, j < src.cols ? mat_get(&src, 0, j) : 0);
             matrix_stripe* dst = stripe_new_for_matrix(vkind, "mns", MAT_COLS, c);
-            if (!dst || stripe_copy_elements(dst, cn, 0, c, 0)) rc = RC_STORE;
+            if (!dst || stripe_copy_elements(dst, cn, 0, c, 0)) rc = RC_NO_MEMORY;
         }
     }
     mat_cur_kind = saved;

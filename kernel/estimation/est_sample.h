@@ -33,8 +33,6 @@ enum {
     PPRED_OUTCOME_DATA = 2,   // outcome of relations 2 and 3 ("data")
     EST_RC_REFUSED = -2,      // a refusal whose message was printed (2000 after est_rc_filter)
     EST_RC_AGAIN = -1,        // a rule fired: run the detection again
-    EST_RC_RULES_FULL = 9522, // more rules than matsize (no message)
-    EST_RC_SCRATCH = 9710     // scratch stack exhausted
 };
 
 // One dropped regressor.

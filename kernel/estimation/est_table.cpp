@@ -17,6 +17,7 @@
 #include "kernel/base/tokenizer.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 #include "kernel/system/results_lookup.h"
 
@@ -25,7 +26,6 @@ namespace {
 constexpr double MISSING = MISSING_DOT;
 
 enum {
-    RC_NO_ESTIMATES = 301,
     EFORM_MAX = 11,         // longest eform() text
     NEQ_ALL = 9999,         // neq(0) or no neq(): every equation
     LINE_SLACK = 20,        // room for "_ereturn_display " in the command buffer

@@ -21,11 +21,11 @@
 #include "kernel/matrix/linalg.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
-enum { RC_NO_ROOM = 909 };
 
 const char kColnames[] = "colnames";
 const char kWorkStripe[] = "<Hcols>";  // the columns of one equation while H is built
@@ -100,7 +100,7 @@ int fv_build_H(int eq, parse_ctx* ctx, int add_cons)
     wa.block = wa.result ? (double*)mem_alloc(sizeof(double) * (size_t)ms * (size_t)ms) : nullptr;
     wa.map = wa.block ? (int*)mem_alloc(sizeof(int) * (size_t)ms) : nullptr;
     wa.spare = wa.map ? (int*)mem_alloc(sizeof(int) * (size_t)ms) : nullptr;
-    if (!wa.spare) return rc_message(RC_NO_ROOM);
+    if (!wa.spare) return rc_message(RC_OS_MEMORY);
     for (size_t i = 0; i < (size_t)ms * (size_t)ms; i++) wa.result[i] = 0;
 
     const int neq = c->neq > 0 ? c->neq : 1;
@@ -129,9 +129,9 @@ int fv_build_H(int eq, parse_ctx* ctx, int add_cons)
         xo.waive_min = 1;
         rc = xpx_compute(ctx, &xo, wa.block);
         ctx->weight_type = saved_weight;
-        if (rc == XPX_RC_NO_OBS) {
-            rc_message(XPX_RC_NO_OBS);  // its message hands back 0 under by
-            rc = XPX_RC_NO_OBS;
+        if (rc == RC_NO_OBS) {
+            rc_message(RC_NO_OBS);  // its message hands back 0 under by
+            rc = RC_NO_OBS;
         }
         if (rc) break;
         const int k = fv_column_count(ctx);

@@ -22,21 +22,17 @@
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/lang/tsop.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/estimation/est_table.h"
 #include "kernel/output/output.h"
 #include "kernel/estimation/esample.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
-const int RC_BY_REPLAY = 190;
 const int RC_NOTHING = 102;
-const int RC_MATSIZE = 908;
-const int RC_WORK = 909;
-const int RC_IWEIGHT_ROBUST = 101;
-const int RC_IWEIGHT_ROBUST_MSG = 5101;  // the standard message of that refusal
 const int VERSION_FWEIGHT_DEFAULT = 500;   // frequency weights by default from here on
 const int VERSION_NO_AWEIGHT = 910;        // aweights refused from here on
 
@@ -147,8 +143,8 @@ int fit(int is_logit, const display_opts* d)
     opts.nonfreq_weights = weighted && ctx->weight_type_base != WGT_FWEIGHT;
 
     if (req.robust && weighted && ctx->weight_type == WGT_IWEIGHT) {
-        rc_message(RC_IWEIGHT_ROBUST_MSG);
-        return RC_IWEIGHT_ROBUST;
+        rc_message(RC_IWEIGHT_ROBUST);
+        return RC_NOT_ALLOWED;
     }
     // Operated regressors become work variables first, so that the sample
     // marking sees the observations where an operator has no value.
@@ -170,7 +166,7 @@ int fit(int is_logit, const display_opts* d)
         mem_free(g);
         mem_free(H);
         est_clear_all(0);
-        return rc_message(RC_WORK);
+        return rc_message(RC_OS_MEMORY);
     }
     rc = binml_fit(&opts, &req, b, g, H);
     mem_free(b);
@@ -195,9 +191,9 @@ int binml_display(int grouped, int coef, int tabulate, int odds, int alttitle)
 {
     (void)alttitle;
     if (est_kind_code != ML_KIND_PROBIT && est_kind_code != ML_KIND_LOGIT)
-        return rc_message(EST_RC_NO_RESULTS);
+        return rc_message(RC_NO_ESTIMATES);
     ml_opts o;
-    if (!ml_record_load(&o)) return rc_message(EST_RC_NO_RESULTS);
+    if (!ml_record_load(&o)) return rc_message(RC_NO_ESTIMATES);
     if (o.n > g_set.matsize) return rc_message(RC_MATSIZE);
     est_set_legacy_results();
     if (out_threshold >= OUT_ERROR) return g_break.pending;
@@ -253,7 +249,7 @@ int est_cmd_logit(int arg)
     if ((rc = parse_command_line(ctx, &g_tok))) return rc;
     const bool have_list = ctx->varlist_given && ctx->nvars > 0;
     if (g_parse_run.by_state != PARSE_BY_NONE) {
-        if (!have_list) return rc_message(RC_BY_REPLAY);
+        if (!have_list) return rc_message(RC_BY);
         parse_opts_clear(ctx);
     }
     display_opts d;
@@ -261,7 +257,7 @@ int est_cmd_logit(int arg)
     if (have_list) return fit(is_logit, &d);
     if ((rc = parse_opts_unused(&g_tok, ctx))) return rc;
     if (est_kind_code != (is_logit ? ML_KIND_LOGIT : ML_KIND_PROBIT))
-        return rc_message(EST_RC_NO_RESULTS);
+        return rc_message(RC_NO_ESTIMATES);
     if ((rc = rules_replay_notes())) return rc;
     return binml_display(d.grouped, d.coef, d.tabulate, d.odds, d.alttitle);
 }

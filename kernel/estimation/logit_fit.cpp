@@ -25,13 +25,12 @@
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
 #include "kernel/estimation/esample.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
-const int RC_WORK = 909;
-const int RC_STORE = 950;
 const double EXP_LIMIT = 709;   // exp() overflows above, is taken as 0 below -709
 const double INV_SQRT_2PI = 0.398942280401432677939946059934;
 
@@ -77,7 +76,7 @@ int binml_eval(ml_opts* opts, const double* b, double* f, double* g, double* H, 
     const int n = opts->n;
     const int stride = g_set.matsize;
     double* x = (double*)mem_alloc(sizeof(double) * (size_t)stride);
-    if (!x) return rc_message(RC_WORK);
+    if (!x) return rc_message(RC_OS_MEMORY);
     ml_eval_begin(opts, f, request, H, g);
     parse_ctx* ctx = &g_parse;
     const double t = logit ? BINML_THRESH_LOGIT : BINML_THRESH_PROBIT;
@@ -129,7 +128,7 @@ int store_internal(const char* name, int storage, const double* a, int stride, i
     mat_cur_kind = NK_EST_RESULT;
     matrix_block* blk = mat_store(name, storage, a, stride, 0, 0, rows - 1, cols - 1);
     mat_cur_kind = saved;
-    return blk ? 0 : RC_STORE;
+    return blk ? 0 : RC_NO_MEMORY;
 }
 
 }  // namespace

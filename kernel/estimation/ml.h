@@ -38,7 +38,6 @@ enum {
     ML_DEPOP_BYTES = 53,          // time-series operator text of the dependent variable
     ML_MAXITER_LIMIT = 16000,     // largest iterate()
     ML_MAX_HALVINGS = 50,         // halvings allowed in one iteration
-    ML_RC_NO_IMPROVE = 430        // the step could not be improved / missing criterion
 };
 
 // Estimator codes of ml_opts.kind (the estimation-kind codes of the results).

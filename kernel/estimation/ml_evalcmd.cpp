@@ -39,14 +39,15 @@
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/matrix/stripe_col.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/scalars.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
 enum {
-    RC_TYPE = 109, RC_WEIGHT_PART = 499,
-    RC_MATSIZE = 908, RC_NO_WORK = 909,
+    
+    
     MACRO_NAME_BYTES = 24,  // "ML_delta" and an equation number below 1000
     XPX_IWEIGHT = 8         // the weight code the score sums receive with "ML_w"
 };
@@ -100,7 +101,7 @@ int exact_numeric_var(const std::string& name, int* var)
     const int v = name.size() <= NAME_MAX_LEN ? var_find_exact(name.c_str()) : 0;
     if (!v) return rc_variable_not_found(name.c_str());
     const int t = ds_current->types[v - 1];
-    if (t >= 1 && t <= ST_STR_MAX) return rc_message(RC_TYPE);
+    if (t >= 1 && t <= ST_STR_MAX) return rc_message(RC_TYPE_MISMATCH);
     *var = v;
     return 0;
 }
@@ -175,14 +176,14 @@ int position_macro(const char* stem, int eq, long* out)
     char name[MACRO_NAME_BYTES];
     eq_macro(name, stem, eq);
     const char* v = macro_find(name);
-    if (!v) return rc_message(ML_RC_NO_MODEL);
+    if (!v) return rc_message(RC_ML_NO_MODEL);
     std::string s(v);
     while (!s.empty() && s.back() == ' ') s.pop_back();
     size_t i = s.find_first_not_of(' ');
-    if (i == std::string::npos || s.size() - i > 9) return rc_message(ML_RC_NO_MODEL);
+    if (i == std::string::npos || s.size() - i > 9) return rc_message(RC_ML_NO_MODEL);
     long x = 0;
     for (; i < s.size(); i++) {
-        if (s[i] < '0' || s[i] > '9') return rc_message(ML_RC_NO_MODEL);
+        if (s[i] < '0' || s[i] > '9') return rc_message(RC_ML_NO_MODEL);
         x = x * 10 + (s[i] - '0');
     }
     *out = x;
@@ -205,7 +206,7 @@ int optional_var_macro(const char* stem, int eq, int* var)
     const int found = var_lookup_cur(!g_set.varabbrev, s.c_str() + i, 1);
     if (found < 0) return -found;
     const int t = ds_current->types[found - 1];
-    if (t >= 1 && t <= ST_STR_MAX) return rc_message(RC_TYPE);
+    if (t >= 1 && t <= ST_STR_MAX) return rc_message(RC_TYPE_MISMATCH);
     *var = found;
     return 0;
 }
@@ -302,7 +303,7 @@ int run_mleval()
     long fp = 0, lp = 0;
     if ((rc = position_macro("ML_fp", r.eq, &fp)) || (rc = position_macro("ML_lp", r.eq, &lp)))
         return rc;
-    if (fp <= 0 || lp < fp || lp > h.cols) return rc_message(ML_RC_NO_MODEL);
+    if (fp <= 0 || lp < fp || lp > h.cols) return rc_message(RC_ML_NO_MODEL);
     char name[MACRO_NAME_BYTES];
     const double delta = delta_value(r.eq);
 
@@ -336,7 +337,7 @@ int run_mleval()
     const std::string q = std::string("m") + r.vec;
     int named = mat_names_count(r.vec, NK_MATRIX, MAT_COLS);
     if (named < 0) named = h.cols;
-    if (named < lp) return rc_message(ML_RC_BAD_MODEL);
+    if (named < lp) return rc_message(RC_ML_BAD_MODEL);
     std::vector<std::string> eqs, terms;
     mat_side_labels(q.c_str(), MAT_COLS, h.cols, &eqs, &terms);
     if (h.cols > g_set.matsize) return rc_message(RC_MATSIZE);
@@ -353,7 +354,7 @@ int run_mleval()
     const int v = ds_current->k;
     double* b = (double*)mem_alloc(sizeof(double) * (size_t)g_set.matsize);
     if (!b) {
-        rc = rc_message(RC_NO_WORK);
+        rc = rc_message(RC_OS_MEMORY);
     } else {
         mat_cur_kind = NK_MATRIX;
         mat_lookup(r.vec, &h);
@@ -502,7 +503,7 @@ int run_mlvecsum()
     double* x = out ? (double*)mem_alloc(sizeof(double) * (size_t)ms) : nullptr;
     if (!x) {
         mem_free(out);
-        return rc_message(RC_NO_WORK);
+        return rc_message(RC_OS_MEMORY);
     }
     bool missing = false;
     if (!r.oldbuildraw && cols.factors) {
@@ -574,7 +575,7 @@ int run_mlmatsum()
     double* x = out ? (double*)mem_alloc(sizeof(double) * (size_t)ms * 2) : nullptr;
     if (!x) {
         mem_free(out);
-        return rc_message(RC_NO_WORK);
+        return rc_message(RC_OS_MEMORY);
     }
     bool missing = false;
     if (!r.oldbuildraw && cols.factors) {

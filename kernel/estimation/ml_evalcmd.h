@@ -20,8 +20,6 @@ struct parse_ctx;
 struct tok_state;
 
 enum {
-    ML_RC_NO_MODEL = 304,   // a model global is absent
-    ML_RC_BAD_MODEL = 305,  // a model global is malformed
     ML_EQ_LIMIT = 1000      // equation numbers stay below this
 };
 

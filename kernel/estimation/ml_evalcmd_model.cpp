@@ -24,13 +24,14 @@
 #include "kernel/matrix/mat_ops.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/scalars.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
 enum {
-    RC_TYPE = 109, RC_TOO_FEW = 102, RC_MATSIZE = 908, RC_NO_ROOM = 950,
+    
     MACRO_NAME_BYTES = 24,  // "ML_delta" and an equation number below 1000
     LABEL_BYTES = 256       // one column text
 };
@@ -97,8 +98,8 @@ namespace {
 int model_equations(long long* n)
 {
     std::string text;
-    if (!global_text("ML_n", &text)) return rc_message(ML_RC_NO_MODEL);
-    if (!unsigned_integer(text, n)) return rc_message(ML_RC_BAD_MODEL);
+    if (!global_text("ML_n", &text)) return rc_message(RC_ML_NO_MODEL);
+    if (!unsigned_integer(text, n)) return rc_message(RC_ML_BAD_MODEL);
     return 0;
 }
 
@@ -126,13 +127,13 @@ int ml_check_equation(int eq)
 int ml_sample_var(int* var)
 {
     std::string name;
-    if (!global_text("ML_samp", &name)) return rc_message(ML_RC_NO_MODEL);
+    if (!global_text("ML_samp", &name)) return rc_message(RC_ML_NO_MODEL);
     int v = 0;
     const int rc = lookup_var(name, &v);
     if (rc) return rc;
     if (ds_current->types[v - 1] != ST_BYTE) {
-        rc_message(RC_TYPE);
-        return rc_message(ML_RC_BAD_MODEL);
+        rc_message(RC_TYPE_MISMATCH);
+        return rc_message(RC_ML_BAD_MODEL);
     }
     *var = v;
     return 0;
@@ -147,7 +148,7 @@ int ml_weight_var(int* var)
     const int rc = lookup_var(name, &v);
     if (rc) return rc;
     const int t = ds_current->types[v - 1];
-    if (t >= 1 && t <= ST_STR_MAX) return rc_message(RC_TYPE);
+    if (t >= 1 && t <= ST_STR_MAX) return rc_message(RC_TYPE_MISMATCH);
     *var = v;
     return 0;
 }
@@ -193,7 +194,7 @@ int ml_columns_build(parse_ctx* ctx, int eq1, int eq2, int samp, int wvar, ml_co
             out->cons2 = constant;
         }
         const int have = ctx->fv->nterms - (e == 0 ? 0 : first_terms);
-        if (have == 0) return rc_message(RC_TOO_FEW);
+        if (have == 0) return rc_message(RC_TOO_FEW_VARS);
     }
     int rc = fv_varlist_expand(ctx, samp, wvar, 1);
     if (rc) return rc;
@@ -209,7 +210,7 @@ int ml_columns_build(parse_ctx* ctx, int eq1, int eq2, int samp, int wvar, ml_co
     }
     out->k1 = eq2 ? k1 : fv->ncols;
     out->k2 = eq2 ? fv->ncols - k1 : 0;
-    if (out->k1 == 0 || (eq2 && out->k2 == 0)) return rc_message(RC_TOO_FEW);
+    if (out->k1 == 0 || (eq2 && out->k2 == 0)) return rc_message(RC_TOO_FEW_VARS);
     if (out->k1 >= g_set.matsize || out->k2 >= g_set.matsize) return rc_message(RC_MATSIZE);
     out->factors = fv_varlist_has_factors(fv) ? 1 : 0;
     return 0;
@@ -234,17 +235,17 @@ int ml_store_result(const char* name, const double* a, int stride, int rows, int
     std::vector<std::string> rterms, cterms;
     if (row_first < 0) rterms.push_back("r1");
     if ((row_first >= 0 && !texts(row_first, rows, &rterms)) || !texts(col_first, cols, &cterms))
-        return rc_message(RC_NO_ROOM);
+        return rc_message(RC_NO_MEMORY);
     mat_drop(name);
     mat_cur_kind = NK_MATRIX;
     if (!mat_store(name, symmetric ? MAT_PACKED : MAT_FULL, a, stride, 0, 0, rows - 1, cols - 1))
-        return RC_NO_ROOM;
+        return RC_NO_MEMORY;
     const std::string q = std::string("m") + name;
     int rc = mat_side_write(q.c_str(), MAT_ROWS, std::vector<std::string>(rterms.size()), rterms);
     if (!rc) rc = mat_side_write(q.c_str(), MAT_COLS, std::vector<std::string>(cterms.size()), cterms);
     if (rc) {
         mat_drop(name);
-        return rc_message(RC_NO_ROOM);
+        return rc_message(RC_NO_MEMORY);
     }
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "kernel/matrix/linalg.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 namespace {
@@ -191,7 +192,7 @@ int ml_iterate(ml_run& r)
         if (worse(r.f, f_old)) {
             double lambda = 1;
             do {
-                if (++r.h > ML_MAX_HALVINGS) return ML_RC_NO_IMPROVE;
+                if (++r.h > ML_MAX_HALVINGS) return RC_NOT_CONVERGED;
                 lambda *= 0.5;
                 for (int i = 0; i < r.n; i++) r.b[i] = r.b_old[i] - lambda * r.d[i];
                 if ((rc = evaluate(r))) return rc;
@@ -204,7 +205,7 @@ int ml_iterate(ml_run& r)
             out_print_text("flat region resulting in a missing ");
             out_print_text("likelihood\n");
             out_ctx_flush(out_current_ctx);
-            return ML_RC_NO_IMPROVE;
+            return RC_NOT_CONVERGED;
         }
 
         state = ml_converged(r, f_old, r.f);

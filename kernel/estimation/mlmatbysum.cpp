@@ -25,13 +25,13 @@
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
 enum {
-    RC_NOT_SORTED = 5, RC_TOO_FEW = 102, RC_TOO_MANY = 103, RC_TYPE = 109,
-    RC_NO_WORK = 909,
+    
     OPT_TEXT_BYTES = 64,     // the argument of a variable option
     GROUP_TEXT_BYTES = 248   // a string by value
 };
@@ -121,7 +121,7 @@ int parse_mlmatbysum(bysum_req* r)
     }
     if (is_string_var(r->by)) {
         error_text("mlmatbysum: string variable not allowed in -by()- option\n");
-        return RC_TYPE;
+        return RC_TYPE_MISMATCH;
     }
     const uint16_t* sl = ds_current->sortlist;
     if (!sl || sl[0] != r->by) {
@@ -129,8 +129,8 @@ int parse_mlmatbysum(bysum_req* r)
         return RC_NOT_SORTED;
     }
     const int n = ctx->varlist_given ? ctx->nvars : 0;
-    if (n < 2) return rc_message(RC_TOO_FEW);
-    if (n > 3) return rc_message(RC_TOO_MANY);
+    if (n < 2) return rc_message(RC_TOO_FEW_VARS);
+    if (n > 3) return rc_message(RC_TOO_MANY_VARS);
     r->a = ctx->vars[0];
     r->b = ctx->vars[1];
     r->c = n == 3 ? ctx->vars[2] : 0;
@@ -138,11 +138,11 @@ int parse_mlmatbysum(bysum_req* r)
     if ((rc = parse_opts_unused(&g_tok, ctx))) return rc;
     if (r->eq1 == r->eq2 && n == 3) {
         error_text("mlmatbysum: only two variables allowed when equation numbers are equal\n");
-        return RC_TOO_MANY;
+        return RC_TOO_MANY_VARS;
     }
     if (r->eq1 != r->eq2 && n == 2) {
         error_text("mlmatbysum: three variables required when equation numbers are not equal\n");
-        return RC_TOO_FEW;
+        return RC_TOO_FEW_VARS;
     }
     return 0;
 }
@@ -261,7 +261,7 @@ int run(bysum_req* r)
     if (!rc) rc = ml_weight_var(&r->wvar);
     if (rc) return rc;
     for (int v : {r->a, r->b, r->c})
-        if (v && is_string_var(v)) return rc_message(RC_TYPE);
+        if (v && is_string_var(v)) return rc_message(RC_TYPE_MISMATCH);
     const bool two = r->eq1 != r->eq2;
     if (!two) r->c = 0;
     ml_columns cols;
@@ -269,7 +269,7 @@ int run(bysum_req* r)
         return rc;
     const int ms = g_set.matsize;
     double* out = (double*)mem_alloc(sizeof(double) * (size_t)ms * (size_t)ms);
-    if (!out) return rc_message(RC_NO_WORK);
+    if (!out) return rc_message(RC_OS_MEMORY);
     bool missing = false;
     rc = bysum(*r, cols, out, &missing);
     if (!rc) rc = ml_store_matsum(r->mname, r->sname, out, ms, cols, two, &g_parse, missing);

@@ -26,21 +26,17 @@
 #include "kernel/interp/smallcmds.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/lang/tsop.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/fv/stripe_lookup.h"
 #include "kernel/estimation/esample.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
-const int RC_NOT_VALID = 321;   // "requested action not valid after most recent estimation command"
-const int RC_TOO_MANY_VARS = 103;
-const int RC_WEIGHTED = 135;    // "not possible with weighted data"
-const int RC_MATSIZE = 908;
-const int RC_WORK = 909;
 const int VERSION_OFFSET_DEFAULT = 600;  // the offset is applied by default from here on
 const int NAME_ARG_BYTES = 33;
 const int EQ_TEXT_BYTES = 256;       // outcome()/equation(), classes 4 and 7
@@ -191,7 +187,7 @@ int read_equations(predict_request* req, int cls)
     const std::string parts[2] = {text.substr(0, comma),
                                   comma == std::string::npos ? std::string() : text.substr(comma + 1)};
     matrix_stripe* bn = stripe_find(STRIPE_EST, "_bn");
-    if (manova && !bn) return rc_message(EST_RC_NO_RESULTS);
+    if (manova && !bn) return rc_message(RC_NO_ESTIMATES);
     const int nparts = comma == std::string::npos ? 1 : 2;
     for (int p = 0; p < nparts; p++) {
         const int eq = manova ? manova_eq(bn, parts[p], p == 0) : res_coef_index(parts[p].c_str());
@@ -215,7 +211,7 @@ int copy_V(predict_request* req)
     matrix_handle h;
     const bool found = mat_lookup("VCE", &h) != nullptr;
     mat_cur_kind = saved;
-    if (!found) return rc_message(RC_NOT_VALID);
+    if (!found) return rc_message(RC_NOT_VALID_AFTER);
     const int ms = g_set.matsize;
     if (h.rows > ms || h.cols > ms) return rc_message(RC_MATSIZE);
     for (int i = 0; i < h.rows; i++)
@@ -262,11 +258,11 @@ int prepare(predict_request* req, int cls, const regress_record* reg)
             req->s2_jack = req->s2 * reg->df_r / (reg->df_r - 1.0);
         }
     } else if (est_kind_code == EST_CODE_REGRESS_ROBUST && req->need_y) {
-        if (!reg) return rc_message(RC_NOT_VALID);
+        if (!reg) return rc_message(RC_NOT_VALID_AFTER);
         if ((rc = depvar_from_record(req, reg))) return rc;
     }
     // A statistic that needs the dependent variable without one to read.
-    if (req->need_y && !req->depvar) return rc_message(RC_NOT_VALID);
+    if (req->need_y && !req->depvar) return rc_message(RC_NOT_VALID_AFTER);
     return 0;
 }
 
@@ -284,7 +280,7 @@ int run(predict_request* req, int* var_out)
     req->eq1 = req->eq2 = PRED_EQ_NONE;
 
     const int cls = est_kind();
-    if (cls == EST_CLASS_NONE) return rc_message(EST_RC_NO_RESULTS);
+    if (cls == EST_CLASS_NONE) return rc_message(RC_NO_ESTIMATES);
     const regress_record* reg = nullptr;
     switch (cls) {
     case EST_CLASS_REGRESS:
@@ -296,14 +292,14 @@ int run(predict_request* req, int* var_out)
         // Regression results always carry their record; results without
         // one cannot be scaled and are refused like quantile regression's.
         reg = est_regress();
-        if (!reg) return rc_message(EST_RC_NO_RESULTS);
+        if (!reg) return rc_message(RC_NO_ESTIMATES);
         req->k = record_count("regress");
         break;
     case EST_CLASS_QREG:
         for (const stat_opt& o : kXb) read_stat(req, o);
         read_stat(req, kResid);
         reg = est_regress();
-        if (!reg) return rc_message(EST_RC_NO_RESULTS);
+        if (!reg) return rc_message(RC_NO_ESTIMATES);
         req->k = record_count("regress");
         break;
     case EST_CLASS_POSTED:
@@ -338,7 +334,7 @@ int run(predict_request* req, int* var_out)
     if (req->k < 0) req->k = 0;
     if ((rc = read_offset(req))) return rc;
     if ((rc = parse_opts_unused(&g_tok, ctx))) return rc;
-    if (!have_internal_b()) return rc_message(RC_NOT_VALID);
+    if (!have_internal_b()) return rc_message(RC_NOT_VALID_AFTER);
     if (ctx->nvars != 1) return rc_message(RC_TOO_MANY_VARS);
     const int var = ctx->vars[0];
     *var_out = var;
@@ -391,7 +387,7 @@ int est_cmd_predict(int)
     req.x = req.V ? (double*)mem_alloc(sizeof(double) * (size_t)ms) : nullptr;
     req.b = req.x ? (double*)mem_alloc(sizeof(double) * (size_t)ms) : nullptr;
     req.rules = req.b ? (predict_rule*)mem_alloc(sizeof(predict_rule) * (size_t)ms) : nullptr;
-    if (!req.rules) rc = rc_message(RC_WORK);
+    if (!req.rules) rc = rc_message(RC_OS_MEMORY);
     int var = 0;
     if (!rc) rc = run(&req, &var);
     mem_free(req.rules);

@@ -25,12 +25,11 @@
 #include "kernel/lang/tsop.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
-const int RC_MATSIZE = 908;
-const int RC_WORK = 909;
 const double EXP_LIMIT = 709;  // exp() overflows above this; below minus it the term is 0
 
 bool is_missing(double x)
@@ -175,7 +174,7 @@ int predict_multi(int cls, predict_request* req, int var)
     const tsop_rec** ops = map ? (const tsop_rec**)mem_alloc(sizeof(tsop_rec*) * (size_t)ms) : nullptr;
     if (!ops) {
         mem_free(map);
-        return rc_message(RC_WORK);
+        return rc_message(RC_OS_MEMORY);
     }
     for (int c = 0; c < ms; c++) {
         ops[c] = nullptr;

@@ -28,6 +28,7 @@
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
 
@@ -35,9 +36,6 @@ predict_cols g_pred_cols;
 
 namespace {
 
-const int RC_MATSIZE = 908;
-const int RC_WORK = 909;
-const int RC_TOO_MANY_TS = 1000;
 const double BIG_XB = 1e37;       // linear predictor of a rule-determined observation
 const double LOGIT_ONE_XB = 18;   // logit probability is 1 from here on
 const double EXP_LIMIT = 709;     // exp() of the expression language: missing above, 0 below minus
@@ -83,7 +81,7 @@ int register_ops(const tsop_rec* rec, const tsop_rec** out)
     if (pc.nsets >= PRED_MAX_TS) {
         out_msg_class = OUT_ERROR;
         out_print_text("too many time-series operators\n");
-        return RC_TOO_MANY_TS;
+        return RC_LIMIT;
     }
     pc.sets[pc.nsets] = *rec;
     *out = &pc.sets[pc.nsets++];
@@ -362,7 +360,7 @@ int predict_single(matrix_stripe* stripe, predict_request* req, int var)
     const tsop_rec** ops = map ? (const tsop_rec**)mem_alloc(sizeof(tsop_rec*) * (size_t)ms) : nullptr;
     if (!ops) {
         mem_free(map);
-        return rc_message(RC_WORK);
+        return rc_message(RC_OS_MEMORY);
     }
     for (int c = 0; c < ms; c++) ops[c] = nullptr;
     g_pred_cols.ops = ops;

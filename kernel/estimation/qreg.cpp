@@ -31,16 +31,13 @@
 #include "kernel/output/datefmt.h"
 #include "kernel/output/output.h"
 #include "kernel/estimation/esample.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
 const int RC_NOTHING = 102;
-const int RC_MATSIZE = 908;
-const int RC_WORK = 909;
-const int RC_STORE = 950;
-const int RC_FEW_OBS = 2001;
 const int QREG_KIND = 15;
 const double BIG = 1e38;
 
@@ -456,13 +453,13 @@ int store_internal(const char* name, const double* a, int cols)
     mat_cur_kind = NK_EST_RESULT;
     matrix_block* blk = mat_store(name, MAT_FULL, a, g_set.matsize, 0, 0, 0, cols - 1);
     mat_cur_kind = saved;
-    return blk ? 0 : RC_STORE;
+    return blk ? 0 : RC_NO_MEMORY;
 }
 
 int store_failed()
 {
     est_clear_all(0);
-    return g_break.pending ? g_break.pending : RC_STORE;
+    return g_break.pending ? g_break.pending : RC_NO_MEMORY;
 }
 
 }  // namespace
@@ -590,7 +587,7 @@ int qreg_run(qreg_fit* f)
     f->E = (int32_t*)mem_alloc(sizeof(int32_t) * ms);
     f->F = (int32_t*)mem_alloc(sizeof(int32_t) * ms);
     int rc;
-    if (!f->b || !f->rhs || !f->M || !f->D || !f->u || !f->E || !f->F) rc = rc_message(RC_WORK);
+    if (!f->b || !f->rhs || !f->M || !f->D || !f->u || !f->E || !f->F) rc = rc_message(RC_OS_MEMORY);
     else if (!(rc = qreg_setup(f)) && !(rc = qreg_simplex(f))) rc = qreg_results(f);
     mem_free(f->b);
     mem_free(f->rhs);

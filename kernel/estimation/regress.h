@@ -19,8 +19,6 @@ struct parse_ctx;
 struct robust_req;
 
 enum {
-    REGRESS_RC_NOT_PD = 506,     // a Cholesky pivot at or below its threshold
-    REGRESS_RC_BAD_VCE = 9613,   // the stored "VCE" is not packed symmetric of the expected size
     REGRESS_FV_VERSION = 1100    // version from which collinearity notes and omitted marks appear
 };
 

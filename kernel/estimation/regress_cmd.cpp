@@ -23,22 +23,17 @@
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
 #include "kernel/estimation/esample.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
-const int RC_NOT_BUILT = 199;
-const int RC_BY_REPLAY = 190;
 const int RC_NOTHING = 102;
-const int RC_SYNTAX = 198;
-const int RC_CLUSTER_BETA = 184;
-const int RC_WORK = 909;
-const int RC_IWEIGHT_ROBUST = 5101;  // printed as "iweights not allowed with robust", returns 101
 const int VERSION_FV = 1100;         // factor variables in the varlist from here on
 const int DOF_LIMIT = 2147483647;    // dof() must lie below this
 const int EFORM_BYTES = 13;          // eform() text: 12 characters and the NUL
@@ -116,7 +111,7 @@ int read_fit_opts(parse_ctx* ctx, const display_req* d, regress_opts* o, robust_
         if (parse_opt_newvar(&g_tok, ctx, "absorb", 1, &v, 1) == 1) o->absorb_var = v;
     }
     if (req->cluster_var && d->beta)
-        return rc_message_prefixed("options vce(cluster clustvar) and beta", RC_CLUSTER_BETA, 0);
+        return rc_message_prefixed("options vce(cluster clustvar) and beta", RC_NOT_COMBINED, 0);
     return 0;
 }
 
@@ -145,7 +140,7 @@ int ols_run(parse_ctx* ctx, regress_opts* o, robust_req* req)
     double* b = (double*)mem_alloc(sizeof(double) * ms);
     int rc;
     if (!W || !rhs || !b) {
-        rc = rc_message(RC_WORK);
+        rc = rc_message(RC_OS_MEMORY);
     } else {
         rc = regress_ols_fit(W, ctx, o, req->cluster_var, rhs);
         if (!rc) rc = regress_ols_post(ctx, o, req, W, rhs, b);
@@ -199,7 +194,7 @@ int fit(parse_ctx* ctx, regress_opts* o, robust_req* req, int user_weight)
         // Two-stage least squares is not available yet.
         out_msg_class = OUT_ERROR;
         out_print_text("instrumental-variables regression not available\n");
-        return RC_NOT_BUILT;
+        return RC_UNRECOGNIZED;
     }
     rc = ols_run(ctx, o, req);
     if (rc) {
@@ -216,7 +211,7 @@ int display(parse_ctx* ctx, const display_req* d)
     const int code = est_kind_code;
     if (code != EST_CODE_REGRESS && code != CODE_REGRESS_ALT && code != CODE_ANOVA10 &&
         code != EST_CODE_ANOVA_REG && code != EST_CODE_REGRESS_ROBUST)
-        return rc_message(EST_RC_NO_RESULTS);
+        return rc_message(RC_NO_ESTIMATES);
     if ((code == CODE_ANOVA10 || code == EST_CODE_ANOVA_REG) && d->beta) return rc_message(RC_SYNTAX);
     int rc = regress_display(ctx, d->beta, d->header, d->eform);
     if (ctx->fv && g_parse_run.by_state == PARSE_BY_NONE)
@@ -230,7 +225,7 @@ int display(parse_ctx* ctx, const display_req* d)
     // replay point into it. Keep the line, and run the table outside the by-group.
     const size_t len = (size_t)kern_line_len;
     char* line = (char*)mem_alloc(len);
-    if (!line) return rc_message(RC_WORK);
+    if (!line) return rc_message(RC_OS_MEMORY);
     std::memcpy(line, kern_line_buf, len);
     const parse_state saved = g_parse_run;
     const uint8_t saved_running = g_expr_pos.by_running;
@@ -274,7 +269,7 @@ int est_cmd_regress(int arg)
 
     const bool have_list = ctx->varlist_given && ctx->nvars > 0;
     if (g_parse_run.by_state != PARSE_BY_NONE) {
-        if (!have_list) return rc_message(RC_BY_REPLAY);
+        if (!have_list) return rc_message(RC_BY);
         parse_opts_clear(ctx);
         ctx->first_obs = (int32_t)g_expr_pos.group_first;
         ctx->last_obs = (int32_t)g_expr_pos.group_last;

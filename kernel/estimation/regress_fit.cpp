@@ -26,10 +26,11 @@
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
 #include "kernel/lang/tsop.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/matrix/linalg.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
 
@@ -105,7 +106,7 @@ int swap_vce(double* W, int c)
     work_view w{W, ms};
     matrix_handle h;
     if (!mat_lookup("VCE", &h) || h.storage != MAT_PACKED || h.rows != c || h.cols != c || c > ms)
-        return REGRESS_RC_BAD_VCE;
+        return RC_INTERNAL_BAD_VCE;
     // Row i of the target lies two rows above row i of the source, so going
     // down the rows never overwrites a source element not yet read.
     for (int i = 0; i < c; i++)
@@ -223,7 +224,7 @@ int est_form_H(double* W, int n)
     const int ms = g_set.matsize;
     matrix_handle h, l;
     if (n <= 0 || !mat_lookup("H", &h) || !mat_lookup("L", &l)) return 0;
-    if (h.rows < n || l.rows < n || n > ms) return REGRESS_RC_BAD_VCE;
+    if (h.rows < n || l.rows < n || n > ms) return RC_INTERNAL_BAD_VCE;
     std::vector<double> hv((size_t)n * n), lv((size_t)n * n);
     for (int i = 0; i < n; i++)
         for (int j = 0; j < n; j++) {
@@ -262,12 +263,12 @@ int regress_ols_fit(double* W, parse_ctx* ctx, regress_opts* o, int cluster_var,
     xo.markout_var = cluster_var;
     xo.extra_cols = 1;
     int rc = xpx_compute(ctx, &xo, W);
-    if (rc && rc != EST_RC_NO_OBS) return rc;
+    if (rc && rc != RC_NO_OBS) return rc;
     o->ngroups = xo.ngroups;
     est_clear_all(0);
     if (rc) {
-        rc_message(EST_RC_NO_OBS);  // its standard message hands back 0
-        return EST_RC_NO_OBS;
+        rc_message(RC_NO_OBS);  // its standard message hands back 0
+        return RC_NO_OBS;
     }
 
     kind_guard kg(NK_EST_RESULT);
@@ -374,7 +375,7 @@ int regress_solve_normal(int p, double* b, double* W, double* rhs)
     work_view x{W, ms};
     matrix_handle h;
     if (p > 0) {
-        if (!mat_lookup("xTy", &h) || h.cols < p) return REGRESS_RC_BAD_VCE;
+        if (!mat_lookup("xTy", &h) || h.cols < p) return RC_INTERNAL_BAD_VCE;
         for (int i = 0; i < p; i++) rhs[i] = mat_get(&h, 0, i);
     }
     std::vector<double> s((size_t)p + 1, 1.0);
@@ -400,7 +401,7 @@ int regress_solve_normal(int p, double* b, double* W, double* rhs)
                 for (int l = 0; l < i; l++) m.add(-x(i, l) * x(j, l));
                 const double v = m.value();
                 if (j == i) {
-                    if (!(v > (i + 1) * kCholeskyEps * xii)) return rc_message(REGRESS_RC_NOT_PD);
+                    if (!(v > (i + 1) * kCholeskyEps * xii)) return rc_message(RC_NOT_POSDEF);
                     x(i, i) = std::sqrt(v);
                 } else {
                     x(j, i) = v / x(i, i);

@@ -50,7 +50,7 @@ bool est_vce_scale(double* scale)
 
 int est_rc_filter(int rc)
 {
-    if (rc < 0) return EST_RC_NO_OBS;
-    if ((rc == EST_RC_NO_OBS || rc == EST_RC_FEW_OBS) && g_parse_run.by_state != PARSE_BY_NONE) return 0;
+    if (rc < 0) return RC_NO_OBS;
+    if ((rc == RC_NO_OBS || rc == RC_FEW_OBS) && g_parse_run.by_state != PARSE_BY_NONE) return 0;
     return rc;
 }

@@ -27,6 +27,7 @@
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
 #include "kernel/estimation/esample.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
 
@@ -218,7 +219,7 @@ int regress_ols_post(parse_ctx* ctx, regress_opts* o, robust_req* req, double* W
 
     int c = 0;
     const regress_record* stored = (const regress_record*)nobj_find("regress", NK_EST_RESULT, &c);
-    if (!stored) return rc_message(EST_RC_NO_RESULTS);
+    if (!stored) return rc_message(RC_NO_ESTIMATES);
     regress_record rec = *stored;
     const int p = rec.added_constant ? c - 1 : c;
 

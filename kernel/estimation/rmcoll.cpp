@@ -29,9 +29,10 @@
 #include "kernel/base/tokenizer.h"
 #include "kernel/lang/tsop.h"
 #include "kernel/lang/varlist.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/output/output.h"
 #include "kernel/estimation/esample.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 
 // Collinearity over the expanded factor-variable columns (rmcoll_fv.cpp).
@@ -42,12 +43,7 @@ int mlogit_rmcoll_init(parse_ctx* ctx, int cons, double baseoutcome);
 
 namespace {
 
-const int RC_SYNTAX = 198;
 const int RC_NOTHING = 102;
-const int RC_TOO_MANY = 103;
-const int RC_NO_OBS = 2000;     // no observations
-const int RC_NO_OBS_BY = 2001;  // insufficient observations
-const int RC_STORE = 950;
 const int VERSION_NEW_FORM = 1100;  // the option-rich form from here on
 const int OLD_SCRATCH_BYTES = 8192; // the old form's text limit
 const int FV_TEXT_BYTES = 1 << 17;  // the factor-variable varlist text
@@ -109,7 +105,7 @@ void error_text(const char* s)
 // Puts variable v in front of the varlist as a placeholder dependent variable.
 int insert_placeholder(parse_ctx* ctx, int32_t v)
 {
-    if (ctx->list_cap > 0 && ctx->nvars + 1 > ctx->list_cap) return rc_message(RC_TOO_MANY);
+    if (ctx->list_cap > 0 && ctx->nvars + 1 > ctx->list_cap) return rc_message(RC_TOO_MANY_VARS);
     for (int i = ctx->nvars; i > 0; i--) {
         ctx->vars[i] = ctx->vars[i - 1];
         if (ctx->ts_slots) ctx->ts_slots[i] = ctx->ts_slots[i - 1];
@@ -191,8 +187,8 @@ int rmcoll_factor(parse_ctx* ctx, const ml_opts* opts, int expand)
     rc = expand ? fv_columns_list_text(list, buf.data(), (int)buf.size(), 1, -1)
                 : fv_varlist_text(list, buf.data(), 1, -1);
     if (rc) return rc_message(rc);
-    if (res_set_r_macro("varlist", buf.data(), RES_VISIBLE)) return RC_STORE;
-    if (res_set_r_scalar(list->nomitted - before, "k_omitted", RES_VISIBLE)) return RC_STORE;
+    if (res_set_r_macro("varlist", buf.data(), RES_VISIBLE)) return RC_NO_MEMORY;
+    if (res_set_r_scalar(list->nomitted - before, "k_omitted", RES_VISIBLE)) return RC_NO_MEMORY;
     return 0;
 }
 
@@ -247,7 +243,7 @@ int rmcoll_new()
     if (!factors && (rc = fv_varlist_finish(ctx))) return rc;
     if (ctx->nvars < 1) {
         if (model != MODEL_NONE) return rc_message(RC_NOTHING);
-        return res_set_r_scalar(0, "k_omitted", RES_VISIBLE) ? RC_STORE : 0;
+        return res_set_r_scalar(0, "k_omitted", RES_VISIBLE) ? RC_NO_MEMORY : 0;
     }
 
     if (ctx->ts_nrecs > 0 && ((rc = tsop_load_settings()) || (rc = tsop_make_vars(ctx))))
@@ -310,16 +306,16 @@ int rmcoll_new()
             text += n;
         }
     }
-    if (res_set_r_macro("varlist", text.c_str(), RES_VISIBLE)) return RC_STORE;
+    if (res_set_r_macro("varlist", text.c_str(), RES_VISIBLE)) return RC_NO_MEMORY;
     const int omitted = before - ctx->nvars;
-    if (res_set_r_scalar(omitted, "k_omitted", RES_VISIBLE)) return RC_STORE;
+    if (res_set_r_scalar(omitted, "k_omitted", RES_VISIBLE)) return RC_NO_MEMORY;
 
     if (model == MODEL_LOGIT || model == MODEL_PROBIT) {
         const double b0 = binary_b0(&opts, model == MODEL_LOGIT, offset);
         if (res_set_r_scalar(b0, "b0", RES_VISIBLE) ||
             res_set_r_scalar(opts.n_neg, "n0", RES_VISIBLE) ||
             res_set_r_scalar(opts.n_pos, "n1", RES_VISIBLE))
-            return RC_STORE;
+            return RC_NO_MEMORY;
         if ((rc = rules_post(0)) || (rc = mns_post(0))) return rc;
     } else if (model == MODEL_OLOGIT || model == MODEL_OPROBIT) {
         if ((rc = ologit_rmcoll_init(ctx, model == MODEL_OPROBIT))) return rc;
@@ -364,7 +360,7 @@ int rmcoll_old()
     opts.kind = 1;
     opts.log = 1;
     parse_weight_note(ctx, WGT_FWEIGHT);
-    if (ctx->list_cap > 0 && ctx->nvars >= ctx->list_cap - 1) return rc_message(RC_TOO_MANY);
+    if (ctx->list_cap > 0 && ctx->nvars >= ctx->list_cap - 1) return rc_message(RC_TOO_MANY_VARS);
     // The first variable again in front, as the placeholder dependent variable.
     {
         const int32_t v = ctx->vars[0];
@@ -374,7 +370,7 @@ int rmcoll_old()
     }
     // Sample problems (no observations) end the old form with success.
     if ((rc = res_mark_sample(ctx, 0, RES_OUTCOME_ASK, 0, 0, 0)))
-        return rc == RC_NO_OBS || rc == RC_NO_OBS_BY ? 0 : rc;
+        return rc == RC_NO_OBS || rc == RC_FEW_OBS ? 0 : rc;
     rc = est_sample_prepare(&opts, 0, nullptr, 0);
     if (rc > 0) return rc;
     if (rc < 0) return 0;
@@ -383,10 +379,10 @@ int rmcoll_old()
         for (int k = 1; k < ctx->nvars; k++) {
             if (!text.empty()) text += ' ';
             text += column_text(ctx, k);
-            if ((int)text.size() >= OLD_SCRATCH_BYTES) return rc_message(RC_TOO_MANY);
+            if ((int)text.size() >= OLD_SCRATCH_BYTES) return rc_message(RC_TOO_MANY_VARS);
         }
-        if (macro_set("S_1", text.c_str())) return RC_STORE;
-        if (res_set_r_macro("varlist", text.c_str(), RES_VISIBLE)) return RC_STORE;
+        if (macro_set("S_1", text.c_str())) return RC_NO_MEMORY;
+        if (res_set_r_macro("varlist", text.c_str(), RES_VISIBLE)) return RC_NO_MEMORY;
     }
     return 0;
 }

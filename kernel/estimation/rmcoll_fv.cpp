@@ -18,6 +18,7 @@
 #include "kernel/matrix/linalg.h"
 #include "kernel/output/output.h"
 #include "kernel/estimation/esample.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 // Column 0 of ctx->fv is the dependent (or placeholder) term; columns
@@ -26,9 +27,6 @@ int rmcoll_fv_collinear(parse_ctx* ctx, int cons, int weighted);
 
 namespace {
 
-const int RC_MATSIZE = 908;
-const int RC_WORK = 909;
-const int RC_STORE = 950;  // the pivot list cannot be had
 
 }  // namespace
 
@@ -47,7 +45,7 @@ int rmcoll_fv_collinear(parse_ctx* ctx, int cons, int weighted)
     if (!M || !pivots) {
         mem_free(M);
         mem_free(pivots);
-        return rc_message(M ? RC_STORE : RC_WORK);
+        return rc_message(M ? RC_NO_MEMORY : RC_OS_MEMORY);
     }
     std::memset(M, 0, sizeof(double) * cap * cap);
     auto at = [&](int i, int j) -> double& { return M[(size_t)i * cap + (size_t)j]; };

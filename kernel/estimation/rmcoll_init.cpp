@@ -22,6 +22,7 @@
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
 #include "kernel/estimation/esample.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 
 int ologit_rmcoll_init(parse_ctx* ctx, int oprobit);
@@ -29,10 +30,6 @@ int mlogit_rmcoll_init(parse_ctx* ctx, int cons, double baseoutcome);
 
 namespace {
 
-const int RC_STORE = 950;
-const int RC_NO_OUTCOME = 111;
-const int RC_NO_OBS = 2000;
-const int RC_TOO_MANY = 149;   // too many outcome categories
 const int MAX_CATEGORIES = 50; // the ordered and multinomial models' limit
 const int NAME_BYTES = 40;
 
@@ -64,7 +61,7 @@ int outcome_counts(parse_ctx* ctx, std::vector<double>* values, std::vector<doub
     if ((int)values->size() > MAX_CATEGORIES) {
         out_msg_class = OUT_ERROR;
         out_print_text("too many outcomes\n");
-        return RC_TOO_MANY;
+        return RC_TOO_MANY_CATEGORIES;
     }
     return 0;
 }
@@ -80,15 +77,15 @@ int post_row(const char* name, const std::vector<double>& x, const std::vector<s
     const int n = (int)x.size();
     int rc = 0;
     if (!mat_create(name, 1, n, MAT_FULL, &h)) {
-        rc = RC_STORE;
+        rc = RC_NO_MEMORY;
     } else {
         for (int j = 0; j < n; j++) mat_put(&h, 0, j, x[j]);
         if (!cols.empty()) {
             matrix_stripe* s = stripe_new_for_matrix(NK_R_MATRIX, name, MAT_COLS, n);
-            if (!s) rc = RC_STORE;
+            if (!s) rc = RC_NO_MEMORY;
             for (int j = 0; !rc && j < n; j++)
                 if (stripe_append_element(s, cols[j].c_str(), eqs.empty() ? "" : eqs[j].c_str(), 0, ""))
-                    rc = RC_STORE;
+                    rc = RC_NO_MEMORY;
         }
     }
     mat_cur_kind = saved;
@@ -127,7 +124,7 @@ int ologit_rmcoll_init(parse_ctx* ctx, int oprobit)
     }
     if (res_set_r_scalar(k, "k_cat", RES_VISIBLE) ||
         res_set_r_scalar(log_likelihood(counts, shares), "ll_0", RES_VISIBLE))
-        return RC_STORE;
+        return RC_NO_MEMORY;
     if ((rc = post_row("cat", values, none, none))) return rc;
     if (!cuts.empty() && (rc = post_row("b0", cuts, names, none))) return rc;
     return 0;
@@ -148,7 +145,7 @@ int mlogit_rmcoll_init(parse_ctx* ctx, int cons, double baseoutcome)
             std::snprintf(buf, sizeof buf, "outcome %.10g not found\n", baseoutcome);
             out_msg_class = OUT_ERROR;
             out_print_text(buf);
-            return RC_NO_OUTCOME;
+            return RC_NOT_FOUND;
         }
     } else {
         base = (int)(std::max_element(counts.begin(), counts.end()) - counts.begin());
@@ -169,7 +166,7 @@ int mlogit_rmcoll_init(parse_ctx* ctx, int cons, double baseoutcome)
         res_set_r_scalar(values[base], "baseout", RES_VISIBLE) ||
         res_set_r_scalar(base + 1, "ibaseout", RES_VISIBLE) ||
         res_set_r_scalar(log_likelihood(counts, probs), "ll_0", RES_VISIBLE))
-        return RC_STORE;
+        return RC_NO_MEMORY;
     if ((rc = post_row("out", values, std::vector<std::string>(), std::vector<std::string>())))
         return rc;
     return post_row("b0", b0, cols, eqs);

@@ -18,8 +18,6 @@
 #include <vector>
 
 enum {
-    SVY_RC_SINGLETON = 460,  // a stratum with one PSU, or one PSU/observation only
-    SVY_RC_FPC = 462,        // fpc values unusable
     SVY_ERR_MEAN_ZERO_W = 3, // errcode: a mean's subpopulation has a zero weight sum
     SVY_ERR_RATIO_ZERO = 4   // errcode: a ratio's denominator estimate is 0
 };

@@ -12,6 +12,7 @@
 #include "kernel/estimation/svy.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 namespace {
@@ -51,7 +52,7 @@ struct fpc_state {
     void reset() { have = false; }
     int check(double f)
     {
-        if (f < 0) return error_text("fpc must be >= 0\n", SVY_RC_FPC);
+        if (f < 0) return error_text("fpc must be >= 0\n", RC_FPC_RANGE);
         if (!have) {
             first = f;
             have = true;
@@ -59,7 +60,7 @@ struct fpc_state {
         }
         if (std::fabs(f - first) / std::fmax(1.0, f) > FPC_TOL)
             return error_text("fpc for all observations within a stratum must be the same\n",
-                              SVY_RC_FPC);
+                              RC_FPC_RANGE);
         return 0;
     }
     // The factor of the stratum with m units sampled.
@@ -70,7 +71,7 @@ struct fpc_state {
         if ((form && form != this_form) || (this_form == 2 && f < m))
             return error_text("fpc must be <= 1 if a rate, or >= no. sampled PSUs per stratum "
                               "if PSU totals\n",
-                              SVY_RC_FPC);
+                              RC_FPC_RANGE);
         form = this_form;
         *out = this_form == 1 ? 1 - f : 1 - m / f;
         return 0;
@@ -230,7 +231,7 @@ int kernel_strata(svy_work& wk, svy_out* out, bool jack)
             const double w = wk.sum_w(r);
             for (int i = 0; i < wk.full; i++) wk.H[(size_t)i] += w * wk.z[(size_t)i];
         }
-        if (n_h < 2) return error_text("stratum with only one PSU detected\n", SVY_RC_SINGLETON);
+        if (n_h < 2) return error_text("stratum with only one PSU detected\n", RC_FPC_NEGATIVE);
         n_strata++;
         n_psu += n_h;
         if (!o->novariance) {
@@ -278,7 +279,7 @@ int kernel_units(svy_work& wk, svy_out* out)
     }
     if (P < 2)
         return error_text(rows->psu ? "only one PSU detected\n" : "only one observation detected\n",
-                          SVY_RC_SINGLETON);
+                          RC_FPC_NEGATIVE);
     // Centring on the totals: c holds T at the total indices.
     std::vector<double> cvec((size_t)wk.full, 0.0);
     for (int v = 0; v < rows->nvars; v++)

@@ -24,16 +24,13 @@
 #include "kernel/output/datefmt.h"
 #include "kernel/output/output.h"
 #include "kernel/estimation/esample.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
-const int RC_BY_REPLAY = 190;
 const int RC_NOTHING = 102;
-const int RC_SYNTAX = 198;
-const int RC_MATSIZE = 908;
-const int RC_NOT_CONVERGED = 430;
 const int OUT_QUIET_LEVEL = 3;
 
 // The command's own state: whether a group of this command (under a by
@@ -132,9 +129,9 @@ void tobit_obs_summary(const tobit_limits* lim, int kind, int cls, const char* d
 int tobit_display(tobit_limits* lim, ml_opts* opts, int coef)
 {
     if (stripe_not_shown()) return 0;
-    if (!ml_record_load(opts)) return rc_message(EST_RC_NO_RESULTS);
+    if (!ml_record_load(opts)) return rc_message(RC_NO_ESTIMATES);
     void* rec = nobj_find_quiet("tobit", NK_EST_RESULT);
-    if (!rec || nobj_head(rec)->size < (int32_t)sizeof *lim) return rc_message(EST_RC_NO_RESULTS);
+    if (!rec || nobj_head(rec)->size < (int32_t)sizeof *lim) return rc_message(RC_NO_ESTIMATES);
     std::memcpy(lim, rec, sizeof *lim);
     if (opts->n > g_set.matsize) return rc_message(RC_MATSIZE);
     est_set_legacy_results();
@@ -184,7 +181,7 @@ int est_cmd_tobit(int arg)
     const bool have_list = ctx->varlist_given && ctx->nvars > 0;
     const bool by = g_parse_run.by_state != PARSE_BY_NONE;
     if (by) {
-        if (!have_list) return rc_message(RC_BY_REPLAY);
+        if (!have_list) return rc_message(RC_BY);
         parse_opts_clear(ctx);
     }
     if (!by || g_parse_run.by_state == PARSE_BY_FIRST) g_tobit.not_converged = 0;
@@ -199,7 +196,7 @@ int est_cmd_tobit(int arg)
     if ((rc = parse_opts_unused(&g_tok, ctx))) return rc;
     if (have_list && (rc = tobit_fit(&lim, &opts))) return est_rc_filter(rc);
     if (est_kind_code != (is_tobit ? ML_KIND_TOBIT : ML_KIND_CNREG))
-        return rc_message(EST_RC_NO_RESULTS);
+        return rc_message(RC_NO_ESTIMATES);
     rc = tobit_display(&lim, &opts, coef);
     if (rc == RC_NOT_CONVERGED) g_tobit.not_converged = 1;
     else if (rc) return rc;

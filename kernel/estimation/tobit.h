@@ -17,9 +17,6 @@ struct ml_opts;
 // Classes of an observation.
 enum { TOBIT_LEFT = 0, TOBIT_UNCENSORED = 1, TOBIT_RIGHT = 2 };
 
-enum {
-    TOBIT_RC_NULL_FAILED = 9477   // the constant-only model did not converge (no message)
-};
 
 // The censoring of one fit; kept after it as the named object "tobit".
 #pragma pack(push, 1)

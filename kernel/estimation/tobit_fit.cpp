@@ -26,15 +26,12 @@
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
 #include "kernel/estimation/esample.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
-const int RC_WORK = 909;
-const int RC_STORE = 950;
-const int RC_FEW_OBS = 2001;
-const int RC_NO_UNCENSORED = 2000;
 const int SEARCH_POLL = 5;        // search steps between polls for input
 const double LN_2PI = 1.83787706640934548356065947281;
 const double INV_SQRT_2PI = 0.398942280401432677939946059934;
@@ -76,7 +73,7 @@ int store_internal(const char* name, int storage, const double* a, int stride, i
     mat_cur_kind = NK_EST_RESULT;
     matrix_block* blk = mat_store(name, storage, a, stride, 0, 0, rows - 1, cols - 1);
     mat_cur_kind = saved;
-    return blk ? 0 : RC_STORE;
+    return blk ? 0 : RC_NO_MEMORY;
 }
 
 // The criterion at b (request 0).
@@ -262,7 +259,7 @@ int tobit_eval(ml_opts* opts, const double* b, double* f, double* g, double* H, 
         return 0;
     }
     double* x = (double*)mem_alloc(sizeof(double) * (size_t)g_set.matsize);
-    if (!x) return rc_message(RC_WORK);
+    if (!x) return rc_message(RC_OS_MEMORY);
     const tobit_limits* lim = (const tobit_limits*)opts->extra;
     parse_ctx* ctx = &g_parse;
     int rc = 0;
@@ -311,7 +308,7 @@ int tobit_censor_setup(tobit_limits* lim)
     if (unc == 0) {
         out_msg_class = OUT_TEXT;
         if (out_threshold <= 1) out_print_text("no uncensored observations\n");
-        return RC_NO_UNCENSORED;
+        return RC_NO_OBS;
     }
     return g_break.pending;
 }
@@ -366,7 +363,7 @@ int tobit_ml_arrays(ml_opts* opts, tobit_limits* lim, double* b, double* g, doub
         opts->n = saved_n;
         if (rc) return rc;
         if (opts->state == ML_STATE_MAXITER || opts->state == ML_STATE_RIDGED)
-            return TOBIT_RC_NULL_FAILED;
+            return RC_INTERNAL_TOBIT_NULL;
         opts->ll_0 = opts->ll;
         const double b0 = b[0], s0 = b[1];
         opts->n = nv + 1;
@@ -399,13 +396,13 @@ int tobit_ml_arrays(ml_opts* opts, tobit_limits* lim, double* b, double* g, doub
         return rc_message(rc);
     stripe_delete(STRIPE_EST, "colnames");
     matrix_stripe* s = stripe_new("colnames", STRIPE_EST, n);
-    if (!s) return rc_message(RC_STORE);
-    if (stripe_fill_from_varlist(s, 1, ctx->nvars, ctx, "", opts->cons)) return rc_message(RC_STORE);
-    if (stripe_append_element(s, "_se", "", 0, "")) return rc_message(RC_STORE);
+    if (!s) return rc_message(RC_NO_MEMORY);
+    if (stripe_fill_from_varlist(s, 1, ctx->nvars, ctx, "", opts->cons)) return rc_message(RC_NO_MEMORY);
+    if (stripe_append_element(s, "_se", "", 0, "")) return rc_message(RC_NO_MEMORY);
     if ((rc = ml_record_save(opts))) return rc;
     while (void* old = nobj_find_quiet("tobit", NK_EST_RESULT)) nobj_free(old);
     if (!nobj_create_copy("tobit", NK_EST_RESULT, n, (int)sizeof *lim, 6, -1, lim))
-        return rc_message(RC_STORE);
+        return rc_message(RC_NO_MEMORY);
     est_post_ml_stats(ctx, opts->N, n - 2, opts->N - (n - 2), opts->offset, opts->state,
                       opts->ll_0, opts->ll, MISSING_DOT, 0);
     return 0;
@@ -420,7 +417,7 @@ int tobit_ml(ml_opts* opts, tobit_limits* lim)
     double* g = (double*)mem_alloc(sizeof(double) * m);
     double* H = (double*)mem_alloc(sizeof(double) * m * m);
     int rc;
-    if (!b || !g || !H) rc = rc_message(RC_WORK);
+    if (!b || !g || !H) rc = rc_message(RC_OS_MEMORY);
     else rc = tobit_ml_arrays(opts, lim, b, g, H);
     mem_free(b);
     mem_free(g);
@@ -436,7 +433,7 @@ int tobit_fit(tobit_limits* lim, ml_opts* opts)
     rc = res_mark_sample(ctx, 1, RES_OUTCOME_ASK, opts->offset, 0, lim->censor_var);
     if (rc) return rc;
     if ((rc = tobit_censor_setup(lim))) return rc;
-    if ((rc = est_sample_prepare(opts, 1, nullptr, 1))) return rc < 0 ? RC_NO_UNCENSORED : rc;
+    if ((rc = est_sample_prepare(opts, 1, nullptr, 1))) return rc < 0 ? RC_NO_OBS : rc;
     opts->depop[0] = '\0';
     if (ctx->ts_nrecs > 0 && ctx->ts_slots && ctx->ts_slots[0].rec)
         std::snprintf(opts->depop, sizeof opts->depop, "%s", tsop_text(ctx->ts_slots[0].rec, 0));

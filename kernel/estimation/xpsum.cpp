@@ -24,15 +24,12 @@
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
 #include "kernel/estimation/esample.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
 enum {
-    RC_NO_ROOM = 909,
-    RC_MATSIZE = 908,
-    RC_NO_OBS = 2000,
-    RC_WEIGHT_RANGE = 1400,
     TABLE_NAME_WIDTH = 12,
     TABLE_RULE = 52
 };
@@ -250,7 +247,7 @@ int xpx_summary(parse_ctx* ctx, xpx_opts* opts, double* matrix, float* mins, flo
     const int stride = g_set.matsize;
     std::vector<double> row((size_t)k + 2);
     double* errs = (double*)mem_alloc(sizeof(double) * (size_t)stride * (size_t)(k + 1));
-    if (!errs) return rc_message(RC_NO_ROOM);
+    if (!errs) return rc_message(RC_OS_MEMORY);
     opts->ran = 1;
     rc = xpx_accum_select(matrix, opts, ctx, row.data(), errs, mins, maxs);
     mem_free(errs);
@@ -265,7 +262,7 @@ int xpx_summary(parse_ctx* ctx, xpx_opts* opts, double* matrix, float* mins, flo
         rc_message(RC_NO_OBS);  // its standard message hands back 0
         return RC_NO_OBS;
     }
-    if (!iweights && sw > (double)INT_MAX) return rc_message(RC_WEIGHT_RANGE);
+    if (!iweights && sw > (double)INT_MAX) return rc_message(RC_OVERFLOW);
 
     if ((opts->note || opts->table) && out_threshold <= OUT_TEXT) {
         out_msg_class = OUT_TEXT;
@@ -285,7 +282,7 @@ int cmd_display_corr_table(parse_ctx* ctx, xpx_opts* opts, double* matrix)
     float* maxs = mins ? (float*)mem_alloc(sizeof(float) * n) : nullptr;
     if (!mins || !maxs) {
         mem_free(mins);
-        return rc_message(RC_NO_ROOM);
+        return rc_message(RC_OS_MEMORY);
     }
     const int rc = xpx_summary(ctx, opts, matrix, mins, maxs);
     mem_free(mins);

@@ -25,8 +25,6 @@ struct parse_ctx;
 struct tok_state;
 
 enum {
-    XPX_RC_MISSING = 459,   // missing values found in the sample
-    XPX_RC_NO_OBS = 2000,   // no observations (xpx_compute)
     XPX_DEPVAR_NORMAL = 1,  // depvar_mode: the first column is read as any other
     XPX_DEPVAR_OUTCOME = 2  // depvar_mode: the first column is the outcome marker minus 1
 };

@@ -24,11 +24,12 @@
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
 #include "kernel/estimation/esample.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
-enum { RC_MATSIZE = 908, RC_NO_ROOM = 909, GROUP_TEXT_BYTES = 248 };
+enum { GROUP_TEXT_BYTES = 248 };
 
 const float FLOAT_MISSING = 0x1p127f;
 
@@ -148,7 +149,7 @@ int engine_open(engine& e, parse_ctx* ctx, xpx_opts* opts)
     e.stride = g_set.matsize;
     e.k = column_count(ctx);
     e.map = g_dense ? dense_map(e.k) : fv_kept_columns(ctx, 0);
-    if (!e.map) return rc_message(RC_NO_ROOM);
+    if (!e.map) return rc_message(RC_OS_MEMORY);
     e.plain.assign((size_t)e.map->nsingle + 1, 0.0);
     e.active_col.assign((size_t)e.map->nblocks + 1, -1);
     e.active_val.assign((size_t)e.map->nblocks + 1, 0.0);
@@ -507,10 +508,10 @@ void mirror(double* m, int k)
 
 int report_missing()
 {
-    rc_message(XPX_RC_MISSING);
+    rc_message(RC_DATA_NOT_TRUE);
     out_msg_class = OUT_ERROR;
     out_print_text("missing values found in sample\n");
-    return XPX_RC_MISSING;
+    return RC_DATA_NOT_TRUE;
 }
 
 const char* trimmed(const char* fmt, double x)
@@ -656,7 +657,7 @@ int xpx_compute(parse_ctx* ctx, xpx_opts* opts, double* m)
     double* errs = row ? (double*)mem_alloc(sizeof(double) * (size_t)ms * (size_t)(k + 1)) : nullptr;
     if (!errs) {
         mem_free(row);
-        return rc_message(RC_NO_ROOM);
+        return rc_message(RC_OS_MEMORY);
     }
     opts->ran = 1;
     rc = xpx_accum_select(m, opts, ctx, row, errs, nullptr, nullptr);
@@ -664,7 +665,7 @@ int xpx_compute(parse_ctx* ctx, xpx_opts* opts, double* m)
     mem_free(errs);
     if (rc) return rc;
     opts->sum_w = m[0];
-    if (!(m[0] > 0)) return XPX_RC_NO_OBS;
+    if (!(m[0] > 0)) return RC_NO_OBS;
     return 0;
 }
 

@@ -8,7 +8,7 @@
 #include "kernel/expr/expr_int.h"
 #include "kernel/expr/expr_services.h"
 #include "kernel/fv/fv_services.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/system/results.h"
 
 namespace {

@@ -7,8 +7,9 @@
 #include "kernel/base/rc.h"
 #include "kernel/base/scratch.h"
 #include "kernel/base/tokenizer.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 
 expr_compiler g_ec = {};
 
@@ -55,7 +56,7 @@ void number_to_matrix()
 // Binary operator with at least one matrix operand (right operand on top).
 void matrix_arithmetic(int num_op)
 {
-    if (!g_ec.m.matrix) expr_raise(EXPR_RC_MATRIX_CONTEXT);
+    if (!g_ec.m.matrix) expr_raise(RC_MATRIX_CONTEXT);
     g_ec.target->mat_work = 1;
     if (num_op == OP_SUB) {
         if (expr_top_type() == EXPR_T_MAT) {
@@ -103,7 +104,7 @@ void matrix_arithmetic(int num_op)
         expr_pop(EXPR_T_MAT);
         expr_emit_op(OP_MAT_DIV, -1, EXPR_T_MAT);
         return;
-    default: expr_raise(EXPR_RC_TYPE);
+    default: expr_raise(RC_TYPE_MISMATCH);
     }
 }
 
@@ -142,12 +143,12 @@ bool compile_unary(const char* s, const char* e)
         expr_emit_op(OP_NEG, -1, EXPR_T_NUM);
         break;
     case EXPR_T_MAT:
-        if (!g_ec.m.matrix) expr_raise(EXPR_RC_MATRIX_CONTEXT);
+        if (!g_ec.m.matrix) expr_raise(RC_MATRIX_CONTEXT);
         expr_pop(EXPR_T_MAT);
         expr_emit_op(OP_MAT_NEG, -1, EXPR_T_MAT);
         g_ec.target->mat_work = 1;
         break;
-    default: expr_raise(EXPR_RC_TYPE);
+    default: expr_raise(RC_TYPE_MISMATCH);
     }
     return true;
 }
@@ -170,10 +171,10 @@ int compile_entry(compiled_expr* target, tok_state* ts, int kind, int bracket_st
 {
     char* mark = mem_scratch_mark();
     char* buf = mem_scratch_take();
-    if (!buf) return EXPR_RC_SCRATCH;
+    if (!buf) return RC_NO_SCRATCH;
     if (strlen(ts->pos) + 2 > (size_t)g_scratch.block) {
         mem_scratch_release(mark);
-        return rc_message(EXPR_RC_TOO_LONG);
+        return rc_message(RC_EXPR_TOO_LONG);
     }
     target->src_start = ts->pos;
     int rc = expr_lex(buf, ts, bracket_stop, matrix_text);
@@ -215,18 +216,18 @@ void expr_raise(int code)
 void expr_emit(int word)
 {
     compiled_expr* t = g_ec.target;
-    if (t->last + 1 >= EXPR_CODE_MAX) expr_raise(EXPR_RC_TOO_LONG);
+    if (t->last + 1 >= EXPR_CODE_MAX) expr_raise(RC_EXPR_TOO_LONG);
     t->code[++t->last] = (int16_t)word;
 }
 
 void expr_push_type(int type)
 {
-    if (g_ec.depth >= EXPR_TYPE_DEPTH) expr_raise(EXPR_RC_TOO_LONG);
+    if (g_ec.depth >= EXPR_TYPE_DEPTH) expr_raise(RC_EXPR_TOO_LONG);
     if (type == EXPR_T_STR) {
-        if (g_ec.nstr >= EXPR_STR_PENDING) expr_raise(EXPR_RC_TOO_LONG);
+        if (g_ec.nstr >= EXPR_STR_PENDING) expr_raise(RC_EXPR_TOO_LONG);
         g_ec.nstr++;
     } else if (type == EXPR_T_MAT) {
-        if (g_ec.nmat >= EXPR_MAT_PENDING) expr_raise(EXPR_RC_TOO_LONG);
+        if (g_ec.nmat >= EXPR_MAT_PENDING) expr_raise(RC_EXPR_TOO_LONG);
         g_ec.nmat++;
     }
     g_ec.types[g_ec.depth++] = (uint8_t)type;
@@ -238,7 +239,7 @@ void expr_pop(int type)
     int t = g_ec.types[--g_ec.depth];
     if (t == EXPR_T_STR) g_ec.nstr--;
     else if (t == EXPR_T_MAT) g_ec.nmat--;
-    if (t != type) expr_raise(EXPR_RC_TYPE);
+    if (t != type) expr_raise(RC_TYPE_MISMATCH);
 }
 
 int expr_top_type()
@@ -346,13 +347,13 @@ int expr_codegen(tok_state* ts, const char* text, compiled_expr* target, int kin
     int bottom = g_ec.depth > 0 ? g_ec.types[0] : -1;
     rc = 0;
     if (bottom < 0 || bottom > EXPR_T_MAT) {
-        rc = rc_message(EXPR_RC_TYPE);
+        rc = rc_message(RC_TYPE_MISMATCH);
     } else {
         int got = kinds[bottom];
         target->kind = (uint8_t)got;
         bool ok = got == kind || (kind == EXPR_KIND_EITHER && got <= EXPR_KIND_STR) ||
                   (kind == EXPR_KIND_NUM_OR_MAT && (got == EXPR_KIND_NUM || got == EXPR_KIND_MAT));
-        if (!ok) rc = rc_message(EXPR_RC_TYPE);
+        if (!ok) rc = rc_message(RC_TYPE_MISMATCH);
     }
     g_ec = saved;
     return rc;
@@ -479,7 +480,7 @@ int expr_count_args(const char* s, const char* e, int compile)
             continue;
         }
         if (p == end || (depth == 0 && *p == ',')) {
-            if (n >= MAX_ITEMS) expr_raise(EXPR_RC_TOO_LONG);
+            if (n >= MAX_ITEMS) expr_raise(RC_EXPR_TOO_LONG);
             starts[n] = item;
             ends[n] = p;
             n++;

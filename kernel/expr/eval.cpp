@@ -11,10 +11,11 @@
 #include "kernel/base/alloc.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/matrix/mat_ops.h"
 #include "kernel/matrix/matrix_services.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 namespace {
@@ -122,7 +123,7 @@ int expr_eval_scalar(compiled_expr* e, const char* name, char tag, double* out)
     if (e->mat_work) {
         size_t n = (size_t)g_set.matsize;
         g_expr.work = (double*)mem_alloc(n * n * sizeof(double));
-        if (!g_expr.work) return rc_message(EXPR_RC_NO_WORK_AREA);
+        if (!g_expr.work) return rc_message(RC_OS_MEMORY);
     }
     char result[EXPR_STR_SLOT];
     result[0] = '\0';
@@ -149,7 +150,7 @@ int expr_eval_scalar(compiled_expr* e, const char* name, char tag, double* out)
     }
     if (g_expr.error_flag) {
         expr_temp_mat_drop();
-        return rc_message(EXPR_RC_MISSING_MATRIX);
+        return rc_message(RC_MATRIX_MISSING);
     }
     if (e->kind == EXPR_KIND_MAT) {
         // Numbers that became 1 x 1 matrices carry the placeholder name "|";
@@ -181,7 +182,7 @@ int expr_eval_to_matrix(compiled_expr* e, const char* name)
     double x = 0;
     int rc = expr_eval_scalar(e, name, 'm', &x);
     if (rc || e->kind == EXPR_KIND_MAT) return rc;
-    if (kern_version < 800 && x >= M) return rc_message(EXPR_RC_MISSING_MATRIX);
+    if (kern_version < 800 && x >= M) return rc_message(RC_MATRIX_MISSING);
     return expr_store_scalar_matrix(x, name, 'm');
 }
 
@@ -199,7 +200,7 @@ int expr_pending_report()
     else
         snprintf(msg, sizeof msg, "matrix operations are not available in this build");
     expr_error_line(msg);
-    return EXPR_RC_UNKNOWN_FN;
+    return RC_UNKNOWN_FUNCTION;
 }
 
 // ---- the =exp form of macros ----

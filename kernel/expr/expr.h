@@ -11,6 +11,8 @@
 
 #include "kernel/expr/mathf.h"
 
+#include "kernel/base/rc.h"
+
 struct tok_state;
 struct parse_ctx;
 
@@ -36,12 +38,6 @@ enum {
     EXPR_KIND_NUM_OR_MAT = 5
 };
 
-// Return codes of the compiler and evaluator.
-enum {
-    EXPR_RC_TYPE = 109, EXPR_RC_TOO_LONG = 130, EXPR_RC_UNBALANCED = 132,
-    EXPR_RC_UNKNOWN_FN = 133, EXPR_RC_MATRIX_CONTEXT = 509, EXPR_RC_SCRATCH = 9710,
-    EXPR_RC_MISSING_MATRIX = 504, EXPR_RC_NO_WORK_AREA = 909
-};
 
 // One compiled expression. The parse context owns two (the if-condition and
 // the =exp); other callers keep their own.

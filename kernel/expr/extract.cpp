@@ -5,6 +5,7 @@
 #include "kernel/expr/expr_int.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
+#include "kernel/output/rc_message.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ int finish(char* out, tok_state* ts, const char* p)
 int bracket_message(const char* which)
 {
     expr_error_line(which);
-    return EXPR_RC_UNBALANCED;
+    return RC_UNBALANCED;
 }
 
 }  // namespace

@@ -5,9 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/base/rc.h"
 #include "kernel/expr/expr_int.h"
 #include "kernel/expr/expr_services.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 
 namespace {
 
@@ -611,7 +612,7 @@ void compile_sum(const char* s, const char* e)
     compiled_expr* t = g_ec.target;
     if (t->sum_last + 1 >= EXPR_SUM_SLOTS) {
         expr_error_line("too many sum() functions");
-        expr_abort(EXPR_RC_TOO_LONG);
+        expr_abort(RC_EXPR_TOO_LONG);
     }
     int slot = ++t->sum_last + 1;
     compile_whole_text(s, e);
@@ -631,7 +632,7 @@ void compile_missing(const char* s, const char* e)
     expr_emit(OP_MISS_BEGIN);
     for (int i = 0; i < n; i++) {
         int t = expr_top_type();
-        if (t == EXPR_T_MAT) expr_raise(EXPR_RC_TYPE);
+        if (t == EXPR_T_MAT) expr_raise(RC_TYPE_MISMATCH);
         expr_pop(t);
         expr_emit(t == EXPR_T_STR ? OP_MISS_STR : OP_MISS_NUM);
     }
@@ -800,7 +801,7 @@ void expr_compile_func(const char* name, const char* s, const char* e)
     char msg[320];
     snprintf(msg, sizeof msg, "unknown function %s()", name);
     expr_error_line(msg);
-    expr_abort(EXPR_RC_UNKNOWN_FN);
+    expr_abort(RC_UNKNOWN_FUNCTION);
 }
 
 bool expr_is_function_name(const char* word)

@@ -2,6 +2,7 @@
 // the resets and the data source of expressions.
 #include <cstring>
 
+#include "kernel/base/rc.h"
 #include "kernel/data/dataset.h"
 #include "kernel/expr/expr_int.h"
 #include "kernel/expr/expr_services.h"
@@ -58,7 +59,7 @@ const expr_cells dataset_cells = {ds_count, ds_name, ds_type, ds_count_obs,
 [[noreturn]] void too_many_literals()
 {
     expr_error_line("too many literals");
-    expr_abort(EXPR_RC_TOO_LONG);
+    expr_abort(RC_EXPR_TOO_LONG);
 }
 
 }  // namespace

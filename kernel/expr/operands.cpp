@@ -11,6 +11,7 @@
 #include "kernel/base/rc.h"
 #include "kernel/matrix/matrix_services.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 namespace {
@@ -197,7 +198,7 @@ void compile_matrix_element(const char* name, const char* s, const char* e)
         expr_emit_op(OP_MAT_ELEMENT, -1, EXPR_T_NUM);
         return;
     }
-    if (!g_ec.m.matrix) expr_raise(EXPR_RC_MATRIX_CONTEXT);
+    if (!g_ec.m.matrix) expr_raise(RC_MATRIX_CONTEXT);
     expr_emit_op(OP_MAT_SUBMATRIX, -1, EXPR_T_MAT);
     g_ec.target->mat_work = 1;
 }

@@ -11,6 +11,7 @@
 #include "kernel/base/rc.h"
 #include "kernel/matrix/mat_ops.h"
 #include "kernel/matrix/matrix_store.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 namespace {
@@ -80,7 +81,7 @@ bool get_work(expr_vm* vm, const int16_t** pc, work_area* wa)
     size_t n = (size_t)g_set.matsize;
     wa->w = (double*)mem_alloc(n * n * sizeof(double));
     if (!wa->w) {
-        fail(vm, pc, rc_message(EXPR_RC_NO_WORK_AREA));
+        fail(vm, pc, rc_message(RC_OS_MEMORY));
         return false;
     }
     wa->own = true;
@@ -237,7 +238,7 @@ bool run_op(expr_vm* vm, int op, const int16_t** pc)
     case OP_MAT_DIV: {
         double s = pop_num(vm);
         if (s == 0 || s >= M) {
-            fail(vm, pc, rc_message(EXPR_RC_MISSING_MATRIX));
+            fail(vm, pc, rc_message(RC_MATRIX_MISSING));
             return true;
         }
         scale(vm, pc, 1 / s);

@@ -14,16 +14,17 @@
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/matrix/coef_refs.h"
 #include "kernel/matrix/matrix_services.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/cvalue.h"
 #include "kernel/system/results_lookup.h"
 
 namespace {
 
-enum { DATE_TEXT_MAX = 78, MACRO_TEXT_BYTES = 244, RC_EQUATION = 303 };
+enum { DATE_TEXT_MAX = 78, MACRO_TEXT_BYTES = 244 };
 
 // The text inside "(...)" at [s, e) into out (capacity cap); false when [s, e)
 // does not end with ')' or the text does not fit.
@@ -96,7 +97,7 @@ void expr_coef_ref(const char* s, const char* e, int form)
         if (eq < 0) {
             std::string msg = "equation [" + eqtext + "] not found";
             expr_error_line(msg.c_str());
-            expr_abort(RC_EQUATION);
+            expr_abort(RC_EQUATION_NOT_FOUND);
         }
         const char* rest = close + 1;
         size_t left = (size_t)(e - rest);
@@ -166,7 +167,7 @@ void expr_result_ref(const char* form_name, const char* s, const char* e, int fo
         }
         const char* internal = mat_e_internal_name(name);
         if (internal) {
-            if (!g_ec.m.matrix) expr_raise(EXPR_RC_MATRIX_CONTEXT);
+            if (!g_ec.m.matrix) expr_raise(RC_MATRIX_CONTEXT);
             expr_emit_str_literal(internal);
             expr_emit_matref();
             expr_pop(EXPR_T_MAT);
@@ -201,7 +202,7 @@ void expr_cvalue_ref(const char* s, const char* e)
 {
     char name[NAME_PART_BYTES];
     if (!inner_text(s, e, name, sizeof name) || !name_chars_only(name))
-        expr_raise(EXPR_RC_UNKNOWN_FN);
+        expr_raise(RC_UNKNOWN_FUNCTION);
     double number = 0;
     char text[CVALUE_TEXT_BYTES] = "";
     switch (cret_value(name, &number, text)) {
@@ -214,7 +215,7 @@ void expr_cvalue_ref(const char* s, const char* e)
         char msg[NAME_PART_BYTES + 16];
         snprintf(msg, sizeof msg, "c(%s) undefined", name);
         expr_error_line(msg);
-        expr_abort(EXPR_RC_UNKNOWN_FN);
+        expr_abort(RC_UNKNOWN_FUNCTION);
     }
     }
 }
@@ -299,7 +300,7 @@ void expr_tin(const char* s, const char* e, int strict)
     snprintf(vname, sizeof vname, "%s", tvar);
     int var = expr_var_lookup(vname);
     if (var > expr_var_count()) expr_abort(rc_variable_not_found(vname));
-    if (expr_var_is_string(var)) expr_raise(EXPR_RC_TYPE);
+    if (expr_var_is_string(var)) expr_raise(RC_TYPE_MISMATCH);
 
     char unit = 0;
     int t_form = 1;

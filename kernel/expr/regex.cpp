@@ -15,6 +15,7 @@
 #include "kernel/base/alloc.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "kernel/base/nobj.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 
 namespace {
 

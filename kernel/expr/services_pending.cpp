@@ -5,7 +5,7 @@
 #include "kernel/data/dataset.h"
 #include "kernel/interp/dispatch.h"
 #include "kernel/base/rc.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 
 
 

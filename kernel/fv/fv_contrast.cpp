@@ -20,10 +20,10 @@
 #include "kernel/lang/numlist.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 
 namespace {
 
-enum { RC_TOO_LONG = 1000, RC_MEM = 950, RC_TERM_RANGE = 173 };
 
 const double SUM_TOLERANCE = 1e-7;  // a contrast vector's elements must sum to 0 within this
 const char ITERM_ARRAY_NAME[] = "fv_iterm";
@@ -74,7 +74,7 @@ int block_append(double** block, int32_t* nvals, const char* name, int kind, con
 {
     const int old = *nvals;
     double* grown = (double*)nobj_create(name, kind, 0, (int)(sizeof(double) * (size_t)(old + n)));
-    if (!grown) return RC_MEM;
+    if (!grown) return RC_NO_MEMORY;
     if (old > 0) std::memcpy(grown, *block, sizeof(double) * (size_t)old);
     std::memcpy(grown + old, add, sizeof(double) * (size_t)n);
     if (*block) nobj_free(*block);
@@ -236,7 +236,7 @@ int fv_contrast_text(int code, char* buf, int* pos, int cap)
 {
     const char* letters = fv_contrast_letters(code);
     const int n = (int)std::strlen(letters);
-    if (*pos + n >= cap) return RC_TOO_LONG;
+    if (*pos + n >= cap) return RC_LIMIT;
     std::memcpy(buf + *pos, letters, (size_t)n + 1);
     *pos += n;
     return 0;
@@ -260,7 +260,7 @@ int fv_contrast_reference_level(const fv_fvar* f, int index)
 
 int fv_user_contrast_attach(fv_varlist* v, int count, const double* values, int term)
 {
-    if (!v || term < 0 || term >= v->nterms) return rc_message(RC_TERM_RANGE);
+    if (!v || term < 0 || term >= v->nterms) return rc_message(RC_FV_TERM_RANGE);
     fv_term* t = v->terms[term];
     const int level = fv_obj_level(v);
     if (t->kind == FV_TERM_CONT) return rc_message(RC_SYNTAX);
@@ -353,7 +353,7 @@ int fv_user_contrast_read(const char* text, int* consumed, parse_ctx* ctx)
     for (int i = 0; i < target->nterms && index < 0; ++i)
         if (same_term(target->terms[i], scratch->terms[0])) index = i;
     fv_varlist_free(scratch, 1);
-    if (index < 0) return rc_message(RC_TERM_RANGE);
+    if (index < 0) return rc_message(RC_FV_TERM_RANGE);
 
     // A term that existed before may not carry contrast operators.
     const fv_term* t = target->terms[index];

@@ -15,6 +15,7 @@
 #include "kernel/lang/tsop.h"
 #include "kernel/output/fmt_parse.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 
 namespace {
 

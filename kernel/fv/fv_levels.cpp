@@ -20,11 +20,11 @@
 #include "kernel/base/rc.h"
 #include "kernel/lang/tsop.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
-enum { RC_MEM = 950 };
 
 const double MISSING = 0x1p1023;
 
@@ -221,7 +221,7 @@ int factor_levels(const sample& s, fv_varlist* v, fv_fvar* f)
         nobj_free(shares);
         nobj_free(sums);
         nobj_free(omit);
-        return rc_message(RC_MEM);
+        return rc_message(RC_NO_MEMORY);
     }
     for (int k = 0; k < n; ++k) {
         levels[k] = lv[(size_t)k];
@@ -363,7 +363,7 @@ int iterm_cells(const sample& s, fv_varlist* v, fv_iterm* it)
     const int n = it->nf == 0 ? 1 : (int)cells.size();
     const int kind = FV_KIND_ITERM_ARR + fv_obj_level(it);
     fv_cell_arrays ca;
-    if (!fv_cell_arrays_new(kind, n, &ca)) return rc_message(RC_MEM);
+    if (!fv_cell_arrays_new(kind, n, &ca)) return rc_message(RC_NO_MEMORY);
     if (it->nf == 0) {
         // One cell: the product of the continuous components.
         ksum sw, ws;

@@ -13,10 +13,11 @@
 #include "kernel/base/rc.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 
 namespace {
 
-enum { RC_MEM = 950, SUMMARY_EXTRA = 8 };
+enum { SUMMARY_EXTRA = 8 };
 
 // Bytes added per list entry and the fixed part of the older layout's size,
 // shown as the "Old total size" line.
@@ -82,7 +83,7 @@ int fv_varlist_summary(const fv_varlist* v)
     if (!v) return 0;
     const int cap = kern_line_len + SUMMARY_EXTRA;
     char* buf = (char*)mem_alloc((size_t)cap);
-    if (!buf) return rc_message(RC_MEM);
+    if (!buf) return rc_message(RC_NO_MEMORY);
     count_line("No. of observations       = ", v->nobs);
     text_label("Sum of weights            = ");
     result_value(fmt_format_number("%9.0g", v->sumw));

@@ -25,9 +25,6 @@ enum {
     FV_OP_LABEL_BYTES = 504,   // value-label text of a base specification
     FV_OP_TS_BYTES = 240,      // the caller's time-series text buffer
     FV_OP_TS_MAX = 238,        // characters the time-series text may hold
-    FV_OP_RC_SYNTAX = 198,     // every invalid prefix
-    FV_OP_RC_TOO_LONG = 1000,  // time-series text over FV_OP_TS_MAX
-    FV_OP_RC_TOO_MANY = 123    // more than FV_OP_LEVELS_MAX levels
 };
 
 // Contrast codes (0 none); the letters are in fv_contrast_letters.

@@ -17,6 +17,7 @@
 #include "kernel/base/rc.h"
 #include "kernel/lang/tsop.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 
 namespace {
 
@@ -114,18 +115,18 @@ void prefix_line(const char* line, long s, long e, bool whole)
 int fail_operator_invalid(const char* line, long s, long e)
 {
     prefix_line(line, s, e, false);
-    return fail("operator invalid", FV_OP_RC_SYNTAX);
+    return fail("operator invalid", RC_SYNTAX);
 }
 
 int fail_invalid_syntax()
 {
-    return g_fvop.quiet ? FV_OP_RC_SYNTAX : rc_message(FV_OP_RC_SYNTAX);
+    return g_fvop.quiet ? RC_SYNTAX : rc_message(RC_SYNTAX);
 }
 
 // "invalid varlist" in varlist mode, the standard syntax message in stripe mode.
 int fail_invalid()
 {
-    if (g_fvop.varlist_mode) return fail("invalid varlist", FV_OP_RC_SYNTAX);
+    if (g_fvop.varlist_mode) return fail("invalid varlist", RC_SYNTAX);
     return fail_invalid_syntax();
 }
 
@@ -459,7 +460,7 @@ long read_levels(const char* line, long at, bool omitted, bool at_digit)
             out_print_text(op.c_str());
             out_newline();
         }
-        return -fail("numlist in operator invalid", FV_OP_RC_SYNTAX);
+        return -fail("numlist in operator invalid", RC_SYNTAX);
     }
     if (omitted) {
         L.omit_count = n;
@@ -487,7 +488,7 @@ int merge_base(fv_base_spec* into, const fv_base_spec* from)
     const bool same = into->kind == from->kind && into->value == from->value &&
                       into->ordinal == from->ordinal && std::strcmp(into->label, from->label) == 0;
     if (same) return 0;
-    return fail("multiple conflicting factor levels specified", FV_OP_RC_SYNTAX);
+    return fail("multiple conflicting factor levels specified", RC_SYNTAX);
 }
 
 int merge_levels(fv_level_list* into, const fv_level_list* from)
@@ -509,7 +510,7 @@ int merge_levels(fv_level_list* into, const fv_level_list* from)
             f = (char)(into->flags[a++] || from->flags[b++] ? 1 : 0);
         }
         if (n > 0 && v <= mv[n - 1]) continue;
-        if (n >= FV_OP_LEVELS_MAX) return fail("too many omit levels", FV_OP_RC_TOO_MANY);
+        if (n >= FV_OP_LEVELS_MAX) return fail("too many omit levels", RC_NUMLIST_TOO_MANY);
         mv[n] = v;
         mf[n++] = f;
     }
@@ -607,7 +608,7 @@ int interpret(const char* line, long s, long e, long group, char* ts_text, fv_op
             continue;
         }
         if (l == 'v') {
-            if (!g_fvop.coding_ok) return fail("coding operators not allowed", FV_OP_RC_SYNTAX);
+            if (!g_fvop.coding_ok) return fail("coding operators not allowed", RC_SYNTAX);
             long at = k;
             if (lower(line[k + 1]) == 's') at = k + 1;
             else if (!is_digit(line[k + 1])) return fail_operator_invalid(line, s, e);
@@ -623,7 +624,7 @@ int interpret(const char* line, long s, long e, long group, char* ts_text, fv_op
             continue;
         }
         if (is_contrast_letter(c)) {
-            if (!g_fvop.coding_ok) return fail("coding operators not allowed", FV_OP_RC_SYNTAX);
+            if (!g_fvop.coding_ok) return fail("coding operators not allowed", RC_SYNTAX);
             int len = 1;
             const int code = contrast_code(line, k, &len);
             if (!code) return fail_operator_invalid(line, s, e);
@@ -685,7 +686,7 @@ int interpret(const char* line, long s, long e, long group, char* ts_text, fv_op
         // Anything else belongs to the time-series operators.
         if (ts_len >= FV_OP_TS_MAX) {
             prefix_line(line, s, e, true);
-            return fail("operator too long", FV_OP_RC_TOO_LONG);
+            return fail("operator too long", RC_LIMIT);
         }
         ts_text[ts_len++] = c;
         ts_text[ts_len] = '\0';
@@ -711,7 +712,7 @@ int final_rules(const char* line, long s, long e, fv_op_info* info)
         }
         if (info->base_seen) {
             if (info->base.kind == FV_BSPEC_NONE) {
-                if (info->levels.count != 1) return fail("invalid varlist", FV_OP_RC_SYNTAX);
+                if (info->levels.count != 1) return fail("invalid varlist", RC_SYNTAX);
                 info->base.kind = FV_BSPEC_VALUE;
                 info->base.value = info->levels.values[0];
                 info->levels_listed = 1;
@@ -824,7 +825,7 @@ int fv_op_check_diff(const char* ts_text, int in_interaction)
                   "{p 0 0 2}\nthe '%c' operator is not allowed with factor variables\n{p_end}\n",
                   s ? 'S' : 'D');
     out_print_qmrk(msg);
-    return FV_OP_RC_SYNTAX;
+    return RC_SYNTAX;
 }
 
 int fv_check_ts_ops(const char* ts_text, int in_interaction)
@@ -882,7 +883,7 @@ int fv_levels_merge(int32_t* out_values, double* out_first, double* out_second, 
         }
         if (out_second && second >= missing) flag = 1;
         if (n > 0 && v <= out_values[n - 1]) continue;
-        if (n >= capacity) return FV_OP_RC_TOO_MANY;
+        if (n >= capacity) return RC_NUMLIST_TOO_MANY;
         out_values[n] = v;
         if (out_first) out_first[n] = first;
         if (out_second) out_second[n] = second;

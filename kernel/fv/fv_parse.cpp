@@ -26,11 +26,11 @@
 #include "kernel/lang/tsop.h"
 #include "kernel/lang/varlist.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
-enum { RC_SYNTAX = 198, RC_FULL = 103, RC_MEM = 950 };
 
 // Base types of an operator form as the scanner reads them.
 enum { SPEC_BASE_NONE_GIVEN = 0, SPEC_BASE_VALUE = 1, SPEC_BASE_KTH = 2, SPEC_BASE_FIRST = 3,
@@ -646,7 +646,7 @@ int combine(const pterm& l, const pterm& r, char op, pterm& out)
         return 0;
     }
     if (fl.size() + fr.size() > FV_MAX_PARTS || cl.size() + cr.size() > FV_MAX_PARTS)
-        return fail("too many terms in interaction", RC_FULL);
+        return fail("too many terms in interaction", RC_TOO_MANY_VARS);
     for (pcomp& c : fr)
         if (c.join == 0) c.join = '#';
     if (!fr.empty()) fr[0].join = (uint8_t)(op == '|' || op == '@' ? op : '#');
@@ -716,7 +716,7 @@ int interaction(parser& P, const pstate& st, std::vector<pterm> acc, std::vector
 int read_part(parser& P, const pstate& st, std::vector<pterm>& out)
 {
     skip_ws(P);
-    if (st.depth > FV_MAX_DEPTH) return fail("too many terms in interaction", RC_FULL);
+    if (st.depth > FV_MAX_DEPTH) return fail("too many terms in interaction", RC_TOO_MANY_VARS);
     if (*P.p == '(') {
         ++P.p;
         pstate inner = st;
@@ -751,7 +751,7 @@ int read_element(parser& P, const pstate& st, std::vector<pterm>& out)
         inner.in_inter = true;
         inner.factor_default = true;
         inner.depth = st.depth + 1;
-        if (inner.depth > FV_MAX_DEPTH + 1) return fail("too many terms in interaction", RC_FULL);
+        if (inner.depth > FV_MAX_DEPTH + 1) return fail("too many terms in interaction", RC_TOO_MANY_VARS);
         rc = read_part(P, inner, first);
         if (rc) return rc;
         return interaction(P, inner, first, out);
@@ -821,7 +821,7 @@ int fvar_set_levels(fv_fvar* f, const std::vector<int>& levels, const std::vecto
     if (n == 0) return 0;
     f->levels = (int32_t*)nobj_create(f->name, FV_KIND_FVAR_ARR + level, 0, (int)(sizeof(int32_t) * n));
     f->omit = (uint8_t*)nobj_create(f->name, FV_KIND_FVAR_ARR + level, 0, n);
-    if (!f->levels || !f->omit) return RC_MEM;
+    if (!f->levels || !f->omit) return RC_NO_MEMORY;
     for (int k = 0; k < n; ++k) {
         f->levels[k] = levels[k];
         f->omit[k] = omit[k];
@@ -929,9 +929,9 @@ int fvar_intern(fv_varlist* v, const pcomp& c, bool in_inter, fv_fvar** out)
         *out = f;
         return 0;
     }
-    if (v->nfvars >= v->capacity) return RC_FULL;
+    if (v->nfvars >= v->capacity) return RC_TOO_MANY_VARS;
     fv_fvar* f = (fv_fvar*)nobj_create(c.name.c_str(), FV_KIND_FVAR + fv_obj_level(v), 0, sizeof(fv_fvar));
-    if (!f) return RC_MEM;
+    if (!f) return RC_NO_MEMORY;
     std::memset(f, 0, sizeof *f);
     std::snprintf(f->name, sizeof f->name, "%s", c.name.c_str());
     f->var = f->src_var = (int16_t)c.var;
@@ -964,14 +964,14 @@ int iterm_intern(fv_varlist* v, const pterm& t, fv_iterm** out)
     bool all_o = true;
     for (const pcomp& c : t.comps) {
         if (c.factor) {
-            if (nf >= FV_MAX_PARTS) return fail("too many terms in interaction", RC_FULL);
+            if (nf >= FV_MAX_PARTS) return fail("too many terms in interaction", RC_TOO_MANY_VARS);
             const int rc = fvar_intern(v, c, true, &fs[nf]);
             if (rc) return rc;
             joins[nf] = nf ? (c.join ? c.join : '#') : 0;
             ++nf;
             if (!c.o_flag) all_o = false;
         } else {
-            if (nc >= FV_MAX_PARTS) return fail("too many terms in interaction", RC_FULL);
+            if (nc >= FV_MAX_PARTS) return fail("too many terms in interaction", RC_TOO_MANY_VARS);
             const int rc = fv_var_intern(v, c.name.c_str(), c.var, &c.ops, &cs[nc]);
             if (rc) return rc;
             ++nc;
@@ -999,10 +999,10 @@ int iterm_intern(fv_varlist* v, const pterm& t, fv_iterm** out)
             return 0;
         }
     }
-    if (v->niterms >= v->capacity) return RC_FULL;
+    if (v->niterms >= v->capacity) return RC_TOO_MANY_VARS;
     const int level = fv_obj_level(v);
     fv_iterm* it = (fv_iterm*)nobj_create("fv_iterm", FV_KIND_ITERM + level, 0, sizeof(fv_iterm));
-    if (!it) return RC_MEM;
+    if (!it) return RC_NO_MEMORY;
     std::memset(it, 0, sizeof *it);
     it->nf = nf;
     it->nc = nc;
@@ -1018,7 +1018,7 @@ int iterm_intern(fv_varlist* v, const pterm& t, fv_iterm** out)
         it->cell_levels = (int32_t*)nobj_create("fv_levels", FV_KIND_ITERM_ARR + level, 0,
                                                 (int)(sizeof(int32_t) * FV_MAX_PARTS * ncells));
         it->cell_omit = (uint8_t*)nobj_create("fv_omit", FV_KIND_ITERM_ARR + level, 0, ncells);
-        if (!it->cell_levels || !it->cell_omit) return RC_MEM;
+        if (!it->cell_levels || !it->cell_omit) return RC_NO_MEMORY;
         int fk = 0;
         for (const pcomp& c : t.comps) {
             if (!c.factor) continue;
@@ -1084,7 +1084,7 @@ tsop_rec* ctx_ts_rec(parse_ctx* ctx, const tsop_rec* ops)
 
 int plain_push(parse_ctx* ctx, int var, const tsop_rec* ops)
 {
-    if (ctx->nvars >= ctx->list_cap - 1) return RC_FULL;
+    if (ctx->nvars >= ctx->list_cap - 1) return RC_TOO_MANY_VARS;
     ctx->vars[ctx->nvars] = var;
     ctx->ts_slots[ctx->nvars] = parse_ts_slot{ctx_ts_rec(ctx, ops), var};
     ++ctx->nvars;
@@ -1166,7 +1166,7 @@ int fv_varlist_parse(tok_state* tok, parse_ctx* ctx, const char* text, int reset
     }
     g_printed_rc = 0;
     fv_varlist* v = ctx->fv ? ctx->fv : fv_varlist_new();
-    int rc = v ? 0 : rc_message(RC_MEM);
+    int rc = v ? 0 : rc_message(RC_NO_MEMORY);
     if (!rc) {
         ctx->fv = v;
         parser P{ctx, tok->pos ? tok->pos : "", v, ctx->fv_opt2 != 0, false};
@@ -1197,7 +1197,7 @@ int fv_varlist_parse(tok_state* tok, parse_ctx* ctx, const char* text, int reset
         if (!rc && v->has_ts) rc = tsop_load_settings();
         if (!rc) rc = fv_default_bases(v);
         // Full lists and memory failures of the records travel up silently.
-        if ((rc == RC_FULL || rc == RC_MEM) && g_printed_rc != rc) rc_message(rc);
+        if ((rc == RC_TOO_MANY_VARS || rc == RC_NO_MEMORY) && g_printed_rc != rc) rc_message(rc);
     }
     for (int l = 1; l <= 16; ++l) fv_clear_level(l);
     if (own_text) tok_restore(tok, &saved);
@@ -1238,7 +1238,7 @@ int fv_by_hold(parse_ctx* ctx)
 {
     if (!ctx->fv || ctx->fv_elem != 1) return 0;
     fv_varlist* copy = fv_varlist_copy(ctx->fv);
-    if (!copy) return rc_message(RC_MEM);
+    if (!copy) return rc_message(RC_NO_MEMORY);
     void* old = nobj_find_quiet("varlist", FV_KIND_VARLIST + FV_LEVEL_HOLD);
     if (old) fv_clear_level(FV_LEVEL_HOLD);
     fv_varlist_set_level(ctx->fv, FV_LEVEL_HOLD);

@@ -22,6 +22,7 @@
 #include "kernel/base/rc.h"
 #include "kernel/lang/tsop.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "kernel/base/rc.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 
 namespace {
 
-enum { RC_LIMIT = 1000, RC_CONFORM = 503 };
 
 // A zeroed part object of the stripe's name in its part kind.
 void* part_new(matrix_stripe* s, int value, int64_t size)

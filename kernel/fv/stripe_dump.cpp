@@ -4,13 +4,14 @@
 #include <cstring>
 
 #include "kernel/base/breakctl.h"
+#include "kernel/base/rc.h"
 #include "kernel/fv/stripe.h"
 #include "kernel/base/nobj.h"
 #include "kernel/output/output.h"
 
 namespace {
 
-enum { RC_NOT_FOUND = 111, ELEMENT_TEXT_BYTES = 4096, OLD_BYTES_PER_ELEMENT = 83 };
+enum { ELEMENT_TEXT_BYTES = 4096, OLD_BYTES_PER_ELEMENT = 83 };
 
 // Running state of the object dump.
 struct mem_dump {

@@ -5,10 +5,10 @@
 #include "kernel/fv/stripe.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
+#include "kernel/output/rc_message.h"
 
 namespace {
 
-enum { RC_LIMIT = 1000 };
 
 bool at_base(const stripe_fterm* f, int level_index)
 {

@@ -9,10 +9,10 @@
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
+#include "kernel/output/rc_message.h"
 
 namespace {
 
-enum { RC_COLUMNS = 198, RC_RANGE = 503 };
 
 // Kinds that hold stripes or their parts, as (first kind, count) runs.
 struct kind_run {
@@ -34,7 +34,7 @@ const kind_run STRIPE_KIND_RUNS[] = {
 
 int stripe_info_from_fv(matrix_stripe* s, const fv_varlist* list)
 {
-    if (list->ncols != s->capacity || list->ncols > s->nel) return rc_message(RC_COLUMNS);
+    if (list->ncols != s->capacity || list->ncols > s->nel) return rc_message(RC_SYNTAX);
     for (int i = 0; i < list->ncols; i++) {
         const fv_ivar* col = list->cols[i];
         const int li = col->level;
@@ -44,14 +44,14 @@ int stripe_info_from_fv(matrix_stripe* s, const fv_varlist* list)
             break;
         case FV_TERM_FACTOR: {
             const fv_fvar* f = (const fv_fvar*)col->term->rec;
-            if (li < 0 || li >= f->nlevels) return rc_message(RC_RANGE);
+            if (li < 0 || li >= f->nlevels) return rc_message(RC_CONFORM);
             stripe_element_set_mean(f->shares ? f->shares[li] : MISSING_DOT, i, s);
             stripe_element_set_sumw(f->sumw ? f->sumw[li] : MISSING_DOT, i, s);
             break;
         }
         default: {
             const fv_iterm* it = (const fv_iterm*)col->term->rec;
-            if (li < 0 || li >= it->ncells) return rc_message(RC_RANGE);
+            if (li < 0 || li >= it->ncells) return rc_message(RC_CONFORM);
             stripe_element_set_mean(it->cell_means ? it->cell_means[li] : MISSING_DOT, i, s);
             stripe_element_set_sumw(it->cell_sumw ? it->cell_sumw[li] : MISSING_DOT, i, s);
             // Factor m's level in this cell: its mean at m, its sum of

@@ -28,11 +28,11 @@
 #include "kernel/base/rc.h"
 #include "kernel/lang/tsop.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
-enum { RC_TOO_MANY = 103, RC_NOT_COMPLETE = 171, RC_NOT_PARSED = 172, RC_MEM = 950 };
 
 bool is_missing(double x)
 {
@@ -122,9 +122,9 @@ int fvar_intern(rebuild& rb, const stripe_fterm* sf, int level, fv_fvar** out)
         if (std::strcmp(v->fvars[i]->name, sf->name) == 0 && fv_ops_equal(&v->fvars[i]->ops, &ops))
             f = v->fvars[i];
     if (!f) {
-        if (v->nfvars >= v->capacity) return RC_TOO_MANY;
+        if (v->nfvars >= v->capacity) return RC_TOO_MANY_VARS;
         f = obj_new<fv_fvar>(sf->name, FV_KIND_FVAR, 1);
-        if (!f) return RC_MEM;
+        if (!f) return RC_NO_MEMORY;
         std::snprintf(f->name, sizeof f->name, "%s", sf->name);
         f->var = f->src_var = (int16_t)var;
         f->ops = ops;
@@ -186,7 +186,7 @@ int intern_element(rebuild& rb, int i, int omitted)
     }
     case STRIPE_FACTOR: {
         const stripe_fterm* sf = (const stripe_fterm*)t->detail;
-        if (e->level < 0 || e->level >= sf->nlevels) return rc_message(RC_NOT_COMPLETE);
+        if (e->level < 0 || e->level >= sf->nlevels) return rc_message(RC_FV_NOT_COMPLETE);
         fv_fvar* f = nullptr;
         int rc = fvar_intern(rb, sf, sf->levels[e->level], &f);
         if (rc) return rc;
@@ -196,16 +196,16 @@ int intern_element(rebuild& rb, int i, int omitted)
         const stripe_iterm* st = (const stripe_iterm*)t->detail;
         if (st->product) return invalid_element();
         if (st->nfactors > FV_MAX_PARTS || st->nvars > FV_MAX_PARTS)
-            return fail_text("too many terms in interaction", RC_TOO_MANY);
+            return fail_text("too many terms in interaction", RC_TOO_MANY_VARS);
         if (st->nfactors > 0 && (e->level < 0 || e->level >= st->ncells))
-            return rc_message(RC_NOT_COMPLETE);
+            return rc_message(RC_FV_NOT_COMPLETE);
         fv_fvar* fs[FV_MAX_PARTS];
         fv_svar* cs[FV_MAX_PARTS];
         uint8_t joins[FV_MAX_PARTS] = {};
         for (int m = 0; m < st->nfactors; m++) {
             const stripe_fterm* sf = st->factors[m];
             const int li = st->cells[(int64_t)e->level * st->nfactors + m];
-            if (li < 0 || li >= sf->nlevels) return rc_message(RC_NOT_COMPLETE);
+            if (li < 0 || li >= sf->nlevels) return rc_message(RC_FV_NOT_COMPLETE);
             int rc = fvar_intern(rb, sf, sf->levels[li], &fs[m]);
             if (rc) return rc;
             if (m > 0) joins[m] = st->seps[m - 1] ? st->seps[m - 1] : '#';
@@ -224,9 +224,9 @@ int intern_element(rebuild& rb, int i, int omitted)
             if (same) it = o;
         }
         if (!it) {
-            if (v->niterms >= v->capacity) return RC_TOO_MANY;
+            if (v->niterms >= v->capacity) return RC_TOO_MANY_VARS;
             it = obj_new<fv_iterm>("fv_iterm", FV_KIND_ITERM, 1);
-            if (!it) return RC_MEM;
+            if (!it) return RC_NO_MEMORY;
             it->nf = st->nfactors;
             it->nc = st->nvars;
             for (int m = 0; m < it->nf; m++) {
@@ -262,7 +262,7 @@ int install_levels(rebuild& rb)
         f->shares = obj_new<double>(f->name, FV_KIND_FVAR_ARR, n);
         f->sumw = obj_new<double>(f->name, FV_KIND_FVAR_ARR, n);
         f->omit = obj_new<uint8_t>(f->name, FV_KIND_FVAR_ARR, n);
-        if (!f->levels || !f->shares || !f->sumw || !f->omit) return RC_MEM;
+        if (!f->levels || !f->shares || !f->sumw || !f->omit) return RC_NO_MEMORY;
         int k = 0;
         for (int value : lv) {
             f->levels[k] = value;
@@ -292,7 +292,7 @@ int install_levels(rebuild& rb)
         fv_iterm* it = v->iterms[i];
         const int n = std::max(rb.cells[(size_t)i], 1);
         fv_cell_arrays ca;
-        if (!fv_cell_arrays_new(FV_KIND_ITERM_ARR, n, &ca)) return RC_MEM;
+        if (!fv_cell_arrays_new(FV_KIND_ITERM_ARR, n, &ca)) return RC_NO_MEMORY;
         fv_iterm_install_cells(it, ca.levels, ca.index, ca.means, ca.sumw, ca.omit, n, 0);
         it->ncells = 0;  // cells are appended element by element
     }
@@ -309,9 +309,9 @@ int level_pos(const fv_fvar* f, int value)
 
 int new_column(fv_varlist* v, fv_term* term, int level, int omitted)
 {
-    if (v->ncols >= v->col_capacity) return RC_TOO_MANY;
+    if (v->ncols >= v->col_capacity) return RC_TOO_MANY_VARS;
     fv_ivar* c = obj_new<fv_ivar>("fv_ivar", FV_KIND_IVAR, 1);
-    if (!c) return RC_MEM;
+    if (!c) return RC_NO_MEMORY;
     c->term = term;
     c->level = level;
     c->omitted = (uint8_t)(omitted ? 1 : 0);
@@ -350,7 +350,7 @@ int element_column(rebuild& rb, int i, int omitted)
         int rc = fvar_intern(rb, sf, sf->levels[e->level], &f);
         if (rc) return rc;
         const int li = level_pos(f, sf->levels[e->level]);
-        if (li < 0) return rc_message(RC_NOT_COMPLETE);
+        if (li < 0) return rc_message(RC_FV_NOT_COMPLETE);
         f->shares[li] = mean;
         f->sumw[li] = is_missing(sumw) ? MISSING_DOT : sumw;
         if (omitted) f->omit[li] = 1;
@@ -380,7 +380,7 @@ int element_column(rebuild& rb, int i, int omitted)
             for (int j = 0; j < o->nc && same; j++) same = o->c[j] == cs[j];
             if (same) it = o;
         }
-        if (!it || it->ncells >= it->cell_cap) return rc_message(RC_NOT_COMPLETE);
+        if (!it || it->ncells >= it->cell_cap) return rc_message(RC_FV_NOT_COMPLETE);
         const int c = it->ncells++;
         for (int m = 0; m < FV_MAX_PARTS; m++) {
             it->cell_levels[c * FV_MAX_PARTS + m] = m < it->nf ? values[m] : 0;
@@ -438,7 +438,7 @@ int ensure_stats(fv_fvar* f)
     const int n = f->nlevels > 0 ? f->nlevels : 1;
     if (!f->shares) f->shares = obj_new<double>(f->name, kind, n);
     if (!f->sumw) f->sumw = obj_new<double>(f->name, kind, n);
-    return f->shares && f->sumw ? 0 : RC_MEM;
+    return f->shares && f->sumw ? 0 : RC_NO_MEMORY;
 }
 
 }  // namespace
@@ -451,7 +451,7 @@ int fv_varlist_from_stripe(int end_eq, matrix_stripe* s, int first_eq, int lenie
     int from = 0, to = 0;
     element_range(s, end_eq, first_eq, &from, &to);
     fv_varlist* v = fv_varlist_new();
-    if (!v) return RC_MEM;
+    if (!v) return RC_NO_MEMORY;
     rebuild rb{s, v, lenient, false, {}, {}, {}};
     int rc = 0;
     for (int i = from; i < to && !rc; i++)
@@ -476,7 +476,7 @@ int fv_varlist_stats(parse_ctx* ctx)
 {
     fv_varlist* v = ctx->fv;
     if (!v) return 0;
-    if (v->state < FV_STATE_PARSED) return rc_message(RC_NOT_PARSED);
+    if (v->state < FV_STATE_PARSED) return rc_message(RC_FV_NOT_PARSED);
     sample sm{ctx, 1, ds_nobs(), false};
     if (ctx->first_obs >= 1) {
         sm.first = ctx->first_obs;

@@ -24,8 +24,6 @@
 struct strlist;
 
 enum {
-    FV_LABEL_RC_FULL = 1000,   // a text does not fit its buffer
-    FV_LABEL_RC_NOMEM = 950,   // a line list cannot grow
     FV_LABEL_FMT_BYTES = 49,   // display format texts with their NUL
     FV_LABEL_MIN_ROOM = 5,     // fewest characters a shortened name keeps
     FV_LABEL_WIDE = 20,        // extra columns of the full form of listings

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/base/rc.h"
 #include "kernel/fv/fv_ops.h"
 #include "kernel/fv/stripe_labels.h"
 #include "kernel/base/scratch.h"
@@ -48,7 +49,7 @@ int put_aligned(char* buf, int cap, int* pos, int v, int width)
 int fv_label_put(char* buf, int cap, int* pos, const char* text)
 {
     const int n = (int)strlen(text);
-    if (*pos + n + 1 > cap) return FV_LABEL_RC_FULL;
+    if (*pos + n + 1 > cap) return RC_LIMIT;
     memcpy(buf + *pos, text, (size_t)n + 1);
     *pos += n;
     return 0;
@@ -57,7 +58,7 @@ int fv_label_put(char* buf, int cap, int* pos, const char* text)
 int fv_label_blanks(char* buf, int cap, int* pos, int n)
 {
     if (n <= 0) return 0;
-    if (*pos + n + 1 > cap) return FV_LABEL_RC_FULL;
+    if (*pos + n + 1 > cap) return RC_LIMIT;
     memset(buf + *pos, ' ', (size_t)n);
     *pos += n;
     buf[*pos] = '\0';
@@ -152,7 +153,7 @@ int fv_vs_tuple_text(const stripe_iterm* t, int cell, char* buf, int cap, int* p
         for (int j = 0; j < n && !rc; j++) {
             const stripe_fterm* f = t->factors[j];
             const int li = lis[j];
-            if (li < 0 || li >= f->nlevels) return FV_LABEL_RC_FULL;
+            if (li < 0 || li >= f->nlevels) return RC_LIMIT;
             int v = f->levels[li];
             if (side && ref_of(f, li) >= 0) v = ref_of(f, li);
             if (j) rc = fv_label_put(buf, cap, pos, " ");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kernel/base/breakctl.h"
+#include "kernel/base/rc.h"
 #include "kernel/fv/fv_ops.h"
 #include "kernel/fv/stripe_labels.h"
 #include "kernel/base/alloc.h"
@@ -20,8 +21,8 @@ struct line_out {
     int cap;        // bytes of one line with its NUL
     int add(const std::string& line) const
     {
-        if ((int)line.size() + 1 > cap) return FV_LABEL_RC_FULL;
-        return strlist_add(list, line.c_str()) ? FV_LABEL_RC_NOMEM : 0;
+        if ((int)line.size() + 1 > cap) return RC_LIMIT;
+        return strlist_add(list, line.c_str()) ? RC_NO_MEMORY : 0;
     }
 };
 
@@ -118,7 +119,7 @@ int interaction_pieces(const line_out& o, int width, const stripe_iterm* t, int 
     for (int j = 0; j < t->nfactors && !rc; j++) {
         const stripe_fterm* f = t->factors[j];
         const int li = t->cells[(int64_t)cell * t->nfactors + j];
-        if (li < 0 || li >= f->nlevels) return FV_LABEL_RC_FULL;
+        if (li < 0 || li >= f->nlevels) return RC_LIMIT;
         const bool more = j + 1 < t->nfactors || t->nvars > 0;
         const std::string sep = more ? std::string(1, next_sep(t, j, &used)) : "";
         rc = emit_part(o, width, "", factor_op_part(f, li, omitted, true), f->name, sep, "");
@@ -154,13 +155,13 @@ int piecewise_lines(const line_out& o, int width, matrix_stripe* s, int i)
     }
     case STRIPE_FACTOR: {
         const stripe_fterm* f = (const stripe_fterm*)t->detail;
-        if (e->level < 0 || e->level >= f->nlevels) return FV_LABEL_RC_FULL;
+        if (e->level < 0 || e->level >= f->nlevels) return RC_LIMIT;
         int rc = op_pieces(o, factor_op_part(f, e->level, e->omitted, true), width);
         return rc ? rc : o.add(shorten(f->name, width));
     }
     case STRIPE_INTERACTION: {
         const stripe_iterm* it = (const stripe_iterm*)t->detail;
-        if (it->nfactors > 0 && (e->level < 0 || e->level >= it->ncells)) return FV_LABEL_RC_FULL;
+        if (it->nfactors > 0 && (e->level < 0 || e->level >= it->ncells)) return RC_LIMIT;
         return interaction_pieces(o, width, it, e->level, e->omitted);
     }
     default:
@@ -183,7 +184,7 @@ int full_lines(const line_out& o, int width, int limit, char* scratch, int cap, 
     const char* name = nullptr;
     if (t->kind == STRIPE_FACTOR) {
         const stripe_fterm* f = (const stripe_fterm*)t->detail;
-        if (e->level < 0 || e->level >= f->nlevels) return FV_LABEL_RC_FULL;
+        if (e->level < 0 || e->level >= f->nlevels) return RC_LIMIT;
         char b[64];
         const int ref = f->refs ? f->refs[e->level] : -1;
         if (ref >= 0)
@@ -216,7 +217,7 @@ int full_lines(const line_out& o, int width, int limit, char* scratch, int cap, 
 int stripe_element_label_lines(int width, char* scratch, int cap, matrix_stripe* s, int i, int full,
                                int fit, int colon, strlist* list)
 {
-    if (!s || !list || i < 0 || i >= s->nel) return FV_LABEL_RC_FULL;
+    if (!s || !list || i < 0 || i >= s->nel) return RC_LIMIT;
     const line_out o{list, cap};
     // The equation line, even when empty.
     const stripe_element* e = s->slots[i].el;
@@ -253,11 +254,11 @@ strlist** stripe_label_lines(matrix_stripe* s, int width, int full, int fit, int
     memset(lines, 0, sizeof(strlist*) * (size_t)(n > 0 ? n : 1));
     const int cap = fv_label_line_bytes();
     char* scratch = (char*)mem_alloc((size_t)cap);
-    int rc = scratch ? 0 : FV_LABEL_RC_NOMEM;
+    int rc = scratch ? 0 : RC_NO_MEMORY;
     for (int i = 0; i < n && !rc; i++) {
         lines[i] = strlist_new(name);
         rc = lines[i] ? stripe_element_label_lines(width, scratch, cap, s, i, full, fit, colon, lines[i])
-                      : FV_LABEL_RC_NOMEM;
+                      : RC_NO_MEMORY;
     }
     if (scratch) mem_free(scratch);
     if (rc) {

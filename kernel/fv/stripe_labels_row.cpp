@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kernel/base/breakctl.h"
+#include "kernel/base/rc.h"
 #include "kernel/data/vlab.h"
 #include "kernel/fv/fv_ops.h"
 #include "kernel/fv/stripe_labels.h"
@@ -43,8 +44,8 @@ char* fresh(const row_ctx& c, int* pos)
 
 int add(const row_ctx& c, strlist* list, const std::string& line)
 {
-    if ((int)line.size() + 1 > c.cap) return FV_LABEL_RC_FULL;
-    return strlist_add(list, line.c_str()) ? FV_LABEL_RC_NOMEM : 0;
+    if ((int)line.size() + 1 > c.cap) return RC_LIMIT;
+    return strlist_add(list, line.c_str()) ? RC_NO_MEMORY : 0;
 }
 
 const char* str(const char* s) { return s ? s : ""; }
@@ -308,7 +309,7 @@ int factor_level_lines(const row_ctx& c, const stripe_fterm* f, int li, vlab_blo
 int factor_builder(const row_ctx& c, const stripe_term* term, const stripe_fterm* f, int li,
                    const stripe_term* prev, bool compact, vlab_block* lab)
 {
-    if (li < 0 || li >= f->nlevels) return FV_LABEL_RC_FULL;
+    if (li < 0 || li >= f->nlevels) return RC_LIMIT;
     if (prev) {
         c.row->new_group = term != prev;
         c.row->separate = compact ? !fv_term_compact_eligible(prev) : c.row->new_group;
@@ -405,7 +406,7 @@ int interaction_builder(const row_ctx& c, int i, const stripe_term* term, const 
         if (!cur.empty()) rc = add(c, c.row->name, cur);
     }
     if (rc || t->nfactors < 1) return rc;
-    if (cell < 0 || cell >= t->ncells) return FV_LABEL_RC_FULL;
+    if (cell < 0 || cell >= t->ncells) return RC_LIMIT;
     const int* lis = t->cells + (int64_t)cell * t->nfactors;
 
     // Level line.
@@ -456,7 +457,7 @@ int interaction_builder(const row_ctx& c, int i, const stripe_term* term, const 
     for (int j = 0; j < t->nfactors; j++) {
         const stripe_fterm* f = t->factors[j];
         const int li = lis[j];
-        if (li < 0 || li >= f->nlevels) return FV_LABEL_RC_FULL;
+        if (li < 0 || li >= f->nlevels) return RC_LIMIT;
         if (!coding || sep_met) {
             lv.push_back(aligned(f->levels[li], coding ? fv_level_width(f) : fv_level_width_plain(f)));
         } else {
@@ -588,7 +589,7 @@ int fv_row_label_new(fv_row_label* row)
     row->level = row->op ? strlist_new("level") : nullptr;
     if (!row->level) {
         fv_row_label_free(row);
-        return FV_LABEL_RC_NOMEM;
+        return RC_NO_MEMORY;
     }
     row->coef = row->se = row->stdcoef = MISSING_DOT;
     return 0;
@@ -605,11 +606,11 @@ void fv_row_label_free(fv_row_label* row)
 int fv_row_label_compose(int i, ms_display_opts* ms, matrix_stripe* s, fv_row_label* row,
                          const est_display_opts* dopts, int first, char* scratch, int cap)
 {
-    if (!s || !row || !ms || i < 0 || i >= s->nel) return FV_LABEL_RC_FULL;
+    if (!s || !row || !ms || i < 0 || i >= s->nel) return RC_LIMIT;
     const stripe_element* e = s->slots[i].el;
     const stripe_term* t = e->term;
     if (!t || !t->detail) return 0;
-    if (!scratch || cap < 2) return FV_LABEL_RC_FULL;
+    if (!scratch || cap < 2) return RC_LIMIT;
     const row_ctx c{row, ms, dopts, ms->width, scratch, cap};
     const stripe_term* prev = i > first ? s->slots[i - 1].el->term : nullptr;
     const stripe_term* next = i + 1 < s->nel ? s->slots[i + 1].el->term : nullptr;

@@ -14,11 +14,11 @@
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 
 namespace {
 
 enum {
-    RC_EQ_NOT_FOUND = 303,
     PHRASE_AMBIGUOUS = 43  // "%s ambiguous abbreviation"
 };
 
@@ -347,7 +347,7 @@ int stripe_eq_lookup(matrix_stripe* s, tok_state* tok, int* number, const char* 
         *number = result;
         return 0;
     }
-    return quiet ? RC_EQ_NOT_FOUND : rc_equation_not_found(text);
+    return quiet ? RC_EQUATION_NOT_FOUND : rc_equation_not_found(text);
 }
 
 int stripe_eq_range(matrix_stripe* s, int n, int* first, int* count, int quiet)

@@ -10,11 +10,11 @@
 #include "kernel/base/missing.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 
 namespace {
 
-enum { RC_LIMIT = 1000, RC_COUNT = 9999 };
 
 // Where an element's numbers live: the mean and the sum of weights, null when
 // the element has none (empty-cell terms, absent tables). A plain element's
@@ -143,7 +143,7 @@ void stripe_stats_get_pairs(int n, matrix_stripe* s, double* pairs)
 
 int stripe_stats_get_all(matrix_stripe* s, int n, int* count, double* values)
 {
-    if (!s || n < 0 || n > s->nel) return rc_message(RC_COUNT);
+    if (!s || n < 0 || n > s->nel) return rc_message(RC_INTERNAL);
     int pos = 0;
     if (values) values[pos] = s->sumw;
     pos++;
@@ -169,7 +169,7 @@ int stripe_stats_get_all(matrix_stripe* s, int n, int* count, double* values)
 
 int stripe_stats_put_all(matrix_stripe* s, int n, const double* values)
 {
-    if (!s || n < 0 || n > s->nel) return rc_message(RC_COUNT);
+    if (!s || n < 0 || n > s->nel) return rc_message(RC_INTERNAL);
     int pos = 0;
     s->sumw = values[pos++];
     for (int i = 0; i < n; i++) {

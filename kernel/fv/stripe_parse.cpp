@@ -26,12 +26,12 @@
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
 enum {
-    RC_LIMIT = 1000,
     VERSION_11 = 1100,        // the interaction syntax and canonical equation names
     VERSION_OLD = 1099,       // the rules a name such as a#b is read again under
     CANDIDATE_MAX = 504       // an equation candidate must be shorter

@@ -10,11 +10,11 @@
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 
 namespace {
 
-enum { RC_LIMIT = 1000 };
 
 // Base stripe kinds and their part kinds.
 struct kind_pair {

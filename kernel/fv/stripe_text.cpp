@@ -17,7 +17,6 @@
 
 namespace {
 
-enum { RC_LIMIT = 1000 };
 
 // Appends pieces to a caller buffer of max bytes at *pos; a piece that does
 // not fit fails and leaves the text up to the last piece that fitted.

@@ -15,13 +15,13 @@
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
 #include "kernel/lang/tsop.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
-enum { RC_LIMIT = 1000, RC_TOO_MANY = 103 };
 
 const char* or_empty(const char* t)
 {
@@ -366,7 +366,7 @@ int stripe_to_varlist(int from, matrix_stripe* s, int to, int32_t* vars, int* co
     if (from < 0 || to > s->nel) return rc_message(RC_LIMIT);
     if (to > from) {
         *count += to - from;
-        if (*count > max) return rc_message(RC_TOO_MANY);
+        if (*count > max) return rc_message(RC_TOO_MANY_VARS);
     }
     if (has_ops) *has_ops = 0;
     for (int i = from; i < to; i++) {
@@ -418,7 +418,7 @@ int stripe_varlist_set(matrix_stripe* s, int from, int to, int allow_missing, in
                 if (memcmp(&ctx->ts_recs[k], &recs[(size_t)i], sizeof(tsop_rec)) == 0)
                     rec = &ctx->ts_recs[k];
             if (!rec) {
-                if (ctx->ts_nrecs >= PARSE_TS_RECS) return rc_message(RC_TOO_MANY);
+                if (ctx->ts_nrecs >= PARSE_TS_RECS) return rc_message(RC_TOO_MANY_VARS);
                 rec = &ctx->ts_recs[ctx->ts_nrecs++];
                 *rec = recs[(size_t)i];
             }
@@ -543,7 +543,7 @@ int stripe_fterm_to_pterms(matrix_stripe* s, int k, int nlevels, const char* nam
         const stripe_iterm* it = (const stripe_iterm*)t->detail;
         if (iterm_uses(it, f) && it->nvars >= STRIPE_PARTS) {
             out_print_error("too many variables in interaction\n");
-            return RC_TOO_MANY;
+            return RC_TOO_MANY_VARS;
         }
     }
     s->state = STRIPE_BUILDING;

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int RC_NOT_SORTED = 5;         // the data are not sorted by the variable
-constexpr int RC_TOO_MANY_GROUPS = 134;  // more groups than the caller has room for
 
 // -1, 0 or 1: the value of var at observation a against b.
 int compare_at(int var, int64_t a, int64_t b)
@@ -51,7 +49,7 @@ int parse_opt_by_var()
 int cmd_by_next_group(int64_t first, int byvar, int64_t* starts, int64_t* ends, int64_t last, int max)
 {
     if (byvar == 0) {
-        if (max < 1) return -RC_TOO_MANY_GROUPS;
+        if (max < 1) return -RC_TOO_MANY_VALUES;
         starts[0] = first;
         ends[0] = last;
         return 1;
@@ -65,7 +63,7 @@ int cmd_by_next_group(int64_t first, int byvar, int64_t* starts, int64_t* ends, 
         g_parse.last_obs = obs - 1;
         return 0;
     }
-    if (max < 1) return -RC_TOO_MANY_GROUPS;
+    if (max < 1) return -RC_TOO_MANY_VALUES;
     int n = 1;
     starts[0] = obs;
     int64_t head = obs;  // first observation of the current group
@@ -83,7 +81,7 @@ int cmd_by_next_group(int64_t first, int byvar, int64_t* starts, int64_t* ends, 
         int c = compare_at(byvar, i, head);
         if (c < 0) return -RC_NOT_SORTED;
         if (c > 0) {
-            if (n >= max) return -RC_TOO_MANY_GROUPS;
+            if (n >= max) return -RC_TOO_MANY_VALUES;
             ends[n - 1] = i - 1;
             starts[n++] = i;
             head = i;

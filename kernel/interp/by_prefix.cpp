@@ -30,6 +30,7 @@
 #include "kernel/base/tokenizer.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 by_globals g_by = {0, nullptr, 0, -1, 0, 0, {}};
@@ -37,13 +38,6 @@ by_globals g_by = {0, nullptr, 0, -1, 0, 0, {}};
 namespace {
 
 enum {
-    RC_NOT_SORTED = 5,
-    RC_REQUIRED = 100,
-    RC_NOT_BYABLE = 190,
-    RC_MULTIPLE_BY = 7198,  // prints "multiple by's not allowed", gives 198
-    RC_TOO_MANY_BYVARS = 1002,
-    RC_NO_ADO = 9733,
-    RC_TOO_NESTED = 920,
     BY_MAX_NESTING = 100,
     BY_PREFIX_BYTES = 4096
 };
@@ -367,7 +361,7 @@ int by_main(int sort_default)
         out_print_text(full);
         out_print_text(" may not be combined with by");
         out_newline();
-        return RC_NOT_BYABLE;
+        return RC_BY;
     }
     int mode = prog_byable();
     if (mode == PROG_NOT_DEFINED) {
@@ -376,20 +370,20 @@ int by_main(int sort_default)
         g_by.loading = 0;
         if (rc) return rc;
         mode = prog_byable();
-        if (mode == PROG_NOT_DEFINED) return RC_NO_ADO;
+        if (mode == PROG_NOT_DEFINED) return RC_INTERNAL_NO_ADO;
     }
     if (mode == PROG_BY_NONE) {
         out_msg_class = OUT_ERROR;
         out_print_text(cmd_word);
         out_print_text(" may not be combined with by");
         out_newline();
-        return RC_NOT_BYABLE;
+        return RC_BY;
     }
     if (g_by.nesting >= BY_MAX_NESTING) {
         out_msg_class = OUT_ERROR;
         out_print_text("too many nested by's");
         out_newline();
-        return RC_TOO_NESTED;
+        return RC_TOO_MANY_MACROS;
     }
     g_by.nesting++;
     rc = mode == PROG_BY_ONECALL ? by_run_onecall(rc0) : by_run_recall(mode, rc0);

@@ -38,6 +38,7 @@
 #include "kernel/base/tokenizer.h"
 #include "kernel/lang/tsop.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 namespace {
@@ -48,10 +49,6 @@ enum {
     BYOBS_SCORE = 2,
     BYOBS_COLNAME_BYTES = 128, // a column name as the stripe gives it
     BYOBS_NAME_BYTES = 33,    // matrix and equation names
-    RC_VAR_NOT_FOUND = 110,
-    RC_TYPE = 109,
-    RC_CONFORMABILITY = 503,
-    RC_END_OF_FILE = 612
 };
 
 // Main record of an update command ("n").
@@ -154,8 +151,8 @@ int read_target(tok_state* t, int* var)
     char name[TOK_MAX + 1];
     std::snprintf(name, sizeof name, "%s", tok_next(t, PARSE_SEP_STD));
     const int v = var_lookup_cur(!g_set.varabbrev, name, 1);
-    if (v < 0) return RC_VAR_NOT_FOUND;
-    if (ds_current->types[v - 1] <= ST_STR_MAX) return rc_message(RC_TYPE);
+    if (v < 0) return RC_ALREADY_DEFINED;
+    if (ds_current->types[v - 1] <= ST_STR_MAX) return rc_message(RC_TYPE_MISMATCH);
     if (std::strcmp(tok_next(t, PARSE_SEP_STD), "=") != 0) return rc_message(RC_SYNTAX);
     *var = v;
     return 0;
@@ -261,7 +258,7 @@ int read_score(tok_state* t, int n, group_cmd* cmd, byobs_state* st)
     int rows = 0, cols = 0;
     rc = g_matrices->dims(mat, &rows, &cols);
     if (rc) return rc;
-    if (rows != 1) return rc_message(RC_CONFORMABILITY);
+    if (rows != 1) return rc_message(RC_CONFORM);
 
     rc = read_if_options(t);
     if (rc) return rc;
@@ -283,7 +280,7 @@ int read_score(tok_state* t, int n, group_cmd* cmd, byobs_state* st)
         int mv_rows = 0;
         rc = g_matrices->dims(missvec, &mv_rows, &mv_cols);
         if (rc) return rc;
-        if (mv_rows != 1 || mv_cols < ncols) return rc_message(RC_CONFORMABILITY);
+        if (mv_rows != 1 || mv_cols < ncols) return rc_message(RC_CONFORM);
         if (mv_cols > ncols) {
             out_msg_class = OUT_TEXT;
             out_print_text("note:  missvec() vector has more column elements than those being "

@@ -18,6 +18,7 @@ int cmd_continue(int arg);  // continue
 int cmd_display(int arg);  // display (and di_g), argument 0
 int cmd_discard(int arg);  // discard
 int cmd_else(int arg);  // else
+int cmd_error(int arg);  // error
 int cmd_forvalues(int arg);  // forvalues
 int cmd_foreach(int arg);  // foreach
 int cmd_gettoken(int arg);  // gettoken

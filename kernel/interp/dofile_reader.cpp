@@ -13,6 +13,7 @@
 
 #include "gui/shell/bridge.h"
 #include "kernel/base/alloc.h"
+#include "kernel/base/rc.h"
 #include "kernel/output/output.h"
 #include "kernel/system/files.h"
 #include "platform/fs.h"
@@ -274,7 +275,7 @@ int prog_dofile_read_line(char* dest, int cap, text_reader* r, int delimit, int*
                 out_print_text("input too long");
                 out_newline();
                 out_msg_class = saved;
-                r->rc = DOFILE_RC_TOO_LONG;
+                r->rc = RC_COMMAND_TOO_LONG;
                 r->at_eof = 1;
                 r->next = r->count;
                 r->pushed = 0;

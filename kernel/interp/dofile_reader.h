@@ -9,7 +9,6 @@
 enum {
     TEXT_READER_BUF = 512,     // bytes read from the file at a time
     DOFILE_ECHO_FLUSH = 500,   // the echo buffer is printed in pieces above this
-    DOFILE_RC_TOO_LONG = 1004  // code of a do-file whose line did not fit
 };
 
 // One open text file, read a buffer at a time with one character of push-back.

@@ -34,8 +34,9 @@
 #include "kernel/base/scratch.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/interp/trace.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"
 #include "kernel/system/paths.h"
 #include "kernel/system/results.h"
@@ -51,8 +52,6 @@ namespace {
 
 enum {
     OPT_WORDS_MAX = 70,       // option words of do and run
-    RC_OPTS_TOO_MANY = 1003,
-    RC_ARGS_TOO_LONG = 1004
 };
 
 // One active frame: what its close puts back.
@@ -181,14 +180,14 @@ int file_command_line(int kind, char* path, size_t size, char* args, size_t args
     } else {
         const char* comma = last_comma(rest);
         size_t n = comma ? (size_t)(comma - rest) : strlen(rest);
-        if (n >= args_size) return rc_message(RC_ARGS_TOO_LONG);
+        if (n >= args_size) return rc_message(RC_COMMAND_TOO_LONG);
         memcpy(args, rest, n);
         args[n] = '\0';
         if (comma) {
             tok_state ts;
             int rc = parse_options_only(&g_parse, &ts, comma);
             if (rc) return rc;
-            if (g_parse.opt_count > OPT_WORDS_MAX) return rc_message(RC_OPTS_TOO_MANY);
+            if (g_parse.opt_count > OPT_WORDS_MAX) return rc_message(RC_TOO_MANY_OPTIONS);
             *stop = (uint8_t)parse_opt_flag(&ts, &g_parse, "stop", 1, 1);
             parse_opt_find(&ts, &g_parse, "delay", 1, 0);
             rc = parse_opts_unused(&ts, &g_parse);
@@ -232,10 +231,10 @@ int put_arg_local(const char* name, const char* text, size_t len)
 // Opens the frame: the numbered steps of a frame's opening.
 int frame_open(exec_frame* f, int kind)
 {
-    if (g_frame.depth >= FRAME_MAX_DEPTH) return rc_message(FRAME_RC_TOO_DEEP);
+    if (g_frame.depth >= FRAME_MAX_DEPTH) return rc_message(RC_LIMIT);
     // Locals of level L live in kind 5179 + L, and the level after 63 has no kinds of its own.
     if (kind != FRAME_INCLUDE && g_macro.local_kind >= NK_LOCAL_BASE + FRAME_MAX_LOCAL_LEVEL)
-        return rc_message(FRAME_RC_TOO_DEEP);
+        return rc_message(RC_LIMIT);
     memset(f, 0, sizeof *f);
     f->kind = kind;
     f->stop = 1;
@@ -560,7 +559,7 @@ int prog_set_args(const char* text)
     size_t limit = (size_t)mem_macro_limit();
     size_t total = strlen(text);
     if (total == 0) return 0;
-    if (total >= limit) return rc_message(RC_ARGS_TOO_LONG);
+    if (total >= limit) return rc_message(RC_COMMAND_TOO_LONG);
     int rc = put_arg_local("_0", text, total);
     if (rc) return rc_message(rc);
     const char* p = text;

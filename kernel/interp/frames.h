@@ -16,7 +16,6 @@ enum {
     FRAME_DO = 0, FRAME_RUN = 1, FRAME_PROGRAM = 3, FRAME_INCLUDE = 4,
     FRAME_MAX_DEPTH = 64,        // frames open at once
     FRAME_MAX_LOCAL_LEVEL = 63,  // deepest level of locals (kinds 5179-5242)
-    FRAME_RC_TOO_DEEP = 1000
 };
 
 // Interpreter state that frames set, save and restore (besides the program

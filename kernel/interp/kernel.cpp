@@ -14,6 +14,7 @@
 #include "kernel/base/convert.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/frames.h"
+#include "kernel/interp/kern_open.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/scratch.h"
 #include "kernel/base/tokenizer.h"
@@ -181,13 +182,11 @@ int kern_startup(int argc, char** argv)
     kern_stage = 3;
     set_load_startup_prefs();
 
-    // Stage 4: the main output context, its sink the front end's Results.
-    output_context* ctx = out_ctx_create(0);
-    if (!ctx) return -1;
-    out_main_ctx = out_current_ctx = ctx;
-    ctx->sink = gui_results_sink;
-    ctx->page_length = g_set.pagesize;
-    ctx->width = g_set.linesize < 40 ? 40 : g_set.linesize > 255 ? 255 : g_set.linesize;
+    // Stage 4: the kernel's state, and the main output context with its sink
+    // the front end's Results.
+    kern_open_options opts{kern_maxvar, kern_matsize};
+    if (int stage = kern_open(&opts)) return stage == 3 ? -1 : kern_startup_fail(stage);
+    output_context* ctx = out_main_ctx;
     g_kern.saved_more = g_set.more;
     g_set.more = 1;
     ctx->more_on = 0;
@@ -234,10 +233,6 @@ int kern_startup(int argc, char** argv)
         gui_batch_mode = 0;
     }
 
-    // Stage 7.
-    kern_stage = 7;
-    if (kern_sentinel1 == 0 || kern_init_numeric_constants() != 0) return kern_startup_fail(1);
-
     kern_stage = 8;
     gui_poll();
     kern_stage = 10;
@@ -245,9 +240,6 @@ int kern_startup(int argc, char** argv)
     if (sw.banner) kern_print_logo();
 
     gui_poll();
-    kern_stage = 12;
-    if (mem_startup_alloc() != 0 || kern_create_dataset()) return kern_startup_fail(2);
-
     kern_stage = 13;
     if (sw.banner) {
         int n = 0;

@@ -27,13 +27,14 @@
 #include "kernel/base/rc.h"
 #include "kernel/base/scratch.h"
 #include "kernel/base/tokenizer.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
-enum { NAME_BUF = MACRO_NAME_MAX + 2, RC_LIST_TOO_LONG = 103 };
+enum { NAME_BUF = MACRO_NAME_MAX + 2 };
 
 // A forvalues range: the loop local's stored name, the first value, the
 // step and the last value.
@@ -351,7 +352,7 @@ int foreach_header(char* local, char* list, bool* made, const char* own_list)
     } else {
         return rc_message(RC_SYNTAX);
     }
-    if ((int)items.size() >= limit) return rc_message(RC_LIST_TOO_LONG);
+    if ((int)items.size() >= limit) return rc_message(RC_TOO_MANY_VARS);
     rc = macro_set(list, items.c_str());
     if (rc) return rc_message(rc);
     *made = true;

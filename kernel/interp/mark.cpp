@@ -34,16 +34,13 @@
 #include "kernel/base/tokenizer.h"
 #include "kernel/lang/tsop.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 #include "kernel/system/tempnames.h"
 
 namespace {
 
 enum {
-    RC_FRACTIONAL_FWEIGHT = 401,
-    RC_NEGATIVE_WEIGHT = 402,
-    RC_TS_NOT_ALLOWED = 6101,
-    RC_BYVAR_TYPE = 197,
     WEIGHTS_ALL = WGT_AWEIGHT | WGT_FWEIGHT | WGT_PWEIGHT | WGT_IWEIGHT,
     MARKIN_NAME_BYTES = NAME_MAX_LEN + 1
 };
@@ -82,7 +79,7 @@ int find_by_group(int by_on, by_group* g)
     if (!v) return error_text("variable `byvar' not found", nullptr, nullptr, RC_NOT_FOUND);
     if (ds_current->types[v - 1] != ST_LONG)
         return error_text("variable `byvar' does not contain a long", nullptr, nullptr,
-                          RC_BYVAR_TYPE);
+                          RC_INVALID_SYNTAX);
     const int32_t index = g_frame.by_state[1];
     g->var = v;
     g->number = index < 0 ? -(double)index : (double)index;
@@ -109,11 +106,11 @@ int mark_value(parse_ctx* ctx, int64_t obs, int zeroweight, int* rc)
     const double w = expr_eval(ctx, ctx->weight_prog, obs);
     if (w >= MISSING_DOT) return 0;
     if (ctx->weight_type != WGT_IWEIGHT && w < 0) {
-        *rc = rc_message(RC_NEGATIVE_WEIGHT);
+        *rc = rc_message(RC_NEGATIVE_WEIGHTS);
         return 0;
     }
     if (ctx->weight_type == WGT_FWEIGHT && w != std::floor(w)) {
-        *rc = rc_message(RC_FRACTIONAL_FWEIGHT);
+        *rc = rc_message(RC_FWEIGHT_NONINTEGER);
         return 0;
     }
     return zeroweight || w != 0 ? 1 : 0;

@@ -22,7 +22,8 @@
 #include "kernel/base/rc.h"
 #include "kernel/base/scratch.h"
 #include "kernel/base/tokenizer.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
+#include "kernel/output/rc_message.h"
 
 namespace {
 

@@ -23,13 +23,11 @@
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 
 namespace {
 
 enum {
-    RC_BAD_COMMAND = 197,
-    RC_TOO_MANY_VALUES = 134,
-    RC_TOO_MANY_ARGS = 103,
     STUB_MAX = 28,           // a stub leaves room for its suffixes (_op, _12 ...)
     COMMON_MAX = 200,        // entries of the common-option list
     COMMON_TEXT_MAX = 2048,  // characters of common()
@@ -291,10 +289,10 @@ int name_min_abbrev(const std::string& written, std::string* name, int* min)
     size_t caps = 0;
     while (caps < written.size() && isupper((unsigned char)written[caps])) caps++;
     for (size_t i = caps; i < written.size(); i++)
-        if (caps == 0 && isupper((unsigned char)written[i])) return rc_message(RC_BAD_COMMAND);
+        if (caps == 0 && isupper((unsigned char)written[i])) return rc_message(RC_INVALID_SYNTAX);
     *name = lower(written);
     *min = caps ? (int)caps : (int)written.size();
-    if (name->empty() || name->size() > OPTION_NAME_MAX) return rc_message(RC_BAD_COMMAND);
+    if (name->empty() || name->size() > OPTION_NAME_MAX) return rc_message(RC_INVALID_SYNTAX);
     return 0;
 }
 
@@ -446,7 +444,7 @@ int read_common(const std::string& s, std::vector<common_opt>& list)
                 if (paren == std::string::npos) paren = i;
                 unbalance u = BAL_OK;
                 size_t j = skip_item(s, i, &u);
-                if (j == std::string::npos) return report_unbalance(u, RC_BAD_COMMAND);
+                if (j == std::string::npos) return report_unbalance(u, RC_INVALID_SYNTAX);
                 i = j;
                 continue;
             }
@@ -455,7 +453,7 @@ int read_common(const std::string& s, std::vector<common_opt>& list)
         common_opt c{"", 0, paren != std::string::npos};
         std::string written = s.substr(start, (c.arg ? paren : i) - start);
         if (!c.arg && written.compare(0, 2, "no") == 0) {
-            if (written.size() == 2) return rc_message(RC_BAD_COMMAND);
+            if (written.size() == 2) return rc_message(RC_INVALID_SYNTAX);
             written = written.substr(2);
         }
         int rc = name_min_abbrev(written, &c.name, &c.min);
@@ -774,7 +772,7 @@ int positional_number(const std::string& name)
 
 int sub_factor(split_text& st, const parse_opts& o)
 {
-    if (o.to.find('X') == std::string::npos) return rc_message(RC_BAD_COMMAND);
+    if (o.to.find('X') == std::string::npos) return rc_message(RC_INVALID_SYNTAX);
     std::string name;
     int min = 0;
     int rc = name_min_abbrev(o.option, &name, &min);
@@ -813,7 +811,7 @@ int sub_factor(split_text& st, const parse_opts& o)
     if (o.n > 0)
         for (const opt_item& it : st.items)
             if (positional_number(it.name) > o.n)
-                return paragraph_error(name, ":\ntoo many arguments", RC_TOO_MANY_ARGS);
+                return paragraph_error(name, ":\ntoo many arguments", RC_TOO_MANY_VARS);
     return 0;
 }
 
@@ -836,7 +834,7 @@ int sub_expandarg(const std::string& dst, const std::string& text, const parse_o
             repeated = true;
             continue;
         }
-        if (pos >= values.size()) return paragraph_error(name, ":\ntoo many arguments", RC_TOO_MANY_ARGS);
+        if (pos >= values.size()) return paragraph_error(name, ":\ntoo many arguments", RC_TOO_MANY_VARS);
         std::string v = w == "=" ? prev : w;
         values[pos++] = v;
         prev = v;
@@ -867,13 +865,13 @@ int cmd_parse_internal(int arg)
     const sub_row* sub = nullptr;
     for (const sub_row& r : k_subs)
         if (r.min ? name_abbrev_match(word.c_str(), r.name, r.min) != 0 : word == r.name) sub = &r;
-    if (!sub) return rc_message(RC_BAD_COMMAND);
+    if (!sub) return rc_message(RC_INVALID_SYNTAX);
 
     std::vector<std::string> results, sources;
     for (;;) {
         std::string t = tok_next(&g_tok, PARSE_SEP_STD);
         if (t == ":") break;
-        if (t.empty() || t == ",") return rc_message(RC_BAD_COMMAND);
+        if (t.empty() || t == ",") return rc_message(RC_INVALID_SYNTAX);
         std::string name;
         int rc = read_local_name(t, &name);
         if (rc) return rc;
@@ -892,19 +890,19 @@ int cmd_parse_internal(int arg)
         sources.push_back(name);
     }
     if ((int)results.size() != sub->nresults || (int)sources.size() != sub->nsources)
-        return rc_message(RC_BAD_COMMAND);
+        return rc_message(RC_INVALID_SYNTAX);
     // The stubs of expand and canonicalize leave room for their suffixes.
     const std::vector<std::string>& stubs = sub->kind == SUB_EXPAND ? results : sources;
     if (sub->kind == SUB_EXPAND || sub->kind == SUB_CANON)
         for (const std::string& st : stubs)
-            if (st.size() > STUB_MAX) return rc_message(RC_BAD_COMMAND);
+            if (st.size() > STUB_MAX) return rc_message(RC_INVALID_SYNTAX);
 
     parse_opts o;
     int rc = read_options(*sub, o);
     if (rc) return rc;
     if ((sub->kind == SUB_FACTOR || sub->kind == SUB_COMBOP || sub->kind == SUB_EXPANDARG) &&
         !o.has_option)
-        return rc_message(RC_BAD_COMMAND);
+        return rc_message(RC_INVALID_SYNTAX);
     if (sub->kind == SUB_EXPANDARG && (rc = parse_check_int_range(o.n, "n()", POSITIONS_MAX, 1)))
         return rc;
 

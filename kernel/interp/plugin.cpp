@@ -23,6 +23,7 @@
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"
 #include "kernel/system/paths.h"
 #include "kernel/system/settings.h"
@@ -32,11 +33,7 @@
 namespace {
 
 enum {
-    RC_NOT_DEFINED = 199,
-    RC_TOO_MANY_OPTIONS = 1003,
-    RC_FILE_NOT_FOUND = 601,
     PHRASE_ALREADY_DEFINED = 42,
-    RC_ALREADY_DEFINED = 110,
     OPTIONS_MAX = 50,           // plugin call passes fewer options than this
     OPTIONS_BYTES = 4999,       // bytes of the option texts with their NULs
     WHICH_PIECE = 512,          // plugin_which reads the file in pieces of this size
@@ -105,7 +102,7 @@ int call_entry(int kind, plugin_record* rec, int argc, char** argv)
 {
     if (rec->major != 1 && rec->major != 2) {
         version_messages(rec->major, rec->minor);
-        return RC_PLUGIN_VERSION;
+        return RC_INTERNAL_STORAGE;
     }
     fill_plugin_callbacks();
     char entry[TOK_MAX + 1];
@@ -113,11 +110,11 @@ int call_entry(int kind, plugin_record* rec, int argc, char** argv)
                        : kind == PLUGIN_ENTRY_NAME ? "orvex_entry"
                                                    : "orvex_call";
     std::snprintf(entry, sizeof entry, "%s", name);
-    if (!rec->library) return RC_PLUGIN_NO_LOAD;
+    if (!rec->library) return RC_INTERNAL;
     out_msg_class = OUT_TEXT;
     out_set_class_color();
     void* fn = entry[0] ? plat_dl_sym(rec->library, entry) : nullptr;
-    if (!fn) return RC_PLUGIN_NO_ENTRY;
+    if (!fn) return RC_INTERNAL_ENTRY;
     return ((orvex_plugin_entry_fn)fn)(argc, argv);
 }
 
@@ -200,7 +197,7 @@ int plugin_call_cmd()
     char name[TOK_MAX + 1];
     std::snprintf(name, sizeof name, "%s", tok_next(&g_tok, TOK_SEP_CMD));
     plugin_record* found = find_plugin(name);
-    if (!found) return rc_message(RC_NOT_DEFINED);
+    if (!found) return rc_message(RC_UNRECOGNIZED);
     // The record may go while the entry runs; work on a copy.
     plugin_record rec = *found;
 
@@ -242,7 +239,7 @@ int plugin_xeq_cmd()
     char name[TOK_MAX + 1];
     std::snprintf(name, sizeof name, "%s", tok_next(&g_tok, TOK_SEP_CMD));
     plugin_record* found = find_plugin(name);
-    if (!found) return rc_message(RC_NOT_DEFINED);
+    if (!found) return rc_message(RC_UNRECOGNIZED);
     plugin_record rec = *found;
     return plugin_call(PLUGIN_ENTRY_XEQ, &rec);
 }
@@ -273,12 +270,12 @@ int plugin_load(const char* file, const char* name, int pclass)
         out_print_text("Could not load plugin: ");
         out_print_text(path);
         out_newline();
-        return RC_PLUGIN_NO_LOAD;
+        return RC_INTERNAL;
     }
     auto init = (orvex_plugin_init_fn)plat_dl_sym(lib, "pginit");
     if (!init) {
         plat_dl_close(lib);
-        return RC_PLUGIN_NO_ENTRY;
+        return RC_INTERNAL_ENTRY;
     }
     fill_plugin_callbacks();
     const unsigned version = (unsigned)init(&plugin_table);
@@ -287,7 +284,7 @@ int plugin_load(const char* file, const char* name, int pclass)
         version_messages(major, minor);
         // Nothing will ever call it: unload rather than keep it loaded unowned.
         plat_dl_close(lib);
-        return RC_PLUGIN_VERSION;
+        return RC_INTERNAL_STORAGE;
     }
 
     void* obj = nobj_create(name, NK_PLUGIN, 0, (int)sizeof(plugin_record));

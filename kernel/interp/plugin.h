@@ -14,9 +14,6 @@ enum {
     PLUGIN_ENTRY_XEQ = 0,        // plugin_call kinds
     PLUGIN_ENTRY_NAME = 1,
     PLUGIN_ENTRY_CALL = 2,
-    RC_PLUGIN_NO_LOAD = 9999,    // library did not load, or no handle
-    RC_PLUGIN_NO_ENTRY = 9998,   // pginit or the entry is not exported
-    RC_PLUGIN_VERSION = 9997     // interface version not understood
 };
 
 // The data of a plugin's named object (kind 31).

@@ -12,12 +12,6 @@
 
 namespace {
 
-enum {
-    RC_NOT_DENSE = 498,      // element entries: not full or packed symmetric
-    RC_BAD_INDEX = 503,      // element outside the matrix
-    RC_BAD_STORAGE = 9997,   // matrix_store: storage other than 0 or 1
-    RC_STORE_FAILED = 9999   // the store or the copy failed
-};
 
 // Looks a user matrix up; false when the name is invalid (rc 198) or absent (rc 111).
 bool find_user(const char* name, matrix_handle* h, int* rc)
@@ -50,8 +44,8 @@ int checked(const char* name, int row, int col, matrix_handle* h)
 {
     int rc;
     if (!find_user(name, h, &rc)) return rc;
-    if (!dense(*h)) return RC_NOT_DENSE;
-    if (!inside(*h, row - 1, col - 1)) return RC_BAD_INDEX;
+    if (!dense(*h)) return RC_OUT_OF_RANGE;
+    if (!inside(*h, row - 1, col - 1)) return RC_CONFORM;
     return 0;
 }
 
@@ -59,12 +53,12 @@ int cb_matrix_store(const char* name, int storage, double* a, int stride, int r1
                     int c2)
 {
     if (name_check(name, 0)) return RC_SYNTAX;
-    if (storage != 0 && storage != 1) return RC_BAD_STORAGE;
+    if (storage != 0 && storage != 1) return RC_INTERNAL_STORAGE;
     const int rows = r2 - r1 + 1, cols = c2 - c1 + 1;
-    if (rows < 1 || cols < 1 || (storage == 1 && rows != cols)) return RC_STORE_FAILED;
+    if (rows < 1 || cols < 1 || (storage == 1 && rows != cols)) return RC_INTERNAL;
     matrix_handle h;
     if (mat_post_default_names(&h, name, storage == 0 ? MAT_FULL : MAT_PACKED, rows, cols))
-        return RC_STORE_FAILED;
+        return RC_INTERNAL;
     for (int i = 0; i < rows; i++)
         for (int j = 0; j < cols; j++)
             if (storage == 0 || j <= i) mat_put(&h, i, j, a[(size_t)(r1 + i) * stride + c1 + j]);
@@ -75,8 +69,8 @@ int cb_matrix_fetch(const char* name, int n, double* a)
 {
     matrix_handle h;
     int rc;
-    if (!find_user(name, &h, &rc)) return rc == RC_SYNTAX ? rc : RC_STORE_FAILED;
-    return mat_get_dense(name, n, a) ? RC_STORE_FAILED : 0;
+    if (!find_user(name, &h, &rc)) return rc == RC_SYNTAX ? rc : RC_INTERNAL;
+    return mat_get_dense(name, n, a) ? RC_INTERNAL : 0;
 }
 
 void cb_matrix_describe(const char* name, int* out)
@@ -95,8 +89,8 @@ int cb_element0(const char* name, int row, int col, double* out)
 {
     matrix_handle h;
     int rc;
-    if (!find_user(name, &h, &rc)) return rc == RC_SYNTAX ? rc : RC_STORE_FAILED;
-    if (!dense(h)) return RC_STORE_FAILED;
+    if (!find_user(name, &h, &rc)) return rc == RC_SYNTAX ? rc : RC_INTERNAL;
+    if (!dense(h)) return RC_INTERNAL;
     if (inside(h, row, col)) *out = mat_get(&h, row, col);
     return 0;
 }

@@ -32,7 +32,6 @@ plugin_call_state g_plugin_call = {0, nullptr, 1, 0, 0};
 namespace {
 
 enum {
-    RC_OUT_OF_RANGE = 498,
     STR_CELL_MAX = 244,      // longest text stored into a string cell
     UNIFORM_MULT = 69069,
     UNIFORM_SEED = 1001

@@ -14,7 +14,7 @@
 #include "kernel/base/breakctl.h"
 #include "kernel/interp/commands.h"
 #include "kernel/interp/dispatch.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"
 

@@ -28,8 +28,9 @@
 #include "kernel/interp/plugin.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
 
@@ -159,7 +160,7 @@ int collect_body(std::vector<body_line>* lines, const char* first_line, size_t* 
         *text_bytes += b.text.size() + 2;
         lines->push_back(std::move(b));
         if ((int)lines->size() > PROG_MAX_LINES || *text_bytes > (size_t)PROG_MAX_TEXT)
-            return rc_message(FRAME_RC_TOO_DEEP);
+            return rc_message(RC_LIMIT);
         return 0;
     };
     if (first_line) {
@@ -556,7 +557,7 @@ int program_drop()
         // Its lines are being read: dropping it now would pull them away.
         out_msg_class = OUT_ERROR;
         out_printf("program %s is running and cannot be dropped\n", n.c_str());
-        return PROG_RC_RUNNING;
+        return RC_SYNTAX;
     }
     return 0;
 }

@@ -26,7 +26,6 @@ enum {
     PROG_MAX_TEXT = 135600,    // bytes of stored line text of one program
     PROG_PROPS_MAX = 80,       // characters of properties()
     PROG_BYABLE_TEXT_MAX = 39, // characters of byable()
-    PROG_RC_RUNNING = 198      // dropping a program that is running
 };
 
 // The fixed part of a program record; the line offsets (lines + 1 int32

@@ -19,6 +19,7 @@
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 #include "kernel/system/tempnames.h"
 
@@ -26,7 +27,7 @@ uint8_t return_temp_held = 0;
 
 namespace {
 
-enum { RC_EXISTS = 110, RC_TOO_MANY_HELD = 1000, R_KINDS = 7 };
+enum { R_KINDS = 7 };
 
 // The r() kinds and, for each, the first kind of its ten hold slots.
 const int k_r_kind[R_KINDS] = {NK_R_SCALAR, NK_R_MACRO,     NK_R_MATRIX,   NK_R_ROWS,
@@ -86,7 +87,7 @@ int do_hold()
     int rc = read_name(name, false);
     if (!rc) rc = expect_end();
     if (rc) return rc;
-    if (nobj_find_quiet(name, NK_RETURN_HOLD)) return report(name, " already exists", RC_EXISTS);
+    if (nobj_find_quiet(name, NK_RETURN_HOLD)) return report(name, " already exists", RC_ALREADY_DEFINED);
 
     bool used[RETURN_HOLD_SLOTS] = {};
     int v = 0;
@@ -99,7 +100,7 @@ int do_hold()
         out_msg_class = OUT_ERROR;
         out_print_text("too many _returns held");
         out_newline();
-        return RC_TOO_MANY_HELD;
+        return RC_LIMIT;
     }
 
     void* rec = nobj_create(name, NK_RETURN_HOLD, slot, 0);

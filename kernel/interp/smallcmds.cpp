@@ -17,6 +17,7 @@
 #include "kernel/base/tokenizer.h"
 #include "kernel/output/output.h"
 #include "kernel/output/qmrk_render.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"
 #include "kernel/system/paths.h"
 #include "kernel/system/settings.h"

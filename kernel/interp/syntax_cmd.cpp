@@ -24,11 +24,11 @@
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
-enum { RC_DESCRIPTION = 197 };
 
 // The element descriptions, in the order of their locals.
 enum { E_VARLIST, E_IN, E_IF, E_EXP, E_WEIGHT, E_USING, E_OPTIONS, E_COUNT };
@@ -57,7 +57,7 @@ const char* const k_weight_codes[] = {" aw", " fw", " pw", " iw"};
 
 int refuse()
 {
-    return rc_message(RC_DESCRIPTION);
+    return rc_message(RC_INVALID_SYNTAX);
 }
 
 std::string next_token()
@@ -115,7 +115,7 @@ int read_var_modifiers(std::string& spec)
             else if (v != "all") return refuse();
         } else if (t == "min" || t == "max") {
             int n = 0;
-            if (read_count(&n)) return RC_DESCRIPTION;
+            if (read_count(&n)) return RC_INVALID_SYNTAX;
             spec += " " + t + "(" + std::to_string(n) + ")";
         } else if (name_abbrev_match(w, "numeric", 3) || name_abbrev_match(w, "string", 3) ||
                    name_abbrev_match(w, "generate", 3) || t == "ts" || t == "fv" ||
@@ -152,7 +152,7 @@ int read_list_modifiers(const std::string& word, syn_list_state& ls)
             ls.everything = 1;
         } else if (names && (t == "min" || t == "max")) {
             int n = 0;
-            if (read_count(&n)) return RC_DESCRIPTION;
+            if (read_count(&n)) return RC_INVALID_SYNTAX;
             if (n < 1 || n > max_vars()) return refuse();
             (t == "min" ? ls.min_count : ls.max_count) = n;
         } else if (!anything && t == "local") {

@@ -26,6 +26,7 @@
 #include "kernel/base/scratch.h"
 #include "kernel/lang/tsop.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
 #include "kernel/system/tempnames.h"
@@ -33,7 +34,6 @@
 namespace {
 
 enum {
-    RC_LIMIT = 1000,
     TSREVAR_STORED_MAX = 54  // stored length (text and NUL) of a reusable characteristic
 };
 

@@ -16,11 +16,9 @@
 #include "kernel/base/tokenizer.h"
 #include "kernel/interp/kernel.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/paths.h"
 #include "kernel/system/results.h"
-
-int kern_version = VERSION_DEFAULT;
-uint8_t kern_modern_missing = 1;
 
 namespace {
 
@@ -28,11 +26,6 @@ enum {
     BORN_TEXT_MAX = 80,    // characters of born()
     EXECUTABLE_DAY = 19345 // 18 Dec 2012, the date of this executable (days since 01jan1960)
 };
-
-bool is_digit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 // The paragraph offering a free update (to version v when v is nonzero).
 void update_paragraph(int v)
@@ -132,42 +125,6 @@ int version_options(const char* comma, const char* colon, int v, int* modern)
 }
 
 }  // namespace
-
-char* version_text(int v, char* buf)
-{
-    if (v % 100 != 0) {
-        char t[48];
-        snprintf(buf, 16, "%s", macro_fmt_g(v / 100.0, 11, t));
-    } else {
-        snprintf(buf, 16, "%d.0", v / 100);
-    }
-    return buf;
-}
-
-int version_parse(const char* text, int* v)
-{
-    const char* p = text;
-    int major = 0, digits = 0;
-    while (is_digit(*p) && digits < 3) {
-        major = major * 10 + (*p++ - '0');
-        digits++;
-    }
-    if (digits == 0 || digits > 2) return RC_SYNTAX;
-    int minor = 0;
-    if (*p == '.') {
-        p++;
-        int m = 0;
-        while (is_digit(*p) && m < 3) {
-            minor = minor * 10 + (*p++ - '0');
-            m++;
-        }
-        if (m == 0 || m > 2) return RC_SYNTAX;
-        if (m == 1) minor *= 10;
-    }
-    if (*p) return RC_SYNTAX;
-    *v = major * 100 + minor;
-    return 0;
-}
 
 int version_run(int v, int modern)
 {

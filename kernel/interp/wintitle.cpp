@@ -15,6 +15,7 @@
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/paths.h"
 #include "platform/fs.h"
 #include "platform/prefs.h"

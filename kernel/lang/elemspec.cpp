@@ -30,8 +30,9 @@
 #include "kernel/base/rc.h"
 #include "kernel/base/scratch.h"
 #include "kernel/lang/varlist.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/paths.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
@@ -42,10 +43,6 @@ uint8_t syn_mode;
 namespace {
 
 enum {
-    RC_TOO_FEW = 102,
-    RC_TOO_MANY = 103,
-    RC_BAD_SPEC = 197,
-    RC_TYPE = 109,
     MAX_OPEN = 49,              // parentheses and brackets open at once in an anything scan
     LOCAL_CUT_OLD = 7,          // local names under version 7
     LOCAL_CUT = 31,
@@ -62,7 +59,7 @@ elemspec_run g_run;
 
 int bad_spec()
 {
-    return rc_message(RC_BAD_SPEC);
+    return rc_message(RC_INVALID_SYNTAX);
 }
 
 int maxvar_now()
@@ -220,11 +217,11 @@ int namelist_scan(tok_state* tok, const char** after)
     }
     if (count < g_syn_list.min_count) {
         error_line(g_syn_list.display, ":  too few specified");
-        return RC_TOO_FEW;
+        return RC_TOO_FEW_VARS;
     }
     if (count > g_syn_list.max_count) {
         error_line(g_syn_list.display, ":  too many specified");
-        return RC_TOO_MANY;
+        return RC_TOO_MANY_VARS;
     }
     return syn_set_local(g_syn_list.result, trim(first, last_end).c_str());
 }
@@ -342,7 +339,7 @@ int syn_vartype_error(const char* label, int in_option, int var)
     out_print_text(is_string ? "string" : "numeric");
     out_print_text(" variable not allowed");
     out_newline();
-    return RC_TYPE;
+    return RC_TYPE_MISMATCH;
 }
 
 int syn_varlist_text(char* out, int cap, int restriction, const char* label, int in_option)
@@ -363,7 +360,7 @@ int syn_varlist_text(char* out, int cap, int restriction, const char* label, int
         const tsop_rec* rec = ctx->ts_slots[i].rec;
         if (rec) text += tsop_text(rec, 1);
         text += name;
-        if ((int)text.size() > cap - 5) return rc_message(RC_TOO_MANY);
+        if ((int)text.size() > cap - 5) return rc_message(RC_TOO_MANY_VARS);
     }
     std::memcpy(out, text.c_str(), text.size() + 1);
     return 0;
@@ -400,7 +397,7 @@ int syntax_command(char* out)
     if (syn_read_elem_spec("varlist", &vl) || syn_read_elem_spec("using", &us) ||
         syn_read_elem_spec("if", &ifs) || syn_read_elem_spec("in", &ins) ||
         syn_read_elem_spec("exp", &ex) || syn_read_elem_spec("weight", &wt))
-        return RC_BAD_SPEC;
+        return RC_INVALID_SYNTAX;
     std::snprintf(g_run.sortindex, sizeof g_run.sortindex, "%s", local_value("_sortindex").c_str());
     std::snprintf(g_run.byindex, sizeof g_run.byindex, "%s", local_value("_byindex").c_str());
 
@@ -413,7 +410,7 @@ int syntax_command(char* out)
     if (!spec_buf) return SCRATCH_NO_BLOCK;
     rc = syn_read_opt_specs(spec_buf, &opts);
     mem_scratch_release(mark);
-    if (rc) return RC_BAD_SPEC;
+    if (rc) return RC_INVALID_SYNTAX;
 
     if (vl.ts || vl.fv) res_clear_s();
 
@@ -447,8 +444,8 @@ int syntax_command(char* out)
     } else {
         count = ctx->fv ? fv_varlist_nterms(ctx->fv) : ctx->nvars;
     }
-    if (count < vl.min_count) return rc_message(RC_TOO_FEW);
-    if (count > vl.max_count) return rc_message(RC_TOO_MANY);
+    if (count < vl.min_count) return rc_message(RC_TOO_FEW_VARS);
+    if (count > vl.max_count) return rc_message(RC_TOO_MANY_VARS);
 
     if (ifs.need == ELEM_REQUIRED && !ctx->if_given) {
         error_line("if exp required");

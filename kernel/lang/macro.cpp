@@ -23,9 +23,10 @@
 #include "kernel/base/rc.h"
 #include "kernel/base/scratch.h"
 #include "kernel/base/tokenizer.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/cvalue.h"
 #include "kernel/system/results_lookup.h"
 #include "platform/fs.h"
@@ -198,13 +199,13 @@ int replace_span(int from, int to, const char* text, int tlen)
     char* b = g_line.buf;
     int len = (int)strlen(b);
     int rest = len - to;
-    if ((long long)len - (to - from) + tlen >= g_line.cap) return MACRO_RC_TOO_MANY;
+    if ((long long)len - (to - from) + tlen >= g_line.cap) return RC_TOO_MANY_MACROS;
     char* mark = mem_scratch_mark();
     char* block = mem_scratch_take();
-    if (!block) return MACRO_RC_TOO_MANY;
+    if (!block) return RC_TOO_MANY_MACROS;
     if (rest + 1 > g_scratch.block) {
         mem_scratch_release(mark);
-        return MACRO_RC_TOO_MANY;
+        return RC_TOO_MANY_MACROS;
     }
     memcpy(block, b + to, (size_t)rest + 1);
     memmove(b + from, text, (size_t)tlen);
@@ -323,7 +324,7 @@ int incdec_form(int p, int close, const char* name, char op, int post, bool* rep
     local_stored_name(stored, name);
     char* mark = mem_scratch_mark();
     char* block = mem_scratch_take();
-    if (!block) return MACRO_RC_TOO_MANY;
+    if (!block) return RC_TOO_MANY_MACROS;
     int rc = macro_incdec(stored, op, block, post);
     if (rc) {
         mem_scratch_release(mark);
@@ -343,7 +344,7 @@ int computed_form(int p, int close, bool* replaced)
     char prefix = b[p + 1];
     char* mark = mem_scratch_mark();
     char* block = mem_scratch_take();
-    if (!block) return MACRO_RC_TOO_MANY;
+    if (!block) return RC_TOO_MANY_MACROS;
     b[close] = '\0';
     if (prefix == '=') {
         if (macro_eval_exp(b + p + 2, block, mem_macro_limit(), 0) != 0) block[0] = '\0';
@@ -448,7 +449,7 @@ int quote_form(int p, bool* replaced)
 
     char* mark = mem_scratch_mark();
     char* block = mem_scratch_take();
-    if (!block) return MACRO_RC_TOO_MANY;
+    if (!block) return RC_TOO_MANY_MACROS;
     if (star) {
         star_value(block);
     } else if (b[after] == '(') {
@@ -488,7 +489,7 @@ int expand_at(int p, bool* replaced)
     *replaced = false;
     int rounds = 0;
     while (b[p] == '$' || b[p] == '`') {
-        if (g_macro.depth >= MACRO_DEPTH_MAX) return MACRO_RC_TOO_MANY;
+        if (g_macro.depth >= MACRO_DEPTH_MAX) return RC_TOO_MANY_MACROS;
         g_macro.depth++;
         bool r = false;
         int rc = b[p] == '$' ? dollar_form(p, &r) : quote_form(p, &r);
@@ -496,7 +497,7 @@ int expand_at(int p, bool* replaced)
         if (rc) return rc;
         if (!r) break;
         *replaced = true;
-        if (++rounds > MACRO_ROUNDS_MAX) return MACRO_RC_TOO_MANY;
+        if (++rounds > MACRO_ROUNDS_MAX) return RC_TOO_MANY_MACROS;
         if (g_macro.skip) break;
     }
     return 0;
@@ -531,7 +532,7 @@ int old_form_pass()
             if (!rc) {
                 same = p == last ? same + 1 : 1;
                 last = p;
-                if (same > MACRO_ROUNDS_MAX || ++total > MACRO_OLD_TOTAL_MAX) rc = MACRO_RC_TOO_MANY;
+                if (same > MACRO_ROUNDS_MAX || ++total > MACRO_OLD_TOTAL_MAX) rc = RC_TOO_MANY_MACROS;
             }
             if (rc) return rc_message(rc);
             p = 0;
@@ -584,7 +585,7 @@ int macro_expand_line(char* buf, int cap)
     tok_begin(&g_tok, buf);
     g_macro.depth = 0;
     g_macro.skip = 0;
-    if (rc == MACRO_RC_TOO_MANY) rc_message(rc);
+    if (rc == RC_TOO_MANY_MACROS) rc_message(rc);
     else if (rc == 0 && g_macro.old_form) rc = old_form_pass();
     g_line = saved;
     return rc;

@@ -15,7 +15,6 @@ enum {
     MACRO_ROUNDS_MAX = 20,      // successive replacements allowed at one position
     MACRO_DEPTH_MAX = 200,      // nesting of references being expanded
     MACRO_OLD_TOTAL_MAX = 2000, // replacements of the old %name form in one line
-    MACRO_RC_TOO_MANY = 920     // "too many macros": too deep, or the line would be too long
 };
 
 struct macro_state {

@@ -33,18 +33,12 @@
 #include "kernel/output/graph_text.h"
 #include "kernel/output/output.h"
 #include "kernel/output/qmrk_directives.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 #include "stats/tab_services.h"
 
 namespace {
 
-enum {
-    RC_NOT_ALLOWED_WORD = 101,
-    RC_LIMIT = 1000,          // system limit exceeded
-    RC_REGEX_MEMORY = 909,    // a regular expression that does not compile
-    RC_REPLACE_TOO_LONG = 136,
-    RC_SUBEXP_RANGE = 125
-};
 
 // Separators of words that may hold signs, dots and wildcard characters.
 const char SEP_WORD[] = " ,";
@@ -437,7 +431,7 @@ int fn_regexmatch(tok_state* ts, char* out, int cap, int)
     if (!rc) rc = mfn_end(ts);
     if (rc) return rc;
     regex_program* prog = compiled(pattern);
-    if (!prog) return rc_message(RC_REGEX_MEMORY);
+    if (!prog) return rc_message(RC_OS_MEMORY);
     mfn_regex_state& st = g_mfn_regex;
     st.match_run = true;
     st.subject = subject;
@@ -467,7 +461,7 @@ int fn_regexreplace(tok_state* ts, char* out, int cap, int)
         if (rc) return rc;
     }
     regex_program* prog = compiled(pattern);
-    if (!prog) return rc_message(RC_REGEX_MEMORY);
+    if (!prog) return rc_message(RC_OS_MEMORY);
     if (count < 1) {
         out_msg_class = OUT_TEXT;
         out_print_text("Setting count to zero prevents all substitutions.  Original string will be returned.");
@@ -518,7 +512,7 @@ int fn_regexsubexp(tok_state* ts, char* out, int cap, int)
         out_msg_class = OUT_ERROR;
         out_print_text("subexpression out of range");
         out_newline();
-        return rc_numlist_message(k, RC_SUBEXP_RANGE);
+        return rc_numlist_message(k, RC_NUMLIST_RANGE);
     }
     mfn_put(out, cap, st.subject.data() + st.start[k], (size_t)(st.end[k] - st.start[k]));
     return 0;

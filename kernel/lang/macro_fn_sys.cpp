@@ -20,8 +20,9 @@
 #include "kernel/interp/programs.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/cvalue.h"
 #include "kernel/system/paths.h"
 #include "kernel/system/results.h"
@@ -35,9 +36,6 @@ enum {
     PATTERN_MAX = 245,        // an `all` pattern must stay below 246 characters
     PERMNAME_MIN = 8,         // least length()
     PERMNAME_SUFFIX_MAX = 99999,
-    RC_DIR_NOT_FOUND = 601,
-    RC_TOO_MANY_NAMES = 134,
-    RC_NAME_TAKEN = 110
 };
 
 // Names joined by single blanks, stopping at the first that would reach the limit.
@@ -93,7 +91,7 @@ int mfn_dir(tok_state* ts, char* out, int cap, int)
         out_print_text(dir.c_str());
         out_print_text(" not found");
         out_newline();
-        return RC_DIR_NOT_FOUND;
+        return RC_FILE_NOT_FOUND;
     }
     std::vector<std::string> names;
     dir_entry e;
@@ -115,7 +113,7 @@ int mfn_dir(tok_state* ts, char* out, int cap, int)
         out_msg_class = OUT_ERROR;
         out_print_text("too many filenames");
         out_newline();
-        return RC_TOO_MANY_NAMES;
+        return RC_TOO_MANY_VALUES;
     }
     mfn_put(out, cap, list.text);
     return 0;
@@ -261,7 +259,7 @@ int mfn_permname(tok_state* ts, char* out, int cap, int)
             return 0;
         }
     }
-    return rc_message(RC_NAME_TAKEN);
+    return rc_message(RC_ALREADY_DEFINED);
 }
 
 // constraint # | dir: constraints are named objects of their kind, named by

@@ -22,12 +22,11 @@
 #include "kernel/base/scratch.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 
 namespace {
 
 enum {
-    RC_NO_ROOM = 909,     // memory for splitting a list
-    RC_TOO_LONG = 920,    // union result too long
     MARK_UNUSED = 1,      // initial mark of the set operators
     MARK_CLEAR = 99       // initial mark of uniq and dups
 };
@@ -353,7 +352,7 @@ int binary_form(tok_state* ts, list_out* o)
                 out_msg_class = OUT_ERROR;
                 out_print_text(kUnionTooLong);
                 out_newline();
-                rc = RC_TOO_LONG;
+                rc = RC_TOO_MANY_MACROS;
                 break;
             }
         }
@@ -393,7 +392,7 @@ int mlist_split_text(const char* text, mlist_split* s, uint8_t init_mark)
     size_t len = strlen(text);
     size_t bytes = len + 1 + (size_t)n * (sizeof(char*) + 2);
     char* block = (char*)mem_alloc(bytes ? bytes : 1);
-    if (!block) return rc_message(RC_NO_ROOM);
+    if (!block) return rc_message(RC_OS_MEMORY);
     s->elts = (char**)block;
     s->quote = (uint8_t*)(block + (size_t)n * sizeof(char*));
     s->mark = s->quote + n;

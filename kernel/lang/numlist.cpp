@@ -26,13 +26,12 @@
 #include "kernel/base/scratch.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 
 namespace {
 
 enum {
-    RC_NO_SYSTEM_MEMORY = 909,  // the value array or the text buffer could not be had
-    RC_NO_WORK_SPACE = 9701,    // the range() text found no scratch block
     RANGE_TEXT_MAX = 80,        // longest range() argument of the numlist command
     FMT_WIDTH = 15,             // values are laid out as by the display format %15.0g
 };
@@ -70,8 +69,8 @@ bool out_of_bounds(const real_read& r, double v) {
 }
 
 int store(real_read& r, double v) {
-    if (r.count >= r.max_count) return NUMLIST_RC_TOO_MANY;
-    if ((r.flags & NUMLIST_INTEGER) && v != std::floor(v)) return NUMLIST_RC_NONINTEGER;
+    if (r.count >= r.max_count) return RC_NUMLIST_TOO_MANY;
+    if ((r.flags & NUMLIST_INTEGER) && v != std::floor(v)) return RC_NUMLIST_NONINTEGER;
     r.values[r.count++] = v;
     return 0;
 }
@@ -94,7 +93,7 @@ double next_in_range(double prev, double a, double b, double d) {
 
 int fill_range(real_read& r, double a, double b, double d) {
     if (a == b) return store(r, a);
-    if (d == 0) return NUMLIST_RC_INVALID;
+    if (d == 0) return RC_NUMLIST_INVALID;
     const bool down = b < a;
     d = down ? -std::fabs(d) : std::fabs(d);
     double v = a;
@@ -107,18 +106,18 @@ int fill_range(real_read& r, double a, double b, double d) {
     return 0;
 }
 
-// Reads one number token: 0 and *v, or NUMLIST_RC_INVALID.
+// Reads one number token: 0 and *v, or RC_NUMLIST_INVALID.
 int read_real(tok_state* tok, double* v) {
     const char* t = tok_next(tok, PARSE_SEP_WORD);
-    if (t[0] == '\0' || t[0] == '"' || str_to_double(t, v, 1)) return NUMLIST_RC_INVALID;
+    if (t[0] == '\0' || t[0] == '"' || str_to_double(t, v, 1)) return RC_NUMLIST_INVALID;
     return 0;
 }
 
 // Checks the end of a range against the bounds and the requested order.
 int check_range_end(const real_read& r, double a, double b) {
-    if (out_of_bounds(r, b)) return NUMLIST_RC_RANGE;
-    if (ascending(r.flags) && b < a) return NUMLIST_RC_ORDER;
-    if (descending(r.flags) && b > a) return NUMLIST_RC_ORDER;
+    if (out_of_bounds(r, b)) return RC_NUMLIST_RANGE;
+    if (ascending(r.flags) && b < a) return RC_NUMLIST_ORDER;
+    if (descending(r.flags) && b > a) return RC_NUMLIST_ORDER;
     return 0;
 }
 
@@ -129,11 +128,11 @@ int read_reals(real_read& r, tok_state* tok, const char* stop_chars) {
         const char* t = tok_next(tok, PARSE_SEP_WORD);
         if (t[0] == '\0' || has_stop(t, stop_chars)) break;
         double a;
-        if (t[0] == '"' || str_to_double(t, &a, 1)) return NUMLIST_RC_INVALID;
-        if (is_missing(a) && !(r.flags & NUMLIST_MISSING_OK)) return NUMLIST_RC_MISSING;
-        if (have_prev && ascending(r.flags) && !(a > prev)) return NUMLIST_RC_ORDER;
-        if (have_prev && descending(r.flags) && !(a < prev)) return NUMLIST_RC_ORDER;
-        if (out_of_bounds(r, a)) return NUMLIST_RC_RANGE;
+        if (t[0] == '"' || str_to_double(t, &a, 1)) return RC_NUMLIST_INVALID;
+        if (is_missing(a) && !(r.flags & NUMLIST_MISSING_OK)) return RC_NUMLIST_MISSING;
+        if (have_prev && ascending(r.flags) && !(a > prev)) return RC_NUMLIST_ORDER;
+        if (have_prev && descending(r.flags) && !(a < prev)) return RC_NUMLIST_ORDER;
+        if (out_of_bounds(r, a)) return RC_NUMLIST_RANGE;
 
         t = tok_next(tok, PARSE_SEP_WORD);
         int rc = 0;
@@ -142,23 +141,23 @@ int read_reals(real_read& r, tok_state* tok, const char* stop_chars) {
             double d, b;
             if (read_real(tok, &d) || !is_word(tok_next(tok, PARSE_SEP_WORD), close) ||
                 read_real(tok, &b))
-                return NUMLIST_RC_INVALID;
-            if (is_missing(a) || is_missing(d) || is_missing(b)) return NUMLIST_RC_INVALID;
+                return RC_NUMLIST_INVALID;
+            if (is_missing(a) || is_missing(d) || is_missing(b)) return RC_NUMLIST_INVALID;
             rc = check_range_end(r, a, b);
             if (!rc) rc = fill_range(r, a, b, d);
         } else if (is_word(t, "/")) {
             double b;
-            if (read_real(tok, &b) || is_missing(a) || is_missing(b)) return NUMLIST_RC_INVALID;
+            if (read_real(tok, &b) || is_missing(a) || is_missing(b)) return RC_NUMLIST_INVALID;
             rc = check_range_end(r, a, b);
             if (!rc) rc = fill_range(r, a, b, 1);
         } else if (is_word(t, ":") || is_word(t, "to")) {
             double b;
             if (read_real(tok, &b) || is_missing(a) || is_missing(b) || b == a || !have_prev)
-                return NUMLIST_RC_INVALID;
+                return RC_NUMLIST_INVALID;
             rc = check_range_end(r, a, b);
             if (rc) return rc;
             const double d = a - prev;
-            if (d == 0 || (d > 0) != (b > a)) return NUMLIST_RC_INVALID;
+            if (d == 0 || (d > 0) != (b > a)) return RC_NUMLIST_INVALID;
             rc = fill_range(r, a, b, d);
         } else {
             tok_unget(tok);
@@ -184,8 +183,8 @@ struct int_read {
 };
 
 int read_int_token(const char* t, long long* v) {
-    if (parse_is_integer(t) != NUM_SHAPE_OK || str_to_long(t, v)) return NUMLIST_RC_INVALID;
-    if (*v < INT_MIN || *v > INT_MAX) return NUMLIST_RC_INVALID;
+    if (parse_is_integer(t) != NUM_SHAPE_OK || str_to_long(t, v)) return RC_NUMLIST_INVALID;
+    if (*v < INT_MIN || *v > INT_MAX) return RC_NUMLIST_INVALID;
     return 0;
 }
 
@@ -194,19 +193,19 @@ bool int_out_of_bounds(const int_read& r, long long v) {
 }
 
 int int_fill(int_read& r, long long a, long long b, long long d) {
-    if (d == 0) return NUMLIST_RC_INVALID;
+    if (d == 0) return RC_NUMLIST_INVALID;
     d = b < a ? -std::llabs(d) : std::llabs(d);
     for (long long v = a; d > 0 ? v <= b : v >= b; v += d) {
-        if (r.count >= r.max_count) return NUMLIST_RC_TOO_MANY;
+        if (r.count >= r.max_count) return RC_NUMLIST_TOO_MANY;
         r.values[r.count++] = (int)v;
     }
     return 0;
 }
 
 int int_check_end(const int_read& r, long long a, long long b) {
-    if (int_out_of_bounds(r, b)) return NUMLIST_RC_RANGE;
-    if (ascending(r.flags) && b < a) return NUMLIST_RC_ORDER;
-    if (descending(r.flags) && b > a) return NUMLIST_RC_ORDER;
+    if (int_out_of_bounds(r, b)) return RC_NUMLIST_RANGE;
+    if (ascending(r.flags) && b < a) return RC_NUMLIST_ORDER;
+    if (descending(r.flags) && b > a) return RC_NUMLIST_ORDER;
     return 0;
 }
 
@@ -221,10 +220,10 @@ int read_ints(int_read& r, tok_state* tok, const char* stop_chars) {
             break;
         }
         long long a, b, d;
-        if (read_int_token(t, &a)) return NUMLIST_RC_INVALID;
-        if (have_prev && ascending(r.flags) && !(a > prev)) return NUMLIST_RC_ORDER;
-        if (have_prev && descending(r.flags) && !(a < prev)) return NUMLIST_RC_ORDER;
-        if (int_out_of_bounds(r, a)) return NUMLIST_RC_RANGE;
+        if (read_int_token(t, &a)) return RC_NUMLIST_INVALID;
+        if (have_prev && ascending(r.flags) && !(a > prev)) return RC_NUMLIST_ORDER;
+        if (have_prev && descending(r.flags) && !(a < prev)) return RC_NUMLIST_ORDER;
+        if (int_out_of_bounds(r, a)) return RC_NUMLIST_RANGE;
 
         t = tok_next(tok, PARSE_SEP_WORD);
         int rc = 0;
@@ -233,24 +232,24 @@ int read_ints(int_read& r, tok_state* tok, const char* stop_chars) {
             if (read_int_token(tok_next(tok, PARSE_SEP_WORD), &d) ||
                 !is_word(tok_next(tok, PARSE_SEP_WORD), close) ||
                 read_int_token(tok_next(tok, PARSE_SEP_WORD), &b))
-                return NUMLIST_RC_INVALID;
+                return RC_NUMLIST_INVALID;
             rc = int_check_end(r, a, b);
             if (!rc) rc = int_fill(r, a, b, d);
         } else if (is_word(t, "/")) {
-            if (read_int_token(tok_next(tok, PARSE_SEP_WORD), &b)) return NUMLIST_RC_INVALID;
+            if (read_int_token(tok_next(tok, PARSE_SEP_WORD), &b)) return RC_NUMLIST_INVALID;
             rc = int_check_end(r, a, b);
             if (!rc) rc = int_fill(r, a, b, 1);
         } else if (is_word(t, ":") || is_word(t, "to")) {
             if (read_int_token(tok_next(tok, PARSE_SEP_WORD), &b) || b == a || !have_prev)
-                return NUMLIST_RC_INVALID;
+                return RC_NUMLIST_INVALID;
             rc = int_check_end(r, a, b);
             if (rc) return rc;
             d = a - prev;
-            if ((d > 0) != (b > a)) return NUMLIST_RC_INVALID;
+            if ((d > 0) != (b > a)) return RC_NUMLIST_INVALID;
             rc = int_fill(r, a, b, d);
         } else {
             tok_unget(tok);
-            if (r.count >= r.max_count) return NUMLIST_RC_TOO_MANY;
+            if (r.count >= r.max_count) return RC_NUMLIST_TOO_MANY;
             r.values[r.count++] = (int)a;
         }
         if (rc) return rc;
@@ -376,8 +375,8 @@ int numlist_reals(double* values, int min_count, int max_count, double lo, doubl
     int rc = read_reals(r, tok, stop_chars);
     tok_restore(tok, &saved);
     if (rc) return -rc;
-    if (r.count < min_count) return -NUMLIST_RC_TOO_FEW;
-    if (r.count > max_count) return -NUMLIST_RC_TOO_MANY;
+    if (r.count < min_count) return -RC_NUMLIST_TOO_FEW;
+    if (r.count > max_count) return -RC_NUMLIST_TOO_MANY;
     if (flags & NUMLIST_SORT) std::sort(values, values + r.count);
     return r.count;
 }
@@ -387,7 +386,7 @@ int numlist_ints_core(tok_state* tok, int* values, int min_count, int max_count,
     int_read r{values, 0, max_count, flags, lo, hi};
     const int rc = read_ints(r, tok, stop_chars);
     if (rc) return -rc;
-    if (r.count < min_count) return -NUMLIST_RC_TOO_FEW;
+    if (r.count < min_count) return -RC_NUMLIST_TOO_FEW;
     if (flags & NUMLIST_SORT) std::sort(values, values + r.count);
     return r.count;
 }
@@ -418,7 +417,7 @@ int numlist_expand(int max_count, tok_state* tok, const char* text, const char* 
     if (!values || !out) {
         if (values) mem_free(values);
         if (out) mem_free(out);
-        return RC_NO_SYSTEM_MEMORY;
+        return RC_OS_MEMORY;
     }
     int rc = 0;
     const int n = numlist_reals(values, min_count, max_count, lo, hi, text, nullptr, flags, tok);
@@ -430,7 +429,7 @@ int numlist_expand(int max_count, tok_state* tok, const char* text, const char* 
         format_value(values[i], item);
         const int ilen = (int)std::strlen(item);
         if (len + (i ? 1 : 0) + ilen >= limit) {
-            rc = NUMLIST_RC_INVALID;
+            rc = RC_NUMLIST_INVALID;
             break;
         }
         if (i) out[len++] = ' ';

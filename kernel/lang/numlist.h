@@ -20,11 +20,6 @@ enum {
 };
 
 // Return codes of the readers (returned negated).
-enum {
-    NUMLIST_RC_INVALID = 121, NUMLIST_RC_TOO_FEW = 122, NUMLIST_RC_TOO_MANY = 123,
-    NUMLIST_RC_ORDER = 124, NUMLIST_RC_RANGE = 125, NUMLIST_RC_NONINTEGER = 126,
-    NUMLIST_RC_MISSING = 127
-};
 
 enum {
     NUMLIST_INTS_MAX = 2000,   // numlist_ints: values 1..2000, at most 2000 of them

@@ -32,7 +32,6 @@ enum {
     NO_NAME_MAX = 29,                      // name length kept after "no"
     LEVEL_MAX_TEXT = 33,                   // a level text this long is refused
     LEVEL_FMT_MAX = 34,                    // fmt_level results this long become "00"
-    RC_NO_WORK_SPACE = 9701    // a text reader found no scratch block
 };
 
 void print_error(const char* a, const char* b = "", const char* c = "") {

@@ -27,18 +27,15 @@
 #include "kernel/base/rc.h"
 #include "kernel/base/scratch.h"
 #include "kernel/lang/varlist.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
 enum {
-    RC_BAD_SPEC = 197,
-    RC_TOO_FEW = 102,
-    RC_TOO_MANY = 103,
-    RC_TOO_LONG = 1003,
     NUMLIST_MAX = 1600,     // most elements of a numlist option
     OLD_NAME_CUT = 10,      // option names under version 6
     STAR_WORD = 31,         // word length of a collected option
@@ -107,7 +104,7 @@ int read_numlist_mods(tok_state* tok, syn_opt_spec* s)
         char w[TOK_MAX + 1];
         std::strcpy(w, tok_next(tok, PARSE_SEP_STD));
         if (word_is(w, ")")) break;
-        if (!w[0]) return RC_BAD_SPEC;
+        if (!w[0]) return RC_INVALID_SYNTAX;
         if (name_abbrev_match(w, "ascending", 3)) s->restriction |= NUMLIST_ASCENDING;
         else if (name_abbrev_match(w, "descending", 4)) s->restriction |= NUMLIST_DESCENDING;
         else if (name_abbrev_match(w, "integer", 3)) s->restriction |= NUMLIST_INTEGER;
@@ -117,21 +114,21 @@ int read_numlist_mods(tok_state* tok, syn_opt_spec* s)
             double x = 0;
             if (!word_is(tok_next(tok, PARSE_SEP_STD), "=") || !read_number(tok, &x) ||
                 x != std::floor(x) || x < 0 || x > (double)NUMLIST_MAX)
-                return RC_BAD_SPEC;
+                return RC_INVALID_SYNTAX;
             (w[1] == 'i' ? s->value : s->max_count) = (int)x;
         } else if (word_is(w, ">") || word_is(w, ">=")) {
-            if (!read_number(tok, &s->lo)) return RC_BAD_SPEC;
+            if (!read_number(tok, &s->lo)) return RC_INVALID_SYNTAX;
             s->restriction |= w[1] ? NUMLIST_LO_INCL : NUMLIST_LO_EXCL;
         } else if (word_is(w, "<") || word_is(w, "<=")) {
-            if (!read_number(tok, &s->hi)) return RC_BAD_SPEC;
+            if (!read_number(tok, &s->hi)) return RC_INVALID_SYNTAX;
             s->restriction |= w[1] ? NUMLIST_HI_INCL : NUMLIST_HI_EXCL;
         } else {
-            return RC_BAD_SPEC;
+            return RC_INVALID_SYNTAX;
         }
     }
     if ((s->restriction & NUMLIST_ASCENDING) && (s->restriction & NUMLIST_DESCENDING))
-        return RC_BAD_SPEC;
-    if (s->value < 0 || s->value > s->max_count || s->max_count > NUMLIST_MAX) return RC_BAD_SPEC;
+        return RC_INVALID_SYNTAX;
+    if (s->value < 0 || s->value > s->max_count || s->max_count > NUMLIST_MAX) return RC_INVALID_SYNTAX;
     return 0;
 }
 
@@ -143,10 +140,10 @@ int read_list_mods(tok_state* tok, syn_opt_spec* s, bool names)
         char w[TOK_MAX + 1];
         std::strcpy(w, tok_next(tok, PARSE_SEP_STD));
         if (word_is(w, ")")) break;
-        if (!w[0]) return RC_BAD_SPEC;
+        if (!w[0]) return RC_INVALID_SYNTAX;
         if (name_abbrev_match(w, "min", 3) || name_abbrev_match(w, "max", 3)) {
             int n = 0;
-            if (!read_count(tok, &n)) return RC_BAD_SPEC;
+            if (!read_count(tok, &n)) return RC_INVALID_SYNTAX;
             (w[1] == 'i' ? s->value : s->max_count) = n;
         } else if (names && word_is(w, "local")) {
             s->restriction = 1;
@@ -161,10 +158,10 @@ int read_list_mods(tok_state* tok, syn_opt_spec* s, bool names)
         } else if (!names && word_is(w, "fvanova")) {
             s->fv = s->fvanova = 1;
         } else {
-            return RC_BAD_SPEC;
+            return RC_INVALID_SYNTAX;
         }
     }
-    if (s->value < 1 || s->value > s->max_count || s->max_count > maxvar_now()) return RC_BAD_SPEC;
+    if (s->value < 1 || s->value > s->max_count || s->max_count > maxvar_now()) return RC_INVALID_SYNTAX;
     return 0;
 }
 
@@ -184,32 +181,32 @@ int read_arg_type(tok_state* tok, syn_opt_spec* s)
             s->asis_or_ts = 1;
             t = tok_next(tok, PARSE_SEP_STD);
         }
-        return word_is(t, ")") ? 0 : RC_BAD_SPEC;
+        return word_is(t, ")") ? 0 : RC_INVALID_SYNTAX;
     }
     if (name_abbrev_match(w, "real", 3) || name_abbrev_match(w, "integer", 3)) {
         const bool real = w[0] == 'r';
         s->kind = real ? SYN_OPT_REAL : SYN_OPT_INTEGER;
         const char* t = tok_next(tok, PARSE_SEP_WORD);
         if (s->required) {
-            if (!word_is(t, ")")) return RC_BAD_SPEC;  // a required option has no default
+            if (!word_is(t, ")")) return RC_INVALID_SYNTAX;  // a required option has no default
             s->lo = MISSING;
             s->value = SYN_NO_DEFAULT;
             return 0;
         }
         double x = 0;
-        if (t[0] == '"' || str_to_double(t, &x, 1)) return RC_BAD_SPEC;
+        if (t[0] == '"' || str_to_double(t, &x, 1)) return RC_INVALID_SYNTAX;
         if (real) {
             s->lo = x;
         } else {
             int n = 0;
-            if (str_to_int(t, &n)) return RC_BAD_SPEC;
+            if (str_to_int(t, &n)) return RC_INVALID_SYNTAX;
             s->value = n;
         }
-        return word_is(tok_next(tok, PARSE_SEP_STD), ")") ? 0 : RC_BAD_SPEC;
+        return word_is(tok_next(tok, PARSE_SEP_STD), ")") ? 0 : RC_INVALID_SYNTAX;
     }
     if (word_is(w, "cilevel")) {
         s->kind = SYN_OPT_CILEVEL;
-        return word_is(tok_next(tok, PARSE_SEP_STD), ")") ? 0 : RC_BAD_SPEC;
+        return word_is(tok_next(tok, PARSE_SEP_STD), ")") ? 0 : RC_INVALID_SYNTAX;
     }
     if (name_abbrev_match(w, "numlist", 7)) {
         s->kind = SYN_OPT_NUMLIST;
@@ -222,14 +219,14 @@ int read_arg_type(tok_state* tok, syn_opt_spec* s)
     }
     if (name_abbrev_match(w, "passthru", 4)) {
         s->kind = SYN_OPT_PASSTHRU;
-        return word_is(tok_next(tok, PARSE_SEP_STD), ")") ? 0 : RC_BAD_SPEC;
+        return word_is(tok_next(tok, PARSE_SEP_STD), ")") ? 0 : RC_INVALID_SYNTAX;
     }
     if (name_abbrev_match(w, "namelist", 8) || name_abbrev_match(w, "name", 4)) {
         s->kind = SYN_OPT_NAMES;
         s->max_count = word_is(w, "name") ? 1 : maxvar_now();
         return read_list_mods(tok, s, true);
     }
-    return RC_BAD_SPEC;
+    return RC_INVALID_SYNTAX;
 }
 
 // Removes the quotes around each quoted word of a text from parse_opt_text.
@@ -306,7 +303,7 @@ int apply_varlist(const syn_opt_spec& s, char* out, int cap)
         out_msg_class = OUT_ERROR;
         out_print_text(s.name);
         out_print_text("():  ");
-        return rc_message(count < s.value ? RC_TOO_FEW : RC_TOO_MANY);
+        return rc_message(count < s.value ? RC_TOO_FEW_VARS : RC_TOO_MANY_VARS);
     }
     if (has_fv) {
         rc = fv_varlist_text(ctx->fv, out, 0, -1);
@@ -337,11 +334,11 @@ int apply_names(const syn_opt_spec& s, char* out, int cap)
     }
     if (count < s.value) {
         option_error(s.name, "():", " too few names specified");
-        return RC_TOO_FEW;
+        return RC_TOO_FEW_VARS;
     }
     if (count > s.max_count) {
         option_error(s.name, "():", " too many names specified");
-        return RC_TOO_MANY;
+        return RC_TOO_MANY_VARS;
     }
     return syn_set_local(s.name, text.c_str());
 }
@@ -377,7 +374,7 @@ int collect_rest(char* out, int cap)
             }
         }
         ctx->opt_marks[i] |= OPT_TAKEN;
-        if ((int)all.size() >= cap) return rc_message(RC_TOO_LONG);
+        if ((int)all.size() >= cap) return rc_message(RC_TOO_MANY_OPTIONS);
     }
     return syn_set_local("options", all.empty() ? "" : all.c_str() + 1);
 }
@@ -387,7 +384,7 @@ int collect_rest(char* out, int cap)
 int syn_min_abbrev(char* name, int* min)
 {
     const size_t len = std::strlen(name);
-    if (len == 0) return RC_BAD_SPEC;
+    if (len == 0) return RC_INVALID_SYNTAX;
     size_t u = 0;
     while (name[u] == '_') ++u;
     if (name[u] >= 'A' && name[u] <= 'Z') {
@@ -414,7 +411,7 @@ int syn_read_opt_specs(char* buffer, syn_opt_list* list)
         char w[TOK_MAX + 1];
         std::strcpy(w, tok_next(&tok, PARSE_SEP_STD));
         if (!w[0]) break;
-        if (list->count >= SYN_MAX_OPTS) return rc_message(RC_BAD_SPEC);
+        if (list->count >= SYN_MAX_OPTS) return rc_message(RC_INVALID_SYNTAX);
         syn_opt_spec& s = list->specs[list->count];
         s = syn_opt_spec{};
         if (word_is(w, "*")) {
@@ -422,9 +419,9 @@ int syn_read_opt_specs(char* buffer, syn_opt_list* list)
             ++list->count;
             continue;
         }
-        if (w[0] == '"') return rc_message(RC_BAD_SPEC);
+        if (w[0] == '"') return rc_message(RC_INVALID_SYNTAX);
         if (kern_version >= VERSION_6) {
-            if (std::strlen(w) > SYN_OPT_NAME_MAX) return rc_message(RC_BAD_SPEC);
+            if (std::strlen(w) > SYN_OPT_NAME_MAX) return rc_message(RC_INVALID_SYNTAX);
         } else if (std::strlen(w) > OLD_NAME_CUT) {
             w[OLD_NAME_CUT] = '\0';
         }
@@ -433,7 +430,7 @@ int syn_read_opt_specs(char* buffer, syn_opt_list* list)
         const bool negatable = w[0] == 'n' && w[1] == 'o';
         char* name = negatable ? w + 2 : w;
         int min = 0;
-        if (syn_min_abbrev(name, &min)) return rc_message(RC_BAD_SPEC);
+        if (syn_min_abbrev(name, &min)) return rc_message(RC_INVALID_SYNTAX);
         s.kind = SYN_OPT_FLAG;
         s.value = negatable ? 1 : 0;
         s.min_abbrev = min;
@@ -446,12 +443,12 @@ int syn_read_opt_specs(char* buffer, syn_opt_list* list)
             ++tok.pos;
             if (negatable && kern_version >= VERSION_6) {
                 // An option with an argument is not negatable: its name is the whole word.
-                if (syn_min_abbrev(whole, &min)) return rc_message(RC_BAD_SPEC);
+                if (syn_min_abbrev(whole, &min)) return rc_message(RC_INVALID_SYNTAX);
                 s.min_abbrev = min;
                 std::snprintf(s.name, sizeof s.name, "%.32s", whole);
             }
             s.value = 0;
-            if (read_arg_type(&tok, &s)) return rc_message(RC_BAD_SPEC);
+            if (read_arg_type(&tok, &s)) return rc_message(RC_INVALID_SYNTAX);
         }
         ++list->count;
     }
@@ -527,7 +524,7 @@ int syn_apply_options(const syn_opt_list* specs, char* out)
             tok_begin(&work, "");
             rc = numlist_expand(s.max_count, &work, text.c_str(), stored, s.value, s.restriction,
                                 s.lo, s.hi);
-            if (rc >= NUMLIST_RC_INVALID && rc <= NUMLIST_RC_MISSING) {
+            if (rc >= RC_NUMLIST_INVALID && rc <= RC_NUMLIST_MISSING) {
                 out_msg_class = OUT_ERROR;
                 out_print_text(s.name);
                 out_print_text("() invalid -- ");

@@ -30,8 +30,9 @@
 #include "kernel/interp/programs.h"
 #include "kernel/base/rc.h"
 #include "kernel/lang/varlist.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/paths.h"
 #include "kernel/system/settings.h"
 
@@ -45,9 +46,6 @@ const char PARSE_SEP_WILD[] = " \"'`:;,<>/!@|#$%^&()-+=[]{}";
 namespace {
 
 enum {
-    RC_REQUIRED = 100,
-    RC_BY_REFUSED = 190,
-    RC_TOO_MANY_OPTS = 1003,
     FV_KIND_LEVELS = 11,   // factor-variable record kinds of one level, 50 apart
     FV_KIND_STEP = 50,
     FV_HOLD_LEVEL = 19,    // level of the list held across by-groups
@@ -172,7 +170,7 @@ int parse_elements(parse_ctx* ctx, tok_state* tok)
 {
     if (ctx->if_elem == ELEM_LOOSE) ctx->if_elem = ELEM_OPTIONAL;
     if (by_applies(ctx)) {
-        if (ctx->by_elem == ELEM_REFUSED) return rc_message(RC_BY_REFUSED);
+        if (ctx->by_elem == ELEM_REFUSED) return rc_message(RC_BY);
         ctx->in_given = 1;
     } else {
         const int64_t n = ds_nobs();
@@ -566,7 +564,7 @@ int parse_in_range(parse_ctx* ctx, tok_state* tok)
         out_msg_class = OUT_ERROR;
         out_print_text("'in' may not be combined with 'by'");
         out_newline();
-        return RC_BY_REFUSED;
+        return RC_BY;
     }
     if (ctx->in_given) return rc_message(RC_SYNTAX);
     ctx->in_given = 1;
@@ -677,7 +675,7 @@ int parse_options(parse_ctx* ctx, tok_state* tok)
         const char* start = tok->start;
         if (t[0] == '\0') break;
         if (is_word(t, ",")) break;
-        if (ctx->opt_count >= PARSE_MAX_OPTS) return rc_message(RC_TOO_MANY_OPTS);
+        if (ctx->opt_count >= PARSE_MAX_OPTS) return rc_message(RC_TOO_MANY_OPTIONS);
         ctx->opt_pos[ctx->opt_count] = start;
         ctx->opt_marks[ctx->opt_count] = 0;
         ++ctx->opt_count;

@@ -21,14 +21,11 @@
 #include "kernel/base/convert.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
-enum {
-    RC_NOT_SORTED = 5,
-    RC_BAD_DELTA = 459
-};
 
 const char DTA[] = "_dta";
 const char CH_TVAR[] = "_TStvar";
@@ -124,7 +121,7 @@ int tsop_load_settings()
         double x = 0;
         if (str_to_double(text, &x, 0) || !(x > 0) || is_missing(x)) {
             error_line("characteristic _dta[_TSdelta] invalid");
-            return RC_BAD_DELTA;
+            return RC_DATA_NOT_TRUE;
         }
         delta = x;
     }

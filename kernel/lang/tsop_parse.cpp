@@ -18,6 +18,7 @@
 #include "kernel/base/rc.h"
 #include "kernel/lang/varlist.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 tsop_state g_tsop = {0, 0, 1.0, 0};
@@ -30,10 +31,6 @@ void tsop_reset()
 namespace {
 
 enum {
-    RC_TOO_LONG = 1000,
-    RC_FV_OPERATOR = 6102,
-    RC_OMIT_OPERATOR = 6105,
-    RC_TOO_MANY_VARS = 103,
     RC_QUIET = 1,
     HEX_FRACTION_MAX = 13,  // hexadecimal digits after the point
     HEX_EXPONENT_MAX = 3,   // hexadecimal digits of the exponent
@@ -286,8 +283,8 @@ int tsop_parse(tsop_rec* rec, const char* text)
         const char letter = s[i++];
         if (letter == '.') continue;
         const char up = (char)std::toupper((unsigned char)letter);
-        if (up == 'B' || up == 'I') return quiet_now() ? RC_QUIET : rc_message(RC_FV_OPERATOR);
-        if (up == 'O') return quiet_now() ? RC_QUIET : rc_message(RC_OMIT_OPERATOR);
+        if (up == 'B' || up == 'I') return quiet_now() ? RC_QUIET : rc_message(RC_FV_NOT_ALLOWED);
+        if (up == 'O') return quiet_now() ? RC_QUIET : rc_message(RC_OMIT_NOT_ALLOWED);
         if (up != 'L' && up != 'F' && up != 'D' && up != 'S') return fail_invalid(shown);
         long long n = 1;
         if (!read_count(s, &i, &n)) return fail_invalid(shown);
@@ -385,7 +382,7 @@ int tsop_read_element(tok_state* tok, parse_ctx* ctx, const char* t)
             tsop_rec* shared = nullptr;
             if (!tsop_rec_empty(&rec)) {
                 shared = share_rec(ctx, rec);
-                if (!shared) return RC_TOO_LONG;
+                if (!shared) return RC_LIMIT;
             }
             rc = append_var(ctx, it.var, shared);
             if (rc) return rc;

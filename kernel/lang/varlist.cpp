@@ -21,15 +21,12 @@
 #include "kernel/base/names.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
 enum {
-    RC_REQUIRED = 100,
-    RC_TOO_MANY_VARS = 103,
-    RC_STRING_LABEL = 181,
-    RC_OPS_REFUSED = 6104,
     ABBREV_MIN = 5,
     ABBREV_MAX = 32
 };
@@ -253,7 +250,7 @@ int new_element(tok_state* tok, parse_ctx* ctx, sink& s, const char* token, int 
 
     const char* next = tok_next(tok, PARSE_SEP_STD);
     if (std::strcmp(next, ":") == 0) {
-        if (is_string) return rc_message(RC_STRING_LABEL);
+        if (is_string) return rc_message(RC_LABEL_STRING);
         set_value_label_name(ds_current->k, tok_next(tok, PARSE_SEP_STD));
         next = tok_next(tok, PARSE_SEP_STD);
     }
@@ -280,7 +277,7 @@ int new_element(tok_state* tok, parse_ctx* ctx, sink& s, const char* token, int 
         if (rc) return rc;
     }
     if (std::strcmp(tok_next(tok, PARSE_SEP_STD), ":") == 0) {
-        if (is_string) return rc_message(RC_STRING_LABEL);
+        if (is_string) return rc_message(RC_LABEL_STRING);
         char label[TOK_MAX + 1];
         std::strcpy(label, tok_next(tok, PARSE_SEP_STD));
         for (int i = first_index; i < *s.n; ++i) set_value_label_name(s.vars[i], label);
@@ -320,7 +317,7 @@ int read_existing(tok_state* tok, parse_ctx* ctx, sink& s, const char* first)
             rc = rc_not_allowed("interactions");
         } else if (*tok->pos == '(' || std::strchr(t + 1, '.')) {
             // Operated element: L.x, L(1/3).x, L.(x y).
-            if (ctx->ts_elem == ELEM_REFUSED) return rc_message(RC_OPS_REFUSED);
+            if (ctx->ts_elem == ELEM_REFUSED) return rc_message(RC_FV_TS_NOT_ALLOWED);
             char copy[TOK_MAX + 1];
             std::strcpy(copy, t);
             rc = tsop_read_element(tok, ctx, copy);
@@ -444,7 +441,7 @@ int parse_newvarnames(tok_state* tok, int32_t* out, int* count, int limit)
             return RC_SYNTAX;
         }
         if (is_type_word(word) || std::strcmp(word, "_skip") == 0) return rc_not_allowed(word);
-        if (std::strchr(word + 1, '.')) return rc_message(RC_OPS_REFUSED);
+        if (std::strchr(word + 1, '.')) return rc_message(RC_FV_TS_NOT_ALLOWED);
         const int rc = existing_element(tok, s, word);
         if (rc) return rc;
     }

@@ -12,12 +12,11 @@
 #include "kernel/base/rc.h"
 #include "kernel/lang/varlist.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 
 namespace {
 
 enum {
-    RC_OP_TOO_LONG = 1000,
-    RC_STRING_OP = 109,
     OP_NUM_LO = -2147483000,   // bounds of the numbers in an operator group
     OP_NUM_HI = 2147483000
 };
@@ -171,7 +170,7 @@ int tsop_element_next_var(const char* element, tok_state* tok, int* var, char* o
         out_print_text(ds_current->names[v - 1]);
         out_print_text(":  may not use time-series operators on string variables");
         out_newline();
-        return RC_STRING_OP;
+        return RC_TYPE_MISMATCH;
     }
     *var = v;
     if (count) ++*count;

@@ -29,14 +29,14 @@
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
 #include "kernel/estimation/esample.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
 enum {
-    RC_NOT_SORTED = 5, RC_REQUIRED = 100, RC_NOT_SYMMETRIC = 505, RC_MATSIZE = 908,
-    RC_NO_WORK = 909,
+    
     OPT_TEXT_BYTES = 34,    // an option's text argument (at most 33 bytes)
     LABEL_BYTES = 256,      // one row or column label
     GROUP_TEXT_BYTES = 248, // a string group value
@@ -236,7 +236,7 @@ int run_accum(tok_state* ts, parse_ctx* ctx)
 
     const int ms = g_set.matsize;
     double* work = (double*)mem_alloc(sizeof(double) * (size_t)ms * (size_t)ms);
-    if (!work) return rc_message(RC_NO_WORK);
+    if (!work) return rc_message(RC_OS_MEMORY);
     xpx_opts opts = {};
     opts.deviations = (uint8_t)r.deviations;
     opts.plain_values = 1;
@@ -244,9 +244,9 @@ int run_accum(tok_state* ts, parse_ctx* ctx)
     opts.depvar_mode = XPX_DEPVAR_NORMAL;
     opts.group_var = r.absorb;
     rc = xpx_compute(ctx, &opts, work);
-    if (rc == XPX_RC_NO_OBS) {
+    if (rc == RC_NO_OBS) {
         if (r.deviations) {
-            rc_message(XPX_RC_NO_OBS);
+            rc_message(RC_NO_OBS);
         } else {
             rc = 0;  // stored with r(N) = 0
         }
@@ -359,7 +359,7 @@ int run_vecaccum(tok_state* ts, parse_ctx* ctx)
     const int width = h - 1 + constant;
     if (width <= 0) return rc_message(RC_SYNTAX);
     double* acc = (double*)mem_alloc(sizeof(double) * (size_t)(h > g_set.matsize ? h : g_set.matsize));
-    if (!acc) return rc_message(RC_NO_WORK);
+    if (!acc) return rc_message(RC_OS_MEMORY);
     double n = 0, sumw = 0;
     if (!has_columns(ctx) || oldbuildraw) {
         rc = vecaccum_loop(ctx, h, constant, acc, &n, &sumw);

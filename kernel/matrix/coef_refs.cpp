@@ -21,6 +21,7 @@
 #include "kernel/base/scratch.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/estimation/esample.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 namespace {
@@ -32,10 +33,6 @@ enum {
     PIECE_NAME_MAX = 32,     // longest piece name
     LEVEL_DIGITS_MAX = 9,    // digits of a piece's level
     PHRASE_AMBIGUOUS = 43,   // "ambiguous abbreviation"
-    RC_EQUATION = 303,
-    RC_TOO_MANY_NAMES = 908,
-    RC_NO_DESIGN = 909,
-    RC_SCRATCH = 9710
 };
 
 // Classes whose "VCE" is stored unscaled (linear regression).
@@ -238,7 +235,7 @@ int match_pieces(std::vector<piece>* pieces, const char* names_obj, const anova_
 {
     std::vector<std::string> names = est_names(names_obj);
     if (d->constant) names.push_back("_cons");
-    if ((int)names.size() > g_set.matsize) return rc_message(RC_TOO_MANY_NAMES);
+    if ((int)names.size() > g_set.matsize) return rc_message(RC_MATSIZE);
     const int cons = d->constant ? (int)names.size() : -1;
     *is_cons = false;
     for (piece& pc : *pieces) {
@@ -255,8 +252,8 @@ int legacy_anova(std::vector<piece>& pieces, int wanted, const char* s, const ch
                  double* value, int* position)
 {
     anova_design* d = anova_design_new(nobj_find_quiet("anova", NK_EST_RESULT));
-    if (!d) return rc_message(RC_NO_DESIGN);
-    int rc = d->ncols > g_set.matsize ? rc_message(RC_TOO_MANY_NAMES) : 0;
+    if (!d) return rc_message(RC_OS_MEMORY);
+    int rc = d->ncols > g_set.matsize ? rc_message(RC_MATSIZE) : 0;
     bool cons = false;
     if (!rc) rc = match_pieces(&pieces, "vn", d, &cons, s, e);
     int pos = 0;
@@ -274,12 +271,12 @@ int legacy_manova(std::vector<piece>& pieces, int wanted, int eq, const char* s,
                   double* value, int* position)
 {
     anova_design* d = manova10_design_new(nobj_find_quiet("manova", NK_EST_RESULT));
-    if (!d) return rc_message(RC_NO_DESIGN);
+    if (!d) return rc_message(RC_OS_MEMORY);
     int rc = 0;
     bool cons = false;
     int pos = 0;
     if (mat_names_count("mvn", NK_EST_RESULT, MAT_COLS) > g_set.matsize)
-        rc = rc_message(RC_TOO_MANY_NAMES);
+        rc = rc_message(RC_MATSIZE);
     else if (eq != COEF_EQ_UNKNOWN && eq >= d->neq)
         rc = equation_not_found(eq);
     if (!rc) rc = match_pieces(&pieces, "mvn", d, &cons, s, e);
@@ -368,7 +365,7 @@ int coef_ref_stripe(tok_state* ts, const char* s, const char* e, int wanted, int
         if (*p == '[' || *p == ']') return rc_message(RC_SYNTAX);
     char* mark = mem_scratch_mark();
     char* buf = mem_scratch_take();
-    if (!buf) return RC_SCRATCH;
+    if (!buf) return RC_NO_SCRATCH;
     const size_t len = (size_t)(e - s - 2);
     if (len + 1 > (size_t)g_scratch.block) {
         mem_scratch_release(mark);
@@ -442,7 +439,7 @@ int coef_ref_legacy_class(int cls, const char* s, const char* e, int wanted, int
         const char* obj = mat_names_count("mlogit", NK_EST_RESULT, MAT_COLS) >= 0 ? "mlogit"
                                                                                   : "colnames";
         std::vector<std::string> names = est_names(obj);
-        if ((int)names.size() > g_set.matsize) return rc_message(RC_TOO_MANY_NAMES);
+        if ((int)names.size() > g_set.matsize) return rc_message(RC_MATSIZE);
         if (pieces[0].level >= 0) return reference_not_found(s, e);
         int rc = 0;
         int col = match_name(names, pieces[0].name, &rc);

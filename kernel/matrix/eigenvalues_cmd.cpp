@@ -15,6 +15,7 @@
 #include "kernel/matrix/linalg.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 
 // The library routine (Fortran convention, hidden string lengths).
 extern "C" void dgeev_(const char* jobvl, const char* jobvr, const int* n, double* a,
@@ -38,7 +39,7 @@ extern "C" __attribute__((weak)) void xerbla_(const char* srname, const int* inf
 
 namespace {
 
-enum { RC_EIGEN_ERROR = 9507, RC_CONFORM = 503, LWORK_FACTOR = 5 };
+enum { LWORK_FACTOR = 5 };
 
 const char kWork[] = "<mat1>";
 const char kCopy[] = "<mat2>";
@@ -154,11 +155,11 @@ int matrix_eigenvalues(tok_state* ts)
     }
     if (info > 0) {
         print_error_line("error in eigenvalue computation");
-        return RC_EIGEN_ERROR;
+        return RC_INTERNAL_EIGEN;
     }
     if (info < 0) {
         print_error_line("error in calling eigenvalue routine");
-        return RC_EIGEN_ERROR;
+        return RC_INTERNAL_EIGEN;
     }
     gui_poll();
     if (!g_break.pending) return 0;

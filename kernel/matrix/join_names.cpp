@@ -26,16 +26,11 @@
 #include "kernel/matrix/mat_ops.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
-enum {
-    RC_SYNTAX_ERR = 198,
-    RC_CONFORM = 503,
-    RC_MATSIZE = 908,
-    RC_NO_WORK = 909
-};
 
 // The join in progress.
 struct join_work {
@@ -68,8 +63,8 @@ int read_operand(tok_state* ts, join_operand* op)
 {
     char name[TOK_MAX + 1];
     snprintf(name, sizeof name, "%s", tok_next(ts, TOK_SEP_CMD));
-    if (!name[0]) return rc_message(RC_SYNTAX_ERR);
-    if (name_check(name, 1)) return RC_SYNTAX_ERR;
+    if (!name[0]) return rc_message(RC_SYNTAX);
+    if (name_check(name, 1)) return RC_SYNTAX;
     op->q[0] = 'm';
     snprintf(op->q + 1, sizeof op->q - 1, "%.*s", (int)MAT_NAME_MAX, name);
     int rc = mat_lookup_report(op->q, &op->h);
@@ -168,7 +163,7 @@ int join_list(tok_state* ts, join_work* w)
 // Replaces newname by the joined block and its labels.
 int store_result(const char* newname, const join_work& w)
 {
-    if (w.R == 0 || w.C == 0) return rc_message(RC_SYNTAX_ERR);
+    if (w.R == 0 || w.C == 0) return rc_message(RC_SYNTAX);
     // A row block left narrower than the blocks above it has no values for
     // the rest of its columns.
     if (block_open(w)) return rc_message(RC_CONFORM);
@@ -189,15 +184,15 @@ int matrix_cat(tok_state* ts)
 {
     char newname[TOK_MAX + 1];
     snprintf(newname, sizeof newname, "%s", tok_next(ts, TOK_SEP_CMD));
-    if (name_check(newname, 1)) return RC_SYNTAX_ERR;
+    if (name_check(newname, 1)) return RC_SYNTAX;
     int rc = name_check_reserved(newname);
     if (rc) return rc;
-    if (strcmp(tok_next(ts, TOK_SEP_CMD), "=") != 0) return rc_message(RC_SYNTAX_ERR);
+    if (strcmp(tok_next(ts, TOK_SEP_CMD), "=") != 0) return rc_message(RC_SYNTAX);
 
     join_work w;
     w.m = g_set.matsize;
     w.a = (double*)mem_alloc((size_t)w.m * (size_t)w.m * sizeof(double));
-    if (!w.a) return rc_message(RC_NO_WORK);
+    if (!w.a) return rc_message(RC_OS_MEMORY);
     rc = join_list(ts, &w);
     if (!rc) rc = store_result(newname, w);
     mem_free(w.a);

@@ -9,6 +9,7 @@
 #include "kernel/base/alloc.h"
 #include "kernel/base/rc.h"
 #include "kernel/matrix/matrix_store.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 int mat_lu_decompose(double* a, int n, int stride, int* pivots, double* scale, int* parity)

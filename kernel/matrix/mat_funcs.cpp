@@ -13,18 +13,19 @@
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/matrix/linalg.h"
 #include "kernel/matrix/mat_ops.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
 enum {
-    RC_CONFORM = 503, RC_MISSING_VALUES = 504, RC_NOT_SYMMETRIC = 505, RC_NOT_POSDEF = 506,
-    RC_ZERO_PIVOT = 508, RC_MATSIZE = 908, VERSION_MRELDIF_SKIP = 800
+    
+    VERSION_MRELDIF_SKIP = 800
 };
 
 constexpr double kDot = MISSING_DOT;
@@ -240,7 +241,7 @@ int mat_fn_corr(const char* result, const char* a, double* w)
         if (!(d > 0)) {
             out_print_error("corr(): matrix has zero or negative values on diagonal");
             out_newline();
-            return RC_MISSING_VALUES;
+            return RC_MATRIX_MISSING;
         }
         double sj = std::sqrt(d);
         w[(int64_t)j * ms + j] = sj;
@@ -348,7 +349,7 @@ int mat_fn_sweep(const char* result, const char* a, double k, double* w)
     if (piv == 0) {
         out_msg_class = OUT_ERROR;
         out_print_text("sweep(): ");
-        return rc_message(RC_ZERO_PIVOT);
+        return rc_message(RC_ZERO_DIAGONAL);
     }
     std::vector<double> row(n), col(n);
     for (int j = 0; j < n; j++) row[j] = w[(int64_t)q * ms + j];

@@ -18,11 +18,11 @@
 #include "kernel/matrix/mat_ops.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
-enum { RC_CONFORM = 503, RC_MATSIZE = 908, RC_NO_WORK = 909, RC_ROWS_DIFFER = 9999 };
 
 // A matsize x matsize work area from the allocator; freed with the object.
 struct owned_work {
@@ -50,7 +50,7 @@ double op_get(const matrix_handle* h, bool transposed, int i, int j)
 int mat_product(const char* result, const char* a, const char* b, int flags)
 {
     owned_work ow;
-    if (!ow.get()) return rc_message(RC_NO_WORK);
+    if (!ow.get()) return rc_message(RC_OS_MEMORY);
     return mat_multiply_named(flags, a, result, b, ow.w);
 }
 
@@ -125,7 +125,7 @@ int mat_invsym_named(const char* result, const char* source)
     if (!mat_lookup(source, &h)) return rc_matrix_not_found(source);
     const int n = h.rows;
     owned_work ow;
-    if (!ow.get()) return rc_message(RC_NO_WORK);
+    if (!ow.get()) return rc_message(RC_OS_MEMORY);
     if (mat_get_work(source, ow.w)) return rc_message(RC_MATSIZE);
     int rc = mat_invsym_sweep(ow.w, 0, n - 1, nullptr, -1);
     if (rc) return rc;
@@ -199,7 +199,7 @@ int mat_store_block(const char* source, double* work, int c0, const char* result
 int mat_take_sL(int rows, int cols, const char* source)
 {
     owned_work ow;
-    if (!ow.get()) return rc_message(RC_NO_WORK);
+    if (!ow.get()) return rc_message(RC_OS_MEMORY);
     return mat_store_block(source, ow.w, 0, "sL", rows, cols);
 }
 
@@ -230,9 +230,9 @@ double mat_element(const char* name, int col, int row)
 int mat_orthonormalize_rows(const char* a, const char* b)
 {
     matrix_handle ha, hb;
-    if (!mat_lookup(a, &ha) || !mat_lookup(b, &hb)) return RC_ROWS_DIFFER;
+    if (!mat_lookup(a, &ha) || !mat_lookup(b, &hb)) return RC_INTERNAL;
     mat_lookup(a, &ha);
-    if (ha.rows != hb.rows) return RC_ROWS_DIFFER;
+    if (ha.rows != hb.rows) return RC_INTERNAL;
     const int n = ha.rows;
     for (int i = 0; i < n; i++) {
         double s = 0;

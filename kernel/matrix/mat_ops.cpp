@@ -12,11 +12,11 @@
 #include "kernel/base/rc.h"
 #include "kernel/matrix/mat_ops.h"
 #include "kernel/matrix/matrix_store.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
-enum { RC_CONFORM = 503, RC_MATSIZE = 908 };
 
 constexpr double kDot = MISSING_DOT;
 

@@ -19,7 +19,7 @@
 #include "kernel/interp/programs.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/matrix/commands.h"
 #include "kernel/estimation/est_table.h"
 #include "kernel/matrix/join_names.h"
@@ -27,6 +27,7 @@
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/matrix/score_cmd.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/paths.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
@@ -34,8 +35,8 @@
 namespace {
 
 enum {
-    RC_CONFORM = 503, RC_MISSING_VALUES = 504, RC_MATSIZE = 908, RC_NO_WORK = 909,
-    RC_DEFINED = 110, INDEX_MAX = 11000, VERSION_LIST_ADO = 1100, VERSION_OLD_FORMS = 500,
+    
+    INDEX_MAX = 11000, VERSION_LIST_ADO = 1100, VERSION_OLD_FORMS = 500,
     VERSION_MISSING_OK = 800
 };
 
@@ -93,7 +94,7 @@ int assign_element(const char* name)
         if (h.storage != MAT_FULL) {
             int64_t m = g_set.matsize;
             double* work = (double*)mem_alloc((size_t)(m * m) * sizeof(double));
-            if (!work) rc = rc_message(RC_NO_WORK);
+            if (!work) rc = rc_message(RC_OS_MEMORY);
             else {
                 rc = mat_make_full(name, work);
                 mem_free(work);
@@ -242,7 +243,7 @@ int sub_rename(tok_state* ts)
         out_print_error(mat_qualified_form(dst, form));
         out_print_error(" already defined");
         out_newline();
-        return RC_DEFINED;
+        return RC_ALREADY_DEFINED;
     }
     if (!mat_lookup_qualified(src, &h)) return mat_not_found_qualified(src);
     return mat_move_qualified(src, dst, 0);

@@ -18,11 +18,12 @@
 #include "kernel/base/tokenizer.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
-enum { RC_CONFORM = 503, RC_MATSIZE = 908, RC_NO_WORK = 909, LAST_POS = 32767 };
+enum { LAST_POS = 32767 };
 
 constexpr double kMissing = 0x1p1023;
 
@@ -128,7 +129,7 @@ int matrix_input(tok_state* ts)
     if (strcmp(tok_next(ts, TOK_SEP_CMD), "=") != 0) return rc_message(RC_SYNTAX);
     if (strcmp(tok_next(ts, TOK_SEP_CMD), "(") != 0) return rc_message(RC_SYNTAX);
     work_area w;
-    if (!w.p) return rc_message(RC_NO_WORK);
+    if (!w.p) return rc_message(RC_OS_MEMORY);
     const int m = g_set.matsize;
     int rows = 0, cols = -1, in_row = 0;
     bool inconsistent = false, comma = false;
@@ -226,7 +227,7 @@ int mat_fn_submatrix(const char* result, const char* source, double r1, double r
         }
     }
     work_area w;
-    if (!w.p) return rc_message(RC_NO_WORK);
+    if (!w.p) return rc_message(RC_OS_MEMORY);
     return mat_submatrix(result, source, b[0], b[2], b[1], b[3], w.p);
 }
 
@@ -269,7 +270,7 @@ int mat_submatrix_cmd(tok_state* ts)
     if (strcmp(tok_next(ts, kSepRange), "]") != 0) return rc_message(RC_SYNTAX);
     if (tok_next(ts, TOK_SEP_CMD)[0]) return rc_message(RC_SYNTAX);
     work_area w;
-    if (!w.p) return rc_message(RC_NO_WORK);
+    if (!w.p) return rc_message(RC_OS_MEMORY);
     char qt[MAT_QNAME_BYTES], qs[MAT_QNAME_BYTES];
     snprintf(qt, sizeof qt, "m%.32s", target);
     snprintf(qs, sizeof qs, "m%.32s", source);

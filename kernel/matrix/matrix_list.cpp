@@ -21,7 +21,7 @@
 
 namespace {
 
-enum { TITLE_MAX = 511, FORMAT_MAX = 48, RC_BAD_FORMAT = 120 };
+enum { TITLE_MAX = 511, FORMAT_MAX = 48 };
 
 const char kMat1[] = "<mat1>";
 constexpr double kDotZ = missing_ext('z');

@@ -16,15 +16,16 @@
 #include "kernel/interp/programs.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/matrix/matrix_services.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
-enum { CNS_ALIAS_VERSION = 1100, RC_TOO_FEW_PARENS = 132, RC_TOO_LONG = 1000 };
+enum { CNS_ALIAS_VERSION = 1100 };
 
 // The standard separator set without the parentheses, so r(x) arrives whole.
 const char kSepRef[] = " \\\"'`~:;,<>/?!@|#$%^&*-+=[]{}";
@@ -204,7 +205,7 @@ int mat_stripe_text(tok_state* ts, char* out, int cap, int cols, int mode)
             out_msg_class = OUT_ERROR;
             out_print_text("too few ')'");
             out_newline();
-            return RC_TOO_FEW_PARENS;
+            return RC_UNBALANCED;
         }
         snprintf(q, sizeof q, "%c%.32s", word[0], name);
     } else {
@@ -266,7 +267,7 @@ int mat_stripe_text(tok_state* ts, char* out, int cap, int cols, int mode)
         text += label;
         if ((int)text.size() >= cap) {
             out[0] = '\0';
-            return rc_message(RC_TOO_LONG);
+            return rc_message(RC_LIMIT);
         }
     }
     memcpy(out, text.c_str(), text.size() + 1);

@@ -14,18 +14,19 @@
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/matrix/commands.h"
 #include "kernel/matrix/matrix.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
 enum {
-    RC_NO_ESTIMATES = 301, RC_CONFORM = 503, RC_NO_WORK = 909, RC_TARGET_LOST = 9211,
+    
     VERSION_CNS_POSTED = 1100, COPY_MIN = 4
 };
 
@@ -82,7 +83,7 @@ int mat_to_results(tok_state* ts, int target, int category)
     rc = mat_move_qualified(qs, qt, copy);
     if (rc) return rc;
     void* obj = nobj_find_quiet(name, mat_kind_of_letter(qt[0]));
-    if (!obj) return RC_TARGET_LOST;
+    if (!obj) return RC_INTERNAL_TARGET_LOST;
     nobj_head(obj)->tag2 = (int16_t)category;
     return 0;
 }
@@ -143,7 +144,7 @@ int mat_cmd_put_rr(int)
     g_tok.pos += strlen(g_tok.pos);
     int64_t m = g_set.matsize;
     double* work = (double*)mem_alloc((size_t)(m * m) * sizeof(double));
-    if (!work) return rc_message(RC_NO_WORK);
+    if (!work) return rc_message(RC_OS_MEMORY);
     int rc = 0;
     mat_cur_kind = NK_MATRIX;
     matrix_handle h;

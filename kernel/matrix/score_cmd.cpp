@@ -39,22 +39,17 @@
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/lang/tsop.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/matrix/mat_ops.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/matrix/stripe_col.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
 enum {
-    RC_SYNTAX_ERR = 198,
-    RC_TYPE_REPLACE = 101,   // a storage type together with replace
-    RC_MISMATCH = 109,       // a string variable where a number is needed
-    RC_CONFORM = 503,        // b is not a row vector
-    RC_MATSIZE = 908,        // b has more columns than matsize
-    RC_NO_WORK = 909,        // no coefficient vector
     EQ_NAME_MAX = 32,        // longest equation() argument
     VERSION_EXACT = 800      // column names match variables exactly from here
 };
@@ -130,7 +125,7 @@ int match_term(const std::string& text, const score_req& rq, stripe_col* col, bo
         if (name_check(name.c_str(), 0)) return rc_invalid_name(text.c_str());
         const int v = find_var(name);
         if (!v) return unmatched(name, rq, col);
-        if (is_string_var(v)) return rc_message(RC_MISMATCH);
+        if (is_string_var(v)) return rc_message(RC_TYPE_MISMATCH);
         if (i) full += '#';
         if (!ops.empty()) full += ops + ".";
         full += ds_current->names[v - 1];
@@ -163,7 +158,7 @@ int match_column(const std::string& text, const score_req& rq, stripe_col* col, 
     }
     const int v = find_var(name);
     if (!v) return unmatched(name, rq, col);
-    if (is_string_var(v)) return rc_message(RC_MISMATCH);
+    if (is_string_var(v)) return rc_message(RC_TYPE_MISMATCH);
     col->kind = STRIPE_COL_VAR;
     col->var = v;
     col->has_ops = !ops.empty() && !tsop_rec_empty(&col->ops);
@@ -201,10 +196,10 @@ int read_head(tok_state* ts, score_req* rq)
         rq->type = type;
         snprintf(first, sizeof first, "%s", tok_next(ts, TOK_SEP_CMD));
     }
-    if (!first[0]) return rc_message(RC_SYNTAX_ERR);
-    if (name_check(first, 1)) return RC_SYNTAX_ERR;
+    if (!first[0]) return rc_message(RC_SYNTAX);
+    if (name_check(first, 1)) return RC_SYNTAX;
     snprintf(rq->var_name, sizeof rq->var_name, "%s", first);
-    if (strcmp(tok_next(ts, TOK_SEP_CMD), "=") != 0) return rc_message(RC_SYNTAX_ERR);
+    if (strcmp(tok_next(ts, TOK_SEP_CMD), "=") != 0) return rc_message(RC_SYNTAX);
     mat_cur_kind = NK_MATRIX;
     matrix_handle h;
     return mat_parse_name(ts, rq->b, &h);
@@ -219,7 +214,7 @@ int read_tail(tok_state* ts, score_req* rq)
     expr_reset_all(nullptr);
     int rc = parse_if_in_only(ctx, ts);
     if (rc) return rc;
-    if (!parse_opt_text(1, "equation", ts, ctx, rq->eq, sizeof rq->eq, 1)) return rc_message(RC_NO_WORK);
+    if (!parse_opt_text(1, "equation", ts, ctx, rq->eq, sizeof rq->eq, 1)) return rc_message(RC_OS_MEMORY);
     double x = MISSING_DOT;
     if (parse_opt_numbers(ts, ctx, "missval", 1, &x, 1, 1) == 1) {
         rq->has_missval = true;
@@ -241,11 +236,11 @@ int target_var(const score_req& rq, int* out)
             out_msg_class = OUT_ERROR;
             out_print_text(kMsgTypeReplace);
             out_newline();
-            return RC_TYPE_REPLACE;
+            return RC_NOT_ALLOWED;
         }
         const int v = var_lookup_cur(!g_set.varabbrev, rq.var_name, 1);
         if (v < 0) return -v;
-        if (is_string_var(v)) return rc_message(RC_MISMATCH);
+        if (is_string_var(v)) return rc_message(RC_TYPE_MISMATCH);
         *out = v;
         return 0;
     }
@@ -325,7 +320,7 @@ int matrix_score(tok_state* ts)
     const int64_t m = g_set.matsize;
     double* coef = (double*)mem_alloc((size_t)m * sizeof(double));
     if (!coef) {
-        rc = rc_message(RC_NO_WORK);
+        rc = rc_message(RC_OS_MEMORY);
     } else {
         rc = score_into(rq, v, coef);
         mem_free(coef);

@@ -15,6 +15,7 @@
 #include "kernel/matrix/matrix.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "kernel/expr/mathf.h"
 #include "kernel/base/alloc.h"
 #include "kernel/base/rc.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 namespace {

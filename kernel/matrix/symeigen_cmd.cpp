@@ -14,11 +14,11 @@
 #include "kernel/matrix/linalg.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
-enum { RC_NOT_SYMMETRIC = 505, RC_EIGEN_FAILED = 9802, RC_MATSIZE = 908, RC_NO_WORK = 909 };
 
 const char kMat1[] = "<mat1>";
 const char kMat2[] = "<mat2>";
@@ -105,13 +105,13 @@ int mat_symeigen_named(const char* name, const char* eigen_name)
     const int n = h.rows;
     if (n > ms || h.cols > ms) return rc_message(RC_MATSIZE);
     double* work = (double*)mem_alloc(sizeof(double) * ((size_t)ms * ms + (size_t)ms));
-    if (!work) return rc_message(RC_NO_WORK);
+    if (!work) return rc_message(RC_OS_MEMORY);
     double* values = work + (size_t)ms * ms;
     int rc = 0;
     if (mat_get_work(name, work)) {
         rc = rc_message(RC_MATSIZE);
     } else if (mat_symeigen(work, n, values)) {
-        rc = RC_EIGEN_FAILED;
+        rc = RC_INTERNAL_EIGEN_FAILED;
     } else if (!mat_store_part(name, MAT_FULL, work, 0, 0, n - 1, n - 1) ||
                !mat_store_full(eigen_name, values, 1, n)) {
         rc = RC_NO_MEMORY;

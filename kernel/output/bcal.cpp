@@ -15,6 +15,7 @@
 #include "kernel/output/datefmt.h"
 #include "kernel/output/dates.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/paths.h"
 
 namespace {
@@ -246,14 +247,14 @@ int bcal_build(int32_t first, int32_t last, int noisy, int32_t centre, const int
             int32_t s = bcal_next_business_day(cal->first_day, cal);
             range_end_message("minimum", cal->first_day, s);
         }
-        return BCAL_RC_INVALID;
+        return RC_INVALID_SYNTAX;
     }
     if (bcal_is_holiday(cal, cal->last_day)) {
         if (noisy) {
             int32_t s = bcal_prev_business_day(cal, cal->last_day);
             range_end_message("maximum", cal->last_day, s);
         }
-        return BCAL_RC_INVALID;
+        return RC_INVALID_SYNTAX;
     }
 
     cal->ref_day = bcal_next_business_day(0, cal);
@@ -289,7 +290,7 @@ int bcal_build(int32_t first, int32_t last, int noisy, int32_t centre, const int
         if (b == DATE_NO_DAY) {
             cal->valid = 0;
             if (noisy) centre_message();
-            return BCAL_RC_INVALID;
+            return RC_INVALID_SYNTAX;
         }
         cal->centre_offset = b;
         cal->centre_day = centre;

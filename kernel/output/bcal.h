@@ -12,7 +12,6 @@ enum {
     BCAL_FORMAT_NAME_MAX = 10, // longest calendar name in a %tb format
     BCAL_LINE_MAX = 998,       // characters of one physical line of a calendar file
     BCAL_JOINED_MAX = 1000,    // characters of a line joined from continued lines
-    BCAL_RC_INVALID = 197      // syntax or content error of a calendar
 };
 
 // A loaded calendar. Stored as one named-object block: this record followed by

@@ -13,6 +13,7 @@
 #include "kernel/output/bcal.h"
 #include "kernel/output/dates.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"
 #include "kernel/system/textfile.h"
 
@@ -27,8 +28,6 @@ enum {
     PARTDATE_BYTES = 52,    // a partial date completed with its year
     OMIT_GROWTH = 8192,     // omitted-date slots added at a time
     PURPOSE_MAX = BCAL_PURPOSE_BYTES - 1,
-    RC_OPEN = 601,
-    RC_READ = 691
 };
 
 const char SEPS[] = " :()&";
@@ -94,13 +93,13 @@ int fail(load_state* ld, const char* text)
         err_begin();
         q(text);
     }
-    return BCAL_RC_INVALID;
+    return RC_INVALID_SYNTAX;
 }
 
 // Nothing, or the wrong token, where `what` was expected.
 int err_expected(load_state* ld, const char* tok, const char* what)
 {
-    if (!ld->noisy) return BCAL_RC_INVALID;
+    if (!ld->noisy) return RC_INVALID_SYNTAX;
     err_begin();
     q("{p 0 4 2}\n");
     if (!*tok) {
@@ -114,12 +113,12 @@ int err_expected(load_state* ld, const char* tok, const char* what)
     q(what);
     q(" expected\n");
     q("{p_end}\n");
-    return BCAL_RC_INVALID;
+    return RC_INVALID_SYNTAX;
 }
 
 int err_extra(load_state* ld, const char* tok)
 {
-    if (!ld->noisy) return BCAL_RC_INVALID;
+    if (!ld->noisy) return RC_INVALID_SYNTAX;
     err_begin();
     q("{p 0 4 2}\n");
     q("\"{bf}");
@@ -127,12 +126,12 @@ int err_extra(load_state* ld, const char* tok)
     q("{rm}\"\n");
     q("where nothing expected\n");
     q("{p_end}\n");
-    return BCAL_RC_INVALID;
+    return RC_INVALID_SYNTAX;
 }
 
 int err_date(load_state* ld, const char* tok)
 {
-    if (!ld->noisy) return BCAL_RC_INVALID;
+    if (!ld->noisy) return RC_INVALID_SYNTAX;
     err_expected(ld, tok, "date");
     q("{p 4 4 2}\n");
     q("If \"");
@@ -142,12 +141,12 @@ int err_date(load_state* ld, const char* tok)
     q("to specify how you are formatting\n");
     q("dates.\n");
     q("{p_end}\n");
-    return BCAL_RC_INVALID;
+    return RC_INVALID_SYNTAX;
 }
 
 int err_range_undefined(load_state* ld, const char* what)
 {
-    if (!ld->noisy) return BCAL_RC_INVALID;
+    if (!ld->noisy) return RC_INVALID_SYNTAX;
     err_begin();
     q("{bf:range} undefined\n");
     q("{p 4 4 2}\n");
@@ -156,19 +155,19 @@ int err_range_undefined(load_state* ld, const char* what)
     q(what);
     q(".\n");
     q("{p_end}\n");
-    return BCAL_RC_INVALID;
+    return RC_INVALID_SYNTAX;
 }
 
 int err_not_with_from(load_state* ld, const char* word)
 {
-    if (!ld->noisy) return BCAL_RC_INVALID;
+    if (!ld->noisy) return RC_INVALID_SYNTAX;
     err_begin();
     q("{p 0 4 2}\n");
     q("{bf:from} may not be combined with\n");
     q(word);
     q(".\n");
     q("{p_end}\n");
-    return BCAL_RC_INVALID;
+    return RC_INVALID_SYNTAX;
 }
 
 // ---- line reading ----
@@ -333,7 +332,7 @@ int read_list(load_state* ld, list_kind kind, int* items, int* count, const char
                 err_begin();
                 out_qmrkf(r.too_many, r.max);
             }
-            return BCAL_RC_INVALID;
+            return RC_INVALID_SYNTAX;
         }
         for (int i = 0; i < *count; i++)
             if (items[i] == v) return fail(ld, r.repeated);
@@ -371,7 +370,7 @@ int read_and_if(load_state* ld, line_state* ls, bool allow_and)
                 q(names[which]);
                 q(" defined more than once\n");
             }
-            return BCAL_RC_INVALID;
+            return RC_INVALID_SYNTAX;
         }
         seen[which] = true;
         int rc = which == 0 ? read_list(ld, LIST_DOW, ls->ifdow, &ls->n_ifdow)
@@ -447,7 +446,7 @@ int cmd_version(load_state* ld)
             out_qmrkf("%d.%02d\n", VERSION_MAX / 100, VERSION_MAX % 100);
             q("{p_end}\n");
         }
-        return BCAL_RC_INVALID;
+        return RC_INVALID_SYNTAX;
     }
     ld->version = v;
     return 0;
@@ -467,7 +466,7 @@ int cmd_purpose(load_state* ld)
             q(" characters.\n");
             q("{p_end}\n");
         }
-        return BCAL_RC_INVALID;
+        return RC_INVALID_SYNTAX;
     }
     strcpy(ld->purpose, text);
     ld->purpose_set = true;
@@ -508,7 +507,7 @@ int cmd_range(load_state* ld)
             q("bottom date.\n");
             q("{p_end}\n");
         }
-        return BCAL_RC_INVALID;
+        return RC_INVALID_SYNTAX;
     }
     ld->first = a;
     ld->last = b;
@@ -565,7 +564,7 @@ int omit_date(load_state* ld, line_state* ls)
                 q("{bf:from __ to __}.\n");
                 q("{p_end}\n");
             }
-            return BCAL_RC_INVALID;
+            return RC_INVALID_SYNTAX;
         }
         full = (int32_t)d;
     }
@@ -650,7 +649,7 @@ int cmd_omit(load_state* ld, line_state* ls)
         q("{rm}");
         q(" invalid {bf:omit} subcommand\n");
     }
-    return BCAL_RC_INVALID;
+    return RC_INVALID_SYNTAX;
 }
 
 // "from" date "to" date ":".
@@ -679,7 +678,7 @@ int read_span(load_state* ld, line_state* ls)
             q("to the to date.\n");
             q("{p_end}\n");
         }
-        return BCAL_RC_INVALID;
+        return RC_INVALID_SYNTAX;
     }
     ls->has_from = true;
     return 0;
@@ -718,7 +717,7 @@ int run_line(load_state* ld, const char* text)
                 lit(shown(tok));
                 q(" invalid qvbcal command\n");
             }
-            return BCAL_RC_INVALID;
+            return RC_INVALID_SYNTAX;
         }
         rc = cmd_omit(ld, &ls);
     }
@@ -743,11 +742,11 @@ void list_line(load_state* ld, int number, bool continued, const char* text)
 
 int line_too_long(load_state* ld)
 {
-    if (!ld->noisy) return BCAL_RC_INVALID;
+    if (!ld->noisy) return RC_INVALID_SYNTAX;
     err_begin();
     q("line too long\n");
     out_qmrkf("    Maximum line length is %d characters.\n", BCAL_LINE_MAX);
-    return BCAL_RC_INVALID;
+    return RC_INVALID_SYNTAX;
 }
 
 // Reads one physical line into buf (BCAL_JOINED_MAX + 1 bytes) without its end:
@@ -756,7 +755,7 @@ int read_physical(load_state* ld, text_file* tf, char* buf, int* number, bool co
 {
     int r = file_read_line_max(tf, BCAL_JOINED_MAX, buf);
     if (r == 0) return 0;
-    if (r < 0) return -(ld->noisy ? rc_message(RC_READ) : RC_READ);
+    if (r < 0) return -(ld->noisy ? rc_message(RC_IO) : RC_IO);
     ++*number;
     bool ended = buf[r - 1] == '\n';
     if (ended) buf[r - 1] = '\0';
@@ -865,7 +864,7 @@ int bcal_load_file(const char* name, int noisy, const char* path, int debug)
             out_print_text(path);
             out_print_text(" could not be opened for read\n");
         }
-        return RC_OPEN;
+        return RC_FILE_NOT_FOUND;
     }
     text_file tf;
     file_text_init(&tf, fd, TEXT_MODE_READ);

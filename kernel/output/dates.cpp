@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "kernel/base/missing.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 
 const char* const date_month_names[12] = {"january", "february", "march",     "april",
                                           "may",     "june",     "july",      "august",

@@ -24,10 +24,11 @@
 #include "kernel/base/rc.h"
 #include "kernel/base/scratch.h"
 #include "kernel/base/tokenizer.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/output/fmt_parse.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 namespace {
@@ -403,7 +404,7 @@ int run_items(display_state* st)
             const int kind = fmt_parse_token(&g_tok, &f, st->fmt, sizeof st->fmt);
             if (kind < 0) {
                 reset_item(st);
-                return rc_message(DISPLAY_RC_BAD_FORMAT);
+                return rc_message(RC_BAD_FORMAT);
             }
             st->fmt_kind = kind;
         } else if (strcmp(t, ",") == 0) {
@@ -494,7 +495,7 @@ int display_run(char* buffer)
 int cmd_display(int arg)
 {
     (void)arg;
-    if (g_expr_pos.by_running) return rc_message(DISPLAY_RC_UNDER_BY);
+    if (g_expr_pos.by_running) return rc_message(RC_BY);
     const uint8_t saved_threshold = out_threshold;
     const bool loud = kern_version < VERSION_LOUD;
     if (loud) out_threshold = 0;

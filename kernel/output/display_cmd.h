@@ -8,8 +8,6 @@ struct tok_state;
 
 enum {
     DISPLAY_COUNT_MAX = 400,       // largest count of a directive's "(#)"
-    DISPLAY_RC_BAD_FORMAT = 120,   // invalid display format
-    DISPLAY_RC_UNDER_BY = 190      // display under the by prefix
 };
 
 // Runs the items on the rest of g_tok's line. buffer null: prints. Otherwise

@@ -19,9 +19,10 @@
 #include "kernel/lang/options.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/output/commands.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"
 #include "kernel/system/results.h"
 #include "platform/fs.h"
@@ -37,7 +38,7 @@ const char SEP_LOG_NAME[] = " \\\"'`~:;,/?!@|#$%^&*()-+=[]{}";
 enum {
     MODE_NEW = 1, MODE_REPLACE = 2, MODE_APPEND = 3,
     RULE_LEAD = 1, RULE_TRAIL = 2,
-    RC_LOG_REFUSED = 603, RC_LOG_OPEN = 604, RC_NO_LOG = 606, RC_NO_CMDLOG = 607,
+    
     VERSION_7 = 700,
     NAME_ARG_BYTES = 80,       // buffer of the name() argument (longer names are refused)
     PATH_BYTES = 4096,         // buffer of a file name being built
@@ -317,7 +318,7 @@ int log_set_on(log_record* r, bool on)
     }
     if (attach(r, true)) {
         print_error_line(REFUSED_MSG, nullptr, nullptr);
-        return RC_LOG_REFUSED;
+        return RC_FILE_OPEN;
     }
     r->on = 1;
     return 0;
@@ -371,7 +372,7 @@ int log_open(const char* file, log_record* r, int mode, int type, bool type_give
     out_log_list* list = list_of(type);
     if (!list || list->count >= OUT_MAX_LOGS) {
         print_error_line(REFUSED_MSG, nullptr, nullptr);
-        return RC_LOG_REFUSED;
+        return RC_FILE_OPEN;
     }
     int fd = open_file(abs, mode);
     if (fd < 0) return -fd;
@@ -393,7 +394,7 @@ int log_open(const char* file, log_record* r, int mode, int type, bool type_give
         if (!unnamed) nobj_free(find_named(r->name));
         clear_record(r);
         print_error_line(REFUSED_MSG, nullptr, nullptr);
-        return RC_LOG_REFUSED;
+        return RC_FILE_OPEN;
     }
     if (unnamed) {
         g_logs.unnamed = *r;

@@ -14,6 +14,7 @@
 #include "kernel/output/line_record.h"
 #include "kernel/output/output.h"
 #include "kernel/output/qmrk_render.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"
 
 namespace {
@@ -22,7 +23,6 @@ enum {
     WIDTH_MIN = 40, WIDTH_MAX = 255, WIDTH_DEFAULT = 79,
     SUFFIX_SPAN = 8,  // a '.' among the last 8 characters of a name marks an extension
     STYLE_COLOURS = 8,
-    RC_WRITE = 693
 };
 
 const char DEFAULT_HELP_CGI[] = "/help.cgi";
@@ -366,10 +366,10 @@ int32_t log_tex_book_line(void* data, const line_record* rec, int event)
 int log_translate_text(int width, int src, int dst)
 {
     output_context* ctx = make_context(width);
-    if (!ctx) return LOG_TR_RC_CONTEXT;
+    if (!ctx) return RC_INTERNAL_CONTEXT;
     if (log_text_start(ctx, 1, dst)) {
         out_ctx_close(ctx);
-        return LOG_TR_RC_ATTACH;
+        return RC_INTERNAL_ATTACH;
     }
     bool lost = false;
     int rc = render_source(ctx, src, &lost);
@@ -380,7 +380,7 @@ int log_translate_markup(int width, int mode, int src, int dst, int yebf, int wh
                          int book, const char* help_cgi, const char* search_cgi)
 {
     output_context* ctx = make_context(width);
-    if (!ctx) return LOG_TR_RC_CONTEXT;
+    if (!ctx) return RC_INTERNAL_CONTEXT;
     ctx->underline_mode = 1;
     log_html_set_styles(yebf, whbf, links);
     log_tr_sink_data d{dst, mode, help_cgi ? help_cgi : DEFAULT_HELP_CGI,

@@ -18,8 +18,6 @@ enum {
     LOG_TR_WEBHTML = 4,  // log webhtml: HTML with help and search links to web scripts
     LOG_TR_BLOCK = 512,  // bytes of the source read at a time
     LOG_TR_SCRIPT_MAX = 499,   // characters of a helpcgi() or searchcgi() path
-    LOG_TR_RC_CONTEXT = 9813,  // no output context could be created
-    LOG_TR_RC_ATTACH = 9814    // the target could not be attached as a text log
 };
 
 // Bold and underline of one style colour in the markup translations.

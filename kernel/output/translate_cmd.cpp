@@ -18,6 +18,7 @@
 #include "kernel/output/output.h"
 #include "kernel/output/paged.h"
 #include "kernel/output/pdf_doc.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/output/translate_cmd.h"
 #include "kernel/output/translator.h"
 #include "kernel/system/files.h"
@@ -29,8 +30,6 @@ enum {
     BLOCK = 512,              // bytes of the input read at a time
     TEXT_KEEP = TR_TEXT_BYTES - 1,  // characters kept of a header, user or project text
     LINESIZE_MIN = 40, LINESIZE_MAX = 255,
-    RC_CONTEXT = 9813,        // no scratch output context
-    RC_PDF = 691              // the PDF document could not be created
 };
 
 const double POINTS_PER_INCH = 72.0;
@@ -306,7 +305,7 @@ int tr_text_to_file(const tr_entry* e, int in, const char* output, int replace)
     output_context* ctx = out_ctx_create(0);
     if (!ctx) {
         discard_output(fd, output);
-        return RC_CONTEXT;
+        return RC_INTERNAL_CONTEXT;
     }
     text_device dev{fd, s.lmargin_chars < 0 ? 0 : s.lmargin_chars, s.cmdnumber, 0, 0};
     print_context pc;
@@ -316,7 +315,7 @@ int tr_text_to_file(const tr_entry* e, int in, const char* output, int replace)
     if (rc) {
         out_ctx_close(ctx);
         discard_output(fd, output);
-        return rc == PRINT_REFUSED ? RC_CONTEXT : rc;
+        return rc == PRINT_REFUSED ? RC_INTERNAL_CONTEXT : rc;
     }
     print_set_texts(&pc, s.headertext, s.user, s.projecttext);
     rc = feed_input(in, ctx, false);
@@ -376,14 +375,14 @@ int tr_text_to_page(const tr_entry* e, int in, const char* output, int replace, 
             out_msg_class = OUT_ERROR;
             out_print_text("unable to save PDF file");
             out_newline();
-            return RC_PDF;
+            return RC_IO;
         }
     }
     output_context* ctx = out_ctx_create(0);
     if (!ctx) {
         if (doc) pdf_doc_release(doc);
         discard_output(fd, output);
-        return RC_CONTEXT;
+        return RC_INTERNAL_CONTEXT;
     }
     double fs = s.fontsize;
     tr_ps_page ps{};
@@ -430,7 +429,7 @@ int tr_text_to_page(const tr_entry* e, int in, const char* output, int replace, 
         out_ctx_close(ctx);
         if (doc) pdf_doc_release(doc);
         discard_output(fd, output);
-        return rc == PRINT_REFUSED ? RC_CONTEXT : rc;
+        return rc == PRINT_REFUSED ? RC_INTERNAL_CONTEXT : rc;
     }
     print_set_texts(&pc, s.headertext, s.user, s.projecttext);
     rc = feed_input(in, ctx, e->plain_input != 0);

@@ -13,6 +13,7 @@
 #include "kernel/base/tokenizer.h"
 #include "kernel/output/commands.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/output/translator.h"
 #include "kernel/system/results.h"
 #include "kernel/system/set_cmd.h"
@@ -26,7 +27,6 @@ enum {
     LIST_NAME_COLS = 15,    // translator query: name column
     LIST_INPUT_COLS = 30,   // translator query: input column
     MAP_COLS = 18,          // transmap query: extension column after the dot
-    RC_MAP_FULL = 134
 };
 
 // Separators of setting values: '-' and '.' stay inside numbers.
@@ -701,7 +701,7 @@ int transmap_define()
         return 0;
     }
     error_line("too many mapping defined");
-    return RC_MAP_FULL;
+    return RC_TOO_MANY_VALUES;
 }
 
 void map_header()

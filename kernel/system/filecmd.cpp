@@ -21,6 +21,7 @@
 #include "kernel/expr/mathf.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/commands.h"
 #include "kernel/system/filecmd_internal.h"
 #include "kernel/system/files.h"
@@ -270,7 +271,7 @@ void file_close_all_handles()
 
 int fh_io_error()
 {
-    return rc_message(FH_RC_IO);
+    return rc_message(RC_IO);
 }
 
 int fh_rest_empty()

@@ -16,8 +16,6 @@ enum {
     FH_TYPE_BINARY = 1,         // type: binary
     FH_HILO = 1,                // byte order: high byte first
     FH_LOHI = 2,                // byte order: low byte first
-    FH_RC_IO = 691,             // the error flag is set, or a read or write failed
-    FH_RC_VANISHED = 9443,      // the handle disappeared while a binary read stored its values
     FH_RC_NOT_READABLE = -3,    // fh_read_bytes: a write-only handle
     FH_RC_NOT_BINARY = -2,      // fh_read_bytes: a text handle
     FH_RC_READ_ERROR = -1       // fh_read_bytes: the error flag is set

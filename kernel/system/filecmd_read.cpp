@@ -13,6 +13,7 @@
 #include "kernel/base/scratch.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/filecmd_internal.h"
 #include "kernel/system/results.h"
 #include "kernel/system/scalars.h"
@@ -195,7 +196,7 @@ static int read_binary(file_handle* h, const char* handle_name)
         if ((rc = read_pair(&work))) break;
     }
     file_handle* back = file_handle_find(handle_name);
-    if (!back) return FH_RC_VANISHED;
+    if (!back) return RC_INTERNAL_HANDLE;
     *back = work;
     if (rc) return rc;
     if (back->error) return fh_io_error();

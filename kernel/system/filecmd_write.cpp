@@ -19,6 +19,7 @@
 #include "kernel/output/fmt_parse.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/filecmd_internal.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "kernel/base/poll.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/paths.h"
 #include "kernel/system/settings.h"
 #include "kernel/system/tempfiles.h"

@@ -20,6 +20,7 @@
 #include "kernel/base/tokenizer.h"
 #include "kernel/matrix/matrix.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/commands.h"
 #include "kernel/system/settings.h"
 #include "kernel/system/tempnames.h"

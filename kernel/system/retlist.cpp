@@ -19,16 +19,17 @@
 #include "kernel/base/rc.h"
 #include "kernel/base/scratch.h"
 #include "kernel/base/tokenizer.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/matrix/matrix.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/commands.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
 
 enum {
     PROG_CLASS_R = 1, PROG_CLASS_S = 2,
-    RC_NOT_RCLASS = 151, RC_NOT_SCLASS = 153, RC_NO_ACTION = 9999,
+    
     LABEL_SHORT_MAX = 17,    // names up to this length fit the label's line
     LABEL_COLUMN = 23,       // columns before the separator
     MACRO_WIDTH_LESS = 29,   // the macro text's width is linesize less this
@@ -439,10 +440,10 @@ int sys_cmd_return(int arg)
     bool rclass = prog_cur_class == PROG_CLASS_R;
     if (name_abbrev_match(sub, "dir", 3)) {
         int rc = nothing_more();
-        return rc ? rc : RC_NO_ACTION;
+        return rc ? rc : RC_INTERNAL;
     }
     if (name_abbrev_match(sub, "list", 2)) return res_list(RES_TYPE_R);
-    if (name_abbrev_match(sub, "drop", 4)) return rclass ? RC_NO_ACTION : not_rclass();
+    if (name_abbrev_match(sub, "drop", 4)) return rclass ? RC_INTERNAL : not_rclass();
     if (name_abbrev_match(sub, "clear", 5)) {
         int rc = nothing_more();
         if (rc) return rc;
@@ -474,7 +475,7 @@ int sys_cmd_sreturn(int arg)
     strcpy(sub, tok_next(&g_tok, TOK_SEP_CMD));
     bool sclass = prog_cur_class == PROG_CLASS_S;
     if (name_abbrev_match(sub, "local", 3)) return sclass ? macro_define_cmd(6, RES_VISIBLE) : not_sclass();
-    if (name_abbrev_match(sub, "drop", 4)) return sclass ? RC_NO_ACTION : not_sclass();
+    if (name_abbrev_match(sub, "drop", 4)) return sclass ? RC_INTERNAL : not_sclass();
     if (name_abbrev_match(sub, "list", 2)) return res_list(RES_TYPE_S);
     if (name_abbrev_match(sub, "clear", 5)) {
         int rc = nothing_more();

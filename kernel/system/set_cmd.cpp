@@ -15,6 +15,7 @@
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/commands.h"
 #include "kernel/system/files.h"
 #include "kernel/system/set_internal.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-enum { RC_UNDER_BY = 190 };
 
 // Separators of the text word: blank, the quotes, semicolon, comma, the angle
 // brackets, parentheses, equals sign, square and curly brackets and the bar.
@@ -206,7 +206,7 @@ int run_row(const set_row* row, const char* typed)
 int sys_cmd_set(int arg)
 {
     (void)arg;
-    if (g_expr_pos.by_running) return rc_message(RC_UNDER_BY);
+    if (g_expr_pos.by_running) return rc_message(RC_BY);
     char typed[TOK_MAX + 1];
     snprintf(typed, sizeof typed, "%s", tok_next(&g_tok, TOK_SEP_CMD));
     if (!typed[0]) return sys_cmd_query(0);

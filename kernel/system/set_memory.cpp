@@ -14,8 +14,9 @@
 #include "kernel/lang/options.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/set_cmd.h"
 #include "kernel/system/set_internal.h"
 #include "kernel/system/set_services.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-enum { RC_DATA_IN_MEMORY = 4, RC_OS_REFUSED = 909, RC_VALUE_TOO_LARGE = 912 };
 
 // A whole number with thousands separators.
 const char* comma_number(long long v, char* buf, size_t size)
@@ -103,7 +103,7 @@ int set_h_maxvar(const set_row* row, const char* typed)
     if (v < MAXVAR_MIN || v > MAXVAR_MAX) return maxvar_range_message();
     int relayout = set_maxvar_relayout(v);
     if (relayout == MAXVAR_RC_LONG_MACRO) return RC_SYNTAX;  // the message is out
-    if (relayout != 0) return rc_message(RC_OS_REFUSED);
+    if (relayout != 0) return rc_message(RC_OS_MEMORY);
     if (perm) {
         if ((rc = set_pref_put_int(v, "mem_xq_w", "maxvar")) != 0) return rc;
         set_echo_recorded("maxvar");
@@ -122,7 +122,7 @@ int set_h_matsize(const set_row* row, const char* typed)
     int perm = 0;
     if ((rc = set_perm_check(&perm)) != 0) return rc;
     if ((rc = set_range(v, "matsize", MATSIZE_MIN, MATSIZE_MAX)) != 0) return rc;
-    if (mem_set_matsize(v)) return rc_message(RC_OS_REFUSED);
+    if (mem_set_matsize(v)) return rc_message(RC_OS_MEMORY);
     if (perm) {
         if ((rc = set_pref_put_int(v, "mem_xq_w", "matsize")) != 0) return rc;
         set_echo_recorded("matsize");

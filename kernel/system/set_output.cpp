@@ -12,10 +12,11 @@
 #include "kernel/lang/options.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/output/fmt_parse.h"
 #include "kernel/output/logs.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/paths.h"
 #include "kernel/system/set_cmd.h"
 #include "kernel/system/set_internal.h"
@@ -33,7 +34,6 @@ enum {
     SCROLLBUF_MIN = 10000, SCROLLBUF_MAX = 2048000,
     REVENTRIES_MIN = 5, REVENTRIES_MAX = 32000,
     KEPT_WORD_MAX = 9,
-    RC_BAD_FORMAT = 7
 };
 
 // Separators of a confidence-level word: the standard set without signs and point.
@@ -47,7 +47,7 @@ int bad_format()
 {
     out_msg_class = OUT_ERROR;
     out_print_text("invalid numeric format\n");
-    return RC_BAD_FORMAT;
+    return RC_INVALID_WORD;
 }
 
 }  // namespace

@@ -12,9 +12,10 @@
 #include "kernel/lang/options.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/output/logs.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/output/translator.h"
 #include "kernel/system/files.h"
 #include "kernel/system/set_cmd.h"
@@ -253,7 +254,7 @@ void set_load_startup_prefs2()
     }
     if (!g_set.frozen[SET_FROZEN_SEGMENTSIZE]) {
         uint64_t seg = pref_uint("segmentsize", 0);
-        if (seg != 0 && ds_set_segmentsize(seg) == DS_RC_SEGSIZE_BADLY) return;
+        if (seg != 0 && ds_set_segmentsize(seg) == RC_OS_MEMORY_MATSIZE) return;
     }
     if (!g_set.frozen[SET_FROZEN_MAX_MEMORY]) {
         uint64_t max = pref_uint("max_memory", 1);

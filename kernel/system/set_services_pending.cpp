@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "kernel/interp/dispatch.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/output/output.h"
 #include "platform/fs.h"
 

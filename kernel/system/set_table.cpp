@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "kernel/base/names.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/system/files.h"
 #include "kernel/system/set_cmd.h"
 #include "kernel/system/set_internal.h"

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/rc.h"
 #include "kernel/data/dataset.h"
 #include "kernel/base/alloc.h"
 #include "kernel/interp/exec.h"

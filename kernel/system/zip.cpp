@@ -25,6 +25,7 @@
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/commands.h"
 #include "kernel/system/files.h"
 #include "kernel/system/paths.h"
@@ -52,7 +53,7 @@ static void zip_wipe_free(char* text)
 
 int zip_job_init(zip_job* job)
 {
-    if (!job) return ZIP_RC_NO_JOB;
+    if (!job) return RC_LIMIT;
     job->name = nullptr;
     job->password = nullptr;
     job->mode = ZIP_MODE_OVERWRITE;
@@ -86,7 +87,7 @@ static int zip_set_text(char** slot, const char* text)
 
 int zip_set_name(zip_job* job, const char* name)
 {
-    if (!job || !name) return ZIP_RC_NO_JOB;
+    if (!job || !name) return RC_LIMIT;
     free(job->name);
     job->name = nullptr;
     return zip_set_text(&job->name, name);
@@ -94,7 +95,7 @@ int zip_set_name(zip_job* job, const char* name)
 
 int zip_set_password(zip_job* job, const char* password)
 {
-    if (!job || !password) return ZIP_RC_NO_JOB;
+    if (!job || !password) return RC_LIMIT;
     zip_wipe_free(job->password);
     job->password = nullptr;
     return zip_set_text(&job->password, password);
@@ -108,7 +109,7 @@ int zip_set_level(zip_job* job, int level)
 
 int zip_add_file(const char* name, zip_job* job)
 {
-    if (!job || !name) return ZIP_RC_NO_JOB;
+    if (!job || !name) return RC_LIMIT;
     zip_name* node = static_cast<zip_name*>(malloc(sizeof(zip_name)));
     char* copy = zip_strdup(name);
     if (!node || !copy) {
@@ -124,8 +125,8 @@ int zip_add_file(const char* name, zip_job* job)
 
 int zip_add_folder(zip_job* job, const char* folder)
 {
-    if (!job || !folder) return ZIP_RC_NO_JOB;
-    if (!plat_is_dir(folder)) return plat_is_file(folder) ? ZIP_RC_NO_JOB : 601;
+    if (!job || !folder) return RC_LIMIT;
+    if (!plat_is_dir(folder)) return plat_is_file(folder) ? RC_LIMIT : 601;
     dir_listing listing{};
     if (path_dir_open(folder, &listing, 1) != 0) return 601;
     // The listing is sorted so that an archive's order does not depend on the file system.
@@ -282,7 +283,7 @@ static int zip_pack_one(zip_job* job, const char* file, unsigned char* buf)
 
 int zip_write_archive(zip_job* job)
 {
-    if (!job || !job->name) return ZIP_RC_NO_JOB;
+    if (!job || !job->name) return RC_LIMIT;
     job->archive = zipOpen64(job->name, job->mode == ZIP_MODE_ADD ? APPEND_STATUS_ADDINZIP
                                                                   : APPEND_STATUS_CREATE);
     if (!job->archive) return rc_message(691);
@@ -450,7 +451,7 @@ int zip_extract_entry(void* archive, int without_paths, int overwrite, const cha
 
 int zip_open_archive(zip_job* job, int quiet, const char* entry)
 {
-    if (!job || !job->name) return ZIP_RC_NO_JOB;
+    if (!job || !job->name) return RC_LIMIT;
     unzFile uf = unzOpen64(job->name);
     if (!uf) {
         const std::string with_ext = std::string(job->name) + ".zip";
@@ -543,7 +544,7 @@ int sys_cmd_zipfile(int arg)
     if ((rc = zip_set_name(&job, args[0].c_str()))) return rc_message(rc);
     for (size_t i = 1; i < args.size(); i++) {
         const char* item = args[i].c_str();
-        int added = ZIP_RC_NO_JOB;
+        int added = RC_LIMIT;
         if (plat_is_dir(item)) added = zip_add_folder(&job, item);
         else if (plat_is_file(item)) added = zip_add_file(item, &job);
         if (added) zip_error_line("error adding ", item, " to zip file");

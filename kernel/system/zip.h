@@ -15,7 +15,6 @@ enum {
     ZIP_PIECE = 16384,        // bytes moved at a time
     ZIP_ENTRY_NAME_MAX = 255, // names of entries read from an archive are cut to this
     ZIP_PASSWORD_MAX = 503,   // longest password taken by the commands
-    ZIP_RC_NO_JOB = 1000      // a routine was given no job, no text, or a path that is no folder
 };
 
 // One file name to pack.
@@ -34,11 +33,11 @@ struct zip_job {
     void* archive;     // the archive being written (minizip handle), or null
 };
 
-// 0, or ZIP_RC_NO_JOB without a job. No name, no password, no list, level 6, mode 1.
+// 0, or RC_LIMIT without a job. No name, no password, no list, level 6, mode 1.
 int zip_job_init(zip_job* job);
 // Frees the names, the password (wiped first) and the list.
 void zip_job_free(zip_job* job);
-// 0, 909 when memory is short, ZIP_RC_NO_JOB without a job or text.
+// 0, 909 when memory is short, RC_LIMIT without a job or text.
 int zip_set_name(zip_job* job, const char* name);
 int zip_set_password(zip_job* job, const char* password);
 // Sets the level; one outside 0 to 9 becomes 6. Gives 0.
@@ -46,7 +45,7 @@ int zip_set_level(zip_job* job, int level);
 // Puts a file name in front of the list: 0 or 909.
 int zip_add_file(const char* name, zip_job* job);
 // Adds every file below a folder: 0, 601 (cannot be listed), 909, or
-// ZIP_RC_NO_JOB (a path that exists and is not a folder).
+// RC_LIMIT (a path that exists and is not a folder).
 int zip_add_folder(zip_job* job, const char* folder);
 // Writes the archive of the job: 0 or a return code after its message.
 int zip_write_archive(zip_job* job);

@@ -17,6 +17,7 @@
 #include "kernel/base/rc.h"
 #include "kernel/lang/tsop.h"
 #include "gui/shell/console/console.h"
+#include "kernel/output/rc_message.h"
 #include "tests/unit/data_cmd_fixture.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/base/nobj.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"
 #include "tests/unit/capture.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/base/rc.h"
 #include "kernel/data/ds_internal.h"
 #include "kernel/base/alloc.h"
 #include "kernel/base/missing.h"
@@ -458,9 +459,9 @@ TEST_F(DatasetTest, TuningBlockIsValidatedBeforeStarting)
         ds_free(ds);
     }
     dataset* ds = ds_create(0);
-    EXPECT_EQ(ds_init(nullptr), DS_RC_NO_OBJECT);
+    EXPECT_EQ(ds_init(nullptr), RC_INTERNAL_NO_OBJECT);
     ASSERT_EQ(ds_init(ds), 0);
-    EXPECT_EQ(ds_init(ds), DS_RC_STATE);
+    EXPECT_EQ(ds_init(ds), RC_INTERNAL_STATE);
     ds_free(ds);
 }
 
@@ -468,14 +469,14 @@ TEST_F(DatasetTest, AfterTheMapIsLostEveryDataOperationRefusesUntilClear)
 {
     ASSERT_EQ(ds_add_var(ds_, "x", ST_DOUBLE, nullptr), 0);
     ASSERT_EQ(ds_add_obs(ds_, 10, 1), 0);
-    EXPECT_EQ(ds_report_lost(ds_, 3), DS_RC_LOST);
+    EXPECT_EQ(ds_report_lost(ds_, 3), RC_INTERNAL_LOST);
     EXPECT_NE(take_joined().find("Report return code 9666 and subcode 3"), std::string::npos);
     EXPECT_EQ(ds_nvars(), 0);
     EXPECT_EQ(ds_nobs(), 0);
-    EXPECT_EQ(ds_add_var(ds_, "y", ST_DOUBLE, nullptr), DS_RC_LOST);
-    EXPECT_EQ(ds_add_obs(ds_, 5, 1), DS_RC_LOST);
-    EXPECT_EQ(ds_reserve(ds_, 8, 1, 0), DS_RC_LOST);
-    EXPECT_EQ(ds_usable(ds_), DS_RC_LOST);
+    EXPECT_EQ(ds_add_var(ds_, "y", ST_DOUBLE, nullptr), RC_INTERNAL_LOST);
+    EXPECT_EQ(ds_add_obs(ds_, 5, 1), RC_INTERNAL_LOST);
+    EXPECT_EQ(ds_reserve(ds_, 8, 1, 0), RC_INTERNAL_LOST);
+    EXPECT_EQ(ds_usable(ds_), RC_INTERNAL_LOST);
     EXPECT_EQ(ds_nvars(), 0);
 
     EXPECT_EQ(ds_clear(1), 0);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "kernel/base/rc.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/datatimer.h"
 #include "kernel/base/missing.h"
@@ -139,7 +140,7 @@ TEST_F(DatatimerTest, ProfilingAccounts)
     profile_store = &kTestStore;
     std::snprintf(prog_cur_name, sizeof prog_cur_name, "g");
     // No __profile object.
-    EXPECT_EQ(profile_account("f", 1, 0.25), RC_PROFILE_OBJECT);
+    EXPECT_EQ(profile_account("f", 1, 0.25), RC_CLASS_FAILURE);
     take();
     test_node root;
     g_root = &root;
@@ -164,7 +165,7 @@ TEST_F(DatatimerTest, ProfilingAccounts)
     // An account that lost its n.
     acct->doubles.erase("n");
     std::snprintf(prog_cur_name, sizeof prog_cur_name, "g");
-    EXPECT_EQ(profile_account("f", 1, 1.0), RC_PROFILE_OBJECT);
+    EXPECT_EQ(profile_account("f", 1, 1.0), RC_CLASS_FAILURE);
 }
 
 }  // namespace

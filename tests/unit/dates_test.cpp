@@ -6,7 +6,7 @@
 #include <chrono>
 #include <string>
 
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/output/dates.h"
 #include "tests/unit/dates_rows.h"
 

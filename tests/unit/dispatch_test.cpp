@@ -25,7 +25,7 @@
 #include "kernel/base/nobj.h"
 #include "kernel/interp/programs.h"
 #include "kernel/base/tokenizer.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/output/output.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"

@@ -14,7 +14,7 @@
 #include "kernel/lang/macro.h"
 #include "kernel/base/scratch.h"
 #include "kernel/base/tokenizer.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/output/display_cmd.h"
 #include "tests/unit/data_fixture.h"
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/base/rc.h"
 #include "kernel/interp/dofile_reader.h"
 #include "tests/unit/sys_fixture.h"
 
@@ -97,7 +98,7 @@ TEST_F(DofileReaderTest, EchoShowsThePhysicalLines)
 TEST_F(DofileReaderTest, ALineThatDoesNotFitFailsTheFile)
 {
     EXPECT_EQ(read_all("ok\nabcdefghijklmnop\nnever\n", 0, 8), "ok");
-    EXPECT_EQ(last_rc_, DOFILE_RC_TOO_LONG);
+    EXPECT_EQ(last_rc_, RC_COMMAND_TOO_LONG);
     EXPECT_EQ(take(), "input too long");
     // Exactly fitting is fine.
     EXPECT_EQ(read_all("1234567\n", 0, 8), "1234567");

@@ -10,7 +10,7 @@
 #include "kernel/estimation/est_results.h"
 #include "kernel/expr/expr.h"
 #include "kernel/base/missing.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/system/results_lookup.h"
 #include "tests/unit/matrix_fixture.h"
 

@@ -14,7 +14,7 @@
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/tokenizer.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/estimation/est_table.h"
 #include "kernel/estimation/esample.h"
 #include "kernel/system/results_lookup.h"

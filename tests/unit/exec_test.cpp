@@ -139,9 +139,9 @@ TEST(KernelStartup, SwitchTable)
     EXPECT_EQ(sw.no_wait, 1);
 }
 
+// The test program opened the kernel, which set the constants once.
 TEST(KernelStartup, NumericConstantsAndSecondStartFails)
 {
-    ASSERT_EQ(kern_init_numeric_constants(), 0);
     EXPECT_EQ(kern_missing_dot, 0x1p1023);
     EXPECT_EQ(kern_missing_z, 0x1p1023 * (1.0 + 26.0 / 4096.0));
     EXPECT_EQ(kern_missing_float, 0x1p127f);
@@ -150,7 +150,7 @@ TEST(KernelStartup, NumericConstantsAndSecondStartFails)
     EXPECT_EQ(kern_epsdouble, 0x1p-52);
     EXPECT_EQ(kern_maxfloat, (double)0x1.fffffep126f);
     EXPECT_EQ(kern_epsfloat, 0x1p-23);
-    // The sentinels are spent: a second start-up in the process fails.
+    // The sentinels are spent: another start-up in the process fails.
     EXPECT_EQ(kern_init_numeric_constants(), 1);
 }
 

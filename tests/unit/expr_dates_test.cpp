@@ -10,7 +10,7 @@
 #include "kernel/expr/expr.h"
 #include "kernel/expr/expr_int.h"
 #include "kernel/base/nobj.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/output/bcal.h"
 #include "tests/unit/dates_rows.h"
 #include "tests/unit/expr_eval_fixture.h"

@@ -14,7 +14,7 @@
 #include "kernel/expr/math/dist_beta.h"
 #include "kernel/expr/math/dist_gamma.h"
 #include "kernel/expr/math/dist_more.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "tests/unit/expr_eval_fixture.h"
 
 namespace {

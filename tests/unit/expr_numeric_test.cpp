@@ -11,7 +11,7 @@
 #include "kernel/expr/expr.h"
 #include "kernel/expr/expr_int.h"
 #include "kernel/expr/ops_numeric.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "tests/unit/expr_eval_fixture.h"
 
 namespace {

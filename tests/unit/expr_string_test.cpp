@@ -9,7 +9,7 @@
 
 #include "kernel/expr/expr.h"
 #include "kernel/expr/expr_int.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/system/settings.h"
 #include "tests/unit/expr_eval_fixture.h"
 #include "tests/unit/print_fixture.h"

@@ -10,7 +10,7 @@
 #include "kernel/lang/macro.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/scratch.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "tests/unit/print_fixture.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "kernel/estimation/ml.h"
 #include "kernel/estimation/robust.h"
 #include "kernel/base/missing.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/estimation/esample.h"
 #include "kernel/system/results.h"
 #include "tests/unit/matrix_fixture.h"

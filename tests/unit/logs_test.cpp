@@ -17,7 +17,7 @@
 #include "kernel/interp/exec.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/tokenizer.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/output/logs.h"
 #include "kernel/output/output.h"
 #include "kernel/system/results.h"

@@ -12,7 +12,7 @@
 #include "kernel/interp/commands.h"
 #include "kernel/lang/macro_fn.h"
 #include "kernel/base/nobj.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/system/results.h"
 #include "kernel/system/scalars.h"
 #include "tests/unit/syntax_fixture.h"

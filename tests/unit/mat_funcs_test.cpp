@@ -9,7 +9,7 @@
 
 #include "kernel/expr/rng.h"
 #include "kernel/base/missing.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/matrix/mat_ops.h"
 #include "kernel/matrix/matrix_store.h"
 #include "tests/unit/matrix_fixture.h"

@@ -9,7 +9,7 @@
 #include "kernel/base/nobj.h"
 #include "kernel/interp/programs.h"
 #include "kernel/base/tokenizer.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/matrix/commands.h"
 #include "kernel/matrix/matrix.h"
 #include "kernel/matrix/matrix_services.h"

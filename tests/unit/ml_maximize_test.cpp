@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/rc.h"
 #include "kernel/estimation/ml.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/missing.h"
@@ -362,7 +363,7 @@ TEST_F(MlMaximizeTest, HalvingCountsBackedUpAndLimit)
     // Never better: the 51st halving fails with 430 and no message; b holds
     // the last trial point.
     o_.log = 0;
-    EXPECT_EQ(fit(rising(0), {1.0}), ML_RC_NO_IMPROVE);
+    EXPECT_EQ(fit(rising(0), {1.0}), RC_NOT_CONVERGED);
     EXPECT_EQ(b_[0], 1 + std::ldexp(1.0, -50));
     EXPECT_EQ(g_hook.calls, 1 + 1 + 50);
     EXPECT_TRUE(lines().empty());
@@ -375,7 +376,7 @@ TEST_F(MlMaximizeTest, MissingCriterionIsAFlatRegion)
         SCOPED_TRACE(v);
         const auto eval = scalar_evaluator([v](double b) { return b == 2 ? 1.0 : v; },
                                            [](double) { return 1.0; }, [](double) { return 1.0; });
-        EXPECT_EQ(fit(eval, {2.0}), ML_RC_NO_IMPROVE);
+        EXPECT_EQ(fit(eval, {2.0}), RC_NOT_CONVERGED);
         EXPECT_EQ(lines(), std::vector<std::string>{"flat region resulting in a missing likelihood"});
     }
     // Quietly: the same code without the message.
@@ -383,7 +384,7 @@ TEST_F(MlMaximizeTest, MissingCriterionIsAFlatRegion)
     EXPECT_EQ(fit(scalar_evaluator([](double b) { return b == 2 ? 1.0 : NAN; },
                                    [](double) { return 1.0; }, [](double) { return 1.0; }),
                   {2.0}),
-              ML_RC_NO_IMPROVE);
+              RC_NOT_CONVERGED);
     out_threshold = 0;
     EXPECT_TRUE(lines().empty());
 }

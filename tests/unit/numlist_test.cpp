@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/base/rc.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/missing.h"
 #include "kernel/lang/numlist.h"
@@ -54,40 +55,40 @@ TEST(NumlistReals, ElementsAndRanges) {
         {"1 3/5 7", ASC, {1, 3, 4, 5, 7}},
         {"9 5/3", DESC, {9, 5, 4, 3}},
         {". 1 .b", MISS, {MISSING_DOT, 1, missing_ext('b')}},
-        {"", 0, {-NUMLIST_RC_TOO_FEW}},
-        {"1(0)5", 0, {-NUMLIST_RC_INVALID}},
-        {"3:9", 0, {-NUMLIST_RC_INVALID}},   // no element before
-        {"1 3:2", 0, {-NUMLIST_RC_INVALID}},  // the step points away from the end
-        {"1 3:3", 0, {-NUMLIST_RC_INVALID}},
-        {"1 a", 0, {-NUMLIST_RC_INVALID}},
-        {"1(2", 0, {-NUMLIST_RC_INVALID}},
-        {"1(2]9", 0, {-NUMLIST_RC_INVALID}},
-        {"1/", 0, {-NUMLIST_RC_INVALID}},
-        {"1/.", MISS, {-NUMLIST_RC_INVALID}},
-        {"\"1\"", 0, {-NUMLIST_RC_INVALID}},
-        {"3 1", ASC, {-NUMLIST_RC_ORDER}},
-        {"3 3", ASC, {-NUMLIST_RC_ORDER}},
-        {"5/1", ASC, {-NUMLIST_RC_ORDER}},
-        {"1 3", DESC, {-NUMLIST_RC_ORDER}},
-        {"1.5", INT, {-NUMLIST_RC_NONINTEGER}},
-        {"1(.5)2", INT, {-NUMLIST_RC_NONINTEGER}},
-        {"1 .", 0, {-NUMLIST_RC_MISSING}},
+        {"", 0, {-RC_NUMLIST_TOO_FEW}},
+        {"1(0)5", 0, {-RC_NUMLIST_INVALID}},
+        {"3:9", 0, {-RC_NUMLIST_INVALID}},   // no element before
+        {"1 3:2", 0, {-RC_NUMLIST_INVALID}},  // the step points away from the end
+        {"1 3:3", 0, {-RC_NUMLIST_INVALID}},
+        {"1 a", 0, {-RC_NUMLIST_INVALID}},
+        {"1(2", 0, {-RC_NUMLIST_INVALID}},
+        {"1(2]9", 0, {-RC_NUMLIST_INVALID}},
+        {"1/", 0, {-RC_NUMLIST_INVALID}},
+        {"1/.", MISS, {-RC_NUMLIST_INVALID}},
+        {"\"1\"", 0, {-RC_NUMLIST_INVALID}},
+        {"3 1", ASC, {-RC_NUMLIST_ORDER}},
+        {"3 3", ASC, {-RC_NUMLIST_ORDER}},
+        {"5/1", ASC, {-RC_NUMLIST_ORDER}},
+        {"1 3", DESC, {-RC_NUMLIST_ORDER}},
+        {"1.5", INT, {-RC_NUMLIST_NONINTEGER}},
+        {"1(.5)2", INT, {-RC_NUMLIST_NONINTEGER}},
+        {"1 .", 0, {-RC_NUMLIST_MISSING}},
     };
     for (const Case& c : cases) EXPECT_EQ(reals(c.text, c.flags), c.expect) << c.text;
 }
 
 TEST(NumlistReals, CountsBoundsAndStopCharacters) {
-    EXPECT_EQ(reals("1 2", 0, 3), V{-NUMLIST_RC_TOO_FEW});
-    EXPECT_EQ(reals("1/3", 0, 1, 2), V{-NUMLIST_RC_TOO_MANY});
+    EXPECT_EQ(reals("1 2", 0, 3), V{-RC_NUMLIST_TOO_FEW});
+    EXPECT_EQ(reals("1/3", 0, 1, 2), V{-RC_NUMLIST_TOO_MANY});
     EXPECT_EQ(reals("1/3", 0, 1, 3), (V{1, 2, 3}));
     EXPECT_EQ(reals("", 0, 0), V{});
 
     const int lo_in = NUMLIST_LO_INCL, hi_ex = NUMLIST_HI_EXCL;
     EXPECT_EQ(reals("0 .5", lo_in | hi_ex, 1, 100, 0, 1), (V{0, .5}));
-    EXPECT_EQ(reals("1", lo_in | hi_ex, 1, 100, 0, 1), V{-NUMLIST_RC_RANGE});
-    EXPECT_EQ(reals("-1", lo_in | hi_ex, 1, 100, 0, 1), V{-NUMLIST_RC_RANGE});
-    EXPECT_EQ(reals("0(.5)1", lo_in | hi_ex, 1, 100, 0, 1), V{-NUMLIST_RC_RANGE});
-    EXPECT_EQ(reals("0", NUMLIST_LO_EXCL, 1, 100, 0, 1), V{-NUMLIST_RC_RANGE});
+    EXPECT_EQ(reals("1", lo_in | hi_ex, 1, 100, 0, 1), V{-RC_NUMLIST_RANGE});
+    EXPECT_EQ(reals("-1", lo_in | hi_ex, 1, 100, 0, 1), V{-RC_NUMLIST_RANGE});
+    EXPECT_EQ(reals("0(.5)1", lo_in | hi_ex, 1, 100, 0, 1), V{-RC_NUMLIST_RANGE});
+    EXPECT_EQ(reals("0", NUMLIST_LO_EXCL, 1, 100, 0, 1), V{-RC_NUMLIST_RANGE});
     EXPECT_EQ(reals("1", NUMLIST_HI_INCL, 1, 100, 0, 1), V{1});
 
     EXPECT_EQ(reals("1 2 3) 4 5", 0, 1, 100, 0, 0, ")"), (V{1, 2, 3}));
@@ -138,10 +139,10 @@ TEST(NumlistInts, CoreReader) {
         int flags;
         int rc;
     } cases[] = {
-        {"1.5", 0, -NUMLIST_RC_INVALID},     {"1(0)3", 0, -NUMLIST_RC_INVALID},
-        {"1(.5)3", 0, -NUMLIST_RC_INVALID},  {".", 0, -NUMLIST_RC_INVALID},
-        {"2 1", ASC, -NUMLIST_RC_ORDER},     {"0", NUMLIST_LO_INCL, -NUMLIST_RC_RANGE},
-        {"1/7", NUMLIST_HI_INCL, -NUMLIST_RC_RANGE},
+        {"1.5", 0, -RC_NUMLIST_INVALID},     {"1(0)3", 0, -RC_NUMLIST_INVALID},
+        {"1(.5)3", 0, -RC_NUMLIST_INVALID},  {".", 0, -RC_NUMLIST_INVALID},
+        {"2 1", ASC, -RC_NUMLIST_ORDER},     {"0", NUMLIST_LO_INCL, -RC_NUMLIST_RANGE},
+        {"1/7", NUMLIST_HI_INCL, -RC_NUMLIST_RANGE},
     };
     for (const Case& c : cases) {
         tok_begin(&tok, c.text);
@@ -201,8 +202,8 @@ TEST_F(NumlistPrinting, ExpandFormatsValuesAsG15) {
         ASSERT_NE(got, nullptr) << c.text;
         EXPECT_STREQ(got, c.result) << c.text;
     }
-    EXPECT_EQ(numlist_expand(100, &tok, "1 .", nullptr, 1, 0, 0, 0), NUMLIST_RC_MISSING);
-    EXPECT_EQ(numlist_expand(2, &tok, "1/3", nullptr, 1, 0, 0, 0), NUMLIST_RC_TOO_MANY);
+    EXPECT_EQ(numlist_expand(100, &tok, "1 .", nullptr, 1, 0, 0, 0), RC_NUMLIST_MISSING);
+    EXPECT_EQ(numlist_expand(2, &tok, "1/3", nullptr, 1, 0, 0, 0), RC_NUMLIST_TOO_MANY);
     EXPECT_EQ(take(), "");  // failures are the caller's to report
 
     // Into a macro instead of r(numlist).

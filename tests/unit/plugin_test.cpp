@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/rc.h"
 #include "kernel/interp/blocks.h"
 #include "kernel/interp/commands.h"
 #include "kernel/interp/exec.h"
@@ -99,7 +100,7 @@ TEST_F(PluginTest, EntriesByNameAndXeq)
     ASSERT_EQ(exec("plugin xeq tp hello"), 0);
     EXPECT_EQ(out(), "hello from the plugin");
     EXPECT_EQ(exec("plugin xeq tp fail"), 459);
-    EXPECT_EQ(exec("plugin xeq tp nosuchentry"), RC_PLUGIN_NO_ENTRY);
+    EXPECT_EQ(exec("plugin xeq tp nosuchentry"), RC_INTERNAL_ENTRY);
     EXPECT_EQ(exec("plugin xeq nosuch hello"), 199);
     EXPECT_EQ(exec("plugin call nosuch"), 199);
     EXPECT_EQ(exec("plugin frob tp"), 198);
@@ -109,7 +110,7 @@ TEST_F(PluginTest, EntriesByNameAndXeq)
 
 TEST_F(PluginTest, LoadingRules)
 {
-    EXPECT_EQ(define("v3", ORVEX_TEST_PLUGIN_V3), RC_PLUGIN_VERSION);
+    EXPECT_EQ(define("v3", ORVEX_TEST_PLUGIN_V3), RC_INTERNAL_STORAGE);
     EXPECT_EQ(out(), "plugin interface version is 3.0.|"
                      "This Orvex only understands plugin interfaces up to 2.0.");
     EXPECT_EQ(nobj_find_quiet("v3", NK_PLUGIN), nullptr) << "no record of a refused plugin";
@@ -134,7 +135,7 @@ TEST_F(PluginTest, LoadingRules)
     // A file that is not a library.
     const std::string bogus = std::string(testing::TempDir()) + "bogus.plugin";
     std::ofstream(bogus) << "not a library\n";
-    EXPECT_EQ(define("bg", bogus.c_str()), RC_PLUGIN_NO_LOAD);
+    EXPECT_EQ(define("bg", bogus.c_str()), RC_INTERNAL);
     EXPECT_EQ(out(), "Could not load plugin: " + bogus);
     std::remove(bogus.c_str());
 }

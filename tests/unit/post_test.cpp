@@ -12,7 +12,7 @@
 
 #include "kernel/data/post.h"
 #include "kernel/base/nobj.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "tests/unit/dta_fixture.h"
 
 namespace {

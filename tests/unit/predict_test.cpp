@@ -15,7 +15,7 @@
 #include "kernel/estimation/est_results.h"
 #include "kernel/estimation/ml.h"
 #include "kernel/base/missing.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/estimation/esample.h"
 #include "kernel/system/results.h"
 #include "tests/unit/est_fixture.h"

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "kernel/base/rc.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dta.h"
 #include "kernel/data/preserve.h"
@@ -294,7 +295,7 @@ TEST_F(PreserveTest, FailedWriteLeavesNothingPreserved)
     make_data();
     const int32_t number = g_tempname.file_counter;
     dta_test_write_budget = 60;
-    EXPECT_EQ(preserve(""), DTA_RC_DISK);
+    EXPECT_EQ(preserve(""), RC_DISK);
     dta_test_write_budget = -1;
     output();
     EXPECT_EQ(g_frame.preserve_mark, -1);
@@ -354,7 +355,7 @@ TEST_F(PreserveTest, MissingRecordIsReportedWithoutEndingTheProgram)
     const std::string file = preserve_file();
     nobj_free_kind(NK_EST_PRESERVE);
     replace_data();
-    EXPECT_EQ(restore(""), PRESERVE_RC_NO_RECORD);
+    EXPECT_EQ(restore(""), RC_INTERNAL);
     std::string out = output();
     EXPECT_NE(out.find("record of the preserved data was not found"), std::string::npos) << out;
     // The copy itself was still there, so the data are back; their origin is not known.
@@ -366,7 +367,7 @@ TEST_F(PreserveTest, MissingRecordIsReportedWithoutEndingTheProgram)
 
     ASSERT_EQ(preserve(", changed"), 0);
     nobj_free_kind(NK_EST_PRESERVE);
-    EXPECT_EQ(restore(""), PRESERVE_RC_NO_RECORD);
+    EXPECT_EQ(restore(""), RC_INTERNAL);
     output();
     expect_data();
     EXPECT_EQ(g_frame.preserve_mark, -1);
@@ -526,7 +527,7 @@ TEST_F(PreserveTest, FailedSnapshotWriteLeavesNoSnapshot)
 {
     make_data();
     dta_test_write_budget = 60;
-    EXPECT_EQ(snapshot("save"), DTA_RC_DISK);
+    EXPECT_EQ(snapshot("save"), RC_DISK);
     dta_test_write_budget = -1;
     output();
     EXPECT_EQ(g_snapshot.next, 1);

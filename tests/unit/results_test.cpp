@@ -13,7 +13,7 @@
 #include "kernel/base/nobj.h"
 #include "kernel/interp/programs.h"
 #include "kernel/base/tokenizer.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/system/commands.h"
 #include "kernel/system/results.h"
 #include "kernel/system/tempnames.h"

@@ -9,7 +9,7 @@
 #include "kernel/interp/return_hold.h"
 #include "kernel/base/scratch.h"
 #include "kernel/base/tokenizer.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/system/results.h"
 #include "kernel/system/tempnames.h"
 #include "tests/unit/print_fixture.h"

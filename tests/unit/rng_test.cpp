@@ -15,7 +15,7 @@
 #include "kernel/expr/expr.h"
 #include "kernel/expr/expr_int.h"
 #include "kernel/expr/rng.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "tests/unit/expr_eval_fixture.h"
 #include "kernel/expr/rand_dist.h"
 

@@ -5,7 +5,7 @@
 
 #include "kernel/base/nobj.h"
 #include "kernel/base/tokenizer.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/system/commands.h"
 #include "kernel/system/scalars.h"
 #include "tests/unit/print_fixture.h"

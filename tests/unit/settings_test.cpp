@@ -10,7 +10,7 @@
 #include "kernel/lang/macro.h"
 #include "kernel/base/scratch.h"
 #include "kernel/base/tokenizer.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/output/logs.h"
 #include "kernel/system/commands.h"
 #include "kernel/system/cvalue.h"

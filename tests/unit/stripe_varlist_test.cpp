@@ -16,7 +16,7 @@
 #include "kernel/interp/exec.h"
 #include "kernel/base/missing.h"
 #include "kernel/lang/parse.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/system/settings.h"
 #include "tests/unit/stripe_fixture.h"
 

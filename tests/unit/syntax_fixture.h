@@ -18,7 +18,7 @@
 #include "kernel/lang/parse.h"
 #include "kernel/base/scratch.h"
 #include "kernel/base/tokenizer.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/system/results.h"
 #include "tests/unit/data_fixture.h"
 

@@ -14,7 +14,7 @@
 #include "kernel/interp/programs.h"
 #include "kernel/base/scratch.h"
 #include "kernel/interp/trace.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "gui/shell/console/console.h"
 #include "tests/unit/print_fixture.h"
 

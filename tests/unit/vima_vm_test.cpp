@@ -15,7 +15,7 @@
 #include "kernel/base/breakctl.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/poll.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "tests/unit/print_fixture.h"
 #include "vima/vm/opcodes.h"
 #include "vima/vm/rtobj.h"

@@ -14,6 +14,7 @@
 #include <random>
 #include <string>
 
+#include "kernel/base/rc.h"
 #include "kernel/system/commands.h"
 #include "kernel/system/zip.h"
 #include "tests/unit/filecmd_fixture.h"
@@ -216,7 +217,7 @@ TEST_F(ZipTest, EntryNameRulesAndJobSettings)
     for (const row& r : rows) EXPECT_EQ(zip_entry_name_safe(r.name), r.safe) << r.name;
 
     zip_job job;
-    EXPECT_EQ(zip_job_init(nullptr), ZIP_RC_NO_JOB);
+    EXPECT_EQ(zip_job_init(nullptr), RC_LIMIT);
     ASSERT_EQ(zip_job_init(&job), 0);
     EXPECT_EQ(job.mode, ZIP_MODE_OVERWRITE);
     EXPECT_EQ(job.level, 6);
@@ -224,8 +225,8 @@ TEST_F(ZipTest, EntryNameRulesAndJobSettings)
     EXPECT_EQ(job.level, 6);
     zip_set_level(&job, 0);
     EXPECT_EQ(job.level, 0);
-    EXPECT_EQ(zip_set_name(&job, nullptr), ZIP_RC_NO_JOB);
-    EXPECT_EQ(zip_add_folder(&job, "src/one.txt"), ZIP_RC_NO_JOB);
+    EXPECT_EQ(zip_set_name(&job, nullptr), RC_LIMIT);
+    EXPECT_EQ(zip_add_folder(&job, "src/one.txt"), RC_LIMIT);
     EXPECT_EQ(zip_add_folder(&job, "nothere"), 601);
     ASSERT_EQ(zip_add_file("a", &job), 0);
     ASSERT_EQ(zip_add_file("b", &job), 0);

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 
 namespace {
 

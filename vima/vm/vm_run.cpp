@@ -10,7 +10,7 @@
 #include "kernel/base/breakctl.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/poll.h"
-#include "kernel/interp/version.h"
+#include "kernel/base/version.h"
 #include "kernel/output/output.h"
 #include "kernel/system/set_cmd.h"
 #include "kernel/system/settings.h"

@@ -1,0 +1,76 @@
+// Opening and closing the kernel, and running one handler as the dispatcher
+// does.
+#include "kernel/interp/kern_open.h"
+
+#include <cstdio>
+
+#include "gui/shell/bridge.h"
+#include "kernel/data/dataset.h"
+#include "kernel/interp/exec.h"
+#include "kernel/interp/kernel.h"
+#include "kernel/lang/macro.h"
+#include "kernel/lang/parse.h"
+#include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
+#include "kernel/system/results.h"
+#include "kernel/system/settings.h"
+#include "kernel/system/startup_env.h"
+
+void kern_wire_hooks()
+{
+    rc_limit_advice_hook = ds_limit_advice;
+}
+
+int kern_open(const kern_open_options* opts)
+{
+    kern_wire_hooks();
+    if (opts && opts->maxvar) g_set.maxvar = opts->maxvar;
+    if (opts && opts->matsize) g_set.matsize = opts->matsize;
+    // The floating-point checks run once per process.
+    static bool constants_ready = false;
+    if (!constants_ready) {
+        if (kern_init_numeric_constants() != 0) return 1;
+        constants_ready = true;
+    }
+
+    output_context* ctx = out_ctx_create(0);
+    if (!ctx) return 3;
+    out_main_ctx = out_current_ctx = ctx;
+    ctx->sink = gui_results_sink;
+    ctx->page_length = g_set.pagesize;
+    ctx->width = g_set.linesize < 40 ? 40 : g_set.linesize > 255 ? 255 : g_set.linesize;
+
+    if (mem_startup_alloc() != 0 || kern_create_dataset()) return 2;
+    return 0;
+}
+
+void kern_close()
+{
+    if (ds_current) {
+        ds_free(ds_current);
+        ds_current = nullptr;
+    }
+    macro_reset();
+    res_reset_all();
+    parse_ctx_free(&g_parse);
+    g_parse = parse_ctx{};
+    if (out_main_ctx) {
+        out_ctx_close(out_main_ctx);
+        if (out_current_ctx == out_main_ctx) out_current_ctx = nullptr;
+        out_main_ctx = nullptr;
+    }
+}
+
+void kern_set_args(const char* args)
+{
+    snprintf(kern_line_buf, (size_t)kern_line_len, "%s", args);
+    kern_point_tok_at_line();
+    parse_ctx_reset_flags(&g_parse);
+}
+
+int kern_run_handler(cmd_handler handler, int arg, const char* args)
+{
+    kern_set_args(args);
+    ds_kept_vars = ds_nvars();
+    return handler(arg);
+}

@@ -1,0 +1,31 @@
+// Opening and closing the kernel. kern_open readies every floor: it sets the
+// hooks through which lower floors reach higher ones, checks the numeric
+// constants, makes the main output context (its sink the front end's
+// Results), lays out the buffers sized by maxvar and matsize, and starts an
+// empty current dataset. The program opens the kernel during start-up; unit
+// tests, fuzz targets and benchmarks open it the same way.
+#pragma once
+
+#include "kernel/interp/dispatch.h"
+
+struct kern_open_options {
+    int maxvar;   // maximum variables; 0 keeps the setting in force
+    int matsize;  // maximum matrix size; 0 keeps the setting in force
+};
+
+// 0, or the start-up stage that failed: 1 the numeric constants, 2 the memory
+// (buffers, work space or dataset), 3 the output context. A null opts keeps
+// the settings in force.
+int kern_open(const kern_open_options* opts);
+// Gives back what kern_open made (tests and tools; the program ends through
+// its orderly exit instead).
+void kern_close();
+// Sets every hook of the lower floors to its owner (kern_open calls it).
+void kern_wire_hooks();
+
+// Puts an argument text in the line buffer, points the tokenizer at it and
+// resets the parse context, as the dispatcher does after the command word.
+void kern_set_args(const char* args);
+// Runs a built-in command's handler on an argument text as the dispatcher
+// does after the command word; the handler's code.
+int kern_run_handler(cmd_handler handler, int arg, const char* args);
