@@ -1,10 +1,30 @@
-// Missing values of the double type: every double at or above 2^1023 is
+// Missing values. Of the double type: every double at or above 2^1023 is
 // missing. "." is 2^1023; ".a" to ".z" follow it as 2^1023 * (1 + k/4096) for
 // k = 1 .. 26, so the letter's number sits in bits 40-47 of the double and
-// missing values compare correctly as numbers (. < .a < ... < .z).
+// missing values compare correctly as numbers (. < .a < ... < .z). The
+// stored types code their missing values as the first values above their
+// largest number, in the same order.
 #pragma once
 
-constexpr double MISSING_DOT = 0x1p1023;  // the system missing value "."
+#include <cstdint>
+
+constexpr double MISSING_DOT = 0x1p1023;                        // the system missing value "."
+constexpr double MISSING_Z = 0x1p1023 * (1.0 + 26.0 / 4096.0);  // ".z", the largest missing value
+constexpr float MISSING_FLOAT = 0x1p127f;                       // "." of the float type
+
+// "." of the integer storage types; ".a" to ".z" follow each.
+enum : int32_t {
+    MISSING_BYTE = 101,          // byte: data -127 to 100
+    MISSING_INT = 32741,         // int: data -32767 to 32740
+    MISSING_LONG = 2147483621    // long: data -2147483647 to 2147483620
+};
+
+// True for every missing value. NaN, which no stored value is, counts as
+// missing too, so that a failed computation never passes for a number.
+inline bool is_missing(double x)
+{
+    return !(x < MISSING_DOT);
+}
 
 // The extended missing value of a letter 'a'..'z'; "." for any other letter.
 constexpr double missing_ext(int letter) {

@@ -15,6 +15,7 @@
 
 #include "gui/shell/bridge.h"
 #include "kernel/base/breakctl.h"
+#include "kernel/base/missing.h"
 #include "kernel/base/poll.h"
 #include "kernel/data/chars.h"
 #include "kernel/data/commands.h"
@@ -49,12 +50,6 @@ enum {
     SEP_DEFAULT = 5
 };
 
-const double MISSING = 0x1p1023;
-
-inline bool is_missing(double x)
-{
-    return !(x < MISSING);
-}
 
 // ---- options ----
 

@@ -17,6 +17,7 @@
 
 #include "gui/shell/bridge.h"
 #include "kernel/base/breakctl.h"
+#include "kernel/base/missing.h"
 #include "kernel/base/poll.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
@@ -52,18 +53,12 @@ enum {
     NUM_BYTES = FMT_RESULT_BYTES
 };
 
-const double MISSING = 0x1p1023;  // "." and above are missing
 const char* const GENERAL = "%9.0g";
 const char* const PCT_LABELS[SUM_PCTILES] = {" 1%", " 5%", "10%", "25%", "50%",
                                              "75%", "90%", "95%", "99%"};
 const double PCT_POINTS[SUM_PCTILES] = {1, 5, 10, 25, 50, 75, 90, 95, 99};
 const char* const PCT_NAMES[SUM_PCTILES] = {"p1", "p5", "p10", "p25", "p50",
                                             "p75", "p90", "p95", "p99"};
-
-inline bool is_missing(double x)
-{
-    return !(x < MISSING);
-}
 
 // "." for a missing or non-finite value.
 double clean(double x)
@@ -362,7 +357,7 @@ SUM_NO_SLP int column_pass1(const sample& s, int var, int64_t* count, csum* sw, 
                  double* hi)
 {
     int64_t cnt = 0;
-    double mn = MISSING, mx = -MISSING;
+    double mn = MISSING_DOT, mx = -MISSING_DOT;
     double as = 0, ac = 0, bs = 0, bc = 0;
     int rc = for_values(s, var, [&](double x, int64_t j) {
         if (is_missing(x)) return;

@@ -29,8 +29,6 @@ constexpr int32_t kCodeMax = 2147483620;  // largest labelable number
 constexpr int32_t kCodeMin = -2147483647; // smallest labelable number
 constexpr int kVersionQuoted = 600;
 
-bool is_missing(double x) { return x >= MISSING_DOT; }
-
 // Missing-value number of x (0 "."; 1..26 ".a".."z"; above 26 for other codes).
 uint32_t missing_number(double x)
 {

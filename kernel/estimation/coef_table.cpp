@@ -98,7 +98,6 @@ bool coef_e_number(const char* name, double* value)
 
 namespace {
 
-constexpr double MISSING = MISSING_DOT;
 constexpr double STAT_MAX = 9999;   // larger statistics are shown missing
 const char kTopRule[] = "{hline 13}{c TT}{hline 64}";
 const char kSepRule[] = "{hline 13}{c +}{hline 64}";
@@ -278,7 +277,7 @@ int pending_title(const char* title, bool coef_only)
 void est_table_row_stats(double b, double v, int eform, int df, double level, int with_stats,
                          est_row_stats* out)
 {
-    *out = est_row_stats{MISSING, MISSING, MISSING, MISSING, MISSING, MISSING, MISSING, -1};
+    *out = est_row_stats{MISSING_DOT, MISSING_DOT, MISSING_DOT, MISSING_DOT, MISSING_DOT, MISSING_DOT, MISSING_DOT, -1};
     out->coef = eform ? mathf_exp(b) : b;
     if (!with_stats) return;
     out->df = df;
@@ -289,8 +288,8 @@ void est_table_row_stats(double b, double v, int eform, int df, double level, in
     const double se = std::sqrt(v);
     const double z = b / se;
     out->p = df >= 0 ? mathf_tprob(z, df) : 2 * mathf_normal(-std::fabs(z));
-    out->stat = std::fabs(z) > STAT_MAX ? MISSING : z;
-    double lo = MISSING, hi = MISSING;
+    out->stat = std::fabs(z) > STAT_MAX ? MISSING_DOT : z;
+    double lo = MISSING_DOT, hi = MISSING_DOT;
     if (!coef_missing(out->crit)) {
         lo = b - out->crit * se;
         hi = b + out->crit * se;
@@ -304,8 +303,8 @@ void est_table_row_stats(double b, double v, int eform, int df, double level, in
     const double e = mathf_exp(b);
     if (coef_missing(e)) return;
     out->se = se * e;
-    out->lo = coef_missing(lo) ? MISSING : mathf_exp(lo);
-    out->hi = coef_missing(hi) ? MISSING : mathf_exp(hi);
+    out->lo = coef_missing(lo) ? MISSING_DOT : mathf_exp(lo);
+    out->hi = coef_missing(hi) ? MISSING_DOT : mathf_exp(hi);
 }
 
 int est_table_df()
@@ -518,7 +517,7 @@ void offset_line(int eq)
 // Coefficient j of "_b" (row-major over its rows), missing beyond it.
 double coef_at(const matrix_handle& b, int j)
 {
-    if (!b.values || b.cols <= 0 || j < 0 || j >= b.rows * b.cols) return MISSING;
+    if (!b.values || b.cols <= 0 || j < 0 || j >= b.rows * b.cols) return MISSING_DOT;
     return mat_get(&b, j / b.cols, j % b.cols);
 }
 
@@ -562,7 +561,7 @@ int est_table_body(int first, int eform, int ancillary, int df, int end, int off
     mat_lookup("VCE", &V);
     mat_cur_kind = saved_kind;
     double scale = 1;
-    if (!est_vce_scale(&scale)) scale = MISSING;
+    if (!est_vce_scale(&scale)) scale = MISSING_DOT;
     const double level = parse_cur_level;
 
     bool anc_shown = false;
@@ -580,7 +579,7 @@ int est_table_body(int first, int eform, int ancillary, int df, int end, int off
         print_row_label(rows, i, from, to);
         coef_blanks(2);
         const double coef = coef_at(b, i);
-        double v = MISSING;
+        double v = MISSING_DOT;
         if (V.values && i < V.rows && i < V.cols && !coef_missing(scale)) v = mat_get(&V, i, i) * scale;
         est_row_stats st;
         est_table_row_stats(coef, v, eform, with_stats ? df : -1, level, with_stats, &st);

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr double MISSING = MISSING_DOT;
 constexpr double CHI2_FIXED_MAX = 10000000;  // larger statistics print in e format
 constexpr double R2_FIXED_MAX = 1000;        // larger pseudo R2 values print in e format
 
@@ -108,9 +107,9 @@ int est_ml_header_top(const char* title, const ml_opts* opts)
 
 int est_ml_header_stats(const ml_opts* opts)
 {
-    double chi2 = MISSING, df_m = MISSING, r2 = MISSING;
+    double chi2 = MISSING_DOT, df_m = MISSING_DOT, r2 = MISSING_DOT;
     if (!coef_e_number("chi2", &chi2) || coef_missing(chi2)) {
-        chi2 = MISSING;
+        chi2 = MISSING_DOT;
         coef_e_number("F", &chi2);
     }
     coef_e_number("df_m", &df_m);

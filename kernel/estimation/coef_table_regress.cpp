@@ -33,7 +33,6 @@
 
 namespace {
 
-constexpr double MISSING = MISSING_DOT;
 constexpr double F_SHOWN_MAX = 99999;   // larger F statistics are shown missing
 
 enum {
@@ -75,7 +74,7 @@ void f_label(const regress_record& r, bool link)
 
 void f_value(double F)
 {
-    coef_number("%8.2f", !coef_missing(F) && F > F_SHOWN_MAX ? MISSING : F);
+    coef_number("%8.2f", !coef_missing(F) && F > F_SHOWN_MAX ? MISSING_DOT : F);
     out_newline();
 }
 
@@ -97,7 +96,7 @@ double prob_f(const regress_record& r)
 
 double root_mse(const regress_record& r)
 {
-    return r.mse < 0 || coef_missing(r.mse) ? MISSING : std::sqrt(r.mse);
+    return r.mse < 0 || coef_missing(r.mse) ? MISSING_DOT : std::sqrt(r.mse);
 }
 
 void root_mse_line(const regress_record& r)
@@ -125,7 +124,7 @@ void anova_row(const char* label, double ss, int df)
     coef_rule("{char |} ");
     coef_number("%11.0g", ss);
     int_field("%6ld ", df);
-    coef_number("%11.0g", df == 0 ? MISSING : ss / df);
+    coef_number("%11.0g", df == 0 ? MISSING_DOT : ss / df);
 }
 
 void header_long(const regress_record& r, bool two_stage)

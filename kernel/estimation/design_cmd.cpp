@@ -35,11 +35,6 @@ namespace {
 const char* const EST_COLNAMES = "colnames";
 const int INPUT_NAME_BYTES = 33;   // variance(): at most 32 characters
 
-bool is_missing(double x)
-{
-    return !(x < MISSING_DOT);
-}
-
 
 int error_text(const char* text, int code)
 {

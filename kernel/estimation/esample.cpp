@@ -56,11 +56,6 @@ int32_t chained_work_var(int type)
     return workvar_status ? -workvar_status : ds_current->k;
 }
 
-bool is_missing(double x)
-{
-    return x >= MISSING_DOT;
-}
-
 bool is_string_var(int v)
 {
     const int t = ds_current->types[v - 1];

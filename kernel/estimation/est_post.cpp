@@ -31,11 +31,6 @@ enum {
     SLOT_N = 1, SLOT_LL = 2, SLOT_DF_M = 3, SLOT_DF_R = 5, SLOT_STAT = 6, SLOT_R2_P = 7
 };
 
-bool is_missing(double x)
-{
-    return x >= MISSING_DOT;
-}
-
 void put_scalar(const char* name, double value)
 {
     res_replace_e_scalar(name, value, RES_VISIBLE);

@@ -52,11 +52,6 @@ const char kBn[] = "_bn";
 const char kPostPrefix[] = "estimates post";
 const char kRepostPrefix[] = "estimates repost";
 
-bool missing(double x)
-{
-    return !(x < MISSING_DOT);
-}
-
 void warn_nonsymmetric()
 {
     out_msg_class = OUT_ERROR;
@@ -184,7 +179,7 @@ bool integral_e_scalar(const char* name, int32_t* out)
 {
     if (res_lookup_e(name) != RES_FOUND_SCALAR) return false;
     double x = 0;
-    if (res_found_to_double(&x) || missing(x) || x != std::floor(x) || x < -2147483648.0 ||
+    if (res_found_to_double(&x) || is_missing(x) || x != std::floor(x) || x < -2147483648.0 ||
         x > 2147483647.0)
         return false;
     *out = (int32_t)x;
@@ -733,7 +728,7 @@ int ereturn_repost()
     // Scale V by the regression's variance scale.
     if (vname[0] && (code == 1 || code == 11 || code == 26)) {
         double mse = 1;
-        if (est_regress_mse(&mse) && mse != 0 && !missing(mse)) {
+        if (est_regress_mse(&mse) && mse != 0 && !is_missing(mse)) {
             matrix_handle V;
             user_matrix(vname, &V);
             for (int i = 0; i < V.rows; i++)

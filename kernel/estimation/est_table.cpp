@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr double MISSING = MISSING_DOT;
 
 enum {
     EFORM_MAX = 11,         // longest eform() text
@@ -56,7 +55,7 @@ const est_gamma_record* gamma_record(const char** title)
 // An e() scalar's value, or missing when e(name) is not a number.
 double e_number(const char* name)
 {
-    if (res_lookup_by_type(RES_TYPE_E, name) != RES_FOUND_SCALAR) return MISSING;
+    if (res_lookup_by_type(RES_TYPE_E, name) != RES_FOUND_SCALAR) return MISSING_DOT;
     return res_found_as_number();
 }
 
@@ -65,7 +64,7 @@ double e_number(const char* name)
 void est_display_slots(int cls)
 {
     res_clear_r();
-    for (int i = 0; i < RES_LEGACY_SLOTS; i++) res_legacy[i] = MISSING;
+    for (int i = 0; i < RES_LEGACY_SLOTS; i++) res_legacy[i] = MISSING_DOT;
     if (cls == 6 || cls == 7) {
         const est_gamma_record* g = gamma_record(nullptr);
         if (g && g->nobs > 0) res_legacy[SLOT_N] = g->nobs;
@@ -111,7 +110,7 @@ int ereturn_display()
 {
     const int cls = est_kind();
     res_clear_r();
-    for (int i = 0; i < RES_LEGACY_SLOTS; i++) res_legacy[i] = MISSING;
+    for (int i = 0; i < RES_LEGACY_SLOTS; i++) res_legacy[i] = MISSING_DOT;
     if (cls == 0) return rc_message(RC_NO_ESTIMATES);
     est_display_slots(cls);
     const char* rest = g_tok.pos ? g_tok.pos : "";

@@ -34,11 +34,6 @@ namespace {
 const double EXP_LIMIT = 709;   // exp() overflows above, is taken as 0 below -709
 const double INV_SQRT_2PI = 0.398942280401432677939946059934;
 
-bool is_missing(double x)
-{
-    return !(x < MISSING_DOT);
-}
-
 bool is_logit(const ml_opts* opts)
 {
     return opts->kind == ML_KIND_LOGIT;

@@ -54,11 +54,6 @@ enum {
 
 const char kCons[] = "_cons";
 
-bool is_missing(double x)
-{
-    return !(x < MISSING_DOT);
-}
-
 // Compensated addition ordered by binary exponents: the operand with the
 // larger exponent is the major one (the sum when they are equal).
 int exponent_of(double x)

@@ -36,11 +36,6 @@ enum {
     GROUP_TEXT_BYTES = 248   // a string by value
 };
 
-bool is_missing(double x)
-{
-    return !(x < MISSING_DOT);
-}
-
 bool is_string_var(int v)
 {
     const int t = ds_current->types[v - 1];

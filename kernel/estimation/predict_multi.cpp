@@ -32,11 +32,6 @@ namespace {
 
 const double EXP_LIMIT = 709;  // exp() overflows above this; below minus it the term is 0
 
-bool is_missing(double x)
-{
-    return !(x < MISSING_DOT);
-}
-
 // Copies the whole internal "_b" (every row) into req->b in row order and
 // sets n_eq, n_cols and k from its shape.
 int copy_b_whole(predict_request* req)

@@ -40,11 +40,6 @@ const double BIG_XB = 1e37;       // linear predictor of a rule-determined obser
 const double LOGIT_ONE_XB = 18;   // logit probability is 1 from here on
 const double EXP_LIMIT = 709;     // exp() of the expression language: missing above, 0 below minus
 
-bool is_missing(double x)
-{
-    return !(x < MISSING_DOT);
-}
-
 double expr_exp(double x)
 {
     if (is_missing(x) || x > EXP_LIMIT) return MISSING_DOT;

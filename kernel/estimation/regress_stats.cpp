@@ -37,11 +37,6 @@ const double kR2One = 0.99999999999999;  // an R-squared above this is a perfect
 const double kLn2Pi = 1.8378770664093454835606594728112;  // ln(2 pi)
 const int kGroupText = 2045;  // longest string group value compared
 
-bool missing(double x)
-{
-    return x >= MISSING_DOT;
-}
-
 // The value of varlist column pos (0 the dependent variable) at obs.
 double column_value(parse_ctx* ctx, int pos, int64_t obs)
 {
@@ -96,14 +91,14 @@ void put_macro(const char* name, const char* text)
 
 double safe_ln(double x)
 {
-    return x > 0 && !missing(x) ? std::log(x) : MISSING_DOT;
+    return x > 0 && !is_missing(x) ? std::log(x) : MISSING_DOT;
 }
 
 // -(n/2)(ln(2 pi) + ln(s/n) + 1), missing when a logarithm is.
 double loglik(double n, double s)
 {
     const double l = safe_ln(s / n);
-    if (missing(l)) return MISSING_DOT;
+    if (is_missing(l)) return MISSING_DOT;
     return -(n / 2) * (kLn2Pi + l + 1);
 }
 
@@ -372,7 +367,7 @@ int regress_ols_post(parse_ctx* ctx, regress_opts* o, robust_req* req, double* W
         rec.F = o->ngroups > 1 ? ((yy - rec.rss) / rec.df_m) / rec.mse : (rec.mss / rec.df_m) / rec.mse;
         if (rec.F < 0) rec.F = MISSING_DOT;
     }
-    rec.r2_a = missing(rec.r2) || df_r_d <= 0 ? MISSING_DOT : 1 - (1 - rec.r2) * rec.df_t / df_r_d;
+    rec.r2_a = is_missing(rec.r2) || df_r_d <= 0 ? MISSING_DOT : 1 - (1 - rec.r2) * rec.df_t / df_r_d;
 
     if (g_break.pending) {
         est_clear_all(0);
@@ -419,11 +414,11 @@ int regress_ols_post(parse_ctx* ctx, regress_opts* o, robust_req* req, double* W
     put_macro("predict", "regres_p");
 
     const double n1 = res_legacy[1];
-    if (rec.rss > 0 && !missing(rec.rss)) {
+    if (rec.rss > 0 && !is_missing(rec.rss)) {
         const double ll = loglik(n1, rec.rss);
         put_scalar("ll", ll);
     }
-    if (rec.constant && !missing(rec.rss) && !missing(rec.mss)) {
+    if (rec.constant && !is_missing(rec.rss) && !is_missing(rec.mss)) {
         const double T = absorb ? yy : rec.rss + rec.mss;
         if (T > 0) put_scalar("ll_0", loglik(n1, T));
     }

@@ -44,11 +44,6 @@ int error_text(const char* text, int code)
     return code;
 }
 
-bool is_missing(double x)
-{
-    return !(x < MISSING_DOT);
-}
-
 
 // A strata or PSU value is usable: a nonempty string or a number below
 // system missing.

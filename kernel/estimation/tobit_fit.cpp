@@ -38,11 +38,6 @@ const double INV_SQRT_2PI = 0.398942280401432677939946059934;
 const double SKIP_Z = 6;          // censoring practically certain beyond this
 const double TAIL_Z = 10;         // asymptotic series beyond this
 
-bool is_missing(double x)
-{
-    return !(x < MISSING_DOT);
-}
-
 bool in_sample(int64_t obs)
 {
     return res_sample_marker > 0 && ds_get_num(obs, ds_current, res_sample_marker) == 1;

@@ -75,11 +75,6 @@ int column_count(const parse_ctx* ctx)
     return has_columns(ctx) ? ctx->fv->ncols : ctx->nvars;
 }
 
-bool is_missing(double x)
-{
-    return !(x < MISSING_DOT);
-}
-
 // Compensated addition: the operand with the larger binary exponent is the
 // major one (the sum when the exponents are equal); the rounding error of
 // each addition is collected in c.

@@ -9,12 +9,13 @@
 // instructions for them (strict IEEE arithmetic is unchanged).
 #pragma GCC optimize("tree-vectorize", "vect-cost-model=dynamic")
 
+#include "kernel/base/missing.h"
 #include "kernel/expr/expr_int.h"
 #include "kernel/expr/expr_services.h"
 
 namespace {
 
-constexpr double M = EXPR_MISSING;
+constexpr double M = MISSING_DOT;
 constexpr int B = EXPR_BLOCK;
 
 // One entry of the block stack: a scalar, or a vector in its slot's buffer.

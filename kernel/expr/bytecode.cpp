@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "kernel/base/missing.h"
 #include "kernel/expr/expr_int.h"
 #include "kernel/expr/expr_services.h"
 #include "kernel/fv/fv_services.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr double M = EXPR_MISSING;
+constexpr double M = MISSING_DOT;
 constexpr double LN10 = 2.302585092994046;
 
 // Unassigned opcode numbers: the machine skips them.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/base/missing.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/expr/expr_int.h"
 #include "kernel/expr/expr_services.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr double M = EXPR_MISSING;
+constexpr double M = MISSING_DOT;
 
 // The jump buffer through which matrix opcodes abandon a run.
 struct vm_jump {

@@ -8,6 +8,8 @@
 
 #include "kernel/expr/expr.h"
 
+#include "kernel/base/missing.h"
+
 // Operand types on the compile-time type stack; function-table argument types.
 enum { EXPR_T_NUM = 0, EXPR_T_STR = 1, EXPR_T_MAT = 2, EXPR_ARG_NONE = 0x80 };
 
@@ -205,21 +207,19 @@ void expr_vm_fail(int rc);
 
 // ---- scalar rules shared by the per-observation and block machines ----
 
-constexpr double EXPR_MISSING = 0x1p1023;
-
 // Arithmetic: "." when either operand is missing or not a number.
-inline double expr_arith_add(double a, double b) { return a < EXPR_MISSING && b < EXPR_MISSING ? a + b : EXPR_MISSING; }
-inline double expr_arith_sub(double a, double b) { return a < EXPR_MISSING && b < EXPR_MISSING ? a - b : EXPR_MISSING; }
-inline double expr_arith_mul(double a, double b) { return a < EXPR_MISSING && b < EXPR_MISSING ? a * b : EXPR_MISSING; }
+inline double expr_arith_add(double a, double b) { return a < MISSING_DOT && b < MISSING_DOT ? a + b : MISSING_DOT; }
+inline double expr_arith_sub(double a, double b) { return a < MISSING_DOT && b < MISSING_DOT ? a - b : MISSING_DOT; }
+inline double expr_arith_mul(double a, double b) { return a < MISSING_DOT && b < MISSING_DOT ? a * b : MISSING_DOT; }
 inline double expr_arith_div(double a, double b)
 {
-    return a < EXPR_MISSING && b < EXPR_MISSING && b != 0 ? a / b : EXPR_MISSING;
+    return a < MISSING_DOT && b < MISSING_DOT && b != 0 ? a / b : MISSING_DOT;
 }
 inline double expr_arith_pow(double a, double b)
 {
-    return a < EXPR_MISSING && b < EXPR_MISSING ? mathf_pow(a, b) : EXPR_MISSING;
+    return a < MISSING_DOT && b < MISSING_DOT ? mathf_pow(a, b) : MISSING_DOT;
 }
-inline double expr_arith_neg(double a) { return a < EXPR_MISSING ? -a : EXPR_MISSING; }
+inline double expr_arith_neg(double a) { return a < MISSING_DOT ? -a : MISSING_DOT; }
 inline double expr_logic_or(double a, double b) { return a == 0 && b == 0 ? 0.0 : 1.0; }
 inline double expr_logic_and(double a, double b) { return a == 0 || b == 0 ? 0.0 : 1.0; }
 inline double expr_logic_not(double a) { return a == 0 ? 1.0 : 0.0; }
@@ -227,15 +227,15 @@ inline double expr_logic_not(double a) { return a == 0 ? 1.0 : 0.0; }
 // extended-missing rule every missing value becomes ".".
 inline double expr_cmp_operand(double a, bool ext)
 {
-    a = a - a == 0 ? a : EXPR_MISSING;
-    return !ext && a >= EXPR_MISSING ? EXPR_MISSING : a;
+    a = a - a == 0 ? a : MISSING_DOT;
+    return !ext && a >= MISSING_DOT ? MISSING_DOT : a;
 }
 // A function screened to ".": the kernel runs only on a non-missing argument.
-inline double expr_screened(double (*f)(double), double x) { return x < EXPR_MISSING ? f(x) : EXPR_MISSING; }
+inline double expr_screened(double (*f)(double), double x) { return x < MISSING_DOT ? f(x) : MISSING_DOT; }
 // int(), floor(): a missing argument passes through.
-inline double expr_int(double x) { return x >= EXPR_MISSING ? x : mathf_trunc(x); }
-inline double expr_floor(double x) { return x >= EXPR_MISSING ? x : mathf_floor(x); }
-inline double expr_ceil(double x) { return x >= EXPR_MISSING ? x : -mathf_floor(-x); }
+inline double expr_int(double x) { return x >= MISSING_DOT ? x : mathf_trunc(x); }
+inline double expr_floor(double x) { return x >= MISSING_DOT ? x : mathf_floor(x); }
+inline double expr_ceil(double x) { return x >= MISSING_DOT ? x : -mathf_floor(-x); }
 double expr_log10(double x);
 double expr_float(double x);
 // _result(n).

@@ -1,12 +1,14 @@
 // Elementary numeric kernels with the system's missing-value guards.
 #include "kernel/expr/mathf.h"
 
+#include "kernel/base/missing.h"
+
 #include <cmath>
 #include <cstring>
 
 namespace {
 
-constexpr double M = MATHF_MISSING;
+constexpr double M = MISSING_DOT;
 constexpr double PI = 3.141592653589793;
 constexpr double HALF_PI = 1.5707963267948966;
 

@@ -8,8 +8,6 @@
 
 #include <cstdint>
 
-// The system missing value "." as the kernels compare against it.
-constexpr double MATHF_MISSING = 0x1p1023;
 
 double mathf_sqrt(double x);           // x < 0: "."; missing arguments are not screened
 double mathf_ln(double x);             // x <= 0: "."; missing arguments are not screened

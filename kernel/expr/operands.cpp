@@ -3,6 +3,7 @@
 // value-label literals.
 #include <cstring>
 
+#include "kernel/base/missing.h"
 #include "kernel/data/vlab.h"
 #include "kernel/expr/expr_int.h"
 #include "kernel/expr/expr_services.h"
@@ -371,9 +372,9 @@ void expr_compile_string_literal(const char* s, const char* e)
         if (llen == 0 || llen > NOBJ_NAME_MAX) expr_raise(RC_SYNTAX);
         memcpy(label, after + 1, llen);
         label[llen] = '\0';
-        double value = MATHF_MISSING;
-        if (!vlab_value_of_text(vlab_find(label), text, &value)) value = MATHF_MISSING;
-        if (value >= MATHF_MISSING) {
+        double value = MISSING_DOT;
+        if (!vlab_value_of_text(vlab_find(label), text, &value)) value = MISSING_DOT;
+        if (value >= MISSING_DOT) {
             uint8_t saved = out_msg_class;
             out_msg_class = OUT_TEXT;
             out_print_text("(value label ");
@@ -381,7 +382,7 @@ void expr_compile_string_literal(const char* s, const char* e)
             out_print_text(" not found)");
             out_newline();
             out_msg_class = saved;
-            value = MATHF_MISSING;
+            value = MISSING_DOT;
         }
         expr_emit_num_literal(value);
         return;

@@ -5,6 +5,7 @@
 // name from it.
 #include <cstdint>
 
+#include "kernel/base/missing.h"
 #include "kernel/expr/expr_int.h"
 #include "kernel/output/cellfmt.h"
 #include "kernel/output/clock.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr double M = EXPR_MISSING;
+constexpr double M = MISSING_DOT;
 constexpr double MS_PER_DAY = 86400000.0;
 
 // Replaces the top k numbers by r (arguments are laid last first, so the

@@ -8,6 +8,7 @@
 // meaning.
 #include <cmath>
 
+#include "kernel/base/missing.h"
 #include "kernel/expr/expr_int.h"
 #include "kernel/expr/math/dist.h"
 #include "kernel/expr/math/dist_beta.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr double M = EXPR_MISSING;
+constexpr double M = MISSING_DOT;
 
 double arg(const expr_vm* vm, int i)
 {
@@ -28,11 +29,6 @@ void put(expr_vm* vm, int k, double r)
 {
     vm->nsp -= k;
     vm->num[vm->nsp++] = r;
-}
-
-bool missing(double x)
-{
-    return !(x < M);
 }
 
 // The log density of a missing argument is minus infinity: it becomes "."
@@ -46,9 +42,9 @@ double finite_or_missing(double r)
 // x/s) scaled by 1/s, or its log shifted by -ln s.
 double normalden_scaled(double x, double s)
 {
-    double r = missing(x) ? M : mathf_normalden(x);
+    double r = is_missing(x) ? M : mathf_normalden(x);
     if (r >= M) return r;
-    if (missing(s) || s <= 0) return M;
+    if (is_missing(s) || s <= 0) return M;
     return r / s;
 }
 
@@ -56,7 +52,7 @@ double lnnormalden_scaled(double x, double s)
 {
     double r = finite_or_missing(mathf_lnnormalden(x));
     if (r >= M) return r;
-    if (missing(s) || s <= 0) return M;
+    if (is_missing(s) || s <= 0) return M;
     return r - mathf_ln(s);
 }
 
@@ -65,7 +61,7 @@ double lnnormalden_scaled(double x, double s)
 // takes the statistic first) is called.
 double f_screened(double (*f)(double, double, double), double df1, double df2, double x)
 {
-    if (missing(df1) || missing(df2) || missing(x)) return M;
+    if (is_missing(df1) || is_missing(df2) || is_missing(x)) return M;
     return f(x, df1, df2);
 }
 

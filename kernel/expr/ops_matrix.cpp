@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/base/missing.h"
 #include "kernel/expr/expr_int.h"
 #include "kernel/base/alloc.h"
 #include "kernel/base/nobj.h"
@@ -23,7 +24,7 @@ enum {
     OP_VEC = 207, OP_MATMISSING = 208, OP_ISSYM = 229
 };
 
-constexpr double M = EXPR_MISSING;
+constexpr double M = MISSING_DOT;
 
 typedef char mat_entry[EXPR_MAT_ENTRY];
 

@@ -10,20 +10,15 @@
 #include <cmath>
 #include <cstring>
 
+#include "kernel/base/missing.h"
 #include "kernel/expr/expr_int.h"
 
 namespace {
 
-constexpr double M = EXPR_MISSING;
+constexpr double M = MISSING_DOT;
 constexpr double LN_1E300 = 690.7755278982137;  // ln(1e300), the overflow guard of comb()
 constexpr double NEAR_INTEGER = 1e-5;           // relative distance accepted as an integer
 constexpr double GROUP_SHRINK = 1e-6;           // keeps the last observation in group n
-
-// Missing in the sense of the screening rules: at or above ".", or not a number.
-bool missing(double x)
-{
-    return !(x < M);
-}
 
 // Source argument i (0 the first) of the call whose arguments end on top of
 // the number stack.
@@ -47,13 +42,13 @@ int count_operand(const int16_t** pc)
 
 double sign(double x)
 {
-    if (missing(x)) return M;
+    if (is_missing(x)) return M;
     return x > 0 ? 1.0 : x < 0 ? -1.0 : 0.0;
 }
 
 double mod(double x, double y)
 {
-    if (missing(x) || missing(y) || y <= 0) return M;
+    if (is_missing(x) || is_missing(y) || y <= 0) return M;
     double r = x - y * std::floor(x / y);
     return r < 0 ? y + r : r;
 }
@@ -61,7 +56,7 @@ double mod(double x, double y)
 double reldif(double x, double y)
 {
     if (expr_extmiss() && x == y) return 0.0;
-    if (missing(x) || missing(y)) return M;
+    if (is_missing(x) || is_missing(y)) return M;
     return std::fabs(x - y) / (std::fabs(y) + 1);
 }
 
@@ -79,7 +74,7 @@ double clip(double x, double a, double b)
 double chop(double x, double tol)
 {
     if (x >= M) return x;
-    if (missing(tol) || tol < 0) return M;
+    if (is_missing(tol) || tol < 0) return M;
     double r = mathf_round(x, 1);
     return std::fabs(r - x) < tol ? r : x;
 }
@@ -106,7 +101,7 @@ double recode(const expr_vm* vm, int n)
 double irecode(const expr_vm* vm, int n)
 {
     double x = arg(vm, 0);
-    if (missing(x)) return M;
+    if (is_missing(x)) return M;
     if (!nondecreasing(vm, n)) return M;
     int below = 0;
     while (below < n && arg(vm, below + 1) < x) below++;
@@ -120,7 +115,7 @@ double extreme(const expr_vm* vm, int n, int sign)
     bool found = false;
     for (int i = 0; i < n; i++) {
         double v = arg(vm, i);
-        if (missing(v)) continue;
+        if (is_missing(v)) continue;
         if (!found || (sign > 0 ? v > best : v < best)) best = v;
         found = true;
     }
@@ -137,7 +132,7 @@ double inlist(const expr_vm* vm, int n)
 
 double inrange(double z, double a, double b)
 {
-    if (missing(z)) return 0.0;
+    if (is_missing(z)) return 0.0;
     if (a < M && !(z >= a)) return 0.0;
     if (b < M && !(z <= b)) return 0.0;
     return 1.0;
@@ -146,7 +141,7 @@ double inrange(double z, double a, double b)
 double autocode(double x, double n, double xmin, double xmax)
 {
     if (!(n > 0 && n < 1000)) return M;
-    if (missing(xmin) || missing(xmax) || xmax <= xmin) return M;
+    if (is_missing(xmin) || is_missing(xmax) || xmax <= xmin) return M;
     if (x >= M) return x;
     double step = (xmax - xmin) / n;
     int steps = (int)mathf_trunc(n) - 1;
@@ -161,7 +156,7 @@ double autocode(double x, double n, double xmin, double xmax)
 // group(n) over the evaluation range [first, last] of the expression.
 double group(const expr_vm* vm, double n)
 {
-    if (missing(n)) return M;
+    if (is_missing(n)) return M;
     int64_t first = vm->e->range_first, last = vm->e->range_last;
     if (first == last) return 1.0;
     if (n > 0 && last > first)
@@ -197,7 +192,7 @@ double mathf_abs(double x)
 
 double mathf_comb(double n, double k)
 {
-    if (missing(n) || missing(k)) return M;
+    if (is_missing(n) || is_missing(k)) return M;
     double rn, rk;
     if (!near_integer(n, &rn) || !near_integer(k, &rk) || rn < 0 || rk < 0) return M;
     if (rk > rn) return M;
@@ -211,12 +206,12 @@ double mathf_comb(double n, double k)
     double r = 1;
     for (double i = 1; i <= rk; i++) r = r * (rn - rk + i) / i;
     r = mathf_round(r, 1);
-    return missing(r) || std::isinf(r) ? M : r;
+    return is_missing(r) || std::isinf(r) ? M : r;
 }
 
 double mathf_lnfactorial(double n)
 {
-    if (missing(n)) return M;
+    if (is_missing(n)) return M;
     double r;
     if (!near_integer(n, &r) || r < 0) return M;
     if (r <= 1) return 0.0;
@@ -262,7 +257,7 @@ const char* expr_str_prefix(char* dest, const char* text, int p)
 static int ops_numeric(expr_vm* vm, int op, const int16_t** pc)
 {
     switch (op) {
-    case 19: put(vm, 1, missing(arg(vm, 0)) ? M : mathf_abs(arg(vm, 0))); break;
+    case 19: put(vm, 1, is_missing(arg(vm, 0)) ? M : mathf_abs(arg(vm, 0))); break;
     case 63: put(vm, 1, sign(arg(vm, 0))); break;
     case 90: put(vm, 2, mod(arg(vm, 0), arg(vm, 1))); break;
     case 108: put(vm, 2, reldif(arg(vm, 0), arg(vm, 1))); break;

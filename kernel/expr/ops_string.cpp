@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/base/missing.h"
 #include "kernel/expr/expr_int.h"
 #include "kernel/expr/ops_numeric.h"
 #include "kernel/expr/regex.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr double M = EXPR_MISSING;
+constexpr double M = MISSING_DOT;
 
 // A concatenation or substitution stops growing a string at this length.
 constexpr int GROW_MAX = EXPR_STR_MAX - 1;
@@ -33,11 +34,6 @@ const char NAME_PUNCT[] = "\\!@#$%^&*()-+=[]{}:;,'\"~<>?/|.";
 
 // Soundex digits of A to Z (vowels, H, W and Y are 0).
 const char SOUNDEX_CODES[] = "01230120022455012623010202";
-
-bool missing(double x)
-{
-    return !(x < M);
-}
 
 bool is_lower(int c)
 {
@@ -221,8 +217,8 @@ void substring(const char* s, double n1, double n2, char* out)
 {
     out[0] = '\0';
     double len = (double)strlen(s);
-    double a = missing(n1) ? 247 : mathf_trunc(n1);
-    double c = missing(n2) || n2 > 246 ? 246 : mathf_trunc(n2);
+    double a = is_missing(n1) ? 247 : mathf_trunc(n1);
+    double c = is_missing(n2) || n2 > 246 ? 246 : mathf_trunc(n2);
     if (a < 0) {
         a += len + 1;
         if (a < 1) return;
@@ -258,7 +254,7 @@ void nth_word(const char* s, double n, char* out)
     const char* start[EXPR_STR_SLOT];
     int len[EXPR_STR_SLOT];
     int count = split_words(s, start, len, EXPR_STR_SLOT);
-    int32_t k = missing(n) ? 0 : mathf_double_to_long(n);
+    int32_t k = is_missing(n) ? 0 : mathf_double_to_long(n);
     if (k < 0) k += count + 1;
     if (k < 1 || k > count) return;
     memcpy(out, start[k - 1], (size_t)len[k - 1]);
@@ -277,7 +273,7 @@ void substitute(const char* s, const char* from, const char* to, double n, bool 
         memcpy(out, s, slen + 1);
         return;
     }
-    double limit = missing(n) ? 1e300 : mathf_trunc(n);
+    double limit = is_missing(n) ? 1e300 : mathf_trunc(n);
     char buf[2 * EXPR_STR_SLOT + 8];
     size_t w = 0, pos = 0;
     double done = 0;
@@ -366,7 +362,7 @@ void abbreviate(const char* s, double width, char* out)
     char text[EXPR_STR_SLOT];
     snprintf(text, sizeof text, "%s", s);
     trim_blanks(text, true, true);
-    if (text[0] == '\0' || missing(width)) {
+    if (text[0] == '\0' || is_missing(width)) {
         strcpy(out, text);
         return;
     }
@@ -494,7 +490,7 @@ int expr_ops_string(expr_vm* vm, int op, const int16_t** pc)
         double n = narg(vm, 0);
         pop_nums(vm, 1);
         out[0] = '\0';
-        if (!missing(n) && n >= 1 && n < 256) {
+        if (!is_missing(n) && n >= 1 && n < 256) {
             out[0] = (char)(int)mathf_trunc(n);
             out[1] = '\0';
         }

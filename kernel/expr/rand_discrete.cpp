@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 
+#include "kernel/base/missing.h"
 #include "kernel/expr/mathf.h"
 #include "kernel/expr/rng.h"
 #include "kernel/expr/rand_dist.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr double MISS = MATHF_MISSING;
+constexpr double MISS = MISSING_DOT;
 constexpr double TOL = rdist_tolerance;
 constexpr double PI = 3.141592653589793;
 

@@ -11,13 +11,14 @@
 
 #include <cmath>
 
+#include "kernel/base/missing.h"
 #include "kernel/expr/mathf.h"
 #include "kernel/expr/rng.h"
 #include "kernel/expr/rand_dist_int.h"
 
 namespace {
 
-constexpr double MISS = MATHF_MISSING;
+constexpr double MISS = MISSING_DOT;
 constexpr double TOL = rdist_tolerance;
 constexpr double TINY = 0x1p-1022;           // least normalized double
 constexpr double MAX_VALUE = 0x1.fffffffffffffp+1022;  // largest nonmissing double

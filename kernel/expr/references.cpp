@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/base/missing.h"
 #include "kernel/data/chars.h"
 #include "kernel/data/dataset.h"
 #include "kernel/estimation/est_services.h"
@@ -195,7 +196,7 @@ void expr_result_ref(const char* form_name, const char* s, const char* e, int fo
     }
     int rc = name_check(name, 1);
     if (rc) expr_abort(rc);
-    expr_emit_num_literal(MATHF_MISSING);
+    expr_emit_num_literal(MISSING_DOT);
 }
 
 void expr_cvalue_ref(const char* s, const char* e)
@@ -250,27 +251,27 @@ double expr_parse_date(const char* text, char unit, int t_form)
 {
     switch (unit) {
     case 'd':
-        if (t_form || kern_version >= 1000) return date_parse_daily(text, "DMY", MATHF_MISSING);
-        return date_parse_daily(text, "dmy", MATHF_MISSING);
-    case 'h': return date_parse_period(text, 'h', "yh", MATHF_MISSING);
-    case 'm': return date_parse_period(text, 'm', "ym", MATHF_MISSING);
-    case 'q': return date_parse_period(text, 'q', "yq", MATHF_MISSING);
-    case 'w': return date_parse_period(text, 'w', "yw", MATHF_MISSING);
-    case 'y': return date_parse_period(text, 'y', "y", MATHF_MISSING);
+        if (t_form || kern_version >= 1000) return date_parse_daily(text, "DMY", MISSING_DOT);
+        return date_parse_daily(text, "dmy", MISSING_DOT);
+    case 'h': return date_parse_period(text, 'h', "yh", MISSING_DOT);
+    case 'm': return date_parse_period(text, 'm', "ym", MISSING_DOT);
+    case 'q': return date_parse_period(text, 'q', "yq", MISSING_DOT);
+    case 'w': return date_parse_period(text, 'w', "yw", MISSING_DOT);
+    case 'y': return date_parse_period(text, 'y', "y", MISSING_DOT);
     case 'c':
     case 'C': {
         const char* colon = strchr(text, ':');
-        if (!colon) return MATHF_MISSING;
+        if (!colon) return MISSING_DOT;
         bool second = strchr(colon + 1, ':') != nullptr;
         if (colon == text)
-            return date_parse_clock(text + 1, unit, second ? "ms" : "m", MATHF_MISSING);
+            return date_parse_clock(text + 1, unit, second ? "ms" : "m", MISSING_DOT);
         if (colon - text > 2)
-            return date_parse_clock(text, unit, second ? "DMYhms" : "DMYhm", MATHF_MISSING);
-        return date_parse_clock(text, unit, second ? "hms" : "hm", MATHF_MISSING);
+            return date_parse_clock(text, unit, second ? "DMYhms" : "DMYhm", MISSING_DOT);
+        return date_parse_clock(text, unit, second ? "hms" : "hm", MISSING_DOT);
     }
     default: {
         double v;
-        if (str_to_double(text, &v, 0)) return MATHF_MISSING;
+        if (str_to_double(text, &v, 0)) return MISSING_DOT;
         return v;
     }
     }
@@ -282,7 +283,7 @@ void expr_date_literal(const char* form, char unit, int t_form, const char* s, c
     if (!inner_text(s, e, text, sizeof text)) expr_raise(RC_SYNTAX);
     text[DATE_TEXT_MAX] = '\0';
     double v = expr_parse_date(text, unit, t_form);
-    if (v >= MATHF_MISSING) {
+    if (v >= MISSING_DOT) {
         char msg[NAME_PART_BYTES + 16];
         snprintf(msg, sizeof msg, "%s(%s) invalid", form, text);
         expr_error_line(msg);
@@ -332,12 +333,12 @@ void expr_tin(const char* s, const char* e, int strict)
     }
     if (*left) {
         double a = expr_parse_date(left, unit, t_form);
-        if (a >= MATHF_MISSING) expr_raise(RC_SYNTAX);
+        if (a >= MISSING_DOT) expr_raise(RC_SYNTAX);
         emit_bound(a, var, true, strict);
     }
     if (*right) {
         double b = expr_parse_date(right, unit, t_form);
-        if (b >= MATHF_MISSING) expr_raise(RC_SYNTAX);
+        if (b >= MISSING_DOT) expr_raise(RC_SYNTAX);
         emit_bound(b, var, false, strict);
     }
     if (*left && *right) {

@@ -2,6 +2,7 @@
 // them. Each gives the owner's "nothing there" answer.
 #include "kernel/expr/expr_services.h"
 
+#include "kernel/base/missing.h"
 #include "kernel/data/dataset.h"
 #include "kernel/interp/dispatch.h"
 #include "kernel/base/rc.h"
@@ -25,7 +26,7 @@ CMD_PENDING void ds_get_num_block(int64_t first, int64_t count, dataset* ds, int
 
 CMD_PENDING double cls_ref_number(const char* ref)
 {
-    return 0x1p1023;
+    return MISSING_DOT;
 }
 
 CMD_PENDING void cls_ref_string(const char* ref, char* buf)

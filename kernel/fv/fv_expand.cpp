@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/base/missing.h"
 #include "kernel/data/dataset.h"
 #include "kernel/fv/fv.h"
 #include "kernel/base/alloc.h"
@@ -19,12 +20,6 @@
 
 namespace {
 
-const double MISSING = 0x1p1023;
-
-bool is_missing(double x)
-{
-    return !(x < MISSING);
-}
 
 int add_column(fv_varlist* v, fv_term* t, int level, bool omitted)
 {
@@ -47,7 +42,7 @@ double read_var(int var, int src, const tsop_rec* ops, bool has_ops, int64_t obs
 
 double column_value(int col, const fv_varlist* v, int64_t obs, bool ts)
 {
-    if (!v || col < 0 || col >= v->ncols || obs < 1 || obs > ds_nobs()) return MISSING;
+    if (!v || col < 0 || col >= v->ncols || obs < 1 || obs > ds_nobs()) return MISSING_DOT;
     const fv_ivar* c = v->cols[col];
     const fv_term* t = c->term;
     const bool zero = c->omitted && !v->keep_omitted;
@@ -63,7 +58,7 @@ double column_value(int col, const fv_varlist* v, int64_t obs, bool ts)
         const fv_fvar* f = (const fv_fvar*)t->rec;
         if (f->var < 0) return 0;
         const double x = read_var(f->var, f->src_var, &f->ops, f->has_ops, obs, ts);
-        if (is_missing(x)) return MISSING;
+        if (is_missing(x)) return MISSING_DOT;
         if (zero) return 0;
         return (int)x == f->levels[c->level] ? 1 : 0;
     }
@@ -74,7 +69,7 @@ double column_value(int col, const fv_varlist* v, int64_t obs, bool ts)
         double x = 0;
         if (f->var >= 0) {
             x = read_var(f->var, f->src_var, &f->ops, f->has_ops, obs, ts);
-            if (is_missing(x)) return MISSING;
+            if (is_missing(x)) return MISSING_DOT;
         }
         if ((int)x != it->cell_levels[c->level * FV_MAX_PARTS + k]) r = 0;
     }
@@ -83,10 +78,10 @@ double column_value(int col, const fv_varlist* v, int64_t obs, bool ts)
         double x = 0;
         if (s->var == 0) x = 1;
         else if (s->var > 0) x = read_var(s->var, s->src_var, &s->ops, s->has_ops, obs, ts);
-        if (is_missing(x)) return MISSING;
+        if (is_missing(x)) return MISSING_DOT;
         if (r != 0) {
             r *= x;
-            if (is_missing(r)) return MISSING;
+            if (is_missing(r)) return MISSING_DOT;
         }
     }
     return zero ? 0 : r;
@@ -137,15 +132,15 @@ double fv_column_value_ts(int col, const fv_varlist* v, int64_t obs)
 
 double fv_column_mean(int col, const fv_varlist* v)
 {
-    if (!v || col < 0 || col >= v->ncols) return MISSING;
+    if (!v || col < 0 || col >= v->ncols) return MISSING_DOT;
     const fv_ivar* c = v->cols[col];
     if (c->term->kind == FV_TERM_CONT) return ((const fv_svar*)c->term->rec)->mean;
     if (c->term->kind == FV_TERM_FACTOR) {
         const fv_fvar* f = (const fv_fvar*)c->term->rec;
-        return f->shares ? f->shares[c->level] : MISSING;
+        return f->shares ? f->shares[c->level] : MISSING_DOT;
     }
     const fv_iterm* it = (const fv_iterm*)c->term->rec;
-    return it->cell_means ? it->cell_means[c->level] : MISSING;
+    return it->cell_means ? it->cell_means[c->level] : MISSING_DOT;
 }
 
 int fv_level_index(const fv_fvar* f, int64_t obs)
@@ -230,7 +225,7 @@ int fv_column_count(parse_ctx* ctx)
 double fv_value_at(parse_ctx* ctx, int col, int64_t obs)
 {
     if (ctx->fv) return fv_column_value(col, ctx->fv, obs);
-    if (col < 0 || col >= ctx->nvars || obs < 1 || obs > ds_nobs()) return MISSING;
+    if (col < 0 || col >= ctx->nvars || obs < 1 || obs > ds_nobs()) return MISSING_DOT;
     return ds_get_num(obs, ds_current, ctx->vars[col]);
 }
 

@@ -12,6 +12,7 @@
 
 #include "gui/shell/bridge.h"
 #include "kernel/base/breakctl.h"
+#include "kernel/base/missing.h"
 #include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
 #include "kernel/expr/expr.h"
@@ -26,12 +27,6 @@
 namespace {
 
 
-const double MISSING = 0x1p1023;
-
-bool is_missing(double x)
-{
-    return !(x < MISSING);
-}
 
 // Compensated (Kahan) accumulator.
 struct ksum {
@@ -344,9 +339,9 @@ int iterm_cells(const sample& s, fv_varlist* v, fv_iterm* it)
         double prod = 1;
         for (int k = 0; k < it->nc; ++k) {
             const double x = svar_value(it->c[k], obs);
-            if (is_missing(x)) { prod = MISSING; break; }
+            if (is_missing(x)) { prod = MISSING_DOT; break; }
             prod *= x;
-            if (is_missing(prod)) { prod = MISSING; break; }
+            if (is_missing(prod)) { prod = MISSING_DOT; break; }
         }
         node->second.count += 1;
         node->second.sumw.add(wt);
@@ -375,7 +370,7 @@ int iterm_cells(const sample& s, fv_varlist* v, fv_iterm* it)
             double prod = 1;
             for (int k = 0; k < it->nc && !is_missing(prod); ++k) {
                 const double x = svar_value(it->c[k], obs);
-                prod = is_missing(x) ? MISSING : prod * x;
+                prod = is_missing(x) ? MISSING_DOT : prod * x;
             }
             sw.add(wt);
             if (!is_missing(prod)) ws.add(wt * prod);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/base/missing.h"
 #include "kernel/fv/fv.h"
 #include "kernel/base/alloc.h"
 #include "kernel/interp/exec.h"
@@ -64,11 +65,11 @@ double column_sumw(const fv_varlist* v, int col)
     const fv_ivar* c = v->cols[col];
     if (c->term->kind == FV_TERM_FACTOR) {
         const fv_fvar* f = (const fv_fvar*)c->term->rec;
-        return f->sumw && c->level >= 0 && c->level < f->alen ? f->sumw[c->level] : 0x1p1023;
+        return f->sumw && c->level >= 0 && c->level < f->alen ? f->sumw[c->level] : MISSING_DOT;
     }
     const fv_iterm* it = (const fv_iterm*)c->term->rec;
     return it->cell_sumw && c->level >= 0 && c->level < it->ncells ? it->cell_sumw[c->level]
-                                                                     : 0x1p1023;
+                                                                     : MISSING_DOT;
 }
 
 void row(int* total, const void* obj, const char* label)

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/base/missing.h"
 #include "kernel/fv/fv_ops.h"
 #include "kernel/lang/numlist.h"
 #include "kernel/base/rc.h"
@@ -853,7 +854,7 @@ int fv_levels_merge(int32_t* out_values, double* out_first, double* out_second, 
                     const int32_t* listed_values, const uint8_t* listed_flags, int listed_count,
                     int use_listed_flags)
 {
-    const double missing = 0x1p1023;
+    const double missing = MISSING_DOT;
     int a = 0, b = 0, n = 0, flagged = 0;
     while (a < obs_count || b < listed_count) {
         int32_t v;

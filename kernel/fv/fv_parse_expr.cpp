@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/base/missing.h"
 #include "kernel/expr/expr.h"
 #include "kernel/expr/expr_int.h"
 #include "kernel/fv/fv.h"
@@ -26,12 +27,6 @@
 
 namespace {
 
-const double MISSING = 0x1p1023;
-
-bool is_missing(double x)
-{
-    return !(x < MISSING);
-}
 
 int invalid(const char* text)
 {
@@ -181,15 +176,15 @@ double fv_expr_term_value(const fv_expr_term* t, int64_t obs)
     double r = 1;
     for (int k = 0; k < t->nfactor; ++k) {
         const double x = operated(t->factor_op[k], t->factor_var[k], obs);
-        if (is_missing(x)) return MISSING;
+        if (is_missing(x)) return MISSING_DOT;
         if ((int)x != t->factor_level[k] || x != (double)(int)x) r = 0;
     }
     for (int k = 0; k < t->ncont; ++k) {
         const double x = operated(t->cont_op[k], t->cont_var[k], obs);
-        if (is_missing(x)) return MISSING;
+        if (is_missing(x)) return MISSING_DOT;
         if (r != 0) {
             r *= x;
-            if (is_missing(r)) return MISSING;
+            if (is_missing(r)) return MISSING_DOT;
         }
     }
     return r;

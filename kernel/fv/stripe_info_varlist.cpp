@@ -34,11 +34,6 @@
 namespace {
 
 
-bool is_missing(double x)
-{
-    return !(x < MISSING_DOT);
-}
-
 // Zeroed named object of a factor-variable kind at level 0.
 template <class T>
 T* obj_new(const char* name, int base, int n)

@@ -58,11 +58,6 @@ stat_place place_of(int i, matrix_stripe* s)
     return p;
 }
 
-bool missing(double x)
-{
-    return x >= MISSING_DOT;
-}
-
 // Values of element i in the flat layout: 1 plain, 2 factor, 2 + 2k interaction, 0 else.
 int flat_width(int i, matrix_stripe* s)
 {
@@ -121,7 +116,7 @@ void stripe_stats_set_pairs(const double* pairs, matrix_stripe* s, int n)
     s->sumw = pairs[0];
     for (int i = 0; i < n; i++) {
         const double mean = pairs[2 * (i + 1)], sumw = pairs[2 * (i + 1) + 1];
-        if (missing(mean)) continue;
+        if (is_missing(mean)) continue;
         stripe_element_set_mean(mean, i, s);
         stripe_element_set_sumw(sumw, i, s);
     }
@@ -136,8 +131,8 @@ void stripe_stats_get_pairs(int n, matrix_stripe* s, double* pairs)
     pairs[0] = s->sumw;
     for (int i = 0; i < n; i++) {
         const double mean = stripe_element_mean(i, s), sumw = stripe_element_sumw(i, s);
-        if (!missing(mean)) pairs[2 * (i + 1)] = mean;
-        if (!missing(sumw)) pairs[2 * (i + 1) + 1] = sumw;
+        if (!is_missing(mean)) pairs[2 * (i + 1)] = mean;
+        if (!is_missing(sumw)) pairs[2 * (i + 1) + 1] = sumw;
     }
 }
 

@@ -43,11 +43,6 @@ const char SEP_SHORT[] = " \"'`;,<>()=[]{}|";
 
 uint32_t g_uniform_state = UNIFORM_SEED;
 
-bool is_missing(double x)
-{
-    return x >= MISSING_DOT;
-}
-
 bool obs_ok(int i)
 {
     return i >= 1 && i <= ds_nobs();

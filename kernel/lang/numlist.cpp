@@ -38,8 +38,6 @@ enum {
 
 const double SNAP_TOL = 1e-14;  // relative tolerance of the range snapping
 
-bool is_missing(double x) { return x >= MISSING_DOT; }
-
 bool has_stop(const char* token, const char* stop_chars) {
     return stop_chars && *stop_chars && std::strpbrk(token, stop_chars) != nullptr;
 }

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/base/missing.h"
 #include "kernel/data/dataset.h"
 #include "kernel/base/convert.h"
 #include "kernel/lang/elemspec.h"
@@ -44,7 +45,6 @@ enum {
     VERSION_REAL_WIDE = 1000
 };
 
-const double MISSING = 0x1p1023;
 
 bool word_is(const char* t, const char* w)
 {
@@ -98,8 +98,8 @@ int read_numlist_mods(tok_state* tok, syn_opt_spec* s)
 {
     s->value = 1;
     s->max_count = NUMLIST_MAX;
-    s->lo = -MISSING;
-    s->hi = MISSING;
+    s->lo = -MISSING_DOT;
+    s->hi = MISSING_DOT;
     for (;;) {
         char w[TOK_MAX + 1];
         std::strcpy(w, tok_next(tok, PARSE_SEP_STD));
@@ -189,7 +189,7 @@ int read_arg_type(tok_state* tok, syn_opt_spec* s)
         const char* t = tok_next(tok, PARSE_SEP_WORD);
         if (s->required) {
             if (!word_is(t, ")")) return RC_INVALID_SYNTAX;  // a required option has no default
-            s->lo = MISSING;
+            s->lo = MISSING_DOT;
             s->value = SYN_NO_DEFAULT;
             return 0;
         }

@@ -13,6 +13,7 @@
 
 #include "gui/shell/bridge.h"
 #include "kernel/base/breakctl.h"
+#include "kernel/base/missing.h"
 #include "kernel/base/poll.h"
 #include "kernel/data/chars.h"
 #include "kernel/data/dataset.h"
@@ -37,11 +38,6 @@ void error_line(const char* text)
     out_msg_class = OUT_ERROR;
     out_print_text(text);
     out_newline();
-}
-
-bool is_missing(double x)
-{
-    return !(x < ds_missing_code(0));
 }
 
 double sysmiss()

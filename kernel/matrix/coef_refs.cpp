@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr double MISSING = MISSING_DOT;
 
 enum {
     PIECES_MAX = 8,          // pieces of an older-kind reference
@@ -298,11 +297,11 @@ int legacy_manova(std::vector<piece>& pieces, int wanted, int eq, const char* s,
     const int at = eq * (b.cols / neq) + pos;
     *position = at;
     if (wanted == COEF_WANT_B) {
-        *value = at >= 0 && at < b.cols ? mat_get(&b, 0, at) : MISSING;
+        *value = at >= 0 && at < b.cols ? mat_get(&b, 0, at) : MISSING_DOT;
         return 0;
     }
-    double var = est_matrix("VCE", &v) && at >= 0 && at < v.rows ? mat_get(&v, at, at) : MISSING;
-    *value = var < 0 || var >= MISSING ? MISSING : std::sqrt(var);
+    double var = est_matrix("VCE", &v) && at >= 0 && at < v.rows ? mat_get(&v, at, at) : MISSING_DOT;
+    *value = var < 0 || var >= MISSING_DOT ? MISSING_DOT : std::sqrt(var);
     return 0;
 }
 
@@ -343,16 +342,16 @@ int coef_value(int* position, int wanted, int cls, int row, int col, double* val
     if (row >= b.rows) return equation_not_found(row);
     *position = col + row * b.cols;
     if (wanted == COEF_WANT_B) {
-        *value = col >= 0 && col < b.cols ? mat_get(&b, row, col) : MISSING;
+        *value = col >= 0 && col < b.cols ? mat_get(&b, row, col) : MISSING_DOT;
         return 0;
     }
     matrix_handle v;
     const int at = *position;
     double var = est_matrix("VCE", &v) && at >= 0 && at < v.rows && at < v.cols
                      ? mat_get(&v, at, at)
-                     : MISSING;
-    if (var < MISSING && scaled_vce_class(cls)) var *= regress_scale();
-    *value = var < 0 || var >= MISSING ? MISSING : std::sqrt(var);
+                     : MISSING_DOT;
+    if (var < MISSING_DOT && scaled_vce_class(cls)) var *= regress_scale();
+    *value = var < 0 || var >= MISSING_DOT ? MISSING_DOT : std::sqrt(var);
     return 0;
 }
 

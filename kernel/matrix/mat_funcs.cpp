@@ -28,7 +28,6 @@ enum {
     VERSION_MRELDIF_SKIP = 800
 };
 
-constexpr double kDot = MISSING_DOT;
 
 // Smallest relative size of a Cholesky pivot, per column.
 constexpr double kCholeskyEps = 1.176836407e-16;
@@ -38,15 +37,10 @@ int kind_of(const char* q)
     return mat_kind_of_letter(q[0]);
 }
 
-bool missing(double x)
-{
-    return x >= kDot;
-}
-
 // A size argument: 0 and the size, 198 or 908 after the message.
 int size_arg(double x, int* out)
 {
-    if (missing(x)) return rc_message(RC_SYNTAX);
+    if (is_missing(x)) return rc_message(RC_SYNTAX);
     int n = mathf_round_to_int(x);
     if (n < 1) return rc_message(RC_SYNTAX);
     if (n > g_set.matsize) return rc_message(RC_MATSIZE);
@@ -337,7 +331,7 @@ int mat_fn_sweep(const char* result, const char* a, double k, double* w)
     int rc = mat_lookup_report(a, &h);
     if (rc) return rc;
     const int n = h.rows, ms = g_set.matsize;
-    if (h.rows != h.cols || missing(k)) return rc_message(RC_CONFORM);
+    if (h.rows != h.cols || is_missing(k)) return rc_message(RC_CONFORM);
     const int p = mathf_round_to_int(k);
     if (p < 1 || p > n) return rc_message(RC_CONFORM);
     if (n > ms) return rc_message(RC_MATSIZE);
@@ -379,11 +373,11 @@ int mat_fn_sweep(const char* result, const char* a, double k, double* w)
 double mat_fn_trace(const char* q)
 {
     matrix_handle h;
-    if (!quiet_lookup(q, &h) || h.rows != h.cols) return kDot;
+    if (!quiet_lookup(q, &h) || h.rows != h.cols) return MISSING_DOT;
     double s = 0;
     for (int i = 0; i < h.rows; i++) {
         double d = mat_elem_at(&h, i, i);
-        if (!missing(d)) s += d;
+        if (!is_missing(d)) s += d;
     }
     return s;
 }
@@ -391,14 +385,14 @@ double mat_fn_trace(const char* q)
 double mat_fn_det(const char* q)
 {
     matrix_handle h;
-    if (!quiet_lookup(q, &h) || h.rows != h.cols) return kDot;
+    if (!quiet_lookup(q, &h) || h.rows != h.cols) return MISSING_DOT;
     const int n = h.rows;
     const bool packed = h.storage == MAT_PACKED;
     std::vector<double> a((size_t)n * n);
     for (int i = 0; i < n; i++)
         for (int j = 0; j < n; j++) {
             double x = mat_elem_at(&h, i, j);
-            if (missing(x) && (!packed || j <= i)) return kDot;
+            if (is_missing(x) && (!packed || j <= i)) return MISSING_DOT;
             a[(size_t)i * n + j] = x;
         }
     double sign = 1, det = 1;
@@ -425,7 +419,7 @@ double mat_fn_det(const char* q)
 double mat_fn_diag0cnt(const char* q)
 {
     matrix_handle h;
-    if (!quiet_lookup(q, &h) || h.rows != h.cols) return kDot;
+    if (!quiet_lookup(q, &h) || h.rows != h.cols) return MISSING_DOT;
     int count = 0;
     for (int i = 0; i < h.rows; i++)
         if (mat_elem_at(&h, i, i) == 0) count++;
@@ -435,17 +429,17 @@ double mat_fn_diag0cnt(const char* q)
 double mat_fn_matmissing(const char* q)
 {
     matrix_handle h;
-    if (!quiet_lookup(q, &h)) return kDot;
+    if (!quiet_lookup(q, &h)) return MISSING_DOT;
     for (int i = 0; i < h.rows; i++)
         for (int j = 0; j < h.cols; j++)
-            if (missing(mat_elem_at(&h, i, j))) return 1.0;
+            if (is_missing(mat_elem_at(&h, i, j))) return 1.0;
     return 0.0;
 }
 
 double mat_fn_issymmetric(const char* q)
 {
     matrix_handle h;
-    if (!quiet_lookup(q, &h)) return kDot;
+    if (!quiet_lookup(q, &h)) return MISSING_DOT;
     if (h.storage == MAT_PACKED) return 1.0;
     if (h.rows != h.cols) return 0.0;
     for (int i = 0; i < h.rows; i++)
@@ -457,16 +451,16 @@ double mat_fn_issymmetric(const char* q)
 double mat_fn_mreldif(const char* qa, const char* qb)
 {
     matrix_handle a, b;
-    if (!quiet_lookup(qa, &a) || !quiet_lookup(qb, &b)) return kDot;
+    if (!quiet_lookup(qa, &a) || !quiet_lookup(qb, &b)) return MISSING_DOT;
     quiet_lookup(qa, &a);
-    if (a.rows != b.rows || a.cols != b.cols) return kDot;
+    if (a.rows != b.rows || a.cols != b.cols) return MISSING_DOT;
     const bool skip_equal = kern_version >= VERSION_MRELDIF_SKIP;
     double worst = 0;
     for (int i = 0; i < a.rows; i++)
         for (int j = 0; j < a.cols; j++) {
             double x = mat_elem_at(&a, i, j), y = mat_elem_at(&b, i, j);
             if (skip_equal && x == y) continue;
-            if (missing(x) || missing(y)) return kDot;
+            if (is_missing(x) || is_missing(y)) return MISSING_DOT;
             double d = std::fabs(x - y) / (std::fabs(y) + 1);
             if (d > worst) worst = d;
         }
@@ -479,7 +473,7 @@ double mat_fn_dim(const char* q, int side)
     const int saved = mat_cur_kind;
     bool found = mat_lookup_qualified(q, &h) != nullptr;
     mat_cur_kind = saved;
-    if (!found) return kDot;
+    if (!found) return MISSING_DOT;
     return side == 1 ? h.rows : h.cols;
 }
 
@@ -488,15 +482,15 @@ double mat_fn_stripe_index(const char* q, int side, const char* text)
     const int saved = mat_cur_kind;
     int i = quiet_label_search(q, side == 1 ? MAT_ROWS : MAT_COLS, text);
     mat_cur_kind = saved;
-    return i < 0 ? kDot : i + 1;
+    return i < 0 ? MISSING_DOT : i + 1;
 }
 
 double mat_fn_el(const char* q, double i, double j)
 {
     matrix_handle h;
-    if (!quiet_lookup(q, &h)) return kDot;
-    if (missing(i) || missing(j)) return kDot;
+    if (!quiet_lookup(q, &h)) return MISSING_DOT;
+    if (is_missing(i) || is_missing(j)) return MISSING_DOT;
     double r = std::floor(i), c = std::floor(j);
-    if (r < 1 || r > h.rows || c < 1 || c > h.cols) return kDot;
+    if (r < 1 || r > h.rows || c < 1 || c > h.cols) return MISSING_DOT;
     return mat_elem_at(&h, (int)r - 1, (int)c - 1);
 }

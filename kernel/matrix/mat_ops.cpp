@@ -18,16 +18,10 @@
 namespace {
 
 
-constexpr double kDot = MISSING_DOT;
 
 int kind_of(const char* q)
 {
     return mat_kind_of_letter(q[0]);
-}
-
-bool missing(double x)
-{
-    return x >= kDot;
 }
 
 // The rows or columns of a qualified matrix (0 when absent).
@@ -87,7 +81,7 @@ int elementwise(const char* left, const char* result, const char* right, double*
         int last = packed ? i + 1 : a.cols;
         for (int j = 0; j < last; j++) {
             double x = mat_elem_at(&a, i, j), y = mat_elem_at(&b, i, j);
-            w[(int64_t)i * ms + j] = missing(x) || missing(y) ? kDot : f(x, y);
+            w[(int64_t)i * ms + j] = is_missing(x) || is_missing(y) ? MISSING_DOT : f(x, y);
         }
     }
     rc = mat_store_qualified(result, packed ? MAT_PACKED : MAT_FULL, w, a.rows, a.cols);
@@ -306,12 +300,12 @@ int mat_scale(const char* result, const char* operand, double* w, double x)
     const int ms = g_set.matsize;
     if (h.rows > ms || h.cols > ms) return rc_message(RC_MATSIZE);
     const bool packed = h.storage == MAT_PACKED;
-    const bool all_missing = missing(x);
+    const bool all_missing = is_missing(x);
     for (int i = 0; i < h.rows; i++) {
         int last = packed ? i + 1 : h.cols;
         for (int j = 0; j < last; j++) {
             double v = mat_elem_at(&h, i, j);
-            w[(int64_t)i * ms + j] = all_missing ? kDot : missing(v) ? v : v * x;
+            w[(int64_t)i * ms + j] = all_missing ? MISSING_DOT : is_missing(v) ? v : v * x;
         }
     }
     const int storage = h.storage, rows = h.rows, cols = h.cols;
@@ -341,8 +335,8 @@ int mat_multiply(const char* result, const char* left, const char* right, double
             double s = 0;
             for (int k = 0; k < inner; k++) {
                 double x = mat_elem_at(&a, i, k), y = mat_elem_at(&b, k, j);
-                if (missing(x) || missing(y)) {
-                    s = kDot;
+                if (is_missing(x) || is_missing(y)) {
+                    s = MISSING_DOT;
                     break;
                 }
                 s += x * y;
@@ -404,7 +398,7 @@ int mat_kronecker(const char* result, const char* left, const char* right, doubl
                 for (int j = 0; j < b.cols; j++) {
                     double y = mat_elem_at(&b, i, j);
                     w[(int64_t)(p * b.rows + i) * ms + q * b.cols + j] =
-                        missing(x) || missing(y) ? kDot : x * y;
+                        is_missing(x) || is_missing(y) ? MISSING_DOT : x * y;
                 }
         }
     std::vector<std::string> aeq, aterm, beq, bterm, re, rt, ce, ct;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kernel/base/breakctl.h"
+#include "kernel/base/missing.h"
 #include "kernel/data/dataset.h"
 #include "kernel/estimation/xpx.h"
 #include "kernel/expr/expr.h"
@@ -55,7 +56,7 @@ int read_index(compiled_expr* e, int bracket_stop, int* out)
     double v = expr_eval(nullptr, e, 1);
     rc = expr_pending_report();
     if (rc) return rc;
-    if (!(v < 0x1p1023)) return rc_message(RC_CONFORM);
+    if (is_missing(v)) return rc_message(RC_CONFORM);
     double r = v >= 0 ? (double)(int64_t)(v + 0.5) : -(double)(int64_t)(-v + 0.5);
     if (r < 1 || r > (double)INDEX_MAX) return rc_message(RC_CONFORM);
     *out = (int)r - 1;

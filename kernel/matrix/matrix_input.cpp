@@ -7,6 +7,7 @@
 
 #include "gui/shell/bridge.h"
 #include "kernel/base/breakctl.h"
+#include "kernel/base/missing.h"
 #include "kernel/base/poll.h"
 #include "kernel/expr/mathf.h"
 #include "kernel/base/alloc.h"
@@ -25,7 +26,6 @@ namespace {
 
 enum { LAST_POS = 32767 };
 
-constexpr double kMissing = 0x1p1023;
 
 // The standard separator set with the period: ".." arrives as two "." tokens.
 const char kSepRange[] = " \\\"'`~:;,<>/?!@|#$%^&*()-+=[]{}.";
@@ -217,11 +217,11 @@ int mat_fn_submatrix(const char* result, const char* source, double r1, double r
     int b[4];
     const double lo[2] = {r1, c1}, hi[2] = {r2, c2};
     for (int k = 0; k < 2; k++) {
-        if (hi[k] >= kMissing) {
+        if (hi[k] >= MISSING_DOT) {
             b[2 * k + 1] = LAST_POS;
-            b[2 * k] = lo[k] >= kMissing ? 1 : mathf_round_to_int(lo[k]);
+            b[2 * k] = lo[k] >= MISSING_DOT ? 1 : mathf_round_to_int(lo[k]);
         } else {
-            if (lo[k] >= kMissing) return rc_message(RC_CONFORM);
+            if (lo[k] >= MISSING_DOT) return rc_message(RC_CONFORM);
             b[2 * k] = mathf_round_to_int(lo[k]);
             b[2 * k + 1] = mathf_round_to_int(hi[k]);
         }

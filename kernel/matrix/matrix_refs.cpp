@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/base/missing.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/base/alloc.h"
 #include "kernel/interp/byobs.h"
@@ -293,7 +294,7 @@ double mat_score_get(const char* name, int row, int col)
     mat_cur_kind = NK_MATRIX;
     matrix_handle h;
     if (!mat_lookup(name, &h) || row < 0 || col < 0 || row >= h.rows || col >= h.cols)
-        return 0x1p1023;
+        return MISSING_DOT;
     return mat_get(&h, row, col);
 }
 

@@ -69,11 +69,6 @@ struct score_req {
     bool forcezero = false;    // columns naming no variable are left out
 };
 
-bool is_missing(double x)
-{
-    return !(x < MISSING_DOT);
-}
-
 bool is_string_var(int v)
 {
     const int t = ds_current->types[v - 1];

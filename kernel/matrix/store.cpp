@@ -9,6 +9,7 @@
 #include "gui/shell/bridge.h"
 #include "kernel/base/alloc.h"
 #include "kernel/base/breakctl.h"
+#include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/names.h"
 #include "kernel/base/poll.h"
@@ -24,7 +25,6 @@ int mat_cur_kind = NK_EST_RESULT;
 
 namespace {
 
-constexpr double kMissing = 0x1p1023;
 
 int dim_rows(const matrix_block* b) { return (int16_t)(b->dims & 0xffff); }
 int dim_cols(const matrix_block* b) { return (int16_t)((uint32_t)b->dims >> 16); }
@@ -382,7 +382,7 @@ int mat_check_missing(const matrix_handle* h, int lower, const char* msg)
     for (int i = 0; i < h->rows; i++) {
         int last = tri ? (i < h->cols ? i + 1 : h->cols) : h->cols;
         for (int j = 0; j < last; j++) {
-            if (mat_get(h, i, j) >= kMissing) {
+            if (mat_get(h, i, j) >= MISSING_DOT) {
                 if (msg) {
                     out_msg_class = OUT_ERROR;
                     out_print_text(msg);

@@ -32,8 +32,6 @@ const char MSG_NOT_READ[] = "system file leapseconds.maint could not be read\n";
 const char MSG_BAD_TOKEN[] = "invalid token in system file leapseconds.maint\n";
 const char MSG_TOO_LONG[] = "system file leapseconds.maint too long\n";
 
-bool is_missing(double x) { return !(x < M); }
-
 bool day_in_range(double d) { return d >= DATE_FIRST_DAY && d <= DATE_LAST_DAY; }
 
 // A message of the loader in the error class; the class is text again afterwards.

@@ -22,8 +22,6 @@ constexpr int TOPYEAR_MAX = 9999;
 constexpr int OLD_CENTURY_VERSION = 600;  // below this version two-digit years are of the 1900s
 constexpr int DIGITS_MAX = 9;             // a run of more digits is read as "too large"
 
-bool is_missing(double x) { return !(x < M); }  // NaN counts as missing too
-
 // Julian Day Number of a date (valid for the years of the calendar).
 int64_t jdn_of(int64_t y, int64_t m, int64_t d)
 {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kernel/base/breakctl.h"
+#include "kernel/base/missing.h"
 #include "kernel/interp/frames.h"
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
@@ -506,7 +507,7 @@ static int file_seek_cmd()
 
     if (query) {
         int64_t at = fh_tell(h);
-        return res_set_r_scalar(at < 0 ? MATHF_MISSING : (double)at, "loc", RES_VISIBLE);
+        return res_set_r_scalar(at < 0 ? MISSING_DOT : (double)at, "loc", RES_VISIBLE);
     }
     if (fh_reset_buffer(h)) return fh_io_error();
     long long at;

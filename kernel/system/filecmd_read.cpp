@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/base/missing.h"
 #include "kernel/expr/mathf.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/names.h"
@@ -169,7 +170,7 @@ static int read_pair(file_handle* h)
     unsigned char b[8];
     const int64_t got = fh_read_bytes(h, b, f.width);
     if (got < 0) return fh_io_error();
-    double value = MATHF_MISSING;
+    double value = MISSING_DOT;
     if (got == f.width) {
         if (fh_needs_swap(h)) fh_swap(b, f.width);
         value = binary_value(f, b);

@@ -10,6 +10,7 @@
 
 #include "gui/shell/bridge.h"
 #include "kernel/base/breakctl.h"
+#include "kernel/base/missing.h"
 #include "kernel/base/poll.h"
 #include "kernel/expr/mathf.h"
 #include "kernel/base/nobj.h"
@@ -304,7 +305,7 @@ void hx_text_at(hx_report* r, int col, const char* text)
 void hx_number_ending_at(hx_report* r, int last, int64_t value)
 {
     char num[FMT_RESULT_BYTES];
-    fmt_number_to_buffer("%15.0gc", value < 0 ? MATHF_MISSING : (double)value, num);
+    fmt_number_to_buffer("%15.0gc", value < 0 ? MISSING_DOT : (double)value, num);
     hx_to_column(r, last - 14);
     out_msg_class = OUT_RESULT;
     out_print_text(num);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/base/missing.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/nobj.h"
 #include "kernel/output/bcal.h"

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "kernel/base/missing.h"
 #include "kernel/output/clock.h"
 #include "kernel/output/dates.h"
 #include "tests/unit/dates_rows.h"

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/base/missing.h"
 #include "kernel/output/datefmt.h"
 #include "kernel/output/dates.h"
 #include "kernel/output/fmt_parse.h"

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <string>
 
+#include "kernel/base/missing.h"
 #include "kernel/base/version.h"
 #include "kernel/output/dates.h"
 #include "tests/unit/dates_rows.h"

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <vector>
 
+#include "kernel/base/missing.h"
 #include "kernel/expr/math/dist_beta.h"
 #include "kernel/output/output.h"
 #include "kernel/base/breakctl.h"
@@ -22,7 +23,7 @@ struct BetaRow {
 
 #include "dist_beta_table.inc"
 
-constexpr double M = MATHF_MISSING;
+constexpr double M = MISSING_DOT;
 
 double rel_err(double got, double want)
 {

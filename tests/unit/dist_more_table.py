@@ -208,7 +208,7 @@ def job(item):
 
 def fmt(v):
     if v is None:
-        return 'MATHF_MISSING'
+        return 'MISSING_DOT'
     return repr(float(v))
 
 

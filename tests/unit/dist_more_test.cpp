@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "kernel/base/missing.h"
 #include "kernel/expr/math/dist.h"
 #include "kernel/expr/math/dist_beta.h"
 #include "kernel/expr/math/dist_gamma.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-const double DOT = MATHF_MISSING;
+const double DOT = MISSING_DOT;
 
 struct dm_row {
     double arg[4];  // the arguments in the order of the expression function

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/base/missing.h"
 #include "kernel/expr/mathf.h"
 #include "kernel/interp/frames.h"
 #include "kernel/base/scratch.h"
@@ -101,7 +102,7 @@ TEST_F(FileTest, BinaryFormatsWriteTheirBytesAndReadBack)
         std::string bytes;
         double back;
     };
-    const double miss = MATHF_MISSING;
+    const double miss = MISSING_DOT;
     const row rows[] = {
         {"%2bs", "40000", false, std::string("\xff\x7f", 2), 32767},
         {"%2bs", "-40000", false, std::string("\x01\x80", 2), -32767},

@@ -6,20 +6,17 @@
 
 #include "kernel/expr/math/dist.h"
 
+#include "kernel/base/missing.h"
+
 namespace {
 
-constexpr double M = MATHF_MISSING;
+constexpr double M = MISSING_DOT;
 constexpr double TWO_PI = 6.283185307179586;
 constexpr double FAR = 8;              // beyond +-8 the normal is 0 or 1 for this purpose
 constexpr double NEGLIGIBLE = 1e-15;   // results below this are 0
 constexpr double STOP = 1e-15;         // series term relative to the result
 constexpr int MAX_TERMS = 30000;
 constexpr int MIN_TERMS_CAP = 100;
-
-bool is_missing(double x)
-{
-    return !(x < M);
-}
 
 // Results of cancellation below 1e-15 (negative ones too) are 0.
 double settle(double p)

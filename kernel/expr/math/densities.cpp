@@ -6,6 +6,7 @@
 
 #include "gui/shell/bridge.h"
 #include "kernel/base/breakctl.h"
+#include "kernel/base/missing.h"
 #include "kernel/base/poll.h"
 #include "kernel/expr/math/dist.h"
 #include "kernel/output/output.h"
@@ -13,14 +14,9 @@
 
 namespace {
 
-constexpr double M = MATHF_MISSING;
+constexpr double M = MISSING_DOT;
 constexpr double PI = 3.141592653589793;
 constexpr double BESSEL_MAX_N = 65536;
-
-bool is_missing(double x)
-{
-    return !(x < M);
-}
 
 double below_missing(double r)
 {

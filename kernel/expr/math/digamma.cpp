@@ -7,9 +7,11 @@
 
 #include "kernel/expr/math/dist.h"
 
+#include "kernel/base/missing.h"
+
 namespace {
 
-constexpr double M = MATHF_MISSING;
+constexpr double M = MISSING_DOT;
 constexpr double PI = 3.141592653589793;
 constexpr double HALF_PI = 1.5707963267948966;
 constexpr double EULER = 0.5772156649015329;
@@ -24,11 +26,6 @@ const double TRIGAMMA_D[9] = {
     0.20205690316, 0.073855510287, 0.025047832146, 0.008033571304, 0.00247094302,
     0.00073628008, 0.00021411765,  6.1097581e-05,  1.7173914e-05,
 };
-
-bool is_missing(double x)
-{
-    return !(x < M);
-}
 
 // x less the nearest integer (exact in doubles): pi x itself would round
 // away the fraction of a large x.

@@ -5,7 +5,7 @@
 //
 // Like the elementary kernels of mathf.h these never fail: a bad or missing
 // argument, a pole, an overflow or a series that does not settle gives the
-// system missing value "." (MATHF_MISSING). Unless a comment says otherwise
+// system missing value "." (MISSING_DOT). Unless a comment says otherwise
 // each kernel screens missing arguments itself.
 #pragma once
 

@@ -5,14 +5,15 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "kernel/base/missing.h"
 #include "kernel/expr/math/dist_beta.h"
 #include "kernel/expr/math/ratio.h"
 
 namespace {
 
-constexpr double M = MATHF_MISSING;
+constexpr double M = MISSING_DOT;
 // The largest double that is not missing; stands in for an overflowing mean.
-const double BIG_NONMISSING = std::nextafter(MATHF_MISSING, 0.0);
+const double BIG_NONMISSING = std::nextafter(MISSING_DOT, 0.0);
 
 // Parameter ranges of the beta-based functions.
 constexpr double BETA_PAR_LO = 1e-10;

@@ -5,7 +5,7 @@
 // Every kernel is a pure function of its arguments that never fails: a bad or
 // missing argument, an infinite or NaN argument, an error of the incomplete
 // beta ratio, a search that does not converge or a pending Break gives the
-// system missing value "." (MATHF_MISSING). Each kernel screens missing
+// system missing value "." (MISSING_DOT). Each kernel screens missing
 // arguments itself, so the evaluator may pass them raw (unless it screens or
 // floors them as its opcode says).
 //

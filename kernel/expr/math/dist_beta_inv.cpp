@@ -6,6 +6,7 @@
 
 #include "gui/shell/bridge.h"
 #include "kernel/base/breakctl.h"
+#include "kernel/base/missing.h"
 #include "kernel/base/poll.h"
 #include "kernel/expr/math/dist_beta.h"
 #include "kernel/output/output.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr double M = MATHF_MISSING;
+constexpr double M = MISSING_DOT;
 
 constexpr double BETA_PAR_LO = 1e-10;
 constexpr double BETA_PAR_HI = 1e17;

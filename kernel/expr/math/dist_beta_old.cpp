@@ -7,6 +7,7 @@
 
 #include "gui/shell/bridge.h"
 #include "kernel/base/breakctl.h"
+#include "kernel/base/missing.h"
 #include "kernel/base/poll.h"
 #include "kernel/expr/math/dist_beta.h"
 #include "kernel/output/output.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr double M = MATHF_MISSING;
+constexpr double M = MISSING_DOT;
 
 constexpr double MACHEP = 1.1102230246251565e-16;
 constexpr double MAXGAM = 171.5;
@@ -40,11 +41,6 @@ constexpr double OLD_ARG_TOL = 1e-15;
 constexpr int OLD_COARSE_STEPS = 100;
 constexpr int OLD_FINE_STEPS = 60;
 constexpr int OLD_SAME_EXPONENT_STEPS = 55;
-
-bool is_missing(double x)
-{
-    return !(x < M);
-}
 
 double gamma_of(double x)
 {

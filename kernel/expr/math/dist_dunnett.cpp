@@ -4,6 +4,7 @@
 // finite df, and a secant search for the critical value.
 #include <cmath>
 
+#include "kernel/base/missing.h"
 #include "kernel/expr/math/comp_sum.h"
 #include "kernel/expr/math/dist_beta.h"
 #include "kernel/expr/math/dist_more.h"
@@ -11,18 +12,13 @@
 
 namespace {
 
-constexpr double M = MATHF_MISSING;
+constexpr double M = MISSING_DOT;
 
 constexpr int HERMITE_NODES = 12;
 constexpr int LAGUERRE_NODES = 18;
 constexpr double DF_INFINITE = 322;  // above this df the scale is taken as exact
 constexpr int SECANT_STEPS = 50;
 constexpr double SECANT_TOL = 1e-4;
-
-bool is_missing(double x)
-{
-    return !(x < M);
-}
 
 bool is_integer(double x)
 {

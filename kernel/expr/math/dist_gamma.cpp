@@ -6,6 +6,7 @@
 
 #include "gui/shell/bridge.h"
 #include "kernel/base/breakctl.h"
+#include "kernel/base/missing.h"
 #include "kernel/base/poll.h"
 #include "kernel/expr/math/dist.h"
 #include "kernel/expr/math/dist_gamma.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr double M = MATHF_MISSING;
+constexpr double M = MISSING_DOT;
 constexpr double SHAPE_MIN = 1e-10;      // smallest shape a
 constexpr double SHAPE_MAX = 1e17;       // largest shape a, and the cap of the bracket
 constexpr double DF_MIN = 2e-10;         // smallest degrees of freedom
@@ -31,11 +32,6 @@ constexpr double WH_MIN = 1000;          // the Wilson-Hilferty fallback needs a
 constexpr double OLD_VALUE_TOL = 1e-7;   // coarse tolerance of the old bisection
 constexpr int OLD_COARSE_STEPS = 101;
 constexpr int OLD_FINE_STEPS = 60;
-
-bool is_missing(double x)
-{
-    return !(x < M);
-}
 
 // One evaluation of a search: counts a step on the shared poll counter, polls
 // at the outer rate and reports whether a Break is pending.

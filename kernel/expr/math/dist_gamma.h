@@ -6,7 +6,7 @@
 // Every kernel takes and returns doubles and never fails: a bad or missing
 // argument, an error of the incomplete gamma ratio, a search that does not
 // settle or a Break pending during a search gives the system missing value
-// "." (MATHF_MISSING) and prints nothing. Each kernel screens missing
+// "." (MISSING_DOT) and prints nothing. Each kernel screens missing
 // arguments itself. The inverses count one step per evaluation on the shared
 // poll counter and poll at the outer poll rate; a Break stays pending for the
 // command to report.

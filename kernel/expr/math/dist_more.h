@@ -4,7 +4,7 @@
 // Every kernel is a pure function of its arguments that never fails: a bad or
 // missing argument, a value outside the program limits, a search or an
 // iteration that does not converge, a failed allocation of quadrature nodes or
-// a pending Break gives the system missing value "." (MATHF_MISSING). Each
+// a pending Break gives the system missing value "." (MISSING_DOT). Each
 // kernel screens missing arguments itself (a missing df of the studentized
 // range and Dunnett functions means infinite degrees of freedom), so the
 // evaluator may pass the arguments raw, in the order of the expression

@@ -5,6 +5,7 @@
 
 #include "gui/shell/bridge.h"
 #include "kernel/base/breakctl.h"
+#include "kernel/base/missing.h"
 #include "kernel/base/poll.h"
 #include "kernel/expr/math/dist.h"
 #include "kernel/expr/math/dist_beta.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr double M = MATHF_MISSING;
+constexpr double M = MISSING_DOT;
 constexpr double PI = 3.141592653589793;
 
 // Program limits of the noncentral chi-squared series.
@@ -56,11 +57,6 @@ constexpr double OLD_BETA_TOL = 1e-6;
 constexpr int OLD_COARSE_STEPS = 100;
 constexpr int OLD_FINE_STEPS = 60;
 constexpr int OLD_PLAIN_STEPS = 1100;  // a halving sequence is exhausted long before
-
-bool is_missing(double x)
-{
-    return !(x < M);
-}
 
 // Counts one step on the shared poll counter; true when a Break is pending.
 bool break_pending()

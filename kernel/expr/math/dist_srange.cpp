@@ -4,6 +4,7 @@
 // the inverse.
 #include <cmath>
 
+#include "kernel/base/missing.h"
 #include "kernel/expr/math/comp_sum.h"
 #include "kernel/expr/math/dist_beta.h"
 #include "kernel/expr/math/dist_gamma.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr double M = MATHF_MISSING;
+constexpr double M = MISSING_DOT;
 constexpr double SQRT2 = 1.4142135623730951;
 
 constexpr int OUTER_NODES = 16;
@@ -23,11 +24,6 @@ constexpr int OUTER_INTERVALS = 50;
 constexpr double OUTER_NEGLIGIBLE = 1e-14;
 constexpr int SECANT_STEPS = 50;
 constexpr double SECANT_TOL = 0.0001;
-
-bool is_missing(double x)
-{
-    return !(x < M);
-}
 
 bool is_integer(double x)
 {

@@ -6,24 +6,20 @@
 #include <cmath>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/missing.h"
 #include "kernel/base/poll.h"
 #include "kernel/expr/math/dist.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
-constexpr double M = MATHF_MISSING;
+constexpr double M = MISSING_DOT;
 constexpr int MAX_STEPS = 1500;         // series terms or fraction iterations
 constexpr double CONVERGED = 1e-16;     // relative size of the last step
 constexpr double DERIV_SETTLED = 1e-13; // relative step of a derivative of the fraction
 constexpr double LOSS = 1e-13;          // loss-of-precision guard on the log density
 constexpr double TINY_A = 1e-4;         // below this the exponentials are formed apart
 constexpr double RESCALE = 1e30;        // fraction terms are divided by this when large
-
-bool is_missing(double x)
-{
-    return !(x < M);
-}
 
 // One step of the shared poll counter, in the rhythm of the inner loops. A
 // pending Break does not stop the evaluation.

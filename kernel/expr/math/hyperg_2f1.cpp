@@ -8,18 +8,15 @@
 
 #include "kernel/expr/math/dist.h"
 
+#include "kernel/base/missing.h"
+
 namespace {
 
-constexpr double M = MATHF_MISSING;
+constexpr double M = MISSING_DOT;
 constexpr double EPS = 1e-13;          // tolerance of the integer tests
 constexpr double ETHRESH = 1e-12;      // largest accepted error estimate
 constexpr double MACHEP = 1.1102230246251565e-16;
 constexpr int MAX_TERMS = 10000;
-
-bool is_missing(double x)
-{
-    return !(x < M);
-}
 
 double nearest(double v)
 {

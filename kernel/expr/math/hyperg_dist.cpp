@@ -5,12 +5,13 @@
 // the shorter tail, scaled away from underflow and with compensated summation.
 #include <cmath>
 
+#include "kernel/base/missing.h"
 #include "kernel/expr/math/comp_sum.h"
 #include "kernel/expr/math/dist.h"
 
 namespace {
 
-constexpr double M = MATHF_MISSING;
+constexpr double M = MISSING_DOT;
 constexpr double DIRECT_MAX_N = 10000;          // products of ratios up to this N
 constexpr double P_MAX_N = 9007199254740992.0;  // 2^53: counts must be exact doubles
 constexpr double CDF_MAX_N = 100000;
@@ -19,11 +20,6 @@ constexpr double SCALE = 1e300;                 // sums start from P times this
 // is summed instead.
 constexpr double COMPLEMENT_LIMIT = 1 - 1.0 / 256;
 constexpr double LEAST_NORMAL = 2.2250738585072014e-308;
-
-bool is_missing(double x)
-{
-    return !(x < M);
-}
 
 // The guards shared by the probability and the cumulative, on floored
 // arguments.

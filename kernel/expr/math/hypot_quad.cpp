@@ -4,12 +4,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "kernel/base/missing.h"
 #include "kernel/expr/mathf.h"
 #include "kernel/base/alloc.h"
 
 namespace {
 
-constexpr double M = MATHF_MISSING;
+constexpr double M = MISSING_DOT;
 constexpr double PI = 3.141592653589793;
 
 // Moler-Morrison steps of the hypotenuse: each step triples the number of

@@ -5,9 +5,11 @@
 
 #include "kernel/expr/mathf.h"
 
+#include "kernel/base/missing.h"
+
 namespace {
 
-constexpr double M = MATHF_MISSING;
+constexpr double M = MISSING_DOT;
 constexpr double PI = 3.141592653589793;
 constexpr double LN_PI = 1.1447298858494002;
 constexpr double LN_SQRT_2PI = 0.9189385332046728;

@@ -7,9 +7,11 @@
 
 #include "kernel/expr/mathf.h"
 
+#include "kernel/base/missing.h"
+
 namespace {
 
-constexpr double M = MATHF_MISSING;
+constexpr double M = MISSING_DOT;
 constexpr double SQRT_2PI = 2.5066282746310007;
 constexpr double INV_SQRT_2PI = 0.3989422804014327;
 constexpr double LN_SQRT_2PI = 0.9189385332046728;
