@@ -7,6 +7,7 @@
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"
 
+int kern_line_len = 0;
 scratch_stack g_scratch;
 
 // Room for at least four blocks: a replacement needs one while a computed

@@ -21,6 +21,11 @@ struct scratch_stack {
 };
 extern scratch_stack g_scratch;
 
+// Size of the command-line buffer in force (33 * maxvar + 216; 0 before it
+// is laid out), and that size for a maxvar.
+extern int kern_line_len;
+inline int kern_line_length_for(int maxvar) { return 33 * maxvar + 216; }
+
 // Macro length limit for a maxvar.
 inline int mem_macro_limit_for(int maxvar) { return 33 * maxvar + 200; }
 

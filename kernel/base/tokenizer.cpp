@@ -11,9 +11,8 @@
 
 #include <cstring>
 
-#include "kernel/interp/exec.h"
+#include "kernel/base/scratch.h"
 
-tok_state g_tok;
 
 // Blank \ " ' ` ~ : ; , < > / ? ! @ | # $ % ^ & * ( ) - + = [ ] { }
 const char TOK_SEP_CMD[] = " \\\"'`~:;,<>/?!@|#$%^&*()-+=[]{}";

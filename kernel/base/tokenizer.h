@@ -22,8 +22,6 @@ struct tok_state {
 extern const char TOK_SEP_CMD[];  // command words and most handlers
 extern const char TOK_SEP_ARG[];  // tok_next_arg
 
-// The global tokenizer over the current command line.
-extern tok_state g_tok;
 
 // Return code meaning "no argument stands here"; rc_message reports it as 198.
 enum { TOK_RC_NO_ARG = 7197 };

@@ -18,6 +18,7 @@
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"

@@ -15,6 +15,7 @@
 #include "kernel/data/vlab.h"
 #include "kernel/expr/expr_services.h"
 #include "kernel/base/alloc.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"

@@ -17,6 +17,7 @@
 #include "kernel/data/vartab.h"
 #include "kernel/base/convert.h"
 #include "kernel/base/missing.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/scratch.h"

@@ -16,6 +16,7 @@
 #include "kernel/data/vartab.h"
 #include "kernel/expr/expr.h"
 #include "kernel/base/alloc.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"

@@ -10,6 +10,7 @@
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
 #include "kernel/expr/expr.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/interp/programs.h"

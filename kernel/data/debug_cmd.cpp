@@ -8,11 +8,13 @@
 #include <string>
 
 #include "kernel/base/breakctl.h"
+#include "kernel/base/scratch.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
 #include "kernel/interp/dispatch.h"
 #include "kernel/interp/exec.h"
 #include "kernel/base/nobj.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/tokenizer.h"

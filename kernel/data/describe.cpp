@@ -15,6 +15,7 @@
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/base/convert.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"

@@ -11,6 +11,7 @@
 #include "kernel/data/describe.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/dta.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"

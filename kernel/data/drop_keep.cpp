@@ -17,6 +17,7 @@
 #include "kernel/data/vartab.h"
 #include "kernel/expr/expr.h"
 #include "kernel/interp/dispatch.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/parse.h"
 #include "kernel/interp/prefix.h"
 #include "kernel/base/rc.h"

@@ -12,6 +12,7 @@
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"

@@ -25,6 +25,7 @@
 #include "kernel/interp/dispatch.h"
 #include "kernel/interp/frames.h"
 #include "kernel/base/missing.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/interp/prefix.h"

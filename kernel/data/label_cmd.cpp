@@ -20,6 +20,7 @@
 #include "kernel/interp/exec.h"
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"

@@ -13,6 +13,7 @@
 #include "kernel/data/dataset.h"
 #include "kernel/data/vlab.h"
 #include "kernel/base/names.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"

@@ -18,6 +18,7 @@
 #include "kernel/data/dataset.h"
 #include "kernel/data/merge.h"
 #include "kernel/data/vartab.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"

@@ -14,6 +14,7 @@
 #include "kernel/expr/mathf.h"
 #include "kernel/interp/dispatch.h"
 #include "kernel/base/missing.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"

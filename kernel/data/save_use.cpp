@@ -16,6 +16,7 @@
 #include "kernel/data/vartab.h"
 #include "kernel/interp/dispatch.h"
 #include "kernel/interp/kernel.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"

@@ -13,6 +13,7 @@
 #include "kernel/data/preserve.h"
 #include "kernel/data/vartab.h"
 #include "kernel/base/convert.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/nobj.h"
 #include "kernel/lang/numlist.h"

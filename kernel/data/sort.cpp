@@ -31,6 +31,7 @@
 #include "kernel/base/alloc.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/missing.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"

@@ -26,6 +26,7 @@
 #include "kernel/expr/expr_services.h"
 #include "kernel/expr/mathf.h"
 #include "kernel/base/alloc.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"

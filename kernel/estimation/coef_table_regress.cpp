@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "kernel/base/breakctl.h"
+#include "kernel/base/scratch.h"
 #include "kernel/data/dataset.h"
 #include "kernel/estimation/coef_table.h"
 #include "kernel/estimation/coef_table_int.h"

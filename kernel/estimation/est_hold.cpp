@@ -20,6 +20,7 @@
 #include "kernel/interp/frame_services.h"
 #include "kernel/interp/frames.h"
 #include "kernel/base/names.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"

@@ -14,6 +14,7 @@
 #include "kernel/interp/programs.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/matrix/matrix.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"

@@ -6,11 +6,13 @@
 #include <string>
 
 #include "kernel/base/breakctl.h"
+#include "kernel/base/scratch.h"
 #include "kernel/estimation/est_services.h"
 #include "kernel/base/alloc.h"
 #include "kernel/interp/exec.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"

@@ -26,6 +26,7 @@
 #include "kernel/fv/fv_services.h"
 #include "kernel/base/alloc.h"
 #include "kernel/interp/dispatch.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/names.h"

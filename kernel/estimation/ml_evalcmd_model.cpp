@@ -13,6 +13,7 @@
 #include "kernel/data/vartab.h"
 #include "kernel/estimation/ml_evalcmd.h"
 #include "kernel/fv/fv.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/names.h"

@@ -20,6 +20,7 @@
 #include "kernel/interp/dispatch.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"

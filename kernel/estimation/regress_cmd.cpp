@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kernel/base/breakctl.h"
+#include "kernel/base/scratch.h"
 #include "kernel/data/dataset.h"
 #include "kernel/estimation/coef_rows.h"
 #include "kernel/estimation/coef_table.h"
@@ -19,6 +20,7 @@
 #include "kernel/interp/dispatch.h"
 #include "kernel/interp/exec.h"
 #include "kernel/base/nobj.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"

@@ -21,6 +21,7 @@
 #include "kernel/estimation/ml.h"
 #include "kernel/expr/mathf.h"
 #include "kernel/fv/fv.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/missing.h"
 #include "kernel/lang/options.h"

@@ -16,6 +16,7 @@
 #include "kernel/data/dataset.h"
 #include "kernel/fv/fv.h"
 #include "kernel/base/alloc.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"

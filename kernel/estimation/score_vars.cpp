@@ -17,6 +17,7 @@
 #include "kernel/estimation/robust.h"
 #include "kernel/interp/dispatch.h"
 #include "kernel/base/missing.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"

@@ -19,6 +19,7 @@
 #include "kernel/expr/expr.h"
 #include "kernel/interp/kern_helpers.h"
 #include "kernel/base/missing.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"

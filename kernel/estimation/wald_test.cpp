@@ -18,6 +18,7 @@
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/matrix/linalg.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"

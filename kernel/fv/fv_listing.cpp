@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "kernel/base/missing.h"
+#include "kernel/base/scratch.h"
 #include "kernel/fv/fv.h"
 #include "kernel/base/alloc.h"
 #include "kernel/interp/exec.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/base/scratch.h"
 #include "kernel/data/chars.h"
 #include "kernel/fv/stripe.h"
 #include "kernel/interp/exec.h"

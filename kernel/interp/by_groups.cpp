@@ -5,6 +5,7 @@
 #include "kernel/data/dataset.h"
 #include "kernel/interp/by_prefix.h"
 #include "kernel/base/missing.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"

@@ -22,6 +22,7 @@
 #include "kernel/data/vartab.h"
 #include "kernel/interp/dispatch.h"
 #include "kernel/interp/frames.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"

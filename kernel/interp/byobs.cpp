@@ -28,6 +28,7 @@
 #include "kernel/interp/blocks.h"
 #include "kernel/interp/commands.h"
 #include "kernel/interp/exec.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"

@@ -22,6 +22,7 @@
 #include "kernel/interp/dispatch.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/frames.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/nobj.h"
 #include "kernel/lang/options.h"

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/scratch.h"
 #include "kernel/data/dataset.h"
 #include "kernel/base/alloc.h"
 #include "kernel/interp/blocks.h"
@@ -13,6 +14,7 @@
 #include "kernel/interp/dispatch.h"
 #include "kernel/interp/frames.h"
 #include "kernel/interp/kernel.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/interp/prefix.h"
 #include "kernel/interp/programs.h"
@@ -24,7 +26,6 @@
 
 busy_state g_busy;
 char* kern_line_buf = nullptr;
-int kern_line_len = 0;
 int kern_last_rc = 0;
 uint8_t g_exec_not_loop_line = 1;
 

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "kernel/base/scratch.h"
+
 // The interpreter's flag bytes that window code reads.
 struct busy_state {
     uint8_t busy;            // a command executes
@@ -22,12 +24,9 @@ struct kern_timing {
 };
 
 extern char* kern_line_buf;   // the line buffer
-extern int kern_line_len;     // its size: 33 * maxvar + 216
 extern int kern_last_rc;      // code of the last executed line
 extern uint8_t g_exec_not_loop_line;  // 0 when the line being run starts a loop
 
-// Maximum command-line length for a maxvar.
-inline int kern_line_length_for(int maxvar) { return 33 * maxvar + 216; }
 
 int kern_next_line(int from_program, int pass_through);
 int kern_exec_line();

@@ -24,6 +24,7 @@
 #include "kernel/interp/exec.h"
 #include "kernel/interp/frame_services.h"
 #include "kernel/interp/kernel.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/nobj.h"
 #include "kernel/lang/options.h"

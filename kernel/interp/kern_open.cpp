@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/scratch.h"
 #include "kernel/data/dataset.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/kernel.h"

@@ -19,6 +19,7 @@
 #include "kernel/base/scratch.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/interp/wintitle.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/output/output.h"
 #include "kernel/system/files.h"
 #include "kernel/system/paths.h"

@@ -18,6 +18,7 @@
 #include "kernel/base/convert.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/frames.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"

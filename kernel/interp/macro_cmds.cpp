@@ -8,6 +8,7 @@
 #include "kernel/base/poll.h"
 #include "kernel/interp/commands.h"
 #include "kernel/base/convert.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"

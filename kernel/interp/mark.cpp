@@ -23,6 +23,7 @@
 #include "kernel/interp/commands.h"
 #include "kernel/interp/dispatch.h"
 #include "kernel/interp/frames.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/names.h"

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "kernel/interp/commands.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/elemspec.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/nobj.h"

@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "kernel/base/scratch.h"
 #include "kernel/interp/commands.h"
 #include "kernel/base/convert.h"
 #include "kernel/interp/exec.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/names.h"
 #include "kernel/lang/options.h"

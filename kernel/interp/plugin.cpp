@@ -18,6 +18,7 @@
 #include "kernel/interp/commands.h"
 #include "kernel/interp/dispatch.h"
 #include "kernel/base/nobj.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/parse.h"
 #include "kernel/interp/programs.h"
 #include "kernel/base/rc.h"

@@ -12,6 +12,7 @@
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/expr/mathf.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/names.h"

@@ -15,6 +15,7 @@
 #include "kernel/interp/commands.h"
 #include "kernel/interp/dispatch.h"
 #include "kernel/base/version.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"
 

@@ -21,6 +21,7 @@
 #include "kernel/interp/exec.h"
 #include "kernel/interp/frame_services.h"
 #include "kernel/interp/frames.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"

@@ -15,6 +15,7 @@
 #include "kernel/interp/commands.h"
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"

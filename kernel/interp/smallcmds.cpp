@@ -10,6 +10,7 @@
 #include "kernel/base/breakctl.h"
 #include "kernel/base/poll.h"
 #include "kernel/interp/commands.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/interp/prefix.h"

@@ -15,6 +15,7 @@
 
 #include "kernel/base/breakctl.h"
 #include "kernel/interp/commands.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/elemspec.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/names.h"

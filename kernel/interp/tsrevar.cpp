@@ -21,6 +21,7 @@
 #include "kernel/data/vartab.h"
 #include "kernel/interp/commands.h"
 #include "kernel/base/nobj.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/scratch.h"

@@ -10,6 +10,7 @@
 #include "kernel/interp/blocks.h"
 #include "kernel/interp/dispatch.h"
 #include "kernel/interp/frames.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/lang/options.h"
 #include "kernel/base/rc.h"

@@ -11,6 +11,7 @@
 #include "gui/shell/bridge.h"
 #include "kernel/data/dataset.h"
 #include "kernel/interp/frames.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"

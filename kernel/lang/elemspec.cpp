@@ -21,6 +21,7 @@
 #include "kernel/expr/expr.h"
 #include "kernel/base/convert.h"
 #include "kernel/interp/dispatch.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/names.h"
 #include "kernel/lang/options.h"

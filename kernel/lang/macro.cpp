@@ -24,6 +24,7 @@
 #include "kernel/base/scratch.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/base/version.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"

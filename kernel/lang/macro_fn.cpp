@@ -17,6 +17,7 @@
 #include "kernel/data/vlab.h"
 #include "kernel/expr/regex.h"
 #include "kernel/base/convert.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/lang/macro_fn.h"
 #include "kernel/lang/macro_fn_int.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/base/scratch.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/expr/expr.h"

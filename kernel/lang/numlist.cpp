@@ -18,6 +18,7 @@
 #include "kernel/base/alloc.h"
 #include "kernel/interp/commands.h"
 #include "kernel/base/convert.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/names.h"

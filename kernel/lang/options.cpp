@@ -17,6 +17,7 @@
 #include "kernel/interp/programs.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/scratch.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/varlist.h"
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"

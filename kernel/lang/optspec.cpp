@@ -19,6 +19,7 @@
 #include "kernel/base/missing.h"
 #include "kernel/data/dataset.h"
 #include "kernel/base/convert.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/elemspec.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/names.h"

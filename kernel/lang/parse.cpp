@@ -25,6 +25,7 @@
 #include "kernel/base/alloc.h"
 #include "kernel/interp/dispatch.h"
 #include "kernel/base/names.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/base/nobj.h"
 #include "kernel/interp/programs.h"

@@ -7,6 +7,7 @@
 
 #include "kernel/base/breakctl.h"
 #include "kernel/base/missing.h"
+#include "kernel/base/scratch.h"
 #include "kernel/data/dataset.h"
 #include "kernel/estimation/xpx.h"
 #include "kernel/expr/expr.h"
@@ -15,6 +16,7 @@
 #include "kernel/interp/exec.h"
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/interp/programs.h"

@@ -10,6 +10,7 @@
 #include "kernel/base/breakctl.h"
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"

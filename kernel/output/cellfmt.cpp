@@ -13,6 +13,7 @@
 #include "kernel/base/missing.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/output/bcal.h"
 #include "kernel/output/commands.h"
 #include "kernel/output/dates.h"

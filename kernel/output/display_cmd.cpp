@@ -18,6 +18,7 @@
 #include "kernel/expr/expr.h"
 #include "kernel/interp/commands.h"
 #include "kernel/interp/exec.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/names.h"
 #include "kernel/interp/programs.h"

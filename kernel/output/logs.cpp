@@ -16,6 +16,7 @@
 #include "kernel/base/breakctl.h"
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kernel/base/breakctl.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"

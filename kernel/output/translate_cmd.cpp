@@ -9,6 +9,7 @@
 
 #include "kernel/base/breakctl.h"
 #include "kernel/interp/dispatch.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"

@@ -14,6 +14,7 @@
 #include "kernel/expr/expr.h"
 #include "kernel/base/convert.h"
 #include "kernel/interp/kernel.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/nobj.h"
 #include "kernel/lang/options.h"

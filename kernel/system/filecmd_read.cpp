@@ -7,6 +7,7 @@
 
 #include "kernel/base/missing.h"
 #include "kernel/expr/mathf.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"

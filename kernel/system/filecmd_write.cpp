@@ -16,6 +16,7 @@
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/output/fmt_parse.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"

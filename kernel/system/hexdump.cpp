@@ -14,6 +14,7 @@
 #include "kernel/base/poll.h"
 #include "kernel/expr/mathf.h"
 #include "kernel/base/nobj.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"

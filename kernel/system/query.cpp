@@ -8,6 +8,7 @@
 #include "kernel/base/names.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/memory_tuning.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/output/dates.h"
 #include "kernel/interp/kernel.h"
 #include "kernel/lang/macro.h"

@@ -13,6 +13,7 @@
 #include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
 #include "kernel/base/convert.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"

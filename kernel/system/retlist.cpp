@@ -12,6 +12,7 @@
 #include "kernel/data/dataset.h"
 #include "kernel/expr/expr.h"
 #include "kernel/interp/commands.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kernel/expr/expr.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"

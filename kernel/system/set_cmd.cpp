@@ -10,6 +10,7 @@
 #include "kernel/base/names.h"
 #include "kernel/expr/expr.h"
 #include "kernel/base/convert.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/lang/options.h"
 #include "kernel/base/rc.h"

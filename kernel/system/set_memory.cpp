@@ -11,6 +11,7 @@
 #include "kernel/data/memory_tuning.h"
 #include "kernel/base/convert.h"
 #include "kernel/base/nobj.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"

@@ -9,6 +9,7 @@
 #include "kernel/base/breakctl.h"
 #include "kernel/base/convert.h"
 #include "kernel/base/names.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"

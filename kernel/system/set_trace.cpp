@@ -10,6 +10,7 @@
 #include "kernel/expr/mathf.h"
 #include "kernel/base/convert.h"
 #include "kernel/interp/frames.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"

@@ -18,6 +18,7 @@
 #include "kernel/base/alloc.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/kernel.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/scratch.h"

@@ -5,6 +5,7 @@
 
 #include "gui/shell/bridge.h"
 #include "kernel/base/breakctl.h"
+#include "kernel/base/scratch.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/frames.h"
 #include "kernel/interp/programs.h"

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"

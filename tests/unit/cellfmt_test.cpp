@@ -7,6 +7,7 @@
 
 #include "kernel/base/missing.h"
 #include "kernel/base/tokenizer.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/output/cellfmt.h"
 #include "kernel/output/commands.h"
 #include "kernel/output/fmt_parse.h"

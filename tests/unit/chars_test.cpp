@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kernel/data/commands.h"
+#include "kernel/lang/cmdline.h"
 #include "tests/unit/data_fixture.h"
 
 namespace {

@@ -16,6 +16,7 @@
 
 #include "kernel/base/breakctl.h"
 #include "kernel/base/names.h"
+#include "kernel/base/scratch.h"
 #include "kernel/data/dataset.h"
 #include "kernel/interp/blocks.h"
 #include "kernel/interp/cmdtable.h"
@@ -26,6 +27,7 @@
 #include "kernel/interp/programs.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/base/version.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/output/output.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"

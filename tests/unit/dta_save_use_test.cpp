@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/base/scratch.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/describe.h"
 #include "kernel/data/vlab.h"

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "kernel/data/dataset.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/elemspec.h"
 #include "kernel/lang/optspec.h"
 #include "kernel/interp/programs.h"

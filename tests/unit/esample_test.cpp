@@ -8,6 +8,7 @@
 #include "kernel/data/dataset.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"

@@ -12,6 +12,7 @@
 #include "kernel/estimation/est_sample.h"
 #include "kernel/estimation/ml.h"
 #include "kernel/base/missing.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/estimation/esample.h"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/scratch.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/kernel.h"
 #include "kernel/system/settings.h"

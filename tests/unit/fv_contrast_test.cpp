@@ -8,6 +8,7 @@
 #include "kernel/fv/fv.h"
 #include "kernel/fv/fv_ops.h"
 #include "kernel/base/nobj.h"
+#include "kernel/lang/cmdline.h"
 #include "tests/unit/data_cmd_fixture.h"
 
 namespace {

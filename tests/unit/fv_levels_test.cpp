@@ -7,6 +7,7 @@
 #include "kernel/data/chars.h"
 #include "kernel/fv/fv.h"
 #include "kernel/base/alloc.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/system/settings.h"
 #include "tests/unit/data_cmd_fixture.h"
 

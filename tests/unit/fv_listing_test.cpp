@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "kernel/base/scratch.h"
 #include "kernel/fv/fv.h"
 #include "kernel/interp/exec.h"
 #include "kernel/base/nobj.h"
+#include "kernel/lang/cmdline.h"
 #include "tests/unit/data_cmd_fixture.h"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "kernel/fv/fv.h"
 #include "kernel/base/nobj.h"
+#include "kernel/lang/cmdline.h"
 #include "tests/unit/data_cmd_fixture.h"
 
 namespace {

@@ -12,12 +12,14 @@
 #include <unistd.h>
 
 #include "kernel/base/breakctl.h"
+#include "kernel/base/scratch.h"
 #include "kernel/interp/blocks.h"
 #include "kernel/interp/dispatch.h"
 #include "kernel/interp/exec.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/base/version.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/output/logs.h"
 #include "kernel/output/output.h"
 #include "kernel/system/results.h"

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "kernel/base/scratch.h"
 #include "kernel/data/vlab.h"
 #include "kernel/interp/commands.h"
 #include "kernel/lang/macro_fn.h"

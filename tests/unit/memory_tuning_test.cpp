@@ -7,6 +7,7 @@
 
 #include "kernel/data/memory_tuning.h"
 #include "kernel/base/convert.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/system/commands.h"

@@ -9,6 +9,7 @@
 #include "kernel/estimation/ml.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/tokenizer.h"

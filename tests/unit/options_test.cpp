@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "tests/unit/print_fixture.h"
 

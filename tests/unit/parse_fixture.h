@@ -11,6 +11,7 @@
 #include "kernel/data/dataset.h"
 #include "kernel/expr/expr.h"
 #include "kernel/interp/dispatch.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/tokenizer.h"

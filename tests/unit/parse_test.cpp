@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kernel/base/nobj.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/interp/programs.h"
 #include "tests/unit/parse_fixture.h"

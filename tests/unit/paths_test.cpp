@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/system/commands.h"

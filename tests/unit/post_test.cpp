@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "kernel/base/scratch.h"
 #include "kernel/data/post.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/version.h"
+#include "kernel/lang/cmdline.h"
 #include "tests/unit/dta_fixture.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "kernel/interp/commands.h"
 #include "kernel/interp/prefix.h"
 #include "kernel/base/tokenizer.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/output/output.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/scratch.h"
 #include "kernel/interp/exec.h"
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"

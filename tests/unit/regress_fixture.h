@@ -12,6 +12,7 @@
 #include "kernel/estimation/robust.h"
 #include "kernel/fv/stripe.h"
 #include "kernel/base/missing.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/matrix/matrix_store.h"

@@ -8,6 +8,7 @@
 
 #include "kernel/data/dataset.h"
 #include "kernel/base/convert.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"

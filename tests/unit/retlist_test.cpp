@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/nobj.h"
 #include "kernel/interp/programs.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kernel/interp/commands.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/nobj.h"
 #include "kernel/interp/return_hold.h"

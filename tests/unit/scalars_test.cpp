@@ -6,6 +6,7 @@
 #include "kernel/base/nobj.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/base/version.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/system/commands.h"
 #include "kernel/system/scalars.h"
 #include "tests/unit/print_fixture.h"

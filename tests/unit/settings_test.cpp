@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "kernel/base/convert.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/scratch.h"
 #include "kernel/base/tokenizer.h"

@@ -13,6 +13,7 @@
 #include "kernel/fv/stripe_info.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
 #include "tests/unit/data_cmd_fixture.h"

@@ -11,6 +11,7 @@
 #include "kernel/fv/stripe_lookup.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/tokenizer.h"
+#include "kernel/lang/cmdline.h"
 #include "tests/unit/stripe_fixture.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "kernel/fv/stripe_varlist.h"
 #include "kernel/interp/exec.h"
 #include "kernel/base/missing.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/version.h"
 #include "kernel/system/settings.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/scratch.h"
 #include "kernel/data/dataset.h"
 #include "kernel/interp/commands.h"
 #include "kernel/interp/exec.h"

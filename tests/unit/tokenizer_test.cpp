@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/base/scratch.h"
 #include "kernel/interp/exec.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "kernel/base/breakctl.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/output/commands.h"

@@ -10,6 +10,7 @@
 #include "kernel/data/chars.h"
 #include "kernel/data/dataset.h"
 #include "kernel/expr/expr.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/tsop.h"
 #include "kernel/lang/varlist.h"
 #include "tests/unit/data_cmd_fixture.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/varlist.h"
 #include "tests/unit/parse_fixture.h"

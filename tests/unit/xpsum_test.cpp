@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kernel/base/missing.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/parse.h"
 #include "kernel/estimation/xpsum.h"
 #include "kernel/estimation/esample.h"

@@ -11,6 +11,7 @@
 #include "kernel/estimation/xpx.h"
 #include "kernel/fv/fv.h"
 #include "kernel/base/missing.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/parse.h"
 #include "tests/unit/matrix_fixture.h"
 

@@ -22,6 +22,7 @@
 
 #include "kernel/base/breakctl.h"
 #include "kernel/base/poll.h"
+#include "kernel/base/scratch.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/frames.h"
 #include "kernel/output/logs.h"
