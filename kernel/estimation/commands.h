@@ -14,7 +14,6 @@ int est_cmd_regress(int arg);  // _regress
 int est_cmd_rmcoll(int arg);  // _rmcoll
 int est_cmd_robust(int arg);  // _ROBUST
 int est_cmd_svy(int arg);  // _svy
-int est_cmd_constraint(int arg);  // constraint
 int est_cmd_mleval(int arg);  // mleval
 int est_cmd_mlmatbysum(int arg);  // mlmatbysum
 int est_cmd_mlmatsum(int arg);  // mlmatsum

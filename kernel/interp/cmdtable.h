@@ -17,14 +17,23 @@ enum {
     CMD_GUARD_BELOW1200    // version < 12.00
 };
 
-// One row of the table.
+// One row of the table. A command whose subsystem this build does not have
+// yet has no handler: its row names the command its refusal shows.
 struct cmd_row {
     const char* name;     // canonical command name
     uint8_t min;          // minimum abbreviation
     uint8_t guard;        // CMD_GUARD_*
-    cmd_handler handler;  // called with arg when the row matches
+    cmd_handler handler;  // called with arg when the row matches; null: not built
     int32_t arg;          // fixed argument of shared handlers
+    const char* not_built;  // the command a not-built row's refusal names
 };
+
+// The handler, argument and refusal of a row whose command is not built.
+#define NOT_BUILT(shown) nullptr, 0, shown
+
+// Runs a row: its handler with its argument, or the refusal of a command
+// that is not built ("command X is not available in this build", 199).
+int cmd_row_run(const cmd_row* r);
 
 // One group of rows that share a first character, in test order.
 struct cmd_group {

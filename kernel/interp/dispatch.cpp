@@ -10,7 +10,6 @@
 #include <cstring>
 #include <vector>
 
-#include "classes/commands.h"
 #include "gui/shell/bridge.h"
 #include "kernel/base/names.h"
 #include "kernel/base/scratch.h"
@@ -124,6 +123,11 @@ int cmd_not_built(const char* name)
     out_print_text(" is not available in this build");
     out_newline();
     return RC_UNRECOGNIZED;
+}
+
+int cmd_row_run(const cmd_row* r)
+{
+    return r->handler ? r->handler(r->arg) : cmd_not_built(r->not_built);
 }
 
 // Prints "unrecognized command:  " and the word, then the rest (error class).
@@ -327,13 +331,14 @@ int cmd_dispatch()
 
     if (!blk_executing) {
         const cmd_row* r = cmd_group_find(cmd_skip_group((unsigned char)cmd_word[0]), cmd_word);
-        return r ? r->handler(r->arg) : 0;
+        return r ? cmd_row_run(r) : 0;
     }
 
     // A lone period puts the next word in command position; a word that starts with a
     // period and goes on is an object member call or assignment.
     while (cmd_word[0] == '.') {
-        if (cmd_word[1] != '\0') return cls_dot_command();
+        // Object member calls need the class system, which this build does not have.
+        if (cmd_word[1] != '\0') return cmd_not_built("class member calls");
         cmd_set_word(tok_next(&g_tok, TOK_SEP_CMD));
         if (cmd_word[0] == '\0' || cmd_word[0] == '*') return 0;
     }
@@ -342,7 +347,7 @@ int cmd_dispatch()
     if (first == '!') return cmd_shell(0);
     if (first == '{') return cmd_brace(0);
     const cmd_row* r = cmd_group_find(cmd_table_group(first), cmd_word);
-    if (r) return r->handler(r->arg);
+    if (r) return cmd_row_run(r);
     return cmd_fallback();
 }
 

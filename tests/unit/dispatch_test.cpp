@@ -209,7 +209,8 @@ TEST_F(DispatchTest, EveryRowHasAHandlerAndMatchesItself)
             const cmd_row& r = groups[g].rows[i];
             rows++;
             SCOPED_TRACE(r.name);
-            EXPECT_NE(r.handler, nullptr);
+            // A row has its handler, or names the command its refusal shows.
+            EXPECT_TRUE(r.handler != nullptr || (r.not_built && r.not_built[0]));
             EXPECT_EQ(r.name[0], groups[g].first);
             int len = (int)strlen(r.name);
             ASSERT_GE(r.min, 1);
@@ -245,7 +246,6 @@ TEST_F(DispatchTest, SkipRowsUseTheNormalHandlers)
         for (int i = 0; i < groups[g].count; i++) {
             const cmd_row& r = groups[g].rows[i];
             SCOPED_TRACE(r.name);
-            ASSERT_NE(r.handler, nullptr);
             if (r.name[0] == '{') {
                 EXPECT_EQ(r.handler, cmd_brace);
                 continue;
@@ -257,6 +257,7 @@ TEST_F(DispatchTest, SkipRowsUseTheNormalHandlers)
             EXPECT_STREQ(normal->name, r.name);
             EXPECT_EQ(normal->handler, r.handler);
             EXPECT_EQ(normal->arg, r.arg);
+            if (!r.handler) EXPECT_STREQ(normal->not_built, r.not_built);
         }
     }
 }
@@ -403,6 +404,17 @@ TEST_F(DispatchTest, NotBuiltCommandsRefuseClearly)
 {
     EXPECT_EQ(cmd_not_built("xmlsave"), 199);
     EXPECT_EQ(take(), Lines{"command xmlsave is not available in this build"});
+    // A row without a handler refuses under the command it stands for, which
+    // for an alias is the command's own name.
+    struct { const char* line; const char* shown; } cases[] = {
+        {"xmlsave x", "xmlsave"}, {"chdir /tmp", "cd"}, {"man regress", "help"}, {"xshell ls", "xshell"},
+        {"winexec ls", "winexec"}, {"_oprobit y x", "_oprobit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(run(c.line), 199);
+        EXPECT_EQ(take(), Lines{std::string("command ") + c.shown + " is not available in this build"});
+    }
 }
 
 // ---- autoloading ----

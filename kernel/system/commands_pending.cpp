@@ -1,7 +1,0 @@
-// Handlers of settings, stored results and system services that this build does not have yet.
-// Each refuses clearly; a handler moves out of this file when its command is built.
-#include "kernel/system/commands.h"
-
-
-
-
