@@ -48,8 +48,8 @@ def main():
                 m = re.search(r'cmd_not_built\("([^"]+)"\)', line)
                 if m:
                     refusals.append(f"{m.group(1)}  ({path}:{number})")
-                m = re.search(r"not built: (.*)", line)
-                if m and "//" in line:
+                m = re.search(r"//\s*not built:\s*(.*)", line)
+                if m:
                     hooks.append(f"{m.group(1).strip()}  ({path}:{number})")
     print(f"\nother refusals ({len(refusals)}):")
     for r in refusals:
