@@ -10,11 +10,15 @@ anything is reported.
   check_floors.py --summary       counts of upward includes by floor pair and header
   check_floors.py --list FLOOR    the files of one floor
   check_floors.py --cmake OUT     writes the floors' file lists for CMake
+  check_floors.py --link DIR      also checks the objects under build tree DIR:
+                                  no object may use a symbol that only a
+                                  higher floor defines
 """
 import argparse
 import fnmatch
 import os
 import re
+import subprocess
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -101,11 +105,61 @@ def resolve(path, target, known):
     return None
 
 
+def symbols(obj):
+    """(defined, undefined) global symbols of an object file."""
+    out = subprocess.run(["nm", "-P", obj], capture_output=True, text=True).stdout
+    defined, undefined = set(), set()
+    for line in out.splitlines():
+        parts = line.split()
+        if len(parts) < 2:
+            continue
+        name, kind = parts[0], parts[1]
+        if kind == "U":
+            undefined.add(name)
+        elif kind in "TDBRVWGS":
+            defined.add(name)
+    return defined, undefined
+
+
+def link_problems(build, placed, floors):
+    """Uses of symbols that only a higher floor's objects define."""
+    objects = {}
+    for root, _, names in os.walk(build):
+        for name in names:
+            if not name.endswith(".o"):
+                continue
+            full = os.path.join(root, name)
+            rel = os.path.relpath(full, build).replace(os.sep, "/")
+            m = re.match(r"CMakeFiles/orvex_[a-z]+\.dir/(.*)\.o$", rel)
+            if m and m.group(1) in placed:
+                objects[m.group(1)] = full
+    owner = {}
+    table = {}
+    for src, obj in objects.items():
+        d, u = symbols(obj)
+        table[src] = u
+        for sym in d:
+            owner.setdefault(sym, []).append(placed[src][0])
+    found = []
+    names = [n for n, _ in floors]
+    for src, undefined in sorted(table.items()):
+        level, fname = placed[src]
+        for sym in sorted(undefined):
+            levels = owner.get(sym)
+            if levels and min(levels) > level:
+                found.append((src, fname, sym, names[min(levels)]))
+    plain = subprocess.run(["c++filt"], input="\n".join(f[2] for f in found), capture_output=True,
+                           text=True).stdout.splitlines() if found else []
+    return [f"{src}: {fname} floor uses {sym} of the {higher} floor"
+            for (src, fname, _, higher), sym in zip(found, plain)]
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--summary", action="store_true")
     ap.add_argument("--list")
     ap.add_argument("--cmake")
+    ap.add_argument("--link")
     args = ap.parse_args()
 
     floors = read_floors(os.path.join(ROOT, "floors.txt"))
@@ -155,6 +209,9 @@ def main():
                 problems.append(f"{path}:{number}: {name} floor includes {dest} of the {dname} floor")
                 pairs[(name, dname)] = pairs.get((name, dname), 0) + 1
                 headers[dest] = headers.get(dest, 0) + 1
+
+    if args.link:
+        problems.extend(link_problems(args.link, placed, floors))
 
     if args.summary:
         for (a, b), n in sorted(pairs.items(), key=lambda kv: -kv[1]):
