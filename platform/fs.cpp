@@ -264,3 +264,65 @@ int plat_set_file_mtime(int fd, long long seconds)
     times[1].tv_nsec = 0;
     return futimens(fd, times) == 0 ? 0 : -1;
 }
+
+// ---- moving blocks ----
+
+// Counts up to this move in one call; larger ones move in pieces.
+static constexpr long CHUNK_SINGLE_MAX = 32767;
+static constexpr long CHUNK_PIECE = 16384;  // bytes of one piece
+
+long plat_read_chunked(int fd, void* buf, long len)
+{
+    if (len <= CHUNK_SINGLE_MAX) return plat_read(fd, buf, (unsigned long)(len < 0 ? 0 : len));
+    char* p = (char*)buf;
+    long done = 0;
+    while (done < len) {
+        long piece = len - done > CHUNK_PIECE ? CHUNK_PIECE : len - done;
+        long n = plat_read(fd, p + done, (unsigned long)piece);
+        if (n < 0) return n;
+        if (n == 0) return done;
+        done += n;
+    }
+    return len;
+}
+
+long plat_write_chunked(int fd, const void* data, long len)
+{
+    if (len <= CHUNK_SINGLE_MAX) return plat_write(fd, data, (unsigned long)(len < 0 ? 0 : len));
+    const char* p = (const char*)data;
+    long done = 0;
+    while (done < len) {
+        long piece = len - done > CHUNK_PIECE ? CHUNK_PIECE : len - done;
+        long n = plat_write(fd, p + done, (unsigned long)piece);
+        if (n < 0) return n;
+        if (n == 0) return done;
+        done += n;
+    }
+    return len;
+}
+
+unsigned long plat_read_full(int fd, void* buf, unsigned long len)
+{
+    char* p = (char*)buf;
+    unsigned long done = 0;
+    while (done < len) {
+        unsigned long piece = len - done > CHUNK_PIECE ? CHUNK_PIECE : len - done;
+        long n = plat_read(fd, p + done, piece);
+        if (n <= 0) break;
+        done += (unsigned long)n;
+    }
+    return done;
+}
+
+unsigned long plat_write_full(int fd, const void* data, unsigned long len)
+{
+    const char* p = (const char*)data;
+    unsigned long done = 0;
+    while (done < len) {
+        unsigned long piece = len - done > CHUNK_PIECE ? CHUNK_PIECE : len - done;
+        long n = plat_write(fd, p + done, piece);
+        if (n <= 0) break;
+        done += (unsigned long)n;
+    }
+    return done;
+}

@@ -80,3 +80,11 @@ long long plat_file_mtime(const char* path);
 // Sets the last-write time of an open file (seconds since 1970), keeping its
 // last-access time: 0 on success, -1 on failure.
 int plat_set_file_mtime(int fd, long long seconds);
+
+// Moving blocks: bytes transferred (short only at the end of the file), or a
+// negative result of the system call; the _full forms stop at a failure and
+// give what was moved.
+long plat_read_chunked(int fd, void* buf, long len);
+long plat_write_chunked(int fd, const void* data, long len);
+unsigned long plat_read_full(int fd, void* buf, unsigned long len);
+unsigned long plat_write_full(int fd, const void* data, unsigned long len);

@@ -13,8 +13,6 @@
 
 #include "kernel/base/convert.h"
 #include "kernel/base/rc.h"
-#include "kernel/output/output.h"
-#include "kernel/output/rc_message.h"
 
 namespace {
 
@@ -46,69 +44,22 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-int reserved_message(const char* text) {
-    out_msg_class = OUT_ERROR;
-    out_print_text(text);
-    out_print_text(" invalid name (reserved word)");
-    out_newline();
-    return RC_SYNTAX;
-}
-
 }  // namespace
 
-int rc_invalid_name(const char* text) {
-    if (!text || !*text) {
-        out_msg_class = OUT_ERROR;
-        out_print_text("nothing found where name expected");
-        out_newline();
-        return RC_SYNTAX;
-    }
-    return rc_name_error(text, 1);
-}
-
-int name_check(const char* text, int report) {
+bool name_valid(const char* text) {
     const size_t len = text ? std::strlen(text) : 0;
     bool ok = len > 0 && len <= NAME_MAX_LEN && (is_letter(text[0]) || text[0] == '_');
     for (size_t i = 0; ok && i < len; ++i)
         if (std::strchr(NAME_SPECIALS, text[i])) ok = false;
-    if (ok) return 0;
-    return report ? rc_invalid_name(text) : RC_SYNTAX;
+    return ok;
 }
 
 bool name_is_syntax_word(const char* word) { return in_list(SYNTAX_WORDS, word); }
 
-int name_check_reserved(const char* text) {
-    return in_list(RESERVED_NAMES, text) ? reserved_message(text) : 0;
-}
-
-int name_is_reserved(const char* text) {
-    return name_reserved_rc(text) ? reserved_message(text) : 0;
-}
+bool name_is_reserved_name(const char* text) { return in_list(RESERVED_NAMES, text); }
 
 int name_reserved_rc(const char* text) {
     return in_list(RESERVED_NAMES, text) || in_list(SYNTAX_WORDS, text) ? RC_SYNTAX : 0;
-}
-
-int local_macro_name(char* out, const char* name) {
-    out[0] = '\0';
-    const size_t len = name ? std::strlen(name) : 0;
-    if (len == 0) {
-        out_msg_class = OUT_ERROR;
-        out_print_text("nothing found where local macro name expected");
-        out_newline();
-        return RC_SYNTAX;
-    }
-    if (len >= NAME_MAX_LEN) {
-        out_msg_class = OUT_ERROR;
-        out_print_text("local macro name ");
-        out_print_text(name);
-        out_print_text(" too long");
-        out_newline();
-        return RC_SYNTAX;
-    }
-    out[0] = '_';
-    std::memcpy(out + 1, name, len + 1);
-    return name_check(out, 1);
 }
 
 int parse_is_integer(const char* text) { return num_check_integer(text); }
@@ -152,23 +103,12 @@ int hex_digit_value(int c) {
     return -1;
 }
 
-int cls_is_builtin_member(int is_member, const char* name, int report) {
-    bool builtin = false;
+bool cls_builtin_member(int is_member, const char* name) {
     for (const char* w : CLS_BUILTIN_MEMBERS) {
         if (w[0] != name[0] || std::strcmp(w, name) != 0) continue;
-        builtin = is_member || std::strcmp(w, "new") != 0;
-        break;
+        return is_member || std::strcmp(w, "new") != 0;
     }
-    if (!builtin) return 0;
-    if (report) {
-        out_msg_class = OUT_ERROR;
-        out_print_text(name);
-        out_print_text(" invalid ");
-        out_print_text(is_member ? "member variable" : "object");
-        out_print_text(" identifier");
-        out_newline();
-    }
-    return RC_SYNTAX;
+    return false;
 }
 
 int name_abbrev_match(const char* word, const char* name, int min)

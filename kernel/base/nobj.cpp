@@ -34,10 +34,10 @@
 
 #include "kernel/base/alloc.h"
 #include "kernel/base/breakctl.h"
-#include "kernel/output/output.h"
-#include "kernel/system/files.h"
+#include "platform/fs.h"
 
 void (*nobj_on_free)(void* obj) = nullptr;
+void (*nobj_on_no_memory)(const char* name, int kind) = nullptr;
 void (*nobj_on_load_bcal)(void* obj) = nullptr;
 
 char est_hold_name[EST_HOLD_SLOTS][NOBJ_NAME_MAX + 1];
@@ -119,7 +119,7 @@ nobj_header* make_object(const char* name, int kind, int value, int size) {
     if (kind_ok(kind) && size >= 0)
         h = (nobj_header*)mem_alloc(sizeof(nobj_header) + (size_t)size);
     if (!h) {
-        nobj_report_no_memory(name, kind);
+        if (nobj_on_no_memory) nobj_on_no_memory(name, kind);
         return nullptr;
     }
     copy_name(h->name, name);
@@ -136,9 +136,6 @@ nobj_header* make_object(const char* name, int kind, int value, int size) {
     return h;
 }
 
-// Prefix text of the out-of-memory message and how the name follows it.
-enum { NAME_BLANK, NAME_PAREN, NAME_NONE, NAME_SKIP_FIRST };
-
 struct kind_desc {
     int first, last;   // kind range
     const char* text;  // description
@@ -146,39 +143,39 @@ struct kind_desc {
 };
 
 const kind_desc kKindDescs[] = {
-    {kHeldFirst, kHeldLast, "held estimates", NAME_BLANK},
-    {NK_LOCAL_BASE, kLocalLast, "local macro", NAME_SKIP_FIRST},
-    {NK_RET_SCALAR_BASE, kRetScalarLast, "scalar return(", NAME_PAREN},
-    {NK_RET_MACRO_BASE, kRetMacroLast, "local macro return(", NAME_PAREN},
-    {NK_RET_MATRIX_BASE, kRetMatrixLast, "matrix return(", NAME_PAREN},
-    {NK_FV_BASE, kFvLast, "varlist ", NAME_NONE},
-    {NK_VALUE_LABEL, NK_VALUE_LABEL, "value label", NAME_BLANK},
-    {NK_GLOBAL, NK_GLOBAL, "global macro", NAME_BLANK},
-    {NK_VARLIST, NK_VARLIST, "varlist", NAME_BLANK},
-    {NK_LAST_COMMAND, NK_LAST_COMMAND, "last command", NAME_BLANK},
-    {NK_EST_RESULT, NK_EST_RESULT, "saved estimation result", NAME_BLANK},
-    {NK_VAR_LABEL, NK_VAR_LABEL, "variable label", NAME_BLANK},
-    {NK_PROGRAM, NK_PROGRAM, "program", NAME_BLANK},
-    {NK_MATRIX, NK_MATRIX_COLS, "matrix", NAME_BLANK},
-    {NK_CMD_BUFFER, NK_CMD_BUFFER, "command buffer", NAME_BLANK},
-    {NK_CONSTRAINT, NK_CONSTRAINT, "constraint", NAME_BLANK},
-    {NK_SAVED_GRAPH, NK_SAVED_GRAPH, "saved graph", NAME_BLANK},
-    {NK_SCALAR, NK_SCALAR, "scalar", NAME_BLANK},
-    {NK_EST_PRESERVE, NK_EST_PRESERVE, "estimates preserve/restore", NAME_BLANK},
-    {NK_CHAR, NK_CHAR, "characteristic", NAME_BLANK},
-    {NK_PODAZAZO, NK_PODAZAZO, "tracking the podazazo", NAME_BLANK},
-    {NK_TEMP_MATRIX, NK_TEMP_MATRIX, "internal temporary matrix", NAME_BLANK},
-    {NK_PLUGIN, NK_PLUGIN, "plugin", NAME_BLANK},
-    {NK_BYOBS, NK_BYOBS, "byobs subcommand", NAME_BLANK},
-    {NK_FILE_HANDLE, NK_FILE_HANDLE, "file handle", NAME_BLANK},
-    {NK_PROGRAM_INDEX, NK_PROGRAM_INDEX, "program index", NAME_BLANK},
-    {NK_R_SCALAR, NK_R_SCALAR, "scalar r(", NAME_PAREN},
-    {NK_R_MACRO, NK_R_MACRO, "local macro r(", NAME_PAREN},
-    {NK_R_MATRIX, NK_R_COLS, "matrix r(", NAME_PAREN},
-    {NK_E_SCALAR, NK_E_SCALAR, "scalar e(", NAME_PAREN},
-    {NK_E_MACRO, NK_E_MACRO, "local macro e(", NAME_PAREN},
-    {NK_E_MATRIX, NK_E_COLS, "matrix e(", NAME_PAREN},
-    {NK_S_MACRO, NK_S_MACRO, "local macro s(", NAME_PAREN},
+    {kHeldFirst, kHeldLast, "held estimates", NOBJ_NAME_BLANK},
+    {NK_LOCAL_BASE, kLocalLast, "local macro", NOBJ_NAME_SKIP_FIRST},
+    {NK_RET_SCALAR_BASE, kRetScalarLast, "scalar return(", NOBJ_NAME_PAREN},
+    {NK_RET_MACRO_BASE, kRetMacroLast, "local macro return(", NOBJ_NAME_PAREN},
+    {NK_RET_MATRIX_BASE, kRetMatrixLast, "matrix return(", NOBJ_NAME_PAREN},
+    {NK_FV_BASE, kFvLast, "varlist ", NOBJ_NAME_NONE},
+    {NK_VALUE_LABEL, NK_VALUE_LABEL, "value label", NOBJ_NAME_BLANK},
+    {NK_GLOBAL, NK_GLOBAL, "global macro", NOBJ_NAME_BLANK},
+    {NK_VARLIST, NK_VARLIST, "varlist", NOBJ_NAME_BLANK},
+    {NK_LAST_COMMAND, NK_LAST_COMMAND, "last command", NOBJ_NAME_BLANK},
+    {NK_EST_RESULT, NK_EST_RESULT, "saved estimation result", NOBJ_NAME_BLANK},
+    {NK_VAR_LABEL, NK_VAR_LABEL, "variable label", NOBJ_NAME_BLANK},
+    {NK_PROGRAM, NK_PROGRAM, "program", NOBJ_NAME_BLANK},
+    {NK_MATRIX, NK_MATRIX_COLS, "matrix", NOBJ_NAME_BLANK},
+    {NK_CMD_BUFFER, NK_CMD_BUFFER, "command buffer", NOBJ_NAME_BLANK},
+    {NK_CONSTRAINT, NK_CONSTRAINT, "constraint", NOBJ_NAME_BLANK},
+    {NK_SAVED_GRAPH, NK_SAVED_GRAPH, "saved graph", NOBJ_NAME_BLANK},
+    {NK_SCALAR, NK_SCALAR, "scalar", NOBJ_NAME_BLANK},
+    {NK_EST_PRESERVE, NK_EST_PRESERVE, "estimates preserve/restore", NOBJ_NAME_BLANK},
+    {NK_CHAR, NK_CHAR, "characteristic", NOBJ_NAME_BLANK},
+    {NK_PODAZAZO, NK_PODAZAZO, "tracking the podazazo", NOBJ_NAME_BLANK},
+    {NK_TEMP_MATRIX, NK_TEMP_MATRIX, "internal temporary matrix", NOBJ_NAME_BLANK},
+    {NK_PLUGIN, NK_PLUGIN, "plugin", NOBJ_NAME_BLANK},
+    {NK_BYOBS, NK_BYOBS, "byobs subcommand", NOBJ_NAME_BLANK},
+    {NK_FILE_HANDLE, NK_FILE_HANDLE, "file handle", NOBJ_NAME_BLANK},
+    {NK_PROGRAM_INDEX, NK_PROGRAM_INDEX, "program index", NOBJ_NAME_BLANK},
+    {NK_R_SCALAR, NK_R_SCALAR, "scalar r(", NOBJ_NAME_PAREN},
+    {NK_R_MACRO, NK_R_MACRO, "local macro r(", NOBJ_NAME_PAREN},
+    {NK_R_MATRIX, NK_R_COLS, "matrix r(", NOBJ_NAME_PAREN},
+    {NK_E_SCALAR, NK_E_SCALAR, "scalar e(", NOBJ_NAME_PAREN},
+    {NK_E_MACRO, NK_E_MACRO, "local macro e(", NOBJ_NAME_PAREN},
+    {NK_E_MATRIX, NK_E_COLS, "matrix e(", NOBJ_NAME_PAREN},
+    {NK_S_MACRO, NK_S_MACRO, "local macro s(", NOBJ_NAME_PAREN},
 };
 
 void put32(unsigned char* p, uint32_t v) {
@@ -197,62 +194,7 @@ void put16(unsigned char* p, uint16_t v) {
 // Writes len bytes unless an earlier write of this image fell short.
 void save_write(int fd, const void* data, long len) {
     if (g_nobj.write_failed || len == 0) return;
-    if (file_write_chunked(fd, data, len) != len) g_nobj.write_failed = true;
-}
-
-// Mean of the non-empty list lengths in a 9-wide general format.
-void print_avg(double mean) {
-    char buf[64];
-    for (int prec = 7; prec >= 1; --prec) {
-        snprintf(buf, sizeof buf, "%9.*g", prec, mean);
-        if (strlen(buf) <= 9) break;
-    }
-    out_printf("%s", buf);
-}
-
-// Prints the summary of one family of lists (hash chains or kind lists).
-void list_summary(const char* title, nobj_header* const* heads, int count, bool by_kind) {
-    int used = 0, minlen = 0, maxlen = 0;
-    long long total = 0;
-    for (int i = 0; i < count; ++i) {
-        int len = 0;
-        for (nobj_header* h = heads[i]; h; h = by_kind ? h->knext : h->hnext) ++len;
-        if (!len) continue;
-        if (!used || len < minlen) minlen = len;
-        if (!used || len > maxlen) maxlen = len;
-        ++used;
-        total += len;
-    }
-    out_msg_class = OUT_TEXT;
-    out_printf("%s", title);
-    out_printf("      used = %d/%d = %7.4f\n", used, count, (double)used / count);
-    out_printf("      min length = %d\n", minlen);
-    out_printf("      max length = %d\n", maxlen);
-    out_printf("      avg length = ");
-    if (used) print_avg((double)total / used);
-    out_printf("\n");
-}
-
-// The two back-pointer checks over one family of lists.
-void check_back_links(nobj_header* const* heads, int count, bool by_kind) {
-    for (int i = 0; i < count; ++i) {
-        nobj_header* h = heads[i];
-        if (!h) continue;
-        if ((by_kind ? h->kprev : h->hprev) != nullptr) out_printf("failure 1\n");
-        for (; h; h = by_kind ? h->knext : h->hnext) {
-            nobj_header* next = by_kind ? h->knext : h->hnext;
-            if (next && (by_kind ? next->kprev : next->hprev) != h) out_printf("failure 2\n");
-        }
-    }
-}
-
-// Position of an object in its hash chain, -1 when it is not there.
-int chain_position(const nobj_header* obj) {
-    int pos = 0;
-    if (obj->bucket < 0 || obj->bucket >= NOBJ_BUCKETS) return -1;
-    for (nobj_header* h = g_nobj.bucket[obj->bucket]; h; h = h->hnext, ++pos)
-        if (h == obj) return pos;
-    return -1;
+    if (plat_write_chunked(fd, data, len) != len) g_nobj.write_failed = true;
 }
 
 // "__" followed by six base-36 digits (0-9, A-Z) whose value is at least counter.
@@ -515,7 +457,7 @@ int nobj_load_all(int fd) {
     static char skip[NOBJ_LOAD_PIECE];
     int result = 0;
     for (;;) {
-        if (file_read_chunked(fd, rec, NOBJ_RECORD) != NOBJ_RECORD) return 1;
+        if (plat_read_chunked(fd, rec, NOBJ_RECORD) != NOBJ_RECORD) return 1;
         int kind = (int32_t)get32(rec + 28);
         if (kind == NOBJ_END_KIND) return result;
         int size = (int32_t)get32(rec + 20);
@@ -530,84 +472,11 @@ int nobj_load_all(int fd) {
         for (int done = 0; done < size;) {
             int piece = size - done < NOBJ_LOAD_PIECE ? size - done : NOBJ_LOAD_PIECE;
             char* dst = obj ? obj + done : skip;
-            if (file_read_chunked(fd, dst, piece) != piece) return 1;
+            if (plat_read_chunked(fd, dst, piece) != piece) return 1;
             done += piece;
         }
         if (obj && kind == NK_BCAL && nobj_on_load_bcal) nobj_on_load_bcal(obj);
     }
-}
-
-void nobj_report_no_memory(const char* name, int kind) {
-    const char* nm = name ? name : "";
-    out_msg_class = OUT_ERROR;
-    for (const kind_desc& d : kKindDescs) {
-        if (kind < d.first || kind > d.last) continue;
-        switch (d.name_form) {
-        case NAME_BLANK: out_printf("insufficient memory for %s %s\n", d.text, nm); break;
-        case NAME_PAREN: out_printf("insufficient memory for %s%s)\n", d.text, nm); break;
-        case NAME_NONE: out_printf("insufficient memory for %s\n", d.text); break;
-        case NAME_SKIP_FIRST:
-            out_printf("insufficient memory for %s %s\n", d.text, *nm ? nm + 1 : nm);
-            break;
-        }
-        return;
-    }
-    out_printf("insufficient memory for  %s\n", nm);
-}
-
-void nobj_check_links() {
-    int n1 = 0, n2 = 0;
-    unsigned long long total1 = 0, total2 = 0;
-    for (int b = 0; b < NOBJ_BUCKETS; ++b)
-        for (nobj_header* h = g_nobj.bucket[b]; h; h = h->hnext) {
-            ++n1;
-            total1 += (uint32_t)h->capacity;
-        }
-    for (int k = 0; k < NOBJ_KINDS; ++k)
-        for (nobj_header* h = g_nobj.kind[k]; h; h = h->knext) {
-            ++n2;
-            total2 += (uint32_t)h->capacity;
-        }
-    out_msg_class = OUT_TEXT;
-    out_printf("n1=%d total1=%llu\n", n1, total1);
-    out_printf("n2=%d total2=%llu\n", n2, total2);
-    if (n1 != n2 || total1 != total2) out_printf("--> totals not equal\n");
-    out_printf("checking name back pointers\n");
-    check_back_links(g_nobj.bucket, NOBJ_BUCKETS, false);
-    out_printf("checking type back pointers\n");
-    check_back_links(g_nobj.kind, NOBJ_KINDS, true);
-}
-
-void nobj_queue_summary() {
-    list_summary("Queue summary:\n", g_nobj.bucket, NOBJ_BUCKETS, false);
-}
-
-void nobj_type_summary() {
-    list_summary("Type summary:\n", g_nobj.kind, NOBJ_KINDS, true);
-}
-
-int nobj_dump_map() {
-    out_msg_class = OUT_TEXT;
-    int rc = out_printf("Map:\n");
-    for (int k = 0; k < NOBJ_KINDS && !rc; ++k) {
-        if (!g_nobj.kind[k]) continue;
-        out_print_qmrk("{hline}\n");
-        out_printf("    addr  typ/usb  user     len  pos              name\n");
-        rc = out_print_qmrk("{hline}\n");
-        for (nobj_header* h = g_nobj.kind[k]; h && !rc; h = h->knext) {
-            out_printf("%08llx %4d/%3d %5d %7d %4d", (unsigned long long)(uintptr_t)h, h->kind,
-                       h->tag1, h->value, h->size, chain_position(h));
-            int16_t dims[2] = {0, 0};
-            if (h->size > 7) memcpy(dims, nobj_data(h), sizeof dims);
-            if (h->size > 7 && h->value >= 1 && h->value <= 3 && dims[0] >= 1 &&
-                dims[0] <= 11000 && dims[1] >= 1 && dims[1] <= 11000)
-                out_printf("%5d x %5d ", dims[0], dims[1]);
-            else
-                out_printf("%14s", "");
-            rc = out_printf("%s\n", h->name);
-        }
-    }
-    return rc ? rc : g_break.pending;
 }
 
 strlist* strlist_new(const char* name) {
@@ -658,6 +527,23 @@ void strlist_free(strlist* list) {
     for (int i = 0; i < list->count; ++i) nobj_free(list->items[i]);
     nobj_free(list->items);
     nobj_free(list);
+}
+
+const char* nobj_kind_text(int kind, int* name_form) {
+    for (const kind_desc& d : kKindDescs) {
+        if (kind < d.first || kind > d.last) continue;
+        if (name_form) *name_form = d.name_form;
+        return d.text;
+    }
+    return nullptr;
+}
+
+nobj_header* nobj_bucket_first(int bucket) {
+    return bucket >= 0 && bucket < NOBJ_BUCKETS ? g_nobj.bucket[bucket] : nullptr;
+}
+
+nobj_header* nobj_kind_first(int kind) {
+    return kind >= 0 && kind < NOBJ_KINDS ? g_nobj.kind[kind] : nullptr;
 }
 
 void strlist_free_all() {

@@ -79,15 +79,21 @@ void* nobj_first_from_kind(int kind, int* out_kind, char* name_buf);
 void nobj_bytes_used(int64_t* out);
 int nobj_save_all(int fd);
 int nobj_load_all(int fd);
-void nobj_report_no_memory(const char* name, int kind);
 
-// Diagnostics for `debug map`.
-int nobj_dump_map();
-void nobj_queue_summary();
-void nobj_type_summary();
-// Consistency walk of `debug map` (totals and back pointers); prints its report.
-void nobj_check_links();
 
+// How the name follows a kind's description in messages.
+enum { NOBJ_NAME_BLANK, NOBJ_NAME_PAREN, NOBJ_NAME_NONE, NOBJ_NAME_SKIP_FIRST };
+// The description of a kind in messages ("global macro", "scalar r(" ...) and
+// how the name follows it; null for a kind without one.
+const char* nobj_kind_text(int kind, int* name_form);
+// The first object of a hash bucket and of a kind list (listings walk on with
+// hnext and knext); null when empty or out of range.
+nobj_header* nobj_bucket_first(int bucket);
+nobj_header* nobj_kind_first(int kind);
+
+// Called when an object cannot be made for lack of memory (the output engine
+// sets it to print "insufficient memory for ...").
+extern void (*nobj_on_no_memory)(const char* name, int kind);
 // Hook the program store sets so freeing its cached current program clears the cache.
 extern void (*nobj_on_free)(void* obj);
 // Hook the calendar module sets: rebinds a business calendar (kind 61) read back by

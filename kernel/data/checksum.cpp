@@ -20,6 +20,7 @@
 #include "kernel/system/paths.h"
 #include "kernel/system/results.h"
 #include "kernel/system/tempnames.h"
+#include "platform/fs.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ int write_sumfile(const char* name, int replace, const checksum_info* info)
     char line[64];
     int n = std::snprintf(line, sizeof line, "%u %u %u\n", info->version, info->size,
                           info->checksum);
-    bool ok = file_write_full(fd, line, (unsigned long)n) == (unsigned long)n;
+    bool ok = plat_write_full(fd, line, (unsigned long)n) == (unsigned long)n;
     if (file_close(fd) != 0) ok = false;
     if (!ok) {
         file_erase(name);
@@ -171,7 +172,7 @@ int checksum_compute_file(const char* name, checksum_info* info)
     checksum_state s;
     checksum_begin(&s);
     for (;;) {
-        long n = file_read_chunked(fd, block, CKSUM_BLOCK);
+        long n = plat_read_chunked(fd, block, CKSUM_BLOCK);
         if (n < 0) {
             file_close(fd);
             return 2;
@@ -189,7 +190,7 @@ int checksum_read_sumfile(const char* name, checksum_info* info)
     int fd = file_open(name, fo_quiet | fo_nochecksum);
     if (fd < 0) return 1;
     char buf[CKSUM_SUMFILE_MAX + 2];
-    long n = file_read_chunked(fd, buf, CKSUM_SUMFILE_MAX + 1);
+    long n = plat_read_chunked(fd, buf, CKSUM_SUMFILE_MAX + 1);
     file_close(fd);
     if (n < 0 || n > CKSUM_SUMFILE_MAX) return 2;
     buf[n] = '\0';

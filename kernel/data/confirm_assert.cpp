@@ -29,6 +29,7 @@
 #include "kernel/estimation/est_results.h"
 #include "kernel/matrix/matrix_services.h"
 #include "kernel/output/fmt_parse.h"
+#include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"

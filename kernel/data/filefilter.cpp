@@ -211,7 +211,7 @@ struct ff_writer {
 void w_flush(ff_writer* w)
 {
     if (w->used && !w->failed &&
-        file_write_full(w->fd, w->buf, (unsigned long)w->used) != (unsigned long)w->used)
+        plat_write_full(w->fd, w->buf, (unsigned long)w->used) != (unsigned long)w->used)
         w->failed = true;
     w->used = 0;
 }
@@ -241,7 +241,7 @@ int run_replace(int in, ff_writer* w, const ff_opts* o, double* count)
     size_t kept = 0;  // bytes carried from the last block: a possible start of from()
     *count = 0;
     for (;;) {
-        long n = file_read_chunked(in, data + kept, FFILTER_BLOCK);
+        long n = plat_read_chunked(in, data + kept, FFILTER_BLOCK);
         if (n < 0) return 692;
         const size_t len = kept + (size_t)n;
         if (flen == 0 || n == 0) {
@@ -282,7 +282,7 @@ int run_translate(int in, ff_writer* w, const unsigned char* table, double* coun
     unsigned char block[FFILTER_BLOCK];
     *count = 0;
     for (;;) {
-        long n = file_read_chunked(in, block, FFILTER_BLOCK);
+        long n = plat_read_chunked(in, block, FFILTER_BLOCK);
         if (n < 0) return 692;
         if (n == 0) return 0;
         for (long i = 0; i < n; i++) {

@@ -18,6 +18,7 @@
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
+#include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
 #include "kernel/system/results.h"
 

@@ -15,6 +15,7 @@
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/lang/varlist.h"
+#include "kernel/output/name_report.h"
 #include "kernel/output/rc_message.h"
 
 namespace {

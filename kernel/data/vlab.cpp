@@ -16,9 +16,11 @@
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/version.h"
+#include "kernel/output/nobj_listing.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"
+#include "platform/fs.h"
 
 int vlab_error = 0;
 uint8_t vlab_changed = 0;
@@ -96,7 +98,7 @@ uint32_t swap32(uint32_t v)
 // Writes text to fd; false on a short write.
 bool put(int fd, const char* text, size_t len)
 {
-    return file_write_chunked(fd, text, (long)len) == (long)len;
+    return plat_write_chunked(fd, text, (long)len) == (long)len;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "kernel/base/version.h"
 #include "kernel/matrix/coef_refs.h"
 #include "kernel/matrix/matrix_services.h"
+#include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/cvalue.h"

@@ -35,7 +35,7 @@ text_reader* kern_textfile_open(const char* name, int* rc)
     memset(r, 0, sizeof *r);
     r->fd = fd;
     r->last_percent = -1;
-    long n = file_read_chunked(fd, r->buf, TEXT_READER_BUF);
+    long n = plat_read_chunked(fd, r->buf, TEXT_READER_BUF);
     r->count = n > 0 ? (int32_t)n : 0;
     if (n <= 0) r->at_eof = 1;
     return r;
@@ -54,7 +54,7 @@ int kern_textfile_getc(text_reader* r, int* status)
             *status = -1;
             return -1;
         }
-        long n = file_read_chunked(r->fd, r->buf, TEXT_READER_BUF);
+        long n = plat_read_chunked(r->fd, r->buf, TEXT_READER_BUF);
         r->next = 0;
         r->count = n > 0 ? (int32_t)n : 0;
         if (n <= 0) {

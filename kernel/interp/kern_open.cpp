@@ -11,6 +11,8 @@
 #include "kernel/interp/kernel.h"
 #include "kernel/lang/macro.h"
 #include "kernel/lang/parse.h"
+#include "kernel/base/nobj.h"
+#include "kernel/output/nobj_listing.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
@@ -20,6 +22,7 @@
 void kern_wire_hooks()
 {
     rc_limit_advice_hook = ds_limit_advice;
+    nobj_on_no_memory = nobj_report_no_memory;
 }
 
 int kern_open(const kern_open_options* opts)

@@ -10,6 +10,7 @@
 #include "kernel/base/convert.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
+#include "kernel/output/name_report.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 #include "kernel/base/names.h"

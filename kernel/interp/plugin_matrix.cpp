@@ -9,6 +9,7 @@
 #include "kernel/interp/plugin_int.h"
 #include "kernel/base/rc.h"
 #include "kernel/matrix/matrix_store.h"
+#include "kernel/output/name_report.h"
 
 namespace {
 

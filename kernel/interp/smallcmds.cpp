@@ -129,7 +129,7 @@ int type_list_file(const char* name, int mode)
     unsigned char block[TYPE_BLOCK];
     int pair = 0;  // the line end just seen (CR or LF) that a partner may follow
     for (;;) {
-        long n = file_read_chunked(fd, block, TYPE_BLOCK);
+        long n = plat_read_chunked(fd, block, TYPE_BLOCK);
         if (n < 0) {
             file_close(fd);
             return file_msg_rc(name, 692);
@@ -176,7 +176,7 @@ int type_render_file(const char* name)
     char block[TYPE_BLOCK];
     uint8_t cr = 0;
     for (;;) {
-        long n = file_read_chunked(fd, block, TYPE_BLOCK);
+        long n = plat_read_chunked(fd, block, TYPE_BLOCK);
         if (n < 0) {
             file_close(fd);
             return file_msg_rc(name, 692);

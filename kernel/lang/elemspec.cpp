@@ -32,6 +32,7 @@
 #include "kernel/base/scratch.h"
 #include "kernel/lang/varlist.h"
 #include "kernel/base/version.h"
+#include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/paths.h"

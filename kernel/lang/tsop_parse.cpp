@@ -17,6 +17,7 @@
 #include "kernel/base/names.h"
 #include "kernel/base/rc.h"
 #include "kernel/lang/varlist.h"
+#include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"

@@ -27,6 +27,7 @@
 #include "kernel/matrix/linalg.h"
 #include "kernel/matrix/mat_ops.h"
 #include "kernel/matrix/matrix_store.h"
+#include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
 #include "kernel/estimation/esample.h"
 #include "kernel/output/rc_message.h"

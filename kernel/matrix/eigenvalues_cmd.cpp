@@ -14,6 +14,7 @@
 #include "kernel/base/tokenizer.h"
 #include "kernel/matrix/linalg.h"
 #include "kernel/matrix/matrix_store.h"
+#include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 

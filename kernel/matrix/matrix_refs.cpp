@@ -20,6 +20,7 @@
 #include "kernel/base/version.h"
 #include "kernel/matrix/matrix_services.h"
 #include "kernel/matrix/matrix_store.h"
+#include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"

@@ -19,6 +19,7 @@
 #include "kernel/matrix/commands.h"
 #include "kernel/matrix/matrix.h"
 #include "kernel/matrix/matrix_store.h"
+#include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"

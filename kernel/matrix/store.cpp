@@ -16,6 +16,8 @@
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/matrix/matrix_services.h"
+#include "kernel/output/name_report.h"
+#include "kernel/output/nobj_listing.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"

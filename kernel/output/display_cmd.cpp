@@ -27,6 +27,7 @@
 #include "kernel/base/tokenizer.h"
 #include "kernel/base/version.h"
 #include "kernel/output/fmt_parse.h"
+#include "kernel/output/name_report.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"

@@ -22,6 +22,7 @@
 #include "kernel/base/tokenizer.h"
 #include "kernel/base/version.h"
 #include "kernel/output/commands.h"
+#include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"
@@ -702,7 +703,7 @@ int log_cmdlog_write(const char* line)
     while (*p == ' ') p++;
     if (strncmp(p, "cmdlog", 6) == 0 && (p[6] == ' ' || p[6] == '\0')) return 0;
     std::string bytes = std::string(line) + "\r\n";
-    long n = file_write_chunked(c.fd, bytes.data(), (long)bytes.size());
+    long n = plat_write_chunked(c.fd, bytes.data(), (long)bytes.size());
     if (n == (long)bytes.size()) return 0;
     // Never lose the command log silently: say so once and close it.
     c.write_ok = 0;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "kernel/system/files.h"
+#include "platform/fs.h"
 
 namespace {
 
@@ -374,7 +375,7 @@ static int pdf_doc_write(pdf_doc* doc)
             pdf_status(doc, HPDF_OK);  // the end is no fault: clear it if it was recorded
         else if (pdf_status(doc, st))
             return 1;
-        if (size > 0 && file_write_full(doc->fd, buf.data(), size) != size) return 1;
+        if (size > 0 && plat_write_full(doc->fd, buf.data(), size) != size) return 1;
         if (at_end) return 0;
     }
 }

@@ -12,6 +12,7 @@
 
 #include "kernel/output/paged.h"
 #include "kernel/system/files.h"
+#include "platform/fs.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ static std::string ps_fmt(const char* fmt, ...)
 
 static void ps_flush(int handle, ps_out& o)
 {
-    if (!o.s.empty()) file_write_full(handle, o.s.data(), o.s.size());
+    if (!o.s.empty()) plat_write_full(handle, o.s.data(), o.s.size());
     o.s.clear();
 }
 

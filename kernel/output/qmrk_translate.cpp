@@ -17,6 +17,7 @@
 #include "kernel/output/qmrk_render.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"
+#include "platform/fs.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ translate_state g_qt;
 void put_line(log_tr_sink_data* d, const std::string& s)
 {
     if (d->write_failed) return;
-    long n = file_write_chunked(d->fd, s.data(), (long)s.size());
+    long n = plat_write_chunked(d->fd, s.data(), (long)s.size());
     if (n != (long)s.size()) d->write_failed = 1;
 }
 
@@ -217,7 +218,7 @@ int render_source(output_context* ctx, int src, bool* text_log_lost = nullptr)
             out_ctx_close(ctx);
             return rc;
         }
-        long n = file_read_chunked(src, buf, LOG_TR_BLOCK);
+        long n = plat_read_chunked(src, buf, LOG_TR_BLOCK);
         if (n <= 0) break;
         out_ctx_write_lines(buf, (int)n, &cr_state, ctx);
         last = buf[n - 1];

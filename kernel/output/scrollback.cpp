@@ -134,7 +134,7 @@ bool store_read(out_line_store* s, int64_t off, void* buf, int32_t n)
         store_rewind(s);
         return false;
     }
-    long got = n > 0 ? file_read_chunked(s->fd, buf, n) : 0;
+    long got = n > 0 ? plat_read_chunked(s->fd, buf, n) : 0;
     if (got != n) {
         store_rewind(s);
         return false;
@@ -156,7 +156,7 @@ bool store_write(out_line_store* s, int64_t off, const void* buf, int32_t n)
         s->write_failed = 1;
         return false;
     }
-    long put = file_write_chunked(s->fd, buf, n);
+    long put = plat_write_chunked(s->fd, buf, n);
     if (put != n) {
         s->write_failed = 1;
         store_lost_position(s);

@@ -24,6 +24,7 @@
 #include "kernel/output/translator.h"
 #include "kernel/system/files.h"
 #include "kernel/system/paths.h"
+#include "platform/fs.h"
 
 namespace {
 
@@ -223,7 +224,7 @@ int feed_input(int in, output_context* ctx, bool plain)
     char last = '\n';
     for (;;) {
         if (g_break.pending) return g_break.pending;
-        long n = file_read_chunked(in, buf, BLOCK);
+        long n = plat_read_chunked(in, buf, BLOCK);
         if (n <= 0) break;
         if (plain) out_ctx_write_text_lines((int)n, buf, &cr_state, ctx);
         else out_ctx_write_lines(buf, (int)n, &cr_state, ctx);
@@ -251,7 +252,7 @@ struct text_device {
 void dev_write(text_device* d, const std::string& s)
 {
     if (d->failed) return;
-    if (file_write_chunked(d->fd, s.data(), (long)s.size()) != (long)s.size()) d->failed = 1;
+    if (plat_write_chunked(d->fd, s.data(), (long)s.size()) != (long)s.size()) d->failed = 1;
 }
 
 int text_device_fn(void* data, const line_record* rec, int event)

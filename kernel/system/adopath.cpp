@@ -12,6 +12,7 @@
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/lang/cmdline.h"
+#include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/commands.h"
@@ -343,7 +344,7 @@ int path_dir_writable(const char* dir, int loud)
         int fd = file_open(probe, fo_write | fo_quiet);
         if (fd >= 0) {
             long len = (long)strlen(probe);
-            ok = file_write_chunked(fd, probe, len) == len;
+            ok = plat_write_chunked(fd, probe, len) == len;
             if (file_close(fd) != 0) ok = false;
             if (file_erase(probe) != 0) ok = false;
         }
@@ -394,7 +395,7 @@ int path_lock_dir(const char* dir, int create)
         if (plat_file_size(lock) >= 0) return report_locked(dir, lock);
         return file_msg_rc(lock, -fd);
     }
-    bool ok = file_write_chunked(fd, k_lock_name, 6) == 6;
+    bool ok = plat_write_chunked(fd, k_lock_name, 6) == 6;
     if (file_close(fd) != 0) ok = false;
     if (!ok) {
         file_erase(lock);

@@ -21,6 +21,7 @@
 #include "kernel/base/tokenizer.h"
 #include "kernel/base/convert.h"
 #include "kernel/expr/mathf.h"
+#include "kernel/output/name_report.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"

@@ -30,8 +30,6 @@ struct file_state {
 };
 static file_state g_files = {{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, 1};
 
-constexpr long CHUNK_SINGLE_MAX = 32767;  // larger counts move in pieces
-constexpr long CHUNK_PIECE = 16384;       // bytes of one piece
 
 static const char* const k_month_names[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -412,62 +410,6 @@ int file_erase_checked(const char* name, int loud)
 }
 
 // ---- moving blocks ----
-
-long file_read_chunked(int fd, void* buf, long len)
-{
-    if (len <= CHUNK_SINGLE_MAX) return plat_read(fd, buf, (unsigned long)(len < 0 ? 0 : len));
-    char* p = (char*)buf;
-    long done = 0;
-    while (done < len) {
-        long piece = len - done > CHUNK_PIECE ? CHUNK_PIECE : len - done;
-        long n = plat_read(fd, p + done, (unsigned long)piece);
-        if (n < 0) return n;
-        if (n == 0) return done;
-        done += n;
-    }
-    return len;
-}
-
-long file_write_chunked(int fd, const void* data, long len)
-{
-    if (len <= CHUNK_SINGLE_MAX) return plat_write(fd, data, (unsigned long)(len < 0 ? 0 : len));
-    const char* p = (const char*)data;
-    long done = 0;
-    while (done < len) {
-        long piece = len - done > CHUNK_PIECE ? CHUNK_PIECE : len - done;
-        long n = plat_write(fd, p + done, (unsigned long)piece);
-        if (n < 0) return n;
-        if (n == 0) return done;
-        done += n;
-    }
-    return len;
-}
-
-unsigned long file_read_full(int fd, void* buf, unsigned long len)
-{
-    char* p = (char*)buf;
-    unsigned long done = 0;
-    while (done < len) {
-        unsigned long piece = len - done > CHUNK_PIECE ? CHUNK_PIECE : len - done;
-        long n = plat_read(fd, p + done, piece);
-        if (n <= 0) break;
-        done += (unsigned long)n;
-    }
-    return done;
-}
-
-unsigned long file_write_full(int fd, const void* data, unsigned long len)
-{
-    const char* p = (const char*)data;
-    unsigned long done = 0;
-    while (done < len) {
-        unsigned long piece = len - done > CHUNK_PIECE ? CHUNK_PIECE : len - done;
-        long n = plat_write(fd, p + done, piece);
-        if (n <= 0) break;
-        done += (unsigned long)n;
-    }
-    return done;
-}
 
 // ---- copying ----
 

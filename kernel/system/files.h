@@ -79,11 +79,6 @@ int file_msg_rc(const char* name, int code);
 // "(note: file NAME not found)" in the text class.
 void file_msg_not_found_note(const char* name);
 
-// Moving blocks: bytes transferred, or a negative result of the system call.
-long file_read_chunked(int fd, void* buf, long len);
-long file_write_chunked(int fd, const void* data, long len);
-unsigned long file_read_full(int fd, void* buf, unsigned long len);
-unsigned long file_write_full(int fd, const void* data, unsigned long len);
 
 // Copying: 0, 1 (Break) or a return code.
 int file_copy_url(const char* src, const char* dst, int flags);

@@ -22,6 +22,7 @@
 #include "kernel/base/tokenizer.h"
 #include "kernel/base/version.h"
 #include "kernel/matrix/matrix.h"
+#include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/commands.h"

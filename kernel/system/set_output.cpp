@@ -16,6 +16,7 @@
 #include "kernel/base/version.h"
 #include "kernel/output/fmt_parse.h"
 #include "kernel/output/logs.h"
+#include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/paths.h"

@@ -114,7 +114,7 @@ int file_text_write(const char* text, text_file* tf)
         return -1;
     }
     long len = (long)strlen(text);
-    long w = file_write_chunked(tf->fd, text, len);
+    long w = plat_write_chunked(tf->fd, text, len);
     tf->filled = (int)w;
     if (w != len) {
         tf->state = TEXT_STATE_ERROR;

@@ -14,6 +14,7 @@
 #include "kernel/system/files.h"
 #include "kernel/system/tempnames.h"
 #include "net/http.h"
+#include "platform/fs.h"
 #include "tests/unit/sys_fixture.h"
 
 namespace {
@@ -258,26 +259,26 @@ TEST_F(FilesTest, ChunkedTransfersMoveEveryByte)
     for (size_t i = 0; i < data.size(); i++) data[i] = (char)(i * 7 + 3);
     int fd = file_open(p.c_str(), fo_write);
     ASSERT_GE(fd, 0);
-    ASSERT_EQ(file_write_chunked(fd, data.data(), 32767), 32767);
-    ASSERT_EQ(file_write_chunked(fd, data.data() + 32767, 32768), 32768);
-    ASSERT_EQ(file_write_chunked(fd, data.data() + 65535, 4465), 4465);
+    ASSERT_EQ(plat_write_chunked(fd, data.data(), 32767), 32767);
+    ASSERT_EQ(plat_write_chunked(fd, data.data() + 32767, 32768), 32768);
+    ASSERT_EQ(plat_write_chunked(fd, data.data() + 65535, 4465), 4465);
     file_close(fd);
     EXPECT_EQ(read_file(p), data);
 
     fd = file_open(p.c_str(), 0);
     std::string back(70000, 'x');
-    EXPECT_EQ(file_read_chunked(fd, back.data(), 32767), 32767);
-    EXPECT_EQ(file_read_chunked(fd, back.data() + 32767, 32768), 32768);
+    EXPECT_EQ(plat_read_chunked(fd, back.data(), 32767), 32767);
+    EXPECT_EQ(plat_read_chunked(fd, back.data() + 32767, 32768), 32768);
     // A read past the end gives the bytes that were there.
-    EXPECT_EQ(file_read_chunked(fd, back.data() + 65535, 40000), 4465);
+    EXPECT_EQ(plat_read_chunked(fd, back.data() + 65535, 40000), 4465);
     file_close(fd);
     EXPECT_EQ(back, data);
 
     fd = file_open(p.c_str(), 0);
-    EXPECT_EQ(file_read_full(fd, back.data(), 100000), 70000u);
+    EXPECT_EQ(plat_read_full(fd, back.data(), 100000), 70000u);
     file_close(fd);
-    EXPECT_EQ(file_read_chunked(-1, back.data(), 100), -1);
-    EXPECT_EQ(file_read_chunked(-1, back.data(), 50000), -1);
+    EXPECT_EQ(plat_read_chunked(-1, back.data(), 100), -1);
+    EXPECT_EQ(plat_read_chunked(-1, back.data(), 50000), -1);
 }
 
 TEST_F(FilesTest, LocalCopies)

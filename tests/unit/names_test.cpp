@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kernel/base/names.h"
+#include "kernel/output/name_report.h"
 #include "tests/unit/print_fixture.h"
 
 namespace {

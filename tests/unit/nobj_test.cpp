@@ -15,6 +15,7 @@
 
 #include "kernel/base/breakctl.h"
 #include "kernel/base/nobj.h"
+#include "kernel/output/nobj_listing.h"
 #include "kernel/output/output.h"
 
 namespace {
