@@ -3,8 +3,7 @@
 #include "kernel/base/scratch.h"
 
 #include "kernel/base/alloc.h"
-#include "kernel/interp/exec.h"
-#include "kernel/output/output.h"
+#include "kernel/base/report.h"
 #include "kernel/system/settings.h"
 
 int kern_line_len = 0;
@@ -46,8 +45,7 @@ char* mem_scratch_take()
 {
     if (!g_scratch.base && mem_scratch_init() != 0) g_scratch = scratch_stack{};
     if (!g_scratch.base || g_scratch.end - g_scratch.top < g_scratch.block) {
-        out_msg_class = OUT_ERROR;
-        out_print_text("unexpectedly out of memory\n");
+        base_error("unexpectedly out of memory\n");
         return nullptr;
     }
     char* b = g_scratch.top;

@@ -12,6 +12,7 @@
 #include "kernel/lang/macro.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/nobj.h"
+#include "kernel/base/report.h"
 #include "kernel/output/nobj_listing.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
@@ -23,6 +24,7 @@ void kern_wire_hooks()
 {
     rc_limit_advice_hook = ds_limit_advice;
     nobj_on_no_memory = nobj_report_no_memory;
+    base_error_printer = out_error_text;
 }
 
 int kern_open(const kern_open_options* opts)

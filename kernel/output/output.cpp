@@ -585,6 +585,12 @@ int out_print_error(const char* text)
     return out_print_text(text);
 }
 
+void out_error_text(const char* text)
+{
+    out_msg_class = OUT_ERROR;
+    out_print_text(text);
+}
+
 int out_ensure_qmrk()
 {
     if (out_current_ctx && out_msg_class >= out_threshold) out_ctx_qmrk_header(out_current_ctx);

@@ -172,6 +172,8 @@ int out_print_text(const char* text);
 int out_print_qmrk(const char* text);
 int out_print_plain_raw(const char* text);
 int out_print_error(const char* text);
+// Sets the error class and prints text as plain text (the printer of base_error).
+void out_error_text(const char* text);
 int out_ensure_qmrk();
 int out_set_class_color();
 int out_flush_if_visible();
