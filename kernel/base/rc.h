@@ -183,6 +183,11 @@ enum {
     RC_IRRELEVANT = 8001,         // irrelevant under Linux (gives 0)
     RC_BATCH_IGNORED = 8002,      // request ignored because of batch mode (gives 0)
 
+    // Codes some commands give a meaning of their own.
+    RC_REFUSED_QUIETLY = 1,       // a check refused without a message (quiet time-series parsing)
+    RC_MAP_UPDATED = 8,           // memory check: the segment table was out of step and is mended
+    RC_MAP_BAD = 9,               // memory check: the segment table is wrong
+
     // Internal codes: failures that should not happen, reported by number.
     RC_INTERNAL_NO_STRIPE = 9000,     // an input variance has no column stripe
     RC_INTERNAL_NAME = 9202,          // a name check asked for an unknown report

@@ -40,9 +40,6 @@
 namespace {
 
 enum {
-    RC_NOTHING = 6,          // something required was absent
-    RC_NOT_EXPECTED = 7,     // a word is not what was expected
-    RC_FALSE = 9,            // assertion is false
     PREFIX_MAX = 9,          // characters of a confirm prefix
     FOUND_WORD_MAX = 39,     // characters of the offending word in messages
     PH_FOUND_WHERE = 65,     // phrase "'%s' found where %s expected\n"
@@ -80,7 +77,7 @@ void confirm_found_where(const char* word, const char* expected)
 int found_where(const char* word, const std::string& expected)
 {
     confirm_found_where(word, expected.c_str());
-    return RC_NOT_EXPECTED;
+    return RC_INVALID_WORD;
 }
 
 int confirm_expected_var(const char* word, const std::string& kind)
@@ -270,7 +267,7 @@ int confirm_names()
         out_msg_class = OUT_ERROR;
         out_print_text("nothing found where name expected");
         out_newline();
-        return RC_NOTHING;
+        return RC_NOTHING_FOUND;
     }
     bool failed = false;
     for (; !w.empty(); w = tok_next(&g_tok, " ")) {
@@ -281,7 +278,7 @@ int confirm_names()
             failed = true;
         }
     }
-    return failed ? RC_NOT_EXPECTED : 0;
+    return failed ? RC_INVALID_WORD : 0;
 }
 
 // Matrices (matrix = true) or scalars named by the following words must exist.
@@ -360,7 +357,7 @@ int ds_cmd_confirm(int arg)
         int rc = poll_step();
         if (tok_next(&g_tok, TOK_SEP_CMD)[0]) return rc;
         confirm_found_where("", "something");
-        return RC_NOTHING;
+        return RC_NOTHING_FOUND;
     }
     if (name_abbrev_match(w, "names", 4)) return confirm_names();
     if (name_abbrev_match(w, "matrix", 3)) return confirm_objects(true);
@@ -428,7 +425,7 @@ int ds_cmd_assert(int arg)
             out_newline();
         }
     }
-    if (g_assert.contradictions) return rc0 ? 0 : RC_FALSE;
+    if (g_assert.contradictions) return rc0 ? 0 : RC_ASSERTION_FALSE;
     if (g_assert.counted == 0 && null_rc) return RC_NULL_ASSERTION;
     return 0;
 }

@@ -29,7 +29,6 @@
 namespace {
 
 enum {
-    RC_DATA = 4, RC_MAP_BAD = 9, RC_MAP_UPDATED = 8,
     OBJ_USED_EXTRA = 4, OBJ_ALLOC_EXTRA = 76,  // per named object: header bytes counted
     VAR_ENTRY_BYTES = 122,                     // offset 4, type 1, name 33, format 49, label 33, sort 2
     OVERHEAD_FIXED = 16 * 1024,
@@ -60,8 +59,8 @@ bool data_in_memory(const dataset* ds)
 
 int refuse_data(dataset* ds)
 {
-    if (ds->noisy) rc_message(RC_DATA);
-    return RC_DATA;
+    if (ds->noisy) rc_message(RC_DATA_IN_MEMORY);
+    return RC_DATA_IN_MEMORY;
 }
 
 // The common text of the segmentsize reports.

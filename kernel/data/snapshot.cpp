@@ -39,7 +39,6 @@ enum {
     SNAPSHOT_FILE_KIND = 'S',   // kind letter of the snapshot files' temporary names
     WORD_SHOWN = 39,            // characters of a bad number shown in its message
     LABEL_TYPED_MAX = SNAPSHOT_LABEL_MAX + 4,  // label() text as typed, quotes included
-    RC_NOT_INTEGER = 7
 };
 
 // Head of the snapshot record; the value of S_FN follows it, NUL-terminated.
@@ -134,7 +133,7 @@ int read_number(int* number)
         out_msg_class = OUT_ERROR;
         out_ensure_qmrk();
         out_printf("'%.*s' found where integer expected\n", (int)WORD_SHOWN, word);
-        return RC_NOT_INTEGER;
+        return RC_INVALID_WORD;
     }
     if (*number < 1 || *number >= g_snapshot.next) {
         out_msg_class = OUT_ERROR;

@@ -38,7 +38,6 @@ const char kRules[] = "rules";
 const char kRulesStripe[] = "rules_stripe";
 const char kColnames[] = "colnames";
 const int RULES_TAG = 17;
-const int RC_NOTHING = 102;   // nothing to fit
 const int VERSION_OMITTED = 1100;  // "omitted" instead of "dropped" from here on
 const int NAME_BYTES = 300;        // a column name with its operator text
 const float FLT_START = 1e30f;
@@ -272,7 +271,7 @@ int apply_rule(parse_ctx* ctx, int* nc, int k, ppred_rule r, int* fired)
 int detect_pass(ml_opts* opts, parse_ctx* ctx, pp_work* w)
 {
     int nc = ctx->nvars;
-    if (nc < 2 && !opts->cons) return rc_message(RC_NOTHING);
+    if (nc < 2 && !opts->cons) return rc_message(RC_TOO_FEW_VARS);
     for (int o = 0; o < 2; o++)
         for (int k = 0; k < nc; k++) {
             w->mn[o][k] = FLT_START;
@@ -554,7 +553,7 @@ int est_sample_prepare(ml_opts* opts, int post, const int* pivots, int newline)
         if (ctx->ts_nrecs > 0 && (rc = tsop_load_settings())) break;
         if (post && checks && (rc = detect_perfect(opts, ctx))) break;
         if (ctx->nvars < 2 && !opts->cons) {
-            rc = rc_message(RC_NOTHING);
+            rc = rc_message(RC_TOO_FEW_VARS);
             break;
         }
         rc = moments_step(opts, ctx, post, pivots);

@@ -33,7 +33,6 @@
 
 namespace {
 
-const int RC_NOTHING = 102;
 const int VERSION_FWEIGHT_DEFAULT = 500;   // frequency weights by default from here on
 const int VERSION_NO_AWEIGHT = 910;        // aweights refused from here on
 
@@ -131,7 +130,7 @@ int fit(int is_logit, const display_opts* d)
     if (rc) return rc;
     opts.cons = parse_opt_flag(&g_tok, ctx, "constant", 3, 1) != 0;
     opts.collinear = 0;
-    if (ctx->nvars < 2 && !opts.cons) return rc_message(RC_NOTHING);
+    if (ctx->nvars < 2 && !opts.cons) return rc_message(RC_TOO_FEW_VARS);
     opts.log = 1;
     if ((rc = ml_opts_parse(&opts, 3))) return rc;
     const int asis = parse_opt_flag(&g_tok, ctx, "asis", 4, 0) == 1;

@@ -38,7 +38,6 @@
 
 namespace {
 
-const int RC_NOTHING = 102;
 const int QREG_KIND = 15;
 const double BIG = 1e38;
 
@@ -637,7 +636,7 @@ int est_cmd_qreg(int)
         opts.kind = QREG_KIND;
         opts.cons = parse_opt_flag(&g_tok, ctx, "constant", 3, 1) != 0;
         opts.collinear = 0;
-        if (ctx->nvars < 2 && !opts.cons) return rc_message(RC_NOTHING);
+        if (ctx->nvars < 2 && !opts.cons) return rc_message(RC_TOO_FEW_VARS);
         parse_weight_note(ctx, WGT_AWEIGHT);
         rc = res_mark_sample(ctx, 1, 0, 0, 0, 0);
         if (!rc) rc = est_sample_prepare(&opts, 1, nullptr, 1);
@@ -646,7 +645,7 @@ int est_cmd_qreg(int)
     if ((rc = parse_opts_unused(&g_tok, ctx))) return rc;
     if (!have_list) return 0;
     fit.k = ctx->nvars - 1 + (opts.cons ? 1 : 0);
-    if (fit.k < 1) return rc_message(RC_NOTHING);
+    if (fit.k < 1) return rc_message(RC_TOO_FEW_VARS);
     rc = qreg_run(&fit);
     return rc < 0 ? 0 : rc;
 }

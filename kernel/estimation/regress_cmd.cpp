@@ -35,7 +35,6 @@
 
 namespace {
 
-const int RC_NOTHING = 102;
 const int VERSION_FV = 1100;         // factor variables in the varlist from here on
 const int DOF_LIMIT = 2147483647;    // dof() must lie below this
 const int EFORM_BYTES = 13;          // eform() text: 12 characters and the NUL
@@ -96,7 +95,7 @@ int read_fit_opts(parse_ctx* ctx, const display_req* d, regress_opts* o, robust_
     o->checkorder = parse_opt_flag(&g_tok, ctx, "checkorder", 10, 1) != 0;
     o->optsweep = parse_opt_flag(&g_tok, ctx, "optsweep", 8, 0) == 1;
     o->tsscons = parse_opt_flag(&g_tok, ctx, "tsscons", 7, 0) == 1;
-    if (ctx->nvars < 2 && !o->constant) return rc_message(RC_NOTHING);
+    if (ctx->nvars < 2 && !o->constant) return rc_message(RC_TOO_FEW_VARS);
     if (o->hascons) o->constant = 1;
     if (o->tsscons) o->rssmat = 1;
     parse_opt_text_short(3, "depname", &g_tok, ctx, o->depname, EST_REG_DEPNAME_BYTES);

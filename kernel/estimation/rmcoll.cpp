@@ -44,7 +44,6 @@ int mlogit_rmcoll_init(parse_ctx* ctx, int cons, double baseoutcome);
 
 namespace {
 
-const int RC_NOTHING = 102;
 const int VERSION_NEW_FORM = 1100;  // the option-rich form from here on
 const int OLD_SCRATCH_BYTES = 8192; // the old form's text limit
 const int FV_TEXT_BYTES = 1 << 17;  // the factor-variable varlist text
@@ -243,7 +242,7 @@ int rmcoll_new()
     // A list without factor parts becomes a plain varlist.
     if (!factors && (rc = fv_varlist_finish(ctx))) return rc;
     if (ctx->nvars < 1) {
-        if (model != MODEL_NONE) return rc_message(RC_NOTHING);
+        if (model != MODEL_NONE) return rc_message(RC_TOO_FEW_VARS);
         return res_set_r_scalar(0, "k_omitted", RES_VISIBLE) ? RC_NO_MEMORY : 0;
     }
 

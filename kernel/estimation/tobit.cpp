@@ -31,7 +31,6 @@
 
 namespace {
 
-const int RC_NOTHING = 102;
 const int OUT_QUIET_LEVEL = 3;
 
 // The command's own state: whether a group of this command (under a by
@@ -69,7 +68,7 @@ int read_fit_opts(int is_tobit, ml_opts* opts, tobit_limits* lim)
     parse_weight_note(ctx, WGT_AWEIGHT);
     opts->cons = parse_opt_flag(&g_tok, ctx, "constant", 3, 1) != 0;
     opts->collinear = 0;
-    if (ctx->nvars < 2 && !opts->cons) return rc_message(RC_NOTHING);
+    if (ctx->nvars < 2 && !opts->cons) return rc_message(RC_TOO_FEW_VARS);
     opts->log = 0;
     int rc = ml_opts_parse(opts, 3);
     if (rc) return rc;

@@ -32,7 +32,6 @@ void tsop_reset()
 namespace {
 
 enum {
-    RC_QUIET = 1,
     HEX_FRACTION_MAX = 13,  // hexadecimal digits after the point
     HEX_EXPONENT_MAX = 3,   // hexadecimal digits of the exponent
     ABBREV_OPS_MAX = 18,    // an unparsed operator part of 20 or more is cut to this, then "."
@@ -57,17 +56,17 @@ void error_line(const char* text)
 
 int fail_invalid(const std::string& text)
 {
-    return quiet_now() ? RC_QUIET : rc_operator_invalid(text.c_str());
+    return quiet_now() ? RC_REFUSED_QUIETLY : rc_operator_invalid(text.c_str());
 }
 
 int fail_too_long()
 {
-    return quiet_now() ? RC_QUIET : rc_operator_too_long("");
+    return quiet_now() ? RC_REFUSED_QUIETLY : rc_operator_too_long("");
 }
 
 int fail_d_max(const std::string& text)
 {
-    if (quiet_now()) return RC_QUIET;
+    if (quiet_now()) return RC_REFUSED_QUIETLY;
     rc_print_prefix(text.c_str());
     error_line(D_MAX_TEXT);
     return RC_SYNTAX;
@@ -284,8 +283,8 @@ int tsop_parse(tsop_rec* rec, const char* text)
         const char letter = s[i++];
         if (letter == '.') continue;
         const char up = (char)std::toupper((unsigned char)letter);
-        if (up == 'B' || up == 'I') return quiet_now() ? RC_QUIET : rc_message(RC_FV_NOT_ALLOWED);
-        if (up == 'O') return quiet_now() ? RC_QUIET : rc_message(RC_OMIT_NOT_ALLOWED);
+        if (up == 'B' || up == 'I') return quiet_now() ? RC_REFUSED_QUIETLY : rc_message(RC_FV_NOT_ALLOWED);
+        if (up == 'O') return quiet_now() ? RC_REFUSED_QUIETLY : rc_message(RC_OMIT_NOT_ALLOWED);
         if (up != 'L' && up != 'F' && up != 'D' && up != 'S') return fail_invalid(shown);
         long long n = 1;
         if (!read_count(s, &i, &n)) return fail_invalid(shown);
