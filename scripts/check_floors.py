@@ -42,6 +42,11 @@ def read_floors(path):
                 if not floors:
                     sys.exit("floors.txt: a continuation line before any floor")
                 floors[-1][1].extend(words)
+                continue
+            for name, patterns in floors:
+                if name == words[0]:
+                    patterns.extend(words[1:])
+                    break
             else:
                 floors.append((words[0], words[1:]))
     return floors
