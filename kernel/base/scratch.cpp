@@ -7,6 +7,7 @@
 #include "kernel/system/settings.h"
 
 int kern_line_len = 0;
+char* kern_line_buf = nullptr;
 scratch_stack g_scratch;
 
 // Room for at least four blocks: a replacement needs one while a computed

@@ -25,6 +25,9 @@ extern scratch_stack g_scratch;
 // is laid out), and that size for a maxvar.
 extern int kern_line_len;
 inline int kern_line_length_for(int maxvar) { return 33 * maxvar + 216; }
+// The command-line buffer itself (kern_line_len bytes), which the interpreter
+// lays out and reads each line into; null before it is laid out.
+extern char* kern_line_buf;
 
 // Macro length limit for a maxvar.
 inline int mem_macro_limit_for(int maxvar) { return 33 * maxvar + 200; }

@@ -207,7 +207,7 @@ void vcetype_text(char* out)
 {
     out[0] = '\0';
     if (!e_macro("vcetype", out, EST_TABLE_VCETYPE_MAX + 1)) {
-        const char* g = macro_find("S_E_vce");
+        const char* g = est_global_find ? est_global_find("S_E_vce") : nullptr;
         std::snprintf(out, EST_TABLE_VCETYPE_MAX + 1, "%s", g ? g : "");
     }
 }

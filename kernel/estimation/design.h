@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/lang/parse.h"
+#include "kernel/base/parse_ctx.h"
 
 enum {
     DESIGN_MAX_SCORES = 200,   // score variables of the command (equation-range pairs)

@@ -16,7 +16,7 @@
 #include "kernel/data/vartab.h"
 #include "kernel/estimation/commands.h"
 #include "kernel/estimation/design.h"
-#include "kernel/interp/kern_helpers.h"
+#include "kernel/estimation/est_results.h"
 #include "kernel/fv/stripe.h"
 #include "kernel/base/convert.h"
 #include "kernel/base/missing.h"
@@ -345,7 +345,7 @@ int robust_design_compute(robust_design* rd, double* v)
 
     if (rd->input_kind == DESIGN_NS_EST) {
         if (!store_symmetric(DESIGN_NS_EST, EST_VCE, v, dim)) {
-            return est_fail_cleanup(nullptr, 0);
+            return est_fail_cleanup(0);
         }
         if ((rc = design_post_vce_items(rd))) return rc;
     } else if (rd->input_kind == DESIGN_NS_USER) {

@@ -11,9 +11,6 @@
 int by_sortpreserve_begin();
 int by_sortpreserve_end();
 
-// Estimation: restores the estimates held in slot i into e().
-int est_hold_restore(int slot);
-
 // File layer: closes the `file` handles named with temporary names made at or
 // after counter.
 void file_handle_status(int32_t counter);

@@ -7,6 +7,9 @@
 #include "gui/shell/bridge.h"
 #include "kernel/base/scratch.h"
 #include "kernel/data/dataset.h"
+#include "kernel/estimation/commands.h"
+#include "kernel/estimation/est_results.h"
+#include "kernel/interp/commands.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/kernel.h"
 #include "kernel/lang/macro.h"
@@ -25,6 +28,12 @@ void kern_wire_hooks()
     rc_limit_advice_hook = ds_limit_advice;
     nobj_on_no_memory = nobj_report_no_memory;
     base_error_printer = out_error_text;
+
+    // estimation
+    est_macro_define = macro_define_cmd;
+    est_global_find = macro_find;
+    est_global_set_new = macro_set_new;
+    est_run_line = kern_exec_text;
 }
 
 int kern_open(const kern_open_options* opts)

@@ -11,10 +11,9 @@
 
 #include <cstdint>
 
-enum { PROG_FIND_PROGRAM = 1, PROG_FIND_PLUGIN = 2, PROG_FIND_EITHER = 3 };
+#include "kernel/base/prog_class.h"
 
-// Result classes of a program (prog_record::prog_class, prog_cur_class).
-enum { PCLASS_NONE = 0, PCLASS_R = 1, PCLASS_S = 2, PCLASS_E = 3 };
+enum { PROG_FIND_PROGRAM = 1, PROG_FIND_PLUGIN = 2, PROG_FIND_EITHER = 3 };
 
 // Byable modes; prog_byable gives PROG_NOT_DEFINED for an unknown name.
 enum { PROG_BY_NONE = 0, PROG_BY_ONECALL = 1, PROG_BY_RECALL = 2, PROG_BY_NOHEADER = 3,
@@ -49,7 +48,6 @@ extern char prog_cur_source[PROG_NAME_MAX + 1];  // source name of the running c
 extern char prog_cur_name[PROG_NAME_MAX + 1];    // name of the running program
 extern const char* prog_running;  // prog_cur_name while stored lines are read, else null
 extern void* prog_found;          // record found by the last prog_find
-extern uint8_t prog_cur_class;    // class of the running program (PCLASS_*)
 extern uint8_t prog_member_def;   // 1 while a definition names a class member
 
 // Finds a program (mode 1), plugin (2) or either (3) of that name: the one

@@ -23,7 +23,6 @@
 #include "kernel/system/settings.h"
 
 int parse_opt_last;
-double parse_cur_level = 95;
 
 namespace {
 

@@ -1,15 +1,16 @@
 // Varlists: the varlist element of the standard syntax (existing variables
 // with abbreviations, wildcards, ranges and groups, or new variables with
 // storage types, numbered ranges and value-label names), single-name lookup,
-// the reader of a varlist inside an option's parentheses, display
-// abbreviation of names, and the element helpers shared with the
-// time-series operator parser.
+// the reader of a varlist inside an option's parentheses, and the element
+// helpers shared with the time-series operator parser. Wildcard matching and
+// the display abbreviation of names are the dataset's (var_abbrev.h).
 #pragma once
 
 #include <cstdint>
 
 #include "kernel/base/tokenizer.h"
 #include "kernel/data/tsop_eval.h"
+#include "kernel/data/var_abbrev.h"
 #include "kernel/lang/parse.h"
 
 enum {
@@ -37,15 +38,9 @@ int var_unab(const char* name);
 // Existing variables of an option's argument: tokens up to ")" or the line
 // end, appended to out (*count in/out, at most limit entries). Return code.
 int parse_newvarnames(tok_state* tok, int32_t* out, int* count, int limit);
-// Display form of name in at most n characters (n clamped to 5..32) that still
-// identifies one variable; a shared 33-byte buffer overwritten by the next call.
-const char* var_name_abbrev(const char* name, int n);
 
 // ---- element helpers ----
 
-// True when name[0..nlen) matches pattern[0..plen) (* any run, ? one
-// character); the estimation-sample marker "(e)" never matches.
-bool var_glob_match(const char* pattern, int plen, const char* name, int nlen);
 // Prints text and " ambiguous abbreviation" in the current class; 111.
 int var_ambiguous(const char* text);
 // Operator part of an element (start..end) into g: 0, 198 or 1000 after its message.

@@ -15,10 +15,12 @@
 #include <vector>
 
 #include "kernel/data/dataset.h"
+#include "kernel/data/tsop_eval.h"
 #include "kernel/estimation/commands.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/estimation/est_sample.h"
 #include "kernel/estimation/ml.h"
+#include "kernel/estimation/rmcoll.h"
 #include "kernel/expr/mathf.h"
 #include "kernel/fv/fv.h"
 #include "kernel/lang/cmdline.h"
@@ -28,19 +30,12 @@
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
-#include "kernel/lang/tsop.h"
 #include "kernel/lang/varlist.h"
 #include "kernel/base/version.h"
 #include "kernel/output/output.h"
 #include "kernel/estimation/esample.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
-
-// Collinearity over the expanded factor-variable columns (rmcoll_fv.cpp).
-int rmcoll_fv_collinear(parse_ctx* ctx, int cons, int weighted);
-// Constant-only fits of the ordered and multinomial models (rmcoll_init.cpp).
-int ologit_rmcoll_init(parse_ctx* ctx, int oprobit);
-int mlogit_rmcoll_init(parse_ctx* ctx, int cons, double baseoutcome);
 
 namespace {
 
@@ -212,6 +207,7 @@ int rmcoll_new()
 
     ml_opts opts;
     ml_opts_init(&opts);
+    opts.ctx = ctx;
     opts.cons = parse_opt_flag(&g_tok, ctx, "constant", 3, 1) != 0;
     opts.collinear = parse_opt_flag(&g_tok, ctx, "collinear", 3, 0) == 1;
     int model = MODEL_NONE;
@@ -350,6 +346,7 @@ int rmcoll_old()
     if (rc) return rc;
     ml_opts opts;
     ml_opts_init(&opts);
+    opts.ctx = ctx;
     opts.cons = parse_opt_flag(&g_tok, ctx, "constant", 3, 1) != 0;
     opts.collinear = parse_opt_flag(&g_tok, ctx, "collinear", 3, 0) == 1;
     if ((rc = parse_opts_unused(&g_tok, ctx))) return rc;
