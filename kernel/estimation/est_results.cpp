@@ -18,7 +18,6 @@
 #include "gui/shell/bridge.h"
 #include "kernel/fv/stripe.h"
 #include "kernel/fv/stripe_lookup.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "kernel/base/convert.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/tokenizer.h"
 
@@ -48,8 +49,7 @@ int parse_check_real_range(double value, double lo, double hi, const char* name)
 
 // Confidence levels: a level text to its value (return code; messages when report).
 int parse_level(const char* text, double* out, int report);
-// Formats a level: "%6.2f" without trailing fraction zeros (95, 99.5, 95.05); out >= 34 bytes.
-char* fmt_level(double value, char* out);
+// (fmt_level, the text of a level, is a conversion of kernel/base/convert.h.)
 
 // Weights: settles a defaulted weight type and prints the "weights assumed" note.
 void parse_weight_note(parse_ctx* ctx, int default_type);
