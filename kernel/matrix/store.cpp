@@ -369,15 +369,6 @@ int mat_name_check(const char* name, matrix_handle* h)
     return 0;
 }
 
-int mat_parse_name(tok_state* ts, char* dest, matrix_handle* h)
-{
-    const char* t = tok_next(ts, TOK_SEP_CMD);
-    int rc = mat_name_check(t, h);
-    if (rc) return rc;
-    snprintf(dest, MAT_NAME_MAX + 1, "%s", t);
-    return 0;
-}
-
 int mat_check_missing(const matrix_handle* h, int lower, const char* msg)
 {
     bool tri = lower || h->storage == MAT_PACKED;
