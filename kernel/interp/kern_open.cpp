@@ -8,6 +8,7 @@
 #include "kernel/base/scratch.h"
 #include "kernel/data/dataset.h"
 #include "kernel/expr/expr_services.h"
+#include "kernel/fv/fv_services.h"
 #include "kernel/interp/by_prefix.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/frames.h"
@@ -47,6 +48,7 @@ void kern_wire_hooks()
     expr_tsop_load = tsop_load_settings;
     expr_tsop_value = tsop_expr_value;
     expr_tsop_abbrev = tsop_abbrev_name;
+    fv_macro_find = macro_find;
 }
 
 int kern_open(const kern_open_options* opts)
