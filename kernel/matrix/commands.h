@@ -3,6 +3,9 @@
 // and returns a return code. Shared handlers receive the fixed argument of their row.
 #pragma once
 
+struct tok_state;
+struct matrix_handle;
+
 int mat_cmd_put_rr(int arg);  // mat_put_rr
 int mat_cmd_matrix(int arg);  // matrix
 
@@ -14,17 +17,14 @@ int mat_cmd_matrix(int arg);  // matrix
 extern int (*mat_run_line)(const char* text);
 extern bool (*mat_program_defined)(const char* name);
 
-struct tok_state;
-
 // The `matrix` subcommand of `return` and `ereturn`: reads a result name, an
 // optional "=", the name of an existing matrix and the option `copy` from ts
 // and moves (or copies) the matrix into the level results (target 'R') or
 // e() (target 'E') with the category. 0, or a return code after its message.
 int mat_to_results(tok_state* ts, int target, int category);
 
-struct matrix_handle;
-
-// ---- readers of the matrix subcommands (tokenizer just after the subcommand word) ----
+// ---- readers of the matrix subcommands (tokenizer just after the subcommand
+// word; the user namespace is current) ----
 
 // Reads the next token, applies mat_name_check and copies it to dest (33 bytes).
 int mat_parse_name(tok_state* ts, char* dest, matrix_handle* h);
@@ -43,3 +43,5 @@ int matrix_list(tok_state* ts);
 int matrix_input(tok_state* ts);
 // target = source[rows, cols] (version 5 form).
 int mat_submatrix_cmd(tok_state* ts);
+// matrix cat newname = A [sep] B' ...
+int matrix_cat(tok_state* ts);

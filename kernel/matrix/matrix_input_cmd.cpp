@@ -103,9 +103,7 @@ int read_range(tok_state* ts, const char* source, int side, int* a, int* b)
 int matrix_input(tok_state* ts)
 {
     char name[TOK_MAX + 1];
-    snprintf(name, sizeof name, "%s", tok_next(ts, TOK_SEP_CMD));
-    if (name_check(name, 1)) return RC_SYNTAX;
-    int rc = name_check_reserved(name);
+    int rc = mat_parse_result_name(ts, name);
     if (rc) return rc;
     if (strcmp(tok_next(ts, TOK_SEP_CMD), "=") != 0) return rc_message(RC_SYNTAX);
     if (strcmp(tok_next(ts, TOK_SEP_CMD), "(") != 0) return rc_message(RC_SYNTAX);

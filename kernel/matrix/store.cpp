@@ -14,7 +14,6 @@
 #include "kernel/base/names.h"
 #include "kernel/base/poll.h"
 #include "kernel/base/rc.h"
-#include "kernel/base/tokenizer.h"
 #include "kernel/matrix/matrix_services.h"
 #include "kernel/output/name_report.h"
 #include "kernel/output/nobj_listing.h"

@@ -10,7 +10,6 @@
 
 #include <cmath>
 
-#include <cstring>
 
 #include "gui/shell/bridge.h"
 #include "kernel/base/alloc.h"
