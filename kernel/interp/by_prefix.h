@@ -28,6 +28,9 @@ extern by_globals g_by;
 
 // 1 when observation j equals observation i on every by-variable (0 when j > N).
 int by_same_group(int64_t i, int64_t j);
+// The state for _bylastcall() (0), _byindex() (1), _byn1() (2) and _byn2()
+// (3); 1 when no by prefix runs a byable program.
+double by_state_value(int which);
 
 
 // Called by a program frame as it opens: gives the program its by context

@@ -7,10 +7,18 @@
 #include "gui/shell/bridge.h"
 #include "kernel/base/scratch.h"
 #include "kernel/data/dataset.h"
+#include "kernel/expr/expr_services.h"
+#include "kernel/fv/fv_services.h"
+#include "kernel/interp/by_prefix.h"
 #include "kernel/interp/exec.h"
+#include "kernel/interp/frames.h"
 #include "kernel/interp/kernel.h"
+#include "kernel/interp/programs.h"
+#include "kernel/matrix/commands.h"
+#include "kernel/matrix/matrix_store.h"
 #include "kernel/lang/macro.h"
 #include "kernel/lang/parse.h"
+#include "kernel/lang/tsop.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/report.h"
 #include "kernel/output/nobj_listing.h"
@@ -25,6 +33,22 @@ void kern_wire_hooks()
     rc_limit_advice_hook = ds_limit_advice;
     nobj_on_no_memory = nobj_report_no_memory;
     base_error_printer = out_error_text;
+
+    // matrices, factor variables, expressions and Vima
+    mat_run_line = kern_exec_text;
+    mat_program_defined = [](const char* name) { return prog_find(name, 1, nullptr) != nullptr; };
+    mat_may_post = [](char letter) {
+        return (letter == 'e' && prog_cur_class == PCLASS_E) || (letter == 'R' && prog_cur_class == PCLASS_R);
+    };
+    expr_ctx_expr = parse_ctx_expr;
+    expr_ctx_sample = parse_ctx_sample;
+    expr_caller_version = kern_caller_version_value;
+    expr_local_macro = macro_local_value;
+    expr_by_state = by_state_value;
+    expr_tsop_load = tsop_load_settings;
+    expr_tsop_value = tsop_expr_value;
+    expr_tsop_abbrev = tsop_abbrev_name;
+    fv_macro_find = macro_find;
 }
 
 int kern_open(const kern_open_options* opts)

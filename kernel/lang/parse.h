@@ -184,6 +184,12 @@ bool parse_is_list_end(const char* word);
 // without a condition or when it is not exactly 0 (missing passes), else 0.
 int parse_obs_if_ok(int64_t obs);
 int parse_obs_if_ok_ctx(parse_ctx* ctx, int64_t obs);
+// The context's compiled if-condition (which 0) or =exp (which 1), or null
+// (the expression evaluator reaches it through expr_ctx_expr).
+compiled_expr* parse_ctx_expr(parse_ctx* ctx, int which);
+// The sample range of a context, the last observation cut to the data;
+// false when it has none (the evaluator's expr_ctx_sample).
+bool parse_ctx_sample(const parse_ctx* ctx, int64_t* first, int64_t* last);
 
 // ---- services of the factor-variable layer that the parser calls ----
 // (weak stand-ins in parse.cpp until that layer is built: factor-variable
