@@ -371,7 +371,7 @@ void function_form(const char* fname, const char* args, char* out)
 {
     out[0] = '\0';
     if (strcmp(fname, "ferest") == 0) {
-        const char* v = ctl_foreach_rest();
+        const char* v = macro_foreach_rest();
         if (v) put_result(out, v, strlen(v));
     } else if (strcmp(fname, "gdi") == 0) {
         gdi_macro_value(out, args);
@@ -598,6 +598,16 @@ void macro_reset()
 {
     for (int k = NK_LOCAL_BASE; k <= g_macro.local_kind; k++) nobj_free_kind(k);
     g_macro = macro_state{NK_LOCAL_BASE, 1, 0, 0, 0};
+}
+
+const char* macro_foreach_rest()
+{
+    if (!g_macro.foreach_list[0]) return nullptr;
+    const char* v = macro_find(g_macro.foreach_list);
+    if (!v || g_macro.foreach_offset > (int)strlen(v)) return "";
+    v += g_macro.foreach_offset;
+    while (*v == ' ') v++;
+    return v;
 }
 
 void macro_level_enter()

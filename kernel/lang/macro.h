@@ -23,6 +23,9 @@ struct macro_state {
     int32_t depth;       // nesting depth of the references being expanded
     int32_t skip;        // characters the walk steps over (text inserted by macval())
     uint8_t old_form;    // version below 3.2 and nothing replaced yet in this line
+    char foreach_list[MACRO_NAME_MAX + 2];  // stored name of the innermost foreach list
+                                            // macro (the loop sets it), empty outside foreach
+    int32_t foreach_offset;  // offset of the loop's next element in that macro's text
 };
 extern macro_state g_macro;
 
@@ -90,12 +93,14 @@ int macro_extended(char* result);
 // current level, or null; the expression compiler reads locals through it.
 const char* macro_local_value(const char* name);
 
+// ferest(): the rest of the innermost foreach list after the current element
+// (leading blanks removed); null outside foreach.
+const char* macro_foreach_rest();
+
 // Services of other subsystems that macro references read. Each has a stand-in
 // that gives nothing until its subsystem is part of the build.
 // `.path': an object's value as text; null when there is none.
 const char* cls_macroexpand(const char* path);
-// ferest(): the rest of the current foreach list; null outside foreach.
-const char* ctl_foreach_rest();
 // gdi(), _gedi(), _sedi(): graph-window values (out holds the macro length limit).
 void gdi_macro_value(char* out, const char* args);
 void gedi_macro_value(char* out, const char* args);
