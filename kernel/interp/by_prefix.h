@@ -33,6 +33,8 @@ int by_same_group(int64_t i, int64_t j);
 // Called by a program frame as it opens: gives the program its by context
 // (locals _byvars, _byrc0, _byindex) when by dispatched it, else none.
 void by_program_enter();
+// 1 while the running program was called by `by` (either mode), else 0.
+int by_prog_called_by();
 
 // The by(varname) option (minimum abbreviation 2) of the current command as a
 // variable number; 0 when absent or not a variable (its message printed).

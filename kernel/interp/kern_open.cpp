@@ -7,6 +7,7 @@
 #include "gui/shell/bridge.h"
 #include "kernel/base/scratch.h"
 #include "kernel/data/dataset.h"
+#include "kernel/interp/by_prefix.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/kernel.h"
 #include "kernel/lang/macro.h"
@@ -25,6 +26,9 @@ void kern_wire_hooks()
     rc_limit_advice_hook = ds_limit_advice;
     nobj_on_no_memory = nobj_report_no_memory;
     base_error_printer = out_error_text;
+
+    // Interpreter services and the interpreter.
+    parse_by_prog_called = by_prog_called_by;
 }
 
 int kern_open(const kern_open_options* opts)
