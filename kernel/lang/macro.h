@@ -97,11 +97,11 @@ const char* macro_local_value(const char* name);
 // (leading blanks removed); null outside foreach.
 const char* macro_foreach_rest();
 
-// Services of other subsystems that macro references read. Each has a stand-in
-// that gives nothing until its subsystem is part of the build.
-// `.path': an object's value as text; null when there is none.
-const char* cls_macroexpand(const char* path);
-// gdi(), _gedi(), _sedi(): graph-window values (out holds the macro length limit).
-void gdi_macro_value(char* out, const char* args);
-void gedi_macro_value(char* out, const char* args);
-void sedi_macro_value(char* out, const char* args);
+// Values that macro references read from other subsystems, each set by its
+// subsystem; while one is null its references expand to nothing.
+// `.path': an object's value as text, or null when there is none.
+extern const char* (*macro_class_value)(const char* path);  // set by the class system; null: empty
+// gdi(), _gedi(), _sedi(): graph-window values into out (the macro length limit).
+extern void (*macro_gdi_value)(char* out, const char* args);   // set by graphics; null: empty
+extern void (*macro_gedi_value)(char* out, const char* args);  // set by the graph editor; null: empty
+extern void (*macro_sedi_value)(char* out, const char* args);  // set by the SEM Builder; null: empty
