@@ -10,11 +10,13 @@
 #include "kernel/interp/by_prefix.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/kernel.h"
+#include "kernel/interp/programs.h"
 #include "kernel/lang/macro.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/report.h"
 #include "kernel/output/nobj_listing.h"
+#include "kernel/output/display_cmd.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
@@ -29,6 +31,8 @@ void kern_wire_hooks()
 
     // Interpreter services and the interpreter.
     parse_by_prog_called = by_prog_called_by;
+    macro_display_run = display_run;
+    macro_program_properties = prog_properties;
 }
 
 int kern_open(const kern_open_options* opts)

@@ -33,6 +33,7 @@
 #include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
+#include "kernel/system/paths.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
 
@@ -274,6 +275,37 @@ void prog_reader_reset(void* rec)
 {
     if (rec) ensure_hook();
     g_reader.rec = rec;
+}
+
+int prog_properties(const char* name, const char** props)
+{
+    *props = "";
+    if (cmd_builtin_name(name)) return 0;
+    void* prog = prog_find(name, PROG_FIND_PROGRAM, prog_cur_source);
+    if (!prog && prog_valid_name(name)) {
+        // Not defined yet: load it from the ado-path when a file is there.
+        char path[PATH_MAX_LEN];
+        if (path_find_on_adopath(path, name, "ado", 1)) {
+            char saved_word[CMD_WORD_MAX + 1];
+            memcpy(saved_word, cmd_word, sizeof saved_word);
+            char saved_cut = cmd_word_cut;
+            // The loader keeps the line only up to its first NUL, and a reference
+            // being expanded has its closing quote replaced by one: keep it all.
+            std::vector<char> line;
+            if (kern_line_buf) line.assign(kern_line_buf, kern_line_buf + kern_line_len);
+            cmd_set_word(name);
+            const int rc = prog_autoload("ado", 0);
+            if (!line.empty() && (int)line.size() == kern_line_len)
+                memcpy(kern_line_buf, line.data(), line.size());
+            memcpy(cmd_word, saved_word, sizeof saved_word);
+            cmd_word_cut = saved_cut;
+            if (rc) return rc;
+            prog = prog_find(name, PROG_FIND_PROGRAM, prog_cur_source);
+        }
+    }
+    if (!prog) return rc_not_found(name);
+    *props = prog_rec(prog)->properties;
+    return 0;
 }
 
 int prog_define(const char* name, int pclass, int byable, int sortpreserve,

@@ -88,6 +88,15 @@ char* macro_fmt_g(double x, int width, char* out);
 // through g_tok; the result goes into a scratch block of the macro length
 // limit. Return code; the result is empty on failure.
 int macro_extended(char* result);
+// The display interpreter over the rest of g_tok's line, its output going into
+// out (the macro length limit): the extended macro function display. Return code.
+extern int (*macro_display_run)(char* out);  // set by the display command; null: refused (199)
+// The properties() text of the program name, which is loaded from the
+// ado-path first when it is not defined yet: 0 with *props pointing at the
+// text (empty for a built-in command), or a return code after its message
+// (111 when there is no such program).
+extern int (*macro_program_properties)(const char* name, const char** props);  // set by the
+                                      // program store; null: no program is found (111)
 
 // The value of the local `name` (written without its underscore) of the
 // current level, or null; the expression compiler reads locals through it.
