@@ -391,7 +391,7 @@ int prog_drop(const char* name)
         nobj_free(o);
         dropped = 1;
     }
-    vima_drop_ado_functions(name);
+    if (vima_drop_ado_functions_hook) vima_drop_ado_functions_hook(name);
     std::vector<void*> plugins;
     for (void* o = nobj_find_quiet(name, NK_PLUGIN); o; o = nobj_find_next_same_name(o, NK_PLUGIN))
         plugins.push_back(o);
@@ -756,14 +756,15 @@ int cmd_discard(int arg)
     if (rc) return rc;
     rc = parse_opts_unused(&ts, &g_parse);
     if (rc) return rc;
-    if (gr_redraw_all()) {
+    if (gr_sem_builder_open_hook && gr_sem_builder_open_hook()) {
         out_msg_class = OUT_ERROR;
         out_print_text("-discard- not allowed while an SEM Builder is open\n");
         return 1;
     }
-    dlg_close_all();
-    cls_clear_all();
-    for (int slot = 0; slot < 2000; slot++) ser_clear_all(slot);
+    if (dlg_close_all_hook) dlg_close_all_hook();
+    if (cls_clear_all_hook) cls_clear_all_hook();
+    if (ser_clear_all_hook)
+        for (int slot = 0; slot < 2000; slot++) ser_clear_all_hook(slot);
     res_clear_e();
     int e = var_find_exact("(e)");
     if (e && ds_current) ds_drop_var_at(ds_current, e, 0);
@@ -774,7 +775,7 @@ int cmd_discard(int arg)
     estimates_drop_all_held();
     res_clear_r();
     prog_drop_autoloaded();
-    gr_close_graph(nullptr);
-    vima_drop_loaded();
+    if (gr_close_graph_hook) gr_close_graph_hook(nullptr);
+    if (vima_drop_loaded_hook) vima_drop_loaded_hook();
     return 0;
 }
