@@ -21,6 +21,7 @@
 #include "kernel/lang/tsop.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/report.h"
+#include "kernel/output/display_cmd.h"
 #include "kernel/output/nobj_listing.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
@@ -49,6 +50,11 @@ void kern_wire_hooks()
     expr_tsop_value = tsop_expr_value;
     expr_tsop_abbrev = tsop_abbrev_name;
     fv_macro_find = macro_find;
+
+    // Interpreter services and the interpreter.
+    parse_by_prog_called = by_prog_called_by;
+    macro_display_run = display_run;
+    macro_program_properties = prog_properties;
 }
 
 int kern_open(const kern_open_options* opts)

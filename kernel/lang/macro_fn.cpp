@@ -32,13 +32,14 @@
 #include "kernel/lang/varlist.h"
 #include "kernel/matrix/matrix_services.h"
 #include "kernel/matrix/matrix_store.h"
-#include "kernel/output/display_cmd.h"
 #include "kernel/output/graph_text.h"
 #include "kernel/output/output.h"
 #include "kernel/output/qmrk_directives.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 #include "stats/tab_services.h"
+
+int (*macro_display_run)(char* out) = nullptr;
 
 namespace {
 
@@ -183,7 +184,8 @@ int fn_label(tok_state* ts, char* out, int cap, int)
 
 int fn_display(tok_state*, char* out, int, int)
 {
-    return display_run(out);
+    if (!macro_display_run) return mfn_not_built("display");
+    return macro_display_run(out);
 }
 
 // Words of a text as `tokenize` sees them: a text in double or compound
@@ -552,7 +554,7 @@ int fn_length_graph(tok_state* ts, char* out, int cap, int)
 
 int fn_serset(tok_state*, char*, int, int)
 {
-    return mfn_not_built("serset");
+    return mfn_not_built("serset");  // not built: sersets
 }
 
 // tsnorm string [, varname]: the operator text, or with varname the operated
