@@ -16,6 +16,7 @@
 #include "kernel/interp/programs.h"
 #include "kernel/matrix/commands.h"
 #include "kernel/matrix/matrix_store.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/lang/parse.h"
 #include "kernel/lang/tsop.h"
@@ -102,6 +103,14 @@ void kern_set_args(const char* args)
     snprintf(kern_line_buf, (size_t)kern_line_len, "%s", args);
     kern_point_tok_at_line();
     parse_ctx_reset_flags(&g_parse);
+}
+
+int kern_dispatch_line(const char* line)
+{
+    snprintf(kern_line_buf, (size_t)kern_line_len, "%s", line);
+    kern_point_tok_at_line();
+    cmd_set_word(tok_next(&g_tok, TOK_SEP_CMD));
+    return cmd_dispatch();
 }
 
 int kern_run_handler(cmd_handler handler, int arg, const char* args)
