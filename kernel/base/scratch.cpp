@@ -6,8 +6,8 @@
 #include "kernel/base/report.h"
 #include "kernel/system/settings.h"
 
-int kern_line_len = 0;
 char* kern_line_buf = nullptr;
+int kern_line_len = 0;
 scratch_stack g_scratch;
 
 // Room for at least four blocks: a replacement needs one while a computed

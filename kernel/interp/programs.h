@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "kernel/base/prog_class.h"
+#include "kernel/base/prog_state.h"
 
 enum { PROG_FIND_PROGRAM = 1, PROG_FIND_PLUGIN = 2, PROG_FIND_EITHER = 3 };
 
@@ -20,7 +20,6 @@ enum { PROG_BY_NONE = 0, PROG_BY_ONECALL = 1, PROG_BY_RECALL = 2, PROG_BY_NOHEAD
        PROG_NOT_DEFINED = 9 };
 
 enum {
-    PROG_NAME_MAX = 32,        // longest program name
     PROG_MAX_LINES = 3500,     // stored lines of one program
     PROG_MAX_TEXT = 135600,    // bytes of stored line text of one program
     PROG_PROPS_MAX = 80,       // characters of properties()
@@ -44,9 +43,8 @@ struct prog_record {
     char properties[PROG_PROPS_MAX + 1]; // text of properties()
 };
 
-extern char prog_cur_source[PROG_NAME_MAX + 1];  // source name of the running code
-extern char prog_cur_name[PROG_NAME_MAX + 1];    // name of the running program
-extern const char* prog_running;  // prog_cur_name while stored lines are read, else null
+// The running program's name, source, class and prog_running live in
+// kernel/base/prog_state.h, where the lower floors read them.
 extern void* prog_found;          // record found by the last prog_find
 extern uint8_t prog_member_def;   // 1 while a definition names a class member
 
@@ -59,6 +57,10 @@ void* prog_find(const char* name, int mode, const char* source);
 void* prog_find_sub(const char* name, const char* source, int* found_global);
 // The byable mode of the program named by the command word, or PROG_NOT_DEFINED.
 int prog_byable();
+// The properties() text of a program, loading it from the ado-path when it is
+// not defined yet: 0 with *props at the text (empty for a built-in command),
+// or a return code after its message (111 when there is no such program).
+int prog_properties(const char* name, const char** props);
 // Defines a program: collects its body (up to `end`, or with first_line, a
 // typed loop, while the braces stay open) and stores the record. Return code.
 int prog_define(const char* name, int pclass, int byable, int sortpreserve,
