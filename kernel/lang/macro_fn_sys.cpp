@@ -28,6 +28,7 @@
 #include "kernel/system/results.h"
 #include "kernel/system/scalars.h"
 #include "kernel/system/tempnames.h"
+#include "platform/fs.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ int mfn_environment(tok_state* ts, char* out, int cap, int)
     if (name.empty()) return rc_message(RC_SYNTAX);
     const char* more = tok_next(ts, " ,");
     if (more[0]) return rc_not_allowed(more);
-    const char* v = getenv(name.c_str());
+    const char* v = plat_getenv(name.c_str());
     mfn_put(out, cap, std::string(v ? v : ""));
     return 0;
 }
