@@ -32,13 +32,12 @@ int read_number(const char* name, int min, double* out)
     return parse_opt_numbers(&g_tok, &g_parse, name, min, out, 1, 1) == 1 ? 1 : 0;
 }
 
-// offset(varname): one existing variable. 0 and *var = 0 when absent;
-// a list of other than one variable leaves the option to be reported as
-// incorrectly specified.
-int read_offset(int min, int32_t* var)
+}  // namespace
+
+int est_opt_varname(const char* name, int min, int32_t* var)
 {
     *var = 0;
-    if (!parse_opt_find(&g_tok, &g_parse, "offset", min, 1)) return 0;
+    if (!parse_opt_find(&g_tok, &g_parse, name, min, 1)) return 0;
     const int at = parse_opt_last - 1;
     int32_t found[2] = {0, 0};
     int count = 0;
@@ -51,8 +50,6 @@ int read_offset(int min, int32_t* var)
     *var = found[0];
     return 0;
 }
-
-}  // namespace
 
 int est_display_opts_parse(est_display_opts* o, parse_ctx* ctx, int explicit_defaults,
                            int formats)
@@ -135,7 +132,7 @@ int ml_opts_parse(ml_opts* opts, int offset_min)
     if (opts->trace) opts->log = 1;
 
     opts->offset = 0;
-    if (offset_min > 0 && (rc = read_offset(offset_min, &opts->offset))) return rc;
+    if (offset_min > 0 && (rc = est_opt_varname("offset", offset_min, &opts->offset))) return rc;
 
     // crittype(): cut to the label's length; empty means the default label.
     std::strcpy(opts->crittype, ML_CRITTYPE_DEFAULT);

@@ -3,11 +3,19 @@
 // into the records the engines take.
 #pragma once
 
+#include <cstdint>
+
 #include "kernel/estimation/coef_rows.h"
 #include "kernel/estimation/ml.h"
 #include "kernel/estimation/robust.h"
 
 struct parse_ctx;
+
+// A varname argument of option name (minimum abbreviation min), such as
+// offset(varname): *var = 0 when the option is absent; a list of other than
+// one variable leaves the option to be reported as incorrectly given. 0 or
+// the variable list's return code.
+int est_opt_varname(const char* name, int min, int32_t* var);
 
 // Reads the display options from ctx's options (the shared tokenizer).
 // explicit_defaults: flags not given become vsquish, allbaselevels,
