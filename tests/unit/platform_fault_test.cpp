@@ -25,6 +25,9 @@ protected:
         dir_ = std::string(base && *base ? base : "/tmp") + "/fault-" + std::to_string(getpid());
         plat_mkdir(base && *base ? base : "/tmp");
         ASSERT_EQ(plat_mkdir(dir_.c_str()), 0);
+        // The tests run command lines: a line buffer of their own, whatever
+        // an earlier test in this process left.
+        ASSERT_FALSE(kern_review_init());
     }
     void TearDown() override
     {
