@@ -16,6 +16,7 @@
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
+#include "kernel/estimation/est_hold.h"
 #include "kernel/expr/expr.h"
 #include "kernel/expr/expr_services.h"
 #include "kernel/interp/blocks.h"
@@ -47,7 +48,7 @@
 #include "kernel/system/tempnames.h"
 #include "platform/fs.h"
 
-frame_state g_frame = {0, nullptr, 0, 0, 0, VERSION_DEFAULT, -1, 0, 0, 0, 0, 0, {0, 0, 0, 0}};
+frame_state g_frame = {0, nullptr, 0, 0, 0, VERSION_DEFAULT, -1, 0, 0, 0, 0, {0, 0, 0, 0}};
 void* prog_handover = nullptr;
 cls_ret_slot cls_exit_value = {CLS_RET_NONE, 0.0, nullptr};
 
@@ -326,7 +327,7 @@ int frame_open(exec_frame* f, int kind)
     f->temp_returns = return_temp_held;
     f->last_if = g_ctl.last_if;
     f->cont = g_ctl.cont;
-    f->est_restore = g_frame.est_restore;
+    f->est_restore = g_est_hold.restore;
     f->prog_class = prog_cur_class;
     f->graph_open = g_frame.graph_open;
     memcpy(f->by_state, g_frame.by_state, sizeof f->by_state);
@@ -382,7 +383,7 @@ int frame_open(exec_frame* f, int kind)
     g_stack[g_stack_n++] = f;
     if (kind == FRAME_INCLUDE) return 0;
     g_frame.caller_version = kern_version;
-    g_frame.est_restore = 0;
+    g_est_hold.restore = 0;
     g_ctl.in_loop = 0;
     g_ctl.cont = CTL_CONT_NONE;
     return 0;
@@ -441,8 +442,8 @@ void frame_close(exec_frame* f, int keep_class_value)
     blk_executing = f->executing;
 
     if (kind != FRAME_INCLUDE) {
-        if (g_frame.est_restore) est_hold_restore(g_frame.est_restore - 1);
-        g_frame.est_restore = f->est_restore;
+        if (g_est_hold.restore) est_hold_restore(g_est_hold.restore - 1);
+        g_est_hold.restore = f->est_restore;
         if (est_temp_held_flag) estimates_drop_temp_held(f->tempname_mark);
         if (g_frame.sortpreserve) {
             int src = by_sortpreserve_end();

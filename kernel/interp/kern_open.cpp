@@ -7,9 +7,12 @@
 #include "gui/shell/bridge.h"
 #include "kernel/base/scratch.h"
 #include "kernel/data/dataset.h"
+#include "kernel/estimation/commands.h"
+#include "kernel/estimation/est_results.h"
 #include "kernel/expr/expr_services.h"
 #include "kernel/fv/fv_services.h"
 #include "kernel/interp/by_prefix.h"
+#include "kernel/interp/commands.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/frames.h"
 #include "kernel/interp/kernel.h"
@@ -56,6 +59,12 @@ void kern_wire_hooks()
     parse_by_prog_called = by_prog_called_by;
     macro_display_run = display_run;
     macro_program_properties = prog_properties;
+
+    // estimation
+    est_macro_define = macro_define_cmd;
+    est_global_find = macro_find;
+    est_global_set_new = macro_set_new;
+    est_run_line = kern_exec_text;
 }
 
 int kern_open(const kern_open_options* opts)

@@ -37,12 +37,7 @@
 #include "kernel/system/settings.h"
 
 parse_ctx g_parse;
-parse_state g_parse_run;
 int (*parse_by_prog_called)() = nullptr;
-
-const char PARSE_SEP_STD[] = " \"'`~:;,<>/?!@|#$%^&*()-+=[]{}";
-const char PARSE_SEP_WORD[] = " \"'`~:;,<>/?!@|#$%^&*()=[]{}";
-const char PARSE_SEP_WILD[] = " \"'`:;,<>/!@|#$%^&()-+=[]{}";
 
 namespace {
 
@@ -751,12 +746,6 @@ bool parse_is_list_end(const char* word)
 }
 
 // ---- using the result ----
-
-int parse_obs_if_ok_ctx(parse_ctx* ctx, int64_t obs)
-{
-    if (!ctx->if_given || !ctx->if_prog || ctx->if_elem == ELEM_FORM_ONLY) return 1;
-    return expr_eval(ctx, ctx->if_prog, obs) != 0 ? 1 : 0;
-}
 
 int parse_obs_if_ok(int64_t obs)
 {

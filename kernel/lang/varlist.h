@@ -1,21 +1,22 @@
 // Varlists: the varlist element of the standard syntax (existing variables
 // with abbreviations, wildcards, ranges and groups, or new variables with
 // storage types, numbered ranges and value-label names), single-name lookup,
-// the reader of a varlist inside an option's parentheses, display
-// abbreviation of names, and the element helpers shared with the
-// time-series operator parser.
+// the reader of a varlist inside an option's parentheses, and the element
+// helpers shared with the time-series operator parser. Wildcard matching and
+// the display abbreviation of names are the dataset's (var_abbrev.h).
 #pragma once
 
 #include <cstdint>
 
+#include "kernel/base/tokenizer.h"
+#include "kernel/data/tsop_eval.h"
+#include "kernel/data/var_abbrev.h"
 #include "kernel/lang/parse.h"
 #include "kernel/lang/tsop.h"
-#include "kernel/base/tokenizer.h"
 
 enum {
     VARLIST_NAME_MAX = 32,     // longest variable name
-    TSOP_GROUP_MAX_NUMS = 100, // numbers of one operator group
-    TSOP_TEXT_BYTES = 240      // operator text: at most 239 characters
+    TSOP_GROUP_MAX_NUMS = 100  // numbers of one operator group
 };
 
 // An operator group such as L(1/3): the numbers of its parenthesised numlist
@@ -38,15 +39,9 @@ int var_unab(const char* name);
 // Existing variables of an option's argument: tokens up to ")" or the line
 // end, appended to out (*count in/out, at most limit entries). Return code.
 int parse_newvarnames(tok_state* tok, int32_t* out, int* count, int limit);
-// Display form of name in at most n characters (n clamped to 5..32) that still
-// identifies one variable; a shared 33-byte buffer overwritten by the next call.
-const char* var_name_abbrev(const char* name, int n);
 
 // ---- element helpers ----
 
-// True when name[0..nlen) matches pattern[0..plen) (* any run, ? one
-// character); the estimation-sample marker "(e)" never matches.
-bool var_glob_match(const char* pattern, int plen, const char* name, int nlen);
 // Prints text and " ambiguous abbreviation" in the current class; 111.
 int var_ambiguous(const char* text);
 // Operator part of an element (start..end) into g: 0, 198 or 1000 after its message.

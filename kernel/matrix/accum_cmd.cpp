@@ -24,6 +24,7 @@
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/lang/tsop.h"
+#include "kernel/matrix/commands.h"
 #include "kernel/matrix/linalg.h"
 #include "kernel/matrix/mat_ops.h"
 #include "kernel/matrix/commands.h"

@@ -3,6 +3,8 @@
 // and returns a return code. Shared handlers receive the fixed argument of their row.
 #pragma once
 
+#include <cstdint>
+
 struct tok_state;
 struct matrix_handle;
 
@@ -45,3 +47,21 @@ int matrix_input(tok_state* ts);
 int mat_submatrix_cmd(tok_state* ts);
 // matrix cat newname = A [sep] B' ...
 int matrix_cat(tok_state* ts);
+
+// ---- the accumulation subcommands of `matrix` (accum_cmd.cpp), built on the
+// cross-product engine of kernel/estimation/xpx.h ----
+
+// matrix accum|vecaccum|glsaccum|opaccum name = varlist [if] [in] [weight] [, options];
+// ts stands after the subcommand word. Return code.
+int matrix_accum(tok_state* ts);
+int matrix_vecaccum(tok_state* ts);
+int matrix_glsaccum(tok_state* ts);
+int matrix_opaccum(tok_state* ts);
+// 1 when the group variable's value at obs equals the remembered one; else
+// remembers the new value and returns 0. mat_same_group_reset starts over
+// with "." (numeric) or "" (string) remembered.
+int mat_same_group(int64_t obs, int group_var);
+void mat_same_group_reset();
+// Gives a scratch matrix (user namespace) the names of the varlist's columns
+// on one side (MAT_ROWS, MAT_COLS), plus "_cons" with the constant. 0 or 950.
+int mat_accum_stripe(const char* scratch, int side, int constant);

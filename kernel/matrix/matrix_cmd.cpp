@@ -21,7 +21,7 @@
 #include "kernel/base/tokenizer.h"
 #include "kernel/base/version.h"
 #include "kernel/matrix/commands.h"
-#include "kernel/estimation/est_table.h"
+#include "kernel/estimation/commands.h"
 #include "kernel/matrix/join_names.h"
 #include "kernel/matrix/linalg.h"
 #include "kernel/matrix/matrix_store.h"

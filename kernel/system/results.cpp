@@ -163,6 +163,12 @@ void res_clear_r_force()
     r_state_flags = 0;
 }
 
+void res_clear_r_all()
+{
+    res_clear_r();
+    for (double& slot : res_legacy) slot = MISSING_DOT;
+}
+
 int res_set_r_scalar(double value, const char* name, int category)
 {
     int i;
