@@ -2,5 +2,6 @@
 // level.
 #include "kernel/base/parse_ctx.h"
 
+parse_ctx g_parse;
 parse_state g_parse_run;
 double parse_cur_level = 95;

@@ -113,6 +113,10 @@ enum {
     PARSE_BY_REPLAY = 2   // later group: replay the saved parse without reading the line
 };
 
+// The shared context of the current command: the parser fills it, the
+// engines a command calls read it.
+extern parse_ctx g_parse;
+
 // The parser's state besides the shared context (parse_ctx.cpp).
 struct parse_state {
     uint8_t by_state;       // PARSE_BY_* for the command being run

@@ -15,7 +15,8 @@
 
 #include <cstdint>
 
-#include "kernel/lang/parse.h"
+#include "kernel/base/parse_ctx.h"
+#include "kernel/base/tokenizer.h"
 
 enum {
     FV_KIND_VARLIST = 5761,   // the fv_varlist record ("%s_toc")

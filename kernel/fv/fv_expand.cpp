@@ -13,7 +13,7 @@
 #include "kernel/base/alloc.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
-#include "kernel/lang/tsop.h"
+#include "kernel/data/tsop_eval.h"
 #include "kernel/output/fmt_parse.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"

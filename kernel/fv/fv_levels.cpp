@@ -19,7 +19,7 @@
 #include "kernel/fv/fv.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
-#include "kernel/lang/tsop.h"
+#include "kernel/data/tsop_eval.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"

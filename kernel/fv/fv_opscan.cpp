@@ -16,7 +16,7 @@
 #include "kernel/fv/fv_ops.h"
 #include "kernel/lang/numlist.h"
 #include "kernel/base/rc.h"
-#include "kernel/lang/tsop.h"
+#include "kernel/data/tsop_eval.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 

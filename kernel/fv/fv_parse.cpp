@@ -23,7 +23,7 @@
 #include "kernel/base/convert.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
-#include "kernel/lang/tsop.h"
+#include "kernel/data/tsop_eval.h"
 #include "kernel/lang/varlist.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"

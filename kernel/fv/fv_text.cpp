@@ -10,7 +10,7 @@
 #include "kernel/fv/fv.h"
 #include "kernel/fv/fv_services.h"
 #include "kernel/base/scratch.h"
-#include "kernel/lang/tsop.h"
+#include "kernel/data/tsop_eval.h"
 
 namespace {
 

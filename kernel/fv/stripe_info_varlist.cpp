@@ -26,7 +26,7 @@
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
-#include "kernel/lang/tsop.h"
+#include "kernel/data/tsop_eval.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "kernel/fv/stripe.h"
-#include "kernel/lang/parse.h"
+#include "kernel/base/parse_ctx.h"
 
 struct fv_varlist;
 struct fv_term;

@@ -36,7 +36,6 @@
 #include "kernel/system/paths.h"
 #include "kernel/system/settings.h"
 
-parse_ctx g_parse;
 int (*parse_by_prog_called)() = nullptr;
 
 namespace {

@@ -21,8 +21,8 @@
 // The by state of the command being run, g_parse_run, is in
 // kernel/base/parse_ctx.h: the engines read it too.
 
-// The shared context of the current command.
-extern parse_ctx g_parse;
+// The shared context of the current command, g_parse, is in
+// kernel/base/parse_ctx.h: the engines read it too.
 
 // The separator sets PARSE_SEP_STD, PARSE_SEP_WORD and PARSE_SEP_WILD are the
 // tokenizer's (kernel/base/tokenizer.h).

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "kernel/fv/fv_services.h"
-#include "kernel/lang/tsop.h"
+#include "kernel/data/tsop_eval.h"
 
 // How one column is valued at an observation.
 enum { STRIPE_COL_NONE = 0, STRIPE_COL_CONS = 1, STRIPE_COL_VAR = 2, STRIPE_COL_TERM = 3 };
