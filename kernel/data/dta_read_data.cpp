@@ -19,7 +19,6 @@
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/base/alloc.h"
-#include "kernel/lang/macro.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
@@ -242,8 +241,8 @@ int finish_read(const char* path, const dta_header* h, bool stamp_always)
     ds_change_counter = 0;
     ds_varlist_changed = 1;
     ds_dataset_replaced = 1;
-    macro_set("S_FN", path);
-    if (stamp_always || h->stamp[0]) macro_set("S_FNDATE", h->stamp);
+    ds_origin_set(DS_ORIGIN_FN, path);
+    if (stamp_always || h->stamp[0]) ds_origin_set(DS_ORIGIN_DATE, h->stamp);
     snprintf(ds_title_name, sizeof ds_title_name, "%.*s", kTitleMax, path);
     ds_title_changed = 1;
     return dta_convert_after_read(h->release);

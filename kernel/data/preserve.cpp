@@ -20,7 +20,6 @@
 #include "kernel/interp/exec.h"
 #include "kernel/interp/frames.h"
 #include "kernel/lang/cmdline.h"
-#include "kernel/lang/macro.h"
 #include "kernel/base/nobj.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
@@ -89,14 +88,14 @@ void print_error(const char* qmrk)
 
 void dscopy_read_origin(char* fn, char* fndate)
 {
-    macro_get_n("S_FN", fn, DSCOPY_FN_MAX + 1);
-    macro_get_n("S_FNDATE", fndate, DSCOPY_STAMP_BYTES);
+    ds_origin_get(DS_ORIGIN_FN, fn, DSCOPY_FN_MAX + 1);
+    ds_origin_get(DS_ORIGIN_DATE, fndate, DSCOPY_STAMP_BYTES);
 }
 
 void dscopy_put_back(const char* fn, const char* fndate, int32_t changed)
 {
-    macro_set("S_FN", fn);
-    macro_set("S_FNDATE", fndate);
+    ds_origin_set(DS_ORIGIN_FN, fn);
+    ds_origin_set(DS_ORIGIN_DATE, fndate);
     // The title keeps what fits of the file name.
     snprintf(ds_title_name, sizeof ds_title_name, "%.*s", (int)sizeof ds_title_name - 1, fn);
     ds_title_changed = 1;
@@ -223,8 +222,8 @@ int preserve_restore(int not_flag, int keep, int automatic)
     }
 
     if (!not_flag) {
-        macro_drop("S_FN");
-        macro_drop("S_FNDATE");
+        ds_origin_set(DS_ORIGIN_FN, "");
+        ds_origin_set(DS_ORIGIN_DATE, "");
         ds_title_name[0] = '\0';
         ds_title_changed = 1;
     }

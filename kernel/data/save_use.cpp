@@ -17,7 +17,6 @@
 #include "kernel/interp/dispatch.h"
 #include "kernel/interp/kernel.h"
 #include "kernel/lang/cmdline.h"
-#include "kernel/lang/macro.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
@@ -163,7 +162,7 @@ int ds_cmd_save(int arg)
     const bool nothing = t[0] == '\0';
     tok_restore(&g_tok, &start);
 
-    const char* sfn = macro_find("S_FN");
+    const char* sfn = ds_origin(DS_ORIGIN_FN);
     size_t sfn_len = sfn ? strlen(sfn) : 0;
     const bool use_default = options_only && sfn_len >= 1 && sfn_len <= (size_t)kDefaultNameMax;
     g_parse.varlist_elem = ELEM_REFUSED;

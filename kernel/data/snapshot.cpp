@@ -14,7 +14,6 @@
 #include "kernel/data/vartab.h"
 #include "kernel/base/convert.h"
 #include "kernel/lang/cmdline.h"
-#include "kernel/lang/macro.h"
 #include "kernel/base/nobj.h"
 #include "kernel/lang/numlist.h"
 #include "kernel/lang/options.h"
@@ -199,7 +198,7 @@ int snap_save()
 
     // The writer has set S_FNDATE to the new file's time stamp.
     char stamp[DSCOPY_STAMP_BYTES];
-    macro_get_n("S_FNDATE", stamp, sizeof stamp);
+    ds_origin_get(DS_ORIGIN_DATE, stamp, sizeof stamp);
     snprintf(head.stamp, sizeof head.stamp, "%s", stamp);
     if (!record_write_head(number, head)) {
         print_error_text("could not resave snapshot header\n");
@@ -249,8 +248,8 @@ int snap_restore()
     if (!at_end()) return rc_message(RC_SYNTAX);
     snapshot_head head{};
     if (!record_read(number, &head, nullptr)) return not_found(number);
-    macro_drop("S_FN");
-    macro_drop("S_FNDATE");
+    ds_origin_set(DS_ORIGIN_FN, "");
+    ds_origin_set(DS_ORIGIN_DATE, "");
     ds_title_name[0] = '\0';
     ds_title_changed = 1;
 

@@ -535,4 +535,26 @@ TEST_F(DatasetTest, AmountsAreWrittenInTheLargestExactUnit)
     for (const auto& c : cases) EXPECT_STREQ(ds_amount_text(c.bytes, buf), c.text);
 }
 
+// S_FN and S_FNDATE are the global macros the readers and the writer keep:
+// a value is stored whole, read back cut to the buffer, replaced by its own
+// text safely, dropped by an empty text and by clear.
+TEST_F(DatasetTest, FileOriginIsKeptInTheGlobalMacros)
+{
+    ASSERT_EQ(ds_origin_set(DS_ORIGIN_FN, "/d/auto.dta"), 0);
+    ASSERT_EQ(ds_origin_set(DS_ORIGIN_DATE, "17 Dec 2026 10:00"), 0);
+    EXPECT_STREQ((const char*)nobj_find_quiet("S_FN", NK_GLOBAL), "/d/auto.dta");
+    EXPECT_STREQ(ds_origin(DS_ORIGIN_DATE), "17 Dec 2026 10:00");
+    char cut[5];
+    EXPECT_STREQ(ds_origin_get(DS_ORIGIN_FN, cut, sizeof cut), "/d/a");
+
+    ASSERT_EQ(ds_origin_set(DS_ORIGIN_FN, ds_origin(DS_ORIGIN_FN) + 3), 0);
+    EXPECT_STREQ(ds_origin(DS_ORIGIN_FN), "auto.dta");
+
+    ASSERT_EQ(ds_origin_set(DS_ORIGIN_DATE, ""), 0);
+    EXPECT_EQ(ds_origin(DS_ORIGIN_DATE), nullptr);
+    EXPECT_STREQ(ds_origin_get(DS_ORIGIN_DATE, cut, sizeof cut), "");
+    ds_clear(0);
+    EXPECT_EQ(ds_origin(DS_ORIGIN_FN), nullptr);
+}
+
 }  // namespace
