@@ -8,13 +8,13 @@
 
 #include <cstdint>
 
-#include "kernel/lang/parse.h"
 #include "kernel/base/tokenizer.h"
+#include "kernel/data/tsop_eval.h"
+#include "kernel/lang/parse.h"
 
 enum {
     VARLIST_NAME_MAX = 32,     // longest variable name
-    TSOP_GROUP_MAX_NUMS = 100, // numbers of one operator group
-    TSOP_TEXT_BYTES = 240      // operator text: at most 239 characters
+    TSOP_GROUP_MAX_NUMS = 100  // numbers of one operator group
 };
 
 // An operator group such as L(1/3): the numbers of its parenthesised numlist

@@ -3,7 +3,7 @@
 // panel, operated values computed on demand, and temporary variables that
 // hold them.
 
-#include "kernel/lang/tsop.h"
+#include "kernel/data/tsop_eval.h"
 
 #include <algorithm>
 #include <cstdio>
