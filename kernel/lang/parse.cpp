@@ -20,6 +20,7 @@
 #include "kernel/base/breakctl.h"
 #include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
+#include "kernel/data/ds_sample.h"
 #include "kernel/expr/expr.h"
 #include "kernel/expr/expr_services.h"
 #include "kernel/base/alloc.h"
@@ -754,8 +755,7 @@ bool parse_is_list_end(const char* word)
 
 int parse_obs_if_ok_ctx(parse_ctx* ctx, int64_t obs)
 {
-    if (!ctx->if_given || !ctx->if_prog || ctx->if_elem == ELEM_FORM_ONLY) return 1;
-    return expr_eval(ctx, ctx->if_prog, obs) != 0 ? 1 : 0;
+    return ds_if_ok(ctx, obs);
 }
 
 int parse_obs_if_ok(int64_t obs)
