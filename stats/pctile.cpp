@@ -8,7 +8,7 @@
 #include "kernel/data/dataset.h"
 #include "kernel/data/summarize.h"
 #include "kernel/base/alloc.h"
-#include "kernel/lang/parse.h"
+#include "kernel/base/parse_ctx.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/rc_message.h"
 
