@@ -7,8 +7,10 @@
 #include "gui/shell/bridge.h"
 #include "kernel/base/scratch.h"
 #include "kernel/data/dataset.h"
+#include "kernel/data/dta.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/kernel.h"
+#include "kernel/interp/wintitle.h"
 #include "kernel/lang/macro.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/nobj.h"
@@ -25,6 +27,11 @@ void kern_wire_hooks()
     rc_limit_advice_hook = ds_limit_advice;
     nobj_on_no_memory = nobj_report_no_memory;
     base_error_printer = out_error_text;
+
+    // The dataset store and the data commands.
+    ds_on_file_used = [](const char* path) {
+        if (!kern_batch_kind) gui_recent_file_add(0, path);
+    };
 }
 
 int kern_open(const kern_open_options* opts)
