@@ -398,6 +398,11 @@ inline double ds_get_num(int64_t obs, dataset* ds, int var)
     return ds_num_at(ds_cell_addr(ds, obs, var), ds->types[var - 1]);
 }
 
+// Reads count numeric cells of var, observations first..first+count-1, into
+// out, each exactly as ds_get_num reads it. Whole runs of a segment are
+// converted at once, one loop per storage type.
+void ds_get_num_block(int64_t first, int64_t count, dataset* ds, int var, double* out);
+
 inline void ds_put_num(double x, int64_t obs, dataset* ds, int var)
 {
     int type = ds->types[var - 1];

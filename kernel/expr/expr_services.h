@@ -21,10 +21,6 @@ compiled_expr* parse_ctx_expr(parse_ctx* ctx, int which);
 // false when it has none.
 bool parse_ctx_sample(const parse_ctx* ctx, int64_t* first, int64_t* last);
 
-// Dataset store: count numeric cells of var from observation first into out,
-// missing codes mapped as ds_get_num maps them.
-void ds_get_num_block(int64_t first, int64_t count, dataset* ds, int var, double* out);
-
 // Interpreter: the version of the program or do-file caller (times 100).
 int kern_caller_version_value();
 // Interpreter: the text of local macro name of the current program level, or null.

@@ -10,10 +10,6 @@
 
 
 
-CMD_PENDING void ds_get_num_block(int64_t first, int64_t count, dataset* ds, int var, double* out)
-{
-    for (int64_t i = 0; i < count; i++) out[i] = ds_get_num(first + i, ds, var);
-}
 
 
 
