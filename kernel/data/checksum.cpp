@@ -8,7 +8,6 @@
 
 #include "kernel/data/commands.h"
 #include "kernel/data/fileutil.h"
-#include "kernel/interp/kern_helpers.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"

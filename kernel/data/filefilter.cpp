@@ -9,17 +9,15 @@
 
 #include "kernel/data/commands.h"
 #include "kernel/data/fileutil.h"
-#include "kernel/interp/kern_helpers.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
-#include "kernel/interp/smallcmds.h"
+#include "kernel/system/paths.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"
-#include "kernel/system/paths.h"
 #include "kernel/system/results.h"
 #include "platform/fs.h"
 

@@ -17,7 +17,6 @@
 #include "kernel/expr/expr.h"
 #include "kernel/fv/stripe.h"
 #include "kernel/base/convert.h"
-#include "kernel/interp/kern_helpers.h"
 #include "kernel/base/missing.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"

@@ -17,7 +17,6 @@
 #include "kernel/estimation/design.h"
 #include "kernel/estimation/svy.h"
 #include "kernel/expr/expr.h"
-#include "kernel/interp/kern_helpers.h"
 #include "kernel/base/missing.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"

@@ -12,12 +12,6 @@
 #include "kernel/output/output.h"
 #include "kernel/system/results.h"
 
-void res_clear_r_all()
-{
-    res_clear_r();
-    for (double& slot : res_legacy) slot = kern_missing_dot;
-}
-
 int var_esample_to_end()
 {
     int k = ds_nvars();

@@ -1,8 +1,6 @@
 // Small kernel helpers shared by many commands.
 #pragma once
 
-// Clears r() and sets the legacy saved-result slots to missing.
-void res_clear_r_all();
 // Number of variables before the estimation-sample marker "(e)", moved last.
 int var_esample_to_end();
 // Out-of-memory clean-up of estimation posting: clears e(); with drop_marker

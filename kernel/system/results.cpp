@@ -156,6 +156,12 @@ void res_clear_r()
     r_state_flags = 0;
 }
 
+void res_clear_r_all()
+{
+    res_clear_r();
+    for (double& slot : res_legacy) slot = MISSING_DOT;
+}
+
 void res_clear_r_force()
 {
     free_r_kinds();
