@@ -302,3 +302,26 @@ int cmd_buf_append_text(int* pos, const char* text, char* buf, int cap, int pare
     if (parens && append_piece(pos, ")", buf, cap)) return CMD_BUF_FULL;
     return 0;
 }
+
+namespace {
+
+enum { LEVEL_TEXT_MAX = 34 };  // fmt_level texts this long become "00"
+
+}  // namespace
+
+char* fmt_level(double value, char* out)
+{
+    char text[512];
+    std::snprintf(text, sizeof text, "%6.2f", value);
+    char* s = text;
+    while (*s == ' ') ++s;
+    size_t n = std::strlen(s);
+    while (n > 0 && s[n - 1] == ' ') s[--n] = '\0';
+    if (std::strchr(s, '.')) {
+        while (n > 0 && s[n - 1] == '0') s[--n] = '\0';
+        if (n > 0 && s[n - 1] == '.') s[--n] = '\0';
+    }
+    if (n >= LEVEL_TEXT_MAX) std::strcpy(out, "00");
+    else std::strcpy(out, s);
+    return out;
+}

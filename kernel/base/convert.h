@@ -45,3 +45,6 @@ int num_check_integer(const char* text);
 // The hexadecimal floating form ("1.0x+3ff", "-1.fffffffffffffX+3fe",
 // "+0.0000000000000X-3ff"): true and the exact double when the text has it.
 bool num_parse_hexfloat(const char* text, double* out);
+// Formats a confidence level: "%6.2f" without trailing fraction zeros (95,
+// 99.5, 95.05); a text of 34 characters or more becomes "00". out >= 34 bytes.
+char* fmt_level(double value, char* out);

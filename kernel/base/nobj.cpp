@@ -40,9 +40,6 @@ void (*nobj_on_free)(void* obj) = nullptr;
 void (*nobj_on_no_memory)(const char* name, int kind) = nullptr;
 void (*nobj_on_load_bcal)(void* obj) = nullptr;
 
-char est_hold_name[EST_HOLD_SLOTS][NOBJ_NAME_MAX + 1];
-uint8_t est_temp_held_flag = 0;
-
 namespace {
 
 struct nobj_store {
@@ -54,7 +51,7 @@ struct nobj_store {
 nobj_store g_nobj;
 
 constexpr int kHeldFirst = NK_HELD_BASE;
-constexpr int kHeldLast = NK_HELD_BASE + EST_HOLD_BLOCKS * EST_HOLD_SLOTS - 1;  // 5178
+constexpr int kHeldLast = NK_LOCAL_BASE - 1;                                     // 5178
 constexpr int kLocalLast = NK_RET_SCALAR_BASE - 1;                               // 5242
 constexpr int kRetScalarLast = NK_RET_MACRO_BASE - 1;                            // 5306
 constexpr int kRetMacroLast = NK_RET_MATRIX_BASE - 1;                            // 5370
@@ -195,23 +192,6 @@ void put16(unsigned char* p, uint16_t v) {
 void save_write(int fd, const void* data, long len) {
     if (g_nobj.write_failed || len == 0) return;
     if (plat_write_chunked(fd, data, len) != len) g_nobj.write_failed = true;
-}
-
-// "__" followed by six base-36 digits (0-9, A-Z) whose value is at least counter.
-bool is_temp_name(const char* name, int counter, bool* is_temp) {
-    *is_temp = false;
-    if (name[0] != '_' || name[1] != '_') return false;
-    long v = 0;
-    for (int i = 2; i < 8; ++i) {
-        char c = name[i];
-        int d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (c >= 'A' && c <= 'Z') d = c - 'A' + 10;
-        else return false;
-        v = v * 36 + d;
-    }
-    *is_temp = true;
-    return v >= counter;
 }
 
 }  // namespace
@@ -548,26 +528,4 @@ nobj_header* nobj_kind_first(int kind) {
 
 void strlist_free_all() {
     nobj_free_kind(NK_STRLIST);
-}
-
-void estimates_release_slot(int slot) {
-    if (slot < 0 || slot >= EST_HOLD_SLOTS) return;
-    for (int b = 0; b < EST_HOLD_BLOCKS; ++b) nobj_free_kind(NK_HELD_BASE + EST_HOLD_SLOTS * b + slot);
-    est_hold_name[slot][0] = '\0';
-}
-
-void estimates_drop_all_held() {
-    for (int s = 0; s < EST_HOLD_SLOTS; ++s) estimates_release_slot(s);
-    est_temp_held_flag = 0;
-}
-
-void estimates_drop_temp_held(int counter) {
-    bool older_left = false;
-    for (int s = 0; s < EST_HOLD_SLOTS; ++s) {
-        if (!est_hold_name[s][0]) continue;
-        bool is_temp;
-        if (is_temp_name(est_hold_name[s], counter, &is_temp)) estimates_release_slot(s);
-        else if (is_temp) older_left = true;
-    }
-    est_temp_held_flag = older_left ? 1 : 0;
 }

@@ -111,16 +111,3 @@ int strlist_add(strlist* list, const char* text);
 int strlist_push(strlist* list, char* item);
 void strlist_free(strlist* list);
 void strlist_free_all();
-
-// Held-estimate clean-up over the 301 hold slots.
-enum { EST_HOLD_SLOTS = 301, EST_HOLD_BLOCKS = 17 };
-// Name of each hold slot's held results; empty when the slot is free. Filled by
-// the estimation subsystem when it holds results.
-extern char est_hold_name[EST_HOLD_SLOTS][NOBJ_NAME_MAX + 1];
-// 1 when a slot still holds results under a temporary name older than the last
-// counter given to estimates_drop_temp_held.
-extern uint8_t est_temp_held_flag;
-// Frees every held object of one slot (kinds 62 + 301 * block + slot) and frees the slot.
-void estimates_release_slot(int slot);
-void estimates_drop_all_held();
-void estimates_drop_temp_held(int counter);

@@ -5,6 +5,10 @@
 // the observation range, the compiled if-condition and weight expression, the
 // weight type and the option words. Engines receive a context as an argument
 // and read its list, range and weights; they never parse.
+//
+// Also here: the parser's by state of the command being run, which the by
+// prefix and the parser write and which engines read (a by-group run prints
+// and filters differently), and the confidence level of the command.
 #pragma once
 
 #include <cstdint>
@@ -101,3 +105,22 @@ struct parse_ctx {
     int32_t expr_nnames;         // length of expr_names
     int32_t list_cap;            // entries vars and ts_slots hold (maxvar + 1 when allocated)
 };
+
+// By states of the parser: how the by prefix runs the current command.
+enum {
+    PARSE_BY_NONE = 0,    // no by prefix
+    PARSE_BY_FIRST = 1,   // first by-group: parse the line, then save the result
+    PARSE_BY_REPLAY = 2   // later group: replay the saved parse without reading the line
+};
+
+// The parser's state besides the shared context (parse_ctx.cpp).
+struct parse_state {
+    uint8_t by_state;       // PARSE_BY_* for the command being run
+    uint8_t by_last_group;  // 1 when the by-group being run is the last
+    uint8_t in_by_refused;  // 1: syntax parses for a program called by `by`: in is refused
+};
+extern parse_state g_parse_run;
+
+// The confidence level of the command being run: level() sets it, else the
+// level setting (parse_opt_level); the coefficient tables read it.
+extern double parse_cur_level;

@@ -18,6 +18,9 @@
 const char TOK_SEP_CMD[] = " \\\"'`~:;,<>/?!@|#$%^&*()-+=[]{}";
 // Blank " ' ` ; , < > ( ) = [ ] { } |
 const char TOK_SEP_ARG[] = " \"'`;,<>()=[]{}|";
+const char PARSE_SEP_STD[] = " \"'`~:;,<>/?!@|#$%^&*()-+=[]{}";
+const char PARSE_SEP_WORD[] = " \"'`~:;,<>/?!@|#$%^&*()=[]{}";
+const char PARSE_SEP_WILD[] = " \"'`:;,<>/!@|#$%^&()-+=[]{}";
 
 namespace {
 

@@ -18,9 +18,13 @@ struct tok_state {
     char token[TOK_MAX + 1];  // the last token; a leading '"' marks a quoted string
 };
 
-// Separator sets.
+// Separator sets (a separator character is a token of its own).
 extern const char TOK_SEP_CMD[];  // command words and most handlers
 extern const char TOK_SEP_ARG[];  // tok_next_arg
+// The sets of the standard syntax parser (kernel/lang/parse.h).
+extern const char PARSE_SEP_STD[];   // blank " ' ` ~ : ; , < > / ? ! @ | # $ % ^ & * ( ) - + = [ ] { }
+extern const char PARSE_SEP_WORD[];  // the standard set without - and +: signs stay with numbers
+extern const char PARSE_SEP_WILD[];  // the standard set without ~ ? and *: wildcards stay in words
 
 
 // Return code meaning "no argument stands here"; rc_message reports it as 198.

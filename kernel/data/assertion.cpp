@@ -5,7 +5,6 @@
 
 #include "kernel/base/parse_ctx.h"
 #include "kernel/base/poll.h"
-#include "kernel/data/ds_sample.h"
 #include "kernel/expr/expr.h"
 
 assert_state g_assert;
@@ -49,7 +48,7 @@ int assert_walk(parse_ctx* ctx, int fast)
     for (int64_t obs = ctx->first_obs; obs <= ctx->last_obs; obs++) {
         int rc = poll_step();
         if (rc) return rc;
-        if (ds_if_ok(ctx, obs)) {
+        if (parse_obs_if_ok_ctx(ctx, obs)) {
             g_assert.counted++;
             if (expr_eval(ctx, ctx->weight_prog, obs) == 0) {
                 g_assert.contradictions++;

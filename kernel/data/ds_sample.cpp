@@ -1,4 +1,4 @@
-// The if-condition of a command's sample: see ds_sample.h.
+// The count of a command's sample: see ds_sample.h.
 #include "kernel/data/ds_sample.h"
 
 #include <algorithm>
@@ -7,12 +7,6 @@
 #include "kernel/base/poll.h"
 #include "kernel/base/rc.h"
 #include "kernel/expr/expr.h"
-
-int ds_if_ok(parse_ctx* ctx, int64_t obs)
-{
-    if (!ctx->if_given || !ctx->if_prog || ctx->if_elem == ELEM_FORM_ONLY) return 1;
-    return expr_eval(ctx, ctx->if_prog, obs) != 0 ? 1 : 0;
-}
 
 int ds_count_if(parse_ctx* ctx, int64_t first, int64_t last, int64_t* n)
 {

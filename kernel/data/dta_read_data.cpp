@@ -20,7 +20,7 @@
 #include "kernel/data/vartab.h"
 #include "kernel/base/alloc.h"
 #include "kernel/base/parse_ctx.h"
-#include "kernel/data/ds_sample.h"
+#include "kernel/expr/expr.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
@@ -173,7 +173,7 @@ int read_records_if(dta_file* f, dataset* ds, const load_plan& pl, int64_t data_
                 if (rc) break;
             }
             if (ds->lrec) place_record(slot_addr(ds, kept + 1), buf + j * pl.W, pl);
-            if (ds_if_ok(pl.sel, kept + 1)) kept++;
+            if (parse_obs_if_ok_ctx(pl.sel, kept + 1)) kept++;
         }
         poll_steps(got);
         i += got;

@@ -19,7 +19,7 @@
 #include "kernel/base/parse_ctx.h"
 #include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
-#include "kernel/data/ds_sample.h"
+#include "kernel/expr/expr.h"
 #include "kernel/data/encode.h"
 #include "kernel/data/sort.h"
 #include "kernel/data/vartab.h"
@@ -185,7 +185,7 @@ int encode_fill(encode_args* a)
     const int type = ds->types[a->src - 1];
     int64_t count = 0;
     for (int64_t i = first; i <= last; i++) {
-        if (!ds_if_ok(ctx, i) || ds_cell_addr_cur(i, a->src)[0] == '\0') {
+        if (!parse_obs_if_ok_ctx(ctx, i) || ds_cell_addr_cur(i, a->src)[0] == '\0') {
             ds_put_num(dot, i, ds, a->dst);
         } else {
             ds_put_long(ds, ++count, a->work, (int32_t)i);
@@ -295,7 +295,7 @@ int ds_decode(parse_ctx* ctx, int src, vlab_block* b, const char* gen, int maxle
                 return 1;
             }
             double x = ds_get_num(i, ds, src);
-            if (ds_if_ok(ctx, i) && x != ds_missing_code(0)) vlab_has_value(b, text, DEC_TEXT_BYTES, x);
+            if (parse_obs_if_ok_ctx(ctx, i) && x != ds_missing_code(0)) vlab_has_value(b, text, DEC_TEXT_BYTES, x);
         }
         ds_put_str(ds, i, dst, text);
     }

@@ -24,7 +24,6 @@
 #include "kernel/base/convert.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/parse_ctx.h"
-#include "kernel/data/ds_sample.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
@@ -147,7 +146,7 @@ void walk_num(parse_ctx* ctx, int v, int64_t f, int64_t l, Hold&& hold, Skip&& s
     if (c ? !cond_block : !exp_block) {
         for (; i <= l; i++) {
             poll_step();
-            if (c && !ds_if_ok(ctx, i)) skip(i);
+            if (c && !parse_obs_if_ok_ctx(ctx, i)) skip(i);
             else hold(i, expr_eval(ctx, e, i));
         }
         return;
@@ -219,7 +218,7 @@ int gen_walk_str(parse_ctx* ctx, dataset* ds, int v, int64_t f, int64_t l, int64
     char buf[EXPR_STR_SLOT + 1];
     for (int64_t i = f; i <= l; i++) {
         poll_step();
-        if (ctx->if_given && !ds_if_ok(ctx, i)) {
+        if (ctx->if_given && !parse_obs_if_ok_ctx(ctx, i)) {
             put_str_cell(ds, i, v, "");
             (*missing)++;
             continue;
@@ -310,7 +309,7 @@ void repl_walk_str(parse_ctx* ctx, dataset* ds, int v, int64_t f, int64_t l)
     char text[EXPR_STR_SLOT + 1], old[ST_STR_MAX + 1], back[ST_STR_MAX + 1];
     for (int64_t i = f; i <= l; i++) {
         poll_step();
-        if (ctx->if_given && !ds_if_ok(ctx, i)) continue;
+        if (ctx->if_given && !parse_obs_if_ok_ctx(ctx, i)) continue;
         text[0] = '\0';
         expr_eval_into(text, e, i);
         ds_get_str(i, ds, old, v);

@@ -30,7 +30,7 @@
 #include "kernel/base/alloc.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/parse_ctx.h"
-#include "kernel/data/ds_sample.h"
+#include "kernel/expr/expr.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
@@ -1000,7 +1000,7 @@ int sort_sample_index(parse_ctx* ctx, int key_var, int index_var, int64_t first,
     dataset* ds = ds_current;
     int64_t up = first, down = last;
     for (int64_t i = first; i <= last; i++) {
-        bool in = ds_if_ok(ctx, i) && !(miss_var && ds_get_num(i, ds, miss_var) >= MISSING_DOT);
+        bool in = parse_obs_if_ok_ctx(ctx, i) && !(miss_var && ds_get_num(i, ds, miss_var) >= MISSING_DOT);
         if (in) ds_put_long(ds, up++, index_var, (int32_t)i);
         else ds_put_long(ds, down--, index_var, (int32_t)i);
     }

@@ -10,18 +10,12 @@
 #include "kernel/fv/stripe.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
-#include "kernel/lang/cmdline.h"
-#include "kernel/lang/options.h"
-#include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/scratch.h"
-#include "kernel/base/tokenizer.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
 
 namespace {
-
-enum { FORMAT_MAX = FV_LABEL_FMT_BYTES - 1 };
 
 bool flag_on(uint8_t f)
 {
@@ -47,55 +41,6 @@ bool has_separator(const char* text)
 }
 
 }  // namespace
-
-int est_display_opts_parse(est_display_opts* o, parse_ctx* ctx, int explicit_defaults,
-                           int formats)
-{
-    *o = est_display_opts{};
-    struct flag_opt {
-        const char* name;  // option word
-        int min;           // minimum abbreviation
-        uint8_t* flag;     // where its setting goes
-        uint8_t dflt;      // value when not given, with explicit defaults
-    };
-    const flag_opt flags[] = {
-        {"vsquish", 7, &o->vsquish, 0},         {"allbaselevels", 7, &o->allbaselevels, 0},
-        {"baselevels", 4, &o->baselevels, 0},   {"emptycells", 5, &o->emptycells, 1},
-        {"omitted", 4, &o->omitted, 1},         {"lstretch", 4, &o->lstretch, 1},
-        {"coeflegend", 10, &o->coeflegend, 0},  {"selegend", 8, &o->selegend, 0},
-    };
-    for (const flag_opt& f : flags) {
-        int v = parse_opt_flag(&g_tok, ctx, f.name, f.min, COEF_ROWS_FLAG_UNSET);
-        if (v == COEF_ROWS_FLAG_UNSET) {
-            // vsquish and the legends default to off either way.
-            const bool stays_unset = f.flag != &o->vsquish && f.flag != &o->coeflegend &&
-                                     f.flag != &o->selegend;
-            v = explicit_defaults ? f.dflt : (stays_unset ? COEF_ROWS_FLAG_UNSET : 0);
-        }
-        *f.flag = (uint8_t)v;
-    }
-    if (o->allbaselevels == COEF_ROWS_FLAG_ON) o->baselevels = COEF_ROWS_FLAG_ON;
-    if (o->coeflegend == COEF_ROWS_FLAG_ON && o->selegend == COEF_ROWS_FLAG_ON) {
-        out_msg_class = OUT_ERROR;
-        out_print_text("only one of coeflegend or selegend is allowed");
-        out_newline();
-        return RC_SYNTAX;
-    }
-    if (formats) {
-        struct fmt_opt {
-            const char* name;  // option word
-            char* text;        // its field
-        };
-        const fmt_opt fmts[] = {{"cformat", o->cformat}, {"sformat", o->sformat},
-                                {"pformat", o->pformat}};
-        for (const fmt_opt& f : fmts) {
-            parse_opt_text_short(2, f.name, &g_tok, ctx, f.text, FV_LABEL_FMT_BYTES);
-            // One token only: a text with blanks is refused like a long one.
-            if (std::strchr(f.text, ' ') || (int)std::strlen(f.text) > FORMAT_MAX) f.text[0] = '\0';
-        }
-    }
-    return 0;
-}
 
 void fv_row_stats(int col, fv_row_label* row)
 {

@@ -1,5 +1,6 @@
 // Rows of tables that follow a matrix stripe: the display options every
-// coefficient table accepts, building one row's label and statistics,
+// coefficient table accepts (read by est_display_opts_parse of
+// est_options_cmd.h), building one row's label and statistics,
 // deciding whether the row is shown, and printing its label column.
 //
 // The records (est_display_opts, ms_display_opts, fv_row_label) and the
@@ -8,24 +9,11 @@
 
 #include "kernel/fv/stripe_labels.h"
 
-struct parse_ctx;
-
 enum {
     COEF_ROWS_FLAG_OFF = 0,    // flag given as no<option>, or defaulted off
     COEF_ROWS_FLAG_ON = 1,     // flag given
     COEF_ROWS_FLAG_UNSET = 2,  // flag not given
 };
-
-// Reads the display options from ctx's options (the shared tokenizer).
-// explicit_defaults: flags not given become vsquish, allbaselevels,
-// baselevels, coeflegend, selegend 0 and emptycells, omitted, lstretch 1;
-// without it allbaselevels, baselevels, emptycells, omitted and lstretch stay
-// 2 and the rest 0. formats: also read cformat(), sformat(), pformat() (one
-// token of at most 48 characters, else empty). allbaselevels turns
-// baselevels on. 0, or 198 after "only one of coeflegend or selegend is
-// allowed".
-int est_display_opts_parse(est_display_opts* o, parse_ctx* ctx, int explicit_defaults,
-                           int formats);
 
 // Builds the label lines and marks of element i into row (made by
 // fv_row_label_new); narrows ms->sem for the rest of the table. For the

@@ -15,12 +15,12 @@
 #include "kernel/expr/mathf.h"
 #include "kernel/fv/stripe.h"
 #include "kernel/base/alloc.h"
-#include "kernel/lang/macro.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
-#include "kernel/lang/options.h"
+#include "kernel/base/convert.h"
+#include "kernel/base/parse_ctx.h"
 #include "kernel/base/rc.h"
-#include "kernel/lang/varlist.h"
+#include "kernel/data/var_abbrev.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
@@ -207,7 +207,7 @@ void vcetype_text(char* out)
 {
     out[0] = '\0';
     if (!e_macro("vcetype", out, EST_TABLE_VCETYPE_MAX + 1)) {
-        const char* g = macro_find("S_E_vce");
+        const char* g = est_global_find ? est_global_find("S_E_vce") : nullptr;
         std::snprintf(out, EST_TABLE_VCETYPE_MAX + 1, "%s", g ? g : "");
     }
 }

@@ -18,11 +18,9 @@
 #include "kernel/fv/stripe.h"
 #include "kernel/fv/stripe_labels.h"
 #include "kernel/base/alloc.h"
-#include "kernel/interp/dispatch.h"
-#include "kernel/interp/exec.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
-#include "kernel/lang/options.h"
+#include "kernel/base/parse_ctx.h"
 #include "kernel/base/rc.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/numfmt.h"
@@ -276,7 +274,8 @@ bool append_flag(char* line, int cap, const char* name, int value)
 int regress_display(parse_ctx* ctx, int beta, int header, const char* eform)
 {
     const int cls = est_kind();
-    if (cls == EST_CLASS_ANOVA10) return cmd_not_built("version-10 anova coefficient listing");
+    if (cls == EST_CLASS_ANOVA10)
+        return cmd_not_built("version-10 anova coefficient listing");  // not built: anova designs
     if (cls != EST_CLASS_REGRESS && cls != EST_CLASS_REGRESS2 && cls != EST_CLASS_ANOVA_REG)
         return rc_message(RC_NO_ESTIMATES);
     const int ms = g_set.matsize;
@@ -328,7 +327,7 @@ int regress_table_run(const est_display_opts* o, int table, int beta, int plus, 
     }
     // The kept-variable mark of the fit survives the table command.
     const int kept = ds_kept_vars;
-    rc = kern_exec_text(line);
+    rc = est_run_text(line);
     ds_kept_vars = kept;
     mem_free(line);
     return rc;

@@ -3,6 +3,8 @@
 // and returns a return code. Shared handlers receive the fixed argument of their row.
 #pragma once
 
+struct tok_state;
+
 int est_cmd_test(int arg);  // 0 _test, 1 _anovatest
 int est_cmd_tobit(int arg);  // 1 _tobit, 0 _cnreg
 int est_cmd_estimates(int arg);  // 3 _estimates, 2 ereturn
@@ -19,12 +21,20 @@ int est_cmd_mlmatbysum(int arg);  // mlmatbysum
 int est_cmd_mlmatsum(int arg);  // mlmatsum
 int est_cmd_mlsum(int arg);  // mlsum
 int est_cmd_mlvecsum(int arg);  // mlvecsum
+int cmd_estimates_old(int arg);  // `estimates` under version < 8.00
 
 // 0 when no estimation results are held, else their class.
 int est_kind();
 
-// The subcommands of `estimates` under version < 8.00; each reads the rest of the line.
+// The definition routine of the macro commands (`local`, `global` ...): reads
+// the rest of the line as the command of that mode does; `ereturn local`
+// uses mode 5, an e() macro. Set by the interpreter; null: `ereturn local`
+// is refused with 199.
+extern int (*est_macro_define)(int mode, int category);
+
+// The subcommands of `ereturn` and `_estimates`; each reads the rest of the line.
 int estimates_clear();
+// `ereturn display [...]`: reads the rest of the line from g_tok.
 int ereturn_display();
 int ereturn_post();
 int ereturn_repost();
@@ -34,5 +44,9 @@ int estimates_hold();
 int estimates_unhold();
 int estimates_drop();
 int estimates_dir();
-// Carries out a pending request to empty the 301 held-result slots.
-void est_hold_flush_pending();
+// `_estimates clear`: nothing may follow (198); drops every held slot.
+int estimates_hold_clear();
+
+// `matrix mlout [, eform(text) first plus neq(#) level(#)]`: the rest of the
+// line from ts. 0, 301 without suitable results, option codes, or Break.
+int matrix_mlout(tok_state* ts);

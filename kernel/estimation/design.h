@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/lang/parse.h"
+#include "kernel/base/parse_ctx.h"
 
 enum {
     DESIGN_MAX_SCORES = 200,   // score variables of the command (equation-range pairs)
@@ -113,6 +113,7 @@ struct design_column {
 };
 
 struct robust_design {
+    parse_ctx* ctx;          // the command's context: observation range, if-condition and weights
     int32_t n_scores;        // number of score variables = number of equations
     int32_t n_cols;          // number of covariate-list positions
     int32_t dim;             // dimension of the variance matrix
@@ -147,10 +148,10 @@ struct robust_design {
     const char* vsrs_name;   // name of the SRS-variance matrix to create
 };
 
-// Defaults for an estimator with one score variable: the covariates are the
-// shared parse context's variables, n_cols = dim = their count, n_scores 1,
+// Defaults for an estimator with one score variable: the context ctx, whose
+// variables are the covariates, n_cols = dim = their count, n_scores 1,
 // minus 1, psu_word 0, everything else 0.
-void robust_design_init(robust_design* design);
+void robust_design_init(robust_design* design, parse_ctx* ctx);
 
 // The design variance of the record into v (dim x dim, row stride matsize),
 // with the input variance read from input_kind/input_name, and the finish
@@ -168,8 +169,8 @@ int robust_design_vce(double* v, robust_design* design);
 // The value of a stripe column at an observation (missing propagates).
 double design_column_value(const design_column* col, int64_t obs);
 // The command's sample marking: fills the list variable (created here) and
-// obs with the sample of the parse context and the design's variables, with
-// the counts and weights of the record. 0 or a return code.
+// obs with the sample of the design's context and variables, with the
+// counts and weights of the record. 0 or a return code.
 int design_mark_sample(robust_design* design, std::vector<int64_t>* obs);
 // e(vcetype) "Robust", the cluster items dropped, and with a PSU variable
 // e(clustvar) and e(N_clust). 0 or 950.

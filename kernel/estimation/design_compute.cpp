@@ -14,15 +14,15 @@
 #include "kernel/data/dataset.h"
 #include "kernel/data/sort.h"
 #include "kernel/data/vartab.h"
-#include "kernel/estimation/commands.h"
 #include "kernel/estimation/design.h"
-#include "kernel/interp/kern_helpers.h"
+#include "kernel/estimation/est_results.h"
 #include "kernel/fv/stripe.h"
 #include "kernel/base/convert.h"
 #include "kernel/base/missing.h"
-#include "kernel/lang/parse.h"
+#include "kernel/base/parse_ctx.h"
 #include "kernel/base/rc.h"
-#include "kernel/lang/tsop.h"
+#include "kernel/data/tsop_eval.h"
+#include "kernel/expr/expr.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
@@ -76,10 +76,10 @@ int add_work_var(int type, int32_t* var)
     return 0;
 }
 
-void range_of(int64_t* first, int64_t* last)
+void range_of(const parse_ctx* ctx, int64_t* first, int64_t* last)
 {
-    *first = g_parse.first_obs < 1 ? 1 : g_parse.first_obs;
-    *last = g_parse.last_obs < 1 || g_parse.last_obs > ds_nobs() ? ds_nobs() : g_parse.last_obs;
+    *first = ctx->first_obs < 1 ? 1 : ctx->first_obs;
+    *last = ctx->last_obs < 1 || ctx->last_obs > ds_nobs() ? ds_nobs() : ctx->last_obs;
 }
 
 // The list of an estimator's marker: the marked observations of the range,
@@ -87,7 +87,7 @@ void range_of(int64_t* first, int64_t* last)
 int list_from_marker(robust_design* rd, design_data& dd)
 {
     int64_t first, last;
-    range_of(&first, &last);
+    range_of(rd->ctx, &first, &last);
     const bool fw = rd->weight_type == WGT_FWEIGHT;
     double sw = 0, sws = 0;
     rd->n_obs = 0;
@@ -238,6 +238,14 @@ int store_vsrs(const robust_design* rd, const double* vs)
     return 0;
 }
 
+// The value of a variable at obs, under the operators of the part.
+double part_raw(const design_part& p, int64_t obs)
+{
+    if (p.var == 0) return 1.0;
+    if (p.has_op) return tsop_eval(obs, &p.rec, p.var);
+    return ds_get_num(obs, ds_current, p.var);
+}
+
 }  // namespace
 
 // ---- e() items of a robust variance ----
@@ -256,6 +264,97 @@ int design_post_vce_items(const robust_design* rd)
 }
 
 // ---- the computation ----
+
+double design_column_value(const design_column* col, int64_t obs)
+{
+    if (col->nparts == 0) return 0.0;
+    double v = 1.0;
+    for (int i = 0; i < col->nparts; i++) {
+        const design_part& p = col->parts[i];
+        const double x = part_raw(p, obs);
+        if (is_missing(x)) return MISSING_DOT;
+        v *= p.factor ? (x == p.level ? 1.0 : 0.0) : x;
+    }
+    return v;
+}
+
+int design_mark_sample(robust_design* rd, std::vector<int64_t>* obs)
+{
+    parse_ctx* ctx = rd->ctx;
+    const bool weighted = ctx->exp_given && ctx->weight_prog;
+    const int wtype = weighted ? ctx->weight_type : 0;
+    var_unchecked = 1;
+    int rc = var_add("_delete", ST_LONG);
+    if (!rc) rd->list_var = ds_nvars();
+    if (!rc && weighted) {
+        rc = var_add("_delete", ST_DOUBLE);
+        if (!rc) rd->weight_var = ds_nvars();
+    }
+    var_unchecked = 0;
+    if (rc) return rc;
+    rd->weight_type = wtype;
+    const int64_t first = ctx->first_obs < 1 ? 1 : ctx->first_obs;
+    const int64_t last = ctx->last_obs < 1 || ctx->last_obs > ds_nobs() ? ds_nobs() : ctx->last_obs;
+    double sw = 0, sws = 0;
+    int32_t n_obs = 0, n_sub = 0;
+    for (int64_t o = first; o <= last; o++) {
+        if ((rc = poll_step())) return rc;
+        if (!parse_obs_if_ok_ctx(ctx, o)) continue;
+        bool in = true;
+        if (rd->fv_mode) {
+            for (int c = 0; c < rd->n_cols && in; c++)
+                in = !is_missing(design_column_value(&rd->fv_list[c], o));
+        } else {
+            for (int c = 0; c < rd->n_cols && in; c++)
+                if (rd->covariates[c]) in = !is_missing(ds_get_num(o, ds_current, rd->covariates[c]));
+        }
+        for (int e = 0; e < rd->n_scores && in; e++)
+            in = !is_missing(ds_get_num(o, ds_current, rd->score_vars[e]));
+        const int groups[2] = {rd->strata_var, rd->psu_var};
+        for (int g : groups) {
+            if (!g || !in) continue;
+            if (design_is_string_var(g)) {
+                char buf[ST_STR_MAX + 2];
+                in = ds_get_str(o, ds_current, buf, g)[0] != '\0';
+            } else {
+                in = ds_get_num(o, ds_current, g) < MISSING_DOT;
+            }
+        }
+        if (in && rd->fpc_var) in = !is_missing(ds_get_num(o, ds_current, rd->fpc_var));
+        if (in && rd->subpop_var) in = !is_missing(ds_get_num(o, ds_current, rd->subpop_var));
+        double w = 1;
+        if (weighted) {
+            // Every observation that passed if is checked, in the sample or not.
+            w = expr_eval(ctx, ctx->weight_prog, o);
+            if (is_missing(w)) in = false;
+            else if (w < 0 && wtype != WGT_IWEIGHT) return rc_message(402);
+            else if (wtype == WGT_FWEIGHT && w != std::floor(w)) return rc_message(401);
+            else if (w == 0 && (!rd->zeroweight || wtype == WGT_FWEIGHT)) in = false;
+        }
+        if (!in) continue;
+        sw += w;
+        if (weighted) ds_put_num(w, o, ds_current, rd->weight_var);
+        n_obs++;
+        ds_put_long(ds_current, n_obs, rd->list_var, (int32_t)o);
+        obs->push_back(o);
+        if (rd->subpop_var && ds_get_num(o, ds_current, rd->subpop_var) != 0) {
+            n_sub++;
+            sws += w;
+        }
+    }
+    rd->n_obs = n_obs;
+    rd->n_sub = n_sub;
+    rd->sum_w = sw;
+    rd->sum_wsub = sws;
+    rd->n = n_obs;
+    rd->sort_may_skip = 1;
+    if (wtype == WGT_FWEIGHT) {
+        rd->sum_w = std::round(sw);
+        rd->sum_wsub = std::round(sws);
+        rd->n = rd->sum_w;
+    }
+    return 0;
+}
 
 int robust_design_compute(robust_design* rd, double* v)
 {
@@ -345,7 +444,7 @@ int robust_design_compute(robust_design* rd, double* v)
 
     if (rd->input_kind == DESIGN_NS_EST) {
         if (!store_symmetric(DESIGN_NS_EST, EST_VCE, v, dim)) {
-            return est_fail_cleanup(nullptr, 0);
+            return est_fail_cleanup(0);
         }
         if ((rc = design_post_vce_items(rd))) return rc;
     } else if (rd->input_kind == DESIGN_NS_USER) {
@@ -354,11 +453,12 @@ int robust_design_compute(robust_design* rd, double* v)
     return 0;
 }
 
-void robust_design_init(robust_design* rd)
+void robust_design_init(robust_design* rd, parse_ctx* ctx)
 {
     std::memset(rd, 0, sizeof *rd);
-    rd->covariates = g_parse.vars + 1;
-    rd->n_cols = rd->dim = g_parse.nvars;
+    rd->ctx = ctx;
+    rd->covariates = ctx->vars + 1;
+    rd->n_cols = rd->dim = ctx->nvars;
     rd->n_scores = 1;
     rd->minus = 1;
     rd->psu_word = 0;

@@ -17,7 +17,7 @@
 #include "kernel/base/missing.h"
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
-#include "kernel/lang/parse.h"
+#include "kernel/base/parse_ctx.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/version.h"
 #include "kernel/output/numfmt.h"

@@ -1,6 +1,6 @@
 // Held estimation results: the slot table, moving and copying the current
-// results into a slot's kinds and back, dropping slots, and the
-// `_estimates hold|unhold|drop|dir` subcommands.
+// results into a slot's kinds and back, dropping and listing slots. The
+// `_estimates` subcommands that read their lines are in est_hold_cmd.cpp.
 #include "kernel/estimation/est_hold.h"
 
 #include <cstdio>
@@ -12,27 +12,21 @@
 #include "kernel/data/chars.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
-#include "kernel/estimation/commands.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/estimation/est_services.h"
 #include "kernel/fv/stripe.h"
-#include "kernel/interp/dispatch.h"
-#include "kernel/interp/frame_services.h"
-#include "kernel/interp/frames.h"
 #include "kernel/base/names.h"
-#include "kernel/lang/cmdline.h"
-#include "kernel/lang/options.h"
-#include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/scratch.h"
-#include "kernel/base/tokenizer.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 
-est_hold_table g_est_hold = {{0}, {0}, {0}, {0}, {{{0}}}, {{0}}, 1};
+est_hold_table g_est_hold = {{0}, {0}, {0}, {0}, {{{0}}}, {{0}}, 1, 0};
+char est_hold_name[EST_HOLD_SLOTS][NOBJ_NAME_MAX + 1];
+uint8_t est_temp_held_flag = 0;
 
 namespace {
 
@@ -253,33 +247,24 @@ void set_slot_free(int slot)
     g_est_hold.table_count[slot] = 0;
     g_est_hold.marker_name[slot][0] = '\0';
     est_hold_name[slot][0] = '\0';
-    if (g_frame.est_restore == slot + 1) g_frame.est_restore = 0;
+    if (g_est_hold.restore == slot + 1) g_est_hold.restore = 0;
 }
 
-// The next word of the line as a name (nothing: 198; invalid: its message).
-int read_name(char* dest)
-{
-    const char* w = tok_next(&g_tok, TOK_SEP_CMD);
-    if (!w[0] || strcmp(w, ",") == 0) return rc_message(RC_SYNTAX);
-    if (strlen(w) > NOBJ_NAME_MAX) return rc_invalid_name(w);
-    int rc = name_check(w, 1);
-    if (rc) return rc;
-    snprintf(dest, EST_HOLD_NAME_BYTES, "%s", w);
-    return 0;
-}
-
-// Options only: varlist, if, in, using, =exp and weights refused.
-int parse_options_rest()
-{
-    parse_ctx* ctx = &g_parse;
-    ctx->varlist_elem = ELEM_REFUSED;
-    ctx->if_elem = ELEM_REFUSED;
-    ctx->in_elem = ELEM_REFUSED;
-    ctx->using_elem = ELEM_REFUSED;
-    ctx->exp_elem = ELEM_REFUSED;
-    ctx->weight_elem = ELEM_REFUSED;
-    ctx->options_elem = ELEM_OPTIONAL;
-    return parse_command_line(ctx, &g_tok);
+// "__" followed by six base-36 digits (0-9, A-Z) whose value is at least counter.
+bool is_temp_name(const char* name, int counter, bool* is_temp) {
+    *is_temp = false;
+    if (name[0] != '_' || name[1] != '_') return false;
+    long v = 0;
+    for (int i = 2; i < 8; ++i) {
+        char c = name[i];
+        int d;
+        if (c >= '0' && c <= '9') d = c - '0';
+        else if (c >= 'A' && c <= 'Z') d = c - 'A' + 10;
+        else return false;
+        v = v * 36 + d;
+    }
+    *is_temp = true;
+    return v >= counter;
 }
 
 bool is_temp(const char* name)
@@ -325,7 +310,7 @@ int est_hold_make(const char* name, int copy, int nullok, int estsystem, int lis
     const char* mname = marker && marker[0] ? marker : name;
     if (ds_current && var_find_exact(mname) > 0) return rc_name_error(mname, 3);
     if (est_kind_code == 0 && !nullok) return rc_message(RC_NO_ESTIMATES);
-    if (restore && g_frame.est_restore) {
+    if (restore && g_est_hold.restore) {
         out_msg_class = OUT_ERROR;
         out_print_text("already exist held estimates for automatic restore\n");
         return RC_ALREADY_PRESERVED;
@@ -384,7 +369,7 @@ int est_hold_make(const char* name, int copy, int nullok, int estsystem, int lis
     g_est_hold.listed_mark[slot] = (uint8_t)(listed ? 1 : 0);
     snprintf(est_hold_name[slot], sizeof est_hold_name[slot], "%s", name);
     snprintf(g_est_hold.marker_name[slot], EST_HOLD_NAME_BYTES, "%s", mname);
-    if (restore) g_frame.est_restore = slot + 1;
+    if (restore) g_est_hold.restore = slot + 1;
     if (is_temp(name)) est_temp_held_flag = 1;
     return 0;
 }
@@ -412,7 +397,7 @@ int est_hold_restore(int slot)
         est_kind_code = g_est_hold.state[slot];
         est_op_labels = g_est_hold.saved_op_labels[slot];
     }
-    if (g_frame.est_restore == slot + 1) g_frame.est_restore = 0;
+    if (g_est_hold.restore == slot + 1) g_est_hold.restore = 0;
     set_slot_free(slot);
     return 0;
 }
@@ -420,7 +405,7 @@ int est_hold_restore(int slot)
 void est_hold_drop(int slot)
 {
     if (slot < 0 || slot >= EST_HOLD_SLOTS) return;
-    if (g_frame.est_restore == slot + 1) g_frame.est_restore = 0;
+    if (g_est_hold.restore == slot + 1) g_est_hold.restore = 0;
     if (g_est_hold.state[slot] != -1) {
         free_slot_kinds(slot);
         if (g_est_hold.state[slot] != 0) drop_marker_variable(g_est_hold.marker_name[slot]);
@@ -445,86 +430,34 @@ void est_hold_flush_pending()
     est_hold_sync();
 }
 
-// ---- the subcommands ----
 
-int estimates_hold()
+void estimates_release_slot(int slot)
 {
-    char name[EST_HOLD_NAME_BYTES];
-    int rc = read_name(name);
-    if (rc) return rc;
-    if ((rc = parse_options_rest())) return rc;
-    parse_ctx* ctx = &g_parse;
-    const int copy = parse_opt_find(&g_tok, ctx, "copy", 1, 0) ? 1 : 0;
-    const int restore = parse_opt_find(&g_tok, ctx, "restore", 1, 0) ? 1 : 0;
-    const int nullok = parse_opt_find(&g_tok, ctx, "nullok", 1, 0) ? 1 : 0;
-    const int listed = parse_opt_find(&g_tok, ctx, "estimates", 9, 0) ? 1 : 0;
-    const int estsystem = parse_opt_find(&g_tok, ctx, "estsystem", 9, 0) ? 1 : 0;
-    char marker[TOK_MAX + 1] = "";
-    if (parse_opt_find(&g_tok, ctx, "varname", 3, 1)) {
-        parse_opt_last = 0;
-        const char* w = tok_next(&g_tok, TOK_SEP_CMD);
-        snprintf(marker, sizeof marker, "%s", w);
-        if (!marker[0] || strcmp(marker, ")") == 0) return rc_message(RC_SYNTAX);
-        if (strcmp(tok_next(&g_tok, TOK_SEP_CMD), ")") != 0) return rc_message(RC_SYNTAX);
-        if (strlen(marker) > NOBJ_NAME_MAX) return rc_invalid_name(marker);
-        if ((rc = name_check(marker, 1))) return rc;
-    }
-    if ((rc = parse_opts_unused(&g_tok, ctx))) return rc;
-    return est_hold_make(name, copy, nullok, estsystem, listed, marker, restore);
+    if (slot < 0 || slot >= EST_HOLD_SLOTS) return;
+    free_slot_kinds(slot);
+    est_hold_name[slot][0] = '\0';
 }
 
-int estimates_unhold()
+void estimates_drop_all_held()
 {
-    char name[EST_HOLD_NAME_BYTES];
-    int rc = read_name(name);
-    if (rc) return rc;
-    if ((rc = parse_options_rest())) return rc;
-    const int not_opt = parse_opt_find(&g_tok, &g_parse, "not", 3, 0) ? 1 : 0;
-    if ((rc = parse_opts_unused(&g_tok, &g_parse))) return rc;
-    const int slot = est_hold_find(name);
-    if (slot < 0) {
-        out_msg_class = OUT_ERROR;
-        out_print_text("estimates ");
-        return rc_not_found(name);
-    }
-    if (!not_opt) return est_hold_restore(slot);
-    if (g_frame.est_restore == slot + 1) {
-        g_frame.est_restore = 0;
-        return 0;
-    }
-    out_msg_class = OUT_ERROR;
-    out_printf("estimates %.32s not preserved with restore option\n", name);
-    return RC_SYNTAX;
+    for (int s = 0; s < EST_HOLD_SLOTS; ++s) estimates_release_slot(s);
+    est_temp_held_flag = 0;
 }
 
-int estimates_drop()
+void estimates_drop_temp_held(int counter)
 {
-    std::vector<uint8_t> marks(EST_HOLD_SLOTS, 0);
-    bool any = false;
-    for (;;) {
-        const char* w = tok_next(&g_tok, TOK_SEP_CMD);
-        if (!w[0]) break;
-        any = true;
-        if (strcmp(w, "_all") == 0) {
-            for (int s = 0; s < EST_HOLD_SLOTS; s++) marks[s] = 1;
-            continue;
-        }
-        const int slot = est_hold_find(w);
-        if (slot < 0) return rc_message(RC_SYNTAX);
-        marks[slot] = 1;
+    bool older_left = false;
+    for (int s = 0; s < EST_HOLD_SLOTS; ++s) {
+        if (!est_hold_name[s][0]) continue;
+        bool is_temp;
+        if (is_temp_name(est_hold_name[s], counter, &is_temp)) estimates_release_slot(s);
+        else if (is_temp) older_left = true;
     }
-    if (!any) return 0;
-    for (int s = 0; s < EST_HOLD_SLOTS; s++)
-        if (marks[s] && g_est_hold.state[s] != 0) est_hold_drop(s);
-    return 0;
+    est_temp_held_flag = older_left ? 1 : 0;
 }
 
-int estimates_dir()
+int est_hold_dir(int listed_only)
 {
-    int rc = parse_options_rest();
-    if (rc) return rc;
-    const int listed_only = parse_opt_find(&g_tok, &g_parse, "estimates", 9, 0) ? 1 : 0;
-    if ((rc = parse_opts_unused(&g_tok, &g_parse))) return rc;
     res_clear_r();
     char* top = mem_scratch_mark();
     char* names = mem_scratch_take();
@@ -544,6 +477,7 @@ int estimates_dir()
         *len += strlen(word);
     };
     out_msg_class = OUT_TEXT;
+    int rc = 0;
     for (int s = 0; s < EST_HOLD_SLOTS; s++) {
         if (g_est_hold.state[s] == 0) continue;
         if (listed_only && !g_est_hold.listed_mark[s]) continue;
@@ -555,12 +489,4 @@ int estimates_dir()
     if (!rc && vlen) rc = res_set_r_macro("varnames", vars, RES_VISIBLE);
     mem_scratch_release(top);
     return rc ? rc_message(rc) : g_break.pending;
-}
-
-// `_estimates clear`: the line must end here; every held slot is dropped.
-int estimates_hold_clear()
-{
-    if (tok_next(&g_tok, TOK_SEP_CMD)[0]) return rc_message(RC_SYNTAX);
-    estimates_discard();
-    return 0;
 }

@@ -14,6 +14,8 @@
 #include "kernel/system/results.h"
 
 enum {
+    EST_HOLD_SLOTS = 301,     // numbered hold slots
+    EST_HOLD_BLOCKS = 17,     // named-object kinds of one slot (the EST_HELD_* blocks)
     EST_HOLD_ORDINARY = 300,  // slots 0..299; slot 300 only for holds with estsystem
     EST_HOLD_NAME_BYTES = 33  // a hold or marker name with its NUL
 };
@@ -48,13 +50,26 @@ struct est_hold_table {
     char table_names[EST_HOLD_SLOTS][RES_TABLE_SLOTS][EST_HOLD_NAME_BYTES];  // their names, in table order
     char marker_name[EST_HOLD_SLOTS][EST_HOLD_NAME_BYTES];  // name of the sample marker while held
     uint8_t first_use;                        // 1 until the first `_estimates` command zeroes the table
+    int32_t restore;                          // slot + 1 restored when the current program level ends, 0 none
 };
-// The hold names themselves are est_hold_name of the named-object store
-// (nobj.h), which also drops the slots of temporary names when a program
-// level ends (est_temp_held_flag says some slot has such a name). The slot
-// restored automatically when the current program level ends is the frame's
-// est_restore (slot + 1, 0 none; frames.h), which each level starts without.
+// The frames save restore when a program level begins (which starts without
+// one) and put it back when the level ends, after restoring the level's slot.
 extern est_hold_table g_est_hold;
+
+// Name of each slot's held results; empty when the slot is free.
+extern char est_hold_name[EST_HOLD_SLOTS][NOBJ_NAME_MAX + 1];
+// 1 when a slot still holds results under a temporary name older than the
+// last counter given to estimates_drop_temp_held.
+extern uint8_t est_temp_held_flag;
+
+// Frees every held object of one slot (its EST_HOLD_BLOCKS kinds) and its
+// name; est_hold_sync later settles the slot's table entry.
+void estimates_release_slot(int slot);
+// Releases every slot (the end of the program's last level).
+void estimates_drop_all_held();
+// Releases the slots held under a temporary name ("__" and six base-36
+// digits) numbered counter or later: the names of the program level that ends.
+void estimates_drop_temp_held(int counter);
 
 // The named-object kind of block j of slot s.
 int est_held_kind(int slot, int block);
@@ -76,8 +91,13 @@ int est_hold_restore(int slot);
 void est_hold_drop(int slot);
 // Drops every held slot.
 void estimates_discard();
-// `_estimates clear`: nothing may follow (198); drops every held slot.
-int estimates_hold_clear();
+// Carries out a pending request to empty the 301 slots (the first
+// `_estimates` command of a session), then settles released slots.
+void est_hold_flush_pending();
+// Lists the names of the held slots (all, or those held by `estimates`) and
+// posts them and their marker names as r(names) and r(varnames) (r() cleared
+// first). 0, the pending Break code, or 950 and 1000 after their messages.
+int est_hold_dir(int listed_only);
 // Settles slots that the named-object store released behind the table's
 // back (temporary names at the end of a program level, discard): their
 // marker variables are dropped and the slots become free.

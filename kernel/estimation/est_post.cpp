@@ -11,7 +11,7 @@
 #include "kernel/expr/expr.h"
 #include "kernel/base/alloc.h"
 #include "kernel/base/missing.h"
-#include "kernel/lang/parse.h"
+#include "kernel/base/parse_ctx.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/scratch.h"
 #include "kernel/base/version.h"
@@ -64,8 +64,7 @@ const char* weight_name(int type)
 
 void est_post_weight(parse_ctx* ctx)
 {
-    if (!ctx) ctx = &g_parse;
-    if (!ctx->exp_given || !ctx->weight_prog) return;
+    if (!ctx || !ctx->exp_given || !ctx->weight_prog) return;
     const char* type = weight_name(ctx->weight_type ? ctx->weight_type : ctx->weight_type_base);
     if (!type) return;
     put_macro("wtype", type);

@@ -1,7 +1,8 @@
-// `ereturn post` and `ereturn repost`: user matrices become (or replace
-// parts of) the current estimation results, with the checks of the variance
-// matrix, the sample marker from esample(), the equation stripe "_bn", the
-// "gamma" record and the factor-variable information.
+// Posting and reposting user matrices: they become (or replace parts of) the
+// current estimation results, with the checks of the variance matrix, the
+// sample marker from esample(), the equation stripe "_bn", the "gamma"
+// record and the factor-variable information. The `ereturn post` and
+// `ereturn repost` commands that read the lines are in ereturn_cmd.cpp.
 #include "kernel/estimation/est_postcmd.h"
 
 #include <cmath>
@@ -13,21 +14,16 @@
 #include "kernel/base/breakctl.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
-#include "kernel/estimation/commands.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/estimation/est_services.h"
 #include "kernel/expr/expr.h"
 #include "kernel/fv/stripe.h"
 #include "kernel/fv/stripe_info.h"
 #include "kernel/base/alloc.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
-#include "kernel/lang/cmdline.h"
-#include "kernel/lang/options.h"
-#include "kernel/lang/parse.h"
-#include "kernel/interp/programs.h"
+#include "kernel/base/parse_ctx.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/scratch.h"
 #include "kernel/base/tokenizer.h"
@@ -60,40 +56,11 @@ void warn_nonsymmetric()
     out_print_text("Warning:  variance matrix is nonsymmetric or highly singular\n");
 }
 
-// The two text blocks of a post or repost (properties() and the weight
-// expression), freed on every exit.
-struct text_blocks {
-    char* props = nullptr;   // properties() text
-    char* wexp = nullptr;    // weight expression text
-    int size = 0;            // bytes of each
-    int take()
-    {
-        size = mem_macro_limit();
-        props = (char*)mem_alloc((size_t)size);
-        wexp = props ? (char*)mem_alloc((size_t)size) : nullptr;
-        if (!props || !wexp) return rc_message(RC_OS_MEMORY);
-        props[0] = wexp[0] = '\0';
-        return 0;
-    }
-    ~text_blocks()
-    {
-        if (props) mem_free(props);
-        if (wexp) mem_free(wexp);
-    }
-};
-
-// The user matrix of a name, or false.
-bool user_matrix(const char* name, matrix_handle* h)
-{
-    mat_cur_kind = NK_MATRIX;
-    return name && name[0] && mat_lookup(name, h) != nullptr;
-}
-
 // Brings a user matrix to full storage (names kept). 0 or a code.
 int to_full(const char* name)
 {
     matrix_handle h;
-    if (!user_matrix(name, &h) || h.storage == MAT_FULL) return 0;
+    if (!est_post_user_matrix(name, &h) || h.storage == MAT_FULL) return 0;
     const int ms = g_set.matsize;
     std::vector<double> work((size_t)ms * ms);
     return mat_make_full(name, work.data());
@@ -176,49 +143,6 @@ void to_internal(const char* name, const char* internal, bool keep_cols)
     nobj_set_kind(v, NK_EST_RESULT);
 }
 
-// An integral number held by an e() scalar, or false.
-bool integral_e_scalar(const char* name, int32_t* out)
-{
-    if (res_lookup_e(name) != RES_FOUND_SCALAR) return false;
-    double x = 0;
-    if (res_found_to_double(&x) || is_missing(x) || x != std::floor(x) || x < -2147483648.0 ||
-        x > 2147483647.0)
-        return false;
-    *out = (int32_t)x;
-    return true;
-}
-
-// obs(#) and dof(#): the default stays unless the value lies in the int range.
-void number_option(const char* name, int32_t* value)
-{
-    double x = 0;
-    if (parse_opt_numbers(&g_tok, &g_parse, name, 1, &x, 1, 1) != 1) return;
-    if (x >= -2147483648.0 && x <= 2147483647.0) *value = (int32_t)x;
-}
-
-// Every blank-separated word of properties() must be a valid name. The text
-// is trimmed in place.
-int check_properties(char* text)
-{
-    std::string t = text;
-    size_t p = 0;
-    while (p < t.size()) {
-        while (p < t.size() && t[p] == ' ') p++;
-        size_t e = p;
-        while (e < t.size() && t[e] != ' ') e++;
-        if (e > p) {
-            const std::string w = t.substr(p, e - p);
-            if (w.size() > NOBJ_NAME_MAX || name_check(w.c_str(), 0)) return rc_invalid_name(w.c_str());
-        }
-        p = e;
-    }
-    size_t a = t.find_first_not_of(' ');
-    size_t b = t.find_last_not_of(' ');
-    t = a == std::string::npos ? std::string() : t.substr(a, b - a + 1);
-    memcpy(text, t.c_str(), t.size() + 1);
-    return 0;
-}
-
 // The esample() variable: it must exist and hold only 0 and 1.
 int esample_var(const char* name, int* v)
 {
@@ -243,7 +167,7 @@ int apply_eqvalues(const char* name)
 {
     if (!name[0]) return 0;
     matrix_handle h;
-    if (!user_matrix(name, &h)) return rc_matrix_not_found(name);
+    if (!est_post_user_matrix(name, &h)) return rc_matrix_not_found(name);
     matrix_stripe* c = stripe_find(STRIPE_EST, kColnames);
     if (!c) return rc_message(RC_CONFORM);
     mat_cur_kind = NK_MATRIX;
@@ -296,17 +220,6 @@ int build_fv_info(parse_ctx* ctx, const char* wexp, int hmat, int addcons, int f
     return rc;
 }
 
-// The weight expression text as typed, saved for the later recompilation.
-void save_weight_text(parse_ctx* ctx, char* dest, int size)
-{
-    dest[0] = '\0';
-    if (!ctx->exp_given || !ctx->weight_prog) return;
-    const char* s = ctx->weight_prog->src_start;
-    const char* e = ctx->weight_prog->src_end;
-    if (!s || !e || e < s) return;
-    snprintf(dest, (size_t)size, "%.*s", (int)(e - s), s);
-}
-
 // Element flags: whether "colnames" of the current results have equations.
 int has_equations_now(matrix_stripe* c)
 {
@@ -315,76 +228,24 @@ int has_equations_now(matrix_stripe* c)
     return c->neq == 1 && c->slots[0].eq->name[0] ? 1 : 0;
 }
 
-void parse_weight_and_options(parse_ctx* ctx)
-{
-    ctx->varlist_elem = ELEM_REFUSED;
-    ctx->if_elem = ELEM_REFUSED;
-    ctx->in_elem = ELEM_REFUSED;
-    ctx->using_elem = ELEM_REFUSED;
-    ctx->exp_elem = ELEM_REFUSED;
-    ctx->weight_elem = ELEM_OPTIONAL;
-    ctx->weight_types = WGT_AWEIGHT | WGT_FWEIGHT | WGT_PWEIGHT | WGT_IWEIGHT;
-    ctx->options_elem = ELEM_OPTIONAL;
-}
-
-// Hmat (on by default) and ADDCONS, read without regard to case.
-int flag_nocase(const char* name, int min, int dflt)
-{
-    if (parse_opt_find_nocase(&g_tok, &g_parse, name, min, 0)) return 1;
-    std::string no = std::string("no") + name;
-    if (parse_opt_find_nocase(&g_tok, &g_parse, no.c_str(), min + 2, 0)) return 0;
-    return dflt;
-}
-
-// The options that post and repost share.
-struct fv_opts {
-    int findomitted = 0;   // findomitted
-    int buildfvinfo = 0;   // buildfvinfo
-    int fveq = -1;         // fvinfoequation(#)
-    int hmat = 1;          // Hmat
-    int addcons = 0;       // ADDCONS
-    int fatal = 0;         // fatal
-    char esample[TOK_MAX + 1] = "";   // esample()
-    char eqvalues[TOK_MAX + 1] = "";  // eqvalues()
-    bool props_given = false;         // properties() given
-};
-
-int read_shared_options(fv_opts* o, text_blocks* tb)
-{
-    parse_ctx* ctx = &g_parse;
-    o->fatal = parse_opt_flag(&g_tok, ctx, "fatal", 5, 0);
-    parse_opt_text_short(1, "esample", &g_tok, ctx, o->esample, (int)sizeof o->esample);
-    parse_opt_text_short(3, "eqvalues", &g_tok, ctx, o->eqvalues, (int)sizeof o->eqvalues);
-    if (!parse_opt_text_short(4, "properties", &g_tok, ctx, tb->props, tb->size)) return RC_OS_MEMORY;
-    o->props_given = parse_opt_last > 0;
-    o->findomitted = parse_opt_flag(&g_tok, ctx, "findomitted", 11, 0);
-    o->buildfvinfo = parse_opt_flag(&g_tok, ctx, "buildfvinfo", 7, 0);
-    o->fveq = parse_opt_int(&g_tok, ctx, "fvinfoequation", 8, -1);
-    o->hmat = flag_nocase("hmat", 4, 1);
-    o->addcons = flag_nocase("addcons", 6, 0);
-    return 0;
-}
-
-// A word that ends the matrix names of post.
-bool ends_names(const char* w)
-{
-    return !w[0] || w[0] == '[' || strcmp(w, "with") == 0 || strcmp(w, "using") == 0 ||
-           strcmp(w, "if") == 0 || strcmp(w, "in") == 0 || strcmp(w, "%") == 0 ||
-           strcmp(w, "=") == 0 || strcmp(w, ",") == 0;
-}
-
 }  // namespace
+
+bool est_post_user_matrix(const char* name, matrix_handle* h)
+{
+    mat_cur_kind = NK_MATRIX;
+    return name && name[0] && mat_lookup(name, h) != nullptr;
+}
 
 // ---- checks shared by post and repost ----
 
 int est_post_check_v(const char* name, int fatal, const char* prefix)
 {
     matrix_handle h;
-    if (!user_matrix(name, &h)) return rc_matrix_not_found(name);
+    if (!est_post_user_matrix(name, &h)) return rc_matrix_not_found(name);
     if (h.storage == MAT_SPARSE) {
         int rc = to_full(name);
         if (rc) return rc;
-        user_matrix(name, &h);
+        est_post_user_matrix(name, &h);
     }
     const int n = h.rows;
     const bool full = h.storage == MAT_FULL;
@@ -397,7 +258,7 @@ int est_post_check_v(const char* name, int fatal, const char* prefix)
         warn_nonsymmetric();
         zero();
     }
-    user_matrix(name, &h);
+    est_post_user_matrix(name, &h);
     int rc = mat_check_missing(&h, 1, prefix);
     if (rc) return rc;
     if (full)
@@ -463,75 +324,69 @@ int est_post_marker_from(int v)
 
 // ---- ereturn post ----
 
-int ereturn_post()
+// ---- ereturn repost ----
+
+namespace {
+
+// Whether b or V may be reposted for a kind code (rename: with `rename`).
+bool repost_allowed(int code, bool rename)
 {
-    text_blocks tb;
-    int rc = tb.take();
-    if (rc) return rc;
+    switch (code) {
+    case 0: case 1: case 5: case 11: case 12: case 18: case 19: case 20: case 24: case 26: case 27:
+        return true;
+    case 3: case 4: case 8: case 9: case 10: case 13: case 14: case 15:
+        return !rename;
+    default:
+        return false;
+    }
+}
+
+bool internal_dims(const char* name, int* rows, int* cols)
+{
+    matrix_handle h;
+    mat_cur_kind = NK_EST_RESULT;
+    if (!mat_lookup(name, &h)) return false;
+    *rows = h.rows;
+    *cols = h.cols;
+    return true;
+}
+
+// Replaces an internal matrix by a user matrix (stripes of the user matrix deleted).
+void replace_internal(const char* name, const char* internal)
+{
+    mat_drop_kind(NK_EST_RESULT, internal);
+    to_internal(name, internal, false);
+}
+
+}  // namespace
+
+// ---- ereturn post ----
+
+int est_post_results(parse_ctx* ctx, const char* bname, const char* vname, const char* cname,
+                     int clear, const char* depname, int32_t N, int32_t df_r, const est_post_opts* o)
+{
+    int rc;
     mat_cur_kind = NK_MATRIX;
-
-    // b [V [Cns]]
-    char names[3][TOK_MAX + 1] = {"", "", ""};
-    for (int i = 0; i < 3; i++) {
-        const char* w = tok_next(&g_tok, TOK_SEP_CMD);
-        if (ends_names(w)) {
-            if (w[0]) tok_unget(&g_tok);
-            break;
-        }
-        snprintf(names[i], sizeof names[i], "%s", w);
-        if (strlen(names[i]) > NOBJ_NAME_MAX || name_check(names[i], 0)) return rc_invalid_name(names[i]);
-        matrix_handle h;
-        if (!user_matrix(names[i], &h)) return rc_matrix_not_found(names[i]);
-    }
-    const char* bname = names[0];
-    const char* vname = names[1];
-    const char* cname = names[2];
-
-    parse_ctx* ctx = &g_parse;
-    parse_weight_and_options(ctx);
-    if ((rc = parse_command_line(ctx, &g_tok))) return rc;
-    fv_opts o;
-    if ((rc = read_shared_options(&o, &tb))) return rc;
-    const int clear = parse_opt_flag(&g_tok, ctx, "clear", 5, 1);
-    char depname[TOK_MAX + 1] = "";
-    parse_opt_text_short(3, "depname", &g_tok, ctx, depname, (int)sizeof depname);
-    depname[EST_DEPNAME_MAX] = '\0';
-
-    int32_t N = NOBS_UNSET, df_r = -1;
-    if (!clear) {
-        if (!integral_e_scalar("N", &N)) N = NOBS_UNSET;
-        if (!integral_e_scalar("df_r", &df_r)) df_r = -1;
-    }
-    number_option("obs", &N);
-    number_option("dof", &df_r);
-    if (o.props_given) {
-        if ((rc = check_properties(tb.props))) return rc;
-    } else {
-        snprintf(tb.props, (size_t)tb.size, "%s", vname[0] ? "b V" : bname[0] ? "b" : "");
-    }
-    if ((rc = parse_opts_unused(&g_tok, ctx))) return rc;
-    save_weight_text(ctx, tb.wexp, tb.size);
-
     // Conformability and missing values.
     matrix_handle b{}, V{}, C{};
     int k = -1;
     if (bname[0]) {
-        user_matrix(bname, &b);
+        est_post_user_matrix(bname, &b);
         if (b.rows == 1 && b.cols == 1 && b.storage == MAT_PACKED) mat_make_full_1x1(&b);
         if (b.rows != 1) return rc_message(RC_CONFORM);
         k = b.cols;
     }
     if (vname[0]) {
-        user_matrix(vname, &V);
+        est_post_user_matrix(vname, &V);
         if (V.rows != V.cols || V.cols != k) return rc_message(RC_CONFORM);
     }
     if (cname[0]) {
-        user_matrix(cname, &C);
+        est_post_user_matrix(cname, &C);
         if (C.cols != V.cols + 1) return rc_message(RC_CONFORM);
         if ((rc = mat_check_missing(&C, 0, kPostPrefix))) return rc;
     }
     if (bname[0]) {
-        user_matrix(bname, &b);
+        est_post_user_matrix(bname, &b);
         if ((rc = mat_check_missing(&b, 0, kPostPrefix))) return rc;
     }
 
@@ -539,10 +394,10 @@ int ereturn_post()
     int has_eqs = 0;
     if (bname[0] && (rc = equations_of(bname, k, &has_eqs))) return rc;
     if (vname[0] && (rc = same_names(bname, vname, k))) return rc;
-    if (vname[0] && (rc = est_post_check_v(vname, o.fatal, kPostPrefix))) return rc;
+    if (vname[0] && (rc = est_post_check_v(vname, o->fatal, kPostPrefix))) return rc;
 
     int marker = 0;
-    if ((rc = esample_var(o.esample, &marker))) return rc;
+    if ((rc = esample_var(o->esample, &marker))) return rc;
     char marker_name[DS_NAME_BYTES] = "";
     if (marker > 0) snprintf(marker_name, sizeof marker_name, "%s", ds_current->names[marker - 1]);
 
@@ -588,104 +443,34 @@ int ereturn_post()
     if (!rc && df_r != -1)
         rc = clear ? res_set_e_scalar("df_r", df_r, RES_VISIBLE) : res_replace_e_scalar("df_r", df_r, RES_VISIBLE);
     if (!rc && depname[0]) rc = res_set_e_macro("depvar", depname, RES_VISIBLE);
-    if (!rc) rc = res_set_e_macro("properties", tb.props, RES_VISIBLE);
+    if (!rc) rc = res_set_e_macro("properties", o->props, RES_VISIBLE);
     if (rc) return rc_message(rc);
-    if ((rc = apply_eqvalues(o.eqvalues))) return rc;
+    if ((rc = apply_eqvalues(o->eqvalues))) return rc;
     est_post_weight(ctx);
-    if (bname[0] && vname[0] && (rc = mark_omitted_and_design(o.findomitted))) return rc;
-    if (o.buildfvinfo && (rc = build_fv_info(ctx, tb.wexp, o.hmat, o.addcons, o.fveq))) return rc;
+    if (bname[0] && vname[0] && (rc = mark_omitted_and_design(o->findomitted))) return rc;
+    if (o->buildfvinfo && (rc = build_fv_info(ctx, o->wexp, o->hmat, o->addcons, o->fveq))) return rc;
     mat_cur_kind = NK_EST_RESULT;
     return g_break.pending;
 }
 
 // ---- ereturn repost ----
 
-namespace {
-
-// Whether b or V may be reposted for a kind code (rename: with `rename`).
-bool repost_allowed(int code, bool rename)
+int est_repost_results(parse_ctx* ctx, const char* bname, const char* vname, const char* cname,
+                       int rename, int resize, const est_post_opts* o)
 {
-    switch (code) {
-    case 0: case 1: case 5: case 11: case 12: case 18: case 19: case 20: case 24: case 26: case 27:
-        return true;
-    case 3: case 4: case 8: case 9: case 10: case 13: case 14: case 15:
-        return !rename;
-    default:
-        return false;
-    }
-}
-
-bool internal_dims(const char* name, int* rows, int* cols)
-{
-    matrix_handle h;
-    mat_cur_kind = NK_EST_RESULT;
-    if (!mat_lookup(name, &h)) return false;
-    *rows = h.rows;
-    *cols = h.cols;
-    return true;
-}
-
-// Replaces an internal matrix by a user matrix (stripes of the user matrix deleted).
-void replace_internal(const char* name, const char* internal)
-{
-    mat_drop_kind(NK_EST_RESULT, internal);
-    to_internal(name, internal, false);
-}
-
-}  // namespace
-
-int ereturn_repost()
-{
-    if (prog_cur_class != PCLASS_E) return rc_message(RC_NOT_ECLASS);
-    text_blocks tb;
-    int rc = tb.take();
-    if (rc) return rc;
+    int rc;
     mat_cur_kind = NK_MATRIX;
-
-    // Assignments target = name.
-    char bname[TOK_MAX + 1] = "", vname[TOK_MAX + 1] = "", cname[TOK_MAX + 1] = "";
-    for (int i = 0; i < 3; i++) {
-        const char* w = tok_next(&g_tok, TOK_SEP_CMD);
-        if (!w[0] || w[0] == '[' || strcmp(w, ",") == 0) {
-            if (w[0]) tok_unget(&g_tok);
-            break;
-        }
-        char* target = nullptr;
-        if (strcmp(w, "_b") == 0 || strcmp(w, "b") == 0) target = bname;
-        else if (strcmp(w, "VCE") == 0 || strcmp(w, "V") == 0) target = vname;
-        else if (strcmp(w, "Cns") == 0 || strcmp(w, "C") == 0) target = cname;
-        if (!target || target[0]) return rc_message(RC_SYNTAX);
-        if (strcmp(tok_next(&g_tok, TOK_SEP_CMD), "=") != 0) return rc_message(RC_SYNTAX);
-        const char* n = tok_next(&g_tok, TOK_SEP_CMD);
-        if (!n[0] || strlen(n) > NOBJ_NAME_MAX || name_check(n, 0)) return rc_message(RC_SYNTAX);
-        matrix_handle h;
-        if (!user_matrix(n, &h)) return rc_matrix_not_found(n);
-        snprintf(target, TOK_MAX + 1, "%s", n);
-    }
-
-    parse_ctx* ctx = &g_parse;
-    parse_weight_and_options(ctx);
-    if ((rc = parse_command_line(ctx, &g_tok))) return rc;
-    fv_opts o;
-    if ((rc = read_shared_options(&o, &tb))) return rc;
-    const bool rename = bname[0] && parse_opt_find(&g_tok, ctx, "rename", 3, 0);
     const int cls = est_kind();
-    const bool resize = (cls == EST_CLASS_NONE || cls == EST_CLASS_POSTED || cls == EST_CLASS_POSTED_EQ) &&
-                        parse_opt_find(&g_tok, ctx, "resize", 6, 0);
-    if (o.props_given && (rc = check_properties(tb.props))) return rc;
-    if ((rc = parse_opts_unused(&g_tok, ctx))) return rc;
-
     const int code = est_kind_code;
     if (code == 0 && !resize) return rc_message(RC_NO_ESTIMATES);
     if ((bname[0] || vname[0]) && !repost_allowed(code, rename)) return rc_message(RC_NO_ESTIMATES);
-    save_weight_text(ctx, tb.wexp, tb.size);
 
     // b.
     int cur_r = 0, cur_c = 0;
     if (bname[0]) {
         if ((rc = to_full(bname))) return rc;
         matrix_handle b;
-        user_matrix(bname, &b);
+        est_post_user_matrix(bname, &b);
         if ((rc = mat_check_missing(&b, 0, kRepostPrefix))) return rc;
         if (!resize) {
             if (!internal_dims("_b", &cur_r, &cur_c)) return rc_message(RC_CONFORM);
@@ -701,18 +486,18 @@ int ereturn_repost()
     // V.
     if (vname[0]) {
         matrix_handle V;
-        user_matrix(vname, &V);
+        est_post_user_matrix(vname, &V);
         int vr = 0, vc = 0;
         if (!resize && (!internal_dims("VCE", &vr, &vc) || V.rows != vr || V.cols != vc))
             return rc_message(RC_CONFORM);
-        if ((rc = est_post_check_v(vname, o.fatal, kRepostPrefix))) return rc;
+        if ((rc = est_post_check_v(vname, o->fatal, kRepostPrefix))) return rc;
     } else if (resize && internal_dims("VCE", &cur_r, &cur_c)) {
         return rc_message(RC_CONFORM);
     }
     // Cns.
     if (cname[0]) {
         matrix_handle C;
-        user_matrix(cname, &C);
+        est_post_user_matrix(cname, &C);
         int cr = 0, cc = 0;
         if (!resize) {
             if (internal_dims("Cns", &cr, &cc)) {
@@ -721,7 +506,7 @@ int ereturn_repost()
                 return rc_message(RC_CONFORM);
             }
         }
-        user_matrix(cname, &C);
+        est_post_user_matrix(cname, &C);
         if ((rc = mat_check_missing(&C, 0, kRepostPrefix))) return rc;
     } else if (resize && internal_dims("Cns", &cur_r, &cur_c)) {
         return rc_message(RC_CONFORM);
@@ -732,7 +517,7 @@ int ereturn_repost()
         double mse = 1;
         if (est_regress_mse(&mse) && mse != 0 && !is_missing(mse)) {
             matrix_handle V;
-            user_matrix(vname, &V);
+            est_post_user_matrix(vname, &V);
             for (int i = 0; i < V.rows; i++)
                 for (int j = (V.storage == MAT_PACKED ? i : 0); j < V.cols; j++)
                     mat_put(&V, i, j, mat_get(&V, i, j) / mse);
@@ -741,14 +526,14 @@ int ereturn_repost()
 
     // The sample marker.
     int marker = 0;
-    if ((rc = esample_var(o.esample, &marker))) return rc;
+    if ((rc = esample_var(o->esample, &marker))) return rc;
     if (marker > 0 && (rc = est_post_marker_from(marker))) return rc;
 
     // b replaces "_b".
     if (bname[0]) {
         if (code == 10 && !resize) {
             matrix_handle b;
-            user_matrix(bname, &b);
+            est_post_user_matrix(bname, &b);
             if (b.rows == 1 && cur_r > 1) {
                 std::vector<double> vals((size_t)b.cols);
                 for (int j = 0; j < b.cols; j++) vals[(size_t)j] = mat_get(&b, 0, j);
@@ -779,7 +564,7 @@ int ereturn_repost()
             }
             stripe_to_colnames(bname);
             matrix_handle b;
-            user_matrix(bname, &b);
+            est_post_user_matrix(bname, &b);
             gamma_record g;
             gamma_record* cur = est_gamma();
             if (cur) {
@@ -804,11 +589,11 @@ int ereturn_repost()
     if (cname[0]) replace_internal(cname, "Cns");
     mat_cur_kind = NK_EST_RESULT;
 
-    if (o.props_given && (rc = res_set_e_macro("properties", tb.props, RES_VISIBLE))) return rc_message(rc);
-    if ((rc = apply_eqvalues(o.eqvalues))) return rc;
+    if (o->props_given && (rc = res_set_e_macro("properties", o->props, RES_VISIBLE))) return rc_message(rc);
+    if ((rc = apply_eqvalues(o->eqvalues))) return rc;
     est_post_weight(ctx);
-    if ((bname[0] || vname[0]) && (rc = mark_omitted_and_design(o.findomitted))) return rc;
-    if (o.buildfvinfo && (rc = build_fv_info(ctx, tb.wexp, o.hmat, o.addcons, o.fveq))) return rc;
+    if ((bname[0] || vname[0]) && (rc = mark_omitted_and_design(o->findomitted))) return rc;
+    if (o->buildfvinfo && (rc = build_fv_info(ctx, o->wexp, o->hmat, o->addcons, o->fveq))) return rc;
     mat_cur_kind = NK_EST_RESULT;
     return g_break.pending;
 }

@@ -4,13 +4,48 @@
 // receives.
 //
 // The command handlers (ereturn_post, ereturn_repost, estimates_clear,
-// ereturn_scalar, ereturn_matrix, est_cmd_estimates) are declared in
-// kernel/estimation/commands.h; the held-estimates subcommands in est_hold.h.
+// ereturn_scalar, ereturn_matrix, est_cmd_estimates) are in ereturn_cmd.cpp
+// and declared in kernel/estimation/commands.h.
 #pragma once
 
 #include <cstdint>
 
+#include "kernel/base/tokenizer.h"
+
+struct matrix_handle;
 struct parse_ctx;
+
+// What `ereturn post` and `ereturn repost` share beyond their matrices.
+struct est_post_opts {
+    int findomitted = 0;              // findomitted
+    int buildfvinfo = 0;              // buildfvinfo
+    int fveq = -1;                    // fvinfoequation(#), -1 when not given
+    int hmat = 1;                     // Hmat (on unless noHmat)
+    int addcons = 0;                  // ADDCONS
+    int fatal = 0;                    // fatal
+    char esample[TOK_MAX + 1] = "";   // esample(): the 0/1 marker variable, empty for none
+    char eqvalues[TOK_MAX + 1] = "";  // eqvalues(): the matrix of equation values, empty for none
+    bool props_given = false;         // properties() was given
+    const char* props = "";           // the properties text (post: or its default)
+    const char* wexp = "";            // the weight expression as typed, empty without one
+};
+
+// The user matrix of a name (the matrix namespace set to the user's), or false.
+bool est_post_user_matrix(const char* name, matrix_handle* h);
+
+// `ereturn post b V Cns`: the user matrices (empty names: not given, checked
+// to exist) become the current estimation results after the checks of
+// conformability, missing values, equation names and the variance matrix;
+// clear empties e() first; depname, N (EST_GAMMA_NOBS_UNSET: not given) and
+// df_r (-1) go into the "gamma" record and e(). ctx holds the weight. 0 or a
+// return code after its message.
+int est_post_results(parse_ctx* ctx, const char* bname, const char* vname, const char* cname,
+                     int clear, const char* depname, int32_t N, int32_t df_r, const est_post_opts* o);
+// `ereturn repost b= V= Cns=`: replaces parts of the current results
+// (rename: b's column names replace the coefficient names; resize: the
+// dimensions may change). 0 or a return code after its message.
+int est_repost_results(parse_ctx* ctx, const char* bname, const char* vname, const char* cname,
+                       int rename, int resize, const est_post_opts* o);
 
 
 // The checks of a variance matrix that post and repost apply to the user

@@ -18,8 +18,6 @@
 #include "gui/shell/bridge.h"
 #include "kernel/fv/stripe.h"
 #include "kernel/fv/stripe_lookup.h"
-#include "kernel/interp/dispatch.h"
-#include "kernel/lang/macro.h"
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
@@ -225,10 +223,19 @@ void est_set_op_labels(const char* depname)
 
 // ---- command and dependent variable ----
 
+const char* (*est_global_find)(const char* name) = nullptr;
+int (*est_global_set_new)(const char* name, const char* text) = nullptr;
+int (*est_run_line)(const char* line) = nullptr;
+
+int est_run_text(const char* line)
+{
+    return est_run_line ? est_run_line(line) : rc_message(RC_UNRECOGNIZED);
+}
+
 int est_set_cmd_depname(const char* cmd, const char* depname)
 {
-    int rc = macro_set_new("S_E_cmd", cmd);
-    if (!rc) rc = macro_set_new("S_E_depv", depname);
+    int rc = est_global_set_new ? est_global_set_new("S_E_cmd", cmd) : 0;
+    if (!rc && est_global_set_new) rc = est_global_set_new("S_E_depv", depname);
     if (!rc) rc = res_set_e_macro("cmd", cmd, RES_VISIBLE);
     if (!rc) rc = res_set_e_macro("depvar", depname, RES_VISIBLE);
     return rc;
@@ -257,6 +264,18 @@ int est_clear_all(int drop_marker)
 {
     res_clear_e();
     if (drop_marker) est_drop_sample_marker();
+    return g_break.pending ? RC_BREAK : RC_NO_MEMORY;
+}
+
+int est_fail_cleanup(int drop_marker)
+{
+    res_clear_e();
+    const int e = var_find_exact("(e)");
+    if (drop_marker && e && e <= ds_kept_vars && ds_kept_vars > 0) {
+        var_move(e, ds_kept_vars, nullptr, 0);
+        ds_kept_vars--;
+        ds_drop_vars_from(ds_current, ds_kept_vars, 0);
+    }
     return g_break.pending ? RC_BREAK : RC_NO_MEMORY;
 }
 

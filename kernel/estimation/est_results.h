@@ -116,6 +116,18 @@ struct regress_opts {
 
 // ---- the current results (est_results.cpp) ----
 
+// The legacy "S_E_" global macros that the estimators set beside e() and
+// that the displays fall back on live in the macro store, which sets these
+// in kern_wire_hooks. Null: no global is found, and none is stored (0).
+extern const char* (*est_global_find)(const char* name);
+extern int (*est_global_set_new)(const char* name, const char* text);
+// Runs a line as a command of its own (the ado-level _ereturn_display draws
+// some tables). Set by the interpreter; null: refused as an unrecognized
+// command (199).
+extern int (*est_run_line)(const char* line);
+// est_run_line, or the refusal while it is not set.
+int est_run_text(const char* line);
+
 // 1 when "colnames" holds operator text, factor-variable or interaction terms
 // or omitted elements, or the dependent-variable name holds a '.'; cleared with
 // the results. (The same byte as est_flag of the stored-results module.)
@@ -140,6 +152,10 @@ int est_set_cmd_depname(const char* cmd, const char* depname);
 // Clears the current results and e() (res_clear_e); with drop_marker set also
 // drops "(e)". Returns 950, or 1 when a Break is pending, for error paths.
 int est_clear_all(int drop_marker);
+// Out-of-memory clean-up of a posting: clears e(); with drop_marker also
+// drops the marker variable "(e)" when it lies at or below the kept-variable
+// mark. 1 when a Break is pending, else 950.
+int est_fail_cleanup(int drop_marker);
 // The partial clear of a post without clearing: code, flag and kinds 5, 49, 56.
 void est_clear_internal();
 // Drops the variable "(e)" when it exists (lowering the kept-variable mark

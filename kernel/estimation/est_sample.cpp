@@ -18,9 +18,9 @@
 #include "kernel/base/alloc.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
-#include "kernel/lang/parse.h"
+#include "kernel/base/parse_ctx.h"
 #include "kernel/base/rc.h"
-#include "kernel/lang/tsop.h"
+#include "kernel/data/tsop_eval.h"
 #include "kernel/base/version.h"
 #include "kernel/estimation/xpsum.h"
 #include "kernel/matrix/linalg.h"
@@ -256,7 +256,7 @@ int apply_rule(parse_ctx* ctx, int* nc, int k, ppred_rule r, int* fired)
     r.nobs = nobs;
     if (nobs > 0) ctx->sample_count = -1;
     int dropped = 0;
-    int rc = est_drop_column(k, &dropped);
+    int rc = est_drop_column(ctx, k, &dropped);
     if (rc) return rc;
     *nc = ctx->nvars;
     if (!dropped) return 0;
@@ -447,7 +447,7 @@ int moments_step(ml_opts* opts, parse_ctx* ctx, int post, const int* pivots)
                     const bool is_cons = opts->cons && p == last;
                     if (is_cons) opts->cons = 0;
                     int dropped = 0;
-                    if ((rc = est_drop_column(is_cons ? ctx->nvars : k, &dropped))) break;
+                    if ((rc = est_drop_column(ctx, is_cons ? ctx->nvars : k, &dropped))) break;
                     if (dropped) {
                         if (post && (rc = rules_add(&r))) break;
                         if ((rc = rule_note(last_rule_name(), &r))) break;
@@ -508,9 +508,8 @@ const ppred_rule* rules_get(int i)
     return d && i >= 0 && i < n ? &d[i] : nullptr;
 }
 
-int est_drop_column(int k, int* dropped)
+int est_drop_column(parse_ctx* ctx, int k, int* dropped)
 {
-    parse_ctx* ctx = &g_parse;
     matrix_stripe* s = stripe_find(STRIPE_EST, kRulesStripe);
     if (!s) return rc_message(RC_OS_MEMORY);
     const int nc = ctx->nvars;
@@ -535,7 +534,7 @@ int est_drop_column(int k, int* dropped)
 
 int est_sample_prepare(ml_opts* opts, int post, const int* pivots, int newline)
 {
-    parse_ctx* ctx = &g_parse;
+    parse_ctx* ctx = opts->ctx;
     bool checks = opts->kind == ML_KIND_PROBIT || opts->kind == ML_KIND_LOGIT;
     if (opts->kind == ML_KIND_PROBIT_NOCHECK) opts->kind = ML_KIND_PROBIT;
     if (opts->kind == ML_KIND_LOGIT_NOCHECK) opts->kind = ML_KIND_LOGIT;

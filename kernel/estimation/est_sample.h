@@ -10,7 +10,7 @@
 // with the stripe "rules_stripe" (kind 49) naming the dropped columns; the
 // notes, e(rules) / r(rules) and replays come from that store.
 //
-// The varlist of the shared parse context is the dependent variable followed
+// The varlist of the command's context is the dependent variable followed
 // by the regressors; column k is varlist element k. Factor-variable lists
 // are not handled here (the callers parse plain varlists).
 #pragma once
@@ -45,7 +45,7 @@ struct ppred_rule {
 };
 #pragma pack(pop)
 
-// Runs the preparation for the shared parse context (g_parse) with the sample
+// Runs the preparation for the command's context opts->ctx with the sample
 // of the last res_mark_sample. post: clear e(), keep the rules, create
 // "colnames", "_b" and "mns". pivots: column indices of the moment matrix to
 // sweep first, ended by -1, or null. newline: an empty line first under by
@@ -64,8 +64,8 @@ int mns_post(int e_flag);
 int rules_replay_notes();
 // Drops column k (1-based varlist position; nc, the constant's column, means
 // the constant): appends its name to "rules_stripe" and removes it from the
-// varlist of g_parse. *dropped is set to 1. 0, 909 or 950.
-int est_drop_column(int k, int* dropped);
+// varlist of ctx. *dropped is set to 1. 0, 909 or 950.
+int est_drop_column(parse_ctx* ctx, int k, int* dropped);
 
 // Number of rules stored in "rules" (0 without a store).
 int rules_count();

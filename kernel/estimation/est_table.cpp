@@ -1,4 +1,6 @@
-// Estimation table display: `ereturn display` and `matrix mlout`.
+// Estimation table display: the legacy result slots of `ereturn display` and
+// the coefficient table of `matrix mlout`, whose commands are in
+// est_table_cmd.cpp.
 #include "kernel/estimation/est_table.h"
 
 #include <cstdio>
@@ -9,14 +11,9 @@
 #include "kernel/base/scratch.h"
 #include "kernel/estimation/est_services.h"
 #include "kernel/base/alloc.h"
-#include "kernel/interp/exec.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
-#include "kernel/lang/cmdline.h"
-#include "kernel/lang/options.h"
-#include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
-#include "kernel/base/tokenizer.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
@@ -25,11 +22,8 @@
 
 namespace {
 
-
 enum {
-    EFORM_MAX = 11,         // longest eform() text
     NEQ_ALL = 9999,         // neq(0) or no neq(): every equation
-    LINE_SLACK = 20,        // room for "_ereturn_display " in the command buffer
     SLOT_N = 1,             // legacy slot of the observation count
     SLOT_N2 = 3,            // of the second count
     SLOT_DF_R = 5           // of the residual degrees of freedom
@@ -108,40 +102,9 @@ int print_line(const char* qmrk)
 
 }  // namespace
 
-int ereturn_display()
+int est_table_mlout(int cls, const char* eform, int first, int plus, int neq)
 {
-    const int cls = est_kind();
-    res_clear_r();
-    for (int i = 0; i < RES_LEGACY_SLOTS; i++) res_legacy[i] = MISSING_DOT;
-    if (cls == 0) return rc_message(RC_NO_ESTIMATES);
-    est_display_slots(cls);
-    const char* rest = g_tok.pos ? g_tok.pos : "";
-    while (*rest == ' ') rest++;
-    if ((int)strlen(rest) + LINE_SLACK > kern_line_len) return rc_message(RC_SYNTAX);
-    char* line = (char*)mem_alloc((size_t)kern_line_len);
-    if (!line) return rc_message(RC_NO_MEMORY);
-    snprintf(line, (size_t)kern_line_len, "_ereturn_display %s", rest);
-    int rc = kern_exec_text(line);
-    mem_free(line);
-    return rc;
-}
-
-int matrix_mlout(tok_state* ts)
-{
-    const int cls = est_kind();
-    if (cls != 6 && cls != 7) return rc_message(RC_NO_ESTIMATES);
-
-    int rc = parse_options_only(&g_parse, ts, ts->pos ? ts->pos : "");
-    if (rc) return rc;
-    char eform[EFORM_MAX + 2] = "";
-    parse_opt_text_short(2, "eform", ts, &g_parse, eform, sizeof eform);
-    const bool first = parse_opt_flag(ts, &g_parse, "first", 1, 0) != 0;
-    const bool plus = parse_opt_flag(ts, &g_parse, "plus", 2, 0) != 0;
-    int neq = parse_opt_int(ts, &g_parse, "neq", 3, 0);
-    rc = parse_opt_level("level", &g_parse, 1);
-    if (rc) return rc;
-    rc = parse_opts_unused(ts, &g_parse);
-    if (rc) return rc;
+    int rc;
     if (neq <= 0) neq = NEQ_ALL;
 
     const char* title = "";

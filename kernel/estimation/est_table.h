@@ -1,12 +1,11 @@
-// Estimation table display: `ereturn display` (and `estimates display` under
-// version < 8), which fills the legacy result slots and hands the table to
-// the ado-level program _ereturn_display, and `matrix mlout`, which draws
-// the coefficient table of the built-in maximum-likelihood estimators.
+// Estimation table display: the legacy result slots that `ereturn display`
+// (and `estimates display` under version < 8) fills before it hands the table
+// to the ado-level program _ereturn_display, and the coefficient table that
+// `matrix mlout` draws for the built-in maximum-likelihood estimators. Both
+// commands are in est_table_cmd.cpp (declared in commands.h).
 #pragma once
 
 #include <cstdint>
-
-struct tok_state;
 
 // The "gamma" state record of the built-in maximum-likelihood estimators
 // (kind 5); the equation title text follows the fixed fields.
@@ -25,11 +24,11 @@ struct est_gamma_record {
 // results of class cls: the "gamma" record and e(df_r) for classes 6 and 7,
 // e(N) for the others.
 void est_display_slots(int cls);
-// `ereturn display [...]`: reads the rest of the line from g_tok.
-int ereturn_display();
-// `matrix mlout [, eform(text) first plus neq(#) level(#)]`: the rest of the
-// line from ts. 0, 301 without suitable results, option codes, or Break.
-int matrix_mlout(tok_state* ts);
+// The table of `matrix mlout` for results of class cls (6 or 7): fills the
+// legacy slots, then draws the header, the rows of all equations (first:
+// the first only; neq: at most that many, 0 all) with eform's title, and the
+// bottom line (plus: a separator). 0 or the Break code.
+int est_table_mlout(int cls, const char* eform, int first, int plus, int neq);
 
 // ---- the coefficient-table routines of the estimation framework ----
 

@@ -16,7 +16,7 @@
 #include "kernel/fv/stripe_varlist.h"
 #include "kernel/base/alloc.h"
 #include "kernel/base/nobj.h"
-#include "kernel/lang/parse.h"
+#include "kernel/base/parse_ctx.h"
 #include "kernel/base/rc.h"
 #include "kernel/matrix/linalg.h"
 #include "kernel/matrix/matrix_store.h"

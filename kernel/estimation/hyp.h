@@ -7,6 +7,10 @@
 
 struct matrix_stripe;
 
+enum {
+    HYP_TEST_TEXT_MAX = 4096   // bytes of the text a test reads (the rest of its line)
+};
+
 // Forms of a hypothesis text (cns_parse_expr).
 enum {
     HYP_FORM_INVALID = 0,   // "[" without "]"
@@ -63,3 +67,11 @@ int hyp_rows_display(const double* work, int nrows, hyp_request* req, char* buff
 // The element whose text is "op.name" (or name without op) among the first k
 // of stripe, exact names: its index, or -1 after "regressor ... not found".
 int hyp_coef_lookup(const char* op, const char* name, matrix_stripe* stripe, int k);
+
+// ---- the Wald test (wald_test.cpp) ----
+
+// The test of `_test` (arg 0) or `_anovatest` (1) for results of class klass
+// from the text after the command word: the hypothesis and, after a comma,
+// the options accumulate, constant, common, notest, minimum and matvlc().
+// text is split in place. 0 or a return code after its message.
+int est_wald_test(int arg, int klass, char* text);

@@ -1,5 +1,6 @@
-// The `_logit` / `_probit` command: option reading, the fit through the
-// sample preparation and the maximizer, replay and the display.
+// The binary-outcome fit of a parsed command through the sample preparation
+// and the maximizer, its posting, and the display with the outcome table.
+// The `_logit` / `_probit` command is in logit_cmd.cpp.
 #include "kernel/estimation/logit.h"
 
 #include <cstdio>
@@ -10,19 +11,13 @@
 #include "kernel/data/dataset.h"
 #include "kernel/estimation/coef_table.h"
 #include "kernel/estimation/coef_table_int.h"
-#include "kernel/estimation/commands.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/estimation/est_sample.h"
 #include "kernel/estimation/ml.h"
 #include "kernel/estimation/robust.h"
 #include "kernel/base/alloc.h"
-#include "kernel/interp/dispatch.h"
-#include "kernel/lang/cmdline.h"
-#include "kernel/lang/options.h"
-#include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
-#include "kernel/base/tokenizer.h"
-#include "kernel/lang/tsop.h"
+#include "kernel/data/tsop_eval.h"
 #include "kernel/base/version.h"
 #include "kernel/estimation/est_table.h"
 #include "kernel/output/output.h"
@@ -33,9 +28,6 @@
 
 namespace {
 
-const int VERSION_FWEIGHT_DEFAULT = 500;   // frequency weights by default from here on
-const int VERSION_NO_AWEIGHT = 910;        // aweights refused from here on
-
 // Text-class output; rules and bars ({hline}, {c |}) go as directives.
 void text(const char* s)
 {
@@ -45,26 +37,6 @@ void text(const char* s)
 void result(const char* s)
 {
     coef_result(s);
-}
-
-// The display options of both forms.
-struct display_opts {
-    int tabulate;   // outcome/probability table
-    int coef;       // header and coefficient table
-    int odds;       // odds ratios (logit)
-    int alttitle;   // accepted (logit)
-    int grouped;    // " for grouped data"
-};
-
-int read_display_opts(int is_logit, display_opts* d)
-{
-    parse_ctx* ctx = &g_parse;
-    d->tabulate = parse_opt_flag(&g_tok, ctx, "tabulate", 2, 0) == 1;
-    d->coef = parse_opt_flag(&g_tok, ctx, "coef", 3, 1) != 0;
-    d->odds = is_logit && parse_opt_flag(&g_tok, ctx, "or", 2, 0) == 1;
-    d->alttitle = is_logit && parse_opt_flag(&g_tok, ctx, "alttitle", 8, 0) == 1;
-    d->grouped = parse_opt_flag(&g_tok, ctx, "grouped", 7, 0) == 1;
-    return parse_opt_level("level", ctx, 1);
 }
 
 // One count row of the comparison table, and its weighted row when asked.
@@ -119,43 +91,23 @@ void comparison_table(const ml_opts* o)
     text("\n");
 }
 
-int fit(int is_logit, const display_opts* d)
-{
-    parse_ctx* ctx = &g_parse;
-    ml_opts opts;
-    ml_opts_init(&opts);
-    robust_req req;
-    std::memset(&req, 0, sizeof req);
-    int rc = robust_opts_parse(ctx, &req, 2, nullptr);
-    if (rc) return rc;
-    opts.cons = parse_opt_flag(&g_tok, ctx, "constant", 3, 1) != 0;
-    opts.collinear = 0;
-    if (ctx->nvars < 2 && !opts.cons) return rc_message(RC_TOO_FEW_VARS);
-    opts.log = 1;
-    if ((rc = ml_opts_parse(&opts, 3))) return rc;
-    const int asis = parse_opt_flag(&g_tok, ctx, "asis", 4, 0) == 1;
-    opts.kind = is_logit ? (asis ? ML_KIND_LOGIT_NOCHECK : ML_KIND_LOGIT)
-                         : (asis ? ML_KIND_PROBIT_NOCHECK : ML_KIND_PROBIT);
-    if ((rc = parse_opts_unused(&g_tok, ctx))) return rc;
-    parse_weight_note(ctx, kern_version >= VERSION_FWEIGHT_DEFAULT ? WGT_FWEIGHT : WGT_AWEIGHT);
-    const bool weighted = ctx->exp_given && ctx->weight_type != WGT_NONE;
-    opts.weighted = weighted;
-    opts.nonfreq_weights = weighted && ctx->weight_type_base != WGT_FWEIGHT;
+}  // namespace
 
-    if (req.robust && weighted && ctx->weight_type == WGT_IWEIGHT) {
-        rc_message(RC_IWEIGHT_ROBUST);
-        return RC_NOT_ALLOWED;
-    }
+int binml_run(ml_opts* opts, robust_req* req, int* fitted)
+{
+    parse_ctx* ctx = opts->ctx;
+    *fitted = 0;
+    int rc;
     // Operated regressors become work variables first, so that the sample
     // marking sees the observations where an operator has no value.
     if (ctx->ts_nrecs > 0 && ((rc = tsop_load_settings()) || (rc = tsop_make_vars(ctx))))
         return rc;
-    rc = res_mark_sample(ctx, 1, RES_OUTCOME_ASK, opts.offset, req.cluster_var, 0);
+    rc = res_mark_sample(ctx, 1, RES_OUTCOME_ASK, opts->offset, req->cluster_var, 0);
     if (rc) return est_rc_filter(rc);
-    if (req.robust && !req.score_var && (rc = robust_score_workvar(&req, 1))) return rc;
-    if ((rc = est_sample_prepare(&opts, 1, nullptr, 1))) return est_rc_filter(rc);
-    if (!opts.crittype_given) ml_crittype_robust(opts.crittype, req.robust);
-    opts.depop[0] = '\0';
+    if (req->robust && !req->score_var && (rc = robust_score_workvar(req, 1))) return rc;
+    if ((rc = est_sample_prepare(opts, 1, nullptr, 1))) return est_rc_filter(rc);
+    if (!opts->crittype_given) ml_crittype_robust(opts->crittype, req->robust);
+    opts->depop[0] = '\0';
 
     const size_t m = (size_t)g_set.matsize;
     double* b = (double*)mem_alloc(sizeof(double) * m);
@@ -168,7 +120,7 @@ int fit(int is_logit, const display_opts* d)
         est_clear_all(0);
         return rc_message(RC_OS_MEMORY);
     }
-    rc = binml_fit(&opts, &req, b, g, H);
+    rc = binml_fit(opts, req, b, g, H);
     mem_free(b);
     mem_free(g);
     mem_free(H);
@@ -176,16 +128,15 @@ int fit(int is_logit, const display_opts* d)
         est_clear_all(0);
         return rc;
     }
-    if (req.score_given && req.score_var) {
+    if (req->score_given && req->score_var) {
         // The named score variable outlives the command.
-        if (ds_kept_vars < req.score_var) ds_kept_vars = req.score_var;
-        est_post_scorevars(req.score_var, 1);
+        if (ds_kept_vars < req->score_var) ds_kept_vars = req->score_var;
+        est_post_scorevars(req->score_var, 1);
     }
     if ((rc = rules_post(1)) || (rc = mns_post(1))) return rc;
-    return binml_display(d->grouped, d->coef, d->tabulate, d->odds, d->alttitle);
+    *fitted = 1;
+    return 0;
 }
-
-}  // namespace
 
 int binml_display(int grouped, int coef, int tabulate, int odds, int alttitle)
 {
@@ -225,39 +176,4 @@ int binml_display(int grouped, int coef, int tabulate, int odds, int alttitle)
     }
     if (tabulate) comparison_table(&o);
     return g_break.pending;
-}
-
-int est_cmd_logit(int arg)
-{
-    const int is_logit = arg == 1;
-    parse_ctx* ctx = &g_parse;
-    res_clear_r();
-    est_legacy_clear();
-    int rc = res_esample_var();
-    if (rc) return rc;
-    ctx->varlist_elem = ELEM_OPTIONAL;
-    ctx->existing_vars = 1;
-    ctx->fv_elem = 3;
-    ctx->ts_elem = ELEM_OPTIONAL;
-    ctx->exp_elem = ELEM_REFUSED;
-    ctx->using_elem = ELEM_REFUSED;
-    ctx->weight_elem = ELEM_OPTIONAL;
-    ctx->options_elem = ELEM_OPTIONAL;
-    ctx->by_elem = ELEM_OPTIONAL;
-    ctx->weight_types = WGT_FWEIGHT | WGT_PWEIGHT | WGT_IWEIGHT;
-    if (kern_version < VERSION_NO_AWEIGHT) ctx->weight_types |= WGT_AWEIGHT;
-    if ((rc = parse_command_line(ctx, &g_tok))) return rc;
-    const bool have_list = ctx->varlist_given && ctx->nvars > 0;
-    if (g_parse_run.by_state != PARSE_BY_NONE) {
-        if (!have_list) return rc_message(RC_BY);
-        parse_opts_clear(ctx);
-    }
-    display_opts d;
-    if ((rc = read_display_opts(is_logit, &d))) return rc;
-    if (have_list) return fit(is_logit, &d);
-    if ((rc = parse_opts_unused(&g_tok, ctx))) return rc;
-    if (est_kind_code != (is_logit ? ML_KIND_LOGIT : ML_KIND_PROBIT))
-        return rc_message(RC_NO_ESTIMATES);
-    if ((rc = rules_replay_notes())) return rc;
-    return binml_display(d.grouped, d.coef, d.tabulate, d.odds, d.alttitle);
 }

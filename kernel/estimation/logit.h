@@ -1,5 +1,5 @@
 // The built-in binary-outcome maximum-likelihood estimators `_logit` and
-// `_probit`: one handler (est_cmd_logit, commands.h) fits a 0/nonzero
+// `_probit`: one handler (est_cmd_logit, commands.h, in logit_cmd.cpp) fits a 0/nonzero
 // outcome on the regressors with the Newton-Raphson maximizer after the
 // sample preparation (perfect predictors, collinearity), optionally with a
 // robust or clustered variance and a score variable, posts the results and
@@ -16,7 +16,14 @@ enum {
     BINML_THRESH_LOGIT = 18    // the same for logit
 };
 
-// The fit of the prepared sample of g_parse and its posting. b and g hold
+// The fit of a parsed command whose options are in opts (opts->ctx its
+// context, the outcome first) and req: operated regressors become work
+// variables, the sample is marked and prepared, the model is fitted and
+// posted with its rules and means, and *fitted is set. 0, or a return code
+// after its message; a by-group without observations gives 0 with *fitted 0.
+int binml_run(ml_opts* opts, robust_req* req, int* fitted);
+
+// The fit of the prepared sample of opts->ctx and its posting. b and g hold
 // matsize doubles, H matsize x matsize (row stride matsize). req: the robust
 // request (its robust flag and score variable), or null. 0 or a return code.
 int binml_fit(ml_opts* opts, robust_req* req, double* b, double* g, double* H);

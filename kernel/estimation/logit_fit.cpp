@@ -19,9 +19,9 @@
 #include "kernel/base/alloc.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
-#include "kernel/lang/parse.h"
+#include "kernel/base/parse_ctx.h"
 #include "kernel/base/rc.h"
-#include "kernel/lang/tsop.h"
+#include "kernel/data/tsop_eval.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
 #include "kernel/estimation/esample.h"
@@ -49,7 +49,7 @@ double weight_at(const ml_opts* opts, int64_t obs)
 // and the constant.
 double linear_index(const ml_opts* opts, const double* b, int64_t obs, double* x)
 {
-    parse_ctx* ctx = &g_parse;
+    parse_ctx* ctx = opts->ctx;
     const int nr = ctx->nvars - 1;
     double xb = 0;
     for (int k = 1; k <= nr; k++) {
@@ -73,7 +73,7 @@ int binml_eval(ml_opts* opts, const double* b, double* f, double* g, double* H, 
     double* x = (double*)mem_alloc(sizeof(double) * (size_t)stride);
     if (!x) return rc_message(RC_OS_MEMORY);
     ml_eval_begin(opts, f, request, H, g);
-    parse_ctx* ctx = &g_parse;
+    parse_ctx* ctx = opts->ctx;
     const double t = logit ? BINML_THRESH_LOGIT : BINML_THRESH_PROBIT;
     int rc = 0;
     for (int64_t obs = ctx->first_obs; obs <= ctx->last_obs; obs++) {
@@ -167,7 +167,7 @@ int logit_eval(ml_opts* opts, const double* b, double* f, double* g, double* H, 
 int binml_scores(int v, ml_opts* opts, const double* b)
 {
     std::vector<double> x((size_t)g_set.matsize);
-    parse_ctx* ctx = &g_parse;
+    parse_ctx* ctx = opts->ctx;
     dataset* ds = ds_current;
     const bool logit = is_logit(opts);
     for (int64_t obs = ctx->first_obs; obs <= ctx->last_obs; obs++) {
@@ -197,7 +197,7 @@ int binml_scores(int v, ml_opts* opts, const double* b)
 
 int binml_fit(ml_opts* opts, robust_req* req, double* b, double* g, double* H)
 {
-    parse_ctx* ctx = &g_parse;
+    parse_ctx* ctx = opts->ctx;
     const int stride = g_set.matsize;
     const int n = opts->n;
     const bool logit = is_logit(opts);

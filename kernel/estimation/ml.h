@@ -2,8 +2,8 @@
 // estimators (logit, probit, censored regression and the estimators of the
 // other subsystems).
 //
-// An estimator fills an ml_opts record (the common options through
-// ml_opts_parse), supplies starting values and an evaluator that returns the
+// An estimator fills an ml_opts record (its command reads the common options
+// through ml_opts_parse, est_options_cmd.h), supplies starting values and an evaluator that returns the
 // criterion f = minus the log likelihood with its gradient and Hessian, and
 // calls ml_maximize. The maximizer takes Newton steps on f, halves steps that
 // make f worse, tests convergence on the coefficients, the criterion and the
@@ -16,6 +16,8 @@
 #pragma once
 
 #include <cstdint>
+
+struct parse_ctx;
 
 // Convergence states of ml_opts.state.
 enum {
@@ -39,6 +41,12 @@ enum {
     ML_MAXITER_LIMIT = 16000,     // largest iterate()
     ML_MAX_HALVINGS = 50,         // halvings allowed in one iteration
 };
+
+// Defaults of the common options.
+constexpr double ML_TOLERANCE_DEFAULT = 1e-4;    // tolerance()
+constexpr double ML_LTOLERANCE_DEFAULT = 0;      // ltolerance()
+constexpr double ML_NRTOLERANCE_DEFAULT = 1e-5;  // nrtolerance()
+constexpr char ML_CRITTYPE_DEFAULT[] = "log likelihood";  // crittype()
 
 // Estimator codes of ml_opts.kind (the estimation-kind codes of the results).
 enum {
@@ -85,6 +93,7 @@ struct ml_opts {
     char depop[ML_DEPOP_BYTES];  // its time-series operator text ("L."), empty when none
     char crittype[ML_CRITTYPE_MAX + 1];  // label of the criterion in the log and e(crittype)
     uint8_t crittype_given;    // crittype() was specified
+    parse_ctx* ctx;            // the command's context (sample range, variables, weights); meaningless in the saved copy
     void* extra;               // estimator data for the evaluator; meaningless in the saved copy
 };
 
@@ -99,13 +108,6 @@ typedef int (*ml_evaluator)(ml_opts* opts, const double* b, double* f, double* g
 // Clears the record and sets the defaults: missing ll, ll_0 and dependent
 // statistics, the default tolerances, the maxiter setting, "log likelihood".
 void ml_opts_init(ml_opts* opts);
-
-// Reads the common options (iterate, tolerance, ltolerance, nonrtolerance,
-// nrtolerance, trace, log/nolog, offset, crittype) of the shared parse context
-// into opts. offset_min 0: no offset; else the minimum abbreviation of
-// offset(). The caller presets opts->log and reports unused options afterwards.
-// 0, or 198 (or a variable-list code for offset()) after the message.
-int ml_opts_parse(ml_opts* opts, int offset_min);
 
 // 0 when 0 <= value <= 0.1 (and then sets *given when given is not null);
 // else prints "<name> must be between 0 and .1" in the error class and

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "kernel/lang/parse.h"
+#include "kernel/base/parse_ctx.h"
 
 struct matrix_stripe;
 struct fv_varlist;
@@ -48,6 +48,7 @@ struct predict_rule {
 
 // The request of one `_predict` command.
 struct predict_request {
+    parse_ctx* ctx;           // the command's context: the new variable, the in range and the if-condition
     int stat;                 // statistic code (PRED_*)
     int label_stat;           // the statistic as the options left it; selects the label
     int k;                    // coefficients of the equation
@@ -92,7 +93,7 @@ struct predict_cols {
 extern predict_cols g_pred_cols;
 
 // The single-equation path: fills new variable var (1-based) over the `in`
-// range of g_parse. 0 or a return code after its message.
+// range of req->ctx. 0 or a return code after its message.
 int predict_single(matrix_stripe* stripe, predict_request* req, int var);
 // The plain column map of columns [first, end) from the stripe's names.
 int predict_map_names(int first, int end, matrix_stripe* stripe, int* map);
@@ -109,7 +110,8 @@ int predict_load_rules(predict_request* req);
 // The path of the classes with several equations or a saved design
 // (version-10 anova 2, multinomial logit 4, posted results with equations 7,
 // manova 9 and 11): fills var over the `in` range and counts missing values
-// in req->n_missing. A weak stand-in in predict_cmd.cpp refuses them.
+// in req->n_missing. Saved anova and manova designs are not built: their
+// classes are refused.
 int predict_multi(int cls, predict_request* req, int var);
 // Frees the factor-variable list of the column map, when one was built.
 void predict_free_fv();

@@ -17,16 +17,14 @@
 #include "kernel/estimation/predict.h"
 #include "kernel/fv/stripe.h"
 #include "kernel/base/alloc.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
-#include "kernel/interp/smallcmds.h"
 #include "kernel/base/tokenizer.h"
-#include "kernel/lang/tsop.h"
+#include "kernel/data/tsop_eval.h"
 #include "kernel/base/version.h"
 #include "kernel/fv/stripe_lookup.h"
 #include "kernel/estimation/esample.h"
@@ -270,7 +268,7 @@ int prepare(predict_request* req, int cls, const regress_record* reg)
 // Steps 3 to 8 and the computation; work blocks are in req.
 int run(predict_request* req, int* var_out)
 {
-    parse_ctx* ctx = &g_parse;
+    parse_ctx* ctx = req->ctx;
     matrix_stripe* colnames = stripe_find(STRIPE_EST, "colnames");
     req->k = colnames ? colnames->nel : 0;
     char cname[NAME_ARG_BYTES + 1];
@@ -384,6 +382,7 @@ int est_cmd_predict(int)
     const int ms = g_set.matsize;
     predict_request req;
     std::memset(&req, 0, sizeof req);
+    req.ctx = ctx;
     req.V = (double*)mem_alloc(sizeof(double) * (size_t)ms * (size_t)ms);
     req.x = req.V ? (double*)mem_alloc(sizeof(double) * (size_t)ms) : nullptr;
     req.b = req.x ? (double*)mem_alloc(sizeof(double) * (size_t)ms) : nullptr;

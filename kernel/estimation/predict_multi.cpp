@@ -14,15 +14,14 @@
 #include "kernel/data/dataset.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/estimation/predict.h"
+#include "kernel/expr/expr.h"
 #include "kernel/fv/stripe.h"
 #include "kernel/fv/stripe_lookup.h"
 #include "kernel/base/alloc.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
-#include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
-#include "kernel/lang/tsop.h"
+#include "kernel/data/tsop_eval.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
@@ -126,8 +125,8 @@ int multi_loop(int cls, predict_request* req, int var, const int* map, bool fv)
     if (!rc) {
         dataset* ds = ds_current;
         const int64_t n = ds_nobs();
-        const int64_t last = g_parse.last_obs < n ? g_parse.last_obs : n;
-        for (int64_t i = g_parse.first_obs < 1 ? 1 : g_parse.first_obs; i <= last; i++) {
+        const int64_t last = req->ctx->last_obs < n ? req->ctx->last_obs : n;
+        for (int64_t i = req->ctx->first_obs < 1 ? 1 : req->ctx->first_obs; i <= last; i++) {
             if ((rc = poll_step())) break;
             if (fv) predict_row_fv(req, i, map);
             else predict_row_plain(req, i, map);
@@ -160,7 +159,7 @@ int multi_loop(int cls, predict_request* req, int var, const int* map, bool fv)
 int predict_multi(int cls, predict_request* req, int var)
 {
     if (cls != EST_CLASS_MLOGIT && cls != EST_CLASS_POSTED_EQ)
-        return cmd_not_built("predict after anova and manova designs");
+        return cmd_not_built("predict after anova and manova designs");  // not built: anova designs
     matrix_stripe* colnames = stripe_find(STRIPE_EST, "colnames");
     const int k = colnames ? colnames->nel : 0;
     const int ms = g_set.matsize;

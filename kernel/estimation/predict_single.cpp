@@ -14,6 +14,7 @@
 #include "kernel/estimation/est_sample.h"
 #include "kernel/estimation/ml.h"
 #include "kernel/estimation/predict.h"
+#include "kernel/expr/expr.h"
 #include "kernel/expr/mathf.h"
 #include "kernel/fv/fv.h"
 #include "kernel/fv/stripe.h"
@@ -22,9 +23,8 @@
 #include "kernel/base/alloc.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
-#include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
-#include "kernel/lang/tsop.h"
+#include "kernel/data/tsop_eval.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
@@ -212,7 +212,7 @@ int predict_map_fv(int e1, matrix_stripe* stripe, int e2, int* map)
 void predict_row_plain(predict_request* req, int64_t obs, const int* map)
 {
     req->excluded = 1;
-    if (!parse_obs_if_ok(obs)) return;
+    if (!parse_obs_if_ok_ctx(req->ctx, obs)) return;
     if (!fill_offset_y(req, obs)) return;
     for (int c = 0; c < req->n_cols; c++) {
         double x;
@@ -229,7 +229,7 @@ void predict_row_plain(predict_request* req, int64_t obs, const int* map)
 void predict_row_fv(predict_request* req, int64_t obs, const int* map)
 {
     req->excluded = 1;
-    if (!parse_obs_if_ok(obs)) return;
+    if (!parse_obs_if_ok_ctx(req->ctx, obs)) return;
     if (!fill_offset_y(req, obs)) return;
     for (int c = 0; c < req->n_cols; c++) {
         double x;
@@ -371,8 +371,8 @@ int predict_single(matrix_stripe* stripe, predict_request* req, int var)
     if (!rc) {
         dataset* ds = ds_current;
         const int64_t n = ds_nobs();
-        const int64_t last = g_parse.last_obs < n ? g_parse.last_obs : n;
-        for (int64_t i = g_parse.first_obs < 1 ? 1 : g_parse.first_obs; i <= last; i++) {
+        const int64_t last = req->ctx->last_obs < n ? req->ctx->last_obs : n;
+        for (int64_t i = req->ctx->first_obs < 1 ? 1 : req->ctx->first_obs; i <= last; i++) {
             if ((rc = poll_step())) break;
             if (plain) predict_row_plain(req, i, map);
             else predict_row_fv(req, i, map);

@@ -1,4 +1,5 @@
-// Quantile regression: the `_qreg` command, the simplex method and its results.
+// Quantile regression: the simplex method and its results. The `_qreg`
+// command is in qreg_cmd.cpp.
 #include "kernel/estimation/qreg.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@
 #include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
-#include "kernel/estimation/commands.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/estimation/est_sample.h"
 #include "kernel/estimation/ml.h"
@@ -22,12 +22,9 @@
 #include "kernel/base/alloc.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
-#include "kernel/lang/cmdline.h"
-#include "kernel/lang/options.h"
-#include "kernel/lang/parse.h"
+#include "kernel/base/parse_ctx.h"
 #include "kernel/base/rc.h"
-#include "kernel/base/tokenizer.h"
-#include "kernel/lang/tsop.h"
+#include "kernel/data/tsop_eval.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/datefmt.h"
 #include "kernel/output/output.h"
@@ -38,7 +35,6 @@
 
 namespace {
 
-const int QREG_KIND = 15;
 const double BIG = 1e38;
 
 bool in_sample(int64_t obs)
@@ -46,21 +42,22 @@ bool in_sample(int64_t obs)
     return res_sample_marker > 0 && ds_get_num(obs, ds_current, res_sample_marker) != 0;
 }
 
-double weight_at(int64_t obs)
+double weight_at(const qreg_fit* f, int64_t obs)
 {
-    if (!g_parse.exp_given || g_parse.weight_type == WGT_NONE || res_sample_weight <= 0) return 1;
+    const parse_ctx* ctx = f->opts->ctx;
+    if (!ctx->exp_given || ctx->weight_type == WGT_NONE || res_sample_weight <= 0) return 1;
     return ds_get_num(obs, ds_current, res_sample_weight);
 }
 
-double depvar_at(int64_t obs)
+double depvar_at(const qreg_fit* f, int64_t obs)
 {
-    return tsop_value(obs, 0, &g_parse);
+    return tsop_value(obs, 0, f->opts->ctx);
 }
 
 // Regressor j (0-based) of the design row: the varlist's regressors, then 1.
-double x_at(int64_t obs, int j)
+double x_at(const qreg_fit* f, int64_t obs, int j)
 {
-    if (j < g_parse.nvars - 1) return tsop_value(obs, j + 1, &g_parse);
+    if (j < f->opts->ctx->nvars - 1) return tsop_value(obs, j + 1, f->opts->ctx);
     return 1;
 }
 
@@ -97,22 +94,22 @@ void print_in(int cls, const char* s)
 double objective_sum(const qreg_fit* f)
 {
     double sum = 0;
-    for (int64_t i = g_parse.first_obs; i <= g_parse.last_obs; i++)
-        if (in_sample(i)) sum += sign_weight(f->q, sign_at(f, i)) * weight_at(i) * get(f->var_r, i);
+    for (int64_t i = f->opts->ctx->first_obs; i <= f->opts->ctx->last_obs; i++)
+        if (in_sample(i)) sum += sign_weight(f->q, sign_at(f, i)) * weight_at(f, i) * get(f->var_r, i);
     return sum;
 }
 
 // b = solve(w_E y_E): the fit through the current basis.
 void basis_fit(qreg_fit* f, double* out)
 {
-    for (int c = 0; c < f->k; c++) f->rhs[c] = weight_at(f->E[c]) * depvar_at(f->E[c]);
+    for (int c = 0; c < f->k; c++) f->rhs[c] = weight_at(f, f->E[c]) * depvar_at(f, f->E[c]);
     qreg_solve(f, f->rhs, out);
 }
 
 // Adds scale * w x_obs to D.
 void add_to_gradient(qreg_fit* f, int64_t obs, double scale)
 {
-    for (int j = 0; j < f->k; j++) f->D[j] += scale * x_at(obs, j);
+    for (int j = 0; j < f->k; j++) f->D[j] += scale * x_at(f, obs, j);
 }
 
 void print_coefs(const qreg_fit* f, const double* b)
@@ -132,7 +129,7 @@ void print_coefs(const qreg_fit* f, const double* b)
 double qreg_xdot(const qreg_fit* f, int64_t obs, const double* v)
 {
     double s = 0;
-    for (int j = 0; j < f->k; j++) s += x_at(obs, j) * v[j];
+    for (int j = 0; j < f->k; j++) s += x_at(f, obs, j) * v[j];
     return s;
 }
 
@@ -140,15 +137,15 @@ int64_t qreg_factor(qreg_fit* f, int select, double pivtol)
 {
     const int k = f->k;
     const size_t ms = (size_t)g_set.matsize;
-    int64_t obs = select ? g_parse.first_obs - 1 : 0;
+    int64_t obs = select ? f->opts->ctx->first_obs - 1 : 0;
     for (int c = 0; c < k; c++) {
         int64_t cand = select ? obs + 1 : f->E[c];
         double* col = f->M + (size_t)c * ms;
         bool found = false;
-        for (; cand <= g_parse.last_obs; cand++) {
+        for (; cand <= f->opts->ctx->last_obs; cand++) {
             if (!in_sample(cand)) continue;
-            const double w = weight_at(cand);
-            for (int r = 0; r < k; r++) col[r] = w * x_at(cand, r);
+            const double w = weight_at(f, cand);
+            for (int r = 0; r < k; r++) col[r] = w * x_at(f, cand, r);
             // Forward elimination with the multipliers of the earlier columns.
             for (int j = 0; j < c; j++) {
                 const double* lj = f->M + (size_t)j * ms;
@@ -248,19 +245,19 @@ int qreg_setup(qreg_fit* f)
     }
     basis_fit(f, f->b);
     f->objective = 0;
-    for (int64_t i = g_parse.first_obs; i <= g_parse.last_obs; i++) {
+    for (int64_t i = f->opts->ctx->first_obs; i <= f->opts->ctx->last_obs; i++) {
         int rc = poll_step();
         if (rc) return rc;
         if (!in_sample(i)) continue;
-        const double r = depvar_at(i) - qreg_xdot(f, i, f->b);
+        const double r = depvar_at(f, i) - qreg_xdot(f, i, f->b);
         const int s = r < 0 ? -1 : 1;
         put(f->var_r, i, r);
         put(f->var_s, i, s);
-        f->objective += sign_weight(f->q, s) * weight_at(i) * r;
+        f->objective += sign_weight(f->q, s) * weight_at(f, i) * r;
     }
     for (int c = 0; c < k; c++) put(f->var_s, f->E[c], 0);
-    for (int64_t i = g_parse.first_obs; i <= g_parse.last_obs; i++)
-        if (in_sample(i)) add_to_gradient(f, i, sign_weight(f->q, sign_at(f, i)) * weight_at(i));
+    for (int64_t i = f->opts->ctx->first_obs; i <= f->opts->ctx->last_obs; i++)
+        if (in_sample(i)) add_to_gradient(f, i, sign_weight(f->q, sign_at(f, i)) * weight_at(f, i));
     f->tol = f->accuracy * f->objective;
     return g_break.pending;
 }
@@ -303,25 +300,25 @@ int simplex_step(qreg_fit* f)
     std::vector<double> d(k), e(k, 0.0);
     e[c] = 1;
     qreg_solve(f, e.data(), d.data());
-    for (int64_t i = g_parse.first_obs; i <= g_parse.last_obs; i++) {
+    for (int64_t i = f->opts->ctx->first_obs; i <= f->opts->ctx->last_obs; i++) {
         int rc = poll_step();
         if (rc) return rc;
         if (!in_sample(i)) continue;
-        put(f->var_t, i, sign_at(f, i) == 0 ? 0 : dir * weight_at(i) * qreg_xdot(f, i, d.data()));
+        put(f->var_t, i, sign_at(f, i) == 0 ? 0 : dir * weight_at(f, i) * qreg_xdot(f, i, d.data()));
     }
     // Step search: the weighted-median ratio found in one pass.
     const double H = gain / 2;
     double cum = f->tol, share = 0, bound = BIG, minpos = BIG;
     int64_t leaving = 0, minobs = 0;
     std::vector<cand> L;
-    for (int64_t i = g_parse.first_obs; i <= g_parse.last_obs; i++) {
+    for (int64_t i = f->opts->ctx->first_obs; i <= f->opts->ctx->last_obs; i++) {
         int rc = poll_step();
         if (rc) return rc;
         if (!in_sample(i)) continue;
         const double ti = get(f->var_t, i);
         const double a = sign_at(f, i) * ti;
         if (!(a > f->tol)) continue;
-        const double ratio = get(f->var_r, i) / ti * weight_at(i);
+        const double ratio = get(f->var_r, i) / ti * weight_at(f, i);
         if (ratio > 0 && ratio < minpos) {
             minpos = ratio;
             minobs = i;
@@ -372,22 +369,22 @@ int simplex_step(qreg_fit* f)
     const double t = bound;
     for (const cand& o : L) {
         const int s = sign_at(f, o.obs);
-        add_to_gradient(f, o.obs, -2.0 * s * weight_at(o.obs));
+        add_to_gradient(f, o.obs, -2.0 * s * weight_at(f, o.obs));
         put(f->var_s, o.obs, -s);
     }
     const int64_t old = f->E[c];
     f->E[c] = (int32_t)leaving;
     put(f->var_t, old, dir);
-    add_to_gradient(f, old, weight_at(old) * sign_weight(q, -dir));
-    add_to_gradient(f, leaving, -weight_at(leaving) * sign_weight(q, sign_at(f, leaving)));
+    add_to_gradient(f, old, weight_at(f, old) * sign_weight(q, -dir));
+    add_to_gradient(f, leaving, -weight_at(f, leaving) * sign_weight(q, sign_at(f, leaving)));
     put(f->var_s, old, -dir);
     put(f->var_s, leaving, 0);
     qreg_factor(f, 0, f->tol);
-    for (int64_t i = g_parse.first_obs; i <= g_parse.last_obs; i++) {
+    for (int64_t i = f->opts->ctx->first_obs; i <= f->opts->ctx->last_obs; i++) {
         int rc = poll_step();
         if (rc) return rc;
         if (!in_sample(i)) continue;
-        put(f->var_r, i, get(f->var_r, i) - t * get(f->var_t, i) / weight_at(i));
+        put(f->var_r, i, get(f->var_r, i) - t * get(f->var_t, i) / weight_at(f, i));
     }
     f->objective = objective_sum(f);
     for (int j = 0; j < k; j++) f->b[j] += t * dir * d[j];
@@ -437,10 +434,10 @@ std::vector<int64_t> sorted_sample(const qreg_fit* f, bool by_residual)
 {
     std::vector<int64_t> obs;
     std::vector<double> key;
-    for (int64_t i = g_parse.first_obs; i <= g_parse.last_obs; i++)
+    for (int64_t i = f->opts->ctx->first_obs; i <= f->opts->ctx->last_obs; i++)
         if (in_sample(i)) obs.push_back(i);
     std::stable_sort(obs.begin(), obs.end(), [&](int64_t a, int64_t b) {
-        return by_residual ? get(f->var_r, a) < get(f->var_r, b) : depvar_at(a) < depvar_at(b);
+        return by_residual ? get(f->var_r, a) < get(f->var_r, b) : depvar_at(f, a) < depvar_at(f, b);
     });
     return obs;
 }
@@ -471,31 +468,31 @@ int qreg_results(qreg_fit* f)
     res_clear_e();
     std::vector<int64_t> list = sorted_sample(f, false);
     const int64_t n = (int64_t)list.size();
-    const bool weighted = g_parse.exp_given && g_parse.weight_type != WGT_NONE;
+    const bool weighted = f->opts->ctx->exp_given && f->opts->ctx->weight_type != WGT_NONE;
     double sumw = 0;
-    for (int64_t o : list) sumw += weight_at(o);
+    for (int64_t o : list) sumw += weight_at(f, o);
     int64_t p = 0;
     if (weighted) {
         double cw = 0;
         for (p = 0; p < n - 1; p++) {
-            cw += weight_at(list[p]);
+            cw += weight_at(f, list[p]);
             if (cw / sumw >= q) break;
         }
     } else {
         p = (int64_t)((double)(n + 1) * q) - 1;
         p = std::max<int64_t>(0, std::min<int64_t>(p, n - 1));
     }
-    const double q_v = depvar_at(list[p]);
+    const double q_v = depvar_at(f, list[p]);
     double sum_rdev = 0;
     for (int64_t o : list) {
-        const double dv = depvar_at(o) - q_v;
-        sum_rdev += weight_at(o) * dv * (dv <= 0 ? 2 * (q - 1) : 2 * q);
+        const double dv = depvar_at(f, o) - q_v;
+        sum_rdev += weight_at(f, o) * dv * (dv <= 0 ? 2 * (q - 1) : 2 * q);
     }
 
     // Sparsity pieces around the quantile of the residuals (1-based positions).
     list = sorted_sample(f, true);
     auto r_at = [&](int64_t pos) { return get(f->var_r, list[pos - 1]); };
-    auto w_at = [&](int64_t pos) { return weight_at(list[pos - 1]); };
+    auto w_at = [&](int64_t pos) { return weight_at(f, list[pos - 1]); };
     int64_t j = n;
     double cw = 0;
     for (int64_t pos = 1; pos <= n; pos++) {
@@ -527,7 +524,7 @@ int qreg_results(qreg_fit* f)
     if (store_internal("mns", f->D, k) || store_internal("_b", f->b, k)) return store_failed();
     stripe_delete(STRIPE_EST, "colnames");
     matrix_stripe* s = stripe_new("colnames", STRIPE_EST, k);
-    if (!s || stripe_fill_from_varlist(s, 1, g_parse.nvars, &g_parse, "", f->opts->cons))
+    if (!s || stripe_fill_from_varlist(s, 1, f->opts->ctx->nvars, f->opts->ctx, "", f->opts->cons))
         return store_failed();
     regress_record rec;
     std::memset(&rec, 0, sizeof rec);
@@ -542,7 +539,7 @@ int qreg_results(qreg_fit* f)
     rec.hascons = 1;
     rec.added_constant = 0;
     if (est_regress_store(&rec, k)) return store_failed();
-    est_kind_code = QREG_KIND;
+    est_kind_code = QREG_ML_KIND;
     est_op_labels = 0;
 
     const double N = f->opts->N;
@@ -573,9 +570,6 @@ int qreg_results(qreg_fit* f)
     return g_break.pending;
 }
 
-namespace {
-
-// Obtains the work arrays, runs the three phases and frees the arrays.
 int qreg_run(qreg_fit* f)
 {
     const size_t ms = (size_t)g_set.matsize;
@@ -597,55 +591,4 @@ int qreg_run(qreg_fit* f)
     mem_free(f->E);
     mem_free(f->F);
     return rc;
-}
-
-}  // namespace
-
-int est_cmd_qreg(int)
-{
-    parse_ctx* ctx = &g_parse;
-    res_clear_r();
-    est_legacy_clear();
-    int rc = res_esample_var();
-    if (rc) return rc;
-    ctx->varlist_elem = ELEM_OPTIONAL;
-    ctx->existing_vars = 1;
-    ctx->ts_elem = ELEM_OPTIONAL;
-    ctx->exp_elem = ELEM_REFUSED;
-    ctx->using_elem = ELEM_REFUSED;
-    ctx->weight_elem = ELEM_OPTIONAL;
-    ctx->options_elem = ELEM_OPTIONAL;
-    ctx->weight_types = WGT_AWEIGHT | WGT_FWEIGHT | WGT_IWEIGHT;
-    if ((rc = parse_command_line(ctx, &g_tok))) return rc;
-    const bool have_list = ctx->varlist_given && ctx->nvars > 0;
-
-    ml_opts opts;
-    ml_opts_init(&opts);
-    opts.log = 1;
-    if ((rc = ml_opts_parse(&opts, 0))) return rc;
-    qreg_fit fit;
-    std::memset(&fit, 0, sizeof fit);
-    fit.opts = &opts;
-    fit.accuracy = 1e-10;
-    fit.q = 0.5;
-    double v;
-    if (parse_opt_numbers(&g_tok, ctx, "accuracy", 2, &v, 1, 1) == 1) fit.accuracy = v;
-    if (parse_opt_numbers(&g_tok, ctx, "quantile", 2, &v, 1, 1) == 1) fit.q = v;
-    if ((rc = parse_opt_level("level", ctx, 1))) return rc;
-    if (have_list) {
-        opts.kind = QREG_KIND;
-        opts.cons = parse_opt_flag(&g_tok, ctx, "constant", 3, 1) != 0;
-        opts.collinear = 0;
-        if (ctx->nvars < 2 && !opts.cons) return rc_message(RC_TOO_FEW_VARS);
-        parse_weight_note(ctx, WGT_AWEIGHT);
-        rc = res_mark_sample(ctx, 1, 0, 0, 0, 0);
-        if (!rc) rc = est_sample_prepare(&opts, 1, nullptr, 1);
-        if (rc) return est_rc_filter(rc);
-    }
-    if ((rc = parse_opts_unused(&g_tok, ctx))) return rc;
-    if (!have_list) return 0;
-    fit.k = ctx->nvars - 1 + (opts.cons ? 1 : 0);
-    if (fit.k < 1) return rc_message(RC_TOO_FEW_VARS);
-    rc = qreg_run(&fit);
-    return rc < 0 ? 0 : rc;
 }

@@ -9,9 +9,13 @@
 
 struct ml_opts;
 
+enum {
+    QREG_ML_KIND = 15   // ml_opts.kind of a quantile regression
+};
+
 // State of one fit; arrays come from the kernel allocator.
 struct qreg_fit {
-    ml_opts* opts;       // common settings: maxiter, trace, cons, N, state
+    ml_opts* opts;       // common settings: maxiter, trace, cons, N, state; its ctx the command's context
     double q;            // the quantile
     double accuracy;     // relative tolerance of the simplex
     double tol;          // accuracy x the objective of the starting fit
@@ -30,6 +34,10 @@ struct qreg_fit {
     int var_t;           // temporary variable: rate of change along the direction
 };
 
+// Obtains the work arrays, sets up the fit, runs the simplex, stores the
+// results and frees the arrays. f->opts holds the prepared sample's settings
+// (its ctx the command's context). 0 or a return code after its message.
+int qreg_run(qreg_fit* f);
 // Sets up the fit: temporary variables, the starting basis, residuals,
 // objective and gradient. 0, 908, 2001, 1 (Break) or a variable-layer code.
 int qreg_setup(qreg_fit* f);

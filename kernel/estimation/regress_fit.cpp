@@ -23,9 +23,9 @@
 #include "kernel/base/alloc.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
-#include "kernel/lang/parse.h"
+#include "kernel/base/parse_ctx.h"
 #include "kernel/base/rc.h"
-#include "kernel/lang/tsop.h"
+#include "kernel/data/tsop_eval.h"
 #include "kernel/base/version.h"
 #include "kernel/matrix/linalg.h"
 #include "kernel/matrix/matrix_store.h"
@@ -78,7 +78,7 @@ struct kind_guard {
 // varlist, or of the appended constant.
 void note_plain(parse_ctx* ctx, int j, int k)
 {
-    const char* name = j <= k ? tsop_var_name(j - 1) : "_cons";
+    const char* name = j <= k ? tsop_list_name(ctx, j - 1) : "_cons";
     char text[600];
     snprintf(text, sizeof text, "{p 0 6 2}note: %s%s{p_end}\n", name ? name : "", kNoteTail);
     const uint8_t saved = out_msg_class;

@@ -5,7 +5,7 @@
 #include "kernel/estimation/est_results.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
-#include "kernel/lang/parse.h"
+#include "kernel/base/parse_ctx.h"
 #include "kernel/base/rc.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"

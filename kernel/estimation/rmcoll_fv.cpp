@@ -13,17 +13,14 @@
 #include "kernel/fv/fv.h"
 #include "kernel/base/alloc.h"
 #include "kernel/base/missing.h"
-#include "kernel/lang/parse.h"
+#include "kernel/base/parse_ctx.h"
 #include "kernel/base/rc.h"
+#include "kernel/estimation/rmcoll.h"
 #include "kernel/matrix/linalg.h"
 #include "kernel/output/output.h"
 #include "kernel/estimation/esample.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
-
-// Column 0 of ctx->fv is the dependent (or placeholder) term; columns
-// 1..ncols-1 are the regressors. Returns 0, 908, 909 or the Break code.
-int rmcoll_fv_collinear(parse_ctx* ctx, int cons, int weighted);
 
 namespace {
 

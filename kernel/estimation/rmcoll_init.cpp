@@ -16,17 +16,15 @@
 #include "kernel/fv/stripe.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
-#include "kernel/lang/parse.h"
+#include "kernel/base/parse_ctx.h"
 #include "kernel/base/rc.h"
-#include "kernel/lang/tsop.h"
+#include "kernel/estimation/rmcoll.h"
+#include "kernel/data/tsop_eval.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
 #include "kernel/estimation/esample.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
-
-int ologit_rmcoll_init(parse_ctx* ctx, int oprobit);
-int mlogit_rmcoll_init(parse_ctx* ctx, int cons, double baseoutcome);
 
 namespace {
 

@@ -16,12 +16,9 @@
 #include "kernel/data/dataset.h"
 #include "kernel/fv/fv.h"
 #include "kernel/base/alloc.h"
-#include "kernel/lang/cmdline.h"
-#include "kernel/lang/macro.h"
-#include "kernel/lang/options.h"
-#include "kernel/lang/parse.h"
+#include "kernel/base/parse_ctx.h"
 #include "kernel/base/rc.h"
-#include "kernel/base/tokenizer.h"
+#include "kernel/estimation/est_results.h"
 #include "kernel/estimation/est_table.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
@@ -51,7 +48,6 @@ bool robust_has_columns(const parse_ctx* ctx)
 
 namespace {
 
-const char kNoRobustPweights[] = "may not specify norobust with pweights\n";
 const int kFootnoteEnd = 78;  // the footnote ends in this column
 const int kFootTextMax = 244; // longest prefix, cluster name or count text read
 
@@ -281,7 +277,7 @@ bool e_text(const char* name, bool number_too, char* buf)
 
 void global_text(const char* name, char* buf)
 {
-    const char* v = macro_find(name);
+    const char* v = est_global_find ? est_global_find(name) : nullptr;
     std::snprintf(buf, kFootTextMax + 1, "%s", v ? v : "");
 }
 
@@ -294,32 +290,6 @@ void robust_reset()
 }
 
 // ---- options ----
-
-int robust_opts_parse(parse_ctx* ctx, robust_req* req, int score_min, const char* score_name)
-{
-    if (g_parse_run.by_state == PARSE_BY_FIRST) g_robust.by_weight_type = ctx->weight_type;
-    else if (g_parse_run.by_state == PARSE_BY_REPLAY) ctx->weight_type = g_robust.by_weight_type;
-
-    req->pweighted = robust_weight_kind(ctx) == WGT_PWEIGHT;
-    int32_t cl = 0;
-    req->cluster_var = parse_opt_newvar(&g_tok, ctx, "cluster", 2, &cl, 1) == 1 ? cl : 0;
-
-    const int given = parse_opt_flag(&g_tok, ctx, "robust", 1, 2);
-    if (given == 0 && req->pweighted) {
-        out_msg_class = OUT_ERROR;
-        out_print_text(kNoRobustPweights);
-        return 403;
-    }
-    req->robust = given == 2 ? req->pweighted : (uint8_t)given;
-    if (req->cluster_var) req->robust = 1;
-    if (req->pweighted && req->robust) ctx->weight_type = WGT_AWEIGHT;
-
-    const int sv = robust_score_opt(ctx, score_name ? score_name : "score", score_min);
-    if (sv < 0) return -sv;
-    req->score_var = sv;
-    req->score_given = sv != 0;
-    return g_break.pending ? 1 : 0;
-}
 
 void robust_req_init(robust_req* req, parse_ctx* ctx)
 {

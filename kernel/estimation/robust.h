@@ -1,7 +1,8 @@
 // Robust (sandwich) and cluster variance of the built-in estimators, and the
 // score variables they compute it from.
 //
-// An estimator fills a robust_req: its options (robust_opts_parse), the
+// An estimator fills a robust_req: its options (robust_opts_parse of
+// est_options_cmd.h), the
 // sample and weights of its set-up (robust_req_init) and what differs for its
 // model. robust_vce then turns the model-based variance D in the caller's
 // array into c D M D, M being the sum over observations (or clusters) of the
@@ -63,12 +64,6 @@ int robust_weight_kind(const parse_ctx* ctx);
 // Whether ctx's factor-variable list is expanded into design columns.
 bool robust_has_columns(const parse_ctx* ctx);
 
-// Reads the robust, cluster() and score options of the current command into
-// req (score_var, cluster_var, robust, pweighted, score_given). With pweights
-// and robust the weights are treated as aweights for the point estimates.
-// score_name null means "score". 0, 403, the score option's code, or 1 when
-// a Break is pending.
-int robust_opts_parse(parse_ctx* ctx, robust_req* req, int score_min, const char* score_name);
 // The defaults of a request from the estimation set-up (sample marker and
 // weight variable of the last sample marking, k from the varlist).
 void robust_req_init(robust_req* req, parse_ctx* ctx);
@@ -93,10 +88,10 @@ void robust_sandwich(double* v, int stride, const double* d, int dstride, int di
 
 // ---- score variables ----
 
-// The variable of a score option (name, minimum abbreviation): created as
-// double and filled with system missing; 0 when the option is absent or
-// under by before the last group; minus a return code on failure.
-int robust_score_opt(parse_ctx* ctx, const char* name, int min);
+// The score variable named by the text of a score option (its words joined
+// by single blanks): created as double and filled with system missing; 0
+// when the text holds no word; minus a return code on failure.
+int score_var_named(const char* text);
 // Gives a robust request without a user score variable a temporary double
 // work variable (the cached one unless reuse is set). 0 or a return code.
 int robust_score_workvar(robust_req* req, int reuse);
@@ -105,9 +100,11 @@ int robust_score_workvar(robust_req* req, int reuse);
 int robust_score_unweight(robust_req* req, parse_ctx* ctx);
 // Score variables of a model with n equations from an option text: stub*
 // or n names, numbered from first; with an empty text, n work variables when
-// make_work is set. *first_var receives the first variable (0 none). 0 or a
-// return code.
-int score_vars_opt(const char* text, int n, int make_work, int first, int* first_var);
+// make_work is set. *first_var receives the first variable (0 none). The
+// set-up's temporaries move behind the new variables, and ctx's variable
+// list with them. 0 or a return code.
+int score_vars_opt(parse_ctx* ctx, const char* text, int n, int make_work, int first,
+                   int* first_var);
 // Creates the variables of a score() text (stub* or n names); 198 after
 // "invalid score()" when the form is wrong. 0 or a return code.
-int score_vars_parse(const char* text, int n, int first);
+int score_vars_parse(parse_ctx* ctx, const char* text, int n, int first);

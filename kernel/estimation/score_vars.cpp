@@ -15,12 +15,9 @@
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/estimation/robust.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/base/missing.h"
-#include "kernel/lang/cmdline.h"
-#include "kernel/lang/options.h"
-#include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
+#include "kernel/base/parse_ctx.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/output/output.h"
 #include "kernel/estimation/esample.h"
@@ -105,13 +102,13 @@ std::vector<std::string> words_of(const char* text)
 }
 
 // Moves a temporary variable of the set-up behind the new score variables;
-// the set-up's indexes follow the move.
-void move_last(int32_t* var)
+// the set-up's indexes and the variable list of ctx follow the move.
+void move_last(parse_ctx* ctx, int32_t* var)
 {
     const int k = ds_nvars();
     const int from = *var;
     if (from <= ds_kept_vars || from >= k) return;
-    var_move(from, k, g_parse.vars, g_parse.nvars);
+    var_move(from, k, ctx->vars, ctx->nvars);
     for (int32_t* other : {&res_sample_weight, &res_sample_outcome, &res_sample_marker,
                            &g_robust.last_workvar})
         if (*other > from) (*other)--;
@@ -120,14 +117,10 @@ void move_last(int32_t* var)
 
 }  // namespace
 
-int robust_score_opt(parse_ctx* ctx, const char* name, int min)
+int score_var_named(const char* text)
 {
-    char buf[kScoreNameMax + 2];
-    const char* got = parse_opt_text_short(min, name, &g_tok, ctx, buf, kScoreNameMax + 1);
-    if (!got) return -RC_NO_MEMORY;
-    std::vector<std::string> w = words_of(buf);
+    std::vector<std::string> w = words_of(text);
     if (w.empty()) return 0;
-    if (g_parse_run.by_state != PARSE_BY_NONE && !g_parse_run.by_last_group) return 0;
     // Several words are left to the name rules of variable creation.
     std::string nm = w[0];
     for (size_t i = 1; i < w.size(); i++) nm += " " + w[i];
@@ -172,7 +165,7 @@ int robust_score_unweight(robust_req* req, parse_ctx* ctx)
     return 0;
 }
 
-int score_vars_parse(const char* text, int n, int first)
+int score_vars_parse(parse_ctx* ctx, const char* text, int n, int first)
 {
     tok_state ts;
     tok_begin(&ts, text);
@@ -196,13 +189,13 @@ int score_vars_parse(const char* text, int n, int first)
     }
     // The set-up's temporaries go behind the new variables, so that these
     // follow the kept-variable mark directly.
-    move_last(&res_sample_weight);
-    move_last(&res_sample_outcome);
-    move_last(&res_sample_marker);
+    move_last(ctx, &res_sample_weight);
+    move_last(ctx, &res_sample_outcome);
+    move_last(ctx, &res_sample_marker);
     return 0;
 }
 
-int score_vars_opt(const char* text, int n, int make_work, int first, int* first_var)
+int score_vars_opt(parse_ctx* ctx, const char* text, int n, int make_work, int first, int* first_var)
 {
     *first_var = 0;
     if (words_of(text ? text : "").empty()) {
@@ -216,8 +209,5 @@ int score_vars_opt(const char* text, int n, int make_work, int first, int* first
         return 0;
     }
     *first_var = ds_kept_vars + 1;
-    const tok_state saved = g_tok;
-    const int rc = score_vars_parse(text, n, first);
-    g_tok = saved;
-    return rc;
+    return score_vars_parse(ctx, text, n, first);
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 struct ml_opts;
+struct parse_ctx;
 
 // Classes of an observation.
 enum { TOBIT_LEFT = 0, TOBIT_UNCENSORED = 1, TOBIT_RIGHT = 2 };
@@ -30,11 +31,12 @@ struct tobit_limits {
 };
 #pragma pack(pop)
 
-// The fit of the parsed command and its posting. 0 or a return code.
+// The fit of the command's context opts->ctx and its posting. 0 or a
+// return code.
 int tobit_fit(tobit_limits* lim, ml_opts* opts);
 // Fills in the defaulted limits from the sample's minimum and maximum and
 // checks that some observation is uncensored (2000 after the note).
-int tobit_censor_setup(tobit_limits* lim);
+int tobit_censor_setup(parse_ctx* ctx, tobit_limits* lim);
 // Class of an observation with dependent value y at obs.
 int tobit_classify(double y, int64_t obs, const tobit_limits* lim);
 // Starting values, constant-only fit, full fit and the stored results.

@@ -20,9 +20,9 @@
 #include "kernel/base/alloc.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
-#include "kernel/lang/parse.h"
+#include "kernel/base/parse_ctx.h"
 #include "kernel/base/rc.h"
-#include "kernel/lang/tsop.h"
+#include "kernel/data/tsop_eval.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
 #include "kernel/estimation/esample.h"
@@ -43,20 +43,20 @@ bool in_sample(int64_t obs)
     return res_sample_marker > 0 && ds_get_num(obs, ds_current, res_sample_marker) == 1;
 }
 
-bool aweighted()
+bool aweighted(const parse_ctx* ctx)
 {
-    return g_parse.exp_given && g_parse.weight_type == WGT_AWEIGHT;
+    return ctx->exp_given && ctx->weight_type == WGT_AWEIGHT;
 }
 
-double weight_at(int64_t obs)
+double weight_at(const parse_ctx* ctx, int64_t obs)
 {
-    if (!g_parse.exp_given || g_parse.weight_type == WGT_NONE || res_sample_weight <= 0) return 1;
+    if (!ctx->exp_given || ctx->weight_type == WGT_NONE || res_sample_weight <= 0) return 1;
     return ds_get_num(obs, ds_current, res_sample_weight);
 }
 
-double depvar_at(int64_t obs)
+double depvar_at(parse_ctx* ctx, int64_t obs)
 {
-    return tsop_value(obs, 0, &g_parse);
+    return tsop_value(obs, 0, ctx);
 }
 
 // Stores a dense block as an estimation-internal matrix.
@@ -154,7 +154,7 @@ int search_scale(ml_opts* opts, double* b, double* f, double* g, double* H)
 // The regressor row of obs: the varlist's regressors and the constant.
 void regressor_row(const ml_opts* opts, int64_t obs, double* x)
 {
-    parse_ctx* ctx = &g_parse;
+    parse_ctx* ctx = opts->ctx;
     const int nr = ctx->nvars - 1;
     for (int k = 1; k <= nr; k++) x[k - 1] = tsop_value(obs, k, ctx);
     if (opts->cons) x[nr] = 1;
@@ -209,12 +209,12 @@ int tobit_obs(const tobit_limits* lim, int64_t obs, int offset_var, const double
     const int n = opts->n;
     const double sigma = b[n - 1];
     double s = sigma, c = 1;
-    if (aweighted()) {
+    if (aweighted(opts->ctx)) {
         c = 1 / std::sqrt(w);
         s = sigma * c;
         w = 1;
     }
-    const double y = depvar_at(obs);
+    const double y = depvar_at(opts->ctx, obs);
     const int k = tobit_classify(y, obs, lim);
     double xb = 0;
     for (int j = 0; j < n - 1; j++) xb += x[j] * b[j];
@@ -256,12 +256,12 @@ int tobit_eval(ml_opts* opts, const double* b, double* f, double* g, double* H, 
     double* x = (double*)mem_alloc(sizeof(double) * (size_t)g_set.matsize);
     if (!x) return rc_message(RC_OS_MEMORY);
     const tobit_limits* lim = (const tobit_limits*)opts->extra;
-    parse_ctx* ctx = &g_parse;
+    parse_ctx* ctx = opts->ctx;
     int rc = 0;
     for (int64_t obs = ctx->first_obs; obs <= ctx->last_obs; obs++) {
         if (!in_sample(obs)) continue;
         regressor_row(opts, obs, x);
-        if ((rc = tobit_obs(lim, obs, opts->offset, b, x, f, g, H, request, weight_at(obs), opts)))
+        if ((rc = tobit_obs(lim, obs, opts->offset, b, x, f, g, H, request, weight_at(ctx, obs), opts)))
             break;
     }
     mem_free(x);
@@ -281,15 +281,14 @@ int tobit_start_search(ml_opts* opts, double* b, double* g, double* H)
     return g_break.pending;
 }
 
-int tobit_censor_setup(tobit_limits* lim)
+int tobit_censor_setup(parse_ctx* ctx, tobit_limits* lim)
 {
-    parse_ctx* ctx = &g_parse;
     double mn = MISSING_DOT, mx = -MISSING_DOT;
     for (int64_t obs = ctx->first_obs; obs <= ctx->last_obs; obs++) {
         int rc = poll_step();
         if (rc) return rc;
         if (!in_sample(obs)) continue;
-        const double y = depvar_at(obs);
+        const double y = depvar_at(ctx, obs);
         if (y < mn) mn = y;
         if (y > mx) mx = y;
     }
@@ -299,7 +298,7 @@ int tobit_censor_setup(tobit_limits* lim)
     }
     int64_t unc = 0;
     for (int64_t obs = ctx->first_obs; obs <= ctx->last_obs; obs++)
-        if (in_sample(obs) && tobit_classify(depvar_at(obs), obs, lim) == TOBIT_UNCENSORED) unc++;
+        if (in_sample(obs) && tobit_classify(depvar_at(ctx, obs), obs, lim) == TOBIT_UNCENSORED) unc++;
     if (unc == 0) {
         out_msg_class = OUT_TEXT;
         if (out_threshold <= 1) out_print_text("no uncensored observations\n");
@@ -313,19 +312,19 @@ namespace {
 // The fit proper on the arrays b, g and H.
 int tobit_ml_arrays(ml_opts* opts, tobit_limits* lim, double* b, double* g, double* H)
 {
-    parse_ctx* ctx = &g_parse;
+    parse_ctx* ctx = opts->ctx;
     const int stride = g_set.matsize;
     opts->extra = lim;
     for (double& cnt : lim->counts) cnt = 0;
     double sy = 0, syy = 0;
     int64_t nobs = 0;
-    const bool aw = aweighted();
+    const bool aw = aweighted(ctx);
     for (int64_t obs = ctx->first_obs; obs <= ctx->last_obs; obs++) {
         int rc = poll_step();
         if (rc) return rc;
         if (!in_sample(obs)) continue;
-        const double w = weight_at(obs);
-        const double y = depvar_at(obs);
+        const double w = weight_at(ctx, obs);
+        const double y = depvar_at(ctx, obs);
         const int c = tobit_classify(y, obs, lim);
         lim->counts[c] += aw ? 1 : w;
         if (c == TOBIT_UNCENSORED) {
@@ -422,12 +421,12 @@ int tobit_ml(ml_opts* opts, tobit_limits* lim)
 
 int tobit_fit(tobit_limits* lim, ml_opts* opts)
 {
-    parse_ctx* ctx = &g_parse;
+    parse_ctx* ctx = opts->ctx;
     int rc;
     if (ctx->ts_nrecs > 0 && ((rc = tsop_load_settings()) || (rc = tsop_make_vars(ctx)))) return rc;
     rc = res_mark_sample(ctx, 1, RES_OUTCOME_ASK, opts->offset, 0, lim->censor_var);
     if (rc) return rc;
-    if ((rc = tobit_censor_setup(lim))) return rc;
+    if ((rc = tobit_censor_setup(ctx, lim))) return rc;
     if ((rc = est_sample_prepare(opts, 1, nullptr, 1))) return rc < 0 ? RC_NO_OBS : rc;
     opts->depop[0] = '\0';
     if (ctx->ts_nrecs > 0 && ctx->ts_slots && ctx->ts_slots[0].rec)

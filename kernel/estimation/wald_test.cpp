@@ -1,12 +1,12 @@
-// `_test` and `_anovatest`: build the rows R*b = r of a hypothesis into the
-// internal matrix "Rr", list them and report the Wald statistic, as F when
-// the results carry residual degrees of freedom and as chi2 otherwise.
+// The Wald test of `_test` and `_anovatest` (wald_test_cmd.cpp): build the
+// rows R*b = r of a hypothesis into the internal matrix "Rr", list them and
+// report the Wald statistic, as F when the results carry residual degrees of
+// freedom and as chi2 otherwise.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "kernel/base/breakctl.h"
-#include "kernel/estimation/commands.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/estimation/hyp.h"
 #include "kernel/expr/math/dist_beta.h"
@@ -18,7 +18,6 @@
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
-#include "kernel/lang/cmdline.h"
 #include "kernel/matrix/linalg.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/name_report.h"
@@ -29,7 +28,7 @@
 
 namespace {
 
-enum { WT_TEXT_MAX = 4096, WT_NAME_MAX = 33 };
+enum { WT_NAME_MAX = 33 };
 
 struct wald_opts {
     uint8_t accumulate;   // keep the rows already in "Rr"
@@ -73,7 +72,7 @@ int parse_options(const char* p, wald_opts* o)
         else if (arg && abbrev(w, len, "matvlc", 6)) {
             while (alen && *arg == ' ') arg++, alen--;
             while (alen && arg[alen - 1] == ' ') alen--;
-            char name[WT_TEXT_MAX];
+            char name[HYP_TEST_TEXT_MAX];
             if (alen >= sizeof name) alen = sizeof name - 1;
             memcpy(name, arg, alen);
             name[alen] = 0;
@@ -82,7 +81,7 @@ int parse_options(const char* p, wald_opts* o)
             if (rc) return rc;
             strcpy(o->matvlc, name);
         } else {
-            char bad[WT_TEXT_MAX];
+            char bad[HYP_TEST_TEXT_MAX];
             snprintf(bad, sizeof bad, "%.*s", (int)(p - w), w);
             out_qmrkf("{err}option %s not allowed\n", bad);
             return 198;
@@ -372,18 +371,8 @@ int test_generic(char* hyp, int form, int klass, int design, const wald_opts* o)
 
 }  // namespace
 
-int est_cmd_test(int arg)
+int est_wald_test(int arg, int klass, char* text)
 {
-    res_clear_r();
-    est_legacy_clear();
-    const int klass = est_kind();
-    if (klass < 1 || klass > 11 || klass == EST_CLASS_QREG) return rc_message(301);
-
-    char text[WT_TEXT_MAX];
-    snprintf(text, sizeof text, "%s", g_tok.pos ? g_tok.pos : "");
-    // the rest of the line is consumed here
-    if (g_tok.pos) g_tok.pos += strlen(g_tok.pos);
-
     bool generic = !(klass == EST_CLASS_ANOVA10 || klass == EST_CLASS_ANOVA_REG);
     if (!generic) {
         const char* p = text;
@@ -405,13 +394,13 @@ int est_cmd_test(int arg)
     matrix_handle hv;
     if (!est_internal("VCE", &hv)) return rc_message(321);
     if (!generic && form != HYP_FORM_EQUATION) {
-        out_qmrkf("{err}tests of anova terms are not available\n");
+        out_qmrkf("{err}tests of anova terms are not available\n");  // not built: anova designs
         return 199;
     }
     if (klass == EST_CLASS_ANOVA10 || klass == EST_CLASS_MANOVA10 ||
         (arg == 1 && (klass == EST_CLASS_ANOVA_REG || klass == EST_CLASS_MANOVA))) {
         // the design-based rows need the anova design records
-        out_qmrkf("{err}tests against the anova design are not available\n");
+        out_qmrkf("{err}tests against the anova design are not available\n");  // not built: anova designs
         return 199;
     }
     wald_opts o{};

@@ -15,10 +15,11 @@
 #include "kernel/data/dataset.h"
 #include "kernel/base/alloc.h"
 #include "kernel/base/missing.h"
-#include "kernel/lang/parse.h"
+#include "kernel/base/parse_ctx.h"
 #include "kernel/base/rc.h"
-#include "kernel/lang/tsop.h"
-#include "kernel/lang/varlist.h"
+#include "kernel/data/tsop_eval.h"
+#include "kernel/data/var_abbrev.h"
+#include "kernel/fv/fv.h"
 #include "kernel/output/cellfmt.h"
 #include "kernel/output/fmt_parse.h"
 #include "kernel/output/numfmt.h"
@@ -290,14 +291,14 @@ int cmd_display_corr_table(parse_ctx* ctx, xpx_opts* opts, double* matrix)
     return rc;
 }
 
-int xpx_corr_matrix(double* m, int table_flag, int format_flag, int center_flag, int corr_flag)
+int xpx_corr_matrix(parse_ctx* ctx, double* m, int table_flag, int format_flag, int center_flag,
+                    int corr_flag)
 {
     xpx_opts opts = {};
     opts.marker_mode = 2;
     opts.note = 1;
     opts.table = (uint8_t)table_flag;
     opts.use_formats = (uint8_t)format_flag;
-    parse_ctx* ctx = &g_parse;
     int rc = cmd_display_corr_table(ctx, &opts, m);
     if (rc) return rc;
     const int k = ctx->nvars;

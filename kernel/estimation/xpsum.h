@@ -56,13 +56,13 @@ int xpx_accum_plain(double* matrix, parse_ctx* ctx, float* mins, float* maxs, in
 // row[1..k] the values (time-series operators applied); in mode 3 row[1] is
 // the outcome code minus 1.
 int xpx_fetch_row(parse_ctx* ctx, int64_t obs, double* row, int mode);
-// Accumulates over the shared context with the note on and turns the sums
-// into covariances (centred when asked) and, when asked, correlations with
-// the standard deviations on the diagonal. Return code.
-int xpx_corr_matrix(double* matrix, int table_flag, int format_flag, int center_flag,
-                    int corr_flag);
+// Accumulates over the command's context ctx with the note on and turns the
+// sums into covariances (centred when asked) and, when asked, correlations
+// with the standard deviations on the diagonal. Return code.
+int xpx_corr_matrix(parse_ctx* ctx, double* matrix, int table_flag, int format_flag,
+                    int center_flag, int corr_flag);
 
-// The engine's chooser of the accumulation path (weak stand-in in
-// xpsum_pending.cpp until the factor-variable engine is built: the plain path).
+// The engine's chooser of the accumulation path (xpx_engine.cpp): the
+// factor-variable path for expanded lists, else the plain one.
 int xpx_accum_select(double* matrix, xpx_opts* opts, parse_ctx* ctx, double* row, double* errs,
                      float* mins, float* maxs);

@@ -22,7 +22,6 @@
 #include "kernel/estimation/xpsum.h"
 
 struct parse_ctx;
-struct tok_state;
 
 enum {
     XPX_DEPVAR_NORMAL = 1,  // depvar_mode: the first column is read as any other
@@ -61,23 +60,6 @@ int xpx_compute(parse_ctx* ctx, xpx_opts* opts, double* m);
 // mean weight), else the sum of weights; ctx->sample_count is N. 459 after
 // its message on a missing value. Return code.
 int xpx_accum(xpx_opts* opts, parse_ctx* ctx, double* out);
-
-// ---- the matrix subcommands built on the engine (kernel/matrix/accum_cmd*.cpp) ----
-
-// matrix accum|vecaccum|glsaccum|opaccum name = varlist [if] [in] [weight] [, options];
-// ts stands after the subcommand word. Return code.
-int matrix_accum(tok_state* ts);
-int matrix_vecaccum(tok_state* ts);
-int matrix_glsaccum(tok_state* ts);
-int matrix_opaccum(tok_state* ts);
-// 1 when the group variable's value at obs equals the remembered one; else
-// remembers the new value and returns 0. mat_same_group_reset starts over
-// with "." (numeric) or "" (string) remembered.
-int mat_same_group(int64_t obs, int group_var);
-void mat_same_group_reset();
-// Gives a scratch matrix (user namespace) the names of the varlist's columns
-// on one side (MAT_ROWS, MAT_COLS), plus "_cons" with the constant. 0 or 950.
-int mat_accum_stripe(const char* scratch, int side, int constant);
 
 // ---- score sums (ml commands and the Vima optimizer) ----
 // The ml entries take the sample from the 1-byte marker_var and the

@@ -127,6 +127,10 @@ bool expr_is_matrix_scalar_name(const char* word);
 // The numeric value at obs, the evaluation range taken from the context's sample
 // (ctx null: g_expr_pos). A run-time fault or a non-finite result gives ".".
 double expr_eval(parse_ctx* ctx, compiled_expr* e, int64_t obs);
+// Whether observation obs passes the if-condition of ctx: 1 without a
+// condition (or with one checked for form only) or when its value is not
+// exactly 0 (missing passes), else 0.
+int parse_obs_if_ok_ctx(parse_ctx* ctx, int64_t obs);
 // General entry over the in range: a string result is copied into buffer (at
 // most 245 characters); a numeric result is left in expr_last_result().
 char* expr_eval_into(char* buffer, compiled_expr* e, int64_t obs);

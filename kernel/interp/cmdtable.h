@@ -57,4 +57,3 @@ int cmd_table_groups(const cmd_group** groups);
 int cmd_skip_groups(const cmd_group** groups);
 
 // Handler defined in the dispatcher for a row of the table.
-int cmd_estimates_old(int arg);  // `estimates` under version < 8.00

@@ -14,7 +14,6 @@
 #include "kernel/base/names.h"
 #include "kernel/base/scratch.h"
 #include "kernel/data/dataset.h"
-#include "kernel/estimation/commands.h"
 #include "kernel/interp/blocks.h"
 #include "kernel/interp/cmdtable.h"
 #include "kernel/interp/commands.h"
@@ -111,17 +110,6 @@ bool cmd_valid_name(const char* word)
         if (strchr(refused, *p)) return false;
     }
     return true;
-}
-
-int cmd_not_built(const char* name)
-{
-    out_msg_class = OUT_ERROR;
-    out_ensure_qmrk();
-    out_print_text("command ");
-    out_print_text(name);
-    out_print_text(" is not available in this build");
-    out_newline();
-    return RC_UNRECOGNIZED;
 }
 
 int cmd_row_run(const cmd_row* r)
@@ -348,51 +336,4 @@ int cmd_dispatch()
     const cmd_row* r = cmd_group_find(cmd_table_group(first), cmd_word);
     if (r) return cmd_row_run(r);
     return cmd_fallback();
-}
-
-// ---- `estimates` under version < 8.00 ----
-
-// One subcommand word of the old `estimates`.
-static bool sub_is(const char* word, const char* name, int min)
-{
-    return name_abbrev_match(word, name, min) != 0;
-}
-
-int cmd_estimates_old(int arg)
-{
-    char sub[TOK_MAX + 1];
-    snprintf(sub, sizeof sub, "%s", tok_next(&g_tok, TOK_SEP_CMD));
-    out_msg_class = OUT_TEXT;
-    if (sub_is(sub, "list", 2)) return res_list(5);
-    if (sub_is(sub, "clear", 5)) return estimates_clear();
-    if (sub_is(sub, "display", 2)) return ereturn_display();
-    if (sub_is(sub, "post", 4)) return ereturn_post();
-    if (sub_is(sub, "repost", 6)) return ereturn_repost();
-
-    int category = -1;
-    int rc = res_parse_category(&category);
-    if (rc) return rc;
-
-    bool is_local = sub_is(sub, "local", 3);
-    bool is_scalar = sub_is(sub, "scalar", 3);
-    bool is_matrix = sub_is(sub, "matrix", 3);
-    if (is_local || is_scalar || is_matrix) {
-        if (prog_cur_class != 3) return rc_message(152);
-        if (is_local) return macro_define_cmd(5, category);
-        if (is_scalar) return ereturn_scalar(category);
-        return ereturn_matrix(category);
-    }
-
-    bool is_unhold = sub_is(sub, "unhold", 1);
-    bool is_hold = sub_is(sub, "hold", 1);
-    bool is_drop = sub_is(sub, "drop", 4);
-    bool is_dir = sub_is(sub, "dir", 3);
-    if (is_unhold || is_hold || is_drop || is_dir) {
-        est_hold_flush_pending();
-        if (is_unhold) return estimates_unhold();
-        if (is_hold) return estimates_hold();
-        if (is_drop) return estimates_drop();
-        return estimates_dir();
-    }
-    return rc_message(RC_SYNTAX);
 }

@@ -16,12 +16,14 @@
 #include "kernel/data/dataset.h"
 #include "kernel/data/preserve.h"
 #include "kernel/data/vartab.h"
+#include "kernel/estimation/est_hold.h"
 #include "kernel/expr/expr.h"
 #include "kernel/expr/expr_services.h"
 #include "kernel/interp/blocks.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/interp/dispatch.h"
 #include "kernel/interp/exec.h"
+#include "kernel/estimation/est_hold.h"
 #include "kernel/interp/frame_services.h"
 #include "kernel/interp/kernel.h"
 #include "kernel/lang/cmdline.h"
@@ -38,6 +40,7 @@
 #include "kernel/base/version.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
+#include "kernel/system/filecmd.h"
 #include "kernel/system/files.h"
 #include "kernel/system/paths.h"
 #include "kernel/system/results.h"
@@ -45,7 +48,7 @@
 #include "kernel/system/tempnames.h"
 #include "platform/fs.h"
 
-frame_state g_frame = {nullptr, 0, 0, 0, VERSION_DEFAULT, 0, 0, 0, 0, 0, {0, 0, 0, 0}};
+frame_state g_frame = {nullptr, 0, 0, 0, VERSION_DEFAULT, 0, 0, 0, 0, {0, 0, 0, 0}};
 void* prog_handover = nullptr;
 cls_ret_slot cls_exit_value = {CLS_RET_NONE, 0.0, nullptr};
 
@@ -324,7 +327,7 @@ int frame_open(exec_frame* f, int kind)
     f->temp_returns = return_temp_held;
     f->last_if = g_ctl.last_if;
     f->cont = g_ctl.cont;
-    f->est_restore = g_frame.est_restore;
+    f->est_restore = g_est_hold.restore;
     f->prog_class = prog_cur_class;
     f->graph_open = g_frame.graph_open;
     memcpy(f->by_state, g_frame.by_state, sizeof f->by_state);
@@ -380,7 +383,7 @@ int frame_open(exec_frame* f, int kind)
     g_stack[g_stack_n++] = f;
     if (kind == FRAME_INCLUDE) return 0;
     g_frame.caller_version = kern_version;
-    g_frame.est_restore = 0;
+    g_est_hold.restore = 0;
     g_ctl.in_loop = 0;
     g_ctl.cont = CTL_CONT_NONE;
     return 0;
@@ -439,8 +442,8 @@ void frame_close(exec_frame* f, int keep_class_value)
     blk_executing = f->executing;
 
     if (kind != FRAME_INCLUDE) {
-        if (g_frame.est_restore) est_hold_restore(g_frame.est_restore - 1);
-        g_frame.est_restore = f->est_restore;
+        if (g_est_hold.restore) est_hold_restore(g_est_hold.restore - 1);
+        g_est_hold.restore = f->est_restore;
         if (est_temp_held_flag) estimates_drop_temp_held(f->tempname_mark);
         if (g_frame.sortpreserve) {
             int src = by_sortpreserve_end();
@@ -457,7 +460,7 @@ void frame_close(exec_frame* f, int keep_class_value)
         var_temp_added = f->temp_vars;
         if (g_frame.temp_objects) {
             int rc = kern_last_rc;
-            cls_release_temp_named(f->tempname_mark);
+            if (cls_release_temp_named_hook) cls_release_temp_named_hook(f->tempname_mark);
             if (rc) kern_last_rc = rc;
         }
         g_frame.temp_objects = f->temp_objects;
@@ -486,7 +489,7 @@ void frame_close(exec_frame* f, int keep_class_value)
     g_stack_n--;
 
     if (kind == FRAME_INCLUDE) return;
-    if (g_frame.graph_open && !f->graph_open) gr_graph_end();
+    if (g_frame.graph_open && !f->graph_open && gr_graph_end_hook) gr_graph_end_hook();
     g_frame.graph_open = f->graph_open;
     macro_level_leave();
     if (!keep_class_value) kern_run_deferred();
@@ -704,7 +707,7 @@ int cmd_exit(int arg)
         int code = t >= 2147483647.0 ? 2147483647 : t <= -2147483647.0 ? -2147483647 : (int)t;
         if (code && !(g_frame.by_state[0] && (code == 2000 || code == 2001))) return code;
     }
-    if (leaving) cls_clear_all();
+    if (leaving && cls_clear_all_hook) cls_clear_all_hook();
     g_busy.exit_requested = 1;
     if (orvex) g_busy.exit_confirmed = 1;
     return 0;
@@ -717,7 +720,7 @@ void kern_run_deferred()
     switch (cls_exit_value.kind) {
     case CLS_RET_STRING: nobj_free_kind(NK_CLASS_RET); break;
     case CLS_RET_NODE:
-        if (cls_exit_value.node) cls_release(cls_exit_value.node);
+        if (cls_exit_value.node && cls_release_hook) cls_release_hook(cls_exit_value.node);
         break;
     default: break;
     }
@@ -757,7 +760,7 @@ double cls_ret_double()
     case CLS_RET_NUMBER: return cls_exit_value.number;
     case CLS_RET_NODE: {
         int ok = 0;
-        double x = cls_node_double(cls_exit_value.node, &ok);
+        double x = cls_node_double_hook ? cls_node_double_hook(cls_exit_value.node, &ok) : 0;
         return ok ? x : kern_missing_dot;
     }
     default: return kern_missing_dot;
@@ -783,11 +786,12 @@ char* cls_ret_string(char* buf, int size)
     }
     case CLS_RET_NODE: {
         int ok = 0;
-        double x = cls_node_double(cls_exit_value.node, &ok);
+        double x = cls_node_double_hook ? cls_node_double_hook(cls_exit_value.node, &ok) : 0;
         if (ok) {
             char t[48];
             snprintf(buf, (size_t)size, "%s", macro_fmt_g(x, 18, t));
-        } else if (const char* s = cls_node_string(cls_exit_value.node)) {
+        } else if (const char* s = cls_node_string_hook ? cls_node_string_hook(cls_exit_value.node)
+                                                        : nullptr) {
             snprintf(buf, (size_t)size, "%s", s);
         }
         break;
@@ -824,7 +828,7 @@ int cls_exit()
         p = skip_blanks(g_tok.pos);
     } else if (*p == '{') {
         void* node = nullptr;
-        rc = cls_exit_braces(&node);
+        rc = cls_exit_braces_hook ? cls_exit_braces_hook(&node) : cmd_not_built("class exit {...}");
         if (rc) return rc;
         cls_ret_set_node(node);
         g_busy.exit_requested = 1;
@@ -834,7 +838,8 @@ int cls_exit()
         char text[EXPR_STR_SLOT];
         void* node = nullptr;
         int kind = 0;
-        rc = cls_exit_member(p, &x, text, sizeof text, &node, &kind);
+        rc = cls_exit_member_hook ? cls_exit_member_hook(p, &x, text, sizeof text, &node, &kind)
+                                  : cmd_not_built("class exit .member");
         if (rc) return rc;
         if (kind == CLS_RET_NUMBER) cls_ret_set_double(x);
         else if (kind == CLS_RET_STRING) rc = cls_ret_set_string(text, text + strlen(text));

@@ -27,7 +27,6 @@ struct frame_state {
     int32_t line_index;       // next stored line of the running program
     uint8_t class_program;    // 1 while a class member program runs
     int32_t caller_version;   // version in force when the running program was called
-    int32_t est_restore;      // held estimates to restore at frame close: slot + 1, 0 none
     uint8_t temp_handles;     // file handles named with temporary names exist
     uint8_t temp_objects;     // class objects named with temporary names exist
     uint8_t graph_open;       // a graph begun in this frame is still open
@@ -54,6 +53,8 @@ int frame_run_lines(int file_kind, int stop, int* exited);
 // program's stored lines or through the bridge. 1 at the end of the input.
 int frame_read_raw_line();
 
+// The version of the program or do-file caller, times 100 (_caller()).
+int kern_caller_version_value();
 // True while a do-file is being read.
 bool frame_dofile_open();
 // The bridge's entry: the next logical line of the innermost open do-file,

@@ -271,16 +271,6 @@ void file_add_ext(const char* ext, parse_ctx* ctx)
     std::strcpy(name + len + 1, ext);
 }
 
-void cmd_note_missing_generated(long long n)
-{
-    if (n == 0) return;
-    uint8_t saved = out_msg_class;
-    out_msg_class = OUT_TEXT;
-    out_set_class_color();
-    out_qmrkf("(%lld missing value%s generated)\n", n, n == 1 ? "" : "s");
-    out_msg_class = saved;
-}
-
 void cmd_print_plural_s(long long n)
 {
     out_print_text(n == 1 ? " " : "s ");

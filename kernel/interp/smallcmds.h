@@ -27,8 +27,8 @@ int type_list_file(const char* name, int mode);
 // component has no extension (and there is room for it).
 void file_add_ext(const char* ext, parse_ctx* ctx);
 
-// "(n missing value(s) generated)" in the text class; nothing for 0.
-void cmd_note_missing_generated(long long n);
+// (cmd_note_missing_generated, the note of commands that make values, is
+// the output engine's: kernel/output/output.h.)
 // "s" unless n is 1, then a blank, in the current class.
 void cmd_print_plural_s(long long n);
 // Moves len bytes from src to a higher, possibly overlapping, dest.

@@ -23,7 +23,6 @@
 #include "kernel/system/settings.h"
 
 int parse_opt_last;
-double parse_cur_level = 95;
 
 namespace {
 
@@ -32,7 +31,6 @@ enum {
     MARK_DONE = OPT_MATCHED | OPT_TAKEN,   // matched and read
     NO_NAME_MAX = 29,                      // name length kept after "no"
     LEVEL_MAX_TEXT = 33,                   // a level text this long is refused
-    LEVEL_FMT_MAX = 34,                    // fmt_level results this long become "00"
 };
 
 void print_error(const char* a, const char* b = "", const char* c = "") {
@@ -334,22 +332,6 @@ int parse_level(const char* text, double* out, int report) {
     else
         print_error("level() can have at most two digits after the decimal point");
     return RC_SYNTAX;
-}
-
-char* fmt_level(double value, char* out) {
-    char text[512];
-    std::snprintf(text, sizeof text, "%6.2f", value);
-    char* s = text;
-    while (*s == ' ') ++s;
-    size_t n = std::strlen(s);
-    while (n > 0 && s[n - 1] == ' ') s[--n] = '\0';
-    if (std::strchr(s, '.')) {
-        while (n > 0 && s[n - 1] == '0') s[--n] = '\0';
-        if (n > 0 && s[n - 1] == '.') s[--n] = '\0';
-    }
-    if (n >= LEVEL_FMT_MAX) std::strcpy(out, "00");
-    else std::strcpy(out, s);
-    return out;
 }
 
 const char* weight_type_name(int code) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "kernel/base/convert.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/tokenizer.h"
 
@@ -14,7 +15,6 @@ enum {
 };
 
 extern int parse_opt_last;     // 1 + index of the option the last search found, or 0
-extern double parse_cur_level; // confidence level of the command being run
 
 int parse_opt_find(tok_state* tok, parse_ctx* ctx, const char* name, int min, int want_arg);
 int parse_opt_find_nocase(tok_state* tok, parse_ctx* ctx, const char* name, int min, int want_arg);
@@ -32,7 +32,8 @@ int parse_opt_numbers(tok_state* tok, parse_ctx* ctx, const char* name, int min,
                       int count, int exact);
 // saving(file[, replace]) (saving set) or using(file): 0 absent, 1 file, 2 file and replace.
 int parse_opt_saving(int min, tok_state* tok, parse_ctx* ctx, char* buf, int saving);
-// level(#) on the shared context: sets parse_cur_level (the level setting when absent).
+// level(#) on the shared context: sets parse_cur_level (kernel/base/parse_ctx.h;
+// the level setting when absent).
 int parse_opt_level(const char* name, parse_ctx* ctx, int min);
 // Existing variables of the argument into out (at most limit): how many, 0
 // when absent or wrong.
@@ -48,8 +49,7 @@ int parse_check_real_range(double value, double lo, double hi, const char* name)
 
 // Confidence levels: a level text to its value (return code; messages when report).
 int parse_level(const char* text, double* out, int report);
-// Formats a level: "%6.2f" without trailing fraction zeros (95, 99.5, 95.05); out >= 34 bytes.
-char* fmt_level(double value, char* out);
+// (fmt_level, the text of a level, is a conversion of kernel/base/convert.h.)
 
 // Weights: settles a defaulted weight type and prints the "weights assumed" note.
 void parse_weight_note(parse_ctx* ctx, int default_type);

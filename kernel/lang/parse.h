@@ -18,28 +18,14 @@
 #include "kernel/base/parse_ctx.h"
 #include "kernel/base/tokenizer.h"
 
-// By states of the parser: how the by prefix runs the current command.
-enum {
-    PARSE_BY_NONE = 0,    // no by prefix
-    PARSE_BY_FIRST = 1,   // first by-group: parse the line, then save the result
-    PARSE_BY_REPLAY = 2   // later group: replay the saved parse without reading the line
-};
-
-// The parser's state besides the shared context.
-struct parse_state {
-    uint8_t by_state;       // PARSE_BY_* for the command being run
-    uint8_t by_last_group;  // 1 when the by-group being run is the last
-    uint8_t in_by_refused;  // 1: syntax parses for a program called by `by`: in is refused
-};
-extern parse_state g_parse_run;
+// The by state of the command being run, g_parse_run, is in
+// kernel/base/parse_ctx.h: the engines read it too.
 
 // The shared context of the current command.
 extern parse_ctx g_parse;
 
-// Separator sets (a separator character is a token of its own).
-extern const char PARSE_SEP_STD[];   // blank " ' ` ~ : ; , < > / ? ! @ | # $ % ^ & * ( ) - + = [ ] { }
-extern const char PARSE_SEP_WORD[];  // the standard set without - and +: signs stay with numbers
-extern const char PARSE_SEP_WILD[];  // the standard set without ~ ? and *: wildcards stay in words
+// The separator sets PARSE_SEP_STD, PARSE_SEP_WORD and PARSE_SEP_WILD are the
+// tokenizer's (kernel/base/tokenizer.h).
 
 // Zeroes ctx, sets the default element flags and allocates its expression
 // buffers and variable vectors (sized by maxvar). 0, or 950 after its message.
@@ -91,11 +77,17 @@ bool parse_is_list_end(const char* word);
 // Whether observation obs passes the if-condition of g_parse (of ctx): 1
 // without a condition or when it is not exactly 0 (missing passes), else 0.
 int parse_obs_if_ok(int64_t obs);
+// The same for any context; the expression engine's (declared in
+// kernel/expr/expr.h too).
 int parse_obs_if_ok_ctx(parse_ctx* ctx, int64_t obs);
+// The context's compiled if-condition (which 0) or =exp (which 1), or null
+// (the expression evaluator reaches it through expr_ctx_expr).
+compiled_expr* parse_ctx_expr(parse_ctx* ctx, int which);
+// The sample range of a context, the last observation cut to the data;
+// false when it has none (the evaluator's expr_ctx_sample).
+bool parse_ctx_sample(const parse_ctx* ctx, int64_t* first, int64_t* last);
 
-// ---- services of the factor-variable layer that the parser calls ----
-// (weak stand-ins in parse.cpp until that layer is built: factor-variable
-// terms are refused with "factor variables not allowed", 101)
+// ---- services of the factor-variable layer (kernel/fv) that the parser calls ----
 
 // Reads the varlist of a context whose fv_elem is 1 (fills fv, fv_set,
 // vars, nvars, varlist_given); return code.
@@ -117,9 +109,6 @@ int fv_varlist_text(fv_varlist* list, char* buf, int first, int last);
 // Number of terms of a list.
 int fv_varlist_nterms(const fv_varlist* list);
 
-// ---- service of the by prefix ----
-// (weak stand-in in parse.cpp until the by prefix is built: 0)
-
 // 1 while the running program was called by `by` (either mode): syntax then
 // refuses an in range.
-int by_prog_called_by();
+extern int (*parse_by_prog_called)();  // set by the by prefix; null: no program runs under by

@@ -1,16 +1,18 @@
 // Varlists: the varlist element of the standard syntax (existing variables
 // with abbreviations, wildcards, ranges and groups, or new variables with
 // storage types, numbered ranges and value-label names), single-name lookup,
-// the reader of a varlist inside an option's parentheses, display
-// abbreviation of names, and the element helpers shared with the
-// time-series operator parser.
+// the reader of a varlist inside an option's parentheses, and the element
+// helpers shared with the time-series operator parser. Wildcard matching and
+// the display abbreviation of names are the dataset's (var_abbrev.h).
 #pragma once
 
 #include <cstdint>
 
 #include "kernel/base/tokenizer.h"
 #include "kernel/data/tsop_eval.h"
+#include "kernel/data/var_abbrev.h"
 #include "kernel/lang/parse.h"
+#include "kernel/lang/tsop.h"
 
 enum {
     VARLIST_NAME_MAX = 32,     // longest variable name
@@ -37,15 +39,9 @@ int var_unab(const char* name);
 // Existing variables of an option's argument: tokens up to ")" or the line
 // end, appended to out (*count in/out, at most limit entries). Return code.
 int parse_newvarnames(tok_state* tok, int32_t* out, int* count, int limit);
-// Display form of name in at most n characters (n clamped to 5..32) that still
-// identifies one variable; a shared 33-byte buffer overwritten by the next call.
-const char* var_name_abbrev(const char* name, int n);
 
 // ---- element helpers ----
 
-// True when name[0..nlen) matches pattern[0..plen) (* any run, ? one
-// character); the estimation-sample marker "(e)" never matches.
-bool var_glob_match(const char* pattern, int plen, const char* name, int nlen);
 // Prints text and " ambiguous abbreviation" in the current class; 111.
 int var_ambiguous(const char* text);
 // Operator part of an element (start..end) into g: 0, 198 or 1000 after its message.
@@ -57,15 +53,6 @@ bool tsop_element_op_text(int i, const tsop_group* g, char* out);
 // prefix: 0, -1 when none is left, 109, 1000 or the lookup's code.
 int tsop_element_next_var(const char* element, tok_state* tok, int* var, char* ops,
                           const char* end, int* count);
-
-// ---- services of the time-series operator module used by the reader ----
-// (weak stand-ins in varlist_elem.cpp until that module is built: operated
-// elements are refused with "time-series operators not allowed", 101)
-
-// Reads one operated element (token t, tok after it) into ctx; return code.
-int tsop_read_element(tok_state* tok, parse_ctx* ctx, const char* t);
-// Canonical text of a record ("L2D."), in a shared buffer.
-const char* tsop_text(const tsop_rec* rec, int with_dot);
 
 // The core of _order: drops repeated variables from g_parse's list, then
 // moves the listed variables, in list order, to positions 1, 2, ...

@@ -1,5 +1,4 @@
-// Varlist elements: wildcard matching of variable names, the ambiguous
-// abbreviation report, and the operator groups of operated elements such as
+// Varlist elements: the ambiguous abbreviation report, and the operator groups of operated elements such as
 // L(1/3).x, which the time-series and factor-variable parsers share with the
 // varlist reader.
 
@@ -28,34 +27,7 @@ void print_error_line(const char* text)
     out_newline();
 }
 
-// Glob match from pattern position pi and name position ni.
-bool glob_from(const char* pat, int plen, int pi, const char* name, int nlen, int ni)
-{
-    while (pi < plen) {
-        const char c = pat[pi];
-        if (c == '*') {
-            // The rest of the pattern is tried at every later position.
-            for (int k = ni; k <= nlen; ++k)
-                if (glob_from(pat, plen, pi + 1, name, nlen, k)) return true;
-            return false;
-        }
-        if (ni >= nlen) return false;
-        if (c != '?' && c != name[ni]) return false;
-        ++pi;
-        ++ni;
-    }
-    return ni == nlen;
-}
-
 }  // namespace
-
-bool var_glob_match(const char* pattern, int plen, const char* name, int nlen)
-{
-    if (nlen == 3 && std::memcmp(name, "(e)", 3) == 0) return false;
-    if (plen == nlen && std::memcmp(pattern, name, (size_t)plen) == 0) return true;
-    if (plen == 0) return nlen == 0;
-    return glob_from(pattern, plen, 0, name, nlen, 0);
-}
 
 int var_ambiguous(const char* text)
 {
@@ -178,5 +150,3 @@ int tsop_element_next_var(const char* element, tok_state* tok, int* var, char* o
 }
 
 // ---- stand-ins of the time-series operator module ----
-
-

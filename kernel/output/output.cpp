@@ -730,6 +730,16 @@ int out_qmrkf(const char* fmt, ...)
     return rc;
 }
 
+void cmd_note_missing_generated(long long n)
+{
+    if (n == 0) return;
+    uint8_t saved = out_msg_class;
+    out_msg_class = OUT_TEXT;
+    out_set_class_color();
+    out_qmrkf("(%lld missing value%s generated)\n", n, n == 1 ? "" : "s");
+    out_msg_class = saved;
+}
+
 // ---- text trimming ----
 
 const char* fmt_skip_spaces(const char* text)

@@ -206,6 +206,9 @@ int out_status_clear();
 // printf-style conveniences over out_print_text and out_print_qmrk.
 int out_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 int out_qmrkf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// The note of commands that make values: "(n missing value(s) generated)" in
+// the text class; nothing for 0.
+void cmd_note_missing_generated(long long n);
 
 // Character set of {c} accented letters: 0 latin1 (Windows-1252), 1 mac (Mac OS Roman).
 void out_set_charset(int mac);

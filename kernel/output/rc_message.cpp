@@ -419,3 +419,14 @@ void rc_matsize_advice()
                        "or columns or attempted to fit a model with too many\n",
                        "matsize", g_set.matsize);
 }
+
+int cmd_not_built(const char* name)
+{
+    out_msg_class = OUT_ERROR;
+    out_ensure_qmrk();
+    out_print_text("command ");
+    out_print_text(name);
+    out_print_text(" is not available in this build");
+    out_newline();
+    return RC_UNRECOGNIZED;
+}

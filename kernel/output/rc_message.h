@@ -15,6 +15,9 @@ extern void (*rc_limit_advice_hook)(int code);
 
 void rc_phrase_print(int n);
 int rc_message(int code);
+// "command <name> is not available in this build" in the error class: 199.
+// The refusal of a command or subcommand whose subsystem this build does not have.
+int cmd_not_built(const char* name);
 int rc_message_prefixed(const char* name, int code, int colon);
 int rc_not_allowed(const char* text);
 int rc_required(const char* text);

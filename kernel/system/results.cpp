@@ -156,17 +156,17 @@ void res_clear_r()
     r_state_flags = 0;
 }
 
-void res_clear_r_all()
-{
-    res_clear_r();
-    for (double& slot : res_legacy) slot = MISSING_DOT;
-}
-
 void res_clear_r_force()
 {
     free_r_kinds();
     r_scalar_table.count = 0;
     r_state_flags = 0;
+}
+
+void res_clear_r_all()
+{
+    res_clear_r();
+    for (double& slot : res_legacy) slot = MISSING_DOT;
 }
 
 int res_set_r_scalar(double value, const char* name, int category)

@@ -74,9 +74,9 @@ void res_reset_all();
 
 // ---- r() ----
 void res_clear_r();
+void res_clear_r_force();
 // Clears r() and sets the legacy result slots to missing.
 void res_clear_r_all();
-void res_clear_r_force();
 // 0, or 950 when a scalar that needed an object (or a macro) could not be stored.
 int res_set_r_scalar(double value, const char* name, int category);
 int res_set_r_macro(const char* name, const char* text, int category);

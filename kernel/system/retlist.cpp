@@ -21,6 +21,7 @@
 #include "kernel/base/scratch.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/base/version.h"
+#include "kernel/matrix/commands.h"
 #include "kernel/matrix/matrix.h"
 #include "kernel/output/name_report.h"
 #include "kernel/output/output.h"

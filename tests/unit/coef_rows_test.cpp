@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kernel/estimation/coef_rows.h"
+#include "kernel/estimation/est_options_cmd.h"
 #include "kernel/fv/stripe.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"

@@ -360,7 +360,7 @@ TEST_F(DesignCmdTest, EstimatorEntryUsesItsMarker)
     int32_t covs[2] = {var("x"), 0};
     int32_t scores[1] = {var("s")};
     robust_design rd;
-    robust_design_init(&rd);
+    robust_design_init(&rd, &g_parse);
     rd.covariates = covs;
     rd.n_cols = rd.dim = 2;
     rd.score_vars = scores;

@@ -13,7 +13,6 @@
 #include "kernel/estimation/est_hold.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/fv/stripe.h"
-#include "kernel/interp/frames.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/nobj.h"
 #include "kernel/interp/programs.h"
@@ -46,13 +45,13 @@ protected:
         estimates_discard();
         g_est_hold.first_use = 1;
         est_clear_all(1);
-        g_frame.est_restore = 0;
+        g_est_hold.restore = 0;
         prog_cur_class = PCLASS_E;
     }
     void TearDown() override
     {
         estimates_discard();
-        g_frame.est_restore = 0;
+        g_est_hold.restore = 0;
         nobj_free(nobj_find_quiet("S_E_note", NK_GLOBAL));
         EstCmdTest::TearDown();
     }
@@ -264,17 +263,17 @@ TEST_F(EstHold, RestoreOptionAndNot)
 {
     ASSERT_EQ(ereturn("post, obs(2)"), 0);
     ASSERT_EQ(estimates("hold r1, restore"), 0);
-    EXPECT_EQ(g_frame.est_restore, 1);
+    EXPECT_EQ(g_est_hold.restore, 1);
     ASSERT_EQ(ereturn("post, obs(3)"), 0);
     EXPECT_EQ(estimates("hold r2, restore"), 621);
     EXPECT_EQ(out(), "already exist held estimates for automatic restore");
     // What the end of the program level does.
-    est_hold_restore(g_frame.est_restore - 1);
-    EXPECT_EQ(g_frame.est_restore, 0);
+    est_hold_restore(g_est_hold.restore - 1);
+    EXPECT_EQ(g_est_hold.restore, 0);
     EXPECT_EQ(est_gamma()->N, 2);
     ASSERT_EQ(estimates("hold r3, restore"), 0);
     ASSERT_EQ(estimates("unhold r3, not"), 0);
-    EXPECT_EQ(g_frame.est_restore, 0);
+    EXPECT_EQ(g_est_hold.restore, 0);
     EXPECT_EQ(est_hold_find("r3"), 0);
 }
 
@@ -357,6 +356,37 @@ TEST_F(EstHold, SlotsReleasedByTheStoreAreSettled)
     ASSERT_EQ(estimates("dir"), 0);
     EXPECT_EQ(var("__000012"), 0);
     EXPECT_EQ(g_est_hold.state[0], 0);
+}
+
+TEST_F(EstHold, TemporaryNamesReleaseTheirSlots)
+{
+    // Slot 0: temporary name at the counter; slot 1: older temporary name;
+    // slot 2: an ordinary name; slot 3: a later temporary name.
+    const char* names[] = {"__00000A", "__000009", "myest", "__0000Z0"};
+    for (int s = 0; s < 4; ++s) {
+        strcpy(est_hold_name[s], names[s]);
+        for (int block : {0, 7, 16}) ASSERT_NE(nobj_create("x", est_held_kind(s, block), 0, 4), nullptr);
+    }
+    estimates_drop_temp_held(10);
+    for (int block : {0, 7, 16}) {
+        EXPECT_EQ(count_kind(est_held_kind(0, block)), 0);
+        EXPECT_EQ(count_kind(est_held_kind(1, block)), 1);
+        EXPECT_EQ(count_kind(est_held_kind(2, block)), 1);
+        EXPECT_EQ(count_kind(est_held_kind(3, block)), 0);
+    }
+    EXPECT_STREQ(est_hold_name[0], "");
+    EXPECT_STREQ(est_hold_name[1], "__000009");
+    EXPECT_EQ(est_temp_held_flag, 1);
+
+    estimates_drop_temp_held(9);  // now the older one goes too
+    EXPECT_EQ(count_kind(est_held_kind(1, 0)), 0);
+    EXPECT_EQ(est_temp_held_flag, 0);
+
+    nobj_create("y", est_held_kind(300, 16), 0, 4);
+    estimates_drop_all_held();
+    for (int s : {2, 300})
+        for (int block = 0; block < EST_HOLD_BLOCKS; block++) EXPECT_EQ(count_kind(est_held_kind(s, block)), 0);
+    EXPECT_STREQ(est_hold_name[2], "");
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ int prep_cmd(int)
     if ((rc = res_esample_var())) return rc;
     if ((rc = res_mark_sample(ctx, 1, RES_OUTCOME_ASK, 0, 0, 0))) return rc;
     ml_opts_init(&g_prep.opts);
+    g_prep.opts.ctx = ctx;
     g_prep.opts.kind = g_prep.kind;
     g_prep.opts.cons = (uint8_t)g_prep.cons;
     return est_sample_prepare(&g_prep.opts, g_prep.post, nullptr, 0);

@@ -9,6 +9,7 @@
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/tokenizer.h"
+#include "kernel/estimation/commands.h"
 #include "kernel/estimation/est_table.h"
 #include "kernel/system/results.h"
 #include "kernel/system/results_lookup.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/estimation/est_options_cmd.h"
 #include "kernel/estimation/ml.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"

@@ -1,5 +1,5 @@
 // Named-object store: lookup order, reuse, kind moves, iteration, saved images,
-// string lists, out-of-memory texts, diagnostics and held-estimate clean-up.
+// string lists, out-of-memory texts and diagnostics.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,8 +56,6 @@ protected:
         nobj_on_free = nullptr;
         nobj_on_load_bcal = saved_bcal_hook_;
         nobj_free_all();
-        for (auto& n : est_hold_name) n[0] = '\0';
-        est_temp_held_flag = 0;
         out_current_ctx = saved_ctx_;
         out_threshold = saved_threshold_;
         ctx_->sink = nullptr;
@@ -591,36 +589,6 @@ TEST_F(NobjTest, DebugMapReports) {
     EXPECT_EQ(nobj_dump_map(), 1);
     g_break.pending = 0;
     take_output();
-}
-
-TEST_F(NobjTest, HeldEstimatesDropByTemporaryName) {
-    // Slot 0: temporary name at the counter; slot 1: older temporary name;
-    // slot 2: an ordinary name; slot 3: a later temporary name.
-    const char* names[] = {"__00000A", "__000009", "myest", "__0000Z0"};
-    for (int s = 0; s < 4; ++s) {
-        strcpy(est_hold_name[s], names[s]);
-        for (int block : {0, 7, 16})
-            ASSERT_NE(nobj_create("x", NK_HELD_BASE + EST_HOLD_SLOTS * block + s, 0, 4), nullptr);
-    }
-    estimates_drop_temp_held(10);
-    for (int block : {0, 7, 16}) {
-        EXPECT_EQ(count_kind(NK_HELD_BASE + EST_HOLD_SLOTS * block + 0), 0);
-        EXPECT_EQ(count_kind(NK_HELD_BASE + EST_HOLD_SLOTS * block + 1), 1);
-        EXPECT_EQ(count_kind(NK_HELD_BASE + EST_HOLD_SLOTS * block + 2), 1);
-        EXPECT_EQ(count_kind(NK_HELD_BASE + EST_HOLD_SLOTS * block + 3), 0);
-    }
-    EXPECT_STREQ(est_hold_name[0], "");
-    EXPECT_STREQ(est_hold_name[1], "__000009");
-    EXPECT_EQ(est_temp_held_flag, 1);
-
-    estimates_drop_temp_held(9);  // now the older one goes too
-    EXPECT_EQ(count_kind(NK_HELD_BASE + 1), 0);
-    EXPECT_EQ(est_temp_held_flag, 0);
-
-    nobj_create("y", NK_HELD_BASE + EST_HOLD_SLOTS * 16 + 300, 0, 4);
-    estimates_drop_all_held();
-    EXPECT_EQ(nobj_first_from_kind(NK_HELD_BASE, nullptr, nullptr), nullptr);
-    EXPECT_STREQ(est_hold_name[2], "");
 }
 
 }  // namespace

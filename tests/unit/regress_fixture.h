@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/estimation/est_options_cmd.h"
 #include "kernel/estimation/regress.h"
 #include "kernel/estimation/robust.h"
 #include "kernel/fv/stripe.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/estimation/est_options_cmd.h"
 #include "kernel/estimation/robust.h"
 #include "kernel/fv/fv.h"
 #include "kernel/base/missing.h"
@@ -499,7 +500,7 @@ TEST_F(RobustTest, ScoreVariablesStubAndList)
     for (const scase& c : cases) {
         SCOPED_TRACE(c.text);
         const int k = ds_nvars();
-        EXPECT_EQ(score_vars_parse(c.text, c.n, 1), c.rc);
+        EXPECT_EQ(score_vars_parse(&g_parse, c.text, c.n, 1), c.rc);
         EXPECT_EQ(out(), c.msg);
         for (const std::string& nm : words_of_test(c.made)) {
             EXPECT_GT(var(nm.c_str()), k) << nm;
@@ -520,7 +521,7 @@ TEST_F(RobustTest, ScoreVariablesOptionPlacesTemporariesLast)
     res_sample_weight = kept + 1;
     res_sample_marker = kept + 2;
     int first = -1;
-    ASSERT_EQ(score_vars_opt("sc*", 2, 0, 1, &first), 0);
+    ASSERT_EQ(score_vars_opt(&g_parse, "sc*", 2, 0, 1, &first), 0);
     EXPECT_EQ(first, kept + 1);
     EXPECT_EQ(var("sc1"), kept + 1);
     EXPECT_EQ(var("sc2"), kept + 2);
@@ -530,10 +531,10 @@ TEST_F(RobustTest, ScoreVariablesOptionPlacesTemporariesLast)
     EXPECT_STREQ(ds_->names[kept + 3], "__m");
     // An empty text: work variables when asked, else none.
     const int k = ds_nvars();
-    ASSERT_EQ(score_vars_opt("", 3, 1, 1, &first), 0);
+    ASSERT_EQ(score_vars_opt(&g_parse, "", 3, 1, 1, &first), 0);
     EXPECT_EQ(first, k + 1);
     EXPECT_EQ(ds_nvars(), k + 3);
-    ASSERT_EQ(score_vars_opt("  ", 3, 0, 1, &first), 0);
+    ASSERT_EQ(score_vars_opt(&g_parse, "  ", 3, 0, 1, &first), 0);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(ds_nvars(), k + 3);
 }

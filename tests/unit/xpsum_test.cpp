@@ -43,7 +43,7 @@ int accum_cmd(int)
     if (rc) return rc;
     g_matrix.assign((size_t)g_set.matsize * g_set.matsize, -1.0);
     if (g_req.mode >= 2)
-        return xpx_corr_matrix(g_matrix.data(), g_req.table, g_req.formats, 1, g_req.mode == 3);
+        return xpx_corr_matrix(&g_parse, g_matrix.data(), g_req.table, g_req.formats, 1, g_req.mode == 3);
     xpx_opts opts = {};
     opts.marker_mode = 2;
     opts.note = 1;

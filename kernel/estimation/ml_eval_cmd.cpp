@@ -1,5 +1,5 @@
 // The ml evaluator commands mleval, mlsum, mlvecsum and mlmatsum. See
-// ml_evalcmd.h for the model globals they read.
+// ml_eval_cmd.h for the model globals they read.
 //
 // mleval turns coefficients fp..lp of a row vector into one equation's linear
 // prediction: each column label names what multiplies its coefficient (a
@@ -19,13 +19,12 @@
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/estimation/commands.h"
-#include "kernel/estimation/ml_evalcmd.h"
+#include "kernel/estimation/ml_eval_cmd.h"
 #include "kernel/estimation/xpx.h"
 #include "kernel/expr/expr.h"
 #include "kernel/fv/fv.h"
 #include "kernel/fv/fv_services.h"
 #include "kernel/base/alloc.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/missing.h"

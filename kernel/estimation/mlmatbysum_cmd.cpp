@@ -4,7 +4,7 @@
 // V = sum c z, where x and z are the columns of the row and the column
 // equation; the group then adds A U U' (one equation) or U A V' (two
 // equations) to the result. The model globals, the equation columns and the
-// storing of the result are those of mlmatsum (ml_evalcmd.h).
+// storing of the result are those of mlmatsum (ml_eval_cmd.h).
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -14,7 +14,7 @@
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/estimation/commands.h"
-#include "kernel/estimation/ml_evalcmd.h"
+#include "kernel/estimation/ml_eval_cmd.h"
 #include "kernel/expr/expr.h"
 #include "kernel/fv/fv.h"
 #include "kernel/base/alloc.h"

@@ -15,10 +15,13 @@
 #include <vector>
 
 #include "kernel/data/dataset.h"
+#include "kernel/data/tsop_eval.h"
 #include "kernel/estimation/commands.h"
+#include "kernel/estimation/est_options_cmd.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/estimation/est_sample.h"
 #include "kernel/estimation/ml.h"
+#include "kernel/estimation/rmcoll.h"
 #include "kernel/expr/mathf.h"
 #include "kernel/fv/fv.h"
 #include "kernel/lang/cmdline.h"
@@ -28,19 +31,12 @@
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
-#include "kernel/lang/tsop.h"
 #include "kernel/lang/varlist.h"
 #include "kernel/base/version.h"
 #include "kernel/output/output.h"
 #include "kernel/estimation/esample.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
-
-// Collinearity over the expanded factor-variable columns (rmcoll_fv.cpp).
-int rmcoll_fv_collinear(parse_ctx* ctx, int cons, int weighted);
-// Constant-only fits of the ordered and multinomial models (rmcoll_init.cpp).
-int ologit_rmcoll_init(parse_ctx* ctx, int oprobit);
-int mlogit_rmcoll_init(parse_ctx* ctx, int cons, double baseoutcome);
 
 namespace {
 
@@ -75,25 +71,6 @@ column_id column_at(const parse_ctx* ctx, int k)
     c.var = ctx->vars[k];
     c.rec = ctx->ts_slots ? ctx->ts_slots[k].rec : nullptr;
     return c;
-}
-
-// A varname argument of option name: *var = 0 when absent; a list of other
-// than one variable leaves the option to be reported as incorrectly given.
-int read_varname_opt(const char* name, int min, int32_t* var)
-{
-    *var = 0;
-    if (!parse_opt_find(&g_tok, &g_parse, name, min, 1)) return 0;
-    const int at = parse_opt_last - 1;
-    int32_t found[2] = {0, 0};
-    int count = 0;
-    const int rc = parse_newvarnames(&g_tok, found, &count, 1);
-    if (rc) return rc;
-    if (count != 1) {
-        g_parse.opt_marks[at] = OPT_MATCHED;
-        return 0;
-    }
-    *var = found[0];
-    return 0;
 }
 
 void error_text(const char* s)
@@ -212,6 +189,7 @@ int rmcoll_new()
 
     ml_opts opts;
     ml_opts_init(&opts);
+    opts.ctx = ctx;
     opts.cons = parse_opt_flag(&g_tok, ctx, "constant", 3, 1) != 0;
     opts.collinear = parse_opt_flag(&g_tok, ctx, "collinear", 3, 0) == 1;
     int model = MODEL_NONE;
@@ -223,8 +201,8 @@ int rmcoll_new()
     const int expand = parse_opt_flag(&g_tok, ctx, "expand", 3, 0) == 1;
     int skipline = parse_opt_flag(&g_tok, ctx, "skipline", 4, 1) != 0;
     int32_t offset = 0, touse = 0;
-    if ((rc = read_varname_opt("offset", 3, &offset))) return rc;
-    if ((rc = read_varname_opt("touse", 5, &touse))) return rc;
+    if ((rc = est_opt_varname("offset", 3, &offset))) return rc;
+    if ((rc = est_opt_varname("touse", 5, &touse))) return rc;
     if ((rc = parse_opts_unused(&g_tok, ctx))) return rc;
     if (touse > 0 && ds_current->types[touse - 1] != ST_BYTE) {
         error_text((std::string(vname(touse)) + " not byte\n").c_str());
@@ -350,6 +328,7 @@ int rmcoll_old()
     if (rc) return rc;
     ml_opts opts;
     ml_opts_init(&opts);
+    opts.ctx = ctx;
     opts.cons = parse_opt_flag(&g_tok, ctx, "constant", 3, 1) != 0;
     opts.collinear = parse_opt_flag(&g_tok, ctx, "collinear", 3, 0) == 1;
     if ((rc = parse_opts_unused(&g_tok, ctx))) return rc;

@@ -1,5 +1,5 @@
 // The model globals of the ml evaluator commands, the columns of their
-// equations and the storing of their results. See ml_evalcmd.h.
+// equations and the storing of their results. See ml_eval_cmd.h.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -11,7 +11,7 @@
 #include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
-#include "kernel/estimation/ml_evalcmd.h"
+#include "kernel/estimation/ml_eval_cmd.h"
 #include "kernel/fv/fv.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
