@@ -101,7 +101,7 @@ void BM_dta_use_peak_memory(benchmark::State& state)
             std::ofstream("/proc/self/clear_refs") << "5";
             long before = status_kb("VmRSS:");
             auto t0 = std::chrono::steady_clock::now();
-            int rc = dta_restore_guarded(p.c_str(), 1, 1, 0);
+            int rc = dta_restore_guarded(p.c_str(), 1, 1, nullptr);
             auto t1 = std::chrono::steady_clock::now();
             long peak = status_kb("VmHWM:");
             long us = (long)std::chrono::duration_cast<std::chrono::microseconds>(t1 - t0).count();
@@ -128,7 +128,7 @@ void BM_dta_use_10M(benchmark::State& state)
 {
     const std::string& p = data_file();
     for (auto _ : state)
-        if (dta_restore_guarded(p.c_str(), 1, 1, 0)) state.SkipWithError("use failed");
+        if (dta_restore_guarded(p.c_str(), 1, 1, nullptr)) state.SkipWithError("use failed");
     state.SetBytesProcessed(state.iterations() * kObs * kWidth);
 }
 BENCHMARK(BM_dta_use_10M)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
@@ -136,7 +136,7 @@ BENCHMARK(BM_dta_use_10M)->Unit(benchmark::kMillisecond)->Iterations(5)->UseReal
 void BM_dta_save_10M(benchmark::State& state)
 {
     const std::string& p = data_file();
-    if (ds_current->n != kObs && dta_restore_guarded(p.c_str(), 1, 1, 0)) std::abort();
+    if (ds_current->n != kObs && dta_restore_guarded(p.c_str(), 1, 1, nullptr)) std::abort();
     std::string out = bench_path("orvex_dta_bench_out.dta");
     for (auto _ : state)
         if (write_dta(out.c_str(), 1, 1, 0, 0, 1)) state.SkipWithError("save failed");

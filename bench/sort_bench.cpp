@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "kernel/data/dataset.h"
 #include "kernel/data/sort.h"
@@ -63,24 +64,17 @@ void restore_records()
     d.ds->sortlist[0] = 0;
 }
 
-void set_keys(std::initializer_list<int> vars)
-{
-    g_parse.nvars = 0;
-    for (int v : vars) g_parse.vars[g_parse.nvars++] = v;
-    g_parse.first_obs = 1;
-    g_parse.last_obs = (int32_t)kObs;
-}
-
 void run_sort(benchmark::State& state, std::initializer_list<int> vars, bool presorted)
 {
     data();
-    set_keys(vars);
+    const std::vector<int32_t> keys(vars.begin(), vars.end());
+    const int nkeys = (int)keys.size();
     for (auto _ : state) {
         state.PauseTiming();
         restore_records();
-        if (presorted && sort_run(0, 0)) std::abort();
+        if (presorted && sort_run(keys.data(), nkeys, 1, kObs, 0, SORT_METHOD_AUTO)) std::abort();
         state.ResumeTiming();
-        if (sort_run(0, 0)) std::abort();
+        if (sort_run(keys.data(), nkeys, 1, kObs, 0, SORT_METHOD_AUTO)) std::abort();
     }
     state.SetItemsProcessed(state.iterations() * kObs);
 }

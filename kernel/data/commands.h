@@ -47,3 +47,7 @@ int ds_cmd_snapshot(int arg);  // snapshot
 int ds_cmd_sort(int arg);  // sort
 int ds_cmd_summarize(int arg);  // summarize
 int ds_cmd_use(int arg);  // use
+
+// Reads a command line that takes options only (no variables, expression,
+// if, in, using, weights or by) into g_parse; 0 or a return code.
+int ds_parse_options_only();

@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "kernel/data/chars.h"
 #include "kernel/data/ds_internal.h"
 #include "kernel/data/vartab.h"
 #include "kernel/base/alloc.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
@@ -639,16 +639,54 @@ int ds_usable(dataset* ds)
     return RC_INTERNAL_LOST;
 }
 
+namespace {
+
+const char* const kOriginName[] = {"S_FN", "S_FNDATE"};
+
+}  // namespace
+
+int ds_origin_set(int which, const char* text)
+{
+    const char* name = kOriginName[which];
+    const size_t len = strlen(text);
+    if (len == 0) {
+        nobj_free(nobj_find_quiet(name, NK_GLOBAL));
+        return 0;
+    }
+    // The text may be the stored value itself, which storing may free.
+    std::string copy(text, len);
+    void* obj = nobj_reuse(name, NK_GLOBAL, (int)len + 1, (int)len + 1, -1, -1);
+    if (!obj) return RC_NO_MEMORY;
+    memcpy(obj, copy.c_str(), len + 1);
+    return 0;
+}
+
+const char* ds_origin(int which)
+{
+    return (const char*)nobj_find(kOriginName[which], NK_GLOBAL, nullptr);
+}
+
+char* ds_origin_get(int which, char* buf, int size)
+{
+    if (size <= 0) return buf;
+    const char* v = ds_origin(which);
+    size_t n = v ? strlen(v) : 0;
+    if (n > (size_t)size - 1) n = (size_t)size - 1;
+    if (n) memcpy(buf, v, n);
+    buf[n] = '\0';
+    return buf;
+}
+
 int ds_clear(int drop_value_labels)
 {
     dataset* ds = ds_current;
     if (drop_value_labels) nobj_free_kind(NK_VALUE_LABEL);
     char_drop_owner(nullptr);
     nobj_free_kind(NK_BCAL);
-    nobj_free(nobj_find_quiet("S_FN", NK_GLOBAL));
+    ds_origin_set(DS_ORIGIN_FN, "");
     ds_title_name[0] = '\0';
     ds_title_changed = 1;
-    nobj_free(nobj_find_quiet("S_FNDATE", NK_GLOBAL));
+    ds_origin_set(DS_ORIGIN_DATE, "");
     if (ds && ds->lost) {
         // Start the storage afresh: nothing of the lost data is read again.
         int noisy = ds->noisy;

@@ -230,6 +230,19 @@ void obs_copy(int64_t from, int64_t to);
 void obs_read(int64_t i, void* buf, int len);
 void obs_write(int64_t i, const void* buf, int len);
 
+// ---- the file of the data ----
+// S_FN and S_FNDATE, the global macros that name the dataset file the data
+// were last read from or saved to and its time stamp, are named objects of
+// the global kind; the readers, the writer and the copies of the data keep
+// them through these.
+enum { DS_ORIGIN_FN = 0, DS_ORIGIN_DATE = 1 };
+// Sets S_FN (which DS_ORIGIN_FN) or S_FNDATE; an empty text drops it. 0 or 950.
+int ds_origin_set(int which, const char* text);
+// The value cut to size - 1 characters into buf ("" when undefined); buf.
+char* ds_origin_get(int which, char* buf, int size);
+// The value, or null when undefined.
+const char* ds_origin(int which);
+
 // ---- interpreter-facing helpers ----
 int ds_nvars();
 // Drops the variables above the kept-variable mark, which the command that
@@ -384,6 +397,11 @@ inline double ds_get_num(int64_t obs, dataset* ds, int var)
 {
     return ds_num_at(ds_cell_addr(ds, obs, var), ds->types[var - 1]);
 }
+
+// Reads count numeric cells of var, observations first..first+count-1, into
+// out, each exactly as ds_get_num reads it. Whole runs of a segment are
+// converted at once, one loop per storage type.
+void ds_get_num_block(int64_t first, int64_t count, dataset* ds, int var, double* out);
 
 inline void ds_put_num(double x, int64_t obs, dataset* ds, int var)
 {

@@ -3,6 +3,8 @@
 // program profiler kept in the class-system object __profile.
 #pragma once
 
+#include <cstdint>
+
 enum {
     DATATIMER_REP_MAX = 1000000,    // most millions of repetitions
     PROFILE_TAG_MAX = 32,           // "P" and the tag are cut to this length
@@ -12,10 +14,16 @@ enum {
 // the current program name as tag. 0 or a return code.
 int profile_account(const char* frame, int count, double seconds);
 
+// Repeats count reads of the numeric cell (obs, var) of the current dataset;
+// every read happens.
+void datatimer_reads(int var, int64_t obs, int64_t count);
+// Repeats count stores of value into the cell (obs, var); every store happens.
+void datatimer_stores(int var, int64_t obs, double value, int64_t count);
+
 // ---- the class-system object graph, as the accounts use it ----
 // Accounts live two levels deep in __profile: a member per frame, in it a
 // member per tag ("P" + tag) holding the doubles t and n. The table below is
-// how they are reached; it points at the class system by default, and tests
+// how they are reached; the class system points it at its objects, and tests
 // may point it at a store of their own.
 struct cls_node;
 struct profile_store_ops {
@@ -26,14 +34,5 @@ struct profile_store_ops {
     bool (*get_double)(cls_node* node, const char* name, double* out);      // false when absent
     int (*set_double)(cls_node* node, const char* name, double value);      // 0 or a code
 };
-extern const profile_store_ops* profile_store;
-
-// Class-system services behind the default table (weak stand-ins in
-// datatimer_pending.cpp while the class system is not built: no global
-// object exists, so profile_account reports 4050).
-bool cls_hash_find(const char* name, cls_node** out);
-cls_node* cls_member_node(cls_node* node, const char* name);
-int cls_add_null_member(const char* name, cls_node* parent, cls_node** out);
-int cls_add_double_member(cls_node* node, const char* name, double value);
-bool cls_get_double(cls_node* member, double* out);
-int cls_set_double(cls_node* member, double value);
+// Set by the class system; null: no __profile object exists, so an account reports 4050.
+extern const profile_store_ops* profile_store;  // not built: class system

@@ -8,11 +8,10 @@
 #include <string>
 
 #include "kernel/base/breakctl.h"
+#include "kernel/base/interp_state.h"
 #include "kernel/base/scratch.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
-#include "kernel/interp/dispatch.h"
-#include "kernel/interp/exec.h"
 #include "kernel/base/nobj.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
@@ -25,6 +24,9 @@
 #include "kernel/system/settings.h"
 #include "kernel/system/startup_env.h"
 #include "platform/sysinfo.h"
+#include "vima/vm/value.h"
+
+int (*debug_class_summary)(int top, int summary, int type) = nullptr;
 
 namespace {
 
@@ -169,7 +171,7 @@ int sec_class()
     rc = parse_opts_unused(&g_tok, ctx);
     if (rc) return rc;
     heading("Class");
-    return cls_memory_summary(top, summary, type);
+    return debug_class_summary ? debug_class_summary(top, summary, type) : 0;
 }
 
 struct section {

@@ -16,7 +16,6 @@
 #include "kernel/data/vartab.h"
 #include "kernel/base/convert.h"
 #include "kernel/lang/cmdline.h"
-#include "kernel/lang/macro.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
@@ -71,10 +70,10 @@ bool has_notes(const char* owner)
     return text && text[0] != '\0';
 }
 
-// The global macro's value cut to FN_TEXT_MAX characters ("" when undefined).
-void global_text(const char* name, char* out)
+// S_FN or S_FNDATE cut to FN_TEXT_MAX characters ("" when undefined).
+void origin_text(int which, char* out)
 {
-    macro_get_n(name, out, FN_TEXT_MAX + 1);
+    ds_origin_get(which, out, FN_TEXT_MAX + 1);
 }
 
 // The dataset label on the obs line, broken at blanks when it is too long to fit.
@@ -143,7 +142,7 @@ bool using_given()
 void print_header(const dataset* ds, const describe_opts& o, int k_shown, uint64_t width)
 {
     static char fn[FN_TEXT_MAX + 1];
-    global_text("S_FN", fn);
+    origin_text(DS_ORIGIN_FN, fn);
     put_text(OUT_TEXT, "Contains ");
     put_text(OUT_TEXT, "data");
     if (fn[0]) {
@@ -155,7 +154,7 @@ void print_header(const dataset* ds, const describe_opts& o, int k_shown, uint64
     const char* notes_extra = !o.short_form && has_notes("_dta") ? "(_dta has notes)" : nullptr;
     print_obs_line(ds->label, (uint64_t)ds->n);
 
-    global_text("S_FNDATE", fn);
+    origin_text(DS_ORIGIN_DATE, fn);
     const char* date = o.date ? fmt_skip_spaces(fn) : nullptr;
     describe_stat_line(" vars:", date && date[0] ? date : nullptr, (uint64_t)k_shown);
     if (o.detail) describe_stat_line("width:", "", width);

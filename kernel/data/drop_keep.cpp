@@ -1,5 +1,6 @@
-// `drop`, `keep` and `clear`: removing variables or observations from the
-// current dataset, or everything.
+// Removing variables or observations from the current dataset, for `drop`,
+// `keep` and the Vima built-ins; the commands read their lines in
+// drop_keep_cmd.cpp.
 //
 // Variables go by compacting the records in place. Observations go by marking
 // them in a temporary byte variable "_delete" and compacting the slots once,
@@ -11,18 +12,12 @@
 #include <cstring>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/parse_ctx.h"
 #include "kernel/base/poll.h"
-#include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/expr/expr.h"
-#include "kernel/interp/dispatch.h"
-#include "kernel/lang/cmdline.h"
-#include "kernel/lang/parse.h"
-#include "kernel/interp/prefix.h"
 #include "kernel/base/rc.h"
-#include "kernel/base/tokenizer.h"
-#include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
@@ -44,14 +39,6 @@ struct drop_state {
     uint8_t kmax_raised;  // K_max was raised by one for the marker
 };
 drop_state g_drop;
-
-void report_deleted(int64_t n)
-{
-    if (out_threshold >= OUT_LEVEL_QUIET) return;
-    out_msg_class = OUT_TEXT;
-    out_printf("(%lld observation%s deleted)", (long long)n, n == 1 ? "" : "s");
-    out_newline();
-}
 
 // Removes the marker variable and puts K_max back.
 void marker_drop(dataset* ds)
@@ -91,81 +78,6 @@ void if_values(parse_ctx* ctx, int64_t first, int n, uint8_t* out)
     double buf[IF_BLOCK];
     expr_eval_block(ctx, ctx->if_prog, first, n, buf);
     for (int j = 0; j < n; j++) out[j] = buf[j] != 0.0;
-}
-
-// Observation drop (keep 0) or keep (keep 1) over the range of ctx.
-int drop_obs(parse_ctx* ctx, int keep)
-{
-    dataset* ds = ds_current;
-    const int by = g_parse_run.by_state;
-    const bool last_pass = by == PARSE_BY_NONE || g_parse_run.by_last_group;
-    const int64_t n = ds->n;
-    const int64_t f = ctx->first_obs, l = std::min<int64_t>(ctx->last_obs, n);
-
-    if (!keep && by == PARSE_BY_NONE && n > 0 && !ctx->if_given && f == 1 && l == n) {
-        ds_drop_all_obs();
-        ds_note_data_changed();
-        ds_varlist_changed = 1;
-        report_deleted(n);
-        return 0;
-    }
-
-    if (by != PARSE_BY_REPLAY) {
-        g_drop = drop_state{};
-        int rc = marker_add(ds);
-        if (rc) return rc;
-        // Under by the marker must outlive the end of each group's command.
-        if (by == PARSE_BY_FIRST) ds_kept_vars = ds->k;
-    } else {
-        g_drop.marker = ds->k;
-    }
-    const int m = g_drop.marker;
-    const uint8_t outside = keep ? MARK_REMOVE : MARK_STAY;
-    int64_t removed = 0, stay = 0;
-
-    if (by == PARSE_BY_NONE) {
-        for (int64_t i = 1; i <= n; i++) {
-            if (i >= f && i <= l) continue;
-            ds_put_byte_cur(i, m, outside);
-        }
-        const int64_t out_count = n - std::max<int64_t>(l - f + 1, 0);
-        if (keep) removed += out_count;
-        else stay += out_count;
-    }
-
-    uint8_t holds[IF_BLOCK];
-    for (int64_t i0 = f; i0 <= l;) {
-        const int cnt = (int)std::min<int64_t>(IF_BLOCK, l - i0 + 1);
-        if_values(ctx, i0, cnt, holds);
-        for (int j = 0; j < cnt; j++) {
-            const bool goes = keep ? !holds[j] : holds[j];
-            ds_put_byte_cur(i0 + j, m, goes ? MARK_REMOVE : MARK_STAY);
-            if (goes) removed++;
-            else stay++;
-        }
-        g_poll.step += cnt - 1;
-        poll_step();
-        i0 += cnt;
-    }
-    g_drop.kept += stay;
-    g_drop.removed += removed;
-    // A function this build lacks made the condition "."; nothing is removed.
-    if (int rc = expr_pending_report()) {
-        marker_drop(ds);
-        return rc;
-    }
-
-    if (!last_pass) return 0;
-    int rc = 0;
-    if (g_drop.kept != n) {
-        rc = ds_drop_marked_obs(ds, m);
-        ds_note_data_changed();
-    }
-    const int64_t total = g_drop.removed;
-    marker_drop(ds);
-    if (rc) return rc;
-    report_deleted(total);
-    return 0;
 }
 
 }  // namespace
@@ -211,6 +123,81 @@ int ds_keep_drop_vars(parse_ctx* ctx, int keep)
     return rc;
 }
 
+int ds_keep_drop_obs(parse_ctx* ctx, int keep, int by, int first_group, int last_group,
+                     int64_t* deleted)
+{
+    dataset* ds = ds_current;
+    const bool last_pass = !by || last_group;
+    *deleted = -1;
+    const int64_t n = ds->n;
+    const int64_t f = ctx->first_obs, l = std::min<int64_t>(ctx->last_obs, n);
+
+    if (!keep && !by && n > 0 && !ctx->if_given && f == 1 && l == n) {
+        ds_drop_all_obs();
+        ds_note_data_changed();
+        ds_varlist_changed = 1;
+        *deleted = n;
+        return 0;
+    }
+
+    if (!by || first_group) {
+        g_drop = drop_state{};
+        int rc = marker_add(ds);
+        if (rc) return rc;
+        // Under by the marker must outlive the end of each group's command.
+        if (by) ds_kept_vars = ds->k;
+    } else {
+        g_drop.marker = ds->k;
+    }
+    const int m = g_drop.marker;
+    const uint8_t outside = keep ? MARK_REMOVE : MARK_STAY;
+    int64_t removed = 0, stay = 0;
+
+    if (!by) {
+        for (int64_t i = 1; i <= n; i++) {
+            if (i >= f && i <= l) continue;
+            ds_put_byte_cur(i, m, outside);
+        }
+        const int64_t out_count = n - std::max<int64_t>(l - f + 1, 0);
+        if (keep) removed += out_count;
+        else stay += out_count;
+    }
+
+    uint8_t holds[IF_BLOCK];
+    for (int64_t i0 = f; i0 <= l;) {
+        const int cnt = (int)std::min<int64_t>(IF_BLOCK, l - i0 + 1);
+        if_values(ctx, i0, cnt, holds);
+        for (int j = 0; j < cnt; j++) {
+            const bool goes = keep ? !holds[j] : holds[j];
+            ds_put_byte_cur(i0 + j, m, goes ? MARK_REMOVE : MARK_STAY);
+            if (goes) removed++;
+            else stay++;
+        }
+        g_poll.step += cnt - 1;
+        poll_step();
+        i0 += cnt;
+    }
+    g_drop.kept += stay;
+    g_drop.removed += removed;
+    // A function this build lacks made the condition "."; nothing is removed.
+    if (int rc = expr_pending_report()) {
+        marker_drop(ds);
+        return rc;
+    }
+
+    if (!last_pass) return 0;
+    int rc = 0;
+    if (g_drop.kept != n) {
+        rc = ds_drop_marked_obs(ds, m);
+        ds_note_data_changed();
+    }
+    const int64_t total = g_drop.removed;
+    marker_drop(ds);
+    if (rc) return rc;
+    *deleted = total;
+    return 0;
+}
+
 int ds_drop_by_marker(int v)
 {
     dataset* ds = ds_current;
@@ -221,39 +208,4 @@ int ds_drop_by_marker(int v)
     const int rc = ds_drop_marked_obs(ds, v);
     ds_note_data_changed();
     return rc;
-}
-
-int ds_cmd_drop(int keep)
-{
-    dataset* ds = ds_current;
-    tok_state start;
-    tok_save(&g_tok, &start);
-    const bool all_first = strcmp(tok_next(&g_tok, PARSE_SEP_STD), "_all") == 0;
-    if (all_first && tok_next(&g_tok, PARSE_SEP_STD)[0] == '\0') {
-        if (!keep) ds_clear(0);
-        return 0;
-    }
-    tok_restore(&g_tok, &start);
-
-    parse_ctx* ctx = &g_parse;
-    ctx->varlist_elem = ELEM_OPTIONAL;
-    ctx->by_elem = ELEM_OPTIONAL;
-    int rc = parse_command_line(ctx, &g_tok);
-    if (rc) return rc;
-    if (ctx->varlist_given) {
-        if (ctx->if_given || (ctx->in_given && g_parse_run.by_state == PARSE_BY_NONE))
-            return rc_message(RC_SYNTAX);
-        if (g_parse_run.by_state != PARSE_BY_NONE) return rc_message(RC_BY);
-        if (!keep && all_first) return ds_clear(0);
-        return ds_keep_drop_vars(ctx, keep);
-    }
-    if (!ctx->if_given && !ctx->in_given) return rc_message(RC_SYNTAX);
-    if (!ds) return 0;
-    return drop_obs(ctx, keep);
-}
-
-int ds_cmd_clear(int)
-{
-    if (tok_next(&g_tok, PARSE_SEP_STD)[0] != '\0') return rc_message(RC_SYNTAX);
-    return ds_clear(1);
 }

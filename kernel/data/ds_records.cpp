@@ -510,3 +510,76 @@ int ds_convert_old_types()
     }
     return 0;
 }
+
+// ---- block reads ----
+
+namespace {
+
+// Converts n cells of one type lying at the stride from p into out. Each type
+// has its own loop so the conversion is not dispatched per cell; the mapping
+// of missing codes is ds_num_at's.
+void read_run(const uint8_t* p, size_t stride, int64_t n, int type, double* out)
+{
+    switch (type) {
+    case ST_DOUBLE:
+        for (int64_t i = 0; i < n; i++, p += stride) memcpy(&out[i], p, 8);
+        return;
+    case ST_FLOAT:
+        for (int64_t i = 0; i < n; i++, p += stride) {
+            float f;
+            memcpy(&f, p, 4);
+            if (f < 0x1p127f) {
+                out[i] = f;
+            } else {
+                uint32_t b;
+                memcpy(&b, p, 4);
+                uint64_t db = 0x7FE0000000000000ull | ((uint64_t)(b & 0x7FFFFF) << 29);
+                memcpy(&out[i], &db, 8);
+            }
+        }
+        return;
+    case ST_LONG:
+        for (int64_t i = 0; i < n; i++, p += stride) {
+            int32_t v;
+            memcpy(&v, p, 4);
+            out[i] = v < 2147483621 ? (double)v : ds_missing_code((uint32_t)(v - 2147483621));
+        }
+        return;
+    case ST_INT:
+        for (int64_t i = 0; i < n; i++, p += stride) {
+            int16_t v;
+            memcpy(&v, p, 2);
+            out[i] = v < 32741 ? (double)v : ds_missing_code((uint32_t)(v - 32741));
+        }
+        return;
+    case ST_BYTE:
+        for (int64_t i = 0; i < n; i++, p += stride) {
+            int8_t v = (int8_t)p[0];
+            out[i] = v < 101 ? (double)v : ds_missing_code((uint32_t)(v - 101));
+        }
+        return;
+    default:
+        // The old types and strings are rare here: the cell routine serves them.
+        for (int64_t i = 0; i < n; i++, p += stride) out[i] = ds_num_at(p, type);
+        return;
+    }
+}
+
+}  // namespace
+
+void ds_get_num_block(int64_t first, int64_t count, dataset* ds, int var, double* out)
+{
+    const int type = ds->types[var - 1];
+    const uint64_t per = ds->n_per_S;
+    uint64_t obs = (uint64_t)first;
+    while (count > 0) {
+        // Slots of segment s are s * n_per_S .. (s + 1) * n_per_S - 1.
+        const uint32_t s = ds->map[obs >> DS_MAP_SHIFT][obs & DS_MAP_MASK];
+        const uint64_t end = per * (s + 1);
+        const int64_t run = (int64_t)(end - obs) < count ? (int64_t)(end - obs) : count;
+        read_run(ds_cell_addr(ds, (int64_t)obs, var), ds->width, run, type, out);
+        out += run;
+        obs += (uint64_t)run;
+        count -= run;
+    }
+}

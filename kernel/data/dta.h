@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+struct parse_ctx;
+
 enum {
     DTA_RELEASE = 115,         // release written
     DTA_RELEASE_OLD = 113,     // release written with oldformat
@@ -45,6 +47,11 @@ struct dta_file {
     uint8_t swap;         // integers are in the other byte order
     dta_header h;         // the checked header
 };
+
+// Offers a dataset file the user used or saved to the main window's
+// recent-files list. Set in kern_wire_hooks to the window-title module's list
+// (batch runs record nothing); null: nothing is recorded.
+extern void (*ds_on_file_used)(const char* path);
 
 // Shared write-error flag of the binary writers: writes are skipped while set.
 extern uint8_t dta_write_error;
@@ -134,19 +141,21 @@ int dta_convert_after_read(int release);
 // A work area of DTA_WORK_BYTES (kernel allocator; mem_free it), or null after
 // "unexpectedly out of memory".
 char* dta_work_take();
-// Parses the command line of `use` again (the use command provides it):
-// pass 0 selects among the variables standing as the dataset, with the
-// condition checked for form only and the range unchecked; pass 1 compiles
-// the condition and checks the range against the variables in memory.
-// 0 or a return code after its message.
-int dta_parse_again(int final_pass);
+// What the reader of a file keeps, as the use command selects it: the
+// function parses its line again into a parse context and points *sel at it.
+// Pass 0 selects among the file's variables, which stand as the dataset,
+// with the condition checked for form only and any range accepted; pass 1
+// runs with the variables loaded and N at the file's N, so the range is
+// checked and the condition compiled. 0 or a return code after its message.
+typedef int (*dta_select_fn)(int final_pass, parse_ctx** sel);
 
 // Loads the whole file path into memory (clear: changed data may be lost;
-// label: read value labels; ifin: an if condition or in range of the
-// command line applies). 0 or a return code after its message.
-int dta_restore_guarded(const char* path, int clear, int label, int ifin);
+// label: read value labels; select: the observations kept are the range and
+// condition it selects in pass 1, null: all). 0 or a return code after its
+// message.
+int dta_restore_guarded(const char* path, int clear, int label, dta_select_fn select);
 // The whole-file reader with a caller's work area.
-int dta_restore_read(const char* path, int clear, int label, int ifin, char* work);
-// The subset form of use: the command line (g_tok after the command word)
-// selects variables and observations of the file path. 0 or a return code.
-int dta_use_file(const char* path, int label);
+int dta_restore_read(const char* path, int clear, int label, dta_select_fn select, char* work);
+// The subset form of use: select picks the variables (pass 0) and the
+// observations (pass 1) of the file path that are loaded. 0 or a return code.
+int dta_use_file(const char* path, int label, dta_select_fn select);

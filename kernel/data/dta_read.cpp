@@ -25,6 +25,8 @@
 #include "kernel/system/paths.h"
 #include "platform/fs.h"
 
+void (*ds_on_file_used)(const char* path) = nullptr;
+
 namespace {
 
 constexpr int64_t kReadPiece = 1 << 24;  // most bytes asked of one system read

@@ -19,8 +19,8 @@
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/base/alloc.h"
-#include "kernel/lang/macro.h"
-#include "kernel/lang/parse.h"
+#include "kernel/base/parse_ctx.h"
+#include "kernel/expr/expr.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
@@ -62,6 +62,7 @@ struct load_plan {
     std::vector<swap_cell> swaps;  // cells to swap (other byte order only)
     int64_t first, last;           // range of file observations kept (1-based)
     bool has_if;                   // a condition decides each observation
+    parse_ctx* sel = nullptr;      // the selection whose condition it is
 };
 
 void reverse_bytes(uint8_t* p, uint32_t w)
@@ -172,7 +173,7 @@ int read_records_if(dta_file* f, dataset* ds, const load_plan& pl, int64_t data_
                 if (rc) break;
             }
             if (ds->lrec) place_record(slot_addr(ds, kept + 1), buf + j * pl.W, pl);
-            if (parse_obs_if_ok(kept + 1)) kept++;
+            if (parse_obs_if_ok_ctx(pl.sel, kept + 1)) kept++;
         }
         poll_steps(got);
         i += got;
@@ -199,31 +200,33 @@ int read_data_section(dta_file* f, dataset* ds, load_plan& pl)
     return dta_seek(f, data_start + total);
 }
 
-// The parse of the command line again against the variables in memory, with
-// N standing at the file's N so that the range is checked against it.
-int parse_against_loaded(dataset* ds, int64_t file_n, int final_pass)
+// The selection made again against the variables in memory, with N standing
+// at the file's N so that the range is checked against it.
+int select_against_loaded(dataset* ds, int64_t file_n, dta_select_fn select, parse_ctx** sel)
 {
     int64_t saved_n = ds->n;
     uint32_t saved_slots = ds->slots;
     ds->n = file_n;
-    int rc = dta_parse_again(final_pass);
+    int rc = select(1, sel);
     ds->n = saved_n;
     ds->slots = saved_slots;
     return rc;
 }
 
-// The observation range and condition of the parse just made.
-void take_range(load_plan* pl, int64_t file_n, bool ifin)
+// The observation range and condition of a selection (none: every
+// observation of the file).
+void take_range(load_plan* pl, int64_t file_n, parse_ctx* sel)
 {
     pl->first = 1;
     pl->last = file_n;
     pl->has_if = false;
-    if (!ifin) return;
-    if (g_parse.in_given) {
-        pl->first = g_parse.first_obs;
-        pl->last = std::min<int64_t>(g_parse.last_obs, file_n);
+    pl->sel = sel;
+    if (!sel) return;
+    if (sel->in_given) {
+        pl->first = sel->first_obs;
+        pl->last = std::min<int64_t>(sel->last_obs, file_n);
     }
-    pl->has_if = g_parse.if_given != 0;
+    pl->has_if = sel->if_given != 0;
 }
 
 void print_data_label(const char* label)
@@ -242,8 +245,8 @@ int finish_read(const char* path, const dta_header* h, bool stamp_always)
     ds_change_counter = 0;
     ds_varlist_changed = 1;
     ds_dataset_replaced = 1;
-    macro_set("S_FN", path);
-    if (stamp_always || h->stamp[0]) macro_set("S_FNDATE", h->stamp);
+    ds_origin_set(DS_ORIGIN_FN, path);
+    if (stamp_always || h->stamp[0]) ds_origin_set(DS_ORIGIN_DATE, h->stamp);
     snprintf(ds_title_name, sizeof ds_title_name, "%.*s", kTitleMax, path);
     ds_title_changed = 1;
     return dta_convert_after_read(h->release);
@@ -255,7 +258,7 @@ int max_vars()
 }
 
 // Descriptors, characteristics, data and labels of the whole file.
-int load_whole(dta_file* f, int label, int ifin, char* work)
+int load_whole(dta_file* f, int label, dta_select_fn select, char* work)
 {
     dataset* ds = ds_current;
     const int k = f->h.k;
@@ -289,35 +292,37 @@ int load_whole(dta_file* f, int label, int ifin, char* work)
     pl.W = W;
     pl.whole = true;
     plan_swaps(ds, &pl, f->swap);
-    if (ifin) {
-        rc = parse_against_loaded(ds, f->h.n, 1);
+    parse_ctx* sel = nullptr;
+    if (select) {
+        rc = select_against_loaded(ds, f->h.n, select, &sel);
         if (rc) return rc;
     }
-    take_range(&pl, f->h.n, ifin);
+    take_range(&pl, f->h.n, sel);
     rc = read_data_section(f, ds, pl);
     if (rc) return rc;
     return label ? vlab_read_dta(f, 0) : 0;
 }
 
-// The selected variables of the subset form, after the parse against the
+// The selected variables of the subset form, after the selection against the
 // file's names: ascending file numbers without repeats (all when none typed).
-std::vector<int> selected_vars(int k)
+std::vector<int> selected_vars(const parse_ctx* ctx, int k)
 {
     std::vector<int> sel;
-    if (!g_parse.varlist_given) {
+    if (!ctx->varlist_given) {
         for (int v = 1; v <= k; v++) sel.push_back(v);
         return sel;
     }
-    for (int i = 0; i < g_parse.nvars; i++)
-        if (g_parse.vars[i] >= 1 && g_parse.vars[i] <= k) sel.push_back(g_parse.vars[i]);
+    for (int i = 0; i < ctx->nvars; i++)
+        if (ctx->vars[i] >= 1 && ctx->vars[i] <= k) sel.push_back(ctx->vars[i]);
     std::sort(sel.begin(), sel.end());
     sel.erase(std::unique(sel.begin(), sel.end()), sel.end());
     return sel;
 }
 
-// Parses the command line with the file's variables standing as the dataset
+// Makes the selection with the file's variables standing as the dataset
 // (names, types and N of the file), so that the varlist selects among them.
-int parse_against_file(dta_file* f, const uint8_t* types, char (*names)[DTA_NAME_BYTES])
+int select_against_file(dta_file* f, const uint8_t* types, char (*names)[DTA_NAME_BYTES],
+                        dta_select_fn select, parse_ctx** sel)
 {
     const int k = f->h.k;
     std::vector<uint32_t> offsets((size_t)k + 1);
@@ -342,7 +347,7 @@ int parse_against_file(dta_file* f, const uint8_t* types, char (*names)[DTA_NAME
     shadow.n = f->h.n;
     dataset* real = ds_current;
     ds_current = &shadow;
-    int rc = dta_parse_again(0);
+    int rc = select(0, sel);
     ds_current = real;
     return rc;
 }
@@ -360,7 +365,7 @@ int read_selected(dta_file* f, int (*reader)(dta_file*, char (*)[CAP]), const st
 }
 
 // The subset form.
-int load_subset(dta_file* f, int label, char* work)
+int load_subset(dta_file* f, int label, dta_select_fn select, char* work)
 {
     dataset* ds = ds_current;
     const int k = f->h.k;
@@ -373,9 +378,10 @@ int load_subset(dta_file* f, int label, char* work)
     char (*names)[DTA_NAME_BYTES] = name_tab.get();
     rc = dta_read_names(f, names);
     if (rc) return rc;
-    rc = parse_against_file(f, types.data(), names);
+    parse_ctx* ctx = nullptr;
+    rc = select_against_file(f, types.data(), names, select, &ctx);
     if (rc) return rc;
-    std::vector<int> sel = selected_vars(k);
+    std::vector<int> sel = selected_vars(ctx, k);
     const int ks = (int)sel.size();
     if (ks > max_vars()) return rc_message(900);
 
@@ -419,7 +425,7 @@ int load_subset(dta_file* f, int label, char* work)
     }
     ds->sortlist[ns] = 0;
 
-    rc = parse_against_loaded(ds, f->h.n, 1);
+    rc = select_against_loaded(ds, f->h.n, select, &ctx);
     if (rc) return rc;
     rc = read_selected<DTA_FMT_BYTES>(f, dta_read_formats, sel, ds->formats);
     if (!rc) rc = read_selected<DTA_NAME_BYTES>(f, dta_read_vlnames, sel, ds->vlnames);
@@ -431,7 +437,7 @@ int load_subset(dta_file* f, int label, char* work)
     rc = dta_read_chars(f, work, 1, 0);
     if (rc) return rc;
 
-    take_range(&pl, f->h.n, true);
+    take_range(&pl, f->h.n, ctx);
     rc = read_data_section(f, ds, pl);
     if (rc) return rc;
     return label ? vlab_read_dta(f, 1) : 0;
@@ -439,7 +445,7 @@ int load_subset(dta_file* f, int label, char* work)
 
 }  // namespace
 
-int dta_restore_read(const char* path, int clear, int label, int ifin, char* work)
+int dta_restore_read(const char* path, int clear, int label, dta_select_fn select, char* work)
 {
     if (!clear && ds_change_counter > 0) return rc_message(4);
     dta_file f;
@@ -451,7 +457,7 @@ int dta_restore_read(const char* path, int clear, int label, int ifin, char* wor
         return rc;
     }
     ds_clear(1);
-    rc = load_whole(&f, label, ifin, work);
+    rc = load_whole(&f, label, select, work);
     dta_close(&f);
     if (rc) {
         ds_clear(1);
@@ -460,16 +466,16 @@ int dta_restore_read(const char* path, int clear, int label, int ifin, char* wor
     return finish_read(path, &f.h, true);
 }
 
-int dta_restore_guarded(const char* path, int clear, int label, int ifin)
+int dta_restore_guarded(const char* path, int clear, int label, dta_select_fn select)
 {
     char* work = dta_work_take();
     if (!work) return RC_NO_SCRATCH;
-    int rc = dta_restore_read(path, clear, label, ifin, work);
+    int rc = dta_restore_read(path, clear, label, select, work);
     mem_free(work);
     return rc;
 }
 
-int dta_use_file(const char* path, int label)
+int dta_use_file(const char* path, int label, dta_select_fn select)
 {
     char* work = dta_work_take();
     if (!work) return RC_NO_SCRATCH;
@@ -482,7 +488,7 @@ int dta_use_file(const char* path, int label)
     rc = file_check_dta(&f);
     if (!rc) {
         ds_clear(1);
-        rc = load_subset(&f, label, work);
+        rc = load_subset(&f, label, select, work);
         if (rc) ds_clear(1);
     }
     dta_close(&f);

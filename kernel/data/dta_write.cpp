@@ -18,7 +18,6 @@
 #include "kernel/data/vartab.h"
 #include "kernel/data/vlab.h"
 #include "kernel/base/alloc.h"
-#include "kernel/lang/macro.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
@@ -336,9 +335,9 @@ int write_dta(const char* path, int replace, int label, int orphans, int oldform
     out_print_text(path);
     out_print_text(" saved\n");
     ds_change_counter = 0;
-    macro_set("S_FN", path);
+    ds_origin_set(DS_ORIGIN_FN, path);
     set_title(path);
-    macro_set("S_FNDATE", h.stamp);
+    ds_origin_set(DS_ORIGIN_DATE, h.stamp);
     return 0;
 }
 

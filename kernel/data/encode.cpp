@@ -1,5 +1,5 @@
 // encode and decode: a string variable to a value-labelled numeric one and
-// back.
+// back. The commands read their lines in encode_cmd.cpp.
 //
 // encode gives every distinct non-empty string a code: the value of the
 // label's entry with that text, or, when the label has none and extend is on,
@@ -16,19 +16,16 @@
 
 #include "gui/shell/bridge.h"
 #include "kernel/base/breakctl.h"
+#include "kernel/base/parse_ctx.h"
 #include "kernel/base/poll.h"
-#include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
+#include "kernel/expr/expr.h"
+#include "kernel/data/encode.h"
 #include "kernel/data/sort.h"
 #include "kernel/data/vartab.h"
 #include "kernel/data/vlab.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/base/nobj.h"
-#include "kernel/lang/cmdline.h"
-#include "kernel/lang/options.h"
-#include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
-#include "kernel/base/tokenizer.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
@@ -36,9 +33,7 @@
 namespace {
 
 enum {
-    ENC_NAME_BYTES = 33,          // an option's name argument and its NUL
     ENC_MIN_WIDTH = 8,            // least width of encode's display format
-    DEC_MAXLEN_DEFAULT = 244,
     DEC_TEXT_BYTES = VLAB_LOOKUP_TEXT + 1
 };
 
@@ -49,33 +44,6 @@ int poll()
 {
     poll_step();
     return g_break.pending;
-}
-
-bool is_string_var(int v)
-{
-    int t = ds_current->types[v - 1];
-    return t >= 1 && t <= ST_STR_MAX;
-}
-
-// The one variable of the command line, of the required kind; 0 or a code.
-int one_variable(bool want_string, int* var)
-{
-    parse_ctx* ctx = &g_parse;
-    if (ctx->nvars != 1) return rc_message(RC_TOO_MANY_VARS);
-    *var = ctx->vars[0];
-    if (is_string_var(*var) != want_string) return rc_message(want_string ? RC_NOT_WITH_NUMERIC : RC_NOT_WITH_STRING);
-    return 0;
-}
-
-int parse_line()
-{
-    parse_ctx* ctx = &g_parse;
-    ctx->varlist_elem = ELEM_REQUIRED;
-    ctx->if_elem = ELEM_OPTIONAL;
-    ctx->in_elem = ELEM_OPTIONAL;
-    ctx->options_elem = ELEM_OPTIONAL;
-    ctx->ts_elem = ELEM_REFUSED;
-    return parse_command_line(ctx, &g_tok);
 }
 
 void copy_var_label(int from, int to)
@@ -195,6 +163,7 @@ int label_store(label_work* L)
 // ---- encode ----
 
 struct encode_args {
+    parse_ctx* ctx = nullptr;  // the sample
     int src = 0;          // string variable
     int dst = 0;          // new long variable
     int work = 0;         // work variable of observation numbers
@@ -206,7 +175,7 @@ struct encode_args {
 int encode_fill(encode_args* a)
 {
     dataset* ds = ds_current;
-    parse_ctx* ctx = &g_parse;
+    parse_ctx* ctx = a->ctx;
     const double dot = ds_missing_code(0);
     const int64_t first = ctx->first_obs, last = std::min<int64_t>(ctx->last_obs, ds->n);
     for (int64_t i = 1; i <= ds->n; i++)
@@ -216,7 +185,7 @@ int encode_fill(encode_args* a)
     const int type = ds->types[a->src - 1];
     int64_t count = 0;
     for (int64_t i = first; i <= last; i++) {
-        if (!parse_obs_if_ok(i) || ds_cell_addr_cur(i, a->src)[0] == '\0') {
+        if (!parse_obs_if_ok_ctx(ctx, i) || ds_cell_addr_cur(i, a->src)[0] == '\0') {
             ds_put_num(dot, i, ds, a->dst);
         } else {
             ds_put_long(ds, ++count, a->work, (int32_t)i);
@@ -273,31 +242,15 @@ int encode_fill(encode_args* a)
 
 }  // namespace
 
-int ds_cmd_encode(int arg)
+int ds_encode(parse_ctx* ctx, int src, const char* gen, const char* lab, int extend)
 {
-    (void)arg;
-    int rc = parse_line();
-    if (rc) return rc;
     encode_args a;
-    rc = one_variable(true, &a.src);
-    if (rc) return rc;
-    parse_ctx* ctx = &g_parse;
-    char gen[ENC_NAME_BYTES], lab[ENC_NAME_BYTES];
-    if (!parse_opt_text(1, "generate", &g_tok, ctx, gen, sizeof gen, 1)) return rc_message(9710);
-    if (!parse_opt_text(1, "label", &g_tok, ctx, lab, sizeof lab, 1)) return rc_message(9710);
-    a.extend = parse_opt_flag(&g_tok, ctx, "extend", 3, 1) == 1;
-    if (!a.extend && !lab[0]) {
-        out_msg_class = OUT_ERROR;
-        out_print_text("noextend option not allowed without label() option\n");
-        return RC_SYNTAX;
-    }
-    rc = parse_opts_unused(&g_tok, ctx);
-    if (rc) return rc;
-    if (!gen[0]) return rc_message(RC_SYNTAX);
-
+    a.ctx = ctx;
+    a.src = src;
+    a.extend = extend != 0;
     dataset* ds = ds_current;
     const int k_before = ds->k;
-    rc = var_add(gen, ST_LONG);
+    int rc = var_add(gen, ST_LONG);
     if (rc) return rc;
     a.dst = ds->k;
     a.label.name = lab[0] ? lab : gen;
@@ -324,44 +277,12 @@ int ds_cmd_encode(int arg)
     return 0;
 }
 
-int ds_cmd_decode(int arg)
+int ds_decode(parse_ctx* ctx, int src, vlab_block* b, const char* gen, int maxlen)
 {
-    (void)arg;
-    int rc = parse_line();
-    if (rc) return rc;
-    int src = 0;
-    rc = one_variable(false, &src);
-    if (rc) return rc;
     dataset* ds = ds_current;
-    char lname[DS_NAME_BYTES];  // copied: adding a variable may move the name table
-    snprintf(lname, sizeof lname, "%s", ds->vlnames[src - 1]);
-    if (!lname[0]) {
-        out_msg_class = OUT_ERROR;
-        out_printf("%s not labeled\n", ds->names[src - 1]);
-        return RC_NOT_LABELED;
-    }
-    vlab_block* b = vlab_find(lname);
-    if (!b) {
-        out_msg_class = OUT_ERROR;
-        out_printf("value label %s not found\n", lname);
-        return RC_NOT_FOUND;
-    }
-    parse_ctx* ctx = &g_parse;
-    char gen[ENC_NAME_BYTES];
-    if (!parse_opt_text(1, "generate", &g_tok, ctx, gen, sizeof gen, 1)) return rc_message(9710);
-    int maxlen = DEC_MAXLEN_DEFAULT;
-    double v;
-    if (parse_opt_numbers(&g_tok, ctx, "maxlength", 4, &v, 1, 1) == 1 && v == std::floor(v)) {
-        if (v < 1 || v > (double)ST_STR_MAX) return parse_check_int_range(v < 1 ? 0 : ST_STR_MAX + 1, "maxlength()", ST_STR_MAX, 1);
-        maxlen = (int)v;
-    }
-    rc = parse_opts_unused(&g_tok, ctx);
-    if (rc) return rc;
-    if (!gen[0]) return rc_message(RC_SYNTAX);
-
     const int width = std::min(std::clamp(vlab_max_len(b), 1, (int)ST_STR_MAX), maxlen);
     const int k_before = ds->k;
-    rc = var_add(gen, width);
+    int rc = var_add(gen, width);
     if (rc) return rc;
     const int dst = ds->k;
     const int64_t first = ctx->first_obs, last = std::min<int64_t>(ctx->last_obs, ds->n);
@@ -374,7 +295,7 @@ int ds_cmd_decode(int arg)
                 return 1;
             }
             double x = ds_get_num(i, ds, src);
-            if (parse_obs_if_ok(i) && x != ds_missing_code(0)) vlab_has_value(b, text, DEC_TEXT_BYTES, x);
+            if (parse_obs_if_ok_ctx(ctx, i) && x != ds_missing_code(0)) vlab_has_value(b, text, DEC_TEXT_BYTES, x);
         }
         ds_put_str(ds, i, dst, text);
     }

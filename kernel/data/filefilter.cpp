@@ -1,20 +1,15 @@
-// filefilter: copies a file while replacing every occurrence of one byte
+// The filefilter engine: copies a file while replacing every occurrence of one byte
 // sequence by another, or while translating every byte between ASCII and
 // EBCDIC. The new file is written under a temporary name beside it and
 // renamed into place only when it is complete, so a failed run never leaves
-// a half-written file nor loses the file it was to replace.
+// a half-written file nor loses the file it was to replace. The command reads
+// its line in filefilter_cmd.cpp.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "kernel/data/commands.h"
 #include "kernel/data/fileutil.h"
-#include "kernel/lang/cmdline.h"
-#include "kernel/lang/options.h"
-#include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
-#include "kernel/interp/smallcmds.h"
-#include "kernel/base/tokenizer.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"
@@ -67,15 +62,12 @@ namespace {
 
 enum {
     FF_OUT_BUF = 4096,        // output bytes gathered before a write
-    FF_TEMP_TRIES = 1000,     // names tried for the temporary new file
-    FF_RAW_MAX = 5 * 1024     // option text as typed, before its escapes
+    FF_TEMP_TRIES = 1000      // names tried for the temporary new file
 };
 
-enum { TR_NONE = 0, TR_A2E = 1, TR_A2ALT = 2, TR_E2A = 3 };
+}  // namespace
 
-const char TR_NAMES[] = "ascii2ebcdic, ascii2altebcdic, or ebcdic2ascii";
-
-int error_lines(const char* a, const char* b = nullptr, const char* c = nullptr)
+int ffilter_error(const char* a, const char* b, const char* c)
 {
     out_msg_class = OUT_ERROR;
     out_print_text(a);
@@ -85,12 +77,14 @@ int error_lines(const char* a, const char* b = nullptr, const char* c = nullptr)
     return 198;
 }
 
+namespace {
+
 // An escape's message: a line end, the pieces and a line end; 198.
 int escape_error(const char* a, const char* b, const char* c)
 {
     out_msg_class = OUT_ERROR;
     out_newline();
-    return error_lines(a, b, c);
+    return ffilter_error(a, b, c);
 }
 
 bool is_dec(char c) { return c >= '0' && c <= '9'; }
@@ -146,59 +140,6 @@ int read_escape(const char* s, char* bytes, int* nbytes, int* taken)
                         " a backslash character.");
 }
 
-// Options of the command.
-struct ff_opts {
-    int mode;                       // TR_*
-    int replace;                    // the new file may exist
-    bool from_given, to_given;      // from() and to() were typed
-    char from[FF_RAW_MAX];          // from() text, escapes resolved
-    char to[FF_RAW_MAX];            // to() text, escapes resolved
-    int from_len, to_len;           // their byte counts
-};
-
-// Reads from() or to(): the one argument, its quotes taken off.
-void read_text_option(const char* name, char* buf, bool* given)
-{
-    parse_opt_text(1, name, &g_tok, &g_parse, buf, FF_RAW_MAX, 1);
-    *given = parse_opt_last != 0;
-    size_t n = std::strlen(buf);
-    if (n >= 2 && buf[0] == '"' && buf[n - 1] == '"') {
-        std::memmove(buf, buf + 1, n - 2);
-        buf[n - 2] = '\0';
-    } else if (n >= 4 && buf[0] == '`' && buf[1] == '"' && buf[n - 2] == '"' && buf[n - 1] == '\'') {
-        std::memmove(buf, buf + 2, n - 4);
-        buf[n - 4] = '\0';
-    }
-}
-
-int read_options(ff_opts* o)
-{
-    o->mode = TR_NONE;
-    int count = 0;
-    if (parse_opt_flag(&g_tok, &g_parse, "ascii2ebcdic", 12, 0)) o->mode = TR_A2E, count++;
-    if (parse_opt_flag(&g_tok, &g_parse, "ascii2altebcdic", 15, 0)) o->mode = TR_A2ALT, count++;
-    if (parse_opt_flag(&g_tok, &g_parse, "ebcdic2ascii", 12, 0)) o->mode = TR_E2A, count++;
-    if (count > 1) return error_lines("only one of ", TR_NAMES, " is allowed");
-    read_text_option("from", o->from, &o->from_given);
-    read_text_option("to", o->to, &o->to_given);
-    if (o->mode != TR_NONE) {
-        if (o->from[0]) return error_lines("from() not allowed with ", TR_NAMES);
-        if (o->to[0]) return error_lines("to() not allowed with ", TR_NAMES);
-        o->from_len = o->to_len = 0;
-    } else {
-        if (!o->from_given) return error_lines("from() required");
-        if (!o->to_given) return error_lines("to() required");
-        int rc = ffilter_resolve_escapes(o->from, &o->from_len);
-        if (!rc) rc = ffilter_resolve_escapes(o->to, &o->to_len);
-        if (rc) return rc;
-        if (o->from_len > FFILTER_TEXT_MAX || o->to_len > FFILTER_TEXT_MAX)
-            return error_lines(o->from_len > FFILTER_TEXT_MAX ? "from()" : "to()",
-                               " may hold at most 1023 bytes");
-    }
-    o->replace = parse_opt_flag(&g_tok, &g_parse, "replace", 1, 0);
-    return parse_opts_unused(&g_tok, &g_parse);
-}
-
 // Buffered writer of the new file; a failed write is remembered.
 struct ff_writer {
     int fd;                       // the temporary new file
@@ -231,7 +172,7 @@ void w_put(ff_writer* w, const unsigned char* p, size_t n)
 // Replaces from() by to(): occurrences left to right, never overlapping, also
 // across block boundaries; the bytes of to() are never scanned. 0, or 692 on
 // a read error. *count receives the occurrences.
-int run_replace(int in, ff_writer* w, const ff_opts* o, double* count)
+int run_replace(int in, ff_writer* w, const ffilter_opts* o, double* count)
 {
     const size_t flen = (size_t)o->from_len;
     const unsigned char* from = reinterpret_cast<const unsigned char*>(o->from);
@@ -365,24 +306,9 @@ int ffilter_resolve_escapes(char* text, int* len)
     return 0;
 }
 
-int ds_cmd_filefilter(int arg)
+int ffilter_run(const char* oldname, const char* newname, const ffilter_opts& o)
 {
-    (void)arg;
-    char oldname[TOK_ARG_BYTES], newname[TOK_ARG_BYTES];
-    int rc = tok_next_arg(&g_tok, oldname);
-    if (!rc) rc = tok_next_arg(&g_tok, newname);
-    if (rc) return rc_message(rc);
-
-    g_parse.varlist_elem = ELEM_REFUSED;
-    g_parse.if_elem = ELEM_REFUSED;
-    g_parse.in_elem = ELEM_REFUSED;
-    g_parse.using_elem = ELEM_REFUSED;
-    g_parse.options_elem = ELEM_OPTIONAL;
-    if ((rc = parse_command_line(&g_parse, &g_tok)) != 0) return rc;
-    static ff_opts o;
-    o = ff_opts{};
-    if ((rc = read_options(&o)) != 0) return rc;
-
+    int rc = 0;
     if (!file_exists(oldname)) return file_msg_rc(oldname, 601);
     const bool target_exists = plat_file_facts_of(newname, nullptr);
     if (!o.replace && target_exists) return file_msg_rc(newname, 602);
@@ -400,7 +326,7 @@ int ds_cmd_filefilter(int arg)
         out_newline();
         return 602;
     }
-    if (o.mode == TR_NONE && o.from_len == 0) {
+    if (o.mode == FFILTER_REPLACE && o.from_len == 0) {
         out_msg_class = OUT_TEXT;
         out_print_text("(from() option is empty, therefore whole operation is irrelevant;\n");
         out_print_text(" input file will be copied to output file)\n");
@@ -425,9 +351,9 @@ int ds_cmd_filefilter(int arg)
 
     double count = 0;
     switch (o.mode) {
-    case TR_A2E: rc = run_translate(in, &w, ffilter_ascii2ebcdic, &count); break;
-    case TR_A2ALT: rc = run_translate(in, &w, ffilter_ascii2altebcdic, &count); break;
-    case TR_E2A: rc = run_translate(in, &w, inverse_table(), &count); break;
+    case FFILTER_A2E: rc = run_translate(in, &w, ffilter_ascii2ebcdic, &count); break;
+    case FFILTER_A2ALT: rc = run_translate(in, &w, ffilter_ascii2altebcdic, &count); break;
+    case FFILTER_E2A: rc = run_translate(in, &w, inverse_table(), &count); break;
     default: rc = run_replace(in, &w, &o, &count); break;
     }
     w_flush(&w);
@@ -447,7 +373,7 @@ int ds_cmd_filefilter(int arg)
         out_print_text(newname);
         out_print_text(" was replaced)\n");
     }
-    const bool tr = o.mode != TR_NONE;
+    const bool tr = o.mode != FFILTER_REPLACE;
     store_results(count, tr ? 256 : o.from_len, tr ? 256 : o.to_len);
     return 0;
 }

@@ -45,6 +45,27 @@ bool futil_wild_match(const char* pattern, const char* name);
 // Resolves the backslash escapes of a from() or to() text in place: 0 and the
 // byte count in *len, or 198 after its message.
 int ffilter_resolve_escapes(char* text, int* len);
+// What filefilter does: replace from() by to(), or translate every byte.
+enum { FFILTER_REPLACE = 0, FFILTER_A2E = 1, FFILTER_A2ALT = 2, FFILTER_E2A = 3 };
+enum { FFILTER_RAW_MAX = 5 * 1024 };  // option text as typed, before its escapes
+
+// The options of a filefilter run.
+struct ffilter_opts {
+    int mode;                        // FFILTER_*
+    int replace;                     // the new file may exist
+    bool from_given, to_given;       // from() and to() were typed
+    char from[FFILTER_RAW_MAX];      // from() text, escapes resolved
+    char to[FFILTER_RAW_MAX];        // to() text, escapes resolved
+    int from_len, to_len;            // their byte counts
+};
+
+// Copies oldname to newname as the options say, through a temporary file
+// beside newname; posts r(occurrences), r(bytes_from) and r(bytes_to).
+// 0 or a return code after its message.
+int ffilter_run(const char* oldname, const char* newname, const ffilter_opts& o);
+// Prints the pieces as one error line; 198.
+int ffilter_error(const char* a, const char* b = nullptr, const char* c = nullptr);
+
 // The translation tables of filefilter.
 extern const unsigned char ffilter_ascii2ebcdic[256];
 extern const unsigned char ffilter_ascii2altebcdic[256];

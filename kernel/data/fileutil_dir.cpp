@@ -12,7 +12,6 @@
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
-#include "kernel/interp/smallcmds.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/output/output.h"
 #include "kernel/system/files.h"

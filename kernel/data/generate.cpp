@@ -1,12 +1,13 @@
-// `generate` and `replace`: fill a new variable with the values of an
-// expression, or change the values of an existing one; and the promotion of
-// storage types that `replace` (and the importers) use when a new value does
-// not fit.
+// The walks of `generate` and `replace`: fill a new variable with the values
+// of an expression, or change the values of an existing one; and the
+// promotion of storage types that `replace` (and the importers) use when a
+// new value does not fit.
 //
 // Both walk the observation range of the command (the current group under
-// `by`), evaluate the compiled =exp, store, and report one line of counts.
-// Numeric expressions are evaluated over blocks of observations wherever
-// that gives exactly the values of one-by-one evaluation (walk_num).
+// `by`), evaluate the compiled =exp and store, counting what they did; the
+// commands (generate_cmd.cpp) report the counts. Numeric expressions are
+// evaluated over blocks of observations wherever that gives exactly the
+// values of one-by-one evaluation (walk_num).
 #include "kernel/data/generate.h"
 
 #include <algorithm>
@@ -17,48 +18,21 @@
 #include "gui/shell/bridge.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/poll.h"
-#include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/expr/expr.h"
 #include "kernel/base/convert.h"
-#include "kernel/interp/dispatch.h"
-#include "kernel/interp/frames.h"
 #include "kernel/base/missing.h"
-#include "kernel/lang/cmdline.h"
-#include "kernel/lang/options.h"
-#include "kernel/lang/parse.h"
-#include "kernel/interp/prefix.h"
+#include "kernel/base/parse_ctx.h"
 #include "kernel/base/rc.h"
-#include "kernel/base/tokenizer.h"
-#include "kernel/base/version.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/settings.h"
 
 namespace {
 
 enum {
-    VERSION_AUTO_STR = 800,      // untyped string expressions make string variables from here
-    VERSION_PROMOTE = 320,       // replace promotes by default from here
     GEN_BLOCK = 4096             // observations evaluated per block
 };
-
-// State of generate and replace that lasts across the groups of one by run.
-struct gen_state {
-    int64_t missing;       // generate: missing values generated
-    uint8_t unsized;       // generate: the string variable widens as longer values arrive
-    uint8_t typed;         // generate: a storage type was given
-    int64_t changes;       // replace: real changes
-    int64_t to_missing;    // replace: changes to a missing value
-    int64_t truncated;     // replace: values cut to fit the storage type
-    int64_t type_missing;  // replace: values made missing by the storage type
-    int32_t old_type;      // replace: storage type when the run began
-    uint8_t promote;       // replace: promotion still allowed
-    int32_t final_rc;      // replace: 903 once a promotion failed
-    int32_t pending_rc;    // replace: 133 once a function this build lacks was reached
-};
-gen_state g_gen;
 
 bool is_str_type(int t)
 {
@@ -109,36 +83,7 @@ void put_missing(dataset* ds, int64_t obs, int v)
     else ds_put_num(MISSING_DOT, obs, ds, v);
 }
 
-// "(<n> <word>s <rest>)" in the text class: the plural s unless n is 1.
-void print_count_line(int64_t n, const char* word, const char* rest)
-{
-    out_msg_class = OUT_TEXT;
-    out_printf("(%lld %s%s %s)", (long long)n, word, n == 1 ? "" : "s", rest);
-    out_newline();
-}
-
 // ---- generate ----
-
-// Looks at the first words: a storage type, or a bare "str" not followed by
-// "=" (which is then skipped and makes the variable unsized).
-void gen_read_type()
-{
-    g_gen.typed = 0;
-    g_gen.unsized = 0;
-    tok_state saved;
-    tok_save(&g_tok, &saved);
-    char first[TOK_MAX + 1];
-    snprintf(first, sizeof first, "%s", tok_next(&g_tok, PARSE_SEP_STD));
-    if (var_type_code(first)) {
-        g_gen.typed = 1;
-    } else if (strcmp(first, "str") == 0 && strcmp(tok_next(&g_tok, PARSE_SEP_STD), "=") != 0) {
-        g_gen.typed = 1;
-        g_gen.unsized = 1;
-        tok_unget(&g_tok);
-        return;
-    }
-    tok_restore(&g_tok, &saved);
-}
 
 // Whether the text of compiled expression e may name the variable: a word
 // that is the name or an abbreviation of it, or a tilde (which may stand for
@@ -164,15 +109,6 @@ bool expr_may_read(const compiled_expr* e, const char* name)
         if (len <= nlen && memcmp(w, name, len) == 0) return true;
     }
     return false;
-}
-
-// Replaces the new (last) variable v by a str1 of the same name.
-int gen_make_str1(dataset* ds, int v)
-{
-    char name[DS_NAME_BYTES];
-    memcpy(name, ds->names[v - 1], DS_NAME_BYTES);
-    ds_drop_vars_from(ds, v - 1, 0);
-    return var_add(name, 1);
 }
 
 // Walks [f, l] as one-by-one evaluation would: hold(i, x) with the value x of
@@ -210,7 +146,7 @@ void walk_num(parse_ctx* ctx, int v, int64_t f, int64_t l, Hold&& hold, Skip&& s
     if (c ? !cond_block : !exp_block) {
         for (; i <= l; i++) {
             poll_step();
-            if (c && !parse_obs_if_ok(i)) skip(i);
+            if (c && !parse_obs_if_ok_ctx(ctx, i)) skip(i);
             else hold(i, expr_eval(ctx, e, i));
         }
         return;
@@ -282,7 +218,7 @@ int gen_walk_str(parse_ctx* ctx, dataset* ds, int v, int64_t f, int64_t l, int64
     char buf[EXPR_STR_SLOT + 1];
     for (int64_t i = f; i <= l; i++) {
         poll_step();
-        if (ctx->if_given && !parse_obs_if_ok(i)) {
+        if (ctx->if_given && !parse_obs_if_ok_ctx(ctx, i)) {
             put_str_cell(ds, i, v, "");
             (*missing)++;
             continue;
@@ -373,7 +309,7 @@ void repl_walk_str(parse_ctx* ctx, dataset* ds, int v, int64_t f, int64_t l)
     char text[EXPR_STR_SLOT + 1], old[ST_STR_MAX + 1], back[ST_STR_MAX + 1];
     for (int64_t i = f; i <= l; i++) {
         poll_step();
-        if (ctx->if_given && !parse_obs_if_ok(i)) continue;
+        if (ctx->if_given && !parse_obs_if_ok_ctx(ctx, i)) continue;
         text[0] = '\0';
         expr_eval_into(text, e, i);
         ds_get_str(i, ds, old, v);
@@ -393,21 +329,6 @@ void repl_walk_str(parse_ctx* ctx, dataset* ds, int v, int64_t f, int64_t l)
         if (strcmp(back, text) != 0) g_gen.truncated++;
         g_gen.changes++;
     }
-}
-
-void repl_report(const char* name, int new_type)
-{
-    const int old_type = g_gen.old_type;
-    const bool grew = is_str_type(old_type) ? new_type > old_type : new_type != old_type;
-    if (grew) var_note_recast(name, old_type, new_type);
-    out_msg_class = OUT_TEXT;
-    out_printf("(%lld real change%s made", (long long)g_gen.changes, g_gen.changes == 1 ? "" : "s");
-    if (g_gen.to_missing) out_printf(", %lld to missing", (long long)g_gen.to_missing);
-    out_print_text(")");
-    out_newline();
-    if (g_gen.truncated) print_count_line(g_gen.truncated, "value", "truncated because of storage type");
-    if (g_gen.type_missing)
-        print_count_line(g_gen.type_missing, "value", "changed to missing because of storage type");
 }
 
 }  // namespace
@@ -452,53 +373,30 @@ int var_widen_str(int width, int v)
     return width > ST_STR_MAX ? -1 : 0;
 }
 
-// ---- the commands ----
+// ---- the walks of the commands ----
 
-int ds_cmd_generate(int)
+gen_state g_gen;
+
+int gen_make_str1(dataset* ds, int v)
+{
+    char name[DS_NAME_BYTES];
+    memcpy(name, ds->names[v - 1], DS_NAME_BYTES);
+    ds_drop_vars_from(ds, v - 1, 0);
+    return var_add(name, 1);
+}
+
+int gen_generate(parse_ctx* ctx, int v, int by, int first_group)
 {
     dataset* ds = ds_current;
-    if (!ds) return rc_message(3);
-    const int by = g_parse_run.by_state;
-    if (by != PARSE_BY_REPLAY) gen_read_type();
-
-    parse_ctx* ctx = &g_parse;
-    ctx->existing_vars = 0;
-    ctx->varlist_elem = ELEM_OPTIONAL;
-    ctx->exp_elem = ELEM_REQUIRED;
-    ctx->exp_kind = EXPR_KIND_EITHER;
-    ctx->by_elem = ELEM_OPTIONAL;
-    ctx->options_elem = ELEM_REFUSED;
-    ctx->weight_elem = ELEM_REFUSED;
-    int rc = parse_command_line(ctx, &g_tok);
-    if (rc) return rc;
-    if (ctx->nvars > 1) return rc_message(RC_TOO_MANY_VARS);
-    if (ctx->nvars < 1) return rc_message(RC_TOO_FEW_VARS);
-
-    int v = ctx->vars[0];
-    const bool str_exp = ctx->weight_prog->kind == EXPR_KIND_STR;
-    if (by != PARSE_BY_REPLAY) {
-        if ((g_gen.unsized || !g_gen.typed) && !is_str_type(ds->types[v - 1]) && str_exp &&
-            kern_version >= VERSION_AUTO_STR) {
-            rc = gen_make_str1(ds, v);
-            if (rc) return rc;
-            v = ds->k;
-            ctx->vars[0] = v;
-            g_gen.unsized = 1;
-        }
-    }
-    // A bare str asks for a string variable: a numeric expression cannot fill it.
-    if (is_str_type(ds->types[v - 1]) != str_exp || (g_gen.unsized && !str_exp))
-        return rc_message(RC_TYPE_MISMATCH);
-
     ds_note_var_changed(v);
 
     const int64_t n = ds->n;
     const int64_t f = ctx->first_obs, l = ctx->last_obs;
-    if (by == PARSE_BY_NONE) {
+    if (!by) {
         for (int64_t i = 1; i < f && i <= n; i++) put_missing(ds, i, v);
         for (int64_t i = std::max<int64_t>(l + 1, 1); i <= n; i++) put_missing(ds, i, v);
         g_gen.missing = n - std::max<int64_t>(l - f + 1, 0);
-    } else if (by == PARSE_BY_FIRST) {
+    } else if (first_group) {
         g_gen.missing = 0;
     }
 
@@ -509,7 +407,7 @@ int ds_cmd_generate(int)
     if (is_str_type(ds->types[v - 1])) {
         int64_t missing = 0;
         const range_scope scope(f, l);
-        rc = gen_walk_str(ctx, ds, v, f, l, &missing);
+        int rc = gen_walk_str(ctx, ds, v, f, l, &missing);
         if (rc) return rc;
         g_gen.missing += missing;
     } else {
@@ -517,42 +415,13 @@ int ds_cmd_generate(int)
     }
     if (g_break.pending) return g_break.pending;
     // A function this build lacks gave "." silently: the variable is not kept.
-    if ((rc = expr_pending_report())) return rc;
-
-    ds_kept_vars = std::max(ds_kept_vars, v);
-    if (by != PARSE_BY_NONE && !g_parse_run.by_last_group) return 0;
-    if (visible() && g_gen.missing) print_count_line(g_gen.missing, "missing value", "generated");
-    ds_varlist_changed = 1;
-    return 0;
+    return expr_pending_report();
 }
 
-int ds_cmd_replace(int)
+void gen_replace(parse_ctx* ctx, int v, int first_group, int promote)
 {
     dataset* ds = ds_current;
-    if (!ds) return rc_message(3);
-    const int by = g_parse_run.by_state;
-    parse_ctx* ctx = &g_parse;
-    ctx->varlist_elem = ELEM_REQUIRED;
-    ctx->exp_elem = ELEM_REQUIRED;
-    ctx->exp_kind = EXPR_KIND_EITHER;
-    ctx->by_elem = ELEM_OPTIONAL;
-    ctx->options_elem = ELEM_OPTIONAL;
-    ctx->weight_elem = ELEM_REFUSED;
-    int rc = parse_command_line(ctx, &g_tok);
-    if (rc) return rc;
-    if (by != PARSE_BY_NONE) parse_opts_clear(ctx);
-    if (ctx->nvars > 1) return rc_message(RC_TOO_MANY_VARS);
-    const int promote = parse_opt_flag(&g_tok, ctx, "promote", 1, kern_version >= VERSION_PROMOTE);
-    rc = parse_opts_unused(&g_tok, ctx);
-    if (rc) return rc;
-
-    const int v = ctx->vars[0];
-    const bool str_exp = ctx->weight_prog->kind == EXPR_KIND_STR;
-    if (is_str_type(ds->types[v - 1]) != str_exp) return rc_message(RC_TYPE_MISMATCH);
-
-    char name[DS_NAME_BYTES];
-    memcpy(name, ds->names[v - 1], DS_NAME_BYTES);
-    if (by != PARSE_BY_REPLAY) {
+    if (first_group) {
         g_gen.changes = g_gen.to_missing = g_gen.truncated = g_gen.type_missing = 0;
         g_gen.old_type = ds->types[v - 1];
         g_gen.final_rc = 0;
@@ -575,10 +444,4 @@ int ds_cmd_replace(int)
         const int32_t list[1] = {v};
         ds_sort_forget_vars(list, 1);
     }
-    // Under by the failed promotion is reported with the counts, after the last group.
-    if (by != PARSE_BY_NONE && !g_parse_run.by_last_group) return 0;
-    if (visible()) repl_report(name, ds->types[v - 1]);
-    if (g_gen.final_rc) return rc_message(g_gen.final_rc);
-    if (g_gen.pending_rc) return g_gen.pending_rc;
-    return frame_depth() > 0 ? g_break.pending : 0;
 }

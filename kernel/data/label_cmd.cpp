@@ -17,7 +17,6 @@
 #include "kernel/data/label_lang.h"
 #include "kernel/data/vlab.h"
 #include "kernel/base/convert.h"
-#include "kernel/interp/exec.h"
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
 #include "kernel/lang/cmdline.h"

@@ -13,7 +13,7 @@
 #include "kernel/data/dataset.h"
 #include "kernel/data/ds_internal.h"
 #include "kernel/base/convert.h"
-#include "kernel/interp/kernel.h"
+#include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
@@ -312,7 +312,7 @@ int ds_cmd_memory(int arg)
 {
     (void)arg;
     res_clear_r();
-    for (double& slot : res_legacy) slot = kern_missing_dot;
+    for (double& slot : res_legacy) slot = MISSING_DOT;
     dataset* ds = ds_current;
     mem_figures data{}, etc{}, oh{}, mat{}, ado{}, sr{}, vmat{}, vfun{}, mv{}, other{}, all{};
     if (ds) {

@@ -13,20 +13,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/dta.h"
 #include "kernel/data/vartab.h"
-#include "kernel/interp/exec.h"
-#include "kernel/interp/frames.h"
-#include "kernel/lang/cmdline.h"
-#include "kernel/lang/macro.h"
 #include "kernel/base/nobj.h"
-#include "kernel/lang/options.h"
-#include "kernel/lang/parse.h"
-#include "kernel/interp/prefix.h"
 #include "kernel/base/rc.h"
-#include "kernel/base/tokenizer.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"
@@ -89,14 +80,14 @@ void print_error(const char* qmrk)
 
 void dscopy_read_origin(char* fn, char* fndate)
 {
-    macro_get_n("S_FN", fn, DSCOPY_FN_MAX + 1);
-    macro_get_n("S_FNDATE", fndate, DSCOPY_STAMP_BYTES);
+    ds_origin_get(DS_ORIGIN_FN, fn, DSCOPY_FN_MAX + 1);
+    ds_origin_get(DS_ORIGIN_DATE, fndate, DSCOPY_STAMP_BYTES);
 }
 
 void dscopy_put_back(const char* fn, const char* fndate, int32_t changed)
 {
-    macro_set("S_FN", fn);
-    macro_set("S_FNDATE", fndate);
+    ds_origin_set(DS_ORIGIN_FN, fn);
+    ds_origin_set(DS_ORIGIN_DATE, fndate);
     // The title keeps what fits of the file name.
     snprintf(ds_title_name, sizeof ds_title_name, "%.*s", (int)sizeof ds_title_name - 1, fn);
     ds_title_changed = 1;
@@ -117,23 +108,9 @@ int dscopy_load(const char* path)
     const uint8_t saved = out_threshold;
     out_threshold = OUT_LEVEL_CAPTURE;
     ds_clear(1);
-    int rc = dta_restore_guarded(path, 1, 1, 0);
+    int rc = dta_restore_guarded(path, 1, 1, nullptr);
     out_threshold = saved;
     return rc;
-}
-
-int dscopy_parse_options_line()
-{
-    parse_ctx_reset_flags(&g_parse);
-    g_parse.varlist_elem = ELEM_REFUSED;
-    g_parse.exp_elem = ELEM_REFUSED;
-    g_parse.if_elem = ELEM_REFUSED;
-    g_parse.in_elem = ELEM_REFUSED;
-    g_parse.using_elem = ELEM_REFUSED;
-    g_parse.weight_elem = ELEM_REFUSED;
-    g_parse.by_elem = ELEM_REFUSED;
-    g_parse.options_elem = ELEM_OPTIONAL;
-    return parse_command_line(&g_parse, &g_tok);
 }
 
 void* dscopy_record_find(int kind, int32_t number)
@@ -157,17 +134,13 @@ bool dscopy_record_store(int kind, int32_t number, const void* head, size_t head
     return true;
 }
 
-// ---- commands ----
+// ---- preserve and restore ----
 
-int ds_cmd_preserve(int arg)
+preserve_state g_preserve = {-1};
+
+int preserve_save(int changed_only)
 {
-    (void)arg;
-    int rc = dscopy_parse_options_line();
-    if (rc) return rc;
-    const bool changed_only = parse_opt_find(&g_tok, &g_parse, "changed", 2, 0) != 0;
-    rc = parse_opts_unused(&g_tok, &g_parse);
-    if (rc) return rc;
-    if (g_frame.preserve_mark != -1) return rc_message(RC_ALREADY_PRESERVED);
+    if (g_preserve.mark != -1) return rc_message(RC_ALREADY_PRESERVED);
 
     preserve_head head{};
     static char fn[DSCOPY_FN_MAX + 1];
@@ -183,29 +156,30 @@ int ds_cmd_preserve(int arg)
     file_new_tempfile(path, sizeof path);
     path_absolute(path);
 
+    int rc = 0;
     if (!changed_only) rc = dscopy_save(path);
-    g_frame.preserve_mark = number;
+    g_preserve.mark = number;
     dscopy_put_back(fn, head.fndate, head.changed);
     if (rc) {
         file_erase(path);
         record_drop(number);
-        g_frame.preserve_mark = -1;
+        g_preserve.mark = -1;
     }
     return rc;
 }
 
-int preserve_restore(int not_flag, int keep, int automatic)
+int preserve_restore(int not_flag, int keep, int automatic, int exiting)
 {
-    const int32_t number = g_frame.preserve_mark;
+    const int32_t number = g_preserve.mark;
     if (number == -1) return automatic ? 0 : rc_message(RC_NOTHING_TO_RESTORE);
 
     char path[PATH_BYTES];
     preserve_path(number, path, sizeof path);
-    if (automatic && (g_busy.exiting || !ds_current)) {
+    if (automatic && (exiting || !ds_current)) {
         // The frames of an exiting program unwind after the data are gone.
         file_erase(path);
         record_drop(number);
-        g_frame.preserve_mark = -1;
+        g_preserve.mark = -1;
         return 0;
     }
     preserve_head head{};
@@ -223,8 +197,8 @@ int preserve_restore(int not_flag, int keep, int automatic)
     }
 
     if (!not_flag) {
-        macro_drop("S_FN");
-        macro_drop("S_FNDATE");
+        ds_origin_set(DS_ORIGIN_FN, "");
+        ds_origin_set(DS_ORIGIN_DATE, "");
         ds_title_name[0] = '\0';
         ds_title_changed = 1;
     }
@@ -249,7 +223,7 @@ int preserve_restore(int not_flag, int keep, int automatic)
                                       "preserved data not restored");
             if (snap > 0) {
                 if (have_record) record_drop(number);
-                g_frame.preserve_mark = -1;
+                g_preserve.mark = -1;
                 out_msg_class = OUT_ERROR;
                 out_printf("the preserved data are kept as snapshot %d\n", snap);
             }
@@ -263,20 +237,7 @@ int preserve_restore(int not_flag, int keep, int automatic)
     if (!keep) {
         if (head.written) file_erase(path);
         if (have_record) record_drop(number);
-        g_frame.preserve_mark = -1;
+        g_preserve.mark = -1;
     }
     return have_record ? 0 : RC_INTERNAL;
-}
-
-int ds_cmd_restore(int arg)
-{
-    // The interpreter calls with 1 at the end of the preserving do-file or program.
-    if (arg == 1) return preserve_restore(0, 0, 1);
-    int rc = dscopy_parse_options_line();
-    if (rc) return rc;
-    const int not_flag = parse_opt_find(&g_tok, &g_parse, "not", 3, 0) != 0;
-    const int keep = !not_flag && parse_opt_find(&g_tok, &g_parse, "preserve", 4, 0) != 0;
-    rc = parse_opts_unused(&g_tok, &g_parse);
-    if (rc) return rc;
-    return preserve_restore(not_flag, keep, 0);
 }

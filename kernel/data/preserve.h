@@ -19,16 +19,47 @@ struct snapshot_state {
 };
 extern snapshot_state g_snapshot;
 
-// The restore of the active preserve (g_frame.preserve_mark). not_flag: end
-// the preserve without touching the data; keep: restore and stay preserved;
-// automatic: the end of the preserving do-file or program (no preserve is
-// then no error, and data that cannot be loaded are kept as a snapshot).
-// 0 or a return code after its message; a failed load keeps the preserve.
-int preserve_restore(int not_flag, int keep, int automatic);
-// Erasing snapshots: with erase_all every snapshot and its file (at exit,
-// the command line untouched); without, the `snapshot erase` arguments
-// (`_all` or numbers) on g_tok. 0 or a return code.
-int snapshot_list(int erase_all);
+// The active preserve. The interpreter's frames keep it per frame: a new
+// frame starts without one, the frame's end brings the data back.
+struct preserve_state {
+    int32_t mark;  // number of the active preserve's copy, -1 none
+};
+extern preserve_state g_preserve;
+
+// Preserves the data: a copy in a temporary dataset file (changed_only: the
+// data are not written, only their origin is kept) becomes the active
+// preserve. 0, 621 when one is active, or the writer's code.
+int preserve_save(int changed_only);
+// The restore of the active preserve. not_flag: end the preserve without
+// touching the data; keep: restore and stay preserved; automatic: the end of
+// the preserving do-file or program (no preserve is then no error, and data
+// that cannot be loaded are kept as a snapshot); exiting: the program is
+// exiting, and the copy is dropped unread. 0 or a return code after its
+// message; a failed load keeps the preserve.
+int preserve_restore(int not_flag, int keep, int automatic, int exiting);
+
+// A snapshot's label and the time stamp of its file.
+struct snapshot_info {
+    char label[SNAPSHOT_LABEL_MAX + 1];  // the label, empty for none
+    char stamp[DSCOPY_STAMP_BYTES];      // when it was saved
+};
+// Saves a snapshot of the data with a label (at most SNAPSHOT_LABEL_MAX
+// characters); its number, or minus a return code after its message.
+int snapshot_save(const char* label);
+// The label and stamp of snapshot number; false when there is none.
+bool snapshot_info_of(int number, snapshot_info* info);
+// Gives snapshot number a new label (cut to SNAPSHOT_LABEL_MAX characters);
+// 0, or 111 after its message when there is no such snapshot.
+int snapshot_set_label(int number, const char* label);
+// Replaces the data by snapshot number; 0 or a return code after its message
+// (a failed load leaves the data empty).
+int snapshot_restore(int number);
+// Erases the listed snapshots and their files (numbers that no longer exist
+// are passed over).
+void snapshot_erase(const int* numbers, int n);
+// Erases every snapshot and its file; the next one is number 1. at_exit: the
+// program is ending (the list counts as changed only when one existed).
+void snapshot_erase_all(int at_exit);
 // Turns the dataset file path into a new snapshot (the file is moved to the
 // snapshot's name) with the given origin and label; its number, or minus a
 // return code.
@@ -48,9 +79,6 @@ void dscopy_put_back(const char* fn, const char* fndate, int32_t changed);
 int dscopy_save(const char* path);
 // Empties the dataset and loads path quietly; the reader's code.
 int dscopy_load(const char* path);
-// Reads a command line that takes options only (no variables, expression,
-// if, in, using, weights or by); 0 or a return code.
-int dscopy_parse_options_line();
 // The record of copy number in the named objects of kind (named by the
 // number); null when there is none.
 void* dscopy_record_find(int kind, int32_t number);

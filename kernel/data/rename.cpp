@@ -1,22 +1,14 @@
-// `rename` and `_rename`: a variable takes a new name, and its variable
-// label, its characteristics and the dataset's time-series settings that
-// name it go along.
-#include <cstdio>
+// Renaming a variable: it takes a new name, and its variable label, its
+// characteristics and the dataset's time-series settings that name it go
+// along. The `rename` command reads its line in rename_cmd.cpp.
 #include <cstring>
 
 #include "kernel/data/chars.h"
-#include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
-#include "kernel/lang/cmdline.h"
-#include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
-#include "kernel/base/tokenizer.h"
-#include "kernel/lang/varlist.h"
-#include "kernel/output/name_report.h"
-#include "kernel/output/rc_message.h"
 
 namespace {
 
@@ -56,23 +48,4 @@ int var_rename(int v, const char* newname)
     strncpy(ds->names[v - 1], newname, DS_NAME_BYTES - 1);
     ds_varlist_changed = 1;
     return 0;
-}
-
-int ds_cmd_rename(int arg)
-{
-    (void)arg;
-    if (g_parse_run.by_state != PARSE_BY_NONE) return rc_message(RC_BY);
-    char old[TOK_ARG_BYTES];
-    snprintf(old, sizeof old, "%s", tok_next(&g_tok, PARSE_SEP_WILD));
-    if (!old[0]) return rc_required("varname");
-    int v = var_unab(old);
-    if (v < 0) return -v;
-    char newname[TOK_ARG_BYTES];
-    snprintf(newname, sizeof newname, "%s", tok_next(&g_tok, PARSE_SEP_STD));
-    if (!newname[0]) return rc_required("varname");
-    int rc = name_check(newname, 1);
-    if (rc) return rc;
-    const char* more = tok_next(&g_tok, PARSE_SEP_STD);
-    if (more[0]) return rc_not_allowed(more);
-    return var_rename(v, newname);
 }

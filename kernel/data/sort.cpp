@@ -1,4 +1,4 @@
-// Sorting observations: the `sort` command, the range sort behind it and
+// Sorting observations: the range sort behind the `sort` command and
 // `bysort`, the sortpreserve index pair, the indirect sorts that order an
 // index variable, and the integer-table sort.
 //
@@ -25,15 +25,13 @@
 
 #include "gui/shell/bridge.h"
 #include "kernel/base/poll.h"
-#include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/base/alloc.h"
 #include "kernel/base/breakctl.h"
+#include "kernel/base/parse_ctx.h"
+#include "kernel/expr/expr.h"
 #include "kernel/base/missing.h"
-#include "kernel/lang/cmdline.h"
-#include "kernel/lang/options.h"
-#include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/output/output.h"
@@ -46,9 +44,8 @@ void (*sort_poll_hook)() = nullptr;
 namespace {
 
 enum {
-    METHOD_AUTO = 0, METHOD_IVEC = 1, METHOD_IVAR = 2, METHOD_SWAP = 3,
-    OPT_MIN = 5,               // minimum abbreviation of every option of `sort`
-    INDEX_NAME_MAX = 32,       // characters of an index() name
+    METHOD_AUTO = SORT_METHOD_AUTO, METHOD_IVEC = SORT_METHOD_IVEC, METHOD_IVAR = SORT_METHOD_IVAR,
+    METHOD_SWAP = SORT_METHOD_SWAP,
     RADIX_BITS = 13,           // bits per radix digit
     RADIX_BUCKETS = 1 << RADIX_BITS,
     SORT_THREADS = 4,          // threads of the radix path's phases at most
@@ -176,11 +173,6 @@ std::vector<key_desc> keys_of(const int32_t* vars, int n)
     std::vector<key_desc> keys((size_t)n);
     for (int i = 0; i < n; i++) keys[(size_t)i] = {vars[i], ds_current->types[vars[i] - 1]};
     return keys;
-}
-
-std::vector<key_desc> parse_keys()
-{
-    return keys_of(g_parse.vars, g_parse.nvars);
 }
 
 // ---- the three-way quicksort ----
@@ -880,55 +872,46 @@ bool sortlist_begins_with(const int32_t* vars, int n)
 
 // ---- exported routines ----
 
-int sort_compare_obs(int64_t a, int64_t b)
-{
-    for (int i = 0; i < g_parse.nvars; i++) {
-        const int v = g_parse.vars[i];
-        int c = cmp_key({v, ds_current->types[v - 1]}, a, b);
-        if (c) return c;
-    }
-    return 0;
-}
-
-int sort_run(int stable, int method)
+int sort_run(const int32_t* vars, int nkeys, int64_t first, int64_t last, int stable, int method)
 {
     dataset* ds = ds_current;
-    int64_t first = g_parse.first_obs, last = g_parse.last_obs;
     if (first == last) stable = 0;
-    const int nkeys = g_parse.nvars;
     int k_before = ds->k;
+    std::vector<key_desc> keys = keys_of(vars, nkeys);
     if (stable) {
-        if (nkeys + 1 >= g_parse.list_cap - 1) return rc_message(RC_TOO_MANY_VARS);
         uint8_t saved = var_unchecked;
         var_unchecked = 1;
         int rc = var_add("_delete", ST_LONG);
         var_unchecked = saved;
         if (rc) return rc;
         for (int64_t i = first; i <= last; i++) ds_put_long(ds, i, ds->k, (int32_t)i);
-        g_parse.vars[g_parse.nvars++] = ds->k;
+        keys.push_back({ds->k, ST_LONG});
     }
-    std::vector<key_desc> keys = parse_keys();
     int rc = sort_range(keys.data(), (int)keys.size(), method, first, last, nkeys);
-    if (stable) {
-        g_parse.nvars--;
-        ds_drop_vars_from(ds, k_before, 0);
-    }
+    if (stable) ds_drop_vars_from(ds, k_before, 0);
     if (rc == 0) ds_data_touched = 1;
     return rc;
 }
 
-bool sort_index_current(int index_var)
+namespace {
+
+// True when nothing needs restoring from the index variable: the data are
+// sorted by the keys and the index holds 1..N. The sort list is then cut
+// after the keys.
+bool index_current(const int32_t* vars, int nkeys, int index_var)
 {
     dataset* ds = ds_current;
-    if (!sortlist_begins_with(g_parse.vars, g_parse.nvars)) return false;
+    if (!sortlist_begins_with(vars, nkeys)) return false;
     if (ds->types[index_var - 1] != ST_LONG) return false;
     for (int64_t i = 1; i <= ds->n; i++)
         if (ds_get_long_cur(i, index_var) != i) return false;
-    ds->sortlist[g_parse.nvars] = 0;
+    ds->sortlist[nkeys] = 0;
     return true;
 }
 
-int sort_restore_index(const char* name, int guard)
+}  // namespace
+
+int sort_restore_index(const char* name, const int32_t* vars, int nkeys, int guard)
 {
     bool held = guard == 0 && g_break.allowed;
     if (held) kern_set_break_enabled(0);
@@ -938,7 +921,7 @@ int sort_restore_index(const char* name, int guard)
         out_msg_class = OUT_ERROR;
         out_printf("variable %s not found\n", name);
         rc = RC_NOT_FOUND;
-    } else if (!sort_index_current(v)) {
+    } else if (!index_current(vars, nkeys, v)) {
         dataset* ds = ds_current;
         const int64_t n = ds->n;
         // Move the records towards the recorded order first, so that the
@@ -956,25 +939,16 @@ int sort_restore_index(const char* name, int guard)
             if (stop) break;
         }
         sortlist_clear();
-        int32_t saved_n = g_parse.nvars, saved_first = g_parse.first_obs, saved_last = g_parse.last_obs;
-        if (g_parse.nvars + 1 > g_parse.list_cap) {
-            rc = rc_message(RC_TOO_MANY_VARS);
-        } else {
-            g_parse.vars[g_parse.nvars++] = v;
-            g_parse.first_obs = 1;
-            g_parse.last_obs = (int32_t)n;
-            rc = sort_run(0, METHOD_AUTO);
-            if (rc == 0) {
-                // The index variable ends the sort list: take it off.
-                uint16_t* s = ds->sortlist;
-                int m = 0;
-                while (s[m]) m++;
-                if (m > 0 && s[m - 1] == v) s[m - 1] = 0;
-            }
+        std::vector<int32_t> keys(vars, vars + nkeys);
+        keys.push_back(v);
+        rc = sort_run(keys.data(), (int)keys.size(), 1, n, 0, METHOD_AUTO);
+        if (rc == 0) {
+            // The index variable ends the sort list: take it off.
+            uint16_t* s = ds->sortlist;
+            int m = 0;
+            while (s[m]) m++;
+            if (m > 0 && s[m - 1] == v) s[m - 1] = 0;
         }
-        g_parse.nvars = saved_n;
-        g_parse.first_obs = saved_first;
-        g_parse.last_obs = saved_last;
     }
     if (held) kern_set_break_enabled(1);
     if (rc == 0) ds_data_touched = 1;
@@ -1020,13 +994,13 @@ int sort_observations(int key_var, int index_var, int64_t first, int64_t last)
     return order_cells(keys.data(), 1, index_var, first, last, (last - first + 1) / 2);
 }
 
-int sort_sample_index(int key_var, int index_var, int64_t first, int64_t last, int miss_var,
-                      int64_t* last_sample)
+int sort_sample_index(parse_ctx* ctx, int key_var, int index_var, int64_t first, int64_t last,
+                      int miss_var, int64_t* last_sample)
 {
     dataset* ds = ds_current;
     int64_t up = first, down = last;
     for (int64_t i = first; i <= last; i++) {
-        bool in = parse_obs_if_ok(i) && !(miss_var && ds_get_num(i, ds, miss_var) >= MISSING_DOT);
+        bool in = parse_obs_if_ok_ctx(ctx, i) && !(miss_var && ds_get_num(i, ds, miss_var) >= MISSING_DOT);
         if (in) ds_put_long(ds, up++, index_var, (int32_t)i);
         else ds_put_long(ds, down--, index_var, (int32_t)i);
     }
@@ -1043,36 +1017,4 @@ int sort_obs_by(int index_var, const int* keys, int64_t n, int skip)
     if (skip && (nkeys == 0 || sortlist_begins_with(vars.data(), nkeys))) return 0;
     std::vector<key_desc> kd = keys_of(vars.data(), nkeys);
     return order_cells(kd.data(), nkeys, index_var, 1, n, (n - 1) / 2);
-}
-
-// ---- the command ----
-
-int ds_cmd_sort(int arg)
-{
-    (void)arg;
-    parse_ctx_reset_flags(&g_parse);
-    g_parse.varlist_elem = ELEM_REQUIRED;
-    g_parse.in_elem = ELEM_OPTIONAL;
-    g_parse.if_elem = ELEM_REFUSED;
-    g_parse.weight_elem = ELEM_REFUSED;
-    g_parse.exp_elem = ELEM_REFUSED;
-    g_parse.using_elem = ELEM_REFUSED;
-    g_parse.options_elem = ELEM_OPTIONAL;
-    g_parse.by_elem = ELEM_REFUSED;
-    int rc = parse_command_line(&g_parse, &g_tok);
-    if (rc) return rc;
-    int stable = parse_opt_flag(&g_tok, &g_parse, "stable", OPT_MIN, 0) == 1;
-    int ivec = parse_opt_flag(&g_tok, &g_parse, "_ivec", OPT_MIN, 0) == 1;
-    int ivar = parse_opt_flag(&g_tok, &g_parse, "_ivar", OPT_MIN, 0) == 1;
-    int swap = parse_opt_flag(&g_tok, &g_parse, "_swap", OPT_MIN, 0) == 1;
-    char index[INDEX_NAME_MAX + 2] = "";
-    parse_opt_text_short(OPT_MIN, "index", &g_tok, &g_parse, index, INDEX_NAME_MAX + 1);
-    rc = parse_opts_unused(&g_tok, &g_parse);
-    if (rc) return rc;
-    int method = ivec ? METHOD_IVEC : ivar ? METHOD_IVAR : swap ? METHOD_SWAP : METHOD_AUTO;
-    if (index[0]) {
-        if (g_parse.in_given || stable) return rc_message(RC_SYNTAX);
-        return sort_restore_index(index, 1);
-    }
-    return sort_run(stable, method);
 }

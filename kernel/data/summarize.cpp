@@ -1,11 +1,4 @@
-// summarize: the statistics of each variable of a list, shown as one table
-// row per variable, or with `detail` as one block of percentiles, order
-// statistics and moments per variable; every statistic also goes to r().
-//
-// The observations that pass `if` and their weights are found once per
-// command (the sample), then every column reads its values over that
-// sample. Sums are compensated: a running rounding error is carried beside
-// each sum and added at the end.
+// The statistics of summarize over a command's sample: see summarize.h.
 #include "kernel/data/summarize.h"
 
 #include <algorithm>
@@ -15,51 +8,28 @@
 #include <utility>
 #include <vector>
 
-#include "gui/shell/bridge.h"
-#include "kernel/base/breakctl.h"
+#include "kernel/base/alloc.h"
 #include "kernel/base/missing.h"
+#include "kernel/base/parse_ctx.h"
 #include "kernel/base/poll.h"
-#include "kernel/data/commands.h"
+#include "kernel/base/rc.h"
 #include "kernel/data/dataset.h"
+#include "kernel/data/tsop_eval.h"
 #include "kernel/data/vartab.h"
 #include "kernel/expr/expr.h"
-#include "kernel/expr/expr_services.h"
 #include "kernel/expr/mathf.h"
-#include "kernel/base/alloc.h"
-#include "kernel/lang/cmdline.h"
-#include "kernel/lang/options.h"
-#include "kernel/lang/parse.h"
-#include "kernel/base/rc.h"
-#include "kernel/base/tokenizer.h"
-#include "kernel/lang/varlist.h"
-#include "kernel/output/cellfmt.h"
-#include "kernel/output/fmt_parse.h"
-#include "kernel/output/numfmt.h"
-#include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/results.h"
-#include "kernel/system/settings.h"
 #include "stats/pctile.h"
-#include "stats/tab_services.h"
 
 double sum_result[SUM_RESULT_SLOTS];
 
 namespace {
 
 enum {
-    CHUNK = 4096,            // observations evaluated per block of if and weights
-    LABEL_COLS = 12,         // characters of a row label left of the bar
-    TITLE_WIDTH = 50,        // longest title line of the detail form
-    TITLE_CENTRE = 61,       // the detail block's width, for centring titles
-    NUM_BYTES = FMT_RESULT_BYTES
+    CHUNK = 4096             // observations evaluated per block of if and weights
 };
 
-const char* const GENERAL = "%9.0g";
-const char* const PCT_LABELS[SUM_PCTILES] = {" 1%", " 5%", "10%", "25%", "50%",
-                                             "75%", "90%", "95%", "99%"};
 const double PCT_POINTS[SUM_PCTILES] = {1, 5, 10, 25, 50, 75, 90, 95, 99};
-const char* const PCT_NAMES[SUM_PCTILES] = {"p1", "p5", "p10", "p25", "p50",
-                                            "p75", "p90", "p95", "p99"};
 
 // "." for a missing or non-finite value.
 double clean(double x)
@@ -93,52 +63,7 @@ struct csum {
     double value() const { return s + c; }
 };
 
-bool text_visible()
-{
-    return out_threshold <= OUT_TEXT;
-}
-
-// ---- printing ----
-
-void print_q(int cls, const char* qmrk)
-{
-    out_msg_class = (uint8_t)cls;
-    out_set_class_color();
-    out_print_qmrk(qmrk);
-}
-
-void print_t(int cls, const char* text)
-{
-    out_msg_class = (uint8_t)cls;
-    out_print_text(text);
-}
-
-void blanks(int n)
-{
-    if (n > 0) out_print_repeat(n, ' ');
-}
-
-void print_num(const char* fmt, double x)
-{
-    char buf[NUM_BYTES];
-    print_t(OUT_RESULT, fmt_number_to_buffer(fmt, x, buf));
-}
-
 // ---- the sample: observations that pass if, and their weights ----
-
-struct sample {
-    int64_t first = 1;         // first observation of the range
-    int64_t m = 0;             // observations in the sample list or range
-    int32_t* obs = nullptr;    // observation numbers, or null: the range itself
-    double* w = nullptr;       // weights per entry (0: left out), or null: no weights
-    int wtype = WGT_NONE;      // weight kind
-    int64_t at(int64_t j) const { return obs ? obs[j] : first + j; }
-    ~sample()
-    {
-        if (obs) mem_free(obs);
-        if (w) mem_free(w);
-    }
-};
 
 // Checks one weight by the weight rules; -1 left out, 0, 401 or 402 (no message).
 int weight_rule(double w, int wtype)
@@ -154,144 +79,9 @@ bool weighted(const parse_ctx* ctx)
     return ctx->exp_given && ctx->weight_type != WGT_NONE && ctx->weight_prog;
 }
 
-// Builds the sample of the context: the list of observations that pass if
-// (none when all pass) and the weight table. 0, 401, 402 (messages printed),
-// 909 or the Break code.
-int sample_build(parse_ctx* ctx, sample* s)
-{
-    int64_t last = std::min<int64_t>(ctx->last_obs, ds_nobs());
-    s->first = ctx->first_obs;
-    int64_t n = last - s->first + 1;
-    if (n < 0) n = 0;
-    s->m = n;
-    s->wtype = weighted(ctx) ? (int)ctx->weight_type : (int)WGT_NONE;
-    std::vector<double> buf(CHUNK);
-    if (ctx->if_given && ctx->if_prog && n > 0) {
-        s->obs = (int32_t*)mem_alloc(sizeof(int32_t) * (size_t)n);
-        if (!s->obs) return rc_message(RC_OS_MEMORY);
-        int64_t k = 0;
-        for (int64_t b = 0; b < n; b += CHUNK) {
-            int64_t len = std::min<int64_t>(CHUNK, n - b);
-            expr_eval_block(ctx, ctx->if_prog, s->first + b, len, buf.data());
-            for (int64_t j = 0; j < len; j++)
-                if (buf[(size_t)j] != 0) s->obs[k++] = (int32_t)(s->first + b + j);
-            int rc = poll_steps(len);
-            if (rc) return rc;
-        }
-        if (k == n) {
-            mem_free(s->obs);  // every observation passes: the range serves
-            s->obs = nullptr;
-        }
-        s->m = k;
-    }
-    if (s->wtype == WGT_NONE) return 0;
-    s->w = (double*)mem_alloc(sizeof(double) * (size_t)(s->m > 0 ? s->m : 1));
-    if (!s->w) return rc_message(RC_OS_MEMORY);
-    for (int64_t b = 0; b < s->m; b += CHUNK) {
-        int64_t len = std::min<int64_t>(CHUNK, s->m - b);
-        if (s->obs) {
-            for (int64_t j = 0; j < len; j++)
-                s->w[b + j] = expr_eval(ctx, ctx->weight_prog, s->obs[b + j]);
-        } else {
-            expr_eval_block(ctx, ctx->weight_prog, s->first + b, len, s->w + b);
-        }
-        for (int64_t j = 0; j < len; j++) {
-            int rc = weight_rule(s->w[b + j], s->wtype);
-            if (rc > 0) return rc_message(rc);
-            if (rc < 0) s->w[b + j] = 0;
-        }
-        int rc = poll_steps(len);
-        if (rc) return rc;
-    }
-    return 0;
-}
-
-// ---- columns ----
-
-// The variable that holds column i: the listed variable, or a temporary
-// holding its values under the time-series operators. *temp is set when a
-// temporary was added (the caller drops it).
-int column_var(parse_ctx* ctx, int i, int* var, bool* temp)
-{
-    *temp = false;
-    *var = ctx->vars[i];
-    const tsop_rec* rec = ctx->ts_slots ? ctx->ts_slots[i].rec : nullptr;
-    if (!rec || (rec->lag == 0 && rec->diff == 0 && rec->nseas == 0)) return 0;
-    char ops[TSOP_TEXT_BYTES];
-    snprintf(ops, sizeof ops, "%s", tsop_text(rec, 1));
-    int rc = tsop_load_settings();
-    if (rc) return rc;
-    var_unchecked = 1;
-    rc = var_add("_delete", ST_DOUBLE);
-    var_unchecked = 0;
-    if (rc) return rc;
-    int tv = ds_nvars();
-    int64_t last = std::min<int64_t>(ctx->last_obs, ds_nobs());
-    for (int64_t obs = 1; obs <= ds_nobs(); obs++)
-        ds_put_num(obs >= ctx->first_obs && obs <= last ? tsop_expr_value(ops, *var, obs)
-                                                         : ds_missing_code(0),
-                   obs, ds_current, tv);
-    *var = tv;
-    *temp = true;
-    return poll_steps(ds_nobs());
-}
-
-void column_release(bool temp, int k_before)
-{
-    if (temp && ds_nvars() > k_before) ds_drop_vars_from(ds_current, k_before, 1);
-}
-
-// The row label of column i: its operator text and name.
-void column_label(parse_ctx* ctx, int i, char* out, int cap)
-{
-    const tsop_rec* rec = ctx->ts_slots ? ctx->ts_slots[i].rec : nullptr;
-    const char* name = ds_current->names[ctx->vars[i] - 1];
-    if (rec && (rec->lag || rec->diff || rec->nseas))
-        snprintf(out, (size_t)cap, "%s%s", tsop_text(rec, 1), name);
-    else
-        snprintf(out, (size_t)cap, "%s", name);
-}
-
-// The number format of a column and its padding (see the row layout).
-struct col_format {
-    char f[FMT_TEXT_BYTES];  // format of the mean and extremes
-    int pad;                 // blanks that keep a date column aligned
-    bool ty;                 // f is exactly "%ty": five blanks before those values
-};
-
-void column_format(int use_format, int var, double probe, col_format* cf)
-{
-    if (use_format) fmt_combine_formats(GENERAL, ds_current->formats[var - 1], cf->f);
-    else snprintf(cf->f, sizeof cf->f, "%s", GENERAL);
-    cf->pad = 0;
-    if (strncmp(cf->f, "%d", 2) == 0) {
-        char buf[NUM_BYTES];
-        int len = (int)strlen(fmt_number_to_buffer(cf->f, probe, buf));
-        if (len > 9) snprintf(cf->f, sizeof cf->f, "%%d");
-        else cf->pad = 9 - len;
-    }
-    cf->ty = strcmp(cf->f, "%ty") == 0;
-}
-
-// ---- the plain and meanonly forms ----
-
-struct plain_stats {
-    double n, sum_w, sum, mean, var, sd, min, max;
-};
-
-void set_r(const char* name, double x)
-{
-    res_set_r_scalar(x, name, RES_VISIBLE);
-}
-
-void result_reset()
-{
-    for (double& r : sum_result) r = ds_missing_code(0);
-}
-
 // Values of var at the sample entries j0 .. j0 + len - 1 into out. A range
 // is read by runs of records within a segment, which lie at a fixed stride.
-void read_values(const sample& s, int var, int64_t j0, int64_t len, double* out)
+void read_values(const sum_sample& s, int var, int64_t j0, int64_t len, double* out)
 {
     const dataset* ds = ds_current;
     const int type = ds->types[var - 1];
@@ -319,7 +109,7 @@ void read_values(const sample& s, int var, int64_t j0, int64_t len, double* out)
 // Calls f(x, j) for every sample entry j with its value x, in order, one
 // poll step per entry. Doubles of a range are read in place, run by run.
 template <typename F>
-__attribute__((always_inline)) inline int for_values(const sample& s, int var, F f)
+__attribute__((always_inline)) inline int for_values(const sum_sample& s, int var, F f)
 {
     const dataset* ds = ds_current;
     const int type = ds->types[var - 1];
@@ -354,7 +144,7 @@ __attribute__((always_inline)) inline int for_values(const sample& s, int var, F
 
 
 template <bool W>
-SUM_NO_SLP int column_pass1(const sample& s, int var, int64_t* count, csum* sw, csum* sx, double* lo,
+SUM_NO_SLP int column_pass1(const sum_sample& s, int var, int64_t* count, csum* sw, csum* sx, double* lo,
                  double* hi)
 {
     int64_t cnt = 0;
@@ -386,7 +176,7 @@ SUM_NO_SLP int column_pass1(const sample& s, int var, int64_t* count, csum* sw, 
 }
 
 template <bool W>
-SUM_NO_SLP int column_pass2(const sample& s, int var, double mean, csum* ss)
+SUM_NO_SLP int column_pass2(const sum_sample& s, int var, double mean, csum* ss)
 {
     double as = 0, ac = 0;
     int rc = for_values(s, var, [&](double x, int64_t j) {
@@ -405,13 +195,13 @@ SUM_NO_SLP int column_pass2(const sample& s, int var, double mean, csum* ss)
     return rc;
 }
 
-int pass1(const sample& s, int var, int64_t* count, csum* sw, csum* sx, double* lo, double* hi)
+int pass1(const sum_sample& s, int var, int64_t* count, csum* sw, csum* sx, double* lo, double* hi)
 {
     return s.w ? column_pass1<true>(s, var, count, sw, sx, lo, hi)
                : column_pass1<false>(s, var, count, sw, sx, lo, hi);
 }
 
-int pass2(const sample& s, int var, double mean, csum* ss)
+int pass2(const sum_sample& s, int var, double mean, csum* ss)
 {
     return s.w ? column_pass2<true>(s, var, mean, ss) : column_pass2<false>(s, var, mean, ss);
 }
@@ -422,139 +212,6 @@ double sample_n(int wtype, int64_t count, const csum& sw)
     if (wtype == WGT_FWEIGHT) return mathf_round(sw.s + sw.c, 1);
     return (double)count;
 }
-
-int sum_stats(const sample& s, int var, int meanonly, plain_stats* st)
-{
-    res_clear_r();
-    result_reset();
-    int64_t count = 0;
-    csum sw, sx;
-    double lo, hi;
-    int rc = pass1(s, var, &count, &sw, &sx, &lo, &hi);
-    if (rc) return rc;
-    if (!s.w) sw.s = (double)count;
-    const double W = sw.s + sw.c;
-    st->n = sample_n(s.wtype, count, sw);
-    st->sum_w = clean(W);
-    st->sum = clean(sx.s + sx.c);
-    st->min = count ? lo : ds_missing_code(0);
-    st->max = count ? hi : ds_missing_code(0);
-    st->mean = ds_missing_code(0);
-    if (count > 0 && !is_missing(sx.s)) st->mean = clean((sx.s + sx.c) / W);
-    st->var = st->sd = ds_missing_code(0);
-    sum_result[SUMR_N] = st->n;
-    sum_result[SUMR_SUM_W] = st->sum_w;
-    sum_result[SUMR_SUM] = st->sum;
-    if (meanonly || count == 0) {
-        set_r("N", st->n);
-        set_r("sum_w", st->sum_w);
-        set_r("sum", st->sum);
-        if (count) {
-            set_r("mean", st->mean);
-            set_r("min", st->min);
-            set_r("max", st->max);
-            sum_result[SUMR_MEAN] = st->mean;
-            sum_result[SUMR_MIN] = st->min;
-            sum_result[SUMR_MAX] = st->max;
-        }
-        return 0;
-    }
-    if (!is_missing(st->mean)) {
-        csum ss;
-        rc = pass2(s, var, st->mean, &ss);
-        if (rc) return rc;
-        const double SS = ss.s + ss.c, N = st->n;
-        double v = ds_missing_code(0);
-        if (N > 1) {
-            if (s.wtype == WGT_AWEIGHT) v = (SS / W) * N / (N - 1);
-            else if (s.wtype == WGT_FWEIGHT || s.wtype == WGT_IWEIGHT) v = W == 1 ? v : SS / (W - 1);
-            else v = SS / (N - 1);
-        }
-        st->var = clean(v);
-        if (!is_missing(st->var)) st->sd = st->var >= 0 ? std::sqrt(st->var) : ds_missing_code(0);
-    }
-    set_r("N", st->n);
-    set_r("sum_w", st->sum_w);
-    set_r("mean", st->mean);
-    set_r("Var", st->var);
-    set_r("sd", st->sd);
-    set_r("min", st->min);
-    set_r("max", st->max);
-    set_r("sum", st->sum);
-    sum_result[SUMR_MEAN] = st->mean;
-    sum_result[SUMR_VAR] = st->var;
-    sum_result[SUMR_MIN] = st->min;
-    sum_result[SUMR_MAX] = st->max;
-    return 0;
-}
-
-void print_rule(bool wlayout)
-{
-    print_q(OUT_TEXT, wlayout ? "{hline 13}{c +}{hline 65}\n" : "{hline 13}{c +}{hline 56}\n");
-}
-
-void print_header(bool wlayout)
-{
-    out_newline();
-    print_q(OUT_TEXT, "    Variable {c |}     ");
-    if (!wlayout) print_q(OUT_TEXT, "  ");
-    print_q(OUT_TEXT, "Obs      ");
-    if (wlayout) print_q(OUT_TEXT, "Weight      ");
-    print_q(OUT_TEXT, "  Mean   ");
-    if (!wlayout) print_q(OUT_TEXT, " ");
-    print_q(OUT_TEXT, "Std. Dev.       Min        Max\n");
-    print_rule(wlayout);
-}
-
-void print_label(const char* label)
-{
-    char cell[LABEL_COLS + 8];
-    snprintf(cell, sizeof cell, "%*s ", LABEL_COLS,
-             strlen(label) > (size_t)LABEL_COLS ? var_name_abbrev(label, LABEL_COLS) : label);
-    print_t(OUT_TEXT, cell);
-    print_q(OUT_TEXT, "{c |}");
-}
-
-int sum_print_row(const char* label, int var, int use_format, bool wlayout, const plain_stats& st)
-{
-    print_label(label);
-    if (wlayout) {
-        print_num("%8.0g", st.n);
-        print_t(OUT_RESULT, " ");
-        print_num("%11.0g", st.sum_w);
-    } else {
-        print_num("%10.0g", st.n);
-    }
-    if (st.n == 0 || is_missing(st.n)) return out_newline();
-    blanks(3);
-    col_format cf;
-    column_format(use_format, var, st.mean, &cf);
-    const char* t = cf.ty ? "     " : "";
-    blanks(cf.pad);
-    print_t(OUT_RESULT, t);
-    print_num(cf.f, st.mean);
-    blanks(2);
-    if (!wlayout) blanks(1);
-    print_num(fmt_is_datetime(cf.f) ? GENERAL : cf.f, st.sd);
-    blanks(cf.pad);
-    blanks(2);
-    print_t(OUT_RESULT, t);
-    print_num(cf.f, st.min);
-    blanks(2);
-    blanks(cf.pad);
-    print_t(OUT_RESULT, t);
-    print_num(cf.f, st.max);
-    return out_newline();
-}
-
-// ---- the detail form ----
-
-struct detail_stats {
-    double n, sum_w, sum, mean, var, sd, skew, kurt;
-    double low[4], high[4];       // the four lowest and highest values
-    double pct[SUM_PCTILES];      // p1 .. p99
-    int64_t count;                // observations in the sample
-};
 
 // A block of the kernel allocator freed at the end of its scope (large
 // blocks come as huge pages, which are quick to touch).
@@ -568,7 +225,7 @@ struct work_block {
 
 // Values (and weights) of the column over the sample, missing left out;
 // *n receives their number. 0, 909 or the Break code.
-int detail_collect(const sample& s, int var, work_block* xb, work_block* wb, int64_t* n)
+int detail_collect(const sum_sample& s, int var, work_block* xb, work_block* wb, int64_t* n)
 {
     const size_t cap = (size_t)(s.m > 0 ? s.m : 1);
     xb->p = mem_alloc(sizeof(double) * cap);
@@ -632,7 +289,8 @@ SUM_NO_SLP void detail_moments(const double* x, const double* w, int64_t n, doub
     *m4 = t4;
 }
 
-int sum_detail_stats(const sample& s, int var, bool presorted, detail_stats* st)
+// The statistics of the detail form, without the result record.
+int detail_stats(const sum_sample& s, int var, bool presorted, sum_detail_stats* st)
 {
     work_block xb, wb;
     int64_t n = 0;
@@ -723,282 +381,172 @@ int sum_detail_stats(const sample& s, int var, bool presorted, detail_stats* st)
     return poll_steps(n);
 }
 
-void print_title_text(const char* text)
+}  // namespace
+
+sum_sample::~sum_sample()
 {
-    char line[TITLE_WIDTH + 1];
-    for (int i = 1;; i++) {
-        int len = tab_label_piece(line, text, i, TITLE_WIDTH);
-        if (len < 0) break;
-        blanks((TITLE_CENTRE - len) / 2);
-        print_t(OUT_TEXT, line);
-        out_newline();
-    }
+    if (obs) mem_free(obs);
+    if (w) mem_free(w);
 }
 
-void print_detail_title(parse_ctx* ctx, int i)
+void sum_result_reset()
 {
-    const int v = ctx->vars[i];
-    char label[VAR_LABEL_MAX + 1];
-    var_label_get(v, label);
-    const tsop_rec* rec = ctx->ts_slots ? ctx->ts_slots[i].rec : nullptr;
-    out_newline();
-    if (rec && (rec->lag || rec->diff || rec->nseas)) {
-        char text[TSOP_TEXT_BYTES + 40];
-        column_label(ctx, i, text, sizeof text);
-        print_title_text(text);
-        if (label[0]) print_title_text(label);
-    } else {
-        print_title_text(label[0] ? label : ds_current->names[v - 1]);
-    }
-    print_q(OUT_TEXT, "{hline 61}\n");
+    for (double& r : sum_result) r = ds_missing_code(0);
 }
 
-int print_detail(const detail_stats& st, const col_format& cf)
+int sum_sample_build(parse_ctx* ctx, sum_sample* s)
 {
-    const char* f = cf.f;
-    const bool date_f = strncmp(f, "%d", 2) == 0 || strncmp(f, "%t", 2) == 0;
-    const char* rf = date_f ? GENERAL : f;  // right-hand statistics
-    const char* sdf = fmt_is_datetime(f) || date_f ? GENERAL : f;
-    const int p = cf.pad;
-    auto row = [&](int k, const double* order_stat) {
-        print_t(OUT_TEXT, PCT_LABELS[k]);
-        blanks(p + 4);
-        print_num(f, st.pct[k]);
-        blanks(p + 6);
-        if (order_stat) print_num(f, *order_stat);
-    };
-    auto right = [&](const char* name, int gap, const char* fmt, double x) {
-        blanks(7);
-        print_t(OUT_TEXT, name);
-        blanks(gap);
-        print_num(fmt, x);
-    };
-    blanks(6);
-    print_t(OUT_TEXT, "Percentiles");
-    blanks(6);
-    print_t(OUT_TEXT, "Smallest");
-    if (out_newline()) return g_break.pending;
-    row(0, &st.low[0]);
-    if (out_newline()) return g_break.pending;
-    row(1, &st.low[1]);
-    if (out_newline()) return g_break.pending;
-    row(2, &st.low[2]);
-    right("Obs", 9, "%11.0g", st.n);
-    if (out_newline()) return g_break.pending;
-    row(3, &st.low[3]);
-    right("Sum of Wgt.", 1, "%11.0g", st.sum_w);
-    if (out_newline()) return g_break.pending;
-    if (out_newline()) return g_break.pending;
-    row(4, nullptr);
-    blanks(16 - p);
-    print_t(OUT_TEXT, "Mean");
-    blanks(p + 10);
-    print_num(rf, st.mean);
-    if (out_newline()) return g_break.pending;
-    blanks(24);
-    print_t(OUT_TEXT, "Largest");
-    right("Std. Dev.", 5, sdf, st.sd);
-    if (out_newline()) return g_break.pending;
-    row(5, &st.high[3]);
-    if (out_newline()) return g_break.pending;
-    row(6, &st.high[2]);
-    right("Variance", 6, rf, st.var);
-    if (out_newline()) return g_break.pending;
-    row(7, &st.high[1]);
-    right("Skewness", 6, rf, st.skew);
-    if (out_newline()) return g_break.pending;
-    row(8, &st.high[0]);
-    right("Kurtosis", 6, rf, st.kurt);
-    return out_newline();
-}
-
-int sum_detail(parse_ctx* ctx, const sample& s, int i, int use_format)
-{
-    const int k_before = ds_nvars();
-    int var;
-    bool temp;
-    int rc = column_var(ctx, i, &var, &temp);
-    if (rc) {
-        column_release(temp, k_before);
-        return rc;
-    }
-    const bool presorted = !temp && ds_current->sortlist && ds_current->sortlist[0] == var;
-    detail_stats st{};
-    res_clear_r();
-    result_reset();
-    rc = sum_detail_stats(s, var, presorted, &st);
-    if (rc) {
-        column_release(temp, k_before);
-        return rc;
-    }
-    const bool visible = text_visible();
-    if (visible) print_detail_title(ctx, i);
-    if (st.count == 0) {
-        res_clear_r();
-        set_r("N", st.n);
-        set_r("sum_w", st.sum_w);
-        set_r("sum", st.sum);
-        sum_result[SUMR_N] = st.n;
-        sum_result[SUMR_SUM_W] = st.sum_w;
-        sum_result[SUMR_SUM] = st.sum;
-        if (visible) {
-            print_t(OUT_TEXT, "no observations");
-            out_newline();
+    int64_t last = std::min<int64_t>(ctx->last_obs, ds_nobs());
+    s->first = ctx->first_obs;
+    int64_t n = last - s->first + 1;
+    if (n < 0) n = 0;
+    s->m = n;
+    s->wtype = weighted(ctx) ? (int)ctx->weight_type : (int)WGT_NONE;
+    std::vector<double> buf(CHUNK);
+    if (ctx->if_given && ctx->if_prog && n > 0) {
+        s->obs = (int32_t*)mem_alloc(sizeof(int32_t) * (size_t)n);
+        if (!s->obs) return rc_message(RC_OS_MEMORY);
+        int64_t k = 0;
+        for (int64_t b = 0; b < n; b += CHUNK) {
+            int64_t len = std::min<int64_t>(CHUNK, n - b);
+            expr_eval_block(ctx, ctx->if_prog, s->first + b, len, buf.data());
+            for (int64_t j = 0; j < len; j++)
+                if (buf[(size_t)j] != 0) s->obs[k++] = (int32_t)(s->first + b + j);
+            int rc = poll_steps(len);
+            if (rc) return rc;
         }
-        column_release(temp, k_before);
-        return g_break.pending;
-    }
-    col_format cf;
-    column_format(use_format, ctx->vars[i], st.pct[0], &cf);
-    if (visible) {
-        rc = print_detail(st, cf);
-        if (rc) {
-            column_release(temp, k_before);
-            return rc;
+        if (k == n) {
+            mem_free(s->obs);  // every observation passes: the range serves
+            s->obs = nullptr;
         }
+        s->m = k;
     }
-    res_clear_r();
-    set_r("N", st.n);
-    set_r("sum_w", st.sum_w);
-    set_r("mean", st.mean);
-    set_r("Var", st.var);
-    set_r("sd", st.sd);
-    set_r("skewness", st.skew);
-    set_r("kurtosis", st.kurt);
-    set_r("sum", st.sum);
-    set_r("min", st.low[0]);
-    set_r("max", st.high[0]);
-    for (int k = 0; k < SUM_PCTILES; k++) set_r(PCT_NAMES[k], st.pct[k]);
-    sum_result[SUMR_N] = st.n;
-    sum_result[SUMR_SUM_W] = st.sum_w;
-    sum_result[SUMR_MEAN] = st.mean;
-    sum_result[SUMR_VAR] = st.var;
-    sum_result[SUMR_MIN] = st.low[0];
-    sum_result[SUMR_MAX] = st.high[0];
-    sum_result[SUMR_SUM] = st.sum;
-    sum_result[SUMR_SKEWNESS] = st.skew;
-    sum_result[SUMR_KURTOSIS] = st.kurt;
-    for (int k = 0; k < SUM_PCTILES; k++) sum_result[SUMR_P1 + k] = st.pct[k];
-    column_release(temp, k_before);
+    if (s->wtype == WGT_NONE) return 0;
+    s->w = (double*)mem_alloc(sizeof(double) * (size_t)(s->m > 0 ? s->m : 1));
+    if (!s->w) return rc_message(RC_OS_MEMORY);
+    for (int64_t b = 0; b < s->m; b += CHUNK) {
+        int64_t len = std::min<int64_t>(CHUNK, s->m - b);
+        if (s->obs) {
+            for (int64_t j = 0; j < len; j++)
+                s->w[b + j] = expr_eval(ctx, ctx->weight_prog, s->obs[b + j]);
+        } else {
+            expr_eval_block(ctx, ctx->weight_prog, s->first + b, len, s->w + b);
+        }
+        for (int64_t j = 0; j < len; j++) {
+            int rc = weight_rule(s->w[b + j], s->wtype);
+            if (rc > 0) return rc_message(rc);
+            if (rc < 0) s->w[b + j] = 0;
+        }
+        int rc = poll_steps(len);
+        if (rc) return rc;
+    }
     return 0;
 }
 
-}  // namespace
+int sum_column_var(parse_ctx* ctx, int i, int* var, bool* temp)
+{
+    *temp = false;
+    *var = ctx->vars[i];
+    const tsop_rec* rec = ctx->ts_slots ? ctx->ts_slots[i].rec : nullptr;
+    if (!rec || (rec->lag == 0 && rec->diff == 0 && rec->nseas == 0)) return 0;
+    char ops[TSOP_TEXT_BYTES];
+    snprintf(ops, sizeof ops, "%s", tsop_text(rec, 1));
+    int rc = tsop_load_settings();
+    if (rc) return rc;
+    var_unchecked = 1;
+    rc = var_add("_delete", ST_DOUBLE);
+    var_unchecked = 0;
+    if (rc) return rc;
+    int tv = ds_nvars();
+    int64_t last = std::min<int64_t>(ctx->last_obs, ds_nobs());
+    for (int64_t obs = 1; obs <= ds_nobs(); obs++)
+        ds_put_num(obs >= ctx->first_obs && obs <= last ? tsop_expr_value(ops, *var, obs)
+                                                         : ds_missing_code(0),
+                   obs, ds_current, tv);
+    *var = tv;
+    *temp = true;
+    return poll_steps(ds_nobs());
+}
+
+void sum_column_release(bool temp, int k_before)
+{
+    if (temp && ds_nvars() > k_before) ds_drop_vars_from(ds_current, k_before, 1);
+}
+
+int sum_plain(const sum_sample& s, int var, int meanonly, sum_plain_stats* st)
+{
+    sum_result_reset();
+    int64_t count = 0;
+    csum sw, sx;
+    double lo, hi;
+    int rc = pass1(s, var, &count, &sw, &sx, &lo, &hi);
+    if (rc) return rc;
+    if (!s.w) sw.s = (double)count;
+    const double W = sw.s + sw.c;
+    st->count = count;
+    st->n = sample_n(s.wtype, count, sw);
+    st->sum_w = clean(W);
+    st->sum = clean(sx.s + sx.c);
+    st->min = count ? lo : ds_missing_code(0);
+    st->max = count ? hi : ds_missing_code(0);
+    st->mean = ds_missing_code(0);
+    if (count > 0 && !is_missing(sx.s)) st->mean = clean((sx.s + sx.c) / W);
+    st->var = st->sd = ds_missing_code(0);
+    sum_result[SUMR_N] = st->n;
+    sum_result[SUMR_SUM_W] = st->sum_w;
+    sum_result[SUMR_SUM] = st->sum;
+    if (meanonly || count == 0) {
+        if (count) {
+            sum_result[SUMR_MEAN] = st->mean;
+            sum_result[SUMR_MIN] = st->min;
+            sum_result[SUMR_MAX] = st->max;
+        }
+        return 0;
+    }
+    if (!is_missing(st->mean)) {
+        csum ss;
+        rc = pass2(s, var, st->mean, &ss);
+        if (rc) return rc;
+        const double SS = ss.s + ss.c, N = st->n;
+        double v = ds_missing_code(0);
+        if (N > 1) {
+            if (s.wtype == WGT_AWEIGHT) v = (SS / W) * N / (N - 1);
+            else if (s.wtype == WGT_FWEIGHT || s.wtype == WGT_IWEIGHT) v = W == 1 ? v : SS / (W - 1);
+            else v = SS / (N - 1);
+        }
+        st->var = clean(v);
+        if (!is_missing(st->var)) st->sd = st->var >= 0 ? std::sqrt(st->var) : ds_missing_code(0);
+    }
+    sum_result[SUMR_MEAN] = st->mean;
+    sum_result[SUMR_VAR] = st->var;
+    sum_result[SUMR_MIN] = st->min;
+    sum_result[SUMR_MAX] = st->max;
+    return 0;
+}
+
+int sum_detail(const sum_sample& s, int var, bool presorted, sum_detail_stats* st)
+{
+    sum_result_reset();
+    int rc = detail_stats(s, var, presorted, st);
+    if (rc) return rc;
+    sum_result[SUMR_N] = st->n;
+    sum_result[SUMR_SUM_W] = st->sum_w;
+    sum_result[SUMR_SUM] = st->sum;
+    if (st->count == 0) return 0;
+    sum_result[SUMR_MEAN] = st->mean;
+    sum_result[SUMR_VAR] = st->var;
+    sum_result[SUMR_MIN] = st->low[0];
+    sum_result[SUMR_MAX] = st->high[0];
+    sum_result[SUMR_SKEWNESS] = st->skew;
+    sum_result[SUMR_KURTOSIS] = st->kurt;
+    for (int k = 0; k < SUM_PCTILES; k++) sum_result[SUMR_P1 + k] = st->pct[k];
+    return 0;
+}
 
 int wgt_value_check(int64_t obs, parse_ctx* ctx, double* w)
 {
     *w = expr_eval(ctx, ctx->weight_prog, obs);
     int rc = weight_rule(*w, ctx->weight_type);
     if (rc > 0) return rc_message(rc);
-    return rc;
-}
-
-int sum_table(parse_ctx* ctx, int meanonly, int use_format, int separator,
-              const sum_display_opts* disp)
-{
-    (void)disp;
-    sample s;
-    int rc = sample_build(ctx, &s);
-    if (rc) return rc;
-    const bool wlayout = s.wtype == WGT_AWEIGHT || s.wtype == WGT_IWEIGHT;
-    const bool show = !meanonly && text_visible();
-    for (int i = 0; i < ctx->nvars; i++) {
-        const int k_before = ds_nvars();
-        int var;
-        bool temp;
-        rc = column_var(ctx, i, &var, &temp);
-        if (rc) {
-            column_release(temp, k_before);
-            return rc;
-        }
-        plain_stats st{};
-        rc = sum_stats(s, var, meanonly, &st);
-        column_release(temp, k_before);
-        if (rc) return rc;
-        if (!show) continue;
-        if (i == 0) print_header(wlayout);
-        else if (separator != 0 && i % separator == 0) print_rule(wlayout);
-        char label[TSOP_TEXT_BYTES + 40];
-        column_label(ctx, i, label, sizeof label);
-        rc = sum_print_row(label, ctx->vars[i], use_format, wlayout, st);
-        if (rc) return rc;
-    }
-    return g_break.pending;
-}
-
-int sum_detail_all(parse_ctx* ctx, int use_format)
-{
-    if (weighted(ctx) && ctx->weight_type == WGT_IWEIGHT) return rc_not_allowed("iweights");
-    sample s;
-    int rc = sample_build(ctx, &s);
-    for (int i = 0; !rc && i < ctx->nvars; i++) rc = sum_detail(ctx, s, i, use_format);
-    if (rc) {
-        res_clear_r();
-        result_reset();
-    }
-    return rc;
-}
-
-int ds_cmd_summarize(int arg)
-{
-    (void)arg;
-    parse_ctx* ctx = &g_parse;
-    parse_ctx_reset_flags(ctx);
-    ctx->varlist_elem = ELEM_OPTIONAL;
-    ctx->fv_elem = 1;
-    ctx->ts_elem = ELEM_OPTIONAL;
-    ctx->if_elem = ELEM_OPTIONAL;
-    ctx->in_elem = ELEM_OPTIONAL;
-    ctx->weight_elem = ELEM_OPTIONAL;
-    ctx->weight_types = WGT_AWEIGHT | WGT_FWEIGHT | WGT_IWEIGHT;
-    ctx->by_elem = ELEM_OPTIONAL;
-    ctx->options_elem = ELEM_OPTIONAL;
-    int rc = parse_command_line(ctx, &g_tok);
-    if (rc) return rc;
-    if (g_parse_run.by_state != PARSE_BY_NONE) parse_opts_clear(ctx);
-
-    const bool use_format = parse_opt_flag(&g_tok, ctx, "format", 1, 0) == 1;
-    int separator = SUM_SEPARATOR_DEFAULT;
-    double sep = 0;
-    if (parse_opt_numbers(&g_tok, ctx, "separator", 3, &sep, 1, 1) == 1) {
-        if (sep == std::floor(sep) && sep >= -2147483648.0 && sep <= 2147483647.0)
-            separator = (int)sep;
-        else
-            ctx->opt_marks[parse_opt_last - 1] = OPT_MATCHED;  // reported as incorrectly specified
-    }
-    const bool detail = parse_opt_flag(&g_tok, ctx, "detail", 1, 0) == 1;
-    const bool meanonly = parse_opt_flag(&g_tok, ctx, "meanonly", 4, 0) == 1;
-    if (detail && meanonly) {
-        out_msg_class = OUT_ERROR;
-        out_print_text("only one of meanonly or detail may be specified");
-        out_newline();
-        return RC_SYNTAX;
-    }
-    sum_display_opts disp{};
-    if (!meanonly) {
-        struct {
-            const char* name;  // option word
-            int min;           // minimum abbreviation
-            uint8_t* flag;     // where its setting goes
-        } const opts[] = {
-            {"vsquish", 7, &disp.vsquish},       {"allbaselevels", 13, &disp.allbaselevels},
-            {"baselevels", 10, &disp.baselevels}, {"emptycells", 10, &disp.emptycells},
-            {"omitted", 7, &disp.omitted},       {"lstretch", 8, &disp.lstretch},
-            {"coeflegend", 10, &disp.coeflegend}, {"selegend", 8, &disp.selegend},
-        };
-        for (const auto& o : opts) *o.flag = (uint8_t)(parse_opt_flag(&g_tok, ctx, o.name, o.min, 0) == 1);
-        if (disp.coeflegend && disp.selegend) {
-            out_msg_class = OUT_ERROR;
-            out_print_text("only one of coeflegend or selegend is allowed");
-            out_newline();
-            return RC_SYNTAX;
-        }
-    }
-    rc = parse_opts_unused(&g_tok, ctx);
-    if (rc) return rc;
-    if (ctx->exp_given) parse_weight_note(ctx, WGT_AWEIGHT);
-
-    rc = detail ? sum_detail_all(ctx, use_format)
-                : sum_table(ctx, meanonly, use_format, separator, &disp);
     return rc;
 }

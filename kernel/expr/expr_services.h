@@ -21,10 +21,6 @@ extern compiled_expr* (*expr_ctx_expr)(parse_ctx* ctx, int which);
 // evaluation takes the range of the current sample.
 extern bool (*expr_ctx_sample)(const parse_ctx* ctx, int64_t* first, int64_t* last);
 
-// Dataset store: count numeric cells of var from observation first into out,
-// missing codes mapped as ds_get_num maps them.
-void ds_get_num_block(int64_t first, int64_t count, dataset* ds, int var, double* out);
-
 // Interpreter: the version of the program or do-file caller (times 100).
 // Set by the interpreter; null: the version in force (kern_version).
 extern int (*expr_caller_version)();

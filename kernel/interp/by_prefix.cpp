@@ -104,7 +104,7 @@ int by_parse_prefix(int sort_default, int* rc0)
     if (sort && !sorted_by(ctx->vars, nall)) {
         ctx->first_obs = 1;
         ctx->last_obs = (int32_t)ds_nobs();
-        rc = sort_run(0, 0);
+        rc = sort_run(ctx->vars, nall, ctx->first_obs, ctx->last_obs, 0, SORT_METHOD_AUTO);
         if (rc) return rc;
     }
     if (g_set.maxvar > 0 && nby > g_set.maxvar) return rc_message(RC_TOO_MANY_BYVARS);
@@ -524,20 +524,12 @@ int by_sortpreserve_end()
         }
         vars.push_back(v);
     }
-    // The restore sorts by the parse context's list and then the index.
+    // The restore sorts by the by-variables and then the index.
     int rc = 0;
     if ((int)vars.size() + 1 > g_parse.list_cap) {
         rc = rc_message(RC_NO_MEMORY);
     } else {
-        const int32_t saved_n = g_parse.nvars;
-        const int keep = std::max<int>(saved_n, (int)vars.size() + 1);
-        const int n_saved = std::min(keep, (int)g_parse.list_cap);
-        std::vector<int32_t> saved(g_parse.vars, g_parse.vars + n_saved);
-        for (size_t i = 0; i < vars.size(); i++) g_parse.vars[i] = vars[i];
-        g_parse.nvars = (int32_t)vars.size();
-        rc = sort_restore_index(r.index.c_str(), 0);
-        std::copy(saved.begin(), saved.end(), g_parse.vars);
-        g_parse.nvars = saved_n;
+        rc = sort_restore_index(r.index.c_str(), vars.data(), (int)vars.size(), 0);
     }
     if (const int v = var_find_exact(r.index.c_str())) ds_drop_var_at(ds_current, v, 0);
     ds_kept_vars = std::min(ds_kept_vars, ds_nvars());

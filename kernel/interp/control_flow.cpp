@@ -341,7 +341,7 @@ int ctl_typed_loop(const char* word)
         nobj_free(rec);
     }
     // `exit` inside the loop ends the do-file or program around it too.
-    if (exited && g_frame.depth > 0) g_busy.exit_requested = 1;
+    if (exited && g_frame_depth > 0) g_busy.exit_requested = 1;
     return rc;
 }
 

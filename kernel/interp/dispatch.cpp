@@ -33,7 +33,6 @@
 
 char cmd_word[CMD_WORD_MAX + 1];
 char cmd_word_cut;
-int32_t cmd_counter;
 int cmd_autoload_depth;
 int cmd_autoload_cmdno;
 uint8_t cmd_autoload_class;

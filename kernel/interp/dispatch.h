@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "kernel/base/interp_state.h"  // cmd_counter
 #include "kernel/output/rc_message.h"
 
 enum { CMD_WORD_MAX = 32, CMD_COUNTER_WRAP = 2147483646 };
@@ -13,7 +14,6 @@ typedef int (*cmd_handler)(int arg);
 
 extern char cmd_word[CMD_WORD_MAX + 1];  // the command word, cut to 32 characters
 extern char cmd_word_cut;                // the character that stood at position 33, or NUL
-extern int32_t cmd_counter;              // dispatches so far; wraps to 1, never 0
 extern int cmd_autoload_depth;           // nesting of ado-files being loaded
 extern int cmd_autoload_cmdno;           // command number of the current autoload
 extern uint8_t cmd_autoload_class;       // 1 while a class file is being loaded

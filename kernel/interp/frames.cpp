@@ -13,8 +13,8 @@
 
 #include "gui/shell/bridge.h"
 #include "kernel/base/names.h"
-#include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
+#include "kernel/data/preserve.h"
 #include "kernel/data/vartab.h"
 #include "kernel/estimation/est_hold.h"
 #include "kernel/expr/expr.h"
@@ -48,7 +48,7 @@
 #include "kernel/system/tempnames.h"
 #include "platform/fs.h"
 
-frame_state g_frame = {0, nullptr, 0, 0, 0, VERSION_DEFAULT, -1, 0, 0, 0, 0, {0, 0, 0, 0}};
+frame_state g_frame = {nullptr, 0, 0, 0, VERSION_DEFAULT, 0, 0, 0, 0, {0, 0, 0, 0}};
 void* prog_handover = nullptr;
 cls_ret_slot cls_exit_value = {CLS_RET_NONE, 0.0, nullptr};
 
@@ -235,7 +235,7 @@ int put_arg_local(const char* name, const char* text, size_t len)
 // Opens the frame: the numbered steps of a frame's opening.
 int frame_open(exec_frame* f, int kind)
 {
-    if (g_frame.depth >= FRAME_MAX_DEPTH) return rc_message(RC_LIMIT);
+    if (g_frame_depth >= FRAME_MAX_DEPTH) return rc_message(RC_LIMIT);
     // Locals of level L live in kind 5179 + L, and the level after 63 has no kinds of its own.
     if (kind != FRAME_INCLUDE && g_macro.local_kind >= NK_LOCAL_BASE + FRAME_MAX_LOCAL_LEVEL)
         return rc_message(RC_LIMIT);
@@ -305,7 +305,7 @@ int frame_open(exec_frame* f, int kind)
     f->tempfile_mark = g_tempname.file_counter;
     f->delimit = g_frame.delimit;
     f->line_index = g_frame.line_index;
-    f->preserve_mark = g_frame.preserve_mark;
+    f->preserve_mark = g_preserve.mark;
     f->more = g_set.more;
     f->trace_base = g_set.trace_base;
     f->trace_limit = g_set.trace_limit;
@@ -337,7 +337,7 @@ int frame_open(exec_frame* f, int kind)
     f->marginscmd = g_set.marginscmd;
 
     g_frame.line_index = 0;
-    if (kind != FRAME_INCLUDE) g_frame.preserve_mark = -1;
+    if (kind != FRAME_INCLUDE) g_preserve.mark = -1;
 
     if (kind == FRAME_PROGRAM) {
         f->rmsg = g_set.rmsg;
@@ -379,7 +379,7 @@ int frame_open(exec_frame* f, int kind)
         if (kind == FRAME_RUN && out_threshold < OUT_LEVEL_QUIET) out_threshold = OUT_LEVEL_QUIET;
     }
 
-    g_frame.depth++;
+    g_frame_depth++;
     g_stack[g_stack_n++] = f;
     if (kind == FRAME_INCLUDE) return 0;
     g_frame.caller_version = kern_version;
@@ -452,7 +452,7 @@ void frame_close(exec_frame* f, int keep_class_value)
         g_frame.sortpreserve = f->sortpreserve;
         if (return_temp_held) return_drop_temp_holds(f->tempname_mark);
         return_temp_held = f->temp_returns;
-        g_frame.preserve_mark = f->preserve_mark;
+        g_preserve.mark = f->preserve_mark;
         if (var_temp_added) {
             res_level_drop_tempvars(f->tempname_mark);
             var_temp_added = 0;
@@ -472,20 +472,20 @@ void frame_close(exec_frame* f, int keep_class_value)
     }
 
     if (g_set.trace) {
-        g_frame.depth--;
+        g_frame_depth--;
         if (kind == FRAME_PROGRAM) {
             bool show_source = strcmp(prog_cur_source, prog_cur_name) != 0;
             prog_trace_frame(prog_cur_name, 1, show_source ? prog_cur_source : nullptr);
         } else {
             prog_trace_frame(nullptr, 1, nullptr);
         }
-        g_frame.depth++;
+        g_frame_depth++;
     }
 
     memcpy(prog_cur_name, f->prog_name, sizeof f->prog_name);
     memcpy(prog_cur_source, f->prog_source, sizeof f->prog_source);
     prog_reader_reset(nullptr);
-    g_frame.depth--;
+    g_frame_depth--;
     g_stack_n--;
 
     if (kind == FRAME_INCLUDE) return;
@@ -500,7 +500,7 @@ void frame_close(exec_frame* f, int keep_class_value)
         out_newline();
         out_print_text("end of do-file");
         out_newline();
-        if (g_frame.depth == 0 && !gui_batch_mode) out_newline();
+        if (g_frame_depth == 0 && !gui_batch_mode) out_newline();
         out_msg_class = saved;
     }
 }
@@ -549,7 +549,7 @@ int prog_run(int kind, int keep_class_value)
     int rc = frame_open(&f, kind);
     if (rc) return rc;
     rc = frame_run_lines(kind != FRAME_PROGRAM, f.stop, nullptr);
-    if (kind != FRAME_INCLUDE && g_frame.preserve_mark != -1) ds_cmd_restore(1);
+    if (kind != FRAME_INCLUDE && g_preserve.mark != -1) preserve_restore(0, 0, 1, g_busy.exiting);
     frame_close_rc = 0;
     frame_close(&f, keep_class_value);
     // A sort order that could not be restored fails a program that succeeded.
@@ -612,11 +612,6 @@ int frame_read_raw_line()
 int kern_caller_version_value()
 {
     return g_frame.caller_version;
-}
-
-int frame_depth()
-{
-    return g_frame.depth;
 }
 
 bool frame_dofile_open()

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "kernel/base/interp_state.h"
 #include "kernel/interp/dofile_reader.h"
 
 enum {
@@ -21,13 +22,11 @@ enum {
 // Interpreter state that frames set, save and restore (besides the program
 // names of programs.h, the version of version.h and the block state of blocks.h).
 struct frame_state {
-    int32_t depth;            // frames open, 0 at the prompt
     text_reader* reader;      // the innermost open do-file, or null
     int32_t delimit;          // its delimiter mode: 0 line end, 1 semicolon
     int32_t line_index;       // next stored line of the running program
     uint8_t class_program;    // 1 while a class member program runs
     int32_t caller_version;   // version in force when the running program was called
-    int32_t preserve_mark;    // dataset preserved in this frame: the data module's marker, -1 none
     uint8_t temp_handles;     // file handles named with temporary names exist
     uint8_t temp_objects;     // class objects named with temporary names exist
     uint8_t graph_open;       // a graph begun in this frame is still open
@@ -54,7 +53,6 @@ int frame_run_lines(int file_kind, int stop, int* exited);
 // program's stored lines or through the bridge. 1 at the end of the input.
 int frame_read_raw_line();
 
-int frame_depth();
 // The version of the program or do-file caller, times 100 (_caller()).
 int kern_caller_version_value();
 // True while a do-file is being read.

@@ -7,6 +7,7 @@
 #include "gui/shell/bridge.h"
 #include "kernel/base/scratch.h"
 #include "kernel/data/dataset.h"
+#include "kernel/data/dta.h"
 #include "kernel/estimation/commands.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/expr/expr_services.h"
@@ -19,6 +20,7 @@
 #include "kernel/interp/programs.h"
 #include "kernel/matrix/commands.h"
 #include "kernel/matrix/matrix_store.h"
+#include "kernel/interp/wintitle.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/lang/parse.h"
@@ -65,6 +67,11 @@ void kern_wire_hooks()
     est_global_find = macro_find;
     est_global_set_new = macro_set_new;
     est_run_line = kern_exec_text;
+
+    // The dataset store and the data commands.
+    ds_on_file_used = [](const char* path) {
+        if (!kern_batch_kind) gui_recent_file_add(0, path);
+    };
 }
 
 int kern_open(const kern_open_options* opts)

@@ -453,7 +453,7 @@ void kern_exit(int code)
     if (kern_stage >= 4 && out_main_ctx) out_ctx_flush(out_main_ctx);
     frame_close_all();
     post_close_all();  // open podazazo files receive their waiting rows
-    snapshot_list(1);  // every snapshot file is erased at exit
+    snapshot_erase_all(1);  // every snapshot file is erased at exit
     // The printer and translator settings are kept in the preference store,
     // once, after a completed start-up.
     static bool prefs_saved = false;

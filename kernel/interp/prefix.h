@@ -6,12 +6,7 @@
 #include <cstdint>
 
 #include "kernel/base/tokenizer.h"
-
-enum {
-    OUT_LEVEL_ALL = 0,      // output level that shows everything
-    OUT_LEVEL_QUIET = 3,    // `quietly`: errors and echoed commands still show
-    OUT_LEVEL_CAPTURE = 5   // `capture`: nothing shows
-};
+#include "kernel/output/output.h"
 
 // `capture` stores the code of its command in expr_sys_rc (kernel/expr/expr.h),
 // which expressions read as `_rc`.

@@ -85,7 +85,7 @@ void print_highlighted(const char* line)
 void prog_trace_line(int expanded)
 {
     if (!g_set.trace || !g_set.tracecode) return;
-    int depth = g_frame.depth;
+    int depth = g_frame_depth;
     if (depth < g_set.trace_base || depth > g_set.trace_limit) return;
     trace_out saved = begin_out();
     if (g_set.tracenumber) {
@@ -104,7 +104,7 @@ void prog_trace_line(int expanded)
 void prog_trace_frame(const char* name, int ending, const char* source)
 {
     if (!g_set.trace) return;
-    int depth = g_frame.depth;
+    int depth = g_frame_depth;
     trace_clock* c = depth >= 0 && depth < TRACE_DEPTHS ? &g_clock[depth] : nullptr;
     if (g_set.tracetime && c) {
         if (!ending) {

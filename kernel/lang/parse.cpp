@@ -20,6 +20,7 @@
 #include "kernel/base/breakctl.h"
 #include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
+#include "kernel/data/ds_sample.h"
 #include "kernel/expr/expr.h"
 #include "kernel/expr/expr_services.h"
 #include "kernel/base/alloc.h"

@@ -113,6 +113,13 @@ extern output_context* out_main_ctx;
 extern uint8_t out_msg_class;   // class of the next prints
 extern uint8_t out_threshold;   // prints of a class below this are dropped
 
+// Levels of out_threshold that the prefixes set.
+enum {
+    OUT_LEVEL_ALL = 0,      // output level that shows everything
+    OUT_LEVEL_QUIET = 3,    // `quietly`: errors and echoed commands still show
+    OUT_LEVEL_CAPTURE = 5   // `capture`: nothing shows
+};
+
 // ---- contexts ----
 
 output_context* out_ctx_create(uint8_t graph_text);

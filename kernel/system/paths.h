@@ -8,6 +8,7 @@
 enum {
     PATH_MAX_LEN = 4096,        // buffer that callers give the searches (results stay below 500)
     PATH_BYTES = 500,           // working buffer of one path: at most 499 characters
+    PATH_ABSOLUTE_MAX = 498,    // characters of a name made absolute
     PATH_ADO_TEXT_MAX = 5400,   // characters of S_ADO that are used
     PATH_ADO_ENTRY_MAX = 464,   // an entry plus the extension asked for must stay within this
     PATH_SYSDIR_MAX = 498,      // characters of a system directory
@@ -30,6 +31,11 @@ void path_split(char* last, char* dir, const char* path);
 const char* path_name_start(const char* path);
 // Makes a path absolute from the current directory, in place ("~/" is the home directory).
 char* path_absolute(char* path);
+// Makes a name absolute in place (a buffer of PATH_ABSOLUTE_MAX + 1 bytes at
+// least): a name from the root, from the home directory ("~/") or a URL stays;
+// otherwise the `prefix` directory, when one is set, or else the current
+// directory goes in front. Cut to PATH_ABSOLUTE_MAX characters.
+char* path_make_absolute(char* name);
 // The current directory with a trailing '/' (empty when it cannot be read).
 char* path_cwd(char* out);
 bool path_is_url(const char* text);

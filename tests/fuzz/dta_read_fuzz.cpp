@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!f) return 0;
     fwrite(data, 1, size, f);
     fclose(f);
-    dta_restore_guarded(g_path.c_str(), 1, 1, 0);
+    dta_restore_guarded(g_path.c_str(), 1, 1, nullptr);
     run(use_cmd, "x* _* using " + g_path + " in 1/2, clear");
     run(describe_dataset, "using " + g_path + ", varlist detail");
     ds_clear(1);

@@ -2,6 +2,7 @@
 // giving memory back, and refusal after the map is lost.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -533,6 +534,74 @@ TEST_F(DatasetTest, AmountsAreWrittenInTheLargestExactUnit)
     };
     char buf[24];
     for (const auto& c : cases) EXPECT_STREQ(ds_amount_text(c.bytes, buf), c.text);
+}
+
+// S_FN and S_FNDATE are the global macros the readers and the writer keep:
+// a value is stored whole, read back cut to the buffer, replaced by its own
+// text safely, dropped by an empty text and by clear.
+TEST_F(DatasetTest, FileOriginIsKeptInTheGlobalMacros)
+{
+    ASSERT_EQ(ds_origin_set(DS_ORIGIN_FN, "/d/auto.dta"), 0);
+    ASSERT_EQ(ds_origin_set(DS_ORIGIN_DATE, "17 Dec 2026 10:00"), 0);
+    EXPECT_STREQ((const char*)nobj_find_quiet("S_FN", NK_GLOBAL), "/d/auto.dta");
+    EXPECT_STREQ(ds_origin(DS_ORIGIN_DATE), "17 Dec 2026 10:00");
+    char cut[5];
+    EXPECT_STREQ(ds_origin_get(DS_ORIGIN_FN, cut, sizeof cut), "/d/a");
+
+    ASSERT_EQ(ds_origin_set(DS_ORIGIN_FN, ds_origin(DS_ORIGIN_FN) + 3), 0);
+    EXPECT_STREQ(ds_origin(DS_ORIGIN_FN), "auto.dta");
+
+    ASSERT_EQ(ds_origin_set(DS_ORIGIN_DATE, ""), 0);
+    EXPECT_EQ(ds_origin(DS_ORIGIN_DATE), nullptr);
+    EXPECT_STREQ(ds_origin_get(DS_ORIGIN_DATE, cut, sizeof cut), "");
+    ds_clear(0);
+    EXPECT_EQ(ds_origin(DS_ORIGIN_FN), nullptr);
+}
+
+// A block read gives, bit for bit, what single cell reads give: every storage
+// type, the missing codes of every letter, and ranges that start, end and
+// cross segment boundaries. Wide string variables keep the segments small.
+TEST_F(DatasetTest, BlockReadMatchesCellReadsAcrossSegments)
+{
+    ASSERT_NE(retune([](dataset* d) { d->seg_size_suggested = 1u << 20; }), nullptr);
+    for (int i = 0; i < 4; i++) ASSERT_EQ(ds_add_var(ds_, "s", ST_STR_MAX, nullptr), 0);
+    const int types[] = {ST_BYTE, ST_INT, ST_LONG, ST_FLOAT, ST_DOUBLE, ST_OLD_INT};
+    for (int t : types) ASSERT_EQ(ds_add_var(ds_, "v", t, nullptr), 0);
+    const int64_t n = 5000;
+    ASSERT_EQ(ds_add_obs(ds_, n, 1), 0);
+    // The stride is chosen with the observations: segment sizes are known now.
+    const int64_t per = ds_->n_per_S;
+    ASSERT_GT(n, 3 * per);
+
+    // Ordinary values of both signs, then ".", ".a".."z" in turn.
+    for (int64_t i = 1; i <= n; i++) {
+        double x = i % 3 ? (double)((i * 37) % 201 - 100) + 0.25 * (double)(i % 4)
+                         : ds_missing_code((uint32_t)(i / 3 % 27));
+        for (int v = 5; v <= 10; v++) ds_put_num(x, i, ds_, v);
+    }
+    struct range { int64_t first, count; };
+    const range ranges[] = {
+        {1, n},             // everything: crosses every boundary
+        {per - 3, 6},       // crosses the first boundary (slot 0 is in segment 0)
+        {per, per},         // one whole segment, start to end
+        {2 * per - 1, 1},   // the last cell of a segment
+        {2 * per, 1},       // the first cell of the next
+        {n, 1},             // the last observation
+        {5, 0},             // nothing
+    };
+    std::vector<double> got((size_t)n + 1);
+    for (int v = 5; v <= 10; v++) {
+        for (const range& r : ranges) {
+            SCOPED_TRACE(testing::Message() << "type " << (int)ds_->types[v - 1] << " first "
+                                            << r.first << " count " << r.count);
+            const double guard = 12345.5;
+            std::fill(got.begin(), got.end(), guard);
+            ds_get_num_block(r.first, r.count, ds_, v, got.data());
+            for (int64_t i = 0; i < r.count; i++)
+                ASSERT_EQ(bits_of(got[(size_t)i]), bits_of(ds_get_num(r.first + i, ds_, v))) << i;
+            EXPECT_EQ(got[(size_t)r.count], guard);  // nothing written past the block
+        }
+    }
 }
 
 }  // namespace

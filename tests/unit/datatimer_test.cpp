@@ -137,8 +137,12 @@ TEST_F(DatatimerTest, ReadsOrStoresOneCell)
 
 TEST_F(DatatimerTest, ProfilingAccounts)
 {
-    profile_store = &kTestStore;
     std::snprintf(prog_cur_name, sizeof prog_cur_name, "g");
+    // Without the class system there is no __profile object to charge.
+    profile_store = nullptr;
+    EXPECT_EQ(profile_account("f", 1, 0.25), RC_CLASS_FAILURE);
+    EXPECT_EQ(out(), "class system failure");
+    profile_store = &kTestStore;
     // No __profile object.
     EXPECT_EQ(profile_account("f", 1, 0.25), RC_CLASS_FAILURE);
     take();

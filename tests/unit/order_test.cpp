@@ -142,4 +142,37 @@ TEST_F(OrderTest, CountSetsResults)
     take();
 }
 
+// count walks its sample in blocks of observations: ranges that start and end
+// inside a block, missing values (which pass), and a condition that reads
+// another observation count what a tally observation by observation gives.
+TEST_F(OrderTest, CountOverManyObservationsMatchesATally)
+{
+    const int64_t n = 10000;
+    add_obs(n - ds_nobs());
+    auto a = [](int64_t i) { return i % 7 == 0 ? MISSING_DOT : (double)(i % 13); };
+    for (int64_t i = 1; i <= n; i++) ds_put_num(a(i), i, ds_current, 1);
+    struct row {
+        const char* args;
+        int64_t first, last;
+        bool (*pass)(double a_i, double a_prev);
+    };
+    const row rows[] = {
+        {"if a > 6", 1, n, [](double x, double) { return x > 6; }},
+        {"if a > 6 in 4000/8200", 4000, 8200, [](double x, double) { return x > 6; }},
+        {"if a[_n-1] == 3", 1, n, [](double, double prev) { return prev == 3; }},
+        {"in 17/9000", 17, 9000, [](double, double) { return true; }},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.args);
+        int64_t want = 0;
+        for (int64_t i = r.first; i <= r.last; i++)
+            want += r.pass(a(i), i > 1 ? a(i - 1) : MISSING_DOT);
+        ASSERT_EQ(run(ds_cmd_count, r.args), 0);
+        take();
+        double got = 0;
+        ASSERT_TRUE(res_r_scalar("N", &got));
+        EXPECT_EQ(got, (double)want);
+    }
+}
+
 }  // namespace

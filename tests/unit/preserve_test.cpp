@@ -31,7 +31,7 @@ protected:
     {
         SyntaxTest::SetUp();
         ctx_->width = 255;
-        g_frame.preserve_mark = -1;
+        g_preserve.mark = -1;
         g_snapshot = snapshot_state{1, 0};
         nobj_free_kind(NK_EST_PRESERVE);
         nobj_free_kind(NK_SNAPSHOT);
@@ -43,9 +43,9 @@ protected:
     void TearDown() override
     {
         dta_test_write_budget = -1;
-        if (g_frame.preserve_mark != -1) unlink(preserve_file().c_str());
-        g_frame.preserve_mark = -1;
-        snapshot_list(1);
+        if (g_preserve.mark != -1) unlink(preserve_file().c_str());
+        g_preserve.mark = -1;
+        snapshot_erase_all(1);
         nobj_free_kind(NK_EST_PRESERVE);
         nobj_free_kind(NK_SNAPSHOT);
         macro_drop("S_FN");
@@ -95,7 +95,7 @@ protected:
     static std::string preserve_file()
     {
         char path[PATH_BYTES];
-        file_tempfile_after(g_frame.preserve_mark, path, sizeof path);
+        file_tempfile_after(g_preserve.mark, path, sizeof path);
         return path_absolute(path);
     }
     static std::string snapshot_file(int n)
@@ -131,7 +131,7 @@ TEST_F(PreserveTest, ChangedKeepsOnlyTheOriginAndRestorePutsItBack)
     ds_change_counter = 5;
     const int32_t number = g_tempname.file_counter;
     ASSERT_EQ(preserve(", ch"), 0);
-    EXPECT_EQ(g_frame.preserve_mark, number);
+    EXPECT_EQ(g_preserve.mark, number);
     EXPECT_EQ(g_tempname.file_counter, number + 1);
     EXPECT_FALSE(exists(preserve_file()));
 
@@ -156,7 +156,7 @@ TEST_F(PreserveTest, ChangedKeepsOnlyTheOriginAndRestorePutsItBack)
     EXPECT_EQ(global("S_FNDATE"), " 1 Jan 2026 10:00");
     EXPECT_EQ(ds_change_counter, 5);
     EXPECT_STREQ(ds_title_name, "/d/a.dta");
-    EXPECT_EQ(g_frame.preserve_mark, -1);
+    EXPECT_EQ(g_preserve.mark, -1);
     EXPECT_EQ(record(NK_EST_PRESERVE, number), nullptr);
     EXPECT_EQ(output(), "");
 }
@@ -210,7 +210,7 @@ TEST_F(PreserveTest, RoundTripPutsBackTheDataAndTheirOrigin)
     EXPECT_EQ(global("S_FNDATE"), " 2 Feb 2026 11:30");
     EXPECT_EQ(ds_change_counter, 3);
     EXPECT_FALSE(exists(file));
-    EXPECT_EQ(g_frame.preserve_mark, -1);
+    EXPECT_EQ(g_preserve.mark, -1);
 
     // Data that came from no file do not take the name of the temporary copy.
     macro_drop("S_FN");
@@ -232,7 +232,7 @@ TEST_F(PreserveTest, RestorePreserveKeepsTheCopyForAnotherRestore)
     replace_data();
     ASSERT_EQ(restore(", pres"), 0);
     expect_data();
-    EXPECT_NE(g_frame.preserve_mark, -1);
+    EXPECT_NE(g_preserve.mark, -1);
     EXPECT_TRUE(exists(file));
     replace_data();
     ASSERT_EQ(restore(""), 0);
@@ -256,7 +256,7 @@ TEST_F(PreserveTest, RestoreNotLeavesTheDataAndErasesOnlyTheCopy)
     EXPECT_EQ(global("S_FN"), used);
     EXPECT_TRUE(exists(used));
     EXPECT_FALSE(exists(copy));
-    EXPECT_EQ(g_frame.preserve_mark, -1);
+    EXPECT_EQ(g_preserve.mark, -1);
     unlink(used);
 }
 
@@ -265,7 +265,7 @@ TEST_F(PreserveTest, FailedLoadKeepsThePreservedData)
     make_data();
     ASSERT_EQ(macro_set("S_FN", "/d/a.dta"), 0);
     ASSERT_EQ(preserve(""), 0);
-    const int32_t number = g_frame.preserve_mark;
+    const int32_t number = g_preserve.mark;
     const std::string file = preserve_file();
     const std::string good = read_file(file);
     ASSERT_GT(good.size(), 100u);
@@ -278,7 +278,7 @@ TEST_F(PreserveTest, FailedLoadKeepsThePreservedData)
               std::string::npos) << out;
     EXPECT_EQ(ds_nvars(), 0);
     // The copy, its record and the active preserve remain for another try.
-    EXPECT_EQ(g_frame.preserve_mark, number);
+    EXPECT_EQ(g_preserve.mark, number);
     EXPECT_NE(record(NK_EST_PRESERVE, number), nullptr);
     EXPECT_TRUE(exists(file));
 
@@ -287,7 +287,7 @@ TEST_F(PreserveTest, FailedLoadKeepsThePreservedData)
     expect_data();
     EXPECT_EQ(global("S_FN"), "/d/a.dta");
     EXPECT_FALSE(exists(file));
-    EXPECT_EQ(g_frame.preserve_mark, -1);
+    EXPECT_EQ(g_preserve.mark, -1);
 }
 
 TEST_F(PreserveTest, FailedWriteLeavesNothingPreserved)
@@ -298,7 +298,7 @@ TEST_F(PreserveTest, FailedWriteLeavesNothingPreserved)
     EXPECT_EQ(preserve(""), RC_DISK);
     dta_test_write_budget = -1;
     output();
-    EXPECT_EQ(g_frame.preserve_mark, -1);
+    EXPECT_EQ(g_preserve.mark, -1);
     EXPECT_EQ(record(NK_EST_PRESERVE, number), nullptr);
     char path[PATH_BYTES];
     file_tempfile_after(number, path, sizeof path);
@@ -310,15 +310,15 @@ TEST_F(PreserveTest, FailedWriteLeavesNothingPreserved)
 TEST_F(PreserveTest, AutomaticRestoreAtTheEndOfAProgram)
 {
     // Nothing preserved: nothing happens.
-    EXPECT_EQ(ds_cmd_restore(1), 0);
+    EXPECT_EQ(preserve_restore(0, 0, 1, 0), 0);
     EXPECT_EQ(output(), "");
 
     make_data();
     ASSERT_EQ(preserve(""), 0);
     replace_data();
-    EXPECT_EQ(ds_cmd_restore(1), 0);
+    EXPECT_EQ(preserve_restore(0, 0, 1, 0), 0);
     expect_data();
-    EXPECT_EQ(g_frame.preserve_mark, -1);
+    EXPECT_EQ(g_preserve.mark, -1);
     EXPECT_EQ(output(), "");
 }
 
@@ -330,10 +330,10 @@ TEST_F(PreserveTest, AutomaticRestoreThatCannotLoadKeepsASnapshot)
     const std::string good = read_file(file);
     write_file(file, good.substr(0, 40));
     replace_data();
-    EXPECT_NE(ds_cmd_restore(1), 0);
+    EXPECT_NE(preserve_restore(0, 0, 1, 0), 0);
     std::string out = output();
     EXPECT_NE(out.find("the preserved data are kept as snapshot 1"), std::string::npos) << out;
-    EXPECT_EQ(g_frame.preserve_mark, -1);
+    EXPECT_EQ(g_preserve.mark, -1);
     EXPECT_FALSE(exists(file));
     ASSERT_TRUE(exists(snapshot_file(1)));
     EXPECT_EQ(g_snapshot.next, 2);
@@ -362,7 +362,7 @@ TEST_F(PreserveTest, MissingRecordIsReportedWithoutEndingTheProgram)
     expect_data();
     EXPECT_EQ(global("S_FN"), "(undefined)");
     EXPECT_EQ(ds_change_counter, 1);
-    EXPECT_EQ(g_frame.preserve_mark, -1);
+    EXPECT_EQ(g_preserve.mark, -1);
     EXPECT_FALSE(exists(file));
 
     ASSERT_EQ(preserve(", changed"), 0);
@@ -370,7 +370,7 @@ TEST_F(PreserveTest, MissingRecordIsReportedWithoutEndingTheProgram)
     EXPECT_EQ(restore(""), RC_INTERNAL);
     output();
     expect_data();
-    EXPECT_EQ(g_frame.preserve_mark, -1);
+    EXPECT_EQ(g_preserve.mark, -1);
 }
 
 // ---- snapshots ----
@@ -543,7 +543,7 @@ TEST_F(PreserveTest, ExitErasesEverySnapshotFile)
     ASSERT_EQ(snapshot("erase 1"), 0);
     output();
     ASSERT_TRUE(exists(snapshot_file(2)));
-    EXPECT_EQ(snapshot_list(1), 0);
+    snapshot_erase_all(1);
     EXPECT_FALSE(exists(snapshot_file(2)));
     EXPECT_EQ(record(NK_SNAPSHOT, 2), nullptr);
     EXPECT_EQ(g_snapshot.next, 1);

@@ -391,14 +391,12 @@ TEST_F(SortTest, IndexRestoresTheRecordedOrder)
     put(1, {2, 1, 2, 1, 3, 3, 1, 2});
     put(2, {1, 2, 3, 4, 5, 6, 7, 8});
     char name[40];
-    g_parse.nvars = 0;
     ASSERT_EQ(sort_index_create(name), 0);
     const int iv = ds_nvars();
     EXPECT_EQ(ds_current->types[iv - 1], ST_LONG);
     ASSERT_EQ(sort("g"), 0);
     ASSERT_EQ(column(2), std::vector<double>({2, 4, 7, 1, 3, 8, 5, 6}));
-    g_parse.nvars = 0;
-    ASSERT_EQ(sort_restore_index(name, 0), 0);
+    ASSERT_EQ(sort_restore_index(name, nullptr, 0, 0), 0);
     EXPECT_EQ(column(2), std::vector<double>({1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_TRUE(sortlist().empty());
 
@@ -411,7 +409,7 @@ TEST_F(SortTest, IndexRestoresTheRecordedOrder)
     EXPECT_EQ(column(2), std::vector<double>({2, 4, 7, 1, 3, 8, 5, 6}));
     EXPECT_EQ(sortlist(), std::vector<int>({1}));
 
-    EXPECT_EQ(sort_restore_index("nosuch", 1), 111);
+    EXPECT_EQ(sort_restore_index("nosuch", nullptr, 0, 1), 111);
     EXPECT_EQ(take_joined(), "variable nosuch not found");
 }
 
@@ -428,7 +426,7 @@ TEST_F(SortTest, IndirectSortsOrderTheIndexOnly)
     const std::vector<double> x_before = column(1);
 
     int64_t last = 0;
-    ASSERT_EQ(sort_sample_index(1, 3, 1, 7, 4, &last), 0);
+    ASSERT_EQ(sort_sample_index(&g_parse, 1, 3, 1, 7, 4, &last), 0);
     EXPECT_EQ(last, 6);
     EXPECT_EQ(column(1), x_before) << "observations stay where they are";
     std::vector<double> keys;

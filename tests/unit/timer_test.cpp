@@ -270,11 +270,11 @@ TEST_F(TitleTest, RecentListTakesFilesByLevelMostRecentFirst)
     EXPECT_EQ(g_recent.count, 0);
     gui_recent_file_add(0, "/d/a.dta");
     gui_recent_file_add(-1, "/d/b.dta");
-    const int depth = g_frame.depth;
-    g_frame.depth = 1;
+    const int depth = g_frame_depth;
+    g_frame_depth = 1;
     gui_recent_file_add(0, "/d/deep.dta");  // from below the caller's level
     gui_recent_file_add(1, "/d/c.dta");
-    g_frame.depth = depth;
+    g_frame_depth = depth;
     gui_recent_file_add(0, "/d/a.dta");  // again: moves to the front
     ASSERT_EQ(g_recent.count, 3);
     EXPECT_STREQ(g_recent.names[0], "/d/a.dta");

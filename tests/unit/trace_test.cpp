@@ -82,12 +82,12 @@ TEST_F(TraceTest, FramesPutTheirSettingsBack)
 {
     ASSERT_EQ(run({"program define chg", "version 9", "set trace on", "error 5", "end"}), 0);
     take();
-    int depth = g_frame.depth;
+    int depth = g_frame_depth;
     int local_kind = g_macro.local_kind;
     EXPECT_EQ(kern_exec_text("chg"), 5);
     EXPECT_EQ(kern_version, VERSION_DEFAULT);
     EXPECT_EQ(g_set.trace, 0);
-    EXPECT_EQ(g_frame.depth, depth);
+    EXPECT_EQ(g_frame_depth, depth);
     EXPECT_EQ(g_macro.local_kind, local_kind);
     EXPECT_EQ(prog_running, nullptr);
     EXPECT_EQ(blk_executing, 1);

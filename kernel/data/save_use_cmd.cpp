@@ -4,8 +4,8 @@
 // saved when only options are given); use replaces the dataset by a file's
 // contents, all of it or the variables and observations the command line
 // selects. The command line of use is parsed more than once: before the file
-// is opened only for its options, then against the file's variables, so the
-// handler keeps where its arguments begin for dta_parse_again.
+// is opened only for its options, then by the reader against the file's
+// variables (use_select), so the handler keeps where its arguments begin.
 
 #include <cstdio>
 #include <cstring>
@@ -14,15 +14,11 @@
 #include "kernel/data/dataset.h"
 #include "kernel/data/dta.h"
 #include "kernel/data/vartab.h"
-#include "kernel/interp/dispatch.h"
-#include "kernel/interp/kernel.h"
 #include "kernel/lang/cmdline.h"
-#include "kernel/lang/macro.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
-#include "kernel/interp/wintitle.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"
@@ -82,11 +78,23 @@ int parse_for_options()
     return rc;
 }
 
-// A file used or saved by the user goes on the main window's recent-files
-// list, except in batch mode.
+// The reader's selection: the command line parsed again from where its
+// arguments begin (see dta_select_fn).
+int use_select(int final_pass, parse_ctx** sel)
+{
+    tok_restore(&g_tok, &g_use.start);
+    use_flags(g_use.subset ? ELEM_OPTIONAL : ELEM_REFUSED,
+              final_pass ? ELEM_OPTIONAL : ELEM_FORM_ONLY, ELEM_OPTIONAL);
+    if (g_use.push_using) tok_set_pushback("using", &g_tok);
+    *sel = &g_parse;
+    return parse_command_line(&g_parse, &g_tok);
+}
+
+// A file used or saved by the user is offered to the main window's
+// recent-files list.
 void offer_recent_file(const char* path)
 {
-    if (!kern_batch_kind) gui_recent_file_add(0, path);
+    if (ds_on_file_used) ds_on_file_used(path);
 }
 
 int use_run()
@@ -128,21 +136,13 @@ int use_run()
     int ifin = g_parse.if_given || g_parse.in_given;
 
     if (g_use.subset && !clear && ds_change_counter > 0) return rc_message(4);
-    rc = g_use.subset ? dta_use_file(path, label) : dta_restore_guarded(path, clear, label, ifin);
+    rc = g_use.subset ? dta_use_file(path, label, use_select)
+                      : dta_restore_guarded(path, clear, label, ifin ? use_select : nullptr);
     if (rc == 0) offer_recent_file(path);
     return rc;
 }
 
 }  // namespace
-
-int dta_parse_again(int final_pass)
-{
-    tok_restore(&g_tok, &g_use.start);
-    use_flags(g_use.subset ? ELEM_OPTIONAL : ELEM_REFUSED,
-              final_pass ? ELEM_OPTIONAL : ELEM_FORM_ONLY, ELEM_OPTIONAL);
-    if (g_use.push_using) tok_set_pushback("using", &g_tok);
-    return parse_command_line(&g_parse, &g_tok);
-}
 
 int ds_cmd_use(int arg)
 {
@@ -163,7 +163,7 @@ int ds_cmd_save(int arg)
     const bool nothing = t[0] == '\0';
     tok_restore(&g_tok, &start);
 
-    const char* sfn = macro_find("S_FN");
+    const char* sfn = ds_origin(DS_ORIGIN_FN);
     size_t sfn_len = sfn ? strlen(sfn) : 0;
     const bool use_default = options_only && sfn_len >= 1 && sfn_len <= (size_t)kDefaultNameMax;
     g_parse.varlist_elem = ELEM_REFUSED;

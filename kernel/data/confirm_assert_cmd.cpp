@@ -15,6 +15,7 @@
 #include "gui/shell/bridge.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/poll.h"
+#include "kernel/data/assertion.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
@@ -45,14 +46,6 @@ enum {
     PH_FOUND_WHERE = 65,     // phrase "'%s' found where %s expected\n"
     PH_NOTHING = 72          // phrase "nothing"
 };
-
-// State of `assert` that lasts from one by-group to the next.
-struct assert_state {
-    int32_t counted;         // observations evaluated
-    int32_t contradictions;  // observations where the expression was 0
-    uint8_t invariant;       // evaluated once per group: it cannot depend on the observation
-};
-assert_state g_assert;
 
 bool by_in_force()
 {
@@ -299,50 +292,9 @@ int confirm_type(const char* word, const char* prefix, bool* known)
     return 0;
 }
 
-// ---- assert ----
-
-// True when the compiled expression's value cannot depend on the observation:
-// no variable at the current observation, no _n, no running sum, no draw.
-bool expr_obs_invariant(const compiled_expr* e)
-{
-    for (int i = 0; i <= e->last;) {
-        switch (e->code[i]) {
-        case 20: case 22: case 37: case 74: case 76: case 109: case 357: case 358: case 359:
-            return false;
-        // group() numbers observations and the random-number functions draw
-        // anew for each one: neither is the same for every observation.
-        case 73: case 98:
-        case 333: case 334: case 335: case 336: case 337: case 338: case 339: case 340:
-        case 341: case 342: case 343:
-            return false;
-        default:
-            i += 1 + expr_op_operands(&e->code[i]);
-        }
-    }
-    return true;
-}
-
 int assert_print_count(int n)
 {
     return out_printf("%d", n);
-}
-
-// Walks the observations of the current group (only the first in invariant mode).
-int assert_walk(bool fast)
-{
-    for (int64_t obs = g_parse.first_obs; obs <= g_parse.last_obs; obs++) {
-        int rc = poll_step();
-        if (rc) return rc;
-        if (parse_obs_if_ok(obs)) {
-            g_assert.counted++;
-            if (expr_eval(&g_parse, g_parse.weight_prog, obs) == 0) {
-                g_assert.contradictions++;
-                if (fast) break;
-            }
-        }
-        if (g_assert.invariant) break;
-    }
-    return 0;
 }
 
 }  // namespace
@@ -395,13 +347,10 @@ int ds_cmd_assert(int arg)
     if (rc) return rc;
 
     if (first_group) {
-        g_assert.counted = 0;
-        g_assert.contradictions = 0;
-        g_assert.invariant = expr_obs_invariant(g_parse.weight_prog) &&
-                             (!g_parse.if_given || expr_obs_invariant(g_parse.if_prog));
+        assert_begin(&g_parse);
         if (g_assert.invariant && g_set.debug) out_print_text("*");
     }
-    rc = assert_walk(fast);
+    rc = assert_walk(&g_parse, fast);
     if (rc) return rc;
     if (by_in_force() && !g_parse_run.by_last_group) return 0;
 

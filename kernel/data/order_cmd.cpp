@@ -9,10 +9,10 @@
 #include "kernel/base/poll.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
+#include "kernel/data/ds_sample.h"
 #include "kernel/data/vartab.h"
 #include "kernel/expr/expr.h"
 #include "kernel/expr/mathf.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/base/missing.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
@@ -208,14 +208,7 @@ int ds_cmd_count(int arg)
     int rc = parse_command_line(&g_parse, &g_tok);
     if (rc) return rc;
     int64_t n = 0;
-    bool broke = false;
-    for (int64_t i = g_parse.first_obs; i <= g_parse.last_obs; i++) {
-        if (poll_step()) {
-            broke = true;
-            break;
-        }
-        if (parse_obs_if_ok(i)) n++;
-    }
+    const bool broke = ds_count_if(&g_parse, g_parse.first_obs, g_parse.last_obs, &n) != 0;
     res_clear_r();
     for (double& slot : res_legacy) slot = MISSING_DOT;
     if (broke) return RC_BREAK;

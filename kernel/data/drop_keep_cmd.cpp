@@ -1,0 +1,57 @@
+// The `drop`, `keep` and `clear` commands: removing variables or
+// observations from the current dataset, or everything.
+#include <cstring>
+
+#include "kernel/base/rc.h"
+#include "kernel/base/tokenizer.h"
+#include "kernel/data/commands.h"
+#include "kernel/data/dataset.h"
+#include "kernel/data/drop_keep.h"
+#include "kernel/lang/cmdline.h"
+#include "kernel/lang/parse.h"
+#include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
+
+int ds_cmd_drop(int keep)
+{
+    dataset* ds = ds_current;
+    tok_state start;
+    tok_save(&g_tok, &start);
+    const bool all_first = strcmp(tok_next(&g_tok, PARSE_SEP_STD), "_all") == 0;
+    if (all_first && tok_next(&g_tok, PARSE_SEP_STD)[0] == '\0') {
+        if (!keep) ds_clear(0);
+        return 0;
+    }
+    tok_restore(&g_tok, &start);
+
+    parse_ctx* ctx = &g_parse;
+    ctx->varlist_elem = ELEM_OPTIONAL;
+    ctx->by_elem = ELEM_OPTIONAL;
+    int rc = parse_command_line(ctx, &g_tok);
+    if (rc) return rc;
+    if (ctx->varlist_given) {
+        if (ctx->if_given || (ctx->in_given && g_parse_run.by_state == PARSE_BY_NONE))
+            return rc_message(RC_SYNTAX);
+        if (g_parse_run.by_state != PARSE_BY_NONE) return rc_message(RC_BY);
+        if (!keep && all_first) return ds_clear(0);
+        return ds_keep_drop_vars(ctx, keep);
+    }
+    if (!ctx->if_given && !ctx->in_given) return rc_message(RC_SYNTAX);
+    if (!ds) return 0;
+    const int by = g_parse_run.by_state;
+    int64_t deleted = -1;
+    rc = ds_keep_drop_obs(ctx, keep, by != PARSE_BY_NONE, by == PARSE_BY_FIRST,
+                          g_parse_run.by_last_group, &deleted);
+    if (rc == 0 && deleted >= 0 && out_threshold < OUT_LEVEL_QUIET) {
+        out_msg_class = OUT_TEXT;
+        out_printf("(%lld observation%s deleted)", (long long)deleted, deleted == 1 ? "" : "s");
+        out_newline();
+    }
+    return rc;
+}
+
+int ds_cmd_clear(int)
+{
+    if (tok_next(&g_tok, PARSE_SEP_STD)[0] != '\0') return rc_message(RC_SYNTAX);
+    return ds_clear(1);
+}
