@@ -7,12 +7,14 @@
 #include "gui/shell/bridge.h"
 #include "kernel/base/scratch.h"
 #include "kernel/data/dataset.h"
+#include "kernel/data/sort.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/kernel.h"
 #include "kernel/lang/macro.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/report.h"
+#include "kernel/output/bcal.h"
 #include "kernel/output/nobj_listing.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
@@ -25,6 +27,9 @@ void kern_wire_hooks()
     rc_limit_advice_hook = ds_limit_advice;
     nobj_on_no_memory = nobj_report_no_memory;
     base_error_printer = out_error_text;
+
+    // Settings, stored results, system services, the output engine and net.
+    bcal_sort_unique = sort_unique_ints;
 }
 
 int kern_open(const kern_open_options* opts)
