@@ -7,6 +7,7 @@
 #include "gui/shell/bridge.h"
 #include "kernel/base/scratch.h"
 #include "kernel/data/dataset.h"
+#include "kernel/data/fileutil.h"
 #include "kernel/data/sort.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/kernel.h"
@@ -19,6 +20,7 @@
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
+#include "kernel/system/files.h"
 #include "kernel/system/settings.h"
 #include "kernel/system/startup_env.h"
 
@@ -30,6 +32,7 @@ void kern_wire_hooks()
 
     // Settings, stored results, system services, the output engine and net.
     bcal_sort_unique = sort_unique_ints;
+    file_verify_checksum = checksum_verify_file;
 }
 
 int kern_open(const kern_open_options* opts)
