@@ -9,6 +9,7 @@
 #include "kernel/data/dataset.h"
 #include "kernel/data/fileutil.h"
 #include "kernel/data/sort.h"
+#include "kernel/data/vlab.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/kernel.h"
 #include "kernel/lang/macro.h"
@@ -17,6 +18,7 @@
 #include "kernel/base/report.h"
 #include "kernel/output/bcal.h"
 #include "kernel/output/nobj_listing.h"
+#include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
@@ -33,6 +35,7 @@ void kern_wire_hooks()
     // Settings, stored results, system services, the output engine and net.
     bcal_sort_unique = sort_unique_ints;
     file_verify_checksum = checksum_verify_file;
+    fmt_label_text = vlab_has_value;
 }
 
 int kern_open(const kern_open_options* opts)
