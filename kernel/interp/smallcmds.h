@@ -4,13 +4,14 @@
 
 #include <cstddef>
 
+#include "kernel/system/paths.h"
+
 struct parse_ctx;
 
 enum {
     TYPE_BLOCK = 512,        // bytes read at a time when a file is typed
     TYPE_PIECE = 81,         // a listed line longer than 80 characters is cut into pieces of 81
-    TYPE_TAB_STOP = 8,       // tabs expand to the next multiple of 8 columns
-    PATH_ABSOLUTE_MAX = 498  // characters of a name made absolute
+    TYPE_TAB_STOP = 8        // tabs expand to the next multiple of 8 columns
 };
 
 // Listing modes of type_list_file.
@@ -24,13 +25,7 @@ int type_render_file(const char* name);
 // lines that begin with "*!". 0, the file layer's code, or the Break code.
 int type_list_file(const char* name, int mode);
 
-// Makes a name absolute in place (a buffer of PATH_ABSOLUTE_MAX + 1 bytes at
-// least): a name from the root, from the home directory ("~/") or a URL stays;
-// otherwise the `prefix` directory, when one is set, or else the current
-// directory goes in front. Cut to PATH_ABSOLUTE_MAX characters.
-char* path_make_absolute(char* name);
-// Makes the context's using_name absolute and appends "." and ext when its last
-// component has no extension (and there is room for it).
+// Completes the context's using_name as path_add_ext does.
 void file_add_ext(const char* ext, parse_ctx* ctx);
 
 // "(n missing value(s) generated)" in the text class; nothing for 0.

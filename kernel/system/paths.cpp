@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kernel/system/settings.h"
 #include "platform/fs.h"
 
 const char PATH_SITE_ADDRESS[] = "http://www.orvex.org";
@@ -370,4 +371,53 @@ char* path_sysdir(char* entry)
         entry[n + 1] = '\0';
     }
     return entry;
+}
+
+char* path_make_absolute(char* name)
+{
+    std::string full;
+    if (name[0] == '/' || path_is_url(name)) {
+        full = name;
+    } else if (name[0] == '~' && (name[1] == '/' || name[1] == '\0')) {
+        std::string home = plat_home_dir();
+        if (!home.empty() && home.back() == '/') home.pop_back();
+        full = home + (name + 1);
+    } else {
+        std::string base;
+        if (g_set.prefix[0]) {
+            char pre[PATH_BYTES];
+            snprintf(pre, sizeof pre, "%s", g_set.prefix);
+            if (!(pre[0] == '/' || (pre[0] == '~' && (pre[1] == '/' || !pre[1])))) {
+                // A relative prefix counts from the current directory.
+                std::string cwd = plat_getcwd();
+                base = cwd.empty() ? std::string(pre) : cwd + (cwd.back() == '/' ? "" : "/") + pre;
+            } else {
+                path_make_absolute(pre);
+                base = pre;
+            }
+        } else {
+            base = plat_getcwd();
+        }
+        const char* rest = strncmp(name, "./", 2) == 0 ? name + 2 : name;
+        if (base.empty()) full = rest;
+        else full = base + (base.back() == '/' ? "" : "/") + rest;
+    }
+    if (full.size() > PATH_ABSOLUTE_MAX) full.resize(PATH_ABSOLUTE_MAX);
+    memcpy(name, full.c_str(), full.size() + 1);
+    return name;
+}
+
+void path_add_ext(char* name, size_t size, const char* ext)
+{
+    path_make_absolute(name);
+    size_t len = strlen(name);
+    if (len == 0 || name[len - 1] == '/' || name[len - 1] == ':') return;
+    for (size_t i = len; i-- > 0;) {
+        if (name[i] == '.') return;
+        if (name[i] == '/') break;
+    }
+    // A name too long to take the extension is left as it is.
+    if (len + 1 + strlen(ext) >= size) return;
+    name[len] = '.';
+    strcpy(name + len + 1, ext);
 }

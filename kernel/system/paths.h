@@ -3,6 +3,7 @@
 // probes and locks; directory listings. '/' separates directories.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 enum {
@@ -15,7 +16,8 @@ enum {
     PATH_BCAL_MAX = 1024,       // business calendars found at most
     PATH_BCAL_PER_DIR = 1023,   // calendars taken from one directory listing
     PATH_BCAL_NAME = 33,        // bytes of one calendar name slot
-    SYSDIR_MARKER_RELEASE = 120 // the marker isorvex.120 of the system directory
+    SYSDIR_MARKER_RELEASE = 120, // the marker isorvex.120 of the system directory
+    PATH_ABSOLUTE_MAX = 498     // characters of a name made absolute by path_make_absolute
 };
 
 // Address of the project's web site, put in place of the word ORVEX by path_site_alias.
@@ -30,6 +32,15 @@ void path_split(char* last, char* dir, const char* path);
 const char* path_name_start(const char* path);
 // Makes a path absolute from the current directory, in place ("~/" is the home directory).
 char* path_absolute(char* path);
+// Makes a name absolute in place (a buffer of PATH_ABSOLUTE_MAX + 1 bytes at
+// least): a name from the root, from the home directory ("~/") or a URL stays;
+// otherwise the `prefix` directory, when one is set, or else the current
+// directory goes in front. Cut to PATH_ABSOLUTE_MAX characters.
+char* path_make_absolute(char* name);
+// Makes a name (a buffer of size bytes) absolute by path_make_absolute and
+// appends "." and ext when its last component has no extension (and there is
+// room for it).
+void path_add_ext(char* name, size_t size, const char* ext);
 // The current directory with a trailing '/' (empty when it cannot be read).
 char* path_cwd(char* out);
 bool path_is_url(const char* text);
