@@ -20,8 +20,10 @@
 #include "kernel/output/nobj_listing.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
+#include "kernel/output/qmrk_directives.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
+#include "kernel/system/cvalue.h"
 #include "kernel/system/files.h"
 #include "kernel/system/settings.h"
 #include "kernel/system/startup_env.h"
@@ -36,6 +38,7 @@ void kern_wire_hooks()
     bcal_sort_unique = sort_unique_ints;
     file_verify_checksum = checksum_verify_file;
     fmt_label_text = vlab_has_value;
+    out_ccl_value = cret_version_value;
 }
 
 int kern_open(const kern_open_options* opts)
