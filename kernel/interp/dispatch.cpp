@@ -114,17 +114,6 @@ bool cmd_valid_name(const char* word)
     return true;
 }
 
-int cmd_not_built(const char* name)
-{
-    out_msg_class = OUT_ERROR;
-    out_ensure_qmrk();
-    out_print_text("command ");
-    out_print_text(name);
-    out_print_text(" is not available in this build");
-    out_newline();
-    return RC_UNRECOGNIZED;
-}
-
 int cmd_row_run(const cmd_row* r)
 {
     return r->handler ? r->handler(r->arg) : cmd_not_built(r->not_built);

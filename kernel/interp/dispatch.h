@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "kernel/output/rc_message.h"
+
 enum { CMD_WORD_MAX = 32, CMD_COUNTER_WRAP = 2147483646 };
 
 // A command handler: reads its arguments through g_tok and returns a return code.
@@ -32,8 +34,8 @@ bool cmd_valid_name(const char* word);
 // refuses clearly, overridden by the real definition when its module is built.
 #define CMD_PENDING __attribute__((weak))
 
-// The clear refusal of a command whose subsystem this build does not have yet.
-int cmd_not_built(const char* name);
+// cmd_not_built, the refusal of a command this build does not have, is the
+// output engine's (kernel/output/rc_message.h).
 
 int cmd_unabcmd(int arg);
 int cmd_which(int arg);

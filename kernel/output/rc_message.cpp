@@ -283,6 +283,17 @@ int rc_quotes_unbalanced()
     return 198;
 }
 
+int cmd_not_built(const char* name)
+{
+    out_msg_class = OUT_ERROR;
+    out_ensure_qmrk();
+    out_print_text("command ");
+    out_print_text(name);
+    out_print_text(" is not available in this build");
+    out_newline();
+    return RC_UNRECOGNIZED;
+}
+
 int rc_no_observations()
 {
     out_msg_class = OUT_TEXT;

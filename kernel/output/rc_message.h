@@ -33,6 +33,9 @@ int rc_operator_too_long(const char* text);
 int rc_operator_invalid(const char* text);
 void rc_print_word(const char* text);
 int rc_quotes_unbalanced();
+// The clear refusal of a command or service whose subsystem this build does
+// not have: "command <name> is not available in this build", 199.
+int cmd_not_built(const char* name);
 int rc_no_observations();
 int rc_numlist_message(int number, int code);
 int rc_found_where_expected(int quote_found, const char* found, const char* expected,
