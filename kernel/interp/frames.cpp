@@ -38,6 +38,7 @@
 #include "kernel/base/version.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
+#include "kernel/system/filecmd.h"
 #include "kernel/system/files.h"
 #include "kernel/system/paths.h"
 #include "kernel/system/results.h"
@@ -45,7 +46,7 @@
 #include "kernel/system/tempnames.h"
 #include "platform/fs.h"
 
-frame_state g_frame = {0, nullptr, 0, 0, 0, VERSION_DEFAULT, -1, 0, 0, 0, 0, 0, {0, 0, 0, 0}};
+frame_state g_frame = {0, nullptr, 0, 0, 0, VERSION_DEFAULT, -1, 0, 0, 0, 0, {0, 0, 0, 0}};
 void* prog_handover = nullptr;
 cls_ret_slot cls_exit_value = {CLS_RET_NONE, 0.0, nullptr};
 
@@ -318,7 +319,7 @@ int frame_open(exec_frame* f, int kind)
     f->class_program = g_frame.class_program;
     f->executing = blk_executing;
     f->in_loop = g_ctl.in_loop;
-    f->temp_handles = g_frame.temp_handles;
+    f->temp_handles = fh_temp_handles;
     f->temp_objects = g_frame.temp_objects;
     f->temp_vars = var_temp_added;
     f->temp_returns = return_temp_held;
@@ -368,7 +369,7 @@ int frame_open(exec_frame* f, int kind)
     }
 
     if (kind != FRAME_INCLUDE) {
-        g_frame.temp_handles = 0;
+        fh_temp_handles = 0;
         g_frame.temp_objects = 0;
         var_temp_added = 0;
         return_temp_held = 0;
@@ -412,8 +413,8 @@ void frame_close(exec_frame* f, int keep_class_value)
         g_prefix.out_base = f->out_base;
         // Handles under the caller's temporary names stay open; the flag then
         // stays set so that the caller closes them when it ends.
-        if (g_frame.temp_handles) file_handle_status(f->tempname_mark);
-        g_frame.temp_handles = f->temp_handles | g_frame.temp_handles;
+        if (fh_temp_handles) file_handle_status(f->tempname_mark);
+        fh_temp_handles = f->temp_handles | fh_temp_handles;
         if (kern_version >= VERSION_TMPFILES) file_erase_tempfiles(f->tempfile_mark);
         g_tempname.file_counter = f->tempfile_mark;
         g_set.trace_base = f->trace_base;

@@ -29,7 +29,6 @@ struct frame_state {
     int32_t caller_version;   // version in force when the running program was called
     int32_t preserve_mark;    // dataset preserved in this frame: the data module's marker, -1 none
     int32_t est_restore;      // held estimates to restore at frame close: slot + 1, 0 none
-    uint8_t temp_handles;     // file handles named with temporary names exist
     uint8_t temp_objects;     // class objects named with temporary names exist
     uint8_t graph_open;       // a graph begun in this frame is still open
     uint8_t sortpreserve;     // the sort order was saved for the running program

@@ -10,6 +10,7 @@
 #include "kernel/data/fileutil.h"
 #include "kernel/data/sort.h"
 #include "kernel/data/vlab.h"
+#include "kernel/interp/commands.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/kernel.h"
 #include "kernel/lang/macro.h"
@@ -23,6 +24,7 @@
 #include "kernel/output/qmrk_directives.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
+#include "kernel/system/commands.h"
 #include "kernel/system/cvalue.h"
 #include "kernel/system/files.h"
 #include "kernel/system/settings.h"
@@ -39,6 +41,8 @@ void kern_wire_hooks()
     file_verify_checksum = checksum_verify_file;
     fmt_label_text = vlab_has_value;
     out_ccl_value = cret_version_value;
+    res_local_kind = [] { return (int)g_macro.local_kind; };
+    res_macro_define = macro_define_cmd;
 }
 
 int kern_open(const kern_open_options* opts)

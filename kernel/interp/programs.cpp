@@ -36,11 +36,7 @@
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
 
-char prog_cur_source[PROG_NAME_MAX + 1] = "";
-char prog_cur_name[PROG_NAME_MAX + 1] = "";
-const char* prog_running = nullptr;
 void* prog_found = nullptr;
-uint8_t prog_cur_class = 0;
 uint8_t prog_member_def = 0;
 
 namespace {

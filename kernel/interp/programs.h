@@ -11,17 +11,15 @@
 
 #include <cstdint>
 
-enum { PROG_FIND_PROGRAM = 1, PROG_FIND_PLUGIN = 2, PROG_FIND_EITHER = 3 };
+#include "kernel/base/prog_state.h"
 
-// Result classes of a program (prog_record::prog_class, prog_cur_class).
-enum { PCLASS_NONE = 0, PCLASS_R = 1, PCLASS_S = 2, PCLASS_E = 3 };
+enum { PROG_FIND_PROGRAM = 1, PROG_FIND_PLUGIN = 2, PROG_FIND_EITHER = 3 };
 
 // Byable modes; prog_byable gives PROG_NOT_DEFINED for an unknown name.
 enum { PROG_BY_NONE = 0, PROG_BY_ONECALL = 1, PROG_BY_RECALL = 2, PROG_BY_NOHEADER = 3,
        PROG_NOT_DEFINED = 9 };
 
 enum {
-    PROG_NAME_MAX = 32,        // longest program name
     PROG_MAX_LINES = 3500,     // stored lines of one program
     PROG_MAX_TEXT = 135600,    // bytes of stored line text of one program
     PROG_PROPS_MAX = 80,       // characters of properties()
@@ -45,11 +43,9 @@ struct prog_record {
     char properties[PROG_PROPS_MAX + 1]; // text of properties()
 };
 
-extern char prog_cur_source[PROG_NAME_MAX + 1];  // source name of the running code
-extern char prog_cur_name[PROG_NAME_MAX + 1];    // name of the running program
-extern const char* prog_running;  // prog_cur_name while stored lines are read, else null
+// The running program's name, source, class and prog_running live in
+// kernel/base/prog_state.h, where the lower floors read them.
 extern void* prog_found;          // record found by the last prog_find
-extern uint8_t prog_cur_class;    // class of the running program (PCLASS_*)
 extern uint8_t prog_member_def;   // 1 while a definition names a class member
 
 // Finds a program (mode 1), plugin (2) or either (3) of that name: the one

@@ -19,7 +19,7 @@
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 
-static_assert(LOG_TR_NAME_BYTES == PARSE_USING_BYTES, "translation names are read as using names");
+static_assert((int)LOG_TR_NAME_BYTES == (int)PARSE_USING_BYTES, "translation names are read as using names");
 
 namespace {
 
