@@ -243,7 +243,7 @@ const cret_name kNames[] = {
     FN("noisily", return num_out(o, out_threshold < 3 ? 1 : 0)),
     FN("version", return num_out(o, kern_version / 100.0)),
     FN("version_rng", return num_out(o, rng_version() / 100.0)),
-    FN("jitterseed", return num_out(o, gr_random_pattern())),
+    FN("jitterseed", return num_out(o, set_jitter_next())),
     FN("processors_mach", return num_out(o, plat_processor_count())),
     FN("username", {
         snprintf(g_cret_text, 32, "%s", plat_user_name().c_str());

@@ -262,7 +262,7 @@ int section_vima()
         "may be {res:space} or {res:speed}");
     row("vimacache", "vima_set", num(g_set.vimacache), "kilobytes");
     if (g_set.vimalibs_stale) {
-        vlib_build_index();
+        if (set_vlib_build_index) set_vlib_build_index();
         g_set.vimalibs_stale = 0;
     }
     row("vimalibs", "vima_set", g_set.vimalibs, nullptr);

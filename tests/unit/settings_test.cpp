@@ -18,9 +18,11 @@
 #include "kernel/system/files.h"
 #include "kernel/system/set_cmd.h"
 #include "kernel/system/set_internal.h"
+#include "kernel/system/set_services.h"
 #include "kernel/system/settings.h"
 #include "platform/prefs.h"
 #include "tests/unit/sys_fixture.h"
+#include "vima/vm/vm_regs.h"
 
 namespace {
 
@@ -436,6 +438,42 @@ TEST_F(SetTest, CValues)
     EXPECT_STREQ(whole.c_str(),
                  "January February March April May June July August September October November "
                  "December");
+}
+
+// set maxvar refuses while Vima runs or holds objects it cannot drop; the
+// object store's hooks answer, and unset there is nothing held.
+TEST_F(SetTest, MaxvarAsksVimaThroughItsState)
+{
+    g_vima.nesting = 1;
+    EXPECT_EQ(set("maxvar"), 4);
+    EXPECT_EQ(take(), "no; Vima is running");
+    g_vima.nesting = 0;
+    EXPECT_EQ(set("maxvar"), 198);  // past the refusals: the number is missing
+    take();
+
+    static bool held;
+    held = true;
+    set_vima_has_objects = [] { return held; };
+    EXPECT_EQ(set("maxvar"), 4);
+    EXPECT_EQ(take(), "no; Vima has not been cleared|(type -clear vima- to clear Vima)");
+    set_vima_idle_cleanup = [] { held = false; };
+    EXPECT_EQ(set("maxvar"), 198);
+    EXPECT_FALSE(held);
+    set_vima_has_objects = nullptr;
+    set_vima_idle_cleanup = nullptr;
+}
+
+// c(jitterseed) is the graph layer's generator when it is there, otherwise
+// the multiplicative congruential sequence kept by the settings.
+TEST_F(SetTest, JitterSeedFollowsItsGenerator)
+{
+    const long long a = std::stoll(cval("jitterseed"));
+    const long long b = std::stoll(cval("jitterseed"));
+    EXPECT_EQ(b, a * 16807 % 2147483647);
+    set_jitter_hook = [] { return 42; };
+    EXPECT_EQ(cval("jitterseed"), "42");
+    set_jitter_hook = nullptr;
+    EXPECT_EQ(std::stoll(cval("jitterseed")), b * 16807 % 2147483647);
 }
 
 }  // namespace
