@@ -10,7 +10,7 @@
 #include "kernel/data/memory_tuning.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/output/dates.h"
-#include "kernel/interp/kernel.h"
+#include "kernel/base/numconst.h"
 #include "kernel/lang/macro.h"
 #include "kernel/lang/options.h"
 #include "kernel/base/rc.h"
