@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <regex>
 #include <string>
 #include <sys/stat.h>
 
@@ -474,6 +475,33 @@ TEST_F(SetTest, JitterSeedFollowsItsGenerator)
     EXPECT_EQ(cval("jitterseed"), "42");
     set_jitter_hook = nullptr;
     EXPECT_EQ(std::stoll(cval("jitterseed")), b * 16807 % 2147483647);
+}
+
+// The listing of c() values is an engine call; `creturn list` only reads its
+// words. The clock's values come from the dates module.
+TEST_F(SetTest, CreturnListsThroughTheEngine)
+{
+    EXPECT_EQ(cret_list(), 0);
+    const std::string plain = take();
+    EXPECT_NE(plain.find("c(current_date) = \""), std::string::npos);
+    EXPECT_EQ(plain.find("c(maxoptions)"), std::string::npos);  // debug group only under set debug
+    g_set.debug = 1;
+    EXPECT_EQ(cret_list(), 0);
+    const std::string listing = take();
+    EXPECT_NE(listing.find("c(maxoptions) = 70"), std::string::npos);
+    tok_begin(&g_tok, "list");
+    EXPECT_EQ(sys_cmd_creturn(0), 0);
+    const std::string again = take();
+    // The clock and the jitter generator move between the two listings;
+    // everything else is the same.
+    const std::regex moving("c\\((current_time|jitterseed)\\) = \"?[0-9:]+\"?");
+    EXPECT_EQ(std::regex_replace(again, moving, "M"), std::regex_replace(listing, moving, "M"));
+    g_set.debug = 0;
+    tok_begin(&g_tok, "list extra");
+    EXPECT_EQ(sys_cmd_creturn(0), 198);
+    take();
+    EXPECT_TRUE(std::regex_match(cval("current_date"), std::regex("[ 0-9][0-9] [A-Z][a-z][a-z] [0-9]{4}")));
+    EXPECT_TRUE(std::regex_match(cval("current_time"), std::regex("[0-9]{2}:[0-9]{2}:[0-9]{2}")));
 }
 
 }  // namespace
