@@ -112,16 +112,6 @@ void set_log_indicator(const log_record* r)
 
 // ---- printing ----
 
-void print_error_line(const char* a, const char* b, const char* c)
-{
-    out_msg_class = OUT_ERROR;
-    out_ensure_qmrk();
-    out_print_text(a);
-    if (b) out_print_text(b);
-    if (c) out_print_text(c);
-    out_newline();
-}
-
 void label(const char* text)
 {
     out_msg_class = OUT_TEXT;
@@ -302,7 +292,7 @@ static int log_set_on(log_record* r, bool on)
         return 0;
     }
     if (attach(r, true)) {
-        print_error_line(REFUSED_MSG, nullptr, nullptr);
+        log_error_line(REFUSED_MSG, nullptr, nullptr);
         return RC_FILE_OPEN;
     }
     r->on = 1;
@@ -357,7 +347,7 @@ static int log_open(const char* file, log_record* r, int mode, int type, bool ty
     // A sixth log of a type is refused before its file is created or emptied.
     out_log_list* list = list_of(type);
     if (!list || list->count >= OUT_MAX_LOGS) {
-        print_error_line(REFUSED_MSG, nullptr, nullptr);
+        log_error_line(REFUSED_MSG, nullptr, nullptr);
         return RC_FILE_OPEN;
     }
     int fd = open_file(abs, mode);
@@ -379,7 +369,7 @@ static int log_open(const char* file, log_record* r, int mode, int type, bool ty
         if (mode == LOG_MODE_NEW) file_erase(abs);
         if (!unnamed) nobj_free(find_named(r->name));
         clear_record(r);
-        print_error_line(REFUSED_MSG, nullptr, nullptr);
+        log_error_line(REFUSED_MSG, nullptr, nullptr);
         return RC_FILE_OPEN;
     }
     if (unnamed) {
@@ -472,7 +462,7 @@ int log_cmdlog_query()
 
 static int report_not_found(const char* name)
 {
-    print_error_line("log ", name, " not found");
+    log_error_line("log ", name, " not found");
     return RC_NOT_FOUND;
 }
 
@@ -604,7 +594,7 @@ int log_cmdlog_write(const char* line)
     // Never lose the command log silently: say so once and close it.
     c.write_ok = 0;
     uint8_t saved = out_msg_class;
-    print_error_line("file ", c.file, " could not be written to; the cmdlog has been closed");
+    log_error_line("file ", c.file, " could not be written to; the cmdlog has been closed");
     out_msg_class = saved;
     file_close(c.fd);
     cmdlog_forget();
@@ -677,4 +667,14 @@ void log_close_all_quietly()
     }
     if (g_logs.cmdlog.fd >= 0) file_close(g_logs.cmdlog.fd);
     cmdlog_forget();
+}
+
+void log_error_line(const char* a, const char* b, const char* c)
+{
+    out_msg_class = OUT_ERROR;
+    out_ensure_qmrk();
+    out_print_text(a);
+    if (b) out_print_text(b);
+    if (c) out_print_text(c);
+    out_newline();
 }

@@ -45,6 +45,9 @@ struct log_report {
     bool numbered = false;         // a query of _all: the records are numbered from 1
 };
 
+// Prints a, then b and c when given, as one line of the error class.
+void log_error_line(const char* a, const char* b, const char* c);
+
 // Opens a log on file (the extension added when it has none): name null or
 // empty for the unnamed log; type LOG_TYPE_QMRK or LOG_TYPE_TEXT, or -1 to take
 // the type from the file's extension (.log text, .qmrk QMRK) or else from the

@@ -32,16 +32,6 @@ enum {
     SUFFIX_SPAN = 8       // a '.' among the last 8 characters of a name marks an extension
 };
 
-void print_error_line(const char* a, const char* b, const char* c)
-{
-    out_msg_class = OUT_ERROR;
-    out_ensure_qmrk();
-    out_print_text(a);
-    if (b) out_print_text(b);
-    if (c) out_print_text(c);
-    out_newline();
-}
-
 // ---- results ----
 
 void post_macro(const char* base, int k, const char* text)
@@ -180,7 +170,7 @@ int log_translate(int mode)
         if (rc) return rc_message(rc);
     } else {
         if (has_suffix(source)) {
-            print_error_line("must specify file to be written if source has .suffix", nullptr,
+            log_error_line("must specify file to be written if source has .suffix", nullptr,
                              nullptr);
             return RC_SYNTAX;
         }
@@ -254,6 +244,6 @@ int log_cmd_log(int arg)
         for (const auto& t : translations)
             if (name_abbrev_match(word, t.name, t.min)) return log_translate(t.mode);
     }
-    print_error_line(word[0] == '"' ? word + 1 : word, " invalid", nullptr);
+    log_error_line(word[0] == '"' ? word + 1 : word, " invalid", nullptr);
     return RC_SYNTAX;
 }
