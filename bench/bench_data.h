@@ -12,6 +12,7 @@
 #include "kernel/data/vartab.h"
 #include "kernel/interp/dispatch.h"
 #include "kernel/interp/exec.h"
+#include "kernel/interp/kern_open.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/scratch.h"
 #include "kernel/output/output.h"
@@ -29,20 +30,17 @@ struct bench_uniforms {
     }
 };
 
-// Starts the settings, scratch stack, review buffer, parse context and an
-// output context without a sink (lines go nowhere), then makes a current
-// dataset of doubles x and z over n observations: observation by
+// Opens the kernel as the program does (no front end is installed, so the
+// output goes nowhere), then fills the current dataset with a dataset of doubles x and z over n observations: observation by
 // observation, x is the next uniform and z is z_of(uniforms). Aborts on a
 // failure.
 template <typename ZOf>
 void bench_two_doubles(int64_t n, ZOf&& z_of)
 {
     set_reset_defaults();
-    g_set.maxvar = 2048;
-    if (mem_scratch_init() || kern_review_init() || parse_ctx_init(&g_parse)) std::abort();
-    out_current_ctx = out_ctx_create(0);
-    dataset* ds = ds_create(1);
-    if (!ds || ds_init(ds)) std::abort();
+    kern_open_options opts{2048, 0};
+    if (kern_open(&opts)) std::abort();
+    dataset* ds = ds_current;
     if (var_add("x", ST_DOUBLE) || var_add("z", ST_DOUBLE)) std::abort();
     ds_note_vars_added(2);
     if (ds_add_obs(ds, n, 0)) std::abort();
@@ -57,11 +55,7 @@ void bench_two_doubles(int64_t n, ZOf&& z_of)
 // the command word; the handler's code.
 inline int bench_run(cmd_handler handler, const char* args)
 {
-    snprintf(kern_line_buf, (size_t)kern_line_len, "%s", args);
-    kern_point_tok_at_line();
-    parse_ctx_reset_flags(&g_parse);
-    ds_kept_vars = ds_nvars();
-    return handler(0);
+    return kern_run_handler(handler, 0, args);
 }
 
 // Wall-clock seconds since t0.

@@ -11,6 +11,7 @@
 #include "kernel/data/dataset.h"
 #include "kernel/data/sort.h"
 #include "kernel/base/alloc.h"
+#include "kernel/interp/kern_open.h"
 #include "kernel/lang/parse.h"
 #include "kernel/system/settings.h"
 
@@ -28,9 +29,9 @@ sort_data& data()
 {
     static sort_data d = [] {
         set_reset_defaults();
-        if (parse_ctx_init(&g_parse)) std::abort();
-        dataset* ds = ds_create(1);
-        if (!ds || ds_init(ds) != 0) std::abort();
+        kern_open_options opts{2048, 0};
+        if (kern_open(&opts)) std::abort();
+        dataset* ds = ds_current;
         if (ds_add_var(ds, "x", ST_DOUBLE, nullptr) || ds_add_var(ds, "z", ST_DOUBLE, nullptr) ||
             ds_add_var(ds, "g", ST_INT, nullptr) || ds_add_var(ds, "s", 10, nullptr) ||
             ds_add_obs(ds, kObs, 0))

@@ -1,29 +1,26 @@
-// Dynamic libraries through the POSIX loader.
+// Dynamic libraries, through the table of the operating system in force.
 #include "platform/dl.h"
 
-#include <dlfcn.h>
+#include "platform/os.h"
 
 void* plat_dl_open(const char* path)
 {
-    // Symbols are resolved at once, so a library with missing ones fails here
-    // rather than at its first call; its names stay private to it.
-    return dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    return plat_os_current()->dl_open(path);
 }
 
 void* plat_dl_sym(void* handle, const char* name)
 {
     if (!handle) return nullptr;
-    dlerror();
-    return dlsym(handle, name);
+    return plat_os_current()->dl_sym(handle, name);
 }
 
 void plat_dl_close(void* handle)
 {
-    if (handle) dlclose(handle);
+    if (handle) plat_os_current()->dl_close(handle);
 }
 
 std::string plat_dl_error()
 {
-    const char* e = dlerror();
+    const char* e = plat_os_current()->dl_error();
     return e ? e : "";
 }

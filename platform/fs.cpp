@@ -1,63 +1,68 @@
-// File-system, clock and memory queries of the operating system.
+// Files, directories, clocks, environment and memory, through the table of
+// the operating system in force (platform/os.h).
 #include "platform/fs.h"
 
-#include <cerrno>
 #include <climits>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <ctime>
-#include <dirent.h>
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <sys/sysinfo.h>
-#include <unistd.h>
+#include <string>
+
+#include "platform/os.h"
+
+namespace {
+
+const plat_os* os()
+{
+    return plat_os_current();
+}
+
+bool stat_kind(const char* path, int kind)
+{
+    plat_stat st;
+    return os()->stat(path, 1, &st) == 0 && st.kind == kind;
+}
+
+}  // namespace
 
 bool plat_is_file(const char* path)
 {
-    struct stat st;
-    return stat(path, &st) == 0 && S_ISREG(st.st_mode);
+    return stat_kind(path, PLAT_ENTRY_FILE);
 }
 
 bool plat_is_dir(const char* path)
 {
-    struct stat st;
-    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+    return stat_kind(path, PLAT_ENTRY_DIR);
 }
 
 bool plat_is_link(const char* path)
 {
-    struct stat st;
-    return lstat(path, &st) == 0 && S_ISLNK(st.st_mode);
+    plat_stat st;
+    return os()->stat(path, 0, &st) == 0 && st.is_link;
 }
 
 std::string plat_getcwd()
 {
     char buf[PATH_MAX];
-    if (!getcwd(buf, sizeof buf)) return std::string();
+    if (os()->getcwd(buf, sizeof buf) != 0) return std::string();
     return buf;
+}
+
+int plat_chdir(const char* path)
+{
+    return os()->chdir(path);
 }
 
 std::string plat_home_dir()
 {
-    const char* h = getenv("HOME");
-    if (h && *h) return h;
-    struct passwd* pw = getpwuid(getuid());
-    return pw && pw->pw_dir ? pw->pw_dir : "/";
+    char buf[PATH_MAX];
+    if (os()->user_home(buf, sizeof buf) != 0) return "/";
+    return buf;
 }
 
 std::string plat_program_dir(const char* argv0)
 {
     char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
     std::string p;
-    if (n > 0) {
-        buf[n] = '\0';
-        p = buf;
-    } else if (argv0) {
-        p = argv0;
-    }
+    if (os()->program_path(buf, sizeof buf) == 0) p = buf;
+    else if (argv0) p = argv0;
     size_t slash = p.rfind('/');
     if (slash == std::string::npos) return plat_getcwd() + "/";
     return p.substr(0, slash + 1);
@@ -65,145 +70,136 @@ std::string plat_program_dir(const char* argv0)
 
 bool plat_memory_kb(unsigned long* total, unsigned long* avail)
 {
-    long pages = sysconf(_SC_PHYS_PAGES);
-    long avpages = sysconf(_SC_AVPHYS_PAGES);
-    long psize = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || psize <= 0) return false;
-    *total = (unsigned long)((unsigned long long)pages * (unsigned long long)psize / 1024);
-    *avail = avpages > 0 ? (unsigned long)((unsigned long long)avpages * (unsigned long long)psize / 1024) : 0;
-    return true;
+    return os()->memory_kb(total, avail) == 0;
+}
+
+const char* plat_getenv(const char* name)
+{
+    return os()->getenv(name);
 }
 
 long long plat_ticks_ms()
 {
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return (long long)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
+    return os()->ticks_ns() / 1000000;
+}
+
+long long plat_ticks_ns()
+{
+    return os()->ticks_ns();
+}
+
+long long plat_time_now()
+{
+    return os()->time_now();
+}
+
+void plat_local_time_of(long long seconds, plat_tm* out)
+{
+    os()->local_time(seconds, out);
 }
 
 void plat_local_time(int* hour, int* minute, int* second, int* month, int* day, int* year)
 {
-    time_t now = time(nullptr);
-    struct tm tmv;
-    localtime_r(&now, &tmv);
-    *hour = tmv.tm_hour;
-    *minute = tmv.tm_min;
-    *second = tmv.tm_sec;
-    *month = tmv.tm_mon + 1;
-    *day = tmv.tm_mday;
-    *year = tmv.tm_year + 1900;
+    plat_tm t;
+    os()->local_time(os()->time_now(), &t);
+    *hour = t.hour;
+    *minute = t.minute;
+    *second = t.second;
+    *month = t.month;
+    *day = t.day;
+    *year = t.year;
 }
 
 int plat_open(const char* path, int flags, int mode)
 {
-    int access = flags & PLAT_O_RDWR ? O_RDWR : flags & PLAT_O_WRITE ? O_WRONLY : O_RDONLY;
-    int f = access | O_CLOEXEC;
-    if (flags & PLAT_O_CREATE) f |= O_CREAT;
-    if (flags & PLAT_O_TRUNC) f |= O_TRUNC;
-    if (flags & PLAT_O_EXCL) f |= O_EXCL;
-    if (flags & PLAT_O_APPEND) f |= O_APPEND;
-    if (flags & PLAT_O_NOFOLLOW) f |= O_NOFOLLOW;
-    int fd;
-    do fd = open(path, f, (mode_t)mode);
-    while (fd < 0 && errno == EINTR);
-    return fd < 0 ? -1 : fd;
+    return os()->open(path, flags, mode);
 }
 
 int plat_close(int fd)
 {
-    return close(fd) == 0 ? 0 : -1;
+    return os()->close(fd);
 }
 
 long plat_read(int fd, void* buf, unsigned long count)
 {
-    ssize_t n;
-    do n = read(fd, buf, count);
-    while (n < 0 && errno == EINTR);
-    return n < 0 ? -1 : (long)n;
+    return os()->read(fd, buf, count);
 }
 
 long plat_write(int fd, const void* buf, unsigned long count)
 {
-    ssize_t n;
-    do n = write(fd, buf, count);
-    while (n < 0 && errno == EINTR);
-    return n < 0 ? -1 : (long)n;
+    return os()->write(fd, buf, count);
 }
 
 long long plat_seek(int fd, long long offset, int whence)
 {
-    int w = whence == 1 ? SEEK_CUR : whence == 2 ? SEEK_END : SEEK_SET;
-    off_t r = lseek(fd, (off_t)offset, w);
-    return r < 0 ? -1 : (long long)r;
+    return os()->seek(fd, offset, whence);
 }
 
 int plat_truncate(int fd, long long size)
 {
-    int r;
-    do r = ftruncate(fd, (off_t)size);
-    while (r != 0 && errno == EINTR);
-    return r == 0 ? 0 : -1;
+    return os()->truncate(fd, size);
 }
 
 int plat_unlink(const char* path)
 {
-    return unlink(path) == 0 ? 0 : -1;
+    return os()->unlink(path);
 }
 
 int plat_rename(const char* from, const char* to)
 {
-    return rename(from, to) == 0 ? 0 : -1;
+    return os()->rename(from, to);
 }
 
 int plat_mkdir(const char* path)
 {
-    return mkdir(path, 0777) == 0 ? 0 : -1;
+    return os()->mkdir(path);
 }
 
 int plat_rmdir(const char* path)
 {
-    return rmdir(path) == 0 ? 0 : -1;
+    return os()->rmdir(path);
 }
 
 int plat_chmod(const char* path, int mode)
 {
-    return chmod(path, (mode_t)mode) == 0 ? 0 : -1;
+    return os()->chmod(path, mode);
 }
 
 bool plat_last_error_is_access()
 {
-    return errno == EACCES || errno == EPERM || errno == EBUSY || errno == ETXTBSY;
+    return os()->last_error() == PLAT_ERR_ACCESS;
+}
+
+int plat_last_error()
+{
+    return os()->last_error();
 }
 
 void plat_sleep_ms(int ms)
 {
-    if (ms <= 0) return;
-    struct timespec ts;
-    ts.tv_sec = ms / 1000;
-    ts.tv_nsec = (long)(ms % 1000) * 1000000L;
-    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-    }
+    os()->sleep_ms(ms);
 }
 
 long long plat_file_size(const char* path)
 {
-    struct stat st;
-    if (stat(path, &st) != 0) return -1;
-    return (long long)st.st_size;
+    plat_stat st;
+    if (os()->stat(path, 1, &st) != 0) return -1;
+    return st.size;
 }
 
 struct plat_dir {
-    DIR* dir;          // the open directory stream
+    void* handle;      // the system's listing
     std::string path;  // the directory, with a trailing '/', to examine entries
 };
 
 plat_dir* plat_dir_open(const char* path)
 {
-    DIR* d = opendir(path && *path ? path : ".");
-    if (!d) return nullptr;
+    const char* p = path && *path ? path : ".";
+    void* h = os()->dir_open(p);
+    if (!h) return nullptr;
     plat_dir* pd = new plat_dir;
-    pd->dir = d;
-    pd->path = path && *path ? path : ".";
+    pd->handle = h;
+    pd->path = p;
     if (pd->path.back() != '/') pd->path += '/';
     return pd;
 }
@@ -211,58 +207,86 @@ plat_dir* plat_dir_open(const char* path)
 bool plat_dir_next(plat_dir* d, std::string* name, int* kind)
 {
     if (!d) return false;
-    struct dirent* e;
-    while ((e = readdir(d->dir)) != nullptr) {
-        *name = e->d_name;
-        bool is_dir = e->d_type == DT_DIR;
-        if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) is_dir = plat_is_dir((d->path + *name).c_str());
-        *kind = is_dir ? PLAT_ENTRY_DIR : PLAT_ENTRY_FILE;
-        return true;
-    }
-    return false;
+    int k = 0;
+    const char* entry = os()->dir_next(d->handle, &k);
+    if (!entry) return false;
+    *name = entry;
+    // Links and entries of unknown kind are examined: a link to a directory is one.
+    if (k == PLAT_ENTRY_UNKNOWN) k = plat_is_dir((d->path + *name).c_str()) ? PLAT_ENTRY_DIR : PLAT_ENTRY_FILE;
+    *kind = k;
+    return true;
 }
 
 void plat_dir_close(plat_dir* d)
 {
     if (!d) return;
-    closedir(d->dir);
+    os()->dir_close(d->handle);
     delete d;
 }
 
 bool plat_file_facts_of(const char* path, plat_file_facts* facts)
 {
-    struct stat st;
-    if (stat(path, &st) != 0 && lstat(path, &st) != 0) return false;
+    plat_stat st;
+    if (os()->stat(path, 1, &st) != 0 && os()->stat(path, 0, &st) != 0) return false;
     if (!facts) return true;
-    bool dir = S_ISDIR(st.st_mode);
+    bool dir = st.kind == PLAT_ENTRY_DIR;
     facts->kind = dir ? PLAT_ENTRY_DIR : PLAT_ENTRY_FILE;
-    facts->size = dir ? 0 : (long long)st.st_size;
-    struct tm tmv;
-    time_t t = st.st_mtime;
-    localtime_r(&t, &tmv);
-    facts->year = tmv.tm_year + 1900;
-    facts->month = tmv.tm_mon + 1;
-    facts->day = tmv.tm_mday;
-    facts->hour = tmv.tm_hour;
-    facts->minute = tmv.tm_min;
+    facts->size = dir ? 0 : st.size;
+    plat_tm t;
+    os()->local_time(st.mtime, &t);
+    facts->year = t.year;
+    facts->month = t.month;
+    facts->day = t.day;
+    facts->hour = t.hour;
+    facts->minute = t.minute;
     return true;
 }
 
 long long plat_file_mtime(const char* path)
 {
-    struct stat st;
-    if (stat(path, &st) != 0) return -1;
-    return (long long)st.st_mtime;
+    plat_stat st;
+    if (os()->stat(path, 1, &st) != 0) return -1;
+    return st.mtime;
 }
 
 int plat_set_file_mtime(int fd, long long seconds)
 {
-    struct timespec times[2];
-    times[0].tv_sec = 0;
-    times[0].tv_nsec = UTIME_OMIT;
-    times[1].tv_sec = (time_t)seconds;
-    times[1].tv_nsec = 0;
-    return futimens(fd, times) == 0 ? 0 : -1;
+    return os()->set_file_mtime(fd, seconds);
+}
+
+void* plat_heap_alloc(size_t size)
+{
+    return os()->heap_alloc(size);
+}
+
+void plat_heap_free(void* p)
+{
+    os()->heap_free(p);
+}
+
+void* plat_pages_map(size_t size)
+{
+    return os()->pages_map(size);
+}
+
+void plat_pages_unmap(void* p, size_t size)
+{
+    os()->pages_unmap(p, size);
+}
+
+void plat_pages_advise_huge(void* p, size_t size)
+{
+    os()->pages_advise_huge(p, size);
+}
+
+size_t plat_page_size()
+{
+    return os()->page_size();
+}
+
+int plat_run_shell(const char* cmdline)
+{
+    return os()->run_shell(cmdline);
 }
 
 // ---- moving blocks ----

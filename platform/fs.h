@@ -1,8 +1,12 @@
-// File-system services of the operating system: every file, directory and
-// clock call of the kernel passes through here.
+// File-system, clock, environment, memory and process services of the
+// operating system: every such call of the program passes through here, and
+// from here through the table of the operating system in force (os.h).
 #pragma once
 
+#include <cstddef>
 #include <string>
+
+#include "platform/os.h"
 
 bool plat_is_file(const char* path);
 bool plat_is_dir(const char* path);
@@ -14,9 +18,17 @@ std::string plat_home_dir();
 std::string plat_program_dir(const char* argv0);
 // Physical memory in KB (total, available); false when unknown.
 bool plat_memory_kb(unsigned long* total, unsigned long* avail);
-// Milliseconds of a monotonic clock.
+// Changes the working directory: 0, or -1.
+int plat_chdir(const char* path);
+// An environment variable's value, or null when it is not set.
+const char* plat_getenv(const char* name);
+// Milliseconds and nanoseconds of a monotonic clock.
 long long plat_ticks_ms();
-// Local time parts.
+long long plat_ticks_ns();
+// Seconds since 1970 (UTC) now, and the local time of such a moment.
+long long plat_time_now();
+void plat_local_time_of(long long seconds, plat_tm* out);
+// Local time parts now.
 void plat_local_time(int* hour, int* minute, int* second, int* month, int* day, int* year);
 
 // Open flags of plat_open (combine one access mode with the other bits).
@@ -51,13 +63,14 @@ int plat_rmdir(const char* path);
 int plat_chmod(const char* path, int mode);
 // True when the last failed call was refused for access (permission, busy file).
 bool plat_last_error_is_access();
+// The class of the last failure (PLAT_ERR_* of os.h).
+int plat_last_error();
 // Waits the milliseconds.
 void plat_sleep_ms(int ms);
 // Size of a file in bytes, -1 when it cannot be examined.
 long long plat_file_size(const char* path);
 
-// Directory enumeration; entry kinds as the kernel's listings use them.
-enum { PLAT_ENTRY_FILE = 1, PLAT_ENTRY_DIR = 2 };
+// Directory enumeration; entry kinds PLAT_ENTRY_FILE and PLAT_ENTRY_DIR (os.h).
 struct plat_dir;
 // Opens a listing of a directory; null when it cannot be listed.
 plat_dir* plat_dir_open(const char* path);
@@ -88,3 +101,17 @@ long plat_read_chunked(int fd, void* buf, long len);
 long plat_write_chunked(int fd, const void* data, long len);
 unsigned long plat_read_full(int fd, void* buf, unsigned long len);
 unsigned long plat_write_full(int fd, const void* data, unsigned long len);
+
+// Memory: blocks of the C heap, and anonymous read-write pages (the kernel
+// allocator's two sources).
+void* plat_heap_alloc(size_t size);
+void plat_heap_free(void* p);
+void* plat_pages_map(size_t size);
+void plat_pages_unmap(void* p, size_t size);
+// Asks for transparent huge pages over a mapped range.
+void plat_pages_advise_huge(void* p, size_t size);
+size_t plat_page_size();
+
+// Runs a command line through the shell and waits: its exit status, or -1
+// when no process could be started.
+int plat_run_shell(const char* cmdline);

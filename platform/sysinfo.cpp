@@ -1,38 +1,45 @@
-// Machine, operating-system and user facts from the system's own queries.
+// Machine, operating-system and user facts, through the table of the
+// operating system in force.
 #include "platform/sysinfo.h"
 
 #include <cstdint>
 #include <cstring>
-#include <pwd.h>
-#include <sys/utsname.h>
-#include <unistd.h>
+
+#include "platform/os.h"
+
+namespace {
+
+enum { FACT_BYTES = 1024 };
+
+std::string os_name(int detail)
+{
+    char buf[FACT_BYTES];
+    if (plat_os_current()->os_name(buf, sizeof buf, detail) != 0) return std::string();
+    return buf;
+}
+
+}  // namespace
 
 std::string plat_os_detail()
 {
-    struct utsname u;
-    if (uname(&u) != 0) return std::string();
-    return std::string(u.sysname) + " " + u.release + " " + u.version + " " + u.machine;
+    return os_name(1);
 }
 
 std::string plat_machine()
 {
-    struct utsname u;
-    if (uname(&u) != 0) return std::string();
-    return u.machine;
+    return os_name(0);
 }
 
 std::string plat_user_name()
 {
-    struct passwd* pw = getpwuid(geteuid());
-    if (pw && pw->pw_name && *pw->pw_name) return pw->pw_name;
-    const char* login = getlogin();
-    return login ? login : "";
+    char buf[FACT_BYTES];
+    if (plat_os_current()->user_name(buf, sizeof buf) != 0) return std::string();
+    return buf;
 }
 
 int plat_processor_count()
 {
-    long n = sysconf(_SC_NPROCESSORS_ONLN);
-    return n > 0 ? (int)n : 1;
+    return plat_os_current()->processors();
 }
 
 bool plat_little_endian()

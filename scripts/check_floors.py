@@ -185,6 +185,10 @@ def main():
         return 0
 
     if args.cmake:
+        unplaced = [p for p in problems if p.endswith("no floor in floors.txt takes this file")]
+        if unplaced:
+            print("\n".join(unplaced), file=sys.stderr)
+            return 1
         lines = ["# Written by scripts/check_floors.py from floors.txt; do not edit.",
                  "set(ORVEX_FLOORS " + " ".join(name for name, _ in floors) + ")"]
         for name, _ in floors:

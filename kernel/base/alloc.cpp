@@ -6,14 +6,13 @@
 // transparent huge pages so that touching a big data area is fast. A page
 // block keeps its mapped length in header bytes 1..7 (56 bits, little-endian)
 // so that it can be unmapped without the caller knowing its size.
-// This file is the kernel's operating-system memory layer.
+// Both sources are reached through the platform, so tests can refuse them.
 
 #include "kernel/base/alloc.h"
 
 #include <cstdint>
-#include <cstdlib>
-#include <sys/mman.h>
-#include <unistd.h>
+
+#include "platform/fs.h"
 
 namespace {
 
@@ -21,10 +20,7 @@ constexpr size_t kHugeAlign = 2 * 1024 * 1024;   // transparent huge page size
 
 size_t page_size() {
     static size_t ps = 0;
-    if (!ps) {
-        long v = sysconf(_SC_PAGESIZE);
-        ps = v > 0 ? (size_t)v : 4096;
-    }
+    if (!ps) ps = plat_page_size();
     return ps;
 }
 
@@ -45,17 +41,15 @@ size_t get_length(const uint8_t* block) {
 uint8_t* map_pages(size_t len) {
     size_t over = len + kHugeAlign;
     if (over < len) return nullptr;
-    void* raw = mmap(nullptr, over, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED) return nullptr;
+    void* raw = plat_pages_map(over);
+    if (!raw) return nullptr;
     uintptr_t start = (uintptr_t)raw;
     uintptr_t aligned = (start + kHugeAlign - 1) & ~(uintptr_t)(kHugeAlign - 1);
     size_t head = aligned - start;
     size_t tail = over - head - len;
-    if (head) munmap(raw, head);
-    if (tail) munmap((void*)(aligned + len), tail);
-#ifdef MADV_HUGEPAGE
-    madvise((void*)aligned, len, MADV_HUGEPAGE);
-#endif
+    if (head) plat_pages_unmap(raw, head);
+    if (tail) plat_pages_unmap((void*)(aligned + len), tail);
+    plat_pages_advise_huge((void*)aligned, len);
     return (uint8_t*)aligned;
 }
 
@@ -66,7 +60,7 @@ void* mem_alloc(size_t size) {
     if (total < size) return nullptr;
     uint8_t* block;
     if (total < (size_t)MEM_PAGE_THRESHOLD) {
-        block = (uint8_t*)malloc(total);
+        block = (uint8_t*)plat_heap_alloc(total);
         if (!block) return nullptr;
         block[0] = MEM_TAG_HEAP;
     } else {
@@ -88,9 +82,9 @@ void* mem_alloc_min(size_t size) {
 void mem_free(void* p) {
     uint8_t* block = (uint8_t*)p - MEM_HEADER;
     if (block[0] != MEM_TAG_PAGES) {
-        free(block);
+        plat_heap_free(block);
     } else {
-        munmap(block, get_length(block));
+        plat_pages_unmap(block, get_length(block));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "kernel/base/report.h"
 #include "kernel/system/settings.h"
 
+char* kern_line_buf = nullptr;
 int kern_line_len = 0;
 scratch_stack g_scratch;
 

@@ -21,8 +21,10 @@ struct scratch_stack {
 };
 extern scratch_stack g_scratch;
 
-// Size of the command-line buffer in force (33 * maxvar + 216; 0 before it
-// is laid out), and that size for a maxvar.
+// The command-line buffer, which the interpreter lays out and fills with the
+// line being run (null before it is laid out); its size in force (33 * maxvar
+// + 216; 0 before it is laid out), and that size for a maxvar.
+extern char* kern_line_buf;
 extern int kern_line_len;
 inline int kern_line_length_for(int maxvar) { return 33 * maxvar + 216; }
 

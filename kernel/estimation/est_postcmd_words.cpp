@@ -15,6 +15,7 @@
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/lang/cmdline.h"
+#include "kernel/matrix/commands.h"
 #include "kernel/matrix/matrix.h"
 #include "kernel/output/name_report.h"
 #include "kernel/output/output.h"

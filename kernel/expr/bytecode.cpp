@@ -79,9 +79,14 @@ double num_compare(int op, double a, double b, bool ext)
     }
 }
 
+double by_state(int which)
+{
+    return expr_by_state ? expr_by_state(which) : 1.0;
+}
+
 double replay_value()
 {
-    const char* zero = macro_local_value("0");
+    const char* zero = expr_local_macro ? expr_local_macro("0") : nullptr;
     if (!zero) return 1;
     while (*zero == ' ') zero++;
     return *zero == '\0' || *zero == ',' ? 1 : 0;
@@ -265,7 +270,7 @@ void expr_vm_run(compiled_expr* e, int64_t obs, char* result_buf)
         case OP_TSOP_VAR: {
             int text = *++pc;
             int var = *++pc;
-            num[n++] = tsop_expr_value(g_expr.str_pool + text, var, obs);
+            num[n++] = expr_tsop_value ? expr_tsop_value(g_expr.str_pool + text, var, obs) : MISSING_DOT;
             break;
         }
         case OP_FV_VAR: case OP_FV_FACTOR: case OP_FV_INTERACTION: {
@@ -360,15 +365,15 @@ void expr_vm_run(compiled_expr* e, int64_t obs, char* result_buf)
         case OP_RESULT: num[n - 1] = expr_legacy_result(num[n - 1]); break;
         case OP_REPLAY: num[n++] = replay_value(); break;
         case OP_BY: num[n++] = g_expr_pos.by_running ? 1.0 : 0.0; break;
-        case OP_BYLASTCALL: num[n++] = by_state_value(0); break;
-        case OP_BYINDEX: num[n++] = by_state_value(1); break;
-        case OP_BYN1: num[n++] = by_state_value(2); break;
-        case OP_BYN2: num[n++] = by_state_value(3); break;
-        case OP_CLS: num[n++] = cls_ref_number(str[--s]); break;
+        case OP_BYLASTCALL: num[n++] = by_state(0); break;
+        case OP_BYINDEX: num[n++] = by_state(1); break;
+        case OP_BYN1: num[n++] = by_state(2); break;
+        case OP_BYN2: num[n++] = by_state(3); break;
+        case OP_CLS: num[n++] = expr_cls_ref_number ? expr_cls_ref_number(str[--s]) : (--s, MISSING_DOT); break;
         case OP_SCLS: {
             char buf[EXPR_STR_SLOT + 8];
             buf[0] = '\0';
-            cls_ref_string(str[s - 1], buf);
+            if (expr_cls_ref_string) expr_cls_ref_string(str[s - 1], buf);
             buf[EXPR_STR_MAX - 1] = '\0';
             copy_str(str[s - 1], buf);
             break;

@@ -54,7 +54,7 @@ void set_group(compiled_expr* e)
 
 void set_sample(parse_ctx* ctx, compiled_expr* e)
 {
-    if (ctx && parse_ctx_sample(ctx, &e->range_first, &e->range_last)) return;
+    if (ctx && expr_ctx_sample && expr_ctx_sample(ctx, &e->range_first, &e->range_last)) return;
     bounds(g_expr_pos.sample_first, g_expr_pos.sample_last, &e->range_first, &e->range_last);
 }
 

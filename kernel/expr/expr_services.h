@@ -1,7 +1,6 @@
 // Services of other subsystems that the expression compiler and evaluator
-// call and whose owners have not published them yet. Each has a weak stand-in
-// in services_pending.cpp giving the owner's "nothing there" answer; the
-// owning module's real definition overrides it at link time.
+// call. Those of higher floors are hooks that their owners set in
+// kern_wire_hooks(); each says what happens while it is null.
 #pragma once
 
 #include <cstdint>
@@ -14,29 +13,38 @@ struct dataset;
 struct parse_ctx;
 struct compiled_expr;
 
-// Interpreter (standard syntax parser): the context's compiled if-condition
-// (which 0) or =exp (which 1), or null.
-compiled_expr* parse_ctx_expr(parse_ctx* ctx, int which);
-// Interpreter: the sample range (first and last observation) of a context;
-// false when it has none.
-bool parse_ctx_sample(const parse_ctx* ctx, int64_t* first, int64_t* last);
+// Syntax parser: the context's compiled if-condition (which 0) or =exp
+// (which 1), or null. Set by the parser; null: a context has neither.
+extern compiled_expr* (*expr_ctx_expr)(parse_ctx* ctx, int which);
+// Syntax parser: the sample range (first and last observation) of a context;
+// false when it has none. Set by the parser; null: no context has one, and
+// evaluation takes the range of the current sample.
+extern bool (*expr_ctx_sample)(const parse_ctx* ctx, int64_t* first, int64_t* last);
 
 // Dataset store: count numeric cells of var from observation first into out,
 // missing codes mapped as ds_get_num maps them.
 void ds_get_num_block(int64_t first, int64_t count, dataset* ds, int var, double* out);
 
 // Interpreter: the version of the program or do-file caller (times 100).
-int kern_caller_version_value();
-// Interpreter: the text of local macro name of the current program level, or null.
-const char* macro_local_value(const char* name);
-// Interpreter: by-prefix state for _bylastcall() (0), _byindex() (1),
-// _byn1() (2) and _byn2() (3); 1 when no by prefix runs a byable program.
-double by_state_value(int which);
-// Interpreter: reads the time-series settings for operated variables; 0 or a
-// return code after its message.
-int tsop_load_settings();
-// Interpreter: the value of var under the operator text ops ("L2D." ...) at obs.
-double tsop_expr_value(const char* ops, int var, int64_t obs);
+// Set by the interpreter; null: the version in force (kern_version).
+extern int (*expr_caller_version)();
+// Macros: the text of local macro name of the current program level, or
+// null. Set by the macro module; null: no local is defined.
+extern const char* (*expr_local_macro)(const char* name);
+// By prefix: the state for _bylastcall() (0), _byindex() (1), _byn1() (2)
+// and _byn2() (3); 1 when no by prefix runs a byable program. Set by the by
+// prefix; null: 1, as when no by prefix runs.
+extern double (*expr_by_state)(int which);
+// Time-series operators: reads the time settings for operated variables; 0
+// or a return code after its message. Set by the operators' module; null:
+// operated variables are refused (101, "time-series operators not allowed").
+extern int (*expr_tsop_load)();
+// Time-series operators: the value of var under the operator text ops
+// ("L2D." ...) at obs. Set by the operators' module; null: missing.
+extern double (*expr_tsop_value)(const char* ops, int var, int64_t obs);
+// Time-series operators: the display form of a possibly operated name cut
+// to width (abbrev()). Set by the operators' module; null: the text as given.
+extern const char* (*expr_tsop_abbrev)(const char* name, int width);
 
 // Output engine: date parsers. A missing result means the text does not fit
 // the mask. topyear: missing for none.
@@ -44,6 +52,12 @@ double date_parse_daily(const char* text, const char* mask, double topyear);
 double date_parse_clock(const char* text, char kind, const char* mask, double topyear);
 double date_parse_period(const char* text, char period, const char* mask, double topyear);
 
-// Class system: the value of a dotted object reference.
-double cls_ref_number(const char* ref);
-void cls_ref_string(const char* ref, char* buf);
+// The time-series operators' own entry points (kernel/lang/tsop.h), declared
+// here as well for the modules that reach them through this header.
+int tsop_load_settings();
+double tsop_expr_value(const char* ops, int var, int64_t obs);
+
+// Class system: the value of a dotted object reference, a number or a text
+// (into buf). Null: the number is missing and the text empty.
+extern double (*expr_cls_ref_number)(const char* ref);
+extern void (*expr_cls_ref_string)(const char* ref, char* buf);

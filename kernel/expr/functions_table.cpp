@@ -735,7 +735,7 @@ bool special_forms(const char* name, const char* s, const char* e)
     }
     if (is(name, "_caller")) {
         count_checked(s, e, 0, 0);
-        expr_emit_num_literal(kern_caller_version_value() / 100.0);
+        expr_emit_num_literal((expr_caller_version ? expr_caller_version() : kern_version) / 100.0);
         return true;
     }
     if (is(name, "has_eprop")) {

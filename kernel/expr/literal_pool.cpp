@@ -121,9 +121,9 @@ void expr_reset_running(compiled_expr* e)
 
 void expr_reset_state(parse_ctx* ctx)
 {
-    if (!ctx) return;
-    expr_reset_running(parse_ctx_expr(ctx, 0));
-    expr_reset_running(parse_ctx_expr(ctx, 1));
+    if (!ctx || !expr_ctx_expr) return;
+    expr_reset_running(expr_ctx_expr(ctx, 0));
+    expr_reset_running(expr_ctx_expr(ctx, 1));
 }
 
 void expr_reset_all(parse_ctx* ctx)

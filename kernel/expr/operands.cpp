@@ -55,7 +55,7 @@ int op_text_word(const char* text, bool in_interaction)
 {
     if (!*text) return in_interaction ? -1 : -2;
     if (!g_ec.m.ts_loaded && !g_ec.m.coef_zero) {
-        int rc = tsop_load_settings();
+        int rc = expr_tsop_load ? expr_tsop_load() : rc_message(RC_TS_NOT_ALLOWED);
         if (rc) expr_abort(rc);
         g_ec.m.ts_loaded = 1;
     }

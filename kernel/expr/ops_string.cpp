@@ -13,11 +13,10 @@
 
 #include "kernel/base/missing.h"
 #include "kernel/expr/expr_int.h"
+#include "kernel/expr/expr_services.h"
 #include "kernel/expr/ops_numeric.h"
 #include "kernel/expr/regex.h"
 #include "kernel/base/convert.h"
-#include "kernel/lang/tsop.h"
-#include "kernel/lang/varlist.h"
 #include "kernel/output/fmt_parse.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/system/settings.h"
@@ -366,7 +365,8 @@ void abbreviate(const char* s, double width, char* out)
         strcpy(out, text);
         return;
     }
-    snprintf(out, EXPR_STR_SLOT, "%s", tsop_abbrev_name(text, mathf_round_to_int(width)));
+    const int w = mathf_round_to_int(width);
+    snprintf(out, EXPR_STR_SLOT, "%s", expr_tsop_abbrev ? expr_tsop_abbrev(text, w) : text);
 }
 
 // ---- numbers and text ----

@@ -84,7 +84,12 @@ const char* var_format(int var)
 
 }  // namespace
 
-void expr_coef_ref(const char* s, const char* e, int form)
+// Resolves a coefficient reference to its value and column: 0, or the code
+// (already reported) that ends the compilation. It returns instead of
+// raising because it holds strings, which the compiler's trap would leave
+// behind when it unwinds.
+static int coef_ref_resolve(const char* s, const char* e, int form, int* wanted_out, double* value_out,
+                            int* column_out)
 {
     int wanted = form == 2 ? COEF_WANT_SE : COEF_WANT_B;
     int eq = 0;
@@ -93,13 +98,13 @@ void expr_coef_ref(const char* s, const char* e, int form)
     if (form == 3) {
         // [eq]_b[x], [eq]_coef[x], [eq]_se[x], [eq][x] or [eq]x.
         const char* close = (const char*)memchr(s + 1, ']', (size_t)(e - s - 1));
-        if (!close) expr_raise(RC_SYNTAX);
+        if (!close) return rc_message(RC_SYNTAX);
         std::string eqtext(s + 1, close);
         eq = coef_eq_index(eqtext.c_str());
         if (eq < 0) {
             std::string msg = "equation [" + eqtext + "] not found";
             expr_error_line(msg.c_str());
-            expr_abort(RC_EQUATION_NOT_FOUND);
+            return RC_EQUATION_NOT_FOUND;
         }
         const char* rest = close + 1;
         size_t left = (size_t)(e - rest);
@@ -110,18 +115,18 @@ void expr_coef_ref(const char* s, const char* e, int form)
             wanted = COEF_WANT_SE;
         }
         if (rest < e && *rest == '[') {
-            if (!expr_enclosed(rest, e)) expr_raise(RC_SYNTAX);
+            if (!expr_enclosed(rest, e)) return rc_message(RC_SYNTAX);
             ref.assign(rest, e);
         } else {
-            if (rest >= e) expr_raise(RC_SYNTAX);
+            if (rest >= e) return rc_message(RC_SYNTAX);
             ref = "[" + std::string(rest, e) + "]";
         }
         // The equation was given before the brackets; a second one inside is
         // refused whatever the equation's number.
-        if (strchr(ref.c_str(), ':')) expr_raise(RC_SYNTAX);
+        if (strchr(ref.c_str(), ':')) return rc_message(RC_SYNTAX);
     } else {
         const char* open = (const char*)memchr(s, '[', (size_t)(e - s));
-        if (!open || e[-1] != ']') expr_raise(RC_SYNTAX);
+        if (!open || e[-1] != ']') return rc_message(RC_SYNTAX);
         ref.assign(open, e);
     }
     const char* rs = ref.c_str();
@@ -132,10 +137,10 @@ void expr_coef_ref(const char* s, const char* e, int form)
     int column = 0;
     if (!g_ec.m.coef_zero) {
         if (!current_estimates_hold(wanted == COEF_WANT_SE ? "VCE" : "_b"))
-            expr_raise(RC_NOT_FOUND);
+            return rc_message(RC_NOT_FOUND);
         int rc = legacy ? coef_ref_legacy(rs, re, wanted, eq, &value, &column)
                         : coef_ref_stripe(g_ec.ts, rs, re, wanted, eq, &value, &column);
-        if (rc) expr_abort(rc);
+        if (rc) return rc;
     } else if (current_estimates_hold("_b")) {
         // Coefficients as zero: only the column is wanted, and a reference
         // the results cannot resolve marks column 0 without a report.
@@ -147,6 +152,18 @@ void expr_coef_ref(const char* s, const char* e, int form)
         out_threshold = saved;
         if (rc) column = 0;
     }
+    *wanted_out = wanted;
+    *value_out = value;
+    *column_out = column;
+    return 0;
+}
+
+void expr_coef_ref(const char* s, const char* e, int form)
+{
+    int wanted = 0, column = 0;
+    double value = 0;
+    int rc = coef_ref_resolve(s, e, form, &wanted, &value, &column);
+    if (rc) expr_abort(rc);
     if (wanted == COEF_WANT_SE) {
         expr_emit_num_literal(value);
         return;

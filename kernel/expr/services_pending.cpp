@@ -14,22 +14,3 @@ CMD_PENDING void ds_get_num_block(int64_t first, int64_t count, dataset* ds, int
 {
     for (int64_t i = 0; i < count; i++) out[i] = ds_get_num(first + i, ds, var);
 }
-
-
-
-
-// Time-series operators need the settings module's tsset data: refused until then.
-
-
-
-
-
-CMD_PENDING double cls_ref_number(const char* ref)
-{
-    return MISSING_DOT;
-}
-
-CMD_PENDING void cls_ref_string(const char* ref, char* buf)
-{
-    buf[0] = '\0';
-}

@@ -10,7 +10,6 @@
 #include "kernel/base/scratch.h"
 #include "kernel/fv/fv.h"
 #include "kernel/base/alloc.h"
-#include "kernel/interp/exec.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/numfmt.h"

@@ -18,6 +18,7 @@
 #include "kernel/base/missing.h"
 #include "kernel/expr/expr.h"
 #include "kernel/expr/expr_int.h"
+#include "kernel/expr/expr_services.h"
 #include "kernel/fv/fv.h"
 #include "kernel/fv/fv_services.h"
 #include "kernel/base/rc.h"
@@ -108,7 +109,7 @@ int lookup(const char* name, const char (*names)[33], int count)
 double operated(const char* ops, int var, int64_t obs)
 {
     if (var <= 0) return 0;
-    if (ops[0]) return tsop_expr_value(ops, var, obs);
+    if (ops[0]) return expr_tsop_value ? expr_tsop_value(ops, var, obs) : MISSING_DOT;
     return expr_cells_now()->num(obs, var);
 }
 

@@ -26,3 +26,9 @@ struct fv_expr_term {
 int fv_expr_term_parse(const char* text, const char (*names)[33], int count, fv_expr_term* term);
 // The value of the term at observation obs; missing propagates.
 double fv_expr_term_value(const fv_expr_term* term, int64_t obs);
+
+// The value of a macro by its stored name ("_name" for a local), or null.
+// Set by the macro module; null: no macro is defined. The texts of a varlist
+// stop before the by prefix's temporary variables named by the locals
+// __sortindex and __byindex.
+extern const char* (*fv_macro_find)(const char* name);

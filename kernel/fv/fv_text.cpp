@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "kernel/fv/fv.h"
-#include "kernel/interp/exec.h"
-#include "kernel/lang/macro.h"
+#include "kernel/fv/fv_services.h"
 #include "kernel/base/scratch.h"
 #include "kernel/lang/tsop.h"
 
@@ -185,11 +184,13 @@ int put(const std::string& s, char* buf, int cap)
 std::string local_value(const char* name)
 {
     const std::string key = std::string("_") + name;
-    const char* v = macro_find(key.c_str());
+    const char* v = fv_macro_find ? fv_macro_find(key.c_str()) : nullptr;
     return v ? v : "";
 }
 
 }  // namespace
+
+const char* (*fv_macro_find)(const char* name) = nullptr;
 
 int fv_term_text(const fv_term* term, char* buf, int cap)
 {

@@ -13,7 +13,6 @@
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
-#include "kernel/lang/cmdline.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 
@@ -452,12 +451,12 @@ int stripe_lookup(matrix_stripe* s, tok_state* tok, int limit, const char* text,
 int stripe_lookup_range(int* first, matrix_stripe* s, const char* text, int* count)
 {
     stripe_spec spec;
-    int rc = stripe_spec_parse(&g_tok, &spec, STRIPE_PARSE_VERSION, 0, STRIPE_PARSE_ELEMENT, 1,
+    int rc = stripe_spec_parse(nullptr, &spec, STRIPE_PARSE_VERSION, 0, STRIPE_PARSE_ELEMENT, 1,
                                or_empty(text));
     if (rc) return rc;
     if (equation_only(&spec)) return stripe_eq_lookup_range(s, spec.eq, first, count);
     int found = STRIPE_FIND_NONE;
-    rc = find_spec(s, &g_tok, -1, &spec, STRIPE_MATCH_EXACT, 0, &found);
+    rc = find_spec(s, nullptr, -1, &spec, STRIPE_MATCH_EXACT, 0, &found);
     if (rc) return rc;
     if (found < 0) return rc_not_found(or_empty(text));
     *first = found;

@@ -7,7 +7,6 @@
 #include "kernel/base/scratch.h"
 #include "kernel/data/chars.h"
 #include "kernel/fv/stripe.h"
-#include "kernel/interp/exec.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"

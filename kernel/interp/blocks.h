@@ -32,8 +32,6 @@ struct ctl_state {
     uint8_t cont;            // CTL_CONT_*
     int32_t typed_loops;     // typed-loop programs running
     int32_t foreach_count;   // foreach loops running
-    char fe_list[CTL_LIST_NAME_BYTES];  // stored name of the innermost foreach list macro
-    int32_t fe_offset;       // offset of the next element in that macro's text
 };
 extern ctl_state g_ctl;
 
@@ -46,9 +44,6 @@ int prog_find_open_brace(const char* text, int report);
 int prog_brace_check(const char* text);
 // Open braces minus close braces of text, outside double and compound quotes.
 int prog_brace_balance(const char* text);
-// The rest of the innermost foreach list after the current element (leading
-// blanks removed); empty outside foreach.
-const char* prog_foreach_rest();
 // Runs the block whose open brace ended the line just executed (current form).
 int prog_brace_block();
 // Old form (version below 8): the block starts at the first open brace of the

@@ -451,6 +451,11 @@ void by_program_enter()
     g_by.pending.mode = 0;
 }
 
+int by_prog_called_by()
+{
+    return g_frame.by_state[0] != 0;
+}
+
 double by_state_value(int which)
 {
     const int mode = g_frame.by_state[0];

@@ -28,11 +28,20 @@ extern by_globals g_by;
 
 // 1 when observation j equals observation i on every by-variable (0 when j > N).
 int by_same_group(int64_t i, int64_t j);
+// The state for _bylastcall() (0), _byindex() (1), _byn1() (2) and _byn2()
+// (3); 1 when no by prefix runs a byable program.
+double by_state_value(int which);
 
 
 // Called by a program frame as it opens: gives the program its by context
 // (locals _byvars, _byrc0, _byindex) when by dispatched it, else none.
 void by_program_enter();
+// 1 while the running program was called by `by` (either mode), else 0.
+int by_prog_called_by();
+// Sort preservation of a sortpreserve program: saves the sort order as the
+// program starts and puts it back as it ends; 0 or a return code.
+int by_sortpreserve_begin();
+int by_sortpreserve_end();
 
 // The by(varname) option (minimum abbreviation 2) of the current command as a
 // variable number; 0 when absent or not a variable (its message printed).

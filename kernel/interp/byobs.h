@@ -3,8 +3,10 @@
 // observations have just stored.
 #pragma once
 
+#include "kernel/matrix/matrix_store.h"  // the matrix store's reads that score uses by default
+
 // Where `score` reads its coefficient vectors. The default source is the
-// matrix store (the services below); tests install their own.
+// matrix store (its reads in matrix_store.h); tests install their own.
 struct byobs_matrix_source {
     // Rows and columns of a matrix: 0, or a return code after its message.
     int (*dims)(const char* name, int* rows, int* cols);
@@ -21,9 +23,3 @@ struct byobs_matrix_source {
 // Installs the source of score's matrices; null puts back the matrix store.
 void byobs_set_matrix_source(const byobs_matrix_source* src);
 
-// ---- services of the matrix store that score reads ----
-
-int mat_score_dims(const char* name, int* rows, int* cols);
-double mat_score_get(const char* name, int row, int col);
-int mat_eq_columns(const char* name, const char* eq, int* first, int* last);
-void mat_col_name(const char* name, int col, char* buf, int size);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/fs.h"
 #include "gui/shell/bridge.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/names.h"
@@ -225,24 +226,24 @@ static int vline_byte(vline_scan* s, unsigned char c)
 // Prints the version lines of a text file (lines that begin with "*!").
 static int which_version_lines(const char* path, bool help)
 {
-    FILE* f = fopen(path, "rb");
-    if (!f) return 0;
+    int fd = plat_open(path, PLAT_O_READ, 0);
+    if (fd < 0) return 0;
     vline_scan s;
     memset(&s, 0, sizeof s);
     s.help = help;
     unsigned char block[WHICH_BLOCK];
     int rc = 0;
-    size_t got;
-    while (!rc && (got = fread(block, 1, sizeof block, f)) > 0) {
+    long got;
+    while (!rc && (got = plat_read(fd, block, sizeof block)) > 0) {
         poll_step();
         if (g_break.pending) {
             rc = g_break.pending;
             break;
         }
-        for (size_t i = 0; i < got && !rc; i++) rc = vline_byte(&s, block[i]);
+        for (long i = 0; i < got && !rc; i++) rc = vline_byte(&s, block[i]);
     }
     if (!rc) rc = vline_end(&s);
-    fclose(f);
+    plat_close(fd);
     return rc;
 }
 

@@ -10,6 +10,7 @@
 #include "kernel/estimation/commands.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/interp/commands.h"
+#include "kernel/lang/commands.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/frames.h"
 #include "kernel/interp/kernel.h"

@@ -18,7 +18,6 @@ int cmd_continue(int arg);  // continue
 int cmd_display(int arg);  // display (and di_g), argument 0
 int cmd_discard(int arg);  // discard
 int cmd_else(int arg);  // else
-int cmd_error(int arg);  // error
 int cmd_forvalues(int arg);  // forvalues
 int cmd_foreach(int arg);  // foreach
 int cmd_gettoken(int arg);  // gettoken
@@ -30,15 +29,11 @@ int cmd_marksample(int arg);  // marksample
 int cmd_markin(int arg);  // markin
 int cmd_more(int arg);  // more
 int cmd_quietly(int arg);  // 1 quietly, 0 noisily
-int cmd_numlist(int arg);  // numlist
 int cmd_varabbrev(int arg);  // 0 varabbrev, 1 novarabbrev
-int cmd_parse(int arg);  // parse
 int cmd_plugin(int arg);  // plugin
 int cmd_program(int arg);  // program
-int cmd_syntax(int arg);  // syntax
 int cmd_tempvar(int arg);  // 1 tempvar and tempname, 0 tempfile
 int cmd_timer(int arg);  // timer
-int cmd_tokenize(int arg);  // tokenize
 int cmd_tsrevar(int arg);  // tsrevar
 int cmd_version(int arg);  // version
 int cmd_brace(int arg);  // the brace block `{`

@@ -65,6 +65,8 @@ void ctl_reset()
 {
     blk_executing = 1;
     g_ctl = ctl_state{};
+    g_macro.foreach_list[0] = '\0';
+    g_macro.foreach_offset = 0;
 }
 
 const char* ctl_skip_blanks(const char* s)

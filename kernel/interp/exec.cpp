@@ -25,7 +25,6 @@
 #include "platform/fs.h"
 
 busy_state g_busy;
-char* kern_line_buf = nullptr;
 int kern_last_rc = 0;
 uint8_t g_exec_not_loop_line = 1;
 

@@ -23,7 +23,6 @@ struct kern_timing {
     int month, day, year;
 };
 
-extern char* kern_line_buf;   // the line buffer
 extern int kern_last_rc;      // code of the last executed line
 extern uint8_t g_exec_not_loop_line;  // 0 when the line being run starts a loop
 

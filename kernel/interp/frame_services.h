@@ -1,43 +1,37 @@
-// Services of other subsystems that execution frames, programs and `discard`
-// call and whose owners have not published them yet. Each has a weak
-// stand-in in frame_services_pending.cpp giving the owner's "nothing there"
-// answer; the owning module's real definition overrides it at link time.
+// Services of subsystems this build does not have, as execution frames,
+// programs, `exit` and `discard` call them: the class system, graphs,
+// dialogs, sersets and the Vima library store. Each is a hook that its
+// subsystem sets in kern_wire_hooks() once it is built; while one is null its
+// caller does what the subsystem's absence means: there is nothing of it to
+// save, release, close or clear, and `class exit` with a class value is
+// refused as not available.
 #pragma once
 
 #include <cstdint>
 
-// By prefix: saving the sort order of a sortpreserve program and putting it
-// back when the program ends; 0 or a return code.
-int by_sortpreserve_begin();
-int by_sortpreserve_end();
-
-// Estimation: restores the estimates held in slot i into e().
-int est_hold_restore(int slot);
-
-// File layer: closes the `file` handles named with temporary names made at or
-// after counter.
-void file_handle_status(int32_t counter);
-
 // Class system: releases the objects named with temporary names made at or
-// after counter; releases every object; drops one counted reference of a node;
-// the value of `{...}` and of a member reference after `class exit`.
-void cls_release_temp_named(int32_t counter);
-void cls_clear_all();
-void cls_release(void* node);
-int cls_exit_braces(void** node);
-int cls_exit_member(const char* ref, double* number, char* text, int size, void** node, int* kind);
-double cls_node_double(void* node, int* ok);
-const char* cls_node_string(void* node);
+// after counter; releases every object; drops one counted reference of a node.
+extern void (*cls_release_temp_named_hook)(int32_t counter);  // set by the class system; null: none exist
+extern void (*cls_clear_all_hook)();                          // set by the class system; null: none exist
+extern void (*cls_release_hook)(void* node);                  // set by the class system; null: none exist
+// Class system: the value of `class exit {...}` and of `class exit .member`
+// (a number, a text or a node, *kind CLS_RET_*); 0 or a return code.
+extern int (*cls_exit_braces_hook)(void** node);  // set by the class system; null: refused (199)
+extern int (*cls_exit_member_hook)(const char* ref, double* number, char* text, int size,
+                                   void** node, int* kind);  // set by the class system; null: refused (199)
+// Class system: a node's value as a number (*ok 1 when it has one) or as text (null when none).
+extern double (*cls_node_double_hook)(void* node, int* ok);  // set by the class system; null: no number
+extern const char* (*cls_node_string_hook)(void* node);     // set by the class system; null: no text
 
-// Graphs: finishes a graph begun and still open; closes the named or current
-// graph window; true while a SEM Builder window is open.
-void gr_graph_end();
-void gr_close_graph(const char* name);
-int gr_redraw_all();
+// Graphs: finishes a graph begun and still open; closes the named (null: the
+// current) graph window; true while a SEM Builder window is open.
+extern void (*gr_graph_end_hook)();                      // set by graphics; null: no graph is open
+extern void (*gr_close_graph_hook)(const char* name);    // set by graphics; null: no window is open
+extern int (*gr_sem_builder_open_hook)();                // set by graphics; null: none is open
 
-// Dialogs, sersets, Vima and factor variables, as `discard` clears them.
-void dlg_close_all();
-void ser_clear_all(int slot);
-void vima_drop_loaded();
-void vima_drop_ado_functions(const char* file);
-void fv_clear_level(int level);
+// Dialogs, sersets and Vima, as `discard` clears them; Vima functions that an
+// ado-file defined, dropped with its programs.
+extern void (*dlg_close_all_hook)();                        // set by dialogs; null: none is open
+extern void (*ser_clear_all_hook)(int slot);                // set by sersets; null: none exist
+extern void (*vima_drop_loaded_hook)();                     // set by the Vima library loader; null: none loaded
+extern void (*vima_drop_ado_functions_hook)(const char* file);  // set by the Vima compiler; null: none defined

@@ -55,6 +55,8 @@ int frame_run_lines(int file_kind, int stop, int* exited);
 int frame_read_raw_line();
 
 int frame_depth();
+// The version of the program or do-file caller, times 100 (_caller()).
+int kern_caller_version_value();
 // True while a do-file is being read.
 bool frame_dofile_open();
 // The bridge's entry: the next logical line of the innermost open do-file,

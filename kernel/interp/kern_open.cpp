@@ -10,14 +10,24 @@
 #include "kernel/data/fileutil.h"
 #include "kernel/data/sort.h"
 #include "kernel/data/vlab.h"
+#include "kernel/expr/expr_services.h"
+#include "kernel/fv/fv_services.h"
+#include "kernel/interp/by_prefix.h"
 #include "kernel/interp/commands.h"
 #include "kernel/interp/exec.h"
+#include "kernel/interp/frames.h"
 #include "kernel/interp/kernel.h"
+#include "kernel/interp/programs.h"
+#include "kernel/matrix/commands.h"
+#include "kernel/matrix/matrix_store.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/lang/parse.h"
+#include "kernel/lang/tsop.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/report.h"
 #include "kernel/output/bcal.h"
+#include "kernel/output/display_cmd.h"
 #include "kernel/output/nobj_listing.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
@@ -35,6 +45,27 @@ void kern_wire_hooks()
     rc_limit_advice_hook = ds_limit_advice;
     nobj_on_no_memory = nobj_report_no_memory;
     base_error_printer = out_error_text;
+
+    // matrices, factor variables, expressions and Vima
+    mat_run_line = kern_exec_text;
+    mat_program_defined = [](const char* name) { return prog_find(name, 1, nullptr) != nullptr; };
+    mat_may_post = [](char letter) {
+        return (letter == 'e' && prog_cur_class == PCLASS_E) || (letter == 'R' && prog_cur_class == PCLASS_R);
+    };
+    expr_ctx_expr = parse_ctx_expr;
+    expr_ctx_sample = parse_ctx_sample;
+    expr_caller_version = kern_caller_version_value;
+    expr_local_macro = macro_local_value;
+    expr_by_state = by_state_value;
+    expr_tsop_load = tsop_load_settings;
+    expr_tsop_value = tsop_expr_value;
+    expr_tsop_abbrev = tsop_abbrev_name;
+    fv_macro_find = macro_find;
+
+    // Interpreter services and the interpreter.
+    parse_by_prog_called = by_prog_called_by;
+    macro_display_run = display_run;
+    macro_program_properties = prog_properties;
 
     // Settings, stored results, system services, the output engine and net.
     bcal_sort_unique = sort_unique_ints;
@@ -90,6 +121,14 @@ void kern_set_args(const char* args)
     snprintf(kern_line_buf, (size_t)kern_line_len, "%s", args);
     kern_point_tok_at_line();
     parse_ctx_reset_flags(&g_parse);
+}
+
+int kern_dispatch_line(const char* line)
+{
+    snprintf(kern_line_buf, (size_t)kern_line_len, "%s", line);
+    kern_point_tok_at_line();
+    cmd_set_word(tok_next(&g_tok, TOK_SEP_CMD));
+    return cmd_dispatch();
 }
 
 int kern_run_handler(cmd_handler handler, int arg, const char* args)

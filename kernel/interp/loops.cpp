@@ -424,11 +424,12 @@ int foreach(bool old_form)
     uint8_t saved_exec = blk_executing;
     uint8_t saved_in_loop = g_ctl.in_loop;
     uint8_t saved_cont = g_ctl.cont;
-    char saved_list[CTL_LIST_NAME_BYTES];
-    memcpy(saved_list, g_ctl.fe_list, sizeof saved_list);
-    int32_t saved_offset = g_ctl.fe_offset;
-    snprintf(g_ctl.fe_list, sizeof g_ctl.fe_list, "%s", list);
-    g_ctl.fe_offset = 0;
+    // The list position ferest() reads.
+    char saved_list[sizeof g_macro.foreach_list];
+    memcpy(saved_list, g_macro.foreach_list, sizeof saved_list);
+    int32_t saved_offset = g_macro.foreach_offset;
+    snprintf(g_macro.foreach_list, sizeof g_macro.foreach_list, "%s", list);
+    g_macro.foreach_offset = 0;
     int32_t first_body = g_frame.line_index;
     int32_t loop_line = first_body - 1;
 
@@ -443,13 +444,13 @@ int foreach(bool old_form)
         const char* value = macro_find(list);
         int next = -1;
         if (value && !rc && g_ctl.cont != CTL_CONT_BREAK && !g_busy.exit_requested &&
-            g_ctl.fe_offset <= (int)strlen(value))
-            next = next_item(value, g_ctl.fe_offset, item, mem_macro_limit());
+            g_macro.foreach_offset <= (int)strlen(value))
+            next = next_item(value, g_macro.foreach_offset, item, mem_macro_limit());
         if (next < 0) {
             macro_drop(local);
             break;
         }
-        g_ctl.fe_offset = next;
+        g_macro.foreach_offset = next;
         int src = macro_set(local, item);
         if (src) {
             rc = rc_message(src);
@@ -462,8 +463,8 @@ int foreach(bool old_form)
 
     g_ctl.in_loop = saved_in_loop;
     g_ctl.cont = saved_cont;
-    memcpy(g_ctl.fe_list, saved_list, sizeof saved_list);
-    g_ctl.fe_offset = saved_offset;
+    memcpy(g_macro.foreach_list, saved_list, sizeof saved_list);
+    g_macro.foreach_offset = saved_offset;
     if (made) macro_drop(list);
     g_ctl.foreach_count--;
     if (!passes) skip_unrun(first_body, loop_line, old_form);
@@ -483,15 +484,3 @@ int cmd_foreach(int arg)
     return foreach(kern_version < VERSION_MODERN);
 }
 
-const char* prog_foreach_rest()
-{
-    if (!g_ctl.fe_list[0]) return "";
-    const char* v = macro_find(g_ctl.fe_list);
-    if (!v || g_ctl.fe_offset > (int)strlen(v)) return "";
-    return ctl_skip_blanks(v + g_ctl.fe_offset);
-}
-
-const char* ctl_foreach_rest()
-{
-    return g_ctl.fe_list[0] ? prog_foreach_rest() : nullptr;
-}

@@ -33,6 +33,7 @@
 #include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
+#include "kernel/system/paths.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
 
@@ -276,6 +277,37 @@ void prog_reader_reset(void* rec)
     g_reader.rec = rec;
 }
 
+int prog_properties(const char* name, const char** props)
+{
+    *props = "";
+    if (cmd_builtin_name(name)) return 0;
+    void* prog = prog_find(name, PROG_FIND_PROGRAM, prog_cur_source);
+    if (!prog && prog_valid_name(name)) {
+        // Not defined yet: load it from the ado-path when a file is there.
+        char path[PATH_MAX_LEN];
+        if (path_find_on_adopath(path, name, "ado", 1)) {
+            char saved_word[CMD_WORD_MAX + 1];
+            memcpy(saved_word, cmd_word, sizeof saved_word);
+            char saved_cut = cmd_word_cut;
+            // The loader keeps the line only up to its first NUL, and a reference
+            // being expanded has its closing quote replaced by one: keep it all.
+            std::vector<char> line;
+            if (kern_line_buf) line.assign(kern_line_buf, kern_line_buf + kern_line_len);
+            cmd_set_word(name);
+            const int rc = prog_autoload("ado", 0);
+            if (!line.empty() && (int)line.size() == kern_line_len)
+                memcpy(kern_line_buf, line.data(), line.size());
+            memcpy(cmd_word, saved_word, sizeof saved_word);
+            cmd_word_cut = saved_cut;
+            if (rc) return rc;
+            prog = prog_find(name, PROG_FIND_PROGRAM, prog_cur_source);
+        }
+    }
+    if (!prog) return rc_not_found(name);
+    *props = prog_rec(prog)->properties;
+    return 0;
+}
+
 int prog_define(const char* name, int pclass, int byable, int sortpreserve,
                 const char* properties, const char* first_line)
 {
@@ -359,7 +391,7 @@ int prog_drop(const char* name)
         nobj_free(o);
         dropped = 1;
     }
-    vima_drop_ado_functions(name);
+    if (vima_drop_ado_functions_hook) vima_drop_ado_functions_hook(name);
     std::vector<void*> plugins;
     for (void* o = nobj_find_quiet(name, NK_PLUGIN); o; o = nobj_find_next_same_name(o, NK_PLUGIN))
         plugins.push_back(o);
@@ -724,14 +756,15 @@ int cmd_discard(int arg)
     if (rc) return rc;
     rc = parse_opts_unused(&ts, &g_parse);
     if (rc) return rc;
-    if (gr_redraw_all()) {
+    if (gr_sem_builder_open_hook && gr_sem_builder_open_hook()) {
         out_msg_class = OUT_ERROR;
         out_print_text("-discard- not allowed while an SEM Builder is open\n");
         return 1;
     }
-    dlg_close_all();
-    cls_clear_all();
-    for (int slot = 0; slot < 2000; slot++) ser_clear_all(slot);
+    if (dlg_close_all_hook) dlg_close_all_hook();
+    if (cls_clear_all_hook) cls_clear_all_hook();
+    if (ser_clear_all_hook)
+        for (int slot = 0; slot < 2000; slot++) ser_clear_all_hook(slot);
     res_clear_e();
     int e = var_find_exact("(e)");
     if (e && ds_current) ds_drop_var_at(ds_current, e, 0);
@@ -742,7 +775,7 @@ int cmd_discard(int arg)
     estimates_drop_all_held();
     res_clear_r();
     prog_drop_autoloaded();
-    gr_close_graph(nullptr);
-    vima_drop_loaded();
+    if (gr_close_graph_hook) gr_close_graph_hook(nullptr);
+    if (vima_drop_loaded_hook) vima_drop_loaded_hook();
     return 0;
 }

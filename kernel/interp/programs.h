@@ -57,6 +57,10 @@ void* prog_find(const char* name, int mode, const char* source);
 void* prog_find_sub(const char* name, const char* source, int* found_global);
 // The byable mode of the program named by the command word, or PROG_NOT_DEFINED.
 int prog_byable();
+// The properties() text of a program, loading it from the ado-path when it is
+// not defined yet: 0 with *props at the text (empty for a built-in command),
+// or a return code after its message (111 when there is no such program).
+int prog_properties(const char* name, const char** props);
 // Defines a program: collects its body (up to `end`, or with first_line, a
 // typed loop, while the braces stay open) and stores the record. Return code.
 int prog_define(const char* name, int pclass, int byable, int sortpreserve,

@@ -2,7 +2,6 @@
 // around each program, shown at the text class even under `quietly`.
 #include "kernel/interp/trace.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,6 +11,7 @@
 #include "kernel/interp/frames.h"
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"
+#include "platform/fs.h"
 
 namespace {
 
@@ -25,8 +25,7 @@ trace_clock g_clock[TRACE_DEPTHS];
 
 int64_t now_us()
 {
-    using namespace std::chrono;
-    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+    return plat_ticks_ns() / 1000;
 }
 
 bool is_alnum(char c)

@@ -20,14 +20,13 @@
 #include "kernel/data/dataset.h"
 #include "kernel/expr/expr.h"
 #include "kernel/base/convert.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/names.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/optspec.h"
 #include "kernel/lang/parse.h"
-#include "kernel/interp/programs.h"
+#include "kernel/base/prog_state.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/scratch.h"
 #include "kernel/lang/varlist.h"
@@ -432,7 +431,7 @@ int syntax_command(char* out)
     tok_begin(tok, text_start);
 
     const uint8_t saved_refusal = g_parse_run.in_by_refused;
-    g_parse_run.in_by_refused = by_prog_called_by() ? 1 : 0;
+    g_parse_run.in_by_refused = parse_by_prog_called && parse_by_prog_called() ? 1 : 0;
     rc = parse_command_line(ctx, tok);
     g_parse_run.in_by_refused = saved_refusal;
     if (rc) return rc;

@@ -17,7 +17,6 @@
 #include "kernel/expr/expr.h"
 #include "kernel/expr/expr_services.h"
 #include "kernel/base/convert.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
@@ -33,6 +32,11 @@
 #include "kernel/system/results_lookup.h"
 
 macro_state g_macro = {NK_LOCAL_BASE, 1, 0, 0, 0};
+
+const char* (*macro_class_value)(const char* path) = nullptr;  // not built: class system
+void (*macro_gdi_value)(char* out, const char* args) = nullptr;   // not built: graphics
+void (*macro_gedi_value)(char* out, const char* args) = nullptr;  // not built: graph editor
+void (*macro_sedi_value)(char* out, const char* args) = nullptr;  // not built: SEM Builder
 
 namespace {
 
@@ -355,7 +359,7 @@ int computed_form(int p, int close, bool* replaced)
         if (macro_extended(block) != 0) block[0] = '\0';
         tok_restore(&g_tok, &saved);
     } else {
-        const char* v = cls_macroexpand(b + p + 1);
+        const char* v = macro_class_value ? macro_class_value(b + p + 1) : nullptr;
         if (v) put_result(block, v, strlen(v));
     }
     b[close] = '\'';
@@ -370,14 +374,14 @@ void function_form(const char* fname, const char* args, char* out)
 {
     out[0] = '\0';
     if (strcmp(fname, "ferest") == 0) {
-        const char* v = ctl_foreach_rest();
+        const char* v = macro_foreach_rest();
         if (v) put_result(out, v, strlen(v));
     } else if (strcmp(fname, "gdi") == 0) {
-        gdi_macro_value(out, args);
+        if (macro_gdi_value) macro_gdi_value(out, args);
     } else if (strcmp(fname, "_gedi") == 0) {
-        gedi_macro_value(out, args);
+        if (macro_gedi_value) macro_gedi_value(out, args);
     } else if (strcmp(fname, "_sedi") == 0) {
-        sedi_macro_value(out, args);
+        if (macro_sedi_value) macro_sedi_value(out, args);
     } else if (strcmp(fname, "c") == 0) {
         c_value(args, out);
     } else if (strcmp(fname, "macval") == 0) {
@@ -385,7 +389,7 @@ void function_form(const char* fname, const char* args, char* out)
         if (g_macro.depth != 1) return;
         const char* v = nullptr;
         if (args[0] == '.') {
-            v = cls_macroexpand(args);
+            v = macro_class_value ? macro_class_value(args) : nullptr;
         } else if (strlen(args) < MACRO_NAME_MAX) {
             char stored[MACRO_NAME_MAX + 2];
             snprintf(stored, sizeof stored, "_%s", args);
@@ -599,6 +603,16 @@ void macro_reset()
     g_macro = macro_state{NK_LOCAL_BASE, 1, 0, 0, 0};
 }
 
+const char* macro_foreach_rest()
+{
+    if (!g_macro.foreach_list[0]) return nullptr;
+    const char* v = macro_find(g_macro.foreach_list);
+    if (!v || g_macro.foreach_offset > (int)strlen(v)) return "";
+    v += g_macro.foreach_offset;
+    while (*v == ' ') v++;
+    return v;
+}
+
 void macro_level_enter()
 {
     g_macro.local_kind++;
@@ -756,27 +770,3 @@ int macro_eval_exp(const char* text, char* out, int size, int version_below_22)
     }
     return 0;
 }
-
-// ---- stand-ins for the services of subsystems not yet in the build ----
-
-CMD_PENDING const char* cls_macroexpand(const char* path)
-{
-    return nullptr;
-}
-
-
-CMD_PENDING void gdi_macro_value(char* out, const char* args)
-{
-    out[0] = '\0';
-}
-
-CMD_PENDING void gedi_macro_value(char* out, const char* args)
-{
-    out[0] = '\0';
-}
-
-CMD_PENDING void sedi_macro_value(char* out, const char* args)
-{
-    out[0] = '\0';
-}
-

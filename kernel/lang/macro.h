@@ -23,6 +23,9 @@ struct macro_state {
     int32_t depth;       // nesting depth of the references being expanded
     int32_t skip;        // characters the walk steps over (text inserted by macval())
     uint8_t old_form;    // version below 3.2 and nothing replaced yet in this line
+    char foreach_list[MACRO_NAME_MAX + 2];  // stored name of the innermost foreach list
+                                            // macro (the loop sets it), empty outside foreach
+    int32_t foreach_offset;  // offset of the loop's next element in that macro's text
 };
 extern macro_state g_macro;
 
@@ -83,18 +86,29 @@ char* macro_fmt_g(double x, int width, char* out);
 // through g_tok; the result goes into a scratch block of the macro length
 // limit. Return code; the result is empty on failure.
 int macro_extended(char* result);
+// The display interpreter over the rest of g_tok's line, its output going into
+// out (the macro length limit): the extended macro function display. Return code.
+extern int (*macro_display_run)(char* out);  // set by the display command; null: refused (199)
+// The properties() text of the program name, which is loaded from the
+// ado-path first when it is not defined yet: 0 with *props pointing at the
+// text (empty for a built-in command), or a return code after its message
+// (111 when there is no such program).
+extern int (*macro_program_properties)(const char* name, const char** props);  // set by the
+                                      // program store; null: no program is found (111)
 
 // The value of the local `name` (written without its underscore) of the
 // current level, or null; the expression compiler reads locals through it.
 const char* macro_local_value(const char* name);
 
-// Services of other subsystems that macro references read. Each has a stand-in
-// that gives nothing until its subsystem is part of the build.
-// `.path': an object's value as text; null when there is none.
-const char* cls_macroexpand(const char* path);
-// ferest(): the rest of the current foreach list; null outside foreach.
-const char* ctl_foreach_rest();
-// gdi(), _gedi(), _sedi(): graph-window values (out holds the macro length limit).
-void gdi_macro_value(char* out, const char* args);
-void gedi_macro_value(char* out, const char* args);
-void sedi_macro_value(char* out, const char* args);
+// ferest(): the rest of the innermost foreach list after the current element
+// (leading blanks removed); null outside foreach.
+const char* macro_foreach_rest();
+
+// Values that macro references read from other subsystems, each set by its
+// subsystem; while one is null its references expand to nothing.
+// `.path': an object's value as text, or null when there is none.
+extern const char* (*macro_class_value)(const char* path);  // set by the class system; null: empty
+// gdi(), _gedi(), _sedi(): graph-window values into out (the macro length limit).
+extern void (*macro_gdi_value)(char* out, const char* args);   // set by graphics; null: empty
+extern void (*macro_gedi_value)(char* out, const char* args);  // set by the graph editor; null: empty
+extern void (*macro_sedi_value)(char* out, const char* args);  // set by the SEM Builder; null: empty

@@ -21,6 +21,8 @@
 #include "kernel/lang/macro.h"
 #include "kernel/lang/macro_fn.h"
 #include "kernel/lang/macro_fn_int.h"
+#include "kernel/lang/options.h"
+#include "kernel/lang/parse.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/names.h"
 #include "kernel/base/rc.h"
@@ -30,13 +32,14 @@
 #include "kernel/lang/varlist.h"
 #include "kernel/matrix/matrix_services.h"
 #include "kernel/matrix/matrix_store.h"
-#include "kernel/output/display_cmd.h"
 #include "kernel/output/graph_text.h"
 #include "kernel/output/output.h"
 #include "kernel/output/qmrk_directives.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 #include "stats/tab_services.h"
+
+int (*macro_display_run)(char* out) = nullptr;
 
 namespace {
 
@@ -181,7 +184,8 @@ int fn_label(tok_state* ts, char* out, int cap, int)
 
 int fn_display(tok_state*, char* out, int, int)
 {
-    return display_run(out);
+    if (!macro_display_run) return mfn_not_built("display");
+    return macro_display_run(out);
 }
 
 // Words of a text as `tokenize` sees them: a text in double or compound
@@ -526,7 +530,7 @@ int fn_regexsubexp(tok_state* ts, char* out, int cap, int)
 int fn_stripe(tok_state* ts, char* out, int cap, int arg)
 {
     // arg: 0 rownames, 1 colnames, 2 roweq, 3 coleq, 4 rowfullnames, 5 colfullnames.
-    return mat_stripe_text(ts, out, cap, arg % 2, arg / 2);
+    return mfn_stripe_text(ts, out, cap, arg % 2, arg / 2);
 }
 
 // _length ["text"]: the graph-text width times 1.05 / 100 by "%18.0g"; no text gives 0.
@@ -550,7 +554,7 @@ int fn_length_graph(tok_state* ts, char* out, int cap, int)
 
 int fn_serset(tok_state*, char*, int, int)
 {
-    return mfn_not_built("serset");
+    return mfn_not_built("serset");  // not built: sersets
 }
 
 // tsnorm string [, varname]: the operator text, or with varname the operated
@@ -643,6 +647,50 @@ const mfn_entry kFunctions[] = {
 };
 
 }  // namespace
+
+int mfn_stripe_text(tok_state* ts, char* out, int cap, int cols, int mode)
+{
+    out[0] = '\0';
+    bool paren = false;
+    const char* t = tok_next(ts, TOK_SEP_CMD);
+    if (strcmp(t, "(") == 0) {
+        paren = true;
+        t = tok_next(ts, TOK_SEP_CMD);
+    }
+    char word[MAT_NAME_MAX + 1];
+    snprintf(word, sizeof word, "%s", t);
+    char q[MAT_QNAME_BYTES];
+    if ((strcmp(word, "r") == 0 || strcmp(word, "e") == 0) && ts->pos && *ts->pos == '(') {
+        tok_next(ts, TOK_SEP_CMD);
+        char name[MAT_NAME_MAX + 1];
+        snprintf(name, sizeof name, "%s", tok_next(ts, TOK_SEP_CMD));
+        if (strcmp(tok_next(ts, TOK_SEP_CMD), ")") != 0) {
+            out_msg_class = OUT_ERROR;
+            out_print_text("too few ')'");
+            out_newline();
+            return RC_UNBALANCED;
+        }
+        snprintf(q, sizeof q, "%c%.32s", word[0], name);
+    } else {
+        if (!word[0]) return rc_message(RC_SYNTAX);
+        snprintf(q, sizeof q, "m%.32s", word);
+    }
+    if (paren) {
+        const char* c = tok_next(ts, TOK_SEP_CMD);
+        if (strcmp(c, ")") != 0 && c[0]) return rc_message(RC_SYNTAX);
+    }
+    int quoted = 0, slash = 0;
+    if (!paren) {
+        int rc = parse_options_only(&g_parse, ts, ts->pos ? ts->pos : "");
+        if (rc) return rc;
+        quoted = parse_opt_flag(ts, &g_parse, "quoted", 1, 0);
+        slash = parse_opt_flag(ts, &g_parse, "slash", 5, 0);
+        rc = parse_opts_unused(ts, &g_parse);
+        if (rc) return rc;
+    }
+    (void)slash;  // no label carries a slash mark in the matrix store
+    return mat_stripe_labels(q, cols, mode, quoted, out, cap);
+}
 
 int mfn_end(tok_state* ts)
 {

@@ -30,6 +30,12 @@ void mlist_free(mlist_split* s);
 // name checker's message.
 int mfn_macro_operand(tok_state* ts, char* stored);
 
+// The row/column name macro functions: reads the matrix reference and the
+// options from ts and writes the labels into out (cap bytes). cols: 1
+// columns; mode 0 names, 1 equations, 2 full names. 0 or a return code after
+// its message.
+int mfn_stripe_text(tok_state* ts, char* out, int cap, int cols, int mode);
+
 // Forgets the regular expression and the match kept by regexmatch (tests, start-up).
 void mfn_reset();
 

@@ -13,12 +13,10 @@
 #include "kernel/data/vartab.h"
 #include "kernel/expr/expr.h"
 #include "kernel/base/convert.h"
-#include "kernel/interp/dispatch.h"
-#include "kernel/interp/exec.h"
+#include "kernel/lang/macro.h"
 #include "kernel/lang/macro_fn_int.h"
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
-#include "kernel/interp/programs.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/base/version.h"
@@ -30,6 +28,7 @@
 #include "kernel/system/results.h"
 #include "kernel/system/scalars.h"
 #include "kernel/system/tempnames.h"
+#include "platform/fs.h"
 
 namespace {
 
@@ -60,6 +59,8 @@ bool matches(const std::string& name, const std::string& pattern)
 }
 
 }  // namespace
+
+int (*macro_program_properties)(const char* name, const char** props) = nullptr;
 
 // dir "dirname" files|dirs|other "pattern" [, nofail respectcase]
 //
@@ -164,7 +165,7 @@ int mfn_environment(tok_state* ts, char* out, int cap, int)
     if (name.empty()) return rc_message(RC_SYNTAX);
     const char* more = tok_next(ts, " ,");
     if (more[0]) return rc_not_allowed(more);
-    const char* v = getenv(name.c_str());
+    const char* v = plat_getenv(name.c_str());
     mfn_put(out, cap, std::string(v ? v : ""));
     return 0;
 }
@@ -201,31 +202,11 @@ int mfn_properties(tok_state* ts, char* out, int cap, int)
             mfn_put(out, cap, std::string(f.props));
             return 0;
         }
-    if (cmd_builtin_name(name.c_str())) return 0;
-    void* prog = prog_find(name.c_str(), PROG_FIND_PROGRAM, prog_cur_source);
-    if (!prog && prog_valid_name(name.c_str())) {
-        // Not defined yet: load it from the ado-path when a file is there.
-        char path[PATH_MAX_LEN];
-        if (path_find_on_adopath(path, name.c_str(), "ado", 1)) {
-            char saved_word[CMD_WORD_MAX + 1];
-            memcpy(saved_word, cmd_word, sizeof saved_word);
-            char saved_cut = cmd_word_cut;
-            // The loader keeps the line only up to its first NUL, and a reference
-            // being expanded has its closing quote replaced by one: keep it all.
-            std::vector<char> line;
-            if (kern_line_buf) line.assign(kern_line_buf, kern_line_buf + kern_line_len);
-            cmd_set_word(name.c_str());
-            rc = prog_autoload("ado", 0);
-            if (!line.empty() && (int)line.size() == kern_line_len)
-                memcpy(kern_line_buf, line.data(), line.size());
-            memcpy(cmd_word, saved_word, sizeof saved_word);
-            cmd_word_cut = saved_cut;
-            if (rc) return rc;
-            prog = prog_find(name.c_str(), PROG_FIND_PROGRAM, prog_cur_source);
-        }
-    }
-    if (!prog) return rc_not_found(name.c_str());
-    mfn_put(out, cap, std::string(prog_rec(prog)->properties));
+    if (!macro_program_properties) return rc_not_found(name.c_str());
+    const char* props = nullptr;
+    rc = macro_program_properties(name.c_str(), &props);
+    if (rc) return rc;
+    mfn_put(out, cap, std::string(props));
     return 0;
 }
 

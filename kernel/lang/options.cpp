@@ -14,7 +14,7 @@
 
 #include "kernel/base/convert.h"
 #include "kernel/base/names.h"
-#include "kernel/interp/programs.h"
+#include "kernel/base/prog_state.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/scratch.h"
 #include "kernel/lang/cmdline.h"

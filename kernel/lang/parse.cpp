@@ -23,12 +23,11 @@
 #include "kernel/expr/expr.h"
 #include "kernel/expr/expr_services.h"
 #include "kernel/base/alloc.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/base/names.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/base/nobj.h"
-#include "kernel/interp/programs.h"
+#include "kernel/base/prog_state.h"
 #include "kernel/base/rc.h"
 #include "kernel/lang/varlist.h"
 #include "kernel/base/version.h"
@@ -39,6 +38,7 @@
 
 parse_ctx g_parse;
 parse_state g_parse_run;
+int (*parse_by_prog_called)() = nullptr;
 
 const char PARSE_SEP_STD[] = " \"'`~:;,<>/?!@|#$%^&*()-+=[]{}";
 const char PARSE_SEP_WORD[] = " \"'`~:;,<>/?!@|#$%^&*()=[]{}";
@@ -778,11 +778,4 @@ bool parse_ctx_sample(const parse_ctx* ctx, int64_t* first, int64_t* last)
     // An unchecked range (in_elem 2) may reach past the data; evaluation may not.
     *last = std::min<int64_t>(ctx->last_obs, ds_nobs());
     return true;
-}
-
-// ---- stand-in of the by prefix's program query ----
-
-CMD_PENDING int by_prog_called_by()
-{
-    return 0;
 }

@@ -184,10 +184,14 @@ bool parse_is_list_end(const char* word);
 // without a condition or when it is not exactly 0 (missing passes), else 0.
 int parse_obs_if_ok(int64_t obs);
 int parse_obs_if_ok_ctx(parse_ctx* ctx, int64_t obs);
+// The context's compiled if-condition (which 0) or =exp (which 1), or null
+// (the expression evaluator reaches it through expr_ctx_expr).
+compiled_expr* parse_ctx_expr(parse_ctx* ctx, int which);
+// The sample range of a context, the last observation cut to the data;
+// false when it has none (the evaluator's expr_ctx_sample).
+bool parse_ctx_sample(const parse_ctx* ctx, int64_t* first, int64_t* last);
 
-// ---- services of the factor-variable layer that the parser calls ----
-// (weak stand-ins in parse.cpp until that layer is built: factor-variable
-// terms are refused with "factor variables not allowed", 101)
+// ---- services of the factor-variable layer (kernel/fv) that the parser calls ----
 
 // Reads the varlist of a context whose fv_elem is 1 (fills fv, fv_set,
 // vars, nvars, varlist_given); return code.
@@ -209,9 +213,6 @@ int fv_varlist_text(fv_varlist* list, char* buf, int first, int last);
 // Number of terms of a list.
 int fv_varlist_nterms(const fv_varlist* list);
 
-// ---- service of the by prefix ----
-// (weak stand-in in parse.cpp until the by prefix is built: 0)
-
 // 1 while the running program was called by `by` (either mode): syntax then
 // refuses an in range.
-int by_prog_called_by();
+extern int (*parse_by_prog_called)();  // set by the by prefix; null: no program runs under by

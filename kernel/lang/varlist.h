@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "kernel/lang/parse.h"
+#include "kernel/lang/tsop.h"
 #include "kernel/base/tokenizer.h"
 
 enum {
@@ -57,15 +58,6 @@ bool tsop_element_op_text(int i, const tsop_group* g, char* out);
 // prefix: 0, -1 when none is left, 109, 1000 or the lookup's code.
 int tsop_element_next_var(const char* element, tok_state* tok, int* var, char* ops,
                           const char* end, int* count);
-
-// ---- services of the time-series operator module used by the reader ----
-// (weak stand-ins in varlist_elem.cpp until that module is built: operated
-// elements are refused with "time-series operators not allowed", 101)
-
-// Reads one operated element (token t, tok after it) into ctx; return code.
-int tsop_read_element(tok_state* tok, parse_ctx* ctx, const char* t);
-// Canonical text of a record ("L2D."), in a shared buffer.
-const char* tsop_text(const tsop_rec* rec, int with_dot);
 
 // The core of _order: drops repeated variables from g_parse's list, then
 // moves the listed variables, in list order, to positions 1, 2, ...

@@ -26,6 +26,7 @@
 #include "kernel/lang/tsop.h"
 #include "kernel/matrix/linalg.h"
 #include "kernel/matrix/mat_ops.h"
+#include "kernel/matrix/commands.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/name_report.h"
 #include "kernel/output/output.h"

@@ -14,7 +14,6 @@
 #include "kernel/estimation/est_results.h"
 #include "kernel/estimation/est_services.h"
 #include "kernel/base/convert.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
@@ -250,7 +249,8 @@ int match_pieces(std::vector<piece>* pieces, const char* names_obj, const anova_
 int legacy_anova(std::vector<piece>& pieces, int wanted, const char* s, const char* e,
                  double* value, int* position)
 {
-    anova_design* d = anova_design_new(nobj_find_quiet("anova", NK_EST_RESULT));
+    anova_design* d =
+        anova_design_new ? anova_design_new(nobj_find_quiet("anova", NK_EST_RESULT)) : nullptr;
     if (!d) return rc_message(RC_OS_MEMORY);
     int rc = d->ncols > g_set.matsize ? rc_message(RC_MATSIZE) : 0;
     bool cons = false;
@@ -261,7 +261,7 @@ int legacy_anova(std::vector<piece>& pieces, int wanted, const char* s, const ch
         if (!c) rc = reference_not_found(s, e);
         else pos = d->constant ? c - 1 : c - 2;
     }
-    anova_design_free(d);
+    if (anova_design_free) anova_design_free(d);
     if (rc) return rc;
     return coef_value(position, wanted, 2, 0, pos, value);
 }
@@ -269,7 +269,8 @@ int legacy_anova(std::vector<piece>& pieces, int wanted, const char* s, const ch
 int legacy_manova(std::vector<piece>& pieces, int wanted, int eq, const char* s, const char* e,
                   double* value, int* position)
 {
-    anova_design* d = manova10_design_new(nobj_find_quiet("manova", NK_EST_RESULT));
+    anova_design* d =
+        manova10_design_new ? manova10_design_new(nobj_find_quiet("manova", NK_EST_RESULT)) : nullptr;
     if (!d) return rc_message(RC_OS_MEMORY);
     int rc = 0;
     bool cons = false;
@@ -285,7 +286,7 @@ int legacy_manova(std::vector<piece>& pieces, int wanted, int eq, const char* s,
         else pos = c - d->neq - (d->constant ? 0 : 1);
     }
     const int neq = d->neq > 0 ? d->neq : 1;
-    manova10_design_free(d);
+    if (manova10_design_free) manova10_design_free(d);
     if (rc) return rc;
     if (eq == COEF_EQ_UNKNOWN) {
         *value = 0;
@@ -307,17 +308,10 @@ int legacy_manova(std::vector<piece>& pieces, int wanted, int eq, const char* s,
 
 }  // namespace
 
-// Until the anova code exists no design can be loaded.
-CMD_PENDING anova_design* anova_design_new(const void* saved)
-{
-    return nullptr;
-}
-CMD_PENDING void anova_design_free(anova_design* d) {}
-CMD_PENDING anova_design* manova10_design_new(const void* saved)
-{
-    return nullptr;
-}
-CMD_PENDING void manova10_design_free(anova_design* d) {}
+anova_design* (*anova_design_new)(const void* saved) = nullptr;  // not built: anova designs
+void (*anova_design_free)(anova_design* d) = nullptr;  // not built: anova designs
+anova_design* (*manova10_design_new)(const void* saved) = nullptr;  // not built: manova designs
+void (*manova10_design_free)(anova_design* d) = nullptr;  // not built: manova designs
 
 int coef_eq_index(const char* text)
 {

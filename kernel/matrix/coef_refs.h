@@ -56,8 +56,10 @@ struct anova_design {
 };
 
 // Working copies of the designs saved as "anova" / "manova" (kind 5), or
-// null when there is none or no memory.
-anova_design* anova_design_new(const void* saved);
-void anova_design_free(anova_design* d);
-anova_design* manova10_design_new(const void* saved);
-void manova10_design_free(anova_design* d);
+// null when there is none or no memory, and their release. Set by the anova
+// module; while null no design can be read, and a reference into those
+// results fails as when memory is short (909).
+extern anova_design* (*anova_design_new)(const void* saved);
+extern void (*anova_design_free)(anova_design* d);
+extern anova_design* (*manova10_design_new)(const void* saved);
+extern void (*manova10_design_free)(anova_design* d);

@@ -3,5 +3,45 @@
 // and returns a return code. Shared handlers receive the fixed argument of their row.
 #pragma once
 
+struct tok_state;
+struct matrix_handle;
+
 int mat_cmd_put_rr(int arg);  // mat_put_rr
 int mat_cmd_matrix(int arg);  // matrix
+
+// The matrix command hands the subcommands it does not take to the ado-level
+// program _matrix_cmds. Both hooks are set by the interpreter: mat_run_line
+// runs a command line as typed (null: those subcommands are refused as not
+// available, 199); mat_program_defined tells whether a program of that name
+// is loaded (null: only the ado-path is searched for it).
+extern int (*mat_run_line)(const char* text);
+extern bool (*mat_program_defined)(const char* name);
+
+// The `matrix` subcommand of `return` and `ereturn`: reads a result name, an
+// optional "=", the name of an existing matrix and the option `copy` from ts
+// and moves (or copies) the matrix into the level results (target 'R') or
+// e() (target 'E') with the category. 0, or a return code after its message.
+int mat_to_results(tok_state* ts, int target, int category);
+
+// ---- readers of the matrix subcommands (tokenizer just after the subcommand
+// word; the user namespace is current) ----
+
+// Reads the next token, applies mat_name_check and copies it to dest (33 bytes).
+int mat_parse_name(tok_state* ts, char* dest, matrix_handle* h);
+// Reads the name of a result: the name rule and the reserved words; 0 or 198.
+int mat_parse_result_name(tok_state* ts, char* dest);
+
+// matrix svd U w V = A
+int matrix_svd(tok_state* ts);
+// matrix symeigen X v = A
+int matrix_symeigen(tok_state* ts);
+// matrix eigenvalues re im = A
+int matrix_eigenvalues(tok_state* ts);
+// matrix list mref [, options]
+int matrix_list(tok_state* ts);
+// matrix input name = (1, 2 \ 3, 4)
+int matrix_input(tok_state* ts);
+// target = source[rows, cols] (version 5 form).
+int mat_submatrix_cmd(tok_state* ts);
+// matrix cat newname = A [sep] B' ...
+int matrix_cat(tok_state* ts);

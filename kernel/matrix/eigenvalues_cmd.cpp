@@ -1,123 +1,21 @@
-// The eigenvalues subcommand of matrix (matrix eigenvalues re im = A): the
-// eigenvalues, possibly complex, of a general square matrix through the
-// linear-algebra library's general eigenvalue routine (eigenvalues only), and
-// the printer of that library's diagnostic texts.
-#include <cstddef>
-#include <cstdio>
+// The eigenvalues subcommand of matrix (matrix eigenvalues re im = A):
+// reads the names and computes through the engine.
 #include <cstring>
-#include <string>
 
 #include "gui/shell/bridge.h"
 #include "kernel/base/breakctl.h"
-#include "kernel/base/names.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
+#include "kernel/matrix/commands.h"
 #include "kernel/matrix/linalg.h"
 #include "kernel/matrix/matrix_store.h"
-#include "kernel/output/name_report.h"
-#include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-
-// The library routine (Fortran convention, hidden string lengths).
-extern "C" void dgeev_(const char* jobvl, const char* jobvr, const int* n, double* a,
-                       const int* lda, double* wr, double* wi, double* vl, const int* ldvl,
-                       double* vr, const int* ldvr, double* work, const int* lwork, int* info,
-                       size_t jobvl_len, size_t jobvr_len);
-
-// The library's argument-error handler: the diagnostic is shown through
-// lapack_message and the routine returns to its caller with info < 0 instead
-// of ending the process. Weak, so that one program-wide handler may replace it.
-extern "C" __attribute__((weak)) void xerbla_(const char* srname, const int* info,
-                                              size_t srname_len)
-{
-    std::string name(srname, strnlen(srname, srname_len));
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    char text[128];
-    snprintf(text, sizeof text, "On entry to %s parameter number %d had an illegal value\n",
-             name.c_str(), info ? *info : 0);
-    lapack_message(text);
-}
-
-namespace {
-
-enum { LWORK_FACTOR = 5 };
-
-const char kWork[] = "<mat1>";
-const char kCopy[] = "<mat2>";
-
-void print_error_line(const char* text)
-{
-    const uint8_t saved = out_msg_class;
-    out_print_error(text);
-    out_newline();
-    out_msg_class = saved;
-}
-
-int read_result(tok_state* ts, char* dest)
-{
-    int rc = mat_parse_name(ts, dest, nullptr);
-    if (!rc) rc = name_check_reserved(dest);
-    return rc;
-}
-
-void drop_all(const char* re, const char* im)
-{
-    mat_drop(kWork);
-    mat_drop(kCopy);
-    if (re) mat_drop(re);
-    if (im) mat_drop(im);
-}
-
-// The scratch matrices and the two results. A is copied into "<mat2>" (values
-// and column names) before re and im are made, so that re or im may name A.
-// *results_made is set once re and im have been replaced.
-int make_matrices(const char* a, const char* re, const char* im, int n, bool* results_made)
-{
-    matrix_handle ha, hw, hc, hr, hi;
-    int rc = mat_post_default_names(&hw, kWork, MAT_FULL, LWORK_FACTOR, n);
-    if (!rc) rc = mat_post_default_names(&hc, kCopy, MAT_FULL, n, n);
-    if (rc) return rc;
-    mat_lookup(a, &ha);
-    mat_lookup(kCopy, &hc);
-    for (int i = 0; i < n; i++)
-        for (int j = 0; j < n; j++) hc.values[(size_t)i * n + j] = mat_get(&ha, i, j);
-    const int k = mat_cur_kind;
-    if ((rc = mat_names_copy(a, k, MAT_COLS, 0, -1, kCopy, k, MAT_COLS))) return rc;
-    *results_made = true;
-    if ((rc = mat_post_default_names(&hr, re, MAT_FULL, 1, n))) return rc;
-    if ((rc = mat_post_default_names(&hi, im, MAT_FULL, 1, n))) return rc;
-    const char* real_name[] = {"real"};
-    const char* complex_name[] = {"complex"};
-    if ((rc = mat_names_copy(kCopy, k, MAT_COLS, 0, -1, re, k, MAT_COLS)) ||
-        (rc = mat_names_copy(kCopy, k, MAT_COLS, 0, -1, im, k, MAT_COLS)) ||
-        (rc = mat_names_set(re, k, MAT_ROWS, 1, nullptr, real_name)) ||
-        (rc = mat_names_set(im, k, MAT_ROWS, 1, nullptr, complex_name)))
-        return rc;
-    return 0;
-}
-
-}  // namespace
-
-void lapack_message(const char* text)
-{
-    if (!text) return;
-    const uint8_t saved = out_msg_class;
-    out_print_error("lapack: ");
-    const char* p = text;
-    for (const char* nl; (nl = strchr(p, '\n'));) {
-        out_print_text(std::string(p, (size_t)(nl - p)).c_str());
-        out_newline();
-        p = nl + 1;
-    }
-    if (*p) out_print_text(p);
-    out_msg_class = saved;
-}
 
 int matrix_eigenvalues(tok_state* ts)
 {
     char re[TOK_MAX + 1], im[TOK_MAX + 1], aname[TOK_MAX + 1];
-    int rc = read_result(ts, re);
-    if (!rc) rc = read_result(ts, im);
+    int rc = mat_parse_result_name(ts, re);
+    if (!rc) rc = mat_parse_result_name(ts, im);
     if (rc) return rc;
     if (strcmp(tok_next(ts, TOK_SEP_CMD), "=") != 0) return rc_message(RC_SYNTAX);
     gui_poll();
@@ -127,43 +25,5 @@ int matrix_eigenvalues(tok_state* ts)
     if (tok_next(ts, TOK_SEP_CMD)[0]) return rc_message(RC_SYNTAX);
     gui_poll();
     if (g_break.pending) return g_break.pending;
-    if (h.rows != h.cols) return rc_message(RC_CONFORM);
-    if ((rc = mat_check_missing(&h, 0, "eigenvalues"))) return rc;
-    const int n = h.rows;
-
-    bool results_made = false;
-    if ((rc = make_matrices(aname, re, im, n, &results_made))) {
-        // What was made goes; matrices the user had under re and im stay
-        // unless they had already been replaced.
-        drop_all(results_made ? re : nullptr, results_made ? im : nullptr);
-        return rc;
-    }
-    matrix_handle hw, hc, hr, hi;
-    mat_lookup(kWork, &hw);
-    mat_lookup(kCopy, &hc);
-    mat_lookup(re, &hr);
-    mat_lookup(im, &hi);
-    int info = 0;
-    const int lda = n > 1 ? n : 1, one = 1, lwork = LWORK_FACTOR * n;
-    double unused = 0;
-    dgeev_("N", "N", &n, hc.values, &lda, hr.values, hi.values, &unused, &one, &unused, &one,
-           hw.values, &lwork, &info, 1, 1);
-    mat_drop(kWork);
-    mat_drop(kCopy);
-    if (g_break.pending) {
-        drop_all(re, im);
-        return g_break.pending;
-    }
-    if (info > 0) {
-        print_error_line("error in eigenvalue computation");
-        return RC_INTERNAL_EIGEN;
-    }
-    if (info < 0) {
-        print_error_line("error in calling eigenvalue routine");
-        return RC_INTERNAL_EIGEN;
-    }
-    gui_poll();
-    if (!g_break.pending) return 0;
-    drop_all(re, im);
-    return g_break.pending;
+    return mat_eigenvalues_named(aname, re, im);
 }

@@ -1,4 +1,4 @@
-// matrix cat: joins existing user matrices by name into a new user matrix,
+// The join of matrix cat: existing user matrices by name into a new user matrix,
 // side by side ("," or nothing) and one below another ("\"), each operand
 // optionally transposed ("'"), carrying their row and column labels along.
 //
@@ -18,14 +18,11 @@
 #include "gui/shell/bridge.h"
 #include "kernel/base/alloc.h"
 #include "kernel/base/breakctl.h"
-#include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/poll.h"
 #include "kernel/base/rc.h"
-#include "kernel/base/tokenizer.h"
 #include "kernel/matrix/mat_ops.h"
 #include "kernel/matrix/matrix_store.h"
-#include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
@@ -57,24 +54,6 @@ struct join_operand {
 bool block_open(const join_work& w)
 {
     return w.R != w.Rc || w.Cf != w.C;
-}
-
-// Reads an operand name (and its "'"); the matrix must exist.
-int read_operand(tok_state* ts, join_operand* op)
-{
-    char name[TOK_MAX + 1];
-    snprintf(name, sizeof name, "%s", tok_next(ts, TOK_SEP_CMD));
-    if (!name[0]) return rc_message(RC_SYNTAX);
-    if (name_check(name, 1)) return RC_SYNTAX;
-    op->q[0] = 'm';
-    snprintf(op->q + 1, sizeof op->q - 1, "%.*s", (int)MAT_NAME_MAX, name);
-    int rc = mat_lookup_report(op->q, &op->h);
-    if (rc) return rc;
-    op->transposed = strcmp(tok_next(ts, TOK_SEP_CMD), "'") == 0;
-    if (!op->transposed) tok_unget(ts);
-    op->g = op->transposed ? op->h.cols : op->h.rows;
-    op->d = op->transposed ? op->h.rows : op->h.cols;
-    return 0;
 }
 
 // Copies the operand into the work area at (r0, c0), one poll per row.
@@ -141,26 +120,6 @@ int place(join_work* w, const join_operand& op, char sep)
     return 0;
 }
 
-// Reads and places the operand list.
-int join_list(tok_state* ts, join_work* w)
-{
-    char sep = 0;
-    for (;;) {
-        join_operand op;
-        int rc = read_operand(ts, &op);
-        if (!rc) rc = place(w, op, sep);
-        if (rc) return rc;
-        const char* t = tok_next(ts, TOK_SEP_CMD);
-        if (!t[0]) return 0;
-        if (strcmp(t, ",") == 0 || strcmp(t, "\\") == 0) {
-            sep = t[0];
-        } else {
-            sep = ',';
-            tok_unget(ts);
-        }
-    }
-}
-
 // Replaces newname by the joined block and its labels.
 int store_result(const char* newname, const join_work& w)
 {
@@ -181,22 +140,42 @@ int store_result(const char* newname, const join_work& w)
 
 }  // namespace
 
-int matrix_cat(tok_state* ts)
-{
-    char newname[TOK_MAX + 1];
-    snprintf(newname, sizeof newname, "%s", tok_next(ts, TOK_SEP_CMD));
-    if (name_check(newname, 1)) return RC_SYNTAX;
-    int rc = name_check_reserved(newname);
-    if (rc) return rc;
-    if (strcmp(tok_next(ts, TOK_SEP_CMD), "=") != 0) return rc_message(RC_SYNTAX);
+struct mat_join {
+    join_work w;  // the join in progress
+};
 
-    join_work w;
-    w.m = g_set.matsize;
-    w.a = (double*)mem_alloc((size_t)w.m * (size_t)w.m * sizeof(double));
-    if (!w.a) return rc_message(RC_OS_MEMORY);
-    rc = join_list(ts, &w);
-    if (!rc) rc = store_result(newname, w);
-    mem_free(w.a);
+mat_join* mat_join_begin()
+{
+    mat_join* j = new mat_join;
+    j->w.m = g_set.matsize;
+    j->w.a = (double*)mem_alloc((size_t)j->w.m * (size_t)j->w.m * sizeof(double));
+    if (j->w.a) return j;
+    delete j;
+    return nullptr;
+}
+
+int mat_join_add(mat_join* j, const char* name, bool transposed, char sep)
+{
+    join_operand op;
+    op.q[0] = 'm';
+    snprintf(op.q + 1, sizeof op.q - 1, "%.*s", (int)MAT_NAME_MAX, name);
+    int rc = mat_lookup_report(op.q, &op.h);
+    if (rc) return rc;
+    op.transposed = transposed;
+    op.g = op.transposed ? op.h.cols : op.h.rows;
+    op.d = op.transposed ? op.h.rows : op.h.cols;
+    return place(&j->w, op, sep);
+}
+
+int mat_join_finish(mat_join* j, const char* newname)
+{
+    return store_result(newname, j->w);
+}
+
+void mat_join_end(mat_join* j)
+{
+    if (!j) return;
+    mem_free(j->w.a);
+    delete j;
     mat_cur_kind = NK_MATRIX;
-    return rc;
 }

@@ -8,8 +8,6 @@
 // explicit stride.
 #pragma once
 
-struct tok_state;
-
 // State of the numerics module.
 struct linalg_state {
     int ridge_flag;  // set by mat_invsym_ridged when it had to inflate the diagonal
@@ -95,16 +93,18 @@ int mat_svd_decompose(double* u, int m, int n, int ldu, double* w, double* v, in
 // array:
 bool mat_is_symmetric_array(const double* a, int n);
 
-// ---- matrix subcommands (the matrix command's dispatcher calls them with
-// the tokenizer just after the subcommand word; the user namespace is
-// current). Each returns 0 or a return code after its message. ----
+// ---- named matrices of the current namespace (the matrix subcommands svd,
+// symeigen and eigenvalues). The source exists; results replace matrices of
+// those names. Each returns 0 or a return code after its message. ----
 
-// matrix svd U w V = A
-int matrix_svd(tok_state* ts);
-// matrix symeigen X v = A
-int matrix_symeigen(tok_state* ts);
-// matrix eigenvalues re im = A
-int matrix_eigenvalues(tok_state* ts);
+// U w V = A: the singular value decomposition (503 when A has more columns
+// than rows or no row, 908 past matsize, 504 for a missing element).
+int mat_svd_named(const char* aname, const char* uname, const char* wname, const char* vname);
+// X v = A: eigenvectors and eigenvalues of a symmetric A (505 when A is not symmetric).
+int mat_symeigen_replace(const char* aname, const char* xname, const char* vname);
+// re im = A: the real and imaginary parts of the eigenvalues of a square A
+// (503 when not square) through the linear-algebra library.
+int mat_eigenvalues_named(const char* aname, const char* re, const char* im);
 
 // Prints a diagnostic text of the linear-algebra library: "lapack: " in the
 // error class, then the text line by line; the text after the last newline

@@ -1,15 +1,15 @@
 // Matrix-store services that the stored results, scalars and result listings
-// call. Until the matrix store is built, matrix_pending.cpp holds weak
-// stand-ins: no matrix exists, so a matrix named by a command is not found.
+// call.
 #pragma once
 
-struct tok_state;
-
-// The `matrix` subcommand of `return` and `ereturn`: reads a result name, an
-// optional "=", the name of an existing matrix and the option `copy` from ts
-// and moves (or copies) the matrix into the level results (target 'R') or
-// e() (target 'E') with the category. 0, or a return code after its message.
-int mat_to_results(tok_state* ts, int target, int category);
+// Moves (copy 0) or copies the existing user matrix source into the level
+// results (target 'R') or e() (target 'E') under name with the category,
+// dropping a same-named result first. 0, or a return code after its message.
+int mat_post_result(const char* name, const char* source, int copy, int target, int category);
+// Stores the user matrix name as the constraint matrix "Rr" of the current
+// estimates (it must have one column more than e(b)). 0, or 111, 504, 301,
+// 503 or 908 after its message.
+int mat_post_rr(const char* name);
 // Prints "matrices:" and one line per result matrix of the kind (22 r(), 27
 // e()) and category, each labelled as the result listings label a name; for
 // e() and category -1 e(b), e(V) and e(Cns) come first. The pending Break code.

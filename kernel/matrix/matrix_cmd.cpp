@@ -12,14 +12,11 @@
 #include "kernel/estimation/xpx.h"
 #include "kernel/expr/expr.h"
 #include "kernel/base/alloc.h"
-#include "kernel/interp/dispatch.h"
-#include "kernel/interp/exec.h"
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
-#include "kernel/interp/programs.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/base/version.h"
@@ -381,13 +378,14 @@ const sub_row kSubs[] = {
 // True when the ado-level program that takes the other subcommands can be run.
 bool ado_cmds_available()
 {
-    if (prog_find("_matrix_cmds", 1, nullptr)) return true;
+    if (mat_program_defined && mat_program_defined("_matrix_cmds")) return true;
     char path[4096];
     return path_find_on_adopath(path, "_matrix_cmds", "ado", 1);
 }
 
 int hand_to_ado(const char* word, const char* rest)
 {
+    if (!mat_run_line) return refuse(word);
     std::string text = std::string("_matrix_cmds ") + word + " " + (rest ? rest : "");
     if ((int)text.size() >= kern_line_len) {
         out_msg_class = OUT_ERROR;
@@ -395,7 +393,7 @@ int hand_to_ado(const char* word, const char* rest)
         out_newline();
         return 1004;
     }
-    return kern_exec_text(text.c_str());
+    return mat_run_line(text.c_str());
 }
 
 void drop_temporaries()
@@ -426,6 +424,25 @@ int run(tok_state* entry)
 }
 
 }  // namespace
+
+int (*mat_run_line)(const char* text) = nullptr;
+bool (*mat_program_defined)(const char* name) = nullptr;
+
+int mat_parse_name(tok_state* ts, char* dest, matrix_handle* h)
+{
+    const char* t = tok_next(ts, TOK_SEP_CMD);
+    int rc = mat_name_check(t, h);
+    if (rc) return rc;
+    snprintf(dest, MAT_NAME_MAX + 1, "%s", t);
+    return 0;
+}
+
+int mat_parse_result_name(tok_state* ts, char* dest)
+{
+    int rc = mat_parse_name(ts, dest, nullptr);
+    if (!rc) rc = name_check_reserved(dest);
+    return rc;
+}
 
 int mat_cmd_matrix(int)
 {

@@ -1,22 +1,17 @@
-// Matrices typed as literal lists (matrix input), submatrices by position,
+// Matrices typed as literal lists (the store of matrix input), submatrices by position,
 // row and column names used as subscripts, and conversion to full storage.
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "gui/shell/bridge.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/missing.h"
-#include "kernel/base/poll.h"
 #include "kernel/expr/mathf.h"
 #include "kernel/base/alloc.h"
-#include "kernel/base/convert.h"
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
-#include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
-#include "kernel/base/tokenizer.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
@@ -25,147 +20,27 @@
 
 namespace {
 
-enum { LAST_POS = 32767 };
-
-
-// The standard separator set with the period: ".." arrives as two "." tokens.
-const char kSepRange[] = " \\\"'`~:;,<>/?!@|#$%^&*()-+=[]{}.";
-
-// A matsize x matsize work area from the allocator, freed on scope exit.
-struct work_area {
-    double* p = nullptr;
-    work_area()
-    {
-        int64_t m = g_set.matsize;
-        p = (double*)mem_alloc((size_t)(m * m) * sizeof(double));
-    }
-    ~work_area()
-    {
-        if (p) mem_free(p);
-    }
-};
-
-// Reads one range bound of the version-5 form: "." (the last) or a number.
-int read_bound_number(const char* t, int* out)
-{
-    if (strcmp(t, ".") == 0) {
-        *out = LAST_POS;
-        return 0;
-    }
-    double v;
-    if (str_to_double(t, &v, 0) || !(v >= 1) || !(v < 32768)) return rc_message(RC_SYNTAX);
-    int n = (int)v;
-    if (n > g_set.matsize) return rc_message(RC_MATSIZE);
-    *out = n;
-    return 0;
-}
-
-// One range of the version-5 form (rows side 1, columns side 2) into [*a, *b].
-int read_range(tok_state* ts, const char* source, int side, int* a, int* b)
-{
-    const char* t = tok_next(ts, kSepRange);
-    char q[MAT_QNAME_BYTES];
-    snprintf(q, sizeof q, "m%.32s", source);
-    bool whole_eq = false;
-    if (t[0] == '"') {
-        double f = 0, l = 0;
-        int rc = mat_subscript_index(&f, side, t + 1, q, &l);
-        if (rc) return rc;
-        *a = (int)f;
-        *b = (int)l;
-        whole_eq = f != l;
-        if (whole_eq) return 0;
-    } else if (strcmp(t, ".") == 0) {
-        tok_state look;
-        tok_save(ts, &look);
-        const char* n = tok_next(ts, kSepRange);
-        if (strcmp(n, ".") != 0) {
-            tok_restore(ts, &look);
-            *a = 1;
-            *b = LAST_POS;
-            return 0;
-        }
-        tok_restore(ts, &look);
-        *a = LAST_POS;
-    } else {
-        int rc = read_bound_number(t, a);
-        if (rc) return rc;
-    }
-    *b = *a;
-    tok_state look;
-    tok_save(ts, &look);
-    if (strcmp(tok_next(ts, kSepRange), ".") != 0) {
-        tok_restore(ts, &look);
-        return 0;
-    }
-    if (strcmp(tok_next(ts, kSepRange), ".") != 0) return rc_message(RC_SYNTAX);
-    t = tok_next(ts, kSepRange);
-    if (t[0] == '"') {
-        double f = 0, l = 0;
-        int rc = mat_subscript_index(&f, side, t + 1, q, &l);
-        if (rc) return rc;
-        if (f != l) return rc_message(RC_SYNTAX);
-        *b = (int)f;
-    } else if (strcmp(t, ",") == 0 || strcmp(t, "]") == 0) {
-        // "2..." ends in "." then the separator: the range runs to the last.
-        tok_unget(ts);
-        *b = LAST_POS;
-    } else {
-        int rc = read_bound_number(t, b);
-        if (rc) return rc;
-    }
-    if (*b < *a) return rc_message(RC_SYNTAX);
-    return 0;
-}
+enum { LAST_POS = MAT_DIM_MAX };
 
 }  // namespace
 
-int matrix_input(tok_state* ts)
+mat_work_area::mat_work_area()
 {
-    char name[TOK_MAX + 1];
-    snprintf(name, sizeof name, "%s", tok_next(ts, TOK_SEP_CMD));
-    if (name_check(name, 1)) return RC_SYNTAX;
-    int rc = name_check_reserved(name);
-    if (rc) return rc;
-    if (strcmp(tok_next(ts, TOK_SEP_CMD), "=") != 0) return rc_message(RC_SYNTAX);
-    if (strcmp(tok_next(ts, TOK_SEP_CMD), "(") != 0) return rc_message(RC_SYNTAX);
-    work_area w;
-    if (!w.p) return rc_message(RC_OS_MEMORY);
+    int64_t m = g_set.matsize;
+    p = (double*)mem_alloc((size_t)(m * m) * sizeof(double));
+}
+
+mat_work_area::~mat_work_area()
+{
+    if (p) mem_free(p);
+}
+
+int mat_input_store(const char* name, const double* work, int rows, int cols)
+{
     const int m = g_set.matsize;
-    int rows = 0, cols = -1, in_row = 0;
-    bool inconsistent = false, comma = false;
-    for (;;) {
-        poll_step();
-        if (g_break.pending) return g_break.pending;
-        const char* t = tok_next(ts, PARSE_SEP_WORD);
-        bool end_row = false, end_all = false;
-        if (strcmp(t, ",") == 0 && !comma) {
-            comma = true;
-            continue;
-        }
-        if (strcmp(t, ")") == 0) end_row = end_all = true;
-        else if (strcmp(t, "\\") == 0) end_row = true;
-        if (end_row) {
-            if (cols < 0) cols = in_row;
-            else if (in_row != cols) inconsistent = true;
-            rows++;
-            in_row = 0;
-            comma = false;
-            if (end_all) break;
-            continue;
-        }
-        double v;
-        if (!t[0] || str_to_double(t, &v, 1)) return rc_message(RC_SYNTAX);
-        comma = false;
-        if (rows >= m || in_row >= m) return rc_message(RC_MATSIZE);
-        w.p[(int64_t)rows * m + in_row] = v;
-        in_row++;
-    }
-    if (inconsistent) return rc_message(RC_CONFORM);
-    if (tok_next(ts, TOK_SEP_CMD)[0]) return rc_message(RC_SYNTAX);
     mat_drop(name);
-    if (!mat_store(name, MAT_FULL, w.p, m, 0, 0, rows - 1, cols - 1)) return rc_message(RC_NO_MEMORY);
-    rc = mat_names_default(name, NK_MATRIX, MAT_ROWS, rows, "r");
+    if (!mat_store(name, MAT_FULL, work, m, 0, 0, rows - 1, cols - 1)) return rc_message(RC_NO_MEMORY);
+    int rc = mat_names_default(name, NK_MATRIX, MAT_ROWS, rows, "r");
     if (!rc) rc = mat_names_default(name, NK_MATRIX, MAT_COLS, cols, "c");
     if (rc) mat_drop(name);
     return rc;
@@ -227,7 +102,7 @@ int mat_fn_submatrix(const char* result, const char* source, double r1, double r
             b[2 * k + 1] = mathf_round_to_int(hi[k]);
         }
     }
-    work_area w;
+    mat_work_area w;
     if (!w.p) return rc_message(RC_OS_MEMORY);
     return mat_submatrix(result, source, b[0], b[2], b[1], b[3], w.p);
 }
@@ -249,33 +124,6 @@ int mat_subscript_index(double* first, int side, const char* text, const char* q
     }
     if (end != *first) return rc_message(RC_SYNTAX);
     return 0;
-}
-
-int mat_submatrix_cmd(tok_state* ts)
-{
-    char target[TOK_MAX + 1], source[TOK_MAX + 1];
-    snprintf(target, sizeof target, "%s", tok_next(ts, TOK_SEP_CMD));
-    if (name_check(target, 1)) return RC_SYNTAX;
-    if (strcmp(tok_next(ts, TOK_SEP_CMD), "=") != 0) return rc_message(RC_SYNTAX);
-    snprintf(source, sizeof source, "%s", tok_next(ts, TOK_SEP_CMD));
-    if (name_check(source, 1)) return RC_SYNTAX;
-    mat_cur_kind = NK_MATRIX;
-    if (!mat_lookup(source, nullptr)) return rc_matrix_not_found(source);
-    if (strcmp(tok_next(ts, TOK_SEP_CMD), "[") != 0) return rc_message(RC_SYNTAX);
-    int r1, r2, c1, c2;
-    int rc = read_range(ts, source, 1, &r1, &r2);
-    if (rc) return rc;
-    if (strcmp(tok_next(ts, kSepRange), ",") != 0) return rc_message(RC_SYNTAX);
-    rc = read_range(ts, source, 2, &c1, &c2);
-    if (rc) return rc;
-    if (strcmp(tok_next(ts, kSepRange), "]") != 0) return rc_message(RC_SYNTAX);
-    if (tok_next(ts, TOK_SEP_CMD)[0]) return rc_message(RC_SYNTAX);
-    work_area w;
-    if (!w.p) return rc_message(RC_OS_MEMORY);
-    char qt[MAT_QNAME_BYTES], qs[MAT_QNAME_BYTES];
-    snprintf(qt, sizeof qt, "m%.32s", target);
-    snprintf(qs, sizeof qs, "m%.32s", source);
-    return mat_submatrix(qt, qs, r1, c1, r2, c2, w.p);
 }
 
 int mat_make_full(const char* name, double* work)

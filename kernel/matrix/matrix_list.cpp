@@ -1,4 +1,4 @@
-// matrix list: a matrix of any namespace as a table with its row and column
+// The matrix listing: a matrix of any namespace as a table with its row and column
 // names, its columns split into blocks that fit the line width.
 #include <algorithm>
 #include <cstdio>
@@ -9,32 +9,16 @@
 #include "kernel/base/breakctl.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
-#include "kernel/lang/options.h"
-#include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
-#include "kernel/base/tokenizer.h"
 #include "kernel/matrix/matrix_store.h"
-#include "kernel/output/fmt_parse.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
-enum { TITLE_MAX = 511, FORMAT_MAX = 48 };
-
 const char kMat1[] = "<mat1>";
 constexpr double kDotZ = missing_ext('z');
-
-struct list_opts {
-    std::string title;       // title() text
-    std::string format;      // display format of the values
-    bool header = true;      // the header line
-    bool names = true;       // row and column labels
-    bool blank = true;       // the empty line first
-    bool half = true;        // a symmetric matrix as its lower triangle
-    bool dotz = true;        // .z shown as ".z" (off: an empty field)
-};
 
 // One side's labels split for display.
 struct side_labels {
@@ -89,33 +73,8 @@ void print_right(const std::string& text, size_t width)
     out_print_text(text.c_str());
 }
 
-int read_options(tok_state* ts, list_opts* o)
-{
-    int rc = parse_options_only(&g_parse, ts, ts->pos ? ts->pos : "");
-    if (rc) return rc;
-    char title[TITLE_MAX + 2] = "", format[FORMAT_MAX + 2] = "";
-    parse_opt_text_short(1, "title", ts, &g_parse, title, sizeof title);
-    parse_opt_text_short(1, "format", ts, &g_parse, format, sizeof format);
-    o->header = parse_opt_flag(ts, &g_parse, "header", 1, 1) != 0;
-    o->names = parse_opt_flag(ts, &g_parse, "names", 1, 1) != 0;
-    o->blank = parse_opt_flag(ts, &g_parse, "blank", 1, 1) != 0;
-    o->half = parse_opt_flag(ts, &g_parse, "half", 2, 1) != 0;
-    o->dotz = parse_opt_flag(ts, &g_parse, "dotz", 4, 1) != 0;
-    rc = parse_opts_unused(ts, &g_parse);
-    if (rc) return rc;
-    o->title = title;
-    o->format = format[0] ? format : "%10.0g";
-    if (fmt_width(o->format.c_str()) < 0 || fmt_kind(o->format.c_str()) == FMT_KIND_STRING) {
-        out_msg_class = OUT_ERROR;
-        out_print_error(("invalid format " + o->format).c_str());
-        out_newline();
-        return RC_BAD_FORMAT;
-    }
-    return 0;
-}
-
 int print_table(const char* shown, const char* name, int vkind, const matrix_handle* h,
-                bool symmetric, const list_opts& o)
+                bool symmetric, const mat_list_opts& o)
 {
     const int rows = h->rows, cols = h->cols;
     side_labels rl, cl;
@@ -128,7 +87,7 @@ int print_table(const char* shown, const char* name, int vkind, const matrix_han
     for (int i = 0; i < rows; i++)
         for (int j = 0; j < cols; j++) {
             double v = mat_get(h, i, j);
-            std::string t = (!o.dotz && v == kDotZ) ? "" : trimmed(fmt_format_number(o.format.c_str(), v));
+            std::string t = (!o.dotz && v == kDotZ) ? "" : trimmed(fmt_format_number(o.format, v));
             w_values = std::max(w_values, t.size());
             text[(size_t)i * cols + j] = t;
         }
@@ -150,9 +109,9 @@ int print_table(const char* shown, const char* name, int vkind, const matrix_han
         char dims[48];
         snprintf(dims, sizeof dims, "[%d,%d]", rows, cols);
         out_print_text(dims);
-        if (!o.title.empty()) {
+        if (o.title[0]) {
             out_print_text(":  ");
-            out_print_text(o.title.c_str());
+            out_print_text(o.title);
         }
         out_newline();
         if (g_break.pending) return g_break.pending;
@@ -212,14 +171,8 @@ int print_table(const char* shown, const char* name, int vkind, const matrix_han
 
 }  // namespace
 
-int matrix_list(tok_state* ts)
+int mat_list(const char* q, const mat_list_opts* o)
 {
-    char q[MAT_QNAME_BYTES];
-    int rc = mat_parse_ref(ts, q, 1);
-    if (rc) return rc;
-    list_opts o;
-    rc = read_options(ts, &o);
-    if (rc) return rc;
     matrix_handle h;
     int made = 0;
     if (mat_resolve_read(q, &h, &made)) return mat_not_found_qualified(q);
@@ -230,7 +183,7 @@ int matrix_list(tok_state* ts)
     const bool symmetric = mat_is_symmetric(vkind, name);
     mat_cur_kind = vkind;
     mat_lookup(name, &h);
-    rc = print_table(shown, name, vkind, &h, symmetric, o);
+    const int rc = print_table(shown, name, vkind, &h, symmetric, *o);
     if (made) mat_drop(kMat1);
     return rc;
 }

@@ -9,12 +9,8 @@
 #include "kernel/base/missing.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/base/alloc.h"
-#include "kernel/interp/byobs.h"
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
-#include "kernel/lang/options.h"
-#include "kernel/lang/parse.h"
-#include "kernel/interp/programs.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/base/version.h"
@@ -89,6 +85,8 @@ int parse_ref_text(const char* ref, char* q)
 
 }  // namespace
 
+bool (*mat_may_post)(char letter) = nullptr;
+
 int mat_parse_ref(tok_state* ts, char* dest, int purpose)
 {
     const char* start = ts->pos;
@@ -105,8 +103,9 @@ int mat_parse_ref(tok_state* ts, char* dest, int purpose)
     }
     if (purpose == 2) {
         if (letter == 'r') return rc_message(RC_SYNTAX);
-        if (letter == 'e' && prog_cur_class != PCLASS_E) return rc_message(152);
-        if (letter == 'R' && prog_cur_class != PCLASS_R) return rc_message(151);
+        const bool may = mat_may_post && mat_may_post(letter);
+        if (letter == 'e' && !may) return rc_message(152);
+        if (letter == 'R' && !may) return rc_message(151);
     }
     // Read the letter (or "return"), "(", the name and ")" as separate tokens.
     tok_begin(ts, start);
@@ -187,48 +186,9 @@ int mat_fetch_values(const char* ref, double* out)
     return 0;
 }
 
-int mat_stripe_text(tok_state* ts, char* out, int cap, int cols, int mode)
+int mat_stripe_labels(const char* q, int cols, int mode, int quoted, char* out, int cap)
 {
     out[0] = '\0';
-    bool paren = false;
-    const char* t = tok_next(ts, TOK_SEP_CMD);
-    if (strcmp(t, "(") == 0) {
-        paren = true;
-        t = tok_next(ts, TOK_SEP_CMD);
-    }
-    char word[MAT_NAME_MAX + 1];
-    snprintf(word, sizeof word, "%s", t);
-    char q[MAT_QNAME_BYTES];
-    if ((strcmp(word, "r") == 0 || strcmp(word, "e") == 0) && ts->pos && *ts->pos == '(') {
-        tok_next(ts, TOK_SEP_CMD);
-        char name[MAT_NAME_MAX + 1];
-        snprintf(name, sizeof name, "%s", tok_next(ts, TOK_SEP_CMD));
-        if (strcmp(tok_next(ts, TOK_SEP_CMD), ")") != 0) {
-            out_msg_class = OUT_ERROR;
-            out_print_text("too few ')'");
-            out_newline();
-            return RC_UNBALANCED;
-        }
-        snprintf(q, sizeof q, "%c%.32s", word[0], name);
-    } else {
-        if (!word[0]) return rc_message(RC_SYNTAX);
-        snprintf(q, sizeof q, "m%.32s", word);
-    }
-    if (paren) {
-        const char* c = tok_next(ts, TOK_SEP_CMD);
-        if (strcmp(c, ")") != 0 && c[0]) return rc_message(RC_SYNTAX);
-    }
-    int quoted = 0, slash = 0;
-    if (!paren) {
-        int rc = parse_options_only(&g_parse, ts, ts->pos ? ts->pos : "");
-        if (rc) return rc;
-        quoted = parse_opt_flag(ts, &g_parse, "quoted", 1, 0);
-        slash = parse_opt_flag(ts, &g_parse, "slash", 5, 0);
-        rc = parse_opts_unused(ts, &g_parse);
-        if (rc) return rc;
-    }
-    (void)slash;  // no label carries a slash mark in this store
-
     // e(b), e(V) and e(Cns) come from the current estimation results.
     const char* internal = nullptr;
     if (q[0] == 'e') {

@@ -1,5 +1,5 @@
-// Matrices in stored results: the matrix subcommand of return and ereturn,
-// the mat_put_rr command, the estimation matrices by letter, the matrices
+// Matrices in stored results: posting a matrix to r() or e(), the
+// constraint matrix of the current estimates, the estimation matrices by letter, the matrices
 // section of the result listings and the variance exchange of regression.
 #include <cstdio>
 #include <cstring>
@@ -10,13 +10,8 @@
 #include "kernel/base/breakctl.h"
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
-#include "kernel/lang/cmdline.h"
-#include "kernel/lang/options.h"
-#include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
-#include "kernel/base/tokenizer.h"
 #include "kernel/base/version.h"
-#include "kernel/matrix/commands.h"
 #include "kernel/matrix/matrix.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/name_report.h"
@@ -26,11 +21,6 @@
 #include "kernel/system/settings.h"
 
 namespace {
-
-enum {
-    
-    VERSION_CNS_POSTED = 1100, COPY_MIN = 4
-};
 
 // Dimensions of an estimation matrix of kind 5, or false.
 bool est_dims(const char* internal, int* rows, int* cols)
@@ -55,34 +45,16 @@ void list_line(char letter, const char* name, int rows, int cols)
 
 }  // namespace
 
-int mat_to_results(tok_state* ts, int target, int category)
+int mat_post_result(const char* name, const char* source, int copy, int target, int category)
 {
     const char letter = target == 'E' ? 'e' : (char)target;
-    char name[TOK_MAX + 1];
-    snprintf(name, sizeof name, "%s", tok_next(ts, TOK_SEP_CMD));
-    if (!name[0]) return rc_message(RC_SYNTAX);
-    if (name_check(name, 1)) return RC_SYNTAX;
-    if (letter == 'e' && (strcmp(name, "b") == 0 || strcmp(name, "V") == 0 ||
-                          (strcmp(name, "Cns") == 0 && kern_version >= VERSION_CNS_POSTED)))
-        return rc_message(RC_SYNTAX);
-    const char* t = tok_next(ts, TOK_SEP_CMD);
-    if (strcmp(t, "=") == 0) t = tok_next(ts, TOK_SEP_CMD);
-    if (!t[0]) return rc_message(RC_SYNTAX);
-    char source[TOK_MAX + 1];
-    snprintf(source, sizeof source, "%s", t);
-    if (name_check(source, 1)) return RC_SYNTAX;
-    int rc = parse_options_only(&g_parse, ts, ts->pos ? ts->pos : "");
-    if (rc) return rc;
-    int copy = parse_opt_flag(ts, &g_parse, "copy", COPY_MIN, 0);
-    rc = parse_opts_unused(ts, &g_parse);
-    if (rc) return rc;
     if (!nobj_find_quiet(source, NK_MATRIX)) return rc_matrix_not_found(source);
     if (letter == 'e') res_drop_e_scalar(name);
     else res_drop_level(name);
     char qs[MAT_QNAME_BYTES], qt[MAT_QNAME_BYTES];
     snprintf(qs, sizeof qs, "m%.32s", source);
     snprintf(qt, sizeof qt, "%c%.32s", letter == 'e' ? 'e' : 'R', name);
-    rc = mat_move_qualified(qs, qt, copy);
+    int rc = mat_move_qualified(qs, qt, copy);
     if (rc) return rc;
     void* obj = nobj_find_quiet(name, mat_kind_of_letter(qt[0]));
     if (!obj) return RC_INTERNAL_TARGET_LOST;
@@ -136,14 +108,8 @@ int mat_list_results(int kind, int category)
     return g_break.pending;
 }
 
-// mat_put_rr matname: the constraint matrix R|r of the current estimates as "Rr".
-int mat_cmd_put_rr(int)
+int mat_post_rr(const char* name)
 {
-    std::string rest = g_tok.pos ? g_tok.pos : "";
-    size_t a = rest.find_first_not_of(' ');
-    size_t b = rest.find_last_not_of(' ');
-    std::string name = a == std::string::npos ? "" : rest.substr(a, b - a + 1);
-    g_tok.pos += strlen(g_tok.pos);
     int64_t m = g_set.matsize;
     double* work = (double*)mem_alloc((size_t)(m * m) * sizeof(double));
     if (!work) return rc_message(RC_OS_MEMORY);
@@ -151,9 +117,9 @@ int mat_cmd_put_rr(int)
     mat_cur_kind = NK_MATRIX;
     matrix_handle h;
     int br = 0, bc = 0;
-    if (name.empty() || name_check(name.c_str(), 0) || !mat_lookup(name.c_str(), &h)) {
-        rc = rc_matrix_not_found(name.c_str());
-    } else if ((rc = mat_check_missing(&h, 0, name.c_str())) != 0) {
+    if (!name[0] || name_check(name, 0) || !mat_lookup(name, &h)) {
+        rc = rc_matrix_not_found(name);
+    } else if ((rc = mat_check_missing(&h, 0, name)) != 0) {
     } else if (!est_dims("_b", &br, &bc)) {
         rc = rc_message(RC_NO_ESTIMATES);
     } else if (h.cols != bc + 1) {
@@ -161,7 +127,7 @@ int mat_cmd_put_rr(int)
     } else if (h.rows > m || h.cols > m) {
         rc = rc_message(908);
     } else {
-        mat_get_work(name.c_str(), work);
+        mat_get_work(name, work);
         mat_cur_kind = NK_EST_RESULT;
         if (!mat_store("Rr", MAT_FULL, work, (int)m, 0, 0, h.rows - 1, h.cols - 1))
             rc = rc_message(RC_NO_MEMORY);

@@ -114,8 +114,6 @@ void mat_replace(const char* name, const char* source);
 // 0; or the invalid-name report (198); with a handle the matrix must also exist
 // in the current namespace ("matrix <name> not found", 111).
 int mat_name_check(const char* name, matrix_handle* h);
-// Reads the next token, applies mat_name_check and copies it to dest (33 bytes).
-int mat_parse_name(tok_state* ts, char* dest, matrix_handle* h);
 // 0; or at the first missing element prints msg (when given), ": " and 504.
 int mat_check_missing(const matrix_handle* h, int lower, const char* msg);
 // Fills rows and columns 1..n of a work array with value on the diagonal and
@@ -164,8 +162,14 @@ int mat_names_lookup(const char* name, int values_kind, int side, const char* te
                      int* last);
 
 // ---- references (r(x), e(x), return(x), x) ----
-// Reads a matrix reference; dest receives the qualified name. purpose 1 read, 2 write.
+// Reads a matrix reference; dest receives the qualified name. purpose 1
+// read, 2 write: r() is never written, e() only by an e-class program and
+// return() only by an r-class one (152, 151).
 int mat_parse_ref(tok_state* ts, char* dest, int purpose);
+// Whether the running program may write e() (letter 'e') or return() ('R')
+// matrices: set by the interpreter from the running program's class. Null:
+// no program runs, so neither may be written.
+extern bool (*mat_may_post)(char letter);
 // b -> "_b", V -> "VCE", (version 11.0 and later) Cns -> "Cns"; else null.
 const char* mat_est_alias(const char* name);
 // Resolves a qualified name for reading: 0 with *h filled (an estimation
@@ -179,16 +183,52 @@ int mat_materialise_est(const char* internal);
 int mat_fetch_dim(const char* ref, double* out, int which);
 // Elements row by row: 0, or 1 when the matrix does not exist.
 int mat_fetch_values(const char* ref, double* out);
-// The row/column name macro functions: reads the reference and the options
-// from ts and writes the labels into out (cap bytes). cols: 1 columns; mode
-// 0 names, 1 equations, 2 full names. 0 or a return code after its message.
-int mat_stripe_text(tok_state* ts, char* out, int cap, int cols, int mode);
+// The labels of the matrix of a qualified name, for the row/column name macro
+// functions, into out (cap bytes), blank-separated: cols 1 columns; mode 0
+// names, 1 equations ("_" for none), 2 full names; quoted: each label in
+// compound quotes. 0, or 111 or 1000 after its message.
+int mat_stripe_labels(const char* qname, int cols, int mode, int quoted, char* out, int cap);
+
+// ---- the reads of score (user matrices) ----
+
+// Rows and columns of a user matrix: 0, or 111 after its message.
+int mat_score_dims(const char* name, int* rows, int* cols);
+// Element (row, col), 0-based; missing outside the matrix.
+double mat_score_get(const char* name, int row, int col);
+// First and last column (0-based) of an equation of the column names ("#1"
+// the first equation): 0, or a return code after its message.
+int mat_eq_columns(const char* name, const char* eq, int* first, int* last);
+// Column col's name with its operators ("L.x") into buf (size bytes).
+void mat_col_name(const char* name, int col, char* buf, int size);
 
 // ---- the matrix command's pieces ----
-// matrix input name = (1, 2 \ 3, 4)
-int matrix_input(tok_state* ts);
-// matrix list mref [, options]
-int matrix_list(tok_state* ts);
+// A matsize x matsize work area from the allocator (p null when memory is
+// short), freed on scope exit.
+struct mat_work_area {
+    double* p = nullptr;  // the doubles, row stride matsize
+    mat_work_area();
+    ~mat_work_area();
+    mat_work_area(const mat_work_area&) = delete;
+    mat_work_area& operator=(const mat_work_area&) = delete;
+};
+// Replaces the user matrix name by the rows x cols block of a work array
+// (stride matsize) with the default names r1.. and c1..: 0, or 950 after its
+// message (the name is then dropped).
+int mat_input_store(const char* name, const double* work, int rows, int cols);
+// Options of a matrix listing.
+struct mat_list_opts {
+    const char* title = "";          // title() text, empty for none
+    const char* format = "%10.0g";   // display format of the values
+    bool header = true;              // the header line
+    bool names = true;               // row and column labels
+    bool blank = true;               // the empty line first
+    bool half = true;                // a symmetric matrix as its lower triangle
+    bool dotz = true;                // .z shown as ".z" (off: an empty field)
+};
+// Lists the matrix of a qualified name (e(b), e(V), e(Cns) through the
+// estimation results) as a table with its labels, the columns in blocks that
+// fit the line. 0, 111 after its message when absent, or the Break code.
+int mat_list(const char* qname, const mat_list_opts* o);
 // The submatrix rows r1..r2, columns c1..c2 (1-based; 32767 the last) of a
 // qualified source into a qualified result, with a matsize work area.
 int mat_submatrix(const char* result, const char* source, int r1, int c1, int r2, int c2,
@@ -200,8 +240,6 @@ int mat_fn_submatrix(const char* result, const char* source, double r1, double r
 // 1-based; last null: a single position is required.
 int mat_subscript_index(double* first, int side, const char* text, const char* qname,
                         double* last);
-// target = source[rows, cols] (version 5 form).
-int mat_submatrix_cmd(tok_state* ts);
 // Converts a user matrix to full storage (names kept).
 int mat_make_full(const char* name, double* work);
 // The symmetry test in a namespace.

@@ -14,7 +14,6 @@
 #include "kernel/base/names.h"
 #include "kernel/base/poll.h"
 #include "kernel/base/rc.h"
-#include "kernel/base/tokenizer.h"
 #include "kernel/matrix/matrix_services.h"
 #include "kernel/output/name_report.h"
 #include "kernel/output/nobj_listing.h"
@@ -366,15 +365,6 @@ int mat_name_check(const char* name, matrix_handle* h)
 {
     if (name_check(name, 1)) return RC_SYNTAX;
     if (h && !mat_lookup(name, h)) return rc_matrix_not_found(name);
-    return 0;
-}
-
-int mat_parse_name(tok_state* ts, char* dest, matrix_handle* h)
-{
-    const char* t = tok_next(ts, TOK_SEP_CMD);
-    int rc = mat_name_check(t, h);
-    if (rc) return rc;
-    snprintf(dest, MAT_NAME_MAX + 1, "%s", t);
     return 0;
 }
 

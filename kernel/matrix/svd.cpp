@@ -10,17 +10,13 @@
 
 #include <cmath>
 
-#include <cstring>
 
 #include "gui/shell/bridge.h"
 #include "kernel/base/alloc.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/missing.h"
-#include "kernel/base/names.h"
 #include "kernel/base/rc.h"
-#include "kernel/base/tokenizer.h"
 #include "kernel/matrix/matrix_store.h"
-#include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
@@ -280,16 +276,9 @@ int mat_svd_decompose(double* u, int m, int n, int ldu, double* w, double* v, in
     return 0;
 }
 
-// ---- matrix svd U w V = A ----
+// ---- U w V = A on named matrices ----
 
 namespace {
-
-int svd_read_result(tok_state* ts, char* dest)
-{
-    int rc = mat_parse_name(ts, dest, nullptr);
-    if (!rc) rc = name_check_reserved(dest);
-    return rc;
-}
 
 // The three temporaries: "<mat1>" a full copy of A with A's names (becomes U),
 // "<mat2>" 1 x n named r1 by A's columns (w), "<mat3>" n x n with A's column
@@ -317,22 +306,15 @@ int svd_make_temporaries(const char* a, int m, int n)
 
 }  // namespace
 
-int matrix_svd(tok_state* ts)
+int mat_svd_named(const char* aname, const char* uname, const char* wname, const char* vname)
 {
-    char uname[TOK_MAX + 1], wname[TOK_MAX + 1], vname[TOK_MAX + 1], aname[TOK_MAX + 1];
-    int rc = svd_read_result(ts, uname);
-    if (!rc) rc = svd_read_result(ts, wname);
-    if (!rc) rc = svd_read_result(ts, vname);
-    if (rc) return rc;
-    if (strcmp(tok_next(ts, TOK_SEP_CMD), "=") != 0) return rc_message(RC_SYNTAX);
     matrix_handle h;
-    if ((rc = mat_parse_name(ts, aname, &h))) return rc;
-    if (tok_next(ts, TOK_SEP_CMD)[0]) return rc_message(RC_SYNTAX);
-
+    mat_lookup(aname, &h);
     const int m = h.rows, n = h.cols;
     if (n > m || m == 0) return rc_message(503);
     if (n >= g_set.matsize) return rc_message(908);
-    if ((rc = mat_check_missing(&h, 0, "matrix svd"))) return rc;
+    int rc = mat_check_missing(&h, 0, "matrix svd");
+    if (rc) return rc;
     double* rv1 = (double*)mem_alloc(sizeof(double) * (size_t)g_set.matsize);
     if (!rv1) return rc_message(909);
     rc = svd_make_temporaries(aname, m, n);

@@ -283,17 +283,6 @@ int rc_quotes_unbalanced()
     return 198;
 }
 
-int cmd_not_built(const char* name)
-{
-    out_msg_class = OUT_ERROR;
-    out_ensure_qmrk();
-    out_print_text("command ");
-    out_print_text(name);
-    out_print_text(" is not available in this build");
-    out_newline();
-    return RC_UNRECOGNIZED;
-}
-
 int rc_no_observations()
 {
     out_msg_class = OUT_TEXT;
@@ -429,4 +418,15 @@ void rc_matsize_advice()
     print_limit_advice("You have attempted to create a matrix with too many rows\n"
                        "or columns or attempted to fit a model with too many\n",
                        "matsize", g_set.matsize);
+}
+
+int cmd_not_built(const char* name)
+{
+    out_msg_class = OUT_ERROR;
+    out_ensure_qmrk();
+    out_print_text("command ");
+    out_print_text(name);
+    out_print_text(" is not available in this build");
+    out_newline();
+    return RC_UNRECOGNIZED;
 }

@@ -15,6 +15,9 @@ extern void (*rc_limit_advice_hook)(int code);
 
 void rc_phrase_print(int n);
 int rc_message(int code);
+// "command <name> is not available in this build" in the error class: 199.
+// The refusal of a command or subcommand whose subsystem this build does not have.
+int cmd_not_built(const char* name);
 int rc_message_prefixed(const char* name, int code, int colon);
 int rc_not_allowed(const char* text);
 int rc_required(const char* text);
@@ -33,9 +36,6 @@ int rc_operator_too_long(const char* text);
 int rc_operator_invalid(const char* text);
 void rc_print_word(const char* text);
 int rc_quotes_unbalanced();
-// The clear refusal of a command or service whose subsystem this build does
-// not have: "command <name> is not available in this build", 199.
-int cmd_not_built(const char* name);
 int rc_no_observations();
 int rc_numlist_message(int number, int code);
 int rc_found_where_expected(int quote_found, const char* found, const char* expected,

@@ -10,6 +10,7 @@
 #include "kernel/base/tokenizer.h"
 #include "kernel/expr/expr.h"
 #include "kernel/lang/cmdline.h"
+#include "kernel/matrix/commands.h"
 #include "kernel/matrix/matrix.h"
 #include "kernel/output/name_report.h"
 #include "kernel/output/output.h"

@@ -35,11 +35,18 @@ kill -INT "$pid"
 sleep 0.3
 printf 'display "still here"\n' >&3
 exec 3>&-
-# A Break that found no loop running would leave it spinning: stop it then.
-( sleep 20; kill -KILL "$pid" 2>/dev/null ) &
-watchdog=$!
+# A Break that found no loop running would leave it spinning: give it 20 s
+# to end, then stop it. The wait is a poll in this shell, so the test ends as
+# soon as the program does and leaves nothing running behind it.
+for _ in $(seq 200); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+    fail "the interpreter was still running 20 s after Break and end of input"
+    kill -KILL "$pid" 2>/dev/null
+fi
 wait "$pid"
-kill "$watchdog" 2>/dev/null
 expect_in out.txt "--Break--"
 expect_in out.txt "still here"
 

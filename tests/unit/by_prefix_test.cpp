@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "gui/shell/bridge.h"
+#include "gui/shell/console/console.h"
 #include "kernel/data/dataset.h"
 #include "kernel/expr/expr_services.h"
 #include "kernel/interp/by_prefix.h"
+#include "kernel/interp/exec.h"
 #include "kernel/interp/frames.h"
 #include "kernel/lang/macro.h"
 #include "kernel/interp/programs.h"
@@ -161,14 +164,43 @@ TEST_F(ByPrefixTest, ProgramEntryTakesThePendingCallOnce)
     EXPECT_EQ(local("_byrc0"), ", rc0");
     EXPECT_EQ(local("_byindex"), "__000007");
     EXPECT_EQ(g_by.pending.mode, 0);
+    EXPECT_EQ(by_prog_called_by(), 1);
     const double want[] = {1, 3, 4, 6};  // last call, index, first, last observation
     for (int i = 0; i < 4; i++) EXPECT_EQ(by_state_value(i), want[i]) << i;
 
     // A program that by did not open sees no by context: every value is 1.
     by_program_enter();
     EXPECT_EQ(local("_byvars"), "(undefined)");
+    EXPECT_EQ(by_prog_called_by(), 0);
     for (int i = 0; i < 4; i++) EXPECT_EQ(by_state_value(i), 1.0) << i;
     macro_drop("!BY0");
+}
+
+TEST_F(ByPrefixTest, SyntaxRefusesAnInRangeOnlyInAProgramCalledByBy)
+{
+    console_reset();
+    gui_queue_push_line("  syntax [in]", 1);
+    gui_queue_push_line("  display \"in=`in'\"", 1);
+    gui_queue_push_line("end", 1);
+    ASSERT_EQ(kern_exec_text("program define byin, byable(recall)"), 0);
+    ASSERT_EQ(bysort("g: byin"), 0);
+    out();
+
+    EXPECT_EQ(by("g: byin in 1/2"), RC_BY);
+    EXPECT_NE(out().find("'in' may not be combined with 'by'"), std::string::npos);
+
+    // Called directly, the same program takes the range; so does it once the
+    // by-called frame has closed.
+    ASSERT_EQ(kern_exec_text("byin in 1/2"), 0);
+    EXPECT_NE(out().find("in=in 1/2"), std::string::npos);
+
+    // Without the by prefix's answer the parser assumes no program runs under by.
+    int (*const saved)() = parse_by_prog_called;
+    parse_by_prog_called = nullptr;
+    EXPECT_EQ(by("g: byin in 1/2"), 0);
+    parse_by_prog_called = saved;
+    prog_drop("byin");
+    console_reset();
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ CASES = [
     ("-1.2", "0.36", -1, "95", 1),
     # eform with t, level 99.5
     ("0.25", "0.04", 12, "99.5", 1),
-    # the transcript tests/scripts/coeftab_mlout.out
+    # the transcript tests/scripts/estimation/coeftab_mlout.out
     ("1.5", "0.25", 20, "95", 0),
     ("-2", "1", 20, "95", 0),
     ("3", "4", 20, "95", 0),

@@ -157,7 +157,7 @@ TEST_F(CoefTable, TranscriptFiguresMatchReferenceFigures)
 {
     // Every row with statistics in the script transcript of `matrix mlout`
     // shows the reference figures of one case to the digits printed.
-    std::ifstream in(std::string(ORVEX_TEST_SOURCE_DIR) + "tests/scripts/coeftab_mlout.out");
+    std::ifstream in(std::string(ORVEX_TEST_SOURCE_DIR) + "tests/scripts/estimation/coeftab_mlout.out");
     ASSERT_TRUE(in.good());
     std::string line;
     int rows = 0;

@@ -268,7 +268,7 @@ def main():
 
 
 def script_figures():
-    """Figures of tests/scripts/robustcmd_variance.do: eight observations,
+    """Figures of tests/scripts/estimation/robustcmd_variance.do: eight observations,
     x = 1..8, the scores s below, strata st = (_n > 4), PSUs p = ceil(_n/2),
     D = (2, .5 \\ .5, 3) over the columns x and _cons."""
     s = [0.5, -1.25, 2, -0.75, 1.5, -2, 0.25, -0.25]

@@ -24,6 +24,7 @@
 #include "kernel/interp/dispatch.h"
 #include "kernel/interp/exec.h"
 #include "kernel/base/nobj.h"
+#include "kernel/interp/kern_open.h"
 #include "kernel/interp/programs.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/base/version.h"
@@ -101,17 +102,13 @@ protected:
     // Puts a line in the line buffer and dispatches its first word, as kern_exec_line does.
     int run(const char* line)
     {
-        snprintf(kern_line_buf, (size_t)kern_line_len, "%s", line);
-        kern_point_tok_at_line();
-        cmd_set_word(tok_next(&g_tok, TOK_SEP_CMD));
-        return cmd_dispatch();
+        return kern_dispatch_line(line);
     }
 
     // Points g_tok at the arguments of a handler called directly.
     void args(const char* text)
     {
-        snprintf(kern_line_buf, (size_t)kern_line_len, "%s", text);
-        kern_point_tok_at_line();
+        kern_set_args(text);
     }
 
     void write_file(const std::string& name, const std::string& text)

@@ -11,6 +11,7 @@
 #include "kernel/expr/expr.h"
 #include "kernel/interp/commands.h"
 #include "kernel/interp/exec.h"
+#include "kernel/interp/kern_open.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/scratch.h"
 #include "kernel/base/tokenizer.h"
@@ -46,10 +47,8 @@ protected:
     // Runs `display` on args as the dispatcher would after the command word.
     int display(const std::string& args)
     {
-        snprintf(kern_line_buf, (size_t)kern_line_len, "%s", args.c_str());
-        kern_point_tok_at_line();
         char* mark = g_scratch.top;
-        int rc = cmd_display(0);
+        int rc = kern_run_handler(cmd_display, 0, args.c_str());
         EXPECT_EQ(g_scratch.top, mark) << "work blocks not given back for " << args;
         return rc;
     }
@@ -57,8 +56,7 @@ protected:
     // Runs the interpreter into a buffer of the macro length limit.
     std::string into_buffer(const std::string& args, int* rc = nullptr)
     {
-        snprintf(kern_line_buf, (size_t)kern_line_len, "%s", args.c_str());
-        kern_point_tok_at_line();
+        kern_set_args(args.c_str());
         std::string buf((size_t)mem_macro_limit(), '\0');
         int code = display_run(buf.data());
         if (rc) *rc = code;

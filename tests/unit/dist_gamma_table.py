@@ -10,7 +10,7 @@ tests/unit/dist_gamma_table.inc.
   started from a bracket; every root is checked to reproduce its probability.
 - The gamma density from its closed form.
 
-It also writes tests/scripts/dist_gamma_values.do, the same figures checked
+It also writes tests/scripts/expr/dist_gamma_values.do, the same figures checked
 through the expression language.
 
 Run: python3 tests/unit/dist_gamma_table.py
@@ -275,7 +275,7 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     with open(os.path.join(here, "dist_gamma_table.inc"), "w") as f:
         f.write("\n".join(out) + "\n")
-    with open(os.path.join(here, "..", "scripts", "dist_gamma_values.do"), "w") as f:
+    with open(os.path.join(here, "..", "scripts", "expr", "dist_gamma_values.do"), "w") as f:
         f.write("\n".join(script_lines()) + "\n")
 
 

@@ -14,6 +14,7 @@
 #include "kernel/data/dataset.h"
 #include "kernel/data/describe.h"
 #include "kernel/data/vlab.h"
+#include "kernel/interp/kern_open.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/missing.h"
 #include "kernel/system/results.h"
@@ -59,9 +60,7 @@ protected:
     }
     int describe(const std::string& args)
     {
-        snprintf(kern_line_buf, (size_t)kern_line_len, "%s", args.c_str());
-        kern_point_tok_at_line();
-        parse_ctx_reset_flags(&g_parse);
+        kern_set_args(args.c_str());
         return describe_dataset();
     }
 };

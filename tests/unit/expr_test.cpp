@@ -13,6 +13,7 @@
 
 #include "kernel/expr/expr.h"
 #include "kernel/expr/expr_int.h"
+#include "kernel/expr/expr_services.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/base/version.h"
@@ -663,6 +664,37 @@ TEST_F(ExprTest, PendingFunctionsFailClearly)
         EXPECT_EQ(take(), Lines{"function abs() is not available in this build"});
         EXPECT_EQ(expr_pending_report(), 0);
     }
+}
+
+// The services of higher floors are hooks; unset, each gives the answer of
+// "nothing there": the running version, no by prefix, no time settings.
+TEST_F(ExprTest, UnsetHigherFloorServicesAnswerNothingThere)
+{
+    const auto caller = expr_caller_version;
+    const auto by = expr_by_state;
+    const auto load = expr_tsop_load;
+    const auto value = expr_tsop_value;
+    const auto local = expr_local_macro;
+    expr_caller_version = nullptr;
+    expr_by_state = nullptr;
+    expr_tsop_load = nullptr;
+    expr_tsop_value = nullptr;
+    expr_local_macro = nullptr;
+    EXPECT_EQ(num("_caller()"), 12.1);
+    EXPECT_EQ(num("_byindex() + _bylastcall() + _byn1() + _byn2()"), 4);
+    EXPECT_EQ(compile("L.mpg + 1", EXPR_KIND_NUM), 101);
+    EXPECT_EQ(take(), Lines{"time-series operators not allowed"});
+
+    // Set, they are asked.
+    expr_caller_version = [] { return 1100; };
+    expr_by_state = [](int which) { return 10.0 + which; };
+    EXPECT_EQ(num("_caller()"), 11);
+    EXPECT_EQ(num("_byn2()"), 13);
+    expr_caller_version = caller;
+    expr_by_state = by;
+    expr_tsop_load = load;
+    expr_tsop_value = value;
+    expr_local_macro = local;
 }
 
 TEST_F(ExprTest, TrapRestoresOuterTrap)

@@ -1,14 +1,19 @@
 // Execution frames and block helpers: positional-argument locals, the brace
-// finders, version numbers, and the frame limits seen from a running program.
+// finders, version numbers, the frame limits seen from a running program,
+// and the `class exit` values the class system hands back.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "kernel/interp/blocks.h"
 #include "kernel/interp/exec.h"
+#include "kernel/interp/frame_services.h"
 #include "kernel/interp/frames.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/nobj.h"
+#include "kernel/base/prog_state.h"
 #include "kernel/base/scratch.h"
 #include "kernel/base/version.h"
 #include "tests/unit/print_fixture.h"
@@ -131,6 +136,66 @@ TEST_F(FramesTest, VersionNumbers)
         char buf[16];
         EXPECT_STREQ(version_text(v, buf), c.shown) << c.text;
     }
+}
+
+// What the class system hands back for `class exit`: a node standing for an
+// object, its value, and how often a reference to it was dropped.
+int g_fake_node = 0;
+int g_node_releases = 0;
+
+TEST_F(FramesTest, ClassExitValuesComeFromTheClassSystemsHooks)
+{
+    prog_running = prog_cur_name;
+    g_frame.class_program = 1;
+    auto class_exit = [](const char* rest) {
+        g_busy.exit_requested = 0;
+        tok_begin(&g_tok, rest);
+        return cls_exit();
+    };
+
+    // No class system in the build: object values are refused clearly.
+    EXPECT_EQ(class_exit("{a}"), 199);
+    EXPECT_EQ(class_exit(".m"), 199);
+    EXPECT_EQ(take(), "command class exit {...} is not available in this build|"
+                      "command class exit .member is not available in this build");
+    EXPECT_EQ(g_busy.exit_requested, 0);
+
+    cls_exit_braces_hook = [](void** node) {
+        *node = &g_fake_node;
+        return 0;
+    };
+    cls_exit_member_hook = [](const char*, double*, char* text, int size, void**, int* kind) {
+        std::snprintf(text, (size_t)size, "member text");
+        *kind = CLS_RET_STRING;
+        return 0;
+    };
+    cls_node_double_hook = [](void* node, int* ok) {
+        *ok = node == &g_fake_node;
+        return 7.0;
+    };
+    cls_release_hook = [](void* node) { g_node_releases += node == &g_fake_node; };
+    g_node_releases = 0;
+
+    EXPECT_EQ(class_exit("{a}"), 0);
+    EXPECT_EQ(g_busy.exit_requested, 1);
+    const double number = cls_ret_double();
+    kern_run_deferred();  // drops the caller's reference to the node
+    const int releases = g_node_releases;
+    EXPECT_EQ(class_exit(".m"), 0);
+    char text[32];
+    const std::string member = cls_ret_string(text, sizeof text);
+    kern_run_deferred();
+
+    cls_exit_braces_hook = nullptr;
+    cls_exit_member_hook = nullptr;
+    cls_node_double_hook = nullptr;
+    cls_release_hook = nullptr;
+    prog_running = nullptr;
+    g_frame.class_program = 0;
+    g_busy.exit_requested = 0;
+    EXPECT_EQ(number, 7.0);
+    EXPECT_EQ(releases, 1);
+    EXPECT_EQ(member, "member text");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "kernel/base/nobj.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/base/version.h"
+#include "kernel/interp/kern_open.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/output/logs.h"
 #include "kernel/output/output.h"
@@ -130,10 +131,7 @@ protected:
 
     int run(const char* line)
     {
-        snprintf(kern_line_buf, static_cast<size_t>(kern_line_len), "%s", line);
-        kern_point_tok_at_line();
-        cmd_set_word(tok_next(&g_tok, TOK_SEP_CMD));
-        int rc = cmd_dispatch();
+        int rc = kern_dispatch_line(line);
         out_ctx_flush(ctx_);
         return rc;
     }

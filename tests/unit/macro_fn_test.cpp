@@ -8,9 +8,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "gui/shell/bridge.h"
 #include "kernel/base/scratch.h"
 #include "kernel/data/vlab.h"
 #include "kernel/interp/commands.h"
+#include "kernel/interp/exec.h"
+#include "kernel/interp/programs.h"
+#include "kernel/lang/macro.h"
 #include "kernel/lang/macro_fn.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/version.h"
@@ -302,6 +306,40 @@ TEST_F(MacroFnTest, NamesOfStoredObjects)
     EXPECT_EQ(rc_, 198);
     fn("r(nothing)");
     EXPECT_EQ(rc_, 198);
+}
+
+TEST_F(MacroFnTest, ProgramPropertiesAndDisplayGoThroughTheInterpreter)
+{
+    gui_queue_push_line("end", 1);
+    ASSERT_EQ(kern_exec_text("program define withprops, properties(swml or)"), 0);
+    const Case cases[] = {
+        {"properties withprops", "swml or"},
+        {"properties generate", ""},  // a built-in command has none
+        {"properties _logit", "or svy"},
+        {"display 2+2 \"x\"", "4x"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fn(c.args), c.want == std::string() ? "(undefined)" : c.want) << c.args;
+        EXPECT_EQ(rc_, 0) << c.args;
+    }
+
+    // Without the interpreter behind them: no program is found, and display
+    // is refused; the fixed properties of the built-in estimators stay.
+    int (*const saved_props)(const char*, const char**) = macro_program_properties;
+    int (*const saved_display)(char*) = macro_display_run;
+    macro_program_properties = nullptr;
+    macro_display_run = nullptr;
+    fn("properties withprops");
+    const int props_rc = rc_;
+    fn("display 1");
+    const int display_rc = rc_;
+    const std::string logit = fn("properties _logit");
+    macro_program_properties = saved_props;
+    macro_display_run = saved_display;
+    prog_drop("withprops");
+    EXPECT_EQ(props_rc, 111);
+    EXPECT_EQ(display_rc, 199);
+    EXPECT_EQ(logit, "or svy");
 }
 
 TEST_F(MacroFnTest, ScalarsByType)

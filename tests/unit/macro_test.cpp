@@ -1,6 +1,7 @@
 // Macro store and line expansion: references, computed forms, bounds.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <regex>
 #include <string>
@@ -151,6 +152,29 @@ TEST_F(MacroTest, MacvalInsertsTheValueUnexpanded)
     EXPECT_EQ(expand("`macval(x)' `x'"), "`y' and $g Y and G");
     // Inside another reference macval gives nothing.
     EXPECT_EQ(expand("${`macval(x)'}"), "");
+}
+
+TEST_F(MacroTest, ValuesOfOtherSubsystemsComeThroughTheirHooks)
+{
+    const char* line = "[`.o.x'][`gdi(x)'][`_gedi(a)'][`_sedi(b)'][`macval(.o)'][`ferest()']";
+    // With no subsystem behind them, and outside foreach, each is empty.
+    EXPECT_EQ(expand(line), "[][][][][][]");
+
+    macro_class_value = [](const char* path) -> const char* {
+        return std::strcmp(path, ".o.x") == 0 ? "X" : std::strcmp(path, ".o") == 0 ? "`O'" : nullptr;
+    };
+    macro_gdi_value = [](char* out, const char* args) { std::snprintf(out, 16, "g:%s", args); };
+    macro_gedi_value = [](char* out, const char* args) { std::snprintf(out, 16, "ge:%s", args); };
+    macro_sedi_value = [](char* out, const char* args) { std::snprintf(out, 16, "se:%s", args); };
+    macro_set("_list", "a  b c");
+    std::snprintf(g_macro.foreach_list, sizeof g_macro.foreach_list, "_list");
+    g_macro.foreach_offset = 1;
+    const std::string got = expand(line);
+    macro_class_value = nullptr;
+    macro_gdi_value = macro_gedi_value = macro_sedi_value = nullptr;
+    g_macro.foreach_list[0] = '\0';
+    // macval() inserts an object's value unexpanded, like a local's.
+    EXPECT_EQ(got, "[X][g:x][ge:a][se:b][`O'][b c]");
 }
 
 TEST_F(MacroTest, StoredResultsAndExpressions)

@@ -10,6 +10,7 @@
 #include "kernel/interp/programs.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/base/version.h"
+#include "kernel/lang/macro_fn.h"
 #include "kernel/matrix/commands.h"
 #include "kernel/matrix/matrix.h"
 #include "kernel/matrix/matrix_services.h"
@@ -39,7 +40,7 @@ protected:
         tok_state ts;
         tok_begin(&ts, text.c_str());
         char buf[4000];
-        int rc = mat_stripe_text(&ts, buf, sizeof buf, cols, mode);
+        int rc = mfn_stripe_text(&ts, buf, sizeof buf, cols, mode);
         return rc ? "rc=" + std::to_string(rc) : std::string(buf);
     }
 };
@@ -196,6 +197,28 @@ TEST_F(MatCmd, SubcommandsNotBuiltRefuseAndUnknownWordsGoToAdoProgram)
     EXPECT_EQ(out(), "command matrix post is not available in this build");
     EXPECT_EQ(cmd("frobnicate x"), 199);
     EXPECT_EQ(out(), "unrecognized command:  _matrix_cmds");
+    // Without the interpreter's line runner the hand-over refuses the word.
+    const auto run_line = mat_run_line;
+    mat_run_line = nullptr;
+    EXPECT_EQ(cmd("frobnicate x"), 199);
+    EXPECT_EQ(out(), "command matrix frobnicate is not available in this build");
+    mat_run_line = run_line;
+}
+
+TEST_F(MatCmd, ResultMatricesAreWrittenOnlyByProgramsOfTheirClass)
+{
+    store("B", 1, 1, {1});
+    prog_cur_class = PCLASS_E;
+    EXPECT_EQ(cmd("rename B return(b)"), 151);
+    ASSERT_EQ(cmd("rename B e(b)"), 0);
+    EXPECT_EQ(values("b", NK_E_MATRIX), "1");
+    // Unset, no program runs: neither e() nor return() may be written.
+    const auto may_post = mat_may_post;
+    mat_may_post = nullptr;
+    store("B", 1, 1, {1});
+    EXPECT_EQ(cmd("rename B e(c)"), 152);
+    mat_may_post = may_post;
+    prog_cur_class = PCLASS_NONE;
 }
 
 TEST_F(MatCmd, ResultsMoveOrCopyWithCategory)

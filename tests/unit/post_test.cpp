@@ -14,6 +14,7 @@
 #include "kernel/data/post.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/version.h"
+#include "kernel/interp/kern_open.h"
 #include "kernel/lang/cmdline.h"
 #include "tests/unit/dta_fixture.h"
 
@@ -338,8 +339,7 @@ TEST_F(PostTest, NamesOrAll)
     ASSERT_NE(nobj_create("s1", NK_SCALAR, 8, 8), nullptr);
     ASSERT_NE(nobj_create("s2", NK_SCALAR, 8, 8), nullptr);
     auto parse = [&](const std::string& text, int allow_none, int keep) {
-        snprintf(kern_line_buf, (size_t)kern_line_len, "%s", text.c_str());
-        kern_point_tok_at_line();
+        kern_set_args(text.c_str());
         return parse_names_or_all(NK_SCALAR, allow_none, keep, "scalar");
     };
     struct tc {

@@ -9,7 +9,7 @@
 
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
-#include "kernel/interp/commands.h"
+#include "kernel/lang/commands.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"

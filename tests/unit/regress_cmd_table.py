@@ -21,7 +21,7 @@ Fits (b = (X'WX)^-1 X'Wy, e = y - Xb):
 R2 = 1 - RSS/TSS (TSS about the weighted mean with a constant, about 0
 without), adjusted R2 = 1 - (1 - R2)(N - 1)/(N - k) with a constant.
 
-Run:  python3 tests/unit/regress_cmd_table.py > tests/scripts/regress_cmd_fits.do
+Run:  python3 tests/unit/regress_cmd_table.py > tests/scripts/estimation/regress_cmd_fits.do
 """
 from fractions import Fraction as Fr
 

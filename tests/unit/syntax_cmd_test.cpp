@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "kernel/interp/commands.h"
+#include "kernel/lang/commands.h"
 #include "kernel/lang/elemspec.h"
 #include "tests/unit/syntax_fixture.h"
 

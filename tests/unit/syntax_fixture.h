@@ -14,6 +14,7 @@
 #include "kernel/data/vartab.h"
 #include "kernel/interp/dispatch.h"
 #include "kernel/interp/exec.h"
+#include "kernel/interp/kern_open.h"
 #include "kernel/lang/macro.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/scratch.h"
@@ -53,25 +54,23 @@ protected:
     // Puts an argument text in the line buffer, points the tokenizer at it
     // and resets the parse context's flags, as the dispatcher does after the
     // command word.
-    static void set_line(const std::string& args)
-    {
-        snprintf(kern_line_buf, (size_t)kern_line_len, "%s", args.c_str());
-        kern_point_tok_at_line();
-        parse_ctx_reset_flags(&g_parse);
-    }
+    static void set_line(const std::string& args) { kern_set_args(args.c_str()); }
 
     // Runs a handler on an argument text as the dispatcher would after the
     // command word; arg is the handler's argument (1 for a second command
     // word of the same handler).
     int run(cmd_handler handler, const std::string& args, int arg = 0)
     {
-        set_line(args);
-        ds_kept_vars = ds_nvars();
         char* mark = g_scratch.top;
-        int rc = handler(arg);
+        int rc = kern_run_handler(handler, arg, args.c_str());
         EXPECT_EQ(g_scratch.top, mark) << "work blocks not given back for " << args;
         return rc;
     }
+
+    // Runs a whole command line as the interpreter's loop runs it: macros
+    // expanded, the command word looked up in the command table, its handler
+    // run and the code reported.
+    static int run_line(const std::string& line) { return kern_exec_text(line.c_str()); }
 
     // The value of a local of the current level, "(undefined)" when there is none.
     static std::string local(const std::string& name)

@@ -832,4 +832,27 @@ TEST_F(VimaVmTest, OpcodesThatCannotRunStopWith3997)
     take();
 }
 
+TEST_F(VimaVmTest, OperatorOpcodesWithoutHandlerRefuseUnderTheirNames)
+{
+    const struct {
+        uint32_t op;
+        const char* text;
+    } cases[] = {{OP_ADD, "add not available in this build"},
+                 {OP_DISPLAY, "display not available in this build"},
+                 {OP_TRANSPOSE, "transpose not available in this build"},
+                 {OP_MUL_EL, "mul_el not available in this build"}};
+    for (const auto& c : cases) {
+        value_object* s = unit("<istmt1>", [&c](vm_code_builder* b) {
+            vm_code_op(b, OP_PUSH_ONE);
+            b->words.push_back(c.op);
+            vm_code_op(b, OP_RET);
+        });
+        EXPECT_EQ(vm_execute(s), 3997) << c.text;
+        const std::string shown = take();
+        EXPECT_NE(shown.find(c.text), std::string::npos) << shown;
+        EXPECT_EQ(vm_stack_count(), 0);
+        vm_free_function(s);
+    }
+}
+
 }  // namespace

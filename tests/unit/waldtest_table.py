@@ -14,7 +14,7 @@ otherwise chi2 = W and P(chi2(q) > W).
   posted       b = (1, 2, 3, 5) on eq1:x eq1:z eq2:x eq2:z with a given V.
 Tail probabilities: mpmath's regularized incomplete beta and gamma functions.
 
-Run:  python3 tests/unit/waldtest_table.py > tests/scripts/waldtest_fits.do
+Run:  python3 tests/unit/waldtest_table.py > tests/scripts/estimation/waldtest_fits.do
 """
 from fractions import Fraction as Fr
 

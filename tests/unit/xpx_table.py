@@ -4,7 +4,7 @@ from their definitions with exact rational arithmetic.
 
 Writes tests/unit/xpx_table.inc (the data and the accum and vecaccum cases
 read by xpx_accum_test.cpp), tests/unit/xpx_sums_table.inc (the score sums
-read by xpx_sums_test.cpp) and tests/scripts/accum_groups.do (glsaccum and
+read by xpx_sums_test.cpp) and tests/scripts/matrix/accum_groups.do (glsaccum and
 opaccum checked by the script runner). Run from the repository root:
 
     python3 tests/unit/xpx_table.py
@@ -383,4 +383,4 @@ if __name__ == "__main__":
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     write_inc(os.path.join(root, "tests", "unit", "xpx_table.inc"))
     write_sums_inc(os.path.join(root, "tests", "unit", "xpx_sums_table.inc"))
-    write_do(os.path.join(root, "tests", "scripts", "accum_groups.do"))
+    write_do(os.path.join(root, "tests", "scripts", "matrix", "accum_groups.do"))

@@ -305,67 +305,10 @@ void vm_code_finish(vm_code_builder* b);
 // operand word; failure is a code in the error slot.
 typedef void (*vm_handler)(void);
 
-// Handlers of the operators, subscripts, run-time lookups, display and class
-// member opcodes, built by the modules that own them. Until a module is
-// built its handlers are weak stand-ins that stop with 3997 after the line
-// "<mnemonic> not available in this build".
-void vm_op_and();
-void vm_op_eq();
-void vm_op_ge();
-void vm_op_le();
-void vm_op_gt();
-void vm_op_lt();
-void vm_op_ne();
-void vm_op_not();
-void vm_op_mul();
-void vm_op_range_sub();
-void vm_op_pow();
-void vm_op_range_sub_store();
-void vm_op_add();
-void vm_op_find_ext();
-void vm_op_minus();
-void vm_op_display();
-void vm_op_or();
-void vm_op_range_sub_store_pop();
-void vm_op_join_cols();
-void vm_op_or_el();
-void vm_op_and_el();
-void vm_op_minus_el();
-void vm_op_mul_el();
-void vm_op_div_el();
-void vm_op_eq_el();
-void vm_op_ge_el();
-void vm_op_le_el();
-void vm_op_lt_el();
-void vm_op_gt_el();
-void vm_op_ne_el();
-void vm_op_add_el();
-void vm_op_neg();
-void vm_op_transpose();
-void vm_op_div();
-void vm_op_join_rows();
-void vm_op_pow_el();
-void vm_op_kron();
-void vm_op_range_dots();
-void vm_op_range_colons();
-void vm_op_sub2();
-void vm_op_sub2_store();
-void vm_op_sub1();
-void vm_op_sub1_store();
-void vm_op_sub2_store_pop();
-void vm_op_sub1_store_pop();
-void vm_op_sub1_store_top();
-void vm_op_sub2_store_top();
-void vm_op_range_sub_store_top();
-void vm_op_find_var();
-void vm_op_find_fn();
-void vm_op_struct_to_ptr();
-void vm_op_cmember();
-void vm_op_cmember2();
-void vm_op_cmethod();
-void vm_op_find_cfn();
-void vm_op_cmember3();
-void vm_op_vcall();
+// The operators, subscripts, run-time lookups, display and class member
+// opcodes have no handler in this build: the machine's handler table sends
+// them to one refusal that stops with 3997 after the line "<mnemonic> not
+// available in this build".
 
 // ---- function objects ----
 

@@ -8,7 +8,7 @@
 #include "kernel/fv/fv.h"
 #include "kernel/base/alloc.h"
 #include "kernel/base/missing.h"
-#include "kernel/lang/tsop.h"
+#include "kernel/expr/expr_services.h"
 #include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"
 #include "vima/vm/vm_regs.h"
@@ -138,7 +138,7 @@ int vm_view_refresh(value_object* v)
 {
     vm_opvar* rec = vm_view_opvar(v);
     if (!rec || !rec->stale) return 0;
-    if (tsop_load_settings() != 0) return vm_set_error(VM_E_TSOP);
+    if (!expr_tsop_load || expr_tsop_load() != 0) return vm_set_error(VM_E_TSOP);
     rec->stale = 0;
     return 0;
 }

@@ -100,7 +100,9 @@ bool vm_step();
 int vc_break_check();
 
 // ---- services of other Vima modules the machine calls ----
-// Weak stand-ins in vm_run_pending.cpp until their modules define them.
+// This build has no built-ins, file handles, structs or classes: the
+// built-in call (vima/builtins/vb_table.cpp) and the instance makers
+// (instances.cpp) refuse, the clean-ups do nothing.
 
 // Calls entry index (0-721) of the built-in entry table with nargs arguments.
 void vm_builtin_call(int index, int nargs);

@@ -8,17 +8,9 @@
 
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
 #include <vector>
-
-#include <editline/readline.h>
 
 #include "kernel/base/breakctl.h"
 #include "kernel/base/poll.h"
@@ -26,8 +18,11 @@
 #include "kernel/interp/exec.h"
 #include "kernel/interp/frames.h"
 #include "kernel/output/logs.h"
+#include "kernel/base/rc.h"
 #include "kernel/output/output.h"
 #include "kernel/system/paths.h"
+#include "platform/fs.h"
+#include "platform/terminal.h"
 #include "gui/shell/console/console.h"
 
 // State of the console front end.
@@ -43,19 +38,18 @@ struct console_state {
     int batch_log_fd = -1;            // the batch log
     std::vector<std::string> startup_msgs;  // collected start-up messages
     volatile sig_atomic_t sigint = 0; // Ctrl+C seen
-    bool history_ready = false;       // libedit set up
 };
 static console_state g_con;
 
 static bool con_stdin_is_tty()
 {
-    if (g_con.stdin_tty < 0) g_con.stdin_tty = isatty(0) ? 1 : 0;
+    if (g_con.stdin_tty < 0) g_con.stdin_tty = plat_isatty(PLAT_STDIN) ? 1 : 0;
     return g_con.stdin_tty == 1;
 }
 
 static bool con_stdout_is_tty()
 {
-    if (g_con.stdout_tty < 0) g_con.stdout_tty = isatty(1) ? 1 : 0;
+    if (g_con.stdout_tty < 0) g_con.stdout_tty = plat_isatty(PLAT_STDOUT) ? 1 : 0;
     return g_con.stdout_tty == 1;
 }
 
@@ -76,7 +70,7 @@ void console_reset()
 
 // ---- Break ----
 
-static void console_on_sigint(int)
+static void console_on_interrupt()
 {
     g_con.sigint = 1;
     gui_signal_break();
@@ -84,11 +78,7 @@ static void console_on_sigint(int)
 
 static void con_install_break_handler()
 {
-    struct sigaction sa;
-    memset(&sa, 0, sizeof sa);
-    sa.sa_handler = console_on_sigint;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, nullptr);
+    plat_on_interrupt(console_on_interrupt);
 }
 
 // ---- type-ahead ring ----
@@ -112,8 +102,8 @@ static size_t ring_capacity()
 static void con_beep()
 {
     if (gui_stdout_is_tty()) {
-        fputc('\a', stdout);
-        fflush(stdout);
+        plat_term_puts(PLAT_STDOUT, "\a");
+        plat_term_flush(PLAT_STDOUT);
     }
 }
 
@@ -167,28 +157,12 @@ static bool read_stdin_line(std::string* out, bool* from_terminal)
 {
     *from_terminal = false;
     if (gui_stdin_is_tty() && gui_stdout_is_tty()) {
-        if (!g_con.history_ready) {
-            using_history();
-            g_con.history_ready = true;
-        }
-        fflush(stdout);
-        char* line = readline(". ");
-        if (!line) return false;
-        *out = line;
-        if (*line) add_history(line);
-        free(line);
+        plat_term_flush(PLAT_STDOUT);
+        if (!plat_read_line_edited(". ", out)) return false;
         *from_terminal = true;
         return true;
     }
-    out->clear();
-    int c;
-    bool any = false;
-    while ((c = fgetc(stdin)) != EOF) {
-        any = true;
-        if (c == '\n') break;
-        out->push_back((char)c);
-    }
-    if (!any) return false;
+    if (!plat_read_stdin_line(out)) return false;
     if (!out->empty() && out->back() == '\r') out->pop_back();
     return true;
 }
@@ -286,7 +260,7 @@ static void put_text(const char* s, size_t n)
         if (c < 0x80) {
             size_t j = i;
             while (j < n && p[j] < 0x80) j++;
-            fwrite(p + i, 1, j - i, stdout);
+            plat_term_write(PLAT_STDOUT, (const char*)p + i, j - i);
             i = j;
             continue;
         }
@@ -294,7 +268,7 @@ static void put_text(const char* s, size_t n)
         bool utf8 = len > 0 && c >= 0xC2 && i + (size_t)len <= n;
         for (int k = 1; utf8 && k < len; k++) utf8 = (p[i + k] & 0xC0) == 0x80;
         if (utf8) {
-            fwrite(p + i, 1, (size_t)len, stdout);
+            plat_term_write(PLAT_STDOUT, (const char*)p + i, (size_t)len);
             i += (size_t)len;
             continue;
         }
@@ -303,12 +277,12 @@ static void put_text(const char* s, size_t n)
         if (u < 0x800) {
             out[0] = (char)(0xC0 | (u >> 6));
             out[1] = (char)(0x80 | (u & 0x3F));
-            fwrite(out, 1, 2, stdout);
+            plat_term_write(PLAT_STDOUT, out, 2);
         } else {
             out[0] = (char)(0xE0 | (u >> 12));
             out[1] = (char)(0x80 | ((u >> 6) & 0x3F));
             out[2] = (char)(0x80 | (u & 0x3F));
-            fwrite(out, 1, 3, stdout);
+            plat_term_write(PLAT_STDOUT, out, 3);
         }
         i++;
     }
@@ -333,26 +307,12 @@ static void write_line_text(const line_record* rec, int from)
         int end = r + 1 < count ? out_rec_run_col(rec, r + 1) : n;
         if (start < from) start = from;
         if (end <= start) continue;
-        fputs(ansi_for_style((uint16_t)out_rec_run_style(rec, r)), stdout);
+        plat_term_puts(PLAT_STDOUT, ansi_for_style((uint16_t)out_rec_run_style(rec, r)));
         put_text(text + start, (size_t)(end - start));
     }
-    fputs("\033[0m", stdout);
+    plat_term_puts(PLAT_STDOUT, "\033[0m");
 }
 
-static int read_key_raw()
-{
-    struct termios old, raw;
-    if (tcgetattr(0, &old) != 0) return ' ';
-    raw = old;
-    raw.c_lflag &= ~(ICANON | ECHO);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    tcsetattr(0, TCSANOW, &raw);
-    unsigned char c = ' ';
-    ssize_t n = read(0, &c, 1);
-    tcsetattr(0, TCSANOW, &old);
-    return n == 1 ? c : ' ';
-}
 
 int32_t console_sink(void* data, const line_record* rec, int event)
 {
@@ -365,7 +325,7 @@ int32_t console_sink(void* data, const line_record* rec, int event)
     case OUT_EV_LINE: {
         int n = out_rec_length(rec);
         write_line_text(rec, g_con.partial_len < n ? g_con.partial_len : n);
-        fputc('\n', stdout);
+        plat_term_puts(PLAT_STDOUT, "\n");
         g_con.partial_len = 0;
         break;
     }
@@ -375,20 +335,20 @@ int32_t console_sink(void* data, const line_record* rec, int event)
             write_line_text(rec, g_con.partial_len);
             g_con.partial_len = n;
         }
-        fflush(stdout);
+        plat_term_flush(PLAT_STDOUT);
         break;
     }
     case OUT_EV_END:
-        fflush(stdout);
+        plat_term_flush(PLAT_STDOUT);
         break;
     case OUT_EV_MORE: {
         // The pager waits only when a person can answer.
         if (!gui_stdin_is_tty() || !gui_stdout_is_tty()) return ' ';
         write_line_text(rec, 0);
-        fflush(stdout);
-        int key = read_key_raw();
-        fputs("\r        \r", stdout);
-        fflush(stdout);
+        plat_term_flush(PLAT_STDOUT);
+        int key = plat_read_key(PLAT_STDIN);
+        plat_term_puts(PLAT_STDOUT, "\r        \r");
+        plat_term_flush(PLAT_STDOUT);
         return key;
     }
     default:
@@ -426,7 +386,7 @@ static int con_batch_setup(int qmrk_log, char* cmdbuf, int cap)
         gui_startup_message("batch command too long");
         return 1;
     }
-    int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = plat_open(log.c_str(), PLAT_O_WRITE | PLAT_O_CREATE | PLAT_O_TRUNC, 0644);
     if (fd < 0) {
         gui_startup_message(("log file " + log + " could not be opened").c_str());
         return 1;
@@ -434,7 +394,7 @@ static int con_batch_setup(int qmrk_log, char* cmdbuf, int cap)
     g_con.batch_log_fd = fd;
     int rc = qmrk_log ? log_qmrk_start(fd, 1) : log_text_start(out_main_ctx, 1, fd);
     if (rc) {
-        close(fd);
+        plat_close(fd);
         g_con.batch_log_fd = -1;
         gui_startup_message(("log file " + log + " could not be opened").c_str());
         return 1;
@@ -453,7 +413,7 @@ static void con_batch_close_log()
         log_qmrk_start(g_con.batch_log_fd, 2);
         log_text_start(out_main_ctx, 2, g_con.batch_log_fd);
     }
-    close(g_con.batch_log_fd);
+    plat_close(g_con.batch_log_fd);
     g_con.batch_log_fd = -1;
 }
 
@@ -469,23 +429,23 @@ static void con_startup_message(const char* text)
     std::string all;
     for (auto& m : g_con.startup_msgs) all += m + "\n";
     g_con.startup_msgs.clear();
-    fprintf(stderr, "Orvex: %s", all.c_str());
-    fflush(stderr);
+    plat_term_puts(PLAT_STDERR, ("Orvex: " + all).c_str());
+    plat_term_flush(PLAT_STDERR);
 }
 
 static int con_message_box(int kind, const char* text, int topmost)
 {
     (void)topmost;
-    fprintf(stderr, "Orvex: %s\n", text);
-    fflush(stderr);
-    bool ask = (kind == 3 || kind == 5) && gui_stdin_is_tty() && isatty(2);
+    plat_term_puts(PLAT_STDERR, (std::string("Orvex: ") + text + "\n").c_str());
+    plat_term_flush(PLAT_STDERR);
+    bool ask = (kind == 3 || kind == 5) && gui_stdin_is_tty() && plat_isatty(PLAT_STDERR);
     if (kind == 0 || kind == 4) return 1;
     if (kind == 1 || kind == 2) return 0;
     if (!ask) return 0;  // the default answer, Yes
-    fputs("(y/n) ", stderr);
-    fflush(stderr);
-    int c = read_key_raw();
-    fputc('\n', stderr);
+    plat_term_puts(PLAT_STDERR, "(y/n) ");
+    plat_term_flush(PLAT_STDERR);
+    int c = plat_read_key(PLAT_STDIN);
+    plat_term_puts(PLAT_STDERR, "\n");
     return (c == 'n' || c == 'N') ? 1 : 0;
 }
 
@@ -498,24 +458,22 @@ static void con_status_text2(const char*) {}
 static bool con_find_in_program_dir(char* name)
 {
     std::string full = std::string(path_program_dir()) + name;
-    struct stat st;
-    if (stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (!plat_is_file(full.c_str())) return false;
     strcpy(name, full.c_str());
     return true;
 }
 
 static int con_launch(const char* cmdline, int wait)
 {
-    fflush(stdout);
+    plat_term_flush(PLAT_STDOUT);
     std::string cmd = cmdline;
     while (!cmd.empty() && cmd[0] == ' ') cmd.erase(0, 1);
     if (cmd.empty()) {
-        const char* sh = getenv("SHELL");
+        const char* sh = plat_getenv("SHELL");
         cmd = sh && *sh ? sh : "/bin/sh";
     }
     if (!wait) cmd += " &";
-    int st = system(cmd.c_str());
-    if (st == -1) return 702;
+    if (plat_run_shell(cmd.c_str()) == -1) return RC_PROCESS;
     return 0;
 }
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "kernel/interp/commands.h"
-#include "kernel/interp/parse_cmds.h"
+#include "kernel/lang/commands.h"
+#include "kernel/lang/parse_cmd.h"
 #include "tests/unit/syntax_fixture.h"
 
 namespace {

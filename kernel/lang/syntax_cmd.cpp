@@ -14,14 +14,14 @@
 #include <string>
 
 #include "kernel/base/breakctl.h"
-#include "kernel/interp/commands.h"
 #include "kernel/lang/cmdline.h"
+#include "kernel/lang/commands.h"
 #include "kernel/lang/elemspec.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/names.h"
 #include "kernel/lang/optspec.h"
 #include "kernel/lang/parse.h"
-#include "kernel/interp/parse_cmds.h"
+#include "kernel/lang/parse_cmd.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/output/name_report.h"

@@ -6,15 +6,15 @@
 // parse(chars). `parse` without parse() applies the element descriptions
 // the program wrote into its locals (syntax_command); with parse(), and
 // `tokenize` always, the text is split into the numbered locals 1, 2, ...
-#include "kernel/interp/parse_cmds.h"
+#include "kernel/lang/parse_cmd.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "kernel/interp/commands.h"
 #include "kernel/lang/cmdline.h"
+#include "kernel/lang/commands.h"
 #include "kernel/lang/elemspec.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/nobj.h"

@@ -1,0 +1,19 @@
+// The hooks of frame_services.h. No subsystem behind them is part of this
+// build, so each stays null.
+#include "kernel/interp/frame_services.h"
+
+void (*cls_release_temp_named_hook)(int32_t counter) = nullptr;  // not built: class system
+void (*cls_clear_all_hook)() = nullptr;                          // not built: class system
+void (*cls_release_hook)(void* node) = nullptr;                  // not built: class system
+int (*cls_exit_braces_hook)(void** node) = nullptr;              // not built: class system
+int (*cls_exit_member_hook)(const char* ref, double* number, char* text, int size, void** node,
+                            int* kind) = nullptr;                // not built: class system
+double (*cls_node_double_hook)(void* node, int* ok) = nullptr;   // not built: class system
+const char* (*cls_node_string_hook)(void* node) = nullptr;       // not built: class system
+void (*gr_graph_end_hook)() = nullptr;                           // not built: graphics
+void (*gr_close_graph_hook)(const char* name) = nullptr;         // not built: graphics
+int (*gr_sem_builder_open_hook)() = nullptr;                     // not built: SEM Builder
+void (*dlg_close_all_hook)() = nullptr;                          // not built: dialogs
+void (*ser_clear_all_hook)(int slot) = nullptr;                  // not built: sersets
+void (*vima_drop_loaded_hook)() = nullptr;                       // not built: Vima library loader
+void (*vima_drop_ado_functions_hook)(const char* file) = nullptr;  // not built: Vima compiler
