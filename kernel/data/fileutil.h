@@ -35,6 +35,10 @@ int checksum_compute_file(const char* name, checksum_info* info);
 // A checksum file (local or URL): 0 read; 1 cannot be opened; 2 read error or
 // longer than 99 bytes; 3 not three numbers.
 int checksum_read_sumfile(const char* name, checksum_info* info);
+// Verifies a downloaded copy against the checksum file beside its URL: 0 or a
+// return code after its message. The file layer calls it through
+// file_verify_checksum.
+int checksum_verify_file(const char* copy, const char* url, int flags);
 
 // The size column of a listing: "%6.1f" with k, M or G, or "  <dir>"; out holds 16 bytes.
 char* futil_size_text(long long size, int is_dir, char* out);

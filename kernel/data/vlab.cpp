@@ -17,6 +17,7 @@
 #include "kernel/base/rc.h"
 #include "kernel/base/version.h"
 #include "kernel/output/nobj_listing.h"
+#include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"
@@ -587,4 +588,17 @@ bool vlab_in_use(const char* name)
         if (strcmp(first, name) == 0) return true;
     }
     return false;
+}
+
+void fmt_adjust_label_formats(int first, int last)
+{
+    dataset* ds = ds_current;
+    if (!ds) return;
+    if (first < 1) first = 1;
+    if (last > ds->k) last = ds->k;
+    for (int v = first; v <= last; v++) {
+        if (ds->types[v - 1] <= ST_STR_MAX || !ds->vlnames[v - 1][0]) continue;
+        vlab_block* b = vlab_find(ds->vlnames[v - 1]);
+        if (b) fmt_set_width(vlab_max_len(b), ds->formats[v - 1]);
+    }
 }

@@ -60,6 +60,9 @@ void vlab_range(vlab_block* b, double* lowest, int* n, bool* has_missing, double
 // (the error slot says why; 198 when the value would pass the largest labelable one).
 int vlab_next_free(const char* name, const char* text);
 int vlab_max_len(vlab_block* b);
+// Widens the display formats of the labelled numeric variables first..last
+// (1-based) of the current dataset to their labels' longest text.
+void fmt_adjust_label_formats(int first, int last);
 int vlab_arrays(const char* name, int32_t** values, char** text, int32_t** offsets, int wanted);
 int vlab_last_error();
 // True when some variable (in any label language) uses value label name.

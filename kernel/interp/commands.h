@@ -15,7 +15,6 @@ int cmd_type(int arg);  // cat, type
 int cmd_capture(int arg);  // capture
 int cmd_local(int arg);  // 1 local, 2 global, 7 c_local
 int cmd_continue(int arg);  // continue
-int cmd_display(int arg);  // display (and di_g), argument 0
 int cmd_discard(int arg);  // discard
 int cmd_else(int arg);  // else
 int cmd_forvalues(int arg);  // forvalues

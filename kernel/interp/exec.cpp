@@ -24,7 +24,6 @@
 #include "kernel/system/settings.h"
 #include "platform/fs.h"
 
-busy_state g_busy;
 int kern_last_rc = 0;
 uint8_t g_exec_not_loop_line = 1;
 

@@ -3,18 +3,10 @@
 
 #include <cstdint>
 
+#include "kernel/base/busy.h"
 #include "kernel/base/scratch.h"
 
-// The interpreter's flag bytes that window code reads.
-struct busy_state {
-    uint8_t busy;            // a command executes
-    uint8_t executing;       // the main loop has a line in hand
-    uint8_t exiting;         // the orderly exit is under way
-    uint8_t exit_confirmed;  // the exit is to run now
-    uint8_t exit_requested;  // `exit` asked the loop to end
-    uint8_t run_now;         // kern_run_command_now is running a line
-};
-extern busy_state g_busy;
+// The busy flags g_busy are in kernel/base/busy.h.
 
 // Timing record of `set rmsg`; hour == -1 means no start time was taken.
 struct kern_timing {

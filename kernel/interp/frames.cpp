@@ -48,7 +48,7 @@
 #include "kernel/system/tempnames.h"
 #include "platform/fs.h"
 
-frame_state g_frame = {nullptr, 0, 0, 0, VERSION_DEFAULT, 0, 0, 0, 0, {0, 0, 0, 0}};
+frame_state g_frame = {nullptr, 0, 0, 0, VERSION_DEFAULT, 0, 0, 0, {0, 0, 0, 0}};
 void* prog_handover = nullptr;
 cls_ret_slot cls_exit_value = {CLS_RET_NONE, 0.0, nullptr};
 
@@ -321,7 +321,7 @@ int frame_open(exec_frame* f, int kind)
     f->class_program = g_frame.class_program;
     f->executing = blk_executing;
     f->in_loop = g_ctl.in_loop;
-    f->temp_handles = g_frame.temp_handles;
+    f->temp_handles = fh_temp_handles;
     f->temp_objects = g_frame.temp_objects;
     f->temp_vars = var_temp_added;
     f->temp_returns = return_temp_held;
@@ -371,7 +371,7 @@ int frame_open(exec_frame* f, int kind)
     }
 
     if (kind != FRAME_INCLUDE) {
-        g_frame.temp_handles = 0;
+        fh_temp_handles = 0;
         g_frame.temp_objects = 0;
         var_temp_added = 0;
         return_temp_held = 0;
@@ -415,8 +415,8 @@ void frame_close(exec_frame* f, int keep_class_value)
         g_prefix.out_base = f->out_base;
         // Handles under the caller's temporary names stay open; the flag then
         // stays set so that the caller closes them when it ends.
-        if (g_frame.temp_handles) file_handle_status(f->tempname_mark);
-        g_frame.temp_handles = f->temp_handles | g_frame.temp_handles;
+        if (fh_temp_handles) file_handle_status(f->tempname_mark);
+        fh_temp_handles = f->temp_handles | fh_temp_handles;
         if (kern_version >= VERSION_TMPFILES) file_erase_tempfiles(f->tempfile_mark);
         g_tempname.file_counter = f->tempfile_mark;
         g_set.trace_base = f->trace_base;

@@ -27,7 +27,6 @@ struct frame_state {
     int32_t line_index;       // next stored line of the running program
     uint8_t class_program;    // 1 while a class member program runs
     int32_t caller_version;   // version in force when the running program was called
-    uint8_t temp_handles;     // file handles named with temporary names exist
     uint8_t temp_objects;     // class objects named with temporary names exist
     uint8_t graph_open;       // a graph begun in this frame is still open
     uint8_t sortpreserve;     // the sort order was saved for the running program

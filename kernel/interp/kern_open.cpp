@@ -10,6 +10,9 @@
 #include "kernel/data/dta.h"
 #include "kernel/estimation/commands.h"
 #include "kernel/estimation/est_results.h"
+#include "kernel/data/fileutil.h"
+#include "kernel/data/sort.h"
+#include "kernel/data/vlab.h"
 #include "kernel/expr/expr_services.h"
 #include "kernel/fv/fv_services.h"
 #include "kernel/interp/by_prefix.h"
@@ -27,11 +30,17 @@
 #include "kernel/lang/tsop.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/report.h"
+#include "kernel/output/bcal.h"
 #include "kernel/output/display_cmd.h"
 #include "kernel/output/nobj_listing.h"
+#include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
+#include "kernel/output/qmrk_directives.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
+#include "kernel/system/commands.h"
+#include "kernel/system/cvalue.h"
+#include "kernel/system/files.h"
 #include "kernel/system/settings.h"
 #include "kernel/system/startup_env.h"
 
@@ -72,6 +81,14 @@ void kern_wire_hooks()
     ds_on_file_used = [](const char* path) {
         if (!kern_batch_kind) gui_recent_file_add(0, path);
     };
+
+    // Settings, stored results, system services, the output engine and net.
+    bcal_sort_unique = sort_unique_ints;
+    file_verify_checksum = checksum_verify_file;
+    fmt_label_text = vlab_has_value;
+    out_ccl_value = cret_version_value;
+    res_local_kind = [] { return (int)g_macro.local_kind; };
+    res_macro_define = macro_define_cmd;
 }
 
 int kern_open(const kern_open_options* opts)

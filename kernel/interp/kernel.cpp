@@ -37,11 +37,6 @@ int kern_batch_kind = 0;
 int kern_maxvar = MAXVAR_DEFAULT;
 int kern_matsize = MATSIZE_DEFAULT;
 
-float kern_missing_float;
-double kern_missing_dot, kern_missing_z, kern_reader_threshold, kern_max_double, kern_min_double,
-    kern_most_negative, kern_min_normal, kern_epsdouble, kern_above_half_min, kern_maxfloat,
-    kern_minfloat, kern_epsfloat, kern_two_pi, kern_ln_two_pi;
-
 // The fixed start-up messages, by index.
 static const char* const kern_startup_texts[] = {
     "Invalid option in File-Properties", "Initialization failure.", "Allocation failure."};

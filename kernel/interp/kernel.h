@@ -1,6 +1,8 @@
 // Kernel life cycle: start-up, the main loop and the orderly exit.
 #pragma once
 
+#include "kernel/base/numconst.h"
+
 enum { KERN_RELEASE_MAJOR = 12, KERN_RELEASE_MINOR = 1 };
 
 struct kern_switches {
@@ -36,19 +38,4 @@ int kern_message_box(void* owner, int kind, const char* l1, const char* l2, cons
 int kern_exit_status();
 int cmd_about(int arg);
 
-// Numeric constants set at start-up.
-extern float kern_missing_float;    // 2^127
-extern double kern_missing_dot;     // 2^1023
-extern double kern_missing_z;       // largest missing value .z
-extern double kern_reader_threshold;  // 2^333
-extern double kern_max_double;      // largest double below the missing values
-extern double kern_min_double;      // its negative
-extern double kern_most_negative;   // the most negative double
-extern double kern_min_normal;      // 2^-1022
-extern double kern_epsdouble;       // 2^-52
-extern double kern_above_half_min;  // the double just above 2^-1023
-extern double kern_maxfloat;        // c(maxfloat)
-extern double kern_minfloat;        // c(minfloat)
-extern double kern_epsfloat;        // c(epsfloat)
-extern double kern_two_pi;          // 2 pi
-extern double kern_ln_two_pi;       // its natural logarithm
+// Numeric constants set at start-up (kern_init_numeric_constants): kernel/base/numconst.h.

@@ -257,18 +257,7 @@ int cmd_beep(int arg)
 
 void file_add_ext(const char* ext, parse_ctx* ctx)
 {
-    char* name = ctx->using_name;
-    path_make_absolute(name);
-    size_t len = std::strlen(name);
-    if (len == 0 || name[len - 1] == '/' || name[len - 1] == ':') return;
-    for (size_t i = len; i-- > 0;) {
-        if (name[i] == '.') return;
-        if (name[i] == '/') break;
-    }
-    // A name too long to take the extension is left as it is.
-    if (len + 1 + std::strlen(ext) >= sizeof ctx->using_name) return;
-    name[len] = '.';
-    std::strcpy(name + len + 1, ext);
+    path_add_ext(ctx->using_name, sizeof ctx->using_name, ext);
 }
 
 void cmd_print_plural_s(long long n)

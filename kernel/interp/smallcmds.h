@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "kernel/system/paths.h"
+
 struct parse_ctx;
 
 enum {
@@ -23,8 +25,7 @@ int type_render_file(const char* name);
 // lines that begin with "*!". 0, the file layer's code, or the Break code.
 int type_list_file(const char* name, int mode);
 
-// Makes the context's using_name absolute and appends "." and ext when its last
-// component has no extension (and there is room for it).
+// Completes the context's using_name as path_add_ext does.
 void file_add_ext(const char* ext, parse_ctx* ctx);
 
 // (cmd_note_missing_generated, the note of commands that make values, is

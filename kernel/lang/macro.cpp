@@ -24,12 +24,12 @@
 #include "kernel/base/tokenizer.h"
 #include "kernel/base/version.h"
 #include "kernel/lang/cmdline.h"
+#include "kernel/output/dates.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/cvalue.h"
 #include "kernel/system/results_lookup.h"
-#include "platform/fs.h"
 
 macro_state g_macro = {NK_LOCAL_BASE, 1, 0, 0, 0};
 
@@ -58,8 +58,7 @@ struct expand_line {
 expand_line g_line;
 
 enum {
-    FN_ARGS_MAX = 512,   // longest argument text of a name(args) form that is looked at
-    DATE_TEXT = 32       // S_DATE and S_TIME texts
+    FN_ARGS_MAX = 512    // longest argument text of a name(args) form that is looked at
 };
 
 bool is_name_start(char c)
@@ -274,7 +273,7 @@ int expand_inside(int open, int (*finder)(int), int* close)
 const char* dollar_value(const char* name, char* date_buf)
 {
     if (strcmp(name, "S_DATE") == 0 || strcmp(name, "S_TIME") == 0) {
-        macro_date_time(date_buf, name[2] == 'T');
+        date_now_text(date_buf, name[2] == 'T');
         return date_buf;
     }
     return macro_find(name);
@@ -290,7 +289,7 @@ int dollar_form(int p, bool* replaced)
         if (rc) return rc;
     }
     char name[MACRO_NAME_MAX + 1];
-    char date_buf[DATE_TEXT];
+    char date_buf[DATE_NOW_TEXT_BYTES];
     if (b[p + 1] == '{') {
         int close = -1;
         int rc = expand_inside(p + 1, find_brace, &close);
@@ -522,7 +521,7 @@ int old_form_pass()
     char* b = g_line.buf;
     int total = 0, same = 0, last = -1;
     int p = 0;
-    char date_buf[DATE_TEXT];
+    char date_buf[DATE_NOW_TEXT_BYTES];
     while (b[p]) {
         if (b[p] == '`') {
             delete_char(b, p);
@@ -730,17 +729,6 @@ int macro_incdec(const char* name, char op, char* out, int post)
     if (rc) return rc;
     if (!post) strcpy(out, text);
     return 0;
-}
-
-void macro_date_time(char* buf, int time)
-{
-    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    int hour, minute, second, month, day, year;
-    plat_local_time(&hour, &minute, &second, &month, &day, &year);
-    if (time) snprintf(buf, DATE_TEXT, "%02d:%02d:%02d", hour, minute, second);
-    else if (month >= 1 && month <= 12) snprintf(buf, DATE_TEXT, "%2d %s %4d", day, months[month - 1], year);
-    else snprintf(buf, DATE_TEXT, "%s", " invld date");
 }
 
 // ---- numbers for the =exp forms ----

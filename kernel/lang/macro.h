@@ -65,8 +65,6 @@ const char* macro_next(const char* current, char* name_buf);
 // (the macro length limit) receives the new text (post 0) or the old text
 // (post 1). 0, 111 (undefined), 109 (not a number) or 950, after the message.
 int macro_incdec(const char* name, char op, char* out, int post);
-// The text of S_DATE ("dd Mon yyyy") or, with time set, S_TIME ("hh:mm:ss").
-void macro_date_time(char* buf, int time);
 
 // Lists one macro as `macro list` does (stored name, then its value); the
 // pending Break code.

@@ -2,11 +2,11 @@
 // commands version, purpose, dateformat, range, centerdate and the three omit
 // forms with their from/to spans and and/if clauses, every message of the
 // loader, and handing what was read to the calendar builder.
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 
-#include "kernel/data/sort.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
@@ -16,6 +16,8 @@
 #include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"
 #include "kernel/system/textfile.h"
+
+int (*bcal_sort_unique)(int32_t* t, int n) = nullptr;
 
 namespace {
 
@@ -844,6 +846,14 @@ int build_and_store(load_state* ld)
     return rc;
 }
 
+// The omitted dates sorted, repeats dropped: the count kept.
+int sort_dates(int32_t* t, int n)
+{
+    if (bcal_sort_unique) return bcal_sort_unique(t, n);
+    std::sort(t, t + n);
+    return (int)(std::unique(t, t + n) - t);
+}
+
 }  // namespace
 
 int bcal_load_file(const char* name, int noisy, const char* path, int debug)
@@ -873,7 +883,7 @@ int bcal_load_file(const char* name, int noisy, const char* path, int debug)
     if (!rc && ld.first == DATE_NO_DAY) rc = fail(&ld, "{bf}range{rm} undefined\n");
     if (!rc && ld.centre == DATE_NO_DAY) rc = fail(&ld, "{bf}centerdate{rm} undefined\n");
     if (!rc) {
-        ld.n_omit = sort_unique_ints(ld.omit, ld.n_omit);
+        ld.n_omit = sort_dates(ld.omit, ld.n_omit);
         if (ld.debug) debug_dump(&ld);
         rc = build_and_store(&ld);
     }

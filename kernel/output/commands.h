@@ -4,6 +4,7 @@
 #pragma once
 
 int out_cmd_bcalendar(int arg);  // _bcalendar
+int cmd_display(int arg);  // display (and di_g), argument 0
 int log_cmd_log(int arg);  // 0 log, 1 cmdlog
 int out_cmd_translate(int arg);  // translate
 int out_cmd_translator(int arg);  // translator

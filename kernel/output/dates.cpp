@@ -4,10 +4,12 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "kernel/base/missing.h"
 #include "kernel/base/version.h"
+#include "platform/fs.h"
 
 const char* const date_month_names[12] = {"january", "february", "march",     "april",
                                           "may",     "june",     "july",      "august",
@@ -481,4 +483,15 @@ double date_parse_period(const char* text, char unit, const char* mask, double t
     if (unit == 'y') return (double)year;
     if (period < 1 || period > per) return M;
     return (double)(per * (year - 1960) + period - 1);
+}
+
+void date_now_text(char* buf, int time)
+{
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    int hour, minute, second, month, day, year;
+    plat_local_time(&hour, &minute, &second, &month, &day, &year);
+    if (time) snprintf(buf, DATE_NOW_TEXT_BYTES, "%02d:%02d:%02d", hour, minute, second);
+    else if (month >= 1 && month <= 12) snprintf(buf, DATE_NOW_TEXT_BYTES, "%2d %s %4d", day, months[month - 1], year);
+    else snprintf(buf, DATE_NOW_TEXT_BYTES, "%s", " invld date");
 }

@@ -18,6 +18,11 @@ constexpr int DATE_FIRST_YEAR = 100;                 // first year of the calend
 constexpr int DATE_LAST_YEAR = 9999;                 // last year of the calendar
 constexpr int DATE_TEXT_MAX = 245;                   // longest date text or mask the parsers read
 constexpr int32_t DATE_JDN_1960 = 2436935;           // Julian Day Number of 01jan1960
+constexpr int DATE_NOW_TEXT_BYTES = 32;              // a text of date_now_text and its NUL
+
+// Today's date from the local clock as "dd Mon yyyy", or with time set the
+// clock time as "hh:mm:ss" (S_DATE, S_TIME, c(current_date), c(current_time)).
+void date_now_text(char* buf, int time);
 
 // The floor of x as a 32-bit day number into *out: 0, or 1 when x is missing
 // or its floor lies outside the 32-bit range.

@@ -1,4 +1,5 @@
-// Logs and the command log: the `log` and `cmdlog` commands.
+// Logs and the command log: opening, pausing, resuming, closing and querying
+// them, and writing typed lines to the command log.
 //
 // The unnamed log is one static record; a named log's record is the data of a
 // named object of kind 48, which exists exactly while the log is open. Commands
@@ -7,26 +8,19 @@
 // blocks are printed while the log is attached, so a log file begins with its
 // opening block and ends with its closing block.
 #include "kernel/output/logs.h"
-#include "kernel/output/qmrk_translate.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "kernel/base/breakctl.h"
-#include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
-#include "kernel/lang/cmdline.h"
-#include "kernel/lang/options.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/base/version.h"
-#include "kernel/output/commands.h"
-#include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"
-#include "kernel/system/results.h"
 #include "platform/fs.h"
 
 namespace {
@@ -34,20 +28,12 @@ namespace {
 const char UNNAMED[] = "<unnamed>";
 const char ALL[] = "_all";
 const char REFUSED_MSG[] = "qmrk refused log request -- log not opened";
-// The standard separators without '<' and '>', so that "<unnamed>" is one word.
-const char SEP_LOG_NAME[] = " \\\"'`~:;,/?!@|#$%^&*()-+=[]{}";
 
 enum {
-    MODE_NEW = 1, MODE_REPLACE = 2, MODE_APPEND = 3,
     RULE_LEAD = 1, RULE_TRAIL = 2,
-    
     VERSION_7 = 700,
-    NAME_ARG_BYTES = 80,       // buffer of the name() argument (longer names are refused)
-    PATH_BYTES = 4096,         // buffer of a file name being built
     INDICATOR_BYTES = 32       // texts of the pane's indicators
 };
-
-enum sub_op { SUB_OFF, SUB_ON, SUB_CLOSE };
 
 // The command log.
 struct cmdlog_state {
@@ -125,16 +111,6 @@ void set_log_indicator(const log_record* r)
 }
 
 // ---- printing ----
-
-void print_error_line(const char* a, const char* b, const char* c)
-{
-    out_msg_class = OUT_ERROR;
-    out_ensure_qmrk();
-    out_print_text(a);
-    if (b) out_print_text(b);
-    if (c) out_print_text(c);
-    out_newline();
-}
 
 void label(const char* text)
 {
@@ -216,26 +192,14 @@ void print_closed()
     out_newline();
 }
 
-// ---- results ----
+// ---- the report to the caller ----
 
-void post_macro(const char* base, int k, const char* text)
+void report(log_report* rep, const log_record* r)
 {
-    char name[40];
-    if (k > 0) snprintf(name, sizeof name, "%s%d", base, k);
-    else snprintf(name, sizeof name, "%s", base);
-    res_set_r_macro(name, text, RES_VISIBLE);
+    if (rep) rep->logs.push_back(*r);
 }
 
-void log_post_results(const log_record* r, int k, bool is_cmdlog)
-{
-    if (!is_open(r)) return;
-    post_macro("filename", k, r->file);
-    post_macro("status", k, r->on ? "on" : "off");
-    post_macro("type", k, is_cmdlog ? "text" : type_word(r));
-    if (!is_cmdlog) post_macro("name", k, r->name);
-}
-
-// The command log seen as a record, for posting its results.
+// The command log seen as a record, for the report.
 log_record cmdlog_as_record()
 {
     log_record r{};
@@ -244,6 +208,13 @@ log_record cmdlog_as_record()
     r.type = LOG_TYPE_TEXT;
     snprintf(r.file, sizeof r.file, "%s", g_logs.cmdlog.file);
     return r;
+}
+
+void report_cmdlog(log_report* rep)
+{
+    if (!rep) return;
+    rep->cmdlog = true;
+    rep->logs.push_back(cmdlog_as_record());
 }
 
 // ---- files ----
@@ -283,8 +254,8 @@ bool make_absolute(const std::string& name, char* out, size_t size)
 int open_file(const char* abs, int mode)
 {
     int flags = fo_write;
-    if (mode == MODE_REPLACE) flags |= fo_replace;
-    else if (mode == MODE_APPEND) flags |= fo_append;
+    if (mode == LOG_MODE_REPLACE) flags |= fo_replace;
+    else if (mode == LOG_MODE_APPEND) flags |= fo_append;
     return file_open(abs, flags);
 }
 
@@ -307,10 +278,12 @@ void flush_main()
     if (out_main_ctx) out_ctx_flush(out_main_ctx);
 }
 
+}  // namespace
+
 // ---- the logs' operations ----
 
 // Pauses or resumes a log; 603 after the message when the context refuses it.
-int log_set_on(log_record* r, bool on)
+static int log_set_on(log_record* r, bool on)
 {
     flush_main();
     if (!on) {
@@ -319,7 +292,7 @@ int log_set_on(log_record* r, bool on)
         return 0;
     }
     if (attach(r, true)) {
-        print_error_line(REFUSED_MSG, nullptr, nullptr);
+        log_error_line(REFUSED_MSG, nullptr, nullptr);
         return RC_FILE_OPEN;
     }
     r->on = 1;
@@ -328,7 +301,7 @@ int log_set_on(log_record* r, bool on)
 
 // Prints the closing block, detaches the log and closes its file; a named log's
 // object is freed.
-void log_close(log_record* r)
+static void log_close(log_record* r)
 {
     log_status(r, "closed", RULE_TRAIL);
     flush_main();
@@ -346,7 +319,7 @@ void log_close(log_record* r)
 
 // Forgets a log without printing: detaches it (without writing the buffer out)
 // and closes its file.
-void drop_quietly(log_record* r)
+static void drop_quietly(log_record* r)
 {
     if (r->on) {
         if (r->type == LOG_TYPE_QMRK) log_qmrk_start(r->handle, 3);
@@ -356,7 +329,8 @@ void drop_quietly(log_record* r)
     clear_record(r);
 }
 
-int log_open(const char* file, log_record* r, int mode, int type, bool type_given, bool retvals)
+static int log_open(const char* file, log_record* r, int mode, int type, bool type_given,
+                    log_report* rep)
 {
     bool unnamed = strcmp(r->name, UNNAMED) == 0;
     if (unnamed ? is_open(&g_logs.unnamed) : find_named(r->name) != nullptr)
@@ -373,7 +347,7 @@ int log_open(const char* file, log_record* r, int mode, int type, bool type_give
     // A sixth log of a type is refused before its file is created or emptied.
     out_log_list* list = list_of(type);
     if (!list || list->count >= OUT_MAX_LOGS) {
-        print_error_line(REFUSED_MSG, nullptr, nullptr);
+        log_error_line(REFUSED_MSG, nullptr, nullptr);
         return RC_FILE_OPEN;
     }
     int fd = open_file(abs, mode);
@@ -392,10 +366,10 @@ int log_open(const char* file, log_record* r, int mode, int type, bool type_give
     flush_main();
     if (attach(r, true)) {
         file_close(fd);
-        if (mode == MODE_NEW) file_erase(abs);
+        if (mode == LOG_MODE_NEW) file_erase(abs);
         if (!unnamed) nobj_free(find_named(r->name));
         clear_record(r);
-        print_error_line(REFUSED_MSG, nullptr, nullptr);
+        log_error_line(REFUSED_MSG, nullptr, nullptr);
         return RC_FILE_OPEN;
     }
     if (unnamed) {
@@ -403,13 +377,13 @@ int log_open(const char* file, log_record* r, int mode, int type, bool type_give
         set_log_indicator(r);
     }
     log_status(r, "opened", RULE_LEAD);
-    if (retvals) log_post_results(r, 0, false);
+    report(rep, r);
     return 0;
 }
 
 // ---- the command log's operations ----
 
-void cmdlog_forget()
+static void cmdlog_forget()
 {
     g_logs.cmdlog.fd = -1;
     g_logs.cmdlog.on = 0;
@@ -417,7 +391,7 @@ void cmdlog_forget()
     set_indicator(LOG_IND_CMDLOG, "");
 }
 
-int cmdlog_open(const char* file, int mode, bool retvals)
+int log_cmdlog_open(const char* file, int mode, log_report* rep)
 {
     std::string name = add_extension(file, ".txt");
     if (g_logs.cmdlog.fd >= 0) return rc_message(RC_LOG_OPEN);
@@ -432,19 +406,16 @@ int cmdlog_open(const char* file, int mode, bool retvals)
     c.write_ok = 1;
     set_indicator(LOG_IND_CMDLOG, "cmdlog on");
     cmdlog_note("opened");
-    if (retvals) {
-        log_record r = cmdlog_as_record();
-        log_post_results(&r, 0, true);
-    }
+    report_cmdlog(rep);
     return 0;
 }
 
-int cmdlog_subcommand(sub_op op)
+int log_cmdlog_change(int op, log_report* rep)
 {
     cmdlog_state& c = g_logs.cmdlog;
     if (c.fd < 0) return rc_message(RC_NO_CMDLOG);
     switch (op) {
-    case SUB_OFF:
+    case LOG_OP_OFF:
         if (c.on) {
             cmdlog_note("paused");
             c.on = 0;
@@ -454,7 +425,7 @@ int cmdlog_subcommand(sub_op op)
             out_print_qmrk("{txt}(cmdlog already off)\n");
         }
         break;
-    case SUB_ON:
+    case LOG_OP_ON:
         if (!c.on) {
             c.on = 1;
             set_indicator(LOG_IND_CMDLOG, "cmdlog on");
@@ -464,18 +435,17 @@ int cmdlog_subcommand(sub_op op)
             out_print_qmrk("{txt}(cmdlog already on)\n");
         }
         break;
-    case SUB_CLOSE:
+    case LOG_OP_CLOSE:
         cmdlog_note("closed");
         file_close(c.fd);
         cmdlog_forget();
         break;
     }
-    log_record r = cmdlog_as_record();
-    log_post_results(&r, 0, true);
+    report_cmdlog(rep);
     return g_break.pending;
 }
 
-int cmdlog_query()
+int log_cmdlog_query()
 {
     const cmdlog_state& c = g_logs.cmdlog;
     if (c.fd < 0) {
@@ -490,30 +460,21 @@ int cmdlog_query()
     return g_break.pending;
 }
 
-// ---- command parsing ----
-
-// Reads the optional log name and checks that nothing follows; 0 or 198.
-int read_name(char* name, size_t size)
+static int report_not_found(const char* name)
 {
-    snprintf(name, size, "%s", tok_next(&g_tok, SEP_LOG_NAME));
-    if (name[0] == '"') memmove(name, name + 1, strlen(name));
-    if (tok_next(&g_tok, TOK_SEP_CMD)[0] != '\0') return rc_message(RC_SYNTAX);
-    return 0;
-}
-
-int report_not_found(const char* name)
-{
-    print_error_line("log ", name, " not found");
+    log_error_line("log ", name, " not found");
     return RC_NOT_FOUND;
 }
 
-int log_query(const char* name)
+int log_query(const char* name, log_report* rep)
 {
     if (strcmp(name, ALL) == 0) {
+        if (rep) rep->numbered = true;
         int k = 0;
         if (is_open(&g_logs.unnamed)) {
             log_status(&g_logs.unnamed, nullptr, 0);
-            log_post_results(&g_logs.unnamed, ++k, false);
+            report(rep, &g_logs.unnamed);
+            k++;
         } else {
             print_closed();
         }
@@ -523,9 +484,9 @@ int log_query(const char* name)
             log_record r = *static_cast<log_record*>(obj);
             if (k > 0) out_newline();
             log_status(&r, nullptr, 0);
-            log_post_results(&r, ++k, false);
+            report(rep, &r);
+            k++;
         }
-        if (k > 0) res_set_r_scalar(k, "numlogs", RES_VISIBLE);
         return g_break.pending;
     }
     log_record r;
@@ -541,11 +502,11 @@ int log_query(const char* name)
         return g_break.pending;
     }
     log_status(&r, nullptr, 0);
-    log_post_results(&r, 0, false);
+    report(rep, &r);
     return g_break.pending;
 }
 
-int log_close_all()
+static int log_close_all()
 {
     if (is_open(&g_logs.unnamed)) {
         log_record r = g_logs.unnamed;
@@ -559,19 +520,13 @@ int log_close_all()
     return g_break.pending;
 }
 
-int log_subcommand(bool is_cmdlog, sub_op op)
+int log_change(const char* name, int op, log_report* rep)
 {
-    char name[TOK_MAX + 1];
-    int rc = read_name(name, sizeof name);
-    if (rc) return rc;
-    if (is_cmdlog) {
-        if (name[0]) return rc_message(RC_SYNTAX);
-        return cmdlog_subcommand(op);
-    }
+    int rc;
     // Old versions let `log off/on/close` reach the command log when it is the only one.
     if (kern_version < VERSION_7 && !name[0] && !is_open(&g_logs.unnamed) && g_logs.cmdlog.fd >= 0)
-        return cmdlog_subcommand(op);
-    if (op == SUB_CLOSE && strcmp(name, ALL) == 0) return log_close_all();
+        return log_cmdlog_change(op, rep);
+    if (op == LOG_OP_CLOSE && strcmp(name, ALL) == 0) return log_close_all();
 
     log_record r;
     if (names_unnamed(name)) {
@@ -583,7 +538,7 @@ int log_subcommand(bool is_cmdlog, sub_op op)
     }
     if (!is_open(&r)) return rc_message(RC_NO_LOG);
     switch (op) {
-    case SUB_OFF:
+    case LOG_OP_OFF:
         if (r.on) {
             log_status(&r, "paused", RULE_TRAIL);
             log_set_on(&r, false);
@@ -592,7 +547,7 @@ int log_subcommand(bool is_cmdlog, sub_op op)
             out_print_qmrk("{txt}(log already off)\n");
         }
         break;
-    case SUB_ON:
+    case LOG_OP_ON:
         if (!r.on) {
             rc = log_set_on(&r, true);
             if (rc) return rc;
@@ -602,96 +557,27 @@ int log_subcommand(bool is_cmdlog, sub_op op)
             out_print_qmrk("{txt}(log already on)\n");
         }
         break;
-    case SUB_CLOSE:
+    case LOG_OP_CLOSE:
         log_close(&r);
         return g_break.pending;
     }
     store_record(&r);
     set_log_indicator(&r);
-    log_post_results(&r, 0, false);
+    report(rep, &r);
     return g_break.pending;
 }
 
-int log_using(bool is_cmdlog)
-{
-    char file[TOK_ARG_BYTES];
-    int rc = tok_next_arg(&g_tok, file);
-    if (rc) return rc_message(rc);
-    rc = parse_options_only(&g_parse, &g_tok, g_tok.pos);
-    if (rc) return rc;
-    bool retvals = parse_opt_flag(&g_tok, &g_parse, "retvals", 7, 1) != 0;
-    if (retvals) res_clear_r();
-    bool replace = parse_opt_flag(&g_tok, &g_parse, "replace", 7, 0) == 1;
-    bool append = parse_opt_flag(&g_tok, &g_parse, "append", 6, 0) == 1;
-    int mode = replace ? MODE_REPLACE : append ? MODE_APPEND : MODE_NEW;
-    if (!is_cmdlog && kern_version < VERSION_7 &&
-        parse_opt_flag(&g_tok, &g_parse, "proc", 1, 1) == 0)
-        is_cmdlog = true;
-    out_msg_class = OUT_TEXT;
-
-    if (is_cmdlog) {
-        rc = parse_opts_unused(&g_tok, &g_parse);
-        if (rc) return rc;
-        return cmdlog_open(file, mode, retvals);
-    }
-
-    int qmrk = parse_opt_flag(&g_tok, &g_parse, "qmrk", 1, -1);
-    int text = parse_opt_flag(&g_tok, &g_parse, "text", 1, -1);
-    int type = g_logs.logtype == LOGTYPE_TEXT ? LOG_TYPE_TEXT : LOG_TYPE_QMRK;
-    bool type_given = true;
-    if (qmrk == 1 || text == 0) type = LOG_TYPE_QMRK;
-    else if (text == 1 || qmrk == 0) type = LOG_TYPE_TEXT;
-    else type_given = false;
-
-    log_record r{};
-    clear_record(&r);
-    snprintf(r.name, sizeof r.name, "%s", UNNAMED);
-    char name[NAME_ARG_BYTES];
-    if (!parse_opt_text(4, "name", &g_tok, &g_parse, name, sizeof name, 1)) return RC_NO_MEMORY;
-    int found = parse_opt_last;
-    if (found && (g_parse.opt_marks[found - 1] & OPT_TAKEN)) {
-        rc = name_check(name, 1);
-        if (rc) return rc;
-        memcpy(r.name, name, strlen(name) + 1);  // a valid name fits
-    }
-    rc = parse_opts_unused(&g_tok, &g_parse);
-    if (rc) return rc;
-    std::string with_ext = add_extension(file, type == LOG_TYPE_QMRK ? ".qmrk" : ".log");
-    return log_open(with_ext.c_str(), &r, mode, type, type_given, retvals);
-}
-
-}  // namespace
-
 // ---- exported ----
 
-int log_cmd_log(int arg)
+int log_open_file(const char* file, const char* name, int mode, int type, log_report* rep)
 {
-    bool is_cmdlog = arg == 1;
-    char word[TOK_MAX + 1];
-    snprintf(word, sizeof word, "%s", tok_next(&g_tok, TOK_SEP_CMD));
-    if (strcmp(word, "using") == 0) return log_using(is_cmdlog);
-    res_clear_r();
-    if (word[0] == '\0') return is_cmdlog ? cmdlog_query() : log_query("");
-    if (strcmp(word, "query") == 0) {
-        char name[TOK_MAX + 1];
-        int rc = read_name(name, sizeof name);
-        if (rc) return rc;
-        if (is_cmdlog) return name[0] ? rc_message(RC_SYNTAX) : cmdlog_query();
-        return log_query(name);
-    }
-    if (name_abbrev_match(word, "off", 2)) return log_subcommand(is_cmdlog, SUB_OFF);
-    if (name_abbrev_match(word, "on", 2)) return log_subcommand(is_cmdlog, SUB_ON);
-    if (name_abbrev_match(word, "close", 1)) return log_subcommand(is_cmdlog, SUB_CLOSE);
-    if (!is_cmdlog) {
-        // File translation (qmrk_translate.h).
-        static const struct { const char* name; int min; int mode; } translations[] = {
-            {"translate", 2, LOG_TR_TEXT}, {"texman", 6, LOG_TR_TEXMAN},
-            {"html", 4, LOG_TR_HTML}, {"webhtml", 7, LOG_TR_WEBHTML}};
-        for (const auto& t : translations)
-            if (name_abbrev_match(word, t.name, t.min)) return log_translate_file(t.mode);
-    }
-    print_error_line(word[0] == '"' ? word + 1 : word, " invalid", nullptr);
-    return RC_SYNTAX;
+    const bool type_given = type == LOG_TYPE_QMRK || type == LOG_TYPE_TEXT;
+    if (!type_given) type = g_logs.logtype == LOGTYPE_TEXT ? LOG_TYPE_TEXT : LOG_TYPE_QMRK;
+    log_record r{};
+    clear_record(&r);
+    snprintf(r.name, sizeof r.name, "%s", name && *name ? name : UNNAMED);
+    std::string with_ext = add_extension(file, type == LOG_TYPE_QMRK ? ".qmrk" : ".log");
+    return log_open(with_ext.c_str(), &r, mode, type, type_given, rep);
 }
 
 int log_cmdlog_write(const char* line)
@@ -708,7 +594,7 @@ int log_cmdlog_write(const char* line)
     // Never lose the command log silently: say so once and close it.
     c.write_ok = 0;
     uint8_t saved = out_msg_class;
-    print_error_line("file ", c.file, " could not be written to; the cmdlog has been closed");
+    log_error_line("file ", c.file, " could not be written to; the cmdlog has been closed");
     out_msg_class = saved;
     file_close(c.fd);
     cmdlog_forget();
@@ -781,4 +667,14 @@ void log_close_all_quietly()
     }
     if (g_logs.cmdlog.fd >= 0) file_close(g_logs.cmdlog.fd);
     cmdlog_forget();
+}
+
+void log_error_line(const char* a, const char* b, const char* c)
+{
+    out_msg_class = OUT_ERROR;
+    out_ensure_qmrk();
+    out_print_text(a);
+    if (b) out_print_text(b);
+    if (c) out_print_text(c);
+    out_newline();
 }

@@ -5,11 +5,12 @@
 // rendered lines, CR LF line ends). Besides the one unnamed log any number of
 // named logs may be open (named objects of kind 48), within the context's five
 // logs of each type. The command log records the command lines the user types.
-// The `log` and `cmdlog` commands share one handler, log_cmd_log
-// (kernel/output/commands.h).
+// The `log` and `cmdlog` commands (logs_cmd.cpp) read their lines and call
+// the operations below; they post in r() what an operation reports.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 enum {
     LOG_FILE_BYTES = 499,  // absolute file name of a log, NUL included
@@ -30,6 +31,38 @@ struct log_record {
     char file[LOG_FILE_BYTES];    // absolute file name as opened
     char name[LOG_NAME_BYTES];    // the log's name; "<unnamed>" for the unnamed log
 };
+
+// How a log's file is opened, and what is done to an open log.
+enum { LOG_MODE_NEW = 1, LOG_MODE_REPLACE = 2, LOG_MODE_APPEND = 3 };
+enum { LOG_OP_OFF, LOG_OP_ON, LOG_OP_CLOSE };
+
+// The logs an operation leaves for its caller to report, as they stand after
+// it, in the order they were shown. Records that are not open are reported
+// too and carry handle -1.
+struct log_report {
+    std::vector<log_record> logs;  // the records
+    bool cmdlog = false;           // they describe the command log
+    bool numbered = false;         // a query of _all: the records are numbered from 1
+};
+
+// Prints a, then b and c when given, as one line of the error class.
+void log_error_line(const char* a, const char* b, const char* c);
+
+// Opens a log on file (the extension added when it has none): name null or
+// empty for the unnamed log; type LOG_TYPE_QMRK or LOG_TYPE_TEXT, or -1 to take
+// the type from the file's extension (.log text, .qmrk QMRK) or else from the
+// `logtype` setting. Prints the opening block. 0, or a code after its message.
+int log_open_file(const char* file, const char* name, int mode, int type, log_report* rep);
+// Opens the command log on file (".txt" added when it has no extension).
+int log_cmdlog_open(const char* file, int mode, log_report* rep);
+// Pauses, resumes or closes the log of that name ("" or "<unnamed>" the
+// unnamed log; "_all" closes every log). Under version 7 and below an unnamed
+// request reaches the command log when it is the only one open.
+int log_change(const char* name, int op, log_report* rep);
+int log_cmdlog_change(int op, log_report* rep);
+// Shows the status of the log of that name ("_all": every log, numbered).
+int log_query(const char* name, log_report* rep);
+int log_cmdlog_query();
 
 // Writes a typed line to the command log when it is on (the caller skips lines
 // marked to run without echo). Lines whose first word is `cmdlog` are not

@@ -10,8 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "kernel/data/dataset.h"
-#include "kernel/data/vlab.h"
 #include "kernel/base/convert.h"
 #include "kernel/base/missing.h"
 #include "kernel/output/cellfmt.h"
@@ -482,16 +480,18 @@ char* fmt_number_to_buffer_n(const char* fmt, double x, char* buf, int size)
     return buf;
 }
 
+bool (*fmt_label_text)(vlab_block* label, char* text, int size, double x) = nullptr;
+
 char* fmt_number_labeled(double x, vlab_block* label, const char* fmt)
 {
-    if (!label || vlab_check_value(0, x) != 0) return fmt_format_number(fmt, x);
+    if (!label || !fmt_label_text) return fmt_format_number(fmt, x);
     int cut = FMT_LABEL_MAX;
     if (fmt && fmt[0] == '%') {
         const int w = atoi(fmt + 1);
-        if (w >= 1 && w <= VLAB_WHOLE_TEXT && w < cut) cut = w;
+        if (w >= 1 && w < cut) cut = w;
     }
     char text[FMT_LABEL_MAX + 1];
-    if (vlab_find_value(label, text, cut + 1, x) < 0) return fmt_format_number(fmt, x);
+    if (!fmt_label_text(label, text, cut + 1, x)) return fmt_format_number(fmt, x);
     put_in_string_format(fmt ? fmt : "", text);
     return fmt_result_buffer;
 }
@@ -560,19 +560,6 @@ void fmt_set_width(int width, char* fmt)
     const bool separators = p[1] == 'c';
     if (old >= width) return;
     snprintf(fmt, FMT_TEXT_BYTES, "%%%d%c%d%c%s", width, point, d, type, separators ? "c" : "");
-}
-
-void fmt_adjust_label_formats(int first, int last)
-{
-    dataset* ds = ds_current;
-    if (!ds) return;
-    if (first < 1) first = 1;
-    if (last > ds->k) last = ds->k;
-    for (int v = first; v <= last; v++) {
-        if (ds->types[v - 1] <= ST_STR_MAX || !ds->vlnames[v - 1][0]) continue;
-        vlab_block* b = vlab_find(ds->vlnames[v - 1]);
-        if (b) fmt_set_width(vlab_max_len(b), ds->formats[v - 1]);
-    }
 }
 
 char fmt_copy_bounded(char* dst, const char* src, int n)

@@ -34,6 +34,11 @@ int fmt_print_number(const char* fmt, double x);
 char* fmt_number_to_buffer(const char* fmt, double x, char* buf);
 // The same, the text cut to size - 1 characters. Returns buf.
 char* fmt_number_to_buffer_n(const char* fmt, double x, char* buf, int size);
+// The text of value x under a value label into text (size bytes, cut to
+// size - 1 characters): true when x may carry a label and the label has a text
+// for it. Set by the value-label store (vlab_has_value); null: no value shows
+// a label's text.
+extern bool (*fmt_label_text)(vlab_block* label, char* text, int size, double x);
 // The value label's text for x when the label has one and x may carry one,
 // in the format's width; else the number. Result in the shared buffer.
 char* fmt_number_labeled(double x, vlab_block* label, const char* fmt);
@@ -45,9 +50,6 @@ void fmt_insert_commas(char* text, int width);
 // Widens an e, f or g format text in place to width (at most 244); the text
 // holds FMT_TEXT_BYTES.
 void fmt_set_width(int width, char* fmt);
-// Widens the display formats of the labelled numeric variables first..last
-// (1-based) of the current dataset to their labels' longest text.
-void fmt_adjust_label_formats(int first, int last);
 // Copies at most n - 1 characters of src and terminates dst. Returns the
 // character at which the copy stopped: NUL when src fit whole, else the first
 // character left out.

@@ -865,6 +865,9 @@ static int d_newpage(output_context* ctx, out_scan* sc, int, const char*)
     return add_marker(ctx, "\f", 1) ? 0 : 1;
 }
 
+void (*out_ccl_value)(char* out, int size, const char* name) = nullptr;
+int (*out_qmrk_alias)(const char* name, char* out) = nullptr;
+
 static int d_ccl(output_context* ctx, out_scan* sc, int, const char*)
 {
     out_arg a = out_next_arg(0, sc);
@@ -874,7 +877,7 @@ static int d_ccl(output_context* ctx, out_scan* sc, int, const char*)
     name[a.len] = '\0';
     char value[512];
     value[0] = '\0';
-    cret_version_value(value, (int)sizeof value, name);
+    if (out_ccl_value) out_ccl_value(value, (int)sizeof value, name);
     int n = (int)strlen(value);
     if (n > 0) out_layout_text(value, ctx, value + n);
     return 0;
@@ -889,7 +892,7 @@ static int d_findalias(output_context* ctx, out_scan* sc, int, const char*)
     name[a.len] = '\0';
     char alias[ALIAS_MAX];
     alias[0] = '\0';
-    if (help_qmrk_alias(name, alias) != 0) return 1;
+    if (!out_qmrk_alias || out_qmrk_alias(name, alias) != 0) return 1;
     alias[ALIAS_MAX - 1] = '\0';
     out_render_str(ctx, alias);
     return 0;

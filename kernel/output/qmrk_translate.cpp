@@ -6,24 +6,18 @@
 #include <string>
 
 #include "kernel/base/breakctl.h"
-#include "kernel/lang/cmdline.h"
-#include "kernel/lang/options.h"
-#include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
-#include "kernel/interp/smallcmds.h"
-#include "kernel/base/tokenizer.h"
 #include "kernel/output/line_record.h"
 #include "kernel/output/output.h"
 #include "kernel/output/qmrk_render.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"
+#include "kernel/system/paths.h"
 #include "platform/fs.h"
 
 namespace {
 
 enum {
-    WIDTH_MIN = 40, WIDTH_MAX = 255, WIDTH_DEFAULT = 79,
-    SUFFIX_SPAN = 8,  // a '.' among the last 8 characters of a name marks an extension
     STYLE_COLOURS = 8,
 };
 
@@ -237,46 +231,10 @@ output_context* make_context(int width)
 {
     output_context* ctx = out_ctx_create(0);
     if (!ctx) return nullptr;
-    ctx->width = width < WIDTH_MIN ? WIDTH_MIN : width > WIDTH_MAX ? WIDTH_MAX : width;
+    ctx->width = width < LOG_TR_WIDTH_MIN ? LOG_TR_WIDTH_MIN
+                 : width > LOG_TR_WIDTH_MAX ? LOG_TR_WIDTH_MAX
+                                            : width;
     return ctx;
-}
-
-// A name with an extension: a '.' among its last 8 characters, after the last
-// directory separator.
-bool has_suffix(const char* name)
-{
-    size_t len = strlen(name);
-    for (size_t i = len; i-- > 0 && len - i <= SUFFIX_SPAN;) {
-        char c = name[i];
-        if (c == '/' || c == ':' || c == '\\') return false;
-        if (c == '.') return true;
-    }
-    return false;
-}
-
-// Completes a name (a buffer of PARSE_USING_BYTES) through the shared parse
-// context's using_name.
-void complete_name(char* name, const char* ext)
-{
-    snprintf(g_parse.using_name, sizeof g_parse.using_name, "%s", name);
-    file_add_ext(ext, &g_parse);
-    memcpy(name, g_parse.using_name, sizeof g_parse.using_name);
-}
-
-void unquote(char* s)
-{
-    size_t n = strlen(s);
-    if (n >= 2 && s[0] == '"' && s[n - 1] == '"') {
-        memmove(s, s + 1, n - 2);
-        s[n - 2] = '\0';
-    }
-}
-
-void print_error_line(const char* text)
-{
-    out_msg_class = OUT_ERROR;
-    out_print_text(text);
-    out_newline();
 }
 
 }  // namespace
@@ -401,70 +359,31 @@ int log_translate_markup(int width, int mode, int src, int dst, int yebf, int wh
     return rc;
 }
 
-int log_translate_file(int mode)
+int log_translate_files(const char* source_in, const char* target_in, int mode,
+                        const log_tr_options* o)
 {
-    char source[PARSE_USING_BYTES];
-    char target[PARSE_USING_BYTES];
-    int rc = tok_next_arg(&g_tok, source);
-    if (rc) return rc_message(rc);
-    const char* p = g_tok.pos;
-    while (*p == ' ') p++;
-    if (*p && *p != ',') {
-        rc = tok_next_arg(&g_tok, target);
-        if (rc) return rc_message(rc);
-    } else {
-        if (has_suffix(source)) {
-            print_error_line("must specify file to be written if source has .suffix");
-            return RC_SYNTAX;
-        }
-        snprintf(target, sizeof target, "%s", source);
-    }
-
-    rc = parse_options_only(&g_parse, &g_tok, g_tok.pos);
-    if (rc) return rc;
-    bool replace = parse_opt_flag(&g_tok, &g_parse, "replace", 7, 0) == 1;
-    int width = parse_opt_int(&g_tok, &g_parse, "ll", 2, WIDTH_DEFAULT);
-    if (parse_opt_last && (g_parse.opt_marks[parse_opt_last - 1] & OPT_TAKEN)) {
-        rc = parse_check_int_range(width, "ll", WIDTH_MAX, WIDTH_MIN);
-        if (rc) return rc;
-    }
-    bool book = parse_opt_flag(&g_tok, &g_parse, "book", 4, 0) == 1;
-    bool yebf = false, whbf = false, links = false;
-    char help[LOG_TR_SCRIPT_MAX + 1] = "";
-    char search[LOG_TR_SCRIPT_MAX + 1] = "";
-    if (mode != LOG_TR_TEXT) {
-        yebf = parse_opt_flag(&g_tok, &g_parse, "yebf", 4, 0) == 1;
-        whbf = parse_opt_flag(&g_tok, &g_parse, "whbf", 4, 0) == 1;
-    }
-    if (mode == LOG_TR_TEXMAN) links = parse_opt_flag(&g_tok, &g_parse, "links", 4, 0) == 1;
-    if (mode == LOG_TR_WEBHTML) {
-        if (!parse_opt_text_short(7, "helpcgi", &g_tok, &g_parse, help, sizeof help))
-            return RC_NO_MEMORY;
-        if (!parse_opt_text_short(9, "searchcgi", &g_tok, &g_parse, search, sizeof search))
-            return RC_NO_MEMORY;
-        unquote(help);
-        unquote(search);
-    }
-    rc = parse_opts_unused(&g_tok, &g_parse);
-    if (rc) return rc;
-
-    complete_name(source, "qmrk");
+    char source[LOG_TR_NAME_BYTES], target[LOG_TR_NAME_BYTES];
+    snprintf(source, sizeof source, "%s", source_in);
+    snprintf(target, sizeof target, "%s", target_in);
+    path_add_ext(source, sizeof source, "qmrk");
     bool html = mode == LOG_TR_HTML || mode == LOG_TR_WEBHTML;
-    complete_name(target, html ? "html" : "log");
+    path_add_ext(target, sizeof target, html ? "html" : "log");
 
     int src = file_open(source, 0);
     if (src < 0) return -src;
-    int dst = file_open(target, fo_write | (replace ? fo_replace : 0));
+    int dst = file_open(target, fo_write | (o->replace ? fo_replace : 0));
     if (dst < 0) {
         file_close(src);
         return -dst;
     }
+    int rc;
     if (mode == LOG_TR_TEXT) {
-        rc = log_translate_text(width, src, dst);
+        rc = log_translate_text(o->width, src, dst);
     } else {
-        rc = log_translate_markup(width, mode, src, dst, yebf, whbf, links, book,
-                                  help[0] ? help : DEFAULT_HELP_CGI,
-                                  search[0] ? search : DEFAULT_SEARCH_CGI);
+        const char* help = o->help_cgi && o->help_cgi[0] ? o->help_cgi : DEFAULT_HELP_CGI;
+        const char* search = o->search_cgi && o->search_cgi[0] ? o->search_cgi : DEFAULT_SEARCH_CGI;
+        rc = log_translate_markup(o->width, mode, src, dst, o->yebf, o->whbf, o->links, o->book,
+                                  help, search);
     }
     file_close(src);
     int crc = file_close(dst);

@@ -1,5 +1,6 @@
-// Translation of QMRK files (typically QMRK logs) into plain text, HTML and TeX:
-// the `log translate`, `log html`, `log webhtml` and `log texman` subcommands.
+// Translation of QMRK files (typically QMRK logs) into plain text, HTML and TeX,
+// for the `log translate`, `log html`, `log webhtml` and `log texman`
+// subcommands (logs_cmd.cpp).
 //
 // The source is rendered by a private output context as the Results would show it,
 // at a chosen line width. The text translation takes the context's text-log output;
@@ -18,6 +19,22 @@ enum {
     LOG_TR_WEBHTML = 4,  // log webhtml: HTML with help and search links to web scripts
     LOG_TR_BLOCK = 512,  // bytes of the source read at a time
     LOG_TR_SCRIPT_MAX = 499,   // characters of a helpcgi() or searchcgi() path
+    LOG_TR_NAME_BYTES = 502,   // a source or target name as completed
+    LOG_TR_WIDTH_MIN = 40,     // line widths of the rendering
+    LOG_TR_WIDTH_MAX = 255,
+    LOG_TR_WIDTH_DEFAULT = 79,
+};
+
+// How a file is translated.
+struct log_tr_options {
+    int width;               // line width (held to 40..255)
+    bool replace;            // the target may be replaced
+    bool book;               // texman: book markup
+    bool yebf;               // markup: results in bold
+    bool whbf;               // markup: input in bold
+    bool links;              // texman: help links
+    const char* help_cgi;    // webhtml: help link script, empty or null for /help.cgi
+    const char* search_cgi;  // webhtml: search link script, empty or null for /search.cgi
 };
 
 // Bold and underline of one style colour in the markup translations.
@@ -35,9 +52,12 @@ struct log_tr_sink_data {
     uint8_t write_failed;   // set when a write to the target fell short
 };
 
-// The `log` subcommands: parses the rest of the line (source [target] [, options]),
-// opens both files, translates, prints the note; a return code.
-int log_translate_file(int mode);
+// Translates source into target by mode (LOG_TR_*): the names are made
+// absolute, the source taking ".qmrk" and the target ".html" or ".log" when
+// they have no extension; prints "(file target written)", or erases the
+// target after a Break or a failed write. 0 or a return code after its message.
+int log_translate_files(const char* source, const char* target, int mode,
+                        const log_tr_options* o);
 // The plain-text translation of an open source into an open target: 0, 1 (Break),
 // 9813, 9814, or 693 when a write to the target failed.
 int log_translate_text(int width, int src, int dst);

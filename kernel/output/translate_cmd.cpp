@@ -8,12 +8,10 @@
 #include <string>
 
 #include "kernel/base/breakctl.h"
-#include "kernel/interp/dispatch.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
-#include "kernel/interp/smallcmds.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/output/commands.h"
 #include "kernel/output/output.h"
@@ -544,11 +542,13 @@ int tr_error(int code)
     return rc;
 }
 
-// Windows and graphs are converted by the export layer; until it exists they are
-// refused clearly.
-CMD_PENDING int tr_window_convert(const tr_entry* e, const tr_run* run)
+int (*tr_window_convert)(const tr_entry* e, const tr_run* run) = nullptr;
+
+// Windows and graphs are converted by the front end's export layer; without
+// it they are refused clearly.
+static int window_convert(const tr_entry* e, const tr_run* run)
 {
-    (void)run;
+    if (tr_window_convert) return tr_window_convert(e, run);
     std::string what = std::string("translate with ") + e->name;
     return cmd_not_built(what.c_str());
 }
@@ -630,7 +630,7 @@ int out_cmd_translate(int)
         rc = tr_text_to_printer(e, in, output, replace);
     } else {
         tr_run run{in, window ? input + 1 : "", wname, output, replace};
-        rc = tr_window_convert(e, &run);
+        rc = window_convert(e, &run);
     }
     if (in >= 0) file_close(in);
     return rc;

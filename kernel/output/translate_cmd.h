@@ -19,8 +19,10 @@ int tr_note_written(const char* output, const char* format);
 // error class); its return code.
 int tr_error(int code);
 // Converts a window, a graph or an old graph file (Graph, Viewer, Results and gph
-// translators), reading its own options from the shared parse context; a return code.
-int tr_window_convert(const tr_entry* e, const tr_run* run);
+// translators), reading its own options from the shared parse context; a return
+// code. Set by the front end's export layer; null: "command translate with
+// <translator> is not available in this build" (199).
+extern int (*tr_window_convert)(const tr_entry* e, const tr_run* run);  // not built: graph and window export
 
 // Page geometry of a page translator's settings: characters per line, lines per page,
 // left margin in characters and top margin in lines (character width 0.6 x font size).

@@ -16,7 +16,11 @@ int sys_cmd_sreturn(int arg);  // sreturn
 int sys_cmd_sysdir(int arg);  // sysdir
 
 // Result-store services that commands call (the `estimates` subcommands of version < 8).
-// Lists r() (class 3), e() (class 5) or s() (class 6).
+// Lists r() (class 3), e() (class 5) or s() (class 6) as the words after `list` ask.
 int res_list(int result_class);
 // Reads an optional visibility category from g_tok into *visibility (-1 when none).
 int res_parse_category(int* visibility);
+// Defines a local of r() (mode 4) or s() (mode 6) of the category from the
+// rest of the line, as `local` does. Set by the interpreter (macro_define_cmd);
+// null: `return local` and `sreturn local` give 199.
+extern int (*res_macro_define)(int mode, int category);

@@ -13,20 +13,18 @@
 #include "kernel/data/memory_tuning.h"
 #include "kernel/expr/expr.h"
 #include "kernel/base/convert.h"
-#include "kernel/interp/kernel.h"
-#include "kernel/lang/cmdline.h"
-#include "kernel/lang/macro.h"
+#include "kernel/base/numconst.h"
 #include "kernel/base/nobj.h"
-#include "kernel/lang/options.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/scratch.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/base/version.h"
+#include "kernel/output/dates.h"
 #include "kernel/output/logs.h"
+#include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
 #include "kernel/output/qmrk_directives.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/commands.h"
 #include "kernel/system/files.h"
 #include "kernel/system/paths.h"
 #include "kernel/system/set_services.h"
@@ -196,7 +194,7 @@ const cret_name kNames[] = {
     FN("flavor", return text_out(o, kern_version >= 1000 ? "JQ" : "Jublase")),
     CONSTT("helpcolor", "off"), CONSTT("virtual", "off"), NUM("max_cmdlen", 1081527),
     NUM("max_macrolen", 1081511), NUM("max_matsize", MATSIZE_MAX),
-    NUM("max_N_theory", 2147483647), NUM("maxoptions", PARSE_MAX_OPTS), NUM("maxstrvarlen", 244),
+    NUM("max_N_theory", 2147483647), NUM("maxoptions", CRET_MAX_OPTIONS), NUM("maxstrvarlen", 244),
     NUM("min_k", MAXVAR_MIN), NUM("min_matsize", MATSIZE_MIN), NUM("namelen", 32),
     NUM("orvex_version", 12.1), CONSTT("osclass", "Unix"), CONSTT("staticlink", ""),
     NUM("tokenlen", 504), NUM("XQ", 1), NUM("ZQ", 0),
@@ -231,11 +229,11 @@ const cret_name kNames[] = {
     FN("macrolen", return num_out(o, mem_macro_limit_for(g_set.maxvar))),
     FN("cmdlen", return num_out(o, 33 * g_set.maxvar + 216)),
     FN("current_date", {
-        macro_date_time(g_cret_text, 0);
+        date_now_text(g_cret_text, 0);
         return text_out(o, g_cret_text);
     }),
     FN("current_time", {
-        macro_date_time(g_cret_text, 1);
+        date_now_text(g_cret_text, 1);
         return text_out(o, g_cret_text);
     }),
     {.name = "rmsg_time", .kind = CK_DOUBLE, .p = &g_set.rmsg_time},
@@ -243,7 +241,7 @@ const cret_name kNames[] = {
     FN("noisily", return num_out(o, out_threshold < 3 ? 1 : 0)),
     FN("version", return num_out(o, kern_version / 100.0)),
     FN("version_rng", return num_out(o, rng_version() / 100.0)),
-    FN("jitterseed", return num_out(o, gr_random_pattern())),
+    FN("jitterseed", return num_out(o, set_jitter_next())),
     FN("processors_mach", return num_out(o, plat_processor_count())),
     FN("username", {
         snprintf(g_cret_text, 32, "%s", plat_user_name().c_str());
@@ -499,7 +497,7 @@ void cret_version_value(char* out, int size, const char* name)
     if (kind == CVALUE_NUMBER) {
         bool version = strcmp(name, "version") == 0 || strcmp(name, "orvex_version") == 0;
         char num[64];
-        macro_fmt_g(o.num, version ? 11 : 18, num);
+        fmt_g_best(o.num, version ? 11 : 18, num, (int)sizeof num);
         snprintf(out, (size_t)size, "%s", num);
     } else if (kind == CVALUE_TEXT) {
         size_t len = strlen(o.text);
@@ -510,13 +508,8 @@ void cret_version_value(char* out, int size, const char* name)
     }
 }
 
-int sys_cmd_creturn(int arg)
+int cret_list()
 {
-    (void)arg;
-    char sub[TOK_MAX + 1];
-    snprintf(sub, sizeof sub, "%s", tok_next(&g_tok, TOK_SEP_CMD));
-    if (!sub[0] || !name_abbrev_match(sub, "list", 1) || tok_next(&g_tok, TOK_SEP_CMD)[0])
-        return rc_message(RC_SYNTAX);
     bool first = true;
     for (const list_item& it : kListing) {
         switch (it.what) {

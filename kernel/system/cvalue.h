@@ -4,6 +4,7 @@
 
 enum { CVALUE_NUMBER = 1, CVALUE_TEXT = 2 };
 enum { CVALUE_TEXT_BYTES = 245 };  // a text value and its terminator, as expressions take it
+enum { CRET_MAX_OPTIONS = 70 };    // c(maxoptions): the options one command line may hold
 
 // CVALUE_NUMBER with *number, CVALUE_TEXT with text (CVALUE_TEXT_BYTES bytes,
 // a longer text cut), 0 when c(name) is undefined. *number starts at 0 and
@@ -17,3 +18,6 @@ int cret_lookup(const char* name, double* number, const char** text);
 // macro length limit, otherwise cut to size - 3 characters and ".." when it
 // is longer than size - 1; empty for an unknown name.
 void cret_version_value(char* out, int size, const char* name);
+// Lists the c() values by group as `creturn list` does (the debug group only
+// under set debug); the pending Break code.
+int cret_list();

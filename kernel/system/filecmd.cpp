@@ -1,7 +1,6 @@
-// The `file` command: handles, their buffered input and output, and the
-// subcommands open, close, query, set, seek, debug, sersetwrite, sersetread
-// and classwrite. Reading and writing the items of a line live in
-// filecmd_read.cpp and filecmd_write.cpp.
+// File handles of the `file` command: the handle table, buffered input and
+// output, opening, closing and seeking. The command's subcommands read their
+// lines in file_cmd.cpp, file_read_cmd.cpp and file_write_cmd.cpp.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,30 +9,23 @@
 
 #include "kernel/base/breakctl.h"
 #include "kernel/base/missing.h"
-#include "kernel/interp/frames.h"
-#include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
-#include "kernel/lang/cmdline.h"
-#include "kernel/lang/options.h"
-#include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
-#include "kernel/base/scratch.h"
-#include "kernel/base/tokenizer.h"
-#include "kernel/base/convert.h"
-#include "kernel/expr/mathf.h"
-#include "kernel/output/name_report.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/commands.h"
-#include "kernel/system/filecmd_internal.h"
+#include "kernel/system/filecmd.h"
 #include "kernel/system/files.h"
 #include "kernel/system/paths.h"
 #include "kernel/system/results.h"
 #include "kernel/system/tempnames.h"
 #include "platform/fs.h"
 
-constexpr int FH_SEEK_MAX = 2147483647;  // largest position, column and seek target
+uint8_t fh_temp_handles = 0;
+int (*file_serset_write)(file_handle* h) = nullptr;
+int (*file_serset_read)(file_handle* h) = nullptr;
+void* (*file_class_node)(const char** pos) = nullptr;
+int (*file_class_text)(void* node, char* dest, int size) = nullptr;
 
 // ---- buffered input and output ----
 
@@ -225,8 +217,7 @@ int file_handle_count()
     return n;
 }
 
-// Writes the pending output, closes the descriptor and frees the handle; true when the write failed.
-static bool fh_close(file_handle* h)
+bool file_handle_close(file_handle* h)
 {
     bool failed = h->error ? false : fh_flush(h);
     if (file_close(h->fd) != 0 && h->output) failed = true;
@@ -245,7 +236,7 @@ static void fh_close_matching(Pred keep_open)
         if (!keep_open(name)) names.push_back(name);
     for (const std::string& n : names) {
         void* o = nobj_find_quiet(n.c_str(), NK_FILE_HANDLE);
-        if (o) fh_close(static_cast<file_handle*>(o));
+        if (o) file_handle_close(static_cast<file_handle*>(o));
     }
 }
 
@@ -257,7 +248,7 @@ void file_close_temp_handles(int32_t counter)
     for (void* o = nobj_next(nullptr, name, NK_FILE_HANDLE, nullptr); o && !left;
          o = nobj_next(o, name, NK_FILE_HANDLE, nullptr))
         left = name[0] == '_' && name[1] == '_';
-    g_frame.temp_handles = left ? 1 : 0;
+    fh_temp_handles = left ? 1 : 0;
 }
 
 void file_handle_status(int32_t counter)
@@ -277,11 +268,6 @@ int fh_io_error()
     return rc_message(RC_IO);
 }
 
-int fh_rest_empty()
-{
-    return tok_next(&g_tok, TOK_SEP_CMD)[0] ? rc_message(RC_SYNTAX) : 0;
-}
-
 static int fh_error_text(const char* text, const char* name, int code)
 {
     out_msg_class = OUT_ERROR;
@@ -289,17 +275,6 @@ static int fh_error_text(const char* text, const char* name, int code)
     if (name) out_print_text(name);
     out_newline();
     return code;
-}
-
-int fh_lookup_next(file_handle** h, char* name_out)
-{
-    const char* w = tok_next(&g_tok, TOK_SEP_CMD);
-    snprintf(name_out, NOBJ_NAME_MAX + 1, "%s", w);
-    *h = w[0] && strlen(w) <= NOBJ_NAME_MAX ? file_handle_find(w) : nullptr;
-    if (*h) return 0;
-    out_msg_class = OUT_ERROR;
-    out_print_text("file handle ");
-    return rc_not_found(w);
 }
 
 int fh_check_readable(file_handle* h, const char* name)
@@ -318,57 +293,17 @@ int fh_check_writable(file_handle* h, const char* name)
     return 0;
 }
 
-// ---- open ----
+// ---- opening and seeking ----
 
-static int fh_check_name(const char* name)
+int file_handle_open(const char* name, const char* using_name, bool reading, bool writing,
+                     bool binary, bool replace, bool append)
 {
-    if (name[0] && strcmp(name, "_all") != 0 && name_check(name, 0) == 0) return 0;
-    out_msg_class = OUT_ERROR;
-    out_print_text("\"");
-    out_print_text(name);
-    out_print_text("\" invalid file-handle name");
-    out_newline();
-    return RC_SYNTAX;
-}
-
-static int file_open_cmd()
-{
-    char name[TOK_MAX + 1];
-    snprintf(name, sizeof name, "%s", tok_next(&g_tok, TOK_SEP_CMD));
-    int rc = fh_check_name(name);
-    if (rc) return rc;
-    if (file_handle_find(name)) {
-        out_msg_class = OUT_ERROR;
-        out_printf("file handle %s already exists\n", name);
-        return 110;
-    }
-
-    if ((rc = parse_using_options_only())) return rc;
-
-    const int reading = parse_opt_flag(&g_tok, &g_parse, "read", 1, 0);
-    const int writing = parse_opt_flag(&g_tok, &g_parse, "write", 1, 0);
-    // Only one of each pair is looked for: the other, when given too, is left unused.
-    const int binary = parse_opt_flag(&g_tok, &g_parse, "binary", 1, 0);
-    if (!binary) parse_opt_flag(&g_tok, &g_parse, "text", 1, 0);
-    int replace = 0, append = 0;
-    if (writing) {
-        replace = parse_opt_flag(&g_tok, &g_parse, "replace", 7, 0);
-        if (!replace) append = parse_opt_flag(&g_tok, &g_parse, "append", 6, 0);
-        parse_opt_flag(&g_tok, &g_parse, "all", 3, 0);
-    }
-    if ((rc = parse_opts_unused(&g_tok, &g_parse))) return rc;
-    if (!reading && !writing) {
-        out_msg_class = OUT_ERROR;
-        out_print_text("option -read- and/or -write- required\n");
-        return RC_SYNTAX;
-    }
-
     char file[PATH_BYTES];
-    if (strlen(g_parse.using_name) >= sizeof file) {
-        file_msg_standard(g_parse.using_name, "could not be opened");
+    if (strlen(using_name) >= sizeof file) {
+        file_msg_standard(using_name, "could not be opened");
         return 603;
     }
-    strcpy(file, g_parse.using_name);
+    strcpy(file, using_name);
     if (!file_is_url(file)) path_absolute(file);
 
     const int wflags = fo_write | (replace ? fo_replace : 0) | (append ? fo_append : 0);
@@ -405,7 +340,7 @@ static int file_open_cmd()
     h->mode = (uint8_t)(reading && writing ? FH_MODE_RW : writing ? FH_MODE_WRITE : FH_MODE_READ);
     h->type = binary ? FH_TYPE_BINARY : FH_TYPE_TEXT;
     h->append = append ? 1 : 0;
-    if (name[0] == '_' && name[1] == '_') g_frame.temp_handles = 1;
+    if (name[0] == '_' && name[1] == '_') fh_temp_handles = 1;
     // Handles still open when the process ends are closed then, so that
     // output waiting in their buffers reaches the files.
     static bool exit_hook = false;
@@ -416,90 +351,9 @@ static int file_open_cmd()
     return 0;
 }
 
-// ---- close, query, set ----
-
-static int file_close_cmd()
+int file_handle_seek(file_handle* h, const char* name, int how, double target)
 {
-    const char* w = tok_next(&g_tok, TOK_SEP_CMD);
-    if (strcmp(w, "_all") == 0) {
-        int rc = fh_rest_empty();
-        if (rc) return rc;
-        file_close_all_handles();
-        return 0;
-    }
-    tok_unget(&g_tok);
-    file_handle* h;
-    char name[NOBJ_NAME_MAX + 1];
-    int rc = fh_lookup_next(&h, name);
-    if (rc || (rc = fh_rest_empty())) return rc;
-    if (fh_close(h)) return fh_io_error();
-    return g_break.pending;
-}
-
-static int file_query_cmd()
-{
-    int rc = fh_rest_empty();
-    if (rc) return rc;
-    res_clear_r();
-    int n = 0;
-    char name[NOBJ_NAME_MAX + 1];
-    for (void* o = nobj_next(nullptr, name, NK_FILE_HANDLE, nullptr); o;
-         o = nobj_next(o, name, NK_FILE_HANDLE, nullptr)) {
-        const file_handle* h = static_cast<const file_handle*>(o);
-        const char* mode = h->mode == FH_MODE_READ ? "read" : h->mode == FH_MODE_WRITE ? "write" : "r/w";
-        out_msg_class = OUT_TEXT;
-        out_printf("%-6s %-5s %s\n", h->type == FH_TYPE_TEXT ? "text" : "binary", mode, name);
-        if (g_break.pending) {
-            res_clear_r();
-            return g_break.pending;
-        }
-        n++;
-    }
-    return res_set_r_scalar(n, "N", RES_VISIBLE);
-}
-
-static int file_set_cmd()
-{
-    file_handle* h;
-    char name[NOBJ_NAME_MAX + 1];
-    int rc = fh_lookup_next(&h, name);
-    if (rc) return rc;
-    if (strcmp(tok_next(&g_tok, TOK_SEP_CMD), "byteorder") != 0) return rc_message(RC_SYNTAX);
-    const char* w = tok_next(&g_tok, TOK_SEP_CMD);
-    int order;
-    if (strcmp(w, "hilo") == 0 || strcmp(w, "1") == 0) order = FH_HILO;
-    else if (strcmp(w, "lohi") == 0 || strcmp(w, "2") == 0) order = FH_LOHI;
-    else return rc_message(RC_SYNTAX);
-    if ((rc = fh_rest_empty())) return rc;
-    if (h->type == FH_TYPE_TEXT) {
-        out_msg_class = OUT_ERROR;
-        out_print_text("may not set byte order for text file\n");
-        return 109;
-    }
-    h->byteorder = (uint8_t)order;
-    return 0;
-}
-
-// ---- seek ----
-
-static int file_seek_cmd()
-{
-    file_handle* h;
-    char name[NOBJ_NAME_MAX + 1];
-    int rc = fh_lookup_next(&h, name);
-    if (rc) return rc;
-    res_clear_r();
-    char where[TOK_MAX + 1];
-    snprintf(where, sizeof where, "%s", tok_next(&g_tok, TOK_SEP_CMD));
-    double target = 0;
-    const bool query = strcmp(where, "query") == 0;
-    const bool tof = strcmp(where, "tof") == 0;
-    const bool eof = strcmp(where, "eof") == 0;
-    if (!query && !tof && !eof &&
-        (where[0] == '"' || str_to_double(where, &target, 0) || !(target >= 0) ||
-         target > FH_SEEK_MAX))
-        return rc_message(RC_SYNTAX);
-    if ((rc = fh_rest_empty())) return rc;
+    const bool query = how == FH_SEEK_QUERY, tof = how == FH_SEEK_TOF, eof = how == FH_SEEK_EOF;
     if (h->error) return fh_io_error();
     if (h->mode == FH_MODE_WRITE && h->append) {
         out_msg_class = OUT_ERROR;
@@ -540,71 +394,3 @@ static int file_seek_cmd()
     return res_set_r_scalar((double)at, "loc", RES_VISIBLE);
 }
 
-// ---- debug, sersets and class values ----
-
-static int file_debug_cmd()
-{
-    file_handle* h;
-    char name[NOBJ_NAME_MAX + 1];
-    int rc = fh_lookup_next(&h, name);
-    if (rc || (rc = fh_rest_empty())) return rc;
-    const char* mode = h->mode == FH_MODE_READ ? "r" : h->mode == FH_MODE_WRITE ? "w"
-                       : h->mode == FH_MODE_RW ? "rw" : "X";
-    const char* type = h->type == FH_TYPE_TEXT ? "txt" : h->type == FH_TYPE_BINARY ? "bin" : "X";
-    out_printf("fd=%d, mode=%s, type=%s, border=%d\n", h->fd, mode, type, h->byteorder);
-    out_printf("  pos=%d len=%d eof=%d bufisoutput=%d\n", h->pos, h->len, h->eof, h->output);
-    out_printf("  txt_col=%d\n", h->column);
-    return g_break.pending;
-}
-
-static int file_serset_cmd(bool writing)
-{
-    file_handle* h;
-    char name[NOBJ_NAME_MAX + 1];
-    int rc = fh_lookup_next(&h, name);
-    if (rc || (rc = fh_rest_empty())) return rc;
-    if (writing) {
-        if ((rc = fh_check_writable(h, name))) return rc;
-        return ser_write_file(h);
-    }
-    if ((rc = fh_check_readable(h, name))) return rc;
-    res_clear_r();
-    return ser_read_file(h);
-}
-
-static int file_classwrite_cmd()
-{
-    file_handle* h;
-    char name[NOBJ_NAME_MAX + 1];
-    int rc = fh_lookup_next(&h, name);
-    if (rc || (rc = fh_check_writable(h, name))) return rc;
-    const char* pos = g_tok.pos ? g_tok.pos : "";
-    void* node = cls_path_node(&pos);
-    if (!node) return rc_message(4012);
-    tok_begin(&g_tok, pos);
-    if ((rc = fh_rest_empty())) return rc;
-    std::string text((size_t)mem_macro_limit(), '\0');
-    if ((rc = cls_value_text(node, text.data(), (int)text.size()))) return rc;
-    if (fh_write_bytes(h, text.data(), (int64_t)strlen(text.data()))) return fh_io_error();
-    return 0;
-}
-
-// ---- the command ----
-
-int sys_cmd_file(int arg)
-{
-    (void)arg;
-    const char* w = tok_next(&g_tok, TOK_SEP_CMD);
-    if (w[0] && name_abbrev_match(w, "write", 1)) return filecmd_write();
-    if (w[0] && name_abbrev_match(w, "read", 1)) return filecmd_read();
-    if (strcmp(w, "open") == 0) return file_open_cmd();
-    if (strcmp(w, "close") == 0) return file_close_cmd();
-    if (w[0] && name_abbrev_match(w, "query", 1)) return file_query_cmd();
-    if (strcmp(w, "set") == 0) return file_set_cmd();
-    if (strcmp(w, "seek") == 0) return file_seek_cmd();
-    if (strcmp(w, "sersetwrite") == 0) return file_serset_cmd(true);
-    if (strcmp(w, "sersetread") == 0) return file_serset_cmd(false);
-    if (strcmp(w, "classwrite") == 0) return file_classwrite_cmd();
-    if (strcmp(w, "debug") == 0) return file_debug_cmd();
-    return rc_message(RC_SYNTAX);
-}

@@ -1,8 +1,9 @@
-// The `file` command: files opened by programs under handle names of their
-// own, read and written as text lines or as binary data with an explicit
-// layout and byte order. A handle is a named object of kind 36 whose data is
-// a file_handle; the buffered operations below are shared with the serset
-// store, which reads and writes its blocks through an open handle.
+// File handles of the `file` command: files opened by programs under handle
+// names of their own, read and written as text lines or as binary data with
+// an explicit layout and byte order. A handle is a named object of kind 36
+// whose data is a file_handle; the buffered operations below are shared with
+// the serset store, which reads and writes its blocks through an open handle.
+// The command's subcommands are in file_cmd.cpp.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,10 @@ enum {
     FH_RC_NOT_BINARY = -2,      // fh_read_bytes: a text handle
     FH_RC_READ_ERROR = -1       // fh_read_bytes: the error flag is set
 };
+constexpr int32_t FH_SEEK_MAX = 2147483647;  // largest position, column and seek target
+
+// Where file_handle_seek goes.
+enum { FH_SEEK_QUERY, FH_SEEK_TOF, FH_SEEK_EOF, FH_SEEK_TO };
 
 // The data of one handle (named object of kind 36, named by the handle name).
 struct file_handle {
@@ -50,10 +55,38 @@ bool fh_reset_buffer(file_handle* h);
 // The logical position (descriptor position less unread input, plus pending output); -1 on failure.
 int64_t fh_tell(file_handle* h);
 
+// Next byte 0-255, -1 at the end of the file, -2 on a read error.
+int fh_getc(file_handle* h);
+// Gives back the byte fh_getc just handed out.
+void fh_ungetc(file_handle* h);
+// True when values must be byte-swapped for the handle's byte order.
+bool fh_needs_swap(const file_handle* h);
+// Reverses n bytes in place.
+void fh_swap(unsigned char* p, int n);
+// Checks that a handle may be read (mode and error flag), switching a
+// read-write handle to reading; 0 or 198 / 691 after the message.
+int fh_check_readable(file_handle* h, const char* name);
+// The same for writing.
+int fh_check_writable(file_handle* h, const char* name);
+// Prints the I/O error message; returns 691.
+int fh_io_error();
+
 // The handle of a name, or null.
 file_handle* file_handle_find(const char* name);
 // Number of open handles.
 int file_handle_count();
+// Opens the file using_name (made absolute unless a URL) for reading, writing
+// or both, text or binary, and makes the handle name for it (the name is
+// checked and free): 0, or a return code after its message.
+int file_handle_open(const char* name, const char* using_name, bool reading, bool writing,
+                     bool binary, bool replace, bool append);
+// Writes the pending output, closes the descriptor and frees the handle; true
+// when the write failed.
+bool file_handle_close(file_handle* h);
+// Seeks the handle of that name (how: FH_SEEK_*; target for FH_SEEK_TO) or
+// asks where it is, and leaves the position in r(loc), which the caller has
+// cleared: 0, or a return code after its message.
+int file_handle_seek(file_handle* h, const char* name, int how, double target);
 // Closes every handle whose name is a temporary name made at or after the
 // counter, writing its pending output first (end of a program or do-file).
 void file_close_temp_handles(int32_t counter);
@@ -61,14 +94,19 @@ void file_close_temp_handles(int32_t counter);
 void file_handle_status(int32_t counter);
 // Closes every handle, ignoring write failures (`file close _all`, exit).
 void file_close_all_handles();
+// Set while handles named with temporary names exist; the frames clear it on
+// entering a program or do-file and restore it on leaving.
+extern uint8_t fh_temp_handles;
 
-// Services of the graph and class subsystems that `file` calls; weak
-// stand-ins (filecmd_pending.cpp) refuse until those subsystems are built.
+// Services of the serset store and the class system that `file` calls. Set by
+// their owners; null: sersetwrite and sersetread refuse ("command file
+// sersetwrite is not available in this build", 199) and no path names a
+// class value (classwrite gives 4012).
 // Writes the current serset as one block through the handle; 0 or a return code.
-int ser_write_file(file_handle* h);
+extern int (*file_serset_write)(file_handle* h);  // not built: sersets
 // Reads one serset block through the handle into a new current serset; 0 or a return code.
-int ser_read_file(file_handle* h);
+extern int (*file_serset_read)(file_handle* h);  // not built: sersets
 // The class-system node named by the dotted path at *pos (moved past it), or null.
-void* cls_path_node(const char** pos);
+extern void* (*file_class_node)(const char** pos);  // not built: class system
 // The text form of a class-system value into dest (size bytes); 0 or a return code.
-int cls_value_text(void* node, char* dest, int size);
+extern int (*file_class_text)(void* node, char* dest, int size);  // not built: class system

@@ -16,12 +16,17 @@
 #include "kernel/system/settings.h"
 #include "kernel/system/tempfiles.h"
 #include "kernel/system/tempnames.h"
-#include "net/http.h"
 #include "platform/fs.h"
 
 const char FILE_ARCHIVE_HOST[] = "http://www.orvex.org";
 
 file_layer_settings g_file_set = {0, 1, 100, 0};
+
+http_request_rec http_request = {-1, "", "", HTTP_DEFAULT_PORT, "/", 0, 0};
+int http_connect_failure = 0;
+int (*file_http_head)(http_request_rec* req) = nullptr;
+int (*file_http_get)(http_request_rec* req, int loud) = nullptr;
+int (*file_verify_checksum)(const char* copy, const char* url, int flags) = nullptr;
 
 // State of the file layer.
 struct file_state {
@@ -273,6 +278,12 @@ static void url_slot_release(int slot)
     g_files.url_slot[slot] = -1;
 }
 
+// Verifies a copy against its checksum file; 0 when no verifier is set.
+static int verify_copy(const char* copy, const char* url, int flags)
+{
+    return file_verify_checksum ? file_verify_checksum(copy, url, flags) : 0;
+}
+
 int file_open_url(int flags, const char* url)
 {
     bool quiet = flags & fo_quiet;
@@ -293,7 +304,7 @@ int file_open_url(int flags, const char* url)
         return -rc;
     }
     if (!(flags & fo_nochecksum)) {
-        rc = checksum_verify_file(copy, url, flags);
+        rc = verify_copy(copy, url, flags);
         if (rc) {
             out_msg_class = OUT_ERROR;
             out_print_text(url);
@@ -453,17 +464,46 @@ int file_copy_local(const char* src, const char* dst, int flags)
     return 0;
 }
 
+// Empties the request record: no output file, port 80, empty host and path.
+static void url_request_init(http_request_rec* req)
+{
+    req->fd = -1;
+    req->scheme[0] = '\0';
+    req->host[0] = '\0';
+    req->port = HTTP_DEFAULT_PORT;
+    req->path[0] = '\0';
+    req->content_length = 0;
+    req->via_proxy = 0;
+}
+
+// Turns an internal result of a request into a return code, printing its
+// message unless quiet.
+static int url_error(const char* name, int code, int quiet)
+{
+    if (code == 0) return 0;
+    if (code < 0) return -code;
+    if (code == 1) return 1;
+    if (code == HTTP_ERR_NOT_BUILT) {
+        if (!quiet) {
+            out_msg_class = OUT_ERROR;
+            out_print_text("files over the Internet (http://) are not available in this build\n");
+        }
+        return RC_UNRECOGNIZED;
+    }
+    int rc = code == HTTP_ERR_PROTOCOL ? 671 : code == HTTP_ERR_PORT ? 670 : code == HTTP_ERR_URL ? 669 : 691;
+    return quiet ? rc : rc_message(rc);
+}
+
 // Fetches one URL into dst: 0 or the HTTP client's internal result (negative: minus a code).
 static int url_request(const char* url, const char* dst, int flags)
 {
-    int rc = http_init(&http_request);
-    if (rc) return rc;
-    rc = file_parse_url(url);
+    url_request_init(&http_request);
+    int rc = file_parse_url(url);
     if (rc) return rc;
     int fd = file_open_local(dst, flags);
     if (fd < 0) return fd;
     http_request.fd = fd;
-    rc = http_get_to_file(&http_request, !(flags & fo_quiet));
+    rc = file_http_get ? file_http_get(&http_request, !(flags & fo_quiet)) : HTTP_ERR_NOT_BUILT;
     file_close(fd);
     http_request.fd = -1;
     if (rc) file_erase(dst);
@@ -481,14 +521,14 @@ int file_copy_url(const char* src, const char* dst, int flags)
         http_connect_failure = 0;
         rc = url_request(src, dst, flags);
     }
-    return http_error(src, rc, flags & fo_quiet);
+    return url_error(src, rc, flags & fo_quiet);
 }
 
 int file_copy_url_checked(const char* src, const char* dst, int flags)
 {
     int rc = file_copy_url(src, dst, flags);
     if (rc || !g_file_set.checksum || (flags & fo_nochecksum) || !file_is_url(src)) return rc;
-    rc = checksum_verify_file(dst, src, flags);
+    rc = verify_copy(dst, src, flags);
     if (rc) {
         out_msg_class = OUT_ERROR;
         out_print_text(src);
@@ -502,13 +542,13 @@ int file_url_info(const char* url, long long* length, int quiet)
 {
     http_connect_failure = 0;
     if (!file_is_url(url)) return 0;
-    int rc = http_init(&http_request);
-    if (!rc) rc = file_parse_url(url);
+    url_request_init(&http_request);
+    int rc = file_parse_url(url);
     if (!rc) {
-        rc = http_get_head(&http_request);
+        rc = file_http_head ? file_http_head(&http_request) : HTTP_ERR_NOT_BUILT;
         if (!rc && length) *length = http_request.content_length;
     }
-    return http_error(url, rc, quiet);
+    return url_error(url, rc, quiet);
 }
 
 int file_parse_url(const char* url)
@@ -675,5 +715,3 @@ int file_create_temp(char* path_out, size_t size, const char* suffix)
     return -1;
 }
 
-// The file utilities verify checksums; until they are built a verification
-// that is asked for refuses clearly.

@@ -89,6 +89,50 @@ int file_url_info(const char* url, long long* length, int quiet);
 // Splits a URL into the HTTP client's request record: 0, 11 (protocol), 12 (port) or 13 (URL).
 int file_parse_url(const char* url);
 
+// ---- URLs: what the file layer asks of the HTTP client ----
+
+enum {
+    HTTP_SCHEME_BYTES = 10,   // scheme, at most 9 letters
+    HTTP_HOST_BYTES = 500,    // host name
+    HTTP_PATH_BYTES = 500,    // path on the host
+    HTTP_DEFAULT_PORT = 80
+};
+
+// Internal results of a request that callers test; the file layer turns every
+// internal result into a return code.
+enum {
+    HTTP_ERR_TRANSFER = 7,    // the transfer broke off (691); the file layer retries
+    HTTP_ERR_PROTOCOL = 11,   // unknown network protocol (671)
+    HTTP_ERR_PORT = 12,       // invalid network port number (670)
+    HTTP_ERR_URL = 13,        // invalid URL (669)
+    HTTP_ERR_NOT_BUILT = 99   // no HTTP client in this build (199)
+};
+
+// The one request record, filled by file_parse_url.
+struct http_request_rec {
+    int fd;                           // descriptor of the output file, -1 when none
+    char scheme[HTTP_SCHEME_BYTES];   // lower-case scheme
+    char host[HTTP_HOST_BYTES];       // host name
+    int port;                         // port, 80 unless the URL names one
+    char path[HTTP_PATH_BYTES];       // path, "/" at least
+    long long content_length;         // content length of the last response
+    uint8_t via_proxy;                // 1 when the request goes through the proxy
+};
+extern http_request_rec http_request;
+
+// Remembered failure of the last connection (0 none), which the HTTP client
+// keeps; while set every request fails with it. The file layer clears it
+// before each open, copy and retry.
+extern int http_connect_failure;
+
+// The HTTP client's requests: a HEAD request leaves the content length in the
+// record; a GET writes the body into req->fd, loud letting the client report
+// as it goes. 0 or an internal result. Set by the HTTP client; null: every
+// request gives HTTP_ERR_NOT_BUILT, which the file layer reports as "files
+// over the Internet (http://) are not available in this build" (199).
+extern int (*file_http_head)(http_request_rec* req);  // not built: HTTP client
+extern int (*file_http_get)(http_request_rec* req, int loud);  // not built: HTTP client
+
 // Directories: 0 success, 1 failure.
 int file_mkdir(const char* path, int is_public);
 int file_mkdir_all(const char* path, int is_public);
@@ -106,6 +150,7 @@ char* dta_time_stamp(char* out);
 // links followed, mode 0600); the descriptor, or -1 with path_out empty.
 int file_create_temp(char* path_out, size_t size, const char* suffix);
 
-// Verifies a downloaded copy against the checksum file beside its URL (file
-// utilities); 0 or a return code after its message.
-int checksum_verify_file(const char* copy, const char* url, int flags);
+// Verifies a downloaded copy against the checksum file beside its URL: 0 or
+// a return code after its message. Set by the file utilities
+// (checksum_verify_file); null: copies are taken unverified.
+extern int (*file_verify_checksum)(const char* copy, const char* url, int flags);

@@ -1,5 +1,5 @@
-// hexdump: shows a file (or the data of a named object) byte by byte in
-// hexadecimal and as characters, or analyses it: its line ends, line
+// hexdump's engine: shows a file (or the data of a named object) byte by byte
+// in hexadecimal and as characters, or analyses it: its line ends, line
 // lengths, kinds of characters and whether it is ASCII, extended ASCII or
 // binary. The analysis goes to r().
 #include <cstdint>
@@ -14,25 +14,19 @@
 #include "kernel/base/poll.h"
 #include "kernel/expr/mathf.h"
 #include "kernel/base/nobj.h"
-#include "kernel/lang/cmdline.h"
-#include "kernel/lang/options.h"
-#include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
-#include "kernel/base/tokenizer.h"
 #include "kernel/base/version.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/commands.h"
 #include "kernel/system/files.h"
+#include "kernel/system/hexdump.h"
 #include "kernel/system/paths.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
 #include "platform/fs.h"
 
 namespace {
-
-constexpr int64_t HX_POS_MAX = 2147483647;  // largest from() and to()
 
 enum {
     HX_PIECE = 1024,          // bytes read at a time
@@ -485,43 +479,14 @@ int hx_store_results(const hx_counts* c, bool per_value)
     return rc ? rc_message(rc) : 0;
 }
 
-// from(#) and to(#): 0 and *out (def when absent), or 198 after the range message.
-int hx_position_option(const char* name, int min, int64_t def, int64_t* out)
-{
-    double v = 0;
-    *out = def;
-    const int n = parse_opt_numbers(&g_tok, &g_parse, name, min, &v, 1, 1);
-    if (n == 0 && parse_opt_last == 0) return 0;
-    if (n != 1 || v != (double)(int64_t)v || v < 0 || v > HX_POS_MAX) {
-        out_msg_class = OUT_ERROR;
-        out_printf("%s must be between 0 and %lld\n", name, (long long)HX_POS_MAX);
-        return RC_SYNTAX;
-    }
-    *out = (int64_t)v;
-    return 0;
-}
+}  // namespace
 
-int hx_run()
+int hexdump_run(const hexdump_request* rq)
 {
-    char name[TOK_ARG_BYTES];
-    if (tok_next_arg(&g_tok, name)) return rc_message(RC_SYNTAX);
-    int rc = parse_options_only(&g_parse, &g_tok, g_tok.pos ? g_tok.pos : "");
-    if (rc) return rc;
-    const int analyze = parse_opt_flag(&g_tok, &g_parse, "analyze", 1, 0);
-    const int tabulate = parse_opt_flag(&g_tok, &g_parse, "tabulate", 3, 0);
-    const int results = parse_opt_flag(&g_tok, &g_parse, "results", 3, 0);
-    const int extended = parse_opt_flag(&g_tok, &g_parse, "extended", 1, 1);
-    parse_opt_flag(&g_tok, &g_parse, "ebcdic", 6, 0);
-    int64_t from = 0, to = HX_POS_MAX;
-    if ((rc = hx_position_option("from", 1, 0, &from))) return rc;
-    if ((rc = hx_position_option("to", 2, HX_POS_MAX, &to))) return rc;
-    int dmm_kind = -1;
-    double kind = 0;
-    if (parse_opt_numbers(&g_tok, &g_parse, "dmm", 3, &kind, 1, 1) == 1) {
-        if (kind >= 0 && kind < (double)NOBJ_KINDS && kind == (double)(int)kind) dmm_kind = (int)kind;
-        else return rc_message(RC_SYNTAX);
-    }
-    if ((rc = parse_opts_unused(&g_tok, &g_parse))) return rc;
+    const int64_t from = rq->from, to = rq->to;
+    const char* name = rq->name;
+    const int dmm_kind = rq->kind;
+    int rc;
 
     const int64_t start = from != 0 ? HX_LINE_BYTES * ((from - 1) / HX_LINE_BYTES) : 0;
     if (to < start) {
@@ -555,25 +520,15 @@ int hx_run()
         }
     }
 
-    if (analyze || tabulate || results) {
+    if (rq->analyze || rq->tabulate || rq->results) {
         hx_counts counts;
         rc = hx_run_analysis(&src, &counts);
-        if (!rc) rc = hx_print_report(&counts, extended != 0, tabulate != 0);
-        if (!rc) rc = hx_store_results(&counts, results != 0);
+        if (!rc) rc = hx_print_report(&counts, rq->extended, rq->tabulate);
+        if (!rc) rc = hx_store_results(&counts, rq->results);
     } else {
-        rc = hx_run_dump(&src, extended != 0);
+        rc = hx_run_dump(&src, rq->extended);
     }
     if (src.fd >= 0) file_close(src.fd);
     return rc;
 }
 
-}  // namespace
-
-int sys_cmd_hexdump(int arg)
-{
-    (void)arg;
-    res_clear_r();
-    int rc = hx_run();
-    if (rc) res_clear_r();
-    return rc;
-}

@@ -407,3 +407,18 @@ char* path_make_absolute(char* name)
     std::memcpy(name, full.c_str(), full.size() + 1);
     return name;
 }
+
+void path_add_ext(char* name, size_t size, const char* ext)
+{
+    path_make_absolute(name);
+    size_t len = std::strlen(name);
+    if (len == 0 || name[len - 1] == '/' || name[len - 1] == ':') return;
+    for (size_t i = len; i-- > 0;) {
+        if (name[i] == '.') return;
+        if (name[i] == '/') break;
+    }
+    // A name too long to take the extension is left as it is.
+    if (len + 1 + std::strlen(ext) >= size) return;
+    name[len] = '.';
+    std::strcpy(name + len + 1, ext);
+}

@@ -3,6 +3,7 @@
 // probes and locks; directory listings. '/' separates directories.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 enum {
@@ -36,6 +37,10 @@ char* path_absolute(char* path);
 // otherwise the `prefix` directory, when one is set, or else the current
 // directory goes in front. Cut to PATH_ABSOLUTE_MAX characters.
 char* path_make_absolute(char* name);
+// Makes a name (a buffer of size bytes) absolute by path_make_absolute and
+// appends "." and ext when its last component has no extension (and there is
+// room for it).
+void path_add_ext(char* name, size_t size, const char* ext);
 // The current directory with a trailing '/' (empty when it cannot be read).
 char* path_cwd(char* out);
 bool path_is_url(const char* text);

@@ -13,16 +13,14 @@
 #include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
 #include "kernel/base/convert.h"
-#include "kernel/lang/cmdline.h"
-#include "kernel/lang/macro.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/matrix/matrix.h"
+#include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/commands.h"
 #include "kernel/system/settings.h"
 #include "kernel/system/tempnames.h"
 
@@ -231,7 +229,7 @@ void res_debug_dump()
     out_printf("retval_flag = %d  local_retval_n = %d\n", r_state_flags, r_scalar_table.count);
     for (int i = 0; i < r_scalar_table.count; i++) {
         char num[48];
-        macro_fmt_g(r_scalar_table.value[i], 18, num);
+        fmt_g_best(r_scalar_table.value[i], 18, num, RES_NUMBER_TEXT_BYTES);
         out_printf("%d. (%d)  |%s| %18s\n", i, r_scalar_table.category[i], r_scalar_table.name[i], num);
     }
 }
@@ -350,9 +348,48 @@ double res_e_scalar_value(const char* name)
     return o ? obj_double(o) : MISSING_DOT;
 }
 
+// ---- the globals S_E_vce, S_E_cvn and S_E_cn ----
+
+// Estimation results keep these global macros beside e(); they are stored as
+// the macro module stores globals: a named object of kind NK_GLOBAL holding
+// the text.
+
+static void drop_global(const char* name)
+{
+    void* obj = nobj_find_quiet(name, NK_GLOBAL);
+    if (obj) nobj_free(obj);
+}
+
+// Sets a global (an empty text drops it): 0 or 950.
+static int set_global(const char* name, const char* text)
+{
+    const std::string copy = text;  // the text may be the old value, which storing frees
+    if (copy.empty()) {
+        drop_global(name);
+        return 0;
+    }
+    const int bytes = (int)copy.size() + 1;
+    void* obj = nobj_reuse(name, NK_GLOBAL, bytes, bytes, -1, -1);
+    if (!obj) return RC_NO_MEMORY;
+    memcpy(obj, copy.c_str(), (size_t)bytes);
+    return 0;
+}
+
+// Adds a global without looking for one of that name (an empty text adds
+// nothing): 0 or 950.
+static int add_global(const char* name, const char* text)
+{
+    const int bytes = (int)strlen(text) + 1;
+    if (bytes == 1) return 0;
+    void* obj = nobj_create(name, NK_GLOBAL, bytes, bytes);
+    if (!obj) return RC_NO_MEMORY;
+    memcpy(obj, text, (size_t)bytes);
+    return 0;
+}
+
 int res_set_e_vcetype(const char* text)
 {
-    int rc = macro_set("S_E_vce", text);
+    int rc = set_global("S_E_vce", text);
     if (rc) return rc;
     res_drop_e_scalar("vcetype");
     return res_set_e_macro("vcetype", text, RES_VISIBLE);
@@ -360,13 +397,13 @@ int res_set_e_vcetype(const char* text)
 
 void res_drop_e_clustvar()
 {
-    macro_drop("S_E_cvn");
+    drop_global("S_E_cvn");
     res_drop_e_scalar("clustvar");
 }
 
 int res_set_e_clustvar(const char* text)
 {
-    int rc = macro_set_new("S_E_cvn", text);
+    int rc = add_global("S_E_cvn", text);
     if (rc) return rc;
     return res_set_e_macro("clustvar", text, RES_VISIBLE);
 }
@@ -374,7 +411,7 @@ int res_set_e_clustvar(const char* text)
 void res_drop_e_n_clust()
 {
     res_drop_e_scalar("N_clust");
-    macro_drop("S_E_cn");
+    drop_global("S_E_cn");
 }
 
 int res_set_e_n_clust(int n)
@@ -383,7 +420,7 @@ int res_set_e_n_clust(int n)
     if (rc) return rc;
     char text[16];
     snprintf(text, sizeof text, "%d", n);
-    return macro_set_new("S_E_cn", text);
+    return add_global("S_E_cn", text);
 }
 
 // ---- s() ----
@@ -402,9 +439,11 @@ int res_set_s_macro(const char* name, const char* text)
 
 // ---- level results ----
 
+int (*res_local_kind)() = nullptr;
+
 int res_level_kind()
 {
-    return g_macro.local_kind;
+    return res_local_kind ? res_local_kind() : NK_LOCAL_BASE;
 }
 
 void res_clear_level()
@@ -589,7 +628,7 @@ int res_found_category()
 
 char* res_number_text(double value, char* buf)
 {
-    return macro_fmt_g(value, 18, buf);
+    return fmt_g_best(value, 18, buf, RES_NUMBER_TEXT_BYTES);
 }
 
 // ---- program levels ----
@@ -713,38 +752,4 @@ char* res_category_text(int category, char* buf)
         else snprintf(buf, 16, "%d.%02d", category / 100, minor);
     }
     return buf;
-}
-
-int res_parse_category(int* dest)
-{
-    const char* w = g_tok.token;
-    if (name_abbrev_match(w, "visible", 3)) {
-        *dest = RES_VISIBLE;
-        tok_next(&g_tok, TOK_SEP_CMD);
-        return 0;
-    }
-    if (name_abbrev_match(w, "hidden", 3)) {
-        *dest = RES_HIDDEN;
-        tok_next(&g_tok, TOK_SEP_CMD);
-        return 0;
-    }
-    if (name_abbrev_match(w, "historical", 4)) {
-        const char* t = tok_next(&g_tok, TOK_SEP_CMD);
-        if (strcmp(t, "(") != 0) {
-            *dest = RES_HISTORICAL;
-            return 0;
-        }
-        static const char seps[] = " \\\"'`~:;,<>/?!@|#$%^&*()=[]{}";
-        char version[TOK_MAX + 1];
-        strcpy(version, tok_next(&g_tok, seps));
-        int v = 0;
-        int rc = res_parse_version(version, &v, 0);
-        if (rc) return rc;
-        if (strcmp(tok_next(&g_tok, TOK_SEP_CMD), ")") != 0) return rc_message(RC_SYNTAX);
-        *dest = v;
-        tok_next(&g_tok, TOK_SEP_CMD);
-        return 0;
-    }
-    *dest = RES_VISIBLE;
-    return 0;
 }

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "kernel/system/results_lookup.h"
 
@@ -12,7 +14,8 @@ enum {
     RES_LEGACY_SLOTS = 21,   // legacy result slots 0 .. 20 (_result())
     RES_TABLE_SLOTS = 20,    // scalars in each fixed table
     RES_NAME_BYTES = 33,     // a result name and its NUL
-    RES_VERSION_TEXT_MAX = 80  // longest version text res_parse_version reads
+    RES_VERSION_TEXT_MAX = 80, // longest version text res_parse_version reads
+    RES_NUMBER_TEXT_BYTES = 40 // a number by res_number_text, NUL included
 };
 
 // Categories.
@@ -112,6 +115,9 @@ void res_clear_s();
 int res_set_s_macro(const char* name, const char* text);
 
 // ---- results of the running program's level ----
+// The local-macro kind of the running program's level, which the macro module
+// keeps. Set by the macro module; null: the top level's kind (NK_LOCAL_BASE).
+extern int (*res_local_kind)();
 // The level's local-macro kind L; its results use L + RES_LEVEL_*.
 int res_level_kind();
 void res_clear_level();
@@ -129,12 +135,17 @@ int res_lookup_level(const char* name);
 // res_lookup_by_type, res_found_as_number and res_found_as_text: results_lookup.h.
 int res_found_to_double(double* out);
 int res_found_category();
-// The value by "%18.0g" without blanks; returns buf (at least 40 bytes).
+// The value by "%18.0g" without blanks; returns buf (RES_NUMBER_TEXT_BYTES at least).
 char* res_number_text(double value, char* buf);
 
-// ---- return, sreturn and the listings ----
-// `return scalar`: name = exp from the command line into the level results.
-int return_scalar_cmd(int category);
+// ---- the listings ----
+// Lists a class of results (RES_TYPE_R, RES_TYPE_E, RES_TYPE_S) by category:
+// the visible ones, or every category when all (s() has only visible ones).
+// 0 or a return code.
+int res_list_class(int result_class, bool all);
+// Lists the named results of a class, each checked first: 0, or 111 (198)
+// after the message for the first name that is not there (not a name).
+int res_list_named(int result_class, const std::vector<std::string>& names);
 // The label of a listed result: the separator stands in column 24 (a name of
 // more than 17 characters takes two lines). Text class.
 void res_list_label(char letter, const char* name, const char* sep);

@@ -1,6 +1,5 @@
-// The `return` and `sreturn` commands, the listings of r(), e() and s()
-// (`return list` and friends), and the names lists of the extended macro
-// functions.
+// The listings of r(), e() and s() (`return list` and friends), the labels
+// of listed results, and the names lists of the extended macro functions.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -10,29 +9,19 @@
 #include "kernel/base/breakctl.h"
 #include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
-#include "kernel/expr/expr.h"
-#include "kernel/interp/commands.h"
-#include "kernel/lang/cmdline.h"
-#include "kernel/lang/macro.h"
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
-#include "kernel/interp/programs.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/scratch.h"
-#include "kernel/base/tokenizer.h"
 #include "kernel/base/version.h"
-#include "kernel/matrix/commands.h"
 #include "kernel/matrix/matrix.h"
 #include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/commands.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
 
 enum {
-    PROG_CLASS_R = 1, PROG_CLASS_S = 2,
-    
     LABEL_SHORT_MAX = 17,    // names up to this length fit the label's line
     LABEL_COLUMN = 23,       // columns before the separator
     MACRO_WIDTH_LESS = 29,   // the macro text's width is linesize less this
@@ -141,8 +130,9 @@ static std::string display_name(char letter, const char* name)
     return std::string(1, letter) + "(" + name + ")";
 }
 
-static int list_by_name(int result_class, char letter, const std::vector<std::string>& names)
+int res_list_named(int result_class, const std::vector<std::string>& names)
 {
+    const char letter = kinds_of(result_class).letter;
     for (const std::string& n : names) {
         int rc = name_check(n.c_str(), 1);
         if (rc) return rc;
@@ -300,36 +290,9 @@ static int print_group(int result_class, const class_kinds& ck, const category_g
     return g_break.pending;
 }
 
-// Reads what follows `list` and lists: 0 or a return code.
-static int list_class(int result_class)
+int res_list_class(int result_class, bool all)
 {
     class_kinds ck = kinds_of(result_class);
-    std::string word = tok_next(&g_tok, TOK_SEP_CMD);
-    bool all = false;
-    if (word == "all") {
-        word = tok_next(&g_tok, TOK_SEP_CMD);
-        if (!word.empty() && word != ",") return rc_message(RC_SYNTAX);
-    } else if (!word.empty() && word != ",") {
-        std::vector<std::string> names{word};
-        while (true) {
-            const char* w = tok_next(&g_tok, TOK_SEP_CMD);
-            if (!w[0]) break;
-            names.push_back(w);
-        }
-        return list_by_name(result_class, ck.letter, names);
-    }
-    if (word == ",") {
-        std::string opt = tok_next(&g_tok, TOK_SEP_CMD);
-        if (!opt.empty()) {
-            std::string after = opt == "all" ? tok_next(&g_tok, TOK_SEP_CMD) : opt;
-            if (opt != "all" || !after.empty()) {
-                out_msg_class = OUT_ERROR;
-                out_printf("option %s not allowed\n", after.c_str());
-                return RC_SYNTAX;
-            }
-            all = true;
-        }
-    }
     if (result_class == RES_TYPE_S) all = false;
     std::vector<category_group> groups = collect_groups(result_class, ck);
     if (groups.empty()) return 0;
@@ -339,11 +302,6 @@ static int list_class(int result_class)
         if (rc) return rc;
     }
     return 0;
-}
-
-int res_list(int result_class)
-{
-    return list_class(result_class);
 }
 
 // ---- names lists ----
@@ -389,102 +347,4 @@ int res_list_names(int item_type, int result_class, char* out)
     }
     memcpy(out, list.c_str(), list.size() + 1);
     return rc;
-}
-
-// ---- return and sreturn ----
-
-static int not_rclass()
-{
-    out_msg_class = OUT_ERROR;
-    out_print_text("non r-class program may not set r()\n");
-    return RC_NOT_RCLASS;
-}
-
-static int not_sclass()
-{
-    out_msg_class = OUT_ERROR;
-    out_print_text("non s-class program may not set s()\n");
-    return RC_NOT_SCLASS;
-}
-
-// A further word after a subcommand that takes none: "<word> not allowed", 101.
-static int nothing_more()
-{
-    const char* w = tok_next(&g_tok, TOK_SEP_CMD);
-    return w[0] ? rc_not_allowed(w) : 0;
-}
-
-int return_scalar_cmd(int category)
-{
-    char name[TOK_MAX + 1];
-    strcpy(name, tok_next(&g_tok, TOK_SEP_CMD));
-    if (!name[0]) return rc_message(RC_SYNTAX);
-    int rc = name_check(name, 1);
-    if (rc) return rc;
-    if (strcmp(tok_next(&g_tok, TOK_SEP_CMD), "=") != 0) return rc_message(RC_SYNTAX);
-    const char* text = g_tok.pos;
-    while (*text == ' ') text++;
-    if (!*text) return rc_message(RC_SYNTAX);
-    static compiled_expr e;
-    expr_reset_all(nullptr);  // an independent expression: empty the literal pools
-    rc = expr_compile_text(&e, text, EXPR_KIND_NUM);
-    if (rc) return rc;
-    g_tok.pos += strlen(g_tok.pos);
-    double value = expr_eval(nullptr, &e, 1);
-    rc = expr_pending_report();
-    if (rc) return rc;
-    return res_set_level_scalar(name, category, value);
-}
-
-int sys_cmd_return(int arg)
-{
-    char sub[TOK_MAX + 1];
-    strcpy(sub, tok_next(&g_tok, TOK_SEP_CMD));
-    bool rclass = prog_cur_class == PROG_CLASS_R;
-    if (name_abbrev_match(sub, "dir", 3)) {
-        int rc = nothing_more();
-        return rc ? rc : RC_INTERNAL;
-    }
-    if (name_abbrev_match(sub, "list", 2)) return res_list(RES_TYPE_R);
-    if (name_abbrev_match(sub, "drop", 4)) return rclass ? RC_INTERNAL : not_rclass();
-    if (name_abbrev_match(sub, "clear", 5)) {
-        int rc = nothing_more();
-        if (rc) return rc;
-        res_clear_level();
-        return 0;
-    }
-    if (name_abbrev_match(sub, "add", 3)) {
-        if (!rclass) return not_rclass();
-        if (tok_next(&g_tok, TOK_SEP_CMD)[0]) return rc_message(RC_SYNTAX);
-        return res_add_r_to_level();
-    }
-    int category = RES_VISIBLE;
-    int rc = res_parse_category(&category);
-    if (rc) return rc;
-    strcpy(sub, g_tok.token);
-    bool is_local = name_abbrev_match(sub, "local", 3);
-    bool is_scalar = name_abbrev_match(sub, "scalar", 3);
-    bool is_matrix = name_abbrev_match(sub, "matrix", 3);
-    if (!is_local && !is_scalar && !is_matrix) return rc_message(RC_SYNTAX);
-    if (!rclass) return not_rclass();
-    if (is_local) return macro_define_cmd(4, category);
-    if (is_scalar) return return_scalar_cmd(category);
-    return mat_to_results(&g_tok, 'R', category);
-}
-
-int sys_cmd_sreturn(int arg)
-{
-    char sub[TOK_MAX + 1];
-    strcpy(sub, tok_next(&g_tok, TOK_SEP_CMD));
-    bool sclass = prog_cur_class == PROG_CLASS_S;
-    if (name_abbrev_match(sub, "local", 3)) return sclass ? macro_define_cmd(6, RES_VISIBLE) : not_sclass();
-    if (name_abbrev_match(sub, "drop", 4)) return sclass ? RC_INTERNAL : not_sclass();
-    if (name_abbrev_match(sub, "list", 2)) return res_list(RES_TYPE_S);
-    if (name_abbrev_match(sub, "clear", 5)) {
-        int rc = nothing_more();
-        if (rc) return rc;
-        res_clear_s();
-        return 0;
-    }
-    return rc_message(RC_SYNTAX);
 }

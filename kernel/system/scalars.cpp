@@ -1,25 +1,15 @@
-// Named scalars and the `scalar` command.
+// Named scalars: numbers and strings kept under names.
 #include "kernel/system/scalars.h"
 
+#include <cstdio>
 #include <cstring>
-#include <string>
-#include <vector>
 
-#include "kernel/expr/expr.h"
-#include "kernel/lang/cmdline.h"
-#include "kernel/lang/macro.h"
-#include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
-#include "kernel/base/tokenizer.h"
-#include "kernel/base/version.h"
 #include "kernel/matrix/matrix.h"
 #include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/commands.h"
-
-enum { SCALAR_STRING_VERSION = 820 };  // string expressions from version 8.2 on
 
 // A numeric scalar has value word 0; a string scalar its text length plus one.
 static bool is_string_obj(void* obj, int value)
@@ -102,152 +92,4 @@ int res_scalar_set_string(const char* name, const char* text)
     if (obj) nobj_free(obj);
     else drop_matrix_of_name(name);
     return nobj_create_copy_untagged(name, NK_SCALAR, size, size, text) ? 0 : RC_NO_MEMORY;
-}
-
-// ---- the command ----
-
-// Evaluates the "= exp" that stands at the tokenizer's position, once, at the
-// first observation. kind: EXPR_KIND_NUM or EXPR_KIND_EITHER.
-static int eval_equals_exp(int kind, double* num, char* str, bool* is_string)
-{
-    if (strcmp(tok_next(&g_tok, TOK_SEP_CMD), "=") != 0) return rc_message(RC_SYNTAX);
-    const char* text = g_tok.pos;
-    while (*text == ' ') text++;
-    if (!*text) return rc_message(RC_SYNTAX);
-    static compiled_expr e;
-    expr_reset_all(nullptr);  // an independent expression: empty the literal pools
-    int rc = expr_compile_text(&e, text, kind);
-    if (rc) return rc;
-    g_tok.pos += strlen(g_tok.pos);
-    if (e.kind == EXPR_KIND_MAT) return rc_message(109);
-    *is_string = e.kind == EXPR_KIND_STR;
-    if (*is_string) expr_eval_into(str, &e, 1);
-    else *num = expr_eval(nullptr, &e, 1);
-    return expr_pending_report();
-}
-
-// Reads the next word, which must be a valid scalar name (not reserved).
-static int read_scalar_name(char* name)
-{
-    const char* w = tok_next(&g_tok, TOK_SEP_CMD);
-    if (!w[0]) return rc_message(RC_SYNTAX);
-    int rc = name_check(w, 1);
-    if (rc) return rc;
-    rc = name_check_reserved(w);
-    if (rc) return rc;
-    strcpy(name, w);
-    return 0;
-}
-
-static int scalar_define()
-{
-    char name[NOBJ_NAME_MAX + 1];
-    int rc = read_scalar_name(name);
-    if (rc) return rc;
-    int kind = kern_version < SCALAR_STRING_VERSION ? EXPR_KIND_NUM : EXPR_KIND_EITHER;
-    double num = 0;
-    char str[EXPR_STR_SLOT] = "";
-    bool is_string = false;
-    rc = eval_equals_exp(kind, &num, str, &is_string);
-    if (rc) return rc;
-    return is_string ? res_scalar_set_string(name, str) : res_scalar_set(name, num);
-}
-
-// Reads names or _all (each must be a scalar): true in *all for _all.
-static int read_scalar_names(std::vector<std::string>* names, bool* all)
-{
-    *all = false;
-    while (true) {
-        const char* w = tok_next(&g_tok, TOK_SEP_CMD);
-        if (!w[0]) return 0;
-        if (strcmp(w, "_all") == 0) {
-            *all = true;
-            continue;
-        }
-        if (!nobj_find_quiet(w, NK_SCALAR)) {
-            out_msg_class = OUT_ERROR;
-            out_print_text("scalar ");
-            return rc_not_found(w);
-        }
-        names->push_back(w);
-    }
-}
-
-static int scalar_print(const char* name)
-{
-    int value = 0;
-    void* obj = nobj_find(name, NK_SCALAR, &value);
-    if (!obj) return 0;
-    out_msg_class = OUT_TEXT;
-    out_printf("%10s = ", name);
-    out_msg_class = OUT_RESULT;
-    if (value != 0) {
-        out_print_text((const char*)obj);
-    } else {
-        double v;
-        memcpy(&v, obj, sizeof v);
-        char num[48];
-        macro_fmt_g(v, 10, num);
-        out_printf("%10s", num);
-    }
-    return out_newline();
-}
-
-static int scalar_list()
-{
-    std::vector<std::string> names;
-    bool all = false;
-    int rc = read_scalar_names(&names, &all);
-    if (rc) return rc;
-    if (all || names.empty()) {
-        names.clear();
-        char name[NOBJ_NAME_MAX + 1];
-        for (void* o = nobj_next(nullptr, name, NK_SCALAR, nullptr); o;
-             o = nobj_next(o, name, NK_SCALAR, nullptr))
-            names.push_back(name);
-    }
-    for (const std::string& n : names) {
-        rc = scalar_print(n.c_str());
-        if (rc) return rc;
-    }
-    return 0;
-}
-
-static int scalar_drop()
-{
-    std::vector<std::string> names;
-    bool all = false;
-    int rc = read_scalar_names(&names, &all);
-    if (rc) return rc;
-    if (!all && names.empty()) return rc_required("name or _all");
-    if (all) {
-        nobj_free_kind(NK_SCALAR);
-        return 0;
-    }
-    for (const std::string& n : names) nobj_free(nobj_find_quiet(n.c_str(), NK_SCALAR));
-    return 0;
-}
-
-int sys_cmd_scalar(int arg)
-{
-    tok_state saved;
-    tok_save(&g_tok, &saved);
-    char first[TOK_MAX + 1];
-    strcpy(first, tok_next(&g_tok, TOK_SEP_CMD));
-    bool second_is_eq = strcmp(tok_next(&g_tok, TOK_SEP_CMD), "=") == 0;
-    tok_restore(&g_tok, &saved);
-    if (second_is_eq) return scalar_define();
-    if (name_abbrev_match(first, "define", 2)) {
-        tok_next(&g_tok, TOK_SEP_CMD);
-        return scalar_define();
-    }
-    if (name_abbrev_match(first, "dir", 2) || name_abbrev_match(first, "list", 1)) {
-        tok_next(&g_tok, TOK_SEP_CMD);
-        return scalar_list();
-    }
-    if (name_abbrev_match(first, "drop", 4)) {
-        tok_next(&g_tok, TOK_SEP_CMD);
-        return scalar_drop();
-    }
-    return scalar_define();
 }

@@ -23,6 +23,7 @@
 #include "kernel/system/set_services.h"
 #include "kernel/system/settings.h"
 #include "kernel/system/startup_env.h"
+#include "vima/vm/vm_regs.h"
 
 namespace {
 
@@ -54,13 +55,13 @@ int refuse_matrices()
 int refuse_vima()
 {
     out_msg_class = OUT_ERROR;
-    if (vima_running()) {
+    if (g_vima.nesting > 0) {
         out_print_text("no; Vima is running\n");
         return RC_DATA_IN_MEMORY;
     }
-    if (!vima_has_objects()) return 0;
-    if (vima_idle_cleanup_possible()) vima_idle_cleanup();
-    if (!vima_has_objects()) return 0;
+    if (!set_vima_has_objects || !set_vima_has_objects()) return 0;
+    if (set_vima_idle_cleanup) set_vima_idle_cleanup();
+    if (!set_vima_has_objects()) return 0;
     out_msg_class = OUT_ERROR;
     out_print_text("no; Vima has not been cleared\n");
     out_print_text("(type -clear vima- to clear Vima)\n");

@@ -1,16 +1,13 @@
-// Services of other subsystems that the settings call and whose owners have
-// not published them yet. Each has a weak stand-in in set_services_pending.cpp
-// that gives the owner's "nothing there" answer (or, where noted, a plain
-// version of the documented behaviour); the owner's real definition overrides
-// it at link time.
+// Services of other subsystems that the settings call. Those of subsystems
+// this build does not have are hooks (set_services.cpp) whose null default
+// gives the owner's "nothing there" answer, or plain functions that do what
+// the owner documents.
 #pragma once
 
 // Interpreter: the paths of the system and user profiles run at start-up
 // (empty when none ran), for the frozen-setting message.
 const char* kern_sysprofile_path();
 const char* kern_profile_path();
-// Interpreter: clears the state that `discard` clears (before `set maxvar`).
-void kern_discard_state();
 
 // Random-number generator (expression subsystem): seeds it; restores it from a
 // state text beginning with "X" (true when the text is not a valid state);
@@ -21,18 +18,22 @@ void rng_state_string(char* out);
 // The version (times 100) whose generator is in force (c(version_rng)).
 int rng_version();
 
-// Vima: a flag that Vima code is running; whether Vima holds objects; whether
-// and how it can drop them; the rebuild of the library index.
-bool vima_running();
-bool vima_has_objects();
-bool vima_idle_cleanup_possible();
-void vima_idle_cleanup();
-void vlib_build_index();
+// Vima: whether Vima holds objects, the drop of those it holds while idle
+// and the rebuild of the library index. Set by Vima's object store and
+// library loader; null: no objects are held, nothing is dropped and no index
+// is rebuilt.
+extern bool (*set_vima_has_objects)();   // not built: Vima object store
+extern void (*set_vima_idle_cleanup)();  // not built: Vima object store
+extern void (*set_vlib_build_index)();   // not built: Vima library loader
 
 // Foreign data: the Haver settings' path checks (0, or 601 after the message,
-// the path emptied).
-int haver_check_dir(char* path);
-int haver_check_dll_path(char* path);
+// the path emptied): a directory that exists, a library file that opens.
+int haver_check_dir(char* path);       // not built: foreign data layer; its documented check
+int haver_check_dll_path(char* path);  // not built: foreign data layer; its documented check
 
-// Graphs: the next value of the jitter generator (c(jitterseed)).
-int gr_random_pattern();
+// Graphs: the next value of the jitter generator (c(jitterseed)). Set by the
+// graph layer; null: the next value of a multiplicative congruential sequence
+// kept here (set_jitter_next).
+extern int (*set_jitter_hook)();  // not built: graphs
+// The jitter generator's next value: the graph layer's, or the sequence kept here.
+int set_jitter_next();

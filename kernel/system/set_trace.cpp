@@ -99,12 +99,12 @@ int set_h_vimalibs(const set_row* row, const char* typed)
     set_consume_rest();
     if (e == b) {
         g_set.vimalibs_stale = 1;
-        vlib_build_index();
+        if (set_vlib_build_index) set_vlib_build_index();
         g_set.vimalibs_stale = 0;
         return 0;
     }
     if (g_set.vimalibs_stale) {
-        vlib_build_index();
+        if (set_vlib_build_index) set_vlib_build_index();
         g_set.vimalibs_stale = 0;
     }
     snprintf(g_set.vimalibs, sizeof g_set.vimalibs, "%.*s", (int)(e - b), b);

@@ -26,7 +26,6 @@
 #include "kernel/output/output.h"
 #include "kernel/system/paths.h"
 #include "kernel/system/results.h"
-#include "kernel/system/set_services.h"
 #include "kernel/system/settings.h"
 #include "platform/sysinfo.h"
 
@@ -229,7 +228,6 @@ int set_maxvar_relayout(int maxvar)
 {
     res_clear_r();
     for (double& slot : res_legacy) slot = kern_missing_dot;
-    kern_discard_state();
     if (maxvar < MAXVAR_MIN) maxvar = MAXVAR_MIN;
     if (maxvar > MAXVAR_MAX) maxvar = MAXVAR_MAX;
     int old = g_set.maxvar;

@@ -1,14 +1,8 @@
-// Buffered text files, copying text files, and the Vima line source.
+// Buffered text files and copying text files.
 #include "kernel/system/textfile.h"
 
 #include <cstring>
 
-#include "gui/shell/bridge.h"
-#include "kernel/base/breakctl.h"
-#include "kernel/base/scratch.h"
-#include "kernel/interp/exec.h"
-#include "kernel/interp/frames.h"
-#include "kernel/interp/programs.h"
 #include "kernel/output/output.h"
 #include "kernel/system/files.h"
 #include "platform/fs.h"
@@ -173,23 +167,4 @@ int file_copytextfile(const char* src, const char* dst)
     if (file_text_close(&w) && !rc) rc = copy_error("error writing to ", dst, " (copytextfile)", 699);
     if (!rc && read_failed) rc = copy_error("error reading from ", src, " (copytextfile)", 692);
     return rc;
-}
-
-int vima_next_source_line(int mode, int size)
-{
-    (void)size;
-    if (!kern_line_buf) return 1;
-    kern_line_buf[0] = '\0';
-    // Lines of a stored program come from the program store, which keeps no
-    // lines yet: a running program supplies none.
-    if (prog_running && mode == 4) return 1;
-    int end;
-    if (!frame_dofile_open() || mode < 3) {
-        if (!frame_dofile_open() && gui_batch_mode && mode == 1) return 1;
-        end = gui_read_line(kern_line_buf, kern_line_len, 0, 1);
-    } else {
-        if (g_break.pending) return 1;
-        end = gui_read_line(kern_line_buf, kern_line_len, 1, 1);
-    }
-    return end ? 1 : 0;
 }

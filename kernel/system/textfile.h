@@ -1,6 +1,5 @@
 // Buffered text files: lines read whatever their line ends (CR, LF, CR LF,
-// LF CR), text written as it is; copying a text file to CR LF line ends; and
-// the source of lines of the Vima statement reader.
+// LF CR), text written as it is; copying a text file to CR LF line ends.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +43,3 @@ int file_text_write(const char* text, text_file* tf);
 bool file_text_close(text_file* tf);
 // Copies a text file with CR LF line ends: 0, 601, 603, 692 or 699 after its message.
 int file_copytextfile(const char* src, const char* dst);
-// The next line for the Vima statement reader into the interpreter's line
-// buffer (mode 1 to 4): 0 with a line, 1 when there is none.
-int vima_next_source_line(int mode, int size);

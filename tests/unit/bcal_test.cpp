@@ -17,6 +17,7 @@
 #include "kernel/output/bcal.h"
 #include "kernel/output/datefmt.h"
 #include "kernel/output/dates.h"
+#include "kernel/system/settings.h"
 #include "tests/unit/dates_rows.h"
 #include "tests/unit/sys_fixture.h"
 
@@ -165,6 +166,33 @@ TEST_F(Bcal, OmitFormsAndSpans)
         std::string text = std::string(WEEKDAYS_2010) + c.lines;
         ASSERT_EQ(load(name, text, 0), 0);
         EXPECT_EQ(bcal_cdate_to_bdate(day(c.m, c.d, c.y), cal(name)), c.want);
+    }
+}
+
+// The omitted dates come out ascending and single either way; the dataset
+// store's sort, which the kernel wires in, draws on the sort seed as every
+// sort does, and the plain sort used without it leaves the seed alone.
+TEST_F(Bcal, OmittedDatesAreSortedWithAndWithoutTheDatasetSort)
+{
+    const std::string text = std::string(WEEKDAYS_2010) +
+                             "omit date 24dec2010\nomit date 01jun2010\n"
+                             "omit date 24dec2010\nomit date 15mar2010\n";
+    const std::vector<int32_t> want = {-679350, day(3, 15, 2010), day(6, 1, 2010),
+                                       day(12, 24, 2010), 2936549};
+    int (*const wired)(int32_t*, int) = bcal_sort_unique;
+    ASSERT_NE(wired, nullptr);
+    for (bool use_wired : {true, false}) {
+        SCOPED_TRACE(use_wired ? "wired sort" : "plain sort");
+        const std::string name = use_wired ? "w" : "p";
+        bcal_sort_unique = use_wired ? wired : nullptr;
+        g_set.sortseed = 1234;
+        const int rc = load(name, text);
+        bcal_sort_unique = wired;
+        ASSERT_EQ(rc, 0);
+        const business_calendar* c = cal(name);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(std::vector<int32_t>(c->omit, c->omit + c->n_omit), want);
+        EXPECT_EQ(g_set.sortseed != 1234, use_wired);
     }
 }
 

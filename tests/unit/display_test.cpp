@@ -10,6 +10,7 @@
 #include "kernel/base/breakctl.h"
 #include "kernel/expr/expr.h"
 #include "kernel/interp/commands.h"
+#include "kernel/output/commands.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/kern_open.h"
 #include "kernel/lang/macro.h"

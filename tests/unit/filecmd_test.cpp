@@ -8,7 +8,6 @@
 
 #include "kernel/base/missing.h"
 #include "kernel/expr/mathf.h"
-#include "kernel/interp/frames.h"
 #include "kernel/base/scratch.h"
 #include "kernel/system/commands.h"
 #include "kernel/system/filecmd.h"
@@ -282,18 +281,54 @@ TEST_F(FileTest, TemporaryHandlesCloseWithTheirLevelAndWriteTheirOutput)
     file_new_tempname(older);
     const int32_t mark = g_tempname.name_counter;
     file_new_tempname(newer);
-    g_frame.temp_handles = 0;
+    fh_temp_handles = 0;
     ASSERT_EQ(file(std::string("open ") + older + " using old.txt, write"), 0);
     ASSERT_EQ(file(std::string("open ") + newer + " using new.txt, write"), 0);
-    EXPECT_EQ(g_frame.temp_handles, 1);
+    EXPECT_EQ(fh_temp_handles, 1);
     ASSERT_EQ(file(std::string("write ") + newer + " \"pending\""), 0);
     EXPECT_EQ(read_file(path("new.txt")), "");
     file_handle_status(mark);
     EXPECT_EQ(file_handle_find(newer), nullptr);
     EXPECT_NE(file_handle_find(older), nullptr);
     EXPECT_EQ(read_file(path("new.txt")), "pending");
-    EXPECT_EQ(g_frame.temp_handles, 1);  // the older handle is still open
-    g_frame.temp_handles = 0;
+    EXPECT_EQ(fh_temp_handles, 1);  // the older handle is still open
+    fh_temp_handles = 0;
+}
+
+// Handles open, seek and close through the engine without a command line;
+// sersets and class values go to hooks that refuse while their subsystems
+// are not there.
+TEST_F(FileTest, EngineOpensSeeksAndClosesAndHooksServeSersets)
+{
+    write_file(path("f.bin"), "abcdef");
+    res_clear_r();
+    ASSERT_EQ(file_handle_open("h", "f.bin", true, false, true, false, false), 0);
+    file_handle* h = file_handle_find("h");
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->mode, FH_MODE_READ);
+    EXPECT_EQ(h->type, FH_TYPE_BINARY);
+    EXPECT_EQ(file_handle_seek(h, "h", FH_SEEK_TO, 4), 0);
+    EXPECT_EQ(rnum("loc"), 4);
+    char two[3] = {};
+    EXPECT_EQ(fh_read_bytes(h, two, 2), 2);
+    EXPECT_STREQ(two, "ef");
+    res_clear_r();
+    EXPECT_EQ(file_handle_seek(h, "h", FH_SEEK_QUERY, 0), 0);
+    EXPECT_EQ(rnum("loc"), 6);
+    EXPECT_FALSE(file_handle_close(h));
+    EXPECT_EQ(file_handle_find("h"), nullptr);
+
+    ASSERT_EQ(file("open w using w.bin, write binary"), 0);
+    take();
+    EXPECT_EQ(file("sersetwrite w"), 199);
+    EXPECT_EQ(out(), "command file sersetwrite is not available in this build");
+    EXPECT_EQ(file("classwrite w .a.b"), 4012);
+    auto* const saved = file_serset_write;
+    file_serset_write = [](file_handle* fh) { return fh_write_bytes(fh, "S1", 2) ? 691 : 0; };
+    EXPECT_EQ(file("sersetwrite w"), 0);
+    file_serset_write = saved;
+    ASSERT_EQ(file("close w"), 0);
+    EXPECT_EQ(read_file(path("w.bin")), "S1");
 }
 
 TEST_F(FileTest, SharedByteOperationsRefuseWrongHandles)

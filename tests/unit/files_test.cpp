@@ -13,7 +13,6 @@
 #include "kernel/base/breakctl.h"
 #include "kernel/system/files.h"
 #include "kernel/system/tempnames.h"
-#include "net/http.h"
 #include "platform/fs.h"
 #include "tests/unit/sys_fixture.h"
 
@@ -143,12 +142,96 @@ TEST_F(FilesTest, UrlsAreRefusedBeforeAnyFetch)
 
     // Reading a URL needs the HTTP client; without it the refusal is clear and
     // no slot or copy is left behind.
-    EXPECT_LT(file_open("http://host/f.dta", 0), 0);
+    EXPECT_EQ(file_open("http://host/f.dta", 0), -199);
     EXPECT_EQ(take(), "files over the Internet (http://) are not available in this build");
+    EXPECT_EQ(file_url_info("http://host/f.dta", nullptr, 1), 199);
+    EXPECT_EQ(take(), "");
     char copy[FILE_NAME_BYTES];
     file_temp_name(copy, sizeof copy, 'W', 0, 0);
     EXPECT_FALSE(exists(copy));
     for (int i = 0; i < FILE_URL_SLOTS; i++) EXPECT_EQ(file_url_slot(i), -1);
+}
+
+// A stand-in HTTP client: what the requests saw, and the GET's answer.
+struct fake_client {
+    int gets = 0;            // GET requests made
+    std::string host, path;  // of the last request
+    int port = 0;
+    int get_result = 0;      // internal result of every GET
+} g_fake;
+
+int fake_get(http_request_rec* req, int loud)
+{
+    g_fake.gets++;
+    g_fake.host = req->host;
+    g_fake.path = req->path;
+    g_fake.port = req->port;
+    if (g_fake.get_result) return g_fake.get_result;
+    return write(req->fd, "body\n", 5) == 5 ? 0 : HTTP_ERR_TRANSFER;
+}
+
+int fake_head(http_request_rec* req)
+{
+    req->content_length = 42;
+    return 0;
+}
+
+// With a client set, a URL is fetched into a temporary copy that opens
+// read-only and goes when it is closed; a broken transfer is tried again only
+// from the package archive; a copy that fails its checksum is never opened.
+TEST_F(FilesTest, UrlsAreFetchedThroughTheClient)
+{
+    auto* const saved_get = file_http_get;
+    auto* const saved_head = file_http_head;
+    auto* const saved_verify = file_verify_checksum;
+    file_http_get = fake_get;
+    file_http_head = fake_head;
+    g_fake = fake_client{};
+
+    int fd = file_open("http://host:8080/dir/f.txt", 0);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(g_fake.host, "host");
+    EXPECT_EQ(g_fake.port, 8080);
+    EXPECT_EQ(g_fake.path, "/dir/f.txt");
+    char buf[16] = {};
+    EXPECT_EQ(read(fd, buf, sizeof buf - 1), 5);
+    EXPECT_STREQ(buf, "body\n");
+    char copy[FILE_NAME_BYTES];
+    file_temp_name(copy, sizeof copy, 'W', 0, 0);
+    EXPECT_TRUE(exists(copy));
+    EXPECT_EQ(file_close(fd), 0);
+    EXPECT_FALSE(exists(copy));
+
+    long long length = 0;
+    EXPECT_EQ(file_url_info("http://host/f.txt", &length, 1), 0);
+    EXPECT_EQ(length, 42);
+
+    g_fake.get_result = HTTP_ERR_TRANSFER;
+    const std::string dst = path("fetched.txt");
+    const struct {
+        std::string url;
+        int gets;
+    } sources[] = {{"http://host/x.ado", 1},
+                   {std::string(FILE_ARCHIVE_HOST) + "/x.ado", FILE_ARCHIVE_TRIES}};
+    for (const auto& c : sources) {
+        g_fake.gets = 0;
+        EXPECT_EQ(file_copy_url(c.url.c_str(), dst.c_str(), fo_quiet), 691) << c.url;
+        EXPECT_EQ(g_fake.gets, c.gets) << c.url;
+        EXPECT_FALSE(exists(dst)) << c.url;
+    }
+
+    g_fake.get_result = 0;
+    g_file_set.checksum = 1;
+    file_verify_checksum = [](const char*, const char*, int) { return 639; };
+    take();
+    EXPECT_EQ(file_open("http://host/f.txt", 0), -639);
+    EXPECT_EQ(take(), "http://host/f.txt not downloaded");
+    EXPECT_FALSE(exists(copy));
+    for (int i = 0; i < FILE_URL_SLOTS; i++) EXPECT_EQ(file_url_slot(i), -1);
+
+    file_http_get = saved_get;
+    file_http_head = saved_head;
+    file_verify_checksum = saved_verify;
 }
 
 TEST_F(FilesTest, ParsingUrls)

@@ -300,6 +300,58 @@ TEST_F(LogsTest, UnnamedAndNamedLogs)
     EXPECT_EQ(run("log using b, append name(first)"), 0);
 }
 
+// The engine's operations take their arguments and report the logs they
+// touched, as they stand afterwards; posting r() is left to the commands.
+TEST_F(LogsTest, OperationsReportTheLogsTheyTouch)
+{
+    log_report opened;
+    ASSERT_EQ(log_open_file("one", nullptr, LOG_MODE_NEW, LOG_TYPE_TEXT, &opened), 0);
+    ASSERT_EQ(opened.logs.size(), 1u);
+    EXPECT_STREQ(opened.logs[0].name, "<unnamed>");
+    EXPECT_EQ(opened.logs[0].file, path("one.log"));
+    // No type: the extension decides, else the logtype setting.
+    ASSERT_EQ(log_open_file("two", "second", LOG_MODE_NEW, -1, nullptr), 0);
+    ASSERT_EQ(log_open_file("three.log", "third", LOG_MODE_NEW, -1, nullptr), 0);
+
+    log_report all;
+    EXPECT_EQ(log_query("_all", &all), 0);
+    EXPECT_TRUE(all.numbered);
+    EXPECT_FALSE(all.cmdlog);
+    ASSERT_EQ(all.logs.size(), 3u);
+    EXPECT_STREQ(all.logs[0].name, "<unnamed>");
+    std::set<std::string> named;
+    for (size_t i = 1; i < all.logs.size(); i++) {
+        named.insert(all.logs[i].name);
+        const bool second = strcmp(all.logs[i].name, "second") == 0;
+        EXPECT_EQ(all.logs[i].type, second ? LOG_TYPE_QMRK : LOG_TYPE_TEXT);
+        EXPECT_EQ(all.logs[i].file, path(second ? "two.qmrk" : "three.log"));
+    }
+    EXPECT_EQ(named, (std::set<std::string>{"second", "third"}));
+
+    log_report off;
+    EXPECT_EQ(log_change("second", LOG_OP_OFF, &off), 0);
+    ASSERT_EQ(off.logs.size(), 1u);
+    EXPECT_EQ(off.logs[0].on, 0);
+    log_report closed;
+    EXPECT_EQ(log_change("second", LOG_OP_CLOSE, &closed), 0);
+    EXPECT_TRUE(closed.logs.empty());
+    log_report missing;
+    EXPECT_EQ(log_change("second", LOG_OP_ON, &missing), 111);
+    EXPECT_TRUE(missing.logs.empty());
+
+    log_report cmdlog;
+    ASSERT_EQ(log_cmdlog_open("cmds", LOG_MODE_NEW, &cmdlog), 0);
+    EXPECT_TRUE(cmdlog.cmdlog);
+    ASSERT_EQ(cmdlog.logs.size(), 1u);
+    EXPECT_EQ(cmdlog.logs[0].file, path("cmds.txt"));
+    log_report cmdlog_closed;
+    EXPECT_EQ(log_cmdlog_change(LOG_OP_CLOSE, &cmdlog_closed), 0);
+    ASSERT_EQ(cmdlog_closed.logs.size(), 1u);
+    EXPECT_LT(cmdlog_closed.logs[0].handle, 0);
+
+    EXPECT_EQ(r_macro("filename"), "<none>");
+}
+
 TEST_F(LogsTest, SixthLogOfATypeIsRefusedBeforeItsFileIsTouched)
 {
     ASSERT_EQ(run("log using q0"), 0);

@@ -271,6 +271,11 @@ TEST_F(NumFmtLabelTest, LabelTextIsCutToTheWidthOfRightJustifiedFormats)
     EXPECT_STREQ(fmt_number_labeled(1.5, b, "%9.0g"), "      1.5");
     EXPECT_STREQ(fmt_number_labeled(MISSING_DOT, b, "%9.0g"), "        .");
     EXPECT_STREQ(fmt_number_labeled(1, nullptr, "%9.0g"), "        1");
+    // Without the value-label store behind the formatter no value shows a label.
+    auto* const wired = fmt_label_text;
+    fmt_label_text = nullptr;
+    EXPECT_STREQ(fmt_number_labeled(2, b, "%9.0g"), "        2");
+    fmt_label_text = wired;
 
     char buf[FMT_RESULT_BYTES];
     fmt_format_number("%5.1f", 2.25);

@@ -3,6 +3,7 @@
 // the old help format.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -136,6 +137,25 @@ TEST_F(Render, DirectivesAndLayoutTable)
         cap.lines.clear();
         EXPECT_EQ(texts({c.in}), c.out) << c.in;
     }
+}
+
+// {ccl} and {findalias} ask the c() values and help through hooks: the kernel
+// wires in the c() values; help is not built, so no alias is found and the
+// directive shows as text. Without the c() values {ccl} shows nothing.
+TEST_F(Render, CclAndFindaliasAskTheirServices)
+{
+    EXPECT_EQ(texts({"[{ccl dirsep}] {findalias x}\n"}), (V{"[/] {findalias x}"}));
+    auto* const ccl = out_ccl_value;
+    auto* const alias = out_qmrk_alias;
+    out_ccl_value = nullptr;
+    out_qmrk_alias = [](const char* name, char* out) {
+        snprintf(out, 32, "{bf:%s}", name);
+        return 0;
+    };
+    cap.lines.clear();
+    EXPECT_EQ(texts({"[{ccl dirsep}] {findalias x}\n"}), (V{"[] x"}));
+    out_ccl_value = ccl;
+    out_qmrk_alias = alias;
 }
 
 // Names the table does not hold render literally whatever their length; probing the

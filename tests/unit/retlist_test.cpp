@@ -165,6 +165,48 @@ TEST_F(RetListTest, ListingByName)
     EXPECT_EQ(take(), "1x invalid name");
 }
 
+// The listing engine takes its choices as arguments and prints what the
+// command prints for the same words.
+TEST_F(RetListTest, ListingEngineTakesItsChoicesAsArguments)
+{
+    res_set_r_scalar(74, "N", RES_VISIBLE);
+    res_set_r_scalar(1, "h", RES_HIDDEN);
+    EXPECT_EQ(ret("list"), 0);
+    const std::string visible = take();
+    EXPECT_EQ(ret("list, all"), 0);
+    const std::string all = take();
+    EXPECT_NE(all, visible);
+    EXPECT_EQ(res_list_class(RES_TYPE_R, false), 0);
+    EXPECT_EQ(take(), visible);
+    EXPECT_EQ(res_list_class(RES_TYPE_R, true), 0);
+    EXPECT_EQ(take(), all);
+    EXPECT_EQ(res_list_named(RES_TYPE_R, {"N"}), 0);
+    EXPECT_EQ(take(), "scalar r(N)        =  74");
+    EXPECT_EQ(res_list_named(RES_TYPE_R, {"N", "zz"}), 111);
+    EXPECT_EQ(take(), "r(zz) not found");
+}
+
+// `return local` and the level's results reach the macro module through
+// hooks the kernel sets; unset, the local is refused and the level is the top.
+TEST_F(RetListTest, LocalsAndLevelsGoThroughTheMacroModule)
+{
+    prog_cur_class = 1;
+    macro_level_enter();
+    EXPECT_GT(res_level_kind(), (int)NK_LOCAL_BASE);
+    EXPECT_EQ(ret("local who \"me\""), 0);
+    EXPECT_EQ(res_lookup_level("who"), RES_FOUND_MACRO);
+
+    auto* const define = res_macro_define;
+    auto* const kind = res_local_kind;
+    res_macro_define = nullptr;
+    res_local_kind = nullptr;
+    EXPECT_EQ(ret("local other \"x\""), 199);
+    EXPECT_EQ(res_level_kind(), (int)NK_LOCAL_BASE);
+    res_macro_define = define;
+    res_local_kind = kind;
+    macro_level_leave();
+}
+
 TEST_F(RetListTest, StoringNeedsAnRclassProgram)
 {
     EXPECT_EQ(ret("scalar x = 1"), 151);

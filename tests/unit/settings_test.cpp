@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <regex>
 #include <string>
 #include <sys/stat.h>
 
@@ -18,9 +19,11 @@
 #include "kernel/system/files.h"
 #include "kernel/system/set_cmd.h"
 #include "kernel/system/set_internal.h"
+#include "kernel/system/set_services.h"
 #include "kernel/system/settings.h"
 #include "platform/prefs.h"
 #include "tests/unit/sys_fixture.h"
+#include "vima/vm/vm_regs.h"
 
 namespace {
 
@@ -436,6 +439,69 @@ TEST_F(SetTest, CValues)
     EXPECT_STREQ(whole.c_str(),
                  "January February March April May June July August September October November "
                  "December");
+}
+
+// set maxvar refuses while Vima runs or holds objects it cannot drop; the
+// object store's hooks answer, and unset there is nothing held.
+TEST_F(SetTest, MaxvarAsksVimaThroughItsState)
+{
+    g_vima.nesting = 1;
+    EXPECT_EQ(set("maxvar"), 4);
+    EXPECT_EQ(take(), "no; Vima is running");
+    g_vima.nesting = 0;
+    EXPECT_EQ(set("maxvar"), 198);  // past the refusals: the number is missing
+    take();
+
+    static bool held;
+    held = true;
+    set_vima_has_objects = [] { return held; };
+    EXPECT_EQ(set("maxvar"), 4);
+    EXPECT_EQ(take(), "no; Vima has not been cleared|(type -clear vima- to clear Vima)");
+    set_vima_idle_cleanup = [] { held = false; };
+    EXPECT_EQ(set("maxvar"), 198);
+    EXPECT_FALSE(held);
+    set_vima_has_objects = nullptr;
+    set_vima_idle_cleanup = nullptr;
+}
+
+// c(jitterseed) is the graph layer's generator when it is there, otherwise
+// the multiplicative congruential sequence kept by the settings.
+TEST_F(SetTest, JitterSeedFollowsItsGenerator)
+{
+    const long long a = std::stoll(cval("jitterseed"));
+    const long long b = std::stoll(cval("jitterseed"));
+    EXPECT_EQ(b, a * 16807 % 2147483647);
+    set_jitter_hook = [] { return 42; };
+    EXPECT_EQ(cval("jitterseed"), "42");
+    set_jitter_hook = nullptr;
+    EXPECT_EQ(std::stoll(cval("jitterseed")), b * 16807 % 2147483647);
+}
+
+// The listing of c() values is an engine call; `creturn list` only reads its
+// words. The clock's values come from the dates module.
+TEST_F(SetTest, CreturnListsThroughTheEngine)
+{
+    EXPECT_EQ(cret_list(), 0);
+    const std::string plain = take();
+    EXPECT_NE(plain.find("c(current_date) = \""), std::string::npos);
+    EXPECT_EQ(plain.find("c(maxoptions)"), std::string::npos);  // debug group only under set debug
+    g_set.debug = 1;
+    EXPECT_EQ(cret_list(), 0);
+    const std::string listing = take();
+    EXPECT_NE(listing.find("c(maxoptions) = 70"), std::string::npos);
+    tok_begin(&g_tok, "list");
+    EXPECT_EQ(sys_cmd_creturn(0), 0);
+    const std::string again = take();
+    // The clock and the jitter generator move between the two listings;
+    // everything else is the same.
+    const std::regex moving("c\\((current_time|jitterseed)\\) = \"?[0-9:]+\"?");
+    EXPECT_EQ(std::regex_replace(again, moving, "M"), std::regex_replace(listing, moving, "M"));
+    g_set.debug = 0;
+    tok_begin(&g_tok, "list extra");
+    EXPECT_EQ(sys_cmd_creturn(0), 198);
+    take();
+    EXPECT_TRUE(std::regex_match(cval("current_date"), std::regex("[ 0-9][0-9] [A-Z][a-z][a-z] [0-9]{4}")));
+    EXPECT_TRUE(std::regex_match(cval("current_time"), std::regex("[0-9]{2}:[0-9]{2}:[0-9]{2}")));
 }
 
 }  // namespace

@@ -292,4 +292,24 @@ TEST_F(TranslateCommand, BreakLeavesNoOutput)
     EXPECT_EQ(tr_settings_of(tr_translator_table("qmrk2txt"))->logo, 1);
 }
 
+// Windows and graphs go to the front end's export layer; without one they are
+// refused by the translator's name.
+TEST_F(TranslateCommand, WindowsGoToTheExportLayer)
+{
+    const std::string out = dir + "/graph.ps";
+    EXPECT_EQ(translate("@Graph " + out + ", name(g1)"), 199);
+    EXPECT_FALSE(std::ifstream(out).good());
+
+    static std::string seen;
+    auto* const saved = tr_window_convert;
+    tr_window_convert = [](const tr_entry* e, const tr_run* run) {
+        seen = std::string(e->name) + "|" + run->window + "|" + run->name + "|" +
+               std::to_string(run->input);
+        return 0;
+    };
+    EXPECT_EQ(translate("@Graph " + out + ", name(g1)"), 0);
+    tr_window_convert = saved;
+    EXPECT_EQ(seen, "Graph2ps|Graph|g1|-1");
+}
+
 }  // namespace

@@ -10,7 +10,7 @@
 #include "kernel/data/memory_tuning.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/output/dates.h"
-#include "kernel/interp/kernel.h"
+#include "kernel/base/numconst.h"
 #include "kernel/lang/macro.h"
 #include "kernel/lang/options.h"
 #include "kernel/base/rc.h"
@@ -262,7 +262,7 @@ int section_vima()
         "may be {res:space} or {res:speed}");
     row("vimacache", "vima_set", num(g_set.vimacache), "kilobytes");
     if (g_set.vimalibs_stale) {
-        vlib_build_index();
+        if (set_vlib_build_index) set_vlib_build_index();
         g_set.vimalibs_stale = 0;
     }
     row("vimalibs", "vima_set", g_set.vimalibs, nullptr);

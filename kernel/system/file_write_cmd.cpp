@@ -21,7 +21,7 @@
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/filecmd_internal.h"
+#include "kernel/system/file_cmd.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "kernel/system/filecmd_internal.h"
+#include "kernel/system/file_cmd.h"
 #include "kernel/system/results.h"
 #include "kernel/system/scalars.h"
 
