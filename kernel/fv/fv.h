@@ -224,6 +224,13 @@ bool fv_ops_equal(const tsop_rec* a, const tsop_rec* b);
 int fv_varlist_parse(tok_state* tok, parse_ctx* ctx, const char* text, int reset);
 int fv_parse_varlist_ctx(tok_state* tok, parse_ctx* ctx);
 int fv_by_hold(parse_ctx* ctx);
+// Whether the varlist needs factor-variable handling (factor terms,
+// interactions, omitted markers or a slash).
+bool fv_has_factor_parts(const fv_varlist* v);
+// Fills the context's plain list from the varlist: the terms' variables in
+// order without factor parts, else the simple then the factor variables once
+// each; a code (not reported).
+int fv_plain_from_varlist(parse_ctx* ctx, const fv_varlist* v);
 int fv_varlist_has_fv(parse_ctx* ctx);
 int fv_varlist_finish(parse_ctx* ctx);
 int fv_varlist_nterms(const fv_varlist* list);

@@ -17,44 +17,40 @@
 #include "kernel/fv/fv.h"
 #include "kernel/fv/fv_ops.h"
 #include "kernel/base/nobj.h"
-#include "kernel/lang/numlist.h"
+#include "kernel/base/numlist.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 
-namespace {
+#include "kernel/fv/fv_contrast_int.h"
 
-
-const double SUM_TOLERANCE = 1e-7;  // a contrast vector's elements must sum to 0 within this
-const char ITERM_ARRAY_NAME[] = "fv_iterm";
-
-void say(const std::string& text)
+void fv_con_say(const std::string& text)
 {
     out_msg_class = OUT_ERROR;
     out_print_text(text.c_str());
     out_newline();
 }
 
-int fail(const std::string& text, int rc)
+int fv_con_fail(const std::string& text, int rc)
 {
-    say(text);
+    fv_con_say(text);
     return rc;
 }
 
-int fail_inter(const std::string& text)
+int fv_con_fail_inter(const std::string& text)
 {
-    say("invalid interaction specification;");
-    return fail(text, RC_SYNTAX);
+    fv_con_say("invalid interaction specification;");
+    return fv_con_fail(text, RC_SYNTAX);
 }
 
-int coding_conflict(const char* name)
+int fv_con_coding_conflict(const char* name)
 {
-    return fail(std::string(name) + ":  factor variable coding operator conflict", RC_SYNTAX);
+    return fv_con_fail(std::string(name) + ":  factor variable coding operator conflict", RC_SYNTAX);
 }
 
-int contrast_with_operators()
+int fv_con_with_operators()
 {
-    say("invalid interaction specification;");
+    fv_con_say("invalid interaction specification;");
     out_msg_class = OUT_ERROR;
     out_print_text("user defined contrast not allowed with contrast");
     out_print_text(" operated factor variables");
@@ -62,10 +58,16 @@ int contrast_with_operators()
     return RC_SYNTAX;
 }
 
-bool operator_coded(int code)
+bool fv_con_operator_coded(int code)
 {
     return code >= FV_CON_A && code <= FV_CON_R;
 }
+
+namespace {
+
+
+const double SUM_TOLERANCE = 1e-7;  // a contrast vector's elements must sum to 0 within this
+const char ITERM_ARRAY_NAME[] = "fv_iterm";
 
 // Appends n doubles to a vector block held as a named object; the block is
 // replaced by a larger one. 0 or 950.
@@ -119,7 +121,7 @@ int normalise_block(double** block, int32_t* nvals, int32_t* nvectors, const cha
         for (const std::vector<double>& v : kept) {
             long double sum = 0;
             for (double x : v) sum += x;
-            if (std::fabs((double)sum) > SUM_TOLERANCE) return fail("invalid contrast vector", RC_SYNTAX);
+            if (std::fabs((double)sum) > SUM_TOLERANCE) return fv_con_fail("invalid contrast vector", RC_SYNTAX);
         }
     }
     std::vector<double> flat;
@@ -141,94 +143,6 @@ int normalise_block(double** block, int32_t* nvals, int32_t* nvectors, const cha
 }
 
 // ---- the "{term numbers}" element ----
-
-bool same_ops(const tsop_rec* a, const tsop_rec* b)
-{
-    return fv_ops_equal(a, b);
-}
-
-// Whether two terms of (possibly) different varlists stand for the same
-// variables with the same operators.
-bool same_term(const fv_term* a, const fv_term* b)
-{
-    if (a->kind != b->kind) return false;
-    if (a->kind == FV_TERM_CONT) {
-        const fv_svar* x = (const fv_svar*)a->rec;
-        const fv_svar* y = (const fv_svar*)b->rec;
-        return std::strcmp(x->name, y->name) == 0 && same_ops(&x->ops, &y->ops);
-    }
-    if (a->kind == FV_TERM_FACTOR) {
-        const fv_fvar* x = (const fv_fvar*)a->rec;
-        const fv_fvar* y = (const fv_fvar*)b->rec;
-        return std::strcmp(x->name, y->name) == 0 && same_ops(&x->ops, &y->ops);
-    }
-    const fv_iterm* x = (const fv_iterm*)a->rec;
-    const fv_iterm* y = (const fv_iterm*)b->rec;
-    if (x->nf != y->nf || x->nc != y->nc) return false;
-    for (int k = 0; k < x->nf; ++k)
-        if (std::strcmp(x->f[k]->name, y->f[k]->name) != 0 || !same_ops(&x->f[k]->ops, &y->f[k]->ops))
-            return false;
-    for (int k = 0; k < x->nc; ++k)
-        if (std::strcmp(x->c[k]->name, y->c[k]->name) != 0 || !same_ops(&x->c[k]->ops, &y->c[k]->ops))
-            return false;
-    return true;
-}
-
-// End of one word of the term part: operator prefixes may hold
-// parenthesised lists with blanks.
-const char* word_end(const char* p)
-{
-    while (*p && *p != ' ' && *p != '#' && *p != '}' && *p != '@' && *p != '|') {
-        if (*p == '(') {
-            int depth = 0;
-            for (; *p; ++p) {
-                if (*p == '(') ++depth;
-                else if (*p == ')' && --depth == 0) break;
-            }
-            if (!*p) return p;
-        }
-        ++p;
-    }
-    return p;
-}
-
-// Finds the end of the term part (words joined by "#"); refuses "##", "@"
-// and "|". *has_hash is set for an interaction.
-int term_extent(const char* p, const char** end, bool* has_hash)
-{
-    *has_hash = false;
-    for (;;) {
-        while (*p == ' ') ++p;
-        p = word_end(p);
-        const char* after = p;
-        while (*p == ' ') ++p;
-        if (p[0] == '#' && p[1] == '#') return fail("'##' not allowed in user defined contrasts", RC_SYNTAX);
-        if (*p == '@') return fail("'@' not allowed in user defined contrasts", RC_SYNTAX);
-        if (*p == '|') return fail("'|' not allowed in user defined contrasts", RC_SYNTAX);
-        if (*p != '#') {
-            *end = after;
-            return 0;
-        }
-        *has_hash = true;
-        ++p;
-    }
-}
-
-// Parses the term text on a copy of the context whose anova-style form is
-// off; the varlist is ctx's own (into) or a fresh one (into null).
-int parse_term(parse_ctx* ctx, fv_varlist* into, const std::string& text, fv_varlist** out)
-{
-    parse_ctx c = *ctx;
-    c.fv = into;
-    c.fv_elem = 1;
-    c.fv_opt2 = 0;
-    c.varlist_elem = ELEM_OPTIONAL;
-    tok_state t;
-    tok_begin(&t, "");
-    const int rc = fv_varlist_parse(&t, &c, text.c_str(), 0);
-    *out = c.fv;
-    return rc;
-}
 
 }  // namespace
 
@@ -266,7 +180,7 @@ int fv_user_contrast_attach(fv_varlist* v, int count, const double* values, int 
     if (t->kind == FV_TERM_CONT) return rc_message(RC_SYNTAX);
     if (t->kind == FV_TERM_FACTOR) {
         fv_fvar* f = (fv_fvar*)t->rec;
-        if (f->contrast != FV_CON_NONE && f->contrast != FV_CON_U) return coding_conflict(f->name);
+        if (f->contrast != FV_CON_NONE && f->contrast != FV_CON_U) return fv_con_coding_conflict(f->name);
         const int rc = append_vector(&f->contrasts, &f->ncontrast_vals, &f->ncontrasts, f->name,
                                      FV_KIND_FVAR_ARR + level, values, count);
         if (rc) return rc;
@@ -275,9 +189,9 @@ int fv_user_contrast_attach(fv_varlist* v, int count, const double* values, int 
     }
     fv_iterm* it = (fv_iterm*)t->rec;
     for (int k = 1; k < FV_MAX_PARTS; ++k)
-        if (it->ucon_count[k] > 0) return fail_inter("conflicting user defined contrasts");
+        if (it->ucon_count[k] > 0) return fv_con_fail_inter("conflicting user defined contrasts");
     if (it->ucon_count[0] > 0 && it->ucon_span[0] != it->nf)
-        return fail_inter("conflicting user defined contrasts");
+        return fv_con_fail_inter("conflicting user defined contrasts");
     const int rc = append_vector(&it->ucon[0], &it->ucon_vals[0], &it->ucon_count[0],
                                  ITERM_ARRAY_NAME, FV_KIND_ITERM_ARR + level, values, count);
     if (rc) return rc;
@@ -306,108 +220,19 @@ int fv_contrasts_normalise(fv_varlist* v, int unchecked)
     return 0;
 }
 
-int fv_user_contrast_read(const char* text, int* consumed, parse_ctx* ctx)
-{
-    *consumed = 0;
-    const char* start = text;
-    while (*start == ' ') ++start;
-    if (*start != '{' || !ctx->fv) return rc_message(RC_SYNTAX);
-
-    // The term part, parsed first on a scratch varlist: exactly one term.
-    const char* term_end = nullptr;
-    bool inter = false;
-    int rc = term_extent(start + 1, &term_end, &inter);
-    if (rc) return rc;
-    std::string term(start + 1, term_end);
-    while (!term.empty() && term.front() == ' ') term.erase(0, 1);
-    // A single name is a factor variable unless its prefix says otherwise.
-    const std::string parsed = inter ? term : "i.(" + term + ")";
-    fv_varlist* target = ctx->fv;
-    fv_varlist* scratch = nullptr;
-    if (term.empty()) {
-        say("invalid specification for user defined contrast;");
-        return rc_message(103);
-    }
-    // The target list is parked while the scratch list is parsed, so that a
-    // failing scratch parse, which clears level 0, leaves it intact.
-    const int home = fv_obj_level(target);
-    fv_varlist_set_level(target, FV_LEVEL_PARK);
-    rc = parse_term(ctx, nullptr, parsed, &scratch);
-    fv_varlist_set_level(target, home);
-    if (rc) return rc;
-    if (!scratch || scratch->nterms != 1) {
-        fv_varlist_free(scratch, 1);
-        say("invalid specification for user defined contrast;");
-        return rc_message(103);
-    }
-    // The scratch term is compared field by field, so it stays until the
-    // term is found in the target list.
-    const int before = target->nterms;
-    fv_varlist* same = nullptr;
-    rc = parse_term(ctx, target, parsed, &same);
-    if (rc) {
-        fv_varlist_free(scratch, 1);
-        return rc;
-    }
-    int index = -1;
-    for (int i = 0; i < target->nterms && index < 0; ++i)
-        if (same_term(target->terms[i], scratch->terms[0])) index = i;
-    fv_varlist_free(scratch, 1);
-    if (index < 0) return rc_message(RC_FV_TERM_RANGE);
-
-    // A term that existed before may not carry contrast operators.
-    const fv_term* t = target->terms[index];
-    if (index < before) {
-        if (t->kind == FV_TERM_FACTOR) {
-            const fv_fvar* f = (const fv_fvar*)t->rec;
-            if (f->contrast != FV_CON_NONE && f->contrast != FV_CON_U) return coding_conflict(f->name);
-        } else if (t->kind == FV_TERM_INTER) {
-            const fv_iterm* it = (const fv_iterm*)t->rec;
-            for (int k = 0; k < it->nf; ++k)
-                if (operator_coded(it->f[k]->contrast)) return contrast_with_operators();
-        }
-    }
-
-    // The braces of the rest of the text must balance.
-    int depth = 0;
-    for (const char* p = start; *p; ++p) {
-        if (*p == '{') ++depth;
-        else if (*p == '}' && --depth < 0) break;
-    }
-    if (depth != 0) return fail("invalid varlist", RC_SYNTAX);
-
-    const char* close = std::strchr(term_end, '}');
-    const std::string numbers(term_end, close);
-    std::vector<double> values(FV_OP_LEVELS_MAX);
-    tok_state work;
-    tok_begin(&work, "");
-    const int n = numlist_reals(values.data(), 1, FV_OP_LEVELS_MAX, 0, 0, numbers.c_str(), nullptr,
-                                0, &work);
-    if (n < 0) {
-        out_msg_class = OUT_ERROR;
-        out_print_text(std::string(start, close).c_str());
-        out_newline();
-        return fail("invalid contrast", RC_SYNTAX);
-    }
-    rc = fv_user_contrast_attach(target, n, values.data(), index);
-    if (rc) return rc;
-    *consumed = (int)(close + 1 - text);
-    return 0;
-}
-
 int fv_iterm_contrasts_combine(fv_iterm* into, const fv_iterm* from)
 {
     if (!into || !from || into == from) return 0;
     for (int k = 0; k < FV_MAX_PARTS; ++k) {
         const bool a = into->ucon_count[k] > 0, b = from->ucon_count[k] > 0;
         if (a && b && into->ucon_span[k] != from->ucon_span[k])
-            return fail_inter("conflicting user defined contrasts");
+            return fv_con_fail_inter("conflicting user defined contrasts");
         if (a != b) {
             // The side without vectors may not carry operator contrasts in that span.
             const fv_iterm* bare = a ? from : into;
             const int span = a ? into->ucon_span[k] : from->ucon_span[k];
             for (int j = k; j < k + span && j < bare->nf; ++j)
-                if (operator_coded(bare->f[j]->contrast)) return contrast_with_operators();
+                if (fv_con_operator_coded(bare->f[j]->contrast)) return fv_con_with_operators();
         }
     }
     const int level = fv_obj_level(into);

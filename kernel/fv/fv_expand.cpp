@@ -87,11 +87,6 @@ double column_value(int col, const fv_varlist* v, int64_t obs, bool ts)
     return zero ? 0 : r;
 }
 
-bool has_factor_parts(const fv_varlist* v)
-{
-    return v->has_slash || v->nfactor_terms > 0 || v->niterms > 0 || v->nomit_marks > 0;
-}
-
 }  // namespace
 
 int fv_terms_expand(fv_varlist* v)
@@ -205,7 +200,7 @@ int fv_varlist_expand(parse_ctx* ctx, int marker, int wvar, int force)
     if (!v) return 0;
     if (v->state == FV_STATE_COLUMNS) return 0;
     if (v->state < FV_STATE_PARSED) return rc_message(171);
-    if (!has_factor_parts(v) && !force) return fv_varlist_finish(ctx);
+    if (!fv_has_factor_parts(v) && !force) return fv_varlist_finish(ctx);
     int rc = 0;
     if (v->state < FV_STATE_LEVELS) {
         rc = fv_levels_from_sample(marker, v, ctx, wvar);

@@ -14,7 +14,7 @@
 
 #include "kernel/base/missing.h"
 #include "kernel/fv/fv_ops.h"
-#include "kernel/lang/numlist.h"
+#include "kernel/base/numlist.h"
 #include "kernel/base/rc.h"
 #include "kernel/data/tsop_eval.h"
 #include "kernel/output/output.h"

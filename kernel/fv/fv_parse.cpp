@@ -1065,58 +1065,6 @@ int intern_terms(parser& P, const std::vector<pterm>& terms)
     return 0;
 }
 
-// Whether the varlist needs factor-variable handling.
-bool has_factor_parts(const fv_varlist* v)
-{
-    return v->has_slash || v->nfactor_terms > 0 || v->niterms > 0 || v->nomit_marks > 0;
-}
-
-// The context's time-series record for an operator set (shared when equal).
-tsop_rec* ctx_ts_rec(parse_ctx* ctx, const tsop_rec* ops)
-{
-    if (fv_ops_equal(ops, nullptr)) return nullptr;
-    for (int i = 0; i < ctx->ts_nrecs; ++i)
-        if (fv_ops_equal(&ctx->ts_recs[i], ops)) return &ctx->ts_recs[i];
-    if (ctx->ts_nrecs >= PARSE_TS_RECS) return nullptr;
-    ctx->ts_recs[ctx->ts_nrecs] = *ops;
-    return &ctx->ts_recs[ctx->ts_nrecs++];
-}
-
-int plain_push(parse_ctx* ctx, int var, const tsop_rec* ops)
-{
-    if (ctx->nvars >= ctx->list_cap - 1) return RC_TOO_MANY_VARS;
-    ctx->vars[ctx->nvars] = var;
-    ctx->ts_slots[ctx->nvars] = parse_ts_slot{ctx_ts_rec(ctx, ops), var};
-    ++ctx->nvars;
-    return 0;
-}
-
-// Fills the context's plain list: the terms' variables in order for a list
-// without factor parts, else the simple then the factor variables once each.
-int plain_from_varlist(parse_ctx* ctx, const fv_varlist* v)
-{
-    ctx->nvars = 0;
-    ctx->ts_nrecs = 0;
-    int rc = 0;
-    if (!has_factor_parts(v)) {
-        for (int i = 0; i < v->nterms && !rc; ++i) {
-            const fv_svar* s = (const fv_svar*)v->terms[i]->rec;
-            rc = plain_push(ctx, s->var, &s->ops);
-        }
-    } else {
-        for (int i = 0; i < v->nsvars && !rc; ++i) rc = plain_push(ctx, v->svars[i]->var, &v->svars[i]->ops);
-        for (int i = 0; i < v->nfvars && !rc; ++i) rc = plain_push(ctx, v->fvars[i]->var, &v->fvars[i]->ops);
-    }
-    ctx->ngroups = v->nbound;
-    for (int i = 0; i <= v->nbound && i <= PARSE_MAX_GROUPS; ++i) ctx->group_end[i] = v->bound_end[i];
-    if (v->nbound) {
-        // Group ends count plain entries; with one variable per term they match the terms.
-        for (int i = 1; i <= v->nbound; ++i) ctx->group_end[i - 1] = v->bound_end[i];
-    }
-    ctx->group_end[ctx->ngroups] = ctx->nvars;
-    return rc;
-}
-
 }  // namespace
 
 int fv_default_bases(fv_varlist* v)
@@ -1229,7 +1177,7 @@ int fv_parse_varlist_ctx(tok_state* tok, parse_ctx* ctx)
             return rc_message(rc);
         }
     }
-    rc = plain_from_varlist(ctx, v);
+    rc = fv_plain_from_varlist(ctx, v);
     if (rc) return rc_message(rc);
     return 0;
 }
@@ -1245,27 +1193,4 @@ int fv_by_hold(parse_ctx* ctx)
     nobj_rename(ctx->fv, "varlist");
     ctx->fv = copy;
     return 0;
-}
-
-int fv_varlist_has_fv(parse_ctx* ctx)
-{
-    return ctx->fv && has_factor_parts(ctx->fv) ? 1 : 0;
-}
-
-int fv_varlist_finish(parse_ctx* ctx)
-{
-    fv_varlist* v = ctx->fv;
-    if (!v) return 0;
-    if (v->niterms > 0) return rc_message(6103);
-    if (v->nfactor_terms > 0 || v->nfvars > 0) return rc_message(6102);
-    int rc = plain_from_varlist(ctx, v);
-    if (rc) return rc_message(rc);
-    fv_varlist_free(v, 1);
-    ctx->fv = nullptr;
-    return 0;
-}
-
-int fv_varlist_nterms(const fv_varlist* list)
-{
-    return list ? list->nterms : 0;
 }

@@ -7,7 +7,7 @@
 #include "kernel/fv/fv_ops.h"
 #include "kernel/fv/stripe_labels.h"
 #include "kernel/base/scratch.h"
-#include "kernel/lang/varlist.h"
+#include "kernel/data/var_abbrev.h"
 
 namespace {
 
