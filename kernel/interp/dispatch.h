@@ -30,10 +30,6 @@ int prog_autoload(const char* ext, int must_define);
 // True when a word may name a command (length, characters, first character).
 bool cmd_valid_name(const char* word);
 
-// Marks a handler (or service) that is not built yet: a weak definition that
-// refuses clearly, overridden by the real definition when its module is built.
-#define CMD_PENDING __attribute__((weak))
-
 // cmd_not_built, the refusal of a command this build does not have, is the
 // output engine's (kernel/output/rc_message.h).
 
