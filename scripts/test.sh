@@ -5,6 +5,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 # The fuzz targets are built with clang and its libFuzzer runtime.
 ORVEX_PACKAGES+=(clang libclang-rt-14-dev)
 orvex_install_missing
+# The floors first: an include from a lower floor to a higher one fails at once.
+python3 "$ORVEX_ROOT/scripts/check_floors.py"
 orvex_build
 cd "$ORVEX_ROOT/build"
 ctest --output-on-failure -j "$(nproc)"
