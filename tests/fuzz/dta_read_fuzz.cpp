@@ -14,6 +14,7 @@
 #include "kernel/data/dta.h"
 #include "kernel/interp/dispatch.h"
 #include "kernel/interp/exec.h"
+#include "kernel/interp/kern_open.h"
 #include "kernel/lang/macro.h"
 #include "kernel/lang/parse.h"
 #include "kernel/base/scratch.h"
@@ -25,37 +26,22 @@ namespace {
 
 std::string g_path;
 
-// Runs a handler on an argument text as the dispatcher would.
-int run(int (*handler)(), const std::string& args)
-{
-    snprintf(kern_line_buf, (size_t)kern_line_len, "%s", args.c_str());
-    kern_point_tok_at_line();
-    parse_ctx_reset_flags(&g_parse);
-    ds_kept_vars = ds_nvars();
-    return handler();
-}
-
-int use_cmd() { return ds_cmd_use(0); }
+int describe_cmd(int) { return describe_dataset(); }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     set_reset_defaults();
-    g_set.maxvar = 2048;
     g_set.pollrate = 1 << 30;
-    output_context* ctx = out_ctx_create(0);
-    ctx->sink = nullptr;
-    out_current_ctx = ctx;
-    if (mem_scratch_init() || kern_review_init() || parse_ctx_init(&g_parse)) return 1;
-    macro_reset();
+    // No front end is installed: the output goes nowhere.
+    kern_open_options opts{2048, 0};
+    if (kern_open(&opts)) return 1;
     macro_level_enter();
-    res_reset_all();
-    dataset* ds = ds_create(1);
+    dataset* ds = ds_current;
     // A file of 0 variables may declare any number of observations; the
     // limit keeps such inputs within the fuzzer's memory.
     ds->N_max = 1000000;
-    if (ds_init(ds)) return 1;
     const char* tmp = getenv("TMPDIR");
     g_path = std::string(tmp && *tmp ? tmp : "/tmp") + "/orvex_fuzz_" + std::to_string(getpid()) + ".dta";
     return 0;
@@ -68,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fwrite(data, 1, size, f);
     fclose(f);
     dta_restore_guarded(g_path.c_str(), 1, 1, nullptr);
-    run(use_cmd, "x* _* using " + g_path + " in 1/2, clear");
-    run(describe_dataset, "using " + g_path + ", varlist detail");
+    kern_run_handler(ds_cmd_use, 0, ("x* _* using " + g_path + " in 1/2, clear").c_str());
+    kern_run_handler(describe_cmd, 0, ("using " + g_path + ", varlist detail").c_str());
     ds_clear(1);
     res_clear_r();
     return 0;
