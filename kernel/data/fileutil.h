@@ -40,6 +40,12 @@ int checksum_read_sumfile(const char* name, checksum_info* info);
 // file_verify_checksum.
 int checksum_verify_file(const char* copy, const char* url, int flags);
 
+// Lists the entries a file pattern names (a directory: all its entries), as
+// dir does; nothing found: the message of 601 and 0. 0, or 1 after Break.
+int futil_dir_list(const char* pattern, int wide);
+// Erases exactly the one file named (relative names from the working
+// directory): 0, 601 when absent, 608 for a URL, or the file layer's code.
+int futil_erase(const char* name);
 // The size column of a listing: "%6.1f" with k, M or G, or "  <dir>"; out holds 16 bytes.
 char* futil_size_text(long long size, int is_dir, char* out);
 // True when a name matches a pattern of * and ? ("*.*" and a final ".*" also

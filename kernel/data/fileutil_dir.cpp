@@ -1,5 +1,6 @@
-// dir/ls and erase/rm: listing the entries of a directory or of a file
-// pattern, and erasing exactly one named file.
+// Listing the entries of a directory or of a file pattern, and erasing
+// exactly one named file: what dir/ls and erase/rm do (their handlers are in
+// fileutil_dir_cmd.cpp).
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -7,12 +8,8 @@
 #include <vector>
 
 #include "kernel/base/breakctl.h"
-#include "kernel/data/commands.h"
+#include "kernel/base/parse_ctx.h"
 #include "kernel/data/fileutil.h"
-#include "kernel/lang/cmdline.h"
-#include "kernel/lang/options.h"
-#include "kernel/lang/parse.h"
-#include "kernel/base/tokenizer.h"
 #include "kernel/output/output.h"
 #include "kernel/system/files.h"
 #include "kernel/system/paths.h"
@@ -25,18 +22,6 @@ enum {
     DIR_PER_LINE_WIDE = 3   // entries per line with `wide`
 };
 constexpr double DIR_SIZE_LIMIT = 9999;  // a size shown in one unit stays below this
-
-// The file name stands where `using` would: the word is put in front of what was typed.
-int parse_file_command(int using_elem)
-{
-    tok_set_pushback("using", &g_tok);
-    g_parse.varlist_elem = ELEM_REFUSED;
-    g_parse.if_elem = ELEM_REFUSED;
-    g_parse.in_elem = ELEM_REFUSED;
-    g_parse.using_elem = (uint8_t)using_elem;
-    g_parse.options_elem = ELEM_OPTIONAL;
-    return parse_command_line(&g_parse, &g_tok);
-}
 
 bool has_wildcard(const std::string& s)
 {
@@ -150,16 +135,10 @@ bool futil_wild_match(const char* pat, const char* name)
     return *pat == '\0';
 }
 
-int ds_cmd_dir(int arg)
+int futil_dir_list(const char* pattern, int wide)
 {
-    (void)arg;
-    int rc = parse_file_command(ELEM_LOOSE);
-    if (rc) return rc;
-    const int wide = parse_opt_flag(&g_tok, &g_parse, "wide", 1, 0);
-    if ((rc = parse_opts_unused(&g_tok, &g_parse)) != 0) return rc;
-
     char spec[PARSE_USING_BYTES];
-    std::snprintf(spec, sizeof spec, "%s", g_parse.using_name);
+    std::snprintf(spec, sizeof spec, "%s", pattern);
     path_make_absolute(spec);
     std::string dir;
     std::vector<std::string> names = find_entries(spec, &dir);
@@ -186,16 +165,11 @@ int ds_cmd_dir(int arg)
     return 0;
 }
 
-int ds_cmd_erase(int arg)
+int futil_erase(const char* file)
 {
-    (void)arg;
-    int rc = parse_file_command(ELEM_REQUIRED);
-    if (rc) return rc;
-    if ((rc = parse_opts_unused(&g_tok, &g_parse)) != 0) return rc;
-
     // Exactly the file named: no pattern is expanded and a directory is never removed.
     char name[PARSE_USING_BYTES];
-    std::snprintf(name, sizeof name, "%s", g_parse.using_name);
+    std::snprintf(name, sizeof name, "%s", file);
     path_make_absolute(name);
     if (file_is_url(name)) {
         file_msg_standard(name, "is read-only; cannot be modified or erased");

@@ -1,7 +1,7 @@
 // Memory tuning of the dataset store: the setters behind `set niceness`,
 // `set min_memory`, `set max_memory` and `set segmentsize`, the memory-amount
-// parser, and the figures of the `memory` report. The `memory` and `_dsasys`
-// commands are declared in commands.h.
+// parser, and the `memory` report. The `memory` and `_dsasys` commands are
+// declared in commands.h.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,11 @@ enum {
     DS_SEGMENTS_MAX = 51200,     // segments max_memory and min_memory may span
 };
 
+// 0 when the dataset holds no data; otherwise 4 (its message when the store
+// is noisy): what a setter that needs an empty store returns.
+int ds_refuse_data_in_memory(dataset* ds);
+// Prints the `memory` report and posts its figures in r(); 0, or RC_BREAK.
+int ds_memory_report();
 // 0, or 198 (niceness above 10, negative numbers included).
 int ds_set_niceness(dataset* ds, int n);
 // 0, 4 (data in memory), 198 (limit checks), 909 or the map's 9666.

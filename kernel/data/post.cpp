@@ -1,5 +1,6 @@
-// podazazo, post, postclose and postutil: building a dataset file row by row
-// without touching the data in memory.
+// Podazazos: building a dataset file row by row without touching the data in
+// memory. The podazazo, post, postclose and postutil handlers are in
+// post_cmd.cpp.
 //
 // A podazazo is a named object (kind 18, value word K) holding the column
 // descriptors, the file name and a buffer of `every` records. The file is a
@@ -16,20 +17,14 @@
 
 #include "gui/shell/bridge.h"
 #include "kernel/base/breakctl.h"
-#include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/dta.h"
 #include "kernel/expr/expr.h"
 #include "kernel/base/alloc.h"
-#include "kernel/base/convert.h"
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
-#include "kernel/lang/cmdline.h"
-#include "kernel/lang/options.h"
-#include "kernel/lang/parse.h"
+#include "kernel/base/parse_ctx.h"
 #include "kernel/base/rc.h"
-#include "kernel/base/tokenizer.h"
-#include "kernel/base/version.h"
 #include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
@@ -37,21 +32,6 @@
 #include "kernel/system/paths.h"
 #include "kernel/system/settings.h"
 #include "platform/fs.h"
-
-namespace {
-
-enum {
-    POST_EVERY_MAX = 32000,      // most rows gathered before a write
-    POST_WIDTH_MAX = 32766,      // widest record
-    POST_NAME_BYTES = 33,        // a column name and its NUL
-    POST_EVERY_ABSENT = -1,      // every() not given
-    POST_VERSION_PARENS = 700,   // post requires parenthesized expressions from here on
-    POST_TEMP_TRIES = 10000      // temporary names tried beside the file
-};
-
-// Bytes of one characteristics terminator and of the sort list's end entry.
-constexpr int kCharsEnd = 5;
-constexpr int kSortEnd = 2;
 
 // Head of a podazazo block; offsets, types, names and the row buffer follow.
 struct post_head {
@@ -61,6 +41,18 @@ struct post_head {
     int32_t nbuf;                     // rows waiting in the buffer
     char file[FILE_NAME_BYTES];       // absolute file name with its extension
 };
+
+namespace {
+
+enum {
+    POST_EVERY_MAX = 32000,      // most rows gathered before a write
+    POST_WIDTH_MAX = 32766,      // widest record
+    POST_TEMP_TRIES = 10000      // temporary names tried beside the file
+};
+
+// Bytes of one characteristics terminator and of the sort list's end entry.
+constexpr int kCharsEnd = 5;
+constexpr int kSortEnd = 2;
 
 int16_t* col_offsets(post_head* p) { return (int16_t*)(p + 1); }
 uint8_t* col_types(post_head* p) { return (uint8_t*)(col_offsets(p) + p->k); }
@@ -89,58 +81,6 @@ int error_text(const char* text, int rc)
 int disk_full()
 {
     return error_text("insufficient disk space\n", RC_DISK);
-}
-
-// ---- reading the declaration ----
-
-// Reads the newvarlist at g_tok: counts the columns and, with names, records
-// each column's name and type. Stops before a reserved word or a word
-// beginning with "[". 0 or a return code after its message.
-int podazazo_parse_vars(char (*names)[POST_NAME_BYTES], uint8_t* types, int dflt, int* count)
-{
-    int k = 0;
-    auto column = [&](const char* w, int type) -> int {
-        if (strcmp(w, "_all") == 0) return rc_not_allowed("_all");
-        if (name_check(w, 1)) return RC_SYNTAX;
-        if (names) {
-            snprintf(names[k], POST_NAME_BYTES, "%s", w);
-            types[k] = (uint8_t)type;
-        }
-        k++;
-        return 0;
-    };
-    for (;;) {
-        const char* w = tok_next(&g_tok, TOK_SEP_CMD);
-        if (path_is_reserved_word(w) || w[0] == '[') {
-            tok_unget(&g_tok);
-            break;
-        }
-        int type = var_type_code(w);
-        int rc;
-        if (!type) {
-            rc = column(w, dflt);
-        } else {
-            w = tok_next(&g_tok, TOK_SEP_CMD);
-            if (strcmp(w, "(") == 0) {
-                rc = 0;
-                for (;;) {
-                    w = tok_next(&g_tok, TOK_SEP_CMD);
-                    if (strcmp(w, ")") == 0) break;
-                    if (path_is_reserved_word(w) || w[0] == '[') return rc_message(RC_SYNTAX);
-                    if ((rc = column(w, type)) != 0) break;
-                }
-            } else if (path_is_reserved_word(w) || w[0] == '[') {
-                return rc_message(RC_SYNTAX);  // a type word with no name after it
-            } else {
-                rc = column(w, type);
-            }
-        }
-        if (rc) return rc;
-    }
-    if (k == 0) return rc_message(RC_SYNTAX);
-    if (k >= g_set.maxvar) return rc_message(RC_TOO_MANY_VARS);
-    *count = k;
-    return 0;
 }
 
 // The display format of a column written into a new file.
@@ -228,12 +168,57 @@ int podazazo_write_empty(post_head* p, int replace)
     return 0;
 }
 
+}  // namespace
+
+// ---- declaring ----
+
+int post_declare(const char* handle, const char (*names)[POST_NAME_BYTES], const uint8_t* types,
+                 int k, int every, int replace, const char* file)
+{
+    for (int i = 0; i < k; i++)
+        for (int j = 0; j < i; j++)
+            if (strcmp(names[i], names[j]) == 0) {
+                out_msg_class = OUT_ERROR;
+                out_printf("podazazo: variable %s already exists\n", names[i]);
+                return RC_ALREADY_DEFINED;
+            }
+    int64_t width = 0;
+    for (int i = 0; i < k; i++) width += var_type_width(types[i]);
+    if (width > POST_WIDTH_MAX) {
+        out_msg_class = OUT_ERROR;
+        out_printf("podazazo %s too wide\n", handle);
+        return RC_NO_ROOM_WIDTH;
+    }
+    if (every == POST_EVERY_ABSENT) every = (int)((int64_t)g_set.maxvar * 16 / width);
+    every = std::clamp(every, 1, (int)POST_EVERY_MAX);
+
+    if (nobj_find_quiet(handle, NK_PODAZAZO)) {
+        out_msg_class = OUT_ERROR;
+        out_printf("podazazo %s already exists\n", handle);
+        return RC_ALREADY_DEFINED;
+    }
+    auto* p = (post_head*)nobj_create(handle, NK_PODAZAZO, k, (int)block_size(k, every, (int)width));
+    if (!p) return RC_NO_MEMORY;
+    p->k = k;
+    p->every = every;
+    p->width = (int32_t)width;
+    p->nbuf = 0;
+    snprintf(p->file, sizeof p->file, "%s", file);
+    int off = 0;
+    for (int i = 0; i < k; i++) {
+        col_types(p)[i] = types[i];
+        snprintf(col_names(p)[i], POST_NAME_BYTES, "%s", names[i]);
+        col_offsets(p)[i] = (int16_t)off;
+        off += var_type_width(types[i]);
+    }
+    int rc = podazazo_write_empty(p, replace);
+    if (rc) post_drop(p);
+    return rc;
+}
+
 // ---- writing rows ----
 
-// Appends the waiting rows to the file and raises the header's N. On a
-// failure the file is cut back to the rows it held before. 0, the pending
-// Break code, or a return code after its message.
-int podazazo_flush(post_head* p)
+int post_flush(post_head* p)
 {
     if (p->nbuf == 0) return 0;
     dta_write_error = 0;
@@ -282,14 +267,12 @@ int podazazo_flush(post_head* p)
     return g_break.pending;
 }
 
-void drop(post_head* p)
+void post_drop(post_head* p)
 {
     nobj_free(p);
 }
 
-// The handle word of post, postclose and postutil describe: the podazazo, or
-// none with the return code in *rc after its message.
-post_head* find_named(const char* w, int* rc)
+post_head* post_find(const char* w, int* rc)
 {
     if ((*rc = name_check(w, 1)) != 0) return nullptr;
     post_head* p = (post_head*)nobj_find(w, NK_PODAZAZO, nullptr);
@@ -300,35 +283,31 @@ post_head* find_named(const char* w, int* rc)
     return p;
 }
 
-post_head* post_find_handle(int* rc)
-{
-    if (g_parse_run.by_state != PARSE_BY_NONE) {
-        *rc = rc_message(RC_BY);
-        return nullptr;
-    }
-    g_parse.first_obs = 1;
-    g_parse.last_obs = (int32_t)std::min<int64_t>(ds_nobs(), PARSE_OBS_UNCHECKED);
-    g_expr_pos.sample_first = g_expr_pos.in_first = 1;
-    g_expr_pos.sample_last = g_expr_pos.in_last = g_parse.last_obs;
-    return find_named(tok_next(&g_tok, TOK_SEP_CMD), rc);
-}
-
-const char* noun(int k)
-{
-    return k == 1 ? "expression" : "expressions";
-}
-
-// Ends a post that failed: the waiting rows are written, the podazazo dropped.
 int post_abandon(post_head* p, int rc)
 {
-    podazazo_flush(p);
-    drop(p);
+    post_flush(p);
+    post_drop(p);
     return rc;
 }
 
-// Stores one evaluated column into the record.
-void store_value(post_head* p, int col, uint8_t* rec, compiled_expr* e)
+int post_columns(const post_head* p)
 {
+    return p->k;
+}
+
+int post_column_type(post_head* p, int col)
+{
+    return col_types(p)[col];
+}
+
+const char* post_column_name(post_head* p, int col)
+{
+    return col_names(p)[col];
+}
+
+void post_store(post_head* p, int col, compiled_expr* e)
+{
+    uint8_t* rec = row_buffer(p) + (size_t)p->nbuf * p->width;
     const int type = col_types(p)[col];
     uint8_t* cell = rec + col_offsets(p)[col];
     if (type <= ST_STR_MAX) {
@@ -343,260 +322,40 @@ void store_value(post_head* p, int col, uint8_t* rec, compiled_expr* e)
     }
 }
 
-}  // namespace
-
-// ---- the commands ----
-
-int ds_cmd_podazazo(int arg)
+int post_row_done(post_head* p)
 {
-    (void)arg;
-    char handle[POST_NAME_BYTES];
-    const char* w = tok_next(&g_tok, TOK_SEP_CMD);
-    int rc = name_check(w, 1);
-    if (rc) return rc;
-    snprintf(handle, sizeof handle, "%s", w);
-
-    tok_state at_list;
-    tok_save(&g_tok, &at_list);
-    int k = 0;
-    rc = podazazo_parse_vars(nullptr, nullptr, ST_FLOAT, &k);
-    if (rc) return rc;
-
-    parse_ctx* ctx = &g_parse;
-    ctx->varlist_elem = ELEM_REFUSED;
-    ctx->if_elem = ELEM_REFUSED;
-    ctx->in_elem = ELEM_REFUSED;
-    ctx->using_elem = ELEM_REQUIRED;
-    ctx->options_elem = ELEM_OPTIONAL;
-    rc = parse_command_line(ctx, &g_tok);
-    if (rc) return rc;
-    const bool replace = parse_opt_find(&g_tok, ctx, "replace", 7, 0) != 0;
-    const bool dbl = parse_opt_find(&g_tok, ctx, "double", 1, 0) != 0;
-    int every = parse_opt_int(&g_tok, ctx, "every", 1, POST_EVERY_ABSENT);
-    rc = parse_opts_unused(&g_tok, ctx);
-    if (rc) return rc;
-    if (every == 0) return error_text("every(0) invalid; must be greater than 0\n", RC_SYNTAX);
-
-    char file[FILE_NAME_BYTES];
-    if (!dta_file_name(ctx->using_name, file)) return file_msg_rc(ctx->using_name, RC_FILE_OPEN);
-
-    auto* names = (char(*)[POST_NAME_BYTES])mem_alloc_min((size_t)k * POST_NAME_BYTES);
-    auto* types = (uint8_t*)mem_alloc_min((size_t)k);
-    auto scratch_free = [&]() {
-        mem_free(names);
-        mem_free(types);
-    };
-    if (!names || !types) {
-        scratch_free();
-        return rc_message(RC_OS_MEMORY);
-    }
-    tok_state after;
-    tok_save(&g_tok, &after);
-    tok_restore(&g_tok, &at_list);
-    rc = podazazo_parse_vars(names, types, dbl ? ST_DOUBLE : ST_FLOAT, &k);
-    tok_restore(&g_tok, &after);
-    for (int i = 0; !rc && i < k; i++)
-        for (int j = 0; j < i; j++)
-            if (strcmp(names[i], names[j]) == 0) {
-                out_msg_class = OUT_ERROR;
-                out_printf("podazazo: variable %s already exists\n", names[i]);
-                rc = RC_ALREADY_DEFINED;
-                break;
-            }
-    int64_t width = 0;
-    for (int i = 0; !rc && i < k; i++) width += var_type_width(types[i]);
-    if (!rc && width > POST_WIDTH_MAX) {
-        out_msg_class = OUT_ERROR;
-        out_printf("podazazo %s too wide\n", handle);
-        rc = RC_NO_ROOM_WIDTH;
-    }
-    if (rc) {
-        scratch_free();
-        return rc;
-    }
-    if (every == POST_EVERY_ABSENT) every = (int)((int64_t)g_set.maxvar * 16 / width);
-    every = std::clamp(every, 1, (int)POST_EVERY_MAX);
-
-    if (nobj_find_quiet(handle, NK_PODAZAZO)) {
-        scratch_free();
-        out_msg_class = OUT_ERROR;
-        out_printf("podazazo %s already exists\n", handle);
-        return RC_ALREADY_DEFINED;
-    }
-    auto* p = (post_head*)nobj_create(handle, NK_PODAZAZO, k, (int)block_size(k, every, (int)width));
-    if (!p) {
-        scratch_free();
-        return RC_NO_MEMORY;
-    }
-    p->k = k;
-    p->every = every;
-    p->width = (int32_t)width;
-    p->nbuf = 0;
-    snprintf(p->file, sizeof p->file, "%s", file);
-    int off = 0;
-    for (int i = 0; i < k; i++) {
-        col_types(p)[i] = types[i];
-        snprintf(col_names(p)[i], POST_NAME_BYTES, "%s", names[i]);
-        col_offsets(p)[i] = (int16_t)off;
-        off += var_type_width(types[i]);
-    }
-    scratch_free();
-    rc = podazazo_write_empty(p, replace);
-    if (rc) drop(p);
+    if (++p->nbuf < p->every) return 0;
+    int rc = post_flush(p);
+    if (rc) post_drop(p);
     return rc;
 }
 
-int ds_cmd_post(int arg)
+int post_list()
 {
-    (void)arg;
-    int rc = 0;
-    post_head* p = post_find_handle(&rc);
-    if (!p) return rc;
-    const int k = p->k;
-    uint8_t* rec = row_buffer(p) + (size_t)p->nbuf * p->width;
-    static compiled_expr e;
-    for (int i = 0; i < k; i++) {
-        const char* w = tok_next(&g_tok, TOK_SEP_CMD);
-        if (!w[0]) {
-            podazazo_flush(p);
-            out_msg_class = OUT_ERROR;
-            out_printf("post:  %d %s expected and only %d found\n", k, noun(k), i);
-            drop(p);
-            return RC_SYNTAX;
-        }
-        bool skipped_equals = false;
-        if (kern_version >= POST_VERSION_PARENS) {
-            if (w[0] != '(') {
-                podazazo_flush(p);
-                error_text("post command requires expressions be bound in parenthesis\n", 0);
-                drop(p);
-                return RC_SYNTAX;
-            }
-        } else if (strcmp(w, "=") == 0) {
-            skipped_equals = true;
-        }
-        if (!skipped_equals) tok_unget(&g_tok);
-        expr_reset_all(nullptr);
-        const int kind = col_types(p)[i] <= ST_STR_MAX ? EXPR_KIND_STR : EXPR_KIND_NUM;
-        rc = expr_compile(&e, &g_tok, kind, 0, 0, nullptr, 0);
-        if (!rc) {
-            store_value(p, i, rec, &e);
-            rc = expr_pending_report();
-        }
-        if (rc) {
-            out_msg_class = OUT_ERROR;
-            out_printf("post:  above message corresponds to expression %d, variable %s\n", i + 1, col_names(p)[i]);
-            return post_abandon(p, rc);
-        }
-    }
-    if (tok_next(&g_tok, TOK_SEP_CMD)[0]) {
-        podazazo_flush(p);
-        out_msg_class = OUT_ERROR;
-        out_printf("post:  %d %s expected and more than %d found\n", k, noun(k), k);
-        drop(p);
-        return RC_SYNTAX;
-    }
-    if (++p->nbuf == p->every) {
-        rc = podazazo_flush(p);
-        if (rc) {
-            drop(p);
-            return rc;
-        }
+    char name[NOBJ_NAME_MAX + 1];
+    out_msg_class = OUT_TEXT;
+    for (void* o = nobj_next(nullptr, name, NK_PODAZAZO, nullptr); o; o = nobj_next(o, name, NK_PODAZAZO, nullptr)) {
+        out_print_text(name);
+        int rc = out_print_text("\n");
+        if (rc) return rc;
     }
     return g_break.pending;
 }
 
-int ds_cmd_postclose(int arg)
+int post_describe(const char* handle, const post_head* p)
 {
-    (void)arg;
-    int rc = 0;
-    post_head* p = post_find_handle(&rc);
-    if (!p) return rc;
-    if (tok_next(&g_tok, TOK_SEP_CMD)[0]) return rc_message(RC_SYNTAX);
-    rc = podazazo_flush(p);
-    drop(p);
-    return rc;
-}
-
-int ds_cmd_postutil(int arg)
-{
-    (void)arg;
-    char sub[TOK_MAX + 1];
-    snprintf(sub, sizeof sub, "%s", tok_next(&g_tok, TOK_SEP_CMD));
-    auto at_end = [] { return tok_next(&g_tok, TOK_SEP_CMD)[0] == '\0'; };
-    if (strcmp(sub, "clear") == 0) {
-        if (!at_end()) return rc_message(RC_SYNTAX);
-        post_close_all();
-        return 0;
-    }
-    if (strcmp(sub, "dir") == 0) {
-        if (!at_end()) return rc_message(RC_SYNTAX);
-        char name[NOBJ_NAME_MAX + 1];
-        out_msg_class = OUT_TEXT;
-        for (void* o = nobj_next(nullptr, name, NK_PODAZAZO, nullptr); o; o = nobj_next(o, name, NK_PODAZAZO, nullptr)) {
-            out_print_text(name);
-            int rc = out_print_text("\n");
-            if (rc) return rc;
-        }
-        return g_break.pending;
-    }
-    if (sub[0] && name_abbrev_match(sub, "describe", 1)) {
-        char handle[TOK_MAX + 1];
-        snprintf(handle, sizeof handle, "%s", tok_next(&g_tok, TOK_SEP_CMD));
-        int rc = name_check(handle, 1);
-        if (rc) return rc;
-        if (!at_end()) return rc_message(RC_SYNTAX);
-        post_head* p = find_named(handle, &rc);
-        if (!p) return rc;
-        out_msg_class = OUT_TEXT;
-        out_printf("\n%s:\n    %s\n    %d variable%s\n", handle, p->file, p->k, p->k == 1 ? "" : "s");
-        out_printf("    blocking_factor = %d  width=%d  buffer=%d\n", p->every, p->width, p->every * p->width);
-        return g_break.pending;
-    }
-    return rc_message(RC_SYNTAX);
+    out_msg_class = OUT_TEXT;
+    out_printf("\n%s:\n    %s\n    %d variable%s\n", handle, p->file, p->k, p->k == 1 ? "" : "s");
+    out_printf("    blocking_factor = %d  width=%d  buffer=%d\n", p->every, p->width, p->every * p->width);
+    return g_break.pending;
 }
 
 void post_close_all()
 {
     char name[NOBJ_NAME_MAX + 1];
     while (void* o = nobj_next(nullptr, name, NK_PODAZAZO, nullptr)) {
-        podazazo_flush((post_head*)o);
-        drop((post_head*)o);
+        post_flush((post_head*)o);
+        post_drop((post_head*)o);
     }
 }
 
-int parse_names_or_all(int kind, int allow_none, int keep_position, const char* noun_text)
-{
-    tok_state start;
-    tok_save(&g_tok, &start);
-    bool all = false;
-    int words = 0;
-    const char* w;
-    for (;;) {
-        w = tok_next(&g_tok, TOK_SEP_CMD);
-        if (path_is_reserved_word(w)) break;
-        words++;
-        if (strcmp(w, "_all") == 0) {
-            all = true;
-            continue;
-        }
-        int rc = name_check(w, 1);
-        if (rc) return rc;
-        if (!nobj_find_quiet(w, kind)) {
-            out_msg_class = OUT_ERROR;
-            out_print_text(noun_text);
-            out_print_text(" ");
-            return rc_not_found(w);
-        }
-    }
-    if (keep_position) {
-        tok_unget(&g_tok);
-    } else {
-        if (w[0]) return rc_message(RC_SYNTAX);
-        tok_restore(&g_tok, &start);
-    }
-    if (all) return -1;
-    if (words) return 0;
-    if (allow_none) return -2;
-    return rc_required("name or _all");
-}

@@ -32,6 +32,7 @@
 #include "kernel/base/rc.h"
 #include "kernel/lang/varlist.h"
 #include "kernel/base/version.h"
+#include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/paths.h"
@@ -767,4 +768,40 @@ bool parse_ctx_sample(const parse_ctx* ctx, int64_t* first, int64_t* last)
     // An unchecked range (in_elem 2) may reach past the data; evaluation may not.
     *last = std::min<int64_t>(ctx->last_obs, ds_nobs());
     return true;
+}
+
+int parse_names_or_all(int kind, int allow_none, int keep_position, const char* noun_text)
+{
+    tok_state start;
+    tok_save(&g_tok, &start);
+    bool all = false;
+    int words = 0;
+    const char* w;
+    for (;;) {
+        w = tok_next(&g_tok, TOK_SEP_CMD);
+        if (path_is_reserved_word(w)) break;
+        words++;
+        if (strcmp(w, "_all") == 0) {
+            all = true;
+            continue;
+        }
+        int rc = name_check(w, 1);
+        if (rc) return rc;
+        if (!nobj_find_quiet(w, kind)) {
+            out_msg_class = OUT_ERROR;
+            out_print_text(noun_text);
+            out_print_text(" ");
+            return rc_not_found(w);
+        }
+    }
+    if (keep_position) {
+        tok_unget(&g_tok);
+    } else {
+        if (w[0]) return rc_message(RC_SYNTAX);
+        tok_restore(&g_tok, &start);
+    }
+    if (all) return -1;
+    if (words) return 0;
+    if (allow_none) return -2;
+    return rc_required("name or _all");
 }

@@ -112,3 +112,13 @@ int fv_varlist_nterms(const fv_varlist* list);
 // 1 while the running program was called by `by` (either mode): syntax then
 // refuses an in range.
 extern int (*parse_by_prog_called)();  // set by the by prefix; null: no program runs under by
+
+// Reads a list of names of named objects of the kind (or `_all`) from g_tok
+// up to a reserved word. Each name must exist; a name that does not prints
+// noun, a blank and the not-found report (111). Gives -1 when `_all` was
+// among the words, 0 when names were given without it, -2 for no words when
+// allow_none is set (otherwise "name or _all required", 100). Without
+// keep_position the tokenizer is put back at the start of the list, which
+// must end the line (198 otherwise); with it, it stands before the word that
+// ended the list.
+int parse_names_or_all(int kind, int allow_none, int keep_position, const char* noun);

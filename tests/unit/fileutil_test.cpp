@@ -177,6 +177,19 @@ TEST_F(DirTest, EraseRemovesExactlyTheNamedFile)
     EXPECT_EQ(text(), "invalid file specification");
 }
 
+// The listing and erasing engines take the name as it is, blanks included:
+// no tokenizing, quoting or options.
+TEST_F(DirTest, EnginesTakeTheNameAsGiven)
+{
+    write_file(path("two words.txt"), "x");
+    EXPECT_EQ(futil_dir_list("two words.txt", 1), 0);
+    EXPECT_EQ(text(), "   0.0k two words.txt     ");
+    EXPECT_EQ(futil_erase("two words.txt"), 0);
+    EXPECT_FALSE(exists(path("two words.txt")));
+    EXPECT_EQ(futil_erase("two words.txt"), 601);
+    EXPECT_EQ(text(), "file " + path("two words.txt") + " not found");
+}
+
 class FileFilterTest : public FutilTest {
 protected:
     // Runs filefilter on old.bin -> new.bin; the new file's bytes.

@@ -12,6 +12,7 @@
 
 #include "kernel/base/scratch.h"
 #include "kernel/data/post.h"
+#include "kernel/lang/parse.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/version.h"
 #include "kernel/interp/kern_open.h"
