@@ -11,14 +11,15 @@ orvex_build
 cd "$ORVEX_ROOT/build"
 ctest --output-on-failure -j "$(nproc)"
 
-# Every test once more under AddressSanitizer and UndefinedBehaviorSanitizer:
+# Every test once more under AddressSanitizer (leak detection on: memory the
+# program loses fails the test) and UndefinedBehaviorSanitizer:
 # the unit tests, and the script and program tests with the instrumented program.
 echo "== all tests under AddressSanitizer"
 cmake -S "$ORVEX_ROOT" -B "$ORVEX_ROOT/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DORVEX_SANITIZE=ON >/dev/null
 cmake --build "$ORVEX_ROOT/build-asan" -j "$(nproc)" --target orvex_unit orvex orvex_system
 cd "$ORVEX_ROOT/build-asan"
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --output-on-failure -j "$(nproc)"
 
 # The dataset-file readers under libFuzzer, in a build of their own made with
@@ -38,6 +39,6 @@ mkdir -p "$corpus"
  "$ORVEX_ROOT/build/orvex" -q -b do seed.do >/dev/null; rm -f seed.do seed.log)
 # Only the end of the fuzzer's report is kept: the totals, or the crash and
 # the input that caused it (saved beside the build as crash-*).
-ASAN_OPTIONS=detect_leaks=0 "$ORVEX_ROOT/build-fuzz/tests/fuzz/dta_read_fuzz" \
+ASAN_OPTIONS=detect_leaks=1 "$ORVEX_ROOT/build-fuzz/tests/fuzz/dta_read_fuzz" \
     -seed=1 -runs=120000 -max_total_time=300 -rss_limit_mb=2048 -artifact_prefix="$ORVEX_ROOT/build-fuzz/" "$corpus" \
     2>&1 | tail -n 200
