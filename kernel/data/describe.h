@@ -44,6 +44,6 @@ struct describe_file_opts {
 };
 // The describe of the dataset file named by using_name: the variables named or
 // matched by words (all when nwords is 0), read without loading the file.
-// 0 or a return code (603 when the file cannot be opened).
+// 0 or a return code (601 when the file is not there).
 int describe_file(const char* using_name, const char* const* words, int nwords,
                   const describe_file_opts& o);
