@@ -1,4 +1,4 @@
-// Characteristics and notes, and the `char` command.
+// Characteristics and notes. The `char` command reads its line in chars_cmd.cpp.
 //
 // An owner's characteristics all sit in the hash chain of the owner's name
 // (kind 17); the store links new objects at the front, so they come out newest
@@ -11,14 +11,12 @@
 #include <vector>
 
 #include "kernel/base/breakctl.h"
-#include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/base/alloc.h"
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
-#include "kernel/lang/cmdline.h"
 #include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
@@ -26,11 +24,12 @@
 
 uint8_t notes_changed = 0;
 
+// The command set of separators without the tilde, so that an abbreviation
+// with ~ stays one word.
+const char char_sep_owner[] = " \\\"'`:;,<>/?!@|#$%^&*()-+=[]{}";
+
 namespace {
 
-// Separators of an owner token: the command set without the tilde, so that an
-// abbreviation with ~ stays one word.
-const char kSepOwner[] = " \\\"'`:;,<>/?!@|#$%^&*()-+=[]{}";
 const char kSpecials[] = "\\!@#$%^&*()-+=[]{}:;,'\"~<>?/|.";
 constexpr int kOwnerShown = 12;
 
@@ -102,21 +101,6 @@ bool tilde_match(const char* pat, const char* name)
     return *pat == *name && tilde_match(pat + 1, name + 1);
 }
 
-// A variable by exact name or unique abbreviation (~ matching any
-// characters); the index, or minus a code after its message.
-int unab(const char* word)
-{
-    if (!strchr(word, '~')) return var_lookup_cur(!g_set.varabbrev, word, 1);
-    dataset* ds = ds_current;
-    int found = 0;
-    for (int v = 1; ds && v <= ds->k; v++) {
-        if (!tilde_match(word, ds->names[v - 1])) continue;
-        if (found) return -rc_phrase_message(word, 43, RC_NOT_FOUND);
-        found = v;
-    }
-    return found ? found : -rc_variable_not_found(word);
-}
-
 // The characteristic-name check: the name rule, with longer names allowed
 // (they are cut to 32 characters when stored).
 int check_char_name(const char* tok)
@@ -138,85 +122,25 @@ std::vector<void*> objects_of(const char* owner, int kind)
     return out;
 }
 
-int cmd_define()
-{
-    char owner[NOBJ_NAME_MAX + 1], name[CHAR_NAME_BYTES];
-    int rc = char_parse_ref(owner, &g_tok, name, 0, 0);
-    if (rc) return rc;
-    const char* p = g_tok.pos ? g_tok.pos : "";
-    while (*p == ' ') p++;
-    size_t len = strlen(p);
-    while (len > 0 && p[len - 1] == ' ') len--;
-    if (len > 0 && p[0] == '"') {
-        if (len < 2 || p[len - 1] != '"') return rc_message(RC_SYNTAX);
-        p++;
-        len -= 2;
-    } else if (len > 1 && p[0] == '`' && p[1] == '"') {
-        if (len < 3 || p[len - 1] != '\'' || p[len - 2] != '"' || len < 4)
-            return rc_message(RC_SYNTAX);
-        p += 2;
-        len -= 4;
-    }
-    if (len > CHAR_TEXT_MAX) len = CHAR_TEXT_MAX;
-    char* text = (char*)mem_alloc(len + 1);
-    if (!text) return rc_message(RC_NO_MEMORY);
-    memcpy(text, p, len);
-    text[len] = '\0';
-    rc = char_set(owner, name, text);
-    mem_free(text);
-    if (strncmp(name, "note", 4) == 0) notes_changed = 1;
-    return rc;
-}
-
-int cmd_list()
-{
-    char owner[NOBJ_NAME_MAX + 1], name[CHAR_NAME_BYTES];
-    int rc = char_parse_ref(owner, &g_tok, name, 1, 1);
-    if (rc) return rc;
-    if (tok_next(&g_tok, TOK_SEP_CMD)[0] != '\0') return rc_message(RC_SYNTAX);
-    if (!owner[0]) {
-        rc = char_list_owner("_dta");
-        dataset* ds = ds_current;
-        for (int v = 0; !rc && ds && v < ds->k; v++) rc = char_list_owner(ds->names[v]);
-        return rc;
-    }
-    if (!name[0]) return char_list_owner(owner);
-    const char* text = char_text(name, owner);
-    return char_print_line(owner, name, text ? text : "");
-}
-
-int cmd_rename()
-{
-    int vars[3], nv = 0;
-    const char* t;
-    while ((t = tok_next(&g_tok, kSepOwner))[0] && strcmp(t, ",") != 0) {
-        int v = unab(t);
-        if (v < 0) return -v;
-        if (nv < 3) vars[nv] = v;
-        nv++;
-    }
-    bool replace = false;
-    if (t[0] == ',') {
-        while ((t = tok_next(&g_tok, TOK_SEP_CMD))[0]) {
-            if (strcmp(t, "replace") == 0) {
-                replace = true;
-                continue;
-            }
-            out_msg_class = OUT_ERROR;
-            out_printf("option %s not allowed\n", t);
-            return RC_SYNTAX;
-        }
-    }
-    if (nv < 2) return rc_message(102);
-    if (nv > 2) return rc_message(103);
-    if (vars[0] == vars[1]) return 0;
-    dataset* ds = ds_current;
-    return char_rename_owner(ds->names[vars[0] - 1], ds->names[vars[1] - 1], replace);
-}
-
 }  // namespace
 
 // ---- the store ----
+
+// A variable by exact name or unique abbreviation (~ matching any
+// characters); the index, or minus a code after its message.
+int char_var_index(const char* word)
+{
+    if (!strchr(word, '~')) return var_lookup_cur(!g_set.varabbrev, word, 1);
+    dataset* ds = ds_current;
+    int found = 0;
+    for (int v = 1; ds && v <= ds->k; v++) {
+        if (!tilde_match(word, ds->names[v - 1])) continue;
+        if (found) return -rc_phrase_message(word, 43, RC_NOT_FOUND);
+        found = v;
+    }
+    return found ? found : -rc_variable_not_found(word);
+}
+
 
 char* char_find_kind(int kind, const char* owner, const char* name)
 {
@@ -297,13 +221,13 @@ int char_parse_ref(char* owner_out, tok_state* ts, char* name_out, int owner_opt
 {
     owner_out[0] = '\0';
     name_out[0] = '\0';
-    const char* t = tok_next(ts, kSepOwner);
+    const char* t = tok_next(ts, char_sep_owner);
     if (t[0] == '\0') return owner_optional ? 0 : rc_message(RC_SYNTAX);
     if (strcmp(t, "_dta") == 0) {
         strcpy(owner_out, "_dta");
     } else {
         if (t[0] == '[' || t[0] == '"') return rc_message(RC_SYNTAX);
-        int v = unab(t);
+        int v = char_var_index(t);
         if (v < 0) return -v;
         strcpy(owner_out, ds_current->names[v - 1]);
     }
@@ -507,23 +431,4 @@ int char_macro_value(tok_state* ts, char* dest, int cap)
         dest[used] = '\0';
     }
     return 0;
-}
-
-// ---- the char command ----
-
-int ds_cmd_char(int arg)
-{
-    tok_state saved;
-    tok_save(&g_tok, &saved);
-    char first[TOK_MAX + 1];
-    snprintf(first, sizeof first, "%s", tok_next(&g_tok, kSepOwner));
-    const char* second = tok_next(&g_tok, kSepOwner);
-    bool definition = second[0] == '[';
-    tok_restore(&g_tok, &saved);
-    if (definition) return cmd_define();
-    tok_next(&g_tok, kSepOwner);
-    if (name_abbrev_match(first, "define", 2)) return cmd_define();
-    if (name_abbrev_match(first, "dir", 2) || name_abbrev_match(first, "list", 1)) return cmd_list();
-    if (name_abbrev_match(first, "rename", 3)) return cmd_rename();
-    return rc_message(RC_SYNTAX);
 }

@@ -18,6 +18,8 @@ enum {
 };
 
 extern uint8_t notes_changed;  // set when the char command changes a "note..." characteristic
+// Separators of an owner token: the command set without the tilde.
+extern const char char_sep_owner[];
 
 // Deletes owner[name], then stores text (cut to CHAR_TEXT_MAX) unless it is
 // absent or empty; 0 or 950.
@@ -42,6 +44,9 @@ void char_drop_owner(const char* owner);
 // Parses owner[name]; 0 or a return code after its message.
 int char_parse_ref(char* owner_out, tok_state* ts, char* name_out, int owner_optional,
                    int empty_ok);
+// A variable of the data in memory by exact name or unique abbreviation (~
+// matching any characters); the index, or minus a code after its message.
+int char_var_index(const char* word);
 // Gives every characteristic of from to to; 0 or 110 (message) when to has
 // one of the same name and replace is not set.
 int char_rename_owner(const char* from, const char* to, int replace);

@@ -10,17 +10,16 @@
 #include "gui/shell/bridge.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/poll.h"
-#include "kernel/data/commands.h"
+#include "kernel/base/parse_ctx.h"
 #include "kernel/data/dataset.h"
+#include "kernel/data/tsop_eval.h"
+#include "kernel/data/var_abbrev.h"
 #include "kernel/data/vlab.h"
+#include "kernel/expr/expr.h"
 #include "kernel/expr/expr_services.h"
 #include "kernel/base/alloc.h"
-#include "kernel/lang/cmdline.h"
-#include "kernel/lang/options.h"
-#include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
-#include "kernel/lang/varlist.h"
 #include "kernel/output/cellfmt.h"
 #include "kernel/output/fmt_parse.h"
 #include "kernel/output/numfmt.h"
@@ -265,24 +264,11 @@ int clist_block(const parse_ctx* ctx, int64_t obs, vlab_block* const* labels, in
     return g_break.pending ? 1 : 0;
 }
 
-int ds_cmd_clist(int arg)
+int clist_print(parse_ctx* ctx, const clist_opts& o)
 {
-    (void)arg;
-    parse_ctx* ctx = &g_parse;
-    ctx->varlist_elem = ELEM_OPTIONAL;
-    ctx->ts_elem = ELEM_OPTIONAL;
-    ctx->if_elem = ELEM_OPTIONAL;
-    ctx->in_elem = ELEM_OPTIONAL;
-    ctx->options_elem = ELEM_OPTIONAL;
-    int rc = parse_command_line(ctx, &g_tok);
-    if (rc) return rc;
-    const bool label = parse_opt_flag(&g_tok, ctx, "label", 1, 1) == 1;
-    const bool obs = parse_opt_flag(&g_tok, ctx, "obs", 1, 1) == 1;
-    const bool header = parse_opt_flag(&g_tok, ctx, "header", 1, 1) == 1;
-    const bool doublespace = parse_opt_flag(&g_tok, ctx, "doublespace", 2, 0) == 1;
-    const int display = parse_opt_flag(&g_tok, ctx, "display", 1, -1);
-    rc = parse_opts_unused(&g_tok, ctx);
-    if (rc) return rc;
+    const bool label = o.label, obs = o.obs, header = o.header, doublespace = o.doublespace;
+    const int display = o.display;
+    int rc = 0;
     if (ctx->nvars == 0) return 0;
 
     int width = obs_field(ctx, obs);

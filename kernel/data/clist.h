@@ -27,3 +27,16 @@ int clist_block(const parse_ctx* ctx, int64_t obs, vlab_block* const* labels, in
 // Prints the operator line above the display-form group that begins with
 // list entry first (0-based), when the list has time-series operators.
 void clist_ops_line(int first, const parse_ctx* ctx);
+
+// How clist_print lists.
+struct clist_opts {
+    int label;        // values through their value labels
+    int obs;          // the observation-number column
+    int header;       // the header line (the names in the display form)
+    int doublespace;  // a blank line before each row
+    int display;      // 1 the display form, 0 columns, -1 columns when they fit the line
+};
+// Lists the observations of ctx's range that meet its if condition, the
+// variables of its list in columns or in the display form; nothing when the
+// list is empty. 0, or 1 when Break or an error stopped it.
+int clist_print(parse_ctx* ctx, const clist_opts& o);

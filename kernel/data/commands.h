@@ -51,3 +51,10 @@ int ds_cmd_use(int arg);  // use
 // Reads a command line that takes options only (no variables, expression,
 // if, in, using, weights or by) into g_parse; 0 or a return code.
 int ds_parse_options_only();
+
+// The describe of a dataset file (_describe ... using file): reads the command
+// line from the start through g_tok; 0 or a return code.
+int describe_dataset();
+
+// The `language` subcommand of the label command: reads the rest of the line.
+int lang_cmd();

@@ -1,8 +1,7 @@
 // Describing the data in memory: the header with the data's origin, size and
 // label, one table row per variable, the sort order, and the dimensions left
 // in r(). The row and header pieces are shared with the describe of a
-// dataset file, which this command hands the whole line to when `using` is
-// among its arguments.
+// dataset file. The command line is read in describe_cmd.cpp.
 #include "kernel/data/describe.h"
 
 #include <algorithm>
@@ -11,17 +10,12 @@
 
 #include "kernel/base/breakctl.h"
 #include "kernel/data/chars.h"
-#include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
+#include "kernel/data/var_abbrev.h"
 #include "kernel/data/vartab.h"
 #include "kernel/base/convert.h"
-#include "kernel/lang/cmdline.h"
-#include "kernel/lang/options.h"
-#include "kernel/lang/parse.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/scratch.h"
-#include "kernel/base/tokenizer.h"
-#include "kernel/lang/varlist.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
@@ -47,7 +41,6 @@ enum {
 };
 
 const char kEsampleName[] = "(e)";
-const char kNumbersAndFullnames[] = "options numbers and fullnames may not be combined";
 
 void put_text(int cls, const char* text)
 {
@@ -98,45 +91,6 @@ void print_obs_line(const char* label, uint64_t n)
         put_text(piece[0] == '*' ? OUT_TEXT : OUT_RESULT, piece);
         out_newline();
     }
-}
-
-struct describe_opts {
-    int short_form;   // no table (unless a list is typed) and no notes
-    int detail;       // the width line
-    int date;         // S_FNDATE on the vars line
-    int all;          // the estimation-sample marker counts and is listed
-    int varlist;      // r(varlist) and r(sortlist)
-    int name_mode;    // 0, 1 numbers, 2 fullnames
-};
-
-int read_options(describe_opts* o)
-{
-    o->short_form = parse_opt_flag(&g_tok, &g_parse, "short", 1, 0) == 1;
-    o->detail = parse_opt_flag(&g_tok, &g_parse, "detail", 1, 0) == 1;
-    o->date = parse_opt_flag(&g_tok, &g_parse, "date", 2, 1) == 1;
-    o->all = parse_opt_flag(&g_tok, &g_parse, "all", 3, 0) == 1;
-    o->varlist = parse_opt_flag(&g_tok, &g_parse, "varlist", 4, 0) == 1;
-    int rc = describe_name_opts(&o->name_mode);
-    if (rc) return rc;
-    return parse_opts_unused(&g_tok, &g_parse);
-}
-
-// True when the word `using` stands among the arguments before the first comma.
-bool using_given()
-{
-    tok_state saved;
-    tok_save(&g_tok, &saved);
-    bool found = false;
-    for (;;) {
-        const char* w = tok_next(&g_tok, PARSE_SEP_STD);
-        if (!w[0] || strcmp(w, ",") == 0) break;
-        if (strcmp(w, "using") == 0) {
-            found = true;
-            break;
-        }
-    }
-    tok_restore(&g_tok, &saved);
-    return found;
 }
 
 void print_header(const dataset* ds, const describe_opts& o, int k_shown, uint64_t width)
@@ -280,56 +234,33 @@ void describe_var_row(int number, int type, const char* format, const char* vlna
     out_print_qmrk("{p_end}\n");
 }
 
-int describe_name_opts(int* mode)
+int describe_memory_results()
 {
-    int numbers = parse_opt_find(&g_tok, &g_parse, "numbers", 1, 0) != 0;
-    int fullnames = parse_opt_find(&g_tok, &g_parse, "fullnames", 1, 0) != 0;
-    *mode = 0;
-    if (numbers && fullnames) {
-        put_text(OUT_ERROR, kNumbersAndFullnames);
-        out_newline();
-        return RC_SYNTAX;
-    }
-    *mode = numbers ? 1 : fullnames ? 2 : 0;
-    return 0;
-}
-
-int ds_cmd_describe(int arg)
-{
-    (void)arg;
-    dataset* ds = ds_current;
+    const dataset* ds = ds_current;
     if (!ds) return rc_message(RC_SYNTAX);
 
     res_clear_r();
-    uint64_t width = ds->lrec;
-    int k_shown = ds->k;
     res_set_r_scalar((double)ds->n, "N", CATEGORY_VISIBLE);
-    res_set_r_scalar(k_shown, "k", CATEGORY_VISIBLE);
-    res_set_r_scalar((double)width, "width", CATEGORY_VISIBLE);
+    res_set_r_scalar(ds->k, "k", CATEGORY_VISIBLE);
+    res_set_r_scalar((double)ds->lrec, "width", CATEGORY_VISIBLE);
     int64_t n_max = std::min<int64_t>((int64_t)ds->N_max - 1, N_MAX_REPORTED);
     res_set_r_scalar((double)n_max, "N_max", CATEGORY_LIMITS);
     res_set_r_scalar(ds->K_max, "k_max", CATEGORY_LIMITS);
     res_set_r_scalar(ds->width_max, "widthmax", CATEGORY_LIMITS);
+    return 0;
+}
 
-    if (using_given()) return describe_dataset();
-
+void describe_changed_result()
+{
     res_set_r_scalar(ds_change_counter > 0 ? 1 : 0, "changed", CATEGORY_VISIBLE);
+}
 
-    parse_ctx_reset_flags(&g_parse);
-    g_parse.varlist_elem = ELEM_OPTIONAL;
-    g_parse.if_elem = ELEM_REFUSED;
-    g_parse.in_elem = ELEM_REFUSED;
-    g_parse.exp_elem = ELEM_REFUSED;
-    g_parse.weight_elem = ELEM_REFUSED;
-    g_parse.using_elem = ELEM_REFUSED;
-    g_parse.by_elem = ELEM_REFUSED;
-    g_parse.options_elem = ELEM_OPTIONAL;
-    int rc = parse_command_line(&g_parse, &g_tok);
-    if (rc) return rc;
-    describe_opts o{};
-    rc = read_options(&o);
-    if (rc) return rc;
-    const bool typed = g_parse.varlist_given != 0;
+int describe_memory(const describe_opts& o, bool typed, const int* vars, int nvars)
+{
+    dataset* ds = ds_current;
+    if (!ds) return rc_message(RC_SYNTAX);
+    uint64_t width = ds->lrec;
+    int k_shown = ds->k;
 
     out_newline();
     const int esample = var_esample_index();
@@ -356,9 +287,9 @@ int ds_cmd_describe(int arg)
     bool any_notes = false;
     char label[VAR_LABEL_MAX + 1];
     // Without a typed list every variable is described, the marker included.
-    const int count = typed ? g_parse.nvars : ds->k;
+    const int count = typed ? nvars : ds->k;
     for (int i = 0; i < count; i++) {
-        const int v = typed ? g_parse.vars[i] : i + 1;
+        const int v = typed ? vars[i] : i + 1;
         const char* name = ds->names[v - 1];
         // The hidden marker stays out of r(varlist) too: it is no name a program can use.
         if (skip_esample && v == esample) continue;

@@ -11,13 +11,9 @@
 #include "kernel/data/describe.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/dta.h"
-#include "kernel/lang/cmdline.h"
-#include "kernel/lang/options.h"
-#include "kernel/lang/parse.h"
+#include "kernel/data/var_abbrev.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/scratch.h"
-#include "kernel/base/tokenizer.h"
-#include "kernel/lang/varlist.h"
 #include "kernel/output/output.h"
 #include "kernel/system/files.h"
 #include "kernel/system/paths.h"
@@ -30,13 +26,6 @@ constexpr int kLabelShort = 33;   // a data label shorter than this stays whole
 constexpr int kLabelPiece = 31;   // pieces of a longer label
 constexpr int kLabelIndent = 48;  // blanks before each further piece
 constexpr int kRVisible = -1;     // category of the r() results
-
-struct describe_opts {
-    int short_;   // no variable table
-    int detail;   // the width line
-    int varlist;  // r(varlist) and r(sortlist)
-    int date;     // the time stamp on the obs line
-};
 
 void paragraph_error(const char* lead, const char* word, const char* tail, const char* file)
 {
@@ -146,7 +135,8 @@ int read_field_at(dta_file* f, int64_t base, int width, int v, char* out, int ca
     return 0;
 }
 
-int describe_file(dta_file* f, const std::vector<std::string>& words, const describe_opts& o)
+int describe_open_file(dta_file* f, const std::vector<std::string>& words,
+                       const describe_file_opts& o)
 {
     const dta_header& h = f->h;
     const int k = h.k;
@@ -227,38 +217,20 @@ int describe_file(dta_file* f, const std::vector<std::string>& words, const desc
 
 }  // namespace
 
-int describe_dataset()
+int describe_file(const char* using_name, const char* const* words, int nwords,
+                  const describe_file_opts& o)
 {
-    std::vector<std::string> words;
-    for (;;) {
-        const char* t = tok_next(&g_tok, PARSE_SEP_WILD);
-        if (!t[0]) break;
-        if (strcmp(t, "using") == 0) {
-            tok_unget(&g_tok);
-            break;
-        }
-        words.push_back(t[0] == '"' ? t + 1 : t);
-    }
-    int rc = parse_using_options_only();
-    if (rc) return rc;
-    describe_opts o;
-    o.short_ = parse_opt_flag(&g_tok, &g_parse, "short", 1, 0);
-    o.detail = parse_opt_flag(&g_tok, &g_parse, "detail", 1, 0);
-    o.varlist = parse_opt_flag(&g_tok, &g_parse, "varlist", 4, 0);
-    o.date = parse_opt_flag(&g_tok, &g_parse, "date", 2, 1);
-    rc = parse_opts_unused(&g_tok, &g_parse);
-    if (rc) return rc;
-
     char path[FILE_NAME_BYTES];
-    if (!dta_file_name(g_parse.using_name, path)) {
-        file_msg_standard(g_parse.using_name, "could not be opened");
+    if (!dta_file_name(using_name, path)) {
+        file_msg_standard(using_name, "could not be opened");
         return 603;
     }
+    const std::vector<std::string> list(words, words + nwords);
     dta_file f;
-    rc = dta_open(&f, path);
+    int rc = dta_open(&f, path);
     if (rc < 0) return -rc;
     rc = file_check_dta(&f);
-    if (!rc) rc = describe_file(&f, words, o);
+    if (!rc) rc = describe_open_file(&f, list, o);
     dta_close(&f);
     return rc;
 }

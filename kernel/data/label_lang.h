@@ -69,6 +69,3 @@ int lang_delete(const char* name);
 int lang_select(const char* name);
 // Records name as the current language in _dta[_lang_c]; 0 or 950.
 int lang_note_current(const char* name);
-
-// The `language` subcommand of the label command: reads the rest of the line.
-int lang_cmd();

@@ -277,6 +277,26 @@ TEST_F(DescribeTest, TypedVariablesShowOnlyTheirRows)
     EXPECT_EQ(got[4], "    2. make      str12  %12s");
 }
 
+TEST_F(DescribeTest, EngineDescribesTheGivenVariablesInTheirOrder)
+{
+    small_dataset();
+    describe_opts o{};
+    o.varlist = 1;
+    const int vars[] = {3, 1};
+    ASSERT_EQ(describe_memory(o, true, vars, 2), 0);
+    Lines got = lines();
+    ASSERT_EQ(got.size(), 6u);
+    EXPECT_EQ(got[4], "rep78           int    %8.0g");
+    EXPECT_EQ(got[5], "price           float  %9.0g       origin   * Price in {dollars}");
+    const char* text = res_r_macro("varlist");
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "rep78 price");
+
+    describe_file_opts fo{};
+    // A file that is not there: not found, nothing described.
+    EXPECT_EQ(describe_file("/nonexistent/dir/nofile.dta", nullptr, 0, fo), 601);
+}
+
 TEST_F(DescribeTest, EstimationSampleMarkerIsLeftOutUnlessAll)
 {
     add_var("a", ST_FLOAT);

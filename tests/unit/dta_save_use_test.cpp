@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kernel/base/scratch.h"
+#include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/describe.h"
 #include "kernel/data/vlab.h"
