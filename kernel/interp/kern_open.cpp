@@ -89,6 +89,9 @@ void kern_wire_hooks()
     out_ccl_value = cret_version_value;
     res_local_kind = [] { return (int)g_macro.local_kind; };
     res_macro_define = macro_define_cmd;
+
+    // The `set` command, its setting table and the start-up memory layout.
+    set_global_macro = [](const char* name, const char* value) { macro_set(name, value); };
 }
 
 int kern_open(const kern_open_options* opts)

@@ -49,8 +49,6 @@ struct kern_state {
     int batch_rc;           // return code of the batch job
     int saved_more;         // the `more` setting parked during start-up
     std::string profile;    // path of the profile being run
-    std::string sysprofile_ran;  // sysprofile.do run at start-up, or empty
-    std::string profile_ran;     // profile.do run at start-up, or empty
 };
 static kern_state g_kern;
 
@@ -161,6 +159,8 @@ int kern_startup(int argc, char** argv)
     kern_stage = 1;
     kern_batch_kind = 0;
     g_kern = kern_state{};
+    kern_note_profile_ran(true, "");
+    kern_note_profile_ran(false, "");
     kern_switches sw{};
     sw.banner = 1;
     set_reset_defaults();
@@ -397,7 +397,7 @@ static void kern_run_startup_profile(const char* file, int pending)
     }
     if (!found) return;
     g_kern.profile = path;
-    (strcmp(file, "sysprofile.do") == 0 ? g_kern.sysprofile_ran : g_kern.profile_ran) = path;
+    kern_note_profile_ran(strcmp(file, "sysprofile.do") == 0, path);
     if (pending) {
         int len = (int)strlen(kern_line_buf) + 1;
         nobj_create_copy_untagged("0", NK_PROFILE_LINE, len, len, kern_line_buf);
@@ -421,16 +421,6 @@ static void kern_run_startup_profile(const char* file, int pending)
     }
     out_newline();
     g_kern.profile.clear();
-}
-
-const char* kern_sysprofile_path()
-{
-    return g_kern.sysprofile_ran.c_str();
-}
-
-const char* kern_profile_path()
-{
-    return g_kern.profile_ran.c_str();
 }
 
 void kern_run_sysprofile(int pending)

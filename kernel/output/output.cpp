@@ -764,3 +764,10 @@ char* fmt_trim_white(char* text)
     while (white(*text)) text++;
     return text;
 }
+
+void set_more_flag(int code)
+{
+    if (code == g_set.more) return;
+    g_set.more = code;
+    if (out_current_ctx) out_current_ctx->more_on = code != 1;
+}

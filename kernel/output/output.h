@@ -110,6 +110,9 @@ struct output_context {
 
 extern output_context* out_current_ctx;
 extern output_context* out_main_ctx;
+// The `more` setting's effect: stores the code in g_set.more and switches the
+// pager of the current output context (off only for code 1). Nothing when unchanged.
+void set_more_flag(int code);
 extern uint8_t out_msg_class;   // class of the next prints
 extern uint8_t out_threshold;   // prints of a class below this are dropped
 

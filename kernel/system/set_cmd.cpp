@@ -19,7 +19,7 @@
 #include "kernel/output/rc_message.h"
 #include "kernel/system/commands.h"
 #include "kernel/system/files.h"
-#include "kernel/system/set_internal.h"
+#include "kernel/system/set_table_cmd.h"
 #include "kernel/system/settings.h"
 #include "kernel/system/set_services.h"
 #include "platform/prefs.h"
@@ -35,13 +35,6 @@ void text_class()
 {
     out_msg_class = OUT_TEXT;
     out_set_class_color();
-}
-
-// Writes one preference: 0, or 693 after the file message.
-int pref_write(const char* section, const char* key, const char* value)
-{
-    if (pref_set(section, key, value)) return 0;
-    return file_msg_rc(pref_file_path().c_str(), 693);
 }
 
 // Option list of the rest of the line into ctx (tok is the options' reader).
@@ -386,7 +379,7 @@ int set_record_pref_uint(uint32_t value, const char* name)
 {
     char text[16];
     snprintf(text, sizeof text, "%u", value);
-    int rc = pref_write("set_w", name, text);
+    int rc = set_pref_put_text(text, "set_w", name);
     if (rc) return rc;
     set_echo_recorded(name);
     return 0;
@@ -394,22 +387,10 @@ int set_record_pref_uint(uint32_t value, const char* name)
 
 int set_record_pref_text(const char* text, const char* key, const char* name)
 {
-    int rc = pref_write("set_w", key, text);
+    int rc = set_pref_put_text(text, "set_w", key);
     if (rc) return rc;
     set_echo_recorded(name);
     return 0;
-}
-
-int set_pref_put_int(int value, const char* section, const char* key)
-{
-    char text[16];
-    snprintf(text, sizeof text, "%d", value);
-    return pref_write(section, key, text);
-}
-
-int set_pref_put_text(const char* value, const char* section, const char* key)
-{
-    return pref_write(section, key, value);
 }
 
 int set_onoff_perm(const char* name, uint8_t* dest)
@@ -473,38 +454,4 @@ int set_frozen_message(const char* name)
     }
     out_print_qmrk("{p_end}\n");
     return 791;
-}
-
-// ---- effects shared with other modules ----
-
-void set_more_flag(int code)
-{
-    if (code == g_set.more) return;
-    g_set.more = code;
-    if (out_current_ctx) out_current_ctx->more_on = code != 1;
-}
-
-void set_apply_level(const char* text)
-{
-    const char* p = text;
-    if (*p == '+') p++;
-    while (*p == '0') p++;
-    auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    if (!digit(p[0]) || !digit(p[1])) return;
-    double v = (p[0] - '0') * 10 + (p[1] - '0');
-    p += 2;
-    if (*p == '.') {
-        p++;
-        if (!digit(p[0])) return;
-        v += (p[0] - '0') / 10.0;
-        p++;
-        if (digit(p[0])) {
-            v += (p[0] - '0') / 100.0;
-            p++;
-        }
-    }
-    if (*p) return;
-    g_set.level = v;
-    snprintf(g_set.level_text, sizeof g_set.level_text, "%s", text);
-    macro_set("S_level", text);
 }

@@ -56,10 +56,3 @@ int set_msg_obsolete(const char* name);
 int set_msg_irrelevant(const char* name);
 // The frozen-setting message; 791.
 int set_frozen_message(const char* name);
-
-// The `more` setting's effect: stores the code and switches the pager of the
-// current output context (off only for code 1). Nothing when unchanged.
-void set_more_flag(int code);
-// Stores a confidence level text of the shape NN[.d[d]] (optionally "+",
-// leading zeros skipped) and sets S_level; other shapes change nothing.
-void set_apply_level(const char* text);

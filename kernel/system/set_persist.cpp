@@ -9,7 +9,6 @@
 #include "kernel/data/memory_tuning.h"
 #include "kernel/base/convert.h"
 #include "kernel/base/names.h"
-#include "kernel/lang/options.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/base/version.h"
@@ -18,8 +17,6 @@
 #include "kernel/output/rc_message.h"
 #include "kernel/output/translator.h"
 #include "kernel/system/files.h"
-#include "kernel/system/set_cmd.h"
-#include "kernel/system/set_internal.h"
 #include "kernel/system/set_services.h"
 #include "kernel/system/settings.h"
 #include "platform/prefs.h"
@@ -455,7 +452,7 @@ int set_macro_fn_value(tok_state* ts, char* out, int size)
 
     if (strcmp(name, "virtual") == 0) return macro_fn_onoff(0, out, size);
     if (strcmp(name, "level") == 0) {
-        char text[LEVEL_TEXT_BYTES];
+        char text[40];  // fmt_level writes up to 34 bytes
         snprintf(out, (size_t)size, "%s", fmt_level(g_set.level, text));
         return 0;
     }
@@ -482,4 +479,57 @@ int set_macro_fn_value(tok_state* ts, char* out, int size)
         return 0;
     }
     return rc_message(RC_SYNTAX);
+}
+
+void (*set_global_macro)(const char* name, const char* value) = nullptr;
+
+int set_pref_put_int(int value, const char* section, const char* key)
+{
+    char text[16];
+    snprintf(text, sizeof text, "%d", value);
+    return set_pref_put_text(text, section, key);
+}
+
+int set_pref_put_text(const char* value, const char* section, const char* key)
+{
+    if (pref_set(section, key, value)) return 0;
+    return file_msg_rc(pref_file_path().c_str(), 693);
+}
+
+void set_apply_level(const char* text)
+{
+    const char* p = text;
+    if (*p == '+') p++;
+    while (*p == '0') p++;
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (!digit(p[0]) || !digit(p[1])) return;
+    double v = (p[0] - '0') * 10 + (p[1] - '0');
+    p += 2;
+    if (*p == '.') {
+        p++;
+        if (!digit(p[0])) return;
+        v += (p[0] - '0') / 10.0;
+        p++;
+        if (digit(p[0])) {
+            v += (p[0] - '0') / 100.0;
+            p++;
+        }
+    }
+    if (*p) return;
+    g_set.level = v;
+    snprintf(g_set.level_text, sizeof g_set.level_text, "%s", text);
+    if (set_global_macro) set_global_macro("S_level", text);
+}
+
+void set_apply_charset()
+{
+    out_set_charset(g_set.charset ? 0 : 1);
+}
+
+// Inner polling steps per unit of pollrate.
+enum { POLL_INNER_FACTOR = 10 };
+
+void set_apply_pollrate()
+{
+    g_set.pollrate_inner = POLL_INNER_FACTOR * g_set.pollrate;
 }

@@ -2,6 +2,8 @@
 // the hooks their owners set and what stands in while they are not built.
 #include "kernel/system/set_services.h"
 
+#include <string>
+
 #include "kernel/output/output.h"
 #include "platform/fs.h"
 
@@ -9,6 +11,32 @@ bool (*set_vima_has_objects)() = nullptr;   // not built: Vima object store
 void (*set_vima_idle_cleanup)() = nullptr;  // not built: Vima object store
 void (*set_vlib_build_index)() = nullptr;   // not built: Vima library loader
 int (*set_jitter_hook)() = nullptr;         // not built: graphs
+
+namespace {
+
+// The profiles run at start-up, written by the interpreter.
+struct profile_state {
+    std::string sysprofile;  // sysprofile.do run at start-up, or empty
+    std::string profile;     // profile.do run at start-up, or empty
+};
+profile_state g_profiles;
+
+}  // namespace
+
+void kern_note_profile_ran(bool system, const char* path)
+{
+    (system ? g_profiles.sysprofile : g_profiles.profile) = path;
+}
+
+const char* kern_sysprofile_path()
+{
+    return g_profiles.sysprofile.c_str();
+}
+
+const char* kern_profile_path()
+{
+    return g_profiles.profile.c_str();
+}
 
 // The checks the foreign-data layer documents: a directory that exists, a
 // library file that opens.

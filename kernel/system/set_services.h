@@ -8,6 +8,8 @@
 // (empty when none ran), for the frozen-setting message.
 const char* kern_sysprofile_path();
 const char* kern_profile_path();
+// Records a profile as run (the interpreter, as it runs it at start-up).
+void kern_note_profile_ran(bool system, const char* path);
 
 // Random-number generator (expression subsystem): seeds it; restores it from a
 // state text beginning with "X" (true when the text is not a valid state);

@@ -1,6 +1,6 @@
 // The system's settings: every value that `set` changes and `query`, c() and
 // the start-up loader read. The fields are read across the kernel; `set` (set_cmd.cpp
-// and the tables of set_table.cpp) is the only writer besides start-up loading.
+// and the tables of set_table_cmd.cpp) is the only writer besides start-up loading.
 //
 // Settings owned by another module live in that module's state and are reached
 // through it: the line width and page length of the output contexts, `logtype`
@@ -180,6 +180,16 @@ int set_pref_get_int(const char* key, const char* section, int dflt = 0);
 int set_pref_put_int(int value, const char* section, const char* key);
 // Writes a text preference: 0, or 693 after the report (as set_pref_put_int).
 int set_pref_put_text(const char* value, const char* section, const char* key);
+// Stores a confidence level text of the shape NN[.d[d]] (optionally "+",
+// leading zeros skipped) and sets the global S_level; other shapes change nothing.
+void set_apply_level(const char* text);
+// Stores a global macro (S_level). Set by the macro module in kern_wire_hooks;
+// null: the macro is not stored.
+extern void (*set_global_macro)(const char* name, const char* value);
+// Apply routines run after a value is stored (the `set` rows and start-up
+// loading): the output character set, and the inner polling rate.
+void set_apply_charset();
+void set_apply_pollrate();
 // Reads maxvar and matsize from section mem_xq_w: the defaults when absent or
 // outside their ranges.
 void set_load_memory_prefs(int* maxvar, int* matsize);

@@ -18,7 +18,7 @@
 #include "kernel/system/cvalue.h"
 #include "kernel/system/files.h"
 #include "kernel/system/set_cmd.h"
-#include "kernel/system/set_internal.h"
+#include "kernel/system/set_table_cmd.h"
 #include "kernel/system/set_services.h"
 #include "kernel/system/settings.h"
 #include "platform/prefs.h"

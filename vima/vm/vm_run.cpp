@@ -12,7 +12,7 @@
 #include "kernel/base/poll.h"
 #include "kernel/base/version.h"
 #include "kernel/output/output.h"
-#include "kernel/system/set_cmd.h"
+#include "kernel/output/output.h"
 #include "kernel/system/settings.h"
 #include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"

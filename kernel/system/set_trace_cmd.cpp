@@ -9,7 +9,7 @@
 #include "kernel/base/breakctl.h"
 #include "kernel/expr/mathf.h"
 #include "kernel/base/convert.h"
-#include "kernel/interp/frames.h"
+#include "kernel/base/interp_state.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/base/rc.h"
@@ -18,13 +18,13 @@
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/set_cmd.h"
-#include "kernel/system/set_internal.h"
+#include "kernel/system/set_table_cmd.h"
 #include "kernel/system/set_services.h"
 #include "kernel/system/settings.h"
 
 namespace {
 
-enum { SEED_WORD_MAX = 245, SEED0_DEFAULT = 1001, POLL_INNER_FACTOR = 10,
+enum { SEED_WORD_MAX = 245, SEED0_DEFAULT = 1001,
        VIMALIBS_MAX = SET_VIMALIBS_BYTES - 1 };
 
 }  // namespace
@@ -130,11 +130,6 @@ int set_h_type(const set_row* row, const char* typed)
     }
     g_set.type = code;
     return perm ? set_record_pref(code, "type") : 0;
-}
-
-void set_apply_charset()
-{
-    out_set_charset(g_set.charset ? 0 : 1);
 }
 
 int set_h_charset(const set_row* row, const char* typed)
@@ -270,11 +265,6 @@ int set_h_tol(const set_row* row, const char* typed)
     else if (strcmp(sel, "r") == 0) double_to_int_clamped(&g_set.tol_r, x);
     else return rc_message(RC_SYNTAX);
     return 0;
-}
-
-void set_apply_pollrate()
-{
-    g_set.pollrate_inner = POLL_INNER_FACTOR * g_set.pollrate;
 }
 
 int set_h_pollrate(const set_row* row, const char* typed)

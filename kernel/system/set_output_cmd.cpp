@@ -21,7 +21,7 @@
 #include "kernel/output/rc_message.h"
 #include "kernel/system/paths.h"
 #include "kernel/system/set_cmd.h"
-#include "kernel/system/set_internal.h"
+#include "kernel/system/set_table_cmd.h"
 #include "kernel/system/set_services.h"
 #include "kernel/system/settings.h"
 

@@ -1,5 +1,5 @@
 // The setting table of the `set` command and the routines its files share
-// (set_cmd.cpp, set_table.cpp, set_output.cpp, set_memory.cpp, set_trace.cpp);
+// (set_cmd.cpp, set_table_cmd.cpp, set_output_cmd.cpp, set_memory_cmd.cpp, set_trace_cmd.cpp);
 // no other module includes this header.
 #pragma once
 
@@ -91,7 +91,7 @@ void set_error_qmrk(const char* text);
 
 // ---- row handlers ----
 
-// Output, interface and graphics (set_output.cpp).
+// Output, interface and graphics (set_output_cmd.cpp).
 int set_h_more(const set_row* row, const char* typed);
 int set_h_linepage(const set_row* row, const char* typed);
 int set_h_display_log(const set_row* row, const char* typed);
@@ -106,7 +106,7 @@ int set_h_scheme(const set_row* row, const char* typed);
 int set_h_color(const set_row* row, const char* typed);
 int set_h_curscm(const set_row* row, const char* typed);
 
-// Memory, network and update (set_memory.cpp).
+// Memory, network and update (set_memory_cmd.cpp).
 int set_h_maxvar(const set_row* row, const char* typed);
 int set_h_matsize(const set_row* row, const char* typed);
 int set_h_tuning(const set_row* row, const char* typed);
@@ -116,7 +116,7 @@ int set_h_maxobs(const set_row* row, const char* typed);
 int set_h_virtual(const set_row* row, const char* typed);
 int set_h_httpproxy(const set_row* row, const char* typed);
 
-// Trace, Vima, data, debug and legacy (set_trace.cpp).
+// Trace, Vima, data, debug and legacy (set_trace_cmd.cpp).
 int set_h_trace(const set_row* row, const char* typed);
 int set_h_tracedepth(const set_row* row, const char* typed);
 int set_h_tracehilite(const set_row* row, const char* typed);
@@ -132,7 +132,3 @@ int set_h_tol(const set_row* row, const char* typed);
 int set_h_pollrate(const set_row* row, const char* typed);
 int set_h_prefix(const set_row* row, const char* typed);
 int set_h_haver(const set_row* row, const char* typed);
-
-// Apply routines run after a value is stored.
-void set_apply_charset();
-void set_apply_pollrate();

@@ -8,7 +8,7 @@
 #include "kernel/base/version.h"
 #include "kernel/system/files.h"
 #include "kernel/system/set_cmd.h"
-#include "kernel/system/set_internal.h"
+#include "kernel/system/set_table_cmd.h"
 #include "kernel/system/settings.h"
 
 namespace {

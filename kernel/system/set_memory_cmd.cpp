@@ -19,7 +19,7 @@
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/set_cmd.h"
-#include "kernel/system/set_internal.h"
+#include "kernel/system/set_table_cmd.h"
 #include "kernel/system/set_services.h"
 #include "kernel/system/settings.h"
 #include "kernel/system/startup_env.h"
