@@ -22,7 +22,7 @@
 #include "kernel/output/output.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
-#include "kernel/system/startup_env.h"
+#include "kernel/system/mem_track.h"
 #include "platform/sysinfo.h"
 #include "vima/vm/value.h"
 

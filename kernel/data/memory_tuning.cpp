@@ -19,7 +19,7 @@
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
-#include "kernel/system/startup_env.h"
+#include "kernel/system/mem_track.h"
 
 namespace {
 

@@ -42,7 +42,7 @@
 #include "kernel/system/cvalue.h"
 #include "kernel/system/files.h"
 #include "kernel/system/settings.h"
-#include "kernel/system/startup_env.h"
+#include "kernel/interp/startup_env.h"
 
 void kern_wire_hooks()
 {
@@ -92,6 +92,10 @@ void kern_wire_hooks()
 
     // The `set` command, its setting table and the start-up memory layout.
     set_global_macro = [](const char* name, const char* value) { macro_set(name, value); };
+
+    // The memory sized by maxvar and matsize, re-laid out by `set`.
+    mem_maxvar_relayout = set_maxvar_relayout;
+    mem_matsize_change = mem_set_matsize;
 }
 
 int kern_open(const kern_open_options* opts)

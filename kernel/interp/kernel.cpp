@@ -26,7 +26,7 @@
 #include "kernel/system/results.h"
 #include "kernel/system/set_services.h"
 #include "kernel/system/settings.h"
-#include "kernel/system/startup_env.h"
+#include "kernel/interp/startup_env.h"
 #include "kernel/system/tempfiles.h"
 #include "net/update.h"
 #include "platform/fs.h"

@@ -25,7 +25,7 @@
 #include "kernel/system/results.h"
 #include "kernel/system/set_services.h"
 #include "kernel/system/settings.h"
-#include "kernel/system/startup_env.h"
+#include "kernel/system/mem_track.h"
 
 namespace {
 

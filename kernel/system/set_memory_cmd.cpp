@@ -22,7 +22,7 @@
 #include "kernel/system/set_table_cmd.h"
 #include "kernel/system/set_services.h"
 #include "kernel/system/settings.h"
-#include "kernel/system/startup_env.h"
+#include "kernel/system/mem_track.h"
 #include "vima/vm/vm_regs.h"
 
 namespace {
@@ -103,7 +103,7 @@ int set_h_maxvar(const set_row* row, const char* typed)
     int perm = 0;
     if ((rc = set_perm_check(&perm)) != 0) return rc;
     if (v < MAXVAR_MIN || v > MAXVAR_MAX) return maxvar_range_message();
-    int relayout = set_maxvar_relayout(v);
+    int relayout = mem_maxvar_relayout ? mem_maxvar_relayout(v) : 5;
     if (relayout == MAXVAR_RC_LONG_MACRO) return RC_SYNTAX;  // the message is out
     if (relayout != 0) return rc_message(RC_OS_MEMORY);
     if (perm) {
@@ -124,7 +124,7 @@ int set_h_matsize(const set_row* row, const char* typed)
     int perm = 0;
     if ((rc = set_perm_check(&perm)) != 0) return rc;
     if ((rc = set_range(v, "matsize", MATSIZE_MIN, MATSIZE_MAX)) != 0) return rc;
-    if (mem_set_matsize(v)) return rc_message(RC_OS_MEMORY);
+    if (!mem_matsize_change || mem_matsize_change(v)) return rc_message(RC_OS_MEMORY);
     if (perm) {
         if ((rc = set_pref_put_int(v, "mem_xq_w", "matsize")) != 0) return rc;
         set_echo_recorded("matsize");

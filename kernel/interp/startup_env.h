@@ -7,10 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-enum {
-    MEM_TRACK_MAX = 20,        // entries of the tracking list
-    MEM_TRACK_NAME = 8         // a tracked block's name and its NUL
-};
+#include "kernel/system/mem_track.h"
 
 // Defines the system global macros (S_MODE, S_level, S_MACH, S_OS, S_OSDTL,
 // S_FLAVOR, S_OrvexXQ, S_ADO and the function keys) after the system
@@ -30,21 +27,9 @@ void mem_startup_note();
 // exist and that the command line has been read to its end. 0 done (also when
 // nothing changes), 5 when the new size failed and the old one is in place
 // again; macros longer than the new macro length limit are dropped.
-// 7 from set_maxvar_relayout: a macro is longer than the new maxvar allows
-// (the message is printed and nothing changed).
-enum { MAXVAR_RC_LONG_MACRO = 7 };
+// MAXVAR_RC_LONG_MACRO (mem_track.h): a macro is longer than the new maxvar
+// allows (the message is printed and nothing changed).
 int set_maxvar_relayout(int maxvar);
 // `set matsize`: false when the work space is available and matsize changed,
 // true when it cannot be allocated (nothing changes).
 bool mem_set_matsize(int matsize);
-
-// A block of at least one byte from the kernel allocator, entered in the
-// tracking list while it has room; null when refused.
-void* mem_alloc_named(size_t size, const char* name);
-// Enters a block allocated by its owner in the tracking list.
-void mem_track_add(const void* block, size_t size, const char* name);
-// Prints the tracking list (the `debug` command).
-void mem_track_list();
-// Bytes of the buffers sized by maxvar, and of the matsize work space.
-int64_t mem_maxvar_bytes();
-int64_t mem_matsize_bytes();

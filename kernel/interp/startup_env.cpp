@@ -5,7 +5,7 @@
 // The buffers sized by maxvar are the command line with its Review ring
 // (kern_review_init) and the scratch stack (mem_scratch_init); their owners
 // allocate them, this module decides when and for which maxvar, and tracks them.
-#include "kernel/system/startup_env.h"
+#include "kernel/interp/startup_env.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +24,7 @@
 #include "kernel/base/scratch.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/output/output.h"
+#include "kernel/system/mem_track.h"
 #include "kernel/system/paths.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
@@ -34,30 +35,13 @@ namespace {
 enum { MAXVAR_RC_FAILED = 5, MAXVAR_RC_MATSIZE = 6, LOCAL_KIND_LEVELS = 64,
        EXIT_REALLOC_FAILED = 900 };
 
-// One tracked block.
-struct track_entry {
-    const void* block;         // the block
-    size_t size;               // its size (0 when the allocation failed)
-    char name[MEM_TRACK_NAME]; // its name
-};
-
-// The tracking list and the start-up fallback.
+// The start-up fallback.
 struct mem_state {
-    track_entry track[MEM_TRACK_MAX];  // tracked blocks
-    int count;                         // entries in use
-    int64_t maxvar_bytes;              // bytes of the maxvar buffers
-    int64_t matsize_bytes;             // bytes of the matsize work space
     bool fallback;                     // start-up fell back to the defaults
     int wanted_maxvar;                 // maxvar asked for at start-up
     int wanted_matsize;                // matsize asked for at start-up
 };
 mem_state g_mem;
-
-void track_reset()
-{
-    g_mem.count = 0;
-    g_mem.maxvar_bytes = 0;
-}
 
 // Size of the scratch stack the scratch module lays out for a maxvar.
 int64_t scratch_bytes_for(int maxvar)
@@ -73,7 +57,7 @@ int64_t scratch_bytes_for(int maxvar)
 // them; false on failure (nothing left allocated).
 bool setup_maxvar_buffers()
 {
-    track_reset();
+    mem_track_reset();
     if (kern_review_init()) return false;
     if (mem_scratch_init() != 0) {
         kern_review_free();
@@ -82,7 +66,7 @@ bool setup_maxvar_buffers()
     mem_track_add(kern_line_buf, (size_t)kern_line_len, "console");
     mem_track_add(nullptr, (size_t)kern_line_len + 1, "revbuf");
     mem_track_add(g_scratch.base, (size_t)(g_scratch.end - g_scratch.base), "achar");
-    for (int i = 0; i < g_mem.count; i++) g_mem.maxvar_bytes += (int64_t)g_mem.track[i].size;
+    for (int i = 0; i < g_mem_track.count; i++) g_mem_track.maxvar_bytes += (int64_t)g_mem_track.track[i].size;
     return true;
 }
 
@@ -93,7 +77,7 @@ int init_store()
     if (mem_set_matsize(g_set.matsize)) {
         kern_review_free();
         mem_scratch_free();
-        track_reset();
+        mem_track_reset();
         return MAXVAR_RC_MATSIZE;
     }
     return 0;
@@ -294,55 +278,7 @@ bool mem_set_matsize(int matsize)
     void* p = mem_alloc((size_t)(bytes > 0 ? bytes : 1));
     if (!p) return true;
     mem_free(p);
-    g_mem.matsize_bytes = bytes;
+    g_mem_track.matsize_bytes = bytes;
     g_set.matsize = kern_matsize = matsize;
     return false;
-}
-
-// ---- named blocks ----
-
-void* mem_alloc_named(size_t size, const char* name)
-{
-    void* p = mem_alloc(size ? size : 1);
-    mem_track_add(p, p ? size : 0, name);
-    return p;
-}
-
-void mem_track_add(const void* block, size_t size, const char* name)
-{
-    if (g_mem.count >= MEM_TRACK_MAX) return;
-    track_entry& e = g_mem.track[g_mem.count++];
-    e.block = block;
-    e.size = size;
-    snprintf(e.name, sizeof e.name, "%s", name);
-}
-
-void mem_track_list()
-{
-    out_msg_class = OUT_TEXT;
-    out_printf("mtr.n = %d\n", g_mem.count);
-    unsigned long long total = 0, prev_end = 0;
-    for (int i = 0; i < g_mem.count; i++) {
-        const track_entry& e = g_mem.track[i];
-        unsigned long long a = (unsigned long long)(uintptr_t)e.block, end = a + e.size;
-        if (i == 0 || a < prev_end)
-            out_printf("%2d.            %08llx + %8zx = %08llx  (%s)\n", i, a, e.size, end, e.name);
-        else
-            out_printf("%2d. %8llx + %08llx + %8zx = %08llx  (%s)\n", i, a - prev_end, a, e.size,
-                       end, e.name);
-        prev_end = end;
-        total += e.size;
-    }
-    if (g_mem.count >= MEM_TRACK_MAX) out_print_text("NTRACKS too small\n");
-    out_printf("total fixed = %llx (%llu)\n", total, total);
-}
-
-int64_t mem_maxvar_bytes()
-{
-    return g_mem.maxvar_bytes;
-}
-
-int64_t mem_matsize_bytes()
-{
-    return g_mem.matsize_bytes;
 }
