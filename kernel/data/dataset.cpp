@@ -18,6 +18,7 @@
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
+#include "platform/fs.h"
 
 dataset* ds_current = nullptr;
 int ds_kept_vars = 0;
@@ -243,8 +244,7 @@ void* ds_block_alloc(size_t size)
 int64_t ds_clock_ms()
 {
     if (ds_clock_hook) return ds_clock_hook();
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    return plat_ticks_ms();
 }
 
 int ds_quiet_begin(dataset* ds)

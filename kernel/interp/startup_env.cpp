@@ -29,6 +29,7 @@
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
 #include "platform/sysinfo.h"
+#include "platform/fs.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ bool kern_set_startup_globals()
     macro_set_new("S_OSDTL", plat_os_detail().c_str());
     macro_set_new("S_FLAVOR", "Jublase");
     macro_set_new("S_OrvexXQ", "XQ");
-    const char* ado = getenv("S_ADO");
+    const char* ado = plat_getenv("S_ADO");
     macro_set_new("S_ADO", ado && *ado ? ado : "UPDATES;BASE;SITE;.;PERSONAL;PLUS;OLDPLACE");
     macro_set_new("F8", "use ");
     macro_set_new("F7", "save ");

@@ -19,6 +19,7 @@
 #include "kernel/base/poll.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/qmrk_render.h"
+#include "platform/fs.h"
 
 output_context* out_current_ctx = nullptr;
 output_context* out_main_ctx = nullptr;
@@ -63,15 +64,8 @@ int out_charset()
 // Writes all bytes at the end of the file; false when the file took fewer.
 static bool log_write_fd(int fd, const char* data, int len)
 {
-    if (lseek(fd, 0, SEEK_END) < 0) return false;
-    while (len > 0) {
-        ssize_t w = write(fd, data, (size_t)len);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        data += w;
-        len -= (int)w;
-    }
-    return true;
+    if (plat_seek(fd, 0, 2) < 0) return false;
+    return plat_write_full(fd, data, (unsigned long)len) == (unsigned long)len;
 }
 
 // A failed log leaves its list at once; it is reported when no write is in progress.

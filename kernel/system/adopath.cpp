@@ -24,7 +24,7 @@ static const char k_bcal_ext[] = ".qvbcal";
 std::string path_adopath_text()
 {
     const char* text = (const char*)nobj_find_quiet("S_ADO", NK_GLOBAL);
-    if (!text) text = getenv("S_ADO");
+    if (!text) text = plat_getenv("S_ADO");
     if (!text) text = k_default_adopath;
     return std::string(text, strnlen(text, PATH_ADO_TEXT_MAX));
 }
@@ -185,7 +185,7 @@ bool file_search(char* name, int orvex_first)
     }
     // A name from the root is found only as written.
     if (!path_is_rooted(name)) {
-        const char* pathvar = getenv("PATH");
+        const char* pathvar = plat_getenv("PATH");
         std::string pv = pathvar ? pathvar : "";
         size_t from = 0;
         while (from <= pv.size()) {

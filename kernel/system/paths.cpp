@@ -296,7 +296,7 @@ static int found_system_dir(const std::string& dir)
 
 int kern_find_system_dir()
 {
-    const char* env = getenv("ORVEXDIR");
+    const char* env = plat_getenv("ORVEXDIR");
     if (env && *env) {
         std::string d = with_slash(env);
         if (!plat_is_dir(d.c_str())) return 1;

@@ -24,6 +24,7 @@
 #include "kernel/system/settings.h"
 #include "kernel/system/mem_track.h"
 #include "vima/vm/vm_regs.h"
+#include "platform/fs.h"
 
 namespace {
 
@@ -278,8 +279,8 @@ int set_h_virtual(const set_row* row, const char* typed)
 // (or HTTP_PROXY): a URL or host:port.
 static void proxy_from_environment()
 {
-    const char* env = getenv("http_proxy");
-    if (!env || !*env) env = getenv("HTTP_PROXY");
+    const char* env = plat_getenv("http_proxy");
+    if (!env || !*env) env = plat_getenv("HTTP_PROXY");
     if (!env || !*env) return;
     char text[SET_TEXT_BYTES];
     snprintf(text, sizeof text, "%s", env);

@@ -96,8 +96,8 @@ const char* file_temp_dir()
     if (g_temp.chosen) return g_temp.dir.c_str();
     g_temp.chosen = true;
     g_temp.claimed = false;
-    const char* env = getenv("ORVEXTMP");
-    if (!env) env = getenv("TMPDIR");
+    const char* env = plat_getenv("ORVEXTMP");
+    if (!env) env = plat_getenv("TMPDIR");
     if (env) {
         while (*env == ' ') env++;
         std::string d(env, strnlen(env, TEMP_DIR_MAX));

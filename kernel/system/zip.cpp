@@ -191,15 +191,14 @@ static int zip_pack_one(zip_job* job, const char* file, unsigned char* buf)
     zip_fileinfo info{};
     const long long mtime = plat_file_mtime(file);
     if (mtime >= 0) {
-        struct tm local {};
-        time_t t = (time_t)mtime;
-        localtime_r(&t, &local);
-        info.tmz_date.tm_sec = (uInt)local.tm_sec;
-        info.tmz_date.tm_min = (uInt)local.tm_min;
-        info.tmz_date.tm_hour = (uInt)local.tm_hour;
-        info.tmz_date.tm_mday = (uInt)local.tm_mday;
-        info.tmz_date.tm_mon = (uInt)local.tm_mon;
-        info.tmz_date.tm_year = (uInt)(local.tm_year + 1900);
+        plat_tm local{};
+        plat_local_time_of(mtime, &local);
+        info.tmz_date.tm_sec = (uInt)local.second;
+        info.tmz_date.tm_min = (uInt)local.minute;
+        info.tmz_date.tm_hour = (uInt)local.hour;
+        info.tmz_date.tm_mday = (uInt)local.day;
+        info.tmz_date.tm_mon = (uInt)(local.month - 1);
+        info.tmz_date.tm_year = (uInt)local.year;
     } else {
         info.tmz_date.tm_mday = 1;
         info.tmz_date.tm_year = 1980;
