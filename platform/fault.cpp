@@ -17,8 +17,9 @@ struct fault_state {
     const plat_os* below;  // the table wrapped; null while not installed
     plat_os table;         // its copy with the counted entries replaced
     fault_kind kind[PLAT_FAULT_KINDS];
+    long long room;        // bytes the device still takes, -1 no limit
 };
-fault_state g_fault;
+fault_state g_fault = {nullptr, {}, {}, -1};
 
 // Counts a call of a kind; true when it is to fail.
 bool strikes(int k)
@@ -53,7 +54,15 @@ long fault_write(int fd, const void* buf, unsigned long count)
         errno = ENOSPC;
         return -1;
     }
-    return g_fault.below->write(fd, buf, count);
+    if (g_fault.room < 0) return g_fault.below->write(fd, buf, count);
+    if (g_fault.room == 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    if ((long long)count > g_fault.room) count = (unsigned long)g_fault.room;
+    long n = g_fault.below->write(fd, buf, count);
+    if (n > 0) g_fault.room -= n;
+    return n;
 }
 
 void* fault_heap_alloc(size_t size)
@@ -74,11 +83,8 @@ void* fault_pages_map(size_t size)
     return g_fault.below->pages_map(size);
 }
 
-}  // namespace
-
-void plat_fault_arm(int kind, long n, int repeat)
+void install()
 {
-    if (kind < 0 || kind >= PLAT_FAULT_KINDS || n < 1) return;
     if (!g_fault.below) {
         g_fault.below = plat_os_current();
         g_fault.table = *g_fault.below;
@@ -89,13 +95,28 @@ void plat_fault_arm(int kind, long n, int repeat)
         g_fault.table.pages_map = fault_pages_map;
         plat_os_install(&g_fault.table);
     }
+}
+
+}  // namespace
+
+void plat_fault_arm(int kind, long n, int repeat)
+{
+    if (kind < 0 || kind >= PLAT_FAULT_KINDS || n < 1) return;
+    install();
     g_fault.kind[kind] = fault_kind{0, n, repeat != 0};
+}
+
+void plat_fault_device_room(long long bytes)
+{
+    if (bytes < 0) return;
+    install();
+    g_fault.room = bytes;
 }
 
 void plat_fault_clear()
 {
     if (g_fault.below) plat_os_install(g_fault.below == plat_os_system() ? nullptr : g_fault.below);
-    g_fault = fault_state{};
+    g_fault = fault_state{nullptr, {}, {}, -1};
 }
 
 long plat_fault_calls(int kind)

@@ -15,6 +15,10 @@ enum {
 // Arms kind to fail its nth call from now on (n >= 1); with repeat set, every
 // later call of that kind fails too. Installs the fault table on first use.
 void plat_fault_arm(int kind, long n, int repeat);
+// Leaves the device room for bytes more bytes in all: a write beyond them is
+// cut short, and a write with no room left fails for lack of room, as on a
+// full disk (bytes >= 0). Installs the fault table on first use.
+void plat_fault_device_room(long long bytes);
 // Disarms every kind and puts back the table that was in force before.
 void plat_fault_clear();
 // Calls of a kind since it was last armed, failed ones included.

@@ -55,9 +55,6 @@ extern void (*ds_on_file_used)(const char* path);
 
 // Shared write-error flag of the binary writers: writes are skipped while set.
 extern uint8_t dta_write_error;
-// Test hook: when not negative, the bytes one file may still receive; a write
-// beyond it transfers only what is left, as a full disk would.
-extern int64_t dta_test_write_budget;
 
 // ---- writing ----
 

@@ -28,7 +28,6 @@
 #include "platform/fs.h"
 
 uint8_t dta_write_error = 0;
-int64_t dta_test_write_budget = -1;
 
 namespace {
 
@@ -214,14 +213,9 @@ int dta_write_sticky(int fd, const void* buf, int64_t count)
 {
     if (dta_write_error) return 1;
     const uint8_t* p = (const uint8_t*)buf;
-    int64_t want = count;
-    if (dta_test_write_budget >= 0) {
-        want = std::min(count, dta_test_write_budget);
-        dta_test_write_budget -= want;
-    }
     int64_t done = 0;
-    while (done < want) {
-        long n = plat_write(fd, p + done, (unsigned long)std::min(want - done, kWritePiece));
+    while (done < count) {
+        long n = plat_write(fd, p + done, (unsigned long)std::min(count - done, kWritePiece));
         if (n <= 0) break;
         done += n;
     }

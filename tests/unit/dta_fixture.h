@@ -17,6 +17,7 @@
 
 #include "kernel/data/commands.h"
 #include "kernel/data/dta.h"
+#include "platform/fault.h"
 #include "tests/unit/syntax_fixture.h"
 #include "tests/unit/scratch_files.h"
 
@@ -67,12 +68,12 @@ protected:
         std::string tmpl = root + "/dtaXXXXXX";
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         dir_ = tmpl;
-        dta_test_write_budget = -1;
+        plat_fault_clear();
         ds_change_counter = 0;
     }
     void TearDown() override
     {
-        dta_test_write_budget = -1;
+        plat_fault_clear();
         EXPECT_TRUE(remove_dir());
         SyntaxTest::TearDown();
     }

@@ -19,6 +19,7 @@
 #include "kernel/lang/macro.h"
 #include "kernel/base/missing.h"
 #include "kernel/system/results.h"
+#include "platform/fault.h"
 #include "tests/unit/dta_fixture.h"
 
 namespace {
@@ -234,18 +235,18 @@ TEST_F(DtaCmdTest, FailedSaveLeavesTheOldFileIntact)
     // The new file (no orphan labels) is 1,013 bytes: cuts in the header,
     // the descriptors, the data and the value labels.
     for (int64_t budget : std::vector<int64_t>{0, 50, 109, 700, 1000}) {
-        dta_test_write_budget = budget;
+        plat_fault_device_room(budget);
         EXPECT_EQ(save(path("keep") + ", replace"), 699) << budget;
         EXPECT_EQ(out(), "insufficient disk space") << budget;
         EXPECT_TRUE(read_file(path("keep.dta")) == before) << budget;
         EXPECT_EQ(dir_entries(), entries) << budget;
     }
-    dta_test_write_budget = -1;
+    plat_fault_clear();
     // A new name is not created either.
-    dta_test_write_budget = 10;
+    plat_fault_device_room(10);
     EXPECT_EQ(save(path("fresh")), 699);
     EXPECT_EQ(access(path("fresh.dta").c_str(), F_OK), -1);
-    dta_test_write_budget = -1;
+    plat_fault_clear();
     EXPECT_EQ(save(path("keep") + ", replace"), 0);
     EXPECT_NE(read_file(path("keep.dta")), before);
 }

@@ -46,6 +46,21 @@ protected:
     std::string dir_;
 };
 
+TEST_F(FaultTest, AFullDeviceCutsTheWriteShortThenRefuses)
+{
+    std::string p = path("room.bin");
+    plat_fault_device_room(5);
+    int fd = plat_open(p.c_str(), PLAT_O_WRITE | PLAT_O_CREATE | PLAT_O_TRUNC, PLAT_MODE_PRIVATE);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(plat_write(fd, "abc", 3), 3);
+    EXPECT_EQ(plat_write(fd, "defg", 4), 2);  // only the room left
+    EXPECT_EQ(plat_write(fd, "h", 1), -1);
+    EXPECT_EQ(plat_last_error(), PLAT_ERR_NOSPACE);
+    plat_close(fd);
+    plat_fault_clear();
+    EXPECT_EQ(read_all(p), "abcde");
+}
+
 TEST_F(FaultTest, TheNthCallOfEachKindFailsAsTheSystemWould)
 {
     std::string p = path("a.bin");

@@ -17,6 +17,7 @@
 #include "kernel/base/version.h"
 #include "kernel/interp/kern_open.h"
 #include "kernel/lang/cmdline.h"
+#include "platform/fault.h"
 #include "tests/unit/dta_fixture.h"
 
 namespace {
@@ -270,9 +271,9 @@ TEST_F(PostTest, FullDiskKeepsTheRowsAlreadyWritten)
     ASSERT_EQ(post("h (2)"), 0);
     const std::string before = read_file(path("f.dta"));
     ASSERT_EQ(post("h (3)"), 0);
-    dta_test_write_budget = 5;  // half of the next block
+    plat_fault_device_room(5);  // half of the next block
     EXPECT_EQ(post("h (4)"), 699);
-    dta_test_write_budget = -1;
+    plat_fault_clear();
     EXPECT_EQ(out(), "insufficient disk space");
     EXPECT_FALSE(open("h"));
     EXPECT_TRUE(read_file(path("f.dta")) == before);
@@ -281,9 +282,9 @@ TEST_F(PostTest, FullDiskKeepsTheRowsAlreadyWritten)
 
     // Replacing a file keeps the old one when the new one cannot be written.
     for (int64_t budget : {0, 50, 200}) {
-        dta_test_write_budget = budget;
+        plat_fault_device_room(budget);
         EXPECT_EQ(podazazo("g y z using " + path("f") + ", replace"), 699) << budget;
-        dta_test_write_budget = -1;
+        plat_fault_clear();
         EXPECT_EQ(out(), "insufficient disk space");
         EXPECT_FALSE(open("g"));
         EXPECT_TRUE(read_file(path("f.dta")) == before) << budget;

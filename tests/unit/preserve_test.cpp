@@ -21,6 +21,7 @@
 #include "kernel/system/results.h"
 #include "kernel/system/tempfiles.h"
 #include "kernel/system/tempnames.h"
+#include "platform/fault.h"
 #include "tests/unit/syntax_fixture.h"
 
 namespace {
@@ -35,14 +36,14 @@ protected:
         g_snapshot = snapshot_state{1, 0};
         nobj_free_kind(NK_EST_PRESERVE);
         nobj_free_kind(NK_SNAPSHOT);
-        dta_test_write_budget = -1;
+        plat_fault_clear();
         ds_change_counter = 0;
         macro_drop("S_FN");
         macro_drop("S_FNDATE");
     }
     void TearDown() override
     {
-        dta_test_write_budget = -1;
+        plat_fault_clear();
         if (g_preserve.mark != -1) unlink(preserve_file().c_str());
         g_preserve.mark = -1;
         snapshot_erase_all(1);
@@ -294,9 +295,9 @@ TEST_F(PreserveTest, FailedWriteLeavesNothingPreserved)
 {
     make_data();
     const int32_t number = g_tempname.file_counter;
-    dta_test_write_budget = 60;
+    plat_fault_device_room(60);
     EXPECT_EQ(preserve(""), RC_DISK);
-    dta_test_write_budget = -1;
+    plat_fault_clear();
     output();
     EXPECT_EQ(g_preserve.mark, -1);
     EXPECT_EQ(record(NK_EST_PRESERVE, number), nullptr);
@@ -526,9 +527,9 @@ TEST_F(PreserveTest, FailedSnapshotLoadReturnsItsCode)
 TEST_F(PreserveTest, FailedSnapshotWriteLeavesNoSnapshot)
 {
     make_data();
-    dta_test_write_budget = 60;
+    plat_fault_device_room(60);
     EXPECT_EQ(snapshot("save"), RC_DISK);
-    dta_test_write_budget = -1;
+    plat_fault_clear();
     output();
     EXPECT_EQ(g_snapshot.next, 1);
     EXPECT_EQ(record(NK_SNAPSHOT, 1), nullptr);
