@@ -9,6 +9,7 @@
 
 #include "kernel/base/tokenizer.h"
 
+#include <climits>
 #include <cstring>
 
 #include "kernel/base/scratch.h"
@@ -321,3 +322,21 @@ const char* tok_skip_group(const char* p, int* unbalanced) {
 void tok_save(const tok_state* ts, tok_state* saved) { *saved = *ts; }
 
 void tok_restore(tok_state* ts, const tok_state* saved) { *ts = *saved; }
+
+int tok_paren_integer(const char* p, long long* value, const char** after)
+{
+    while (*p == ' ') p++;
+    bool negative = false;
+    if (*p == '-' || *p == '+') negative = *p++ == '-';
+    if (*p < '0' || *p > '9') return 198;
+    long long v = 0;
+    while (*p >= '0' && *p <= '9') {
+        if (v <= INT_MAX) v = v * 10 + (*p - '0');
+        p++;
+    }
+    while (*p == ' ') p++;
+    if (*p != ')') return 198;
+    *value = negative ? -v : v;
+    *after = p + 1;
+    return 0;
+}

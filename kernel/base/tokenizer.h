@@ -62,3 +62,9 @@ void tok_save(const tok_state* ts, tok_state* saved);
 void tok_restore(tok_state* ts, const tok_state* saved);
 // Points a state at a text with no token pending.
 void tok_begin(tok_state* ts, const char* text);
+
+// Reads "[blanks][+|-]digits[blanks])" at p, the text just after an opening
+// parenthesis: 0 with *value (the magnitude stops growing once above
+// INT_MAX; the sign applied) and *after just past the ")", or 198 when the
+// number or the closing parenthesis is missing.
+int tok_paren_integer(const char* p, long long* value, const char** after);

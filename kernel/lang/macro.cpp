@@ -31,7 +31,7 @@
 #include "kernel/system/cvalue.h"
 #include "kernel/system/results_lookup.h"
 
-macro_state g_macro = {NK_LOCAL_BASE, 1, 0, 0, 0};
+macro_state g_macro = {NK_LOCAL_BASE, 1, 0, 0, 0, {}, 0};
 
 const char* (*macro_class_value)(const char* path) = nullptr;  // not built: class system
 void (*macro_gdi_value)(char* out, const char* args) = nullptr;   // not built: graphics
@@ -600,7 +600,7 @@ int macro_expand_line(char* buf, int cap)
 void macro_reset()
 {
     for (int k = NK_LOCAL_BASE; k <= g_macro.local_kind; k++) nobj_free_kind(k);
-    g_macro = macro_state{NK_LOCAL_BASE, 1, 0, 0, 0};
+    g_macro = macro_state{NK_LOCAL_BASE, 1, 0, 0, 0, {}, 0};
 }
 
 const char* macro_foreach_rest()

@@ -434,21 +434,11 @@ int display_opt_count(int def, tok_state* ts, int* out)
         *out = def;
         return 0;
     }
-    p++;
-    while (*p == ' ') p++;
-    bool negative = false;
-    if (*p == '-' || *p == '+') negative = *p++ == '-';
-    if (*p < '0' || *p > '9') return RC_SYNTAX;
     long long v = 0;
-    while (*p >= '0' && *p <= '9') {
-        if (v <= INT_MAX) v = v * 10 + (*p - '0');
-        p++;
-    }
-    while (*p == ' ') p++;
-    if (*p != ')') return RC_SYNTAX;
-    if (negative) v = -v;
+    const char* after = nullptr;
+    if (tok_paren_integer(p + 1, &v, &after)) return RC_SYNTAX;
     if (v > DISPLAY_COUNT_MAX || v < INT_MIN + 1LL) return RC_SYNTAX;
-    ts->pos = p + 1;
+    ts->pos = after;
     ts->start = nullptr;
     ts->served = 0;
     *out = (int)v;

@@ -63,24 +63,16 @@ int read_count(bool needed, int def, int* out)
         *out = def;
         return 0;
     }
-    p++;
-    while (*p == ' ') p++;
-    bool negative = false;
-    if (*p == '-' || *p == '+') negative = *p++ == '-';
-    if (*p < '0' || *p > '9') return RC_SYNTAX;
     long long v = 0;
-    while (*p >= '0' && *p <= '9') {
-        if (v <= INT_MAX) v = v * 10 + (*p - '0');
-        p++;
-    }
-    while (*p == ' ') p++;
-    if (*p != ')') return RC_SYNTAX;
+    const char* after = nullptr;
+    if (tok_paren_integer(p + 1, &v, &after)) return RC_SYNTAX;
     if (v > INT_MAX) v = INT_MAX;
-    g_tok.pos = p + 1;
+    if (v < -INT_MAX) v = -INT_MAX;
+    g_tok.pos = after;
     g_tok.start = nullptr;
     g_tok.pushed = 0;
     g_tok.served = 0;
-    *out = (int)(negative ? -v : v);
+    *out = (int)v;
     return 0;
 }
 
