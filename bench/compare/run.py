@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Times everyday commands through the program, for one build or two side by side.
 
-  bench/program/run.py build/orvex [OTHER_ORVEX] [--runs N]
+  bench/compare/run.py build/orvex [OTHER_ORVEX] [--runs N]
 
 Each run is `orvex -q -b do commands.do` in a fresh directory; the do-file
 times every command with its own timer. With two programs the runs alternate
