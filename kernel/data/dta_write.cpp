@@ -24,6 +24,7 @@
 #include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"
 #include "kernel/system/paths.h"
+#include "kernel/system/replace_file.h"
 #include "kernel/system/settings.h"
 #include "platform/fs.h"
 
@@ -33,7 +34,6 @@ namespace {
 
 constexpr int64_t kWritePiece = 1 << 24;     // most bytes handed to one system write
 constexpr int64_t kGatherBytes = 1 << 22;    // buffer of gathered records
-constexpr int kTempTries = 10000;            // temporary names tried in the target's directory
 constexpr int kTitleMax = DS_TITLE_BYTES - 1;
 
 // Output buffer of the descriptor sections: few large writes.
@@ -162,45 +162,6 @@ int put_records(int fd, dataset* ds, uint32_t W)
     return 0;
 }
 
-// Creates a new file beside path under a free temporary name; the descriptor
-// or -1.
-int create_temp_beside(const char* path, char* tmp)
-{
-    char dir[FILE_NAME_BYTES];
-    path_split(nullptr, dir, path);
-    size_t dl = strlen(dir);
-    for (int i = 0; i < kTempTries; i++) {
-        int n = snprintf(tmp, FILE_NAME_BYTES, "%s%s.QS%04d.tmp", dir,
-                         dl && dir[dl - 1] != '/' ? "/" : "", i);
-        if (n < 0 || n >= FILE_NAME_BYTES) return -1;
-        int fd = plat_open(tmp, PLAT_O_RDWR | PLAT_O_CREATE | PLAT_O_EXCL | PLAT_O_NOFOLLOW,
-                           PLAT_MODE_SHARED);
-        if (fd >= 0) return fd;
-        if (!plat_is_file(tmp) && !plat_is_link(tmp) && !plat_is_dir(tmp)) return -1;
-    }
-    return -1;
-}
-
-// The checks the file layer makes before replacing a file: 0 or the code
-// after its message.
-int check_target(const char* path, int replace)
-{
-    bool taken = plat_file_size(path) >= 0 || plat_is_dir(path) || plat_is_link(path);
-    if (!taken) {
-        if (replace) file_msg_not_found_note(path);
-        return 0;
-    }
-    if (plat_is_dir(path)) return file_msg_rc(path, 603);
-    if (!replace) return file_msg_rc(path, 602);
-    int fd = plat_open(path, PLAT_O_WRITE, 0);
-    if (fd < 0) {
-        file_msg_standard(path, "is read-only; cannot be modified or erased");
-        return 608;
-    }
-    plat_close(fd);
-    return 0;
-}
-
 void set_title(const char* path)
 {
     snprintf(ds_title_name, sizeof ds_title_name, "%.*s", kTitleMax, path);
@@ -259,16 +220,14 @@ int write_dta(const char* path, int replace, int label, int orphans, int oldform
     }
     const uint32_t W = kw ? ds->offsets[kw - 1] + (uint32_t)var_type_width(ds->types[kw - 1]) : 0;
 
-    int rc = check_target(path, replace);
+    replace_file rf;
+    int rc = file_replace_open(&rf, path, replace);
     if (rc) return rc;
-    char tmp[FILE_NAME_BYTES];
-    int fd = create_temp_beside(path, tmp);
-    if (fd < 0) return file_msg_rc(path, 603);
+    const int fd = rf.fd;
 
     out_buf o = {fd, (uint8_t*)mem_alloc(1 << 20), 0, 1 << 20};
     if (!o.data) {
-        plat_close(fd);
-        plat_unlink(tmp);
+        file_replace_abort(&rf);
         return rc_message(909);
     }
     dta_write_error = 0;
@@ -311,18 +270,18 @@ int write_dta(const char* path, int replace, int label, int orphans, int oldform
         ob_flush(&o);
     }
     mem_free(o.data);
-    int closed = plat_close(fd);
-    if (rc || dta_write_error || closed != 0) {
-        plat_unlink(tmp);
-        if (rc) return rc;
+    if (rc) {
+        file_replace_abort(&rf);
+        return rc;
+    }
+    if (dta_write_error) {
+        file_replace_abort(&rf);
         out_msg_class = OUT_ERROR;
         out_print_text("insufficient disk space\n");
         return RC_DISK;
     }
-    if (plat_rename(tmp, path) != 0) {
-        plat_unlink(tmp);
-        return file_msg_rc(path, 693);
-    }
+    rc = file_replace_commit(&rf);
+    if (rc) return rc;
 
     out_msg_class = OUT_TEXT;
     out_print_text("file ");
