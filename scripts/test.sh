@@ -4,6 +4,9 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 # The fuzz targets are built with clang and its libFuzzer runtime.
 ORVEX_PACKAGES+=(clang libclang-rt-14-dev)
+# Foreign-data round trips are checked by other programs' readers and writers:
+# pandas, R's haven and data.table, and xmllint.
+ORVEX_PACKAGES+=(python3-pandas r-base-core r-cran-haven r-cran-data.table libxml2-utils)
 orvex_install_missing
 # The floors first: an include from a lower floor to a higher one fails at once.
 python3 "$ORVEX_ROOT/scripts/check_floors.py"
