@@ -1,12 +1,19 @@
 *! _ereturn_display: the coefficient table of the current estimation results
 program define _ereturn_display
 	version 12
-	syntax [, Level(cilevel) beta EForm(string) PLus noHEADer *]
+	syntax [, Level(cilevel) beta EForm(string) PLus *]
 	tempname b V
 	matrix `b' = e(b)
 	matrix `V' = e(V)
 	local k = colsof(`b')
 	local names : colfullnames `b'
+	local eqs : coleq `b'
+	* equations get a title row each when there are several
+	local multi 0
+	foreach e of local eqs {
+		if "`e'" != "`: word 1 of `eqs''" local multi 1
+	}
+	local lasteq
 	* t statistics when the results carry residual degrees of freedom
 	local df = e(df_r)
 	local stat "z"
@@ -41,6 +48,12 @@ program define _ereturn_display
 	forvalues j = 1/`k' {
 		local name : word `j' of `names'
 		local name = substr("`name'", strpos("`name'", ":") + 1, .)
+		local eq : word `j' of `eqs'
+		if `multi' & "`eq'" != "`lasteq'" {
+			if `j' > 1 display as text "{hline 13}{c +}{hline 64}"
+			display as result %-12s abbrev("`eq'", 12) as text " {c |}"
+			local lasteq "`eq'"
+		}
 		local coef = `b'[1, `j']
 		local var = `V'[`j', `j']
 		* eform tables leave out the constant
