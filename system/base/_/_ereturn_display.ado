@@ -1,7 +1,7 @@
 *! _ereturn_display: the coefficient table of the current estimation results
 program define _ereturn_display
 	version 12
-	syntax [, Level(cilevel) beta EForm(string) PLus *]
+	syntax [, Level(cilevel) beta EForm(string) PLus CFormat(string) SFormat(string) PFormat(string) *]
 	tempname b V
 	matrix `b' = e(b)
 	matrix `V' = e(V)
@@ -14,6 +14,10 @@ program define _ereturn_display
 		if "`e'" != "`: word 1 of `eqs''" local multi 1
 	}
 	local lasteq
+	* cell formats: coefficients and intervals, statistics, p-values
+	if "`cformat'" == "" local cformat "%9.0g"
+	if "`sformat'" == "" local sformat "%8.2f"
+	if "`pformat'" == "" local pformat "%5.3f"
 	* t statistics when the results carry residual degrees of freedom
 	local df = e(df_r)
 	local stat "z"
@@ -90,14 +94,14 @@ program define _ereturn_display
 				local beta_j = `b'[1, `j'] * r(sd) / `sdy'
 			}
 			if "`name'" == "_cons" {
-				display as result "  " %9.0g `coef' "  " %9.0g `se' " " %8.2f `tv' "   " %5.3f `p'
+				display as result "  " `cformat' `coef' "  " `cformat' `se' " " `sformat' `tv' "   " `pformat' `p'
 			}
 			else {
-				display as result "  " %9.0g `coef' "  " %9.0g `se' " " %8.2f `tv' "   " %5.3f `p' _skip(16) %9.0g `beta_j'
+				display as result "  " `cformat' `coef' "  " `cformat' `se' " " `sformat' `tv' "   " `pformat' `p' _skip(16) %9.0g `beta_j'
 			}
 		}
 		else {
-			display as result "  " %9.0g `coef' "  " %9.0g `se' " " %8.2f `tv' "   " %5.3f `p' "    " %9.0g `lo' "   " %9.0g `hi'
+			display as result "  " `cformat' `coef' "  " `cformat' `se' " " `sformat' `tv' "   " `pformat' `p' "    " `cformat' `lo' "   " `cformat' `hi'
 		}
 	}
 	if "`plus'" != "" display as text "{hline 13}{c +}{hline 64}"
