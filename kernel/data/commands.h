@@ -16,7 +16,12 @@ int ds_cmd_assert(int arg);  // assert
 int ds_cmd_char(int arg);  // char
 int ds_cmd_checksum(int arg);  // checksum
 int ds_cmd_clist(int arg);  // clist
-int ds_cmd_clear(int arg);  // clear: the data and value labels
+int ds_cmd_clear(int arg);  // clear [all | * | programs | results | matrix | vima]
+// What `clear programs` (and `clear all`) runs: drops every program. Set by
+// the interpreter; null: those forms are refused with 199.
+extern int (*ds_clear_programs)();
+// What `clear vima` (and `clear all`) runs: empties the Vima workspace.
+extern int (*ds_clear_vima)();  // not built: Vima object store
 int ds_cmd_compress(int arg);  // compress
 int ds_cmd_confirm(int arg);  // confirm
 int ds_cmd_count(int arg);  // count

@@ -1,16 +1,21 @@
 // The `drop`, `keep` and `clear` commands: removing variables or
 // observations from the current dataset, or everything.
+#include <cstdio>
 #include <cstring>
 
+#include "kernel/base/breakctl.h"
+#include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/drop_keep.h"
+#include "kernel/estimation/est_results.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/parse.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
+#include "kernel/system/results.h"
 
 int ds_cmd_drop(int keep)
 {
@@ -50,8 +55,57 @@ int ds_cmd_drop(int keep)
     return rc;
 }
 
+int (*ds_clear_programs)() = nullptr;
+int (*ds_clear_vima)() = nullptr;  // not built: Vima object store
+
+namespace {
+
+int clear_programs()
+{
+    return ds_clear_programs ? ds_clear_programs() : rc_message(RC_UNRECOGNIZED);
+}
+
+// r(), e() with the estimation sample, and s().
+int clear_results()
+{
+    res_clear_r();
+    est_clear_all(1);
+    res_clear_s();
+    return g_break.pending;
+}
+
+// Matrices with their row and column names, and scalars.
+int clear_matrices()
+{
+    for (int k : {(int)NK_MATRIX, (int)NK_MATRIX_ROWS, (int)NK_MATRIX_COLS,
+                  (int)NK_MATRIX_ROW_PARTS, (int)NK_MATRIX_COL_PARTS, (int)NK_SCALAR})
+        nobj_free_kind(k);
+    return 0;
+}
+
+// Without a Vima workspace there is nothing to clear.
+int clear_vima()
+{
+    return ds_clear_vima ? ds_clear_vima() : 0;
+}
+
+}  // namespace
+
 int ds_cmd_clear(int)
 {
+    char word[TOK_MAX + 1];
+    std::snprintf(word, sizeof word, "%s", tok_next(&g_tok, PARSE_SEP_STD));
     if (tok_next(&g_tok, PARSE_SEP_STD)[0] != '\0') return rc_message(RC_SYNTAX);
-    return ds_clear(1);
+    if (!word[0]) return ds_clear(1);
+    if (!std::strcmp(word, "programs")) return clear_programs();
+    if (!std::strcmp(word, "results")) return clear_results();
+    if (!std::strcmp(word, "matrix")) return clear_matrices();
+    if (!std::strcmp(word, "vima")) return clear_vima();
+    if (std::strcmp(word, "all") != 0 && std::strcmp(word, "*") != 0) return rc_message(RC_SYNTAX);
+    int rc = ds_clear(1);
+    if (!rc) rc = clear_vima();
+    if (!rc) rc = clear_matrices();
+    if (!rc) rc = clear_results();
+    if (!rc) rc = clear_programs();
+    return rc;
 }

@@ -141,6 +141,41 @@ int unit_form(lin_parser* lp, const char* text, double* f)
     return 0;
 }
 
+// Unit form of coefficient name in the equation that eq designates (a name,
+// or "#" and a number, as in the bracket forms): the equation is resolved
+// first, then the name is looked up among that equation's elements.
+int unit_form_eq(lin_parser* lp, const char* eq, const char* name, double* f)
+{
+    hyp_request* req = lp->req;
+    matrix_stripe* s = req->stripe;
+    char text[2 * HYP_NAME_MAX + 2];
+    snprintf(text, sizeof text, "%s:%s", eq, name);
+    if (!s) return unit_form(lp, text, f);
+    tok_state ts;
+    tok_begin(&ts, eq);
+    int number = 0;
+    if (stripe_eq_lookup(s, &ts, &number, eq, 1) || number < 1 || number > eq_count(s)) {
+        out_qmrkf("{err}equation %s not found\n", eq);
+        return 111;
+    }
+    int first = 0, count = req->k;
+    if (eq_count(s) > 1 && stripe_eq_range(s, number, &first, &count, 1)) count = 0;
+    char eqn[HYP_NAME_MAX];
+    eq_name(s, number, eqn, HYP_NAME_MAX);
+    char key[2 * HYP_NAME_MAX + 2];
+    if (eqn[0]) snprintf(key, sizeof key, "%s:%s", eqn, name);
+    else snprintf(key, sizeof key, "%s", name);
+    tok_begin(&ts, key);
+    int index = -1;
+    if (stripe_lookup(s, &ts, req->k, key, STRIPE_MATCH_EXACT, 1, &index) || index < first ||
+        index >= first + count || index >= req->total) {
+        out_qmrkf("{err}regressor %s not found\n", text);
+        return 111;
+    }
+    f[index] += 1;
+    return 0;
+}
+
 int parse_sum(lin_parser* lp, double* f);
 
 // A bracketed text after "[" up to the matching "]" into out.
@@ -178,8 +213,7 @@ int parse_coef(lin_parser* lp, double* f)
             name[n] = 0;
             if (!n) return rc_message(198);
         }
-        snprintf(text, sizeof text, "%s:%s", inner, name);
-        return unit_form(lp, text, f);
+        return unit_form_eq(lp, inner, name, f);
     }
     char name[HYP_NAME_MAX];
     int n = 0;
@@ -195,7 +229,7 @@ int parse_coef(lin_parser* lp, double* f)
             int rc = bracket_text(lp, eq);
             if (!rc) rc = bracket_text(lp, inner);
             if (rc) return rc;
-            snprintf(text, sizeof text, "%s:%s", eq, inner);
+            return unit_form_eq(lp, eq, inner, f);
         } else {
             int rc = bracket_text(lp, inner);
             if (rc) return rc;

@@ -16,6 +16,7 @@
 #include "kernel/data/vartab.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/estimation/est_sample.h"
+#include "kernel/estimation/est_services.h"
 #include "kernel/estimation/ml.h"
 #include "kernel/fv/stripe.h"
 #include "kernel/fv/stripe_varlist.h"
@@ -540,6 +541,7 @@ int qreg_results(qreg_fit* f)
     rec.added_constant = 0;
     if (est_regress_store(&rec, k)) return store_failed();
     est_kind_code = QREG_ML_KIND;
+    est_sample_flag = 1;  // "(e)" now marks the estimation sample
     est_op_labels = 0;
 
     const double N = f->opts->N;

@@ -12,6 +12,7 @@
 #include "kernel/estimation/commands.h"
 #include "kernel/estimation/est_options_cmd.h"
 #include "kernel/estimation/est_results.h"
+#include "kernel/estimation/est_services.h"
 #include "kernel/estimation/regress.h"
 #include "kernel/estimation/robust.h"
 #include "kernel/expr/expr.h"
@@ -173,6 +174,7 @@ int post_common(parse_ctx* ctx, const regress_opts* o, const robust_req* req, in
     }
     if ((rc = est_set_cmd_depname("regress", name))) return rc;
     est_kind_code = req->robust ? EST_CODE_REGRESS_ROBUST : EST_CODE_REGRESS;
+    est_sample_flag = 1;  // "(e)" now marks the estimation sample
     est_set_op_labels(name);
     if (req->score_given && req->score_var > 0 && ds_kept_vars < req->score_var)
         ds_kept_vars = req->score_var;

@@ -255,7 +255,9 @@ int regress_ols_fit(double* W, parse_ctx* ctx, regress_opts* o, int cluster_var,
     const bool added = o->constant && !o->hascons;
 
     xpx_opts xo{};
+    xo.reuse_marker = 1;  // the sample is e(sample)
     xo.use_formats = o->format;
+    xo.table = o->means;  // "(obs=#)" and the summary table
     xo.deviations = added ? 1 : 0;
     xo.depvar_mode = XPX_DEPVAR_NORMAL;
     xo.store_weights = 1;

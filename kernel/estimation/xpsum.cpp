@@ -265,13 +265,20 @@ int xpx_summary(parse_ctx* ctx, xpx_opts* opts, double* matrix, float* mins, flo
     }
     if (!iweights && sw > (double)INT_MAX) return rc_message(RC_OVERFLOW);
 
+    return xpx_note_and_table(ctx, opts, matrix, mins, maxs);
+}
+
+int xpx_note_and_table(parse_ctx* ctx, const xpx_opts* opts, const double* matrix,
+                       const float* mins, const float* maxs)
+{
+    const bool iweights = weight_kind(ctx) == WGT_IWEIGHT;
     if ((opts->note || opts->table) && out_threshold <= OUT_TEXT) {
         out_msg_class = OUT_TEXT;
-        const double shown = iweights ? sw : std::round(sw);
+        const double shown = iweights ? matrix[0] : std::round(matrix[0]);
         out_printf("(obs=%s)\n", trimmed("%12.0g", shown));
-        if ((rc = poll_step())) return rc;
+        if (int rc = poll_step()) return rc;
     }
-    if (opts->table && !iweights && !fv_varlist_has_fv(ctx))
+    if (opts->table && mins && maxs && !iweights && !fv_varlist_has_fv(ctx))
         return print_table(ctx, opts, matrix, mins, maxs);
     return g_break.pending;
 }

@@ -40,8 +40,14 @@ struct xpx_opts {
     int32_t markout_var;   // a further variable whose missing values exclude observations
     uint8_t missing_found; // out: a missing value was met in a sampled observation
     int32_t ngroups;       // out: number of absorbed groups
+    uint8_t reuse_marker;  // mark the sample straight into the e(sample) variable "(e)"
 };
 
+// After an accumulation into matrix: with note or table set (and text shown)
+// "(obs=#)", then with table set the summary table of the listed variables
+// (not with iweights or factor variables). 0 or the Break code.
+int xpx_note_and_table(parse_ctx* ctx, const xpx_opts* opts, const double* matrix,
+                       const float* mins, const float* maxs);
 // Allocates the minima and maxima (909 when refused) and runs xpx_summary.
 int cmd_display_corr_table(parse_ctx* ctx, xpx_opts* opts, double* matrix);
 // Marks the sample, checks room, accumulates, checks the sum of weights,

@@ -637,7 +637,11 @@ int xpx_compute(parse_ctx* ctx, xpx_opts* opts, double* m)
     const uint8_t saved_allow = sample_allow_empty;
     sample_allow_empty = 1;  // an empty sample is reported below
     workvar_status = 0;
-    int rc = res_mark_sample(ctx, 0, opts->marker_mode, 0, opts->group_var, opts->markout_var);
+    // An estimator that posts e(sample) marks its sample straight into "(e)".
+    int rc = opts->reuse_marker ? res_esample_var() : 0;
+    if (!rc)
+        rc = res_mark_sample(ctx, opts->reuse_marker, opts->marker_mode, 0, opts->group_var,
+                             opts->markout_var);
     sample_allow_empty = saved_allow;
     if (rc) return rc;
     const bool weighted = weight_kind(ctx) != WGT_NONE;
@@ -650,17 +654,23 @@ int xpx_compute(parse_ctx* ctx, xpx_opts* opts, double* m)
     if (k > ms - opts->extra_cols - 1) return rc_message(RC_MATSIZE);
     double* row = (double*)mem_alloc(sizeof(double) * ((size_t)ms + 2));
     double* errs = row ? (double*)mem_alloc(sizeof(double) * (size_t)ms * (size_t)(k + 1)) : nullptr;
+    // Minima and maxima only for the summary table.
+    std::vector<float> mins(opts->table ? (size_t)k + 1 : 0), maxs(mins.size());
     if (!errs) {
         mem_free(row);
         return rc_message(RC_OS_MEMORY);
     }
     opts->ran = 1;
-    rc = xpx_accum_select(m, opts, ctx, row, errs, nullptr, nullptr);
+    rc = xpx_accum_select(m, opts, ctx, row, errs, opts->table ? mins.data() : nullptr,
+                          opts->table ? maxs.data() : nullptr);
     mem_free(row);
     mem_free(errs);
     if (rc) return rc;
     opts->sum_w = m[0];
     if (!(m[0] > 0)) return RC_NO_OBS;
+    if (opts->note || opts->table)
+        return xpx_note_and_table(ctx, opts, m, opts->table ? mins.data() : nullptr,
+                                  opts->table ? maxs.data() : nullptr);
     return 0;
 }
 

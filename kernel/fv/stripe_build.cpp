@@ -918,15 +918,21 @@ int stripe_find_iterm(matrix_stripe* s, const stripe_spec* spec)
         if (!t || t->kind != STRIPE_INTERACTION) continue;
         const stripe_iterm* it = (const stripe_iterm*)t->detail;
         if (it->nfactors != k || it->nvars != p || it->product != product) continue;
+        // The parts must agree as multisets, in any order: each stored part
+        // pairs with one wanted part, so c.x#c.x never matches c.x#c.y.
         bool all = true;
+        bool used[STRIPE_PARTS] = {};
         for (int j = 0; j < k && all; j++) {
             bool in = false;
-            for (int m = 0; m < k && !in; m++) in = it->factors[m] == want_f[j];
+            for (int m = 0; m < k && !in; m++)
+                if (!used[m] && it->factors[m] == want_f[j]) in = used[m] = true;
             all = in;
         }
+        bool used_v[STRIPE_PARTS] = {};
         for (int j = 0; j < p && all; j++) {
             bool in = false;
-            for (int m = 0; m < p && !in; m++) in = it->vars[m] == want_v[j];
+            for (int m = 0; m < p && !in; m++)
+                if (!used_v[m] && it->vars[m] == want_v[j]) in = used_v[m] = true;
             all = in;
         }
         if (!all) continue;

@@ -6,6 +6,7 @@
 
 #include "gui/shell/bridge.h"
 #include "kernel/base/scratch.h"
+#include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/dta.h"
 #include "kernel/estimation/commands.h"
@@ -81,6 +82,8 @@ void kern_wire_hooks()
     ds_on_file_used = [](const char* path) {
         if (!kern_batch_kind) gui_recent_file_add(0, path);
     };
+    // `clear programs` drops them as `program drop _all` does.
+    ds_clear_programs = [] { return kern_exec_text("program drop _all"); };
 
     // Settings, stored results, system services, the output engine and net.
     bcal_sort_unique = sort_unique_ints;

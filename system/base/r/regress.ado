@@ -1,0 +1,5 @@
+*! regress: linear regression
+program define regress
+	version 12
+	_regress `macval(0)'
+end
