@@ -84,5 +84,20 @@ assert _N == 1
 assert c == "abc"
 DO
 expect_status 0 "$orvex" -q -b do load.do
+
+# The SAS program quotes its paths with apostrophes doubled.
+mkdir "o'dir"
+cat > code.do <<'DO'
+clear
+set obs 1
+generate a = 1
+label define l 1 "it's"
+label values a l
+fdasave "o'dir/v", vallabfile(sascode)
+DO
+expect_status 0 "$orvex" -q -b do code.do
+expect_in "o'dir/v.sas" "libname xptfile xport '$PWD/o''dir/v.xpt' ;"
+expect_in "o'dir/v.sas" "           1 = 'it''s' ;"
+[ ! -e "o'dir/formats.xpf" ] || fail "vallabfile(sascode) wrote formats.xpf"
 [ "$failures" = 0 ] || { cat load.log 2>/dev/null | tail -30; }
 exit $((failures > 0))
