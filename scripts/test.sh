@@ -34,7 +34,7 @@ echo "== fuzzing the dataset-file readers"
 CC=clang CXX=clang++ cmake -S "$ORVEX_ROOT" -B "$ORVEX_ROOT/build-fuzz" -G Ninja \
       -DCMAKE_BUILD_TYPE=Debug -DORVEX_FUZZ=ON \
       -DCMAKE_CXX_FLAGS="-O1 -fsanitize=fuzzer-no-link,address" >/dev/null
-cmake --build "$ORVEX_ROOT/build-fuzz" -j "$(nproc)" --target dta_read_fuzz
+cmake --build "$ORVEX_ROOT/build-fuzz" -j "$(nproc)" --target dta_read_fuzz xpt_read_fuzz
 corpus="$ORVEX_ROOT/build-fuzz/dta-corpus"
 mkdir -p "$corpus"
 (cd "$corpus" && printf '%s\n' 'set obs 3' 'generate x = _n' 'generate str3 s = "ab"' \
@@ -44,4 +44,16 @@ mkdir -p "$corpus"
 # the input that caused it (saved beside the build as crash-*).
 ASAN_OPTIONS=detect_leaks=1 "$ORVEX_ROOT/build-fuzz/tests/fuzz/dta_read_fuzz" \
     -seed=1 -runs=120000 -max_total_time=300 -rss_limit_mb=2048 -artifact_prefix="$ORVEX_ROOT/build-fuzz/" "$corpus" \
+    2>&1 | tail -n 200
+
+# The SAS transport reader, seeded with a file fdasave writes (value labels
+# included, so the seed is also a value-label file).
+echo "== fuzzing the transport-file reader"
+xcorpus="$ORVEX_ROOT/build-fuzz/xpt-corpus"
+mkdir -p "$xcorpus"
+(cd "$xcorpus" && printf '%s\n' 'set obs 3' 'generate x = _n' 'generate str3 s = "ab"' \
+     'label define l 1 "a"' 'label values x l' 'fdasave seed1, replace' > seed.do &&
+ "$ORVEX_ROOT/build/orvex" -q -b do seed.do >/dev/null; rm -f seed.do seed.log)
+ASAN_OPTIONS=detect_leaks=1 "$ORVEX_ROOT/build-fuzz/tests/fuzz/xpt_read_fuzz" \
+    -seed=1 -runs=60000 -max_total_time=180 -rss_limit_mb=2048 -artifact_prefix="$ORVEX_ROOT/build-fuzz/" "$xcorpus" \
     2>&1 | tail -n 200

@@ -4,6 +4,7 @@
 // share a prefix (l is list, lo is lookup, loc is local).
 #include "kernel/interp/cmdtable.h"
 
+#include "foreign/sas/commands.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/names.h"
 #include "kernel/data/commands.h"
@@ -246,9 +247,9 @@ static const cmd_row rows_f[] = {
     {"forvalues", 4, G_NONE, cmd_forvalues, 0},
     {"foreach", 7, G_NONE, cmd_foreach, 0},
     {"factor_cmd8", 11, G_NONE, NOT_BUILT("factor_cmd8")},
-    {"fdadescribe", 6, G_NONE, NOT_BUILT("fdadescribe")},
-    {"fdasave", 6, G_NONE, NOT_BUILT("fdasave")},
-    {"fdause", 6, G_NONE, NOT_BUILT("fdause")},
+    {"fdadescribe", 6, G_NONE, sas_cmd_fdadescribe, 0},
+    {"fdasave", 6, G_NONE, sas_cmd_fdasave, 0},
+    {"fdause", 6, G_NONE, sas_cmd_fdause, 0},
     {"fft", 3, G_NONE, NOT_BUILT("fft")},
     {"format", 4, G_NONE, ds_cmd_format, 0},
     {"file", 4, G_NONE, sys_cmd_file, 0},

@@ -39,7 +39,7 @@ int file_replace_check(const char* path, int replace)
 {
     bool taken = plat_file_size(path) >= 0 || plat_is_dir(path) || plat_is_link(path);
     if (!taken) {
-        if (replace) file_msg_not_found_note(path);
+        if (replace == 1) file_msg_not_found_note(path);
         return 0;
     }
     if (plat_is_dir(path)) return file_msg_rc(path, 603);

@@ -15,8 +15,10 @@ struct replace_file {
 };
 
 // The checks made before replacing a file: 0, or the code after its message
-// (602 exists without replace, 603 a directory, 608 read-only). With replace
-// and no file there, notes that the file was not found.
+// (602 exists without replace, 603 a directory, 608 read-only). replace is 0
+// (an existing file is refused), 1 (replaced; with no file there, a note says
+// it was not found) or FILE_REPLACE_QUIET (replaced without the note).
+enum { FILE_REPLACE_QUIET = 2 };
 int file_replace_check(const char* path, int replace);
 // Checks the target and opens the temporary file beside it: 0, or the code
 // after its message.

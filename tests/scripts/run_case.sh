@@ -2,7 +2,8 @@
 # Runs one script test with the real program.
 #   NAME.do  runs in batch mode (orvex -q -b do NAME.do); its log is the transcript.
 #   NAME.in  is fed on standard input to orvex -q; standard output is the transcript.
-# NAME.out, when present, must equal the transcript (CR LF read as LF).
+# NAME.out, when present, must equal the transcript (CR LF read as LF, the
+# case's directory read as WORKDIR).
 # NAME.rc, when present, holds the expected exit status (otherwise 0).
 # Each case runs in an empty directory with its own HOME, so no profile or
 # preference of the person running the tests is picked up.
@@ -46,7 +47,8 @@ if [ "$status" != "$expected_status" ]; then
     fail=1
 fi
 if [ -f "$dir/$name.out" ]; then
-    if ! diff -u "$dir/$name.out" <(tr -d '\r' <"$transcript") >diff.txt; then
+    # The case's directory differs from machine to machine: it reads WORKDIR.
+    if ! diff -u "$dir/$name.out" <(tr -d '\r' <"$transcript" | sed "s|$work|WORKDIR|g") >diff.txt; then
         echo "transcript differs from $name.out:"
         cat diff.txt
         fail=1
