@@ -289,6 +289,49 @@ const char* tok_skip_compound_quote(const char* p, int* depth_left) {
     return s;
 }
 
+tok_item tok_list_item(const char* p)
+{
+    tok_item it{};
+    if (opens_compound(p)) {
+        int depth = 0;
+        const char* after = tok_skip_compound_quote(p, &depth);
+        it.kind = TOK_ITEM_COMPOUND;
+        it.begin = p + 2;
+        it.end = depth ? after : after - 2;
+        it.next = after;
+        it.open = depth ? 1 : 0;
+    } else if (*p == '"') {
+        int unterminated = 0;
+        const char* after = tok_skip_quote(p, &unterminated);
+        it.kind = TOK_ITEM_DQUOTE;
+        it.begin = p + 1;
+        it.end = unterminated ? after : after - 1;
+        it.next = after;
+        it.open = (unsigned char)unterminated;
+    } else {
+        const char* q = p;
+        while (*q && *q != ' ') ++q;
+        it.kind = TOK_ITEM_PLAIN;
+        it.begin = p;
+        it.end = q;
+        it.next = q;
+    }
+    return it;
+}
+
+bool tok_list_next(const char** pp, tok_item* item)
+{
+    const char* p = *pp;
+    while (*p == ' ') ++p;
+    if (!*p) {
+        *pp = p;
+        return false;
+    }
+    *item = tok_list_item(p);
+    *pp = item->next;
+    return true;
+}
+
 const char* tok_skip_group(const char* p, int* unbalanced) {
     const char* s = *p ? p + 1 : p;
     int depth = 1;

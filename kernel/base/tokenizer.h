@@ -58,6 +58,25 @@ const char* tok_skip_compound_quote(const char* p, int* depth_left);
 // From '(' or '[': just past the matching ')' or ']'; at the NUL with
 // *unbalanced = 1 when there is none.
 const char* tok_skip_group(const char* p, int* unbalanced);
+
+// One element of a list text, the split shared by foreach lists, the macro
+// list functions and `: word`: a text in compound quotes (nested ones
+// matched), a text in double quotes, or a plain word up to the next blank.
+// The quotes are not part of the element.
+enum { TOK_ITEM_PLAIN = 0, TOK_ITEM_DQUOTE = 1, TOK_ITEM_COMPOUND = 2 };
+struct tok_item {
+    const char* begin;  // first character of the element's text
+    const char* end;    // one past its last character
+    const char* next;   // where the scan for the next element starts
+    unsigned char kind; // TOK_ITEM_*
+    unsigned char open; // 1: a quoted element whose closing quote is missing
+};
+// The element at p, which must be at a non-blank character.
+tok_item tok_list_item(const char* p);
+// The next element at or after *pp (blanks skipped): true with *item filled
+// and *pp moved past it; false when only blanks are left.
+bool tok_list_next(const char** pp, tok_item* item);
+
 void tok_save(const tok_state* ts, tok_state* saved);
 void tok_restore(tok_state* ts, const tok_state* saved);
 // Points a state at a text with no token pending.

@@ -187,7 +187,7 @@ void expr_block_run(compiled_expr* e, int64_t first, int n, double* out)
         case OP_PUSH_NN: push_scalar(d++, (double)(e->group_last - e->group_first + 1)); break;
         case OP_PUSH_ONE: push_scalar(d++, 1.0); break;
         case OP_PUSH_RC: push_scalar(d++, (double)expr_sys_rc); break;
-        case OP_BY: push_scalar(d++, g_expr_pos.by_running ? 1.0 : 0.0); break;
+        case OP_BY: push_scalar(d++, expr_by_flag()); break;
         case OP_COEF_MARK: pc++; break;
         case OP_DUP:
             g_block.entry[d] = g_block.entry[d - 1];

@@ -364,7 +364,7 @@ void expr_vm_run(compiled_expr* e, int64_t obs, char* result_buf)
 
         case OP_RESULT: num[n - 1] = expr_legacy_result(num[n - 1]); break;
         case OP_REPLAY: num[n++] = replay_value(); break;
-        case OP_BY: num[n++] = g_expr_pos.by_running ? 1.0 : 0.0; break;
+        case OP_BY: num[n++] = expr_by_flag(); break;
         case OP_BYLASTCALL: num[n++] = by_state(0); break;
         case OP_BYINDEX: num[n++] = by_state(1); break;
         case OP_BYN1: num[n++] = by_state(2); break;

@@ -266,6 +266,13 @@ void expr_emit_matref()
 void expr_emit_num_literal(double value)
 {
     expr_emit_op(OP_NUM_LIT, expr_num_literal(value), EXPR_T_NUM);
+    if (expr_literal_log* log = g_expr_literal_log) {
+        if (log->count < EXPR_LITERAL_LOG) {
+            log->pos[log->count] = (int16_t)g_ec.target->last;  // the operand word
+            log->value[log->count] = value;
+        }
+        log->count++;
+    }
 }
 
 void expr_emit_str_literal(const char* text)

@@ -219,7 +219,7 @@ int expr_eval_text(const char* text, char* out, int cap, int* is_string)
     if (is_string) *is_string = 0;
     g_expr.num_count = 0;
     g_expr.str_used = 0;
-    int rc = expr_compile_text(&e, text, EXPR_KIND_EITHER);
+    int rc = expr_compile_text_reuse(&e, text, EXPR_KIND_EITHER);
     if (rc) return rc;
     expr_position saved = g_expr_pos;
     g_expr_pos.in_first = 1;

@@ -102,6 +102,19 @@ struct expr_compiler {
 };
 extern expr_compiler g_ec;
 
+// While set, each literal operand the compiler emits is logged here: the code
+// index of its pool-number word and its value (text_reuse.cpp).
+enum { EXPR_LITERAL_LOG = 32 };
+struct expr_literal_log {
+    int count;                         // literals emitted (beyond the room only counted)
+    int16_t pos[EXPR_LITERAL_LOG];     // code index of each literal's operand word
+    double value[EXPR_LITERAL_LOG];    // each literal's value
+};
+extern expr_literal_log* g_expr_literal_log;
+// expr_compile_text that reuses the code of an earlier text of the same
+// shape when the text holds only numbers and operators (text_reuse.cpp).
+int expr_compile_text_reuse(compiled_expr* target, const char* text, int kind);
+
 // Runs the compilation proper over the extracted text.
 int expr_codegen(tok_state* ts, const char* text, compiled_expr* target, int kind);
 // Prints the standard message of code and aborts the compilation with it.

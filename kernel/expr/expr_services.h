@@ -31,6 +31,12 @@ extern const char* (*expr_local_macro)(const char* name);
 // and _byn2() (3); 1 when no by prefix runs a byable program. Set by the by
 // prefix; null: 1, as when no by prefix runs.
 extern double (*expr_by_state)(int which);
+// By prefix: 1 while the running program was called through `by` (either
+// mode), so that _by() is 1 inside it. Set by the by prefix; null: 0.
+extern int (*expr_by_program)();
+// The value of _by(): 1 while a by prefix runs the command or the running
+// program was called through `by`, else 0.
+double expr_by_flag();
 // Time-series operators: reads the time settings for operated variables; 0
 // or a return code after its message. Set by the operators' module; null:
 // operated variables are refused (101, "time-series operators not allowed").

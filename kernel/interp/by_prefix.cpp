@@ -238,6 +238,12 @@ int by_run_builtin(const char* name, int rc0)
     return rc;
 }
 
+// The English ordinal suffix of n: 1st, 2nd, 3rd, then "th".
+const char* ordinal_suffix(int64_t n)
+{
+    return n == 1 ? "st" : n == 2 ? "nd" : n == 3 ? "rd" : "th";
+}
+
 // Name of a hidden macro of the current nesting depth ("!BY" or "!BYc").
 void hidden_name(char* buf, size_t size, const char* stem)
 {
@@ -262,6 +268,60 @@ void drop_hidden(const char* stem)
     char name[16];
     hidden_name(name, sizeof name, stem);
     macro_drop(name);
+}
+
+// Sets g_by's by-variables again from the names in "!BY"d, finds the marker
+// variable and the first observation of group (*head, starting the search at
+// hint). 0, or 111 after its message.
+int recall_resolve(const char* marker, int64_t group, int64_t hint, int64_t* head)
+{
+    char name[16];
+    hidden_name(name, sizeof name, "!BY");
+    const char* text = macro_find(name);
+    const char* p = text && text[0] ? text + 1 : "";
+    std::vector<int32_t> vars;
+    for (;;) {
+        while (*p == ' ') p++;
+        if (!*p) break;
+        const char* e = p;
+        while (*e && *e != ' ') e++;
+        const std::string var(p, (size_t)(e - p));
+        p = e;
+        const int v = var_find_exact(var.c_str());
+        if (!v) return rc_variable_not_found(var.c_str());
+        vars.push_back(v);
+    }
+    if (vars.empty()) return rc_not_found("by variables");
+    if (!reserve_vars((int)vars.size())) return rc_message(RC_NO_MEMORY);
+    std::memcpy(g_by.vars, vars.data(), sizeof(int32_t) * vars.size());
+    g_by.nvars = (int32_t)vars.size();
+
+    const int mv = var_find_exact(marker);
+    if (!mv) {
+        out_msg_class = OUT_ERROR;
+        out_print_text("by marker variable ");
+        out_print_text(marker);
+        out_print_text(" not found");
+        out_newline();
+        return RC_NOT_FOUND;
+    }
+    dataset* ds = ds_current;
+    const int64_t n = ds_nobs();
+    auto is_group = [&](int64_t i) { return ds_get_num(i, ds, mv) == (double)group; };
+    // Where the table put the group, unless the data moved since.
+    if (hint >= 1 && hint <= n && is_group(hint) && (hint == 1 || !is_group(hint - 1))) {
+        *head = hint;
+        return 0;
+    }
+    for (int64_t i = 1; i <= n; i++) {
+        if (is_group(i)) {
+            *head = i;
+            return 0;
+        }
+    }
+    char what[48];
+    std::snprintf(what, sizeof what, "%lld%s by group", (long long)group, ordinal_suffix(group));
+    return rc_not_found(what);
 }
 
 // Calls a byable(onecall) program once over all observations.
@@ -312,8 +372,13 @@ int by_run_recall(int mode, int rc0)
     rc_nobs_text_class = 1;
     const int64_t ngroups = (int64_t)starts.size();
     for (int64_t g = 0; g < ngroups && !rc; g++) {
-        if (mode != PROG_BY_NOHEADER && out_threshold <= OUT_TEXT)
-            by_print_header(starts[(size_t)g]);
+        // The program may have run a by of its own, added or dropped
+        // variables or sorted the data: the by-variables and the group's
+        // first observation are found again by name and by marker.
+        int64_t head = 0;
+        rc = recall_resolve(marker, g + 1, starts[(size_t)g], &head);
+        if (rc) break;
+        if (mode != PROG_BY_NOHEADER && out_threshold <= OUT_TEXT) by_print_header(head);
         if (g_break.pending) {
             rc = g_break.pending;
             break;

@@ -453,7 +453,10 @@ void frame_close(exec_frame* f, int keep_class_value)
         if (return_temp_held) return_drop_temp_holds(f->tempname_mark);
         return_temp_held = f->temp_returns;
         g_preserve.mark = f->preserve_mark;
-        if (var_temp_added) {
+        // Every variable under a temporary name of this frame goes, however it
+        // was made (generate, rename, merge's _merge(), a posted file ...):
+        // the names are reused by the next frame.
+        if (var_temp_added || g_tempname.name_counter != f->tempname_mark) {
             res_level_drop_tempvars(f->tempname_mark);
             var_temp_added = 0;
         }

@@ -62,6 +62,7 @@ void kern_wire_hooks()
     expr_caller_version = kern_caller_version_value;
     expr_local_macro = macro_local_value;
     expr_by_state = by_state_value;
+    expr_by_program = by_prog_called_by;
     expr_tsop_load = tsop_load_settings;
     expr_tsop_value = tsop_expr_value;
     expr_tsop_abbrev = tsop_abbrev_name;

@@ -11,7 +11,6 @@
 
 #include "gui/shell/bridge.h"
 #include "kernel/data/dataset.h"
-#include "kernel/expr/expr.h"
 #include "kernel/interp/blocks.h"
 #include "kernel/interp/commands.h"
 #include "kernel/interp/control_flow_int.h"
@@ -23,6 +22,8 @@
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
 #include "kernel/lang/numlist.h"
+#include "kernel/lang/parse.h"
+#include "kernel/lang/varlist.h"
 #include "kernel/lang/options.h"
 #include "kernel/interp/programs.h"
 #include "kernel/base/rc.h"
@@ -214,58 +215,28 @@ int forvalues(bool old_form)
 
 // ---- foreach ----
 
-// A varlist of existing variables as names separated by blanks: names,
-// abbreviations, wildcard patterns and first-last ranges.
+// A varlist of existing variables, read as every command reads one
+// (abbreviations, wildcards, ranges, _all, time-series operators), as the
+// variables' names separated by blanks, each with its operator text.
 int expand_varlist(const char* text, std::string* out)
 {
-    dataset* ds = ds_current;
-    int k = ds ? ds->k : 0;
-    auto add = [&](int v) {
+    if (!*ctl_skip_blanks(text)) return 0;
+    parse_ctx ctx;
+    int rc = parse_ctx_init(&ctx);
+    if (rc) return rc;
+    ctx.varlist_elem = ELEM_REQUIRED;
+    ctx.existing_vars = 1;
+    ctx.ts_elem = ELEM_OPTIONAL;
+    tok_state ts;
+    tok_begin(&ts, text);
+    rc = parse_varlist(&ts, &ctx);
+    if (!rc && tok_next(&ts, PARSE_SEP_WILD)[0]) rc = rc_message(RC_SYNTAX);
+    for (int i = 0; !rc && i < ctx.nvars; i++) {
         if (!out->empty()) *out += ' ';
-        *out += ds->names[v - 1];
-    };
-    const char* p = text;
-    for (;;) {
-        p = ctl_skip_blanks(p);
-        if (!*p) break;
-        const char* e = p;
-        while (*e && *e != ' ') e++;
-        std::string word(p, (size_t)(e - p));
-        p = e;
-        const char* w = word.c_str();
-        if (strchr(w, '*') || strchr(w, '?') || strchr(w, '~')) {
-            int found = 0;
-            std::string pat(w);
-            for (char& c : pat)
-                if (c == '~') c = '*';
-            for (int v = 1; v <= k; v++) {
-                const char* n = ds->names[v - 1];
-                if (strcmp(n, "(e)") == 0) continue;
-                if (expr_wildcard_match(n, (int)strlen(n), pat.c_str(), (int)pat.size())) {
-                    add(v);
-                    found++;
-                }
-            }
-            if (!found) return rc_variable_not_found(w);
-            continue;
-        }
-        const char* dash = strchr(w + 1, '-');
-        if (dash) {
-            std::string a(w, (size_t)(dash - w)), b(dash + 1);
-            int va = var_lookup_cur(!g_set.varabbrev, a.c_str(), 1);
-            if (va < 0) return -va;
-            int vb = var_lookup_cur(!g_set.varabbrev, b.c_str(), 1);
-            if (vb < 0) return -vb;
-            if (vb < va) return rc_message(RC_SYNTAX);
-            for (int v = va; v <= vb; v++) add(v);
-            continue;
-        }
-        if (strchr(w, '.')) return rc_not_allowed("time-series operators");
-        int v = var_lookup_cur(!g_set.varabbrev, w, 1);
-        if (v < 0) return -v;
-        add(v);
+        *out += tsop_list_name(&ctx, i);
     }
-    return 0;
+    parse_ctx_free(&ctx);
+    return rc;
 }
 
 // New variable names, checked, as names separated by blanks.
@@ -365,31 +336,14 @@ int foreach_header(char* local, char* list, bool* made, const char* own_list)
 // into out; returns the offset after it, or -1 when the rest is blank.
 int next_item(const char* value, int offset, char* out, int cap)
 {
-    const char* p = ctl_skip_blanks(value + offset);
-    if (!*p) return -1;
-    const char* start;
-    size_t len;
-    const char* after;
-    if (*p == '"') {
-        start = p + 1;
-        const char* q = strchr(start, '"');
-        len = q ? (size_t)(q - start) : strlen(start);
-        after = q ? q + 1 : start + len;
-    } else if (p[0] == '`' && p[1] == '"') {
-        int left = 0;
-        after = tok_skip_compound_quote(p, &left);
-        start = p + 2;
-        len = left ? strlen(start) : (size_t)(after - 2 - start);
-    } else {
-        start = p;
-        after = p;
-        while (*after && *after != ' ') after++;
-        len = (size_t)(after - start);
-    }
+    const char* p = value + offset;
+    tok_item it;
+    if (!tok_list_next(&p, &it)) return -1;
+    size_t len = (size_t)(it.end - it.begin);
     if ((int)len >= cap) len = (size_t)cap - 1;
-    memcpy(out, start, len);
+    memcpy(out, it.begin, len);
     out[len] = '\0';
-    return (int)(after - value);
+    return (int)(it.next - value);
 }
 
 int foreach(bool old_form)

@@ -188,35 +188,13 @@ int fn_display(tok_state*, char* out, int, int)
     return macro_display_run(out);
 }
 
-// Words of a text as `tokenize` sees them: a text in double or compound
-// quotes (text receives the inside), or a word up to the next blank in which
-// quoted parts stay whole. False when no word is left.
-bool next_text_word(const char** pp, std::string* text)
+// True when every element of the list text is complete (no quoted element
+// lacks its closing quote).
+bool list_is_whole(const char* p)
 {
-    const char* p = skip_blanks(*pp);
-    if (!*p) return false;
-    const char* q = p;
-    if (q[0] == '`' && q[1] == '"') {
-        int depth = 0;
-        const char* e = tok_skip_compound_quote(q, &depth);
-        text->assign(q + 2, (size_t)(e - q) - (depth ? 2 : 4));
-        *pp = e;
-        return true;
-    }
-    if (*q == '"') {
-        int unterminated = 0;
-        const char* e = tok_skip_quote(q, &unterminated);
-        text->assign(q + 1, (size_t)(e - q) - (unterminated ? 1 : 2));
-        *pp = e;
-        return true;
-    }
-    while (*q && *q != ' ') {
-        if (q[0] == '`' && q[1] == '"') q = tok_skip_compound_quote(q, nullptr);
-        else if (*q == '"') q = tok_skip_quote(q, nullptr);
-        else q++;
-    }
-    text->assign(p, (size_t)(q - p));
-    *pp = q;
+    tok_item it;
+    while (tok_list_next(&p, &it))
+        if (it.open) return false;
     return true;
 }
 
@@ -231,21 +209,27 @@ int fn_word(tok_state* ts, char* out, int cap, int)
         if (strcmp(tok_next(ts, TOK_SEP_CMD), "of") != 0) return rc_message(RC_SYNTAX);
         wanted = n;
     }
-    // The string loses quotes around the whole of it, as a definition's text does.
     const char* p = skip_blanks(ts->pos ? ts->pos : "");
     tok_begin(ts, p + strlen(p));
     std::string text(p);
     while (!text.empty() && text.back() == ' ') text.pop_back();
-    size_t n = text.size();
-    if (n >= 2 && text[0] == '"' && text[n - 1] == '"') text = text.substr(1, n - 2);
+    // Quotes around the whole string are removed when what they enclose is
+    // itself a list ("a b c d", "a "b c" d"); a list of quoted words such as
+    // "a.dta" "b.dta" begins and ends with a quote too, but its inside is no
+    // list, so its words are its own.
+    const size_t n = text.size();
+    std::string inside;
+    if (n >= 2 && text[0] == '"' && text[n - 1] == '"') inside = text.substr(1, n - 2);
     else if (n >= 4 && text.compare(0, 2, "`\"") == 0 && text.compare(n - 2, 2, "\"'") == 0)
-        text = text.substr(2, n - 4);
+        inside = text.substr(2, n - 4);
+    else inside = text;
+    if (inside.size() != n && list_is_whole(inside.c_str())) text = inside;
     p = text.c_str();
-    std::string word;
+    tok_item it;
     long count = 0;
-    while (next_text_word(&p, &word)) {
+    while (tok_list_next(&p, &it)) {
         if (++count == wanted) {
-            mfn_put(out, cap, word);
+            mfn_put(out, cap, std::string(it.begin, (size_t)(it.end - it.begin)));
             return 0;
         }
     }

@@ -35,55 +35,10 @@ enum {
 const char kUnionTooLong[] = "extended macro function list:  resulting macro too long";
 
 bool opens_compound(const char* p) { return p[0] == '`' && p[1] == '"'; }
-bool closes_compound(const char* p) { return p[0] == '"' && p[1] == '\''; }
-
-// One element from p (at a non-blank): its kind, the bounds of its text and
-// where the scan goes on.
-struct elt_span {
-    const char* begin;  // first character of the text
-    const char* end;    // one past its last character
-    const char* next;   // where the next element's scan starts
-    uint8_t kind;       // MLIST_*
-};
-
-elt_span scan_element(const char* p)
-{
-    elt_span e{};
-    if (opens_compound(p)) {
-        e.kind = MLIST_COMPOUND;
-        e.begin = p + 2;
-        const char* q = e.begin;
-        int depth = 1;
-        while (*q) {
-            if (opens_compound(q)) {
-                depth++;
-                q += 2;
-            } else if (closes_compound(q)) {
-                if (--depth == 0) break;
-                q += 2;
-            } else {
-                q++;
-            }
-        }
-        e.end = q;
-        e.next = *q ? q + 2 : q;
-    } else if (*p == '"') {
-        e.kind = MLIST_DQUOTE;
-        e.begin = p + 1;
-        const char* q = e.begin;
-        while (*q && *q != '"') q++;
-        e.end = q;
-        e.next = *q ? q + 1 : q;
-    } else {
-        e.kind = MLIST_PLAIN;
-        e.begin = p;
-        const char* q = p;
-        while (*q && *q != ' ') q++;
-        e.end = q;
-        e.next = q;
-    }
-    return e;
-}
+// The list elements are those of the shared list splitter; its kinds are
+// the quote kinds of the list.
+static_assert(MLIST_PLAIN == TOK_ITEM_PLAIN && MLIST_DQUOTE == TOK_ITEM_DQUOTE &&
+              MLIST_COMPOUND == TOK_ITEM_COMPOUND);
 
 const char* skip_blanks(const char* p)
 {
@@ -289,8 +244,8 @@ int posof_form(tok_state* ts, list_out* o)
 {
     const char* p = skip_blanks(ts->pos ? ts->pos : "");
     if (!opens_compound(p) && *p != '"') return syntax_error();
-    elt_span e = scan_element(p);
-    if (*e.end == '\0') return syntax_error();  // no closing quote
+    tok_item e = tok_list_item(p);
+    if (e.open) return syntax_error();  // no closing quote
     std::string_view elt(e.begin, (size_t)(e.end - e.begin));
     tok_begin(ts, e.next);
     if (strcmp(tok_next(ts, TOK_SEP_CMD), "in") != 0) return syntax_error();
@@ -389,7 +344,7 @@ int mlist_split_text(const char* text, mlist_split* s, uint8_t init_mark)
     *s = mlist_split{};
     // Count first, then allocate the arrays and end each element in place.
     int n = 0;
-    for (const char* p = skip_blanks(text); *p; p = skip_blanks(scan_element(p).next)) n++;
+    for (const char* p = skip_blanks(text); *p; p = skip_blanks(tok_list_item(p).next)) n++;
     size_t len = strlen(text);
     size_t bytes = len + 1 + (size_t)n * (sizeof(char*) + 2);
     char* block = (char*)mem_alloc(bytes ? bytes : 1);
@@ -402,7 +357,7 @@ int mlist_split_text(const char* text, mlist_split* s, uint8_t init_mark)
     memset(s->mark, init_mark, (size_t)n);
     const char* p = skip_blanks(s->copy);
     for (int i = 0; i < n; i++) {
-        elt_span e = scan_element(p);
+        tok_item e = tok_list_item(p);
         s->elts[i] = const_cast<char*>(e.begin);
         s->quote[i] = e.kind;
         p = skip_blanks(e.next);

@@ -1,0 +1,157 @@
+// Reuse of compiled code for expression texts made only of numbers and
+// operators, such as "41 + 1" or "(3 * 7) / 2".
+//
+// Macro arithmetic in a loop (local s = `s' + 1) evaluates a new text on every
+// pass: the same operators with other numbers. The code of such a text
+// depends only on its shape (the text with each number replaced by a mark),
+// the version in force and the expected result kind, and each number becomes
+// exactly one literal operand, in text order. So the code of the last text of
+// each shape is kept, and a later text of that shape gets a copy with its own
+// numbers put in the literal operands. A shape is kept only when its first
+// compilation showed that one-to-one order of numbers and literals; texts
+// with names, strings, functions or missing values are always compiled.
+#include <cstring>
+#include <string>
+
+#include "kernel/base/convert.h"
+#include "kernel/base/version.h"
+#include "kernel/expr/expr_int.h"
+
+expr_literal_log* g_expr_literal_log = nullptr;
+
+namespace {
+
+enum {
+    REUSE_SLOTS = 8,      // shapes kept
+    REUSE_MAX_NUMS = EXPR_LITERAL_LOG,  // numbers of one reusable text
+    REUSE_MAX_TEXT = 200, // longest reusable text
+    NUM_TEXT_MAX = 24     // longest number token
+};
+
+struct reuse_slot {
+    std::string shape;                  // the text with each number as '#'; empty: unused
+    int version;                        // version in force at compilation
+    int kind;                           // expected kind given to the compiler
+    int nnums;                          // numbers of the shape
+    int16_t pos[REUSE_MAX_NUMS];        // code index of each number's literal operand
+    compiled_expr code;                 // the compiled text
+};
+
+reuse_slot g_slots[REUSE_SLOTS];
+int g_next_slot = 0;
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_name_char(char c)
+{
+    return is_digit(c) || c == '_' || c == '.' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Blanks, parentheses and operator characters: the rest of a reusable text.
+bool is_shape_char(char c)
+{
+    switch (c) {
+    case ' ': case '+': case '-': case '*': case '/': case '^': case '<': case '>':
+    case '=': case '!': case '~': case '&': case '|': case '(': case ')':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Splits text into its shape and its numbers; false when the text is not
+// made only of numbers, blanks, parentheses and operators.
+bool text_shape(const char* text, std::string* shape, double* nums, int* nnums)
+{
+    *nnums = 0;
+    shape->clear();
+    const char* p = text;
+    if (std::strlen(text) > REUSE_MAX_TEXT) return false;
+    while (*p) {
+        const char c = *p;
+        if (is_digit(c) || (c == '.' && is_digit(p[1]))) {
+            const char* s = p;
+            while (is_digit(*p)) p++;
+            if (*p == '.') {
+                p++;
+                while (is_digit(*p)) p++;
+            }
+            if (*p == 'e' || *p == 'E') {
+                const char* x = p + 1;
+                if (*x == '+' || *x == '-') x++;
+                if (!is_digit(*x)) return false;
+                while (is_digit(*x)) x++;
+                p = x;
+            }
+            if (is_name_char(*p)) return false;
+            const size_t len = (size_t)(p - s);
+            if (len > NUM_TEXT_MAX || *nnums >= REUSE_MAX_NUMS) return false;
+            char tok[NUM_TEXT_MAX + 1];
+            std::memcpy(tok, s, len);
+            tok[len] = '\0';
+            if (str_to_double(tok, &nums[*nnums], 1) != 0) return false;
+            ++*nnums;
+            *shape += '#';
+            continue;
+        }
+        if (!is_shape_char(c)) return false;
+        *shape += c;
+        p++;
+    }
+    return true;
+}
+
+reuse_slot* find_slot(const std::string& shape, int kind)
+{
+    for (reuse_slot& s : g_slots)
+        if (!s.shape.empty() && s.kind == kind && s.version == kern_version && s.shape == shape)
+            return &s;
+    return nullptr;
+}
+
+}  // namespace
+
+int expr_compile_text_reuse(compiled_expr* target, const char* text, int kind)
+{
+    std::string shape;
+    double nums[REUSE_MAX_NUMS];
+    int nnums = 0;
+    if (!text_shape(text, &shape, nums, &nnums)) return expr_compile_text(target, text, kind);
+
+    if (reuse_slot* s = find_slot(shape, kind)) {
+        const compiled_expr& c = s->code;
+        std::memcpy(target->code, c.code, sizeof(int16_t) * (size_t)(c.last + 1));
+        target->last = c.last;
+        target->sum_last = c.sum_last;
+        target->kind = c.kind;
+        target->mat_work = c.mat_work;
+        target->names = nullptr;
+        target->nnames = 0;
+        target->block_plan = -1;
+        target->block_depth = 0;
+        target->src_start = text;
+        target->src_end = text + std::strlen(text);
+        for (int i = 0; i < nnums; i++) target->code[s->pos[i]] = (int16_t)expr_num_literal(nums[i]);
+        return 0;
+    }
+
+    expr_literal_log log{};
+    g_expr_literal_log = &log;
+    const int rc = expr_compile_text(target, text, kind);
+    g_expr_literal_log = nullptr;
+    if (rc) return rc;
+    // Kept only when every number became one literal, in text order.
+    if (log.count != nnums || target->sum_last >= 0 || target->mat_work) return 0;
+    for (int i = 0; i < nnums; i++)
+        if (std::memcmp(&log.value[i], &nums[i], sizeof(double)) != 0) return 0;
+    reuse_slot& s = g_slots[g_next_slot];
+    g_next_slot = (g_next_slot + 1) % REUSE_SLOTS;
+    s.shape = shape;
+    s.version = kern_version;
+    s.kind = kind;
+    s.nnums = nnums;
+    for (int i = 0; i < nnums; i++) s.pos[i] = log.pos[i];
+    s.code = *target;
+    s.code.block_plan = -1;
+    s.code.block_depth = 0;
+    return 0;
+}
