@@ -41,7 +41,7 @@ printf '%s\n' 'translator set qmrk2txt linesize 100' >tr.do
 # Both values are there at the next start.
 printf '%s\n' 'if c(rmsg) != "on" error 9' 'translator query qmrk2txt' >check.do
 expect_status 0 "$orvex" -q -b do check.do
-tr -d "\r" <check.log | grep -qE "^ +linesize \| 100$" || fail "translator linesize not kept: $(cat check.log)"
+grep -qE "^ +linesize \| 100$" check.log || fail "translator linesize not kept: $(cat check.log)"
 
 # A private file even when the process would create files open to all.
 (umask 000 && printf '%s\n' 'set rmsg off, permanently' >open.do &&
