@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <string_view>
 #include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +22,9 @@
 struct pref_state {
     bool loaded = false;                                          // file read
     std::map<std::string, std::map<std::string, std::string>> s;  // section -> key -> value
+    std::string on_disk;  // the cache as text when it last matched the file
+    bool dirty = false;   // a value changed since the cache last matched the file
+    int batch = 0;        // open pref_batch_begin calls: writes wait for the last end
 };
 static pref_state g_pref;
 
@@ -58,31 +62,52 @@ static std::string pref_unescape(const std::string& v)
     return r;
 }
 
+// The whole store as the file holds it: sections in order, empty ones left out.
+static std::string pref_text()
+{
+    std::string text;
+    for (auto& sec : g_pref.s) {
+        if (sec.second.empty()) continue;
+        text += "[" + sec.first + "]\n";
+        for (auto& kv : sec.second) text += kv.first + "=" + pref_escape(kv.second) + "\n";
+    }
+    return text;
+}
+
 static void pref_load()
 {
     if (g_pref.loaded) return;
     g_pref.loaded = true;
     g_pref.s.clear();
-    FILE* f = fopen(pref_file_path().c_str(), "r");
+    g_pref.dirty = false;
+    g_pref.on_disk.clear();
+    FILE* f = fopen(pref_file_path().c_str(), "rb");
     if (!f) return;
-    std::string section, line;
-    int c;
-    while (true) {
-        line.clear();
-        while ((c = fgetc(f)) != EOF && c != '\n') line.push_back((char)c);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) {
-            if (line[0] == '[' && line.back() == ']') {
-                section = line.substr(1, line.size() - 2);
-            } else if (line[0] != '#') {
-                size_t eq = line.find('=');
-                if (eq != std::string::npos)
-                    g_pref.s[section][line.substr(0, eq)] = pref_unescape(line.substr(eq + 1));
-            }
-        }
-        if (c == EOF) break;
-    }
+    std::string text;
+    char chunk[8192];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
     fclose(f);
+    // Lines end with LF, CR LF or CR.
+    std::string section;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string::npos) end = text.size();
+        std::string_view line(text.data() + pos, end - pos);
+        pos = end + 1;
+        if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') pos++;
+        if (line.empty() || line[0] == '#') continue;
+        if (line[0] == '[' && line.back() == ']') {
+            section = line.substr(1, line.size() - 2);
+            continue;
+        }
+        size_t eq = line.find('=');
+        if (eq != std::string_view::npos)
+            g_pref.s[section][std::string(line.substr(0, eq))] =
+                pref_unescape(std::string(line.substr(eq + 1)));
+    }
+    g_pref.on_disk = pref_text();
 }
 
 void pref_reload()
@@ -109,7 +134,9 @@ static bool make_dirs(const std::string& dir)
     return mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-static bool pref_write()
+// Writes the whole store to a temporary file beside the preference file and
+// renames it into place.
+static bool pref_write(const std::string& text)
 {
     std::string path = pref_file_path();
     std::string dir = path.substr(0, path.rfind('/'));
@@ -119,14 +146,8 @@ static bool pref_write()
     name.push_back('\0');
     int fd = mkstemp(name.data());
     if (fd < 0) return false;
-    fchmod(fd, 0600);
-    std::string text;
-    for (auto& sec : g_pref.s) {
-        if (sec.second.empty()) continue;
-        text += "[" + sec.first + "]\n";
-        for (auto& kv : sec.second) text += kv.first + "=" + pref_escape(kv.second) + "\n";
-    }
-    bool ok = write(fd, text.data(), text.size()) == (ssize_t)text.size();
+    bool ok = fchmod(fd, 0600) == 0;
+    ok = write(fd, text.data(), text.size()) == (ssize_t)text.size() && ok;
     ok = fsync(fd) == 0 && ok;
     ok = close(fd) == 0 && ok;
     if (!ok || rename(name.data(), path.c_str()) != 0) {
@@ -136,10 +157,40 @@ static bool pref_write()
     return true;
 }
 
+// Brings the file in line with the cache when a value changed: one write,
+// none when the changes cancelled out. A failed write leaves the store dirty,
+// so the next change or batch end tries again.
+static bool pref_flush()
+{
+    if (!g_pref.dirty) return true;
+    std::string text = pref_text();
+    if (text != g_pref.on_disk && !pref_write(text)) return false;
+    g_pref.on_disk = std::move(text);
+    g_pref.dirty = false;
+    return true;
+}
+
 bool pref_set(const char* section, const char* key, const char* value)
 {
     pref_load();
-    if (value) g_pref.s[section][key] = value;
-    else g_pref.s[section].erase(key);
-    return pref_write();
+    if (value) {
+        auto [it, added] = g_pref.s[section].try_emplace(key, value);
+        if (added || it->second != value) g_pref.dirty = true;
+        it->second = value;
+    } else {
+        auto sec = g_pref.s.find(section);
+        if (sec != g_pref.s.end() && sec->second.erase(key)) g_pref.dirty = true;
+    }
+    return g_pref.batch > 0 || pref_flush();
+}
+
+void pref_batch_begin()
+{
+    g_pref.batch++;
+}
+
+bool pref_batch_end()
+{
+    if (g_pref.batch > 0 && --g_pref.batch > 0) return true;
+    return pref_flush();
 }

@@ -8,6 +8,13 @@ std::string pref_file_path();
 // Reads a value; returns false (and leaves out as def) when absent.
 bool pref_get(const char* section, const char* key, std::string* out);
 // Writes or deletes (value null) a value; false when the file could not be written.
+// The file is rewritten only when the store's content changed; inside a batch the
+// write waits for the batch's end and the call returns true.
 bool pref_set(const char* section, const char* key, const char* value);
+// A batch gathers many pref_set calls into one write of the file. Batches nest;
+// the outermost pref_batch_end writes, once, when a value changed, and returns
+// false when that write failed.
+void pref_batch_begin();
+bool pref_batch_end();
 // Forgets the cached content (tests point XDG_CONFIG_HOME elsewhere).
 void pref_reload();

@@ -2,10 +2,11 @@
 // where the block came from, so one routine frees blocks of either origin.
 //
 // Totals (header included) below 4 MiB come from the C heap (tag 1). Larger
-// ones are mapped as read-write pages (tag 0), aligned to 2 MiB and marked for
-// transparent huge pages so that touching a big data area is fast. A page
-// block keeps its mapped length in header bytes 1..7 (56 bits, little-endian)
-// so that it can be unmapped without the caller knowing its size.
+// ones are mapped as read-write pages (tag 0): the caller's data starts on a
+// 2 MiB boundary and is marked for transparent huge pages so that touching a
+// big data area is fast; the header sits at the end of the small page before
+// it. A page block keeps its mapped length in header bytes 1..7 (56 bits,
+// little-endian) so that it can be unmapped without the caller knowing its size.
 // Both sources are reached through the platform, so tests can refuse them.
 
 #include "kernel/base/alloc.h"
@@ -37,20 +38,26 @@ size_t get_length(const uint8_t* block) {
     return len;
 }
 
-// Maps len bytes (a multiple of the page size) starting on a 2 MiB boundary.
-uint8_t* map_pages(size_t len) {
+// Maps a page block: one small page whose last bytes hold the header, then
+// data_len bytes (a multiple of the page size) starting on a 2 MiB boundary.
+// Only the data is marked for huge pages, so writing the header touches one
+// small page and a block that is never used costs no huge page. Returns the
+// start of the mapping, which is ps + data_len bytes long.
+uint8_t* map_pages(size_t data_len, size_t ps) {
+    size_t len = ps + data_len;
     size_t over = len + kHugeAlign;
-    if (over < len) return nullptr;
+    if (len < data_len || over < len) return nullptr;
     void* raw = plat_pages_map(over);
     if (!raw) return nullptr;
     uintptr_t start = (uintptr_t)raw;
-    uintptr_t aligned = (start + kHugeAlign - 1) & ~(uintptr_t)(kHugeAlign - 1);
-    size_t head = aligned - start;
+    uintptr_t data = (start + ps + kHugeAlign - 1) & ~(uintptr_t)(kHugeAlign - 1);
+    uintptr_t base = data - ps;
+    size_t head = base - start;
     size_t tail = over - head - len;
     if (head) plat_pages_unmap(raw, head);
-    if (tail) plat_pages_unmap((void*)(aligned + len), tail);
-    plat_pages_advise_huge((void*)aligned, len);
-    return (uint8_t*)aligned;
+    if (tail) plat_pages_unmap((void*)(base + len), tail);
+    plat_pages_advise_huge((void*)data, data_len);
+    return (uint8_t*)base;
 }
 
 }  // namespace
@@ -65,12 +72,13 @@ void* mem_alloc(size_t size) {
         block[0] = MEM_TAG_HEAP;
     } else {
         size_t ps = page_size();
-        size_t len = (total + ps - 1) & ~(ps - 1);
-        if (len < total || (len >> 56) != 0) return nullptr;
-        block = map_pages(len);
-        if (!block) return nullptr;
+        size_t data_len = (size + ps - 1) & ~(ps - 1);
+        if (data_len < size || (data_len >> 55) != 0) return nullptr;
+        uint8_t* base = map_pages(data_len, ps);
+        if (!base) return nullptr;
+        block = base + ps - MEM_HEADER;
         block[0] = MEM_TAG_PAGES;
-        put_length(block, len);
+        put_length(block, ps + data_len);
     }
     return block + MEM_HEADER;
 }
@@ -84,7 +92,7 @@ void mem_free(void* p) {
     if (block[0] != MEM_TAG_PAGES) {
         plat_heap_free(block);
     } else {
-        plat_pages_unmap(block, get_length(block));
+        plat_pages_unmap(block + MEM_HEADER - page_size(), get_length(block));
     }
 }
 

@@ -512,7 +512,7 @@ int vlab_write_defines(int fd, vlab_block* b)
             for (size_t j = 0; j < n; j++) cut[j] = t[j] == '"' ? '|' : t[j];
             ok = ok && put(fd, " \"", 2) && put(fd, cut, n) && put(fd, "\"", 1);
         }
-        ok = ok && put(fd, ", modify\r\n", 10);
+        ok = ok && put(fd, ", modify\n", 9);
         if (!ok) return rc_message(RC_IO);
         if (g_break.pending) return g_break.pending;
     }

@@ -588,7 +588,7 @@ int log_cmdlog_write(const char* line)
     const char* p = line;
     while (*p == ' ') p++;
     if (strncmp(p, "cmdlog", 6) == 0 && (p[6] == ' ' || p[6] == '\0')) return 0;
-    std::string bytes = std::string(line) + "\r\n";
+    std::string bytes = std::string(line) + "\n";
     long n = plat_write_chunked(c.fd, bytes.data(), (long)bytes.size());
     if (n == (long)bytes.size()) return 0;
     // Never lose the command log silently: say so once and close it.

@@ -2,7 +2,7 @@
 //
 // A log records the program's output in a file, attached to the main output
 // context as a QMRK log (the markup as printed) or a plain-text log (the
-// rendered lines, CR LF line ends). Besides the one unnamed log any number of
+// rendered lines, LF line ends). Besides the one unnamed log any number of
 // named logs may be open (named objects of kind 48), within the context's five
 // logs of each type. The command log records the command lines the user types.
 // The `log` and `cmdlog` commands (logs_cmd.cpp) read their lines and call

@@ -126,12 +126,7 @@ void log_buffer_put(out_log_list* list, out_log_buffer* buf, int len, const char
 void log_text_put_line(int len, out_log_buffer* buf, const char* data, out_log_list* list)
 {
     if (len <= 0 || list->count == 0) return;
-    if (data[len - 1] == '\n') {
-        if (len > 1) log_buffer_put(list, buf, len - 1, data);
-        log_buffer_put(list, buf, 2, "\r\n");
-    } else {
-        log_buffer_put(list, buf, len, data);
-    }
+    log_buffer_put(list, buf, len, data);
 }
 
 int log_list_update(int fd, int op, out_log_list* list)
@@ -171,14 +166,14 @@ static int qmrk_preamble(const output_context* ctx, char* out, int cap)
     int f = st & OUT_STY_FONT;
     const char* font = f == OUT_STY_ITALIC ? "{it}" : f == OUT_STY_BOLD ? "{bf}" : "{sf}";
     const char* ul = (st & OUT_STY_UNDERLINE) ? "{ul on}" : "{ul off}";
-    int n = snprintf(out, (size_t)cap, "{qmrk}\r\n%s%s%s", colour, font, ul);
+    int n = snprintf(out, (size_t)cap, "{qmrk}\n%s%s%s", colour, font, ul);
     if (ctx->mode == OUT_MODE_RAW) {
-        n += snprintf(out + n, (size_t)(cap - n), "{asis}\r\n");
+        n += snprintf(out + n, (size_t)(cap - n), "{asis}\n");
     } else if (ctx->mode == OUT_MODE_PARAGRAPH) {
-        n += snprintf(out + n, (size_t)(cap - n), "{p %d %d %d}\r\n", ctx->par_indent1,
+        n += snprintf(out + n, (size_t)(cap - n), "{p %d %d %d}\n", ctx->par_indent1,
                       ctx->par_indent2, ctx->par_saved_width - ctx->width);
     } else if (ctx->mode == OUT_MODE_OLDHELP) {
-        n += snprintf(out + n, (size_t)(cap - n), "{q6hlp}\r\n");
+        n += snprintf(out + n, (size_t)(cap - n), "{q6hlp}\n");
     }
     return n;
 }

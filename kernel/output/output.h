@@ -156,7 +156,7 @@ int log_text_start(output_context* ctx, int op, int fd);
 // Op 1 adds fd as active (also when present; fails when five are attached); op 2 removes it.
 int log_list_update(int fd, int op, out_log_list* list);
 void log_buffer_put(out_log_list* list, out_log_buffer* buf, int len, const char* data);
-// A piece ending with LF is put with CR LF in place of the LF.
+// Puts a piece of rendered text; its lines end with LF, as text files do here.
 void log_text_put_line(int len, out_log_buffer* buf, const char* data, out_log_list* list);
 // Writes to every active log of the list. A log whose write fails is detached from the
 // list and reported once (see out_log_failed_hook).

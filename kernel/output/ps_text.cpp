@@ -4,7 +4,7 @@
 // bold, italic, underline and drawn line characters. Lines are shown at the current
 // point and `nextline` moves down one line; line-drawing characters are paths stroked at
 // the end of each page (or before an underline is drawn). Every line the writer ends is
-// ended by CR LF.
+// ended by LF.
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -35,7 +35,7 @@ struct ps_out {
 static void ps_line(ps_out& o, const std::string& text)
 {
     o.s += text;
-    o.s += "\r\n";
+    o.s += "\n";
 }
 
 static std::string ps_fmt(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -280,9 +280,9 @@ static void tr_ps_prolog(tr_ps_page* pg)
 void tr_ps_font_prolog(int handle)
 {
     ps_out o;
-    o.s += "/Helvetica findfont\r\n\t\tdup length dict begin\r\n"
-           "\t\t{1 index /FID ne {def} {pop pop} ifelse} forall\r\n"
-           "\t\t/Encoding ISOLatin1Encoding def\r\n\t\tcurrentdict\r\nend\r\n";
+    o.s += "/Helvetica findfont\n\t\tdup length dict begin\n"
+           "\t\t{1 index /FID ne {def} {pop pop} ifelse} forall\n"
+           "\t\t/Encoding ISOLatin1Encoding def\n\t\tcurrentdict\nend\n";
     ps_line(o, "/Helvetica-Logo exch definefont pop");
     ps_line(o, "");
     ps_logo_procs(o, "Helvetica-Logo", nullptr);

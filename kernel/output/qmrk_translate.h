@@ -5,7 +5,7 @@
 // The source is rendered by a private output context as the Results would show it,
 // at a chosen line width. The text translation takes the context's text-log output;
 // the markup translations take the rendered line records from the context's sink.
-// Text translations end lines with CR LF, HTML and TeX with LF alone.
+// Every translation ends its lines with LF alone.
 #pragma once
 
 #include <cstdint>

@@ -277,7 +277,7 @@ int text_device_fn(void* data, const line_record* rec, int event)
             }
             col = end;
         }
-        s += "\r\n";
+        s += "\n";
         dev_write(d, s);
         return 0;
     }

@@ -197,7 +197,7 @@ int directive_item(text_writer* w, int id)
     case W_NEWLINE:
     case W_PAGE: {
         const int times = n < 0 ? 0 : n;
-        const std::string unit = id == W_NEWLINE ? "\r\n" : "\f";
+        const std::string unit = id == W_NEWLINE ? "\n" : "\f";
         std::string all;
         for (int i = 0; i < times; i++) all += unit;
         int rc = put(w, all);

@@ -284,8 +284,12 @@ void set_prefs_load_print()
 
 int set_prefs_save_print()
 {
+    // Hundreds of values, one write of the file (none when nothing changed).
+    pref_batch_begin();
     int rc = set_pref_put_int(g_set.scrollbufsize, "global", "scrollbufsize");
-    if (!tr_prefs_save() && rc == 0) rc = file_msg_rc(pref_file_path().c_str(), 693);
+    bool ok = tr_prefs_save();
+    ok = pref_batch_end() && ok;
+    if (!ok && rc == 0) rc = file_msg_rc(pref_file_path().c_str(), 693);
     return rc;
 }
 
@@ -343,11 +347,10 @@ int set_network_save()
         {"httpproxypw", pw.c_str()},
         {"httpsendport", g_set.httpsendport ? "yes" : "no"},
     };
-    for (const auto& k : keys) {
-        int rc = set_pref_put_text(k.value, "Network", k.key);
-        if (rc) return rc;
-    }
-    return 0;
+    pref_batch_begin();
+    for (const auto& k : keys) pref_set("Network", k.key, k.value);
+    if (pref_batch_end()) return 0;
+    return file_msg_rc(pref_file_path().c_str(), 693);
 }
 
 bool set_pw_unscramble(const char* stored, char* out)

@@ -151,12 +151,9 @@ int file_copytextfile(const char* src, const char* dst)
     char line[TEXT_COPY_LINE + 1];
     int rc = 0;
     int n;
+    // The reader turns every line end into LF and ends a last unended line,
+    // so the copy has LF line ends throughout.
     while ((n = file_read_line_max(&r, TEXT_COPY_LINE, line)) > 0) {
-        if (line[n - 1] == '\n') {
-            line[n - 1] = '\r';
-            line[n] = '\n';
-            line[n + 1] = '\0';
-        }
         if (file_text_write(line, &w) != 0) {
             rc = copy_error("error writing to ", dst, " (copytextfile)", 699);
             break;

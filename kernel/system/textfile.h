@@ -1,5 +1,5 @@
 // Buffered text files: lines read whatever their line ends (CR, LF, CR LF,
-// LF CR), text written as it is; copying a text file to CR LF line ends.
+// LF CR), text written as it is; copying a text file to LF line ends.
 #pragma once
 
 #include <cstdint>
@@ -41,5 +41,5 @@ int file_text_read_line(char* buf, int size, text_file* tf);
 int file_text_write(const char* text, text_file* tf);
 // False when closed cleanly; true when it was not open or an error occurred.
 bool file_text_close(text_file* tf);
-// Copies a text file with CR LF line ends: 0, 601, 603, 692 or 699 after its message.
+// Copies a text file with LF line ends: 0, 601, 603, 692 or 699 after its message.
 int file_copytextfile(const char* src, const char* dst);

@@ -4,7 +4,7 @@ source "$(dirname "$0")/common.bash"
 
 printf 'file open h using open.txt, write\nfile write h "still open" _n "at exit"\n' >job.do
 expect_status 0 "$orvex" -q -b do job.do
-[ "$(cat open.txt 2>/dev/null)" = "$(printf 'still open\r\nat exit')" ] || fail "open.txt: '$(cat open.txt 2>/dev/null)'"
+[ "$(cat open.txt 2>/dev/null)" = "$(printf 'still open\nat exit')" ] || fail "open.txt: '$(cat open.txt 2>/dev/null)'"
 
 # The same when the input of an interactive session ends.
 printf 'file open b using more.bin, write binary\nfile write b %%4bu (258)\n' | "$orvex" -q >out.txt 2>err.txt

@@ -1,11 +1,11 @@
-# Logs written by the real program: a text log byte for byte (CR LF line ends,
+# Logs written by the real program: a text log byte for byte (LF line ends,
 # the opening and closing blocks), a QMRK log, the command log of typed lines,
 # and a log opened inside a batch job beside the job's own log.
 source "$(dirname "$0")/common.bash"
 
 # The date and time of the opened/closed lines and the directory vary by run.
 normalise() {
-    sed -E -e 's/(opened|closed) on:  .*, [0-9]{2}:[0-9]{2}:[0-9]{2}\r$/\1 on:  DATE\r/' \
+    sed -E -e 's/(opened|closed) on:  .*, [0-9]{2}:[0-9]{2}:[0-9]{2}$/\1 on:  DATE/' \
         -e "s|$work|WORK|g" "$1"
 }
 
@@ -13,7 +13,7 @@ rule=$(printf '%079d' 0 | tr 0 -)
 
 printf 'log using out.log\nerror 0\nlog query\nlog close\n' >text.in
 "$orvex" -q <text.in >out.txt 2>err.txt || fail "text log session failed: $(cat err.txt)"
-printf '%s\r\n' "$rule" \
+printf '%s\n' "$rule" \
     '      name:  <unnamed>' '       log:  WORK/out.log' '  log type:  text' ' opened on:  DATE' \
     '. error 0' '. log query' \
     '      name:  <unnamed>' '       log:  WORK/out.log, on' '  log type:  text' \
@@ -37,11 +37,11 @@ expect_in out.txt "log file already open"
 expect_in out.txt "r(604);"
 [ ! -e second.qmrk ] || fail "second.qmrk was created"
 
-# The command log holds the typed lines with CR LF, without the cmdlog lines.
+# The command log holds the typed lines with LF, without the cmdlog lines.
 printf 'cmdlog using typed\nerror 0\ncmdlog off\nerror 7\ncmdlog on\ncmdlogx\n  cmdlog close\n' |
     "$orvex" -q >out.txt 2>err.txt
 [ -f typed.txt ] || fail "typed.txt not written"
-printf 'error 0\r\ncmdlogx\r\n' >want.txt
+printf 'error 0\ncmdlogx\n' >want.txt
 cmp -s want.txt typed.txt || fail "typed.txt differs: $(cat -A typed.txt)"
 
 # A log opened by a batch job is written beside the job's own log.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <sys/mman.h>
@@ -43,8 +44,8 @@ TEST(Alloc, PageBlockIsZeroFilledAndUnmappedWhole) {
     unsigned char* p = (unsigned char*)mem_alloc(size);
     ASSERT_NE(p, nullptr);
     ASSERT_EQ(mem_block_tag(p), MEM_TAG_PAGES);
-    // Huge-page friendly: the block starts on a 2 MiB boundary.
-    EXPECT_EQ(((uintptr_t)(p - MEM_HEADER)) % (2u * 1024 * 1024), 0u);
+    // Huge-page friendly: the data start on a 2 MiB boundary.
+    EXPECT_EQ(((uintptr_t)p) % (2u * 1024 * 1024), 0u);
     for (size_t i = 0; i < size; i += 4096) ASSERT_EQ(p[i], 0) << i;
     EXPECT_EQ(p[size - 1], 0);
     memset(p, 0x11, size);
@@ -56,6 +57,32 @@ TEST(Alloc, PageBlockIsZeroFilledAndUnmappedWhole) {
     // The stored length covered the whole mapping: neither end remains.
     EXPECT_FALSE(page_mapped(first));
     EXPECT_FALSE(page_mapped(last));
+}
+
+// Resident bytes of this process.
+size_t resident_bytes() {
+    FILE* f = fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    unsigned long pages = 0, resident = 0;
+    int n = fscanf(f, "%lu %lu", &pages, &resident);
+    fclose(f);
+    return n == 2 ? (size_t)resident * (size_t)sysconf(_SC_PAGESIZE) : 0;
+}
+
+TEST(Alloc, UntouchedPageBlocksStayOutOfMemory) {
+    // Writing the headers must not fault in the data's huge pages: a few
+    // large blocks that nobody touches leave the resident size almost as it was.
+    enum { BLOCKS = 8 };
+    void* blocks[BLOCKS];
+    size_t before = resident_bytes();
+    for (void*& b : blocks) {
+        b = mem_alloc(16u * 1024 * 1024);
+        ASSERT_NE(b, nullptr);
+    }
+    size_t after = resident_bytes();
+    for (void* b : blocks) mem_free(b);
+    ASSERT_GT(before, 0u);
+    EXPECT_LT(after - before, 1024u * 1024) << "before " << before << " after " << after;
 }
 
 TEST(Alloc, ZeroSizes) {

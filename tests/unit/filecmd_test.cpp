@@ -77,7 +77,7 @@ TEST_F(FileTest, TextWriteDirectivesAndFormats)
     ASSERT_EQ(file(R"(write h _skip(-3) _tab(-1) _newline(0) `"a "quoted" b"')"), 0);
     ASSERT_EQ(file("close h"), 0);
     EXPECT_EQ(read_file(path("w.txt")),
-              "abc      |\r\nx y\r\n\r\nabababA  \t\t.\t\r\n  0.67 .25 ab  |  ab|\fa \"quoted\" b");
+              "abc      |\nx y\n\nabababA  \t\t.\t\n  0.67 .25 ab  |  ab|\fa \"quoted\" b");
 }
 
 TEST_F(FileTest, TextWriteRefusesBadItems)
@@ -220,7 +220,7 @@ TEST_F(FileTest, LargeWritesPassTheBufferWhole)
     ASSERT_EQ(file("open h using big.txt, write"), 0);
     ASSERT_EQ(file("write h \"x\" \"" + big + "\" _n \"" + big + "\""), 0);
     ASSERT_EQ(file("close h"), 0);
-    EXPECT_EQ(read_file(path("big.txt")), "x" + big + "\r\n" + big);
+    EXPECT_EQ(read_file(path("big.txt")), "x" + big + "\n" + big);
 }
 
 TEST_F(FileTest, OpenAndHandleErrors)

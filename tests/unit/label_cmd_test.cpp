@@ -223,7 +223,7 @@ TEST_F(LabelSaveTest, WritesDefinesAndKeepsAnExistingFileWithoutReplace)
     EXPECT_EQ(label("save yn using " + dir_ + "/labels"), 0);
     EXPECT_EQ(out(), "file " + path() + " saved");
     const std::string saved = contents();
-    EXPECT_EQ(saved, "label define yn 0 `\"no\"', modify\r\nlabel define yn 1 `\"yes\"', modify\r\n");
+    EXPECT_EQ(saved, "label define yn 0 `\"no\"', modify\nlabel define yn 1 `\"yes\"', modify\n");
 
     ASSERT_EQ(label("define yn 2 two, add"), 0);
     EXPECT_EQ(label("save yn using " + path()), 602);

@@ -191,7 +191,7 @@ TEST_F(LogsTest, TypeComesFromOptionsThenExtensionThenSetting)
     }
 }
 
-TEST_F(LogsTest, TextLogFileIsExactWithCrLf)
+TEST_F(LogsTest, TextLogFileIsExactWithLf)
 {
     ASSERT_EQ(run("log using t.log"), 0);
     out_msg_class = OUT_RESULT;
@@ -202,17 +202,17 @@ TEST_F(LogsTest, TextLogFileIsExactWithCrLf)
     out_print_text("after the close\n");
     out_ctx_flush(ctx_);
     std::string file = path("t.log");
-    std::string want = RULE + "\r\n"
-                       "      name:  <unnamed>\r\n"
-                       "       log:  " + file + "\r\n"
-                       "  log type:  text\r\n"
-                       " opened on:   6 Dec 2024, 20:45:01\r\n"
-                       "result {braces} stay\r\n"
-                       "an error line\r\n"
-                       "      name:  <unnamed>\r\n"
-                       "       log:  " + file + "\r\n"
-                       "  log type:  text\r\n"
-                       " closed on:   6 Dec 2024, 20:45:01\r\n" + RULE + "\r\n";
+    std::string want = RULE + "\n"
+                       "      name:  <unnamed>\n"
+                       "       log:  " + file + "\n"
+                       "  log type:  text\n"
+                       " opened on:   6 Dec 2024, 20:45:01\n"
+                       "result {braces} stay\n"
+                       "an error line\n"
+                       "      name:  <unnamed>\n"
+                       "       log:  " + file + "\n"
+                       "  log type:  text\n"
+                       " closed on:   6 Dec 2024, 20:45:01\n" + RULE + "\n";
     EXPECT_EQ(slurp(file), want);
     // The screen showed the same blocks.
     Lines shown = take();
@@ -227,20 +227,20 @@ TEST_F(LogsTest, QmrkLogHoldsTheMarkupBetweenPreambles)
     ASSERT_EQ(run("log close"), 0);
     std::string file = path("q.qmrk");
     std::string got = slurp(file);
-    std::string body = "{.-}\r\n"
-                       "      name:  {res}<unnamed>\r\n"
-                       "{txt}       log:  {res}" + file + "\r\n"
-                       "{txt}  log type:  {res}qmrk\r\n"
-                       "{txt} opened on:  {res} 6 Dec 2024, 20:45:01\r\n"
-                       "{txt}      name:  {res}<unnamed>\r\n"
-                       "{txt}       log:  {res}" + file + "\r\n"
-                       "{txt}  log type:  {res}qmrk\r\n"
-                       "{txt} closed on:  {res} 6 Dec 2024, 20:45:01\r\n"
-                       "{txt}{.-}\r\n";
+    std::string body = "{.-}\n"
+                       "      name:  {res}<unnamed>\n"
+                       "{txt}       log:  {res}" + file + "\n"
+                       "{txt}  log type:  {res}qmrk\n"
+                       "{txt} opened on:  {res} 6 Dec 2024, 20:45:01\n"
+                       "{txt}      name:  {res}<unnamed>\n"
+                       "{txt}       log:  {res}" + file + "\n"
+                       "{txt}  log type:  {res}qmrk\n"
+                       "{txt} closed on:  {res} 6 Dec 2024, 20:45:01\n"
+                       "{txt}{.-}\n";
     // The output context writes a preamble after the attach and after the detach.
-    ASSERT_EQ(got.rfind("{qmrk}\r\n", 0), 0u) << got;
-    size_t start = got.find("{.-}\r\n");
-    size_t last = got.rfind("{qmrk}\r\n");
+    ASSERT_EQ(got.rfind("{qmrk}\n", 0), 0u) << got;
+    size_t start = got.find("{.-}\n");
+    size_t last = got.rfind("{qmrk}\n");
     ASSERT_NE(start, std::string::npos) << got;
     ASSERT_GT(last, start) << got;
     EXPECT_EQ(got.substr(start, last - start), body);
@@ -397,18 +397,18 @@ TEST_F(LogsTest, OffAndOnPauseTheFile)
     ASSERT_EQ(run("log close"), 0);
 
     std::string got = slurp(path("p.log"));
-    EXPECT_NE(got.find("before\r\n"), std::string::npos);
+    EXPECT_NE(got.find("before\n"), std::string::npos);
     EXPECT_EQ(got.find("while paused"), std::string::npos);
-    std::string paused = " paused on:   6 Dec 2024, 20:45:01\r\n" + RULE + "\r\n";
-    std::string resumed = RULE + "\r\n      name:  <unnamed>";
-    size_t p = got.find(paused), r = got.find(resumed, 10), a = got.find("after\r\n");
+    std::string paused = " paused on:   6 Dec 2024, 20:45:01\n" + RULE + "\n";
+    std::string resumed = RULE + "\n      name:  <unnamed>";
+    size_t p = got.find(paused), r = got.find(resumed, 10), a = got.find("after\n");
     ASSERT_NE(p, std::string::npos) << got;
     ASSERT_NE(r, std::string::npos) << got;
     EXPECT_LT(p, r);
-    EXPECT_LT(got.find("resumed on:   6 Dec 2024, 20:45:01\r\n"), a);
+    EXPECT_LT(got.find("resumed on:   6 Dec 2024, 20:45:01\n"), a);
 }
 
-TEST_F(LogsTest, CommandLogWritesTypedLinesWithCrLf)
+TEST_F(LogsTest, CommandLogWritesTypedLinesWithLf)
 {
     ASSERT_EQ(run("cmdlog using x"), 0);
     std::string file = path("x.txt");
@@ -434,7 +434,7 @@ TEST_F(LogsTest, CommandLogWritesTypedLinesWithCrLf)
     EXPECT_EQ(run("cmdlog using y"), 604);
     ASSERT_EQ(run("cmdlog close"), 0);
     EXPECT_STREQ(log_indicator_text(LOG_IND_CMDLOG), "");
-    EXPECT_EQ(slurp(file), "display 1\r\ncmdlogx y\r\n\r\n  list  \r\nsummarize\r\n");
+    EXPECT_EQ(slurp(file), "display 1\ncmdlogx y\n\n  list  \nsummarize\n");
     take();
     ASSERT_EQ(run("cmdlog query"), 0);
     EXPECT_EQ(take(), Lines{"(closed)"});
@@ -444,7 +444,7 @@ TEST_F(LogsTest, CommandLogWritesTypedLinesWithCrLf)
     ASSERT_EQ(run("cmdlog using x, append"), 0);
     log_cmdlog_write("more");
     ASSERT_EQ(run("cmdlog close"), 0);
-    EXPECT_EQ(slurp(file), "display 1\r\ncmdlogx y\r\n\r\n  list  \r\nsummarize\r\nmore\r\n");
+    EXPECT_EQ(slurp(file), "display 1\ncmdlogx y\n\n  list  \nsummarize\nmore\n");
     ASSERT_EQ(run("cmdlog using x, replace"), 0);
     ASSERT_EQ(run("cmdlog close"), 0);
     EXPECT_EQ(slurp(file), "");

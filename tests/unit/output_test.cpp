@@ -155,13 +155,13 @@ TEST_F(Output, LogsGetMarkupAndRenderedLinesByteForByte)
     EXPECT_EQ(log_qmrk_start(qfd, 2), 0);
     out_print_qmrk("after\n");
     out_ctx_flush(ctx);
-    EXPECT_EQ(slurp(tpath), "12 items   ---\r\na {b}\r\n");
+    EXPECT_EQ(slurp(tpath), "12 items   ---\na {b}\n");
     EXPECT_EQ(slurp(qpath),
-              "{qmrk}\r\n{txt}{sf}{ul off}"
-              "{res}12{txt} items{col 12}{c TT}{hline 2}\r\n"
-              "{res}a {c -(}b{c )-}\r\n"
-              "{p 2 4}\r\nwrapped\r\n"
-              "{qmrk}\r\n{txt}{sf}{ul off}{p 4 4 0}\r\n");
+              "{qmrk}\n{txt}{sf}{ul off}"
+              "{res}12{txt} items{col 12}{c TT}{hline 2}\n"
+              "{res}a {c -(}b{c )-}\n"
+              "{p 2 4}\nwrapped\n"
+              "{qmrk}\n{txt}{sf}{ul off}{p 4 4 0}\n");
     close(tfd);
     close(qfd);
 }
@@ -208,7 +208,7 @@ TEST_F(Output, FailedLogWriteIsReportedOnceAndTheLogDetached)
     EXPECT_EQ(lines, (Lines{"line one", OUT_LOG_FAILED_MSG, "line two"}));
     // The other log kept everything, the message included.
     EXPECT_EQ(slurp(dir + "/good.log"),
-              std::string("line one\r\n") + OUT_LOG_FAILED_MSG + "\r\nline two\r\n");
+              std::string("line one\n") + OUT_LOG_FAILED_MSG + "\nline two\n");
     log_text_start(ctx, 2, good);
     close(good);
     close(full);
@@ -248,8 +248,8 @@ TEST_F(Output, StyleColourIsWrittenOnlyWhenItChanges)
     out_ctx_flush(ctx);
     log_qmrk_start(qfd, 3);
     EXPECT_EQ(slurp(dir + "/c.qmrk"),
-              "{qmrk}\r\n{txt}{sf}{ul off}ab{res}c\r\n{com}cmd"
-              "{qmrk}\r\n{com}{sf}{ul off}");
+              "{qmrk}\n{txt}{sf}{ul off}ab{res}c\n{com}cmd"
+              "{qmrk}\n{com}{sf}{ul off}");
     close(qfd);
 }
 

@@ -120,7 +120,7 @@ TEST_F(OutputFixture, PrintsBelowTheOutputLevelAreDropped)
     EXPECT_EQ(g_lines[0], "shown");
 }
 
-TEST_F(OutputFixture, TextLogGetsRenderedLinesWithCrLfAndQmrkLogTheMarkup)
+TEST_F(OutputFixture, TextLogGetsRenderedLinesWithLfAndQmrkLogTheMarkup)
 {
     std::string dir = scratch_dir("logs");
     std::string tpath = dir + "/t.log", qpath = dir + "/q.qmrk";
@@ -145,10 +145,10 @@ TEST_F(OutputFixture, TextLogGetsRenderedLinesWithCrLfAndQmrkLogTheMarkup)
         if (f) fclose(f);
         return s;
     };
-    EXPECT_EQ(slurp(tpath), "bad {x}\r\n");
+    EXPECT_EQ(slurp(tpath), "bad {x}\n");
     std::string q = slurp(qpath);
-    EXPECT_EQ(q.rfind("{qmrk}\r\n", 0), 0u) << q;
-    EXPECT_NE(q.find("{err}bad {c -(}x{c )-}\r\n"), std::string::npos) << q;
+    EXPECT_EQ(q.rfind("{qmrk}\n", 0), 0u) << q;
+    EXPECT_NE(q.find("{err}bad {c -(}x{c )-}\n"), std::string::npos) << q;
     close(tfd);
     close(qfd);
 }

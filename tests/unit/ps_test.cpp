@@ -71,18 +71,18 @@ TEST_F(Ps, Lines)
         std::string want;
     };
     const Case cases[] = {
-        {"{res}a(b)c\n", "results reg (a\\(b\\)c) show  nextline\r\n"},
-        {"{txt}caf\xe9 back\\slash\n", "standard reg (caf\\351 back\\\\slash) show  nextline\r\n"},
+        {"{res}a(b)c\n", "results reg (a\\(b\\)c) show  nextline\n"},
+        {"{txt}caf\xe9 back\\slash\n", "standard reg (caf\\351 back\\\\slash) show  nextline\n"},
         {"{txt}{hline 3}{c +}\n",
-         "standard dash dash dash plus clear cp stroke moveto  nextline\r\n"},
+         "standard dash dash dash plus clear cp stroke moveto  nextline\n"},
         {"{res}{c TLC}{c -}{c TRC}{c BLC}{c BRC}{c LT}{c RT}{c TT}{c BT}{c |}\n",
-         "results tlc dash trc blc brc lt rt topt bott bar clear cp stroke moveto  nextline\r\n"},
-        {"{txt}{ul:abcd}\n", "standard reg (abcd) show " + ul4 + " nextline\r\n"},
-        {"{err}{it}e{bf}f\n", "error it (e) show error bf (f) show  nextline\r\n"},
+         "results tlc dash trc blc brc lt rt topt bott bar clear cp stroke moveto  nextline\n"},
+        {"{txt}{ul:abcd}\n", "standard reg (abcd) show " + ul4 + " nextline\n"},
+        {"{err}{it}e{bf}f\n", "error it (e) show error bf (f) show  nextline\n"},
         {"{txt}a {res}b {com}c {hi}d\n",
          "standard reg (a ) show results reg (b ) show input reg (c ) show hilite reg (d) show "
-         " nextline\r\n"},
-        {"\n", " nextline\r\n"},
+         " nextline\n"},
+        {"\n", " nextline\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.qmrk);
@@ -94,7 +94,7 @@ TEST_F(Ps, StyleTableBoldAndUnderline)
 {
     pg.styles[OUT_COL_RESULT].bold = 1;
     pg.styles[OUT_COL_LINK].underline = 1;
-    EXPECT_EQ(line_of("{res}x{it}y\n"), "results bf (x) show results bf (y) show  nextline\r\n");
+    EXPECT_EQ(line_of("{res}x{it}y\n"), "results bf (x) show results bf (y) show  nextline\n");
     std::string link = line_of("{help summarize:ab}\n");
     EXPECT_EQ(link.substr(0, 27), "link reg (ab) show bs bs cl");
     EXPECT_EQ(paged_count(link, "uldash "), 2);
@@ -107,28 +107,28 @@ TEST_F(Ps, PrologProcedures)
     tr_ps_driver(&pg, nullptr, PRINT_EV_BEGIN_DOC);
     std::string ps = file.contents();
     const std::string head =
-        "%!PS-Adobe-2.0\r\n%% This is a Orvex generated postscript file\r\n%%Pages: "
-        "(atend)\r\n0.500000 setlinewidth\r\n\r\n/cp {currentpoint} def\r\n\r\n";
+        "%!PS-Adobe-2.0\n%% This is a Orvex generated postscript file\n%%Pages: "
+        "(atend)\n0.500000 setlinewidth\n\n/cp {currentpoint} def\n\n";
     EXPECT_EQ(ps.substr(0, head.size()), head);
     const char* in_order[] = {
-        "/Helvetica findfont\r\n\t\tdup length dict begin\r\n"
-        "\t\t{1 index /FID ne {def} {pop pop} ifelse} forall\r\n"
-        "\t\t/Encoding ISOLatin1Encoding def\r\n\t\tcurrentdict\r\nend\r\n"
-        "/Helvetica-Latin1 exch definefont pop\r\n\r\n",
-        "/Courier-BoldOblique-Latin1 exch definefont pop\r\n\r\n",
-        "/reg {/Courier-Latin1 findfont 9 scalefont setfont } def\r\n",
-        "/bfit {/Courier-BoldOblique-Latin1 findfont 9 scalefont setfont} def\r\n\r\n",
-        "/line {9 mul} def\r\n/nextline {cp exch pop 1 line sub 72 exch moveto clear} def\r\n",
+        "/Helvetica findfont\n\t\tdup length dict begin\n"
+        "\t\t{1 index /FID ne {def} {pop pop} ifelse} forall\n"
+        "\t\t/Encoding ISOLatin1Encoding def\n\t\tcurrentdict\nend\n"
+        "/Helvetica-Latin1 exch definefont pop\n\n",
+        "/Courier-BoldOblique-Latin1 exch definefont pop\n\n",
+        "/reg {/Courier-Latin1 findfont 9 scalefont setfont } def\n",
+        "/bfit {/Courier-BoldOblique-Latin1 findfont 9 scalefont setfont} def\n\n",
+        "/line {9 mul} def\n/nextline {cp exch pop 1 line sub 72 exch moveto clear} def\n",
         "/dash {\n\tcp\n\t/y0 exch def\n\t/x0 exch def\n\t/fsize 9 def\n\t/fwidth 0.600000 def\n"
-        "\t/xa {fsize fwidth mul x0 add} def\r\n",
+        "\t/xa {fsize fwidth mul x0 add} def\n",
         "/uldash {",
-        "\t/ya {y0 .08 fsize mul sub} def\r\n",
-        "/bs {clear cp exch 9 0.600000 mul sub exch moveto clear} def\r\n",
+        "\t/ya {y0 .08 fsize mul sub} def\n",
+        "/bs {clear cp exch 9 0.600000 mul sub exch moveto clear} def\n",
         "/plus {", "/lt {", "/rt {", "/bott {", "/blc {", "/brc {", "/topt {", "/tlc {", "/trc {",
         "/bar {",
-        "\tclear\r\n} def\r\n\r\n/error {1.000000 0.000000 0.501961 setrgbcolor} def\r\n",
-        "/standard {0.000000 0.000000 0.000000 setrgbcolor} def\r\n",
-        "/link {", "/results {0.000000 0.200000 1.000000 setrgbcolor} def\r\n", "/input {",
+        "\tclear\n} def\n\n/error {1.000000 0.000000 0.501961 setrgbcolor} def\n",
+        "/standard {0.000000 0.000000 0.000000 setrgbcolor} def\n",
+        "/link {", "/results {0.000000 0.200000 1.000000 setrgbcolor} def\n", "/input {",
         "/hilite {"};
     size_t at = 0;
     for (const char* want : in_order) {
@@ -137,10 +137,8 @@ TEST_F(Ps, PrologProcedures)
         at = p + strlen(want);
     }
     EXPECT_EQ(ps.find("Qlogo"), std::string::npos);
-    // Every line ends with CR LF except inside the twelve glyph procedure headers.
-    std::string bare = ps;
-    for (size_t p; (p = bare.find("\r\n")) != std::string::npos;) bare.erase(p, 2);
-    EXPECT_EQ(paged_count(bare, "\n"), 12 * 6);
+    // Every line ends with LF alone.
+    EXPECT_EQ(ps.find('\r'), std::string::npos);
     expect_balanced(ps);
 }
 
@@ -158,21 +156,21 @@ TEST_F(Ps, DocumentPagesHeadersAndNumbers)
     std::string ps = file.contents();
     expect_balanced(ps);
     EXPECT_EQ(paged_count(ps, "%%Page: Page "), 3);
-    EXPECT_NE(ps.find("%%Page: Page 3\r\n"), std::string::npos);
-    EXPECT_EQ(paged_count(ps, "stroke showpage\r\n"), 3);
-    const std::string tail = "stroke showpage\r\n%%Trailer\r\n%%Pages: 3\r\n%%EOF\r\n";
+    EXPECT_NE(ps.find("%%Page: Page 3\n"), std::string::npos);
+    EXPECT_EQ(paged_count(ps, "stroke showpage\n"), 3);
+    const std::string tail = "stroke showpage\n%%Trailer\n%%Pages: 3\n%%EOF\n";
     EXPECT_EQ(ps.substr(ps.size() - tail.size()), tail);
     // Top of the text area 10 x 20 + 72, the header 5 points higher.
-    EXPECT_NE(ps.find("newpath\r\n%%Page: Page 1\r\n0.500000 setlinewidth\r\n72 277 2 line sub "
-                      "moveto\r\nreg (T  Thursday"),
+    EXPECT_NE(ps.find("newpath\n%%Page: Page 1\n0.500000 setlinewidth\n72 277 2 line sub "
+                      "moveto\nreg (T  Thursday"),
               std::string::npos);
-    EXPECT_NE(ps.find("\r\n72 272 1 line sub moveto\r\ncp 10 Qlogo nextline nextline\r\n"),
+    EXPECT_NE(ps.find("\n72 272 1 line sub moveto\ncp 10 Qlogo nextline nextline\n"),
               std::string::npos);
     EXPECT_EQ(paged_count(ps, "Qlogo nextline"), 1);  // first page only
     EXPECT_EQ(pg.line_counter, 3);
-    EXPECT_NE(ps.find("\t(User: a\\(b\\)) show\r\n"), std::string::npos);
-    EXPECT_NE(ps.find("cp cp exch 12 sub exch moveto standard reg (1) show moveto\r\n"
-                      "standard reg (. list) show  nextline\r\n"),
+    EXPECT_NE(ps.find("\t(User: a\\(b\\)) show\n"), std::string::npos);
+    EXPECT_NE(ps.find("cp cp exch 12 sub exch moveto standard reg (1) show moveto\n"
+                      "standard reg (. list) show  nextline\n"),
               std::string::npos);
 }
 
@@ -188,7 +186,7 @@ TEST_F(Ps, WithoutPagingSixtyLinesAPage)
     EXPECT_LT(ps.find("(line 60)"), second);
     EXPECT_GT(ps.find("(line 61)"), second);
     EXPECT_EQ(paged_count(ps, "stroke showpage"), 2);
-    EXPECT_NE(ps.find("%%Pages: 2\r\n"), std::string::npos);
+    EXPECT_NE(ps.find("%%Pages: 2\n"), std::string::npos);
     expect_balanced(ps);
 }
 
@@ -196,7 +194,7 @@ TEST_F(Ps, GraphLogoProlog)
 {
     tr_ps_font_prolog(file.fd);
     std::string ps = file.contents();
-    EXPECT_NE(ps.find("/Helvetica-Logo exch definefont pop\r\n"), std::string::npos);
+    EXPECT_NE(ps.find("/Helvetica-Logo exch definefont pop\n"), std::string::npos);
     EXPECT_NE(ps.find("/Qlogo {"), std::string::npos);
     EXPECT_NE(ps.find("/Helvetica-Logo findfont"), std::string::npos);
     EXPECT_EQ(ps.find("User:"), std::string::npos);

@@ -123,7 +123,7 @@ TEST_F(QmrkTranslate, MarkersBecomeAnchors)
     EXPECT_EQ(run(LOG_TR_HTML, "{marker here}text\n"), "<pre>\n<a name=\"here\"></a>text\n</pre>");
 }
 
-TEST_F(QmrkTranslate, TextTranslationWrapsAtTheWidthWithCrLf)
+TEST_F(QmrkTranslate, TextTranslationWrapsAtTheWidthWithLf)
 {
     std::string words;
     for (int i = 0; i < 12; i++) words += "abcd ";
@@ -135,12 +135,12 @@ TEST_F(QmrkTranslate, TextTranslationWrapsAtTheWidthWithCrLf)
     int n = 0;
     while (std::getline(lines, line)) {
         ASSERT_FALSE(line.empty());
-        EXPECT_EQ(line.back(), '\r');
-        EXPECT_LE(line.size() - 1, 40u);
+        EXPECT_EQ(line.find('\r'), std::string::npos);
+        EXPECT_LE(line.size(), 40u);
         n++;
     }
     EXPECT_GE(n, 3);
-    EXPECT_NE(txt.find("+--+\r\n"), std::string::npos);
+    EXPECT_NE(txt.find("+--+\n"), std::string::npos);
 }
 
 TEST_F(QmrkTranslate, BreakStopsTheTranslation)

@@ -1,5 +1,5 @@
 // Text files: lines with any line ends, lines longer than the buffer,
-// writing, and copying to CR LF line ends.
+// writing, and copying to LF line ends.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -86,16 +86,16 @@ TEST_F(TextFileTest, WritingCountsAndFailsOutsideWritingModes)
     EXPECT_TRUE(file_text_close(&r));  // the error is reported at the close
 }
 
-TEST_F(TextFileTest, CopyingGivesCrLfLineEnds)
+TEST_F(TextFileTest, CopyingGivesLfLineEnds)
 {
     std::string src = path("src.txt"), dst = path("dst.txt");
     write_file(src, "a\nb\rc\r\nd\n\re");
     EXPECT_EQ(file_copytextfile(src.c_str(), dst.c_str()), 0);
-    EXPECT_EQ(read_file(dst), "a\r\nb\r\nc\r\nd\r\ne\r\n");
+    EXPECT_EQ(read_file(dst), "a\nb\nc\nd\ne\n");
     std::string longline(3000, 'k');
     write_file(src, longline + "\n");
     EXPECT_EQ(file_copytextfile(src.c_str(), path("long.txt").c_str()), 0);
-    EXPECT_EQ(read_file(path("long.txt")), longline + "\r\n");
+    EXPECT_EQ(read_file(path("long.txt")), longline + "\n");
 
     EXPECT_EQ(file_copytextfile(src.c_str(), dst.c_str()), 603);
     EXPECT_EQ(take(), dst + " could not be opened for write by copytextfile");

@@ -234,14 +234,14 @@ TEST_F(VlabTest, ListingAndWritingDefineCommands)
         fclose(f);
         return out;
     };
-    EXPECT_EQ(written(1210), "label define w 1 `\"one\"', modify\r\n"
-                             "label define w .b `\"it's \\`q\\` \"x\"\"', modify\r\n");
+    EXPECT_EQ(written(1210), "label define w 1 `\"one\"', modify\n"
+                             "label define w .b `\"it's \\`q\\` \"x\"\"', modify\n");
     define("w", 2, "longer than eight");
     define("w", 3, "a\"b\"c");
-    EXPECT_EQ(written(500), "label define w 1 \"one\", modify\r\n"
-                            "label define w 2 \"longer t\", modify\r\n"
-                            "label define w 3 \"a|b|c\", modify\r\n"
-                            "label define w .b \"it's `q`\", modify\r\n");
+    EXPECT_EQ(written(500), "label define w 1 \"one\", modify\n"
+                            "label define w 2 \"longer t\", modify\n"
+                            "label define w 3 \"a|b|c\", modify\n"
+                            "label define w .b \"it's `q`\", modify\n");
 }
 
 TEST_F(VlabTest, DamagedBlocksGiveEmptyTextsAndSwapRoundTrips)

@@ -9,11 +9,11 @@ file close out
 
 file open in using lines.txt, read
 file read in line
-assert "`line'" == "first line" & "`r(status)'" == "win" & r(eof) == 0
+assert "`line'" == "first line" & "`r(status)'" == "unix" & r(eof) == 0
 file read in line
 assert "`line'" == "x   y" + char(9) + "z"
 file read in line
-assert "`line'" == "" & "`r(status)'" == "win"
+assert "`line'" == "" & "`r(status)'" == "unix"
 file read in line
 assert "`line'" == "  2.2 2.5 ab    |"
 file read in line
@@ -24,7 +24,7 @@ file seek in tof
 file read in line
 assert "`line'" == "first line"
 file seek in eof
-assert r(loc) == 54
+assert r(loc) == 50
 file close in
 
 * Appending keeps what is there; a second handle may read meanwhile.

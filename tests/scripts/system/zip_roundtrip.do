@@ -29,7 +29,7 @@ file close h
 _unzipfile pack.zip, overwrite
 file open h using data.txt, read
 file read h line
-assert "`line'" == "alpha" & "`r(status)'" == "win"
+assert "`line'" == "alpha" & "`r(status)'" == "unix"
 file read h line
 assert "`line'" == "beta"
 file read h line

@@ -1,0 +1,58 @@
+# The preference file is rewritten only when a value changed, in one write per
+# change (a `set ..., permanently` at once, the printer and translator settings
+# once at exit), and always with mode 0600.
+source "$(dirname "$0")/common.bash"
+
+prefs="$XDG_CONFIG_HOME/orvex/orvex12.prefs"
+command -v strace >/dev/null || { echo "strace is needed (scripts/setup.sh installs it)"; exit 1; }
+
+# prefs_renames JOB: runs the batch job and prints how many times the
+# preference file was put in place.
+prefs_renames() {
+    strace -f -qq -e trace=rename,renameat,renameat2 -o trace.txt "$orvex" -q -b do "$1" \
+        </dev/null >out.txt 2>err.txt || fail "$1 failed: $(cat err.txt)"
+    grep -c 'orvex12\.prefs"' trace.txt
+}
+stamp() { stat -c '%i %.9Y %a' "$prefs"; }
+
+: >empty.do
+# The first run records the defaults of the exit-time settings.
+[ "$(prefs_renames empty.do)" = 1 ] || fail "first run: $(cat trace.txt)"
+[ "$(stat -c %a "$prefs")" = 600 ] || fail "mode $(stat -c %a "$prefs")"
+
+# Runs that change nothing leave the file alone, in batch and at the console.
+before=$(stamp)
+cp "$prefs" before.prefs
+[ "$(prefs_renames empty.do)" = 0 ] || fail "unchanged batch run wrote: $(cat trace.txt)"
+echo exit | "$orvex" -q >out.txt 2>err.txt
+[ "$(stamp)" = "$before" ] || fail "unchanged runs touched the file: $before -> $(stamp)"
+cmp -s "$prefs" before.prefs || fail "unchanged runs changed the file"
+
+# A recorded setting is one write, at once; the exit adds none.
+printf '%s\n' 'set rmsg on, permanently' >record.do
+[ "$(prefs_renames record.do)" = 1 ] || fail "set permanently: $(cat trace.txt)"
+# A changed translator setting: hundreds of values saved at exit, one write.
+printf '%s\n' 'translator set qmrk2txt linesize 100' >tr.do
+[ "$(prefs_renames tr.do)" = 1 ] || fail "translator change: $(cat trace.txt)"
+[ "$(stat -c %a "$prefs")" = 600 ] || fail "mode after rewrite $(stat -c %a "$prefs")"
+# Recording the same value again writes nothing.
+[ "$(prefs_renames record.do)" = 0 ] || fail "same value again wrote: $(cat trace.txt)"
+
+# Both values are there at the next start.
+printf '%s\n' 'if c(rmsg) != "on" error 9' 'translator query qmrk2txt' >check.do
+expect_status 0 "$orvex" -q -b do check.do
+grep -qE "^ +linesize \| 100$" check.log || fail "translator linesize not kept: $(cat check.log)"
+
+# A private file even when the process would create files open to all.
+(umask 000 && printf '%s\n' 'set rmsg off, permanently' >open.do &&
+    "$orvex" -q -b do open.do </dev/null >out.txt 2>err.txt) || fail "umask run failed"
+[ "$(stat -c %a "$prefs")" = 600 ] || fail "mode under umask 000: $(stat -c %a "$prefs")"
+ls "$XDG_CONFIG_HOME/orvex" | grep -v '^orvex12\.prefs$' && fail "temporary files left behind"
+
+# A store that cannot be written is still reported at exit.
+printf 'x\n' >blocked
+echo 'translator set qmrk2txt linesize 90' | XDG_CONFIG_HOME="$work/blocked" "$orvex" -q \
+    >out.txt 2>err.txt
+expect_in out.txt "I/O error on write"
+
+finish
