@@ -87,17 +87,20 @@ enum {
     TOUCH_PAGE = 4096              // the smallest page the system hands out
 };
 
-// Touches every page of segments from .. S - 1, leaving their bytes as they
-// are. Records are about to be moved or read into these segments, and the
-// first touch of a fresh page, where the system clears it, is what makes
-// that slow; several threads clear several pages at once.
-void touch_segments(dataset* ds, uint32_t from)
+// Touches every page of segments from .. upto - 1 (at most S), leaving their
+// bytes as they are. Records are about to be moved or read into these
+// segments, and the first touch of a fresh page, where the system clears it,
+// is what makes that slow; several threads clear several pages at once.
+// Segments past upto stay untouched: headroom takes no memory until used.
+void touch_segments(dataset* ds, uint32_t from, uint64_t upto)
 {
-    if (from >= ds->S) return;
-    const uint64_t bytes = (uint64_t)(ds->S - from) * ds->segment_size;
+    upto = std::min<uint64_t>(upto, ds->S);
+    if (from >= upto) return;
+    const uint32_t n = (uint32_t)(upto - from);
+    const uint64_t bytes = (uint64_t)n * ds->segment_size;
     const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
     const uint32_t parts = (uint32_t)std::min<uint64_t>(
-        {TOUCH_THREADS, hw, std::max<uint64_t>(1, bytes / TOUCH_MIN), ds->S - from});
+        {TOUCH_THREADS, hw, std::max<uint64_t>(1, bytes / TOUCH_MIN), n});
     if (parts < 2) return;  // one thread gains nothing over the move's own touches
     auto touch = [ds](uint32_t a, uint32_t b) {
         for (uint32_t s = a; s < b; s++) {
@@ -105,7 +108,6 @@ void touch_segments(dataset* ds, uint32_t from)
             for (uint64_t i = 0; i < ds->segment_size; i += TOUCH_PAGE) p[i] = p[i];
         }
     };
-    const uint32_t n = ds->S - from;
     std::vector<std::thread> th;
     for (uint32_t k = 1; k < parts; k++) {
         const uint32_t a = from + n * k / parts, b = from + n * (k + 1) / parts;
@@ -165,11 +167,14 @@ int repartition(dataset* ds, uint64_t nw, uint64_t ns, uint64_t new_k)
             ds_quiet_end(ds, saved);
         }
     }
-    touch_segments(ds, had);
-    if (ds->width >= nw && (uint64_t)ds->S * ds->n_per_S >= ns) return 0;
+    if (ds->width >= nw && (uint64_t)ds->S * ds->n_per_S >= ns) {
+        touch_segments(ds, had, ceil_div(ns, ds->n_per_S));
+        return 0;
+    }
 
     uint32_t a = choose_stride(ds, (uint32_t)nw, ds->S, ns);
     if (!a) return ds_report_system_error(ds);
+    touch_segments(ds, had, ceil_div(ns, ds->segment_size / a));
     return ds_move_stride(ds, a);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -394,9 +395,11 @@ int expr_eval_block_par(parse_ctx* ctx, compiled_expr* e1, compiled_expr* e2, in
     if (rc) return rc;
     first++;
     count--;
-    const int parts = expr_par_parts(count);
-    for (int k = 1; k < parts; k++)
-        if (!g_par_stack[k]) g_par_stack[k] = new block_stack;
+    int parts = expr_par_parts(count);
+    for (int k = 1; k < parts; k++) {
+        if (!g_par_stack[k]) g_par_stack[k] = new (std::nothrow) block_stack;
+        if (!g_par_stack[k]) parts = k;  // no memory for another stack: fewer parts
+    }
     while (count > 0) {
         const int64_t round = std::min<int64_t>(count, (int64_t)parts * PAR_ROUND);
         // Shares in whole blocks, the last part taking what is left.
