@@ -3,6 +3,7 @@
 // every opcode gives per observation exactly what the one-observation machine
 // gives. Literals stay scalars; only the block's results are stored.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -343,34 +344,41 @@ namespace {
 enum {
     PAR_THREADS = 4,          // threads of a parallel run at most, this one included
     PAR_MIN = 1 << 16,        // observations a thread takes at least
-    PAR_ROUND = 1 << 18       // observations of one thread between two polls for Break
+    PAR_ROUND = 1 << 18,      // observations per thread between two polls for Break
+    PAR_CHUNK = 16 * B        // observations a thread takes at a time
 };
 
 // The stacks of the worker threads, made at their first use and kept.
 block_stack* g_par_stack[PAR_THREADS];
 
-// What one thread does in a round: the observations first .. first + count - 1
-// over blocks, each block's values handed on.
-struct par_part {
-    compiled_expr* e[2];      // the expressions (the second may be null)
-    int64_t first;            // first observation of the part
-    int64_t count;            // observations of the part
-    int part;                 // the caller's slot
-    expr_par_take take;       // where the values go
-    void* arg;                // the caller's argument
+// One round of a parallel run: the threads take chunks of the observations
+// first .. first + count - 1 in turn, so a thread the system keeps waiting
+// holds up no more than its chunk; each chunk's blocks are handed on.
+struct par_round {
+    compiled_expr* e[2];           // the expressions (the second may be null)
+    int64_t first;                 // first observation of the round
+    int64_t count;                 // observations of the round
+    std::atomic<int64_t> next{0};  // offset of the next chunk not taken
+    expr_par_take take;            // where the values go
+    void* arg;                     // the caller's argument
 };
 
-void par_run(const par_part& p, block_stack* own)
+void par_run(par_round* r, int part, block_stack* own)
 {
     block_stack* const saved = t_block;
     if (own) t_block = own;
     double v1[B], v2[B];
-    for (int64_t done = 0; done < p.count;) {
-        const int n = (int)std::min<int64_t>(B, p.count - done);
-        expr_block_run(p.e[0], p.first + done, n, v1);
-        if (p.e[1]) expr_block_run(p.e[1], p.first + done, n, v2);
-        p.take(p.arg, p.part, p.first + done, n, v1, p.e[1] ? v2 : nullptr);
-        done += n;
+    for (;;) {
+        const int64_t c = r->next.fetch_add(PAR_CHUNK);
+        if (c >= r->count) break;
+        const int64_t end = std::min<int64_t>(c + PAR_CHUNK, r->count);
+        for (int64_t at = c; at < end;) {
+            const int n = (int)std::min<int64_t>(B, end - at);
+            expr_block_run(r->e[0], r->first + at, n, v1);
+            if (r->e[1]) expr_block_run(r->e[1], r->first + at, n, v2);
+            r->take(r->arg, part, r->first + at, n, v1, r->e[1] ? v2 : nullptr);
+            at += n;
+        }
     }
     t_block = saved;
 }
@@ -401,30 +409,26 @@ int expr_eval_block_par(parse_ctx* ctx, compiled_expr* e1, compiled_expr* e2, in
         if (!g_par_stack[k]) parts = k;  // no memory for another stack: fewer parts
     }
     while (count > 0) {
-        const int64_t round = std::min<int64_t>(count, (int64_t)parts * PAR_ROUND);
-        // Shares in whole blocks, the last part taking what is left.
-        const int64_t share = (round / parts + B - 1) / B * B;
+        par_round r;
+        r.e[0] = e1;
+        r.e[1] = e2;
+        r.first = first;
+        r.count = std::min<int64_t>(count, (int64_t)parts * PAR_ROUND);
+        r.take = take;
+        r.arg = arg;
         std::vector<std::thread> th;
-        par_part own{};
-        for (int k = 0; k < parts; k++) {
-            const int64_t f = std::min<int64_t>(round, share * k);
-            const int64_t n = k == parts - 1 ? round - f : std::min<int64_t>(share, round - f);
-            par_part p{{e1, e2}, first + f, n, k, take, arg};
-            if (k == 0 || n <= 0) {
-                if (k == 0) own = p;
-                continue;
-            }
+        for (int k = 1; k < parts; k++) {
             try {
-                th.emplace_back(par_run, p, g_par_stack[k]);
+                th.emplace_back(par_run, &r, k, g_par_stack[k]);
             } catch (const std::system_error&) {
-                par_run(p, nullptr);  // no thread to be had: this one does the part
+                break;  // no thread to be had: the others take its chunks
             }
         }
-        par_run(own, nullptr);
+        par_run(&r, 0, nullptr);
         for (std::thread& t : th) t.join();
-        first += round;
-        count -= round;
-        rc = poll_steps(round);
+        first += r.count;
+        count -= r.count;
+        rc = poll_steps(r.count);
         if (rc) return rc;
     }
     return 0;
