@@ -5,11 +5,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
-#include <vector>
 
 // The block loops are this module's hottest code: let the compiler use vector
 // instructions for them (strict IEEE arithmetic is unchanged).
@@ -358,6 +359,7 @@ struct par_round {
     compiled_expr* e[2];           // the expressions (the second may be null)
     int64_t first;                 // first observation of the round
     int64_t count;                 // observations of the round
+    int parts;                     // threads that may take part, this one included
     std::atomic<int64_t> next{0};  // offset of the next chunk not taken
     expr_par_take take;            // where the values go
     void* arg;                     // the caller's argument
@@ -383,6 +385,80 @@ void par_run(par_round* r, int part, block_stack* own)
     t_block = saved;
 }
 
+// The worker threads, started at the first parallel run and kept waiting
+// for the next round. The interpreter thread takes chunks too and does not
+// wait for workers that have not joined a round yet: only for those inside
+// it, so a worker the system keeps waiting delays a round by its chunk at
+// most. Made once and never freed: workers may still wait on it at exit.
+struct par_pool {
+    std::mutex mu;                 // guards the fields below
+    std::condition_variable wake;  // a round was posted
+    std::condition_variable left;  // a worker left a round
+    par_round* round = nullptr;    // the round open to workers, or none
+    uint64_t gen = 0;              // rounds posted so far
+    int inside = 0;                // workers inside the open round
+    int workers = 0;               // workers started
+};
+par_pool* g_pool = nullptr;
+
+void par_worker(int part)
+{
+    par_pool& p = *g_pool;
+    uint64_t seen = 0;
+    for (;;) {
+        par_round* r;
+        {
+            std::unique_lock<std::mutex> lock(p.mu);
+            p.wake.wait(lock, [&] { return p.round && p.gen != seen; });
+            seen = p.gen;
+            r = p.round;
+            if (part >= r->parts) continue;  // a smaller round: this worker sits it out
+            p.inside++;
+        }
+        par_run(r, part, g_par_stack[part]);
+        {
+            std::lock_guard<std::mutex> lock(p.mu);
+            p.inside--;
+        }
+        p.left.notify_all();
+    }
+}
+
+// Starts workers up to parts - 1 (each with its stack); the parts available.
+int par_start(int parts)
+{
+    if (!g_pool) g_pool = new (std::nothrow) par_pool;
+    if (!g_pool) return 1;
+    while (g_pool->workers < parts - 1) {
+        const int k = g_pool->workers + 1;
+        if (!g_par_stack[k]) g_par_stack[k] = new (std::nothrow) block_stack;
+        if (!g_par_stack[k]) break;
+        try {
+            std::thread(par_worker, k).detach();
+        } catch (const std::system_error&) {
+            break;
+        }
+        g_pool->workers = k;
+    }
+    return std::min(parts, g_pool->workers + 1);
+}
+
+// Runs one round on this thread and the workers.
+void par_round_run(par_round* r)
+{
+    par_pool& p = *g_pool;
+    {
+        std::lock_guard<std::mutex> lock(p.mu);
+        p.round = r;
+        p.gen++;
+    }
+    p.wake.notify_all();
+    par_run(r, 0, nullptr);
+    std::unique_lock<std::mutex> lock(p.mu);
+    p.round = nullptr;  // workers not yet inside stay out
+    p.left.wait(lock, [&] { return p.inside == 0; });
+}
+
 }  // namespace
 
 int expr_par_parts(int64_t count)
@@ -403,29 +479,18 @@ int expr_eval_block_par(parse_ctx* ctx, compiled_expr* e1, compiled_expr* e2, in
     if (rc) return rc;
     first++;
     count--;
-    int parts = expr_par_parts(count);
-    for (int k = 1; k < parts; k++) {
-        if (!g_par_stack[k]) g_par_stack[k] = new (std::nothrow) block_stack;
-        if (!g_par_stack[k]) parts = k;  // no memory for another stack: fewer parts
-    }
+    const int parts = expr_par_parts(count) > 1 ? par_start(expr_par_parts(count)) : 1;
     while (count > 0) {
         par_round r;
         r.e[0] = e1;
         r.e[1] = e2;
         r.first = first;
         r.count = std::min<int64_t>(count, (int64_t)parts * PAR_ROUND);
+        r.parts = parts;
         r.take = take;
         r.arg = arg;
-        std::vector<std::thread> th;
-        for (int k = 1; k < parts; k++) {
-            try {
-                th.emplace_back(par_run, &r, k, g_par_stack[k]);
-            } catch (const std::system_error&) {
-                break;  // no thread to be had: the others take its chunks
-            }
-        }
-        par_run(&r, 0, nullptr);
-        for (std::thread& t : th) t.join();
+        if (parts > 1) par_round_run(&r);
+        else par_run(&r, 0, nullptr);
         first += r.count;
         count -= r.count;
         rc = poll_steps(r.count);
