@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "kernel/base/rc.h"
 #include "kernel/data/dataset.h"
@@ -78,6 +81,46 @@ int add_segments(dataset* ds, uint32_t t, bool keep)
     return rc;
 }
 
+enum {
+    TOUCH_THREADS = 4,             // threads that touch fresh segments at most
+    TOUCH_MIN = 32u << 20,         // bytes of fresh segments worth more than one thread
+    TOUCH_PAGE = 4096              // the smallest page the system hands out
+};
+
+// Touches every page of segments from .. upto - 1 (at most S), leaving their
+// bytes as they are. Records are about to be moved or read into these
+// segments, and the first touch of a fresh page, where the system clears it,
+// is what makes that slow; several threads clear several pages at once.
+// Segments past upto stay untouched: headroom takes no memory until used.
+void touch_segments(dataset* ds, uint32_t from, uint64_t upto)
+{
+    upto = std::min<uint64_t>(upto, ds->S);
+    if (from >= upto) return;
+    const uint32_t n = (uint32_t)(upto - from);
+    const uint64_t bytes = (uint64_t)n * ds->segment_size;
+    const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+    const uint32_t parts = (uint32_t)std::min<uint64_t>(
+        {TOUCH_THREADS, hw, std::max<uint64_t>(1, bytes / TOUCH_MIN), n});
+    if (parts < 2) return;  // one thread gains nothing over the move's own touches
+    auto touch = [ds](uint32_t a, uint32_t b) {
+        for (uint32_t s = a; s < b; s++) {
+            volatile uint8_t* p = ds->seg[s];
+            for (uint64_t i = 0; i < ds->segment_size; i += TOUCH_PAGE) p[i] = p[i];
+        }
+    };
+    std::vector<std::thread> th;
+    for (uint32_t k = 1; k < parts; k++) {
+        const uint32_t a = from + n * k / parts, b = from + n * (k + 1) / parts;
+        try {
+            th.emplace_back(touch, a, b);
+        } catch (const std::system_error&) {
+            // Without a thread the move touches these pages itself.
+        }
+    }
+    touch(from, from + n / parts);
+    for (std::thread& t : th) t.join();
+}
+
 // The stride for nw-byte records in t segments holding slots slots: half-way
 // between nw and the widest stride within free_big that still fits; 0 when
 // none fits.
@@ -104,6 +147,7 @@ int repartition(dataset* ds, uint64_t nw, uint64_t ns, uint64_t new_k)
     if (nw * ns > kAddrLimit) return ds_report_uncountable(ds);
 
     dsa_history_add(ds, DSH_ADD_S_NECS, 0);
+    const uint32_t had = ds->S;
     uint64_t per = ds->segment_size / nw;
     if (per * ds->S < ns) {
         int rc = ds_add_segments(ds, (uint32_t)ceil_div(ns, per));
@@ -123,10 +167,14 @@ int repartition(dataset* ds, uint64_t nw, uint64_t ns, uint64_t new_k)
             ds_quiet_end(ds, saved);
         }
     }
-    if (ds->width >= nw && (uint64_t)ds->S * ds->n_per_S >= ns) return 0;
+    if (ds->width >= nw && (uint64_t)ds->S * ds->n_per_S >= ns) {
+        touch_segments(ds, had, ceil_div(ns, ds->n_per_S));
+        return 0;
+    }
 
     uint32_t a = choose_stride(ds, (uint32_t)nw, ds->S, ns);
     if (!a) return ds_report_system_error(ds);
+    touch_segments(ds, had, ceil_div(ns, ds->segment_size / a));
     return ds_move_stride(ds, a);
 }
 

@@ -187,12 +187,105 @@ void walk_num(parse_ctx* ctx, int v, int64_t f, int64_t l, Hold&& hold, Skip&& s
     }
 }
 
+// ---- parallel walks ----
+
+// Counters of one part of a parallel walk, each part on its own cache line.
+struct alignas(64) par_tally {
+    int64_t a;  // generate: missing values; replace: changes
+    int64_t b;  // replace: changes to missing
+};
+
+// What the parts of a parallel walk share.
+struct par_walk {
+    dataset* ds;          // the data
+    int v;                // the target variable
+    int type;             // its storage type
+    bool count;           // missing values are counted (the note is shown)
+    bool cond;            // the first values are the if-condition's
+    par_tally tally[4];   // one per part
+};
+
+// Whether the walk over [f, l] may run in parts at once: the condition (if
+// any) and =exp have no effects and read the target only at the observation
+// being stored, and there are enough observations.
+bool par_walk_ok(parse_ctx* ctx, int v, int64_t f, int64_t l)
+{
+    compiled_expr* e = ctx->weight_prog;
+    compiled_expr* c = ctx->if_given ? ctx->if_prog : nullptr;
+    if (l - f + 1 < 2 || expr_par_parts(l - f) < 2) return false;
+    if (!expr_block_pure(e) || !expr_block_safe(e, v)) return false;
+    return !c || (expr_block_pure(c) && expr_block_safe(c, v));
+}
+
+int run_par_walk(parse_ctx* ctx, par_walk* w, int64_t f, int64_t l, expr_par_take take)
+{
+    compiled_expr* e = ctx->weight_prog;
+    compiled_expr* c = ctx->if_given ? ctx->if_prog : nullptr;
+    w->cond = c != nullptr;
+    return expr_eval_block_par(ctx, c ? c : e, c ? e : nullptr, f, l - f + 1, take, w);
+}
+
+// generate: stores the values of a run, counting missing values as gen_walk_num does.
+void gen_take(void* arg, int part, int64_t first, int n, const double* v1, const double* v2)
+{
+    par_walk* w = static_cast<par_walk*>(arg);
+    int64_t missing = 0;
+    for (int j = 0; j < n; j++) {
+        uint8_t* p = ds_cell_addr(w->ds, first + j, w->v);
+        if (w->cond && v1[j] == 0.0) {
+            ds_put_at(p, w->type, MISSING_DOT);
+            missing++;
+            continue;
+        }
+        const double x = w->cond ? v2[j] : v1[j];
+        ds_put_at(p, w->type, x);
+        if (w->count && (x >= MISSING_DOT || (w->type != ST_DOUBLE && ds_num_at(p, w->type) >= MISSING_DOT)))
+            missing++;
+    }
+    w->tally[part].a += missing;
+}
+
+// replace of a double or float variable: stores the values of a run, counting
+// the changes as repl_walk_num does (these types are never promoted).
+void repl_take(void* arg, int part, int64_t first, int n, const double* v1, const double* v2)
+{
+    par_walk* w = static_cast<par_walk*>(arg);
+    int64_t changes = 0, to_missing = 0;
+    for (int j = 0; j < n; j++) {
+        if (w->cond && v1[j] == 0.0) continue;
+        const double x = w->cond ? v2[j] : v1[j];
+        uint8_t* p = ds_cell_addr(w->ds, first + j, w->v);
+        const double old = ds_num_at(p, w->type);
+        if (w->type == ST_DOUBLE) {
+            if (x == old) continue;
+            ds_put_at(p, w->type, x);
+            changes++;
+            to_missing += w->count && x >= MISSING_DOT;
+        } else {
+            ds_put_at(p, w->type, x);
+            const double stored = ds_num_at(p, w->type);
+            if (stored != old) {
+                changes++;
+                to_missing += w->count && stored >= MISSING_DOT;
+            }
+        }
+    }
+    w->tally[part].a += changes;
+    w->tally[part].b += to_missing;
+}
+
 // Numeric walk of generate over [f, l]; returns the missing values counted.
 int64_t gen_walk_num(parse_ctx* ctx, dataset* ds, int v, int64_t f, int64_t l)
 {
     const bool count = visible();
     const int type = ds->types[v - 1];
     int64_t missing = 0;
+    if (par_walk_ok(ctx, v, f, l)) {
+        par_walk w{ds, v, type, count, false, {}};
+        run_par_walk(ctx, &w, f, l, gen_take);
+        for (const par_tally& t : w.tally) missing += t.a;
+        return missing;
+    }
     walk_num(
         ctx, v, f, l,
         [&](int64_t i, double x) {
@@ -256,6 +349,15 @@ void repl_walk_num(parse_ctx* ctx, dataset* ds, int v, int64_t f, int64_t l)
 {
     const bool count = visible();
     int type = ds->types[v - 1];
+    if ((type == ST_DOUBLE || type == ST_FLOAT) && par_walk_ok(ctx, v, f, l)) {
+        par_walk w{ds, v, type, count, false, {}};
+        run_par_walk(ctx, &w, f, l, repl_take);
+        for (const par_tally& t : w.tally) {
+            g_gen.changes += t.a;
+            g_gen.to_missing += t.b;
+        }
+        return;
+    }
     auto hold = [&](int64_t i, double x) {
         const double old = ds_get_num(i, ds, v);
         if (type == ST_DOUBLE) {

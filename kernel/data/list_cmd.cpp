@@ -20,6 +20,7 @@
 #include "kernel/data/chars.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
+#include "kernel/data/ds_sample.h"
 #include "kernel/data/vartab.h"
 #include "kernel/data/vlab.h"
 #include "kernel/expr/expr_services.h"
@@ -40,6 +41,7 @@ namespace {
 
 enum {
     SEPBY_MAX = 10,           // variables of sepby()
+    SAMPLE_BLOCK = 4096,      // observations whose if-condition is evaluated at once
     RANGE_MAX = 100000,       // header(), separator(), string()
     STRING_NO_LIMIT = 242,    // string(#) from here on means no limit
     STRING_CAP_BELOW = 246,   // the line-size cap of strings applies below this
@@ -685,10 +687,18 @@ int prepare(listing& L)
     if (L.cols.empty()) return 0;
 
     // The sample.
-    for (int64_t obs = ctx->first_obs; obs <= last; obs++) {
-        if (parse_obs_if_ok_ctx(ctx, obs)) L.sample.push_back(obs);
+    // One expression evaluated in observation order: over blocks it gives
+    // what it gives one by one.
+    uint8_t ok[SAMPLE_BLOCK];
+    for (int64_t obs = ctx->first_obs; obs <= last;) {
+        const int m = (int)std::min<int64_t>(SAMPLE_BLOCK, last - obs + 1);
+        ds_if_block(ctx, obs, m, ok);
+        for (int j = 0; j < m; j++)
+            if (ok[j]) L.sample.push_back(obs + j);
+        g_poll.step += m - 1;
         int rc = poll();
         if (rc) return rc;
+        obs += m;
     }
     if (L.sample.empty()) return 0;
 

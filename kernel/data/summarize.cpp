@@ -381,6 +381,38 @@ int detail_stats(const sum_sample& s, int var, bool presorted, sum_detail_stats*
     return poll_steps(n);
 }
 
+// The observations passing the condition, gathered by each part of a
+// parallel run in observation order.
+struct sample_parts {
+    std::vector<int32_t> obs[4];  // one list per part
+};
+
+void take_sample(void* arg, int part, int64_t first, int n, const double* v, const double*)
+{
+    std::vector<int32_t>& list = static_cast<sample_parts*>(arg)->obs[part];
+    for (int j = 0; j < n; j++)
+        if (v[j] != 0) list.push_back((int32_t)(first + j));
+}
+
+// The sample of a condition without effects over the n observations from
+// first, evaluated in parts at once; the parts' lists merged in order into
+// obs (*k entries). 0 or the code of Break.
+int sample_par(parse_ctx* ctx, int64_t first, int64_t n, int32_t* obs, int64_t* k)
+{
+    sample_parts parts;
+    int rc = expr_eval_block_par(ctx, ctx->if_prog, nullptr, first, n, take_sample, &parts);
+    if (rc) return rc;
+    std::vector<int32_t> merged, next;
+    for (std::vector<int32_t>& list : parts.obs) {
+        next.resize(merged.size() + list.size());
+        std::merge(merged.begin(), merged.end(), list.begin(), list.end(), next.begin());
+        merged.swap(next);
+    }
+    std::copy(merged.begin(), merged.end(), obs);
+    *k = (int64_t)merged.size();
+    return 0;
+}
+
 }  // namespace
 
 sum_sample::~sum_sample()
@@ -407,7 +439,13 @@ int sum_sample_build(parse_ctx* ctx, sum_sample* s)
         s->obs = (int32_t*)mem_alloc(sizeof(int32_t) * (size_t)n);
         if (!s->obs) return rc_message(RC_OS_MEMORY);
         int64_t k = 0;
-        for (int64_t b = 0; b < n; b += CHUNK) {
+        // A condition without effects may be evaluated in parts at once.
+        const bool par = expr_block_pure(ctx->if_prog) && expr_par_parts(n) > 1;
+        if (par) {
+            int rc = sample_par(ctx, s->first, n, s->obs, &k);
+            if (rc) return rc;
+        }
+        for (int64_t b = 0; b < n && !par; b += CHUNK) {
             int64_t len = std::min<int64_t>(CHUNK, n - b);
             expr_eval_block(ctx, ctx->if_prog, s->first + b, len, buf.data());
             for (int64_t j = 0; j < len; j++)

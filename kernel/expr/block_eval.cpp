@@ -2,14 +2,22 @@
 // time, each opcode looping over the block, for numeric expressions whose
 // every opcode gives per observation exactly what the one-observation machine
 // gives. Literals stay scalars; only the block's results are stored.
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
 
 // The block loops are this module's hottest code: let the compiler use vector
 // instructions for them (strict IEEE arithmetic is unchanged).
 #pragma GCC optimize("tree-vectorize", "vect-cost-model=dynamic")
 
 #include "kernel/base/missing.h"
+#include "kernel/base/poll.h"
 #include "kernel/expr/expr_int.h"
 #include "kernel/expr/expr_services.h"
 
@@ -24,12 +32,14 @@ struct block_entry {
     bool scalar;      // true: every observation has value k
 };
 
-// The block machine's stack storage (one interpreter thread).
+// The block machine's stack storage. The interpreter thread uses the static
+// one; each worker of a parallel run points the thread's stack at its own.
 struct block_stack {
     block_entry entry[EXPR_NUM_STACK];   // the entries
     alignas(64) double buf[EXPR_NUM_STACK][B];  // vector storage, one row per depth
 };
-block_stack g_block;
+block_stack g_block_main;
+thread_local block_stack* t_block = &g_block_main;
 
 // Stack effect and suitability of each opcode for block evaluation: the
 // number of entries popped and pushed, or -1 when the opcode must run one
@@ -64,8 +74,8 @@ int op_pushes(int op)
 // The vector of entry d (filled from its scalar when needed).
 double* vec(int d, int n)
 {
-    block_entry& en = g_block.entry[d];
-    double* v = g_block.buf[d];
+    block_entry& en = t_block->entry[d];
+    double* v = t_block->buf[d];
     if (en.scalar) {
         for (int i = 0; i < n; i++) v[i] = en.k;
         en.scalar = false;
@@ -77,22 +87,22 @@ double* vec(int d, int n)
 template <typename F>
 void binary(int d, int n, F f)
 {
-    block_entry& a = g_block.entry[d];
-    block_entry& b = g_block.entry[d + 1];
+    block_entry& a = t_block->entry[d];
+    block_entry& b = t_block->entry[d + 1];
     if (a.scalar && b.scalar) {
         a.k = f(a.k, b.k);
         return;
     }
-    double* out = g_block.buf[d];
+    double* out = t_block->buf[d];
     if (a.scalar) {
         const double ka = a.k;
-        const double* vb = g_block.buf[d + 1];
+        const double* vb = t_block->buf[d + 1];
         for (int i = 0; i < n; i++) out[i] = f(ka, vb[i]);
     } else if (b.scalar) {
         const double kb = b.k;
         for (int i = 0; i < n; i++) out[i] = f(out[i], kb);
     } else {
-        const double* vb = g_block.buf[d + 1];
+        const double* vb = t_block->buf[d + 1];
         for (int i = 0; i < n; i++) out[i] = f(out[i], vb[i]);
     }
     a.scalar = false;
@@ -101,12 +111,12 @@ void binary(int d, int n, F f)
 template <typename F>
 void unary(int d, int n, F f)
 {
-    block_entry& a = g_block.entry[d];
+    block_entry& a = t_block->entry[d];
     if (a.scalar) {
         a.k = f(a.k);
         return;
     }
-    double* v = g_block.buf[d];
+    double* v = t_block->buf[d];
     for (int i = 0; i < n; i++) v[i] = f(v[i]);
 }
 
@@ -123,8 +133,8 @@ void compare(int d, int n, bool ext, C c)
 
 void push_scalar(int d, double k)
 {
-    g_block.entry[d].k = k;
-    g_block.entry[d].scalar = true;
+    t_block->entry[d].k = k;
+    t_block->entry[d].scalar = true;
 }
 
 }  // namespace
@@ -163,6 +173,11 @@ bool expr_block_safe(const compiled_expr* e, int target_var)
     return true;
 }
 
+bool expr_block_pure(compiled_expr* e)
+{
+    return e && expr_block_plan(e) && e->sum_last < 0;
+}
+
 void expr_block_run(compiled_expr* e, int64_t first, int n, double* out)
 {
     const expr_cells* cells = expr_cells_now();
@@ -173,13 +188,13 @@ void expr_block_run(compiled_expr* e, int64_t first, int n, double* out)
         switch (op) {
         case OP_NUM_LIT: push_scalar(d++, g_expr.num_pool[*++pc - 1]); break;
         case OP_NUM_VAR:
-            g_block.entry[d].scalar = false;
-            cells->num_block(first, n, *++pc, g_block.buf[d]);
+            t_block->entry[d].scalar = false;
+            cells->num_block(first, n, *++pc, t_block->buf[d]);
             d++;
             break;
         case OP_PUSH_N: {
-            g_block.entry[d].scalar = false;
-            double* v = g_block.buf[d++];
+            t_block->entry[d].scalar = false;
+            double* v = t_block->buf[d++];
             double base = (double)(first - e->group_first + 1);
             for (int i = 0; i < n; i++) v[i] = base + i;
             break;
@@ -190,8 +205,8 @@ void expr_block_run(compiled_expr* e, int64_t first, int n, double* out)
         case OP_BY: push_scalar(d++, expr_by_flag()); break;
         case OP_COEF_MARK: pc++; break;
         case OP_DUP:
-            g_block.entry[d] = g_block.entry[d - 1];
-            if (!g_block.entry[d].scalar) memcpy(g_block.buf[d], g_block.buf[d - 1], sizeof(double) * (size_t)n);
+            t_block->entry[d] = t_block->entry[d - 1];
+            if (!t_block->entry[d].scalar) memcpy(t_block->buf[d], t_block->buf[d - 1], sizeof(double) * (size_t)n);
             d++;
             break;
 
@@ -283,8 +298,8 @@ void expr_block_run(compiled_expr* e, int64_t first, int n, double* out)
             double* r = vec(base, n);
             for (int i = 0; i < n; i++) {
                 auto at = [&](int depth) {
-                    const block_entry& en = g_block.entry[depth];
-                    return en.scalar ? en.k : g_block.buf[depth][i];
+                    const block_entry& en = t_block->entry[depth];
+                    return en.scalar ? en.k : t_block->buf[depth][i];
                 };
                 double x = at(d - 1), a = at(d - 2), b = at(d - 3);
                 if (k == 4) r[i] = x >= M ? r[i] : x == 0 ? b : a;
@@ -296,12 +311,12 @@ void expr_block_run(compiled_expr* e, int64_t first, int n, double* out)
         default: break;  // excluded by the plan
         }
     }
-    const block_entry& top = g_block.entry[0];
+    const block_entry& top = t_block->entry[0];
     if (top.scalar) {
         double k = std::isfinite(top.k) ? top.k : M;
         for (int i = 0; i < n; i++) out[i] = k;
     } else {
-        const double* v = g_block.buf[0];
+        const double* v = t_block->buf[0];
         for (int i = 0; i < n; i++) out[i] = v[i] - v[i] == 0 ? v[i] : M;
     }
 }
@@ -321,4 +336,165 @@ void expr_eval_block(parse_ctx* ctx, compiled_expr* e, int64_t first, int64_t co
         done += n;
     }
     g_expr.result = out[count - 1];
+}
+
+// ---- parallel runs ----
+
+namespace {
+
+enum {
+    PAR_THREADS = 4,          // threads of a parallel run at most, this one included
+    PAR_MIN = 1 << 16,        // observations a thread takes at least
+    PAR_ROUND = 1 << 18,      // observations per thread between two polls for Break
+    PAR_CHUNK = 16 * B        // observations a thread takes at a time
+};
+
+// The stacks of the worker threads, made at their first use and kept.
+block_stack* g_par_stack[PAR_THREADS];
+
+// One round of a parallel run: the threads take chunks of the observations
+// first .. first + count - 1 in turn, so a thread the system keeps waiting
+// holds up no more than its chunk; each chunk's blocks are handed on.
+struct par_round {
+    compiled_expr* e[2];           // the expressions (the second may be null)
+    int64_t first;                 // first observation of the round
+    int64_t count;                 // observations of the round
+    int parts;                     // threads that may take part, this one included
+    std::atomic<int64_t> next{0};  // offset of the next chunk not taken
+    expr_par_take take;            // where the values go
+    void* arg;                     // the caller's argument
+};
+
+void par_run(par_round* r, int part, block_stack* own)
+{
+    block_stack* const saved = t_block;
+    if (own) t_block = own;
+    double v1[B], v2[B];
+    for (;;) {
+        const int64_t c = r->next.fetch_add(PAR_CHUNK);
+        if (c >= r->count) break;
+        const int64_t end = std::min<int64_t>(c + PAR_CHUNK, r->count);
+        for (int64_t at = c; at < end;) {
+            const int n = (int)std::min<int64_t>(B, end - at);
+            expr_block_run(r->e[0], r->first + at, n, v1);
+            if (r->e[1]) expr_block_run(r->e[1], r->first + at, n, v2);
+            r->take(r->arg, part, r->first + at, n, v1, r->e[1] ? v2 : nullptr);
+            at += n;
+        }
+    }
+    t_block = saved;
+}
+
+// The worker threads, started at the first parallel run and kept waiting
+// for the next round. The interpreter thread takes chunks too and does not
+// wait for workers that have not joined a round yet: only for those inside
+// it, so a worker the system keeps waiting delays a round by its chunk at
+// most. Made once and never freed: workers may still wait on it at exit.
+struct par_pool {
+    std::mutex mu;                 // guards the fields below
+    std::condition_variable wake;  // a round was posted
+    std::condition_variable left;  // a worker left a round
+    par_round* round = nullptr;    // the round open to workers, or none
+    uint64_t gen = 0;              // rounds posted so far
+    int inside = 0;                // workers inside the open round
+    int workers = 0;               // workers started
+};
+par_pool* g_pool = nullptr;
+
+void par_worker(int part)
+{
+    par_pool& p = *g_pool;
+    uint64_t seen = 0;
+    for (;;) {
+        par_round* r;
+        {
+            std::unique_lock<std::mutex> lock(p.mu);
+            p.wake.wait(lock, [&] { return p.round && p.gen != seen; });
+            seen = p.gen;
+            r = p.round;
+            if (part >= r->parts) continue;  // a smaller round: this worker sits it out
+            p.inside++;
+        }
+        par_run(r, part, g_par_stack[part]);
+        {
+            std::lock_guard<std::mutex> lock(p.mu);
+            p.inside--;
+        }
+        p.left.notify_all();
+    }
+}
+
+// Starts workers up to parts - 1 (each with its stack); the parts available.
+int par_start(int parts)
+{
+    if (!g_pool) g_pool = new (std::nothrow) par_pool;
+    if (!g_pool) return 1;
+    while (g_pool->workers < parts - 1) {
+        const int k = g_pool->workers + 1;
+        if (!g_par_stack[k]) g_par_stack[k] = new (std::nothrow) block_stack;
+        if (!g_par_stack[k]) break;
+        try {
+            std::thread(par_worker, k).detach();
+        } catch (const std::system_error&) {
+            break;
+        }
+        g_pool->workers = k;
+    }
+    return std::min(parts, g_pool->workers + 1);
+}
+
+// Runs one round on this thread and the workers.
+void par_round_run(par_round* r)
+{
+    par_pool& p = *g_pool;
+    {
+        std::lock_guard<std::mutex> lock(p.mu);
+        p.round = r;
+        p.gen++;
+    }
+    p.wake.notify_all();
+    par_run(r, 0, nullptr);
+    std::unique_lock<std::mutex> lock(p.mu);
+    p.round = nullptr;  // workers not yet inside stay out
+    p.left.wait(lock, [&] { return p.inside == 0; });
+}
+
+}  // namespace
+
+int expr_par_parts(int64_t count)
+{
+    static const int threads =
+        (int)std::min<unsigned>(PAR_THREADS, std::max(1u, std::thread::hardware_concurrency()));
+    return (int)std::max<int64_t>(1, std::min<int64_t>(threads, count / PAR_MIN));
+}
+
+int expr_eval_block_par(parse_ctx* ctx, compiled_expr* e1, compiled_expr* e2, int64_t first,
+                        int64_t count, expr_par_take take, void* arg)
+{
+    if (count <= 0) return 0;
+    // One numeric run of each sets the ranges and gives the first values.
+    double a = expr_eval(ctx, e1, first), b = e2 ? expr_eval(ctx, e2, first) : 0;
+    take(arg, 0, first, 1, &a, e2 ? &b : nullptr);
+    int rc = poll_step();
+    if (rc) return rc;
+    first++;
+    count--;
+    const int parts = expr_par_parts(count) > 1 ? par_start(expr_par_parts(count)) : 1;
+    while (count > 0) {
+        par_round r;
+        r.e[0] = e1;
+        r.e[1] = e2;
+        r.first = first;
+        r.count = std::min<int64_t>(count, (int64_t)parts * PAR_ROUND);
+        r.parts = parts;
+        r.take = take;
+        r.arg = arg;
+        if (parts > 1) par_round_run(&r);
+        else par_run(&r, 0, nullptr);
+        first += r.count;
+        count -= r.count;
+        rc = poll_steps(r.count);
+        if (rc) return rc;
+    }
+    return 0;
 }

@@ -155,6 +155,25 @@ void expr_eval_block(parse_ctx* ctx, compiled_expr* e, int64_t first, int64_t co
 // variable target_var (0: none) could differ from storing observation by
 // observation: the code reads target_var at a subscripted observation.
 bool expr_block_safe(const compiled_expr* e, int target_var);
+// True when e runs over blocks and keeps no running sum: it has no effects,
+// so evaluating it ahead, or at observations a one-by-one walk would skip,
+// changes none of the values a walk gives. Settles e's block plan.
+bool expr_block_pure(compiled_expr* e);
+
+// Parallel block evaluation of expressions without effects (expr_block_pure):
+// e1, and e2 when not null, at observations first .. first + count - 1. Their
+// values go in runs of at most a block to take(arg, part, run_first, n, v1, v2)
+// (v2 null without e2), where part (0 .. expr_par_parts(count) - 1) names the
+// thread: runs of one part come in observation order, runs of different parts
+// at the same time, so take writes only what belongs to its run and its part.
+// The values are those expr_eval gives. Polls for Break between rounds: 0, or
+// the poll's code with the run stopped.
+typedef void (*expr_par_take)(void* arg, int part, int64_t first, int n, const double* v1,
+                              const double* v2);
+int expr_eval_block_par(parse_ctx* ctx, compiled_expr* e1, compiled_expr* e2, int64_t first,
+                        int64_t count, expr_par_take take, void* arg);
+// The parts (threads) a parallel run of count observations uses: 1 .. 4.
+int expr_par_parts(int64_t count);
 
 // A function whose routine this build does not have yet was reached during the
 // last evaluations: prints "function NAME() is not available in this build"

@@ -9,6 +9,7 @@
 //
 // Inside a program that `by` calls once per group, all four restrict the
 // sample to the current group unless `noby` is given.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "kernel/base/breakctl.h"
 #include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
+#include "kernel/data/ds_sample.h"
 #include "kernel/data/vartab.h"
 #include "kernel/expr/expr.h"
 #include "kernel/interp/commands.h"
@@ -44,7 +46,8 @@ namespace {
 
 enum {
     WEIGHTS_ALL = WGT_AWEIGHT | WGT_FWEIGHT | WGT_PWEIGHT | WGT_IWEIGHT,
-    MARKIN_NAME_BYTES = NAME_MAX_LEN + 1
+    MARKIN_NAME_BYTES = NAME_MAX_LEN + 1,
+    MARK_BLOCK = 4096  // observations marked at once
 };
 
 // The current by-group of the running program, when the sample is limited
@@ -93,6 +96,44 @@ bool in_group(const by_group& g, int64_t obs)
     return !g.var || ds_get_num(obs, ds_current, g.var) == g.number;
 }
 
+// Whether each of the n observations from first lies in the group and
+// passes the if-condition, into ok. The condition must have no effects
+// (expr_block_pure): it is evaluated over the whole block.
+void ok_block(parse_ctx* ctx, const by_group& g, int64_t first, int n, uint8_t* ok)
+{
+    ds_if_block(ctx, first, n, ok);
+    if (!g.var) return;
+    double gv[MARK_BLOCK];
+    ds_get_num_block(first, n, ds_current, g.var, gv);
+    for (int j = 0; j < n; j++) ok[j] = ok[j] && gv[j] == g.number;
+}
+
+// The condition (and weight) of ctx may be evaluated over blocks of
+// observations: they have no effects, so evaluating them where a walk one
+// observation at a time would not changes nothing.
+bool block_ok(parse_ctx* ctx)
+{
+    const bool cond = ctx->if_given && ctx->if_prog && ctx->if_elem != ELEM_FORM_ONLY;
+    if (cond && !expr_block_pure(ctx->if_prog)) return false;
+    return !ctx->exp_given || expr_block_pure(ctx->weight_prog);
+}
+
+// The marker value from a weight w, as mark_value decides it.
+int weight_value(parse_ctx* ctx, double w, int zeroweight, int* rc)
+{
+    *rc = 0;
+    if (w >= MISSING_DOT) return 0;
+    if (ctx->weight_type != WGT_IWEIGHT && w < 0) {
+        *rc = rc_message(RC_NEGATIVE_WEIGHTS);
+        return 0;
+    }
+    if (ctx->weight_type == WGT_FWEIGHT && w != std::floor(w)) {
+        *rc = rc_message(RC_FWEIGHT_NONINTEGER);
+        return 0;
+    }
+    return zeroweight || w != 0 ? 1 : 0;
+}
+
 bool is_string_type(int type)
 {
     return type >= 1 && type <= ST_STR_MAX;
@@ -105,17 +146,7 @@ int mark_value(parse_ctx* ctx, int64_t obs, int zeroweight, int* rc)
     *rc = 0;
     if (!parse_obs_if_ok(obs)) return 0;
     if (!ctx->exp_given) return 1;
-    const double w = expr_eval(ctx, ctx->weight_prog, obs);
-    if (w >= MISSING_DOT) return 0;
-    if (ctx->weight_type != WGT_IWEIGHT && w < 0) {
-        *rc = rc_message(RC_NEGATIVE_WEIGHTS);
-        return 0;
-    }
-    if (ctx->weight_type == WGT_FWEIGHT && w != std::floor(w)) {
-        *rc = rc_message(RC_FWEIGHT_NONINTEGER);
-        return 0;
-    }
-    return zeroweight || w != 0 ? 1 : 0;
+    return weight_value(ctx, expr_eval(ctx, ctx->weight_prog, obs), zeroweight, rc);
 }
 
 // Appends part to text when the whole stays below the limit.
@@ -189,6 +220,32 @@ int cmd_mark(int)
     if (rc) return rc;
 
     const int64_t n = ds->n;
+    if (block_ok(ctx)) {
+        const int64_t f = std::max<int64_t>(ctx->first_obs, 1), l = std::min<int64_t>(ctx->last_obs, n);
+        for (int64_t i = 1; i < f && i <= n; i++) ds_put_num(0, i, ds, marker);
+        for (int64_t i = std::max<int64_t>(l + 1, 1); i <= n; i++) ds_put_num(0, i, ds, marker);
+        uint8_t ok[MARK_BLOCK];
+        double w[MARK_BLOCK];
+        for (int64_t i = f; i <= l;) {
+            const int m = (int)std::min<int64_t>(MARK_BLOCK, l - i + 1);
+            ok_block(ctx, group, i, m, ok);
+            if (ctx->exp_given) expr_eval_block(ctx, ctx->weight_prog, i, m, w);
+            for (int j = 0; j < m; j++) {
+                int value = ok[j];
+                if (value && ctx->exp_given) {
+                    value = weight_value(ctx, w[j], zeroweight, &rc);
+                    if (rc) return rc;
+                }
+                ds_put_num(value, i + j, ds, marker);
+            }
+            rc = poll_steps(m);
+            if (rc) return rc;
+            i += m;
+        }
+        ds_note_var_changed(marker);
+        ds_note_vars_added(ds->k);
+        return 0;
+    }
     for (int64_t i = 1; i <= n; i++) {
         int value = 0;
         if (i >= ctx->first_obs && i <= ctx->last_obs && in_group(group, i)) {
@@ -242,24 +299,38 @@ int cmd_markout(int)
     for (int k = 1; k < ctx->nvars && !strok; k++)
         if (is_string_type(ds->types[ctx->vars[k] - 1])) all_out = true;
 
+    // Over blocks of observations: which are marked, then which of those
+    // each variable puts out.
     const int64_t n = ds->n;
-    char buf[ST_STR_MAX + 1];
-    for (int64_t i = 1; i <= n; i++) {
-        if (ds_get_num(i, ds, marker) == 0) continue;
-        rc = poll_step();
-        if (rc) return rc;
-        bool out = all_out;
-        for (int k = 1; k < ctx->nvars && !out; k++) {
+    double mk[MARK_BLOCK], x[MARK_BLOCK];
+    uint8_t out[MARK_BLOCK];
+    for (int64_t i = 1; i <= n;) {
+        const int m = (int)std::min<int64_t>(MARK_BLOCK, n - i + 1);
+        ds_get_num_block(i, m, ds, marker, mk);
+        for (int j = 0; j < m; j++) out[j] = all_out;
+        for (int k = 1; k < ctx->nvars && !all_out; k++) {
             const int v = ctx->vars[k];
             if (is_string_type(ds->types[v - 1])) {
-                out = ds_get_str(i, ds, buf, v)[0] == '\0';
+                for (int j = 0; j < m; j++)
+                    out[j] = out[j] || *ds_cell_addr(ds, i + j, v) == '\0';
             } else {
-                const double x = ds_get_num(i, ds, v);
+                ds_get_num_block(i, m, ds, v, x);
                 // With sysmissok only .a to .z count: "." itself is accepted.
-                out = sysmissok ? x > MISSING_DOT : x >= MISSING_DOT;
+                if (sysmissok)
+                    for (int j = 0; j < m; j++) out[j] = out[j] || x[j] > MISSING_DOT;
+                else
+                    for (int j = 0; j < m; j++) out[j] = out[j] || x[j] >= MISSING_DOT;
             }
         }
-        if (out) ds_put_num(0, i, ds, marker);
+        int marked = 0;
+        for (int j = 0; j < m; j++) {
+            if (mk[j] == 0) continue;
+            marked++;
+            if (out[j]) ds_put_num(0, i + j, ds, marker);
+        }
+        rc = poll_steps(marked);
+        if (rc) return rc;
+        i += m;
     }
     ctx->fv = nullptr;
     fv_clear_level(0);
@@ -382,7 +453,23 @@ int cmd_markin(int)
     const int scratch = ds->k;
 
     int64_t first = 0;
-    for (int64_t i = ctx->first_obs; i <= ctx->last_obs; i++) {
+    const bool blocks = block_ok(ctx);
+    if (blocks) {
+        uint8_t ok[MARK_BLOCK];
+        for (int64_t i = ctx->first_obs; i <= ctx->last_obs;) {
+            const int m = (int)std::min<int64_t>(MARK_BLOCK, ctx->last_obs - i + 1);
+            ok_block(ctx, group, i, m, ok);
+            for (int j = 0; j < m; j++) {
+                if (!first && !ok[j]) continue;
+                if (!first) first = i + j;
+                ds_put_num(ok[j], i + j, ds, scratch);
+            }
+            rc = poll_steps(m);
+            if (rc) return rc;
+            i += m;
+        }
+    }
+    for (int64_t i = ctx->first_obs; i <= ctx->last_obs && !blocks; i++) {
         rc = poll_step();
         if (rc) return rc;
         const int ok = in_group(group, i) && parse_obs_if_ok(i);
@@ -399,7 +486,7 @@ int cmd_markin(int)
         while (last > first && ds_get_num(last, ds, scratch) != 1) last--;
         // A condition whose value depends on where evaluation starts cannot
         // be narrowed: evaluated again from first, it must give the same.
-        if (first != ctx->first_obs) {
+        if (first != ctx->first_obs && !blocks) {
             expr_reset_state(ctx);
             for (int64_t i = first; i <= last; i++) {
                 const int ok = in_group(group, i) && parse_obs_if_ok(i);

@@ -9,6 +9,7 @@
 #include <csetjmp>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kernel/expr/expr.h"
@@ -789,6 +790,78 @@ TEST_F(ExprTest, BlockEvaluationMatchesObservationByObservation)
     EXPECT_TRUE(expr_block_safe(&e_, 0));
     ASSERT_EQ(compile("x * 2 + y[3]", EXPR_KIND_NUM), 0);
     EXPECT_TRUE(expr_block_safe(&e_, 1));
+}
+
+// What a parallel run handed over: each observation's value, how often it
+// came, and whether each part's runs came in observation order.
+struct par_seen {
+    std::vector<double> value;
+    std::vector<int> times;
+    int64_t next[4] = {0, 0, 0, 0};
+    bool ordered = true;
+};
+
+void par_collect(void* arg, int part, int64_t first, int n, const double* v1, const double* v2)
+{
+    par_seen* s = static_cast<par_seen*>(arg);
+    if (first < s->next[part]) s->ordered = false;
+    s->next[part] = first + n;
+    for (int j = 0; j < n; j++) {
+        s->value[(size_t)(first + j - 1)] = v2 ? v2[j] : v1[j];
+        s->times[(size_t)(first + j - 1)]++;
+    }
+}
+
+// A parallel run hands every observation over once, each part's runs in
+// order, with the values expr_eval gives; only expressions without effects
+// qualify for it.
+TEST_F(ExprTest, ParallelRunMatchesObservationByObservation)
+{
+    const int64_t n = 300001;
+    data_.n = n;
+    for (int v = 0; v < 7; v++) {
+        if (v == 5) continue;
+        data_.num[v].resize(n);
+        for (int64_t i = 0; i < n; i++) {
+            double x = std::cos((double)(i * (v + 5))) * 50;
+            if ((i + v) % 13 == 0) x = DOT;
+            if ((i + v) % 37 == 0) x = missing_of(1 + (int)(i % 26));
+            data_.num[v][i] = x;
+        }
+    }
+    data_.str[5].assign(n, "s");
+    // Large runs use up to four threads, small ones stay on this one.
+    EXPECT_EQ(expr_par_parts(n),
+              (int)std::min<unsigned>(4, std::max(1u, std::thread::hardware_concurrency())));
+    EXPECT_EQ(expr_par_parts(1000), 1);
+    const char* exprs[] = {"x > 0.5 & y < 0.2", "2*x + y/3 - 1", "x[_n-1] - y[_N-_n+1]",
+                           "_n / _N", "cond(x, y, weight, 7)", ".a == y | x >= .z"};
+    std::vector<double> one(n);
+    for (const char* text : exprs) {
+        SCOPED_TRACE(text);
+        ASSERT_EQ(compile(text, EXPR_KIND_NUM), 0);
+        ASSERT_TRUE(expr_block_pure(&e_));
+        for (int64_t i = 0; i < n; i++) one[i] = expr_eval(nullptr, &e_, i + 1);
+        // Alone, and as the second of two expressions.
+        for (int pair = 0; pair < 2; pair++) {
+            par_seen seen;
+            seen.value.assign(n, -1);
+            seen.times.assign(n, 0);
+            ASSERT_EQ(expr_eval_block_par(nullptr, &e_, pair ? &e_ : nullptr, 1, n,
+                                          par_collect, &seen),
+                      0);
+            EXPECT_TRUE(seen.ordered);
+            for (int64_t i = 0; i < n; i++) {
+                ASSERT_EQ(seen.times[i], 1) << "obs " << i + 1;
+                ASSERT_EQ(bits(seen.value[i]), bits(one[i])) << "obs " << i + 1;
+            }
+        }
+    }
+    // Running sums and random draws depend on the order of evaluation.
+    for (const char* text : {"sum(x)", "x + runiform()", "(make == \"s\") + x"}) {
+        ASSERT_EQ(compile(text, EXPR_KIND_NUM), 0);
+        EXPECT_FALSE(expr_block_pure(&e_)) << text;
+    }
 }
 
 }  // namespace
