@@ -21,6 +21,7 @@ void srows_open(srows_reader* r, parse_ctx* ctx, int64_t first, int64_t last, in
     r->weight_var = weight_var;
     r->cols.assign(cols, cols + count);
     r->fv = fv;
+    r->extra.clear();
     r->operated.assign((size_t)count, 0);
     for (int c = 0; c < count; c++) {
         const int pos = cols[c];
@@ -33,6 +34,14 @@ void srows_open(srows_reader* r, parse_ctx* ctx, int64_t first, int64_t last, in
     r->x.resize((size_t)SROWS_BLOCK * (size_t)(count > 0 ? count : 1));
     r->scratch.resize(SROWS_BLOCK);
     r->pick.resize(SROWS_BLOCK);
+}
+
+int srows_add_var(srows_reader* r, int var)
+{
+    r->extra.push_back(var);
+    const size_t cols = r->cols.size() + r->extra.size();
+    r->x.resize((size_t)SROWS_BLOCK * cols);
+    return (int)cols - 1;
 }
 
 bool srows_next(srows_reader* r)
@@ -78,6 +87,11 @@ bool srows_next(srows_reader* r)
             ds_get_num_block(o0, len, ds, ctx->vars[pos], cell);
             for (int j = 0; j < n; j++) out[j] = cell[pick[j]];
         }
+    }
+    for (size_t e = 0; e < r->extra.size(); e++) {
+        double* out = r->x.data() + (size_t)(ncols + (int)e) * SROWS_BLOCK;
+        ds_get_num_block(o0, len, ds, r->extra[e], cell);
+        for (int j = 0; j < n; j++) out[j] = cell[pick[j]];
     }
     if (r->drop_operated_missing) {
         // Keep the rows whose operated values all exist, in order.
@@ -149,7 +163,35 @@ void products_kernel(const double* v, size_t st, int n, const double* w, int i, 
     }
 }
 
+__attribute__((target_clones("avx512f", "avx2", "default")))
+void plain_kernel(const double* v, size_t st, int n, const double* f, int i, int lo, int hi, double* s)
+{
+    for (int c = lo; c <= hi; c += LANES) {
+        const int m = hi - c + 1;
+        lanes_d S = {};
+        lanes_i live = {};
+        for (int q = 0; q < LANES && q < m; q++) {
+            S[q] = s[c - lo + q];
+            live[q] = -1;
+        }
+        for (int r = 0; r < n; r++) {
+            const double* vr = v + (size_t)r * st;
+            const double a = f[r] * vr[i];
+            lanes_d x;
+            std::memcpy(&x, vr + c, sizeof x);  // padded: may reach past the row
+            S += (lanes_d)((lanes_i)(a * x) & live);
+        }
+        for (int q = 0; q < LANES && q < m; q++) s[c - lo + q] = S[q];
+    }
+}
+
 }  // namespace
+
+void srows_products_plain(const double* v, size_t st, int n, const double* f, int i, int lo, int hi,
+                          double* s)
+{
+    plain_kernel(v, st, n, f, i, lo, hi, s);
+}
 
 void srows_products(const double* v, size_t st, int n, const double* w, int i, int lo, int hi,
                     double* s, double* e)

@@ -29,6 +29,7 @@ struct srows_reader {
     std::vector<uint8_t> operated;  // per column: read one observation at a time
     bool fv = false;              // columns are factor-variable columns (with operators)
     bool drop_operated_missing = false;  // drop rows where an operated column is missing
+    std::vector<int> extra;       // further variables read after the columns, as they are
     // The current block.
     int n = 0;                    // rows in the block
     std::vector<int64_t> obs;     // observation number of each row
@@ -44,6 +45,9 @@ struct srows_reader {
 // columns of ctx->fv, else as the listed variables with their operators.
 void srows_open(srows_reader* r, parse_ctx* ctx, int64_t first, int64_t last, int marker_var,
                 int weight_var, const int* cols, int count, bool fv);
+// Adds variable var as a further column (its index is the number of
+// columns before it), read without operators.
+int srows_add_var(srows_reader* r, int var);
 // Reads the next block; false when the range is done. A block may hold no
 // rows. Adds the block's observations to the poll counter; a pending Break
 // is left for the caller to see with g_break.pending.
@@ -53,6 +57,12 @@ inline const double* srows_col(const srows_reader* r, int c)
 {
     return r->x.data() + (size_t)c * SROWS_BLOCK;
 }
+
+// Plain cross products of a block of rows laid out as for srows_products:
+// for every row r, a = f[r] * v_r[i], and a * v_r[l] is added to s[l - lo]
+// for l = lo .. hi, rows in order.
+void srows_products_plain(const double* v, size_t st, int n, const double* f, int i, int lo, int hi,
+                          double* s);
 
 // Compensated cross products of a block of rows, laid out one after another
 // (stride st, n rows, with at least SROWS_PAD readable doubles after the
