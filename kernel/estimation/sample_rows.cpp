@@ -21,6 +21,8 @@ void srows_open(srows_reader* r, parse_ctx* ctx, int64_t first, int64_t last, in
     r->weight_var = weight_var;
     r->cols.assign(cols, cols + count);
     r->fv = fv;
+    r->raw = false;
+    r->missing_marks = false;
     r->extra.clear();
     r->operated.assign((size_t)count, 0);
     for (int c = 0; c < count; c++) {
@@ -34,6 +36,12 @@ void srows_open(srows_reader* r, parse_ctx* ctx, int64_t first, int64_t last, in
     r->x.resize((size_t)SROWS_BLOCK * (size_t)(count > 0 ? count : 1));
     r->scratch.resize(SROWS_BLOCK);
     r->pick.resize(SROWS_BLOCK);
+}
+
+void srows_set_raw(srows_reader* r)
+{
+    r->raw = true;
+    if (!r->fv) std::fill(r->operated.begin(), r->operated.end(), 0);
 }
 
 int srows_add_var(srows_reader* r, int var)
@@ -59,7 +67,7 @@ bool srows_next(srows_reader* r)
     int n = 0;
     for (int i = 0; i < len; i++) {
         const double m = cell[i];
-        if (m != 0 && !is_missing(m)) {
+        if (m != 0 && (r->missing_marks || !is_missing(m))) {
             r->pick[(size_t)n] = i;
             r->obs[(size_t)n] = o0 + i;
             r->mark[(size_t)n] = m;
@@ -79,7 +87,9 @@ bool srows_next(srows_reader* r)
     for (int c = 0; c < ncols; c++) {
         double* out = r->x.data() + (size_t)c * SROWS_BLOCK;
         const int pos = r->cols[(size_t)c];
-        if (r->fv) {
+        if (r->fv && r->raw) {
+            for (int j = 0; j < n; j++) out[j] = fv_column_value(pos, ctx->fv, r->obs[(size_t)j]);
+        } else if (r->fv) {
             for (int j = 0; j < n; j++) out[j] = fv_column_value_ts(pos, ctx->fv, r->obs[(size_t)j]);
         } else if (r->operated[(size_t)c]) {
             for (int j = 0; j < n; j++) out[j] = tsop_value(r->obs[(size_t)j], pos, ctx);

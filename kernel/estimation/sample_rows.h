@@ -28,6 +28,8 @@ struct srows_reader {
     std::vector<int> cols;        // varlist positions of the columns read
     std::vector<uint8_t> operated;  // per column: read one observation at a time
     bool fv = false;              // columns are factor-variable columns (with operators)
+    bool raw = false;             // columns read without time-series operators
+    bool missing_marks = false;   // a missing marker value also marks a row
     bool drop_operated_missing = false;  // drop rows where an operated column is missing
     std::vector<int> extra;       // further variables read after the columns, as they are
     // The current block.
@@ -45,6 +47,10 @@ struct srows_reader {
 // columns of ctx->fv, else as the listed variables with their operators.
 void srows_open(srows_reader* r, parse_ctx* ctx, int64_t first, int64_t last, int marker_var,
                 int weight_var, const int* cols, int count, bool fv);
+// Reads the columns without their time-series operators: the listed
+// variables' own cells (ds_get_num), or the factor-variable column values
+// without operators (fv_column_value).
+void srows_set_raw(srows_reader* r);
 // Adds variable var as a further column (its index is the number of
 // columns before it), read without operators.
 int srows_add_var(srows_reader* r, int var);
