@@ -2,6 +2,10 @@
 // command is in qreg_cmd.cpp.
 #include "kernel/estimation/qreg.h"
 
+// The passes over the sample are the fit's hot loops: let the compiler use
+// vector instructions for them (strict IEEE arithmetic is unchanged).
+#pragma GCC optimize("tree-vectorize", "vect-cost-model=dynamic")
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -51,7 +55,7 @@ struct qreg_rows {
     int k = 0;                // design columns: the regressors, then the constant's 1
     int64_t* obs = nullptr;   // observation numbers, ascending
     double* y = nullptr;      // dependent variable
-    double* x = nullptr;      // design rows, k values per observation
+    double* x = nullptr;      // design columns: column j of the rows at x + j * n
     double* w = nullptr;      // weights (1 without weights)
     double* r = nullptr;      // residuals
     double* t = nullptr;      // rates of change along the current direction
@@ -111,8 +115,7 @@ int rows_load(qreg_fit* f)
             R->obs[i] = rd.obs[(size_t)j];
             R->y[i] = y[j];
             R->w[i] = rd.w[(size_t)j];
-            double* xi = R->x + (size_t)i * k;
-            for (int c = 0; c < k; c++) xi[c] = c < nreg ? srows_col(&rd, c + 1)[j] : 1.0;
+            for (int c = 0; c < k; c++) R->x[(size_t)c * m + i] = c < nreg ? srows_col(&rd, c + 1)[j] : 1.0;
         }
     }
     return 0;
@@ -124,20 +127,27 @@ int64_t row_of(const qreg_rows* R, int64_t obs)
     return std::lower_bound(R->obs, R->obs + R->n, obs) - R->obs;
 }
 
-// x_i . v over the row's design.
-inline double row_dot(const qreg_rows* R, int64_t i, const double* v)
+// x_i . v for the rows from .. to - 1 into out: the terms of each row are
+// added in the order of the columns, as one row at a time would add them,
+// with the rows side by side.
+void rows_dot(const qreg_rows* R, int64_t from, int64_t to, const double* v, double* out)
 {
-    const double* xi = R->x + (size_t)i * R->k;
-    double s = 0;
-    for (int j = 0; j < R->k; j++) s += xi[j] * v[j];
-    return s;
+    const size_t n = (size_t)(R->n > 0 ? R->n : 1);
+    const int64_t len = to - from;
+    for (int64_t i = 0; i < len; i++) out[i] = 0;
+    for (int j = 0; j < R->k; j++) {
+        const double* xj = R->x + (size_t)j * n + from;
+        const double vj = v[j];
+        for (int64_t i = 0; i < len; i++) out[i] += xj[i] * vj;
+    }
 }
 
 // Adds scale * x_i to D.
 inline void row_to_gradient(qreg_fit* f, int64_t i, double scale)
 {
-    const double* xi = f->rows->x + (size_t)i * f->k;
-    for (int j = 0; j < f->k; j++) f->D[j] += scale * xi[j];
+    const qreg_rows* R = f->rows;
+    const size_t n = (size_t)(R->n > 0 ? R->n : 1);
+    for (int j = 0; j < f->k; j++) f->D[j] += scale * R->x[(size_t)j * n + i];
 }
 
 bool in_sample(int64_t obs)
@@ -182,8 +192,9 @@ void print_in(int cls, const char* s)
 double objective_sum(const qreg_fit* f)
 {
     const qreg_rows* R = f->rows;
+    const double sw[3] = {sign_weight(f->q, -1), sign_weight(f->q, 0), sign_weight(f->q, 1)};
     double sum = 0;
-    for (int64_t i = 0; i < R->n; i++) sum += sign_weight(f->q, R->s[i]) * R->w[i] * R->r[i];
+    for (int64_t i = 0; i < R->n; i++) sum += sw[R->s[i] + 1] * R->w[i] * R->r[i];
     return sum;
 }
 
@@ -330,11 +341,13 @@ int qreg_setup(qreg_fit* f)
     qreg_rows* R = f->rows;
     basis_fit(f, f->b);
     f->objective = 0;
+    std::vector<double> fit(PASS_CHUNK);
     for (int64_t i0 = 0; i0 < R->n; i0 += PASS_CHUNK) {
         const int64_t i1 = std::min(R->n, i0 + PASS_CHUNK);
         if ((rc = poll_steps(i1 - i0))) return rc;
+        rows_dot(R, i0, i1, f->b, fit.data());
         for (int64_t i = i0; i < i1; i++) {
-            const double r = R->y[i] - row_dot(R, i, f->b);
+            const double r = R->y[i] - fit[(size_t)(i - i0)];
             const int s = r < 0 ? -1 : 1;
             R->r[i] = r;
             R->s[i] = (int8_t)s;
@@ -359,61 +372,68 @@ struct cand {
 // heap over the positions finds the entry with the largest ratio, the
 // earliest position among equal ratios, without scanning the list.
 struct cand_list {
+    struct slot {
+        double ratio;  // the entry's ratio
+        int pos;       // its position in L
+    };
     std::vector<cand> L;      // the entries by position
-    std::vector<int> heap;    // positions, the one to take first at the top
+    std::vector<slot> heap;   // the one to take first at the top
     std::vector<int> node;    // heap node of each position
 
-    bool before(int p, int q) const
+    static bool before(const slot& a, const slot& b)
     {
-        return L[(size_t)p].ratio > L[(size_t)q].ratio ||
-               (L[(size_t)p].ratio == L[(size_t)q].ratio && p < q);
+        return a.ratio > b.ratio || (a.ratio == b.ratio && a.pos < b.pos);
     }
-    void place(int at, int p)
+    void place(int at, const slot& e)
     {
-        heap[(size_t)at] = p;
-        node[(size_t)p] = at;
+        heap[(size_t)at] = e;
+        node[(size_t)e.pos] = at;
     }
     void sift_up(int at)
     {
-        const int p = heap[(size_t)at];
+        const slot e = heap[(size_t)at];
         while (at > 0) {
             const int up = (at - 1) / 2;
-            if (!before(p, heap[(size_t)up])) break;
+            if (!before(e, heap[(size_t)up])) break;
             place(at, heap[(size_t)up]);
             at = up;
         }
-        place(at, p);
+        place(at, e);
     }
     void sift_down(int at)
     {
         const int n = (int)heap.size();
-        const int p = heap[(size_t)at];
+        const slot e = heap[(size_t)at];
         for (;;) {
             int c = 2 * at + 1;
             if (c >= n) break;
             if (c + 1 < n && before(heap[(size_t)c + 1], heap[(size_t)c])) c++;
-            if (!before(heap[(size_t)c], p)) break;
+            if (!before(heap[(size_t)c], e)) break;
             place(at, heap[(size_t)c]);
             at = c;
         }
-        place(at, p);
+        place(at, e);
     }
+    // Puts the heap entry of position p where its key now belongs.
     void resift(int p)
     {
-        sift_up(node[(size_t)p]);
-        sift_down(node[(size_t)p]);
+        const int at = node[(size_t)p];
+        heap[(size_t)at].ratio = L[(size_t)p].ratio;
+        if (at > 0 && before(heap[(size_t)at], heap[(size_t)(at - 1) / 2])) sift_up(at);
+        else sift_down(at);
     }
     void push(cand e)
     {
         L.push_back(e);
+        const int p = (int)L.size() - 1;
         node.push_back((int)heap.size());
-        heap.push_back((int)L.size() - 1);
+        heap.push_back({e.ratio, p});
         sift_up((int)heap.size() - 1);
     }
     // The position of the largest ratio above bound, or -1.
     int largest_above(double bound) const
     {
-        return !heap.empty() && L[(size_t)heap[0]].ratio > bound ? heap[0] : -1;
+        return !heap.empty() && heap[0].ratio > bound ? heap[0].pos : -1;
     }
     void replace(int p, cand e)
     {
@@ -427,11 +447,12 @@ struct cand_list {
         const int last_at = (int)heap.size() - 1;
         if (at != last_at) place(at, heap[(size_t)last_at]);
         heap.pop_back();
-        if (at < (int)heap.size()) resift(heap[(size_t)at]);
+        if (at < (int)heap.size()) resift(heap[(size_t)at].pos);
         const int q = (int)L.size() - 1;
         if (q != p) {
             L[(size_t)p] = L[(size_t)q];
-            place(node[(size_t)q], p);
+            const int nq = node[(size_t)q];
+            place(nq, {L[(size_t)p].ratio, p});
             resift(p);
         }
         L.pop_back();
@@ -478,11 +499,13 @@ int simplex_step(qreg_fit* f, cand_list& L)
     e[c] = 1;
     qreg_solve(f, e.data(), d.data());
     int rc;
+    std::vector<double> xd(PASS_CHUNK);
     for (int64_t i0 = 0; i0 < R->n; i0 += PASS_CHUNK) {
         const int64_t i1 = std::min(R->n, i0 + PASS_CHUNK);
         if ((rc = poll_steps(i1 - i0))) return rc;
+        rows_dot(R, i0, i1, d.data(), xd.data());
         for (int64_t i = i0; i < i1; i++)
-            R->t[i] = R->s[i] == 0 ? 0 : dir * R->w[i] * row_dot(R, i, d.data());
+            R->t[i] = R->s[i] == 0 ? 0 : dir * R->w[i] * xd[(size_t)(i - i0)];
     }
     // Step search: the weighted-median ratio found in one pass.
     const double H = gain / 2;
@@ -623,7 +646,9 @@ std::vector<int64_t> sorted_sample(const qreg_fit* f, bool by_residual)
     const double* key = by_residual ? R->r : R->y;
     std::vector<int64_t> rows((size_t)R->n);
     for (int64_t i = 0; i < R->n; i++) rows[(size_t)i] = i;
-    std::stable_sort(rows.begin(), rows.end(), [&](int64_t a, int64_t b) { return key[a] < key[b]; });
+    // Equal keys keep the rows' order, as a stable sort would.
+    std::sort(rows.begin(), rows.end(),
+              [&](int64_t a, int64_t b) { return key[a] < key[b] || (!(key[b] < key[a]) && a < b); });
     return rows;
 }
 
