@@ -2,7 +2,7 @@
 """Times estimation commands through the program on 1,000,000 observations,
 with statsmodels fitting the same kinds of model in the same run.
 
-  bench/compare/estimation.py build/orvex [--runs N] [--no-peer]
+  bench/compare/estimation.py build/orvex [--runs N] [--no-peer] [--skip WORD]
 
 Each workload of estimation.do (a timer block) runs in a job of its own: the
 data lines of the do-file followed by that block, `orvex -q -b do job.do` in
@@ -94,6 +94,8 @@ def main():
     ap.add_argument("program")
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--no-peer", action="store_true")
+    ap.add_argument("--skip", action="append", default=[],
+                    help="leave out the workloads whose command contains WORD (repeatable)")
     args = ap.parse_args()
     data, blocks = split_dofile()
     print("load average at start: %.1f %.1f %.1f" % os.getloadavg())
@@ -103,13 +105,15 @@ def main():
     print("data only: %.3f s wall, %.3f s processor (medians of %d runs)" % (base_wall, base_cpu, args.runs))
     print("%-40s %12s %12s %12s" % ("workload (seconds)", "wall - data", "cpu - data", "timer"))
     for block in blocks:
+        label = next(l for l in block if not l.startswith("timer")).strip()
+        if any(w in label for w in args.skip):
+            continue
         walls, cpus, timers = [], [], []
         for _ in range(args.runs):
             wall, cpu, t = run_job(args.program, data + block)
             walls.append(wall)
             cpus.append(cpu)
             timers.extend(t.values())
-        label = next(l for l in block if not l.startswith("timer")).strip()
         print("%-40s %12.3f %12.3f %12.3f" % (label, statistics.median(walls) - base_wall,
                                               statistics.median(cpus) - base_cpu, statistics.median(timers)))
     print("load average at end: %.1f %.1f %.1f" % os.getloadavg())
