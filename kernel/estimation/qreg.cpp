@@ -188,16 +188,6 @@ void print_in(int cls, const char* s)
     out_print_text(s);
 }
 
-// The objective over the sample from the residuals and signs.
-double objective_sum(const qreg_fit* f)
-{
-    const qreg_rows* R = f->rows;
-    const double sw[3] = {sign_weight(f->q, -1), sign_weight(f->q, 0), sign_weight(f->q, 1)};
-    double sum = 0;
-    for (int64_t i = 0; i < R->n; i++) sum += sw[R->s[i] + 1] * R->w[i] * R->r[i];
-    return sum;
-}
-
 // b = solve(w_E y_E): the fit through the current basis.
 void basis_fit(qreg_fit* f, double* out)
 {
@@ -500,14 +490,9 @@ int simplex_step(qreg_fit* f, cand_list& L)
     qreg_solve(f, e.data(), d.data());
     int rc;
     std::vector<double> xd(PASS_CHUNK);
-    for (int64_t i0 = 0; i0 < R->n; i0 += PASS_CHUNK) {
-        const int64_t i1 = std::min(R->n, i0 + PASS_CHUNK);
-        if ((rc = poll_steps(i1 - i0))) return rc;
-        rows_dot(R, i0, i1, d.data(), xd.data());
-        for (int64_t i = i0; i < i1; i++)
-            R->t[i] = R->s[i] == 0 ? 0 : dir * R->w[i] * xd[(size_t)(i - i0)];
-    }
-    // Step search: the weighted-median ratio found in one pass.
+    // One pass: each chunk's rates along the direction, then the step search
+    // over them (the search looks back only at rows already rated).
+    // The step search finds the weighted-median ratio.
     const double H = gain / 2;
     double cum = f->tol, share = 0, bound = BIG, minpos = BIG;
     int64_t leaving = -1, minrow = -1;
@@ -515,6 +500,9 @@ int simplex_step(qreg_fit* f, cand_list& L)
     for (int64_t i0 = 0; i0 < R->n; i0 += PASS_CHUNK) {
         const int64_t i1 = std::min(R->n, i0 + PASS_CHUNK);
         if ((rc = poll_steps(i1 - i0))) return rc;
+        rows_dot(R, i0, i1, d.data(), xd.data());
+        for (int64_t i = i0; i < i1; i++)
+            R->t[i] = R->s[i] == 0 ? 0 : dir * R->w[i] * xd[(size_t)(i - i0)];
         for (int64_t i = i0; i < i1; i++) {
             const double ti = R->t[i];
             const double a = R->s[i] * ti;
@@ -575,12 +563,19 @@ int simplex_step(qreg_fit* f, cand_list& L)
     R->s[old] = (int8_t)-dir;
     R->s[leaving] = 0;
     qreg_factor(f, 0, f->tol);
+    // The residuals move along the step, and the objective sums them in the
+    // same pass, in order.
+    const double sw[3] = {sign_weight(q, -1), sign_weight(q, 0), sign_weight(q, 1)};
+    double objective = 0;
     for (int64_t i0 = 0; i0 < R->n; i0 += PASS_CHUNK) {
         const int64_t i1 = std::min(R->n, i0 + PASS_CHUNK);
         if ((rc = poll_steps(i1 - i0))) return rc;
-        for (int64_t i = i0; i < i1; i++) R->r[i] = R->r[i] - t * R->t[i] / R->w[i];
+        for (int64_t i = i0; i < i1; i++) {
+            R->r[i] = R->r[i] - t * R->t[i] / R->w[i];
+            objective += sw[R->s[i] + 1] * R->w[i] * R->r[i];
+        }
     }
-    f->objective = objective_sum(f);
+    f->objective = objective;
     for (int j = 0; j < k; j++) f->b[j] += t * dir * d[j];
     if (cum - H < f->tol) print_in(OUT_TEXT, "note:  alternate solutions exist\n");
     return 0;
