@@ -1,9 +1,11 @@
 // Estimation sample and equation references: see esample.h.
 #include "kernel/estimation/esample.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "gui/shell/bridge.h"
 #include "kernel/base/breakctl.h"
@@ -13,6 +15,7 @@
 #include "kernel/data/vlab.h"
 #include "kernel/estimation/est_services.h"
 #include "kernel/expr/expr.h"
+#include "kernel/expr/expr_int.h"
 #include "kernel/base/convert.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/names.h"
@@ -91,6 +94,139 @@ bool has_bn_counted_class(int cls)
     return cls == 6 || cls == 7 || cls == 9 || cls == 11;
 }
 
+// The further variables whose missing values keep an observation out.
+struct sample_vars {
+    int v1;          // numeric, 0 none
+    int v2;          // numeric or string (empty text is missing), 0 none
+    int v3;          // numeric, 0 none
+    bool v2_string;  // v2 is a string variable
+};
+
+// Writes the cells of one observation from its evaluated parts: passes the
+// condition, has no missing value, its weight. 0 or 401.
+int mark_one(int64_t o, bool cond, bool in, bool has_w, double w, int wkind, bool outcome_zero,
+             int32_t* count, double* wsum)
+{
+    dataset* ds = ds_current;
+    if (!cond) {
+        mark_out(o, has_w, true);
+        return 0;
+    }
+    if (has_w) {
+        const bool bad = is_missing(w) || (wkind == WGT_IWEIGHT ? w == 0 : w <= 0);
+        if (bad) {
+            mark_out(o, has_w, true);
+            return 0;
+        }
+        if (wkind == WGT_FWEIGHT && w != std::floor(w)) return rc_message(RC_FWEIGHT_NONINTEGER);
+        if (wkind == WGT_IWEIGHT) *wsum += w;
+        ds_put_num(w, o, ds, res_sample_weight);
+    }
+    if (in) {
+        if (res_sample_outcome > 0) ds_put_long(ds, o, res_sample_outcome, outcome_zero ? 1 : 2);
+        ds_put_byte_cur(o, res_sample_marker, 1);
+        (*count)++;
+    } else {
+        mark_out(o, has_w, false);
+    }
+    return 0;
+}
+
+// Marks first..last one observation at a time: the condition, the
+// variables and the weight of each observation in turn.
+int mark_by_obs(parse_ctx* ctx, const sample_vars& sv, int wkind, int32_t* count, double* wsum)
+{
+    dataset* ds = ds_current;
+    const bool has_w = wkind != WGT_NONE;
+    const bool has_if = ctx->if_given && ctx->if_prog;
+    for (int64_t o = ctx->first_obs; o <= ctx->last_obs; o++) {
+        poll_step();
+        if (g_break.pending) return g_break.pending;
+        if (has_if && expr_eval(ctx, ctx->if_prog, o) == 0.0) {
+            mark_out(o, has_w, true);
+            continue;
+        }
+        bool in = true;
+        for (int i = 0; i < ctx->nvars && in; i++)
+            if (is_missing(ds_get_num(o, ds, ctx->vars[i]))) in = false;
+        if (in && sv.v1 > 0 && is_missing(ds_get_num(o, ds, sv.v1))) in = false;
+        if (in && sv.v2 > 0) {
+            if (sv.v2_string ? ds_cell_addr(ds, o, sv.v2)[0] == '\0' : is_missing(ds_get_num(o, ds, sv.v2)))
+                in = false;
+        }
+        if (in && sv.v3 > 0 && is_missing(ds_get_num(o, ds, sv.v3))) in = false;
+        const double w = has_w ? expr_eval(ctx, ctx->weight_prog, o) : 0.0;
+        const bool zero = in && ctx->nvars > 0 && ds_get_num(o, ds, ctx->vars[0]) == 0;
+        const int rc = mark_one(o, true, in, has_w, w, wkind, zero, count, wsum);
+        if (rc) return rc;
+    }
+    return 0;
+}
+
+// Clears in[] where variable v is missing over the block.
+void drop_missing(int64_t o0, int len, int v, double* cell, uint8_t* in)
+{
+    ds_get_num_block(o0, len, ds_current, v, cell);
+    for (int i = 0; i < len; i++)
+        if (is_missing(cell[i])) in[i] = 0;
+}
+
+// Marks first..last a block of observations at a time: the block's
+// condition values, its variables and the weights of the observations that
+// pass the condition, each read or evaluated for the whole block.
+int mark_by_block(parse_ctx* ctx, const sample_vars& sv, int wkind, int32_t* count, double* wsum)
+{
+    enum { BLOCK = 2048 };
+    dataset* ds = ds_current;
+    const bool has_w = wkind != WGT_NONE;
+    const bool has_if = ctx->if_given && ctx->if_prog;
+    std::vector<double> cond(BLOCK, 1.0), wv(BLOCK, 0.0), cell(BLOCK), first_var(BLOCK, 1.0);
+    std::vector<uint8_t> pass(BLOCK), in(BLOCK);
+    for (int64_t o0 = ctx->first_obs; o0 <= ctx->last_obs; o0 += BLOCK) {
+        const int len = (int)std::min<int64_t>(BLOCK, ctx->last_obs - o0 + 1);
+        poll_steps(len);
+        if (g_break.pending) return g_break.pending;
+        if (has_if) expr_eval_block(ctx, ctx->if_prog, o0, len, cond.data());
+        for (int i = 0; i < len; i++) {
+            pass[(size_t)i] = cond[(size_t)i] != 0.0;
+            in[(size_t)i] = 1;
+        }
+        for (int j = 0; j < ctx->nvars; j++) drop_missing(o0, len, ctx->vars[j], cell.data(), in.data());
+        if (sv.v1 > 0) drop_missing(o0, len, sv.v1, cell.data(), in.data());
+        if (sv.v2 > 0) {
+            if (sv.v2_string) {
+                for (int i = 0; i < len; i++)
+                    if (ds_cell_addr(ds, o0 + i, sv.v2)[0] == '\0') in[(size_t)i] = 0;
+            } else {
+                drop_missing(o0, len, sv.v2, cell.data(), in.data());
+            }
+        }
+        if (sv.v3 > 0) drop_missing(o0, len, sv.v3, cell.data(), in.data());
+        if (res_sample_outcome > 0 && ctx->nvars > 0)
+            ds_get_num_block(o0, len, ds, ctx->vars[0], first_var.data());
+        // Weights are evaluated only where the condition holds, run by run,
+        // as the observation-at-a-time marking evaluates them.
+        if (has_w) {
+            for (int i = 0; i < len;) {
+                if (!pass[(size_t)i]) {
+                    i++;
+                    continue;
+                }
+                int e = i + 1;
+                while (e < len && pass[(size_t)e]) e++;
+                expr_eval_block(ctx, ctx->weight_prog, o0 + i, e - i, wv.data() + i);
+                i = e;
+            }
+        }
+        for (int i = 0; i < len; i++) {
+            const int rc = mark_one(o0 + i, pass[(size_t)i], in[(size_t)i] != 0, has_w, wv[(size_t)i],
+                                    wkind, first_var[(size_t)i] == 0, count, wsum);
+            if (rc) return rc;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int res_esample_var()
@@ -139,45 +275,16 @@ int res_mark_sample(parse_ctx* ctx, int reuse, int outcome_switch, int v1, int v
     const int wkind = weight_kind(ctx);
     const bool has_w = wkind != WGT_NONE;
     const bool has_if = ctx->if_given && ctx->if_prog;
+    const sample_vars sv{v1, v2, v3, v2_string};
     int32_t count = 0;
-    for (int64_t o = first; o <= last; o++) {
-        poll_step();
-        if (g_break.pending) return g_break.pending;
-        if (has_if && expr_eval(ctx, ctx->if_prog, o) == 0.0) {
-            mark_out(o, has_w, true);
-            continue;
-        }
-        bool in = true;
-        for (int i = 0; i < ctx->nvars && in; i++)
-            if (is_missing(ds_get_num(o, ds, ctx->vars[i]))) in = false;
-        if (in && v1 > 0 && is_missing(ds_get_num(o, ds, v1))) in = false;
-        if (in && v2 > 0) {
-            if (v2_string ? ds_cell_addr(ds, o, v2)[0] == '\0' : is_missing(ds_get_num(o, ds, v2)))
-                in = false;
-        }
-        if (in && v3 > 0 && is_missing(ds_get_num(o, ds, v3))) in = false;
-        if (has_w) {
-            const double w = expr_eval(ctx, ctx->weight_prog, o);
-            const bool bad = is_missing(w) || (wkind == WGT_IWEIGHT ? w == 0 : w <= 0);
-            if (bad) {
-                mark_out(o, has_w, true);
-                continue;
-            }
-            if (wkind == WGT_FWEIGHT && w != std::floor(w)) return rc_message(RC_FWEIGHT_NONINTEGER);
-            if (wkind == WGT_IWEIGHT) wsum += w;
-            ds_put_num(w, o, ds, res_sample_weight);
-        }
-        if (in) {
-            if (res_sample_outcome > 0) {
-                const int32_t code = ctx->nvars > 0 && ds_get_num(o, ds, ctx->vars[0]) == 0 ? 1 : 2;
-                ds_put_long(ds, o, res_sample_outcome, code);
-            }
-            ds_put_byte_cur(o, res_sample_marker, 1);
-            count++;
-        } else {
-            mark_out(o, has_w, false);
-        }
-    }
+    // The condition of a whole block is evaluated before its weights. That
+    // changes nothing unless both expressions must run an observation at a
+    // time (random draws would then come in another order): those samples
+    // are marked one observation after another.
+    const bool by_obs = has_if && has_w && !(expr_block_plan(ctx->if_prog) && expr_block_plan(ctx->weight_prog));
+    const int rc = by_obs ? mark_by_obs(ctx, sv, wkind, &count, &wsum)
+                          : mark_by_block(ctx, sv, wkind, &count, &wsum);
+    if (rc) return rc;
     ctx->sample_count = count;
     if (sample_allow_empty) return g_break.pending;
     const bool ok = wkind == WGT_IWEIGHT ? wsum > 0 : count >= 2;

@@ -28,6 +28,7 @@
 #include "kernel/output/datefmt.h"
 #include "kernel/output/output.h"
 #include "kernel/estimation/esample.h"
+#include "kernel/estimation/sample_rows.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 #include "kernel/estimation/xpx.h"
@@ -277,19 +278,21 @@ int detect_pass(ml_opts* opts, parse_ctx* ctx, pp_work* w)
             w->mn[o][k] = FLT_START;
             w->mx[o][k] = -FLT_START;
         }
-    dataset* ds = ds_current;
     double n0 = 0, n1 = 0;
-    for (int64_t obs = ctx->first_obs; obs <= ctx->last_obs; obs++) {
-        int rc = poll_step();
-        if (rc) return rc;
-        const double m = ds_get_num(obs, ds, res_sample_outcome);
-        if (m == 0) continue;
-        const int y = m == 1 ? 0 : 1;
-        (y ? n1 : n0) += 1;
-        for (int k = 1; k < nc; k++) {
-            const float x = (float)column_value(ctx, k, obs);
-            if (x < w->mn[y][k]) w->mn[y][k] = x;
-            if (x > w->mx[y][k]) w->mx[y][k] = x;
+    std::vector<int> cols((size_t)(nc > 1 ? nc - 1 : 0));
+    for (int k = 1; k < nc; k++) cols[(size_t)k - 1] = k;
+    srows_reader rd;
+    srows_open(&rd, ctx, ctx->first_obs, ctx->last_obs, res_sample_outcome, 0, cols.data(), nc - 1, false);
+    while (srows_next(&rd)) {
+        if (g_break.pending) return g_break.pending;
+        for (int j = 0; j < rd.n; j++) {
+            const int y = rd.mark[(size_t)j] == 1 ? 0 : 1;
+            (y ? n1 : n0) += 1;
+            for (int k = 1; k < nc; k++) {
+                const float x = (float)srows_col(&rd, k - 1)[j];
+                if (x < w->mn[y][k]) w->mn[y][k] = x;
+                if (x > w->mx[y][k]) w->mx[y][k] = x;
+            }
         }
     }
     if (n0 + n1 == 0) {

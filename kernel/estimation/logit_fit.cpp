@@ -15,6 +15,7 @@
 #include "kernel/estimation/logit.h"
 #include "kernel/estimation/ml.h"
 #include "kernel/estimation/robust.h"
+#include "kernel/estimation/sample_rows.h"
 #include "kernel/expr/mathf.h"
 #include "kernel/base/alloc.h"
 #include "kernel/base/missing.h"
@@ -64,52 +65,98 @@ double linear_index(const ml_opts* opts, const double* b, int64_t obs, double* x
     return xb;
 }
 
-// The shared loop of both evaluators.
+// Opens a reader over the observations with an outcome: the regressors as
+// columns 0 .. nr - 1, the weights when weighted, the offset after them.
+// Returns the offset's column, or -1 without an offset.
+int open_index_rows(srows_reader& rd, ml_opts* opts)
+{
+    parse_ctx* ctx = opts->ctx;
+    const int nr = ctx->nvars - 1;
+    std::vector<int> cols((size_t)(nr > 0 ? nr : 0));
+    for (int k = 0; k < nr; k++) cols[(size_t)k] = k + 1;
+    const int wvar = opts->weighted && res_sample_weight > 0 ? res_sample_weight : 0;
+    srows_open(&rd, ctx, ctx->first_obs, ctx->last_obs, res_sample_outcome, wvar, cols.data(), nr, false);
+    return opts->offset ? srows_add_var(&rd, opts->offset) : -1;
+}
+
+// The shared loop of both evaluators, a block of observations at a time:
+// the likelihood and the gradient observation by observation, the Hessian's
+// rows over each block's kept observations (each entry still sums the
+// observations in order).
 int binml_eval(ml_opts* opts, const double* b, double* f, double* g, double* H, int request,
                bool logit)
 {
     const int n = opts->n;
     const int stride = g_set.matsize;
-    double* x = (double*)mem_alloc(sizeof(double) * (size_t)stride);
-    if (!x) return rc_message(RC_OS_MEMORY);
     ml_eval_begin(opts, f, request, H, g);
     parse_ctx* ctx = opts->ctx;
     const double t = logit ? BINML_THRESH_LOGIT : BINML_THRESH_PROBIT;
-    int rc = 0;
-    for (int64_t obs = ctx->first_obs; obs <= ctx->last_obs; obs++) {
-        if ((rc = poll_step())) break;
-        int y;
-        double xb, w;
-        if (!binml_obs_index(opts, b, obs, &y, x, &xb, &w, t)) continue;
-        double P, lambda, A;
-        if (logit) {
-            const double e = std::exp(xb);
-            const double p = e / (1 + e);
-            P = y ? p : 1 - p;
-            lambda = y ? 1 - p : -p;
-            A = p * (1 - p);
-        } else {
-            const double phi = std::exp(-xb * xb / 2) * INV_SQRT_2PI;
-            P = y ? mathf_normal(xb) : mathf_normal(-xb);
-            lambda = y ? phi / P : -phi / P;
-            A = lambda * (lambda + xb);
-        }
-        if (!(P > 0) || is_missing(*f)) {
-            *f = MISSING_DOT;
-        } else {
-            *f -= w * std::log(P);
-        }
-        if (request) {
-            for (int j = 0; j < n; j++) {
-                g[j] -= w * lambda * x[j];
-                double* hr = H + (size_t)j * stride;
-                const double a = w * A * x[j];
-                for (int k = j; k < n; k++) hr[k] += a * x[k];
+    const int nr = ctx->nvars - 1;
+    srows_reader rd;
+    const int offcol = open_index_rows(rd, opts);
+    std::vector<double> rows((size_t)SROWS_BLOCK * (size_t)n + SROWS_PAD, 0.0), fa(SROWS_BLOCK);
+    while (srows_next(&rd)) {
+        if (g_break.pending) return g_break.pending;
+        const double* off = offcol >= 0 ? srows_col(&rd, offcol) : nullptr;
+        int kept = 0;
+        for (int j = 0; j < rd.n; j++) {
+            const int y = (int)rd.mark[(size_t)j] - 1;
+            double* x = rows.data() + (size_t)kept * n;
+            double xb = 0;
+            for (int k = 0; k < nr; k++) {
+                x[k] = srows_col(&rd, k)[j];
+                xb += x[k] * b[k];
+            }
+            if (opts->cons) {
+                x[nr] = 1;
+                xb += b[nr];
+            }
+            if (off) xb += off[j];
+            const int pred = xb >= 0 ? 1 : 0;
+            opts->tab[y][pred] += 1;
+            double w = 1;
+            if (opts->weighted) {
+                w = rd.w[(size_t)j];
+                opts->wtab[y][pred] += w;
+            }
+            if (std::fabs(xb) > t) {
+                if (pred == y) {
+                    if (pred == 0) opts->n_cdf++;
+                    else opts->n_cds++;
+                    if (opts->weighted) opts->wperfect[pred] += w;
+                    continue;
+                }
+                xb = xb > 0 ? t : -t;
+            }
+            double P, lambda, A;
+            if (logit) {
+                const double e = std::exp(xb);
+                const double p = e / (1 + e);
+                P = y ? p : 1 - p;
+                lambda = y ? 1 - p : -p;
+                A = p * (1 - p);
+            } else {
+                const double phi = std::exp(-xb * xb / 2) * INV_SQRT_2PI;
+                P = y ? mathf_normal(xb) : mathf_normal(-xb);
+                lambda = y ? phi / P : -phi / P;
+                A = lambda * (lambda + xb);
+            }
+            if (!(P > 0) || is_missing(*f)) {
+                *f = MISSING_DOT;
+            } else {
+                *f -= w * std::log(P);
+            }
+            if (request) {
+                for (int k = 0; k < n; k++) g[k] -= w * lambda * x[k];
+                fa[(size_t)kept] = w * A;
+                kept++;
             }
         }
+        if (request)
+            for (int k = 0; k < n; k++)
+                srows_products_plain(rows.data(), (size_t)n, kept, fa.data(), k, k, n - 1,
+                                     H + (size_t)k * stride + k);
     }
-    mem_free(x);
-    if (rc) return rc;
     if (request) return ml_hessian_symmetrize(opts, H);
     return g_break.pending;
 }

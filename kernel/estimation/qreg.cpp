@@ -2,6 +2,10 @@
 // command is in qreg_cmd.cpp.
 #include "kernel/estimation/qreg.h"
 
+// The passes over the sample are the fit's hot loops: let the compiler use
+// vector instructions for them (strict IEEE arithmetic is unchanged).
+#pragma GCC optimize("tree-vectorize", "vect-cost-model=dynamic")
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -30,6 +34,7 @@
 #include "kernel/output/datefmt.h"
 #include "kernel/output/output.h"
 #include "kernel/estimation/esample.h"
+#include "kernel/estimation/sample_rows.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
@@ -37,6 +42,114 @@
 namespace {
 
 const double BIG = 1e38;
+const int64_t PASS_CHUNK = 4096;  // observations between polls in a pass
+
+}  // namespace
+
+// The sample held in memory while the simplex runs: each pass of an
+// iteration walks these arrays (one row per sample observation, in
+// observation order) instead of the dataset's cells, so an iteration costs
+// a fixed amount per observation. The temporary variables receive the
+// residuals, signs and rates when the simplex ends.
+struct qreg_rows {
+    int64_t n = 0;            // sample observations
+    int k = 0;                // design columns: the regressors, then the constant's 1
+    int64_t* obs = nullptr;   // observation numbers, ascending
+    double* y = nullptr;      // dependent variable
+    double* x = nullptr;      // design columns: column j of the rows at x + j * n
+    double* w = nullptr;      // weights (1 without weights)
+    double* r = nullptr;      // residuals
+    double* t = nullptr;      // rates of change along the current direction
+    int8_t* s = nullptr;      // signs of the residuals, 0 in the basis
+};
+
+namespace {
+
+void rows_free(qreg_rows* R)
+{
+    if (!R) return;
+    mem_free(R->obs);
+    mem_free(R->y);
+    mem_free(R->x);
+    mem_free(R->w);
+    mem_free(R->r);
+    mem_free(R->t);
+    mem_free(R->s);
+    delete R;
+}
+
+// Reads the sample into memory: the observations whose marker is set, their
+// dependent variable, design row and weight. 0 or 909.
+int rows_load(qreg_fit* f)
+{
+    parse_ctx* ctx = f->opts->ctx;
+    const bool weighted = ctx->exp_given && ctx->weight_type != WGT_NONE && res_sample_weight > 0;
+    std::vector<int> cols((size_t)ctx->nvars);
+    for (int i = 0; i < ctx->nvars; i++) cols[(size_t)i] = i;
+    srows_reader rd;
+    // First count the sample, then fill the arrays.
+    int64_t n = 0;
+    srows_open(&rd, ctx, ctx->first_obs, ctx->last_obs, res_sample_marker, 0, nullptr, 0, false);
+    while (srows_next(&rd)) n += rd.n;
+    qreg_rows* R = new qreg_rows;
+    f->rows = R;
+    const int k = f->k;
+    const size_t m = (size_t)(n > 0 ? n : 1);
+    R->n = n;
+    R->k = k;
+    R->obs = (int64_t*)mem_alloc(sizeof(int64_t) * m);
+    R->y = (double*)mem_alloc(sizeof(double) * m);
+    R->x = (double*)mem_alloc(sizeof(double) * m * (size_t)k);
+    R->w = (double*)mem_alloc(sizeof(double) * m);
+    R->r = (double*)mem_alloc(sizeof(double) * m);
+    R->t = (double*)mem_alloc(sizeof(double) * m);
+    R->s = (int8_t*)mem_alloc(m);
+    if (!R->obs || !R->y || !R->x || !R->w || !R->r || !R->t || !R->s) return rc_message(RC_OS_MEMORY);
+    const int nreg = ctx->nvars - 1;
+    srows_open(&rd, ctx, ctx->first_obs, ctx->last_obs, res_sample_marker, weighted ? res_sample_weight : 0,
+               cols.data(), ctx->nvars, false);
+    int64_t i = 0;
+    while (srows_next(&rd)) {
+        if (g_break.pending) return g_break.pending;
+        const double* y = srows_col(&rd, 0);
+        for (int j = 0; j < rd.n && i < n; j++, i++) {
+            R->obs[i] = rd.obs[(size_t)j];
+            R->y[i] = y[j];
+            R->w[i] = rd.w[(size_t)j];
+            for (int c = 0; c < k; c++) R->x[(size_t)c * m + i] = c < nreg ? srows_col(&rd, c + 1)[j] : 1.0;
+        }
+    }
+    return 0;
+}
+
+// The row of observation obs (which is in the sample).
+int64_t row_of(const qreg_rows* R, int64_t obs)
+{
+    return std::lower_bound(R->obs, R->obs + R->n, obs) - R->obs;
+}
+
+// x_i . v for the rows from .. to - 1 into out: the terms of each row are
+// added in the order of the columns, as one row at a time would add them,
+// with the rows side by side.
+void rows_dot(const qreg_rows* R, int64_t from, int64_t to, const double* v, double* out)
+{
+    const size_t n = (size_t)(R->n > 0 ? R->n : 1);
+    const int64_t len = to - from;
+    for (int64_t i = 0; i < len; i++) out[i] = 0;
+    for (int j = 0; j < R->k; j++) {
+        const double* xj = R->x + (size_t)j * n + from;
+        const double vj = v[j];
+        for (int64_t i = 0; i < len; i++) out[i] += xj[i] * vj;
+    }
+}
+
+// Adds scale * x_i to D.
+inline void row_to_gradient(qreg_fit* f, int64_t i, double scale)
+{
+    const qreg_rows* R = f->rows;
+    const size_t n = (size_t)(R->n > 0 ? R->n : 1);
+    for (int j = 0; j < f->k; j++) f->D[j] += scale * R->x[(size_t)j * n + i];
+}
 
 bool in_sample(int64_t obs)
 {
@@ -68,21 +181,6 @@ double sign_weight(double q, int s)
     return s > 0 ? 2 * q : s < 0 ? 2 * (q - 1) : 0;
 }
 
-double get(int var, int64_t obs)
-{
-    return ds_get_num(obs, ds_current, var);
-}
-
-void put(int var, int64_t obs, double v)
-{
-    ds_put_num(v, obs, ds_current, var);
-}
-
-int sign_at(const qreg_fit* f, int64_t obs)
-{
-    return (int)get(f->var_s, obs);
-}
-
 // Prints text in class cls unless the class lies below the output level.
 void print_in(int cls, const char* s)
 {
@@ -91,26 +189,11 @@ void print_in(int cls, const char* s)
     out_print_text(s);
 }
 
-// The objective over the sample from the stored residuals and signs.
-double objective_sum(const qreg_fit* f)
-{
-    double sum = 0;
-    for (int64_t i = f->opts->ctx->first_obs; i <= f->opts->ctx->last_obs; i++)
-        if (in_sample(i)) sum += sign_weight(f->q, sign_at(f, i)) * weight_at(f, i) * get(f->var_r, i);
-    return sum;
-}
-
 // b = solve(w_E y_E): the fit through the current basis.
 void basis_fit(qreg_fit* f, double* out)
 {
     for (int c = 0; c < f->k; c++) f->rhs[c] = weight_at(f, f->E[c]) * depvar_at(f, f->E[c]);
     qreg_solve(f, f->rhs, out);
-}
-
-// Adds scale * w x_obs to D.
-void add_to_gradient(qreg_fit* f, int64_t obs, double scale)
-{
-    for (int j = 0; j < f->k; j++) f->D[j] += scale * x_at(f, obs, j);
 }
 
 void print_coefs(const qreg_fit* f, const double* b)
@@ -244,21 +327,26 @@ int qreg_setup(qreg_fit* f)
         out_print_text("insufficient observations\n");
         return RC_FEW_OBS;
     }
+    int rc = rows_load(f);
+    if (rc) return rc;
+    qreg_rows* R = f->rows;
     basis_fit(f, f->b);
     f->objective = 0;
-    for (int64_t i = f->opts->ctx->first_obs; i <= f->opts->ctx->last_obs; i++) {
-        int rc = poll_step();
-        if (rc) return rc;
-        if (!in_sample(i)) continue;
-        const double r = depvar_at(f, i) - qreg_xdot(f, i, f->b);
-        const int s = r < 0 ? -1 : 1;
-        put(f->var_r, i, r);
-        put(f->var_s, i, s);
-        f->objective += sign_weight(f->q, s) * weight_at(f, i) * r;
+    std::vector<double> fit(PASS_CHUNK);
+    for (int64_t i0 = 0; i0 < R->n; i0 += PASS_CHUNK) {
+        const int64_t i1 = std::min(R->n, i0 + PASS_CHUNK);
+        if ((rc = poll_steps(i1 - i0))) return rc;
+        rows_dot(R, i0, i1, f->b, fit.data());
+        for (int64_t i = i0; i < i1; i++) {
+            const double r = R->y[i] - fit[(size_t)(i - i0)];
+            const int s = r < 0 ? -1 : 1;
+            R->r[i] = r;
+            R->s[i] = (int8_t)s;
+            f->objective += sign_weight(f->q, s) * R->w[i] * r;
+        }
     }
-    for (int c = 0; c < k; c++) put(f->var_s, f->E[c], 0);
-    for (int64_t i = f->opts->ctx->first_obs; i <= f->opts->ctx->last_obs; i++)
-        if (in_sample(i)) add_to_gradient(f, i, sign_weight(f->q, sign_at(f, i)) * weight_at(f, i));
+    for (int c = 0; c < k; c++) R->s[row_of(R, f->E[c])] = 0;
+    for (int64_t i = 0; i < R->n; i++) row_to_gradient(f, i, sign_weight(f->q, R->s[i]) * R->w[i]);
     f->tol = f->accuracy * f->objective;
     return g_break.pending;
 }
@@ -266,15 +354,115 @@ int qreg_setup(qreg_fit* f)
 namespace {
 
 struct cand {
-    int64_t obs;   // observation
+    int64_t row;   // the observation's row
     double ratio;  // step at which its residual reaches zero
 };
 
+// The candidate list of the step search. Entries keep their positions as in
+// a plain array (a removed entry's place is taken by the last one), and a
+// heap over the positions finds the entry with the largest ratio, the
+// earliest position among equal ratios, without scanning the list.
+struct cand_list {
+    struct slot {
+        double ratio;  // the entry's ratio
+        int pos;       // its position in L
+    };
+    std::vector<cand> L;      // the entries by position
+    std::vector<slot> heap;   // the one to take first at the top
+    std::vector<int> node;    // heap node of each position
+
+    static bool before(const slot& a, const slot& b)
+    {
+        return a.ratio > b.ratio || (a.ratio == b.ratio && a.pos < b.pos);
+    }
+    void place(int at, const slot& e)
+    {
+        heap[(size_t)at] = e;
+        node[(size_t)e.pos] = at;
+    }
+    void sift_up(int at)
+    {
+        const slot e = heap[(size_t)at];
+        while (at > 0) {
+            const int up = (at - 1) / 2;
+            if (!before(e, heap[(size_t)up])) break;
+            place(at, heap[(size_t)up]);
+            at = up;
+        }
+        place(at, e);
+    }
+    void sift_down(int at)
+    {
+        const int n = (int)heap.size();
+        const slot e = heap[(size_t)at];
+        for (;;) {
+            int c = 2 * at + 1;
+            if (c >= n) break;
+            if (c + 1 < n && before(heap[(size_t)c + 1], heap[(size_t)c])) c++;
+            if (!before(heap[(size_t)c], e)) break;
+            place(at, heap[(size_t)c]);
+            at = c;
+        }
+        place(at, e);
+    }
+    // Puts the heap entry of position p where its key now belongs.
+    void resift(int p)
+    {
+        const int at = node[(size_t)p];
+        heap[(size_t)at].ratio = L[(size_t)p].ratio;
+        if (at > 0 && before(heap[(size_t)at], heap[(size_t)(at - 1) / 2])) sift_up(at);
+        else sift_down(at);
+    }
+    void push(cand e)
+    {
+        L.push_back(e);
+        const int p = (int)L.size() - 1;
+        node.push_back((int)heap.size());
+        heap.push_back({e.ratio, p});
+        sift_up((int)heap.size() - 1);
+    }
+    // The position of the largest ratio above bound, or -1.
+    int largest_above(double bound) const
+    {
+        return !heap.empty() && heap[0].ratio > bound ? heap[0].pos : -1;
+    }
+    void replace(int p, cand e)
+    {
+        L[(size_t)p] = e;
+        resift(p);
+    }
+    // Removes the entry at p; the last entry takes its position.
+    void remove(int p)
+    {
+        const int at = node[(size_t)p];
+        const int last_at = (int)heap.size() - 1;
+        if (at != last_at) place(at, heap[(size_t)last_at]);
+        heap.pop_back();
+        if (at < (int)heap.size()) resift(heap[(size_t)at].pos);
+        const int q = (int)L.size() - 1;
+        if (q != p) {
+            L[(size_t)p] = L[(size_t)q];
+            const int nq = node[(size_t)q];
+            place(nq, {L[(size_t)p].ratio, p});
+            resift(p);
+        }
+        L.pop_back();
+        node.pop_back();
+    }
+    void clear()
+    {
+        L.clear();
+        heap.clear();
+        node.clear();
+    }
+};
+
 // One iteration after the log line: 0 to go on, 2 to stop, or a code.
-int simplex_step(qreg_fit* f)
+int simplex_step(qreg_fit* f, cand_list& L)
 {
     const int k = f->k;
     const double q = f->q;
+    qreg_rows* R = f->rows;
     qreg_solve_transposed(f, f->D, f->u);
     int c = -1, dir = 0;
     double gain = -BIG;
@@ -301,96 +489,110 @@ int simplex_step(qreg_fit* f)
     std::vector<double> d(k), e(k, 0.0);
     e[c] = 1;
     qreg_solve(f, e.data(), d.data());
-    for (int64_t i = f->opts->ctx->first_obs; i <= f->opts->ctx->last_obs; i++) {
-        int rc = poll_step();
-        if (rc) return rc;
-        if (!in_sample(i)) continue;
-        put(f->var_t, i, sign_at(f, i) == 0 ? 0 : dir * weight_at(f, i) * qreg_xdot(f, i, d.data()));
-    }
-    // Step search: the weighted-median ratio found in one pass.
+    int rc;
+    std::vector<double> xd(PASS_CHUNK);
+    // One pass: each chunk's rates along the direction, then the step search
+    // over them (the search looks back only at rows already rated).
+    // The step search finds the weighted-median ratio.
     const double H = gain / 2;
     double cum = f->tol, share = 0, bound = BIG, minpos = BIG;
-    int64_t leaving = 0, minobs = 0;
-    std::vector<cand> L;
-    for (int64_t i = f->opts->ctx->first_obs; i <= f->opts->ctx->last_obs; i++) {
-        int rc = poll_step();
-        if (rc) return rc;
-        if (!in_sample(i)) continue;
-        const double ti = get(f->var_t, i);
-        const double a = sign_at(f, i) * ti;
-        if (!(a > f->tol)) continue;
-        const double ratio = get(f->var_r, i) / ti * weight_at(f, i);
-        if (ratio > 0 && ratio < minpos) {
-            minpos = ratio;
-            minobs = i;
-        }
-        if (!(ratio < bound)) continue;
-        cum += a;
-        if (cum - share < H) {
-            L.push_back({i, ratio});
-            continue;
-        }
-        cum -= share;
-        bound = ratio;
-        for (;;) {
-            int j = -1;
-            double top = bound;
-            for (size_t m = 0; m < L.size(); m++)
-                if (L[m].ratio > top) {
-                    top = L[m].ratio;
-                    j = (int)m;
-                }
-            if (j < 0) {
-                leaving = i;
-                share = a;
-                break;
+    int64_t leaving = -1, minrow = -1;
+    L.clear();
+    for (int64_t i0 = 0; i0 < R->n; i0 += PASS_CHUNK) {
+        const int64_t i1 = std::min(R->n, i0 + PASS_CHUNK);
+        if ((rc = poll_steps(i1 - i0))) return rc;
+        rows_dot(R, i0, i1, d.data(), xd.data());
+        for (int64_t i = i0; i < i1; i++)
+            R->t[i] = R->s[i] == 0 ? 0 : dir * R->w[i] * xd[(size_t)(i - i0)];
+        for (int64_t i = i0; i < i1; i++) {
+            const double ti = R->t[i];
+            const double a = R->s[i] * ti;
+            if (!(a > f->tol)) continue;
+            const double ratio = R->r[i] / ti * R->w[i];
+            if (ratio > 0 && ratio < minpos) {
+                minpos = ratio;
+                minrow = i;
             }
-            bound = top;
-            const int64_t oj = L[j].obs;
-            const double aj = sign_at(f, oj) * get(f->var_t, oj);
-            share = aj;
-            if (cum - aj < H) {
-                leaving = oj;
-                L[j] = {i, ratio};
-                break;
+            if (!(ratio < bound)) continue;
+            cum += a;
+            if (cum - share < H) {
+                L.push({i, ratio});
+                continue;
             }
-            L[j] = L.back();
-            L.pop_back();
-            cum -= aj;
+            cum -= share;
             bound = ratio;
+            for (;;) {
+                const int j = L.largest_above(bound);
+                if (j < 0) {
+                    leaving = i;
+                    share = a;
+                    break;
+                }
+                bound = L.L[(size_t)j].ratio;
+                const int64_t oj = L.L[(size_t)j].row;
+                const double aj = R->s[oj] * R->t[oj];
+                share = aj;
+                if (cum - aj < H) {
+                    leaving = oj;
+                    L.replace(j, {i, ratio});
+                    break;
+                }
+                L.remove(j);
+                cum -= aj;
+                bound = ratio;
+            }
         }
     }
-    if (!minobs) return 2;
-    if (!leaving) {
-        leaving = minobs;
+    if (minrow < 0) return 2;
+    if (leaving < 0) {
+        leaving = minrow;
         L.clear();
         bound = minpos;
         print_in(out_msg_class, "(small step)\n");
     }
     const double t = bound;
-    for (const cand& o : L) {
-        const int s = sign_at(f, o.obs);
-        add_to_gradient(f, o.obs, -2.0 * s * weight_at(f, o.obs));
-        put(f->var_s, o.obs, -s);
+    for (const cand& o : L.L) {
+        const int s = R->s[o.row];
+        row_to_gradient(f, o.row, -2.0 * s * R->w[o.row]);
+        R->s[o.row] = (int8_t)-s;
     }
-    const int64_t old = f->E[c];
-    f->E[c] = (int32_t)leaving;
-    put(f->var_t, old, dir);
-    add_to_gradient(f, old, weight_at(f, old) * sign_weight(q, -dir));
-    add_to_gradient(f, leaving, -weight_at(f, leaving) * sign_weight(q, sign_at(f, leaving)));
-    put(f->var_s, old, -dir);
-    put(f->var_s, leaving, 0);
+    const int64_t old = row_of(R, f->E[c]);
+    f->E[c] = (int32_t)R->obs[leaving];
+    R->t[old] = dir;
+    row_to_gradient(f, old, R->w[old] * sign_weight(q, -dir));
+    row_to_gradient(f, leaving, -R->w[leaving] * sign_weight(q, R->s[leaving]));
+    R->s[old] = (int8_t)-dir;
+    R->s[leaving] = 0;
     qreg_factor(f, 0, f->tol);
-    for (int64_t i = f->opts->ctx->first_obs; i <= f->opts->ctx->last_obs; i++) {
-        int rc = poll_step();
-        if (rc) return rc;
-        if (!in_sample(i)) continue;
-        put(f->var_r, i, get(f->var_r, i) - t * get(f->var_t, i) / weight_at(f, i));
+    // The residuals move along the step, and the objective sums them in the
+    // same pass, in order.
+    const double sw[3] = {sign_weight(q, -1), sign_weight(q, 0), sign_weight(q, 1)};
+    double objective = 0;
+    for (int64_t i0 = 0; i0 < R->n; i0 += PASS_CHUNK) {
+        const int64_t i1 = std::min(R->n, i0 + PASS_CHUNK);
+        if ((rc = poll_steps(i1 - i0))) return rc;
+        for (int64_t i = i0; i < i1; i++) {
+            R->r[i] = R->r[i] - t * R->t[i] / R->w[i];
+            objective += sw[R->s[i] + 1] * R->w[i] * R->r[i];
+        }
     }
-    f->objective = objective_sum(f);
+    f->objective = objective;
     for (int j = 0; j < k; j++) f->b[j] += t * dir * d[j];
     if (cum - H < f->tol) print_in(OUT_TEXT, "note:  alternate solutions exist\n");
     return 0;
+}
+
+// Stores the residuals, signs and rates of the sample into the temporary
+// variables.
+void rows_store(const qreg_fit* f)
+{
+    const qreg_rows* R = f->rows;
+    dataset* ds = ds_current;
+    for (int64_t i = 0; i < R->n; i++) {
+        ds_put_num(R->r[i], R->obs[i], ds, f->var_r);
+        ds_put_num(R->s[i], R->obs[i], ds, f->var_s);
+        ds_put_num(R->t[i], R->obs[i], ds, f->var_t);
+    }
 }
 
 }  // namespace
@@ -398,6 +600,7 @@ int simplex_step(qreg_fit* f)
 int qreg_simplex(qreg_fit* f)
 {
     int it = 1;
+    cand_list L;
     char buf[64];
     for (; it <= f->opts->maxiter; it++) {
         std::snprintf(buf, sizeof buf, "Iteration %2d: sum of abs. weighted deviations = ", it);
@@ -412,10 +615,11 @@ int qreg_simplex(qreg_fit* f)
         }
         if (g_break.pending) return g_break.pending;
         out_flush_if_visible();
-        const int rc = simplex_step(f);
+        const int rc = simplex_step(f, L);
         if (rc == 2) break;
         if (rc) return rc;
     }
+    rows_store(f);
     if (it > f->opts->maxiter) f->opts->state = 3;
     f->iter = it;
     basis_fit(f, f->b);
@@ -430,17 +634,18 @@ int qreg_simplex(qreg_fit* f)
 
 namespace {
 
-// Sample observations sorted (stably) by key.
+// Rows of the sample sorted (stably) by the dependent variable or by the
+// residual.
 std::vector<int64_t> sorted_sample(const qreg_fit* f, bool by_residual)
 {
-    std::vector<int64_t> obs;
-    std::vector<double> key;
-    for (int64_t i = f->opts->ctx->first_obs; i <= f->opts->ctx->last_obs; i++)
-        if (in_sample(i)) obs.push_back(i);
-    std::stable_sort(obs.begin(), obs.end(), [&](int64_t a, int64_t b) {
-        return by_residual ? get(f->var_r, a) < get(f->var_r, b) : depvar_at(f, a) < depvar_at(f, b);
-    });
-    return obs;
+    const qreg_rows* R = f->rows;
+    const double* key = by_residual ? R->r : R->y;
+    std::vector<int64_t> rows((size_t)R->n);
+    for (int64_t i = 0; i < R->n; i++) rows[(size_t)i] = i;
+    // Equal keys keep the rows' order, as a stable sort would.
+    std::sort(rows.begin(), rows.end(),
+              [&](int64_t a, int64_t b) { return key[a] < key[b] || (!(key[b] < key[a]) && a < b); });
+    return rows;
 }
 
 int store_internal(const char* name, const double* a, int cols)
@@ -467,33 +672,34 @@ int qreg_results(qreg_fit* f)
     const int k = f->k;
     const double q = f->q;
     res_clear_e();
+    const qreg_rows* R = f->rows;
     std::vector<int64_t> list = sorted_sample(f, false);
     const int64_t n = (int64_t)list.size();
     const bool weighted = f->opts->ctx->exp_given && f->opts->ctx->weight_type != WGT_NONE;
     double sumw = 0;
-    for (int64_t o : list) sumw += weight_at(f, o);
+    for (int64_t o : list) sumw += R->w[o];
     int64_t p = 0;
     if (weighted) {
         double cw = 0;
         for (p = 0; p < n - 1; p++) {
-            cw += weight_at(f, list[p]);
+            cw += R->w[list[p]];
             if (cw / sumw >= q) break;
         }
     } else {
         p = (int64_t)((double)(n + 1) * q) - 1;
         p = std::max<int64_t>(0, std::min<int64_t>(p, n - 1));
     }
-    const double q_v = depvar_at(f, list[p]);
+    const double q_v = R->y[list[p]];
     double sum_rdev = 0;
     for (int64_t o : list) {
-        const double dv = depvar_at(f, o) - q_v;
-        sum_rdev += weight_at(f, o) * dv * (dv <= 0 ? 2 * (q - 1) : 2 * q);
+        const double dv = R->y[o] - q_v;
+        sum_rdev += R->w[o] * dv * (dv <= 0 ? 2 * (q - 1) : 2 * q);
     }
 
     // Sparsity pieces around the quantile of the residuals (1-based positions).
     list = sorted_sample(f, true);
-    auto r_at = [&](int64_t pos) { return get(f->var_r, list[pos - 1]); };
-    auto w_at = [&](int64_t pos) { return weight_at(f, list[pos - 1]); };
+    auto r_at = [&](int64_t pos) { return R->r[list[pos - 1]]; };
+    auto w_at = [&](int64_t pos) { return R->w[list[pos - 1]]; };
     int64_t j = n;
     double cw = 0;
     for (int64_t pos = 1; pos <= n; pos++) {
@@ -585,6 +791,8 @@ int qreg_run(qreg_fit* f)
     int rc;
     if (!f->b || !f->rhs || !f->M || !f->D || !f->u || !f->E || !f->F) rc = rc_message(RC_OS_MEMORY);
     else if (!(rc = qreg_setup(f)) && !(rc = qreg_simplex(f))) rc = qreg_results(f);
+    rows_free(f->rows);
+    f->rows = nullptr;
     mem_free(f->b);
     mem_free(f->rhs);
     mem_free(f->M);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct ml_opts;
+struct qreg_rows;
 
 enum {
     QREG_ML_KIND = 15   // ml_opts.kind of a quantile regression
@@ -32,16 +33,19 @@ struct qreg_fit {
     int var_r;           // temporary variable: residual
     int var_s;           // temporary variable: sign of the residual, 0 in the basis
     int var_t;           // temporary variable: rate of change along the direction
+    qreg_rows* rows;     // the sample's design rows and working state (qreg.cpp)
 };
 
 // Obtains the work arrays, sets up the fit, runs the simplex, stores the
 // results and frees the arrays. f->opts holds the prepared sample's settings
 // (its ctx the command's context). 0 or a return code after its message.
 int qreg_run(qreg_fit* f);
-// Sets up the fit: temporary variables, the starting basis, residuals,
-// objective and gradient. 0, 908, 2001, 1 (Break) or a variable-layer code.
+// Sets up the fit: temporary variables, the sample's rows, the starting
+// basis, residuals, objective and gradient. 0, 908, 909, 2001, 1 (Break) or
+// a variable-layer code.
 int qreg_setup(qreg_fit* f);
-// Runs the simplex iterations. 0 or 1 (Break).
+// Runs the simplex iterations; the residuals, signs and rates end in the
+// temporary variables. 0 or 1 (Break).
 int qreg_simplex(qreg_fit* f);
 // Computes and stores the results (r(), internal results). 0, 950 or 1.
 int qreg_results(qreg_fit* f);

@@ -17,6 +17,7 @@
 #include "kernel/estimation/est_results.h"
 #include "kernel/estimation/regress.h"
 #include "kernel/estimation/robust.h"
+#include "kernel/estimation/sample_rows.h"
 #include "kernel/expr/math/comp_sum.h"
 #include "kernel/fv/fv.h"
 #include "kernel/base/missing.h"
@@ -106,14 +107,35 @@ double loglik(double n, double s)
 
 // ---- passes over the data ----
 
+namespace {
+
+// Opens a reader over the sample's rows with the dependent variable and the
+// first nreg regressors as columns 0 .. nreg, and the weights when the
+// regression is weighted.
+void open_fit_rows(srows_reader& r, parse_ctx* ctx, int nreg)
+{
+    std::vector<int> cols((size_t)nreg + 1);
+    for (int i = 0; i <= nreg; i++) cols[(size_t)i] = i;
+    const int wvar = robust_weight_kind(ctx) != WGT_NONE && res_sample_weight > 0 ? res_sample_weight : 0;
+    srows_open(&r, ctx, ctx->first_obs, ctx->last_obs, res_sample_marker, wvar, cols.data(), nreg + 1,
+               robust_has_columns(ctx));
+}
+
+}  // namespace
+
 int regress_tss_pass(parse_ctx* ctx, int n, double mean, double* sum)
 {
     (void)n;
     double s = 0;
-    for (int64_t o : sample_obs(ctx)) {
-        if (robust_poll()) return g_break.pending;
-        const double d = column_value(ctx, 0, o) - mean;
-        s += d * d * weight_at(ctx, o);
+    srows_reader r;
+    open_fit_rows(r, ctx, 0);
+    while (srows_next(&r)) {
+        if (g_break.pending) return g_break.pending;
+        const double* y = srows_col(&r, 0);
+        for (int j = 0; j < r.n; j++) {
+            const double d = y[j] - mean;
+            s += d * d * r.w[(size_t)j];
+        }
     }
     *sum = s;
     return 0;
@@ -122,10 +144,26 @@ int regress_tss_pass(parse_ctx* ctx, int n, double mean, double* sum)
 int regress_rss_pass(parse_ctx* ctx, double* sum, const double* b, int c, int constant)
 {
     comp_sum s;
-    for (int64_t o : sample_obs(ctx)) {
-        if (robust_poll()) return g_break.pending;
-        const double e = column_value(ctx, 0, o) - fitted(ctx, o, b, c, constant);
-        s.add(e * e * weight_at(ctx, o));
+    const int nreg = c - constant;
+    srows_reader r;
+    open_fit_rows(r, ctx, nreg);
+    std::vector<double> fit(SROWS_BLOCK);
+    while (srows_next(&r)) {
+        if (g_break.pending) return g_break.pending;
+        // x'b column by column: each fitted value adds its terms in the
+        // order of the regressors, as one observation at a time would.
+        std::fill(fit.begin(), fit.begin() + r.n, 0.0);
+        for (int i = 0; i < nreg; i++) {
+            if (b[i] == 0) continue;
+            const double* x = srows_col(&r, i + 1);
+            for (int j = 0; j < r.n; j++) fit[(size_t)j] += x[j] * b[i];
+        }
+        const double* y = srows_col(&r, 0);
+        for (int j = 0; j < r.n; j++) {
+            const double f = constant ? fit[(size_t)j] + b[c - 1] : fit[(size_t)j];
+            const double e = y[j] - f;
+            s.add(e * e * r.w[(size_t)j]);
+        }
     }
     *sum = s.value();
     return 0;

@@ -5,6 +5,7 @@
 // e(V_modelbased), and replaces F by the Wald statistic of the robust variance.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "gui/shell/bridge.h"
 #include "kernel/base/breakctl.h"
@@ -22,6 +23,7 @@
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
 #include "kernel/estimation/esample.h"
+#include "kernel/estimation/sample_rows.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
 
@@ -81,11 +83,34 @@ int est_set_vcetype(const char* text)
 int regress_score_resid(parse_ctx* ctx, int score_var, const double* b, int c, int constant)
 {
     const bool weighted = robust_weight_kind(ctx) != WGT_NONE;
-    return each_sampled(ctx, [&](int64_t o) {
-        double e = residual(ctx, o, b, c, constant);
-        if (weighted) e *= weight_at(ctx, o);
-        ds_put_num(e, o, ds_current, score_var);
-    });
+    // The sample a block at a time: y and the regressors as columns, the
+    // fitted values summed term by term in the regressors' order.
+    const int nreg = c - constant;
+    std::vector<int> cols((size_t)nreg + 1);
+    for (int i = 0; i <= nreg; i++) cols[(size_t)i] = i;
+    srows_reader rd;
+    srows_open(&rd, ctx, ctx->first_obs, ctx->last_obs, res_sample_marker,
+               weighted && res_sample_weight > 0 ? res_sample_weight : 0, cols.data(), nreg + 1,
+               ctx->fv && ctx->fv->state == FV_STATE_COLUMNS);
+    rd.missing_marks = true;  // every nonzero marker value counts
+    std::vector<double> fit(SROWS_BLOCK);
+    while (srows_next(&rd)) {
+        if (g_break.pending) return g_break.pending;
+        std::fill(fit.begin(), fit.begin() + rd.n, 0.0);
+        for (int i = 0; i < nreg; i++) {
+            if (b[i] == 0) continue;
+            const double* x = srows_col(&rd, i + 1);
+            for (int j = 0; j < rd.n; j++) fit[(size_t)j] += x[j] * b[i];
+        }
+        const double* y = srows_col(&rd, 0);
+        for (int j = 0; j < rd.n; j++) {
+            const double f = constant ? fit[(size_t)j] + b[c - 1] : fit[(size_t)j];
+            double e = y[j] - f;
+            if (weighted) e *= rd.w[(size_t)j];
+            ds_put_num(e, rd.obs[(size_t)j], ds_current, score_var);
+        }
+    }
+    return 0;
 }
 
 int regress_score_hc(parse_ctx* ctx, robust_req* req, const double* b, double* x,

@@ -23,6 +23,7 @@
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
 #include "kernel/estimation/esample.h"
+#include "kernel/estimation/sample_rows.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
@@ -114,8 +115,39 @@ int64_t last_obs_of(const parse_ctx* ctx)
     return std::min<int64_t>(ctx->last_obs, ds_nobs());
 }
 
+// The sample a block of observations at a time: the score, the frequency
+// weight and the covariates of each observation read from the block, the
+// observations added in order.
+int sample_kernel_blocks(const call& c, double* m, int stride)
+{
+    const robust_req* r = c.req;
+    srows_reader rd;
+    std::vector<int> cols((size_t)(r->first_covariate ? 0 : r->k));
+    for (int i = 0; i < (int)cols.size(); i++) cols[(size_t)i] = i + 1;
+    srows_open(&rd, c.ctx, c.ctx->first_obs, c.ctx->last_obs, r->marker_var, c.fweights ? r->weight_var : 0,
+               cols.data(), (int)cols.size(), robust_has_columns(c.ctx));
+    srows_set_raw(&rd);
+    rd.missing_marks = true;  // every nonzero marker value counts
+    const int first = r->first_covariate ? srows_add_var(&rd, r->first_covariate) : 0;
+    for (int i = 1; r->first_covariate && i < r->k; i++) srows_add_var(&rd, r->first_covariate + i);
+    const int scol = r->score_var ? srows_add_var(&rd, r->score_var) : -1;
+    double* x = c.x;
+    while (srows_next(&rd)) {
+        if (g_break.pending) return g_break.pending;
+        for (int j = 0; j < rd.n; j++) {
+            const double w = rd.w[(size_t)j];
+            const double s = scol >= 0 ? srows_col(&rd, scol)[j] : 1.0;
+            for (int i = 0; i < r->k; i++) x[i] = srows_col(&rd, first + i)[j];
+            if (r->constant) x[r->k] = 1.0;
+            robust_meat_add(m, stride, x, c.dim, s * s / w);
+        }
+    }
+    return 0;
+}
+
 int sample_kernel(const call& c, double* m, int stride)
 {
+    if (!c.req->transform && (!c.fweights || c.req->weight_var > 0)) return sample_kernel_blocks(c, m, stride);
     const int marker = c.req->marker_var;
     for (int64_t obs = std::max<int64_t>(c.ctx->first_obs, 1); obs <= last_obs_of(c.ctx); obs++) {
         if (int rc = robust_poll()) return rc;

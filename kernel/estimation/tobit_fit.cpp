@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "gui/shell/bridge.h"
 #include "kernel/base/breakctl.h"
@@ -26,6 +27,7 @@
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
 #include "kernel/estimation/esample.h"
+#include "kernel/estimation/sample_rows.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
@@ -151,15 +153,6 @@ int search_scale(ml_opts* opts, double* b, double* f, double* g, double* H)
     return 0;
 }
 
-// The regressor row of obs: the varlist's regressors and the constant.
-void regressor_row(const ml_opts* opts, int64_t obs, double* x)
-{
-    parse_ctx* ctx = opts->ctx;
-    const int nr = ctx->nvars - 1;
-    for (int k = 1; k <= nr; k++) x[k - 1] = tsop_value(obs, k, ctx);
-    if (opts->cons) x[nr] = 1;
-}
-
 }  // namespace
 
 int tobit_classify(double y, int64_t obs, const tobit_limits* lim)
@@ -200,12 +193,23 @@ int tobit_terms(int cls, double z, double* lnL, double* B, double* A)
     return 1;
 }
 
-int tobit_obs(const tobit_limits* lim, int64_t obs, int offset_var, const double* b,
-              const double* x, double* f, double* g, double* H, int request, double w,
-              const ml_opts* opts)
+namespace {
+
+// The class of a value y whose censoring variable holds v (when there is one).
+int classify_value(double y, double v, const tobit_limits* lim)
 {
-    const int rc = poll_step();
-    if (rc) return rc;
+    if (lim->censor_var) return v < 0 ? TOBIT_LEFT : v > 0 ? TOBIT_RIGHT : TOBIT_UNCENSORED;
+    if (lim->lower_given && y <= lim->lower) return TOBIT_LEFT;
+    if (lim->upper_given && y >= lim->upper) return TOBIT_RIGHT;
+    return TOBIT_UNCENSORED;
+}
+
+// The terms of one observation from its values: the dependent variable y,
+// its class k, its offset (0 without one), regressors x and weight w.
+int tobit_row(const tobit_limits* lim, double y, int k, double offset, bool has_offset,
+              const double* b, const double* x, double* f, double* g, double* H, int request,
+              double w, const ml_opts* opts)
+{
     const int n = opts->n;
     const double sigma = b[n - 1];
     double s = sigma, c = 1;
@@ -214,11 +218,9 @@ int tobit_obs(const tobit_limits* lim, int64_t obs, int offset_var, const double
         s = sigma * c;
         w = 1;
     }
-    const double y = depvar_at(opts->ctx, obs);
-    const int k = tobit_classify(y, obs, lim);
     double xb = 0;
     for (int j = 0; j < n - 1; j++) xb += x[j] * b[j];
-    if (offset_var) xb += ds_get_num(obs, ds_current, offset_var);
+    if (has_offset) xb += offset;
     double yc = y;
     if (!lim->censor_var && k == TOBIT_LEFT) yc = lim->lower;
     if (!lim->censor_var && k == TOBIT_RIGHT) yc = lim->upper;
@@ -228,7 +230,7 @@ int tobit_obs(const tobit_limits* lim, int64_t obs, int offset_var, const double
     if (k == TOBIT_UNCENSORED) lnL -= std::log(s);
     if (is_missing(lnL) || is_missing(*f)) *f = MISSING_DOT;
     else *f -= w * lnL;
-    if (!request) return g_break.pending;
+    if (!request) return 0;
     const int stride = g_set.matsize;
     const int ns = n - 1;
     for (int j = 0; j < ns; j++) {
@@ -242,6 +244,21 @@ int tobit_obs(const tobit_limits* lim, int64_t obs, int offset_var, const double
     const double C = (B + A * z) / (s * s);
     for (int j = 0; j < ns; j++) H[(size_t)j * stride + ns] -= w * c * C * x[j];
     H[(size_t)ns * stride + ns] -= w * c * c * (z * (B + A * z) / s - G) / s;
+    return 0;
+}
+
+}  // namespace
+
+int tobit_obs(const tobit_limits* lim, int64_t obs, int offset_var, const double* b,
+              const double* x, double* f, double* g, double* H, int request, double w,
+              const ml_opts* opts)
+{
+    const int rc = poll_step();
+    if (rc) return rc;
+    const double y = depvar_at(opts->ctx, obs);
+    const int k = tobit_classify(y, obs, lim);
+    const double off = offset_var ? ds_get_num(obs, ds_current, offset_var) : 0.0;
+    tobit_row(lim, y, k, off, offset_var != 0, b, x, f, g, H, request, w, opts);
     return g_break.pending;
 }
 
@@ -253,19 +270,34 @@ int tobit_eval(ml_opts* opts, const double* b, double* f, double* g, double* H, 
         *f = MISSING_DOT;
         return 0;
     }
-    double* x = (double*)mem_alloc(sizeof(double) * (size_t)g_set.matsize);
-    if (!x) return rc_message(RC_OS_MEMORY);
     const tobit_limits* lim = (const tobit_limits*)opts->extra;
     parse_ctx* ctx = opts->ctx;
-    int rc = 0;
-    for (int64_t obs = ctx->first_obs; obs <= ctx->last_obs; obs++) {
-        if (!in_sample(obs)) continue;
-        regressor_row(opts, obs, x);
-        if ((rc = tobit_obs(lim, obs, opts->offset, b, x, f, g, H, request, weight_at(ctx, obs), opts)))
-            break;
+    // The sample a block at a time: the dependent variable as column 0, the
+    // regressors after it, then the censoring and offset variables.
+    const int nr = ctx->nvars - 1;
+    std::vector<int> cols((size_t)ctx->nvars);
+    for (int k = 0; k < ctx->nvars; k++) cols[(size_t)k] = k;
+    const bool weighted = ctx->exp_given && ctx->weight_type != WGT_NONE && res_sample_weight > 0;
+    srows_reader rd;
+    srows_open(&rd, ctx, ctx->first_obs, ctx->last_obs, res_sample_marker, weighted ? res_sample_weight : 0,
+               cols.data(), ctx->nvars, false);
+    const int ccol = lim->censor_var ? srows_add_var(&rd, lim->censor_var) : -1;
+    const int ocol = opts->offset ? srows_add_var(&rd, opts->offset) : -1;
+    std::vector<double> x((size_t)g_set.matsize);
+    while (srows_next(&rd)) {
+        if (g_break.pending) return g_break.pending;
+        const double* y = srows_col(&rd, 0);
+        for (int j = 0; j < rd.n; j++) {
+            // The marker holds 1 in the sample.
+            if (rd.mark[(size_t)j] != 1) continue;
+            for (int k = 1; k <= nr; k++) x[(size_t)k - 1] = srows_col(&rd, k)[j];
+            if (opts->cons) x[(size_t)nr] = 1;
+            const double v = ccol >= 0 ? srows_col(&rd, ccol)[j] : 0.0;
+            const double off = ocol >= 0 ? srows_col(&rd, ocol)[j] : 0.0;
+            tobit_row(lim, y[j], classify_value(y[j], v, lim), off, ocol >= 0, b, x.data(), f, g, H,
+                      request, rd.w[(size_t)j], opts);
+        }
     }
-    mem_free(x);
-    if (rc) return rc;
     if (request) return ml_hessian_symmetrize(opts, H);
     return g_break.pending;
 }

@@ -2,6 +2,10 @@
 // table: see xpsum.h.
 #include "kernel/estimation/xpsum.h"
 
+// The accumulation loops are the hot code of every estimator: let the compiler
+// use vector instructions for them (strict IEEE arithmetic is unchanged).
+#pragma GCC optimize("tree-vectorize", "vect-cost-model=dynamic")
+
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -25,6 +29,7 @@
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
 #include "kernel/estimation/esample.h"
+#include "kernel/estimation/sample_rows.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
@@ -130,14 +135,65 @@ int xpx_fetch_row(parse_ctx* ctx, int64_t obs, double* row, int mode)
     return 1;
 }
 
+namespace {
+
+// Adds x to s and the exact rounding error of the addition to e. The error
+// equals the one comp_add finds by comparing magnitudes; without the branch
+// the loops over a row of sums vectorize.
+inline void two_sum_add(double& s, double& e, double x)
+{
+    const double t = s + x;
+    const double z = t - s;
+    e += (s - (t - z)) + (x - z);
+    s = t;
+}
+
+// Opens a block reader over the rows xpx_fetch_row takes: the marker of the
+// mode, the weight variable when the command has weights, the listed
+// variables with their operators (a missing operated value drops the row).
+void open_plain_rows(srows_reader& r, parse_ctx* ctx, int mode)
+{
+    std::vector<int> cols((size_t)ctx->nvars);
+    for (int i = 0; i < ctx->nvars; i++) cols[(size_t)i] = i;
+    const int wvar = weight_kind(ctx) != WGT_NONE && res_sample_weight > 0 ? res_sample_weight : 0;
+    srows_open(&r, ctx, ctx->first_obs, ctx->last_obs, marker_var(mode), wvar, cols.data(),
+               ctx->nvars, false);
+    r.drop_operated_missing = true;
+}
+
+// The rows of the current block laid out one after the other as
+// [1, x1 .. xk] (stride k + 1), padded for srows_products, and their weights
+// (1 when the sums are unweighted); in outcome mode x1 is the marker minus 1.
+void block_rows(const srows_reader& r, int k, int mode, bool weighted, std::vector<double>& rows,
+                std::vector<double>& w)
+{
+    const size_t st = (size_t)k + 1;
+    rows.resize(st * (size_t)r.n + SROWS_PAD, 0.0);
+    w.resize((size_t)r.n + 1);
+    for (int j = 0; j < r.n; j++) {
+        rows[(size_t)j * st] = 1.0;
+        w[(size_t)j] = weighted ? r.w[(size_t)j] : 1.0;
+    }
+    for (int i = 0; i < k; i++) {
+        const double* c = srows_col(&r, i);
+        for (int j = 0; j < r.n; j++) rows[(size_t)j * st + 1 + (size_t)i] = c[j];
+    }
+    if (mode == RES_OUTCOME_ASK && k > 0)
+        for (int j = 0; j < r.n; j++) rows[(size_t)j * st + 1] = r.mark[(size_t)j] - 1;
+}
+
+}  // namespace
+
 int xpx_accum_plain(double* m, parse_ctx* ctx, float* mins, float* maxs, int use_weights, int mode,
                     int deviations, double* row, double* errs)
 {
+    (void)row;
     const int k = ctx->nvars;
     const int stride = g_set.matsize;
+    const size_t st = (size_t)k + 1;
     const int wkind = use_weights ? weight_kind(ctx) : WGT_NONE;
+    const bool weighted = wkind != WGT_NONE;
     const bool aweights = wkind == WGT_AWEIGHT;
-    const int64_t first = ctx->first_obs, last = ctx->last_obs;
     int rc;
     for (int i = 0; i <= k; i++) {
         std::memset(m + (size_t)i * stride, 0, sizeof(double) * (size_t)(k + 1));
@@ -146,17 +202,18 @@ int xpx_accum_plain(double* m, parse_ctx* ctx, float* mins, float* maxs, int use
         if (maxs) maxs[i] = -FLT_MAX;
         if ((rc = poll_step())) return rc;
     }
-    row[0] = 1;
+    srows_reader r;
+    std::vector<double> rows, w;
 
     double scale = 1;  // analytic weights are divided by their mean
     if (aweights) {
         double s = 0, e = 0;
         int64_t count = 0;
-        for (int64_t o = first; o <= last; o++) {
-            if ((rc = poll_step())) return rc;
-            if (!xpx_fetch_row(ctx, o, row, mode)) continue;
-            comp_add(s, e, row[0]);
-            count++;
+        open_plain_rows(r, ctx, mode);
+        while (srows_next(&r)) {
+            if (g_break.pending) return g_break.pending;
+            for (int j = 0; j < r.n; j++) two_sum_add(s, e, r.w[(size_t)j]);
+            count += r.n;
         }
         s += e;
         out_msg_class = OUT_TEXT;
@@ -167,52 +224,54 @@ int xpx_accum_plain(double* m, parse_ctx* ctx, float* mins, float* maxs, int use
     }
 
     if (deviations) {
-        for (int64_t o = first; o <= last; o++) {
-            if ((rc = poll_step())) return rc;
-            if (!xpx_fetch_row(ctx, o, row, mode)) continue;
-            double w = wkind != WGT_NONE ? row[0] : 1;
-            if (aweights) {
-                w /= scale;
-                ds_put_num(w, o, ds_current, res_sample_weight);
-            }
-            comp_add(m[0], errs[0], w);
-            for (int i = 1; i <= k; i++)
-                comp_add(m[(size_t)i * stride], errs[(size_t)i * stride], w * row[i]);
+        // First pass: the sum of weights and the column sums, with the
+        // normalised analytic weights stored back.
+        std::vector<double> sum(st, 0.0), err(st, 0.0);
+        open_plain_rows(r, ctx, mode);
+        while (srows_next(&r)) {
+            if (g_break.pending) return g_break.pending;
+            block_rows(r, k, mode, weighted, rows, w);
+            if (aweights)
+                for (int j = 0; j < r.n; j++) {
+                    w[(size_t)j] /= scale;
+                    ds_put_num(w[(size_t)j], r.obs[(size_t)j], ds_current, res_sample_weight);
+                }
+            srows_products(rows.data(), st, r.n, w.data(), 0, 0, k, sum.data(), err.data());
+        }
+        for (size_t i = 0; i < st; i++) {
+            m[i * stride] = sum[i];
+            errs[i * stride] = err[i];
         }
         fold_errors(m, errs, k, stride);
         const double sw = m[0];
         if (sw <= 0) return 0;
         for (int i = 1; i <= k; i++) m[i] = m[(size_t)i * stride] / sw;  // the means, in row 0
-        std::vector<double> dev((size_t)k + 1);
-        for (int64_t o = first; o <= last; o++) {
-            if ((rc = poll_step())) return rc;
-            if (!xpx_fetch_row(ctx, o, row, mode)) continue;
-            const double w = wkind != WGT_NONE ? row[0] : 1;  // already rescaled above
-            for (int i = 1; i <= k; i++) dev[i] = row[i] - m[i];
-            for (int i = 1; i <= k; i++) {
-                if ((rc = poll_step())) return rc;
-                const double wd = w * dev[i];
-                double* mi = m + (size_t)i * stride;
-                double* ei = errs + (size_t)i * stride;
-                for (int j = 1; j <= i; j++) comp_add(mi[j], ei[j], wd * dev[j]);
+        // Second pass: the cross products of the deviations from the means,
+        // with the weights the first pass stored.
+        open_plain_rows(r, ctx, mode);
+        while (srows_next(&r)) {
+            if (g_break.pending) return g_break.pending;
+            block_rows(r, k, mode, weighted, rows, w);
+            for (int j = 0; j < r.n; j++) {
+                double* v = rows.data() + (size_t)j * st;
+                for (int i = 1; i <= k; i++) v[i] -= m[i];
             }
+            for (int i = 1; i <= k; i++)
+                srows_products(rows.data(), st, r.n, w.data(), i, 1, i, m + (size_t)i * stride + 1,
+                               errs + (size_t)i * stride + 1);
         }
     } else {
-        for (int64_t o = first; o <= last; o++) {
-            if ((rc = poll_step())) return rc;
-            if (!xpx_fetch_row(ctx, o, row, mode)) continue;
-            const double w = wkind != WGT_NONE ? row[0] / scale : 1;
-            comp_add(m[0], errs[0], w);
-            for (int i = 1; i <= k; i++) {
-                const double x = row[i];
-                if (x == 0) continue;
-                const double wx = w * x;
-                double* mi = m + (size_t)i * stride;
-                double* ei = errs + (size_t)i * stride;
-                comp_add(mi[0], ei[0], wx);
-                for (int j = 1; j <= i; j++)
-                    if (row[j] != 0) comp_add(mi[j], ei[j], wx * row[j]);
-            }
+        open_plain_rows(r, ctx, mode);
+        while (srows_next(&r)) {
+            if (g_break.pending) return g_break.pending;
+            block_rows(r, k, mode, weighted, rows, w);
+            if (scale != 1)
+                for (int j = 0; j < r.n; j++) w[(size_t)j] /= scale;
+            // Row 0 (the constant, value 1) gives the sum of weights, row i
+            // the sums of w x_i and of w x_i x_l; zero values add nothing.
+            for (int i = 0; i <= k; i++)
+                srows_products(rows.data(), st, r.n, w.data(), i, 0, i, m + (size_t)i * stride,
+                               errs + (size_t)i * stride);
         }
     }
     fold_errors(m, errs, k, stride);
@@ -220,17 +279,21 @@ int xpx_accum_plain(double* m, parse_ctx* ctx, float* mins, float* maxs, int use
         for (int j = 0; j < i; j++) m[(size_t)j * stride + i] = m[(size_t)i * stride + j];
 
     if (mins && maxs) {
-        for (int64_t o = first; o <= last; o++) {
-            if ((rc = poll_step())) return rc;
-            if (!xpx_fetch_row(ctx, o, row, mode)) continue;
-            for (int i = 1; i <= k; i++) {
-                const float x = (float)row[i];
-                if (x < mins[i]) mins[i] = x;
-                if (x > maxs[i]) maxs[i] = x;
+        open_plain_rows(r, ctx, mode);
+        while (srows_next(&r)) {
+            if (g_break.pending) return g_break.pending;
+            block_rows(r, k, mode, weighted, rows, w);
+            for (int j = 0; j < r.n; j++) {
+                const double* v = rows.data() + (size_t)j * st;
+                for (int i = 1; i <= k; i++) {
+                    const float x = (float)v[i];
+                    if (x < mins[i]) mins[i] = x;
+                    if (x > maxs[i]) maxs[i] = x;
+                }
             }
         }
     }
-    return 0;
+    return g_break.pending;
 }
 
 int xpx_summary(parse_ctx* ctx, xpx_opts* opts, double* matrix, float* mins, float* maxs)

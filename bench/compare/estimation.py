@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""Times estimation commands through the program on 1,000,000 observations,
+with statsmodels fitting the same kinds of model in the same run.
+
+  bench/compare/estimation.py build/orvex [--runs N] [--no-peer] [--skip WORD]
+
+Each workload of estimation.do (a timer block) runs in a job of its own: the
+data lines of the do-file followed by that block, `orvex -q -b do job.do` in
+a fresh directory. Its figures are the medians of the job's wall-clock and
+processor (user + system) times minus those of a job that only makes the
+data; the timer the do-file itself reads is shown beside them (on a loaded
+machine the processor times are the steadier). statsmodels (Debian's /usr/bin/python3) fits OLS,
+logit and probit on data made the same way with numpy, timing the fit alone.
+"""
+import argparse
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+# The do-files call the coefficient-table program even when quiet; a
+# stand-in keeps the figures free of display work where the library has none.
+STANDIN = "program _ereturn_display\nend\n"
+
+PEER = r"""
+import time
+import numpy as np
+import statsmodels.api as sm
+rng = np.random.default_rng(20261217)
+n = 1_000_000
+X = rng.standard_normal((n, 8))
+y = 1 + X @ np.array([1, -0.5, 0.25, 0.1, -1, 0.3, 0.2, -0.1]) + rng.standard_normal(n)
+u = rng.uniform(size=n)
+yb = (X[:, :5] @ np.array([0.5, -0.5, 0.25, 0.3, -0.2]) + np.log(u / (1 - u)) > 0).astype(float)
+X8 = sm.add_constant(X)
+X5 = sm.add_constant(X[:, :5])
+for name, fit in (("OLS, 8 regressors", lambda: sm.OLS(y, X8).fit()),
+                  ("OLS robust (HC1), 8 regressors", lambda: sm.OLS(y, X8).fit(cov_type="HC1")),
+                  ("Logit, 5 regressors", lambda: sm.Logit(yb, X5).fit(disp=0)),
+                  ("Probit, 5 regressors", lambda: sm.Probit(yb, X5).fit(disp=0))):
+    t = time.perf_counter()
+    fit()
+    print("%s\t%.3f" % (name, time.perf_counter() - t))
+"""
+
+
+def split_dofile():
+    with open(os.path.join(HERE, "estimation.do")) as f:
+        lines = f.read().splitlines()
+    start = next(i for i, l in enumerate(lines) if l.startswith("* ---- workloads"))
+    end = next(i for i, l in enumerate(lines) if l.startswith("* ---- end"))
+    data = lines[:start]
+    blocks, cur = [], []
+    for l in lines[start + 1:end]:
+        cur.append(l)
+        if l.startswith("timer off"):
+            blocks.append(cur)
+            cur = []
+    return data, blocks
+
+
+def run_job(program, lines):
+    work = tempfile.mkdtemp(prefix="orvex-est-")
+    try:
+        with open(os.path.join(work, "job.do"), "w") as f:
+            f.write("\n".join(lines + ["timer list"]) + "\n")
+        with open(os.path.join(work, "_ereturn_display.ado"), "w") as f:
+            f.write(STANDIN)
+        env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=os.path.join(work, ".config"), ORVEXTMP=work)
+        env.pop("ORVEXDIR", None)
+        t = time.perf_counter()
+        proc = subprocess.Popen([os.path.abspath(program), "-q", "-b", "do", "job.do"], cwd=work, env=env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        _, _, usage = os.wait4(proc.pid, 0)
+        wall = time.perf_counter() - t
+        cpu = usage.ru_utime + usage.ru_stime
+        with open(os.path.join(work, "job.log")) as f:
+            text = f.read()
+        timers = {int(m.group(1)): float(m.group(2))
+                  for m in re.finditer(r"^\s*(\d+):\s+([\d.]+) /", text, flags=re.M)}
+        if re.search(r"^r\(\d+\);", text, flags=re.M):
+            raise SystemExit("the job failed:\n" + text[-2000:])
+        return wall, cpu, timers
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("program")
+    ap.add_argument("--runs", type=int, default=3)
+    ap.add_argument("--no-peer", action="store_true")
+    ap.add_argument("--skip", action="append", default=[],
+                    help="leave out the workloads whose command contains WORD (repeatable)")
+    args = ap.parse_args()
+    data, blocks = split_dofile()
+    print("load average at start: %.1f %.1f %.1f" % os.getloadavg())
+    base = [run_job(args.program, data) for _ in range(args.runs)]
+    base_wall = statistics.median(b[0] for b in base)
+    base_cpu = statistics.median(b[1] for b in base)
+    print("data only: %.3f s wall, %.3f s processor (medians of %d runs)" % (base_wall, base_cpu, args.runs))
+    print("%-40s %12s %12s %12s" % ("workload (seconds)", "wall - data", "cpu - data", "timer"))
+    for block in blocks:
+        label = next(l for l in block if not l.startswith("timer")).strip()
+        if any(w in label for w in args.skip):
+            continue
+        walls, cpus, timers = [], [], []
+        for _ in range(args.runs):
+            wall, cpu, t = run_job(args.program, data + block)
+            walls.append(wall)
+            cpus.append(cpu)
+            timers.extend(t.values())
+        print("%-40s %12.3f %12.3f %12.3f" % (label, statistics.median(walls) - base_wall,
+                                              statistics.median(cpus) - base_cpu, statistics.median(timers)))
+    print("load average at end: %.1f %.1f %.1f" % os.getloadavg())
+    if not args.no_peer:
+        peer = subprocess.run(["/usr/bin/python3", "-c", PEER], capture_output=True, text=True)
+        if peer.returncode != 0:
+            print("statsmodels not run: " + peer.stderr.strip().splitlines()[-1])
+        for line in peer.stdout.splitlines():
+            name, secs = line.split("\t")
+            print("%-40s %12s %12s %12s" % ("statsmodels " + name, "", "", secs))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,210 @@
+// Block reading of the rows of an estimation sample: see sample_rows.h.
+#include "kernel/estimation/sample_rows.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "kernel/base/missing.h"
+#include "kernel/base/parse_ctx.h"
+#include "kernel/base/poll.h"
+#include "kernel/data/dataset.h"
+#include "kernel/data/tsop_eval.h"
+#include "kernel/fv/fv.h"
+
+void srows_open(srows_reader* r, parse_ctx* ctx, int64_t first, int64_t last, int marker_var,
+                int weight_var, const int* cols, int count, bool fv)
+{
+    r->ctx = ctx;
+    r->next = std::max<int64_t>(first, 1);
+    r->last = std::min<int64_t>(last, ds_current ? ds_nobs() : 0);
+    r->marker_var = marker_var;
+    r->weight_var = weight_var;
+    r->cols.assign(cols, cols + count);
+    r->fv = fv;
+    r->raw = false;
+    r->missing_marks = false;
+    r->extra.clear();
+    r->operated.assign((size_t)count, 0);
+    for (int c = 0; c < count; c++) {
+        const int pos = cols[c];
+        r->operated[(size_t)c] = fv || (ctx->ts_slots && ctx->ts_slots[pos].rec) ? 1 : 0;
+    }
+    r->n = 0;
+    r->obs.resize(SROWS_BLOCK);
+    r->mark.resize(SROWS_BLOCK);
+    r->w.resize(SROWS_BLOCK);
+    r->x.resize((size_t)SROWS_BLOCK * (size_t)(count > 0 ? count : 1));
+    r->scratch.resize(SROWS_BLOCK);
+    r->pick.resize(SROWS_BLOCK);
+}
+
+void srows_set_raw(srows_reader* r)
+{
+    r->raw = true;
+    if (!r->fv) std::fill(r->operated.begin(), r->operated.end(), 0);
+}
+
+int srows_add_var(srows_reader* r, int var)
+{
+    r->extra.push_back(var);
+    const size_t cols = r->cols.size() + r->extra.size();
+    r->x.resize((size_t)SROWS_BLOCK * cols);
+    return (int)cols - 1;
+}
+
+bool srows_next(srows_reader* r)
+{
+    r->n = 0;
+    if (r->next > r->last || r->marker_var <= 0) return false;
+    dataset* ds = ds_current;
+    const int64_t o0 = r->next;
+    const int len = (int)std::min<int64_t>(SROWS_BLOCK, r->last - o0 + 1);
+    r->next = o0 + len;
+    poll_steps(len);
+
+    double* cell = r->scratch.data();
+    ds_get_num_block(o0, len, ds, r->marker_var, cell);
+    int n = 0;
+    for (int i = 0; i < len; i++) {
+        const double m = cell[i];
+        if (m != 0 && (r->missing_marks || !is_missing(m))) {
+            r->pick[(size_t)n] = i;
+            r->obs[(size_t)n] = o0 + i;
+            r->mark[(size_t)n] = m;
+            n++;
+        }
+    }
+    if (n == 0) return true;
+    const int* pick = r->pick.data();
+    if (r->weight_var > 0) {
+        ds_get_num_block(o0, len, ds, r->weight_var, cell);
+        for (int j = 0; j < n; j++) r->w[(size_t)j] = cell[pick[j]];
+    } else {
+        std::fill(r->w.begin(), r->w.begin() + n, 1.0);
+    }
+    parse_ctx* ctx = r->ctx;
+    const int ncols = (int)r->cols.size();
+    for (int c = 0; c < ncols; c++) {
+        double* out = r->x.data() + (size_t)c * SROWS_BLOCK;
+        const int pos = r->cols[(size_t)c];
+        if (r->fv && r->raw) {
+            for (int j = 0; j < n; j++) out[j] = fv_column_value(pos, ctx->fv, r->obs[(size_t)j]);
+        } else if (r->fv) {
+            for (int j = 0; j < n; j++) out[j] = fv_column_value_ts(pos, ctx->fv, r->obs[(size_t)j]);
+        } else if (r->operated[(size_t)c]) {
+            for (int j = 0; j < n; j++) out[j] = tsop_value(r->obs[(size_t)j], pos, ctx);
+        } else {
+            ds_get_num_block(o0, len, ds, ctx->vars[pos], cell);
+            for (int j = 0; j < n; j++) out[j] = cell[pick[j]];
+        }
+    }
+    for (size_t e = 0; e < r->extra.size(); e++) {
+        double* out = r->x.data() + (size_t)(ncols + (int)e) * SROWS_BLOCK;
+        ds_get_num_block(o0, len, ds, r->extra[e], cell);
+        for (int j = 0; j < n; j++) out[j] = cell[pick[j]];
+    }
+    if (r->drop_operated_missing) {
+        // Keep the rows whose operated values all exist, in order.
+        int kept = 0;
+        for (int j = 0; j < n; j++) {
+            bool ok = true;
+            for (int c = 0; c < ncols && ok; c++)
+                if (r->operated[(size_t)c] && is_missing(r->x[(size_t)c * SROWS_BLOCK + j])) ok = false;
+            if (!ok) continue;
+            if (kept != j) {
+                r->obs[(size_t)kept] = r->obs[(size_t)j];
+                r->mark[(size_t)kept] = r->mark[(size_t)j];
+                r->w[(size_t)kept] = r->w[(size_t)j];
+                for (int c = 0; c < ncols; c++)
+                    r->x[(size_t)c * SROWS_BLOCK + kept] = r->x[(size_t)c * SROWS_BLOCK + j];
+            }
+            kept++;
+        }
+        n = kept;
+    }
+    r->n = n;
+    return true;
+}
+
+namespace {
+
+// Eight lanes of sums, kept in registers while a block of rows is added.
+typedef double lanes_d __attribute__((vector_size(64)));
+typedef long long lanes_i __attribute__((vector_size(64)));
+constexpr int LANES = 8;
+
+// The loop of srows_products, built for several instruction sets: the wider
+// vectors do the same additions lane by lane, so the sums do not depend on
+// the one chosen.
+__attribute__((target_clones("avx512f", "avx2", "default")))
+void products_kernel(const double* v, size_t st, int n, const double* w, int i, int lo, int hi,
+                     double* s, double* e)
+{
+    for (int c = lo; c <= hi; c += LANES) {
+        const int m = hi - c + 1;
+        lanes_d S = {}, E = {};
+        lanes_i live = {};
+        for (int q = 0; q < LANES && q < m; q++) {
+            S[q] = s[c - lo + q];
+            E[q] = e[c - lo + q];
+            live[q] = -1;
+        }
+        for (int r = 0; r < n; r++) {
+            const double* vr = v + (size_t)r * st;
+            const double xi = vr[i];
+            if (xi == 0) continue;
+            const double a = w[r] * xi;
+            lanes_d x;
+            std::memcpy(&x, vr + c, sizeof x);  // padded: may reach past the row
+            // Lanes past hi and zero values add nothing: their products become +0.
+            const lanes_i keep = (x != 0) & live;
+            lanes_d p = a * x;
+            p = (lanes_d)((lanes_i)p & keep);
+            // Two-sum: the exact error of S + p, whichever is larger.
+            const lanes_d t = S + p;
+            const lanes_d z = t - S;
+            E += (S - (t - z)) + (p - z);
+            S = t;
+        }
+        for (int q = 0; q < LANES && q < m; q++) {
+            s[c - lo + q] = S[q];
+            e[c - lo + q] = E[q];
+        }
+    }
+}
+
+__attribute__((target_clones("avx512f", "avx2", "default")))
+void plain_kernel(const double* v, size_t st, int n, const double* f, int i, int lo, int hi, double* s)
+{
+    for (int c = lo; c <= hi; c += LANES) {
+        const int m = hi - c + 1;
+        lanes_d S = {};
+        lanes_i live = {};
+        for (int q = 0; q < LANES && q < m; q++) {
+            S[q] = s[c - lo + q];
+            live[q] = -1;
+        }
+        for (int r = 0; r < n; r++) {
+            const double* vr = v + (size_t)r * st;
+            const double a = f[r] * vr[i];
+            lanes_d x;
+            std::memcpy(&x, vr + c, sizeof x);  // padded: may reach past the row
+            S += (lanes_d)((lanes_i)(a * x) & live);
+        }
+        for (int q = 0; q < LANES && q < m; q++) s[c - lo + q] = S[q];
+    }
+}
+
+}  // namespace
+
+void srows_products_plain(const double* v, size_t st, int n, const double* f, int i, int lo, int hi,
+                          double* s)
+{
+    plain_kernel(v, st, n, f, i, lo, hi, s);
+}
+
+void srows_products(const double* v, size_t st, int n, const double* w, int i, int lo, int hi,
+                    double* s, double* e)
+{
+    products_kernel(v, st, n, w, i, lo, hi, s, e);
+}

@@ -1,0 +1,82 @@
+// The rows of an estimation sample, read a block of observations at a time.
+//
+// A reader walks an observation range in blocks of SROWS_BLOCK observations.
+// In each block it keeps the observations whose marker is nonzero (and not
+// missing), with their marker values, weights and the values of chosen
+// columns of a parsed varlist, in observation order. Plain variables, the
+// marker and the weights are read with the dataset store's block read;
+// columns under time-series operators or factor-variable columns are read
+// one observation at a time, since their values need other observations.
+// Every value equals what the one-observation readers give (ds_get_num,
+// tsop_value, fv_column_value_ts).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct parse_ctx;
+
+enum { SROWS_BLOCK = 2048 };  // observations looked at per block
+
+struct srows_reader {
+    parse_ctx* ctx = nullptr;     // the varlist's context
+    int64_t next = 1;             // first observation of the next block
+    int64_t last = 0;             // last observation of the range
+    int marker_var = 0;           // rows are the observations where it is nonzero
+    int weight_var = 0;           // weights from this variable; 0: every weight 1
+    std::vector<int> cols;        // varlist positions of the columns read
+    std::vector<uint8_t> operated;  // per column: read one observation at a time
+    bool fv = false;              // columns are factor-variable columns (with operators)
+    bool raw = false;             // columns read without time-series operators
+    bool missing_marks = false;   // a missing marker value also marks a row
+    bool drop_operated_missing = false;  // drop rows where an operated column is missing
+    std::vector<int> extra;       // further variables read after the columns, as they are
+    // The current block.
+    int n = 0;                    // rows in the block
+    std::vector<int64_t> obs;     // observation number of each row
+    std::vector<double> mark;     // marker value of each row
+    std::vector<double> w;        // weight of each row
+    std::vector<double> x;        // column c of row r at x[c * SROWS_BLOCK + r]
+    std::vector<double> scratch;  // one block of cells
+    std::vector<int> pick;        // positions in the block of the rows kept
+};
+
+// Prepares a reader over first..last (clipped to 1..N). cols: the varlist
+// positions read (count of them); fv: read them as the factor-variable
+// columns of ctx->fv, else as the listed variables with their operators.
+void srows_open(srows_reader* r, parse_ctx* ctx, int64_t first, int64_t last, int marker_var,
+                int weight_var, const int* cols, int count, bool fv);
+// Reads the columns without their time-series operators: the listed
+// variables' own cells (ds_get_num), or the factor-variable column values
+// without operators (fv_column_value).
+void srows_set_raw(srows_reader* r);
+// Adds variable var as a further column (its index is the number of
+// columns before it), read without operators.
+int srows_add_var(srows_reader* r, int var);
+// Reads the next block; false when the range is done. A block may hold no
+// rows. Adds the block's observations to the poll counter; a pending Break
+// is left for the caller to see with g_break.pending.
+bool srows_next(srows_reader* r);
+// The values of column c in the current block (n of them).
+inline const double* srows_col(const srows_reader* r, int c)
+{
+    return r->x.data() + (size_t)c * SROWS_BLOCK;
+}
+
+// Plain cross products of a block of rows laid out as for srows_products:
+// for every row r, a = f[r] * v_r[i], and a * v_r[l] is added to s[l - lo]
+// for l = lo .. hi, rows in order.
+void srows_products_plain(const double* v, size_t st, int n, const double* f, int i, int lo, int hi,
+                          double* s);
+
+// Compensated cross products of a block of rows, laid out one after another
+// (stride st, n rows, with at least SROWS_PAD readable doubles after the
+// last row): for every row r whose column i is not 0, a = w[r] * v_r[i], and
+// for l = lo .. hi with v_r[l] not 0, a * v_r[l] is added to s[l - lo] and
+// the exact rounding error of that addition to e[l - lo]. Rows are added in
+// order, so each sum and error term is bit for bit what a loop over the
+// rows one at a time gives.
+enum { SROWS_PAD = 8 };
+void srows_products(const double* v, size_t st, int n, const double* w, int i, int lo, int hi,
+                    double* s, double* e);

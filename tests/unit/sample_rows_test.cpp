@@ -1,0 +1,117 @@
+// The block kernels of the sample reader: each sum must be bit for bit what
+// a loop over the rows one at a time gives (the compensated kernel against
+// comp_add's magnitude-ordered error term), with zero values, rows whose
+// leading value is 0, tails shorter than a vector and runs longer than one.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "kernel/estimation/sample_rows.h"
+
+namespace {
+
+// The row-at-a-time compensated addition the kernel must reproduce.
+void comp_add(double& s, double& e, double t)
+{
+    const double n = s + t;
+    if (std::fabs(s) >= std::fabs(t)) e += (s - n) + t;
+    else e += (t - n) + s;
+    s = n;
+}
+
+struct block {
+    size_t st;              // row stride
+    int n;                  // rows
+    std::vector<double> v;  // rows, padded
+    std::vector<double> w;  // one factor per row
+};
+
+// Rows of mixed magnitudes (1e-8 to 1e8, both signs) with about a fifth of
+// the values exactly 0.
+block make_block(int n, int cols, unsigned seed)
+{
+    std::mt19937_64 gen(seed);
+    std::uniform_real_distribution<double> u(-1, 1);
+    std::uniform_int_distribution<int> mag(-8, 8), zero(0, 4);
+    block b{(size_t)cols, n, std::vector<double>((size_t)n * cols + SROWS_PAD, 0.0), {}};
+    for (int r = 0; r < n; r++) {
+        for (int c = 0; c < cols; c++)
+            b.v[(size_t)r * cols + c] = zero(gen) == 0 ? 0.0 : u(gen) * std::pow(10.0, mag(gen));
+        b.w.push_back(zero(gen) == 0 ? 0.0 : 1 + std::fabs(u(gen)) * 3);
+    }
+    return b;
+}
+
+bool same_bits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+struct range_case {
+    int cols;  // row width
+    int i;     // leading column
+    int lo;    // first summed column
+    int hi;    // last summed column
+};
+
+const range_case kRanges[] = {
+    {1, 0, 0, 0},    // one column
+    {9, 0, 0, 8},    // a full vector and one lane more
+    {9, 5, 1, 5},    // a tail of five lanes
+    {20, 19, 0, 19}, // three vectors, the last partly used
+    {20, 3, 3, 3},   // a single lane
+};
+
+TEST(SampleRowsTest, CompensatedProductsMatchRowByRowSums)
+{
+    for (const range_case& rc : kRanges) {
+        const block b = make_block(333, rc.cols, 7u + rc.cols + rc.i);
+        const int width = rc.hi - rc.lo + 1;
+        // Start from nonzero sums so the kernel's loading of them counts.
+        std::vector<double> s(width, 0.5), e(width, 1e-17), rs(s), re(e);
+        srows_products(b.v.data(), b.st, b.n, b.w.data(), rc.i, rc.lo, rc.hi, s.data(), e.data());
+        for (int r = 0; r < b.n; r++) {
+            const double* row = b.v.data() + (size_t)r * b.st;
+            if (row[rc.i] == 0) continue;
+            const double a = b.w[(size_t)r] * row[rc.i];
+            for (int l = rc.lo; l <= rc.hi; l++)
+                if (row[l] != 0) comp_add(rs[(size_t)(l - rc.lo)], re[(size_t)(l - rc.lo)], a * row[l]);
+        }
+        for (int l = 0; l < width; l++) {
+            EXPECT_TRUE(same_bits(s[(size_t)l], rs[(size_t)l])) << "cols " << rc.cols << " lane " << l;
+            EXPECT_TRUE(same_bits(e[(size_t)l], re[(size_t)l])) << "cols " << rc.cols << " lane " << l;
+        }
+    }
+}
+
+TEST(SampleRowsTest, PlainProductsMatchRowByRowSums)
+{
+    for (const range_case& rc : kRanges) {
+        const block b = make_block(257, rc.cols, 99u + rc.cols + rc.hi);
+        const int width = rc.hi - rc.lo + 1;
+        std::vector<double> s(width, -2.0), rs(s);
+        srows_products_plain(b.v.data(), b.st, b.n, b.w.data(), rc.i, rc.lo, rc.hi, s.data());
+        for (int r = 0; r < b.n; r++) {
+            const double* row = b.v.data() + (size_t)r * b.st;
+            const double a = b.w[(size_t)r] * row[rc.i];
+            for (int l = rc.lo; l <= rc.hi; l++) rs[(size_t)(l - rc.lo)] += a * row[l];
+        }
+        for (int l = 0; l < width; l++)
+            EXPECT_TRUE(same_bits(s[(size_t)l], rs[(size_t)l])) << "cols " << rc.cols << " lane " << l;
+    }
+}
+
+TEST(SampleRowsTest, NoRowsLeaveTheSumsAlone)
+{
+    const block b = make_block(0, 4, 1);
+    std::vector<double> s{1, 2, 3, 4}, e{0, 0, 0, 1e-20};
+    srows_products(b.v.data(), b.st, 0, b.w.data(), 0, 0, 3, s.data(), e.data());
+    srows_products_plain(b.v.data(), b.st, 0, b.w.data(), 0, 0, 3, s.data());
+    EXPECT_EQ(s, (std::vector<double>{1, 2, 3, 4}));
+    EXPECT_EQ(e, (std::vector<double>{0, 0, 0, 1e-20}));
+}
+
+}  // namespace
