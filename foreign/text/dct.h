@@ -99,6 +99,6 @@ unsigned char dct_from_ebcdic(unsigned char c);
 // not empty, else from the data file the dictionary names, else from the
 // lines after the dictionary in r. Prints the count note; keeps what was
 // read. 0 or a code after its message (614 when the dictionary's data file
-// cannot be opened).
+// cannot be opened). A data file that cannot be opened clears the dataset.
 int dct_load(dct_reader* r, dct_dictionary* d, const char* using_name, int64_t first,
              int64_t last, parse_ctx* if_ctx);

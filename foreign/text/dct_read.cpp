@@ -345,6 +345,7 @@ int dct_load(dct_reader* r, dct_dictionary* d, const char* using_name, int64_t f
         const bool from_dictionary = data == d->data_name;
         const int fd = file_open(data, from_dictionary ? fo_quiet : 0);
         if (fd < 0) {
+            ds_clear(0);
             if (!from_dictionary) return -fd;
             file_msg_rc(data, RC_FILE_NOT_FOUND);
             return rc_message(RC_BAD_DICTIONARY);
