@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "foreign/text/dct.h"
 #include "kernel/base/convert.h"
@@ -127,7 +128,7 @@ int read_format(token_source* s, dct_entry* e, int type)
     while (i < wtext.size() && wtext[i] == ' ') ++i;
     if (i < wtext.size() && (wtext[i] == '+' || wtext[i] == '-')) ++i;
     const std::string digits = wtext.substr(i);
-    const int wmax = numeric ? NUM_WIDTH_MAX : ST_STR_MAX;
+    const int wmax = numeric ? (int)NUM_WIDTH_MAX : (int)ST_STR_MAX;
     const int w = is_integer(digits.c_str()) ? std::atoi(wtext.c_str()) : 0;
     if (w < 1 || w > wmax) return not_allowed(wtext.c_str(), RC_BAD_FORMAT);
     e->width = w;

@@ -1,6 +1,8 @@
 // Dictionaries: the line reader, EBCDIC, field extraction and the data reader.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "foreign/text/dct.h"
 #include "kernel/base/alloc.h"
@@ -50,7 +52,7 @@ int next_byte(dct_reader* r)
         // Fill the buffer in pieces until it is full or the file ends.
         long got = 0;
         while (got < DCT_BUF) {
-            const long want = DCT_BUF - got < READ_PIECE ? DCT_BUF - got : READ_PIECE;
+            const long want = std::min<long>(DCT_BUF - got, READ_PIECE);
             const long n = plat_read(r->fd, r->buf + got, (unsigned long)want);
             if (n > 0) got += n;
             if (n < want) {
@@ -69,8 +71,8 @@ int next_byte(dct_reader* r)
 
 int text_line(dct_reader* r, int ebcdic)
 {
-    const int tab = ebcdic ? EBCDIC_TAB : '\t';
-    const int blank = ebcdic ? EBCDIC_BLANK : ' ';
+    const int tab = ebcdic ? (int)EBCDIC_TAB : '\t';
+    const int blank = ebcdic ? (int)EBCDIC_BLANK : ' ';
     int n = 0;
     bool any = false;
     bool too_long = false;
@@ -157,16 +159,6 @@ int extract_field(const dct_reader* r, const dct_entry& e, int pos, char* out)
     return pos;
 }
 
-void trim(char* s)
-{
-    char* p = s;
-    while (*p == ' ') ++p;
-    size_t n = std::strlen(p);
-    while (n > 0 && p[n - 1] == ' ') --n;
-    std::memmove(s, p, n);
-    s[n] = '\0';
-}
-
 // A fixed numeric field: blanks inside removed, implied decimals placed.
 void shape_number(char* s, int decimals)
 {
@@ -181,8 +173,10 @@ void shape_number(char* s, int decimals)
     if (n > decimals) {
         std::snprintf(tmp, sizeof tmp, "%.*s.%s", n - decimals, s, s + n - decimals);
     } else {
-        std::snprintf(tmp, sizeof tmp, ".%0*d%s", decimals - n, 0, s);
-        if (decimals == n) std::snprintf(tmp, sizeof tmp, ".%s", s);
+        std::string padded(".");
+        padded.append((size_t)(decimals - n), '0');
+        padded.append(s);
+        std::snprintf(tmp, sizeof tmp, "%s", padded.c_str());
     }
     std::strcpy(s, tmp);
 }
@@ -228,7 +222,7 @@ int read_obs(dct_job* job)
         const int v = e.var;
         const int type = ds->types[v - 1];
         const bool is_str = type >= 1 && type <= ST_STR_MAX;
-        if (e.letter != 'S') trim(text);
+        if (e.letter != 'S') txt_trim_blanks(text);
         if (is_str) {
             ds_put_str(ds, obs, v, text[0] == '"' ? text + 1 : text);
             continue;

@@ -22,14 +22,7 @@
 
 namespace {
 
-enum { NO_LAST = INT64_MAX };
-
-// The using name with a leading quote dropped and the default extension.
-void data_name(const char* given, const char* ext, char* out, size_t size)
-{
-    std::snprintf(out, size, "%s", given[0] == '"' ? given + 1 : given);
-    path_add_ext(out, size, ext);
-}
+constexpr int64_t NO_LAST = INT64_MAX;  // no last record: read to the end
 
 void record_range(const parse_ctx* ctx, int64_t* first, int64_t* last)
 {
@@ -74,7 +67,7 @@ int infile_free()
     }
 
     char name[FILE_NAME_BYTES];
-    data_name(ctx->using_name, "raw", name, sizeof name);
+    txt_file_name(ctx->using_name, "raw", name, sizeof name);
     const int fd = file_open(name, 0);
     if (fd < 0) {
         ds_drop_vars_from(ds_current, 0, 1);
@@ -105,7 +98,7 @@ int infile_dictionary()
     char given[TOK_ARG_BYTES];
     if (tok_next_arg(&g_tok, given)) return rc_message(RC_SYNTAX);
     char name[FILE_NAME_BYTES];
-    data_name(given, "dct", name, sizeof name);
+    txt_file_name(given, "dct", name, sizeof name);
     const int fd = file_open(name, 0);
     if (fd < 0) return -fd;
     dct_reader r;
@@ -146,7 +139,7 @@ int infile_dictionary()
     out_msg_class = saved;
 
     char using_name[FILE_NAME_BYTES] = "";
-    if (using_opt[0]) data_name(using_opt, "raw", using_name, sizeof using_name);
+    if (using_opt[0]) txt_file_name(using_opt, "raw", using_name, sizeof using_name);
     int64_t first, last;
     record_range(ctx, &first, &last);
     rc = dct_load(&r, &d, using_name, first, last, ctx->if_given ? ctx : nullptr);

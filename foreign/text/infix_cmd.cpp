@@ -21,12 +21,6 @@
 
 namespace {
 
-void file_name_with_ext(const char* given, const char* ext, char* out, size_t size)
-{
-    std::snprintf(out, size, "%s", given[0] == '"' ? given + 1 : given);
-    path_add_ext(out, size, ext);
-}
-
 // Clears what a failed specification made and returns its code.
 int spec_failed(dct_reader* r, int rc)
 {
@@ -61,7 +55,7 @@ int txt_cmd_infix(int)
         char given[TOK_ARG_BYTES];
         if (tok_next_arg(&g_tok, given)) return rc_message(RC_SYNTAX);
         char name[FILE_NAME_BYTES];
-        file_name_with_ext(given, "dct", name, sizeof name);
+        txt_file_name(given, "dct", name, sizeof name);
         const int fd = file_open(name, 0);
         if (fd < 0) return -fd;
         rc = dct_reader_open(&r, fd);
@@ -82,9 +76,9 @@ int txt_cmd_infix(int)
     if (rc) return spec_failed(&r, rc);
 
     if (from_file) {
-        if (using_opt[0]) file_name_with_ext(using_opt, "raw", data, sizeof data);
+        if (using_opt[0]) txt_file_name(using_opt, "raw", data, sizeof data);
     } else {
-        file_name_with_ext(ctx->using_name, "raw", data, sizeof data);
+        txt_file_name(ctx->using_name, "raw", data, sizeof data);
         const int fd = file_open(data, 0);
         if (fd < 0) return spec_failed(&r, -fd);
         rc = dct_reader_open(&r, fd);

@@ -13,6 +13,7 @@
 #include "kernel/data/vlab.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
+#include "kernel/system/paths.h"
 
 namespace {
 
@@ -23,16 +24,6 @@ vlab_block* label_of_var(int v)
     if (ds_current->types[v - 1] <= ST_STR_MAX) return nullptr;
     const char* name = ds_current->vlnames[v - 1];
     return name[0] ? vlab_find(name) : nullptr;
-}
-
-void trim_blanks(char* text)
-{
-    char* p = text;
-    while (*p == ' ') ++p;
-    size_t n = std::strlen(p);
-    while (n > 0 && p[n - 1] == ' ') --n;
-    std::memmove(text, p, n);
-    text[n] = '\0';
 }
 
 // "'text' cannot be read as a number[ for name[obs]]" in bold, text class.
@@ -76,7 +67,7 @@ void txt_labels_refresh(txt_vartab* t)
 
 int txt_field_value(char* text, txt_vartab* t, int pos, int automatic, int64_t obs, double* out)
 {
-    trim_blanks(text);
+    txt_trim_blanks(text);
     double x = MISSING_DOT;
     if (!str_to_double(text, &x, 1)) {
         *out = x;
@@ -113,6 +104,22 @@ int txt_field_value(char* text, txt_vartab* t, int pos, int automatic, int64_t o
     }
     *out = x;
     return 0;
+}
+
+void txt_trim_blanks(char* text)
+{
+    char* p = text;
+    while (*p == ' ') ++p;
+    size_t n = std::strlen(p);
+    while (n > 0 && p[n - 1] == ' ') --n;
+    std::memmove(text, p, n);
+    text[n] = '\0';
+}
+
+void txt_file_name(const char* given, const char* ext, char* out, size_t size)
+{
+    std::snprintf(out, size, "%s", given[0] == '"' ? given + 1 : given);
+    path_add_ext(out, size, ext);
 }
 
 int txt_require_empty(int clear)

@@ -5,6 +5,7 @@
 // observation count note, label-width formats).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct vlab_block;
@@ -33,6 +34,12 @@ void txt_labels_refresh(txt_vartab* t);
 // value was found, -1 when the text could not be read: *out is then "." and a
 // note naming the text (and, for obs > 0, the cell) has been printed.
 int txt_field_value(char* text, txt_vartab* t, int pos, int automatic, int64_t obs, double* out);
+
+// Removes blanks at both ends of text, in place.
+void txt_trim_blanks(char* text);
+// A file name given on a command line: a leading double quote dropped and the
+// extension ext added when the name has none.
+void txt_file_name(const char* given, const char* ext, char* out, size_t size);
 
 // The empty-dataset rule of the importers: with clear the dataset is cleared
 // first; 18 when variables or observations remain.
