@@ -74,6 +74,11 @@ int txt_field_value(char* text, txt_vartab* t, int pos, int automatic, int64_t o
         return 0;
     }
     const char* s = text[0] == '"' ? text + 1 : text;
+    // A quoted number is a number too: "12" in a file reads as 12.
+    if (s != text && !str_to_double(s, &x, 1)) {
+        *out = x;
+        return 0;
+    }
     const int v = t->vars[pos];
     x = MISSING_DOT;
     vlab_block* b = t->labels ? t->labels[pos] : nullptr;

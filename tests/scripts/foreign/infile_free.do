@@ -41,9 +41,10 @@ file close f
 infile x y using odd, clear
 assert _N == 2 & x[2] == 3 & y[2] == .
 
-* Quoted values (double or single quotes) keep their blanks.
+* Quoted values (double or single quotes) keep their blanks; a quoted
+* number is read as the number.
 file open f using quoted.raw, write text
-file write f `""a b" 1 'c d' 2"' _n
+file write f `""a b" "1" 'c d' 2"' _n
 file close f
 infile str10 s n using quoted, clear
 assert s[1] == "a b" & n[1] == 1 & s[2] == "c d" & n[2] == 2
