@@ -9,6 +9,7 @@
 #include "kernel/base/poll.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
+#include "kernel/base/version.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/expr/expr.h"
@@ -38,6 +39,7 @@ const unsigned char kEbcdic[256] = {
     0x30, 0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39, 0xFA, 0xFB, 0xFC, 0xFD, 0xFE, 0xFF};
 
 enum {
+    VERSION_EMPTY_AS_DOT = 300,  // below it an empty trimmed field reads as "."
     EBCDIC_LINE_END = 0x25,
     EBCDIC_TAB = 0x05,
     EBCDIC_BLANK = 0x40,
@@ -222,7 +224,10 @@ int read_obs(dct_job* job)
         const int v = e.var;
         const int type = ds->types[v - 1];
         const bool is_str = type >= 1 && type <= ST_STR_MAX;
-        if (e.letter != 'S') txt_trim_blanks(text);
+        if (e.letter != 'S') {
+            txt_trim_blanks(text);
+            if (kern_version < VERSION_EMPTY_AS_DOT && !text[0]) std::strcpy(text, ".");
+        }
         if (is_str) {
             ds_put_str(ds, obs, v, text[0] == '"' ? text + 1 : text);
             continue;

@@ -32,6 +32,15 @@ file close f
 infile using decimals, clear
 assert a == .0012 & b == .00123 & c == 1.5 & d == 12
 
+* Under version control below 3 an empty field reads as ".", strings too.
+file open f using blank.dct, write text
+file write f "dictionary {" _n "str3 s %3s" _n "x %2f" _n "}" _n "   12" _n
+file close f
+version 2: infile using blank, clear
+assert s == "." & x == 12
+infile using blank, clear
+assert s == "" & x == 12
+
 * _column and _skip place fields; tabs count to the next multiple of 8.
 file open f using columns.dct, write text
 file write f "dictionary {" _n "_column(5) a %2f _skip(2) b %3f" _n "}" _n
