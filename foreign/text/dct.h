@@ -75,6 +75,10 @@ int dct_read_line(dct_reader* r, int ebcdic, int lrecl);
 // the file must begin "infix dictionary", else "[infile] dictionary". Creates
 // the variables. 0 or a code after its messages.
 int dct_parse(dct_reader* r, dct_dictionary* d, int infix);
+// Opens the dictionary file given (".dct" added when it has no extension)
+// on r and reads it with dct_parse. On failure r is closed and the dataset
+// cleared. 0 or a code after its messages.
+int dct_open_and_parse(const char* given, dct_reader* r, dct_dictionary* d, int infix);
 // Reads infix column specifications from the command line under tok up to a
 // reserved word or a comma (left unread). 0 or a code after its messages.
 int infix_parse_line(tok_state* tok, dct_dictionary* d);

@@ -15,6 +15,7 @@
 #include "kernel/data/vartab.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
+#include "kernel/system/files.h"
 #include "kernel/system/paths.h"
 
 namespace {
@@ -468,5 +469,20 @@ int infix_parse_line(tok_state* tok, dct_dictionary* d)
     token_source s{nullptr, tok, 0};
     const int rc = infix_body(&s, d);
     if (rc) rc_message(rc);
+    return rc;
+}
+
+int dct_open_and_parse(const char* given, dct_reader* r, dct_dictionary* d, int infix)
+{
+    char name[FILE_NAME_BYTES];
+    txt_file_name(given, "dct", name, sizeof name);
+    const int fd = file_open(name, 0);
+    if (fd < 0) return -fd;
+    int rc = dct_reader_open(r, fd);
+    if (!rc) rc = dct_parse(r, d, infix);
+    if (rc) {
+        dct_reader_close(r);
+        ds_clear(0);
+    }
     return rc;
 }

@@ -97,20 +97,10 @@ int infile_dictionary()
     tok_next(&g_tok, PARSE_SEP_STD);  // using
     char given[TOK_ARG_BYTES];
     if (tok_next_arg(&g_tok, given)) return rc_message(RC_SYNTAX);
-    char name[FILE_NAME_BYTES];
-    txt_file_name(given, "dct", name, sizeof name);
-    const int fd = file_open(name, 0);
-    if (fd < 0) return -fd;
-    dct_reader r;
-    int rc = dct_reader_open(&r, fd);
-    if (rc) return rc;
+    dct_reader r{};
     dct_dictionary d{};
-    rc = dct_parse(&r, &d, 0);
-    if (rc) {
-        dct_reader_close(&r);
-        ds_clear(0);
-        return rc;
-    }
+    int rc = dct_open_and_parse(given, &r, &d, 0);
+    if (rc) return rc;
 
     parse_ctx* ctx = &g_parse;
     ctx->varlist_elem = ELEM_REFUSED;

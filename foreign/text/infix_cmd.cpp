@@ -54,14 +54,8 @@ int txt_cmd_infix(int)
     if (from_file) {
         char given[TOK_ARG_BYTES];
         if (tok_next_arg(&g_tok, given)) return rc_message(RC_SYNTAX);
-        char name[FILE_NAME_BYTES];
-        txt_file_name(given, "dct", name, sizeof name);
-        const int fd = file_open(name, 0);
-        if (fd < 0) return -fd;
-        rc = dct_reader_open(&r, fd);
+        rc = dct_open_and_parse(given, &r, &d, 1);
         if (rc) return rc;
-        rc = dct_parse(&r, &d, 1);
-        if (rc) return spec_failed(&r, rc);
         ctx->using_elem = ELEM_REFUSED;
     } else {
         rc = infix_parse_line(&g_tok, &d);
