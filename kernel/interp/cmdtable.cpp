@@ -5,6 +5,7 @@
 #include "kernel/interp/cmdtable.h"
 
 #include "foreign/sas/commands.h"
+#include "foreign/text/commands.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/names.h"
 #include "kernel/data/commands.h"
@@ -279,9 +280,9 @@ static const cmd_row rows_h[] = {
 static const cmd_row rows_i[] = {
     {"include", 7, G_NONE, cmd_do_mode, FRAME_INCLUDE},
     {"if", 2, G_NONE, cmd_if, 0},
-    {"infile", 3, G_NONE, NOT_BUILT("infile")},
-    {"infix", 5, G_NONE, NOT_BUILT("infix")},
-    {"input", 3, G_NONE, NOT_BUILT("input")},
+    {"infile", 3, G_NONE, txt_cmd_infile, 0},
+    {"infix", 5, G_NONE, txt_cmd_infix, 0},
+    {"input", 3, G_NONE, txt_cmd_input, 0},
     {"insheet", 4, G_NONE, NOT_BUILT("insheet")},
     {"inspect", 3, G_NONE, ds_cmd_inspect, 0},
 };

@@ -1,0 +1,59 @@
+* input: prompts for each observation, reads the lines that follow, and
+* stops at "end".
+program define rc_is
+    if _rc != `1' {
+        display as error "return code " _rc ", expected `1'"
+        exit 9
+    }
+end
+capture input
+rc_is 104
+input x y
+1 2
+3 4
+end
+assert _N == 2 & x[2] == 3 & y[2] == 4
+* No names: observations are appended for every variable. A line with too
+* few values, or an unreadable one, asks for the same observation again.
+input
+5
+abc 6
+5 .
+end
+assert _N == 3 & x[3] == 5 & y[3] == .
+* New names on a dataset with observations fill them in turn; end leaves
+* the rest missing.
+input newv
+10
+end
+assert newv[1] == 10 & newv[2] == . & newv[3] == .
+clear
+input str5 name age
+"Al Bo" 30
+end
+assert name == "Al Bo" & age == 30
+* label reads value-label texts; automatic adds unknown ones.
+label define sex 1 male 2 female
+input s:sex, label clear
+female
+end
+assert s == 2
+input t:grade, automatic clear
+good
+bad
+good
+end
+assert t[1] == 1 & t[2] == 2 & t[3] == 1
+* New names on a dataset with variables but no observations ask nothing.
+drop in 1/l
+input w
+if _N != 0 exit 9
+confirm numeric variable w
+* A do-file that ends before "end" fails with 612 and keeps what was complete.
+clear
+file open f using short.do, write text
+file write f "input a" _n "1" _n "2" _n
+file close f
+capture noisily do short.do
+rc_is 612
+assert _N == 2 & a[2] == 2
