@@ -4,6 +4,7 @@
 // share a prefix (l is list, lo is lookup, loc is local).
 #include "kernel/interp/cmdtable.h"
 
+#include "foreign/xml/commands.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/names.h"
 #include "kernel/data/commands.h"
@@ -445,8 +446,8 @@ static const cmd_row rows_w[] = {
 };
 
 static const cmd_row rows_x[] = {
-    {"xmlsave", 6, G_NONE, NOT_BUILT("xmlsave")},
-    {"xmluse", 6, G_NONE, NOT_BUILT("xmluse")},
+    {"xmlsave", 6, G_NONE, xml_cmd_xmlsave, 0},
+    {"xmluse", 6, G_NONE, xml_cmd_xmluse, 0},
     {"xshell", 3, G_NONE, NOT_BUILT("xshell")},
 };
 
