@@ -206,7 +206,10 @@ int xmlsave_run()
     else
         for (int v = 1; v <= ds_nvars(); v++) vars.push_back(v);
     if (vars.empty()) return rc_message(111);
-    if (ds_nobs() == 0) return rc_message(2000);
+    if (ds_nobs() == 0) {
+        rc_message(2000);
+        return 2000;
+    }
     char doctype[kDoctypeBytes];
     rc = read_doctype(doctype);
     if (rc) return rc;

@@ -345,6 +345,15 @@ const char* required(const xml_node* n, const char* attr, int* rc)
     return nullptr;
 }
 
+// A document without an observation count is refused: without one no
+// observation element could be placed.
+int no_nobs()
+{
+    int rc = xml_malformed("nobs element was not found");
+    rc_message(2000);
+    return rc;
+}
+
 dta_reader* state(xml_doc* doc) { return (dta_reader*)doc->user; }
 
 // Adds the declared observations once, before the first one is stored.
@@ -362,10 +371,7 @@ int on_header(xml_doc* doc, xml_node* e)
     dta_reader* st = state(doc);
     st->obs = 0;
     xml_node* nobs = xml_find_node(doc->first, "nobs", XML_START);
-    if (!nobs) {
-        xml_malformed("nobs element was not found");
-        return rc_message(2000);
-    }
+    if (!nobs) return no_nobs();
     std::string t = node_text(nobs, 64);
     long long n = strtoll(t.c_str(), nullptr, 10);
     if (n < 0) {
@@ -646,10 +652,7 @@ int xml_read_dta(const char* path)
     if (!rc) rc = xml_parse_file(path, &doc);
     xml_free_doc(&doc);
     if (!rc && st.have_nobs) rc = make_observations(&st);
-    if (!rc && !st.have_nobs) {
-        xml_malformed("nobs element was not found");
-        rc = rc_message(2000);
-    }
+    if (!rc && !st.have_nobs) rc = no_nobs();
     if (rc) return rc;
     xml_became_file(path);
     ds_change_counter = 0;
