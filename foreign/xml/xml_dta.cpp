@@ -145,7 +145,6 @@ int write_header(dta_writer* w, const xml_selection* sel)
     snprintf(nv, sizeof nv, "%d", sel->nvars);
     snprintf(no, sizeof no, "%lld", (long long)sel->nobs);
     dta_time_stamp(stamp);
-    fmt_trim_spaces(stamp);
     int rc = put(w, 1, "<header>\n");
     if (!rc) rc = put(w, 2, "<ds_format>113</ds_format>\n");
     if (!rc) rc = put(w, 2, "<byteorder>LOHI</byteorder>\n");
@@ -155,7 +154,7 @@ int write_header(dta_writer* w, const xml_selection* sel)
     if (!rc) rc = put(w, 2, "<data_label>");
     if (!rc) rc = put_escaped(w, ds->label, DS_LABEL_BYTES - 1, XML_LABEL_CAP);
     if (!rc) rc = put(w, -1, "</data_label>\n");
-    if (!rc) rc = putf(w, 2, "<time_stamp>%s</time_stamp>\n", stamp);
+    if (!rc) rc = putf(w, 2, "<time_stamp>%s</time_stamp>\n", fmt_trim_spaces(stamp));
     if (!rc) rc = put(w, 1, "</header>\n");
     return rc;
 }

@@ -65,7 +65,10 @@ void xml_value_text(int64_t obs, int var, char* buf, int trim_strings)
     const int type = ds->types[var - 1];
     if (type <= ST_STR_MAX) {
         ds_get_str(obs, ds, buf, var);
-        if (trim_strings) fmt_trim_spaces(buf);
+        if (trim_strings) {
+            const char* t = fmt_trim_spaces(buf);
+            memmove(buf, t, strlen(t) + 1);
+        }
     } else {
         const double x = ds_get_num(obs, ds, var);
         if (is_missing(x)) {
