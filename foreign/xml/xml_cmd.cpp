@@ -36,6 +36,14 @@ int read_doctype(char* out)
     return 198;
 }
 
+// The using file made absolute, ".xml" added when it has no extension;
+// path holds FILE_NAME_BYTES.
+void xml_file_name(char* path)
+{
+    snprintf(path, FILE_NAME_BYTES, "%s", g_parse.using_name);
+    path_add_ext(path, FILE_NAME_BYTES, "xml");
+}
+
 // True when the rest of the line holds the word "using".
 bool line_has_using()
 {
@@ -98,17 +106,7 @@ int use_file(const char* path, const char* given, const xml_excel_opts* xo, int 
                        {"allstring", xo->allstring}, {"sheet", xo->sheet[0] != 0},
                        {"cells", xo->cells[0] != 0}};
         for (const auto& o : ignored) {
-            if (!o.given) continue;
-            out_msg_class = OUT_TEXT;
-            out_print_text("(");
-            out_msg_class = OUT_RESULT;
-            out_print_text(o.name);
-            out_msg_class = OUT_TEXT;
-            out_print_text(" option ignored when using ");
-            out_msg_class = OUT_RESULT;
-            out_print_text("dta");
-            out_msg_class = OUT_TEXT;
-            out_print_text(" doctype)\n");
+            if (o.given) xml_note({"(", o.name, " option ignored when using ", "dta", " doctype)\n"});
         }
         return xml_read_dta(path);
     }
@@ -147,8 +145,7 @@ int xmluse_run()
     rc = parse_opts_unused(&g_tok, &g_parse);
     if (rc) return rc;
     char path[FILE_NAME_BYTES];
-    snprintf(path, sizeof path, "%s", g_parse.using_name);
-    path_add_ext(path, sizeof path, "xml");
+    xml_file_name(path);
     rc = use_file(path, doctype, &xo, nocompress);
     if (rc) {
         ds_clear(1);
@@ -220,8 +217,7 @@ int xmlsave_run()
     rc = parse_opts_unused(&g_tok, &g_parse);
     if (rc) return rc;
     char path[FILE_NAME_BYTES];
-    snprintf(path, sizeof path, "%s", g_parse.using_name);
-    path_add_ext(path, sizeof path, "xml");
+    xml_file_name(path);
 
     int64_t first = 1, last = ds_nobs();
     if (!parse_ctx_sample(&g_parse, &first, &last)) first = 1, last = ds_nobs();

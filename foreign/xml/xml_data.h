@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 enum {
     XML_VALUE_MAX = 511,          // bytes of one written value
@@ -76,5 +77,8 @@ int xml_malformed(const char* text);
 int xml_missing_attr(const char* attr, const char* element);
 // The file message that follows the reader's complaints ("not Orvex format"); 610.
 int xml_not_format();
+// Prints a note whose pieces alternate between the text class (the first,
+// third ...) and the result class (the names and words it quotes).
+void xml_note(std::initializer_list<const char*> pieces);
 // The file becomes the dataset's file: S_FN, the title, the kept-variable mark.
 void xml_became_file(const char* path);

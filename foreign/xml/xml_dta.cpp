@@ -484,17 +484,12 @@ int on_srtlist(xml_doc* doc, xml_node* e)
     return 0;
 }
 
-// The variable an attribute list names, or 0 after "could not set WHAT for NAME".
-int listed_var(const char* name, const char* what)
-{
-    int v = var_find_exact(name);
-    if (v > 0) return v;
-    out_msg_class = OUT_ERROR;
-    out_printf("could not set %s for %s\n", what, name);
-    return 0;
-}
-
-int on_fmtlist(xml_doc*, xml_node* e)
+// Walks the children of a list element that name a variable with varname
+// (fmt, lblname, vlabel), calling set(child, variable) for each; a name
+// that is no variable prints "could not set WHAT for NAME" and refuses the
+// file. Children without content are passed over when skip_empty is set.
+template <typename F>
+int for_each_listed(xml_node* e, const char* what, bool skip_empty, F set)
 {
     for (xml_node* c = e->child; c; c = c->next) {
         if (!is_element(c)) continue;
@@ -502,9 +497,21 @@ int on_fmtlist(xml_doc*, xml_node* e)
         int rc = 0;
         const char* name = required(c, "varname", &rc);
         if (!name) return rc;
-        if (!c->child) continue;
-        int v = listed_var(name, "display format");
-        if (!v) return xml_not_format();
+        if (skip_empty && !c->child) continue;
+        int v = var_find_exact(name);
+        if (v <= 0) {
+            out_msg_class = OUT_ERROR;
+            out_printf("could not set %s for %s\n", what, name);
+            return xml_not_format();
+        }
+        if ((rc = set(c, v))) return rc;
+    }
+    return 0;
+}
+
+int on_fmtlist(xml_doc*, xml_node* e)
+{
+    return for_each_listed(e, "display format", true, [](xml_node* c, int v) {
         std::string f = node_text(c, kFmtMax + 1);
         if (f.size() > kFmtMax) {
             out_msg_class = OUT_ERROR;
@@ -512,39 +519,24 @@ int on_fmtlist(xml_doc*, xml_node* e)
             return xml_not_format();
         }
         snprintf(ds_current->formats[v - 1], DS_FMT_BYTES, "%s", f.c_str());
-    }
-    return 0;
+        return 0;
+    });
 }
 
 int on_lbllist(xml_doc*, xml_node* e)
 {
-    for (xml_node* c = e->child; c; c = c->next) {
-        if (!is_element(c)) continue;
-        if (poll_step()) return 1;
-        int rc = 0;
-        const char* name = required(c, "varname", &rc);
-        if (!name) return rc;
-        int v = listed_var(name, "value label");
-        if (!v) return xml_not_format();
-        std::string l = node_text(c, kNameMax);
-        snprintf(ds_current->vlnames[v - 1], DS_NAME_BYTES, "%s", l.c_str());
-    }
-    return 0;
+    return for_each_listed(e, "value label", false, [](xml_node* c, int v) {
+        snprintf(ds_current->vlnames[v - 1], DS_NAME_BYTES, "%s", node_text(c, kNameMax).c_str());
+        return 0;
+    });
 }
 
 int on_variable_labels(xml_doc*, xml_node* e)
 {
-    for (xml_node* c = e->child; c; c = c->next) {
-        if (!is_element(c)) continue;
-        if (poll_step()) return 1;
-        int rc = 0;
-        const char* name = required(c, "varname", &rc);
-        if (!name) return rc;
-        int v = listed_var(name, "variable label");
-        if (!v) return xml_not_format();
+    return for_each_listed(e, "variable label", false, [](xml_node* c, int v) {
         var_label_set(v, node_text(c, VAR_LABEL_MAX).c_str());
-    }
-    return 0;
+        return 0;
+    });
 }
 
 int on_expansion(xml_doc*, xml_node* e)

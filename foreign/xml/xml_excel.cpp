@@ -308,25 +308,11 @@ int header_name(xml_node* hcell, int col, char* name)
     if (text.find(' ') != std::string::npos) {
         for (char& c : text)
             if (c == ' ') c = '_';
-        out_msg_class = OUT_TEXT;
-        out_print_text("(spaces converted to underscores for variable name: ");
-        out_msg_class = OUT_RESULT;
-        out_print_text(text.c_str());
-        out_msg_class = OUT_TEXT;
-        out_print_text(")\n");
+        xml_note({"(spaces converted to underscores for variable name: ", text.c_str(), ")\n"});
     }
     if (int rc = name_is_reserved(text.c_str())) return rc;
     if (!name_valid(text.c_str())) {
-        out_msg_class = OUT_TEXT;
-        out_print_text("(");
-        out_msg_class = OUT_RESULT;
-        out_print_text(text.c_str());
-        out_msg_class = OUT_TEXT;
-        out_print_text(" is invalid variable name; renaming to ");
-        out_msg_class = OUT_RESULT;
-        out_print_text(name);
-        out_msg_class = OUT_TEXT;
-        out_print_text(")\n");
+        xml_note({"(", text.c_str(), " is invalid variable name; renaming to ", name, ")\n"});
         return 0;
     }
     snprintf(name, 40, "%s", text.c_str());

@@ -109,6 +109,17 @@ int xml_missing_attr(const char* attr, const char* element)
     return xml_not_format();
 }
 
+void xml_note(std::initializer_list<const char*> pieces)
+{
+    bool text = true;
+    for (const char* p : pieces) {
+        out_msg_class = text ? OUT_TEXT : OUT_RESULT;
+        out_print_text(p);
+        text = !text;
+    }
+    out_msg_class = OUT_TEXT;
+}
+
 void xml_became_file(const char* path)
 {
     ds_origin_set(DS_ORIGIN_FN, path);
