@@ -228,7 +228,6 @@ int xmlsave_run()
     sel.nvars = (int)vars.size();
     sel.obs = obs.data();
     sel.nobs = (int64_t)obs.size();
-    sel.range_rows = last >= first ? last - first + 1 : 0;
     return save_file(path, replace, strcmp(doctype, "excel") == 0, &sel);
 }
 

@@ -33,7 +33,6 @@ struct xml_selection {
     int nvars;             // how many
     const int64_t* obs;    // observation numbers written (those that pass if and in)
     int64_t nobs;          // how many
-    int64_t range_rows;    // observations of the in range (for the spreadsheet's row count)
     int legible;           // indent, and number the observations and name the values
     int dtd;               // write the document type declaration (dta)
 };
