@@ -34,7 +34,7 @@ echo "== fuzzing the dataset-file readers"
 CC=clang CXX=clang++ cmake -S "$ORVEX_ROOT" -B "$ORVEX_ROOT/build-fuzz" -G Ninja \
       -DCMAKE_BUILD_TYPE=Debug -DORVEX_FUZZ=ON \
       -DCMAKE_CXX_FLAGS="-O1 -fsanitize=fuzzer-no-link,address" >/dev/null
-cmake --build "$ORVEX_ROOT/build-fuzz" -j "$(nproc)" --target dta_read_fuzz xpt_read_fuzz
+cmake --build "$ORVEX_ROOT/build-fuzz" -j "$(nproc)" --target dta_read_fuzz xpt_read_fuzz xml_read_fuzz
 corpus="$ORVEX_ROOT/build-fuzz/dta-corpus"
 mkdir -p "$corpus"
 (cd "$corpus" && printf '%s\n' 'set obs 3' 'generate x = _n' 'generate str3 s = "ab"' \
@@ -56,4 +56,19 @@ mkdir -p "$xcorpus"
  "$ORVEX_ROOT/build/orvex" -q -b do seed.do >/dev/null; rm -f seed.do seed.log)
 ASAN_OPTIONS=detect_leaks=1 "$ORVEX_ROOT/build-fuzz/tests/fuzz/xpt_read_fuzz" \
     -seed=1 -runs=60000 -max_total_time=180 -rss_limit_mb=2048 -artifact_prefix="$ORVEX_ROOT/build-fuzz/" "$xcorpus" \
+    2>&1 | tail -n 200
+
+# The XML readers the same way, from files of both document kinds that
+# xmlsave writes and the workbooks of the script tests.
+echo "== fuzzing the XML readers"
+corpus="$ORVEX_ROOT/build-fuzz/xml-corpus"
+mkdir -p "$corpus"
+cp "$ORVEX_ROOT"/tests/scripts/xml/*.fixture.*.xml "$corpus/"
+(cd "$corpus" && printf '%s\n' 'set obs 3' 'generate double x = _n / 3' 'generate str3 s = "a<b"' \
+     'label define l 1 "one"' 'label values x l' 'char _dta[note1] "n"' 'sort x' \
+     'xmlsave seed1, replace legible dtd' 'xmlsave seed2, replace' \
+     'xmlsave seed3, replace doctype(excel)' > seed.do &&
+ "$ORVEX_ROOT/build/orvex" -q -b do seed.do >/dev/null; rm -f seed.do seed.log)
+ASAN_OPTIONS=detect_leaks=1 "$ORVEX_ROOT/build-fuzz/tests/fuzz/xml_read_fuzz" \
+    -seed=1 -runs=12000 -max_total_time=300 -rss_limit_mb=2048 -artifact_prefix="$ORVEX_ROOT/build-fuzz/" "$corpus" \
     2>&1 | tail -n 200

@@ -6,6 +6,7 @@
 
 #include "foreign/sas/commands.h"
 #include "foreign/text/commands.h"
+#include "foreign/xml/commands.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/names.h"
 #include "kernel/data/commands.h"
@@ -447,8 +448,8 @@ static const cmd_row rows_w[] = {
 };
 
 static const cmd_row rows_x[] = {
-    {"xmlsave", 6, G_NONE, NOT_BUILT("xmlsave")},
-    {"xmluse", 6, G_NONE, NOT_BUILT("xmluse")},
+    {"xmlsave", 6, G_NONE, xml_cmd_xmlsave, 0},
+    {"xmluse", 6, G_NONE, xml_cmd_xmluse, 0},
     {"xshell", 3, G_NONE, NOT_BUILT("xshell")},
 };
 

@@ -399,12 +399,12 @@ TEST_F(DispatchTest, LonePeriodMovesTheNextWordIntoCommandPosition)
 
 TEST_F(DispatchTest, NotBuiltCommandsRefuseClearly)
 {
-    EXPECT_EQ(cmd_not_built("xmlsave"), 199);
-    EXPECT_EQ(take(), Lines{"command xmlsave is not available in this build"});
+    EXPECT_EQ(cmd_not_built("browse"), 199);
+    EXPECT_EQ(take(), Lines{"command browse is not available in this build"});
     // A row without a handler refuses under the command it stands for, which
     // for an alias is the command's own name.
     struct { const char* line; const char* shown; } cases[] = {
-        {"xmlsave x", "xmlsave"}, {"chdir /tmp", "cd"}, {"man regress", "help"}, {"xshell ls", "xshell"},
+        {"browse x", "browse"}, {"chdir /tmp", "cd"}, {"man regress", "help"}, {"xshell ls", "xshell"},
         {"winexec ls", "winexec"}, {"_oprobit y x", "_oprobit"},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,70 @@
+// Fuzz target of the XML readers: every input is parsed as a bare document,
+// read as a dataset XML file, read as a workbook (whole, and through a cell
+// range with a header row), and loaded through xmluse, which first decides
+// the document kind. Any input may be refused with a return code; none may
+// crash, leak or store a value outside the dataset.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "foreign/xml/commands.h"
+#include "foreign/xml/xml_data.h"
+#include "foreign/xml/xml_reader.h"
+#include "kernel/data/dataset.h"
+#include "kernel/interp/kern_open.h"
+#include "kernel/lang/macro.h"
+#include "kernel/system/results.h"
+#include "kernel/system/settings.h"
+
+namespace {
+
+std::string g_path;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    set_reset_defaults();
+    g_set.pollrate = 1 << 30;
+    // No front end is installed: the output goes nowhere.
+    kern_open_options opts{2048, 0};
+    if (kern_open(&opts)) return 1;
+    macro_level_enter();
+    // A document may declare any number of observations; the limit keeps
+    // such inputs within the fuzzer's memory.
+    ds_current->N_max = 1000000;
+    const char* tmp = getenv("TMPDIR");
+    g_path = std::string(tmp && *tmp ? tmp : "/tmp") + "/orvex_fuzz_" + std::to_string(getpid()) + ".xml";
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    xml_doc doc{};
+    xml_parse_text((const char*)data, (long)size, &doc);
+    xml_free_doc(&doc);
+
+    FILE* f = fopen(g_path.c_str(), "wb");
+    if (!f) return 0;
+    fwrite(data, 1, size, f);
+    fclose(f);
+
+    ds_clear(1);
+    xml_read_dta(g_path.c_str());
+    ds_clear(1);
+    xml_excel_opts whole{};
+    xml_read_excel(g_path.c_str(), &whole);
+    ds_clear(1);
+    xml_excel_opts ranged{};
+    snprintf(ranged.cells, sizeof ranged.cells, "B2:D5");
+    ranged.firstrow = 1;
+    ranged.missing = 1;
+    xml_read_excel(g_path.c_str(), &ranged);
+    ds_clear(1);
+    kern_run_handler(xml_cmd_xmluse, 0, ("using " + g_path + ", clear firstrow").c_str());
+    ds_clear(1);
+    res_clear_r();
+    return 0;
+}
