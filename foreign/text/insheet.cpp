@@ -415,6 +415,7 @@ int shape_pass(sheet_run* s, int64_t* fail_line)
     s->pieces.push_back(pc);
     s->ncols = ncols;
     s->nlines = lines;
+    *fail_line = r.line;
     return 0;
 }
 
@@ -611,7 +612,6 @@ int insheet_run(const char* path, const insheet_opts* o, sheet_run* s, bool* var
     int64_t fail_line = line;
     rc = shape_pass(s, &fail_line);
     if (rc) return sheet_fail(rc, fail_line);
-    fail_line = s->pieces.back().line;
     if (o->nlist && o->nlist != s->ncols)
         return sheet_fail(o->nlist > s->ncols ? RC_TOO_MANY_VARS : RC_TOO_FEW_VARS, fail_line);
 
