@@ -4,9 +4,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <algorithm>
 #include <vector>
 
 #include "kernel/base/missing.h"
+#include "kernel/base/parse_ctx.h"
 #include "kernel/base/poll.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/version.h"
@@ -26,7 +29,10 @@ enum {
     OUT_BUF_BYTES = 1 << 20,   // bytes gathered before a write
     OUT_LABEL_MAX = 245,       // characters of a value label written
     VERSION_ALL_MISSING = 810, // from here every missing value counts as one
-    VERSION_DATE_QUOTE = 1100  // from here date-formatted values are written as quoted text
+    VERSION_DATE_QUOTE = 1100, // from here date-formatted values are written as quoted text
+    OUT_THREADS = 4,           // threads formatting outsheet lines at most
+    OUT_BLOCK_ROWS = 1 << 16,  // observations one thread formats at a time
+    OUT_PARALLEL_MIN = 1 << 17 // fewer observations are written by one thread
 };
 
 // Output gathered in a buffer and written to the temporary file.
@@ -237,40 +243,77 @@ void outfile_observation(text_sink* out, const std::vector<out_var>& vs, int64_t
     }
 }
 
-// One outsheet field: the value as written, without blanks around it; a
-// quoted text has every double quote inside it doubled, so the field reads back.
-std::string outsheet_value(const out_var& ov, int64_t obs, const outsheet_opts* o)
+// One outsheet field appended to line: the value as written, without blanks
+// around it; a quoted text has every double quote inside it doubled, so the
+// field reads back. Touches no shared state when the variable has no value
+// label and a plain numeric format, so threads may format lines at once.
+void outsheet_value(std::string* line, const out_var& ov, int64_t obs, const outsheet_opts* o)
 {
     dataset* ds = ds_current;
-    std::string text;
+    const char* text;
+    char cell[FMT_RESULT_BYTES];
     if (ov.type <= ST_STR_MAX) {
-        char cell[ST_STR_MAX + 1];
         text = ds_get_str(obs, ds, cell, ov.v);
     } else {
         const double x = ds_get_num(obs, ds, ov.v);
-        if (x == MISSING_DOT) return "";
-        char lab[OUT_LABEL_MAX + 1];
-        if (!ov.lab || !vlab_has_value(ov.lab, lab, sizeof lab, x)) {
-            char num[FMT_RESULT_BYTES];
-            return trim(fmt_number_to_buffer(ov.fmt, x, num));
+        if (x == MISSING_DOT) return;
+        if (!ov.lab || !vlab_has_value(ov.lab, cell, OUT_LABEL_MAX + 1, x)) {
+            const char* num = fmt_number_text(ov.fmt, x, cell);
+            while (*num == ' ') ++num;
+            size_t n = strlen(num);
+            while (n > 0 && num[n - 1] == ' ') --n;
+            line->append(num, n);
+            return;
         }
-        text = lab;
+        text = cell;
     }
-    if (!o->quote) return text;
-    std::string q = "\"";
-    for (char c : text) {
-        if (c == '"') q.push_back('"');
-        q.push_back(c);
+    if (!o->quote) {
+        line->append(text);
+        return;
     }
-    q.push_back('"');
-    return q;
+    line->push_back('"');
+    for (const char* c = text; *c; ++c) {
+        if (*c == '"') line->push_back('"');
+        line->push_back(*c);
+    }
+    line->push_back('"');
+}
+
+void outsheet_line(std::string* line, const std::vector<out_var>& vs, int64_t obs,
+                   const outsheet_opts* o)
+{
+    for (size_t j = 0; j < vs.size(); j++) {
+        if (j) line->push_back(o->delim);
+        outsheet_value(line, vs[j], obs, o);
+    }
+    line->push_back('\n');
+}
+
+// A plain numeric format (%w.de, f or g, with c or a comma mark): formatting
+// by it touches no shared state.
+bool plain_numeric_format(const char* f)
+{
+    if (*f++ != '%') return false;
+    if (*f == '-') ++f;
+    while (*f >= '0' && *f <= '9') ++f;
+    if (*f == '.' || *f == ',') ++f;
+    while (*f >= '0' && *f <= '9') ++f;
+    if (*f != 'e' && *f != 'f' && *f != 'g') return false;
+    ++f;
+    if (*f == 'c') ++f;
+    return *f == '\0';
+}
+
+int thread_count()
+{
+    const unsigned hw = std::thread::hardware_concurrency();
+    return (int)std::min<unsigned>(OUT_THREADS, std::max(1u, hw));
 }
 
 // Opens the temporary file, runs body over the selected observations and
 // replaces the target: 0, or the code after its message.
-template <class Header, class Row>
-int write_selected(const char* path, int replace, parse_ctx* ctx, int64_t first, int64_t last,
-                   Header header, Row row)
+template <class Header, class Rows>
+int write_selected(const char* path, int replace, Header header, Rows rows)
 {
     replace_file rf;
     int rc = file_replace_open(&rf, path, replace);
@@ -280,14 +323,7 @@ int write_selected(const char* path, int replace, parse_ctx* ctx, int64_t first,
     const uint8_t dp = g_set.dp;
     g_set.dp = 0;
     header(&out);
-    for (int64_t i = first; i <= last && !out.failed; i++) {
-        if (poll_step()) {
-            rc = RC_BREAK;
-            break;
-        }
-        if (!parse_obs_if_ok_ctx(ctx, i)) continue;
-        row(&out, i);
-    }
+    rc = rows(&out);
     g_set.dp = dp;
     if (!rc) out.flush();
     if (rc || out.failed) {
@@ -300,6 +336,60 @@ int write_selected(const char* path, int replace, parse_ctx* ctx, int64_t first,
     return file_replace_commit(&rf);
 }
 
+// The observation lines of outsheet. Large exports whose values all format
+// without shared state are formatted in blocks on a few threads and written
+// in observation order, so the file is the one a single thread writes.
+int outsheet_rows(text_sink* out, parse_ctx* ctx, const std::vector<out_var>& vs, int64_t first,
+                  int64_t last, const outsheet_opts* o)
+{
+    bool parallel = last - first + 1 >= OUT_PARALLEL_MIN;
+    for (const out_var& ov : vs)
+        if (ov.type > ST_STR_MAX && (ov.lab || !plain_numeric_format(ov.fmt))) parallel = false;
+    const int nthreads = parallel ? thread_count() : 1;
+    if (nthreads == 1) {
+        std::string line;
+        for (int64_t i = first; i <= last && !out->failed; i++) {
+            if (poll_step()) return RC_BREAK;
+            if (!parse_obs_if_ok_ctx(ctx, i)) continue;
+            line.clear();
+            outsheet_line(&line, vs, i, o);
+            out->put(line);
+        }
+        return 0;
+    }
+    std::vector<std::string> bufs((size_t)nthreads);
+    std::vector<uint8_t> keep;
+    for (int64_t start = first; start <= last && !out->failed;) {
+        const int64_t end = std::min<int64_t>(last, start + (int64_t)nthreads * OUT_BLOCK_ROWS - 1);
+        // The if-condition runs on this thread only.
+        keep.assign((size_t)(end - start + 1), 1);
+        if (ctx->if_given)
+            for (int64_t i = start; i <= end; i++) keep[(size_t)(i - start)] = (uint8_t)parse_obs_if_ok_ctx(ctx, i);
+        if (poll_steps(end - start + 1)) return RC_BREAK;
+        auto job = [&](int t) {
+            std::string& b = bufs[(size_t)t];
+            b.clear();
+            const int64_t a = start + (int64_t)t * OUT_BLOCK_ROWS;
+            const int64_t z = std::min<int64_t>(end, a + OUT_BLOCK_ROWS - 1);
+            for (int64_t i = a; i <= z; i++)
+                if (keep[(size_t)(i - start)]) outsheet_line(&b, vs, i, o);
+        };
+        std::vector<std::thread> th;
+        for (int t = 1; t < nthreads; t++) {
+            try {
+                th.emplace_back(job, t);
+            } catch (...) {
+                job(t);
+            }
+        }
+        job(0);
+        for (std::thread& x : th) x.join();
+        for (const std::string& b : bufs) out->put(b);
+        start = end + 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int outfile_write(const char* path, parse_ctx* ctx, const int32_t* vars, int nvars, int64_t first,
@@ -308,11 +398,17 @@ int outfile_write(const char* path, parse_ctx* ctx, const int32_t* vars, int nva
     const std::vector<out_var> vs = describe_vars(vars, nvars, o->label);
     std::vector<uint8_t> brk(vs.size(), 0);
     return write_selected(
-        path, o->replace, ctx, first, last,
+        path, o->replace,
         [&](text_sink* out) {
             if (o->dictionary) outfile_dictionary(out, vs, &brk);
         },
-        [&](text_sink* out, int64_t i) { outfile_observation(out, vs, i, o, brk); });
+        [&](text_sink* out) {
+            for (int64_t i = first; i <= last && !out->failed; i++) {
+                if (poll_step()) return (int)RC_BREAK;
+                if (parse_obs_if_ok_ctx(ctx, i)) outfile_observation(out, vs, i, o, brk);
+            }
+            return 0;
+        });
 }
 
 int outsheet_write(const char* path, parse_ctx* ctx, const int32_t* vars, int nvars, int64_t first,
@@ -320,7 +416,7 @@ int outsheet_write(const char* path, parse_ctx* ctx, const int32_t* vars, int nv
 {
     const std::vector<out_var> vs = describe_vars(vars, nvars, o->label);
     return write_selected(
-        path, o->replace, ctx, first, last,
+        path, o->replace,
         [&](text_sink* out) {
             if (!o->names) return;
             std::string line;
@@ -331,13 +427,5 @@ int outsheet_write(const char* path, parse_ctx* ctx, const int32_t* vars, int nv
             line.push_back('\n');
             out->put(line);
         },
-        [&](text_sink* out, int64_t i) {
-            std::string line;
-            for (size_t j = 0; j < vs.size(); j++) {
-                if (j) line.push_back(o->delim);
-                line += outsheet_value(vs[j], i, o);
-            }
-            line.push_back('\n');
-            out->put(line);
-        });
+        [&](text_sink* out) { return outsheet_rows(out, ctx, vs, first, last, o); });
 }
