@@ -40,7 +40,17 @@ struct text_sink {
     int fd;
     std::string buf;
     bool failed = false;
-    void put(const char* s, size_t n) { buf.append(s, n); if (buf.size() >= OUT_BUF_BYTES) flush(); }
+    void put(const char* s, size_t n)
+    {
+        if (n >= OUT_BUF_BYTES) {
+            // A large block goes out as it is, after what waits before it.
+            flush();
+            if (!failed && plat_write_full(fd, s, (unsigned long)n) != n) failed = true;
+            return;
+        }
+        buf.append(s, n);
+        if (buf.size() >= OUT_BUF_BYTES) flush();
+    }
     void put(const std::string& s) { put(s.data(), s.size()); }
     void flush()
     {
@@ -272,10 +282,9 @@ void outsheet_value(std::string* line, const out_var& ov, int64_t obs, const out
         return;
     }
     line->push_back('"');
-    for (const char* c = text; *c; ++c) {
-        if (*c == '"') line->push_back('"');
-        line->push_back(*c);
-    }
+    for (const char* q; (q = strchr(text, '"')) != nullptr; text = q + 1)
+        line->append(text, (size_t)(q - text) + 1).push_back('"');
+    line->append(text);
     line->push_back('"');
 }
 

@@ -5,6 +5,7 @@
 #include "kernel/output/numfmt.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -94,8 +95,12 @@ void decimal_digits(double x, decimal_value* v)
         v->e = 1;
         return;
     }
+    // The exactly rounded scientific form, as printf's "%.18e" writes it but
+    // several times faster.
     char t[64];
-    snprintf(t, sizeof t, "%.*e", FMT_DIGITS - 1, std::fabs(x));
+    const auto r = std::to_chars(t, t + sizeof t - 1, std::fabs(x), std::chars_format::scientific,
+                                 FMT_DIGITS - 1);
+    *r.ptr = '\0';
     v->d[0] = t[0];
     memcpy(v->d + 1, t + 2, FMT_DIGITS - 1);
     v->d[FMT_DIGITS] = '\0';
