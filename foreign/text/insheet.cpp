@@ -369,10 +369,88 @@ struct sheet_run {
     int names = 0;
 };
 
+// Shape pass of a file without double quotes on a few threads: every line
+// end is then a line end of the reader, so the pieces can be cut at line
+// ends found directly and counted at once. False when the file has quotes,
+// is small, or is too wide (the one-thread pass then finds the line to report).
+bool shape_pass_pieces(sheet_run* s, int maxvar, int64_t* fail_line)
+{
+    const char* end = s->buf + s->size;
+    const int nthreads = s->size >= SHEET_PIECE_MIN ? thread_count() : 1;
+    if (nthreads < 2 || memchr(s->data_start, '"', (size_t)(end - s->data_start))) return false;
+    // Cuts at the start of a non-blank line, where a reader stands after the
+    // line end before it and the blanks and blank lines that follow.
+    std::vector<const char*> cuts{s->data_start};
+    const int64_t len = end - s->data_start;
+    for (int k = 1; k < nthreads; k++) {
+        const char* t = s->data_start + len * k / nthreads;
+        if (t <= cuts.back()) continue;
+        const char* nl = (const char*)memchr(t, '\n', (size_t)(end - t));
+        if (!nl) break;
+        const char* p = nl + 1;
+        for (;;) {
+            const char* q = p;
+            while (q < end && *q == ' ') ++q;
+            if (q < end && *q == '\n') {
+                p = q + 1;
+                continue;
+            }
+            p = q;
+            break;
+        }
+        if (p >= end) break;
+        cuts.push_back(p);
+    }
+    const int n = (int)cuts.size();
+    if (n < 2) return false;
+    std::vector<sheet_piece> pcs((size_t)n);
+    std::vector<int> cols((size_t)n, 0);
+    std::vector<int64_t> newlines((size_t)n, 0);
+    for (int i = 0; i < n; i++)
+        pcs[(size_t)i] = {cuts[(size_t)i], i + 1 < n ? cuts[(size_t)i + 1] : end, 0, 0, 0, i + 1 == n};
+    run_pieces(n, [&](int i) {
+        sheet_piece& pc = pcs[(size_t)i];
+        sheet_reader r = piece_reader(pc, s->sep);
+        sheet_field f;
+        int count = 0;
+        for (;;) {
+            read_field<false>(&r, &f);
+            ++count;
+            if (!f.line_ended) continue;
+            cols[(size_t)i] = std::max(cols[(size_t)i], count);
+            count = 0;
+            if (f.file_ended) break;
+            ++pc.rows;
+        }
+        newlines[(size_t)i] = std::count(pc.begin, pc.end, '\n');
+    });
+    if (poll_step()) {
+        *fail_line = s->first_line;
+        return false;
+    }
+    int ncols = 0;
+    int64_t lines = 0, line = s->first_line;
+    for (int i = 0; i < n; i++) {
+        sheet_piece& pc = pcs[(size_t)i];
+        pc.first_row = lines;
+        pc.line = line;
+        lines += pc.rows;
+        line += newlines[(size_t)i];
+        ncols = std::max(ncols, cols[(size_t)i]);
+    }
+    if (ncols >= maxvar) return false;
+    s->pieces = pcs;
+    s->ncols = ncols;
+    s->nlines = lines;
+    *fail_line = line;
+    return true;
+}
+
 // Shape pass: columns and lines, and the pieces for the later passes.
 int shape_pass(sheet_run* s, int64_t* fail_line)
 {
     const int maxvar = g_set.maxvar > 0 ? g_set.maxvar : 5000;
+    if (shape_pass_pieces(s, maxvar, fail_line)) return 0;
     const int nthreads = s->size >= SHEET_PIECE_MIN ? thread_count() : 1;
     const int64_t target = (s->buf + s->size - s->data_start) / nthreads + 1;
     sheet_reader r;
