@@ -189,6 +189,23 @@ int number_code(double x, int dbl)
     return CODE_DOUBLE;
 }
 
+// True for a plain decimal of at most 15 integer digits whose first
+// fractional digit is 1 to 8: its value lies at least 0.1 from every whole
+// number, far beyond the rounding of such a number, so it is a number and
+// not integral without converting it.
+bool plainly_fractional(const char* t, int len)
+{
+    const char* p = t;
+    const char* e = t + len;
+    if (p < e && (*p == '-' || *p == '+')) ++p;
+    const char* digits = p;
+    while (p < e && sheet_is_digit(*p)) ++p;
+    if (p - digits > 15 || p + 1 >= e || *p != '.' || p[1] < '1' || p[1] > '8') return false;
+    for (p += 2; p < e; ++p)
+        if (!sheet_is_digit(*p)) return false;
+    return true;
+}
+
 int storage_type(int code)
 {
     return code >= CODE_STR0 ? code - CODE_STR0 : ST_BYTE + code - CODE_BYTE;
@@ -255,7 +272,8 @@ void type_piece(const sheet_piece& pc, char sep, int dbl, int skip_first, type_e
             if (f.raw > ev->longest[col]) ev->longest[col] = (uint8_t)f.raw;
             if (!ev->is_str[col]) {
                 double x;
-                if (!insheet_number(f.text, f.len, 0, &x)) ev->is_str[col] = 1;
+                if (plainly_fractional(f.text, f.len)) ev->code[col] = std::max(ev->code[col], (uint8_t)(dbl ? CODE_DOUBLE : CODE_FLOAT));
+                else if (!insheet_number(f.text, f.len, 0, &x)) ev->is_str[col] = 1;
                 else ev->code[col] = std::max(ev->code[col], (uint8_t)number_code(x, dbl));
             }
         }
@@ -409,20 +427,25 @@ bool shape_pass_pieces(sheet_run* s, int maxvar, int64_t* fail_line)
     for (int i = 0; i < n; i++)
         pcs[(size_t)i] = {cuts[(size_t)i], i + 1 < n ? cuts[(size_t)i + 1] : end, 0, 0, 0, i + 1 == n};
     run_pieces(n, [&](int i) {
+        // Without quotes a line of the reader is a physical line that holds
+        // more than blanks, and its fields are its separators plus one.
         sheet_piece& pc = pcs[(size_t)i];
-        sheet_reader r = piece_reader(pc, s->sep);
-        sheet_field f;
-        int count = 0;
-        for (;;) {
-            read_field<false>(&r, &f);
-            ++count;
-            if (!f.line_ended) continue;
-            cols[(size_t)i] = std::max(cols[(size_t)i], count);
-            count = 0;
-            if (f.file_ended) break;
-            ++pc.rows;
+        int cmax = 1;
+        int64_t nl = 0;
+        for (const char* p = pc.begin; p < pc.end;) {
+            const char* e = (const char*)memchr(p, '\n', (size_t)(pc.end - p));
+            if (!e) e = pc.end;
+            else ++nl;
+            const char* q = p;
+            while (q < e && *q == ' ') ++q;
+            if (q < e) {
+                ++pc.rows;
+                cmax = std::max(cmax, 1 + (int)std::count(q, e, s->sep));
+            }
+            p = e + 1;
         }
-        newlines[(size_t)i] = std::count(pc.begin, pc.end, '\n');
+        cols[(size_t)i] = cmax;
+        newlines[(size_t)i] = nl;
     });
     if (poll_step()) {
         *fail_line = s->first_line;

@@ -20,3 +20,16 @@ assert missing(y) if _n == 300001
 assert g == mod(_n, 101) - 50
 assert s == "a,b" + string(_n) if _n != 123457
 assert s == `"q"x"' if _n == 123457
+
+* The same without any double quote in the file: the shape is then counted
+* by line ends and separators, piece by piece.
+drop s
+generate str12 s = "b" + string(_n)
+outsheet using plain.csv, comma noquote
+insheet using plain.csv, clear
+assert _N == 400000 & c(k) == 4
+confirm long variable id
+assert id == _n
+assert g == mod(_n, 101) - 50
+assert s == "b" + string(_n)
+assert missing(y) if _n == 300001
