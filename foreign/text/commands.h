@@ -6,3 +6,6 @@
 int txt_cmd_infile(int arg);  // infile
 int txt_cmd_infix(int arg);  // infix
 int txt_cmd_input(int arg);  // input
+int txt_cmd_insheet(int arg);  // insheet
+int txt_cmd_outfile(int arg);  // outfile
+int txt_cmd_outsheet(int arg);  // outsheet

@@ -10,6 +10,7 @@
 #include "kernel/base/breakctl.h"
 #include "kernel/base/names.h"
 #include "kernel/data/commands.h"
+#include "foreign/text/commands.h"
 #include "kernel/estimation/commands.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/interp/commands.h"
@@ -284,7 +285,7 @@ static const cmd_row rows_i[] = {
     {"infile", 3, G_NONE, txt_cmd_infile, 0},
     {"infix", 5, G_NONE, txt_cmd_infix, 0},
     {"input", 3, G_NONE, txt_cmd_input, 0},
-    {"insheet", 4, G_NONE, NOT_BUILT("insheet")},
+    {"insheet", 4, G_NONE, txt_cmd_insheet, 0},
     {"inspect", 3, G_NONE, ds_cmd_inspect, 0},
 };
 
@@ -338,8 +339,8 @@ static const cmd_row rows_o[] = {
     {"odbc", 4, G_NONE, NOT_BUILT("odbc")},
     {"oldgprefs", 9, G_NONE, NOT_BUILT("oldgprefs")},
     {"oneway", 2, G_NONE, NOT_BUILT("oneway")},
-    {"outfile", 2, G_NONE, NOT_BUILT("outfile")},
-    {"outsheet", 4, G_NONE, NOT_BUILT("outsheet")},
+    {"outfile", 2, G_NONE, txt_cmd_outfile, 0},
+    {"outsheet", 4, G_NONE, txt_cmd_outsheet, 0},
 };
 
 static const cmd_row rows_p[] = {

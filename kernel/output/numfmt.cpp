@@ -5,6 +5,7 @@
 #include "kernel/output/numfmt.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -94,8 +95,12 @@ void decimal_digits(double x, decimal_value* v)
         v->e = 1;
         return;
     }
+    // The exactly rounded scientific form, as printf's "%.18e" writes it but
+    // several times faster.
     char t[64];
-    snprintf(t, sizeof t, "%.*e", FMT_DIGITS - 1, std::fabs(x));
+    const auto r = std::to_chars(t, t + sizeof t - 1, std::fabs(x), std::chars_format::scientific,
+                                 FMT_DIGITS - 1);
+    *r.ptr = '\0';
     v->d[0] = t[0];
     memcpy(v->d + 1, t + 2, FMT_DIGITS - 1);
     v->d[FMT_DIGITS] = '\0';
@@ -412,30 +417,30 @@ void exchange_points(char* s)
     }
 }
 
-// Writes text into the shared buffer by a string format built from fmt.
-void put_in_string_format(const char* fmt, const char* text)
+// Writes text into out by a string format built from fmt.
+void put_in_string_format(const char* fmt, const char* text, char* out)
 {
     char sf[24];
     fmt_string_format(fmt, sf);
-    snprintf(fmt_result_buffer, FMT_RESULT_BYTES, sf, text);
+    snprintf(out, FMT_RESULT_BYTES, sf, text);
 }
 
 }  // namespace
 
-char* fmt_format_number(const char* fmt, double x)
+char* fmt_number_text(const char* fmt, double x, char* out)
 {
     if (!fmt || fmt[0] != '%') fmt = "%9.0g";
     if (x == 0) x = 0.0;  // a negative zero prints as zero
-    if (hex_form(fmt, x, fmt_result_buffer)) return fmt_result_buffer;
+    if (hex_form(fmt, x, out)) return out;
     if (!(x < MISSING_DOT) || !std::isfinite(x)) {
         char t[8];
         missing_text(x, t);
-        put_in_string_format(fmt, t);
-        return fmt_result_buffer;
+        put_in_string_format(fmt, t, out);
+        return out;
     }
     if (is_date_format(fmt)) {
-        date_format_t(x, fmt, fmt_result_buffer);
-        return fmt_result_buffer;
+        date_format_t(x, fmt, out);
+        return out;
     }
 
     const num_layout L = read_layout(fmt);
@@ -454,11 +459,16 @@ char* fmt_format_number(const char* fmt, double x)
     if (L.exchange) exchange_points(text);
     if (L.extra > 0) {
         const int len = (int)strlen(text);
-        justify(fmt_result_buffer, text, len + L.extra, L.justification);
+        justify(out, text, len + L.extra, L.justification);
     } else {
-        fmt_copy_bounded(fmt_result_buffer, text, FMT_RESULT_BYTES);
+        fmt_copy_bounded(out, text, FMT_RESULT_BYTES);
     }
-    return fmt_result_buffer;
+    return out;
+}
+
+char* fmt_format_number(const char* fmt, double x)
+{
+    return fmt_number_text(fmt, x, fmt_result_buffer);
 }
 
 int fmt_print_number(const char* fmt, double x)
@@ -492,7 +502,7 @@ char* fmt_number_labeled(double x, vlab_block* label, const char* fmt)
     }
     char text[FMT_LABEL_MAX + 1];
     if (!fmt_label_text(label, text, cut + 1, x)) return fmt_format_number(fmt, x);
-    put_in_string_format(fmt ? fmt : "", text);
+    put_in_string_format(fmt ? fmt : "", text, fmt_result_buffer);
     return fmt_result_buffer;
 }
 

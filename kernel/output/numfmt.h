@@ -26,6 +26,10 @@ extern char fmt_result_buffer[FMT_RESULT_BYTES];
 
 // Formats x by the format text into the shared result buffer and returns it.
 char* fmt_format_number(const char* fmt, double x);
+// Formats x into out (FMT_RESULT_BYTES at least) and returns it. Numeric
+// e, f and g formats touch no shared state, so threads may call it at once;
+// date formats go through the date formatter, which may not.
+char* fmt_number_text(const char* fmt, double x, char* out);
 // Formats x and prints the text (out_print_text) in the current message class;
 // returns the pending Break code.
 int fmt_print_number(const char* fmt, double x);

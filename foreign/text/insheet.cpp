@@ -1,0 +1,845 @@
+// insheet: a spreadsheet-style text file into the empty dataset.
+//
+// The file is read into memory once; line ends are made LF. Then the passes
+// run over the bytes: the separator (when the file decides it), the shape
+// (columns and data lines), the types of the columns, the variables, and the
+// load. Types are settled before any value is stored.
+//
+// The type and load passes of a large file run on a few threads, each over a
+// piece that begins at a line start the shape pass found. A piece starts
+// where a single reader would be at that moment (the start of a non-blank
+// line, outside quotes), the type codes merge by their maximum and every
+// piece stores its own rows, so the result is byte for byte what one thread
+// gives.
+#include "foreign/text/insheet.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "kernel/base/alloc.h"
+#include "kernel/base/missing.h"
+#include "kernel/base/poll.h"
+#include "kernel/base/rc.h"
+#include "kernel/base/version.h"
+#include "kernel/data/dataset.h"
+#include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
+#include "kernel/system/files.h"
+#include "kernel/system/settings.h"
+#include "platform/fs.h"
+
+namespace {
+
+enum {
+    SHEET_THREADS = 4,             // threads of the type and load passes at most
+    SHEET_PIECE_MIN = 1 << 22,     // bytes below which a file is one piece
+    SHEET_POLL_ROWS = 4096,        // rows between two looks at Break on a worker
+    CODE_BYTE = 1, CODE_INT = 2, CODE_LONG = 3, CODE_FLOAT = 4, CODE_DOUBLE = 5,
+    CODE_STR0 = 6,                 // code 6 + n: a string of width n
+    SHEET_VERSION_SHORT = 700,     // names cut to 8 characters below this version
+    RC_NO_FREE_NAME = 9263         // no name v1, v2 ... is free for a column
+};
+
+bool sheet_is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// One field as the field reader leaves it.
+struct sheet_field {
+    char text[INSHEET_FIELD_MAX + 1];  // the kept characters (trimmed unless quoted), NUL-ended
+    int len;                           // length of text
+    int raw;                           // characters kept before trimming
+    bool line_ended;                   // the field ended its line
+    bool file_ended;                   // the read met the end of the file
+};
+
+// A reader over a range of the file's bytes (line ends already LF).
+struct sheet_reader {
+    const char* p;         // next byte
+    const char* end;       // end of the range
+    char sep;              // separator
+    int64_t line;          // physical line number of the byte at p
+    bool at_line_start;    // the last field ended its line (or nothing was read)
+};
+
+// Skips the blanks that begin a line, and empty or blank lines whole.
+inline void skip_line_start(sheet_reader* r)
+{
+    while (r->p < r->end) {
+        if (*r->p == ' ') {
+            ++r->p;
+        } else if (*r->p == '\n') {
+            // Only blanks since the line began: the line is skipped.
+            ++r->p;
+            ++r->line;
+        } else {
+            break;
+        }
+    }
+}
+
+// Reads one field. Outside quotes the separator or a line end ends it; a
+// double quote starts a quoted part (what the field held is discarded),
+// inside which a doubled double quote stands for one double quote and a
+// line end reads as a blank. Only the first 244 characters are kept.
+template <bool Store>
+void read_field(sheet_reader* r, sheet_field* f)
+{
+    int kept = 0;
+    bool quoted = false;
+    f->line_ended = false;
+    f->file_ended = false;
+    if (r->p >= r->end) {
+        f->line_ended = true;
+        // A last line without a line end ends with its last field; the next
+        // read reports the end of the file.
+        if (r->at_line_start) f->file_ended = true;
+        r->at_line_start = true;
+        f->len = f->raw = 0;
+        if (Store) f->text[0] = '\0';
+        return;
+    }
+    r->at_line_start = false;
+    const char sep = r->sep;
+    const char* p = r->p;
+    const char* end = r->end;
+    for (;;) {
+        if (p >= end) {
+            f->line_ended = true;
+            r->at_line_start = true;
+            break;
+        }
+        const char c = *p++;
+        if (c == sep) break;
+        if (c == '\n') {
+            ++r->line;
+            r->p = p;
+            skip_line_start(r);
+            p = r->p;
+            f->line_ended = true;
+            r->at_line_start = true;
+            break;
+        }
+        if (c == '"') {
+            quoted = true;
+            kept = 0;
+            for (;;) {
+                if (p >= end) break;
+                char q = *p++;
+                if (q == '"') {
+                    if (p < end && *p == '"') {
+                        ++p;
+                    } else {
+                        break;
+                    }
+                } else if (q == '\n') {
+                    ++r->line;
+                    r->p = p;
+                    skip_line_start(r);
+                    p = r->p;
+                    q = ' ';
+                }
+                if (kept < INSHEET_FIELD_MAX) {
+                    if (Store) f->text[kept] = q;
+                    ++kept;
+                }
+            }
+            continue;
+        }
+        if (kept < INSHEET_FIELD_MAX) {
+            if (Store) f->text[kept] = c;
+            ++kept;
+        }
+    }
+    r->p = p;
+    f->raw = kept;
+    if (!Store) {
+        f->len = kept;
+        return;
+    }
+    int a = 0, b = kept;
+    if (!quoted) {
+        while (a < b && f->text[a] == ' ') ++a;
+        while (b > a && f->text[b - 1] == ' ') --b;
+        if (a) memmove(f->text, f->text + a, (size_t)(b - a));
+    }
+    f->len = b - a;
+    f->text[f->len] = '\0';
+}
+
+// "." or "." and a lower-case letter: a missing value in the type pass.
+bool is_missing_text(const char* t, int len)
+{
+    return t[0] == '.' && (len == 1 || (len == 2 && t[1] >= 'a' && t[1] <= 'z'));
+}
+
+// Type code of a number for the type pass.
+int number_code(double x, int dbl)
+{
+    if (!(x < MISSING_DOT)) return CODE_BYTE;
+    if (std::floor(x) != x) return dbl ? CODE_DOUBLE : CODE_FLOAT;
+    if (std::fabs(x) >= 2147483648.0) return CODE_DOUBLE;
+    const int64_t n = (int64_t)x;
+    if (n >= -127 && n <= 100) return CODE_BYTE;
+    if (n >= -32767 && n <= 32740) return CODE_INT;
+    if (n >= -2147483647LL && n <= 2147483620LL) return CODE_LONG;
+    return CODE_DOUBLE;
+}
+
+// True for a plain decimal of at most 15 integer digits whose first
+// fractional digit is 1 to 8: its value lies at least 0.1 from every whole
+// number, far beyond the rounding of such a number, so it is a number and
+// not integral without converting it.
+bool plainly_fractional(const char* t, int len)
+{
+    const char* p = t;
+    const char* e = t + len;
+    if (p < e && (*p == '-' || *p == '+')) ++p;
+    const char* digits = p;
+    while (p < e && sheet_is_digit(*p)) ++p;
+    if (p - digits > 15 || p + 1 >= e || *p != '.' || p[1] < '1' || p[1] > '8') return false;
+    for (p += 2; p < e; ++p)
+        if (!sheet_is_digit(*p)) return false;
+    return true;
+}
+
+int storage_type(int code)
+{
+    return code >= CODE_STR0 ? code - CODE_STR0 : ST_BYTE + code - CODE_BYTE;
+}
+
+// The type evidence of some lines: per column the largest numeric code, a
+// text that did not convert, and the longest field that was not missing.
+struct type_evidence {
+    std::vector<uint8_t> code;
+    std::vector<uint8_t> is_str;
+    std::vector<uint8_t> longest;
+    void init(int ncols)
+    {
+        code.assign((size_t)ncols, CODE_BYTE);
+        is_str.assign((size_t)ncols, 0);
+        longest.assign((size_t)ncols, 0);
+    }
+    void merge(const type_evidence& o)
+    {
+        for (size_t c = 0; c < code.size(); c++) {
+            code[c] = std::max(code[c], o.code[c]);
+            is_str[c] |= o.is_str[c];
+            longest[c] = std::max(longest[c], o.longest[c]);
+        }
+    }
+    // The column's code as one pass over the same lines leaves it: a string
+    // column ends at its longest field, which every later field can only raise.
+    int final_code(int c) const { return is_str[c] ? CODE_STR0 + longest[c] : code[c]; }
+};
+
+// One piece of the file from a line start: where it begins and ends, its
+// first physical line and its first line among the data lines.
+struct sheet_piece {
+    const char* begin;
+    const char* end;
+    int64_t line;        // physical line number at begin
+    int64_t first_row;   // index of its first line among all data lines (header included)
+    int64_t rows;        // lines in the piece
+    bool last;           // ends at the end of the file
+};
+
+sheet_reader piece_reader(const sheet_piece& pc, char sep)
+{
+    sheet_reader r;
+    r.p = pc.begin;
+    r.end = pc.end;
+    r.sep = sep;
+    r.line = pc.line;
+    r.at_line_start = true;
+    return r;
+}
+
+// The type evidence of the lines of a piece, skipping the first `skip_first` lines.
+void type_piece(const sheet_piece& pc, char sep, int dbl, int skip_first, type_evidence* ev)
+{
+    sheet_reader r = piece_reader(pc, sep);
+    sheet_field f;
+    int64_t line_index = 0;
+    int col = 0;
+    for (;;) {
+        read_field<true>(&r, &f);
+        if (f.file_ended) break;
+        if (line_index >= skip_first && f.raw > 0 && !is_missing_text(f.text, f.len)) {
+            if (f.raw > ev->longest[col]) ev->longest[col] = (uint8_t)f.raw;
+            if (!ev->is_str[col]) {
+                double x;
+                if (plainly_fractional(f.text, f.len)) ev->code[col] = std::max(ev->code[col], (uint8_t)(dbl ? CODE_DOUBLE : CODE_FLOAT));
+                else if (!insheet_number(f.text, f.len, 0, &x)) ev->is_str[col] = 1;
+                else ev->code[col] = std::max(ev->code[col], (uint8_t)number_code(x, dbl));
+            }
+        }
+        ++col;
+        if (f.line_ended) {
+            col = 0;
+            ++line_index;
+            if (!pc.last && r.p >= r.end) break;
+        }
+    }
+}
+
+// Prints the line note that follows a failure's message.
+int sheet_fail(int rc, int64_t line)
+{
+    if (rc != RC_BREAK) {
+        rc_message(rc);
+        out_msg_class = OUT_ERROR;
+        out_printf("error in line %lld of file\n", (long long)line);
+    }
+    return rc;
+}
+
+// Makes CR and CR LF line ends LF in place; the new size.
+int64_t normalize_line_ends(char* buf, int64_t size)
+{
+    char* cr = (char*)memchr(buf, '\r', (size_t)size);
+    if (!cr) return size;
+    char* w = cr;
+    for (const char* p = cr; p < buf + size; ++p) {
+        if (*p == '\r') {
+            *w++ = '\n';
+            if (p + 1 < buf + size && p[1] == '\n') ++p;
+        } else {
+            *w++ = *p;
+        }
+    }
+    return w - buf;
+}
+
+// The separator decided from the first data lines: ',' or '\t', or 0 when
+// the lines cannot tell (*line receives the line where that was found).
+char decide_separator(const char* p, const char* end, int64_t* line)
+{
+    long c0 = -1, t0 = -1;
+    while (p < end) {
+        const char* e = (const char*)memchr(p, '\n', (size_t)(end - p));
+        if (!e) e = end;
+        const char* s = p;
+        while (s < e && *s == ' ') ++s;
+        if (s < e) {
+            long commas = 0, tabs = 0;
+            bool inq = false;
+            for (const char* q = p; q < e; ++q) {
+                if (*q == '"') inq = !inq;
+                else if (!inq && *q == ',') ++commas;
+                else if (!inq && *q == '\t') ++tabs;
+            }
+            if (c0 < 0) {
+                if (commas > 0 && tabs == 0) return ',';
+                if (commas == 0) return '\t';
+                c0 = commas;
+                t0 = tabs;
+            } else if (commas != c0 || tabs != t0) {
+                if (commas == c0) return ',';
+                if (tabs == t0) return '\t';
+                return 0;
+            }
+        }
+        p = e + 1;
+        ++*line;
+    }
+    return 0;
+}
+
+int thread_count()
+{
+    unsigned hw = std::thread::hardware_concurrency();
+    return (int)std::min<unsigned>(SHEET_THREADS, std::max(1u, hw));
+}
+
+// Runs job(i) for i = 0..n-1, piece 0 on this thread.
+template <class F>
+void run_pieces(int n, F job)
+{
+    std::vector<std::thread> th;
+    std::vector<int> mine;
+    for (int i = 1; i < n; i++) {
+        try {
+            th.emplace_back(job, i);
+        } catch (...) {
+            // A thread that cannot be started leaves its piece to this one.
+            mine.push_back(i);
+        }
+    }
+    job(0);
+    for (int i : mine) job(i);
+    for (std::thread& t : th) t.join();
+}
+
+struct sheet_run {
+    char* buf = nullptr;
+    int64_t size = 0;
+    const char* data_start = nullptr;
+    int64_t first_line = 1;          // physical line number of the first data line
+    char sep = 0;
+    int ncols = 0;
+    int64_t nlines = 0;              // data lines, header included
+    std::vector<sheet_piece> pieces;
+    std::vector<uint8_t> codes;
+    int names = 0;
+};
+
+// Shape pass of a file without double quotes on a few threads: every line
+// end is then a line end of the reader, so the pieces can be cut at line
+// ends found directly and counted at once. False when the file has quotes,
+// is small, or is too wide (the one-thread pass then finds the line to report).
+bool shape_pass_pieces(sheet_run* s, int maxvar, int64_t* fail_line)
+{
+    const char* end = s->buf + s->size;
+    const int nthreads = s->size >= SHEET_PIECE_MIN ? thread_count() : 1;
+    if (nthreads < 2 || memchr(s->data_start, '"', (size_t)(end - s->data_start))) return false;
+    // Cuts at the start of a non-blank line, where a reader stands after the
+    // line end before it and the blanks and blank lines that follow.
+    std::vector<const char*> cuts{s->data_start};
+    const int64_t len = end - s->data_start;
+    for (int k = 1; k < nthreads; k++) {
+        const char* t = s->data_start + len * k / nthreads;
+        if (t <= cuts.back()) continue;
+        const char* nl = (const char*)memchr(t, '\n', (size_t)(end - t));
+        if (!nl) break;
+        const char* p = nl + 1;
+        for (;;) {
+            const char* q = p;
+            while (q < end && *q == ' ') ++q;
+            if (q < end && *q == '\n') {
+                p = q + 1;
+                continue;
+            }
+            p = q;
+            break;
+        }
+        if (p >= end) break;
+        cuts.push_back(p);
+    }
+    const int n = (int)cuts.size();
+    if (n < 2) return false;
+    std::vector<sheet_piece> pcs((size_t)n);
+    std::vector<int> cols((size_t)n, 0);
+    std::vector<int64_t> newlines((size_t)n, 0);
+    for (int i = 0; i < n; i++)
+        pcs[(size_t)i] = {cuts[(size_t)i], i + 1 < n ? cuts[(size_t)i + 1] : end, 0, 0, 0, i + 1 == n};
+    run_pieces(n, [&](int i) {
+        // Without quotes a line of the reader is a physical line that holds
+        // more than blanks, and its fields are its separators plus one.
+        sheet_piece& pc = pcs[(size_t)i];
+        int cmax = 1;
+        int64_t nl = 0;
+        for (const char* p = pc.begin; p < pc.end;) {
+            const char* e = (const char*)memchr(p, '\n', (size_t)(pc.end - p));
+            if (!e) e = pc.end;
+            else ++nl;
+            const char* q = p;
+            while (q < e && *q == ' ') ++q;
+            if (q < e) {
+                ++pc.rows;
+                cmax = std::max(cmax, 1 + (int)std::count(q, e, s->sep));
+            }
+            p = e + 1;
+        }
+        cols[(size_t)i] = cmax;
+        newlines[(size_t)i] = nl;
+    });
+    if (poll_step()) {
+        *fail_line = s->first_line;
+        return false;
+    }
+    int ncols = 0;
+    int64_t lines = 0, line = s->first_line;
+    for (int i = 0; i < n; i++) {
+        sheet_piece& pc = pcs[(size_t)i];
+        pc.first_row = lines;
+        pc.line = line;
+        lines += pc.rows;
+        line += newlines[(size_t)i];
+        ncols = std::max(ncols, cols[(size_t)i]);
+    }
+    if (ncols >= maxvar) return false;
+    s->pieces = pcs;
+    s->ncols = ncols;
+    s->nlines = lines;
+    *fail_line = line;
+    return true;
+}
+
+// Shape pass: columns and lines, and the pieces for the later passes.
+int shape_pass(sheet_run* s, int64_t* fail_line)
+{
+    const int maxvar = g_set.maxvar > 0 ? g_set.maxvar : 5000;
+    if (shape_pass_pieces(s, maxvar, fail_line)) return 0;
+    const int nthreads = s->size >= SHEET_PIECE_MIN ? thread_count() : 1;
+    const int64_t target = (s->buf + s->size - s->data_start) / nthreads + 1;
+    sheet_reader r;
+    r.p = s->data_start;
+    r.end = s->buf + s->size;
+    r.sep = s->sep;
+    r.line = s->first_line;
+    r.at_line_start = true;
+    sheet_field f;
+    sheet_piece pc = {r.p, nullptr, r.line, 0, 0, false};
+    int64_t lines = 0;
+    int count = 0;
+    int ncols = 0;
+    for (;;) {
+        read_field<false>(&r, &f);
+        ++count;
+        if (poll_step()) {
+            *fail_line = r.line;
+            return RC_BREAK;
+        }
+        if (!f.line_ended) continue;
+        ncols = std::max(ncols, count);
+        count = 0;
+        if (f.file_ended) break;
+        ++lines;
+        if (ncols >= maxvar) {
+            *fail_line = r.line - 1;
+            return RC_TOO_MANY_VARS;
+        }
+        if ((int)s->pieces.size() < nthreads - 1 && r.p - pc.begin >= target && r.p < r.end) {
+            pc.end = r.p;
+            pc.rows = lines - pc.first_row;
+            s->pieces.push_back(pc);
+            pc = {r.p, nullptr, r.line, lines, 0, false};
+        }
+    }
+    pc.end = r.end;
+    pc.rows = lines - pc.first_row;
+    pc.last = true;
+    s->pieces.push_back(pc);
+    s->ncols = ncols;
+    s->nlines = lines;
+    *fail_line = r.line;
+    return 0;
+}
+
+// Type pass over all pieces; skip_first lines of the first piece left out.
+void type_pass(const sheet_run* s, int dbl, int skip_first, type_evidence* out)
+{
+    const int n = (int)s->pieces.size();
+    std::vector<type_evidence> ev((size_t)n);
+    for (auto& e : ev) e.init(s->ncols);
+    run_pieces(n, [&](int i) { type_piece(s->pieces[(size_t)i], s->sep, dbl, i == 0 ? skip_first : 0, &ev[(size_t)i]); });
+    out->init(s->ncols);
+    for (auto& e : ev) out->merge(e);
+}
+
+// The evidence of the first data line alone.
+void type_first_line(const sheet_run* s, int dbl, type_evidence* out)
+{
+    sheet_piece one = s->pieces[0];
+    // A piece that stops after its first line: the reader ends it there.
+    sheet_reader r = piece_reader(one, s->sep);
+    sheet_field f;
+    do read_field<false>(&r, &f);
+    while (!f.line_ended);
+    one.end = r.p;
+    one.last = r.p >= s->buf + s->size;
+    out->init(s->ncols);
+    type_piece(one, s->sep, dbl, 0, out);
+}
+
+// Creates the variables column by column.
+int name_columns(sheet_run* s, const insheet_opts* o)
+{
+    const int maxvar = g_set.maxvar > 0 ? g_set.maxvar : 5000;
+    sheet_reader r = piece_reader(s->pieces[0], s->sep);
+    r.end = s->buf + s->size;
+    bool header_done = s->names != 1;
+    sheet_field f;
+    for (int i = 1; i <= s->ncols; i++) {
+        char cand[INSHEET_FIELD_MAX + 1] = "";
+        if (!header_done) {
+            read_field<true>(&r, &f);
+            if (f.line_ended) header_done = true;
+            snprintf(cand, INSHEET_HEADER_MAX + 1, "%s", f.text);
+        }
+        if (o->nlist) snprintf(cand, sizeof cand, "%s", o->list[i - 1]);
+        else if (s->names != 1) snprintf(cand, sizeof cand, "v%d", i);
+        if (kern_version < SHEET_VERSION_SHORT) cand[8] = '\0';
+        char name[INSHEET_FIELD_MAX + 1];
+        snprintf(name, sizeof name, "%s", cand);
+        if (!txt_make_varname(name, o->keep_case)) snprintf(name, sizeof name, "v%d", i);
+        if (var_find_exact(name)) {
+            snprintf(name, sizeof name, "v%d", i);
+            for (int j = 1; var_find_exact(name); j++) {
+                if (j > maxvar) return RC_NO_FREE_NAME;
+                snprintf(name, sizeof name, "v%d", j);
+            }
+        }
+        int rc = var_add(name, storage_type(s->codes[(size_t)i - 1]));
+        if (rc) return rc;
+        if (strcmp(name, cand) != 0) var_label_set(ds_current->k, cand);
+    }
+    return 0;
+}
+
+// Load pass of one piece: its rows from first_row (0-based among data
+// observations); *done receives the rows stored.
+int load_piece(const sheet_piece& pc, char sep, int skip_first, int64_t obs0, int on_main,
+               int64_t* done)
+{
+    dataset* ds = ds_current;
+    const int k = ds->k;
+    sheet_reader r = piece_reader(pc, sep);
+    sheet_field f;
+    for (int i = 0; i < skip_first; i++) {
+        do read_field<false>(&r, &f);
+        while (!f.line_ended);
+    }
+    const int64_t rows = pc.rows - skip_first;
+    for (int64_t row = 0; row < rows; row++) {
+        if (on_main ? poll_step() : (row % SHEET_POLL_ROWS == 0 && g_break.pending)) return RC_BREAK;
+        const int64_t obs = obs0 + row + 1;
+        bool ended = false;
+        for (int v = 1; v <= k; v++) {
+            if (!ended) {
+                read_field<true>(&r, &f);
+                ended = f.line_ended;
+            } else {
+                f.len = 0;
+                f.text[0] = '\0';
+            }
+            const int type = ds->types[v - 1];
+            uint8_t* cell = ds_cell_addr(ds, obs, v);
+            if (type <= ST_STR_MAX) {
+                ds_put_str(ds, obs, v, f.text);
+            } else {
+                double x = MISSING_DOT;
+                if (f.len > 0 && !insheet_number(f.text, f.len, 1, &x)) x = MISSING_DOT;
+                ds_put_at(cell, type, x);
+            }
+        }
+        // A line with more fields than columns cannot occur: the shape pass
+        // counted the widest line.
+        *done = row + 1;
+    }
+    return 0;
+}
+
+int load_pass(sheet_run* s, int64_t* loaded)
+{
+    dataset* ds = ds_current;
+    const int64_t nobs = s->nlines - (s->names == 1 ? 1 : 0);
+    int rc = ds_add_obs(ds, nobs, 1);
+    if (rc) return rc;
+    const int n = (int)s->pieces.size();
+    std::vector<int64_t> done((size_t)n, 0);
+    std::vector<int> rcs((size_t)n, 0);
+    const int skip = s->names == 1 ? 1 : 0;
+    run_pieces(n, [&](int i) {
+        const sheet_piece& pc = s->pieces[(size_t)i];
+        const int64_t obs0 = pc.first_row - (i == 0 ? 0 : skip);
+        rcs[(size_t)i] = load_piece(pc, s->sep, i == 0 ? skip : 0, obs0, i == 0, &done[(size_t)i]);
+    });
+    // What is kept after a Break: the rows stored without a gap from the first.
+    int64_t kept = 0;
+    rc = 0;
+    for (int i = 0; i < n; i++) {
+        kept += done[(size_t)i];
+        if (rcs[(size_t)i]) {
+            rc = rcs[(size_t)i];
+            break;
+        }
+    }
+    if (!rc) {
+        for (int i = 0; i < n; i++)
+            if (rcs[(size_t)i]) rc = rcs[(size_t)i];
+    }
+    if (rc) ds_truncate_obs(ds, kept);
+    *loaded = rc ? kept : nobs;
+    return rc;
+}
+
+// Reads the whole file into memory: 0, or the code after its message.
+int read_whole(const char* path, sheet_run* s)
+{
+    const int fd = file_open(path, 0);
+    if (fd < 0) return -fd;
+    const long long size = plat_seek(fd, 0, 2);
+    if (size < 0 || plat_seek(fd, 0, 0) != 0) {
+        file_close(fd);
+        return rc_message(RC_IO);
+    }
+    s->buf = (char*)mem_alloc((size_t)size + 1);
+    if (!s->buf) {
+        file_close(fd);
+        return rc_message(909);
+    }
+    const unsigned long got = plat_read_full(fd, s->buf, (unsigned long)size);
+    file_close(fd);
+    if ((long long)got != size) return rc_message(RC_IO);
+    s->size = normalize_line_ends(s->buf, size);
+    return 0;
+}
+
+int insheet_run(const char* path, const insheet_opts* o, sheet_run* s, bool* vars_made)
+{
+    int rc = read_whole(path, s);
+    if (rc) return rc;
+
+    // The first data line: the start of the line holding the first byte that
+    // is not a blank, tab, comma or line end.
+    const char* line_start = s->buf;
+    const char* end = s->buf + s->size;
+    int64_t line = 1;
+    const char* p = s->buf;
+    for (; p < end; ++p) {
+        if (*p == '\n') {
+            ++line;
+            line_start = p + 1;
+        } else if (*p != ' ' && *p != '\t' && *p != ',') {
+            break;
+        }
+    }
+    if (p >= end) return sheet_fail(RC_END_OF_FILE, line);
+    s->data_start = line_start;
+    s->first_line = line;
+
+    s->sep = o->sep;
+    if (!s->sep) {
+        int64_t at = line;
+        s->sep = decide_separator(s->data_start, end, &at);
+        if (!s->sep) return sheet_fail(RC_NO_SEPARATOR, at);
+    }
+
+    int64_t fail_line = line;
+    rc = shape_pass(s, &fail_line);
+    if (rc) return sheet_fail(rc, fail_line);
+    if (o->nlist && o->nlist != s->ncols)
+        return sheet_fail(o->nlist > s->ncols ? RC_TOO_MANY_VARS : RC_TOO_FEW_VARS, fail_line);
+
+    type_evidence ev;
+    s->names = o->names_mode;
+    if (s->names == 0) {
+        type_pass(s, o->dbl, 0, &ev);
+    } else {
+        type_pass(s, o->dbl, 1, &ev);
+        if (s->names == INSHEET_NAMES_AUTO) {
+            type_evidence first;
+            type_first_line(s, o->dbl, &first);
+            type_evidence all = ev;
+            all.merge(first);
+            bool names = false;
+            for (int c = 0; c < s->ncols; c++)
+                if (ev.final_code(c) < CODE_STR0 && all.final_code(c) >= CODE_STR0) names = true;
+            if (names) {
+                s->names = 1;
+                if (o->nlist) {
+                    out_msg_class = OUT_TEXT;
+                    out_print_text("(note: variable names in file ignored)\n");
+                }
+            } else {
+                s->names = 0;
+                ev = all;
+            }
+        }
+    }
+    s->codes.resize((size_t)s->ncols);
+    for (int c = 0; c < s->ncols; c++) s->codes[(size_t)c] = (uint8_t)ev.final_code(c);
+
+    rc = name_columns(s, o);
+    *vars_made = true;
+    if (rc) {
+        return sheet_fail(rc, s->first_line);
+    }
+    int64_t loaded = 0;
+    rc = load_pass(s, &loaded);
+    if (rc) return sheet_fail(rc, s->first_line + loaded);
+    return 0;
+}
+
+}  // namespace
+
+bool insheet_number(const char* text, int len, int missing_ok, double* out)
+{
+    const char* s = text;
+    const char* e = text + len;
+    const char* q = s;
+    bool neg = false;
+    if (q < e && (*q == '-' || *q == '+')) neg = *q++ == '-';
+    const char* digits = q;
+    uint64_t m = 0;
+    int nd = 0;
+    while (q < e && sheet_is_digit(*q)) {
+        if (nd < 19) m = m * 10 + (uint64_t)(*q - '0');
+        ++nd;
+        ++q;
+    }
+    if (q == e && nd > 0 && nd <= 15) {
+        // An integer of at most 15 digits is an exact double.
+        *out = neg ? -(double)m : (double)m;
+        return true;
+    }
+    if (q < e && *q == '.') {
+        ++q;
+        while (q < e && sheet_is_digit(*q)) ++q, ++nd;
+    }
+    if (q == e && nd > 0) {
+        // A plain decimal: the correctly rounded conversion, as the full one gives.
+        double v;
+        const auto res = std::from_chars(digits, e, v, std::chars_format::fixed);
+        if (res.ec == std::errc() && res.ptr == e) {
+            *out = neg ? -v : v;
+            return true;
+        }
+    }
+    char buf[INSHEET_FIELD_MAX + 1];
+    const int n = len < INSHEET_FIELD_MAX ? len : INSHEET_FIELD_MAX;
+    memcpy(buf, text, (size_t)n);
+    buf[n] = '\0';
+    return !str_to_double(buf, out, missing_ok);
+}
+
+bool txt_make_varname(char* text, int keep_case)
+{
+    const char* s = text;
+    while (*s == ' ' || sheet_is_digit(*s)) ++s;
+    char kept[INSHEET_HEADER_MAX + 1];
+    int n = 0;
+    for (; *s && n < INSHEET_HEADER_MAX; ++s) {
+        char c = *s;
+        const bool upper = c >= 'A' && c <= 'Z';
+        if (!(upper || (c >= 'a' && c <= 'z') || sheet_is_digit(c) || c == '_')) continue;
+        if (upper && !keep_case) c = (char)(c - 'A' + 'a');
+        kept[n++] = c;
+    }
+    if (n > 32) n = 32;
+    memcpy(text, kept, (size_t)n);
+    text[n] = '\0';
+    // Only letters, digits and underscores remain, so the name is valid when
+    // it is not empty and does not begin with a digit.
+    return n > 0 && !sheet_is_digit(text[0]);
+}
+
+int insheet_read(const char* path, const insheet_opts* opts)
+{
+    sheet_run s;
+    bool vars_made = false;
+    int rc = insheet_run(path, opts, &s, &vars_made);
+    if (s.buf) mem_free(s.buf);
+    dataset* ds = ds_current;
+    if (rc) {
+        // Data read before the failure stays when there is some.
+        if (vars_made && ds->n > 0) {
+            ds_note_data_changed();
+            ds_note_vars_added(ds->k);
+        } else {
+            ds_drop_vars_from(ds, 0, 1);
+            ds_truncate_obs(ds, 0);
+        }
+        return rc;
+    }
+    ds_note_data_changed();
+    ds_note_vars_added(ds->k);
+    out_msg_class = OUT_TEXT;
+    out_printf("(%d var%s, %lld obs)\n", ds->k, ds->k >= 2 ? "s" : "", (long long)ds->n);
+    return 0;
+}

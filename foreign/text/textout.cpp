@@ -1,0 +1,440 @@
+// outfile and outsheet: the dataset written as text lines ending in LF.
+#include "foreign/text/textout.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <algorithm>
+#include <vector>
+
+#include "kernel/base/missing.h"
+#include "kernel/base/parse_ctx.h"
+#include "kernel/base/poll.h"
+#include "kernel/base/rc.h"
+#include "kernel/base/version.h"
+#include "kernel/data/dataset.h"
+#include "kernel/data/vlab.h"
+#include "kernel/expr/expr.h"
+#include "kernel/output/numfmt.h"
+#include "kernel/output/output.h"
+#include "kernel/system/replace_file.h"
+#include "kernel/system/settings.h"
+#include "platform/fs.h"
+
+namespace {
+
+enum {
+    OUT_LINE_WRAP = 78,        // outfile starts a new line rather than pass this width
+    OUT_BUF_BYTES = 1 << 20,   // bytes gathered before a write
+    OUT_LABEL_MAX = 245,       // characters of a value label written
+    VERSION_ALL_MISSING = 810, // from here every missing value counts as one
+    VERSION_DATE_QUOTE = 1100, // from here date-formatted values are written as quoted text
+    OUT_THREADS = 4,           // threads formatting outsheet lines at most
+    OUT_BLOCK_ROWS = 1 << 16,  // observations one thread formats at a time
+    OUT_PARALLEL_MIN = 1 << 17 // fewer observations are written by one thread
+};
+
+// Output gathered in a buffer and written to the temporary file.
+struct text_sink {
+    int fd;
+    std::string buf;
+    bool failed = false;
+    void put(const char* s, size_t n)
+    {
+        if (n >= OUT_BUF_BYTES) {
+            // A large block goes out as it is, after what waits before it.
+            flush();
+            if (!failed && plat_write_full(fd, s, (unsigned long)n) != n) failed = true;
+            return;
+        }
+        buf.append(s, n);
+        if (buf.size() >= OUT_BUF_BYTES) flush();
+    }
+    void put(const std::string& s) { put(s.data(), s.size()); }
+    void flush()
+    {
+        if (!failed && !buf.empty() &&
+            plat_write_full(fd, buf.data(), (unsigned long)buf.size()) != buf.size())
+            failed = true;
+        buf.clear();
+    }
+};
+
+// The display format with a comma decimal mark in the point form.
+void point_format(const char* fmt, char* out)
+{
+    snprintf(out, DS_FMT_BYTES, "%s", fmt);
+    for (int i = 1; out[i] && out[i + 1]; i++)
+        if (out[i] == ',' && out[i - 1] >= '0' && out[i - 1] <= '9' && out[i + 1] >= '0' &&
+            out[i + 1] <= '9')
+            out[i] = '.';
+}
+
+// The digits right after "%" (0 for a left-justified format).
+int format_width(const char* fmt)
+{
+    const char* p = strchr(fmt, '%');
+    if (!p) return 0;
+    int w = 0;
+    for (++p; *p >= '0' && *p <= '9'; ++p) w = w * 10 + (*p - '0');
+    return w;
+}
+
+bool left_justified(const char* fmt)
+{
+    const char* p = strchr(fmt, '%');
+    return p && p[1] == '-';
+}
+
+bool is_date_format(const char* fmt) { return strchr(fmt, 't') != nullptr; }
+
+// Per variable what the writers need.
+struct out_var {
+    int v;               // variable number
+    int type;            // storage type
+    char fmt[DS_FMT_BYTES];  // display format in the point form
+    vlab_block* lab;     // value label written for it, or null
+};
+
+std::vector<out_var> describe_vars(const int32_t* vars, int nvars, int label)
+{
+    dataset* ds = ds_current;
+    std::vector<out_var> out((size_t)nvars);
+    for (int j = 0; j < nvars; j++) {
+        out_var& ov = out[(size_t)j];
+        ov.v = vars[j];
+        ov.type = ds->types[ov.v - 1];
+        point_format(ds->formats[ov.v - 1], ov.fmt);
+        ov.lab = label && ds->vlnames[ov.v - 1][0] ? vlab_find(ds->vlnames[ov.v - 1]) : nullptr;
+    }
+    return out;
+}
+
+// Justifies text in width columns.
+std::string justify(const std::string& text, int width, bool right)
+{
+    if ((int)text.size() >= width) return text;
+    const std::string pad((size_t)(width - (int)text.size()), ' ');
+    return right ? pad + text : text + pad;
+}
+
+// One value of an outfile line; *empty is set when the field is to be left empty.
+std::string outfile_value(const out_var& ov, int64_t obs, const outfile_opts* o, bool* empty)
+{
+    dataset* ds = ds_current;
+    *empty = false;
+    std::string text;
+    int extra = 0;
+    if (ov.type <= ST_STR_MAX) {
+        char cell[ST_STR_MAX + 1];
+        text = ds_get_str(obs, ds, cell, ov.v);
+        if (o->quote) extra = 2;
+    } else {
+        const double x = ds_get_num(obs, ds, ov.v);
+        char num[FMT_RESULT_BYTES];
+        fmt_number_to_buffer(ov.fmt, x, num);
+        const bool counted = kern_version < VERSION_ALL_MISSING ? x == MISSING_DOT : is_missing(x);
+        if (counted && !o->missing) {
+            *empty = true;
+            return num;
+        }
+        if (kern_version >= VERSION_DATE_QUOTE && is_date_format(ov.fmt)) {
+            std::string t = num;
+            const size_t a = t.find_first_not_of(' ');
+            t = a == std::string::npos ? "" : t.substr(a);
+            return o->quote ? "\"" + t + "\"" : t;
+        }
+        char lab[OUT_LABEL_MAX + 1];
+        if (!ov.lab || !vlab_has_value(ov.lab, lab, sizeof lab, x)) return num;
+        text = lab;
+        if (o->quote) extra = 2;
+    }
+    if (o->quote) text = "\"" + text + "\"";
+    const bool right = (o->fjs && !left_justified(ov.fmt)) || o->rjs;
+    return justify(text, format_width(ov.fmt) + extra, right);
+}
+
+std::string trim(const std::string& s)
+{
+    const size_t a = s.find_first_not_of(' ');
+    if (a == std::string::npos) return "";
+    const size_t b = s.find_last_not_of(' ');
+    return s.substr(a, b - a + 1);
+}
+
+// A finished line, trailing blanks removed; an empty line is not written.
+void end_line(text_sink* out, std::string* line)
+{
+    const size_t b = line->find_last_not_of(' ');
+    if (b != std::string::npos) {
+        line->resize(b + 1);
+        line->push_back('\n');
+        out->put(*line);
+    }
+    line->clear();
+}
+
+// The dictionary in front of the data; brk[j] is set for the variables that
+// begin a new data line.
+void outfile_dictionary(text_sink* out, const std::vector<out_var>& vs, std::vector<uint8_t>* brk)
+{
+    dataset* ds = ds_current;
+    out->put(std::string("dictionary {\n"));
+    int running = 0;
+    for (size_t j = 0; j < vs.size(); j++) {
+        const out_var& ov = vs[j];
+        const int w = format_width(ov.fmt) + (ov.type <= ST_STR_MAX ? 4 : 2);
+        if (j > 0 && running + w > OUT_LINE_WRAP) {
+            out->put(std::string("_newline\n"));
+            (*brk)[j] = 1;
+            running = w;
+        } else {
+            running += w;
+        }
+        char type[16];
+        if (kern_version >= VERSION_DATE_QUOTE && ov.type > ST_STR_MAX && is_date_format(ov.fmt))
+            snprintf(type, sizeof type, "%-6s", ("str" + std::to_string(format_width(ov.fmt))).c_str());
+        else
+            snprintf(type, sizeof type, "%-7s", type_name_text(ov.type));
+        std::string line = "        ";
+        line += type;
+        char name[DS_NAME_BYTES + 8];
+        snprintf(name, sizeof name, "%-8s", ds->names[ov.v - 1]);
+        line += name;
+        std::string vl = ds->vlnames[ov.v - 1][0] ? std::string(":") + ds->vlnames[ov.v - 1] : "";
+        snprintf(name, sizeof name, "%-10s", vl.c_str());
+        line += name;
+        char lab[VAR_LABEL_MAX + 1];
+        var_label_get(ov.v, lab);
+        if (lab[0]) line += std::string("`\"") + lab + "\"'";
+        end_line(out, &line);
+    }
+    out->put(std::string("}\n"));
+}
+
+void outfile_observation(text_sink* out, const std::vector<out_var>& vs, int64_t obs,
+                         const outfile_opts* o, const std::vector<uint8_t>& brk)
+{
+    std::string line;
+    if (o->runtogether) {
+        char cell[ST_STR_MAX + 1];
+        for (const out_var& ov : vs) line += ds_get_str(obs, ds_current, cell, ov.v);
+        line.push_back('\n');
+        out->put(line);
+        return;
+    }
+    bool first_on_line = true;
+    for (size_t j = 0; j < vs.size(); j++) {
+        bool empty;
+        std::string field = outfile_value(vs[j], obs, o, &empty);
+        if (o->comma) field = empty ? "" : trim(field);
+        else field += "  ";
+        if (o->wide) {
+            if (o->comma && j > 0) line.push_back(',');
+            line += field;
+            continue;
+        }
+        const bool wrap = o->dictionary ? brk[j] != 0
+                                        : !line.empty() && line.size() + (o->comma ? 1 : 0) + field.size() > OUT_LINE_WRAP;
+        if (wrap) {
+            end_line(out, &line);
+            first_on_line = true;
+        }
+        if (o->comma && !first_on_line) line.push_back(',');
+        line += field;
+        first_on_line = false;
+    }
+    if (o->wide) {
+        line.push_back('\n');
+        out->put(line);
+    } else {
+        end_line(out, &line);
+    }
+}
+
+// One outsheet field appended to line: the value as written, without blanks
+// around it; a quoted text has every double quote inside it doubled, so the
+// field reads back. Touches no shared state when the variable has no value
+// label and a plain numeric format, so threads may format lines at once.
+void outsheet_value(std::string* line, const out_var& ov, int64_t obs, const outsheet_opts* o)
+{
+    dataset* ds = ds_current;
+    const char* text;
+    char cell[FMT_RESULT_BYTES];
+    if (ov.type <= ST_STR_MAX) {
+        text = ds_get_str(obs, ds, cell, ov.v);
+    } else {
+        const double x = ds_get_num(obs, ds, ov.v);
+        if (x == MISSING_DOT) return;
+        if (!ov.lab || !vlab_has_value(ov.lab, cell, OUT_LABEL_MAX + 1, x)) {
+            const char* num = fmt_number_text(ov.fmt, x, cell);
+            while (*num == ' ') ++num;
+            size_t n = strlen(num);
+            while (n > 0 && num[n - 1] == ' ') --n;
+            line->append(num, n);
+            return;
+        }
+        text = cell;
+    }
+    if (!o->quote) {
+        line->append(text);
+        return;
+    }
+    line->push_back('"');
+    for (const char* q; (q = strchr(text, '"')) != nullptr; text = q + 1)
+        line->append(text, (size_t)(q - text) + 1).push_back('"');
+    line->append(text);
+    line->push_back('"');
+}
+
+void outsheet_line(std::string* line, const std::vector<out_var>& vs, int64_t obs,
+                   const outsheet_opts* o)
+{
+    for (size_t j = 0; j < vs.size(); j++) {
+        if (j) line->push_back(o->delim);
+        outsheet_value(line, vs[j], obs, o);
+    }
+    line->push_back('\n');
+}
+
+// A plain numeric format (%w.de, f or g, with c or a comma mark): formatting
+// by it touches no shared state.
+bool plain_numeric_format(const char* f)
+{
+    if (*f++ != '%') return false;
+    if (*f == '-') ++f;
+    while (*f >= '0' && *f <= '9') ++f;
+    if (*f == '.' || *f == ',') ++f;
+    while (*f >= '0' && *f <= '9') ++f;
+    if (*f != 'e' && *f != 'f' && *f != 'g') return false;
+    ++f;
+    if (*f == 'c') ++f;
+    return *f == '\0';
+}
+
+int thread_count()
+{
+    const unsigned hw = std::thread::hardware_concurrency();
+    return (int)std::min<unsigned>(OUT_THREADS, std::max(1u, hw));
+}
+
+// Opens the temporary file, runs body over the selected observations and
+// replaces the target: 0, or the code after its message.
+template <class Header, class Rows>
+int write_selected(const char* path, int replace, Header header, Rows rows)
+{
+    replace_file rf;
+    int rc = file_replace_open(&rf, path, replace);
+    if (rc) return rc;
+    text_sink out;
+    out.fd = rf.fd;
+    const uint8_t dp = g_set.dp;
+    g_set.dp = 0;
+    header(&out);
+    rc = rows(&out);
+    g_set.dp = dp;
+    if (!rc) out.flush();
+    if (rc || out.failed) {
+        file_replace_abort(&rf);
+        if (rc) return rc;
+        out_msg_class = OUT_ERROR;
+        out_print_text("insufficient disk space\n");
+        return RC_DISK;
+    }
+    return file_replace_commit(&rf);
+}
+
+// The observation lines of outsheet. Large exports whose values all format
+// without shared state are formatted in blocks on a few threads and written
+// in observation order, so the file is the one a single thread writes.
+int outsheet_rows(text_sink* out, parse_ctx* ctx, const std::vector<out_var>& vs, int64_t first,
+                  int64_t last, const outsheet_opts* o)
+{
+    bool parallel = last - first + 1 >= OUT_PARALLEL_MIN;
+    for (const out_var& ov : vs)
+        if (ov.type > ST_STR_MAX && (ov.lab || !plain_numeric_format(ov.fmt))) parallel = false;
+    const int nthreads = parallel ? thread_count() : 1;
+    if (nthreads == 1) {
+        std::string line;
+        for (int64_t i = first; i <= last && !out->failed; i++) {
+            if (poll_step()) return RC_BREAK;
+            if (!parse_obs_if_ok_ctx(ctx, i)) continue;
+            line.clear();
+            outsheet_line(&line, vs, i, o);
+            out->put(line);
+        }
+        return 0;
+    }
+    std::vector<std::string> bufs((size_t)nthreads);
+    std::vector<uint8_t> keep;
+    for (int64_t start = first; start <= last && !out->failed;) {
+        const int64_t end = std::min<int64_t>(last, start + (int64_t)nthreads * OUT_BLOCK_ROWS - 1);
+        // The if-condition runs on this thread only.
+        keep.assign((size_t)(end - start + 1), 1);
+        if (ctx->if_given)
+            for (int64_t i = start; i <= end; i++) keep[(size_t)(i - start)] = (uint8_t)parse_obs_if_ok_ctx(ctx, i);
+        if (poll_steps(end - start + 1)) return RC_BREAK;
+        auto job = [&](int t) {
+            std::string& b = bufs[(size_t)t];
+            b.clear();
+            const int64_t a = start + (int64_t)t * OUT_BLOCK_ROWS;
+            const int64_t z = std::min<int64_t>(end, a + OUT_BLOCK_ROWS - 1);
+            for (int64_t i = a; i <= z; i++)
+                if (keep[(size_t)(i - start)]) outsheet_line(&b, vs, i, o);
+        };
+        std::vector<std::thread> th;
+        for (int t = 1; t < nthreads; t++) {
+            try {
+                th.emplace_back(job, t);
+            } catch (...) {
+                job(t);
+            }
+        }
+        job(0);
+        for (std::thread& x : th) x.join();
+        for (const std::string& b : bufs) out->put(b);
+        start = end + 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int outfile_write(const char* path, parse_ctx* ctx, const int32_t* vars, int nvars, int64_t first,
+                  int64_t last, const outfile_opts* o)
+{
+    const std::vector<out_var> vs = describe_vars(vars, nvars, o->label);
+    std::vector<uint8_t> brk(vs.size(), 0);
+    return write_selected(
+        path, o->replace,
+        [&](text_sink* out) {
+            if (o->dictionary) outfile_dictionary(out, vs, &brk);
+        },
+        [&](text_sink* out) {
+            for (int64_t i = first; i <= last && !out->failed; i++) {
+                if (poll_step()) return (int)RC_BREAK;
+                if (parse_obs_if_ok_ctx(ctx, i)) outfile_observation(out, vs, i, o, brk);
+            }
+            return 0;
+        });
+}
+
+int outsheet_write(const char* path, parse_ctx* ctx, const int32_t* vars, int nvars, int64_t first,
+                   int64_t last, const outsheet_opts* o)
+{
+    const std::vector<out_var> vs = describe_vars(vars, nvars, o->label);
+    return write_selected(
+        path, o->replace,
+        [&](text_sink* out) {
+            if (!o->names) return;
+            std::string line;
+            for (size_t j = 0; j < vs.size(); j++) {
+                if (j) line.push_back(o->delim);
+                line += ds_current->names[vs[j].v - 1];
+            }
+            line.push_back('\n');
+            out->put(line);
+        },
+        [&](text_sink* out) { return outsheet_rows(out, ctx, vs, first, last, o); });
+}

@@ -1,0 +1,145 @@
+// insheet's number rule and name maker, and the replace-safe writes of
+// outfile and outsheet.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "foreign/text/commands.h"
+#include "foreign/text/insheet.h"
+#include "kernel/base/convert.h"
+#include "kernel/base/missing.h"
+#include "kernel/data/dataset.h"
+#include "platform/fault.h"
+#include "tests/unit/dta_fixture.h"
+
+namespace {
+
+// Both conversions of a text: whether it is a number, and its bits.
+void expect_same_as_full(const std::string& text)
+{
+    double full = 0, fast = 0;
+    const bool full_ok = !str_to_double(text.c_str(), &full, 1);
+    const bool fast_ok = insheet_number(text.data(), (int)text.size(), 1, &fast);
+    ASSERT_EQ(fast_ok, full_ok) << text;
+    if (full_ok) {
+        uint64_t a, b;
+        memcpy(&a, &full, 8);
+        memcpy(&b, &fast, 8);
+        EXPECT_EQ(a, b) << text;
+    }
+}
+
+}  // namespace
+
+TEST(InsheetNumber, AgreesWithTheFullConversion)
+{
+    for (const char* t : {"0", "-0", "+7", "12", "1.", ".5", "-.5", "2.5", "0.1", "1e3", "1E-2",
+                          "3d2", "123456789012345", "1234567890123456789", "99999999999999999999",
+                          "0.12345678901234567", "-987654.32109876543", "1.7976931348623157e308",
+                          "1e400", ".", ".a", ".z", ".A", "abc", "", " 1", "1 ", "1.2.3", "-",
+                          "+.", "1e", "0x10", "1.0X+000", "--1"})
+        expect_same_as_full(t);
+    // Random plain decimals of up to 20 significant digits.
+    std::mt19937_64 gen(21);
+    char buf[64];
+    for (int i = 0; i < 20000; i++) {
+        const double x = std::uniform_real_distribution<double>(-1e6, 1e6)(gen);
+        snprintf(buf, sizeof buf, "%.*g", 1 + (int)(gen() % 20), x);
+        expect_same_as_full(buf);
+        snprintf(buf, sizeof buf, "%.*f", (int)(gen() % 18), x / 1e3);
+        expect_same_as_full(buf);
+    }
+}
+
+TEST(InsheetNumber, MissingValuesOnlyWhenAsked)
+{
+    double x = 0;
+    EXPECT_FALSE(insheet_number(".", 1, 0, &x));
+    EXPECT_TRUE(insheet_number(".b", 2, 1, &x));
+    EXPECT_EQ(x, missing_ext('b'));
+}
+
+TEST(TxtMakeVarname, Table)
+{
+    struct Case {
+        const char* in;
+        int keep_case;
+        const char* out;
+        bool valid;
+    } cases[] = {
+        {"Income 2009", 0, "income2009", true},
+        {"Income 2009", 1, "Income2009", true},
+        {"2009", 0, "", false},
+        {"  12abc", 0, "abc", true},
+        {"first name", 0, "firstname", true},
+        {"_x-y", 0, "_xy", true},
+        {"$%^", 0, "", false},
+        {"a234567890123456789012345678901234567890", 0, "a2345678901234567890123456789012", true},
+    };
+    for (const Case& c : cases) {
+        char buf[INSHEET_FIELD_MAX + 1];
+        snprintf(buf, sizeof buf, "%s", c.in);
+        EXPECT_EQ(txt_make_varname(buf, c.keep_case), c.valid) << c.in;
+        EXPECT_STREQ(buf, c.out) << c.in;
+    }
+}
+
+class TextExportTest : public DtaTest {
+protected:
+    // x (1, 2) and s ("ab", "c""d").
+    void make_data()
+    {
+        add_var("x", ST_DOUBLE);
+        add_var("s", 4);
+        add_obs(2);
+        ds_put_num(1, 1, ds_current, 1);
+        ds_put_num(2, 2, ds_current, 1);
+        ds_put_str(ds_current, 1, 2, "ab");
+        ds_put_str(ds_current, 2, 2, "c\"d");
+    }
+};
+
+// An export that fails part-way (the disk full) reports 699 and leaves the
+// earlier file as it was, with no temporary file behind; both commands.
+TEST_F(TextExportTest, FailedExportLeavesTheOldFileIntact)
+{
+    make_data();
+    struct Cmd {
+        cmd_handler handler;
+        const char* file;
+    } cmds[] = {{txt_cmd_outsheet, "k.out"}, {txt_cmd_outfile, "k.raw"}};
+    for (const Cmd& c : cmds) {
+        ASSERT_EQ(run(c.handler, "using " + path(c.file)), 0);
+        take();
+        const std::string before = read_file(path(c.file));
+        const int entries = dir_entries();
+        ds_put_num(99, 1, ds_current, 1);
+        for (long long budget : {0LL, 5LL}) {
+            plat_fault_device_room(budget);
+            EXPECT_EQ(run(c.handler, "using " + path(c.file) + ", replace"), 699) << c.file;
+            EXPECT_EQ(out(), "insufficient disk space") << c.file;
+            plat_fault_clear();
+            EXPECT_EQ(read_file(path(c.file)), before) << c.file;
+            EXPECT_EQ(dir_entries(), entries) << c.file;
+        }
+        ds_put_num(1, 1, ds_current, 1);
+    }
+}
+
+// outsheet doubles the double quotes of a quoted string, and insheet reads
+// the doubled quote back as one.
+TEST_F(TextExportTest, QuotesRoundTrip)
+{
+    make_data();
+    ASSERT_EQ(run(txt_cmd_outsheet, "using " + path("t")), 0);
+    EXPECT_EQ(read_file(path("t.out")), "x\ts\n1\t\"ab\"\n2\t\"c\"\"d\"\n");
+    ASSERT_EQ(run(txt_cmd_outsheet, "using " + path("q.csv") + ", comma"), 0);
+    EXPECT_EQ(read_file(path("q.csv")), "x,s\n1,\"ab\"\n2,\"c\"\"d\"\n");
+    ASSERT_EQ(run(txt_cmd_insheet, "using " + path("q.csv") + ", clear"), 0);
+    EXPECT_EQ(str(2, 2), "c\"d");
+    EXPECT_EQ(num(2, 1), 2);
+}
