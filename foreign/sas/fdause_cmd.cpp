@@ -95,6 +95,16 @@ int row_width(const std::vector<xpt_var_info>& vars, std::vector<int>* offsets)
     return (int)w;
 }
 
+// The row width and each variable's offset in a row (1000 when the width
+// overflows), then the reader placed at the first row.
+int start_rows(xpt_reader* r, const std::vector<xpt_var_info>& vars, std::vector<int>* offsets,
+               int* width)
+{
+    *width = row_width(vars, offsets);
+    if (*width < 0) return rc_message(1000);
+    return xpt_skip_to_obs_header(r);
+}
+
 std::string trimmed(const uint8_t* p, int n)
 {
     while (n > 0 && p[n - 1] == ' ') n--;
@@ -164,9 +174,8 @@ int read_label_file(const char* path)
         if (v.kind != XPT_CHAR || v.length > widest[c]) return not_label_file(path);
     }
     std::vector<int> offsets;
-    int width = row_width(vars, &offsets);
-    if (width < 0) return rc_message(1000);
-    rc = xpt_skip_to_obs_header(r);
+    int width = 0;
+    rc = start_rows(r, vars, &offsets, &width);
     if (rc) return rc;
 
     std::vector<uint8_t> row((size_t)width);
@@ -257,9 +266,8 @@ int load_member(xpt_reader* r, const char* member, int labels)
         if (v.kind == XPT_DATE) snprintf(ds->formats[k - 1], DS_FMT_BYTES, "%%d");
     }
     std::vector<int> offsets;
-    int width = row_width(vars, &offsets);
-    if (width < 0) return rc_message(1000);
-    rc = xpt_skip_to_obs_header(r);
+    int width = 0;
+    rc = start_rows(r, vars, &offsets, &width);
     if (rc) return rc;
 
     std::vector<uint8_t> row((size_t)width);
@@ -340,9 +348,8 @@ int describe_member(xpt_reader* r, xpt_member_info* info, const char* path)
     rc = xpt_read_namestrs(r, info, vars.data(), 0);
     if (rc) return rc;
     std::vector<int> offsets;
-    int width = row_width(vars, &offsets);
-    if (width < 0) return rc_message(1000);
-    rc = xpt_skip_to_obs_header(r);
+    int width = 0;
+    rc = start_rows(r, vars, &offsets, &width);
     if (rc) return rc;
     std::vector<uint8_t> row((size_t)width);
     int64_t n = 0;
