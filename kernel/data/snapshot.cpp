@@ -4,6 +4,7 @@
 // copy, followed by S_FN. Snapshots live until erased or until the program
 // exits. The `snapshot` command reads its line in snapshot_cmd.cpp.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "kernel/data/dataset.h"
@@ -208,11 +209,17 @@ void snapshot_erase(const int* numbers, int n)
 
 void snapshot_erase_all(int at_exit)
 {
+    // Walk the records themselves rather than look up every possible number:
+    // exit runs this, and almost always no snapshot exists.
     bool any = false;
-    for (int n = 1; n <= SNAPSHOT_MAX; n++) {
-        if (!record_find(n)) continue;
-        erase_one(n);
-        any = true;
+    for (nobj_header* h = nobj_kind_first(SNAPSHOT_KIND); h;) {
+        nobj_header* next = h->knext;
+        const int n = atoi(h->name);
+        if (n >= 1 && n <= SNAPSHOT_MAX) {
+            erase_one(n);
+            any = true;
+        }
+        h = next;
     }
     g_snapshot.next = 1;
     if (any || !at_exit) g_snapshot.list_changed = 1;

@@ -253,7 +253,10 @@ bool kern_review_init()
     }
     kern_line_len = len;
     g_review.last = len;
-    memset(g_review.buf, 1, (size_t)len + 1);
+    // Until the ring first wraps, a walk back from the newest entry reaches
+    // the unwritten part only by stepping from 0 to the last byte; marking
+    // that byte alone ends the walk there, and the rest need not be touched.
+    g_review.buf[len] = 1;
     g_review.buf[0] = 0;
     g_review.buf[1] = ' ';
     g_review.buf[2] = 0;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -216,13 +217,15 @@ int kern_startup(int argc, char** argv)
     std::string cmdbuf = cmd;
     if (sw.batch) {
         g_kern.no_final_wait = (uint8_t)sw.no_wait;
-        std::vector<char> buf(cmd.begin(), cmd.end());
-        buf.resize((size_t)line_len, '\0');
-        if (gui_batch_setup(sw.qmrk_log, buf.data(), line_len) != 0) {
+        // The front end rewrites the line in place, within line_len bytes; only
+        // the text and its NUL need be set, not the whole buffer.
+        std::unique_ptr<char[]> buf(new char[(size_t)line_len]);
+        memcpy(buf.get(), cmd.c_str(), cmd.size() + 1);
+        if (gui_batch_setup(sw.qmrk_log, buf.get(), line_len) != 0) {
             gui_startup_message(nullptr);
             return -1;
         }
-        cmdbuf = buf.data();
+        cmdbuf = buf.get();
         gui_batch_mode = 1;
         if (!sw.banner) kern_batch_kind = 2;
     } else {

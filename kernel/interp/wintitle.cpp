@@ -136,6 +136,9 @@ void gui_queue_use_file(const char* name)
 
 void gui_save_recent_files()
 {
+    // The keys are cleared and written again as one change of the
+    // preference file, not one rewrite of it per key.
+    pref_batch_begin();
     char key[12];
     for (int i = 0; i < RECENT_FILES_MAX; i++) {
         std::snprintf(key, sizeof key, "%d", i);
@@ -148,6 +151,7 @@ void gui_save_recent_files()
         std::string quoted = std::string("\"") + g_recent.names[i] + "\"";
         pref_set(RECENT_SECTION, key, quoted.c_str());
     }
+    pref_batch_end();
 }
 
 void gui_load_recent_files()

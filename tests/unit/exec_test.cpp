@@ -34,6 +34,23 @@ TEST_F(ExecFixture, ReviewRingStartsWithOneBlankEntry)
     EXPECT_STREQ(buf, "");
 }
 
+TEST_F(ExecFixture, ReviewRingStartedAgainForgetsEarlierLines)
+{
+    // A new ring may reuse the old ring's memory: its old lines must not show.
+    for (int i = 0; i < 50; i++) kern_review_add("regress y x1 x2 x3");
+    ASSERT_FALSE(kern_review_init());
+    char buf[64];
+    ASSERT_TRUE(kern_review_get(0, buf));
+    EXPECT_STREQ(buf, " ");
+    EXPECT_FALSE(kern_review_get(1, buf));
+    kern_review_add("list");
+    ASSERT_TRUE(kern_review_get(0, buf));
+    EXPECT_STREQ(buf, "list");
+    ASSERT_TRUE(kern_review_get(1, buf));
+    EXPECT_STREQ(buf, " ");
+    EXPECT_FALSE(kern_review_get(2, buf));
+}
+
 TEST_F(ExecFixture, ReviewRingReturnsNewestFirstIncludingEmptyEntries)
 {
     kern_review_add("summarize x");

@@ -539,14 +539,16 @@ TEST_F(PreserveTest, FailedSnapshotWriteLeavesNoSnapshot)
 TEST_F(PreserveTest, ExitErasesEverySnapshotFile)
 {
     make_data();
-    ASSERT_EQ(snapshot("save"), 0);
-    ASSERT_EQ(snapshot("save"), 0);
-    ASSERT_EQ(snapshot("erase 1"), 0);
+    for (int i = 0; i < 4; i++) ASSERT_EQ(snapshot("save"), 0);
+    ASSERT_EQ(snapshot("erase 1 3"), 0);
     output();
     ASSERT_TRUE(exists(snapshot_file(2)));
+    ASSERT_TRUE(exists(snapshot_file(4)));
     snapshot_erase_all(1);
-    EXPECT_FALSE(exists(snapshot_file(2)));
-    EXPECT_EQ(record(NK_SNAPSHOT, 2), nullptr);
+    for (int n = 1; n <= 4; n++) {
+        EXPECT_FALSE(exists(snapshot_file(n))) << n;
+        EXPECT_EQ(record(NK_SNAPSHOT, n), nullptr) << n;
+    }
     EXPECT_EQ(g_snapshot.next, 1);
     EXPECT_EQ(output(), "");
 }
