@@ -39,6 +39,7 @@ enum {
     SHEET_THREADS = 4,             // threads of the type and load passes at most
     SHEET_PIECE_MIN = 1 << 22,     // bytes below which a file is one piece
     SHEET_POLL_ROWS = 4096,        // rows between two looks at Break on a worker
+    SHEET_PAGE_BYTES = 4096,       // stride of the first touch of the read buffer
     CODE_BYTE = 1, CODE_INT = 2, CODE_LONG = 3, CODE_FLOAT = 4, CODE_DOUBLE = 5,
     CODE_STR0 = 6,                 // code 6 + n: a string of width n
     SHEET_VERSION_SHORT = 700,     // names cut to 8 characters below this version
@@ -658,6 +659,20 @@ int load_pass(sheet_run* s, int64_t* loaded)
     return rc;
 }
 
+// Writes one byte of every page of a fresh block on a few threads. The first
+// touch of a page, where the system clears it, is the dearest part of reading
+// a large file; spread over threads it is done before the read copies in.
+void touch_pages(char* buf, size_t size)
+{
+    if (size < (size_t)SHEET_PIECE_MIN) return;
+    const int n = thread_count();
+    run_pieces(n, [&](int i) {
+        const size_t a = size * (size_t)i / (size_t)n;
+        const size_t b = size * (size_t)(i + 1) / (size_t)n;
+        for (size_t at = a; at < b; at += SHEET_PAGE_BYTES) buf[at] = 0;
+    });
+}
+
 // Reads the whole file into memory: 0, or the code after its message.
 int read_whole(const char* path, sheet_run* s)
 {
@@ -673,6 +688,7 @@ int read_whole(const char* path, sheet_run* s)
         file_close(fd);
         return rc_message(909);
     }
+    touch_pages(s->buf, (size_t)size);
     const unsigned long got = plat_read_full(fd, s->buf, (unsigned long)size);
     file_close(fd);
     if ((long long)got != size) return rc_message(RC_IO);
