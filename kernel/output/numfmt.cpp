@@ -536,6 +536,20 @@ char* fmt_number_text(const char* fmt, double x, char* out)
     return out;
 }
 
+int fmt_g_fit_trimmed(double x, int w, char* out)
+{
+    if (w < 1 || w > FMT_WORK_WIDTH || !(x < MISSING_DOT) || !std::isfinite(x) || g_set.dp) return -1;
+    if (x == 0) x = 0.0;  // a negative zero prints as zero
+    // Left-justified the fit is the same and the text has no sign column.
+    char text[NUM_TEXT * 2];
+    if (!best_fit(x, w, false, -1, text)) return -1;
+    int n = (int)strlen(text);
+    while (n > 0 && text[n - 1] == ' ') --n;
+    memcpy(out, text, (size_t)n);
+    out[n] = '\0';
+    return n;
+}
+
 char* fmt_format_number(const char* fmt, double x)
 {
     return fmt_number_text(fmt, x, fmt_result_buffer);

@@ -123,6 +123,35 @@ TEST_F(NumFmtTest, SignificantDigitsEqualCorrectlyRoundedPrintf)
     }
 }
 
+TEST_F(NumFmtTest, TrimmedBestFitEqualsTheFullFormatter)
+{
+    // The short route of exports must give the formatter's text, blanks
+    // removed, for every width; where it declines the formatter is used.
+    std::mt19937_64 rng(77);
+    std::uniform_real_distribution<double> mant(-10.0, 10.0);
+    std::uniform_int_distribution<int> exp10(-12, 24);
+    char fmt[16], got[FMT_RESULT_BYTES], want[FMT_RESULT_BYTES];
+    int taken = 0, tried = 0;
+    for (int i = 0; i < 60000; i++) {
+        double x = mant(rng) * std::pow(10.0, exp10(rng));
+        if (i % 7 == 0) x = std::round(x);
+        if (i % 11 == 0) x = -0.0;
+        const int w = 1 + i % FMT_WORK_WIDTH;
+        snprintf(fmt, sizeof fmt, i % 2 ? "%%%d.0g" : "%%-%d.0g", w);
+        std::string full = fmt_number_text(fmt, x, want);
+        full.erase(0, full.find_first_not_of(' '));
+        full.erase(full.find_last_not_of(' ') + 1);
+        const int n = fmt_g_fit_trimmed(x, w, got);
+        ++tried;
+        if (n < 0) continue;
+        ++taken;
+        ASSERT_EQ(std::string(got, (size_t)n), full) << x << " " << fmt;
+    }
+    EXPECT_GT(taken, tried / 3);  // about half the values fit without an exponent
+    EXPECT_EQ(fmt_g_fit_trimmed(MISSING_DOT, 9, got), -1);
+    EXPECT_EQ(fmt_g_fit_trimmed(1.5, FMT_WORK_WIDTH + 1, got), -1);
+}
+
 TEST_F(NumFmtTest, BestFitNeverExceedsTheWidthWhenItFits)
 {
     // Every width from 2 to 26: the best fit either fills exactly w columns or
