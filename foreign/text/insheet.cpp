@@ -39,6 +39,7 @@ enum {
     SHEET_THREADS = 4,             // threads of the type and load passes at most
     SHEET_PIECE_MIN = 1 << 22,     // bytes below which a file is one piece
     SHEET_POLL_ROWS = 4096,        // rows between two looks at Break on a worker
+    SHEET_PAGE_BYTES = 4096,       // stride of the first touch of the read buffer
     CODE_BYTE = 1, CODE_INT = 2, CODE_LONG = 3, CODE_FLOAT = 4, CODE_DOUBLE = 5,
     CODE_STR0 = 6,                 // code 6 + n: a string of width n
     SHEET_VERSION_SHORT = 700,     // names cut to 8 characters below this version
@@ -658,6 +659,20 @@ int load_pass(sheet_run* s, int64_t* loaded)
     return rc;
 }
 
+// Writes one byte of every page of a fresh block on a few threads. The first
+// touch of a page, where the system clears it, is the dearest part of reading
+// a large file; spread over threads it is done before the read copies in.
+void touch_pages(char* buf, size_t size)
+{
+    if (size < (size_t)SHEET_PIECE_MIN) return;
+    const int n = thread_count();
+    run_pieces(n, [&](int i) {
+        const size_t a = size * (size_t)i / (size_t)n;
+        const size_t b = size * (size_t)(i + 1) / (size_t)n;
+        for (size_t at = a; at < b; at += SHEET_PAGE_BYTES) buf[at] = 0;
+    });
+}
+
 // Reads the whole file into memory: 0, or the code after its message.
 int read_whole(const char* path, sheet_run* s)
 {
@@ -673,6 +688,7 @@ int read_whole(const char* path, sheet_run* s)
         file_close(fd);
         return rc_message(909);
     }
+    touch_pages(s->buf, (size_t)size);
     const unsigned long got = plat_read_full(fd, s->buf, (unsigned long)size);
     file_close(fd);
     if ((long long)got != size) return rc_message(RC_IO);
@@ -756,6 +772,69 @@ int insheet_run(const char* path, const insheet_opts* o, sheet_run* s, bool* var
     return 0;
 }
 
+// 10^k for k = 0..22: every one is an exact double.
+constexpr double kPow10Exact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// 10^k for k = 0..21 as 128-bit integers.
+struct pow10_wide {
+    unsigned __int128 p[22];
+    constexpr pow10_wide() : p{}
+    {
+        p[0] = 1;
+        for (int k = 1; k < 22; k++) p[k] = p[k - 1] * 10;
+    }
+};
+constexpr pow10_wide kPow10Wide;
+
+// The double nearest to m / 10^k (m below 10^19, 1 <= k <= 21), rounding
+// ties to even as the full conversion does; false when this cannot decide
+// it and the full conversion must. With m below 2^53 one division of two
+// exact doubles is correctly rounded. Otherwise the quotient of the rounded
+// m lies within two units in the last place of the answer, and the
+// candidates around it are checked exactly in 128-bit integers.
+bool decimal_fast(uint64_t m, int k, double* out)
+{
+    if (k < 1 || k > 21) return false;
+    const double p = kPow10Exact[k];
+    if (m < (1ULL << 53)) {
+        *out = (double)m / p;
+        return true;
+    }
+    const double guess = (double)m / p;
+    uint64_t bits;
+    memcpy(&bits, &guess, 8);
+    const int be = (int)(bits >> 52) & 0x7FF;  // guess = mant * 2^(be - 1075)
+    const int shift = 1076 - be;               // half units in the last place of guess
+    if (be == 0 || shift < 1 || shift > 63) return false;
+    int64_t mant = (int64_t)((bits & ((1ULL << 52) - 1)) | (1ULL << 52));
+    // In half units of the last place the value is A / 10^k with
+    // A = m * 2^shift (below 2^127); mantissa M is the answer when
+    // (2M - 1) 10^k <= A <= (2M + 1) 10^k, a tie going to the even M.
+    const unsigned __int128 ten_k = kPow10Wide.p[k];
+    const unsigned __int128 a = (unsigned __int128)m << shift;
+    for (int step = 0; step < 3; step++) {
+        if (mant < (1LL << 52) || mant >= (1LL << 53)) return false;
+        // Below the lowest mantissa of a binade the spacing halves, so its
+        // lower bound is nearer: that case is left to the full conversion.
+        if (mant == (1LL << 52) && a < (unsigned __int128)(2 * mant) * ten_k) return false;
+        const unsigned __int128 lo = (unsigned __int128)(2 * mant - 1) * ten_k;
+        const unsigned __int128 hi = (unsigned __int128)(2 * mant + 1) * ten_k;
+        if (a < lo) {
+            --mant;
+        } else if (a > hi) {
+            ++mant;
+        } else {
+            if ((a == lo || a == hi) && (mant & 1)) return false;
+            const uint64_t r = ((uint64_t)be << 52) | ((uint64_t)mant & ((1ULL << 52) - 1));
+            memcpy(out, &r, 8);
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool insheet_number(const char* text, int len, int missing_ok, double* out)
@@ -778,9 +857,17 @@ bool insheet_number(const char* text, int len, int missing_ok, double* out)
         *out = neg ? -(double)m : (double)m;
         return true;
     }
+    int frac = 0;
     if (q < e && *q == '.') {
         ++q;
-        while (q < e && sheet_is_digit(*q)) ++q, ++nd;
+        while (q < e && sheet_is_digit(*q)) {
+            if (nd < 19) m = m * 10 + (uint64_t)(*q - '0');
+            ++q, ++nd, ++frac;
+        }
+    }
+    if (q == e && nd > 0 && nd <= 19 && frac > 0 && decimal_fast(m, frac, out)) {
+        if (neg) *out = -*out;
+        return true;
     }
     if (q == e && nd > 0) {
         // A plain decimal: the correctly rounded conversion, as the full one gives.

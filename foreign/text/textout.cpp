@@ -95,7 +95,19 @@ struct out_var {
     int type;            // storage type
     char fmt[DS_FMT_BYTES];  // display format in the point form
     vlab_block* lab;     // value label written for it, or null
+    int g_width;         // w of a %w.0g or %-w.0g format, else 0
 };
+
+// The width of a plain best-fit format %w.0g or %-w.0g, else 0.
+int best_fit_width(const char* f)
+{
+    if (*f++ != '%') return 0;
+    if (*f == '-') ++f;
+    int w = 0;
+    while (*f >= '0' && *f <= '9' && w < 1000) w = w * 10 + (*f++ - '0');
+    if (strcmp(f, ".0g") != 0 || w > FMT_WORK_WIDTH) return 0;
+    return w;
+}
 
 std::vector<out_var> describe_vars(const int32_t* vars, int nvars, int label)
 {
@@ -107,6 +119,7 @@ std::vector<out_var> describe_vars(const int32_t* vars, int nvars, int label)
         ov.type = ds->types[ov.v - 1];
         point_format(ds->formats[ov.v - 1], ov.fmt);
         ov.lab = label && ds->vlnames[ov.v - 1][0] ? vlab_find(ds->vlnames[ov.v - 1]) : nullptr;
+        ov.g_width = best_fit_width(ov.fmt);
     }
     return out;
 }
@@ -268,6 +281,12 @@ void outsheet_value(std::string* line, const out_var& ov, int64_t obs, const out
         const double x = ds_get_num(obs, ds, ov.v);
         if (x == MISSING_DOT) return;
         if (!ov.lab || !vlab_has_value(ov.lab, cell, OUT_LABEL_MAX + 1, x)) {
+            // The common best-fit format without the layout work.
+            const int fit = ov.g_width ? fmt_g_fit_trimmed(x, ov.g_width, cell) : -1;
+            if (fit >= 0) {
+                line->append(cell, (size_t)fit);
+                return;
+            }
             const char* num = fmt_number_text(ov.fmt, x, cell);
             while (*num == ' ') ++num;
             size_t n = strlen(num);
@@ -366,36 +385,66 @@ int outsheet_rows(text_sink* out, parse_ctx* ctx, const std::vector<out_var>& vs
         }
         return 0;
     }
-    std::vector<std::string> bufs((size_t)nthreads);
-    std::vector<uint8_t> keep;
-    for (int64_t start = first; start <= last && !out->failed;) {
-        const int64_t end = std::min<int64_t>(last, start + (int64_t)nthreads * OUT_BLOCK_ROWS - 1);
+    // Two batches in flight: the workers format one while this thread
+    // writes the one before, in observation order.
+    struct batch {
+        std::vector<std::string> bufs;
+        std::vector<uint8_t> keep;
+        std::vector<std::thread> th;
+    };
+    batch slots[2];
+    for (batch& b : slots) b.bufs.resize((size_t)nthreads);
+    const int64_t batch_rows = (int64_t)nthreads * OUT_BLOCK_ROWS;
+    auto launch = [&](batch& b, int64_t start) {
+        const int64_t end = std::min<int64_t>(last, start + batch_rows - 1);
         // The if-condition runs on this thread only.
-        keep.assign((size_t)(end - start + 1), 1);
+        b.keep.assign((size_t)(end - start + 1), 1);
         if (ctx->if_given)
-            for (int64_t i = start; i <= end; i++) keep[(size_t)(i - start)] = (uint8_t)parse_obs_if_ok_ctx(ctx, i);
-        if (poll_steps(end - start + 1)) return RC_BREAK;
-        auto job = [&](int t) {
-            std::string& b = bufs[(size_t)t];
-            b.clear();
+            for (int64_t i = start; i <= end; i++) b.keep[(size_t)(i - start)] = (uint8_t)parse_obs_if_ok_ctx(ctx, i);
+        auto job = [&b, start, end, &vs, o](int t) {
+            std::string& buf = b.bufs[(size_t)t];
+            buf.clear();
             const int64_t a = start + (int64_t)t * OUT_BLOCK_ROWS;
             const int64_t z = std::min<int64_t>(end, a + OUT_BLOCK_ROWS - 1);
             for (int64_t i = a; i <= z; i++)
-                if (keep[(size_t)(i - start)]) outsheet_line(&b, vs, i, o);
+                if (b.keep[(size_t)(i - start)]) outsheet_line(&buf, vs, i, o);
         };
-        std::vector<std::thread> th;
-        for (int t = 1; t < nthreads; t++) {
+        b.th.clear();
+        for (int t = 0; t < nthreads; t++) {
             try {
-                th.emplace_back(job, t);
+                b.th.emplace_back(job, t);
             } catch (...) {
                 job(t);
             }
         }
-        job(0);
-        for (std::thread& x : th) x.join();
-        for (const std::string& b : bufs) out->put(b);
-        start = end + 1;
+        return end - start + 1;
+    };
+    auto finish = [&](batch& b) {
+        for (std::thread& x : b.th) x.join();
+        b.th.clear();
+    };
+    int rc = 0;
+    int cur = 0;
+    int64_t start = first;
+    int64_t rows = launch(slots[cur], start);
+    for (;;) {
+        finish(slots[cur]);
+        const int64_t next = start + rows;
+        bool more = next <= last && !out->failed;
+        if (more && poll_steps(rows)) {
+            rc = RC_BREAK;
+            more = false;
+        }
+        int64_t next_rows = 0;
+        if (more) next_rows = launch(slots[1 - cur], next);
+        if (!rc)
+            for (const std::string& b : slots[cur].bufs) out->put(b);
+        if (!more) break;
+        cur = 1 - cur;
+        start = next;
+        rows = next_rows;
     }
+    if (rc) return rc;
     return 0;
 }
 

@@ -86,6 +86,75 @@ num_layout read_layout(const char* fmt)
     return L;
 }
 
+// 10^k for k = 0..22 as 128-bit integers.
+struct pow10_table {
+    unsigned __int128 p[23];
+    constexpr pow10_table() : p{}
+    {
+        p[0] = 1;
+        for (int k = 1; k < 23; k++) p[k] = p[k - 1] * 10;
+    }
+};
+constexpr pow10_table kPow10;
+
+unsigned __int128 pow10_u128(int k) { return kPow10.p[k]; }
+
+// |x| = m * 2^q rounded to 19 significant digits, taking the decimal exponent
+// e (10^(e-1) <= |x| < 10^e): D = round(|x| * 10^(19-e)), ties to even as the
+// library conversion rounds. The product fits 128 bits for -3 <= e <= 19.
+unsigned __int128 scaled_digits(uint64_t m, int q, int e)
+{
+    const unsigned __int128 n = (unsigned __int128)m * pow10_u128(19 - e);
+    if (q >= 0) return n << q;
+    const int s = -q;
+    const unsigned __int128 mask = ((unsigned __int128)1 << s) - 1;
+    const unsigned __int128 rem = n & mask;
+    const unsigned __int128 half = (unsigned __int128)1 << (s - 1);
+    unsigned __int128 d = n >> s;
+    if (rem > half || (rem == half && (d & 1))) ++d;
+    return d;
+}
+
+// The exactly rounded 19 digits of |x| by integer arithmetic for
+// 1e-4 <= |x| < 1e19, the range ordinary data lives in; false outside it.
+bool decimal_digits_exact(double ax, decimal_value* v)
+{
+    if (!(ax >= 1e-4 && ax < 1e19)) return false;
+    uint64_t bits;
+    memcpy(&bits, &ax, 8);
+    const int be = (int)(bits >> 52) & 0x7FF;  // a normal number: mantissa with its hidden bit
+    const uint64_t m = (bits & ((1ULL << 52) - 1)) | (1ULL << 52);
+    const int q = be - 1075;
+    // 2^(be-1023) <= ax < 2^(be-1022): floor((be - 1023) log10 2) + 1 is e or
+    // one below it (78913 / 2^18 is log10 2 rounded down).
+    int e = ((be - 1023) * 78913 >> 18) + 1;
+    if (e < -3) e = -3;
+    if (e > 19) e = 19;
+    constexpr uint64_t lo = 1000000000000000000ULL;  // 10^18
+    unsigned __int128 d = 0;
+    for (int tries = 0; tries < 3; tries++) {
+        d = scaled_digits(m, q, e);
+        if (d >= 10 * lo) {
+            if (e >= 19) return false;
+            ++e;
+        } else if (d < lo) {
+            if (e <= -3) return false;
+            --e;
+        } else {
+            break;
+        }
+    }
+    if (d < lo || d >= 10 * lo) return false;
+    uint64_t digits = (uint64_t)d;
+    for (int i = FMT_DIGITS - 1; i >= 0; i--) {
+        v->d[i] = (char)('0' + digits % 10);
+        digits /= 10;
+    }
+    v->d[FMT_DIGITS] = '\0';
+    v->e = e;
+    return true;
+}
+
 void decimal_digits(double x, decimal_value* v)
 {
     v->negative = x < 0;
@@ -95,6 +164,7 @@ void decimal_digits(double x, decimal_value* v)
         v->e = 1;
         return;
     }
+    if (decimal_digits_exact(std::fabs(x), v)) return;
     // The exactly rounded scientific form, as printf's "%.18e" writes it but
     // several times faster.
     char t[64];
@@ -464,6 +534,20 @@ char* fmt_number_text(const char* fmt, double x, char* out)
         fmt_copy_bounded(out, text, FMT_RESULT_BYTES);
     }
     return out;
+}
+
+int fmt_g_fit_trimmed(double x, int w, char* out)
+{
+    if (w < 1 || w > FMT_WORK_WIDTH || !(x < MISSING_DOT) || !std::isfinite(x) || g_set.dp) return -1;
+    if (x == 0) x = 0.0;  // a negative zero prints as zero
+    // Left-justified the fit is the same and the text has no sign column.
+    char text[NUM_TEXT * 2];
+    if (!best_fit(x, w, false, -1, text)) return -1;
+    int n = (int)strlen(text);
+    while (n > 0 && text[n - 1] == ' ') --n;
+    memcpy(out, text, (size_t)n);
+    out[n] = '\0';
+    return n;
 }
 
 char* fmt_format_number(const char* fmt, double x)

@@ -30,6 +30,12 @@ char* fmt_format_number(const char* fmt, double x);
 // e, f and g formats touch no shared state, so threads may call it at once;
 // date formats go through the date formatter, which may not.
 char* fmt_number_text(const char* fmt, double x, char* out);
+// The text fmt_number_text gives for x by the format %w.0g (or %-w.0g,
+// w <= FMT_WORK_WIDTH) without the blanks around it, into out
+// (FMT_RESULT_BYTES at least); its length, or -1 when x is missing or takes
+// the scientific form (or the decimal point is set to a comma) and the
+// caller must use fmt_number_text. Touches no shared state.
+int fmt_g_fit_trimmed(double x, int w, char* out);
 // Formats x and prints the text (out_print_text) in the current message class;
 // returns the pending Break code.
 int fmt_print_number(const char* fmt, double x);

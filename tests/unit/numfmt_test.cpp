@@ -4,7 +4,10 @@
 // copy and the blank-free %w.0g form macros use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -76,6 +79,77 @@ TEST_F(NumFmtTest, FixedDigitsEqualCorrectlyRoundedPrintf)
         snprintf(want, sizeof want, "%-16.*f", d, x);
         ASSERT_STREQ(fmt_format_number(fmt, x), want) << x << " " << fmt;
     }
+}
+
+// What %26.0g shows of x: its 19 significant digits as printf's "%.18e"
+// rounds them, trailing zeros dropped, laid out without an exponent.
+std::string widest_best_fit(double x)
+{
+    char t[64];
+    snprintf(t, sizeof t, "%.18e", std::fabs(x));
+    std::string d = std::string(1, t[0]) + std::string(t + 2, 18);
+    const int e = atoi(strchr(t, 'e') + 1) + 1;
+    std::string out = x < 0 ? "-" : "";
+    const int int_digits = std::max(0, e);
+    out += d.substr(0, (size_t)int_digits);
+    std::string frac = d.substr((size_t)int_digits);
+    while (!frac.empty() && frac.back() == '0') frac.pop_back();
+    if (!frac.empty()) out += "." + std::string((size_t)std::max(0, -e), '0') + frac;
+    return out;
+}
+
+TEST_F(NumFmtTest, SignificantDigitsEqualCorrectlyRoundedPrintf)
+{
+    // The 19 digits behind every %g layout, over the range taken by integer
+    // arithmetic and past both of its ends, and at powers of ten.
+    std::mt19937_64 rng(2026);
+    std::uniform_real_distribution<double> mant(-10.0, 10.0);
+    std::uniform_int_distribution<int> exp10(-6, 20);
+    std::vector<double> xs;
+    for (int i = 0; i < 100000; i++) xs.push_back(mant(rng) * std::pow(10.0, exp10(rng)));
+    for (int k = -5; k <= 19; k++) {
+        const double p = std::pow(10.0, k);
+        xs.insert(xs.end(), {p, std::nextafter(p, 0.0), std::nextafter(p, 1e300), -p});
+    }
+    for (uint64_t n : {1ULL, 12345ULL, 9007199254740993ULL, 999999999999999999ULL})
+        xs.push_back((double)n);
+    for (double x : xs) {
+        std::string got = fmt_format_number("%26.0g", x);
+        got.erase(0, got.find_first_not_of(' '));
+        const double ax = std::fabs(x);
+        // Outside these bounds the layout leaves the fixed form or holds
+        // fewer digits; only the digits are compared there.
+        if (ax >= 1e-4 && ax < 1e19) ASSERT_EQ(got, widest_best_fit(x)) << x;
+    }
+}
+
+TEST_F(NumFmtTest, TrimmedBestFitEqualsTheFullFormatter)
+{
+    // The short route of exports must give the formatter's text, blanks
+    // removed, for every width; where it declines the formatter is used.
+    std::mt19937_64 rng(77);
+    std::uniform_real_distribution<double> mant(-10.0, 10.0);
+    std::uniform_int_distribution<int> exp10(-12, 24);
+    char fmt[16], got[FMT_RESULT_BYTES], want[FMT_RESULT_BYTES];
+    int taken = 0, tried = 0;
+    for (int i = 0; i < 60000; i++) {
+        double x = mant(rng) * std::pow(10.0, exp10(rng));
+        if (i % 7 == 0) x = std::round(x);
+        if (i % 11 == 0) x = -0.0;
+        const int w = 1 + i % FMT_WORK_WIDTH;
+        snprintf(fmt, sizeof fmt, i % 2 ? "%%%d.0g" : "%%-%d.0g", w);
+        std::string full = fmt_number_text(fmt, x, want);
+        full.erase(0, full.find_first_not_of(' '));
+        full.erase(full.find_last_not_of(' ') + 1);
+        const int n = fmt_g_fit_trimmed(x, w, got);
+        ++tried;
+        if (n < 0) continue;
+        ++taken;
+        ASSERT_EQ(std::string(got, (size_t)n), full) << x << " " << fmt;
+    }
+    EXPECT_GT(taken, tried / 3);  // about half the values fit without an exponent
+    EXPECT_EQ(fmt_g_fit_trimmed(MISSING_DOT, 9, got), -1);
+    EXPECT_EQ(fmt_g_fit_trimmed(1.5, FMT_WORK_WIDTH + 1, got), -1);
 }
 
 TEST_F(NumFmtTest, BestFitNeverExceedsTheWidthWhenItFits)

@@ -2,6 +2,7 @@
 // outfile and outsheet.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -53,6 +54,33 @@ TEST(InsheetNumber, AgreesWithTheFullConversion)
         snprintf(buf, sizeof buf, "%.*f", (int)(gen() % 18), x / 1e3);
         expect_same_as_full(buf);
     }
+}
+
+TEST(InsheetNumber, LongDecimalsConvertExactly)
+{
+    // 16 to 19 significant digits take the checked fast path; values near
+    // powers of two and of ten, and the shapes exported data has.
+    std::mt19937_64 gen(1217);
+    std::normal_distribution<double> normal;
+    char buf[64];
+    for (int i = 0; i < 200000; i++) {
+        const double u = std::uniform_real_distribution<double>(0, 1)(gen);
+        const int digits = 16 + (int)(gen() % 4);
+        snprintf(buf, sizeof buf, "%.*g", digits, u);
+        expect_same_as_full(buf);
+        snprintf(buf, sizeof buf, "%.*g", digits, normal(gen) * std::pow(10.0, (double)(gen() % 9) - 4));
+        expect_same_as_full(buf);
+        // Random digit strings: not only texts that some double printed.
+        std::string t = std::to_string(gen() % 100000) + ".";
+        const int more = 1 + (int)(gen() % 18);
+        for (int j = 0; j < more; j++) t.push_back((char)('0' + gen() % 10));
+        expect_same_as_full(t);
+    }
+    for (const char* t : {"0.99999999999999999999", "0.9999999999999999", "1.0000000000000002",
+                          "1.00000000000000011102230246251565", "4503599627370496.5",
+                          "9007199254740991.5", "0.1000000000000000055511151231257827",
+                          "2.2250738585072014e-308", "123456789.12345678", "0.000000000000000001"})
+        expect_same_as_full(t);
 }
 
 TEST(InsheetNumber, MissingValuesOnlyWhenAsked)
