@@ -25,50 +25,48 @@ cd "$ORVEX_ROOT/build-asan"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --output-on-failure -j "$(nproc)"
 
-# The dataset-file readers under libFuzzer, in a build of their own made with
-# clang; a crash or a sanitizer report fails the run.  A fixed seed and a
-# fixed number of runs (about a minute) make the walk the same on every
-# machine, so a run fails only for a change to the code; longer searches
-# with other seeds are run by hand.
-echo "== fuzzing the dataset-file readers"
+# The file readers under libFuzzer, in a build of their own made with clang;
+# a crash or a sanitizer report fails the run.  A fixed seed and a fixed
+# number of runs (about a minute each) make the walk the same on every
+# machine, so a run fails only for a change to the code; longer searches with
+# other seeds are run by hand.
 CC=clang CXX=clang++ cmake -S "$ORVEX_ROOT" -B "$ORVEX_ROOT/build-fuzz" -G Ninja \
       -DCMAKE_BUILD_TYPE=Debug -DORVEX_FUZZ=ON \
       -DCMAKE_CXX_FLAGS="-O1 -fsanitize=fuzzer-no-link,address" >/dev/null
 cmake --build "$ORVEX_ROOT/build-fuzz" -j "$(nproc)" --target dta_read_fuzz xpt_read_fuzz xml_read_fuzz
-corpus="$ORVEX_ROOT/build-fuzz/dta-corpus"
-mkdir -p "$corpus"
-(cd "$corpus" && printf '%s\n' 'set obs 3' 'generate x = _n' 'generate str3 s = "ab"' \
-     'sort x' 'save seed1, replace' 'save seed2, replace oldformat' > seed.do &&
- "$ORVEX_ROOT/build/orvex" -q -b do seed.do >/dev/null; rm -f seed.do seed.log)
-# Only the end of the fuzzer's report is kept: the totals, or the crash and
-# the input that caused it (saved beside the build as crash-*).
-ASAN_OPTIONS=detect_leaks=1 "$ORVEX_ROOT/build-fuzz/tests/fuzz/dta_read_fuzz" \
-    -seed=1 -runs=120000 -max_total_time=300 -rss_limit_mb=2048 -artifact_prefix="$ORVEX_ROOT/build-fuzz/" "$corpus" \
-    2>&1 | tail -n 200
 
-# The SAS transport reader, seeded with a file fdasave writes (value labels
-# included, so the seed is also a value-label file).
+# fuzz TARGET RUNS SECONDS SEED_LINE...: seeds a corpus with the files a
+# do-file of the given lines writes (run by the normal build), then runs the
+# target. Only the end of the fuzzer's report is kept: the totals, or the
+# crash and the input that caused it (saved beside the build as crash-*).
+fuzz() {
+    local target="$1" runs="$2" seconds="$3"
+    shift 3
+    local corpus="$ORVEX_ROOT/build-fuzz/$target-corpus"
+    mkdir -p "$corpus"
+    (cd "$corpus" && printf '%s\n' "$@" > seed.do &&
+     "$ORVEX_ROOT/build/orvex" -q -b do seed.do >/dev/null; rm -f seed.do seed.log)
+    ASAN_OPTIONS=detect_leaks=1 "$ORVEX_ROOT/build-fuzz/tests/fuzz/$target" \
+        -seed=1 -runs="$runs" -max_total_time="$seconds" -rss_limit_mb=2048 \
+        -artifact_prefix="$ORVEX_ROOT/build-fuzz/" "$corpus" 2>&1 | tail -n 200
+}
+
+echo "== fuzzing the dataset-file readers"
+fuzz dta_read_fuzz 120000 300 'set obs 3' 'generate x = _n' 'generate str3 s = "ab"' \
+     'sort x' 'save seed1, replace' 'save seed2, replace oldformat'
+
+# Seeded with a file fdasave writes (value labels included, so the seed is
+# also a value-label file).
 echo "== fuzzing the transport-file reader"
-xcorpus="$ORVEX_ROOT/build-fuzz/xpt-corpus"
-mkdir -p "$xcorpus"
-(cd "$xcorpus" && printf '%s\n' 'set obs 3' 'generate x = _n' 'generate str3 s = "ab"' \
-     'label define l 1 "a"' 'label values x l' 'fdasave seed1, replace' > seed.do &&
- "$ORVEX_ROOT/build/orvex" -q -b do seed.do >/dev/null; rm -f seed.do seed.log)
-ASAN_OPTIONS=detect_leaks=1 "$ORVEX_ROOT/build-fuzz/tests/fuzz/xpt_read_fuzz" \
-    -seed=1 -runs=60000 -max_total_time=180 -rss_limit_mb=2048 -artifact_prefix="$ORVEX_ROOT/build-fuzz/" "$xcorpus" \
-    2>&1 | tail -n 200
+fuzz xpt_read_fuzz 60000 180 'set obs 3' 'generate x = _n' 'generate str3 s = "ab"' \
+     'label define l 1 "a"' 'label values x l' 'fdasave seed1, replace'
 
-# The XML readers the same way, from files of both document kinds that
-# xmlsave writes and the workbooks of the script tests.
+# Seeded with files of both document kinds that xmlsave writes and the
+# workbooks of the script tests.
 echo "== fuzzing the XML readers"
-corpus="$ORVEX_ROOT/build-fuzz/xml-corpus"
-mkdir -p "$corpus"
-cp "$ORVEX_ROOT"/tests/scripts/xml/*.fixture.*.xml "$corpus/"
-(cd "$corpus" && printf '%s\n' 'set obs 3' 'generate double x = _n / 3' 'generate str3 s = "a<b"' \
+mkdir -p "$ORVEX_ROOT/build-fuzz/xml_read_fuzz-corpus"
+cp "$ORVEX_ROOT"/tests/scripts/xml/*.fixture.*.xml "$ORVEX_ROOT/build-fuzz/xml_read_fuzz-corpus/"
+fuzz xml_read_fuzz 12000 300 'set obs 3' 'generate double x = _n / 3' 'generate str3 s = "a<b"' \
      'label define l 1 "one"' 'label values x l' 'char _dta[note1] "n"' 'sort x' \
      'xmlsave seed1, replace legible dtd' 'xmlsave seed2, replace' \
-     'xmlsave seed3, replace doctype(excel)' > seed.do &&
- "$ORVEX_ROOT/build/orvex" -q -b do seed.do >/dev/null; rm -f seed.do seed.log)
-ASAN_OPTIONS=detect_leaks=1 "$ORVEX_ROOT/build-fuzz/tests/fuzz/xml_read_fuzz" \
-    -seed=1 -runs=12000 -max_total_time=300 -rss_limit_mb=2048 -artifact_prefix="$ORVEX_ROOT/build-fuzz/" "$corpus" \
-    2>&1 | tail -n 200
+     'xmlsave seed3, replace doctype(excel)'

@@ -250,16 +250,6 @@ int open_temp_beside(const char* target, std::string* temp)
     return -1;
 }
 
-const unsigned char* inverse_table()
-{
-    static unsigned char inv[256];
-    static bool made = false;
-    if (!made) {
-        for (int i = 0; i < 256; i++) inv[ffilter_ascii2ebcdic[i]] = (unsigned char)i;
-        made = true;
-    }
-    return inv;
-}
 
 void store_results(double occurrences, double from_len, double to_len)
 {
@@ -353,7 +343,7 @@ int ffilter_run(const char* oldname, const char* newname, const ffilter_opts& o)
     switch (o.mode) {
     case FFILTER_A2E: rc = run_translate(in, &w, ffilter_ascii2ebcdic, &count); break;
     case FFILTER_A2ALT: rc = run_translate(in, &w, ffilter_ascii2altebcdic, &count); break;
-    case FFILTER_E2A: rc = run_translate(in, &w, inverse_table(), &count); break;
+    case FFILTER_E2A: rc = run_translate(in, &w, ffilter_ebcdic2ascii(), &count); break;
     default: rc = run_replace(in, &w, &o, &count); break;
     }
     w_flush(&w);
@@ -376,4 +366,17 @@ int ffilter_run(const char* oldname, const char* newname, const ffilter_opts& o)
     const bool tr = o.mode != FFILTER_REPLACE;
     store_results(count, tr ? 256 : o.from_len, tr ? 256 : o.to_len);
     return 0;
+}
+
+const unsigned char* ffilter_ebcdic2ascii()
+{
+    struct inverse {
+        unsigned char t[256];
+        inverse()
+        {
+            for (int i = 0; i < 256; i++) t[ffilter_ascii2ebcdic[i]] = (unsigned char)i;
+        }
+    };
+    static const inverse inv;
+    return inv.t;
 }

@@ -79,3 +79,6 @@ int ffilter_error(const char* a, const char* b = nullptr, const char* c = nullpt
 // The translation tables of filefilter.
 extern const unsigned char ffilter_ascii2ebcdic[256];
 extern const unsigned char ffilter_ascii2altebcdic[256];
+// EBCDIC to ASCII: the inverse of ffilter_ascii2ebcdic (also the table of
+// dictionaries read with `ebcdic`).
+const unsigned char* ffilter_ebcdic2ascii();

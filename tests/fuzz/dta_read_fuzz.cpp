@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "fuzz_kernel.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/describe.h"
@@ -32,18 +33,10 @@ int describe_cmd(int) { return describe_dataset(); }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    set_reset_defaults();
-    g_set.pollrate = 1 << 30;
-    // No front end is installed: the output goes nowhere.
-    kern_open_options opts{2048, 0};
-    if (kern_open(&opts)) return 1;
-    macro_level_enter();
-    dataset* ds = ds_current;
-    // A file of 0 variables may declare any number of observations; the
-    // limit keeps such inputs within the fuzzer's memory.
-    ds->N_max = 1000000;
-    const char* tmp = getenv("TMPDIR");
-    g_path = std::string(tmp && *tmp ? tmp : "/tmp") + "/orvex_fuzz_" + std::to_string(getpid()) + ".dta";
+    // A file of 0 variables may declare any number of observations: the
+    // kernel's cap keeps such inputs within the fuzzer's memory.
+    if (fuzz_open_kernel()) return 1;
+    g_path = fuzz_temp_path("fuzz", ".dta");
     return 0;
 }
 

@@ -3,8 +3,6 @@
 // range with a header row), and loaded through xmluse, which first decides
 // the document kind. Any input may be refused with a return code; none may
 // crash, leak or store a value outside the dataset.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -12,11 +10,10 @@
 #include "foreign/xml/commands.h"
 #include "foreign/xml/xml_data.h"
 #include "foreign/xml/xml_reader.h"
+#include "fuzz_kernel.h"
 #include "kernel/data/dataset.h"
 #include "kernel/interp/kern_open.h"
-#include "kernel/lang/macro.h"
 #include "kernel/system/results.h"
-#include "kernel/system/settings.h"
 
 namespace {
 
@@ -26,17 +23,8 @@ std::string g_path;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    set_reset_defaults();
-    g_set.pollrate = 1 << 30;
-    // No front end is installed: the output goes nowhere.
-    kern_open_options opts{2048, 0};
-    if (kern_open(&opts)) return 1;
-    macro_level_enter();
-    // A document may declare any number of observations; the limit keeps
-    // such inputs within the fuzzer's memory.
-    ds_current->N_max = 1000000;
-    const char* tmp = getenv("TMPDIR");
-    g_path = std::string(tmp && *tmp ? tmp : "/tmp") + "/orvex_fuzz_" + std::to_string(getpid()) + ".xml";
+    if (fuzz_open_kernel()) return 1;
+    g_path = fuzz_temp_path("fuzz", ".xml");
     return 0;
 }
 

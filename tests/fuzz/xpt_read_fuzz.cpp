@@ -3,18 +3,16 @@
 // same input) and described with fdadescribe. Any input may be refused with a
 // return code; none may crash or read out of bounds.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "foreign/sas/commands.h"
+#include "fuzz_kernel.h"
 #include "kernel/data/dataset.h"
 #include "kernel/interp/kern_open.h"
-#include "kernel/lang/macro.h"
 #include "kernel/system/results.h"
-#include "kernel/system/settings.h"
 
 namespace {
 
@@ -24,14 +22,8 @@ std::string g_dir;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    set_reset_defaults();
-    g_set.pollrate = 1 << 30;
-    kern_open_options opts{2048, 0};
-    if (kern_open(&opts)) return 1;
-    macro_level_enter();
-    ds_current->N_max = 1000000;
-    const char* tmp = getenv("TMPDIR");
-    g_dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/orvex_xpt_fuzz_" + std::to_string(getpid());
+    if (fuzz_open_kernel()) return 1;
+    g_dir = fuzz_temp_path("xpt_fuzz", "");
     mkdir(g_dir.c_str(), 0700);
     return 0;
 }
