@@ -17,7 +17,7 @@ struct value_object;
 
 enum {
     VM_VERSION_FLOOR = 890,    // lowest version a statement runs under
-    VM_BUILTIN_ENTRIES = 722   // entries of the built-in entry table
+    VM_BUILTIN_ENTRIES = 723   // entries of the built-in entry table (index 0 reserved)
 };
 
 // Machine registers beside g_vm: the running call's frame and the versions.
@@ -100,11 +100,12 @@ bool vm_step();
 int vc_break_check();
 
 // ---- services of other Vima modules the machine calls ----
-// This build has no built-ins, file handles, structs or classes: the
-// built-in call (vima/builtins/vb_table.cpp) and the instance makers
-// (instances.cpp) refuse, the clean-ups do nothing.
+// This build has no file handles, structs or classes: the instance makers
+// (instances.cpp) refuse, the clean-ups do nothing. Built-ins are called
+// through the table of vima/builtins/builtin_table.h.
 
-// Calls entry index (0-721) of the built-in entry table with nargs arguments.
+// Calls entry index (1-722) of the built-in entry table with nargs arguments;
+// index 0 and indices without a built-in stop with 3997.
 void vm_builtin_call(int index, int nargs);
 // The member container of a new instance of a struct definition; null after
 // the failure is in the error slot.
