@@ -4,13 +4,21 @@
 #include <cmath>
 
 #include "kernel/base/missing.h"
-#include "kernel/expr/mathf.h"
 #include "vima/builtins/vb_call.h"
 #include "vima/builtins/vb_entries.h"
 #include "vima/vm/rterror.h"
 #include "vima/vm/value.h"
 
 namespace {
+
+// Modulus of a+bi without overflow in the squares, correctly rounded (so
+// |3+4i| is exactly 5); missing when either part is missing.
+double modulus(double a, double b)
+{
+    if (is_missing(a) || is_missing(b)) return MISSING_DOT;
+    double m = std::hypot(a, b);
+    return is_missing(m) ? MISSING_DOT : m;
+}
 
 // Element k (row-major) of a numeric value as a complex pair; a real value
 // has imaginary part 0. Views must have been refreshed.
@@ -35,7 +43,7 @@ double reldif_pair(double a, double b, double c, double d)
     if (b == 0.0 && d == 0.0) {
         r = std::fabs(a - c) / (std::fabs(c) + 1.0);
     } else {
-        double num = mathf_pythag(a - c, b - d), den = mathf_pythag(c, d);
+        double num = modulus(a - c, b - d), den = modulus(c, d);
         if (is_missing(num) || is_missing(den)) return MISSING_DOT;
         r = num / (den + 1.0);
     }
@@ -67,8 +75,7 @@ void vb_abs(int nargs)
         if (!m) return;
         const double *re = vm_reals(x), *im = vm_imags(x);
         for (int64_t k = 0; k < n; ++k)
-            vm_reals(m)[k] =
-                is_missing(re[k]) || is_missing(im[k]) ? MISSING_DOT : mathf_pythag(re[k], im[k]);
+            vm_reals(m)[k] = modulus(re[k], im[k]);
         vb_return(nargs, m);
         return;
     }
@@ -154,8 +161,8 @@ void vb_mreldifre(int nargs)
         const double *re = vm_reals(x), *im = vm_imags(x);
         for (int64_t k = 0, n = (int64_t)x->rows * x->cols; k < n; ++k) {
             if (is_missing(re[k])) continue;
-            double r = is_missing(im[k]) ? MISSING_DOT
-                                         : std::fabs(im[k]) / (mathf_pythag(re[k], im[k]) + 1.0);
+            double r = MISSING_DOT;
+            if (!is_missing(im[k])) r = std::fabs(im[k]) / (modulus(re[k], im[k]) + 1.0);
             if (r > best) best = r;
         }
     }
