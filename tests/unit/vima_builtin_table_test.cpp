@@ -138,7 +138,11 @@ TEST(VimaBuiltinTable, FixedFactsOfTheTable)
         {"opcount", VT_TRANSMORPHIC, VO_MATRIX, 0, 200, false},
         {"sqrt", VT_NUMERIC, VO_MATRIX, 1, 1, true},
         {"C", VT_COMPLEX, VO_MATRIX, 1, 2, true},
-        {"_svy", VT_TRANSMORPHIC, VO_MATRIX, 0, 200, true},
+        {"_svy", VT_TRANSMORPHIC, VO_MATRIX, 29, 29, true},
+        {"LA_DTGSEN", VT_TRANSMORPHIC, VO_MATRIX, 25, 25, true},
+        {"sprintf", VT_STRING, VO_SCALAR, 1, 200, true},
+        {"findexternal", VT_POINTER, VO_SCALAR, 1, 1, true},
+        {"args", VT_TRANSMORPHIC, VO_MATRIX, 0, 200, true},
     };
     for (auto& row : rows) {
         const vb_builtin_record* r = vb_builtin_find(row.name);
@@ -224,7 +228,7 @@ TEST_F(VimaBuiltinCallTest, FailuresShowTheBuiltInsLineAboveTheCaller)
     } cases[] = {
         {0, {}, 3997, line24("<istmt>", ":  3997  unimplemented opcode")},
         {index_of("sqrt"), {4}, 3996, line24("sqrt()", ":  3996  built-in unallocated") + "|" + caller},
-        {index_of("_svy"), {4}, 3996, line24("_svy()", ":  3996  built-in unallocated") + "|" + caller},
+        {index_of("args"), {4}, 3996, line24("args()", ":  3996  built-in unallocated") + "|" + caller},
         {index_of("I"), {-1}, 3300, line24("I()", ":  3300  argument out of range") + "|" + caller},
         {index_of("I"), {1, 2, 3}, 3001,
          line24("I()", ":  3001  expected 1 to 2 arguments but received 3") + "|" + caller},
