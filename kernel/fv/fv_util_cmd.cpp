@@ -358,9 +358,17 @@ int fvc_unab_stripe(matrix_stripe* s, const std::string& list, std::string* text
             any = true;
         }
         if (!any) {
-            out_msg_class = OUT_ERROR;
-            out_printf("%s not found in matrix stripe\n", term.c_str());
-            return RC_NOT_FOUND;
+            // The first part that names a level, else the first part, in
+            // the not-found paragraph of factor specifications.
+            const pattern_part* p = &parts[0];
+            for (const pattern_part& q : parts)
+                if (q.factor && !q.all_levels) {
+                    p = &q;
+                    break;
+                }
+            const std::string prefix = p->op.empty() ? "" : p->op + ".";
+            return fv_not_in_eb_message(prefix.c_str(), p->factor && !p->all_levels ? p->level : -1,
+                                        p->name.c_str());
         }
     }
     return 0;
