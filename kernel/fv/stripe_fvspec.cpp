@@ -450,7 +450,9 @@ int stripe_spec_drop_factors(const stripe_drop_item* items, stripe_spec* spec, i
         if (spec->nfactors == 1) {
             spec->kind = STRIPE_FACTOR;
         } else if (spec->nfactors == 0) {
+            // What was omitted as a base level is the constant now.
             spec->kind = STRIPE_PLAIN;
+            spec->omitted = 0;
             spec->nvars = 1;
             std::memset(&spec->vars[0], 0, sizeof spec->vars[0]);
             std::snprintf(spec->vars[0].name, sizeof spec->vars[0].name, "_cons");
