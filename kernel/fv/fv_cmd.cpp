@@ -167,8 +167,10 @@ int fv_cmd_fvsum(int arg)
     if ((rc = fv_varlist_revar(ctx))) return rc;
     if ((rc = res_mark_sample(ctx, 0, 0, 0, 0, 0))) return est_rc_filter(rc);
     const bool weighted = ctx->exp_given && ctx->weight_prog;
-    if ((rc = fv_levels_from_sample(res_sample_marker, v, ctx, weighted ? res_sample_weight : 0)))
-        return rc;
+    // A sample of every observation without weights needs no marker reads.
+    const bool whole = !weighted && ctx->sample_count == ds_nobs();
+    rc = fv_levels_from_sample(whole ? -1 : res_sample_marker, v, ctx, weighted ? res_sample_weight : 0);
+    if (rc) return rc;
     if ((rc = fv_terms_expand(v))) return rc;
     if (debug) debug_dump(ctx);
     if (v->ncols > ms) return rc_message(908);
