@@ -49,7 +49,7 @@ struct info_state {
     bool tsrestripe;
     bool fvrestripe;
     int t = 1;             // next result number
-    char name[32];
+    char name[32] = {};
 };
 
 const char* rname(info_state* st, const char* what)
@@ -116,11 +116,9 @@ int factor(info_state* st, int col, char* buf, int cap)
                 double mean = 0;
                 for (int j = 0; j < n; ++j)
                     if (f->levels[j] == sf->levels[k] && f->shares) mean = f->shares[j];
-                int pos = 0;
-                buf[0] = 0;
-                stripe_level_text(sf, k, STRIPE_LEVEL_MARKS, buf, &pos, cap);
+                const std::string col = std::to_string(sf->levels[k]) + (sf->base == sf->levels[k] ? "b." : ".") + label;
                 int rc = set_type(st, "variable");
-                if (!rc) rc = fvc_post_r_named(rname(st, "mean"), 1, 1, {mean}, {std::string(buf) + "." + label});
+                if (!rc) rc = fvc_post_r_named(rname(st, "mean"), 1, 1, {mean}, {col});
                 if (rc) return rc;
                 ++st->t;
             }

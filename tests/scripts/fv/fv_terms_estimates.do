@@ -92,8 +92,20 @@ _fv_term_info i.a#c.x, individuals
 assert "`r(type1)'" == "variable" & "`r(type2)'" == "factor"
 assert "`r(varlist)'" == "x 1b.a 2.a 3.a"
 assert "`r(individuals)'" != ""
+* fvrestripe: one result per level the coefficients list, named as there
+_fv_term_info i.a x, individuals fvrestripe
+assert r(k_terms) == 2
+assert "`r(type1)'" == "variable" & "`r(type3)'" == "variable" & "`r(type4)'" == "variable"
+matrix m2 = r(mean2)
+assert "`: colnames m2'" == "2.a"
+quietly count if a == 2
+assert reldif(el(m2, 1, 1), r(N) / 60) < 1e-12
+capture noisily _fv_term_info ib2.a, individuals fvrestripe
+assert _rc == 322
+capture noisily _fv_term_info i.a b, individuals tsrestripe
+assert _rc == 322
 capture noisily _fv_term_info i.a, tsrestripe
 assert _rc == 198
 capture noisily _fv_term_info i.a x, noc
 assert _rc == 198
-_fvisclear zero
+_fvisclear

@@ -68,4 +68,4 @@ assert _rc == 198
 * An empty varlist sets nothing.
 fvrevar
 assert "`r(varlist)'" == ""
-_fvisclear zero
+_fvisclear

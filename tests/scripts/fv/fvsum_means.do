@@ -65,4 +65,4 @@ gen long id = _n
 set matsize 10
 capture noisily _fvsum i.id
 assert _rc == 908
-_fvisclear zero
+_fvisclear
