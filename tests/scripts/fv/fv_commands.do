@@ -28,6 +28,11 @@ unopvarlist i.g L.x c.a#i.g
 assert "`r(varlist)'" == "x a g"
 unopvarlist i.g L.x c.a#i.g, keepts
 assert "`r(varlist)'" == "L.x a g"
+* without a varlist: every variable
+unopvarlist
+assert "`r(varlist)'" == "g a x w t"
+fvexpand
+assert "`r(varlist)'" == ""
 _fvisclear zero
 
 * fvexpand: the expanded columns over the sample

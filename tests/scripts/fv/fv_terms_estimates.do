@@ -33,6 +33,9 @@ gen o = o.x
 assert o == 0 if x < .
 capture gen e = e.x
 assert _rc == 1000
+* without estimates the dialog lists are empty
+_ms_dlg_list_test, flist
+assert r(k) == 0
 
 * After an estimation
 set seed 1
