@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kernel/base/missing.h"
+#include "kernel/fv/commands.h"
 #include "kernel/fv/fv.h"
 #include "kernel/fv/fv_services.h"
 #include "kernel/fv/stripe.h"
@@ -315,6 +316,23 @@ TEST_F(FvTermsTest, DroppingFactorsFromElements)
     EXPECT_STREQ(spec.factors[0].name, "b");
     EXPECT_EQ(spec.base[0], 0);
     stripe_delete(STRIPE_USER_COLS, "D");
+}
+
+TEST_F(FvTermsTest, IsClearCountsObjectsLeftBehind)
+{
+    EXPECT_EQ(run(fv_cmd_isclear, "zero"), 0);
+    EXPECT_EQ(out(), "checking no FV elements are left in memory:  passed");
+    // A varlist parsed at a scratch level is found by the full check only.
+    parse("i.rep");
+    fv_varlist_set_level(g_parse.fv, 3);
+    EXPECT_EQ(run(fv_cmd_isclear, "zero"), 0);
+    take();
+    EXPECT_EQ(run(fv_cmd_isclear, ""), 9);
+    const std::string text = out();
+    EXPECT_NE(text.find("FAILED: found "), std::string::npos) << text;
+    EXPECT_EQ(run(fv_cmd_isclear, "all"), 198);
+    fv_clear_level(3);
+    g_parse.fv = nullptr;
 }
 
 }  // namespace
