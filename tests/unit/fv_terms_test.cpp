@@ -247,6 +247,30 @@ TEST_F(FvTermsTest, ResolutionFailures)
     }
 }
 
+TEST_F(FvTermsTest, EquationsAsTheSpecialFactor)
+{
+    add_var("_eqns", ST_BYTE);
+    matrix_stripe* s = make({"eq1:x", "eq2:x", "eq3:x"});
+    fv_varlist* v = parse("i._eqns");
+    ASSERT_EQ(stripe_fv_spec_check(nullptr, s, v, 0), 0);
+    const fv_fvar* f = v->fvars[0];
+    ASSERT_EQ(f->nlevels, 3);
+    EXPECT_EQ(f->levels[2], 3);
+    EXPECT_EQ(f->shares[1], 1);
+    EXPECT_EQ(marks(f), "000");
+    v = parse("i(2)._eqns");
+    ASSERT_EQ(stripe_fv_spec_check(nullptr, s, v, 0), 0);
+    EXPECT_EQ(marks(v->fvars[0]), "101");
+    v = parse("i(4)._eqns");
+    EXPECT_EQ(stripe_fv_spec_check(nullptr, s, v, 0), 175);
+    // A stripe without equations has one level.
+    s = make({"x", "z"});
+    v = parse("i._eqns");
+    ASSERT_EQ(stripe_fv_spec_check(nullptr, s, v, 0), 0);
+    EXPECT_EQ(v->fvars[0]->nlevels, 1);
+    EXPECT_EQ(out(), "");
+}
+
 TEST_F(FvTermsTest, NameListsOfTheCoefficientStripe)
 {
     matrix_stripe* s = make({"1b.rep", "2.rep", "x", "L.z", "_cons"});
