@@ -8,9 +8,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "kernel/estimation/est_results.h"
+#include "kernel/fv/fv_services.h"
 #include "kernel/fv/stripe.h"
+#include "kernel/fv/stripe_fvspec.h"
 #include "kernel/fv/stripe_lookup.h"
 #include "kernel/base/alloc.h"
 #include "kernel/base/breakctl.h"
@@ -121,6 +124,48 @@ bool name_char(char c)
     return isalnum((unsigned char)c) || c == '_' || c == '.' || c == '#' || c == '@';
 }
 
+// True when a coefficient text is a factor-variable term: an interaction,
+// or a prefix holding a level or one of the i, b, o, c operators.
+bool fv_term_text(const char* text)
+{
+    if (strchr(text, '#')) return true;
+    if (strchr(text, ':')) return false;
+    const char* dot = strrchr(text, '.');
+    if (!dot) return false;
+    for (const char* p = text; p < dot; p++) {
+        const char c = (char)tolower((unsigned char)*p);
+        if (isdigit((unsigned char)*p) || c == 'i' || c == 'b' || c == 'o' || c == 'c') return true;
+    }
+    return false;
+}
+
+// Unit form of a factor-variable term: the term is read against the names of
+// the coefficient stripe (or the request's table) and its column found by
+// its canonical text.
+int unit_form_fv(lin_parser* lp, const char* text, double* f)
+{
+    hyp_request* req = lp->req;
+    std::vector<char> table;
+    const char(*names)[33] = req->names;
+    int nnames = req->nnames;
+    if (!names) {
+        char** list = nullptr;
+        int rc = stripe_name_list(req->stripe, nullptr, &list, &nnames);
+        if (rc) return rc;
+        table.assign((size_t)(nnames > 0 ? nnames : 1) * 33, 0);
+        for (int i = 0; i < nnames; i++) snprintf(&table[(size_t)i * 33], 33, "%s", list[i]);
+        stripe_string_list_free(list, nnames);
+        names = reinterpret_cast<const char(*)[33]>(table.data());
+    }
+    fv_expr_term term;
+    int rc = fv_expr_term_parse(text, names, nnames, &term);
+    if (rc) return rc;
+    const int index = fv_expr_term_column(names, nnames, &term, req->stripe, req->k);
+    if (index < 0 || index >= req->total) return 111;
+    f[index] += 1;
+    return 0;
+}
+
 // Unit form of the coefficient a text names ("name" or "eq:name").
 int unit_form(lin_parser* lp, const char* text, double* f)
 {
@@ -129,6 +174,7 @@ int unit_form(lin_parser* lp, const char* text, double* f)
         out_qmrkf("{err}regressor %s not found\n", text);
         return 111;
     }
+    if (fv_term_text(text)) return unit_form_fv(lp, text, f);
     tok_state ts;
     tok_begin(&ts, text);
     int index = -1;
@@ -244,6 +290,15 @@ int parse_coef(lin_parser* lp, double* f)
     return unit_form(lp, name, f);
 }
 
+// True when a text starting with a digit is a factor-variable term (2.a,
+// 1b.a#c.x) rather than a number: a letter or '_' follows a period.
+bool starts_fv_term(const char* p)
+{
+    for (; name_char(*p); p++)
+        if (*p == '.' && (isalpha((unsigned char)p[1]) || p[1] == '_')) return true;
+    return false;
+}
+
 bool is_constant(const double* f, int total)
 {
     for (int j = 0; j < total; j++)
@@ -281,6 +336,7 @@ int parse_primary(lin_parser* lp, double* f)
         lp->p++;
         return 0;
     }
+    if (isdigit((unsigned char)c) && starts_fv_term(lp->p)) return parse_coef(lp, f);
     if (isdigit((unsigned char)c) || (c == '.' && isdigit((unsigned char)lp->p[1]))) {
         char* end = nullptr;
         f[n - 1] = strtod(lp->p, &end);

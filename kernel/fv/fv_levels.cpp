@@ -101,6 +101,13 @@ int sample_count(const sample& s, fv_varlist* v)
 {
     ksum w;
     int n = 0;
+    if (s.marker < 0 && !s.weighted) {
+        // Every observation, each of weight 1: the sum is the count.
+        n = s.last >= s.first ? (int)(s.last - s.first + 1) : 0;
+        v->nobs = n;
+        v->sumw = n;
+        return poll_step();
+    }
     for (int64_t obs = s.first; obs <= s.last; ++obs) {
         if (const int b = poll_step()) return b;
         if (!admitted(s, obs)) continue;
@@ -123,6 +130,7 @@ int sample_count(const sample& s, fv_varlist* v)
 
 int svar_means(const sample& s, fv_varlist* v)
 {
+    if (v->nsvars == 0) return 0;
     std::vector<ksum> sums((size_t)v->nsvars);
     for (int64_t obs = s.first; obs <= s.last; ++obs) {
         if (const int b = poll_step()) return b;
@@ -162,17 +170,51 @@ T* arr_new(const char* name, int kind, int n)
 int factor_levels(const sample& s, fv_varlist* v, fv_fvar* f)
 {
     if (f->levels_computed) return 0;
+    // Small levels are summed in a table indexed by the level, the others
+    // in the ordered map; the keys never overlap, so merging them gives the
+    // same sums in the same order.
+    enum { DENSE_LEVELS = 4096 };
     std::map<int, ksum> found;
+    std::vector<ksum> dense;
+    std::vector<uint8_t> seen;
+    std::vector<int64_t> counts;
+    // A plain variable is read a block of cells at a time.
+    enum { BLOCK = 4096 };
+    const bool blocks = f->var > 0 && !f->has_ops;
+    std::vector<double> cells(blocks ? BLOCK : 0);
+    int64_t block_first = 0, block_end = 0;
     for (int64_t obs = s.first; obs <= s.last; ++obs) {
         if (const int b = poll_step()) return b;
         if (!admitted(s, obs)) continue;
         const double wt = raw_weight(s, obs);
         if (s.weighted && s.marker < 1 && (is_missing(wt) || wt < 0)) continue;
-        const double x = fvar_value(f, obs);
+        if (blocks && obs >= block_end) {
+            block_first = obs;
+            block_end = std::min<int64_t>(obs + BLOCK, s.last + 1);
+            ds_get_num_block(block_first, block_end - block_first, ds_current, f->var, cells.data());
+        }
+        const double x = blocks ? cells[(size_t)(obs - block_first)] : fvar_value(f, obs);
         if (is_missing(x) && s.marker < 1) continue;
         if (is_missing(x) || x != std::floor(x)) return factor_fail(f, "noninteger");
         if (x < 0) return factor_fail(f, "negative");
-        found[(int)x].add(wt);
+        if (x < DENSE_LEVELS) {
+            if (dense.empty()) {
+                dense.resize(DENSE_LEVELS);
+                seen.assign(DENSE_LEVELS, 0);
+                counts.assign(DENSE_LEVELS, 0);
+            }
+            // Unit weights are counted: their sum is exact either way.
+            if (s.weighted) dense[(size_t)x].add(wt);
+            else ++counts[(size_t)x];
+            seen[(size_t)x] = 1;
+        } else {
+            found[(int)x].add(wt);
+        }
+    }
+    for (size_t k = 0; k < seen.size(); ++k) {
+        if (!seen[k]) continue;
+        if (!s.weighted) dense[k].add((double)counts[k]);
+        found.emplace((int)k, dense[k]);
     }
     // Merge with the listed levels of the operators or of an earlier scan.
     std::vector<int> lv;

@@ -12,6 +12,7 @@
 #include "kernel/data/commands.h"
 #include "foreign/text/commands.h"
 #include "kernel/estimation/commands.h"
+#include "kernel/fv/commands.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/interp/commands.h"
 #include "kernel/lang/commands.h"
@@ -59,7 +60,7 @@ enum {
 
 static const cmd_row rows_underscore[] = {
     {"_anova10", 7, G_NONE, NOT_BUILT("_anova10")},
-    {"_anovaparse", 11, G_NONE, NOT_BUILT("_anovaparse")},
+    {"_anovaparse", 11, G_NONE, fv_cmd_anovaparse, 0},
     {"_anovatest", 10, G_NONE, est_cmd_test, 1},
     {"_append", 7, G_NONE, ds_cmd_append, 0},
     {"_asis", 5, G_NONE, NOT_BUILT("_asis")},
@@ -162,18 +163,18 @@ static const cmd_row rows_underscore[] = {
     {"_ms_op_info", 11, G_NONE, NOT_BUILT("_ms_op_info")},
     {"_ms_omit_unset", 14, G_NONE, NOT_BUILT("_ms_omit_unset")},
     {"_ms_build_info", 14, G_NONE, NOT_BUILT("_ms_build_info")},
-    {"_fv_check_depvar", 16, G_NONE, NOT_BUILT("_fv_check_depvar")},
-    {"_fv_term_info", 13, G_NONE, NOT_BUILT("_fv_term_info")},
-    {"_fvparse", 8, G_NONE, NOT_BUILT("_fvparse")},
-    {"_fvsum", 5, G_NONE, NOT_BUILT("_fvsum")},
-    {"_fvisclear", 10, G_NONE, NOT_BUILT("_fvisclear")},
+    {"_fv_check_depvar", 16, G_NONE, fv_cmd_check_depvar, 0},
+    {"_fv_term_info", 13, G_NONE, fv_cmd_term_info, 0},
+    {"_fvparse", 8, G_NONE, fv_cmd_fvparse, 0},
+    {"_fvsum", 5, G_NONE, fv_cmd_fvsum, 0},
+    {"_fvisclear", 10, G_NONE, fv_cmd_isclear, 0},
     {"_check_eclass", 13, G_NONE, cmd_check_eclass, 0},
-    {"_ms_dlg_list_test", 17, G_NONE, NOT_BUILT("_ms_dlg_list_test")},
+    {"_ms_dlg_list_test", 17, G_NONE, fv_cmd_ms_dlg_list_test, 0},
     {"_ms_strip_contrast", 18, G_NONE, NOT_BUILT("_ms_strip_contrast")},
     {"_at_strip_contrast", 18, G_NONE, NOT_BUILT("_at_strip_contrast")},
     {"_strip_contrast", 15, G_NONE, NOT_BUILT("_strip_contrast")},
     {"_view", 5, G_NONE, NOT_BUILT("_view")},
-    {"_unab", 5, G_NONE, NOT_BUILT("_unab")},
+    {"_unab", 5, G_NONE, fv_cmd_unab, 0},
     {"_ms_findomitted", 14, G_NONE, NOT_BUILT("_ms_findomitted")},
     {"_ms_setvalues", 12, G_NONE, NOT_BUILT("_ms_setvalues")},
 };
@@ -258,8 +259,8 @@ static const cmd_row rows_f[] = {
     {"file", 4, G_NONE, sys_cmd_file, 0},
     {"filefilter", 5, G_NONE, ds_cmd_filefilter, 0},
     {"flist", 2, G_NONE, ds_cmd_list, 1},
-    {"fvexpand", 8, G_NONE, NOT_BUILT("fvexpand")},
-    {"fvrevar", 7, G_NONE, NOT_BUILT("fvrevar")},
+    {"fvexpand", 8, G_NONE, fv_cmd_fvexpand, 0},
+    {"fvrevar", 7, G_NONE, fv_cmd_fvrevar, 0},
 };
 
 static const cmd_row rows_g[] = {
@@ -417,7 +418,7 @@ static const cmd_row rows_u[] = {
     {"use", 1, G_NONE, ds_cmd_use, 0},
     {"use_dlg", 7, G_NONE, NOT_BUILT("use_dlg")},
     {"unabcmd", 7, G_NONE, cmd_unabcmd, 0},
-    {"unopvarlist", 7, G_NONE, NOT_BUILT("unopvarlist")},
+    {"unopvarlist", 7, G_NONE, fv_cmd_unopvarlist, 0},
 };
 
 static const cmd_row rows_v[] = {

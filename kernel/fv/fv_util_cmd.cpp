@@ -1,0 +1,404 @@
+// Helpers shared by the factor-variable command handlers.
+
+#include "kernel/fv/fv_util_cmd.h"
+
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "kernel/base/nobj.h"
+#include "kernel/base/parse_ctx.h"
+#include "kernel/base/rc.h"
+#include "kernel/base/scratch.h"
+#include "kernel/base/tokenizer.h"
+#include "kernel/data/dataset.h"
+#include "kernel/data/tsop_eval.h"
+#include "kernel/data/vartab.h"
+#include "kernel/estimation/est_results.h"
+#include "kernel/fv/fv.h"
+#include "kernel/fv/stripe.h"
+#include "kernel/fv/stripe_fvspec.h"
+#include "kernel/fv/stripe_lookup.h"
+#include "kernel/fv/stripe_varlist.h"
+#include "kernel/lang/cmdline.h"
+#include "kernel/lang/parse.h"
+#include "kernel/matrix/matrix_store.h"
+#include "kernel/output/name_report.h"
+#include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
+#include "kernel/system/settings.h"
+
+fvc_text_buf::fvc_text_buf() : mark(mem_scratch_mark()), data(mem_scratch_take()), size(g_scratch.block) {}
+
+fvc_text_buf::~fvc_text_buf()
+{
+    mem_scratch_release(mark);
+}
+
+void fvc_result_paragraph(const char* text)
+{
+    out_print_qmrk("{res}{p 2 2 2}\n");
+    out_print_qmrk(text);
+    out_print_qmrk("{p_end}\n");
+}
+
+namespace {
+
+std::string var_name(int v)
+{
+    return v >= 1 && v <= ds_nvars() ? ds_current->names[v - 1] : "";
+}
+
+std::string ops_prefix(const tsop_rec& ops, bool has)
+{
+    return has ? std::string(tsop_text(&ops, 1)) : std::string();
+}
+
+}  // namespace
+
+std::string fvc_underlying_text(parse_ctx* ctx, bool keepts)
+{
+    std::string text;
+    auto add = [&](const std::string& s) {
+        if (s.empty()) return;
+        if (!text.empty()) text += ' ';
+        text += s;
+    };
+    fv_varlist* v = ctx->fv;
+    if (!v) return fvc_plain_list_text(ctx, keepts);
+    for (int i = 0; i < v->nsvars; ++i) {
+        const fv_svar* s = v->svars[i];
+        if (std::strcmp(s->name, "_cons") == 0 || s->var == 0) continue;
+        add((keepts ? ops_prefix(s->ops, s->has_ops) : std::string()) + var_name(s->src_var));
+    }
+    for (int i = 0; i < v->nfvars; ++i) {
+        const fv_fvar* f = v->fvars[i];
+        add((keepts ? ops_prefix(f->ops, f->has_ops) : std::string()) + var_name(f->src_var));
+    }
+    return text;
+}
+
+std::string fvc_plain_list_text(parse_ctx* ctx, bool)
+{
+    std::string text;
+    for (int i = 0; i < ctx->nvars; ++i) {
+        const parse_ts_slot* slot = ctx->ts_slots ? &ctx->ts_slots[i] : nullptr;
+        std::string s;
+        if (slot && slot->rec && !tsop_rec_empty(slot->rec)) s = tsop_text(slot->rec, 1) + var_name(slot->var);
+        else s = var_name(ctx->vars[i]);
+        if (s.empty()) continue;
+        if (!text.empty()) text += ' ';
+        text += s;
+    }
+    return text;
+}
+
+int fvc_post_r_row(const char* name, const std::vector<double>& values, fv_varlist* list)
+{
+    const int saved = mat_cur_kind;
+    mat_drop_kind(NK_R_MATRIX, name);
+    mat_cur_kind = NK_R_MATRIX;
+    const int n = (int)values.size();
+    matrix_handle h;
+    int rc = 0;
+    if (!mat_create(name, 1, n, MAT_FULL, &h)) {
+        rc = RC_NO_MEMORY;
+    } else {
+        for (int j = 0; j < n; ++j) mat_put(&h, 0, j, values[(size_t)j]);
+        if (list) {
+            matrix_stripe* s = stripe_new_for_matrix(NK_R_MATRIX, name, MAT_COLS, n);
+            if (!s) rc = RC_NO_MEMORY;
+            else if (stripe_fill_from_fv(s, 0, n, "", list, 1, 0)) rc = RC_NO_MEMORY;
+        }
+    }
+    mat_cur_kind = saved;
+    return rc ? rc_message(rc) : 0;
+}
+
+void fvc_split_at_comma(const char* line, std::string* before, std::string* after)
+{
+    int depth = 0;
+    const char* p = line;
+    for (; *p; ++p) {
+        if (*p == '(') ++depth;
+        else if (*p == ')') --depth;
+        else if (*p == ',' && depth <= 0) break;
+    }
+    before->assign(line, (size_t)(p - line));
+    after->assign(*p ? p + 1 : p);
+}
+
+int fvc_read_matrix_options(const std::string& opts, int* row, std::string* mname)
+{
+    size_t i = 0;
+    while (i < opts.size()) {
+        while (i < opts.size() && opts[i] == ' ') ++i;
+        if (i >= opts.size()) break;
+        size_t j = i;
+        while (j < opts.size() && opts[j] != ' ' && opts[j] != '(') ++j;
+        const std::string word = opts.substr(i, j - i);
+        auto is = [&](const char* full, size_t min) {
+            return word.size() >= min && word.size() <= std::strlen(full) &&
+                   std::strncmp(full, word.c_str(), word.size()) == 0;
+        };
+        if (j < opts.size() && opts[j] == '(') {
+            int depth = 0;
+            size_t k = j;
+            for (; k < opts.size(); ++k) {
+                if (opts[k] == '(') ++depth;
+                else if (opts[k] == ')' && --depth == 0) break;
+            }
+            if (k >= opts.size() || !is("matrix", 3)) {
+                out_msg_class = OUT_ERROR;
+                out_printf("option %s() not allowed\n", word.c_str());
+                return RC_SYNTAX;
+            }
+            std::string arg = opts.substr(j + 1, k - j - 1);
+            while (!arg.empty() && arg.front() == ' ') arg.erase(arg.begin());
+            while (!arg.empty() && arg.back() == ' ') arg.pop_back();
+            *mname = arg;
+            i = k + 1;
+            continue;
+        }
+        if (!is("row", 3)) {
+            out_msg_class = OUT_ERROR;
+            out_printf("option %s not allowed\n", word.c_str());
+            return RC_SYNTAX;
+        }
+        *row = 1;
+        i = j;
+    }
+    return 0;
+}
+
+int fvc_find_stripe(const char* ref, int row, matrix_stripe** out)
+{
+    *out = nullptr;
+    std::string r(ref);
+    int kind = 0;
+    std::string name = r;
+    bool est = r.empty();
+    if (r.size() >= 2 && r[1] == '(') {
+        if ((r[0] != 'e' && r[0] != 'r') || r.back() != ')') return rc_message(RC_SYNTAX);
+        name = r.substr(2, r.size() - 3);
+        if (r[0] == 'e') {
+            if (name == "Cns") return rc_message(RC_SYNTAX);
+            if (name == "b" || name == "_b" || name == "V" || name == "VCE") est = true;
+            else kind = row ? STRIPE_E_ROWS : STRIPE_E_COLS;
+        } else {
+            kind = row ? STRIPE_R_ROWS : STRIPE_R_COLS;
+        }
+    } else if (!est) {
+        if (r.size() > 36) return rc_invalid_name(r.c_str());
+        kind = row ? STRIPE_USER_ROWS : STRIPE_USER_COLS;
+    }
+    if (est) {
+        if (row) {
+            out_msg_class = OUT_ERROR;
+            out_printf("option row not allowed with e(b)\n");
+            return RC_SYNTAX;
+        }
+        *out = stripe_find(STRIPE_EST, "colnames");
+        if (!*out) return rc_message(301);
+        return 0;
+    }
+    *out = stripe_find(kind, name.c_str());
+    if (!*out) {
+        out_msg_class = OUT_ERROR;
+        out_printf("matrix not found\n");
+        return RC_NOT_FOUND;
+    }
+    return 0;
+}
+
+bool fvc_has_operators(const std::string& list)
+{
+    return list.find('.') != std::string::npos || list.find('#') != std::string::npos;
+}
+
+int fvc_unab_plain(const std::string& list, std::string* text)
+{
+    parse_ctx* ctx = &g_parse;
+    std::vector<char> line(list.begin(), list.end());
+    line.push_back(0);
+    const tok_state saved = g_tok;
+    tok_begin(&g_tok, line.data());
+    ctx->varlist_elem = ELEM_OPTIONAL;
+    ctx->existing_vars = 1;
+    ctx->fv_elem = ELEM_REFUSED;
+    ctx->ts_elem = ELEM_REFUSED;
+    ctx->options_elem = ELEM_REFUSED;
+    const int rc = parse_command_line(ctx, &g_tok);
+    g_tok = saved;
+    g_tok.pos = g_tok.pos ? g_tok.pos + std::strlen(g_tok.pos) : nullptr;
+    if (rc) return rc;
+    *text = ctx->varlist_given ? fvc_plain_list_text(ctx, false) : std::string();
+    return 0;
+}
+
+namespace {
+
+// One part of a pattern: a factor written with all its levels (i.a), one
+// level (2.a) or a continuous variable (x, c.x, L.x).
+struct pattern_part {
+    bool factor = false;      // a factor part
+    bool all_levels = false;  // i. without a level
+    int level = 0;            // the level of a one-level part
+    std::string op;           // time-series operator text without the dot
+    std::string name;         // full name
+};
+
+// Splits a term text at '#' and reads each part; names are unabbreviated
+// against the stripe's names.
+int read_pattern(const std::string& term, const std::vector<std::array<char, 33>>& names,
+                 std::vector<pattern_part>* parts)
+{
+    size_t from = 0;
+    for (;;) {
+        const size_t hash = term.find('#', from);
+        const std::string piece = term.substr(from, hash == std::string::npos ? std::string::npos : hash - from);
+        pattern_part p;
+        const size_t dot = piece.rfind('.');
+        std::string pre = dot == std::string::npos ? "" : piece.substr(0, dot);
+        std::string nm = dot == std::string::npos ? piece : piece.substr(dot + 1);
+        std::string ts;
+        size_t i = 0;
+        while (i < pre.size()) {
+            const char c = (char)std::tolower((unsigned char)pre[i]);
+            if (std::isdigit((unsigned char)pre[i])) {
+                p.factor = true;
+                p.level = 0;
+                while (i < pre.size() && std::isdigit((unsigned char)pre[i])) p.level = p.level * 10 + (pre[i++] - '0');
+            } else if (c == 'i') {
+                p.factor = true;
+                p.all_levels = true;
+                ++i;
+            } else if (c == 'c' || c == '.') {
+                ++i;
+            } else if (c == 'b') {
+                ++i;
+                while (i < pre.size() && (std::isdigit((unsigned char)pre[i]) || pre[i] == 'n')) ++i;
+            } else if (c == 'l' || c == 'f' || c == 'd' || c == 's') {
+                ts += (char)std::toupper((unsigned char)pre[i++]);
+                while (i < pre.size() && std::isdigit((unsigned char)pre[i])) ts += pre[i++];
+            } else {
+                return rc_message(RC_SYNTAX);
+            }
+        }
+        if (p.factor && !p.all_levels && pre.find_first_of("iI") != std::string::npos) p.all_levels = false;
+        p.op = ts;
+        const int k = (int)names.size();
+        const int v = var_lookup(nm.c_str(), 1, g_set.varabbrev ? 0 : 1,
+                                 reinterpret_cast<const char(*)[33]>(names.data()), k);
+        if (v < 0) return -v;
+        p.name = names[(size_t)v - 1].data();
+        parts->push_back(p);
+        if (hash == std::string::npos) break;
+        from = hash + 1;
+    }
+    return 0;
+}
+
+bool ts_equal(const std::string& a, const char* b)
+{
+    tsop_rec ra{}, rb{};
+    if (a.empty() || !b[0]) return a.empty() && !b[0];
+    if (tsop_parse(&ra, a.c_str()) || tsop_parse(&rb, b)) return a == b;
+    return std::strcmp(tsop_text(&ra, 0), tsop_text(&rb, 0)) == 0;
+}
+
+bool element_matches(const stripe_spec& sp, const std::vector<pattern_part>& parts)
+{
+    int nf = 0, nv = 0;
+    for (const pattern_part& p : parts) (p.factor ? nf : nv)++;
+    if (sp.nfactors != nf || sp.nvars != nv) return false;
+    if (sp.kind == STRIPE_PRODUCT) return false;
+    int fi = 0, vi = 0;
+    for (const pattern_part& p : parts) {
+        const stripe_part& s = p.factor ? sp.factors[fi++] : sp.vars[vi++];
+        if (p.name != s.name || !ts_equal(p.op, s.op)) return false;
+        if (p.factor && !p.all_levels && s.level != p.level) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int fvc_unab_stripe(matrix_stripe* s, const std::string& list, std::string* text)
+{
+    char** raw = nullptr;
+    int count = 0;
+    int rc = stripe_name_list(s, nullptr, &raw, &count);
+    if (rc) return rc;
+    std::vector<std::array<char, 33>> names((size_t)count);
+    for (int i = 0; i < count; ++i) std::snprintf(names[(size_t)i].data(), 33, "%s", raw[i]);
+    stripe_string_list_free(raw, count);
+    fvc_text_buf buf;
+    if (!buf.data) return SCRATCH_NO_BLOCK;
+    size_t i = 0;
+    while (i < list.size()) {
+        while (i < list.size() && list[i] == ' ') ++i;
+        if (i >= list.size()) break;
+        size_t j = i;
+        while (j < list.size() && list[j] != ' ') ++j;
+        const std::string term = list.substr(i, j - i);
+        i = j;
+        std::vector<pattern_part> parts;
+        if ((rc = read_pattern(term, names, &parts))) return rc;
+        bool any = false;
+        for (int e = 0; e < s->nel; ++e) {
+            stripe_spec sp;
+            stripe_spec_init(&sp);
+            if (stripe_get_spec(&sp, e, s)) continue;
+            if (!element_matches(sp, parts)) continue;
+            if ((rc = stripe_element_text(s, e, 0, 1, buf.size, 1, 0, buf.data))) return rc_message(rc);
+            if (!text->empty()) *text += ' ';
+            *text += buf.data;
+            any = true;
+        }
+        if (!any) {
+            // The first part that names a level, else the first part, in
+            // the not-found paragraph of factor specifications.
+            const pattern_part* p = &parts[0];
+            for (const pattern_part& q : parts)
+                if (q.factor && !q.all_levels) {
+                    p = &q;
+                    break;
+                }
+            const std::string prefix = p->op.empty() ? "" : p->op + ".";
+            return fv_not_in_eb_message(prefix.c_str(), p->factor && !p->all_levels ? p->level : -1,
+                                        p->name.c_str());
+        }
+    }
+    return 0;
+}
+
+int fvc_post_r_named(const char* name, int rows, int cols, const std::vector<double>& values,
+                     const std::vector<std::string>& colnames)
+{
+    const int saved = mat_cur_kind;
+    mat_drop_kind(NK_R_MATRIX, name);
+    mat_cur_kind = NK_R_MATRIX;
+    matrix_handle h;
+    int rc = 0;
+    if (!mat_create(name, rows, cols, MAT_FULL, &h)) {
+        rc = RC_NO_MEMORY;
+    } else {
+        for (int i = 0; i < rows; ++i)
+            for (int j = 0; j < cols; ++j) mat_put(&h, i, j, values[(size_t)i * cols + j]);
+        if (!colnames.empty()) {
+            matrix_stripe* s = stripe_new_for_matrix(NK_R_MATRIX, name, MAT_COLS, cols);
+            if (!s) rc = RC_NO_MEMORY;
+            for (int j = 0; !rc && j < cols; ++j) {
+                stripe_spec spec;
+                if (stripe_spec_parse(nullptr, &spec, STRIPE_PARSE_VERSION, 1, STRIPE_PARSE_ELEMENT, 1,
+                                      colnames[(size_t)j].c_str()) ||
+                    stripe_append_spec(&spec, s))
+                    rc = RC_NO_MEMORY;
+            }
+        }
+    }
+    mat_cur_kind = saved;
+    return rc ? rc_message(rc) : 0;
+}

@@ -1,0 +1,75 @@
+* The factor-variable commands for ado-code: their r() results, their
+* errors, and no factor-variable object left behind by any of them.
+clear
+set obs 12
+gen g = 1 + mod(_n, 2)
+gen a = 1 + mod(_n, 3)
+gen x = _n * 1.5
+gen w = 1 + mod(_n, 4)
+gen t = _n
+sort t
+char _dta[_TStvar] t
+
+* _fvparse and _anovaparse: the term list
+_fvparse i.g##c.x a
+assert "`r(varlist)'" == "i.g x i.g#c.x a"
+_fvisclear zero
+_fvparse
+assert "`r(varlist)'" == ""
+_anovaparse a g a#g
+assert "`r(varlist)'" == "a g i.a#i.g"
+_anovaparse a g a|g
+assert "`r(varlist)'" == "a g i.a|i.g"
+capture _fvparse i.g, bogus
+assert _rc == 198
+
+* unopvarlist: underlying variables, operators removed or kept
+unopvarlist i.g L.x c.a#i.g
+assert "`r(varlist)'" == "x a g"
+unopvarlist i.g L.x c.a#i.g, keepts
+assert "`r(varlist)'" == "L.x a g"
+* without a varlist: every variable
+unopvarlist
+assert "`r(varlist)'" == "g a x w t"
+fvexpand
+assert "`r(varlist)'" == ""
+_fvisclear zero
+
+* fvexpand: the expanded columns over the sample
+fvexpand i.g
+assert "`r(varlist)'" == "1b.g 2.g"
+assert "`r(fvops)'" == "true"
+assert "`r(tsops)'" == ""
+fvexpand i.a if a != 2
+assert "`r(varlist)'" == "1b.a 3.a"
+fvexpand x L.x
+assert "`r(varlist)'" == "x L.x"
+assert "`r(tsops)'" == "true"
+assert "`r(fvops)'" == ""
+fvexpand i.g#c.x
+assert "`r(varlist)'" == "1b.g#c.x 2.g#c.x"
+_fvisclear zero
+
+* _fv_check_depvar: factor variables and interactions refused
+_fv_check_depvar x
+capture noisily _fv_check_depvar i.g
+assert _rc == 198
+capture _fv_check_depvar x a#g, k(1)
+assert _rc == 0
+capture noisily _fv_check_depvar x a#g, depname(outcomes)
+assert _rc == 198
+_fvisclear zero
+
+* _unab: against the data, operators refused
+_unab x g
+assert "`r(varlist)'" == "x g"
+capture noisily _unab L.x
+assert _rc == 101
+capture noisily _unab i.g
+assert _rc == 101
+_fvisclear zero
+
+* _fvisclear: only "zero" or nothing
+capture _fvisclear everything
+assert _rc == 198
+_fvisclear
