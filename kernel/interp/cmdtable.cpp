@@ -13,6 +13,7 @@
 #include "foreign/text/commands.h"
 #include "kernel/estimation/commands.h"
 #include "kernel/estimation/est_results.h"
+#include "kernel/fv/commands.h"
 #include "kernel/interp/commands.h"
 #include "kernel/lang/commands.h"
 #include "kernel/interp/exec.h"
@@ -142,26 +143,26 @@ static const cmd_row rows_underscore[] = {
     {"_exact_msa", 2, G_NONE, NOT_BUILT("_exact_msa")},
     {"_zipfile", 7, G_NONE, sys_cmd_zipfile, 0},
     {"_makecns", 8, G_NONE, NOT_BUILT("_makecns")},
-    {"_ms_extract_varlist", 19, G_NONE, NOT_BUILT("_ms_extract_varlist")},
-    {"_ms_check_varlist", 17, G_NONE, NOT_BUILT("_ms_check_varlist")},
-    {"_ms_at_parse", 12, G_NONE, NOT_BUILT("_ms_at_parse")},
-    {"_ms_dydx_parse", 14, G_NONE, NOT_BUILT("_ms_dydx_parse")},
-    {"_ms_balance", 11, G_NONE, NOT_BUILT("_ms_balance")},
-    {"_msparse", 8, G_NONE, NOT_BUILT("_msparse")},
-    {"_msdebug", 8, G_NONE, NOT_BUILT("_msdebug")},
-    {"_ms_parse_parts", 15, G_NONE, NOT_BUILT("_ms_parse_parts")},
-    {"_ms_means", 9, G_NONE, NOT_BUILT("_ms_means")},
-    {"_ms_chainrule", 13, G_NONE, NOT_BUILT("_ms_chainrule")},
-    {"_ms_dzb_dx", 10, G_NONE, NOT_BUILT("_ms_dzb_dx")},
-    {"_ms_eq_info", 11, G_NONE, NOT_BUILT("_ms_eq_info")},
-    {"_ms_element_info", 16, G_NONE, NOT_BUILT("_ms_element_info")},
-    {"_ms_display", 11, G_NONE, NOT_BUILT("_ms_display")},
-    {"_ms_eq_display", 14, G_NONE, NOT_BUILT("_ms_eq_display")},
-    {"_ms_omit_info", 13, G_NONE, NOT_BUILT("_ms_omit_info")},
-    {"_ms_empty_info", 14, G_NONE, NOT_BUILT("_ms_empty_info")},
-    {"_ms_op_info", 11, G_NONE, NOT_BUILT("_ms_op_info")},
-    {"_ms_omit_unset", 14, G_NONE, NOT_BUILT("_ms_omit_unset")},
-    {"_ms_build_info", 14, G_NONE, NOT_BUILT("_ms_build_info")},
+    {"_ms_extract_varlist", 19, G_NONE, fv_cmd_ms_extract_varlist, 0},
+    {"_ms_check_varlist", 17, G_NONE, fv_cmd_ms_check_varlist, 0},
+    {"_ms_at_parse", 12, G_NONE, fv_cmd_ms_at_parse, 0},
+    {"_ms_dydx_parse", 14, G_NONE, fv_cmd_ms_dydx_parse, 0},
+    {"_ms_balance", 11, G_NONE, fv_cmd_ms_balance, 0},
+    {"_msparse", 8, G_NONE, fv_cmd_msparse, 0},
+    {"_msdebug", 8, G_NONE, fv_cmd_msdebug, 0},
+    {"_ms_parse_parts", 15, G_NONE, fv_cmd_ms_parse_parts, 0},
+    {"_ms_means", 9, G_NONE, fv_cmd_ms_means, 0},
+    {"_ms_chainrule", 13, G_NONE, fv_cmd_ms_chainrule, 0},
+    {"_ms_dzb_dx", 10, G_NONE, fv_cmd_ms_dzb_dx, 0},
+    {"_ms_eq_info", 11, G_NONE, fv_cmd_ms_eq_info, 0},
+    {"_ms_element_info", 16, G_NONE, fv_cmd_ms_element_info, 0},
+    {"_ms_display", 11, G_NONE, fv_cmd_ms_display, 0},
+    {"_ms_eq_display", 14, G_NONE, fv_cmd_ms_eq_display, 0},
+    {"_ms_omit_info", 13, G_NONE, fv_cmd_ms_omit_info, 0},
+    {"_ms_empty_info", 14, G_NONE, fv_cmd_ms_empty_info, 0},
+    {"_ms_op_info", 11, G_NONE, fv_cmd_ms_op_info, 0},
+    {"_ms_omit_unset", 14, G_NONE, fv_cmd_ms_omit_unset, 0},
+    {"_ms_build_info", 14, G_NONE, fv_cmd_ms_build_info, 0},
     {"_fv_check_depvar", 16, G_NONE, NOT_BUILT("_fv_check_depvar")},
     {"_fv_term_info", 13, G_NONE, NOT_BUILT("_fv_term_info")},
     {"_fvparse", 8, G_NONE, NOT_BUILT("_fvparse")},
@@ -171,11 +172,11 @@ static const cmd_row rows_underscore[] = {
     {"_ms_dlg_list_test", 17, G_NONE, NOT_BUILT("_ms_dlg_list_test")},
     {"_ms_strip_contrast", 18, G_NONE, NOT_BUILT("_ms_strip_contrast")},
     {"_at_strip_contrast", 18, G_NONE, NOT_BUILT("_at_strip_contrast")},
-    {"_strip_contrast", 15, G_NONE, NOT_BUILT("_strip_contrast")},
+    {"_strip_contrast", 15, G_NONE, fv_cmd_strip_contrast, 0},
     {"_view", 5, G_NONE, NOT_BUILT("_view")},
     {"_unab", 5, G_NONE, NOT_BUILT("_unab")},
-    {"_ms_findomitted", 14, G_NONE, NOT_BUILT("_ms_findomitted")},
-    {"_ms_setvalues", 12, G_NONE, NOT_BUILT("_ms_setvalues")},
+    {"_ms_findomitted", 14, G_NONE, fv_cmd_ms_findomitted, 0},
+    {"_ms_setvalues", 12, G_NONE, fv_cmd_ms_setvalues, 0},
 };
 
 static const cmd_row rows_a[] = {
@@ -321,7 +322,7 @@ static const cmd_row rows_m[] = {
     {"mlmatbysum", 8, G_NONE, est_cmd_mlmatbysum, 0},
     {"more", 3, G_NONE, cmd_more, 0},
     {"move", 3, G_NONE, ds_cmd_move, 0},
-    {"margin", 6, G_NONE, NOT_BUILT("margin")},
+    {"margin", 6, G_NONE, fv_cmd_margin, 0},
 };
 
 static const cmd_row rows_n[] = {
