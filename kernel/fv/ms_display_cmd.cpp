@@ -211,6 +211,13 @@ int element_row(int display)
     fv_row_label row;
     if (fv_row_label_new(&row)) return rc_message(RC_NO_MEMORY);
     rc = fv_row_label_build(pos, &ms, s, &row, display ? &dopts : nullptr, ms.first ? pos : first);
+    if (!rc && (row.term_kind == FV_ROW_FACTOR || row.term_kind == FV_ROW_INTERACTION) &&
+        stripe_element_is_base(s, pos)) {
+        // A base level is reported as base before anything else, also in a
+        // posted stripe whose sums of weights were never computed.
+        row.base = 1;
+        row.empty = row.omitted = 0;
+    }
     if (!rc) {
         const bool shown = fv_row_visible(display ? &dopts : nullptr, &row);
         rc = store_element_results(row, ms.first || row.new_group, !shown);
@@ -390,9 +397,11 @@ int fv_cmd_ms_eq_display(int)
             if (v == 0 && same_first) continue;
             stripe_spec one;
             stripe_spec_init(&one);
-            one.kind = STRIPE_PLAIN;
+            const bool error_term = f.body.kind == STRIPE_EMPTY || f.body.var_empty[v];
+            one.kind = error_term ? STRIPE_EMPTY : STRIPE_PLAIN;
             one.nvars = 1;
             one.vars[0] = f.body.vars[v];
+            one.var_empty[0] = error_term ? 1 : 0;
             rc = stripe_spec_label_lines(lines, ms.width - 2, 0, &one, 0, scratch.data(), cap);
         }
         for (int i = 0; !rc && i < lines->count; i++) {

@@ -614,9 +614,6 @@ int fv_row_label_compose(int i, ms_display_opts* ms, matrix_stripe* s, fv_row_la
     const row_ctx c{row, ms, dopts, ms->width, scratch, cap};
     const stripe_term* prev = i > first ? s->slots[i - 1].el->term : nullptr;
     const stripe_term* next = i + 1 < s->nel ? s->slots[i + 1].el->term : nullptr;
-    // A level or cell is empty only when the stripe carries the sample's
-    // sums of weights; a posted stripe without them has zeros there.
-    const bool sample_known = s->nobs > 0 || s->state == STRIPE_INFO_BUILT;
 
     int rc = SEM_ORDINARY;
     if (ms->sem) rc = sem_builder(c, s, i, first);
@@ -641,7 +638,7 @@ int fv_row_label_compose(int i, ms_display_opts* ms, matrix_stripe* s, fv_row_la
             }
             rc = factor_builder(c, t, f, e->level, before, compact, nullptr);
             if (!rc && e->omitted) {
-                if (sample_known && stripe_element_sumw(i, s) == 0) row->empty = 1;
+                if (stripe_element_sumw(i, s) == 0) row->empty = 1;
                 else if (f->levels[e->level] == f->base) row->base = 1;
                 else row->omitted = 1;
             }
@@ -652,7 +649,7 @@ int fv_row_label_compose(int i, ms_display_opts* ms, matrix_stripe* s, fv_row_la
             row->term_kind = it->product ? FV_ROW_PRODUCT : FV_ROW_INTERACTION;
             rc = interaction_builder(c, i, t, it, e->level, prev);
             if (!rc && e->omitted) {
-                if (sample_known && stripe_element_sumw(i, s) == 0) row->empty = 1;
+                if (stripe_element_sumw(i, s) == 0) row->empty = 1;
                 else if (stripe_element_is_base(s, i)) row->base = 1;
                 else row->omitted = 1;
             }
