@@ -321,6 +321,12 @@ int fv_cmd_ms_at_parse(int)
             vals.resize((size_t)n);
         } else {
             double x = 0;
+            const bool missing_literal =
+                v == "." || (v.size() == 2 && v[0] == '.' && v[1] >= 'a' && v[1] <= 'z');
+            if (missing_literal) {
+                ms_error("missing value found where number expected\n");
+                return RC_INVALID_WORD;
+            }
             if (v.empty() || str_to_double(v.c_str(), &x, 0)) {
                 out_msg_class = OUT_ERROR;
                 out_printf("'%s' found where number expected\n", v.c_str());
