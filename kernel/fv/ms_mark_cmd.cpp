@@ -2,7 +2,9 @@
 // _ms_setvalues, _ms_extract_varlist, _ms_check_varlist and the contrast
 // stripper _strip_contrast.
 #include <cstdio>
+#include <cctype>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "kernel/data/tsop_eval.h"
 #include "kernel/fv/commands.h"
 #include "kernel/fv/fv.h"
+#include "kernel/fv/fv_ops.h"
 #include "kernel/fv/ms_ref_cmd.h"
 #include "kernel/fv/stripe.h"
 #include "kernel/fv/stripe_lookup.h"
@@ -233,6 +236,114 @@ void omit_unset(matrix_stripe* s)
     }
 }
 
+
+// ---- contrast stripping against the names of e(b) ----
+
+// The distinct names of the current estimates' stripe other than _cons.
+std::vector<std::string> stripe_names(matrix_stripe* s)
+{
+    std::vector<std::string> names;
+    auto add = [&](const char* n) {
+        if (!n || !n[0] || !std::strcmp(n, "_cons")) return;
+        for (const std::string& k : names)
+            if (k == n) return;
+        names.push_back(n);
+    };
+    for (int k = 0; k < s->nterm; k++) {
+        const stripe_term* t = s->slots[k].term;
+        if (!t || !t->detail) continue;
+        if (t->kind == STRIPE_PLAIN || t->kind == STRIPE_EMPTY) {
+            add(((const stripe_pterm*)t->detail)->name);
+        } else if (t->kind == STRIPE_FACTOR) {
+            add(((const stripe_fterm*)t->detail)->name);
+        } else {
+            const stripe_iterm* it = (const stripe_iterm*)t->detail;
+            for (int m = 0; m < it->nfactors; m++) add(it->factors[m]->name);
+            for (int m = 0; m < it->nvars; m++) add(it->vars[m]->name);
+        }
+    }
+    return names;
+}
+
+// A name unabbreviated against the list: an exact name, else the one name
+// it abbreviates. 111 after the message otherwise.
+int unabbreviate(const std::string& w, const std::vector<std::string>& names, std::string* out)
+{
+    int hits = 0;
+    for (const std::string& n : names) {
+        if (n == w) {
+            *out = n;
+            return 0;
+        }
+        if (n.compare(0, w.size(), w) == 0) {
+            *out = n;
+            hits++;
+        }
+    }
+    if (hits == 1) return 0;
+    out_msg_class = OUT_ERROR;
+    if (hits > 1) out_printf("%s ambiguous abbreviation\n", w.c_str());
+    else out_printf("variable %s not found\n", w.c_str());
+    return RC_NOT_FOUND;
+}
+
+// What one part of a term (prefix.name) holds.
+struct stripped_part {
+    std::string text;  // the part without contrast letters, its name in full
+    bool contrast;     // a contrast operator was given
+    bool ts;           // time-series operators were given
+};
+
+int strip_part(const std::string& part, const std::vector<std::string>& names, stripped_part* out)
+{
+    out->contrast = out->ts = false;
+    int depth = 0;
+    long dot = -1;
+    for (size_t k = 0; k < part.size(); k++) {
+        if (part[k] == '(') depth++;
+        else if (part[k] == ')') depth--;
+        else if (part[k] == '.' && depth == 0) dot = (long)k;
+    }
+    const std::string prefix = dot < 0 ? "" : part.substr(0, (size_t)dot);
+    const std::string name = dot < 0 ? part : part.substr((size_t)dot + 1);
+    if (name.empty()) return rc_message(RC_SYNTAX);
+    std::string full;
+    int rc = unabbreviate(name, names, &full);
+    if (rc) return rc;
+    std::string pre = prefix;
+    if (!prefix.empty()) {
+        const std::string text = prefix + "." + full;
+        tok_state t;
+        tok_begin(&t, text.c_str());
+        char ts[FV_OP_TS_BYTES];
+        std::unique_ptr<fv_op_info> info(new fv_op_info);
+        fv_op_info_clear(info.get());
+        if ((rc = fv_op_scan(&t, ts, info.get(), 1, 1, 0))) return rc;
+        out->ts = info->ts_seen != 0;
+        if (info->contrast) {
+            out->contrast = true;
+            // The group that carries the contrast letters becomes an i group.
+            const std::string letters = fv_contrast_letters(info->contrast);
+            std::string rebuilt;
+            size_t start = 0;
+            while (start <= pre.size()) {
+                size_t end = pre.find('.', start);
+                if (end == std::string::npos) end = pre.size();
+                std::string g = pre.substr(start, end - start);
+                if (!letters.empty() && g.compare(0, letters.size(), letters) == 0 &&
+                    (g.size() == letters.size() || !std::isalpha((unsigned char)g[letters.size()]) ||
+                     g[letters.size()] == 'b'))
+                    g = "i" + g.substr(letters.size());
+                rebuilt += (rebuilt.empty() ? "" : ".") + g;
+                start = end + 1;
+            }
+            pre = rebuilt;
+        }
+    }
+    out->text = pre.empty() ? full : pre + "." + full;
+    return 0;
+}
+
 }  // namespace
 
 int fv_cmd_ms_findomitted(int)
@@ -412,8 +523,11 @@ int fv_cmd_ms_check_varlist(int)
     return rc;
 }
 
-int fv_cmd_strip_contrast(int)
+static int strip_contrast_names(int arg);
+
+int fv_cmd_strip_contrast(int arg)
 {
+    if (arg) return strip_contrast_names(arg);
     parse_ctx* ctx = &g_parse;
     ctx->fv_elem = 1;
     ctx->fv_opt1 = 1;  // contrast operators and the at-sign
@@ -476,5 +590,90 @@ int fv_cmd_strip_contrast(int)
         else if (buf[0]) rc = ms_r_macro("varlist", buf.data());
     }
     fv_clear_level_owner(ctx, 0);
+    return rc;
+}
+
+// The varlist unabbreviated against e(b)'s names (and _at with arg 2):
+// _ms_strip_contrast and _at_strip_contrast.
+static int strip_contrast_names(int arg)
+{
+    matrix_stripe* s;
+    int rc = ms_est_stripe(&s);
+    if (rc) return rc;
+    std::string list, opts;
+    ms_split_line(&list, &opts, nullptr);
+    if ((rc = ms_parse_options(opts))) return rc;
+    const int contrast = parse_opt_find(&g_tok, &g_parse, "contrast", 4, 0) ? 1 : 0;
+    const int notsops = parse_opt_find(&g_tok, &g_parse, "notsops", 4, 0) ? 1 : 0;
+    const int nointer = parse_opt_find(&g_tok, &g_parse, "nointeractions", 5, 0) ? 1 : 0;
+    char optname[64];
+    ms_opt_text("opt", 3, optname, sizeof optname);
+    if ((rc = parse_opts_unused(&g_tok, &g_parse))) return rc;
+    std::vector<std::string> names = stripe_names(s);
+    if (arg == 2) names.push_back("_at");
+    if (list.find_first_of("/|,=[") != std::string::npos) return rc_message(RC_SYNTAX);
+
+    bool any = contrast != 0, ts = false, inter = false;
+    std::string out;
+    size_t i = 0;
+    while (i < list.size()) {
+        while (i < list.size() && list[i] == ' ') i++;
+        size_t j = i;
+        int depth = 0;
+        while (j < list.size() && (depth > 0 || list[j] != ' ')) {
+            if (list[j] == '(' || list[j] == '{') depth++;
+            else if (list[j] == ')' || list[j] == '}') depth--;
+            j++;
+        }
+        const std::string term = list.substr(i, j - i);
+        i = j;
+        if (term.empty()) continue;
+        if (term[0] == '{') {
+            // A user-defined contrast: it goes with the contrasts.
+            any = true;
+            continue;
+        }
+        std::string rebuilt;
+        size_t p = 0;
+        while (p <= term.size()) {
+            size_t q = p;
+            int d = 0;
+            while (q < term.size() && (d > 0 || (term[q] != '#' && term[q] != '@'))) {
+                if (term[q] == '(') d++;
+                else if (term[q] == ')') d--;
+                q++;
+            }
+            stripped_part part;
+            if ((rc = strip_part(term.substr(p, q - p), names, &part))) return rc;
+            any = any || part.contrast;
+            ts = ts || part.ts;
+            rebuilt += part.text;
+            size_t r = q;
+            while (r < term.size() && (term[r] == '#' || term[r] == '@')) r++;
+            if (r > q) inter = true;
+            rebuilt += term.substr(q, r - q);
+            if (r >= term.size()) break;
+            p = r;
+        }
+        if (!out.empty()) out += ' ';
+        out += rebuilt;
+    }
+    if (notsops && ts) {
+        if (optname[0]) {
+            out_msg_class = OUT_ERROR;
+            out_printf("invalid %s() option;\n", optname);
+        }
+        rc_message(6101);
+        return RC_NOT_ALLOWED;
+    }
+    if (nointer && inter) {
+        out_msg_class = OUT_ERROR;
+        if (optname[0]) out_printf("invalid %s() option;\n", optname);
+        out_print_text("interactions not allowed\n");
+        return RC_SYNTAX;
+    }
+    res_clear_r_force();
+    rc = ms_r_scalar("contrast", any ? 1 : 0);
+    if (!rc && !out.empty()) rc = ms_r_macro("varlist", out.c_str());
     return rc;
 }

@@ -111,3 +111,24 @@ capture noisily _strip_contrast a#x, nointeractions
 assert _rc == 198
 _strip_contrast L.x a#c.x
 assert r(contrast) == 0 & "`r(varlist)'" == "L.x i.a#c.x"
+
+* the same against e(b)'s names, and with _at among them
+ereturn clear
+capture noisily _ms_strip_contrast r.a
+assert _rc == 301
+gen long_name = x
+_regress y long_name z i.a
+_ms_strip_contrast r.a long
+assert r(contrast) == 1 & "`r(varlist)'" == "i.a long_name"
+_ms_strip_contrast ar.a#c.long
+assert r(contrast) == 1 & "`r(varlist)'" == "i.a#c.long_name"
+_ms_strip_contrast i.a z
+assert r(contrast) == 0 & "`r(varlist)'" == "i.a z"
+_at_strip_contrast r._at#i.a
+assert r(contrast) == 1 & "`r(varlist)'" == "i._at#i.a"
+capture noisily _ms_strip_contrast r._at
+assert _rc == 111
+capture noisily _ms_strip_contrast y
+assert _rc == 111
+capture noisily _ms_strip_contrast a#z, nointeractions opt(margins)
+assert _rc == 198
