@@ -62,6 +62,12 @@ int parse_fv_varlist()
     return parse_command_line(ctx, &g_tok);
 }
 
+// Frees the factor-variable objects of nesting level 0 when the command
+// ends, whichever way it ends.
+struct fv_level0_release {
+    ~fv_level0_release() { fv_clear_level_owner(&g_parse, 0); }
+};
+
 int not_found_named(const char* name)
 {
     out_msg_class = OUT_ERROR;
@@ -452,6 +458,7 @@ int fv_cmd_ms_extract_varlist(int)
     matrix_stripe* s;
     int rc = ms_est_stripe(&s);
     if (rc) return rc;
+    fv_level0_release release;
     if ((rc = parse_fv_varlist())) return rc;
     char eqtext[EQ_TEXT_MAX + 1];
     ms_opt_text("equation", 2, eqtext, sizeof eqtext);
@@ -501,6 +508,7 @@ int fv_cmd_ms_check_varlist(int)
     matrix_stripe* s;
     int rc = ms_est_stripe(&s);
     if (rc) return rc;
+    fv_level0_release release;
     if ((rc = parse_fv_varlist()) || (rc = parse_opts_unused(&g_tok, &g_parse))) return rc;
     fv_varlist* v = g_parse.fv;
     res_clear_r_force();
@@ -542,6 +550,7 @@ int fv_cmd_strip_contrast(int arg)
     ctx->weight_elem = ELEM_REFUSED;
     ctx->by_elem = ELEM_REFUSED;
     ctx->options_elem = ELEM_OPTIONAL;
+    fv_level0_release release;
     int rc = parse_command_line(ctx, &g_tok);
     if (rc) return rc;
     const int contrast = parse_opt_find(&g_tok, ctx, "contrast", 4, 0) ? 1 : 0;

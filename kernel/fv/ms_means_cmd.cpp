@@ -206,6 +206,8 @@ int fv_cmd_ms_dzb_dx(int)
     ctx->weight_elem = ELEM_REFUSED;
     ctx->options_elem = ELEM_OPTIONAL;
     int rc = parse_command_line(ctx, &g_tok);
+    // A plain varlist may still have left factor-variable records at level 0.
+    fv_clear_level_owner(ctx, 0);
     if (rc) return rc;
     if (ctx->nvars > 1) return rc_message(RC_TOO_MANY_VARS);
     char mname[MS_REF_BYTES];
