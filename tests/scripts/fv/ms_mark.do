@@ -72,7 +72,31 @@ assert _rc == 111
 capture _ms_setvalues abcdefghijabcdefghijabcdefghijabcd
 assert _rc == 198
 
+* the current estimates' matrices by their e() names
+matrix b = (1, 0, 3)
+matrix colnames b = x z _cons
+matrix V = (1, 0, 0 \ 0, 0, 0 \ 0, 0, 1)
+matrix colnames V = x z _cons
+matrix rownames V = x z _cons
+ereturn post b V
+_ms_omit_info e(b)
+assert r(k_omit) == 0
+_ms_findomitted e(b) e(V)
+_ms_omit_info e(b)
+matrix o = r(omit)
+assert r(k_omit) == 1 & o[1,2] == 1
+matrix f = (1, 2, 3)
+matrix colnames f = 1.a 2.a 3.a
+ereturn post f
+_ms_build_info e(b) if a == 1
+_ms_empty_info e(b)
+assert r(k_empty) == 2
+_ms_setvalues b, eclass
+_ms_empty_info e(b)
+assert r(k_empty) == 0
+
 * _ms_extract_varlist and _ms_check_varlist against e(b)
+ereturn clear
 capture noisily _ms_extract_varlist x
 assert _rc == 301
 _regress y x z i.a
