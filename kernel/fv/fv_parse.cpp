@@ -1117,7 +1117,7 @@ int fv_varlist_parse(tok_state* tok, parse_ctx* ctx, const char* text, int reset
     int rc = v ? 0 : rc_message(RC_NO_MEMORY);
     if (!rc) {
         ctx->fv = v;
-        parser P{ctx, tok->pos ? tok->pos : "", v, ctx->fv_opt2 != 0, false};
+        parser P{ctx, tok->pos ? tok->pos : "", v, ctx->fv_opt2 != 0, ctx->fv_opt1 != 0};
         if (tok->pushed) {
             // A pushed-back token (such as an inserted "=") ends the list at once.
             P.p = "";

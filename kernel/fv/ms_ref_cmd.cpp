@@ -1,0 +1,234 @@
+// Matrix references, line splitting and r() results of the stripe commands.
+#include "kernel/fv/ms_ref_cmd.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "kernel/base/nobj.h"
+#include "kernel/base/rc.h"
+#include "kernel/base/tokenizer.h"
+#include "kernel/lang/cmdline.h"
+#include "kernel/lang/options.h"
+#include "kernel/lang/parse.h"
+#include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
+#include "kernel/system/results.h"
+
+namespace {
+
+bool is_est_alias(const char* n)
+{
+    return !std::strcmp(n, "b") || !std::strcmp(n, "_b") || !std::strcmp(n, "V") ||
+           !std::strcmp(n, "VCE");
+}
+
+void set_est(ms_ref* r, const char* n)
+{
+    const bool v = !std::strcmp(n, "V") || !std::strcmp(n, "VCE");
+    std::snprintf(r->name, sizeof r->name, "%s", v ? "VCE" : "_b");
+    r->mat_kind = NK_EST_RESULT;
+    r->row_kind = r->col_kind = STRIPE_EST;
+    r->est = 1;
+}
+
+int matrix_not_found()
+{
+    ms_error("matrix not found\n");
+    return RC_NOT_FOUND;
+}
+
+}  // namespace
+
+void ms_error(const char* text)
+{
+    out_msg_class = OUT_ERROR;
+    out_print_qmrk(text);
+}
+
+int ms_ref_resolve(const char* text, int eclass, ms_ref* r)
+{
+    std::memset(r, 0, sizeof *r);
+    std::snprintf(r->text, sizeof r->text, "%s", text);
+    if (!text[0]) {
+        set_est(r, "b");
+        return 0;
+    }
+    const size_t n = std::strlen(text);
+    if (n >= 2 && text[1] == '(') {
+        if ((text[0] != 'e' && text[0] != 'r') || text[n - 1] != ')' || n - 3 >= MS_REF_BYTES)
+            return rc_message(RC_SYNTAX);
+        char inner[MS_REF_BYTES];
+        std::snprintf(inner, sizeof inner, "%.*s", (int)(n - 3), text + 2);
+        if (text[0] == 'e') {
+            if (!std::strcmp(inner, "Cns")) return rc_message(RC_SYNTAX);
+            if (is_est_alias(inner)) {
+                set_est(r, inner);
+                return 0;
+            }
+            std::snprintf(r->name, sizeof r->name, "%s", inner);
+            r->mat_kind = NK_E_MATRIX;
+            r->row_kind = STRIPE_E_ROWS;
+            r->col_kind = STRIPE_E_COLS;
+            return 0;
+        }
+        std::snprintf(r->name, sizeof r->name, "%s", inner);
+        r->mat_kind = NK_R_MATRIX;
+        r->row_kind = STRIPE_R_ROWS;
+        r->col_kind = STRIPE_R_COLS;
+        return 0;
+    }
+    if (eclass) {
+        if (is_est_alias(text)) {
+            set_est(r, text);
+            return 0;
+        }
+        std::snprintf(r->name, sizeof r->name, "%s", text);
+        r->mat_kind = NK_E_MATRIX;
+        r->row_kind = STRIPE_E_ROWS;
+        r->col_kind = STRIPE_E_COLS;
+        return 0;
+    }
+    std::snprintf(r->name, sizeof r->name, "%s", text);
+    r->mat_kind = NK_MATRIX;
+    r->row_kind = STRIPE_USER_ROWS;
+    r->col_kind = STRIPE_USER_COLS;
+    return 0;
+}
+
+int ms_ref_stripe(const ms_ref* r, int row, matrix_stripe** out)
+{
+    *out = nullptr;
+    if (row && r->est) {
+        ms_error("option row not allowed with e(b)\n");
+        return RC_SYNTAX;
+    }
+    matrix_stripe* s = r->est ? stripe_find(STRIPE_EST, "colnames")
+                              : stripe_find(row ? r->row_kind : r->col_kind, r->name);
+    if (!s) return matrix_not_found();
+    *out = s;
+    return 0;
+}
+
+int ms_ref_matrix(const ms_ref* r, matrix_handle* h)
+{
+    const int saved = mat_cur_kind;
+    mat_cur_kind = r->mat_kind;
+    const bool found = mat_lookup(r->name, h) != nullptr;
+    mat_cur_kind = saved;
+    return found ? 0 : matrix_not_found();
+}
+
+bool ms_sample_known(const matrix_stripe* s)
+{
+    return s->nobs > 0 || s->state == STRIPE_INFO_BUILT;
+}
+
+int ms_est_stripe(matrix_stripe** out)
+{
+    matrix_stripe* s = stripe_find(STRIPE_EST, "colnames");
+    *out = s;
+    if (!s || s->nel <= 0) return rc_message(RC_NO_ESTIMATES);
+    return 0;
+}
+
+int ms_read_matrix_name(char* dest, int max)
+{
+    if (g_tok.pushed) {
+        // A pushed-back word is the name itself.
+        g_tok.pushed = 0;
+        g_tok.pos = g_tok.start ? g_tok.start : g_tok.pos;
+    }
+    const char* p = g_tok.pos;
+    while (*p == ' ' || *p == '\t') p++;
+    const char* q = p;
+    while (*q && *q != ' ' && *q != '\t' && *q != ',') q++;
+    const int len = (int)(q - p);
+    g_tok.pos = q;
+    if (len == 0) return rc_required("matrix name");
+    char word[TOK_MAX + 1];
+    std::snprintf(word, sizeof word, "%.*s", len < TOK_MAX ? len : TOK_MAX, p);
+    if (len > max) return rc_invalid("matrix name");
+    std::snprintf(dest, MS_REF_BYTES, "%s", word);
+    return 0;
+}
+
+void ms_split_line(std::string* head, std::string* opts, int* depth)
+{
+    const char* p = g_tok.pushed && g_tok.start ? g_tok.start : g_tok.pos;
+    g_tok.pushed = 0;
+    int d = 0;
+    const char* q = p;
+    for (; *q; q++) {
+        if (*q == '(') d++;
+        else if (*q == ')') d--;
+        else if (*q == ',' && d == 0) break;
+    }
+    std::string h(p, q);
+    size_t a = h.find_first_not_of(" \t");
+    size_t b = h.find_last_not_of(" \t");
+    *head = a == std::string::npos ? std::string() : h.substr(a, b - a + 1);
+    *opts = q;
+    if (depth) *depth = d;
+    g_tok.pos = p + std::strlen(p);
+}
+
+int ms_parse_options(const std::string& opts)
+{
+    int rc = parse_options_only(&g_parse, &g_tok, opts.c_str());
+    return rc;
+}
+
+void ms_opt_text(const char* name, int min, char* out, int cap)
+{
+    out[0] = '\0';
+    parse_opt_text_short(min, name, &g_tok, &g_parse, out, cap);
+}
+
+int ms_r_macro(const char* name, const char* text)
+{
+    return res_set_r_macro(name, text, RES_VISIBLE) ? rc_message(RC_NO_MEMORY) : 0;
+}
+
+int ms_r_scalar(const char* name, double value)
+{
+    return res_set_r_scalar(value, name, RES_VISIBLE) ? rc_message(RC_NO_MEMORY) : 0;
+}
+
+int ms_r_matrix(const char* name, int rows, int cols, const double* values,
+                matrix_stripe* colstripe, int from)
+{
+    const int saved = mat_cur_kind;
+    mat_drop_kind(NK_R_MATRIX, name);
+    mat_cur_kind = NK_R_MATRIX;
+    matrix_handle h;
+    int rc = 0;
+    if (!mat_create(name, rows, cols, MAT_FULL, &h)) {
+        rc = RC_NO_MEMORY;
+    } else {
+        for (int i = 0; i < rows; i++)
+            for (int j = 0; j < cols; j++) mat_put(&h, i, j, values[(size_t)i * cols + j]);
+        if (stripe_default_for_matrix(name, NK_R_MATRIX, MAT_ROWS, "r")) rc = RC_NO_MEMORY;
+        if (!rc && colstripe) {
+            stripe_delete(STRIPE_R_COLS, name);
+            matrix_stripe* s = stripe_new_for_matrix(NK_R_MATRIX, name, MAT_COLS, cols);
+            if (!s || stripe_copy_elements(s, colstripe, from, from + cols, 0)) rc = RC_NO_MEMORY;
+        } else if (!rc && stripe_default_for_matrix(name, NK_R_MATRIX, MAT_COLS, "c")) {
+            rc = RC_NO_MEMORY;
+        }
+    }
+    mat_cur_kind = saved;
+    if (rc) {
+        mat_drop_kind(NK_R_MATRIX, name);
+        return rc_message(rc);
+    }
+    return 0;
+}
+
+void ms_print_result_paragraph(const char* text)
+{
+    out_msg_class = OUT_RESULT;
+    out_print_qmrk("{res}{p 2 2 2}\n");
+    out_print_text(text);
+    out_print_qmrk("{p_end}\n");
+}
