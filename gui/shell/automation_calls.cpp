@@ -21,6 +21,7 @@
 #include "kernel/expr/expr.h"
 #include "kernel/interp/exec.h"
 #include "kernel/lang/macro.h"
+#include "kernel/matrix/matrix_services.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/system/cvalue.h"
 #include "kernel/system/results.h"
@@ -112,6 +113,9 @@ result_ref lookup_result(const std::string& text)
         ref.found = cret_lookup(inner.c_str(), &ref.number, &ref.text);
     } else if (inner_name(text, 'e', &inner)) {
         ref.found = res_lookup_e(inner.c_str());
+        // e(b) and e(V) are the current estimates' matrices.
+        if (ref.found == RES_FOUND_NONE && mat_e_internal_name(inner.c_str()))
+            ref.found = RES_FOUND_MATRIX;
     } else if (inner_name(text, 'r', &inner)) {
         ref.found = res_lookup_r(inner.c_str());
     } else if (inner_name(text, 's', &inner)) {
@@ -191,15 +195,34 @@ uint32_t matrix_dim(const av_value* a, av_value* out, bool cols)
 
 // ---- variables ----
 
+// The variables a client sees are those of the dataset without the
+// estimation-sample marker "(e)", which the kernel keeps as a variable.
 int nvars()
 {
-    return ds_nvars();
+    return ds_nvars() - (var_esample_index() ? 1 : 0);
+}
+
+// The dataset's index of the client's variable i (1..K).
+int var_at(int i)
+{
+    int e = var_esample_index();
+    return e && i >= e ? i + 1 : i;
+}
+
+// The client's index of the variable of exactly that name, or 0.
+int find_var(const std::string& name)
+{
+    int v = var_find_exact(name.c_str());
+    int e = var_esample_index();
+    if (!v || v == e) return 0;
+    return e && v > e ? v - 1 : v;
 }
 
 // One variable's cells first..last (1-based) as an array of doubles or texts.
-av_value variable_cells(int v, int64_t first, int64_t last, bool as_variants)
+av_value variable_cells(int i, int64_t first, int64_t last, bool as_variants)
 {
     dataset* ds = ds_current;
+    int v = var_at(i);
     int type = ds->types[v - 1];
     int64_t count = last - first + 1;
     av_value out = av_array(as_variants ? AV_VARIANT : type <= ST_STR_MAX ? AV_BSTR : AV_R8);
@@ -269,15 +292,25 @@ uint32_t per_variable(av_value* out, uint16_t elem, bool as_variants, F value_of
     return AV_S_OK;
 }
 
-std::string var_label(int v)
+std::string var_label(int i)
 {
     char buf[VAR_LABEL_MAX + 1];
-    return var_label_get(v, buf);
+    return var_label_get(var_at(i), buf);
 }
 
-av_value vallab_name_of(int v)
+av_value var_name_of(int i)
 {
-    return av_bstr(ds_current->vlnames[v - 1]);
+    return av_bstr(ds_current->names[var_at(i) - 1]);
+}
+
+av_value var_type_of(int i)
+{
+    return av_ui1(ds_current->types[var_at(i) - 1]);
+}
+
+av_value vallab_name_of(int i)
+{
+    return av_bstr(ds_current->vlnames[var_at(i) - 1]);
 }
 
 // The block of a value label for the methods that read its entries, or the
@@ -489,12 +522,12 @@ uint32_t auto_variable_data_v(const av_value* a, av_value* out)
 
 uint32_t auto_variable_data_name(const av_value* a, av_value* out)
 {
-    return variable_data(var_find_exact(name_of(a[0]).c_str()), a[1].n, a[2].n, out, false);
+    return variable_data(find_var(name_of(a[0])), a[1].n, a[2].n, out, false);
 }
 
 uint32_t auto_variable_data_name_v(const av_value* a, av_value* out)
 {
-    return variable_data(var_find_exact(name_of(a[0]).c_str()), a[1].n, a[2].n, out, true);
+    return variable_data(find_var(name_of(a[0])), a[1].n, a[2].n, out, true);
 }
 
 uint32_t auto_variables_data(const av_value* a, av_value* out)
@@ -514,13 +547,16 @@ uint32_t auto_variables_all_v(const av_value* a, av_value* out) { return variabl
 
 uint32_t auto_variable_index(const av_value* a, av_value* out)
 {
-    *out = av_i4(var_index_or_error(name_of(a[0]).c_str(), 0));
+    std::string name = name_of(a[0]);
+    int v = var_index_or_error(name.c_str(), 0);
+    if (v > 0) v = find_var(name);
+    *out = av_i4(v);
     return AV_S_OK;
 }
 
 uint32_t auto_variable_label(const av_value* a, av_value* out)
 {
-    int v = var_find_exact(name_of(a[0]).c_str());
+    int v = find_var(name_of(a[0]));
     *out = v ? av_bstr(var_label(v)) : av_null();
     return AV_S_OK;
 }
@@ -541,35 +577,35 @@ uint32_t auto_variable_name(const av_value* a, av_value* out)
         *out = av_null();
         return AV_E_INVALIDARG;
     }
-    *out = av_bstr(ds_current->names[a[0].n - 1]);
+    *out = var_name_of((int)a[0].n);
     return AV_S_OK;
 }
 
 uint32_t auto_variable_names(const av_value*, av_value* out)
 {
-    return per_variable(out, AV_BSTR, false, [](int v) { return av_bstr(ds_current->names[v - 1]); });
+    return per_variable(out, AV_BSTR, false, var_name_of);
 }
 
 uint32_t auto_variable_names_v(const av_value*, av_value* out)
 {
-    return per_variable(out, AV_BSTR, true, [](int v) { return av_bstr(ds_current->names[v - 1]); });
+    return per_variable(out, AV_BSTR, true, var_name_of);
 }
 
 uint32_t auto_variable_type(const av_value* a, av_value* out)
 {
-    int v = var_find_exact(name_of(a[0]).c_str());
-    *out = av_ui1(v ? ds_current->types[v - 1] : 0);
+    int v = find_var(name_of(a[0]));
+    *out = v ? var_type_of(v) : av_ui1(0);
     return AV_S_OK;
 }
 
 uint32_t auto_variable_types(const av_value*, av_value* out)
 {
-    return per_variable(out, AV_UI1, false, [](int v) { return av_ui1(ds_current->types[v - 1]); });
+    return per_variable(out, AV_UI1, false, var_type_of);
 }
 
 uint32_t auto_variable_types_v(const av_value*, av_value* out)
 {
-    return per_variable(out, AV_UI1, true, [](int v) { return av_ui1(ds_current->types[v - 1]); });
+    return per_variable(out, AV_UI1, true, var_type_of);
 }
 
 uint32_t auto_variable_vallab(const av_value* a, av_value* out)
