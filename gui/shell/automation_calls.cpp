@@ -42,6 +42,7 @@ enum {
 };
 
 int g_show_mode = 0;  // what UtilShowOrvex last asked for
+std::vector<double> g_spare_cells;  // storage of the last numeric read, kept for the next
 
 std::string name_of(const av_value& a)
 {
@@ -232,7 +233,9 @@ av_value variable_cells(int i, int64_t first, int64_t last, bool as_variants)
         for (int64_t i = first; i <= last; i++) out.items.push_back(av_bstr(ds_get_str(i, ds, buf.data(), v)));
         return out;
     }
-    std::vector<double> cells((size_t)count);
+    std::vector<double> cells;
+    cells.swap(g_spare_cells);
+    cells.resize((size_t)count);
     ds_get_num_block(first, count, ds, v, cells.data());
     if (!as_variants) {
         out.r8 = std::move(cells);
@@ -668,6 +671,11 @@ uint32_t auto_vallab_values_v(const av_value* a, av_value* out)
 }
 
 // ---- utilities ----
+
+void auto_recycle(av_value* v)
+{
+    if (v->r8.capacity() > g_spare_cells.capacity()) g_spare_cells.swap(v->r8);
+}
 
 bool auto_interpreter_free()
 {

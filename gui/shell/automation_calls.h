@@ -71,5 +71,8 @@ int auto_show_mode();
 // Whether the interpreter is free: the type-ahead ring is empty and no
 // command runs or has its line in hand.
 bool auto_interpreter_free();
+// Takes back the storage of a value whose reply has been written, for the
+// next large read (so that reading a variable does not touch new memory each time).
+void auto_recycle(av_value* v);
 // Requests of UtilIsOrvexFreeEvent still waiting for their OnFinish.
 extern int auto_finish_pending;

@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "gui/shell/automation_calls.h"
 #include "gui/shell/automation_methods.h"
 #include "gui/shell/automation_values.h"
 
@@ -54,24 +55,25 @@ bool convert_arg(uint8_t type, av_value* a)
 
 }  // namespace
 
-std::string auto_dispatch(const std::string& payload)
+bool auto_dispatch(const std::string& payload, std::string* frame)
 {
-    if (payload.empty() || payload[0] != AV_REQUEST) return std::string();
+    if (payload.empty() || payload[0] != AV_REQUEST) return false;
     uint16_t number = 0;
     std::vector<av_value> args;
-    if (!av_parse_request(payload, &number, &args)) return av_reply(AV_DISP_BADVARTYPE, av_value{});
-    const auto_method* m = auto_method_find(number);
-    if (!m) return av_reply(AV_DISP_MEMBERNOTFOUND, av_value{});
-    if (args.size() != m->nparams) return av_reply(AV_DISP_BADPARAMCOUNT, av_value{});
-    for (int i = 0; i < m->nparams; i++)
-        if (!convert_arg(m->params[i].type, &args[(size_t)i]))
-            return av_reply(AV_DISP_TYPEMISMATCH, av_value{});
     av_value out;
-    uint32_t hr;
+    uint32_t hr = AV_S_OK;
+    const auto_method* m = nullptr;
+    if (!av_parse_request(payload, &number, &args)) hr = AV_DISP_BADVARTYPE;
+    else if (!(m = auto_method_find(number))) hr = AV_DISP_MEMBERNOTFOUND;
+    else if (args.size() != m->nparams) hr = AV_DISP_BADPARAMCOUNT;
+    for (int i = 0; hr == AV_S_OK && i < m->nparams; i++)
+        if (!convert_arg(m->params[i].type, &args[(size_t)i])) hr = AV_DISP_TYPEMISMATCH;
     try {
-        hr = m->routine(args.data(), &out);
-        return av_reply(hr, out);
+        if (hr == AV_S_OK) hr = m->routine(args.data(), &out);
+        av_reply_frame(frame, hr, out);
     } catch (const std::bad_alloc&) {
-        return av_reply(AV_E_OUTOFMEMORY, av_value{});
+        av_reply_frame(frame, AV_E_OUTOFMEMORY, av_value{});
     }
+    auto_recycle(&out);
+    return true;
 }

@@ -4,6 +4,6 @@
 #include <string>
 
 // Decodes the request, checks and converts its arguments against the method
-// table, runs the method and encodes its reply. A payload that is not a
-// request gives an empty reply (nothing is sent).
-std::string auto_dispatch(const std::string& payload);
+// table, runs the method and writes its reply frame into *frame. false for a
+// payload that is not a request (nothing is to be sent).
+bool auto_dispatch(const std::string& payload, std::string* frame);

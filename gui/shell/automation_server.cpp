@@ -27,6 +27,8 @@ struct auto_server {
     std::string inbuf;        // bytes received and not yet taken as frames
     bool ready = false;       // the interpreter has waited for input once
     long long last_poll = 0;  // clock (ms) of the last look from the poll routine
+    std::string frame;        // the reply being sent (its memory kept for the next)
+    int depth = 0;            // requests being answered (one inside another's command)
 };
 auto_server g_auto;
 
@@ -60,13 +62,17 @@ void connection_ended()
     kern_exit_from_gui();
 }
 
-void send_payload(const std::string& payload)
+void send_frame(const std::string& frame)
 {
     if (g_auto.fd < 0) return;
-    std::string frame;
-    frame.reserve(payload.size() + 4);
-    av_frame(&frame, payload);
     if (plat_sock_send_all(g_auto.fd, frame.data(), frame.size()) != 0) connection_ended();
+}
+
+void send_payload(const std::string& payload)
+{
+    std::string frame;
+    av_frame(&frame, payload);
+    send_frame(frame);
 }
 
 // Answers every complete request received so far, in order. A request that
@@ -85,8 +91,13 @@ void answer_frames()
             connection_ended();
             return;
         }
-        std::string reply = auto_dispatch(payload);
-        if (!reply.empty()) send_payload(reply);
+        // A request answered while another one runs its command has its own buffer.
+        std::string nested;
+        std::string* frame = g_auto.depth == 0 ? &g_auto.frame : &nested;
+        g_auto.depth++;
+        bool reply = auto_dispatch(payload, frame);
+        g_auto.depth--;
+        if (reply) send_frame(*frame);
     }
 }
 

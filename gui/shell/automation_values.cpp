@@ -327,6 +327,17 @@ std::string av_reply(uint32_t result, const av_value& v)
     return out;
 }
 
+void av_reply_frame(std::string* out, uint32_t result, const av_value& v)
+{
+    out->clear();
+    put_u32(out, 0);
+    out->push_back((char)AV_REPLY);
+    put_u32(out, result);
+    av_put_value(out, v);
+    uint32_t n = (uint32_t)(out->size() - 4);
+    for (int i = 0; i < 4; i++) (*out)[(size_t)i] = (char)((n >> (8 * i)) & 0xFF);
+}
+
 std::string av_event(uint16_t event, const av_value& v)
 {
     std::string out(1, (char)AV_EVENT);

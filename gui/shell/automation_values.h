@@ -86,6 +86,10 @@ std::string av_request(uint16_t method, const std::vector<av_value>& args);
 // Reads a request payload: true with the method number and arguments.
 bool av_parse_request(const std::string& payload, uint16_t* method, std::vector<av_value>* args);
 
+// A whole reply frame (length prefix and payload) into out, which is emptied
+// first; its capacity is kept, so a large reply does not need new memory each time.
+void av_reply_frame(std::string* out, uint32_t result, const av_value& v);
+
 // Framing: appends the length prefix and the payload to out.
 void av_frame(std::string* out, const std::string& payload);
 // Takes the first complete frame's payload off the front of buf: 1 when one

@@ -147,13 +147,15 @@ class Client:
 
     def _frame(self):
         while True:
+            need = 4
             if len(self.buf) >= 4:
                 n = struct.unpack_from("<I", self.buf)[0]
                 if len(self.buf) >= 4 + n:
                     payload = bytes(self.buf[4:4 + n])
                     del self.buf[:4 + n]
                     return payload
-            chunk = self.sock.recv(1 << 20)
+                need = 4 + n - len(self.buf)
+            chunk = self.sock.recv(max(65536, need))
             if not chunk:
                 raise EOFError("the server closed the connection")
             self.buf += chunk
@@ -186,6 +188,32 @@ class Client:
     def call(self, method, *args):
         self.request(method, *args)
         return self.reply()
+
+    def call_into(self, buf, method, *args):
+        """Like call, with the reply frame received into buf, a bytearray the
+        caller keeps for the next call; an R8 array comes back as a view of
+        buf. No event may be on the way."""
+        self.request(method, *args)
+        assert not self.buf
+        view = memoryview(buf)
+        got, need = 0, 4
+        while got < need:
+            n = self.sock.recv_into(view[got:], len(buf) - got)
+            if n == 0:
+                raise EOFError("the server closed the connection")
+            got += n
+            if need == 4 and got >= 4:
+                need = 4 + struct.unpack_from("<I", buf)[0]
+                if need > len(buf):
+                    raise ValueError("a reply of %d bytes does not fit the buffer" % need)
+        assert got == need and buf[4] == 2
+        hr, vt = struct.unpack_from("<IH", buf, 5)
+        if vt == VT_ARRAY | VT_R8:
+            count = struct.unpack_from("<I", buf, 11)[0]
+            return hr, vt, view[15:15 + 8 * count].cast("d")
+        r = Reader(bytes(view[:need]))
+        r.p = 9
+        return (hr,) + r.value()
 
     def wait_event(self):
         while not self.events:

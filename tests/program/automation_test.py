@@ -112,6 +112,10 @@ for text in ["Exit", "program define", "in 1/2"]:
     check(hr == S_OK and vt == VT_I4 and code not in (0, 10001),
           "DoCommand(%r) should run and fail, gave %r" % (text, (hr, vt, code)))
 
+# The command's macros are expanded as in a typed line.
+expect(c, "DoCommand", ('global H "$G there"',), S_OK, VT_I4, 0)
+expect(c, "MacroValue", ("H",), S_OK, VT_BSTR, "hello there")
+
 # Texts cross as UTF-8 and live as Windows-1252.
 expect(c, "DoCommand", ('global U "caf\u00e9 \u20ac \u4e2d"',), S_OK, VT_I4, 0)
 expect(c, "MacroValue", ("U",), S_OK, VT_BSTR, "caf\u00e9 \u20ac ?")

@@ -175,6 +175,14 @@ TEST(AutomationValues, RepliesAndEventsHaveTheirLayout)
 
 TEST(AutomationDispatch, ArgumentsAreCheckedAgainstTheTable)
 {
+    // The reply frame of a request: its payload (the length prefix checked).
+    auto reply_to = [](const std::string& request) {
+        std::string frame = "stale bytes", payload;
+        EXPECT_TRUE(auto_dispatch(request, &frame));
+        EXPECT_EQ(av_take_frame(&frame, &payload), 1);
+        EXPECT_TRUE(frame.empty());
+        return payload;
+    };
     auto result_of = [](const std::string& reply) {
         EXPECT_GE(reply.size(), 5u);
         uint32_t hr = 0;
@@ -182,7 +190,7 @@ TEST(AutomationDispatch, ArgumentsAreCheckedAgainstTheTable)
         return hr;
     };
     // UtilGetQvMissingValue (48) takes nothing and answers the missing value.
-    std::string ok = auto_dispatch(av_request(48, {}));
+    std::string ok = reply_to(av_request(48, {}));
     EXPECT_EQ(result_of(ok), AV_S_OK);
     EXPECT_EQ(ok.substr(5), bytes({5, 0, 0, 0, 0, 0, 0, 0, 0xE0, 0x7F}));
 
@@ -202,10 +210,11 @@ TEST(AutomationDispatch, ArgumentsAreCheckedAgainstTheTable)
         {bytes({1, 5, 0, 1, 8, 0, 9}), AV_DISP_BADVARTYPE},           // a cut argument
         {bytes({1, 48, 0, 0, 0}), AV_DISP_BADVARTYPE},                // bytes after the last
     };
-    for (const Case& c : cases) EXPECT_EQ(result_of(auto_dispatch(c.request)), c.hr);
+    for (const Case& c : cases) EXPECT_EQ(result_of(reply_to(c.request)), c.hr);
     // Only requests are answered.
-    EXPECT_TRUE(auto_dispatch(bytes({2, 0, 0, 0, 0, 0, 0})).empty());
-    EXPECT_TRUE(auto_dispatch("").empty());
+    std::string frame;
+    EXPECT_FALSE(auto_dispatch(bytes({2, 0, 0, 0, 0, 0, 0}), &frame));
+    EXPECT_FALSE(auto_dispatch("", &frame));
 }
 
 // The method table ships as system/automation_methods.txt. When the table
