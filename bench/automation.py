@@ -7,8 +7,8 @@ times, each `runs` times (median and best printed):
   scalar     10,000 ScalarNumeric calls, one after the other (target 0.5 s)
   variable   VariableData of one double variable of 1,000,000 observations,
              the reply received into a buffer the client keeps and read as
-             doubles in place (target 0.1 s); the first call, which also
-             touches the memory both sides then keep, is shown apart
+             doubles in place (target 0.1 s); the first call, for which the
+             server takes the memory it then keeps, is shown apart
   command    one DoCommand("display 1") (median target 1 ms)
 """
 import os
@@ -47,7 +47,10 @@ def scalars():
         assert hr == S_OK and v == 42.0
 
 
+# The client's buffer, written once so that its pages exist before the timing.
 reply_buf = bytearray(8000000 + 64)
+for i in range(0, len(reply_buf), 4096):
+    reply_buf[i] = 1
 
 
 def variable():

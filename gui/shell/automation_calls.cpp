@@ -42,7 +42,7 @@ enum {
 };
 
 int g_show_mode = 0;  // what UtilShowOrvex last asked for
-std::vector<double> g_spare_cells;  // storage of the last numeric read, kept for the next
+av_doubles g_spare_cells;  // storage of the last numeric read, kept for the next
 
 std::string name_of(const av_value& a)
 {
@@ -160,7 +160,7 @@ uint32_t matrix_values(const av_value* a, av_value* out, bool as_variants)
 {
     matrix_view m(a[0].s);
     if (!m.ok) return AV_E_FAIL;
-    std::vector<double> v((size_t)m.h.rows * (size_t)m.h.cols);
+    av_doubles v((size_t)m.h.rows * (size_t)m.h.cols);
     if (!v.empty()) mat_to_array(&m.h, v.data());
     if (!as_variants) {
         *out = av_array(AV_R8);
@@ -233,7 +233,7 @@ av_value variable_cells(int i, int64_t first, int64_t last, bool as_variants)
         for (int64_t i = first; i <= last; i++) out.items.push_back(av_bstr(ds_get_str(i, ds, buf.data(), v)));
         return out;
     }
-    std::vector<double> cells;
+    av_doubles cells;
     cells.swap(g_spare_cells);
     cells.resize((size_t)count);
     ds_get_num_block(first, count, ds, v, cells.data());

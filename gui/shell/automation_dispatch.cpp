@@ -55,7 +55,7 @@ bool convert_arg(uint8_t type, av_value* a)
 
 }  // namespace
 
-bool auto_dispatch(const std::string& payload, std::string* frame)
+bool auto_dispatch(const std::string& payload, av_buffer* frame)
 {
     if (payload.empty() || payload[0] != AV_REQUEST) return false;
     uint16_t number = 0;

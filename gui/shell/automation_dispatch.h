@@ -3,7 +3,9 @@
 
 #include <string>
 
+#include "gui/shell/automation_values.h"
+
 // Decodes the request, checks and converts its arguments against the method
 // table, runs the method and writes its reply frame into *frame. false for a
 // payload that is not a request (nothing is to be sent).
-bool auto_dispatch(const std::string& payload, std::string* frame);
+bool auto_dispatch(const std::string& payload, av_buffer* frame);

@@ -27,7 +27,7 @@ struct auto_server {
     std::string inbuf;        // bytes received and not yet taken as frames
     bool ready = false;       // the interpreter has waited for input once
     long long last_poll = 0;  // clock (ms) of the last look from the poll routine
-    std::string frame;        // the reply being sent (its memory kept for the next)
+    av_buffer frame;          // the reply being sent (its memory kept for the next)
     int depth = 0;            // requests being answered (one inside another's command)
 };
 auto_server g_auto;
@@ -62,7 +62,8 @@ void connection_ended()
     kern_exit_from_gui();
 }
 
-void send_frame(const std::string& frame)
+template <class S>
+void send_frame(const S& frame)
 {
     if (g_auto.fd < 0) return;
     if (plat_sock_send_all(g_auto.fd, frame.data(), frame.size()) != 0) connection_ended();
@@ -92,8 +93,8 @@ void answer_frames()
             return;
         }
         // A request answered while another one runs its command has its own buffer.
-        std::string nested;
-        std::string* frame = g_auto.depth == 0 ? &g_auto.frame : &nested;
+        av_buffer nested;
+        av_buffer* frame = g_auto.depth == 0 ? &g_auto.frame : &nested;
         g_auto.depth++;
         bool reply = auto_dispatch(payload, frame);
         g_auto.depth--;

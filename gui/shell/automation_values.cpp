@@ -21,20 +21,23 @@ char cp1252_byte(uint32_t cp)
     return '?';
 }
 
-void put_u16(std::string* out, uint16_t v)
+template <class S>
+void put_u16(S* out, uint16_t v)
 {
     char b[2] = {(char)(v & 0xFF), (char)(v >> 8)};
     out->append(b, 2);
 }
 
-void put_u32(std::string* out, uint32_t v)
+template <class S>
+void put_u32(S* out, uint32_t v)
 {
     char b[4] = {(char)(v & 0xFF), (char)((v >> 8) & 0xFF), (char)((v >> 16) & 0xFF),
                  (char)(v >> 24)};
     out->append(b, 4);
 }
 
-void put_f64(std::string* out, double v)
+template <class S>
+void put_f64(S* out, double v)
 {
     uint64_t bits;
     memcpy(&bits, &v, 8);
@@ -103,7 +106,8 @@ bool is_scalar_type(uint16_t t)
 }
 
 // The data of one scalar of type t (no tag).
-void put_scalar(std::string* out, uint16_t t, const av_value& v)
+template <class S>
+void put_scalar(S* out, uint16_t t, const av_value& v)
 {
     switch (t) {
     case AV_I4: case AV_UI4: put_u32(out, (uint32_t)v.n); break;
@@ -114,7 +118,7 @@ void put_scalar(std::string* out, uint16_t t, const av_value& v)
     case AV_BSTR: {
         std::string u = av_cp1252_to_utf8(v.s.data(), v.s.size());
         put_u32(out, (uint32_t)u.size());
-        out->append(u);
+        out->append(u.data(), u.size());
         break;
     }
     default: break;
@@ -172,6 +176,30 @@ bool get_value(reader* r, av_value* v, int depth)
         if (!ok) return false;
     }
     return true;
+}
+
+template <class S>
+void put_value(S* out, const av_value& v)
+{
+    put_u16(out, v.type);
+    if (!(v.type & AV_ARRAY)) {
+        put_scalar(out, v.type, v);
+        return;
+    }
+    uint16_t elem = (uint16_t)(v.type & ~AV_ARRAY);
+    if (elem == AV_R8) {
+        put_u32(out, (uint32_t)v.r8.size());
+        size_t at = out->size();
+        out->resize(at + v.r8.size() * 8);
+        // The wire order is little-endian, as the machine's.
+        if (!v.r8.empty()) memcpy(&(*out)[at], v.r8.data(), v.r8.size() * 8);
+        return;
+    }
+    put_u32(out, (uint32_t)v.items.size());
+    for (const av_value& item : v.items) {
+        if (elem == AV_VARIANT) put_value(out, item);
+        else put_scalar(out, elem, item);
+    }
 }
 
 }  // namespace
@@ -290,25 +318,12 @@ std::string av_cp1252_to_utf8(const char* s, size_t len)
 
 void av_put_value(std::string* out, const av_value& v)
 {
-    put_u16(out, v.type);
-    if (!(v.type & AV_ARRAY)) {
-        put_scalar(out, v.type, v);
-        return;
-    }
-    uint16_t elem = (uint16_t)(v.type & ~AV_ARRAY);
-    if (elem == AV_R8) {
-        put_u32(out, (uint32_t)v.r8.size());
-        size_t at = out->size();
-        out->resize(at + v.r8.size() * 8);
-        // The wire order is little-endian, as the machine's.
-        if (!v.r8.empty()) memcpy(&(*out)[at], v.r8.data(), v.r8.size() * 8);
-        return;
-    }
-    put_u32(out, (uint32_t)v.items.size());
-    for (const av_value& item : v.items) {
-        if (elem == AV_VARIANT) av_put_value(out, item);
-        else put_scalar(out, elem, item);
-    }
+    put_value(out, v);
+}
+
+void av_put_value(av_buffer* out, const av_value& v)
+{
+    put_value(out, v);
 }
 
 bool av_get_value(const char* buf, size_t len, size_t* pos, av_value* v)
@@ -327,7 +342,7 @@ std::string av_reply(uint32_t result, const av_value& v)
     return out;
 }
 
-void av_reply_frame(std::string* out, uint32_t result, const av_value& v)
+void av_reply_frame(av_buffer* out, uint32_t result, const av_value& v)
 {
     out->clear();
     put_u32(out, 0);

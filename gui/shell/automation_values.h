@@ -10,8 +10,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
+
+#include "kernel/base/alloc.h"
 
 // Value types (the automation type codes).
 enum {
@@ -47,6 +50,28 @@ enum : uint32_t {
 enum { AV_FRAME_MAX = 64 << 20 };  // the largest payload a request may have
 enum { AV_NEST_MAX = 8 };          // arrays of tagged values nested at most this deep
 
+// Storage of large values and frames from the kernel allocator, whose large
+// blocks lie on huge pages: a reply of many megabytes then costs little more
+// to fill the first time than the next.
+template <class T>
+struct av_alloc {
+    using value_type = T;
+    av_alloc() = default;
+    template <class U>
+    av_alloc(const av_alloc<U>&) {}
+    T* allocate(size_t n)
+    {
+        void* p = n <= SIZE_MAX / sizeof(T) ? mem_alloc(n * sizeof(T)) : nullptr;
+        if (!p) throw std::bad_alloc();
+        return (T*)p;
+    }
+    void deallocate(T* p, size_t) { mem_free(p); }
+    template <class U>
+    bool operator==(const av_alloc<U>&) const { return true; }
+};
+using av_doubles = std::vector<double, av_alloc<double>>;
+using av_buffer = std::basic_string<char, std::char_traits<char>, av_alloc<char>>;
+
 // One value. Scalars use n (the integer types and BOOL), r (R8) or s (BSTR);
 // an array of R8 keeps its elements in r8, any other array in items (each
 // item with its own type).
@@ -55,7 +80,7 @@ struct av_value {
     int64_t n = 0;               // integer value
     double r = 0;                // R8 value
     std::string s;               // text in Windows-1252
-    std::vector<double> r8;      // elements of an R8 array
+    av_doubles r8;               // elements of an R8 array
     std::vector<av_value> items; // elements of any other array
 };
 
@@ -75,6 +100,7 @@ std::string av_cp1252_to_utf8(const char* s, size_t len);
 
 // Appends a tagged value to out.
 void av_put_value(std::string* out, const av_value& v);
+void av_put_value(av_buffer* out, const av_value& v);
 // Reads a tagged value at *pos of the buffer: true with *pos past it; false
 // for a truncated or malformed value or an unknown type.
 bool av_get_value(const char* buf, size_t len, size_t* pos, av_value* v);
@@ -88,7 +114,7 @@ bool av_parse_request(const std::string& payload, uint16_t* method, std::vector<
 
 // A whole reply frame (length prefix and payload) into out, which is emptied
 // first; its capacity is kept, so a large reply does not need new memory each time.
-void av_reply_frame(std::string* out, uint32_t result, const av_value& v);
+void av_reply_frame(av_buffer* out, uint32_t result, const av_value& v);
 
 // Framing: appends the length prefix and the payload to out.
 void av_frame(std::string* out, const std::string& payload);

@@ -177,8 +177,9 @@ TEST(AutomationDispatch, ArgumentsAreCheckedAgainstTheTable)
 {
     // The reply frame of a request: its payload (the length prefix checked).
     auto reply_to = [](const std::string& request) {
-        std::string frame = "stale bytes", payload;
-        EXPECT_TRUE(auto_dispatch(request, &frame));
+        av_buffer reply = "stale bytes";
+        EXPECT_TRUE(auto_dispatch(request, &reply));
+        std::string frame(reply.begin(), reply.end()), payload;
         EXPECT_EQ(av_take_frame(&frame, &payload), 1);
         EXPECT_TRUE(frame.empty());
         return payload;
@@ -212,7 +213,7 @@ TEST(AutomationDispatch, ArgumentsAreCheckedAgainstTheTable)
     };
     for (const Case& c : cases) EXPECT_EQ(result_of(reply_to(c.request)), c.hr);
     // Only requests are answered.
-    std::string frame;
+    av_buffer frame;
     EXPECT_FALSE(auto_dispatch(bytes({2, 0, 0, 0, 0, 0, 0}), &frame));
     EXPECT_FALSE(auto_dispatch("", &frame));
 }
