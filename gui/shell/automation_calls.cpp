@@ -726,11 +726,6 @@ uint32_t auto_show(const av_value* a, av_value* out)
     return AV_S_OK;
 }
 
-int auto_show_mode()
-{
-    return g_show_mode;
-}
-
 uint32_t auto_error_code(const av_value*, av_value* out)
 {
     *out = av_i4(expr_sys_rc);

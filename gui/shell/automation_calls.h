@@ -66,8 +66,6 @@ uint32_t auto_set_break(const av_value* a, av_value* out);
 uint32_t auto_show(const av_value* a, av_value* out);
 uint32_t auto_error_code(const av_value* a, av_value* out);
 
-// The show mode UtilShowOrvex remembers (0, 1 hidden or 2 minimised).
-int auto_show_mode();
 // Whether the interpreter is free: the type-ahead ring is empty and no
 // command runs or has its line in hand.
 bool auto_interpreter_free();

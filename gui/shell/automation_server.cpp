@@ -164,8 +164,3 @@ int auto_start(int* argc, char** argv)
     gui_extra = gui_extra_input{AUTO_CLIENT_FD, serve, idle, poll_connection};
     return 1;
 }
-
-bool auto_serving()
-{
-    return g_auto.fd >= 0;
-}

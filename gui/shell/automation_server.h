@@ -14,5 +14,3 @@ enum { AUTO_CLIENT_FD = 3 };  // the descriptor the client's connection arrives 
 // connected socket of this user there, reports that through the start-up
 // messages and gives -1 (the program then ends with status 1).
 int auto_start(int* argc, char** argv);
-// Whether the server is serving a connection.
-bool auto_serving();

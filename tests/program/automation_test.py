@@ -283,6 +283,13 @@ while time.time() < deadline and c.call("MacroValue", "SPUN")[2] in ("", "0"):
     time.sleep(0.01)
 expect(c, "UtilIsOrvexFree", (), S_OK, VT_I4, 0, "(while the loop runs)")
 expect(c, "DoCommand", ("display 1",), RETRYLATER, VT_I4, -1, "(while the loop runs)")
+# Lines queued behind the running command fill the type-ahead ring: each goes
+# in whole or is refused whole (retry later), never cut.
+queued = [c.call("DoCommandAsync", 'global Q%d "%s"' % (i, "q" * 8000)) for i in range(30)]
+taken = [i for i, r in enumerate(queued) if r == (S_OK, VT_I4, 0)]
+refused = [i for i, r in enumerate(queued) if r == (RETRYLATER, VT_I4, -1)]
+check(taken and refused and taken == list(range(len(taken))) and len(taken) + len(refused) == 30,
+      "queued lines against a full ring: %r" % [r[:1] for r in queued])
 expect(c, "UtilIsOrvexFreeEvent", (), S_OK, VT_EMPTY, None)
 spun = int(c.call("MacroValue", "SPUN")[2])
 expect(c, "UtilSetOrvexBreak", (), S_OK, VT_EMPTY, None)
@@ -290,6 +297,11 @@ check(c.wait_event() == (1, (VT_I4, 1)), "OnFinish(1) after the Break")
 spun_end = int(c.call("MacroValue", "SPUN")[2])
 check(0 < spun <= spun_end < 100000000, "the loop stopped early (%d, %d)" % (spun, spun_end))
 expect(c, "UtilIsOrvexFree", (), S_OK, VT_I4, 1, "(after the Break)")
+for i in range(30):
+    want = "q" * 8000 if i in taken else ""
+    got = c.call("MacroValue", "Q%d" % i)
+    check(got == (S_OK, VT_BSTR, want), "queued line %d ran whole or not at all (%d characters)"
+          % (i, len(got[2] or "")))
 
 # Requests that are not understood are answered with the dispatch's codes.
 check(c.call(52)[0] == 0x80020003, "an unknown method number")
