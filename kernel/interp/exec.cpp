@@ -227,6 +227,8 @@ bool kern_run_command_now(const char* text, int* rc, int echo)
     }
     kern_suspend_polling();
     g_busy.run_now = 1;
+    // A Break requested while nothing ran is stale, as for a typed line.
+    kern_clear_break();
     // The text runs as a typed line does, its macros expanded first (a loop
     // line expands its own body).
     snprintf(kern_line_buf, (size_t)kern_line_len, "%s", text);

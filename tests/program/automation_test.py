@@ -297,6 +297,9 @@ check(c.wait_event() == (1, (VT_I4, 1)), "OnFinish(1) after the Break")
 spun_end = int(c.call("MacroValue", "SPUN")[2])
 check(0 < spun <= spun_end < 100000000, "the loop stopped early (%d, %d)" % (spun, spun_end))
 expect(c, "UtilIsOrvexFree", (), S_OK, VT_I4, 1, "(after the Break)")
+# A Break asked for while nothing runs does not stop the next command.
+expect(c, "UtilSetOrvexBreak", (), S_OK, VT_EMPTY, None)
+expect(c, "DoCommand", ("count",), S_OK, VT_I4, 0, "(after a Break while idle)")
 for i in range(30):
     want = "q" * 8000 if i in taken else ""
     got = c.call("MacroValue", "Q%d" % i)
