@@ -126,7 +126,8 @@ class Reader:
 
 
 class Client:
-    def __init__(self, orvex, args=("-q",), switch="-automation", cwd=None, stdout=None):
+    def __init__(self, orvex, args=("-q",), switch="-automation", cwd=None, stdout=None,
+                 stdin=subprocess.DEVNULL):
         self.sock, theirs = socket.socketpair(socket.AF_UNIX, socket.SOCK_STREAM)
         fd = theirs.fileno()
 
@@ -137,7 +138,7 @@ class Client:
                 os.dup2(fd, 3)
 
         # Every other descriptor of Python is closed on exec; only fd 3 passes.
-        self.proc = subprocess.Popen([orvex, switch, *args], stdin=subprocess.DEVNULL,
+        self.proc = subprocess.Popen([orvex, switch, *args], stdin=stdin,
                                      stdout=stdout or subprocess.DEVNULL,
                                      stderr=subprocess.PIPE, cwd=cwd, close_fds=False,
                                      preexec_fn=as_fd3)

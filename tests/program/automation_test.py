@@ -317,6 +317,19 @@ session = open(out_path).read()
 check(". display 6*7\n42\n" in session, "the queued line was echoed and run:\n" + session[-2000:])
 check("--Break--" in session, "the loop ended with --Break--")
 
+# ---- standard input and the connection are served together ----
+c = Client(orvex, cwd=work, stdin=subprocess.PIPE)
+expect(c, "MacroValue", ("TYPED",), S_OK, VT_BSTR, "", "(before any input)")
+c.proc.stdin.write(b'global TYPED "from stdin"\n')
+c.proc.stdin.flush()
+deadline = time.time() + 30
+while time.time() < deadline and c.call("MacroValue", "TYPED")[2] == "":
+    time.sleep(0.01)
+expect(c, "MacroValue", ("TYPED",), S_OK, VT_BSTR, "from stdin")
+c.proc.stdin.close()
+expect(c, "UtilIsOrvexFree", (), S_OK, VT_I4, 1, "(standard input ended, the connection still served)")
+check(c.close() == 0, "exit status after standard input and the connection ended")
+
 # ---- a queued exit ends the program like a typed one ----
 c = Client(orvex, cwd=work)
 expect(c, "DoCommandAsync", ("exit",), S_OK, VT_I4, 0)
