@@ -102,11 +102,12 @@ void answer_frames()
     }
 }
 
-// Reads what has arrived, without waiting, and answers it.
+// Reads what has arrived and answers it; called when the connection can be
+// read, so the first read does not wait.
 void serve()
 {
     char chunk[AUTO_RECV_CHUNK];
-    while (g_auto.fd >= 0 && plat_wait_readable(&g_auto.fd, 1, 0)) {
+    do {
         long n = plat_sock_recv(g_auto.fd, chunk, sizeof chunk);
         if (n <= 0) {
             connection_ended();
@@ -114,7 +115,7 @@ void serve()
         }
         g_auto.inbuf.append(chunk, (size_t)n);
         if (n < (long)sizeof chunk) break;
-    }
+    } while (plat_wait_readable(&g_auto.fd, 1, 0));
     answer_frames();
 }
 
@@ -138,7 +139,7 @@ void poll_connection()
     long long every = g_set.polltime_ms > 0 ? g_set.polltime_ms : 0;
     if (now - g_auto.last_poll < every) return;
     g_auto.last_poll = now;
-    serve();
+    if (plat_wait_readable(&g_auto.fd, 1, 0)) serve();
 }
 
 }  // namespace
