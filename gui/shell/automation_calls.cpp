@@ -719,9 +719,13 @@ uint32_t auto_set_break(const av_value*, av_value* out)
 
 uint32_t auto_show(const av_value* a, av_value* out)
 {
-    // The console has no main window to hide, minimise or show; the mode is kept.
+    // 1 hides and 2 minimises the main window; anything else brings it back:
+    // restored after a minimise, else shown. The console has no window.
     int mode = (int)a[0].n;
+    int how = mode == 1 ? GUI_SHOW_HIDE : mode == 2 ? GUI_SHOW_MINIMISE
+              : g_show_mode == 2 ? GUI_SHOW_RESTORE : GUI_SHOW_NORMAL;
     g_show_mode = mode == 1 || mode == 2 ? mode : 0;
+    gui_show_main(how);
     *out = av_value{};
     return AV_S_OK;
 }

@@ -78,6 +78,11 @@ bool gui_queue_is_empty()
     return g_front->queue_empty ? g_front->queue_empty() : true;
 }
 
+void gui_show_main(int how)
+{
+    if (g_front->show_main) g_front->show_main(how);
+}
+
 int gui_batch_setup(int qmrk_log, char* cmdbuf, int cap)
 {
     return g_front->batch_setup ? g_front->batch_setup(qmrk_log, cmdbuf, cap) : 1;

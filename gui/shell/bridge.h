@@ -37,7 +37,11 @@ struct gui_bridge {
     bool (*stdout_is_tty)();
     int (*launch)(const char* cmdline, int wait);  // runs a shell command line: a return code
     bool (*queue_empty)();           // the type-ahead ring holds no byte
+    void (*show_main)(int how);      // the main window: GUI_SHOW_* (no window: nothing)
 };
+
+// What gui_show_main does with the main window.
+enum { GUI_SHOW_NORMAL = 0, GUI_SHOW_HIDE = 1, GUI_SHOW_MINIMISE = 2, GUI_SHOW_RESTORE = 3 };
 
 // Input served beside the front end's own: the automation server's
 // connection. The front end's input wait watches fd together with its own
@@ -75,6 +79,9 @@ bool gui_queue_push_string(const char* text);
 bool gui_queue_push_line(const char* text, int hidden);
 // Whether the type-ahead ring is empty (true without a front end).
 bool gui_queue_is_empty();
+// Shows, hides, minimises or restores the main window (GUI_SHOW_*); nothing
+// without one.
+void gui_show_main(int how);
 int gui_batch_setup(int qmrk_log, char* cmdbuf, int cap);
 void gui_batch_close_log();
 void gui_startup_message(const char* text);

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "gui/shell/automation_dispatch.h"
+#include "gui/shell/bridge.h"
+#include "gui/shell/console/console.h"
 #include "gui/shell/automation_methods.h"
 #include "gui/shell/automation_values.h"
 #include "test_paths.h"
@@ -240,4 +242,24 @@ TEST(AutomationMethods, ShippedTableFileMatchesTheDispatchTable)
     }
     EXPECT_EQ(auto_method_find(0), nullptr);
     EXPECT_EQ(auto_method_find(AUTO_METHODS + 1), nullptr);
+}
+
+namespace {
+std::vector<int> g_shown;  // what the test front end was asked to do with its window
+}  // namespace
+
+TEST(AutomationDispatch, ShowModesReachTheFrontEnd)
+{
+    static gui_bridge front = {};
+    front.show_main = [](int how) { g_shown.push_back(how); };
+    gui_bridge_install(&front);
+    av_buffer frame;
+    for (int mode : {2, 0, 1, 0, 0, 7, 2, 2, 5})
+        auto_dispatch(av_request(50, {av_i4(mode)}), &frame);
+    console_install();
+    // A minimised window is restored; a hidden one, or one shown already, is shown.
+    std::vector<int> want = {GUI_SHOW_MINIMISE, GUI_SHOW_RESTORE, GUI_SHOW_HIDE, GUI_SHOW_NORMAL,
+                             GUI_SHOW_NORMAL, GUI_SHOW_NORMAL, GUI_SHOW_MINIMISE,
+                             GUI_SHOW_MINIMISE, GUI_SHOW_RESTORE};
+    EXPECT_EQ(g_shown, want);
 }

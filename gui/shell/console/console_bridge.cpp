@@ -535,6 +535,7 @@ static const gui_bridge g_console_bridge = {
     .stdout_is_tty = con_stdout_is_tty,
     .launch = con_launch,
     .queue_empty = con_queue_empty,
+    .show_main = nullptr,  // the console has no main window
 };
 
 void console_install()
