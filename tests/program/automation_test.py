@@ -330,6 +330,15 @@ c.proc.stdin.close()
 expect(c, "UtilIsOrvexFree", (), S_OK, VT_I4, 1, "(standard input ended, the connection still served)")
 check(c.close() == 0, "exit status after standard input and the connection ended")
 
+# ---- closing the connection while a command runs ends the program too ----
+c = Client(orvex, cwd=work)
+expect(c, "DoCommandAsync", ("do spin.do",), S_OK, VT_I4, 0)
+deadline = time.time() + 30
+while time.time() < deadline and c.call("MacroValue", "SPUN")[2] in ("", "0"):
+    time.sleep(0.01)
+status = c.close()
+check(status == 0, "exit status %r after a close during a command" % status)
+
 # ---- a queued exit ends the program like a typed one ----
 c = Client(orvex, cwd=work)
 expect(c, "DoCommandAsync", ("exit",), S_OK, VT_I4, 0)
