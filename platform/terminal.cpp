@@ -67,6 +67,11 @@ bool plat_read_stdin_line(std::string* line)
     return any;
 }
 
+bool plat_stdin_buffered()
+{
+    return g_in.pos < g_in.len;
+}
+
 void plat_term_write(int stream, const char* text, size_t len)
 {
     plat_os_current()->term_write(stream, text, len);

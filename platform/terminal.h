@@ -16,6 +16,9 @@ bool plat_read_line_edited(const char* prompt, std::string* line);
 // A line of standard input without editing (a pipe or a file); false at the
 // end of input. The line end is not kept.
 bool plat_read_stdin_line(std::string* line);
+// Whether bytes of standard input are read and waiting in its buffer (a wait
+// on the descriptor would not see them).
+bool plat_stdin_buffered();
 // Buffered writes to standard output or error, and their flush.
 void plat_term_write(int stream, const char* text, size_t len);
 void plat_term_puts(int stream, const char* text);

@@ -9,6 +9,7 @@ uint8_t gui_input_ended = 0;
 int gui_batch_mode = 0;
 
 poll_state g_poll = {0};
+gui_extra_input gui_extra = {-1, nullptr, nullptr, nullptr};
 
 static const gui_bridge g_headless = {};
 static const gui_bridge* g_front = &g_headless;
@@ -31,12 +32,14 @@ void gui_poll()
 {
     g_poll.step = 0;
     if (g_front->poll) g_front->poll();
+    if (gui_extra.poll) gui_extra.poll();
 }
 
 void gui_poll_if_input()
 {
     g_poll.step = 0;
     if (g_front->poll_if_input) g_front->poll_if_input();
+    if (gui_extra.poll) gui_extra.poll();
 }
 
 void gui_signal_break()
@@ -68,6 +71,16 @@ bool gui_queue_push_string(const char* text)
 bool gui_queue_push_line(const char* text, int hidden)
 {
     return g_front->queue_push_line ? g_front->queue_push_line(text, hidden) : false;
+}
+
+bool gui_queue_is_empty()
+{
+    return g_front->queue_empty ? g_front->queue_empty() : true;
+}
+
+void gui_show_main(int how)
+{
+    if (g_front->show_main) g_front->show_main(how);
 }
 
 int gui_batch_setup(int qmrk_log, char* cmdbuf, int cap)

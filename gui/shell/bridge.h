@@ -36,7 +36,25 @@ struct gui_bridge {
     bool (*stdin_is_tty)();
     bool (*stdout_is_tty)();
     int (*launch)(const char* cmdline, int wait);  // runs a shell command line: a return code
+    bool (*queue_empty)();           // the type-ahead ring holds no byte
+    void (*show_main)(int how);      // the main window: GUI_SHOW_* (no window: nothing)
 };
+
+// What gui_show_main does with the main window.
+enum { GUI_SHOW_NORMAL = 0, GUI_SHOW_HIDE = 1, GUI_SHOW_MINIMISE = 2, GUI_SHOW_RESTORE = 3 };
+
+// Input served beside the front end's own: the automation server's
+// connection. The front end's input wait watches fd together with its own
+// input and calls serve when it can be read, and calls idle each time it is
+// about to wait; gui_poll calls poll, which serves what has arrived without
+// waiting. Set by the owner of the descriptor; fd -1 while there is none.
+struct gui_extra_input {
+    int fd;           // the descriptor, or -1
+    void (*serve)();  // reads and answers what has arrived (never blocks long)
+    void (*idle)();   // the interpreter waits for input
+    void (*poll)();   // from the poll routine, while a command may run
+};
+extern gui_extra_input gui_extra;
 
 // Installs a front end's table (null: back to the headless answers). The table
 // must outlive its use.
@@ -59,6 +77,11 @@ bool gui_queue_push_byte(unsigned char c);
 bool gui_queue_push_string(const char* text);
 // Pushes a whole line and its CR, or nothing (and a beep) when it does not fit.
 bool gui_queue_push_line(const char* text, int hidden);
+// Whether the type-ahead ring is empty (true without a front end).
+bool gui_queue_is_empty();
+// Shows, hides, minimises or restores the main window (GUI_SHOW_*); nothing
+// without one.
+void gui_show_main(int how);
 int gui_batch_setup(int qmrk_log, char* cmdbuf, int cap);
 void gui_batch_close_log();
 void gui_startup_message(const char* text);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "gui/shell/bridge.h"
 #include "kernel/base/scratch.h"
@@ -226,7 +227,17 @@ bool kern_run_command_now(const char* text, int* rc, int echo)
     }
     kern_suspend_polling();
     g_busy.run_now = 1;
-    int code = kern_exec_text(text);
+    // A Break requested while nothing ran is stale, as for a typed line.
+    kern_clear_break();
+    // The text runs as a typed line does, its macros expanded first (a loop
+    // line expands its own body).
+    snprintf(kern_line_buf, (size_t)kern_line_len, "%s", text);
+    kern_point_tok_at_line();
+    int code = cmd_is_loop_line(&g_tok) ? 0 : macro_expand_line(kern_line_buf, kern_line_len);
+    if (code == 0) {
+        std::string line = kern_line_buf;
+        code = kern_exec_text(line.c_str());
+    }
     if (rc) *rc = code;
     ds_drop_uncommitted();
     if (out_msg_class >= out_threshold && out_current_ctx) out_ctx_flush(out_current_ctx);

@@ -22,6 +22,7 @@
 #include "kernel/output/output.h"
 #include "kernel/system/paths.h"
 #include "platform/fs.h"
+#include "platform/socket.h"
 #include "platform/terminal.h"
 #include "gui/shell/console/console.h"
 
@@ -38,6 +39,7 @@ struct console_state {
     int batch_log_fd = -1;            // the batch log
     std::vector<std::string> startup_msgs;  // collected start-up messages
     volatile sig_atomic_t sigint = 0; // Ctrl+C seen
+    bool stdin_ended = false;         // standard input ended while extra input was served
 };
 static console_state g_con;
 
@@ -97,6 +99,11 @@ static size_t ring_capacity()
         g_con.count = keep.size();
     }
     return want;
+}
+
+static bool con_queue_empty()
+{
+    return g_con.count == 0;
 }
 
 static void con_beep()
@@ -167,6 +174,30 @@ static bool read_stdin_line(std::string* out, bool* from_terminal)
     return true;
 }
 
+// Waits for a line from the ring or from standard input while serving the
+// extra input (the automation connection) of the bridge. While that stays
+// open the end of standard input ends nothing. false at the end of input.
+static bool wait_serving_extra(std::string* line, bool* from_terminal)
+{
+    while (gui_extra.fd >= 0) {
+        if (gui_extra.idle) gui_extra.idle();
+        if (ring_take_line(line)) return true;
+        bool open = !g_con.stdin_ended && !gui_input_ended;
+        int ready = open && plat_stdin_buffered() ? 1 : 0;
+        if (!ready) {
+            int fds[2] = {open ? PLAT_STDIN : -1, gui_extra.fd};
+            ready = plat_wait_readable(fds, 2, -1);
+            if ((ready & 2) && gui_extra.serve) gui_extra.serve();
+        }
+        if (ready & 1) {
+            if (read_stdin_line(line, from_terminal)) return true;
+            g_con.stdin_ended = true;
+        }
+    }
+    if (ring_take_line(line)) return true;
+    return !g_con.stdin_ended && !gui_input_ended && read_stdin_line(line, from_terminal);
+}
+
 static void expand_tabs(std::string* s)
 {
     std::string r;
@@ -189,7 +220,9 @@ static int con_read_line(char* buf, int limit, int flags, int pass_through)
     std::string line;
     bool from_terminal = false;
     if (!ring_take_line(&line)) {
-        if (gui_input_ended || !read_stdin_line(&line, &from_terminal)) {
+        bool got = gui_extra.fd >= 0 ? wait_serving_extra(&line, &from_terminal)
+                                     : !gui_input_ended && read_stdin_line(&line, &from_terminal);
+        if (!got) {
             gui_input_ended = 1;
             buf[0] = '\0';
             return 1;
@@ -501,6 +534,8 @@ static const gui_bridge g_console_bridge = {
     .stdin_is_tty = con_stdin_is_tty,
     .stdout_is_tty = con_stdout_is_tty,
     .launch = con_launch,
+    .queue_empty = con_queue_empty,
+    .show_main = nullptr,  // the console has no main window
 };
 
 void console_install()
