@@ -488,13 +488,23 @@ int regress_2sls_post(parse_ctx* ctx, regress_opts* o, robust_req* req)
             std::vector<double> G((size_t)ms * (size_t)ms);
             std::memcpy(G.data(), V, sizeof(double) * (size_t)ms * (size_t)ms);
             if ((rc = sweep_block(G.data(), c, 0))) return iv_failed(rc);
-            b[c - 1] -= rec.sum_y / N;
+            // With hascons the constant is one of the user's regressors, so
+            // the mean comes off the fit's sum: sum(f^2) - 2 ybar sum(f) + N ybar^2.
+            const double ybar = rec.sum_y / N;
+            const bool shift = rec.added_constant;
+            if (shift) b[c - 1] -= ybar;
             double num = 0;
             for (int i = 0; i < c; i++) {
                 num += b[i] * b[i] * G[(size_t)i * ms + i];
                 for (int j = 0; j < i; j++) num += 2 * b[i] * b[j] * G[(size_t)i * ms + j];
             }
-            b[c - 1] += rec.sum_y / N;
+            if (shift) {
+                b[c - 1] += ybar;
+            } else {
+                double sum_fit = 0;
+                for (int i = 0; i < c; i++) sum_fit += b[i] * mns[(size_t)i];
+                num += N * ybar * ybar - 2 * ybar * sum_fit;
+            }
             rec.F = num / (rec.mse * rec.df_m);
             if (!(rec.F >= 0)) rec.F = MISSING_DOT;
         }

@@ -8,10 +8,11 @@ do-file builds the same with generate):
   x1 = z1 + mod(5n, 3)     x2 = mod(7n, 4) - n/5
   y  = 1 + 2 x1 - x2 + mod(n*n, 6)
   w  = 1 + mod(n, 3)       yw = mod(n, 4)      zw = mod(n, 3)
+  cl = 1 + mod(n, 5)
 
 The two-stage least-squares fits come from R's AER::ivreg; their variances
 from sandwich::vcovHC (HC1, HC2, HC3; HC2 and HC3 use AER's hat values, the
-diagonal of X (Xh'Xh)^-1 Xh'). rss is the residual sum of squares with the
+diagonal of X (Xh'Xh)^-1 Xh') and sandwich::vcovCL (clusters, HC1 adjustment). rss is the residual sum of squares with the
 unprojected regressors, mss = tss - rss (tss about the mean), r2 = 1 -
 rss/tss, F the Wald statistic of the slopes over their count (with the
 conventional variance, or the robust one after a robust fit).
@@ -37,6 +38,7 @@ one <- function(f, vce, wname = NULL, cons = TRUE) {
   m <- ivreg(f, data = d, weights = wt)
   b <- coef(m)
   V <- switch(vce, ols = vcov(m), hc1 = vcovHC(m, type = "HC1"),
+              cl = vcovCL(m, cluster = ~cl, type = "HC1"),
               hc2 = vcovHC(m, type = "HC2"), hc3 = vcovHC(m, type = "HC3"))
   e <- residuals(m)
   w <- d$wt * nrow(d) / sum(d$wt)
@@ -54,6 +56,8 @@ fits <- list(
   hc3 = one(y ~ x1 + x2 | x2 + z1 + z2, "hc3"),
   nocons = one(y ~ x1 + x2 - 1 | x2 + z1 + z2 - 1, "ols", cons = FALSE),
   aw = one(y ~ x1 + x2 | x2 + z1 + z2, "ols", wname = "w"),
+  pw = one(y ~ x1 + x2 | x2 + z1 + z2, "hc1", wname = "w"),
+  cl = one(y ~ x1 + x2 | x2 + z1 + z2, "cl"),
   neg = one(yw ~ x1 | zw, "ols")
 )
 cat(jsonlite::toJSON(fits, digits = I(17), auto_unbox = TRUE))
@@ -68,7 +72,7 @@ def data():
         x1 = z1 + (5 * n) % 3
         x2 = (7 * n) % 4 - n / 5
         rows.append(dict(y=1 + 2 * x1 - x2 + (n * n) % 6, x1=x1, x2=x2, z1=z1, z2=z2,
-                         w=1 + n % 3, yw=n % 4, zw=n % 3))
+                         w=1 + n % 3, yw=n % 4, zw=n % 3, cl=1 + n % 5))
     return rows
 
 
@@ -118,6 +122,7 @@ def main():
         "generate double w = 1 + mod(n, 3)",
         "generate double yw = mod(n, 4)",
         "generate double zw = mod(n, 3)",
+        "generate double cl = 1 + mod(n, 5)",
     ]
     names = ["x1", "x2", "_cons"]
     f = fits["ols"]
@@ -156,6 +161,14 @@ def main():
     out += ["* analytic weights", "quietly _regress y x1 x2 (x2 z1 z2) [aweight=w]"]
     coef_checks(out, f, names)
     out.append(close("e(rss)", f["rss"]))
+    f = fits["pw"]
+    out += ["* sampling weights: robust by default", "quietly _regress y x1 x2 (x2 z1 z2) [pweight=w]"]
+    coef_checks(out, f, names)
+    out += [close("e(F)", f["F"]), "if !(\"`e(vcetype)'\" == \"Robust\" & \"`e(wtype)'\" == \"pweight\") error 9"]
+    f = fits["cl"]
+    out += ["* clustered variance", "quietly _regress y x1 x2 (x2 z1 z2), cluster(cl)"]
+    coef_checks(out, f, names)
+    out += [close("e(F)", f["F"]), "if !(e(N_clust) == 5 & e(df_r) == 4) error 9"]
     f = fits["neg"]
     out += ["* residuals larger than the total variation: negative mss, r2 missing",
             "quietly _regress yw x1 (zw)"]

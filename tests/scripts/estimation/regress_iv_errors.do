@@ -38,6 +38,13 @@ assert "`names'" == "x1 x2 _cons"
 scalar b1 = _b[x1]
 quietly _regress y x1 x2 (z1 z2 x2)
 assert reldif(_b[x1], b1) < 1e-12
+* hascons: the user's constant stands for the appended one, with the same fit
+scalar F0 = e(F)
+scalar c0 = _b[_cons]
+generate one = 1
+quietly _regress y x1 x2 one (x2 z1 z2 one), hascons
+assert reldif(_b[x1], b1) < 1e-12 & reldif(_b[one], c0) < 1e-10 & reldif(e(F), F0) < 1e-9
+assert _b[o._cons] == 0 & e(df_m) == 2
 * an instrument listed twice counts once
 quietly _regress y x1 x2 (x2 z1 z2 z1)
 assert reldif(_b[x1], b1) < 1e-12

@@ -11,6 +11,7 @@ generate double y = 1 + 2*x1 - x2 + mod(n*n, 6)
 generate double w = 1 + mod(n, 3)
 generate double yw = mod(n, 4)
 generate double zw = mod(n, 3)
+generate double cl = 1 + mod(n, 5)
 * conventional variance, statistics from the unprojected regressors
 quietly _regress y x1 x2 (x2 z1 z2)
 if !(abs(_b[x1] - (2.22529002084618)) < 1e-9 * (1 + abs(2.22529002084618))) error 9
@@ -84,6 +85,26 @@ if !(abs(_se[x2] - (0.191636822366124)) < 1e-9 * (1 + abs(0.191636822366124))) e
 if !(abs(_b[_cons] - (2.39126998519232)) < 1e-9 * (1 + abs(2.39126998519232))) error 9
 if !(abs(_se[_cons] - (0.848055770553629)) < 1e-9 * (1 + abs(0.848055770553629))) error 9
 if !(abs(e(rss) - (41.0890005674764)) < 1e-9 * (1 + abs(41.0890005674764))) error 9
+* sampling weights: robust by default
+quietly _regress y x1 x2 (x2 z1 z2) [pweight=w]
+if !(abs(_b[x1] - (2.20413507436067)) < 1e-9 * (1 + abs(2.20413507436067))) error 9
+if !(abs(_se[x1] - (0.212587460080818)) < 1e-9 * (1 + abs(0.212587460080818))) error 9
+if !(abs(_b[x2] - (-1.21106018524182)) < 1e-9 * (1 + abs(-1.21106018524182))) error 9
+if !(abs(_se[x2] - (0.150083442011892)) < 1e-9 * (1 + abs(0.150083442011892))) error 9
+if !(abs(_b[_cons] - (2.39126998519232)) < 1e-9 * (1 + abs(2.39126998519232))) error 9
+if !(abs(_se[_cons] - (0.988910294459888)) < 1e-9 * (1 + abs(0.988910294459888))) error 9
+if !(abs(e(F) - (138.876561348597)) < 1e-9 * (1 + abs(138.876561348597))) error 9
+if !("`e(vcetype)'" == "Robust" & "`e(wtype)'" == "pweight") error 9
+* clustered variance
+quietly _regress y x1 x2 (x2 z1 z2), cluster(cl)
+if !(abs(_b[x1] - (2.22529002084618)) < 1e-9 * (1 + abs(2.22529002084618))) error 9
+if !(abs(_se[x1] - (0.229365871480762)) < 1e-9 * (1 + abs(0.229365871480762))) error 9
+if !(abs(_b[x2] - (-1.15877000027073)) < 1e-9 * (1 + abs(-1.15877000027073))) error 9
+if !(abs(_se[x2] - (0.194969311994067)) < 1e-9 * (1 + abs(0.194969311994067))) error 9
+if !(abs(_b[_cons] - (2.15851991228359)) < 1e-9 * (1 + abs(2.15851991228359))) error 9
+if !(abs(_se[_cons] - (1.00050343244033)) < 1e-9 * (1 + abs(1.00050343244033))) error 9
+if !(abs(e(F) - (149.250535471385)) < 1e-9 * (1 + abs(149.250535471385))) error 9
+if !(e(N_clust) == 5 & e(df_r) == 4) error 9
 * residuals larger than the total variation: negative mss, r2 missing
 quietly _regress yw x1 (zw)
 if !(abs(_b[x1] - (-1.25000000000001)) < 1e-9 * (1 + abs(-1.25000000000001))) error 9
