@@ -48,6 +48,19 @@ assert _b[o._cons] == 0 & e(df_m) == 2
 * an instrument listed twice counts once
 quietly _regress y x1 x2 (x2 z1 z2 z1)
 assert reldif(_b[x1], b1) < 1e-12
+* an observation with a missing instrument is left out of the sample
+preserve
+replace z2 = . in 3
+quietly _regress y x1 x2 (x2 z1 z2)
+scalar r1 = e(rss)
+scalar bm = _b[x1]
+quietly count if e(sample)
+assert e(N) == 19 & r(N) == 19
+quietly count if e(sample) in 3
+assert r(N) == 0
+quietly _regress y x1 x2 (x2 z1 z2) if _n != 3
+assert reldif(e(rss), r1) < 1e-12 & reldif(_b[x1], bm) < 1e-12
+restore
 * a fit by groups leaves the last group's results
 quietly _regress y x1 (z1 z2) if g == 3
 scalar b3 = _b[x1]
