@@ -62,6 +62,19 @@ struct iv_kind_guard {
     ~iv_kind_guard() { mat_cur_kind = saved; }
 };
 
+// A zeroed square work array (stride matsize) from the kernel allocator.
+struct iv_work {
+    double* a = nullptr;
+    bool take(int ms)
+    {
+        const size_t n = (size_t)ms * (size_t)ms;
+        a = (double*)mem_alloc(sizeof(double) * n);
+        if (a) std::memset(a, 0, sizeof(double) * n);
+        return a != nullptr;
+    }
+    ~iv_work() { mem_free(a); }
+};
+
 int iv_poll()
 {
     poll_step();
@@ -216,10 +229,11 @@ int regress_2sls_fit(parse_ctx* ctx, regress_opts* o, robust_req* req, double* W
     const double N = w(0, 0);
 
     // The blocks the projection needs, copied out of W.
-    const size_t sq = (size_t)ms * (size_t)ms;
-    std::vector<double> Zz(sq, 0.0), Q(sq, 0.0), A((size_t)c * (size_t)(kz + 1), 0.0);
+    iv_work Zz, Q;
+    if (!Zz.take(ms) || !Q.take(ms)) return rc_message(RC_OS_MEMORY);
+    std::vector<double> A((size_t)c * (size_t)(kz + 1), 0.0);
     std::vector<double> xz((size_t)c * (size_t)kz), zy((size_t)kz), xty((size_t)c + 1, 0.0);
-    iv_view zz{Zz.data(), ms}, q{Q.data(), ms};
+    iv_view zz{Zz.a, ms}, q{Q.a, ms};
     for (int i = 0; i < c; i++)
         for (int l = 0; l < kz; l++) xz[(size_t)i * kz + l] = cross(w, L, L.xidx[(size_t)i], L.zidx[(size_t)l]);
     for (int l = 0; l < kz; l++) {
@@ -262,7 +276,7 @@ int regress_2sls_fit(parse_ctx* ctx, regress_opts* o, robust_req* req, double* W
     }
 
     // Z'Z becomes its generalized inverse; A = X'Z (Z'Z)^-.
-    if ((rc = sweep_block(Zz.data(), kz, 0))) return rc;
+    if ((rc = sweep_block(Zz.a, kz, 0))) return rc;
     for (int i = 0; i < c; i++) {
         if (iv_poll()) return 1;
         for (int l = 0; l < kz; l++) {
@@ -285,7 +299,7 @@ int regress_2sls_fit(parse_ctx* ctx, regress_opts* o, robust_req* req, double* W
         }
     }
     if (!mat_store("xTy", MAT_FULL, xty.data(), c, 0, 0, 0, c - 1)) return iv_store_failed();
-    if ((rc = sweep_block(Q.data(), c, o->hascons))) return rc;
+    if ((rc = sweep_block(Q.a, c, o->hascons))) return rc;
 
     // With the added constant its row of the inverse comes from the means.
     if (L.added) {
@@ -301,7 +315,7 @@ int regress_2sls_fit(parse_ctx* ctx, regress_opts* o, robust_req* req, double* W
         for (int g = 0; g < k; g++) t.add(-(sums[(size_t)g + 2] / N) * q(g, k));
         q(k, k) = t.value();
     }
-    if (!mat_store("VCE", MAT_PACKED, Q.data(), ms, 0, 0, c - 1, c - 1)) return iv_store_failed();
+    if (!mat_store("VCE", MAT_PACKED, Q.a, ms, 0, 0, c - 1, c - 1)) return iv_store_failed();
 
     // The coefficient stripe: the regressors in their new order, then _cons.
     stripe_delete(STRIPE_EST, "colnames");
@@ -485,9 +499,11 @@ int regress_2sls_post(parse_ctx* ctx, regress_opts* o, robust_req* req)
         if (rec.df_m > 0 && rec.mse > 0) {
             // b'(X^'X^)b with the constant's coefficient less the mean of y:
             // the sum of squares of the projected fit about the mean.
-            std::vector<double> G((size_t)ms * (size_t)ms);
-            std::memcpy(G.data(), V, sizeof(double) * (size_t)ms * (size_t)ms);
-            if ((rc = sweep_block(G.data(), c, 0))) return iv_failed(rc);
+            iv_work Gw;
+            if (!Gw.take(ms)) return iv_failed(rc_message(RC_OS_MEMORY));
+            const double* G = Gw.a;
+            std::memcpy(Gw.a, V, sizeof(double) * (size_t)ms * (size_t)ms);
+            if ((rc = sweep_block(Gw.a, c, 0))) return iv_failed(rc);
             // With hascons the constant is one of the user's regressors, so
             // the mean comes off the fit's sum: sum(f^2) - 2 ybar sum(f) + N ybar^2.
             const double ybar = rec.sum_y / N;
