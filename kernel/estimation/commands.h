@@ -6,6 +6,8 @@
 struct tok_state;
 
 int est_cmd_test(int arg);  // 0 _test, 1 _anovatest
+int est_cmd_constraint(int arg);  // constraint
+int est_cmd_makecns(int arg);  // _makecns
 int est_cmd_tobit(int arg);  // 1 _tobit, 0 _cnreg
 int est_cmd_estimates(int arg);  // 3 _estimates, 2 ereturn
 int est_cmd_logit(int arg);  // 1 _logit, 0 _probit

@@ -55,6 +55,22 @@ int regress_solve_normal(int p, double* b, double* W, double* rhs);
 // b = V X'y over the p non-constant coefficients (compensated sums).
 int regress_b_from_inverse(int p, double* b, const double* V, const double* xty);
 
+// ---- two-stage least squares (regress_iv.cpp) ----
+
+// Fits y x (z) by two-stage least squares: checks the instrument group (198;
+// 481 under checkorder when fewer instruments than regressors), reorders the
+// varlist (endogenous, exogenous regressors, excluded instruments; 908 past
+// matsize - 2), accumulates the moments into W (matsize x matsize), projects
+// the regressors on the instruments and stores "VCE" (the unscaled inverse of
+// X^'X^), "xTy", "mns", "xrx", "xry", "s2", the stripe and the "regress"
+// record; for a robust variance also the projection "z'z" and the transform
+// fields of req. Clears the results on failure.
+int regress_2sls_fit(parse_ctx* ctx, regress_opts* o, robust_req* req, double* W);
+// The coefficients, the sums of squares from the unprojected regressors
+// (a negative mss is kept, r2 then missing), F, the robust variance through
+// the transform mode, "_b" and the e() results of the fit (model "iv").
+int regress_2sls_post(parse_ctx* ctx, regress_opts* o, robust_req* req);
+
 // ---- statistics and posting (regress_stats.cpp) ----
 
 // Completes a fit: coefficients, sums of squares, mse, R-squared, adjusted

@@ -100,7 +100,7 @@ int read_fit_opts(parse_ctx* ctx, const display_req* d, regress_opts* o, robust_
     if (o->tsscons) o->rssmat = 1;
     parse_opt_text_short(3, "depname", &g_tok, ctx, o->depname, EST_REG_DEPNAME_BYTES);
     if ((rc = robust_opts_parse(ctx, req, 5, "score"))) return rc;
-    if (ctx->ngroups == 0 && !req->cluster_var) {
+    if (!req->cluster_var) {
         req->hc2 = parse_opt_flag(&g_tok, ctx, "hc2", 3, 0) == 1;
         req->hc3 = parse_opt_flag(&g_tok, ctx, "hc3", 3, 0) == 1;
         // HC3 is the stronger correction; it wins when both are given.
@@ -152,6 +152,24 @@ int ols_run(parse_ctx* ctx, regress_opts* o, robust_req* req)
     return rc;
 }
 
+// Two-stage run: a failing fit ends through the return-code filter, a
+// failing posting with its own code.
+int iv_run(parse_ctx* ctx, regress_opts* o, robust_req* req)
+{
+    const size_t ms = (size_t)g_set.matsize;
+    double* W = (double*)mem_alloc(sizeof(double) * ms * ms);
+    if (!W) return rc_message(RC_OS_MEMORY);
+    int rc = regress_2sls_fit(ctx, o, req, W);
+    mem_free(W);
+    if (rc) {
+        est_clear_all(0);
+        return est_rc_filter(rc);
+    }
+    rc = regress_2sls_post(ctx, o, req);
+    if (rc) est_clear_all(0);
+    return rc;
+}
+
 // Step 11: the e() items and state every successful fit leaves.
 int post_common(parse_ctx* ctx, const regress_opts* o, const robust_req* req, int user_weight)
 {
@@ -193,10 +211,20 @@ int fit(parse_ctx* ctx, regress_opts* o, robust_req* req, int user_weight)
 
     if (ctx->ngroups > 0 && ctx->group_end[0] >= 1) {
         if (o->absorb_var) return rc_not_allowed("option absorb()");
-        // Two-stage least squares is not available yet.
-        out_msg_class = OUT_ERROR;
-        out_print_text("instrumental-variables regression not available\n");
-        return RC_UNRECOGNIZED;
+        // Two-stage least squares reads the plain list; it starts the
+        // instruments where the factor-variable list's bound list begins.
+        // That list stays held for the later groups of a by prefix.
+        fv_varlist* held = ctx->fv;
+        if (held) {
+            if (held->niterms > 0) return rc_message(6103);
+            if (fv_has_factor_parts(held)) return rc_message(6102);
+            ctx->group_end[0] = held->bound_end[0];
+            ctx->fv = nullptr;
+        }
+        rc = iv_run(ctx, o, req);
+        if (held && g_parse_run.by_state == PARSE_BY_NONE) fv_varlist_free(held, 1);
+        if (rc) return rc;
+        return post_common(ctx, o, req, user_weight);
     }
     rc = ols_run(ctx, o, req);
     if (rc) {

@@ -87,6 +87,8 @@ bool fill_x(const call& c, int64_t obs, double s)
             const double* w = g_robust.xf_values + (size_t)j * g_robust.xf_cols;
             double sum = 0;
             for (int m = 0; m < nraw; m++) sum += w[m] * raw[m];
+            // A column past the raw values is an intercept, scaled by the score.
+            if (g_robust.xf_cols > nraw) sum += w[nraw] * s;
             x[j] = sum;
         }
         if (r->constant) x[r->k] = s;
@@ -249,7 +251,8 @@ int transform_begin(const robust_req* r)
     matrix_handle h;
     if (!r->xf_matrix || !mat_lookup(r->xf_matrix, &h))
         return rc_matrix_not_found(r->xf_matrix ? r->xf_matrix : "");
-    if (h.rows != r->k || h.cols != nraw || nraw < 0 || nraw > g_set.matsize) return rc_message(503);
+    if (h.rows != r->k || (h.cols != nraw && h.cols != nraw + 1) || nraw < 0 || nraw > g_set.matsize)
+        return rc_message(503);
     double* values = (double*)mem_alloc(sizeof(double) * (size_t)std::max(1, h.rows * h.cols));
     double* row = (double*)mem_alloc(sizeof(double) * (size_t)g_set.matsize);
     if (!values || !row) {

@@ -33,7 +33,7 @@ struct robust_req {
     int32_t dof;              // parameters m of the small-sample multiplier
     int32_t xf_first;         // transform mode: first position read
     int32_t xf_end;           // transform mode: one past the last position read
-    const char* xf_matrix;    // transform mode: matrix W (k rows, a column per raw value)
+    const char* xf_matrix;    // transform mode: matrix W (k rows, a column per raw value, optionally an intercept column last)
     double N;                 // in: observations (or sum of fweights); out, clustered: clusters
     uint8_t constant;         // a constant follows the k covariates
     uint8_t transform;        // transform mode on

@@ -308,6 +308,9 @@ fv_varlist* fv_varlist_copy(const fv_varlist* src)
         fv_varlist_free(v, 1);
         return nullptr;
     }
+    // The bound lists mark where the parenthesised groups of the terms lie.
+    v->nbound = src->nbound;
+    std::memcpy(v->bound_end, src->bound_end, sizeof v->bound_end);
     return v;
 }
 

@@ -349,10 +349,41 @@ TEST_F(RobustTest, TransformMatrixMustExistAndConform)
     c.w.clear();  // no "W" stored
     EXPECT_EQ(run_case(c), 111);
     EXPECT_NE(out().find("W"), std::string::npos);
-    // 2 x 2 wanted (two raw positions), 2 x 3 stored.
-    store("W", 2, 3, {1, 2, 3, 4, 5, 6}, MAT_FULL, kEstInternals);
+    // 2 x 2 wanted (two raw positions, or a third intercept column), 2 x 4 stored.
+    store("W", 2, 4, {1, 2, 3, 4, 5, 6, 7, 8}, MAT_FULL, kEstInternals);
     EXPECT_EQ(run_case(c), 503);
     out();
+}
+
+// A column after the raw values is an intercept scaled by the score: zeros
+// leave the variance as it was, other values change it.
+TEST_F(RobustTest, TransformInterceptColumn)
+{
+    const vce_case* c = find_case("transform");
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(run_case(*c), 0);
+    const std::vector<double> plain = g_req.v;
+    const int nraw = c->xf_end - c->xf_first;
+    auto widened = [&](double intercept) {
+        std::vector<double> w;
+        for (int j = 0; j < c->k; j++) {
+            for (int m = 0; m < nraw; m++) w.push_back(c->w[(size_t)j * nraw + m]);
+            w.push_back(intercept);
+        }
+        return w;
+    };
+    vce_case bare = *c;
+    bare.w.clear();
+    const int ms = g_set.matsize;
+    const int dim = c->k + c->constant;
+    store("W", c->k, nraw + 1, widened(0), MAT_FULL, kEstInternals);
+    ASSERT_EQ(run_case(bare), 0);
+    for (int i = 0; i < dim; i++)
+        for (int j = 0; j < dim; j++)
+            EXPECT_DOUBLE_EQ(g_req.v[(size_t)i * ms + j], plain[(size_t)i * ms + j]);
+    store("W", c->k, nraw + 1, widened(2.5), MAT_FULL, kEstInternals);
+    ASSERT_EQ(run_case(bare), 0);
+    EXPECT_NE(g_req.v[0], plain[0]);
 }
 
 TEST_F(RobustTest, OptionsRobustClusterAndWeights)
