@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "gui/shell/batch_log.h"
@@ -17,6 +18,7 @@
 #include "gui/shell/startup_args.h"
 #include "gui/shell/startup_msgs.h"
 #include "gui/shell/utilities.h"
+#include "gui/shell/workdir.h"
 #include "kernel/system/settings.h"
 #include "platform/prefs.h"
 #include "tests/unit/sys_fixture.h"
@@ -424,6 +426,59 @@ TEST(FileAssoc, WithoutXdgMimeNothingRuns)
     setenv("PATH", "/nonexistent", 1);
     EXPECT_EQ(gui_reset_file_assoc(), 0);
     setenv("PATH", saved.c_str(), 1);
+}
+
+}  // namespace
+
+// ---- starting programs and the program's directory ----
+
+namespace {
+
+TEST_F(PrefSetTest, AStartedProgramGetsItsParametersAndIsNotWaitedFor)
+{
+    std::string out = dir_ + "/started.txt";
+    // Double quotes group a parameter: $0 is "two words", then two more.
+    std::string params = "-c \"echo $#:$0 >" + out + "\" \"two words\" x y";
+    ASSERT_EQ(gui_start_unelevated("/bin/sh", params.c_str()), 0);
+    for (int i = 0; i < 200 && !exists(out); i++) usleep(10000);
+    usleep(20000);
+    std::ifstream f(out);
+    std::string got;
+    std::getline(f, got);
+    EXPECT_EQ(got, "2:two words");
+    EXPECT_NE(gui_start_unelevated("/nonexistent/updater", ""), 0);
+}
+
+TEST(ShellUtilities, TheModuleDirectoryHoldsThisProgram)
+{
+    std::string dir;
+    ASSERT_EQ(gui_module_dir(&dir), 0);
+    ASSERT_FALSE(dir.empty());
+    EXPECT_EQ(dir.back(), '/');
+    char exe[4096];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    ASSERT_GT(n, 0);
+    exe[n] = '\0';
+    EXPECT_EQ(std::string(exe).rfind(dir, 0), 0u) << exe;
+}
+
+const char* g_title_seen = nullptr;
+int title_dialog(gui_task* t)
+{
+    g_title_seen = t->title;
+    return GUI_ID_NO;
+}
+
+TEST_F(PrefSetTest, AMessageBoxWithoutCaptionIsTitledOrvex)
+{
+    static gui_bridge fake{};
+    fake.task_dialog = title_dialog;
+    gui_bridge_install(&fake);
+    EXPECT_EQ(gui_message_box_ask("text", nullptr, GUI_BTN_YES | GUI_BTN_NO, GUI_ICON_QUESTION),
+              GUI_ID_NO);
+    EXPECT_STREQ(g_title_seen, "Orvex");
+    EXPECT_FALSE(gui_confirm_overwrite_data());  // the user answered No
+    EXPECT_STREQ(g_title_seen, "Warning");
 }
 
 }  // namespace
