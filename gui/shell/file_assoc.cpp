@@ -28,6 +28,8 @@ static bool run_xdg_mime(const std::vector<std::string>& args)
 
 int gui_reset_file_assoc()
 {
+    // The type definitions ship in the system directory.
+    if (!*path_system_dir() && kern_find_system_dir() != 0) return 0;
     std::string xml = std::string(path_system_dir()) + "orvex-mime.xml";
     if (!run_xdg_mime({"install", "--mode", "user", xml})) return 0;
     std::vector<std::string> args{"default", "orvex.desktop"};

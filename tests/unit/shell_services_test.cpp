@@ -19,8 +19,10 @@
 #include "gui/shell/startup_msgs.h"
 #include "gui/shell/utilities.h"
 #include "gui/shell/workdir.h"
+#include "kernel/system/paths.h"
 #include "kernel/system/settings.h"
 #include "platform/prefs.h"
+#include "test_paths.h"
 #include "tests/unit/sys_fixture.h"
 
 namespace {
@@ -405,7 +407,14 @@ TEST_F(PrefSetTest, TheAssociationResetMakesOrvexTheDefault)
     const char* old_data = getenv("XDG_DATA_HOME");
     std::string saved_data = old_data ? old_data : "";
     setenv("XDG_DATA_HOME", (dir_ + "/data").c_str(), 1);
+    // The type definitions come from the system directory: the tree's own
+    // when this process has not found one yet.
+    const char* old_sys = getenv("ORVEXDIR");
+    std::string saved_sys = old_sys ? old_sys : "";
+    if (!*path_system_dir()) setenv("ORVEXDIR", ORVEX_TEST_SOURCE_DIR "system", 1);
     int rc = gui_reset_file_assoc();
+    if (old_sys) setenv("ORVEXDIR", saved_sys.c_str(), 1);
+    else unsetenv("ORVEXDIR");
     if (old_data) setenv("XDG_DATA_HOME", saved_data.c_str(), 1);
     else unsetenv("XDG_DATA_HOME");
     ASSERT_EQ(rc, 1);
