@@ -51,13 +51,14 @@ expect_in out.txt "back"
 
 # winexec starts the program without a shell and returns at once; the finished
 # program does not stay behind as a zombie.
-printf '#!/bin/sh\nsleep 1\necho "$1|$2" >winexec.txt\n' >prog
+printf '#!/bin/sh\nsleep 2\necho "$1|$2" >winexec.txt\n' >prog
 chmod +x prog
 start=$(date +%s%N)
 run "winexec $work/prog \"two words\" \`\"it's\"'" 'display "returned"'
 elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
-[ "$elapsed" -lt 900 ] || fail "winexec waited ${elapsed} ms"
-sleep 1.5
+[ "$elapsed" -lt 1800 ] || fail "winexec waited ${elapsed} ms"
+[ -e winexec.txt ] && fail "winexec returned only after the program ended"
+for _ in $(seq 100); do [ -s winexec.txt ] && break; sleep 0.1; done
 [ "$(cat winexec.txt)" = "two words|it's" ] || fail "winexec arguments: $(cat winexec.txt)"
 run "winexec /bin/true" 'sleep 300' "shell ps -o stat= --ppid \\\$PPID >zombies.txt"
 grep -q Z zombies.txt && fail "winexec child left a zombie: $(cat zombies.txt)"
