@@ -1,7 +1,11 @@
-// The orvex program: installs the console front end and hands the command
-// line to the interpreter.
+// The orvex program: installs the console front end, serves an automation
+// client when started by one, takes the application's own switches from the
+// command line and hands the rest to the interpreter.
+#include <vector>
+
 #include "gui/shell/automation_server.h"
 #include "gui/shell/console/console.h"
+#include "gui/shell/startup_args.h"
 #include "kernel/interp/kernel.h"
 
 int main(int argc, char** argv)
@@ -9,5 +13,13 @@ int main(int argc, char** argv)
     console_install();
     // Started by an automation client: serve its connection, or end with 1 without one.
     if (auto_start(&argc, argv) < 0) return 1;
-    return kern_main(argc, argv);
+    gui_cmdline cl;
+    gui_parse_cmdline(argc, argv, &cl);
+    // Nothing is registered on this system: clients start the program themselves.
+    if (cl.reg || cl.unreg) return 0;
+    if (cl.use_registry_startin && !gui_has_document_argument(cl)) gui_apply_startdir();
+    std::vector<char*> args;
+    for (auto& a : cl.args) args.push_back(a.data());
+    args.push_back(nullptr);
+    return kern_main((int)cl.args.size(), args.data());
 }

@@ -38,11 +38,15 @@ bool plat_is_link(const char* path)
     return os()->stat(path, 0, &st) == 0 && st.is_link;
 }
 
+// No fixed limit: the buffer grows until the directory fits (or the system
+// refuses outright).
 std::string plat_getcwd()
 {
-    char buf[PATH_MAX];
-    if (os()->getcwd(buf, sizeof buf) != 0) return std::string();
-    return buf;
+    for (size_t size = 512; size <= ((size_t)1 << 20); size *= 2) {
+        std::string buf(size, '\0');
+        if (os()->getcwd(buf.data(), size) == 0) return std::string(buf.c_str());
+    }
+    return std::string();
 }
 
 int plat_chdir(const char* path)

@@ -115,3 +115,6 @@ size_t plat_page_size();
 // Runs a command line through the shell and waits: its exit status, or -1
 // when no process could be started.
 int plat_run_shell(const char* cmdline);
+
+// True when both names lead to one existing file (same device and inode).
+bool plat_same_file(const char* a, const char* b);

@@ -74,15 +74,13 @@ static std::string pref_text()
     return text;
 }
 
-static void pref_load()
+using pref_sections_map = std::map<std::string, std::map<std::string, std::string>>;
+
+// Reads a preference file into sections; false when it cannot be read.
+static bool pref_parse_file(const std::string& path, pref_sections_map* into)
 {
-    if (g_pref.loaded) return;
-    g_pref.loaded = true;
-    g_pref.s.clear();
-    g_pref.dirty = false;
-    g_pref.on_disk.clear();
-    FILE* f = fopen(pref_file_path().c_str(), "rb");
-    if (!f) return;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return false;
     std::string text;
     char chunk[8192];
     size_t n;
@@ -104,10 +102,34 @@ static void pref_load()
         }
         size_t eq = line.find('=');
         if (eq != std::string_view::npos)
-            g_pref.s[section][std::string(line.substr(0, eq))] =
+            (*into)[section][std::string(line.substr(0, eq))] =
                 pref_unescape(std::string(line.substr(eq + 1)));
     }
+    return true;
+}
+
+static void pref_load()
+{
+    if (g_pref.loaded) return;
+    g_pref.loaded = true;
+    g_pref.s.clear();
+    g_pref.dirty = false;
+    g_pref.on_disk.clear();
+    if (!pref_parse_file(pref_file_path(), &g_pref.s)) return;
     g_pref.on_disk = pref_text();
+}
+
+bool pref_get_from(const std::string& file, const char* section, const char* key,
+                   std::string* out)
+{
+    pref_sections_map m;
+    if (!pref_parse_file(file, &m)) return false;
+    auto s = m.find(section);
+    if (s == m.end()) return false;
+    auto k = s->second.find(key);
+    if (k == s->second.end()) return false;
+    *out = k->second;
+    return true;
 }
 
 void pref_reload()
@@ -180,6 +202,26 @@ bool pref_set(const char* section, const char* key, const char* value)
     } else {
         auto sec = g_pref.s.find(section);
         if (sec != g_pref.s.end() && sec->second.erase(key)) g_pref.dirty = true;
+    }
+    return g_pref.batch > 0 || pref_flush();
+}
+
+std::vector<std::string> pref_sections()
+{
+    pref_load();
+    std::vector<std::string> names;
+    for (auto& sec : g_pref.s)
+        if (!sec.second.empty()) names.push_back(sec.first);
+    return names;
+}
+
+bool pref_delete_section(const char* section)
+{
+    pref_load();
+    auto sec = g_pref.s.find(section);
+    if (sec != g_pref.s.end() && !sec->second.empty()) {
+        sec->second.clear();
+        g_pref.dirty = true;
     }
     return g_pref.batch > 0 || pref_flush();
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Path of the preference file ($XDG_CONFIG_HOME/orvex/orvex12.prefs).
 std::string pref_file_path();
@@ -16,5 +17,13 @@ bool pref_set(const char* section, const char* key, const char* value);
 // false when that write failed.
 void pref_batch_begin();
 bool pref_batch_end();
+// Names of all sections that hold a value.
+std::vector<std::string> pref_sections();
+// Removes every value of a section: false when the file could not be written.
+bool pref_delete_section(const char* section);
+// Reads a value from another preference file of the same format (the
+// machine-wide one); false when the file, section or key is missing.
+bool pref_get_from(const std::string& file, const char* section, const char* key,
+                   std::string* out);
 // Forgets the cached content (tests point XDG_CONFIG_HOME elsewhere).
 void pref_reload();

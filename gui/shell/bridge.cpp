@@ -161,3 +161,19 @@ int gui_launch(const char* cmdline, int wait)
 {
     return g_front->launch ? g_front->launch(cmdline, wait) : 702;
 }
+
+// The default answer: the first button of the mask.
+int gui_task_dialog(gui_task* task)
+{
+    task->verified = 0;
+    if (g_front->task_dialog) {
+        gui_frame_set_modal(nullptr, 1);
+        int answer = g_front->task_dialog(task);
+        gui_frame_set_modal(nullptr, 0);
+        return answer;
+    }
+    if (task->buttons & GUI_BTN_OK) return GUI_ID_OK;
+    if (task->buttons & GUI_BTN_YES) return GUI_ID_YES;
+    if (task->buttons & GUI_BTN_NO) return GUI_ID_NO;
+    return GUI_ID_CANCEL;
+}

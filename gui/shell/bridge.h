@@ -11,6 +11,22 @@
 
 struct line_record;
 
+// A task dialog or message box as the front end shows it.
+struct gui_task {
+    const char* title;        // window title ("Orvex" when null)
+    const char* instruction;  // main instruction, or null
+    const char* content;      // the text
+    int buttons;              // GUI_BTN_* mask
+    int icon;                 // GUI_ICON_*
+    int verify;               // 1: offer "Do not show this message in the future"
+    int verified;             // out: 1 when that box was ticked
+};
+enum { GUI_BTN_OK = 1, GUI_BTN_YES = 2, GUI_BTN_NO = 4, GUI_BTN_CANCEL = 8 };
+enum { GUI_ICON_NONE = 0, GUI_ICON_INFO = 1, GUI_ICON_WARNING = 2, GUI_ICON_ERROR = 3,
+       GUI_ICON_QUESTION = 4 };
+// Answers, as the standard dialog ids.
+enum { GUI_ID_OK = 1, GUI_ID_CANCEL = 2, GUI_ID_YES = 6, GUI_ID_NO = 7 };
+
 struct gui_bridge {
     // The Results pane: receives each rendered line of the main output context
     // (events as the output engine's sinks take them).
@@ -38,6 +54,7 @@ struct gui_bridge {
     int (*launch)(const char* cmdline, int wait);  // runs a shell command line: a return code
     bool (*queue_empty)();           // the type-ahead ring holds no byte
     void (*show_main)(int how);      // the main window: GUI_SHOW_* (no window: nothing)
+    int (*task_dialog)(gui_task* task);  // shows a task dialog: the GUI_ID_* answer
 };
 
 // What gui_show_main does with the main window.
@@ -98,5 +115,8 @@ void gui_install_break_handler();
 // Whether standard input and output are terminals.
 bool gui_stdin_is_tty();
 bool gui_stdout_is_tty();
+// Shows a task dialog inside the main frame's modal state; without a front end
+// (or nobody to answer) the first of its buttons is the answer.
+int gui_task_dialog(gui_task* task);
 // Runs a shell command line (xshell, winexec, !); returns a return code.
 int gui_launch(const char* cmdline, int wait);

@@ -341,21 +341,6 @@ int cmd_which(int arg)
     return 0;
 }
 
-// ---- shell ----
-
-int cmd_shell(int arg)
-{
-    // `!!` and `!` both leave the rest of the line as the shell command.
-    const char* t = tok_next(&g_tok, TOK_SEP_CMD);
-    if (strcmp(t, "!") != 0) tok_unget(&g_tok);
-    std::string line;
-    if (g_tok.pushed) line = g_tok.token;  // the word came back from the push-back
-    line += g_tok.pos;
-    size_t skip = line.find_first_not_of(' ');
-    line.erase(0, skip == std::string::npos ? line.size() : skip);
-    return gui_launch(line.c_str(), 1);
-}
-
 // ---- _datatest ----
 
 enum { DATATEST_STR_BUF = ST_STR_MAX + 1 };

@@ -7,6 +7,7 @@
 #include "foreign/sas/commands.h"
 #include "foreign/text/commands.h"
 #include "foreign/xml/commands.h"
+#include "gui/shell/commands.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/names.h"
 #include "kernel/data/commands.h"
@@ -199,8 +200,8 @@ static const cmd_row rows_b[] = {
 static const cmd_row rows_c[] = {
     {"cat", 3, G_NONE, cmd_type, 0},
     {"capture", 3, G_NONE, cmd_capture, 0},
-    {"chdir", 5, G_NONE, NOT_BUILT("cd")},
-    {"cd", 2, G_NONE, NOT_BUILT("cd")},
+    {"chdir", 5, G_NONE, cmd_cd, 0},
+    {"cd", 2, G_NONE, cmd_cd, 0},
     {"char", 4, G_NONE, ds_cmd_char, 0},
     {"checksum", 8, G_NONE, ds_cmd_checksum, 0},
     {"chelp", 2, G_NONE, NOT_BUILT("help")},
@@ -356,7 +357,7 @@ static const cmd_row rows_p[] = {
     {"printgr", 7, G_NONE, NOT_BUILT("printgr")},
     {"program", 2, G_NONE, cmd_program, 0},
     {"push", 4, G_NONE, cmd_push, 0},
-    {"pwd", 3, G_NONE, NOT_BUILT("pwd")},
+    {"pwd", 3, G_NONE, cmd_pwd, 0},
     {"predict", 3, G_B600, est_cmd_predict, 0},
 };
 
@@ -386,7 +387,7 @@ static const cmd_row rows_s[] = {
     {"score_cmd8", 10, G_NONE, NOT_BUILT("score_cmd8")},
     {"shell", 2, G_NONE, cmd_shell, 0},
     {"sort", 2, G_NONE, ds_cmd_sort, 0},
-    {"sleep", 5, G_NONE, NOT_BUILT("sleep")},
+    {"sleep", 5, G_NONE, cmd_sleep, 0},
     {"snapshot", 8, G_NONE, ds_cmd_snapshot, 0},
     {"sreturn", 4, G_NONE, sys_cmd_sreturn, 0},
     {"summarize", 2, G_NONE, ds_cmd_summarize, 0},
@@ -441,7 +442,7 @@ static const cmd_row rows_v[] = {
 static const cmd_row rows_w[] = {
     {"while", 2, G_NONE, cmd_if, 1},
     {"which", 4, G_NONE, cmd_which, 0},
-    {"winexec", 7, G_NONE, NOT_BUILT("winexec")},
+    {"winexec", 7, G_NONE, cmd_winexec, 0},
     {"wdlg", 4, G_NONE, NOT_BUILT("wdlg")},
     {"wdctl", 5, G_NONE, NOT_BUILT("wdctl")},
     {"wdupdate", 8, G_NONE, NOT_BUILT("wdupdate")},
@@ -452,7 +453,7 @@ static const cmd_row rows_w[] = {
 static const cmd_row rows_x[] = {
     {"xmlsave", 6, G_NONE, xml_cmd_xmlsave, 0},
     {"xmluse", 6, G_NONE, xml_cmd_xmluse, 0},
-    {"xshell", 3, G_NONE, NOT_BUILT("xshell")},
+    {"xshell", 3, G_NONE, cmd_shell, 1},
 };
 
 #define CMD_GROUP(c, rows) {c, rows, (int32_t)(sizeof(rows) / sizeof(rows[0]))}

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
+#include "gui/shell/commands.h"
 #include "kernel/base/names.h"
 #include "kernel/base/scratch.h"
 #include "kernel/data/dataset.h"

@@ -35,5 +35,4 @@ bool cmd_valid_name(const char* word);
 
 int cmd_unabcmd(int arg);
 int cmd_which(int arg);
-int cmd_shell(int arg);
 int cmd_datatest(int arg);

@@ -133,7 +133,8 @@ static std::string kern_first_command(int argc, char** argv, int first, bool web
     if (first >= argc || !argv[first][0]) return joined;
     std::string a = argv[first];
     auto has = [&](const char* ext) {
-        return ends_with_nocase(a, ext) || ends_with_nocase(a, (std::string(ext) + "\"").c_str());
+        return ends_with_nocase(a, ext) || ends_with_nocase(a, (std::string(ext) + "\"").c_str()) ||
+               ends_with_nocase(a, (std::string(ext) + "\"'").c_str());
     };
     std::string prefix;
     if (has(".dta")) {
@@ -221,10 +222,8 @@ int kern_startup(int argc, char** argv)
         // the text and its NUL need be set, not the whole buffer.
         std::unique_ptr<char[]> buf(new char[(size_t)line_len]);
         memcpy(buf.get(), cmd.c_str(), cmd.size() + 1);
-        if (gui_batch_setup(sw.qmrk_log, buf.get(), line_len) != 0) {
-            gui_startup_message(nullptr);
-            return -1;
-        }
+        // A failure has been shown already.
+        if (gui_batch_setup(sw.qmrk_log, buf.get(), line_len) != 0) return -1;
         cmdbuf = buf.get();
         gui_batch_mode = 1;
         if (!sw.banner) kern_batch_kind = 2;

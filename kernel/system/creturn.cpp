@@ -30,6 +30,7 @@
 #include "kernel/system/set_services.h"
 #include "kernel/system/settings.h"
 #include "kernel/system/tempfiles.h"
+#include "platform/fs.h"
 #include "platform/sysinfo.h"
 
 namespace {
@@ -248,10 +249,11 @@ const cret_name kNames[] = {
         return text_out(o, g_cret_text);
     }),
     FN("pwd", {
-        path_cwd(g_cret_text);
-        size_t n = strlen(g_cret_text);
-        if (n > 1 && g_cret_text[n - 1] == '/') g_cret_text[n - 1] = '\0';
-        return text_out(o, g_cret_text);
+        // The working directory has no length limit of its own.
+        static std::string cwd;
+        cwd = plat_getcwd();
+        if (cwd.size() > 1 && cwd.back() == '/') cwd.pop_back();
+        return text_out(o, cwd.c_str());
     }),
     FN("tmpdir", {
         const char* d = file_temp_dir();

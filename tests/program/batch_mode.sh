@@ -50,8 +50,8 @@ expect_in crlf.log "Orvex/XQ"
 expect_status 255 "$orvex" -q -b do nothere.do
 expect_in nothere.log "not found"
 
-# Batch mode without a do-file fails start-up.
+# Batch mode without a command fails start-up.
 expect_status 255 "$orvex" -b
-expect_in err.txt "batch mode requires a do-file"
+expect_in err.txt "/b specified with no command"
 
 finish

@@ -12,7 +12,8 @@ wait_for() {
     return 1
 }
 
-printf '!touch started1\nlocal k = 0\nwhile 1 {\n    local k = `k'"'"' + 1\n}\nglobal NOT reached\n' >spin.do
+# The job marks its start by writing a file (batch jobs may not run shell commands).
+printf 'file open fh using started1, write\nfile close fh\nlocal k = 0\nwhile 1 {\n    local k = `k'"'"' + 1\n}\nglobal NOT reached\n' >spin.do
 "$orvex" -q -b do spin.do </dev/null >out.txt 2>err.txt &
 pid=$!
 wait_for started1 && sleep 0.3

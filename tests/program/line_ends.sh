@@ -15,6 +15,8 @@ lf_only() {
     [ "$(tail -c 1 "$1" | od -An -c | tr -d ' ')" = '\n' ] || fail "$1 does not end with LF"
 }
 
+# Batch jobs may not run shell commands: the file filtered below is written here.
+printf 'one\ntwo\n' >lf.txt
 cat >job.do <<'EOF2'
 log using txtlog.txt, text
 display "text log"
@@ -29,7 +31,6 @@ file write h "a" _n "b" _n(2)
 file close h
 label define yn 0 "no" 1 "yes"
 label save yn using labels.do
-shell printf 'one\ntwo\n' > lf.txt
 filefilter lf.txt crlf.txt, from(\U) to(\W)
 EOF2
 expect_status 0 "$orvex" -q -b do job.do

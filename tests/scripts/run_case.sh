@@ -5,6 +5,7 @@
 # NAME.out, when present, must equal the transcript (CR LF read as LF, the
 # case's directory read as WORKDIR).
 # NAME.rc, when present, holds the expected exit status (otherwise 0).
+# NAME.setup.sh, when present, runs in the case's directory first.
 # Each case runs in an empty directory with its own HOME, so no profile or
 # preference of the person running the tests is picked up.
 set -u
@@ -28,6 +29,11 @@ done
 cd "$work" || exit 2
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" ORVEXTMP="$work"
 unset ORVEXDIR S_ADO
+# NAME.setup.sh prepares the case's files (sizes, dates, links) before the
+# program runs; batch jobs may not run shell commands themselves.
+if [ -f "$dir/$name.setup.sh" ]; then
+    bash "$dir/$name.setup.sh" || { echo "setup of $name failed"; exit 2; }
+fi
 
 if [ "$kind" = "do" ]; then
     "$orvex" -q -b do "$file" </dev/null >stdout.txt 2>stderr.txt

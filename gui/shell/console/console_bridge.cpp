@@ -24,7 +24,9 @@
 #include "platform/fs.h"
 #include "platform/socket.h"
 #include "platform/terminal.h"
+#include "gui/shell/batch_log.h"
 #include "gui/shell/console/console.h"
+#include "gui/shell/startup_msgs.h"
 
 // State of the console front end.
 struct console_state {
@@ -37,7 +39,6 @@ struct console_state {
     bool suppress_echo = false;       // the typed line is on the terminal already
     int partial_len = 0;              // characters of the current line already written
     int batch_log_fd = -1;            // the batch log
-    std::vector<std::string> startup_msgs;  // collected start-up messages
     volatile sig_atomic_t sigint = 0; // Ctrl+C seen
     bool stdin_ended = false;         // standard input ended while extra input was served
 };
@@ -66,7 +67,7 @@ void console_reset()
     g_con.head = g_con.count = 0;
     g_con.partial_len = 0;
     g_con.suppress_echo = false;
-    g_con.startup_msgs.clear();
+    gui_startup_reset();
     gui_input_ended = 0;
 }
 
@@ -392,47 +393,34 @@ int32_t console_sink(void* data, const line_record* rec, int event)
 
 // ---- batch mode ----
 
+// Opens the batch log named after the job in the working directory; the job's
+// command stays as given. Failures are shown at once.
 static int con_batch_setup(int qmrk_log, char* cmdbuf, int cap)
 {
-    // The command buffer holds "do file" or the file alone (with the do prefix
-    // already added by its extension); the job is "do" and the file.
-    std::string s = cmdbuf;
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    while (!s.empty() && s[0] == ' ') s.erase(0, 1);
-    if (s.compare(0, 3, "do ") == 0) s.erase(0, 3);
-    while (!s.empty() && s[0] == ' ') s.erase(0, 1);
-    if (s.empty()) {
-        gui_startup_message("batch mode requires a do-file");
+    (void)cap;
+    std::string log, job;
+    if (gui_batch_log_name(qmrk_log, cmdbuf, &log, &job)) {
+        gui_startup_message("/b specified with no command\n");
+        gui_startup_message(nullptr);
         return 1;
     }
-    std::string file = s;
-    if (file.size() >= 2 && file.front() == '"' && file.back() == '"')
-        file = file.substr(1, file.size() - 2);
-    std::string base = file;
-    size_t slash = base.rfind('/');
-    if (slash != std::string::npos) base.erase(0, slash + 1);
-    size_t dot = base.rfind('.');
-    if (dot != std::string::npos && dot > 0) base.erase(dot);
-    std::string log = base + (qmrk_log ? ".qmrk" : ".log");
-    std::string cmd = file.find(' ') == std::string::npos ? "do " + file : "do \"" + file + "\"";
-    if ((int)cmd.size() + 1 > cap) {
-        gui_startup_message("batch command too long");
+    std::string path = log[0] == '/' ? log : plat_getcwd() + "/" + log;
+    auto unable = [&path]() {
+        gui_startup_message(("unable to open `" + path + "'\n").c_str());
+        gui_startup_message(nullptr);
         return 1;
-    }
-    int fd = plat_open(log.c_str(), PLAT_O_WRITE | PLAT_O_CREATE | PLAT_O_TRUNC, 0644);
-    if (fd < 0) {
-        gui_startup_message(("log file " + log + " could not be opened").c_str());
-        return 1;
-    }
+    };
+    // A job named like its log would be emptied before it runs.
+    if (gui_batch_job_is_log(job, path)) return unable();
+    int fd = plat_open(path.c_str(), PLAT_O_RDWR | PLAT_O_CREATE | PLAT_O_TRUNC, PLAT_MODE_SHARED);
+    if (fd < 0) return unable();
     g_con.batch_log_fd = fd;
     int rc = qmrk_log ? log_qmrk_start(fd, 1) : log_text_start(out_main_ctx, 1, fd);
     if (rc) {
         plat_close(fd);
         g_con.batch_log_fd = -1;
-        gui_startup_message(("log file " + log + " could not be opened").c_str());
-        return 1;
+        return unable();
     }
-    strcpy(cmdbuf, cmd.c_str());
     // In batch mode the job's results go to the log, not to the terminal.
     g_con.quiet_sink = true;
     return 0;
@@ -452,18 +440,24 @@ static void con_batch_close_log()
 
 // ---- messages, titles and windows ----
 
+// Start-up messages show on standard error, one line each.
+static void con_show_startup(const std::string& message)
+{
+    std::string text;
+    size_t from = 0;
+    while (from <= message.size()) {
+        size_t end = message.find('\n', from);
+        if (end == std::string::npos) end = message.size();
+        text += "Orvex: " + message.substr(from, end - from) + "\n";
+        from = end + 1;
+    }
+    plat_term_puts(PLAT_STDERR, text.c_str());
+    plat_term_flush(PLAT_STDERR);
+}
+
 static void con_startup_message(const char* text)
 {
-    if (text) {
-        if (g_con.startup_msgs.size() < 4) g_con.startup_msgs.push_back(text);
-        return;
-    }
-    if (g_con.startup_msgs.empty()) return;
-    std::string all;
-    for (auto& m : g_con.startup_msgs) all += m + "\n";
-    g_con.startup_msgs.clear();
-    plat_term_puts(PLAT_STDERR, ("Orvex: " + all).c_str());
-    plat_term_flush(PLAT_STDERR);
+    gui_startup_collect(text, con_show_startup);
 }
 
 static int con_message_box(int kind, const char* text, int topmost)
@@ -480,6 +474,32 @@ static int con_message_box(int kind, const char* text, int topmost)
     int c = plat_read_key(PLAT_STDIN);
     plat_term_puts(PLAT_STDERR, "\n");
     return (c == 'n' || c == 'N') ? 1 : 0;
+}
+
+// A task dialog on standard error; a person at the terminal answers, otherwise
+// the first button is the answer and the "do not show" box stays unticked.
+static int con_task_dialog(gui_task* t)
+{
+    std::string text = std::string(t->title ? t->title : "Orvex") + ": ";
+    if (t->instruction) text += std::string(t->instruction) + "\n";
+    text += std::string(t->content ? t->content : "") + "\n";
+    plat_term_puts(PLAT_STDERR, text.c_str());
+    int first = (t->buttons & GUI_BTN_OK) ? GUI_ID_OK : (t->buttons & GUI_BTN_YES) ? GUI_ID_YES
+                                                                                 : GUI_ID_CANCEL;
+    bool ask = gui_stdin_is_tty() && plat_isatty(PLAT_STDERR);
+    auto yes_no = [](const char* q) {
+        plat_term_puts(PLAT_STDERR, q);
+        plat_term_flush(PLAT_STDERR);
+        int c = plat_read_key(PLAT_STDIN);
+        plat_term_puts(PLAT_STDERR, "\n");
+        return c == 'y' || c == 'Y';
+    };
+    int answer = first;
+    if (ask && (t->buttons & GUI_BTN_YES) && (t->buttons & GUI_BTN_NO))
+        answer = yes_no("(y/n) ") ? GUI_ID_YES : GUI_ID_NO;
+    if (ask && t->verify) t->verified = yes_no("Do not show this message in the future? (y/n) ");
+    plat_term_flush(PLAT_STDERR);
+    return answer;
 }
 
 static void con_wait_key_in_title(const char*) {}
@@ -536,6 +556,7 @@ static const gui_bridge g_console_bridge = {
     .launch = con_launch,
     .queue_empty = con_queue_empty,
     .show_main = nullptr,  // the console has no main window
+    .task_dialog = con_task_dialog,
 };
 
 void console_install()

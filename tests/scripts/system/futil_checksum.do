@@ -1,5 +1,4 @@
 * checksum: shown with its results, saved into the working directory, and refused.
-shell mkdir -p other && printf 'abc' > other/data.dta && printf 'hello\tworld\nline2\r\n' > a.txt && : > empty
 checksum a.txt
 return list
 display _result(1) " " _result(2) " " %12.0f _result(3)

@@ -1,6 +1,5 @@
 * erase and rm remove exactly the one file named: never a pattern's matches,
 * never a directory, a link but not what it points to.
-shell mkdir -p keep && : > a.txt && : > b.txt && : > "star*.txt" && ln -s b.txt link.txt
 capture erase ?.txt
 if (_rc != 601) error 9
 confirm file a.txt

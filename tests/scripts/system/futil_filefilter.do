@@ -1,5 +1,4 @@
 * filefilter: replacement with escapes, translation both ways, and refusals that leave no file.
-shell printf 'one\r\ntwo\r\nthree\r\n' > crlf.txt && printf 'Hello, [World]!\n' > ascii.txt
 filefilter crlf.txt lf.txt, from(\W) to(\U)
 return list
 type lf.txt, showtabs

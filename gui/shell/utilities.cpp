@@ -1,0 +1,176 @@
+// Questions, formatting and process helpers of the shell.
+#include "gui/shell/utilities.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "gui/shell/prefs_sets.h"
+#include "kernel/system/settings.h"
+#include "platform/process.h"
+
+static int clamp_channel(double v)
+{
+    return v < 0 ? 0 : v > 255 ? 255 : (int)v;
+}
+
+uint32_t gui_blend_colour(double f, uint32_t c)
+{
+    auto mix = [f](int ch) { return clamp_channel(255.0 * f + (1.0 - f) * ch); };
+    return gui_rgb(mix(gui_red(c)), mix(gui_green(c)), mix(gui_blue(c)));
+}
+
+uint32_t gui_darken_colour(double f, uint32_t c)
+{
+    auto dim = [f](int ch) { return clamp_channel((1.0 - f) * ch); };
+    return gui_rgb(dim(gui_red(c)), dim(gui_green(c)), dim(gui_blue(c)));
+}
+
+void gui_center_rect(gui_rect* r, int left, int top, int right, int bottom)
+{
+    int w = r->right - r->left;
+    int h = r->bottom - r->top;
+    r->left = left + (right - left) / 2 - w / 2;
+    r->top = top + (bottom - top) / 2 - h / 2;
+    r->right = r->left + w;
+    r->bottom = r->top + h;
+}
+
+// Inserts sep between groups of three digits in the run text[from, to).
+static void group_digits(std::string* text, size_t from, size_t to, char sep)
+{
+    for (size_t k = to; k > from + 3; k -= 3) text->insert(k - 3, 1, sep);
+}
+
+std::string gui_format_thousands(long long n)
+{
+    std::string text = std::to_string(n);
+    size_t from = text[0] == '-' ? 1 : 0;
+    group_digits(&text, from, text.size(), g_set.dp ? '.' : ',');
+    return text;
+}
+
+std::string gui_format_grouped(const char* format, double x)
+{
+    char buf[512];
+    snprintf(buf, sizeof buf, format, x);
+    std::string text = buf;
+    size_t from = text.find_first_of("0123456789");
+    if (from == std::string::npos) return text;
+    size_t to = from;
+    while (to < text.size() && text[to] >= '0' && text[to] <= '9') to++;
+    if (to < text.size() && text[to] == '.' && g_set.dp) text[to] = ',';
+    group_digits(&text, from, to, g_set.dp ? '.' : ',');
+    return text;
+}
+
+std::string gui_copy_first_line(const char* text)
+{
+    std::string s(text, strnlen(text, 255));
+    size_t end = s.find_first_of("\r\n");
+    if (end != std::string::npos) s.resize(end);
+    return s;
+}
+
+int gui_message_box_ask(const char* text, const char* caption, int buttons, int icon)
+{
+    gui_task t{};
+    t.title = caption ? caption : "Orvex";
+    t.content = text;
+    t.buttons = buttons;
+    t.icon = icon;
+    return gui_task_dialog(&t);
+}
+
+bool gui_confirm_lose_data()
+{
+    return gui_message_box_ask("Data in memory have changed since last save. Do you want to "
+                               "continue and lose unsaved data?",
+                               "Warning", GUI_BTN_YES | GUI_BTN_NO, GUI_ICON_WARNING) == GUI_ID_YES;
+}
+
+bool gui_confirm_overwrite_data()
+{
+    return gui_message_box_ask("Data in memory. Do you want to continue and overwrite it?",
+                               "Warning", GUI_BTN_YES | GUI_BTN_NO, GUI_ICON_WARNING) == GUI_ID_YES;
+}
+
+int gui_task_message(const char* content, const char* instruction, int buttons)
+{
+    gui_task t{};
+    t.title = "Orvex";
+    t.instruction = instruction;
+    t.content = content;
+    t.buttons = buttons;
+    return gui_task_dialog(&t);
+}
+
+int gui_task_verify_stored(const char* section, const char* key)
+{
+    char buf[499];
+    if (!gui_pref_get((int)sizeof buf, section, key, nullptr, buf)) return 0;
+    char* end = nullptr;
+    long n = strtol(buf, &end, 10);
+    return end != buf && *end == '\0' ? (int)n : 0;
+}
+
+int gui_task_verify(const char* section, const char* key, const char* instruction,
+                    const char* content, int buttons, int icon)
+{
+    if (gui_task_verify_stored(section, key)) return GUI_ID_YES;
+    gui_task t{};
+    t.title = "Orvex";
+    t.instruction = instruction;
+    t.content = content;
+    t.buttons = buttons;
+    t.icon = icon;
+    t.verify = 1;
+    int answer = gui_task_dialog(&t);
+    if (t.verified) gui_pref_set("1", section, key);
+    return answer;
+}
+
+int gui_clipboard_locked_notice(const char* section, const char* key)
+{
+    return gui_task_verify(section, key, "Clipboard locked.",
+                           "The clipboard will remained locked and inaccessible to other "
+                           "applications while this dialog box is open.",
+                           GUI_BTN_OK, GUI_ICON_INFO);
+}
+
+int gui_count_instances(const char* path)
+{
+    std::string p = path && *path ? std::string(path) : plat_self_exe();
+    return plat_count_processes_of(p);
+}
+
+// Splits parameters at blanks; double quotes group words and are removed.
+static void split_words(const char* text, std::vector<std::string>* out)
+{
+    std::string word;
+    bool in_word = false, quoted = false;
+    for (const char* p = text ? text : ""; *p; p++) {
+        if (*p == '"') {
+            quoted = !quoted;
+            in_word = true;
+        } else if (*p == ' ' && !quoted) {
+            if (in_word) out->push_back(word);
+            word.clear();
+            in_word = false;
+        } else {
+            word += *p;
+            in_word = true;
+        }
+    }
+    if (in_word) out->push_back(word);
+}
+
+int gui_start_unelevated(const char* program, const char* parameters)
+{
+    std::vector<std::string> argv{program ? program : ""};
+    split_words(parameters, &argv);
+    int pid = -1, err = 0;
+    if (plat_spawn_background(argv, &pid, &err) != PLAT_SPAWN_OK) return err ? err : 1;
+    return 0;
+}

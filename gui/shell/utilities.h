@@ -1,0 +1,64 @@
+// Small services shared by the windows and the interpreter: questions and
+// task dialogs through the front end, the "do not show again" answers, digit
+// grouping, colour blending, rectangle centring, the running copies of the
+// program and starting a program as it is.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "gui/shell/bridge.h"
+
+// A rectangle in screen pixels.
+struct gui_rect {
+    int left, top;      // upper-left corner
+    int right, bottom;  // lower-right corner (exclusive)
+};
+
+// Colours are 0x00BBGGRR.
+inline uint32_t gui_rgb(int r, int g, int b)
+{
+    return (uint32_t)r | ((uint32_t)g << 8) | ((uint32_t)b << 16);
+}
+inline int gui_red(uint32_t c) { return (int)(c & 0xFF); }
+inline int gui_green(uint32_t c) { return (int)((c >> 8) & 0xFF); }
+inline int gui_blue(uint32_t c) { return (int)((c >> 16) & 0xFF); }
+
+// Each channel becomes 255 f + (1 - f) channel (f = 1 gives white), truncated.
+uint32_t gui_blend_colour(double f, uint32_t colour);
+// Each channel becomes (1 - f) channel, truncated.
+uint32_t gui_darken_colour(double f, uint32_t colour);
+// Centres the rectangle (keeping its size) in the area left, top, right, bottom.
+void gui_center_rect(gui_rect* r, int left, int top, int right, int bottom);
+
+// n with its digits in groups of three (separator "," or "." under set dp comma).
+std::string gui_format_thousands(long long n);
+// x formatted by a printf format for one double, with the decimal point of set
+// dp and the integer part's digits grouped.
+std::string gui_format_grouped(const char* format, double x);
+// The text up to its first CR or LF, at most 255 characters.
+std::string gui_copy_first_line(const char* text);
+
+// A message box with the answer ids of gui_task: the caption is "Orvex" when null.
+int gui_message_box_ask(const char* text, const char* caption, int buttons, int icon);
+// The data-loss questions: true when the answer was Yes.
+bool gui_confirm_lose_data();
+bool gui_confirm_overwrite_data();
+// A task dialog titled "Orvex": the chosen answer id.
+int gui_task_message(const char* content, const char* instruction, int buttons);
+// A task dialog with the box "Do not show this message in the future": its
+// stored answer for (section, key) is returned at once (GUI_ID_YES) when the
+// box was ticked before; a tick is stored as the integer 1.
+int gui_task_verify(const char* section, const char* key, const char* instruction,
+                    const char* content, int buttons, int icon);
+// The stored answer of (section, key): its integer value, else 0.
+int gui_task_verify_stored(const char* section, const char* key);
+// The notice of the Data Editor's Paste Special while the clipboard is held.
+int gui_clipboard_locked_notice(const char* section, const char* key);
+
+// Running processes of the program at path (null or empty: this program).
+int gui_count_instances(const char* path);
+// Starts a program with its parameters (split as the interpreter splits
+// words, double quotes grouping) without waiting: 0, or the system's error
+// number. There are no rights to shed on this system: it is a plain start.
+int gui_start_unelevated(const char* program, const char* parameters);

@@ -1,0 +1,75 @@
+// The working directory: read back after every change, printed by pwd and cd.
+#include "gui/shell/workdir.h"
+
+#include "gui/shell/bridge.h"
+#include "kernel/output/output.h"
+#include "platform/fs.h"
+#include "platform/process.h"
+
+static const char kRefused[] = "Linux refuses to provide that information\n";
+
+static int print_refused()
+{
+    uint8_t saved = out_msg_class;
+    out_msg_class = OUT_ERROR;
+    out_print_text(kRefused);
+    out_msg_class = saved;
+    return GUI_DIR_REFUSED;
+}
+
+bool gui_get_cwd(std::string* out)
+{
+    *out = plat_getcwd();
+    return !out->empty();
+}
+
+int gui_change_dir(int quiet, const char* path)
+{
+    if (!path || !*path) return GUI_DIR_UNCHANGED;
+    std::string dir = path;
+    if (dir == "~" || dir.compare(0, 2, "~/") == 0) {
+        std::string home = plat_home_dir();
+        if (!home.empty() && home.back() == '/') home.pop_back();
+        dir = home + dir.substr(1);
+    }
+    if (plat_chdir(dir.c_str()) != 0) {
+        if (!quiet) {
+            uint8_t saved = out_msg_class;
+            out_msg_class = OUT_ERROR;
+            out_print_text("unable to change to ");
+            out_print_text(path);
+            out_print_text("\n");
+            out_msg_class = saved;
+        }
+        return GUI_DIR_UNCHANGED;
+    }
+    std::string now;
+    gui_get_cwd(&now);
+    gui_show_working_dir(now.c_str());
+    if (!quiet) {
+        out_print_text(now.c_str());
+        out_print_text("\n");
+    }
+    return 0;
+}
+
+int gui_print_cwd()
+{
+    std::string now;
+    if (!gui_get_cwd(&now)) return print_refused();
+    out_print_text(now.c_str());
+    out_print_text("\n");
+    return 0;
+}
+
+int gui_module_dir(std::string* out)
+{
+    std::string exe = plat_self_exe();
+    size_t slash = exe.rfind('/');
+    if (slash == std::string::npos) {
+        out->clear();
+        return print_refused();
+    }
+    *out = exe.substr(0, slash + 1);
+    return 0;
+}

@@ -1,0 +1,118 @@
+// Processes through posix_spawnp and waitpid, and the /proc file system.
+#include "platform/process.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+int plat_spawn(const std::vector<std::string>& argv, int* pid, int* err)
+{
+    *pid = -1;
+    *err = 0;
+    if (argv.empty() || argv[0].empty()) {
+        *err = ENOENT;
+        return PLAT_SPAWN_NOT_FOUND;
+    }
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    fflush(stdout);
+    fflush(stderr);
+    pid_t child = -1;
+    int rc = posix_spawnp(&child, args[0], nullptr, nullptr, args.data(), environ);
+    if (rc == 0) {
+        *pid = (int)child;
+        return PLAT_SPAWN_OK;
+    }
+    *err = rc;
+    if (rc == ENOENT || rc == ENOTDIR) return PLAT_SPAWN_NOT_FOUND;
+    if (rc == ENOEXEC || rc == EACCES) {
+        // A directory or a missing search permission is not "no program".
+        struct stat st;
+        if (argv[0].find('/') != std::string::npos && stat(argv[0].c_str(), &st) == 0 &&
+            !S_ISREG(st.st_mode))
+            return PLAT_SPAWN_OTHER;
+        return PLAT_SPAWN_NOT_EXEC;
+    }
+    return PLAT_SPAWN_OTHER;
+}
+
+// Programs started in the background and not yet collected.
+static std::vector<int> g_background;
+
+int plat_spawn_background(const std::vector<std::string>& argv, int* pid, int* err)
+{
+    plat_reap_background();
+    int rc = plat_spawn(argv, pid, err);
+    if (rc == PLAT_SPAWN_OK) g_background.push_back(*pid);
+    return rc;
+}
+
+int plat_reap_background()
+{
+    std::vector<int> running;
+    for (int pid : g_background)
+        if (plat_child_done(pid, nullptr) == 0) running.push_back(pid);
+    g_background.swap(running);
+    return (int)g_background.size();
+}
+
+int plat_child_done(int pid, int* status)
+{
+    int st = 0;
+    pid_t r;
+    do r = waitpid((pid_t)pid, &st, WNOHANG); while (r < 0 && errno == EINTR);
+    if (r < 0) return -1;
+    if (r == 0) return 0;
+    if (status) *status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + (WIFSIGNALED(st) ? WTERMSIG(st) : 0);
+    return 1;
+}
+
+// readlink of a /proc link into a string of any length.
+static std::string read_link(const char* path)
+{
+    std::string buf(256, '\0');
+    for (;;) {
+        ssize_t n = readlink(path, buf.data(), buf.size());
+        if (n < 0) return std::string();
+        if ((size_t)n < buf.size()) {
+            buf.resize((size_t)n);
+            return buf;
+        }
+        buf.resize(buf.size() * 2);
+    }
+}
+
+std::string plat_self_exe()
+{
+    return read_link("/proc/self/exe");
+}
+
+int plat_count_processes_of(const std::string& path)
+{
+    if (path.empty()) return 0;
+    DIR* d = opendir("/proc");
+    if (!d) return 0;
+    int count = 0;
+    while (struct dirent* e = readdir(d)) {
+        const char* p = e->d_name;
+        if (*p < '1' || *p > '9') continue;
+        bool digits = true;
+        for (const char* q = p; *q; q++) digits = digits && *q >= '0' && *q <= '9';
+        if (!digits) continue;
+        char link[64];
+        snprintf(link, sizeof link, "/proc/%s/exe", p);
+        // Processes of other users cannot be read; they are skipped.
+        if (read_link(link) == path) count++;
+    }
+    closedir(d);
+    return count;
+}

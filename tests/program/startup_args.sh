@@ -1,0 +1,81 @@
+# The program's own switches, argument quoting, the stored start-up directory
+# and the names of batch logs.
+source "$(dirname "$0")/common.bash"
+
+# A name holding a blank reaches the interpreter in quotes, unless -NoAutoQuote
+# came first; -q and -b pass through as they were written.
+printf 'display "spaced ran"\n' >"my file.do"
+"$orvex" -q "my file.do" </dev/null >out.txt 2>err.txt
+expect_in out.txt '. do "my file.do"'
+expect_in out.txt "spaced ran"
+"$orvex" -q -NoAutoQuote "display 6*7" </dev/null >out.txt 2>err.txt
+expect_in out.txt "$(printf '. display 6*7\n42')"
+"$orvex" /q /noautoquote "display 6*7" </dev/null >out.txt 2>err.txt
+expect_in out.txt "42"
+expect_not_in out.txt "Notes:"
+
+# Names that macro expansion would change run as they are.
+printf 'display "odd ran"\n' >'cost$x.do'
+printf 'display "tick ran"\n' >'a`b.do'
+"$orvex" -q 'cost$x.do' </dev/null >out.txt 2>err.txt
+expect_in out.txt "odd ran"
+"$orvex" -q 'a`b.do' </dev/null >out.txt 2>err.txt
+expect_in out.txt "tick ran"
+
+# Registering has nothing to do here: exit 0 without starting the interpreter.
+for sw in -Regserver -regserver /REGSERVER -Register -Unregserver /unregister; do
+    XDG_CONFIG_HOME="$work/regcfg" expect_status 0 "$orvex" "$sw"
+    [ -s out.txt ] && fail "$sw printed: $(cat out.txt)"
+done
+# The interpreter writes its preferences at exit: none were written.
+[ -e regcfg ] && fail "registering started the interpreter"
+
+# -UseRegistryStartin: the user's directory, else the machine's; not with a document.
+mkdir -p start machine docs home/.config/orvex etc/orvex
+printf '[Orvex12Start]\nUsePersonalDir=0\nStartUpDir=%s\n' "$work/start" >home/.config/orvex/orvex12.prefs
+echo pwd | "$orvex" -q -UseRegistryStartin >out.txt 2>err.txt
+expect_in out.txt "$(printf '. pwd\n%s' "$work/start")"
+echo pwd | "$orvex" -q -UseRegistryStartin x.dta >out.txt 2>err.txt
+expect_in out.txt "$(printf '. pwd\n%s\n' "$work")"
+echo pwd | "$orvex" -q >out.txt 2>err.txt
+expect_in out.txt "$(printf '. pwd\n%s\n' "$work")"
+printf '[Orvex12Start]\nUsePersonalDir=1\n' >home/.config/orvex/orvex12.prefs
+echo pwd | XDG_DOCUMENTS_DIR="$work/docs" "$orvex" -q -userEGISTRYstartin >out.txt 2>err.txt
+expect_in out.txt "$(printf '. pwd\n%s' "$work/docs")"
+rm home/.config/orvex/orvex12.prefs
+printf '[Orvex12Start]\nUsePersonalDir=0\nStartUpDir=%s\n' "$work/machine" >etc/orvex/orvex12.prefs
+echo pwd | XDG_CONFIG_DIRS="$work/etc:/etc/xdg" "$orvex" -q -UseRegistryStartin >out.txt 2>err.txt
+expect_in out.txt "$(printf '. pwd\n%s' "$work/machine")"
+# A directory that cannot be entered is ignored.
+printf '[Orvex12Start]\nUsePersonalDir=0\nStartUpDir=/nonexistent\n' >etc/orvex/orvex12.prefs
+echo pwd | XDG_CONFIG_DIRS="$work/etc" "$orvex" -q -UseRegistryStartin >out.txt 2>err.txt
+expect_in out.txt "$(printf '. pwd\n%s\n' "$work")"
+
+# Batch logs are named after the job, cut at the first ".", in the working directory.
+mkdir -p jobs
+printf 'display "final"\n' >analysis.final.do
+printf 'display "spaced job"\n' >"jobs/my job.do"
+expect_status 0 "$orvex" -q -b do analysis.final.do
+expect_in analysis.log "final"
+expect_status 0 "$orvex" -q -b do "$work/jobs/my job.do"
+[ -f "my job.log" ] || fail "my job.log not written in the working directory"
+[ -e "jobs/my job.log" ] && fail "log written beside the job"
+expect_in "my job.log" "spaced job"
+expect_status 0 "$orvex" -b summarize
+[ -f orvex.log ] || fail "orvex.log not written for a command"
+expect_in orvex.log ". summarize"
+expect_status 0 "$orvex" -q -s do analysis.final.do
+expect_in analysis.qmrk "{qmrk}"
+
+# A job named like its own log is never emptied by opening the log.
+printf 'display "job kept"\n' >job.log
+expect_status 255 "$orvex" -q -b do job.log
+expect_in err.txt "unable to open \`$work/job.log'"
+[ "$(cat job.log)" = 'display "job kept"' ] || fail "the job was overwritten: $(cat job.log)"
+# A log that cannot be created.
+mkdir blocked.log
+printf 'display 1\n' >blocked.do
+expect_status 255 "$orvex" -q -b do blocked.do
+expect_in err.txt "unable to open \`$work/blocked.log'"
+
+finish
