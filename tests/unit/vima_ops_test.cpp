@@ -881,3 +881,21 @@ TEST_F(VimaOpsTest, ElementwisePowerMatchesTheReference)
             EXPECT_NEAR(vm_reals(r)[k], want, 1e-14 * std::fabs(want)) << k;
     }
 }
+
+TEST_F(VimaOpsTest, LargeDataBlocksAreParkedForTheNextValueOfTheirSize)
+{
+    // An elementwise operation repeated in a loop takes the block its
+    // previous result gave back instead of mapping fresh pages.
+    value_object* a = vm_new_matrix(VM_REAL, 512, 512);
+    void* block = a->data;
+    vm_free_value(a);
+    value_object* other = vm_new_matrix(VM_REAL, 256, 512);  // another size: not that block
+    EXPECT_NE(other->data, block);
+    value_object* b = vm_new_matrix(VM_REAL, 512, 512);
+    EXPECT_EQ(b->data, block);
+    vm_free_value(other);
+    vm_free_value(b);
+    EXPECT_EQ(g_vmstore.nlarge, 2);
+    vm_store_reset();
+    EXPECT_EQ(g_vmstore.nlarge, 0);
+}

@@ -428,10 +428,13 @@ void vm_op_add_el()
         vm_colon_string_concat(l, r);
         return;
     }
-    numeric_driver(add_rule, complex_add);
+    numeric_driver([](double a, double b) { return add_rule(a, b); }, complex_add);
 }
 
-void vm_op_minus_el() { numeric_driver(minus_rule, complex_minus); }
+void vm_op_minus_el()
+{
+    numeric_driver([](double a, double b) { return minus_rule(a, b); }, complex_minus);
+}
 
 void vm_op_mul_el()
 {
@@ -441,11 +444,17 @@ void vm_op_mul_el()
         colon_string_repeat(l, r);
         return;
     }
-    numeric_driver(mul_rule, vb_complex_mul);
+    numeric_driver([](double a, double b) { return mul_rule(a, b); }, vb_complex_mul);
 }
 
-void vm_op_div_el() { numeric_driver(div_rule, vb_complex_div); }
-void vm_op_pow_el() { numeric_driver(pow_rule, vb_complex_pow); }
+void vm_op_div_el()
+{
+    numeric_driver([](double a, double b) { return div_rule(a, b); }, vb_complex_div);
+}
+void vm_op_pow_el()
+{
+    numeric_driver([](double a, double b) { return pow_rule(a, b); }, vb_complex_pow);
+}
 void vm_op_eq_el() { colon_equal(false); }
 void vm_op_ne_el() { colon_equal(true); }
 
