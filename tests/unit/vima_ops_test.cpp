@@ -123,6 +123,10 @@ TEST_F(VimaOpsTest, ArithmeticComplexAndStrings)
     expect_cplx({2}, {DOT}, "(1, .) + (1+1i)");
     ASSERT_EQ(binop(C(1, 1), R(0), OP_DIV), 0);
     expect_cplx({DOT}, {DOT}, "(1+1i) / 0");
+    // A missing imaginary part of the right operand stays missing when "-"
+    // negates it, and the element is then missing in both parts.
+    ASSERT_EQ(binop(M(1, 2, {1, 1}), V(0), OP_MINUS, {cplx(1, 2, {1, 2}, {DOT, 5})}), 0);
+    expect_cplx({DOT, -1}, {DOT, -5}, "(1, 1) - (1 + .i, 2 + 5i)");
     // (0+1i)^2 is exactly -1.
     ASSERT_EQ(binop(C(0, 1), R(2), OP_POW), 0);
     expect_cplx({-1}, {0}, "(0+1i)^2");
@@ -431,6 +435,37 @@ TEST_F(VimaOpsTest, TranspositionOfNamedAndComplexValues)
     ASSERT_EQ(transpose_var(strs(1, 2, {"a", "bc"})), 0);
     EXPECT_EQ(vm_top()->rows, 2);
     EXPECT_EQ(text(vm_top(), 1), "bc");
+}
+
+TEST_F(VimaOpsTest, StructMatrixToPointerMatrix)
+{
+    // Two instances (member containers) and an empty slot.
+    value_object* st = vm_new_matrix(VM_STRUCT, 1, 3);
+    value_object* m1 = vm_new_matrix(VM_POINTER, 1, 1);
+    value_object* m2 = vm_new_matrix(VM_POINTER, 1, 1);
+    vm_set_pointer_slot(st, 0, m1);
+    vm_set_pointer_slot(st, 2, m2);
+    ASSERT_EQ(run(
+                  [](vm_code_builder* b) {
+                      emit_var(b, 0);
+                      vm_code_op(b, OP_STRUCT_TO_PTR);
+                      emit_ret(b);
+                  },
+                  {st}),
+              0);
+    value_object* p = vm_top();
+    ASSERT_EQ(p->eltype, VM_POINTER);
+    EXPECT_EQ(vm_slots(p)[0], m1);
+    EXPECT_EQ(vm_slots(p)[1], nullptr);
+    EXPECT_EQ(vm_slots(p)[2], m2);
+    EXPECT_EQ(m1->links, 1);  // the struct matrix is gone with the frame; the pointer holds it
+    EXPECT_EQ(run([](vm_code_builder* b) {
+                  emit_real(b, 1);
+                  vm_code_op(b, OP_STRUCT_TO_PTR);
+                  emit_ret(b);
+              }),
+              3257);
+    take();
 }
 
 TEST_F(VimaOpsTest, SubscriptsRead)
