@@ -48,6 +48,19 @@ TEST_F(VimaDisplayTest, PanelOfATwoByTwoMatrix)
                                                "    +---------+");
 }
 
+TEST_F(VimaDisplayTest, ComplexAndStringElementsAreRightAligned)
+{
+    EXPECT_EQ(show(cplx(1, 2, {1, 0}, {-2, 3})), "            1        2|"
+                                                  "    +-------------------+|"
+                                                  "  1 |  1 - 2i       3i  ||"
+                                                  "    +-------------------+");
+    EXPECT_EQ(show(strs(2, 1, {"a", "bcd"})), "         1|"
+                                              "    +-------+|"
+                                              "  1 |    a  ||"
+                                              "  2 |  bcd  ||"
+                                              "    +-------+");
+}
+
 TEST_F(VimaDisplayTest, SymmetricMatrixShowsTheLowerTriangle)
 {
     EXPECT_EQ(show(real(3, 3, {1, 0, 0, 0, 1, 0, 0, 0, 1})), "[symmetric]|"

@@ -275,8 +275,8 @@ TEST_F(VimaOpsTest, ResultReusesAnUnsharedOperand)
 TEST_F(VimaOpsTest, BreakDuringAnElementwiseOperationPushesNothing)
 {
     g_vmrun.poll = [] { kern_raise_break(); };
-    value_object* a = real(200, 1, {});
-    value_object* b = real(200, 1, {});
+    value_object* a = real(200, 1, std::vector<double>(200, 1.0));
+    value_object* b = real(200, 1, std::vector<double>(200, 2.0));
     vm_link(a);
     vm_link(b);
     vm_push(a);
