@@ -832,15 +832,14 @@ TEST_F(VimaVmTest, OpcodesThatCannotRunStopWith3997)
     take();
 }
 
-TEST_F(VimaVmTest, OperatorOpcodesWithoutHandlerRefuseUnderTheirNames)
+TEST_F(VimaVmTest, LookupAndClassOpcodesWithoutHandlerRefuseUnderTheirNames)
 {
     const struct {
         uint32_t op;
         const char* text;
-    } cases[] = {{OP_ADD, "add not available in this build"},
-                 {OP_DISPLAY, "display not available in this build"},
-                 {OP_TRANSPOSE, "transpose not available in this build"},
-                 {OP_MUL_EL, "mul_el not available in this build"}};
+    } cases[] = {{OP_FIND_VAR, "find_var not available in this build"},
+                 {OP_CMEMBER, "cmember not available in this build"},
+                 {OP_VCALL, "vcall not available in this build"}};
     for (const auto& c : cases) {
         value_object* s = unit("<istmt1>", [&c](vm_code_builder* b) {
             vm_code_op(b, OP_PUSH_ONE);

@@ -36,6 +36,8 @@ enum {
     VM_NAME_MAX = 32,          // longest value or function name
     VM_HEADER_POOL = 500,      // parked headers kept
     VM_SCALAR_POOL = 250,      // parked 8-byte blocks kept
+    VM_LARGE_POOL = 2,         // parked large data blocks kept
+    VM_LARGE_BLOCK = 1 << 20,  // bytes from which a data block is large
     VM_HEADER_BYTES = 32,      // header bytes counted per object by the memory totals
     VM_KIND_VALUE = 43,        // named-object kind of values
     VM_KIND_FUNCTION = 44      // named-object kind of function objects
@@ -77,6 +79,11 @@ struct vm_store {
     int32_t nheaders;                           // parked headers in use
     void* scalar_pool[VM_SCALAR_POOL];          // parked 8-byte data blocks (LIFO)
     int32_t nscalars;                           // parked blocks in use
+    // Large data blocks parked for the next value of the same size, so that
+    // an operation repeated in a loop does not map fresh pages every time.
+    void* large_pool[VM_LARGE_POOL];            // parked large blocks, oldest first
+    int32_t large_size[VM_LARGE_POOL];          // their sizes in bytes
+    int32_t nlarge;                             // parked large blocks in use
     int64_t autoload_bytes;                     // total size of autoloaded function objects
     // Runs the destructors of a class value before it is freed (set by the
     // class run time); none: no destructors run.
@@ -101,7 +108,7 @@ struct vm_totals {
     int64_t total_bytes;      // grand total
 };
 
-// Empties both pools (freeing what they hold) and clears autoload_bytes; the
+// Empties the pools (freeing what they hold) and clears autoload_bytes; the
 // hooks are kept. Values and functions still alive are not touched.
 void vm_store_reset();
 

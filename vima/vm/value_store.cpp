@@ -29,20 +29,46 @@ value_name_block* new_name_block()
     return nb;
 }
 
-// A data block of n bytes: a parked scalar block when n is 8, else the allocator.
+// A data block of n bytes: a parked scalar block when n is 8, a parked
+// large block of exactly n bytes, else the allocator.
 void* take_block(int n)
 {
     if (n == 8 && g_vmstore.nscalars > 0) return g_vmstore.scalar_pool[--g_vmstore.nscalars];
+    if (n >= VM_LARGE_BLOCK) {
+        for (int k = g_vmstore.nlarge - 1; k >= 0; --k) {
+            if (g_vmstore.large_size[k] != n) continue;
+            void* b = g_vmstore.large_pool[k];
+            for (int m = k + 1; m < g_vmstore.nlarge; ++m) {
+                g_vmstore.large_pool[m - 1] = g_vmstore.large_pool[m];
+                g_vmstore.large_size[m - 1] = g_vmstore.large_size[m];
+            }
+            --g_vmstore.nlarge;
+            return b;
+        }
+    }
     return mem_alloc((size_t)(n > 0 ? n : 1));
 }
 
 void give_block(void* block, int size)
 {
     if (!block) return;
-    if (size == 8 && g_vmstore.nscalars < VM_SCALAR_POOL)
+    if (size == 8 && g_vmstore.nscalars < VM_SCALAR_POOL) {
         g_vmstore.scalar_pool[g_vmstore.nscalars++] = block;
-    else
+    } else if (size >= VM_LARGE_BLOCK) {
+        // The oldest parked block makes room for the newest.
+        if (g_vmstore.nlarge == VM_LARGE_POOL) {
+            mem_free(g_vmstore.large_pool[0]);
+            for (int m = 1; m < VM_LARGE_POOL; ++m) {
+                g_vmstore.large_pool[m - 1] = g_vmstore.large_pool[m];
+                g_vmstore.large_size[m - 1] = g_vmstore.large_size[m];
+            }
+            --g_vmstore.nlarge;
+        }
+        g_vmstore.large_pool[g_vmstore.nlarge] = block;
+        g_vmstore.large_size[g_vmstore.nlarge++] = size;
+    } else {
         mem_free(block);
+    }
 }
 
 // Parks a header (state 0, still on the kind-43 list) or frees its named object.
@@ -126,6 +152,7 @@ void vm_store_reset()
 {
     while (g_vmstore.nheaders > 0) nobj_free(g_vmstore.header_pool[--g_vmstore.nheaders]);
     while (g_vmstore.nscalars > 0) mem_free(g_vmstore.scalar_pool[--g_vmstore.nscalars]);
+    while (g_vmstore.nlarge > 0) mem_free(g_vmstore.large_pool[--g_vmstore.nlarge]);
     g_vmstore.autoload_bytes = 0;
 }
 

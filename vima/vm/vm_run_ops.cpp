@@ -1,7 +1,8 @@
 // Opcode handlers of the virtual machine for the instructions it implements
 // itself (beside the inline ones of the loop): type checks, conditional
 // jumps, literals, declarations and optional arguments, pointers, stores
-// into a target on the stack, members and increments; and the handler table.
+// into a target on the stack, members and increments; and the handler table,
+// which also names the operator handlers of vm_ops.h.
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"
 #include "vima/vm/value.h"
+#include "vima/vm/vm_ops.h"
 #include "vima/vm/vm_run_int.h"
 
 namespace {
@@ -447,9 +449,9 @@ void op_postdec_top() { post_bump(-1.0); }
 
 // ---- opcodes this build has no handler for ----
 
-// The operators, subscripts, run-time lookups, display and class members:
+// The run-time lookups of externals and functions and the class members:
 // "<mnemonic> not available in this build" and 3997.
-void op_not_built()  // not built: Vima compiler's operator, subscript, lookup, display and class opcodes
+void op_not_built()  // not built: Vima run-time lookups and class members
 {
     char text[80];
     snprintf(text, sizeof text, "%s not available in this build", vm_opcode_row(*g_vm.pc)->mnemonic);
@@ -460,18 +462,18 @@ void op_not_built()  // not built: Vima compiler's operator, subscript, lookup, 
 vm_handler handler_of(uint32_t op)
 {
     switch (op) {
-    case OP_AND: return op_not_built;
-    case OP_EQ: return op_not_built;
-    case OP_GE: return op_not_built;
-    case OP_LE: return op_not_built;
-    case OP_GT: return op_not_built;
-    case OP_LT: return op_not_built;
-    case OP_NE: return op_not_built;
-    case OP_NOT: return op_not_built;
-    case OP_MUL: return op_not_built;
-    case OP_RANGE_SUB: return op_not_built;
-    case OP_POW: return op_not_built;
-    case OP_RANGE_SUB_STORE: return op_not_built;
+    case OP_AND: return vm_op_and;
+    case OP_EQ: return vm_op_eq;
+    case OP_GE: return vm_op_ge;
+    case OP_LE: return vm_op_le;
+    case OP_GT: return vm_op_gt;
+    case OP_LT: return vm_op_lt;
+    case OP_NE: return vm_op_ne;
+    case OP_NOT: return vm_op_not;
+    case OP_MUL: return vm_op_mul;
+    case OP_RANGE_SUB: return vm_op_range_sub;
+    case OP_POW: return vm_op_pow;
+    case OP_RANGE_SUB_STORE: return vm_op_range_sub_store;
     case OP_CALL: return vm_op_call;
     case OP_CHK_ROWVECTOR: return op_check<OP_CHK_ROWVECTOR>;
     case OP_CHK_COLVECTOR: return op_check<OP_CHK_COLVECTOR>;
@@ -479,38 +481,38 @@ vm_handler handler_of(uint32_t op)
     case OP_CHK_VECTOR: return op_check<OP_CHK_VECTOR>;
     case OP_RET_VOID: return op_ret_void;
     case OP_PUSH_REAL: return op_push_real;
-    case OP_ADD: return op_not_built;
+    case OP_ADD: return vm_op_add;
     case OP_NOP1: return op_nop1;
     case OP_FIND_EXT: return op_not_built;
     case OP_ARGC_RANGE: return op_argc_range;
-    case OP_MINUS: return op_not_built;
+    case OP_MINUS: return vm_op_minus;
     case OP_PUSH_STRING: return op_push_string;
-    case OP_DISPLAY: return op_not_built;
+    case OP_DISPLAY: return vm_op_display;
     case OP_PUSH_VOID: return op_push_void;
-    case OP_OR: return op_not_built;
-    case OP_RANGE_SUB_STORE_POP: return op_not_built;
+    case OP_OR: return vm_op_or;
+    case OP_RANGE_SUB_STORE_POP: return vm_op_range_sub_store_pop;
     case OP_CALL_BUILTIN: return vm_op_call_builtin;
     case OP_CHK_FUNCTION: return op_check<OP_CHK_FUNCTION>;
-    case OP_JOIN_COLS: return op_not_built;
-    case OP_OR_EL: return op_not_built;
-    case OP_AND_EL: return op_not_built;
-    case OP_MINUS_EL: return op_not_built;
-    case OP_MUL_EL: return op_not_built;
-    case OP_DIV_EL: return op_not_built;
-    case OP_EQ_EL: return op_not_built;
-    case OP_GE_EL: return op_not_built;
-    case OP_LE_EL: return op_not_built;
-    case OP_LT_EL: return op_not_built;
-    case OP_GT_EL: return op_not_built;
-    case OP_NE_EL: return op_not_built;
-    case OP_ADD_EL: return op_not_built;
-    case OP_NEG: return op_not_built;
-    case OP_TRANSPOSE: return op_not_built;
-    case OP_DIV: return op_not_built;
-    case OP_JOIN_ROWS: return op_not_built;
+    case OP_JOIN_COLS: return vm_op_join_cols;
+    case OP_OR_EL: return vm_op_or_el;
+    case OP_AND_EL: return vm_op_and_el;
+    case OP_MINUS_EL: return vm_op_minus_el;
+    case OP_MUL_EL: return vm_op_mul_el;
+    case OP_DIV_EL: return vm_op_div_el;
+    case OP_EQ_EL: return vm_op_eq_el;
+    case OP_GE_EL: return vm_op_ge_el;
+    case OP_LE_EL: return vm_op_le_el;
+    case OP_LT_EL: return vm_op_lt_el;
+    case OP_GT_EL: return vm_op_gt_el;
+    case OP_NE_EL: return vm_op_ne_el;
+    case OP_ADD_EL: return vm_op_add_el;
+    case OP_NEG: return vm_op_neg;
+    case OP_TRANSPOSE: return vm_op_transpose;
+    case OP_DIV: return vm_op_div;
+    case OP_JOIN_ROWS: return vm_op_join_rows;
     case OP_CHK_REAL: return op_check<OP_CHK_REAL>;
     case OP_CHK_STRING: return op_check<OP_CHK_STRING>;
-    case OP_POW_EL: return op_not_built;
+    case OP_POW_EL: return vm_op_pow_el;
     case OP_DUP: return op_dup;
     case OP_PUSH_ZERO: return op_push_zero;
     case OP_PUSH_ONE: return op_push_one;
@@ -518,23 +520,23 @@ vm_handler handler_of(uint32_t op)
     case OP_CHK_COMPLEX: return op_check<OP_CHK_COMPLEX>;
     case OP_PUSH_IMAG: return op_push_imag;
     case OP_CHK_NUMERIC: return op_check<OP_CHK_NUMERIC>;
-    case OP_KRON: return op_not_built;
-    case OP_RANGE_DOTS: return op_not_built;
-    case OP_RANGE_COLONS: return op_not_built;
+    case OP_KRON: return vm_op_kron;
+    case OP_RANGE_DOTS: return vm_op_range_dots;
+    case OP_RANGE_COLONS: return vm_op_range_colons;
     case OP_LINE: return op_line;
     case OP_CHK_VOID: return op_check<OP_CHK_VOID>;
-    case OP_SUB2: return op_not_built;
-    case OP_SUB2_STORE: return op_not_built;
-    case OP_SUB1: return op_not_built;
-    case OP_SUB1_STORE: return op_not_built;
-    case OP_SUB2_STORE_POP: return op_not_built;
-    case OP_SUB1_STORE_POP: return op_not_built;
+    case OP_SUB2: return vm_op_sub2;
+    case OP_SUB2_STORE: return vm_op_sub2_store;
+    case OP_SUB1: return vm_op_sub1;
+    case OP_SUB1_STORE: return vm_op_sub1_store;
+    case OP_SUB2_STORE_POP: return vm_op_sub2_store_pop;
+    case OP_SUB1_STORE_POP: return vm_op_sub1_store_pop;
     case OP_DEREF: return op_deref;
     case OP_ADDR: return op_addr;
     case OP_PUSH_NULL: return op_push_null;
-    case OP_SUB1_STORE_TOP: return op_not_built;
-    case OP_SUB2_STORE_TOP: return op_not_built;
-    case OP_RANGE_SUB_STORE_TOP: return op_not_built;
+    case OP_SUB1_STORE_TOP: return vm_op_sub1_store_top;
+    case OP_SUB2_STORE_TOP: return vm_op_sub2_store_top;
+    case OP_RANGE_SUB_STORE_TOP: return vm_op_range_sub_store_top;
     case OP_STORE_TOP: return op_store_top;
     case OP_CALL_PTR: return vm_op_call_ptr;
     case OP_FIND_VAR: return op_not_built;
@@ -547,7 +549,7 @@ vm_handler handler_of(uint32_t op)
     case OP_DEC_TOP: return op_dec_top;
     case OP_POSTINC_TOP: return op_postinc_top;
     case OP_POSTDEC_TOP: return op_postdec_top;
-    case OP_STRUCT_TO_PTR: return op_not_built;
+    case OP_STRUCT_TO_PTR: return vm_op_struct_to_ptr;
     case OP_CMEMBER: return op_not_built;
     case OP_CMEMBER2: return op_not_built;
     case OP_CMETHOD: return op_not_built;
