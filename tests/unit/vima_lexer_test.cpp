@@ -198,6 +198,34 @@ TEST_F(VimaLexerTest, ContinuationLinesAndTheirErrors)
     }
 }
 
+TEST_F(VimaLexerTest, OptionalLookAheadStopsAtTheLineOrTheBlockEnd)
+{
+    // one-line unit: nothing follows, and that is no error
+    source({"if (x) y = 1"}, 0, 0);
+    int rc = guarded([] {
+        while (vc_next_token() != VCT_EOL) {}
+        EXPECT_EQ(vc_skip_newlines_optional(), VCT_EOL);
+    });
+    EXPECT_EQ(rc, 0);
+    // block: the `end` line is left to end the block
+    source({"if (x) y = 1", "", "end"}, 1, 1);
+    rc = guarded([] {
+        while (vc_next_token() != VCT_EOL) {}
+        EXPECT_EQ(vc_skip_newlines_optional(), VCT_KW_END);
+        EXPECT_EQ(vc_lexer.end_line_read, 1);
+    });
+    EXPECT_EQ(rc, 0);
+    // the next line is read as usual when there is one
+    source({"if (x) y = 1", "else y = 2"}, 1, 1);
+    rc = guarded([] {
+        while (vc_next_token() != VCT_EOL) {}
+        EXPECT_EQ(vc_skip_newlines_optional(), VCT_KW_ELSE);
+        EXPECT_EQ(vc_lexer.end_line_read, 0);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(take(), "");
+}
+
 TEST_F(VimaLexerTest, BreakWhileCompilingAbandonsTheUnit)
 {
     source({"x = (", "1)"});

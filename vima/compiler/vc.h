@@ -109,6 +109,7 @@ struct vc_lexer_globals {
     uint8_t continuation;        // 1: a construct may go on to further input lines
     uint8_t block_mode;          // 1: the unit is in a block that ends at a line `end`
     uint8_t this_is_name;        // 1: `this` reads as a name (body of a non-static member)
+    uint8_t end_line_read;       // 1: an optional look-ahead read the block's `end` line
 };
 extern vc_lexer_globals vc_lexer;
 
@@ -128,6 +129,11 @@ int vc_next_token();
 int vc_peek_token();
 int vc_peek_token2();
 int vc_skip_newlines();
+// The look-ahead of a construct that may end with its line (an `if` looking
+// for `else`): as vc_skip_newlines, except that where the unit may not go on
+// it returns end of line, and in block mode a line `end` is left as the
+// current token with end_line_read set, so that the block still ends there.
+int vc_skip_newlines_optional();
 void vc_expect_token(int code);
 // The text used for a token code in "expected" messages.
 const char* vc_describe_token(int code, char* buf, int size);

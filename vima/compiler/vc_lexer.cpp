@@ -295,6 +295,7 @@ void vc_lexer_start(int continuation, int block_mode)
     vc_lexer.line = 1;
     vc_lexer.continuation = (uint8_t)(continuation != 0);
     vc_lexer.block_mode = (uint8_t)(block_mode != 0);
+    vc_lexer.end_line_read = 0;
 }
 
 bool vc_read_line(int first_line, int line_break)
@@ -314,12 +315,18 @@ int vc_next_token()
     return t;
 }
 
-int vc_skip_newlines()
+namespace {
+
+// Continuation lines; `optional` is the look-ahead that may find nothing.
+int skip_newlines(bool optional)
 {
     vc_lexer_state& s = vc_lexer.s;
     while (s.tok == VCT_EOL) {
         break_check();
-        if (!vc_lexer.continuation) end_of_line_error();
+        if (!vc_lexer.continuation) {
+            if (optional) return VCT_EOL;
+            end_of_line_error();
+        }
         if (vc_read_line(0, 0)) {
             if (g_break.pending) {
                 out_print_error("--Break--\n");
@@ -332,10 +339,19 @@ int vc_skip_newlines()
         s.text[0] = '\0';
         s.tok = s.prev = s.prev2 = VCT_EOL;
         vc_next_token();
-        if (vc_lexer.block_mode && s.tok == VCT_KW_END) end_of_line_error();
+        if (vc_lexer.block_mode && s.tok == VCT_KW_END) {
+            if (!optional) end_of_line_error();
+            vc_lexer.end_line_read = 1;
+        }
     }
     return s.tok;
 }
+
+}  // namespace
+
+int vc_skip_newlines() { return skip_newlines(false); }
+
+int vc_skip_newlines_optional() { return skip_newlines(true); }
 
 void* vc_lexer_save()
 {
