@@ -116,8 +116,8 @@ extern vc_lexer_globals vc_lexer;
 // Reads the next input line into the interpreter's line buffer, with the
 // prompt ": " for the first line of a block (first_line) and "> " for a
 // continuation line, a line break printed first when line_break is set, and
-// the line's macros expanded: 1 at end of input, else 0. Set by the vima
-// command. // not built: the vima command (unset, input has ended)
+// the line's macros expanded: 1 at end of input, else 0. The vima command
+// sets it; unset, the input has ended.
 extern int (*vc_input_line_hook)(int first_line, int line_break);
 
 // Points the lexer at the line in the interpreter's line buffer for a new
@@ -202,11 +202,11 @@ struct vc_class_facts {
     int32_t word9;        // word 9 of the definition
     char parent[33];      // the class it extends, "" none
 };
-// Fills the facts of a class definition: 0, or 1 when there is none.
-// not built: class definitions (unset, no class is defined)
+// Fills the facts of a class definition: 0, or 1 when there is none (so
+// while it is unset).
 extern int (*vc_class_facts_hook)(const char* name, vc_class_facts* out);
-// The class name of a global Vima object holding class instances, or null.
-// not built: class instances (unset, none)
+// The class name of a global Vima object holding class instances, with its
+// dimensions; null when there is none (so while it is unset).
 extern const char* (*vc_global_class_hook)(const char* name, int* rows, int* cols);
 
 // ---- symbols ----
