@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kernel/base/breakctl.h"
+#include "kernel/base/nobj.h"
 #include "kernel/base/scratch.h"
 #include "tests/unit/print_fixture.h"
 #include "vima/compiler/vc.h"
@@ -49,6 +50,14 @@ protected:
     {
         return vc_protect([](void* p) { (*static_cast<const std::function<void()>*>(p))(); },
                           const_cast<std::function<void()>*>(&fn));
+    }
+
+    // Compiler-temporary blocks alive (the code buffer among them).
+    static int temporaries()
+    {
+        int n = 0;
+        for (nobj_header* h = nobj_kind_first(NK_VIMA_WORK); h; h = h->knext) ++n;
+        return n;
     }
 
     static std::vector<std::string> s_pending;  // input lines still to be read

@@ -237,12 +237,14 @@ TEST_F(VimaLexerTest, BreakWhileCompilingAbandonsTheUnit)
     });
     EXPECT_EQ(rc, 1);
     EXPECT_EQ(g_vima.phase, VIMA_PHASE_IDLE);
+    EXPECT_EQ(temporaries(), 0);  // nothing of the unit survives
     EXPECT_EQ(take(), "--Break--");
 }
 
 TEST_F(VimaLexerTest, LookAheadLeavesTheLexerAsItWas)
 {
     source({"f(a) + 2i"});
+    int before = temporaries();
     int rc = guarded([] {
         EXPECT_EQ(vc_next_token(), VCT_NAME);
         EXPECT_EQ(vc_peek_token(), '(');
@@ -260,6 +262,7 @@ TEST_F(VimaLexerTest, LookAheadLeavesTheLexerAsItWas)
         EXPECT_EQ(vc_peek_token(), VCT_EOL);
     });
     EXPECT_EQ(rc, 0);
+    EXPECT_EQ(temporaries(), before);  // every snapshot was freed
 }
 
 TEST_F(VimaLexerTest, ExpectedTokenMessages)
