@@ -35,7 +35,8 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 CC=clang CXX=clang++ cmake -S "$ORVEX_ROOT" -B "$ORVEX_ROOT/build-fuzz" -G Ninja \
       -DCMAKE_BUILD_TYPE=Debug -DORVEX_FUZZ=ON \
       -DCMAKE_CXX_FLAGS="-O1 -fsanitize=fuzzer-no-link,address" >/dev/null
-cmake --build "$ORVEX_ROOT/build-fuzz" -j "$(nproc)" --target dta_read_fuzz xpt_read_fuzz xml_read_fuzz
+cmake --build "$ORVEX_ROOT/build-fuzz" -j "$(nproc)" --target dta_read_fuzz xpt_read_fuzz xml_read_fuzz \
+      vima_lex_fuzz
 
 # fuzz TARGET RUNS SECONDS SEED_LINE...: seeds a corpus with the files a
 # do-file of the given lines writes (run by the normal build), then runs the
@@ -72,3 +73,9 @@ fuzz xml_read_fuzz 12000 300 'set obs 3' 'generate double x = _n / 3' 'generate 
      'label define l 1 "one"' 'label values x l' 'char _dta[note1] "n"' 'sort x' \
      'xmlsave seed1, replace legible dtd' 'xmlsave seed2, replace' \
      'xmlsave seed3, replace doctype(excel)'
+
+# Seeded with Vima source files written for the purpose.
+echo "== fuzzing the Vima lexer"
+mkdir -p "$ORVEX_ROOT/build-fuzz/vima_lex_fuzz-corpus"
+cp "$ORVEX_ROOT"/tests/fuzz/vima_lex_seeds/*.vima "$ORVEX_ROOT/build-fuzz/vima_lex_fuzz-corpus/"
+fuzz vima_lex_fuzz 200000 180 'display "seeded from tests/fuzz/vima_lex_seeds"'
