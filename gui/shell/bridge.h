@@ -1,74 +1,57 @@
 // The bridge between the interpreter and the front end (console or windows).
 //
-// The front end installs one table of its entries at start-up; every floor of
-// the kernel calls the gui_* functions below, which forward to that table.
-// Until a front end is installed (unit tests, benchmarks), and for entries it
-// leaves null, the headless answers hold: no typed input, no windows, and the
-// default answer to every question.
+// Every floor of the kernel calls the gui_* functions below. The type-ahead
+// ring (ring.h), Break (break_state.h) and the poll routine (poll.h) are the
+// shell's own; everything that needs a window or a terminal is forwarded to
+// the front end's table (frontend.h). Until a front end is installed (unit
+// tests, benchmarks), and for entries it leaves null, the headless answers
+// hold: no typed input, no windows, and the default answer to every question.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
-struct line_record;
-
-struct gui_bridge {
-    // The Results pane: receives each rendered line of the main output context
-    // (events as the output engine's sinks take them).
-    int32_t (*results_sink)(void* data, const line_record* rec, int event);
-    void (*poll)();                  // pump window messages, notice Break
-    void (*poll_if_input)();         // the same, only when input is waiting
-    // Next typed line into buf (at most limit-1 characters): 0, or 1 at the end of input.
-    int (*read_line)(char* buf, int limit, int flags, int pass_through);
-    bool (*queue_push_byte)(unsigned char c);             // one byte into the type-ahead ring
-    bool (*queue_push_line)(const char* text, int hidden);  // a whole line and its CR, or nothing
-    int (*batch_setup)(int qmrk_log, char* cmdbuf, int cap);  // opens the batch log: 0, or 1
-    void (*batch_close_log)();       // closes the batch log
-    void (*startup_message)(const char* text);  // collects (text) or shows (null) start-up messages
-    void (*wait_key_in_title)(const char* text);
-    void (*set_main_title)(const char* name);
-    void (*frame_set_modal)(void* window, int on);
-    int (*message_box)(int kind, const char* text, int topmost);  // kinds as kern_message_box
-    void (*beep)();
-    bool (*find_in_program_dir)(char* name);  // replaces name by its path there: true when found
-    void (*show_working_dir)(const char* text);
-    void (*status_text2)(const char* text);
-    void (*install_break_handler)();  // Ctrl+C raises Break from now on
-    bool (*stdin_is_tty)();
-    bool (*stdout_is_tty)();
-    int (*launch)(const char* cmdline, int wait);  // runs a shell command line: a return code
-};
-
-// Installs a front end's table (null: back to the headless answers). The table
-// must outlive its use.
-void gui_bridge_install(const gui_bridge* bridge);
+#include "gui/shell/frontend.h"
 
 extern uint8_t gui_input_ended;    // set when the input has ended
 extern int gui_batch_mode;         // 1 in batch mode
 
+// The line reader, set by the shell when a front end is installed; while it
+// is null every read meets the end of input.
+extern int (*gui_read_line_hook)(char* buf, int limit, int flags, int pass_through);
+
 // The Results sink of the installed front end; without one, lines are
 // dropped and the pager continues.
 int32_t gui_results_sink(void* data, const line_record* rec, int event);
-// Resets the poll step counter and polls the front end.
+// The poll routine (poll.cpp): resets the step counter and lets the front end
+// handle waiting events at most once per polltime; the second pumps at once
+// when input waits.
 void gui_poll();
 void gui_poll_if_input();
-// Raises Break as Ctrl+C does.
+// Raises Break as Ctrl+C does (break_state.cpp).
 void gui_signal_break();
+// Next command line into buf (at most limit-1 characters): 0, or 1 at the end of input.
 int gui_read_line(char* buf, int limit, int flags, int pass_through);
-// Type-ahead ring: false when the byte did not fit (it is dropped with a beep).
+// Type-ahead ring (ring.cpp). A single byte is stored or dropped with a beep;
+// a text or a line (with its CR, and the byte 0xFF first when hidden) is
+// stored whole, or not at all with one beep.
 bool gui_queue_push_byte(unsigned char c);
 bool gui_queue_push_string(const char* text);
-// Pushes a whole line and its CR, or nothing (and a beep) when it does not fit.
 bool gui_queue_push_line(const char* text, int hidden);
 int gui_batch_setup(int qmrk_log, char* cmdbuf, int cap);
 void gui_batch_close_log();
 void gui_startup_message(const char* text);
-void gui_wait_key_in_title(const char* text);
+// Waits for one key with the text shown as the title (the attention wait):
+// the key, 7 on Break, 32 when released.
+int gui_wait_key_in_title(const char* text);
 void gui_set_main_title(const char* name);
 void gui_frame_set_modal(void* window, int on);
 // Message box; kinds as kern_message_box. Returns the answer code.
 int gui_message_box(int kind, const char* text, int topmost);
 void gui_beep();
-bool gui_find_in_program_dir(char* name);
+// Replaces name (a buffer of cap bytes) by its path beside the program: true
+// when that file exists (program_dir.cpp).
+bool gui_find_in_program_dir(char* name, size_t cap);
 void gui_show_working_dir(const char* text);
 void gui_status_text2(const char* text);
 void gui_install_break_handler();
