@@ -32,7 +32,7 @@ void gui_reader_reset()
     g_reader.prompt = ". ";
     g_reader.expansion.clear();
     g_reader.expansion_pos = 0;
-    gui_queue_clear();
+    gui_queue_alloc();  // sized for the maxvar in force, and empty
     g_key_wait = {0, 0, 0};
 }
 

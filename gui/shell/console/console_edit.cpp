@@ -83,7 +83,9 @@ unsigned char insert_fkey(EditLine* el, int n)
     std::string text = gui_fkey_macro(n, &submit);
     if (submit) text.pop_back();
     if (!text.empty() && el_insertstr(el, text.c_str()) != 0) return CC_REFRESH_BEEP;
-    return submit ? CC_NEWLINE : CC_REFRESH;
+    // Submitting goes through libedit's own end of line, which ends the text.
+    if (submit) el_push(el, "\n");
+    return CC_REFRESH;
 }
 
 template <int N>
