@@ -9,7 +9,7 @@ export ORVEX_ROOT
 ORVEX_PACKAGES=(g++ cmake ninja-build pkg-config ccache mold libedit-dev libgtest-dev
                 libbenchmark-dev python3 zlib1g-dev libminizip-dev
                 liblapack-dev libblas-dev liblapacke-dev libhpdf-dev
-                poppler-utils ghostscript strace)
+                poppler-utils ghostscript strace tmux)
 
 orvex_install_missing() {
     local missing=()
