@@ -14,11 +14,13 @@
 #include "gui/shell/poll.h"
 #include "gui/shell/program_dir.h"
 #include "gui/shell/ring.h"
+#include "gui/shell/syntax_check.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/poll.h"
 #include "kernel/base/scratch.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/kernel.h"
+#include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/system/settings.h"
 #include "platform/fs.h"
@@ -371,6 +373,33 @@ TEST_F(ShellCore, NotifyReturnsAtOnceWhileInputIsQueued)
     g_break = {1, 0, 0, 0};
     EXPECT_EQ(kern_exec_text("notify a b"), 101);
     EXPECT_NE(out.text().find("b not allowed"), std::string::npos);
+}
+
+// The check answers without printing and leaves the command line in place.
+TEST_F(ShellCore, SyntaxCheckIsSilentAndKeepsTheCommandLine)
+{
+    console_set_quiet(true);
+    ASSERT_EQ(kern_exec_text("clear"), 0);
+    ASSERT_EQ(kern_exec_text("set obs 10"), 0);
+    console_set_quiet(false);
+    capture_output out;
+    strcpy(kern_line_buf, "summarize x");
+    kern_point_tok_at_line();
+    const char* pos = g_tok.pos;
+    struct { const char* text; int allow_if, allow_in, want; } cases[] = {
+        {"if 1 == 1", 1, 0, 1},   {"in 1/5", 0, 1, 1},       {"if 1 in 1/2", 1, 1, 1},
+        {"if (1", 1, 1, 0},       {"if 1 == 1", 0, 1, 0},    {"in 1/5", 1, 0, 0},
+        {"", 1, 1, 1},            {", detail", 1, 1, 0},     {"in a/b", 1, 1, 0},
+        {"in 5/20", 0, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(gui_syntax_check(c.text, c.allow_if, c.allow_in), c.want);
+    }
+    EXPECT_EQ(out.text(), "");
+    EXPECT_EQ(g_tok.pos, pos);
+    EXPECT_EQ(out_threshold, OUT_LEVEL_ALL);
+    kern_exec_text("clear");
 }
 
 TEST(ShellProgramDir, ModuleDirEndsWithASlashAndFindsFilesBesideTheProgram)
