@@ -50,7 +50,7 @@ struct gui_frontend {
     int (*message_box)(int kind, const char* text, int topmost);
     int (*task_dialog)(const char* title, const char* text, const char* verify_text,
                        int buttons, int* verified);
-    void (*set_main_title)(const char* name);        // the main window's title
+    void (*set_main_title)(const char* name);        // the main window's title; null: the base title again
     void (*status_text)(int pane, const char* text); // a status-bar pane
     void (*show_working_dir)(const char* text);      // the status bar's directory
     void (*frame_set_modal)(void* window, int on);   // the main frame's modal state

@@ -13,14 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "kernel/base/breakctl.h"
-#include "kernel/base/poll.h"
 #include "kernel/base/scratch.h"
-#include "kernel/interp/exec.h"
 #include "kernel/output/logs.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
-#include "kernel/system/paths.h"
 #include "platform/fs.h"
 #include "platform/terminal.h"
 #include "gui/shell/break_state.h"
