@@ -3,6 +3,7 @@
 #include "platform/fs.h"
 
 #include <climits>
+#include <cstring>
 #include <string>
 
 #include "platform/os.h"
@@ -70,6 +71,22 @@ std::string plat_program_dir(const char* argv0)
     size_t slash = p.rfind('/');
     if (slash == std::string::npos) return plat_getcwd() + "/";
     return p.substr(0, slash + 1);
+}
+
+bool plat_program_path(std::string* path)
+{
+    std::string buf(4096, '\0');
+    while (buf.size() <= (1u << 20)) {
+        buf[buf.size() - 1] = '\0';
+        if (os()->program_path(&buf[0], buf.size()) != 0) return false;
+        size_t n = strlen(buf.c_str());
+        if (n + 1 < buf.size()) {
+            path->assign(buf.c_str(), n);
+            return true;
+        }
+        buf.assign(buf.size() * 2, '\0');
+    }
+    return false;
 }
 
 bool plat_memory_kb(unsigned long* total, unsigned long* avail)

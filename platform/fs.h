@@ -16,6 +16,9 @@ std::string plat_getcwd();
 std::string plat_home_dir();
 // Directory holding the running program, with a trailing '/'.
 std::string plat_program_dir(const char* argv0);
+// The running program's file (/proc/self/exe), however long: false when the
+// system does not say.
+bool plat_program_path(std::string* path);
 // Physical memory in KB (total, available); false when unknown.
 bool plat_memory_kb(unsigned long* total, unsigned long* avail);
 // Changes the working directory: 0, or -1.

@@ -94,13 +94,14 @@ struct plat_os {
     // status, or -1 when no process could be started.
     int (*run_shell)(const char* cmdline);
 
-    // Terminal: whether a descriptor is a terminal; one key read raw; a line
-    // read with editing and history (null at the end of input; the caller
-    // frees it with heap_free); buffered writes to standard output (1) and
+    // Terminal: whether a descriptor is a terminal; one key read raw; a wait
+    // until one of n descriptors is readable (a bit mask of the readable ones,
+    // 0 when the time ran out, -1 when a signal ended the wait; a negative
+    // timeout waits without end); buffered writes to standard output (1) and
     // error (2); the handler of Ctrl+C.
     int (*isatty)(int fd);
     int (*read_key)(int fd);
-    char* (*read_line_edited)(const char* prompt);
+    int (*wait_readable)(const int* fds, int n, int timeout_ms);
     void (*term_write)(int stream, const char* text, size_t len);
     void (*term_flush)(int stream);
     void (*on_interrupt)(void (*handler)());

@@ -1,6 +1,5 @@
-// The system's own table: every entry calls POSIX (and libedit for the edited
-// line). This file and the terminal's line editor are the only places that
-// talk to the operating system.
+// The system's own table: every entry calls POSIX. This file and the console's
+// line editor are the only places that talk to the operating system.
 #include "platform/os.h"
 
 #include <cerrno>
@@ -12,6 +11,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <dlfcn.h>
+#include <poll.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/mman.h>
@@ -20,8 +20,6 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <editline/readline.h>
 
 #include "platform/fs.h"
 
@@ -373,17 +371,19 @@ int os_read_key(int fd)
     return n == 1 ? c : ' ';
 }
 
-char* os_read_line_edited(const char* prompt)
+int os_wait_readable(const int* fds, int n, int timeout_ms)
 {
-    static bool history_ready = false;
-    if (!history_ready) {
-        using_history();
-        history_ready = true;
-    }
-    fflush(stdout);
-    char* line = readline(prompt);
-    if (line && *line) add_history(line);
-    return line;
+    enum { MAX_WAIT_FDS = 8 };
+    struct pollfd p[MAX_WAIT_FDS];
+    if (n > MAX_WAIT_FDS) n = MAX_WAIT_FDS;
+    for (int i = 0; i < n; i++) p[i] = {fds[i], POLLIN, 0};
+    int r = poll(p, (nfds_t)n, timeout_ms < 0 ? -1 : timeout_ms);
+    if (r < 0) return -1;
+    int mask = 0;
+    // End of input and errors count as readable: the read then tells.
+    for (int i = 0; i < n; i++)
+        if (p[i].revents & (POLLIN | POLLHUP | POLLERR)) mask |= 1 << i;
+    return mask;
 }
 
 void os_term_write(int stream, const char* text, size_t len)
@@ -422,7 +422,7 @@ const plat_os kSystem = {
     os_heap_alloc, os_heap_free, os_pages_map, os_pages_unmap, os_pages_advise_huge, os_page_size,
     os_dl_open, os_dl_sym, os_dl_close, os_dl_error,
     os_run_shell,
-    os_isatty, os_read_key, os_read_line_edited, os_term_write, os_term_flush, os_on_interrupt,
+    os_isatty, os_read_key, os_wait_readable, os_term_write, os_term_flush, os_on_interrupt,
 };
 
 const plat_os* g_os = &kSystem;

@@ -91,11 +91,6 @@ static std::string read_link(const char* path)
     }
 }
 
-std::string plat_self_exe()
-{
-    return read_link("/proc/self/exe");
-}
-
 int plat_count_processes_of(const std::string& path)
 {
     if (path.empty()) return 0;

@@ -50,21 +50,3 @@ long plat_sock_recv(int fd, void* buf, size_t len)
     }
 }
 
-int plat_wait_readable(const int* fds, int n, int timeout_ms)
-{
-    enum { MAX_FDS = 8 };
-    pollfd p[MAX_FDS];
-    int idx[MAX_FDS];
-    int m = 0;
-    for (int i = 0; i < n && m < MAX_FDS; i++) {
-        if (fds[i] < 0) continue;
-        p[m] = pollfd{fds[i], POLLIN, 0};
-        idx[m++] = i;
-    }
-    if (m == 0) return 0;
-    if (poll(p, (nfds_t)m, timeout_ms) <= 0) return 0;
-    int ready = 0;
-    for (int j = 0; j < m; j++)
-        if (p[j].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) ready |= 1 << idx[j];
-    return ready;
-}

@@ -13,7 +13,3 @@ int plat_sock_send_all(int fd, const void* buf, size_t len);
 // Receives what has arrived, at most len bytes, waiting for at least one:
 // the count, 0 when the peer closed the connection, -1 on failure.
 long plat_sock_recv(int fd, void* buf, size_t len);
-// Waits at most timeout_ms (-1: without limit) until one of the n descriptors
-// (negative ones are skipped) can be read or has hung up. Bit i of the result
-// is set for descriptor i; 0 when the time ran out or a signal arrived.
-int plat_wait_readable(const int* fds, int n, int timeout_ms);

@@ -44,14 +44,14 @@ int plat_read_key(int fd)
     return plat_os_current()->read_key(fd);
 }
 
-bool plat_read_line_edited(const char* prompt, std::string* line)
+int plat_wait_readable(const int* fds, int n, int timeout_ms)
 {
-    const plat_os* os = plat_os_current();
-    char* text = os->read_line_edited(prompt);
-    if (!text) return false;
-    *line = text;
-    os->heap_free(text);
-    return true;
+    return plat_os_current()->wait_readable(fds, n, timeout_ms);
+}
+
+bool plat_stdin_buffered()
+{
+    return g_in.pos < g_in.len;
 }
 
 bool plat_read_stdin_line(std::string* line)
@@ -65,11 +65,6 @@ bool plat_read_stdin_line(std::string* line)
         line->push_back((char)c);
     }
     return any;
-}
-
-bool plat_stdin_buffered()
-{
-    return g_in.pos < g_in.len;
 }
 
 void plat_term_write(int stream, const char* text, size_t len)

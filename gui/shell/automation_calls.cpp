@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
+#include "gui/shell/ring.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/busy.h"
 #include "kernel/base/missing.h"
@@ -679,7 +680,7 @@ void auto_recycle(av_value* v)
 
 bool auto_interpreter_free()
 {
-    return gui_queue_is_empty() && !g_busy.busy && !g_busy.executing;
+    return gui_queue_empty() && !g_busy.busy && !g_busy.executing;
 }
 
 uint32_t auto_is_free(const av_value*, av_value* out)

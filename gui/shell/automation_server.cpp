@@ -52,7 +52,7 @@ bool is_automation_switch(const char* arg)
 void stop_serving()
 {
     g_auto.fd = -1;
-    gui_extra = gui_extra_input{-1, nullptr, nullptr, nullptr};
+    g_gui_input_watch = gui_input_watch{-1, nullptr, nullptr, nullptr};
 }
 
 // The client has gone: the program ends as when its window is closed.
@@ -115,7 +115,7 @@ void serve()
         }
         g_auto.inbuf.append(chunk, (size_t)n);
         if (n < (long)sizeof chunk) break;
-    } while (plat_wait_readable(&g_auto.fd, 1, 0));
+    } while (plat_wait_readable(&g_auto.fd, 1, 0) > 0);
     answer_frames();
 }
 
@@ -139,7 +139,7 @@ void poll_connection()
     long long every = g_set.polltime_ms > 0 ? g_set.polltime_ms : 0;
     if (now - g_auto.last_poll < every) return;
     g_auto.last_poll = now;
-    if (plat_wait_readable(&g_auto.fd, 1, 0)) serve();
+    if (plat_wait_readable(&g_auto.fd, 1, 0) > 0) serve();
 }
 
 }  // namespace
@@ -162,6 +162,6 @@ int auto_start(int* argc, char** argv)
     }
     g_auto = auto_server{};
     g_auto.fd = AUTO_CLIENT_FD;
-    gui_extra = gui_extra_input{AUTO_CLIENT_FD, serve, idle, poll_connection};
+    g_gui_input_watch = gui_input_watch{AUTO_CLIENT_FD, serve, idle, poll_connection};
     return 1;
 }

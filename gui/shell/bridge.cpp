@@ -2,21 +2,25 @@
 // front end installs its table.
 #include "gui/shell/bridge.h"
 
+#include "gui/shell/ring.h"
 #include "kernel/base/breakctl.h"
-#include "kernel/base/poll.h"
 
 uint8_t gui_input_ended = 0;
 int gui_batch_mode = 0;
+int (*gui_read_line_hook)(char* buf, int limit, int flags, int pass_through) = nullptr;
+gui_input_watch g_gui_input_watch = {-1, nullptr, nullptr, nullptr};
 
-poll_state g_poll = {0};
-gui_extra_input gui_extra = {-1, nullptr, nullptr, nullptr};
+static const gui_frontend g_headless = {};
+static const gui_frontend* g_fe = &g_headless;
 
-static const gui_bridge g_headless = {};
-static const gui_bridge* g_front = &g_headless;
-
-void gui_bridge_install(const gui_bridge* bridge)
+void gui_frontend_install(const gui_frontend* fe)
 {
-    g_front = bridge ? bridge : &g_headless;
+    g_fe = fe ? fe : &g_headless;
+}
+
+const gui_frontend* gui_frontend_current()
+{
+    return g_fe;
 }
 
 // The pager's key: a blank continues.
@@ -24,151 +28,100 @@ enum { HEADLESS_MORE_KEY = ' ', HEADLESS_EV_MORE = 5 };
 
 int32_t gui_results_sink(void* data, const line_record* rec, int event)
 {
-    if (g_front->results_sink) return g_front->results_sink(data, rec, event);
+    if (g_fe->results_sink) return g_fe->results_sink(data, rec, event);
     return event == HEADLESS_EV_MORE ? HEADLESS_MORE_KEY : 0;
-}
-
-void gui_poll()
-{
-    g_poll.step = 0;
-    if (g_front->poll) g_front->poll();
-    if (gui_extra.poll) gui_extra.poll();
-}
-
-void gui_poll_if_input()
-{
-    g_poll.step = 0;
-    if (g_front->poll_if_input) g_front->poll_if_input();
-    if (gui_extra.poll) gui_extra.poll();
-}
-
-void gui_signal_break()
-{
-    kern_raise_break();
 }
 
 int gui_read_line(char* buf, int limit, int flags, int pass_through)
 {
-    if (g_front->read_line) return g_front->read_line(buf, limit, flags, pass_through);
+    if (gui_read_line_hook) return gui_read_line_hook(buf, limit, flags, pass_through);
     gui_input_ended = 1;
     if (limit > 0) buf[0] = '\0';
     return 1;
 }
 
-bool gui_queue_push_byte(unsigned char c)
-{
-    return g_front->queue_push_byte ? g_front->queue_push_byte(c) : false;
-}
-
-bool gui_queue_push_string(const char* text)
-{
-    bool all = true;
-    for (const unsigned char* p = (const unsigned char*)text; *p; p++)
-        all = gui_queue_push_byte(*p) && all;
-    return all;
-}
-
-bool gui_queue_push_line(const char* text, int hidden)
-{
-    return g_front->queue_push_line ? g_front->queue_push_line(text, hidden) : false;
-}
-
-bool gui_queue_is_empty()
-{
-    return g_front->queue_empty ? g_front->queue_empty() : true;
-}
-
-void gui_show_main(int how)
-{
-    if (g_front->show_main) g_front->show_main(how);
-}
-
 int gui_batch_setup(int qmrk_log, char* cmdbuf, int cap)
 {
-    return g_front->batch_setup ? g_front->batch_setup(qmrk_log, cmdbuf, cap) : 1;
+    return g_fe->batch_setup ? g_fe->batch_setup(qmrk_log, cmdbuf, cap) : 1;
 }
 
 void gui_batch_close_log()
 {
-    if (g_front->batch_close_log) g_front->batch_close_log();
+    if (g_fe->batch_close_log) g_fe->batch_close_log();
 }
 
 void gui_startup_message(const char* text)
 {
-    if (g_front->startup_message) g_front->startup_message(text);
+    if (g_fe->startup_message) g_fe->startup_message(text);
 }
 
-void gui_wait_key_in_title(const char* text)
+// Without a front end nobody can press a key: the wait is released at once.
+int gui_wait_key_in_title(const char* text)
 {
-    if (g_front->wait_key_in_title) g_front->wait_key_in_title(text);
+    if (!g_fe->wait_key) return ' ';
+    g_key_wait.key_wait = 1;
+    int key = g_fe->wait_key(text);
+    g_key_wait.key_wait = 0;
+    if (g_fe->set_main_title) g_fe->set_main_title(nullptr);
+    return key;
 }
 
 void gui_set_main_title(const char* name)
 {
-    if (g_front->set_main_title) g_front->set_main_title(name);
+    if (g_fe->set_main_title) g_fe->set_main_title(name);
 }
 
 void gui_frame_set_modal(void* window, int on)
 {
-    if (g_front->frame_set_modal) g_front->frame_set_modal(window, on);
+    if (g_fe->frame_set_modal) g_fe->frame_set_modal(window, on);
 }
 
 // Without a front end nobody can answer: kinds 0 and 4 answer 1 (OK), the
 // others 0 (their default).
 int gui_message_box(int kind, const char* text, int topmost)
 {
-    if (g_front->message_box) return g_front->message_box(kind, text, topmost);
+    if (g_fe->message_box) return g_fe->message_box(kind, text, topmost);
     return (kind == 0 || kind == 4) ? 1 : 0;
 }
 
 void gui_beep()
 {
-    if (g_front->beep) g_front->beep();
-}
-
-bool gui_find_in_program_dir(char* name)
-{
-    return g_front->find_in_program_dir ? g_front->find_in_program_dir(name) : false;
+    if (g_fe->beep) g_fe->beep();
 }
 
 void gui_show_working_dir(const char* text)
 {
-    if (g_front->show_working_dir) g_front->show_working_dir(text);
+    if (g_fe->show_working_dir) g_fe->show_working_dir(text);
 }
 
+// The second pane of the status bar.
 void gui_status_text2(const char* text)
 {
-    if (g_front->status_text2) g_front->status_text2(text);
+    if (g_fe->status_text) g_fe->status_text(2, text);
 }
 
 void gui_install_break_handler()
 {
-    if (g_front->install_break_handler) g_front->install_break_handler();
+    if (g_fe->install_break_handler) g_fe->install_break_handler();
 }
 
 bool gui_stdin_is_tty()
 {
-    return g_front->stdin_is_tty ? g_front->stdin_is_tty() : false;
+    return g_fe->stdin_is_tty ? g_fe->stdin_is_tty() : false;
 }
 
 bool gui_stdout_is_tty()
 {
-    return g_front->stdout_is_tty ? g_front->stdout_is_tty() : false;
-}
-
-// Shell commands need a front end that can run them.
-int gui_launch(const char* cmdline, int wait)
-{
-    return g_front->launch ? g_front->launch(cmdline, wait) : 702;
+    return g_fe->stdout_is_tty ? g_fe->stdout_is_tty() : false;
 }
 
 // The default answer: the first button of the mask.
 int gui_task_dialog(gui_task* task)
 {
     task->verified = 0;
-    if (g_front->task_dialog) {
+    if (g_fe->task_dialog) {
         gui_frame_set_modal(nullptr, 1);
-        int answer = g_front->task_dialog(task);
+        int answer = g_fe->task_dialog(task);
         gui_frame_set_modal(nullptr, 0);
         return answer;
     }
@@ -176,4 +129,9 @@ int gui_task_dialog(gui_task* task)
     if (task->buttons & GUI_BTN_YES) return GUI_ID_YES;
     if (task->buttons & GUI_BTN_NO) return GUI_ID_NO;
     return GUI_ID_CANCEL;
+}
+
+void gui_show_main(int how)
+{
+    if (g_fe->show_main) g_fe->show_main(how);
 }

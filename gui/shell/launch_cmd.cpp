@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
+#include "gui/shell/poll.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/convert.h"
 #include "kernel/base/tokenizer.h"
@@ -24,7 +25,6 @@
 
 enum {
     LAUNCH_WAIT_MAX_MS = 100,           // longest pause between checks of a waited-for program
-    SLEEP_STEP_MAX_MS = 10,             // longest pause between polls of sleep
     RC_NOT_EXECUTABLE = 9000            // the file is no program this system runs
 };
 static const long long kSleepMaxMs = 4294967295LL;  // the longest wait of sleep
@@ -194,13 +194,8 @@ int cmd_sleep(int arg)
     // longest is 2^32 - 1 ms.
     long long ms = value <= 0 ? 0 : value >= (double)kSleepMaxMs ? kSleepMaxMs : (long long)value;
     flush_output();
-    long long deadline = plat_ticks_ms() + ms;
-    for (;;) {
-        gui_poll();
-        plat_reap_background();
-        if (g_break.pending) return g_break.pending;
-        long long left = deadline - plat_ticks_ms();
-        if (left <= 0) return 0;
-        plat_sleep_ms((int)(left < (long long)SLEEP_STEP_MAX_MS ? left : (long long)SLEEP_STEP_MAX_MS));
-    }
+    plat_reap_background();
+    int rc = gui_sleep(ms);
+    plat_reap_background();
+    return rc;
 }

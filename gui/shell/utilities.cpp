@@ -8,6 +8,7 @@
 
 #include "gui/shell/prefs_sets.h"
 #include "kernel/system/settings.h"
+#include "platform/fs.h"
 #include "platform/process.h"
 
 static int clamp_channel(double v)
@@ -141,7 +142,9 @@ int gui_clipboard_locked_notice(const char* section, const char* key)
 
 int gui_count_instances(const char* path)
 {
-    std::string p = path && *path ? std::string(path) : plat_self_exe();
+    std::string p;
+    if (path && *path) p = path;
+    else if (!plat_program_path(&p)) return 0;
     return plat_count_processes_of(p);
 }
 

@@ -61,15 +61,3 @@ int gui_print_cwd()
     out_print_text("\n");
     return 0;
 }
-
-int gui_module_dir(std::string* out)
-{
-    std::string exe = plat_self_exe();
-    size_t slash = exe.rfind('/');
-    if (slash == std::string::npos) {
-        out->clear();
-        return print_refused();
-    }
-    *out = exe.substr(0, slash + 1);
-    return 0;
-}

@@ -19,6 +19,3 @@ bool gui_get_cwd(std::string* out);
 int gui_change_dir(int quiet, const char* path);
 // Prints the current directory: 0, or GUI_DIR_REFUSED with its message.
 int gui_print_cwd();
-// The directory holding the running program (from /proc/self/exe), with a
-// trailing '/': 0, or GUI_DIR_REFUSED with its message printed.
-int gui_module_dir(std::string* out);

@@ -332,7 +332,7 @@ static const cmd_row rows_n[] = {
     {"news", 4, G_NONE, NOT_BUILT("news")},
     {"nobreak", 7, G_NONE, cmd_break, 0},
     {"numlist", 7, G_V600, cmd_numlist, 0},
-    {"notify", 6, G_NONE, NOT_BUILT("notify")},
+    {"notify", 6, G_NONE, gui_cmd_notify, 0},
     {"notes_dlg", 9, G_NONE, NOT_BUILT("notes_dlg")},
     {"novarabbrev", 11, G_NONE, cmd_varabbrev, 1},
 };

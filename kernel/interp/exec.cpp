@@ -84,7 +84,9 @@ int kern_exec_line()
         g_busy.exit_requested = 1;
         return 0;
     }
-    kern_clear_break();
+    // A stale Break ends nothing; one parked under nobreak waits for Break
+    // to be allowed again.
+    g_break.pending = 0;
     g_busy.exit_requested = 0;
 
     kern_timing timing;

@@ -622,23 +622,9 @@ bool frame_dofile_open()
     return g_frame.reader != nullptr;
 }
 
-// A #delimit line: switches the delimiter mode of the do-file and says so.
-static void hash_delimit(const char* line)
+void frame_set_delimit(int mode)
 {
-    tok_state ts;
-    tok_begin(&ts, line + 1);
-    char word[TOK_MAX + 1];
-    snprintf(word, sizeof word, "%s", tok_next(&ts, TOK_SEP_CMD));
-    if (!name_abbrev_match(word, "delimit", 1)) return;
-    const char* arg = tok_next(&ts, TOK_SEP_CMD);
-    int mode = strcmp(arg, ";") == 0 ? 1 : 0;
-    if (mode == 0 && arg[0] && strcmp(arg, "cr") != 0) return;
     g_frame.delimit = mode;
-    uint8_t saved = out_msg_class;
-    out_msg_class = OUT_TEXT;
-    out_print_text(mode ? "delimiter now ;" : "delimiter now cr");
-    out_newline();
-    out_msg_class = saved;
 }
 
 int prog_dofile_read_line(char* buf, int limit)
@@ -650,11 +636,6 @@ int prog_dofile_read_line(char* buf, int limit)
     int n = prog_dofile_read_line(buf, limit, r, g_frame.delimit, &eof, echo);
     if (eof) return 1;
     while (n > 0 && buf[n - 1] == ' ') buf[--n] = '\0';
-    const char* p = skip_blanks(buf);
-    if (*p == '#') {
-        hash_delimit(p);
-        buf[0] = '\0';
-    }
     return 0;
 }
 

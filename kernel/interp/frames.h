@@ -57,8 +57,10 @@ int kern_caller_version_value();
 // True while a do-file is being read.
 bool frame_dofile_open();
 // The bridge's entry: the next logical line of the innermost open do-file,
-// with its #delimit lines carried out; 0, or 1 at its end.
+// trailing blanks removed (the reader carries out its # lines); 0, or 1 at its end.
 int prog_dofile_read_line(char* buf, int limit);
+// Sets the open do-file's delimiter mode: 0 line ends (#delimit cr), 1 ';'.
+void frame_set_delimit(int mode);
 // Closes every open do-file (the orderly exit).
 void frame_close_all();
 

@@ -395,7 +395,7 @@ static void kern_run_startup_profile(const char* file, int pending)
     if (!found) found = path_find_on_adopath(path, file, "", 0);
     if (!found) {
         snprintf(path, sizeof path, "%s", file);
-        found = gui_find_in_program_dir(path);
+        found = gui_find_in_program_dir(path, sizeof path);
     }
     if (!found) return;
     g_kern.profile = path;
@@ -524,7 +524,7 @@ int kern_main(int argc, char** argv)
     while (!g_busy.exiting) {
         g_busy.executing = 0;
         gui_sync_title(1);
-        if (kern_next_line(0, 1) != 0) break;
+        if (kern_next_line(0, 0) != 0) break;
         g_busy.executing = 1;
         if (kern_exec_line() != 1) break;
     }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "gui/shell/bridge.h"
+#include "gui/shell/ring.h"
 #include "kernel/base/rc.h"
 #include "kernel/data/dataset.h"
 #include "kernel/base/alloc.h"
@@ -64,7 +65,14 @@ bool setup_maxvar_buffers()
         kern_review_free();
         return false;
     }
+    // The type-ahead ring follows the command-line length; what it held is lost.
+    if (gui_queue_alloc() != 0) {
+        kern_review_free();
+        mem_scratch_free();
+        return false;
+    }
     mem_track_add(kern_line_buf, (size_t)kern_line_len, "console");
+    mem_track_add(g_ring.buffer, g_ring.capacity, "keyio");
     mem_track_add(nullptr, (size_t)kern_line_len + 1, "revbuf");
     mem_track_add(g_scratch.base, (size_t)(g_scratch.end - g_scratch.base), "achar");
     for (int i = 0; i < g_mem_track.count; i++) g_mem_track.maxvar_bytes += (int64_t)g_mem_track.track[i].size;

@@ -250,9 +250,9 @@ std::vector<int> g_shown;  // what the test front end was asked to do with its w
 
 TEST(AutomationDispatch, ShowModesReachTheFrontEnd)
 {
-    static gui_bridge front = {};
+    static gui_frontend front = {};
     front.show_main = [](int how) { g_shown.push_back(how); };
-    gui_bridge_install(&front);
+    gui_frontend_install(&front);
     av_buffer frame;
     for (int mode : {2, 0, 1, 0, 0, 7, 2, 2, 5})
         auto_dispatch(av_request(50, {av_i4(mode)}), &frame);

@@ -171,7 +171,7 @@ TEST_F(OutputFixture, HiddenQueuedLineIsNeitherEchoedNorReviewed)
     ASSERT_TRUE(kern_review_get(0, buf));
     EXPECT_STREQ(buf, "shown");
     ASSERT_EQ(g_lines.size(), 1u);
-    EXPECT_EQ(g_lines[0], ". shown");
+    EXPECT_EQ(g_lines[0], "shown");  // no prompt after a hidden line
     kern_review_free();
 }
 

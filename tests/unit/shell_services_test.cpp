@@ -12,6 +12,7 @@
 
 #include "gui/shell/batch_log.h"
 #include "gui/shell/bridge.h"
+#include "gui/shell/ring.h"
 #include "gui/shell/console/console.h"
 #include "gui/shell/file_assoc.h"
 #include "gui/shell/prefs_sets.h"
@@ -224,9 +225,9 @@ int fake_task_dialog(gui_task* t)
 
 TEST_F(PrefSetTest, ATickedNoticeIsNotShownAgainAndAnswersYes)
 {
-    static gui_bridge fake{};
+    static gui_frontend fake{};
     fake.task_dialog = fake_task_dialog;
-    gui_bridge_install(&fake);
+    gui_frontend_install(&fake);
     g_dialogs_shown = 0;
     EXPECT_EQ(gui_clipboard_locked_notice("DataEditor", "ClipboardLocked"), GUI_ID_OK);
     EXPECT_EQ(g_dialogs_shown, 1);
@@ -240,7 +241,7 @@ TEST_F(PrefSetTest, ATickedNoticeIsNotShownAgainAndAnswersYes)
 
 TEST_F(PrefSetTest, WithoutAFrontEndTheFirstButtonAnswers)
 {
-    gui_bridge_install(nullptr);
+    gui_frontend_install(nullptr);
     EXPECT_TRUE(gui_confirm_lose_data());
     EXPECT_EQ(gui_task_message("text", "Could not find PDF viewer.", GUI_BTN_OK), GUI_ID_OK);
     // Nobody ticked the box: nothing is stored and the next call asks again.
@@ -369,27 +370,35 @@ TEST(StartupArgs, DocumentArgumentsAndExtensions)
     EXPECT_TRUE(gui_has_document_argument(cl));
 }
 
-std::vector<std::string> g_queued;
-bool capture_line(const char* text, int hidden)
+// The queued lines, taken out of the type-ahead ring ("[hidden]" for a line
+// that starts with the hidden-line byte).
+std::vector<std::string> take_queued_lines()
 {
-    g_queued.push_back(std::string(hidden ? "[hidden]" : "") + text);
-    return true;
+    std::vector<std::string> lines;
+    std::string line;
+    for (int c; (c = gui_queue_take()) >= 0;) {
+        if (c == RING_CR) {
+            lines.push_back(line);
+            line.clear();
+        } else if (c == RING_HIDDEN && line.empty()) {
+            line = "[hidden]";
+        } else {
+            line.push_back((char)c);
+        }
+    }
+    return lines;
 }
 
 TEST(StartupArgs, FilesOpenedByKindQueueTheirCommand)
 {
-    static gui_bridge fake{};
-    fake.queue_push_line = capture_line;
-    gui_bridge_install(&fake);
-    g_queued.clear();
+    ASSERT_EQ(gui_queue_alloc(), 0);
     EXPECT_TRUE(gui_open_file_by_kind(1, "/data/my auto.dta"));
     EXPECT_TRUE(gui_open_file_by_kind(2, "fig.gph"));
     EXPECT_TRUE(gui_open_file_by_kind(3, "log.qmrk"));
     EXPECT_TRUE(gui_open_file_by_kind(4, "path.qvsem"));
     EXPECT_TRUE(gui_open_file_by_kind(1, "cost$.dta"));
     EXPECT_FALSE(gui_open_file_by_kind(7, "x"));
-    console_install();
-    EXPECT_EQ(g_queued, (std::vector<std::string>{
+    EXPECT_EQ(take_queued_lines(), (std::vector<std::string>{
                             "use \"/data/my auto.dta\", clear", "graph use \"fig.gph\"",
                             "view \"log.qmrk\"", "sembuilder \"path.qvsem\"",
                             "use `\"cost\\$.dta\"', clear"}));
@@ -458,19 +467,6 @@ TEST_F(PrefSetTest, AStartedProgramGetsItsParametersAndIsNotWaitedFor)
     EXPECT_NE(gui_start_unelevated("/nonexistent/updater", ""), 0);
 }
 
-TEST(ShellUtilities, TheModuleDirectoryHoldsThisProgram)
-{
-    std::string dir;
-    ASSERT_EQ(gui_module_dir(&dir), 0);
-    ASSERT_FALSE(dir.empty());
-    EXPECT_EQ(dir.back(), '/');
-    char exe[4096];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    ASSERT_GT(n, 0);
-    exe[n] = '\0';
-    EXPECT_EQ(std::string(exe).rfind(dir, 0), 0u) << exe;
-}
-
 const char* g_title_seen = nullptr;
 int title_dialog(gui_task* t)
 {
@@ -480,9 +476,9 @@ int title_dialog(gui_task* t)
 
 TEST_F(PrefSetTest, AMessageBoxWithoutCaptionIsTitledOrvex)
 {
-    static gui_bridge fake{};
+    static gui_frontend fake{};
     fake.task_dialog = title_dialog;
-    gui_bridge_install(&fake);
+    gui_frontend_install(&fake);
     EXPECT_EQ(gui_message_box_ask("text", nullptr, GUI_BTN_YES | GUI_BTN_NO, GUI_ICON_QUESTION),
               GUI_ID_NO);
     EXPECT_STREQ(g_title_seen, "Orvex");

@@ -1,9 +1,10 @@
 // Console bridge: the front end of the program when it runs in a terminal or a pipe.
 //
 // Results go to standard output (terminal attributes only on a terminal), typed
-// lines come from the type-ahead ring or standard input (with line editing and
+// lines fill the type-ahead ring from standard input (with line editing and
 // history on a terminal), message boxes go to standard error, and Ctrl+C raises
-// Break. Window titles, status bars and focus requests do nothing here.
+// Break. Window titles, status bars and focus requests do nothing here, and
+// every window-creating step of start-up answers that no window exists.
 #include "gui/shell/bridge.h"
 
 #include <csignal>
@@ -12,35 +13,32 @@
 #include <string>
 #include <vector>
 
-#include "kernel/base/breakctl.h"
-#include "kernel/base/poll.h"
 #include "kernel/base/scratch.h"
-#include "kernel/interp/exec.h"
-#include "kernel/interp/frames.h"
 #include "kernel/output/logs.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
-#include "kernel/system/paths.h"
 #include "platform/fs.h"
 #include "platform/socket.h"
 #include "platform/terminal.h"
 #include "gui/shell/batch_log.h"
+#include "gui/shell/break_state.h"
 #include "gui/shell/console/console.h"
+#include "gui/shell/console/console_edit.h"
+#include "gui/shell/line_reader.h"
+#include "gui/shell/poll.h"
+#include "gui/shell/ring.h"
 #include "gui/shell/startup_msgs.h"
 
 // State of the console front end.
 struct console_state {
-    std::vector<unsigned char> ring;  // type-ahead ring bytes
-    size_t head = 0;                  // next byte to read
-    size_t count = 0;                 // bytes queued
     int stdin_tty = -1;               // cached isatty(0), -1 unknown
     int stdout_tty = -1;              // cached isatty(1), -1 unknown
     bool quiet_sink = false;          // results are not written to standard output
     bool suppress_echo = false;       // the typed line is on the terminal already
+    bool typed_on_terminal = false;   // the last line given to the ring came from the editor
     int partial_len = 0;              // characters of the current line already written
     int batch_log_fd = -1;            // the batch log
-    volatile sig_atomic_t sigint = 0; // Ctrl+C seen
-    bool stdin_ended = false;         // standard input ended while extra input was served
+    bool stdin_ended = false;         // standard input ended while the watched descriptor stayed open
 };
 static console_state g_con;
 
@@ -63,11 +61,12 @@ void console_set_quiet(bool quiet)
 
 void console_reset()
 {
-    g_con.ring.clear();
-    g_con.head = g_con.count = 0;
+    gui_reader_reset();
+    g_con.typed_on_terminal = false;
     g_con.partial_len = 0;
     g_con.suppress_echo = false;
     gui_startup_reset();
+    g_con.stdin_ended = false;
     gui_input_ended = 0;
 }
 
@@ -75,36 +74,13 @@ void console_reset()
 
 static void console_on_interrupt()
 {
-    g_con.sigint = 1;
+    g_console_sigint = 1;
     gui_signal_break();
 }
 
 static void con_install_break_handler()
 {
     plat_on_interrupt(console_on_interrupt);
-}
-
-// ---- type-ahead ring ----
-
-static size_t ring_capacity()
-{
-    size_t want = (size_t)(kern_line_len > 0 ? kern_line_len : kern_line_length_for(5000)) + 1;
-    if (g_con.ring.size() != want) {
-        // Keep what is queued when the ring is resized (maxvar changed).
-        std::vector<unsigned char> keep;
-        for (size_t i = 0; i < g_con.count && i < want; i++)
-            keep.push_back(g_con.ring[(g_con.head + i) % g_con.ring.size()]);
-        g_con.ring.assign(want, 0);
-        std::copy(keep.begin(), keep.end(), g_con.ring.begin());
-        g_con.head = 0;
-        g_con.count = keep.size();
-    }
-    return want;
-}
-
-static bool con_queue_empty()
-{
-    return g_con.count == 0;
 }
 
 static void con_beep()
@@ -115,143 +91,101 @@ static void con_beep()
     }
 }
 
-static bool con_queue_push_byte(unsigned char c)
+// ---- input ----
+
+// Hands a line read from standard input to the ring; a line longer than the
+// command-line limit is refused whole and never run.
+static void give_line(const std::string& line, bool from_terminal)
 {
-    size_t cap = ring_capacity();
-    if (g_con.count >= cap) {
-        gui_beep();
-        return false;
+    int limit = kern_line_len > 0 ? kern_line_len : kern_line_length_for(5000);
+    if ((int)line.size() > limit - 1 + ((!line.empty() && (unsigned char)line[0] == RING_HIDDEN) ? 1 : 0)) {
+        gui_refuse_long_line();
+        return;
     }
-    g_con.ring[(g_con.head + g_con.count) % cap] = c;
-    g_con.count++;
-    return true;
+    if (gui_queue_push_bytes((const unsigned char*)line.data(), line.size())) {
+        gui_queue_push_byte(RING_CR);
+        g_con.typed_on_terminal = from_terminal;
+    }
 }
 
-
-static bool con_queue_push_line(const char* text, int hidden)
+// Whether another descriptor (the automation connection) is watched beside
+// standard input.
+static bool input_watched()
 {
-    size_t cap = ring_capacity();
-    size_t need = strlen(text) + 1 + (hidden ? 1 : 0);
-    // A cut line must never run: refuse the whole line when it does not fit.
-    if (g_con.count + need > cap) {
-        gui_beep();
-        return false;
-    }
-    if (hidden) gui_queue_push_byte(0xFF);
-    gui_queue_push_string(text);
-    gui_queue_push_byte('\r');
-    return true;
+    return g_gui_input_watch.fd >= 0 && g_gui_input_watch.serve;
 }
 
-// Takes one queued line (up to CR); false when the ring holds no complete line.
-static bool ring_take_line(std::string* out)
+// Waits until standard input (or the watched descriptor) is readable: false
+// when Ctrl+C ended the wait. After standard input has ended only the watched
+// descriptor is waited for.
+static bool wait_for_pipe()
 {
-    size_t cap = g_con.ring.size();
-    for (size_t i = 0; i < g_con.count; i++) {
-        unsigned char c = g_con.ring[(g_con.head + i) % cap];
-        if (c != '\r' && c != '\n') continue;
-        out->clear();
-        for (size_t j = 0; j < i; j++) out->push_back((char)g_con.ring[(g_con.head + j) % cap]);
-        g_con.head = (g_con.head + i + 1) % cap;
-        g_con.count -= i + 1;
-        return true;
-    }
-    return false;
-}
-
-// ---- reading lines ----
-
-static bool read_stdin_line(std::string* out, bool* from_terminal)
-{
-    *from_terminal = false;
-    if (gui_stdin_is_tty() && gui_stdout_is_tty()) {
-        plat_term_flush(PLAT_STDOUT);
-        if (!plat_read_line_edited(". ", out)) return false;
-        *from_terminal = true;
-        return true;
-    }
-    if (!plat_read_stdin_line(out)) return false;
-    if (!out->empty() && out->back() == '\r') out->pop_back();
-    return true;
-}
-
-// Waits for a line from the ring or from standard input while serving the
-// extra input (the automation connection) of the bridge. While that stays
-// open the end of standard input ends nothing. false at the end of input.
-static bool wait_serving_extra(std::string* line, bool* from_terminal)
-{
-    while (gui_extra.fd >= 0) {
-        if (gui_extra.idle) gui_extra.idle();
-        if (ring_take_line(line)) return true;
-        bool open = !g_con.stdin_ended && !gui_input_ended;
-        int ready = open && plat_stdin_buffered() ? 1 : 0;
-        if (!ready) {
-            int fds[2] = {open ? PLAT_STDIN : -1, gui_extra.fd};
-            ready = plat_wait_readable(fds, 2, -1);
-            if ((ready & 2) && gui_extra.serve) gui_extra.serve();
+    g_console_sigint = 0;
+    while (g_con.stdin_ended || !plat_stdin_buffered()) {
+        bool watch = input_watched();
+        if (g_con.stdin_ended && !watch) return true;
+        if (watch && g_gui_input_watch.idle) g_gui_input_watch.idle();
+        int fds[2] = {g_con.stdin_ended ? -1 : PLAT_STDIN, g_gui_input_watch.fd};
+        int r = plat_wait_readable(fds, watch ? 2 : 1, 50);
+        if (g_console_sigint) {
+            g_console_sigint = 0;
+            return false;
         }
-        if (ready & 1) {
-            if (read_stdin_line(line, from_terminal)) return true;
+        gui_timers_check();
+        if (r > 0 && (r & 2) && input_watched()) g_gui_input_watch.serve();
+        if (r > 0 && (r & 1)) return true;
+        if (!gui_queue_empty()) return true;  // the watched descriptor queued input
+    }
+    return true;
+}
+
+static int con_wait_input()
+{
+    if (gui_input_ended) return GUI_INPUT_END;
+    std::string line;
+    if (gui_stdin_is_tty() && gui_stdout_is_tty()) {
+        int r = console_edit_line(g_reader.hidden ? "" : g_reader.prompt.c_str(), &line);
+        if (r == EDIT_END) return GUI_INPUT_END;
+        if (r == EDIT_BREAK) return GUI_INPUT_BREAK;
+        give_line(line, true);
+        return GUI_INPUT_READY;
+    }
+    for (;;) {
+        if (!wait_for_pipe()) return GUI_INPUT_BREAK;
+        if (gui_input_ended) return GUI_INPUT_END;
+        if (!gui_queue_empty() && (g_con.stdin_ended || !plat_stdin_buffered())) return GUI_INPUT_READY;
+        if (!g_con.stdin_ended) {
+            if (plat_read_stdin_line(&line)) {
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                give_line(line, false);
+                return GUI_INPUT_READY;
+            }
             g_con.stdin_ended = true;
         }
+        // While the watched descriptor stays open the end of standard input ends nothing.
+        if (!input_watched()) return GUI_INPUT_END;
     }
-    if (ring_take_line(line)) return true;
-    return !g_con.stdin_ended && !gui_input_ended && read_stdin_line(line, from_terminal);
 }
 
-static void expand_tabs(std::string* s)
+// The echo of a line typed at the terminal is there already.
+static void con_line_echo(int begin)
 {
-    std::string r;
-    for (char c : *s) {
-        if (c == '\t') {
-            do r.push_back(' '); while (r.size() % 8);
-        } else {
-            r.push_back(c);
-        }
-    }
-    *s = r;
+    g_con.suppress_echo = begin && g_con.typed_on_terminal;
+    if (!begin) g_con.typed_on_terminal = false;
 }
 
-static int con_read_line(char* buf, int limit, int flags, int pass_through)
+// One key at the terminal with the text shown: the key, or 7 on Ctrl+C.
+static int con_wait_key(const char* prompt)
 {
-    (void)flags;
-    (void)pass_through;
-    if (frame_dofile_open()) return prog_dofile_read_line(buf, limit);
-
-    std::string line;
-    bool from_terminal = false;
-    if (!ring_take_line(&line)) {
-        bool got = gui_extra.fd >= 0 ? wait_serving_extra(&line, &from_terminal)
-                                     : !gui_input_ended && read_stdin_line(&line, &from_terminal);
-        if (!got) {
-            gui_input_ended = 1;
-            buf[0] = '\0';
-            return 1;
-        }
-    }
-    bool hidden = !line.empty() && (unsigned char)line[0] == 0xFF;
-    if (hidden) line.erase(0, 1);
-    expand_tabs(&line);
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    if ((int)line.size() > limit - 1) {
-        // A line longer than the command-line limit is refused, never cut.
-        out_msg_class = OUT_ERROR;
-        out_print_text("line too long; the command was not run\n");
-        buf[0] = '\0';
-        return 0;
-    }
-    memcpy(buf, line.c_str(), line.size() + 1);
-    if (!hidden) {
-        // The Results show what was typed; on a terminal it is already there.
-        g_con.suppress_echo = from_terminal;
-        out_echo_command(". ");
-        out_echo_command(buf);
-        out_echo_command("\n");
-        g_con.suppress_echo = false;
-        kern_review_add(buf);
-        log_cmdlog_write(buf);
-    }
-    return 0;
+    if (!gui_stdin_is_tty()) return ' ';
+    plat_term_puts(PLAT_STDOUT, prompt);
+    plat_term_flush(PLAT_STDOUT);
+    g_console_sigint = 0;
+    int key = plat_read_key(PLAT_STDIN);
+    if (g_console_sigint) key = 7;
+    plat_term_puts(PLAT_STDOUT, "\n");
+    plat_term_flush(PLAT_STDOUT);
+    return key;
 }
 
 // ---- the Results sink ----
@@ -502,64 +436,45 @@ static int con_task_dialog(gui_task* t)
     return answer;
 }
 
-static void con_wait_key_in_title(const char*) {}
 static void con_set_main_title(const char*) {}
 static void con_frame_set_modal(void*, int) {}
 static void con_show_working_dir(const char*) {}
-static void con_status_text2(const char*) {}
 
-static bool con_find_in_program_dir(char* name)
+static int con_startup_step(int)
 {
-    std::string full = std::string(path_program_dir()) + name;
-    if (!plat_is_file(full.c_str())) return false;
-    strcpy(name, full.c_str());
-    return true;
-}
-
-static int con_launch(const char* cmdline, int wait)
-{
-    plat_term_flush(PLAT_STDOUT);
-    std::string cmd = cmdline;
-    while (!cmd.empty() && cmd[0] == ' ') cmd.erase(0, 1);
-    if (cmd.empty()) {
-        const char* sh = plat_getenv("SHELL");
-        cmd = sh && *sh ? sh : "/bin/sh";
-    }
-    if (!wait) cmd += " &";
-    if (plat_run_shell(cmd.c_str()) == -1) return RC_PROCESS;
-    return 0;
+    return GUI_NO_WINDOW;
 }
 
 // ---- the table ----
 
-static const gui_bridge g_console_bridge = {
+static const gui_frontend g_console_frontend = {
     .results_sink = console_sink,
-    .poll = nullptr,
-    .poll_if_input = nullptr,
-    .read_line = con_read_line,
-    .queue_push_byte = con_queue_push_byte,
-    .queue_push_line = con_queue_push_line,
-    .batch_setup = con_batch_setup,
-    .batch_close_log = con_batch_close_log,
-    .startup_message = con_startup_message,
-    .wait_key_in_title = con_wait_key_in_title,
-    .set_main_title = con_set_main_title,
-    .frame_set_modal = con_frame_set_modal,
+    .pump = nullptr,
+    .input_waiting = nullptr,
+    .idle = nullptr,
+    .wait_input = con_wait_input,
+    .wait_key = con_wait_key,
     .message_box = con_message_box,
-    .beep = con_beep,
-    .find_in_program_dir = con_find_in_program_dir,
+    .task_dialog = con_task_dialog,
+    .set_main_title = con_set_main_title,
+    .status_text = nullptr,
     .show_working_dir = con_show_working_dir,
-    .status_text2 = con_status_text2,
+    .frame_set_modal = con_frame_set_modal,
+    .beep = con_beep,
+    .line_echo = con_line_echo,
+    .show_busy = nullptr,
+    .system_colour = nullptr,
+    .startup_step = con_startup_step,
     .install_break_handler = con_install_break_handler,
     .stdin_is_tty = con_stdin_is_tty,
     .stdout_is_tty = con_stdout_is_tty,
-    .launch = con_launch,
-    .queue_empty = con_queue_empty,
+    .batch_setup = con_batch_setup,
+    .batch_close_log = con_batch_close_log,
+    .startup_message = con_startup_message,
     .show_main = nullptr,  // the console has no main window
-    .task_dialog = con_task_dialog,
 };
 
 void console_install()
 {
-    gui_bridge_install(&g_console_bridge);
+    gui_shell_install(&g_console_frontend);
 }

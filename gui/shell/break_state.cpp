@@ -1,0 +1,27 @@
+// Break requests from the keyboard, the menus and the other sources.
+#include "gui/shell/break_state.h"
+
+#include "gui/shell/bridge.h"
+#include "kernel/base/breakctl.h"
+
+// Runs in a signal handler too: it only stores two words.
+void gui_signal_break()
+{
+    g_break.pending = g_break.allowed;
+    g_break.deferred = g_break.defer_mode;
+}
+
+void gui_request_break()
+{
+    if (!g_break.allowed) {
+        gui_message_box(0, "Break disallowed at this time", 0);
+        return;
+    }
+    gui_signal_break();
+}
+
+void gui_force_break()
+{
+    g_break.pending = 1;
+    g_break.deferred = 1;
+}

@@ -1,0 +1,111 @@
+// What every front end supplies to the shell: the console front end
+// (gui/shell/console/) and a windowed one implement this one table. The shell's
+// core (the ring, Break, the poll routine, the line reader) calls the entries;
+// an entry left null gets the answer of a program without windows or terminal:
+// no input, no windows, the default answer to every question.
+#pragma once
+
+#include <cstdint>
+
+struct line_record;
+
+// Results of wait_input.
+enum {
+    GUI_INPUT_READY = 0,  // the ring holds input
+    GUI_INPUT_BREAK = 1,  // Break was requested while waiting
+    GUI_INPUT_END = 2,    // input has ended (as after exit)
+};
+
+// The window-creating steps of start-up.
+enum {
+    GUI_STEP_DOC_KINDS = 0,     // register the document kinds
+    GUI_STEP_MAIN_FRAME = 1,    // create the main frame
+    GUI_STEP_LAYOUT = 2,        // load the docking layout
+    GUI_STEP_LOAD_PREFS = 3,    // the window preference managers' LoadPrefs
+    GUI_STEP_OPEN_DIALOG = 4,   // the Open dialog
+    GUI_STEP_RECENT_FILES = 5,  // the recent-file lists
+};
+enum { GUI_NO_WINDOW = 1 };  // a step's answer when no window exists
+
+// A task dialog or message box as the front end shows it.
+struct gui_task {
+    const char* title;        // window title ("Orvex" when null)
+    const char* instruction;  // main instruction, or null
+    const char* content;      // the text
+    int buttons;              // GUI_BTN_* mask
+    int icon;                 // GUI_ICON_*
+    int verify;               // 1: offer "Do not show this message in the future"
+    int verified;             // out: 1 when that box was ticked
+};
+enum { GUI_BTN_OK = 1, GUI_BTN_YES = 2, GUI_BTN_NO = 4, GUI_BTN_CANCEL = 8 };
+enum { GUI_ICON_NONE = 0, GUI_ICON_INFO = 1, GUI_ICON_WARNING = 2, GUI_ICON_ERROR = 3,
+       GUI_ICON_QUESTION = 4 };
+// Answers, as the standard dialog ids.
+enum { GUI_ID_OK = 1, GUI_ID_CANCEL = 2, GUI_ID_YES = 6, GUI_ID_NO = 7 };
+
+// What show_main does with the main window.
+enum { GUI_SHOW_NORMAL = 0, GUI_SHOW_HIDE = 1, GUI_SHOW_MINIMISE = 2, GUI_SHOW_RESTORE = 3 };
+
+// System colours a front end reports (0xRRGGBB).
+enum { GUI_COLOUR_WINDOW = 0, GUI_COLOUR_TEXT = 1, GUI_COLOUR_HIGHLIGHT = 2 };
+
+struct gui_frontend {
+    // The Results pane: each rendered line of the main output context.
+    int32_t (*results_sink)(void* data, const line_record* rec, int event);
+    // Handles the events waiting now (window messages, typed keys) without waiting.
+    void (*pump)();
+    // True when input waits to be handled (poll_if_input pumps at once then).
+    bool (*input_waiting)();
+    // Application idle processing, called with 0, 1, 2 ... until it returns 0.
+    int (*idle)(int counter);
+    // Waits until the ring holds input (filling it from the keyboard), Break
+    // is requested or input ends: a GUI_INPUT_* value.
+    int (*wait_input)();
+    // Waits for one key with the text shown (title bar or terminal): the key,
+    // 7 on Break, 32 when the wait was released.
+    int (*wait_key)(const char* prompt);
+    // Message box (kinds as kern_message_box) and task dialog (task->verified
+    // set when the "do not show again" box is ticked): the answer code.
+    int (*message_box)(int kind, const char* text, int topmost);
+    int (*task_dialog)(gui_task* task);
+    void (*set_main_title)(const char* name);        // the main window's title; null: the base title again
+    void (*status_text)(int pane, const char* text); // a status-bar pane
+    void (*show_working_dir)(const char* text);      // the status bar's directory
+    void (*frame_set_modal)(void* window, int on);   // the main frame's modal state
+    void (*beep)();
+    // Called with 1 before a typed line is echoed into the Results and with 0
+    // after: a front end whose own editor shows the line already hides it.
+    void (*line_echo)(int begin);
+    void (*show_busy)(int busy);                     // busy (1) or idle (0) indications
+    uint32_t (*system_colour)(int which);            // GUI_COLOUR_* as 0xRRGGBB
+    int (*startup_step)(int step);                   // GUI_STEP_*: 0 done, GUI_NO_WINDOW
+    void (*install_break_handler)();                 // Ctrl+C raises Break from now on
+    bool (*stdin_is_tty)();
+    bool (*stdout_is_tty)();
+    // Batch mode and start-up: opens the batch log (0, or 1), closes it,
+    // collects (text) or shows (null) start-up messages.
+    int (*batch_setup)(int qmrk_log, char* cmdbuf, int cap);
+    void (*batch_close_log)();
+    void (*startup_message)(const char* text);
+    void (*show_main)(int how);                      // the main window: GUI_SHOW_* (no window: nothing)
+};
+
+// Installs a front end's table (null: back to the answers without one). The
+// table must outlive its use.
+void gui_frontend_install(const gui_frontend* fe);
+// The table in force (never null).
+const gui_frontend* gui_frontend_current();
+
+// An extra descriptor that the input wait and the poll routine watch beside
+// the keyboard (the automation server's connection). The input wait calls
+// idle each time it is about to wait and serve when fd is readable; while fd
+// stays open the end of standard input ends nothing. The poll routine calls
+// poll when it is set, else serve when fd is readable. fd -1 and the routines
+// null while nobody sets them.
+struct gui_input_watch {
+    int fd;           // descriptor to watch, -1 for none
+    void (*serve)();  // reads and answers what has arrived (never blocks long)
+    void (*idle)();   // the interpreter waits for input
+    void (*poll)();   // from the poll routine, while a command may run
+};
+extern gui_input_watch g_gui_input_watch;

@@ -1,0 +1,37 @@
+// The poll routine's own state: when it last let the front end pump, how
+// often idle processing runs, and the switches that hold polling back. The
+// step counter that every loop shares is g_poll (kernel/base/poll.h).
+#pragma once
+
+#include <cstdint>
+
+struct gui_poll_state {
+    int64_t last_pump_ms;  // monotonic time of the last pump of gui_poll
+    int pump_count;        // pumps since the last idle processing, 0-50
+    int modal_lock;        // nonzero while a scripted dialog runs its own loop: no polling
+    uint8_t polling_off;   // set while a command runs at once: gui_poll_if_input does nothing
+    int64_t busy_due_ms;   // when the busy state is shown, 0 when not armed
+    int64_t idle_due_ms;   // when the idle state is shown, 0 when not armed
+};
+extern gui_poll_state g_gui_poll;
+
+enum {
+    GUI_PUMPS_PER_IDLE = 50,  // idle processing runs on every 51st pump
+    GUI_BUSY_DELAY_MS = 50,   // a command running this long shows the busy state
+    GUI_IDLE_DELAY_MS = 100,  // a wait for input this long shows the idle state
+};
+
+// Arms the busy timer (a line was accepted) or the idle timer (the reader
+// starts waiting); each arming disarms the other, as the windows change state
+// only when it lasts.
+void gui_arm_busy_timer();
+void gui_arm_idle_timer();
+// Fires a timer that is due: the front end shows busy or idle.
+void gui_timers_check();
+// Serves the extra descriptor of g_gui_input_watch when it is readable.
+void gui_serve_input_watch();
+// Waits ms milliseconds while handling input; returns early with the pending
+// Break code when Break is requested. Negative waits are 0 ms.
+int gui_sleep(long long ms);
+// Empties the poll state (tests).
+void gui_poll_reset();

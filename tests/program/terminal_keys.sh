@@ -1,0 +1,77 @@
+# What a user types at a real terminal, driven through tmux: function-key
+# macros, Ctrl+C at the prompt and in a loop, notify, and the history keys.
+source "$(dirname "$0")/common.bash"
+
+command -v tmux >/dev/null || { fail "tmux is not installed (scripts/setup.sh installs it)"; finish; exit; }
+sock="orvex-keys-$$"
+tm() { tmux -L "$sock" -f /dev/null "$@"; }
+trap 'tm kill-server 2>/dev/null' EXIT
+
+# The screen's text, the scrollback included.
+screen() { tm capture-pane -p -S -200 -t keys 2>/dev/null; }
+# wait_screen TEXT [COUNT]: waits (up to 10 s) until TEXT shows COUNT times (default 1).
+wait_screen() {
+    local want="${2:-1}"
+    for _ in $(seq 100); do
+        [ "$(screen | grep -cF -- "$1")" -ge "$want" ] && return 0
+        sleep 0.1
+    done
+    fail "the screen never showed '$1' $want time(s): $(screen | tail -8)"
+    return 1
+}
+keys() { tm send-keys -t keys "$@"; }
+
+tm new-session -d -s keys -x 120 -y 40 \
+    "env HOME='$HOME' XDG_CONFIG_HOME='$XDG_CONFIG_HOME' ORVEXTMP='$ORVEXTMP' '$orvex' -q; echo orvex-ended; sleep 30"
+wait_screen "."
+
+# F3 with a final ';' submits at once; F4 without it inserts and waits for Enter.
+keys 'global F3 "display 6*7;"' Enter
+keys 'global F4 "display 7"' Enter
+wait_screen '. global F4'
+keys F3
+wait_screen "42"
+keys F4
+sleep 0.3
+screen | grep -qx '7' && fail "F4 without ';' ran its text before Enter"
+keys '00+1' Enter
+wait_screen "701"
+
+# Ctrl+C at the prompt abandons the typed text; the next line runs.
+keys 'display "abandoned"'
+sleep 0.2
+keys C-c
+sleep 0.3
+keys 'display "after break"' Enter
+wait_screen "after break" 2
+screen | grep -qx 'abandoned' && fail "the line abandoned with Ctrl+C ran"
+
+# Ctrl+C in a loop stops it with --Break-- and r(1).
+keys 'while 1 {' Enter '}' Enter
+sleep 1
+keys C-c
+wait_screen "--Break--"
+wait_screen "r(1);"
+keys 'display "alive"' Enter
+wait_screen "alive" 2
+
+# notify waits for one key: another key goes on, q raises Break.
+keys 'notify "look here"' Enter
+wait_screen "look here" 2
+keys x
+keys 'display "went on"' Enter
+wait_screen "went on" 2
+keys 'notify' Enter
+wait_screen "Orvex needs attention"
+keys q
+wait_screen "r(1);" 2
+
+# The Up key brings the last line back.
+keys 'display 1000+1' Enter
+wait_screen "1001"
+keys Up Enter
+wait_screen "1001" 2
+
+keys 'exit, clear' Enter
+wait_screen "orvex-ended"
+finish
