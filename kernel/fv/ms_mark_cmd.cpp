@@ -31,19 +31,6 @@ namespace {
 
 enum { SETVALUES_NAME_MAX = 33, EQ_TEXT_MAX = 127, TEXT_BYTES = 4096 };
 
-int options_only_rest()
-{
-    parse_ctx* ctx = &g_parse;
-    ctx->varlist_elem = ELEM_REFUSED;
-    ctx->if_elem = ELEM_REFUSED;
-    ctx->in_elem = ELEM_REFUSED;
-    ctx->using_elem = ELEM_REFUSED;
-    ctx->exp_elem = ELEM_REFUSED;
-    ctx->weight_elem = ELEM_REFUSED;
-    ctx->options_elem = ELEM_OPTIONAL;
-    return parse_command_line(ctx, &g_tok);
-}
-
 // A varlist with factor variables and time-series operators, options; no
 // if, in, weights, using or =exp.
 int parse_fv_varlist()
@@ -358,7 +345,7 @@ int fv_cmd_ms_findomitted(int)
     int rc = ms_read_matrix_name(bname, MS_REF_NAME_MAX);
     if (!rc) rc = ms_read_matrix_name(vname, MS_REF_NAME_MAX);
     if (rc) return rc;
-    if ((rc = options_only_rest())) return rc;
+    if ((rc = ms_parse_options_rest())) return rc;
     const int check = parse_opt_flag(&g_tok, &g_parse, "check", 4, 1);
     if ((rc = parse_opts_unused(&g_tok, &g_parse))) return rc;
     ms_ref rb, rv;
@@ -410,12 +397,11 @@ int fv_cmd_ms_omit_unset(int)
     char mname[MS_REF_BYTES];
     int rc = ms_read_matrix_name(mname, MS_REF_NAME_MAX);
     if (rc) return rc;
-    if ((rc = options_only_rest())) return rc;
+    if ((rc = ms_parse_options_rest())) return rc;
     const int row = parse_opt_find(&g_tok, &g_parse, "row", 3, 0) ? 1 : 0;
     if ((rc = parse_opts_unused(&g_tok, &g_parse))) return rc;
-    ms_ref ref;
     matrix_stripe* s;
-    if ((rc = ms_ref_resolve(mname, 0, &ref)) || (rc = ms_ref_stripe(&ref, row, &s))) return rc;
+    if ((rc = ms_ref_find_stripe(mname, 0, row, &s))) return rc;
     omit_unset(s);
     return g_break.pending;
 }
@@ -425,12 +411,11 @@ int fv_cmd_ms_setvalues(int)
     char mname[MS_REF_BYTES];
     int rc = ms_read_matrix_name(mname, SETVALUES_NAME_MAX);
     if (rc) return rc;
-    if ((rc = options_only_rest())) return rc;
+    if ((rc = ms_parse_options_rest())) return rc;
     const int eclass = parse_opt_find(&g_tok, &g_parse, "eclass", 1, 0) ? 1 : 0;
     if ((rc = parse_opts_unused(&g_tok, &g_parse))) return rc;
-    ms_ref ref;
     matrix_stripe* s;
-    if ((rc = ms_ref_resolve(mname, eclass, &ref)) || (rc = ms_ref_stripe(&ref, 0, &s))) return rc;
+    if ((rc = ms_ref_find_stripe(mname, eclass, 0, &s))) return rc;
     for (int k = 0; k < s->nterm; k++) {
         stripe_term* t = s->slots[k].term;
         if (!t || !t->detail) continue;
