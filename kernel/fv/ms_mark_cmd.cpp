@@ -394,14 +394,9 @@ int fv_cmd_ms_findomitted(int)
 
 int fv_cmd_ms_omit_unset(int)
 {
-    char mname[MS_REF_BYTES];
-    int rc = ms_read_matrix_name(mname, MS_REF_NAME_MAX);
-    if (rc) return rc;
-    if ((rc = ms_parse_options_rest())) return rc;
-    const int row = parse_opt_find(&g_tok, &g_parse, "row", 3, 0) ? 1 : 0;
-    if ((rc = parse_opts_unused(&g_tok, &g_parse))) return rc;
     matrix_stripe* s;
-    if ((rc = ms_ref_find_stripe(mname, 0, row, &s))) return rc;
+    int rc = ms_read_name_row_stripe(&s);
+    if (rc) return rc;
     omit_unset(s);
     return g_break.pending;
 }

@@ -185,6 +185,17 @@ int ms_ref_find_stripe(const char* text, int eclass, int row, matrix_stripe** ou
     return rc ? rc : ms_ref_stripe(&ref, row, out);
 }
 
+int ms_read_name_row_stripe(matrix_stripe** out)
+{
+    char mname[MS_REF_BYTES];
+    int rc = ms_read_matrix_name(mname, MS_REF_NAME_MAX);
+    if (rc) return rc;
+    if ((rc = ms_parse_options_rest())) return rc;
+    const int row = parse_opt_find(&g_tok, &g_parse, "row", 3, 0) ? 1 : 0;
+    if ((rc = parse_opts_unused(&g_tok, &g_parse))) return rc;
+    return ms_ref_find_stripe(mname, 0, row, out);
+}
+
 int ms_parse_options_rest()
 {
     parse_ctx* ctx = &g_parse;

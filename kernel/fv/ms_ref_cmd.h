@@ -53,6 +53,9 @@ int ms_option_stripe(const char* mname, matrix_stripe** out);
 // Reads the next word of g_tok up to a blank or comma as a positional
 // matrix name: 0, 100 ("matrix name required"), 198 (longer than max).
 int ms_read_matrix_name(char* dest, int max);
+// Reads the line "matrixname [, row]" from g_tok and finds the stripe it
+// names (row: the row stripe). 0 or the code after its message.
+int ms_read_name_row_stripe(matrix_stripe** out);
 // The rest of g_tok's line split at the first comma outside parentheses:
 // head (trimmed) and the options from the comma on. depth receives the
 // parentheses left open at the end of the line (negative: too many closed).
