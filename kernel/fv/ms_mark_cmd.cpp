@@ -17,6 +17,7 @@
 #include "kernel/fv/commands.h"
 #include "kernel/fv/fv.h"
 #include "kernel/fv/fv_ops.h"
+#include "kernel/fv/fv_util_cmd.h"
 #include "kernel/fv/ms_ref_cmd.h"
 #include "kernel/fv/stripe.h"
 #include "kernel/fv/stripe_lookup.h"
@@ -48,12 +49,6 @@ int parse_fv_varlist()
     ctx->options_elem = ELEM_OPTIONAL;
     return parse_command_line(ctx, &g_tok);
 }
-
-// Frees the factor-variable objects of nesting level 0 when the command
-// ends, whichever way it ends.
-struct fv_level0_release {
-    ~fv_level0_release() { fv_clear_level_owner(&g_parse, 0); }
-};
 
 int not_found_named(const char* name)
 {
@@ -438,7 +433,7 @@ int fv_cmd_ms_extract_varlist(int)
     matrix_stripe* s;
     int rc = ms_est_stripe(&s);
     if (rc) return rc;
-    fv_level0_release release;
+    fvc_release release{&g_parse};
     if ((rc = parse_fv_varlist())) return rc;
     char eqtext[EQ_TEXT_MAX + 1];
     ms_opt_text("equation", 2, eqtext, sizeof eqtext);
@@ -488,7 +483,7 @@ int fv_cmd_ms_check_varlist(int)
     matrix_stripe* s;
     int rc = ms_est_stripe(&s);
     if (rc) return rc;
-    fv_level0_release release;
+    fvc_release release{&g_parse};
     if ((rc = parse_fv_varlist()) || (rc = parse_opts_unused(&g_tok, &g_parse))) return rc;
     fv_varlist* v = g_parse.fv;
     res_clear_r_force();
@@ -530,7 +525,7 @@ int fv_cmd_strip_contrast(int arg)
     ctx->weight_elem = ELEM_REFUSED;
     ctx->by_elem = ELEM_REFUSED;
     ctx->options_elem = ELEM_OPTIONAL;
-    fv_level0_release release;
+    fvc_release release{&g_parse};
     int rc = parse_command_line(ctx, &g_tok);
     if (rc) return rc;
     const int contrast = parse_opt_find(&g_tok, ctx, "contrast", 4, 0) ? 1 : 0;
