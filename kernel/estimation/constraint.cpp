@@ -64,18 +64,6 @@ void cns_put_back(const cns_snapshot& s)
         mat_store(kCns, MAT_FULL, s.values.data(), s.cols, 0, 0, s.rows - 1, s.cols - 1);
 }
 
-// The first "=" outside brackets and parentheses, or null.
-char* cns_equals(char* text)
-{
-    int depth = 0;
-    for (char* p = text; *p; p++) {
-        if (*p == '[' || *p == '(') depth++;
-        else if ((*p == ']' || *p == ')') && depth > 0) depth--;
-        else if (*p == '=' && depth == 0) return p;
-    }
-    return nullptr;
-}
-
 // The rows of one text, appended to "Cns" (no snapshot).
 int add_rows(const char* text)
 {
@@ -87,7 +75,7 @@ int add_rows(const char* text)
     if (req.form == HYP_FORM_EMPTY) return 0;
     if (req.form == HYP_FORM_INVALID) return rc_message(RC_SYNTAX);
     if (req.form != HYP_FORM_EQUATION) return hyp_rows_build(&req, buf.data(), nullptr, 1);
-    char* eq = cns_equals(buf.data());
+    char* eq = hyp_find_equals(buf.data());
     if (!eq) return rc_message(RC_SYNTAX);
     *eq = 0;
     const char* right = eq + 1;

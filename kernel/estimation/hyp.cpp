@@ -804,3 +804,14 @@ int hyp_rows_build(hyp_request* req, const char* text, char* buffer, int show_al
     mem_free(work);
     return rc;
 }
+
+char* hyp_find_equals(char* text)
+{
+    int depth = 0;
+    for (char* p = text; *p; p++) {
+        if (*p == '[' || *p == '(') depth++;
+        else if ((*p == ']' || *p == ')') && depth > 0) depth--;
+        else if (*p == '=' && depth == 0) return p;
+    }
+    return nullptr;
+}

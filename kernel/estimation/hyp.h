@@ -68,6 +68,9 @@ int hyp_rows_display(const double* work, int nrows, hyp_request* req, char* buff
 // of stripe, exact names: its index, or -1 after "regressor ... not found".
 int hyp_coef_lookup(const char* op, const char* name, matrix_stripe* stripe, int k);
 
+// The first "=" of text outside brackets and parentheses, or null.
+char* hyp_find_equals(char* text);
+
 // ---- the Wald test (wald_test.cpp) ----
 
 // The test of `_test` (arg 0) or `_anovatest` (1) for results of class klass

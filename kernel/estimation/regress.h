@@ -33,6 +33,11 @@ enum {
 // is marked out of the sample when missing; work is matsize doubles. Return
 // code: the accumulation's (2000 no observations), 909, 950, 9613, Break 1.
 int regress_ols_fit(double* W, parse_ctx* ctx, regress_opts* o, int cluster_var, double* work);
+// Fills the fields of a fit's "regress" record the OLS and 2SLS fits share:
+// the sums of y and y squared, N (rounded under aweights), the constant and
+// weighting flags; added: the constant is derived from the means.
+void regress_record_start(parse_ctx* ctx, const regress_opts* o, double sum_y, double yy, double N,
+                          bool added, regress_record* rec);
 // Sweeps W[first..last] in place. Design columns from first_column on that
 // the factor-variable list marks omitted lose their diagonal first; with
 // use_fv_order the pivots follow the list's column map (constant appended
@@ -98,6 +103,10 @@ int regress_score_resid(parse_ctx* ctx, int score_var, const double* b, int c, i
 // from the unscaled inverse V; leverage exactly 1 sets req->zero_variance.
 int regress_score_hc(parse_ctx* ctx, robust_req* req, const double* b, double* x,
                      const double* V, int c, int constant);
+// One observation's HC2 (num / sqrt(1 - h)) or HC3 (num / (1 - h)) score,
+// num its (weighted) residual and h its leverage; leverage exactly 1 sets
+// req->zero_variance and gives 0, a negative 1 - h under HC2 gives missing.
+double regress_hc_score(robust_req* req, double h, double num);
 // e(V_modelbased) from V (c x c), labelled by "colnames"; under aweights
 // divided by the mean analytic weight. 0, 950 (1 after Break).
 int regress_store_vmodelbased(parse_ctx* ctx, const double* V, int c);

@@ -15,6 +15,7 @@
 #include "kernel/data/dataset.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/estimation/regress.h"
+#include "kernel/estimation/robust.h"
 #include "kernel/estimation/xpx.h"
 #include "kernel/expr/math/comp_sum.h"
 #include "kernel/fv/fv.h"
@@ -247,6 +248,23 @@ int est_form_H(double* W, int n)
 
 // ---- the fit ----
 
+void regress_record_start(parse_ctx* ctx, const regress_opts* o, double sum_y, double yy, double N,
+                          bool added, regress_record* rec)
+{
+    const int wt = robust_weight_kind(ctx);
+    rec->sum_y = sum_y;
+    rec->yy = yy;
+    // Normalised analytic weights sum to the observation count by construction;
+    // the accumulated sum can fall a rounding error short, which truncation
+    // would turn into one observation less.
+    rec->N = wt == WGT_AWEIGHT ? std::round(N) : N;
+    rec->stepwise = -1;
+    rec->constant = o->constant;
+    rec->hascons = o->hascons;
+    rec->added_constant = added ? 1 : 0;
+    rec->weighted = wt != WGT_NONE && wt != WGT_FWEIGHT;
+}
+
 int regress_ols_fit(double* W, parse_ctx* ctx, regress_opts* o, int cluster_var, double* work)
 {
     (void)work;
@@ -332,19 +350,7 @@ int regress_ols_fit(double* W, parse_ctx* ctx, regress_opts* o, int cluster_var,
     if (poll()) return 1;
 
     regress_record rec{};
-    rec.sum_y = w(0, 1);
-    rec.yy = w(1, 1);
-    // Normalised analytic weights sum to the observation count by construction;
-    // the accumulated sum can fall a rounding error short, which truncation
-    // would turn into one observation less.
-    const int wkind = ctx->exp_given && ctx->weight_prog ? (ctx->weight_type ? ctx->weight_type : ctx->weight_type_base) : 0;
-    rec.N = wkind == WGT_AWEIGHT ? std::round(N) : N;
-    rec.stepwise = -1;
-    rec.constant = o->constant;
-    rec.hascons = o->hascons;
-    rec.added_constant = added ? 1 : 0;
-    const int wt = ctx->exp_given && ctx->weight_prog ? (ctx->weight_type ? ctx->weight_type : ctx->weight_type_base) : 0;
-    rec.weighted = wt != WGT_NONE && wt != WGT_FWEIGHT;
+    regress_record_start(ctx, o, w(0, 1), w(1, 1), N, added, &rec);
     if ((rc = record_depvar(ctx, o, &rec))) return rc;
     if ((rc = make_colnames(ctx, W, k, last, o->constant))) return rc;
     if (est_regress_store(&rec, c)) return store_failed();

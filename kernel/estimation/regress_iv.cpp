@@ -254,15 +254,7 @@ int regress_2sls_fit(parse_ctx* ctx, regress_opts* o, robust_req* req, double* W
         if (!mat_store("xry", MAT_FULL, row.data(), c, 0, 0, 0, c - 1)) return iv_store_failed();
     }
     regress_record rec{};
-    rec.sum_y = w(0, 1);
-    rec.yy = w(1, 1);
-    const int wt = ctx->exp_given && ctx->weight_prog ? (ctx->weight_type ? ctx->weight_type : ctx->weight_type_base) : 0;
-    rec.N = wt == WGT_AWEIGHT ? std::round(N) : N;
-    rec.stepwise = -1;
-    rec.constant = o->constant;
-    rec.hascons = o->hascons;
-    rec.added_constant = L.added ? 1 : 0;
-    rec.weighted = wt != WGT_NONE && wt != WGT_FWEIGHT;
+    regress_record_start(ctx, o, w(0, 1), w(1, 1), N, L.added, &rec);
     if ((rc = iv_depvar(ctx, o, &rec))) return rc;
 
     // "s2": variances of y and the regressors, 0 for the constant (row 0
@@ -403,16 +395,8 @@ int iv_score_hc(parse_ctx* ctx, robust_req* req, const double* b, const double* 
                 for (int k = 0; k < c; k++) t += V[(size_t)r * ms + k] * xh[(size_t)k];
                 lev += x[(size_t)r] * t;
             }
-            double score;
-            if (lev == 1) {
-                req->zero_variance = 1;
-                score = 0;
-            } else {
-                double d = 1 - lev;
-                if (req->hc2) d = d < 0 ? MISSING_DOT : std::sqrt(d);
-                const double num = weighted ? rd.w[(size_t)j] * resid : resid;
-                score = d >= MISSING_DOT ? MISSING_DOT : num / d;
-            }
+            const double num = weighted ? rd.w[(size_t)j] * resid : resid;
+            const double score = regress_hc_score(req, lev, num);
             ds_put_num(score, rd.obs[(size_t)j], ds_current, req->score_var);
         }
     }

@@ -113,6 +113,17 @@ int regress_score_resid(parse_ctx* ctx, int score_var, const double* b, int c, i
     return 0;
 }
 
+double regress_hc_score(robust_req* req, double h, double num)
+{
+    if (h == 1) {
+        req->zero_variance = 1;
+        return 0;
+    }
+    double d = 1 - h;
+    if (req->hc2) d = d < 0 ? MISSING_DOT : std::sqrt(d);
+    return d >= MISSING_DOT ? MISSING_DOT : num / d;
+}
+
 int regress_score_hc(parse_ctx* ctx, robust_req* req, const double* b, double* x,
                      const double* V, int c, int constant)
 {
@@ -131,16 +142,8 @@ int regress_score_hc(parse_ctx* ctx, robust_req* req, const double* b, double* x
             for (int j = 0; j < i; j++) cross += x[j] * vi[j];
             h += 2 * x[i] * cross;
         }
-        double score;
-        if (h == 1) {
-            req->zero_variance = 1;
-            score = 0;
-        } else {
-            double d = 1 - h;
-            if (req->hc2) d = d < 0 ? MISSING_DOT : std::sqrt(d);
-            const double num = weighted ? weight_at(ctx, o) * e : e;
-            score = d >= MISSING_DOT ? MISSING_DOT : num / d;
-        }
+        const double num = weighted ? weight_at(ctx, o) * e : e;
+        const double score = regress_hc_score(req, h, num);
         ds_put_num(score, o, ds_current, req->score_var);
     });
 }

@@ -105,18 +105,6 @@ char* split_options(char* text)
     return nullptr;
 }
 
-// The first "=" outside brackets, or null.
-char* find_equals(char* text)
-{
-    int depth = 0;
-    for (char* p = text; *p; p++) {
-        if (*p == '[' || *p == '(') depth++;
-        else if ((*p == ']' || *p == ')') && depth > 0) depth--;
-        else if (*p == '=' && depth == 0) return p;
-    }
-    return nullptr;
-}
-
 bool est_internal(const char* name, matrix_handle* h)
 {
     const int saved = mat_cur_kind;
@@ -351,7 +339,7 @@ int test_generic(char* hyp, int form, int klass, int design, const wald_opts* o)
     if (klass == EST_CLASS_MLOGIT) req.k = hb.cols;
     int rc;
     if (form == HYP_FORM_EQUATION) {
-        char* eq = find_equals(hyp);
+        char* eq = hyp_find_equals(hyp);
         if (!eq) return rc_message(198);
         *eq = 0;
         const char* right = eq + 1;

@@ -38,34 +38,6 @@
 
 namespace {
 
-// Frees the command's factor-variable objects when the handler returns.
-struct fv_release {
-    parse_ctx* ctx;
-    ~fv_release() { fv_clear_level_owner(ctx, 0); }
-};
-
-// The varlist element flags shared by the commands; the caller adjusts.
-void set_flags(parse_ctx* ctx, int varlist, int ts)
-{
-    ctx->varlist_elem = (uint8_t)varlist;
-    ctx->existing_vars = 1;
-    ctx->fv_elem = 1;
-    ctx->ts_elem = (uint8_t)ts;
-    ctx->exp_elem = ELEM_REFUSED;
-    ctx->using_elem = ELEM_REFUSED;
-    ctx->by_elem = ELEM_REFUSED;
-    ctx->options_elem = ELEM_OPTIONAL;
-    ctx->if_elem = ELEM_REFUSED;
-    ctx->in_elem = ELEM_REFUSED;
-    ctx->weight_elem = ELEM_REFUSED;
-}
-
-void set_weights(parse_ctx* ctx)
-{
-    ctx->weight_elem = ELEM_OPTIONAL;
-    ctx->weight_types = WGT_AWEIGHT | WGT_FWEIGHT | WGT_PWEIGHT | WGT_IWEIGHT;
-}
-
 // The storage listing of the varlist and a newline (the debug option).
 void debug_dump(parse_ctx* ctx)
 {
@@ -77,8 +49,8 @@ void debug_dump(parse_ctx* ctx)
 int fvparse(int anova)
 {
     parse_ctx* ctx = &g_parse;
-    fv_release release{ctx};
-    set_flags(ctx, ELEM_OPTIONAL, ELEM_OPTIONAL);
+    fvc_release release{ctx};
+    fvc_set_flags(ctx, ELEM_OPTIONAL, ELEM_OPTIONAL);
     ctx->in_elem = ELEM_OPTIONAL;
     ctx->fv_opt1 = 1;
     ctx->fv_opt2 = (uint8_t)anova;
@@ -121,8 +93,8 @@ int fv_cmd_unopvarlist(int arg)
 {
     (void)arg;
     parse_ctx* ctx = &g_parse;
-    fv_release release{ctx};
-    set_flags(ctx, ELEM_OPTIONAL, ELEM_OPTIONAL);
+    fvc_release release{ctx};
+    fvc_set_flags(ctx, ELEM_OPTIONAL, ELEM_OPTIONAL);
     ctx->in_elem = ELEM_OPTIONAL;
     int rc = parse_command_line(ctx, &g_tok);
     if (rc) return rc;
@@ -148,14 +120,14 @@ int fv_cmd_fvsum(int arg)
 {
     (void)arg;
     parse_ctx* ctx = &g_parse;
-    fv_release release{ctx};
+    fvc_release release{ctx};
     const int ms = g_set.matsize;
     std::vector<double> means;
     means.reserve((size_t)ms);
-    set_flags(ctx, ELEM_REQUIRED, ELEM_OPTIONAL);
+    fvc_set_flags(ctx, ELEM_REQUIRED, ELEM_OPTIONAL);
     ctx->if_elem = ELEM_OPTIONAL;
     ctx->in_elem = ELEM_OPTIONAL;
-    set_weights(ctx);
+    fvc_set_weights(ctx);
     int rc = parse_command_line(ctx, &g_tok);
     if (rc) return rc;
     const int noisily = parse_opt_flag(&g_tok, ctx, "noisily", 3, 0) == 1;
@@ -226,8 +198,8 @@ int fv_cmd_check_depvar(int arg)
 {
     (void)arg;
     parse_ctx* ctx = &g_parse;
-    fv_release release{ctx};
-    set_flags(ctx, ELEM_OPTIONAL, ELEM_OPTIONAL);
+    fvc_release release{ctx};
+    fvc_set_flags(ctx, ELEM_OPTIONAL, ELEM_OPTIONAL);
     int rc = parse_command_line(ctx, &g_tok);
     if (rc) return rc;
     const int k = parse_opt_int(&g_tok, ctx, "k", 1, -1);
@@ -257,8 +229,8 @@ int fv_cmd_fvexpand(int arg)
 {
     (void)arg;
     parse_ctx* ctx = &g_parse;
-    fv_release release{ctx};
-    set_flags(ctx, ELEM_OPTIONAL, ELEM_OPTIONAL);
+    fvc_release release{ctx};
+    fvc_set_flags(ctx, ELEM_OPTIONAL, ELEM_OPTIONAL);
     ctx->if_elem = ELEM_OPTIONAL;
     ctx->in_elem = ELEM_OPTIONAL;
     int rc = parse_command_line(ctx, &g_tok);
@@ -294,7 +266,7 @@ int fv_cmd_unab(int arg)
 {
     (void)arg;
     parse_ctx* ctx = &g_parse;
-    fv_release release{ctx};
+    fvc_release release{ctx};
     // The options come first: matrix() changes what the names are checked against.
     const char* line = g_tok.pos ? g_tok.pos : "";
     std::string list, opts;

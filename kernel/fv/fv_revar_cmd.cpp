@@ -284,21 +284,10 @@ int fv_cmd_fvrevar(int arg)
 {
     (void)arg;
     parse_ctx* ctx = &g_parse;
-    struct release {
-        parse_ctx* ctx;
-        ~release() { fv_clear_level_owner(ctx, 0); }
-    } rel{ctx};
-    ctx->varlist_elem = ELEM_OPTIONAL;
-    ctx->existing_vars = 1;
-    ctx->fv_elem = 1;
-    ctx->ts_elem = ELEM_OPTIONAL;
+    fvc_release rel{ctx};
+    fvc_set_flags(ctx, ELEM_OPTIONAL, ELEM_OPTIONAL);
     ctx->if_elem = ELEM_OPTIONAL;
     ctx->in_elem = ELEM_OPTIONAL;
-    ctx->weight_elem = ELEM_REFUSED;
-    ctx->exp_elem = ELEM_REFUSED;
-    ctx->using_elem = ELEM_REFUSED;
-    ctx->by_elem = ELEM_REFUSED;
-    ctx->options_elem = ELEM_OPTIONAL;
     int rc = parse_command_line(ctx, &g_tok);
     if (rc) return rc;
     const int subst = parse_opt_flag(&g_tok, ctx, "substitute", 3, 0) == 1;

@@ -169,22 +169,11 @@ int fv_cmd_term_info(int arg)
 {
     (void)arg;
     parse_ctx* ctx = &g_parse;
-    struct release {
-        parse_ctx* ctx;
-        ~release() { fv_clear_level_owner(ctx, 0); }
-    } rel{ctx};
-    ctx->varlist_elem = ELEM_REQUIRED;
-    ctx->existing_vars = 1;
-    ctx->fv_elem = 1;
-    ctx->ts_elem = ELEM_OPTIONAL;
+    fvc_release rel{ctx};
+    fvc_set_flags(ctx, ELEM_REQUIRED, ELEM_OPTIONAL);
     ctx->if_elem = ELEM_OPTIONAL;
     ctx->in_elem = ELEM_OPTIONAL;
-    ctx->weight_elem = ELEM_OPTIONAL;
-    ctx->weight_types = WGT_AWEIGHT | WGT_FWEIGHT | WGT_PWEIGHT | WGT_IWEIGHT;
-    ctx->exp_elem = ELEM_REFUSED;
-    ctx->using_elem = ELEM_REFUSED;
-    ctx->by_elem = ELEM_REFUSED;
-    ctx->options_elem = ELEM_OPTIONAL;
+    fvc_set_weights(ctx);
     int rc = parse_command_line(ctx, &g_tok);
     if (rc) return rc;
     const bool noc = parse_opt_flag(&g_tok, ctx, "noc", 3, 0) == 1;

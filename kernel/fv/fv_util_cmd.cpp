@@ -402,3 +402,29 @@ int fvc_post_r_named(const char* name, int rows, int cols, const std::vector<dou
     mat_cur_kind = saved;
     return rc ? rc_message(rc) : 0;
 }
+
+fvc_release::~fvc_release()
+{
+    fv_clear_level_owner(ctx, 0);
+}
+
+void fvc_set_flags(parse_ctx* ctx, int varlist, int ts)
+{
+    ctx->varlist_elem = (uint8_t)varlist;
+    ctx->existing_vars = 1;
+    ctx->fv_elem = 1;
+    ctx->ts_elem = (uint8_t)ts;
+    ctx->exp_elem = ELEM_REFUSED;
+    ctx->using_elem = ELEM_REFUSED;
+    ctx->by_elem = ELEM_REFUSED;
+    ctx->options_elem = ELEM_OPTIONAL;
+    ctx->if_elem = ELEM_REFUSED;
+    ctx->in_elem = ELEM_REFUSED;
+    ctx->weight_elem = ELEM_REFUSED;
+}
+
+void fvc_set_weights(parse_ctx* ctx)
+{
+    ctx->weight_elem = ELEM_OPTIONAL;
+    ctx->weight_types = WGT_AWEIGHT | WGT_FWEIGHT | WGT_PWEIGHT | WGT_IWEIGHT;
+}

@@ -51,3 +51,15 @@ int fvc_unab_stripe(matrix_stripe* s, const std::string& list, std::string* text
 // by the element texts colnames (empty: default names). 0 or 950.
 int fvc_post_r_named(const char* name, int rows, int cols, const std::vector<double>& values,
                      const std::vector<std::string>& colnames);
+
+// Frees the command's factor-variable objects when the handler returns.
+struct fvc_release {
+    parse_ctx* ctx;  // the context whose level-0 objects are freed
+    ~fvc_release();
+};
+// The element flags of the factor-variable commands: a varlist (varlist, ts:
+// ELEM_ values) of existing variables with factor variables, options; if,
+// in, weights, =exp, using and by refused. The caller adjusts.
+void fvc_set_flags(parse_ctx* ctx, int varlist, int ts);
+// Allows aweights, fweights, pweights and iweights.
+void fvc_set_weights(parse_ctx* ctx);

@@ -173,12 +173,7 @@ int fv_cmd_ms_at_parse(int)
     ms_opt_text("matrix", 3, mname, sizeof mname);
     if ((rc = parse_opts_unused(&g_tok, &g_parse))) return rc;
     matrix_stripe* s;
-    if (!mname[0]) {
-        if ((rc = ms_est_stripe(&s))) return rc;
-    } else {
-        ms_ref ref;
-        if ((rc = ms_ref_resolve(mname, 0, &ref)) || (rc = ms_ref_stripe(&ref, 0, &s))) return rc;
-    }
+    if ((rc = ms_option_stripe(mname, &s))) return rc;
 
     // Records in stripe order, and the at-able columns (element indexes).
     char asbal[1024];

@@ -31,19 +31,6 @@ namespace {
 
 enum { EQ_TEXT_MAX = 127, MIN_WIDTH = 7, DEFAULT_WIDTH = 12 };
 
-int options_only_rest()
-{
-    parse_ctx* ctx = &g_parse;
-    ctx->varlist_elem = ELEM_REFUSED;
-    ctx->if_elem = ELEM_REFUSED;
-    ctx->in_elem = ELEM_REFUSED;
-    ctx->using_elem = ELEM_REFUSED;
-    ctx->exp_elem = ELEM_REFUSED;
-    ctx->weight_elem = ELEM_REFUSED;
-    ctx->options_elem = ELEM_OPTIONAL;
-    return parse_command_line(ctx, &g_tok);
-}
-
 int flag(const char* name, int min, int dflt)
 {
     return parse_opt_flag(&g_tok, &g_parse, name, min, dflt);
@@ -172,7 +159,7 @@ void print_values(const fv_row_label& row)
 // _ms_element_info (display 0) and _ms_display (display 1).
 int element_row(int display)
 {
-    int rc = options_only_rest();
+    int rc = ms_parse_options_rest();
     if (rc) return rc;
     const int element = parse_opt_int(&g_tok, &g_parse, "element", 2, 0);
     const int row_opt = parse_opt_find(&g_tok, &g_parse, "row", 3, 0) ? 1 : 0;
@@ -312,7 +299,7 @@ int fv_cmd_ms_display(int)
 
 int fv_cmd_ms_eq_display(int)
 {
-    int rc = options_only_rest();
+    int rc = ms_parse_options_rest();
     if (rc) return rc;
     const int number = parse_opt_int(&g_tok, &g_parse, "equation", 2, 0);
     const int row_opt = parse_opt_find(&g_tok, &g_parse, "row", 3, 0) ? 1 : 0;
@@ -323,10 +310,8 @@ int fv_cmd_ms_eq_display(int)
     ms_display_opts ms;
     if ((rc = read_display_opts(&ms))) return rc;
     if ((rc = parse_opts_unused(&g_tok, &g_parse))) return rc;
-    ms_ref ref;
-    if ((rc = ms_ref_resolve(mname, 0, &ref))) return rc;
     matrix_stripe* s;
-    if ((rc = ms_ref_stripe(&ref, row_opt, &s))) return rc;
+    if ((rc = ms_ref_find_stripe(mname, 0, row_opt, &s))) return rc;
     const int neq = s->neq > 0 ? s->neq : 1;
     if (number < 1 || number > neq) {
         ms_error("invalid equation number\n");

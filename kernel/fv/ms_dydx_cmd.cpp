@@ -101,12 +101,7 @@ int fv_cmd_ms_dydx_parse(int)
     ms_opt_text("matrix", 3, mname, sizeof mname);
     if ((rc = parse_opts_unused(&g_tok, &g_parse))) return rc;
     matrix_stripe* s;
-    if (!mname[0]) {
-        if ((rc = ms_est_stripe(&s))) return rc;
-    } else {
-        ms_ref ref;
-        if ((rc = ms_ref_resolve(mname, 0, &ref)) || (rc = ms_ref_stripe(&ref, 0, &s))) return rc;
-    }
+    if ((rc = ms_option_stripe(mname, &s))) return rc;
     const char* optname = ey ? (ex ? "eyex()" : "eydx()") : (ex ? "dyex()" : "dydx()");
     char prefix[64];
     std::snprintf(prefix, sizeof prefix, "invalid %s option;", optname);

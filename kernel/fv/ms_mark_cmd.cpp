@@ -17,6 +17,7 @@
 #include "kernel/fv/commands.h"
 #include "kernel/fv/fv.h"
 #include "kernel/fv/fv_ops.h"
+#include "kernel/fv/fv_util_cmd.h"
 #include "kernel/fv/ms_ref_cmd.h"
 #include "kernel/fv/stripe.h"
 #include "kernel/fv/stripe_lookup.h"
@@ -30,19 +31,6 @@
 namespace {
 
 enum { SETVALUES_NAME_MAX = 33, EQ_TEXT_MAX = 127, TEXT_BYTES = 4096 };
-
-int options_only_rest()
-{
-    parse_ctx* ctx = &g_parse;
-    ctx->varlist_elem = ELEM_REFUSED;
-    ctx->if_elem = ELEM_REFUSED;
-    ctx->in_elem = ELEM_REFUSED;
-    ctx->using_elem = ELEM_REFUSED;
-    ctx->exp_elem = ELEM_REFUSED;
-    ctx->weight_elem = ELEM_REFUSED;
-    ctx->options_elem = ELEM_OPTIONAL;
-    return parse_command_line(ctx, &g_tok);
-}
 
 // A varlist with factor variables and time-series operators, options; no
 // if, in, weights, using or =exp.
@@ -61,12 +49,6 @@ int parse_fv_varlist()
     ctx->options_elem = ELEM_OPTIONAL;
     return parse_command_line(ctx, &g_tok);
 }
-
-// Frees the factor-variable objects of nesting level 0 when the command
-// ends, whichever way it ends.
-struct fv_level0_release {
-    ~fv_level0_release() { fv_clear_level_owner(&g_parse, 0); }
-};
 
 int not_found_named(const char* name)
 {
@@ -358,7 +340,7 @@ int fv_cmd_ms_findomitted(int)
     int rc = ms_read_matrix_name(bname, MS_REF_NAME_MAX);
     if (!rc) rc = ms_read_matrix_name(vname, MS_REF_NAME_MAX);
     if (rc) return rc;
-    if ((rc = options_only_rest())) return rc;
+    if ((rc = ms_parse_options_rest())) return rc;
     const int check = parse_opt_flag(&g_tok, &g_parse, "check", 4, 1);
     if ((rc = parse_opts_unused(&g_tok, &g_parse))) return rc;
     ms_ref rb, rv;
@@ -407,15 +389,9 @@ int fv_cmd_ms_findomitted(int)
 
 int fv_cmd_ms_omit_unset(int)
 {
-    char mname[MS_REF_BYTES];
-    int rc = ms_read_matrix_name(mname, MS_REF_NAME_MAX);
-    if (rc) return rc;
-    if ((rc = options_only_rest())) return rc;
-    const int row = parse_opt_find(&g_tok, &g_parse, "row", 3, 0) ? 1 : 0;
-    if ((rc = parse_opts_unused(&g_tok, &g_parse))) return rc;
-    ms_ref ref;
     matrix_stripe* s;
-    if ((rc = ms_ref_resolve(mname, 0, &ref)) || (rc = ms_ref_stripe(&ref, row, &s))) return rc;
+    int rc = ms_read_name_row_stripe(&s);
+    if (rc) return rc;
     omit_unset(s);
     return g_break.pending;
 }
@@ -425,12 +401,11 @@ int fv_cmd_ms_setvalues(int)
     char mname[MS_REF_BYTES];
     int rc = ms_read_matrix_name(mname, SETVALUES_NAME_MAX);
     if (rc) return rc;
-    if ((rc = options_only_rest())) return rc;
+    if ((rc = ms_parse_options_rest())) return rc;
     const int eclass = parse_opt_find(&g_tok, &g_parse, "eclass", 1, 0) ? 1 : 0;
     if ((rc = parse_opts_unused(&g_tok, &g_parse))) return rc;
-    ms_ref ref;
     matrix_stripe* s;
-    if ((rc = ms_ref_resolve(mname, eclass, &ref)) || (rc = ms_ref_stripe(&ref, 0, &s))) return rc;
+    if ((rc = ms_ref_find_stripe(mname, eclass, 0, &s))) return rc;
     for (int k = 0; k < s->nterm; k++) {
         stripe_term* t = s->slots[k].term;
         if (!t || !t->detail) continue;
@@ -458,7 +433,7 @@ int fv_cmd_ms_extract_varlist(int)
     matrix_stripe* s;
     int rc = ms_est_stripe(&s);
     if (rc) return rc;
-    fv_level0_release release;
+    fvc_release release{&g_parse};
     if ((rc = parse_fv_varlist())) return rc;
     char eqtext[EQ_TEXT_MAX + 1];
     ms_opt_text("equation", 2, eqtext, sizeof eqtext);
@@ -508,7 +483,7 @@ int fv_cmd_ms_check_varlist(int)
     matrix_stripe* s;
     int rc = ms_est_stripe(&s);
     if (rc) return rc;
-    fv_level0_release release;
+    fvc_release release{&g_parse};
     if ((rc = parse_fv_varlist()) || (rc = parse_opts_unused(&g_tok, &g_parse))) return rc;
     fv_varlist* v = g_parse.fv;
     res_clear_r_force();
@@ -550,7 +525,7 @@ int fv_cmd_strip_contrast(int arg)
     ctx->weight_elem = ELEM_REFUSED;
     ctx->by_elem = ELEM_REFUSED;
     ctx->options_elem = ELEM_OPTIONAL;
-    fv_level0_release release;
+    fvc_release release{&g_parse};
     int rc = parse_command_line(ctx, &g_tok);
     if (rc) return rc;
     const int contrast = parse_opt_find(&g_tok, ctx, "contrast", 4, 0) ? 1 : 0;

@@ -29,20 +29,6 @@ enum { ELEMENT_TEXT_BYTES = 4096, MSDEBUG_NAME_MAX = 33 };
 // The temporary stripe of _msparse: a name no user can type.
 const char kTempStripe[] = "<msparse>";
 
-// Options only, every other element of the line refused.
-int options_only_rest()
-{
-    parse_ctx* ctx = &g_parse;
-    ctx->varlist_elem = ELEM_REFUSED;
-    ctx->if_elem = ELEM_REFUSED;
-    ctx->in_elem = ELEM_REFUSED;
-    ctx->using_elem = ELEM_REFUSED;
-    ctx->exp_elem = ELEM_REFUSED;
-    ctx->weight_elem = ELEM_REFUSED;
-    ctx->options_elem = ELEM_OPTIONAL;
-    return parse_command_line(ctx, &g_tok);
-}
-
 bool op_text(const char* op)
 {
     return op && op[0];
@@ -203,16 +189,14 @@ int fv_cmd_ms_parse_parts(int)
 
 int fv_cmd_ms_eq_info(int)
 {
-    int rc = options_only_rest();
+    int rc = ms_parse_options_rest();
     if (rc) return rc;
     const int row = parse_opt_find(&g_tok, &g_parse, "row", 3, 0) ? 1 : 0;
     char mname[MS_REF_BYTES];
     ms_opt_text("matrix", 3, mname, sizeof mname);
     if ((rc = parse_opts_unused(&g_tok, &g_parse))) return rc;
-    ms_ref ref;
-    if ((rc = ms_ref_resolve(mname, 0, &ref))) return rc;
     matrix_stripe* s;
-    if ((rc = ms_ref_stripe(&ref, row, &s))) return rc;
+    if ((rc = ms_ref_find_stripe(mname, 0, row, &s))) return rc;
     res_clear_r_force();
     char name[RES_NAME_BYTES];
     if (!stripe_has_eqs(s)) {
@@ -238,11 +222,9 @@ int fv_cmd_ms_op_info(int)
     if (!opts.empty()) head += opts;
     if (head.empty()) return rc_required("matrix name");
     if (head.size() > MS_REF_NAME_MAX) return rc_invalid("matrix name");
-    ms_ref ref;
-    int rc = ms_ref_resolve(head.c_str(), 0, &ref);
-    if (rc) return rc;
     matrix_stripe* s;
-    if ((rc = ms_ref_stripe(&ref, 0, &s))) return rc;
+    int rc = ms_ref_find_stripe(head.c_str(), 0, 0, &s);
+    if (rc) return rc;
     res_clear_r_force();
     const bool fv = s->nomitted > 0 || s->nfterm > 0 || s->niterm > 0;
     if ((rc = ms_r_scalar("fvops", fv ? 1 : 0))) return rc;
@@ -254,15 +236,13 @@ int fv_cmd_ms_omit_info(int)
     char mname[MS_REF_BYTES];
     int rc = ms_read_matrix_name(mname, MS_REF_NAME_MAX);
     if (rc) return rc;
-    if ((rc = options_only_rest())) return rc;
+    if ((rc = ms_parse_options_rest())) return rc;
     const int row = parse_opt_find(&g_tok, &g_parse, "row", 3, 0) ? 1 : 0;
     const int constant = parse_opt_flag(&g_tok, &g_parse, "constant", 1, 1);
     const int code = parse_opt_find(&g_tok, &g_parse, "code", 4, 0) ? 1 : 0;
     if ((rc = parse_opts_unused(&g_tok, &g_parse))) return rc;
-    ms_ref ref;
-    if ((rc = ms_ref_resolve(mname, 0, &ref))) return rc;
     matrix_stripe* s;
-    if ((rc = ms_ref_stripe(&ref, row, &s))) return rc;
+    if ((rc = ms_ref_find_stripe(mname, 0, row, &s))) return rc;
     std::vector<double> vals;
     const bool known = ms_sample_known(s);
     for (int i = 0; i < s->nel; i++) {
@@ -297,16 +277,9 @@ int fv_cmd_ms_omit_info(int)
 
 int fv_cmd_ms_empty_info(int)
 {
-    char mname[MS_REF_BYTES];
-    int rc = ms_read_matrix_name(mname, MS_REF_NAME_MAX);
-    if (rc) return rc;
-    if ((rc = options_only_rest())) return rc;
-    const int row = parse_opt_find(&g_tok, &g_parse, "row", 3, 0) ? 1 : 0;
-    if ((rc = parse_opts_unused(&g_tok, &g_parse))) return rc;
-    ms_ref ref;
-    if ((rc = ms_ref_resolve(mname, 0, &ref))) return rc;
     matrix_stripe* s;
-    if ((rc = ms_ref_stripe(&ref, row, &s))) return rc;
+    int rc = ms_read_name_row_stripe(&s);
+    if (rc) return rc;
     std::vector<double> vals((size_t)s->nel, 0.0);
     int k = 0;
     for (int i = 0; i < s->nel; i++) {
@@ -336,10 +309,8 @@ int fv_cmd_ms_build_info(int)
     if ((rc = parse_command_line(ctx, &g_tok))) return rc;
     const int row = parse_opt_find(&g_tok, ctx, "row", 3, 0) ? 1 : 0;
     if ((rc = parse_opts_unused(&g_tok, ctx))) return rc;
-    ms_ref ref;
-    if ((rc = ms_ref_resolve(mname, 0, &ref))) return rc;
     matrix_stripe* s;
-    if ((rc = ms_ref_stripe(&ref, row, &s))) return rc;
+    if ((rc = ms_ref_find_stripe(mname, 0, row, &s))) return rc;
     return stripe_build_info(ctx, s);
 }
 

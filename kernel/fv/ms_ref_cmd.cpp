@@ -32,6 +32,25 @@ void set_est(ms_ref* r, const char* n)
     r->est = 1;
 }
 
+// A matrix named n of one named-object kind with its row and column stripes.
+void set_named(ms_ref* r, const char* n, int32_t mat_kind, int32_t row_kind, int32_t col_kind)
+{
+    std::snprintf(r->name, sizeof r->name, "%s", n);
+    r->mat_kind = mat_kind;
+    r->row_kind = row_kind;
+    r->col_kind = col_kind;
+}
+
+// A name in the e() namespace: the current estimates for their aliases, an
+// e() matrix otherwise.
+void set_eclass(ms_ref* r, const char* n)
+{
+    if (is_est_alias(n))
+        set_est(r, n);
+    else
+        set_named(r, n, NK_E_MATRIX, STRIPE_E_ROWS, STRIPE_E_COLS);
+}
+
 int matrix_not_found()
 {
     ms_error("matrix not found\n");
@@ -62,37 +81,17 @@ int ms_ref_resolve(const char* text, int eclass, ms_ref* r)
         std::snprintf(inner, sizeof inner, "%.*s", (int)(n - 3), text + 2);
         if (text[0] == 'e') {
             if (!std::strcmp(inner, "Cns")) return rc_message(RC_SYNTAX);
-            if (is_est_alias(inner)) {
-                set_est(r, inner);
-                return 0;
-            }
-            std::snprintf(r->name, sizeof r->name, "%s", inner);
-            r->mat_kind = NK_E_MATRIX;
-            r->row_kind = STRIPE_E_ROWS;
-            r->col_kind = STRIPE_E_COLS;
+            set_eclass(r, inner);
             return 0;
         }
-        std::snprintf(r->name, sizeof r->name, "%s", inner);
-        r->mat_kind = NK_R_MATRIX;
-        r->row_kind = STRIPE_R_ROWS;
-        r->col_kind = STRIPE_R_COLS;
+        set_named(r, inner, NK_R_MATRIX, STRIPE_R_ROWS, STRIPE_R_COLS);
         return 0;
     }
     if (eclass) {
-        if (is_est_alias(text)) {
-            set_est(r, text);
-            return 0;
-        }
-        std::snprintf(r->name, sizeof r->name, "%s", text);
-        r->mat_kind = NK_E_MATRIX;
-        r->row_kind = STRIPE_E_ROWS;
-        r->col_kind = STRIPE_E_COLS;
+        set_eclass(r, text);
         return 0;
     }
-    std::snprintf(r->name, sizeof r->name, "%s", text);
-    r->mat_kind = NK_MATRIX;
-    r->row_kind = STRIPE_USER_ROWS;
-    r->col_kind = STRIPE_USER_COLS;
+    set_named(r, text, NK_MATRIX, STRIPE_USER_ROWS, STRIPE_USER_COLS);
     return 0;
 }
 
@@ -171,6 +170,43 @@ void ms_split_line(std::string* head, std::string* opts, int* depth)
     *opts = q;
     if (depth) *depth = d;
     g_tok.pos = p + std::strlen(p);
+}
+
+int ms_option_stripe(const char* mname, matrix_stripe** out)
+{
+    if (!mname[0]) return ms_est_stripe(out);
+    return ms_ref_find_stripe(mname, 0, 0, out);
+}
+
+int ms_ref_find_stripe(const char* text, int eclass, int row, matrix_stripe** out)
+{
+    ms_ref ref;
+    int rc = ms_ref_resolve(text, eclass, &ref);
+    return rc ? rc : ms_ref_stripe(&ref, row, out);
+}
+
+int ms_read_name_row_stripe(matrix_stripe** out)
+{
+    char mname[MS_REF_BYTES];
+    int rc = ms_read_matrix_name(mname, MS_REF_NAME_MAX);
+    if (rc) return rc;
+    if ((rc = ms_parse_options_rest())) return rc;
+    const int row = parse_opt_find(&g_tok, &g_parse, "row", 3, 0) ? 1 : 0;
+    if ((rc = parse_opts_unused(&g_tok, &g_parse))) return rc;
+    return ms_ref_find_stripe(mname, 0, row, out);
+}
+
+int ms_parse_options_rest()
+{
+    parse_ctx* ctx = &g_parse;
+    ctx->varlist_elem = ELEM_REFUSED;
+    ctx->if_elem = ELEM_REFUSED;
+    ctx->in_elem = ELEM_REFUSED;
+    ctx->using_elem = ELEM_REFUSED;
+    ctx->exp_elem = ELEM_REFUSED;
+    ctx->weight_elem = ELEM_REFUSED;
+    ctx->options_elem = ELEM_OPTIONAL;
+    return parse_command_line(ctx, &g_tok);
 }
 
 int ms_parse_options(const std::string& opts)

@@ -34,6 +34,9 @@ int ms_ref_resolve(const char* text, int eclass, ms_ref* r);
 // The stripe of a reference (row: the row stripe): 0, 198 ("option row not
 // allowed with e(b)"), 111 ("matrix not found").
 int ms_ref_stripe(const ms_ref* r, int row, matrix_stripe** out);
+// The stripe of the matrix reference text: ms_ref_resolve, then
+// ms_ref_stripe; 0 or the first nonzero code.
+int ms_ref_find_stripe(const char* text, int eclass, int row, matrix_stripe** out);
 // The matrix of a reference: 0 or 111 ("matrix not found").
 int ms_ref_matrix(const ms_ref* r, matrix_handle* h);
 // Whether the stripe carries the sums of weights of a sample (zeros in a
@@ -42,13 +45,24 @@ bool ms_sample_known(const matrix_stripe* s);
 // The current estimates' stripe, or 301 after its message (empty too).
 int ms_est_stripe(matrix_stripe** out);
 
+// The column stripe of the matrix a matrix() option names, or the current
+// estimates' stripe when the option is empty (mname ""). 0 or the code of
+// ms_ref_resolve, ms_ref_stripe or ms_est_stripe after its message.
+int ms_option_stripe(const char* mname, matrix_stripe** out);
+
 // Reads the next word of g_tok up to a blank or comma as a positional
 // matrix name: 0, 100 ("matrix name required"), 198 (longer than max).
 int ms_read_matrix_name(char* dest, int max);
+// Reads the line "matrixname [, row]" from g_tok and finds the stripe it
+// names (row: the row stripe). 0 or the code after its message.
+int ms_read_name_row_stripe(matrix_stripe** out);
 // The rest of g_tok's line split at the first comma outside parentheses:
 // head (trimmed) and the options from the comma on. depth receives the
 // parentheses left open at the end of the line (negative: too many closed).
 void ms_split_line(std::string* head, std::string* opts, int* depth);
+// Options-only parse of the rest of g_tok's line: varlist, if, in, using,
+// =exp and weights refused.
+int ms_parse_options_rest();
 // Options-only parse of a text that starts at its comma (or is empty).
 int ms_parse_options(const std::string& opts);
 // The text argument of option name (min letters) into out, empty when absent.
