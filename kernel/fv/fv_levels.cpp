@@ -197,7 +197,7 @@ int factor_levels(const sample& s, fv_varlist* v, fv_fvar* f)
         if (is_missing(x) && s.marker < 1) continue;
         if (is_missing(x) || x != std::floor(x)) return factor_fail(f, "noninteger");
         if (x < 0) return factor_fail(f, "negative");
-        if (x < DENSE_LEVELS) {
+        if (x < (double)DENSE_LEVELS) {
             if (dense.empty()) {
                 dense.resize(DENSE_LEVELS);
                 seen.assign(DENSE_LEVELS, 0);

@@ -332,7 +332,7 @@ int fv_cmd_fvrevar(int arg)
         return res_set_r_macro("varlist", text.c_str(), RES_VISIBLE) ? RC_NO_MEMORY : 0;
     }
     if (!v) return rc_message(172);
-    revar_state st{ctx, v, has_stub ? std::string(stub) : std::string()};
+    revar_state st{ctx, v, has_stub ? std::string(stub) : std::string(), 1, {}};
     rc = revar_entries(&st, tsonly != 0, &text);
     if (rc) {
         // Variables made before the failure go with the command: their marks must go too.
