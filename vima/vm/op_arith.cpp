@@ -134,15 +134,8 @@ void vm_op_minus() { addsub(true); }
 
 void vm_op_neg()
 {
-    if (vm_stack_count() < 1) {
-        vm_set_error(VM_E_ASSERT);
-        return;
-    }
-    value_object* v = vm_top();
-    if (vm_is_function(v)) {
-        vm_set_error(VM_E_MAT_REQ);
-        return;
-    }
+    value_object* v = vm_unary_operand();
+    if (!v) return;
     if (v->eltype != VM_REAL && v->eltype != VM_COMPLEX) {
         vm_set_error(VM_E_NONNUMERIC);
         return;

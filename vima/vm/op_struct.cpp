@@ -189,15 +189,8 @@ void vm_op_kron()
 
 void vm_op_transpose()
 {
-    if (vm_stack_count() < 1) {
-        vm_set_error(VM_E_ASSERT);
-        return;
-    }
-    value_object* v = vm_top();
-    if (vm_is_function(v)) {
-        vm_set_error(VM_E_MAT_REQ);
-        return;
-    }
+    value_object* v = vm_unary_operand();
+    if (!v) return;
     if (v->links == 1 && !vm_is_view(v) && v->eltype != VM_BUFFER &&
         (v->rows == 1 || v->cols == 1 || v->rows == v->cols)) {
         transpose_in_place(v);
@@ -236,15 +229,8 @@ void vm_op_transpose()
 
 void vm_op_struct_to_ptr()
 {
-    if (vm_stack_count() < 1) {
-        vm_set_error(VM_E_ASSERT);
-        return;
-    }
-    value_object* v = vm_top();
-    if (vm_is_function(v)) {
-        vm_set_error(VM_E_MAT_REQ);
-        return;
-    }
+    value_object* v = vm_unary_operand();
+    if (!v) return;
     if (v->eltype == VM_POINTER) return;
     if (v->eltype != VM_STRUCT) {
         vm_set_error(3257);
