@@ -14,7 +14,7 @@
 #include "kernel/base/breakctl.h"
 #include "kernel/base/missing.h"
 #include "kernel/expr/rng.h"
-#include "tests/unit/print_fixture.h"
+#include "tests/unit/vima_machine_fixture.h"
 #include "vima/builtins/builtin_table.h"
 #include "vima/builtins/vb_symmetric.h"
 #include "vima/vm/opcodes.h"
@@ -28,28 +28,14 @@ namespace {
 const double DOT = MISSING_DOT;
 const double DOT_A = missing_ext('a');
 
-class VimaBuiltinsTest : public PrintFixture {
+class VimaBuiltinsTest : public VimaMachineFixture {
 protected:
-    void SetUp() override
-    {
-        PrintFixture::SetUp();
-        ctx_->width = 255;
-        vm_clear_all_objects();
-        g_vm = vm_regs{};
-        ASSERT_EQ(vm_stack_init(), 0);
-        g_vima = vima_state{1, VIMA_PHASE_IDLE, 5};
-        kern_clear_break();
-    }
     void TearDown() override
     {
         vm_pop_to(g_vm.stack_base);
         for (value_object* f : functions_) vm_free_function(f);
         EXPECT_EQ(vm_count_objects(), 0) << "a value leaked";
-        vm_stack_free();
-        vm_clear_all_objects();
-        g_vm = vm_regs{};
-        g_vima = vima_state{0, VIMA_PHASE_IDLE, 0};
-        PrintFixture::TearDown();
+        VimaMachineFixture::TearDown();
     }
 
     // Pushes the arguments (the stack takes them over) and calls the

@@ -17,64 +17,21 @@
 #include "kernel/base/missing.h"
 #include "kernel/base/poll.h"
 #include "kernel/system/settings.h"
-#include "tests/unit/print_fixture.h"
+#include "tests/unit/vima_machine_fixture.h"
 #include "vima/vm/opcodes.h"
 #include "vima/vm/rtobj.h"
 #include "vima/vm/value.h"
 #include "vima/vm/vm_regs.h"
 #include "vima/vm/vm_run.h"
 
-using VmBody = std::function<void(vm_code_builder*)>;
-
-class VimaOpsFixture : public PrintFixture {
+class VimaOpsFixture : public VimaUnitFixture {
 protected:
-    void SetUp() override
-    {
-        PrintFixture::SetUp();
-        ctx_->width = 255;
-        vm_clear_all_objects();
-        g_vm = vm_regs{};
-        ASSERT_EQ(vm_stack_init(), 0);
-        g_vima = vima_state{1, VIMA_PHASE_IDLE, 5};
-        g_vmrun.poll = gui_poll;
-        g_set.vimadebug = 0;
-        kern_set_break_enabled(1);
-        kern_clear_break();
-        g_poll.step = 0;
-    }
-    void TearDown() override
-    {
-        vm_stack_free();
-        vm_clear_all_objects();
-        g_vm = vm_regs{};
-        g_vima = vima_state{0, VIMA_PHASE_IDLE, 0};
-        g_vmrun.poll = gui_poll;
-        kern_clear_break();
-        PrintFixture::TearDown();
-    }
-
-    static value_object* unit(const char* name, const VmBody& body)
-    {
-        vm_code_builder b;
-        vm_code_begin(&b, 1210);
-        body(&b);
-        return vm_func_from_builder(&b, name, VT_TRANSMORPHIC, VO_MATRIX);
-    }
-
     // Runs body (which must end with ret) as the statement "<istmt1>" with
     // the given values in its frame slots; 0 or the first error code. The
     // result is then vm_top().
     int run(const VmBody& body, std::initializer_list<value_object*> args = {})
     {
-        value_object* f = unit("<istmt1>", body);
-        g_vm.error = 0;
-        g_vm.first_error = 0;
-        g_vm.depth = -1;
-        g_vm.line = 0;
-        g_vm.tbname[0] = '\0';
-        for (value_object* a : args) vm_push(a);
-        vm_interpret(f, (int)args.size());
-        return g_vm.error ? g_vm.first_error : 0;
+        return call_with(unit("<istmt1>", body), args);
     }
 
     // ---- values ----
