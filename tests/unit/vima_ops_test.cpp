@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "tests/unit/vima_ops_fixture.h"
+#include "tests/unit/vima_ops_table.h"
 #include "vima/vm/vm_ops.h"
 #include "vima/vm/vm_run_int.h"
 
@@ -764,31 +765,6 @@ TEST_F(VimaOpsTest, FailingProductNamesTheOperatorInTheTraceback)
 // ---- the numpy reference table ----
 
 namespace {
-
-struct real_product {
-    int seed, m, n, p;
-    double scale;
-    int step, count;
-    struct {
-        int k;
-        double v;
-    } s[400];
-};
-struct complex_product {
-    int seed, m, n, p, left_complex;
-    struct {
-        double re, im;
-    } c[40];
-};
-struct complex_fn_case {
-    int fn;
-    double a, b, re, im;
-};
-struct complex_pair_case {
-    double v[10];
-};
-
-#include "tests/unit/vima_ops_table.inc"
 
 // The generator of vima_ops_table.py.
 struct Lcg {
