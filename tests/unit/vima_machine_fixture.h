@@ -1,13 +1,16 @@
 // Fixtures for tests that run the Vima virtual machine: a wide print
-// context, an empty object store, a fresh stack and Vima on; and, for tests
-// of hand-assembled units, the window poll routine, Break allowed and a way
-// to run a unit at statement level.
+// context, an empty object store, a fresh stack and Vima on, with builders
+// of real, complex and string values; and, for tests of hand-assembled
+// units, the window poll routine, Break allowed and a way to run a unit at
+// statement level.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "gui/shell/bridge.h"
 #include "kernel/base/breakctl.h"
@@ -40,6 +43,42 @@ protected:
         g_vima = vima_state{0, VIMA_PHASE_IDLE, 0};
         kern_clear_break();
         PrintFixture::TearDown();
+    }
+
+    // Values of the given dimensions filled row by row.
+    static value_object* real(int r, int c, std::vector<double> x)
+    {
+        value_object* v = vm_new_matrix(VM_REAL, r, c);
+        for (size_t k = 0; k < x.size(); ++k) vm_reals(v)[k] = x[k];
+        return v;
+    }
+    static value_object* cplx(int r, int c, std::vector<double> re, std::vector<double> im)
+    {
+        value_object* v = vm_new_matrix(VM_COMPLEX, r, c);
+        for (size_t k = 0; k < re.size(); ++k) {
+            vm_reals(v)[k] = re[k];
+            vm_imags(v)[k] = im[k];
+        }
+        return v;
+    }
+    static value_object* strs(int r, int c, std::vector<std::string> x)
+    {
+        value_object* v = vm_new_matrix(VM_STRING, r, c);
+        for (size_t k = 0; k < x.size(); ++k) vm_string_set(v, (int64_t)k, x[k].data(), (int)x[k].size());
+        return v;
+    }
+    static std::string text(const value_object* v, int64_t k = 0)
+    {
+        const vm_string_block* b = vm_strings(v)[k];
+        return std::string(vm_str_text(b), (size_t)vm_str_len(b));
+    }
+    static std::vector<double> reals(const value_object* v)
+    {
+        return std::vector<double>(vm_reals(v), vm_reals(v) + (int64_t)v->rows * v->cols);
+    }
+    static std::vector<double> imags(const value_object* v)
+    {
+        return std::vector<double>(vm_imags(v), vm_imags(v) + (int64_t)v->rows * v->cols);
     }
 };
 

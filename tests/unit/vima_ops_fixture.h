@@ -33,42 +33,6 @@ protected:
     {
         return call_with(unit("<istmt1>", body), args);
     }
-
-    // ---- values ----
-    static value_object* real(int r, int c, std::vector<double> x)
-    {
-        value_object* v = vm_new_matrix(VM_REAL, r, c);
-        for (size_t k = 0; k < x.size(); ++k) vm_reals(v)[k] = x[k];
-        return v;
-    }
-    static value_object* cplx(int r, int c, std::vector<double> re, std::vector<double> im)
-    {
-        value_object* v = vm_new_matrix(VM_COMPLEX, r, c);
-        for (size_t k = 0; k < re.size(); ++k) {
-            vm_reals(v)[k] = re[k];
-            vm_imags(v)[k] = im[k];
-        }
-        return v;
-    }
-    static value_object* strs(int r, int c, std::vector<std::string> x)
-    {
-        value_object* v = vm_new_matrix(VM_STRING, r, c);
-        for (size_t k = 0; k < x.size(); ++k) vm_string_set(v, (int64_t)k, x[k].data(), (int)x[k].size());
-        return v;
-    }
-    static std::string text(const value_object* v, int64_t k = 0)
-    {
-        const vm_string_block* b = vm_strings(v)[k];
-        return std::string(vm_str_text(b), (size_t)vm_str_len(b));
-    }
-    static std::vector<double> reals(const value_object* v)
-    {
-        return std::vector<double>(vm_reals(v), vm_reals(v) + (int64_t)v->rows * v->cols);
-    }
-    static std::vector<double> imags(const value_object* v)
-    {
-        return std::vector<double>(vm_imags(v), vm_imags(v) + (int64_t)v->rows * v->cols);
-    }
 };
 
 // ---- code emitters ----
