@@ -197,19 +197,10 @@ void vm_op_div()
         vm_set_error(VM_E_SCALAR);
         return;
     }
-    bool lnum = l->eltype == VM_REAL || l->eltype == VM_COMPLEX;
-    bool rnum = r->eltype == VM_REAL || r->eltype == VM_COMPLEX;
+    if (!vm_numeric_pair(l, r)) return;
     if (l->rows != 1 || l->cols != 1) {
-        if (!lnum || !rnum) {
-            vm_set_error(VM_E_NONNUMERIC);
-            return;
-        }
         vm_set_tbname("");
         vm_op_div_el();
-        return;
-    }
-    if (!lnum || !rnum) {
-        vm_set_error(VM_E_NONNUMERIC);
         return;
     }
     scalar_pair(l, r, [](double a, double b) {
@@ -226,12 +217,7 @@ void vm_op_pow()
         vm_set_error(VM_E_SCALAR);
         return;
     }
-    bool lnum = l->eltype == VM_REAL || l->eltype == VM_COMPLEX;
-    bool rnum = r->eltype == VM_REAL || r->eltype == VM_COMPLEX;
-    if (!lnum || !rnum) {
-        vm_set_error(VM_E_NONNUMERIC);
-        return;
-    }
+    if (!vm_numeric_pair(l, r)) return;
     scalar_pair(l, r, [](double a, double b) {
         return is_missing(a) || is_missing(b) ? MISSING_DOT : vm_fin(mathf_pow(a, b));
     }, vb_complex_pow);

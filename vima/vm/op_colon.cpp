@@ -161,8 +161,6 @@ void complex_driver(value_object* l, value_object* r, complex_elem_fn g)
     vm_pop2_push_reuse(res);
 }
 
-bool numeric(const value_object* v) { return v->eltype == VM_REAL || v->eltype == VM_COMPLEX; }
-
 template <class F>
 void numeric_driver(F f, complex_elem_fn g)
 {
@@ -172,10 +170,7 @@ void numeric_driver(F f, complex_elem_fn g)
         real_driver(f);
         return;
     }
-    if (!numeric(l) || !numeric(r)) {
-        vm_set_error(VM_E_NONNUMERIC);
-        return;
-    }
+    if (!vm_numeric_pair(l, r)) return;
     complex_driver(l, r, g);
 }
 
@@ -334,10 +329,7 @@ void colon_equal(bool negate)
     double yes = negate ? 0.0 : 1.0, no = negate ? 1.0 : 0.0;
     int le = l->eltype, re = r->eltype;
     if (le == VM_COMPLEX || re == VM_COMPLEX) {
-        if (!numeric(l) || !numeric(r)) {
-            vm_set_error(VM_E_NONNUMERIC);
-            return;
-        }
+        if (!vm_numeric_pair(l, r)) return;
         new_result_loop(l, r, VM_REAL, [&](value_object* res, int64_t k, int li, int lj, int ri, int rj) {
             double ar = vm_elem_re(l, li, lj), br = vm_elem_re(r, ri, rj);
             bool eq = ar == br && (is_missing(ar) || vm_elem_im(l, li, lj) == vm_elem_im(r, ri, rj));

@@ -110,6 +110,14 @@ value_object* vm_unary_operand()
     return v;
 }
 
+bool vm_numeric_pair(const value_object* l, const value_object* r)
+{
+    auto numeric = [](const value_object* v) { return v->eltype == VM_REAL || v->eltype == VM_COMPLEX; };
+    if (numeric(l) && numeric(r)) return true;
+    vm_set_error(VM_E_NONNUMERIC);
+    return false;
+}
+
 bool vm_op_steps(int64_t n)
 {
     if (n <= 0) return false;

@@ -151,12 +151,7 @@ void vm_op_kron()
         vm_set_error(VM_E_VIEW);
         return;
     }
-    bool ln = l->eltype == VM_REAL || l->eltype == VM_COMPLEX;
-    bool rn = r->eltype == VM_REAL || r->eltype == VM_COMPLEX;
-    if (!ln || !rn) {
-        vm_set_error(VM_E_NONNUMERIC);
-        return;
-    }
+    if (!vm_numeric_pair(l, r)) return;
     int64_t rows = (int64_t)l->rows * r->rows, cols = (int64_t)l->cols * r->cols;
     if (rows > INT_MAX || cols > INT_MAX) {
         vm_set_error(VM_E_NOMEM);
