@@ -188,16 +188,9 @@ protected:
     // with nargs; the statement's return code.
     static int run_call(int index, std::vector<double> args, int nargs)
     {
-        vm_code_builder b;
-        vm_code_begin(&b, 1210);
-        for (double x : args) vm_code_push_real(&b, x);
-        vm_code_op2(&b, OP_CALL_BUILTIN, (uint32_t)index, (uint32_t)nargs);
-        vm_code_op(&b, OP_RET);
-        value_object* s = vm_func_from_builder(&b, "<istmt1>", VT_TRANSMORPHIC, VO_MATRIX);
-        int rc = vm_execute(s);
-        vm_pop_to(g_vm.stack_base);
-        vm_free_function(s);
-        return rc;
+        return run_builtin_statement(index, nargs, [&](vm_code_builder* b) {
+            for (double x : args) vm_code_push_real(b, x);
+        });
     }
     static int index_of(const char* name) { return vb_builtin_find(name)->index; }
     static std::string line24(const char* who, const char* rest)

@@ -480,18 +480,11 @@ protected:
     static Arg S(const std::string& s) { return {true, 0, s}; }
     static int run(const char* name, std::vector<Arg> args)
     {
-        vm_code_builder b;
-        vm_code_begin(&b, 1210);
-        for (const Arg& a : args)
-            if (a.is_string) vm_code_push_string(&b, a.s.data(), (int)a.s.size());
-            else vm_code_push_real(&b, a.x);
-        vm_code_op2(&b, OP_CALL_BUILTIN, (uint32_t)vb_builtin_find(name)->index, (uint32_t)args.size());
-        vm_code_op(&b, OP_RET);
-        value_object* f = vm_func_from_builder(&b, "<istmt1>", VT_TRANSMORPHIC, VO_MATRIX);
-        int rc = vm_execute(f);
-        vm_pop_to(g_vm.stack_base);
-        vm_free_function(f);
-        return rc;
+        return run_builtin_statement(vb_builtin_find(name)->index, (int)args.size(), [&](vm_code_builder* b) {
+            for (const Arg& a : args)
+                if (a.is_string) vm_code_push_string(b, a.s.data(), (int)a.s.size());
+                else vm_code_push_real(b, a.x);
+        });
     }
 };
 

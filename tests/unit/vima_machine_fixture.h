@@ -23,6 +23,8 @@
 #include "vima/vm/vm_regs.h"
 #include "vima/vm/vm_run.h"
 
+using VmBody = std::function<void(vm_code_builder*)>;
+
 class VimaMachineFixture : public PrintFixture {
 protected:
     void SetUp() override
@@ -43,6 +45,23 @@ protected:
         g_vima = vima_state{0, VIMA_PHASE_IDLE, 0};
         kern_clear_break();
         PrintFixture::TearDown();
+    }
+
+    // Runs a statement whose code push emits the arguments and which calls
+    // built-in number index with nargs of them; the statement's return code,
+    // with the stack emptied afterwards.
+    static int run_builtin_statement(int index, int nargs, const VmBody& push)
+    {
+        vm_code_builder b;
+        vm_code_begin(&b, 1210);
+        push(&b);
+        vm_code_op2(&b, OP_CALL_BUILTIN, (uint32_t)index, (uint32_t)nargs);
+        vm_code_op(&b, OP_RET);
+        value_object* s = vm_func_from_builder(&b, "<istmt1>", VT_TRANSMORPHIC, VO_MATRIX);
+        int rc = vm_execute(s);
+        vm_pop_to(g_vm.stack_base);
+        vm_free_function(s);
+        return rc;
     }
 
     // Values of the given dimensions filled row by row.
@@ -81,8 +100,6 @@ protected:
         return std::vector<double>(vm_imags(v), vm_imags(v) + (int64_t)v->rows * v->cols);
     }
 };
-
-using VmBody = std::function<void(vm_code_builder*)>;
 
 class VimaUnitFixture : public VimaMachineFixture {
 protected:
