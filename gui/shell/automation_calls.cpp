@@ -296,6 +296,18 @@ uint32_t per_variable(av_value* out, uint16_t elem, bool as_variants, F value_of
     return AV_S_OK;
 }
 
+// The value of variable number n (1 to K); invalid argument past that.
+template <class F>
+uint32_t by_variable_number(const av_value& n, av_value* out, F value_of)
+{
+    if (n.n < 1 || n.n > nvars()) {
+        *out = av_null();
+        return AV_E_INVALIDARG;
+    }
+    *out = value_of((int)n.n);
+    return AV_S_OK;
+}
+
 std::string var_label(int i)
 {
     char buf[VAR_LABEL_MAX + 1];
@@ -577,12 +589,7 @@ uint32_t auto_variable_labels_v(const av_value*, av_value* out)
 
 uint32_t auto_variable_name(const av_value* a, av_value* out)
 {
-    if (a[0].n < 1 || a[0].n > nvars()) {
-        *out = av_null();
-        return AV_E_INVALIDARG;
-    }
-    *out = var_name_of((int)a[0].n);
-    return AV_S_OK;
+    return by_variable_number(a[0], out, var_name_of);
 }
 
 uint32_t auto_variable_names(const av_value*, av_value* out)
@@ -614,12 +621,7 @@ uint32_t auto_variable_types_v(const av_value*, av_value* out)
 
 uint32_t auto_variable_vallab(const av_value* a, av_value* out)
 {
-    if (a[0].n < 1 || a[0].n > nvars()) {
-        *out = av_null();
-        return AV_E_INVALIDARG;
-    }
-    *out = vallab_name_of((int)a[0].n);
-    return AV_S_OK;
+    return by_variable_number(a[0], out, vallab_name_of);
 }
 
 uint32_t auto_variable_vallabs(const av_value*, av_value* out)

@@ -16,7 +16,7 @@
 #include "kernel/base/breakctl.h"
 #include "kernel/base/poll.h"
 #include "test_paths.h"
-#include "tests/unit/print_fixture.h"
+#include "tests/unit/vima_machine_fixture.h"
 #include "vima/builtins/builtin_table.h"
 #include "vima/vm/opcodes.h"
 #include "vima/vm/rtobj.h"
@@ -171,43 +171,26 @@ TEST(VimaBuiltinTable, IndicesWithoutABuiltInHaveNoEntry)
 }
 
 // Calls through the entry table as compiled code makes them.
-class VimaBuiltinCallTest : public PrintFixture {
+class VimaBuiltinCallTest : public VimaMachineFixture {
 protected:
     void SetUp() override
     {
-        PrintFixture::SetUp();
-        ctx_->width = 255;
-        vm_clear_all_objects();
-        g_vm = vm_regs{};
-        ASSERT_EQ(vm_stack_init(), 0);
-        g_vima = vima_state{1, VIMA_PHASE_IDLE, 5};
-        kern_clear_break();
+        VimaMachineFixture::SetUp();
         base_objects_ = vm_count_objects();
     }
     void TearDown() override
     {
         EXPECT_EQ(vm_count_objects(), base_objects_);
-        vm_stack_free();
-        vm_clear_all_objects();
-        g_vm = vm_regs{};
-        g_vima = vima_state{0, VIMA_PHASE_IDLE, 0};
-        PrintFixture::TearDown();
+        VimaMachineFixture::TearDown();
     }
 
     // Runs a statement that pushes the real arguments and calls entry index
     // with nargs; the statement's return code.
     static int run_call(int index, std::vector<double> args, int nargs)
     {
-        vm_code_builder b;
-        vm_code_begin(&b, 1210);
-        for (double x : args) vm_code_push_real(&b, x);
-        vm_code_op2(&b, OP_CALL_BUILTIN, (uint32_t)index, (uint32_t)nargs);
-        vm_code_op(&b, OP_RET);
-        value_object* s = vm_func_from_builder(&b, "<istmt1>", VT_TRANSMORPHIC, VO_MATRIX);
-        int rc = vm_execute(s);
-        vm_pop_to(g_vm.stack_base);
-        vm_free_function(s);
-        return rc;
+        return run_builtin_statement(index, nargs, [&](vm_code_builder* b) {
+            for (double x : args) vm_code_push_real(b, x);
+        });
     }
     static int index_of(const char* name) { return vb_builtin_find(name)->index; }
     static std::string line24(const char* who, const char* rest)

@@ -14,7 +14,7 @@
 #include "kernel/base/breakctl.h"
 #include "kernel/base/missing.h"
 #include "kernel/expr/rng.h"
-#include "tests/unit/print_fixture.h"
+#include "tests/unit/vima_machine_fixture.h"
 #include "vima/builtins/builtin_table.h"
 #include "vima/builtins/vb_symmetric.h"
 #include "vima/vm/opcodes.h"
@@ -28,28 +28,14 @@ namespace {
 const double DOT = MISSING_DOT;
 const double DOT_A = missing_ext('a');
 
-class VimaBuiltinsTest : public PrintFixture {
+class VimaBuiltinsTest : public VimaMachineFixture {
 protected:
-    void SetUp() override
-    {
-        PrintFixture::SetUp();
-        ctx_->width = 255;
-        vm_clear_all_objects();
-        g_vm = vm_regs{};
-        ASSERT_EQ(vm_stack_init(), 0);
-        g_vima = vima_state{1, VIMA_PHASE_IDLE, 5};
-        kern_clear_break();
-    }
     void TearDown() override
     {
         vm_pop_to(g_vm.stack_base);
         for (value_object* f : functions_) vm_free_function(f);
         EXPECT_EQ(vm_count_objects(), 0) << "a value leaked";
-        vm_stack_free();
-        vm_clear_all_objects();
-        g_vm = vm_regs{};
-        g_vima = vima_state{0, VIMA_PHASE_IDLE, 0};
-        PrintFixture::TearDown();
+        VimaMachineFixture::TearDown();
     }
 
     // Pushes the arguments (the stack takes them over) and calls the
@@ -89,37 +75,8 @@ protected:
     }
 
     static value_object* real(double x) { return vm_new_real_scalar_val(x); }
-    static value_object* mat(int r, int c, std::vector<double> x)
-    {
-        value_object* v = vm_new_matrix(VM_REAL, r, c);
-        for (size_t k = 0; k < x.size(); ++k) vm_reals(v)[k] = x[k];
-        return v;
-    }
-    static value_object* cmat(int r, int c, std::vector<double> re, std::vector<double> im)
-    {
-        value_object* v = vm_new_matrix(VM_COMPLEX, r, c);
-        for (size_t k = 0; k < re.size(); ++k) {
-            vm_reals(v)[k] = re[k];
-            vm_imags(v)[k] = im[k];
-        }
-        return v;
-    }
-    static value_object* smat(int r, int c, std::vector<std::string> s)
-    {
-        value_object* v = vm_new_matrix(VM_STRING, r, c);
-        for (size_t k = 0; k < s.size(); ++k) vm_string_set(v, (int64_t)k, s[k].data(), (int)s[k].size());
-        return v;
-    }
-    static value_object* str(const std::string& s) { return smat(1, 1, {s}); }
-    static std::string text(const value_object* v, int64_t k)
-    {
-        const vm_string_block* b = vm_strings(v)[k];
-        return std::string(vm_str_text(b), (size_t)vm_str_len(b));
-    }
-    static std::vector<double> reals(const value_object* v)
-    {
-        return std::vector<double>(vm_reals(v), vm_reals(v) + (int64_t)v->rows * v->cols);
-    }
+    using VimaMachineFixture::real;
+    static value_object* str(const std::string& s) { return strs(1, 1, {s}); }
     // A function object, freed at the end of the test.
     value_object* function(int el, int org)
     {
@@ -139,10 +96,10 @@ protected:
 
 TEST_F(VimaBuiltinsTest, ShapeAndTypeQueries)
 {
-    EXPECT_EQ(real_of("rows", {mat(2, 3, {})}), 2);
-    EXPECT_EQ(real_of("cols", {mat(2, 3, {})}), 3);
-    EXPECT_EQ(real_of("length", {mat(2, 3, {})}), 6);
-    EXPECT_EQ(real_of("length", {mat(0, 3, {})}), 0);
+    EXPECT_EQ(real_of("rows", {real(2, 3, {})}), 2);
+    EXPECT_EQ(real_of("cols", {real(2, 3, {})}), 3);
+    EXPECT_EQ(real_of("length", {real(2, 3, {})}), 6);
+    EXPECT_EQ(real_of("length", {real(0, 3, {})}), 0);
 
     const struct {
         value_object* v;
@@ -150,11 +107,11 @@ TEST_F(VimaBuiltinsTest, ShapeAndTypeQueries)
         double is[4];  // isreal, isstring, iscomplex, ispointer
     } cases[] = {
         {real(1), "real", "scalar", {1, 0, 0, 0}},
-        {mat(1, 0, {}), "real", "rowvector", {1, 0, 0, 0}},
-        {mat(0, 1, {}), "real", "colvector", {1, 0, 0, 0}},
-        {mat(0, 0, {}), "real", "matrix", {1, 0, 0, 0}},
-        {cmat(2, 2, {}, {}), "complex", "matrix", {0, 0, 1, 0}},
-        {smat(1, 3, {}), "string", "rowvector", {0, 1, 0, 0}},
+        {real(1, 0, {}), "real", "rowvector", {1, 0, 0, 0}},
+        {real(0, 1, {}), "real", "colvector", {1, 0, 0, 0}},
+        {real(0, 0, {}), "real", "matrix", {1, 0, 0, 0}},
+        {cplx(2, 2, {}, {}), "complex", "matrix", {0, 0, 1, 0}},
+        {strs(1, 3, {}), "string", "rowvector", {0, 1, 0, 0}},
         {vm_new_matrix(VM_POINTER, 3, 1), "pointer", "colvector", {0, 0, 0, 1}},
     };
     const char* tests[] = {"isreal", "isstring", "iscomplex", "ispointer"};
@@ -176,12 +133,12 @@ TEST_F(VimaBuiltinsTest, ShapeAndTypeQueries)
     vm_pop_to(g_vm.stack_base);
 
     // sizeof: the data block, and the text of string elements besides.
-    EXPECT_EQ(real_of("sizeof", {mat(2, 3, {})}), 48);
-    EXPECT_EQ(real_of("sizeof", {smat(1, 2, {"abc", "de"})}), 16 + 5);
+    EXPECT_EQ(real_of("sizeof", {real(2, 3, {})}), 48);
+    EXPECT_EQ(real_of("sizeof", {strs(1, 2, {"abc", "de"})}), 16 + 5);
 
-    EXPECT_EQ(real_of("isrealvalues", {cmat(1, 3, {1, 2, 3}, {0, DOT, 0})}), 1);
-    EXPECT_EQ(real_of("isrealvalues", {cmat(1, 2, {1, 2}, {0, 1e-300})}), 0);
-    EXPECT_EQ(real_of("isrealvalues", {mat(1, 1, {5})}), 1);
+    EXPECT_EQ(real_of("isrealvalues", {cplx(1, 3, {1, 2, 3}, {0, DOT, 0})}), 1);
+    EXPECT_EQ(real_of("isrealvalues", {cplx(1, 2, {1, 2}, {0, 1e-300})}), 0);
+    EXPECT_EQ(real_of("isrealvalues", {real(1, 1, {5})}), 1);
     EXPECT_EQ(call("isrealvalues", {str("a")}), 3251);
 
     g_set.vimafavor = 1;
@@ -205,7 +162,7 @@ TEST_F(VimaBuiltinsTest, IdentityMatrices)
         value_object* arg;
         int rc;
     } bad[] = {{real(-1), 3300}, {real(DOT), 3300}, {real(2147483648.0), 3300},
-               {str("2"), 3253}, {mat(1, 2, {1, 2}), 3204}};
+               {str("2"), 3253}, {real(1, 2, {1, 2}), 3204}};
     for (const auto& b : bad) EXPECT_EQ(call("I", {b.arg}), b.rc);
 
     // A pending Break stops the call before its arguments are looked at.
@@ -223,17 +180,17 @@ TEST_F(VimaBuiltinsTest, ConstantMatrices)
     for (int k = 0; k < 6; ++k) EXPECT_EQ(text(r, k), "a");
 
     // A matrix v is repeated r times down and c times across.
-    ASSERT_EQ(call("J", {real(2), real(2), mat(1, 2, {1, 2})}), 0);
+    ASSERT_EQ(call("J", {real(2), real(2), real(1, 2, {1, 2})}), 0);
     EXPECT_EQ(vm_top()->rows * 10 + vm_top()->cols, 24);
     EXPECT_EQ(reals(vm_top()), (std::vector<double>{1, 2, 1, 2, 1, 2, 1, 2}));
-    ASSERT_EQ(call("J", {real(2), real(1), cmat(1, 2, {1, 2}, {3, 4})}), 0);
+    ASSERT_EQ(call("J", {real(2), real(1), cplx(1, 2, {1, 2}, {3, 4})}), 0);
     EXPECT_EQ(std::vector<double>(vm_imags(vm_top()), vm_imags(vm_top()) + 4),
               (std::vector<double>{3, 4, 3, 4}));
 
     ASSERT_EQ(call("J", {real(0), real(5), real(1)}), 0);
     EXPECT_EQ(vm_top()->rows * 10 + vm_top()->cols, 5);
 
-    ASSERT_EQ(call("J", {real(1), real(2), cmat(1, 1, {1}, {-2})}), 0);
+    ASSERT_EQ(call("J", {real(1), real(2), cplx(1, 1, {1}, {-2})}), 0);
     EXPECT_EQ(vm_top()->eltype, VM_COMPLEX);
     EXPECT_EQ(vm_imags(vm_top())[1], -2);
 
@@ -256,13 +213,13 @@ TEST_F(VimaBuiltinsTest, ConstantMatrices)
         std::vector<value_object*> args;
         int rc;
     } bad[] = {
-        {"J2", {real(2), real(2), mat(1, 2, {1, 2})}, 3204},
+        {"J2", {real(2), real(2), real(1, 2, {1, 2})}, 3204},
         {"J", {real(-1), real(1), real(1)}, 3300},
-        {"J", {mat(1, 2, {1, 1}), real(1), real(1)}, 3204},
+        {"J", {real(1, 2, {1, 1}), real(1), real(1)}, 3204},
         {"J", {str("1"), real(1), real(1)}, 3253},
         {"J", {real(1), real(1), function(VT_REAL, VO_MATRIX)}, 3102},
         // 2,000,000,000 copies of two rows do not fit a row count.
-        {"J", {real(2e9), real(1), mat(2, 1, {1, 2})}, 3300},
+        {"J", {real(2e9), real(1), real(2, 1, {1, 2})}, 3300},
         {"J2", {real(1), real(1), vm_new_matrix(VM_POINTER, 1, 1)}, 3999},
     };
     for (const auto& b : bad) {
@@ -275,44 +232,44 @@ TEST_F(VimaBuiltinsTest, ConstantMatrices)
 
 TEST_F(VimaBuiltinsTest, Reshapes)
 {
-    ASSERT_EQ(call("rowshape", {mat(1, 6, {1, 2, 3, 4, 5, 6}), real(3)}), 0);
+    ASSERT_EQ(call("rowshape", {real(1, 6, {1, 2, 3, 4, 5, 6}), real(3)}), 0);
     EXPECT_EQ(vm_top()->rows * 10 + vm_top()->cols, 32);
     EXPECT_EQ(reals(vm_top()), (std::vector<double>{1, 2, 3, 4, 5, 6}));
-    ASSERT_EQ(call("colshape", {mat(1, 6, {1, 2, 3, 4, 5, 6}), real(3)}), 0);
+    ASSERT_EQ(call("colshape", {real(1, 6, {1, 2, 3, 4, 5, 6}), real(3)}), 0);
     EXPECT_EQ(vm_top()->rows * 10 + vm_top()->cols, 23);
-    ASSERT_EQ(call("rowshape", {cmat(2, 2, {1, 2, 3, 4}, {5, 6, 7, 8}), real(1)}), 0);
+    ASSERT_EQ(call("rowshape", {cplx(2, 2, {1, 2, 3, 4}, {5, 6, 7, 8}), real(1)}), 0);
     EXPECT_EQ(vm_top()->rows * 10 + vm_top()->cols, 14);
     EXPECT_EQ(vm_imags(vm_top())[3], 8);
-    ASSERT_EQ(call("colshape", {smat(1, 2, {"x", "y"}), real(1)}), 0);
+    ASSERT_EQ(call("colshape", {strs(1, 2, {"x", "y"}), real(1)}), 0);
     EXPECT_EQ(text(vm_top(), 1), "y");
-    ASSERT_EQ(call("rowshape", {mat(0, 0, {}), real(0)}), 0);
+    ASSERT_EQ(call("rowshape", {real(0, 0, {}), real(0)}), 0);
     EXPECT_EQ(vm_top()->rows + vm_top()->cols, 0);
 
-    EXPECT_EQ(call("rowshape", {mat(1, 6, {}), real(4)}), 3300);
-    EXPECT_EQ(call("rowshape", {mat(1, 6, {}), real(0)}), 3300);
-    EXPECT_EQ(call("colshape", {mat(1, 6, {}), str("3")}), 3253);
+    EXPECT_EQ(call("rowshape", {real(1, 6, {}), real(4)}), 3300);
+    EXPECT_EQ(call("rowshape", {real(1, 6, {}), real(0)}), 3300);
+    EXPECT_EQ(call("colshape", {real(1, 6, {}), str("3")}), 3253);
 }
 
 TEST_F(VimaBuiltinsTest, MissingValuesAndDiagonals)
 {
-    ASSERT_EQ(call("missingof", {cmat(2, 2, {}, {})}), 0);
+    ASSERT_EQ(call("missingof", {cplx(2, 2, {}, {})}), 0);
     EXPECT_EQ(vm_top()->eltype, VM_COMPLEX);
     EXPECT_EQ(vm_reals(vm_top())[0], DOT);
     EXPECT_EQ(vm_imags(vm_top())[0], DOT);
-    EXPECT_EQ(string_of("missingof", {smat(1, 2, {"a", "b"})}), "");
+    EXPECT_EQ(string_of("missingof", {strs(1, 2, {"a", "b"})}), "");
     ASSERT_EQ(call("missingof", {vm_new_matrix(VM_POINTER, 2, 1)}), 0);
     EXPECT_EQ(vm_slots(vm_top())[0], nullptr);
     EXPECT_EQ(real_of("missingof", {real(3)}), DOT);
 
     // _fillmissing changes its argument in place and returns void.
-    value_object* x = mat(1, 2, {1, 2});
+    value_object* x = real(1, 2, {1, 2});
     vm_link(x);
     ASSERT_EQ(call("_fillmissing", {x}), 0);
     EXPECT_EQ(vm_top()->rows + vm_top()->cols, 0);
     EXPECT_EQ(reals(x), (std::vector<double>{DOT, DOT}));
     vm_pop_to(g_vm.stack_base);
     vm_release(x);
-    value_object* s = smat(1, 1, {"text"});
+    value_object* s = strs(1, 1, {"text"});
     vm_link(s);
     ASSERT_EQ(call("_fillmissing", {s}), 0);
     EXPECT_EQ(text(s, 0), "");
@@ -321,7 +278,7 @@ TEST_F(VimaBuiltinsTest, MissingValuesAndDiagonals)
     EXPECT_EQ(call("_fillmissing", {function(VT_REAL, VO_MATRIX)}), 3102);
     vm_pop_to(g_vm.stack_base);
 
-    ASSERT_EQ(call("diagonal", {cmat(2, 3, {1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12})}), 0);
+    ASSERT_EQ(call("diagonal", {cplx(2, 3, {1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12})}), 0);
     EXPECT_EQ(vm_top()->rows * 10 + vm_top()->cols, 21);
     EXPECT_EQ(reals(vm_top()), (std::vector<double>{1, 5}));
     EXPECT_EQ(vm_imags(vm_top())[1], 11);
@@ -330,20 +287,20 @@ TEST_F(VimaBuiltinsTest, MissingValuesAndDiagonals)
 
 TEST_F(VimaBuiltinsTest, AbsoluteValues)
 {
-    ASSERT_EQ(call("abs", {mat(1, 5, {-2, DOT_A, missing_ext('z'), -0.0, 3})}), 0);
+    ASSERT_EQ(call("abs", {real(1, 5, {-2, DOT_A, missing_ext('z'), -0.0, 3})}), 0);
     std::vector<double> r = reals(vm_top());
     EXPECT_EQ(r, (std::vector<double>{2, DOT, DOT, 0, 3}));
     EXPECT_FALSE(std::signbit(r[3]));
-    ASSERT_EQ(call("abs", {cmat(1, 2, {3, DOT}, {-4, 1})}), 0);
+    ASSERT_EQ(call("abs", {cplx(1, 2, {3, DOT}, {-4, 1})}), 0);
     EXPECT_EQ(vm_top()->eltype, VM_REAL);
     EXPECT_EQ(reals(vm_top()), (std::vector<double>{5, DOT}));
 
     // A temporary held only by its stack entry is reused; a value held
     // elsewhere too (a variable) is left alone.
-    value_object* tmp = mat(1, 1, {-1});
+    value_object* tmp = real(1, 1, {-1});
     ASSERT_EQ(call("abs", {tmp}), 0);
     EXPECT_EQ(vm_top(), tmp);
-    value_object* var = mat(1, 1, {-1});
+    value_object* var = real(1, 1, {-1});
     vm_link(var);
     ASSERT_EQ(call("abs", {var}), 0);
     EXPECT_NE(vm_top(), var);
@@ -355,26 +312,26 @@ TEST_F(VimaBuiltinsTest, AbsoluteValues)
 
 TEST_F(VimaBuiltinsTest, RelativeDifferences)
 {
-    ASSERT_EQ(call("reldif", {mat(1, 5, {DOT, DOT, 3, DOT_A, 1e308}),
-                              mat(1, 5, {DOT, 1, 1, DOT_A, -1e308})}),
+    ASSERT_EQ(call("reldif", {real(1, 5, {DOT, DOT, 3, DOT_A, 1e308}),
+                              real(1, 5, {DOT, 1, 1, DOT_A, -1e308})}),
               0);
     // Too large a difference for a double is missing, not infinity.
     EXPECT_EQ(reals(vm_top()), (std::vector<double>{0, DOT, 1, 0, DOT}));
-    EXPECT_DOUBLE_EQ(real_of("reldif", {cmat(1, 1, {1}, {1}), real(0)}), std::sqrt(2.0));
-    EXPECT_DOUBLE_EQ(real_of("reldif", {real(0), cmat(1, 1, {3}, {4})}), 5.0 / 6.0);
-    EXPECT_EQ(call("reldif", {mat(1, 2, {}), mat(2, 1, {})}), 3200);
+    EXPECT_DOUBLE_EQ(real_of("reldif", {cplx(1, 1, {1}, {1}), real(0)}), std::sqrt(2.0));
+    EXPECT_DOUBLE_EQ(real_of("reldif", {real(0), cplx(1, 1, {3}, {4})}), 5.0 / 6.0);
+    EXPECT_EQ(call("reldif", {real(1, 2, {}), real(2, 1, {})}), 3200);
     EXPECT_EQ(call("reldif", {str("a"), str("a")}), 3251);
 
-    EXPECT_EQ(real_of("mreldif", {mat(0, 3, {}), mat(0, 3, {})}), 0);
-    EXPECT_EQ(real_of("mreldif", {mat(1, 2, {1, 2}), mat(1, 2, {1, 3})}), 0.25);
-    EXPECT_EQ(real_of("mreldif", {mat(1, 2, {DOT, 2}), mat(1, 2, {1, 3})}), DOT);
+    EXPECT_EQ(real_of("mreldif", {real(0, 3, {}), real(0, 3, {})}), 0);
+    EXPECT_EQ(real_of("mreldif", {real(1, 2, {1, 2}), real(1, 2, {1, 3})}), 0.25);
+    EXPECT_EQ(real_of("mreldif", {real(1, 2, {DOT, 2}), real(1, 2, {1, 3})}), DOT);
 
-    EXPECT_DOUBLE_EQ(real_of("mreldifsym", {mat(2, 2, {1, 2, 3, 1})}), 1.0 / 3.0);
-    EXPECT_EQ(real_of("mreldifsym", {cmat(2, 2, {1, 2, 2, 4}, {0, 1, -1, 0})}), 0);
-    EXPECT_EQ(call("mreldifsym", {mat(2, 3, {})}), 3205);
+    EXPECT_DOUBLE_EQ(real_of("mreldifsym", {real(2, 2, {1, 2, 3, 1})}), 1.0 / 3.0);
+    EXPECT_EQ(real_of("mreldifsym", {cplx(2, 2, {1, 2, 2, 4}, {0, 1, -1, 0})}), 0);
+    EXPECT_EQ(call("mreldifsym", {real(2, 3, {})}), 3205);
 
-    EXPECT_EQ(real_of("mreldifre", {mat(1, 1, {5})}), 0);
-    EXPECT_DOUBLE_EQ(real_of("mreldifre", {cmat(1, 2, {1, DOT}, {1, 9})}), 1.0 / (std::sqrt(2.0) + 1.0));
+    EXPECT_EQ(real_of("mreldifre", {real(1, 1, {5})}), 0);
+    EXPECT_DOUBLE_EQ(real_of("mreldifre", {cplx(1, 2, {1, DOT}, {1, 9})}), 1.0 / (std::sqrt(2.0) + 1.0));
 }
 
 TEST_F(VimaBuiltinsTest, UniformDrawsFollowTheInterpretersSeed)
@@ -408,8 +365,8 @@ TEST_F(VimaBuiltinsTest, UniformDrawsFollowTheInterpretersSeed)
 
     EXPECT_EQ(call("rseed", {str("not a state")}), 3300);
     EXPECT_EQ(g_vm.tbname, std::string("uniformseed()"));
-    EXPECT_EQ(call("rseed", {cmat(1, 1, {1}, {1})}), 3255);
-    EXPECT_EQ(call("rseed", {mat(1, 2, {1, 2})}), 3204);
+    EXPECT_EQ(call("rseed", {cplx(1, 1, {1}, {1})}), 3255);
+    EXPECT_EQ(call("rseed", {real(1, 2, {1, 2})}), 3204);
 }
 
 TEST_F(VimaBuiltinsTest, LinkCounts)
@@ -444,18 +401,18 @@ TEST_F(VimaBuiltinsTest, SymmetryTests)
         value_object* v;
         int hermitian, plain;
     } cases[] = {
-        {"0 x 0", mat(0, 0, {}), 1, 1},
-        {"2 x 3", mat(2, 3, {}), 0, 0},
-        {"1+2i", cmat(1, 1, {1}, {2}), 0, 1},
-        {"3+0i", cmat(1, 1, {3}, {0}), 1, 1},
-        {"Hermitian", cmat(2, 2, {1, 1, 1, 1}, {0, 2, -2, 0}), 1, 0},
-        {"complex symmetric", cmat(2, 2, {1, 1, 1, 1}, {0, 2, 2, 0}), 0, 1},
-        {". against .", mat(2, 2, {1, DOT, DOT, 1}), 1, 1},
-        {". against .a", mat(2, 2, {1, DOT, DOT_A, 1}), 0, 0},
-        {"0 against -0", mat(2, 2, {1, 0.0, -0.0, 1}), 1, 1},
-        {"missing real part", cmat(2, 2, {1, DOT, DOT, 1}, {0, 5, 7, 0}), 1, 0},
-        {"strings equal", smat(2, 2, {"a", "bc", "bc", "d"}), 1, 1},
-        {"strings differ", smat(2, 2, {"a", "bc", "b", "d"}), 0, 0},
+        {"0 x 0", real(0, 0, {}), 1, 1},
+        {"2 x 3", real(2, 3, {}), 0, 0},
+        {"1+2i", cplx(1, 1, {1}, {2}), 0, 1},
+        {"3+0i", cplx(1, 1, {3}, {0}), 1, 1},
+        {"Hermitian", cplx(2, 2, {1, 1, 1, 1}, {0, 2, -2, 0}), 1, 0},
+        {"complex symmetric", cplx(2, 2, {1, 1, 1, 1}, {0, 2, 2, 0}), 0, 1},
+        {". against .", real(2, 2, {1, DOT, DOT, 1}), 1, 1},
+        {". against .a", real(2, 2, {1, DOT, DOT_A, 1}), 0, 0},
+        {"0 against -0", real(2, 2, {1, 0.0, -0.0, 1}), 1, 1},
+        {"missing real part", cplx(2, 2, {1, DOT, DOT, 1}, {0, 5, 7, 0}), 1, 0},
+        {"strings equal", strs(2, 2, {"a", "bc", "bc", "d"}), 1, 1},
+        {"strings differ", strs(2, 2, {"a", "bc", "b", "d"}), 0, 0},
         {"same objects", pointers(ptr_a, ptr_a), 1, 1},
         {"other objects", pointers(ptr_a, ptr_b), 0, 0},
     };
@@ -472,7 +429,7 @@ TEST_F(VimaBuiltinsTest, SymmetryTests)
 
 TEST_F(VimaBuiltinsTest, MakeSymmetricCopiesTheLowerTriangle)
 {
-    value_object* c = cmat(2, 2, {1, 5, 2, 4}, {0, 1, 3, 2});
+    value_object* c = cplx(2, 2, {1, 5, 2, 4}, {0, 1, 3, 2});
     vm_link(c);
     ASSERT_EQ(call("_makesymmetric", {c}), 0);
     EXPECT_EQ(vm_top()->rows + vm_top()->cols, 0);
@@ -487,15 +444,15 @@ TEST_F(VimaBuiltinsTest, MakeSymmetricCopiesTheLowerTriangle)
     vm_pop_to(g_vm.stack_base);
     vm_release(c);
 
-    value_object* r = mat(3, 3, {1, 0, 0, 2, 3, 0, 4, 5, 6});
+    value_object* r = real(3, 3, {1, 0, 0, 2, 3, 0, 4, 5, 6});
     vm_link(r);
     ASSERT_EQ(call("_makesymmetric", {r}), 0);
     EXPECT_EQ(reals(r), (std::vector<double>{1, 2, 4, 2, 3, 5, 4, 5, 6}));
     vm_pop_to(g_vm.stack_base);
     vm_release(r);
 
-    EXPECT_EQ(call("_makesymmetric", {mat(2, 3, {})}), 3205);
-    EXPECT_EQ(call("_makesymmetric", {smat(1, 1, {"a"})}), 3251);
+    EXPECT_EQ(call("_makesymmetric", {real(2, 3, {})}), 3205);
+    EXPECT_EQ(call("_makesymmetric", {strs(1, 1, {"a"})}), 3251);
 }
 
 TEST_F(VimaBuiltinsTest, Epsilon)
@@ -503,11 +460,11 @@ TEST_F(VimaBuiltinsTest, Epsilon)
     EXPECT_EQ(real_of("epsilon", {real(1)}), 2.220446049250313e-16);
     EXPECT_EQ(real_of("epsilon", {real(-8)}), 8 * 2.220446049250313e-16);
     EXPECT_EQ(real_of("epsilon", {real(DOT_A)}), DOT);
-    EXPECT_EQ(real_of("epsilon", {mat(0, 0, {})}), DOT);
+    EXPECT_EQ(real_of("epsilon", {real(0, 0, {})}), DOT);
     value_object* tmp = real(4);
     ASSERT_EQ(call("epsilon", {tmp}), 0);
     EXPECT_EQ(vm_top(), tmp);  // a 1 x 1 temporary holds the result
-    EXPECT_EQ(call("epsilon", {cmat(1, 1, {1}, {0})}), 3253);
+    EXPECT_EQ(call("epsilon", {cplx(1, 1, {1}, {0})}), 3253);
 }
 
 // exit() and the error built-ins end statements; they run as compiled
@@ -523,18 +480,11 @@ protected:
     static Arg S(const std::string& s) { return {true, 0, s}; }
     static int run(const char* name, std::vector<Arg> args)
     {
-        vm_code_builder b;
-        vm_code_begin(&b, 1210);
-        for (const Arg& a : args)
-            if (a.is_string) vm_code_push_string(&b, a.s.data(), (int)a.s.size());
-            else vm_code_push_real(&b, a.x);
-        vm_code_op2(&b, OP_CALL_BUILTIN, (uint32_t)vb_builtin_find(name)->index, (uint32_t)args.size());
-        vm_code_op(&b, OP_RET);
-        value_object* f = vm_func_from_builder(&b, "<istmt1>", VT_TRANSMORPHIC, VO_MATRIX);
-        int rc = vm_execute(f);
-        vm_pop_to(g_vm.stack_base);
-        vm_free_function(f);
-        return rc;
+        return run_builtin_statement(vb_builtin_find(name)->index, (int)args.size(), [&](vm_code_builder* b) {
+            for (const Arg& a : args)
+                if (a.is_string) vm_code_push_string(b, a.s.data(), (int)a.s.size());
+                else vm_code_push_real(b, a.x);
+        });
     }
 };
 

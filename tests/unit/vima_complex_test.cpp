@@ -7,22 +7,13 @@
 #include <cmath>
 
 #include "kernel/base/missing.h"
+#include "tests/unit/vima_ops_table.h"
 #include "vima/builtins/vb_complex.h"
 
 namespace {
 
 const double DOT = MISSING_DOT;
 const double PI = 3.141592653589793;
-
-struct real_product;
-struct complex_product;
-struct complex_fn_case {
-    int fn;
-    double a, b, re, im;
-};
-struct complex_pair_case {
-    double v[10];
-};
 
 typedef void (*unary_fn)(double, double, double*, double*);
 const unary_fn kFns[] = {vb_complex_exp, vb_complex_log, vb_complex_sqrt, vb_complex_sin, vb_complex_cos,
@@ -109,23 +100,6 @@ TEST(VimaComplex, ProductQuotientAndPower)
 }
 
 namespace {
-struct real_product {
-    int seed, m, n, p;
-    double scale;
-    int step, count;
-    struct {
-        int k;
-        double v;
-    } s[400];
-};
-struct complex_product {
-    int seed, m, n, p, left_complex;
-    struct {
-        double re, im;
-    } c[40];
-};
-#include "tests/unit/vima_ops_table.inc"
-
 // Distance of (re, im) from the reference relative to its modulus (at least 1).
 double rel_err(double re, double im, double wre, double wim)
 {

@@ -11,18 +11,23 @@ namespace {
 
 class VimaDisplayTest : public VimaOpsFixture {
 protected:
-    // Displays the value in slot 0 and returns the printed lines.
-    std::string show(value_object* v)
+    // Runs the display of the value in slot 0 with the output taken so far
+    // dropped; 0 or the error code.
+    int display(value_object* v)
     {
         take();
-        int rc = run(
+        return run(
             [](vm_code_builder* b) {
                 emit_var(b, 0);
                 vm_code_op(b, OP_DISPLAY);
                 emit_ret(b);
             },
             {v});
-        EXPECT_EQ(rc, 0);
+    }
+    // Displays the value in slot 0 and returns the printed lines.
+    std::string show(value_object* v)
+    {
+        EXPECT_EQ(display(v), 0);
         return shown();
     }
     // The printed lines joined by "|", corners of rules shown as '+'.
@@ -132,15 +137,7 @@ TEST_F(VimaDisplayTest, EmptyAndSuppressedValuesPrintNothing)
 TEST_F(VimaDisplayTest, AFunctionObjectEndsTheStatementWith3102)
 {
     value_object* f = unit("myfunc", [](vm_code_builder* b) { emit_ret(b); });
-    take();
-    int rc = run(
-        [](vm_code_builder* b) {
-            emit_var(b, 0);
-            vm_code_op(b, OP_DISPLAY);
-            emit_ret(b);
-        },
-        {f});
     // The message is the only line: no traceback line follows it.
-    EXPECT_EQ(rc, 3102);
+    EXPECT_EQ(display(f), 3102);
     EXPECT_EQ(take(), "myfunc is not a matrix");
 }

@@ -17,100 +17,21 @@
 #include "kernel/base/missing.h"
 #include "kernel/base/poll.h"
 #include "kernel/system/settings.h"
-#include "tests/unit/print_fixture.h"
+#include "tests/unit/vima_machine_fixture.h"
 #include "vima/vm/opcodes.h"
 #include "vima/vm/rtobj.h"
 #include "vima/vm/value.h"
 #include "vima/vm/vm_regs.h"
 #include "vima/vm/vm_run.h"
 
-using VmBody = std::function<void(vm_code_builder*)>;
-
-class VimaOpsFixture : public PrintFixture {
+class VimaOpsFixture : public VimaUnitFixture {
 protected:
-    void SetUp() override
-    {
-        PrintFixture::SetUp();
-        ctx_->width = 255;
-        vm_clear_all_objects();
-        g_vm = vm_regs{};
-        ASSERT_EQ(vm_stack_init(), 0);
-        g_vima = vima_state{1, VIMA_PHASE_IDLE, 5};
-        g_vmrun.poll = gui_poll;
-        g_set.vimadebug = 0;
-        kern_set_break_enabled(1);
-        kern_clear_break();
-        g_poll.step = 0;
-    }
-    void TearDown() override
-    {
-        vm_stack_free();
-        vm_clear_all_objects();
-        g_vm = vm_regs{};
-        g_vima = vima_state{0, VIMA_PHASE_IDLE, 0};
-        g_vmrun.poll = gui_poll;
-        kern_clear_break();
-        PrintFixture::TearDown();
-    }
-
-    static value_object* unit(const char* name, const VmBody& body)
-    {
-        vm_code_builder b;
-        vm_code_begin(&b, 1210);
-        body(&b);
-        return vm_func_from_builder(&b, name, VT_TRANSMORPHIC, VO_MATRIX);
-    }
-
     // Runs body (which must end with ret) as the statement "<istmt1>" with
     // the given values in its frame slots; 0 or the first error code. The
     // result is then vm_top().
     int run(const VmBody& body, std::initializer_list<value_object*> args = {})
     {
-        value_object* f = unit("<istmt1>", body);
-        g_vm.error = 0;
-        g_vm.first_error = 0;
-        g_vm.depth = -1;
-        g_vm.line = 0;
-        g_vm.tbname[0] = '\0';
-        for (value_object* a : args) vm_push(a);
-        vm_interpret(f, (int)args.size());
-        return g_vm.error ? g_vm.first_error : 0;
-    }
-
-    // ---- values ----
-    static value_object* real(int r, int c, std::vector<double> x)
-    {
-        value_object* v = vm_new_matrix(VM_REAL, r, c);
-        for (size_t k = 0; k < x.size(); ++k) vm_reals(v)[k] = x[k];
-        return v;
-    }
-    static value_object* cplx(int r, int c, std::vector<double> re, std::vector<double> im)
-    {
-        value_object* v = vm_new_matrix(VM_COMPLEX, r, c);
-        for (size_t k = 0; k < re.size(); ++k) {
-            vm_reals(v)[k] = re[k];
-            vm_imags(v)[k] = im[k];
-        }
-        return v;
-    }
-    static value_object* strs(int r, int c, std::vector<std::string> x)
-    {
-        value_object* v = vm_new_matrix(VM_STRING, r, c);
-        for (size_t k = 0; k < x.size(); ++k) vm_string_set(v, (int64_t)k, x[k].data(), (int)x[k].size());
-        return v;
-    }
-    static std::string text(const value_object* v, int64_t k = 0)
-    {
-        const vm_string_block* b = vm_strings(v)[k];
-        return std::string(vm_str_text(b), (size_t)vm_str_len(b));
-    }
-    static std::vector<double> reals(const value_object* v)
-    {
-        return std::vector<double>(vm_reals(v), vm_reals(v) + (int64_t)v->rows * v->cols);
-    }
-    static std::vector<double> imags(const value_object* v)
-    {
-        return std::vector<double>(vm_imags(v), vm_imags(v) + (int64_t)v->rows * v->cols);
+        return call_with(unit("<istmt1>", body), args);
     }
 };
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "tests/unit/vima_ops_fixture.h"
+#include "tests/unit/vima_ops_table.h"
 #include "vima/vm/vm_ops.h"
 #include "vima/vm/vm_run_int.h"
 
@@ -67,6 +68,33 @@ protected:
         ASSERT_EQ(v->eltype, VM_COMPLEX) << what;
         EXPECT_EQ(reals(v), re) << what;
         EXPECT_EQ(imags(v), im) << what;
+    }
+
+    // A table of one-index subscripts x[i] (op OP_SUB1 or OP_RANGE_SUB)
+    // with a real result or an error code.
+    struct IndexCase {
+        const char* what;
+        value_object* x;
+        VmBody i;
+        int rc, rows, cols;
+        std::vector<double> want;
+    };
+    template <size_t N>
+    void check_index(const IndexCase (&cases)[N], int op)
+    {
+        for (const IndexCase& c : cases) {
+            int rc = run(
+                [&](vm_code_builder* b) {
+                    emit_var(b, 0);
+                    c.i(b);
+                    vm_code_op(b, op);
+                    emit_ret(b);
+                },
+                {c.x});
+            EXPECT_EQ(rc, c.rc) << c.what;
+            if (rc == 0 && c.rc == 0) expect_real(c.rows, c.cols, c.want, c.what);
+            take();
+        }
     }
 };
 
@@ -517,13 +545,7 @@ TEST_F(VimaOpsTest, SubscriptsRead)
     expect_real(0, 1, {}, "x[J(0,1,.),1]");
 
     // x[i] of vectors.
-    struct Case1 {
-        const char* what;
-        value_object* x;
-        VmBody i;
-        int rc, rows, cols;
-        std::vector<double> want;
-    } cases1[] = {
+    const IndexCase cases1[] = {
         {"x[(2,2)]", real(1, 4, {1, 2, 3, 4}), M(1, 2, {2, 2}), 0, 1, 2, {2, 2}},
         {"x[.]", real(1, 4, {1, 2, 3, 4}), R(DOT), 0, 1, 4, {1, 2, 3, 4}},
         {"col[3]", real(3, 1, {1, 2, 3}), R(3), 0, 1, 1, {3}},
@@ -531,31 +553,13 @@ TEST_F(VimaOpsTest, SubscriptsRead)
         {"x[5]", real(1, 4, {1, 2, 3, 4}), R(5), 3301, 0, 0, {}},
         {"2 x 2 [1]", real(2, 2, {1, 2, 3, 4}), R(1), 3201, 0, 0, {}},
     };
-    for (const Case1& c : cases1) {
-        int rc = run(
-            [&](vm_code_builder* b) {
-                emit_var(b, 0);
-                c.i(b);
-                vm_code_op(b, OP_SUB1);
-                emit_ret(b);
-            },
-            {c.x});
-        EXPECT_EQ(rc, c.rc) << c.what;
-        if (rc == 0 && c.rc == 0) expect_real(c.rows, c.cols, c.want, c.what);
-        take();
-    }
+    check_index(cases1, OP_SUB1);
 }
 
 TEST_F(VimaOpsTest, RangeSubscripts)
 {
     auto x33 = [] { return real(3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9}); };
-    struct Case {
-        const char* what;
-        value_object* x;
-        VmBody r;
-        int rc, rows, cols;
-        std::vector<double> want;
-    } cases[] = {
+    const IndexCase cases[] = {
         {"|2,2\\3,3|", x33(), M(2, 2, {2, 2, 3, 3}), 0, 2, 2, {5, 6, 8, 9}},
         {"|2,.\\.,3|", x33(), M(2, 2, {2, DOT, DOT, 3}), 0, 2, 3, {4, 5, 6, 7, 8, 9}},
         {"|3,1\\2,1|", x33(), M(2, 2, {3, 1, 2, 1}), 3301, 0, 0, {}},
@@ -567,19 +571,7 @@ TEST_F(VimaOpsTest, RangeSubscripts)
         {"matrix |2|", x33(), R(2), 3301, 0, 0, {}},
         {"1 x 3 range", x33(), M(1, 3, {1, 1, 1}), 3301, 0, 0, {}},
     };
-    for (const Case& c : cases) {
-        int rc = run(
-            [&](vm_code_builder* b) {
-                emit_var(b, 0);
-                c.r(b);
-                vm_code_op(b, OP_RANGE_SUB);
-                emit_ret(b);
-            },
-            {c.x});
-        EXPECT_EQ(rc, c.rc) << c.what;
-        if (rc == 0 && c.rc == 0) expect_real(c.rows, c.cols, c.want, c.what);
-        take();
-    }
+    check_index(cases, OP_RANGE_SUB);
 }
 
 TEST_F(VimaOpsTest, SubscriptAssignment)
@@ -764,31 +756,6 @@ TEST_F(VimaOpsTest, FailingProductNamesTheOperatorInTheTraceback)
 // ---- the numpy reference table ----
 
 namespace {
-
-struct real_product {
-    int seed, m, n, p;
-    double scale;
-    int step, count;
-    struct {
-        int k;
-        double v;
-    } s[400];
-};
-struct complex_product {
-    int seed, m, n, p, left_complex;
-    struct {
-        double re, im;
-    } c[40];
-};
-struct complex_fn_case {
-    int fn;
-    double a, b, re, im;
-};
-struct complex_pair_case {
-    double v[10];
-};
-
-#include "tests/unit/vima_ops_table.inc"
 
 // The generator of vima_ops_table.py.
 struct Lcg {

@@ -16,7 +16,7 @@
 #include "kernel/base/missing.h"
 #include "kernel/base/poll.h"
 #include "kernel/base/version.h"
-#include "tests/unit/print_fixture.h"
+#include "tests/unit/vima_machine_fixture.h"
 #include "vima/vm/opcodes.h"
 #include "vima/vm/rtobj.h"
 #include "vima/vm/value.h"
@@ -36,56 +36,12 @@ void poll_raise_break()
     if (++g_polls == g_break_at_poll) kern_raise_break();
 }
 
-class VimaVmTest : public PrintFixture {
+class VimaVmTest : public VimaUnitFixture {
 protected:
     void SetUp() override
     {
-        PrintFixture::SetUp();
-        ctx_->width = 255;  // traceback lines of long messages stay whole
-        vm_clear_all_objects();
-        g_vm = vm_regs{};
-        ASSERT_EQ(vm_stack_init(), 0);
-        g_vima = vima_state{1, VIMA_PHASE_IDLE, 5};
-        g_vmrun.poll = gui_poll;
-        g_set.vimadebug = 0;
-        kern_set_break_enabled(1);
-        kern_clear_break();
-        g_poll.step = 0;
+        VimaUnitFixture::SetUp();
         g_polls = 0;
-    }
-    void TearDown() override
-    {
-        vm_stack_free();
-        vm_clear_all_objects();
-        g_vm = vm_regs{};
-        g_vima = vima_state{0, VIMA_PHASE_IDLE, 0};
-        g_vmrun.poll = gui_poll;
-        kern_clear_break();
-        PrintFixture::TearDown();
-    }
-
-    // A function object from a body (stamp and version first, pools last).
-    static value_object* unit(const char* name, const Body& body, int el = VT_TRANSMORPHIC,
-                              int org = VO_MATRIX)
-    {
-        vm_code_builder b;
-        vm_code_begin(&b, 1210);
-        body(&b);
-        return vm_func_from_builder(&b, name, el, org);
-    }
-
-    // Runs a unit at statement level with arguments, as the statement runner
-    // would with none; 0 or the first error code.
-    static int call_with(value_object* f, std::initializer_list<value_object*> args)
-    {
-        g_vm.error = 0;
-        g_vm.first_error = 0;
-        g_vm.depth = -1;
-        g_vm.line = 0;
-        g_vm.tbname[0] = '\0';
-        for (value_object* a : args) vm_push(a);
-        vm_interpret(f, (int)args.size());
-        return g_vm.error ? g_vm.first_error : 0;
     }
 
     static value_object* real(double x) { return vm_new_real_scalar_val(x); }

@@ -263,32 +263,40 @@ void vb_complex_tan(double a, double b, double* re, double* im)
     *im = -qr;
 }
 
-void vb_complex_sinh(double a, double b, double* re, double* im)
+namespace {
+
+// sinh a, cosh a, cos b and sin b for the hyperbolic functions of a + bi;
+// false, with both parts of the result missing, when any of them is.
+bool hyperbolic_parts(double a, double b, double* sh, double* ch, double* cb, double* sb,
+                      double* re, double* im)
 {
     if (is_missing(a) || is_missing(b)) {
         set_missing(re, im);
-        return;
+        return false;
     }
-    double sh = mathf_sinh(a), cb = mathf_cos(b), ch = mathf_cosh(a), sb = mathf_sin(b);
-    if (is_missing(sh) || is_missing(cb) || is_missing(ch) || is_missing(sb)) {
+    *sh = mathf_sinh(a);
+    *ch = mathf_cosh(a);
+    *cb = mathf_cos(b);
+    *sb = mathf_sin(b);
+    if (is_missing(*sh) || is_missing(*cb) || is_missing(*ch) || is_missing(*sb)) {
         set_missing(re, im);
-        return;
+        return false;
     }
-    finish(cb * sh, sb * ch, re, im);
+    return true;
+}
+
+}  // namespace
+
+void vb_complex_sinh(double a, double b, double* re, double* im)
+{
+    double sh, ch, cb, sb;
+    if (hyperbolic_parts(a, b, &sh, &ch, &cb, &sb, re, im)) finish(cb * sh, sb * ch, re, im);
 }
 
 void vb_complex_cosh(double a, double b, double* re, double* im)
 {
-    if (is_missing(a) || is_missing(b)) {
-        set_missing(re, im);
-        return;
-    }
-    double ch = mathf_cosh(a), cb = mathf_cos(b), sh = mathf_sinh(a), sb = mathf_sin(b);
-    if (is_missing(ch) || is_missing(cb) || is_missing(sh) || is_missing(sb)) {
-        set_missing(re, im);
-        return;
-    }
-    finish(cb * ch, sb * sh, re, im);
+    double sh, ch, cb, sb;
+    if (hyperbolic_parts(a, b, &sh, &ch, &cb, &sb, re, im)) finish(cb * ch, sb * sh, re, im);
 }
 
 void vb_complex_lngamma(double x, double y, double* re, double* im)

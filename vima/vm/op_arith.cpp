@@ -134,15 +134,8 @@ void vm_op_minus() { addsub(true); }
 
 void vm_op_neg()
 {
-    if (vm_stack_count() < 1) {
-        vm_set_error(VM_E_ASSERT);
-        return;
-    }
-    value_object* v = vm_top();
-    if (vm_is_function(v)) {
-        vm_set_error(VM_E_MAT_REQ);
-        return;
-    }
+    value_object* v = vm_unary_operand();
+    if (!v) return;
     if (v->eltype != VM_REAL && v->eltype != VM_COMPLEX) {
         vm_set_error(VM_E_NONNUMERIC);
         return;
@@ -167,6 +160,34 @@ void vm_op_neg()
     vm_op_steps(1);
 }
 
+namespace {
+
+// A scalar by a scalar, both numeric: two reals by real_rule, otherwise the
+// complex rule g; the result replaces both operands.
+template <class F>
+void scalar_pair(value_object* l, value_object* r, F real_rule,
+                 void (*g)(double, double, double, double, double*, double*))
+{
+    if ((vm_is_view(l) && vm_view_refresh(l)) || (vm_is_view(r) && vm_view_refresh(r))) return;
+    value_object* res;
+    double a = vm_elem_re(l, 0, 0), b = vm_elem_re(r, 0, 0);
+    if (l->eltype == VM_REAL && r->eltype == VM_REAL) {
+        res = vm_new_real_scalar_val(real_rule(a, b));
+    } else {
+        res = vm_new_matrix(VM_COMPLEX, 1, 1);
+        if (res) g(a, vm_elem_im(l, 0, 0), b, vm_elem_im(r, 0, 0), vm_reals(res), vm_imags(res));
+    }
+    if (!res) return;
+    if (vm_op_steps(1)) {
+        vm_free_value(res);
+        return;
+    }
+    vm_set_tbname("");
+    vm_pop2_push(res);
+}
+
+}  // namespace
+
 void vm_op_div()
 {
     value_object *l, *r;
@@ -176,40 +197,15 @@ void vm_op_div()
         vm_set_error(VM_E_SCALAR);
         return;
     }
-    bool lnum = l->eltype == VM_REAL || l->eltype == VM_COMPLEX;
-    bool rnum = r->eltype == VM_REAL || r->eltype == VM_COMPLEX;
+    if (!vm_numeric_pair(l, r)) return;
     if (l->rows != 1 || l->cols != 1) {
-        if (!lnum || !rnum) {
-            vm_set_error(VM_E_NONNUMERIC);
-            return;
-        }
         vm_set_tbname("");
         vm_op_div_el();
         return;
     }
-    if (!lnum || !rnum) {
-        vm_set_error(VM_E_NONNUMERIC);
-        return;
-    }
-    if ((vm_is_view(l) && vm_view_refresh(l)) || (vm_is_view(r) && vm_view_refresh(r))) return;
-    value_object* res;
-    double a = vm_elem_re(l, 0, 0), b = vm_elem_re(r, 0, 0);
-    if (l->eltype == VM_REAL && r->eltype == VM_REAL) {
-        double x = is_missing(a) || is_missing(b) || b == 0.0 ? MISSING_DOT : vm_fin(a / b);
-        res = vm_new_real_scalar_val(x);
-    } else {
-        res = vm_new_matrix(VM_COMPLEX, 1, 1);
-        if (res)
-            vb_complex_div(a, vm_elem_im(l, 0, 0), b, vm_elem_im(r, 0, 0), vm_reals(res),
-                           vm_imags(res));
-    }
-    if (!res) return;
-    if (vm_op_steps(1)) {
-        vm_free_value(res);
-        return;
-    }
-    vm_set_tbname("");
-    vm_pop2_push(res);
+    scalar_pair(l, r, [](double a, double b) {
+        return is_missing(a) || is_missing(b) || b == 0.0 ? MISSING_DOT : vm_fin(a / b);
+    }, vb_complex_div);
 }
 
 void vm_op_pow()
@@ -221,29 +217,8 @@ void vm_op_pow()
         vm_set_error(VM_E_SCALAR);
         return;
     }
-    bool lnum = l->eltype == VM_REAL || l->eltype == VM_COMPLEX;
-    bool rnum = r->eltype == VM_REAL || r->eltype == VM_COMPLEX;
-    if (!lnum || !rnum) {
-        vm_set_error(VM_E_NONNUMERIC);
-        return;
-    }
-    if ((vm_is_view(l) && vm_view_refresh(l)) || (vm_is_view(r) && vm_view_refresh(r))) return;
-    value_object* res;
-    double a = vm_elem_re(l, 0, 0), b = vm_elem_re(r, 0, 0);
-    if (l->eltype == VM_REAL && r->eltype == VM_REAL) {
-        res = vm_new_real_scalar_val(is_missing(a) || is_missing(b) ? MISSING_DOT
-                                                                    : vm_fin(mathf_pow(a, b)));
-    } else {
-        res = vm_new_matrix(VM_COMPLEX, 1, 1);
-        if (res)
-            vb_complex_pow(a, vm_elem_im(l, 0, 0), b, vm_elem_im(r, 0, 0), vm_reals(res),
-                           vm_imags(res));
-    }
-    if (!res) return;
-    if (vm_op_steps(1)) {
-        vm_free_value(res);
-        return;
-    }
-    vm_set_tbname("");
-    vm_pop2_push(res);
+    if (!vm_numeric_pair(l, r)) return;
+    scalar_pair(l, r, [](double a, double b) {
+        return is_missing(a) || is_missing(b) ? MISSING_DOT : vm_fin(mathf_pow(a, b));
+    }, vb_complex_pow);
 }

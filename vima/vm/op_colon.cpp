@@ -46,6 +46,36 @@ void drop_new(value_object* res, value_object* l, value_object* r)
     if (res != l && res != r && res->links <= 0) vm_free_value(res);
 }
 
+// The loop of the forms whose result is always a new array: views are
+// refreshed, the result sized, and body(res, k, li, lj, ri, rj) run on each
+// element k with the operand indices, one step per row; a nonzero return
+// from body drops the result.
+template <class B>
+void new_result_loop(value_object* l, value_object* r, int eltype, B body)
+{
+    if (refresh_pair(l, r)) return;
+    int rows, cols;
+    int mode = vm_cconformable(l, r, &rows, &cols);
+    if (mode < 0) return;
+    value_object* res = vm_new_matrix(eltype, rows, cols);
+    if (!res) return;
+    vm_stepping s = vm_stepping_of(mode);
+    for (int i = 0; i < rows; ++i) {
+        if (vm_op_steps(1)) {
+            vm_free_value(res);
+            return;
+        }
+        for (int j = 0; j < cols; ++j) {
+            int li = s.lrow ? i : 0, lj = s.lcol ? j : 0, ri = s.rrow ? i : 0, rj = s.rcol ? j : 0;
+            if (body(res, (int64_t)i * cols + j, li, lj, ri, rj)) {
+                vm_free_value(res);
+                return;
+            }
+        }
+    }
+    vm_pop2_push(res);
+}
+
 // The real driver: both operands real; one step per element.
 template <class F>
 void real_driver(F f)
@@ -131,8 +161,6 @@ void complex_driver(value_object* l, value_object* r, complex_elem_fn g)
     vm_pop2_push_reuse(res);
 }
 
-bool numeric(const value_object* v) { return v->eltype == VM_REAL || v->eltype == VM_COMPLEX; }
-
 template <class F>
 void numeric_driver(F f, complex_elem_fn g)
 {
@@ -142,10 +170,7 @@ void numeric_driver(F f, complex_elem_fn g)
         real_driver(f);
         return;
     }
-    if (!numeric(l) || !numeric(r)) {
-        vm_set_error(VM_E_NONNUMERIC);
-        return;
-    }
+    if (!vm_numeric_pair(l, r)) return;
     complex_driver(l, r, g);
 }
 
@@ -163,28 +188,15 @@ void compare_driver(F f, P p)
         vm_set_error(E_NONREAL);
         return;
     }
-    if (refresh_pair(l, r)) return;
-    int rows, cols;
-    int mode = vm_cconformable(l, r, &rows, &cols);
-    if (mode < 0) return;
-    value_object* res = vm_new_matrix(VM_REAL, rows, cols);
-    if (!res) return;
-    vm_stepping s = vm_stepping_of(mode);
-    for (int i = 0; i < rows; ++i) {
-        if (vm_op_steps(1)) {
-            vm_free_value(res);
-            return;
-        }
-        for (int j = 0; j < cols; ++j) {
-            bool lo, ro;
-            const vm_string_block* a = vm_elem_str(l, s.lrow ? i : 0, s.lcol ? j : 0, &lo);
-            const vm_string_block* b = vm_elem_str(r, s.rrow ? i : 0, s.rcol ? j : 0, &ro);
-            vm_reals(res)[(int64_t)i * cols + j] = p(a, b) ? 1.0 : 0.0;
-            if (lo) vm_free_block((void*)a);
-            if (ro) vm_free_block((void*)b);
-        }
-    }
-    vm_pop2_push(res);
+    new_result_loop(l, r, VM_REAL, [&](value_object* res, int64_t k, int li, int lj, int ri, int rj) {
+        bool lo, ro;
+        const vm_string_block* a = vm_elem_str(l, li, lj, &lo);
+        const vm_string_block* b = vm_elem_str(r, ri, rj, &ro);
+        vm_reals(res)[k] = p(a, b) ? 1.0 : 0.0;
+        if (lo) vm_free_block((void*)a);
+        if (ro) vm_free_block((void*)b);
+        return 0;
+    });
 }
 
 // ---- element rules ----
@@ -241,45 +253,27 @@ int str_eq(const vm_string_block* a, const vm_string_block* b)
 
 void vm_colon_string_concat(value_object* l, value_object* r)
 {
-    if (refresh_pair(l, r)) return;
-    int rows, cols;
-    int mode = vm_cconformable(l, r, &rows, &cols);
-    if (mode < 0) return;
-    value_object* res = vm_new_matrix(VM_STRING, rows, cols);
-    if (!res) return;
-    vm_stepping s = vm_stepping_of(mode);
-    for (int i = 0; i < rows; ++i) {
-        if (vm_op_steps(1)) {
-            vm_free_value(res);
-            return;
-        }
-        for (int j = 0; j < cols; ++j) {
-            bool lo, ro;
-            const vm_string_block* a = vm_elem_str(l, s.lrow ? i : 0, s.lcol ? j : 0, &lo);
-            const vm_string_block* b = vm_elem_str(r, s.rrow ? i : 0, s.rcol ? j : 0, &ro);
-            int64_t na = vm_str_len(a), nb = vm_str_len(b);
-            int rc = 0;
-            if (na + nb > INT_MAX) {
-                rc = vm_set_error(E_STRLONG);
-            } else if (na + nb > 0) {
-                int64_t k = (int64_t)i * cols + j;
-                rc = vm_string_alloc(res, k, (int)(na + nb));
-                if (!rc) {
-                    char* t = vm_strings(res)[k]->text;
-                    memcpy(t, vm_str_text(a), (size_t)na);
-                    memcpy(t + na, vm_str_text(b), (size_t)nb);
-                    t[na + nb] = '\0';
-                }
-            }
-            if (lo) vm_free_block((void*)a);
-            if (ro) vm_free_block((void*)b);
-            if (rc) {
-                vm_free_value(res);
-                return;
+    new_result_loop(l, r, VM_STRING, [&](value_object* res, int64_t k, int li, int lj, int ri, int rj) {
+        bool lo, ro;
+        const vm_string_block* a = vm_elem_str(l, li, lj, &lo);
+        const vm_string_block* b = vm_elem_str(r, ri, rj, &ro);
+        int64_t na = vm_str_len(a), nb = vm_str_len(b);
+        int rc = 0;
+        if (na + nb > INT_MAX) {
+            rc = vm_set_error(E_STRLONG);
+        } else if (na + nb > 0) {
+            rc = vm_string_alloc(res, k, (int)(na + nb));
+            if (!rc) {
+                char* t = vm_strings(res)[k]->text;
+                memcpy(t, vm_str_text(a), (size_t)na);
+                memcpy(t + na, vm_str_text(b), (size_t)nb);
+                t[na + nb] = '\0';
             }
         }
-    }
-    vm_pop2_push(res);
+        if (lo) vm_free_block((void*)a);
+        if (ro) vm_free_block((void*)b);
+        return rc;
+    });
 }
 
 // Element k of a string result: text written n times; 0 or the code.
@@ -311,39 +305,20 @@ void colon_string_repeat(value_object* l, value_object* r)
         vm_set_error(E_NONREAL);
         return;
     }
-    if (refresh_pair(l, r)) return;
-    int rows, cols;
-    int mode = vm_cconformable(l, r, &rows, &cols);
-    if (mode < 0) return;
-    value_object* res = vm_new_matrix(VM_STRING, rows, cols);
-    if (!res) return;
-    vm_stepping s = vm_stepping_of(mode);
-    for (int i = 0; i < rows; ++i) {
-        if (vm_op_steps(1)) {
-            vm_free_value(res);
-            return;
-        }
-        for (int j = 0; j < cols; ++j) {
-            int li = s.lrow ? i : 0, lj = s.lcol ? j : 0, ri = s.rrow ? i : 0, rj = s.rcol ? j : 0;
-            double c = left_str ? vm_elem_re(count, ri, rj) : vm_elem_re(count, li, lj);
-            bool owned;
-            const vm_string_block* t =
-                left_str ? vm_elem_str(text, li, lj, &owned) : vm_elem_str(text, ri, rj, &owned);
-            if (c < 0 || is_missing(c)) c = 0;
-            int rc = 0;
-            if (c * (double)vm_str_len(t) > (double)INT_MAX)
-                rc = vm_set_error(E_STRLONG);
-            else
-                rc = vm_string_fill_repeat(res, (int64_t)i * cols + j, t,
-                                           vm_str_len(t) ? (int64_t)std::trunc(c) : 0);
-            if (owned) vm_free_block((void*)t);
-            if (rc) {
-                vm_free_value(res);
-                return;
-            }
-        }
-    }
-    vm_pop2_push(res);
+    new_result_loop(l, r, VM_STRING, [&](value_object* res, int64_t k, int li, int lj, int ri, int rj) {
+        double c = left_str ? vm_elem_re(count, ri, rj) : vm_elem_re(count, li, lj);
+        bool owned;
+        const vm_string_block* t =
+            left_str ? vm_elem_str(text, li, lj, &owned) : vm_elem_str(text, ri, rj, &owned);
+        if (c < 0 || is_missing(c)) c = 0;
+        int rc = 0;
+        if (c * (double)vm_str_len(t) > (double)INT_MAX)
+            rc = vm_set_error(E_STRLONG);
+        else
+            rc = vm_string_fill_repeat(res, k, t, vm_str_len(t) ? (int64_t)std::trunc(c) : 0);
+        if (owned) vm_free_block((void*)t);
+        return rc;
+    });
 }
 
 // ":==" (negate false) and ":!=" (negate true).
@@ -354,30 +329,13 @@ void colon_equal(bool negate)
     double yes = negate ? 0.0 : 1.0, no = negate ? 1.0 : 0.0;
     int le = l->eltype, re = r->eltype;
     if (le == VM_COMPLEX || re == VM_COMPLEX) {
-        if (!numeric(l) || !numeric(r)) {
-            vm_set_error(VM_E_NONNUMERIC);
-            return;
-        }
-        if (refresh_pair(l, r)) return;
-        int rows, cols;
-        int mode = vm_cconformable(l, r, &rows, &cols);
-        if (mode < 0) return;
-        value_object* res = vm_new_matrix(VM_REAL, rows, cols);
-        if (!res) return;
-        vm_stepping s = vm_stepping_of(mode);
-        for (int i = 0; i < rows; ++i) {
-            if (vm_op_steps(1)) {
-                vm_free_value(res);
-                return;
-            }
-            for (int j = 0; j < cols; ++j) {
-                int li = s.lrow ? i : 0, lj = s.lcol ? j : 0, ri = s.rrow ? i : 0, rj = s.rcol ? j : 0;
-                double ar = vm_elem_re(l, li, lj), br = vm_elem_re(r, ri, rj);
-                bool eq = ar == br && (is_missing(ar) || vm_elem_im(l, li, lj) == vm_elem_im(r, ri, rj));
-                vm_reals(res)[(int64_t)i * cols + j] = eq ? yes : no;
-            }
-        }
-        vm_pop2_push(res);
+        if (!vm_numeric_pair(l, r)) return;
+        new_result_loop(l, r, VM_REAL, [&](value_object* res, int64_t k, int li, int lj, int ri, int rj) {
+            double ar = vm_elem_re(l, li, lj), br = vm_elem_re(r, ri, rj);
+            bool eq = ar == br && (is_missing(ar) || vm_elem_im(l, li, lj) == vm_elem_im(r, ri, rj));
+            vm_reals(res)[k] = eq ? yes : no;
+            return 0;
+        });
         return;
     }
     if (le == VM_STRUCT || re == VM_STRUCT || le == VM_CLASS || re == VM_CLASS) {

@@ -96,6 +96,28 @@ bool vm_binary_operands(value_object** l, value_object** r)
     return true;
 }
 
+value_object* vm_unary_operand()
+{
+    if (vm_stack_count() < 1) {
+        vm_set_error(VM_E_ASSERT);
+        return nullptr;
+    }
+    value_object* v = g_vm.stack_top[-1];
+    if (vm_is_function(v)) {
+        vm_set_error(VM_E_MAT_REQ);
+        return nullptr;
+    }
+    return v;
+}
+
+bool vm_numeric_pair(const value_object* l, const value_object* r)
+{
+    auto numeric = [](const value_object* v) { return v->eltype == VM_REAL || v->eltype == VM_COMPLEX; };
+    if (numeric(l) && numeric(r)) return true;
+    vm_set_error(VM_E_NONNUMERIC);
+    return false;
+}
+
 bool vm_op_steps(int64_t n)
 {
     if (n <= 0) return false;

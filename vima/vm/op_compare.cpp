@@ -286,15 +286,8 @@ void vm_op_or() { logical(false); }
 
 void vm_op_not()
 {
-    if (vm_stack_count() < 1) {
-        vm_set_error(VM_E_ASSERT);
-        return;
-    }
-    value_object* v = vm_top();
-    if (vm_is_function(v)) {
-        vm_set_error(VM_E_MAT_REQ);
-        return;
-    }
+    value_object* v = vm_unary_operand();
+    if (!v) return;
     if (v->eltype != VM_REAL) {
         vm_set_error(3253);
         return;

@@ -278,12 +278,7 @@ void vm_op_mul()
             vm_set_error(VM_E_NONNUMERIC);
         return;
     }
-    bool ln = l->eltype == VM_REAL || l->eltype == VM_COMPLEX;
-    bool rn = r->eltype == VM_REAL || r->eltype == VM_COMPLEX;
-    if (!ln || !rn) {
-        vm_set_error(VM_E_NONNUMERIC);
-        return;
-    }
+    if (!vm_numeric_pair(l, r)) return;
     if ((vm_is_view(l) && vm_view_refresh(l)) || (vm_is_view(r) && vm_view_refresh(r))) return;
     if (l->rows == 1 && l->cols == 1) {
         mul_scalar(l, r);

@@ -151,12 +151,7 @@ void vm_op_kron()
         vm_set_error(VM_E_VIEW);
         return;
     }
-    bool ln = l->eltype == VM_REAL || l->eltype == VM_COMPLEX;
-    bool rn = r->eltype == VM_REAL || r->eltype == VM_COMPLEX;
-    if (!ln || !rn) {
-        vm_set_error(VM_E_NONNUMERIC);
-        return;
-    }
+    if (!vm_numeric_pair(l, r)) return;
     int64_t rows = (int64_t)l->rows * r->rows, cols = (int64_t)l->cols * r->cols;
     if (rows > INT_MAX || cols > INT_MAX) {
         vm_set_error(VM_E_NOMEM);
@@ -189,15 +184,8 @@ void vm_op_kron()
 
 void vm_op_transpose()
 {
-    if (vm_stack_count() < 1) {
-        vm_set_error(VM_E_ASSERT);
-        return;
-    }
-    value_object* v = vm_top();
-    if (vm_is_function(v)) {
-        vm_set_error(VM_E_MAT_REQ);
-        return;
-    }
+    value_object* v = vm_unary_operand();
+    if (!v) return;
     if (v->links == 1 && !vm_is_view(v) && v->eltype != VM_BUFFER &&
         (v->rows == 1 || v->cols == 1 || v->rows == v->cols)) {
         transpose_in_place(v);
@@ -236,15 +224,8 @@ void vm_op_transpose()
 
 void vm_op_struct_to_ptr()
 {
-    if (vm_stack_count() < 1) {
-        vm_set_error(VM_E_ASSERT);
-        return;
-    }
-    value_object* v = vm_top();
-    if (vm_is_function(v)) {
-        vm_set_error(VM_E_MAT_REQ);
-        return;
-    }
+    value_object* v = vm_unary_operand();
+    if (!v) return;
     if (v->eltype == VM_POINTER) return;
     if (v->eltype != VM_STRUCT) {
         vm_set_error(3257);

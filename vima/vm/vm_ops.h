@@ -43,6 +43,12 @@ void vm_pop1_push(value_object* result);
 // The two top entries as left and right; false with 3102 in the error slot
 // when either is a function object (or 3999 when the stack holds fewer).
 bool vm_binary_operands(value_object** l, value_object** r);
+// The top entry; null with 3102 in the error slot when it is a function
+// object (or 3999 when the stack is empty).
+value_object* vm_unary_operand();
+// True when both operands are real or complex; false with 3251 in the
+// error slot otherwise.
+bool vm_numeric_pair(const value_object* l, const value_object* r);
 // Counts n steps; true with 1 in the error slot when Break is pending.
 bool vm_op_steps(int64_t n);
 // Element (i, j) of a real array or view, and its imaginary part (0 for a real value).

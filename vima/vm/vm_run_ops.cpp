@@ -180,18 +180,6 @@ value_object* top_or_fail()
     return v;
 }
 
-// The matrix on top of the stack; null after an error when the stack is
-// empty or holds a function there.
-value_object* top_matrix()
-{
-    value_object* v = top_or_fail();
-    if (v && vm_is_function(v)) {
-        vm_set_error(VM_E_MAT_REQ);
-        return nullptr;
-    }
-    return v;
-}
-
 // Puts fresh in the place of old, the top of the stack.
 void replace_top(value_object* old, value_object* fresh)
 {
@@ -213,7 +201,7 @@ void op_check()
 void op_jump_false()
 {
     uint32_t target = *++g_vm.pc;
-    value_object* v = top_matrix();
+    value_object* v = vm_unary_operand();
     if (!v) return;
     if (v->rows != 1 || v->cols != 1) {
         vm_set_error(VM_E_SCALAR);
@@ -313,7 +301,7 @@ void op_version() { g_vmrun.version = (int32_t)*++g_vm.pc; }
 
 void op_deref()
 {
-    value_object* v = top_matrix();
+    value_object* v = vm_unary_operand();
     if (!v) return;
     if (v->eltype != VM_POINTER) {
         vm_set_error(3257);
