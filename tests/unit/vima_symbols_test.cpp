@@ -18,7 +18,7 @@ protected:
     int type(int el, int org = VO_MATRIX) { return vc_type_find_or_add(types(), el, org, 0); }
 };
 
-// Class definitions as the next issue will describe them: derived extends base.
+// A stand-in for the class definitions the compiler asks about: derived extends base.
 int classes_known(const char* name, vc_class_facts* out)
 {
     if (strcmp(name, "base") == 0) {

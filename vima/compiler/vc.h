@@ -195,8 +195,9 @@ const char* vc_type_text(int index, char* buf, int size);
 // returns the target type or fails the unit.
 int vc_check_assign(int target, int value);
 
-// What the compiler needs to know of a class definition (the next Vima issue
-// builds the definitions): its stamp (word 4), word 9 and its parent.
+// What the compiler needs to know of a class definition (supplied through
+// vc_class_facts_hook once class definitions are built): its stamp (word 4),
+// word 9 and its parent.
 struct vc_class_facts {
     int32_t stamp;        // word 4 of the definition
     int32_t word9;        // word 9 of the definition
