@@ -30,7 +30,8 @@ mkfifo in.fifo
 "$orvex" -q <in.fifo >out.txt 2>err.txt &
 pid=$!
 exec 3>in.fifo
-printf 'program define spin\n    while 1 {\n    }\nend\n!touch started2\nspin\n' >&3
+# The program marks its own start, so the Break cannot arrive before the loop runs.
+printf 'program define spin\n    file open fh using started2, write\n    file close fh\n    while 1 {\n    }\nend\nspin\n' >&3
 wait_for started2 && sleep 0.3
 kill -INT "$pid"
 sleep 0.3
