@@ -30,20 +30,6 @@ int read_name(char* dest)
     return 0;
 }
 
-// Options only: varlist, if, in, using, =exp and weights refused.
-int parse_options_rest()
-{
-    parse_ctx* ctx = &g_parse;
-    ctx->varlist_elem = ELEM_REFUSED;
-    ctx->if_elem = ELEM_REFUSED;
-    ctx->in_elem = ELEM_REFUSED;
-    ctx->using_elem = ELEM_REFUSED;
-    ctx->exp_elem = ELEM_REFUSED;
-    ctx->weight_elem = ELEM_REFUSED;
-    ctx->options_elem = ELEM_OPTIONAL;
-    return parse_command_line(ctx, &g_tok);
-}
-
 }  // namespace
 
 int estimates_hold()

@@ -374,8 +374,7 @@ int fvc_unab_stripe(matrix_stripe* s, const std::string& list, std::string* text
     return 0;
 }
 
-int fvc_post_r_named(const char* name, int rows, int cols, const std::vector<double>& values,
-                     const std::vector<std::string>& colnames)
+int fvc_r_matrix_create(const char* name, int rows, int cols, const double* values)
 {
     const int saved = mat_cur_kind;
     mat_drop_kind(NK_R_MATRIX, name);
@@ -387,6 +386,16 @@ int fvc_post_r_named(const char* name, int rows, int cols, const std::vector<dou
     } else {
         for (int i = 0; i < rows; ++i)
             for (int j = 0; j < cols; ++j) mat_put(&h, i, j, values[(size_t)i * cols + j]);
+    }
+    mat_cur_kind = saved;
+    return rc;
+}
+
+int fvc_post_r_named(const char* name, int rows, int cols, const std::vector<double>& values,
+                     const std::vector<std::string>& colnames)
+{
+    int rc = fvc_r_matrix_create(name, rows, cols, values.data());
+    if (!rc) {
         if (!colnames.empty()) {
             matrix_stripe* s = stripe_new_for_matrix(NK_R_MATRIX, name, MAT_COLS, cols);
             if (!s) rc = RC_NO_MEMORY;
@@ -399,7 +408,6 @@ int fvc_post_r_named(const char* name, int rows, int cols, const std::vector<dou
             }
         }
     }
-    mat_cur_kind = saved;
     return rc ? rc_message(rc) : 0;
 }
 

@@ -47,6 +47,10 @@ int fvc_unab_plain(const std::string& list, std::string* text);
 // The varlist text unabbreviated against the names of stripe s and expanded
 // into the stripe's elements. 0, 111 or 198 after the message.
 int fvc_unab_stripe(matrix_stripe* s, const std::string& list, std::string* text);
+// Replaces the r() matrix name by a rows x cols matrix holding values row by
+// row; its row and column names are the caller's to set. 0 or RC_NO_MEMORY
+// (no message).
+int fvc_r_matrix_create(const char* name, int rows, int cols, const double* values);
 // Stores a rows x cols r() matrix (values row by row); its columns are named
 // by the element texts colnames (empty: default names). 0 or 950.
 int fvc_post_r_named(const char* name, int rows, int cols, const std::vector<double>& values,

@@ -159,7 +159,7 @@ void print_values(const fv_row_label& row)
 // _ms_element_info (display 0) and _ms_display (display 1).
 int element_row(int display)
 {
-    int rc = ms_parse_options_rest();
+    int rc = parse_options_rest();
     if (rc) return rc;
     const int element = parse_opt_int(&g_tok, &g_parse, "element", 2, 0);
     const int row_opt = parse_opt_find(&g_tok, &g_parse, "row", 3, 0) ? 1 : 0;
@@ -299,7 +299,7 @@ int fv_cmd_ms_display(int)
 
 int fv_cmd_ms_eq_display(int)
 {
-    int rc = ms_parse_options_rest();
+    int rc = parse_options_rest();
     if (rc) return rc;
     const int number = parse_opt_int(&g_tok, &g_parse, "equation", 2, 0);
     const int row_opt = parse_opt_find(&g_tok, &g_parse, "row", 3, 0) ? 1 : 0;

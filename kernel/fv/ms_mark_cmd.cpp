@@ -340,7 +340,7 @@ int fv_cmd_ms_findomitted(int)
     int rc = ms_read_matrix_name(bname, MS_REF_NAME_MAX);
     if (!rc) rc = ms_read_matrix_name(vname, MS_REF_NAME_MAX);
     if (rc) return rc;
-    if ((rc = ms_parse_options_rest())) return rc;
+    if ((rc = parse_options_rest())) return rc;
     const int check = parse_opt_flag(&g_tok, &g_parse, "check", 4, 1);
     if ((rc = parse_opts_unused(&g_tok, &g_parse))) return rc;
     ms_ref rb, rv;
@@ -401,7 +401,7 @@ int fv_cmd_ms_setvalues(int)
     char mname[MS_REF_BYTES];
     int rc = ms_read_matrix_name(mname, SETVALUES_NAME_MAX);
     if (rc) return rc;
-    if ((rc = ms_parse_options_rest())) return rc;
+    if ((rc = parse_options_rest())) return rc;
     const int eclass = parse_opt_find(&g_tok, &g_parse, "eclass", 1, 0) ? 1 : 0;
     if ((rc = parse_opts_unused(&g_tok, &g_parse))) return rc;
     matrix_stripe* s;

@@ -189,7 +189,7 @@ int fv_cmd_ms_parse_parts(int)
 
 int fv_cmd_ms_eq_info(int)
 {
-    int rc = ms_parse_options_rest();
+    int rc = parse_options_rest();
     if (rc) return rc;
     const int row = parse_opt_find(&g_tok, &g_parse, "row", 3, 0) ? 1 : 0;
     char mname[MS_REF_BYTES];
@@ -236,7 +236,7 @@ int fv_cmd_ms_omit_info(int)
     char mname[MS_REF_BYTES];
     int rc = ms_read_matrix_name(mname, MS_REF_NAME_MAX);
     if (rc) return rc;
-    if ((rc = ms_parse_options_rest())) return rc;
+    if ((rc = parse_options_rest())) return rc;
     const int row = parse_opt_find(&g_tok, &g_parse, "row", 3, 0) ? 1 : 0;
     const int constant = parse_opt_flag(&g_tok, &g_parse, "constant", 1, 1);
     const int code = parse_opt_find(&g_tok, &g_parse, "code", 4, 0) ? 1 : 0;

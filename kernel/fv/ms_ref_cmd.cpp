@@ -8,6 +8,7 @@
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
+#include "kernel/fv/fv_util_cmd.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
@@ -190,24 +191,12 @@ int ms_read_name_row_stripe(matrix_stripe** out)
     char mname[MS_REF_BYTES];
     int rc = ms_read_matrix_name(mname, MS_REF_NAME_MAX);
     if (rc) return rc;
-    if ((rc = ms_parse_options_rest())) return rc;
+    if ((rc = parse_options_rest())) return rc;
     const int row = parse_opt_find(&g_tok, &g_parse, "row", 3, 0) ? 1 : 0;
     if ((rc = parse_opts_unused(&g_tok, &g_parse))) return rc;
     return ms_ref_find_stripe(mname, 0, row, out);
 }
 
-int ms_parse_options_rest()
-{
-    parse_ctx* ctx = &g_parse;
-    ctx->varlist_elem = ELEM_REFUSED;
-    ctx->if_elem = ELEM_REFUSED;
-    ctx->in_elem = ELEM_REFUSED;
-    ctx->using_elem = ELEM_REFUSED;
-    ctx->exp_elem = ELEM_REFUSED;
-    ctx->weight_elem = ELEM_REFUSED;
-    ctx->options_elem = ELEM_OPTIONAL;
-    return parse_command_line(ctx, &g_tok);
-}
 
 int ms_parse_options(const std::string& opts)
 {
@@ -234,16 +223,8 @@ int ms_r_scalar(const char* name, double value)
 int ms_r_matrix(const char* name, int rows, int cols, const double* values,
                 matrix_stripe* colstripe, int from)
 {
-    const int saved = mat_cur_kind;
-    mat_drop_kind(NK_R_MATRIX, name);
-    mat_cur_kind = NK_R_MATRIX;
-    matrix_handle h;
-    int rc = 0;
-    if (!mat_create(name, rows, cols, MAT_FULL, &h)) {
-        rc = RC_NO_MEMORY;
-    } else {
-        for (int i = 0; i < rows; i++)
-            for (int j = 0; j < cols; j++) mat_put(&h, i, j, values[(size_t)i * cols + j]);
+    int rc = fvc_r_matrix_create(name, rows, cols, values);
+    if (!rc) {
         if (stripe_default_for_matrix(name, NK_R_MATRIX, MAT_ROWS, "r")) rc = RC_NO_MEMORY;
         if (!rc && colstripe) {
             stripe_delete(STRIPE_R_COLS, name);
@@ -253,7 +234,6 @@ int ms_r_matrix(const char* name, int rows, int cols, const double* values,
             rc = RC_NO_MEMORY;
         }
     }
-    mat_cur_kind = saved;
     if (rc) {
         mat_drop_kind(NK_R_MATRIX, name);
         return rc_message(rc);

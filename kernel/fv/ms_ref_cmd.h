@@ -60,9 +60,6 @@ int ms_read_name_row_stripe(matrix_stripe** out);
 // head (trimmed) and the options from the comma on. depth receives the
 // parentheses left open at the end of the line (negative: too many closed).
 void ms_split_line(std::string* head, std::string* opts, int* depth);
-// Options-only parse of the rest of g_tok's line: varlist, if, in, using,
-// =exp and weights refused.
-int ms_parse_options_rest();
 // Options-only parse of a text that starts at its comma (or is empty).
 int ms_parse_options(const std::string& opts);
 // The text argument of option name (min letters) into out, empty when absent.

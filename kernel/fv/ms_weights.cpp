@@ -18,7 +18,7 @@ bool same_op(const char* a, const char* b)
     return std::strcmp(a ? a : "", b ? b : "") == 0;
 }
 
-// The specification of a factor term, or -1.
+// The index of the at() entry that names this factor term, or -1.
 int spec_of(const stripe_fterm* f, const fv_at_spec* specs, int nspecs)
 {
     for (int k = 0; k < nspecs; k++)

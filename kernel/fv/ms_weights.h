@@ -19,7 +19,7 @@ struct fv_at_spec {
 
 // Fills every element of weights[0 .. n) that holds the missing value:
 // plain and constant elements 1; factor levels by their factor's
-// specification (none 1; fixed 1 at the level, else 0; observed the level's
+// at() entry (none 1; fixed 1 at the level, else 0; observed the level's
 // sum of weights over the stripe's; balanced 1 over the level count);
 // interaction cells by their matched components (0 when a fixed component
 // differs; observed the share of the cells agreeing on the free components;
@@ -27,7 +27,7 @@ struct fv_at_spec {
 int fv_stripe_at_weights(matrix_stripe* s, int n, const fv_at_spec* specs, int nspecs,
                          int observed, double* weights);
 // Fills every missing entry with the indicator of the fixed levels: factor
-// levels only when exactly one specification is fixed and it is theirs;
+// levels only when exactly one at() entry is fixed and it is theirs;
 // interaction cells only when every component is fixed. *all_empty is 1
 // unless a selected cell has a non-zero sum of weights.
 int fv_stripe_at_indicators(matrix_stripe* s, int n, const fv_at_spec* specs, int nspecs,

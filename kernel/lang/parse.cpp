@@ -368,6 +368,18 @@ int parse_using_options_only()
     return parse_command_line(&g_parse, &g_tok);
 }
 
+int parse_options_rest()
+{
+    g_parse.varlist_elem = ELEM_REFUSED;
+    g_parse.if_elem = ELEM_REFUSED;
+    g_parse.in_elem = ELEM_REFUSED;
+    g_parse.using_elem = ELEM_REFUSED;
+    g_parse.exp_elem = ELEM_REFUSED;
+    g_parse.weight_elem = ELEM_REFUSED;
+    g_parse.options_elem = ELEM_OPTIONAL;
+    return parse_command_line(&g_parse, &g_tok);
+}
+
 int parse_if_in_only(parse_ctx* ctx, tok_state* tok)
 {
     int rc = ensure_blocks(ctx);

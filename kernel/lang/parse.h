@@ -42,6 +42,9 @@ int parse_command_line(parse_ctx* ctx, tok_state* tok);
 // using filename [, options] only, parsed into g_parse from g_tok (the
 // commands that read or write one named file).
 int parse_using_options_only();
+// [, options] only: varlist, if, in, using, =exp and weights refused; parsed
+// into g_parse from g_tok.
+int parse_options_rest();
 // [if exp] [in range] [, options] only (the _byobs family).
 int parse_if_in_only(parse_ctx* ctx, tok_state* tok);
 // Lets a bare expression after the command word of g_tok stand for =exp.
