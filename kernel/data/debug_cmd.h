@@ -5,4 +5,4 @@
 
 // The class-system memory summary (section class): 0 or a return code. Set
 // by the class system; null: the section shows its heading only.
-extern int (*debug_class_summary)(int top, int summary, int type);  // not built: class system
+extern int (*debug_class_summary)(int top, int summary, int type);

@@ -1,15 +1,15 @@
-// The hooks of frame_services.h. No subsystem behind them is part of this
-// build, so each stays null.
+// The hooks of frame_services.h, null until kern_wire_hooks() points them at
+// the subsystems behind them.
 #include "kernel/interp/frame_services.h"
 
-void (*cls_release_temp_named_hook)(int32_t counter) = nullptr;  // not built: class system
-void (*cls_clear_all_hook)() = nullptr;                          // not built: class system
-void (*cls_release_hook)(void* node) = nullptr;                  // not built: class system
+void (*cls_release_temp_named_hook)(int32_t counter) = nullptr;
+void (*cls_clear_all_hook)() = nullptr;
+void (*cls_release_hook)(void* node) = nullptr;
 int (*cls_exit_braces_hook)(void** node) = nullptr;              // not built: class system
 int (*cls_exit_member_hook)(const char* ref, double* number, char* text, int size, void** node,
                             int* kind) = nullptr;                // not built: class system
-double (*cls_node_double_hook)(void* node, int* ok) = nullptr;   // not built: class system
-const char* (*cls_node_string_hook)(void* node) = nullptr;       // not built: class system
+double (*cls_node_double_hook)(void* node, int* ok) = nullptr;
+const char* (*cls_node_string_hook)(void* node) = nullptr;
 void (*gr_graph_end_hook)() = nullptr;                           // not built: graphics
 void (*gr_close_graph_hook)(const char* name) = nullptr;         // not built: graphics
 int (*gr_sem_builder_open_hook)() = nullptr;                     // not built: SEM Builder

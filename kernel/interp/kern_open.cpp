@@ -4,10 +4,13 @@
 
 #include <cstdio>
 
+#include "classes/cls_node.h"
+#include "classes/cls_services.h"
 #include "gui/shell/bridge.h"
 #include "kernel/base/scratch.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
+#include "kernel/data/debug_cmd.h"
 #include "kernel/data/dta.h"
 #include "kernel/estimation/commands.h"
 #include "kernel/estimation/est_results.h"
@@ -19,6 +22,7 @@
 #include "kernel/interp/by_prefix.h"
 #include "kernel/interp/commands.h"
 #include "kernel/interp/exec.h"
+#include "kernel/interp/frame_services.h"
 #include "kernel/interp/frames.h"
 #include "kernel/interp/kernel.h"
 #include "kernel/interp/programs.h"
@@ -50,6 +54,15 @@ void kern_wire_hooks()
     rc_limit_advice_hook = ds_limit_advice;
     nobj_on_no_memory = nobj_report_no_memory;
     base_error_printer = out_error_text;
+
+    // The class system.
+    cls_release_hook = cls_service_release;
+    cls_clear_all_hook = cls_clear_all;
+    cls_release_temp_named_hook = cls_drop_temporaries;
+    cls_node_double_hook = cls_service_node_double;
+    cls_node_string_hook = cls_service_node_string;
+    debug_class_summary = cls_service_debug_summary;
+    cls_temp_made_hook = [] { g_frame.temp_objects = 1; };
 
     // matrices, factor variables, expressions and Vima
     mat_run_line = kern_exec_text;
@@ -122,6 +135,7 @@ int kern_open(const kern_open_options* opts)
     ctx->width = g_set.linesize < 40 ? 40 : g_set.linesize > 255 ? 255 : g_set.linesize;
 
     if (mem_startup_alloc() != 0 || kern_create_dataset()) return 2;
+    if (!g_cls.sentinel && cls_init() != 0) return 2;
     return 0;
 }
 

@@ -1,0 +1,14 @@
+// The class system's answers to the hooks that lower floors and the
+// interpreter declare; kern_wire_hooks() points the hooks at these.
+#pragma once
+
+#include <cstdint>
+
+// Releases a node held by the interpreter (a member program's node result).
+void cls_service_release(void* node);
+// The double of a node's value; *ok 0 when it is not a double.
+double cls_service_node_double(void* node, int* ok);
+// The text of a node's value, or null when it is not a string.
+const char* cls_service_node_string(void* node);
+// The listing for `debug class`: top leaves out the anonymous list.
+int cls_service_debug_summary(int top, int summary, int type);
