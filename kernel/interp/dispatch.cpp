@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "classes/commands.h"
 #include "gui/shell/bridge.h"
 #include "gui/shell/commands.h"
 #include "kernel/base/names.h"
@@ -325,8 +326,7 @@ int cmd_dispatch()
     // A lone period puts the next word in command position; a word that starts with a
     // period and goes on is an object member call or assignment.
     while (cmd_word[0] == '.') {
-        // Object member calls need the class system, which this build does not have.
-        if (cmd_word[1] != '\0') return cmd_not_built("class member calls");
+        if (cmd_word[1] != '\0') return cls_cmd_dot(0);
         cmd_set_word(tok_next(&g_tok, TOK_SEP_CMD));
         if (cmd_word[0] == '\0' || cmd_word[0] == '*') return 0;
     }

@@ -1,0 +1,28 @@
+* Dot commands: globals made by assignment, type checks, array initializers,
+* subscripts and references, with the messages a user sees.
+quietly set obs 1
+.x = 5
+capture noisily .x = "a"
+assert _rc == 4027
+.a = {1, , "x"}
+capture noisily .a = {1, 2
+assert _rc == 4030
+capture noisily .a = {1, "x}
+assert _rc == 4030
+.l = {1, 2, 3, 4}
+.l[25] = 7
+capture noisily .l[0] = 1
+assert _rc == 4029
+capture noisily .x[1] = 1
+assert _rc == 4020
+capture noisily .nosuch.list[3] = 7
+assert _rc == 198
+.b = {9}
+capture noisily .b = .a.ref
+assert _rc == 9999
+.b.ref = .a.ref
+.c : .a.ref
+capture noisily .double x
+assert _rc == 4031
+capture noisily .e =
+assert _rc == 198
