@@ -2,7 +2,28 @@
 // through g_tok and returns a return code.
 #pragma once
 
+#include "classes/cls_node.h"
+
 // A command line that begins with a dot (.x = 5, .a.list[3] = "t", .b : .a.ref):
 // an assignment, a declaration of a global object or a creator. The
 // dispatcher calls it with the word that begins with the dot still at g_tok.start.
 int cls_cmd_dot(int arg);
+
+// `class`: a class definition block (class name { ... } [, inherit(names)]);
+// the subcommands of `class` are not part of this build.
+int cls_cmd_class(int arg);
+// `_cls`: one class-system command line, or a block of them in braces.
+int cls_cmd_cls(int arg);
+
+// Parses the value written after "=" or ":" in text into a new node: type is
+// the requested CLS_T_* code (0 unknown) and classtype the required class of
+// an instance; with declaration set, an empty text gives the type's default.
+int cls_parse_value_text(const char* text, int type, cls_node* classtype, int declaration, cls_node** out);
+
+// The next line of the current input (a do-file, the console or the running
+// program) into buf, macros not yet expanded; 1 when the input has ended.
+// Set by the interpreter; null: a block cannot continue past its first line.
+extern int (*cls_next_input_line)(char* buf, int cap);
+// Defines the program that typing a class's name runs; 0 or a code. Set by
+// the interpreter; null: no such program is made.
+extern int (*cls_define_name_program_hook)(const char* class_name);

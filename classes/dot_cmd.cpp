@@ -9,6 +9,7 @@
 #include <string>
 
 #include "classes/cls_access.h"
+#include "classes/cls_class.h"
 #include "classes/cls_copy.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/rc.h"
@@ -293,7 +294,7 @@ int parse_path_value(const char* text, const value_request& req, cls_node** out)
             return rc_message_prefixed(path.c_str(), RC_CLS_CLASS_NOT_FOUND, 1);
         }
         if (name_check(first.c_str(), 1)) return RC_SYNTAX;
-        node = cls_find_classtype(first.c_str());
+        node = cls_find_class(first.c_str());
         if (!node) return rc_message_prefixed(first.c_str(), RC_CLS_CLASS_NOT_FOUND, 1);
     }
     int rc = cls_create(out, node, creator);
@@ -457,6 +458,11 @@ int assign(const char* line, const char* op, bool* not_applicable)
 }
 
 }  // namespace
+
+int cls_parse_value_text(const char* text, int type, cls_node* classtype, int declaration, cls_node** out)
+{
+    return parse_value(text, value_request{type, classtype, declaration != 0}, out);
+}
 
 int cls_cmd_dot(int arg)
 {

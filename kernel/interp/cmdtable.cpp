@@ -4,6 +4,7 @@
 // share a prefix (l is list, lo is lookup, loc is local).
 #include "kernel/interp/cmdtable.h"
 
+#include "classes/commands.h"
 #include "foreign/sas/commands.h"
 #include "foreign/text/commands.h"
 #include "foreign/xml/commands.h"
@@ -69,7 +70,7 @@ static const cmd_row rows_underscore[] = {
     {"_byobs", 6, G_NONE, cmd_byobs, 0},
     {"_clogit", 4, G_NONE, NOT_BUILT("_clogit")},
     {"_clogit_lf", 10, G_NONE, NOT_BUILT("_clogit_lf")},
-    {"_cls", 4, G_NONE, NOT_BUILT("_cls")},
+    {"_cls", 4, G_NONE, cls_cmd_cls, 0},
     {"_cluster", 8, G_NONE, NOT_BUILT("_cluster")},
     {"_clustermat", 11, G_NONE, NOT_BUILT("_clustermat")},
     {"_cnreg", 6, G_NONE, est_cmd_tobit, 0},
@@ -205,7 +206,7 @@ static const cmd_row rows_c[] = {
     {"char", 4, G_NONE, ds_cmd_char, 0},
     {"checksum", 8, G_NONE, ds_cmd_checksum, 0},
     {"chelp", 2, G_NONE, NOT_BUILT("help")},
-    {"class", 5, G_NONE, NOT_BUILT("class")},
+    {"class", 5, G_NONE, cls_cmd_class, 0},
     {"c_local", 7, G_NONE, cmd_local, 7},
     {"compress", 8, G_NONE, ds_cmd_compress, 0},
     {"confirm", 4, G_NONE, ds_cmd_confirm, 0},
@@ -474,14 +475,14 @@ static const cmd_group groups_normal[] = {
 // version 8.00 on and needs three letters before.
 static const cmd_row skip_underscore[] = {
     {"_byobs", 6, G_NONE, cmd_byobs, 0},
-    {"_cls", 4, G_NONE, NOT_BUILT("_cls")},
+    {"_cls", 4, G_NONE, cls_cmd_cls, 1},
 };
 static const cmd_row skip_b[] = {
     {"break", 5, G_NONE, cmd_break, 1},
 };
 static const cmd_row skip_c[] = {
     {"capture", 3, G_NONE, cmd_capture, 0},
-    {"class", 5, G_NONE, NOT_BUILT("class")},
+    {"class", 5, G_NONE, cls_cmd_class, 1},
 };
 static const cmd_row skip_e[] = {
     {"else", 4, G_NONE, cmd_else, 0},

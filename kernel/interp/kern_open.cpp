@@ -4,7 +4,9 @@
 
 #include <cstdio>
 
+#include "classes/cls_class.h"
 #include "classes/cls_node.h"
+#include "classes/commands.h"
 #include "classes/cls_services.h"
 #include "gui/shell/bridge.h"
 #include "kernel/base/scratch.h"
@@ -21,6 +23,7 @@
 #include "kernel/fv/fv_services.h"
 #include "kernel/interp/by_prefix.h"
 #include "kernel/interp/commands.h"
+#include "kernel/interp/dispatch.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/frame_services.h"
 #include "kernel/interp/frames.h"
@@ -63,6 +66,21 @@ void kern_wire_hooks()
     cls_node_string_hook = cls_service_node_string;
     debug_class_summary = cls_service_debug_summary;
     cls_temp_made_hook = [] { g_frame.temp_objects = 1; };
+    // Definition blocks read the lines that follow from the current input.
+    cls_next_input_line = [](char* buf, int cap) {
+        if (kern_next_line(1, 0)) return 1;
+        snprintf(buf, (size_t)cap, "%s", kern_line_buf);
+        return 0;
+    };
+    // A class file is run by the automatic loader, as an ado-file is.
+    cls_load_file_hook = [](const char* name) {
+        char word[CMD_WORD_MAX + 1];
+        snprintf(word, sizeof word, "%s", cmd_word);
+        cmd_set_word(name);
+        int rc = prog_autoload("class", 0);
+        cmd_set_word(word);
+        return rc;
+    };
 
     // matrices, factor variables, expressions and Vima
     mat_run_line = kern_exec_text;

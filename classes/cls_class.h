@@ -1,0 +1,28 @@
+// Classes: classtypes and their prototypes, member declarations,
+// inheritance, and finding a class (the name hash, else its class file).
+#pragma once
+
+#include "classes/cls_node.h"
+
+// Runs the class file name.class from the ado-path; 0 or a code. Set by the
+// interpreter; null: no class file can be loaded.
+extern int (*cls_load_file_hook)(const char* name);
+
+// The name of the class whose file is being loaded ("" when none).
+const char* cls_loading_class();
+// The classtype named name: from the name hash, else from its class file;
+// null when it cannot be had (callers report 4018).
+cls_node* cls_find_class(const char* name);
+// Loads the class file of that name; the loader's code.
+int cls_load_class_file(const char* name);
+// Makes a classtype (hashed) with an empty prototype instance. The name must
+// pass the name rule; 0 or a code (198 printed).
+int cls_declare_class(const char* name, cls_node** out);
+// Appends a named member key to the class-wide members or the prototype's
+// instance members: 4013, 4014, 4010, or 4017 (printed) for a name the class
+// has; the key is released on failure.
+int cls_declare_member(const char* name, cls_node* classtype, cls_node* key, int classwide);
+// Inherits the members of superclass not yet declared, and records it.
+int cls_inherit(cls_node* classtype, cls_node* superclass);
+// True when the class has a class-wide or instance member of that name.
+bool cls_class_has_member(cls_node* classtype, const char* name);

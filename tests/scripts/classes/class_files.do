@@ -1,0 +1,33 @@
+* Class files found along the ado-path the first time a class is needed,
+* definitions typed in a do-file, and the refusals a user sees.
+quietly set obs 1
+.sq = .square.new
+* x is square's own double; label and pts come from shape.
+capture noisily .sq.x = "text"
+assert _rc == 4027
+.sq.label = "a longer label than before"
+.sq.pts[3] = 3
+.sq.outline.x = 5
+capture noisily .sq.count = "n"
+assert _rc == 4027
+class local1 {
+    double a = 3
+    classw:
+        string s = "cw"
+}
+.l = .local1.new
+capture noisily class local1 { double b }
+assert _rc == 110
+capture noisily .b = .broken.new
+assert _rc == 4018
+capture noisily .n = .nofile.new
+assert _rc == 4018
+capture noisily class bad-name { }
+assert _rc == 198
+if 0 {
+    class skipped {
+        double a
+    }
+}
+capture noisily .k = .skipped.new
+assert _rc == 4018
