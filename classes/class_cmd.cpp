@@ -24,6 +24,7 @@
 
 int (*cls_next_input_line)(char* buf, int cap) = nullptr;
 int (*cls_define_name_program_hook)(const char* class_name) = nullptr;
+bool (*cls_skipping)() = nullptr;
 
 namespace {
 
@@ -225,7 +226,8 @@ int cls_cmd_class(int arg)
 {
     const char* p = skipb(g_tok.pos);
     while (*p == '.') p++;
-    if (arg == 1) {
+    (void)arg;
+    if (cls_skipping && cls_skipping()) {
         // A false branch: a block is only consumed.
         const char* brace = strchr(p, '{');
         g_tok.pos = p + strlen(p);
@@ -291,7 +293,8 @@ int cls_cmd_cls(int arg)
 {
     const char* p = skipb(g_tok.pos);
     g_tok.pos = p + strlen(p);
-    if (arg == 1) {
+    (void)arg;
+    if (cls_skipping && cls_skipping()) {
         std::string after;
         return *p == '{' ? read_block(p + 1, nullptr, &after) : 0;
     }

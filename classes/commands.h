@@ -27,3 +27,6 @@ extern int (*cls_next_input_line)(char* buf, int cap);
 // Defines the program that typing a class's name runs; 0 or a code. Set by
 // the interpreter; null: no such program is made.
 extern int (*cls_define_name_program_hook)(const char* class_name);
+// True while the interpreter skips lines (a false branch), where blocks are
+// only consumed. Set by the interpreter; null: never skipping.
+extern bool (*cls_skipping)();

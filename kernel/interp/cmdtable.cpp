@@ -475,14 +475,14 @@ static const cmd_group groups_normal[] = {
 // version 8.00 on and needs three letters before.
 static const cmd_row skip_underscore[] = {
     {"_byobs", 6, G_NONE, cmd_byobs, 0},
-    {"_cls", 4, G_NONE, cls_cmd_cls, 1},
+    {"_cls", 4, G_NONE, cls_cmd_cls, 0},
 };
 static const cmd_row skip_b[] = {
     {"break", 5, G_NONE, cmd_break, 1},
 };
 static const cmd_row skip_c[] = {
     {"capture", 3, G_NONE, cmd_capture, 0},
-    {"class", 5, G_NONE, cls_cmd_class, 1},
+    {"class", 5, G_NONE, cls_cmd_class, 0},
 };
 static const cmd_row skip_e[] = {
     {"else", 4, G_NONE, cmd_else, 0},

@@ -21,6 +21,7 @@
 #include "kernel/data/vlab.h"
 #include "kernel/expr/expr_services.h"
 #include "kernel/fv/fv_services.h"
+#include "kernel/interp/blocks.h"
 #include "kernel/interp/by_prefix.h"
 #include "kernel/interp/commands.h"
 #include "kernel/interp/dispatch.h"
@@ -72,6 +73,7 @@ void kern_wire_hooks()
         snprintf(buf, (size_t)cap, "%s", kern_line_buf);
         return 0;
     };
+    cls_skipping = [] { return blk_executing == 0; };
     // A class file is run by the automatic loader, as an ado-file is.
     cls_load_file_hook = [](const char* name) {
         char word[CMD_WORD_MAX + 1];
