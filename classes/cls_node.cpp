@@ -426,6 +426,12 @@ void cls_clear_all()
     for (int b = 0; b < CLS_HASH_BUCKETS; b++) {
         for (cls_node* n = g_cls.hash[b]; n;) {
             cls_node* nx = n->prev;
+            // A class's programs go with it, so the class can be defined again.
+            if (cls_type(n) == CLS_T_CLASSTYPE && cls_drop_programs_hook) {
+                char nm[CLS_NAME_MAX + 1];
+                cls_copy_name(n, nm);
+                cls_drop_programs_hook(nm);
+            }
             mem_free(n);
             n = nx;
         }

@@ -39,6 +39,7 @@
 #include "kernel/lang/tsop.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/report.h"
+#include "kernel/base/version.h"
 #include "kernel/output/bcal.h"
 #include "kernel/output/display_cmd.h"
 #include "kernel/output/nobj_listing.h"
@@ -74,6 +75,16 @@ void kern_wire_hooks()
         return 0;
     };
     cls_skipping = [] { return blk_executing == 0; };
+    // Typing a class's name runs the library program _a_cls_msg with it; the
+    // class's programs go with the class.
+    cls_define_name_program_hook = [](const char* class_name) {
+        char v[48], version[64], call[80];
+        snprintf(version, sizeof version, "version %s", macro_fmt_g(kern_version / 100.0, 11, v));
+        snprintf(call, sizeof call, "_a_cls_msg %s", class_name);
+        const char* lines[] = {version, call};
+        return prog_define_lines(class_name, lines, 2);
+    };
+    cls_drop_programs_hook = [](const char* class_name) { prog_drop(class_name); };
     // A class file is run by the automatic loader, as an ado-file is.
     cls_load_file_hook = [](const char* name) {
         char word[CMD_WORD_MAX + 1];

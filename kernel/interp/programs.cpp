@@ -308,6 +308,10 @@ int prog_properties(const char* name, const char** props)
     return 0;
 }
 
+static int store_program(const char* name, const std::vector<body_line>& lines, size_t text_bytes,
+                         int pclass, int byable, int sortpreserve, const char* properties,
+                         bool class_defs, bool typed);
+
 int prog_define(const char* name, int pclass, int byable, int sortpreserve,
                 const char* properties, const char* first_line)
 {
@@ -342,13 +346,41 @@ int prog_define(const char* name, int pclass, int byable, int sortpreserve,
     int rc = collect_body(&lines, first_line, &text_bytes);
     if (rc) return rc;
     if (discard_body) return 0;
+    return store_program(name, lines, text_bytes, pclass, byable, sortpreserve, properties,
+                         class_defs, first_line != nullptr);
+}
 
+int prog_define_lines(const char* name, const char* const* texts, int n)
+{
+    if (prog_find(name, PROG_FIND_EITHER, "")) return rc_phrase_message(name, 42, 110);
+    std::vector<body_line> lines;
+    size_t text_bytes = 0;
+    for (int i = 0; i < n; i++) {
+        body_line b;
+        b.indent = 0;
+        b.text = texts[i];
+        text_bytes += b.text.size() + 2;
+        lines.push_back(b);
+    }
+    char saved[sizeof prog_cur_source];
+    memcpy(saved, prog_cur_source, sizeof saved);
+    prog_cur_source[0] = '\0';
+    int rc = store_program(name, lines, text_bytes, PCLASS_NONE, 0, 0, "", false, true);
+    memcpy(prog_cur_source, saved, sizeof saved);
+    return rc;
+}
+
+// Stores a program record from its body lines; 0 or 950 after its message.
+static int store_program(const char* name, const std::vector<body_line>& lines, size_t text_bytes,
+                         int pclass, int byable, int sortpreserve, const char* properties,
+                         bool class_defs, bool typed)
+{
     size_t size = OFFSETS_AT + sizeof(int32_t) * (lines.size() + 1) + text_bytes;
     void* obj = nobj_create(name, NK_PROGRAM, (int)lines.size(), (int)size);
     if (!obj) return rc_message(RC_NO_MEMORY);
     memset(obj, 0, OFFSETS_AT);
     prog_record* r = prog_rec(obj);
-    r->load_stamp = (cmd_autoload_depth > 0 && !first_line) ? cmd_autoload_cmdno : 0;
+    r->load_stamp = (cmd_autoload_depth > 0 && !typed) ? cmd_autoload_cmdno : 0;
     r->last_use = cmd_counter;
     r->running = 0;
     r->sortpreserve = (uint8_t)sortpreserve;

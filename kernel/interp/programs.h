@@ -65,6 +65,9 @@ int prog_properties(const char* name, const char** props);
 // typed loop, while the braces stay open) and stores the record. Return code.
 int prog_define(const char* name, int pclass, int byable, int sortpreserve,
                 const char* properties, const char* first_line);
+// Defines a program from its body lines (no `end`); 110 after "name already
+// defined" when a program of that name exists.
+int prog_define_lines(const char* name, const char* const* lines, int n);
 // Drops a program with its subprograms, Vima functions and plugins; 1 when
 // something was dropped, 0 when nothing was (also when it is running).
 int prog_drop(const char* name);
