@@ -114,38 +114,8 @@ int declare(const char* p, cls_node* ct, int classwide)
     return cls_declare_member(name.c_str(), ct, key, classwide);
 }
 
-// The subcommands of `class` and `_cls` and their minimum abbreviations.
-struct subcommand {
-    const char* word;
-    int min;
-};
-constexpr subcommand kSubcommands[] = {
-    {"exit", 4},   {"free", 4},     {"inspect", 7},  {"modify", 6}, {"nameof", 6},
-    {"nameoflocal", 11}, {"new", 3}, {"set", 3},    {"orvex", 5},  {"toplevel", 8},
-    {"try", 3},    {"undo", 4},     {"_dmm", 4},     {"pgmdir", 6}};
-
 // Runs text as one class-system command line (a dot command or a subcommand).
-int run_class_line(const char* text)
-{
-    const char* p = skipb(text);
-    if (!*p || *p == '*') return 0;
-    if (*p != '.') {
-        const char* q = p;
-        std::string word = take_word(&q, "");
-        for (const subcommand& s : kSubcommands)
-            if (name_abbrev_match(word.c_str(), s.word, s.min)) return cmd_not_built("class subcommands");
-        out_error_text("not a class definition or subcommand\n");
-        return RC_SYNTAX;
-    }
-    tok_state saved;
-    tok_save(&g_tok, &saved);
-    std::string copy = p;
-    tok_begin(&g_tok, copy.c_str());
-    g_tok.start = nullptr;
-    int rc = cls_cmd_dot(0);
-    tok_restore(&g_tok, &saved);
-    return rc;
-}
+int run_class_line(const char* text) { return cls_run_subcommand(text); }
 
 // One line of a block (text before a closing brace).
 int block_line(const char* text, cls_node* ct, int* classwide)

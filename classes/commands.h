@@ -2,6 +2,8 @@
 // through g_tok and returns a return code.
 #pragma once
 
+#include <cstdint>
+
 #include "classes/cls_node.h"
 
 // A command line that begins with a dot (.x = 5, .a.list[3] = "t", .b : .a.ref):
@@ -30,3 +32,19 @@ extern int (*cls_define_name_program_hook)(const char* class_name);
 // True while the interpreter skips lines (a false branch), where blocks are
 // only consumed. Set by the interpreter; null: never skipping.
 extern bool (*cls_skipping)();
+
+// Runs one class-system command line: a dot command, a comment or a
+// subcommand of `class` (free, inspect, modify, nameof, nameoflocal, new,
+// set, orvex, toplevel, try, undo, _dmm, pgmdir, exit).
+int cls_run_subcommand(const char* text);
+// Declares a global object from a declaration ([type] name [= value]).
+int cls_declare_global_text(const char* text);
+// Command logging: offers a class-system command line to the log array
+// (member __LOG) of the object it names. cls_log_level: 0 off, 1 on (lines
+// not run by a stored program), 2 allon.
+void cls_log_line(const char* line);
+extern uint8_t cls_log_level;
+// Interpreter services set in kern_wire_hooks(); null: the subcommand is refused as not available.
+extern int (*cls_exit_cmd_hook)();                         // `class exit` with g_tok at its value
+extern int (*cls_pgmdir_hook)(const char* class_name);      // r(names): the member programs of a class
+extern int (*cls_run_command_hook)(const char* line);       // runs a line as an ordinary command

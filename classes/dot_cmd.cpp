@@ -464,11 +464,14 @@ int cls_parse_value_text(const char* text, int type, cls_node* classtype, int de
     return parse_value(text, value_request{type, classtype, declaration != 0}, out);
 }
 
+int cls_declare_global_text(const char* text) { return declare_global(text); }
+
 int cls_cmd_dot(int arg)
 {
     (void)arg;
     const char* line = g_tok.start ? g_tok.start : g_tok.pos;
     while (*line == '.') line++;
+    cls_log_line(line);
     g_tok.pos = line + strlen(line);  // the whole line is read here
     const char* e = line;
     while (*e && !strchr(" \t=:.[", *e)) e++;

@@ -85,6 +85,9 @@ void kern_wire_hooks()
         return prog_define_lines(class_name, lines, 2);
     };
     cls_drop_programs_hook = [](const char* class_name) { prog_drop(class_name); };
+    cls_exit_cmd_hook = cls_exit;
+    cls_pgmdir_hook = prog_names_of_source;
+    cls_run_command_hook = kern_dispatch_line;
     // A class file is run by the automatic loader, as an ado-file is.
     cls_load_file_hook = [](const char* name) {
         char word[CMD_WORD_MAX + 1];
