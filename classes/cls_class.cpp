@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "classes/cls_access.h"
+#include "classes/cls_copy.h"
 #include "kernel/base/names.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/name_report.h"
@@ -165,4 +166,45 @@ int cls_inherit(cls_node* classtype, cls_node* superclass)
     if (rc) return rc;
     c->n_super++;
     return 0;
+}
+
+int cls_add_instance_member(const char* member, cls_node* instance, const char* class_name, cls_node** out)
+{
+    if (out) *out = nullptr;
+    cls_node* inst = cls_follow(instance);
+    if (!inst) return RC_CLS_KEY_NOT_FOUND;
+    if (cls_type(inst) != CLS_T_INSTANCE) return RC_CLS_TYPE_USAGE;
+    cls_node* ct = cls_find_class(class_name);
+    if (!ct) return rc_message_prefixed(class_name, RC_CLS_CLASS_NOT_FOUND, 1);
+    cls_node* made = nullptr;
+    int rc = cls_new_of_class(&made, ct);
+    if (rc) return rc;
+    rc = cls_add_member(inst, made, member, 0);
+    if (!rc && out) *out = made;
+    return rc;
+}
+
+int cls_create_global(cls_node** out, const char* name, const char* class_name)
+{
+    *out = nullptr;
+    int type = 0;
+    cls_node* old = nullptr;
+    cls_hash_find(&type, name, nullptr, &old);
+    if (old) return rc_message_prefixed(name, RC_CLS_EXISTS, 1);
+    cls_node* ct = cls_find_class(class_name);
+    if (!ct) return rc_message_prefixed(class_name, RC_CLS_CLASS_NOT_FOUND, 1);
+    cls_node* made = nullptr;
+    int rc = cls_new_of_class(&made, ct);
+    if (rc) return rc;
+    rc = cls_make_global(name, made);
+    if (!rc) *out = made;
+    return rc;
+}
+
+int cls_find_or_create(cls_node** out, const char* path, const char* class_name)
+{
+    *out = cls_find_path(path);
+    if (*out) return 0;
+    while (*path == '.') path++;
+    return cls_create_global(out, path, class_name);
 }

@@ -26,3 +26,14 @@ int cls_declare_member(const char* name, cls_node* classtype, cls_node* key, int
 int cls_inherit(cls_node* classtype, cls_node* superclass);
 // True when the class has a class-wide or instance member of that name.
 bool cls_class_has_member(cls_node* classtype, const char* name);
+
+// Adds to the instance a dynamic member holding a new instance of the class
+// (found or loaded; its new program run): 4018 (printed) when the class
+// cannot be had. *out (may be null) receives the new instance.
+int cls_add_instance_member(const char* member, cls_node* instance, const char* class_name, cls_node** out);
+// A new global object name holding a new instance of the class: 4031 when the
+// name is taken, 4018 when the class cannot be had (both printed).
+int cls_create_global(cls_node** out, const char* name, const char* class_name);
+// The node at path when it exists; otherwise a new global object named path
+// holding a new instance of the class.
+int cls_find_or_create(cls_node** out, const char* path, const char* class_name);

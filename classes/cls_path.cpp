@@ -135,6 +135,18 @@ int eval_subscript(const char* from, const char* to, int* index)
     memcpy(text, from, n);
     text[n] = '\0';
     if (at_end(text)) return RC_CLS_ARRAY_REF;
+    // A plain whole number needs no expression.
+    const char* d = skip_blanks(text);
+    if (*d >= '0' && *d <= '9') {
+        long long v = 0;
+        const char* q = d;
+        while (*q >= '0' && *q <= '9' && v < 10000000000LL) v = v * 10 + (*q++ - '0');
+        if (at_end(q)) {
+            if (v < 1 || v > 2147483647LL) return RC_CLS_ARRAY_REF;
+            *index = (int)(v - 1);
+            return 0;
+        }
+    }
     char out[64];
     int is_string = 0;
     uint8_t saved = out_threshold;

@@ -196,6 +196,28 @@ TEST_F(ClsClassTest, BadDefinitionsAreRefusedAndLeaveNoClass)
     EXPECT_EQ(cls_node_count(), 0);
 }
 
+TEST_F(ClsClassTest, ObjectsMadeThroughTheInterface)
+{
+    g_files["pt"] = "class pt {\n double x = 1\n double y = 2\n}\n";
+    cls_node* g = nullptr;
+    ASSERT_EQ(cls_find_or_create(&g, ".holder", "pt"), 0);
+    EXPECT_EQ(g, cls_find_path(".holder"));
+    cls_node* again = nullptr;
+    ASSERT_EQ(cls_find_or_create(&again, "holder", "pt"), 0);
+    EXPECT_EQ(again, g);  // found, not made twice
+    EXPECT_EQ(g_loads, 1);
+    cls_node* m = nullptr;
+    ASSERT_EQ(cls_add_instance_member("corner", g, "pt", &m), 0);
+    EXPECT_EQ(m, cls_find_path(".holder.corner"));
+    EXPECT_EQ(num(".holder.corner.y"), 2);
+    capture_output cap;
+    EXPECT_EQ(cls_add_instance_member("c2", g, "nosuch", &m), 4018);
+    EXPECT_EQ(m, nullptr);
+    EXPECT_EQ(cls_create_global(&m, "holder", "pt"), 4031);
+    EXPECT_NE(cap.text().find("holder: already exists"), std::string::npos);
+    EXPECT_EQ(cls_add_instance_member("c3", cls_find_path(".holder.x"), "pt", &m), 4005);
+}
+
 TEST_F(ClsClassTest, ClsRunsClassLinesAndBlocks)
 {
     ASSERT_EQ(kern_dispatch_line("_cls .x = 5"), 0);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "classes/cls_node.h"
 #include "kernel/data/commands.h"
 #include "tests/unit/data_cmd_fixture.h"
 
@@ -44,8 +45,14 @@ TEST_F(DebugCmdTest, SectionsAndHeadings)
 
 TEST_F(DebugCmdTest, ClassSectionOptions)
 {
+    cls_clear_all();
     EXPECT_EQ(run(ds_cmd_debug, "class, top summary type(3)"), 0);
-    EXPECT_EQ(out(), std::string(73, '-') + " Class");
+    std::vector<std::string> lines = take();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[1], std::string(73, '-') + " Class");
+    // summary: no per-node lines, only the totals.
+    EXPECT_EQ(lines[2], "cls system summary:");
+    EXPECT_EQ(lines[3], "   Number of items/objects=0       ");
     EXPECT_EQ(run(ds_cmd_debug, "class, to"), 198);
     EXPECT_EQ(out(), "option to not allowed");
 }
