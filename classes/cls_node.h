@@ -88,7 +88,7 @@ extern cls_node* cls_null_slot;
 // Runs the member program name on an instance or classtype; -1 when it has none.
 extern int (*cls_run_member_hook)(const char* name, cls_node* object);  // not built: member programs
 // Drops the member programs defined for the class.
-extern void (*cls_drop_programs_hook)(const char* class_name);  // not built: class definitions
+extern void (*cls_drop_programs_hook)(const char* class_name);
 // Told when a hashed node whose name begins with "__" is made.
 extern void (*cls_temp_made_hook)();
 
