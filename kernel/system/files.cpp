@@ -26,6 +26,7 @@ http_request_rec http_request = {-1, "", "", HTTP_DEFAULT_PORT, "/", 0, 0};
 int http_connect_failure = 0;
 int (*file_http_head)(http_request_rec* req) = nullptr;
 int (*file_http_get)(http_request_rec* req, int loud) = nullptr;
+int (*file_http_error)(const char* name, int code, int quiet) = nullptr;
 int (*file_verify_checksum)(const char* copy, const char* url, int flags) = nullptr;
 
 // State of the file layer.
@@ -490,6 +491,7 @@ static int url_error(const char* name, int code, int quiet)
         }
         return RC_UNRECOGNIZED;
     }
+    if (file_http_error) return file_http_error(name, code, quiet);
     int rc = code == HTTP_ERR_PROTOCOL ? 671 : code == HTTP_ERR_PORT ? 670 : code == HTTP_ERR_URL ? 669 : 691;
     return quiet ? rc : rc_message(rc);
 }

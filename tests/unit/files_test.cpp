@@ -142,6 +142,12 @@ TEST_F(FilesTest, UrlsAreRefusedBeforeAnyFetch)
 
     // Reading a URL needs the HTTP client; without it the refusal is clear and
     // no slot or copy is left behind.
+    auto* const saved_get = file_http_get;
+    auto* const saved_head = file_http_head;
+    auto* const saved_error = file_http_error;
+    file_http_get = nullptr;
+    file_http_head = nullptr;
+    file_http_error = nullptr;
     EXPECT_EQ(file_open("http://host/f.dta", 0), -199);
     EXPECT_EQ(take(), "files over the Internet (http://) are not available in this build");
     EXPECT_EQ(file_url_info("http://host/f.dta", nullptr, 1), 199);
@@ -150,6 +156,9 @@ TEST_F(FilesTest, UrlsAreRefusedBeforeAnyFetch)
     file_temp_name(copy, sizeof copy, 'W', 0, 0);
     EXPECT_FALSE(exists(copy));
     for (int i = 0; i < FILE_URL_SLOTS; i++) EXPECT_EQ(file_url_slot(i), -1);
+    file_http_get = saved_get;
+    file_http_head = saved_head;
+    file_http_error = saved_error;
 }
 
 // A stand-in HTTP client: what the requests saw, and the GET's answer.
