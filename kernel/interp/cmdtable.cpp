@@ -27,6 +27,7 @@
 #include "kernel/output/output.h"
 #include "kernel/system/commands.h"
 #include "kernel/system/settings.h"
+#include "net/commands.h"
 
 // `do`, `run` and `include` open a frame of their kind over the file named on the line.
 static int cmd_do_mode(int mode)
@@ -211,8 +212,8 @@ static const cmd_row rows_c[] = {
     {"confirm", 4, G_NONE, ds_cmd_confirm, 0},
     {"constraint", 4, G_NONE, est_cmd_constraint, 0},
     {"continue", 8, G_NONE, cmd_continue, 0},
-    {"copy", 4, G_NONE, NOT_BUILT("copy")},
-    {"cp", 2, G_V600, NOT_BUILT("copy")},
+    {"copy", 4, G_NONE, net_cmd_copy, 0},
+    {"cp", 2, G_V600, net_cmd_copy, 0},
     {"count", 3, G_NONE, ds_cmd_count, 0},
     {"cox", 3, G_NONE, NOT_BUILT("cox")},
     {"correlate", 3, G_NONE, NOT_BUILT("correlate")},
@@ -315,7 +316,7 @@ static const cmd_row rows_m[] = {
     {"mat_put_rr", 10, G_NONE, mat_cmd_put_rr, 0},
     {"matrix", 3, G_NONE, mat_cmd_matrix, 0},
     {"memory", 6, G_NONE, ds_cmd_memory, 0},
-    {"mkdir", 5, G_NONE, NOT_BUILT("mkdir")},
+    {"mkdir", 5, G_NONE, net_cmd_mkdir, 0},
     {"mleval", 6, G_NONE, est_cmd_mleval, 0},
     {"mlsum", 5, G_NONE, est_cmd_mlsum, 0},
     {"mlvecsum", 8, G_NONE, est_cmd_mlvecsum, 0},
@@ -373,7 +374,7 @@ static const cmd_row rows_r[] = {
     {"return", 3, G_NONE, sys_cmd_return, 0},
     {"rotate_cmd8", 11, G_NONE, NOT_BUILT("rotate_cmd8")},
     {"rm", 2, G_NONE, ds_cmd_erase, 0},
-    {"rmdir", 5, G_NONE, NOT_BUILT("rmdir")},
+    {"rmdir", 5, G_NONE, net_cmd_rmdir, 0},
     {"run", 2, G_NONE, cmd_do_mode, FRAME_RUN},
 };
 
