@@ -41,7 +41,8 @@ enum { HTTP_CH_EOF = 1000, HTTP_CH_ERROR = 1001, HTTP_CH_BREAK = 1002, HTTP_CH_T
 
 enum {
     HTTP_RECV_BYTES = 1024,    // receive buffer of a connection
-    HTTP_LINE_BYTES = 2048,    // line buffer, also the body read size
+    HTTP_LINE_BYTES = 2048,    // line buffer
+    HTTP_BODY_READ = 65536,    // body bytes asked for by one receive
     HTTP_LINE_MAX = 2046,      // longest response line, its LF included
     HTTP_LOCATION_MAX = 503,   // longest redirect location kept
     HTTP_LENGTH_DIGITS = 32,   // longest Content-Length digit run accepted
@@ -63,7 +64,8 @@ struct http_conn {
 // (files.h) is its sticky last result.
 struct http_client_state {
     http_conn conn;                         // the request in flight
-    char line[HTTP_LINE_BYTES];             // last response line, also the body buffer
+    char line[HTTP_LINE_BYTES];             // last response line
+    char body[HTTP_BODY_READ];              // body bytes of one receive
     char location[HTTP_LOCATION_MAX + 1];   // Location of the last redirect, empty when none was given
     char cache_host[HTTP_HOST_BYTES];       // host name last looked up, empty when none
     unsigned long cache_addr;               // its first IPv4 address

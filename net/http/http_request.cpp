@@ -252,7 +252,7 @@ static int read_body(http_conn* c, http_request_rec* req)
     }
     if (!(given && received == expected)) {
         while (true) {
-            long n = http_recv(c->sock, g_http.line, HTTP_LINE_BYTES);
+            long n = http_recv(c->sock, g_http.body, HTTP_BODY_READ);
             if (n > 0) {
                 received += (double)n;
                 if (poll_step()) {
@@ -260,7 +260,7 @@ static int read_body(http_conn* c, http_request_rec* req)
                     return HTTP_ERR_BREAK;
                 }
                 if (show) progress_advance(&prog, received, expected);
-                if (!write_body(req->fd, g_http.line, n)) {
+                if (!write_body(req->fd, g_http.body, n)) {
                     if (show) progress_end(&prog);
                     return fail(HTTP_ERR_DISK);
                 }
