@@ -81,7 +81,7 @@ static const cmd_row rows_underscore[] = {
     {"_datatest", 8, G_REGRESS, cmd_datatest, 0},
     {"_estimates", 4, G_V800, est_cmd_estimates, 3},
     {"_test", 5, G_NONE, est_cmd_test, 0},
-    {"_findhlpalias", 12, G_NONE, NOT_BUILT("_findhlpalias")},
+    {"_findhlpalias", 12, G_NONE, net_cmd_findhlpalias, 0},
     {"_gedi", 5, G_NONE, NOT_BUILT("_gedi")},
     {"_GEEBT", 5, G_NONE, NOT_BUILT("_GEEBT")},
     {"_GEEUC", 5, G_NONE, NOT_BUILT("_GEEUC")},
@@ -205,7 +205,7 @@ static const cmd_row rows_c[] = {
     {"cd", 2, G_NONE, cmd_cd, 0},
     {"char", 4, G_NONE, ds_cmd_char, 0},
     {"checksum", 8, G_NONE, ds_cmd_checksum, 0},
-    {"chelp", 2, G_NONE, NOT_BUILT("help")},
+    {"chelp", 2, G_NONE, net_cmd_chelp, 0},
     {"class", 5, G_NONE, NOT_BUILT("class")},
     {"c_local", 7, G_NONE, cmd_local, 7},
     {"compress", 8, G_NONE, ds_cmd_compress, 0},
@@ -308,7 +308,7 @@ static const cmd_row rows_l[] = {
 
 static const cmd_row rows_m[] = {
     {"macro", 2, G_NONE, cmd_macro, 0},
-    {"man", 3, G_NONE, NOT_BUILT("help")},
+    {"man", 3, G_NONE, net_cmd_chelp, 0},
     {"mark", 4, G_NONE, cmd_mark, 0},
     {"markout", 7, G_NONE, cmd_markout, 0},
     {"marksample", 10, G_NONE, cmd_marksample, 0},
@@ -457,6 +457,11 @@ static const cmd_row rows_x[] = {
     {"xshell", 3, G_NONE, cmd_shell, 1},
 };
 
+// Commands written in capitals, which ado-code calls.
+static const cmd_row rows_upper[] = {
+    {"HELPCHK", 7, G_NONE, net_cmd_chelp, 1},
+};
+
 #define CMD_GROUP(c, rows) {c, rows, (int32_t)(sizeof(rows) / sizeof(rows[0]))}
 
 // Normal mode: `_` and the lower-case letters a to x except j.
@@ -523,6 +528,8 @@ static const cmd_group groups_skip[] = {
     CMD_GROUP('w', skip_w), CMD_GROUP('{', skip_brace),
 };
 
+static const cmd_group group_upper = CMD_GROUP('H', rows_upper);
+
 #undef CMD_GROUP
 
 enum {
@@ -538,6 +545,7 @@ static const int8_t normal_letter_index[26] = {
 const cmd_group* cmd_table_group(unsigned char first)
 {
     if (first == '_') return &groups_normal[0];
+    if (first >= 'A' && first <= 'Z') return first == 'H' ? &group_upper : nullptr;
     if (first < 'a' || first > 'z') return nullptr;
     int i = normal_letter_index[first - 'a'];
     return i < 0 ? nullptr : &groups_normal[i];
