@@ -28,6 +28,9 @@ bool help_alias_find(const char* kind, const char* key, std::string* out, bool n
 // Resolves a topic: in check mode 0 found, -1 not; otherwise prints the
 // help file (the display's result: 0 or Break 1) or the not-found message (-1).
 int help_lookup(const char* topic, bool check);
+// chelp's display: the topic's help through the console-help pager of a
+// private context; 0 shown or not found, else the Break code.
+int help_show_paged(const char* topic);
 // The QMRK text of an alias word ({findalias}): 0 with at most 503
 // characters in out (ALIAS bytes), nonzero when there is none.
 int help_qmrk_alias(const char* word, char* out);

@@ -9,6 +9,7 @@
 #include "kernel/lang/cmdline.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
+#include "kernel/system/settings.h"
 #include "net/commands.h"
 #include "net/help/help.h"
 
@@ -22,7 +23,8 @@ int net_cmd_chelp(int arg)
         rc_message(RC_BATCH_IGNORED);
         return 0;
     }
-    int rc = help_lookup(topic, false);
+    // With `set loghelp` on the help goes straight into the output (and the log).
+    int rc = g_set.loghelp ? help_lookup(topic, false) : help_show_paged(topic);
     return rc > 0 ? rc : 0;
 }
 
