@@ -1,15 +1,18 @@
 // HTTP client internals over a local socket pair: line reading, status
 // lines, the exact request bytes, Base64, the host cache, time-outs and Break,
-// and the return codes and messages of the internal results.
+// the return codes and messages of the internal results, and head requests
+// against a one-connection loopback server.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kernel/base/breakctl.h"
@@ -345,6 +348,83 @@ TEST_F(HttpClientTest, UnknownHostsThroughTheFileLayer)
     EXPECT_EQ(g_lookups_answered, 2);  // an unset proxy host is never looked up
     EXPECT_NE(access(dst.c_str(), F_OK), 0);
     rmdir(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// A one-connection loopback server: reads the request head, answers with
+// the canned bytes and closes.
+class OneShotServer {
+public:
+    explicit OneShotServer(std::string answer) : answer_(std::move(answer))
+    {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (bind(fd_, (sockaddr*)&a, sizeof a) != 0 || listen(fd_, 1) != 0 ||
+            getsockname(fd_, (sockaddr*)&a, &len) != 0)
+            return;
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] {
+            int c = accept(fd_, nullptr, nullptr);
+            if (c < 0) return;
+            char buf[4096];
+            ssize_t n;
+            while ((n = recv(c, buf, sizeof buf, 0)) > 0) {
+                request_.append(buf, (size_t)n);
+                if (request_.find("\r\n\r\n") != std::string::npos) break;
+            }
+            (void)!write(c, answer_.data(), answer_.size());
+            close(c);
+        });
+    }
+    ~OneShotServer()
+    {
+        if (thread_.joinable()) thread_.join();
+        close(fd_);
+    }
+    int port() const { return port_; }
+    std::string request()
+    {
+        if (thread_.joinable()) thread_.join();
+        return request_;
+    }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+    std::string answer_, request_;
+    std::thread thread_;
+};
+
+// The head of a URL: its Content-Length, 0 when it has none; the request is
+// an ordinary GET whose body is never read.
+TEST_F(HttpClientTest, HeadReportsTheContentLength)
+{
+    const struct {
+        std::string answer;
+        int rc;
+        long long length;
+    } cases[] = {
+        {"HTTP/1.0 200 OK\r\nContent-Length: 123456\r\n\r\nbody not read", 0, 123456},
+        {"HTTP/1.0 200 OK\r\nServer: x\r\n\r\n", 0, 0},
+        {"HTTP/1.0 200 OK\r\ncontent-length: 5000000000\r\n\r\n", 0, 5000000000LL},
+        {"HTTP/1.0 404 Not Found\r\n\r\n", 601, 0},
+        {"nonsense\r\n\r\n", 674, 0},
+    };
+    for (const auto& c : cases) {
+        OneShotServer server(c.answer);
+        ASSERT_GT(server.port(), 0);
+        std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/dir/f.bin";
+        long long length = -1;
+        EXPECT_EQ(file_url_info(url.c_str(), &length, 1), c.rc) << c.answer;
+        if (!c.rc) EXPECT_EQ(length, c.length) << c.answer;
+        EXPECT_EQ(server.request().rfind("GET /dir/f.bin HTTP/1.0\r\n", 0), 0u) << c.answer;
+    }
 }
 
 }  // namespace
