@@ -18,7 +18,6 @@
 #include "kernel/system/tempnames.h"
 #include "platform/fs.h"
 
-const char FILE_ARCHIVE_HOST[] = "http://www.orvex.org";
 
 file_layer_settings g_file_set = {0, 1, 100, 0};
 
@@ -517,7 +516,10 @@ int file_copy_url(const char* src, const char* dst, int flags)
     flags |= fo_write;
     if (!file_is_url(src)) return file_copy_local(src, dst, flags);
     http_connect_failure = 0;
-    int tries = strncmp(src, FILE_ARCHIVE_HOST, strlen(FILE_ARCHIVE_HOST)) == 0 ? FILE_ARCHIVE_TRIES : 1;
+    // Downloads from the default download site (when one is set) are retried.
+    std::string archive;
+    bool from_archive = path_site_address("download", &archive) && strncmp(src, archive.c_str(), archive.size()) == 0;
+    int tries = from_archive ? FILE_ARCHIVE_TRIES : 1;
     int rc = url_request(src, dst, flags);
     while (rc == HTTP_ERR_TRANSFER && --tries > 0) {
         http_connect_failure = 0;

@@ -28,12 +28,10 @@ enum {
     FILE_READER_BUF = 512,      // buffer of a char_reader
     FILE_COPY_PIECE = 1024,     // bytes per piece of a local copy
     FILE_ERASE_RENAMES = 10000, // rename numbers of erasing run 1 .. 10000
-    FILE_ARCHIVE_TRIES = 10,    // fetches of a file of the package archive host
+    FILE_ARCHIVE_TRIES = 10,    // fetches of a file from the default download site
     FILE_STAMP_BYTES = 18       // dataset time-stamp field, NUL included
 };
 
-// Address (scheme and host) of the package archive whose downloads are retried.
-extern const char FILE_ARCHIVE_HOST[];
 
 // Settings the file layer reads (held and changed by `set`).
 struct file_layer_settings {

@@ -14,6 +14,7 @@
 #include "kernel/system/files.h"
 #include "kernel/system/tempnames.h"
 #include "platform/fs.h"
+#include "platform/prefs.h"
 #include "tests/unit/sys_fixture.h"
 
 namespace {
@@ -215,19 +216,28 @@ TEST_F(FilesTest, UrlsAreFetchedThroughTheClient)
     EXPECT_EQ(file_url_info("http://host/f.txt", &length, 1), 0);
     EXPECT_EQ(length, 42);
 
+    // Downloads from the default download site (a preference of the section
+    // "Sites", empty until set) are retried; with no site set none are.
     g_fake.get_result = HTTP_ERR_TRANSFER;
     const std::string dst = path("fetched.txt");
+    setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+    pref_reload();
     const struct {
+        const char* site;  // the download site, null when unset
         std::string url;
         int gets;
-    } sources[] = {{"http://host/x.ado", 1},
-                   {std::string(FILE_ARCHIVE_HOST) + "/x.ado", FILE_ARCHIVE_TRIES}};
+    } sources[] = {{nullptr, "http://host/x.ado", 1},
+                   {"http://archive.test", "http://host/x.ado", 1},
+                   {"http://archive.test", "http://archive.test/x.ado", FILE_ARCHIVE_TRIES}};
     for (const auto& c : sources) {
+        ASSERT_TRUE(pref_set("Sites", "download", c.site));
         g_fake.gets = 0;
         EXPECT_EQ(file_copy_url(c.url.c_str(), dst.c_str(), fo_quiet), 691) << c.url;
         EXPECT_EQ(g_fake.gets, c.gets) << c.url;
         EXPECT_FALSE(exists(dst)) << c.url;
     }
+    unsetenv("XDG_CONFIG_HOME");
+    pref_reload();
 
     g_fake.get_result = 0;
     g_file_set.checksum = 1;
