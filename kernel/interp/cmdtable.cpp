@@ -329,7 +329,7 @@ static const cmd_row rows_m[] = {
 
 static const cmd_row rows_n[] = {
     {"noisily", 1, G_NONE, cmd_quietly, 0},
-    {"net", 3, G_NONE, NOT_BUILT("net")},
+    {"net", 3, G_NONE, net_cmd_net, 0},
     {"news", 4, G_NONE, NOT_BUILT("news")},
     {"nobreak", 7, G_NONE, cmd_break, 0},
     {"numlist", 7, G_V600, cmd_numlist, 0},
