@@ -202,11 +202,13 @@ int net_set(const std::vector<std::string>& w)
     return 0;
 }
 
-}  // namespace
 
-int net_cmd_net(int arg)
+// Runs the subcommand on g_tok. Without permission get and install only
+// describe. An unknown subcommand is reported in the Results, not in the
+// Viewer. After a successful cd or link, *note (when given) receives the new
+// "from" note.
+int net_dispatch(bool permission, bool viewer, std::string* note)
 {
-    (void)arg;
     char word[TOK_ARG_BYTES] = "";
     const char* p = g_tok.pos;
     while (*p == ' ') p++;
@@ -235,9 +237,9 @@ int net_cmd_net(int arg)
     } else if (sub == "from") {
         rc = net_from(rest_words());
     } else if (abbrev("get", 3) || abbrev("install", 3)) {
-        rc = cmd_not_built(abbrev("get", 3) ? "net get" : "net install");
+        rc = permission ? cmd_not_built(abbrev("get", 3) ? "net get" : "net install") : net_describe(rest_words());
     } else if (sub == "uninstall") {
-        rc = cmd_not_built("ado uninstall");
+        rc = cmd_not_built(permission ? "ado uninstall" : "ado dir");
     } else if (sub == "link") {
         rc = net_link(rest_words());
     } else if (abbrev("query", 1)) {
@@ -252,8 +254,41 @@ int net_cmd_net(int arg)
     } else if (abbrev("search", 3)) {
         rc = cmd_not_built("net search");
     } else {
-        rc = rc_message(RC_SYNTAX);
+        rc = viewer ? RC_SYNTAX : rc_message(RC_SYNTAX);
     }
+    if (!rc && note && (sub == "cd" || sub == "link")) *note = net_from_note();
+    return rc;
+}
+
+}  // namespace
+
+int net_cmd_net(int arg)
+{
+    (void)arg;
+    int rc = net_dispatch(true, false, nullptr);
     if (out_current_ctx && out_msg_class >= out_threshold) out_print_qmrk("{qmrk}\n");
     return rc;
+}
+
+int net_viewer_request(const char* request, int permission, std::string* note)
+{
+    tok_state saved;
+    tok_save(&g_tok, &saved);
+    tok_begin(&g_tok, request);
+    uint8_t saved_class = out_msg_class;
+    out_msg_class = OUT_TEXT;
+    int rc = net_dispatch(permission != 0, true, note);
+    tok_restore(&g_tok, &saved);
+    if (rc) {
+        out_msg_class = OUT_TEXT;
+        out_newline();
+        out_qmrkf("{search r(%d):r(%d);}\n", rc, rc);
+        out_print_qmrk("{.-}\n");
+    }
+    const char* p = request;
+    while (*p == ' ') p++;
+    if (strncmp(p, "news", 4) != 0) out_print_qmrk("({back:click here to return to the previous screen})\n");
+    out_msg_class = saved_class;
+    net_remember_site();
+    return g_net.remembered_index + 2;
 }

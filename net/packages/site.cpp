@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"
@@ -273,4 +274,147 @@ std::string net_ado_dir()
     if (!g_net.ado_dir.empty()) return g_net.ado_dir;
     const char* plus = path_sysdir_get("PLUS");
     return plus ? plus : "";
+}
+
+// ---- the Viewer's services ----
+
+void net_remember_site()
+{
+    if (!g_net.loaded) return;
+    int& i = g_net.remembered_index;
+    if (i < 0) i = 0;
+    else if (g_net.remembered[i] != g_net.site) i = (i + 1) % SITE_REMEMBERED;
+    g_net.remembered[i] = g_net.site;
+}
+
+int net_select_site(int n)
+{
+    if (n <= 0 || n == 1) return n;
+    int i = n - 2;
+    if (i >= SITE_REMEMBERED || g_net.remembered[i].empty()) return n;
+    g_net.remembered_index = i;
+    if (g_net.site != g_net.remembered[i]) {
+        g_net.site = g_net.remembered[i];
+        g_net.loaded = false;
+    }
+    return i + 2;
+}
+
+std::string net_from_note()
+{
+    return "from \"" + g_net.site + "\"";
+}
+
+// Prints a file's lines as they are ({ and } included when asis).
+static int print_lines(const std::vector<std::string>& lines, size_t from, bool asis)
+{
+    for (size_t i = from; i < lines.size(); i++) {
+        if (g_break.pending) return g_break.pending;
+        std::string l = lines[i];
+        if (asis) {
+            std::string e;
+            for (char c : l) e += c == '{' ? "{c -(}" : c == '}' ? "{c )-}" : std::string(1, c);
+            l = e;
+        }
+        out_print_qmrk((l + "\n").c_str());
+    }
+    return 0;
+}
+
+int net_remote_help(const char* word)
+{
+    uint8_t saved = out_msg_class;
+    out_msg_class = OUT_TEXT;
+    out_print_qmrk("{.-}\n{hilite:display remote help file}\n{.-}\n");
+    std::string name = std::string(word).substr(0, SITE_NAME_MAX);
+    std::string bytes;
+    int rc = net_fetch_text(net_join(g_net.site, name), &bytes, 0);
+    if (rc) {
+        out_msg_class = saved;
+        return rc;
+    }
+    std::vector<std::string> lines = net_text_lines(bytes, 2048);
+    if (!lines.empty() && lines[0].compare(0, 3, ".h ") == 0) {
+        // A redirect names another help file of the same site directory (followed once).
+        std::string target = lines[0].substr(3);
+        size_t cut = name.find_last_of('/');
+        std::string dir = cut == std::string::npos ? "" : name.substr(0, cut + 1);
+        out_print_text((name + " redirects to " + dir + target + "\n\n\n").c_str());
+        name = dir + target;
+        rc = net_fetch_text(net_join(g_net.site, name), &bytes, 0);
+        if (rc) {
+            out_msg_class = saved;
+            return rc;
+        }
+        lines = net_text_lines(bytes, 2048);
+    }
+    out_print_qmrk("{p 0 7}\nNote:  Some links below may not work because you have not yet chosen to "
+                   "install this package.\n\n\n");
+    out_qmrkf("{hilite:%s}:\n", name.c_str());
+    out_print_qmrk("{qmrk}\n{q6hlp}\n");
+    rc = print_lines(lines, 0, false);
+    out_print_qmrk("{qmrk}\n");
+    if (!rc) out_print_qmrk("{hilite:(remote file ends)}\n{.-}\n");
+    out_msg_class = saved;
+    return rc;
+}
+
+int view_file(const char* request)
+{
+    std::string req = request;
+    std::string name = trim(req.substr(0, req.find(',')));
+    if (!name.empty() && name.front() == '"' && name.back() == '"' && name.size() >= 2)
+        name = name.substr(1, name.size() - 2);
+    bool asis = false, qmrk = false, help = false, adopath = false;
+    if (req.find(',') != std::string::npos) {
+        std::string opts = req.substr(req.find(',') + 1);
+        std::string w, rest;
+        while (first_word(opts, &w, &rest), !w.empty()) {
+            if (w == "asis") asis = true;
+            else if (w == "qmrk") qmrk = true;
+            else if (w == "help") help = true;
+            else if (w == "adopath") adopath = true;
+            else return rc_message(198);
+            opts = rest;
+        }
+    }
+    auto ends = [&](const char* e) {
+        size_t n = strlen(e);
+        return name.size() > n && name.compare(name.size() - n, n, e) == 0;
+    };
+    if (!asis && !qmrk && !help) {
+        if (ends(".qmrk") || ends(".QMRK")) qmrk = true;
+        else if (ends(".qvhlp") || ends(".QVHLP") || ends(".hlp") || ends(".HLP")) help = true;
+        else asis = true;
+    }
+    std::string path = name;
+    int rc = 0;
+    if (adopath) {
+        char found[FILE_NAME_BYTES];
+        size_t dot = name.find_last_of('.');
+        std::string base = dot == std::string::npos ? name : name.substr(0, dot);
+        std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+        if (!path_find_on_adopath(found, base.c_str(), ext.c_str(), 0)) rc = 601;
+        else path = found;
+    }
+    std::string bytes;
+    if (!rc) rc = net_fetch_text(path, &bytes, 1);
+    uint8_t saved = out_msg_class;
+    if (rc) {
+        out_msg_class = OUT_ERROR;
+        out_print_text("request was:\n\n");
+        out_msg_class = OUT_COMMAND;
+        out_print_text(("view " + req + "\n").c_str());
+        if (rc == 601 || rc == 603) file_msg_rc(path.c_str(), rc);
+        else rc_message(rc);
+        out_msg_class = saved;
+        return rc;
+    }
+    out_msg_class = OUT_TEXT;
+    out_print_qmrk("{gr}");
+    if (help) out_print_qmrk("{q6hlp}\n");
+    rc = print_lines(net_text_lines(bytes, 2048), 0, asis);
+    if (help) out_print_qmrk("{qmrk}\n");
+    out_msg_class = saved;
+    return rc;
 }

@@ -11,7 +11,8 @@ enum {
     SITE_ENTRIES_MAX = 500,   // directories, packages and places kept
     SITE_POOL_BYTES = 49999,  // room for every text of the index
     SITE_NAME_MAX = 498,      // longest site name
-    SITE_PAD = 18             // column past a name where its description starts
+    SITE_PAD = 18,            // column past a name where its description starts
+    SITE_REMEMBERED = 20      // sites the Viewer remembers
 };
 
 // One directory (0), package (1) or place (2) of a site index.
@@ -38,6 +39,8 @@ struct net_state {
     site_index index;       // index of the current site
     std::string ado_dir;    // installation directory set by `net set ado` ("" for PLUS)
     std::string other_dir;  // directory of ancillary files ("" for the current one)
+    std::string remembered[SITE_REMEMBERED];  // sites the Viewer went through
+    int remembered_index = -1;               // the current one, -1 when none
 };
 extern net_state g_net;
 
@@ -54,5 +57,18 @@ int net_parse_index(const std::vector<std::string>& lines, site_index* index);
 int net_show_site();
 // The directory a relative move leads to: 0 or 198 (cd "..", "." and paths).
 int net_cd_target(const std::string& current, const std::string& path, std::string* target);
-// The writable ado and other directories as `net query` shows them.
+// The installation directory: `net set ado`, else PLUS.
 std::string net_ado_dir();
+// Puts the current site into the remembered list (the Viewer's history):
+// a site other than the remembered current one advances the index.
+void net_remember_site();
+// Makes remembered site n - 2 current (n >= 2); n <= 0 is returned as it
+// is and 1 does nothing. The new index + 2, or n.
+int net_select_site(int n);
+// "from" and the current site in double quotes.
+std::string net_from_note();
+// Shows a help file of the current site ("display remote help file"): 0,
+// the fetch's code, 601 or the Break code.
+int net_remote_help(const char* name);
+// Shows a file: "name [, asis qmrk help adopath]": 0 or a return code.
+int view_file(const char* request);

@@ -195,3 +195,100 @@ TEST_F(NetPackagesTest, MovesBetweenSiteDirectories)
 }
 
 }  // namespace
+
+#include "net/commands.h"
+#include "tests/unit/sys_fixture.h"
+
+namespace {
+
+// The Viewer's services over local directory sites.
+class NetViewerTest : public SysFixture {
+protected:
+    void SetUp() override
+    {
+        SysFixture::SetUp();
+        net_reset();
+        ctx_->width = 255;
+        // A site with a subdirectory, a package and help files.
+        ASSERT_EQ(system(("mkdir -p '" + path("site/sub") + "'").c_str()), 0);
+        write_file(path("site/orvex.toc"), "v 2\nd Local site\nt sub Below\np hello Hello\n");
+        write_file(path("site/sub/orvex.toc"), "d Below\n");
+        write_file(path("site/hello.pkg"), "d hello\nf hello.ado\n");
+        write_file(path("site/hello.hlp"), ".h real.hlp\n");
+        write_file(path("site/real.hlp"), "the ^real^ help\n");
+        write_file(path("site/braces.txt"), "a {b} c\n");
+    }
+    void TearDown() override
+    {
+        net_reset();
+        SysFixture::TearDown();
+    }
+};
+
+TEST_F(NetViewerTest, RequestsRememberTheSitesTheyReach)
+{
+    const std::string site = path("site");
+    std::string note;
+    EXPECT_EQ(net_viewer_request(("from " + site).c_str(), 1, &note), 2);
+    EXPECT_EQ(note, "");  // only cd and link fill the note
+    EXPECT_EQ(net_viewer_request("cd sub", 1, &note), 3);
+    EXPECT_EQ(note, "from \"" + site + "/sub\"");
+    EXPECT_EQ(net_viewer_request("cd ..", 1, &note), 4);
+    take();
+
+    // Without permission install only describes; a failure is reported
+    // with a search link and no message of its own.
+    EXPECT_EQ(net_viewer_request("install hello", 0, nullptr), 4);
+    std::string shown = take();
+    EXPECT_NE(shown.find("package hello from " + site), std::string::npos) << shown;
+    EXPECT_EQ(net_viewer_request("frob", 1, nullptr), 4);
+    std::string failed = take();
+    EXPECT_LE(failed.find("r(198);|---"), 1u) << failed;
+    EXPECT_EQ(failed.substr(failed.rfind('|')), "|(click here to return to the previous screen)") << failed;
+
+    // Going back to the first remembered site.
+    EXPECT_EQ(net_select_site(2), 2);
+    EXPECT_EQ(g_net.site, site);
+    EXPECT_EQ(net_select_site(1), 1);
+    EXPECT_EQ(net_select_site(0), 0);
+}
+
+TEST_F(NetViewerTest, TheTwentyFirstRememberedSiteReplacesTheFirst)
+{
+    for (int i = 0; i < 21; i++) {
+        std::string d = path("s" + std::to_string(i));
+        ASSERT_EQ(system(("mkdir -p '" + d + "'").c_str()), 0);
+        write_file(d + "/orvex.toc", "d site " + std::to_string(i) + "\n");
+        EXPECT_EQ(net_viewer_request(("from " + d).c_str(), 1, nullptr), i % 20 + 2);
+    }
+    EXPECT_EQ(g_net.remembered[0], path("s20"));
+    EXPECT_EQ(g_net.remembered[1], path("s1"));
+    take();
+}
+
+TEST_F(NetViewerTest, RemoteHelpFollowsOneRedirect)
+{
+    ASSERT_EQ(net_load_site(path("site"), false), 0);
+    take();
+    EXPECT_EQ(net_remote_help("hello.hlp"), 0);
+    std::string shown = take();
+    EXPECT_NE(shown.find("hello.hlp redirects to real.hlp"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("the real help"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("(remote file ends)"), std::string::npos) << shown;
+    EXPECT_EQ(net_remote_help("nosuch.hlp"), 601);
+}
+
+TEST_F(NetViewerTest, ViewingFiles)
+{
+    const std::string f = path("site/braces.txt");
+    EXPECT_EQ(view_file(f.c_str()), 0);
+    EXPECT_EQ(take(), "a {b} c");  // as is: the braces are text
+    EXPECT_EQ(view_file((path("site/real.hlp") + ", help").c_str()), 0);
+    EXPECT_EQ(take(), "the real help");
+    EXPECT_EQ(view_file((f + ", sideways").c_str()), 198);
+    take();
+    EXPECT_EQ(view_file("nosuch_file_anywhere.txt, adopath"), 601);
+    EXPECT_EQ(take(), "request was:||view nosuch_file_anywhere.txt, adopath|file nosuch_file_anywhere.txt not found");
+}
+
+}  // namespace
