@@ -1,6 +1,7 @@
 // The HTTP client's protocol: the GET request, the status and header lines,
 // the body copied into the output file with a progress line, and the return
 // codes and messages of the client's internal results.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
