@@ -28,6 +28,7 @@
 #include "kernel/output/output.h"
 #include "kernel/system/commands.h"
 #include "kernel/system/settings.h"
+#include "net/commands.h"
 
 // `do`, `run` and `include` open a frame of their kind over the file named on the line.
 static int cmd_do_mode(int mode)
@@ -81,7 +82,7 @@ static const cmd_row rows_underscore[] = {
     {"_datatest", 8, G_REGRESS, cmd_datatest, 0},
     {"_estimates", 4, G_V800, est_cmd_estimates, 3},
     {"_test", 5, G_NONE, est_cmd_test, 0},
-    {"_findhlpalias", 12, G_NONE, NOT_BUILT("_findhlpalias")},
+    {"_findhlpalias", 12, G_NONE, net_cmd_findhlpalias, 0},
     {"_gedi", 5, G_NONE, NOT_BUILT("_gedi")},
     {"_GEEBT", 5, G_NONE, NOT_BUILT("_GEEBT")},
     {"_GEEUC", 5, G_NONE, NOT_BUILT("_GEEUC")},
@@ -205,15 +206,15 @@ static const cmd_row rows_c[] = {
     {"cd", 2, G_NONE, cmd_cd, 0},
     {"char", 4, G_NONE, ds_cmd_char, 0},
     {"checksum", 8, G_NONE, ds_cmd_checksum, 0},
-    {"chelp", 2, G_NONE, NOT_BUILT("help")},
+    {"chelp", 2, G_NONE, net_cmd_chelp, 0},
     {"class", 5, G_NONE, cls_cmd_class, 0},
     {"c_local", 7, G_NONE, cmd_local, 7},
     {"compress", 8, G_NONE, ds_cmd_compress, 0},
     {"confirm", 4, G_NONE, ds_cmd_confirm, 0},
     {"constraint", 4, G_NONE, est_cmd_constraint, 0},
     {"continue", 8, G_NONE, cmd_continue, 0},
-    {"copy", 4, G_NONE, NOT_BUILT("copy")},
-    {"cp", 2, G_V600, NOT_BUILT("copy")},
+    {"copy", 4, G_NONE, net_cmd_copy, 0},
+    {"cp", 2, G_V600, net_cmd_copy, 0},
     {"count", 3, G_NONE, ds_cmd_count, 0},
     {"cox", 3, G_NONE, NOT_BUILT("cox")},
     {"correlate", 3, G_NONE, NOT_BUILT("correlate")},
@@ -308,7 +309,7 @@ static const cmd_row rows_l[] = {
 
 static const cmd_row rows_m[] = {
     {"macro", 2, G_NONE, cmd_macro, 0},
-    {"man", 3, G_NONE, NOT_BUILT("help")},
+    {"man", 3, G_NONE, net_cmd_chelp, 0},
     {"mark", 4, G_NONE, cmd_mark, 0},
     {"markout", 7, G_NONE, cmd_markout, 0},
     {"marksample", 10, G_NONE, cmd_marksample, 0},
@@ -316,7 +317,7 @@ static const cmd_row rows_m[] = {
     {"mat_put_rr", 10, G_NONE, mat_cmd_put_rr, 0},
     {"matrix", 3, G_NONE, mat_cmd_matrix, 0},
     {"memory", 6, G_NONE, ds_cmd_memory, 0},
-    {"mkdir", 5, G_NONE, NOT_BUILT("mkdir")},
+    {"mkdir", 5, G_NONE, net_cmd_mkdir, 0},
     {"mleval", 6, G_NONE, est_cmd_mleval, 0},
     {"mlsum", 5, G_NONE, est_cmd_mlsum, 0},
     {"mlvecsum", 8, G_NONE, est_cmd_mlvecsum, 0},
@@ -329,7 +330,7 @@ static const cmd_row rows_m[] = {
 
 static const cmd_row rows_n[] = {
     {"noisily", 1, G_NONE, cmd_quietly, 0},
-    {"net", 3, G_NONE, NOT_BUILT("net")},
+    {"net", 3, G_NONE, net_cmd_net, 0},
     {"news", 4, G_NONE, NOT_BUILT("news")},
     {"nobreak", 7, G_NONE, cmd_break, 0},
     {"numlist", 7, G_V600, cmd_numlist, 0},
@@ -374,7 +375,7 @@ static const cmd_row rows_r[] = {
     {"return", 3, G_NONE, sys_cmd_return, 0},
     {"rotate_cmd8", 11, G_NONE, NOT_BUILT("rotate_cmd8")},
     {"rm", 2, G_NONE, ds_cmd_erase, 0},
-    {"rmdir", 5, G_NONE, NOT_BUILT("rmdir")},
+    {"rmdir", 5, G_NONE, net_cmd_rmdir, 0},
     {"run", 2, G_NONE, cmd_do_mode, FRAME_RUN},
 };
 
@@ -457,6 +458,11 @@ static const cmd_row rows_x[] = {
     {"xshell", 3, G_NONE, cmd_shell, 1},
 };
 
+// Commands written in capitals, which ado-code calls.
+static const cmd_row rows_upper[] = {
+    {"HELPCHK", 7, G_NONE, net_cmd_chelp, 1},
+};
+
 #define CMD_GROUP(c, rows) {c, rows, (int32_t)(sizeof(rows) / sizeof(rows[0]))}
 
 // Normal mode: `_` and the lower-case letters a to x except j.
@@ -523,6 +529,8 @@ static const cmd_group groups_skip[] = {
     CMD_GROUP('w', skip_w), CMD_GROUP('{', skip_brace),
 };
 
+static const cmd_group group_upper = CMD_GROUP('H', rows_upper);
+
 #undef CMD_GROUP
 
 enum {
@@ -538,6 +546,7 @@ static const int8_t normal_letter_index[26] = {
 const cmd_group* cmd_table_group(unsigned char first)
 {
     if (first == '_') return &groups_normal[0];
+    if (first >= 'A' && first <= 'Z') return first == 'H' ? &group_upper : nullptr;
     if (first < 'a' || first > 'z') return nullptr;
     int i = normal_letter_index[first - 'a'];
     return i < 0 ? nullptr : &groups_normal[i];

@@ -51,6 +51,8 @@
 #include "kernel/system/commands.h"
 #include "kernel/system/cvalue.h"
 #include "kernel/system/files.h"
+#include "net/help/help.h"
+#include "net/http/http_client.h"
 #include "kernel/system/settings.h"
 #include "kernel/interp/startup_env.h"
 
@@ -136,6 +138,11 @@ void kern_wire_hooks()
     // Settings, stored results, system services, the output engine and net.
     bcal_sort_unique = sort_unique_ints;
     file_verify_checksum = checksum_verify_file;
+    // URLs reach the HTTP client.
+    file_http_get = http_get_to_file;
+    file_http_head = http_get_head;
+    file_http_error = http_error;
+    out_qmrk_alias = help_qmrk_alias;
     fmt_label_text = vlab_has_value;
     out_ccl_value = cret_version_value;
     res_local_kind = [] { return (int)g_macro.local_kind; };

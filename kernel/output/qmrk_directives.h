@@ -71,4 +71,4 @@ extern void (*out_ccl_value)(char* out, int size, const char* name);
 // The alias text of a name from the QMRK alias file for {findalias name}: 0
 // with the text in out, nonzero when there is none (the directive is then
 // shown as text). Set by help; null: no alias is found.
-extern int (*out_qmrk_alias)(const char* name, char* out);  // not built: help
+extern int (*out_qmrk_alias)(const char* name, char* out);

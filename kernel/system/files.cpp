@@ -18,7 +18,6 @@
 #include "kernel/system/tempnames.h"
 #include "platform/fs.h"
 
-const char FILE_ARCHIVE_HOST[] = "http://www.orvex.org";
 
 file_layer_settings g_file_set = {0, 1, 100, 0};
 
@@ -26,6 +25,7 @@ http_request_rec http_request = {-1, "", "", HTTP_DEFAULT_PORT, "/", 0, 0};
 int http_connect_failure = 0;
 int (*file_http_head)(http_request_rec* req) = nullptr;
 int (*file_http_get)(http_request_rec* req, int loud) = nullptr;
+int (*file_http_error)(const char* name, int code, int quiet) = nullptr;
 int (*file_verify_checksum)(const char* copy, const char* url, int flags) = nullptr;
 
 // State of the file layer.
@@ -490,6 +490,7 @@ static int url_error(const char* name, int code, int quiet)
         }
         return RC_UNRECOGNIZED;
     }
+    if (file_http_error) return file_http_error(name, code, quiet);
     int rc = code == HTTP_ERR_PROTOCOL ? 671 : code == HTTP_ERR_PORT ? 670 : code == HTTP_ERR_URL ? 669 : 691;
     return quiet ? rc : rc_message(rc);
 }
@@ -515,7 +516,10 @@ int file_copy_url(const char* src, const char* dst, int flags)
     flags |= fo_write;
     if (!file_is_url(src)) return file_copy_local(src, dst, flags);
     http_connect_failure = 0;
-    int tries = strncmp(src, FILE_ARCHIVE_HOST, strlen(FILE_ARCHIVE_HOST)) == 0 ? FILE_ARCHIVE_TRIES : 1;
+    // Downloads from the default download site (when one is set) are retried.
+    std::string archive;
+    bool from_archive = path_site_address("download", &archive) && strncmp(src, archive.c_str(), archive.size()) == 0;
+    int tries = from_archive ? FILE_ARCHIVE_TRIES : 1;
     int rc = url_request(src, dst, flags);
     while (rc == HTTP_ERR_TRANSFER && --tries > 0) {
         http_connect_failure = 0;

@@ -28,12 +28,10 @@ enum {
     FILE_READER_BUF = 512,      // buffer of a char_reader
     FILE_COPY_PIECE = 1024,     // bytes per piece of a local copy
     FILE_ERASE_RENAMES = 10000, // rename numbers of erasing run 1 .. 10000
-    FILE_ARCHIVE_TRIES = 10,    // fetches of a file of the package archive host
+    FILE_ARCHIVE_TRIES = 10,    // fetches of a file from the default download site
     FILE_STAMP_BYTES = 18       // dataset time-stamp field, NUL included
 };
 
-// Address (scheme and host) of the package archive whose downloads are retried.
-extern const char FILE_ARCHIVE_HOST[];
 
 // Settings the file layer reads (held and changed by `set`).
 struct file_layer_settings {
@@ -130,8 +128,12 @@ extern int http_connect_failure;
 // as it goes. 0 or an internal result. Set by the HTTP client; null: every
 // request gives HTTP_ERR_NOT_BUILT, which the file layer reports as "files
 // over the Internet (http://) are not available in this build" (199).
-extern int (*file_http_head)(http_request_rec* req);  // not built: HTTP client
-extern int (*file_http_get)(http_request_rec* req, int loud);  // not built: HTTP client
+extern int (*file_http_head)(http_request_rec* req);
+extern int (*file_http_get)(http_request_rec* req, int loud);
+// The client's return code of an internal result, its message printed unless
+// quiet (name: the URL). Set by the HTTP client; null: only the results above
+// have codes and the others count as transfer failures (691).
+extern int (*file_http_error)(const char* name, int code, int quiet);
 
 // Directories: 0 success, 1 failure.
 int file_mkdir(const char* path, int is_public);

@@ -8,8 +8,10 @@
 
 #include "kernel/system/settings.h"
 #include "platform/fs.h"
+#include "platform/prefs.h"
 
 const char PATH_SITE_ADDRESS[] = "http://www.orvex.org";
+
 
 enum { SYSDIR_COUNT = 7 };
 
@@ -245,13 +247,19 @@ bool word_is_reserved_or_bracket(const char* word)
     return path_is_reserved_word(word) || word[0] == '[';
 }
 
+bool path_site_address(const char* key, std::string* out)
+{
+    return pref_get("Sites", key, out) && !out->empty();
+}
+
 char* path_site_alias(char* name)
 {
     const char* p = name[0] == '"' ? name + 1 : name;
-    std::string out;
-    if (strcmp(p, "ORVEX") == 0) out = PATH_SITE_ADDRESS;
-    else if (strncmp(p, "ORVEX/", 6) == 0) out = std::string(PATH_SITE_ADDRESS) + "/" + (p + 6);
-    else return name;
+    std::string site, out;
+    if (strcmp(p, "ORVEX") != 0 && strncmp(p, "ORVEX/", 6) != 0) return name;
+    if (!path_site_address("update", &site)) return name;
+    if (strcmp(p, "ORVEX") == 0) out = site;
+    else out = site + "/" + (p + 6);
     copy_bounded(name, out);
     return name;
 }

@@ -20,8 +20,13 @@ enum {
     SYSDIR_MARKER_RELEASE = 120 // the marker isorvex.120 of the system directory
 };
 
-// Address of the project's web site, put in place of the word ORVEX by path_site_alias.
+// Address of the project's web site as messages name it; nothing connects to it.
 extern const char PATH_SITE_ADDRESS[];
+// Addresses of the project's services are preferences of the section
+// "Sites" (download, journal, bulletin, search, update, updatedir, news,
+// faq), all empty until the user sets them: no address is built in.
+// True with the address in *out when the key is set and not empty.
+bool path_site_address(const char* key, std::string* out);
 
 // ---- path arithmetic ----
 // Joins a directory and a name into out (which may be dir's own buffer); returns out.
@@ -57,7 +62,8 @@ bool path_is_ado_kind(const char* name);
 bool path_is_reserved_word(const char* word);
 // A reserved word, or a word beginning with "[" (both end a variable list).
 bool word_is_reserved_or_bracket(const char* word);
-// The word ORVEX (alone or before "/rest") becomes the project's web address, in place.
+// The word ORVEX (alone or before "/rest") becomes the update server's
+// address (the "update" site), in place; unchanged while that is not set.
 char* path_site_alias(char* name);
 bool path_file_exists(const char* name);
 

@@ -27,6 +27,10 @@ for f in "$dir/$name".fixture.*; do
     cp "$f" "$work/${f##*/$name.fixture.}"
 done
 cd "$work" || exit 2
+# Network cases find the loopback test server's port and served tree here.
+if [ -n "${ORVEX_HTTPD_DIR:-}" ]; then
+    export ORVEX_HTTP_PORT="$(cat "$ORVEX_HTTPD_DIR/port")" ORVEX_HTTP_WWW="$ORVEX_HTTPD_DIR/www"
+fi
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" ORVEXTMP="$work"
 unset ORVEXDIR S_ADO
 # NAME.setup.sh prepares the case's files (sizes, dates, links) before the
@@ -54,7 +58,8 @@ if [ "$status" != "$expected_status" ]; then
 fi
 if [ -f "$dir/$name.out" ]; then
     # The case's directory differs from machine to machine: it reads WORKDIR.
-    if ! diff -u "$dir/$name.out" <(tr -d '\r' <"$transcript" | sed "s|$work|WORKDIR|g") >diff.txt; then
+    # So does the test server's port: it reads PORT.
+    if ! diff -u "$dir/$name.out" <(tr -d '\r' <"$transcript" | sed "s|$work|WORKDIR|g; s|127.0.0.1:${ORVEX_HTTP_PORT:-none}|127.0.0.1:PORT|g") >diff.txt; then
         echo "transcript differs from $name.out:"
         cat diff.txt
         fail=1

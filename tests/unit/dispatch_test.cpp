@@ -404,7 +404,7 @@ TEST_F(DispatchTest, NotBuiltCommandsRefuseClearly)
     // A row without a handler refuses under the command it stands for, which
     // for an alias is the command's own name.
     struct { const char* line; const char* shown; } cases[] = {
-        {"browse x", "browse"}, {"lookup regress", "search"}, {"man regress", "help"},
+        {"browse x", "browse"}, {"lookup regress", "search"},
         {"gr7 x", "graph7"}, {"_oprobit y x", "_oprobit"},
     };
     for (const auto& c : cases) {

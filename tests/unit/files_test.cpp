@@ -14,6 +14,7 @@
 #include "kernel/system/files.h"
 #include "kernel/system/tempnames.h"
 #include "platform/fs.h"
+#include "platform/prefs.h"
 #include "tests/unit/sys_fixture.h"
 
 namespace {
@@ -142,6 +143,12 @@ TEST_F(FilesTest, UrlsAreRefusedBeforeAnyFetch)
 
     // Reading a URL needs the HTTP client; without it the refusal is clear and
     // no slot or copy is left behind.
+    auto* const saved_get = file_http_get;
+    auto* const saved_head = file_http_head;
+    auto* const saved_error = file_http_error;
+    file_http_get = nullptr;
+    file_http_head = nullptr;
+    file_http_error = nullptr;
     EXPECT_EQ(file_open("http://host/f.dta", 0), -199);
     EXPECT_EQ(take(), "files over the Internet (http://) are not available in this build");
     EXPECT_EQ(file_url_info("http://host/f.dta", nullptr, 1), 199);
@@ -150,6 +157,9 @@ TEST_F(FilesTest, UrlsAreRefusedBeforeAnyFetch)
     file_temp_name(copy, sizeof copy, 'W', 0, 0);
     EXPECT_FALSE(exists(copy));
     for (int i = 0; i < FILE_URL_SLOTS; i++) EXPECT_EQ(file_url_slot(i), -1);
+    file_http_get = saved_get;
+    file_http_head = saved_head;
+    file_http_error = saved_error;
 }
 
 // A stand-in HTTP client: what the requests saw, and the GET's answer.
@@ -206,19 +216,28 @@ TEST_F(FilesTest, UrlsAreFetchedThroughTheClient)
     EXPECT_EQ(file_url_info("http://host/f.txt", &length, 1), 0);
     EXPECT_EQ(length, 42);
 
+    // Downloads from the default download site (a preference of the section
+    // "Sites", empty until set) are retried; with no site set none are.
     g_fake.get_result = HTTP_ERR_TRANSFER;
     const std::string dst = path("fetched.txt");
+    setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+    pref_reload();
     const struct {
+        const char* site;  // the download site, null when unset
         std::string url;
         int gets;
-    } sources[] = {{"http://host/x.ado", 1},
-                   {std::string(FILE_ARCHIVE_HOST) + "/x.ado", FILE_ARCHIVE_TRIES}};
+    } sources[] = {{nullptr, "http://host/x.ado", 1},
+                   {"http://archive.test", "http://host/x.ado", 1},
+                   {"http://archive.test", "http://archive.test/x.ado", FILE_ARCHIVE_TRIES}};
     for (const auto& c : sources) {
+        ASSERT_TRUE(pref_set("Sites", "download", c.site));
         g_fake.gets = 0;
         EXPECT_EQ(file_copy_url(c.url.c_str(), dst.c_str(), fo_quiet), 691) << c.url;
         EXPECT_EQ(g_fake.gets, c.gets) << c.url;
         EXPECT_FALSE(exists(dst)) << c.url;
     }
+    unsetenv("XDG_CONFIG_HOME");
+    pref_reload();
 
     g_fake.get_result = 0;
     g_file_set.checksum = 1;

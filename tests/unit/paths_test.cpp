@@ -14,9 +14,23 @@
 #include "kernel/base/tokenizer.h"
 #include "kernel/system/commands.h"
 #include "kernel/system/paths.h"
+#include "platform/prefs.h"
 #include "tests/unit/sys_fixture.h"
 
 namespace {
+
+// Points the preference store at a fresh directory; the caller removes it.
+std::string scratch_prefs_dir()
+{
+    const char* base = getenv("ORVEX_TEST_TMP");
+    std::string root = base && *base ? base : "/tmp";
+    EXPECT_EQ(system(("mkdir -p '" + root + "'").c_str()), 0);
+    std::string tmpl = root + "/prefsXXXXXX";
+    EXPECT_NE(mkdtemp(tmpl.data()), nullptr);
+    setenv("XDG_CONFIG_HOME", tmpl.c_str(), 1);
+    pref_reload();
+    return tmpl;
+}
 
 TEST(PathArithmetic, Joining)
 {
@@ -121,10 +135,19 @@ TEST(PathArithmetic, ExtensionsAndKinds)
     for (const char* w : {"", "with", "using", "if", "in", "%", "=", ","}) EXPECT_TRUE(path_is_reserved_word(w)) << w;
     EXPECT_FALSE(path_is_reserved_word("x"));
     EXPECT_TRUE(word_is_reserved_or_bracket("[aw=x]"));
+    // ORVEX names the update site, which is a preference: unset, the word stays.
+    std::string prefs = scratch_prefs_dir();
     strcpy(name, "\"ORVEX/pkg");
-    EXPECT_EQ(std::string(path_site_alias(name)), std::string(PATH_SITE_ADDRESS) + "/pkg");
+    EXPECT_STREQ(path_site_alias(name), "\"ORVEX/pkg");
+    ASSERT_TRUE(pref_set("Sites", "update", "http://updates.test/base"));
+    EXPECT_STREQ(path_site_alias(name), "http://updates.test/base/pkg");
+    strcpy(name, "ORVEX");
+    EXPECT_STREQ(path_site_alias(name), "http://updates.test/base");
     strcpy(name, "orvex");
     EXPECT_STREQ(path_site_alias(name), "orvex");
+    unsetenv("XDG_CONFIG_HOME");
+    pref_reload();
+    EXPECT_EQ(system(("rm -rf '" + prefs + "'").c_str()), 0);
 }
 
 // The ado-path tests set S_ADO and the system directories and put them back.
