@@ -27,6 +27,7 @@
 #include "kernel/output/output.h"
 #include "kernel/system/commands.h"
 #include "kernel/system/settings.h"
+#include "stats/commands.h"
 
 // `do`, `run` and `include` open a frame of their kind over the file named on the line.
 static int cmd_do_mode(int mode)
@@ -214,7 +215,7 @@ static const cmd_row rows_c[] = {
     {"copy", 4, G_NONE, NOT_BUILT("copy")},
     {"cp", 2, G_V600, NOT_BUILT("copy")},
     {"count", 3, G_NONE, ds_cmd_count, 0},
-    {"cox", 3, G_NONE, NOT_BUILT("cox")},
+    {"cox", 3, G_NONE, stats_cmd_cox, 0},
     {"correlate", 3, G_NONE, NOT_BUILT("correlate")},
     {"cmdlog", 6, G_NONE, log_cmd_log, 1},
     {"creturn", 4, G_NONE, sys_cmd_creturn, 0},

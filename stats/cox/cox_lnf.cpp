@@ -1,0 +1,371 @@
+// The Cox partial-likelihood evaluator: one forward walk over the event list
+// keeps the risk-set sums S0 = sum r, S1 = sum r x and S2 = sum r x x'
+// (r = w exp(eta)), adding entries and removing exits, and adds the term of
+// each group of tied failures by the Breslow or Efron method. Removal by
+// subtraction loses digits through cancellation, so the sums can carry a
+// compensation term (the refine pass and the starting value use it).
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "kernel/base/breakctl.h"
+#include "kernel/base/missing.h"
+#include "kernel/base/poll.h"
+#include "kernel/estimation/ml.h"
+#include "kernel/expr/mathf.h"
+#include "stats/cox/cox.h"
+
+namespace {
+
+const double EXP_MAX = 709;  // exp() beyond this is taken as missing
+
+// s += a, with the rounding error of the addition kept in c unless plain.
+inline void acc(double& s, double& c, double a, bool plain)
+{
+    if (plain) {
+        s += a;
+        return;
+    }
+    const double o = s;
+    s = o + a;
+    if (std::fabs(o) >= std::fabs(a)) c += (o - s) + a;
+    else c += (a - s) + o;
+}
+
+// The risk-set sums of one stratum; S2 as a k x k lower triangle.
+struct risk_sums {
+    int k = 0;
+    bool plain = true;
+    double s0 = 0, c0 = 0;
+    std::vector<double> s1, c1, s2, c2;
+
+    void init(int kk, bool pl)
+    {
+        k = kk;
+        plain = pl;
+        s1.assign((size_t)k, 0);
+        c1.assign((size_t)k, 0);
+        s2.assign((size_t)k * k, 0);
+        c2.assign((size_t)k * k, 0);
+    }
+    void reset(bool deriv)
+    {
+        s0 = c0 = 0;
+        if (!deriv) return;
+        std::fill(s1.begin(), s1.end(), 0);
+        std::fill(c1.begin(), c1.end(), 0);
+        std::fill(s2.begin(), s2.end(), 0);
+        std::fill(c2.begin(), c2.end(), 0);
+    }
+    // Adds r (negative to remove) at row x.
+    void add(double r, const double* x, bool deriv)
+    {
+        acc(s0, c0, r, plain);
+        if (!deriv) return;
+        for (int i = 0; i < k; i++) {
+            const double ri = r * x[i];
+            if (ri == 0) continue;
+            acc(s1[(size_t)i], c1[(size_t)i], ri, plain);
+            double* row = &s2[(size_t)i * k];
+            double* crow = &c2[(size_t)i * k];
+            for (int j = 0; j <= i; j++) acc(row[j], crow[j], ri * x[j], plain);
+        }
+    }
+    double S0() const { return s0 + c0; }
+    double S1(int i) const { return s1[(size_t)i] + c1[(size_t)i]; }
+    double S2(int i, int j) const { return s2[(size_t)i * k + j] + c2[(size_t)i * k + j]; }
+};
+
+// One evaluation's working state.
+struct walk {
+    cox_model* m;
+    const double* b;
+    bool deriv;
+    int k;
+    bool bad = false;          // a term was undefined: the value is missing
+    double ll = 0;
+    double* g;                 // gradient of minus the log likelihood
+    std::vector<double> h;     // Hessian of minus the log likelihood, lower triangle k x k
+    risk_sums s;
+    std::vector<double> row, row2, sx;
+    std::vector<double> eta, r;  // per observation, without time-varying covariates
+
+    bool has_tvc() const { return m->n_tvc > 0; }
+
+    // Row of observation i (0-based) with the texp value tx.
+    void fill_row(int i, double tx, double* out) const
+    {
+        const int p = m->p, q = m->n_tvc;
+        for (int j = 0; j < p; j++) out[j] = m->x[(size_t)i * p + j];
+        for (int j = 0; j < q; j++) out[p + j] = m->z[(size_t)i * q + j] * tx;
+        if (m->n_groups > 0) {
+            for (int j = p + q; j < k; j++) out[j] = 0;
+            out[p + q + m->group[(size_t)i] - 1] = 1;
+        }
+    }
+    double eta_of(const double* x, int i) const
+    {
+        double e = m->offset.empty() ? 0.0 : m->offset[(size_t)i];
+        for (int j = 0; j < k; j++) e += x[j] * b[j];
+        return e;
+    }
+    double weight(int i) const { return m->w.empty() ? 1.0 : m->w[(size_t)i]; }
+    double risk(double e, double wt)
+    {
+        if (e > EXP_MAX) {
+            bad = true;
+            return 0;
+        }
+        return wt * std::exp(e);
+    }
+    // Row, eta and relative risk of observation i at texp value tx.
+    void obs(int i, double tx, double* x, double* e, double* rr)
+    {
+        fill_row(i, tx, x);
+        if (!has_tvc() && !eta.empty()) {
+            *e = eta[(size_t)i];
+            *rr = r[(size_t)i];
+            return;
+        }
+        *e = eta_of(x, i);
+        *rr = risk(*e, weight(i));
+    }
+    double log_of(double v)
+    {
+        if (!(v > 0)) {
+            bad = true;
+            return 0;
+        }
+        return std::log(v);
+    }
+};
+
+int stratum_of(const cox_model* m, int32_t rec)
+{
+    return m->stratum.empty() ? 0 : m->stratum[(size_t)std::abs(rec) - 1];
+}
+
+// Breslow term of a group of failures [a, e) with weight sum d.
+void breslow(walk& W, int a, int e, double d, double tx)
+{
+    const int k = W.k;
+    const double S0 = W.s.S0();
+    W.ll -= d * W.log_of(S0);
+    if (W.deriv && S0 > 0) {
+        std::vector<double> q((size_t)k);
+        for (int i = 0; i < k; i++) q[(size_t)i] = W.s.S1(i) / S0;
+        for (int i = 0; i < k; i++) {
+            W.g[i] -= W.sx[(size_t)i] - d * q[(size_t)i];
+            for (int j = 0; j <= i; j++)
+                W.h[(size_t)i * k + j] += d * (W.s.S2(i, j) / S0 - q[(size_t)i] * q[(size_t)j]);
+        }
+    }
+    for (int f = a; f < e; f++) {
+        const int i = -W.m->events[(size_t)f] - 1;
+        double eta, rr;
+        W.obs(i, tx, W.row2.data(), &eta, &rr);
+        W.s.add(-rr, W.row2.data(), W.deriv);
+    }
+}
+
+// Efron term of a group of n_d failures [a, e) with weight sum d: the risk
+// set loses an equal share of the group's risk at each of n_d steps.
+int efron(walk& W, int a, int e, double d, double tx)
+{
+    const int k = W.k;
+    const int nd = e - a;
+    const double wbar = d / nd;
+    const bool plain = W.s.plain;
+    double D0 = 0, C0 = 0;
+    std::vector<double> D1((size_t)k, 0), C1((size_t)k, 0), D2, C2;
+    if (W.deriv) {
+        D2.assign((size_t)k * k, 0);
+        C2.assign((size_t)k * k, 0);
+    }
+    for (int f = a; f < e; f++) {
+        int rc = poll_step_inner();
+        if (rc) return rc;
+        const int i = -W.m->events[(size_t)f] - 1;
+        double eta, rr;
+        W.obs(i, tx, W.row2.data(), &eta, &rr);
+        const double c = rr / nd;
+        acc(D0, C0, -c, plain);
+        if (!W.deriv) continue;
+        for (int u = 0; u < k; u++) {
+            const double cu = c * W.row2[(size_t)u];
+            acc(D1[(size_t)u], C1[(size_t)u], -cu, plain);
+            for (int v = 0; v <= u; v++)
+                acc(D2[(size_t)u * k + v], C2[(size_t)u * k + v], -cu * W.row2[(size_t)v], plain);
+        }
+    }
+    D0 += C0;
+    for (int u = 0; u < k; u++) D1[(size_t)u] += C1[(size_t)u];
+    for (size_t u = 0; u < D2.size(); u++) D2[u] += C2[u];
+    std::vector<double> F((size_t)k);
+    for (int r = 0; r < nd; r++) {
+        const double S0 = W.s.S0();
+        W.ll -= wbar * W.log_of(S0);
+        if (W.deriv && S0 > 0) {
+            for (int i = 0; i < k; i++) F[(size_t)i] = W.s.S1(i) / S0;
+            for (int i = 0; i < k; i++) {
+                W.g[i] -= W.sx[(size_t)i] / nd - wbar * F[(size_t)i];
+                for (int j = 0; j <= i; j++)
+                    W.h[(size_t)i * k + j] -= wbar * (F[(size_t)i] * F[(size_t)j] - W.s.S2(i, j) / S0);
+            }
+        }
+        // Step the sums by the group's mean share.
+        acc(W.s.s0, W.s.c0, D0, plain);
+        if (W.deriv) {
+            for (int i = 0; i < k; i++) {
+                acc(W.s.s1[(size_t)i], W.s.c1[(size_t)i], D1[(size_t)i], plain);
+                for (int j = 0; j <= i; j++)
+                    acc(W.s.s2[(size_t)i * k + j], W.s.c2[(size_t)i * k + j], D2[(size_t)i * k + j], plain);
+            }
+        }
+    }
+    return 0;
+}
+
+// With time-varying covariates the sums of the risk set at a failure time
+// depend on that time: rebuild them from the records before the group.
+void rebuild(walk& W, int e, double tx)
+{
+    const cox_model* m = W.m;
+    for (int f = 0; f < e; f++) {
+        const int32_t rec = m->events[(size_t)f];
+        if (f == 0 || stratum_of(m, rec) != stratum_of(m, m->events[(size_t)f - 1])) W.s.reset(W.deriv);
+        const int i = std::abs(rec) - 1;
+        double eta, rr;
+        W.obs(i, tx, W.row.data(), &eta, &rr);
+        W.s.add(rec > 0 ? rr : -rr, W.row.data(), W.deriv);
+    }
+}
+
+// The gamma-frailty penalty of the last G coefficients.
+void frailty_penalty(walk& W)
+{
+    const cox_model* m = W.m;
+    const int G = m->n_groups, first = m->p + m->n_tvc, k = W.k;
+    const double nu = 1 / m->theta;
+    for (int g = 0; g < G; g++) {
+        const double u = W.b[first + g];
+        if (u > EXP_MAX) {
+            W.bad = true;
+            continue;
+        }
+        const double eu = u < -EXP_MAX ? 0 : std::exp(u);
+        W.ll += (u - eu) * nu;
+        if (W.deriv) {
+            W.g[first + g] -= (1 - eu) * nu;
+            W.h[(size_t)(first + g) * k + first + g] += eu * nu;
+        }
+    }
+    std::vector<double> dg((size_t)G, 0);
+    for (int i = 0; i < m->n; i++)
+        if (m->dead[(size_t)i]) dg[(size_t)m->group[(size_t)i] - 1] += W.weight(i);
+    for (int g = 0; g < G; g++) {
+        const double a = nu + dg[(size_t)g];
+        W.ll += std::lgamma(a) - std::lgamma(nu) + nu * std::log(nu) - a * W.log_of(a) + a;
+    }
+}
+
+}  // namespace
+
+int cox_lnf(cox_model* m, const double* b, double* f, double* g, double* H, int stride, int deriv)
+{
+    walk W;
+    W.m = m;
+    W.b = b;
+    W.deriv = deriv != 0;
+    W.k = m->k;
+    W.g = g;
+    const int k = m->k;
+    if (W.deriv) {
+        for (int i = 0; i < k; i++) g[i] = 0;
+        W.h.assign((size_t)k * k, 0);
+    }
+    W.s.init(k, m->plain != 0);
+    W.row.assign((size_t)k + 1, 0);
+    W.row2.assign((size_t)k + 1, 0);
+    W.sx.assign((size_t)k + 1, 0);
+    if (!W.has_tvc()) {
+        W.eta.resize((size_t)m->n);
+        W.r.resize((size_t)m->n);
+        for (int i = 0; i < m->n; i++) {
+            W.fill_row(i, 0, W.row.data());
+            W.eta[(size_t)i] = W.eta_of(W.row.data(), i);
+            W.r[(size_t)i] = W.risk(W.eta[(size_t)i], W.weight(i));
+        }
+    }
+    const int nev = (int)m->events.size();
+    for (int e = 0; e < nev;) {
+        int rc = poll_step_inner();
+        if (rc) return rc;
+        const int32_t rec = m->events[(size_t)e];
+        const int i = std::abs(rec) - 1;
+        if (e == 0 || stratum_of(m, rec) != stratum_of(m, m->events[(size_t)e - 1])) W.s.reset(W.deriv);
+        double eta, rr;
+        if (rec > 0) {
+            W.obs(i, 0, W.row.data(), &eta, &rr);
+            W.s.add(rr, W.row.data(), W.deriv);
+            e++;
+            continue;
+        }
+        if (!m->dead[(size_t)i]) {
+            if (!W.has_tvc()) {
+                W.obs(i, 0, W.row.data(), &eta, &rr);
+                W.s.add(-rr, W.row.data(), W.deriv);
+            }
+            e++;
+            continue;
+        }
+        // A group of tied failures: the records from e on with the same
+        // time and stratum.
+        const double tf = m->t[(size_t)i];
+        const double tx = m->texp.empty() ? tf : m->texp[(size_t)i];
+        if (W.has_tvc()) rebuild(W, e, tx);
+        int j = e;
+        double d = 0, seta = 0;
+        std::fill(W.sx.begin(), W.sx.end(), 0);
+        for (; j < nev; j++) {
+            const int32_t rj = m->events[(size_t)j];
+            if (rj > 0 || stratum_of(m, rj) != stratum_of(m, rec)) break;
+            const int o = -rj - 1;
+            if (!m->dead[(size_t)o] || m->t[(size_t)o] != tf) break;
+            W.obs(o, tx, W.row.data(), &eta, &rr);
+            const double wt = W.weight(o);
+            d += wt;
+            seta += wt * eta;
+            for (int u = 0; u < k; u++) W.sx[(size_t)u] += wt * W.row[(size_t)u];
+        }
+        const int nd = j - e;
+        if (nd > 1) m->tied = 1;
+        W.ll += seta;
+        if (m->ties == COX_EFRON && nd > 1) {
+            if ((rc = efron(W, e, j, d, tx))) return rc;
+        } else {
+            breslow(W, e, j, d, tx);
+        }
+        e = j;
+    }
+    if (m->n_groups > 0) frailty_penalty(W);
+    if (W.bad || !std::isfinite(W.ll)) {
+        *f = MISSING_DOT;
+    } else {
+        *f = -W.ll;
+    }
+    if (W.deriv) {
+        for (int i = 0; i < k; i++)
+            for (int j = 0; j <= i; j++) {
+                H[(size_t)i * stride + j] = W.h[(size_t)i * k + j];
+                H[(size_t)j * stride + i] = W.h[(size_t)i * k + j];
+            }
+    }
+    return g_break.pending;
+}
+
+int cox_ml_eval(ml_opts* opts, const double* b, double* f, double* g, double* H, int request)
+{
+    cox_model* m = static_cast<cox_model*>(opts->extra);
+    return cox_lnf(m, b, f, g, H, g_set.matsize, request != ML_REQ_F);
+}
