@@ -141,7 +141,6 @@ int mark_sample(parse_ctx* ctx, ml_opts* opts, const cox_request* req, std::vect
     if (req->t0_var) extra.push_back(req->t0_var);
     for (int i = 0; i < req->n_strata; i++) extra.push_back(req->strata_vars[i]);
     for (int i = 0; i < req->n_tvc; i++) extra.push_back(req->tvc_vars[i]);
-    if (req->gampen_var) extra.push_back(req->gampen_var);
     const int tvar = ctx->vars[0];
     for (int64_t o = ctx->first_obs; o <= ctx->last_obs; o++) {
         if ((rc = poll_step())) return rc;
@@ -164,6 +163,16 @@ int mark_sample(parse_ctx* ctx, ml_opts* opts, const cox_request* req, std::vect
     if (obs->size() < 2) {
         rc_message(obs->empty() ? RC_NO_OBS : RC_FEW_OBS);
         return RC_NO_OBS;
+    }
+    // Frailty groups are numbered 1, 2, ...: one coefficient per number.
+    if (req->gampen_var) {
+        for (int64_t o : *obs) {
+            const double v = ds_get_num(o, ds_current, req->gampen_var);
+            if (!(v >= 1 && v == std::floor(v) && v < 2147483647.0)) {
+                error_text("gampen() variable not positive integers\n");
+                return RC_DATA_NOT_TRUE;
+            }
+        }
     }
     return 0;
 }
@@ -225,12 +234,7 @@ int build_model(parse_ctx* ctx, ml_opts* opts, const cox_request* req, const std
     if (req->gampen_var) {
         m->group.resize(n);
         for (size_t i = 0; i < n; i++) {
-            const double v = ds_get_num(obs[i], ds_current, req->gampen_var);
-            if (!(v >= 1 && v == std::floor(v) && v < 2147483647.0)) {
-                error_text("gampen() variable not positive integers\n");
-                return RC_DATA_NOT_TRUE;
-            }
-            m->group[i] = (int32_t)v;
+            m->group[i] = (int32_t)ds_get_num(obs[i], ds_current, req->gampen_var);
             m->n_groups = std::max(m->n_groups, m->group[i]);
         }
     }
