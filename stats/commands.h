@@ -2,3 +2,5 @@
 #pragma once
 
 int stats_cmd_cox(int arg);  // cox
+int stats_cmd_clogit(int arg);     // _clogit
+int stats_cmd_clogit_lf(int arg);  // _clogit_lf
