@@ -4,3 +4,4 @@
 int stats_cmd_cox(int arg);  // cox
 int stats_cmd_clogit(int arg);     // _clogit
 int stats_cmd_clogit_lf(int arg);  // _clogit_lf
+int stats_cmd_mlogit(int arg);     // _mlogit

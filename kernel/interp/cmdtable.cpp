@@ -100,7 +100,7 @@ static const cmd_row rows_underscore[] = {
     {"_manovatest10", 13, G_NONE, NOT_BUILT("_manovatest10")},
     {"_merge", 4, G_NONE, ds_cmd_merge, 0},
     {"_mlmatbysum", 11, G_NONE, est_cmd_mlmatbysum_internal, 0},
-    {"_mlogit", 7, G_NONE, NOT_BUILT("_mlogit")},
+    {"_mlogit", 7, G_NONE, stats_cmd_mlogit, 0},
     {"_natscale", 9, G_NONE, NOT_BUILT("_natscale")},
     {"_ologit", 7, G_NONE, NOT_BUILT("_ologit")},
     {"_oprobit", 8, G_NONE, NOT_BUILT("_oprobit")},
