@@ -216,7 +216,7 @@ static const cmd_row rows_c[] = {
     {"cp", 2, G_V600, NOT_BUILT("copy")},
     {"count", 3, G_NONE, ds_cmd_count, 0},
     {"cox", 3, G_NONE, stats_cmd_cox, 0},
-    {"correlate", 3, G_NONE, NOT_BUILT("correlate")},
+    {"correlate", 3, G_NONE, stats_cmd_correlate, 0},
     {"cmdlog", 6, G_NONE, log_cmd_log, 1},
     {"creturn", 4, G_NONE, sys_cmd_creturn, 0},
     {"clist", 2, G_NONE, ds_cmd_clist, 0},

@@ -68,6 +68,7 @@ double null_ll(const std::vector<double>& counts)
 int post_row(const char* name, const std::vector<double>& x, const char* eq_prefix)
 {
     const int saved = mat_cur_kind;
+    r_state_flags |= RES_R_OBJECTS;  // so the next clearing of r() drops it
     mat_drop_kind(NK_R_MATRIX, name);
     mat_cur_kind = NK_R_MATRIX;
     matrix_handle h;
