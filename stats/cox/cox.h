@@ -102,6 +102,18 @@ struct cox_request {
     uint8_t eval_only;                    // any of lnf(), gradient(), hessian()
     uint8_t refine;                       // second maximization with compensated sums
     uint8_t blank;                        // blank line before the output
+    uint8_t testb;                        // survivor factors by bisection also for single failures
+    uint8_t robust;                       // robust variance from the score residuals
+    uint8_t adjust;                       // finite-sample adjustment of the robust variance
+    int cluster_var;                      // cluster() variable, 0 none
+    int mgale_var;                        // mgale() variable, 0 none
+    int basesurv_var;                     // basesurv() variable, 0 none
+    int basehc_var;                       // basehc() variable, 0 none
+    int basechazard_var;                  // basechazard() variable, 0 none
+    int n_resid;                          // k': residual variables per option
+    int esr_first;                        // first esr() variable, 0 none
+    int sch_first;                        // first schoenfeld() variable, 0 none
+    int scaledsch_first;                  // first scaledsch() variable, 0 none
 };
 
 // Marks the sample, builds the model and event list, fits (or only

@@ -34,6 +34,7 @@
 #include "kernel/system/scalars.h"
 #include "kernel/system/settings.h"
 #include "stats/cox/cox.h"
+#include "stats/cox/cox_resid.h"
 
 namespace {
 
@@ -139,6 +140,7 @@ int mark_sample(parse_ctx* ctx, ml_opts* opts, const cox_request* req, std::vect
     if (rc) return rc;
     std::vector<int> extra;
     if (req->t0_var) extra.push_back(req->t0_var);
+    if (req->cluster_var) extra.push_back(req->cluster_var);
     for (int i = 0; i < req->n_strata; i++) extra.push_back(req->strata_vars[i]);
     for (int i = 0; i < req->n_tvc; i++) extra.push_back(req->tvc_vars[i]);
     const int tvar = ctx->vars[0];
@@ -320,9 +322,110 @@ int post_setup_macros(parse_ctx* ctx, const cox_request* req, const cox_model* m
     return res_set_e_macro("method", method, RES_VISIBLE);
 }
 
+// The post-fit variables at b, the robust variance (replacing H, with the
+// model-based variance kept in Vmb) and the scaled Schoenfeld residuals.
+int postfit(parse_ctx* ctx, ml_opts* opts, const cox_request* req, cox_model* m, const std::vector<int64_t>& obs,
+            const double* b, double* H, std::vector<double>* Vmb)
+{
+    cox_postfit pf;
+    pf.baseline = req->basesurv_var || req->basehc_var || req->basechazard_var;
+    pf.mgale = req->mgale_var != 0;
+    pf.scores = req->esr_first || req->robust;
+    pf.schoenfeld = req->sch_first || req->scaledsch_first;
+    pf.testb = req->testb;
+    if (!pf.baseline && !pf.mgale && !pf.scores && !pf.schoenfeld) return 0;
+    int rc = cox_postfit_run(m, b, &pf);
+    if (rc) return rc;
+    const int kp = m->p + m->n_tvc, ms = g_set.matsize;
+    const int kr = kp < req->n_resid ? kp : req->n_resid;
+    for (size_t i = 0; i < obs.size(); i++) {
+        const int64_t o = obs[i];
+        if (req->basesurv_var) ds_put_num(pf.basesurv[i], o, ds_current, req->basesurv_var);
+        if (req->basehc_var) ds_put_num(pf.basehc[i], o, ds_current, req->basehc_var);
+        if (req->basechazard_var) ds_put_num(pf.basechazard[i], o, ds_current, req->basechazard_var);
+        if (req->mgale_var) ds_put_num(pf.mg[i], o, ds_current, req->mgale_var);
+        if (req->sch_first)
+            for (int j = 0; j < kr; j++) ds_put_num(pf.sch[i * kp + j], o, ds_current, req->sch_first + j);
+    }
+    if (req->robust) {
+        // The sandwich D (sum of s s') D over observations or clusters, D the
+        // model-based variance of the k' covariate columns.
+        Vmb->assign((size_t)kp * kp, 0);
+        for (int i = 0; i < kp; i++)
+            for (int j = 0; j < kp; j++) (*Vmb)[(size_t)i * kp + j] = H[(size_t)i * ms + j];
+        std::vector<double> M((size_t)kp * kp, 0), s((size_t)kp, 0);
+        std::vector<size_t> order(obs.size());
+        for (size_t i = 0; i < order.size(); i++) order[i] = i;
+        if (req->cluster_var) {
+            std::vector<int64_t> key(obs.size());
+            std::vector<int64_t> o64(obs.begin(), obs.end());
+            std::vector<int64_t> ranks = value_ranks(req->cluster_var, o64);
+            std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t c) { return ranks[a] < ranks[c]; });
+            int64_t groups = 0;
+            for (size_t a = 0; a < order.size();) {
+                size_t e = a;
+                std::fill(s.begin(), s.end(), 0);
+                while (e < order.size() && ranks[order[e]] == ranks[order[a]]) {
+                    for (int j = 0; j < kp; j++) s[(size_t)j] += pf.esr[order[e] * kp + j];
+                    e++;
+                }
+                for (int i = 0; i < kp; i++)
+                    for (int j = 0; j < kp; j++) M[(size_t)i * kp + j] += s[(size_t)i] * s[(size_t)j];
+                groups++;
+                a = e;
+            }
+            const double c = req->adjust && groups > 1 ? (double)groups / (groups - 1) : 1.0;
+            for (double& v : M) v *= c;
+            if ((rc = res_set_e_clustvar(vname(req->cluster_var))) || (rc = res_set_e_n_clust((int)groups)))
+                return rc;
+        } else {
+            for (size_t i = 0; i < obs.size(); i++)
+                for (int a = 0; a < kp; a++)
+                    for (int j = 0; j < kp; j++) M[(size_t)a * kp + j] += pf.esr[i * kp + a] * pf.esr[i * kp + j];
+            const double N = opts->N;
+            const double c = req->adjust && N > 1 ? N / (N - 1) : 1.0;
+            for (double& v : M) v *= c;
+        }
+        std::vector<double> DM((size_t)kp * kp, 0);
+        for (int i = 0; i < kp; i++)
+            for (int j = 0; j < kp; j++) {
+                double t = 0;
+                for (int l = 0; l < kp; l++) t += (*Vmb)[(size_t)i * kp + l] * M[(size_t)l * kp + j];
+                DM[(size_t)i * kp + j] = t;
+            }
+        for (int i = 0; i < kp; i++)
+            for (int j = 0; j < kp; j++) {
+                double t = 0;
+                for (int l = 0; l < kp; l++) t += DM[(size_t)i * kp + l] * (*Vmb)[(size_t)l * kp + j];
+                H[(size_t)i * ms + j] = t;
+            }
+    }
+    if (req->scaledsch_first) {
+        double d = 0;
+        for (int i = 0; i < m->n; i++) d += m->dead[(size_t)i];
+        for (size_t i = 0; i < obs.size(); i++)
+            for (int j = 0; j < kr; j++) {
+                double v = MISSING_DOT;
+                if (m->dead[i]) {
+                    v = b[j];
+                    for (int c = 0; c < kp; c++) v += d * pf.sch[i * kp + c] * H[(size_t)c * ms + j];
+                }
+                ds_put_num(v, obs[i], ds_current, req->scaledsch_first + j);
+            }
+    }
+    if (req->esr_first) {
+        for (size_t i = 0; i < obs.size(); i++)
+            for (int j = 0; j < kr; j++) {
+                const double w = m->w.empty() ? 1.0 : m->w[i];
+                ds_put_num(pf.esr[i * kp + j] / w, obs[i], ds_current, req->esr_first + j);
+            }
+    }
+    return g_break.pending;
+}
+
 // The maximization, the results and their posting, on the work arrays.
-int fit_arrays(parse_ctx* ctx, ml_opts* opts, const cox_request* req, cox_model* m, double* b, double* g,
-               double* H)
+int fit_arrays(parse_ctx* ctx, ml_opts* opts, const cox_request* req, cox_model* m,
+               const std::vector<int64_t>& obs, double* b, double* g, double* H)
 {
     const int k = m->k;
     if (k > g_set.matsize) return rc_message(RC_MATSIZE);
@@ -344,7 +447,11 @@ int fit_arrays(parse_ctx* ctx, ml_opts* opts, const cox_request* req, cox_model*
     double f0 = MISSING_DOT;
     int rc = cox_lnf(m, b, &f0, g, H, g_set.matsize, 0);
     if (rc) return rc;
-    if (req->eval_only) return post_evaluation(req, m, b, g, H);
+    std::vector<double> Vmb;
+    if (req->eval_only) {
+        if ((rc = post_evaluation(req, m, b, g, H))) return rc;
+        return postfit(ctx, opts, req, m, obs, b, H, &Vmb);
+    }
     m->plain = 1;
     if ((rc = ml_maximize(1, opts, cox_ml_eval, b, g, H))) return rc;
     m->plain = 0;
@@ -357,6 +464,7 @@ int fit_arrays(parse_ctx* ctx, ml_opts* opts, const cox_request* req, cox_model*
         if ((rc = ml_maximize(1, opts, cox_ml_eval, b, g, H))) return rc;
     }
     opts->ll_0 = is_missing(f0) ? MISSING_DOT : -f0;
+    if ((rc = postfit(ctx, opts, req, m, obs, b, H, &Vmb))) return rc;
     if ((rc = post_stripe(ctx, req, m))) return rc_message(rc);
     if ((rc = store_est("_b", MAT_FULL, b, 1, k)) || (rc = store_est("VCE", MAT_PACKED, H, k, k)))
         return rc_message(rc);
@@ -367,6 +475,36 @@ int fit_arrays(parse_ctx* ctx, ml_opts* opts, const cox_request* req, cox_model*
     }
     if ((rc = ml_record_save(opts))) return rc;
     est_post_ml_stats(ctx, opts->N, k, -1, opts->offset, opts->state, opts->ll_0, opts->ll, MISSING_DOT, 0);
+    if (req->robust) {
+        // The model-based variance beside the robust one, and a Wald test.
+        const int kp = m->p + m->n_tvc;
+        const int saved = mat_cur_kind;
+        mat_drop_kind(NK_E_MATRIX, "V_modelbased");
+        mat_cur_kind = NK_E_MATRIX;
+        matrix_handle h;
+        if (!mat_create("V_modelbased", kp, kp, MAT_FULL, &h)) rc = RC_NO_MEMORY;
+        for (int i = 0; !rc && i < kp; i++)
+            for (int j = 0; j < kp; j++) mat_put(&h, i, j, Vmb[(size_t)i * kp + j]);
+        for (int side : {MAT_ROWS, MAT_COLS}) {
+            matrix_stripe* s = rc ? nullptr : stripe_new_for_matrix(NK_E_MATRIX, "V_modelbased", side, kp);
+            if (!rc && (!s || stripe_copy_elements(s, stripe_find(STRIPE_EST, "colnames"), 0, kp, 0))) rc = RC_NO_MEMORY;
+        }
+        mat_cur_kind = saved;
+        if (rc) return rc_message(rc);
+        int rank = 0;
+        double chi2 = MISSING_DOT;
+        std::vector<double> bw(b, b + k), Vw((size_t)g_set.matsize * g_set.matsize);
+        for (int i = 0; i < k; i++)
+            for (int j = 0; j < k; j++) Vw[(size_t)i * g_set.matsize + j] = H[(size_t)i * g_set.matsize + j];
+        const int none[] = {-1};
+        mat_cur_kind = NK_EST_RESULT;
+        est_vce_invert(&rank, &chi2, -1, k, none, bw.data(), Vw.data());
+        mat_cur_kind = saved;
+        est_post_wald(rank, chi2);
+        if ((rc = res_set_e_macro("vce", req->cluster_var ? "cluster" : "robust", RES_VISIBLE)) ||
+            (rc = res_set_e_vcetype("Robust")))
+            return rc;
+    }
     return 0;
 }
 
@@ -407,7 +545,7 @@ int cox_fit(parse_ctx* ctx, ml_opts* opts, cox_request* req)
     double* g = (double*)mem_alloc(sizeof(double) * ms);
     double* H = (double*)mem_alloc(sizeof(double) * ms * ms);
     if (!b || !g || !H) rc = rc_message(RC_OS_MEMORY);
-    else rc = fit_arrays(ctx, opts, req, &m, b, g, H);
+    else rc = fit_arrays(ctx, opts, req, &m, obs, b, g, H);
     mem_free(b);
     mem_free(g);
     mem_free(H);
