@@ -43,6 +43,14 @@ struct sweep {
     double P = 1, H0 = 0;
     std::vector<double> x, xv;             // covariate rows
     std::vector<uint8_t> in_block;
+    // Running totals (no walk): per unit of relative hazard, the martingale
+    // charge CH, the score charges C0 (times x) and C1 (the means) so far in
+    // the stratum, and each observation's totals at its entry.
+    bool running = false;
+    csum CH, C0;
+    std::vector<csum> C1;
+    std::vector<double> entry;             // n x (2 + kp): CH, C0, C1 at entry
+    std::vector<double> zero;              // kp zeros: no charges of an own block
 
     double weight(int i) const { return m->w.empty() ? 1.0 : m->w[(size_t)i]; }
     bool tvc() const { return m->n_tvc > 0; }
@@ -88,9 +96,33 @@ struct sweep {
     {
         A = csum();
         for (csum& a : A1) a = csum();
+        CH = csum();
+        C0 = csum();
+        for (csum& a : C1) a = csum();
         head = -1;
         P = 1;
         H0 = 0;
+    }
+    // Records the running totals at observation i's entry.
+    void snapshot(int i)
+    {
+        double* e = &entry[(size_t)i * (2 + kp)];
+        e[0] = CH.get();
+        e[1] = C0.get();
+        for (int j = 0; j < kp; j++) e[2 + j] = C1[(size_t)j].get();
+    }
+    // Charges observation i for everything since its entry plus the extra
+    // charges (h, s0, s1) of its own failure block.
+    void settle(int i, double h, double s0, const double* s1)
+    {
+        const double* e = &entry[(size_t)i * (2 + kp)];
+        const double r = row(i, 0, xv.data());
+        if (out->mgale) out->mg[(size_t)i] -= r * (CH.get() - e[0] + h);
+        if (out->scores) {
+            const double c0 = C0.get() - e[1] + s0;
+            for (int j = 0; j < kp; j++)
+                out->esr[(size_t)i * kp + j] -= r * (xv[(size_t)j] * c0 - (C1[(size_t)j].get() - e[2 + j] + s1[j]));
+        }
     }
     // The sums of the risk set at texp value g from the list itself.
     void rebuild(double g)
@@ -174,8 +206,32 @@ int block(sweep& S, const std::vector<int>& fs, double g)
                 if (o->schoenfeld) o->sch[(size_t)f * kp + j] = c;
             }
         }
+        if (S.running) {
+            // Per unit of relative hazard: the charges of everyone at risk
+            // (h, s0, s1) and those of the block's own failures (hb, s0b,
+            // s1b), which Efron's steps charge with (d - h) / d.
+            double h = 0, s0 = 0, hb = 0, s0b = 0;
+            std::vector<double> s1((size_t)kp, 0), s1b((size_t)kp, 0);
+            for (int st = 0; st < steps; st++) {
+                const double cb = efron ? (double)(d - st) / d : 1.0;
+                const double unit = efron ? 1 / Ah[(size_t)st] : W / A;
+                const double hu = efron ? wbar / Ah[(size_t)st] : W / A;
+                h += hu;
+                hb += cb * hu;
+                s0 += unit;
+                s0b += cb * unit;
+                for (int j = 0; j < kp; j++) {
+                    s1[(size_t)j] += xbar[(size_t)st * kp + j] * unit;
+                    s1b[(size_t)j] += cb * xbar[(size_t)st * kp + j] * unit;
+                }
+            }
+            for (int f : fs) S.settle(f, hb, s0b, s1b.data());
+            S.CH.add(h);
+            S.C0.add(s0);
+            for (int j = 0; j < kp; j++) S.C1[(size_t)j].add(s1[(size_t)j]);
+        }
         // Everyone at risk, the block included, is charged for each step.
-        for (int v = S.head; v >= 0; v = S.next[(size_t)v]) {
+        for (int v = S.running ? -1 : S.head; v >= 0; v = S.next[(size_t)v]) {
             const double rv = S.row(v, g, S.xv.data());
             for (int h = 0; h < steps; h++) {
                 const double cv = efron && S.in_block[(size_t)v] ? (double)(d - h) / d : 1.0;
@@ -246,6 +302,10 @@ int cox_postfit_run(cox_model* m, const double* b, cox_postfit* out)
     S.x.assign((size_t)kp + 1, 0);
     S.xv.assign((size_t)kp + 1, 0);
     S.in_block.assign((size_t)n, 0);
+    S.running = !out->walk && m->n_tvc == 0;
+    S.C1.assign((size_t)kp, csum());
+    S.zero.assign((size_t)kp + 1, 0);
+    if (S.running && (out->mgale || out->scores)) S.entry.assign((size_t)n * (2 + kp), 0);
     if (out->baseline) {
         out->basesurv.assign((size_t)n, MISSING_DOT);
         out->basehc.assign((size_t)n, MISSING_DOT);
@@ -264,12 +324,14 @@ int cox_postfit_run(cox_model* m, const double* b, cox_postfit* out)
         if (rec > 0) {
             if (!S.tvc()) S.add(i, 1, 0);
             S.link(i);
+            if (!S.entry.empty()) S.snapshot(i);
             e++;
             continue;
         }
         if (!m->dead[(size_t)i]) {
             if (!S.tvc()) S.add(i, -1, 0);
             S.unlink(i);
+            if (!S.entry.empty()) S.settle(i, 0, 0, S.zero.data());
             if (out->baseline) {
                 out->basesurv[(size_t)i] = S.P;
                 out->basechazard[(size_t)i] = S.H0;

@@ -16,6 +16,8 @@ struct cox_postfit {
     bool scores = false;         // efficient score residuals (before division by weights)
     bool schoenfeld = false;     // raw Schoenfeld residuals (failures only)
     bool testb = false;          // survivor factors by bisection also for single failures
+    bool walk = false;           // charge the risk set by walking it at every failure time
+                                 // (always so with time-varying covariates); else running totals
     std::vector<double> basesurv, basehc, basechazard, mg, esr, sch;
 };
 

@@ -237,3 +237,58 @@ TEST(CoxLnf, OverflowingRiskOrFrailtyGivesMissing)
 }
 
 }  // namespace
+
+// The post-fit sweep: running totals give what walking the risk set gives.
+#include "stats/cox/cox_resid.h"
+
+namespace {
+
+TEST(CoxPostfit, RunningTotalsEqualTheRiskSetWalk)
+{
+    struct sweep_case {
+        int ties;
+        bool weights, entry, strata;
+    };
+    const sweep_case cases[] = {{COX_BRESLOW, false, false, false}, {COX_EFRON, false, false, false},
+                                {COX_BRESLOW, true, true, false}, {COX_EFRON, false, true, true},
+                                {COX_BRESLOW, true, false, true}};
+    for (const sweep_case& c : cases) {
+        cox_model m = small_model(c.ties);
+        if (c.weights)
+            for (int i = 0; i < m.n; i++) m.w.push_back(1 + i % 3);
+        if (c.entry)
+            for (int i = 0; i < m.n; i++) m.t0.push_back(i % 3 == 0 ? m.t[(size_t)i] - 1 : 0);
+        if (c.strata)
+            for (int i = 0; i < m.n; i++) m.stratum.push_back(i % 2);
+        cox_events_build(&m);
+        const std::vector<double> b = {0.3, -0.6};
+        cox_postfit walk, run;
+        walk.mgale = run.mgale = true;
+        walk.scores = run.scores = true;
+        walk.walk = true;
+        ASSERT_EQ(cox_postfit_run(&m, b.data(), &walk), 0);
+        ASSERT_EQ(cox_postfit_run(&m, b.data(), &run), 0);
+        double sum_mg = 0;
+        for (int i = 0; i < m.n; i++) {
+            EXPECT_NEAR(walk.mg[(size_t)i], run.mg[(size_t)i], 1e-12) << c.ties << " obs " << i;
+            for (int j = 0; j < 2; j++)
+                EXPECT_NEAR(walk.esr[(size_t)i * 2 + j], run.esr[(size_t)i * 2 + j], 1e-12);
+            sum_mg += (m.w.empty() ? 1.0 : m.w[(size_t)i]) * run.mg[(size_t)i];
+        }
+        // Weighted martingale residuals sum to zero in every fit.
+        EXPECT_NEAR(sum_mg, 0, 1e-12);
+    }
+}
+
+TEST(CoxPostfit, SurvivorFactorOfOneFailureAndOfAWholeRiskSet)
+{
+    // One failure: the closed form, which the bisection reproduces.
+    const double closed = cox_kp_factor({0.8}, {0.8}, 3.0, false);
+    EXPECT_DOUBLE_EQ(closed, std::pow(1 - 0.8 / 3.0, 1 / 0.8));
+    EXPECT_NEAR(cox_kp_factor({0.8}, {0.8}, 3.0, true), closed, 1e-6);
+    // Everyone at risk fails: the factor is exactly 0.
+    EXPECT_EQ(cox_kp_factor({1.0, 2.0}, {1.0, 2.0}, 3.0, true), 0.0);
+    EXPECT_EQ(cox_kp_factor({2.0}, {2.0}, 2.0, false), 0.0);
+}
+
+}  // namespace
