@@ -225,9 +225,8 @@ int check_fit(parse_ctx* ctx, const cox_request* req)
         rc_message(RC_IWEIGHT_ROBUST);
         return RC_NOT_ALLOWED;
     }
-    if (req->ties == COX_EXACTP || req->ties == COX_EXACTM)
-        return fail("exact partial and exact marginal likelihoods are not available in this build",
-                    RC_NOT_ALLOWED);
+    if (req->ties == COX_EXACTM)
+        return fail("the exact marginal likelihood is not available in this build", RC_NOT_ALLOWED);
     return 0;
 }
 

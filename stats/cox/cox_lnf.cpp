@@ -14,6 +14,7 @@
 #include "kernel/estimation/ml.h"
 #include "kernel/expr/mathf.h"
 #include "stats/cox/cox.h"
+#include "stats/logit/clogit.h"
 
 namespace {
 
@@ -89,6 +90,23 @@ struct walk {
     risk_sums s;
     std::vector<double> row, row2, sx;
     std::vector<double> eta, r;  // per observation, without time-varying covariates
+    std::vector<int> next, prev; // the risk list (exact partial likelihood only)
+    int head = -1;
+
+    void link(int i)
+    {
+        prev[(size_t)i] = -1;
+        next[(size_t)i] = head;
+        if (head >= 0) prev[(size_t)head] = i;
+        head = i;
+    }
+    void unlink(int i)
+    {
+        const int n = next[(size_t)i], p = prev[(size_t)i];
+        if (p >= 0) next[(size_t)p] = n;
+        else head = n;
+        if (n >= 0) prev[(size_t)n] = p;
+    }
 
     bool has_tvc() const { return m->n_tvc > 0; }
 
@@ -226,6 +244,57 @@ int efron(walk& W, int a, int e, double d, double tx)
     return 0;
 }
 
+// Exact partial likelihood of a group of n_d failures [a, e): the
+// probability that exactly these fail among all sets of n_d members of the
+// risk set, through the elementary symmetric sums of the members' relative
+// risks (scaled by the largest, so that exp() stays in range).
+int exactp(walk& W, int a, int e)
+{
+    const int k = W.k, nd = e - a;
+    std::vector<int> mem;
+    for (int v = W.head; v >= 0; v = W.next[(size_t)v]) mem.push_back(v);
+    const int nr = (int)mem.size();
+    std::vector<double> xs((size_t)nr * k), eta((size_t)nr), r((size_t)nr);
+    double emax = 0;
+    for (int q = 0; q < nr; q++) {
+        double rr;
+        W.obs(mem[(size_t)q], 0, &xs[(size_t)q * k], &eta[(size_t)q], &rr);
+        if (q == 0 || eta[(size_t)q] > emax) emax = eta[(size_t)q];
+    }
+    for (int q = 0; q < nr; q++) r[(size_t)q] = std::exp(eta[(size_t)q] - emax);
+    double B = 0;
+    if (clogit_esum(r.data(), nr, nd, -1, nullptr, nullptr, 0, &B, nullptr, nullptr, nullptr)) return 0;
+    W.ll -= W.log_of(B) + nd * emax;
+    if (W.deriv && B > 0) {
+        std::vector<double> col((size_t)nr), col2((size_t)nr), E((size_t)k);
+        for (int c = 0; c < k; c++) {
+            for (int q = 0; q < nr; q++) col[(size_t)q] = xs[(size_t)q * k + c];
+            double Bc, Dc;
+            clogit_esum(r.data(), nr, nd, -1, col.data(), nullptr, 0, &Bc, &Dc, nullptr, nullptr);
+            E[(size_t)c] = Dc / B;
+            W.g[c] -= W.sx[(size_t)c] - E[(size_t)c];
+        }
+        for (int c = 0; c < k; c++)
+            for (int l = 0; l <= c; l++) {
+                for (int q = 0; q < nr; q++) {
+                    col[(size_t)q] = xs[(size_t)q * k + c] - E[(size_t)c] / nd;
+                    col2[(size_t)q] = xs[(size_t)q * k + l] - E[(size_t)l] / nd;
+                }
+                double Bp, Va, Vb, U;
+                clogit_esum(r.data(), nr, nd, -1, col.data(), col2.data(), 0, &Bp, &Va, &Vb, &U);
+                W.h[(size_t)c * k + l] += U / B;
+            }
+    }
+    for (int f = a; f < e; f++) {
+        const int i = -W.m->events[(size_t)f] - 1;
+        double et, rr;
+        W.obs(i, 0, W.row2.data(), &et, &rr);
+        W.s.add(-rr, W.row2.data(), W.deriv);
+        W.unlink(i);
+    }
+    return poll_step_inner();
+}
+
 // With time-varying covariates the sums of the risk set at a failure time
 // depend on that time: rebuild them from the records before the group.
 void rebuild(walk& W, int e, double tx)
@@ -285,6 +354,11 @@ int cox_lnf(cox_model* m, const double* b, double* f, double* g, double* H, int 
         W.h.assign((size_t)k * k, 0);
     }
     W.s.init(k, m->plain != 0);
+    const bool listed = m->ties == COX_EXACTP;
+    if (listed) {
+        W.next.assign((size_t)m->n, -1);
+        W.prev.assign((size_t)m->n, -1);
+    }
     W.row.assign((size_t)k + 1, 0);
     W.row2.assign((size_t)k + 1, 0);
     W.sx.assign((size_t)k + 1, 0);
@@ -303,11 +377,15 @@ int cox_lnf(cox_model* m, const double* b, double* f, double* g, double* H, int 
         if (rc) return rc;
         const int32_t rec = m->events[(size_t)e];
         const int i = std::abs(rec) - 1;
-        if (e == 0 || stratum_of(m, rec) != stratum_of(m, m->events[(size_t)e - 1])) W.s.reset(W.deriv);
+        if (e == 0 || stratum_of(m, rec) != stratum_of(m, m->events[(size_t)e - 1])) {
+            W.s.reset(W.deriv);
+            W.head = -1;
+        }
         double eta, rr;
         if (rec > 0) {
             W.obs(i, 0, W.row.data(), &eta, &rr);
             W.s.add(rr, W.row.data(), W.deriv);
+            if (listed) W.link(i);
             e++;
             continue;
         }
@@ -316,6 +394,7 @@ int cox_lnf(cox_model* m, const double* b, double* f, double* g, double* H, int 
                 W.obs(i, 0, W.row.data(), &eta, &rr);
                 W.s.add(-rr, W.row.data(), W.deriv);
             }
+            if (listed) W.unlink(i);
             e++;
             continue;
         }
@@ -343,8 +422,12 @@ int cox_lnf(cox_model* m, const double* b, double* f, double* g, double* H, int 
         W.ll += seta;
         if (m->ties == COX_EFRON && nd > 1) {
             if ((rc = efron(W, e, j, d, tx))) return rc;
+        } else if (m->ties == COX_EXACTP && nd > 1) {
+            if ((rc = exactp(W, e, j))) return rc;
         } else {
             breslow(W, e, j, d, tx);
+            if (listed)
+                for (int f = e; f < j; f++) W.unlink(-m->events[(size_t)f] - 1);
         }
         e = j;
     }

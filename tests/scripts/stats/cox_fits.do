@@ -48,6 +48,23 @@ assert reldif(_b[x1], 0.12140516142845041) < 1e-7
 assert reldif(_se[x1], 0.23576751556664569) < 1e-7
 assert reldif(_b[x2], -0.17266605124815379) < 1e-7
 assert reldif(_se[x2], 0.19969755787630483) < 1e-7
+* exact partial likelihood
+quietly cox t x1 x2, dead(d) exactp
+assert reldif(e(ll), -126.89368469967306) < 1e-7
+assert reldif(e(ll_0), -127.41641528363814) < 1e-7
+assert "`e(ties)'" == "partial"
+assert reldif(_b[x1], 0.12692185159575625) < 1e-7
+assert reldif(_se[x1], 0.24305670667517618) < 1e-7
+assert reldif(_b[x2], -0.16613050166926588) < 1e-7
+assert reldif(_se[x2], 0.2006744188904821) < 1e-7
+* exact partial likelihood, strata
+quietly cox t x1 x2, dead(d) strata(s) exactp
+assert reldif(e(ll), -97.465318971799945) < 1e-7
+assert reldif(e(ll_0), -97.987388655905633) < 1e-7
+assert reldif(_b[x1], 0.12140516142845034) < 1e-7
+assert reldif(_se[x1], 0.2357675155666456) < 1e-7
+assert reldif(_b[x2], -0.17266605124815373) < 1e-7
+assert reldif(_se[x2], 0.19969755787630486) < 1e-7
 * entry times
 quietly cox t x1 x2, dead(d) t0(t0)
 assert reldif(e(ll), -147.53638864947632) < 1e-7
