@@ -225,8 +225,6 @@ int check_fit(parse_ctx* ctx, const cox_request* req)
         rc_message(RC_IWEIGHT_ROBUST);
         return RC_NOT_ALLOWED;
     }
-    if (req->ties == COX_EXACTM)
-        return fail("the exact marginal likelihood is not available in this build", RC_NOT_ALLOWED);
     return 0;
 }
 

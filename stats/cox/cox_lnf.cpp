@@ -295,6 +295,92 @@ int exactp(walk& W, int a, int e)
     return poll_step_inner();
 }
 
+// The 15-point Gauss-Laguerre rule: nodes and weights integrating f(t) e^-t
+// over (0, infinity).
+const double kLaguerre[15][2] = {
+    {0.09330781201728192, 0.2182348859400943},   {0.4926917403018839, 0.34221017792287955},
+    {1.2155954120709496, 0.2630275779416778},    {2.2699495262037437, 0.12642581810592993},
+    {3.667622721751437, 0.04020686492100045},    {5.425336627413554, 0.008563877803611772},
+    {7.565916226613068, 0.0012124361472142422},  {10.120228568019114, 0.00011167439234425123},
+    {13.130282482175724, 6.459926762022831e-06}, {16.65440770832996, 2.2263169070962413e-07},
+    {20.77647889944877, 4.227430384979312e-09},  {25.62389422672878, 3.9218972670410663e-11},
+    {31.40751916975394, 1.4565152640730893e-13}, {38.53068330648601, 1.4830270511133122e-16},
+    {48.026085572685794, 1.6005949062110965e-20}};
+
+// Exact marginal likelihood of a group of failures [a, e): the integral over
+// time of the probability that all of them fail before anyone else of the
+// risk set, P = sum_q W_q prod_i (1 - exp(-exp(eta_i) t_q / R0))^w_i, R0 the
+// risk sum without the group.
+int exactm(walk& W, int a, int e)
+{
+    const int k = W.k, nd = e - a;
+    std::vector<double> xs((size_t)nd * k), eta((size_t)nd), w((size_t)nd);
+    for (int f = 0; f < nd; f++) {
+        const int i = -W.m->events[(size_t)(a + f)] - 1;
+        double rr;
+        W.obs(i, 0, &xs[(size_t)f * k], &eta[(size_t)f], &rr);
+        w[(size_t)f] = W.weight(i);
+        W.s.add(-rr, &xs[(size_t)f * k], W.deriv);
+    }
+    const double R0 = W.s.S0();
+    if (!(R0 > 0)) return 0;
+    std::vector<double> S1((size_t)k);
+    for (int c = 0; c < k; c++) S1[(size_t)c] = W.s.S1(c);
+    double P = 0;
+    std::vector<double> Pc((size_t)k, 0), Plc((size_t)k * k, 0), Aq((size_t)k), aq((size_t)nd * k), ue((size_t)nd),
+        u((size_t)nd);
+    for (int q = 0; q < 15; q++) {
+        const double tq = kLaguerre[q][0], Wq = kLaguerre[q][1];
+        double prod = 1;
+        for (int f = 0; f < nd; f++) {
+            if (eta[(size_t)f] > EXP_MAX) {
+                W.bad = true;
+                return 0;
+            }
+            u[(size_t)f] = (eta[(size_t)f] < -EXP_MAX ? 0 : std::exp(eta[(size_t)f])) * tq / R0;
+            const double ef = std::exp(-u[(size_t)f]);
+            prod *= std::pow(1 - ef, w[(size_t)f]);
+            ue[(size_t)f] = ef < 1 ? u[(size_t)f] * ef / (1 - ef) : 0;
+        }
+        P += Wq * prod;
+        if (!W.deriv) continue;
+        for (int c = 0; c < k; c++) {
+            double A = 0;
+            for (int f = 0; f < nd; f++) {
+                const double y = xs[(size_t)f * k + c] - S1[(size_t)c] / R0;
+                aq[(size_t)f * k + c] = y * ue[(size_t)f];
+                A += w[(size_t)f] * aq[(size_t)f * k + c];
+            }
+            Aq[(size_t)c] = A;
+            Pc[(size_t)c] += Wq * prod * A;
+        }
+        for (int c = 0; c < k; c++)
+            for (int l = 0; l <= c; l++) {
+                double s = Aq[(size_t)l] * Aq[(size_t)c];
+                for (int f = 0; f < nd; f++) {
+                    const double yl = xs[(size_t)f * k + l] - S1[(size_t)l] / R0;
+                    const double yc = xs[(size_t)f * k + c] - S1[(size_t)c] / R0;
+                    s += w[(size_t)f] * ((S1[(size_t)l] * S1[(size_t)c] / (R0 * R0) - W.s.S2(c, l) / R0 +
+                                          yl * yc * (1 - u[(size_t)f])) * ue[(size_t)f] -
+                                         aq[(size_t)f * k + l] * aq[(size_t)f * k + c]);
+                }
+                Plc[(size_t)c * k + l] += Wq * prod * s;
+            }
+    }
+    if (!(P > 0)) {
+        W.bad = true;
+        return 0;
+    }
+    W.ll += std::log(P);
+    if (W.deriv) {
+        for (int c = 0; c < k; c++) W.g[c] -= Pc[(size_t)c] / P;
+        for (int c = 0; c < k; c++)
+            for (int l = 0; l <= c; l++)
+                W.h[(size_t)c * k + l] -= Plc[(size_t)c * k + l] / P - Pc[(size_t)c] / P * Pc[(size_t)l] / P;
+    }
+    return poll_step_inner();
+}
+
 // With time-varying covariates the sums of the risk set at a failure time
 // depend on that time: rebuild them from the records before the group.
 void rebuild(walk& W, int e, double tx)
@@ -424,6 +510,10 @@ int cox_lnf(cox_model* m, const double* b, double* f, double* g, double* H, int 
             if ((rc = efron(W, e, j, d, tx))) return rc;
         } else if (m->ties == COX_EXACTP && nd > 1) {
             if ((rc = exactp(W, e, j))) return rc;
+        } else if (m->ties == COX_EXACTM && (nd > 1 || d != 1)) {
+            // The marginal term replaces the failures' own eta sum.
+            W.ll -= seta;
+            if ((rc = exactm(W, e, j))) return rc;
         } else {
             breslow(W, e, j, d, tx);
             if (listed)

@@ -129,6 +129,16 @@ TEST(CoxLnf, WithoutTiesBreslowAndEfronAgreeAndNoTiesAreSeen)
     EXPECT_DOUBLE_EQ(a.g[0], c.g[0]);
     EXPECT_DOUBLE_EQ(a.H[STRIDE + 1], c.H[STRIDE + 1]);
     EXPECT_EQ(br.tied, 0);
+    // So do both exact methods.
+    for (int ties : {COX_EXACTP, COX_EXACTM}) {
+        cox_model ex = small_model(ties);
+        for (int i = 0; i < ex.n; i++) ex.t[(size_t)i] = br.t[(size_t)i];
+        cox_events_build(&ex);
+        const eval_out x = full(&ex, b);
+        EXPECT_NEAR(x.f, a.f, 1e-12);
+        EXPECT_NEAR(x.g[1], a.g[1], 1e-12);
+        EXPECT_NEAR(x.H[STRIDE + 1], a.H[STRIDE + 1], 1e-12);
+    }
     // With ties the methods differ and the ties are recorded.
     cox_model tb = small_model(COX_BRESLOW), te = small_model(COX_EFRON);
     cox_events_build(&tb);
@@ -168,7 +178,9 @@ TEST(CoxLnf, GradientAndHessianMatchDifferencesOfTheValue)
         bool frailty;
     };
     const ties_case cases[] = {{COX_BRESLOW, false, false}, {COX_EFRON, false, false},
-                               {COX_BRESLOW, true, false}, {COX_BRESLOW, false, true}};
+                               {COX_BRESLOW, true, false}, {COX_BRESLOW, false, true},
+                               {COX_EXACTP, false, false}, {COX_EXACTM, false, false},
+                               {COX_EXACTM, true, false}};
     for (const ties_case& tc : cases) {
         cox_model m = small_model(tc.ties);
         if (tc.weights)
@@ -194,6 +206,30 @@ TEST(CoxLnf, GradientAndHessianMatchDifferencesOfTheValue)
                 EXPECT_NEAR(at.H[(size_t)i * STRIDE + j], (gu.g[(size_t)i] - gd.g[(size_t)i]) / (2 * h), 1e-5);
         }
     }
+}
+
+TEST(CoxLnf, ExactMarginalFrequencyWeightIsTiedIdenticalFailures)
+{
+    // One failure of weight 3 at time 2 against three identical failures.
+    cox_model one;
+    cox_model_clear(&one);
+    one.ties = COX_EXACTM;
+    one.n = 4;
+    one.p = one.k = 1;
+    one.t = {2, 3, 4, 5};
+    one.dead = {1, 1, 0, 1};
+    one.x = {0.5, -1, 2, 0.3};
+    one.w = {3, 1, 1, 1};
+    cox_events_build(&one);
+    cox_model three = one;
+    three.n = 6;
+    three.t = {2, 2, 2, 3, 4, 5};
+    three.dead = {1, 1, 1, 1, 0, 1};
+    three.x = {0.5, 0.5, 0.5, -1, 2, 0.3};
+    three.w.clear();
+    cox_events_build(&three);
+    const std::vector<double> b = {0.7};
+    EXPECT_NEAR(value(&one, b), value(&three, b), 1e-12);
 }
 
 TEST(CoxLnf, CompensatedSumsRecoverWhatRemovalLoses)
