@@ -22,6 +22,8 @@
 #include "kernel/estimation/est_results.h"
 #include "kernel/estimation/est_services.h"
 #include "kernel/estimation/ml.h"
+#include "kernel/estimation/robust.h"
+#include "kernel/data/vartab.h"
 #include "kernel/fv/stripe.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/datefmt.h"
@@ -125,6 +127,36 @@ int mlogit_lnf(const mlogit_model* d, const double* b, double* f, double* g, dou
     return g_break.pending;
 }
 
+void mlogit_obs_scores(const mlogit_model* d, const double* b, int t, double* s)
+{
+    const int h = d->p + d->cons, neq = d->m - 1;
+    std::vector<double> eta((size_t)neq);
+    double D = 1, emax = 0;
+    int qmax = -1;
+    bool over = false;
+    for (int q = 0; q < neq; q++) {
+        double v = d->cons ? b[(size_t)q * h + h - 1] : 0.0;
+        for (int j = 0; j < d->p; j++) v += d->x[(size_t)t * d->p + j] * b[(size_t)q * h + j];
+        eta[(size_t)q] = v;
+        if (v > EXP_MAX) over = true;
+        if (qmax < 0 || v > emax) {
+            emax = v;
+            qmax = q;
+        }
+    }
+    const int c = d->y[(size_t)t];
+    const int qc = c == d->base ? -1 : c < d->base ? c : c - 1;
+    if (over) {
+        for (int q = 0; q < neq; q++) s[q] = (q == qc ? 1.0 : 0.0) - (q == qmax ? 1.0 : 0.0);
+        return;
+    }
+    for (int q = 0; q < neq; q++) D += eta[(size_t)q] < -EXP_MAX ? 0 : std::exp(eta[(size_t)q]);
+    for (int q = 0; q < neq; q++) {
+        const double e = eta[(size_t)q] < -EXP_MAX ? 0 : std::exp(eta[(size_t)q]);
+        s[q] = (q == qc ? 1.0 : 0.0) - e / D;
+    }
+}
+
 namespace {
 
 int mlogit_ml_eval(ml_opts* opts, const double* b, double* f, double* g, double* H, int request)
@@ -154,8 +186,61 @@ int coef_stripe(parse_ctx* ctx, const mlogit_model* d, const std::vector<int>& o
     return 0;
 }
 
+// The robust variance D (sum over observations or clusters of the score
+// outer products) D times n / (n - 1), n the observations or clusters; D the
+// model-based variance in H, which receives the result.
+int robust_variance(mlogit_model* d, const std::vector<double>& cluster, const double* b, double* H,
+                    int* n_clust)
+{
+    const int h = d->p + d->cons, neq = d->m - 1, k = h * neq, ms = g_set.matsize;
+    std::vector<double> M((size_t)k * k, 0), G((size_t)k, 0), s((size_t)neq), x((size_t)h);
+    std::vector<int> order((size_t)d->n);
+    for (int t = 0; t < d->n; t++) order[(size_t)t] = t;
+    if (!cluster.empty())
+        std::stable_sort(order.begin(), order.end(), [&](int a, int c) { return cluster[(size_t)a] < cluster[(size_t)c]; });
+    int groups = 0;
+    for (size_t a = 0; a < order.size();) {
+        size_t e = a;
+        std::fill(G.begin(), G.end(), 0);
+        do {
+            const int t = order[e];
+            mlogit_obs_scores(d, b, t, s.data());
+            const double w = d->w.empty() ? 1.0 : d->w[(size_t)t];
+            for (int j = 0; j < d->p; j++) x[(size_t)j] = d->x[(size_t)t * d->p + j];
+            if (d->cons) x[(size_t)h - 1] = 1;
+            for (int q = 0; q < neq; q++)
+                for (int j = 0; j < h; j++) G[(size_t)q * h + j] += w * s[(size_t)q] * x[(size_t)j];
+            e++;
+        } while (e < order.size() && !cluster.empty() && cluster[(size_t)order[e]] == cluster[(size_t)order[a]]);
+        for (int i = 0; i < k; i++)
+            for (int j = 0; j < k; j++) M[(size_t)i * k + j] += G[(size_t)i] * G[(size_t)j];
+        groups++;
+        a = e;
+        int rc = poll_step();
+        if (rc) return rc;
+    }
+    *n_clust = groups;
+    const double c = groups > 1 ? (double)groups / (groups - 1) : 1.0;
+    std::vector<double> Dm((size_t)k * k), DM((size_t)k * k, 0);
+    for (int i = 0; i < k; i++)
+        for (int j = 0; j < k; j++) Dm[(size_t)i * k + j] = H[(size_t)i * ms + j];
+    for (int i = 0; i < k; i++)
+        for (int l = 0; l < k; l++) {
+            const double a = Dm[(size_t)i * k + l];
+            if (a == 0) continue;
+            for (int j = 0; j < k; j++) DM[(size_t)i * k + j] += a * M[(size_t)l * k + j];
+        }
+    for (int i = 0; i < k; i++)
+        for (int j = 0; j < k; j++) {
+            double v = 0;
+            for (int l = 0; l < k; l++) v += DM[(size_t)i * k + l] * Dm[(size_t)l * k + j];
+            H[(size_t)i * ms + j] = c * v;
+        }
+    return 0;
+}
+
 int fit_arrays(parse_ctx* ctx, ml_opts* opts, mlogit_model* d, const mlogit_outcomes* oc, double* b, double* g,
-               double* H)
+               double* H, const mlogit_extras* ex, const std::vector<double>& cluster)
 {
     const int h = d->p + d->cons, neq = d->m - 1, k = h * neq;
     opts->n = k;
@@ -175,18 +260,56 @@ int fit_arrays(parse_ctx* ctx, ml_opts* opts, mlogit_model* d, const mlogit_outc
     if (rc) return rc;
     opts->ll_0 = is_missing(f0) ? MISSING_DOT : -f0;
     if ((rc = ml_maximize(1, opts, mlogit_ml_eval, b, g, H))) return rc;
+    int n_clust = 0;
+    if (ex->robust && (rc = robust_variance(d, cluster, b, H, &n_clust))) return rc;
     const int df_m = k - (d->cons ? neq : 0);
     est_post_ml_stats(ctx, opts->N, df_m, -1, 0, opts->state, opts->ll_0, opts->ll, MISSING_DOT, 0);
     if ((rc = ml_record_save(opts))) return rc;
     if ((rc = logit_store_est("_b", MAT_FULL, b, h, neq, h)) ||
         (rc = logit_store_est("VCE", MAT_PACKED, H, g_set.matsize, k, k)))
         return rc;
+    if (ex->robust) {
+        // The model test becomes a Wald test of every coefficient but the constants.
+        std::vector<int> cons;
+        if (d->cons)
+            for (int q = 0; q < neq; q++) cons.push_back(q * h + h - 1);
+        cons.push_back(-1);
+        int rank = 0;
+        double chi2 = MISSING_DOT;
+        const int ms = g_set.matsize;
+        std::vector<double> bw(b, b + k), Vw((size_t)ms * ms);
+        for (int i = 0; i < k; i++)
+            for (int j = 0; j < k; j++) Vw[(size_t)i * ms + j] = H[(size_t)i * ms + j];
+        const int saved = mat_cur_kind;
+        mat_cur_kind = NK_EST_RESULT;
+        est_vce_invert(&rank, &chi2, -1, k, cons.data(), bw.data(), Vw.data());
+        mat_cur_kind = saved;
+        est_post_wald(rank, chi2);
+        if (ex->cluster_var) {
+            if ((rc = res_set_e_clustvar(ds_current->names[ex->cluster_var - 1])) || (rc = res_set_e_n_clust(n_clust)))
+                return rc;
+        }
+        if ((rc = res_set_e_macro("vce", ex->cluster_var ? "cluster" : "robust", RES_VISIBLE)) ||
+            (rc = res_set_e_vcetype("Robust")))
+            return rc;
+    }
+    if (ex->score_text && ex->score_text[0]) {
+        int first = 0;
+        if ((rc = score_vars_opt(ctx, ex->score_text, neq, 0, 1, &first))) return rc;
+        ds_note_vars_added(first + neq - 1);
+        est_post_scorevars(first, neq);
+        std::vector<double> sc((size_t)neq);
+        for (int t = 0; t < d->n; t++) {
+            mlogit_obs_scores(d, b, t, sc.data());
+            for (int q = 0; q < neq; q++) ds_put_num(sc[(size_t)q], d->obs[(size_t)t], ds_current, first + q);
+        }
+    }
     return 0;
 }
 
 }  // namespace
 
-int mlogit_fit(parse_ctx* ctx, ml_opts* opts, double base_given)
+int mlogit_fit(parse_ctx* ctx, ml_opts* opts, double base_given, const mlogit_extras* ex)
 {
     mlogit_model d;
     mlogit_outcomes oc;
@@ -194,7 +317,7 @@ int mlogit_fit(parse_ctx* ctx, ml_opts* opts, double base_given)
     d.p = ctx->nvars - 1;
     const bool weighted = ctx->exp_given && ctx->weight_type != WGT_NONE && res_sample_weight > 0;
     std::vector<int64_t> obs;
-    std::vector<double> yv;
+    std::vector<double> yv, cluster;
     double sumw = 0;
     int rc;
     for (int64_t o = ctx->first_obs; o <= ctx->last_obs; o++) {
@@ -205,6 +328,7 @@ int mlogit_fit(parse_ctx* ctx, ml_opts* opts, double base_given)
         if ((rc = mlogit_outcome_add(&oc, y, w, MLOGIT_MAX_OUTCOMES))) return rc_message(rc);
         obs.push_back(o);
         yv.push_back(y);
+        if (ex->cluster_var) cluster.push_back(ds_get_num(o, ds_current, ex->cluster_var));
         sumw += w;
     }
     if (obs.size() < 2) {
@@ -225,6 +349,7 @@ int mlogit_fit(parse_ctx* ctx, ml_opts* opts, double base_given)
     d.x.resize((size_t)d.n * d.p);
     if (weighted) d.w.resize((size_t)d.n);
     d.y.resize((size_t)d.n);
+    d.obs = obs;
     for (int t = 0; t < d.n; t++) {
         for (int j = 0; j < d.p; j++) d.x[(size_t)t * d.p + j] = ds_get_num(obs[(size_t)t], ds_current, ctx->vars[j + 1]);
         if (weighted) d.w[(size_t)t] = ds_get_num(obs[(size_t)t], ds_current, res_sample_weight);
@@ -245,7 +370,7 @@ int mlogit_fit(parse_ctx* ctx, ml_opts* opts, double base_given)
     double* g = (double*)mem_alloc(sizeof(double) * ms);
     double* H = (double*)mem_alloc(sizeof(double) * ms * ms);
     if (!b || !g || !H) rc = rc_message(RC_OS_MEMORY);
-    else rc = fit_arrays(ctx, opts, &d, &oc, b, g, H);
+    else rc = fit_arrays(ctx, opts, &d, &oc, b, g, H, ex, cluster);
     mem_free(b);
     mem_free(g);
     mem_free(H);

@@ -38,6 +38,7 @@ struct mlogit_model {
     std::vector<double> x;     // n x p covariates, row-major
     std::vector<double> w;     // weights (empty: 1)
     std::vector<int32_t> y;    // outcome index of each observation
+    std::vector<int64_t> obs;  // dataset observation of each (empty in tests)
 };
 
 // The outcome values of a sample (ascending) with their weighted counts.
@@ -60,10 +61,23 @@ int mlogit_base(const mlogit_outcomes* o, double given);
 // stride, both triangles). 0 or the Break code.
 int mlogit_lnf(const mlogit_model* d, const double* b, double* f, double* g, double* H, int stride, int deriv);
 
+// The scores 1{y = outcome of equation q} - P(outcome of equation q) of
+// observation t at b into s (m - 1 values); when some exp() overflows the
+// equation with the largest predictor takes probability 1.
+void mlogit_obs_scores(const mlogit_model* d, const double* b, int t, double* s);
+
+// What the command asks beyond the fit: robust variance, clusters and score
+// variables.
+struct mlogit_extras {
+    int robust = 0;         // robust variance from the scores
+    int cluster_var = 0;    // cluster() variable, 0 none
+    const char* score_text = nullptr;  // score() text: stub* or m - 1 names, null none
+};
+
 // Fits the model of ctx (marked sample, collinear covariates dropped) and
 // posts the results. base_given: the requested base value or missing.
 // 0 or a return code (negative: 2000 after its message).
-int mlogit_fit(parse_ctx* ctx, ml_opts* opts, double base_given);
+int mlogit_fit(parse_ctx* ctx, ml_opts* opts, double base_given, const mlogit_extras* ex);
 
 // Header, coefficient table and base-outcome line of the current results.
 // 0, 301 after other results, or the Break code.

@@ -8,6 +8,7 @@ generate double x1 = mod(3*_n, 7) / 3
 generate double x2 = mod(5*_n, 11)/4 - 1
 generate double x3 = sin(_n*0.7)
 generate y = 1 + mod(_n*_n, 3) + (mod(_n, 5) == 0) + (mod(_n, 7) == 3)
+generate g = 1 + mod(_n, 9)
 * most frequent outcome as base
 quietly _mlogit y x1 x2 x3, tolerance(1e-9)
 assert e(k_out) == 4 & e(baseout) == 2
@@ -58,6 +59,50 @@ assert reldif([4]_b[x2], -0.26677231056232753) < 1e-7
 assert reldif([4]_se[x2], 0.7969658723352763) < 1e-7
 assert reldif([4]_b[_cons], -1.577851255448537) < 1e-7
 assert reldif([4]_se[_cons], 0.9316026353242081) < 1e-7
+* robust
+quietly _mlogit y x1 x2, robust tolerance(1e-9)
+assert e(k_out) == 4 & e(baseout) == 2
+assert reldif(e(ll), -125.98659796071092) < 1e-7
+assert reldif([1]_b[x1], 0.10696262794952861) < 1e-7
+assert reldif([1]_se[x1], 0.36545946313832484) < 1e-7
+assert reldif([1]_b[x2], -0.14901661862972987) < 1e-7
+assert reldif([1]_se[x2], 0.2819018217197227) < 1e-7
+assert reldif([1]_b[_cons], -0.999079559588743) < 1e-7
+assert reldif([1]_se[_cons], 0.4591180326077633) < 1e-7
+assert reldif([3]_b[x1], -0.3797120290083599) < 1e-7
+assert reldif([3]_se[x1], 0.3489760237768902) < 1e-7
+assert reldif([3]_b[x2], -0.06422994980942699) < 1e-7
+assert reldif([3]_se[x2], 0.3251995204577434) < 1e-7
+assert reldif([3]_b[_cons], -0.7517292386116056) < 1e-7
+assert reldif([3]_se[_cons], 0.4040270642675027) < 1e-7
+assert reldif([4]_b[x1], -0.8651554612859349) < 1e-7
+assert reldif([4]_se[x1], 0.21347433827232337) < 1e-7
+assert reldif([4]_b[x2], -0.33100226037175456) < 1e-7
+assert reldif([4]_se[x2], 0.34966991881073567) < 1e-7
+assert reldif([4]_b[_cons], -2.3295804940601426) < 1e-7
+assert reldif([4]_se[_cons], 0.6440695458597728) < 1e-7
+* clusters
+quietly _mlogit y x1 x2, cluster(g) tolerance(1e-9)
+assert e(k_out) == 4 & e(baseout) == 2
+assert reldif(e(ll), -125.98659796071092) < 1e-7
+assert reldif([1]_b[x1], 0.10696262794952861) < 1e-7
+assert reldif([1]_se[x1], 0.10974856608433602) < 1e-7
+assert reldif([1]_b[x2], -0.14901661862972987) < 1e-7
+assert reldif([1]_se[x2], 0.26065338125841786) < 1e-7
+assert reldif([1]_b[_cons], -0.999079559588743) < 1e-7
+assert reldif([1]_se[_cons], 0.5789831365810757) < 1e-7
+assert reldif([3]_b[x1], -0.3797120290083599) < 1e-7
+assert reldif([3]_se[x1], 0.30898058772119913) < 1e-7
+assert reldif([3]_b[x2], -0.06422994980942699) < 1e-7
+assert reldif([3]_se[x2], 0.35089284182265235) < 1e-7
+assert reldif([3]_b[_cons], -0.7517292386116056) < 1e-7
+assert reldif([3]_se[_cons], 0.2769725049457713) < 1e-7
+assert reldif([4]_b[x1], -0.8651554612859349) < 1e-7
+assert reldif([4]_se[x1], 0.11365529699667384) < 1e-7
+assert reldif([4]_b[x2], -0.33100226037175456) < 1e-7
+assert reldif([4]_se[x2], 0.2832263797324043) < 1e-7
+assert reldif([4]_b[_cons], -2.3295804940601426) < 1e-7
+assert reldif([4]_se[_cons], 0.512396321524297) < 1e-7
 * noconstant
 quietly _mlogit y x1 x3, noconstant tolerance(1e-9)
 assert e(k_out) == 4 & e(baseout) == 2
