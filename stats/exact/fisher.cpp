@@ -10,6 +10,7 @@
 #include "kernel/base/breakctl.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/poll.h"
+#include "kernel/base/rc.h"
 #include "kernel/expr/mathf.h"
 #include "kernel/output/output.h"
 #include "kernel/system/results.h"
@@ -112,6 +113,13 @@ double fisher_table_logweight(const int* table, int r, int c)
 
 int fisher_exact(int* table, int r, int c, fisher_result* out)
 {
+    if (r > FISHER_MAX_DIM || c > FISHER_MAX_DIM) {
+        char msg[100];
+        std::snprintf(msg, sizeof msg, "\nexceeded the maximum dimension, %d, for Fisher's exact test\n", FISHER_MAX_DIM);
+        out_msg_class = OUT_ERROR;
+        out_print_text(msg);
+        return RC_TOO_MANY_CATEGORIES;
+    }
     int N = 0;
     for (int i = 0; i < r; i++) {
         int s = 0;

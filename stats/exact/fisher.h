@@ -22,5 +22,6 @@ double fisher_table_logweight(const int* table, int r, int c);
 // The test of the r x c table (cells filled; the margins are computed here
 // into column c and row r of the layout). Prints "Fisher's exact" and, for
 // 2 x 2 tables, "1-sided Fisher's exact", and stores r(p_exact) and
-// r(p1_exact). 0, 950, or the Break code (nothing printed or stored then).
+// r(p1_exact). 0; 149 after its message when r or c exceeds 80; or the
+// Break code (nothing printed or stored then).
 int fisher_exact(int* table, int r, int c, fisher_result* out);

@@ -56,4 +56,13 @@ TEST(FisherExact, PrintsBothLinesForATwoByTwoTable)
               "   1-sided Fisher's exact =                 0.243\n");
 }
 
+TEST(FisherExact, MoreThanEightyRowsAreRefused)
+{
+    std::vector<int> t((size_t)(FISHER_MAX_DIM + 2) * FISHER_STRIDE, 1);
+    fisher_result res;
+    capture_output cap;
+    EXPECT_EQ(fisher_exact(t.data(), 81, 2, &res), 149);
+    EXPECT_NE(cap.text().find("exceeded the maximum dimension, 80, for Fisher's exact test"), std::string::npos);
+}
+
 }  // namespace
