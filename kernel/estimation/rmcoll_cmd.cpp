@@ -22,6 +22,7 @@
 #include "kernel/estimation/est_sample.h"
 #include "kernel/estimation/ml.h"
 #include "kernel/estimation/rmcoll.h"
+#include "stats/logit/rmcoll_outcomes.h"
 #include "kernel/expr/mathf.h"
 #include "kernel/fv/fv.h"
 #include "kernel/lang/cmdline.h"

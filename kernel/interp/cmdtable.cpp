@@ -29,6 +29,7 @@
 #include "kernel/system/commands.h"
 #include "kernel/system/settings.h"
 #include "net/commands.h"
+#include "stats/commands.h"
 
 // `do`, `run` and `include` open a frame of their kind over the file named on the line.
 static int cmd_do_mode(int mode)
@@ -69,8 +70,8 @@ static const cmd_row rows_underscore[] = {
     {"_asis", 5, G_NONE, NOT_BUILT("_asis")},
     {"_bcalendar", 10, G_NONE, out_cmd_bcalendar, 0},
     {"_byobs", 6, G_NONE, cmd_byobs, 0},
-    {"_clogit", 4, G_NONE, NOT_BUILT("_clogit")},
-    {"_clogit_lf", 10, G_NONE, NOT_BUILT("_clogit_lf")},
+    {"_clogit", 4, G_NONE, stats_cmd_clogit, 0},
+    {"_clogit_lf", 10, G_NONE, stats_cmd_clogit_lf, 0},
     {"_cls", 4, G_NONE, cls_cmd_cls, 0},
     {"_cluster", 8, G_NONE, NOT_BUILT("_cluster")},
     {"_clustermat", 11, G_NONE, NOT_BUILT("_clustermat")},
@@ -101,10 +102,10 @@ static const cmd_row rows_underscore[] = {
     {"_manovatest10", 13, G_NONE, NOT_BUILT("_manovatest10")},
     {"_merge", 4, G_NONE, ds_cmd_merge, 0},
     {"_mlmatbysum", 11, G_NONE, est_cmd_mlmatbysum_internal, 0},
-    {"_mlogit", 7, G_NONE, NOT_BUILT("_mlogit")},
+    {"_mlogit", 7, G_NONE, stats_cmd_mlogit, 0},
     {"_natscale", 9, G_NONE, NOT_BUILT("_natscale")},
-    {"_ologit", 7, G_NONE, NOT_BUILT("_ologit")},
-    {"_oprobit", 8, G_NONE, NOT_BUILT("_oprobit")},
+    {"_ologit", 7, G_NONE, stats_cmd_ologit, 1},
+    {"_oprobit", 8, G_NONE, stats_cmd_ologit, 0},
     {"_order", 6, G_NONE, ds_cmd_order, 0},
     {"_parse", 6, G_NONE, cmd_parse_internal, 0},
     {"_predict", 8, G_NONE, est_cmd_predict, 0},
@@ -216,8 +217,8 @@ static const cmd_row rows_c[] = {
     {"copy", 4, G_NONE, net_cmd_copy, 0},
     {"cp", 2, G_V600, net_cmd_copy, 0},
     {"count", 3, G_NONE, ds_cmd_count, 0},
-    {"cox", 3, G_NONE, NOT_BUILT("cox")},
-    {"correlate", 3, G_NONE, NOT_BUILT("correlate")},
+    {"cox", 3, G_NONE, stats_cmd_cox, 0},
+    {"correlate", 3, G_NONE, stats_cmd_correlate, 0},
     {"cmdlog", 6, G_NONE, log_cmd_log, 1},
     {"creturn", 4, G_NONE, sys_cmd_creturn, 0},
     {"clist", 2, G_NONE, ds_cmd_clist, 0},

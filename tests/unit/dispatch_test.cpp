@@ -405,7 +405,7 @@ TEST_F(DispatchTest, NotBuiltCommandsRefuseClearly)
     // for an alias is the command's own name.
     struct { const char* line; const char* shown; } cases[] = {
         {"browse x", "browse"}, {"lookup regress", "search"},
-        {"gr7 x", "graph7"}, {"_oprobit y x", "_oprobit"},
+        {"gr7 x", "graph7"}, {"_exact_msa y x", "_exact_msa"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

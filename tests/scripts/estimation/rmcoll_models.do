@@ -66,28 +66,53 @@ generate x = mod(_n * 5, 7)
 scalar ll0 = 3 * ln(3 / 12) + 4 * ln(4 / 12) + 5 * ln(5 / 12)
 _rmcoll y3 x, ologit
 if !(r(k_cat) == 3 & abs(r(ll_0) - ll0) < 1e-12) error 9
-matrix C = r(cat)
+matrix C = r(rcat)
 if !(C[1,1] == 1 & C[1,2] == 2 & C[1,3] == 3) error 9
-matrix B = r(b0)
-if !(colsof(B) == 2) error 9
+matrix B = r(rb0)
+if !(colsof(B) == 2 & "`: coleq B'" == "cut1 cut2") error 9
 if !(abs(B[1,1] - ln(1 / 3)) < 1e-13 & abs(B[1,2] - ln(7 / 5)) < 1e-13) error 9
 _rmcoll y3 x, oprobit
-matrix B = r(b0)
+matrix B = r(rb0)
 if !(abs(B[1,1] - invnormal(3 / 12)) < 1e-13 & abs(B[1,2] - invnormal(7 / 12)) < 1e-13) error 9
 
-* multinomial: the most frequent outcome is the base by default
+* multinomial: the most frequent outcome is the base by default; r(rb0)
+* holds the constants of the other outcomes
 _rmcoll y3 x, mlogit
 if !(r(k_out) == 3 & r(baseout) == 3 & r(ibaseout) == 3) error 9
 if !(abs(r(ll_0) - ll0) < 1e-12) error 9
-matrix B = r(b0)
-if !(colsof(B) == 3) error 9
-if !(abs(B[1,1] - ln(3 / 5)) < 1e-13 & abs(B[1,2] - ln(4 / 5)) < 1e-13 & B[1,3] == 0) error 9
+matrix O = r(rout)
+if !(O[1,1] == 1 & O[1,2] == 2 & O[1,3] == 3) error 9
+matrix B = r(rb0)
+if !(colsof(B) == 2 & "`: coleq B'" == "eq1 eq2") error 9
+if !(abs(B[1,1] - ln(3 / 5)) < 1e-13 & abs(B[1,2] - ln(4 / 5)) < 1e-13) error 9
 _rmcoll y3 x, mlogit baseoutcome(1)
 if !(r(baseout) == 1 & r(ibaseout) == 1) error 9
-matrix B = r(b0)
-if !(B[1,1] == 0 & abs(B[1,3] - ln(5 / 3)) < 1e-13) error 9
-* without a constant every outcome has the same probability
+matrix B = r(rb0)
+if !(abs(B[1,1] - ln(4 / 3)) < 1e-13 & abs(B[1,2] - ln(5 / 3)) < 1e-13) error 9
+* without a constant the constant-only model is empty
 _rmcoll y3 x, mlogit noconstant
-if !(abs(r(ll_0) - 12 * ln(1 / 3)) < 1e-12) error 9
+if !(r(ll_0) == 0) error 9
+matrix B = r(rb0)
+if !(B[1,1] == 0 & B[1,2] == 0) error 9
 capture _rmcoll y3 x, mlogit baseoutcome(7)
 if !(_rc == 111) error 9
+
+* the outcome set-up has no limit of 50 categories; the estimators do
+clear
+set obs 120
+generate y = mod(_n, 60)
+generate x = mod(_n * 7, 11)
+_rmcoll y x, oprobit
+if !(r(k_cat) == 60) error 9
+_rmcoll y x, mlogit
+if !(r(k_out) == 60 & colsof(r(rb0)) == 59) error 9
+capture _oprobit y x
+if !(_rc == 149) error 9
+capture _mlogit y x
+if !(_rc == 149) error 9
+* one observation, one category
+capture _rmcoll y x in 1, ologit
+if !(_rc == 2001) error 9
+generate one = 1
+capture _rmcoll one x, mlogit
+if !(_rc == 148) error 9

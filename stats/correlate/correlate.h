@@ -1,0 +1,25 @@
+// correlate: the correlation or covariance matrix of a list of variables,
+// its display in panels of columns and the r() results.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct parse_ctx;
+
+// Turns the accumulated deviations in m (row stride; [0][0] N, [j][k] for
+// 1 <= k <= j <= K the sums of cross products about the means) into
+// covariances D / (N - 1) or, with corr, correlations: the lower triangle
+// is filled, the diagonal holds 1 (missing for a variable without variance
+// when it is a correlation) and a correlation with a zero product of
+// standard deviations is missing.
+void correlate_matrix(double* m, int stride, int K, int corr);
+
+// Prints the lower triangle of m (indices 1..K) in panels of columns: all
+// columns in one panel with wrap, else as many as the line width holds.
+// names are the variables' names. 0 or the Break code.
+int correlate_display(const double* m, int stride, const std::vector<std::string>& names, int corr, int wrap,
+                      int linesize);
+
+// The command's work after parsing: accumulation, results and display.
+int correlate_run(parse_ctx* ctx, int covariance, int wrap, int means, int format);
