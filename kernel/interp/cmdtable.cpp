@@ -27,6 +27,7 @@
 #include "kernel/output/output.h"
 #include "kernel/system/commands.h"
 #include "kernel/system/settings.h"
+#include "stats/cluster/commands.h"
 
 // `do`, `run` and `include` open a frame of their kind over the file named on the line.
 static int cmd_do_mode(int mode)
@@ -70,8 +71,8 @@ static const cmd_row rows_underscore[] = {
     {"_clogit", 4, G_NONE, NOT_BUILT("_clogit")},
     {"_clogit_lf", 10, G_NONE, NOT_BUILT("_clogit_lf")},
     {"_cls", 4, G_NONE, NOT_BUILT("_cls")},
-    {"_cluster", 8, G_NONE, NOT_BUILT("_cluster")},
-    {"_clustermat", 11, G_NONE, NOT_BUILT("_clustermat")},
+    {"_cluster", 8, G_NONE, clu_cmd_cluster, 0},
+    {"_clustermat", 11, G_NONE, clu_cmd_clustermat, 0},
     {"_cnreg", 6, G_NONE, est_cmd_tobit, 0},
     {"_datasignature", 8, G_NONE, ds_cmd_datasignature, 0},
     {"_describe", 9, G_NONE, ds_cmd_describe, 0},

@@ -1,0 +1,20 @@
+// Command handlers of cluster analysis and matrix dissimilarity, and the
+// reader of the measure options that they share.
+#pragma once
+
+#include <cstdint>
+
+// _cluster [varlist] [if] [in], measure method [engine options]
+int clu_cmd_cluster(int);
+// _clustermat [if] [in], dmatrix(name) method [engine options]
+int clu_cmd_clustermat(int);
+// matrix dissimilarity name = [varlist] [if] [in] [, options]; g_tok stands
+// after the subcommand word.
+int matrix_dissimilarity();
+
+// Reads the measure option of the current command from g_parse (already
+// parsed): *code 1-24, *larg the L(#)/Lpower(#) exponent (else 0), *dissim 1
+// for a dissimilarity. require: no measure option is an error (else L2).
+// check_count: the measures of two or more variables refuse a shorter varlist.
+// 0, 198 after its message, or the Break code.
+int cluster_measure_parse(int* code, double* larg, bool require, bool check_count, bool* dissim);
