@@ -169,7 +169,11 @@ int matrix_dissimilarity()
         }
         if (vars.size() < 2) return rc_message(RC_TOO_FEW_VARS);
     }
-    if (sel.empty()) return rc_message(RC_NO_OBS);
+    if (sel.empty()) {
+        // The standard message alone would let the command succeed.
+        rc_message(RC_NO_OBS);
+        return RC_NO_OBS;
+    }
     if (obs_mode && sel.size() < 2) return rc_message(RC_FEW_OBS);
     if (obs_mode && (int64_t)sel.size() + 1 > matsize) return rc_message(RC_MATSIZE);
 
