@@ -91,14 +91,11 @@ int clu_cmd_cluster(int)
     if (parse_opt_int(&g_tok, ctx, "kmeans", 6, 0) != 0) return engine_not_built("_cluster kmeans");
     if (parse_opt_flag(&g_tok, ctx, "single", 6, 0)) {
         if (parse_opt_flag(&g_tok, ctx, "forcelinkclus", 13, 0))
-            return engine_not_built("_cluster single forcelinkclus");
+            return cluster_hier(code, LINK_SINGLE, nullptr, larg);
         return engine_not_built("_cluster single");
     }
     for (const method_word& m : kLinkages)
-        if (parse_opt_flag(&g_tok, ctx, m.name, m.min, 0)) {
-            std::string what = std::string("_cluster ") + m.name;
-            return engine_not_built(what.c_str());
-        }
+        if (parse_opt_flag(&g_tok, ctx, m.name, m.min, 0)) return cluster_hier(code, m.linkage, nullptr, larg);
     if (parse_opt_flag(&g_tok, ctx, "computemeasures", 11, 0)) return compute_measures(code, larg);
     return clu_error("missing a valid cluster method option", RC_SYNTAX);
 }
@@ -116,11 +113,8 @@ int clu_cmd_clustermat(int)
     if (!name[0]) return rc_message(RC_SYNTAX);
     static const method_word kSingle = {"single", 6, LINK_SINGLE};
     if (parse_opt_flag(&g_tok, ctx, kSingle.name, kSingle.min, 0))
-        return engine_not_built("_clustermat single");
+        return cluster_hier(0, LINK_SINGLE, name, 0.0);
     for (const method_word& m : kLinkages)
-        if (parse_opt_flag(&g_tok, ctx, m.name, m.min, 0)) {
-            std::string what = std::string("_clustermat ") + m.name;
-            return engine_not_built(what.c_str());
-        }
+        if (parse_opt_flag(&g_tok, ctx, m.name, m.min, 0)) return cluster_hier(0, m.linkage, name, 0.0);
     return clu_error("missing a valid clustermat method option", RC_SYNTAX);
 }

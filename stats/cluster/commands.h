@@ -12,6 +12,12 @@ int clu_cmd_clustermat(int);
 // after the subcommand word.
 int matrix_dissimilarity();
 
+// Hierarchical clustering of the sample of g_parse with a linkage code 1-7:
+// by the measure of code over the varlist, or (code 0) by the lower triangle
+// of the user matrix matname. Reads idvar(), ordvar(), hgtvar() and phtvar()
+// and leaves those variables. 0 or a return code after its message.
+int cluster_hier(int code, int linkage, const char* matname, double larg);
+
 // Reads the measure option of the current command from g_parse (already
 // parsed): *code 1-24, *larg the L(#)/Lpower(#) exponent (else 0), *dissim 1
 // for a dissimilarity. require: no measure option is an error (else L2).
