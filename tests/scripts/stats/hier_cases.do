@@ -92,7 +92,7 @@ assert _rc == 503
 capture _clustermat, dmatrix(nosuch) single idvar(id) ordvar(o) hgtvar(h) phtvar(p)
 assert _rc == 111
 confirm new variable id o h p
-* Missing data give dissimilarities not below "."; once no pair is left
+* Under L1 a missing value gives a distance of "." itself; once no pair is left
 * below it the run stops instead of merging in an undefined order.
 clear
 input x
@@ -100,6 +100,6 @@ input x
 2
 .
 end
-capture _cluster x, L2 average idvar(id) ordvar(o) hgtvar(h) phtvar(p)
+capture _cluster x, L1 average idvar(id) ordvar(o) hgtvar(h) phtvar(p)
 assert _rc == 504
 confirm new variable id o h p
