@@ -92,7 +92,7 @@ int clu_cmd_cluster(int)
     if (parse_opt_flag(&g_tok, ctx, "single", 6, 0)) {
         if (parse_opt_flag(&g_tok, ctx, "forcelinkclus", 13, 0))
             return cluster_hier(code, LINK_SINGLE, nullptr, larg);
-        return engine_not_built("_cluster single");
+        return cluster_dendrogram(code, larg);
     }
     for (const method_word& m : kLinkages)
         if (parse_opt_flag(&g_tok, ctx, m.name, m.min, 0)) return cluster_hier(code, m.linkage, nullptr, larg);

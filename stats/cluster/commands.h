@@ -18,6 +18,11 @@ int matrix_dissimilarity();
 // and leaves those variables. 0 or a return code after its message.
 int cluster_hier(int code, int linkage, const char* matname, double larg);
 
+// Single linkage of the sample of g_parse in pointer representation by the
+// measure of code over the varlist. Reads idvar(), ordvar(), hgtvar(),
+// pivar() and lamvar() and leaves those variables. 0 or a return code.
+int cluster_dendrogram(int code, double larg);
+
 // Reads the measure option of the current command from g_parse (already
 // parsed): *code 1-24, *larg the L(#)/Lpower(#) exponent (else 0), *dissim 1
 // for a dissimilarity. require: no measure option is an error (else L2).

@@ -16,49 +16,57 @@ namespace {
 
 enum { RC_BAD_CODE = 9385, RC_BAD_LINKAGE = 9400 };
 
-// Gower between observations for the cluster triangle: a variable is binary
+}  // namespace
+
+// Gower between observations for the cluster commands: a variable is binary
 // unless a nonmissing value other than 0 and 1 occurs; other variables are
 // scaled by max - min over the sample, missing values included; every
 // variable counts in the divisor p.
-int fill_gower(const double* x, int n, int p, double* tri)
+void clu_gower_tables(const double* x, int n, int p, clu_gower* g)
 {
-    std::vector<unsigned char> binary((size_t)p + 1, 1);
-    std::vector<double> hi((size_t)p + 1, 1.0), lo((size_t)p + 1, 0.0);
+    g->binary.assign((size_t)p + 1, 1);
+    g->hi.assign((size_t)p + 1, 1.0);
+    g->lo.assign((size_t)p + 1, 0.0);
     for (int t = 0; t < p; t++) {
         for (int k = 0; k < n; k++) {
             const double v = x[(size_t)k * p + t];
             if (v != 0 && v != 1 && v < MISSING_DOT) {
-                binary[t] = 0;
+                g->binary[t] = 0;
                 break;
             }
         }
-        if (binary[t]) continue;
-        hi[t] = -MISSING_DOT;
-        lo[t] = MISSING_DOT;
+        if (g->binary[t]) continue;
+        g->hi[t] = -MISSING_DOT;
+        g->lo[t] = MISSING_DOT;
         for (int k = 0; k < n; k++) {
             const double v = x[(size_t)k * p + t];
-            if (v > hi[t]) hi[t] = v;
-            if (v < lo[t]) lo[t] = v;
+            if (v > g->hi[t]) g->hi[t] = v;
+            if (v < g->lo[t]) g->lo[t] = v;
         }
     }
-    for (int i = 2; i <= n; i++) {
-        const double* xi = x + (size_t)(i - 1) * p;
-        for (int j = 1; j < i; j++) {
-            if (int rc = poll_step_inner()) return rc;
-            const double* xj = x + (size_t)(j - 1) * p;
-            double sum = 0;
-            for (int t = 0; t < p; t++) {
-                if (binary[t]) {
-                    if ((xi[t] == 0 && xj[t] == 1) || (xi[t] != 0 && xj[t] == 0)) sum += 1;
-                } else if (hi[t] != lo[t]) {
-                    sum += std::fabs(xi[t] - xj[t]) / (hi[t] - lo[t]);
-                }
-            }
-            tri[clu_tri(i, j)] = sum / p;
-        }
-    }
-    return 0;
 }
+
+double clu_pair_dissim(int code, const double* xi, const double* xj, int p, double larg,
+                       const clu_gower* g, bool root)
+{
+    if (code == CLU_GOWER) {
+        double sum = 0;
+        for (int t = 0; t < p; t++) {
+            if (g->binary[t]) {
+                if ((xi[t] == 0 && xj[t] == 1) || (xi[t] != 0 && xj[t] == 0)) sum += 1;
+            } else if (g->hi[t] != g->lo[t]) {
+                sum += std::fabs(xi[t] - xj[t]) / (g->hi[t] - g->lo[t]);
+            }
+        }
+        return sum / p;
+    }
+    if (!root && code == CLU_L2) code = CLU_L2SQUARED;
+    if (!root && code == CLU_LROOT) code = CLU_LPOWER;
+    const double v = clu_row_measure(code, xi, xj, p, false, false, larg);
+    return clu_is_similarity(code) ? 1 - v : v;
+}
+
+namespace {
 
 double linkage_update(int linkage, double djk, double dik, double dij, double ni, double nj, double nk)
 {
@@ -99,14 +107,13 @@ void row_nearest(const double* tri, const std::vector<int>& size, int i, double*
 int clu_matrix_fill(const double* x, int n, int p, int code, double larg, double* tri)
 {
     if (code < 1 || code > CLU_MEASURE_MAX) return RC_BAD_CODE;
-    if (code == CLU_GOWER) return fill_gower(x, n, p, tri);
-    const bool sim = clu_is_similarity(code);
+    clu_gower g;
+    if (code == CLU_GOWER) clu_gower_tables(x, n, p, &g);
     for (int i = 2; i <= n; i++) {
         const double* xi = x + (size_t)(i - 1) * p;
         for (int j = 1; j < i; j++) {
             if (int rc = poll_step_inner()) return rc;
-            const double v = clu_row_measure(code, xi, x + (size_t)(j - 1) * p, p, false, false, larg);
-            tri[clu_tri(i, j)] = sim ? 1 - v : v;
+            tri[clu_tri(i, j)] = clu_pair_dissim(code, xi, x + (size_t)(j - 1) * p, p, larg, &g, true);
         }
     }
     return 0;

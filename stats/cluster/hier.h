@@ -23,6 +23,20 @@ inline int64_t clu_tri_size(int64_t n) { return 1 + n * (n - 1) / 2; }
 // code outside 1-24, or the Break code.
 int clu_matrix_fill(const double* x, int n, int p, int code, double larg, double* tri);
 
+// Gower's per-variable tables over the sample: binary flags, and the
+// maximum and minimum of the other variables (missing values included).
+struct clu_gower {
+    std::vector<unsigned char> binary;  // per variable: only 0, 1 and missing values
+    std::vector<double> hi, lo;         // per variable: its maximum and minimum
+};
+void clu_gower_tables(const double* x, int n, int p, clu_gower* g);
+
+// The dissimilarity of code between two observations' rows as the cluster
+// commands use it (a similarity s as 1 - s); without root, L2 and L(#) give
+// the sum of powers (the same order, cheaper). g: Gower's tables (code 24).
+double clu_pair_dissim(int code, const double* xi, const double* xj, int p, double larg,
+                       const clu_gower* g, bool root);
+
 // The result of an agglomeration over n items.
 struct clu_dendrogram {
     std::vector<int> order;       // order[s]: the item (1-based) at position s + 1

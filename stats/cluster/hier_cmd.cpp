@@ -21,6 +21,7 @@
 #include "stats/cluster/compare.h"
 #include "stats/cluster/hier.h"
 #include "stats/cluster/measure.h"
+#include "stats/cluster/slink.h"
 
 namespace {
 
@@ -62,7 +63,69 @@ int load_matrix(const char* name, int n, double* tri)
     return 0;
 }
 
+// The values of the varlist at the sample observations, observation-major.
+std::vector<double> gather_rows(const std::vector<int64_t>& sel)
+{
+    const int p = g_parse.nvars;
+    std::vector<double> x(sel.size() * (size_t)p);
+    for (size_t k = 0; k < sel.size(); k++)
+        for (int t = 0; t < p; t++) x[k * p + t] = ds_get_num(sel[k], ds_current, g_parse.vars[t]);
+    return x;
+}
+
+// Keeps the variables up to last; what lies above them is dropped.
+void commit_outputs(int last)
+{
+    ds_note_vars_added(last);
+    ds_note_data_changed();
+    ds_varlist_changed = 1;
+}
+
 }  // namespace
+
+int cluster_dendrogram(int code, double larg)
+{
+    static const out_option kOpts[] = {
+        {"idvar", "idvar() option required"},   {"ordvar", "ordvar() option required"},
+        {"hgtvar", "hgtvar() option required"}, {"pivar", "pivar() option required"},
+        {"lamvar", "lamvar() option required"},
+    };
+    char names[5][VAR_NAME_BYTES];
+    int rc = read_out_options(kOpts, 5, names);
+    if (rc) return rc;
+    const int types[5] = {ST_LONG, ST_LONG, ST_DOUBLE, ST_LONG, ST_DOUBLE};
+    int var[5];
+    for (int c = 0; c < 5; c++) {
+        if ((rc = var_add(names[c], types[c]))) return rc;
+        var[c] = ds_nvars();
+    }
+    std::vector<int64_t> sel;
+    if ((rc = clu_select(&g_parse, false, &sel))) return rc;
+    const int64_t nobs = ds_nobs();
+    for (int64_t i = 1; i <= nobs; i++) {
+        if ((rc = poll_step())) return rc;
+        for (int v : var) ds_put_num(MISSING_DOT, i, ds_current, v);
+    }
+    if (sel.empty()) {
+        rc_message(RC_NO_OBS);
+        return RC_NO_OBS;
+    }
+    const int n = (int)sel.size();
+    const std::vector<double> x = gather_rows(sel);
+    clu_slink r;
+    if ((rc = clu_slink_run(x.data(), n, g_parse.nvars, code, larg, &r))) return rc;
+    for (int s = 0; s < n; s++) {
+        if ((rc = poll_step())) return rc;
+        const int64_t o = sel[s];
+        ds_put_num(s + 1, o, ds_current, var[0]);
+        ds_put_num(r.order[s], o, ds_current, var[1]);
+        ds_put_num(r.height[s], o, ds_current, var[2]);
+        ds_put_num(r.pi[s], o, ds_current, var[3]);
+        ds_put_num(r.lambda[s], o, ds_current, var[4]);
+    }
+    commit_outputs(var[4]);
+    return g_break.pending;
+}
 
 int cluster_hier(int code, int linkage, const char* matname, double larg)
 {
@@ -104,12 +167,8 @@ int cluster_hier(int code, int linkage, const char* matname, double larg)
         return RC_NO_MEMORY;
     }
     if (code) {
-        const int p = g_parse.nvars;
-        std::vector<double> x((size_t)n * p);
-        for (int k = 0; k < n; k++)
-            for (int t = 0; t < p; t++)
-                x[(size_t)k * p + t] = ds_get_num(sel[k], ds_current, g_parse.vars[t]);
-        rc = clu_matrix_fill(x.data(), n, p, code, larg, tri.data());
+        const std::vector<double> x = gather_rows(sel);
+        rc = clu_matrix_fill(x.data(), n, g_parse.nvars, code, larg, tri.data());
     } else {
         rc = load_matrix(matname, n, tri.data());
     }
@@ -126,9 +185,6 @@ int cluster_hier(int code, int linkage, const char* matname, double larg)
         ds_put_num(similarity ? 1 - d.height[s] : d.height[s], o, ds_current, hgt_v);
         if (d.reversal) ds_put_num(d.step[s], o, ds_current, pht_v);
     }
-    // Keep the output variables; anything above them is dropped.
-    ds_note_vars_added(hgt_v);
-    ds_note_data_changed();
-    ds_varlist_changed = 1;
+    commit_outputs(hgt_v);
     return g_break.pending;
 }

@@ -42,6 +42,7 @@ def main():
         ("average", "average", "L2"),
         ("complete", "complete", "L2"),
         ("single forcelinkclus", "single", "L1"),
+        ("single", "single", "L2"),
         ("waverage", "mcquitty", "L2"),
         ("median", "median", "L2"),
         ("centroid", "centroid", "L2squared"),
@@ -60,12 +61,18 @@ def main():
         f.write("    assert h[25] == .\n")
         f.write("    sort k\n")
         f.write("    drop id o h p\n")
+        f.write("    capture drop pi\n")
         f.write("end\n")
         for opt, method, measure in cases:
             hs = r_heights(rows, method, measure)
             assert len(hs) == N - 1
             f.write("matrix O = (%s)\n" % ",".join("%.17g" % v for v in hs))
-            f.write("_cluster x1 x2 x3, %s %s idvar(id) ordvar(o) hgtvar(h) phtvar(p)\n" % (measure, opt))
+            if opt == "single":
+                # The pointer-representation engine; its lambdas go to p.
+                f.write("_cluster x1 x2 x3, %s single idvar(id) ordvar(o) hgtvar(h) pivar(pi) lamvar(p)\n"
+                        % measure)
+            else:
+                f.write("_cluster x1 x2 x3, %s %s idvar(id) ordvar(o) hgtvar(h) phtvar(p)\n" % (measure, opt))
             f.write("check_heights\n")
             if opt == "average":
                 # The same clustering from the distance matrix.
