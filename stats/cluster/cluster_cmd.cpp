@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <string>
 
 #include "kernel/base/parse_ctx.h"
 #include "kernel/base/poll.h"
@@ -37,12 +36,6 @@ const method_word kLinkages[] = {
     {"complete", 8, LINK_COMPLETE}, {"average", 7, LINK_AVERAGE},  {"median", 6, LINK_MEDIAN},
     {"waverage", 8, LINK_WAVERAGE}, {"centroid", 8, LINK_CENTROID}, {"wards", 5, LINK_WARDS},
 };
-
-// The clustering engines are not part of this build yet: a clear refusal.
-int engine_not_built(const char* what)
-{
-    return cmd_not_built(what);
-}
 
 // computemeasures: the measure against one comparison observation into a new
 // double variable, kept only when the engine succeeds.
@@ -88,7 +81,8 @@ int clu_cmd_cluster(int)
     bool dissim = false;
     if ((rc = cluster_measure_parse(&code, &larg, true, true, &dissim))) return rc;
 
-    if (parse_opt_int(&g_tok, ctx, "kmeans", 6, 0) != 0) return engine_not_built("_cluster kmeans");
+    const int k = parse_opt_int(&g_tok, ctx, "kmeans", 6, 0);
+    if (k != 0) return cluster_kmeans(code, k, larg);
     if (parse_opt_flag(&g_tok, ctx, "single", 6, 0)) {
         if (parse_opt_flag(&g_tok, ctx, "forcelinkclus", 13, 0))
             return cluster_hier(code, LINK_SINGLE, nullptr, larg);

@@ -23,6 +23,11 @@ int cluster_hier(int code, int linkage, const char* matname, double larg);
 // pivar() and lamvar() and leaves those variables. 0 or a return code.
 int cluster_dendrogram(int code, double larg);
 
+// K-means or k-medians of the selected observations into k groups, the
+// starting centres in the last k observations. Reads generate(), means,
+// medians and iterate(). 0 or a return code after its message.
+int cluster_kmeans(int code, int k, double larg);
+
 // Reads the measure option of the current command from g_parse (already
 // parsed): *code 1-24, *larg the L(#)/Lpower(#) exponent (else 0), *dissim 1
 // for a dissimilarity. require: no measure option is an error (else L2).
