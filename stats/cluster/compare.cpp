@@ -98,7 +98,13 @@ double clu_row_measure(int code, const double* x, const double* y, int p, bool p
         return s;
     case CLU_L2:
     case CLU_L2SQUARED:
-        for (int j = 0; j < p; j++) s += mathf_pow(x[j] - y[j], 2);
+        // Squares as products, an overflow taken as missing (as the power
+        // function does), without its call per term.
+        for (int j = 0; j < p; j++) {
+            const double d = x[j] - y[j];
+            const double sq = d * d;
+            s += sq < MISSING_DOT ? sq : MISSING_DOT;
+        }
         return code == CLU_L2 ? std::sqrt(s) : s;
     case CLU_LINFINITY:
         s = -1;

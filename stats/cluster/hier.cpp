@@ -4,6 +4,7 @@
 // would choose: the smallest dissimilarity, then the smallest i, then j.
 #include "stats/cluster/hier.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "kernel/base/missing.h"
@@ -107,6 +108,25 @@ void row_nearest(const double* tri, const std::vector<int>& size, int i, double*
 int clu_matrix_fill(const double* x, int n, int p, int code, double larg, double* tri)
 {
     if (code < 1 || code > CLU_MEASURE_MAX) return RC_BAD_CODE;
+    if (code == CLU_L2 || code == CLU_L2SQUARED) {
+        // The common case in one tight loop; the same values as the general path.
+        for (int i = 2; i <= n; i++) {
+            if (int rc = poll_step()) return rc;
+            const double* xi = x + (size_t)(i - 1) * p;
+            double* row = tri + clu_tri(i, 1);
+            for (int j = 1; j < i; j++) {
+                const double* xj = x + (size_t)(j - 1) * p;
+                double s = 0;
+                for (int t = 0; t < p; t++) {
+                    const double d = xi[t] - xj[t];
+                    const double sq = d * d;
+                    s += sq < MISSING_DOT ? sq : MISSING_DOT;
+                }
+                row[j - 1] = code == CLU_L2 ? std::sqrt(s) : s;
+            }
+        }
+        return 0;
+    }
     clu_gower g;
     if (code == CLU_GOWER) clu_gower_tables(x, n, p, &g);
     for (int i = 2; i <= n; i++) {
@@ -134,14 +154,16 @@ int clu_agglomerate(double* tri, int n, int linkage, clu_dendrogram* out)
     }
     std::vector<int> buf_leaf, buf_step;
     std::vector<double> buf_h;
+    std::vector<int> active((size_t)n);  // the active clusters, ascending
+    for (int k = 1; k <= n; k++) active[k - 1] = k;
     double previous = -MISSING_DOT;
     out->reversal = false;
     for (int step = 1; step < n; step++) {
         if (int rc = poll_step()) return rc;
         double best = MISSING_DOT;
         int bi = 0, bj = 0;
-        for (int i = 2; i <= n; i++)
-            if (size[i] && nn[i] < best) {
+        for (int i : active)
+            if (i > 1 && nn[i] < best) {
                 best = nn[i];
                 bi = i;
                 bj = nn_at[i];
@@ -172,10 +194,18 @@ int clu_agglomerate(double* tri, int n, int linkage, clu_dendrogram* out)
             }
         }
 
-        // Dissimilarities of the merged cluster, kept under j*.
+        // Dissimilarities of the merged cluster, kept under j*. Only active
+        // clusters are updated: the others are never read again.
         const double dij = tri[clu_tri(bi, bj)];
         const double ni = size[bi], nj = size[bj];
-        for (int k = 1; k <= n; k++) {
+        const size_t na = active.size();
+        for (size_t a = 0; a < na; a++) {
+            const int k = active[a];
+            if (a + 8 < na) {
+                const int kp = active[a + 8];
+                __builtin_prefetch(&tri[kp > bj ? clu_tri(kp, bj) : clu_tri(bj, kp)]);
+                __builtin_prefetch(&tri[kp > bi ? clu_tri(kp, bi) : clu_tri(bi, kp)]);
+            }
             if (k == bi || k == bj) continue;
             double& djk = tri[k > bj ? clu_tri(k, bj) : clu_tri(bj, k)];
             const double dik = tri[k > bi ? clu_tri(k, bi) : clu_tri(bi, k)];
@@ -183,11 +213,12 @@ int clu_agglomerate(double* tri, int n, int linkage, clu_dendrogram* out)
         }
         size[bj] += size[bi];
         size[bi] = 0;
+        active.erase(std::lower_bound(active.begin(), active.end(), bi));
 
         // Nearest neighbours of the rows the merge touched.
         row_nearest(tri, size, bj, &nn[bj], &nn_at[bj]);
-        for (int k = bj + 1; k <= n; k++) {
-            if (!size[k]) continue;
+        for (auto it = std::upper_bound(active.begin(), active.end(), bj); it != active.end(); ++it) {
+            const int k = *it;
             if (nn_at[k] == bi || nn_at[k] == bj) {
                 row_nearest(tri, size, k, &nn[k], &nn_at[k]);
                 continue;

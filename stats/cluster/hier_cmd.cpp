@@ -3,6 +3,7 @@
 // from a matrix, agglomerates, and leaves the id, leaf order, merge number
 // and height variables over the sample.
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -160,21 +161,18 @@ int cluster_hier(int code, int linkage, const char* matname, double larg)
         return RC_NO_OBS;
     }
     const int n = (int)sel.size();
-    std::vector<double> tri;
-    try {
-        tri.assign((size_t)clu_tri_size(n), 0.0);
-    } catch (const std::bad_alloc&) {
-        return RC_NO_MEMORY;
-    }
+    // Every element but the unused first is written before it is read.
+    std::unique_ptr<double[]> tri(new (std::nothrow) double[(size_t)clu_tri_size(n)]);
+    if (!tri) return RC_NO_MEMORY;
     if (code) {
         const std::vector<double> x = gather_rows(sel);
-        rc = clu_matrix_fill(x.data(), n, g_parse.nvars, code, larg, tri.data());
+        rc = clu_matrix_fill(x.data(), n, g_parse.nvars, code, larg, tri.get());
     } else {
-        rc = load_matrix(matname, n, tri.data());
+        rc = load_matrix(matname, n, tri.get());
     }
     if (rc) return rc;
     clu_dendrogram d;
-    if ((rc = clu_agglomerate(tri.data(), n, linkage, &d))) return rc;
+    if ((rc = clu_agglomerate(tri.get(), n, linkage, &d))) return rc;
     const bool similarity = clu_is_similarity(code);
     for (int s = 0; s < n; s++) {
         if ((rc = poll_step())) return rc;

@@ -78,6 +78,39 @@ bool same_values(const double* x, const double* z, int p)
     return true;
 }
 
+// Squared Euclidean distances of x to the k centres of zt (variable-major:
+// centre i's value of variable j at zt[j * k + i]), four centres at a time in
+// registers; each sum takes its terms in variable order.
+void l2_distances(const double* __restrict x, const double* __restrict zt, int p, int k,
+                  double* __restrict out)
+{
+    int i = 0;
+    for (; i + 4 <= k; i += 4) {
+        double a0 = 0, a1 = 0, a2 = 0, a3 = 0;
+        for (int j = 0; j < p; j++) {
+            const double xj = x[j];
+            const double* zj = zt + (size_t)j * k + i;
+            const double d0 = xj - zj[0], d1 = xj - zj[1], d2 = xj - zj[2], d3 = xj - zj[3];
+            a0 += d0 * d0;
+            a1 += d1 * d1;
+            a2 += d2 * d2;
+            a3 += d3 * d3;
+        }
+        out[i] = a0;
+        out[i + 1] = a1;
+        out[i + 2] = a2;
+        out[i + 3] = a3;
+    }
+    for (; i < k; i++) {
+        double a = 0;
+        for (int j = 0; j < p; j++) {
+            const double d = x[j] - zt[(size_t)j * k + i];
+            a += d * d;
+        }
+        out[i] = a;
+    }
+}
+
 struct kmeans_state {
     const kmeans_input* in;
     std::vector<double>* centres;
@@ -96,21 +129,35 @@ int assign(kmeans_state* s, bool* changed)
     std::vector<int> size((size_t)k);
     std::vector<int> far((size_t)k);
     std::vector<double> spread((size_t)k);
+    const bool l2 = in->code == CLU_L2 || in->code == CLU_L2SQUARED;
+    std::vector<double> zt(l2 ? (size_t)k * p : 0), dk((size_t)k);
     for (;;) {
         std::fill(size.begin(), size.end(), 0);
         std::fill(far.begin(), far.end(), -1);
         std::fill(spread.begin(), spread.end(), -MISSING_DOT);
         *changed = false;
         double* z = s->centres->data();
+        // For L2 the centres are also kept variable-major, so the distances
+        // to all centres are formed together (each in the same order of
+        // terms as one at a time).
+        if (l2)
+            for (int i = 0; i < k; i++)
+                for (int j = 0; j < p; j++) zt[(size_t)j * k + i] = z[(size_t)i * p + j];
         for (int r = 0; r < n; r++) {
             if ((r & 1023) == 0)
                 if (int rc = poll_step()) return rc;
             const double* x = in->x + (size_t)r * p;
             const int current = (*s->group)[r];
+            if (l2) {
+                l2_distances(x, zt.data(), p, k, dk.data());
+            } else {
+                for (int i = 0; i < k; i++)
+                    dk[i] = kmeans_distance(in->code, x, z + (size_t)i * p, p, in->larg, s->range, s->binary);
+            }
             double best = MISSING_DOT;
             int choice = -1;
             for (int i = 0; i < k; i++) {
-                const double d = kmeans_distance(in->code, x, z + (size_t)i * p, p, in->larg, s->range, s->binary);
+                const double d = dk[i];
                 if (d < best) {
                     best = d;
                     choice = i;
@@ -151,30 +198,32 @@ int assign(kmeans_state* s, bool* changed)
     }
 }
 
-// Group means with a compensated sum per group (proportions of nonzero values
-// for the binary measures).
+// Group means with a compensated sum per group and variable (proportions of
+// nonzero values for the binary measures), in one pass over the rows.
 void update_means(kmeans_state* s)
 {
     const kmeans_input* in = s->in;
     const int n = in->n, p = in->p, k = in->k;
-    std::vector<double> sum((size_t)k), comp((size_t)k);
-    std::vector<int> size((size_t)k);
-    for (int v = 0; v < p; v++) {
-        std::fill(sum.begin(), sum.end(), 0.0);
-        std::fill(comp.begin(), comp.end(), 0.0);
-        std::fill(size.begin(), size.end(), 0);
-        for (int r = 0; r < n; r++) {
-            const int c = (*s->group)[r] - 1;
-            double x = in->x[(size_t)r * p + v];
-            if (s->binary_measure) x = x != 0 ? 1 : 0;
-            const double t = sum[c] + x;
-            comp[c] += std::fabs(sum[c]) >= std::fabs(x) ? (sum[c] - t) + x : (x - t) + sum[c];
-            sum[c] = t;
-            size[c]++;
+    std::vector<double> sum((size_t)k * p, 0.0), comp((size_t)k * p, 0.0);
+    std::vector<int> size((size_t)k, 0);
+    for (int r = 0; r < n; r++) {
+        const int c = (*s->group)[r] - 1;
+        const double* xr = in->x + (size_t)r * p;
+        double* sc = sum.data() + (size_t)c * p;
+        double* cc = comp.data() + (size_t)c * p;
+        for (int v = 0; v < p; v++) {
+            const double x = s->binary_measure ? (xr[v] != 0 ? 1 : 0) : xr[v];
+            const double t = sc[v] + x;
+            cc[v] += std::fabs(sc[v]) >= std::fabs(x) ? (sc[v] - t) + x : (x - t) + sc[v];
+            sc[v] = t;
         }
-        for (int c = 0; c < k; c++)
-            (*s->centres)[(size_t)c * p + v] = s->binary_measure ? sum[c] / size[c] : (comp[c] + sum[c]) / size[c];
+        size[c]++;
     }
+    for (int c = 0; c < k; c++)
+        for (int v = 0; v < p; v++) {
+            const size_t at = (size_t)c * p + v;
+            (*s->centres)[at] = s->binary_measure ? sum[at] / size[c] : (comp[at] + sum[at]) / size[c];
+        }
 }
 
 // Group medians: the middle value, or halfway between the two middle values;

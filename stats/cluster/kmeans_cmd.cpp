@@ -2,6 +2,8 @@
 // checks the starting centres in the last k observations, partitions the
 // selected observations and leaves the group variable and the final centres.
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "kernel/base/missing.h"
@@ -67,13 +69,15 @@ int cluster_kmeans(int code, int k, double larg)
             centres[(size_t)c * p + j] = v;
         }
     for (int64_t i = 1; i <= nobs; i++) ds_put_num(MISSING_DOT, i, ds_current, gen);
-    std::vector<double> x((size_t)n * p);
+    // Filled below before it is read.
+    std::unique_ptr<double[]> x(new (std::nothrow) double[(size_t)n * p + 1]);
+    if (!x) return rc_message(RC_OS_MEMORY);
     for (int r = 0; r < n; r++) {
         if ((rc = poll_step())) return rc;
         for (int j = 0; j < p; j++) x[(size_t)r * p + j] = ds_get_num(sel[r], ds_current, ctx->vars[j]);
     }
 
-    kmeans_input in{x.data(), n, p, k, code, larg, medians, iterate};
+    kmeans_input in{x.get(), n, p, k, code, larg, medians, iterate};
     std::vector<int> group;
     if ((rc = kmeans_run(&in, &centres, &group))) return rc;
     // The centres stay in doubles while iterating and are stored once, in
