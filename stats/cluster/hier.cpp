@@ -219,11 +219,19 @@ int clu_agglomerate(double* tri, int n, int linkage, clu_dendrogram* out)
         row_nearest(tri, size, bj, &nn[bj], &nn_at[bj]);
         for (auto it = std::upper_bound(active.begin(), active.end(), bj); it != active.end(); ++it) {
             const int k = *it;
+            const double d = tri[clu_tri(k, bj)];
             if (nn_at[k] == bi || nn_at[k] == bj) {
-                row_nearest(tri, size, k, &nn[k], &nn_at[k]);
+                // The nearest entry changed or went: the new one still wins
+                // when it is not above the old minimum (no smaller index held
+                // that minimum); otherwise the row is scanned again.
+                if (d <= nn[k]) {
+                    nn[k] = d;
+                    nn_at[k] = bj;
+                } else {
+                    row_nearest(tri, size, k, &nn[k], &nn_at[k]);
+                }
                 continue;
             }
-            const double d = tri[clu_tri(k, bj)];
             if (d < nn[k] || (d == nn[k] && bj < nn_at[k])) {
                 nn[k] = d;
                 nn_at[k] = bj;

@@ -92,6 +92,79 @@ TEST(ClusterSlink, SameHeightsAsTheAgglomeration)
     }
 }
 
+// The agglomeration as a full scan of every active pair at each merge: the
+// smallest dissimilarity, then the smallest i, then the smallest j. Returns
+// the merges in order (i, j, height).
+struct merge { int i, j; double h; };
+std::vector<merge> full_scan(std::vector<double> tri, int n, int linkage)
+{
+    std::vector<int> size((size_t)n + 1, 1);
+    std::vector<merge> out;
+    auto at = [&](int a, int b) -> double& { return tri[a > b ? clu_tri(a, b) : clu_tri(b, a)]; };
+    for (int step = 1; step < n; step++) {
+        double best = MISSING_DOT;
+        int bi = 0, bj = 0;
+        for (int i = 2; i <= n; i++)
+            for (int j = 1; j < i; j++)
+                if (size[i] && size[j] && at(i, j) < best) {
+                    best = at(i, j);
+                    bi = i;
+                    bj = j;
+                }
+        out.push_back({bi, bj, best});
+        const double ni = size[bi], nj = size[bj], dij = at(bi, bj);
+        for (int k = 1; k <= n; k++) {
+            if (k == bi || k == bj || !size[k]) continue;
+            const double djk = at(bj, k), dik = at(bi, k), nk = size[k];
+            double v;
+            switch (linkage) {
+            case CLU_LINK_AVERAGE: v = nj / (ni + nj) * djk + ni / (ni + nj) * dik; break;
+            case CLU_LINK_COMPLETE: v = std::max(djk, dik); break;
+            case CLU_LINK_SINGLE: v = std::min(djk, dik); break;
+            case CLU_LINK_MEDIAN: v = 0.5 * djk + 0.5 * dik - 0.25 * dij; break;
+            case CLU_LINK_WAVERAGE: v = 0.5 * djk + 0.5 * dik; break;
+            case CLU_LINK_CENTROID: {
+                const double wj = nj / (ni + nj), wi = ni / (ni + nj);
+                v = wj * djk + wi * dik - wi * wj * dij;
+                break;
+            }
+            default: v = ((nk + nj) * djk + (nk + ni) * dik - nk * dij) / (ni + nj + nk);
+            }
+            at(bj, k) = v;
+        }
+        size[bj] += size[bi];
+        size[bi] = 0;
+    }
+    return out;
+}
+
+TEST(ClusterHier, SameMergesAsAFullScan)
+{
+    // Small integer coordinates give many equal distances, so the tie rule is
+    // exercised; the merge heights in order must match exactly.
+    const int n = 40, p = 2;
+    std::vector<double> x((size_t)n * p);
+    unsigned s = 777;
+    for (double& v : x) {
+        s = s * 1103515245u + 12345u;
+        v = (double)((s >> 10) % 6);
+    }
+    for (int code : {CLU_L1, CLU_L2SQUARED})
+        for (int linkage = CLU_LINK_AVERAGE; linkage <= CLU_LINK_WARDS; linkage++) {
+            std::vector<double> tri((size_t)clu_tri_size(n));
+            ASSERT_EQ(clu_matrix_fill(x.data(), n, p, code, 0, tri.data()), 0);
+            const std::vector<merge> want = full_scan(tri, n, linkage);
+            clu_dendrogram d;
+            ASSERT_EQ(clu_agglomerate(tri.data(), n, linkage, &d), 0);
+            // The dendrogram records each merge's height and number at the
+            // join it made; by merge number they give the merges in order.
+            std::vector<double> got((size_t)n - 1, -1);
+            for (int q = 0; q + 1 < n; q++) got[d.step[q] - 1] = d.height[q];
+            for (int q = 0; q + 1 < n; q++)
+                EXPECT_EQ(got[q], want[q].h) << "code " << code << ", linkage " << linkage << ", merge " << q + 1;
+        }
+}
+
 TEST(ClusterHier, TiesAndReversal)
 {
     // D(2,1) = D(3,1) = D(3,2): 2 and 1 merge first.
