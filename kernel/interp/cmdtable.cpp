@@ -28,6 +28,7 @@
 #include "kernel/system/commands.h"
 #include "kernel/system/settings.h"
 #include "stats/cluster/commands.h"
+#include "stats/ktau/commands.h"
 
 // `do`, `run` and `include` open a frame of their kind over the file named on the line.
 static int cmd_do_mode(int mode)
@@ -91,7 +92,7 @@ static const cmd_row rows_underscore[] = {
     {"_gllamm_lnu", 9, G_NONE, NOT_BUILT("_gllamm_lnu")},
     {"_gllamm_nom", 9, G_NONE, cmd_gllamm_nom, 0},
     {"_huber", 3, G_NONE, NOT_BUILT("_huber")},
-    {"_ktau", 5, G_NONE, NOT_BUILT("_ktau")},
+    {"_ktau", 5, G_NONE, ktau_cmd_ktau, 0},
     {"_label", 6, G_NONE, ds_cmd_label, 0},
     {"_logit", 6, G_NONE, est_cmd_logit, 1},
     {"_manova", 7, G_NONE, NOT_BUILT("_manova")},
