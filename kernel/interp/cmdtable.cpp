@@ -28,6 +28,7 @@
 #include "kernel/system/commands.h"
 #include "kernel/system/settings.h"
 #include "stats/cluster/commands.h"
+#include "stats/fft/commands.h"
 #include "stats/ktau/commands.h"
 
 // `do`, `run` and `include` open a frame of their kind over the file named on the line.
@@ -257,7 +258,7 @@ static const cmd_row rows_f[] = {
     {"fdadescribe", 6, G_NONE, sas_cmd_fdadescribe, 0},
     {"fdasave", 6, G_NONE, sas_cmd_fdasave, 0},
     {"fdause", 6, G_NONE, sas_cmd_fdause, 0},
-    {"fft", 3, G_NONE, NOT_BUILT("fft")},
+    {"fft", 3, G_NONE, fft_cmd_fft, 0},
     {"format", 4, G_NONE, ds_cmd_format, 0},
     {"file", 4, G_NONE, sys_cmd_file, 0},
     {"filefilter", 5, G_NONE, ds_cmd_filefilter, 0},
