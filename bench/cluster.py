@@ -30,7 +30,7 @@ def run_orvex(orvex, body, workdir):
     path = os.path.join(workdir, "job.do")
     with open(path, "w") as f:
         f.write(body + "\ntimer list\n")
-    subprocess.run([orvex, "-q", "-b", "do", path], cwd=workdir, check=False,
+    subprocess.run([orvex, "-q", "-b", "do", path], cwd=workdir, check=False, stdin=subprocess.DEVNULL,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     with open(os.path.join(workdir, "job.log")) as f:
         log = f.read()
