@@ -29,6 +29,7 @@
 #include "kernel/system/settings.h"
 #include "stats/cluster/commands.h"
 #include "stats/fft/commands.h"
+#include "stats/kde/commands.h"
 #include "stats/ktau/commands.h"
 
 // `do`, `run` and `include` open a frame of their kind over the file named on the line.
@@ -128,8 +129,8 @@ static const cmd_row rows_underscore[] = {
     {"_GetAdap", 6, G_NONE, NOT_BUILT("_GetAdap")},
     {"_GetRho", 5, G_NONE, NOT_BUILT("_GetRho")},
     {"_GetQuad", 4, G_NONE, NOT_BUILT("_GetQuad")},
-    {"_KDE", 4, G_NONE, NOT_BUILT("_KDE")},
-    {"_KDE2", 5, G_NONE, NOT_BUILT("_KDE2")},
+    {"_KDE", 4, G_NONE, kde_cmd_kde, 0},
+    {"_KDE2", 5, G_NONE, kde_cmd_kde2, 0},
     {"_LOWESS", 7, G_NONE, NOT_BUILT("_LOWESS")},
     {"_kalman1", 8, G_NONE, NOT_BUILT("_kalman1")},
     {"_qreg", 5, G_NONE, est_cmd_qreg, 0},
