@@ -30,6 +30,7 @@
 #include "stats/cluster/commands.h"
 #include "stats/fft/commands.h"
 #include "stats/kde/commands.h"
+#include "stats/lowess/commands.h"
 #include "stats/ktau/commands.h"
 
 // `do`, `run` and `include` open a frame of their kind over the file named on the line.
@@ -131,7 +132,7 @@ static const cmd_row rows_underscore[] = {
     {"_GetQuad", 4, G_NONE, NOT_BUILT("_GetQuad")},
     {"_KDE", 4, G_NONE, kde_cmd_kde, 0},
     {"_KDE2", 5, G_NONE, kde_cmd_kde2, 0},
-    {"_LOWESS", 7, G_NONE, NOT_BUILT("_LOWESS")},
+    {"_LOWESS", 7, G_NONE, lowess_cmd_lowess, 0},
     {"_kalman1", 8, G_NONE, NOT_BUILT("_kalman1")},
     {"_qreg", 5, G_NONE, est_cmd_qreg, 0},
     {"_unzipfile", 9, G_NONE, sys_cmd_unzipfile, 0},
