@@ -30,6 +30,11 @@
 #include "kernel/system/settings.h"
 #include "net/commands.h"
 #include "stats/commands.h"
+#include "stats/cluster/commands.h"
+#include "stats/fft/commands.h"
+#include "stats/kde/commands.h"
+#include "stats/lowess/commands.h"
+#include "stats/ktau/commands.h"
 
 // `do`, `run` and `include` open a frame of their kind over the file named on the line.
 static int cmd_do_mode(int mode)
@@ -73,8 +78,8 @@ static const cmd_row rows_underscore[] = {
     {"_clogit", 4, G_NONE, stats_cmd_clogit, 0},
     {"_clogit_lf", 10, G_NONE, stats_cmd_clogit_lf, 0},
     {"_cls", 4, G_NONE, cls_cmd_cls, 0},
-    {"_cluster", 8, G_NONE, NOT_BUILT("_cluster")},
-    {"_clustermat", 11, G_NONE, NOT_BUILT("_clustermat")},
+    {"_cluster", 8, G_NONE, clu_cmd_cluster, 0},
+    {"_clustermat", 11, G_NONE, clu_cmd_clustermat, 0},
     {"_cnreg", 6, G_NONE, est_cmd_tobit, 0},
     {"_datasignature", 8, G_NONE, ds_cmd_datasignature, 0},
     {"_describe", 9, G_NONE, ds_cmd_describe, 0},
@@ -93,7 +98,7 @@ static const cmd_row rows_underscore[] = {
     {"_gllamm_lnu", 9, G_NONE, NOT_BUILT("_gllamm_lnu")},
     {"_gllamm_nom", 9, G_NONE, cmd_gllamm_nom, 0},
     {"_huber", 3, G_NONE, NOT_BUILT("_huber")},
-    {"_ktau", 5, G_NONE, NOT_BUILT("_ktau")},
+    {"_ktau", 5, G_NONE, ktau_cmd_ktau, 0},
     {"_label", 6, G_NONE, ds_cmd_label, 0},
     {"_logit", 6, G_NONE, est_cmd_logit, 1},
     {"_manova", 7, G_NONE, NOT_BUILT("_manova")},
@@ -128,9 +133,9 @@ static const cmd_row rows_underscore[] = {
     {"_GetAdap", 6, G_NONE, NOT_BUILT("_GetAdap")},
     {"_GetRho", 5, G_NONE, NOT_BUILT("_GetRho")},
     {"_GetQuad", 4, G_NONE, NOT_BUILT("_GetQuad")},
-    {"_KDE", 4, G_NONE, NOT_BUILT("_KDE")},
-    {"_KDE2", 5, G_NONE, NOT_BUILT("_KDE2")},
-    {"_LOWESS", 7, G_NONE, NOT_BUILT("_LOWESS")},
+    {"_KDE", 4, G_NONE, kde_cmd_kde, 0},
+    {"_KDE2", 5, G_NONE, kde_cmd_kde2, 0},
+    {"_LOWESS", 7, G_NONE, lowess_cmd_lowess, 0},
     {"_kalman1", 8, G_NONE, NOT_BUILT("_kalman1")},
     {"_qreg", 5, G_NONE, est_cmd_qreg, 0},
     {"_unzipfile", 9, G_NONE, sys_cmd_unzipfile, 0},
@@ -258,7 +263,7 @@ static const cmd_row rows_f[] = {
     {"fdadescribe", 6, G_NONE, sas_cmd_fdadescribe, 0},
     {"fdasave", 6, G_NONE, sas_cmd_fdasave, 0},
     {"fdause", 6, G_NONE, sas_cmd_fdause, 0},
-    {"fft", 3, G_NONE, NOT_BUILT("fft")},
+    {"fft", 3, G_NONE, fft_cmd_fft, 0},
     {"format", 4, G_NONE, ds_cmd_format, 0},
     {"file", 4, G_NONE, sys_cmd_file, 0},
     {"filefilter", 5, G_NONE, ds_cmd_filefilter, 0},

@@ -32,6 +32,7 @@
 #include "kernel/system/paths.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
+#include "stats/cluster/commands.h"
 
 namespace {
 
@@ -340,7 +341,7 @@ int refuse(const char* word)
 int sub_accum(tok_state* ts) { return matrix_accum(ts); }
 int sub_cat(tok_state* ts) { return matrix_cat(ts); }
 int sub_dispcns(tok_state*) { return refuse("dispCns"); }
-int sub_dissim(tok_state*) { return refuse("dissimilarity"); }
+int sub_dissim(tok_state*) { return matrix_dissimilarity(); }
 int sub_glsaccum(tok_state* ts) { return matrix_glsaccum(ts); }
 int sub_opaccum(tok_state* ts) { return matrix_opaccum(ts); }
 int sub_makecns(tok_state*) { return refuse("makeCns"); }

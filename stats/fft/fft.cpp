@@ -1,0 +1,251 @@
+// Discrete Fourier transforms: iterative radix-2 for powers of two, a
+// recursive mixed-radix transform for lengths whose prime factors are small,
+// and Bluestein's chirp-z convolution for the others. Every twiddle factor is
+// computed from its own reduced angle, so the error stays near rounding.
+#include "stats/fft/fft.h"
+
+#include <cmath>
+#include <complex>
+#include <new>
+#include <vector>
+
+#include "kernel/base/alloc.h"
+#include "kernel/base/poll.h"
+#include "kernel/base/rc.h"
+
+namespace {
+
+using cd = std::complex<double>;
+
+enum { SMALL_PRIME_MAX = 31 };  // largest factor the mixed-radix transform takes
+const double kTwoPi = 6.283185307179586476925286766559;
+
+// exp(sign * 2 pi i k / n) for 0 <= k < n, by the symmetries of the first
+// octant so that equal angles give equal values.
+cd unit_root(int64_t k, int64_t n, int sign)
+{
+    k %= n;
+    if (k < 0) k += n;
+    // Reduce to the nearest of 0, n/4, n/2, 3n/4 where exact.
+    if (k == 0) return cd(1, 0);
+    if (2 * k == n) return cd(-1, 0);
+    if (4 * k == n) return cd(0, sign);
+    if (4 * k == 3 * n) return cd(0, -sign);
+    const double a = kTwoPi * (double)k / (double)n;
+    return cd(std::cos(a), sign * std::sin(a));
+}
+
+bool is_pow2(int64_t n) { return n > 0 && (n & (n - 1)) == 0; }
+
+// In-place iterative radix-2 transform of length n (a power of two).
+void fft_pow2(cd* a, int64_t n, int sign, const std::vector<cd>& w)
+{
+    for (int64_t i = 1, j = 0; i < n; i++) {
+        int64_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(a[i], a[j]);
+    }
+    for (int64_t len = 2; len <= n; len <<= 1) {
+        const int64_t half = len >> 1, step = n / len;
+        for (int64_t i = 0; i < n; i += len)
+            for (int64_t k = 0; k < half; k++) {
+                const cd t = w[k * step] * a[i + k + half];
+                a[i + k + half] = a[i + k] - t;
+                a[i + k] += t;
+            }
+    }
+    (void)sign;
+}
+
+// Twiddles exp(sign 2 pi i k / n), k < n/2, for fft_pow2: the first octant
+// by cos and sin, the rest by its symmetries.
+std::vector<cd> pow2_twiddles(int64_t n, int sign)
+{
+    std::vector<cd> w((size_t)(n / 2 > 0 ? n / 2 : 1));
+    if (n < 8) {
+        for (int64_t k = 0; k < n / 2; k++) w[k] = unit_root(k, n, sign);
+        return w;
+    }
+    const int64_t q = n / 4;
+    for (int64_t k = 0; k <= n / 8; k++) {
+        const cd r = unit_root(k, n, sign);
+        const double c = r.real(), sn = sign * r.imag();  // cos and sin of the angle
+        w[k] = cd(c, sign * sn);
+        w[q - k] = cd(sn, sign * c);
+        w[q + k] = cd(-sn, sign * c);
+        if (k > 0) w[2 * q - k] = cd(-c, sign * sn);
+    }
+    return w;
+}
+
+std::vector<int> small_factors(int64_t n)
+{
+    std::vector<int> f;
+    for (int p : {4, 2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31})
+        while (n % p == 0) {
+            f.push_back(p);
+            n /= p;
+        }
+    if (n != 1) f.clear();
+    return f;
+}
+
+// Mixed radix, decimation in time: out[0..n) = transform of in[0], in[s],
+// in[2s], ... for a length n = product of factors[fi..]. w holds the N-th
+// roots of unity of the full length N; wstep = N / n.
+void fft_mixed(const cd* in, cd* out, int64_t n, int64_t s, const std::vector<int>& factors, size_t fi,
+               const std::vector<cd>& w, int64_t N, std::vector<cd>& scratch)
+{
+    if (n == 1) {
+        out[0] = in[0];
+        return;
+    }
+    const int p = factors[fi];
+    const int64_t m = n / p, wstep = N / n;
+    for (int q = 0; q < p; q++) fft_mixed(in + q * s, out + q * m, m, s * p, factors, fi + 1, w, N, scratch);
+    cd* t = scratch.data();
+    for (int64_t k = 0; k < m; k++) {
+        for (int q = 0; q < p; q++) t[q] = out[q * m + k] * w[(size_t)((q * k * wstep) % N)];
+        for (int r = 0; r < p; r++) {
+            cd sum = t[0];
+            for (int q = 1; q < p; q++) sum += t[q] * w[(size_t)(((int64_t)q * r * m * wstep) % N)];
+            out[r * m + k] = sum;
+        }
+    }
+}
+
+// Bluestein: X_j = b_j sum_t (x_t b_t) conj(b_{j-t}), b_k = exp(sign pi i k^2 / n),
+// the convolution by power-of-two transforms.
+void fft_bluestein(const cd* in, cd* out, int64_t n, int sign)
+{
+    int64_t m = 1;
+    while (m < 2 * n - 1) m <<= 1;
+    std::vector<cd> b((size_t)n), a((size_t)m, cd(0, 0)), c((size_t)m, cd(0, 0));
+    for (int64_t k = 0; k < n; k++) {
+        // k^2 modulo 2n keeps the angle small: exp(sign pi i k^2 / n).
+        const int64_t k2 = (int64_t)((__int128)k * k % (2 * n));
+        b[k] = unit_root(k2, 2 * n, sign);
+    }
+    for (int64_t k = 0; k < n; k++) a[k] = in[k] * b[k];
+    c[0] = std::conj(b[0]);
+    for (int64_t k = 1; k < n; k++) c[k] = c[m - k] = std::conj(b[k]);
+    const std::vector<cd> wf = pow2_twiddles(m, -1), wi = pow2_twiddles(m, 1);
+    fft_pow2(a.data(), m, -1, wf);
+    fft_pow2(c.data(), m, -1, wf);
+    for (int64_t k = 0; k < m; k++) a[k] *= c[k];
+    fft_pow2(a.data(), m, 1, wi);
+    const double inv = 1.0 / (double)m;
+    for (int64_t k = 0; k < n; k++) out[k] = b[k] * a[k] * inv;
+}
+
+}  // namespace
+
+int fft_direct(const double* x, const double* y, int64_t T, int sign, int64_t M, double* re, double* im)
+{
+    // Tables of cos(2 pi k / T) and s sin(2 pi k / T) built by mirroring.
+    std::vector<double> ct((size_t)T), st((size_t)T), P((size_t)T), Q(y ? (size_t)T : 0);
+    const int64_t h = T / 2;
+    const double w = kTwoPi / (double)T;
+    ct[0] = 1;
+    st[0] = 0;
+    for (int64_t k = 1; k <= h; k++) {
+        if (int rc = poll_step()) return rc;
+        ct[k] = std::cos(k * w);
+        st[k] = sign * std::sin(k * w);
+        const double keep = st[k];
+        ct[T - k] = ct[k];
+        st[T - k] = -st[k];
+        if (2 * k == T) st[k] = keep;
+    }
+    // Folded series: sums and differences of mirror-image terms.
+    auto fold = [&](const double* v, std::vector<double>& F) {
+        F[0] = v[0];
+        for (int64_t k = 1; k <= h; k++) {
+            F[T - k] = v[k] - v[T - k];
+            F[k] = v[k] + v[T - k];
+        }
+    };
+    fold(x, P);
+    if (y) fold(y, Q);
+    const bool even = T % 2 == 0;
+    const int64_t direct = !y && M > h + 1 ? h + 1 : M;
+    for (int64_t j = 0; j < direct; j++) {
+        if (int rc = poll_step()) return rc;
+        double r = x[0], i = y ? y[0] : 0;
+        int64_t K = 0;
+        for (int64_t k = 1; k <= h; k++) {
+            K += j;
+            if (K >= T) K -= T;
+            if (y) {
+                r += ct[K] * P[k] - st[K] * Q[T - k];
+                i += st[K] * P[T - k] + ct[K] * Q[k];
+            } else {
+                r += ct[K] * P[k];
+                i += st[K] * P[T - k];
+            }
+        }
+        if (even) {
+            // The middle entry was folded in twice.
+            r -= ct[K] * x[h];
+            if (y) i -= ct[K] * y[h];
+        }
+        re[j] = r;
+        im[j] = i;
+    }
+    for (int64_t j = direct; j < M; j++) {
+        re[j] = re[T - j];
+        im[j] = -im[T - j];
+    }
+    return g_break.pending;
+}
+
+int fft_transform(const double* x, const double* y, int64_t T, int sign, int64_t M, double* re, double* im)
+{
+    if (M <= 0 || T <= 0) return 0;
+    // The direct sums cost about T M / 2 multiply-adds; the fast transform
+    // some tens of operations per point and level.
+    const double levels = std::log2((double)T) + 1;
+    if ((double)M * 0.5 <= 20 * levels) return fft_direct(x, y, T, sign, M, re, im);
+    return fft_fast(x, y, T, sign, M, re, im);
+}
+
+int fft_fast(const double* x, const double* y, int64_t T, int sign, int64_t M, double* re, double* im)
+{
+    if (M <= 0 || T <= 0) return 0;
+    // Work arrays from the kernel allocator, whose large blocks come as
+    // huge pages: first touches of small pages would cost more than the
+    // transform.
+    cd* in = static_cast<cd*>(mem_alloc(sizeof(cd) * (size_t)T));
+    cd* out = is_pow2(T) ? in : static_cast<cd*>(mem_alloc(sizeof(cd) * (size_t)T));
+    if (!in || !out) {
+        if (in) mem_free(in);
+        return RC_OS_MEMORY;
+    }
+    int rc = 0;
+    try {
+        for (int64_t t = 0; t < T; t++) in[t] = cd(x[t], y ? y[t] : 0.0);
+        rc = poll_step();
+        if (!rc && is_pow2(T)) {
+            fft_pow2(in, T, sign, pow2_twiddles(T, sign));
+        } else if (!rc) {
+            const std::vector<int> f = small_factors(T);
+            if (!f.empty()) {
+                std::vector<cd> w((size_t)T), scratch(SMALL_PRIME_MAX + 1);
+                for (int64_t k = 0; k < T; k++) w[k] = unit_root(k, T, sign);
+                fft_mixed(in, out, T, 1, f, 0, w, T, scratch);
+            } else {
+                fft_bluestein(in, out, T, sign);
+            }
+        }
+        for (int64_t j = 0; !rc && j < M; j++) {
+            re[j] = out[j].real();
+            im[j] = out[j].imag();
+        }
+    } catch (const std::bad_alloc&) {
+        rc = RC_OS_MEMORY;
+    }
+    if (out != in) mem_free(out);
+    mem_free(in);
+    return rc ? rc : g_break.pending;
+}

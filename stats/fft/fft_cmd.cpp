@@ -1,0 +1,153 @@
+// fft: checks that the sample is one contiguous stretch of a time series
+// without gaps, panels or missing values, transforms it and stores the real
+// and imaginary parts in two new variables.
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "kernel/base/alloc.h"
+#include "kernel/base/missing.h"
+#include "kernel/base/parse_ctx.h"
+#include "kernel/base/poll.h"
+#include "kernel/base/rc.h"
+#include "kernel/data/dataset.h"
+#include "kernel/data/tsop_eval.h"
+#include "kernel/data/vartab.h"
+#include "kernel/lang/cmdline.h"
+#include "kernel/lang/options.h"
+#include "kernel/lang/parse.h"
+#include "kernel/output/name_report.h"
+#include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
+#include "stats/fft/commands.h"
+#include "stats/fft/fft.h"
+
+namespace {
+
+enum { NAMES_BYTES = 80, NAME_BYTES = 33 };
+
+int data_error(const char* text)
+{
+    out_print_error(text);
+    out_newline();
+    return RC_DATA_NOT_TRUE;
+}
+
+int transform_and_store(parse_ctx* ctx, double* block, int64_t T, int64_t a, bool complex_series, bool idft,
+                        int n_opt, const char* re_name, const char* im_name);
+
+}  // namespace
+
+int fft_cmd_fft(int)
+{
+    parse_ctx* ctx = &g_parse;
+    ctx->varlist_elem = ELEM_REQUIRED;
+    ctx->existing_vars = 1;
+    ctx->exp_elem = ELEM_REFUSED;
+    ctx->using_elem = ELEM_REFUSED;
+    ctx->weight_elem = ELEM_REFUSED;
+    ctx->options_elem = ELEM_OPTIONAL;
+    int rc = parse_command_line(ctx, &g_tok);
+    if (rc) return rc;
+    if (ctx->nvars < 1 || ctx->nvars > 2) return rc_message(RC_TOO_FEW_VARS);
+    const bool idft = parse_opt_flag(&g_tok, ctx, "idft", 4, 0) != 0;
+    const int n_opt = parse_opt_int(&g_tok, ctx, "n", 1, INT_MIN);
+    char names[NAMES_BYTES];
+    if (!parse_opt_text(3, "generate", &g_tok, ctx, names, sizeof names, 2)) return RC_NO_WORK_SPACE;
+    if (parse_opt_last == 0) return rc_required("generate()");
+    if ((rc = parse_opts_unused(&g_tok, ctx))) return rc;
+    char re_name[NAME_BYTES] = "", im_name[NAME_BYTES] = "";
+    {
+        const char* sp = std::strchr(names, ' ');
+        if (!names[0] || !sp) return rc_message(RC_SYNTAX);
+        const size_t l1 = (size_t)(sp - names);
+        if (l1 >= NAME_BYTES || std::strlen(sp + 1) >= NAME_BYTES) {
+            return rc_invalid_name(l1 >= NAME_BYTES ? names : sp + 1);
+        }
+        std::memcpy(re_name, names, l1);
+        std::strcpy(im_name, sp + 1);
+        if ((rc = name_check(re_name, 1)) || (rc = name_check(im_name, 1))) return rc;
+    }
+
+    if ((rc = tsop_load_settings())) return rc;
+    // The series: the included observations, which must be contiguous.
+    int64_t first = 0, last = 0;
+    if (!parse_ctx_sample(ctx, &first, &last)) first = 1, last = 0;
+    int64_t a = 0, b = -1;
+    for (int64_t i = first; i <= last; i++) {
+        if ((rc = poll_step())) return rc;
+        if (!parse_obs_if_ok(i)) continue;
+        if (!a) a = i;
+        else if (i != b + 1) return data_error("contiguous sample required");
+        b = i;
+    }
+    const int64_t T = a ? b - a + 1 : 0;
+    if (T == 0) {
+        rc_message(RC_NO_OBS);
+        return RC_NO_OBS;
+    }
+    if (T == 1) return rc_message(RC_FEW_OBS);
+    if (g_tsop.pvar) {
+        const double p0 = ds_get_num(a, ds_current, g_tsop.pvar);
+        for (int64_t i = a + 1; i <= b; i++)
+            if (ds_get_num(i, ds_current, g_tsop.pvar) != p0) return data_error("sample includes multiple panels");
+    }
+    const double step = ds_get_num(a + 1, ds_current, g_tsop.tvar) - ds_get_num(a, ds_current, g_tsop.tvar);
+    for (int64_t i = a + 1; i <= b; i++)
+        if (ds_get_num(i, ds_current, g_tsop.tvar) - ds_get_num(i - 1, ds_current, g_tsop.tvar) != step)
+            return data_error("time series may not have gaps");
+    const bool complex_series = ctx->nvars == 2;
+    // One block for the series and the result, from the kernel allocator
+    // (large blocks come as huge pages, cheap to touch the first time).
+    double* block = static_cast<double*>(mem_alloc(sizeof(double) * (size_t)T * 4));
+    if (!block) return rc_message(RC_OS_MEMORY);
+    rc = transform_and_store(ctx, block, T, a, complex_series, idft, n_opt, re_name, im_name);
+    mem_free(block);
+    return rc;
+}
+
+namespace {
+
+int transform_and_store(parse_ctx* ctx, double* block, int64_t T, int64_t a, bool complex_series, bool idft,
+                        int n_opt, const char* re_name, const char* im_name)
+{
+    int rc;
+    double* x = block;
+    double* y = block + T;
+    double* re = block + 2 * T;
+    double* im = block + 3 * T;
+    for (int64_t t = 0; t < T; t++) {
+        x[t] = ds_get_num(a + t, ds_current, ctx->vars[0]);
+        if (complex_series) y[t] = ds_get_num(a + t, ds_current, ctx->vars[1]);
+        if (is_missing(x[t]) || (complex_series && is_missing(y[t]))) return data_error("missing values encountered");
+    }
+    int64_t M = n_opt == INT_MIN ? T : n_opt;
+    if (M < 1) {
+        out_print_error("n() invalid");
+        out_newline();
+        return RC_SYNTAX;
+    }
+    if (M > T) M = T;
+
+    if ((rc = var_add(re_name, ST_DOUBLE))) return rc;
+    const int re_v = ds_nvars();
+    if ((rc = var_add(im_name, ST_DOUBLE))) return rc;
+    const int im_v = ds_nvars();
+    const int64_t nobs = ds_nobs();
+    for (int64_t i = 1; i <= nobs; i++) {
+        ds_put_num(MISSING_DOT, i, ds_current, re_v);
+        ds_put_num(MISSING_DOT, i, ds_current, im_v);
+    }
+    if ((rc = fft_transform(x, complex_series ? y : nullptr, T, idft ? 1 : -1, M, re, im))) return rc;
+    for (int64_t j = 0; j < M; j++) {
+        ds_put_num(re[j], a + j, ds_current, re_v);
+        ds_put_num(im[j], a + j, ds_current, im_v);
+    }
+    ds_note_vars_added(im_v);
+    ds_note_data_changed();
+    ds_varlist_changed = 1;
+    return g_break.pending;
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+// The fast transforms (power of two, mixed radix, chirp-z) against the direct
+// folded sums, for real and complex series and both directions.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "stats/fft/fft.h"
+
+namespace {
+
+std::vector<double> series(int64_t T, unsigned seed)
+{
+    std::vector<double> v((size_t)T);
+    for (double& e : v) {
+        seed = seed * 1103515245u + 12345u;
+        e = ((seed >> 8) & 0xffff) / 65536.0 - 0.5;
+    }
+    return v;
+}
+
+TEST(Fft, FastEqualsDirectSums)
+{
+    // 1024: radix 2; 1000 and 294: mixed radix; 997, 2018 and 899 (29 x 31 is
+    // mixed, 2 x 1009 and the prime are chirp-z).
+    for (int64_t T : {1024, 1000, 294, 997, 2018, 899, 2, 3})
+        for (bool complex_series : {false, true})
+            for (int sign : {-1, 1}) {
+                const std::vector<double> x = series(T, 11), y = series(T, 29);
+                const double* yp = complex_series ? y.data() : nullptr;
+                std::vector<double> r1((size_t)T), i1((size_t)T), r2((size_t)T), i2((size_t)T);
+                ASSERT_EQ(fft_direct(x.data(), yp, T, sign, T, r1.data(), i1.data()), 0);
+                ASSERT_EQ(fft_fast(x.data(), yp, T, sign, T, r2.data(), i2.data()), 0);
+                double big = 0, diff = 0;
+                for (int64_t j = 0; j < T; j++) {
+                    big = std::max(big, std::hypot(r1[j], i1[j]));
+                    diff = std::max(diff, std::hypot(r1[j] - r2[j], i1[j] - i2[j]));
+                }
+                EXPECT_LE(diff, 1e-10 * big) << "T " << T << (complex_series ? " complex" : " real") << " sign " << sign;
+            }
+}
+
+TEST(Fft, ImpulseAndInverse)
+{
+    const int64_t T = 1000;
+    std::vector<double> x((size_t)T, 0.0);
+    x[0] = 1;
+    std::vector<double> re((size_t)T), im((size_t)T);
+    ASSERT_EQ(fft_fast(x.data(), nullptr, T, -1, T, re.data(), im.data()), 0);
+    for (int64_t j = 0; j < T; j++) {
+        EXPECT_NEAR(re[j], 1, 1e-14);
+        EXPECT_NEAR(im[j], 0, 1e-14);
+    }
+    // The inverse of the transform is T times the series.
+    const std::vector<double> z = series(T, 5);
+    ASSERT_EQ(fft_transform(z.data(), nullptr, T, -1, T, re.data(), im.data()), 0);
+    std::vector<double> br((size_t)T), bi((size_t)T);
+    ASSERT_EQ(fft_transform(re.data(), im.data(), T, 1, T, br.data(), bi.data()), 0);
+    for (int64_t t = 0; t < T; t++) {
+        EXPECT_NEAR(br[t], T * z[t], 1e-10);
+        EXPECT_NEAR(bi[t], 0, 1e-10);
+    }
+    // Fewer frequencies: the first ones only, by the direct sums.
+    std::vector<double> r3(3), i3(3);
+    ASSERT_EQ(fft_transform(z.data(), nullptr, T, -1, 3, r3.data(), i3.data()), 0);
+    for (int j = 0; j < 3; j++) EXPECT_NEAR(r3[j], re[j], 1e-10);
+}
+
+}  // namespace
