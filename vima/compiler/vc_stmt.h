@@ -10,12 +10,27 @@ struct value_object;
 
 // ---- driver ----
 // Compiles the unit whose first line is in the interpreter's line buffer:
-// 0 when a function object was made, nonzero otherwise.
+// 0 when a function object was made; 1 when the unit failed or was empty;
+// the vima command's error exit code (VC_RC_COMPILE, VC_RC_EOF) when the
+// input ended where the unit could not.
 int vc_compile();
+// The same over a work area already open (vc_work): 0, 1 or the exit code.
 int vc_compile_unit(vc_work_area* work);
+// Compile a `struct` or `class` definition unit (current token `struct` or
+// `class`). Unset while definitions are not built: such a unit then fails
+// with a message saying so.
+extern void (*vc_compile_struct_hook)();
+extern void (*vc_compile_class_hook)();
+// The ado-file context whose code is being loaded or run, "" when none.
+extern const char* (*vc_program_context_hook)();
 
 // ---- function definitions and statement units ----
 void vc_compile_body_unit();
+// The opcodes of a symbol's optional-argument default and of its declaration.
+int vc_opt_default_opcode(int sym);
+int vc_decl_opcode(int sym);
+// Emits the checks of a declared element type and organisation on the top.
+void vc_emit_type_checks(int eltype, int orgtype);
 
 // ---- statements ----
 void vc_compile_statement();
