@@ -215,6 +215,22 @@ TEST_F(VimaUnitTest, CompileErrorsAndWhatTheyPrint)
     }
 }
 
+TEST_F(VimaUnitTest, BreakWhileReadingAUnitAbandonsIt)
+{
+    // Break arrives while the unit's second line is read
+    vc_input_line_hook = [](int, int) {
+        kern_raise_break();
+        strcpy(kern_line_buf, "}");
+        return 0;
+    };
+    source({"void f() {"});
+    EXPECT_EQ(vc_compile(), 1);
+    EXPECT_EQ(take(), "--Break--");
+    EXPECT_EQ(object("f"), nullptr);
+    EXPECT_EQ(temporaries(), 0);
+    EXPECT_EQ(g_vima.phase, VIMA_PHASE_IDLE);
+}
+
 TEST_F(VimaUnitTest, RedefiningAFunctionFailsAndKeepsTheOldOne)
 {
     ASSERT_EQ(compile({"real scalar f() {", "return(1)", "}"}), 0);
@@ -283,6 +299,13 @@ TEST_F(VimaUnitTest, LocalDeclarationsAndTheirOpcodes)
               "note: variable s unused|note: variable z unused|note: variable p unused|"
               "note: variable m unused|note: variable v unused|note: variable X unused|"
               "note: function g() unused");
+
+    // a variable only read so far becomes the external it is then declared as
+    vm_clear_all_objects();
+    ASSERT_EQ(compile({"void f() {", "x", "external real x", "}"}), 0);
+    EXPECT_EQ(listing("f"), "1210 1210|loop 16|loop 8|loop 13|push_var 0|display|pop|push_void|chk_void|ret|"
+                            "ret_void|argc 0|find_var 257 'x'|chk_real|loop 4");
+    EXPECT_EQ(take(), "");
 }
 
 TEST_F(VimaUnitTest, TypeSpecifications)
@@ -399,13 +422,16 @@ TEST_F(VimaUnitTest, LoopsRunWithBreakAndContinue)
         {{"x = 5", "if (x < 3) return(1)", "else if (x < 6) return(2)", "else return(3)"}, 2},
     };
     for (const row& r : rows) {
-        vm_clear_all_objects();
         std::vector<std::string> lines = {"real scalar f() {"};
         lines.insert(lines.end(), r.body.begin(), r.body.end());
         lines.push_back("}");
-        ASSERT_EQ(compile(lines), 0) << r.body[1] << "\n" << take();
-        EXPECT_EQ(run("f"), r.result) << r.body[1] << "\n" << listing("f");
-        take();
+        for (int optimize = 0; optimize <= 1; ++optimize) {
+            vm_clear_all_objects();
+            g_set.vimaoptimize = (uint8_t)optimize;
+            ASSERT_EQ(compile(lines), 0) << r.body[1] << "\n" << take();
+            EXPECT_EQ(run("f"), r.result) << r.body[1] << " optimised " << optimize << "\n" << listing("f");
+            take();
+        }
     }
 }
 
