@@ -459,6 +459,21 @@ TEST_F(VimaUnitTest, TooManyBranchPoints)
     EXPECT_EQ(take(), "too many branch points");
 }
 
+TEST_F(VimaUnitTest, AUnitHoldsAtMost2000DistinctRealLiterals)
+{
+    std::vector<std::string> lines = {"void f() {", "real scalar x"};
+    for (int k = 0; k < 2000; ++k) lines.push_back("x = " + std::to_string(k + 2) + ".5");
+    lines.push_back("pragma unused x");
+    lines.push_back("}");
+    ASSERT_EQ(compile(lines), 0) << take();
+    EXPECT_EQ(take(), "");
+    vm_clear_all_objects();
+    lines.insert(lines.end() - 2, "x = 0.25");
+    EXPECT_EQ(compile(lines), 1);
+    EXPECT_EQ(take(), "no room to add more double literals");
+    EXPECT_EQ(object("f"), nullptr);
+}
+
 TEST_F(VimaUnitTest, VersionAndLineInstructions)
 {
     ASSERT_EQ(compile({"version 11.2"}), 0);
