@@ -33,6 +33,10 @@ struct vc_expr_ctx {
 };
 
 // ---- the type stack ----
+// Allocates the empty stack of one expression (a compiler temporary).
+void vc_type_stack_open();
+// Frees it.
+void vc_type_stack_close();
 void vc_type_push(int type);
 // Pops the top entry and returns its type index.
 int vc_type_pop();
@@ -42,8 +46,10 @@ int vc_type_depth();
 
 // ---- compiling ----
 // Compiles the expression starting at the current token up to the
-// terminator at bracket depth 0 (consumed; '\n' also stops at ';'); returns
-// the suppress-display byte.
+// terminator at bracket depth 0 ('\n' also stops at ';') and consumes the
+// terminator: on return the current token is the one after it (at the end of
+// a line it stays end of line). The code leaves exactly one value, followed
+// by the postponed increments. Returns the suppress-display byte.
 int vc_compile_expression(int terminator);
 void vc_collect_tokens(vc_expr_ctx* ctx, int terminator);
 void vc_check_brackets(vc_expr_ctx* ctx);
@@ -54,6 +60,27 @@ void vc_compile_subexpr(vc_expr_ctx* ctx, int first, int end);
 int vc_find_operator(vc_expr_ctx* ctx, int first, int end, int token);
 
 // ---- operand and result type checks ----
+// The result-type rules of the binary operators.
+enum {
+    VC_RULE_EQUALITY = 1,   // == != and colon forms
+    VC_RULE_ORDERING,       // < <= > >= and colon forms
+    VC_RULE_RANGE,          // .. ::
+    VC_RULE_LOGICAL,        // | & :| :&
+    VC_RULE_ADDITION,       // + :+
+    VC_RULE_SUBTRACTION,    // - :-
+    VC_RULE_MULTIPLICATION, // * :*
+    VC_RULE_DIVISION,       // / :/ #
+    VC_RULE_JOIN            // , backslash
+};
+// The result type of a binary operator by its rule, from the two top types
+// of the type stack (left below, right on top; not popped); `text` is the
+// operator as written in messages. Refusals fail the unit.
+int vc_operator_result_type(int rule, const char* text);
+// The element type of the entry `below` under the top must be a real kind
+// (transmorphic, real or numeric), else the found-where-expected error.
+void vc_check_real_at(int below, const char* text);
+// The condition of `?:`: a real kind or a pointer on top of the stack.
+void vc_check_condition();
 [[noreturn]] void vc_type_expected(const char* text, int found, const char* expected);
 [[noreturn]] void vc_join_mismatch(const char* text, int left, int right);
 void vc_check_real_operand(const char* text);
