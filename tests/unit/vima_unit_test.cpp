@@ -11,6 +11,7 @@
 
 #include "kernel/base/version.h"
 #include "tests/unit/vima_compiler_fixture.h"
+#include "vima/compiler/vc_call.h"
 #include "vima/compiler/vc_stmt.h"
 #include "vima/vm/opcodes.h"
 #include "vima/vm/rtobj.h"
@@ -51,14 +52,17 @@ protected:
         return vc_compile();
     }
 
-    static value_object* object(const char* name) { return vm_find_function("", name, ""); }
+    static value_object* object(const char* name, const char* qualifier = "")
+    {
+        return vm_find_function("", name, qualifier);
+    }
 
     // The instructions of a function object, one per "|"-separated item:
     // the mnemonic, the operand words, and packed names as 'name'; the
     // literal pools that follow the code are left out.
-    static std::string listing(const char* name)
+    static std::string listing(const char* name, const char* qualifier = "")
     {
-        value_object* f = object(name);
+        value_object* f = object(name, qualifier);
         if (!f) return "<none>";
         const uint32_t* w = vm_func_words(f);
         int n = vm_func_nwords(f);
@@ -249,6 +253,75 @@ TEST_F(VimaUnitTest, StructurePrefixedFunctionIsNotADefinition)
     ASSERT_EQ(compile({"struct pt scalar f() {", "}"}), 0);
     EXPECT_EQ(object("f")->cols, VT_STRUCT);
     EXPECT_EQ(object("f")->eltype, VO_SCALAR);
+}
+
+// A class `shape` as its definition would describe it: a real scalar
+// member function area(), a static void count(), a virtual void draw() and new().
+int shape_facts(const char* name, vc_class_facts* out)
+{
+    if (strcmp(name, "shape") != 0) return 1;
+    *out = vc_class_facts{7, 1, ""};
+    return 0;
+}
+
+int shape_member(const char* cls, const char* name, int want_function, int, vc_class_member_info* out)
+{
+    if (strcmp(cls, "shape") != 0 || !want_function) return 1;
+    *out = vc_class_member_info{};
+    out->function = 1;
+    vc_type_table* t = &vc_work->types;
+    if (strcmp(name, "area") == 0) {
+        out->type = vc_type_find_or_add(t, VT_REAL, VO_SCALAR, 1);
+    } else if (strcmp(name, "count") == 0 || strcmp(name, "draw") == 0 || strcmp(name, "new") == 0) {
+        out->type = vc_type_find_or_add(t, VT_TRANSMORPHIC, VO_VOID, 1);
+        out->is_static = strcmp(name, "count") == 0;
+        out->is_virtual = strcmp(name, "draw") == 0;
+    } else {
+        return 1;
+    }
+    return 0;
+}
+
+TEST_F(VimaUnitTest, MemberFunctionsOfAClass)
+{
+    auto saved_facts = vc_class_facts_hook;
+    auto saved_member = vc_class_member;
+    vc_class_facts_hook = shape_facts;
+    vc_class_member = shape_member;
+
+    // an instance method receives `this` as argument 0 and reads it as a name
+    ASSERT_EQ(compile({"real scalar shape::area(real scalar k) {", "pragma unused this", "return(k)", "}"}), 0)
+        << take();
+    EXPECT_NE(listing("shape", "area").find("argc 2|push_var 0|chk_value|chk_scalar|pop|push_var 1|"),
+              std::string::npos)
+        << listing("shape", "area");
+    EXPECT_EQ(take(), "");
+    EXPECT_EQ(compile({"real scalar shape::area() {", "return(1)", "}"}), 0);
+    EXPECT_EQ(take(), "note: this function could be static");
+
+    // static members have no instance; virtual ones, new and destroy need no note
+    ASSERT_EQ(compile({"void shape::count() {", "}"}), 0);
+    EXPECT_NE(listing("shape", "count").find("|ret_void|argc 0|loop 4"), std::string::npos);
+    ASSERT_EQ(compile({"void shape::draw() {", "}"}), 0);
+    ASSERT_EQ(compile({"void shape::new() {", "}"}), 0);
+    EXPECT_EQ(take(), "");
+    EXPECT_EQ(vc_lexer.this_is_name, 0);
+
+    struct row {
+        const char* header;
+        const char* printed;
+    } rows[] = {
+        {"string scalar shape::area() {", "shape::area() previously declared as real scalar"},
+        {"real scalar shape::count() {", "shape::count() previously declared as void"},
+        {"void shape::resize() {", "function resize not found in class shape"},
+        {"void circle::area() {", "class circle undefined"},
+    };
+    for (const row& r : rows) {
+        EXPECT_EQ(compile({r.header, "}"}), 1) << r.header;
+        EXPECT_EQ(take(), r.printed) << r.header;
+    }
+    vc_class_facts_hook = saved_facts;
+    vc_class_member = saved_member;
 }
 
 TEST_F(VimaUnitTest, VimastrictNamesEveryUndeclaredVariableThenFails)

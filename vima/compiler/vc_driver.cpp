@@ -50,6 +50,7 @@ bool init_unit()
         return false;
     }
     vc_lexer.line = 1;
+    vc_lexer.this_is_name = 0;
     w.unit.result_type = vc_type_find_or_add(&w.types, VT_TRANSMORPHIC, VO_MATRIX, 1);
     vc_free_statement_object();
     return true;

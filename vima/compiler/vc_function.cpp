@@ -15,6 +15,7 @@
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"
 #include "vima/builtins/builtin_table.h"
+#include "vima/compiler/vc_call.h"
 #include "vima/compiler/vc_opt.h"
 #include "vima/compiler/vc_stmt.h"
 #include "vima/vm/opcodes.h"
@@ -24,6 +25,7 @@
 namespace {
 
 enum {
+    TOKEN_NEW = 261,       // the keyword `new`, a member function's name
     BODY_START = 4,        // word index of the first body instruction
     OLDEST_VERSION = 900   // the version word is never below this
 };
@@ -146,14 +148,49 @@ void plain_function_name()
     vc_next_token();
 }
 
-// class::name needs the class definition and its member declarations.
+// class::name: a member function that the class definition declares, with
+// the result type declared there.
 void member_function_name()
 {
+    vc_unit& u = unit();
     char cls[VC_TEXT_BYTES];
     snprintf(cls, sizeof cls, "%s", vc_lexer.s.text);
     vc_class_facts facts{};
     if (vc_class_facts_hook(cls, &facts) != 0) vc_failf("class %s undefined", cls);
-    vc_failf("member functions of class %s cannot be compiled in this build", cls);
+    vc_next_token();
+    vc_next_token();
+    if (token() != TOKEN_NEW) vc_expect_token(VCT_NAME);
+    char name[VC_TEXT_BYTES];
+    snprintf(name, sizeof name, "%s", vc_lexer.s.text);
+    vc_next_token();
+
+    vc_class_member_info info{};
+    if (!vc_class_member || vc_class_member(cls, name, 1, 1, &info) != 0)
+        vc_failf("function %s not found in class %s", name, cls);
+    u.member = 1;
+    u.virtual_member = info.is_virtual;
+    u.static_member = info.is_virtual ? 0 : info.is_static;
+    u.has_this = !u.static_member;
+    const vc_type_record& declared = type_of(info.type);
+    const vc_type_record& result = type_of(u.result_type);
+    if (declared.eltype != result.eltype || declared.orgtype != result.orgtype) {
+        if (declared.orgtype == VO_VOID) vc_failf("%s::%s() previously declared as void", cls, name);
+        vc_failf("%s::%s() previously declared as %s %s", cls, name, vc_eltype_name(declared.eltype),
+                 vc_type_orgtype_name(declared.orgtype));
+    }
+    snprintf(u.class_name, sizeof u.class_name, "%s", cls);
+    snprintf(u.name, sizeof u.name, "%s", name);
+}
+
+// The instance of a non-static member function is its argument 0, `this`,
+// a scalar of the class; `this` then reads as a name in the body.
+void add_this_argument()
+{
+    vc_unit& u = unit();
+    int i = vc_add_symbol("this", VC_CLASS_VARIABLE, VC_STORE_ARGUMENT);
+    vc_work->symbols.sym[i].type = vc_type_class(&vc_work->types, u.class_name, VO_SCALAR, 0);
+    u.nargs = 1;
+    vc_lexer.this_is_name = 1;
 }
 
 void function_name()
@@ -221,6 +258,7 @@ void function_header()
     function_name();
     vc_expect_token('(');
     vc_next_token();
+    if (u.has_this) add_this_argument();
     argument_list();
     vc_skip_newlines();
 
@@ -238,6 +276,7 @@ void function_header()
     vc_expect_token('{');
     vc_compile_statement();
     u.in_function = 0;
+    vc_lexer.this_is_name = 0;
     if (token() != VCT_EOL && token() != ';') vc_expect_token(VCT_EOL);
     vc_next_token();
 
