@@ -256,7 +256,8 @@ TEST_F(VimaUnitTest, StructurePrefixedFunctionIsNotADefinition)
 }
 
 // A class `shape` as its definition would describe it: a real scalar
-// member function area(), a static void count(), a virtual void draw() and new().
+// member function area(), a static void count(), a virtual void draw(),
+// new(), and a member variable width.
 int shape_facts(const char* name, vc_class_facts* out)
 {
     if (strcmp(name, "shape") != 0) return 1;
@@ -266,8 +267,13 @@ int shape_facts(const char* name, vc_class_facts* out)
 
 int shape_member(const char* cls, const char* name, int want_function, int, vc_class_member_info* out)
 {
-    if (strcmp(cls, "shape") != 0 || !want_function) return 1;
+    if (strcmp(cls, "shape") != 0) return 1;
     *out = vc_class_member_info{};
+    if (!want_function) {
+        if (strcmp(name, "width") != 0) return 1;
+        out->type = vc_type_find_or_add(&vc_work->types, VT_REAL, VO_SCALAR, 0);
+        return 0;
+    }
     out->function = 1;
     vc_type_table* t = &vc_work->types;
     if (strcmp(name, "area") == 0) {
@@ -309,15 +315,19 @@ TEST_F(VimaUnitTest, MemberFunctionsOfAClass)
 
     struct row {
         const char* header;
+        const char* body;
         const char* printed;
     } rows[] = {
-        {"string scalar shape::area() {", "shape::area() previously declared as real scalar"},
-        {"real scalar shape::count() {", "shape::count() previously declared as void"},
-        {"void shape::resize() {", "function resize not found in class shape"},
-        {"void circle::area() {", "class circle undefined"},
+        {"string scalar shape::area() {", "", "shape::area() previously declared as real scalar"},
+        {"real scalar shape::count() {", "", "shape::count() previously declared as void"},
+        {"void shape::resize() {", "", "function resize not found in class shape"},
+        {"void circle::area() {", "", "class circle undefined"},
+        // the notes come before the declarations are made
+        {"void shape::count() {", "real scalar width",
+         "note: variable width unused|shape::count(): static function may not access nonstatic member"},
     };
     for (const row& r : rows) {
-        EXPECT_EQ(compile({r.header, "}"}), 1) << r.header;
+        EXPECT_EQ(compile({r.header, r.body, "}"}), 1) << r.header;
         EXPECT_EQ(take(), r.printed) << r.header;
     }
     vc_class_facts_hook = saved_facts;

@@ -362,6 +362,10 @@ void emit_declarations(bool function)
             const vc_type_record& r = type_of(s.type);
             vc_emit_type_checks(r.eltype, r.orgtype);
         } else if (s.storage == VC_STORE_LOCAL) {
+            vc_class_member_info m{};
+            if (u.static_member && vc_class_member && vc_class_member(u.class_name, s.name, 0, 1, &m) == 0 &&
+                !m.is_static)
+                vc_failf("%s::%s(): static function may not access nonstatic member", u.class_name, u.name);
             vc_emit((uint32_t)vc_decl_opcode(i));
             vc_emit_string(s.name);
         } else {
