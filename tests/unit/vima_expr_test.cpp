@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "kernel/base/missing.h"
 #include "tests/unit/vima_compiler_fixture.h"
+#include "vima/compiler/vc_call.h"
 #include "vima/compiler/vc_expr.h"
 #include "vima/vm/opcodes.h"
 #include "vima/vm/rtobj.h"
@@ -446,6 +448,98 @@ TEST_F(VimaExprTest, JoiningStructsOfDifferentStructuresNamesTheLeftOne)
         vc_compile_expression('\n');
     });
     EXPECT_EQ(rc, 0) << take();
+}
+
+TEST_F(VimaExprTest, SubscriptsReadAndStore)
+{
+    struct Case {
+        const char* expr;
+        Words code;
+    } cases[] = {
+        {"x[1]", {kPushVar, 0, OP_PUSH_ONE, OP_SUB1}},
+        {"x[1,2]", {kPushVar, 0, OP_PUSH_ONE, OP_PUSH_REAL, 0, OP_SUB2}},
+        {"x[,2]", {kPushVar, 0, OP_PUSH_MISSING, OP_PUSH_REAL, 0, OP_SUB2}},
+        {"x[1,]", {kPushVar, 0, OP_PUSH_ONE, OP_PUSH_MISSING, OP_SUB2}},
+        {"x[|1,2|]", {kPushVar, 0, OP_PUSH_ONE, OP_PUSH_REAL, 0, OP_JOIN_COLS, OP_RANGE_SUB}},
+        {"-x[1]", {kPushVar, 0, OP_PUSH_ONE, OP_SUB1, OP_NEG}},
+        {"x[y[1]]", {kPushVar, 0, kPushVar, 1, OP_PUSH_ONE, OP_SUB1, OP_SUB1}},
+        {"x[1] = 2", {OP_PUSH_REAL, 0, OP_PUSH_ONE, OP_SUB1_STORE, 0}},
+        {"x[,2] = v", {kPushVar, 0, OP_PUSH_MISSING, OP_PUSH_REAL, 0, OP_SUB2_STORE, 1}},
+        {"x[|r|] = 0", {OP_PUSH_ZERO, kPushVar, 1, OP_RANGE_SUB_STORE, 0}},
+        {"*(p)[2] = 1", {OP_PUSH_ONE, kPushVar, 0, OP_DEREF, OP_PUSH_REAL, 0, OP_SUB1_STORE_TOP}},
+        {"(e)[1,1] = 0", {OP_PUSH_ZERO, kPushVar, 0, OP_PUSH_ONE, OP_PUSH_ONE, OP_SUB2_STORE_TOP}},
+    };
+    for (const Case& c : cases) {
+        Compiled got = compile(c.expr);
+        ASSERT_EQ(got.rc, 0) << c.expr << ": " << got.printed;
+        EXPECT_EQ(got.code, c.code) << c.expr;
+    }
+}
+
+TEST_F(VimaExprTest, TargetsThatCannotBeAssigned)
+{
+    struct Case {
+        const char* expr;
+        const char* message;
+    } cases[] = {
+        {"x[1,2,3] = 0", "invalid [ ] list subscript"},
+        {"x[1,2,3]", "invalid [ ] list subscript"},
+        {"x[1][2] = 0", "invalid subscripted lval"},
+        {"f(x) = 1", "invalid lval"},
+        {"x[1]++", "invalid use of ++ or --"},
+        {"(x)++", "invalid use of ++ or --"},
+        {"x[\"a\"]", "type mismatch: [] (subscripts): string found where real expected"},
+        {"x[1, \"a\"] = 0", "type mismatch: [] (subscripts): string found where real expected"},
+        {"x[|\"a\"|]", "type mismatch: [| |] (subscripts): string found where real expected"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(failure(c.expr), c.message) << c.expr;
+
+    vc_lexer.this_is_name = 1;
+    EXPECT_EQ(failure("this = 1"), "may not change this");
+}
+
+// A structure `pt` whose member `n` (index 2) is a real scalar.
+int pt_members(const char* sname, const char* name, vc_struct_member_info* out)
+{
+    if (strcmp(sname, "pt") != 0 || strcmp(name, "n") != 0) return 1;
+    out->index = 2;
+    out->type = vc_type_find_or_add(&vc_work->types, VT_REAL, VO_SCALAR, 0);
+    return 0;
+}
+
+TEST_F(VimaExprTest, MemberChainsAreTargetsOfStoresAndIncrements)
+{
+    auto saved = vc_struct_member;
+    vc_struct_member = pt_members;
+    struct Case {
+        const char* expr;
+        Words code;
+    } cases[] = {
+        {"s.n = 1", {OP_PUSH_ONE, kPushVar, 0, OP_MEMBER, 2, OP_STORE_TOP}},
+        {"s.n++", {kPushVar, 0, OP_MEMBER, 2, OP_POSTINC_TOP}},
+        {"--s.n", {kPushVar, 0, OP_MEMBER, 2, OP_DEC_TOP}},
+        {"p->n++", {kPushVar, 1, OP_DEREF, OP_MEMBER, 2, OP_POSTINC_TOP}},
+        {"s.n[2] = 1", {OP_PUSH_ONE, kPushVar, 0, OP_MEMBER, 2, OP_PUSH_REAL, 0, OP_SUB1_STORE_TOP}},
+    };
+    for (const Case& c : cases) {
+        vc_work_close();
+        ASSERT_EQ(vc_work_open(), 0);
+        source({c.expr});
+        Words code;
+        int rc = guarded([&] {
+            int s = vc_add_symbol("s", VC_CLASS_VARIABLE, VC_STORE_LOCAL);
+            int p = vc_add_symbol("p", VC_CLASS_VARIABLE, VC_STORE_LOCAL);
+            int pt = vc_type_struct(&vc_work->types, "pt", VO_SCALAR, 0);
+            vc_work->symbols.sym[s].type = pt;
+            vc_work->symbols.sym[p].type = vc_type_pointer_to(&vc_work->types, VO_SCALAR, 0, pt);
+            vc_next_token();
+            vc_compile_expression('\n');
+            code.assign(vc_work->unit.code, vc_work->unit.code + vc_work->unit.pc);
+        });
+        EXPECT_EQ(rc, 0) << c.expr << ": " << take();
+        EXPECT_EQ(code, c.code) << c.expr;
+    }
+    vc_struct_member = saved;
 }
 
 }  // namespace

@@ -18,9 +18,6 @@
 #include "vima/vm/opcodes.h"
 #include "vima/vm/vm_regs.h"
 
-// Calls, member access and casts are compiled by vc_call.cpp once it links.
-#define VC_EXPR_CALLS 0
-
 namespace {
 
 // The type stack of the expression being compiled.
@@ -323,13 +320,11 @@ bool compile_prefix(vc_expr_ctx* ctx, int first, int end)
 {
     int t = ctx->tok[first].code;
     if (t != '*' && t != '&' && t != '-' && t != '!') return false;
-#if VC_EXPR_CALLS
     if (t == '&' && end - first == 4 && ctx->tok[first + 1].code == VCT_NAME &&
         ctx->tok[first + 2].code == '(' && ctx->tok[first + 3].code == ')') {
         vc_compile_function_address(ctx, first, end);
         return true;
     }
-#endif
     compile_keeping_comma(ctx, first + 1, end);
     int operand = vc_type_peek(0);
     int result;
@@ -368,21 +363,16 @@ bool compile_prefix(vc_expr_ctx* ctx, int first, int end)
 // a member call, or `super` (the parent class of the object).
 void compile_member_reference(vc_expr_ctx* ctx, int first, int end)
 {
-#if VC_EXPR_CALLS
     const vc_expr_token* tok = ctx->tok;
     if (first < end && tok[first].code == VCT_NAME && end - first == 1) {
         vc_compile_member(ctx, static_cast<const char*>(tok[first].value));
     } else if (first < end && tok[first].code == VCT_NAME && tok[first + 1].code == '(') {
         vc_compile_member_call(ctx, first, end);
     } else if (first < end && tok[first].code == VCT_KW_SUPER && end - first == 1) {
-        vc_compile_super(ctx);
+        vc_compile_parent_step(ctx);
     } else {
         vc_fail("invalid structure reference");
     }
-#else
-    (void)first; (void)end; (void)ctx;
-    vc_fail("expression invalid");
-#endif
 }
 
 // `e.rest` and `e->rest`, split at the rightmost member link at depth 0.
@@ -635,7 +625,6 @@ void vc_compile_subexpr(vc_expr_ctx* ctx, int first, int end)
         ctx->suppress_display = 0;
         return;
     }
-#if VC_EXPR_CALLS
     // (e)(args): a call through a pointer
     if (t0 == '(') {
         int close = matching_close(ctx, first, end);
@@ -645,7 +634,6 @@ void vc_compile_subexpr(vc_expr_ctx* ctx, int first, int end)
             return;
         }
     }
-#endif
     if (compile_prefix(ctx, first, end)) {
         ctx->suppress_display = 0;
         return;
@@ -655,7 +643,6 @@ void vc_compile_subexpr(vc_expr_ctx* ctx, int first, int end)
         ctx->suppress_display = 0;
         return;
     }
-#if VC_EXPR_CALLS
     if ((t0 == VCT_COLONS && n >= 3 && tok[first + 1].code == VCT_NAME && tok[first + 2].code == '(') ||
         (t0 == VCT_NAME && n >= 4 && tok[first + 1].code == VCT_COLONS && tok[first + 2].code == VCT_NAME &&
          tok[first + 3].code == '(')) {
@@ -666,7 +653,6 @@ void vc_compile_subexpr(vc_expr_ctx* ctx, int first, int end)
         vc_compile_call(ctx, first, end);
         return;
     }
-#endif
     if (t0 == VCT_INC || t0 == VCT_DEC || tlast == VCT_INC || tlast == VCT_DEC) {
         vc_compile_incdec(ctx, first, end);
         return;
@@ -680,13 +666,11 @@ void vc_compile_subexpr(vc_expr_ctx* ctx, int first, int end)
         ctx->suppress_display = 0;
         return;
     }
-#if VC_EXPR_CALLS
     if (n == 1 && t0 == VCT_KW_SUPER) {
         vc_compile_super(ctx);
         ctx->suppress_display = 0;
         return;
     }
-#endif
     if (t0 == k_tok_void_value || t0 == VCT_KW_NULL) {
         if (n != 1) vc_fail("invalid expression");
         if (t0 == VCT_KW_NULL) {
@@ -699,7 +683,6 @@ void vc_compile_subexpr(vc_expr_ctx* ctx, int first, int end)
         ctx->suppress_display = 0;
         return;
     }
-#if VC_EXPR_CALLS
     if (t0 == '(' && n >= 5 && tok[first + 1].code == VCT_KW_CLASS && tok[first + 2].code == VCT_NAME &&
         tok[first + 3].code == ')') {
         vc_compile_class_cast(ctx, first, end);
@@ -709,6 +692,5 @@ void vc_compile_subexpr(vc_expr_ctx* ctx, int first, int end)
         vc_compile_pointer_cast(ctx, first, end);
         return;
     }
-#endif
     vc_fail("expression invalid");
 }

@@ -7,9 +7,6 @@
 #include "vima/compiler/vc_expr.h"
 #include "vima/vm/opcodes.h"
 
-// Subscript lists are compiled by vc_compile_args of vc_call.cpp once it links.
-#define VC_LVALUE_ARGS 0
-
 namespace {
 
 bool is_opener(int t) { return t == '(' || t == '[' || t == VCT_RANGE_OPEN; }
@@ -78,11 +75,7 @@ int compile_subscript_list(vc_expr_ctx* ctx, int open, int close)
 {
     ctx->tok[open].code = '(';
     ctx->tok[close].code = ')';
-#if VC_LVALUE_ARGS
     return vc_compile_args(ctx, open, close + 1);
-#else
-    vc_fail("expression invalid");
-#endif
 }
 
 // Checks the subscripts on top of the type stack (the last one first).
@@ -118,6 +111,30 @@ int chain_element(const vc_expr_ctx* ctx, int i, int end, bool head)
     return i;
 }
 
+// True when the name is a local variable or an argument of the unit.
+bool is_local(const char* name)
+{
+    int i = vc_lookup_symbol(name, VC_CLASS_VARIABLE);
+    return i >= 0 && vc_work->symbols.sym[i].storage != VC_STORE_EXTERNAL;
+}
+
+// In a member function with an instance: true when the name is a member
+// variable of the class and no local variable hides it.
+bool instance_member(const char* name)
+{
+    const vc_unit& u = vc_work->unit;
+    if (!u.member || !u.has_this || !vc_class_member || is_local(name)) return false;
+    vc_class_member_info m{};
+    return vc_class_member(u.class_name, name, 0, 1, &m) == 0;
+}
+
+// this.name: the instance's member on the stack.
+void compile_this_member(vc_expr_ctx* ctx, const char* name)
+{
+    vc_compile_variable(ctx, "this");
+    vc_compile_member(ctx, name);
+}
+
 }  // namespace
 
 bool vc_is_member_lvalue(vc_expr_ctx* ctx, int first, int end)
@@ -141,8 +158,20 @@ bool vc_is_member_lvalue(vc_expr_ctx* ctx, int first, int end)
     return i == end && links > 0;
 }
 
-void vc_compile_variable(vc_expr_ctx*, const char* name)
+void vc_compile_variable(vc_expr_ctx* ctx, const char* name)
 {
+    const vc_unit& u = vc_work->unit;
+    vc_class_member_info m{};
+    // in a member function a class member is found before an external
+    if (u.member && vc_class_member && strcmp(name, "this") != 0 && !is_local(name) &&
+        vc_class_member(u.class_name, name, 0, 1, &m) == 0) {
+        if (u.has_this) {
+            compile_this_member(ctx, name);
+            return;
+        }
+        if (!m.is_static)
+            vc_failf("%s::%s(): static function may not access nonstatic member", u.class_name, u.name);
+    }
     int slot = vc_use_symbol(name, VC_ACCESS_READ, VC_CLASS_VARIABLE);
     vc_type_push(vc_work->symbols.sym[slot].type);
     vc_emit(OP_PUSH_VAR);
@@ -262,12 +291,25 @@ void vc_compile_assignment(vc_expr_ctx* ctx, int first, int end)
     int last = ctx->tok[end - 1].code;
     if (last == ']' || last == VCT_RANGE_CLOSE) {
         int open = matching_open(ctx, first, end);
+        if (open == first + 1 && instance_member(name)) {
+            assign_subscripted_value(ctx, first, open, end, true);
+            return;
+        }
         if (open == first + 1) {
             assign_subscripted_name(ctx, first, end);
             return;
         }
         if (open < 0 || !vc_is_member_lvalue(ctx, first, open)) vc_fail("invalid subscripted lval");
         assign_subscripted_value(ctx, first, open, end, true);
+        return;
+    }
+    if (end - first == 1 && instance_member(name)) {
+        compile_this_member(ctx, name);
+        int result = vc_check_assign(vc_type_peek(0), vc_type_peek(1));
+        vc_type_pop();
+        vc_type_pop();
+        vc_type_push(result);
+        vc_emit(OP_STORE_TOP);
         return;
     }
     if (end - first == 1) {
@@ -314,6 +356,12 @@ void vc_compile_incdec(vc_expr_ctx* ctx, int first, int end)
     bool inc = postfix ? tlast == VCT_INC : t0 == VCT_INC;
     int a = postfix ? first : first + 1;
     int b = postfix ? end - 1 : end;
+    if (b - a == 1 && ctx->tok[a].code == VCT_NAME && instance_member(name_at(ctx, a))) {
+        compile_this_member(ctx, name_at(ctx, a));
+        check_incdec_type(vc_type_peek(0), inc);
+        vc_emit(postfix ? (inc ? OP_POSTINC_TOP : OP_POSTDEC_TOP) : (inc ? OP_INC_TOP : OP_DEC_TOP));
+        return;
+    }
     if (b - a == 1 && ctx->tok[a].code == VCT_NAME) {
         if (postfix && ctx->npostponed >= VC_MAX_POSTPONED) vc_fail("too many postponed ++ or --");
         int slot = vc_use_symbol(name_at(ctx, a), VC_ACCESS_READ, VC_CLASS_VARIABLE);
