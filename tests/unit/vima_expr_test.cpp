@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -540,6 +541,126 @@ TEST_F(VimaExprTest, MemberChainsAreTargetsOfStoresAndIncrements)
         EXPECT_EQ(code, c.code) << c.expr;
     }
     vc_struct_member = saved;
+}
+
+// A class `shape` with the member variable `width` (index 1, real scalar)
+// and the static function `make`.
+int shape_facts(const char* name, vc_class_facts* out)
+{
+    if (strcmp(name, "shape") != 0) return 1;
+    *out = vc_class_facts{31, 4, ""};
+    return 0;
+}
+int shape_members(const char* cls, const char* name, int want_function, int, vc_class_member_info* out)
+{
+    if (strcmp(cls, "shape") != 0) return 1;
+    *out = vc_class_member_info{};
+    if (!want_function && strcmp(name, "width") == 0) {
+        out->index = 1;
+        out->type = vc_type_find_or_add(&vc_work->types, VT_REAL, VO_SCALAR, 0);
+        return 0;
+    }
+    if (want_function && strcmp(name, "make") == 0) {
+        out->function = 1;
+        out->is_static = 1;
+        out->type = vc_type_find_or_add(&vc_work->types, VT_TRANSMORPHIC, VO_MATRIX, 0);
+        snprintf(out->owner, sizeof out->owner, "shape");
+        return 0;
+    }
+    return 1;
+}
+
+TEST_F(VimaExprTest, InAMethodClassMembersComeBeforeExternals)
+{
+    auto saved_facts = vc_class_facts_hook;
+    auto saved_member = vc_class_member;
+    vc_class_facts_hook = shape_facts;
+    vc_class_member = shape_members;
+    // `this` is argument 0 of a method of shape; `k` a local variable
+    auto method = [](bool has_this) {
+        vc_unit& u = vc_work->unit;
+        u.member = 1;
+        u.has_this = has_this ? 1 : 0;
+        u.static_member = has_this ? 0 : 1;
+        u.body_unit = 1;
+        u.in_function = 1;
+        snprintf(u.class_name, sizeof u.class_name, "shape");
+        snprintf(u.name, sizeof u.name, "count");
+        int self = vc_add_symbol("this", VC_CLASS_VARIABLE, VC_STORE_ARGUMENT);
+        vc_work->symbols.sym[self].type = vc_type_class(&vc_work->types, "shape", VO_SCALAR, 0);
+        vc_add_symbol("k", VC_CLASS_VARIABLE, VC_STORE_LOCAL);
+    };
+    struct Case {
+        const char* expr;
+        Words code;
+    } cases[] = {
+        {"width", {kPushVar, 0, OP_MEMBER, 1}},
+        {"width = k", {kPushVar, 1, kPushVar, 0, OP_MEMBER, 1, OP_STORE_TOP}},
+        {"width++", {kPushVar, 0, OP_MEMBER, 1, OP_POSTINC_TOP}},
+        {"width[2] = 1", {OP_PUSH_ONE, kPushVar, 0, OP_MEMBER, 1, OP_PUSH_REAL, 0, OP_SUB1_STORE_TOP}},
+        {"k = 1", {OP_PUSH_ONE, OP_STORE, 1}},
+    };
+    for (const Case& c : cases) {
+        vc_work_close();
+        ASSERT_EQ(vc_work_open(), 0);
+        vc_lexer.this_is_name = 1;
+        source({c.expr});
+        Words code;
+        int rc = guarded([&] {
+            method(true);
+            vc_next_token();
+            vc_compile_expression('\n');
+            code.assign(vc_work->unit.code, vc_work->unit.code + vc_work->unit.pc);
+        });
+        EXPECT_EQ(rc, 0) << c.expr << ": " << take();
+        EXPECT_EQ(code, c.code) << c.expr;
+    }
+
+    // a static method has no instance
+    vc_work_close();
+    ASSERT_EQ(vc_work_open(), 0);
+    source({"width"});
+    EXPECT_EQ(guarded([&] {
+                  method(false);
+                  vc_next_token();
+                  vc_compile_expression('\n');
+              }),
+              1);
+    EXPECT_EQ(take(), "shape::count(): static function may not access nonstatic member");
+
+    // shape::make(1) is a static call, k::make(1) a range of k and make(1)
+    for (const char* expr : {"shape::make(1)", "k::make(1)"}) {
+        vc_work_close();
+        ASSERT_EQ(vc_work_open(), 0);
+        source({expr});
+        Words code;
+        int rc = guarded([&] {
+            vc_add_symbol("k", VC_CLASS_VARIABLE, VC_STORE_EXTERNAL);
+            vc_next_token();
+            vc_compile_expression('\n');
+            code.assign(vc_work->unit.code, vc_work->unit.code + vc_work->unit.pc);
+        });
+        ASSERT_EQ(rc, 0) << expr << ": " << take();
+        ASSERT_FALSE(code.empty());
+        bool range = code.back() == (uint32_t)OP_RANGE_COLONS;
+        EXPECT_EQ(range, expr[0] == 'k') << expr;
+    }
+    vc_class_facts_hook = saved_facts;
+    vc_class_member = saved_member;
+}
+
+TEST_F(VimaExprTest, BreakWhileCompilingAbandonsTheStatement)
+{
+    source({"1 + 2"});
+    g_vima.phase = VIMA_PHASE_COMPILE;
+    int rc = guarded([] {
+        vc_next_token();
+        g_break.pending = 1;
+        vc_compile_expression('\n');
+    });
+    g_break.pending = 0;
+    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(take(), "--Break--");
 }
 
 }  // namespace

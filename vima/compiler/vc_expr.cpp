@@ -224,18 +224,23 @@ void compile_conditional(vc_expr_ctx* ctx, int first, int split, int end)
     ctx->suppress_display = 0;
 }
 
-// `C::f(` with C a class: a static member call rather than a range.
+// `C::f(` where C is a class with a static function f (and f is no local
+// variable): a static member call rather than a range.
 bool static_call_shape(const vc_expr_ctx* ctx, int split, int end)
 {
     if (split + 2 >= end) return false;
     if (ctx->tok[split - 1].code != VCT_NAME || ctx->tok[split + 1].code != VCT_NAME ||
         ctx->tok[split + 2].code != '(')
         return false;
+    const char* cls = static_cast<const char*>(ctx->tok[split - 1].value);
     const char* member = static_cast<const char*>(ctx->tok[split + 1].value);
     int local = vc_lookup_symbol(member, VC_CLASS_VARIABLE);
     if (local >= 0 && vc_work->symbols.sym[local].storage != VC_STORE_EXTERNAL) return false;
     vc_class_facts facts{};
-    return vc_class_facts_hook(static_cast<const char*>(ctx->tok[split - 1].value), &facts) == 0;
+    if (vc_class_facts_hook(cls, &facts) != 0 || !vc_class_member) return false;
+    vc_class_member_info m{};
+    int inside = strcmp(cls, vc_work->unit.class_name) == 0;
+    return vc_class_member(cls, member, 1, inside, &m) == 0 && m.function && m.is_static;
 }
 
 bool compile_binary(vc_expr_ctx* ctx, int first, int end)
