@@ -366,6 +366,9 @@ TEST_F(VimaExprTest, MalformedExpressionsAreRefused)
         {"1 = a", "invalid lval"},
         {"switch", "'switch' found where almost anything else expected"},
         {"a 3x", "'3x' found where almost anything else expected"},
+        {"s.", "invalid structure reference"},
+        {"p->", "invalid structure reference"},
+        {"p->(n)", "type mismatch: -> (pointing to): transmorphic found where pointer expected"},
     };
     for (const Case& c : cases) EXPECT_EQ(failure(c.expr), c.message) << c.expr;
 }

@@ -383,6 +383,8 @@ void compile_member_reference(vc_expr_ctx* ctx, int first, int end)
 // `e.rest` and `e->rest`, split at the rightmost member link at depth 0.
 bool compile_member_access(vc_expr_ctx* ctx, int first, int end)
 {
+    int last = ctx->tok[end - 1].code;
+    if (end - first >= 2 && (last == VCT_MEMBER_DOT || last == VCT_ARROW)) vc_fail("invalid structure reference");
     int split = vc_find_operator(ctx, first, end, VCT_MEMBER_DOT);
     int arrow = vc_find_operator(ctx, first, end, VCT_ARROW);
     if (arrow > split) split = arrow;
