@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kernel/base/poll.h"
 #include "kernel/base/version.h"
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"
