@@ -374,6 +374,9 @@ int vima_run_line(const char* line, int skip_rest_on_error, int close_banner)
                 // statement (or the end of the line): the rest starts there.
                 const vc_lexer_state& s = vc_lexer.s;
                 const char* rest = s.tok == VCT_EOL && !s.pushed ? s.cursor : s.token_start;
+                // An `end` line read by a look-ahead ends the block: it is not
+                // a statement of this line.
+                if (vc_lexer.end_line_read) rest = nullptr;
                 if (rest && !blank(rest)) {
                     rc = keep_pending(rest);
                     kept = rc == 0;

@@ -33,3 +33,13 @@ vima: # set vimastrict on
 assert c(vimastrict) == "on"
 vima: vima set vimastrict off
 assert c(vimastrict) == "off"
+* values made by the lines above
+vima: if (a != 5 | b != 10 | c != 7 | d != 1) exit(9)
+* a statement continued over lines in a do-file block
+vima
+e = (1,
+     2)
+if (e != (1,2)) exit(9)
+end
+capture vima: exit(3)
+assert _rc == 3
