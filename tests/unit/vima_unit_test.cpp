@@ -121,6 +121,12 @@ TEST_F(VimaUnitTest, StatementUnitsDisplayUnlessAssignedAndDeclareTheirExternals
     EXPECT_EQ(f->cols, VT_TRANSMORPHIC);
     EXPECT_EQ(f->eltype, VO_MATRIX);
 
+    // assignments and casts to void show nothing
+    for (const char* text : {"x = 1", "(void) sqrt(4)"}) {
+        ASSERT_EQ(compile({text}), 0) << text;
+        EXPECT_EQ(listing("<istmt1>").find("display"), std::string::npos) << listing("<istmt1>");
+    }
+
     // the next statement of the same nesting level replaces the object
     ASSERT_EQ(compile({";"}), 0);
     EXPECT_EQ(listing("<istmt1>"), "1210 1210|loop 5|ret_void|argc 0|loop 4");
@@ -356,6 +362,14 @@ TEST_F(VimaUnitTest, NotesOnUnusedAndUnsetVariables)
     EXPECT_EQ(take(),
               "note: variable y may be used before set|note: argument b unused|note: function c() unused|"
               "note: variable x set but not used|note: variable z set but not used|note: variable w unused");
+
+    // notes are text: a quiet output level drops them, errors still show
+    vm_clear_all_objects();
+    out_threshold = OUT_LEVEL_QUIET;
+    ASSERT_EQ(compile({"void f(a) {", "}"}), 0);
+    EXPECT_EQ(compile({"void f(a) {", "}"}), 1);
+    EXPECT_EQ(take(), "f() already exists");
+    out_threshold = OUT_LEVEL_ALL;
 
     // pragma marks a read or an assignment without code
     vm_clear_all_objects();
