@@ -652,6 +652,18 @@ TEST_F(VimaExprTest, InAMethodClassMembersComeBeforeExternals)
     vc_class_member = saved_member;
 }
 
+TEST_F(VimaExprTest, TokenBlocksAndTheTypeStackAreFreedAfterTheExpression)
+{
+    Compiled c = compile("abc + 1.5 - \"s\"");
+    ASSERT_EQ(c.rc, 1);  // real - string is refused; the sweep frees everything
+    EXPECT_EQ(temporaries(), 0);
+    // left behind: the code buffer and the pooled string only
+    c = compile("abc + 1.5 + 2i == \"s\" + \"s\"");
+    ASSERT_EQ(c.rc, 0) << c.printed;
+    EXPECT_EQ(vc_work->literals.nstrings, 1);
+    EXPECT_EQ(temporaries(), 2);
+}
+
 TEST_F(VimaExprTest, BreakWhileCompilingAbandonsTheStatement)
 {
     source({"1 + 2"});
