@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/version.h"
 #include "tests/unit/vima_compiler_fixture.h"
@@ -170,6 +171,12 @@ TEST_F(VimaLookupTest, MissingNamesReportTheirOwnMessage)
     }
     EXPECT_EQ(run_one([](vm_code_builder* b) { find_fn(b, "nofn"); }), 3499);
     EXPECT_NE(take().find("nofn() not found"), std::string::npos);
+
+    // With Break pending a missing name stops with 1 and prints nothing.
+    kern_raise_break();
+    EXPECT_EQ(run_one([](vm_code_builder* b) { find_ext(b, 0, "nosuch"); }), 1);
+    EXPECT_EQ(take().find("not found"), std::string::npos);
+    kern_clear_break();
 }
 
 TEST_F(VimaLookupTest, DeclaredExternalIsCreatedWithItsDeclaredShape)
