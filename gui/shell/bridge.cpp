@@ -8,6 +8,7 @@
 uint8_t gui_input_ended = 0;
 int gui_batch_mode = 0;
 int (*gui_read_line_hook)(char* buf, int limit, int flags, int pass_through) = nullptr;
+void (*gui_set_prompt_hook)(const char* text) = nullptr;
 gui_input_watch g_gui_input_watch = {-1, nullptr, nullptr, nullptr};
 
 static const gui_frontend g_headless = {};

@@ -359,8 +359,14 @@ int gui_read_line_impl(char* buf, int limit, int flags, int pass_through)
     return 0;
 }
 
+static void set_prompt_text(const char* text)
+{
+    g_reader.prompt = text;
+}
+
 void gui_shell_install(const gui_frontend* fe)
 {
     gui_frontend_install(fe);
     gui_read_line_hook = fe ? gui_read_line_impl : nullptr;
+    gui_set_prompt_hook = fe ? set_prompt_text : nullptr;
 }

@@ -196,13 +196,6 @@ void save_write(int fd, const void* data, long len) {
 
 }  // namespace
 
-nobj_header* nobj_head(void* obj) {
-    return (nobj_header*)((char*)obj - sizeof(nobj_header));
-}
-
-void* nobj_data(nobj_header* h) {
-    return (char*)h + sizeof(nobj_header);
-}
 
 uint32_t nobj_hash(const char* name) {
     uint32_t h = 0;

@@ -52,8 +52,8 @@ struct nobj_header {
 };
 
 // Header of an object from its data pointer, and back.
-nobj_header* nobj_head(void* obj);
-void* nobj_data(nobj_header* h);
+inline nobj_header* nobj_head(void* obj) { return (nobj_header*)((char*)obj - sizeof(nobj_header)); }
+inline void* nobj_data(nobj_header* h) { return (char*)h + sizeof(nobj_header); }
 
 uint32_t nobj_hash(const char* name);
 

@@ -35,6 +35,7 @@
 #include "stats/kde/commands.h"
 #include "stats/lowess/commands.h"
 #include "stats/ktau/commands.h"
+#include "vima/command/commands.h"
 
 // `do`, `run` and `include` open a frame of their kind over the file named on the line.
 static int cmd_do_mode(int mode)
@@ -431,8 +432,8 @@ static const cmd_row rows_u[] = {
 };
 
 static const cmd_row rows_v[] = {
-    {"v", 1, G_NONE, NOT_BUILT("vima")},
-    {"vima", 4, G_NONE, NOT_BUILT("vima")},
+    {"v", 1, G_NONE, vima_cmd_vima, 0},
+    {"vima", 4, G_NONE, vima_cmd_vima, 0},
     {"vima_clear", 10, G_NONE, NOT_BUILT("vima_clear")},
     {"vima_describe", 13, G_NONE, NOT_BUILT("vima_describe")},
     {"vima_drop", 9, G_NONE, NOT_BUILT("vima_drop")},
@@ -516,8 +517,8 @@ static const cmd_row skip_q[] = {
     {"quietly", 3, G_B800, cmd_quietly, 1},
 };
 static const cmd_row skip_v[] = {
-    {"v", 1, G_NONE, NOT_BUILT("vima")},
-    {"vima", 4, G_NONE, NOT_BUILT("vima")},
+    {"v", 1, G_NONE, vima_cmd_vima, 0},
+    {"vima", 4, G_NONE, vima_cmd_vima, 0},
     {"version", 4, G_NONE, cmd_version, 0},
     {"varabbrev", 9, G_NONE, cmd_varabbrev, 0},
 };

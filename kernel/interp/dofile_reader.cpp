@@ -4,8 +4,8 @@
 // prog_dofile_read_line assembles one logical command line: block comments
 // (which nest and may span lines), // comments, /// continuations and, in
 // semicolon mode, lines joined up to the next semicolon. The physical lines
-// consumed are echoed as the file runs: the first with ". " in front, the
-// continuation lines with "> ".
+// consumed are echoed as the file runs: the first with the prompt (". ", or
+// ": " inside Vima) in front, the continuation lines with "> ".
 #include "kernel/interp/dofile_reader.h"
 
 #include <cstdio>
@@ -17,6 +17,7 @@
 #include "kernel/output/output.h"
 #include "kernel/system/files.h"
 #include "platform/fs.h"
+#include "vima/command/vima_state.h"
 
 text_reader* kern_textfile_open(const char* name, int* rc)
 {
@@ -125,7 +126,8 @@ int prog_dofile_read_line(char* dest, int cap, text_reader* r, int delimit, int*
     echo_line e;
     e.on = echo != 0;
     e.len = 0;
-    echo_put(&e, ". ");
+    // ". ", or ": " for the lines of a vima block.
+    echo_put(&e, g_vcmd.prompt);
 
     int prev = ' ', prev2 = ' ';  // the two characters before the current one
     int cdepth = 0;               // comment depth; a // comment counts as 1

@@ -30,6 +30,7 @@
 #include "kernel/interp/frames.h"
 #include "kernel/interp/kernel.h"
 #include "kernel/interp/programs.h"
+#include "kernel/interp/vima_source.h"
 #include "kernel/matrix/commands.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/interp/wintitle.h"
@@ -154,6 +155,9 @@ void kern_wire_hooks()
     // The memory sized by maxvar and matsize, re-laid out by `set`.
     mem_maxvar_relayout = set_maxvar_relayout;
     mem_matsize_change = mem_set_matsize;
+
+    // The vima command's input, dispatcher and interpreter state.
+    vima_wire_interp_hooks();
 }
 
 int kern_open(const kern_open_options* opts)

@@ -15,6 +15,7 @@
 #include "kernel/base/convert.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/frames.h"
+#include "vima/command/vima_state.h"
 #include "kernel/interp/kern_open.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/scratch.h"
@@ -184,6 +185,7 @@ int kern_startup(int argc, char** argv)
     // the front end's Results.
     kern_open_options opts{kern_maxvar, kern_matsize};
     if (int stage = kern_open(&opts)) return stage == 3 ? -1 : kern_startup_fail(stage);
+    vima_init();
     output_context* ctx = out_main_ctx;
     g_kern.saved_more = g_set.more;
     g_set.more = 1;
@@ -449,6 +451,7 @@ void kern_exit(int code)
         set_prefs_save_print();
     }
     if (ds_current) ds_free(ds_current);
+    vima_shutdown();
     mem_scratch_free();
     if (!g_busy.exiting) {
         g_busy.exiting = 1;

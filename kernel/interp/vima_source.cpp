@@ -1,27 +1,43 @@
-// The line source of the Vima statement reader.
+// The interpreter's services to the vima command.
 #include "kernel/interp/vima_source.h"
 
 #include "gui/shell/bridge.h"
 #include "kernel/base/breakctl.h"
+#include "kernel/base/busy.h"
+#include "kernel/interp/blocks.h"
+#include "kernel/interp/dispatch.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/frames.h"
 #include "kernel/interp/programs.h"
+#include "vima/command/vima_state.h"
 
-int vima_next_source_line(int mode, int size)
+int vima_next_source_line()
 {
-    (void)size;
     if (!kern_line_buf) return 1;
-    kern_line_buf[0] = '\0';
-    // Lines of a stored program come from the program store, which keeps no
-    // lines yet: a running program supplies none.
-    if (prog_running && mode == 4) return 1;
-    int end;
-    if (!frame_dofile_open() || mode < 3) {
-        if (!frame_dofile_open() && gui_batch_mode && mode == 1) return 1;
-        end = gui_read_line(kern_line_buf, kern_line_len, 0, 1);
-    } else {
-        if (g_break.pending) return 1;
-        end = gui_read_line(kern_line_buf, kern_line_len, 1, 1);
-    }
+    if (prog_running) return prog_next_stored_line(kern_line_buf, kern_line_len);
+    if (frame_dofile_open() && g_break.pending) return 1;
+    uint8_t busy = g_busy.busy;
+    g_busy.busy = 0;
+    int end = gui_read_line(kern_line_buf, kern_line_len, 0, 1);
+    while (g_busy.busy) gui_poll_if_input();
+    g_busy.busy = busy;
+    if (end) kern_line_buf[0] = '\0';
     return end ? 1 : 0;
+}
+
+void vima_wire_interp_hooks()
+{
+    vima_read_raw_line_hook = vima_next_source_line;
+    vima_dispatch_hook = [](const char* word) {
+        cmd_set_word(word);
+        return cmd_dispatch();
+    };
+    vima_skipping_hook = [] { return blk_executing == 0; };
+    vima_dofile_open_hook = frame_dofile_open;
+    vima_loading_ado_hook = [] { return cmd_autoload_depth > 0; };
+    vima_delimit_hook = [](int mode) {
+        int old = frame_dofile_open() ? (int)g_frame.delimit : 0;
+        if (mode >= 0 && frame_dofile_open() && mode != old) frame_set_delimit(mode);
+        return old;
+    };
 }

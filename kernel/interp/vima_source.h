@@ -1,7 +1,12 @@
-// The source of lines of the Vima statement reader: what is typed, read from
-// a do-file or stored in a program, delivered in the interpreter's line buffer.
+// What the vima command asks of the interpreter: its input lines as they
+// stand, its dispatcher, and the state of its frames and blocks. The
+// interpreter's side of the hooks of vima/command/vima_state.h.
 #pragma once
 
-// The next line for the Vima statement reader into the interpreter's line
-// buffer (mode 1 to 4): 0 with a line, 1 when there is none.
-int vima_next_source_line(int mode, int size);
+// The next input line for the Vima line reader into the interpreter's line
+// buffer, not expanded: from the running program's stored lines, the open
+// do-file or the typed input, `#` lines passed through. 0 with a line, 1 at
+// the end of input.
+int vima_next_source_line();
+// Sets the vima command's hooks to the interpreter's services.
+void vima_wire_interp_hooks();

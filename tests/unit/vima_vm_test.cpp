@@ -788,12 +788,12 @@ TEST_F(VimaVmTest, OpcodesThatCannotRunStopWith3997)
     take();
 }
 
-TEST_F(VimaVmTest, LookupAndClassOpcodesWithoutHandlerRefuseUnderTheirNames)
+TEST_F(VimaVmTest, ClassOpcodesWithoutHandlerRefuseUnderTheirNames)
 {
     const struct {
         uint32_t op;
         const char* text;
-    } cases[] = {{OP_FIND_VAR, "find_var not available in this build"},
+    } cases[] = {{OP_CMETHOD, "cmethod not available in this build"},
                  {OP_CMEMBER, "cmember not available in this build"},
                  {OP_VCALL, "vcall not available in this build"}};
     for (const auto& c : cases) {

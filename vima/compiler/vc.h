@@ -337,6 +337,10 @@ void* vc_temp_alloc(int n);
 [[noreturn]] void vc_abandon();
 // Leaves through the vima command's error exit with rc (message printed).
 [[noreturn]] void vc_exit_vima(int rc);
+// Called by vc_exit_vima before it leaves: the vima command records rc as
+// the command error code (and prints the message of an end of input); unset,
+// nothing.
+extern void (*vc_exit_vima_hook)(int rc);
 // Runs fn(arg) under the recovery point: 0 when it returned; 1 after a
 // compile error; the error exit's code after vc_exit_vima. On any escape the
 // phase is set idle and the compiler-temporary blocks are freed.

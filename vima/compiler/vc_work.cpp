@@ -83,7 +83,13 @@ void* vc_temp_alloc(int n)
 
 void vc_abandon() { throw vc_escape{1}; }
 
-void vc_exit_vima(int rc) { throw vc_escape{rc}; }
+void (*vc_exit_vima_hook)(int rc) = nullptr;
+
+void vc_exit_vima(int rc)
+{
+    if (vc_exit_vima_hook) vc_exit_vima_hook(rc);
+    throw vc_escape{rc};
+}
 
 void vc_fail(const char* text)
 {

@@ -305,10 +305,10 @@ void vm_code_finish(vm_code_builder* b);
 // operand word; failure is a code in the error slot.
 typedef void (*vm_handler)(void);
 
-// The run-time lookups and the class member opcodes have no handler in this
-// build: the machine's handler table sends them to one refusal that stops
-// with 3997 after the line "<mnemonic> not available in this build". The
-// operator, subscript and display handlers are in vm_ops.h.
+// The class member opcodes have no handler in this build: the machine's
+// handler table sends them to one refusal that stops with 3997 after the
+// line "<mnemonic> not available in this build". The operator, subscript and
+// display handlers are in vm_ops.h, the run-time lookups in vm_lookup.h.
 
 // ---- function objects ----
 

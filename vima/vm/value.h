@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kernel/base/nobj.h"
+
 // Element codes (value_object.eltype of values).
 enum {
     VM_REAL = 0,
@@ -123,7 +125,10 @@ value_object* vm_new_function(const char* context, const char* qualifier, const 
 
 // ---- links ----
 // Adds one link.
-void vm_link(value_object* obj);
+inline void vm_link(value_object* obj)
+{
+    if (obj) ++obj->links;
+}
 // Drops one link; frees the object (value or function) when none is left.
 void vm_release(value_object* obj);
 
@@ -154,7 +159,10 @@ int vm_count_objects();
 // The name of an object ("" without a name block).
 const char* vm_name(const value_object* obj);
 // Whether an object is a function object (named-object kind 44).
-bool vm_is_function(const value_object* obj);
+inline bool vm_is_function(const value_object* obj)
+{
+    return nobj_head(const_cast<value_object*>(obj))->kind == VM_KIND_FUNCTION;
+}
 
 // ---- blocks ----
 void* vm_copy_data_block(const value_object* obj);

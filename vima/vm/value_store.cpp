@@ -233,11 +233,6 @@ value_object* vm_new_function(const char* context, const char* qualifier, const 
 
 // ---- links ----
 
-void vm_link(value_object* obj)
-{
-    if (obj) ++obj->links;
-}
-
 void vm_release(value_object* obj)
 {
     if (!obj) return;
@@ -430,11 +425,6 @@ int vm_count_objects()
 const char* vm_name(const value_object* obj)
 {
     return obj && obj->name_block ? obj->name_block->name : "";
-}
-
-bool vm_is_function(const value_object* obj)
-{
-    return nobj_head(const_cast<value_object*>(obj))->kind == VM_KIND_FUNCTION;
 }
 
 // ---- blocks ----

@@ -12,11 +12,12 @@
 #include "kernel/base/poll.h"
 #include "kernel/base/version.h"
 #include "kernel/output/output.h"
-#include "kernel/output/output.h"
 #include "kernel/system/settings.h"
+#include "vima/vm/op_elem.h"
 #include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"
 #include "vima/vm/value.h"
+#include "vima/vm/vm_ops.h"
 #include "vima/vm/vm_run_int.h"
 
 vm_run_state g_vmrun = {nullptr, 0, VERSION_DEFAULT, VERSION_DEFAULT, nullptr, 1, 0, 0, gui_poll};
@@ -53,6 +54,78 @@ void store(bool keep)
         vm_link(var);
         *g_vm.stack_top++ = var;
     }
+}
+
+// ---- fast paths of the interpreter loop ----
+// Real scalars dominate scalar loops. These paths give the same results as
+// the operator handlers, which still take every other case, but skip the
+// generic operand checks and the temporary that a comparison or a sum
+// followed by its jump or store would otherwise create and free.
+
+// A plain real 1 x 1 array that is not a function object.
+inline bool plain_real_scalar(const value_object* v)
+{
+    return v->eltype == VM_REAL && v->rep == VM_REP_ARRAY && v->rows == 1 && v->cols == 1 &&
+           !vm_is_function(v);
+}
+
+// The variable in frame slot `slot` when it lies below the two operands on
+// top of the stack and holds a plain real scalar; null otherwise.
+inline value_object* scalar_store_target(uint32_t slot)
+{
+    value_object** p = g_vmrun.frame + slot;
+    if (slot >= VM_STACK_SLOTS || p >= g_vm.stack_top - 2 || p <= g_vm.stack_base) return nullptr;
+    value_object* var = *p;
+    return var && plain_real_scalar(var) ? var : nullptr;
+}
+
+// "+" and "-" of two real scalars. A following store_pop into a variable
+// that holds a real scalar writes the sum into it and is consumed. False
+// when the operands are not two real scalars.
+bool fast_addsub(bool sub)
+{
+    if (g_vm.stack_top - g_vm.stack_base < 3) return false;
+    value_object* r = g_vm.stack_top[-1];
+    value_object* l = g_vm.stack_top[-2];
+    if (!plain_real_scalar(l) || !plain_real_scalar(r)) return false;
+    double a = ((const double*)l->data)[0];
+    double b = ((const double*)r->data)[0];
+    double x = is_missing(a) || is_missing(b) ? MISSING_DOT : vm_fin(sub ? a - b : a + b);
+    if (g_vm.pc[1] == OP_STORE_POP) {
+        if (value_object* var = scalar_store_target(g_vm.pc[2])) {
+            vm_pop();
+            vm_pop();
+            ((double*)var->data)[0] = x;
+            g_vm.pc += 2;
+            return true;
+        }
+    }
+    value_object* res = l->links == 1 ? l : r->links == 1 ? r : vm_new_real_scalar();
+    if (!res) return true;  // the failure is in the error slot
+    vm_reals(res)[0] = x;
+    vm_pop2_push_reuse(res);
+    return true;
+}
+
+// "<", "<=", ">" and ">=" of two real scalars directly followed by
+// jump_ifnot: the truth goes to the condition register and decides the jump
+// without a result value. False in every other case.
+bool fast_order_jump(uint32_t op)
+{
+    if (g_vm.pc[1] != OP_JUMP_IFNOT || g_vm.stack_top - g_vm.stack_base < 3) return false;
+    value_object* r = g_vm.stack_top[-1];
+    value_object* l = g_vm.stack_top[-2];
+    if (!plain_real_scalar(l) || !plain_real_scalar(r)) return false;
+    double a = ((const double*)l->data)[0];
+    double b = ((const double*)r->data)[0];
+    bool t = op == OP_LT ? a < b : op == OP_LE ? a <= b : op == OP_GT ? a > b : a >= b;
+    vm_pop();
+    vm_pop();
+    g_vm.cond = t;
+    uint32_t target = g_vm.pc[2];
+    g_vm.pc += 2;
+    if (!t) jump_to(target);
+    return true;
 }
 
 }  // namespace
@@ -268,6 +341,16 @@ void vm_interpret(value_object* f, int nargs)
         }
         case OP_CHK_VALUE:
         case OP_CHK_SCALAR: vm_check_top(op); break;
+        case OP_ADD:
+        case OP_MINUS:
+            if (!fast_addsub(op == OP_MINUS)) vm_handler_table[op]();
+            break;
+        case OP_LT:
+        case OP_LE:
+        case OP_GT:
+        case OP_GE:
+            if (!fast_order_jump(op)) vm_handler_table[op]();
+            break;
         default:
             if (op < VM_HANDLER_SLOTS)
                 vm_handler_table[op]();

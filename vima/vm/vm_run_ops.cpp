@@ -12,6 +12,7 @@
 #include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"
 #include "vima/vm/value.h"
+#include "vima/vm/vm_lookup.h"
 #include "vima/vm/vm_ops.h"
 #include "vima/vm/vm_run_int.h"
 
@@ -437,9 +438,9 @@ void op_postdec_top() { post_bump(-1.0); }
 
 // ---- opcodes this build has no handler for ----
 
-// The run-time lookups of externals and functions and the class members:
+// The class member opcodes:
 // "<mnemonic> not available in this build" and 3997.
-void op_not_built()  // not built: Vima run-time lookups and class members
+void op_not_built()  // not built: Vima class members
 {
     char text[80];
     snprintf(text, sizeof text, "%s not available in this build", vm_opcode_row(*g_vm.pc)->mnemonic);
@@ -471,7 +472,7 @@ vm_handler handler_of(uint32_t op)
     case OP_PUSH_REAL: return op_push_real;
     case OP_ADD: return vm_op_add;
     case OP_NOP1: return op_nop1;
-    case OP_FIND_EXT: return op_not_built;
+    case OP_FIND_EXT: return vm_op_find_ext;
     case OP_ARGC_RANGE: return op_argc_range;
     case OP_MINUS: return vm_op_minus;
     case OP_PUSH_STRING: return op_push_string;
@@ -527,9 +528,9 @@ vm_handler handler_of(uint32_t op)
     case OP_RANGE_SUB_STORE_TOP: return vm_op_range_sub_store_top;
     case OP_STORE_TOP: return op_store_top;
     case OP_CALL_PTR: return vm_op_call_ptr;
-    case OP_FIND_VAR: return op_not_built;
+    case OP_FIND_VAR: return vm_op_find_var;
     case OP_VERSION: return op_version;
-    case OP_FIND_FN: return op_not_built;
+    case OP_FIND_FN: return vm_op_find_fn;
     case OP_MEMBER: return op_member;
     case OP_PUSH_MEMBER: return op_push_member;
     case OP_PUSH_MEMBER2: return op_push_member2;
@@ -541,7 +542,7 @@ vm_handler handler_of(uint32_t op)
     case OP_CMEMBER: return op_not_built;
     case OP_CMEMBER2: return op_not_built;
     case OP_CMETHOD: return op_not_built;
-    case OP_FIND_CFN: return op_not_built;
+    case OP_FIND_CFN: return vm_op_find_cfn;
     case OP_CMEMBER3: return op_not_built;
     case OP_VCALL: return op_not_built;
     default: break;

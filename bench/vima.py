@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""Vima programs through the program, beside numpy and R in the same run.
+
+Usage: bench/vima.py [build/orvex] [runs]
+Runs one batch job (`orvex -q -b do vima.do`) per run in a scratch directory;
+the job times each workload with `timer on`/`timer off` and lists the
+timers. Prints, per workload, the best time over the runs and the same
+workload in /usr/bin/python3 (numpy) and Rscript when they are installed:
+
+  loop-fn      real scalar f(n) summing 1..n in a for loop, f(1e7)   (target 0.30 s)
+  loop-stmt    the same loop as one interactive statement            (target 0.35 s)
+  matmul       C = A*B, A and B 1000 x 1000                          (target 0.30 s)
+  colon-ops    C = A:*B:+1, A and B 1000 x 1000, 20 times in one timing (target 4 ms)
+
+The job checks its results and fails with exit(9) on a wrong one, so a wrong
+compiler fails instead of looking fast.
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+N = 10_000_000
+SUM = N * (N + 1) // 2
+JOB = f"""timer clear
+vima
+real scalar f(real scalar n)
+{{
+    real scalar i, s
+    s = 0
+    for (i=1; i<=n; i++) s = s + i
+    return(s)
+}}
+end
+timer on 1
+vima: r = f({N})
+timer off 1
+vima: if (r != {SUM}) exit(9)
+timer on 2
+vima: s = 0; for (i=1; i<={N}; i++) s = s + i
+timer off 2
+vima: if (s != {SUM}) exit(9)
+vima: A = runiform(1000, 1000); B = runiform(1000, 1000)
+timer on 3
+vima: C = A*B
+timer off 3
+vima: if (abs(C[1,1] - A[1,.]*B[.,1]) > 1e-9 | abs(C[1000,7] - A[1000,.]*B[.,7]) > 1e-9) exit(9)
+timer on 4
+vima: for (k=1; k<=20; k++) D = A:*B:+1
+timer off 4
+vima: if (D[2,3] != A[2,3]*B[2,3]+1) exit(9)
+timer list
+"""
+NAMES = ["loop-fn", "loop-stmt", "matmul", "colon-ops"]
+
+PY = f"""
+import time, numpy as np
+def f(n):
+    s = 0
+    i = 1
+    while i <= n:
+        s = s + i
+        i += 1
+    return s
+t = time.perf_counter(); f({N}); print("loop-fn", time.perf_counter() - t)
+A = np.random.rand(1000, 1000); B = np.random.rand(1000, 1000)
+best = 1e9
+for _ in range(3):
+    t = time.perf_counter(); C = A @ B; best = min(best, time.perf_counter() - t)
+print("matmul", best)
+best = 1e9
+for _ in range(5):
+    t = time.perf_counter(); D = A * B + 1; best = min(best, time.perf_counter() - t)
+print("colon-ops", best)
+"""
+
+R = f"""
+f <- function(n) {{ s <- 0; for (i in 1:n) s <- s + i; s }}
+t <- proc.time()[["elapsed"]]; f({N}); cat("loop-fn", proc.time()[["elapsed"]] - t, "\\n")
+A <- matrix(runif(1e6), 1000); B <- matrix(runif(1e6), 1000)
+t <- proc.time()[["elapsed"]]; C <- A %*% B; cat("matmul", proc.time()[["elapsed"]] - t, "\\n")
+t <- proc.time()[["elapsed"]]; for (k in 1:20) D <- A * B + 1; cat("colon-ops", (proc.time()[["elapsed"]] - t) / 20, "\\n")
+"""
+
+
+def peer(cmd, text):
+    try:
+        out = subprocess.run(cmd + [text], capture_output=True, text=True, timeout=600).stdout
+    except (OSError, subprocess.TimeoutExpired):
+        return {}
+    return {m.group(1): float(m.group(2)) for m in re.finditer(r"^(\S+) ([-+\d.eE]+)", out, re.M)}
+
+
+exe = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/orvex")
+runs = int(sys.argv[2]) if len(sys.argv) > 2 else 3
+best = {}
+with tempfile.TemporaryDirectory() as work:
+    env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=os.path.join(work, ".config"))
+    path = os.path.join(work, "vima.do")
+    with open(path, "w") as f:
+        f.write(JOB)
+    for _ in range(runs):
+        r = subprocess.run([exe, "-q", "-b", "do", path], stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, env=env, cwd=work)
+        log = open(os.path.join(work, "vima.log")).read()
+        if r.returncode != 0:
+            sys.exit(f"the job failed with status {r.returncode}:\n{log[-2000:]}")
+        # "   1:      0.06 /        1 =       0.0600": the mean has 4 decimals.
+        for m in re.finditer(r"^\s*(\d+):.*=\s*([\d.]+)\s*$", log, re.M):
+            k = NAMES[int(m.group(1)) - 1]
+            t = float(m.group(2)) / (20 if k == "colon-ops" else 1)
+            best[k] = min(best.get(k, 1e9), t)
+
+py = peer(["/usr/bin/python3", "-c"], PY) if os.path.exists("/usr/bin/python3") else {}
+rs = peer(["Rscript", "-e"], R) if shutil.which("Rscript") else {}
+print(f"{'workload':10s} {'orvex':>9s} {'numpy':>9s} {'R':>9s}")
+for k in NAMES:
+    cells = [best.get(k), py.get(k), rs.get(k)]
+    print(f"{k:10s} " + " ".join(f"{c:9.4f}" if c is not None else f"{'-':>9s}" for c in cells))

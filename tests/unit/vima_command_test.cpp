@@ -1,0 +1,70 @@
+// Tests of the vima command's per-line driver that need the named-object
+// store to refuse: the rest of a line that cannot be kept fails the line
+// before anything of it runs, instead of losing its later statements.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "kernel/base/nobj.h"
+#include "kernel/base/scratch.h"
+#include "tests/unit/vima_machine_fixture.h"
+#include "vima/command/vima_state.h"
+#include "vima/compiler/vc.h"
+
+namespace {
+
+void* refuse_pending(const char*, int, int, int) { return nullptr; }
+
+class VimaCommandTest : public VimaMachineFixture {
+protected:
+    void SetUp() override
+    {
+        VimaMachineFixture::SetUp();
+        saved_input_ = vc_input_line_hook;
+        saved_exit_ = vc_exit_vima_hook;
+        vc_input_line_hook = vima_input_line;
+        vc_exit_vima_hook = vima_eol_error;
+        g_vcmd.continuation = 0;
+        g_vcmd.in_block = 0;
+    }
+    void TearDown() override
+    {
+        vima_pending_create = nobj_create;
+        vc_input_line_hook = saved_input_;
+        vc_exit_vima_hook = saved_exit_;
+        nobj_free_kind(NK_VIMA_INPUT);
+        VimaMachineFixture::TearDown();
+    }
+
+    int (*saved_input_)(int, int) = nullptr;
+    void (*saved_exit_)(int) = nullptr;
+};
+
+TEST_F(VimaCommandTest, EveryStatementOfALineRuns)
+{
+    EXPECT_EQ(vima_run_line("1 + 2; 3 * 4;   5", 0, 0), 0);
+    EXPECT_EQ(take(), "  3|  12|  5");
+    EXPECT_EQ(nobj_kind_first(NK_VIMA_INPUT), nullptr);
+}
+
+TEST_F(VimaCommandTest, AFailingStatementDropsTheRestOfItsLine)
+{
+    EXPECT_EQ(vima_run_line("1; (1,2) + (1\\2); 2", 0, 0), 3200);
+    std::string out = take();
+    EXPECT_EQ(out.rfind("  1|", 0), 0u) << out;
+    EXPECT_NE(out.find("3200"), std::string::npos) << out;
+    EXPECT_EQ(out.find("  2"), std::string::npos) << out;
+    EXPECT_EQ(nobj_kind_first(NK_VIMA_INPUT), nullptr);
+}
+
+TEST_F(VimaCommandTest, RestThatCannotBeKeptFailsTheLineWithNothingRun)
+{
+    vima_pending_create = refuse_pending;
+    EXPECT_EQ(vima_run_line("1 + 2; 3 * 4", 0, 0), 3900);
+    EXPECT_EQ(take(), "out of memory");
+    // A single statement needs no pending line and still runs.
+    EXPECT_EQ(vima_run_line("1 + 2", 0, 0), 0);
+    EXPECT_EQ(take(), "  3");
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// The vima command's state and its per-line driver: the command mode and
+// input flags saved and restored around every `vima` command, the reading of
+// block lines with the ": " and "> " prompts, the driver that compiles and
+// runs the statements of one line one after the other, the kernel lines
+// (`vima query`, `# set ...`) handed back to the interpreter, the skipping of
+// a failed block through its `end`, and start-up and shut-down of the Vima
+// run time.
+#pragma once
+
+#include <cstdint>
+
+enum {
+    VIMA_MODE_STATEMENT = 1,    // vima stmt
+    VIMA_MODE_BLOCK = 2,        // vima (lines through `end`)
+    VIMA_MODE_COLON = 3,        // vima: stmt
+    VIMA_MODE_COLON_BLOCK = 4,  // vima: (lines through `end`, stops at the first failure)
+    VIMA_PROMPT_BYTES = 12,     // prompt text with its NUL
+    VIMA_SERIAL_START = 2,      // first statement serial
+    VIMA_SERIAL_LIMIT = 2147483646   // the serial is renumbered on reaching this
+};
+
+// The command state beside g_vima (nesting, phase, serial of vm_regs.h).
+struct vima_command_state {
+    int32_t mode;                    // VIMA_MODE_* of the innermost command, 0 none
+    uint8_t continuation;            // a statement may go on over further lines
+    uint8_t in_block;                // a continuation line starting with `end` is an error
+    int32_t error_code;              // code the error exit left for the running mode, 0 none
+    char prompt[VIMA_PROMPT_BYTES];  // the prompt in force (". " at the top level)
+};
+extern vima_command_state g_vcmd;
+
+// What one `vima` command (or one interpreter command run from Vima) saves
+// and puts back.
+struct vima_saved_state {
+    int32_t nesting;                 // g_vima.nesting
+    int32_t phase;                   // g_vima.phase
+    int32_t mode;                    // g_vcmd.mode
+    uint8_t continuation;            // g_vcmd.continuation
+    uint8_t in_block;                // g_vcmd.in_block
+    uint8_t strict;                  // the vimastrict setting
+    uint8_t strict_cleared;          // vimastrict was turned off for an ado-file being loaded
+    int32_t delimit;                 // the open do-file's delimiter mode
+    char prompt[VIMA_PROMPT_BYTES];  // g_vcmd.prompt
+};
+
+// Thrown by vima_run_line when the compiler left through the error exit
+// (a statement that needs more lines than it may read); the running mode
+// catches it and ends with the code.
+struct vima_jump {
+    int code;  // the command error code (3000 or 612)
+};
+
+// Services of the interpreter floor that the vima command uses; set in
+// kern_wire_hooks. Unset, there is no input, no command runs (199), nothing
+// is skipped, no do-file is open and no ado-file loads.
+extern int (*vima_read_raw_line_hook)();            // next input line into kern_line_buf: 0, or 1 at the end
+extern int (*vima_dispatch_hook)(const char* word); // runs the command word with g_tok on the rest
+extern bool (*vima_skipping_hook)();                // the lines of a false branch are being skipped
+extern bool (*vima_dofile_open_hook)();             // a do-file is being read
+extern bool (*vima_loading_ado_hook)();             // an ado-file is being loaded
+extern int (*vima_delimit_hook)(int mode);          // sets the do-file's delimiter mode (-1 keeps it); the old mode
+
+// Where the rest of a line is kept while its first statement runs: the
+// named-object store's nobj_create (replaced only by tests that need the
+// store to refuse).
+extern void* (*vima_pending_create)(const char* name, int kind, int value, int size);
+
+void vima_save_state(vima_saved_state* s);
+// Puts the state back. The vimastrict setting goes back only when
+// vima_clear_strict_for_ado turned it off: a `set vimastrict` run from Vima
+// stays in force.
+void vima_restore_state(const vima_saved_state* s);
+// Turns vimastrict off while an ado-file is being loaded (code compiled for
+// it is never strict), noting it in s.
+void vima_clear_strict_for_ado(vima_saved_state* s);
+
+// Compiles and runs the statements of the line (moved to the interpreter's
+// line buffer first); a kernel line goes to vima_kernel_command. 0 or the
+// first failing statement's code; with skip_rest_on_error the rest of the
+// block is skipped after a failure, with close_banner the closing rule is
+// printed then.
+int vima_run_line(const char* line, int skip_rest_on_error, int close_banner);
+// Runs a `vima <sub>`, `# <sub>` or `help` line as an interpreter command.
+int vima_kernel_command(const char* line, int skip_first_token, int skip_rest_on_error,
+                        int close_banner);
+// The next line of a block with the prompt ": " (an empty line printed
+// first when blank_line_first is set and input is typed): 0 for a line, 1
+// when its first token is `end`, 2 at the end of input.
+int vima_read_block_line(int blank_line_first);
+// Reads and discards lines through the next `end` line; returns code.
+int vima_skip_block(int code);
+// The compiler's error exit: records code for the running mode, and at the
+// end of input (612) prints its message. The mode leaves once the compiler
+// has cleaned up.
+void vima_eol_error(int code);
+// Drops the compiler's scratch blocks and the pending line of this level.
+void vima_drop_scratch();
+// The Vima line reader behind vc_input_line_hook.
+int vima_input_line(int first_line, int line_break);
+
+// Start-up: the object store's pools, the library list from VIMALIB, the
+// value stack, and the compiler's input and error-exit hooks. 0 always: a
+// value stack that could not be had fails every statement later (9801).
+int vima_init();
+// Exit: frees the value stack.
+void vima_shutdown();
