@@ -36,7 +36,7 @@ CC=clang CXX=clang++ cmake -S "$ORVEX_ROOT" -B "$ORVEX_ROOT/build-fuzz" -G Ninja
       -DCMAKE_BUILD_TYPE=Debug -DORVEX_FUZZ=ON \
       -DCMAKE_CXX_FLAGS="-O1 -fsanitize=fuzzer-no-link,address" >/dev/null
 cmake --build "$ORVEX_ROOT/build-fuzz" -j "$(nproc)" --target dta_read_fuzz xpt_read_fuzz xml_read_fuzz \
-      vima_lex_fuzz
+      vima_lex_fuzz vima_compile_fuzz
 
 # fuzz TARGET RUNS SECONDS SEED_LINE...: seeds a corpus with the files a
 # do-file of the given lines writes (run by the normal build), then runs the
@@ -79,3 +79,10 @@ echo "== fuzzing the Vima lexer"
 mkdir -p "$ORVEX_ROOT/build-fuzz/vima_lex_fuzz-corpus"
 cp "$ORVEX_ROOT"/tests/fuzz/vima_lex_seeds/*.vima "$ORVEX_ROOT/build-fuzz/vima_lex_fuzz-corpus/"
 fuzz vima_lex_fuzz 200000 180 'display "seeded from tests/fuzz/vima_lex_seeds"'
+
+# The compiler is fed the same seeds: statements and function definitions,
+# compiled and never run.
+echo "== fuzzing the Vima compiler"
+mkdir -p "$ORVEX_ROOT/build-fuzz/vima_compile_fuzz-corpus"
+cp "$ORVEX_ROOT"/tests/fuzz/vima_lex_seeds/*.vima "$ORVEX_ROOT/build-fuzz/vima_compile_fuzz-corpus/"
+fuzz vima_compile_fuzz 100000 180 'display "seeded from tests/fuzz/vima_lex_seeds"'
