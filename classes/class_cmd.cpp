@@ -46,16 +46,6 @@ std::string take_word(const char** p, const char* stops)
     return std::string(s, (size_t)(e - s));
 }
 
-int type_of_word(const std::string& w)
-{
-    if (w == "double" || w == "number") return CLS_T_DOUBLE;
-    if (w == "string") return CLS_T_STRING;
-    if (w == "class") return CLS_T_INSTANCE;
-    if (w == "code") return CLS_T_CODE;
-    if (w == "array") return CLS_T_ARRAY;
-    return 0;
-}
-
 // 1 when the line is an abbreviation of full (at least min letters) and ":".
 bool is_mode_line(const char* p, const char* full, int min)
 {
@@ -69,7 +59,7 @@ bool is_mode_line(const char* p, const char* full, int min)
 int declare(const char* p, cls_node* ct, int classwide)
 {
     std::string first = take_word(&p, "=:");
-    int type = type_of_word(first);
+    int type = cls_type_of_word(first.c_str());
     std::string name;
     cls_node* member_class = nullptr;
     if (type) {

@@ -93,6 +93,16 @@ int cls_declare_class(const char* name, cls_node** out)
     return 0;
 }
 
+int cls_type_of_word(const char* w)
+{
+    if (!strcmp(w, "double") || !strcmp(w, "number")) return CLS_T_DOUBLE;
+    if (!strcmp(w, "string")) return CLS_T_STRING;
+    if (!strcmp(w, "class")) return CLS_T_INSTANCE;
+    if (!strcmp(w, "code")) return CLS_T_CODE;
+    if (!strcmp(w, "array")) return CLS_T_ARRAY;
+    return 0;
+}
+
 bool cls_class_has_member(cls_node* classtype, const char* name)
 {
     if (!classtype || cls_type(classtype) != CLS_T_CLASSTYPE) return false;

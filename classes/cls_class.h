@@ -24,6 +24,9 @@ int cls_declare_class(const char* name, cls_node** out);
 int cls_declare_member(const char* name, cls_node* classtype, cls_node* key, int classwide);
 // Inherits the members of superclass not yet declared, and records it.
 int cls_inherit(cls_node* classtype, cls_node* superclass);
+// The node type a declaration's type word declares ("double" or "number",
+// "string", "class", "code", "array"), or 0 for any other word.
+int cls_type_of_word(const char* word);
 // True when the class has a class-wide or instance member of that name.
 bool cls_class_has_member(cls_node* classtype, const char* name);
 

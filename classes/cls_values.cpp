@@ -1,6 +1,7 @@
 // Reading and writing class-system values, arrays (slot trees of fan-out 10)
 // and dynamic members.
 #include "classes/cls_access.h"
+#include "classes/cls_class.h"
 
 #include <cstdio>
 #include <cstring>
@@ -362,19 +363,6 @@ int make_member_key(const char* name, cls_node* value, cls_node** key)
     return 0;
 }
 
-bool class_has_member(cls_node* classtype, const char* name)
-{
-    if (!classtype) return false;
-    cls_classtype* c = (cls_classtype*)cls_value(classtype);
-    int idx;
-    if (*cls_array_find_name(-1, c->classwide_arr, &idx, name)) return true;
-    if (c->prototype) {
-        cls_instance* pv = (cls_instance*)cls_value(c->prototype);
-        if (*cls_array_find_name(-1, pv->inst_arr, &idx, name)) return true;
-    }
-    return false;
-}
-
 void report_name(int report, const char* text)
 {
     if (report) res_set_r_macro("name", text, 0);
@@ -396,7 +384,7 @@ int cls_add_member(cls_node* instance, cls_node* value, const char* name, int re
     char nm[CLS_NAME_MAX + 1];
     if (!name || !name[0]) cls_copy_name(v->classtype, nm);
     else snprintf(nm, sizeof nm, "%s", name);
-    if (class_has_member(v->classtype, nm)) {
+    if (cls_class_has_member(v->classtype, nm)) {
         if (value && value->refs <= 0) cls_unlink(value);
         return rc_message_prefixed(nm, RC_CLS_DECLARED, 1);
     }

@@ -50,17 +50,6 @@ std::string trimmed(const char* from, const char* to)
     return std::string(from, (size_t)(to - from));
 }
 
-// The type code of a declaration's type word, or 0.
-int type_word(const std::string& w)
-{
-    if (w == "double" || w == "number") return CLS_T_DOUBLE;
-    if (w == "string") return CLS_T_STRING;
-    if (w == "class") return CLS_T_INSTANCE;
-    if (w == "code") return CLS_T_CODE;
-    if (w == "array") return CLS_T_ARRAY;
-    return 0;
-}
-
 // The end of a quoted text at p ("..." or the compound form), or null when unbalanced.
 const char* quote_end(const char* p)
 {
@@ -365,7 +354,7 @@ int declare_global(const char* p)
     const char* e = p;
     while (*e && !strchr(" \t=:", *e)) e++;
     std::string first(p, (size_t)(e - p));
-    value_request req{type_word(first), nullptr, true};
+    value_request req{cls_type_of_word(first.c_str()), nullptr, true};
     std::string name = first;
     if (req.type) {
         p = skipb(e);
@@ -475,7 +464,7 @@ int cls_cmd_dot(int arg)
     g_tok.pos = line + strlen(line);  // the whole line is read here
     const char* e = line;
     while (*e && !strchr(" \t=:.[", *e)) e++;
-    if (type_word(std::string(line, (size_t)(e - line))) && (*e == ' ' || *e == '\t' || !*e))
+    if (cls_type_of_word(std::string(line, (size_t)(e - line)).c_str()) && (*e == ' ' || *e == '\t' || !*e))
         return declare_global(line);
     const char* op = find_operator(line);
     if (!op) {
