@@ -104,6 +104,7 @@ void print_unlink_refusal(const char* sentence)
 int cls_node_alloc(int type, const char* name, int size, const void* data, cls_node** out)
 {
     if (out) *out = nullptr;
+    int given = size;                                 // bytes the caller's data holds
     if (type == CLS_T_STRING && size < 8) size = 8;  // a string can always become a key
     if (type == CLS_T_KEY) size = (int)sizeof(cls_node*);
     if (size < 0 || size > CLS_SIZE_MAX) return rc_message(RC_CLS_TOO_LARGE);
@@ -120,7 +121,9 @@ int cls_node_alloc(int type, const char* name, int size, const void* data, cls_n
     if (type == CLS_T_KEY) {
         *(cls_node**)v = (cls_node*)data;
     } else if (data) {
-        memcpy(v, data, (size_t)size);
+        // A short string's padding past its own bytes is zeroed, never read.
+        memcpy(v, data, (size_t)given);
+        if (size > given) memset((char*)v + given, 0, (size_t)(size - given));
     } else {
         memset(v, 0, (size_t)size);
     }
