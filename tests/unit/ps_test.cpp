@@ -3,11 +3,20 @@
 
 namespace {
 
+// Page headers read the clock; the tests fix it to a Thursday.
+void thursday(print_time* t)
+{
+    *t = print_time{2026, 12, 17, 4, 1, 2, 3};
+}
+
 struct Ps : ::testing::Test {
     PagedTempFile file;
     tr_ps_page pg;
+    print_time_fn saved = nullptr;
     void SetUp() override
     {
+        saved = print_time_source;
+        print_time_source = thursday;
         memset(&pg, 0, sizeof pg);
         pg.handle = file.fd;
         pg.left_x = 72.5;
@@ -17,6 +26,7 @@ struct Ps : ::testing::Test {
         pg.width = 86;
         pg.lines_per_page = 72;
     }
+    void TearDown() override { print_time_source = saved; }
     // The text the device writes for the first line of the QMRK text.
     std::string line_of(const std::string& qmrk)
     {
@@ -162,7 +172,7 @@ TEST_F(Ps, DocumentPagesHeadersAndNumbers)
     EXPECT_EQ(ps.substr(ps.size() - tail.size()), tail);
     // Top of the text area 10 x 20 + 72, the header 5 points higher.
     EXPECT_NE(ps.find("newpath\n%%Page: Page 1\n0.500000 setlinewidth\n72 277 2 line sub "
-                      "moveto\nreg (T  Thursday"),
+                      "moveto\nreg (T  Thursday December 17 01:02:03 2026"),
               std::string::npos);
     EXPECT_NE(ps.find("\n72 272 1 line sub moveto\ncp 10 Qlogo nextline nextline\n"),
               std::string::npos);
