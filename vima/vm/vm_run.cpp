@@ -128,6 +128,190 @@ bool fast_order_jump(uint32_t op)
     return true;
 }
 
+// ---- the register loop of scalar code ----
+// Loops over real scalars spend their time in a handful of instructions:
+// pushing variables, comparing and jumping, adding into a variable, counting
+// and looping back. run_scalar_code runs those with the program counter and
+// the stack top held in locals, and returns at the first instruction, or the
+// first case, it does not take (a missing variable, a value that is not a
+// plain real scalar, a full stack, the poll), leaving g_vm.pc on it for the
+// general loop. It never sets the error slot; every result equals the
+// general handler's.
+
+// Drops the link of an entry taken off the stack.
+inline void drop_entry(value_object* v, value_object** top)
+{
+    if (v->links > 1) {
+        --v->links;
+        return;
+    }
+    g_vm.stack_top = top;
+    vm_release(v);
+}
+
+// The sum or difference of two real scalars as the "+" and "-" handlers give it.
+inline double scalar_addsub(double a, double b, bool sub)
+{
+    return is_missing(a) || is_missing(b) ? MISSING_DOT : vm_fin(sub ? a - b : a + b);
+}
+
+inline bool scalar_order(uint32_t op, double a, double b)
+{
+    return op == OP_LT ? a < b : op == OP_LE ? a <= b : op == OP_GT ? a > b : a >= b;
+}
+
+inline bool is_order_op(uint32_t op) { return op >= OP_GE && op <= OP_LT; }
+
+void run_scalar_code(value_object** frame)
+{
+    const uint32_t* pc = g_vm.pc;
+    const uint32_t* const code = g_vmrun.code;
+    value_object** top = g_vm.stack_top;
+    value_object** const base = g_vm.stack_base;
+    // Frame slot of a variable holding a plain real scalar below `limit`; null otherwise.
+    auto scalar_var = [&](uint32_t slot, value_object** limit) -> value_object* {
+        value_object** p = frame + slot;
+        if (slot >= VM_STACK_SLOTS || p >= limit || p <= base) return nullptr;
+        value_object* v = *p;
+        return v && plain_real_scalar(v) ? v : nullptr;
+    };
+    // The real scalar that the push instruction at `at` would push (a
+    // literal, or a variable holding a plain real scalar); false otherwise.
+    auto scalar_operand = [&](const uint32_t* at, double* x) -> bool {
+        if (at[0] == OP_PUSH_REAL) {
+            memcpy(x, code + at[1], sizeof *x);
+            return true;
+        }
+        if (at[0] != OP_PUSH_VAR && at[0] != OP_PUSH_VAR2) return false;
+        value_object* v = scalar_var(at[1], top);
+        if (!v) return false;
+        *x = ((const double*)v->data)[0];
+        return true;
+    };
+    for (;;) {
+        const uint32_t op = *pc;
+        switch (op) {
+        case OP_PUSH_VAR:
+        case OP_PUSH_VAR2:
+        case OP_PUSH_REAL: {
+            // Two scalar operands followed by a comparison and its jump, or
+            // by a sum stored into a variable: nothing is pushed at all.
+            double a, b;
+            if (scalar_operand(pc, &a) && scalar_operand(pc + 2, &b)) {
+                const uint32_t next = pc[4];
+                if (is_order_op(next) && pc[5] == OP_JUMP_IFNOT) {
+                    const bool t = scalar_order(next, a, b);
+                    g_vm.cond = t;
+                    pc = t ? pc + 7 : code + pc[6];
+                    continue;
+                }
+                if ((next == OP_ADD || next == OP_MINUS) && pc[5] == OP_STORE_POP) {
+                    if (value_object* var = scalar_var(pc[6], top)) {
+                        ((double*)var->data)[0] = scalar_addsub(a, b, next == OP_MINUS);
+                        pc += 7;
+                        continue;
+                    }
+                }
+            }
+            if (op == OP_PUSH_REAL) goto literal;
+            const uint32_t slot = pc[1];
+            value_object** p = frame + slot;
+            if (slot >= VM_STACK_SLOTS || p >= top || p <= base) goto out;
+            if (top >= base + VM_STACK_SLOTS) goto out;
+            value_object* v = *p;
+            if (!v) goto out;
+            ++v->links;
+            *top++ = v;
+            pc += 2;
+            continue;
+        }
+        case OP_INC_VAR:
+        case OP_DEC_VAR: {
+            value_object* v = scalar_var(pc[1], top);
+            if (!v) goto out;
+            ((double*)v->data)[0] += op == OP_INC_VAR ? 1.0 : -1.0;
+            pc += 2;
+            continue;
+        }
+        case OP_LOOP:
+            if (g_poll.step + 1 >= g_set.pollrate || g_break.pending != 0) goto out;
+            ++g_poll.step;
+            pc = code + pc[1];
+            continue;
+        case OP_LT:
+        case OP_LE:
+        case OP_GT:
+        case OP_GE: {
+            if (pc[1] != OP_JUMP_IFNOT || top - base < 3) goto out;
+            value_object* r = top[-1];
+            value_object* l = top[-2];
+            if (!plain_real_scalar(l) || !plain_real_scalar(r)) goto out;
+            const bool t = scalar_order(op, ((const double*)l->data)[0], ((const double*)r->data)[0]);
+            *--top = nullptr;
+            drop_entry(r, top);
+            *--top = nullptr;
+            drop_entry(l, top);
+            g_vm.cond = t;
+            pc = t ? pc + 3 : code + pc[2];
+            continue;
+        }
+        case OP_ADD:
+        case OP_MINUS: {
+            if (pc[1] != OP_STORE_POP || top - base < 3) goto out;
+            value_object* r = top[-1];
+            value_object* l = top[-2];
+            if (!plain_real_scalar(l) || !plain_real_scalar(r)) goto out;
+            value_object* var = scalar_var(pc[2], top - 2);
+            if (!var) goto out;
+            const double x = scalar_addsub(((const double*)l->data)[0],
+                                           ((const double*)r->data)[0], op == OP_MINUS);
+            *--top = nullptr;
+            drop_entry(r, top);
+            *--top = nullptr;
+            drop_entry(l, top);
+            ((double*)var->data)[0] = x;
+            pc += 3;
+            continue;
+        }
+        literal: {
+            // A literal right operand of a comparison with its jump, or of a
+            // sum stored into a variable, is used without making a value.
+            const uint32_t next = pc[2];
+            if (top - base < 2) goto out;
+            value_object* l = top[-1];
+            if (!plain_real_scalar(l)) goto out;
+            double b;
+            memcpy(&b, code + pc[1], sizeof b);
+            const double a = ((const double*)l->data)[0];
+            if (is_order_op(next) && pc[3] == OP_JUMP_IFNOT) {
+                const bool t = scalar_order(next, a, b);
+                *--top = nullptr;
+                drop_entry(l, top);
+                g_vm.cond = t;
+                pc = t ? pc + 5 : code + pc[4];
+                continue;
+            }
+            if ((next == OP_ADD || next == OP_MINUS) && pc[3] == OP_STORE_POP) {
+                value_object* var = scalar_var(pc[4], top - 1);
+                if (!var) goto out;
+                const double x = scalar_addsub(a, b, next == OP_MINUS);
+                *--top = nullptr;
+                drop_entry(l, top);
+                ((double*)var->data)[0] = x;
+                pc += 5;
+                continue;
+            }
+            goto out;
+        }
+        default:
+            goto out;
+        }
+    }
+out:
+    g_vm.pc = pc;
+    g_vm.stack_top = top;
+}
+
 }  // namespace
 
 // ---- registers ----
@@ -292,6 +476,7 @@ void vm_interpret(value_object* f, int nargs)
     g_vm.pc = code + VM_CODE_FIRST;
 
     while (g_vm.error == 0) {
+        run_scalar_code(frame);
         uint32_t op = *g_vm.pc;
         switch (op) {
         case OP_LOOP:
