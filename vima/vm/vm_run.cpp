@@ -65,7 +65,7 @@ void store(bool keep)
 // A plain real 1 x 1 array that is not a function object.
 inline bool plain_real_scalar(const value_object* v)
 {
-    return v->eltype == VM_REAL && v->rep == VM_REP_ARRAY && v->rows == 1 && v->cols == 1 &&
+    return v->rows == 1 && v->cols == 1 && v->eltype == VM_REAL && v->rep == VM_REP_ARRAY &&
            !vm_is_function(v);
 }
 
@@ -168,11 +168,11 @@ void run_scalar_code(value_object** frame)
     const uint32_t* const code = g_vmrun.code;
     value_object** top = g_vm.stack_top;
     value_object** const base = g_vm.stack_base;
+    if (frame <= base) return;  // the general loop reports it
     // Frame slot of a variable holding a plain real scalar below `limit`; null otherwise.
     auto scalar_var = [&](uint32_t slot, value_object** limit) -> value_object* {
-        value_object** p = frame + slot;
-        if (slot >= VM_STACK_SLOTS || p >= limit || p <= base) return nullptr;
-        value_object* v = *p;
+        if ((ptrdiff_t)slot >= limit - frame) return nullptr;
+        value_object* v = frame[slot];
         return v && plain_real_scalar(v) ? v : nullptr;
     };
     // The real scalar that the push instruction at `at` would push (a
