@@ -2,16 +2,6 @@
 # the prompt the interpreter reports it and goes on with the next command.
 source "$(dirname "$0")/common.bash"
 
-# Waits (up to 20 s) until the file exists: the loop is about to start.
-wait_for() {
-    for _ in $(seq 200); do
-        [ -e "$1" ] && return 0
-        sleep 0.1
-    done
-    fail "$1 never appeared"
-    return 1
-}
-
 # The job marks its start by writing a file (batch jobs may not run shell commands).
 printf 'file open fh using started1, write\nfile close fh\nlocal k = 0\nwhile 1 {\n    local k = `k'"'"' + 1\n}\nglobal NOT reached\n' >spin.do
 "$orvex" -q -b do spin.do </dev/null >out.txt 2>err.txt &
@@ -40,14 +30,7 @@ exec 3>&-
 # A Break that found no loop running would leave it spinning: give it 20 s
 # to end, then stop it. The wait is a poll in this shell, so the test ends as
 # soon as the program does and leaves nothing running behind it.
-for _ in $(seq 200); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
-    fail "the interpreter was still running 20 s after Break and end of input"
-    kill -KILL "$pid" 2>/dev/null
-fi
+wait_ended "$pid" 20 "the interpreter was still running 20 s after Break and end of input"
 wait "$pid"
 expect_in out.txt "--Break--"
 expect_in out.txt "still here"

@@ -32,6 +32,31 @@ expect_not_in() {
     ! grep -qF -- "$2" "$1" || fail "$1 has '$2'"
 }
 
+# wait_for FILE: waits up to 20 s until the file exists (a job marks its
+# start with it, so a signal cannot arrive before the job runs).
+wait_for() {
+    for _ in $(seq 200); do
+        [ -e "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "$1 never appeared"
+    return 1
+}
+
+# wait_ended PID SECONDS WHAT: polls until the process ends; one still running
+# after SECONDS fails the test with "WHAT" and is killed. The poll ends the
+# test as soon as the process does and leaves nothing running behind it.
+wait_ended() {
+    for _ in $(seq $(($2 * 10))); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    if kill -0 "$1" 2>/dev/null; then
+        fail "$3"
+        kill -KILL "$1" 2>/dev/null
+    fi
+}
+
 finish() {
     echo "$failures failures"
     [ "$failures" -eq 0 ]

@@ -13,11 +13,7 @@ port="$(cat "$work/httpd/port")"
 printf 'file open fh using started, write\nfile close fh\nset timeout2 60\nfile open fh using http://127.0.0.1:%s/stall/100000000, read\nglobal NOT reached\n' "$port" >stall.do
 "$orvex" -q -b do stall.do </dev/null >out.txt 2>err.txt &
 pid=$!
-for _ in $(seq 200); do
-    [ -e started ] && break
-    sleep 0.1
-done
-[ -e started ] || fail "the job never started"
+wait_for started
 # Wait until the first bytes have reached the temporary copy.
 for _ in $(seq 100); do
     compgen -G "QVW*.tmp" >/dev/null && break
@@ -26,14 +22,7 @@ done
 compgen -G "QVW*.tmp" >/dev/null || fail "no temporary copy appeared"
 sleep 0.3
 kill -INT "$pid"
-for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
-    fail "the job was still running 10 s after Break"
-    kill -KILL "$pid"
-fi
+wait_ended "$pid" 10 "the job was still running 10 s after Break"
 wait "$pid"
 status=$?
 [ "$status" = 1 ] || fail "job after Break exited $status, expected 1"

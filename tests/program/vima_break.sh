@@ -1,16 +1,7 @@
-# Break (SIGINT) stops a running Vima statement: in a block at the prompt
-# the block prints the Break and r(1) and reads on; the typed lines after
-# the block still run.
+# Break (SIGINT) stops a running Vima statement (a loop over real scalars):
+# in a block at the prompt the block prints the Break and r(1) and reads on;
+# the typed lines after the block still run.
 source "$(dirname "$0")/common.bash"
-
-wait_for() {
-    for _ in $(seq 200); do
-        [ -e "$1" ] && return 0
-        sleep 0.1
-    done
-    fail "$1 never appeared"
-    return 1
-}
 
 mkfifo in.fifo
 "$orvex" -q <in.fifo >out.txt 2>err.txt &
@@ -18,20 +9,13 @@ pid=$!
 exec 3>in.fifo
 # The block marks the start of the loop through an interpreter command run
 # from Vima, so the Break cannot arrive before the loop runs.
-printf 'vima\nvima orvex file open fh using started, write\nvima orvex file close fh\nwhile (1) {}\n' >&3
+printf 'vima\nvima orvex file open fh using started, write\nvima orvex file close fh\ns = 0; for (i = 1; i <= 1e300; i++) s = s + i\n' >&3
 wait_for started && sleep 0.3
 kill -INT "$pid"
 sleep 0.3
 printf '"block goes on"\nend\ndisplay "still here"\n' >&3
 exec 3>&-
-for _ in $(seq 200); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
-    fail "the interpreter was still running 20 s after Break and end of input"
-    kill -KILL "$pid" 2>/dev/null
-fi
+wait_ended "$pid" 20 "the interpreter was still running 20 s after Break and end of input"
 wait "$pid"
 expect_in out.txt "--Break--"
 expect_in out.txt "r(1);"
