@@ -303,7 +303,11 @@ TEST_F(VimaLexerTest, RealLiteralPoolShares2000Values)
         EXPECT_EQ(vc_add_real_literal(2.5), 0);
         EXPECT_EQ(vc_add_real_literal(1.0), 1);
         EXPECT_EQ(vc_add_real_literal(2.5), 0);
-        for (int i = 2; i < VC_MAX_REALS; ++i) vc_add_real_literal(1000.0 + i);
+        // -0 is a literal of its own (1/-0 and sign tests tell it from 0).
+        EXPECT_EQ(vc_add_real_literal(0.0), 2);
+        EXPECT_EQ(vc_add_real_literal(-0.0), 3);
+        EXPECT_EQ(vc_add_real_literal(0.0), 2);
+        for (int i = 4; i < VC_MAX_REALS; ++i) vc_add_real_literal(1000.0 + i);
         EXPECT_EQ(vc_work->literals.nvalues, 2000);
         EXPECT_EQ(vc_add_real_literal(1.0), 1);  // an equal value takes no entry
         vc_add_real_literal(-7.0);

@@ -23,8 +23,9 @@ namespace {
 int vc_add_real_literal(double x)
 {
     vc_literal_pool& p = vc_work->literals;
+    // Equal bits, not equal values: -0 and 0 are two literals.
     for (int i = 0; i < p.nvalues; ++i)
-        if (p.value[i] == x) return i;
+        if (memcmp(&p.value[i], &x, sizeof x) == 0) return i;
     if (p.nvalues >= VC_MAX_REALS) pool_full("no room to add more double literals");
     p.value[p.nvalues] = x;
     return p.nvalues++;
