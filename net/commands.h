@@ -9,8 +9,15 @@ int net_cmd_copy(int arg);   // copy, cp
 int net_cmd_chelp(int arg);         // chelp, man (0); HELPCHK (1)
 int net_cmd_findhlpalias(int arg);  // _findhlpalias
 int net_cmd_net(int arg);           // net
+int net_cmd_ado(int arg);           // ado
 // A net request of a Viewer link (permission 0: install and get only
 // describe): runs it with its output in the text class, reports a failure
 // with a search link, remembers the site; the remembered index + 2. After a
 // successful cd or link, *note (when given) holds the new "from" note.
 int net_viewer_request(const char* request, int permission, std::string* note);
+// Runs an ado request text ("uninstall hello, from(dir)"): the return code.
+int ado_run_request(const char* request, int kind, bool permission, bool viewer);
+// An ado request of a Viewer link: kind 1 allows dir and describe, 2
+// uninstall, 3 both; without permission uninstall lists instead. A failure
+// ends with a search link; the return code.
+int ado_viewer_request(const char* request, int kind, int permission);

@@ -192,7 +192,7 @@ static const cmd_row rows_underscore[] = {
 static const cmd_row rows_a[] = {
     {"about", 5, G_NONE, cmd_about, 0},
     {"about_dlg", 9, G_NONE, NOT_BUILT("about_dlg")},
-    {"ado", 3, G_NONE, NOT_BUILT("ado")},
+    {"ado", 3, G_NONE, net_cmd_ado, 0},
     {"anovadef", 8, G_NONE, NOT_BUILT("anovadef")},
     {"args", 4, G_NONE, cmd_args, 0},
     {"assert", 2, G_NONE, ds_cmd_assert, 0},

@@ -18,6 +18,7 @@
 #include "kernel/system/paths.h"
 #include "net/commands.h"
 #include "net/http/http_client.h"
+#include "net/packages/install.h"
 #include "net/packages/package.h"
 #include "net/packages/site.h"
 #include "platform/fs.h"
@@ -171,6 +172,36 @@ int net_describe(const std::vector<std::string>& w)
     return rc ? rc : net_show_package(&pkg, 1 | 4);
 }
 
+// net install and net get: name [, all replace force from(site)].
+int net_install_cmd(bool get, bool viewer, const std::vector<std::string>& w)
+{
+    if (w.size() != 1) return rc_message(RC_SYNTAX);
+    std::string name, site;
+    int rc = net_package_name(w[0].c_str(), &name, &site);
+    if (rc) return rc;
+    if ((rc = parse_options_only(&g_parse, &g_tok, g_tok.pos)) != 0) return rc;
+    net_install_opts o;
+    o.get = get;
+    o.viewer = viewer;
+    o.all = parse_opt_flag(&g_tok, &g_parse, "all", 3, 0) == 1;
+    o.replace = parse_opt_flag(&g_tok, &g_parse, "replace", 7, 0) == 1;
+    o.force = parse_opt_flag(&g_tok, &g_parse, "force", 5, 0) == 1;
+    char from[TOK_ARG_BYTES] = "";
+    // from() belongs to a relative name only; with a full one it is unknown.
+    if (site.empty()) parse_opt_text_short(2, "from", &g_tok, &g_parse, from, sizeof from);
+    if ((rc = parse_opts_unused(&g_tok, &g_parse)) != 0) return rc;
+    if (o.force) o.replace = true;
+    if (site.empty() && from[0]) {
+        if ((rc = net_check_site_name(from, &site)) != 0) return rc;
+    } else if (!site.empty()) {
+        std::string checked;
+        if ((rc = net_check_site_name(site.c_str(), &checked)) != 0) return rc;
+        site = checked;
+    }
+    if (site.empty() && !current_site(&site)) return no_site();
+    return net_install(site, name, o);
+}
+
 int net_query()
 {
     uint8_t saved = out_msg_class;
@@ -237,9 +268,9 @@ int net_dispatch(bool permission, bool viewer, std::string* note)
     } else if (sub == "from") {
         rc = net_from(rest_words());
     } else if (abbrev("get", 3) || abbrev("install", 3)) {
-        rc = permission ? cmd_not_built(abbrev("get", 3) ? "net get" : "net install") : net_describe(rest_words());
+        rc = permission ? net_install_cmd(abbrev("get", 3), viewer, rest_words()) : net_describe(rest_words());
     } else if (sub == "uninstall") {
-        rc = cmd_not_built(permission ? "ado uninstall" : "ado dir");
+        rc = ado_run_request(("uninstall " + std::string(g_tok.pos)).c_str(), 3, permission, viewer);
     } else if (sub == "link") {
         rc = net_link(rest_words());
     } else if (abbrev("query", 1)) {
