@@ -20,6 +20,7 @@
 #include "net/http/http_client.h"
 #include "net/packages/install.h"
 #include "net/packages/package.h"
+#include "net/packages/search.h"
 #include "net/packages/site.h"
 #include "platform/fs.h"
 
@@ -202,6 +203,57 @@ int net_install_cmd(bool get, bool viewer, const std::vector<std::string>& w)
     return net_install(site, name, o);
 }
 
+// The words before the comma, separated by blanks; g_tok is left at the comma.
+std::vector<std::string> blank_words()
+{
+    std::vector<std::string> words;
+    const char* p = g_tok.pos;
+    while (*p && *p != ',') {
+        while (*p == ' ') p++;
+        if (!*p || *p == ',') break;
+        const char* start = p;
+        while (*p && *p != ' ' && *p != ',') p++;
+        words.emplace_back(start, p);
+    }
+    g_tok.pos = p;
+    return words;
+}
+
+// net search keywords [, options].
+int net_search_cmd()
+{
+    std::vector<std::string> words = blank_words();
+    int rc = parse_options_only(&g_parse, &g_tok, g_tok.pos);
+    if (rc) return rc;
+    const bool errnone = parse_opt_flag(&g_tok, &g_parse, "errnone", 7, 0) == 1;
+    const bool everywhere = parse_opt_flag(&g_tok, &g_parse, "everywhere", 1, 0) == 1;
+    const bool filenames = parse_opt_flag(&g_tok, &g_parse, "filenames", 1, 0) == 1;
+    const bool any = parse_opt_flag(&g_tok, &g_parse, "or", 2, 0) == 1;
+    const bool pkg = parse_opt_flag(&g_tok, &g_parse, "pkg", 3, 0) == 1;
+    const bool otb = parse_opt_flag(&g_tok, &g_parse, "otb", 3, 1) == 1;
+    const bool oj = parse_opt_flag(&g_tok, &g_parse, "oj", 2, 1) == 1;
+    const bool tocpkg = parse_opt_flag(&g_tok, &g_parse, "tocpkg", 6, 0) == 1;
+    const bool toc = parse_opt_flag(&g_tok, &g_parse, "toc", 3, 0) == 1;
+    const bool window = parse_opt_flag(&g_tok, &g_parse, "window", 6, 0) == 1;
+    char engine[NSEARCH_ENGINE_MAX + 1] = "";
+    parse_opt_text_short(3, "engine", &g_tok, &g_parse, engine, sizeof engine);
+    if ((rc = parse_opts_unused(&g_tok, &g_parse)) != 0) return rc;
+    auto refuse = [](const char* text) {
+        out_msg_class = OUT_ERROR;
+        out_print_text(text);
+        return RC_SYNTAX;
+    };
+    if ((int)tocpkg + (int)toc + (int)pkg > 1) return refuse("options tocpkg, toc, and pkg are mutually exclusive\n");
+    if (everywhere && filenames) return refuse("options everywhere and filenames are mutually exclusive\n");
+    if (filenames && (tocpkg || toc)) return refuse("option filenames may not be combined with tocpkg or toc\n");
+    char code[4];
+    code[0] = filenames ? 'f' : toc ? 't' : pkg ? 'p' : 'b';
+    code[1] = filenames ? 'f' : 'd';
+    code[2] = oj && otb ? 's' : 'n';
+    code[3] = '\0';
+    return net_search_query(engine, words, code, any, window, errnone);
+}
+
 int net_query()
 {
     uint8_t saved = out_msg_class;
@@ -283,7 +335,7 @@ int net_dispatch(bool permission, bool viewer, std::string* note)
     } else if (sub == "news") {
         rc = cmd_not_built("news");
     } else if (abbrev("search", 3)) {
-        rc = cmd_not_built("net search");
+        rc = net_search_cmd();
     } else {
         rc = viewer ? RC_SYNTAX : rc_message(RC_SYNTAX);
     }
