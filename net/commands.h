@@ -10,6 +10,7 @@ int net_cmd_chelp(int arg);         // chelp, man (0); HELPCHK (1)
 int net_cmd_findhlpalias(int arg);  // _findhlpalias
 int net_cmd_net(int arg);           // net
 int net_cmd_ado(int arg);           // ado
+int net_cmd_search(int arg);        // search, lookup
 // A net request of a Viewer link (permission 0: install and get only
 // describe): runs it with its output in the text class, reports a failure
 // with a search link, remembers the site; the remembered index + 2. After a

@@ -309,7 +309,7 @@ static const cmd_row rows_l[] = {
     {"list", 1, G_NONE, ds_cmd_list, 0},
     {"ls", 2, G_NONE, ds_cmd_dir, 0},
     {"labeldefine_dlg", 15, G_NONE, NOT_BUILT("labeldefine_dlg")},
-    {"lookup", 2, G_NONE, NOT_BUILT("search")},
+    {"lookup", 2, G_NONE, net_cmd_search, 0},
     {"log", 3, G_NONE, log_cmd_log, 0},
     {"log_dlg", 7, G_NONE, NOT_BUILT("log_dlg")},
 };
@@ -390,7 +390,7 @@ static const cmd_row rows_s[] = {
     {"save", 2, G_NONE, ds_cmd_save, 0},
     {"save_dlg", 8, G_NONE, NOT_BUILT("save_dlg")},
     {"scalar", 3, G_NONE, sys_cmd_scalar, 0},
-    {"search", 6, G_NONE, NOT_BUILT("search")},
+    {"search", 6, G_NONE, net_cmd_search, 0},
     {"search_dlg", 10, G_NONE, NOT_BUILT("search_dlg")},
     {"set", 2, G_NONE, sys_cmd_set, 0},
     {"score_cmd8", 10, G_NONE, NOT_BUILT("score_cmd8")},
