@@ -11,6 +11,7 @@ int net_cmd_findhlpalias(int arg);  // _findhlpalias
 int net_cmd_net(int arg);           // net
 int net_cmd_ado(int arg);           // ado
 int net_cmd_search(int arg);        // search, lookup
+int net_cmd_update(int arg);        // update
 // A net request of a Viewer link (permission 0: install and get only
 // describe): runs it with its output in the text class, reports a failure
 // with a search link, remembers the site; the remembered index + 2. After a
@@ -22,3 +23,6 @@ int ado_run_request(const char* request, int kind, bool permission, bool viewer)
 // uninstall, 3 both; without permission uninstall lists instead. A failure
 // ends with a search link; the return code.
 int ado_viewer_request(const char* request, int kind, int permission);
+// An update request of a Viewer link (at most 503 characters used): the
+// dispatcher's return code, a failure shown as "r(N);".
+int upd_viewer_request(const char* request);

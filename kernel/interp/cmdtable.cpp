@@ -424,7 +424,7 @@ static const cmd_row rows_t[] = {
 };
 
 static const cmd_row rows_u[] = {
-    {"update", 6, G_NONE, NOT_BUILT("update")},
+    {"update", 6, G_NONE, net_cmd_update, 0},
     {"use", 1, G_NONE, ds_cmd_use, 0},
     {"use_dlg", 7, G_NONE, NOT_BUILT("use_dlg")},
     {"unabcmd", 7, G_NONE, cmd_unabcmd, 0},
