@@ -338,7 +338,7 @@ static const cmd_row rows_m[] = {
 static const cmd_row rows_n[] = {
     {"noisily", 1, G_NONE, cmd_quietly, 0},
     {"net", 3, G_NONE, net_cmd_net, 0},
-    {"news", 4, G_NONE, NOT_BUILT("news")},
+    {"news", 4, G_NONE, net_cmd_news, 0},
     {"nobreak", 7, G_NONE, cmd_break, 0},
     {"numlist", 7, G_V600, cmd_numlist, 0},
     {"notify", 6, G_NONE, gui_cmd_notify, 0},

@@ -21,6 +21,7 @@
 #include "net/packages/install.h"
 #include "net/packages/package.h"
 #include "net/packages/search.h"
+#include "net/viewer/news.h"
 #include "net/packages/site.h"
 #include "platform/fs.h"
 
@@ -333,7 +334,7 @@ int net_dispatch(bool permission, bool viewer, std::string* note)
         http_forget_host();
         rc = 0;
     } else if (sub == "news") {
-        rc = cmd_not_built("news");
+        rc = news_show(viewer);
     } else if (abbrev("search", 3)) {
         rc = net_search_cmd();
     } else {

@@ -183,3 +183,42 @@ int net_cmd_search(int arg)
     out_msg_class = saved;
     return 0;
 }
+
+int search_viewer_request(const char* text)
+{
+    std::string t = text;
+    std::string keywords = t.substr(0, t.find(','));
+    size_t a = keywords.find_first_not_of(' ');
+    keywords = a == std::string::npos ? "" : keywords.substr(a, keywords.find_last_not_of(' ') - a + 1);
+    bool all = false, net = false;
+    if (t.find(',') != std::string::npos) {
+        for (const std::string& w : blank_words(t.substr(t.find(',') + 1))) {
+            if (w.size() >= 3 && std::string("all").compare(0, w.size(), w) == 0) all = true;
+            else if (w.size() >= 3 && std::string("net").compare(0, w.size(), w) == 0) net = true;
+        }
+    }
+    const bool local = all || !net, web = all || net;
+    uint8_t saved = out_msg_class;
+    out_msg_class = OUT_TEXT;
+    out_print_qmrk("{hline}\n");
+    out_qmrkf("search for {hi:%s}{right:(manual:  {hi:[R] search})}\n", keywords.c_str());
+    out_print_qmrk("{hline}\n\n");
+    search_heading(keywords, local, web);
+    int result = 0;
+    if (local && !keywords.empty()) {
+        key_request r;
+        r.words = key_prepare(keywords, true);
+        path_site_address("faq", &r.faq);
+        result = search_files(&r, "");
+        out_newline();
+    }
+    if (web && result == 0) {
+        int n = net_viewer_request(("search " + keywords).c_str(), 1, nullptr);
+        result = n > 0 ? n : 1;
+    }
+    out_msg_class = OUT_TEXT;
+    out_newline();
+    out_print_text("(end of search)\n");
+    out_msg_class = saved;
+    return result;
+}
