@@ -339,6 +339,20 @@ char* upd_installed_level(char* buf)
     return buf;
 }
 
+void upd_startup_note(bool batch, int* counter)
+{
+    if (batch || !counter) return;
+    char buf[64];
+    if (upd_date_value(upd_installed_level(buf)) >= upd_date_value(upd_pref("adosourcedate", LEVEL_NONE))) return;
+    char line[96];
+    snprintf(line, sizeof line, "     %2d.  ", ++*counter);
+    uint8_t saved = out_msg_class;
+    out_msg_class = OUT_TEXT;
+    out_print_text(line);
+    out_print_qmrk("New update available; type -{orvex update all:update all}-\n");
+    out_msg_class = saved;
+}
+
 static std::string installed_in(const char* sub, std::string* dir)
 {
     const char* orvex = path_sysdir_get("ORVEX");
