@@ -248,7 +248,8 @@ int install_files(net_package* pkg, std::vector<staged_file>& files, const std::
 {
     int rc = path_lock_dir(ado.c_str(), 0);
     if (rc) return rc;
-    kern_set_break_enabled(0);
+    // Break waits until the files and the tracking file agree again.
+    const int break_allowed = kern_set_break_enabled(0);
     out_msg_class = OUT_TEXT;
     out_print_text(("installing into " + ado + "...\n").c_str());
     std::vector<placed_file> placed;
@@ -268,7 +269,7 @@ int install_files(net_package* pkg, std::vector<staged_file>& files, const std::
         out_msg_class = OUT_TEXT;
         out_print_text("installation complete.\n");
     }
-    kern_set_break_enabled(1);
+    kern_set_break_enabled(break_allowed);
     return rc;
 }
 

@@ -4,7 +4,7 @@ set obs 1
 local P : env ORVEX_HTTP_PORT
 local S http://127.0.0.1:`P'
 program last_request, rclass
-    file open fh using `1'/__last, read text
+    file open fh using `1'/__last/`2', read text
     file read fh line
     file close fh
     return local line `"`line'"'
@@ -14,14 +14,14 @@ end
 capture noisily net search regression
 assert _rc == 198
 
-net search regression, engine(`S'/search)
-last_request `S'
-assert `"`r(line)'"' == "GET /search/websee.cgi?r=2&s=bds&o=w&j=a&k=regression HTTP/1.0"
-net search t-test model, engine(`S'/search) or toc nooj
-last_request `S'
-assert `"`r(line)'"' == "GET /search/websee.cgi?r=2&s=tdn&o=w&j=o&k=t-test+model HTTP/1.0"
+net search regression, engine(`S'/nsearch)
+last_request `S' nsearch
+assert `"`r(line)'"' == "GET /nsearch/websee.cgi?r=2&s=bds&o=w&j=a&k=regression HTTP/1.0"
+net search t-test model, engine(`S'/nsearch) or toc nooj
+last_request `S' nsearch
+assert `"`r(line)'"' == "GET /nsearch/websee.cgi?r=2&s=tdn&o=w&j=o&k=t-test+model HTTP/1.0"
 net search x, engine(`S'/empty) filenames pkg window
-last_request `S'
+last_request `S' empty
 assert `"`r(line)'"' == "GET /empty/websee.cgi?r=2&s=ffs&o=w&j=a&k=x HTTP/1.0"
 
 * Refusals return their code and print the rest of the answer.
@@ -33,17 +33,17 @@ capture noisily net search x, engine(`S'/empty) errnone
 assert _rc == 111
 
 * Refused before any connection.
-capture noisily net search a&b, engine(`S'/search)
+capture noisily net search a&b, engine(`S'/nsearch)
 assert _rc == 198
-capture noisily net search a+b, engine(`S'/search)
+capture noisily net search a+b, engine(`S'/nsearch)
 assert _rc == 198
-capture noisily net search, engine(`S'/search)
+capture noisily net search, engine(`S'/nsearch)
 assert _rc == 198
-capture noisily net search x, toc pkg engine(`S'/search)
+capture noisily net search x, toc pkg engine(`S'/nsearch)
 assert _rc == 198
-capture noisily net search x, tocpkg toc engine(`S'/search)
+capture noisily net search x, tocpkg toc engine(`S'/nsearch)
 assert _rc == 198
-capture noisily net search x, everywhere filenames engine(`S'/search)
+capture noisily net search x, everywhere filenames engine(`S'/nsearch)
 assert _rc == 198
-capture noisily net search x, filenames tocpkg engine(`S'/search)
+capture noisily net search x, filenames tocpkg engine(`S'/nsearch)
 assert _rc == 198
