@@ -60,6 +60,10 @@ file read fh line
 file close fh
 assert "`line'" == "* 00000005"
 confirm file `PLUS'/backup.trk
+* net uninstall is ado uninstall.
+net uninstall [*5]
+capture confirm file `PLUS'/s/sa.ado
+assert _rc == 601
 
 * Entries that name files outside the tree are refused before anything is
 * erased; a sound entry of the same file is uninstalled.
