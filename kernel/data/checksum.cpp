@@ -130,6 +130,12 @@ int checksum_read_sumfile(const char* name, checksum_info* info)
 int checksum_verify_file(const char* copy, const char* url, int flags)
 {
     (void)flags;
+    int rc = checksum_verify_file_strict(copy, url);
+    return rc == CKSUM_NO_SUMFILE ? 0 : rc;
+}
+
+int checksum_verify_file_strict(const char* copy, const char* url)
+{
     const std::string src = url;
     const size_t slash = src.rfind('/');
     const std::string dir = slash == std::string::npos ? "" : src.substr(0, slash + 1);
@@ -144,9 +150,9 @@ int checksum_verify_file(const char* copy, const char* url, int flags)
     if (dot == std::string::npos || dot == 0) {
         second = last + ".sum";
     } else {
-        if (last.compare(dot, std::string::npos, ".sum") == 0) return 0;
+        if (last.compare(dot, std::string::npos, ".sum") == 0) return CKSUM_NO_SUMFILE;
         second = last.substr(0, dot) + ".sum";
     }
     rc = verify_against(dir + second, copy, &absent);
-    return absent ? 0 : rc;
+    return absent ? CKSUM_NO_SUMFILE : rc;
 }

@@ -39,6 +39,11 @@ int checksum_read_sumfile(const char* name, checksum_info* info);
 // return code after its message. The file layer calls it through
 // file_verify_checksum.
 int checksum_verify_file(const char* copy, const char* url, int flags);
+// The same verification for code that is about to be installed, where a copy
+// without a checksum file is refused: CKSUM_NO_SUMFILE (nothing printed)
+// when neither checksum file exists, else as checksum_verify_file.
+enum { CKSUM_NO_SUMFILE = -1 };
+int checksum_verify_file_strict(const char* copy, const char* url);
 
 // Lists the entries a file pattern names (a directory: all its entries), as
 // dir does; nothing found: the message of 601 and 0. 0, or 1 after Break.

@@ -192,7 +192,7 @@ static const cmd_row rows_underscore[] = {
 static const cmd_row rows_a[] = {
     {"about", 5, G_NONE, cmd_about, 0},
     {"about_dlg", 9, G_NONE, NOT_BUILT("about_dlg")},
-    {"ado", 3, G_NONE, NOT_BUILT("ado")},
+    {"ado", 3, G_NONE, net_cmd_ado, 0},
     {"anovadef", 8, G_NONE, NOT_BUILT("anovadef")},
     {"args", 4, G_NONE, cmd_args, 0},
     {"assert", 2, G_NONE, ds_cmd_assert, 0},
@@ -309,7 +309,7 @@ static const cmd_row rows_l[] = {
     {"list", 1, G_NONE, ds_cmd_list, 0},
     {"ls", 2, G_NONE, ds_cmd_dir, 0},
     {"labeldefine_dlg", 15, G_NONE, NOT_BUILT("labeldefine_dlg")},
-    {"lookup", 2, G_NONE, NOT_BUILT("search")},
+    {"lookup", 2, G_NONE, net_cmd_search, 0},
     {"log", 3, G_NONE, log_cmd_log, 0},
     {"log_dlg", 7, G_NONE, NOT_BUILT("log_dlg")},
 };
@@ -338,7 +338,7 @@ static const cmd_row rows_m[] = {
 static const cmd_row rows_n[] = {
     {"noisily", 1, G_NONE, cmd_quietly, 0},
     {"net", 3, G_NONE, net_cmd_net, 0},
-    {"news", 4, G_NONE, NOT_BUILT("news")},
+    {"news", 4, G_NONE, net_cmd_news, 0},
     {"nobreak", 7, G_NONE, cmd_break, 0},
     {"numlist", 7, G_V600, cmd_numlist, 0},
     {"notify", 6, G_NONE, gui_cmd_notify, 0},
@@ -390,7 +390,7 @@ static const cmd_row rows_s[] = {
     {"save", 2, G_NONE, ds_cmd_save, 0},
     {"save_dlg", 8, G_NONE, NOT_BUILT("save_dlg")},
     {"scalar", 3, G_NONE, sys_cmd_scalar, 0},
-    {"search", 6, G_NONE, NOT_BUILT("search")},
+    {"search", 6, G_NONE, net_cmd_search, 0},
     {"search_dlg", 10, G_NONE, NOT_BUILT("search_dlg")},
     {"set", 2, G_NONE, sys_cmd_set, 0},
     {"score_cmd8", 10, G_NONE, NOT_BUILT("score_cmd8")},
@@ -424,7 +424,7 @@ static const cmd_row rows_t[] = {
 };
 
 static const cmd_row rows_u[] = {
-    {"update", 6, G_NONE, NOT_BUILT("update")},
+    {"update", 6, G_NONE, net_cmd_update, 0},
     {"use", 1, G_NONE, ds_cmd_use, 0},
     {"use_dlg", 7, G_NONE, NOT_BUILT("use_dlg")},
     {"unabcmd", 7, G_NONE, cmd_unabcmd, 0},

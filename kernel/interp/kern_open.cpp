@@ -54,6 +54,9 @@
 #include "kernel/system/files.h"
 #include "net/help/help.h"
 #include "net/http/http_client.h"
+#include "net/packages/tracking.h"
+#include "kernel/system/set_services.h"
+#include "vima/library/vlib_index.h"
 #include "kernel/system/settings.h"
 #include "kernel/interp/startup_env.h"
 
@@ -144,6 +147,9 @@ void kern_wire_hooks()
     file_http_head = http_get_head;
     file_http_error = http_error;
     out_qmrk_alias = help_qmrk_alias;
+    // Installing and uninstalling packages drops the programs of ado-files.
+    net_drop_ado_programs = prog_drop_autoloaded;
+    set_vlib_build_index = vlib_build_index;
     fmt_label_text = vlab_has_value;
     out_ccl_value = cret_version_value;
     res_local_kind = [] { return (int)g_macro.local_kind; };

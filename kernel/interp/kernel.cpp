@@ -249,6 +249,7 @@ int kern_startup(int argc, char** argv)
         snprintf(note, sizeof note, "(-v# option or -set maxvar-) %d maximum variables", kern_maxvar);
         kern_startup_note(note, &n);
         if (sw.batch) kern_startup_note("Orvex running in batch mode", &n);
+        upd_startup_note(sw.batch, &n);
     }
 
     kern_stage = 14;

@@ -18,7 +18,10 @@
 #include "kernel/system/paths.h"
 #include "net/commands.h"
 #include "net/http/http_client.h"
+#include "net/packages/install.h"
 #include "net/packages/package.h"
+#include "net/packages/search.h"
+#include "net/viewer/news.h"
 #include "net/packages/site.h"
 #include "platform/fs.h"
 
@@ -171,6 +174,87 @@ int net_describe(const std::vector<std::string>& w)
     return rc ? rc : net_show_package(&pkg, 1 | 4);
 }
 
+// net install and net get: name [, all replace force from(site)].
+int net_install_cmd(bool get, bool viewer, const std::vector<std::string>& w)
+{
+    if (w.size() != 1) return rc_message(RC_SYNTAX);
+    std::string name, site;
+    int rc = net_package_name(w[0].c_str(), &name, &site);
+    if (rc) return rc;
+    if ((rc = parse_options_only(&g_parse, &g_tok, g_tok.pos)) != 0) return rc;
+    net_install_opts o;
+    o.get = get;
+    o.viewer = viewer;
+    o.all = parse_opt_flag(&g_tok, &g_parse, "all", 3, 0) == 1;
+    o.replace = parse_opt_flag(&g_tok, &g_parse, "replace", 7, 0) == 1;
+    o.force = parse_opt_flag(&g_tok, &g_parse, "force", 5, 0) == 1;
+    char from[TOK_ARG_BYTES] = "";
+    // from() belongs to a relative name only; with a full one it is unknown.
+    if (site.empty()) parse_opt_text_short(2, "from", &g_tok, &g_parse, from, sizeof from);
+    if ((rc = parse_opts_unused(&g_tok, &g_parse)) != 0) return rc;
+    if (o.force) o.replace = true;
+    if (site.empty() && from[0]) {
+        if ((rc = net_check_site_name(from, &site)) != 0) return rc;
+    } else if (!site.empty()) {
+        std::string checked;
+        if ((rc = net_check_site_name(site.c_str(), &checked)) != 0) return rc;
+        site = checked;
+    }
+    if (site.empty() && !current_site(&site)) return no_site();
+    return net_install(site, name, o);
+}
+
+// The words before the comma, separated by blanks; g_tok is left at the comma.
+std::vector<std::string> blank_words()
+{
+    std::vector<std::string> words;
+    const char* p = g_tok.pos;
+    while (*p && *p != ',') {
+        while (*p == ' ') p++;
+        if (!*p || *p == ',') break;
+        const char* start = p;
+        while (*p && *p != ' ' && *p != ',') p++;
+        words.emplace_back(start, p);
+    }
+    g_tok.pos = p;
+    return words;
+}
+
+// net search keywords [, options].
+int net_search_cmd()
+{
+    std::vector<std::string> words = blank_words();
+    int rc = parse_options_only(&g_parse, &g_tok, g_tok.pos);
+    if (rc) return rc;
+    const bool errnone = parse_opt_flag(&g_tok, &g_parse, "errnone", 7, 0) == 1;
+    const bool everywhere = parse_opt_flag(&g_tok, &g_parse, "everywhere", 1, 0) == 1;
+    const bool filenames = parse_opt_flag(&g_tok, &g_parse, "filenames", 1, 0) == 1;
+    const bool any = parse_opt_flag(&g_tok, &g_parse, "or", 2, 0) == 1;
+    const bool pkg = parse_opt_flag(&g_tok, &g_parse, "pkg", 3, 0) == 1;
+    const bool otb = parse_opt_flag(&g_tok, &g_parse, "otb", 3, 1) == 1;
+    const bool oj = parse_opt_flag(&g_tok, &g_parse, "oj", 2, 1) == 1;
+    const bool tocpkg = parse_opt_flag(&g_tok, &g_parse, "tocpkg", 6, 0) == 1;
+    const bool toc = parse_opt_flag(&g_tok, &g_parse, "toc", 3, 0) == 1;
+    const bool window = parse_opt_flag(&g_tok, &g_parse, "window", 6, 0) == 1;
+    char engine[NSEARCH_ENGINE_MAX + 1] = "";
+    parse_opt_text_short(3, "engine", &g_tok, &g_parse, engine, sizeof engine);
+    if ((rc = parse_opts_unused(&g_tok, &g_parse)) != 0) return rc;
+    auto refuse = [](const char* text) {
+        out_msg_class = OUT_ERROR;
+        out_print_text(text);
+        return RC_SYNTAX;
+    };
+    if ((int)tocpkg + (int)toc + (int)pkg > 1) return refuse("options tocpkg, toc, and pkg are mutually exclusive\n");
+    if (everywhere && filenames) return refuse("options everywhere and filenames are mutually exclusive\n");
+    if (filenames && (tocpkg || toc)) return refuse("option filenames may not be combined with tocpkg or toc\n");
+    char code[4];
+    code[0] = filenames ? 'f' : toc ? 't' : pkg ? 'p' : 'b';
+    code[1] = filenames ? 'f' : 'd';
+    code[2] = oj && otb ? 's' : 'n';
+    code[3] = '\0';
+    return net_search_query(engine, words, code, any, window, errnone);
+}
+
 int net_query()
 {
     uint8_t saved = out_msg_class;
@@ -237,9 +321,9 @@ int net_dispatch(bool permission, bool viewer, std::string* note)
     } else if (sub == "from") {
         rc = net_from(rest_words());
     } else if (abbrev("get", 3) || abbrev("install", 3)) {
-        rc = permission ? cmd_not_built(abbrev("get", 3) ? "net get" : "net install") : net_describe(rest_words());
+        rc = permission ? net_install_cmd(abbrev("get", 3), viewer, rest_words()) : net_describe(rest_words());
     } else if (sub == "uninstall") {
-        rc = cmd_not_built(permission ? "ado uninstall" : "ado dir");
+        rc = ado_run_request(("uninstall " + std::string(g_tok.pos)).c_str(), 3, permission, viewer);
     } else if (sub == "link") {
         rc = net_link(rest_words());
     } else if (abbrev("query", 1)) {
@@ -250,9 +334,9 @@ int net_dispatch(bool permission, bool viewer, std::string* note)
         http_forget_host();
         rc = 0;
     } else if (sub == "news") {
-        rc = cmd_not_built("news");
+        rc = news_show(viewer);
     } else if (abbrev("search", 3)) {
-        rc = cmd_not_built("net search");
+        rc = net_search_cmd();
     } else {
         rc = viewer ? RC_SYNTAX : rc_message(RC_SYNTAX);
     }

@@ -14,7 +14,8 @@ STATE_DIR/www.
 GET /PATH serves STATE_DIR/www/PATH. A request line naming a whole URL ("GET
 http://host:port/path") is answered as a proxy would: the path is served the
 same way. Every request head is kept, so a test asks for GET /__last to see
-the bytes of the request before it. GET /raw/NAME answers with the canned
+the bytes of the request before it, or GET /__last/PREFIX for the last
+request whose path began with /PREFIX. GET /raw/NAME answers with the canned
 response NAME of RAW below (protocol cases a well-behaved server never
 sends); /stall/N sends a head promising N bytes, then 64 KiB, then nothing.
 """
@@ -29,6 +30,7 @@ import threading
 import time
 
 SILENCE_SECONDS = 30  # how long the silent responses keep the connection open
+HISTORY_KEPT = 500    # request heads kept for /__last/PREFIX
 
 RAW = {
     "nocode": b"HTTP/1.0 OK\r\n\r\nnot a file\n",
@@ -86,13 +88,20 @@ class Handler(socketserver.BaseRequestHandler):
         if target.startswith("http://"):
             rest = target[len("http://"):]
             target = rest[rest.find("/"):] if "/" in rest else "/"
-        if target == "/__last":
+        if target == "/__last" or target.startswith("/__last/"):
+            # /__last/PREFIX: the last request whose path began with /PREFIX,
+            # so that tests running side by side do not see each other's.
+            prefix = "/" + target[len("/__last/"):] if target.startswith("/__last/") else ""
             with self.server.lock:
                 last = self.server.last
+                if prefix:
+                    last = next((h for t, h in reversed(self.server.history) if t.startswith(prefix)), b"")
             self.send(b"HTTP/1.0 200 OK\r\nContent-Length: %d\r\n\r\n" % len(last) + last)
             return
         with self.server.lock:
             self.server.last = head
+            self.server.history.append((target, head))
+            del self.server.history[:-HISTORY_KEPT]
         if target.startswith("/raw/"):
             name = target[len("/raw/"):]
             if name not in RAW:
@@ -180,6 +189,7 @@ def start(state, fixtures, limit):
     server.root = os.path.realpath(root)
     server.lock = threading.Lock()
     server.last = b""
+    server.history = []
     with open(os.path.join(state, "pid"), "w") as f:
         f.write("%d\n" % os.getpid())
     tmp = os.path.join(state, "port.tmp")

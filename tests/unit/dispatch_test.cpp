@@ -404,7 +404,7 @@ TEST_F(DispatchTest, NotBuiltCommandsRefuseClearly)
     // A row without a handler refuses under the command it stands for, which
     // for an alias is the command's own name.
     struct { const char* line; const char* shown; } cases[] = {
-        {"browse x", "browse"}, {"lookup regress", "search"},
+        {"browse x", "browse"},
         {"gr7 x", "graph7"}, {"_exact_msa y x", "_exact_msa"},
     };
     for (const auto& c : cases) {

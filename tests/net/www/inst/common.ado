@@ -1,0 +1,3 @@
+program common
+    display "common"
+end

@@ -1,0 +1,3 @@
+program hello
+    display "hello from the package"
+end

@@ -1,0 +1,3 @@
+program sa
+    display "sa"
+end

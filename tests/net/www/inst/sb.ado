@@ -1,0 +1,3 @@
+program sb
+    display "sb"
+end

@@ -1,0 +1,3 @@
+++ 459
+the search service is {hilite:closed} today
+please try later

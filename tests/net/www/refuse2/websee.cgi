@@ -1,0 +1,2 @@
+++ soon
+no number on the first line

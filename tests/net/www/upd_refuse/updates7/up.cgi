@@ -1,0 +1,2 @@
+++ 459
+updates are refused for this test
