@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "classes/cls_member.h"
 #include "kernel/base/alloc.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
@@ -157,6 +158,7 @@ void cls_handle_name(const cls_node* node, char* buf, size_t size)
 void cls_node_free(cls_node* node)
 {
     if (!node || node == g_cls.sentinel) return;
+    cls_member_forget_node(node);
     if (node->header & CLS_HDR_HASHED) {
         if (node->next) {
             node->next->prev = node->prev;
@@ -400,6 +402,7 @@ int cls_init()
 
 void cls_clear_all()
 {
+    cls_member_reset();
     if (!g_cls.sentinel) {
         cls_init();
         return;
