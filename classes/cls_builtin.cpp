@@ -3,12 +3,16 @@
 // the lookup of their native member programs.
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "classes/cls_access.h"
 #include "classes/cls_class.h"
 #include "classes/cls_member.h"
+#include "kernel/base/convert.h"
+#include "kernel/base/missing.h"
 #include "kernel/base/rc.h"
+#include "kernel/base/tokenizer.h"
 #include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
@@ -17,7 +21,61 @@ int (*cls_name_program_hook)(const char* class_name) = nullptr;  // not built: p
 
 namespace {
 
-std::vector<cls_builtin_class> g_builtins;
+int do_nothing() { return 0; }
+
+cls_member_fn null_methods(const char* program)
+{
+    return strcmp(program, "new") == 0 ? do_nothing : nullptr;
+}
+
+cls_member_fn odbc_info_methods(const char* program)
+{
+    return strcmp(program, "new") == 0 || strcmp(program, "destructor") == 0 ? do_nothing : nullptr;
+}
+
+int odbc_info_declare(cls_node* ct)
+{
+    int rc = cls_decl_array("TABLE", ct);
+    return rc ? rc : cls_decl_array("VARIABLES", ct);
+}
+
+// grid._shift_at path suffix x: the extents min<suffix> and max<suffix> of
+// the object at path that lie at or after x move up by one, as when a row or
+// column is inserted at x.
+int grid_shift_at()
+{
+    tok_state ts;
+    tok_begin(&ts, cls_native_args());
+    std::string path = tok_next(&ts, TOK_SEP_CMD);
+    std::string suffix = tok_next(&ts, TOK_SEP_CMD);
+    std::string number = tok_next(&ts, TOK_SEP_CMD);
+    double x = 0;
+    if (path.empty() || path.size() >= 504 || suffix.empty() || suffix.size() > CLS_NAME_MAX ||
+        str_to_double(number.c_str(), &x, 1) || tok_next(&ts, TOK_SEP_CMD)[0])
+        return rc_message(RC_SYNTAX);
+    cls_ref r;
+    cls_node* obj = cls_lookup_context(path.c_str(), &r) ? r.node : nullptr;
+    if (!obj || cls_type(obj) != CLS_T_INSTANCE || suffix.size() > 30) return 0;
+    for (const char* side : {"min", "max"}) {
+        cls_node* m = cls_follow(cls_member_node(obj, (side + suffix).c_str()));
+        if (!m || cls_type(m) != CLS_T_DOUBLE) continue;
+        double d = cls_get_double(m);
+        if (!is_missing(d) && d >= x) cls_set_double(m, d + 1);
+    }
+    return 0;
+}
+
+cls_member_fn grid_methods(const char* program)
+{
+    return strcmp(program, "_shift_at") == 0 ? grid_shift_at : nullptr;
+}
+
+// The classes the class system itself supplies; others register theirs.
+std::vector<cls_builtin_class> g_builtins = {
+    {"null", nullptr, null_methods},
+    {"grid", nullptr, grid_methods},
+    {"odbc__info", odbc_info_declare, odbc_info_methods},
+};
 
 const cls_builtin_class* find_builtin(const char* name)
 {
@@ -50,7 +108,13 @@ int declare_value(const char* name, cls_node* classtype, cls_node* value)
 void cls_register_builtins(const cls_builtin_class* table, int n)
 {
     for (int i = 0; i < n; i++) {
-        if (!find_builtin(table[i].name)) g_builtins.push_back(table[i]);
+        bool known = false;
+        for (cls_builtin_class& b : g_builtins) {
+            if (strcmp(b.name, table[i].name) != 0) continue;
+            b = table[i];  // a later registration replaces the entry
+            known = true;
+        }
+        if (!known) g_builtins.push_back(table[i]);
     }
 }
 

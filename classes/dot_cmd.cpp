@@ -271,7 +271,7 @@ int parse_value(const char* p, const value_request& req, cls_node** out)
     p = skipb(p);
     if (!*p) return req.declaration ? default_value(req, out) : rc_message(RC_CLS_RVALUE);
     int rc;
-    if (*p == '.' && !isdigit((unsigned char)p[1])) {
+    if (*p == '.' && !isdigit((unsigned char)p[1]) && !at_end(p + 1)) {
         // A type creator: .double or .string, optionally .new or .copy.
         for (int t : {CLS_T_DOUBLE, CLS_T_STRING}) {
             const char* w = cls_describe_type(t);

@@ -149,3 +149,40 @@ assert _rc == 4050
 global destroyed
 class free d
 assert "$destroyed" == " woof"
+
+* macroexpand and oncopy programs; class exit with an array initializer.
+class shown {
+    string name = "s"
+    double copies = 0
+    string from = ""
+}
+program shown.macroexpand
+    class exit "shown:`.name'"
+end
+program shown.oncopy
+    .copies = `.copies' + 1
+    .from = "`.oncopy_src'"
+end
+program shown.list
+    class exit {1, , "x"}
+end
+.a = .shown.new
+assert "`.a'" == "shown:s"
+.a.name = "first"
+local k `.a.objkey'
+.b = .a
+assert "`.b' `.b.copies' `.a.copies'" == "shown:first 1 0"
+assert "`.b.from'" == "`k'"
+.l = .a.list
+assert `.l.arrnels' == 3 & "`.l[3]'" == "x" & "`.l[2]'" == ""
+
+* Elements by path: Arrdropel, _lref; the context; the logging level.
+.arr = {1, 2, 3}
+.arr[3].Arrdropel
+assert `.arr.arrnels' == 2
+local lr `.arr[2]._lref'
+assert regexm("`lr'", "^__key\([0-9a-f]+\)\[2\]$")
+assert "`.a._loglevel'" == "off"
+.z = 5
+capture noisily .z._set_to_active_context
+assert _rc == 4014
