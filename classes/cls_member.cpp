@@ -278,7 +278,7 @@ int cls_call_member(const char* name, cls_node* object, const char* args, cls_re
     char saved_class[CLS_NAME_MAX + 1];
     memcpy(saved_class, g_mem.cur_class, sizeof saved_class);
     snprintf(g_mem.cur_class, sizeof g_mem.cur_class, "%s", found.c_str());
-    object->refs++;  // the object must outlive its own program
+    cls_hold hold(object);  // the object must outlive its own program
     int rc;
     if (native) {
         const char* saved_args = g_mem.native_args;
@@ -296,7 +296,6 @@ int cls_call_member(const char* name, cls_node* object, const char* args, cls_re
         take_exit_value(res);
     }
     memcpy(g_mem.cur_class, saved_class, sizeof saved_class);
-    if (--object->refs <= 0) cls_unlink(object);
     return rc;
 }
 
@@ -428,10 +427,12 @@ std::string cls_macroexpand(const char* text)
         int t = n ? cls_type(n) : 0;
         if (t == CLS_T_INSTANCE || t == CLS_T_CLASSTYPE) {
             cls_result mres;
-            n->refs++;
-            int rc = cls_call_member("macroexpand", n, "", &mres);
-            cls_result_release(&res);
-            if (--n->refs <= 0) cls_unlink(n);
+            int rc;
+            {
+                cls_hold hold(n);
+                rc = cls_call_member("macroexpand", n, "", &mres);
+                cls_result_release(&res);
+            }
             if (rc != 0) return "";
             res = mres;
             mres.kind = CLS_RES_NONE;

@@ -47,6 +47,23 @@ int cls_run_on_object(const char* text, cls_node* object, cls_result* res = null
 // The built-in member name of object (args: the rest of the line): 0 when name
 // is not one, -1 when it was run, else a code (printed).
 int cls_builtin_member_run(const char* name, cls_node* object, const char* args, cls_result* res);
+// Holds a node for a scope. When the scope ends and the node has lost every
+// holder it had (its program freed it), it is destroyed; a node that had none
+// to begin with (a classtype, held by its name) is left as it was.
+struct cls_hold {
+    cls_node* node;   // the node held, or null
+    int32_t before;   // its count on entry
+    explicit cls_hold(cls_node* n) : node(n), before(n ? n->refs : 0)
+    {
+        if (node) node->refs++;
+    }
+    ~cls_hold()
+    {
+        if (node && --node->refs <= 0 && before > 0) cls_unlink(node);
+    }
+    cls_hold(const cls_hold&) = delete;
+    cls_hold& operator=(const cls_hold&) = delete;
+};
 // Releases what a result holds (a node made for it).
 void cls_result_release(cls_result* res);
 

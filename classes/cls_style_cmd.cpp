@@ -163,7 +163,7 @@ int restyle(cls_node* obj, int n)
     if (dex && cls_type(dex) == CLS_T_DOUBLE) cls_set_double(dex, n);
     else if (!dex) cls_add_double_member(obj, "styledex", n);
     if (cls_type(style) != CLS_T_INSTANCE) return 0;
-    style->refs++;
+    cls_hold hold(style);
     int rc = 0;
     cls_node* dyn = ((cls_instance*)cls_value(style))->dyn_arr;
     for (int i = 0, last = cls_array_maxdex(dyn); i <= last && !rc; i++) {
@@ -173,7 +173,6 @@ int restyle(cls_node* obj, int n)
         cls_copy_name(key, name);
         rc = copy_attribute(obj, style, name);
     }
-    cls_release(style);
     return rc;
 }
 

@@ -94,14 +94,6 @@ void kern_wire_hooks()
     cls_run_command_hook = kern_dispatch_line;
     // A class file is run by the automatic loader, as an ado-file is.
     kern_wire_class_hooks();
-    cls_load_file_hook = [](const char* name) {
-        char word[CMD_WORD_MAX + 1];
-        snprintf(word, sizeof word, "%s", cmd_word);
-        cmd_set_word(name);
-        int rc = prog_autoload("class", 0);
-        cmd_set_word(word);
-        return rc;
-    };
 
     // matrices, factor variables, expressions and Vima
     mat_run_line = kern_exec_text;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "classes/cls_class.h"
 #include "classes/cls_member.h"
 #include "classes/cls_services.h"
 #include "classes/commands.h"
@@ -83,6 +84,15 @@ int run_member_program(const char* class_name, const char* program, const char* 
     tok_begin(&g_tok, arg_text.c_str());
     prog_handover = rec;
     return prog_run(FRAME_PROGRAM, 1);
+}
+
+// A class file is run by the automatic loader, as an ado-file is, with the
+// line that needed the class kept.
+int run_class_file(const char* name)
+{
+    line_guard guard;
+    cmd_set_word(name);
+    return prog_autoload("class", 0);
 }
 
 int take_exit_value(double* x, std::string* text, void** node)
@@ -189,6 +199,7 @@ void kern_wire_class_hooks()
 {
     cls_style_register();
     cls_program_hook = run_member_program;
+    cls_load_file_hook = run_class_file;
     // The program that typing a built-in class's name runs belongs to no class.
     cls_name_program_hook = [](const char* name) {
         char saved[PROG_NAME_MAX + 1];

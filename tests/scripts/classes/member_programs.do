@@ -17,9 +17,13 @@ assert "`.d.twice'" == "8"
 .p.draw z
 assert "$drawn" == " dog(z) animal(z)"
 assert "`.p.speak' `.p.Super(dog).speak' `.p.Super(animal).speak'" == "yip woof woof"
+* Programs run on a class itself (its prototype) and leave the class alive.
+assert "`.animal.speak' [`.animal']" == "... []"
+.an = .animal.new
+assert "`.an.speak'" == "..."
 capture noisily .p.Super(nosuch).speak
 assert _rc == 4013
-assert `.animal.count' == 2
+assert `.animal.count' == 3
 
 * A program in the second superclass is used only when the first and its
 * ancestors have none.
