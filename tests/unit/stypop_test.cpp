@@ -25,7 +25,9 @@ protected:
         ClsTest::SetUp();
         kern_wire_hooks();
         const char* base = getenv("ORVEX_TEST_TMP");
-        std::string tmpl = std::string(base && *base ? base : "/tmp") + "/stypopXXXXXX";
+        std::string root = base && *base ? base : "/tmp";
+        std::filesystem::create_directories(root);
+        std::string tmpl = root + "/stypopXXXXXX";
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         dir_ = tmpl;
         saved_ado_ = macro_find("S_ADO") ? macro_find("S_ADO") : "";
