@@ -8,8 +8,8 @@
 namespace {
 
 enum : size_t {
-    kGrain = 16,                   // block sizes are multiples of this
-    kClasses = 32,                 // pooled sizes: 16 .. 512 bytes, header included
+    kGrain = 8,                    // block sizes are multiples of this
+    kClasses = 64,                 // pooled sizes: 8 .. 512 bytes, header included
     kSlab = 8 * 1024 * 1024 - 4096,  // bytes asked for per slab (page memory, huge pages)
 };
 constexpr uint8_t kPooled = 0xA5;  // header byte 1 of a pooled block
