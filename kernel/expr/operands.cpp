@@ -1,7 +1,10 @@
 // Operands: system names, variables (by name or abbreviation, subscripted,
 // with operators), matrices and their subscripts, scalars, string literals and
 // value-label literals.
+#include <cctype>
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "kernel/base/missing.h"
 #include "kernel/data/vlab.h"
@@ -254,6 +257,32 @@ bool expr_var_is_string(int var)
 
 void expr_compile_operand(const char* s, const char* e)
 {
+    if (s[0] == '.' && e - s > 1 && (isalpha((unsigned char)s[1]) || s[1] == '_')) {
+        // An object of the class system, read once as the expression is compiled.
+        std::string ref(s, (size_t)(e - s));
+        double x = MISSING_DOT;
+        char text[EXPR_STR_SLOT + 8];
+        text[0] = '\0';
+        // Member programs may run and evaluate expressions of their own: the
+        // literal pools and the compiler's state of this command are kept.
+        int kind = 1;
+        if (expr_cls_ref_value) {
+            auto saved = std::make_unique<expr_globals>(g_expr);
+            expr_compiler saved_ec = g_ec;
+            expr_position saved_pos = g_expr_pos;
+            kind = expr_cls_ref_value(ref.c_str(), &x, text);
+            g_expr = *saved;
+            g_ec = saved_ec;
+            g_expr_pos = saved_pos;
+        }
+        if (kind == 2) {
+            text[EXPR_STR_MAX] = '\0';
+            expr_emit_str_literal(text);
+        } else {
+            expr_emit_num_literal(x);
+        }
+        return;
+    }
     const char* bracket = s;
     while (bracket < e && *bracket != '(' && *bracket != '[') bracket++;
     if (bracket - s > NAME_PART_MAX) expr_raise(RC_SYNTAX);

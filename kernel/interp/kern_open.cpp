@@ -29,6 +29,7 @@
 #include "kernel/interp/frame_services.h"
 #include "kernel/interp/frames.h"
 #include "kernel/interp/kernel.h"
+#include "kernel/interp/member_programs.h"
 #include "kernel/interp/programs.h"
 #include "kernel/interp/vima_source.h"
 #include "kernel/matrix/commands.h"
@@ -95,14 +96,7 @@ void kern_wire_hooks()
     cls_pgmdir_hook = prog_names_of_source;
     cls_run_command_hook = kern_dispatch_line;
     // A class file is run by the automatic loader, as an ado-file is.
-    cls_load_file_hook = [](const char* name) {
-        char word[CMD_WORD_MAX + 1];
-        snprintf(word, sizeof word, "%s", cmd_word);
-        cmd_set_word(name);
-        int rc = prog_autoload("class", 0);
-        cmd_set_word(word);
-        return rc;
-    };
+    kern_wire_class_hooks();
 
     // matrices, factor variables, expressions and Vima
     mat_run_line = kern_exec_text;
