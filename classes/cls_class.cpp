@@ -16,6 +16,7 @@
 #include "kernel/output/rc_message.h"
 
 int (*cls_load_file_hook)(const char* name) = nullptr;
+int (*cls_builtin_class_decl_hook)(const char* name) = nullptr;
 
 namespace {
 
@@ -57,6 +58,15 @@ cls_node* cls_find_class(const char* name)
     cls_hash_find(&type, name, nullptr, &ct);
     if (ct) return ct;
     if (!name_valid(name)) return nullptr;
+    if (cls_builtin_class_decl_hook) {
+        int rc = cls_builtin_class_decl_hook(name);
+        if (rc > 0) return nullptr;
+        if (rc < 0) {
+            type = CLS_T_CLASSTYPE;
+            cls_hash_find(&type, name, nullptr, &ct);
+            return ct;
+        }
+    }
     for (const std::string& n : g_loading)
         if (n == name) return nullptr;  // a class file that needs its own class
     if (cls_load_class_file(name) != 0) return nullptr;

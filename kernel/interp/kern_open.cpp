@@ -8,6 +8,9 @@
 #include "classes/cls_node.h"
 #include "classes/commands.h"
 #include "classes/cls_services.h"
+#include "dialogs/dlg_classes.h"
+#include "dialogs/dlg_parse.h"
+#include "kernel/interp/dofile_reader.h"
 #include "gui/shell/bridge.h"
 #include "kernel/base/scratch.h"
 #include "kernel/data/commands.h"
@@ -100,6 +103,16 @@ void kern_wire_hooks()
         cmd_set_word(word);
         return rc;
     };
+
+    // The dialog engine: its built-in classes, and dialog files read as do-files are.
+    cls_builtin_class_decl_hook = dlg_builtin_class_decl;
+    dlg_file_open_hook = [](const char* path, int* rc) -> void* { return kern_textfile_open(path, rc); };
+    dlg_file_read_hook = [](void* f, char* buf, int cap, int* eof) {
+        text_reader* r = (text_reader*)f;
+        prog_dofile_read_line(buf, cap, r, 0, eof, 0);
+        return *eof ? r->rc : 0;
+    };
+    dlg_file_close_hook = [](void* f) { kern_textfile_close((text_reader*)f); };
 
     // matrices, factor variables, expressions and Vima
     mat_run_line = kern_exec_text;
