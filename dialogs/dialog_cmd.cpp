@@ -22,6 +22,8 @@ namespace {
 enum { MESSAGE_MAX = 5399, INSTANCE_MAX = 32 };
 
 const char k_bad_name_chars[] = "\\!@#$%^&*()-+=[]{}:;,'\"~<>?/|.";
+// Name words run to a blank or comma, so a name with punctuation is refused whole.
+const char k_sep_name[] = " ,";
 
 // The dialog or instance name rule: 0, or 198 after " invalid name".
 int check_dialog_name(const char* w)
@@ -35,7 +37,7 @@ int check_dialog_name(const char* w)
 // The dialog name word, predict/estat/mfx mapped to the estimation's dialog.
 int read_dialog_name(std::string* out)
 {
-    std::string word = tok_next(&g_tok, TOK_SEP_CMD);
+    std::string word = tok_next(&g_tok, k_sep_name);
     int rc = check_dialog_name(word.c_str());
     if (rc) return rc;
     std::string mapped;
@@ -55,7 +57,7 @@ int create_or_show(bool show)
     if (rc) return rc;
     bool given = false;
     if (!show) {
-        const char* t = tok_next(&g_tok, TOK_SEP_CMD);
+        const char* t = tok_next(&g_tok, k_sep_name);
         if (t[0] == ',') {
             tok_unget(&g_tok);
         } else if (t[0]) {
@@ -94,7 +96,7 @@ int create_or_show(bool show)
 
 int run()
 {
-    std::string name = tok_next(&g_tok, TOK_SEP_CMD);
+    std::string name = tok_next(&g_tok, k_sep_name);
     int rc = check_dialog_name(name.c_str());
     if (rc) return rc;
     if (tok_next(&g_tok, TOK_SEP_CMD)[0]) return RC_NOT_ALLOWED;

@@ -3,6 +3,8 @@
 #include "dialogs/dlg_instantiate.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "classes/cls_access.h"
 #include "classes/cls_class.h"
@@ -21,26 +23,36 @@ const char* const k_button_members[DLG_NBUTTONS] = {"_dlg_btnok",    "_dlg_btnca
                                                     "_dlg_btnsubmit", "_dlg_btnreset",
                                                     "_dlg_btnhelp",  "_dlg_btncopy"};
 
-// Adds the members of a control in order; the first failure stops.
+// Sets the members of an object in order, adding those it lacks (a dialog
+// loaded again keeps its objects and takes the file's values); the first
+// failure stops.
 struct adder {
     cls_node* obj;
     int rc = 0;
     adder& s(const char* name, const std::string& text)
     {
-        if (!rc) rc = cls_add_string_member(obj, name, text.c_str());
+        if (!rc) rc = dlg_set_string_member(text.c_str(), name, obj);
         return *this;
     }
     adder& d(const char* name, double v)
     {
-        if (!rc) rc = cls_add_double_member(obj, name, v);
+        if (!rc) rc = dlg_set_double_member(v, name, obj);
         return *this;
     }
 };
 
+int set_blob(cls_node* obj, const char* name, const void* bytes, int size)
+{
+    cls_node* m = cls_follow(cls_member_node(obj, name));
+    if (m && cls_type(m) == CLS_T_BLOB) return cls_set_blob(m, bytes, size);
+    if (m) return RC_CLS_TYPE_USAGE;
+    return cls_add_blob_member(obj, name, bytes, size);
+}
+
 int pos_blob(cls_node* obj, const dlg_position& p)
 {
     int32_t v[4] = {p.x, p.y, p.w, p.h};
-    return cls_add_blob_member(obj, "pos", v, (int)sizeof v);
+    return set_blob(obj, "pos", v, (int)sizeof v);
 }
 
 int make_control(dlg_control& c, cls_node* tab, cls_node* resource, const std::string& rsrcname)
@@ -49,7 +61,7 @@ int make_control(dlg_control& c, cls_node* tab, cls_node* resource, const std::s
     int rc = dlg_member_instance(c.name.c_str(), tab, dlg_control_class(c.type), &obj);
     if (rc) return rc;
     rc = pos_blob(obj, c.pos);
-    if (!rc) rc = cls_add_string_member(obj, "_dlg_rsrcname", rsrcname.c_str());
+    if (!rc) rc = dlg_set_string_member(rsrcname.c_str(), "_dlg_rsrcname", obj);
     if (rc) return rc;
     adder a{obj};
     int tabstop = (c.type == DLG_HLINK || c.type == DLG_TEXT || c.type == DLG_TEXTBOX ||
@@ -150,7 +162,7 @@ int make_dialog(dlg_dialog& d, cls_node* resource, const std::string& rsrcname)
     int rc = dlg_member_instance(d.name.c_str(), resource, "d_dialog", &tab);
     if (rc) return rc;
     // The tab finds its dialog through this reference.
-    rc = cls_add_blob_member(tab, "_dlg_resource", &resource, (int)sizeof resource);
+    rc = set_blob(tab, "_dlg_resource", &resource, (int)sizeof resource);
     adder a{tab, rc};
     a.s("_dlg_rsrcname", rsrcname).s("label", d.title).s("tabtitle", d.tabtitle)
         .d("_dlg_numcontrols", (double)d.controls.size());
@@ -168,12 +180,24 @@ int make_dialog(dlg_dialog& d, cls_node* resource, const std::string& rsrcname)
     return 0;
 }
 
-int make_script_array(const dlg_block& b, cls_node* resource)
+// The array of a SCRIPT, LIST or PROGRAM block. A name another block of the
+// file took, or a member that is no array, is already used (110); the array
+// of a dialog loaded before is emptied and filled again.
+int make_script_array(const dlg_block& b, cls_node* resource, std::vector<std::string>* used)
 {
-    if (cls_member_node(resource, b.name.c_str())) return RC_ALREADY_DEFINED;
-    int rc = cls_add_array_member(resource, b.name.c_str());
-    if (rc) return rc;
+    for (const std::string& u : *used)
+        if (u == b.name) return RC_ALREADY_DEFINED;
+    used->push_back(b.name);
     cls_node* arr = cls_follow(cls_member_node(resource, b.name.c_str()));
+    if (arr && cls_type(arr) != CLS_T_ARRAY) return RC_ALREADY_DEFINED;
+    if (arr) {
+        while (cls_array_maxdex(arr) >= 0) cls_array_pop(arr);
+    } else {
+        int rc = cls_add_array_member(resource, b.name.c_str());
+        if (rc) return rc;
+        arr = cls_follow(cls_member_node(resource, b.name.c_str()));
+    }
+    int rc;
     for (size_t i = 0; i < b.lines.size(); ++i) {
         rc = cls_array_set_string(arr, (int)i, b.lines[i].c_str());
         if (rc) return rc;
@@ -241,7 +265,7 @@ int dlg_instantiate(dlg_resource* res, int refuse_when_busy, const char* message
         adder ba{btn};
         ba.s("label", rec.label).s("uaction", rec.uaction).s("target", rec.target);
         if (ba.rc) return ba.rc;
-        rc = cls_add_string_member(obj, k_button_members[b], rec.name.c_str());
+        rc = dlg_set_string_member(rec.name.c_str(), k_button_members[b], obj);
         if (rc) return rc;
     }
     rc = pos_blob(obj, res->pos);
@@ -250,9 +274,10 @@ int dlg_instantiate(dlg_resource* res, int refuse_when_busy, const char* message
         rc = make_dialog(d, obj, inst);
         if (rc) return rc;
     }
+    std::vector<std::string> used;
     for (const auto* table : {&res->scripts, &res->lists, &res->programs})
         for (const dlg_block& b : *table) {
-            rc = make_script_array(b, obj);
+            rc = make_script_array(b, obj, &used);
             if (rc) return rc;
         }
     return 0;

@@ -123,6 +123,19 @@ TEST_F(DlgTest, LoadBuildsTheObjectTree)
     EXPECT_EQ(str("mydlg_dlg.main.vn._dlg_name"), "main");
     EXPECT_EQ(str("mydlg_dlg.s1[1]"), "main.ck1.disable");
 
+    // Loaded again, the dialog keeps its objects and the values they hold;
+    // members are replaced, not doubled.
+    ASSERT_EQ(cls_set_double(obj("mydlg_dlg.main.ck1.value"), 0), 0);
+    ASSERT_EQ(cls_set_double(obj("mydlg_dlg.main.ck2.value"), 1), 0);
+    ASSERT_EQ(cls_set_string(obj("mydlg_dlg.main.ed1.value"), "typed"), 0);
+    ASSERT_EQ(load("mydlg", "mydlg_dlg"), 0);
+    EXPECT_EQ(dbl("mydlg_dlg.main.ck1.value"), 0);
+    EXPECT_EQ(dbl("mydlg_dlg.main.ck2.value"), 0);  // nomemory: back to its default
+    EXPECT_EQ(str("mydlg_dlg.main.ed1.value"), "typed");
+    EXPECT_EQ(str("mydlg_dlg.main.ck1.label"), "Check");
+    EXPECT_EQ(cls_array_maxdex(obj("mydlg_dlg.s1")), 0);
+    EXPECT_EQ(dlg_table_count(), 1);
+
     // A load that fails at instantiation drops what it built.
     write("clash.dlg", std::string(HEAD) + "SCRIPT x\nBEGIN\nEND\nLIST x\nBEGIN\nEND\n");
     EXPECT_EQ(load("clash", "clash_dlg"), RC_ALREADY_DEFINED);
