@@ -94,6 +94,16 @@ static void put_result(char* out, const std::string& path)
     memcpy(out, path.c_str(), path.size() + 1);
 }
 
+std::vector<std::string> path_adopath_dirs()
+{
+    std::vector<std::string> dirs;
+    for (const std::string& e : adopath_entries()) {
+        std::string dir;
+        if (entry_dir(e, PATH_BYTES - 1, &dir)) dirs.push_back(dir);
+    }
+    return dirs;
+}
+
 bool path_find_on_adopath(char* out, const char* base, const char* ext, int n)
 {
     std::string file = base;
