@@ -55,9 +55,11 @@ bool is_mode_line(const char* p, const char* full, int min)
     return *p == ':' && *skipb(p + 1) == '\0' && name_abbrev_match(w.c_str(), full, min);
 }
 
-// One declaration of a block: [type | classname] name [= value].
-int declare(const char* p, cls_node* ct, int classwide)
+}  // namespace
+
+int cls_parse_declaration(const char* p, std::string* name_out, cls_node** value_out)
 {
+    *value_out = nullptr;
     std::string first = take_word(&p, "=:");
     int type = cls_type_of_word(first.c_str());
     std::string name;
@@ -91,6 +93,20 @@ int declare(const char* p, cls_node* ct, int classwide)
     } else {
         rc = cls_parse_value_text("", type, nullptr, 1, &value);
     }
+    if (rc) return rc;
+    *name_out = name;
+    *value_out = value;
+    return 0;
+}
+
+namespace {
+
+// One declaration of a block: [type | classname] name [= value].
+int declare(const char* p, cls_node* ct, int classwide)
+{
+    std::string name;
+    cls_node* value = nullptr;
+    int rc = cls_parse_declaration(p, &name, &value);
     if (rc) return rc;
     cls_node* key = nullptr;
     g_cls.offhash++;

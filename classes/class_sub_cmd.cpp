@@ -25,7 +25,6 @@ int (*cls_exit_cmd_hook)() = nullptr;
 int (*cls_pgmdir_hook)(const char* class_name) = nullptr;
 int (*cls_run_command_hook)(const char* line) = nullptr;
 
-uint8_t cls_log_level = 0;
 
 namespace {
 

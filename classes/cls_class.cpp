@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "classes/cls_member.h"
 #include "classes/cls_access.h"
 #include "classes/cls_copy.h"
 #include "kernel/base/names.h"
@@ -16,7 +17,6 @@
 #include "kernel/output/rc_message.h"
 
 int (*cls_load_file_hook)(const char* name) = nullptr;
-int (*cls_builtin_class_decl_hook)(const char* name) = nullptr;
 
 namespace {
 
@@ -38,6 +38,8 @@ const char* cls_loading_class() { return g_loading.empty() ? "" : g_loading.back
 
 int cls_load_class_file(const char* name)
 {
+    int builtin = cls_builtin_class_decl(name);
+    if (builtin) return builtin < 0 ? 0 : builtin;
     if (!cls_load_file_hook) return RC_UNRECOGNIZED;
     g_loading.push_back(name);
     uint8_t threshold = out_threshold;
@@ -58,14 +60,12 @@ cls_node* cls_find_class(const char* name)
     cls_hash_find(&type, name, nullptr, &ct);
     if (ct) return ct;
     if (!name_valid(name)) return nullptr;
-    if (cls_builtin_class_decl_hook) {
-        int rc = cls_builtin_class_decl_hook(name);
-        if (rc > 0) return nullptr;
-        if (rc < 0) {
-            type = CLS_T_CLASSTYPE;
-            cls_hash_find(&type, name, nullptr, &ct);
-            return ct;
-        }
+    int builtin = cls_builtin_class_decl(name);
+    if (builtin > 0) return nullptr;
+    if (builtin < 0) {
+        type = CLS_T_CLASSTYPE;
+        cls_hash_find(&type, name, nullptr, &ct);
+        return ct;
     }
     for (const std::string& n : g_loading)
         if (n == name) return nullptr;  // a class file that needs its own class

@@ -7,10 +7,6 @@
 // Runs the class file name.class from the ado-path; 0 or a code. Set by the
 // interpreter; null: no class file can be loaded.
 extern int (*cls_load_file_hook)(const char* name);
-// Declares a class built into the program (the dialog classes): 0 when name is
-// none, -1 when declared, or a code. Set in kern_wire_hooks(); asked before a
-// class file is looked for.
-extern int (*cls_builtin_class_decl_hook)(const char* name);
 
 // The name of the class whose file is being loaded ("" when none).
 const char* cls_loading_class();

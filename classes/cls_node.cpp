@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "classes/cls_member.h"
+#include "classes/cls_pool.h"
 #include "kernel/base/alloc.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
@@ -39,7 +41,7 @@ size_t node_block_size(const cls_node* n)
 
 cls_node* new_sentinel()
 {
-    cls_node* s = (cls_node*)mem_alloc(sizeof(cls_node));
+    cls_node* s = (cls_node*)cls_pool_alloc(sizeof(cls_node));
     if (!s) return nullptr;
     memset(s, 0, sizeof *s);
     return s;
@@ -111,7 +113,7 @@ int cls_node_alloc(int type, const char* name, int size, const void* data, cls_n
     bool named = name && name[0];
     bool hashed = named && g_cls.offhash == 0;
     size_t bytes = (size_t)kNodeHead + (named ? CLS_NAME_MAX : 0) + (size_t)size;
-    cls_node* n = (cls_node*)mem_alloc(bytes);
+    cls_node* n = (cls_node*)cls_pool_alloc(bytes);
     if (!n) return RC_NO_MEMORY;
     n->header = (uint32_t)size | (uint32_t)type << CLS_HDR_TYPE_SHIFT |
                 (hashed ? CLS_HDR_HASHED : 0) | (named ? CLS_HDR_NAMED : 0);
@@ -157,6 +159,7 @@ void cls_handle_name(const cls_node* node, char* buf, size_t size)
 void cls_node_free(cls_node* node)
 {
     if (!node || node == g_cls.sentinel) return;
+    cls_member_forget_node(node);
     if (node->header & CLS_HDR_HASHED) {
         if (node->next) {
             node->next->prev = node->prev;
@@ -189,7 +192,7 @@ void cls_node_free(cls_node* node)
     if (g_cls.log_array == node) g_cls.log_array = nullptr;
     if (g_cls.copy_source == node) g_cls.copy_source = nullptr;
     if (g_cls.ctx_object == node || g_cls.ctx_class == node) g_cls.ctx_object = g_cls.ctx_class = nullptr;
-    mem_free(node);
+    cls_pool_free(node);
 }
 
 int cls_release(cls_node* node)
@@ -400,6 +403,7 @@ int cls_init()
 
 void cls_clear_all()
 {
+    cls_member_reset();
     if (!g_cls.sentinel) {
         cls_init();
         return;
@@ -423,7 +427,7 @@ void cls_clear_all()
     // Raw stage: free everything left without running anything.
     for (cls_node* n = g_cls.anon_head; n;) {
         cls_node* nx = n->next;
-        mem_free(n);
+        cls_pool_free(n);
         n = nx;
     }
     for (int b = 0; b < CLS_HASH_BUCKETS; b++) {
@@ -435,7 +439,7 @@ void cls_clear_all()
                 cls_copy_name(n, nm);
                 cls_drop_programs_hook(nm);
             }
-            mem_free(n);
+            cls_pool_free(n);
             n = nx;
         }
     }

@@ -200,7 +200,11 @@ void cls_walk_path(cls_node* start, const char* path, cls_ref* out)
         p = skip_blanks(p);
         while (*p == '.') p = skip_blanks(p + 1);
         if (!*p || !cur) break;
-        if (!strncmp(p, "Super", 5) && (p[5] == '.' || p[5] == '(')) break;
+        if (!strncmp(p, "Super", 5) && (p[5] == '.' || p[5] == '(')) {
+            // The member-program call takes over from here.
+            set_result(out, cur, p);
+            return;
+        }
         if (*p == '[') {
             if (cls_type(cur) != CLS_T_ARRAY) {
                 out->rc = RC_CLS_NOT_ARRAY;

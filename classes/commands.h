@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "classes/cls_node.h"
 
@@ -37,6 +38,9 @@ extern bool (*cls_skipping)();
 // subcommand of `class` (free, inspect, modify, nameof, nameoflocal, new,
 // set, orvex, toplevel, try, undo, _dmm, pgmdir, exit).
 int cls_run_subcommand(const char* text);
+// Parses a declaration ([type | class] name [= value]) into the member name
+// and a new value node (null for NULLKEY); 0 or a code (printed).
+int cls_parse_declaration(const char* text, std::string* name, cls_node** value);
 // Declares a global object from a declaration ([type] name [= value]).
 int cls_declare_global_text(const char* text);
 // Command logging: offers a class-system command line to the log array

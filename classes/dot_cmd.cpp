@@ -11,6 +11,7 @@
 #include "classes/cls_access.h"
 #include "classes/cls_class.h"
 #include "classes/cls_copy.h"
+#include "classes/cls_member.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
@@ -230,69 +231,36 @@ int parse_initializer(const char* p, cls_node** out)
     return 0;
 }
 
-// An object path as a value, with an optional creator as its last component.
+// An object path as a value: the node it names (copied unless a creator says
+// otherwise), or the result of a member program or built-in member at its end.
 int parse_path_value(const char* text, const value_request& req, cls_node** out)
 {
-    std::string path = trimmed(text, text + strlen(text));
-    // The last component (outside brackets) may be a creator.
-    int creator = CLS_CR_COPY;
-    size_t cut = path.size();
-    int depth = 0;
-    for (size_t i = path.size(); i-- > 0;) {
-        if (path[i] == ']') depth++;
-        else if (path[i] == '[') depth--;
-        else if (path[i] == '.' && depth == 0) {
-            int c = cls_is_creator(path.c_str() + i + 1, (int)(path.size() - i - 1));
-            if (c != CLS_CR_NONE && i + 1 < path.size()) {
-                creator = c;
-                cut = i;
-            }
-            break;
-        }
+    *out = nullptr;
+    cls_result res;
+    int rc = cls_lookup_global_local(text, &res);
+    if (rc) {
+        cls_result_release(&res);
+        return rc;
     }
-    std::string obj = path.substr(0, cut);
-    const char* op = obj.c_str();
-    bool global_only = cls_strip_global(&op);
-    bool local_only = false;
-    if (!global_only && !strncmp(op, "Local", 5) && (op[5] == '.' || op[5] == '\0')) {
-        local_only = true;
-        op += 5;
-        while (*op == '.') op++;
+    g_value_is_ref = res.is_ref;
+    switch (res.kind) {
+    case CLS_RES_DOUBLE:
+        rc = node_from_result(false, res.number, "", req, out);
+        break;
+    case CLS_RES_STRING:
+        rc = node_from_result(true, 0, res.text, req, out);
+        break;
+    case CLS_RES_NODE:
+        *out = res.node;
+        // A node made for the result passes to the caller without its holder.
+        if (res.node && !res.is_member) res.node->refs--;
+        res.kind = CLS_RES_NONE;
+        break;
+    default:
+        break;
     }
-    cls_ref r;
-    if (local_only) {
-        cls_walk_path(g_cls.ctx_object, op, &r);
-        if (!g_cls.ctx_object) r.node = nullptr;
-    } else if (global_only) {
-        cls_lookup_path(op, &r);
-    } else {
-        cls_lookup_context(op, &r);
-    }
-    if (r.rc) return rc_message(r.rc);
-    cls_node* node = r.node;
-    if (node && !at_end(r.rest)) {
-        // A member program's result as a value needs the member programs.
-        return cmd_not_built("class member programs");
-    }
-    if (!node) {
-        // A class that is not loaded followed by a creator: the class itself.
-        std::string first = op;
-        size_t dot = first.find_first_of(".[");
-        first = first.substr(0, dot);
-        if (cut == path.size() || dot != std::string::npos || first.empty()) {
-            return rc_message_prefixed(path.c_str(), RC_CLS_CLASS_NOT_FOUND, 1);
-        }
-        if (name_check(first.c_str(), 1)) return RC_SYNTAX;
-        node = cls_find_class(first.c_str());
-        if (!node) return rc_message_prefixed(first.c_str(), RC_CLS_CLASS_NOT_FOUND, 1);
-    }
-    int rc = cls_create(out, node, creator);
-    if (rc == -1) {
-        *out = nullptr;
-        return 0;
-    }
+    cls_result_release(&res);
     if (rc) return rc;
-    if (creator == CLS_CR_REF) g_value_is_ref = true;
     return 0;
 }
 
@@ -303,7 +271,7 @@ int parse_value(const char* p, const value_request& req, cls_node** out)
     p = skipb(p);
     if (!*p) return req.declaration ? default_value(req, out) : rc_message(RC_CLS_RVALUE);
     int rc;
-    if (*p == '.' && !isdigit((unsigned char)p[1])) {
+    if (*p == '.' && !isdigit((unsigned char)p[1]) && !at_end(p + 1)) {
         // A type creator: .double or .string, optionally .new or .copy.
         for (int t : {CLS_T_DOUBLE, CLS_T_STRING}) {
             const char* w = cls_describe_type(t);
@@ -468,13 +436,11 @@ int cls_cmd_dot(int arg)
         return declare_global(line);
     const char* op = find_operator(line);
     if (!op) {
-        // A path alone, or ending in a creator, makes an object that nothing
-        // keeps; a member program's name at its end needs the member programs.
-        cls_node* made = nullptr;
-        int rc = parse_path_value(line, value_request{0, nullptr, false}, &made);
-        if (rc) return rc;
-        if (made && made->refs <= 0) cls_unlink(made);
-        return 0;
+        // A member program call or a creator; what it yields is dropped.
+        cls_result res;
+        int rc = cls_lookup_global_local(line, &res);
+        cls_result_release(&res);
+        return rc;
     }
     bool not_applicable = false;
     int rc = assign(line, op, &not_applicable);

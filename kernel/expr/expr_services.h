@@ -59,6 +59,10 @@ double date_parse_period(const char* text, char period, const char* mask, double
 int tsop_load_settings();
 double tsop_expr_value(const char* ops, int var, int64_t obs);
 
+// Class system: an object reference (.obj.member ...) evaluated once where an
+// expression is compiled: 1 with *x for a number, 2 with the text in buf
+// (EXPR_STR_SLOT bytes) for a string. Null: a missing number.
+extern int (*expr_cls_ref_value)(const char* ref, double* x, char* buf);  // set by the class system
 // Class system: the value of a dotted object reference, a number or a text
 // (into buf). Null: the number is missing and the text empty.
 extern double (*expr_cls_ref_number)(const char* ref);

@@ -1,7 +1,9 @@
 // Operands: system names, variables (by name or abbreviation, subscripted,
 // with operators), matrices and their subscripts, scalars, string literals and
 // value-label literals.
+#include <cctype>
 #include <cstring>
+#include <string>
 
 #include "kernel/base/missing.h"
 #include "kernel/data/vlab.h"
@@ -254,6 +256,21 @@ bool expr_var_is_string(int var)
 
 void expr_compile_operand(const char* s, const char* e)
 {
+    if (s[0] == '.' && e - s > 1 && (isalpha((unsigned char)s[1]) || s[1] == '_')) {
+        // An object of the class system, read once as the expression is compiled.
+        std::string ref(s, (size_t)(e - s));
+        double x = MISSING_DOT;
+        char text[EXPR_STR_SLOT + 8];
+        text[0] = '\0';
+        int kind = expr_cls_ref_value ? expr_cls_ref_value(ref.c_str(), &x, text) : 1;
+        if (kind == 2) {
+            text[EXPR_STR_MAX] = '\0';
+            expr_emit_str_literal(text);
+        } else {
+            expr_emit_num_literal(x);
+        }
+        return;
+    }
     const char* bracket = s;
     while (bracket < e && *bracket != '(' && *bracket != '[') bracket++;
     if (bracket - s > NAME_PART_MAX) expr_raise(RC_SYNTAX);

@@ -32,6 +32,7 @@
 #include "kernel/interp/frame_services.h"
 #include "kernel/interp/frames.h"
 #include "kernel/interp/kernel.h"
+#include "kernel/interp/member_programs.h"
 #include "kernel/interp/programs.h"
 #include "kernel/interp/vima_source.h"
 #include "kernel/matrix/commands.h"
@@ -95,6 +96,7 @@ void kern_wire_hooks()
     cls_pgmdir_hook = prog_names_of_source;
     cls_run_command_hook = kern_dispatch_line;
     // A class file is run by the automatic loader, as an ado-file is.
+    kern_wire_class_hooks();
     cls_load_file_hook = [](const char* name) {
         char word[CMD_WORD_MAX + 1];
         snprintf(word, sizeof word, "%s", cmd_word);
@@ -105,7 +107,7 @@ void kern_wire_hooks()
     };
 
     // The dialog engine: its built-in classes, and dialog files read as do-files are.
-    cls_builtin_class_decl_hook = dlg_builtin_class_decl;
+    dlg_register_classes();
     dlg_file_open_hook = [](const char* path, int* rc) -> void* { return kern_textfile_open(path, rc); };
     dlg_file_read_hook = [](void* f, char* buf, int cap, int* eof) {
         text_reader* r = (text_reader*)f;

@@ -5,7 +5,7 @@
 
 #include "classes/cls_class.h"
 #include "dialogs/commands.h"
-#include "dialogs/dlg_classes.h"
+#include "classes/cls_member.h"
 #include "dialogs/dlg_manager.h"
 #include "dlg_fixture.h"
 #include "kernel/base/missing.h"
@@ -37,8 +37,8 @@ TEST_F(DlgTest, BuiltinClassesAreDeclaredOnDemand)
     cls_node* ct = cls_find_class("d_checkbox");
     ASSERT_NE(ct, nullptr);
     EXPECT_EQ(cls_find_class("d_checkbox"), ct);  // declared once
-    EXPECT_EQ(dlg_builtin_class_decl("d_checkbox"), -1);
-    EXPECT_EQ(dlg_builtin_class_decl("d_Button"), 0);  // names are compared exactly
+    EXPECT_EQ(cls_builtin_class_decl("d_checkbox"), -1);
+    EXPECT_EQ(cls_builtin_class_decl("d_Button"), 0);  // names are compared exactly
     EXPECT_EQ(cls_find_class("d_Button"), nullptr);
 
     struct {

@@ -154,6 +154,12 @@ TEST_F(FramesTest, ClassExitValuesComeFromTheClassSystemsHooks)
     };
 
     // No class system in the build: object values are refused clearly.
+    auto* const wired_braces = cls_exit_braces_hook;
+    auto* const wired_member = cls_exit_member_hook;
+    auto* const wired_double = cls_node_double_hook;
+    auto* const wired_release = cls_release_hook;
+    cls_exit_braces_hook = nullptr;
+    cls_exit_member_hook = nullptr;
     EXPECT_EQ(class_exit("{a}"), 199);
     EXPECT_EQ(class_exit(".m"), 199);
     EXPECT_EQ(take(), "command class exit {...} is not available in this build|"
@@ -186,10 +192,10 @@ TEST_F(FramesTest, ClassExitValuesComeFromTheClassSystemsHooks)
     const std::string member = cls_ret_string(text, sizeof text);
     kern_run_deferred();
 
-    cls_exit_braces_hook = nullptr;
-    cls_exit_member_hook = nullptr;
-    cls_node_double_hook = nullptr;
-    cls_release_hook = nullptr;
+    cls_exit_braces_hook = wired_braces;
+    cls_exit_member_hook = wired_member;
+    cls_node_double_hook = wired_double;
+    cls_release_hook = wired_release;
     prog_running = nullptr;
     g_frame.class_program = 0;
     g_busy.exit_requested = 0;
