@@ -138,6 +138,7 @@ int dlg_create(cls_node* parent, const char* args)
         member = cut32(member);
         next = tok_next(&t, TOK_SEP_CMD);
     }
+    const std::string rest = next == "," && t.start ? t.start : "";
     bool allow_submit = false, allow_copy = false, modal = true;
     std::string message;
     if (!next.empty()) {
@@ -145,8 +146,6 @@ int dlg_create(cls_node* parent, const char* args)
             debug_msg("dlg_create invalid token where AS or , expected\n");
             return RC_SYNTAX;
         }
-        tok_unget(&t);
-        std::string rest = t.start ? t.start : "";
         parse_ctx ctx = {};
         tok_state ot;
         int rc = parse_options_only(&ctx, &ot, rest.c_str());
