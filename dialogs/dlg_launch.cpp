@@ -133,4 +133,13 @@ int dlg_launch(const char* instname, const char* dlgname, const char* message, v
     return dlg_show(inst.c_str(), 0, parent, extra);
 }
 
-void dlg_forget_all() { dlg_table_clear(); }
+int dlg_named_dialog(const char* name)
+{
+    static const char* const k_names[] = {"about_dlg",        "do_dlg",           "search_dlg",
+                                          "labeldefine_dlg",  "label_manage_dlg", "import_haver_dlg",
+                                          "import_excel_dlg", "log_dlg",          "save_dlg",
+                                          "use_dlg"};
+    for (const char* n : k_names)
+        if (!strcmp(n, name)) return 0;  // the console front end has none of these windows
+    return 1;
+}

@@ -22,5 +22,8 @@ int dlg_launch(const char* instname, const char* dlgname, const char* message, v
 // The dialog of the last estimation for predict, estat and mfx: true and *out
 // (empty when there is no estimation) for those three words, false for others.
 bool dlg_estimation_dialog(const char* word, std::string* out);
-// Clears the open-dialog table after the class system was cleared.
-void dlg_forget_all();
+// 0 when name is one of the program's own dialogs (about_dlg, do_dlg,
+// search_dlg, labeldefine_dlg, label_manage_dlg, import_haver_dlg,
+// import_excel_dlg, log_dlg, save_dlg, use_dlg) and its window was asked to
+// open; 1 for any other name (a .dlg dialog).
+int dlg_named_dialog(const char* name);

@@ -10,6 +10,7 @@
 #include "classes/cls_services.h"
 #include "dialogs/dlg_classes.h"
 #include "dialogs/dlg_parse.h"
+#include "dialogs/dlg_table.h"
 #include "kernel/interp/dofile_reader.h"
 #include "gui/shell/bridge.h"
 #include "kernel/base/scratch.h"
@@ -108,6 +109,7 @@ void kern_wire_hooks()
 
     // The dialog engine: its built-in classes, and dialog files read as do-files are.
     dlg_register_classes();
+    dlg_close_all_hook = dlg_close_all;
     dlg_file_open_hook = [](const char* path, int* rc) -> void* { return kern_textfile_open(path, rc); };
     dlg_file_read_hook = [](void* f, char* buf, int cap, int* eof) {
         text_reader* r = (text_reader*)f;

@@ -8,6 +8,7 @@
 #include "classes/cls_member.h"
 #include "dialogs/dlg_manager.h"
 #include "dlg_fixture.h"
+#include "kernel/base/busy.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/rc.h"
 #include "kernel/interp/kern_open.h"
@@ -235,4 +236,29 @@ TEST_F(DlgTest, DiscardComparesWholeInstanceNames)
     EXPECT_EQ(kern_run_handler(dlg_cmd_dialog, 0, "discard nowin_dlg"), RC_NOT_FOUND);
     EXPECT_EQ(kern_run_handler(dlg_cmd_dialog, 0, "discard"), 0);
     EXPECT_EQ(dlg_table_count(), 0);
+}
+
+TEST_F(DlgTest, LaunchFromAWindow)
+{
+    write("sync.dlg", std::string(HEAD) + "SYNCHRONOUS_ONLY\n");
+    write("free.dlg", std::string(HEAD));
+    // A dialog that may not open while the interpreter is busy is refused
+    // with the busy message and 0, and nothing is loaded.
+    const uint8_t busy = g_busy.busy;
+    g_busy.busy = 1;
+    EXPECT_EQ(dlg_launch("", "sync", "", nullptr, 0), 0);
+    EXPECT_EQ(obj("sync_dlg"), nullptr);
+    EXPECT_EQ(dlg_launch("", "free", "", nullptr, 0), 0);
+    EXPECT_EQ(dbl("free_dlg._dlg_dialog_cmd_call"), 0);  // launched from a window
+    g_busy.busy = busy;
+    EXPECT_EQ(g_busy.busy, busy);  // the load restores the busy flag
+    EXPECT_EQ(dlg_launch("", "sync", "", nullptr, 0), 0);
+    EXPECT_NE(obj("sync_dlg"), nullptr);
+    EXPECT_EQ(dlg_launch("myinst", "free", "hello", nullptr, 0), 0);
+    EXPECT_EQ(str("myinst_dlg.__MESSAGE.value"), "hello");
+    EXPECT_EQ(dlg_launch(std::string(29, 'a').c_str(), "free", "", nullptr, 0), RC_SYNTAX);
+    EXPECT_EQ(dlg_launch("", "predict", "", nullptr, 0), RC_NO_ESTIMATES);
+    EXPECT_EQ(dlg_launch("", "nosuch", "", nullptr, 0), RC_FILE_NOT_FOUND);
+    EXPECT_EQ(dlg_named_dialog("label_manage_dlg"), 0);
+    EXPECT_EQ(dlg_named_dialog("regress"), 1);
 }

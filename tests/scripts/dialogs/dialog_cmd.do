@@ -80,6 +80,11 @@ _dialog create mydlg
 class inspect .mydlg_dlg.main.ed2.value
 assert "`r(value)'" == "myest"
 
+* discard forgets every dialog with the class system
+discard
+capture _dialog run mydlg_dlg
+assert _rc == 111
+
 * the program's own dialogs do nothing in batch mode
 about_dlg
 use_dlg
