@@ -39,7 +39,8 @@ enum {
     ELEMENT_TEXT_MAX = 5400,  // a characteristic or e() text taken
     CONSTRAINT_MAX = 1999,    // constraints looked at
     CONSTRAINT_SHOWN = 128,   // characters of a constraint's text shown
-    EQ_NAME_MAX = 32          // characters of an e() name kept
+    EQ_NAME_MAX = 32,         // characters of an e() name kept
+    REFILL_SPEC_MAX = 64      // characters of a specification a refill takes
 };
 
 struct word_rule {
@@ -402,6 +403,14 @@ int dlg_builtin_list(cls_node* dialog, std::string* contents, std::string* value
     if (has_values(kind) && writes_values(kind, *values)) *values = vname;
     *contents = cname;
     return 0;
+}
+
+int dlg_list_refill(const char* contents_spec, const char* values_spec, cls_node* dialog,
+                    const char* contents_name, const char* values_name)
+{
+    std::string contents = std::string(contents_spec).substr(0, REFILL_SPEC_MAX);
+    std::string values = std::string(values_spec).substr(0, REFILL_SPEC_MAX);
+    return dlg_builtin_list(dialog, &contents, &values, 1, contents_name, values_name);
 }
 
 int dlg_list_fill(std::string* contents, cls_node* dialog, std::string* values)

@@ -6,6 +6,7 @@
 #include "classes/cls_class.h"
 #include "dialogs/commands.h"
 #include "classes/cls_member.h"
+#include "dialogs/dlg_lists.h"
 #include "dialogs/dlg_manager.h"
 #include "dlg_fixture.h"
 #include "kernel/base/busy.h"
@@ -182,6 +183,13 @@ TEST_F(DlgTest, BuiltinListsBecomeArraysOfTheDialog)
     cls_node* globals = obj("l9_dlg._dclst_0");
     ASSERT_NE(globals, nullptr);
     EXPECT_GE(cls_array_indexof(globals, "ga"), 0);
+
+    // Repopulating empties the control's own lists and fills them afresh.
+    ASSERT_EQ(macro_set("gb", "2"), 0);
+    ASSERT_EQ(dlg_list_refill("global", "", obj("l9_dlg"), "_dclst_0", ""), 0);
+    EXPECT_GE(cls_array_indexof(globals, "gb"), 0);
+    EXPECT_EQ(obj("l9_dlg._dclst_2"), nullptr);  // no new list was made
+    macro_drop("gb");
 
     write("bad.dlg", "VERSION 12\nPOSITION . . 1 1\nDIALOG m\nBEGIN\n"
                      "  LISTBOX a 1 1 1 1, contents(x(foo))\nEND\n");
