@@ -317,7 +317,9 @@ int cls_lookup_global_local(const char* text, cls_result* res)
         while (*op == '.') op++;
     }
     cls_ref r{};
+    bool tried_context = false;
     if (local_only || (!global_only && g_cls.ctx_object && strncmp(op, "__key(", 6) != 0)) {
+        tried_context = true;
         // The context object first: its members, then its member programs.
         if (!g_cls.ctx_object) return rc_message(RC_CLS_KEY_NOT_FOUND);
         cls_walk_path(g_cls.ctx_object, op, &r);
@@ -353,7 +355,7 @@ int cls_lookup_global_local(const char* text, cls_result* res)
             return rc_message_prefixed(p, RC_CLS_NO_MEMBER_FN, 1);
         }
         // Nothing of that name: a class to load when a creator follows.
-        if (*e != '.') return rc_message(RC_SYNTAX);
+        if (*e != '.') return tried_context ? rc_message_prefixed(p, RC_CLS_NO_MEMBER_FN, 1) : rc_message(RC_SYNTAX);
         std::string after = member_token(e);
         if (after.empty() || cls_is_creator(after.c_str(), (int)after.size()) == CLS_CR_NONE)
             return rc_message_prefixed(first.c_str(), RC_CLS_CLASS_NOT_FOUND, 1);

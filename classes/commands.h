@@ -38,6 +38,8 @@ extern bool (*cls_skipping)();
 // subcommand of `class` (free, inspect, modify, nameof, nameoflocal, new,
 // set, orvex, toplevel, try, undo, _dmm, pgmdir, exit).
 int cls_run_subcommand(const char* text);
+// Registers the native member programs of the built-in class `style`.
+void cls_style_register();
 // Parses a declaration ([type | class] name [= value]) into the member name
 // and a new value node (null for NULLKEY); 0 or a code (printed).
 int cls_parse_declaration(const char* text, std::string* name, cls_node** value);

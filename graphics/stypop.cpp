@@ -1,11 +1,11 @@
-// Population of the style and scheme lists: files named <class>-<name><suffix>
-// in each ado-path directory and its letter subdirectory, ordered by the
-// sequence number each file may declare, then by name.
+// Style and scheme name lists: the files of one style class along the
+// ado-path, ordered by the sequence numbers they declare, stored as arrays
+// of names and labels in the class system.
 #include "graphics/stypop.h"
 
 #include <algorithm>
-#include <climits>
-#include <cstdio>
+#include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,7 +14,6 @@
 #include "classes/cls_class.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
-#include "platform/os.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"
 #include "kernel/system/paths.h"
@@ -22,44 +21,63 @@
 
 namespace {
 
-enum { MAX_ENTRIES = 500, NAME_MAX_LEN = 32, STYLE_LINE_MAX = 79, P_SERIES = 15 };
+enum {
+    kMaxEntries = 500,   // names one population keeps
+    kWordMax = 32,       // longest name or label
+    kLineMax = 80,       // bytes of a style-file line read (79 characters)
+    kLabelListCut = 26,  // a list name of 27 or more characters is cut to this before "_LABEL"
+};
+constexpr int64_t kNoSequence = 2147483647;  // sequence of a file that declares none
 
-const char k_list[] = "__STYLES";
-const char k_label_list[] = "__STYLES_LABEL";
-
-struct style_entry {
-    std::string name;   // the part between the class and the suffix
+struct entry {
+    std::string name;   // the part of the file name between the class and the suffix
     std::string label;  // display label
-    int sequence;       // ordering key
+    int64_t sequence;   // ordering key
 };
 
-// Reads "sequence #" and "label text" lines of a style file; false when it
-// cannot be opened.
-bool read_style_file(const std::string& path, int* sequence, std::string* label)
+std::string upper_first(const std::string& s)
 {
-    int fd = file_open(path.c_str(), fo_quiet);
+    std::string out = s;
+    if (!out.empty() && out[0] >= 'a' && out[0] <= 'z') out[0] = (char)(out[0] - 'a' + 'A');
+    return out;
+}
+
+// Reads the sequence and label lines of a style file; false when it cannot be opened.
+bool read_style_file(const std::string& path, int64_t* sequence, std::string* label)
+{
+    int fd = file_open(path.c_str(), fo_text | fo_quiet);
     if (fd < 0) return false;
     text_file tf;
     file_text_init(&tf, fd, TEXT_MODE_READ);
-    char line[STYLE_LINE_MAX + 1];
     bool have_seq = false, have_label = false;
+    char line[kLineMax];
     while (!(have_seq && have_label) && file_text_read_line(line, sizeof line, &tf) > 0) {
-        tok_state t;
-        tok_begin(&t, line);
-        std::string w = tok_next(&t, TOK_SEP_CMD);
-        if (w == "sequence") {
-            std::string n = tok_next(&t, TOK_SEP_CMD);
+        tok_state ts;
+        tok_begin(&ts, line);
+        std::string word = tok_next(&ts, TOK_SEP_CMD);
+        if (word == "sequence" && !have_seq) {
+            std::string n = tok_next(&ts, TOK_SEP_CMD);
             char* end = nullptr;
-            long v = strtol(n.c_str(), &end, 10);
-            if (!n.empty() && end && !*end) {
-                *sequence = (int)v;
+            long long v = strtoll(n.c_str(), &end, 10);
+            if (!n.empty() && !*end) {
+                *sequence = v;
                 have_seq = true;
             }
-        } else if (w == "label") {
-            std::string l = tok_next(&t, TOK_SEP_CMD);
-            if (!l.empty() && l[0] == '"') l = l.substr(1);
-            if (!l.empty() && l.size() <= NAME_MAX_LEN) {
-                *label = l;
+        } else if (word == "label" && !have_label) {
+            const char* p = ts.pos;
+            while (*p == ' ' || *p == '\t') p++;
+            std::string t;
+            int bad = 0;
+            if (*p == '"' || (*p == '`' && p[1] == '"')) {
+                // A quoted label keeps its blanks.
+                const char* e = *p == '`' ? tok_skip_compound_quote(p, &bad) : tok_skip_quote(p, &bad);
+                size_t open = *p == '`' ? 2 : 1;
+                if (!bad && (size_t)(e - p) >= 2 * open) t.assign(p + open, (size_t)(e - p) - 2 * open);
+            } else {
+                t = tok_next(&ts, TOK_SEP_CMD);
+            }
+            if (!t.empty() && t.size() <= kWordMax) {
+                *label = t;
                 have_label = true;
             }
         }
@@ -68,98 +86,112 @@ bool read_style_file(const std::string& path, int* sequence, std::string* label)
     return true;
 }
 
+// The part P of a file name cls-P<suffix>, or "" when the name does not fit.
+std::string name_part(const std::string& file, const std::string& cls, const std::string& suffix)
+{
+    if (file.size() <= cls.size() + 1 + suffix.size()) return "";
+    if (file.compare(0, cls.size(), cls) != 0 || file[cls.size()] != '-') return "";
+    if (file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0) return "";
+    std::string p = file.substr(cls.size() + 1, file.size() - cls.size() - 1 - suffix.size());
+    if (p.size() > kWordMax || p.find('.') != std::string::npos) return "";
+    return p;
+}
+
 void collect(const std::string& dir, const std::string& cls, const std::string& suffix,
-             std::vector<style_entry>* out)
+             std::vector<entry>* table)
 {
     dir_listing d;
     if (path_dir_open(dir.c_str(), &d, 1) != 0) return;
     dir_entry e;
-    const std::string prefix = cls + "-";
-    // path_dir_next_match gives false while it finds an entry.
-    while (!path_dir_next_match(PLAT_ENTRY_FILE, &e, &d)) {
-        std::string f = e.name;
-        if (f.size() <= prefix.size() + suffix.size() || f.compare(0, prefix.size(), prefix) != 0 ||
-            f.compare(f.size() - suffix.size(), suffix.size(), suffix) != 0)
-            continue;
-        std::string p = f.substr(prefix.size(), f.size() - prefix.size() - suffix.size());
-        if (p.size() > NAME_MAX_LEN || p.find('.') != std::string::npos) continue;
+    while (path_dir_next(&e, &d) == 0) {
+        if (e.kind != 1) continue;
+        std::string p = name_part(e.name, cls, suffix);
+        if (p.empty()) continue;
+        std::string path = dir + e.name;
         if (p.size() >= 2 && p[0] == 'p' && p[1] == '#') {
-            int seq = INT_MAX;
-            std::string label;
-            read_style_file(dir + f, &seq, &label);
-            for (int i = 1; i <= P_SERIES; ++i) {
-                if ((int)out->size() >= MAX_ENTRIES) break;
+            // p#R stands for the fifteen names p1R ... p15R.
+            int64_t s = kNoSequence;
+            std::string unused;
+            read_style_file(path, &s, &unused);
+            for (int i = 1; i <= 15 && (int)table->size() < kMaxEntries; i++) {
                 std::string n = "p" + std::to_string(i) + p.substr(2);
-                std::string l = n;
-                l[0] = 'P';
-                out->push_back({n, l, seq == INT_MAX ? INT_MAX : seq + i - 1});
+                table->push_back(entry{n, upper_first(n), s + i - 1});
             }
             continue;
         }
-        if (p.size() >= 2 && p[0] == 'p' && p[1] >= '0' && p[1] <= '9') continue;
+        if (p.size() >= 2 && p[0] == 'p' && isdigit((unsigned char)p[1])) continue;
+        if ((int)table->size() >= kMaxEntries) continue;
         bool known = false;
-        for (const style_entry& s : *out) known = known || s.name == p;
-        if (known || (int)out->size() >= MAX_ENTRIES) continue;
-        style_entry s{p, p, INT_MAX};
-        if (s.label[0] >= 'a' && s.label[0] <= 'z') s.label[0] = (char)(s.label[0] - 'a' + 'A');
-        if (read_style_file(dir + f, &s.sequence, &s.label)) out->push_back(s);
+        for (const entry& t : *table) known = known || t.name == p;
+        if (known) continue;
+        entry t{p, upper_first(p), kNoSequence};
+        if (read_style_file(path, &t.sequence, &t.label)) table->push_back(t);
     }
     path_dir_close(&d);
 }
 
-// Stores names into the array member cls of the global list object name,
-// made as an instance of the class null when absent.
-int store(const char* name, const std::string& cls, const std::vector<std::string>& items)
+// The global instance of class null named name, made when missing; null on failure.
+cls_node* list_object(const std::string& name)
 {
-    cls_node* list = cls_follow(cls_find_path(name));
-    if (!list) {
-        int type = 0;
-        cls_node* taken = nullptr;
-        cls_hash_find(&type, name, nullptr, &taken);
-        if (taken) return rc_message_prefixed(name, RC_CLS_EXISTS, 1);
-        int rc = cls_create_global(&list, name, "null");
-        if (rc) return rc;
-        list = cls_follow(list);
+    cls_node* obj = cls_find_path(name.c_str());
+    if (obj) return cls_type(obj) == CLS_T_INSTANCE ? obj : nullptr;
+    int type = 0;
+    cls_node* taken = nullptr;
+    cls_hash_find(&type, name.c_str(), nullptr, &taken);
+    if (taken) {
+        rc_message_prefixed(name.c_str(), RC_CLS_EXISTS, 1);
+        return nullptr;
     }
-    int rc = cls_add_array_member(list, cls.c_str());
-    if (rc) return rc;
-    cls_node* arr = cls_follow(cls_member_node(list, cls.c_str()));
-    for (size_t i = 0; i < items.size(); ++i) {
-        rc = cls_array_set_string(arr, (int)i, items[i].c_str());
-        if (rc) return rc;
-    }
-    return 0;
+    cls_node* made = nullptr;
+    if (cls_create_global(&made, name.c_str(), "null") != 0) return nullptr;
+    return cls_find_path(name.c_str());
 }
 
-void populate(const std::string& cls, const std::string& suffix)
+bool store(const std::string& list, const std::string& cls, const std::vector<entry>& table, bool labels)
 {
-    cls_node* list = cls_follow(cls_find_path(k_list));
-    if (list && (cls_type(list) != CLS_T_INSTANCE || cls_member_node(list, cls.c_str()))) return;
-    std::vector<style_entry> entries;
-    // Style files may also sit in the subdirectory "style", other files in
-    // the letter subdirectory of their file name.
-    const std::string sub = suffix == ".style" ? "style/" : std::string(1, cls[0]) + "/";
-    for (const std::string& dir : path_adopath_dirs()) {
-        collect(dir, cls, suffix, &entries);
-        collect(dir + sub, cls, suffix, &entries);
+    cls_node* obj = list_object(list);
+    if (!obj) return false;
+    if (cls_add_array_member(obj, cls.c_str()) != 0) return false;
+    cls_node* arr = cls_follow(cls_member_node(obj, cls.c_str()));
+    for (const entry& t : table) {
+        int rc = cls_array_push_string((labels ? t.label : t.name).c_str(), arr);
+        if (rc) {
+            rc_message(rc);
+            return false;
+        }
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const style_entry& a, const style_entry& b) {
-        return a.sequence != b.sequence ? a.sequence < b.sequence : a.name < b.name;
-    });
-    std::vector<std::string> names, labels;
-    for (const style_entry& e : entries) {
-        names.push_back(e.name);
-        labels.push_back(e.label);
-    }
-    if (store(k_list, cls, names)) return;
-    if (store(k_label_list, cls, labels)) {
-        cls_drop_global(k_list, 0);
-        cls_drop_global(k_label_list, 0);
-    }
+    return true;
 }
 
 }  // namespace
 
-void stypop_styles(const char* style_class) { populate(style_class, ".style"); }
+void stypop_populate(const char* list, const char* cls, const char* suffix)
+{
+    std::string lname = list;
+    cls_node* existing = cls_find_path(lname.c_str());
+    if (existing && (cls_type(existing) != CLS_T_INSTANCE || cls_member_node(existing, cls))) return;
 
-void stypop_schemes() { populate("scheme", ".scheme"); }
+    std::vector<entry> table;
+    std::string file = std::string(cls) + suffix;
+    char letter[PATH_BYTES];
+    path_letter_subdir(file.c_str(), letter);
+    for (const std::string& dir : path_adopath_dirs()) {
+        collect(dir, cls, suffix, &table);
+        collect(dir + letter + "/", cls, suffix, &table);
+    }
+    std::stable_sort(table.begin(), table.end(), [](const entry& a, const entry& b) {
+        if (a.sequence != b.sequence) return a.sequence < b.sequence;
+        return a.name < b.name;
+    });
+
+    std::string twin = (lname.size() >= 27 ? lname.substr(0, kLabelListCut) : lname) + "_LABEL";
+    if (!store(lname, cls, table, false)) return;
+    if (!store(twin, cls, table, true)) {
+        cls_drop_global(lname.c_str(), 0);
+        cls_drop_global(twin.c_str(), 0);
+    }
+}
+
+void stypop_styles(const char* cls) { stypop_populate("__STYLES", cls, ".style"); }
+
+void stypop_schemes() { stypop_populate("__STYLES", "scheme", ".scheme"); }

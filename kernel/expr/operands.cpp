@@ -3,6 +3,7 @@
 // value-label literals.
 #include <cctype>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "kernel/base/missing.h"
@@ -262,7 +263,18 @@ void expr_compile_operand(const char* s, const char* e)
         double x = MISSING_DOT;
         char text[EXPR_STR_SLOT + 8];
         text[0] = '\0';
-        int kind = expr_cls_ref_value ? expr_cls_ref_value(ref.c_str(), &x, text) : 1;
+        // Member programs may run and evaluate expressions of their own: the
+        // literal pools and the compiler's state of this command are kept.
+        int kind = 1;
+        if (expr_cls_ref_value) {
+            auto saved = std::make_unique<expr_globals>(g_expr);
+            expr_compiler saved_ec = g_ec;
+            expr_position saved_pos = g_expr_pos;
+            kind = expr_cls_ref_value(ref.c_str(), &x, text);
+            g_expr = *saved;
+            g_ec = saved_ec;
+            g_expr_pos = saved_pos;
+        }
         if (kind == 2) {
             text[EXPR_STR_MAX] = '\0';
             expr_emit_str_literal(text);

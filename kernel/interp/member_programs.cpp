@@ -187,6 +187,7 @@ int expr_reference(const char* ref, double* x, char* buf)
 
 void kern_wire_class_hooks()
 {
+    cls_style_register();
     cls_program_hook = run_member_program;
     // The program that typing a built-in class's name runs belongs to no class.
     cls_name_program_hook = [](const char* name) {

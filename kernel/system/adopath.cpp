@@ -98,6 +98,7 @@ std::vector<std::string> path_adopath_dirs()
 {
     std::vector<std::string> dirs;
     for (const std::string& e : adopath_entries()) {
+        if (e.size() >= 500) break;
         std::string dir;
         if (entry_dir(e, PATH_BYTES - 1, &dir)) dirs.push_back(dir);
     }

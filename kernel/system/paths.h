@@ -76,8 +76,9 @@ std::string path_adopath_text();
 // subdirectory; the n-th match (n <= 1: the first; n < 0: the first in a
 // system directory). True with the absolute path in out.
 bool path_find_on_adopath(char* out, const char* base, const char* ext, int n);
-// The directories of the ado-path entries, in order, each absolute with a
-// trailing '/' (entries that stand for no directory left out).
+// The directories of the ado-path in order (absolute, with a trailing '/');
+// entries that stand for no directory are left out and an entry of 500 or
+// more characters ends the list.
 std::vector<std::string> path_adopath_dirs();
 // Finds base.qvhlp or base.hlp along the ado-path.
 bool path_find_help(const char* base, char* out);

@@ -104,6 +104,26 @@ TEST_F(ClsBuiltinTest, NativeProgramsRunOnTheirObject)
     cls_result_release(&res);
 }
 
+TEST_F(ClsBuiltinTest, PathsRunRelativeToAnObject)
+{
+    ASSERT_EQ(kern_dispatch_line(".o = .t_widget.new"), 0);
+    ASSERT_EQ(kern_dispatch_line(".p = .t_widget.new"), 0);
+    cls_node* o = cls_find_path(".o");
+    cls_result res;
+    EXPECT_EQ(cls_run_on_object("poke z", o, &res), 0);
+    EXPECT_EQ(res.text, "poked:z");
+    EXPECT_EQ(cls_run_on_object("Global.p.poke", o, &res), 0);  // another object by its global name
+    EXPECT_EQ(num(".p.w"), 6);
+    EXPECT_EQ(num(".o.w"), 6);
+    EXPECT_EQ(cls_run_on_object("classname", o, &res), 0);
+    EXPECT_EQ(res.text, "t_widget");
+    capture_output cap;
+    EXPECT_EQ(cls_run_on_object("nothing", o, &res), 4023);
+    EXPECT_NE(cap.text().find("nothing: class member function not found"), std::string::npos);
+    EXPECT_EQ(g_cls.ctx_object, nullptr);  // the context is back where it was, after failures too
+    cls_result_release(&res);
+}
+
 TEST_F(ClsBuiltinTest, FailedDeclarationsLeaveNoClass)
 {
     capture_output cap;

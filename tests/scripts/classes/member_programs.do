@@ -102,6 +102,11 @@ assert .d.sound == "woof"
 assert .d.twice + 1 == 9
 assert .d.classname == "dog"
 assert missing(.d.nothing)
+* A member program that evaluates expressions of its own leaves the literals
+* of the expression around it alone.
+assert 3 + .d.twice * 2 + 1 == 20
+local z = "a" + .d.sound + "x"
+assert "`z'" == "awoofx"
 
 * Global. and Local. inside a member program.
 .xv = 10
