@@ -70,7 +70,7 @@ int create_or_show(bool show)
     rc = parse_options_rest();
     if (rc) return rc;
     int debug = parse_opt_flag(&g_tok, &g_parse, "debug", 5, 0);
-    char name[INSTANCE_MAX + 2] = "";
+    char name[INSTANCE_MAX + 1] = "";
     parse_opt_text_short(6, "__NAME", &g_tok, &g_parse, name, sizeof name);
     std::string message(MESSAGE_MAX + 1, '\0');
     parse_opt_text_short(9, "__MESSAGE", &g_tok, &g_parse, &message[0], MESSAGE_MAX + 1);
