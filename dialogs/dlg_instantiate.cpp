@@ -8,7 +8,7 @@
 
 #include "classes/cls_access.h"
 #include "classes/cls_class.h"
-#include "dialogs/dlg_control.h"
+#include "classes/cls_member.h"
 #include "dialogs/dlg_lists.h"
 #include "dialogs/dlg_manager.h"
 #include "dialogs/dlg_table.h"
@@ -152,7 +152,7 @@ int make_control(dlg_control& c, cls_node* tab, cls_node* resource, const std::s
         break;
     }
     if (a.rc) return a.rc;
-    dlg_postnew(obj);  // its result is ignored
+    cls_call_member("postnew", obj, "");  // its result is ignored
     return 0;
 }
 

@@ -48,6 +48,7 @@ assert _rc == 101
 
 * show and run without a window: loaded, checked, forgotten by the table
 _dialog show mydlg
+assert "`.mydlg_dlg._dlg_CLSRNAME'" == "mydlg_dlg" & `.mydlg_dlg._dlg_reset' == 0
 _dialog run mydlg_dlg
 capture _dialog run nosuch_dlg
 assert _rc == 111
