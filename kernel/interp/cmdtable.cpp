@@ -5,6 +5,7 @@
 #include "kernel/interp/cmdtable.h"
 
 #include "classes/commands.h"
+#include "dialogs/commands.h"
 #include "foreign/sas/commands.h"
 #include "foreign/text/commands.h"
 #include "foreign/xml/commands.h"
@@ -84,7 +85,7 @@ static const cmd_row rows_underscore[] = {
     {"_cnreg", 6, G_NONE, est_cmd_tobit, 0},
     {"_datasignature", 8, G_NONE, ds_cmd_datasignature, 0},
     {"_describe", 9, G_NONE, ds_cmd_describe, 0},
-    {"_dialog", 7, G_NONE, NOT_BUILT("_dialog")},
+    {"_dialog", 7, G_NONE, dlg_cmd_dialog, 0},
     {"_dsasys", 7, G_REGRESS, ds_cmd_dsasys, 0},
     {"_datatest", 8, G_REGRESS, cmd_datatest, 0},
     {"_estimates", 4, G_V800, est_cmd_estimates, 3},
@@ -191,7 +192,7 @@ static const cmd_row rows_underscore[] = {
 
 static const cmd_row rows_a[] = {
     {"about", 5, G_NONE, cmd_about, 0},
-    {"about_dlg", 9, G_NONE, NOT_BUILT("about_dlg")},
+    {"about_dlg", 9, G_NONE, dlg_cmd_named, 0},
     {"ado", 3, G_NONE, net_cmd_ado, 0},
     {"anovadef", 8, G_NONE, NOT_BUILT("anovadef")},
     {"args", 4, G_NONE, cmd_args, 0},
@@ -237,7 +238,7 @@ static const cmd_row rows_d[] = {
     {"dir", 3, G_NONE, ds_cmd_dir, 0},
     {"display", 2, G_NONE, cmd_display, 0},
     {"discard", 7, G_NONE, cmd_discard, 0},
-    {"do_dlg", 6, G_NONE, NOT_BUILT("do_dlg")},
+    {"do_dlg", 6, G_NONE, dlg_cmd_named, 0},
     {"do", 2, G_NONE, cmd_do_mode, FRAME_DO},
     {"drop", 4, G_NONE, ds_cmd_drop, 0},
     {"doedit", 3, G_NONE, NOT_BUILT("doedit")},
@@ -308,10 +309,10 @@ static const cmd_row rows_l[] = {
     {"local", 3, G_NONE, cmd_local, 1},
     {"list", 1, G_NONE, ds_cmd_list, 0},
     {"ls", 2, G_NONE, ds_cmd_dir, 0},
-    {"labeldefine_dlg", 15, G_NONE, NOT_BUILT("labeldefine_dlg")},
+    {"labeldefine_dlg", 15, G_NONE, dlg_cmd_named, 0},
     {"lookup", 2, G_NONE, net_cmd_search, 0},
     {"log", 3, G_NONE, log_cmd_log, 0},
-    {"log_dlg", 7, G_NONE, NOT_BUILT("log_dlg")},
+    {"log_dlg", 7, G_NONE, dlg_cmd_named, 0},
 };
 
 static const cmd_row rows_m[] = {
@@ -388,10 +389,10 @@ static const cmd_row rows_r[] = {
 
 static const cmd_row rows_s[] = {
     {"save", 2, G_NONE, ds_cmd_save, 0},
-    {"save_dlg", 8, G_NONE, NOT_BUILT("save_dlg")},
+    {"save_dlg", 8, G_NONE, dlg_cmd_named, 0},
     {"scalar", 3, G_NONE, sys_cmd_scalar, 0},
     {"search", 6, G_NONE, net_cmd_search, 0},
-    {"search_dlg", 10, G_NONE, NOT_BUILT("search_dlg")},
+    {"search_dlg", 10, G_NONE, dlg_cmd_named, 0},
     {"set", 2, G_NONE, sys_cmd_set, 0},
     {"score_cmd8", 10, G_NONE, NOT_BUILT("score_cmd8")},
     {"shell", 2, G_NONE, cmd_shell, 0},
@@ -426,7 +427,7 @@ static const cmd_row rows_t[] = {
 static const cmd_row rows_u[] = {
     {"update", 6, G_NONE, net_cmd_update, 0},
     {"use", 1, G_NONE, ds_cmd_use, 0},
-    {"use_dlg", 7, G_NONE, NOT_BUILT("use_dlg")},
+    {"use_dlg", 7, G_NONE, dlg_cmd_named, 0},
     {"unabcmd", 7, G_NONE, cmd_unabcmd, 0},
     {"unopvarlist", 7, G_NONE, fv_cmd_unopvarlist, 0},
 };

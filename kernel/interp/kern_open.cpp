@@ -8,6 +8,10 @@
 #include "classes/cls_node.h"
 #include "classes/commands.h"
 #include "classes/cls_services.h"
+#include "dialogs/dlg_classes.h"
+#include "dialogs/dlg_parse.h"
+#include "dialogs/dlg_table.h"
+#include "kernel/interp/dofile_reader.h"
 #include "gui/shell/bridge.h"
 #include "kernel/base/scratch.h"
 #include "kernel/data/commands.h"
@@ -97,6 +101,17 @@ void kern_wire_hooks()
     cls_run_command_hook = kern_dispatch_line;
     // A class file is run by the automatic loader, as an ado-file is.
     kern_wire_class_hooks();
+
+    // The dialog engine: its built-in classes, and dialog files read as do-files are.
+    dlg_register_classes();
+    dlg_close_all_hook = dlg_close_all;
+    dlg_file_open_hook = [](const char* path, int* rc) -> void* { return kern_textfile_open(path, rc); };
+    dlg_file_read_hook = [](void* f, char* buf, int cap, int* eof) {
+        text_reader* r = (text_reader*)f;
+        prog_dofile_read_line(buf, cap, r, 0, eof, 0);
+        return *eof ? r->rc : 0;
+    };
+    dlg_file_close_hook = [](void* f) { kern_textfile_close((text_reader*)f); };
 
     // matrices, factor variables, expressions and Vima
     mat_run_line = kern_exec_text;

@@ -1,0 +1,9 @@
+// Command handlers of the dialog engine. Each reads the rest of its line
+// through g_tok and returns a return code.
+#pragma once
+
+// `_dialog create|show|run|discard`.
+int dlg_cmd_dialog(int arg);
+// about_dlg, do_dlg, search_dlg, labeldefine_dlg, log_dlg, save_dlg, use_dlg:
+// the program's own windows (a note in batch mode).
+int dlg_cmd_named(int arg);

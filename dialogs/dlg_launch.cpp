@@ -1,0 +1,145 @@
+// Loading and showing dialogs.
+#include "dialogs/dlg_launch.h"
+
+#include <cstring>
+
+#include "classes/cls_access.h"
+#include "dialogs/dlg_dump.h"
+#include "dialogs/dlg_instantiate.h"
+#include "dialogs/dlg_manager.h"
+#include "dialogs/dlg_parse.h"
+#include "dialogs/dlg_table.h"
+#include "dialogs/dlg_values.h"
+#include "gui/shell/bridge.h"
+#include "kernel/base/busy.h"
+#include "kernel/base/rc.h"
+#include "kernel/output/output.h"
+
+namespace {
+
+// e(cmd) values whose predict dialog is named by this table.
+const struct { const char* cmd; const char* dialog; } k_predict[] = {
+    {"cnsreg", "cnsreg_p"},       {"eivreg", "cnsreg_p"},   {"svyintreg", "svyintreg_p"},
+    {"xtintreg", "xttobit_p"},    {"xttobit", "xttobit_p"}, {"svymlogit", "svymlogit_p"},
+    {"sqreg", "sqreg_p"},
+};
+
+std::string cut32(std::string s)
+{
+    if (s.size() > 32) s.resize(32);
+    return s;
+}
+
+}  // namespace
+
+bool dlg_estimation_dialog(const char* word, std::string* out)
+{
+    out->clear();
+    std::string cmd = dlg_result_text('e', "cmd");
+    if (!strcmp(word, "predict")) {
+        for (const auto& p : k_predict)
+            if (cmd == p.cmd) {
+                *out = p.dialog;
+                return true;
+            }
+        *out = cut32(dlg_result_text('e', "predict"));
+        return true;
+    }
+    if (!strcmp(word, "estat") || !strcmp(word, "mfx")) {
+        if (cmd.empty()) return true;
+        std::string v = dlg_result_text('e', !strcmp(word, "estat") ? "estat_cmd" : "mfx_dlg");
+        *out = cut32(v.empty() ? word : v);
+        return true;
+    }
+    return false;
+}
+
+int dlg_load(dlg_resource* res, int dump, int refuse_when_busy, int child, const char* message)
+{
+    const uint8_t was_busy = g_busy.busy;
+    g_busy.busy = 1;
+    std::string fname = res->fname, instname = res->instname;
+    dlg_load_request_reset(res);
+    res->child = (uint8_t)child;
+    int rc = dlg_parse_file(res);
+    if (rc) {
+        g_busy.busy = was_busy;
+        return rc;
+    }
+    if (res->synchronous_only && refuse_when_busy && was_busy) {
+        dlg_release_resource(res);
+        g_busy.busy = was_busy;
+        return DLG_RC_BUSY;
+    }
+    if (dump) dlg_dump_resource(res);
+    rc = dlg_instantiate(res, refuse_when_busy, message);
+    if (rc) cls_drop_global(instname.c_str(), 0);
+    else dlg_table_add(instname.c_str());
+    dlg_release_resource(res);
+    g_busy.busy = was_busy;
+    return rc;
+}
+
+int dlg_show(const char* instname, int reset, void* parent, int extra)
+{
+    cls_ref ref = {};
+    cls_lookup_path(instname, &ref);
+    cls_node* obj = cls_follow(ref.node);
+    if (!obj || (ref.rest && *ref.rest) || cls_type(obj) != CLS_T_INSTANCE) return RC_NOT_FOUND;
+    // A dialog on the screen is only brought to the front.
+    if (dlg_member_blob("_dlg_hwnd", obj)) return 0;
+    int rc = dlg_set_string_member(instname, "_dlg_CLSRNAME", obj);
+    if (!rc) rc = dlg_set_double_member(reset ? 1 : 0, "_dlg_reset", obj);
+    if (rc) return rc;
+    if (!dlg_create_window(obj, parent, extra)) {
+        dlg_table_remove_name(instname);
+        return 0;
+    }
+    return 0;
+}
+
+int dlg_launch(const char* instname, const char* dlgname, const char* message, void* parent,
+               int extra)
+{
+    std::string dialog, base;
+    if (dlg_estimation_dialog(dlgname, &dialog)) {
+        if (dialog.empty()) {
+            gui_message_box(0, "This operation requires that you previously performed an estimation.", 0);
+            return RC_NO_ESTIMATES;
+        }
+        base = dialog;
+    } else {
+        dialog = dlgname;
+        base = instname && *instname ? instname : dlgname;
+    }
+    if (base.size() + 4 >= 33) {
+        out_msg_class = OUT_ERROR;
+        out_print_text("Dialog name too long\n");
+        return RC_SYNTAX;
+    }
+    dlg_resource res;
+    res.fname = dialog;
+    res.instname = base + "_dlg";
+    std::string inst = res.instname;
+    int rc = dlg_load(&res, 0, 1, 0, message);
+    if (rc == DLG_RC_BUSY) {
+        gui_message_box(0,
+                        "The dialog you have requested cannot be used while Orvex is busy.\n"
+                        "Please try again when Orvex has finished processing the current command.",
+                        0);
+        return 0;
+    }
+    if (rc) return rc;
+    return dlg_show(inst.c_str(), 0, parent, extra);
+}
+
+int dlg_named_dialog(const char* name)
+{
+    static const char* const k_names[] = {"about_dlg",        "do_dlg",           "search_dlg",
+                                          "labeldefine_dlg",  "label_manage_dlg", "import_haver_dlg",
+                                          "import_excel_dlg", "log_dlg",          "save_dlg",
+                                          "use_dlg"};
+    for (const char* n : k_names)
+        if (!strcmp(n, name)) return 0;  // the console front end has none of these windows
+    return 1;
+}

@@ -1,0 +1,19 @@
+// Native member programs of the dialog classes: the tables the class system
+// consults by program name, one per class family.
+#pragma once
+
+#include "classes/cls_member.h"
+
+// d_control: new, destructor, postnew, setdefault, setoption, settooltip, withvalue.
+cls_member_fn dlg_control_methods(const char* program);
+// Every control class: enable, disable, show, hide, setlabel, setposition, setfocus.
+cls_member_fn dlg_window_methods(const char* program);
+// d_child: new, destructor, create, callthru, setExitString, setExitAction,
+// setOkAction, setSubmitAction, settitle.
+cls_member_fn dlg_child_methods(const char* program);
+// d_dialog and d_resource: create (CHILD and the property objects).
+cls_member_fn dlg_dialog_methods(const char* program);
+// d_parent: callthru, destructor, new.
+cls_member_fn dlg_parent_methods(const char* program);
+// Classes with only the empty new and destructor.
+cls_member_fn dlg_plain_methods(const char* program);
