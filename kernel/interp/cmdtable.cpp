@@ -31,6 +31,7 @@
 #include "net/commands.h"
 #include "stats/commands.h"
 #include "stats/cluster/commands.h"
+#include "stats/factor/commands.h"
 #include "stats/fft/commands.h"
 #include "stats/kde/commands.h"
 #include "stats/lowess/commands.h"
@@ -260,7 +261,7 @@ static const cmd_row rows_e[] = {
 static const cmd_row rows_f[] = {
     {"forvalues", 4, G_NONE, cmd_forvalues, 0},
     {"foreach", 7, G_NONE, cmd_foreach, 0},
-    {"factor_cmd8", 11, G_NONE, NOT_BUILT("factor_cmd8")},
+    {"factor_cmd8", 11, G_NONE, fac_cmd_factor, 0},
     {"fdadescribe", 6, G_NONE, sas_cmd_fdadescribe, 0},
     {"fdasave", 6, G_NONE, sas_cmd_fdasave, 0},
     {"fdause", 6, G_NONE, sas_cmd_fdause, 0},
