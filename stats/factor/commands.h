@@ -8,3 +8,5 @@ int fac_cmd_factor(int);
 int fac_cmd_rotate(int);
 // _rotate_mat inmat outL outT [, varimax promax[(#)] horst kaiser ltolerance(#) trace]
 int fac_cmd_rotate_mat(int);
+// score_cmd8 [newvarlist] [if] [in] [, bartlett [no]rotate]
+int fac_cmd_score(int);

@@ -81,9 +81,9 @@ TEST(FactorMl, UniquenessesEqualFactanal)
 
 TEST(FactorMl, HeywoodCaseStopsAtTheBoundary)
 {
-    // One factor would need a loading of sqrt(1.62) on the first variable:
+    // One factor would need a loading of sqrt(1.28) on the first variable:
     // its uniqueness runs into 0, where the step control holds it.
-    const double r[] = {1, 0.9, 0.9, 0.9, 1, 0.5, 0.9, 0.5, 1};
+    const double r[] = {1, 0.8, 0.8, 0.8, 1, 0.5, 0.8, 0.5, 1};
     fit_result f = fit(r, 3, 200, 1, smc_start(r, 3));
     ASSERT_EQ(f.rc, 0);
     EXPECT_EQ(f.st.boundary, 1);
