@@ -1,6 +1,7 @@
 * Rotation cases that check themselves: a row of zero loadings under
 * Kaiser normalisation, the orthogonality of the varimax rotation, and
 * _rotate_mat leaving the factor results of the last analysis alone.
+set obs 1
 matrix X = (0.8, 0.3 \ 0 , 0 \ 0.2, 0.9 \ 0.1, 0.8 \ -0.3, 0.2)
 _rotate_mat X RL RT, horst
 assert RL[2,1] == 0 & RL[2,2] == 0

@@ -1,5 +1,6 @@
 * _rotate_mat against R (rotate_oracle_table.R writes this file);
 * a tight ltolerance() so that both ends are converged.
+set obs 1
 matrix X = (0.8, 0.3, 0.1 \ 0.7, 0.4, -0.2 \ 0.2, 0.9, 0.1 \ 0.1, 0.8, 0.3 \ -0.3, 0.2, 0.7 \ 0.4, 0.1, 0.6 \ 0.5, 0.5, 0.5 \ 0.6, -0.1, 0.2)
 matrix Y = X[1...,1..2]
 _rotate_mat X RL RT, varimax horst ltolerance(1e-15)

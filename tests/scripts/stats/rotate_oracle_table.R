@@ -11,6 +11,7 @@ num <- function(x) formatC(x, digits = 17, format = "g")
 rows <- apply(X, 1, function(r) paste(r, collapse = ", "))
 out <- c("* _rotate_mat against R (rotate_oracle_table.R writes this file);",
          "* a tight ltolerance() so that both ends are converged.",
+         "set obs 1",
          paste0("matrix X = (", paste(rows, collapse = " \\ "), ")"),
          "matrix Y = X[1...,1..2]")
 check <- function(cmd, L, T = NULL) {
