@@ -14,6 +14,9 @@
 
 namespace {
 
+constexpr double kWholeTol = 1e-15;  // relative tolerance of a whole position
+constexpr double kWeightTol = 1e-7;  // relative tolerance of a weighted boundary
+
 enum {
     SELECT_BUCKET_MIN = 1 << 16,  // samples this large are selected through buckets
     SELECT_BUCKETS = 1 << 16      // buckets of the value range
@@ -38,18 +41,45 @@ void select_range(double* a, int64_t lo, int64_t hi, const int64_t* ranks, int r
 
 void pctile_ranks(int64_t n, double p, double scale, int64_t* lo, int64_t* hi)
 {
-    const double pos = (double)n * p / scale;
-    double k = std::floor(pos);
-    if (k < 0) k = 0;
-    if (k >= (double)n) {
-        *lo = *hi = n;
+    // j = n p / scale counts as whole when scale round(j) equals n p up to a
+    // relative 1e-15, so that points such as 100/3 are not split by rounding.
+    const double np = (double)n * p;
+    const double j = np / scale;
+    const double k = std::round(j);
+    if (std::fabs(scale * k - np) / (1 + std::fabs(np)) < kWholeTol) {
+        if (k >= (double)n) {
+            *lo = *hi = n;
+        } else if (k >= 1) {
+            *lo = (int64_t)k;
+            *hi = (int64_t)k + 1;
+        } else {
+            *lo = *hi = 1;
+        }
         return;
     }
-    if (k == pos && k >= 1) {
-        *lo = (int64_t)k;
-        *hi = (int64_t)k + 1;
-    } else {
-        *lo = *hi = (int64_t)k + 1;
+    const double t = std::floor(j) < 0 ? 0 : std::floor(j);
+    *lo = *hi = t >= (double)n ? n : (int64_t)t + 1;
+}
+
+void pctile_altdef(const double* x, int64_t n, int npct, double* pv, double scale)
+{
+    for (int i = 0; i < npct; i++) {
+        const double np1 = (double)(n + 1) * pv[i];
+        const double j = np1 / scale;
+        const double r = std::round(j);
+        if (scale * r == np1) {
+            const int64_t k = r < 1 ? 1 : r > (double)n ? n : (int64_t)r;
+            pv[i] = x[k - 1];
+            continue;
+        }
+        const int64_t k = (int64_t)std::floor(j);
+        const double f = j - (double)k;
+        if (k <= 0)
+            pv[i] = x[0];
+        else if (k >= n)
+            pv[i] = x[n - 1];
+        else
+            pv[i] = (1 - f) * x[k - 1] + f * x[k];
     }
 }
 
@@ -131,40 +161,31 @@ void pctile_sorted(const double* x, const double* w, int64_t n, double total_w, 
         }
         return;
     }
-    // Running weights once, then a search per point.
-    double* cum = (double*)mem_alloc(sizeof(double) * (size_t)n);
-    if (!cum) {
-        // Without room for the running weights, one walk per point.
-        for (int k = 0; k < npct; k++) {
-            const double target = total_w * pv[k] / scale;
-            double c = 0;
-            int64_t i = 0;
-            while (i < n - 1 && (c + w[i]) < target) c += w[i++];
-            c += w[i];
-            pv[k] = (c > target || i == n - 1) ? x[i] : (x[i] + x[i + 1]) / 2;
-        }
-        return;
-    }
-    double c = 0;
-    for (int64_t i = 0; i < n; i++) cum[i] = c += w[i];
+    // One walk over the rows for all the points (ascending): C the weight
+    // up to and including row r, Cp the weight before it. A target within
+    // the tolerance of a boundary between two rows takes their mean.
+    int64_t r = 0;
+    double C = 0, Cp = 0;
     for (int k = 0; k < npct; k++) {
-        const double target = total_w * pv[k] / scale;
-        int64_t i = std::lower_bound(cum, cum + n, target) - cum;
-        if (i >= n) {
-            pv[k] = x[n - 1];
-        } else if (cum[i] > target || i == n - 1) {
-            pv[k] = x[i];
-        } else {
-            pv[k] = (x[i] + x[i + 1]) / 2;
+        const double T = total_w * pv[k];
+        const double tol = kWeightTol * total_w * scale;
+        while (C * scale < T && r < n) {
+            Cp = C;
+            C += w[r++];
         }
+        const int64_t at = r < 1 ? 1 : r;
+        double v = x[at - 1];
+        if (C * scale >= T + tol && Cp * scale > T - tol && at > 1)
+            v = (x[at - 2] + x[at - 1]) / 2;
+        else if (C * scale < T + tol && (Cp * scale <= T - tol || C * scale == T) && at < n)
+            v = (x[at - 1] + x[at]) / 2;
+        pv[k] = v;
     }
-    mem_free(cum);
 }
 
 int pctile_compute(parse_ctx* ctx, int var, int index_var, int64_t count, int altdef, int npct,
                    double* pv, double scale, double total_w)
 {
-    if (altdef != 0) return RC_SYNTAX;
     const bool weighted = ctx && ctx->weight_type != WGT_NONE && ctx->exp_given;
     double* x = (double*)mem_alloc(sizeof(double) * (size_t)(count > 0 ? count : 1) *
                                    (weighted ? 2 : 1));
@@ -185,7 +206,10 @@ int pctile_compute(parse_ctx* ctx, int var, int index_var, int64_t count, int al
         }
         x[n++] = ds_get_num(obs, ds_current, var);
     }
-    pctile_sorted(x, w, n, weighted ? total_w : (double)n, npct, pv, scale);
+    if (altdef && !weighted && n > 0)
+        pctile_altdef(x, n, npct, pv, scale);
+    else
+        pctile_sorted(x, w, n, weighted ? total_w : (double)n, npct, pv, scale);
     mem_free(x);
     return 0;
 }

@@ -1,12 +1,13 @@
 // Percentiles of a sample in value order, with or without weights.
 //
-// The percentile at point p of values x(1) <= ... <= x(n) with weights
-// w(1..n) (all 1 without weights) and total weight W: let P = W * p / scale
-// and C(i) the running sum of the weights. With i the first position whose
-// C(i) >= P, the percentile is x(i) when C(i) > P, and the mean of x(i) and
-// x(i+1) when C(i) == P (x(n) when i is n). Without weights this is: with
-// P = n * p / scale, x(ceil P) for a fractional P, else the mean of x(P)
-// and x(P + 1); the lowest value for p = 0.
+// Unweighted, at point p on a scale M (100 for percentages) of values
+// x(1) <= ... <= x(n): with j = n p / M, the mean of x(j) and x(j + 1) when j
+// is whole (x(n) when j >= n), else x(trunc(j) + 1). The alternative
+// definition takes j = (n + 1) p / M: x(j) when whole, else the linear
+// interpolation between x(trunc j) and x(trunc j + 1) (x(1) and x(n) at the
+// ends). Weighted, with weights w and total weight W: the first row r whose
+// running weight C reaches W p / M gives x(r); a target within 1e-7 W of a
+// boundary between two rows gives the mean of their values.
 #pragma once
 
 #include <cstdint>
@@ -15,17 +16,21 @@ struct parse_ctx;
 
 // Percentiles of the context's sample: the index variable holds at
 // positions 1..count the observation numbers of the sample sorted by the
-// value of var; weights are those of the context. altdef must be 0 (the
-// definition above); pv holds npct points on the given scale and receives
-// the values. 0, 198 for another definition, 909 without memory, or a
-// weight code of wgt_value_check.
+// value of var; weights are those of the context. altdef: the alternative
+// definition (unweighted only); pv holds npct points (ascending) on the
+// given scale and receives the values. 0, 909 without memory, or a weight
+// code of wgt_value_check.
 int pctile_compute(parse_ctx* ctx, int var, int index_var, int64_t count, int altdef, int npct,
                    double* pv, double scale, double total_w);
 
 // The same over values already in order: x[0..n-1] ascending, w the weights
-// (null: each 1) summing to total_w. pv in: points, out: values.
+// (null: each 1) summing to total_w. pv in: points (ascending when
+// weighted), out: values.
 void pctile_sorted(const double* x, const double* w, int64_t n, double total_w, int npct,
                    double* pv, double scale);
+
+// The alternative definition over x[0..n-1] ascending, n >= 1.
+void pctile_altdef(const double* x, int64_t n, int npct, double* pv, double scale);
 
 // The 1-based positions in value order that the unweighted percentile at
 // point p of n values reads: *lo and *hi (equal when it reads one value).

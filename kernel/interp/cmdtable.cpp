@@ -32,6 +32,7 @@
 #include "net/commands.h"
 #include "stats/commands.h"
 #include "stats/cluster/commands.h"
+#include "stats/factor/commands.h"
 #include "stats/fft/commands.h"
 #include "stats/kde/commands.h"
 #include "stats/lowess/commands.h"
@@ -116,7 +117,7 @@ static const cmd_row rows_underscore[] = {
     {"_order", 6, G_NONE, ds_cmd_order, 0},
     {"_parse", 6, G_NONE, cmd_parse_internal, 0},
     {"_predict", 8, G_NONE, est_cmd_predict, 0},
-    {"_pctile", 7, G_NONE, NOT_BUILT("_pctile")},
+    {"_pctile", 7, G_NONE, stats_cmd_pctile, 0},
     {"_probit", 7, G_NONE, est_cmd_logit, 0},
     {"_recast", 7, G_NONE, ds_cmd_recast, 0},
     {"_regress", 8, G_NONE, est_cmd_regress, 0},
@@ -124,7 +125,7 @@ static const cmd_row rows_underscore[] = {
     {"_rename", 7, G_NONE, ds_cmd_rename, 0},
     {"_return", 4, G_NONE, cmd_return_internal, 0},
     {"_ROBUST", 7, G_NONE, est_cmd_robust, 0},
-    {"_rotate_mat", 11, G_NONE, NOT_BUILT("_rotate_mat")},
+    {"_rotate_mat", 11, G_NONE, fac_cmd_rotate_mat, 0},
     {"_rmcoll", 7, G_NONE, est_cmd_rmcoll, 0},
     {"_sedi", 5, G_NONE, NOT_BUILT("_sedi")},
     {"_svy", 4, G_NONE, est_cmd_svy, 0},
@@ -261,7 +262,7 @@ static const cmd_row rows_e[] = {
 static const cmd_row rows_f[] = {
     {"forvalues", 4, G_NONE, cmd_forvalues, 0},
     {"foreach", 7, G_NONE, cmd_foreach, 0},
-    {"factor_cmd8", 11, G_NONE, NOT_BUILT("factor_cmd8")},
+    {"factor_cmd8", 11, G_NONE, fac_cmd_factor, 0},
     {"fdadescribe", 6, G_NONE, sas_cmd_fdadescribe, 0},
     {"fdasave", 6, G_NONE, sas_cmd_fdasave, 0},
     {"fdause", 6, G_NONE, sas_cmd_fdause, 0},
@@ -381,7 +382,7 @@ static const cmd_row rows_r[] = {
     {"restore", 7, G_NONE, ds_cmd_restore, 0},
     {"rename", 3, G_B1200, ds_cmd_rename, 0},
     {"return", 3, G_NONE, sys_cmd_return, 0},
-    {"rotate_cmd8", 11, G_NONE, NOT_BUILT("rotate_cmd8")},
+    {"rotate_cmd8", 11, G_NONE, fac_cmd_rotate, 0},
     {"rm", 2, G_NONE, ds_cmd_erase, 0},
     {"rmdir", 5, G_NONE, net_cmd_rmdir, 0},
     {"run", 2, G_NONE, cmd_do_mode, FRAME_RUN},
@@ -394,7 +395,7 @@ static const cmd_row rows_s[] = {
     {"search", 6, G_NONE, net_cmd_search, 0},
     {"search_dlg", 10, G_NONE, dlg_cmd_named, 0},
     {"set", 2, G_NONE, sys_cmd_set, 0},
-    {"score_cmd8", 10, G_NONE, NOT_BUILT("score_cmd8")},
+    {"score_cmd8", 10, G_NONE, fac_cmd_score, 0},
     {"shell", 2, G_NONE, cmd_shell, 0},
     {"sort", 2, G_NONE, ds_cmd_sort, 0},
     {"sleep", 5, G_NONE, cmd_sleep, 0},

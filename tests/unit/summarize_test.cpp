@@ -379,8 +379,11 @@ TEST_F(SummarizeTest, PctileComputeReadsTheIndexVariable)
     EXPECT_EQ(p[0], 10);  // P = 1.5: inside the first value's weight
     EXPECT_EQ(p[1], 15);  // P = 3 ends the first value exactly: mean of 10 and 20
     EXPECT_EQ(p[2], 40);
+    // The alternative definition is one of unweighted data: with weights
+    // the weighted definition holds.
     double q[1] = {50};
-    EXPECT_EQ(pctile_compute(&g_parse, 1, 3, 4, 1, 1, q, 100, 6), 198);
+    ASSERT_EQ(pctile_compute(&g_parse, 1, 3, 4, 1, 1, q, 100, 6), 0);
+    EXPECT_EQ(q[0], 15);
 }
 
 }  // namespace

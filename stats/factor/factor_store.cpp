@@ -1,0 +1,50 @@
+// Stores and reads of the factor analysis's estimation-internal matrices.
+#include "stats/factor/factor_store.h"
+
+#include "kernel/base/nobj.h"
+#include "kernel/base/rc.h"
+#include "kernel/matrix/matrix_store.h"
+
+namespace {
+
+// Switches the matrix namespace to the estimation internals for one scope.
+struct est_namespace {
+    int saved = mat_cur_kind;
+    est_namespace() { mat_cur_kind = NK_EST_RESULT; }
+    ~est_namespace() { mat_cur_kind = saved; }
+};
+
+}  // namespace
+
+int fac_store_matrix(const char* name, const double* a, int stride, int rows, int cols)
+{
+    est_namespace ns;
+    if (rows <= 0 || cols <= 0) {
+        mat_drop_kind(NK_EST_RESULT, name);
+        return 0;
+    }
+    return mat_store(name, MAT_FULL, a, stride, 0, 0, rows - 1, cols - 1) ? 0 : RC_NO_MEMORY;
+}
+
+int fac_store_row(const char* name, const double* v, int n)
+{
+    return fac_store_matrix(name, v, n, 1, n);
+}
+
+int fac_read_matrix(const char* name, double* a, int stride, int rows, int cols, int* r, int* c)
+{
+    est_namespace ns;
+    matrix_handle h;
+    if (!mat_lookup(name, &h) || h.rows > rows || h.cols > cols) return RC_NO_MEMORY;
+    for (int i = 0; i < h.rows; i++)
+        for (int j = 0; j < h.cols; j++) a[(long)i * stride + j] = mat_get(&h, i, j);
+    if (r) *r = h.rows;
+    if (c) *c = h.cols;
+    return 0;
+}
+
+void fac_drop_matrix(const char* name)
+{
+    est_namespace ns;
+    mat_drop_kind(NK_EST_RESULT, name);
+}

@@ -1,0 +1,34 @@
+* _pctile cases that check themselves: the whole-position rule, altdef's
+* interpolation, weighted targets on a boundary between two values.
+clear
+input x
+1
+2
+3
+4
+end
+_pctile x, p(50)
+assert r(r1) == 2.5
+_pctile x, p(50) altdef
+assert r(r1) == 2.5
+_pctile x, p(10 90) altdef
+assert r(r1) == 1 & r(r2) == 4
+set obs 5
+replace x = 5 in 5
+_pctile x, p(50)
+assert r(r1) == 3
+* Weights 1 1 2: the running weight reaches half of 4 exactly after the
+* second value, so the median is the mean of the second and third.
+clear
+input x w
+10 1
+20 1
+30 2
+end
+_pctile x [fweight=w], p(50)
+assert r(r1) == 25
+_pctile x [aweight=w], p(25 50 75)
+assert r(r1) == 15 & r(r2) == 25 & r(r3) == 30
+* summarize, detail reads the same routine.
+quietly summarize x [fweight=w], detail
+assert r(p50) == 25
