@@ -41,6 +41,20 @@ assert reldif(_se[x3], 0.9533424394207326) < 1e-5
 assert reldif(_se[_cut1], 0.88240646336609085) < 1e-5
 assert reldif(_se[_cut2], 0.66220361414759843) < 1e-5
 assert reldif(_se[_cut3], 1.2155411757881889) < 1e-5
+quietly _ologit y x1 x2 x3 [pweight=1+x1], tolerance(1e-10)
+assert "`e(vcetype)'" == "Robust"
+assert reldif(_b[x1], 2.2999235912752969) < 1e-7
+assert reldif(_se[x1], 0.45856643872278374) < 1e-5
+assert reldif(_b[x2], 0.13544211197844599) < 1e-7
+assert reldif(_se[x2], 0.32807925113507713) < 1e-5
+assert reldif(_b[x3], 1.988987595270324) < 1e-7
+assert reldif(_se[x3], 0.36786787295680518) < 1e-5
+assert reldif(_b[_cut1], -0.90777481640469659) < 1e-7
+assert reldif(_se[_cut1], 0.55628633822697815) < 1e-5
+assert reldif(_b[_cut2], 2.5944972469314029) < 1e-7
+assert reldif(_se[_cut2], 0.50017823456567656) < 1e-5
+assert reldif(_b[_cut3], 5.8693179227845711) < 1e-7
+assert reldif(_se[_cut3], 0.81144618799640589) < 1e-5
 drop s*
 * ordered probit
 quietly _oprobit y x1 x2 x3, robust score(s*) tolerance(1e-10)
@@ -77,4 +91,18 @@ assert reldif(_se[x3], 0.51746997853876153) < 1e-5
 assert reldif(_se[_cut1], 0.45148750467252824) < 1e-5
 assert reldif(_se[_cut2], 0.36392276492748715) < 1e-5
 assert reldif(_se[_cut3], 0.60956245079058091) < 1e-5
+quietly _oprobit y x1 x2 x3 [pweight=1+x1], tolerance(1e-10)
+assert "`e(vcetype)'" == "Robust"
+assert reldif(_b[x1], 1.323856976872251) < 1e-7
+assert reldif(_se[x1], 0.24423229723657616) < 1e-5
+assert reldif(_b[x2], 0.072885918112193512) < 1e-7
+assert reldif(_se[x2], 0.18037776027211944) < 1e-5
+assert reldif(_b[x3], 1.1551395554793857) < 1e-7
+assert reldif(_se[x3], 0.19923785792301671) < 1e-5
+assert reldif(_b[_cut1], -0.46445279558124147) < 1e-7
+assert reldif(_se[_cut1], 0.3054900644795247) < 1e-5
+assert reldif(_b[_cut2], 1.5217995468018766) < 1e-7
+assert reldif(_se[_cut2], 0.27693059575307849) < 1e-5
+assert reldif(_b[_cut3], 3.4258808023778262) < 1e-7
+assert reldif(_se[_cut3], 0.42365032838502387) < 1e-5
 drop s*

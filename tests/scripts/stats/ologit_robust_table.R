@@ -64,6 +64,28 @@ for (method in c("logistic", "probit")) {
            "assert \"`e(vce)'\" == \"cluster\" & \"`e(clustvar)'\" == \"cl\" & e(N_clust) == 9")
   for (j in seq_along(names))
     out <- c(out, sprintf("assert reldif(_se[%s], %.17g) < 1e-5", names[j], sqrt(clu[j, j])))
+  # pweights: the weighted fit with the weighted sandwich
+  pw <- 1 + x1
+  mw <- polr(factor(y) ~ x1 + x2 + x3, weights = pw, method = method, Hess = TRUE,
+             control = list(reltol = 1e-14, maxit = 1000))
+  bw <- coef(mw); zw <- mw$zeta
+  eta <- drop(X %*% bw)
+  zu <- c(zw, Inf)[yi] - eta; zl <- c(-Inf, zw)[yi] - eta
+  p <- Fd(zu) - Fd(zl)
+  Sw <- matrix(0, n, K)
+  for (t in 1:n) {
+    if (yi[t] < K) Sw[t, yi[t] + 1] <- fd(zu[t]) / p[t]
+    if (yi[t] > 1) Sw[t, yi[t]] <- -fd(zl[t]) / p[t]
+    Sw[t, 1] <- -sum(Sw[t, 2:K])
+  }
+  Uw <- pw * cbind(Sw[, 1] * X, Sw[, 2:K])
+  Vw <- vcov(mw)
+  pwv <- Vw %*% crossprod(Uw) %*% Vw * n / (n - 1)
+  out <- c(out, sprintf("quietly %s y x1 x2 x3 [pweight=1+x1], tolerance(1e-10)", cmd),
+           "assert \"`e(vcetype)'\" == \"Robust\"")
+  for (j in seq_along(names))
+    out <- c(out, sprintf("assert reldif(_b[%s], %.17g) < 1e-7", names[j], c(bw, zw)[j]),
+             sprintf("assert reldif(_se[%s], %.17g) < 1e-5", names[j], sqrt(pwv[j, j])))
   out <- c(out, "drop s*")
 }
 writeLines(out, "tests/scripts/stats/ologit_robust.do")
