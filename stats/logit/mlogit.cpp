@@ -468,7 +468,8 @@ int fit_arrays(parse_ctx* ctx, ml_opts* opts, mlogit_model* d, const mlogit_outc
             for (int j = 0; j < k; j++) Vw[(size_t)i * ms + j] = H[(size_t)i * ms + j];
         const int saved = mat_cur_kind;
         mat_cur_kind = NK_EST_RESULT;
-        est_vce_invert(&rank, &chi2, -1, k, cons.data(), bw.data(), Vw.data());
+        // Under constraints the variance is singular: df_m coefficients are identified.
+        est_vce_invert(&rank, &chi2, n_free < k ? df_m : -1, k, cons.data(), bw.data(), Vw.data());
         mat_cur_kind = saved;
         est_post_wald(rank, chi2);
         if (ex->cluster_var) {

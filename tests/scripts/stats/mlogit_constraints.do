@@ -24,6 +24,13 @@ assert reldif(_se[3:x1], sqrt(V1[3,3])) < 1e-7
 assert _b[1:x2] == 0 & _b[3:x2] == 0 & _b[4:x2] == 0 & _se[4:x2] == 0
 matrix C = get(Cns)
 assert rowsof(C) == 3 & colsof(C) == 10
+* the robust variance and its Wald test agree with the fit without x2
+quietly _mlogit y x1, robust tolerance(1e-10)
+scalar chi1 = e(chi2)
+scalar se1 = _se[4:x1]
+quietly _mlogit y x1 x2, constraints(1 2 3) robust tolerance(1e-10)
+assert reldif(e(chi2), chi1) < 1e-7 & e(df_m) == df1
+assert reldif(_se[4:x1], se1) < 1e-7
 * a cross-equation constraint
 quietly _mlogit y x1 x2, tolerance(1e-10)
 scalar ll2 = e(ll)
