@@ -159,8 +159,10 @@ int cns_request_init(hyp_request* req)
     req->k = s->nel;
     req->total = req->k;
     if (klass == EST_CLASS_MLOGIT) {
-        req->k = hb.cols;
+        // A stripe naming every coefficient under its equation is searched
+        // whole; one naming a single equation's columns covers hb.cols.
         req->total = hb.rows * hb.cols;
+        req->k = s->nel >= req->total ? req->total : hb.cols;
     }
     req->form = HYP_FORM_EMPTY;
     req->accumulate = 1;

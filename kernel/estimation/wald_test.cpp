@@ -336,7 +336,9 @@ int test_generic(char* hyp, int form, int klass, int design, const wald_opts* o)
     req.stripe = s;
     req.k = hb.cols;
     req.total = klass == EST_CLASS_MLOGIT ? hb.rows * hb.cols : hb.cols;
-    if (klass == EST_CLASS_MLOGIT) req.k = hb.cols;
+    // A multinomial stripe naming every coefficient under its equation is
+    // searched whole; one naming a single equation's columns covers hb.cols.
+    if (klass == EST_CLASS_MLOGIT) req.k = s && s->nel >= req.total ? req.total : hb.cols;
     int rc;
     if (form == HYP_FORM_EQUATION) {
         char* eq = hyp_find_equals(hyp);

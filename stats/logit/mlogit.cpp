@@ -18,6 +18,7 @@
 #include "kernel/base/version.h"
 #include "kernel/data/dataset.h"
 #include "kernel/estimation/coef_table.h"
+#include "kernel/estimation/constraint.h"
 #include "kernel/estimation/esample.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/estimation/est_services.h"
@@ -165,6 +166,133 @@ int mlogit_ml_eval(ml_opts* opts, const double* b, double* f, double* g, double*
                       request != ML_REQ_F);
 }
 
+// Linear constraints R b = q on the k coefficients: the pivot coefficients
+// follow from the free ones, b = b0 + Z r with r the free coefficients.
+struct mlogit_cns {
+    const mlogit_model* d = nullptr;
+    int k = 0, f = 0;           // coefficients, free coefficients
+    std::vector<int> free_col;  // column of each free coefficient
+    std::vector<double> b0;     // k: the coefficients at r = 0
+    std::vector<double> Z;      // k x f, row-major
+    std::vector<double> gk, Hk; // full gradient and Hessian (stride k) of an evaluation
+};
+
+const double CNS_PIVOT_MIN = 1e-4;  // least usable pivot of a constraint row
+
+// Sets up c from "Cns" (rows x (k + 1)): 0, or 412 for constraints that
+// are dependent, repeated or without a usable pivot.
+int cns_setup(mlogit_cns* c, const std::vector<double>& cns, int rows, int k)
+{
+    std::vector<double> R(cns);  // rows x (k + 1), q last
+    const int w = k + 1;
+    // Gram-Schmidt on the rows, the right-hand side following.
+    for (int i = 0; i < rows; i++) {
+        double* ri = &R[(size_t)i * w];
+        for (int j = 0; j < i; j++) {
+            const double* rj = &R[(size_t)j * w];
+            double dot = 0;
+            for (int l = 0; l < k; l++) dot += ri[l] * rj[l];
+            for (int l = 0; l <= k; l++) ri[l] -= dot * rj[l];
+        }
+        double norm = 0;
+        for (int l = 0; l < k; l++) norm += ri[l] * ri[l];
+        norm = std::sqrt(norm);
+        if (!(norm > 0)) return RC_CONSTRAINTS;
+        for (int l = 0; l <= k; l++) ri[l] /= norm;
+    }
+    // Pivots: the first untaken column of each row with a usable entry.
+    std::vector<int> map((size_t)k, -1), pivot((size_t)rows);
+    for (int i = 0; i < rows; i++) {
+        int j = 0;
+        while (j < k && (map[(size_t)j] >= 0 || std::fabs(R[(size_t)i * w + j]) <= CNS_PIVOT_MIN)) j++;
+        if (j == k) return RC_CONSTRAINTS;
+        map[(size_t)j] = i;
+        pivot[(size_t)i] = j;
+    }
+    c->k = k;
+    c->f = k - rows;
+    c->free_col.clear();
+    for (int j = 0; j < k; j++)
+        if (map[(size_t)j] < 0) c->free_col.push_back(j);
+    // Solve R_P b_P = q - R_F b_F: A = R_P (rows x rows), right-hand sides
+    // q and the free columns, by elimination with partial pivoting.
+    const int nr = rows, nc = 1 + c->f;
+    std::vector<double> A((size_t)nr * nr), B((size_t)nr * nc);
+    for (int i = 0; i < nr; i++) {
+        for (int o = 0; o < nr; o++) A[(size_t)i * nr + o] = R[(size_t)i * w + pivot[(size_t)o]];
+        B[(size_t)i * nc] = R[(size_t)i * w + k];
+        for (int t = 0; t < c->f; t++) B[(size_t)i * nc + 1 + t] = -R[(size_t)i * w + c->free_col[(size_t)t]];
+    }
+    for (int col = 0; col < nr; col++) {
+        int best = col;
+        for (int i = col + 1; i < nr; i++)
+            if (std::fabs(A[(size_t)i * nr + col]) > std::fabs(A[(size_t)best * nr + col])) best = i;
+        if (!(std::fabs(A[(size_t)best * nr + col]) > 1e-12)) return RC_CONSTRAINTS;
+        if (best != col) {
+            for (int l = 0; l < nr; l++) std::swap(A[(size_t)best * nr + l], A[(size_t)col * nr + l]);
+            for (int l = 0; l < nc; l++) std::swap(B[(size_t)best * nc + l], B[(size_t)col * nc + l]);
+        }
+        for (int i = 0; i < nr; i++) {
+            if (i == col) continue;
+            const double m = A[(size_t)i * nr + col] / A[(size_t)col * nr + col];
+            if (m == 0) continue;
+            for (int l = col; l < nr; l++) A[(size_t)i * nr + l] -= m * A[(size_t)col * nr + l];
+            for (int l = 0; l < nc; l++) B[(size_t)i * nc + l] -= m * B[(size_t)col * nc + l];
+        }
+    }
+    c->b0.assign((size_t)k, 0);
+    c->Z.assign((size_t)k * c->f, 0);
+    for (int o = 0; o < nr; o++) {
+        const double piv = A[(size_t)o * nr + o];
+        const int j = pivot[(size_t)o];
+        c->b0[(size_t)j] = B[(size_t)o * nc] / piv;
+        for (int t = 0; t < c->f; t++) c->Z[(size_t)j * c->f + t] = B[(size_t)o * nc + 1 + t] / piv;
+    }
+    for (int t = 0; t < c->f; t++) c->Z[(size_t)c->free_col[(size_t)t] * c->f + t] = 1;
+    return 0;
+}
+
+// The full coefficients of the free ones.
+void cns_expand(const mlogit_cns* c, const double* r, double* b)
+{
+    for (int j = 0; j < c->k; j++) {
+        double v = c->b0[(size_t)j];
+        for (int t = 0; t < c->f; t++) v += c->Z[(size_t)j * c->f + t] * r[t];
+        b[j] = v;
+    }
+}
+
+// The evaluator over the free coefficients: the full likelihood's gradient
+// Z' g and Hessian Z' H Z.
+int mlogit_cns_eval(ml_opts* opts, const double* r, double* f, double* g, double* H, int request)
+{
+    mlogit_cns* c = static_cast<mlogit_cns*>(opts->extra);
+    const int k = c->k, nf = c->f, ms = g_set.matsize;
+    std::vector<double> b((size_t)k);
+    cns_expand(c, r, b.data());
+    const int deriv = request != ML_REQ_F;
+    int rc = mlogit_lnf(c->d, b.data(), f, c->gk.data(), c->Hk.data(), k, deriv);
+    if (rc || !deriv) return rc;
+    std::vector<double> HZ((size_t)k * nf, 0);
+    for (int i = 0; i < k; i++)
+        for (int l = 0; l < k; l++) {
+            const double h = c->Hk[(size_t)i * k + l];
+            if (h == 0) continue;
+            for (int t = 0; t < nf; t++) HZ[(size_t)i * nf + t] += h * c->Z[(size_t)l * nf + t];
+        }
+    for (int t = 0; t < nf; t++) {
+        double v = 0;
+        for (int i = 0; i < k; i++) v += c->Z[(size_t)i * nf + t] * c->gk[(size_t)i];
+        g[t] = v;
+        for (int u = 0; u < nf; u++) {
+            double s = 0;
+            for (int i = 0; i < k; i++) s += c->Z[(size_t)i * nf + t] * HZ[(size_t)i * nf + u];
+            H[(size_t)t * ms + u] = s;
+        }
+    }
+    return 0;
+}
+
 // The coefficient stripe: the covariates and the constant under each
 // non-base outcome's name.
 int coef_stripe(parse_ctx* ctx, const mlogit_model* d, const std::vector<int>& order)
@@ -259,10 +387,68 @@ int fit_arrays(parse_ctx* ctx, ml_opts* opts, mlogit_model* d, const mlogit_outc
     int rc = mlogit_ml_eval(opts, b, &f0, g, H, ML_REQ_F);
     if (rc) return rc;
     opts->ll_0 = is_missing(f0) ? MISSING_DOT : -f0;
-    if ((rc = ml_maximize(1, opts, mlogit_ml_eval, b, g, H))) return rc;
+    int n_free = k;
+    if (ex->cns_text && ex->cns_text[0]) {
+        // "Cns" is built over the coefficient stripe of these results.
+        std::vector<double> zero((size_t)k, 0);
+        if ((rc = logit_store_est("_b", MAT_FULL, zero.data(), k, 1, k))) return rc_message(rc);
+        if ((rc = coef_stripe(ctx, d, {}))) return rc_message(rc);
+        est_kind_code = MLOGIT_KIND;
+        rc = cns_apply_list(ex->cns_text, MLOGIT_KIND);
+        est_kind_code = 0;
+        if (rc) return rc;
+        int rows = 0, cols = 0;
+        std::vector<double> cns;
+        if (cns_dims(&rows, &cols) && cols == k + 1) {
+            matrix_handle mh;
+            const int saved = mat_cur_kind;
+            mat_cur_kind = NK_EST_RESULT;
+            if (mat_lookup("Cns", &mh))
+                for (int i = 0; i < rows; i++)
+                    for (int j = 0; j < cols; j++) cns.push_back(mat_get(&mh, i, j));
+            mat_cur_kind = saved;
+        }
+        if ((int)cns.size() != rows * cols) return rc_message(RC_NO_ESTIMATES);
+        mlogit_cns c;
+        c.d = d;
+        if ((rc = cns_setup(&c, cns, rows, k))) return rc_message(rc);
+        c.gk.resize((size_t)k);
+        c.Hk.resize((size_t)k * k);
+        std::vector<double> r((size_t)c.f);
+        for (int t = 0; t < c.f; t++) r[(size_t)t] = b[c.free_col[(size_t)t]];
+        for (int t = 0; t < c.f; t++) b[t] = r[(size_t)t];
+        opts->n = c.f;
+        opts->extra = &c;
+        rc = ml_maximize(1, opts, mlogit_cns_eval, b, g, H);
+        opts->n = k;
+        opts->extra = d;
+        if (rc) return rc;
+        // b = b0 + Z r and V = Z V_r Z'.
+        const int ms = g_set.matsize;
+        for (int t = 0; t < c.f; t++) r[(size_t)t] = b[t];
+        cns_expand(&c, r.data(), b);
+        std::vector<double> ZV((size_t)k * c.f, 0), V((size_t)k * k, 0);
+        for (int i = 0; i < k; i++)
+            for (int t = 0; t < c.f; t++) {
+                double v = 0;
+                for (int u = 0; u < c.f; u++) v += c.Z[(size_t)i * c.f + u] * H[(size_t)u * ms + t];
+                ZV[(size_t)i * c.f + t] = v;
+            }
+        for (int i = 0; i < k; i++)
+            for (int j = 0; j < k; j++) {
+                double v = 0;
+                for (int t = 0; t < c.f; t++) v += ZV[(size_t)i * c.f + t] * c.Z[(size_t)j * c.f + t];
+                V[(size_t)i * k + j] = v;
+            }
+        for (int i = 0; i < k; i++)
+            for (int j = 0; j < k; j++) H[(size_t)i * ms + j] = V[(size_t)i * k + j];
+        n_free = c.f;
+    } else if ((rc = ml_maximize(1, opts, mlogit_ml_eval, b, g, H))) {
+        return rc;
+    }
     int n_clust = 0;
     if (ex->robust && (rc = robust_variance(d, cluster, b, H, &n_clust))) return rc;
-    const int df_m = k - (d->cons ? neq : 0);
+    const int df_m = n_free - (d->cons ? neq : 0) > 0 ? n_free - (d->cons ? neq : 0) : 0;
     est_post_ml_stats(ctx, opts->N, df_m, -1, 0, opts->state, opts->ll_0, opts->ll, MISSING_DOT, 0);
     if ((rc = ml_record_save(opts))) return rc;
     if ((rc = logit_store_est("_b", MAT_FULL, b, h, neq, h)) ||
@@ -282,7 +468,8 @@ int fit_arrays(parse_ctx* ctx, ml_opts* opts, mlogit_model* d, const mlogit_outc
             for (int j = 0; j < k; j++) Vw[(size_t)i * ms + j] = H[(size_t)i * ms + j];
         const int saved = mat_cur_kind;
         mat_cur_kind = NK_EST_RESULT;
-        est_vce_invert(&rank, &chi2, -1, k, cons.data(), bw.data(), Vw.data());
+        // Under constraints the variance is singular: df_m coefficients are identified.
+        est_vce_invert(&rank, &chi2, n_free < k ? df_m : -1, k, cons.data(), bw.data(), Vw.data());
         mat_cur_kind = saved;
         est_post_wald(rank, chi2);
         if (ex->cluster_var) {
@@ -431,6 +618,7 @@ int mlogit_display(int rrr)
     if ((rc = est_ml_header_top("Multinomial logistic regression", &opts)) || (rc = est_ml_header_stats(&opts)))
         return rc;
     if (g_break.pending) return g_break.pending;
+    if ((rc = cns_build_for_kind(MLOGIT_KIND, nullptr))) return rc;
     est_table_top();
     est_table_eq(opts.depname);
     if ((rc = est_table_row(rrr ? "RRR" : "Coef."))) return rc;

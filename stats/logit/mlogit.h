@@ -72,6 +72,7 @@ struct mlogit_extras {
     int robust = 0;         // robust variance from the scores
     int cluster_var = 0;    // cluster() variable, 0 none
     const char* score_text = nullptr;  // score() text: stub* or m - 1 names, null none
+    const char* cns_text = nullptr;    // constraints() numlist, null or empty none
 };
 
 // Fits the model of ctx (marked sample, collinear covariates dropped) and

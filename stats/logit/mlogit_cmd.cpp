@@ -54,6 +54,9 @@ int fit(parse_ctx* ctx, int table, int rrr)
     ex.robust = robust;
     ex.cluster_var = cluster_var;
     ex.score_text = score;
+    char cns[101] = "";
+    parse_opt_text_short(1, "constraints", &g_tok, ctx, cns, sizeof cns);
+    ex.cns_text = cns;
     opts.cons = parse_opt_flag(&g_tok, ctx, "constant", 1, 1) != 0;
     opts.collinear = parse_opt_flag(&g_tok, ctx, "collinear", 3, 0) == 1;
     if ((rc = parse_opts_unused(&g_tok, ctx))) return rc;

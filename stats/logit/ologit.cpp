@@ -20,6 +20,7 @@
 #include "kernel/estimation/est_results.h"
 #include "kernel/estimation/est_services.h"
 #include "kernel/estimation/ml.h"
+#include "kernel/estimation/robust.h"
 #include "kernel/expr/mathf.h"
 #include "kernel/fv/stripe.h"
 #include "kernel/fv/stripe_varlist.h"
@@ -149,7 +150,93 @@ int ologit_lnf(const ologit_model* d, const double* b, double* f, double* g, dou
     return g_break.pending;
 }
 
+void ologit_obs_scores(const ologit_model* d, const double* b, int t, double* s)
+{
+    const int p = d->p, K = d->K;
+    const double* cut = b + p;
+    for (int i = 0; i < K; i++) s[i] = 0;
+    const double* x = &d->x[(size_t)t * p];
+    double xb = d->off.empty() ? 0.0 : d->off[(size_t)t];
+    for (int j = 0; j < p; j++) xb += x[j] * b[j];
+    const dist F{d->logit};
+    const int c = d->y[(size_t)t];
+    const bool has_u = c < K - 1, has_l = c > 0;
+    const double u = has_u ? cut[c] - xb : 0, l = has_l ? cut[c - 1] - xb : 0;
+    double pr;
+    if (!has_l) pr = F.F(u);
+    else if (!has_u) pr = F.F(-l);
+    else pr = l > 0 ? F.F(-l) - F.F(-u) : F.F(u) - F.F(l);
+    if (pr > 0) {
+        if (has_u) s[c + 1] = F.f(u) / pr;
+        if (has_l) s[c] = -F.f(l) / pr;
+    } else if (has_u && has_l) {
+        // Both tails vanish: the nearer cut takes xb minus itself, the
+        // limit of its score.
+        if (std::fabs(u) <= std::fabs(l)) s[c + 1] = -u;
+        else s[c] = -l;
+    } else if (has_u) {
+        s[c + 1] = -u;
+    } else {
+        s[c] = -l;
+    }
+    for (int i = 1; i < K; i++) s[0] -= s[i];
+    if (p == 0) s[0] = 0;
+}
+
 namespace {
+
+// The robust variance V M V x n / (n - 1): V the model-based variance in H
+// (which receives the result), M the sum over observations or clusters of
+// the outer products of the weighted score rows, n the observations or
+// clusters.
+int robust_variance(const ologit_model* d, const std::vector<double>& cluster, const double* b, double* H,
+                    int* n_clust)
+{
+    const int p = d->p, K = d->K, k = p + K - 1, ms = g_set.matsize;
+    std::vector<double> M((size_t)k * k, 0), G((size_t)k, 0), s((size_t)K);
+    std::vector<int> order((size_t)d->n);
+    for (int t = 0; t < d->n; t++) order[(size_t)t] = t;
+    if (!cluster.empty())
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int c) { return cluster[(size_t)a] < cluster[(size_t)c]; });
+    int groups = 0;
+    for (size_t a = 0; a < order.size();) {
+        size_t e = a;
+        std::fill(G.begin(), G.end(), 0);
+        do {
+            const int t = order[e];
+            ologit_obs_scores(d, b, t, s.data());
+            const double w = d->w.empty() ? 1.0 : d->w[(size_t)t];
+            for (int j = 0; j < p; j++) G[(size_t)j] += w * s[0] * d->x[(size_t)t * p + j];
+            for (int i = 1; i < K; i++) G[(size_t)(p + i - 1)] += w * s[(size_t)i];
+            e++;
+        } while (e < order.size() && !cluster.empty() && cluster[(size_t)order[e]] == cluster[(size_t)order[a]]);
+        for (int i = 0; i < k; i++)
+            for (int j = 0; j < k; j++) M[(size_t)i * k + j] += G[(size_t)i] * G[(size_t)j];
+        groups++;
+        a = e;
+        if (int rc = poll_step()) return rc;
+    }
+    *n_clust = groups;
+    const double c = groups > 1 ? (double)groups / (groups - 1) : 1.0;
+    std::vector<double> VM((size_t)k * k, 0);
+    for (int i = 0; i < k; i++)
+        for (int l = 0; l < k; l++) {
+            const double v = H[(size_t)i * ms + l];
+            if (v == 0) continue;
+            for (int j = 0; j < k; j++) VM[(size_t)i * k + j] += v * M[(size_t)l * k + j];
+        }
+    std::vector<double> out((size_t)k * k, 0);
+    for (int i = 0; i < k; i++)
+        for (int j = 0; j < k; j++) {
+            double v = 0;
+            for (int l = 0; l < k; l++) v += VM[(size_t)i * k + l] * H[(size_t)l * ms + j];
+            out[(size_t)i * k + j] = c * v;
+        }
+    for (int i = 0; i < k; i++)
+        for (int j = 0; j < k; j++) H[(size_t)i * ms + j] = out[(size_t)i * k + j];
+    return 0;
+}
 
 int ologit_ml_eval(ml_opts* opts, const double* b, double* f, double* g, double* H, int request)
 {
@@ -167,7 +254,7 @@ const char* vname(int v)
 
 // Posts the results of a converged (or stopped) fit on the work arrays.
 int post(parse_ctx* ctx, ml_opts* opts, const ologit_model* d, const ologit_state* st, double* b, double* H,
-         const std::vector<double>& means)
+         const std::vector<double>& means, const ologit_extras* ex, int n_clust)
 {
     const int p = d->p, k = p + d->K - 1, ms = g_set.matsize;
     est_clear_all(0);
@@ -190,9 +277,11 @@ int post(parse_ctx* ctx, ml_opts* opts, const ologit_model* d, const ologit_stat
     while (void* old = nobj_find_quiet("oprobit", NK_EST_RESULT)) nobj_free(old);
     if (!nobj_create_copy("oprobit", NK_EST_RESULT, k, (int)sizeof *st, 6, -1, st)) return rc_message(RC_NO_MEMORY);
     est_post_ml_stats(ctx, opts->N, p, -1, opts->offset, opts->state, opts->ll_0, opts->ll, MISSING_DOT, 0);
-    if (opts->offset && p > 0) {
+    if ((opts->offset || ex->robust) && p > 0) {
         // With an offset the likelihood-ratio test against the constant-only
-        // model does not test the covariates: a Wald test of them does.
+        // model does not test the covariates, and under the robust variance
+        // the likelihood is not the criterion of the test: a Wald test of
+        // the covariates replaces it.
         std::vector<int> cuts;
         for (int j = p; j < k; j++) cuts.push_back(j);
         cuts.push_back(-1);
@@ -207,6 +296,15 @@ int post(parse_ctx* ctx, ml_opts* opts, const ologit_model* d, const ologit_stat
         mat_cur_kind = saved;
         est_post_wald(rank, chi2);
     }
+    if (ex->robust) {
+        if (ex->cluster_var) {
+            if ((rc = res_set_e_clustvar(ds_current->names[ex->cluster_var - 1])) || (rc = res_set_e_n_clust(n_clust)))
+                return rc;
+        }
+        if ((rc = res_set_e_macro("vce", ex->cluster_var ? "cluster" : "robust", RES_VISIBLE)) ||
+            (rc = res_set_e_vcetype("Robust")))
+            return rc;
+    }
     std::vector<double> cat(st->values, st->values + d->K);
     res_set_e_scalar("k_cat", d->K, RES_VISIBLE);
     return logit_post_e_row("cat", cat);
@@ -214,13 +312,13 @@ int post(parse_ctx* ctx, ml_opts* opts, const ologit_model* d, const ologit_stat
 
 }  // namespace
 
-int ologit_fit(parse_ctx* ctx, ml_opts* opts, int logit)
+int ologit_fit(parse_ctx* ctx, ml_opts* opts, int logit, const ologit_extras* ex)
 {
     ologit_model d;
     d.logit = logit;
     d.p = ctx->nvars - 1;
     const bool weighted = ctx->exp_given && ctx->weight_type != WGT_NONE && res_sample_weight > 0;
-    std::vector<double> values, counts, yv;
+    std::vector<double> values, counts, yv, cluster;
     std::vector<int64_t> obs;
     double sumw = 0;
     int rc;
@@ -241,6 +339,7 @@ int ologit_fit(parse_ctx* ctx, ml_opts* opts, int logit)
         sumw += w;
         obs.push_back(o);
         yv.push_back(y);
+        if (ex->cluster_var) cluster.push_back(ds_get_num(o, ds_current, ex->cluster_var));
     }
     d.K = (int)values.size();
     if (d.K < 2) return rc_message(RC_TOO_FEW_CATEGORIES);
@@ -302,7 +401,23 @@ int ologit_fit(parse_ctx* ctx, ml_opts* opts, int logit)
             rc = ologit_lnf(&d, b, &f, gg.data(), HH.data(), 1, 0, &n_cd);
             opts->n_cdf = n_cd;
         }
-        if (!rc) rc = post(ctx, opts, &d, &st, b, H, means);
+        int n_clust = 0;
+        if (!rc && ex->robust) rc = robust_variance(&d, cluster, b, H, &n_clust);
+        if (!rc) rc = post(ctx, opts, &d, &st, b, H, means, ex, n_clust);
+        if (!rc && ex->score_text && ex->score_text[0]) {
+            // Scores at the estimates, in the observations of the sample.
+            int first = 0;
+            rc = score_vars_opt(ctx, ex->score_text, d.K, 0, 1, &first);
+            if (!rc) {
+                ds_note_vars_added(first + d.K - 1);
+                est_post_scorevars(first, d.K);
+                std::vector<double> sc((size_t)d.K);
+                for (int t = 0; t < d.n; t++) {
+                    ologit_obs_scores(&d, b, t, sc.data());
+                    for (int i = 0; i < d.K; i++) ds_put_num(sc[(size_t)i], obs[(size_t)t], ds_current, first + i);
+                }
+            }
+        }
     }
     mem_free(b);
     mem_free(g);

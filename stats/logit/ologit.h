@@ -51,9 +51,21 @@ int ologit_lnf(const ologit_model* d, const double* b, double* f, double* g, dou
 // proportions props (K of them): K - 1 values.
 std::vector<double> ologit_null_cuts(const std::vector<double>& props, int logit);
 
+// What the command asks beyond the fit: robust variance, clusters and score
+// variables.
+struct ologit_extras {
+    int robust = 0;                    // robust variance from the scores
+    int cluster_var = 0;               // cluster variable (0 none)
+    const char* score_text = nullptr;  // score() text: stub* or K names, null none
+};
+
+// The K scores of observation t at b: s[0] = d ln p / d xb (minus the sum of
+// the cut scores), s[i] = d ln p / d cut_i for i = 1 .. K - 1.
+void ologit_obs_scores(const ologit_model* d, const double* b, int t, double* s);
+
 // Fits the ordered model of ctx (marked sample, collinear covariates
 // dropped) and posts the results. 0 or a return code.
-int ologit_fit(parse_ctx* ctx, ml_opts* opts, int logit);
+int ologit_fit(parse_ctx* ctx, ml_opts* opts, int logit, const ologit_extras* ex);
 
 // Header, coefficient table with the cut points, the completely-determined
 // note and (table) the probability table. 0, 430 when the fit did not

@@ -146,7 +146,7 @@ int stats_cmd_ologit(int logit)
     ctx->weight_elem = ELEM_OPTIONAL;
     ctx->options_elem = ELEM_OPTIONAL;
     ctx->by_elem = ELEM_OPTIONAL;
-    ctx->weight_types = WGT_FWEIGHT | WGT_AWEIGHT | WGT_IWEIGHT;
+    ctx->weight_types = WGT_FWEIGHT | WGT_AWEIGHT | WGT_IWEIGHT | WGT_PWEIGHT;
     if ((rc = parse_command_line(ctx, &g_tok))) return rc;
     const bool have_list = ctx->varlist_given && ctx->nvars > 0;
     const bool by = g_parse_run.by_state != PARSE_BY_NONE;
@@ -160,10 +160,22 @@ int stats_cmd_ologit(int logit)
     const int odds = logit && parse_opt_flag(&g_tok, ctx, "or", 2, 0) == 1;
     if ((rc = parse_opt_level("level", ctx, 1))) return rc;
     if (have_list) {
+        // robust, cluster(); pweights imply robust and weigh as aweights.
+        int32_t cl = 0;
+        const int cluster_var = parse_opt_newvar(&g_tok, ctx, "cluster", 2, &cl, 1) == 1 ? cl : 0;
+        const bool pweighted = ctx->exp_given && ctx->weight_type == WGT_PWEIGHT;
+        ologit_extras ex;
+        ex.robust = parse_opt_flag(&g_tok, ctx, "robust", 1, 0) == 1 || cluster_var || pweighted;
+        ex.cluster_var = cluster_var;
+        if (pweighted) ctx->weight_type = WGT_AWEIGHT;
+        char score[1651] = "";
+        parse_opt_text_short(2, "score", &g_tok, ctx, score, sizeof score);
+        ex.score_text = score;
         ml_opts opts;
         ml_opts_init(&opts);
         opts.log = 1;
         if ((rc = ml_opts_parse(&opts, 3))) return rc;
+        if (!opts.crittype_given) ml_crittype_robust(opts.crittype, ex.robust);
         if ((rc = parse_opts_unused(&g_tok, ctx))) return rc;
         parse_weight_note(ctx, WGT_FWEIGHT);
         opts.ctx = ctx;
@@ -171,13 +183,13 @@ int stats_cmd_ologit(int logit)
         opts.cons = 0;
         opts.weighted = ctx->exp_given && ctx->weight_type != WGT_NONE;
         opts.nonfreq_weights = opts.weighted && ctx->weight_type_base != WGT_FWEIGHT;
-        if ((rc = res_mark_sample(ctx, 1, 0, opts.offset, 0, 0))) return est_rc_filter(rc);
+        if ((rc = res_mark_sample(ctx, 1, 0, opts.offset, 0, cluster_var))) return est_rc_filter(rc);
         if (ctx->nvars >= 2) {
             if ((rc = est_sample_prepare(&opts, 1, nullptr, 1))) return est_rc_filter(rc < 0 ? -RC_NO_OBS : rc);
         } else {
             est_clear_all(0);
         }
-        if ((rc = ologit_fit(ctx, &opts, logit))) {
+        if ((rc = ologit_fit(ctx, &opts, logit, &ex))) {
             est_clear_all(0);
             return est_rc_filter(rc);
         }
