@@ -216,6 +216,13 @@ enum {
     RC_INTERNAL_ESAMPLE_TYPE = 9222,  // the estimation-sample marker has the wrong type
     RC_INTERNAL_SYSTEM = 9255,        // the dataset store's system call failed
     RC_INTERNAL_NO_BLOCK = 9270,      // a label block could not be had
+    RC_INTERNAL_MV_COLS = 9320,       // contrast rows of a term and its error term disagree in columns
+    RC_INTERNAL_MV_SHAPES = 9322,     // the shapes of E, B, L or the transformation disagree
+    RC_INTERNAL_MV_EIGEN = 9323,      // the eigen routine failed on the whitened hypothesis
+    RC_INTERNAL_MV_EIGEN_ERRTERM = 9324,  // the same against an error term
+    RC_INTERNAL_MV_NO_ROOT = 9327,    // a multivariate test has no positive eigenvalue
+    RC_INTERNAL_MV_EIGEN_SUM = 9329,  // the eigen routine failed on E + H
+    RC_INTERNAL_MV_TRANSFORM = 9330,  // the transformation's columns differ from the responses
     RC_INTERNAL_HANDLE = 9443,        // a file handle vanished during a read
     RC_INTERNAL_TOBIT_NULL = 9477,    // the constant-only model did not converge
     RC_INTERNAL_EIGEN = 9507,         // the eigen routine reported an error
