@@ -9,11 +9,15 @@
 #include "kernel/base/breakctl.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
+#include "kernel/estimation/esample.h"
+#include "kernel/estimation/est_results.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/lang/varlist.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
+#include "kernel/system/results.h"
 #include "kernel/system/settings.h"
 
 namespace {
@@ -180,4 +184,31 @@ int robust_score_opt(parse_ctx* ctx, const char* name, int min)
     if (!got) return -RC_NO_MEMORY;
     if (g_parse_run.by_state != PARSE_BY_NONE && !g_parse_run.by_last_group) return 0;
     return score_var_named(buf);
+}
+
+int est_fit_line_parse(int weights, bool ts, bool* have_list)
+{
+    parse_ctx* ctx = &g_parse;
+    *have_list = false;
+    res_clear_r();
+    est_legacy_clear();
+    int rc = res_esample_var();
+    if (rc) return rc;
+    ctx->varlist_elem = ELEM_OPTIONAL;
+    ctx->existing_vars = 1;
+    ctx->fv_elem = 3;
+    ctx->ts_elem = ts ? ELEM_OPTIONAL : ELEM_REFUSED;
+    ctx->exp_elem = ELEM_REFUSED;
+    ctx->using_elem = ELEM_REFUSED;
+    ctx->weight_elem = ELEM_OPTIONAL;
+    ctx->options_elem = ELEM_OPTIONAL;
+    ctx->by_elem = ELEM_OPTIONAL;
+    ctx->weight_types = weights;
+    if ((rc = parse_command_line(ctx, &g_tok))) return rc;
+    *have_list = ctx->varlist_given && ctx->nvars > 0;
+    if (g_parse_run.by_state != PARSE_BY_NONE) {
+        if (!*have_list) return rc_message(RC_BY);
+        parse_opts_clear(ctx);
+    }
+    return 0;
 }

@@ -17,6 +17,15 @@ struct parse_ctx;
 // the variable list's return code.
 int est_opt_varname(const char* name, int min, int32_t* var);
 
+// Reads the command line of an estimation command that fits a model on a
+// varlist of existing variables (factor variables allowed) or, without one,
+// replays its results: r() and the legacy results are cleared and the
+// estimation-sample variable set up first. ts: time-series operators are
+// allowed; weights: the weight types allowed. Under by, a replay is refused
+// with RC_BY and the options are cleared (they were read for the first
+// group). *have_list: a varlist was given. 0 or the return code.
+int est_fit_line_parse(int weights, bool ts, bool* have_list);
+
 // Reads the display options from ctx's options (the shared tokenizer).
 // explicit_defaults: flags not given become vsquish, allbaselevels,
 // baselevels, coeflegend, selegend 0 and emptycells, omitted, lstretch 1;

@@ -83,27 +83,11 @@ int est_cmd_logit(int arg)
 {
     const int is_logit = arg == 1;
     parse_ctx* ctx = &g_parse;
-    res_clear_r();
-    est_legacy_clear();
-    int rc = res_esample_var();
+    int weights = WGT_FWEIGHT | WGT_PWEIGHT | WGT_IWEIGHT;
+    if (kern_version < VERSION_NO_AWEIGHT) weights |= WGT_AWEIGHT;
+    bool have_list = false;
+    int rc = est_fit_line_parse(weights, true, &have_list);
     if (rc) return rc;
-    ctx->varlist_elem = ELEM_OPTIONAL;
-    ctx->existing_vars = 1;
-    ctx->fv_elem = 3;
-    ctx->ts_elem = ELEM_OPTIONAL;
-    ctx->exp_elem = ELEM_REFUSED;
-    ctx->using_elem = ELEM_REFUSED;
-    ctx->weight_elem = ELEM_OPTIONAL;
-    ctx->options_elem = ELEM_OPTIONAL;
-    ctx->by_elem = ELEM_OPTIONAL;
-    ctx->weight_types = WGT_FWEIGHT | WGT_PWEIGHT | WGT_IWEIGHT;
-    if (kern_version < VERSION_NO_AWEIGHT) ctx->weight_types |= WGT_AWEIGHT;
-    if ((rc = parse_command_line(ctx, &g_tok))) return rc;
-    const bool have_list = ctx->varlist_given && ctx->nvars > 0;
-    if (g_parse_run.by_state != PARSE_BY_NONE) {
-        if (!have_list) return rc_message(RC_BY);
-        parse_opts_clear(ctx);
-    }
     display_opts d;
     if ((rc = read_display_opts(is_logit, &d))) return rc;
     if (have_list) return fit(is_logit, &d);

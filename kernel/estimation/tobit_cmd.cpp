@@ -75,27 +75,10 @@ int est_cmd_tobit(int arg)
 {
     const int is_tobit = arg == 1;
     parse_ctx* ctx = &g_parse;
-    res_clear_r();
-    est_legacy_clear();
-    int rc = res_esample_var();
+    bool have_list = false;
+    int rc = est_fit_line_parse(WGT_AWEIGHT | WGT_FWEIGHT | WGT_IWEIGHT, true, &have_list);
     if (rc) return rc;
-    ctx->varlist_elem = ELEM_OPTIONAL;
-    ctx->existing_vars = 1;
-    ctx->fv_elem = 3;
-    ctx->ts_elem = ELEM_OPTIONAL;
-    ctx->exp_elem = ELEM_REFUSED;
-    ctx->using_elem = ELEM_REFUSED;
-    ctx->weight_elem = ELEM_OPTIONAL;
-    ctx->options_elem = ELEM_OPTIONAL;
-    ctx->by_elem = ELEM_OPTIONAL;
-    ctx->weight_types = WGT_AWEIGHT | WGT_FWEIGHT | WGT_IWEIGHT;
-    if ((rc = parse_command_line(ctx, &g_tok))) return rc;
-    const bool have_list = ctx->varlist_given && ctx->nvars > 0;
     const bool by = g_parse_run.by_state != PARSE_BY_NONE;
-    if (by) {
-        if (!have_list) return rc_message(RC_BY);
-        parse_opts_clear(ctx);
-    }
     if (!by || g_parse_run.by_state == PARSE_BY_FIRST) g_tobit.not_converged = 0;
     const int coef = parse_opt_flag(&g_tok, ctx, "coef", 3, 1) != 0;
     if ((rc = parse_opt_level("level", ctx, 1))) return rc;

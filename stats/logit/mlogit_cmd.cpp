@@ -86,26 +86,9 @@ int fit(parse_ctx* ctx, int table, int rrr)
 int stats_cmd_mlogit(int)
 {
     parse_ctx* ctx = &g_parse;
-    res_clear_r();
-    est_legacy_clear();
-    int rc = res_esample_var();
+    bool have_list = false;
+    int rc = est_fit_line_parse(WGT_FWEIGHT | WGT_AWEIGHT | WGT_IWEIGHT | WGT_PWEIGHT, false, &have_list);
     if (rc) return rc;
-    ctx->varlist_elem = ELEM_OPTIONAL;
-    ctx->existing_vars = 1;
-    ctx->fv_elem = 3;
-    ctx->ts_elem = ELEM_REFUSED;
-    ctx->exp_elem = ELEM_REFUSED;
-    ctx->using_elem = ELEM_REFUSED;
-    ctx->weight_elem = ELEM_OPTIONAL;
-    ctx->options_elem = ELEM_OPTIONAL;
-    ctx->by_elem = ELEM_OPTIONAL;
-    ctx->weight_types = WGT_FWEIGHT | WGT_AWEIGHT | WGT_IWEIGHT | WGT_PWEIGHT;
-    if ((rc = parse_command_line(ctx, &g_tok))) return rc;
-    const bool have_list = ctx->varlist_given && ctx->nvars > 0;
-    if (g_parse_run.by_state != PARSE_BY_NONE) {
-        if (!have_list) return rc_message(RC_BY);
-        parse_opts_clear(ctx);
-    }
     if ((rc = parse_opt_level("level", ctx, 1))) return rc;
     const int table = parse_opt_flag(&g_tok, ctx, "table", 5, 1) != 0;
     const int rrr = parse_opt_flag(&g_tok, ctx, "rrr", 2, 0) == 1;

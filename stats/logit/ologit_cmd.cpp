@@ -133,27 +133,10 @@ int ologit_display(int coef, int table, int odds)
 int stats_cmd_ologit(int logit)
 {
     parse_ctx* ctx = &g_parse;
-    res_clear_r();
-    est_legacy_clear();
-    int rc = res_esample_var();
+    bool have_list = false;
+    int rc = est_fit_line_parse(WGT_FWEIGHT | WGT_AWEIGHT | WGT_IWEIGHT | WGT_PWEIGHT, false, &have_list);
     if (rc) return rc;
-    ctx->varlist_elem = ELEM_OPTIONAL;
-    ctx->existing_vars = 1;
-    ctx->fv_elem = 3;
-    ctx->ts_elem = ELEM_REFUSED;
-    ctx->exp_elem = ELEM_REFUSED;
-    ctx->using_elem = ELEM_REFUSED;
-    ctx->weight_elem = ELEM_OPTIONAL;
-    ctx->options_elem = ELEM_OPTIONAL;
-    ctx->by_elem = ELEM_OPTIONAL;
-    ctx->weight_types = WGT_FWEIGHT | WGT_AWEIGHT | WGT_IWEIGHT | WGT_PWEIGHT;
-    if ((rc = parse_command_line(ctx, &g_tok))) return rc;
-    const bool have_list = ctx->varlist_given && ctx->nvars > 0;
     const bool by = g_parse_run.by_state != PARSE_BY_NONE;
-    if (by) {
-        if (!have_list) return rc_message(RC_BY);
-        parse_opts_clear(ctx);
-    }
     if (!by || g_parse_run.by_state == PARSE_BY_FIRST) g_ologit.not_converged = 0;
     const int coef = parse_opt_flag(&g_tok, ctx, "coef", 3, 1) != 0;
     const int table = parse_opt_flag(&g_tok, ctx, "table", 1, 0) == 1;
