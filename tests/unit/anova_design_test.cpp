@@ -93,6 +93,25 @@ TEST_F(AnovaDesign, TermsCellsAndErrorLinksOfASlashList)
     yanova_design_free(d);
 }
 
+TEST_F(AnovaDesign, CellsAddedAfterAllTermsMoveTheLaterRecords)
+{
+    // The stripe builder appends every record first and then the cells.
+    anova_design* d = yanova_design_new(nullptr);
+    design_tables t = design_tables_of(d);
+    int a = add(t, {1}, {0}, 0, {});
+    add(t, {2}, {0}, 0, {});
+    float one = 1, two = 2;
+    EXPECT_EQ(design_add_cell(t, a, &one), 1);
+    EXPECT_EQ(design_add_cell(t, a, &two), 2);
+    design_ref r = design_ref_of(d);
+    const int b = term_at_position(r, 1);
+    EXPECT_EQ(b, a + 4 + 14 + 2 * 8);
+    EXPECT_EQ(term_nvars(d->chain, b), 1);
+    EXPECT_EQ(design_add_cell(t, b, &one), 3);
+    EXPECT_EQ(anova_chain_used(d->chain), 2 * 18 + 3 * 8 + 4);
+    yanova_design_free(d);
+}
+
 TEST_F(AnovaDesign, VariableUsedBothWaysAndBadKindByte)
 {
     anova_design* d = yanova_design_new(nullptr);
