@@ -266,6 +266,9 @@ int design_terms_from_stripe(design_tables& t, const matrix_stripe* s);
 int yanova_terms_from_regress(anova_design* d, char* buf, int buflen, int* aweight);
 // Stores the estimation-internal "VCE" again as a full k x k matrix.
 int yanova_full_vce(int k);
+// Accumulates X'X of the design's k columns (base levels included) over
+// e(sample) and stores G = VCE X'X as "H" (generator.cpp).
+int yanova_generator(const anova_design* d, int k);
 // A term set sized for the design.
 term_set* termset_new(const design_ref& d);
 

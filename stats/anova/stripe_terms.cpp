@@ -198,6 +198,7 @@ int yanova_terms_from_regress(anova_design* d, char* buf, int buflen, int* aweig
         if (reg && reg->N > 0) d->ymean = reg->sum_y / reg->N;
     }
     rc = yanova_full_vce(s->nel);
+    if (!rc) rc = yanova_generator(d, s->nel);
     if (rc) return rc;
     return poll_step();
 }
