@@ -348,3 +348,12 @@ void anova_table_row(char lines[ANOVA_LABEL_LINES][ANOVA_LABEL_BYTES], double df
 void anova_table_separator(int w);
 void anova_table_bottom(int w);
 void anova_table_blank_row();
+
+// ---- tests of terms after anova (term_test.cpp) ----
+// Tests the set's terms against the error set (the residual when empty):
+// prints the one-block table and posts r(ss), r(df), r(rss), r(df_r), r(F).
+int anova_test_terms(const anova_design* d, const term_set* test, const term_set* error);
+// The term-list text of a test after current anova results ("a b#c / d, ...").
+// Sets *no_terms when the text names no term (the caller then runs its
+// general test). 0 or 198, 111, 147, 301, 909.
+int anova_test_text(const char* text, bool* no_terms);

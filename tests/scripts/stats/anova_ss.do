@@ -113,6 +113,30 @@ assert reldif(e(F_6), 3.9143262900963314) < 1e-9
 assert e(df_7) == 4
 assert reldif(e(ss_7), 2.0225875313648722) < 1e-9
 assert reldif(e(F_7), 0.48649836112799671) < 1e-9
+quietly _regress y i.b i.a c.x
+quietly _reg_to_anova, buildit
+quietly _anovatest a c.x
+assert r(df) == 3
+assert reldif(r(ss), 212.08236884447777) < 1e-9
+assert reldif(r(F),  32.93307380254371) < 1e-9
+assert reldif(r(rss), e(rss)) < 1e-12
+assert r(df_r) == e(df_r)
+quietly _regress y i.a##i.b
+quietly _reg_to_anova, buildit
+quietly _anovatest b#a
+assert r(df) == 4
+assert reldif(r(ss), 27.060428527256335) < 1e-9
+assert reldif(r(F), 3.0291515386677017) < 1e-9
+assert reldif(r(rss), e(rss)) < 1e-12
+assert r(df_r) == e(df_r)
+quietly _regress y i.a i.b i.c i.a#i.b i.a#i.c i.b#i.c i.a#i.b#i.c
+quietly _reg_to_anova, buildit
+quietly _anovatest c#b#a
+assert r(df) == 4
+assert reldif(r(ss), 2.0225875313648771) < 1e-9
+assert reldif(r(F), 0.48649836112799788) < 1e-9
+assert reldif(r(rss), e(rss)) < 1e-12
+assert r(df_r) == e(df_r)
 quietly _regress y i.a##i.b [fweight=w]
 quietly _reg_to_anova, buildit
 assert e(N) == 143

@@ -63,6 +63,30 @@ check("i.a##i.b", y ~ a * b, c("a", "b", "a:b"))
 check("i.b i.a c.x", y ~ b + a + x, c("b", "a", "x"))
 check("i.a i.b i.c i.a#i.b i.a#i.c i.b#i.c i.a#i.b#i.c", y ~ a * b * c,
       c("a", "b", "c", "a:b", "a:c", "b:c", "a:b:c"))
+# Joint tests of several terms after anova: the rise in the residual sum of
+# squares when the terms' sum-to-zero columns leave the model.
+joint <- function(varlist, formula, typed, drop) {
+  fit <- lm(formula, data = d)
+  X <- model.matrix(fit)
+  asgn <- attr(X, "assign")
+  labels <- attr(terms(fit), "term.labels")
+  gone <- asgn %in% match(drop, labels)
+  fit0 <- lm(d$y ~ X[, !gone] - 1)
+  ss <- sum(resid(fit0)^2) - sum(resid(fit)^2)
+  df <- sum(gone)
+  F <- (ss / df) / (sum(resid(fit)^2) / fit$df.residual)
+  out <<- c(out, sprintf("quietly _regress y %s", varlist), "quietly _reg_to_anova, buildit",
+            sprintf("quietly _anovatest %s", typed),
+            sprintf("assert r(df) == %d", df),
+            sprintf("assert reldif(r(ss), %s) < 1e-9", num(ss)),
+            sprintf("assert reldif(r(F), %s) < 1e-9", num(F)),
+            "assert reldif(r(rss), e(rss)) < 1e-12",
+            "assert r(df_r) == e(df_r)")
+}
+# (Terms that no other model term contains, so both sides test the same rows.)
+joint("i.b i.a c.x", y ~ b + a + x, "a c.x", c("a", "x"))
+joint("i.a##i.b", y ~ a * b, "b#a", c("a:b"))
+joint("i.a i.b i.c i.a#i.b i.a#i.c i.b#i.c i.a#i.b#i.c", y ~ a * b * c, "c#b#a", c("a:b:c"))
 # Frequency weights: the data with every row repeated w times.
 check("i.a##i.b [fweight=w]", y ~ a * b, c("a", "b", "a:b"), data = d[rep(seq_len(nrow(d)), d$w), ])
 # Analytic weights enter rescaled to mean 1.
