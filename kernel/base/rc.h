@@ -44,6 +44,13 @@ enum {
     RC_TOO_MANY_VALUES = 134,     // too many values
     RC_WEIGHTED = 135,            // not possible with weighted data
     RC_REPLACE_TOO_LONG = 136,    // a replacement text too long
+    RC_REPEATED_CAT_VAR = 140,    // repeated categorical variable in term
+    RC_REPEATED_TERM = 141,       // repeated term
+    RC_UNCLASSIFIED = 143,        // variable left unclassified
+    RC_CLASSIFIED_TWICE = 144,    // variable classified inconsistently
+    RC_TERM_TOO_MANY_VARS = 145,  // term contains more than 8 variables
+    RC_TERMS_FULL = 146,          // too many terms or cells for the design buffer
+    RC_TERM_NOT_IN_MODEL = 147,   // term not in model
     RC_TOO_FEW_CATEGORIES = 148,  // too few categories
     RC_TOO_MANY_CATEGORIES = 149, // too many categories
     RC_NOT_RCLASS = 151,          // non r-class program may not set r()

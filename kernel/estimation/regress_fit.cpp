@@ -15,6 +15,7 @@
 #include "kernel/data/dataset.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/estimation/regress.h"
+#include "kernel/estimation/estfun.h"
 #include "kernel/estimation/robust.h"
 #include "kernel/estimation/xpx.h"
 #include "kernel/expr/math/comp_sum.h"
@@ -39,8 +40,6 @@ namespace {
 
 const double kFvSweepTol = 1e-8;              // relative pivot tolerance of the column-map sweep
 const double kCholeskyEps = 1.176836507e-16;  // Cholesky pivot threshold per row
-const double kCleanTol = 1e-10;               // distance below which an entry of H becomes an integer
-const double kCleanMax = 32000;               // integers cleaned are below this magnitude
 const char kNoteTail[] = " omitted because of collinearity";
 const int kRcMatsize = 908;                  // a dimension exceeds matsize
 const int kRcNoRoom = 909;                   // work memory refused
@@ -86,17 +85,6 @@ void note_plain(parse_ctx* ctx, int j, int k)
     out_msg_class = OUT_TEXT;
     out_print_qmrk(text);
     out_msg_class = saved;
-}
-
-// Replaces entries near an integer of small magnitude by that integer.
-void clean_near_integers(double* a, int ms, int n)
-{
-    for (int i = 0; i < n; i++)
-        for (int j = 0; j < n; j++) {
-            double& x = a[(size_t)i * ms + j];
-            const double r = std::round(x);
-            if (std::fabs(r) < kCleanMax && std::fabs(x - r) < kCleanTol) x = r;
-        }
 }
 
 // The swept block (W[2..last]) becomes "VCE" and W[0..c-1] receives the
@@ -226,21 +214,9 @@ int est_form_H(double* W, int n)
     matrix_handle h, l;
     if (n <= 0 || !mat_lookup("H", &h) || !mat_lookup("L", &l)) return 0;
     if (h.rows < n || l.rows < n || n > ms) return RC_INTERNAL_BAD_VCE;
-    std::vector<double> hv((size_t)n * n), lv((size_t)n * n);
-    for (int i = 0; i < n; i++)
-        for (int j = 0; j < n; j++) {
-            hv[(size_t)i * n + j] = mat_get(&h, i, j);
-            lv[(size_t)i * n + j] = mat_get(&l, i, j);
-        }
-    for (int i = 0; i < n; i++) {
-        if (poll()) return 1;
-        for (int j = 0; j < n; j++) {
-            double s = 0;
-            for (int m = 0; m < n; m++) s += hv[(size_t)i * n + m] * lv[(size_t)m * n + j];
-            W[(size_t)i * ms + j] = s;
-        }
-    }
-    clean_near_integers(W, ms, n);
+    int rc = est_matmul(W, &h, &l, n);
+    if (!rc) rc = est_snap_integers(W, n - 1);
+    if (rc) return rc;
     if (!mat_store("H", MAT_SPARSE, W, ms, 0, 0, n - 1, n - 1)) return store_failed();
     mat_drop_kind(mat_cur_kind, "L");
     return g_break.pending ? 1 : 0;

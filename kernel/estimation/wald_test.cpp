@@ -25,6 +25,7 @@
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
+#include "stats/anova/anova.h"
 
 namespace {
 
@@ -384,8 +385,13 @@ int est_wald_test(int arg, int klass, char* text)
     matrix_handle hv;
     if (!est_internal("VCE", &hv)) return rc_message(321);
     if (!generic && form != HYP_FORM_EQUATION) {
-        out_qmrkf("{err}tests of anova terms are not available\n");  // not built: anova designs
-        return 199;
+        if (klass != EST_CLASS_ANOVA_REG) {
+            out_qmrkf("{err}tests of anova terms are not available\n");  // not built: version-10 anova designs
+            return 199;
+        }
+        bool no_terms = false;
+        int rc = anova_test_text(text, &no_terms);
+        if (rc || !no_terms) return rc;
     }
     if (klass == EST_CLASS_ANOVA10 || klass == EST_CLASS_MANOVA10 ||
         (arg == 1 && (klass == EST_CLASS_ANOVA_REG || klass == EST_CLASS_MANOVA))) {

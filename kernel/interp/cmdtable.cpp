@@ -31,6 +31,7 @@
 #include "kernel/system/settings.h"
 #include "net/commands.h"
 #include "stats/commands.h"
+#include "stats/anova/commands.h"
 #include "stats/cluster/commands.h"
 #include "stats/factor/commands.h"
 #include "stats/fft/commands.h"
@@ -121,7 +122,7 @@ static const cmd_row rows_underscore[] = {
     {"_probit", 7, G_NONE, est_cmd_logit, 0},
     {"_recast", 7, G_NONE, ds_cmd_recast, 0},
     {"_regress", 8, G_NONE, est_cmd_regress, 0},
-    {"_reg_to_anova", 13, G_NONE, NOT_BUILT("_reg_to_anova")},
+    {"_reg_to_anova", 13, G_NONE, anova_cmd_reg_to_anova, 0},
     {"_rename", 7, G_NONE, ds_cmd_rename, 0},
     {"_return", 4, G_NONE, cmd_return_internal, 0},
     {"_ROBUST", 7, G_NONE, est_cmd_robust, 0},

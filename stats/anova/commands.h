@@ -1,0 +1,4 @@
+// Handlers of the anova and manova commands under stats/anova/.
+#pragma once
+
+int anova_cmd_reg_to_anova(int arg);  // _reg_to_anova

@@ -1,0 +1,278 @@
+// Tests of model terms after anova: the term lists typed after the test
+// command (tested terms, optionally "/" and error terms) read into term sets,
+// and their partial test printed as a one-block ANOVA table with the results
+// left in r() and the legacy values.
+#include "stats/anova/anova.h"
+
+#include "kernel/base/alloc.h"
+#include "kernel/base/missing.h"
+#include "kernel/base/nobj.h"
+#include "kernel/base/poll.h"
+#include "kernel/base/rc.h"
+#include "kernel/data/var_abbrev.h"
+#include "kernel/estimation/est_results.h"
+#include "kernel/fv/stripe.h"
+#include "kernel/matrix/matrix_store.h"
+#include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
+#include "kernel/system/results.h"
+#include "kernel/system/settings.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The tokens of a test text: words and the one-character operators.
+std::vector<std::string> tokens_of(const char* text)
+{
+    std::vector<std::string> out;
+    const char* p = text;
+    while (*p) {
+        if (*p == ' ' || *p == '\t') {
+            p++;
+            continue;
+        }
+        if (std::strchr("/#|,=%", *p)) {
+            out.emplace_back(1, *p++);
+            continue;
+        }
+        const char* s = p;
+        while (*p && !std::strchr(" \t/#|,=%", *p)) p++;
+        out.emplace_back(s, (size_t)(p - s));
+    }
+    return out;
+}
+
+bool reserved(const std::string& t)
+{
+    return t == "with" || t == "using" || t == "if" || t == "in" || t == "%" || t == "=" || t == ",";
+}
+
+bool terminator(const std::vector<std::string>& tk, size_t i)
+{
+    return i >= tk.size() || tk[i] == "/" || reserved(tk[i]);
+}
+
+// Position of a variable in the "vns" stripe: exact name, else a unique
+// abbreviation; minus 111 after its message.
+int lookup(const char* name)
+{
+    const matrix_stripe* s = stripe_find(STRIPE_EST, "vns");
+    const size_t len = std::strlen(name);
+    int found = -1, count = 0;
+    for (int i = 0; s && i < s->nel; i++) {
+        const stripe_term* t = s->slots[i].el ? s->slots[i].el->term : nullptr;
+        if (!t || t->kind != STRIPE_PLAIN) continue;
+        const char* vn = ((const stripe_pterm*)t->detail)->name;
+        if (std::strcmp(vn, name) == 0) return i;
+        if (std::strncmp(vn, name, len) == 0) {
+            found = i;
+            count++;
+        }
+    }
+    if (count == 1) return found;
+    if (count > 1) return -rc_phrase_message(name, RC_PH_AMBIGUOUS, RC_NOT_FOUND);
+    out_qmrkf("{err}anova variable %s not found\n", name);
+    return -RC_NOT_FOUND;
+}
+
+// Reads the terms from tk[*i] up to a terminator into t, then completes and
+// resolves the set against the design.
+int read_terms(const std::vector<std::string>& tk, size_t* i, term_set* t, const design_ref& d)
+{
+    if (terminator(tk, *i)) return rc_message(RC_SYNTAX);
+    int n = 0;
+    t->nterms = 0;
+    while (!terminator(tk, *i)) {
+        for (;;) {
+            std::string w = tk[(*i)++];
+            uint8_t cont = 0;
+            if (w.size() > 2 && (w.compare(0, 2, "i.") == 0 || w.compare(0, 2, "c.") == 0)) {
+                cont = w[0] == 'c';
+                w = w.substr(2);
+            }
+            const int pos = lookup(w.c_str());
+            if (pos < 0) return -pos;
+            if (n >= t->cap) return rc_message(RC_MATSIZE);
+            t->entries[n] = (int16_t)pos;
+            t->cflags[n] = cont;
+            t->ops[n] = TERM_OP_NONE;
+            n++;
+            if (*i < tk.size() && (tk[*i] == "#" || tk[*i] == "|")) {
+                t->ops[n - 1] = tk[*i] == "#" ? TERM_OP_CROSS : TERM_OP_NEST;
+                (*i)++;
+                if (terminator(tk, *i)) return rc_message(RC_SYNTAX);
+                continue;
+            }
+            break;
+        }
+        t->ends[t->nterms++] = n;
+    }
+    int rc = termset_finish(t);
+    if (!rc) rc = termset_resolve(t, d);
+    return rc == RC_TERM_NOT_IN_MODEL ? rc_message(rc) : rc;
+}
+
+// Label of a set: names abbreviated to 11, joined by their operators, terms
+// separated by blanks, wrapped over four lines of 24 with "etc.".
+int set_label(const anova_design* d, const term_set* t, char lines[ANOVA_LABEL_LINES][ANOVA_LABEL_BYTES])
+{
+    for (int i = 0; i < ANOVA_LABEL_LINES; i++) lines[i][0] = 0;
+    const int N = t->nterms > 0 ? t->ends[t->nterms - 1] : 0;
+    int line = 0, term = 0;
+    bool full = false;
+    for (int v = 0; v < N && !full; v++) {
+        while (term < t->nterms && v >= t->ends[term]) term++;
+        const bool last_of_term = v + 1 == t->ends[term];
+        std::string name = var_name_abbrev(anova_var_name(d, t->entries[v]).c_str(), 11);
+        std::string follow;
+        if (!last_of_term) follow = t->ops[v] == TERM_OP_NEST ? "|" : "#";
+        else if (v + 1 < N) follow = " ";
+        const int len = (int)std::strlen(lines[line]);
+        if (len + (int)name.size() + (last_of_term ? 0 : 1) > 24) {
+            if (len > 0 && lines[line][len - 1] == ' ') lines[line][len - 1] = 0;
+            if (line + 1 >= ANOVA_LABEL_LINES) {
+                std::snprintf(lines[ANOVA_LABEL_LINES - 1], ANOVA_LABEL_BYTES, "etc.");
+                full = true;
+                break;
+            }
+            line++;
+        }
+        std::string add = name + follow;
+        std::strncat(lines[line], add.c_str(), ANOVA_LABEL_BYTES - 1 - std::strlen(lines[line]));
+    }
+    int longest = 0;
+    for (int i = 0; i < ANOVA_LABEL_LINES; i++)
+        if ((int)std::strlen(lines[i]) > longest) longest = (int)std::strlen(lines[i]);
+    return longest;
+}
+
+// ss, df (and F against mse) of a set's partial hypothesis.
+int set_test(const anova_design* d, const term_set* t, double mse, double* ss, double* F, int* df)
+{
+    const int ms = g_set.matsize;
+    std::vector<int> A((size_t)ms + 1);
+    double* W = (double*)mem_alloc(sizeof(double) * (size_t)ms * (size_t)ms);
+    if (!W) return rc_message(RC_OS_MEMORY);
+    const int saved = mat_cur_kind;
+    mat_cur_kind = NK_EST_RESULT;
+    int nA = 0;
+    int rc = term_hypothesis(design_ref_of(d), t, &nA, A.data(), W);
+    mem_free(W);
+    if (!rc) rc = hypothesis_wald_ss(d->form, ss, F, df, mse);
+    mat_cur_kind = saved;
+    if (!rc && !(*df >= 1 && mse > 0)) *F = MISSING_DOT;
+    return rc;
+}
+
+}  // namespace
+
+int anova_test_terms(const anova_design* d, const term_set* test, const term_set* error)
+{
+    if (test->nterms == 0) return 0;
+    const regress_record* rp = est_regress();
+    if (!rp) return rc_message(RC_NO_ESTIMATES);
+    const regress_record reg = *rp;
+    const double mse = reg.df_r > 0 ? reg.rss / reg.df_r : 0.0;
+    double ss, F;
+    int df;
+    int rc = set_test(d, test, mse, &ss, &F, &df);
+    if (rc) return rc;
+    double ssden = reg.rss, dfden = reg.df_r;
+    const bool has_error = error->nterms > 0;
+    if (has_error) {
+        double Fe;
+        int dfe;
+        if ((rc = set_test(d, error, mse, &ssden, &Fe, &dfe))) return rc;
+        dfden = dfe;
+        F = df != 0 && dfden != 0 && ssden != 0 && !is_missing(ssden) && !is_missing(ss)
+                ? (ss / df) / (ssden / dfden)
+                : MISSING_DOT;
+    }
+    char tl[ANOVA_LABEL_LINES][ANOVA_LABEL_BYTES], el[ANOVA_LABEL_LINES][ANOVA_LABEL_BYTES];
+    int L = set_label(d, test, tl);
+    if (L < 11) L = 10;
+    if (has_error) {
+        const int Le = set_label(d, error, el);
+        if (Le > L) L = Le;
+    } else {
+        for (auto& l : el) l[0] = 0;
+        std::snprintf(el[0], ANOVA_LABEL_BYTES, "Residual");
+    }
+    if ((rc = poll_step())) return rc;
+    anova_table_header(1, L + 1);
+    if (g_break.pending) return RC_BREAK;
+    anova_table_row(tl, df, dfden, ss, F);
+    anova_table_row(el, dfden, 0, ssden, MISSING_DOT);
+    res_legacy[2] = ss;
+    res_legacy[3] = df;
+    res_legacy[4] = ssden;
+    res_legacy[5] = dfden;
+    res_legacy[6] = F;
+    const struct { const char* name; double v; } posts[] = {
+        {"ss", ss}, {"df", (double)df}, {"rss", ssden}, {"df_r", dfden}, {"F", F}};
+    for (auto& p : posts) {
+        res_drop_r_scalar(p.name);
+        res_set_r_scalar(p.v, p.name, RES_VISIBLE);
+    }
+    return poll_step();
+}
+
+int anova_test_text(const char* text, bool* no_terms)
+{
+    *no_terms = false;
+    std::vector<std::string> tk = tokens_of(text);
+    if (!tk.empty() && tk[0] == "/") return rc_message(RC_SYNTAX);
+    // Options after the comma: symbolic only.
+    size_t end = 0;
+    while (end < tk.size() && !reserved(tk[end])) end++;
+    bool symbolic = false;
+    if (end < tk.size()) {
+        if (tk[end] != ",") return rc_message(RC_SYNTAX);
+        for (size_t j = end + 1; j < tk.size(); j++) {
+            const std::string& o = tk[j];
+            if (!o.empty() && std::strncmp("symbolic", o.c_str(), o.size()) == 0 && o.size() <= 8) {
+                symbolic = true;
+            } else {
+                return rc_phrase_message(("option " + o).c_str(), RC_PH_NOT_ALLOWED, RC_SYNTAX);
+            }
+        }
+    }
+    // Where the error terms start.
+    size_t slash = 0;
+    while (slash < end && tk[slash] != "/") slash++;
+    const bool has_error = slash < end;
+    if (symbolic && has_error) return rc_message(RC_SYNTAX);
+    if (end == 0) {
+        *no_terms = true;
+        return 0;
+    }
+    if (symbolic) {
+        // The symbolic form of a term test is not part of this build.
+        return cmd_not_built("_anovatest, symbolic");
+    }
+    anova_design* d = yanova_design_load(nullptr);
+    if (!d) return rc_message(RC_NO_ESTIMATES);
+    const design_ref r = design_ref_of(d);
+    term_set* test = termset_new(r);
+    term_set* error = termset_new(r);
+    int rc = 0;
+    if (!test || !error) rc = rc_message(RC_OS_MEMORY);
+    size_t i = 0;
+    std::vector<std::string> head(tk.begin(), tk.begin() + (long)end);
+    if (!rc) rc = read_terms(head, &i, test, r);
+    if (!rc && has_error) {
+        i = slash + 1;
+        rc = read_terms(head, &i, error, r);
+        if (!rc && i < head.size()) rc = rc_message(RC_SYNTAX);
+    } else if (!rc && i < head.size()) {
+        rc = rc_message(RC_SYNTAX);
+    }
+    if (!rc) rc = anova_test_terms(d, test, error);
+    yanova_terms_free(test);
+    yanova_terms_free(error);
+    yanova_design_free(d);
+    return rc;
+}
