@@ -111,16 +111,19 @@ double fisher_table_logweight(const int* table, int r, int c)
     return W;
 }
 
-int fisher_exact(int* table, int r, int c, fisher_result* out)
+int fisher_check_size(int r, int c)
 {
-    if (r > FISHER_MAX_DIM || c > FISHER_MAX_DIM) {
-        char msg[100];
-        std::snprintf(msg, sizeof msg, "\nexceeded the maximum dimension, %d, for Fisher's exact test\n", FISHER_MAX_DIM);
-        out_msg_class = OUT_ERROR;
-        out_print_text(msg);
-        return RC_TOO_MANY_CATEGORIES;
-    }
-    int N = 0;
+    if (r <= FISHER_MAX_DIM && c <= FISHER_MAX_DIM) return 0;
+    char msg[100];
+    std::snprintf(msg, sizeof msg, "\nexceeded the maximum dimension, %d, for Fisher's exact test\n", FISHER_MAX_DIM);
+    out_msg_class = OUT_ERROR;
+    out_print_text(msg);
+    return RC_TOO_MANY_CATEGORIES;
+}
+
+long fisher_margins(int* table, int r, int c)
+{
+    long N = 0;
     for (int i = 0; i < r; i++) {
         int s = 0;
         for (int j = 0; j < c; j++) s += table[(size_t)i * FISHER_STRIDE + j];
@@ -132,7 +135,14 @@ int fisher_exact(int* table, int r, int c, fisher_result* out)
         for (int i = 0; i < r; i++) s += table[(size_t)i * FISHER_STRIDE + j];
         table[(size_t)r * FISHER_STRIDE + j] = s;
     }
-    table[(size_t)r * FISHER_STRIDE + c] = N;
+    table[(size_t)r * FISHER_STRIDE + c] = (int)N;
+    return N;
+}
+
+int fisher_exact(int* table, int r, int c, fisher_result* out)
+{
+    if (int rc = fisher_check_size(r, c)) return rc;
+    const int N = (int)fisher_margins(table, r, c);
     enumerator en;
     en.r = r;
     en.c = c;

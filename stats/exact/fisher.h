@@ -19,6 +19,14 @@ struct fisher_result {
 // row r): sum over columns of ln(c_j!) - sum over rows of ln(n_ij!).
 double fisher_table_logweight(const int* table, int r, int c);
 
+// 0, or 149 after its message when r or c exceeds FISHER_MAX_DIM.
+int fisher_check_size(int r, int c);
+
+// Fills the margins of a table from its cells: the row totals into column c,
+// the column totals into row r and the grand total at (r, c). Returns the
+// grand total.
+long fisher_margins(int* table, int r, int c);
+
 // The test of the r x c table (cells filled; the margins are computed here
 // into column c and row r of the layout). Prints "Fisher's exact" and, for
 // 2 x 2 tables, "1-sided Fisher's exact", and stores r(p_exact) and

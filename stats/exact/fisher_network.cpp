@@ -452,33 +452,14 @@ int network::run(int* table, double* p_exact)
 
 int fisher_check_dim(int r, int* table, int c, int exact_mult, int nolog, double* p_exact)
 {
-    if (r > FISHER_MAX_DIM || c > FISHER_MAX_DIM) {
-        char msg[100];
-        std::snprintf(msg, sizeof msg, "\nexceeded the maximum dimension, %d, for Fisher's exact test\n", FISHER_MAX_DIM);
-        out_msg_class = OUT_ERROR;
-        out_print_text(msg);
-        return RC_TOO_MANY_CATEGORIES;
-    }
+    if (int rc = fisher_check_size(r, c)) return rc;
     if (r > c) {
         std::vector<int> copy(table, table + (size_t)(r + 1) * FISHER_STRIDE);
         for (int i = 0; i < r; i++)
             for (int j = 0; j < c; j++) table[(size_t)j * FISHER_STRIDE + i] = copy[(size_t)i * FISHER_STRIDE + j];
         std::swap(r, c);
     }
-    // The margins, from the cells.
-    long N = 0;
-    for (int i = 0; i < r; i++) {
-        int s = 0;
-        for (int j = 0; j < c; j++) s += table[(size_t)i * FISHER_STRIDE + j];
-        table[(size_t)i * FISHER_STRIDE + c] = s;
-        N += s;
-    }
-    for (int j = 0; j < c; j++) {
-        int s = 0;
-        for (int i = 0; i < r; i++) s += table[(size_t)i * FISHER_STRIDE + j];
-        table[(size_t)r * FISHER_STRIDE + j] = s;
-    }
-    table[(size_t)r * FISHER_STRIDE + c] = (int)N;
+    fisher_margins(table, r, c);
 
     double p = 1;
     int rc = 0;

@@ -35,8 +35,12 @@ TEST(FisherExact, PValuesMatchTheReferenceAndTransposition)
             capture_output cap;
             ASSERT_EQ(fisher_exact(t.data(), tr ? row.c : row.r, tr ? row.r : row.c, &res), 0);
             EXPECT_NEAR(res.p_exact, row.p, 1e-10 * row.p + 1e-15) << row.r << "x" << row.c;
-            if (row.p1 >= 0 && !tr) EXPECT_NEAR(res.p1_exact, row.p1, 1e-10 * row.p1);
-            if (row.p1 < 0) EXPECT_TRUE(is_missing(res.p1_exact));
+            if (row.p1 >= 0 && !tr) {
+                EXPECT_NEAR(res.p1_exact, row.p1, 1e-10 * row.p1);
+            }
+            if (row.p1 < 0) {
+                EXPECT_TRUE(is_missing(res.p1_exact));
+            }
         }
     }
 }
