@@ -412,6 +412,35 @@ void robust_sandwich(double* v, int stride, const double* d, int dstride, int di
         }
 }
 
+int robust_cluster_sandwich(int n, const double* cluster, int dim, robust_score_fn add_scores,
+                            void* ctx, double* H, int stride, int* groups)
+{
+    std::vector<double> M((size_t)dim * dim, 0), G((size_t)dim), work((size_t)dim * dim);
+    std::vector<int> order((size_t)n);
+    for (int t = 0; t < n; t++) order[(size_t)t] = t;
+    if (cluster)
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return cluster[a] < cluster[b]; });
+    int count = 0;
+    for (size_t a = 0; a < order.size();) {
+        size_t e = a;
+        std::fill(G.begin(), G.end(), 0);
+        do {
+            add_scores(ctx, order[e], G.data());
+            e++;
+        } while (e < order.size() && cluster && cluster[order[e]] == cluster[order[a]]);
+        robust_meat_add(M.data(), dim, G.data(), dim, 1.0);
+        count++;
+        a = e;
+        if (int rc = poll_step()) return rc;
+    }
+    *groups = count;
+    const double c = count > 1 ? (double)count / (count - 1) : 1.0;
+    robust_sandwich(M.data(), dim, H, stride, dim, c, work.data());
+    for (int i = 0; i < dim; i++)
+        for (int j = 0; j < dim; j++) H[(size_t)i * stride + j] = M[(size_t)i * dim + j];
+    return 0;
+}
+
 // ---- the robust variance ----
 
 int robust_vce(parse_ctx* ctx, double* v, double* x, robust_req* req)

@@ -86,6 +86,19 @@ double robust_multiplier(robust_req* req, double n0);
 void robust_sandwich(double* v, int stride, const double* d, int dstride, int dim, double c,
                      double* work);
 
+// The score callback of robust_cluster_sandwich: adds observation t's
+// weighted score row (dim values) to g.
+typedef void (*robust_score_fn)(void* ctx, int t, double* g);
+
+// Robust variance from per-observation score rows: observations 0..n-1 are
+// taken in groups of equal value of cluster (stable order; each observation
+// its own group when cluster is null), the group sums of their score rows
+// summed as outer products into M, and H (the model-based variance D, dim x
+// dim, row stride) becomes c D M D with c = G / (G - 1), G the groups, which
+// go to *groups. 0, or the Break code of the poll.
+int robust_cluster_sandwich(int n, const double* cluster, int dim, robust_score_fn add_scores,
+                            void* ctx, double* H, int stride, int* groups);
+
 // ---- score variables ----
 
 // The score variable named by the text of a score option (its words joined

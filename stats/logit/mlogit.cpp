@@ -314,57 +314,37 @@ int coef_stripe(parse_ctx* ctx, const mlogit_model* d, const std::vector<int>& o
     return 0;
 }
 
+// Adds one observation's weighted score row: equation by equation, the
+// covariates and then the constant.
+struct mlogit_score_ctx {
+    mlogit_model* d;
+    const double* b;
+    std::vector<double> s, x;
+};
+
+void mlogit_add_scores(void* vctx, int t, double* g)
+{
+    auto* c = (mlogit_score_ctx*)vctx;
+    mlogit_model* d = c->d;
+    const int h = d->p + d->cons, neq = d->m - 1;
+    mlogit_obs_scores(d, c->b, t, c->s.data());
+    const double w = d->w.empty() ? 1.0 : d->w[(size_t)t];
+    for (int j = 0; j < d->p; j++) c->x[(size_t)j] = d->x[(size_t)t * d->p + j];
+    if (d->cons) c->x[(size_t)h - 1] = 1;
+    for (int q = 0; q < neq; q++)
+        for (int j = 0; j < h; j++) g[q * h + j] += w * c->s[(size_t)q] * c->x[(size_t)j];
+}
+
 // The robust variance D (sum over observations or clusters of the score
 // outer products) D times n / (n - 1), n the observations or clusters; D the
 // model-based variance in H, which receives the result.
 int robust_variance(mlogit_model* d, const std::vector<double>& cluster, const double* b, double* H,
                     int* n_clust)
 {
-    const int h = d->p + d->cons, neq = d->m - 1, k = h * neq, ms = g_set.matsize;
-    std::vector<double> M((size_t)k * k, 0), G((size_t)k, 0), s((size_t)neq), x((size_t)h);
-    std::vector<int> order((size_t)d->n);
-    for (int t = 0; t < d->n; t++) order[(size_t)t] = t;
-    if (!cluster.empty())
-        std::stable_sort(order.begin(), order.end(), [&](int a, int c) { return cluster[(size_t)a] < cluster[(size_t)c]; });
-    int groups = 0;
-    for (size_t a = 0; a < order.size();) {
-        size_t e = a;
-        std::fill(G.begin(), G.end(), 0);
-        do {
-            const int t = order[e];
-            mlogit_obs_scores(d, b, t, s.data());
-            const double w = d->w.empty() ? 1.0 : d->w[(size_t)t];
-            for (int j = 0; j < d->p; j++) x[(size_t)j] = d->x[(size_t)t * d->p + j];
-            if (d->cons) x[(size_t)h - 1] = 1;
-            for (int q = 0; q < neq; q++)
-                for (int j = 0; j < h; j++) G[(size_t)q * h + j] += w * s[(size_t)q] * x[(size_t)j];
-            e++;
-        } while (e < order.size() && !cluster.empty() && cluster[(size_t)order[e]] == cluster[(size_t)order[a]]);
-        for (int i = 0; i < k; i++)
-            for (int j = 0; j < k; j++) M[(size_t)i * k + j] += G[(size_t)i] * G[(size_t)j];
-        groups++;
-        a = e;
-        int rc = poll_step();
-        if (rc) return rc;
-    }
-    *n_clust = groups;
-    const double c = groups > 1 ? (double)groups / (groups - 1) : 1.0;
-    std::vector<double> Dm((size_t)k * k), DM((size_t)k * k, 0);
-    for (int i = 0; i < k; i++)
-        for (int j = 0; j < k; j++) Dm[(size_t)i * k + j] = H[(size_t)i * ms + j];
-    for (int i = 0; i < k; i++)
-        for (int l = 0; l < k; l++) {
-            const double a = Dm[(size_t)i * k + l];
-            if (a == 0) continue;
-            for (int j = 0; j < k; j++) DM[(size_t)i * k + j] += a * M[(size_t)l * k + j];
-        }
-    for (int i = 0; i < k; i++)
-        for (int j = 0; j < k; j++) {
-            double v = 0;
-            for (int l = 0; l < k; l++) v += DM[(size_t)i * k + l] * Dm[(size_t)l * k + j];
-            H[(size_t)i * ms + j] = c * v;
-        }
-    return 0;
+    const int h = d->p + d->cons, neq = d->m - 1;
+    mlogit_score_ctx c{d, b, std::vector<double>((size_t)neq), std::vector<double>((size_t)h)};
+    return robust_cluster_sandwich(d->n, cluster.empty() ? nullptr : cluster.data(), h * neq,
+                                   mlogit_add_scores, &c, H, g_set.matsize, n_clust);
 }
 
 int fit_arrays(parse_ctx* ctx, ml_opts* opts, mlogit_model* d, const mlogit_outcomes* oc, double* b, double* g,

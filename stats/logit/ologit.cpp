@@ -185,6 +185,24 @@ void ologit_obs_scores(const ologit_model* d, const double* b, int t, double* s)
 
 namespace {
 
+// Adds one observation's weighted score row: the slope scores, then the cut points.
+struct ologit_score_ctx {
+    const ologit_model* d;
+    const double* b;
+    std::vector<double> s;
+};
+
+void ologit_add_scores(void* vctx, int t, double* g)
+{
+    auto* c = (ologit_score_ctx*)vctx;
+    const ologit_model* d = c->d;
+    const int p = d->p, K = d->K;
+    ologit_obs_scores(d, c->b, t, c->s.data());
+    const double w = d->w.empty() ? 1.0 : d->w[(size_t)t];
+    for (int j = 0; j < p; j++) g[j] += w * c->s[0] * d->x[(size_t)t * p + j];
+    for (int i = 1; i < K; i++) g[p + i - 1] += w * c->s[(size_t)i];
+}
+
 // The robust variance V M V x n / (n - 1): V the model-based variance in H
 // (which receives the result), M the sum over observations or clusters of
 // the outer products of the weighted score rows, n the observations or
@@ -192,50 +210,9 @@ namespace {
 int robust_variance(const ologit_model* d, const std::vector<double>& cluster, const double* b, double* H,
                     int* n_clust)
 {
-    const int p = d->p, K = d->K, k = p + K - 1, ms = g_set.matsize;
-    std::vector<double> M((size_t)k * k, 0), G((size_t)k, 0), s((size_t)K);
-    std::vector<int> order((size_t)d->n);
-    for (int t = 0; t < d->n; t++) order[(size_t)t] = t;
-    if (!cluster.empty())
-        std::stable_sort(order.begin(), order.end(),
-                         [&](int a, int c) { return cluster[(size_t)a] < cluster[(size_t)c]; });
-    int groups = 0;
-    for (size_t a = 0; a < order.size();) {
-        size_t e = a;
-        std::fill(G.begin(), G.end(), 0);
-        do {
-            const int t = order[e];
-            ologit_obs_scores(d, b, t, s.data());
-            const double w = d->w.empty() ? 1.0 : d->w[(size_t)t];
-            for (int j = 0; j < p; j++) G[(size_t)j] += w * s[0] * d->x[(size_t)t * p + j];
-            for (int i = 1; i < K; i++) G[(size_t)(p + i - 1)] += w * s[(size_t)i];
-            e++;
-        } while (e < order.size() && !cluster.empty() && cluster[(size_t)order[e]] == cluster[(size_t)order[a]]);
-        for (int i = 0; i < k; i++)
-            for (int j = 0; j < k; j++) M[(size_t)i * k + j] += G[(size_t)i] * G[(size_t)j];
-        groups++;
-        a = e;
-        if (int rc = poll_step()) return rc;
-    }
-    *n_clust = groups;
-    const double c = groups > 1 ? (double)groups / (groups - 1) : 1.0;
-    std::vector<double> VM((size_t)k * k, 0);
-    for (int i = 0; i < k; i++)
-        for (int l = 0; l < k; l++) {
-            const double v = H[(size_t)i * ms + l];
-            if (v == 0) continue;
-            for (int j = 0; j < k; j++) VM[(size_t)i * k + j] += v * M[(size_t)l * k + j];
-        }
-    std::vector<double> out((size_t)k * k, 0);
-    for (int i = 0; i < k; i++)
-        for (int j = 0; j < k; j++) {
-            double v = 0;
-            for (int l = 0; l < k; l++) v += VM[(size_t)i * k + l] * H[(size_t)l * ms + j];
-            out[(size_t)i * k + j] = c * v;
-        }
-    for (int i = 0; i < k; i++)
-        for (int j = 0; j < k; j++) H[(size_t)i * ms + j] = out[(size_t)i * k + j];
-    return 0;
+    ologit_score_ctx c{d, b, std::vector<double>((size_t)d->K)};
+    return robust_cluster_sandwich(d->n, cluster.empty() ? nullptr : cluster.data(), d->p + d->K - 1,
+                                   ologit_add_scores, &c, H, g_set.matsize, n_clust);
 }
 
 int ologit_ml_eval(ml_opts* opts, const double* b, double* f, double* g, double* H, int request)
