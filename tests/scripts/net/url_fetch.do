@@ -32,28 +32,36 @@ assert `"`line'"' == "line two"
 file close fh
 
 * Through the proxy the request line names the whole URL, with its port, and
-* carries the Basic credentials; the URL's host is not looked up.
+* carries the Basic credentials; the URL's host is not looked up. The file
+* has a name of this test's own, so that the server's record of the last
+* request for it is not another test's running beside this one.
+file open fh using "`W'/url_fetch_proxy.txt", write text replace
+file write fh "through the proxy" _n
+file close fh
 set httpproxy on
 set httpproxyhost 127.0.0.1
 set httpproxyport `P'
 set httpproxyauth on
 set httpproxyuser user
 set httpproxypw pass
-type http://example.invalid/hello.txt
+type http://example.invalid/url_fetch_proxy.txt
 assert "`c(httpproxypw)'" == "*"
 set httpproxy off
-file open fh using `U'/__last, read text
+file open fh using `U'/__last/url_fetch_proxy.txt, read text
 file read fh line
-assert `"`line'"' == "GET http://example.invalid:80/hello.txt HTTP/1.0"
+assert `"`line'"' == "GET http://example.invalid:80/url_fetch_proxy.txt HTTP/1.0"
 file read fh line
 assert `"`line'"' == "Proxy-Authorization: Basic dXNlcjpwYXNz"
 file close fh
 
 * Without the proxy no credentials are sent, even with httpproxyauth on.
-type `U'/hello.txt
-file open fh using `U'/__last, read text
+file open fh using "`W'/url_fetch_direct.txt", write text replace
+file write fh "direct" _n
+file close fh
+type `U'/url_fetch_direct.txt
+file open fh using `U'/__last/url_fetch_direct.txt, read text
 file read fh line
-assert `"`line'"' == "GET /hello.txt HTTP/1.0"
+assert `"`line'"' == "GET /url_fetch_direct.txt HTTP/1.0"
 file read fh line
 assert `"`line'"' == "Connection: Keep-Alive"
 file close fh
