@@ -14,7 +14,7 @@ orvex_install_missing
 python3 "$ORVEX_ROOT/scripts/check_floors.py"
 orvex_build
 cd "$ORVEX_ROOT/build"
-ctest --output-on-failure -j "$(nproc)"
+bash "$ORVEX_ROOT/scripts/ctest_report.sh" -j "$(nproc)"
 
 # Every test once more under AddressSanitizer (leak detection on: memory the
 # program loses fails the test) and UndefinedBehaviorSanitizer:
@@ -25,7 +25,7 @@ cmake -S "$ORVEX_ROOT" -B "$ORVEX_ROOT/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=D
 cmake --build "$ORVEX_ROOT/build-asan" -j "$(nproc)" --target orvex_unit orvex orvex_system
 cd "$ORVEX_ROOT/build-asan"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    ctest --output-on-failure -j "$(nproc)"
+    bash "$ORVEX_ROOT/scripts/ctest_report.sh" -j "$(nproc)"
 
 # The file readers under libFuzzer, in a build of their own made with clang;
 # a crash or a sanitizer report fails the run.  A fixed seed and a fixed

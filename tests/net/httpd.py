@@ -146,6 +146,9 @@ class Handler(socketserver.BaseRequestHandler):
 class Server(socketserver.ThreadingTCPServer):
     daemon_threads = True
     allow_reuse_address = False
+    # Cases run side by side connect at once; the default backlog of 5 would
+    # drop connections and stall them in SYN retries.
+    request_queue_size = 128
 
 
 def bind_server():

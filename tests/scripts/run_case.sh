@@ -76,5 +76,10 @@ if [ "$fail" -ne 0 ]; then
     tr -d '\r' <"$transcript" 2>/dev/null
     echo "---- stderr"
     cat stderr.txt
+    if [ -n "${ORVEX_HTTPD_DIR:-}" ]; then
+        pid="$(cat "$ORVEX_HTTPD_DIR/pid" 2>/dev/null)"
+        if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then state=running; else state="not running"; fi
+        echo "---- test server on port ${ORVEX_HTTP_PORT:-?}: $state"
+    fi
 fi
 exit "$fail"

@@ -2,7 +2,10 @@
 local P : env ORVEX_HTTP_PORT
 net
 net describe subpkg, from(http://127.0.0.1:`P'/site/sub)
+* The ado line holds the case directory: wide lines keep it whole.
+set linesize 255
 net query
+set linesize 79
 capture noisily net describe subpkg, fr(nosuch/relative)
 display _rc
 * An explicit site name overrides from().
