@@ -32,6 +32,28 @@ enum {
     COX_NAME_BYTES = 33     // a name with its NUL
 };
 
+// Observations at risk as a doubly linked list, so that one leaves the risk
+// set in constant time when its time is passed.
+struct cox_risk_list {
+    std::vector<int> next, prev;
+    int head = -1;
+
+    void link(int i)
+    {
+        prev[(size_t)i] = -1;
+        next[(size_t)i] = head;
+        if (head >= 0) prev[(size_t)head] = i;
+        head = i;
+    }
+    void unlink(int i)
+    {
+        const int n = next[(size_t)i], p = prev[(size_t)i];
+        if (p >= 0) next[(size_t)p] = n;
+        else head = n;
+        if (n >= 0) prev[(size_t)n] = p;
+    }
+};
+
 // The sample of one fit and the state of its evaluations.
 struct cox_model {
     int n;                        // sample observations N

@@ -78,7 +78,7 @@ struct risk_sums {
 };
 
 // One evaluation's working state.
-struct walk {
+struct walk : cox_risk_list {
     cox_model* m;
     const double* b;
     bool deriv;
@@ -90,23 +90,7 @@ struct walk {
     risk_sums s;
     std::vector<double> row, row2, sx;
     std::vector<double> eta, r;  // per observation, without time-varying covariates
-    std::vector<int> next, prev; // the risk list (exact partial likelihood only)
-    int head = -1;
 
-    void link(int i)
-    {
-        prev[(size_t)i] = -1;
-        next[(size_t)i] = head;
-        if (head >= 0) prev[(size_t)head] = i;
-        head = i;
-    }
-    void unlink(int i)
-    {
-        const int n = next[(size_t)i], p = prev[(size_t)i];
-        if (p >= 0) next[(size_t)p] = n;
-        else head = n;
-        if (n >= 0) prev[(size_t)n] = p;
-    }
 
     bool has_tvc() const { return m->n_tvc > 0; }
 

@@ -31,13 +31,11 @@ struct csum {
     double get() const { return s + c; }
 };
 
-struct sweep {
+struct sweep : cox_risk_list {
     cox_model* m;
     const double* b;
     cox_postfit* out;
     int kp;                                // covariate columns p + n_tvc
-    std::vector<int> next, prev;           // the risk list
-    int head = -1;
     csum A;
     std::vector<csum> A1;
     double P = 1, H0 = 0;
@@ -71,20 +69,6 @@ struct sweep {
         if (m->n_groups > 0) eta += b[p + q + m->group[(size_t)i] - 1];
         if (eta > EXP_MAX) return MISSING_DOT;
         return eta < -EXP_MAX ? 0 : std::exp(eta) * weight(i);
-    }
-    void link(int i)
-    {
-        prev[(size_t)i] = -1;
-        next[(size_t)i] = head;
-        if (head >= 0) prev[(size_t)head] = i;
-        head = i;
-    }
-    void unlink(int i)
-    {
-        const int n = next[(size_t)i], p = prev[(size_t)i];
-        if (p >= 0) next[(size_t)p] = n;
-        else head = n;
-        if (n >= 0) prev[(size_t)n] = p;
     }
     void add(int i, double sign, double g)
     {
