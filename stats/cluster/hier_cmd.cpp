@@ -82,6 +82,25 @@ void commit_outputs(int last)
     ds_varlist_changed = 1;
 }
 
+// Selects the observations to cluster and sets the output variables var to
+// missing in every observation; no observation selected is an error.
+template <size_t N>
+int select_and_clear(const int (&var)[N], std::vector<int64_t>* sel)
+{
+    int rc = clu_select(&g_parse, false, sel);
+    if (rc) return rc;
+    const int64_t nobs = ds_nobs();
+    for (int64_t i = 1; i <= nobs; i++) {
+        if ((rc = poll_step())) return rc;
+        for (int v : var) ds_put_num(MISSING_DOT, i, ds_current, v);
+    }
+    if (sel->empty()) {
+        rc_message(RC_NO_OBS);
+        return RC_NO_OBS;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int cluster_dendrogram(int code, double larg)
@@ -101,16 +120,7 @@ int cluster_dendrogram(int code, double larg)
         var[c] = ds_nvars();
     }
     std::vector<int64_t> sel;
-    if ((rc = clu_select(&g_parse, false, &sel))) return rc;
-    const int64_t nobs = ds_nobs();
-    for (int64_t i = 1; i <= nobs; i++) {
-        if ((rc = poll_step())) return rc;
-        for (int v : var) ds_put_num(MISSING_DOT, i, ds_current, v);
-    }
-    if (sel.empty()) {
-        rc_message(RC_NO_OBS);
-        return RC_NO_OBS;
-    }
+    if ((rc = select_and_clear(var, &sel))) return rc;
     const int n = (int)sel.size();
     const std::vector<double> x = gather_rows(sel);
     clu_slink r;
@@ -150,16 +160,7 @@ int cluster_hier(int code, int linkage, const char* matname, double larg)
     const int id_v = var[0], ord_v = var[1], hgt_v = var[2], pht_v = var[3];
 
     std::vector<int64_t> sel;
-    if ((rc = clu_select(&g_parse, false, &sel))) return rc;
-    const int64_t nobs = ds_nobs();
-    for (int64_t i = 1; i <= nobs; i++) {
-        if ((rc = poll_step())) return rc;
-        for (int v : var) ds_put_num(MISSING_DOT, i, ds_current, v);
-    }
-    if (sel.empty()) {
-        rc_message(RC_NO_OBS);
-        return RC_NO_OBS;
-    }
+    if ((rc = select_and_clear(var, &sel))) return rc;
     const int n = (int)sel.size();
     // Every element but the unused first is written before it is read.
     std::unique_ptr<double[]> tri(new (std::nothrow) double[(size_t)clu_tri_size(n)]);
