@@ -5,6 +5,9 @@
 #include <string>
 
 #include "dialogs/expbuilder_catalog.h"
+#include "kernel/interp/kern_open.h"
+#include "kernel/system/results.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -13,6 +16,13 @@ int list_length(const expbuilder_entry* e)
     int n = 0;
     while (e && e[n].label[0] && e[n].insert[0]) ++n;
     return n;
+}
+
+// The value of e(cmd).
+std::string e_cmd_text()
+{
+    char buf[64];
+    return res_e_macro_text("cmd", (int)sizeof buf, buf);
 }
 
 }  // namespace
@@ -97,4 +107,71 @@ TEST(ExpbCatalog, ResultHelpByCommandAndName)
                  "variance-covariance matrix of the estimators");
     EXPECT_EQ(expb_result_help(EXPB_E_SCALARS, "regress", "R2"), nullptr);  // names compared exactly
     EXPECT_EQ(expb_result_help(EXPB_E_SCALARS, "Regress", "r2"), nullptr);
+}
+
+// Every e() result that this system's estimation commands post has a help
+// row under the command's e(cmd) value (numbered results such as e(ss_1),
+// one per model term, are left out).
+TEST(ExpbCatalog, EveryPostedEstimationResultHasHelp)
+{
+    const char* setup[] = {
+        "clear",
+        "quietly set obs 120",
+        "quietly set seed 17",
+        "quietly generate x1 = rnormal()",
+        "quietly generate x2 = rnormal()",
+        "quietly generate y = x1 + 0.5*x2 + rnormal()",
+        "quietly generate yb = y > 0.3",
+        "quietly generate yo = 1 + (y > -0.5) + (y > 0.5)",
+        "quietly generate grp = ceil(_n/4)",
+        "quietly generate yc = max(y, 0)",
+        "quietly generate t = ceil(10*runiform())",
+        "quietly generate d = runiform() < 0.7",
+    };
+    for (const char* line : setup) ASSERT_EQ(kern_dispatch_line(line), 0) << line;
+    // The fits display their results through the system's own ado-files.
+    const std::string base = std::string("sysdir set BASE \"") + ORVEX_TEST_SOURCE_DIR + "system/base\"";
+    ASSERT_EQ(kern_dispatch_line(base.c_str()), 0);
+    const char* fits[] = {
+        "quietly _regress y x1 x2",
+        "quietly _logit yb x1 x2",
+        "quietly probit yb x1 x2",
+        "quietly _ologit yo x1 x2",
+        "quietly _oprobit yo x1 x2",
+        "quietly _mlogit yo x1 x2",
+        "quietly _clogit yb x1 x2, group(grp)",
+        "quietly tobit yc x1 x2, ll(0) ul(2)",
+        "quietly cnreg yc x1 x2, censored(d)",
+        "quietly cox t x1, dead(d)",
+        "quietly _reg_to_anova, buildit",  // turns the regression above into anova results
+    };
+    const struct { int item; int table; } kinds[] = {
+        {1, EXPB_E_SCALARS}, {2, EXPB_E_MACROS}, {3, EXPB_E_MATRICES}, {4, EXPB_E_MATRICES}};
+    for (const char* fit : fits) {
+        if (strstr(fit, "_reg_to_anova")) {
+            ASSERT_EQ(kern_dispatch_line("quietly _regress y x1 x2"), 0);
+        }
+        ASSERT_EQ(kern_dispatch_line(fit), 0) << fit;
+        const std::string cmd = e_cmd_text();
+        ASSERT_FALSE(cmd.empty()) << fit;
+        for (const auto& k : kinds) {
+            char names[8192];
+            ASSERT_EQ(res_list_names(k.item, 5, names), 0);
+            std::string list = names;
+            size_t pos = 0;
+            while (pos < list.size()) {
+                size_t end = list.find(' ', pos);
+                if (end == std::string::npos) end = list.size();
+                const std::string name = list.substr(pos, end - pos);
+                pos = end + 1;
+                if (name.empty()) continue;
+                const size_t us = name.rfind('_');
+                if (us != std::string::npos && us + 1 < name.size() &&
+                    name.find_first_not_of("0123456789", us + 1) == std::string::npos)
+                    continue;
+                EXPECT_NE(expb_result_help(k.table, cmd.c_str(), name.c_str()), nullptr)
+                    << cmd << ": e(" << name << ")";
+            }
+        }
+    }
 }
