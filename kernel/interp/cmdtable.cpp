@@ -37,6 +37,7 @@
 #include "stats/fft/commands.h"
 #include "stats/kde/commands.h"
 #include "stats/lowess/commands.h"
+#include "stats/huber/commands.h"
 #include "stats/ktau/commands.h"
 #include "vima/command/commands.h"
 
@@ -101,7 +102,7 @@ static const cmd_row rows_underscore[] = {
     {"_gllamm_ord", 9, G_NONE, NOT_BUILT("_gllamm_ord")},
     {"_gllamm_lnu", 9, G_NONE, NOT_BUILT("_gllamm_lnu")},
     {"_gllamm_nom", 9, G_NONE, cmd_gllamm_nom, 0},
-    {"_huber", 3, G_NONE, NOT_BUILT("_huber")},
+    {"_huber", 3, G_NONE, huber_cmd_huber, 0},
     {"_ktau", 5, G_NONE, ktau_cmd_ktau, 0},
     {"_label", 6, G_NONE, ds_cmd_label, 0},
     {"_logit", 6, G_NONE, est_cmd_logit, 1},
