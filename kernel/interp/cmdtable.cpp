@@ -38,6 +38,7 @@
 #include "stats/kde/commands.h"
 #include "stats/lowess/commands.h"
 #include "stats/huber/commands.h"
+#include "stats/kalman/commands.h"
 #include "stats/ktau/commands.h"
 #include "vima/command/commands.h"
 
@@ -141,7 +142,7 @@ static const cmd_row rows_underscore[] = {
     {"_KDE", 4, G_NONE, kde_cmd_kde, 0},
     {"_KDE2", 5, G_NONE, kde_cmd_kde2, 0},
     {"_LOWESS", 7, G_NONE, lowess_cmd_lowess, 0},
-    {"_kalman1", 8, G_NONE, NOT_BUILT("_kalman1")},
+    {"_kalman1", 8, G_NONE, kalman_cmd_kalman1, 0},
     {"_qreg", 5, G_NONE, est_cmd_qreg, 0},
     {"_unzipfile", 9, G_NONE, sys_cmd_unzipfile, 0},
     {"_xtarm", 6, G_NONE, NOT_BUILT("_xtarm")},
