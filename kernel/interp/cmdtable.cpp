@@ -37,6 +37,7 @@
 #include "stats/fft/commands.h"
 #include "stats/kde/commands.h"
 #include "stats/lowess/commands.h"
+#include "stats/gee/commands.h"
 #include "stats/huber/commands.h"
 #include "stats/kalman/commands.h"
 #include "stats/ktau/commands.h"
@@ -96,9 +97,9 @@ static const cmd_row rows_underscore[] = {
     {"_test", 5, G_NONE, est_cmd_test, 0},
     {"_findhlpalias", 12, G_NONE, net_cmd_findhlpalias, 0},
     {"_gedi", 5, G_NONE, NOT_BUILT("_gedi")},
-    {"_GEEBT", 5, G_NONE, NOT_BUILT("_GEEBT")},
-    {"_GEEUC", 5, G_NONE, NOT_BUILT("_GEEUC")},
-    {"_GEERC", 5, G_NONE, NOT_BUILT("_GEERC")},
+    {"_GEEBT", 5, G_NONE, gee_cmd_geebt, 0},
+    {"_GEEUC", 5, G_NONE, gee_cmd_geeuc, 0},
+    {"_GEERC", 5, G_NONE, gee_cmd_geerc, 0},
     {"_gllamm_fl", 9, G_NONE, NOT_BUILT("_gllamm_fl")},
     {"_gllamm_ord", 9, G_NONE, NOT_BUILT("_gllamm_ord")},
     {"_gllamm_lnu", 9, G_NONE, NOT_BUILT("_gllamm_lnu")},
