@@ -159,7 +159,8 @@ int gee_cmd_geebt(int)
     p.time_var = v;
     if ((rc = parse_opts_unused(&g_tok, ctx))) return rc;
 
-    if (ctx->fv) {
+    // An empty varlist means no design columns (not every variable).
+    if (ctx->varlist_given && ctx->fv) {
         if ((rc = fv_varlist_expand(ctx, 0, 0, 1))) return rc;
         p.k = fv_column_count(ctx);
     } else {
