@@ -38,6 +38,7 @@
 #include "stats/kde/commands.h"
 #include "stats/lowess/commands.h"
 #include "stats/gee/commands.h"
+#include "stats/gllamm/commands.h"
 #include "stats/huber/commands.h"
 #include "stats/kalman/commands.h"
 #include "stats/ktau/commands.h"
@@ -100,9 +101,9 @@ static const cmd_row rows_underscore[] = {
     {"_GEEBT", 5, G_NONE, gee_cmd_geebt, 0},
     {"_GEEUC", 5, G_NONE, gee_cmd_geeuc, 0},
     {"_GEERC", 5, G_NONE, gee_cmd_geerc, 0},
-    {"_gllamm_fl", 9, G_NONE, NOT_BUILT("_gllamm_fl")},
-    {"_gllamm_ord", 9, G_NONE, NOT_BUILT("_gllamm_ord")},
-    {"_gllamm_lnu", 9, G_NONE, NOT_BUILT("_gllamm_lnu")},
+    {"_gllamm_fl", 9, G_NONE, gllamm_cmd_fl, 0},
+    {"_gllamm_ord", 9, G_NONE, gllamm_cmd_ord, 0},
+    {"_gllamm_lnu", 9, G_NONE, gllamm_cmd_lnu, 0},
     {"_gllamm_nom", 9, G_NONE, cmd_gllamm_nom, 0},
     {"_huber", 3, G_NONE, huber_cmd_huber, 0},
     {"_ktau", 5, G_NONE, ktau_cmd_ktau, 0},
