@@ -37,6 +37,10 @@
 #include "stats/fft/commands.h"
 #include "stats/kde/commands.h"
 #include "stats/lowess/commands.h"
+#include "stats/gee/commands.h"
+#include "stats/gllamm/commands.h"
+#include "stats/huber/commands.h"
+#include "stats/kalman/commands.h"
 #include "stats/ktau/commands.h"
 #include "vima/command/commands.h"
 
@@ -94,14 +98,14 @@ static const cmd_row rows_underscore[] = {
     {"_test", 5, G_NONE, est_cmd_test, 0},
     {"_findhlpalias", 12, G_NONE, net_cmd_findhlpalias, 0},
     {"_gedi", 5, G_NONE, NOT_BUILT("_gedi")},
-    {"_GEEBT", 5, G_NONE, NOT_BUILT("_GEEBT")},
-    {"_GEEUC", 5, G_NONE, NOT_BUILT("_GEEUC")},
-    {"_GEERC", 5, G_NONE, NOT_BUILT("_GEERC")},
-    {"_gllamm_fl", 9, G_NONE, NOT_BUILT("_gllamm_fl")},
-    {"_gllamm_ord", 9, G_NONE, NOT_BUILT("_gllamm_ord")},
-    {"_gllamm_lnu", 9, G_NONE, NOT_BUILT("_gllamm_lnu")},
+    {"_GEEBT", 5, G_NONE, gee_cmd_geebt, 0},
+    {"_GEEUC", 5, G_NONE, gee_cmd_geeuc, 0},
+    {"_GEERC", 5, G_NONE, gee_cmd_geerc, 0},
+    {"_gllamm_fl", 9, G_NONE, gllamm_cmd_fl, 0},
+    {"_gllamm_ord", 9, G_NONE, gllamm_cmd_ord, 0},
+    {"_gllamm_lnu", 9, G_NONE, gllamm_cmd_lnu, 0},
     {"_gllamm_nom", 9, G_NONE, cmd_gllamm_nom, 0},
-    {"_huber", 3, G_NONE, NOT_BUILT("_huber")},
+    {"_huber", 3, G_NONE, huber_cmd_huber, 0},
     {"_ktau", 5, G_NONE, ktau_cmd_ktau, 0},
     {"_label", 6, G_NONE, ds_cmd_label, 0},
     {"_logit", 6, G_NONE, est_cmd_logit, 1},
@@ -140,7 +144,7 @@ static const cmd_row rows_underscore[] = {
     {"_KDE", 4, G_NONE, kde_cmd_kde, 0},
     {"_KDE2", 5, G_NONE, kde_cmd_kde2, 0},
     {"_LOWESS", 7, G_NONE, lowess_cmd_lowess, 0},
-    {"_kalman1", 8, G_NONE, NOT_BUILT("_kalman1")},
+    {"_kalman1", 8, G_NONE, kalman_cmd_kalman1, 0},
     {"_qreg", 5, G_NONE, est_cmd_qreg, 0},
     {"_unzipfile", 9, G_NONE, sys_cmd_unzipfile, 0},
     {"_xtarm", 6, G_NONE, NOT_BUILT("_xtarm")},
