@@ -170,6 +170,18 @@ int current_category(const char* name, int kind)
     return obj && kind != NK_MATRIX ? nobj_head(obj)->tag2 : RES_VISIBLE;
 }
 
+// Drops the r() or e() scalar of the name. The results store's drop takes
+// every result of the name, so it runs only when a scalar is all the name
+// holds: a matrix of the name stays until a new one takes its place.
+void drop_result_scalar(const qv_name* n, int kind)
+{
+    if (n->kind != QV_R && n->kind != QV_E) return;
+    int found = n->kind == QV_R ? res_lookup_r(n->name) : res_lookup_e(n->name);
+    if (found != RES_FOUND_SCALAR || nobj_find_quiet(n->name, kind)) return;
+    if (n->kind == QV_R) res_drop_r_scalar(n->name);
+    else res_drop_e_scalar(n->name);
+}
+
 void matrix_get(int nargs)
 {
     qv_name n;
@@ -223,8 +235,7 @@ void matrix_put(int nargs)
     if (qv_check_settable(&n, QV_SET_MATRIX)) return;
     int kind = qv_matrix_kind(&n);
 
-    if (n.kind == QV_R) res_drop_r_scalar(n.name);
-    else if (n.kind == QV_E) res_drop_e_scalar(n.name);
+    drop_result_scalar(&n, kind);
     if (x->rows == 0) {
         // Nothing is stored: a user matrix is thus deleted, an r() or e() matrix stays.
         if (kind == NK_MATRIX) mat_drop_kind(NK_MATRIX, n.name);
