@@ -118,3 +118,20 @@ void vb_orvex(int nargs);
 void vb_orvex_rc(int nargs);              // _orvex()
 void vb_qv_macroexpand(int nargs);
 void vb_qv_macroexpand_rc(int nargs);     // _qv_macroexpand()
+
+void vb_qv_matrixrowstripe(int nargs);
+void vb_qv_matrixcolstripe(int nargs);
+void vb_qv_matrixrowstripe_split(int nargs);
+void vb_qv_matrixcolstripe_split(int nargs);
+void vb_qv_matrixrowstripe_abbrev(int nargs);
+void vb_qv_matrixcolstripe_abbrev(int nargs);
+void vb_qv_matrixrowstripe_fvinfo(int nargs);
+void vb_qv_matrixcolstripe_fvinfo(int nargs);
+void vb_qv_matrixrowstripe_term_index(int nargs);
+void vb_qv_matrixcolstripe_term_index(int nargs);
+void vb_qv_matrixrowstripe_term_levels(int nargs);
+void vb_qv_matrixcolstripe_term_levels(int nargs);
+void vb_qv_matrixrowstripe_term_size(int nargs);
+void vb_qv_matrixcolstripe_term_size(int nargs);
+void vb_qv_matrixrowstripe_term_omit(int nargs);
+void vb_qv_matrixcolstripe_term_omit(int nargs);
