@@ -135,3 +135,6 @@ void vb_qv_matrixrowstripe_term_size(int nargs);
 void vb_qv_matrixcolstripe_term_size(int nargs);
 void vb_qv_matrixrowstripe_term_omit(int nargs);
 void vb_qv_matrixcolstripe_term_omit(int nargs);
+
+// The estimation state records (vb_est.h).
+#include "vima/builtins/vb_est.h"
