@@ -18,15 +18,15 @@ namespace {
 
 // Runs kern_line_buf as a command: the first token is the command word, the
 // command runs at the current program level with the caller's message class,
-// and the variables it did not commit are dropped afterwards. Like the other
-// interpreter lines run from Vima, it sees the Vima nesting one lower.
+// and the variables it did not commit are dropped afterwards. The Vima
+// nesting stays as it is: a `vima` command run by the line is one level
+// deeper, so its statements never take the names of the running ones.
 int run_command_line()
 {
     tok_state saved_tok = g_tok;
     uint8_t msg_class = out_msg_class;
     vima_saved_state saved;
     vima_save_state(&saved);
-    g_vima.nesting -= 1;
     vima_clear_strict_for_ado(&saved);
 
     tok_begin(&g_tok, kern_line_buf);

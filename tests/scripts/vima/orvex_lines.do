@@ -55,3 +55,14 @@ capture vima: orvex("display 1", "a")
 assert _rc == 3253
 capture vima: orvex(("display 1", "display 2"))
 assert _rc == 3204
+
+* A line that runs Vima again: its statements run one level deeper and the
+* calling statement goes on.
+vima: orvex("vima: nested = 41"); nested = nested + 1
+vima: if (nested != 42) exit(9)
+vima
+real scalar inner() {
+    return(_orvex("vima: nosuchfunction()", 1))
+}
+end
+vima: if (inner() != 3499) exit(9)
