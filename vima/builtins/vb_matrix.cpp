@@ -48,9 +48,13 @@ void matrix_access_setup(matrix_access_record* r, const char* name, int requeste
     r->kind_used = requested_kind;
     r->scale = 1.0;
     copy_name(r->name, name);
-    // A form that names no kernel matrix is looked up under a name no matrix can have.
-    if (requested_kind == MA_KIND_NONE) lookup_into(r, "8", NK_MATRIX);
-    else lookup_into(r, name, requested_kind);
+    // A form that names no kernel matrix finds nothing.
+    if (requested_kind == MA_KIND_NONE) {
+        r->handle = matrix_handle{nullptr, nullptr, MAT_FULL, 0, 0, 0};
+        r->rows = r->cols = 0;
+        return;
+    }
+    lookup_into(r, name, requested_kind);
     if (requested_kind != NK_E_MATRIX || r->handle.block || est_kind_code == 0) return;
 
     matrix_access_record est = *r;
