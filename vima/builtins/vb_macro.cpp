@@ -230,7 +230,10 @@ std::string global_text(const qv_name* n)
 {
     const char* t = nullptr;
     switch (n->kind) {
-    case QV_PLAIN: t = macro_find(n->name); break;
+    case QV_PLAIN:
+        // A stored name with a leading underscore is a local, never a global.
+        if (n->name[0] != '_') t = macro_find(n->name);
+        break;
     case QV_R:
     case QV_RETURN:
     case QV_E:
@@ -268,7 +271,12 @@ int global_store(const qv_name* n, const char* contents, int cat)
     size_t limit = (size_t)mem_macro_limit() - 1;
     std::string text = cut(contents, n->kind == QV_CHAR ? (size_t)QV_CHAR_CUT : limit);
     switch (n->kind) {
-    case QV_PLAIN: return store_result(macro_set(n->name, text.c_str()));
+    case QV_PLAIN:
+        if (n->name[0] == '_') {
+            rc_invalid_name(n->name);
+            return vm_set_error(VM_E_RANGE);
+        }
+        return store_result(macro_set(n->name, text.c_str()));
     case QV_R:
         res_drop_r_scalar(n->name);
         return store_result(res_set_r_macro(n->name, text.c_str(), cat));

@@ -121,3 +121,13 @@ vima: if (c("os") != "Unix") exit(9)
 vima: if (qv_strscalar("c(os)") != "Unix") exit(9)
 vima: if (c("nosuch") != "") exit(9)
 vima: if (eltype(c("maxvar")) != "real") exit(9)
+
+* A global name cannot begin with an underscore: no local is read or written.
+program define underscore
+    local u inner
+    capture vima: qv_global("_u", "changed")
+    assert _rc == 3300
+    assert "`u'" == "inner"
+    vima: if (qv_global("_u") != "") exit(9)
+end
+underscore
