@@ -40,12 +40,22 @@ int run_command_line()
     return rc;
 }
 
+// Expands a line for Vima, leaving the command line's tokenizer where the
+// running command has it.
+int expand_line(char* buf, int cap)
+{
+    tok_state saved_tok = g_tok;
+    int rc = macro_expand_line(buf, cap);
+    g_tok = saved_tok;
+    return rc;
+}
+
 }  // namespace
 
 void vima_res_wire_hooks()
 {
     vb_macro_find_hook = macro_find;
     vb_macro_set_hook = macro_set;
-    vb_macro_expand_hook = macro_expand_line;
+    vb_macro_expand_hook = expand_line;
     vb_run_command_hook = run_command_line;
 }
