@@ -216,7 +216,17 @@ void stripe_pieces(int nargs, int side, bool abbreviate)
     matrix_stripe* s = stored_stripe(&c);
     const char* prefix = c.n > 0 ? estimate_default_prefix(&c) : nullptr;
     int temp_kind = side == MAT_ROWS ? STRIPE_USER_ROWS : STRIPE_USER_COLS;
-    bool temp = false;
+    bool temp = false, made = false;
+    if (c.n > 0 && c.acc.mode == MA_CNS && side == MAT_COLS) {
+        // The constraint matrix's column names, as the framework builds them.
+        int rc = mat_materialise_est(c.acc.name);
+        if (rc > 0) {
+            vm_set_error(VM_E_NOMEM);
+            return;
+        }
+        made = rc == 0;
+        s = made ? stripe_find(STRIPE_USER_COLS, k_mat1) : nullptr;
+    }
     if (prefix) {
         // The default names the estimates' rows carry, as a stripe for the time of the call.
         stripe_delete(temp_kind, k_mat1);
@@ -228,14 +238,19 @@ void stripe_pieces(int nargs, int side, bool abbreviate)
         }
         temp = true;
     }
+    auto drop_temporaries = [&] {
+        if (temp) stripe_delete(temp_kind, k_mat1);
+        if (made) mat_drop(k_mat1);
+    };
     if (!s || s->nel == 0) {
+        drop_temporaries();
         return_strings(nargs, 0, 2, {});
         return;
     }
     int n = s->nel;
     strlist** lines = stripe_label_lines(s, width, abbreviate ? 1 : 0, abbreviate ? 1 : 0, flag);
     if (!lines) {
-        if (temp) stripe_delete(temp_kind, k_mat1);
+        drop_temporaries();
         vm_set_error(g_vm.error ? g_vm.error : VM_E_NOMEM);
         return;
     }
@@ -252,7 +267,7 @@ void stripe_pieces(int nargs, int side, bool abbreviate)
             cells[(size_t)i * cols + (size_t)(cols - l->count + k)] = l->items[k];
     }
     stripe_label_lines_free(lines, n);
-    if (temp) stripe_delete(temp_kind, k_mat1);
+    drop_temporaries();
     return_strings(nargs, n, cols, cells);
 }
 

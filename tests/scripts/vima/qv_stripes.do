@@ -72,3 +72,25 @@ vima: if (G[2, 1] != 2 | G[1, 1] != 30 | G[3, 2] != 10) exit(9)
 capture vima: qv_matrixcolstripe_fvinfo("e(b)", J(2, 2, 0))
 assert _rc == 3200
 vima: if (qv_matrixrowstripe_fvinfo("e(b)") != (0, 0)) exit(9)
+
+* The constraint matrix: its rows carry r1.., its columns the constraint
+* names; the names built for the call leave nothing behind.
+program define postcns, eclass
+    matrix b = (1, 2)
+    matrix colnames b = x z
+    matrix V = I(2)
+    matrix colnames V = x z
+    matrix rownames V = x z
+    matrix Cm = (1, 0, 2)
+    matrix colnames Cm = x z _r
+    ereturn post b V
+    ereturn repost Cns = Cm
+end
+postcns
+vima: if (qv_matrixcolstripe("e(Cns)")[., 2] != ("x" \ "z" \ "_r")) exit(9)
+vima: if (qv_matrixrowstripe("e(Cns)") != ("", "r1")) exit(9)
+vima: P = qv_matrixcolstripe_split("e(Cns)", 12)
+vima: if (P[., cols(P)] != ("x" \ "z" \ "_r")) exit(9)
+vima: if (qv_matrixrowstripe_split("e(Cns)", 12)[1, 2] != "r1") exit(9)
+vima: if (rows(qv_matrixcolstripe_term_size("e(Cns)")) != 0) exit(9)
+vima: if (rows(qv_dir("global", "matrix", "<*")) != 0) exit(9)
