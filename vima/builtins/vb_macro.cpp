@@ -20,8 +20,8 @@
 #include "vima/builtins/vb_res.h"
 #include "vima/vm/rterror.h"
 
-const char* (*vb_macro_find_hook)(const char* stored) = nullptr;  // not built: no macros are found
-int (*vb_macro_set_hook)(const char* stored, const char* text) = nullptr;  // not built: 950
+const char* (*vb_macro_find_hook)(const char* stored) = nullptr;  // set in kern_wire_hooks; unset, no macros are found
+int (*vb_macro_set_hook)(const char* stored, const char* text) = nullptr;  // set in kern_wire_hooks; unset, 950
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "vima/builtins/vb_res.h"
 #include "vima/vm/rterror.h"
 
-int (*vb_macro_expand_hook)(char* buf, int cap) = nullptr;  // not built: lines stay unexpanded
-int (*vb_run_command_hook)() = nullptr;                     // not built: 199
+int (*vb_macro_expand_hook)(char* buf, int cap) = nullptr;  // set in kern_wire_hooks; unset, lines stay unexpanded
+int (*vb_run_command_hook)() = nullptr;                     // set in kern_wire_hooks; unset, 199
 void (*vb_renumber_serial_hook)() = nullptr;                // not built: the serial stops at its limit
 
 namespace {
