@@ -35,6 +35,7 @@
 #include "kernel/interp/kernel.h"
 #include "kernel/interp/member_programs.h"
 #include "kernel/interp/programs.h"
+#include "kernel/interp/vima_res_hooks.h"
 #include "kernel/interp/vima_source.h"
 #include "kernel/matrix/commands.h"
 #include "kernel/matrix/matrix_store.h"
@@ -173,6 +174,7 @@ void kern_wire_hooks()
 
     // The vima command's input, dispatcher and interpreter state.
     vima_wire_interp_hooks();
+    vima_res_wire_hooks();
 }
 
 int kern_open(const kern_open_options* opts)

@@ -52,3 +52,6 @@ void vb_issymmetric(int nargs);
 void vb_issymmetriconly(int nargs);
 void vb_makesymmetric(int nargs);   // _makesymmetric()
 void vb_epsilon(int nargs);
+
+// Macros, scalars, results, matrices by name and command lines (vb_res.h).
+#include "vima/builtins/vb_res.h"
