@@ -554,7 +554,7 @@ int mlogit_fit(parse_ctx* ctx, ml_opts* opts, double base_given, const mlogit_ex
     st.base_index = base;
     st.n_outcomes = d.m;
     while (void* old = nobj_find_quiet("mlogit", NK_EST_RESULT)) nobj_free(old);
-    if (!nobj_create_copy("mlogit", NK_EST_RESULT, d.m, (int)sizeof st, 6, -1, &st)) return rc_message(RC_NO_MEMORY);
+    if (!nobj_create_copy("mlogit", NK_EST_RESULT, d.m, (int)sizeof st, 4, -1, &st)) return rc_message(RC_NO_MEMORY);
     std::string eqnames;
     for (int q = 0; q + 1 < d.m; q++) {
         if (q) eqnames += ' ';

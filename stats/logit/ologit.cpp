@@ -252,7 +252,7 @@ int post(parse_ctx* ctx, ml_opts* opts, const ologit_model* d, const ologit_stat
     }
     if ((rc = ml_record_save(opts))) return rc;
     while (void* old = nobj_find_quiet("oprobit", NK_EST_RESULT)) nobj_free(old);
-    if (!nobj_create_copy("oprobit", NK_EST_RESULT, k, (int)sizeof *st, 6, -1, st)) return rc_message(RC_NO_MEMORY);
+    if (!nobj_create_copy("oprobit", NK_EST_RESULT, k, (int)sizeof *st, 7, -1, st)) return rc_message(RC_NO_MEMORY);
     est_post_ml_stats(ctx, opts->N, p, -1, opts->offset, opts->state, opts->ll_0, opts->ll, MISSING_DOT, 0);
     if ((opts->offset || ex->robust) && p > 0) {
         // With an offset the likelihood-ratio test against the constant-only

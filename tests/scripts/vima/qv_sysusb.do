@@ -72,3 +72,19 @@ capture vima: qv_sys_lastest(("logit", "f"))
 assert _rc == 3001
 vima: qv_eclear()
 vima: if (qv_sys_lastest() != ("", "")) exit(9)
+
+* The records of the multinomial and ordered fits carry their own types:
+* the multinomial record its outcome count, the ordered one its category
+* values and count.
+clear
+set obs 30
+generate x = mod(_n * 7, 13)
+generate yo = 1 + (x > 4) + (x > 8)
+replace yo = 3 in 1
+replace yo = 1 in 30
+quietly _mlogit yo x
+vima: num = txt = .
+vima: if (qv_sys_getusb("mlogit", num, txt) != 0 | num[3] != 4 | num[5] != 3) exit(9)
+quietly _oprobit yo x
+vima: if (qv_sys_getusb("oprobit", num, txt) != 0 | num[3] != 7) exit(9)
+vima: if (cols(num) != 105 | num[(5, 6, 7)] != (1, 2, 3) | num[105] != 3) exit(9)
