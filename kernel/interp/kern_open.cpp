@@ -61,6 +61,7 @@
 #include "net/http/http_client.h"
 #include "net/packages/tracking.h"
 #include "kernel/system/set_services.h"
+#include "vima/compiler/vc_class.h"
 #include "vima/library/vlib_index.h"
 #include "vima/library/vlib_search.h"
 #include "vima/command/vima_sub.h"
@@ -187,6 +188,8 @@ void kern_wire_hooks()
 
     // The vima command's input, dispatcher and interpreter state.
     vima_wire_interp_hooks();
+    // Vima struct and class definitions in the compiler and the machine.
+    vc_class_wire_hooks();
 }
 
 int kern_open(const kern_open_options* opts)

@@ -52,3 +52,4 @@ void vb_issymmetric(int nargs);
 void vb_issymmetriconly(int nargs);
 void vb_makesymmetric(int nargs);   // _makesymmetric()
 void vb_epsilon(int nargs);
+#include "vima/builtins/vb_hash.h"
