@@ -49,13 +49,16 @@ Words class_record()
     w[10] = 1;
     w[15] = 23;
     w[16] = 28;
-    w.insert(w.end(), {0, 1, 0, 0, 0});                 // member x: name word patched below
-    w.insert(w.end(), {1, 1, 0, 0, 0, 0x11223344, 5});  // static s with a run-time value
-    const uint32_t cname = (uint32_t)w.size();
+    w.insert(w.end(), {0, 1, 0, 35, 0});                 // member x (real scalar): name word patched below
+    w.insert(w.end(), {1, 1, 0, 35, 0, 0x11223344, 5});  // static s with a run-time value
+    w[19] = 35;
+    w.insert(w.end(), {4, VT_REAL, VO_SCALAR, 0, 0, 0});  // the type item
+    // Name words hold the index of a name's first text word.
+    const uint32_t cname = (uint32_t)w.size() + 2;
     class_name_item(&w, "C");
-    const uint32_t xname = (uint32_t)w.size();
+    const uint32_t xname = (uint32_t)w.size() + 2;
     class_name_item(&w, "x");
-    const uint32_t sname = (uint32_t)w.size();
+    const uint32_t sname = (uint32_t)w.size() + 2;
     class_name_item(&w, "s");
     w.push_back(30);
     w[3] = cname;
@@ -185,6 +188,9 @@ TEST(VlibCode, DamagedCodeIsRefused)
     c = class_record();
     c[23 + 4] = 24;
     cases.push_back({"class name word inside an item", c, VM_DEF_CLASS});
+    c = class_record();
+    c[23 + 4] -= 2;
+    cases.push_back({"class name word on a name's tag", c, VM_DEF_CLASS});
     c = class_record();
     c[23] = 7;
     cases.push_back({"class unknown tag", c, VM_DEF_CLASS});

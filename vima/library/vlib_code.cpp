@@ -9,6 +9,7 @@
 #include "kernel/output/output.h"
 #include "vima/builtins/builtin_table.h"
 #include "vima/library/vlib_file.h"
+#include "vima/vm/classdef.h"
 #include "vima/vm/opcodes.h"
 
 namespace {
@@ -287,7 +288,7 @@ int check_struct(const uint32_t* w, int n)
         }
         if (code == 3) last_seen = at + len == n;
     });
-    if (!walked || !ok || !last_seen) return RC_CORRUPT;
+    if (!walked || !ok || !last_seen || !vm_structdef_valid(w, n)) return RC_CORRUPT;
     for (uint32_t k = 0; k < members; ++k) {
         uint32_t type_pos = w[5 + 3 * k], name_pos = w[6 + 3 * k];
         bool type_ok = false;
@@ -306,7 +307,7 @@ int check_class(const uint32_t* w, int n)
 {
     if (n < CLASS_HEAD_WORDS + 1 || w[2] != OP_CLASSDEF) return RC_CORRUPT;
     if (w[0] < VLIB_STAMP_OLDEST || w[0] > VM_CODE_STAMP) return RC_CORRUPT;
-    std::vector<uint8_t> kind((size_t)n, 0);  // 1 name text start, 2 type item, 3 other item
+    std::vector<uint8_t> kind((size_t)n, 0);  // 1 first word of a name text, 2 type item, 3 other item
     std::vector<int> refs;                     // word indexes holding name or type references
     bool ok = true;
     int error = 0;
@@ -315,7 +316,7 @@ int check_class(const uint32_t* w, int n)
         case CT_NAME: {
             const char* text = (const char*)(w + at + 2);
             if (len < 3 || !memchr(text, 0, (size_t)(len - 2) * 4)) ok = false;
-            kind[(size_t)at] = 1;
+            else kind[(size_t)at + 2] = 1;  // name words point at the first text word
             break;
         }
         case CT_TYPE:
@@ -336,8 +337,8 @@ int check_class(const uint32_t* w, int n)
         default: break;
         }
     }, &error);
-    if (!walked || !ok) return RC_CORRUPT;
-    // A reference is 0 (none) or the index of a name text or a type item;
+    if (!walked || !ok || !vm_classdef_valid(w, n)) return RC_CORRUPT;
+    // A reference is 0 (none), the first text word of a name or a type item;
     // the header's item words point at items.
     auto sound_ref = [&](uint32_t v) {
         return v == 0 || (v < (uint32_t)n && (kind[v] == 1 || kind[v] == 2));
