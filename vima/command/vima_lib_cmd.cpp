@@ -19,6 +19,7 @@
 #include "kernel/system/settings.h"
 #include "vima/command/commands.h"
 #include "vima/command/vima_namelist.h"
+#include "vima/compiler/vc_class.h"
 #include "vima/library/vlib_file.h"
 #include "vima/library/vlib_search.h"
 #include "vima/vm/opcodes.h"
@@ -112,6 +113,15 @@ int name_check_plain(const char* name)
     return RC_SYNTAX;
 }
 
+// A class definition some of whose member functions are not compiled: the
+// missing ones are listed.
+bool incomplete_class(const value_object* f)
+{
+    if (f->cols != VM_DEF_CLASS || vc_class_functions_defined(f)) return false;
+    vc_class_report_undefined(f);
+    return true;
+}
+
 // Library name checks of create and add.
 int check_library_name(const char* name)
 {
@@ -146,7 +156,7 @@ int vima_cmd_vosave(int arg)
     int rc = parse_options_only(&g_parse, &g_tok, rest());
     if (rc) return rc;
     const bool replace = parse_opt_flag(&g_tok, &g_parse, "replace", 7, 0) == 1;
-    parse_opt_flag(&g_tok, &g_parse, "complete", 8, 0);
+    const bool complete = parse_opt_flag(&g_tok, &g_parse, "complete", 8, 0) == 1;
     char dir[DIR_TEXT_MAX + 1] = "";
     parse_opt_text_short(3, "dir", &g_tok, &g_parse, dir, sizeof dir);
     if ((rc = parse_opts_unused(&g_tok, &g_parse)) != 0) return rc;
@@ -156,6 +166,7 @@ int vima_cmd_vosave(int arg)
         out_print_error((name + "() not found\n").c_str());
         return RC_NOT_FOUND;
     }
+    if (complete && incomplete_class(f)) return RC_NOT_FOUND;
     const std::string path = target_path(dir, name + ".vo");
     if ((rc = prepare_target(path, replace)) != 0) return rc;
     if ((rc = vlib_create(path.c_str(), VLIB_VO_SLOTS)) != 0) return rc;
@@ -219,10 +230,15 @@ int vlib_add_cmd()
     if (int rc = check_library_name(lib.c_str())) return rc;
     int rc = parse_options_only(&g_parse, &g_tok, rest());
     if (rc) return rc;
-    parse_opt_flag(&g_tok, &g_parse, "complete", 8, 0);
+    const bool complete = parse_opt_flag(&g_tok, &g_parse, "complete", 8, 0) == 1;
     char dir[DIR_TEXT_MAX + 1] = "";
     parse_opt_text_short(3, "dir", &g_tok, &g_parse, dir, sizeof dir);
     if ((rc = parse_opts_unused(&g_tok, &g_parse)) != 0) return rc;
+    if (complete) {
+        bool missing = false;
+        for (value_object* obj : list.items) missing = incomplete_class(obj) || missing;
+        if (missing) return RC_ALREADY_DEFINED;
+    }
 
     auto* d = new vlib_directory;
     int fd = dir[0] ? vlib_open(target_path(dir, lib + ".vlib").c_str(), d, VLIB_UPDATE, 0)

@@ -73,3 +73,24 @@ end
 vima: if (useagain() != 11) exit(9)
 vima: vima memory
 assert r(Nf_al) == 4
+
+* With complete, a class whose member functions are not all compiled is
+* refused after the missing ones are listed; without, it is saved.
+vima
+class half {
+    real scalar v
+    void set()
+    real scalar get()
+}
+real scalar half::get() {
+    return(v)
+}
+end
+capture noisily vima: vima vosave half(), complete
+assert _rc == 111
+confirm new file half.vo
+vima: vima vlib create lhalf
+capture noisily vima: vima vlib add lhalf half(), complete
+assert _rc == 110
+vima: vima vosave half()
+confirm file half.vo
