@@ -86,10 +86,10 @@ mkdir -p vo && cp newsq.vo vo/sq.vo && rm sq.vo
 cat >stamps.do <<'EOF2'
 set vimalibs "lold"
 capture noisily vima: sq(2)
-assert _rc == 3499
+if !(_rc == 3499) error 9
 set vimalibs "lold;lnew"
 capture noisily vima: sq(2)
-assert _rc == 3499
+if !(_rc == 3499) error 9
 global S_ADO "vo;."
 set vimamofirst on
 set vimalibs "lmylib"
@@ -107,7 +107,7 @@ for bad in magic slots members offset inside name size words eltype short opcode
     cat >bad.do <<EOF2
 set vimalibs "lbad_$bad"
 capture noisily vima: f(1)
-assert _rc == 3499
+if !(_rc == 3499) error 9
 capture noisily vima: vima describe using lbad_$bad
 display "describe rc " _rc
 EOF2

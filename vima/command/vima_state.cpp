@@ -160,17 +160,18 @@ bool only_comments(const char* p)
     }
 }
 
-// The statement serial wraps before it overflows: every function's use stamp
-// and run-time caches are reset, so that no cache taken under an old serial
-// can be taken for a new one.
+// The statement serial wraps before it overflows: every run-time cache is
+// cleared (all instructions, not only those before a first return), so that
+// no cache taken under an old serial can be taken for a new one, and
+// autoloaded functions count as used longest ago.
 void renumber_serial()
 {
     g_vima.serial = VIMA_SERIAL_START;
     for (nobj_header* h = nobj_kind_first(NK_VIMA_FUNCTION); h; h = h->knext) {
         auto* f = static_cast<value_object*>(nobj_data(h));
-        if (f->name_block) f->name_block->stamp = VIMA_SERIAL_START;
-        vm_func_clear_caches(f);
+        if (f->name_block) f->name_block->stamp = f->rep == 1 ? 1 : VIMA_SERIAL_START;
     }
+    vima_clear_all_caches();
 }
 
 struct subcommand {

@@ -48,39 +48,40 @@ file write h "    return(x)" _n "}" _n "vima vlib add lfirst big()" _n "end" _n
 file close h
 do big.do
 vima: vima memory
-assert r(Mf_def) > 10 * 1024
+if !(r(Mf_def) > 10 * 1024) error 9
 vima: vima clear
 set vimalibs "lfirst"
 vima: x = big(0) + pick()
 vima: vima memory
-assert r(Nf_al) == 2 & r(Nf_def) == 0
+if !(r(Nf_al) == 2 & r(Nf_def) == 0) error 9
 set vimacache 10
-vima: x = big(0)
+* Over the bound, the function used longest ago goes first: big(), then
+* nothing more once the rest fits.
+vima: x = pick()
 vima: vima memory
-assert r(Nf_al) == 1 & r(Mf_al) < 1024
+if !(r(Nf_al) == 1 & r(Mf_al) < 1024) error 9
+* A function held by a pointer stays; pick() goes after the line.
 vima: p = &big()
 vima: vima memory
-assert r(Nf_al) == 2
+if !(r(Nf_al) == 1 & r(Mf_al) > 10 * 1024) error 9
 vima: if ((*p)(1) != 1201) exit(9)
-vima: vima memory
-assert r(Nf_al) == 2
 vima: vima drop p
 vima: x = 1
 vima: vima memory
-assert r(Nf_al) == 1
+if !(r(Nf_al) == 0) error 9
 set vimacache 400
 * A renamed autoloaded function is defined, no longer a cache entry.
 vima: x = pick()
 vima: vima rename pick() mine()
 vima: vima memory
-assert r(Nf_al) == 0 & r(Nf_def) == 1 & r(Mf_al) == 0
+if !(r(Nf_al) == 0 & r(Nf_def) == 1 & r(Mf_al) == 0) error 9
 vima: vima clear
 
 * discard frees autoloaded functions.
 vima: x = pick()
 discard
 vima: vima memory
-assert r(Nf_al) == 0
+if !(r(Nf_al) == 0) error 9
 
 * The index: lvimabase first wherever it is, then the other lvima libraries,
 * then the rest; only names l*.vlib are listed.
@@ -93,15 +94,15 @@ copy lfirst.vlib lfoo.vlib.bak
 copy lfirst.vlib Lupper.vlib
 copy lfirst.vlib xfirst.vlib
 vima: vima vlib index
-assert c(vimalibs) == "lvimabase;lvimazz;lfirst;lsecond"
+if !(c(vimalibs) == "lvimabase;lvimazz;lfirst;lsecond") error 9
 set vimalibs "lsecond"
-assert c(vimalibs) == "lsecond"
+if !(c(vimalibs) == "lsecond") error 9
 set vimalibs ""
-assert c(vimalibs) == "lvimabase;lvimazz;lfirst;lsecond"
+if !(c(vimalibs) == "lvimabase;lvimazz;lfirst;lsecond") error 9
 
 * Settings that need an empty Vima are refused while it holds a value.
 vima: kept = 1
 capture set maxvar 6000
-assert _rc == 4
+if !(_rc == 4) error 9
 vima: vima clear
 set maxvar 6000

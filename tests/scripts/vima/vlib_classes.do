@@ -54,15 +54,16 @@ set vimalibs "lobj"
 vima: if (norm2(3, 4) != 25) exit(9)
 vima: if (usecounter2() != 111) exit(9)
 vima: if (usecounter() != 12) exit(9)
-* The class came with its three member functions.
+* Ten functions came: pt, norm2, usecounter, usecounter2, counter with its
+* three member functions and counter2 with its new().
 vima: vima memory
-assert r(Nf_al) == 9 & r(Nf_def) == 0
+if !(r(Nf_al) == 10 & r(Nf_def) == 0) error 9
 * The .vo file holds the class and its members and is found first when asked.
 vima: vima clear
 set vimamofirst on
 set vimalibs "lnone"
 capture vima: usecounter()
-assert _rc == 3499
+if !(_rc == 3499) error 9
 vima
 real scalar useagain() {
     class counter scalar c
@@ -72,7 +73,7 @@ real scalar useagain() {
 end
 vima: if (useagain() != 11) exit(9)
 vima: vima memory
-assert r(Nf_al) == 4
+if !(r(Nf_al) == 4) error 9
 
 * With complete, a class whose member functions are not all compiled is
 * refused after the missing ones are listed; without, it is saved.
@@ -87,10 +88,10 @@ real scalar half::get() {
 }
 end
 capture noisily vima: vima vosave half(), complete
-assert _rc == 111
+if !(_rc == 111) error 9
 confirm new file half.vo
 vima: vima vlib create lhalf
 capture noisily vima: vima vlib add lhalf half(), complete
-assert _rc == 110
+if !(_rc == 110) error 9
 vima: vima vosave half()
 confirm file half.vo
