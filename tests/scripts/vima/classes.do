@@ -59,6 +59,8 @@ real scalar statics() {
     return(x.bump())
 }
 real scalar matrix22() { class B matrix m; m = B(2, 2); return(rows(m) * 10 + cols(m)); }
+function failing() { class B scalar x; _error(3300); }
+function leaving() { class B scalar x; exit(0); }
 end
 vima: trail = ""
 vima: if (one_b() != 12) exit(9)
@@ -77,4 +79,13 @@ vima: trail = ""
 vima: g = B()
 vima: if (trail != "An Bn ") exit(9)
 vima: g = 1
+vima: if (trail != "An Bn Bd Ad ") exit(9)
+* An instance freed while an error is pending runs no destructors and the
+* error stands; one freed after exit() runs them.
+vima: trail = ""
+capture vima: failing()
+if !(_rc == 3300) error 9
+vima: if (trail != "An Bn ") exit(9)
+vima: trail = ""
+vima: leaving()
 vima: if (trail != "An Bn Bd Ad ") exit(9)
