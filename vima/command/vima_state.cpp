@@ -6,6 +6,7 @@
 // statement may run interpreter commands that run `vima` again and reuse the
 // interpreter's line buffer.
 #include "vima/command/vima_state.h"
+#include "vima/library/vlib_search.h"
 
 #include <cstdio>
 #include <cstring>
@@ -394,9 +395,13 @@ int vima_run_line(const char* line, int skip_rest_on_error, int close_banner)
         g_vima.phase = VIMA_PHASE_INPUT;
         if (rc) {
             if (kept) drop_pending();
+            vima_trim_cache();
             return rc;
         }
-        if (!kept || !take_pending()) return 0;
+        if (!kept || !take_pending()) {
+            vima_trim_cache();
+            return 0;
+        }
     }
 }
 
