@@ -6,7 +6,6 @@
 // when the statement ends.
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "kernel/base/missing.h"
 #include "vima/vm/classdef.h"
@@ -21,14 +20,6 @@ namespace {
 
 constexpr int MAX_NESTING = 500;   // deepest nesting of instances in instances
 constexpr int E_NOT_FOUND = 3499;
-
-// A class definition prepared by a running statement.
-struct prepared_entry {
-    value_object* def;    // the definition
-    int32_t nesting;      // vima nesting level of the statement that prepared it
-};
-
-std::vector<prepared_entry> g_prepared;
 
 const uint32_t* words(const value_object* def) { return vm_func_words(def); }
 uint32_t* mwords(value_object* def) { return (uint32_t*)def->data; }
@@ -120,22 +111,6 @@ void release_preparation(value_object* def)
         }
 }
 
-void forget_prepared(value_object* def)
-{
-    for (size_t i = 0; i < g_prepared.size(); ++i)
-        if (g_prepared[i].def == def) {
-            g_prepared.erase(g_prepared.begin() + (ptrdiff_t)i);
-            return;
-        }
-}
-
-void remember_prepared(value_object* def)
-{
-    for (const prepared_entry& e : g_prepared)
-        if (e.def == def) return;
-    g_prepared.push_back({def, g_vima.nesting});
-}
-
 int prepare(value_object* def, int depth);
 
 // Links the parent definition of def, checked against the stamp def
@@ -185,13 +160,9 @@ int prepare(value_object* def, int depth)
     // prepared under an earlier statement: its links may be stale
     release_preparation(def);
     w[CD_RT_SERIAL] = (uint32_t)g_vima.serial;
-    remember_prepared(def);
     int rc = link_parent(def, depth);
     if (!rc) rc = make_statics(def);
-    if (rc) {
-        release_preparation(def);
-        forget_prepared(def);
-    }
+    if (rc) release_preparation(def);
     return rc;
 }
 
@@ -395,27 +366,23 @@ int vm_class_unprepare(value_object* def)
         return VM_E_ASSERT;
     }
     release_preparation(def);
-    forget_prepared(def);
     return 0;
 }
 
 void vm_unprepare_all()
 {
-    // Definitions prepared by this statement or a deeper one; those of an
-    // enclosing statement stay until that statement ends.
-    for (size_t i = g_prepared.size(); i-- > 0;) {
-        if (i >= g_prepared.size() || g_prepared[i].nesting < g_vima.nesting) continue;
-        value_object* def = g_prepared[i].def;
-        g_prepared.erase(g_prepared.begin() + (ptrdiff_t)i);
-        release_preparation(def);
-    }
+    // Every prepared definition: a statement nested in this one advanced the
+    // serial, so what an enclosing statement prepared is prepared again when
+    // it is next used.
+    for (value_object* f = vm_next_function(nullptr); f; f = vm_next_function(f))
+        if (vm_is_classdef(f) && vm_func_nwords(f) > CD_RT_SERIAL && vm_func_words(f)[CD_RT_SERIAL] != 0)
+            release_preparation(f);
 }
 
 void vm_class_reset_cache(value_object* def)
 {
     if (!vm_is_classdef(def)) return;
     release_preparation(def);
-    forget_prepared(def);
 }
 
 void vm_class_free_resources(value_object* def)
