@@ -174,6 +174,10 @@ void kern_wire_hooks()
     vima_drop_ado_functions_hook = vima_drop_ado_functions;
     vima_drop_ado_programs_hook = prog_drop_autoloaded;
     vima_sem_builder_open_hook = [] { return gr_sem_builder_open_hook ? gr_sem_builder_open_hook() : 0; };
+    ds_clear_vima = [] {
+        vima_clear_all();
+        return 0;
+    };
     fmt_label_text = vlab_has_value;
     out_ccl_value = cret_version_value;
     res_local_kind = [] { return (int)g_macro.local_kind; };

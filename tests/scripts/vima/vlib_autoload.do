@@ -106,3 +106,14 @@ capture set maxvar 6000
 if !(_rc == 4) error 9
 vima: vima clear
 set maxvar 6000
+
+* clear vima and clear all empty Vima as vima clear does.
+vima: kept = 1
+vima: x = pick()
+clear vima
+vima: vima memory
+if !(r(Ntotal) == 0) error 9
+vima: kept = 1
+clear all
+vima: vima memory
+if !(r(Ntotal) == 0) error 9
