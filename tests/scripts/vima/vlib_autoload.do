@@ -117,3 +117,31 @@ vima: kept = 1
 clear all
 vima: vima memory
 if !(r(Ntotal) == 0) error 9
+
+* vosave into a system directory; a full library refuses the member that
+* does not fit and keeps those added before it.
+mkdir "`c(sysdir_oldplace)'"
+mkdir "`c(sysdir_personal)'"
+vima
+real scalar sqp(real scalar x) {
+    return(x * x)
+}
+real scalar cubep(real scalar x) {
+    return(x * x * x)
+}
+real scalar thirdp() {
+    return(3)
+}
+vima vosave sqp(), dir(PERSONAL)
+vima vlib create ltwo, size(2)
+end
+confirm file "`c(sysdir_personal)'sqp.vo"
+capture noisily vima: vima vlib add ltwo sqp() cubep() thirdp()
+if !(_rc == 611) error 9
+vima: vima clear
+set vimalibs "lnone"
+vima: if (sqp(3) != 9) exit(9)
+set vimalibs "ltwo"
+vima: if (cubep(2) != 8) exit(9)
+capture vima: thirdp()
+if !(_rc == 3499) error 9
