@@ -90,6 +90,8 @@ if !(_rc == 3499) error 9
 set vimalibs "lold;lnew"
 capture noisily vima: sq(2)
 if !(_rc == 3499) error 9
+vima: vima describe using lold
+vima: vima describe using lnew
 global S_ADO "vo;."
 set vimamofirst on
 set vimalibs "lmylib"
@@ -100,6 +102,9 @@ EOF2
 expect_in stamps.log "(sq() in lold, compiled by Orvex 8.8, is too old to be run by this version of"
 expect_in stamps.log "(sq() in lnew, compiled by Orvex 13.0, is too new to be run by this version of"
 [ "$(grep -c "and so was ignored)" stamps.log)" = 2 ] || fail "notes in stamps.log: $(cat stamps.log)"
+# Listings mark members of older releases with * and of newer ones with **.
+grep -q "auto real scalar *sq()\*$" stamps.log || fail "no * mark: $(cat stamps.log)"
+grep -q "auto real scalar *sq()\*\*$" stamps.log || fail "no ** mark: $(cat stamps.log)"
 
 # Damaged libraries: refused as corrupt, never loaded.
 $py "$tool" corrupt lone.vlib . || fail "corrupt fixtures"

@@ -95,3 +95,7 @@ capture noisily vima: vima vlib add lhalf half(), complete
 if !(_rc == 110) error 9
 vima: vima vosave half()
 confirm file half.vo
+
+* A class definition is not renamed.
+capture noisily vima: vima rename half() whole()
+if !(_rc == 111) error 9
