@@ -11,6 +11,11 @@ workload in /usr/bin/python3 (numpy) and Rscript when they are installed:
   loop-stmt    the same loop as one interactive statement            (target 0.35 s)
   matmul       C = A*B, A and B 1000 x 1000                          (target 0.30 s)
   colon-ops    C = A:*B:+1, A and B 1000 x 1000, 20 times in one timing (target 4 ms)
+  autoload     first call of a function autoloaded from a library of 1,000
+               members, per call over 1,000 lines each calling another one (target 2 ms)
+  line         the same 1,000 lines calling functions already in memory (for comparison)
+  vlib-add     `vima vlib add` of 100 functions, per add over 10 libraries (target 0.2 s)
+(`timer` counts in steps of 0.01 s, hence the many calls and adds per timing.)
 
 The job checks its results and fails with exit(9) on a wrong one, so a wrong
 compiler fails instead of looking fast.
@@ -55,6 +60,40 @@ vima: if (D[2,3] != A[2,3]*B[2,3]+1) exit(9)
 timer list
 """
 NAMES = ["loop-fn", "loop-stmt", "matmul", "colon-ops"]
+
+# The library job: a library of 1,000 functions made once, then timed.
+LIB_MEMBERS = 1000
+LIB_CALLS = 1000
+ADDS = 10  # libraries that each receive the 100 functions, in one timing
+MAKE_LIB = "vima\n" + "".join(
+    f"real scalar f{i}(real scalar x) {{\n    return(x + {i})\n}}\n" for i in range(1, LIB_MEMBERS + 1)
+) + "vima vlib create lbench, replace\nvima vlib add lbench f*()\nend\n"
+ADD_FUNCS = "vima\n" + "".join(
+    f"real scalar g{i}(real scalar x) {{\n    return(x * {i})\n}}\n" for i in range(1, 101)
+) + "".join(f"vima vlib create ladd{k}, replace\n" for k in range(ADDS)) + "end\n"
+CALLS = "".join(f"vima: x = f{i}(1)\n" for i in range(1, LIB_CALLS + 1))
+LIB_JOB = f"""timer clear
+do make_lib.do
+do add_funcs.do
+timer on 7
+forvalues k = 0/{ADDS - 1} {{
+    vima: vima vlib add ladd`k' g*()
+}}
+timer off 7
+vima: vima clear
+set vimalibs "lbench"
+timer on 5
+do calls.do
+timer off 5
+vima: vima memory
+assert r(Nf_al) == {LIB_CALLS}
+timer on 6
+do calls.do
+timer off 6
+vima: if (f1000(1) != 1001) exit(9)
+timer list
+"""
+LIB_NAMES = {5: "autoload", 6: "line", 7: "vlib-add"}
 
 PY = f"""
 import time, numpy as np
@@ -114,9 +153,27 @@ with tempfile.TemporaryDirectory() as work:
             t = float(m.group(2)) / (20 if k == "colon-ops" else 1)
             best[k] = min(best.get(k, 1e9), t)
 
+# The library job: the library is written by the job's first do-file.
+with tempfile.TemporaryDirectory() as work:
+    env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=os.path.join(work, ".config"))
+    for name, text in (("make_lib.do", MAKE_LIB), ("add_funcs.do", ADD_FUNCS), ("calls.do", CALLS),
+                       ("lib.do", LIB_JOB)):
+        with open(os.path.join(work, name), "w") as f:
+            f.write(text)
+    for _ in range(runs):
+        r = subprocess.run([exe, "-q", "-b", "do", "lib.do"], stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, env=env, cwd=work)
+        log = open(os.path.join(work, "lib.log")).read()
+        if r.returncode != 0:
+            sys.exit(f"the library job failed with status {r.returncode}:\n{log[-2000:]}")
+        for m in re.finditer(r"^\s*(\d+):.*=\s*([\d.]+)\s*$", log, re.M):
+            k = LIB_NAMES[int(m.group(1))]
+            t = float(m.group(2)) / (LIB_CALLS if k in ("autoload", "line") else ADDS)
+            best[k] = min(best.get(k, 1e9), t)
+
 py = peer(["/usr/bin/python3", "-c"], PY) if os.path.exists("/usr/bin/python3") else {}
 rs = peer(["Rscript", "-e"], R) if shutil.which("Rscript") else {}
 print(f"{'workload':10s} {'orvex':>9s} {'numpy':>9s} {'R':>9s}")
-for k in NAMES:
+for k in NAMES + list(LIB_NAMES.values()):
     cells = [best.get(k), py.get(k), rs.get(k)]
-    print(f"{k:10s} " + " ".join(f"{c:9.4f}" if c is not None else f"{'-':>9s}" for c in cells))
+    print(f"{k:10s} " + " ".join(f"{c:9.5f}" if c is not None else f"{'-':>9s}" for c in cells))

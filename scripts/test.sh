@@ -36,7 +36,7 @@ CC=clang CXX=clang++ cmake -S "$ORVEX_ROOT" -B "$ORVEX_ROOT/build-fuzz" -G Ninja
       -DCMAKE_BUILD_TYPE=Debug -DORVEX_FUZZ=ON \
       -DCMAKE_CXX_FLAGS="-O1 -fsanitize=fuzzer-no-link,address" >/dev/null
 cmake --build "$ORVEX_ROOT/build-fuzz" -j "$(nproc)" --target dta_read_fuzz xpt_read_fuzz xml_read_fuzz \
-      vima_lex_fuzz vima_compile_fuzz
+      vima_lex_fuzz vima_compile_fuzz vlib_read_fuzz
 
 # fuzz TARGET RUNS SECONDS SEED_LINE...: seeds a corpus with the files a
 # do-file of the given lines writes (run by the normal build), then runs the
@@ -86,3 +86,11 @@ echo "== fuzzing the Vima compiler"
 mkdir -p "$ORVEX_ROOT/build-fuzz/vima_compile_fuzz-corpus"
 cp "$ORVEX_ROOT"/tests/fuzz/vima_lex_seeds/*.vima "$ORVEX_ROOT/build-fuzz/vima_compile_fuzz-corpus/"
 fuzz vima_compile_fuzz 100000 180 'display "seeded from tests/fuzz/vima_lex_seeds"'
+
+# Seeded with a library and a .vo file the program writes: functions with
+# operands, literal pairs, strings, built-in calls and calls by name.
+echo "== fuzzing the Vima library reader"
+fuzz vlib_read_fuzz 10000 90 'vima' 'real scalar sq(real scalar x) {' 'return(abs(x) * 1.5)' '}' \
+     'string scalar hi(string scalar s) {' 'return("hi " + s)' '}' \
+     'real scalar twice(real scalar x) {' 'return(sq(sq(x)))' '}' \
+     'vima vlib create lseed, size(4)' 'vima vlib add lseed sq() hi() twice()' 'vima vosave sq()' 'end'

@@ -21,7 +21,7 @@ int ds_cmd_clear(int arg);  // clear [all | * | programs | results | matrix | vi
 // the interpreter; null: those forms are refused with 199.
 extern int (*ds_clear_programs)();
 // What `clear vima` (and `clear all`) runs: empties the Vima workspace.
-extern int (*ds_clear_vima)();  // not built: Vima object store
+extern int (*ds_clear_vima)();  // set by Vima (vima clear); null: nothing to clear
 int ds_cmd_compress(int arg);  // compress
 int ds_cmd_confirm(int arg);  // confirm
 int ds_cmd_count(int arg);  // count

@@ -56,7 +56,7 @@ int ds_cmd_drop(int keep)
 }
 
 int (*ds_clear_programs)() = nullptr;
-int (*ds_clear_vima)() = nullptr;  // not built: Vima object store
+int (*ds_clear_vima)() = nullptr;  // set by Vima; null: nothing to clear
 
 namespace {
 

@@ -62,7 +62,11 @@
 #include "net/http/http_client.h"
 #include "net/packages/tracking.h"
 #include "kernel/system/set_services.h"
+#include "vima/compiler/vc_class.h"
 #include "vima/library/vlib_index.h"
+#include "vima/library/vlib_search.h"
+#include "vima/command/vima_sub.h"
+#include "vima/vm/vm_lookup.h"
 #include "kernel/system/settings.h"
 #include "kernel/interp/startup_env.h"
 
@@ -160,6 +164,21 @@ void kern_wire_hooks()
     // Installing and uninstalling packages drops the programs of ado-files.
     net_drop_ado_programs = prog_drop_autoloaded;
     set_vlib_build_index = vlib_build_index;
+    // Vima libraries: autoloading, the settings that need an empty Vima, and
+    // what `discard` and dropped ado-files free.
+    vm_autoload_hook = vima_autoload_object;
+    set_vima_has_objects = vima_holds_objects;
+    set_vima_idle_cleanup = [] {
+        if (vima_nothing_held()) vima_clear_all();
+    };
+    vima_drop_loaded_hook = vima_drop_loaded;
+    vima_drop_ado_functions_hook = vima_drop_ado_functions;
+    vima_drop_ado_programs_hook = prog_drop_autoloaded;
+    vima_sem_builder_open_hook = [] { return gr_sem_builder_open_hook ? gr_sem_builder_open_hook() : 0; };
+    ds_clear_vima = [] {
+        vima_clear_all();
+        return 0;
+    };
     fmt_label_text = vlab_has_value;
     out_ccl_value = cret_version_value;
     res_local_kind = [] { return (int)g_macro.local_kind; };
@@ -175,6 +194,8 @@ void kern_wire_hooks()
     // The vima command's input, dispatcher and interpreter state.
     vima_wire_interp_hooks();
     vima_res_wire_hooks();
+    // Vima struct and class definitions in the compiler and the machine.
+    vc_class_wire_hooks();
 }
 
 int kern_open(const kern_open_options* opts)

@@ -7,9 +7,9 @@
 #include "kernel/output/output.h"
 #include "platform/fs.h"
 
-bool (*set_vima_has_objects)() = nullptr;   // not built: Vima object store
-void (*set_vima_idle_cleanup)() = nullptr;  // not built: Vima object store
-void (*set_vlib_build_index)() = nullptr;   // not built: Vima library loader
+bool (*set_vima_has_objects)() = nullptr;   // set by Vima; null: nothing held
+void (*set_vima_idle_cleanup)() = nullptr;  // set by Vima; null: nothing to free
+void (*set_vlib_build_index)() = nullptr;   // set by the Vima library loader; null: no index
 int (*set_jitter_hook)() = nullptr;         // not built: graphs
 
 namespace {

@@ -24,9 +24,9 @@ int rng_version();
 // and the rebuild of the library index. Set by Vima's object store and
 // library loader; null: no objects are held, nothing is dropped and no index
 // is rebuilt.
-extern bool (*set_vima_has_objects)();   // not built: Vima object store
-extern void (*set_vima_idle_cleanup)();  // not built: Vima object store
-extern void (*set_vlib_build_index)();   // not built: Vima library loader
+extern bool (*set_vima_has_objects)();   // set by Vima; null: nothing held
+extern void (*set_vima_idle_cleanup)();  // set by Vima; null: nothing to free
+extern void (*set_vlib_build_index)();   // set by the Vima library loader; null: no index
 
 // Foreign data: the Haver settings' path checks (0, or 601 after the message,
 // the path emptied): a directory that exists, a library file that opens.

@@ -512,16 +512,16 @@ TEST_F(VimaCallCompileTest, StructMembersAreReachedThroughTheDefinition)
 
 TEST_F(VimaCallCompileTest, MemberAndCastFailuresNameWhatIsWrong)
 {
-    // No class definitions exist yet, so class members are never found.
+    // S and C are not defined, so their members are never found.
     const std::vector<Decl> decls = {{"x", VT_REAL}, {"s", VT_STRUCT, "S"}, {"o", VT_CLASS, "C"}};
     const struct {
         const char* expr;
         const char* text;
     } cases[] = {
-        {"s.n", "n not found -- struct S contains no such member"},
+        {"s.n", "struct S undefined"},
         {"s.f(1)", "type mismatch:  struct.<name>() invalid"},
-        {"o.n", "n not found in class C"},
-        {"o.f(1)", "function f() not declared in class C"},
+        {"o.n", "class C undefined"},
+        {"o.f(1)", "class C undefined"},
         {"o.destroy()", "new() and destroy() may not be called by user"},
         {"o.super.n", "class C does not have parent"},
         {"s.super", "may not .super nonclass object"},

@@ -230,15 +230,22 @@ TEST_F(VimaFuncTest, FunctionObjectsHoldTheirCode)
     EXPECT_EQ(vm_func_check(f, nullptr), 0);
     EXPECT_FALSE(vm_func_is_definition(f));
 
-    // A struct definition holds a record, which neither the check nor the
-    // cache clearing reads as instructions.
-    const uint32_t record[] = {1210, 1210, OP_FIND_FN, 9, 9, 9, 0};
-    value_object* s = vm_func_new("", "", "pt", record, 7, VM_DEF_STRUCT, VO_MATRIX);
+    // A struct definition holds a record (member x, real scalar), which the
+    // check reads as a record and the cache clearing leaves alone.
+    uint32_t record[] = {1210, 1210, 139, 1, 0, 7, 15, 1, 1, 1, 0, (uint32_t)-1, (uint32_t)-1,
+                         2, 2, 0, 3};
+    memcpy(record + 15, "x", 2);
+    value_object* s = vm_func_new("", "", "pt", record, 17, VM_DEF_STRUCT, VO_MATRIX);
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(vm_func_is_definition(s));
     EXPECT_EQ(vm_func_check(s, nullptr), 0);
     vm_func_clear_caches(s);
-    EXPECT_EQ(vm_func_words(s)[3], 9u);
+    EXPECT_EQ(vm_func_words(s)[5], 7u);
+    // a member whose type chain points outside the record is refused
+    record[5] = 400;
+    value_object* bad = vm_func_new("", "", "bad", record, 17, VM_DEF_STRUCT, VO_MATRIX);
+    ASSERT_NE(bad, nullptr);
+    EXPECT_NE(vm_func_check(bad, nullptr), 0);
 }
 
 }  // namespace

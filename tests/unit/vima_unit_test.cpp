@@ -211,8 +211,8 @@ TEST_F(VimaUnitTest, CompileErrorsAndWhatTheyPrint)
         {{"void f() {", "external sum()", "}"}, "sum() is built-in"},
         {{"void f() {", "real scalar a b", "}"}, "'b' found where nothing expected"},
         {{"void f() {", "pointer(real scalar x) p", "}"}, "'x' found where 'function' expected"},
-        {{"struct pt {", "real x", "}"}, "struct definitions are not available in this build"},
-        {{"class shape {", "}"}, "class definitions are not available in this build"},
+        {{"struct pt {", "x", "}"}, "type declaration required"},
+        {{"class shape {", "real scalar a a", "}"}, "'a' found where nothing expected"},
         {{"void shape::area() {}"}, "class shape undefined"},
     };
     for (const row& r : rows) {

@@ -788,23 +788,26 @@ TEST_F(VimaVmTest, OpcodesThatCannotRunStopWith3997)
     take();
 }
 
-TEST_F(VimaVmTest, ClassOpcodesWithoutHandlerRefuseUnderTheirNames)
+TEST_F(VimaVmTest, ClassOpcodesRefuseAnObjectThatIsNoClass)
 {
-    const struct {
-        uint32_t op;
-        const char* text;
-    } cases[] = {{OP_CMETHOD, "cmethod not available in this build"},
-                 {OP_CMEMBER, "cmember not available in this build"},
-                 {OP_VCALL, "vcall not available in this build"}};
-    for (const auto& c : cases) {
-        value_object* s = unit("<istmt1>", [&c](vm_code_builder* b) {
+    // Each instruction with its operand words (cache words zero); the
+    // object is the real scalar pushed before it.
+    const std::vector<std::vector<uint32_t>> cases = {
+        {OP_CMEMBER, 0, 0, 0, 0, 0, 5, 7},
+        {OP_CMEMBER2, 0, 0, 0, 0, 0, 5, 1, 7},
+        {OP_CMETHOD, 0, 5, 1, 7},
+        {OP_CMEMBER3, 0, 7},
+        {OP_VCALL, 1, 0x66, 1},
+    };
+    for (const auto& words : cases) {
+        value_object* s = unit("<istmt1>", [&words](vm_code_builder* b) {
             vm_code_op(b, OP_PUSH_ONE);
-            b->words.push_back(c.op);
+            for (uint32_t w : words) b->words.push_back(w);
             vm_code_op(b, OP_RET);
         });
-        EXPECT_EQ(vm_execute(s), 3997) << c.text;
+        EXPECT_EQ(vm_execute(s), 3260) << words[0];
         const std::string shown = take();
-        EXPECT_NE(shown.find(c.text), std::string::npos) << shown;
+        EXPECT_NE(shown.find("nonclass found where class required"), std::string::npos) << shown;
         EXPECT_EQ(vm_stack_count(), 0);
         vm_free_function(s);
     }

@@ -55,3 +55,4 @@ void vb_epsilon(int nargs);
 
 // Macros, scalars, results, matrices by name and command lines (vb_res.h).
 #include "vima/builtins/vb_res.h"
+#include "vima/builtins/vb_hash.h"

@@ -20,6 +20,7 @@
 #include "kernel/system/settings.h"
 #include "vima/command/commands.h"
 #include "vima/command/vima_state.h"
+#include "vima/library/vlib_search.h"
 #include "vima/compiler/vc.h"
 #include "vima/vm/vm_regs.h"
 
@@ -166,10 +167,7 @@ int vima_cmd_vima(int arg)
 {
     (void)arg;
     gui_poll_if_input();
-    if (g_set.vimalibs_stale) {
-        if (set_vlib_build_index) set_vlib_build_index();
-        g_set.vimalibs_stale = 0;
-    }
+    vima_refresh_index();
     vima_saved_state saved;
     vima_save_state(&saved);
     g_vima.nesting += 1;

@@ -6,6 +6,7 @@
 // statement may run interpreter commands that run `vima` again and reuse the
 // interpreter's line buffer.
 #include "vima/command/vima_state.h"
+#include "vima/library/vlib_search.h"
 
 #include <cstdio>
 #include <cstring>
@@ -159,17 +160,18 @@ bool only_comments(const char* p)
     }
 }
 
-// The statement serial wraps before it overflows: every function's use stamp
-// and run-time caches are reset, so that no cache taken under an old serial
-// can be taken for a new one.
+// The statement serial wraps before it overflows: every run-time cache is
+// cleared (all instructions, not only those before a first return), so that
+// no cache taken under an old serial can be taken for a new one, and
+// autoloaded functions count as used longest ago.
 void renumber_serial()
 {
     g_vima.serial = VIMA_SERIAL_START;
     for (nobj_header* h = nobj_kind_first(NK_VIMA_FUNCTION); h; h = h->knext) {
         auto* f = static_cast<value_object*>(nobj_data(h));
-        if (f->name_block) f->name_block->stamp = VIMA_SERIAL_START;
-        vm_func_clear_caches(f);
+        if (f->name_block) f->name_block->stamp = f->rep == 1 ? 1 : VIMA_SERIAL_START;
     }
+    vima_clear_all_caches();
 }
 
 struct subcommand {
@@ -394,9 +396,13 @@ int vima_run_line(const char* line, int skip_rest_on_error, int close_banner)
         g_vima.phase = VIMA_PHASE_INPUT;
         if (rc) {
             if (kept) drop_pending();
+            vima_trim_cache();
             return rc;
         }
-        if (!kept || !take_pending()) return 0;
+        if (!kept || !take_pending()) {
+            vima_trim_cache();
+            return 0;
+        }
     }
 }
 

@@ -14,8 +14,9 @@
 #include "vima/vm/vm_regs.h"
 #include "vima/vm/vm_run.h"
 
-void (*vc_compile_struct_hook)() = nullptr;  // not built: struct definitions
-void (*vc_compile_class_hook)() = nullptr;   // not built: class definitions
+// Set by the struct and class definitions (vc_class_wire_hooks).
+void (*vc_compile_struct_hook)() = nullptr;
+void (*vc_compile_class_hook)() = nullptr;
 
 namespace {
 

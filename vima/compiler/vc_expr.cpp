@@ -72,6 +72,8 @@ const operator_record k_operators[] = {
 
 // The keyword `VOID` (a void value).
 constexpr int k_tok_void_value = 242;
+// The keyword `new`.
+constexpr int k_tok_new = 261;
 
 // Keywords an expression may hold.
 bool expression_keyword(int t)
@@ -468,8 +470,11 @@ void vc_collect_tokens(vc_expr_ctx* ctx, int terminator)
             vc_next_token();
             return;
         }
-        if (t == VCT_EOL || t == VCT_ANY || (t >= 200 && !expression_keyword(t))) not_in_expression();
         int last = ctx->ntok ? ctx->tok[ctx->ntok - 1].code : 0;
+        // `new` after a member link names the member function (which the
+        // member call then refuses)
+        if (t == k_tok_new && (last == VCT_MEMBER_DOT || last == VCT_ARROW)) t = VCT_NAME;
+        if (t == VCT_EOL || t == VCT_ANY || (t >= 200 && !expression_keyword(t))) not_in_expression();
         // A'B is A'*B; x[,j] and x[i,] subscript with a missing value
         if (last == '\'' && (t == '(' || t == VCT_NAME)) store_token(ctx, '*', nullptr);
         if ((last == ',' && t == ']') || (last == '[' && t == ',')) store_missing_literal(ctx);

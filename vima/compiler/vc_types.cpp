@@ -59,9 +59,9 @@ bool class_derives(const char* cls, const char* target)
 
 }  // namespace
 
-int (*vc_class_facts_hook)(const char* name, vc_class_facts* out) = no_class_facts;  // not built: class definitions
-const char* (*vc_global_class_hook)(const char* name, int* rows, int* cols) =
-    no_global_class;  // not built: class instances
+// Set by the class definitions (vc_class_wire_hooks).
+int (*vc_class_facts_hook)(const char* name, vc_class_facts* out) = no_class_facts;
+const char* (*vc_global_class_hook)(const char* name, int* rows, int* cols) = no_global_class;
 
 void vc_type_table_reset(vc_type_table* t)
 {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "kernel/system/paths.h"
+#include "vima/library/vlib_search.h"
 #include "platform/fs.h"
 #include "platform/os.h"
 
@@ -43,6 +44,8 @@ void add_directory(const std::string& dir, std::vector<std::string>* seen)
 
 void vlib_build_index()
 {
+    // The list the autoloader searches, then the official libraries' paths.
+    vlib_rebuild_list();
     g_vlib_libraries.clear();
     std::vector<std::string> seen;
     const std::string text = path_adopath_text();

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-// Searches the ado-path (each directory and its "l" letter subdirectory) for
+// Rebuilds the library list that autoloading searches (`set vimalibs`,
+// vlib_search.h), then searches the ado-path (each directory and its "l" letter subdirectory) for
 // the libraries and records them, in ado-path order, names sorted within a
 // directory; a name found twice keeps its first place.
 void vlib_build_index();

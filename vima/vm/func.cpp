@@ -2,6 +2,7 @@
 // is the code array.
 #include <cstring>
 
+#include "vima/vm/classdef.h"
 #include "vima/vm/opcodes.h"
 #include "vima/vm/value.h"
 
@@ -35,7 +36,13 @@ bool vm_func_is_definition(const value_object* f)
 
 int vm_func_check(const value_object* f, int* bad)
 {
-    if (f->cols == VM_DEF_STRUCT) return 0;
+    // definitions hold a record, checked as one
+    if (f->cols == VM_DEF_STRUCT || f->cols == VM_DEF_CLASS) {
+        bool sound = f->cols == VM_DEF_STRUCT ? vm_structdef_valid(vm_func_words(f), vm_func_nwords(f))
+                                              : vm_classdef_valid(vm_func_words(f), vm_func_nwords(f));
+        if (bad) *bad = 0;
+        return sound ? 0 : 3999;
+    }
     return vm_code_check(vm_func_words(f), vm_func_nwords(f), bad);
 }
 

@@ -305,10 +305,8 @@ void vm_code_finish(vm_code_builder* b);
 // operand word; failure is a code in the error slot.
 typedef void (*vm_handler)(void);
 
-// The class member opcodes have no handler in this build: the machine's
-// handler table sends them to one refusal that stops with 3997 after the
-// line "<mnemonic> not available in this build". The operator, subscript and
-// display handlers are in vm_ops.h, the run-time lookups in vm_lookup.h.
+// The operator, subscript and display handlers are in vm_ops.h, the
+// run-time lookups in vm_lookup.h, the class member handlers in instances.h.
 
 // ---- function objects ----
 

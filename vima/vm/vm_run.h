@@ -100,9 +100,8 @@ bool vm_step();
 int vc_break_check();
 
 // ---- services of other Vima modules the machine calls ----
-// This build has no file handles, structs or classes: the instance makers
-// (instances.cpp) refuse, the clean-ups do nothing. Built-ins are called
-// through the table of vima/builtins/builtin_table.h.
+// Struct and class instances are made in instances.cpp (instances.h).
+// Built-ins are called through the table of vima/builtins/builtin_table.h.
 
 // Calls entry index (1-722) of the built-in entry table with nargs arguments;
 // index 0 and indices without a built-in stop with 3997.

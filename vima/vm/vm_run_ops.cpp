@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "kernel/base/missing.h"
+#include "vima/vm/instances.h"
 #include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"
 #include "vima/vm/value.h"
@@ -436,17 +437,6 @@ void post_bump(double by)
 void op_postinc_top() { post_bump(1.0); }
 void op_postdec_top() { post_bump(-1.0); }
 
-// ---- opcodes this build has no handler for ----
-
-// The class member opcodes:
-// "<mnemonic> not available in this build" and 3997.
-void op_not_built()  // not built: Vima class members
-{
-    char text[80];
-    snprintf(text, sizeof text, "%s not available in this build", vm_opcode_row(*g_vm.pc)->mnemonic);
-    vm_error_msg(3997, text);
-}
-
 // The handler of each opcode (null: vm_op_unimplemented).
 vm_handler handler_of(uint32_t op)
 {
@@ -539,12 +529,12 @@ vm_handler handler_of(uint32_t op)
     case OP_POSTINC_TOP: return op_postinc_top;
     case OP_POSTDEC_TOP: return op_postdec_top;
     case OP_STRUCT_TO_PTR: return vm_op_struct_to_ptr;
-    case OP_CMEMBER: return op_not_built;
-    case OP_CMEMBER2: return op_not_built;
-    case OP_CMETHOD: return op_not_built;
+    case OP_CMEMBER: return vm_op_cmember;
+    case OP_CMEMBER2: return vm_op_cmember2;
+    case OP_CMETHOD: return vm_op_cmethod;
     case OP_FIND_CFN: return vm_op_find_cfn;
-    case OP_CMEMBER3: return op_not_built;
-    case OP_VCALL: return op_not_built;
+    case OP_CMEMBER3: return vm_op_cmember3;
+    case OP_VCALL: return vm_op_vcall;
     default: break;
     }
     if (op == OP_DECL_REAL || (op >= OP_DECL_COMPLEX && op <= OP_DECL_POINTER_SC) ||

@@ -28,7 +28,7 @@ assert _rc == 198
 capture vima: vima query extra
 assert _rc == 198
 capture vima: vima describe
-assert _rc == 199
+assert _rc == 0
 vima: # set vimastrict on
 assert c(vimastrict) == "on"
 vima: vima set vimastrict off

@@ -1,0 +1,21 @@
+// Services of the vima subcommands that other parts of the system use:
+// clearing Vima (`vima clear`, `clear vima` and the settings that need an
+// empty Vima) and the hooks through which the subcommands reach the floors
+// above them.
+#pragma once
+
+// Clears Vima: named global values, functions not private to ado-files, the
+// files Vima code opened and, when no Vima code is running, every remaining
+// object and the pooled blocks.
+void vima_clear_all();
+// Whether Vima runs or holds any value or function object.
+bool vima_holds_objects();
+// For settings that need an empty Vima: false while Vima runs or holds a
+// value; otherwise drops the ado-file programs and the autoloaded functions
+// nobody holds, and is true when no function remains.
+bool vima_nothing_held();
+
+// Set in kern_wire_hooks.
+extern int (*vima_sem_builder_open_hook)();    // a SEM Builder window is open; null: none
+extern void (*vima_close_files_hook)();        // closes the files Vima code opened; null: none
+extern void (*vima_drop_ado_programs_hook)();  // drops the programs loaded from ado-files; null: none
