@@ -14,7 +14,7 @@
 
 int (*vb_macro_expand_hook)(char* buf, int cap) = nullptr;  // set in kern_wire_hooks; unset, lines stay unexpanded
 int (*vb_run_command_hook)() = nullptr;                     // set in kern_wire_hooks; unset, 199
-void (*vb_renumber_serial_hook)() = nullptr;                // not built: the serial stops at its limit
+void (*vb_renumber_serial_hook)() = nullptr;  // set by the vima command's state
 
 namespace {
 

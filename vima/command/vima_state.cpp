@@ -160,20 +160,6 @@ bool only_comments(const char* p)
     }
 }
 
-// The statement serial wraps before it overflows: every run-time cache is
-// cleared (all instructions, not only those before a first return), so that
-// no cache taken under an old serial can be taken for a new one, and
-// autoloaded functions count as used longest ago.
-void renumber_serial()
-{
-    g_vima.serial = VIMA_SERIAL_START;
-    for (nobj_header* h = nobj_kind_first(NK_VIMA_FUNCTION); h; h = h->knext) {
-        auto* f = static_cast<value_object*>(nobj_data(h));
-        if (f->name_block) f->name_block->stamp = f->rep == 1 ? 1 : VIMA_SERIAL_START;
-    }
-    vima_clear_all_caches();
-}
-
 struct subcommand {
     const char* word;     // the subcommand
     int min;              // minimum abbreviation
@@ -226,6 +212,20 @@ int after_failure(int rc, int skip_rest_on_error, int close_banner)
 }
 
 }  // namespace
+
+// The statement serial wraps before it overflows: every run-time cache is
+// cleared (all instructions, not only those before a first return), so that
+// no cache taken under an old serial can be taken for a new one, and
+// autoloaded functions count as used longest ago.
+void vima_renumber_serial()
+{
+    g_vima.serial = VIMA_SERIAL_START;
+    for (nobj_header* h = nobj_kind_first(NK_VIMA_FUNCTION); h; h = h->knext) {
+        auto* f = static_cast<value_object*>(nobj_data(h));
+        if (f->name_block) f->name_block->stamp = f->rep == 1 ? 1 : VIMA_SERIAL_START;
+    }
+    vima_clear_all_caches();
+}
 
 void vima_save_state(vima_saved_state* s)
 {
@@ -358,7 +358,7 @@ int vima_run_line(const char* line, int skip_rest_on_error, int close_banner)
         return vima_kernel_command(p, 0, skip_rest_on_error, close_banner);
 
     for (;;) {
-        if (++g_vima.serial >= VIMA_SERIAL_LIMIT) renumber_serial();
+        if (++g_vima.serial >= VIMA_SERIAL_LIMIT) vima_renumber_serial();
         g_vima.phase = VIMA_PHASE_INPUT;
         bool kept = false;
         int rc = 0;

@@ -98,6 +98,10 @@ void vima_drop_scratch();
 // The Vima line reader behind vc_input_line_hook.
 int vima_input_line(int first_line, int line_break);
 
+// Starts the statement serial again before it overflows: every run-time
+// cache is cleared and autoloaded functions count as used longest ago.
+void vima_renumber_serial();
+
 // Start-up: the object store's pools, the library list from VIMALIB, the
 // value stack, and the compiler's input and error-exit hooks. 0 always: a
 // value stack that could not be had fails every statement later (9801).
