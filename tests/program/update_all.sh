@@ -1,0 +1,159 @@
+# update all against a loopback update site. Each case runs its own copy of
+# the program in a directory of its own (the ORVEX directory: the program,
+# its marker and base/), so no case ever replaces or restarts the build's
+# program. The site is a copy of tests/net/www/updall completed by
+# tests/net/make_update_site.sh; its new "program" is a small script that
+# records the arguments it is started with.
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+build="$(cd "$(dirname "$1")" && pwd)"
+source "$here/common.bash"
+httpd="$here/../net/httpd.py"
+
+mkdir -p fixtures
+cat >fixtures/orvex.bin <<'EOF'
+#!/bin/sh
+printf '%s\n' "$@" >"$(dirname "$0")/relaunched.txt"
+EOF
+chmod 755 fixtures/orvex.bin
+python3 "$httpd" start "$work/httpd" "$here/../net/www" 300 || { echo "server did not start"; exit 1; }
+trap 'python3 "$httpd" stop "$work/httpd"' EXIT
+port="$(cat "$work/httpd/port")"
+www="$work/httpd/www"
+url="http://127.0.0.1:$port"
+
+# site NAME: a complete copy of the fixture site served as /NAME.
+site() {
+    rm -rf "${www:?}/$1"
+    cp -r "$here/../net/www/updall" "$www/$1"
+    bash "$here/../net/make_update_site.sh" "$www/$1/updates7" "$work/fixtures/orvex.bin" || fail "site $1 not made"
+}
+# use_site NAME: the preferences point at site NAME.
+use_site() {
+    mkdir -p home/.config/orvex
+    printf '[Sites]\nupdate=%s/%s\nupdatedir=%s/%s/updates7/\n' "$url" "$1" "$url" "$1" \
+        >home/.config/orvex/orvex12.prefs
+}
+# new_orvex DIR: a fresh ORVEX directory holding a copy of the program.
+new_orvex() {
+    rm -rf "$work/$1"
+    mkdir -p "$work/$1"
+    cp "$orvex" "$work/$1/orvex"
+    cp -r "$build/isorvex.120" "$build/base" "$work/$1/"
+}
+# nothing_installed DIR: no component reached the ORVEX directory.
+nothing_installed() {
+    cmp -s "$orvex" "$work/$1/orvex" || fail "$1: the program was replaced"
+    local placed
+    placed="$(cd "$work/$1" && find updates docs utilities -type f 2>/dev/null)"
+    [ -z "$placed" ] || fail "$1: files were installed: $placed"
+}
+
+site updall
+use_site updall
+
+# A whole update in batch mode: downloads, then installs every component,
+# the ado files last and lettered, and writes the level files.
+new_orvex o1
+mkdir -p o1/updates
+printf 'program newcmd\nend\n' >o1/updates/newcmd.ado
+printf 'set linesize 255\nupdate all\n' >o1/all.do
+(cd o1 && ./orvex -q -b do all.do </dev/null >out.txt 2>err.txt)
+[ $? = 0 ] || fail "update all in batch mode failed: $(tail -5 o1/all.log)"
+tr -d '\r' <o1/all.log | sed "s|$work|WORKDIR|g; s|127.0.0.1:$port|127.0.0.1:PORT|g" >all.clean
+diff -u "$here/update_all.golden" all.clean >diff.txt || fail "update all transcript differs: $(cat diff.txt)"
+s="$www/updall/updates7"
+for f in newcmd.ado _helper.ado both.ado; do
+    letter="${f:0:1}"
+    cmp -s "$s/ado/$f" "o1/updates/$letter/$f" || fail "$f not installed into updates/$letter"
+done
+cmp -s "$s/ado/newcmd.qvhlp" o1/updates/n/newcmd.qvhlp || fail "newcmd.qvhlp not installed"
+cmp -s "$s/ado/house.style" o1/updates/style/house.style || fail "house.style not in updates/style"
+[ ! -e o1/updates/newcmd.ado ] || fail "the unlettered newcmd.ado was left beside the lettered one"
+for f in old.ado winonly.ado; do
+    [ ! -e "o1/updates/${f:0:1}/$f" ] || fail "$f installed although the list excludes it"
+done
+printf '20 Dec 2012\r\n' >level.txt
+for d in updates docs utilities; do
+    cmp -s level.txt "o1/$d/update" || fail "$d/update does not hold the new level"
+done
+cmp -s "$s/docs/guide.txt" o1/docs/guide.txt || fail "guide.txt not installed"
+cmp -s "$here/../net/www/updall/updates7/docs/manual.pdf" o1/docs/manual.pdf || fail "zipped manual.pdf not installed"
+cmp -s "$s/linux_xq/utilities/tool.sh" o1/utilities/tool.sh || fail "tool.sh not installed"
+cmp -s fixtures/orvex.bin o1/orvex || fail "the program was not replaced by orvex.bin"
+[ -x o1/orvex ] || fail "the new program is not executable"
+ls -a o1 | grep -q '\.orvex\.new' && fail "the temporary program was left"
+[ ! -e o1/orvex_old ] && [ ! -e o1/orvex_old2 ] || fail "old programs were left"
+[ ! -e o1/.tmp ] || fail "the download areas were left: $(ls -aR o1/.tmp)"
+[ ! -e o1/relaunched.txt ] || fail "batch mode relaunched the program"
+grep -q "^update_prompt_date=" home/.config/orvex/orvex12.prefs || fail "update_prompt_date not stored"
+
+# Unsaved data: refused before anything is downloaded.
+new_orvex o2
+printf 'set obs 2\ngenerate x = 1\ncapture noisily update all\nif _rc != 4 exit 9\n' >o2/unsaved.do
+(cd o2 && ./orvex -q -b do unsaved.do </dev/null >out.txt 2>err.txt) || fail "unsaved case: $(tail -5 o2/unsaved.log)"
+expect_in o2/unsaved.log "no; data in memory would be lost"
+expect_in o2/err.txt "Changes to your data have not been saved."
+[ ! -e o2/.tmp ] || fail "unsaved case downloaded"
+nothing_installed o2
+
+# A renamed program may not replace the executable.
+new_orvex o3
+mv o3/orvex o3/orvex-renamed
+printf 'set linesize 255\ncapture noisily update all\nif _rc != 2101 exit 9\n' >o3/renamed.do
+(cd o3 && ./orvex-renamed -q -b do renamed.do </dev/null >out.txt 2>err.txt) || fail "renamed case: $(tail -5 o3/renamed.log)"
+expect_in o3/renamed.log "Incorrect executable name."
+expect_in o3/renamed.log "The current executable is \"$work/o3/orvex-renamed\", however it should be \"orvex\"."
+[ ! -e o3/.tmp ] || fail "renamed case downloaded"
+
+# Another running copy of the same program: refused with 2102. The other
+# copy marks its start with a file and ends when asked to by another.
+new_orvex o4
+mkdir -p other
+printf 'file open fh using started, write\nfile close fh\nwhile 1 {\n    capture confirm file stop\n    if _rc == 0 continue, break\n    sleep 100\n}\n' >other/wait.do
+(cd other && "$work/o4/orvex" -q -b do wait.do </dev/null >out.txt 2>err.txt) &
+other=$!
+wait_for other/started
+printf 'capture noisily update all\nif _rc != 2102 exit 9\n' >o4/second.do
+(cd o4 && ./orvex -q -b do second.do </dev/null >out.txt 2>err.txt) || fail "second instance case: $(tail -8 o4/second.log)"
+expect_in o4/second.log "Another running instance of \"orvex\" has been detected."
+expect_in o4/second.log "Close all other instances of Orvex and try again."
+touch other/stop
+wait_ended "$other" 20 "the waiting copy did not end"
+nothing_installed o4
+
+# A file of the site without its checksum file: nothing is installed.
+site nosum
+rm "$www/nosum/updates7/ado/ado_20Dec2012.zip.sum"
+use_site nosum
+new_orvex o5
+printf 'set linesize 255\ncapture noisily update all\nif _rc != 639 exit 9\n' >o5/nosum.do
+(cd o5 && ./orvex -q -b do nosum.do </dev/null >out.txt 2>err.txt) || fail "nosum case: $(tail -8 o5/nosum.log)"
+expect_in o5/nosum.log "$url/nosum/updates7/ado/ado_20Dec2012.zip not copied"
+expect_in o5/nosum.log "no checksum file; not installed"
+nothing_installed o5
+
+# A contents list naming a file outside its directory: refused before the
+# file is fetched.
+site unsafe
+printf '20 Dec 2012 ../../../evil.txt\n' >>"$www/unsafe/updates7/docs/contents"
+printf 'evil\n' >"$www/evil.txt"
+set -- $(cksum <"$www/unsafe/updates7/docs/contents")
+printf '1 %s %s\n' "$2" "$1" >"$www/unsafe/updates7/docs/contents.sum"
+use_site unsafe
+new_orvex o6
+printf 'capture noisily update all\nif _rc != 459 exit 9\n' >o6/unsafe.do
+(cd o6 && ./orvex -q -b do unsafe.do </dev/null >out.txt 2>err.txt) || fail "unsafe case: $(tail -8 o6/unsafe.log)"
+expect_in o6/unsafe.log "../../../evil.txt"
+nothing_installed o6
+find "$work" -name evil.txt ! -path "$www/*" | grep -q . && fail "evil.txt was fetched"
+
+# Interactively the installed program is started again with the arguments
+# this one had, without a shell in between.
+use_site updall
+new_orvex o7
+(cd o7 && printf 'update all, silent\n' | ./orvex -q >out.txt 2>err.txt) || fail "interactive update failed"
+expect_in o7/out.txt "All files were successfully installed."
+expect_in o7/out.txt "The update has completed.  You should restart Orvex now."
+[ "$(cat o7/relaunched.txt 2>/dev/null)" = "-q" ] || fail "the new program was not started with -q: $(cat o7/relaunched.txt 2>&1)"
+
+finish
