@@ -147,6 +147,46 @@ expect_in o6/unsafe.log "../../../evil.txt"
 nothing_installed o6
 find "$work" -name evil.txt ! -path "$www/*" | grep -q . && fail "evil.txt was fetched"
 
+# A document another process holds a write lock on is not replaced: 608
+# before any documentation file is copied, and the ado files, installed
+# last, stay as they were.
+use_site updall
+new_orvex o8
+mkdir -p o8/docs
+printf 'the old guide\n' >o8/docs/guide.txt
+python3 -c '
+import fcntl, os, sys, time
+f = open(sys.argv[1], "r+")
+fcntl.lockf(f, fcntl.LOCK_EX)
+open(sys.argv[2], "w").close()
+while not os.path.exists(sys.argv[3]):
+    time.sleep(0.1)
+' o8/docs/guide.txt locker_started locker_stop &
+locker=$!
+wait_for locker_started
+printf 'set linesize 255\ncapture noisily update all\nif _rc != 608 exit 9\n' >o8/locked.do
+(cd o8 && ./orvex -q -b do locked.do </dev/null >out.txt 2>err.txt) || fail "locked case: $(tail -8 o8/locked.log)"
+expect_in o8/locked.log "$work/o8/docs/guide.txt is locked."
+expect_in o8/locked.log "Perhaps the file is open in a PDF viewer on your system."
+touch locker_stop
+wait_ended "$locker" 10 "the locking process did not end"
+[ "$(cat o8/docs/guide.txt)" = "the old guide" ] || fail "the locked guide was replaced"
+[ ! -e o8/docs/manual.pdf ] || fail "documentation was copied although one file is locked"
+[ -z "$(find o8/updates -type f 2>/dev/null)" ] || fail "ado files were installed after a failed step"
+
+# With every component as new as the site's, the command only reports.
+site current
+for d in ado linux_xq; do printf '18 Dec 2012\r\n' >"$www/current/updates7/$d/update"; done
+rm "$www/current/updates7/docs/update" "$www/current/updates7/linux_xq/utilities/update"
+use_site current
+new_orvex o9
+printf 'update all\n' >o9/current.do
+(cd o9 && ./orvex -q -b do current.do </dev/null >out.txt 2>err.txt) || fail "current case: $(tail -8 o9/current.log)"
+expect_in o9/current.log "Do nothing; all files are up to date."
+expect_not_in o9/current.log "downloading"
+nothing_installed o9
+[ ! -e o9/.tmp ] || fail "the current case made download areas"
+
 # Interactively the installed program is started again with the arguments
 # this one had, without a shell in between.
 use_site updall
