@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
+#include "gui/shell/frontend.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/post.h"
 #include "kernel/data/preserve.h"
@@ -507,6 +508,9 @@ int kern_main(int argc, char** argv)
     bool prompt_due = true;
     auto startup_prompt = [&]() {
         prompt_due = false;
+        // Not for a program started by an automation client (its connection
+        // is the watched descriptor).
+        if (g_gui_input_watch.fd >= 0) return;
         upd_startup_prompt(gui_batch_mode != 0, !g_kern.banner, plat_ticks_ms() - first_ms);
     };
     memset(&g_tok, 0, sizeof g_tok);

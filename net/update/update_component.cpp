@@ -25,6 +25,8 @@
 #include "net/update/update_site.h"
 #include "platform/fs.h"
 
+void (*upd_discard_state_hook)() = nullptr;
+
 namespace {
 
 // What differs between the three components.
@@ -440,6 +442,7 @@ int upd_component_install(const upd_component_job& job)
     else upd_print_padded((std::string("installing ") + d.files + " ...").c_str());
     out_flush_if_visible();
     gui_poll();
+    if (upd_discard_state_hook) upd_discard_state_hook();
     if (job.detail) text("    verifying " + job.target + " is writeable\n");
     int rc = upd_dir_ensure(job.target);
     if (rc) return rc;

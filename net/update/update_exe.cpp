@@ -213,6 +213,7 @@ int upd_exe_install(const upd_exe_job& job)
     else upd_print_padded("installing executable files ...");
     out_flush_if_visible();
     gui_poll();
+    if (upd_discard_state_hook) upd_discard_state_hook();
     if (job.detail) {
         text("    verifying \"" + job.target + "\" is writeable\n");
         text("    copying executable files to \"" + job.target + "\"\n");
