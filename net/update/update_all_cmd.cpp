@@ -202,7 +202,7 @@ int run(bool viewer)
         gui_sleep(EXIT_WAIT_MS);
         gui_queue_push_line("exit", 0);
     } else {
-        upd_relaunch(true);
+        upd_relaunch(o.silent);
     }
     out_msg_class = OUT_TEXT;
     out_newline();

@@ -139,6 +139,24 @@ int check_names(const std::vector<upd_contents_entry>& entries)
     return 0;
 }
 
+// Removes the private extraction directory with whatever an archive put
+// into it; links are removed, never followed.
+void remove_private_tree(const std::string& dir)
+{
+    plat_dir* d = plat_dir_open(dir.c_str());
+    if (!d) return;
+    std::string name;
+    int kind;
+    while (plat_dir_next(d, &name, &kind)) {
+        if (name == "." || name == "..") continue;
+        const std::string path = net_join(dir, name);
+        if (kind == PLAT_ENTRY_DIR && !plat_is_link(path.c_str())) remove_private_tree(path);
+        else plat_unlink(path.c_str());
+    }
+    plat_dir_close(d);
+    plat_rmdir(dir.c_str());
+}
+
 // A private extraction directory under the temporary directory.
 std::string make_extraction_dir()
 {
@@ -206,7 +224,6 @@ int download(const upd_component_job& job, double inst_day, const std::string& a
     if (!rc && !read_file(list_copy, &list)) rc = 9610;
     file_erase(list_copy);
     if (rc) return rc;
-    const std::vector<upd_contents_entry> entries = entries_of(list, inst_day, url);
     if ((rc = check_names(entries_of(list, 0, url))) != 0) return rc;
     if (job.detail) text(std::string("downloading ") + d.files + " to temporary area\n");
 
@@ -221,26 +238,31 @@ int download(const upd_component_job& job, double inst_day, const std::string& a
         std::string level = avail;
         level.erase(std::remove(level.begin(), level.end(), ' '), level.end());
         if (net_join(source, d.archive).size() >= ARCHIVE_PATH_MAX) {
-            upd_rmdir_tree(xdir);
+            remove_private_tree(xdir);
             return rc_message(691);
         }
         const std::string name = d.archive + level + ".zip";
+        const std::string src = net_join(source, name);
         const std::string copy = net_join(xdir, name);
-        // Absent: the files are fetched one by one, without a message.
-        const bool present = url ? file_url_info(net_join(source, name).c_str(), nullptr, 1) == 0
-                                 : plat_is_file(net_join(source, name).c_str());
-        if (present) {
-            rc = upd_fetch_verified(net_join(source, name), copy, false);
+        // An archive that cannot be copied is no error: the files are then
+        // fetched one by one, without a message. One that was copied must
+        // verify and extract.
+        if (file_copy_url(src.c_str(), copy.c_str(), fo_quiet | fo_nochecksum) == 0) {
+            rc = url ? net_verify_code(copy, src) : 0;
             if (!rc) rc = extract(copy, xdir, nullptr, job.detail);
             file_erase(copy.c_str());
             if (rc) {
-                upd_rmdir_tree(xdir);
+                remove_private_tree(xdir);
                 return rc;
             }
             from_archive = true;
             gui_poll();
+        } else {
+            file_erase(copy.c_str());
         }
     }
+    // Names taken from the archive are file names, not parts of a URL.
+    const std::vector<upd_contents_entry> entries = entries_of(list, inst_day, url && !from_archive);
 
     // Each file into a temporary copy, then into the area.
     std::vector<std::string> copies;
@@ -278,7 +300,7 @@ int download(const upd_component_job& job, double inst_day, const std::string& a
         }
         if (rc) {
             drop_copies();
-            upd_rmdir_tree(xdir);
+            remove_private_tree(xdir);
             return rc;
         }
         gui_poll();
@@ -287,7 +309,7 @@ int download(const upd_component_job& job, double inst_day, const std::string& a
     for (size_t k = 0; k < entries.size() && !rc; k++)
         rc = copy_into_area(copies[k], net_join(area, last_component(entries[k].target)));
     drop_copies();
-    upd_rmdir_tree(xdir);
+    remove_private_tree(xdir);
     if (rc) return rc;
     if (!entries.empty()) {
         // The list and the level mark the download complete; the level last.

@@ -11,7 +11,9 @@
 #include "gui/shell/bridge.h"
 #include "gui/shell/poll.h"
 #include "kernel/output/output.h"
+#include "kernel/system/filecmd.h"
 #include "kernel/system/files.h"
+#include "kernel/system/tempfiles.h"
 #include "kernel/system/paths.h"
 #include "net/edition.h"
 #include "net/packages/package.h"
@@ -275,6 +277,11 @@ void upd_relaunch_exec(const std::vector<std::string>& args)
     if (!g_upd_relaunch) return;
     const char* dir = path_sysdir_get("ORVEX");
     const std::string exe = net_join(dir ? dir : "", NET_EXE_NAME);
+    // The new program replaces this process, so what the exit would do at
+    // the end is done now: open files are closed and this instance's
+    // temporary files and marker are erased.
+    file_close_all_handles();
+    file_temp_release();
     int err = plat_exec(exe, args);
     char line[64];
     snprintf(line, sizeof line, " could not be started (error %d)\n", err);

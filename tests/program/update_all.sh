@@ -147,6 +147,27 @@ expect_in o6/unsafe.log "../../../evil.txt"
 nothing_installed o6
 find "$work" -name evil.txt ! -path "$www/*" | grep -q . && fail "evil.txt was fetched"
 
+# An archive entry whose name leads out of the extraction directory is
+# refused by name, and nothing is installed.
+site badzip
+a="$www/badzip/updates7/ado/ado_20Dec2012.zip"
+python3 -c '
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w") as z:
+    z.writestr("newcmd.ado", "program newcmd\nend\n")
+    z.writestr("../evil.ado", "program evil\nend\n")
+' "$a"
+set -- $(cksum <"$a")
+printf '1 %s %s\n' "$2" "$1" >"$a.sum"
+use_site badzip
+new_orvex o10
+printf 'set linesize 255\ncapture noisily update all\nif _rc != 691 exit 9\n' >o10/badzip.do
+(cd o10 && ./orvex -q -b do badzip.do </dev/null >out.txt 2>err.txt) || fail "badzip case: $(tail -8 o10/badzip.log)"
+expect_in o10/badzip.log 'unsafe entry name "../evil.ado" refused'
+expect_in o10/badzip.log "error extracting contents from"
+nothing_installed o10
+find "$work" -name evil.ado | grep -q . && fail "evil.ado was written: $(find "$work" -name evil.ado)"
+
 # A document another process holds a write lock on is not replaced: 608
 # before any documentation file is copied, and the ado files, installed
 # last, stay as they were.
@@ -195,5 +216,7 @@ new_orvex o7
 expect_in o7/out.txt "All files were successfully installed."
 expect_in o7/out.txt "The update has completed.  You should restart Orvex now."
 [ "$(cat o7/relaunched.txt 2>/dev/null)" = "-q" ] || fail "the new program was not started with -q: $(cat o7/relaunched.txt 2>&1)"
+# The program it replaced left no temporary file or instance marker.
+compgen -G "QV*" >/dev/null && fail "temporary files were left: $(ls QV*)"
 
 finish
