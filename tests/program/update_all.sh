@@ -131,6 +131,19 @@ printf 'set linesize 255\ncapture noisily update all\nif _rc != 639 exit 9\n' >o
 expect_in o5/nosum.log "$url/nosum/updates7/ado/ado_20Dec2012.zip not copied"
 expect_in o5/nosum.log "no checksum file; not installed"
 nothing_installed o5
+# The next run takes the downloads that completed and fetches the rest.
+a="$www/nosum/updates7/ado/ado_20Dec2012.zip"
+set -- $(cksum <"$a")
+printf '1 %s %s\n' "$2" "$1" >"$a.sum"
+printf 'update all, detail\n' >o5/again.do
+(cd o5 && ./orvex -q -b do again.do </dev/null >out.txt 2>err.txt) || fail "second nosum run: $(tail -8 o5/again.log)"
+for what in "executable files" "utility files" "documentation files"; do
+    expect_in o5/again.log "$what previously downloaded"
+done
+expect_in o5/again.log "ado files successfully downloaded"
+expect_in o5/again.log "All files were successfully installed."
+cmp -s "$www/nosum/updates7/ado/newcmd.ado" o5/updates/n/newcmd.ado || fail "second nosum run: newcmd.ado not installed"
+cmp -s fixtures/orvex.bin o5/orvex || fail "second nosum run: the program was not replaced"
 
 # A contents list naming a file outside its directory: refused before the
 # file is fetched.
@@ -207,6 +220,14 @@ expect_in o9/current.log "Do nothing; all files are up to date."
 expect_not_in o9/current.log "downloading"
 nothing_installed o9
 [ ! -e o9/.tmp ] || fail "the current case made download areas"
+# With force every installed level counts as day 1.
+printf 'update all, force\n' >o9/force.do
+(cd o9 && ./orvex -q -b do force.do </dev/null >out.txt 2>err.txt) || fail "force case: $(tail -8 o9/force.log)"
+expect_in o9/force.log "All files were successfully installed."
+cmp -s "$www/current/updates7/ado/newcmd.ado" o9/updates/n/newcmd.ado || fail "force: newcmd.ado not installed"
+printf '18 Dec 2012\r\n' >level18.txt
+cmp -s level18.txt o9/updates/update || fail "force: updates/update does not hold the site's level"
+cmp -s fixtures/orvex.bin o9/orvex || fail "force: the program was not replaced"
 
 # Interactively the installed program is started again with the arguments
 # this one had, without a shell in between.
