@@ -17,6 +17,7 @@
 #include "kernel/system/files.h"
 #include "kernel/system/paths.h"
 #include "kernel/system/results.h"
+#include "kernel/system/settings.h"
 #include "kernel/system/tempnames.h"
 #include "net/commands.h"
 #include "net/edition.h"
@@ -316,7 +317,11 @@ int update_dispatch(const upd_run& u)
     if (n >= 1 && n <= 5 && strncmp("query", sub.c_str(), n) == 0) return update_query(u);
     if (sub == "from") return update_from(u);
     if (sub == "all") return upd_all(u.viewer);
-    if (sub == "ado" || sub == "utilities" || sub == "executable") return deprecated(sub.c_str());
+    // The single-component forms work only under the update override.
+    if (sub == "ado" || sub == "utilities" || sub == "executable")
+        return g_set.regress ? upd_single_component(sub) : deprecated(sub.c_str());
+    if (n >= 3 && n <= 13 && strncmp("documentation", sub.c_str(), n) == 0 && g_set.regress)
+        return upd_single_component("documentation");
     if (sub == "swap") {
         out_msg_class = OUT_TEXT;
         out_newline();
@@ -324,8 +329,7 @@ int update_dispatch(const upd_run& u)
         out_newline();
         return 0;
     }
-    // update documentation works only under the update override, which this
-    // build does not have.
+    // update documentation without the override is refused as well.
     return u.viewer ? RC_SYNTAX : rc_message(RC_SYNTAX);
 }
 

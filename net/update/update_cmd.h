@@ -17,6 +17,9 @@ int upd_status_report(bool viewer, bool query);
 // results (Results window only), today as the last check, and the status
 // report of a query.
 int upd_query_report(bool viewer, bool with_class);
+// update ado, documentation, utilities or executable (the word), which run
+// only while update_oride is on: 0 or a return code.
+int upd_single_component(const std::string& word);
 // update all, its options read from the command line: 0 or a return code.
 int upd_all(bool viewer);
 // The start-up check: asked at most once per update_interval days, never in

@@ -91,12 +91,17 @@ std::string last_component(const std::string& name)
     return path_name_start(name.c_str());
 }
 
-// The component's directory on the site.
-std::string site_source(int kind)
+std::string class_of(const upd_component_job& job)
 {
-    if (kind == UPD_ADO) return net_join(g_upd.location, "ado");
-    if (kind == UPD_DOCS) return net_join(g_upd.location, "docs");
-    return net_join(net_join(g_upd.location, NET_PLATFORM_CLASS), "utilities");
+    return job.cls.empty() ? NET_PLATFORM_CLASS : job.cls;
+}
+
+// The component's directory on the site.
+std::string site_source(const upd_component_job& job)
+{
+    if (job.kind == UPD_ADO) return net_join(g_upd.location, "ado");
+    if (job.kind == UPD_DOCS) return net_join(g_upd.location, "docs");
+    return net_join(net_join(g_upd.location, class_of(job)), "utilities");
 }
 
 std::string installed_level(int kind)
@@ -107,10 +112,10 @@ std::string installed_level(int kind)
     return upd_installed_level(buf);
 }
 
-std::string available_level(int kind)
+std::string available_level(const upd_component_job& job)
 {
-    if (kind == UPD_DOCS) return upd_available_docs();
-    if (kind == UPD_UTILITIES) return upd_available_utilities(NET_PLATFORM_CLASS);
+    if (job.kind == UPD_DOCS) return upd_available_docs();
+    if (job.kind == UPD_UTILITIES) return upd_available_utilities(class_of(job).c_str());
     return upd_available_ado();
 }
 
@@ -216,7 +221,7 @@ int download(const upd_component_job& job, double inst_day, const std::string& a
 
     // The list comes first: its names are checked before anything else is
     // fetched.
-    std::string source = site_source(job.kind);
+    std::string source = site_source(job);
     char list_copy[FILE_NAME_BYTES];
     file_new_tempfile(list_copy, sizeof list_copy);
     rc = upd_fetch_verified(net_join(source, "contents"), list_copy, false);
@@ -440,7 +445,7 @@ int upd_component_check(const upd_component_job& job, bool check_only, bool* nee
         for (const char* line : k_no_ado_level) text(std::string(line) + "\n");
         return file_msg_rc(nullptr, 601);
     }
-    const std::string avail = available_level(job.kind);
+    const std::string avail = available_level(job);
     if (inst >= upd_date_value(avail)) {
         if (!check_only && job.detail) text(std::string(d.files) + " are already up to date\n\n");
         return 0;

@@ -24,6 +24,7 @@ struct upd_component_job {
     std::string tmp_root;   // ORVEX/.tmp, the root of the download areas
     bool force = false;     // the installed level counts as day 1
     bool lettered = false;  // ado files go into letter subdirectories
+    std::string cls;        // class directory of the utilities on the site; "": this edition's
 };
 
 // Before files are installed the interpreter lets go of the programs and

@@ -51,15 +51,38 @@ std::string area_of(const upd_exe_job& job)
     return net_join(job.tmp_root, "bins");
 }
 
+// The files of one executable: the program, its two older copies, its
+// archive on the site and the new program inside that archive.
+struct exe_names {
+    std::string exe, old1, old2, archive, archived;
+};
+
+exe_names names_of(const upd_exe_job& job)
+{
+    if (job.name.empty() || job.name == NET_EXE_NAME)
+        return {NET_EXE_NAME, NET_EXE_BACKUP1, NET_EXE_BACKUP2, NET_EXE_ARCHIVE, NET_EXE_ARCHIVED};
+    // Another name: BASE.EXT gives BASE_old.EXT, BASE_old2.EXT, BASE.zip and BASE.bin.
+    const size_t dot = job.name.rfind('.');
+    const std::string base = dot == std::string::npos || dot == 0 ? job.name : job.name.substr(0, dot);
+    const std::string ext = base.size() == job.name.size() ? "" : job.name.substr(dot);
+    return {job.name, base + "_old" + ext, base + "_old2" + ext, base + ".zip", base + ".bin"};
+}
+
+std::string class_of(const upd_exe_job& job)
+{
+    return job.cls.empty() ? NET_PLATFORM_CLASS : job.cls;
+}
+
 // Fetches the edition's archive into the area and takes its entries out.
 int fetch_archive(const upd_exe_job& job, const std::string& area)
 {
-    const std::string src = net_join(net_join(g_upd.location, NET_PLATFORM_CLASS), NET_EXE_ARCHIVE);
-    const std::string copy = net_join(area, NET_EXE_ARCHIVE);
+    const exe_names n = names_of(job);
+    const std::string src = net_join(net_join(g_upd.location, class_of(job)), n.archive);
+    const std::string copy = net_join(area, n.archive);
     file_erase(copy.c_str());
     if (job.detail) {
         out_msg_class = OUT_TEXT;
-        out_qmrkf("    downloading {hilite:%s}\n", NET_EXE_NAME);
+        out_qmrkf("    downloading {hilite:%s}\n", n.exe.c_str());
     }
     // A quiet try, then one that reports.
     int rc = upd_fetch_verified(src, copy, true);
@@ -108,9 +131,9 @@ int download(const upd_exe_job& job, const std::string& avail)
 
 // Writes the new program beside the old one under a name of its own, mode
 // 0755, flushed to the disk: the temporary name, or "" after its message.
-std::string write_beside(const std::string& from, const std::string& dir)
+std::string write_beside(const std::string& from, const std::string& dir, const exe_names& n)
 {
-    const std::string tmp = net_join(dir, std::string(".") + NET_EXE_NAME + ".new");
+    const std::string tmp = net_join(dir, "." + n.exe + ".new");
     plat_unlink(tmp.c_str());
     int in = plat_open(from.c_str(), PLAT_O_READ, 0);
     int out = plat_open(tmp.c_str(), PLAT_O_WRITE | PLAT_O_CREATE | PLAT_O_EXCL | PLAT_O_NOFOLLOW, 0755);
@@ -128,44 +151,44 @@ std::string write_beside(const std::string& from, const std::string& dir)
     if (ok && plat_chmod(tmp.c_str(), 0755) != 0) ok = false;
     if (ok) return tmp;
     plat_unlink(tmp.c_str());
-    error_text(std::string("\nCould not copy ") + NET_EXE_ARCHIVED + " to " + NET_EXE_NAME + "\n");
+    error_text("\nCould not copy " + n.archived + " to " + n.exe + "\n");
     return "";
 }
 
-int could_not_move(const char* from, const char* to)
+int could_not_move(const std::string& from, const std::string& to)
 {
-    error_text(std::string("\nCould not move ") + from + " to " + to + "\n");
+    error_text("\nCould not move " + from + " to " + to + "\n");
     return RC_EXE_FILES;
 }
 
-// Replaces ORVEX/orvex by AREA/orvex.bin, the older copies renamed aside.
-int replace_exe(const std::string& dir, const std::string& area)
+// Replaces DIR/orvex by AREA/orvex.bin, the older copies renamed aside.
+int replace_exe(const std::string& dir, const std::string& area, const exe_names& n)
 {
-    const std::string fresh = net_join(area, NET_EXE_ARCHIVED);
-    const std::string exe = net_join(dir, NET_EXE_NAME);
-    const std::string old1 = net_join(dir, NET_EXE_BACKUP1);
-    const std::string old2 = net_join(dir, NET_EXE_BACKUP2);
+    const std::string fresh = net_join(area, n.archived);
+    const std::string exe = net_join(dir, n.exe);
+    const std::string old1 = net_join(dir, n.old1);
+    const std::string old2 = net_join(dir, n.old2);
     if (!plat_is_file(fresh.c_str())) {
         error_text("\nMissing download file.\n" + fresh + " does not exist.\n");
         return RC_EXE_FILES;
     }
-    const std::string tmp = write_beside(fresh, dir);
+    const std::string tmp = write_beside(fresh, dir, n);
     if (tmp.empty()) return RC_EXE_FILES;
     plat_unlink(old2.c_str());
     if (plat_is_file(old1.c_str()) && plat_rename(old1.c_str(), old2.c_str()) != 0) {
         plat_unlink(tmp.c_str());
-        return could_not_move(NET_EXE_BACKUP1, NET_EXE_BACKUP2);
+        return could_not_move(n.old1, n.old2);
     }
     plat_unlink(old1.c_str());
     if (plat_is_file(exe.c_str()) && plat_rename(exe.c_str(), old1.c_str()) != 0) {
         plat_unlink(tmp.c_str());
-        return could_not_move(NET_EXE_NAME, NET_EXE_BACKUP1);
+        return could_not_move(n.exe, n.old1);
     }
     if (plat_rename(tmp.c_str(), exe.c_str()) != 0) {
         // The previous program goes back so that the installation still runs.
         plat_unlink(tmp.c_str());
         plat_rename(old1.c_str(), exe.c_str());
-        error_text(std::string("\nCould not copy ") + NET_EXE_ARCHIVED + " to " + NET_EXE_NAME + "\n");
+        error_text("\nCould not copy " + n.archived + " to " + n.exe + "\n");
         return RC_EXE_FILES;
     }
     plat_unlink(old2.c_str());
@@ -192,7 +215,7 @@ int upd_exe_check(const upd_exe_job& job, bool check_only, bool* needed)
     int rc = contact_update_site(job.site, !job.detail);
     if (rc) return rc;
     const double inst = job.force ? 1 : upd_date_value(NET_EXE_LEVEL);
-    const std::string avail = upd_available_exe(NET_PLATFORM_CLASS);
+    const std::string avail = upd_available_exe(class_of(job).c_str());
     if (inst >= upd_date_value(avail)) {
         if (!check_only && job.detail) text("executable files are up to date\n\n");
         return 0;
@@ -220,7 +243,7 @@ int upd_exe_install(const upd_exe_job& job)
         text("    verifying \"" + job.target + "\" is writeable\n");
         text("    copying executable files to \"" + job.target + "\"\n");
     }
-    if ((rc = replace_exe(job.target, area)) != 0) return rc;
+    if ((rc = replace_exe(job.target, area, names_of(job))) != 0) return rc;
     upd_rmdir_tree(area);
     if (job.detail) text("executable files successfully installed.\n\n");
     else text("complete\n");

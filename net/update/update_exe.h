@@ -15,6 +15,8 @@ struct upd_exe_job {
     std::string site;      // the update site (re-read by the check)
     std::string target;    // the directory of the executable (ORVEX)
     std::string tmp_root;  // ORVEX/.tmp
+    std::string cls;       // class directory on the site; "": this edition's
+    std::string name;      // the executable's file name; "": this edition's
 };
 
 // Set once an update asked for the new program to be started at the

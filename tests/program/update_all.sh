@@ -229,6 +229,33 @@ printf '18 Dec 2012\r\n' >level18.txt
 cmp -s level18.txt o9/updates/update || fail "force: updates/update does not hold the site's level"
 cmp -s fixtures/orvex.bin o9/orvex || fail "force: the program was not replaced"
 
+# The single-component forms run only under the update override: ado files
+# into a directory of the user's own (not lettered unless asked), then the
+# documentation; a class name longer than 11 characters is refused.
+use_site updall
+new_orvex o11
+cat >o11/single.do <<'EOF'
+set linesize 255
+update ado
+set debug on
+set update_oride on
+set debug off
+update ado, into(myado)
+update documentation
+capture noisily update utilities, class(linux_xq_and_more)
+if _rc != 198 exit 9
+EOF
+(cd o11 && ./orvex -q -b do single.do </dev/null >out.txt 2>err.txt) || fail "single case: $(tail -8 o11/single.log)"
+expect_in o11/single.log "update ado has been deprecated. Use update all instead."
+expect_in o11/single.log "ado files successfully installed."
+expect_in o11/single.log "documentation files successfully installed."
+expect_in o11/single.log "The update has completed.  You should restart Orvex now."
+cmp -s "$s/ado/newcmd.ado" o11/myado/newcmd.ado || fail "update ado, into() did not install newcmd.ado unlettered"
+cmp -s level.txt o11/myado/update || fail "update ado, into() wrote no level file"
+cmp -s "$s/docs/guide.txt" o11/docs/guide.txt || fail "update documentation did not install guide.txt"
+[ ! -e o11/utilities ] || fail "utilities were installed with a refused class"
+cmp -s "$orvex" o11/orvex || fail "a single-component update replaced the program"
+
 # Interactively the installed program is started again with the arguments
 # this one had, without a shell in between.
 use_site updall
