@@ -61,6 +61,8 @@ const char* const k_no_ado_level[] = {
 // The archive name of a whole set is made from the source directory; one
 // this long is refused.
 enum { ARCHIVE_PATH_MAX = 482 };
+// Permissions of installed files: readable by all; utilities also runnable.
+enum { MODE_INSTALLED = 0644, MODE_PROGRAM = 0755 };
 
 void text(const std::string& s)
 {
@@ -511,6 +513,9 @@ int upd_component_install(const upd_component_job& job)
         plat_unlink(dst.c_str());
         rc = file_copy_url_checked(net_join(area, name).c_str(), dst.c_str(), fo_nochecksum);
         if (rc) return rc;
+        // Installed files serve every user of the installation, as the
+        // shipped ones do; utilities are programs.
+        plat_chmod(dst.c_str(), job.kind == UPD_UTILITIES ? MODE_PROGRAM : MODE_INSTALLED);
         if (dir != job.target) plat_unlink(net_join(job.target, name).c_str());
         gui_poll();
     }
