@@ -232,6 +232,31 @@ printf '18 Dec 2012\r\n' >level18.txt
 cmp -s level18.txt o9/updates/update || fail "force: updates/update does not hold the site's level"
 cmp -s fixtures/orvex.bin o9/orvex || fail "force: the program was not replaced"
 
+# Only the ado files are newer: the program is not replaced, so a program
+# running under another name passes the name check; a copy of ORVEX/orvex
+# that runs still stops the update.
+site adoonly
+printf '18 Dec 2012\r\n' >"$www/adoonly/updates7/linux_xq/update"
+rm "$www/adoonly/updates7/docs/update" "$www/adoonly/updates7/linux_xq/utilities/update"
+use_site adoonly
+new_orvex o12
+cp o12/orvex o12/orvex-renamed
+rm -f other/started other/stop
+(cd other && "$work/o12/orvex" -q -b do wait.do </dev/null >out.txt 2>err.txt) &
+other=$!
+wait_for other/started
+printf 'set linesize 255\ncapture noisily update all\nif _rc != 2102 exit 9\n' >o12/running.do
+(cd o12 && ./orvex-renamed -q -b do running.do </dev/null >out.txt 2>err.txt) || fail "running case: $(tail -8 o12/running.log)"
+expect_in o12/running.log "A running instance of \"orvex\" has been detected.  All instances of \"orvex\" must be closed"
+touch other/stop
+wait_ended "$other" 20 "the waiting copy did not end"
+printf 'update all\n' >o12/adoonly.do
+(cd o12 && ./orvex-renamed -q -b do adoonly.do </dev/null >out.txt 2>err.txt) || fail "ado-only case: $(tail -8 o12/adoonly.log)"
+expect_in o12/adoonly.log "All files were successfully installed."
+expect_not_in o12/adoonly.log "executable files"
+cmp -s "$www/adoonly/updates7/ado/newcmd.ado" o12/updates/n/newcmd.ado || fail "ado-only: newcmd.ado not installed"
+cmp -s "$orvex" o12/orvex || fail "ado-only: the program was replaced"
+
 # The single-component forms run only under the update override: ado files
 # into a directory of the user's own (not lettered unless asked), then the
 # documentation; a class name longer than 11 characters is refused.
