@@ -75,4 +75,54 @@ expect_in out.txt "first command ran"
 expect_in out.txt "Checking for updates..."
 [ "$(grep -n 'first command ran' out.txt | tail -1 | cut -d: -f1)" -lt "$(grep -n 'Checking for updates' out.txt | cut -d: -f1)" ] ||
     fail "the check came before the command given at start"
+
+# On a terminal the question is asked: in N days records today, disable
+# turns checking off, and p changes update_prompt before the check runs.
+command -v tmux >/dev/null || { echo "tmux is needed (scripts/setup.sh installs it)"; exit 1; }
+sock="orvex-test-$$"
+tm() { tmux -L "$sock" "$@"; }
+trap 'tm kill-server 2>/dev/null; python3 "$httpd" stop "$work/httpd"' EXIT
+wait_screen() {
+    for _ in $(seq 100); do
+        tm capture-pane -p -t t >screen.txt
+        grep -qF -- "$1" screen.txt && return 0
+        sleep 0.1
+    done
+    fail "screen lacks '$1': $(cat screen.txt)"
+    return 1
+}
+# ask KEYS...: a session that answers the question with the keys, then exits.
+ask() {
+    tm new-session -d -s t -x 120 -y 50 "env HOME='$HOME' XDG_CONFIG_HOME='$XDG_CONFIG_HOME' '$orvex'"
+    wait_screen "Choice [1]:"
+    expect_in screen.txt "It has been 7 days since you last checked for updates.  Would you like to check now?"
+    expect_in screen.txt "3  Check in 7 days"
+    for key in "$@"; do tm send-keys -t t "$key"; sleep 0.2; done
+}
+finish_session() {
+    tm send-keys -t t 'exit' Enter
+    for _ in $(seq 100); do tm has-session -t t 2>/dev/null || return 0; sleep 0.1; done
+    fail "the session did not end"
+    tm kill-session -t t
+}
+write_prefs
+ask 3
+wait_screen "."
+finish_session
+expect_in "$prefs" "update_prompt_date=$today"
+expect_not_in "$prefs" "update_query_date"
+
+write_prefs
+ask 4
+wait_screen "."
+finish_session
+expect_in "$prefs" "update_query=0"
+expect_not_in "$prefs" "update_prompt_date"
+
+write_prefs
+ask p 1
+wait_screen "Click to edit automatic update checking"
+finish_session
+expect_in "$prefs" "update_prompt=0"
+expect_in "$prefs" "update_query_date=$today"
 finish
