@@ -118,6 +118,9 @@ size_t plat_page_size();
 // Creates a fresh directory readable by the user only (mode 0700) whose name
 // is prefix followed by six random characters: its path, or "" on failure.
 std::string plat_make_private_dir(const std::string& prefix);
+// The path with every link and "." or ".." resolved (as /proc shows a
+// program's file); the path itself when it cannot be resolved.
+std::string plat_resolved_path(const char* path);
 // Forces an open file's data to the disk: 0, or -1.
 int plat_fsync(int fd);
 // True when the path lies on a network file system (NFS, SMB/CIFS).

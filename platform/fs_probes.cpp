@@ -4,6 +4,8 @@
 #include "platform/fs.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/statfs.h>
@@ -25,6 +27,15 @@ std::string plat_make_private_dir(const std::string& prefix)
     std::string templ = prefix + "XXXXXX";
     if (!mkdtemp(&templ[0])) return "";
     return templ;
+}
+
+std::string plat_resolved_path(const char* path)
+{
+    char* r = realpath(path, nullptr);
+    if (!r) return path;
+    std::string out = r;
+    free(r);
+    return out;
 }
 
 int plat_fsync(int fd)

@@ -265,8 +265,10 @@ std::string upd_instance_message(const std::string& name, int count, bool is_sel
 
 int upd_binary_check(bool replacing, bool silent)
 {
+    // Both names as /proc gives them: links in the ORVEX directory's path
+    // resolved.
     const char* dir = path_sysdir_get("ORVEX");
-    const std::string exe = net_join(dir ? dir : "", NET_EXE_NAME);
+    const std::string exe = plat_resolved_path(net_join(dir ? dir : "", NET_EXE_NAME).c_str());
     std::string self;
     if (!plat_program_path(&self)) self = "";
     if (replacing && self != exe) {

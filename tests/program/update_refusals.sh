@@ -1,6 +1,7 @@
 # update all against a loopback update site: what stops it before anything
 # is installed (unsaved data, the binary checks, checksums, unsafe names, a
-# locked document) and an update that leaves the program alone.
+# locked document), an update that leaves the program alone, and one run
+# through a link to the ORVEX directory.
 source "$(dirname "${BASH_SOURCE[0]}")/update_site.bash"
 
 site updall
@@ -127,5 +128,16 @@ expect_in o12/adoonly.log "All files were successfully installed."
 expect_not_in o12/adoonly.log "executable files"
 cmp -s "$www/adoonly/updates7/ado/newcmd.ado" o12/updates/n/newcmd.ado || fail "ado-only: newcmd.ado not installed"
 cmp -s "$orvex" o12/orvex || fail "ado-only: the program was replaced"
+
+# The ORVEX directory named through a link is the program's own directory:
+# the name check compares the resolved paths.
+use_site updall
+new_orvex o13
+ln -s o13 o13link
+printf 'update all\n' >o13/linked.do
+(cd o13 && ORVEXDIR="$work/o13link" "$work/o13link/orvex" -q -b do linked.do </dev/null >out.txt 2>err.txt) ||
+    fail "linked case: $(tail -8 o13/linked.log)"
+expect_in o13/linked.log "All files were successfully installed."
+cmp -s fixtures/orvex.bin o13/orvex || fail "linked case: the program was not replaced"
 
 finish
