@@ -1,15 +1,20 @@
 // The orvex program: installs the console front end, serves an automation
 // client when started by one, takes the application's own switches from the
 // command line and hands the rest to the interpreter.
+#include <string>
 #include <vector>
 
 #include "gui/shell/automation_server.h"
 #include "gui/shell/console/console.h"
 #include "gui/shell/startup_args.h"
 #include "kernel/interp/kernel.h"
+#include "net/update/update_exe.h"
 
 int main(int argc, char** argv)
 {
+    // An update that replaced the program starts the new one with the
+    // arguments this one was given.
+    const std::vector<std::string> original(argv, argv + argc);
     console_install();
     // Started by an automation client: serve its connection, or end with 1 without one.
     if (auto_start(&argc, argv) < 0) return 1;
@@ -21,5 +26,7 @@ int main(int argc, char** argv)
     std::vector<char*> args;
     for (auto& a : cl.args) args.push_back(a.data());
     args.push_back(nullptr);
-    return kern_main((int)cl.args.size(), args.data());
+    const int status = kern_main((int)cl.args.size(), args.data());
+    upd_relaunch_exec(original);
+    return status;
 }

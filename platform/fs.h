@@ -115,6 +115,19 @@ void plat_pages_unmap(void* p, size_t size);
 void plat_pages_advise_huge(void* p, size_t size);
 size_t plat_page_size();
 
+// Creates a fresh directory readable by the user only (mode 0700) whose name
+// is prefix followed by six random characters: its path, or "" on failure.
+std::string plat_make_private_dir(const std::string& prefix);
+// The path with every link and "." or ".." resolved (as /proc shows a
+// program's file); the path itself when it cannot be resolved.
+std::string plat_resolved_path(const char* path);
+// Forces an open file's data to the disk: 0, or -1.
+int plat_fsync(int fd);
+// True when the path lies on a network file system (NFS, SMB/CIFS).
+bool plat_is_network_fs(const char* path);
+// True when another process holds a write lock (fcntl) on the file.
+bool plat_file_write_locked(const char* path);
+
 // Runs a command line through the shell and waits: its exit status, or -1
 // when no process could be started.
 int plat_run_shell(const char* cmdline);

@@ -111,3 +111,15 @@ int plat_count_processes_of(const std::string& path)
     closedir(d);
     return count;
 }
+
+int plat_exec(const std::string& path, const std::vector<std::string>& argv)
+{
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    if (args.empty()) args.push_back(const_cast<char*>(path.c_str()));
+    args.push_back(nullptr);
+    fflush(stdout);
+    fflush(stderr);
+    execv(path.c_str(), args.data());
+    return errno;
+}

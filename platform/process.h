@@ -28,3 +28,7 @@ int plat_reap_background();
 int plat_child_done(int pid, int* status);
 // Number of running processes whose program file (/proc/<pid>/exe) is path.
 int plat_count_processes_of(const std::string& path);
+// Replaces the running program by the program at path with the arguments
+// (argv[0] first), no shell in between; returns only on failure, with the
+// system's error number.
+int plat_exec(const std::string& path, const std::vector<std::string>& argv);

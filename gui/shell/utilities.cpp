@@ -140,6 +140,16 @@ int gui_clipboard_locked_notice(const char* section, const char* key)
                            GUI_BTN_OK, GUI_ICON_INFO);
 }
 
+bool gui_sem_close_all()
+{
+    return true;
+}
+
+bool gui_doedit_close_all()
+{
+    return true;
+}
+
 int gui_count_instances(const char* path)
 {
     std::string p;

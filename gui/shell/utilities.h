@@ -56,6 +56,15 @@ int gui_task_verify_stored(const char* section, const char* key);
 // The notice of the Data Editor's Paste Special while the clipboard is held.
 int gui_clipboard_locked_notice(const char* section, const char* key);
 
+// Closes every SEM Builder document, asking to save each one that changed:
+// false when the user cancels. No SEM Builder exists in this build, so
+// nothing is open and the answer is "closed".
+bool gui_sem_close_all();
+// Closes every Do-file Editor window, asking to save each modified file:
+// false on Cancel or a failed save. The console front end has no editor
+// windows, so the answer is "closed".
+bool gui_doedit_close_all();
+
 // Running processes of the program at path (null or empty: this program).
 int gui_count_instances(const char* path);
 // Starts a program with its parameters (split as the interpreter splits

@@ -61,6 +61,7 @@
 #include "net/help/help.h"
 #include "net/http/http_client.h"
 #include "net/packages/tracking.h"
+#include "net/update/update_component.h"
 #include "kernel/system/set_services.h"
 #include "vima/compiler/vc_class.h"
 #include "vima/library/vlib_index.h"
@@ -72,6 +73,10 @@
 
 void kern_wire_hooks()
 {
+    upd_discard_state_hook = [] {
+        prog_drop_autoloaded();
+        if (cls_clear_all_hook) cls_clear_all_hook();
+    };
     rc_limit_advice_hook = ds_limit_advice;
     nobj_on_no_memory = nobj_report_no_memory;
     base_error_printer = out_error_text;

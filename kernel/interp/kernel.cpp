@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gui/shell/bridge.h"
+#include "gui/shell/frontend.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/post.h"
 #include "kernel/data/preserve.h"
@@ -31,6 +32,7 @@
 #include "kernel/interp/startup_env.h"
 #include "kernel/system/tempfiles.h"
 #include "net/update.h"
+#include "net/update/update_cmd.h"
 #include "platform/fs.h"
 #include "platform/prefs.h"
 
@@ -53,6 +55,8 @@ struct kern_state {
     std::string profile;    // path of the profile being run
 };
 static kern_state g_kern;
+// A command was given on the command line (it runs as the first typed line).
+static bool g_kern_startup_command = false;
 
 // Start-up sentinels: each must read as set at its first test, so the start-up
 // runs once per process.
@@ -268,6 +272,7 @@ int kern_startup(int argc, char** argv)
     } else {
         while (!cmdbuf.empty() && cmdbuf.back() == ' ') cmdbuf.pop_back();
         kern_type_command(cmdbuf.c_str(), 1);
+        g_kern_startup_command = true;
     }
 
     g_set.more = g_kern.saved_more;
@@ -497,6 +502,17 @@ int kern_exit_status()
 
 int kern_main(int argc, char** argv)
 {
+    // The start-up update check follows the command given at start-up (the
+    // first line run), or comes before the first line without one.
+    long long first_ms = 0;
+    bool prompt_due = true;
+    auto startup_prompt = [&]() {
+        prompt_due = false;
+        // Not for a program started by an automation client (its connection
+        // is the watched descriptor).
+        if (g_gui_input_watch.fd >= 0) return;
+        upd_startup_prompt(gui_batch_mode != 0, !g_kern.banner, plat_ticks_ms() - first_ms);
+    };
     memset(&g_tok, 0, sizeof g_tok);
     path_set_program_dir(argc > 0 ? argv[0] : nullptr);
     int r = kern_startup(argc, argv);
@@ -525,12 +541,19 @@ int kern_main(int argc, char** argv)
         return kern_exit_status();
     }
     out_newline();
+    if (!g_kern_startup_command) {
+        first_ms = plat_ticks_ms();
+        startup_prompt();
+    }
     while (!g_busy.exiting) {
         g_busy.executing = 0;
         gui_sync_title(1);
         if (kern_next_line(0, 0) != 0) break;
         g_busy.executing = 1;
-        if (kern_exec_line() != 1) break;
+        if (prompt_due) first_ms = plat_ticks_ms();
+        const int more = kern_exec_line();
+        if (prompt_due) startup_prompt();
+        if (more != 1) break;
     }
     g_busy.executing = 0;
     kern_exit(0);

@@ -17,11 +17,13 @@
 #include "kernel/system/files.h"
 #include "kernel/system/paths.h"
 #include "kernel/system/results.h"
+#include "kernel/system/settings.h"
 #include "kernel/system/tempnames.h"
 #include "net/commands.h"
 #include "net/edition.h"
 #include "net/packages/package.h"
 #include "net/update.h"
+#include "net/update/update_cmd.h"
 #include "net/update/update_site.h"
 
 namespace {
@@ -38,6 +40,18 @@ void rule()
 {
     out_print_qmrk("{.-}\n");
 }
+
+}  // namespace
+
+void upd_title_frame(bool viewer, const std::string& title)
+{
+    if (!viewer) return;
+    rule();
+    out_qmrkf("{hilite:%s}\n", title.c_str());
+    rule();
+}
+
+namespace {
 
 void title_frame(const upd_run& u, const std::string& title)
 {
@@ -183,8 +197,9 @@ int status_report(const upd_run& u, bool query)
     return 0;
 }
 
-// The site of a from() option, or the current site: 0 or 198.
-int site_option(const char* from, std::string* site)
+}  // namespace
+
+int upd_site_option(const char* from, std::string* site)
 {
     if (from[0]) return upd_resolve_site(from, site);
     *site = upd_current_site();
@@ -196,9 +211,17 @@ int site_option(const char* from, std::string* site)
     return 0;
 }
 
-// The levels and report of a query once the site is contacted.
-int query_report(const upd_run& u, bool with_class)
+int upd_status_report(bool viewer, bool query)
 {
+    upd_run u;
+    u.viewer = viewer;
+    return status_report(u, query);
+}
+
+int upd_query_report(bool viewer, bool with_class)
+{
+    upd_run u;
+    u.viewer = viewer;
     const levels l = installed_levels();
     const std::string avbl_ado = upd_available_ado();
     const std::string avbl_docs = upd_available_docs();
@@ -216,6 +239,8 @@ int query_report(const upd_run& u, bool with_class)
     int rc = status_report(u, true);
     return rc ? rc : g_break.pending;
 }
+
+namespace {
 
 int update_status(const upd_run& u)
 {
@@ -242,10 +267,10 @@ int update_query(const upd_run& u)
     parse_opt_text_short(4, "from", &g_tok, &g_parse, from, sizeof from);
     if ((rc = parse_opts_unused(&g_tok, &g_parse)) != 0) return rc;
     std::string site;
-    if ((rc = site_option(from, &site)) != 0) return rc;
+    if ((rc = upd_site_option(from, &site)) != 0) return rc;
     title_frame(u, "update query");
     if ((rc = contact_update_site(site, false)) != 0) return rc;
-    rc = query_report(u, with_class);
+    rc = upd_query_report(u.viewer, with_class);
     if (u.viewer) rule();
     return rc;
 }
@@ -265,7 +290,7 @@ int update_from(const upd_run& u)
     if (rc) return rc;
     if ((rc = contact_update_site(site, false)) != 0) return rc;
     title_frame(u, "update from " + site);
-    rc = query_report(u, false);
+    rc = upd_query_report(u.viewer, false);
     if (u.viewer) rule();
     return rc;
 }
@@ -291,8 +316,12 @@ int update_dispatch(const upd_run& u)
     if (sub.empty()) return update_status(u);
     if (n >= 1 && n <= 5 && strncmp("query", sub.c_str(), n) == 0) return update_query(u);
     if (sub == "from") return update_from(u);
-    if (sub == "all") return cmd_not_built("update all");
-    if (sub == "ado" || sub == "utilities" || sub == "executable") return deprecated(sub.c_str());
+    if (sub == "all") return upd_all(u.viewer);
+    // The single-component forms work only under the update override.
+    if (sub == "ado" || sub == "utilities" || sub == "executable")
+        return g_set.regress ? upd_single_component(sub) : deprecated(sub.c_str());
+    if (n >= 3 && n <= 13 && strncmp("documentation", sub.c_str(), n) == 0 && g_set.regress)
+        return upd_single_component("documentation");
     if (sub == "swap") {
         out_msg_class = OUT_TEXT;
         out_newline();
@@ -300,8 +329,7 @@ int update_dispatch(const upd_run& u)
         out_newline();
         return 0;
     }
-    // update documentation works only under the update override, which this
-    // build does not have.
+    // update documentation without the override is refused as well.
     return u.viewer ? RC_SYNTAX : rc_message(RC_SYNTAX);
 }
 

@@ -229,7 +229,8 @@ int contact_update_site(const std::string& text, bool quiet)
         return rc;
     }
     std::string field;
-    rc = upd_parse_index(bytes, url, &field);
+    // Under the update override an OFF line does not stop the reading.
+    rc = upd_parse_index(bytes, url && !g_set.regress, &field);
     if (rc == 696) {
         if (!quiet) site_error(site, " is temporarily unavailable");
         return 696;

@@ -1,0 +1,2 @@
+program _helper
+end

@@ -1,0 +1,2 @@
+#!/bin/sh
+echo tool 20 Dec 2012
