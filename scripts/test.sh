@@ -4,6 +4,8 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 # The fuzz targets are built with clang and its libFuzzer runtime.
 ORVEX_PACKAGES+=(clang libclang-rt-14-dev)
+# The update-site fixtures are zipped by Debian's zip.
+ORVEX_PACKAGES+=(zip)
 # Foreign-data round trips are checked by other programs' readers and writers:
 # pandas, R's haven and data.table, and xmllint.
 ORVEX_PACKAGES+=(python3-pandas r-base-core r-cran-haven r-cran-data.table libxml2-utils)
