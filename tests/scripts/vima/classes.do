@@ -28,6 +28,7 @@ real scalar A::g() { return(f() + 100); }
 real scalar A::bump() { count = count == . ? 1 : count + 1; return(count); }
 class B extends A {
     real scalar b
+    pragma unused b
     void new()
     void destroy()
     real scalar f()
