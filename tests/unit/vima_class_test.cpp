@@ -13,6 +13,7 @@
 #include "vima/command/vima_state.h"
 #include "vima/compiler/vc.h"
 #include "vima/vm/classdef.h"
+#include "vima/vm/instances.h"
 
 namespace {
 
@@ -123,6 +124,39 @@ TEST_F(VimaClassTest, OverridesAndInheritedVirtualsCarryTheirLevel)
         std::string name = text_at(w, w[at + CD_FN_NAME]);
         EXPECT_EQ((int32_t)w[at + CD_FN_LEVEL], name == "f" ? 0 : -1) << name;
     }
+}
+
+TEST_F(VimaClassTest, InstanceHoldsEveryLevelsDefinitionAtTheEndOfItsRange)
+{
+    ASSERT_EQ(run("class P3 { real scalar a; }"), 0) << take();
+    ASSERT_EQ(run("class C3 extends P3 { string scalar b; static real colvector s; }"), 0) << take();
+    value_object* p = vm_find_function(nullptr, "P3", "");
+    value_object* c = vm_find_function(nullptr, "C3", "");
+    ASSERT_TRUE(p && c);
+    ASSERT_EQ(vm_class_prepare(c), 0);
+    EXPECT_EQ(vm_class_parent(c), p);
+    value_object* inst = vm_new_class_instance(c, 0);
+    ASSERT_NE(inst, nullptr);
+    ASSERT_EQ((int64_t)inst->rows * inst->cols, 4);
+    value_object** slot = vm_slots(inst);
+    EXPECT_EQ(slot[0]->eltype, VM_REAL);
+    EXPECT_TRUE(slot[0]->rows == 1 && slot[0]->cols == 1 && vm_reals(slot[0])[0] >= 8.98846567431158e307);
+    EXPECT_EQ(slot[1], p);
+    EXPECT_EQ(slot[2]->eltype, VM_STRING);
+    EXPECT_EQ(slot[3], c);
+    // the static lives in the definition, made by the preparation: 0 x 1
+    const uint32_t* w = vm_func_words(c);
+    value_object* st;
+    memcpy(&st, w + w[CD_FIRST_STATIC] + CD_STATIC_SLOT, sizeof st);
+    ASSERT_NE(st, nullptr);
+    EXPECT_TRUE(st->rows == 0 && st->cols == 1);
+    vm_free_value(inst);
+    // the end of the statement drops the parent link; the static stays
+    vm_unprepare_all();
+    EXPECT_EQ(vm_class_parent(c), nullptr);
+    EXPECT_EQ(vm_func_words(c)[CD_RT_SERIAL], 0u);
+    memcpy(&st, vm_func_words(c) + w[CD_FIRST_STATIC] + CD_STATIC_SLOT, sizeof st);
+    EXPECT_NE(st, nullptr);
 }
 
 TEST_F(VimaClassTest, StructRecordChains)

@@ -28,8 +28,6 @@ uint32_t feed_item(uint32_t h, const void* bytes, int n, bool reverse)
 // when it is not one; *absent when it is missing.
 bool optional_real(value_object* v, double* x, bool* absent)
 {
-    if (vb_need_value(v)) return false;
-    if (vm_check_opvar_view(v)) return false;
     if (v->eltype != VM_REAL) return vm_set_error(3253), false;
     if (v->rows != 1 || v->cols != 1) return vm_set_error(VM_E_SCALAR), false;
     *x = vb_real_first(v);
@@ -113,6 +111,11 @@ void vb_hash1(int nargs)
     if (x->eltype != VM_REAL && x->eltype != VM_COMPLEX && x->eltype != VM_STRING && x->eltype != VM_POINTER) {
         vm_set_error(VM_E_TYPE);
         return;
+    }
+    // views with operator variables are refused before any other check
+    for (int i = 1; i < nargs; ++i) {
+        value_object* a = vb_arg(nargs, i);
+        if (vb_need_value(a) || vm_check_opvar_view(a)) return;
     }
     double n = 0, order = 2;
     bool no_n = true, no_order = true;

@@ -606,6 +606,14 @@ void vc_compile_class()
     for (;;) {
         vc_skip_newlines();
         if (vc_lexer.s.tok == '}') break;
+        if (vc_lexer.s.tok == VCT_KW_PRAGMA) {
+            // the statement compiler marks the symbol; nothing of it is kept
+            // in the record, which is emitted after the body
+            int pc = unit().pc;
+            vc_compile_statement();
+            unit().pc = pc;
+            continue;
+        }
         access = vc_access_label(access);
         if (vc_lexer.s.tok == '}') break;
         vc_member_declaration(access);

@@ -153,10 +153,12 @@ int make_statics(value_object* def)
 
 int prepare(value_object* def, int depth)
 {
-    if (!vm_is_classdef(def) || !vm_classdef_valid(words(def), nwords(def))) return vm_set_error(VM_E_TYPE);
-    if (depth > MAX_NESTING) return vm_set_error(3305);
+    if (!vm_is_classdef(def) || nwords(def) < CD_HEADER_WORDS) return vm_set_error(VM_E_TYPE);
     uint32_t* w = mwords(def);
+    // prepared by this statement already (the record was checked then)
     if (w[CD_RT_SERIAL] == (uint32_t)g_vima.serial && w[CD_RT_SERIAL] != 0) return 0;
+    if (!vm_classdef_valid(words(def), nwords(def))) return vm_set_error(VM_E_TYPE);
+    if (depth > MAX_NESTING) return vm_set_error(3305);
     // prepared under an earlier statement: its links may be stale
     release_preparation(def);
     w[CD_RT_SERIAL] = (uint32_t)g_vima.serial;

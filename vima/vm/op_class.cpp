@@ -255,7 +255,8 @@ void vm_run_destructors(value_object* v)
     g_vm.error = 0;
     value_object** top = g_vm.stack_top;
     run_chain(v, CD_DESTROY, false);
-    if (g_vm.stack_top > top) vm_pop_to(top);
+    // whatever a failed destructor left above the entries it found goes
+    if (g_vm.stack_top > top) vm_pop_to(top - 1);
     if (pending != 0 && g_vm.error != VM_ERR_EXIT) {
         g_vm.error = pending;
         g_vm.first_error = first;

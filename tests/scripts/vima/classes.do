@@ -28,6 +28,7 @@ real scalar A::g() { return(f() + 100); }
 real scalar A::bump() { count = count == . ? 1 : count + 1; return(count); }
 class B extends A {
     real scalar b
+    pragma unused b
     void new()
     void destroy()
     real scalar f()
@@ -61,6 +62,9 @@ real scalar statics() {
 real scalar matrix22() { class B matrix m; m = B(2, 2); return(rows(m) * 10 + cols(m)); }
 function failing() { class B scalar x; _error(3300); }
 function leaving() { class B scalar x; exit(0); }
+class Bad { real scalar a; void destroy(); }
+void Bad::destroy() { _error(3300); }
+real scalar usebad() { class Bad scalar x; return(5); }
 end
 vima: trail = ""
 vima: if (one_b() != 12) exit(9)
@@ -89,3 +93,7 @@ vima: if (trail != "An Bn ") exit(9)
 vima: trail = ""
 vima: leaving()
 vima: if (trail != "An Bn Bd Ad ") exit(9)
+* A destructor that fails fails the statement that freed its instance.
+capture vima: usebad()
+if !(_rc == 3300) error 9
+vima: if (one_b() != 12) exit(9)
