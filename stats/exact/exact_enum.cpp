@@ -78,6 +78,7 @@ struct exact_engine {
     std::vector<double> gsy, gn;
     int G;
     int code;                  // code set during an expansion
+    std::vector<exact_node*> stack;  // nodes of the tree being walked
 };
 
 int64_t en_count(const exact_engine* g, const exact_table* t)
@@ -326,7 +327,8 @@ int en_expand_tree(exact_engine* g, exact_node* root, const double* x, double w,
     const int k = p->k;
     const double eps = p->eps;
     const int state = g->G ? g->cond.state : 0;
-    std::vector<exact_node*> stack;
+    std::vector<exact_node*>& stack = g->stack;
+    stack.clear();
     stack.push_back(root);
     while (!stack.empty()) {
         exact_node* node = stack.back();
