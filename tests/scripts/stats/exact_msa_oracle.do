@@ -266,3 +266,57 @@ assert reldif(f[12], 1) < 1e-12 & abs(x1[12] - 16) < 1e-9 & abs(x2[12] - 1) < 1e
 assert reldif(f[13], 1.5) < 1e-12 & abs(x1[13] - 16) < 1e-9 & abs(x2[13] - 4) < 1e-9
 assert reldif(f[14], 1) < 1e-12 & abs(x1[14] - 17) < 1e-9 & abs(x2[14] - 2) < 1e-9
 assert reldif(f[15], 0.25) < 1e-12 & abs(x1[15] - 18) < 1e-9 & abs(x2[15] - 0) < 1e-9
+
+* poisson, condcons and a non-binary condvar
+clear
+set obs 6
+generate y = mod(_n, 3) == 1
+generate x1 = mod(_n, 4)
+generate x2 = _n
+_exact_msa y x1 x2, f(f) poisson condcons condvars(x1) nolog
+assert _N == 2
+assert reldif(r(n), 1) < 1e-12
+assert r(N) == 6 & r(sy) == 2
+sort x1 x2
+assert reldif(f[1], 1) < 1e-12 & abs(x1[1] - 1) < 1e-9 & abs(x2[1] - 5) < 1e-9
+assert reldif(f[2], 1) < 1e-12 & abs(x1[2] - 1) < 1e-9 & abs(x2[2] - 9) < 1e-9
+
+* groups with frequency weights and a binary condvar
+clear
+set obs 8
+generate g = 1 + (_n > 4)
+generate y = mod(_n, 3) == 0
+generate w = 1 + mod(_n, 2)
+generate x1 = mod(_n, 2)
+generate x2 = 10 - _n
+_exact_msa y x1 x2 [fweight=w], f(f) condvars(x1) group(g) nolog
+assert _N == 4
+assert reldif(r(n), 17) < 1e-12
+assert r(N) == 12 & r(sy) == 3
+sort x1 x2
+assert reldif(f[1], 5) < 1e-12 & abs(x1[1] - 2) < 1e-9 & abs(x2[1] - 16) < 1e-9
+assert reldif(f[2], 17) < 1e-12 & abs(x1[2] - 2) < 1e-9 & abs(x2[2] - 18) < 1e-9
+assert reldif(f[3], 17) < 1e-12 & abs(x1[3] - 2) < 1e-9 & abs(x2[3] - 20) < 1e-9
+assert reldif(f[4], 5) < 1e-12 & abs(x1[4] - 2) < 1e-9 & abs(x2[4] - 22) < 1e-9
+
+* condcons over 12870 response vectors
+clear
+set obs 16
+generate y = mod(_n, 2)
+generate double x1 = mod(7*_n, 16) + _n/64
+generate x2 = _n^2
+_exact_msa y x1 x2, f(f) condcons nolog
+assert _N == 6109
+assert reldif(r(n), 14) < 1e-12
+assert r(N) == 16 & r(sy) == 8
+generate double m1 = f*x1
+generate double m2 = f*x2
+generate double m3 = f*x1*x2
+summarize f, meanonly
+assert reldif(r(sum), 12870) < 1e-12
+summarize m1, meanonly
+assert reldif(r(sum), 785874.375) < 1e-12
+summarize m2, meanonly
+assert reldif(r(sum), 9626760) < 1e-12
+summarize m3, meanonly
+assert reldif(r(sum), 582364497) < 1e-12

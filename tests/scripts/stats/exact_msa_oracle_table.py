@@ -90,6 +90,34 @@ CASES = [
                  "x1": lambda i: i, "x2": lambda i: i % 3},
         "cov": ["x1", "x2"], "group": "g", "opts": "poisson",
     },
+    {
+        "name": "poisson, condcons and a non-binary condvar",
+        "n": 6,
+        "gen": ["generate y = mod(_n, 3) == 1", "generate x1 = mod(_n, 4)", "generate x2 = _n"],
+        "vars": {"y": lambda i: int(i % 3 == 1), "x1": lambda i: i % 4, "x2": lambda i: i},
+        "cov": ["x1", "x2"], "opts": "poisson condcons condvars(x1)",
+    },
+    {
+        "name": "groups with frequency weights and a binary condvar",
+        "n": 8,
+        "gen": ["generate g = 1 + (_n > 4)", "generate y = mod(_n, 3) == 0",
+                "generate w = 1 + mod(_n, 2)", "generate x1 = mod(_n, 2)",
+                "generate x2 = 10 - _n"],
+        "vars": {"g": lambda i: 1 + int(i > 4), "y": lambda i: int(i % 3 == 0),
+                 "w": lambda i: 1 + i % 2, "x1": lambda i: i % 2, "x2": lambda i: 10 - i},
+        "cov": ["x1", "x2"], "weight": "w", "group": "g", "opts": "condvars(x1)",
+    },
+    {
+        # Thousands of vectors: the tables grow past their first size; the
+        # distribution is checked through its moments.
+        "name": "condcons over 12870 response vectors",
+        "n": 16,
+        "gen": ["generate y = mod(_n, 2)", "generate double x1 = mod(7*_n, 16) + _n/64",
+                "generate x2 = _n^2"],
+        "vars": {"y": lambda i: i % 2, "x1": lambda i: (7 * i) % 16 + Fr(i, 64),
+                 "x2": lambda i: i * i},
+        "cov": ["x1", "x2"], "opts": "condcons", "moments": True,
+    },
 ]
 
 
@@ -176,6 +204,18 @@ def main():
         nobs = dict(rows)[T]
         out.append("assert reldif(r(n), %s) < 1e-12" % num(nobs))
         out.append("assert r(N) == %s & r(sy) == %s" % (num(N), num(sy)))
+        if c.get("moments"):
+            # sum f, sum f x1, sum f x2, sum f x1 x2 over the distribution
+            cov = c["cov"]
+            m = [sum(f for _, f in rows), sum(f * t[0] for t, f in rows),
+                 sum(f * t[1] for t, f in rows), sum(f * t[0] * t[1] for t, f in rows)]
+            out.append("generate double m1 = f*%s" % cov[0])
+            out.append("generate double m2 = f*%s" % cov[1])
+            out.append("generate double m3 = f*%s*%s" % (cov[0], cov[1]))
+            for v, val in zip(["f", "m1", "m2", "m3"], m):
+                out.append("summarize %s, meanonly" % v)
+                out.append("assert reldif(r(sum), %s) < 1e-12" % num(val))
+            continue
         out.append("sort %s" % " ".join(c["cov"]))
         for i, (t, f) in enumerate(rows, start=1):
             conds = ["reldif(f[%d], %s) < 1e-12" % (i, num(f))]
