@@ -7,4 +7,5 @@ int stats_cmd_clogit_lf(int arg);  // _clogit_lf
 int stats_cmd_mlogit(int arg);     // _mlogit
 int stats_cmd_ologit(int arg);     // _ologit (1), _oprobit (0)
 int stats_cmd_correlate(int arg);  // correlate
+int stats_cmd_exact_msa(int arg);  // _exact_msa
 int stats_cmd_pctile(int);     // _pctile

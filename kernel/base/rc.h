@@ -214,6 +214,8 @@ enum {
     RC_REFUSED_QUIETLY = 1,       // a check refused without a message (quiet time-series parsing)
     RC_MAP_UPDATED = 8,           // memory check: the segment table was out of step and is mended
     RC_MAP_BAD = 9,               // memory check: the segment table is wrong
+    RC_MISSING_VALUES = 416,      // exact enumeration: missing values in its data
+    RC_EXACT_MEMORY_LIMIT = 499,  // exact enumeration: the memory() limit is reached
 
     // Internal codes: failures that should not happen, reported by number.
     RC_INTERNAL_NO_STRIPE = 9000,     // an input variance has no column stripe

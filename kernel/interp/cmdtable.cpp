@@ -157,7 +157,7 @@ static const cmd_row rows_underscore[] = {
     {"_sfevdstd", 8, G_NONE, NOT_BUILT("_sfevdstd")},
     {"_varfstd", 7, G_NONE, NOT_BUILT("_varfstd")},
     {"_fevdstd", 7, G_NONE, NOT_BUILT("_fevdstd")},
-    {"_exact_msa", 2, G_NONE, NOT_BUILT("_exact_msa")},
+    {"_exact_msa", 2, G_NONE, stats_cmd_exact_msa, 0},
     {"_zipfile", 7, G_NONE, sys_cmd_zipfile, 0},
     {"_makecns", 8, G_NONE, est_cmd_makecns, 0},
     {"_ms_extract_varlist", 19, G_NONE, fv_cmd_ms_extract_varlist, 0},
