@@ -62,6 +62,7 @@
 #include "net/packages/tracking.h"
 #include "kernel/system/set_services.h"
 #include "vima/library/vlib_index.h"
+#include "kernel/interp/vb_data_hooks.h"
 #include "kernel/system/settings.h"
 #include "kernel/interp/startup_env.h"
 
@@ -173,6 +174,7 @@ void kern_wire_hooks()
 
     // The vima command's input, dispatcher and interpreter state.
     vima_wire_interp_hooks();
+    vb_data_wire_hooks();
 }
 
 int kern_open(const kern_open_options* opts)

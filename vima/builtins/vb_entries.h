@@ -52,3 +52,6 @@ void vb_issymmetric(int nargs);
 void vb_issymmetriconly(int nargs);
 void vb_makesymmetric(int nargs);   // _makesymmetric()
 void vb_epsilon(int nargs);
+
+// The dataset, variables and value labels (vb_data.h).
+#include "vima/builtins/vb_data.h"

@@ -1,0 +1,5 @@
+// Wires the parser services that Vima's dataset built-ins reach from the
+// engines floor: varlist text, the command syntax and the tsrevar lookup.
+#pragma once
+
+void vb_data_wire_hooks();
