@@ -35,12 +35,17 @@ int label_name(value_object* v, std::string* name)
     return 0;
 }
 
-// The text of a label entry (the whole text, however long).
-std::string entry_text(vlab_block* b, int i, double* value)
+// The entries of a label in its order (the whole texts, however long).
+void label_entries(vlab_block* b, std::vector<double>* values, std::vector<std::string>* texts)
 {
-    std::vector<char> buf((size_t)vlab_max_len(b) + 2);
-    vlab_entry_checked(b, buf.data(), value, i);
-    return std::string(buf.data());
+    int n = b ? b->n : 0;
+    std::vector<char> buf(b ? (size_t)vlab_max_len(b) + 2 : 1);
+    for (int i = 0; i < n; ++i) {
+        double x;
+        vlab_entry_checked(b, buf.data(), &x, i);
+        values->push_back(x);
+        texts->emplace_back(buf.data());
+    }
 }
 
 // Element k of a real argument (plain views read through).
@@ -173,10 +178,10 @@ void vb_qv_vlload(int nargs)
     value_object* text = vb_arg(nargs, 2);
     if (vb_need_value(values) || vb_need_value(text)) return;
     vlab_block* b = vlab_find(name.c_str());
-    int n = b ? b->n : 0;
-    std::vector<double> vals((size_t)n);
-    std::vector<std::string> texts((size_t)n);
-    for (int i = 0; i < n; ++i) texts[(size_t)i] = entry_text(b, i, &vals[(size_t)i]);
+    std::vector<double> vals;
+    std::vector<std::string> texts;
+    label_entries(b, &vals, &texts);
+    int n = (int)vals.size();
     if (vm_reshape(values, VM_REAL, VM_REP_ARRAY, n, 1) || vm_reshape(text, VM_STRING, VM_REP_ARRAY, n, 1))
         return;
     for (int i = 0; i < n; ++i) {
@@ -219,12 +224,10 @@ void vb_qv_vlmodify(int nargs)
     }
     // The label as it stands, changed row by row in memory.
     std::map<int32_t, std::string> entries;
-    if (vlab_block* b = vlab_find(name.c_str()))
-        for (int i = 0; i < b->n; ++i) {
-            double x;
-            std::string s = entry_text(b, i, &x);
-            entries[vlab_code_of(x)] = s;
-        }
+    std::vector<double> old_values;
+    std::vector<std::string> old_texts;
+    label_entries(vlab_find(name.c_str()), &old_values, &old_texts);
+    for (size_t i = 0; i < old_values.size(); ++i) entries[vlab_code_of(old_values[i])] = old_texts[i];
     for (int r = 0; r < values->rows; ++r) {
         int32_t code = vlab_code_of(real_at(values, r));
         std::string s = string_at(text, r);
