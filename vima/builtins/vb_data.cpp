@@ -422,8 +422,13 @@ int vb_parse_varlist_text(value_object* j, int fv, int ts, int required, int sel
     else rc = vb_varlist_parse_hook(ctx, text.c_str(), 1);
     if (!rc && ctx->fv) {
         // Levels over every observation, or over those the selection
-        // variable keeps.
-        rc = fv_levels_from_sample(selvar >= 1 ? selvar : -1, ctx->fv, ctx, 0);
+        // variable keeps. A list of plain and operated variables has no
+        // levels to find, so it costs nothing per observation.
+        fv_varlist* list = ctx->fv;
+        if (list->nfactor_terms == 0 && list->niterms == 0 && list->state >= FV_STATE_PARSED)
+            list->state = FV_STATE_LEVELS;
+        else
+            rc = fv_levels_from_sample(selvar >= 1 ? selvar : -1, list, ctx, 0);
         if (!rc) rc = fv_terms_expand(ctx->fv);
     }
     if (!rc && !ctx->fv) rc = 198;
