@@ -3,11 +3,13 @@
 
 #include "kernel/base/parse_ctx.h"
 #include "kernel/base/tokenizer.h"
+#include "kernel/data/dataset.h"
 #include "kernel/fv/fv.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/parse.h"
 #include "kernel/lang/tsop.h"
 #include "vima/builtins/vb_data.h"
+#include "vima/vm/rtobj.h"
 
 void vb_data_wire_hooks()
 {
@@ -20,4 +22,5 @@ void vb_data_wire_hooks()
         return parse_command_line(ctx, &t);
     };
     vb_tsrevar_find_hook = tsop_find_temp;
+    ds_var_removed_hook = vm_views_drop_var;
 }

@@ -416,6 +416,14 @@ int vb_parse_varlist_text(value_object* j, int fv, int ts, int required, int sel
         if (l) text += ' ';
         text += str_elem(j, l);
     }
+    if (!required && text.find_first_not_of(' ') == std::string::npos) {
+        // No names: every variable but the estimation-sample marker.
+        text.clear();
+        for (int v = 1, k = vb_user_nvar(); v <= k; ++v) {
+            if (v > 1) text += ' ';
+            text += ds_current->names[v - 1];
+        }
+    }
     int rc = 0;
     if ((int64_t)text.size() + 1 > mem_macro_limit_for(g_set.maxvar)) rc = 1000;
     else if (!vb_varlist_parse_hook) rc = 199;

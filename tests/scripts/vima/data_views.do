@@ -53,3 +53,19 @@ capture vima: qv_viewvars(M)
 assert _rc == 3104
 capture vima: qv_subview(D, M, W, 1)
 assert _rc == 3206
+* A view follows the removal of a variable before its own, and a column of
+* a removed variable reads missing rather than its neighbour's cells.
+clear
+set obs 3
+gen x = _n
+gen y = 2 * _n
+gen z = 10 * _n
+vima: qv_view(Z, ., "z")
+vima: qv_view(XY, ., (1, 2))
+drop x
+vima: if (Z != (10 \ 20 \ 30) | qv_viewvars(Z) != 2) exit(9)
+vima: if (XY[., 1] != (. \ . \ .) | XY[., 2] != (2 \ 4 \ 6)) exit(9)
+* No names: every variable but the estimation-sample marker.
+quietly regress z y
+vima: qv_view(A, ., J(1, 0, ""))
+vima: if (cols(A) != 2 | qv_viewvars(A) != (1, 2)) exit(9)
