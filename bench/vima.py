@@ -11,6 +11,12 @@ workload in /usr/bin/python3 (numpy) and Rscript when they are installed:
   loop-stmt    the same loop as one interactive statement            (target 0.35 s)
   matmul       C = A*B, A and B 1000 x 1000                          (target 0.30 s)
   colon-ops    C = A:*B:+1, A and B 1000 x 1000, 20 times in one timing (target 4 ms)
+  qv-data      X = qv_data(., ("x","z")), 10 million observations, X's old
+               block freed first so the copy reuses it             (target 0.20 s)
+  qv-data-new  the same into a freshly mapped block: the kernel's page
+               zeroing of 160 MB is part of the time
+  qv-view      qv_view(V, ., ("x","z")) of the same, 1000 times in one timing
+               (per view; independent of N)                        (target 0.1 ms)
   autoload     first call of a function autoloaded from a library of 1,000
                members, per call over 1,000 lines each calling another one (target 2 ms)
   line         the same 1,000 lines calling functions already in memory (for comparison)
@@ -57,9 +63,25 @@ timer on 4
 vima: for (k=1; k<=20; k++) D = A:*B:+1
 timer off 4
 vima: if (D[2,3] != A[2,3]*B[2,3]+1) exit(9)
+vima: A = B = C = D = J(0, 0, .)
+set obs {N}
+gen x = runiform()
+gen double z = _n
+timer on 6
+vima: X = qv_data(., ("x","z"))
+timer off 6
+vima: X = J(0, 0, .)
+timer on 5
+vima: X = qv_data(., ("x","z"))
+timer off 5
+vima: if (rows(X) != {N} | X[{N}, 2] != {N} | X[7, 1] != _qv_data(7, 1)) exit(9)
+timer on 7
+vima: for (k=1; k<=1000; k++) qv_view(V, ., ("x","z"))
+timer off 7
+vima: if (rows(V) != {N} | V[{N}, 2] != {N} | V[7, 1] != X[7, 1]) exit(9)
 timer list
 """
-NAMES = ["loop-fn", "loop-stmt", "matmul", "colon-ops"]
+NAMES = ["loop-fn", "loop-stmt", "matmul", "colon-ops", "qv-data", "qv-data-new", "qv-view"]
 
 # The library job: a library of 1,000 functions made once, then timed.
 LIB_MEMBERS = 1000
@@ -114,6 +136,8 @@ best = 1e9
 for _ in range(5):
     t = time.perf_counter(); D = A * B + 1; best = min(best, time.perf_counter() - t)
 print("colon-ops", best)
+x = np.random.rand({N}).astype(np.float32); z = np.arange(1, {N} + 1, dtype=np.float64)
+t = time.perf_counter(); X = np.column_stack((x, z)); print("qv-data-new", time.perf_counter() - t)
 """
 
 R = f"""
@@ -122,6 +146,8 @@ t <- proc.time()[["elapsed"]]; f({N}); cat("loop-fn", proc.time()[["elapsed"]] -
 A <- matrix(runif(1e6), 1000); B <- matrix(runif(1e6), 1000)
 t <- proc.time()[["elapsed"]]; C <- A %*% B; cat("matmul", proc.time()[["elapsed"]] - t, "\\n")
 t <- proc.time()[["elapsed"]]; for (k in 1:20) D <- A * B + 1; cat("colon-ops", (proc.time()[["elapsed"]] - t) / 20, "\\n")
+x <- runif({N}); z <- as.double(1:{N})
+t <- proc.time()[["elapsed"]]; X <- cbind(x, z); cat("qv-data-new", proc.time()[["elapsed"]] - t, "\\n")
 """
 
 
@@ -150,7 +176,7 @@ with tempfile.TemporaryDirectory() as work:
         # "   1:      0.06 /        1 =       0.0600": the mean has 4 decimals.
         for m in re.finditer(r"^\s*(\d+):.*=\s*([\d.]+)\s*$", log, re.M):
             k = NAMES[int(m.group(1)) - 1]
-            t = float(m.group(2)) / (20 if k == "colon-ops" else 1)
+            t = float(m.group(2)) / {"colon-ops": 20, "qv-view": 1000}.get(k, 1)
             best[k] = min(best.get(k, 1e9), t)
 
 # The library job: the library is written by the job's first do-file.
@@ -176,4 +202,5 @@ rs = peer(["Rscript", "-e"], R) if shutil.which("Rscript") else {}
 print(f"{'workload':10s} {'orvex':>9s} {'numpy':>9s} {'R':>9s}")
 for k in NAMES + list(LIB_NAMES.values()):
     cells = [best.get(k), py.get(k), rs.get(k)]
-    print(f"{k:10s} " + " ".join(f"{c:9.5f}" if c is not None else f"{'-':>9s}" for c in cells))
+    print(f"{k:10s} " + " ".join(f"{'-':>9s}" if c is None else f"{c:9.4f}" if c >= 1e-3 or c == 0
+                                  else f"{c:9.2e}" for c in cells))

@@ -22,6 +22,7 @@
 
 dataset* ds_current = nullptr;
 int ds_kept_vars = 0;
+void (*ds_var_removed_hook)(int var) = nullptr;
 void* (*ds_alloc_hook)(size_t size) = nullptr;
 int64_t (*ds_clock_hook)() = nullptr;
 char ds_title_name[DS_TITLE_BYTES];

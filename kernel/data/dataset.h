@@ -157,6 +157,12 @@ extern dataset* ds_current;
 // variables above it are the command's own until it commits them.
 extern int ds_kept_vars;
 
+// Called once for each variable number removed from the middle of the
+// current dataset, highest first (variables above the removed one move down
+// by one). Set by the Vima run time, whose views keep variable numbers; null:
+// nobody keeps them.
+extern void (*ds_var_removed_hook)(int var);
+
 // The dataset file name for the main window title (set by the readers and
 // save, emptied by ds_clear) and the flag that asks for the title to follow.
 extern char ds_title_name[DS_TITLE_BYTES];

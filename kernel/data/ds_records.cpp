@@ -258,6 +258,11 @@ int ds_drop_marked_vars(dataset* ds, const uint8_t* marks, int forget)
     }
     ds->k = out;
     ds_recompute_offsets(ds);
+    // Those who keep variable numbers (the views of Vima) follow the removal,
+    // highest first so that each number is still the one they hold.
+    if (ds_var_removed_hook && ds->is_current)
+        for (int v = last; v >= 1; v--)
+            if (marks[v - 1]) ds_var_removed_hook(v);
     dsa_history_add(ds, DSH_DROP, 0);
     ds_maybe_downsize(ds);
     return 0;

@@ -68,6 +68,7 @@
 #include "vima/library/vlib_search.h"
 #include "vima/command/vima_sub.h"
 #include "vima/vm/vm_lookup.h"
+#include "kernel/interp/vb_data_hooks.h"
 #include "kernel/system/settings.h"
 #include "kernel/interp/startup_env.h"
 
@@ -201,6 +202,7 @@ void kern_wire_hooks()
     vima_res_wire_hooks();
     // Vima struct and class definitions in the compiler and the machine.
     vc_class_wire_hooks();
+    vb_data_wire_hooks();
 }
 
 int kern_open(const kern_open_options* opts)

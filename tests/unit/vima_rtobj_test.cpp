@@ -596,7 +596,7 @@ TEST_F(VimaRtobjTest, DroppedVariablesRenumberViewsAndNamesResolve)
     auto* n = (int32_t*)v->data;
     EXPECT_EQ(n[0], 1);
     EXPECT_EQ(n[1], 2);
-    EXPECT_EQ(n[2], 2);
+    EXPECT_EQ(n[2], 0);  // the removed variable's column reads missing, not its neighbour
     EXPECT_EQ(n[3], 1);  // observation numbers are not variables
     EXPECT_EQ(((int32_t*)l->data)[0], 2);
 

@@ -56,3 +56,5 @@ void vb_epsilon(int nargs);
 // Macros, scalars, results, matrices by name and command lines (vb_res.h).
 #include "vima/builtins/vb_res.h"
 #include "vima/builtins/vb_hash.h"
+// The dataset, variables and value labels (vb_data.h).
+#include "vima/builtins/vb_data.h"

@@ -170,8 +170,10 @@ void vm_views_drop_var(int var)
         if (!vm_is_view(v) || !v->data) continue;
         if (!is_opvar(v)) {
             int32_t* n = view_ints(v);
+            // A column of the removed variable reads missing from now on.
             for (int j = 0; j < v->cols; ++j)
-                if (n[j] > var) --n[j];
+                if (n[j] == var) n[j] = 0;
+                else if (n[j] > var) --n[j];
             continue;
         }
         vm_opvar* rec = vm_view_opvar(v);
