@@ -201,8 +201,11 @@ TEST_F(VimaClassTest, ReversedRecordReadsBackAndRefusesTrailingWords)
     std::vector<bool> text(w.size(), false);
     for (size_t at = CD_HEADER_WORDS; at < w.size() - 1;) {
         uint32_t tag = w[at];
-        size_t len = tag == CD_TAG_VAR ? CD_VAR_WORDS : tag == CD_TAG_STATIC ? CD_STATIC_WORDS
-                     : tag == CD_TAG_TYPE ? CD_TYPE_WORDS : tag == CD_TAG_NAME ? 2 + w[at + 1] : CD_FUNC_WORDS;
+        size_t len = tag == CD_TAG_VAR      ? (size_t)CD_VAR_WORDS
+                     : tag == CD_TAG_STATIC ? (size_t)CD_STATIC_WORDS
+                     : tag == CD_TAG_TYPE   ? (size_t)CD_TYPE_WORDS
+                     : tag == CD_TAG_NAME   ? (size_t)(2 + w[at + 1])
+                                            : (size_t)CD_FUNC_WORDS;
         if (tag == CD_TAG_NAME)
             for (size_t k = at + 2; k < at + len; ++k) text[k] = true;
         at += len;

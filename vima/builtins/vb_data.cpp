@@ -492,22 +492,32 @@ void vb_qv_sdata_fast(int nargs)
     vb_return(nargs, out);
 }
 
+// The arguments of the fast stores: the cell (obs 0 when the observation
+// lies outside the data, which stores nothing) and a scalar of the wanted
+// element type (wrong type: type_error). False after setting the error.
+bool fast_store_args(int nargs, int eltype, int type_error, int64_t* obs, int* var, value_object** x)
+{
+    *x = vb_arg(nargs, 2);
+    if (fast_index(vb_arg(nargs, 0), vb_arg(nargs, 1), obs, var)) return false;
+    if (vb_need_array(*x)) return false;
+    if ((*x)->eltype != eltype) {
+        vm_set_error(type_error);
+        return false;
+    }
+    if ((*x)->rows != 1 || (*x)->cols != 1) {
+        vm_set_error(VM_E_SCALAR);
+        return false;
+    }
+    return true;
+}
+
 void vb_qv_store_fast(int nargs)
 {
     vb_enter("_qv_store()");
     int64_t obs;
     int var;
-    value_object* x = vb_arg(nargs, 2);
-    if (fast_index(vb_arg(nargs, 0), vb_arg(nargs, 1), &obs, &var)) return;
-    if (vb_need_array(x)) return;
-    if (x->eltype != VM_REAL) {
-        vm_set_error(3253);
-        return;
-    }
-    if (x->rows != 1 || x->cols != 1) {
-        vm_set_error(VM_E_SCALAR);
-        return;
-    }
+    value_object* x;
+    if (!fast_store_args(nargs, VM_REAL, 3253, &obs, &var, &x)) return;
     if (obs) ds_put_num(vm_reals(x)[0], obs, ds_current, var);
     vb_return_void(nargs);
 }
@@ -517,17 +527,8 @@ void vb_qv_sstore_fast(int nargs)
     vb_enter("_qv_sstore()");
     int64_t obs;
     int var;
-    value_object* x = vb_arg(nargs, 2);
-    if (fast_index(vb_arg(nargs, 0), vb_arg(nargs, 1), &obs, &var)) return;
-    if (vb_need_array(x)) return;
-    if (x->eltype != VM_STRING) {
-        vm_set_error(3254);
-        return;
-    }
-    if (x->rows != 1 || x->cols != 1) {
-        vm_set_error(VM_E_SCALAR);
-        return;
-    }
+    value_object* x;
+    if (!fast_store_args(nargs, VM_STRING, 3254, &obs, &var, &x)) return;
     if (obs && ds_current->types[var - 1] <= ST_STR_MAX) ds_put_str(ds_current, obs, var, str_elem(x, 0));
     vb_return_void(nargs);
 }

@@ -174,7 +174,7 @@ void vc_member_declaration(int default_access)
     for (;;) {
         char name[VC_SYMBOL_NAME_BYTES];
         if (vc_lexer.s.tok != TOKEN_NEW) vc_expect_token(VCT_NAME);
-        snprintf(name, sizeof name, "%s", vc_lexer.s.text);
+        snprintf(name, sizeof name, "%.*s", (int)sizeof name - 1, vc_lexer.s.text);
         bool function = false;
         if (vc_next_token() == '(') {
             vc_next_token();
@@ -584,7 +584,7 @@ void vc_compile_class()
     vc_next_token();
     vc_expect_token(VCT_NAME);
     vc_new_unit_name_check(vc_lexer.s.text);
-    snprintf(unit().name, sizeof unit().name, "%s", vc_lexer.s.text);
+    snprintf(unit().name, sizeof unit().name, "%.*s", (int)sizeof unit().name - 1, vc_lexer.s.text);
     unit().result_type = vc_type_find_or_add(&vc_work->types, VC_EL_CLASSDEF, VO_SCALAR, 1);
     vc_next_token();
     vc_skip_newlines();
@@ -595,7 +595,7 @@ void vc_compile_class()
         vc_next_token();
         vc_skip_newlines();
         vc_expect_token(VCT_NAME);
-        snprintf(pname, sizeof pname, "%s", vc_lexer.s.text);
+        snprintf(pname, sizeof pname, "%.*s", (int)sizeof pname - 1, vc_lexer.s.text);
         parent = vc_find_class(pname);
         vc_next_token();
         vc_skip_newlines();

@@ -63,7 +63,9 @@ value_object* vm_instance_own_classdef(value_object* inst);
 // cached in its entry; null when there is none.
 value_object* vm_find_virtual(value_object* def, const char* name);
 // Calls a Vima function with count arguments on the stack (its result
-// replaces them).
+// replaces them): a method, or a function called through a pointer. The
+// caller's registers are kept around the call; Break is tested before and
+// after.
 void vm_call_method(value_object* f, int count);
 // The `new` chain (base class first) and the `destroy` chain (most derived
 // first) over every element of a class value.

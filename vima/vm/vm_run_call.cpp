@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "kernel/base/missing.h"
+#include "vima/vm/instances.h"
 #include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"
 #include "vima/vm/value.h"
@@ -17,25 +18,6 @@ namespace {
 bool args_on_stack(uint32_t nargs)
 {
     return (int64_t)nargs <= (int64_t)(g_vm.stack_top - g_vmrun.frame);
-}
-
-// Runs a Vima function with the top nargs entries as its arguments: the
-// caller's registers are kept around the callee, and Break is tested before
-// and after.
-void invoke(value_object* f, int nargs)
-{
-    if (vm_step()) {
-        vm_set_error(VM_ERR_BREAK);
-        return;
-    }
-    vm_regblock saved;
-    vm_save_regs(&saved);
-    g_vm.line = 0;
-    g_vmrun.private_ctx = f->name_block ? f->name_block->private_flag : 0;
-    vm_interpret(f, nargs);
-    vm_restore_regs(&saved);
-    g_vm.tbname[0] = '\0';
-    if (vm_step() && g_vm.error == 0) vm_set_error(VM_ERR_BREAK);
 }
 
 // One dimension argument of a construction call: a real 1 x 1 value, not
@@ -117,7 +99,7 @@ void call_object(value_object* f, int nargs)
     if (vm_func_is_definition(f))
         construct(f, nargs);
     else
-        invoke(f, nargs);
+        vm_call_method(f, nargs);
 }
 
 }  // namespace
