@@ -24,12 +24,19 @@ expect_status() {
 }
 
 # expect_in FILE TEXT: the file contains the text.
+# unwrap FILE: the file with the program's wrapped lines joined again (a
+# line longer than the line size goes on in a line beginning "> "), so that
+# checks do not depend on the length of the work directory's path.
+unwrap() {
+    sed -e ':a' -e 'N' -e '$!ba' -e 's/\n> //g' "$1"
+}
+
 expect_in() {
-    grep -qF -- "$2" "$1" || fail "$1 lacks '$2': $(head -c 600 "$1")"
+    unwrap "$1" | grep -qF -- "$2" || fail "$1 lacks '$2': $(head -c 600 "$1")"
 }
 
 expect_not_in() {
-    ! grep -qF -- "$2" "$1" || fail "$1 has '$2'"
+    ! unwrap "$1" | grep -qF -- "$2" || fail "$1 has '$2'"
 }
 
 # wait_for FILE: waits up to 20 s until the file exists (a job marks its

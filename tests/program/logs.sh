@@ -5,8 +5,8 @@ source "$(dirname "$0")/common.bash"
 
 # The date and time of the opened/closed lines and the directory vary by run.
 normalise() {
-    sed -E -e 's/(opened|closed) on:  .*, [0-9]{2}:[0-9]{2}:[0-9]{2}$/\1 on:  DATE/' \
-        -e "s|$work|WORK|g" "$1"
+    unwrap "$1" | sed -E -e 's/(opened|closed) on:  .*, [0-9]{2}:[0-9]{2}:[0-9]{2}$/\1 on:  DATE/' \
+        -e "s|$work|WORK|g"
 }
 
 rule=$(printf '%079d' 0 | tr 0 -)

@@ -11,7 +11,7 @@ expect_in out.txt "running $work/sys/sysprofile.do ..."
 expect_in out.txt "running $work/home/profile.do ..."
 expect_in out.txt "Orvex/XQ 12.1"
 # The queued first command runs after both profiles, then typed input.
-order=$(grep -nE 'running|\. use auto.dta|\. error 198' out.txt | cut -d: -f2- | tr '\n' '|')
+order=$(unwrap out.txt | grep -nE 'running|\. use auto.dta|\. error 198' | cut -d: -f2- | tr '\n' '|')
 case "$order" in
     "running $work/sys/sysprofile.do ...|running $work/home/profile.do ...|. use auto.dta|. error 198|") ;;
     *) fail "order of start-up steps: $order" ;;

@@ -8,7 +8,7 @@ run() { printf '%s\n' "$@" | "$orvex" -q >out.txt 2>err.txt; }
 mkdir -p home/data
 run 'cd /tmp' 'display c(pwd)' 'cd' 'pwd' 'cd ~/data' 'pwd'
 [ "$(grep -c '^/tmp$' out.txt)" = 4 ] || fail "cd /tmp, c(pwd), cd, pwd: $(cat out.txt)"
-[ "$(grep -c "^$work/home/data\$" out.txt)" = 2 ] || fail "cd ~/data: $(cat out.txt)"
+[ "$(unwrap out.txt | grep -c "^$work/home/data\$")" = 2 ] || fail "cd ~/data: $(cat out.txt)"
 
 # Errors: extra words 198, an unknown directory 170, under by 190; chdir is cd.
 run 'pwd extra' 'cd a b' 'cd /nonexistent' 'chdir /' 'chdi /' 'set obs 2' 'gen x = 1' \

@@ -110,6 +110,7 @@ grep -q "auto real scalar *sq()\*\*$" stamps.log || fail "no ** mark: $(cat stam
 $py "$tool" corrupt lone.vlib . || fail "corrupt fixtures"
 for bad in magic slots members offset inside name size words eltype short opcode builtin argcount; do
     cat >bad.do <<EOF2
+set linesize 255
 set vimalibs "lbad_$bad"
 capture noisily vima: f(1)
 if !(_rc == 3499) error 9

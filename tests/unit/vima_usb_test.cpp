@@ -311,9 +311,12 @@ TEST_F(UsbTest, RulesTable)
     round_trip(kUsb);
     const ppred_rule* r = (const ppred_rule*)nobj_find_quiet("copy", NK_EST_RESULT);
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r[1].nobs, 7);
-    EXPECT_EQ(r[1].relation, 2);
-    EXPECT_EQ(r[0].value, 0.5);
+    // The rules are packed 14-byte entries: their fields are read by value.
+    const int nobs = r[1].nobs, relation = r[1].relation;
+    const double value = r[0].value;
+    EXPECT_EQ(nobs, 7);
+    EXPECT_EQ(relation, 2);
+    EXPECT_EQ(value, 0.5);
     // Version 1 names each rule and builds the rules stripe from them.
     num[0] = 1;
     ASSERT_EQ(usb_put("v1", kUsb, num, {"eq", "x", "", "z"}), 0);
