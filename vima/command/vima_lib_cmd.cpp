@@ -19,6 +19,7 @@
 #include "kernel/system/settings.h"
 #include "vima/command/commands.h"
 #include "vima/command/vima_namelist.h"
+#include "vima/command/vima_sub.h"
 #include "vima/compiler/vc_class.h"
 #include "vima/library/vlib_file.h"
 #include "vima/library/vlib_search.h"
@@ -72,27 +73,13 @@ int prepare_target(const std::string& path, bool replace)
     return 0;
 }
 
-// A class definition's member functions in memory, sorted by member name.
-std::vector<value_object*> members_of(const value_object* def)
-{
-    std::vector<value_object*> out;
-    const char* cls = vm_name(def);
-    for (value_object* f = vm_next_function(nullptr); f; f = vm_next_function(f))
-        if (f->name_block && f->name_block->qualifier[0] && strcmp(f->name_block->name, cls) == 0)
-            out.push_back(f);
-    for (size_t i = 1; i < out.size(); ++i)
-        for (size_t j = i; j > 0 && strcmp(out[j - 1]->name_block->qualifier, out[j]->name_block->qualifier) > 0; --j)
-            std::swap(out[j - 1], out[j]);
-    return out;
-}
-
 // The objects a function stands for in a library: itself, and for a class
 // definition its member functions after it.
 std::vector<value_object*> expand(value_object* f)
 {
     std::vector<value_object*> out{f};
     if (f->cols == VM_DEF_CLASS)
-        for (value_object* m : members_of(f)) out.push_back(m);
+        for (value_object* m : vima_class_members(f)) out.push_back(m);
     return out;
 }
 

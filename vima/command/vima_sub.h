@@ -4,6 +4,10 @@
 // above them.
 #pragma once
 
+#include <vector>
+
+struct value_object;
+
 // Clears Vima: named global values, functions not private to ado-files, the
 // files Vima code opened and, when no Vima code is running, every remaining
 // object and the pooled blocks.
@@ -14,6 +18,10 @@ bool vima_holds_objects();
 // value; otherwise drops the ado-file programs and the autoloaded functions
 // nobody holds, and is true when no function remains.
 bool vima_nothing_held();
+
+// The member functions in memory of a class definition, sorted by member
+// name.
+std::vector<value_object*> vima_class_members(const value_object* def);
 
 // Set in kern_wire_hooks.
 extern int (*vima_sem_builder_open_hook)();    // a SEM Builder window is open; null: none

@@ -200,20 +200,6 @@ int describe_using()
     return g_break.pending;
 }
 
-// Member functions of class definition cls, sorted by member name.
-std::vector<value_object*> class_members(const value_object* def)
-{
-    std::vector<value_object*> out;
-    const char* cls = vm_name(def);
-    for (value_object* f = vm_next_function(nullptr); f; f = vm_next_function(f))
-        if (f->name_block && f->name_block->qualifier[0] && strcmp(f->name_block->name, cls) == 0)
-            out.push_back(f);
-    for (size_t i = 1; i < out.size(); ++i)
-        for (size_t j = i; j > 0 && strcmp(out[j - 1]->name_block->qualifier, out[j]->name_block->qualifier) > 0; --j)
-            std::swap(out[j - 1], out[j]);
-    return out;
-}
-
 bool is_class_definition(const value_object* obj)
 {
     return vm_is_function(obj) && obj->cols == VM_DEF_CLASS;
@@ -258,6 +244,19 @@ int read_name(char* out, size_t size, bool* paren)
 
 }  // namespace
 
+std::vector<value_object*> vima_class_members(const value_object* def)
+{
+    std::vector<value_object*> out;
+    const char* cls = vm_name(def);
+    for (value_object* f = vm_next_function(nullptr); f; f = vm_next_function(f))
+        if (f->name_block && f->name_block->qualifier[0] && strcmp(f->name_block->name, cls) == 0)
+            out.push_back(f);
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && strcmp(out[j - 1]->name_block->qualifier, out[j]->name_block->qualifier) > 0; --j)
+            std::swap(out[j - 1], out[j]);
+    return out;
+}
+
 int vima_cmd_describe(int arg)
 {
     (void)arg;
@@ -293,7 +292,7 @@ int vima_cmd_describe(int arg)
         if (g_break.pending) return g_break.pending;
         describe_function(f, linkcount, false);
         if (is_class_definition(f))
-            for (value_object* m : class_members(f)) {
+            for (value_object* m : vima_class_members(f)) {
                 if (m->rep == 1 && !all) continue;
                 describe_function(m, linkcount, true);
             }
@@ -371,7 +370,7 @@ int vima_cmd_drop(int arg)
         if (is_class_definition(obj)) {
             // A class whose members or instances are held cannot go.
             bool held = obj->links > 1;
-            for (value_object* m : class_members(obj)) held = held || m->links > 1;
+            for (value_object* m : vima_class_members(obj)) held = held || m->links > 1;
             if (held) {
                 error_text(std::string("classdef ") + vm_name(obj) + "() in use\n");
                 busy = true;
