@@ -10,6 +10,8 @@ ORVEX_PACKAGES=(g++ cmake ninja-build pkg-config ccache mold libedit-dev libgtes
                 libbenchmark-dev python3 zlib1g-dev libminizip-dev
                 liblapack-dev libblas-dev liblapacke-dev libhpdf-dev
                 poppler-utils ghostscript strace xdg-utils shared-mime-info tmux)
+# ODBC: the driver manager's headers for the build; the manager itself is loaded at run time.
+ORVEX_PACKAGES+=(unixodbc-dev unixodbc)
 
 orvex_install_missing() {
     local missing=()

@@ -6,6 +6,7 @@
 
 #include "classes/commands.h"
 #include "dialogs/commands.h"
+#include "foreign/odbc/commands.h"
 #include "foreign/sas/commands.h"
 #include "foreign/text/commands.h"
 #include "foreign/xml/commands.h"
@@ -354,7 +355,7 @@ static const cmd_row rows_n[] = {
 };
 
 static const cmd_row rows_o[] = {
-    {"odbc", 4, G_NONE, NOT_BUILT("odbc")},
+    {"odbc", 4, G_NONE, odbc_cmd, 0},
     {"oldgprefs", 9, G_NONE, NOT_BUILT("oldgprefs")},
     {"oneway", 2, G_NONE, NOT_BUILT("oneway")},
     {"outfile", 2, G_NONE, txt_cmd_outfile, 0},

@@ -32,6 +32,21 @@ if [ -n "${ORVEX_HTTPD_DIR:-}" ]; then
     export ORVEX_HTTP_PORT="$(cat "$ORVEX_HTTPD_DIR/port")" ORVEX_HTTP_WWW="$ORVEX_HTTPD_DIR/www"
 fi
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" ORVEXTMP="$work"
+# ODBC cases get a configuration of their own: the SQLite driver and the data
+# source orvextest over orvextest.db in the case's directory (which the case's
+# setup makes with sqlite3). unixODBC reads these two variables, not $HOME.
+if [ -n "${ORVEX_ODBC_CASE:-}" ]; then
+    mkdir -p "$work/odbc"
+    driver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so
+    printf '[SQLite3 Test]\nDescription=SQLite3 ODBC Driver\nDriver=%s\n' "$driver" >"$work/odbc/odbcinst.ini"
+    printf '[orvextest]\nDescription=Orvex test database\nDriver=SQLite3 Test\nDatabase=%s\n' \
+        "$work/orvextest.db" >"$work/odbc/odbc.ini"
+    export ODBCSYSINI="$work/odbc" ODBCINI="$work/odbc/odbc.ini"
+    # Cases named fakedm_* run over the fake driver manager built for the tests.
+    case "$name" in
+        fakedm_*) export LD_LIBRARY_PATH="$ORVEX_FAKE_ODBC_DIR${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" ;;
+    esac
+fi
 unset ORVEXDIR S_ADO
 # NAME.setup.sh prepares the case's files (sizes, dates, links) before the
 # program runs; batch jobs may not run shell commands themselves.

@@ -1,0 +1,4 @@
+// The odbc command.
+#pragma once
+
+int odbc_cmd(int arg);
