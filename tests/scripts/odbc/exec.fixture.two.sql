@@ -1,0 +1,2 @@
+select id from t where id < 3;
+select name from t where id = 3;
