@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/secret_mask.h"
 #include "kernel/base/scratch.h"
 #include "kernel/data/dataset.h"
 #include "kernel/base/alloc.h"
@@ -288,9 +289,11 @@ void kern_review_free()
     kern_line_len = 0;
 }
 
-void kern_review_add(const char* text)
+void kern_review_add(const char* line)
 {
     if (!g_review.buf) return;
+    const std::string masked = secret_mask_line(line);
+    const char* text = masked.c_str();
     int L = g_review.last;
     for (const unsigned char* p = (const unsigned char*)text; *p; p++) {
         g_review.buf[g_review.wpos] = *p;

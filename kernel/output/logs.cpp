@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/base/secret_mask.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
@@ -588,7 +589,7 @@ int log_cmdlog_write(const char* line)
     const char* p = line;
     while (*p == ' ') p++;
     if (strncmp(p, "cmdlog", 6) == 0 && (p[6] == ' ' || p[6] == '\0')) return 0;
-    std::string bytes = std::string(line) + "\n";
+    std::string bytes = secret_mask_line(line) + "\n";
     long n = plat_write_chunked(c.fd, bytes.data(), (long)bytes.size());
     if (n == (long)bytes.size()) return 0;
     // Never lose the command log silently: say so once and close it.

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/secret_mask.h"
 #include "kernel/base/alloc.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/poll.h"
@@ -646,7 +647,8 @@ int out_echo_command(const char* text)
         return 0;
     }
     out_current_ctx->page_count = 0;
-    int rc = out_print_text(text);
+    // A password typed on the line never reaches the screen or a log.
+    int rc = out_print_text(secret_mask_line(text).c_str());
     out_current_ctx->page_count = 0;
     out_msg_class = saved;
     return rc;

@@ -108,3 +108,25 @@ TEST(OdbcSqlfile, StatementsEndAtSemicolonsOutsideQuotes)
 }
 
 }  // namespace
+
+#include "kernel/base/secret_mask.h"
+
+namespace {
+
+TEST(OdbcSecret, PasswordsOfOdbcLinesBecomeAsterisks)
+{
+    struct { const char* in; const char* out; } cases[] = {
+        {"odbc load, table(t) dsn(d) password(s3cret) clear", "odbc load, table(t) dsn(d) password(******) clear"},
+        {". capture odbc q mydsn, u(me) p(\"a)b\")", ". capture odbc q mydsn, u(me) p(\"***\")"},
+        {"odbc _setauth alice hunter2", "odbc _setauth alice *******"},
+        {"odbc _setauth \"bob\" \"p w\"", "odbc _setauth \"bob\" \"***\""},
+        {"odbc _setauth alice", "odbc _setauth alice"},
+        // Only options are options: the statement and other commands stay.
+        {"odbc exec(\"select p(1)\"), dsn(d)", "odbc exec(\"select p(1)\"), dsn(d)"},
+        {"display password(3)", "display password(3)"},
+        {"odbc load, table(t) pw(x)", "odbc load, table(t) pw(x)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(secret_mask_line(c.in), c.out) << c.in;
+}
+
+}  // namespace
