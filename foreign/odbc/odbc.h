@@ -110,6 +110,9 @@ void odbc_append_auth(std::string* text);
 // Allocates the environment (ODBC 3) and the connection handle: 0 or 682.
 int odbc_alloc_handles(odbc_handles* h);
 void odbc_free_handles(odbc_handles* h);
+// Connects with text (the dialog mode of the settings): 0 or 682 after the
+// diagnostics.
+int odbc_driver_connect(odbc_handles* h, std::string text);
 // Connects with text and allocates a statement: 0 or 682 after the
 // diagnostics (disconnected on failure).
 int odbc_connect(odbc_handles* h, const std::string& text);

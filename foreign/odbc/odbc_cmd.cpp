@@ -80,13 +80,23 @@ int odbc_parse_auth_opts()
     return 198;
 }
 
-int odbc_parse_source_opts(bool* connstr_given)
+void odbc_read_source_opts(bool* dsn_given, bool* cs_given)
+{
+    std::string dsn = odbc_opt_token("dsn", 3, ODBC_DSN_MAX - 1, dsn_given);
+    if (*dsn_given) g_odbc.dsn = dsn;
+    g_odbc.connstr = odbc_opt_token("connectionstring", 4, ODBC_CONNSTR_MAX, cs_given);
+}
+
+int odbc_parse_source_opts(bool* connstr_given, bool rest)
 {
     bool dsn_given = false, cs_given = false;
-    std::string dsn = odbc_opt_token("dsn", 3, ODBC_DSN_MAX - 1, &dsn_given);
-    if (dsn_given) g_odbc.dsn = dsn;
-    g_odbc.connstr = odbc_opt_token("connectionstring", 4, ODBC_CONNSTR_MAX, &cs_given);
+    odbc_read_source_opts(&dsn_given, &cs_given);
     if (connstr_given) *connstr_given = cs_given;
+    if (rest) {
+        int rc = odbc_parse_auth_opts();
+        if (!rc) rc = parse_opts_unused(&g_tok, &g_parse);
+        if (rc) return rc;
+    }
     if (g_odbc.dsn.empty() && g_odbc.connstr.empty())
         return error_198("dsn() or connectinstring() required\n");
     if (dsn_given && cs_given) return error_198("dsn() and connectionstring() are mutually exclusive\n");
@@ -184,18 +194,9 @@ int odbc_query(odbc_handles* h)
     const bool cs_mode = !named && !g_odbc.connstr.empty();
 
     const odbc_api& a = g_odbc_api;
-    SQLCHAR out[1024];
-    SQLSMALLINT out_len = 0;
-    std::string text = odbc_query_connection_text(cs_mode);
-    SQLUSMALLINT mode = (SQLUSMALLINT)g_odbc.dialog;
-    SQLRETURN r = odbc_result(a.DriverConnect(h->dbc, nullptr, (SQLCHAR*)text.data(), SQL_NTS, out,
-                                              (SQLSMALLINT)sizeof out, &out_len, mode));
-    std::fill(text.begin(), text.end(), '\0');
-    if (!odbc_ok(r)) {
-        odbc_report_diag(SQL_HANDLE_DBC, h->dbc);
-        a.Disconnect(h->dbc);
-        return ODBC_RC_DRIVER;
-    }
+    rc = odbc_driver_connect(h, odbc_query_connection_text(cs_mode));
+    if (rc) return rc;
+    SQLRETURN r;
     char dbname[255] = {0};
     SQLSMALLINT dlen = 0;
     if (!odbc_ok(odbc_result(a.GetInfo(h->dbc, SQL_DATABASE_NAME, dbname, (SQLSMALLINT)sizeof dbname, &dlen)))) {
@@ -272,15 +273,9 @@ int odbc_describe(odbc_handles* h)
     }
     int rc = parse_options_rest();
     if (rc) return rc;
-    bool dsn_given = false, cs_given = false;
-    std::string dsn = odbc_opt_token("dsn", 3, ODBC_DSN_MAX - 1, &dsn_given);
-    if (dsn_given) g_odbc.dsn = dsn;
-    g_odbc.connstr = odbc_opt_token("connectionstring", 4, ODBC_CONNSTR_MAX, &cs_given);
-    rc = odbc_parse_auth_opts();
-    if (!rc) rc = parse_opts_unused(&g_tok, &g_parse);
+    bool cs_given = false;
+    rc = odbc_parse_source_opts(&cs_given, true);
     if (rc) return rc;
-    if (g_odbc.dsn.empty() && g_odbc.connstr.empty()) return error_198("dsn() or connectinstring() required\n");
-    if (dsn_given && cs_given) return error_198("dsn() and connectionstring() are mutually exclusive\n");
     rc = odbc_connect(h, odbc_connection_text());
     if (rc) return rc;
     const odbc_api& a = g_odbc_api;

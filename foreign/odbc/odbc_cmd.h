@@ -12,8 +12,12 @@
 std::string odbc_opt_token(const char* name, int min, int max, bool* given);
 // user(), password() and dialog() into the settings: 0 or 198.
 int odbc_parse_auth_opts();
-// dsn() and connectionstring() with their checks: 0 or 198.
-int odbc_parse_source_opts(bool* connstr_given);
+// dsn() (it replaces the stored name) and connectionstring() (it replaces
+// the stored string, emptied when absent).
+void odbc_read_source_opts(bool* dsn_given, bool* cs_given);
+// The same with the checks of a data source; with rest also user(),
+// password(), dialog() and the refusal of other options: 0 or 198.
+int odbc_parse_source_opts(bool* connstr_given, bool rest);
 // Prints a statement as plain text in the text class and a line end.
 void odbc_sqlshow(const std::string& sql);
 

@@ -2,6 +2,7 @@
 // them, the connect sequence with its handles, the driver's diagnostics, the
 // object __ODBC_INFO and `odbc _setauth`.
 
+#include <algorithm>
 #include <cstring>
 
 #include "classes/cls_access.h"
@@ -89,28 +90,32 @@ void odbc_free_handles(odbc_handles* h)
     h->dbc = h->env = nullptr;
 }
 
-int odbc_connect(odbc_handles* h, const std::string& text)
+int odbc_driver_connect(odbc_handles* h, std::string text)
 {
-    const odbc_api& a = g_odbc_api;
     // The console has no window to parent a driver's dialog: drivers connect
     // from the attributes given whatever the dialog mode.
     SQLCHAR out[1024];
     SQLSMALLINT out_len = 0;
-    std::string copy = text;
-    SQLUSMALLINT mode = g_odbc.dialog == 0 ? SQL_DRIVER_NOPROMPT : (SQLUSMALLINT)g_odbc.dialog;
-    SQLRETURN r = odbc_result(a.DriverConnect(h->dbc, nullptr, (SQLCHAR*)copy.data(), SQL_NTS, out,
-                                              (SQLSMALLINT)sizeof out, &out_len, mode));
+    SQLRETURN r = odbc_result(g_odbc_api.DriverConnect(h->dbc, nullptr, (SQLCHAR*)text.data(), SQL_NTS, out,
+                                                       (SQLSMALLINT)sizeof out, &out_len,
+                                                       (SQLUSMALLINT)g_odbc.dialog));
     // The text may hold a password: it lives no longer than the call.
-    std::fill(copy.begin(), copy.end(), '\0');
-    if (!odbc_ok(r)) {
-        odbc_report_diag(SQL_HANDLE_DBC, h->dbc);
-        a.Disconnect(h->dbc);
-        return ODBC_RC_DRIVER;
-    }
-    if (!odbc_ok(odbc_result(a.AllocHandle(SQL_HANDLE_STMT, h->dbc, &h->stmt)))) {
+    std::fill(text.begin(), text.end(), '\0');
+    std::fill(out, out + sizeof out, (SQLCHAR)0);
+    if (odbc_ok(r)) return 0;
+    odbc_report_diag(SQL_HANDLE_DBC, h->dbc);
+    g_odbc_api.Disconnect(h->dbc);
+    return ODBC_RC_DRIVER;
+}
+
+int odbc_connect(odbc_handles* h, const std::string& text)
+{
+    int rc = odbc_driver_connect(h, text);
+    if (rc) return rc;
+    if (!odbc_ok(odbc_result(g_odbc_api.AllocHandle(SQL_HANDLE_STMT, h->dbc, &h->stmt)))) {
         odbc_report_diag(SQL_HANDLE_DBC, h->dbc);
         h->stmt = nullptr;
-        a.Disconnect(h->dbc);
+        g_odbc_api.Disconnect(h->dbc);
         return ODBC_RC_DRIVER;
     }
     return 0;

@@ -55,9 +55,7 @@ int common_start(const char* missing, std::string* arg, bool* loud)
     int rc = parse_options_rest();
     if (rc) return rc;
     bool dsn_given = false, cs_given = false;
-    std::string dsn = odbc_opt_token("dsn", 3, ODBC_DSN_MAX - 1, &dsn_given);
-    if (dsn_given) g_odbc.dsn = dsn;
-    g_odbc.connstr = odbc_opt_token("connectionstring", 4, ODBC_CONNSTR_MAX, &cs_given);
+    odbc_read_source_opts(&dsn_given, &cs_given);
     if (loud) *loud = parse_opt_flag(&g_tok, &g_parse, "loud", 4, 0);
     rc = odbc_parse_auth_opts();
     if (!rc) rc = parse_opts_unused(&g_tok, &g_parse);

@@ -253,7 +253,7 @@ int odbc_insert(odbc_handles* h)
         if (rc) return rc;
         return error_198("table() is required.\n");
     }
-    rc = odbc_parse_source_opts(nullptr);
+    rc = odbc_parse_source_opts(nullptr, false);
     if (!rc) rc = odbc_parse_auth_opts();
     if (!rc) rc = parse_opts_unused(&g_tok, &g_parse);
     if (rc) return rc;

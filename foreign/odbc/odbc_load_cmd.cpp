@@ -74,6 +74,20 @@ int sql_type_map(int sql, SQLULEN size, const load_opts& o, int* ctype)
     }
 }
 
+// Parses if, in (unchecked: the data are not there yet) and the options of
+// the rest of the line; the if-condition compiled only when if_elem asks.
+int parse_if_in_options(int if_elem)
+{
+    g_parse.varlist_elem = ELEM_REFUSED;
+    g_parse.using_elem = ELEM_REFUSED;
+    g_parse.exp_elem = ELEM_REFUSED;
+    g_parse.weight_elem = ELEM_REFUSED;
+    g_parse.if_elem = (uint8_t)if_elem;
+    g_parse.in_elem = ELEM_LOOSE;
+    g_parse.options_elem = ELEM_OPTIONAL;
+    return parse_command_line(&g_parse, &g_tok);
+}
+
 struct loader {
     odbc_handles* h;
     load_opts o;
@@ -294,14 +308,7 @@ int load_rows(loader* L, const std::vector<list_item>& items, bool listed, const
     int64_t first = 1, last = ds_max_obs_current() - 1;
     bool use_if = false;
     tok_restore(&g_tok, &rest);
-    g_parse.varlist_elem = ELEM_REFUSED;
-    g_parse.using_elem = ELEM_REFUSED;
-    g_parse.exp_elem = ELEM_REFUSED;
-    g_parse.weight_elem = ELEM_REFUSED;
-    g_parse.if_elem = ELEM_OPTIONAL;
-    g_parse.in_elem = ELEM_LOOSE;
-    g_parse.options_elem = ELEM_OPTIONAL;
-    rc = parse_command_line(&g_parse, &g_tok);
+    rc = parse_if_in_options(ELEM_OPTIONAL);
     if (rc) {
         ds_clear(1);
         return odbc_release(L->h, rc);
@@ -384,14 +391,7 @@ int odbc_load(odbc_handles* h)
     tok_state rest;
     tok_save(&g_tok, &rest);
 
-    g_parse.varlist_elem = ELEM_REFUSED;
-    g_parse.using_elem = ELEM_REFUSED;
-    g_parse.exp_elem = ELEM_REFUSED;
-    g_parse.weight_elem = ELEM_REFUSED;
-    g_parse.if_elem = ELEM_FORM_ONLY;
-    g_parse.in_elem = ELEM_LOOSE;
-    g_parse.options_elem = ELEM_OPTIONAL;
-    int rc = parse_command_line(&g_parse, &g_tok);
+    int rc = parse_if_in_options(ELEM_FORM_ONLY);
     if (rc) return rc;
     const bool clear = parse_opt_flag(&g_tok, &g_parse, "clear", 5, 0);
     const bool replace = parse_opt_flag(&g_tok, &g_parse, "replace", 7, 0);
@@ -412,7 +412,7 @@ int odbc_load(odbc_handles* h)
         out_print_text("table() or exec() is required\n");
         return 198;
     }
-    rc = odbc_parse_source_opts(nullptr);
+    rc = odbc_parse_source_opts(nullptr, false);
     if (rc) return rc;
     loader L{h, {}, {}};
     L.o.lowercase = parse_opt_flag(&g_tok, &g_parse, "lowercase", 3, 0);
