@@ -53,6 +53,58 @@ void vb_issymmetriconly(int nargs);
 void vb_makesymmetric(int nargs);   // _makesymmetric()
 void vb_epsilon(int nargs);
 
+// Elementwise scalar functions (vb_math.cpp).
+void vb_sqrt(int nargs);
+void vb_exp(int nargs);
+void vb_ln(int nargs);              // ln() and log()
+void vb_factorial(int nargs);
+void vb_lnfactorial(int nargs);
+void vb_sin(int nargs);
+void vb_cos(int nargs);
+void vb_tan(int nargs);
+void vb_sinh(int nargs);
+void vb_cosh(int nargs);
+void vb_asinr(int nargs);
+void vb_acosr(int nargs);
+void vb_atanr(int nargs);
+void vb_asinhr(int nargs);
+void vb_acoshr(int nargs);
+void vb_lngamma(int nargs);
+void vb_arg(int nargs);
+void vb_negate(int nargs);          // _negate()
+
+// Sums and running sums (vb_sum.cpp).
+void vb_rowsum(int nargs);
+void vb_colsum(int nargs);
+void vb_sum(int nargs);
+void vb_quadrowsum(int nargs);
+void vb_quadcolsum(int nargs);
+void vb_quadsum(int nargs);
+void vb_runningsum(int nargs);
+void vb_quadrunningsum(int nargs);
+void vb_runningsum_into(int nargs);      // _runningsum()
+void vb_quadrunningsum_into(int nargs);  // _quadrunningsum()
+
+// Minima, maxima and their indices (vb_minmax.cpp).
+void vb_rowminmax(int nargs);
+void vb_colminmax(int nargs);
+void vb_minmax(int nargs);
+void vb_rowmaxabs(int nargs);
+void vb_colmaxabs(int nargs);
+void vb_minindex(int nargs);
+
+// Complex parts (vb_cparts.cpp).
+void vb_conj(int nargs);
+void vb_Re(int nargs);
+void vb_Im(int nargs);
+void vb_C(int nargs);
+
+// Selection, ordering and collation (vb_select.cpp).
+void vb_select(int nargs);
+void vb_qv_select(int nargs);
+void vb_order(int nargs);
+void vb_collate(int nargs);         // _collate()
+
 // Macros, scalars, results, matrices by name and command lines (vb_res.h).
 #include "vima/builtins/vb_res.h"
 #include "vima/builtins/vb_hash.h"
