@@ -93,6 +93,10 @@ void vb_rowmaxabs(int nargs);
 void vb_colmaxabs(int nargs);
 void vb_minindex(int nargs);
 
+// Cross products of deviations (vb_crossdev.cpp).
+void vb_crossdev(int nargs);
+void vb_quadcrossdev(int nargs);
+
 // Complex parts (vb_cparts.cpp).
 void vb_conj(int nargs);
 void vb_Re(int nargs);
