@@ -140,7 +140,7 @@ TEST(VimaBuiltinTable, FixedFactsOfTheTable)
         {"C", VT_COMPLEX, VO_MATRIX, 1, 2, false},
         {"_svy", VT_TRANSMORPHIC, VO_MATRIX, 29, 29, true},
         {"LA_DTGSEN", VT_TRANSMORPHIC, VO_MATRIX, 25, 25, true},
-        {"sprintf", VT_STRING, VO_SCALAR, 1, 200, true},
+        {"sprintf", VT_STRING, VO_SCALAR, 1, 200, false},
         {"findexternal", VT_POINTER, VO_SCALAR, 1, 1, true},
         {"args", VT_TRANSMORPHIC, VO_MATRIX, 0, 200, true},
     };

@@ -97,6 +97,25 @@ void vb_minindex(int nargs);
 void vb_crossdev(int nargs);
 void vb_quadcrossdev(int nargs);
 
+// Path built-ins (vb_path.cpp).
+void vb_pathisurl(int nargs);
+void vb_pathisabs(int nargs);
+void vb_pathasciisuffix(int nargs);
+void vb_pathorvexsuffix(int nargs);
+void vb_pathsuffix(int nargs);
+void vb_pathrmsuffix(int nargs);
+void vb_pathbasename(int nargs);
+void vb_adosubdir(int nargs);
+void vb_pathjoin(int nargs);
+
+// Printing (vb_print.cpp).
+void vb_display(int nargs);
+void vb_displayas(int nargs);
+void vb_displayflush(int nargs);
+void vb_printf(int nargs);
+void vb_errprintf(int nargs);
+void vb_sprintf(int nargs);
+
 // Complex parts (vb_cparts.cpp).
 void vb_conj(int nargs);
 void vb_Re(int nargs);
