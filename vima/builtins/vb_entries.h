@@ -116,6 +116,32 @@ void vb_printf(int nargs);
 void vb_errprintf(int nargs);
 void vb_sprintf(int nargs);
 
+// Dates and times (vb_date.cpp).
+void vb_date(int nargs);            // date(), the current form
+void vb_date_old(int nargs);        // date() under versions below 10
+void vb_clock(int nargs);
+void vb_Clock(int nargs);
+void vb_yearly(int nargs);
+void vb_halfyearly(int nargs);
+void vb_quarterly(int nargs);
+void vb_monthly(int nargs);
+void vb_weekly(int nargs);
+void vb_dhms(int nargs);
+void vb_Cdhms(int nargs);
+void vb_hms(int nargs);
+void vb_Chms(int nargs);
+void vb_mdyhms(int nargs);
+void vb_Cmdyhms(int nargs);
+void vb_bofd(int nargs);
+void vb_dofb(int nargs);
+
+// The FFT and Gaussian quadrature nodes (vb_fft.cpp).
+void vb_fft(int nargs);             // _fft()
+void vb_invfft(int nargs);          // _invfft()
+void vb_gauss_legendre_nodes(int nargs);
+void vb_gauss_laguerre_nodes(int nargs);
+void vb_gauss_hermite_nodes(int nargs);
+
 // Complex parts (vb_cparts.cpp).
 void vb_conj(int nargs);
 void vb_Re(int nargs);
