@@ -142,6 +142,33 @@ void vb_gauss_legendre_nodes(int nargs);
 void vb_gauss_laguerre_nodes(int nargs);
 void vb_gauss_hermite_nodes(int nargs);
 
+// Files (vb_file.cpp); the forms with a leading underscore end in _rc.
+void vb_fopen(int nargs);
+void vb_fopen_rc(int nargs);
+void vb_fclose(int nargs);
+void vb_fclose_rc(int nargs);
+void vb_fautoclose(int nargs);
+void vb_fgetnl(int nargs);
+void vb_fgetnl_rc(int nargs);
+void vb_fget(int nargs);
+void vb_fget_rc(int nargs);
+void vb_fread(int nargs);
+void vb_fread_rc(int nargs);
+void vb_fstatus(int nargs);
+void vb_fwrite(int nargs);
+void vb_fwrite_rc(int nargs);
+void vb_fput(int nargs);
+void vb_fput_rc(int nargs);
+void vb_fseek(int nargs);
+void vb_fseek_rc(int nargs);
+void vb_ftruncate(int nargs);
+void vb_ftruncate_rc(int nargs);
+void vb_tmpfilename(int nargs);
+void vb_unlink(int nargs);
+void vb_unlink_rc(int nargs);
+void vb_fsize(int nargs);
+void vb_fsize_rc(int nargs);
+
 // Complex parts (vb_cparts.cpp).
 void vb_conj(int nargs);
 void vb_Re(int nargs);
