@@ -141,7 +141,7 @@ TEST(VimaBuiltinTable, FixedFactsOfTheTable)
         {"_svy", VT_TRANSMORPHIC, VO_MATRIX, 29, 29, true},
         {"LA_DTGSEN", VT_TRANSMORPHIC, VO_MATRIX, 25, 25, true},
         {"sprintf", VT_STRING, VO_SCALAR, 1, 200, false},
-        {"findexternal", VT_POINTER, VO_SCALAR, 1, 1, true},
+        {"findexternal", VT_POINTER, VO_SCALAR, 1, 1, false},
         {"args", VT_TRANSMORPHIC, VO_MATRIX, 0, 200, true},
     };
     for (auto& row : rows) {

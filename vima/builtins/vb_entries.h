@@ -169,6 +169,24 @@ void vb_unlink_rc(int nargs);
 void vb_fsize(int nargs);
 void vb_fsize_rc(int nargs);
 
+// External objects by name (vb_external.cpp).
+void vb_crexternal(int nargs);
+void vb_findexternal(int nargs);
+void vb_nameexternal(int nargs);
+void vb_rmexternal(int nargs);
+void vb_direxternal(int nargs);
+
+// Banded matrices (vb_banded.cpp).
+void vb_spmat_make(int nargs);       // SPMATbandedmake()
+void vb_spmat_unmake(int nargs);     // SPMATbandedunmake()
+void vb_spmat_transpose(int nargs);  // _SPMATbandedtranspose()
+void vb_spmat_trace(int nargs);      // SPMATbandedtrace()
+void vb_spmat_tracemult(int nargs);  // SPMATbandedtracemult()
+void vb_spmat_cross(int nargs);      // SPMATbandedcross()
+void vb_spmat_mult(int nargs);       // SPMATbandedmult()
+void vb_spmat_plus(int nargs);       // SPMATbandedplus()
+void vb_spmat_minus(int nargs);      // SPMATbandedminus()
+
 // Complex parts (vb_cparts.cpp).
 void vb_conj(int nargs);
 void vb_Re(int nargs);
