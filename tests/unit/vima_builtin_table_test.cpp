@@ -136,12 +136,12 @@ TEST(VimaBuiltinTable, FixedFactsOfTheTable)
         {"favorspeed", VT_REAL, VO_SCALAR, 0, 0, false},
         {"epsilon", VT_REAL, VO_SCALAR, 1, 1, false},
         {"opcount", VT_TRANSMORPHIC, VO_MATRIX, 0, 200, false},
-        {"sqrt", VT_NUMERIC, VO_MATRIX, 1, 1, true},
-        {"C", VT_COMPLEX, VO_MATRIX, 1, 2, true},
+        {"sqrt", VT_NUMERIC, VO_MATRIX, 1, 1, false},
+        {"C", VT_COMPLEX, VO_MATRIX, 1, 2, false},
         {"_svy", VT_TRANSMORPHIC, VO_MATRIX, 29, 29, true},
         {"LA_DTGSEN", VT_TRANSMORPHIC, VO_MATRIX, 25, 25, true},
-        {"sprintf", VT_STRING, VO_SCALAR, 1, 200, true},
-        {"findexternal", VT_POINTER, VO_SCALAR, 1, 1, true},
+        {"sprintf", VT_STRING, VO_SCALAR, 1, 200, false},
+        {"findexternal", VT_POINTER, VO_SCALAR, 1, 1, false},
         {"args", VT_TRANSMORPHIC, VO_MATRIX, 0, 200, true},
     };
     for (auto& row : rows) {
@@ -210,7 +210,8 @@ TEST_F(VimaBuiltinCallTest, FailuresShowTheBuiltInsLineAboveTheCaller)
         std::string shown;
     } cases[] = {
         {0, {}, 3997, line24("<istmt>", ":  3997  unimplemented opcode")},
-        {index_of("sqrt"), {4}, 3996, line24("sqrt()", ":  3996  built-in unallocated") + "|" + caller},
+        {index_of("_haver_open_db"), {4}, 3996,
+         line24("_haver_open_db()", ":  3996  built-in unallocated") + "|" + caller},
         {index_of("args"), {4}, 3996, line24("args()", ":  3996  built-in unallocated") + "|" + caller},
         {index_of("I"), {-1}, 3300, line24("I()", ":  3300  argument out of range") + "|" + caller},
         {index_of("I"), {1, 2, 3}, 3001,

@@ -5,6 +5,7 @@
 // (vb_vlab.cpp); with the index arguments the cell and view built-ins share.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -98,6 +99,9 @@ void vb_qv_nobs(int nargs);
 void vb_qv_updata(int nargs);
 void vb_qv_tempname(int nargs);
 void vb_qv_tempfilename(int nargs);
+// The next temporary file name (the counter shared with tmpfilename()),
+// absolute, into buf (4096 bytes suffice).
+void vb_next_tempfilename(char* buf, size_t size);
 
 // Variable properties (vb_vars.cpp).
 void vb_qv_varindex(int nargs);

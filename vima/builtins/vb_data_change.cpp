@@ -416,6 +416,15 @@ void vb_qv_tempname(int nargs)
     return_names(nargs, names);
 }
 
+void vb_next_tempfilename(char* buf, size_t size)
+{
+    int32_t& counter = g_tempname.file_counter;
+    counter = counter >= TEMPFILE_WRAP ? 1 : counter + 1;
+    if (counter > g_tempname.file_peak) g_tempname.file_peak = counter;
+    file_temp_name(buf, size, TEMPFILE_KIND, counter, 0);
+    path_absolute(buf);
+}
+
 void vb_qv_tempfilename(int nargs)
 {
     vb_enter("qv_tempfilename()");
@@ -424,11 +433,7 @@ void vb_qv_tempfilename(int nargs)
     std::vector<std::string> names;
     char buf[4096];
     for (int64_t k = 0; k < n; ++k) {
-        int32_t& counter = g_tempname.file_counter;
-        counter = counter >= TEMPFILE_WRAP ? 1 : counter + 1;
-        if (counter > g_tempname.file_peak) g_tempname.file_peak = counter;
-        file_temp_name(buf, sizeof buf, TEMPFILE_KIND, counter, 0);
-        path_absolute(buf);
+        vb_next_tempfilename(buf, sizeof buf);
         names.emplace_back(buf);
     }
     return_names(nargs, names);

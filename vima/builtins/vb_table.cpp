@@ -120,6 +120,3 @@ void vm_builtin_call(int index, int nargs)
     s_calling_index = index;
     f(nargs);
 }
-
-// Without the file built-ins no handle is ever open, so none closes with the statement.
-void fh_close_autoclose() {}  // not built: Vima file built-ins

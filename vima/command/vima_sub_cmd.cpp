@@ -18,6 +18,7 @@
 #include "kernel/system/paths.h"
 #include "kernel/system/results.h"
 #include "vima/builtins/builtin_table.h"
+#include "vima/builtins/vb_fhandle.h"
 #include "vima/command/commands.h"
 #include "vima/command/vima_namelist.h"
 #include "vima/command/vima_sub.h"
@@ -29,7 +30,6 @@
 #include "vima/vm/vm_regs.h"
 
 int (*vima_sem_builder_open_hook)() = nullptr;   // not built: SEM Builder windows
-void (*vima_close_files_hook)() = nullptr;       // not built: Vima file built-ins
 void (*vima_drop_ado_programs_hook)() = nullptr; // set by the interpreter; null: no ado-file programs
 
 namespace {
@@ -526,7 +526,7 @@ void vima_clear_all()
         }
         while (value_object* v = vm_next_value(nullptr)) vm_discard_value(v);
     }
-    if (vima_close_files_hook) vima_close_files_hook();
+    vb_fh_close_level();
     vima_clear_all_caches();
     if (!running) vm_store_reset();
 }

@@ -13,6 +13,7 @@
 #include "kernel/base/version.h"
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"
+#include "vima/builtins/vb_fhandle.h"
 #include "vima/vm/op_elem.h"
 #include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"
@@ -633,7 +634,7 @@ int vm_run_statement()
     int rc = vm_execute(f);
     if (rc == 0 && g_break.pending) rc = g_break.pending;
 
-    fh_close_autoclose();
+    vb_fh_autoclose_level();
     vm_pop_to(saved_vm.stack_top - 1);
     // The statement object goes with its statement; a reference kept elsewhere
     // keeps it alive, but no longer under the name of a statement.

@@ -115,5 +115,3 @@ int vm_class_prepare(value_object* def);
 value_object* vm_new_class_matrix(int rows, value_object* def, int cols, int nesting);
 // Unprepares the class definitions prepared during the current statement.
 void vm_unprepare_all();
-// Closes the Vima file handles opened by this statement and marked to close with it.
-void fh_close_autoclose();

@@ -1,0 +1,117 @@
+#!/usr/bin/env python3
+"""Vima numeric built-ins through the program, beside numpy and R in the
+same run.
+
+Usage: bench/vima_num.py [build/orvex] [runs]
+Runs one batch job (`orvex -q -b do job.do`) per run in a scratch directory;
+the job times each workload REPS times within one `timer` (which counts in
+steps of 0.01 s) and the figure is the time per repetition, best over the
+runs. The peers run the same workloads on data of the same size:
+
+  sqrt-abs     sqrt(abs(x)), x 10 million reals            (target 0.06 s; numpy 0.036 s)
+  runningsum   runningsum(x), the same x                   (target 0.06 s; numpy cumsum 0.044 s)
+  quadsum      quadsum(x), compensated                     (target 0.05 s; numpy plain sum 0.005 s)
+  crossdev     crossdev(X, m, X, m), X 100,000 x 10        (target 0.03 s; numpy 0.018 s)
+  fft          _fft(h), h 2^20 complex                     (target 0.1 s; numpy 0.045 s)
+
+The job checks its results and fails with exit(9) on a wrong one.
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+N = 10_000_000
+REPS = 10
+JOB = f"""timer clear
+vima: x = runiform({N}, 1) :- 0.5
+timer on 1
+vima: for (k=1; k<={REPS}; k++) y = sqrt(abs(x))
+timer off 1
+vima: if (reldif(y[17], sqrt(abs(x[17]))) > 1e-15) exit(9)
+timer on 2
+vima: for (k=1; k<={REPS}; k++) y = runningsum(x)
+timer off 2
+vima: if (reldif(y[{N}], sum(x)) > 1e-6) exit(9)
+timer on 3
+vima: for (k=1; k<={REPS}; k++) s = quadsum(x)
+timer off 3
+vima: if (reldif(s, sum(x)) > 1e-9) exit(9)
+vima: X = runiform(100000, 10); m = colsum(X) / 100000
+timer on 4
+vima: for (k=1; k<={REPS}; k++) C = crossdev(X, m, X, m)
+timer off 4
+vima: if (C != C') exit(9)
+vima: g = C(runiform(1, 2^20), runiform(1, 2^20))
+timer on 5
+vima: for (k=1; k<={REPS}; k++) {{; h = g; _fft(h); }}
+timer off 5
+vima: _invfft(h); if (mreldif(h, g) > 1e-9) exit(9)
+timer list
+"""
+NAMES = ["sqrt-abs", "runningsum", "quadsum", "crossdev", "fft"]
+
+PY = f"""
+import time, numpy as np
+x = np.random.rand({N}) - 0.5
+def best(f, n=5):
+    b = 1e9
+    for _ in range(n):
+        t = time.perf_counter(); f(); b = min(b, time.perf_counter() - t)
+    return b
+print("sqrt-abs", best(lambda: np.sqrt(np.abs(x))))
+print("runningsum", best(lambda: np.cumsum(x)))
+print("quadsum", best(lambda: np.sum(x)))
+X = np.random.rand(100000, 10); m = X.mean(axis=0)
+print("crossdev", best(lambda: (X - m).T @ (X - m)))
+g = np.random.rand(2**20) + 1j * np.random.rand(2**20)
+print("fft", best(lambda: np.fft.fft(g)))
+"""
+
+R = f"""
+x <- runif({N}) - 0.5
+b <- function(f) min(sapply(1:5, function(i) system.time(f())[["elapsed"]]))
+cat("sqrt-abs", b(function() sqrt(abs(x))), "\\n")
+cat("runningsum", b(function() cumsum(x)), "\\n")
+cat("quadsum", b(function() sum(x)), "\\n")
+X <- matrix(runif(1e6), 100000); m <- colMeans(X)
+cat("crossdev", b(function() crossprod(sweep(X, 2, m))), "\\n")
+g <- complex(real = runif(2^20), imaginary = runif(2^20))
+cat("fft", b(function() fft(g)), "\\n")
+"""
+
+
+def peer(cmd, text):
+    try:
+        out = subprocess.run(cmd + [text], capture_output=True, text=True, timeout=600).stdout
+    except (OSError, subprocess.TimeoutExpired):
+        return {}
+    return {m.group(1): float(m.group(2)) for m in re.finditer(r"^(\S+) ([-+\d.eE]+)", out, re.M)}
+
+
+exe = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/orvex")
+runs = int(sys.argv[2]) if len(sys.argv) > 2 else 3
+best = {}
+with tempfile.TemporaryDirectory() as work:
+    env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=os.path.join(work, ".config"))
+    path = os.path.join(work, "job.do")
+    with open(path, "w") as f:
+        f.write(JOB)
+    for _ in range(runs):
+        r = subprocess.run([exe, "-q", "-b", "do", path], stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, env=env, cwd=work)
+        log = open(os.path.join(work, "job.log")).read()
+        if r.returncode != 0:
+            sys.exit(f"the job failed with status {r.returncode}:\n{log[-2000:]}")
+        for m in re.finditer(r"^\s*(\d+):.*=\s*([\d.]+)\s*$", log, re.M):
+            k = NAMES[int(m.group(1)) - 1]
+            best[k] = min(best.get(k, 1e9), float(m.group(2)) / REPS)
+
+py = peer(["/usr/bin/python3", "-c"], PY) if os.path.exists("/usr/bin/python3") else {}
+rs = peer(["Rscript", "-e"], R) if shutil.which("Rscript") else {}
+print(f"{'workload':10s} {'orvex':>9s} {'numpy':>9s} {'R':>9s}")
+for k in NAMES:
+    cells = [best.get(k), py.get(k), rs.get(k)]
+    print(f"{k:10s} " + " ".join(f"{'-':>9s}" if c is None else f"{c:9.4f}" for c in cells))

@@ -1,0 +1,168 @@
+// The fast Fourier transform and Gaussian quadrature nodes of Vima: _fft()
+// and _invfft() transform a complex vector in place by a radix-2 transform
+// (positive exponent forward); _gauss_legendre_nodes(),
+// _gauss_laguerre_nodes() and _gauss_hermite_nodes() return the nodes and
+// weights of n-point rules from the math library.
+#include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "kernel/base/alloc.h"
+#include "kernel/base/missing.h"
+#include "kernel/expr/mathf.h"
+#include "vima/builtins/vb_call.h"
+#include "vima/builtins/vb_entries.h"
+#include "vima/vm/rterror.h"
+#include "vima/vm/value.h"
+
+namespace {
+
+enum { E_NONCOMPLEX = 3252, E_NONREAL = 3253, E_NO_CONVERGENCE = 3360 };
+constexpr double NODES_MIN = 2, NODES_MAX = 128;
+
+constexpr double TWO_PI = 6.283185307179586476925286766559;
+
+// The transform of the complex vector on top of the stack; sign +1 forward,
+// -1 inverse.
+void fft(const char* tbname, int nargs, int sign)
+{
+    vb_enter(tbname);
+    value_object* h = vb_arg(nargs, 0);
+    if (vb_need_array(h)) return;
+    if (h->eltype != VM_COMPLEX) return (void)vm_set_error(E_NONCOMPLEX);
+    if (h->rows != 1 && h->cols != 1) return (void)vm_set_error(VM_E_CONFORM);
+    int64_t n = (int64_t)h->rows * h->cols;
+    if (n > 0 && (n > (int64_t)1 << 30 || (n & (n - 1)) != 0)) return (void)vm_set_error(VM_E_CONFORM);
+    double *re = vm_reals(h), *im = vm_imags(h);
+    for (int64_t k = 0; k < n; ++k)
+        if (is_missing(re[k])) {
+            for (int64_t j = 0; j < n; ++j) re[j] = im[j] = MISSING_DOT;
+            return vb_return_void(nargs);
+        }
+    // Bit-reversal permutation; one Break step per position.
+    for (int64_t i = 0, j = 0; i < n; ++i) {
+        if (vb_poll()) return;
+        if (j > i) {
+            std::swap(re[i], re[j]);
+            std::swap(im[i], im[j]);
+        }
+        int64_t m = n >> 1;
+        while (m >= 1 && (j & m)) {
+            j ^= m;
+            m >>= 1;
+        }
+        j |= m;
+    }
+    // Butterflies for block sizes 2, 4, ..., n. The twiddle factors of a
+    // stage come from a recurrence and are laid out first, so the blocks are
+    // walked in memory order.
+    std::vector<double> twr((size_t)(n > 1 ? n / 2 : 1)), twi(twr.size());
+    for (int64_t f = 2; f <= n; f <<= 1) {
+        if (vb_poll()) return;
+        double theta = sign * TWO_PI / (double)f;
+        double s = std::sin(0.5 * theta);
+        double a = -2.0 * s * s, b = std::sin(theta);
+        double wr = 1.0, wi = 0.0;
+        int64_t half = f >> 1;
+        for (int64_t k = 0; k < half; ++k) {
+            twr[(size_t)k] = wr;
+            twi[(size_t)k] = wi;
+            double t = wr;
+            wr = wr + (wr * a - wi * b);
+            wi = wi + (wi * a + t * b);
+        }
+        for (int64_t blk = 0; blk < n; blk += f) {
+            double *pr = re + blk, *pi = im + blk, *qr = pr + half, *qi = pi + half;
+            for (int64_t k = 0; k < half; ++k) {
+                double cr = twr[(size_t)k], ci = twi[(size_t)k];
+                double tr = cr * qr[k] - ci * qi[k];
+                double ti = cr * qi[k] + ci * qr[k];
+                qr[k] = pr[k] - tr;
+                qi[k] = pi[k] - ti;
+                pr[k] += tr;
+                pi[k] += ti;
+            }
+        }
+    }
+    if (sign < 0) {
+        // Parts tiny beside the total modulus are rounding noise: exactly 0.
+        double total = 0.0;
+        for (int64_t k = 0; k < n; ++k) total += std::hypot(re[k], im[k]);
+        double e = mathf_epsilon(100.0 * total);
+        for (int64_t k = 0; k < n; ++k) {
+            re[k] = std::fabs(re[k]) <= e ? 0.0 : re[k] / (double)n;
+            im[k] = std::fabs(im[k]) <= e ? 0.0 : im[k] / (double)n;
+        }
+    }
+    vb_return_void(nargs);
+}
+
+// A real 1 x 1 argument; "." with the code in the error slot on failure.
+double scalar_arg(value_object* v)
+{
+    if (vb_need_value(v)) return MISSING_DOT;
+    if (v->rows != 1 || v->cols != 1) return vm_set_error(VM_E_SCALAR), MISSING_DOT;
+    if (v->eltype != VM_REAL) return vm_set_error(E_NONREAL), MISSING_DOT;
+    return vb_real_first(v);
+}
+
+// The rule's block of 2n doubles becomes a 2 x n result. A routine that
+// returns nothing either ran short of memory or met a root that did not
+// converge; a trial allocation of the same size tells the two apart.
+void nodes_result(int nargs, int n, double* block)
+{
+    if (!block) {
+        void* probe = mem_alloc((size_t)2 * n * sizeof(double));
+        if (!probe) return (void)vm_set_error(VM_E_NOMEM);
+        mem_free(probe);
+        return (void)vm_set_error(E_NO_CONVERGENCE);
+    }
+    value_object* m = vm_new_matrix(VM_REAL, 2, n);
+    if (m) std::memcpy(vm_reals(m), block, (size_t)2 * n * sizeof(double));
+    mem_free(block);
+    vb_return(nargs, m);
+}
+
+int node_count(value_object* v)
+{
+    double x = scalar_arg(v);
+    if (g_vm.error) return -1;
+    if (is_missing(x) || std::trunc(x) < NODES_MIN || std::trunc(x) > NODES_MAX)
+        return vm_set_error(VM_E_RANGE), -1;
+    return (int)std::trunc(x);
+}
+
+}  // namespace
+
+void vb_fft(int nargs) { fft("_fft()", nargs, 1); }
+void vb_invfft(int nargs) { fft("_invfft()", nargs, -1); }
+
+void vb_gauss_legendre_nodes(int nargs)
+{
+    vb_enter("_gauss_legendre_nodes()");
+    int n = node_count(vb_arg(nargs, 0));
+    if (n < 0) return;
+    nodes_result(nargs, n, mathf_gauss_legendre(n));
+}
+
+void vb_gauss_laguerre_nodes(int nargs)
+{
+    vb_enter("_gauss_laguerre_nodes()");
+    value_object *nv = vb_arg(nargs, 0), *av = vb_arg(nargs, 1);
+    if (vb_need_value(nv) || vb_need_value(av)) return;
+    double alpha = scalar_arg(av);
+    if (g_vm.error) return;
+    int n = node_count(nv);
+    if (n < 0) return;
+    if (is_missing(alpha)) return (void)vm_set_error(VM_E_RANGE);
+    nodes_result(nargs, n, mathf_gauss_laguerre(n, alpha));
+}
+
+void vb_gauss_hermite_nodes(int nargs)
+{
+    vb_enter("_gauss_hermite_nodes()");
+    int n = node_count(vb_arg(nargs, 0));
+    if (n < 0) return;
+    nodes_result(nargs, n, mathf_gauss_hermite(n));
+}

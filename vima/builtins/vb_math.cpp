@@ -1,0 +1,134 @@
+// Elementwise scalar functions of Vima: sqrt(), exp(), ln()/log(),
+// factorial(), lnfactorial(), the trigonometric and hyperbolic functions,
+// the real inverse functions asinr() ... acoshr(), lngamma(), arg() and
+// _negate(). One applier walks the elements; each built-in hands it a real
+// element function and, where the function is defined on complex numbers,
+// a complex one.
+#include <cmath>
+
+#include "kernel/base/missing.h"
+#include "kernel/expr/mathf.h"
+#include "vima/builtins/vb_call.h"
+#include "vima/builtins/vb_complex.h"
+#include "vima/builtins/vb_entries.h"
+#include "vima/builtins/vb_math.h"
+#include "vima/vm/rterror.h"
+#include "vima/vm/value.h"
+
+namespace {
+
+enum { E_NONCOMPLEX = 3252, E_NONREAL = 3253 };
+
+double lnfactorial_elem(double x)
+{
+    if (is_missing(x) || x < 0 || x > 1e304 || std::floor(x) != x) return MISSING_DOT;
+    return mathf_lngamma(x + 1.0);
+}
+
+// The expression library's functions take missing arguments at their word
+// for some functions only; these screen them first so every missing input
+// gives "." (never an extended missing value).
+double factorial_elem(double x) { return is_missing(x) ? MISSING_DOT : mathf_factorial(x); }
+double sin_elem(double x) { return mathf_sin(x); }
+double cos_elem(double x) { return mathf_cos(x); }
+double tan_elem(double x) { return mathf_tan(x); }
+double asinr_elem(double x) { return is_missing(x) ? MISSING_DOT : mathf_asin(x); }
+double acosr_elem(double x) { return is_missing(x) ? MISSING_DOT : mathf_acos(x); }
+
+}  // namespace
+
+double vb_sqrt_real(double x)
+{
+    if (!(x < MISSING_DOT) || x < 0) return MISSING_DOT;
+    return std::sqrt(x);
+}
+
+double vb_ln_real(double x)
+{
+    if (!(x < MISSING_DOT) || x <= 0) return MISSING_DOT;
+    return std::log(x);
+}
+
+void vb_apply_math(const char* tbname, real_unary_fn rf, complex_unary_fn cf)
+{
+    vb_enter(tbname);
+    value_object* x = g_vm.stack_top[-1];
+    if (vb_need_numeric(x)) return;
+    if (vb_poll()) return;
+    bool in_place = x->links == 1 && !vm_is_view(x);
+    if (x->eltype == VM_COMPLEX && !cf) {
+        vm_set_error(E_NONREAL);
+        return;
+    }
+    if (vm_is_view(x) && vm_view_refresh(x) != 0) return;
+    value_object* m = in_place ? x : vm_new_matrix(x->eltype, x->rows, x->cols);
+    if (!m) return;
+    int64_t n = (int64_t)x->rows * x->cols;
+    double* out = vm_reals(m);
+    if (x->eltype == VM_COMPLEX) {
+        const double *re = vm_reals(x), *im = vm_imags(x);
+        double* oim = vm_imags(m);
+        for (int64_t k = 0; k < n; ++k) cf(re[k], im[k], &out[k], &oim[k]);
+    } else if (vm_is_view(x)) {
+        for (int64_t k = 0; k < n; ++k) out[k] = rf(vm_view_get_linear(x, k));
+    } else {
+        const double* in = vm_reals(x);
+        for (int64_t k = 0; k < n; ++k) out[k] = rf(in[k]);
+    }
+    vb_return(1, m);
+}
+
+void vb_sqrt(int) { vb_apply_math("sqrt()", vb_sqrt_real, vb_complex_sqrt); }
+void vb_exp(int) { vb_apply_math("exp()", mathf_exp, vb_complex_exp); }
+void vb_ln(int) { vb_apply_math("ln()", vb_ln_real, vb_complex_log); }
+void vb_factorial(int) { vb_apply_math("factorial()", factorial_elem, nullptr); }
+void vb_lnfactorial(int) { vb_apply_math("lnfactorial()", lnfactorial_elem, nullptr); }
+void vb_sin(int) { vb_apply_math("sin()", sin_elem, vb_complex_sin); }
+void vb_cos(int) { vb_apply_math("cos()", cos_elem, vb_complex_cos); }
+void vb_tan(int) { vb_apply_math("tan()", tan_elem, vb_complex_tan); }
+void vb_sinh(int) { vb_apply_math("sinh()", mathf_sinh, vb_complex_sinh); }
+void vb_cosh(int) { vb_apply_math("cosh()", mathf_cosh, vb_complex_cosh); }
+void vb_asinr(int) { vb_apply_math("asinr()", asinr_elem, nullptr); }
+void vb_acosr(int) { vb_apply_math("acosr()", acosr_elem, nullptr); }
+void vb_atanr(int) { vb_apply_math("atanr()", mathf_atan, nullptr); }
+void vb_asinhr(int) { vb_apply_math("asinhr()", mathf_asinh, nullptr); }
+void vb_acoshr(int) { vb_apply_math("acoshr()", mathf_acosh, nullptr); }
+void vb_lngamma(int) { vb_apply_math("lngamma()", mathf_lngamma, vb_complex_lngamma); }
+
+void vb_arg(int nargs)
+{
+    vb_enter("arg()");
+    value_object* z = vb_arg(nargs, 0);
+    if (vb_need_array(z)) return;
+    if (z->eltype != VM_COMPLEX) return (void)vm_set_error(E_NONCOMPLEX);
+    if (vb_poll()) return;
+    value_object* m = vm_new_matrix(VM_REAL, z->rows, z->cols);
+    if (!m) return;
+    const double *re = vm_reals(z), *im = vm_imags(z);
+    double* out = vm_reals(m);
+    for (int64_t k = 0, n = (int64_t)z->rows * z->cols; k < n; ++k)
+        out[k] = mathf_atan2(im[k], re[k]);
+    vb_return(nargs, m);
+}
+
+void vb_negate(int nargs)
+{
+    vb_enter("_negate()");
+    value_object* x = vb_arg(nargs, 0);
+    if (vb_need_value(x)) return;
+    if (x->eltype != VM_REAL) return (void)vm_set_error(E_NONREAL);
+    int64_t n = (int64_t)x->rows * x->cols;
+    if (vm_is_view(x)) {
+        if (vm_check_opvar_view(x) != 0) return;
+        // vm_view_put skips cells that lie outside the dataset.
+        for (int64_t k = 0; k < n; ++k) {
+            double v = vm_view_get_linear(x, k);
+            if (!is_missing(v)) vm_view_put_linear(x, k, -v);
+        }
+    } else {
+        double* d = vm_reals(x);
+        for (int64_t k = 0; k < n; ++k)
+            if (!is_missing(d[k])) d[k] = -d[k];
+    }
+    vb_return_void(nargs);
+}

@@ -1,0 +1,18 @@
+// The elementwise applier of the scalar-function built-ins (vb_math.cpp) and
+// the family's own real square root and logarithm.
+#pragma once
+
+using real_unary_fn = double (*)(double x);
+// (real part, imaginary part, result real part, result imaginary part)
+using complex_unary_fn = void (*)(double a, double b, double* re, double* im);
+
+// Applies rf (or cf to a complex argument; none gives 3253) to every element
+// of the value on top of the stack and replaces it by the result: the
+// argument itself when it is a temporary array, else a new matrix. Failure
+// leaves the code in the error slot and the argument in place.
+void vb_apply_math(const char* tbname, real_unary_fn rf, complex_unary_fn cf);
+
+// "." for a missing or negative x, else the square root.
+double vb_sqrt_real(double x);
+// "." for a missing x or x <= 0, else the natural logarithm.
+double vb_ln_real(double x);
