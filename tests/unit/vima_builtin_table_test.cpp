@@ -142,7 +142,7 @@ TEST(VimaBuiltinTable, FixedFactsOfTheTable)
         {"LA_DTGSEN", VT_TRANSMORPHIC, VO_MATRIX, 25, 25, true},
         {"sprintf", VT_STRING, VO_SCALAR, 1, 200, true},
         {"findexternal", VT_POINTER, VO_SCALAR, 1, 1, true},
-        {"args", VT_TRANSMORPHIC, VO_MATRIX, 0, 200, true},
+        {"args", VT_TRANSMORPHIC, VO_MATRIX, 0, 200, false},
     };
     for (auto& row : rows) {
         const vb_builtin_record* r = vb_builtin_find(row.name);
@@ -211,7 +211,7 @@ TEST_F(VimaBuiltinCallTest, FailuresShowTheBuiltInsLineAboveTheCaller)
     } cases[] = {
         {0, {}, 3997, line24("<istmt>", ":  3997  unimplemented opcode")},
         {index_of("sqrt"), {4}, 3996, line24("sqrt()", ":  3996  built-in unallocated") + "|" + caller},
-        {index_of("args"), {4}, 3996, line24("args()", ":  3996  built-in unallocated") + "|" + caller},
+        {index_of("findexternal"), {4}, 3996, line24("findexternal()", ":  3996  built-in unallocated") + "|" + caller},
         {index_of("I"), {-1}, 3300, line24("I()", ":  3300  argument out of range") + "|" + caller},
         {index_of("I"), {1, 2, 3}, 3001,
          line24("I()", ":  3001  expected 1 to 2 arguments but received 3") + "|" + caller},

@@ -1,0 +1,7 @@
+# The eigenvalues that la_eigen.do compares with, from numpy on Debian's
+# reference LAPACK (/usr/bin/python3). Run once; the figures are in the do-file.
+import numpy as np
+
+np.set_printoptions(precision=17)
+A = np.array([[4., 1, 2, 0, 1], [1, 3, 0, 1, 2], [2, 0, 5, 1, 0], [0, 1, 1, 2, 1], [3, 2, 0, 1, 6]])
+print(repr(np.sort(np.linalg.eigvals(A).real)))
