@@ -245,8 +245,37 @@ void vb_la_zgebal(int nargs);
 void vb_la_dgeev(int nargs);
 void vb_la_zgeev(int nargs);
 
+// LA_* Hessenberg QR, Schur, triangular eigenvector and back-transformation built-ins (vb_la_schur.cpp).
+void vb_la_dhseqr(int nargs);
+void vb_la_zhseqr(int nargs);
+void vb_la_dgebak(int nargs);
+void vb_la_zgebak(int nargs);
+void vb_la_dgees(int nargs);
+void vb_la_zgees(int nargs);
+void vb_la_dtrevc(int nargs);
+void vb_la_ztrevc(int nargs);
+
+// LA_* built-ins of the generalized eigenproblem (vb_la_gen.cpp).
+void vb_la_dggbal(int nargs);
+void vb_la_zggbal(int nargs);
+void vb_la_dggbak(int nargs);
+void vb_la_zggbak(int nargs);
+void vb_la_dgghrd(int nargs);
+void vb_la_zgghrd(int nargs);
+void vb_la_dhgeqz(int nargs);
+void vb_la_zhgeqz(int nargs);
+void vb_la_dtgevc(int nargs);
+void vb_la_ztgevc(int nargs);
+
+// Symmetric and Hermitian eigen drivers with selection (vb_la_syevx.cpp).
+void vb_la_dsyevx(int nargs);
+void vb_la_zheevx(int nargs);
+
 // LA_DLAMCH() (vb_la_dlamch.cpp).
 void vb_la_dlamch(int nargs);
+
+// The tolerant inverse of a lower-triangular matrix (vb_invlower.cpp).
+void vb_invlower_u(int nargs);       // _invlower_u()
 
 // Macros, scalars, results, matrices by name and command lines (vb_res.h).
 #include "vima/builtins/vb_res.h"

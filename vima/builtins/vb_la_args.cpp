@@ -99,6 +99,15 @@ bool la_int(const la_call& c, int k, int* out)
     return true;
 }
 
+bool la_real(const la_call& c, int k, double* out)
+{
+    if (!real_scalar(la_arg(c, k), out)) {
+        la_invalid(k);
+        return false;
+    }
+    return true;
+}
+
 value_object* la_matrix(const la_call& c, int k, int eltype)
 {
     value_object* v = la_arg(c, k);
@@ -165,4 +174,32 @@ void la_finish(const la_call& c, int kinfo, int info, int jumped)
     if (info < 0) return la_invalid(-info);
     if (jumped) return (void)vm_set_error(jumped);
     vb_return_void(c.nargs);
+}
+
+value_object* la_logical(const la_call& c, int k)
+{
+    value_object* v = la_arg(c, k);
+    if (vm_is_function(v) || vm_is_view(v) || v->eltype != VM_REAL || v->rows < 1 || v->cols < 1) {
+        la_invalid(k);
+        return nullptr;
+    }
+    return v;
+}
+
+int32_t* la_logical_ints(value_object* v)
+{
+    const int64_t n = (int64_t)v->rows * v->cols;
+    int32_t* ints = vb_la_ints(n);
+    if (!ints) {
+        vb_la_free_ints();
+        vm_set_error(VB_LA_E_TEMP);
+        return nullptr;
+    }
+    for (int64_t k = 0; k < n; ++k) ints[k] = vm_reals(v)[k] != 0.0 ? 1 : 0;
+    return ints;
+}
+
+void la_logical_back(value_object* v, const int32_t* ints)
+{
+    for (int64_t k = 0, n = (int64_t)v->rows * v->cols; k < n; ++k) vm_reals(v)[k] = ints[k] ? 1.0 : 0.0;
 }

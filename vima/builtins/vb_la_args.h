@@ -27,6 +27,8 @@ bool la_dim(const la_call& c, int k, int dflt, int* out);
 // An integer: a real scalar truncated toward zero; outside the int range
 // (missing included) it becomes -2147483648.
 bool la_int(const la_call& c, int k, int* out);
+// A real number: a real scalar whose value (a missing one included) is passed unchanged.
+bool la_real(const la_call& c, int k, double* out);
 // A matrix: an array (not a view) with rows and columns and of eltype.
 value_object* la_matrix(const la_call& c, int k, int eltype);
 // An output array: made an r x cols array of eltype unless it already is one.
@@ -38,6 +40,15 @@ value_object* la_result_scalar(const la_call& c, int k);
 // WORK and LWORK: LWORK <= 0 or missing asks for a workspace query (*lwork
 // -1, WORK 1 x 1); else WORK becomes 1 x LWORK of eltype.
 value_object* la_workspace(const la_call& c, int kwork, int klwork, int eltype, int* lwork);
+
+// A logical array: a real array (not a view) with at least one element; its
+// shape is the caller's to check.
+value_object* la_logical(const la_call& c, int k);
+// The temporary ints of a logical array (1 where an element is nonzero), or
+// null after error 3010 (every temporary array of the call freed).
+int32_t* la_logical_ints(value_object* v);
+// Each element of the logical array set to 1 or 0 from its ints.
+void la_logical_back(value_object* v, const int32_t* ints);
 
 // Ends a call made (jumped: the frame's outcome): stores info into the INFO
 // argument kinfo; INFO < 0 reports argument -INFO invalid; Break ends with

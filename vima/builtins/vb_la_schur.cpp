@@ -1,0 +1,223 @@
+// LA_* built-ins of the Hessenberg QR algorithm, the Schur driver, the
+// eigenvectors of a (quasi-)triangular matrix and the back-transformation
+// after balancing, in their real and complex forms.
+#include <cstddef>
+#include <cstdint>
+
+#include "vima/builtins/vb_call.h"
+#include "vima/builtins/vb_entries.h"
+#include "vima/builtins/vb_la_args.h"
+#include "vima/builtins/vb_lapack.h"
+#include "vima/vm/rtobj.h"
+
+extern "C" {
+void dhseqr_(const char* job, const char* compz, const int* n, const int* ilo, const int* ihi,
+             double* h, const int* ldh, double* wr, double* wi, double* z, const int* ldz,
+             double* work, const int* lwork, int* info, size_t l1, size_t l2);
+void zhseqr_(const char* job, const char* compz, const int* n, const int* ilo, const int* ihi,
+             double* h, const int* ldh, double* w, double* z, const int* ldz, double* work,
+             const int* lwork, int* info, size_t l1, size_t l2);
+void dgebak_(const char* job, const char* side, const int* n, const int* ilo, const int* ihi,
+             const double* scale, const int* m, double* v, const int* ldv, int* info, size_t l1,
+             size_t l2);
+void zgebak_(const char* job, const char* side, const int* n, const int* ilo, const int* ihi,
+             const double* scale, const int* m, double* v, const int* ldv, int* info, size_t l1,
+             size_t l2);
+using select2_fn = int (*)(const double*, const double*);
+using select1_fn = int (*)(const double*);
+void dgees_(const char* jobvs, const char* sort, select2_fn select, const int* n, double* a,
+            const int* lda, int* sdim, double* wr, double* wi, double* vs, const int* ldvs,
+            double* work, const int* lwork, int* bwork, int* info, size_t l1, size_t l2);
+void zgees_(const char* jobvs, const char* sort, select1_fn select, const int* n, double* a,
+            const int* lda, int* sdim, double* w, double* vs, const int* ldvs, double* work,
+            const int* lwork, double* rwork, int* bwork, int* info, size_t l1, size_t l2);
+void dtrevc_(const char* side, const char* howmny, int* select, const int* n, const double* t,
+             const int* ldt, double* vl, const int* ldvl, double* vr, const int* ldvr,
+             const int* mm, int* m, double* work, int* info, size_t l1, size_t l2);
+void ztrevc_(const char* side, const char* howmny, const int* select, const int* n, double* t,
+             const int* ldt, double* vl, const int* ldvl, double* vr, const int* ldvr,
+             const int* mm, int* m, double* work, double* rwork, int* info, size_t l1, size_t l2);
+}
+
+namespace {
+
+enum { DIM_DEFAULT = -1 };
+
+// A dimension and its governing count: the default taken, else it must agree.
+bool settle(int* d, int governing, int k)
+{
+    if (*d == DIM_DEFAULT) *d = governing;
+    if (*d != governing) {
+        la_invalid(k);
+        return false;
+    }
+    return true;
+}
+
+// JOB, COMPZ, N, ILO, IHI, H, LDH, WR, WI, Z, LDZ, WORK, LWORK, INFO (complex:
+// W for WR and WI, every later position one less).
+void hseqr_call(int nargs, const char* tbname, bool cplx)
+{
+    vb_enter(tbname);
+    la_call c{nargs};
+    const int el = cplx ? VM_COMPLEX : VM_REAL, s = cplx ? -1 : 0;
+    char job = 0, compz = 0;
+    int n = 0, ilo = 0, ihi = 0, ldh = 0, ldz = 0, lwork = 0, info = 0, jumped = 0;
+    if (!la_option(c, 1, "ES", &job) || !la_option(c, 2, "INV", &compz) || !la_dim(c, 3, DIM_DEFAULT, &n) ||
+        !la_int(c, 4, &ilo) || !la_int(c, 5, &ihi))
+        return;
+    value_object* h = la_matrix(c, 6, el);
+    if (!h || !settle(&n, h->rows, 3) || !la_dim(c, 7, DIM_DEFAULT, &ldh) || !settle(&ldh, h->cols, 7)) return;
+    value_object* wr = la_out_array(c, 8, el, 1, n);
+    value_object* wi = cplx ? wr : (wr ? la_out_array(c, 9, VM_REAL, 1, n) : nullptr);
+    if (!wi) return;
+    value_object* z = la_matrix(c, 10 + s, el);
+    if (!z || !settle(&n, z->rows, 10 + s)) return;
+    if (!la_dim(c, 11 + s, DIM_DEFAULT, &ldz) || !settle(&ldz, z->cols, 11 + s)) return;
+    value_object* work = la_workspace(c, 12 + s, 13 + s, el, &lwork);
+    const int kinfo = 14 + s;
+    if (!work || !la_out_scalar(c, kinfo)) return;
+    const char oj[2] = {job, 0}, oc[2] = {compz, 0};
+    if (cplx)
+        VB_LA_CALL(jumped, 1,
+                   zhseqr_(oj, oc, &n, &ilo, &ihi, vm_reals(h), &ldh, vm_reals(wr), vm_reals(z), &ldz,
+                           vm_reals(work), &lwork, &info, 1, 1));
+    else
+        VB_LA_CALL(jumped, 1,
+                   dhseqr_(oj, oc, &n, &ilo, &ihi, vm_reals(h), &ldh, vm_reals(wr), vm_reals(wi),
+                           vm_reals(z), &ldz, vm_reals(work), &lwork, &info, 1, 1));
+    la_finish(c, kinfo, info, jumped);
+}
+
+// JOB, SIDE, N, ILO, IHI, SCALE, M, V, LDV, INFO.
+void gebak_call(int nargs, const char* tbname, bool cplx)
+{
+    vb_enter(tbname);
+    la_call c{nargs};
+    char job = 0, side = 0;
+    int n = 0, ilo = 0, ihi = 0, m = 0, ldv = 0, info = 0, jumped = 0;
+    if (!la_option(c, 1, "BNPS", &job) || !la_option(c, 2, "LR", &side) || !la_dim(c, 3, DIM_DEFAULT, &n) ||
+        !la_int(c, 4, &ilo) || !la_int(c, 5, &ihi))
+        return;
+    value_object* scale = la_matrix(c, 6, VM_REAL);
+    if (!scale) return;
+    if (n == DIM_DEFAULT) n = scale->cols;
+    if (scale->rows != 1 || scale->cols != n) return la_invalid(6);
+    if (!la_dim(c, 7, DIM_DEFAULT, &m)) return;
+    value_object* v = la_matrix(c, 8, cplx ? VM_COMPLEX : VM_REAL);
+    if (!v || !la_dim(c, 9, DIM_DEFAULT, &ldv)) return;
+    if (m == DIM_DEFAULT) m = v->rows;
+    if (ldv == DIM_DEFAULT) ldv = v->cols;
+    if (v->rows != m || v->cols != ldv) return la_invalid(8);
+    if (!la_out_scalar(c, 10)) return;
+    const char oj[2] = {job, 0}, os[2] = {side, 0};
+    if (cplx)
+        VB_LA_CALL(jumped, 1,
+                   zgebak_(oj, os, &n, &ilo, &ihi, vm_reals(scale), &m, vm_reals(v), &ldv, &info, 1, 1));
+    else
+        VB_LA_CALL(jumped, 1,
+                   dgebak_(oj, os, &n, &ilo, &ihi, vm_reals(scale), &m, vm_reals(v), &ldv, &info, 1, 1));
+    la_finish(c, 10, info, jumped);
+}
+
+// JOBVS, SORT, SELECT, N, A, LDA, SDIM, WR, WI, VS, LDVS, WORK, LWORK, BWORK,
+// INFO (complex: W for WR and WI, RWORK before BWORK). SORT, SELECT and
+// BWORK are ignored: the Schur form is never ordered.
+void gees_call(int nargs, const char* tbname, bool cplx)
+{
+    vb_enter(tbname);
+    la_call c{nargs};
+    const int el = cplx ? VM_COMPLEX : VM_REAL, s = cplx ? -1 : 0;
+    char jobvs = 0;
+    int n = 0, lda = 0, ldvs = 0, lwork = 0, sdim = 0, info = 0, jumped = 0, bwork = 0;
+    if (!la_option(c, 1, "NV", &jobvs) || !la_dim(c, 4, DIM_DEFAULT, &n)) return;
+    value_object* a = la_matrix(c, 5, el);
+    if (!a || !settle(&n, a->rows, 4) || !la_dim(c, 6, DIM_DEFAULT, &lda) || !settle(&lda, a->cols, 6)) return;
+    if (!la_out_scalar(c, 7)) return;
+    value_object* wr = la_out_array(c, 8, el, 1, n);
+    value_object* wi = cplx ? wr : (wr ? la_out_array(c, 9, VM_REAL, 1, n) : nullptr);
+    if (!wi) return;
+    value_object* vs = nullptr;
+    if (jobvs == 'V') {
+        vs = la_matrix(c, 10 + s, el);
+        if (!vs || !la_dim(c, 11 + s, DIM_DEFAULT, &ldvs)) return;
+        if (ldvs == DIM_DEFAULT) ldvs = vs->cols;
+        if (vs->rows != n || vs->cols != ldvs) return la_invalid(10 + s);
+    } else {
+        vs = la_out_array(c, 10 + s, el, n, 1);
+        if (!vs || !la_dim(c, 11 + s, 1, &ldvs)) return;
+        ldvs = 1;
+    }
+    value_object* work = la_workspace(c, 12 + s, 13 + s, el, &lwork);
+    if (!work) return;
+    value_object* rwork = cplx ? la_out_array(c, 13, VM_REAL, 1, n) : nullptr;
+    if (cplx && !rwork) return;
+    if (!la_out_scalar(c, 15)) return;
+    const char oj[2] = {jobvs, 0};
+    if (cplx)
+        VB_LA_CALL(jumped, 1,
+                   zgees_(oj, "N", nullptr, &n, vm_reals(a), &lda, &sdim, vm_reals(wr), vm_reals(vs), &ldvs,
+                          vm_reals(work), &lwork, vm_reals(rwork), &bwork, &info, 1, 1));
+    else
+        VB_LA_CALL(jumped, 1,
+                   dgees_(oj, "N", nullptr, &n, vm_reals(a), &lda, &sdim, vm_reals(wr), vm_reals(wi),
+                          vm_reals(vs), &ldvs, vm_reals(work), &lwork, &bwork, &info, 1, 1));
+    if (info >= 0) vm_reals(la_arg(c, 7))[0] = 0;
+    la_finish(c, 15, info, jumped);
+}
+
+// SIDE, HOWMNY, SELECT, N, T, LDT, VL, LDVL, VR, LDVR, MM, M, WORK, INFO
+// (complex: RWORK before INFO).
+void trevc_call(int nargs, const char* tbname, bool cplx)
+{
+    vb_enter(tbname);
+    la_call c{nargs};
+    const int el = cplx ? VM_COMPLEX : VM_REAL;
+    char side = 0, howmny = 0;
+    int n = 0, ldt = 0, ldvl = 0, ldvr = 0, mm = 0, m = 0, info = 0, jumped = 0;
+    if (!la_option(c, 1, "BLR", &side) || !la_option(c, 2, "ABS", &howmny)) return;
+    value_object* select = la_logical(c, 3);
+    if (!select || !la_dim(c, 4, DIM_DEFAULT, &n)) return;
+    value_object* t = la_matrix(c, 5, el);
+    if (!t || !settle(&n, t->rows, 4) || !la_dim(c, 6, DIM_DEFAULT, &ldt) || !settle(&ldt, t->cols, 6)) return;
+    if (select->rows != 1 || select->cols != n) return la_invalid(3);
+    value_object* vl = la_matrix(c, 7, el);
+    if (!vl || !la_int(c, 8, &ldvl)) return;
+    value_object* vr = la_matrix(c, 9, el);
+    if (!vr || !la_int(c, 10, &ldvr) || !la_int(c, 11, &mm)) return;
+    if ((side == 'L' || side == 'B') && (vl->rows != mm || vl->cols != ldvl)) return la_invalid(7);
+    if ((side == 'R' || side == 'B') && (vr->rows != mm || vr->cols != ldvr)) return la_invalid(9);
+    if (!la_out_scalar(c, 12)) return;
+    value_object* work = la_out_array(c, 13, el, 1, cplx ? 2 * n : 3 * n);
+    if (!work) return;
+    value_object* rwork = cplx ? la_out_array(c, 14, VM_REAL, 1, n) : nullptr;
+    if (cplx && !rwork) return;
+    const int kinfo = cplx ? 15 : 14;
+    if (!la_out_scalar(c, kinfo)) return;
+    int32_t* sel = la_logical_ints(select);
+    if (!sel) return;
+    const char os[2] = {side, 0}, oh[2] = {howmny, 0};
+    if (cplx)
+        VB_LA_CALL(jumped, 1,
+                   ztrevc_(os, oh, sel, &n, vm_reals(t), &ldt, vm_reals(vl), &ldvl, vm_reals(vr), &ldvr, &mm,
+                           &m, vm_reals(work), vm_reals(rwork), &info, 1, 1));
+    else
+        VB_LA_CALL(jumped, 1,
+                   dtrevc_(os, oh, sel, &n, vm_reals(t), &ldt, vm_reals(vl), &ldvl, vm_reals(vr), &ldvr, &mm,
+                           &m, vm_reals(work), &info, 1, 1));
+    if (!jumped) la_logical_back(select, sel);
+    vb_la_free_ints();
+    if (info >= 0) vm_reals(la_arg(c, 12))[0] = jumped ? 0 : m;
+    la_finish(c, kinfo, info, jumped);
+}
+
+}  // namespace
+
+void vb_la_dhseqr(int nargs) { hseqr_call(nargs, "LA_DHSEQR()", false); }
+void vb_la_zhseqr(int nargs) { hseqr_call(nargs, "LA_ZHSEQR()", true); }
+void vb_la_dgebak(int nargs) { gebak_call(nargs, "LA_DGEBAK()", false); }
+void vb_la_zgebak(int nargs) { gebak_call(nargs, "LA_ZGEBAK()", true); }
+void vb_la_dgees(int nargs) { gees_call(nargs, "LA_DGEES()", false); }
+void vb_la_zgees(int nargs) { gees_call(nargs, "LA_ZGEES()", true); }
+void vb_la_dtrevc(int nargs) { trevc_call(nargs, "LA_DTREVC()", false); }
+void vb_la_ztrevc(int nargs) { trevc_call(nargs, "LA_ZTREVC()", true); }
