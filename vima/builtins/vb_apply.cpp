@@ -78,6 +78,19 @@ void apply_run(int n, value_object* res, int rows, int cols, Element element)
     vb_return(n, res);
 }
 
+// The two-argument engines; reversed passes the second value first.
+void apply_two(vb_fn2 f, bool reversed)
+{
+    apply_arg a[2];
+    int rows = 0, cols = 0;
+    value_object* res = apply_prepare(2, a, &rows, &cols);
+    if (!res) return;
+    const int first = reversed ? 1 : 0;
+    apply_run(2, res, rows, cols, [&](int64_t i, int64_t j) {
+        return f(fetch(a[first], i, j, cols), fetch(a[1 - first], i, j, cols));
+    });
+}
+
 }  // namespace
 
 void vb_apply_unary(vb_fn1 f)
@@ -95,27 +108,9 @@ void vb_apply_unary(vb_fn1 f)
     }
 }
 
-void vb_apply_binary(vb_fn2 f)
-{
-    apply_arg a[2];
-    int rows = 0, cols = 0;
-    value_object* res = apply_prepare(2, a, &rows, &cols);
-    if (!res) return;
-    apply_run(2, res, rows, cols, [&](int64_t i, int64_t j) {
-        return f(fetch(a[0], i, j, cols), fetch(a[1], i, j, cols));
-    });
-}
+void vb_apply_binary(vb_fn2 f) { apply_two(f, false); }
 
-void vb_apply_binary_rev(vb_fn2 f)
-{
-    apply_arg a[2];
-    int rows = 0, cols = 0;
-    value_object* res = apply_prepare(2, a, &rows, &cols);
-    if (!res) return;
-    apply_run(2, res, rows, cols, [&](int64_t i, int64_t j) {
-        return f(fetch(a[1], i, j, cols), fetch(a[0], i, j, cols));
-    });
-}
+void vb_apply_binary_rev(vb_fn2 f) { apply_two(f, true); }
 
 void vb_apply_ternary(vb_fn3 f)
 {

@@ -203,3 +203,31 @@ void la_logical_back(value_object* v, const int32_t* ints)
 {
     for (int64_t k = 0, n = (int64_t)v->rows * v->cols; k < n; ++k) vm_reals(v)[k] = ints[k] ? 1.0 : 0.0;
 }
+
+bool la_settle(int* d, int governing, int k)
+{
+    if (*d == VB_LA_DIM_DEFAULT) *d = governing;
+    if (*d != governing) {
+        la_invalid(k);
+        return false;
+    }
+    return true;
+}
+
+bool la_side_vectors(const la_call& c, int k, int eltype, char side, value_object** vl, int* ldvl,
+                     value_object** vr, int* ldvr, int* mm)
+{
+    *vl = la_matrix(c, k, eltype);
+    if (!*vl || !la_int(c, k + 1, ldvl)) return false;
+    *vr = la_matrix(c, k + 2, eltype);
+    if (!*vr || !la_int(c, k + 3, ldvr) || !la_int(c, k + 4, mm)) return false;
+    if ((side == 'L' || side == 'B') && ((*vl)->rows != *mm || (*vl)->cols != *ldvl)) {
+        la_invalid(k);
+        return false;
+    }
+    if ((side == 'R' || side == 'B') && ((*vr)->rows != *mm || (*vr)->cols != *ldvr)) {
+        la_invalid(k + 2);
+        return false;
+    }
+    return true;
+}

@@ -9,6 +9,8 @@
 
 struct value_object;
 
+enum { VB_LA_DIM_DEFAULT = -1 };   // a dimension left to its governing matrix
+
 // One LA_* call being prepared.
 struct la_call {
     int nargs;           // the argument count (the routine's)
@@ -27,6 +29,14 @@ bool la_dim(const la_call& c, int k, int dflt, int* out);
 // An integer: a real scalar truncated toward zero; outside the int range
 // (missing included) it becomes -2147483648.
 bool la_int(const la_call& c, int k, int* out);
+// A dimension read before its governing count: VB_LA_DIM_DEFAULT takes the
+// count, any other value must equal it (else argument k is invalid).
+bool la_settle(int* d, int governing, int k);
+// VL, LDVL, VR, LDVR and MM at positions k to k + 4: both matrices of eltype
+// always; VL must have MM rows and LDVL columns when side is L or B, VR MM
+// rows and LDVR columns when side is R or B (else the matrix is invalid).
+bool la_side_vectors(const la_call& c, int k, int eltype, char side, value_object** vl, int* ldvl,
+                     value_object** vr, int* ldvr, int* mm);
 // A real number: a real scalar whose value (a missing one included) is passed unchanged.
 bool la_real(const la_call& c, int k, double* out);
 // A matrix: an array (not a view) with rows and columns and of eltype.

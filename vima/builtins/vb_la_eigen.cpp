@@ -33,19 +33,6 @@ void zgeev_(const char* jobvl, const char* jobvr, const int* n, double* a, const
 
 namespace {
 
-enum { DIM_DEFAULT = -1 };   // a dimension left to its governing matrix
-
-// A dimension read before its governing matrix: the default or the check.
-bool settle(int* d, int governing, int k)
-{
-    if (*d == DIM_DEFAULT) *d = governing;
-    if (*d != governing) {
-        la_invalid(k);
-        return false;
-    }
-    return true;
-}
-
 // N, ILO, IHI, A, LDA, TAU, WORK, LWORK, INFO: GEHRD (tau made) or
 // ORGHR/UNGHR (tau given).
 void hessenberg_call(int nargs, const char* tbname, bool cplx, bool generate)
@@ -54,9 +41,9 @@ void hessenberg_call(int nargs, const char* tbname, bool cplx, bool generate)
     la_call c{nargs};
     const int el = cplx ? VM_COMPLEX : VM_REAL;
     int n = 0, ilo = 0, ihi = 0, lda = 0, lwork = 0, info = 0, jumped = 0;
-    if (!la_dim(c, 1, DIM_DEFAULT, &n) || !la_int(c, 2, &ilo) || !la_int(c, 3, &ihi)) return;
+    if (!la_dim(c, 1, VB_LA_DIM_DEFAULT, &n) || !la_int(c, 2, &ilo) || !la_int(c, 3, &ihi)) return;
     value_object* a = la_matrix(c, 4, el);
-    if (!a || !settle(&n, a->rows, 1) || !la_dim(c, 5, DIM_DEFAULT, &lda) || !settle(&lda, a->cols, 5))
+    if (!a || !la_settle(&n, a->rows, 1) || !la_dim(c, 5, VB_LA_DIM_DEFAULT, &lda) || !la_settle(&lda, a->cols, 5))
         return;
     value_object* tau = nullptr;
     if (generate) {
@@ -87,9 +74,9 @@ void balance_call(int nargs, const char* tbname, bool cplx)
     la_call c{nargs};
     char job = 0;
     int n = 0, lda = 0, ilo = 0, ihi = 0, info = 0, jumped = 0;
-    if (!la_option(c, 1, "BNPS", &job) || !la_dim(c, 2, DIM_DEFAULT, &n)) return;
+    if (!la_option(c, 1, "BNPS", &job) || !la_dim(c, 2, VB_LA_DIM_DEFAULT, &n)) return;
     value_object* a = la_matrix(c, 3, cplx ? VM_COMPLEX : VM_REAL);
-    if (!a || !settle(&n, a->rows, 2) || !la_dim(c, 4, DIM_DEFAULT, &lda) || !settle(&lda, a->cols, 4))
+    if (!a || !la_settle(&n, a->rows, 2) || !la_dim(c, 4, VB_LA_DIM_DEFAULT, &lda) || !la_settle(&lda, a->cols, 4))
         return;
     value_object* vilo = la_result_scalar(c, 5);
     value_object* vihi = vilo ? la_result_scalar(c, 6) : nullptr;
@@ -116,10 +103,10 @@ void geev_call(int nargs, const char* tbname, bool cplx)
     const int el = cplx ? VM_COMPLEX : VM_REAL;
     char jl = 0, jr = 0;
     int n = 0, lda = 0, ldvl = 0, ldvr = 0, lwork = 0, info = 0, jumped = 0;
-    if (!la_option(c, 1, "NV", &jl) || !la_option(c, 2, "NV", &jr) || !la_dim(c, 3, DIM_DEFAULT, &n))
+    if (!la_option(c, 1, "NV", &jl) || !la_option(c, 2, "NV", &jr) || !la_dim(c, 3, VB_LA_DIM_DEFAULT, &n))
         return;
     value_object* a = la_matrix(c, 4, el);
-    if (!a || !settle(&n, a->rows, 3) || !la_dim(c, 5, DIM_DEFAULT, &lda) || !settle(&lda, a->cols, 5))
+    if (!a || !la_settle(&n, a->rows, 3) || !la_dim(c, 5, VB_LA_DIM_DEFAULT, &lda) || !la_settle(&lda, a->cols, 5))
         return;
     const int s = cplx ? -1 : 0;   // positions after WR/WI shift by one in the complex form
     value_object* wr = la_out_array(c, 6, el, 1, n);

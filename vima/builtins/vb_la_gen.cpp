@@ -47,8 +47,6 @@ void ztgevc_(const char* side, const char* howmny, const int* select, const int*
 
 namespace {
 
-enum { DIM_DEFAULT = -1 };
-
 // A square matrix argument k with its order and leading dimension at
 // position kld: the defaults taken, order = rows (else report korder),
 // leading dimension = cols (else report kbad, kld when 0).
@@ -56,10 +54,10 @@ value_object* governed(const la_call& c, int k, int el, int* n, int korder, int 
 {
     value_object* m = la_matrix(c, k, el);
     if (!m) return nullptr;
-    if (*n == DIM_DEFAULT) *n = m->rows;
+    if (*n == VB_LA_DIM_DEFAULT) *n = m->rows;
     if (*n != m->rows) return la_invalid(korder), nullptr;
-    if (!la_dim(c, kld, DIM_DEFAULT, ld)) return nullptr;
-    if (*ld == DIM_DEFAULT) *ld = m->cols;
+    if (!la_dim(c, kld, VB_LA_DIM_DEFAULT, ld)) return nullptr;
+    if (*ld == VB_LA_DIM_DEFAULT) *ld = m->cols;
     if (*ld != m->cols) return la_invalid(kbad ? kbad : kld), nullptr;
     return m;
 }
@@ -72,7 +70,7 @@ void ggbal_call(int nargs, const char* tbname, bool cplx)
     const int el = cplx ? VM_COMPLEX : VM_REAL;
     char job = 0;
     int n = 0, lda = 0, ldb = 0, ilo = 0, ihi = 0, info = 0, jumped = 0;
-    if (!la_option(c, 1, "BNPS", &job) || !la_dim(c, 2, DIM_DEFAULT, &n)) return;
+    if (!la_option(c, 1, "BNPS", &job) || !la_dim(c, 2, VB_LA_DIM_DEFAULT, &n)) return;
     value_object* a = governed(c, 3, el, &n, 2, 4, &lda);
     value_object* b = a ? governed(c, 5, el, &n, 5, 6, &ldb) : nullptr;
     if (!b || !la_out_scalar(c, 7) || !la_out_scalar(c, 8)) return;
@@ -103,17 +101,17 @@ void ggbak_call(int nargs, const char* tbname, bool cplx)
     la_call c{nargs};
     char job = 0, side = 0;
     int n = 0, ilo = 0, ihi = 0, m = 0, ldv = 0, info = 0, jumped = 0;
-    if (!la_option(c, 1, "BNPS", &job) || !la_option(c, 2, "LR", &side) || !la_dim(c, 3, DIM_DEFAULT, &n) ||
+    if (!la_option(c, 1, "BNPS", &job) || !la_option(c, 2, "LR", &side) || !la_dim(c, 3, VB_LA_DIM_DEFAULT, &n) ||
         !la_int(c, 4, &ilo) || !la_int(c, 5, &ihi))
         return;
     value_object* ls = la_matrix(c, 6, VM_REAL);
     value_object* rs = ls ? la_matrix(c, 7, VM_REAL) : nullptr;
-    if (!rs || !la_dim(c, 8, DIM_DEFAULT, &m)) return;
+    if (!rs || !la_dim(c, 8, VB_LA_DIM_DEFAULT, &m)) return;
     value_object* v = la_matrix(c, 9, cplx ? VM_COMPLEX : VM_REAL);
-    if (!v || !la_dim(c, 10, DIM_DEFAULT, &ldv)) return;
-    if (n == DIM_DEFAULT) n = v->cols;
-    if (m == DIM_DEFAULT) m = v->rows;
-    if (ldv == DIM_DEFAULT) ldv = v->cols;
+    if (!v || !la_dim(c, 10, VB_LA_DIM_DEFAULT, &ldv)) return;
+    if (n == VB_LA_DIM_DEFAULT) n = v->cols;
+    if (m == VB_LA_DIM_DEFAULT) m = v->rows;
+    if (ldv == VB_LA_DIM_DEFAULT) ldv = v->cols;
     if (v->rows != m || v->cols != ldv) return la_invalid(9);
     if (ls->rows != 1 || ls->cols != n) return la_invalid(6);
     if (rs->rows != 1 || rs->cols != n) return la_invalid(7);
@@ -136,7 +134,7 @@ void gghrd_call(int nargs, const char* tbname, bool cplx)
     const int el = cplx ? VM_COMPLEX : VM_REAL;
     char cq = 0, cz = 0;
     int n = 0, ilo = 0, ihi = 0, lda = 0, ldb = 0, ldq = 0, ldz = 0, info = 0, jumped = 0;
-    if (!la_option(c, 1, "INV", &cq) || !la_option(c, 2, "INV", &cz) || !la_dim(c, 3, DIM_DEFAULT, &n) ||
+    if (!la_option(c, 1, "INV", &cq) || !la_option(c, 2, "INV", &cz) || !la_dim(c, 3, VB_LA_DIM_DEFAULT, &n) ||
         !la_int(c, 4, &ilo) || !la_int(c, 5, &ihi))
         return;
     value_object* a = governed(c, 6, el, &n, 3, 7, &lda);
@@ -167,7 +165,7 @@ void hgeqz_call(int nargs, const char* tbname, bool cplx)
     char job = 0, cq = 0, cz = 0;
     int n = 0, ilo = 0, ihi = 0, lda = 0, ldb = 0, ldq = 0, ldz = 0, lwork = 0, info = 0, jumped = 0;
     if (!la_option(c, 1, "ES", &job) || !la_option(c, 2, "INV", &cq) || !la_option(c, 3, "INV", &cz) ||
-        !la_dim(c, 4, DIM_DEFAULT, &n) || !la_int(c, 5, &ilo) || !la_int(c, 6, &ihi))
+        !la_dim(c, 4, VB_LA_DIM_DEFAULT, &n) || !la_int(c, 5, &ilo) || !la_int(c, 6, &ihi))
         return;
     value_object* a = governed(c, 7, el, &n, 4, 8, &lda);
     value_object* b = a ? governed(c, 9, el, &n, 9, 10, &ldb) : nullptr;
@@ -208,17 +206,13 @@ void tgevc_call(int nargs, const char* tbname, bool cplx)
     int n = 0, lda = 0, ldb = 0, ldvl = 0, ldvr = 0, mm = 0, m = 0, info = 0, jumped = 0;
     if (!la_option(c, 1, "BLR", &side) || !la_option(c, 2, "ABS", &howmny)) return;
     value_object* select = la_logical(c, 3);
-    if (!select || !la_dim(c, 4, DIM_DEFAULT, &n)) return;
+    if (!select || !la_dim(c, 4, VB_LA_DIM_DEFAULT, &n)) return;
     value_object* a = governed(c, 5, el, &n, 4, 6, &lda);
     if (!a) return;
     if (select->rows != 1 || select->cols != n) return la_invalid(3);
     value_object* b = governed(c, 7, el, &n, 7, 8, &ldb);
-    value_object* vl = b ? la_matrix(c, 9, el) : nullptr;
-    if (!vl || !la_int(c, 10, &ldvl)) return;
-    value_object* vr = la_matrix(c, 11, el);
-    if (!vr || !la_int(c, 12, &ldvr) || !la_int(c, 13, &mm)) return;
-    if ((side == 'L' || side == 'B') && (vl->rows != mm || vl->cols != ldvl)) return la_invalid(9);
-    if ((side == 'R' || side == 'B') && (vr->rows != mm || vr->cols != ldvr)) return la_invalid(11);
+    value_object *vl = nullptr, *vr = nullptr;
+    if (!b || !la_side_vectors(c, 9, el, side, &vl, &ldvl, &vr, &ldvr, &mm)) return;
     if (!la_out_scalar(c, 14)) return;
     value_object* work = la_out_array(c, 15, el, 1, cplx ? 2 * n : 6 * n);
     value_object* rwork = cplx && work ? la_out_array(c, 16, VM_REAL, 1, 2 * n) : nullptr;

@@ -41,19 +41,6 @@ void ztrevc_(const char* side, const char* howmny, const int* select, const int*
 
 namespace {
 
-enum { DIM_DEFAULT = -1 };
-
-// A dimension and its governing count: the default taken, else it must agree.
-bool settle(int* d, int governing, int k)
-{
-    if (*d == DIM_DEFAULT) *d = governing;
-    if (*d != governing) {
-        la_invalid(k);
-        return false;
-    }
-    return true;
-}
-
 // JOB, COMPZ, N, ILO, IHI, H, LDH, WR, WI, Z, LDZ, WORK, LWORK, INFO (complex:
 // W for WR and WI, every later position one less).
 void hseqr_call(int nargs, const char* tbname, bool cplx)
@@ -63,17 +50,17 @@ void hseqr_call(int nargs, const char* tbname, bool cplx)
     const int el = cplx ? VM_COMPLEX : VM_REAL, s = cplx ? -1 : 0;
     char job = 0, compz = 0;
     int n = 0, ilo = 0, ihi = 0, ldh = 0, ldz = 0, lwork = 0, info = 0, jumped = 0;
-    if (!la_option(c, 1, "ES", &job) || !la_option(c, 2, "INV", &compz) || !la_dim(c, 3, DIM_DEFAULT, &n) ||
+    if (!la_option(c, 1, "ES", &job) || !la_option(c, 2, "INV", &compz) || !la_dim(c, 3, VB_LA_DIM_DEFAULT, &n) ||
         !la_int(c, 4, &ilo) || !la_int(c, 5, &ihi))
         return;
     value_object* h = la_matrix(c, 6, el);
-    if (!h || !settle(&n, h->rows, 3) || !la_dim(c, 7, DIM_DEFAULT, &ldh) || !settle(&ldh, h->cols, 7)) return;
+    if (!h || !la_settle(&n, h->rows, 3) || !la_dim(c, 7, VB_LA_DIM_DEFAULT, &ldh) || !la_settle(&ldh, h->cols, 7)) return;
     value_object* wr = la_out_array(c, 8, el, 1, n);
     value_object* wi = cplx ? wr : (wr ? la_out_array(c, 9, VM_REAL, 1, n) : nullptr);
     if (!wi) return;
     value_object* z = la_matrix(c, 10 + s, el);
-    if (!z || !settle(&n, z->rows, 10 + s)) return;
-    if (!la_dim(c, 11 + s, DIM_DEFAULT, &ldz) || !settle(&ldz, z->cols, 11 + s)) return;
+    if (!z || !la_settle(&n, z->rows, 10 + s)) return;
+    if (!la_dim(c, 11 + s, VB_LA_DIM_DEFAULT, &ldz) || !la_settle(&ldz, z->cols, 11 + s)) return;
     value_object* work = la_workspace(c, 12 + s, 13 + s, el, &lwork);
     const int kinfo = 14 + s;
     if (!work || !la_out_scalar(c, kinfo)) return;
@@ -96,18 +83,18 @@ void gebak_call(int nargs, const char* tbname, bool cplx)
     la_call c{nargs};
     char job = 0, side = 0;
     int n = 0, ilo = 0, ihi = 0, m = 0, ldv = 0, info = 0, jumped = 0;
-    if (!la_option(c, 1, "BNPS", &job) || !la_option(c, 2, "LR", &side) || !la_dim(c, 3, DIM_DEFAULT, &n) ||
+    if (!la_option(c, 1, "BNPS", &job) || !la_option(c, 2, "LR", &side) || !la_dim(c, 3, VB_LA_DIM_DEFAULT, &n) ||
         !la_int(c, 4, &ilo) || !la_int(c, 5, &ihi))
         return;
     value_object* scale = la_matrix(c, 6, VM_REAL);
     if (!scale) return;
-    if (n == DIM_DEFAULT) n = scale->cols;
+    if (n == VB_LA_DIM_DEFAULT) n = scale->cols;
     if (scale->rows != 1 || scale->cols != n) return la_invalid(6);
-    if (!la_dim(c, 7, DIM_DEFAULT, &m)) return;
+    if (!la_dim(c, 7, VB_LA_DIM_DEFAULT, &m)) return;
     value_object* v = la_matrix(c, 8, cplx ? VM_COMPLEX : VM_REAL);
-    if (!v || !la_dim(c, 9, DIM_DEFAULT, &ldv)) return;
-    if (m == DIM_DEFAULT) m = v->rows;
-    if (ldv == DIM_DEFAULT) ldv = v->cols;
+    if (!v || !la_dim(c, 9, VB_LA_DIM_DEFAULT, &ldv)) return;
+    if (m == VB_LA_DIM_DEFAULT) m = v->rows;
+    if (ldv == VB_LA_DIM_DEFAULT) ldv = v->cols;
     if (v->rows != m || v->cols != ldv) return la_invalid(8);
     if (!la_out_scalar(c, 10)) return;
     const char oj[2] = {job, 0}, os[2] = {side, 0};
@@ -130,9 +117,9 @@ void gees_call(int nargs, const char* tbname, bool cplx)
     const int el = cplx ? VM_COMPLEX : VM_REAL, s = cplx ? -1 : 0;
     char jobvs = 0;
     int n = 0, lda = 0, ldvs = 0, lwork = 0, sdim = 0, info = 0, jumped = 0, bwork = 0;
-    if (!la_option(c, 1, "NV", &jobvs) || !la_dim(c, 4, DIM_DEFAULT, &n)) return;
+    if (!la_option(c, 1, "NV", &jobvs) || !la_dim(c, 4, VB_LA_DIM_DEFAULT, &n)) return;
     value_object* a = la_matrix(c, 5, el);
-    if (!a || !settle(&n, a->rows, 4) || !la_dim(c, 6, DIM_DEFAULT, &lda) || !settle(&lda, a->cols, 6)) return;
+    if (!a || !la_settle(&n, a->rows, 4) || !la_dim(c, 6, VB_LA_DIM_DEFAULT, &lda) || !la_settle(&lda, a->cols, 6)) return;
     if (!la_out_scalar(c, 7)) return;
     value_object* wr = la_out_array(c, 8, el, 1, n);
     value_object* wi = cplx ? wr : (wr ? la_out_array(c, 9, VM_REAL, 1, n) : nullptr);
@@ -140,8 +127,8 @@ void gees_call(int nargs, const char* tbname, bool cplx)
     value_object* vs = nullptr;
     if (jobvs == 'V') {
         vs = la_matrix(c, 10 + s, el);
-        if (!vs || !la_dim(c, 11 + s, DIM_DEFAULT, &ldvs)) return;
-        if (ldvs == DIM_DEFAULT) ldvs = vs->cols;
+        if (!vs || !la_dim(c, 11 + s, VB_LA_DIM_DEFAULT, &ldvs)) return;
+        if (ldvs == VB_LA_DIM_DEFAULT) ldvs = vs->cols;
         if (vs->rows != n || vs->cols != ldvs) return la_invalid(10 + s);
     } else {
         vs = la_out_array(c, 10 + s, el, n, 1);
@@ -177,16 +164,12 @@ void trevc_call(int nargs, const char* tbname, bool cplx)
     int n = 0, ldt = 0, ldvl = 0, ldvr = 0, mm = 0, m = 0, info = 0, jumped = 0;
     if (!la_option(c, 1, "BLR", &side) || !la_option(c, 2, "ABS", &howmny)) return;
     value_object* select = la_logical(c, 3);
-    if (!select || !la_dim(c, 4, DIM_DEFAULT, &n)) return;
+    if (!select || !la_dim(c, 4, VB_LA_DIM_DEFAULT, &n)) return;
     value_object* t = la_matrix(c, 5, el);
-    if (!t || !settle(&n, t->rows, 4) || !la_dim(c, 6, DIM_DEFAULT, &ldt) || !settle(&ldt, t->cols, 6)) return;
+    if (!t || !la_settle(&n, t->rows, 4) || !la_dim(c, 6, VB_LA_DIM_DEFAULT, &ldt) || !la_settle(&ldt, t->cols, 6)) return;
     if (select->rows != 1 || select->cols != n) return la_invalid(3);
-    value_object* vl = la_matrix(c, 7, el);
-    if (!vl || !la_int(c, 8, &ldvl)) return;
-    value_object* vr = la_matrix(c, 9, el);
-    if (!vr || !la_int(c, 10, &ldvr) || !la_int(c, 11, &mm)) return;
-    if ((side == 'L' || side == 'B') && (vl->rows != mm || vl->cols != ldvl)) return la_invalid(7);
-    if ((side == 'R' || side == 'B') && (vr->rows != mm || vr->cols != ldvr)) return la_invalid(9);
+    value_object *vl = nullptr, *vr = nullptr;
+    if (!la_side_vectors(c, 7, el, side, &vl, &ldvl, &vr, &ldvr, &mm)) return;
     if (!la_out_scalar(c, 12)) return;
     value_object* work = la_out_array(c, 13, el, 1, cplx ? 2 * n : 3 * n);
     if (!work) return;

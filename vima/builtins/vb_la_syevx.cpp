@@ -26,7 +26,7 @@ void zheevx_(const char* jobz, const char* range, const char* uplo, const int* n
 
 namespace {
 
-enum { DIM_DEFAULT = -1, IWORK_PER_N = 5, RWORK_PER_N = 7 };
+enum { IWORK_PER_N = 5, RWORK_PER_N = 7 };
 
 void syevx_call(int nargs, const char* tbname, bool cplx)
 {
@@ -39,13 +39,13 @@ void syevx_call(int nargs, const char* tbname, bool cplx)
     double vl = 0.0, vu = 0.0, abstol = 0.0;
     if (!la_option(c, 1, "NV", &jobz) || !la_option(c, 2, "AIV", &range) || !la_option(c, 3, "LU", &uplo))
         return;
-    if (!la_dim(c, 4, DIM_DEFAULT, &n)) return;
+    if (!la_dim(c, 4, VB_LA_DIM_DEFAULT, &n)) return;
     value_object* a = la_matrix(c, 5, el);
     if (!a) return;
-    if (n == DIM_DEFAULT) n = a->rows;
+    if (n == VB_LA_DIM_DEFAULT) n = a->rows;
     if (n != a->rows) return la_invalid(4);
-    if (!la_dim(c, 6, DIM_DEFAULT, &lda)) return;
-    if (lda == DIM_DEFAULT) lda = a->cols;
+    if (!la_dim(c, 6, VB_LA_DIM_DEFAULT, &lda)) return;
+    if (lda == VB_LA_DIM_DEFAULT) lda = a->cols;
     if (lda != a->cols) return la_invalid(6);
     if (range == 'V' && (!la_real(c, 7, &vl) || !la_real(c, 8, &vu))) return;
     if (range == 'I' && (!la_int(c, 9, &il) || !la_int(c, 10, &iu))) return;
