@@ -271,6 +271,9 @@ void vb_la_ztgevc(int nargs);
 void vb_la_dsyevx(int nargs);
 void vb_la_zheevx(int nargs);
 
+// The banded matrix-vector product (vb_la_dgbmv.cpp).
+void vb_la_dgbmv(int nargs);
+
 // LA_DLAMCH() (vb_la_dlamch.cpp).
 void vb_la_dlamch(int nargs);
 
