@@ -254,6 +254,8 @@ void vb_la_dgees(int nargs);
 void vb_la_zgees(int nargs);
 void vb_la_dtrevc(int nargs);
 void vb_la_ztrevc(int nargs);
+void vb_la_dtrsen(int nargs);
+void vb_la_ztrsen(int nargs);
 
 // LA_* built-ins of the generalized eigenproblem (vb_la_gen.cpp).
 void vb_la_dggbal(int nargs);

@@ -8,6 +8,7 @@
 #include "vima/builtins/vb_entries.h"
 #include "vima/builtins/vb_la_args.h"
 #include "vima/builtins/vb_lapack.h"
+#include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"
 
 extern "C" {
@@ -34,6 +35,13 @@ void zgees_(const char* jobvs, const char* sort, select1_fn select, const int* n
 void dtrevc_(const char* side, const char* howmny, int* select, const int* n, const double* t,
              const int* ldt, double* vl, const int* ldvl, double* vr, const int* ldvr,
              const int* mm, int* m, double* work, int* info, size_t l1, size_t l2);
+void dtrsen_(const char* job, const char* compq, const int* select, const int* n, double* t,
+             const int* ldt, double* q, const int* ldq, double* wr, double* wi, int* m, double* s,
+             double* sep, double* work, const int* lwork, int* iwork, const int* liwork, int* info,
+             size_t l1, size_t l2);
+void ztrsen_(const char* job, const char* compq, const int* select, const int* n, double* t,
+             const int* ldt, double* q, const int* ldq, double* w, int* m, double* s, double* sep,
+             double* work, const int* lwork, int* info, size_t l1, size_t l2);
 void ztrevc_(const char* side, const char* howmny, const int* select, const int* n, double* t,
              const int* ldt, double* vl, const int* ldvl, double* vr, const int* ldvr,
              const int* mm, int* m, double* work, double* rwork, int* info, size_t l1, size_t l2);
@@ -194,8 +202,77 @@ void trevc_call(int nargs, const char* tbname, bool cplx)
     la_finish(c, kinfo, info, jumped);
 }
 
+// JOB, COMPQ, SELECT, N, T, LDT, Q, LDQ, WR, WI, M, S, SEP, WORK, LWORK,
+// IWORK, LIWORK, INFO (complex: W for WR and WI, no integer workspace).
+void trsen_call(int nargs, const char* tbname, bool cplx)
+{
+    vb_enter(tbname);
+    la_call c{nargs};
+    const int el = cplx ? VM_COMPLEX : VM_REAL, s = cplx ? -1 : 0;
+    char job = 0, compq = 0;
+    int n = 0, ldt = 0, ldq = 0, lwork = 0, liwork = 0, m = 0, info = 0, jumped = 0;
+    if (!la_option(c, 1, "BENV", &job) || !la_option(c, 2, "NV", &compq)) return;
+    value_object* select = la_logical(c, 3);
+    if (!select || !la_dim(c, 4, VB_LA_DIM_DEFAULT, &n)) return;
+    value_object* t = la_matrix(c, 5, el);
+    if (!t || !la_settle(&n, t->rows, 4) || !la_dim(c, 6, VB_LA_DIM_DEFAULT, &ldt) || !la_settle(&ldt, t->cols, 6))
+        return;
+    if (select->rows != 1 || select->cols != n) return la_invalid(3);
+    value_object* q = nullptr;
+    if (compq == 'V') {
+        q = la_matrix(c, 7, el);
+        if (!q || !la_dim(c, 8, VB_LA_DIM_DEFAULT, &ldq)) return;
+        if (ldq == VB_LA_DIM_DEFAULT) ldq = q->cols;
+        if (q->rows != n || q->cols != ldq) return la_invalid(7);
+    } else {
+        if (!la_dim(c, 8, 1, &ldq)) return;
+        ldq = 1;
+    }
+    value_object* wr = la_out_array(c, 9, el, 1, n);
+    value_object* wi = cplx ? wr : (wr ? la_out_array(c, 10, VM_REAL, 1, n) : nullptr);
+    if (!wi || !la_out_scalar(c, 11 + s)) return;
+    value_object* sv = la_out_array(c, 12 + s, VM_REAL, 1, 1);
+    value_object* sep = sv ? la_out_array(c, 13 + s, VM_REAL, 1, 1) : nullptr;
+    if (!sep) return;
+    value_object* work = la_workspace(c, 14 + s, 15 + s, el, &lwork);
+    if (!work) return;
+    const int kinfo = cplx ? 15 : 18;
+    if (!cplx) {
+        if (!la_out_scalar(c, 16) || !la_int(c, 17, &liwork)) return;
+        if (liwork <= 0) liwork = -1;
+    }
+    if (!la_out_scalar(c, kinfo)) return;
+    int32_t* sel = la_logical_ints(select);
+    if (!sel) return;
+    int32_t* iwork = cplx ? nullptr : vb_la_ints(liwork > 0 ? liwork : 1);
+    if (!cplx && !iwork) {
+        vb_la_free_ints();
+        return (void)vm_set_error(VB_LA_E_TEMP);
+    }
+    double qdummy = 0;
+    double* qd = q ? vm_reals(q) : &qdummy;
+    const char oj[2] = {job, 0}, oq[2] = {compq, 0};
+    if (cplx)
+        VB_LA_CALL(jumped, 1,
+                   ztrsen_(oj, oq, sel, &n, vm_reals(t), &ldt, qd, &ldq, vm_reals(wr), &m, vm_reals(sv),
+                           vm_reals(sep), vm_reals(work), &lwork, &info, 1, 1));
+    else
+        VB_LA_CALL(jumped, 1,
+                   dtrsen_(oj, oq, sel, &n, vm_reals(t), &ldt, qd, &ldq, vm_reals(wr), vm_reals(wi), &m,
+                           vm_reals(sv), vm_reals(sep), vm_reals(work), &lwork, iwork, &liwork, &info, 1, 1));
+    if (!jumped) {
+        la_logical_back(select, sel);
+        if (!cplx) vm_reals(la_arg(c, 16))[0] = iwork[0];
+    }
+    vb_la_free_ints();
+    if (info >= 0) vm_reals(la_arg(c, 11 + s))[0] = jumped ? 0 : m;
+    la_finish(c, kinfo, info, jumped);
+}
+
 }  // namespace
 
+void vb_la_dtrsen(int nargs) { trsen_call(nargs, "LA_DTRSEN()", false); }
+void vb_la_ztrsen(int nargs) { trsen_call(nargs, "LA_ZTRSEN()", true); }
 void vb_la_dhseqr(int nargs) { hseqr_call(nargs, "LA_DHSEQR()", false); }
 void vb_la_zhseqr(int nargs) { hseqr_call(nargs, "LA_ZHSEQR()", true); }
 void vb_la_dgebak(int nargs) { gebak_call(nargs, "LA_DGEBAK()", false); }

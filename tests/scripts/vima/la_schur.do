@@ -46,8 +46,18 @@ if (mreldif(T*vr, vr:*(2,3)) > 1e-14) exit(9)
 V = (1,2\3,4)
 LA_DGEBAK("N", "R", ., 1, 2, (1,1), ., V, ., info)
 if (info != 0 | V != (1,2\3,4)) exit(9)
+// reordering a Schur form: the selected eigenvalue moves to the top
+T = (1,1,1\0,2,1\0,0,3)
+_flopin(T)
+sel = (0,0,1); q = .; s = .; sep = .; iw = .
+LA_DTRSEN("N", "N", sel, ., T, ., q, ., wr, wi, m, s, sep, work, 0, iw, 0, info)
+if (info != 0 | rows(work) != 1 | cols(work) != 1 | iw < 1) exit(9)
+LA_DTRSEN("N", "N", sel, ., T, ., q, ., wr, wi, m, s, sep, work, 10, iw, 10, info)
+if (info != 0 | m != 1 | reldif(wr[1], 3) > 1e-14 | wr[2] + wr[3] != 3) exit(9)
 end
 capture vima: LA_DGEBAK("N", "R", ., 1, 2, (1,1,1), 2, V, ., info)
+assert _rc == 3930
+capture vima: T = (2,1\0,3); LA_DTRSEN("N", "N", (1,0,1), ., T, ., q, ., wr, wi, m, s, sep, work, 10, iw, 10, info)
 assert _rc == 3930
 capture vima: T = (2,1\0,3); LA_DTREVC("R", "A", (1,1,1), ., T, ., vl, 2, vr, 2, 2, m, work, info)
 assert _rc == 3930
