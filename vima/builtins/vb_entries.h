@@ -254,6 +254,8 @@ void vb_la_dgees(int nargs);
 void vb_la_zgees(int nargs);
 void vb_la_dtrevc(int nargs);
 void vb_la_ztrevc(int nargs);
+void vb_la_dhsein(int nargs);
+void vb_la_zhsein(int nargs);
 void vb_la_dtrsen(int nargs);
 void vb_la_ztrsen(int nargs);
 

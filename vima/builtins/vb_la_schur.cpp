@@ -42,6 +42,14 @@ void dtrsen_(const char* job, const char* compq, const int* select, const int* n
 void ztrsen_(const char* job, const char* compq, const int* select, const int* n, double* t,
              const int* ldt, double* q, const int* ldq, double* w, int* m, double* s, double* sep,
              double* work, const int* lwork, int* info, size_t l1, size_t l2);
+void dhsein_(const char* side, const char* eigsrc, const char* initv, int* select, const int* n,
+             const double* h, const int* ldh, double* wr, const double* wi, double* vl, const int* ldvl,
+             double* vr, const int* ldvr, const int* mm, int* m, double* work, int* ifaill, int* ifailr,
+             int* info, size_t l1, size_t l2, size_t l3);
+void zhsein_(const char* side, const char* eigsrc, const char* initv, const int* select, const int* n,
+             const double* h, const int* ldh, double* w, double* vl, const int* ldvl, double* vr,
+             const int* ldvr, const int* mm, int* m, double* work, double* rwork, int* ifaill,
+             int* ifailr, int* info, size_t l1, size_t l2, size_t l3);
 void ztrevc_(const char* side, const char* howmny, const int* select, const int* n, double* t,
              const int* ldt, double* vl, const int* ldvl, double* vr, const int* ldvr,
              const int* mm, int* m, double* work, double* rwork, int* info, size_t l1, size_t l2);
@@ -269,8 +277,70 @@ void trsen_call(int nargs, const char* tbname, bool cplx)
     la_finish(c, kinfo, info, jumped);
 }
 
+// SIDE, EIGSRC, INITV, SELECT, N, H, LDH, WR, WI, VL, LDVL, VR, LDVR, MM, M,
+// WORK, IFAILL, IFAILR, INFO (complex: W for WR and WI, RWORK after WORK).
+void hsein_call(int nargs, const char* tbname, bool cplx)
+{
+    vb_enter(tbname);
+    la_call c{nargs};
+    const int el = cplx ? VM_COMPLEX : VM_REAL, s = cplx ? -1 : 0;
+    char side = 0, eigsrc = 0, initv = 0;
+    int n = 0, ldh = 0, ldvl = 0, ldvr = 0, mm = 0, m = 0, info = 0, jumped = 0;
+    if (!la_option(c, 1, "BLR", &side) || !la_option(c, 2, "NQ", &eigsrc) || !la_option(c, 3, "NU", &initv))
+        return;
+    value_object* select = la_logical(c, 4);
+    if (!select || !la_dim(c, 5, VB_LA_DIM_DEFAULT, &n)) return;
+    value_object* h = la_matrix(c, 6, el);
+    if (!h || !la_settle(&n, h->rows, 5) || !la_dim(c, 7, VB_LA_DIM_DEFAULT, &ldh) || !la_settle(&ldh, h->cols, 7))
+        return;
+    if (select->rows != 1 || select->cols != n) return la_invalid(4);
+    value_object* wr = la_matrix(c, 8, el);
+    if (wr && (wr->rows != 1 || wr->cols != n)) return la_invalid(8);
+    value_object* wi = cplx ? wr : (wr ? la_matrix(c, 9, VM_REAL) : nullptr);
+    if (!wi) return;
+    if (wi->rows != 1 || wi->cols != n) return la_invalid(9);
+    value_object *vl = nullptr, *vr = nullptr;
+    if (!la_side_vectors(c, 10 + s, el, side, &vl, &ldvl, &vr, &ldvr, &mm)) return;
+    if (!la_out_scalar(c, 15 + s)) return;
+    value_object* work = la_out_array(c, 16 + s, el, 1, cplx ? n * n : n * (n + 2));
+    value_object* rwork = cplx && work ? la_out_array(c, 16, VM_REAL, 1, n) : nullptr;
+    if (!work || (cplx && !rwork)) return;
+    value_object* fl = la_out_array(c, 17, VM_REAL, 1, mm);
+    value_object* fr = fl ? la_out_array(c, 18, VM_REAL, 1, mm) : nullptr;
+    if (!fr || !la_out_scalar(c, 19)) return;
+    int32_t* sel = la_logical_ints(select);
+    if (!sel) return;
+    int32_t* il = vb_la_ints(mm > 0 ? mm : 1);
+    int32_t* ir = il ? vb_la_ints(mm > 0 ? mm : 1) : nullptr;
+    if (!ir) {
+        vb_la_free_ints();
+        return (void)vm_set_error(VB_LA_E_TEMP);
+    }
+    const char os[2] = {side, 0}, oe[2] = {eigsrc, 0}, oi[2] = {initv, 0};
+    if (cplx)
+        VB_LA_CALL(jumped, 1,
+                   zhsein_(os, oe, oi, sel, &n, vm_reals(h), &ldh, vm_reals(wr), vm_reals(vl), &ldvl,
+                           vm_reals(vr), &ldvr, &mm, &m, vm_reals(work), vm_reals(rwork), il, ir, &info, 1, 1, 1));
+    else
+        VB_LA_CALL(jumped, 1,
+                   dhsein_(os, oe, oi, sel, &n, vm_reals(h), &ldh, vm_reals(wr), vm_reals(wi), vm_reals(vl),
+                           &ldvl, vm_reals(vr), &ldvr, &mm, &m, vm_reals(work), il, ir, &info, 1, 1, 1));
+    if (!jumped) {
+        la_logical_back(select, sel);
+        for (int k = 0; k < mm; ++k) {
+            vm_reals(fl)[k] = il[k];
+            vm_reals(fr)[k] = ir[k];
+        }
+    }
+    vb_la_free_ints();
+    if (info >= 0) vm_reals(la_arg(c, 15 + s))[0] = jumped ? 0 : m;
+    la_finish(c, 19, info, jumped);
+}
+
 }  // namespace
 
+void vb_la_dhsein(int nargs) { hsein_call(nargs, "LA_DHSEIN()", false); }
+void vb_la_zhsein(int nargs) { hsein_call(nargs, "LA_ZHSEIN()", true); }
 void vb_la_dtrsen(int nargs) { trsen_call(nargs, "LA_DTRSEN()", false); }
 void vb_la_ztrsen(int nargs) { trsen_call(nargs, "LA_ZTRSEN()", true); }
 void vb_la_dhseqr(int nargs) { hseqr_call(nargs, "LA_DHSEQR()", false); }

@@ -54,6 +54,15 @@ LA_DTRSEN("N", "N", sel, ., T, ., q, ., wr, wi, m, s, sep, work, 0, iw, 0, info)
 if (info != 0 | rows(work) != 1 | cols(work) != 1 | iw < 1) exit(9)
 LA_DTRSEN("N", "N", sel, ., T, ., q, ., wr, wi, m, s, sep, work, 10, iw, 10, info)
 if (info != 0 | m != 1 | reldif(wr[1], 3) > 1e-14 | wr[2] + wr[3] != 3) exit(9)
+// inverse iteration: the right eigenvector of the selected eigenvalue 3 of
+// the Hessenberg matrix T
+T = (1,1,1\0,2,1\0,0,3)
+Tl = T
+_flopin(Tl)
+vl = J(1,3,0); vr = J(1,3,0); wk = .; fl = .; fr = .
+LA_DHSEIN("R", "N", "N", (0,0,1), ., Tl, ., (1,2,3), (0,0,0), vl, 3, vr, 3, 1, m, wk, fl, fr, info)
+if (info != 0 | m != 1 | fr != 0 | cols(wk) != 15) exit(9)
+if (mreldif(T*vr', 3*vr') > 1e-13) exit(9)
 end
 capture vima: LA_DGEBAK("N", "R", ., 1, 2, (1,1,1), 2, V, ., info)
 assert _rc == 3930
