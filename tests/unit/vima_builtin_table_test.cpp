@@ -139,7 +139,7 @@ TEST(VimaBuiltinTable, FixedFactsOfTheTable)
         {"sqrt", VT_NUMERIC, VO_MATRIX, 1, 1, true},
         {"C", VT_COMPLEX, VO_MATRIX, 1, 2, true},
         {"_svy", VT_TRANSMORPHIC, VO_MATRIX, 29, 29, true},
-        {"LA_DTGSEN", VT_TRANSMORPHIC, VO_MATRIX, 25, 25, true},
+        {"LA_DTGSEN", VT_TRANSMORPHIC, VO_MATRIX, 25, 25, false},
         {"sprintf", VT_STRING, VO_SCALAR, 1, 200, true},
         {"findexternal", VT_POINTER, VO_SCALAR, 1, 1, true},
         {"args", VT_TRANSMORPHIC, VO_MATRIX, 0, 200, false},

@@ -270,6 +270,8 @@ void vb_la_dhgeqz(int nargs);
 void vb_la_zhgeqz(int nargs);
 void vb_la_dtgevc(int nargs);
 void vb_la_ztgevc(int nargs);
+void vb_la_dtgsen(int nargs);
+void vb_la_ztgsen(int nargs);
 
 // Symmetric and Hermitian eigen drivers with selection (vb_la_syevx.cpp).
 void vb_la_dsyevx(int nargs);

@@ -2,13 +2,16 @@
 // of the pencil and its back-transformation, reduction to generalized
 // Hessenberg form, the QZ iteration and the generalized eigenvectors, in
 // their real and complex forms.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
+#include "kernel/base/missing.h"
 #include "vima/builtins/vb_call.h"
 #include "vima/builtins/vb_entries.h"
 #include "vima/builtins/vb_la_args.h"
 #include "vima/builtins/vb_lapack.h"
+#include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"
 
 extern "C" {
@@ -43,6 +46,15 @@ void ztgevc_(const char* side, const char* howmny, const int* select, const int*
              const int* lds, const double* p, const int* ldp, double* vl, const int* ldvl, double* vr,
              const int* ldvr, const int* mm, int* m, double* work, double* rwork, int* info, size_t l1,
              size_t l2);
+void dtgsen_(const int* ijob, const int* wantq, const int* wantz, const int* select, const int* n,
+             double* a, const int* lda, double* b, const int* ldb, double* alphar, double* alphai,
+             double* beta, double* q, const int* ldq, double* z, const int* ldz, int* m, double* pl,
+             double* pr, double* dif, double* work, const int* lwork, int* iwork, const int* liwork,
+             int* info);
+void ztgsen_(const int* ijob, const int* wantq, const int* wantz, const int* select, const int* n,
+             double* a, const int* lda, double* b, const int* ldb, double* alpha, double* beta,
+             double* q, const int* ldq, double* z, const int* ldz, int* m, double* pl, double* pr,
+             double* dif, double* work, const int* lwork, int* iwork, const int* liwork, int* info);
 }
 
 namespace {
@@ -235,8 +247,109 @@ void tgevc_call(int nargs, const char* tbname, bool cplx)
     la_finish(c, kinfo, info, jumped);
 }
 
+enum { TGSEN_IJOB_MAX = 5 };
+
+// A flag: a real scalar, true when its truncated value is nonzero; missing is false.
+bool flag_arg(const la_call& c, int k, int* out)
+{
+    double x = 0;
+    if (!la_real(c, k, &x)) return false;
+    *out = x < MISSING_DOT && std::trunc(x) != 0.0 ? 1 : 0;
+    return true;
+}
+
+// Q or Z of the reordering with its optional leading dimension: when wanted,
+// a negative (or missing) LD takes Q's column count, LD below N and shapes
+// other than N x LD are invalid; otherwise the routine gets LD 1.
+value_object* optional_factor(const la_call& c, int k, int el, bool wanted, int n, int* ld)
+{
+    value_object* q = la_matrix(c, k, el);
+    double x = 0;
+    if (!q || !la_real(c, k + 1, &x)) return nullptr;
+    if (!wanted) {
+        *ld = 1;
+        return q;
+    }
+    *ld = x >= MISSING_DOT || x < 0 ? q->cols : (x < 2147483648.0 ? (int)std::trunc(x) : -1);
+    if (*ld < n) return la_invalid(k + 1), nullptr;
+    if (q->rows != n) return la_invalid(k), nullptr;
+    if (q->cols != *ld) return la_invalid(k + 1), nullptr;
+    return q;
+}
+
+// IJOB, WANTQ, WANTZ, SELECT, N, A, LDA, B, LDB, ALPHAR, ALPHAI, BETA, Q,
+// LDQ, Z, LDZ, M, PL, PR, DIF, WORK, LWORK, IWORK, LIWORK, INFO (complex:
+// ALPHA and BETA complex, every later position one less).
+void tgsen_call(int nargs, const char* tbname, bool cplx)
+{
+    vb_enter(tbname);
+    la_call c{nargs};
+    const int el = cplx ? VM_COMPLEX : VM_REAL, s = cplx ? -1 : 0;
+    double jx = 0;
+    int ijob = 0, wantq = 0, wantz = 0, n = 0, lda = 0, ldb = 0, ldq = 0, ldz = 0, lwork = 0, liwork = 0;
+    int m = 0, info = 0, jumped = 0;
+    if (!la_real(c, 1, &jx)) return;
+    if (!(jx >= 0.0 && jx < TGSEN_IJOB_MAX + 1.0)) return la_invalid(1);
+    ijob = (int)std::trunc(jx);
+    if (!flag_arg(c, 2, &wantq) || !flag_arg(c, 3, &wantz)) return;
+    value_object* select = la_logical(c, 4);
+    if (!select || !la_dim(c, 5, VB_LA_DIM_DEFAULT, &n)) return;
+    value_object* a = governed(c, 6, el, &n, 5, 7, &lda);
+    value_object* b = a ? governed(c, 8, el, &n, 5, 9, &ldb) : nullptr;
+    if (!b) return;
+    if (select->rows != 1 || select->cols != n) return la_invalid(4);
+    value_object* ar = la_out_array(c, 10, el, 1, n);
+    value_object* ai = cplx ? ar : (ar ? la_out_array(c, 11, VM_REAL, 1, n) : nullptr);
+    value_object* be = ai ? la_out_array(c, 12 + s, el, 1, n) : nullptr;
+    if (!be) return;
+    value_object* q = optional_factor(c, 13 + s, el, wantq, n, &ldq);
+    value_object* z = q ? optional_factor(c, 15 + s, el, wantz, n, &ldz) : nullptr;
+    if (!z || !la_out_scalar(c, 17 + s)) return;
+    value_object* pl = la_out_array(c, 18 + s, VM_REAL, 1, 1);
+    value_object* pr = pl ? la_out_array(c, 19 + s, VM_REAL, 1, 1) : nullptr;
+    value_object* dif = pr ? la_out_array(c, 20 + s, VM_REAL, 1, 2) : nullptr;
+    if (!dif) return;
+    value_object* work = la_workspace(c, 21 + s, 22 + s, el, &lwork);
+    if (!work || !la_int(c, 24 + s, &liwork)) return;
+    value_object* iw = la_arg(c, 23 + s);
+    if (liwork <= 0) {
+        liwork = -1;
+        iw = la_out_array(c, 23 + s, VM_REAL, 1, 1);
+        if (!iw) return;
+    }
+    if (!la_out_scalar(c, 25 + s)) return;
+    int32_t* sel = la_logical_ints(select);
+    if (!sel) return;
+    int32_t* iwork = vb_la_ints(liwork > 0 ? liwork : 1);
+    if (!iwork) {
+        vb_la_free_ints();
+        return (void)vm_set_error(VB_LA_E_TEMP);
+    }
+    if (cplx)
+        VB_LA_CALL(jumped, 1,
+                   ztgsen_(&ijob, &wantq, &wantz, sel, &n, vm_reals(a), &lda, vm_reals(b), &ldb, vm_reals(ar),
+                           vm_reals(be), vm_reals(q), &ldq, vm_reals(z), &ldz, &m, vm_reals(pl), vm_reals(pr),
+                           vm_reals(dif), vm_reals(work), &lwork, iwork, &liwork, &info));
+    else
+        VB_LA_CALL(jumped, 1,
+                   dtgsen_(&ijob, &wantq, &wantz, sel, &n, vm_reals(a), &lda, vm_reals(b), &ldb, vm_reals(ar),
+                           vm_reals(ai), vm_reals(be), vm_reals(q), &ldq, vm_reals(z), &ldz, &m, vm_reals(pl),
+                           vm_reals(pr), vm_reals(dif), vm_reals(work), &lwork, iwork, &liwork, &info));
+    if (!jumped) {
+        la_logical_back(select, sel);
+        // IWORK's first element, when it is a real array that can hold it.
+        if (!vm_is_function(iw) && !vm_is_view(iw) && iw->eltype == VM_REAL && iw->rows > 0 && iw->cols > 0)
+            vm_reals(iw)[0] = iwork[0];
+    }
+    vb_la_free_ints();
+    if (info >= 0) vm_reals(la_arg(c, 17 + s))[0] = jumped ? 0 : m;
+    la_finish(c, 25 + s, info, jumped);
+}
+
 }  // namespace
 
+void vb_la_dtgsen(int nargs) { tgsen_call(nargs, "LA_DTGSEN()", false); }
+void vb_la_ztgsen(int nargs) { tgsen_call(nargs, "LA_ZTGSEN()", true); }
 void vb_la_dggbal(int nargs) { ggbal_call(nargs, "LA_DGGBAL()", false); }
 void vb_la_zggbal(int nargs) { ggbal_call(nargs, "LA_ZGGBAL()", true); }
 void vb_la_dggbak(int nargs) { ggbak_call(nargs, "LA_DGGBAK()", false); }

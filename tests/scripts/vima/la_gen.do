@@ -33,7 +33,16 @@ S = (2,0\0,3); P = (1,0\0,1); vl = J(2,2,0); vr = J(2,2,0); m = .
 LA_DTGEVC("R", "A", (1,1), ., S, ., P, ., vl, 2, vr, 2, 2, m, work, info)
 if (info != 0 | m != 2 | cols(work) != 12) exit(9)
 if (abs(vr[1,2]) > 1e-15 | abs(vr[2,1]) > 1e-15) exit(9)
+// reordering a generalized Schur pair: the selected pair moves to the top
+S = (1,1,1\0,2,1\0,0,3); P = I(3)
+_flopin(S); _flopin(P)
+pl = .; pr = .; dif = .; iw = .; q = J(1,1,0); z = J(1,1,0)
+LA_DTGSEN(0, 0, 0, (0,0,1), ., S, ., P, ., ar, ai, be, q, ., z, ., m, pl, pr, dif, work, 0, iw, 0, info)
+LA_DTGSEN(5.7, 0, 0, (0,0,1), ., S, ., P, ., ar, ai, be, q, ., z, ., m, pl, pr, dif, work, 100, iw, 100, info)
+if (info != 0 | m != 1 | reldif(ar[1]/be[1], 3) > 1e-14 | cols(dif) != 2) exit(9)
 end
+capture vima: LA_DTGSEN(6, 0, 0, (0,0,1), ., S, ., P, ., ar, ai, be, q, ., z, ., m, pl, pr, dif, work, 100, iw, 100, info)
+assert _rc == 3930
 capture vima: a = (1,2\3,4); b = (1,2\3,4\5,6); LA_DGGBAL("N", ., a, ., b, ., lo, hi, ls, rs, work, info)
 assert _rc == 3930
 capture vima: LA_DGGBAK("N", "R", ., 1, 3, (1,1), (1,1,1), ., V, ., info)
