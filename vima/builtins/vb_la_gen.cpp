@@ -247,7 +247,7 @@ void tgevc_call(int nargs, const char* tbname, bool cplx)
     la_finish(c, kinfo, info, jumped);
 }
 
-enum { TGSEN_IJOB_MAX = 5 };
+constexpr double TGSEN_IJOB_LIMIT = 6.0;   // IJOB runs from 0 to 5 (truncated)
 
 // A flag: a real scalar, true when its truncated value is nonzero; missing is false.
 bool flag_arg(const la_call& c, int k, int* out)
@@ -289,7 +289,7 @@ void tgsen_call(int nargs, const char* tbname, bool cplx)
     int ijob = 0, wantq = 0, wantz = 0, n = 0, lda = 0, ldb = 0, ldq = 0, ldz = 0, lwork = 0, liwork = 0;
     int m = 0, info = 0, jumped = 0;
     if (!la_real(c, 1, &jx)) return;
-    if (!(jx >= 0.0 && jx < TGSEN_IJOB_MAX + 1.0)) return la_invalid(1);
+    if (!(jx >= 0.0 && jx < TGSEN_IJOB_LIMIT)) return la_invalid(1);
     ijob = (int)std::trunc(jx);
     if (!flag_arg(c, 2, &wantq) || !flag_arg(c, 3, &wantz)) return;
     value_object* select = la_logical(c, 4);
