@@ -409,6 +409,9 @@ void os_on_interrupt(void (*handler)())
     struct sigaction sa;
     memset(&sa, 0, sizeof sa);
     sa.sa_handler = on_sigint;
+    // SIGINT stays unblocked while the handler runs, so that a handler that
+    // leaves an interrupted library call by a jump needs no mask restored.
+    sa.sa_flags = SA_NODEFER;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
 }

@@ -26,5 +26,6 @@ void plat_term_write(int stream, const char* text, size_t len);
 void plat_term_puts(int stream, const char* text);
 void plat_term_flush(int stream);
 // Calls handler from now on when Ctrl+C is pressed (it runs in a signal
-// context: it may only set flags).
+// context: it may only set flags, or leave an armed library call with
+// siglongjmp; SIGINT is not blocked while it runs).
 void plat_on_interrupt(void (*handler)());

@@ -1,7 +1,7 @@
 // The eigenvalues, possibly complex, of a general square matrix through the
-// linear-algebra library's general eigenvalue routine (eigenvalues only);
-// the library's argument-error handler and the printer of its diagnostic
-// texts.
+// linear-algebra library's general eigenvalue routine (eigenvalues only)
+// and the printer of its diagnostic texts. The library's argument-error
+// routine is the program's own (vima/builtins/vb_lapack.cpp).
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -14,26 +14,13 @@
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
+#include "vima/builtins/vb_lapack.h"
 
 // The library routine (Fortran convention, hidden string lengths).
 extern "C" void dgeev_(const char* jobvl, const char* jobvr, const int* n, double* a,
                        const int* lda, double* wr, double* wi, double* vl, const int* ldvl,
                        double* vr, const int* ldvr, double* work, const int* lwork, int* info,
                        size_t jobvl_len, size_t jobvr_len);
-
-// The library's argument-error handler: the diagnostic is shown through
-// lapack_message and the routine returns to its caller with info < 0 instead
-// of ending the process. It lives beside the only call into the library, so
-// whatever links the library links this handler too.
-extern "C" void xerbla_(const char* srname, const int* info, size_t srname_len)
-{
-    std::string name(srname, strnlen(srname, srname_len));
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    char text[128];
-    snprintf(text, sizeof text, "On entry to %s parameter number %d had an illegal value\n",
-             name.c_str(), info ? *info : 0);
-    lapack_message(text);
-}
 
 namespace {
 
@@ -127,13 +114,16 @@ int mat_eigenvalues_named(const char* aname, const char* re, const char* im)
     int info = 0;
     const int lda = n > 1 ? n : 1, one = 1, lwork = LWORK_FACTOR * n;
     double unused = 0;
-    dgeev_("N", "N", &n, hc.values, &lda, hr.values, hi.values, &unused, &one, &unused, &one,
-           hw.values, &lwork, &info, 1, 1);
+    // Armed, so that Ctrl+C leaves the call (the library cannot poll).
+    int jumped = 0;
+    VB_LA_CALL(jumped, 0,
+               dgeev_("N", "N", &n, hc.values, &lda, hr.values, hi.values, &unused, &one, &unused,
+                      &one, hw.values, &lwork, &info, 1, 1));
     mat_drop(kWork);
     mat_drop(kCopy);
-    if (g_break.pending) {
+    if (jumped || g_break.pending) {
         drop_all(re, im);
-        return g_break.pending;
+        return jumped ? jumped : g_break.pending;
     }
     if (info > 0) {
         print_error_line("error in eigenvalue computation");

@@ -139,10 +139,10 @@ TEST(VimaBuiltinTable, FixedFactsOfTheTable)
         {"sqrt", VT_NUMERIC, VO_MATRIX, 1, 1, false},
         {"C", VT_COMPLEX, VO_MATRIX, 1, 2, false},
         {"_svy", VT_TRANSMORPHIC, VO_MATRIX, 29, 29, true},
-        {"LA_DTGSEN", VT_TRANSMORPHIC, VO_MATRIX, 25, 25, true},
+        {"LA_DTGSEN", VT_TRANSMORPHIC, VO_MATRIX, 25, 25, false},
         {"sprintf", VT_STRING, VO_SCALAR, 1, 200, false},
         {"findexternal", VT_POINTER, VO_SCALAR, 1, 1, false},
-        {"args", VT_TRANSMORPHIC, VO_MATRIX, 0, 200, true},
+        {"args", VT_TRANSMORPHIC, VO_MATRIX, 0, 200, false},
     };
     for (auto& row : rows) {
         const vb_builtin_record* r = vb_builtin_find(row.name);
@@ -210,9 +210,9 @@ TEST_F(VimaBuiltinCallTest, FailuresShowTheBuiltInsLineAboveTheCaller)
         std::string shown;
     } cases[] = {
         {0, {}, 3997, line24("<istmt>", ":  3997  unimplemented opcode")},
-        {index_of("_haver_open_db"), {4}, 3996,
-         line24("_haver_open_db()", ":  3996  built-in unallocated") + "|" + caller},
-        {index_of("args"), {4}, 3996, line24("args()", ":  3996  built-in unallocated") + "|" + caller},
+        {index_of("strlen"), {4}, 3996,
+         line24("strlen()", ":  3996  built-in unallocated") + "|" + caller},
+        {index_of("valofexternal"), {4}, 3996, line24("valofexternal()", ":  3996  built-in unallocated") + "|" + caller},
         {index_of("I"), {-1}, 3300, line24("I()", ":  3300  argument out of range") + "|" + caller},
         {index_of("I"), {1, 2, 3}, 3001,
          line24("I()", ":  3001  expected 1 to 2 arguments but received 3") + "|" + caller},

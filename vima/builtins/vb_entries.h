@@ -198,6 +198,219 @@ void vb_select(int nargs);
 void vb_qv_select(int nargs);
 void vb_order(int nargs);
 void vb_collate(int nargs);         // _collate()
+// In-place transpose and conjugate (vb_transpose.cpp).
+void vb_transpose(int nargs);       // _transpose()
+void vb_transposeonly(int nargs);   // _transposeonly()
+void vb_conj(int nargs);            // _conj()
+// Cholesky factorisation (vb_cholesky.cpp).
+void vb_cholesky(int nargs);        // _cholesky()
+// Cross products (vb_cross.cpp).
+void vb_cross(int nargs);
+void vb_quadcross(int nargs);
+// Break control (vb_breakintr.cpp).
+void vb_setbreakintr(int nargs);
+void vb_querybreakintr(int nargs);
+void vb_breakkey(int nargs);
+void vb_breakkeyreset(int nargs);
+// Duplication, elimination and commutation matrices, vec, vech, the diagonal
+// and the library layout (vb_matcalc.cpp).
+void vb_dmatrix_u(int nargs);       // _dmatrix_u()
+void vb_lmatrix_u(int nargs);       // _lmatrix_u()
+void vb_kmatrix_u(int nargs);       // _kmatrix_u()
+void vb_vec_u(int nargs);           // _vec_u()
+void vb_vech_u(int nargs);          // _vech_u()
+void vb_diag_store(int nargs);      // _diag()
+void vb_flopin(int nargs);          // _flopin()
+void vb_flopout(int nargs);         // _flopout()
+// The own singular value decomposition and the generalized inverse (vb_svd.cpp).
+void vb_svd_2(int nargs);           // _svd_2()
+void vb_ginvr(int nargs);
+// Singular value decomposition by the library (vb_svd_la.cpp).
+void vb_svd_la(int nargs);          // _svd_la()
+// Symmetric inverse by sweeping (vb_invsym.cpp).
+void vb_invsym(int nargs);
+void vb_invsym_u(int nargs);        // _invsym()
+// Element-wise scalar built-ins over the apply engines (vb_scalar_fns.cpp).
+void vb_el_betaden(int nargs);
+void vb_el_Binomial(int nargs);
+void vb_el_binomialtail(int nargs);
+void vb_el_binomial(int nargs);
+void vb_el_binormal(int nargs);
+void vb_el_chi2(int nargs);
+void vb_el_chi2tail(int nargs);
+void vb_el_dgammapda(int nargs);
+void vb_el_dgammapdx(int nargs);
+void vb_el_dgammapdada(int nargs);
+void vb_el_dgammapdadx(int nargs);
+void vb_el_dgammapdxdx(int nargs);
+void vb_el_F(int nargs);
+void vb_el_Fden(int nargs);
+void vb_el_Ftail(int nargs);
+void vb_el_gammaden(int nargs);
+void vb_el_gammap(int nargs);
+void vb_el_gammaptail(int nargs);
+void vb_el_ibeta(int nargs);
+void vb_el_ibetatail(int nargs);
+void vb_el_invbinomial(int nargs);
+void vb_el_invbinomialtail(int nargs);
+void vb_el_invchi2(int nargs);
+void vb_el_invchi2tail(int nargs);
+void vb_el_invF(int nargs);
+void vb_el_invFtail(int nargs);
+void vb_el_invgammap(int nargs);
+void vb_el_invgammaptail(int nargs);
+void vb_el_invibeta(int nargs);
+void vb_el_invibetatail(int nargs);
+void vb_el_invnchi2(int nargs);
+void vb_el_invnFtail(int nargs);
+void vb_el_invnibeta(int nargs);
+void vb_el_invnormal(int nargs);
+void vb_el_invttail(int nargs);
+void vb_el_lnnormal(int nargs);
+void vb_el_nbetaden(int nargs);
+void vb_el_nchi2(int nargs);
+void vb_el_nFden(int nargs);
+void vb_el_nFtail(int nargs);
+void vb_el_nibeta(int nargs);
+void vb_el_normal(int nargs);
+void vb_el_npnchi2(int nargs);
+void vb_el_tden(int nargs);
+void vb_el_ttail(int nargs);
+void vb_el_atan2(int nargs);
+void vb_el_trunc(int nargs);
+void vb_el_floatround(int nargs);
+void vb_el_floor(int nargs);
+void vb_el_ceil(int nargs);
+void vb_el_mod(int nargs);
+void vb_el_comb(int nargs);
+void vb_el_digamma(int nargs);
+void vb_el_trigamma(int nargs);
+void vb_el_srangeprob(int nargs);
+void vb_el_invsrangeprob(int nargs);
+void vb_el_dunnettprob(int nargs);
+void vb_el_invdunnettprob(int nargs);
+void vb_el_tukeyprob(int nargs);
+void vb_el_invtukeyprob(int nargs);
+void vb_el_lnnormalden(int nargs);
+void vb_el_normalden(int nargs);
+void vb_el_round(int nargs);
+// Machine constants, versions, swap() and isfleeting() (vb_constants.cpp).
+void vb_mindouble(int nargs);
+void vb_maxdouble(int nargs);
+void vb_smallestdouble(int nargs);
+void vb_byteorder(int nargs);
+void vb_orvexversion(int nargs);
+void vb_orvexsetversion(int nargs);
+void vb_swap(int nargs);
+void vb_isfleeting(int nargs);
+// Missing-value counts and editors, value predicates (vb_missing.cpp).
+void vb_rowmissing(int nargs);
+void vb_rownonmissing(int nargs);
+void vb_colmissing(int nargs);
+void vb_colnonmissing(int nargs);
+void vb_missing(int nargs);
+void vb_nonmissing(int nargs);
+void vb_hasmissing(int nargs);
+void vb_editmissing(int nargs);          // _editmissing()
+void vb_editvalue(int nargs);          // _editvalue()
+void vb_replacevalues(int nargs);          // _replacevalues()
+void vb_any(int nargs);
+void vb_all(int nargs);
+void vb_anyof(int nargs);
+void vb_allof(int nargs);
+// The argument count of the running function (vb_args.cpp).
+void vb_args(int nargs);
+struct value_object;
+// Whether the member function name of a class definition (or of its
+// ancestors) has its flag set: such a function takes no hidden instance
+// argument. False when no class defines it.
+bool vb_member_flag(value_object* def, const char* name);
+// Date and time element built-ins (vb_date_elements.cpp); yofd() is year().
+void vb_dt_mdy(int nargs);
+void vb_dt_month(int nargs);
+void vb_dt_day(int nargs);
+void vb_dt_year(int nargs);
+void vb_dt_dow(int nargs);
+void vb_dt_dofy(int nargs);
+void vb_dt_dofh(int nargs);
+void vb_dt_dofq(int nargs);
+void vb_dt_dofm(int nargs);
+void vb_dt_dofw(int nargs);
+void vb_dt_dofd(int nargs);
+void vb_dt_hofd(int nargs);
+void vb_dt_qofd(int nargs);
+void vb_dt_mofd(int nargs);
+void vb_dt_wofd(int nargs);
+void vb_dt_halfyear(int nargs);
+void vb_dt_quarter(int nargs);
+void vb_dt_week(int nargs);
+void vb_dt_doy(int nargs);
+void vb_dt_cofC(int nargs);
+void vb_dt_Cofc(int nargs);
+void vb_dt_hours(int nargs);
+void vb_dt_minutes(int nargs);
+void vb_dt_seconds(int nargs);
+void vb_dt_msofhours(int nargs);
+void vb_dt_msofminutes(int nargs);
+void vb_dt_msofseconds(int nargs);
+void vb_dt_hh(int nargs);
+void vb_dt_hhC(int nargs);
+void vb_dt_mm(int nargs);
+void vb_dt_mmC(int nargs);
+void vb_dt_ss(int nargs);
+void vb_dt_ssC(int nargs);
+void vb_dt_dofc(int nargs);
+void vb_dt_dofC(int nargs);
+void vb_dt_cofd(int nargs);
+void vb_dt_Cofd(int nargs);
+void vb_dt_yw(int nargs);
+void vb_dt_ym(int nargs);
+void vb_dt_yq(int nargs);
+void vb_dt_yh(int nargs);
+// LA_* built-ins of the standard eigenproblem (vb_la_eigen.cpp).
+void vb_la_dgehrd(int nargs);
+void vb_la_zgehrd(int nargs);
+void vb_la_dorghr(int nargs);
+void vb_la_zunghr(int nargs);
+void vb_la_dgebal(int nargs);
+void vb_la_zgebal(int nargs);
+void vb_la_dgeev(int nargs);
+void vb_la_zgeev(int nargs);
+// LA_* Hessenberg QR, Schur, triangular eigenvector and back-transformation built-ins (vb_la_schur.cpp).
+void vb_la_dhseqr(int nargs);
+void vb_la_zhseqr(int nargs);
+void vb_la_dgebak(int nargs);
+void vb_la_zgebak(int nargs);
+void vb_la_dgees(int nargs);
+void vb_la_zgees(int nargs);
+void vb_la_dtrevc(int nargs);
+void vb_la_ztrevc(int nargs);
+void vb_la_dhsein(int nargs);
+void vb_la_zhsein(int nargs);
+void vb_la_dtrsen(int nargs);
+void vb_la_ztrsen(int nargs);
+// LA_* built-ins of the generalized eigenproblem (vb_la_gen.cpp).
+void vb_la_dggbal(int nargs);
+void vb_la_zggbal(int nargs);
+void vb_la_dggbak(int nargs);
+void vb_la_zggbak(int nargs);
+void vb_la_dgghrd(int nargs);
+void vb_la_zgghrd(int nargs);
+void vb_la_dhgeqz(int nargs);
+void vb_la_zhgeqz(int nargs);
+void vb_la_dtgevc(int nargs);
+void vb_la_ztgevc(int nargs);
+void vb_la_dtgsen(int nargs);
+void vb_la_ztgsen(int nargs);
+// Symmetric and Hermitian eigen drivers with selection (vb_la_syevx.cpp).
+void vb_la_dsyevx(int nargs);
+void vb_la_zheevx(int nargs);
+// The banded matrix-vector product (vb_la_dgbmv.cpp).
+void vb_la_dgbmv(int nargs);
+// LA_DLAMCH() (vb_la_dlamch.cpp).
+void vb_la_dlamch(int nargs);
+// The tolerant inverse of a lower-triangular matrix (vb_invlower.cpp).
+void vb_invlower_u(int nargs);       // _invlower_u()
 
 // Macros, scalars, results, matrices by name and command lines (vb_res.h).
 #include "vima/builtins/vb_res.h"

@@ -365,7 +365,10 @@ int real_layout(value_object* v, bool forward)
     if (!g_set.vimafavor) {
         // In place: a column-major r x c block is the row-major c x r transpose.
         if (!forward) std::swap(v->rows, v->cols);
-        vb_transpose_real_inplace(v);
+        if (int rc = vb_transpose_real_inplace(v)) {
+            if (!forward) std::swap(v->rows, v->cols);
+            return rc;
+        }
         if (forward) std::swap(v->rows, v->cols);
         return 0;
     }

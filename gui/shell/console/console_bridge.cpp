@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/base/break_jump.h"
 #include "kernel/base/scratch.h"
 #include "kernel/output/logs.h"
 #include "kernel/base/rc.h"
@@ -76,6 +77,8 @@ static void console_on_interrupt()
 {
     g_console_sigint = 1;
     gui_signal_break();
+    // A library call in progress cannot poll: leave it now.
+    kern_break_jump_if_armed();
 }
 
 static void con_install_break_handler()

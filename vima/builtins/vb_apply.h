@@ -1,0 +1,17 @@
+// The element-wise apply engines: a scalar routine of one to four doubles
+// applied over r-conformable real arguments taken from the value stack
+// (3102 a function, 3253 not real, 3200 not r-conformable, 1 Break). On
+// success the arguments are replaced by a new real result.
+#pragma once
+
+using vb_fn1 = double (*)(double);
+using vb_fn2 = double (*)(double, double);
+using vb_fn3 = double (*)(double, double, double);
+using vb_fn4 = double (*)(double, double, double, double);
+
+void vb_apply_unary(vb_fn1 f);
+void vb_apply_binary(vb_fn2 f);
+// f(x2, x1): the two values are passed in reverse order.
+void vb_apply_binary_rev(vb_fn2 f);
+void vb_apply_ternary(vb_fn3 f);
+void vb_apply_quaternary(vb_fn4 f);
