@@ -412,7 +412,7 @@ static const cmd_row rows_s[] = {
     {"sysdir", 6, G_NONE, sys_cmd_sysdir, 0},
     {"subwin", 6, G_NONE, NOT_BUILT("subwin")},
     {"sysmenu", 7, G_NONE, NOT_BUILT("sysmenu")},
-    {"serset", 6, G_NONE, NOT_BUILT("serset")},
+    {"serset", 6, G_NONE, ser_cmd_serset, 0},
     {"stypop", 6, G_NONE, NOT_BUILT("stypop")},
 };
 
