@@ -392,6 +392,7 @@ int cmd_use()
                    (size_t)ser_type_width(g_ser.h.type[j]));
     }
     ds_kept_vars = ds_current->k;
+    ds_note_data_changed();  // the data loaded are saved nowhere
     std::string list;
     for (int v = 1; v <= ds_current->k; v++) {
         if (!list.empty()) list += ' ';

@@ -290,7 +290,7 @@ static const cmd_row rows_g[] = {
     {"graph", 2, G_B800, NOT_BUILT("graph7")},
     {"graph7", 6, G_NONE, NOT_BUILT("graph7")},
     {"gr7", 3, G_NONE, NOT_BUILT("graph7")},
-    {"gprefs", 6, G_NONE, NOT_BUILT("gprefs")},
+    {"gprefs", 6, G_NONE, gph_cmd_gprefs, 0},
 };
 
 static const cmd_row rows_h[] = {
