@@ -115,6 +115,10 @@ int ser_new();
 unsigned char* ser_append_row();
 // Stores x into field j of row, narrowed to the field's type; updates min and max.
 void ser_put(unsigned char* row, int j, double x);
+// Copies a field already in the field's storage form (a dataset cell of the
+// same type) into field j of row; value is the field's value as a double,
+// which updates min and max when it is not missing.
+void ser_put_stored(unsigned char* row, int j, const void* cell, double value);
 // Sets to . the maxima of numeric variables that received no value.
 void ser_finish_minmax();
 // Posts r(N), r(k) and r(id) (only r(id) = -1 when none is current).

@@ -80,51 +80,50 @@ bool is_integer_word(const char* w)
 
 struct create_plan {
     int nvars;
-    std::vector<int> vars;  // dataset variables holding the values
-    int omit;               // OMIT_*
+    std::vector<int> vars;     // dataset variables holding the values
+    std::vector<int> types;    // their storage types
+    std::vector<double> vals;  // the numeric values of the observation at hand
+    int omit;                  // OMIT_*
+    bool last_allmiss;         // omitdupmiss: the last kept row had no value
 };
 
-// True when the observation is kept by the omit rule; dup_state carries the
-// omitdupmiss state along the walk.
-bool keep_obs(const create_plan& p, int64_t obs, bool* last_allmiss)
+// Reads the numeric values of obs into p.vals and tells whether the omit
+// rule keeps the observation.
+bool keep_obs(create_plan& p, int64_t obs)
 {
-    if (p.omit == OMIT_NOTHING) return true;
     int numeric = 0, missing = 0;
-    for (int v : p.vars) {
-        int t = ds_current->types[v - 1];
+    for (int j = 0; j < p.nvars; j++) {
+        int t = p.types[(size_t)j];
         if (t < 245) continue;
         numeric++;
-        if (is_missing(ds_get_num(obs, ds_current, v))) missing++;
+        double x = ds_num_at(ds_cell_addr(ds_current, obs, p.vars[(size_t)j]), t);
+        p.vals[(size_t)j] = x;
+        if (is_missing(x)) missing++;
     }
     bool allmiss = missing == numeric;
     switch (p.omit) {
+    case OMIT_NOTHING: return true;
     case OMIT_ANY: return missing == 0;
     case OMIT_ALL: return !allmiss;
     default:
         if (allmiss) {
-            if (*last_allmiss) return false;
-            *last_allmiss = true;
+            if (p.last_allmiss) return false;
+            p.last_allmiss = true;
             return true;
         }
-        *last_allmiss = false;
+        p.last_allmiss = false;
         return true;
     }
 }
 
+// Adds obs as a row; the cells are copied as stored (the serset's fields
+// have the variables' types), p.vals holding their values.
 int add_row_of(const create_plan& p, int64_t obs)
 {
     unsigned char* row = ser_append_row();
     if (!row) return ser_take_io_rc();
-    for (int j = 0; j < p.nvars; j++) {
-        int v = p.vars[(size_t)j];
-        int t = ds_current->types[v - 1];
-        if (t <= 244) {
-            memcpy(row + g_ser.offset[j], ds_cell_addr(ds_current, obs, v), (size_t)t);
-            g_ser.window_changed = 1;
-        } else {
-            ser_put(row, j, ds_get_num(obs, ds_current, v));
-        }
-    }
+    for (int j = 0; j < p.nvars; j++)
+        ser_put_stored(row, j, ds_cell_addr(ds_current, obs, p.vars[(size_t)j]), p.vals[(size_t)j]);
     return 0;
 }
 
@@ -186,21 +185,26 @@ int cmd_create()
     }
     if ((rc = ser_new())) return rc;
 
-    bool last_allmiss = false;
+    plan.last_allmiss = false;
+    plan.vals.assign((size_t)plan.nvars, MISSING_DOT);
+    for (int v : plan.vars) plan.types.push_back(ds_current->types[v - 1]);
     std::vector<int64_t> kept;
     int64_t last = std::min<int64_t>(ctx->last_obs, ds_nobs());
+    bool has_if = ctx->if_given;
     for (int64_t obs = ctx->first_obs; obs <= last && rc == 0; obs++) {
         if (((obs - ctx->first_obs) % 100) == 99 && (rc = poll_step())) break;
-        if (!parse_obs_if_ok(obs)) continue;
-        if (!keep_obs(plan, obs, &last_allmiss)) continue;
+        if (has_if && !parse_obs_if_ok(obs)) continue;
+        if (!keep_obs(plan, obs)) continue;
         if (nsort > 0) kept.push_back(obs);
         else rc = add_row_of(plan, obs);
     }
     if (!rc && nsort > 0) {
         std::vector<int> keys(sortvars, sortvars + nsort);
         sort_obs_numbers(kept, keys);
-        for (int64_t obs : kept)
+        for (int64_t obs : kept) {
+            keep_obs(plan, obs);
             if ((rc = add_row_of(plan, obs))) break;
+        }
     }
     if (!rc) rc = ser_flush(true);
     if (rc) {

@@ -2,6 +2,7 @@
 // of the `file` command. Version 2 is written (least significant byte
 // first); versions 1 and 2 in either byte order are read. A block may sit
 // anywhere in a larger file: reading stops exactly at its end.
+#include <algorithm>
 #include <cstring>
 
 #include "graphics/commands/serset.h"
@@ -58,13 +59,17 @@ int ser_write_file(file_handle* h)
     for (int j = 0; j < k && !bad; j++) bad = fh_write_bytes(h, hd.name[j], SER_NAME_BYTES);
     for (int j = 0; j < k && !bad; j++) bad = fh_write_bytes(h, hd.format[j], SER_FMT_BYTES);
     bad = bad || fh_write_bytes(h, hd.min, 8 * (int64_t)k) || fh_write_bytes(h, hd.max, 8 * (int64_t)k);
-    for (int64_t i = 0; i < hd.N && !bad; i++) {
+    // Rows go out a window's worth at a time: those held after row i are contiguous.
+    for (int64_t i = 0; i < hd.N && !bad;) {
         const unsigned char* row = ser_row(i);
         if (!row) {
             int rc = ser_take_io_rc();
             return rc_message(rc ? rc : RC_IO);
         }
-        bad = fh_write_bytes(h, row, g_ser.width);
+        int64_t held = SER_WINDOW / g_ser.width - (i - g_ser.fobs);
+        int64_t n = std::min<int64_t>(hd.N - i, held < 1 ? 1 : held);
+        bad = fh_write_bytes(h, row, n * g_ser.width);
+        i += n;
     }
     if (bad || h->error) return rc_message(RC_WRITE);
     return 0;

@@ -439,6 +439,18 @@ void ser_put(unsigned char* row, int j, double x)
     }
 }
 
+void ser_put_stored(unsigned char* row, int j, const void* cell, double value)
+{
+    int t = g_ser.h.type[j];
+    memcpy(row + g_ser.offset[j], cell, (size_t)ser_type_width(t));
+    g_ser.window_changed = 1;
+    if (t >= 251 && value < MISSING_DOT) {
+        if (value < g_ser.h.min[j]) g_ser.h.min[j] = value;
+        if (value > g_ser.h.max[j]) g_ser.h.max[j] = value;
+        g_ser.h.changed = 1;
+    }
+}
+
 void ser_finish_minmax()
 {
     for (int j = 0; j < g_ser.h.k; j++)
