@@ -123,6 +123,11 @@ void ser_put_stored(unsigned char* row, int j, const void* cell, double value);
 void ser_finish_minmax();
 // Posts r(N), r(k) and r(id) (only r(id) = -1 when none is current).
 void ser_post_results();
+// Ends the building of a new serset after its rows, rc being the code of
+// that work: on a failure (or a failed write-back) the serset is discarded
+// and the code returned, an I/O failure with its message; else the minima
+// and maxima are finished and r(N), r(k), r(id) posted: 0.
+int ser_finish_new(int rc);
 // Writes back the window, and the header as well when header is set: 0 or 693.
 int ser_flush(bool header);
 

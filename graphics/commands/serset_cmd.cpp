@@ -206,15 +206,7 @@ int cmd_create()
             if ((rc = add_row_of(plan, obs))) break;
         }
     }
-    if (!rc) rc = ser_flush(true);
-    if (rc) {
-        ser_take_io_rc();
-        ser_discard_current();
-        return rc == RC_WRITE || rc == RC_IO ? rc_message(rc) : rc;
-    }
-    ser_finish_minmax();
-    ser_post_results();
-    return 0;
+    return ser_finish_new(rc);
 }
 
 // ---- set, drop, dir, dump ----

@@ -51,19 +51,6 @@ int add_pair(double y, double x)
     return 0;
 }
 
-int finish_result(int rc)
-{
-    if (!rc) rc = ser_flush(true);
-    if (rc) {
-        ser_take_io_rc();
-        ser_discard_current();
-        return rc == RC_WRITE || rc == RC_IO ? rc_message(rc) : rc;
-    }
-    ser_finish_minmax();
-    ser_post_results();
-    return 0;
-}
-
 }  // namespace
 
 int ser_create_xmedians(int y, int x, int w, const xmedian_opts& o)
@@ -140,7 +127,7 @@ int ser_create_xmedians(int y, int x, int w, const xmedian_opts& o)
     if ((rc = start_result(yname, xname))) return rc;
     for (const auto& r : rows)
         if ((rc = add_pair(r.first, r.second))) break;
-    return finish_result(rc);
+    return ser_finish_new(rc);
 }
 
 int ser_create_cspline(int y, int x, int n)
@@ -160,7 +147,7 @@ int ser_create_cspline(int y, int x, int n)
     size_t q = xs.size();
     if (q < 3) {
         for (size_t i = 0; i < q && !rc; i++) rc = add_pair(ys[i], xs[i]);
-        return finish_result(rc);
+        return ser_finish_new(rc);
     }
     // Natural spline: second derivatives zero at both ends (tridiagonal solve).
     std::vector<double> h(q - 1), b(q), c(q, 0.0), d(q), l(q, 1.0), mu(q, 0.0), z(q, 0.0);
@@ -187,5 +174,5 @@ int ser_create_cspline(int y, int x, int n)
         }
     }
     if (!rc) rc = add_pair(ys[q - 1], xs[q - 1]);
-    return finish_result(rc);
+    return ser_finish_new(rc);
 }

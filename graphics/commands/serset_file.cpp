@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "graphics/commands/serset.h"
+#include "kernel/base/poll.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/filecmd.h"
@@ -128,6 +129,11 @@ int ser_read_file(file_handle* h)
     double mins[SER_MAX_VARS], maxs[SER_MAX_VARS];
     if ((rc = read_exact(h, type, k))) return rc;
     for (int j = 0; j < k; j++)
+        if (ser_type_width(type[j]) == 0) {
+            out_print_error("file invalid or corrupted, unknown storage type\n");
+            return RC_FILE_FORMAT;
+        }
+    for (int j = 0; j < k; j++)
         if ((rc = read_exact(h, names[j], SER_NAME_BYTES))) return rc;
     int fmt_bytes = version == 1 ? OLD_FMT_BYTES : SER_FMT_BYTES;
     for (int j = 0; j < k; j++) {
@@ -150,6 +156,10 @@ int ser_read_file(file_handle* h)
     }
     if ((rc = ser_new())) return rc;
     for (int64_t i = 0; i < n; i++) {
+        if ((i % 1000) == 999 && (rc = poll_step())) {
+            ser_discard_current();
+            return rc;
+        }
         unsigned char* row = ser_append_row();
         if (!row) {
             rc = ser_take_io_rc();

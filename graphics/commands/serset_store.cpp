@@ -458,6 +458,19 @@ void ser_finish_minmax()
     g_ser.h.changed = 1;
 }
 
+int ser_finish_new(int rc)
+{
+    if (!rc) rc = ser_flush(true);
+    if (rc) {
+        ser_take_io_rc();
+        ser_discard_current();
+        return rc == RC_WRITE || rc == RC_IO ? rc_message(rc) : rc;
+    }
+    ser_finish_minmax();
+    ser_post_results();
+    return 0;
+}
+
 void ser_post_results()
 {
     if (g_ser.inuse) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -239,6 +240,79 @@ TEST_F(SersetStore, FullStoreAndEmptyHeaders)
     EXPECT_EQ(ser_current_id(), 17);
     // Only the store's own sequence grows: the new serset has a new number.
     EXPECT_EQ(g_ser.seq[17], SER_MAX_SETS + 1);
+    take();
+}
+
+// Every prefix of a valid block, and the block with single bytes changed, is
+// read or refused without harm; a refused block leaves no serset behind.
+TEST_F(SersetStore, DamagedBlocksAreRefusedCleanly)
+{
+    ser_reset();
+    ser_add_var("d", 255, "%9.0g");
+    ser_add_var("s", 3, "%3s");
+    ser_add_var("i", 252, "%8.0g");
+    ASSERT_EQ(ser_new(), 0);
+    for (int r = 0; r < 4; r++) {
+        unsigned char* row = ser_append_row();
+        ser_put(row, 0, r * 1.5);
+        memcpy(row + g_ser.offset[1], "abc", 3);
+        ser_put(row, 2, -r);
+    }
+    ser_finish_minmax();
+    char dir[] = "/tmp/sersetblkXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string path = std::string(dir) + "/b.bin";
+    ASSERT_EQ(file_handle_open("wb", path.c_str(), false, true, true, true, false), 0);
+    ASSERT_EQ(ser_write_file(file_handle_find("wb")), 0);
+    file_handle_close(file_handle_find("wb"));
+    std::string block;
+    {
+        FILE* f = fopen(path.c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        char buf[4096];
+        size_t n = fread(buf, 1, sizeof buf, f);
+        fclose(f);
+        block.assign(buf, n);
+    }
+    ASSERT_EQ(block.size(), 26u + 120 * 3 + 4 * 13);
+    auto read_back = [&](const std::string& bytes) {
+        FILE* f = fopen(path.c_str(), "wb");
+        fwrite(bytes.data(), 1, bytes.size(), f);
+        fclose(f);
+        EXPECT_EQ(file_handle_open("rb", path.c_str(), true, false, true, false, false), 0);
+        int rc = ser_read_file(file_handle_find("rb"));
+        file_handle_close(file_handle_find("rb"));
+        return rc;
+    };
+    ASSERT_EQ(read_back(block), 0);
+    EXPECT_EQ(ser_value(3, 0), 4.5);
+    EXPECT_EQ(ser_value(2, 2), -2);
+    for (size_t len = 17; len < block.size(); len++) {
+        ser_close();
+        int rc = read_back(block.substr(0, len));
+        EXPECT_NE(rc, 0) << len;
+        EXPECT_EQ(ser_current_id(), -1) << len;
+    }
+    int stored = 0;
+    for (int id = 0; id < SER_MAX_SETS; id++) stored += g_ser.seq[id] != 0;
+    for (size_t at = 16; at < 30; at++)
+        for (int v : {0x00, 0x7f, 0x80, 0xff}) {
+            std::string bad = block;
+            bad[at] = (char)v;
+            if (read_back(bad) == 0) {
+                // A block that still reads holds what its header says.
+                EXPECT_LE(ser_nvars(), SER_MAX_VARS);
+                for (int64_t i = 0; i < ser_nobs(); i++)
+                    for (int j = 0; j < ser_nvars(); j++) ser_value(i, j);
+                ser_discard_current();
+            }
+            EXPECT_EQ(ser_current_id(), -1);
+        }
+    int after = 0;
+    for (int id = 0; id < SER_MAX_SETS; id++) after += g_ser.seq[id] != 0;
+    EXPECT_EQ(after, stored);
+    unlink(path.c_str());
+    rmdir(dir);
     take();
 }
 
