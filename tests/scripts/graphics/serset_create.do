@@ -109,3 +109,13 @@ serset
 assert r(id) == -1
 capture serset 0
 assert _rc == 111
+
+* discard clears the store
+gen x = 1
+serset create x
+serset create x
+discard
+serset
+assert r(id) == -1
+capture serset 1
+assert _rc == 111
