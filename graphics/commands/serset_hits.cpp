@@ -103,6 +103,15 @@ int area_walk(double pa, double pb, bool skipmiss, bool two_lines, Get get, Clos
     return 0;
 }
 
+// Closes a run between two lines: across at its last observation, back at its first.
+void close_two_lines(crossing& c, const std::vector<area_obs>& run)
+{
+    const area_obs& f = run.front();
+    const area_obs& l = run.back();
+    c.edge(l.g1, l.h1, l.g2, l.h2);
+    c.edge(f.g2, f.h2, f.g1, f.h1);
+}
+
 bool complete(double a, double b)
 {
     return a < M && b < M;
@@ -208,13 +217,7 @@ int ser_hit_inrarea(int a1, int a2, int b, double pa, double pb, bool skipmiss, 
         double u1 = coord(i, a1, ax.loga), u2 = coord(i, a2, ax.loga), v = coord(i, b, ax.logb);
         return area_obs{u1, v, u2, v, complete(u1, v) && u2 < M};
     };
-    auto close = [&](crossing& c, const std::vector<area_obs>& run) {
-        const area_obs& f = run.front();
-        const area_obs& l = run.back();
-        c.edge(l.g1, l.h1, l.g2, l.h2);
-        c.edge(f.g2, f.h2, f.g1, f.h1);
-    };
-    return area_walk(pa, pb, skipmiss, true, get, close);
+    return area_walk(pa, pb, skipmiss, true, get, close_two_lines);
 }
 
 int ser_hit_inpolyarea(int a1, int b1, int a2, int b2, double pa, double pb, bool skipmiss,
@@ -227,11 +230,5 @@ int ser_hit_inpolyarea(int a1, int b1, int a2, int b2, double pa, double pb, boo
         double g2 = coord(i, a2, ax.loga), h2 = coord(i, b2, ax.logb);
         return area_obs{g1, h1, g2, h2, complete(g1, h1) && complete(g2, h2)};
     };
-    auto close = [&](crossing& c, const std::vector<area_obs>& run) {
-        const area_obs& f = run.front();
-        const area_obs& l = run.back();
-        c.edge(l.g1, l.h1, l.g2, l.h2);
-        c.edge(f.g2, f.h2, f.g1, f.h1);
-    };
-    return area_walk(pa, pb, skipmiss, true, get, close);
+    return area_walk(pa, pb, skipmiss, true, get, close_two_lines);
 }
