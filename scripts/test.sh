@@ -40,7 +40,7 @@ CC=clang CXX=clang++ cmake -S "$ORVEX_ROOT" -B "$ORVEX_ROOT/build-fuzz" -G Ninja
       -DCMAKE_BUILD_TYPE=Debug -DORVEX_FUZZ=ON \
       -DCMAKE_CXX_FLAGS="-O1 -fsanitize=fuzzer-no-link,address" >/dev/null
 cmake --build "$ORVEX_ROOT/build-fuzz" -j "$(nproc)" --target dta_read_fuzz xpt_read_fuzz xml_read_fuzz \
-      vima_lex_fuzz vima_compile_fuzz vlib_read_fuzz
+      vima_lex_fuzz vima_compile_fuzz vlib_read_fuzz serset_read_fuzz
 
 # fuzz TARGET RUNS SECONDS SEED_LINE...: seeds a corpus with the files a
 # do-file of the given lines writes (run by the normal build), then runs the
@@ -98,3 +98,11 @@ fuzz vlib_read_fuzz 10000 90 'vima' 'real scalar sq(real scalar x) {' 'return(ab
      'string scalar hi(string scalar s) {' 'return("hi " + s)' '}' \
      'real scalar twice(real scalar x) {' 'return(sq(sq(x)))' '}' \
      'vima vlib create lseed, size(4)' 'vima vlib add lseed sq() hi() twice()' 'vima vosave sq()' 'end'
+
+# Seeded with two serset blocks that file sersetwrite writes: every storage
+# type, a missing value and a string.
+echo "== fuzzing the serset block reader"
+fuzz serset_read_fuzz 60000 120 'set obs 3' 'generate byte b = _n' 'generate int i = _n * 300' \
+     'generate long l = -_n' 'generate float f = _n / 4' 'generate double d = cond(_n == 2, .a, _n / 3)' \
+     'generate str3 s = "ab"' 'serset create b i l f d s, omitnothing' \
+     'file open h using seed1.bin, write binary' 'file sersetwrite h' 'file sersetwrite h' 'file close h'

@@ -21,3 +21,5 @@ double expr_by_flag()
 {
     return g_expr_pos.by_running || (expr_by_program && expr_by_program()) ? 1.0 : 0.0;
 }
+double (*expr_serset_value)(double v, double i) = nullptr;  // set by the serset store
+void (*expr_serset_string)(double v, double i, char* buf) = nullptr;  // set by the serset store

@@ -67,3 +67,9 @@ extern int (*expr_cls_ref_value)(const char* ref, double* x, char* buf);  // set
 // (into buf). Null: the number is missing and the text empty.
 extern double (*expr_cls_ref_number)(const char* ref);
 extern void (*expr_cls_ref_string)(const char* ref, char* buf);
+
+// Serset store: serset(v, i) and strserset(v, i), the value of variable v at
+// observation i (both 1-based, rounded) of the current serset; buf takes
+// EXPR_STR_SLOT bytes. Set by the serset store; null: "." and the empty text.
+extern double (*expr_serset_value)(double v, double i);  // set by the serset store
+extern void (*expr_serset_string)(double v, double i, char* buf);  // set by the serset store

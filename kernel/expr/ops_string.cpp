@@ -529,6 +529,21 @@ int expr_ops_string(expr_vm* vm, int op, const int16_t** pc)
         break;
     }
 
+    case 194: {
+        double v = narg(vm, 0), i = narg(vm, 1);
+        pop_nums(vm, 2);
+        vm->num[vm->nsp++] = expr_serset_value ? expr_serset_value(v, i) : M;
+        break;
+    }
+    case 195: {
+        double v = narg(vm, 0), i = narg(vm, 1);
+        pop_nums(vm, 2);
+        out[0] = '\0';
+        if (expr_serset_string) expr_serset_string(v, i, out);
+        str_push(vm, out);
+        break;
+    }
+
     default: return EXPR_OP_UNKNOWN;
     }
     return EXPR_OP_DONE;

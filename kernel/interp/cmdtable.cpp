@@ -10,6 +10,7 @@
 #include "foreign/sas/commands.h"
 #include "foreign/text/commands.h"
 #include "foreign/xml/commands.h"
+#include "graphics/commands/commands.h"
 #include "gui/shell/commands.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/names.h"
@@ -117,7 +118,7 @@ static const cmd_row rows_underscore[] = {
     {"_merge", 4, G_NONE, ds_cmd_merge, 0},
     {"_mlmatbysum", 11, G_NONE, est_cmd_mlmatbysum_internal, 0},
     {"_mlogit", 7, G_NONE, stats_cmd_mlogit, 0},
-    {"_natscale", 9, G_NONE, NOT_BUILT("_natscale")},
+    {"_natscale", 9, G_NONE, gph_cmd_natscale, 0},
     {"_ologit", 7, G_NONE, stats_cmd_ologit, 1},
     {"_oprobit", 8, G_NONE, stats_cmd_ologit, 0},
     {"_order", 6, G_NONE, ds_cmd_order, 0},
@@ -136,7 +137,7 @@ static const cmd_row rows_underscore[] = {
     {"_sedi", 5, G_NONE, NOT_BUILT("_sedi")},
     {"_svy", 4, G_NONE, est_cmd_svy, 0},
     {"_tobit", 6, G_NONE, est_cmd_tobit, 1},
-    {"_tsnatscale", 9, G_NONE, NOT_BUILT("_tsnatscale")},
+    {"_tsnatscale", 9, G_NONE, gph_cmd_tsnatscale, 0},
     {"_XTRENORM", 9, G_NONE, NOT_BUILT("_XTRENORM")},
     {"_XTLLCalc", 6, G_NONE, NOT_BUILT("_XTLLCalc")},
     {"_GetAdap", 6, G_NONE, NOT_BUILT("_GetAdap")},
@@ -290,7 +291,7 @@ static const cmd_row rows_g[] = {
     {"graph", 2, G_B800, NOT_BUILT("graph7")},
     {"graph7", 6, G_NONE, NOT_BUILT("graph7")},
     {"gr7", 3, G_NONE, NOT_BUILT("graph7")},
-    {"gprefs", 6, G_NONE, NOT_BUILT("gprefs")},
+    {"gprefs", 6, G_NONE, gph_cmd_gprefs, 0},
 };
 
 static const cmd_row rows_h[] = {
@@ -412,7 +413,7 @@ static const cmd_row rows_s[] = {
     {"sysdir", 6, G_NONE, sys_cmd_sysdir, 0},
     {"subwin", 6, G_NONE, NOT_BUILT("subwin")},
     {"sysmenu", 7, G_NONE, NOT_BUILT("sysmenu")},
-    {"serset", 6, G_NONE, NOT_BUILT("serset")},
+    {"serset", 6, G_NONE, ser_cmd_serset, 0},
     {"stypop", 6, G_NONE, NOT_BUILT("stypop")},
 };
 

@@ -14,6 +14,6 @@ void (*gr_graph_end_hook)() = nullptr;                           // not built: g
 void (*gr_close_graph_hook)(const char* name) = nullptr;         // not built: graphics
 int (*gr_sem_builder_open_hook)() = nullptr;                     // not built: SEM Builder
 void (*dlg_close_all_hook)() = nullptr;                          // not built: dialogs
-void (*ser_clear_all_hook)(int slot) = nullptr;                  // not built: sersets
+void (*ser_clear_all_hook)(int slot) = nullptr;                  // set by the serset store
 void (*vima_drop_loaded_hook)() = nullptr;                       // set by the Vima library loader
 void (*vima_drop_ado_functions_hook)(const char* file) = nullptr;  // set by the Vima library loader

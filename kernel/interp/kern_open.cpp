@@ -5,6 +5,9 @@
 #include <cstdio>
 
 #include "classes/cls_class.h"
+#include "graphics/commands/serset.h"
+#include "graphics/render/gprefs.h"
+#include "kernel/system/filecmd.h"
 #include "classes/cls_node.h"
 #include "classes/commands.h"
 #include "classes/cls_services.h"
@@ -74,6 +77,11 @@
 
 void kern_wire_hooks()
 {
+    ser_clear_all_hook = [](int slot) { ser_discard(slot); };
+    file_serset_write = ser_write_file;
+    file_serset_read = ser_read_file;
+    expr_serset_value = ser_expr_value;
+    expr_serset_string = ser_expr_string;
     upd_discard_state_hook = [] {
         prog_drop_autoloaded();
         if (cls_clear_all_hook) cls_clear_all_hook();
@@ -216,6 +224,7 @@ int kern_open(const kern_open_options* opts)
         if (kern_init_numeric_constants() != 0) return 1;
         constants_ready = true;
     }
+    gr_prefs_init();  // graph schemes and screen settings, stored ones over the defaults
 
     output_context* ctx = out_ctx_create(0);
     if (!ctx) return 3;

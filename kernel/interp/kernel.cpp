@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+
+#include "graphics/commands/serset.h"
 #include <string>
 #include <vector>
 
@@ -449,6 +451,7 @@ void kern_exit(int code)
     frame_close_all();
     post_close_all();  // open podazazo files receive their waiting rows
     snapshot_erase_all(1);  // every snapshot file is erased at exit
+    ser_clear_all();        // and every serset's file
     // The printer and translator settings are kept in the preference store,
     // once, after a completed start-up.
     static bool prefs_saved = false;

@@ -536,11 +536,6 @@ int fn_length_graph(tok_state* ts, char* out, int cap, int)
     return 0;
 }
 
-int fn_serset(tok_state*, char*, int, int)
-{
-    return mfn_not_built("serset");  // not built: sersets
-}
-
 // tsnorm string [, varname]: the operator text, or with varname the operated
 // name, in canonical form (ldl gives L2D; ld.gnp with varname gives LD.gnp).
 int fn_tsnorm(tok_state* ts, char* out, int cap, int)
@@ -622,7 +617,7 @@ const mfn_entry kFunctions[] = {
     {"e", 0, mfn_results, 'e'},
     {"r", 0, mfn_results, 'r'},
     {"s", 0, mfn_results, 's'},
-    {"serset", 0, fn_serset, 0},
+    {"serset", 0, mfn_serset, 0},
     {"length", 0, fn_macro_text, 1},
     {"permname", 0, mfn_permname, 0},
     {"constraint", 0, mfn_constraint, 0},

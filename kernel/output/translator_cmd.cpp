@@ -16,6 +16,7 @@
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/output/translator.h"
+#include "kernel/output/translator_cmd.h"
 #include "kernel/system/results.h"
 #include "kernel/system/set_cmd.h"
 
@@ -74,9 +75,9 @@ void store_r(const char* name, const std::string& value)
     if (name[0]) res_set_r_macro(name, value.c_str(), RES_VISIBLE);
 }
 
-// One row of a query: a pair, or two pairs side by side.
-void tr_print_setting_row(const char* n1, const std::string& v1, const char* n2 = nullptr,
-                          const std::string& v2 = "")
+}  // namespace
+
+void tr_print_setting_row(const char* n1, const std::string& v1, const char* n2, const std::string& v2)
 {
     out_msg_class = OUT_TEXT;
     out_set_class_color();
@@ -97,6 +98,8 @@ void tr_print_setting_row(const char* n1, const std::string& v1, const char* n2 
     }
     out_newline();
 }
+
+namespace {
 
 std::string on_off(int v) { return v ? "on" : "off"; }
 std::string real2(double v)

@@ -103,9 +103,9 @@ extern uint8_t fh_temp_handles;
 // sersetwrite is not available in this build", 199) and no path names a
 // class value (classwrite gives 4012).
 // Writes the current serset as one block through the handle; 0 or a return code.
-extern int (*file_serset_write)(file_handle* h);  // not built: sersets
+extern int (*file_serset_write)(file_handle* h);  // set by the serset store
 // Reads one serset block through the handle into a new current serset; 0 or a return code.
-extern int (*file_serset_read)(file_handle* h);  // not built: sersets
+extern int (*file_serset_read)(file_handle* h);  // set by the serset store
 // The class-system node named by the dotted path at *pos (moved past it), or null.
 extern void* (*file_class_node)(const char** pos);  // not built: class system
 // The text form of a class-system value into dest (size bytes); 0 or a return code.

@@ -320,10 +320,11 @@ TEST_F(FileTest, EngineOpensSeeksAndClosesAndHooksServeSersets)
 
     ASSERT_EQ(file("open w using w.bin, write binary"), 0);
     take();
+    auto* const saved = file_serset_write;
+    file_serset_write = nullptr;
     EXPECT_EQ(file("sersetwrite w"), 199);
     EXPECT_EQ(out(), "command file sersetwrite is not available in this build");
     EXPECT_EQ(file("classwrite w .a.b"), 4012);
-    auto* const saved = file_serset_write;
     file_serset_write = [](file_handle* fh) { return fh_write_bytes(fh, "S1", 2) ? 691 : 0; };
     EXPECT_EQ(file("sersetwrite w"), 0);
     file_serset_write = saved;
