@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Workbooks written by the Excel built-ins, read by openpyxl (Debian's
+# python3-openpyxl): values, strings, booleans, number formats, custom
+# formats, sheet names, the active sheet and the 1904 date system.
+source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
+cat >write.do <<'DO'
+vima:
+b = _xlbkcreate(1)
+(void) _xlbkaddsheet(b, "Nums")
+(void) _xlbkaddsheet(b, "Text & <more>")
+_xlshwritenum(b, 0, 0, 0, 0.1)
+_xlshwritenum(b, 0, 1, 0, 1e300)
+_xlshwritedatecol(b, 0, 2, 0, (0 \ 1), 14, 0, "", 0, "", 0)
+_xlshwritedatecol(b, 0, 4, 0, 3600000, 22, 0, "", 0, "", 0)
+_xlshwritenum(b, 0, 5, 0, 1234.5, 4)
+(void) _xlbkaddcustomnumformat(b, "0.000")
+f = _xlbkaddformat(b, 0)
+_xlbkactivefmt(b, f)
+_xlbksetnumfmt(b, 164)
+_xlshwritenum(b, 0, 6, 0, 2.25, 164)
+_xlshwritestr(b, 1, 0, 0, " café & <x> ")
+_xlshwritestrcol(b, 1, 1, 1, ("a" \ "a" \ ""))
+_xlbksave(b, "ours.xlsx")
+_xlbkrelease(b)
+b = _xlbkload(1, "mac.xlsx")
+_xlshwritedatecol(b, 0, 1, 0, 0, 14, 0, "", 0, "", 0)
+_xlbksave(b, "mac2.xlsx")
+_xlbkrelease(b)
+end
+DO
+/usr/bin/python3 - <<'PY'
+import openpyxl
+wb = openpyxl.Workbook()
+wb.epoch = openpyxl.utils.datetime.CALENDAR_MAC_1904
+wb.active["A1"] = 1
+wb.save("mac.xlsx")
+PY
+expect_status 0 "$orvex" -q -b do write.do
+/usr/bin/python3 - <<'PY' || fail "openpyxl read different values (see above)"
+import datetime, openpyxl, sys
+bad = []
+def check(what, got, want):
+    if got != want:
+        bad.append(f"{what}: {got!r} != {want!r}")
+wb = openpyxl.load_workbook("ours.xlsx")
+check("sheets", wb.sheetnames, ["Nums", "Text & <more>"])
+check("epoch", wb.epoch, openpyxl.utils.datetime.CALENDAR_WINDOWS_1900)
+ws = wb["Nums"]
+check("A1", ws["A1"].value, 0.1)
+check("A2", ws["A2"].value, 1e300)
+check("A3", ws["A3"].value, datetime.datetime(1960, 1, 1))
+check("A3 format", ws["A3"].number_format, "mm-dd-yy")
+check("A4", ws["A4"].value, datetime.datetime(1960, 1, 2))
+check("A5", ws["A5"].value, datetime.datetime(1960, 1, 1, 1, 0))
+check("A5 format", ws["A5"].number_format, "m/d/yy h:mm")
+check("A6 format", ws["A6"].number_format, "#,##0.00")
+check("A7", ws["A7"].value, 2.25)
+check("A7 format", ws["A7"].number_format, "0.000")
+ws = wb["Text & <more>"]
+check("text", ws["A1"].value, " caf\u00e9 & <x> ")
+check("B2", ws["B2"].value, "a")
+check("B3", ws["B3"].value, "a")
+wb = openpyxl.load_workbook("mac2.xlsx")
+check("1904 epoch", wb.epoch, openpyxl.utils.datetime.CALENDAR_MAC_1904)
+check("1904 date", wb.active["A2"].value, datetime.datetime(1960, 1, 1))
+for b in bad:
+    print(b)
+sys.exit(1 if bad else 0)
+PY
+finish
