@@ -241,7 +241,7 @@ bool ss_date_unpack(const ss_book* b, double serial, int parts[7])
 int ss_cell_type(const ss_sheet* s, int row, int col)
 {
     const ss_cell* c = find_cell(s, row, col);
-    return c ? c->type : SS_CELL_EMPTY;
+    return c ? (int)c->type : (int)SS_CELL_EMPTY;
 }
 
 double ss_read_num(const ss_sheet* s, int row, int col, ss_format** fmt)

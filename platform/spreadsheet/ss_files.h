@@ -34,3 +34,11 @@ void ss_zip_close(ss_zip_reader* z);
 bool ss_zip_entry(ss_zip_reader* z, const char* name, std::string* out, std::string* err);
 // Writes an archive of (name, contents) entries, deflated, into *out.
 bool ss_zip_write(const std::pair<std::string, std::string>* entries, size_t n, std::string* out);
+
+// Compound documents (the container of .xls workbooks): the first stream
+// found of the names (case-insensitive) into *out with its position in
+// *which; false with *err when the document is damaged or has none.
+bool ss_cfb_read_stream(const void* data, size_t n, const char* const* names, int nnames, std::string* out,
+                        int* which, std::string* err);
+// A document holding one stream.
+bool ss_cfb_write_stream(const char* name, const std::string& stream, std::string* out);

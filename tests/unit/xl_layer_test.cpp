@@ -146,7 +146,9 @@ TEST(XlRefs, LettersLabelsAndParsing)
     for (const Ref& r : refs) {
         int row, col;
         EXPECT_EQ(xl_parse_cell_ref(&row, r.text, &col), r.bad) << r.text;
-        if (!r.bad) EXPECT_EQ(col * 10000000 + row, r.col * 10000000 + r.row) << r.text;
+        if (!r.bad) {
+            EXPECT_EQ(col * 10000000 + row, r.col * 10000000 + r.row) << r.text;
+        }
     }
     int col;
     EXPECT_EQ(xl_parse_col_letters(&col, "aa"), 0);
