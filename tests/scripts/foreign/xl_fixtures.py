@@ -32,3 +32,26 @@ wb = openpyxl.Workbook()
 wb.epoch = openpyxl.utils.datetime.CALENDAR_MAC_1904
 wb.active["A1"] = 1
 wb.save("xl_write.fixture.mac.xlsx")
+
+# xl_xls: a BIFF8 workbook written by xlwt: numbers, shared strings, a date
+# under format 14, a boolean, an error, a formula with its cached value,
+# the second sheet active.
+import xlwt
+
+wb = xlwt.Workbook()
+ws = wb.add_sheet("First")
+ws.write(0, 0, "Name")
+ws.write(0, 1, "Value")
+ws.write(1, 0, "caf\u00e9")
+ws.write(1, 1, 2.5)
+ws.write(2, 0, "big")
+ws.write(2, 1, 123456789)
+ws.write(3, 1, datetime.date(1960, 1, 1), xlwt.easyxf(num_format_str="M/D/YY"))
+ws.write(4, 1, True)
+ws.write(5, 1, xlwt.Formula("B2*2"))
+ws.write(6, 1, 0.5, xlwt.easyxf(num_format_str="0.000"))
+ws2 = wb.add_sheet("Second")
+ws2.write(2, 3, -1)
+ws2.set_selected(True)
+wb.active_sheet = 1
+wb.save("xl_xls.fixture.x.xls")

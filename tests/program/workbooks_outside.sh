@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Workbooks written by the Excel built-ins, read by openpyxl (Debian's
-# python3-openpyxl): values, strings, booleans, number formats, custom
-# formats, sheet names, the active sheet and the 1904 date system.
+# Workbooks written by the Excel built-ins, read by openpyxl (.xlsx) and
+# xlrd with formatting (.xls), Debian's python3-openpyxl and python3-xlrd:
+# values, strings, number formats, custom formats, sheet names and the
+# date system.
 source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
 cat >write.do <<'DO'
 vima:
@@ -21,6 +22,21 @@ _xlshwritenum(b, 0, 6, 0, 2.25, 164)
 _xlshwritestr(b, 1, 0, 0, " café & <x> ")
 _xlshwritestrcol(b, 1, 1, 1, ("a" \ "a" \ ""))
 _xlbksave(b, "ours.xlsx")
+_xlbkrelease(b)
+b = _xlbkcreate(0)
+(void) _xlbkaddsheet(b, "Nums")
+(void) _xlbkaddsheet(b, "Text & more")
+_xlshwritenum(b, 0, 0, 0, 0.1)
+_xlshwritedatecol(b, 0, 1, 0, (0 \ 1), 14, 0, "", 0, "", 0)
+_xlshwritenum(b, 0, 3, 0, 1234.5, 4)
+(void) _xlbkaddcustomnumformat(b, "0.000")
+f = _xlbkaddformat(b, 0)
+_xlbkactivefmt(b, f)
+_xlbksetnumfmt(b, 164)
+_xlshwritenum(b, 0, 4, 0, 2.25, 164)
+_xlshwritestrcol(b, 1, 0, 0, (" café & <x> " \ "a" \ "a"))
+for (i = 0; i < 3000; i++) _xlshwritestr(b, 1, i, 2, "text number " + numtobase26(i + 1))
+_xlbksave(b, "ours.xls")
 _xlbkrelease(b)
 b = _xlbkload(1, "mac.xlsx")
 _xlshwritedatecol(b, 0, 1, 0, 0, 14, 0, "", 0, "", 0)
@@ -63,6 +79,26 @@ check("B3", ws["B3"].value, "a")
 wb = openpyxl.load_workbook("mac2.xlsx")
 check("1904 epoch", wb.epoch, openpyxl.utils.datetime.CALENDAR_MAC_1904)
 check("1904 date", wb.active["A2"].value, datetime.datetime(1960, 1, 1))
+import xlrd
+wb = xlrd.open_workbook("ours.xls", formatting_info=True)
+check("xls sheets", wb.sheet_names(), ["Nums", "Text & more"])
+check("xls datemode", wb.datemode, 0)
+sh = wb.sheet_by_index(0)
+fmt = lambda r, c: wb.format_map[wb.xf_list[sh.cell_xf_index(r, c)].format_key].format_str
+check("xls A1", sh.cell_value(0, 0), 0.1)
+check("xls A2", (sh.cell_value(1, 0), sh.cell_type(1, 0)), (21916.0, xlrd.XL_CELL_DATE))
+check("xls A3", sh.cell_value(2, 0), 21917.0)
+check("xls A4 format", fmt(3, 0), "#,##0.00")
+check("xls A5", (sh.cell_value(4, 0), fmt(4, 0)), (2.25, "0.000"))
+sh = wb.sheet_by_index(1)
+check("xls text", sh.col_values(0), [" caf\u00e9 & <x> ", "a", "a"] + [""] * 2997)
+def letters(n):
+    s = ""
+    while n > 0:
+        n, r = divmod(n - 1, 26)
+        s = chr(65 + r) + s
+    return s
+check("xls long SST", sh.col_values(2), ["text number " + letters(i + 1) for i in range(3000)])
 for b in bad:
     print(b)
 sys.exit(1 if bad else 0)
