@@ -123,3 +123,11 @@ void vb_xlgetxlformat(int nargs);
 void vb_xlbkloadex(int nargs);
 void vb_xlbksaveex(int nargs);
 void vb_xlbksetlocale(int nargs);
+
+// Plane geometry (vb_geo.cpp).
+void vb_geo_line_intersect(int nargs);
+void vb_geo_boxline_intersect(int nargs);
+void vb_geo_ellipseline_intersect(int nargs);
+void vb_geo_boxangle_intersect(int nargs);
+void vb_geo_ellipseangle_intersect(int nargs);
+void vb_geo_ellipseline_intersect2(int nargs);
