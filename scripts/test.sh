@@ -11,8 +11,9 @@ ORVEX_PACKAGES+=(zip)
 ORVEX_PACKAGES+=(python3-pandas r-base-core r-cran-haven r-cran-data.table libxml2-utils)
 # The two-stage least-squares figures (tests/unit/regress_iv_table.py) come from R's AER and sandwich.
 ORVEX_PACKAGES+=(r-cran-aer r-cran-sandwich r-cran-jsonlite)
-# Workbooks the spreadsheet kit writes are read back by openpyxl, which also made the fixtures.
-ORVEX_PACKAGES+=(python3-openpyxl)
+# Workbooks the spreadsheet kit writes are read back by openpyxl, xlrd and LibreOffice;
+# openpyxl and xlwt made the fixtures.
+ORVEX_PACKAGES+=(python3-openpyxl python3-xlrd python3-xlwt libreoffice-calc-nogui)
 orvex_install_missing
 # The floors first: an include from a lower floor to a higher one fails at once.
 python3 "$ORVEX_ROOT/scripts/check_floors.py"

@@ -55,3 +55,4 @@ ws2.write(2, 3, -1)
 ws2.set_selected(True)
 wb.active_sheet = 1
 wb.save("xl_xls.fixture.x.xls")
+
