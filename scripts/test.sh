@@ -41,7 +41,7 @@ CC=clang CXX=clang++ cmake -S "$ORVEX_ROOT" -B "$ORVEX_ROOT/build-fuzz" -G Ninja
       -DCMAKE_BUILD_TYPE=Debug -DORVEX_FUZZ=ON \
       -DCMAKE_CXX_FLAGS="-O1 -fsanitize=fuzzer-no-link,address" >/dev/null
 cmake --build "$ORVEX_ROOT/build-fuzz" -j "$(nproc)" --target dta_read_fuzz xpt_read_fuzz xml_read_fuzz \
-      vima_lex_fuzz vima_compile_fuzz vlib_read_fuzz
+      vima_lex_fuzz vima_compile_fuzz vlib_read_fuzz xlsx_read_fuzz xls_read_fuzz
 
 # fuzz TARGET RUNS SECONDS SEED_LINE...: seeds a corpus with the files a
 # do-file of the given lines writes (run by the normal build), then runs the
@@ -99,3 +99,16 @@ fuzz vlib_read_fuzz 10000 90 'vima' 'real scalar sq(real scalar x) {' 'return(ab
      'string scalar hi(string scalar s) {' 'return("hi " + s)' '}' \
      'real scalar twice(real scalar x) {' 'return(sq(sq(x)))' '}' \
      'vima vlib create lseed, size(4)' 'vima vlib add lseed sq() hi() twice()' 'vima vosave sq()' 'end'
+
+# Seeded with the workbook fixtures of the Excel cases and a book of each
+# kind that the program writes.
+for kind in xlsx xls; do
+    mkdir -p "$ORVEX_ROOT/build-fuzz/${kind}_read_fuzz-corpus"
+    cp "$ORVEX_ROOT"/tests/scripts/foreign/xl_*.fixture.*."$kind" "$ORVEX_ROOT/build-fuzz/${kind}_read_fuzz-corpus/"
+done
+echo "== fuzzing the .xlsx reader"
+fuzz xlsx_read_fuzz 20000 180 'vima' 'b = _xlbkcreate(1)' '(void) _xlbkaddsheet(b, "S")' \
+     '_xlshwritestr(b, 0, 0, 0, "a")' '_xlshwritenum(b, 0, 1, 0, 21916, 14)' '_xlbksave(b, "seed.xlsx")' 'end'
+echo "== fuzzing the .xls reader"
+fuzz xls_read_fuzz 20000 180 'vima' 'b = _xlbkcreate(0)' '(void) _xlbkaddsheet(b, "S")' \
+     '_xlshwritestr(b, 0, 0, 0, "a")' '_xlshwritenum(b, 0, 1, 0, 21916, 14)' '_xlbksave(b, "seed.xls")' 'end'
