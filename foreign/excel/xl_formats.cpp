@@ -70,6 +70,45 @@ void copy_cut(char* out, const char* text, int cap)
     out[n] = '\0';
 }
 
+// Walks a custom number-format text: quoted parts and brackets are skipped,
+// as is the character after \\, * and _; visit(i) sees every other character
+// and returns the index the walk goes on after, or -1 to stop. True when a
+// bracket holding an elapsed count ([h], [mm], [ss]) closes, which ends the
+// walk.
+template <typename F>
+bool walk_custom(const char* text, int len, F visit)
+{
+    bool quoted = false, in_bracket = false, just_open = false, elapsed = false;
+    for (int i = 0; i < len; ++i) {
+        char c = text[i];
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (quoted) {
+            continue;
+        } else if (c == '[') {
+            in_bracket = just_open = true;
+            elapsed = false;
+        } else if (in_bracket) {
+            if (c == ']') {
+                in_bracket = false;
+                if (elapsed) return true;
+            } else if (just_open) {
+                elapsed = hms(c);
+                just_open = false;
+            } else if (hms(text[i - 1]) && lower(c) != lower(text[i - 1])) {
+                elapsed = false;
+            }
+        } else if (c == '\\' || c == '*' || c == '_') {
+            ++i;
+        } else {
+            int next = visit(i);
+            if (next < 0) return false;
+            i = next;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 int xl_xlfmt_to_dispfmt(int code, const ss_book* b, char* fmt)
@@ -85,57 +124,28 @@ int xl_xlfmt_to_dispfmt(int code, const ss_book* b, char* fmt)
 
 int xl_custom_fmt_to_dispfmt(const char* text, int len, char* fmt)
 {
-    bool quoted = false, in_bracket = false, just_open = false, elapsed = false;
     bool has_date = false, has_minute = false, has_time = false;
-    for (int i = 0; i < len && !(has_date && has_time); ++i) {
-        char c = text[i];
-        if (c == '"') {
-            quoted = !quoted;
-            continue;
-        }
-        if (quoted) continue;
-        if (c == '[') {
-            in_bracket = just_open = true;
-            elapsed = false;
-            continue;
-        }
-        if (in_bracket) {
-            if (c == ']') {
-                in_bracket = false;
-                if (elapsed) return set_fmt(fmt, "%tc", 2);
-                continue;
-            }
-            if (just_open) {
-                elapsed = hms(c);
-                just_open = false;
-            } else if (hms(text[i - 1]) && lower(c) != lower(text[i - 1])) {
-                elapsed = false;
-            }
-            continue;
-        }
-        if (c == '\\' || c == '*' || c == '_') {
-            ++i;
-            continue;
-        }
-        if (lower(c) == 'm') {
+    auto mark = [&](char c) {
+        char k = lower(c);
+        if (k == 'd' || k == 'y') has_date = true;
+        if (k == 'h' || k == 's') has_time = true;
+    };
+    bool elapsed = walk_custom(text, len, [&](int i) {
+        if (lower(text[i]) == 'm') {
+            // A run of three or more m is a month name, one or two a month or minute.
             int run = 0;
             while (i < len && lower(text[i]) == 'm') ++run, ++i;
             if (run >= 3)
                 has_date = true;
             else
                 has_minute = true;
-            if (i >= len) break;
-            c = text[i];
-            --i;  // the character after the run is examined once more below
-            char k = lower(c);
-            if (k == 'd' || k == 'y') has_date = true;
-            if (k == 'h' || k == 's') has_time = true;
-            continue;
+            if (i < len) mark(text[i]);
+            return has_date && has_time ? -1 : i - 1;
         }
-        char k = lower(c);
-        if (k == 'd' || k == 'y') has_date = true;
-        if (k == 'h' || k == 's') has_time = true;
-    }
+        mark(text[i]);
+        return has_date && has_time ? -1 : i;
+    });
+    if (elapsed) return set_fmt(fmt, "%tc", 2);
     if (has_date && has_time) return set_fmt(fmt, "%tc", 3);
     if (has_date) return set_fmt(fmt, "%td", 1);
     if (has_time) return set_fmt(fmt, "%tcHH:MM:SS", 2);
@@ -145,39 +155,13 @@ int xl_custom_fmt_to_dispfmt(const char* text, int len, char* fmt)
 
 bool xl_custom_fmt_has_datetime(const char* text, int len)
 {
-    bool quoted = false, in_bracket = false, just_open = false, elapsed = false;
-    for (int i = 0; i < len; ++i) {
-        char c = text[i];
-        if (c == '"') {
-            quoted = !quoted;
-            continue;
-        }
-        if (quoted) continue;
-        if (c == '[') {
-            in_bracket = just_open = true;
-            elapsed = false;
-            continue;
-        }
-        if (in_bracket) {
-            if (c == ']') {
-                in_bracket = false;
-                if (elapsed) return true;
-            } else if (just_open) {
-                elapsed = hms(c);
-                just_open = false;
-            } else if (hms(text[i - 1]) && lower(c) != lower(text[i - 1])) {
-                elapsed = false;
-            }
-            continue;
-        }
-        if (c == '\\' || c == '*' || c == '_') {
-            ++i;
-            continue;
-        }
-        char k = lower(c);
-        if (k == 'm' || k == 'd' || k == 'y' || k == 'h' || k == 's') return true;
-    }
-    return false;
+    bool found = false;
+    bool elapsed = walk_custom(text, len, [&](int i) {
+        char k = lower(text[i]);
+        found = k == 'm' || k == 'd' || k == 'y' || k == 'h' || k == 's';
+        return found ? -1 : i;
+    });
+    return elapsed || found;
 }
 
 int xl_sheet_cell_is_date(int row, const ss_sheet* s, int col, const ss_book* b)

@@ -274,29 +274,20 @@ char* xl_default_font(int slot, int* size, char* buf)
     return buf;
 }
 
-int xl_first_row(int slot, int sheet)
+namespace {
+
+int sheet_bound(int slot, int sheet, int (*bound)(const ss_sheet*))
 {
     ss_sheet* s = xl_get_sheet(slot, sheet);
-    return s ? ss_first_row(s) : -1;
+    return s ? bound(s) : -1;
 }
 
-int xl_last_row(int slot, int sheet)
-{
-    ss_sheet* s = xl_get_sheet(slot, sheet);
-    return s ? ss_last_row(s) : -1;
-}
+}  // namespace
 
-int xl_first_col(int slot, int sheet)
-{
-    ss_sheet* s = xl_get_sheet(slot, sheet);
-    return s ? ss_first_col(s) : -1;
-}
-
-int xl_last_col(int slot, int sheet)
-{
-    ss_sheet* s = xl_get_sheet(slot, sheet);
-    return s ? ss_last_col(s) : -1;
-}
+int xl_first_row(int slot, int sheet) { return sheet_bound(slot, sheet, ss_first_row); }
+int xl_last_row(int slot, int sheet) { return sheet_bound(slot, sheet, ss_last_row); }
+int xl_first_col(int slot, int sheet) { return sheet_bound(slot, sheet, ss_first_col); }
+int xl_last_col(int slot, int sheet) { return sheet_bound(slot, sheet, ss_last_col); }
 
 int xl_clear_range(int slot, int sheet, int row0, int row1, int col0, int col1)
 {

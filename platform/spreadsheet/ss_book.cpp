@@ -404,33 +404,31 @@ void ss_clear(ss_sheet* s, int row0, int row1, int col0, int col1)
     }
 }
 
-bool ss_remove_rows(ss_sheet* s, int first, int last)
+namespace {
+
+// Removes rows (by_row) or columns first to last and moves the ones after up
+// or left.
+bool remove_lines(ss_sheet* s, int first, int last, bool by_row)
 {
-    if (first < 0 || last < first || last >= ss_max_rows(s->book)) return false;
+    int limit = by_row ? ss_max_rows(s->book) : ss_max_cols(s->book);
+    if (first < 0 || last < first || last >= limit) return false;
     std::map<uint64_t, ss_cell> kept;
     int gone = last - first + 1;
     for (auto& [k, c] : s->cells) {
-        int r = key_row(k);
-        if (r >= first && r <= last) continue;
-        kept.emplace(cell_key(r > last ? r - gone : r, key_col(k)), std::move(c));
+        int r = key_row(k), col = key_col(k);
+        int& at = by_row ? r : col;
+        if (at >= first && at <= last) continue;
+        if (at > last) at -= gone;
+        kept.emplace(cell_key(r, col), std::move(c));
     }
     s->cells.swap(kept);
     return true;
 }
 
-bool ss_remove_cols(ss_sheet* s, int first, int last)
-{
-    if (first < 0 || last < first || last >= ss_max_cols(s->book)) return false;
-    std::map<uint64_t, ss_cell> kept;
-    int gone = last - first + 1;
-    for (auto& [k, c] : s->cells) {
-        int col = key_col(k);
-        if (col >= first && col <= last) continue;
-        kept.emplace(cell_key(key_row(k), col > last ? col - gone : col), std::move(c));
-    }
-    s->cells.swap(kept);
-    return true;
-}
+}  // namespace
+
+bool ss_remove_rows(ss_sheet* s, int first, int last) { return remove_lines(s, first, last, true); }
+bool ss_remove_cols(ss_sheet* s, int first, int last) { return remove_lines(s, first, last, false); }
 
 int ss_add_picture(ss_book* b, const char* path)
 {

@@ -153,6 +153,23 @@ std::string text8(const unsigned char* p, size_t n)
     return s;
 }
 
+// A text field at offset at of a record body (at < len): 8-bit with a
+// one-byte length in BIFF5, a BIFF8 unicode string with a length of
+// lenbytes bytes. False when it runs over the body.
+bool field_text(const biff_in& in, const unsigned char* p, size_t len, size_t at, int lenbytes, std::string* out)
+{
+    if (in.biff5) {
+        size_t n = p[at];
+        if (at + 1 + n > len) return false;
+        *out = text8(p + at + 1, n);
+        return true;
+    }
+    seg_reader r;
+    r.segs.emplace_back(p + at, len - at);
+    *out = r.ustring(lenbytes);
+    return r.ok;
+}
+
 bool fail(ss_book* b, const char* why)
 {
     b->error = why;
@@ -345,15 +362,7 @@ bool read_globals(biff_in& in)
             f.size = u16(p) / 20.0;
             f.italic = u16(p + 2) & 2;
             f.bold = u16(p + 6) >= 700;
-            if (in.biff5) {
-                size_t n = p[14];
-                if (15 + n > len) return fail(b, "FONT name runs over");
-                f.name = text8(p + 15, n);
-            } else {
-                seg_reader r;
-                r.segs.emplace_back(p + 14, len - 14);
-                f.name = r.ustring(1);
-            }
+            if (!field_text(in, p, len, 14, 1, &f.name)) return fail(b, "FONT name runs over");
             ss_add_font(b, &f);
             // Font index 4 does not exist in BIFF: the fifth record is font 5.
             if (++nfont == 4) ss_add_font(b, &f);
@@ -364,15 +373,7 @@ bool read_globals(biff_in& in)
             if (len < 3) return fail(b, "short FORMAT record");
             int code = u16(p);
             std::string text;
-            if (in.biff5) {
-                size_t n = p[2];
-                if (3 + n > len) return fail(b, "FORMAT text runs over");
-                text = text8(p + 3, n);
-            } else {
-                seg_reader r;
-                r.segs.emplace_back(p + 2, len - 2);
-                text = r.ustring(2);
-            }
+            if (!field_text(in, p, len, 2, 2, &text)) return fail(b, "FORMAT text runs over");
             // Codes below 164 name built-in formats; their texts are not kept.
             if (code >= SS_FIRST_CUSTOM_NUMFMT) b->custom_numfmts[code] = text;
             break;
@@ -388,16 +389,7 @@ bool read_globals(biff_in& in)
             sheet_at sh;
             sh.pos = u32(p);
             if (p[5] != 0) break;  // chart and macro sheets are not read
-            if (in.biff5) {
-                size_t n = p[6];
-                if (7 + n > len) return fail(b, "sheet name runs over");
-                sh.name = text8(p + 7, n);
-            } else {
-                seg_reader r;
-                r.segs.emplace_back(p + 6, len - 6);
-                sh.name = r.ustring(1);
-                if (!r.ok) return fail(b, "sheet name runs over");
-            }
+            if (!field_text(in, p, len, 6, 1, &sh.name)) return fail(b, "sheet name runs over");
             sheets.push_back(sh);
             break;
         }
