@@ -226,6 +226,11 @@ bool read_sheet(biff_in& in, ss_sheet* s, size_t off)
     while (record_at(in, off, &id, &p, &len)) {
         size_t next = off + 4 + len;
         int row = len >= 4 ? u16(p) : -1, col = len >= 4 ? u16(p + 2) : -1;
+        // A cell outside the 65,536 x 256 grid fails the load (MULRK and
+        // MULBLANK are checked cell by cell).
+        bool cell = id == R_NUMBER || id == R_RK || id == R_BLANK || id == R_LABELSST || id == R_LABEL ||
+                    id == R_RSTRING || id == R_BOOLERR || id == R_FORMULA || id == R_MULRK || id == R_MULBLANK;
+        if (cell && len >= 4 && !in_grid(in, row, col)) return fail(in.b, "cell outside the sheet");
         switch (id) {
         case R_EOF: return true;
         case R_NUMBER:
@@ -240,7 +245,8 @@ bool read_sheet(biff_in& in, ss_sheet* s, size_t off)
             if (len < 6 || (len - 6) % 6) return fail(in.b, "bad MULRK record");
             size_t k = (len - 6) / 6;
             for (size_t i = 0; i < k; ++i)
-                ss_write_num(s, row, col + (int)i, rk_value(u32(p + 4 + 6 * i + 2)), xf_format(in, u16(p + 4 + 6 * i)));
+                if (!ss_write_num(s, row, col + (int)i, rk_value(u32(p + 4 + 6 * i + 2)), xf_format(in, u16(p + 4 + 6 * i))))
+                    return fail(in.b, "bad cell in a MULRK or MULBLANK record");
             break;
         }
         case R_BLANK:
@@ -250,7 +256,9 @@ bool read_sheet(biff_in& in, ss_sheet* s, size_t off)
         case R_MULBLANK: {
             if (len < 6 || (len - 6) % 2) return fail(in.b, "bad MULBLANK record");
             size_t k = (len - 6) / 2;
-            for (size_t i = 0; i < k; ++i) ss_write_blank(s, row, col + (int)i, xf_format(in, u16(p + 4 + 2 * i)));
+            for (size_t i = 0; i < k; ++i)
+                if (!ss_write_blank(s, row, col + (int)i, xf_format(in, u16(p + 4 + 2 * i))))
+                    return fail(in.b, "bad cell in a MULRK or MULBLANK record");
             break;
         }
         case R_LABELSST: {

@@ -312,3 +312,47 @@ TEST(XlsxReader, DamagedInputFailsCleanly)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(XlsReader, DamagedInputFailsCleanly)
+{
+    ss_book* b = ss_book_new(SS_BOOK_XLS);
+    ss_sheet* s = ss_add_sheet(b, "S");
+    ss_write_num(s, 2, 3, 2.5, nullptr);
+    ss_write_str(s, 0, 0, "text", nullptr);
+    std::string bytes;
+    ASSERT_TRUE(ss_xls_write(b, &bytes));
+    ss_book_free(b);
+
+    ss_book* r = ss_book_new(SS_BOOK_XLS);
+    ASSERT_TRUE(ss_book_load_memory(r, bytes.data(), bytes.size()));
+    EXPECT_EQ(ss_read_num(r->sheets[0].get(), 2, 3, nullptr), 2.5);
+    EXPECT_STREQ(ss_read_str(r->sheets[0].get(), 0, 0, nullptr), "text");
+    EXPECT_FALSE(ss_book_load_memory(r, bytes.data(), 600));
+    EXPECT_FALSE(ss_book_load_memory(r, bytes.data(), 100));
+    std::string flipped = bytes;
+    for (size_t i = 0x30; i < flipped.size(); i += 61) flipped[i] = (char)~flipped[i];
+    EXPECT_FALSE(ss_book_load_memory(r, flipped.data(), flipped.size()));
+
+    // The NUMBER record moved to column 300, past the 256 columns of a sheet.
+    const std::string number_head("\x03\x02\x0e\x00", 4);
+    size_t at = bytes.find(number_head);
+    ASSERT_NE(at, std::string::npos);
+    std::string wide = bytes;
+    wide[at + 6] = (char)(300 & 0xFF);
+    wide[at + 7] = (char)(300 >> 8);
+    EXPECT_FALSE(ss_book_load_memory(r, wide.data(), wide.size()));
+    EXPECT_EQ(r->error, "cell outside the sheet");
+    // A shared-string index past the table.
+    const std::string labelsst_head("\xfd\x00\x0a\x00", 4);
+    at = bytes.find(labelsst_head);
+    ASSERT_NE(at, std::string::npos);
+    std::string far = bytes;
+    far[at + 10] = 9;
+    EXPECT_FALSE(ss_book_load_memory(r, far.data(), far.size()));
+    EXPECT_EQ(r->error, "shared string index out of range");
+    ss_book_free(r);
+}
+
+}  // namespace
