@@ -21,6 +21,8 @@ _xlbksetnumfmt(b, 164)
 _xlshwritenum(b, 0, 6, 0, 2.25, 164)
 _xlshwritestr(b, 1, 0, 0, " café & <x> ")
 _xlshwritestrcol(b, 1, 1, 1, ("a" \ "a" \ ""))
+id = _xlbkaddpicture(b, "dot.png")
+_xlshsetpicture(b, 1, 2, 3, id, 2)
 _xlbksave(b, "ours.xlsx")
 _xlbkrelease(b)
 b = _xlbkcreate(0)
@@ -45,7 +47,13 @@ _xlbkrelease(b)
 end
 DO
 /usr/bin/python3 - <<'PY'
+import struct, zlib
 import openpyxl
+# A 3 x 2 PNG for the picture of the second sheet.
+raw = b"".join(b"\0" + b"\xff\x00\x00" * 3 for _ in range(2))
+chunk = lambda t, d: struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d))
+open("dot.png", "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 3, 2, 8, 2, 0, 0, 0))
+                            + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 wb = openpyxl.Workbook()
 wb.epoch = openpyxl.utils.datetime.CALENDAR_MAC_1904
 wb.active["A1"] = 1
@@ -76,6 +84,12 @@ ws = wb["Text & <more>"]
 check("text", ws["A1"].value, " caf\u00e9 & <x> ")
 check("B2", ws["B2"].value, "a")
 check("B3", ws["B3"].value, "a")
+check("pictures", len(ws._images), 1)
+if ws._images:
+    img = ws._images[0]
+    check("picture cell", (img.anchor._from.row, img.anchor._from.col), (2, 3))
+    # Scale 2 doubles the 3 x 2 pixels; the anchor holds EMU (9525 a pixel).
+    check("picture size", (img.anchor.ext.width, img.anchor.ext.height), (6 * 9525, 4 * 9525))
 wb = openpyxl.load_workbook("mac2.xlsx")
 check("1904 epoch", wb.epoch, openpyxl.utils.datetime.CALENDAR_MAC_1904)
 check("1904 date", wb.active["A2"].value, datetime.datetime(1960, 1, 1))
