@@ -107,3 +107,12 @@ int xl_make_varnames(int n, int first_col, int last_col, const ss_book* b, const
 int xl_sheet_varnames(int last_col, int first_col, const ss_book* b, const ss_sheet* s, int row);
 int xl_row_as_varnames(int slot, int sheet, int row, int first_col, int last_col);
 int xl_row_varnames(int slot, int sheet, int row, int first_col, int last_col, char (*names)[XL_NAME_BYTES], int n);
+
+// ---- the import preview (xl_preview.cpp) ----
+struct dataset;
+// Empties ds and fills it with at most 50 rows of the range (0-based rows and
+// columns, narrowed to the used part of the sheet): "_n" with each row's
+// Excel number, then one variable per column. 0, or 1 when the dataset
+// cannot grow.
+int xl_import_range(dataset* ds, int last_col, const ss_book* b, const ss_sheet* s, int first_row, int last_row,
+                    int first_col, int force_str, int names_row);
