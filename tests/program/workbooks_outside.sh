@@ -117,12 +117,12 @@ for b in bad:
     print(b)
 sys.exit(1 if bad else 0)
 PY
-# LibreOffice converts both saved books to CSV with the same texts and values.
-for f in ours.xlsx ours.xls; do
-    timeout 120 soffice --headless "-env:UserInstallation=file://$work/lo-profile" --convert-to csv \
-        --outdir "$work/lo-${f#*.}" "$f" >/dev/null 2>&1 || fail "LibreOffice could not convert $f"
-done
-for csv in lo-xlsx/ours.csv lo-xls/ours.csv; do
+# LibreOffice converts both saved books to CSV with the same texts and values
+# (one start of LibreOffice for both: it is slow to start).
+cp ours.xls ours_xls.xls
+timeout 200 soffice --headless "-env:UserInstallation=file://$work/lo-profile" --convert-to csv \
+    --outdir "$work/lo" ours.xlsx ours_xls.xls >/dev/null 2>&1 || fail "LibreOffice could not convert the books"
+for csv in lo/ours.csv lo/ours_xls.csv; do
     for line in 0.1 01/01/1960 01/02/1960 2.25; do
         grep -qx "$line" "$csv" || fail "LibreOffice did not read $line from $csv: $(tr '\n' ' ' <"$csv")"
     done
