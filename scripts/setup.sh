@@ -9,7 +9,9 @@ export ORVEX_ROOT
 ORVEX_PACKAGES=(g++ cmake ninja-build pkg-config ccache mold libedit-dev libgtest-dev
                 libbenchmark-dev python3 zlib1g-dev libminizip-dev
                 liblapack-dev libblas-dev liblapacke-dev libhpdf-dev
-                poppler-utils ghostscript strace xdg-utils shared-mime-info tmux)
+                poppler-utils ghostscript strace xdg-utils shared-mime-info tmux
+                # the spreadsheet kit parses the XML parts of .xlsx workbooks with pugixml
+                libpugixml-dev)
 # ODBC: the driver manager's headers for the build; the manager itself is loaded at run time.
 ORVEX_PACKAGES+=(unixodbc-dev unixodbc)
 

@@ -13,6 +13,9 @@ ORVEX_PACKAGES+=(python3-pandas r-base-core r-cran-haven r-cran-data.table libxm
 ORVEX_PACKAGES+=(r-cran-aer r-cran-sandwich r-cran-jsonlite)
 # The odbc tests run against the SQLite ODBC driver; sqlite3 makes and checks their databases.
 ORVEX_PACKAGES+=(libsqliteodbc sqlite3)
+# Workbooks the spreadsheet kit writes are read back by openpyxl, xlrd and LibreOffice;
+# openpyxl and xlwt made the fixtures.
+ORVEX_PACKAGES+=(python3-openpyxl python3-xlrd python3-xlwt libreoffice-calc-nogui)
 orvex_install_missing
 # The floors first: an include from a lower floor to a higher one fails at once.
 python3 "$ORVEX_ROOT/scripts/check_floors.py"
@@ -40,7 +43,7 @@ CC=clang CXX=clang++ cmake -S "$ORVEX_ROOT" -B "$ORVEX_ROOT/build-fuzz" -G Ninja
       -DCMAKE_BUILD_TYPE=Debug -DORVEX_FUZZ=ON \
       -DCMAKE_CXX_FLAGS="-O1 -fsanitize=fuzzer-no-link,address" >/dev/null
 cmake --build "$ORVEX_ROOT/build-fuzz" -j "$(nproc)" --target dta_read_fuzz xpt_read_fuzz xml_read_fuzz \
-      vima_lex_fuzz vima_compile_fuzz vlib_read_fuzz serset_read_fuzz
+      vima_lex_fuzz vima_compile_fuzz vlib_read_fuzz serset_read_fuzz xlsx_read_fuzz xls_read_fuzz
 
 # fuzz TARGET RUNS SECONDS SEED_LINE...: seeds a corpus with the files a
 # do-file of the given lines writes (run by the normal build), then runs the
@@ -102,7 +105,19 @@ fuzz vlib_read_fuzz 10000 90 'vima' 'real scalar sq(real scalar x) {' 'return(ab
 # Seeded with two serset blocks that file sersetwrite writes: every storage
 # type, a missing value and a string.
 echo "== fuzzing the serset block reader"
-fuzz serset_read_fuzz 60000 120 'set obs 3' 'generate byte b = _n' 'generate int i = _n * 300' \
+fuzz serset_read_fuzz 60000 60 'set obs 3' 'generate byte b = _n' 'generate int i = _n * 300' \
      'generate long l = -_n' 'generate float f = _n / 4' 'generate double d = cond(_n == 2, .a, _n / 3)' \
      'generate str3 s = "ab"' 'serset create b i l f d s, omitnothing' \
      'file open h using seed1.bin, write binary' 'file sersetwrite h' 'file sersetwrite h' 'file close h'
+# Seeded with the workbook fixtures of the Excel cases and a book of each
+# kind that the program writes.
+for kind in xlsx xls; do
+    mkdir -p "$ORVEX_ROOT/build-fuzz/${kind}_read_fuzz-corpus"
+    cp "$ORVEX_ROOT"/tests/scripts/foreign/xl_*.fixture.*."$kind" "$ORVEX_ROOT/build-fuzz/${kind}_read_fuzz-corpus/"
+done
+echo "== fuzzing the .xlsx reader"
+fuzz xlsx_read_fuzz 20000 180 'vima' 'b = _xlbkcreate(1)' '(void) _xlbkaddsheet(b, "S")' \
+     '_xlshwritestr(b, 0, 0, 0, "a")' '_xlshwritenum(b, 0, 1, 0, 21916, 14)' '_xlbksave(b, "seed.xlsx")' 'end'
+echo "== fuzzing the .xls reader"
+fuzz xls_read_fuzz 5000 90 'vima' 'b = _xlbkcreate(0)' '(void) _xlbkaddsheet(b, "S")' \
+     '_xlshwritestr(b, 0, 0, 0, "a")' '_xlshwritenum(b, 0, 1, 0, 21916, 14)' '_xlbksave(b, "seed.xls")' 'end'

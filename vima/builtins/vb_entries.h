@@ -201,7 +201,7 @@ void vb_collate(int nargs);         // _collate()
 // In-place transpose and conjugate (vb_transpose.cpp).
 void vb_transpose(int nargs);       // _transpose()
 void vb_transposeonly(int nargs);   // _transposeonly()
-void vb_conj(int nargs);            // _conj()
+void vb_conj_into(int nargs);       // _conj()
 // Cholesky factorisation (vb_cholesky.cpp).
 void vb_cholesky(int nargs);        // _cholesky()
 // Cross products (vb_cross.cpp).
@@ -417,3 +417,76 @@ void vb_invlower_u(int nargs);       // _invlower_u()
 #include "vima/builtins/vb_hash.h"
 // The dataset, variables and value labels (vb_data.h).
 #include "vima/builtins/vb_data.h"
+
+// Excel workbooks (vb_xlbook.cpp, vb_xlcells.cpp, vb_xlfmt.cpp).
+void vb_xlbkcreate(int nargs);
+void vb_xlbksave(int nargs);
+void vb_xlbkauth(int nargs);
+void vb_xlbkrelease(int nargs);
+void vb_xlbkaddsheet(int nargs);
+void vb_xlshwritestr(int nargs);
+void vb_xlshwritenum(int nargs);
+void vb_xlshreadstr(int nargs);
+void vb_xlshreadnum(int nargs);
+void vb_xlbkload(int nargs);
+void vb_xlbksheetcount(int nargs);
+void vb_xlshname(int nargs);
+void vb_xlshcelltype(int nargs);
+void vb_xlbkaddformat(int nargs);
+void vb_xlbkaddcustomnumformat(int nargs);
+void vb_xlcustomnumformat(int nargs);
+void vb_xlbkactivefmt(int nargs);
+void vb_xlbkgetactivesheet(int nargs);
+void vb_xlbkfmtcount(int nargs);
+void vb_xlbkdatepack(int nargs);
+void vb_xlbkdateunpack(int nargs);
+void vb_xlshcellfmt(int nargs);
+void vb_xlshsetcellfmt(int nargs);
+void vb_xlbksetnumfmt(int nargs);
+void vb_xlbkgetnumfmt(int nargs);
+void vb_xlbkaddpicture(int nargs);
+void vb_xlshsetpicture(int nargs);
+void vb_xlbkaddfont(int nargs);
+void vb_xlbkfontcount(int nargs);
+void vb_xlbkgetfont(int nargs);
+void vb_xlbksetdefaultfont(int nargs);
+void vb_xlbkgetdefaultfont(int nargs);
+void vb_xlgetqvformat(int nargs);
+void vb_xlshisdate(int nargs);
+void vb_xlshfirstrow(int nargs);
+void vb_xlshlastrow(int nargs);
+void vb_xlshfirstcol(int nargs);
+void vb_xlshlastcol(int nargs);
+void vb_xlshreadnumcol(int nargs);
+void vb_xlshreadnumcolforce(int nargs);
+void vb_xlshreadstringcolforce(int nargs);
+void vb_xlshreaddtcol(int nargs);
+void vb_orvexdatepack(int nargs);
+void vb_xlshreadcolqvfmt(int nargs);
+void vb_xlbksheetlist(int nargs);
+void vb_numtobase26(int nargs);
+void vb_xlformcolrowlbl(int nargs);
+void vb_xlgetcolrowfromlbl(int nargs);
+void vb_xlshcoltype(int nargs);
+void vb_xlshrowasvars(int nargs);
+void vb_xlshvarnamesforrow(int nargs);
+void vb_xlbkis1904(int nargs);
+void vb_xlshreadcolasdate(int nargs);
+void vb_xlshwritestrcol(int nargs);
+void vb_xlshwritenumcol(int nargs);
+void vb_xlshclear(int nargs);
+void vb_xlshremoverow(int nargs);
+void vb_xlshremovecol(int nargs);
+void vb_xlshwritedatecol(int nargs);
+void vb_xlgetxlformat(int nargs);
+void vb_xlbkloadex(int nargs);
+void vb_xlbksaveex(int nargs);
+void vb_xlbksetlocale(int nargs);
+
+// Plane geometry (vb_geo.cpp).
+void vb_geo_line_intersect(int nargs);
+void vb_geo_boxline_intersect(int nargs);
+void vb_geo_ellipseline_intersect(int nargs);
+void vb_geo_boxangle_intersect(int nargs);
+void vb_geo_ellipseangle_intersect(int nargs);
+void vb_geo_ellipseline_intersect2(int nargs);

@@ -28,7 +28,7 @@ void transpose_call(int nargs, const char* tbname, bool conjugate)
 void vb_transposeonly(int nargs) { transpose_call(nargs, "_transposeonly()", false); }
 void vb_transpose(int nargs) { transpose_call(nargs, "_transpose()", true); }
 
-void vb_conj(int nargs)
+void vb_conj_into(int nargs)
 {
     vb_enter("_conj()");
     value_object* a = vb_arg(nargs, 0);

@@ -1,0 +1,79 @@
+// Whole-file reading and writing for the spreadsheet kit, and the A1
+// reference helpers of its back ends.
+#include "platform/spreadsheet/ss_files.h"
+
+#include "platform/fs.h"
+
+bool ss_read_file(const char* path, std::string* data, std::string* err)
+{
+    int fd = plat_open(path, PLAT_O_READ, 0);
+    if (fd < 0) {
+        *err = "cannot open file";
+        return false;
+    }
+    long long size = plat_seek(fd, 0, 2);
+    if (size < 0 || plat_seek(fd, 0, 0) != 0) {
+        plat_close(fd);
+        *err = "cannot read file";
+        return false;
+    }
+    data->assign((size_t)size, '\0');
+    unsigned long got = plat_read_full(fd, data->data(), (unsigned long)size);
+    plat_close(fd);
+    if (got != (unsigned long)size) {
+        *err = "cannot read file";
+        return false;
+    }
+    return true;
+}
+
+bool ss_write_file(const char* path, const std::string& data, std::string* err)
+{
+    std::string tmp = std::string(path) + ".tmp~";
+    int fd = plat_open(tmp.c_str(), PLAT_O_WRITE | PLAT_O_CREATE | PLAT_O_TRUNC | PLAT_O_NOFOLLOW,
+                       PLAT_MODE_SHARED);
+    if (fd < 0) {
+        *err = "cannot create file";
+        return false;
+    }
+    bool ok = plat_write_full(fd, data.data(), data.size()) == data.size();
+    ok = plat_close(fd) == 0 && ok;
+    if (ok) ok = plat_rename(tmp.c_str(), path) == 0;
+    if (!ok) {
+        plat_unlink(tmp.c_str());
+        *err = "cannot write file";
+    }
+    return ok;
+}
+
+bool ss_parse_a1(const char* text, int* row, int* col)
+{
+    long long c = 0, r = 0;
+    const char* p = text;
+    while (*p == '$') ++p;
+    const char* letters = p;
+    while ((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z')) {
+        c = c * 26 + ((*p | 0x20) - 'a' + 1);
+        if (c > (1 << 20)) return false;
+        ++p;
+    }
+    if (p == letters) return false;
+    while (*p == '$') ++p;
+    const char* digits = p;
+    while (*p >= '0' && *p <= '9') {
+        r = r * 10 + (*p - '0');
+        if (r > (1 << 21)) return false;
+        ++p;
+    }
+    if (p == digits || *p || r < 1) return false;
+    *row = (int)(r - 1);
+    *col = (int)(c - 1);
+    return true;
+}
+
+std::string ss_col_name(int col)
+{
+    std::string s;
+    for (int k = col; k >= 0; k = k / 26 - 1) s.insert(s.begin(), (char)('A' + k % 26));
+    return s;
+}

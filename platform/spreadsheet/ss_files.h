@@ -1,0 +1,44 @@
+// Inside the spreadsheet kit: whole-file reading and writing, the back ends'
+// entry points and the A1 cell-reference helpers they share.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <utility>
+
+struct ss_book;
+
+// The whole file into *data; false with *err set.
+bool ss_read_file(const char* path, std::string* data, std::string* err);
+// Writes data to path through a temporary file renamed into place.
+bool ss_write_file(const char* path, const std::string& data, std::string* err);
+
+// Back ends: load from memory into an empty book, write a book to bytes.
+bool ss_xlsx_load(ss_book* b, const void* data, size_t n);
+bool ss_xlsx_write(ss_book* b, std::string* out);
+bool ss_xls_load(ss_book* b, const void* data, size_t n);
+bool ss_xls_write(ss_book* b, std::string* out);
+
+// "B12" into row 11 and column 1 (0-based); false when malformed.
+bool ss_parse_a1(const char* text, int* row, int* col);
+// Column letters of a 0-based column ("A", "AA" ...).
+std::string ss_col_name(int col);
+
+// Zip archives in memory (the .xlsx container).
+struct ss_zip_reader;
+// Opens an archive held in memory (kept by the caller); null when it is none.
+ss_zip_reader* ss_zip_open(const void* data, size_t n);
+void ss_zip_close(ss_zip_reader* z);
+// Inflates one entry into *out; false when it is missing, larger than the
+// kit accepts, or its inflated bytes or checksum differ from its header.
+bool ss_zip_entry(ss_zip_reader* z, const char* name, std::string* out, std::string* err);
+// Writes an archive of (name, contents) entries, deflated, into *out.
+bool ss_zip_write(const std::pair<std::string, std::string>* entries, size_t n, std::string* out);
+
+// Compound documents (the container of .xls workbooks): the first stream
+// found of the names (case-insensitive) into *out with its position in
+// *which; false with *err when the document is damaged or has none.
+bool ss_cfb_read_stream(const void* data, size_t n, const char* const* names, int nnames, std::string* out,
+                        int* which, std::string* err);
+// A document holding one stream.
+bool ss_cfb_write_stream(const char* name, const std::string& stream, std::string* out);

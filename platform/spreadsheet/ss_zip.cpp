@@ -1,0 +1,172 @@
+// Zip archives held in memory, over minizip with memory streams: the
+// container of .xlsx workbooks.
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+
+#include <cstring>
+
+#include "platform/spreadsheet/ss_files.h"
+
+namespace {
+
+// An entry larger than this is refused (no worksheet part comes near it).
+constexpr uint64_t SS_ZIP_ENTRY_MAX = (uint64_t)1 << 31;
+
+struct mem_stream {
+    const char* data;     // reading: the archive
+    std::string* out;     // writing: the archive being made
+    uint64_t size;        // reading: bytes of the archive
+    uint64_t pos;         // current position
+};
+
+voidpf ZCALLBACK mem_open(voidpf opaque, const void*, int) { return opaque; }
+
+uLong ZCALLBACK mem_read(voidpf, voidpf stream, void* buf, uLong size)
+{
+    auto* m = (mem_stream*)stream;
+    uint64_t total = m->out ? m->out->size() : m->size;
+    const char* base = m->out ? m->out->data() : m->data;
+    if (m->pos >= total) return 0;
+    uint64_t n = std::min<uint64_t>(size, total - m->pos);
+    memcpy(buf, base + m->pos, n);
+    m->pos += n;
+    return (uLong)n;
+}
+
+uLong ZCALLBACK mem_write(voidpf, voidpf stream, const void* buf, uLong size)
+{
+    auto* m = (mem_stream*)stream;
+    if (!m->out) return 0;
+    if (m->pos + size > m->out->size()) m->out->resize(m->pos + size);
+    memcpy(m->out->data() + m->pos, buf, size);
+    m->pos += size;
+    return size;
+}
+
+ZPOS64_T ZCALLBACK mem_tell(voidpf, voidpf stream) { return ((mem_stream*)stream)->pos; }
+
+long ZCALLBACK mem_seek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+{
+    auto* m = (mem_stream*)stream;
+    uint64_t total = m->out ? m->out->size() : m->size;
+    uint64_t base = origin == ZLIB_FILEFUNC_SEEK_SET ? 0 : origin == ZLIB_FILEFUNC_SEEK_CUR ? m->pos : total;
+    if (base + offset > total) return -1;
+    m->pos = base + offset;
+    return 0;
+}
+
+int ZCALLBACK mem_close(voidpf, voidpf) { return 0; }
+int ZCALLBACK mem_error(voidpf, voidpf) { return 0; }
+
+voidpf ZCALLBACK mem_open64(voidpf opaque, const void* name, int mode) { return mem_open(opaque, name, mode); }
+
+void fill_funcs(zlib_filefunc64_def* f, mem_stream* m)
+{
+    f->zopen64_file = mem_open64;
+    f->zread_file = mem_read;
+    f->zwrite_file = mem_write;
+    f->ztell64_file = mem_tell;
+    f->zseek64_file = mem_seek;
+    f->zclose_file = mem_close;
+    f->zerror_file = mem_error;
+    f->opaque = m;
+}
+
+}  // namespace
+
+struct ss_zip_reader {
+    mem_stream stream;   // the archive bytes
+    unzFile uz;          // minizip's handle
+};
+
+ss_zip_reader* ss_zip_open(const void* data, size_t n)
+{
+    auto* z = new ss_zip_reader{{(const char*)data, nullptr, n, 0}, nullptr};
+    zlib_filefunc64_def f;
+    fill_funcs(&f, &z->stream);
+    z->uz = unzOpen2_64("", &f);
+    if (!z->uz) {
+        delete z;
+        return nullptr;
+    }
+    return z;
+}
+
+void ss_zip_close(ss_zip_reader* z)
+{
+    if (!z) return;
+    unzClose(z->uz);
+    delete z;
+}
+
+bool ss_zip_entry(ss_zip_reader* z, const char* name, std::string* out, std::string* err)
+{
+    out->clear();
+    if (unzLocateFile(z->uz, name, 1) != UNZ_OK) {
+        *err = std::string("missing part ") + name;
+        return false;
+    }
+    unz_file_info64 info;
+    if (unzGetCurrentFileInfo64(z->uz, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+        info.uncompressed_size > SS_ZIP_ENTRY_MAX) {
+        *err = std::string("unreadable part ") + name;
+        return false;
+    }
+    if (unzOpenCurrentFile(z->uz) != UNZ_OK) {
+        *err = std::string("unreadable part ") + name;
+        return false;
+    }
+    // Inflate no more than the header promises; one byte more is a fault.
+    out->resize(info.uncompressed_size + 1);
+    uint64_t got = 0;
+    bool ok = true;
+    for (;;) {
+        uint64_t room = out->size() - got;
+        if (room == 0) {
+            ok = false;
+            break;
+        }
+        int n = unzReadCurrentFile(z->uz, out->data() + got, (unsigned)std::min<uint64_t>(room, 1 << 20));
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0) break;
+        got += (uint64_t)n;
+    }
+    int close_rc = unzCloseCurrentFile(z->uz);
+    if (!ok || close_rc != UNZ_OK || got != info.uncompressed_size) {
+        *err = std::string("corrupt part ") + name;
+        out->clear();
+        return false;
+    }
+    out->resize(got);
+    return true;
+}
+
+bool ss_zip_write(const std::pair<std::string, std::string>* entries, size_t n, std::string* out)
+{
+    out->clear();
+    mem_stream m{nullptr, out, 0, 0};
+    zlib_filefunc64_def f;
+    fill_funcs(&f, &m);
+    zipFile zf = zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &f);
+    if (!zf) return false;
+    bool ok = true;
+    for (size_t i = 0; i < n && ok; ++i) {
+        zip_fileinfo fi;
+        memset(&fi, 0, sizeof fi);
+        // A fixed stamp keeps the bytes of a saved book reproducible.
+        fi.tmz_date.tm_year = 2000;
+        fi.tmz_date.tm_mon = 0;
+        fi.tmz_date.tm_mday = 1;
+        ok = zipOpenNewFileInZip64(zf, entries[i].first.c_str(), &fi, nullptr, 0, nullptr, 0, nullptr,
+                                   Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0) == ZIP_OK;
+        if (ok)
+            ok = zipWriteInFileInZip(zf, entries[i].second.data(), (unsigned)entries[i].second.size()) ==
+                 ZIP_OK;
+        if (ok) ok = zipCloseFileInZip(zf) == ZIP_OK;
+    }
+    if (zipClose(zf, nullptr) != ZIP_OK) ok = false;
+    return ok;
+}
