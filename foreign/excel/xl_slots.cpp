@@ -6,7 +6,7 @@
 #include "foreign/excel/xl.h"
 #include "kernel/base/missing.h"
 #include "kernel/system/settings.h"
-#include "vima/builtins/vb_file_size.h"
+#include "vima/builtins/vb_fhandle.h"
 
 xl_book_slot g_xl_slots[XL_SLOTS];
 
