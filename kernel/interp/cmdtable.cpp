@@ -31,6 +31,7 @@
 #include "kernel/system/settings.h"
 #include "net/commands.h"
 #include "stats/commands.h"
+#include "stats/tabulate/commands.h"
 #include "stats/anova/commands.h"
 #include "stats/cluster/commands.h"
 #include "stats/factor/commands.h"
@@ -356,7 +357,7 @@ static const cmd_row rows_n[] = {
 static const cmd_row rows_o[] = {
     {"odbc", 4, G_NONE, NOT_BUILT("odbc")},
     {"oldgprefs", 9, G_NONE, NOT_BUILT("oldgprefs")},
-    {"oneway", 2, G_NONE, NOT_BUILT("oneway")},
+    {"oneway", 2, G_NONE, tab_cmd_tabulate, 1},
     {"outfile", 2, G_NONE, txt_cmd_outfile, 0},
     {"outsheet", 4, G_NONE, txt_cmd_outsheet, 0},
 };
@@ -417,7 +418,7 @@ static const cmd_row rows_s[] = {
 
 static const cmd_row rows_t[] = {
     {"tabdisp", 4, G_NONE, NOT_BUILT("tabdisp")},
-    {"tabulate", 2, G_NONE, NOT_BUILT("tabulate")},
+    {"tabulate", 2, G_NONE, tab_cmd_tabulate, 0},
     {"tempvar", 7, G_NONE, cmd_tempvar, 1},
     {"tempname", 8, G_NONE, cmd_tempvar, 1},
     {"tempfile", 7, G_NONE, cmd_tempvar, 0},

@@ -1,0 +1,121 @@
+// Frequency tables of one and two variables: the sample test, the tally of
+// distinct values by representative observation, their ordering, the table
+// layout helpers, and the one-way and two-way tables with their statistics.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct parse_ctx;
+struct vlab_block;
+
+enum {
+    TAB_ONEWAY_MAX = 12000,  // distinct values of a one-way table
+    TAB_ROWS_MAX = 1200,     // distinct row values of a two-way table
+    TAB_COLS_MAX = 80,       // distinct column values of a two-way table
+    TAB_STRIDE = 81          // row stride of the two-way table (column totals at c)
+};
+
+// The distinct values of one variable met so far. A value is kept as the
+// first observation that carries it (its representative); the lookup goes
+// through a direct index for small integers and a hash table otherwise, so
+// the indices come out exactly in order of first appearance.
+struct tab_tally {
+    int var;                         // the variable (1-based)
+    int is_str;                      // 1 for a string variable
+    int str_len;                     // its storage length (strN)
+    int limit;                       // most distinct values allowed
+    std::vector<int64_t> reps;       // representative observation of each value
+    std::vector<double> nums;        // numeric value of each index (numbers only)
+    std::vector<int32_t> direct;     // index + 1 of integers -32768..32767, 0 when not seen
+    std::vector<int32_t> slots;      // open hash table: index + 1, 0 empty
+    std::vector<uint64_t> slot_hash; // hash of the value in each slot
+    int64_t hashed;                  // values kept in the hash table
+};
+
+// Prepares a tally of variable var with at most limit distinct values.
+void tab_tally_init(tab_tally* t, int var, int limit);
+// Index of the value at obs among the distinct values, adding it when new;
+// -134 after its message when the limit is reached.
+int tab_tally_value(tab_tally* t, int64_t obs);
+// Numeric value of index i (numbers only).
+inline double tab_tally_num(const tab_tally* t, int i) { return t->nums[(size_t)i]; }
+// String value of index i into buf (at least 245 bytes).
+char* tab_tally_str(const tab_tally* t, int i, char* buf);
+// Fills order[0..r-1] with the indices ascending by value and order[r] = r
+// (numbers as doubles, so "." and ".a".. ".z" come after all numbers;
+// strings bytewise).
+void tab_sort_values(const tab_tally* t, std::vector<int>& order);
+// Compares values i and j: negative, 0 or positive.
+int tab_compare(const tab_tally* t, int i, int j);
+
+// The weight kind of the command (WGT_*), 0 without weights.
+int tab_weight_kind(const parse_ctx* ctx);
+
+// The sample test of an observation: -1 to skip it; 0 to count it with
+// weight *w; otherwise a return code (401, 402 after their messages, or the
+// Break code). vars are the table's variables, checked for missing values
+// unless allow_missing.
+int tab_obs_weight(parse_ctx* ctx, const int32_t* vars, int nvars, int allow_missing, int64_t obs,
+                   double* w);
+
+// Layout helpers.
+// A frequency right-aligned in w (10 or 11) columns, thousands separated.
+int tab_print_count(double x, int w);
+// The value stub of index i right-aligned in width columns (value label
+// when label is given and defines it, else the variable's format refitted
+// to width 9; strings cut to width).
+int tab_print_value(const tab_tally* t, int i, vlab_block* label, int width);
+// The top of a table: the variable's label (or name) in the stub of width w
+// and, for two-way tables, the column text centred over cw columns. The
+// last line is left open for the column headings.
+int tab_rule(int var, int w, const char* coltext, int cw);
+// The value-label block of a variable when label is on, else none.
+vlab_block* tab_var_labels(int var, int label);
+// The longest value-label text of a numeric variable (0 without labels).
+int tab_longest_label(int var);
+
+// Options of a one-way table.
+struct tab_oneway_opts {
+    int plot;            // bar of stars instead of Percent and Cum.
+    int label;           // value labels
+    int missing;         // missing values are values of the table
+    int freq;            // display the table
+    int sort;            // rows by descending frequency
+    const char* gen;     // stub of the indicator variables, or null
+    const char* cgen;    // variable of row numbers, or null
+    int subpop;          // subpopulation variable, or 0
+    const char* matcell; // matrix of the frequencies, or null
+    const char* matrow;  // matrix of the values, or null
+};
+
+// Options of a two-way table.
+struct tab_twoway_opts {
+    int chi2, lrchi2, exact, gamma, taub, V;  // statistics
+    int exact_mult;      // workspace multiplier of the exact test (1..1000)
+    int nolog;           // no enumeration log of the exact test
+    int key;             // 1 on, 0 off, -1 unset
+    int expected, cchi2, clrchi2, row, column, cell, freq;  // cell contents
+    int label, missing, wrap;
+    int subpop;          // subpopulation variable, or 0
+    const char* matcell; // r x c frequencies, or null
+    const char* matrow;  // r x 1 row values, or null
+    const char* matcol;  // 1 x c column values, or null
+};
+
+// The tables. *cleared is set when the table cleared r() itself.
+int tab_oneway(parse_ctx* ctx, const tab_oneway_opts* o, int* cleared);
+int tab_twoway(parse_ctx* ctx, const tab_twoway_opts* o, int* cleared);
+
+// Statistics of an r x c table of integer counts (cells at i * TAB_STRIDE +
+// j in display order, row totals in column c, column totals in row r), each
+// stored in r() and its legacy slot and printed.
+double tab_chi2_stat(int lr, const int64_t* t, int r, int c);
+int tab_stat_line(int df, const char* name, double stat, double p);
+int tab_twoway_stats(const tab_twoway_opts* o, const int64_t* t, int r, int c, double p_exact,
+                     int exact_rc);
+
+// tabulate ..., summarize() and oneway: the summary tables and the one-way
+// analysis of variance (summ is the summarize() variable, empty for oneway).
+int tab_summary_cmd(parse_ctx* ctx, const char* summ, int* cleared);
