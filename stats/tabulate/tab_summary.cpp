@@ -1,8 +1,423 @@
-// Summary tables of tabulate and oneway.
+// Summary tables of tabulate and oneway: the weighted mean, standard
+// deviation, frequency and number of observations of a response in the
+// groups of one or two categorical variables, with compensated sums.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kernel/base/missing.h"
+#include "kernel/base/parse_ctx.h"
+#include "kernel/base/poll.h"
+#include "kernel/base/rc.h"
+#include "kernel/data/dataset.h"
+#include "kernel/data/vartab.h"
+#include "kernel/data/vlab.h"
+#include "kernel/expr/expr.h"
+#include "kernel/output/cellfmt.h"
+#include "kernel/output/datefmt.h"
+#include "kernel/output/fmt_parse.h"
+#include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
+#include "kernel/system/results.h"
 #include "stats/tabulate/tabulate.h"
 
-int tab_summary_cmd(parse_ctx*, const char* summ, int*)
+namespace {
+
+// A sum with its rounding error carried (two-sum rule).
+struct ksum {
+    double s = 0, e = 0;
+    void add(double a)
+    {
+        const double t = s + a;
+        if (std::fabs(s) >= std::fabs(a)) e += (s - t) + a;
+        else e += (a - t) + s;
+        s = t;
+    }
+    double value() const { return s + e; }
+};
+
+// The accumulators of one group.
+struct group_acc {
+    ksum wx;      // sum of w' x
+    double wx2 = 0;  // sum of w' x^2
+    ksum ssd;     // squared deviations around the group mean
+    ksum w;       // sum of w'
+    double raw = 0;  // sum of the raw weights
+    int64_t count = 0;  // observations
+    double mean() const { return wx.value() / w.value(); }
+};
+
+// The statistics of a group (step 8 of the design).
+struct group_stat {
+    double mean, sd, freq, obs, ss, n;
+};
+
+group_stat finish(const group_acc& g, int wkind)
 {
-    return cmd_not_built(summ[0] ? "tabulate, summarize()" : "oneway");
+    group_stat st;
+    const double W = g.w.value();
+    if (!(W > 0)) return {MISSING_DOT, MISSING_DOT, 0, 0, 0, 0};
+    st.mean = g.wx.value() / W;
+    double ss = g.ssd.value();
+    double v = ss / W;
+    if (!wkind) {
+        st.freq = st.obs = st.n = (double)g.count;
+    } else if (wkind == WGT_AWEIGHT) {
+        st.freq = g.raw;
+        st.obs = st.n = (double)g.count;
+    } else {
+        st.freq = g.raw;
+        st.obs = std::round(st.freq);
+        ss *= st.freq / W;
+        st.n = st.freq;
+    }
+    if (st.n >= 2) v *= st.n / (st.n - 1);
+    st.sd = v < 0 ? MISSING_DOT : std::sqrt(v);
+    st.ss = ss;
+    return st;
+}
+
+int text(const char* s)
+{
+    out_msg_class = OUT_TEXT;
+    return out_print_text(s);
+}
+
+int qmrk(const char* s)
+{
+    out_msg_class = OUT_TEXT;
+    return out_print_qmrk(s);
+}
+
+int num(double x, const char* fmt)
+{
+    char buf[DATEFMT_DEST_BYTES];
+    fmt_number_into(x, fmt, buf);
+    out_msg_class = OUT_RESULT;
+    return out_print_text(buf);
+}
+
+std::string label_or_name(int v)
+{
+    char buf[VAR_LABEL_MAX + 1];
+    var_label_get(v, buf);
+    return buf[0] ? buf : ds_current->names[v - 1];
+}
+
+// Which statistics show, in the order Mean, Std. Dev., Freq., Obs.
+std::vector<int> shown(const tab_summary_opts* o)
+{
+    std::vector<int> s;
+    if (o->means) s.push_back(0);
+    if (o->standard) s.push_back(1);
+    if (o->freq) s.push_back(2);
+    if (o->obs) s.push_back(3);
+    return s;
+}
+
+// One statistic of a group in 10 columns (Obs. in the one-way table: 12).
+int stat_cell(const group_stat& st, int which, const char* vfmt, int oneway)
+{
+    switch (which) {
+    case 0: return num(st.mean, vfmt);
+    case 1: return num(st.sd, vfmt);
+    case 2: return num(st.freq, "%10.0g");
+    default: return num(st.obs, oneway ? "%12.0f" : "%10.0g");
+    }
+}
+
+int oneway_table(const tab_summary_opts* o, const tab_tally& g, const std::vector<int>& order,
+                 const std::vector<group_stat>& st, const group_stat& total)
+{
+    const std::vector<int> s = shown(o);
+    const int k = (int)s.size();
+    int w = g.is_str ? std::min(g.str_len, 70 - 12 * k) : 12;
+    if (w < 12) w = 12;
+    char vfmt[FMT_TEXT_BYTES], gfmt[FMT_TEXT_BYTES];
+    fmt_combine_formats("%10.0g", ds_current->formats[o->resp - 1], vfmt);
+    fmt_combine_formats("%9.0g", ds_current->formats[g.var - 1], gfmt);
+    vlab_block* lab = tab_var_labels(g.var, o->label);
+    const std::string coltext = "Summary of " + label_or_name(o->resp);
+    static const char* const HEAD[4] = {"        Mean", "   Std. Dev.", "       Freq.", "        Obs."};
+    int rc = text("\n");
+    if (!rc) rc = tab_rule(g.var, w, coltext.c_str(), 12 * k);
+    for (int i = 0; i < k && !rc; i++) rc = text(HEAD[s[(size_t)i]]);
+    if (!rc) rc = text("\n");
+    char buf[300];
+    std::snprintf(buf, sizeof buf, "{hline %d}{c +}{hline %d}\n", w, 12 * k);
+    if (!rc) rc = qmrk(buf);
+    auto stats_line = [&](const group_stat& x) {
+        int r = 0;
+        for (int i = 0; i < k && !r; i++) {
+            if (s[(size_t)i] != 3) r = text("  ");
+            if (!r) r = stat_cell(x, s[(size_t)i], vfmt, 1);
+        }
+        return r ? r : text("\n");
+    };
+    for (size_t p = 0; p < order.size() && !rc; p++) {
+        const int i = order[p];
+        if (g.is_str) {
+            rc = tab_print_value(&g, i, nullptr, w - 1);
+        } else {
+            rc = text("  ");
+            out_msg_class = OUT_TEXT;
+            const double x = tab_tally_num(&g, i);
+            if (!rc) rc = fmt_print_cell(gfmt, x, lab && !vlab_check_value(0, x) ? lab : nullptr, 9);
+            if (!rc && w > 12) {
+                std::snprintf(buf, sizeof buf, "%*s", w - 12, "");
+                rc = text(buf);
+            }
+        }
+        if (!rc) rc = text(" ");
+        if (!rc) rc = qmrk("{c |}");
+        if (!rc) rc = stats_line(st[(size_t)i]);
+    }
+    std::snprintf(buf, sizeof buf, "{hline %d}{c +}{hline %d}\n", w, 12 * k);
+    if (!rc) rc = qmrk(buf);
+    std::snprintf(buf, sizeof buf, "%*sTotal ", w - 6, "");
+    if (!rc) rc = text(buf);
+    if (!rc) rc = qmrk("{c |}");
+    if (!rc) rc = stats_line(total);
+    return rc;
+}
+
+int twoway_title(const tab_summary_opts* o)
+{
+    static const char* const NAMES[4] = {"Means", "Standard Deviations", "Frequencies", "Number of Observations"};
+    const std::vector<int> s = shown(o);
+    std::string list;
+    for (size_t i = 0; i < s.size(); i++) {
+        if (i > 0) list += i + 1 == s.size() ? " and " : ", ";
+        list += NAMES[s[i]];
+    }
+    const std::string of = "of " + label_or_name(o->resp);
+    std::vector<std::string> lines;
+    if (list.size() + 1 + of.size() > 74) {
+        lines = {list, of};
+    } else {
+        lines = {list + " " + of};
+    }
+    int rc = text("\n");
+    for (const std::string& l : lines) {
+        char buf[400];
+        std::snprintf(buf, sizeof buf, "%*s%s\n", (75 - (int)l.size()) / 2, "", l.c_str());
+        if (!rc) rc = text(buf);
+    }
+    return rc;
+}
+
+int twoway_table(const tab_summary_opts* o, const tab_tally& rt, const tab_tally& ct, const std::vector<int>& rord,
+                 const std::vector<int>& cord, const std::vector<group_stat>& cell, const std::vector<group_stat>& rmarg,
+                 const std::vector<group_stat>& cmarg, const group_stat& total)
+{
+    const std::vector<int> s = shown(o);
+    const int nr = (int)rt.reps.size(), nc = (int)ct.reps.size();
+    int b = rt.is_str ? std::clamp(rt.str_len, 10, 40) : 10;
+    const int q = o->wrap ? 10 : std::max(1, (66 - b) / 11);
+    char vfmt[FMT_TEXT_BYTES], rfmt[FMT_TEXT_BYTES], cfmt[FMT_TEXT_BYTES];
+    fmt_combine_formats("%10.0g", ds_current->formats[o->resp - 1], vfmt);
+    fmt_combine_formats("%9.0g", ds_current->formats[rt.var - 1], rfmt);
+    fmt_combine_formats("%9.0g", ds_current->formats[ct.var - 1], cfmt);
+    vlab_block* rlab = tab_var_labels(rt.var, o->label);
+    vlab_block* clab = tab_var_labels(ct.var, o->label);
+    const std::string coltext = label_or_name(ct.var);
+    int rc = twoway_title(o);
+    char buf[300];
+    // The columns present, in order; a combination without observations is empty.
+    for (int u = 0; u < nc && !rc; u += q) {
+        const int e = std::min(u + q, nc);
+        auto rule = [&]() {
+            std::snprintf(buf, sizeof buf, "{hline %d}{c +}{hline %d}{c +}{hline 10}\n", b + 1, 11 * (e - u));
+            return qmrk(buf);
+        };
+        rc = text("\n");
+        if (!rc) rc = tab_rule(rt.var, b + 1, coltext.c_str(), 10 * (e - u));
+        for (int j = u; j < e && !rc; j++) {
+            rc = text(" ");
+            const int ci = cord[(size_t)j];
+            if (!rc) {
+                if (ct.is_str) {
+                    rc = tab_print_value(&ct, ci, nullptr, 9);
+                } else {
+                    const double x = tab_tally_num(&ct, ci);
+                    out_msg_class = OUT_TEXT;
+                    rc = fmt_print_cell(cfmt, x, clab && !vlab_check_value(0, x) ? clab : nullptr, 9);
+                }
+            }
+            if (!rc) rc = text(" ");
+        }
+        if (!rc) rc = qmrk("{c |}");
+        if (!rc) rc = text("     Total\n");
+        if (!rc) rc = rule();
+        for (int k = 0; k <= nr && !rc; k++) {
+            if (k == nr) {
+                rc = rule();
+                std::snprintf(buf, sizeof buf, "%*sTotal ", b - 5, "");
+                if (!rc) rc = text(buf);
+            } else {
+                if (k > 0 && s.size() > 1) rc = rule();
+                const int ri = rord[(size_t)k];
+                if (!rc) {
+                    if (rt.is_str) {
+                        rc = tab_print_value(&rt, ri, nullptr, b);
+                    } else {
+                        rc = text(" ");
+                        const double x = tab_tally_num(&rt, ri);
+                        out_msg_class = OUT_TEXT;
+                        if (!rc) rc = fmt_print_cell(rfmt, x, rlab && !vlab_check_value(0, x) ? rlab : nullptr, 9);
+                    }
+                }
+                if (!rc) rc = text(" ");
+            }
+            if (!rc) rc = qmrk("{c |}");
+            for (size_t it = 0; it < s.size() && !rc; it++) {
+                if (it > 0) {
+                    std::snprintf(buf, sizeof buf, "%*s", b + 1, "");
+                    rc = text(buf);
+                    if (!rc) rc = qmrk("{c |}");
+                }
+                for (int j = u; j < e && !rc; j++) {
+                    const int ci = cord[(size_t)j];
+                    const group_stat& g = k == nr ? cmarg[(size_t)ci] : cell[(size_t)rord[(size_t)k] * nc + ci];
+                    rc = stat_cell(g, s[it], vfmt, 0);
+                    if (!rc) rc = text(" ");
+                }
+                if (!rc) rc = qmrk("{c |}");
+                if (!rc) rc = stat_cell(k == nr ? total : rmarg[(size_t)rord[(size_t)k]], s[it], vfmt, 0);
+                if (!rc) rc = text("\n");
+            }
+        }
+    }
+    return rc;
+}
+
+bool group_value_ok(int v, int64_t obs)
+{
+    if (ds_current->types[v - 1] <= ST_STR_MAX) return *ds_cell_addr_cur(obs, v) != 0;
+    return !is_missing(ds_get_num(obs, ds_current, v));
+}
+
+}  // namespace
+
+int tab_summary(parse_ctx* ctx, const tab_summary_opts* o, int* cleared)
+{
+    const int wkind = tab_weight_kind(ctx);
+    const int64_t first = ctx->first_obs, last = std::min<int64_t>(ctx->last_obs, ds_nobs());
+    const int64_t nobs = last >= first ? last - first + 1 : 0;
+    // Sample and weights (w' = w / mean weight).
+    std::vector<double> wt;
+    std::vector<uint8_t> in((size_t)nobs, 0);
+    for (int64_t obs = first; obs <= last; obs++) {
+        if (ctx->if_given && !parse_obs_if_ok_ctx(ctx, obs)) continue;
+        if (is_missing(ds_get_num(obs, ds_current, o->resp))) continue;
+        if (!o->missing && (!group_value_ok(o->g1, obs) || (o->g2 && !group_value_ok(o->g2, obs)))) continue;
+        in[(size_t)(obs - first)] = 1;
+    }
+    double mean_w = 1;
+    if (wkind) {
+        wt.assign((size_t)nobs, 0.0);
+        ksum sw;
+        int64_t cnt = 0;
+        for (int64_t obs = first; obs <= last; obs++) {
+            uint8_t& f = in[(size_t)(obs - first)];
+            if (!f) continue;
+            const double w = expr_eval(ctx, ctx->weight_prog, obs);
+            if (is_missing(w) || !(w > 0)) {
+                f = 0;
+                continue;
+            }
+            if (wkind != WGT_AWEIGHT && std::floor(w) != w) return rc_message(RC_FWEIGHT_NONINTEGER);
+            wt[(size_t)(obs - first)] = w;
+            sw.add(w);
+            cnt++;
+            if (int rc = poll_step()) return rc;
+        }
+        if (cnt) mean_w = sw.value() / (double)cnt;
+    }
+    // Groups: the tally of each grouping variable, then the pairs.
+    tab_tally g1, g2;
+    tab_tally_init(&g1, o->g1, TAB_GROUPS_MAX);
+    if (o->g2) tab_tally_init(&g2, o->g2, TAB_GROUPS_MAX);
+    std::vector<int32_t> gi((size_t)nobs, -1);
+    std::vector<int32_t> pair_of;  // g1 index * TAB_GROUPS_MAX + g2 index -> pair number + 1
+    int npairs = 0;
+    if (o->g2) pair_of.assign((size_t)TAB_GROUPS_MAX * TAB_GROUPS_MAX, 0);
+    for (int64_t obs = first; obs <= last; obs++) {
+        if (!in[(size_t)(obs - first)]) continue;
+        const int a = tab_tally_value(&g1, obs);
+        if (a < 0) return -a;
+        int idx = a;
+        if (o->g2) {
+            const int b = tab_tally_value(&g2, obs);
+            if (b < 0) return -b;
+            int32_t& p = pair_of[(size_t)a * TAB_GROUPS_MAX + b];
+            if (!p) {
+                if (npairs >= TAB_GROUPS_MAX) return rc_message(RC_TOO_MANY_VALUES);
+                p = ++npairs;
+            }
+            idx = a * TAB_GROUPS_MAX + b;
+        }
+        gi[(size_t)(obs - first)] = idx;
+        if (int rc = poll_step()) return rc;
+    }
+    const int n1 = (int)g1.reps.size(), n2 = o->g2 ? (int)g2.reps.size() : 1;
+    // Accumulators: cells (n1 x n2), row margins, column margins, total.
+    std::vector<group_acc> cell((size_t)n1 * n2), rm((size_t)n1), cm((size_t)n2);
+    group_acc tot;
+    auto cell_of = [&](int32_t idx) -> group_acc& {
+        return o->g2 ? cell[(size_t)(idx / TAB_GROUPS_MAX) * n2 + idx % TAB_GROUPS_MAX] : cell[(size_t)idx];
+    };
+    for (int pass = 0; pass < 2; pass++) {
+        for (int64_t obs = first; obs <= last; obs++) {
+            const int32_t idx = gi[(size_t)(obs - first)];
+            if (idx < 0) continue;
+            const double x = ds_get_num(obs, ds_current, o->resp);
+            const double w = wkind ? wt[(size_t)(obs - first)] / mean_w : 1.0;
+            group_acc* acc[4] = {&cell_of(idx), &tot, nullptr, nullptr};
+            if (o->g2) {
+                acc[2] = &rm[(size_t)(idx / TAB_GROUPS_MAX)];
+                acc[3] = &cm[(size_t)(idx % TAB_GROUPS_MAX)];
+            }
+            for (group_acc* g : acc) {
+                if (!g) continue;
+                if (pass == 0) {
+                    g->count++;
+                    g->w.add(w);
+                    g->wx.add(w * x);
+                    g->wx2 += w * x * x;
+                    if (wkind) g->raw += wt[(size_t)(obs - first)];
+                } else if (g->w.value() > 0) {
+                    const double d = x - g->mean();
+                    g->ssd.add(w * d * d);
+                }
+            }
+        }
+        if (int rc = poll_steps(nobs)) return rc;
+    }
+    res_clear_r_all();
+    *cleared = 1;
+    if (n1 == 0) return text("no observations\n");
+    std::vector<group_stat> cst(cell.size()), rst(rm.size()), cst2(cm.size());
+    for (size_t i = 0; i < cell.size(); i++) cst[i] = finish(cell[i], wkind);
+    for (size_t i = 0; i < rm.size(); i++) rst[i] = finish(rm[i], wkind);
+    for (size_t i = 0; i < cm.size(); i++) cst2[i] = finish(cm[i], wkind);
+    const group_stat total = finish(tot, wkind);
+    std::vector<int> ord1, ord2;
+    tab_sort_values(&g1, ord1);
+    ord1.resize((size_t)n1);
+    int rc = 0;
+    if (!o->g2) {
+        if (o->tabulate && out_threshold < 3 && (rc = oneway_table(o, g1, ord1, cst, total))) return rc;
+        if (!(o->anova || o->bonferroni || o->scheffe || o->sidak)) return 0;
+        std::vector<tab_group_stat> groups;
+        for (int i : ord1) groups.push_back({cst[(size_t)i].mean, cst[(size_t)i].ss, cst[(size_t)i].n, i});
+        return oneway_anova_table(o, &g1, groups, total.ss, total.n);
+    }
+    tab_sort_values(&g2, ord2);
+    ord2.resize((size_t)n2);
+    if (o->tabulate && out_threshold < 3) rc = twoway_table(o, g1, g2, ord1, ord2, cst, rst, cst2, total);
+    return rc;
 }

@@ -116,6 +116,35 @@ int tab_stat_line(int df, const char* name, double stat, double p);
 int tab_twoway_stats(const tab_twoway_opts* o, const int64_t* t, int r, int c, double p_exact,
                      int exact_rc);
 
-// tabulate ..., summarize() and oneway: the summary tables and the one-way
-// analysis of variance (summ is the summarize() variable, empty for oneway).
-int tab_summary_cmd(parse_ctx* ctx, const char* summ, int* cleared);
+// Options of the summary tables and the one-way analysis of variance.
+struct tab_summary_opts {
+    int resp;            // the response variable
+    int g1, g2;          // grouping variables (g2 0 with one)
+    int anova;           // analysis-of-variance table
+    int bonferroni, scheffe, sidak;  // multiple comparisons
+    int tabulate;        // print the summary table
+    int means, standard, freq, obs;  // shown statistics (resolved on/off)
+    int wrap, missing, label;
+};
+
+enum { TAB_GROUPS_MAX = 375 };  // groups of a summary table
+
+// tabulate ..., summarize() and oneway.
+int tab_summary(parse_ctx* ctx, const tab_summary_opts* o, int* cleared);
+
+// One group of the one-way analysis of variance.
+struct tab_group_stat {
+    double mean;  // mean of the response
+    double ss;    // sum of squared deviations
+    double n;     // number of observations (the frequency with frequency weights)
+    int index;    // value index in the grouping variable's tally
+};
+
+// The analysis of variance, Bartlett's test and the multiple comparisons of
+// the groups in display order (tss, N: the totals).
+// The adjusted p-value of a comparison (method 1 Bonferroni, 2 Scheffe, 3
+// Sidak) of G groups with df_r residual degrees of freedom.
+double oneway_mc_p(int method, int G, double df_r, double t);
+
+int oneway_anova_table(const tab_summary_opts* o, const tab_tally* g, const std::vector<tab_group_stat>& groups,
+                       double tss, double N);

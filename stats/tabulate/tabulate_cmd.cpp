@@ -6,12 +6,14 @@
 #include "kernel/base/parse_ctx.h"
 #include "kernel/base/rc.h"
 #include "kernel/data/dataset.h"
+#include "kernel/data/vartab.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/output/name_report.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
+#include "kernel/system/settings.h"
 #include "stats/tabulate/commands.h"
 #include "stats/tabulate/tabulate.h"
 
@@ -121,6 +123,55 @@ int twoway_table(parse_ctx* ctx, int* cleared)
     return tab_twoway(ctx, &o, cleared);
 }
 
+// tabulate ..., summarize() (summ the response) and oneway (summ empty).
+int summary(parse_ctx* ctx, int oneway, const char* summ, int* cleared)
+{
+    tab_summary_opts o = {};
+    if (oneway) {
+        o.resp = ctx->vars[0];
+        o.g1 = ctx->vars[1];
+    } else {
+        const int v = var_lookup_cur(!g_set.varabbrev, summ, 1);
+        if (v < 0) return -v;
+        o.resp = v;
+        o.g1 = ctx->vars[0];
+        o.g2 = ctx->nvars > 1 ? ctx->vars[1] : 0;
+    }
+    if (ds_current->types[o.resp - 1] <= ST_STR_MAX) return rc_message(RC_TYPE_MISMATCH);
+    if (!o.g2) {
+        o.anova = parse_opt_flag(&g_tok, ctx, "anova", 1, oneway) == 1;
+        o.bonferroni = parse_opt_flag(&g_tok, ctx, "bonferroni", 1, 0) == 1;
+        o.scheffe = parse_opt_flag(&g_tok, ctx, "scheffe", 2, 0) == 1;
+        o.sidak = parse_opt_flag(&g_tok, ctx, "sidak", 2, 0) == 1;
+    }
+    o.tabulate = parse_opt_flag(&g_tok, ctx, "tabulate", 1, !oneway) == 1;
+    int means = parse_opt_flag(&g_tok, ctx, "means", 2, -1);
+    int standard = parse_opt_flag(&g_tok, ctx, "standard", 2, -1);
+    int freq = parse_opt_flag(&g_tok, ctx, "freq", 1, -1);
+    const int obs = parse_opt_flag(&g_tok, ctx, "obs", 1, -1);
+    o.wrap = parse_opt_flag(&g_tok, ctx, "wrap", 1, 0) == 1;
+    o.missing = parse_opt_flag(&g_tok, ctx, "missing", 2, 0) == 1;
+    o.label = parse_opt_flag(&g_tok, ctx, "label", 1, 1) != 0;
+    int rc = parse_opts_unused(&g_tok, ctx);
+    if (rc) return rc;
+    // Unset statistics follow tabulate when none is set, else they show only
+    // when none of the three was asked for.
+    if (means == -1 && standard == -1 && freq == -1) {
+        means = standard = freq = o.tabulate;
+    } else {
+        const int positive = means == 1 || standard == 1 || freq == 1;
+        for (int* s : {&means, &standard, &freq})
+            if (*s == -1) *s = !positive;
+    }
+    o.means = means == 1;
+    o.standard = standard == 1;
+    o.freq = freq == 1;
+    o.tabulate = o.means || o.standard || o.freq || obs == 1;
+    o.obs = obs == 1 || (obs == -1 && o.tabulate && tab_weight_kind(ctx));
+    parse_weight_note(ctx, WGT_AWEIGHT);
+    return tab_summary(ctx, &o, cleared);
+}
+
 int dispatch(int flag, int* cleared)
 {
     parse_ctx* ctx = &g_parse;
@@ -140,7 +191,7 @@ int dispatch(int flag, int* cleared)
     if (ctx->nvars > 2) return rc_message(RC_TOO_MANY_VARS);
     char summ[OPT_TEXT];
     if (!flag) parse_opt_text(1, "summarize", &g_tok, ctx, summ, OPT_TEXT, 1);
-    if (flag || summ[0]) return tab_summary_cmd(ctx, flag ? "" : summ, cleared);
+    if (flag || summ[0]) return summary(ctx, flag, summ, cleared);
     parse_weight_note(ctx, WGT_FWEIGHT);
     return ctx->nvars == 1 ? oneway_table(ctx, cleared) : twoway_table(ctx, cleared);
 }

@@ -120,3 +120,14 @@ capture noisily tabulate i k, exact chi2
 assert _rc == 149
 assert r(N) == 200 & r(r) == 200 & r(c) == 2
 assert r(chi2) < . & r(p_exact) == .
+* summary tables: at most 375 groups
+clear
+set obs 376
+generate g = _n
+generate y = 1
+capture tabulate g, summarize(y)
+assert _rc == 134
+quietly tabulate g in 1/375, summarize(y)
+generate w = 2.5
+capture oneway y g [fweight=w] in 1/10
+assert _rc == 401
