@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "kernel/base/missing.h"
@@ -212,17 +213,23 @@ int tab_oneway(parse_ctx* ctx, const tab_oneway_opts* o, int* cleared)
     freq.reserve(64);
     double n = 0;
     const int64_t last = std::min<int64_t>(ctx->last_obs, ds_nobs());
-    for (int64_t obs = ctx->first_obs; obs <= last; obs++) {
-        double w;
-        const int s = tab_obs_weight(ctx, ctx->vars, 1, o->missing, obs, &w);
-        if (s < 0) continue;
-        if (s > 0) return s;
-        const int idx = tab_tally_value(&t, obs);
-        if (idx < 0) return -idx;
-        if ((size_t)idx >= freq.size()) freq.resize((size_t)idx + 1, 0.0);
-        if (o->subpop && ds_get_num(obs, ds_current, o->subpop) == 0) continue;
-        freq[(size_t)idx] += w;
-        n += 1;
+    std::unique_ptr<tab_block> b(new tab_block);
+    for (int64_t start = ctx->first_obs; start <= last; start += TAB_BLOCK) {
+        b->first = start;
+        b->n = (int)std::min<int64_t>(TAB_BLOCK, last - start + 1);
+        const int brc = tab_block_read(ctx, ctx->vars, 1, o->missing, b.get());
+        for (int k = 0; k < b->n; k++) {
+            const double w = b->w[k];
+            if (w == 0) continue;
+            const int64_t obs = start + k;
+            const int idx = tab_tally_number(&t, obs, b->x[0][k]);
+            if (idx < 0) return -idx;
+            if ((size_t)idx >= freq.size()) freq.resize((size_t)idx + 1, 0.0);
+            if (o->subpop && ds_get_num(obs, ds_current, o->subpop) == 0) continue;
+            freq[(size_t)idx] += w;
+            n += 1;
+        }
+        if (brc) return brc;
     }
     res_clear_r_all();
     *cleared = 1;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -294,10 +295,55 @@ int twoway_table(const tab_summary_opts* o, const tab_tally& rt, const tab_tally
     return rc;
 }
 
-bool group_value_ok(int v, int64_t obs)
+// One block of the sample: the raw weight of each observation (0 when it is
+// left out) and the values of the response and the grouping variables.
+struct summary_block {
+    int64_t first;
+    int n;
+    double w[TAB_BLOCK];
+    double y[TAB_BLOCK];
+    double g[2][TAB_BLOCK];
+};
+
+// The sample test of a block; 401 for a non-integer frequency or importance
+// weight (after its message), else the Break code.
+int summary_read(parse_ctx* ctx, const tab_summary_opts* o, int wkind, summary_block* b)
 {
-    if (ds_current->types[v - 1] <= ST_STR_MAX) return *ds_cell_addr_cur(obs, v) != 0;
-    return !is_missing(ds_get_num(obs, ds_current, v));
+    const int n = b->n;
+    ds_get_num_block(b->first, n, ds_current, o->resp, b->y);
+    for (int k = 0; k < n; k++) b->w[k] = is_missing(b->y[k]) ? 0 : 1;
+    const int gv[2] = {o->g1, o->g2};
+    for (int v = 0; v < 2 && gv[v]; v++) {
+        if (ds_current->types[gv[v] - 1] <= ST_STR_MAX) {
+            if (!o->missing)
+                for (int k = 0; k < n; k++)
+                    if (!*ds_cell_addr_cur(b->first + k, gv[v])) b->w[k] = 0;
+            continue;
+        }
+        ds_get_num_block(b->first, n, ds_current, gv[v], b->g[v]);
+        if (!o->missing)
+            for (int k = 0; k < n; k++)
+                if (is_missing(b->g[v][k])) b->w[k] = 0;
+    }
+    if (ctx->if_given || wkind) {
+        for (int k = 0; k < n; k++) {
+            if (b->w[k] == 0) continue;
+            const int64_t obs = b->first + k;
+            if (ctx->if_given && !parse_obs_if_ok_ctx(ctx, obs)) {
+                b->w[k] = 0;
+                continue;
+            }
+            if (!wkind) continue;
+            const double w = expr_eval(ctx, ctx->weight_prog, obs);
+            if (is_missing(w) || !(w > 0)) {
+                b->w[k] = 0;
+                continue;
+            }
+            if (wkind != WGT_AWEIGHT && std::floor(w) != w) return rc_message(RC_FWEIGHT_NONINTEGER);
+            b->w[k] = w;
+        }
+    }
+    return poll_steps(n);
 }
 
 }  // namespace
@@ -306,97 +352,117 @@ int tab_summary(parse_ctx* ctx, const tab_summary_opts* o, int* cleared)
 {
     const int wkind = tab_weight_kind(ctx);
     const int64_t first = ctx->first_obs, last = std::min<int64_t>(ctx->last_obs, ds_nobs());
-    const int64_t nobs = last >= first ? last - first + 1 : 0;
-    // Sample and weights (w' = w / mean weight).
-    std::vector<double> wt;
-    std::vector<uint8_t> in((size_t)nobs, 0);
-    for (int64_t obs = first; obs <= last; obs++) {
-        if (ctx->if_given && !parse_obs_if_ok_ctx(ctx, obs)) continue;
-        if (is_missing(ds_get_num(obs, ds_current, o->resp))) continue;
-        if (!o->missing && (!group_value_ok(o->g1, obs) || (o->g2 && !group_value_ok(o->g2, obs)))) continue;
-        in[(size_t)(obs - first)] = 1;
-    }
+    std::unique_ptr<summary_block> b(new summary_block);
+    // Runs fn(block) over the blocks of the in range; the first nonzero code stops.
+    auto blocks = [&](auto fn) -> int {
+        for (int64_t start = first; start <= last; start += TAB_BLOCK) {
+            b->first = start;
+            b->n = (int)std::min<int64_t>(TAB_BLOCK, last - start + 1);
+            if (int rc = summary_read(ctx, o, wkind, b.get())) return rc;
+            if (int rc = fn()) return rc;
+        }
+        return 0;
+    };
+    // The mean weight of the sample (w' = w / mean weight).
     double mean_w = 1;
+    int rc = 0;
     if (wkind) {
-        wt.assign((size_t)nobs, 0.0);
         ksum sw;
         int64_t cnt = 0;
-        for (int64_t obs = first; obs <= last; obs++) {
-            uint8_t& f = in[(size_t)(obs - first)];
-            if (!f) continue;
-            const double w = expr_eval(ctx, ctx->weight_prog, obs);
-            if (is_missing(w) || !(w > 0)) {
-                f = 0;
-                continue;
-            }
-            if (wkind != WGT_AWEIGHT && std::floor(w) != w) return rc_message(RC_FWEIGHT_NONINTEGER);
-            wt[(size_t)(obs - first)] = w;
-            sw.add(w);
-            cnt++;
-            if (int rc = poll_step()) return rc;
-        }
+        rc = blocks([&]() {
+            for (int k = 0; k < b->n; k++)
+                if (b->w[k] > 0) {
+                    sw.add(b->w[k]);
+                    cnt++;
+                }
+            return 0;
+        });
+        if (rc) return rc;
         if (cnt) mean_w = sw.value() / (double)cnt;
     }
-    // Groups: the tally of each grouping variable, then the pairs.
+    // Groups: the tally of each grouping variable, then their pairs.
     tab_tally g1, g2;
     tab_tally_init(&g1, o->g1, TAB_GROUPS_MAX);
     if (o->g2) tab_tally_init(&g2, o->g2, TAB_GROUPS_MAX);
-    std::vector<int32_t> gi((size_t)nobs, -1);
-    std::vector<int32_t> pair_of;  // g1 index * TAB_GROUPS_MAX + g2 index -> pair number + 1
+    std::vector<int32_t> pair_of;  // g1 index * TAB_GROUPS_MAX + g2 index -> 1 once met
     int npairs = 0;
     if (o->g2) pair_of.assign((size_t)TAB_GROUPS_MAX * TAB_GROUPS_MAX, 0);
-    for (int64_t obs = first; obs <= last; obs++) {
-        if (!in[(size_t)(obs - first)]) continue;
-        const int a = tab_tally_value(&g1, obs);
-        if (a < 0) return -a;
-        int idx = a;
-        if (o->g2) {
-            const int b = tab_tally_value(&g2, obs);
-            if (b < 0) return -b;
-            int32_t& p = pair_of[(size_t)a * TAB_GROUPS_MAX + b];
-            if (!p) {
-                if (npairs >= TAB_GROUPS_MAX) return rc_message(RC_TOO_MANY_VALUES);
-                p = ++npairs;
-            }
-            idx = a * TAB_GROUPS_MAX + b;
-        }
-        gi[(size_t)(obs - first)] = idx;
-        if (int rc = poll_step()) return rc;
-    }
-    const int n1 = (int)g1.reps.size(), n2 = o->g2 ? (int)g2.reps.size() : 1;
-    // Accumulators: cells (n1 x n2), row margins, column margins, total.
-    std::vector<group_acc> cell((size_t)n1 * n2), rm((size_t)n1), cm((size_t)n2);
+    // Accumulators by group index (g1 index * TAB_GROUPS_MAX + g2 index),
+    // row margins, column margins and the total.
+    std::vector<group_acc> cell((size_t)TAB_GROUPS_MAX * (o->g2 ? TAB_GROUPS_MAX : 1));
+    std::vector<group_acc> rm(o->g2 ? TAB_GROUPS_MAX : 0), cm(o->g2 ? TAB_GROUPS_MAX : 0);
     group_acc tot;
-    auto cell_of = [&](int32_t idx) -> group_acc& {
-        return o->g2 ? cell[(size_t)(idx / TAB_GROUPS_MAX) * n2 + idx % TAB_GROUPS_MAX] : cell[(size_t)idx];
-    };
-    for (int pass = 0; pass < 2; pass++) {
-        for (int64_t obs = first; obs <= last; obs++) {
-            const int32_t idx = gi[(size_t)(obs - first)];
-            if (idx < 0) continue;
-            const double x = ds_get_num(obs, ds_current, o->resp);
-            const double w = wkind ? wt[(size_t)(obs - first)] / mean_w : 1.0;
-            group_acc* acc[4] = {&cell_of(idx), &tot, nullptr, nullptr};
-            if (o->g2) {
-                acc[2] = &rm[(size_t)(idx / TAB_GROUPS_MAX)];
-                acc[3] = &cm[(size_t)(idx % TAB_GROUPS_MAX)];
-            }
-            for (group_acc* g : acc) {
-                if (!g) continue;
+    for (int pass = 0; pass < 2 && !rc; pass++) {
+        rc = blocks([&]() {
+            for (int k = 0; k < b->n; k++) {
+                if (b->w[k] == 0) continue;
+                const int64_t obs = b->first + k;
+                const int a = tab_tally_number(&g1, obs, b->g[0][k]);
+                if (a < 0) return -a;
+                int idx = a, c = 0;
+                if (o->g2) {
+                    c = tab_tally_number(&g2, obs, b->g[1][k]);
+                    if (c < 0) return -c;
+                    int32_t& p = pair_of[(size_t)a * TAB_GROUPS_MAX + c];
+                    if (!p) {
+                        if (npairs >= TAB_GROUPS_MAX) return rc_message(RC_TOO_MANY_VALUES);
+                        p = 1;
+                        npairs++;
+                    }
+                    idx = a * TAB_GROUPS_MAX + c;
+                }
+                const double x = b->y[k];
+                const double w = wkind ? b->w[k] / mean_w : 1.0;
                 if (pass == 0) {
-                    g->count++;
-                    g->w.add(w);
-                    g->wx.add(w * x);
-                    g->wx2 += w * x * x;
-                    if (wkind) g->raw += wt[(size_t)(obs - first)];
-                } else if (g->w.value() > 0) {
+                    // The margins and the total are summed from the cells afterwards.
+                    group_acc& g = cell[(size_t)idx];
+                    g.count++;
+                    g.w.add(w);
+                    g.wx.add(w * x);
+                    g.wx2 += w * x * x;
+                    if (wkind) g.raw += b->w[k];
+                    continue;
+                }
+                // Squared deviations, each around its own group's mean.
+                group_acc* acc[4] = {&cell[(size_t)idx], &tot, o->g2 ? &rm[(size_t)a] : nullptr,
+                                     o->g2 ? &cm[(size_t)c] : nullptr};
+                for (group_acc* g : acc) {
+                    if (!g || !(g->w.value() > 0)) continue;
                     const double d = x - g->mean();
                     g->ssd.add(w * d * d);
                 }
             }
+            return 0;
+        });
+        if (pass == 0 && !rc) {
+            const int n1 = (int)g1.reps.size(), n2 = o->g2 ? (int)g2.reps.size() : 1;
+            for (int a = 0; a < n1; a++)
+                for (int c = 0; c < n2; c++) {
+                    const group_acc& g = cell[(size_t)a * (o->g2 ? TAB_GROUPS_MAX : 1) + c];
+                    if (!g.count) continue;
+                    group_acc* to[3] = {&tot, o->g2 ? &rm[(size_t)a] : nullptr, o->g2 ? &cm[(size_t)c] : nullptr};
+                    for (group_acc* t : to) {
+                        if (!t) continue;
+                        t->count += g.count;
+                        t->w.add(g.w.s);
+                        t->w.add(g.w.e);
+                        t->wx.add(g.wx.s);
+                        t->wx.add(g.wx.e);
+                        t->wx2 += g.wx2;
+                        t->raw += g.raw;
+                    }
+                }
         }
-        if (int rc = poll_steps(nobs)) return rc;
     }
+    if (rc) return rc;
+    const int n1 = (int)g1.reps.size(), n2 = o->g2 ? (int)g2.reps.size() : 1;
+    // Cells compacted to n1 x n2, margins to n1 and n2.
+    std::vector<group_acc> packed((size_t)n1 * n2);
+    for (int a = 0; a < n1; a++)
+        for (int c = 0; c < n2; c++) packed[(size_t)a * n2 + c] = cell[(size_t)a * (o->g2 ? TAB_GROUPS_MAX : 1) + c];
+    cell.swap(packed);
+    rm.resize(o->g2 ? (size_t)n1 : 0);
+    cm.resize(o->g2 ? (size_t)n2 : 0);
     res_clear_r_all();
     *cleared = 1;
     if (n1 == 0) return text("no observations\n");
@@ -408,7 +474,6 @@ int tab_summary(parse_ctx* ctx, const tab_summary_opts* o, int* cleared)
     std::vector<int> ord1, ord2;
     tab_sort_values(&g1, ord1);
     ord1.resize((size_t)n1);
-    int rc = 0;
     if (!o->g2) {
         if (o->tabulate && out_threshold < 3 && (rc = oneway_table(o, g1, ord1, cst, total))) return rc;
         if (!(o->anova || o->bonferroni || o->scheffe || o->sidak)) return 0;

@@ -98,7 +98,11 @@ void tab_tally_init(tab_tally* t, int var, int limit)
 
 int tab_tally_value(tab_tally* t, int64_t obs)
 {
-    double x = 0;
+    return tab_tally_number(t, obs, t->is_str ? 0.0 : ds_get_num(obs, ds_current, t->var));
+}
+
+int tab_tally_number(tab_tally* t, int64_t obs, double x)
+{
     const uint8_t* s = nullptr;
     size_t len = 0;
     uint64_t h;
@@ -107,7 +111,6 @@ int tab_tally_value(tab_tally* t, int64_t obs)
         len = cell_len(s, t->str_len);
         h = hash_bytes(s, len);
     } else {
-        x = ds_get_num(obs, ds_current, t->var);
         // Small integers go straight to their slot.
         if (x >= DIRECT_LOW && x < DIRECT_LOW + DIRECT_SIZE) {
             const int k = (int)x;
@@ -167,29 +170,47 @@ int tab_weight_kind(const parse_ctx* ctx)
     return ctx->exp_given && ctx->weight_prog ? ctx->weight_type : 0;
 }
 
-int tab_obs_weight(parse_ctx* ctx, const int32_t* vars, int nvars, int allow_missing, int64_t obs,
-                   double* w)
+int tab_block_read(parse_ctx* ctx, const int32_t* vars, int nvars, int allow_missing, tab_block* b)
 {
-    *w = 0;
-    if (ctx->if_prog && !parse_obs_if_ok_ctx(ctx, obs)) return -1;
-    if (!allow_missing) {
-        for (int k = 0; k < nvars; k++) {
-            const int v = vars[k];
-            const int type = ds_current->types[v - 1];
-            if (type <= ST_STR_MAX) {
-                if (!*ds_cell_addr_cur(obs, v)) return -1;
-            } else if (is_missing(ds_get_num(obs, ds_current, v))) {
-                return -1;
+    const int n = b->n;
+    const int wkind = tab_weight_kind(ctx);
+    for (int k = 0; k < n; k++) b->w[k] = 1;
+    for (int v = 0; v < nvars && v < 2; v++) {
+        const int var = vars[v];
+        if (ds_current->types[var - 1] <= ST_STR_MAX) {
+            if (allow_missing) continue;
+            for (int k = 0; k < n; k++)
+                if (!*ds_cell_addr_cur(b->first + k, var)) b->w[k] = 0;
+            continue;
+        }
+        double* x = b->x[v];
+        ds_get_num_block(b->first, n, ds_current, var, x);
+        if (!allow_missing)
+            for (int k = 0; k < n; k++)
+                if (is_missing(x[k])) b->w[k] = 0;
+    }
+    if (ctx->if_given || wkind) {
+        for (int k = 0; k < n; k++) {
+            const int64_t obs = b->first + k;
+            if (ctx->if_given && !parse_obs_if_ok_ctx(ctx, obs)) {
+                b->w[k] = 0;
+                continue;
             }
+            if (!wkind || b->w[k] == 0) continue;
+            const double x = expr_eval(ctx, ctx->weight_prog, obs);
+            if (is_missing(x) || x == 0) {
+                b->w[k] = 0;
+                continue;
+            }
+            int rc = 0;
+            if (x < 0) rc = rc_message(RC_NEGATIVE_WEIGHTS);
+            else if (wkind == WGT_FWEIGHT && std::floor(x) != x) rc = rc_message(RC_FWEIGHT_NONINTEGER);
+            if (rc) {
+                b->n = k;
+                return rc;
+            }
+            b->w[k] = x;
         }
     }
-    double x = 1;
-    if (tab_weight_kind(ctx)) {
-        x = expr_eval(ctx, ctx->weight_prog, obs);
-        if (is_missing(x) || x == 0) return -1;
-        if (x < 0) return rc_message(RC_NEGATIVE_WEIGHTS);
-        if (ctx->weight_type == WGT_FWEIGHT && std::floor(x) != x) return rc_message(RC_FWEIGHT_NONINTEGER);
-    }
-    *w = x;
-    return poll_step();
+    return poll_steps(n);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -268,19 +269,25 @@ int tab_twoway(parse_ctx* ctx, const tab_twoway_opts* o, int* cleared)
     std::vector<double> cells((size_t)64 * TAB_STRIDE, 0.0);
     double n = 0;
     const int64_t last = std::min<int64_t>(ctx->last_obs, ds_nobs());
-    for (int64_t obs = ctx->first_obs; obs <= last; obs++) {
-        double w;
-        const int s = tab_obs_weight(ctx, ctx->vars, 2, o->missing, obs, &w);
-        if (s < 0) continue;
-        if (s > 0) return s;
-        const int i = tab_tally_value(&rt, obs);
-        if (i < 0) return -i;
-        const int j = tab_tally_value(&ct, obs);
-        if (j < 0) return -j;
-        if (o->subpop && ds_get_num(obs, ds_current, o->subpop) == 0) continue;
-        if ((size_t)(i + 1) * TAB_STRIDE > cells.size()) cells.resize(cells.size() * 2, 0.0);
-        cells[(size_t)i * TAB_STRIDE + j] += w;
-        n += 1;
+    std::unique_ptr<tab_block> b(new tab_block);
+    for (int64_t start = ctx->first_obs; start <= last; start += TAB_BLOCK) {
+        b->first = start;
+        b->n = (int)std::min<int64_t>(TAB_BLOCK, last - start + 1);
+        const int brc = tab_block_read(ctx, ctx->vars, 2, o->missing, b.get());
+        for (int k = 0; k < b->n; k++) {
+            const double w = b->w[k];
+            if (w == 0) continue;
+            const int64_t obs = start + k;
+            const int i = tab_tally_number(&rt, obs, b->x[0][k]);
+            if (i < 0) return -i;
+            const int j = tab_tally_number(&ct, obs, b->x[1][k]);
+            if (j < 0) return -j;
+            if (o->subpop && ds_get_num(obs, ds_current, o->subpop) == 0) continue;
+            if ((size_t)(i + 1) * TAB_STRIDE > cells.size()) cells.resize(cells.size() * 2, 0.0);
+            cells[(size_t)i * TAB_STRIDE + j] += w;
+            n += 1;
+        }
+        if (brc) return brc;
     }
     const int r = (int)rt.reps.size(), c = (int)ct.reps.size();
     if (r == 0 || c == 0) {

@@ -39,6 +39,8 @@ void tab_tally_init(tab_tally* t, int var, int limit);
 // Index of the value at obs among the distinct values, adding it when new;
 // -134 after its message when the limit is reached.
 int tab_tally_value(tab_tally* t, int64_t obs);
+// The same with the numeric value x at obs already read (numbers only).
+int tab_tally_number(tab_tally* t, int64_t obs, double x);
 // Numeric value of index i (numbers only).
 inline double tab_tally_num(const tab_tally* t, int i) { return t->nums[(size_t)i]; }
 // String value of index i into buf (at least 245 bytes).
@@ -53,12 +55,25 @@ int tab_compare(const tab_tally* t, int i, int j);
 // The weight kind of the command (WGT_*), 0 without weights.
 int tab_weight_kind(const parse_ctx* ctx);
 
-// The sample test of an observation: -1 to skip it; 0 to count it with
-// weight *w; otherwise a return code (401, 402 after their messages, or the
-// Break code). vars are the table's variables, checked for missing values
-// unless allow_missing.
-int tab_obs_weight(parse_ctx* ctx, const int32_t* vars, int nvars, int allow_missing, int64_t obs,
-                   double* w);
+// A block of observations read at once for the sample test: the weights
+// (0 for an observation left out) and the numeric values of the table's
+// variables.
+enum { TAB_BLOCK = 4096 };
+struct tab_block {
+    int64_t first;              // first observation of the block
+    int n;                      // observations in the block
+    double w[TAB_BLOCK];        // weight of each observation, 0 when left out
+    double x[2][TAB_BLOCK];     // values of the first two variables (numbers only)
+};
+
+// The sample test of observations b->first .. b->first + b->n - 1 (at most
+// two variables, vars): the if condition must hold; unless allow_missing the
+// variables must be nonmissing (strings nonempty); a missing or zero weight
+// leaves the observation out, a negative one fails with 402 and a
+// non-integer frequency weight with 401 (after their messages). On a failure
+// b->n is cut to the observations before the failing one, which the caller
+// still counts, and the code is returned; otherwise the Break code.
+int tab_block_read(parse_ctx* ctx, const int32_t* vars, int nvars, int allow_missing, tab_block* b);
 
 // Layout helpers.
 // A frequency right-aligned in w (10 or 11) columns, thousands separated.
