@@ -417,7 +417,7 @@ static const cmd_row rows_s[] = {
 };
 
 static const cmd_row rows_t[] = {
-    {"tabdisp", 4, G_NONE, NOT_BUILT("tabdisp")},
+    {"tabdisp", 4, G_NONE, tab_cmd_tabdisp, 0},
     {"tabulate", 2, G_NONE, tab_cmd_tabulate, 0},
     {"tempvar", 7, G_NONE, cmd_tempvar, 1},
     {"tempname", 8, G_NONE, cmd_tempvar, 1},
