@@ -32,6 +32,7 @@
 #include "net/commands.h"
 #include "stats/commands.h"
 #include "stats/tabulate/commands.h"
+#include "stats/xtquad/commands.h"
 #include "stats/anova/commands.h"
 #include "stats/cluster/commands.h"
 #include "stats/factor/commands.h"
@@ -141,7 +142,7 @@ static const cmd_row rows_underscore[] = {
     {"_XTLLCalc", 6, G_NONE, NOT_BUILT("_XTLLCalc")},
     {"_GetAdap", 6, G_NONE, NOT_BUILT("_GetAdap")},
     {"_GetRho", 5, G_NONE, NOT_BUILT("_GetRho")},
-    {"_GetQuad", 4, G_NONE, NOT_BUILT("_GetQuad")},
+    {"_GetQuad", 4, G_NONE, xtquad_cmd_getquad, 0},
     {"_KDE", 4, G_NONE, kde_cmd_kde, 0},
     {"_KDE2", 5, G_NONE, kde_cmd_kde2, 0},
     {"_LOWESS", 7, G_NONE, lowess_cmd_lowess, 0},
