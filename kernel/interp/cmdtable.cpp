@@ -32,6 +32,7 @@
 #include "net/commands.h"
 #include "stats/commands.h"
 #include "stats/tabulate/commands.h"
+#include "stats/xtabond/commands.h"
 #include "stats/xtquad/commands.h"
 #include "stats/anova/commands.h"
 #include "stats/cluster/commands.h"
@@ -149,13 +150,13 @@ static const cmd_row rows_underscore[] = {
     {"_kalman1", 8, G_NONE, kalman_cmd_kalman1, 0},
     {"_qreg", 5, G_NONE, est_cmd_qreg, 0},
     {"_unzipfile", 9, G_NONE, sys_cmd_unzipfile, 0},
-    {"_xtarm", 6, G_NONE, NOT_BUILT("_xtarm")},
-    {"_xtmka", 6, G_NONE, NOT_BUILT("_xtmka")},
-    {"_xtmkz", 6, G_NONE, NOT_BUILT("_xtmkz")},
-    {"_xtzw", 4, G_NONE, NOT_BUILT("_xtzw")},
-    {"_xtzv", 4, G_NONE, NOT_BUILT("_xtzv")},
-    {"_xtwhw", 5, G_NONE, NOT_BUILT("_xtwhw")},
-    {"_xta2", 4, G_NONE, NOT_BUILT("_xta2")},
+    {"_xtarm", 6, G_NONE, xtab_cmd_retired, 0},
+    {"_xtmka", 6, G_NONE, xtab_cmd_retired, 0},
+    {"_xtmkz", 6, G_NONE, xtab_cmd_retired, 0},
+    {"_xtzw", 4, G_NONE, xtab_cmd_accum, 4},
+    {"_xtzv", 4, G_NONE, xtab_cmd_accum, 1},
+    {"_xtwhw", 5, G_NONE, xtab_cmd_accum, 2},
+    {"_xta2", 4, G_NONE, xtab_cmd_accum, 3},
     {"_sfevdstd", 8, G_NONE, NOT_BUILT("_sfevdstd")},
     {"_varfstd", 7, G_NONE, NOT_BUILT("_varfstd")},
     {"_fevdstd", 7, G_NONE, NOT_BUILT("_fevdstd")},
