@@ -33,6 +33,7 @@
 #include "stats/commands.h"
 #include "stats/tabulate/commands.h"
 #include "stats/xtabond/commands.h"
+#include "stats/var/commands.h"
 #include "stats/xtquad/commands.h"
 #include "stats/anova/commands.h"
 #include "stats/cluster/commands.h"
@@ -158,7 +159,7 @@ static const cmd_row rows_underscore[] = {
     {"_xtwhw", 5, G_NONE, xtab_cmd_accum, 2},
     {"_xta2", 4, G_NONE, xtab_cmd_accum, 3},
     {"_sfevdstd", 8, G_NONE, NOT_BUILT("_sfevdstd")},
-    {"_varfstd", 7, G_NONE, NOT_BUILT("_varfstd")},
+    {"_varfstd", 7, G_NONE, var_cmd_varfstd, 0},
     {"_fevdstd", 7, G_NONE, NOT_BUILT("_fevdstd")},
     {"_exact_msa", 2, G_NONE, stats_cmd_exact_msa, 0},
     {"_zipfile", 7, G_NONE, sys_cmd_zipfile, 0},
