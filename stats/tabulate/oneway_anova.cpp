@@ -26,36 +26,16 @@ namespace {
 
 enum { MC_BONFERRONI = 1, MC_SCHEFFE = 2, MC_SIDAK = 3, MC_PANEL_COLS = 6 };
 
-int text(const char* s)
-{
-    out_msg_class = OUT_TEXT;
-    return out_print_text(s);
-}
-
-int num(double x, const char* fmt)
-{
-    char buf[DATEFMT_DEST_BYTES];
-    fmt_number_into(x, fmt, buf);
-    out_msg_class = OUT_RESULT;
-    return out_print_text(buf);
-}
-
-void store(double x, const char* name, int slot)
-{
-    res_legacy[slot] = x;
-    res_set_r_scalar(x, name, RES_VISIBLE);
-}
-
 // Source, 14 characters, then SS, df and MS.
 int anova_row(const char* label, double ss, long df, double ms)
 {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%s     ", label);
-    int rc = text(buf);
-    if (!rc) rc = num(ss, "%11.0g");
-    if (!rc) rc = num((double)df, "%7.0f");
-    if (!rc) rc = text("  ");
-    if (!rc) rc = num(ms, "%11.0g");
+    int rc = tab_text(buf);
+    if (!rc) rc = tab_number(ss, "%11.0g");
+    if (!rc) rc = tab_number((double)df, "%7.0f");
+    if (!rc) rc = tab_text("  ");
+    if (!rc) rc = tab_number(ms, "%11.0g");
     return rc;
 }
 
@@ -70,7 +50,7 @@ int centred(const std::string& line, int width)
 {
     char buf[400];
     std::snprintf(buf, sizeof buf, "%*s%s\n", (width - (int)line.size()) / 2, "", line.c_str());
-    return text(buf);
+    return tab_text(buf);
 }
 
 }  // namespace
@@ -128,12 +108,12 @@ int oneway_mc_table(int method, const tab_summary_opts* o, const tab_tally* g,
 {
     static const char* const HEADS[4] = {"", "(Bonferroni)\n", "(Scheffe)\n", "(Sidak)\n"};
     const int G = (int)groups.size();
-    int rc = text("\n");
+    int rc = tab_text("\n");
     if (!rc) rc = mc_title(o->resp, o->g1);
     const char* head = HEADS[method];
     char buf[200];
     std::snprintf(buf, sizeof buf, "%*s%s", (78 - (int)strlen(head)) / 2, "", head);
-    if (!rc) rc = text(buf);
+    if (!rc) rc = tab_text(buf);
     char vfmt[FMT_TEXT_BYTES], gfmt[FMT_TEXT_BYTES];
     fmt_combine_formats("%8.0g", ds_current->formats[o->resp - 1], vfmt);
     fmt_combine_formats("%8.0g", ds_current->formats[g->var - 1], gfmt);
@@ -141,16 +121,16 @@ int oneway_mc_table(int method, const tab_summary_opts* o, const tab_tally* g,
     const int per = o->wrap ? std::max(G - 1, 1) : MC_PANEL_COLS;
     for (int s = 0; s < G - 1 && !rc; s += per) {
         const int e = std::min(s + per, G - 1);  // columns s .. e-1
-        if (s > 0) rc = text("\n");
-        if (!rc) rc = text("Row Mean-");
+        if (s > 0) rc = tab_text("\n");
+        if (!rc) rc = tab_text("Row Mean-");
         if (!rc) rc = out_print_qmrk("{c |}");
-        if (!rc) rc = text("\nCol Mean ");
+        if (!rc) rc = tab_text("\nCol Mean ");
         if (!rc) rc = out_print_qmrk("{c |}");
         for (int j = s; j < e && !rc; j++) {
-            rc = text("   ");
+            rc = tab_text("   ");
             if (!rc) rc = mc_group_value(g, groups[(size_t)j].index, gfmt, lab);
         }
-        if (!rc) rc = text("\n");
+        if (!rc) rc = tab_text("\n");
         std::snprintf(buf, sizeof buf, "{hline 9}{c +}{hline %d}\n", 11 * (e - s));
         if (!rc) {
             out_msg_class = OUT_TEXT;
@@ -158,13 +138,13 @@ int oneway_mc_table(int method, const tab_summary_opts* o, const tab_tally* g,
         }
         for (int i = s + 1; i < G && !rc; i++) {
             rc = mc_group_value(g, groups[(size_t)i].index, gfmt, lab);
-            if (!rc) rc = text(" ");
+            if (!rc) rc = tab_text(" ");
             if (!rc) rc = out_print_qmrk("{c |}");
             for (int j = s; j < e && j < i && !rc; j++) {
-                rc = text("   ");
-                if (!rc) rc = num(groups[(size_t)i].mean - groups[(size_t)j].mean, vfmt);
+                rc = tab_text("   ");
+                if (!rc) rc = tab_number(groups[(size_t)i].mean - groups[(size_t)j].mean, vfmt);
             }
-            if (!rc) rc = text("\n         ");
+            if (!rc) rc = tab_text("\n         ");
             if (!rc) rc = out_print_qmrk("{c |}");
             for (int j = s; j < e && j < i && !rc; j++) {
                 const tab_group_stat& a = groups[(size_t)i];
@@ -172,17 +152,17 @@ int oneway_mc_table(int method, const tab_summary_opts* o, const tab_tally* g,
                 const double t = std::fabs(a.mean - b.mean) / std::sqrt(msr * (1 / a.n + 1 / b.n));
                 const double p = is_missing(msr) || !std::isfinite(t) ? MISSING_DOT : oneway_mc_p(method, G, df_r, t);
                 if (is_missing(p)) {
-                    rc = text("        .");
+                    rc = tab_text("        .");
                 } else {
-                    rc = text("  ");
-                    if (!rc) rc = num(p, "%9.3f");
+                    rc = tab_text("  ");
+                    if (!rc) rc = tab_number(p, "%9.3f");
                 }
             }
-            if (!rc) rc = text("\n");
+            if (!rc) rc = tab_text("\n");
             if (!rc && i < G - 1) {
-                rc = text("         ");
+                rc = tab_text("         ");
                 if (!rc) rc = out_print_qmrk("{c |}");
-                if (!rc) rc = text("\n");
+                if (!rc) rc = tab_text("\n");
             }
         }
     }
@@ -230,66 +210,66 @@ int oneway_anova_table(const tab_summary_opts* o, const tab_tally* g, const std:
         if (sp2 > 0) bart = (f * std::log(sp2) - slv) / (1 + (sinv - 1 / f) / (3.0 * (k - 1)));
         df_bart = k - 1;
     }
-    store(N, "N", 1);
-    store(mss, "mss", 2);
-    store(G - 1, "df_m", 3);
-    store(rss, "rss", 4);
-    store(N - G, "df_r", 5);
-    store(F, "F", 6);
-    store(bart, "chi2bart", 10);
-    store(df_bart, "df_bart", 11);
+    tab_store_result(N, "N", 1);
+    tab_store_result(mss, "mss", 2);
+    tab_store_result(G - 1, "df_m", 3);
+    tab_store_result(rss, "rss", 4);
+    tab_store_result(N - G, "df_r", 5);
+    tab_store_result(F, "F", 6);
+    tab_store_result(bart, "chi2bart", 10);
+    tab_store_result(df_bart, "df_bart", 11);
     int rc = 0;
     if (o->anova && out_threshold < 3) {
-        rc = text("\n                        Analysis of Variance\n");
+        rc = tab_text("\n                        Analysis of Variance\n");
         char head[120];
         std::snprintf(head, sizeof head, "    Source%14sSS%9sdf%6sMS%12sF%5sProb > F\n", "", "", "", "", "");
-        if (!rc) rc = text(head);
+        if (!rc) rc = tab_text(head);
         if (!rc) {
             out_msg_class = OUT_TEXT;
             rc = out_print_qmrk("{hline 72}\n");
         }
         if (!rc) rc = anova_row("Between groups", mss, G - 1, msm);
         if (!rc && !is_missing(F)) {
-            rc = text("  ");
-            if (!rc) rc = num(F, "%8.2f");
-            if (!rc) rc = text("    ");
-            if (!rc) rc = num(pF, "%7.4f");
+            rc = tab_text("  ");
+            if (!rc) rc = tab_number(F, "%8.2f");
+            if (!rc) rc = tab_text("    ");
+            if (!rc) rc = tab_number(pF, "%7.4f");
         }
-        if (!rc) rc = text("\n");
+        if (!rc) rc = tab_text("\n");
         if (!rc) rc = anova_row(" Within groups", rss, (long)(N - G), msr);
-        if (!rc) rc = text("\n");
+        if (!rc) rc = tab_text("\n");
         if (!rc) {
             out_msg_class = OUT_TEXT;
             rc = out_print_qmrk("{hline 72}\n");
         }
         if (!rc) rc = anova_row("    Total     ", tss, (long)(N - 1), mst);
-        if (!rc) rc = text("\n");
+        if (!rc) rc = tab_text("\n");
         if (!rc && df_bart != 0) {
             double p = mathf_chi2tail(bart, df_bart);
             if (is_missing(p)) p = 0;
-            rc = text("\nBartlett's test for equal variances:  chi2(");
+            rc = tab_text("\nBartlett's test for equal variances:  chi2(");
             char d[16];
             std::snprintf(d, sizeof d, "%d", (int)df_bart);
             if (!rc) {
                 out_msg_class = OUT_RESULT;
                 rc = out_print_text(d);
             }
-            if (!rc) rc = text(") = ");
-            if (!rc) rc = num(bart, "%8.4f");
-            if (!rc) rc = text("  Prob>chi2 = ");
-            if (!rc) rc = num(p, "%5.3f");
-            if (!rc) rc = text("\n");
+            if (!rc) rc = tab_text(") = ");
+            if (!rc) rc = tab_number(bart, "%8.4f");
+            if (!rc) rc = tab_text("  Prob>chi2 = ");
+            if (!rc) rc = tab_number(p, "%5.3f");
+            if (!rc) rc = tab_text("\n");
         }
         if (!rc && (single || flat)) {
-            rc = text("\nnote: Bartlett's test performed on cells with positive variance:\n");
+            rc = tab_text("\nnote: Bartlett's test performed on cells with positive variance:\n");
             char buf[100];
             if (!rc && single) {
                 std::snprintf(buf, sizeof buf, "      %d %s-observation cells not used\n", single, "single");
-                rc = text(buf);
+                rc = tab_text(buf);
             }
             if (!rc && flat) {
                 std::snprintf(buf, sizeof buf, "      %d %s-observation cells not used\n", flat, "multiple");
-                rc = text(buf);
+                rc = tab_text(buf);
             }
         }
     }

@@ -5,15 +5,52 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/base/nobj.h"
+#include "kernel/base/rc.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/data/vlab.h"
 #include "kernel/output/cellfmt.h"
 #include "kernel/output/datefmt.h"
 #include "kernel/output/fmt_parse.h"
+#include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
+#include "kernel/system/results.h"
 #include "stats/tab_services.h"
 #include "stats/tabulate/tabulate.h"
+
+int tab_text(const char* s)
+{
+    out_msg_class = OUT_TEXT;
+    return out_print_text(s);
+}
+
+int tab_number(double x, const char* fmt)
+{
+    char buf[DATEFMT_DEST_BYTES];
+    fmt_number_into(x, fmt, buf);
+    out_msg_class = OUT_RESULT;
+    return out_print_text(buf);
+}
+
+void tab_store_result(double x, const char* name, int slot)
+{
+    res_legacy[slot] = x;
+    res_set_r_scalar(x, name, RES_VISIBLE);
+}
+
+int tab_store_matrix(const char* name, int rows, int cols, const std::vector<double>& v)
+{
+    mat_cur_kind = NK_MATRIX;
+    mat_drop(name);
+    mat_cur_kind = NK_MATRIX;
+    matrix_handle h;
+    if (mat_post_default_names(&h, name, MAT_FULL, rows, cols)) return rc_message(RC_NO_MEMORY);
+    for (int i = 0; i < rows; i++)
+        for (int j = 0; j < cols; j++) mat_put(&h, i, j, v[(size_t)i * cols + j]);
+    return 0;
+}
 
 int tab_print_count(double x, int w)
 {

@@ -26,12 +26,6 @@ namespace {
 
 const int PLOT_WIDTH = 65;  // the stub and the bar share 65 columns
 
-int text(const char* s)
-{
-    out_msg_class = OUT_TEXT;
-    return out_print_text(s);
-}
-
 int result(const char* s)
 {
     out_msg_class = OUT_RESULT;
@@ -70,7 +64,7 @@ int display(const tab_tally* t, const tab_oneway_opts* o, const std::vector<doub
     w = std::clamp(w, 12, 40);
     vlab_block* label = tab_var_labels(var, o->label);
     int rc = tab_rule(var, w, "", 10);
-    if (!rc) rc = text(o->plot ? "      Freq.\n" : "      Freq.     Percent        Cum.\n");
+    if (!rc) rc = tab_text(o->plot ? "      Freq.\n" : "      Freq.     Percent        Cum.\n");
     if (!rc) rc = rule(w, o->plot);
     const int p = PLOT_WIDTH - w;
     double cum = 0;
@@ -78,10 +72,10 @@ int display(const tab_tally* t, const tab_oneway_opts* o, const std::vector<doub
     for (int k = 0; k < r && !rc; k++) {
         const int i = order[(size_t)k];
         rc = tab_print_value(t, i, label, w - 1);
-        if (!rc) rc = text(" ");
+        if (!rc) rc = tab_text(" ");
         if (!rc) rc = out_print_qmrk("{c |}");
         if (!rc) rc = tab_print_count(freq[(size_t)i], 11);
-        if (!rc) rc = text(" ");
+        if (!rc) rc = tab_text(" ");
         if (rc) break;
         if (!o->plot) {
             const double pct = n > 0 ? 100 * freq[(size_t)i] / total : MISSING_DOT;
@@ -98,34 +92,23 @@ int display(const tab_tally* t, const tab_oneway_opts* o, const std::vector<doub
             double len = largest <= p ? freq[(size_t)i] : std::round(freq[(size_t)i] * p / largest);
             if (!rc && len >= 1) rc = out_print_repeat((int)len, '*');
         }
-        if (!rc) rc = text("\n");
+        if (!rc) rc = tab_text("\n");
     }
     if (!rc) rc = rule(w, o->plot);
     if (!rc) {
         std::snprintf(buf, sizeof buf, "%*sTotal ", w - 6, "");
-        rc = text(buf);
+        rc = tab_text(buf);
     }
     if (!rc) rc = out_print_qmrk("{c |}");
     if (!rc) rc = tab_print_count(total, 11);
-    if (!rc) rc = text(" ");
+    if (!rc) rc = tab_text(" ");
     if (!rc && !o->plot && n > 0) {
         char a[DATEFMT_DEST_BYTES];
         fmt_number_into(100, "%11.2f", a);
         rc = result(a);
     }
-    if (!rc) rc = text("\n");
+    if (!rc) rc = tab_text("\n");
     return rc;
-}
-
-int store_matrix(const char* name, const std::vector<double>& values)
-{
-    mat_cur_kind = NK_MATRIX;
-    mat_drop(name);
-    mat_cur_kind = NK_MATRIX;
-    matrix_handle h;
-    if (mat_post_default_names(&h, name, MAT_FULL, (int)values.size(), 1)) return rc_message(RC_NO_MEMORY);
-    for (size_t k = 0; k < values.size(); k++) mat_put(&h, (int)k, 0, values[k]);
-    return 0;
 }
 
 // The label of an indicator of row value i.
@@ -238,11 +221,11 @@ int tab_oneway(parse_ctx* ctx, const tab_oneway_opts* o, int* cleared)
         res_set_r_scalar(0, "N", RES_VISIBLE);
         res_set_r_scalar(0, "r", RES_VISIBLE);
         res_legacy[1] = res_legacy[2] = 0;
-        return text("no observations\n");
+        return tab_text("no observations\n");
     }
     const bool show = o->freq && out_threshold < 3;
     int rc = 0;
-    if (o->freq && (rc = text("\n"))) return rc;
+    if (o->freq && (rc = tab_text("\n"))) return rc;
     freq.resize((size_t)r + 1, 0.0);
     std::vector<int> order;
     if (o->sort) sort_by_freq(&t, freq, order);
@@ -266,12 +249,12 @@ int tab_oneway(parse_ctx* ctx, const tab_oneway_opts* o, int* cleared)
     if (o->matcell) {
         std::vector<double> v((size_t)r);
         for (int k = 0; k < r; k++) v[(size_t)k] = freq[(size_t)order[(size_t)k]];
-        if ((rc = store_matrix(o->matcell, v))) return rc;
+        if ((rc = tab_store_matrix(o->matcell, r, 1, v))) return rc;
     }
     if (o->matrow) {
         std::vector<double> v((size_t)r);
         for (int k = 0; k < r; k++) v[(size_t)k] = tab_tally_num(&t, order[(size_t)k]);
-        if ((rc = store_matrix(o->matrow, v))) return rc;
+        if ((rc = tab_store_matrix(o->matrow, r, 1, v))) return rc;
     }
     if (o->gen || o->cgen) rc = make_variables(ctx, &t, o, order);
     return rc;

@@ -24,26 +24,6 @@ enum {
     SLOT_GAMMA = 10, SLOT_ASE_GAM = 11, SLOT_TAUB = 12, SLOT_ASE_TAUB = 13, SLOT_P1_EXACT = 14
 };
 
-int text(const char* s)
-{
-    out_msg_class = OUT_TEXT;
-    return out_print_text(s);
-}
-
-int number(double x, const char* fmt)
-{
-    char buf[DATEFMT_DEST_BYTES];
-    fmt_number_into(x, fmt, buf);
-    out_msg_class = OUT_RESULT;
-    return out_print_text(buf);
-}
-
-void store(double x, const char* name, int slot)
-{
-    res_legacy[slot] = x;
-    res_set_r_scalar(x, name, RES_VISIBLE);
-}
-
 struct counts {
     const int64_t* t;
     int r, c;
@@ -88,10 +68,10 @@ int ase_part(double ase)
 {
     int rc = 0;
     if (!is_missing(ase)) {
-        rc = text("  ASE = ");
-        if (!rc) rc = number(ase, "%5.3f");
+        rc = tab_text("  ASE = ");
+        if (!rc) rc = tab_number(ase, "%5.3f");
     }
-    return rc ? rc : text("\n");
+    return rc ? rc : tab_text("\n");
 }
 
 int chi2_test(int lr, const int64_t* t, int r, int c)
@@ -104,11 +84,11 @@ int chi2_test(int lr, const int64_t* t, int r, int c)
         if (is_missing(p)) p = 0;
     }
     if (lr) {
-        store(x, "chi2_lr", SLOT_CHI2_LR);
-        store(p, "p_lr", SLOT_P_LR);
+        tab_store_result(x, "chi2_lr", SLOT_CHI2_LR);
+        tab_store_result(p, "p_lr", SLOT_P_LR);
     } else {
-        store(x, "chi2", SLOT_CHI2);
-        store(p, "p", SLOT_P);
+        tab_store_result(x, "chi2", SLOT_CHI2);
+        tab_store_result(p, "p", SLOT_P);
     }
     return tab_stat_line(df, lr ? "likelihood-ratio chi2" : "Pearson chi2", x, p);
 }
@@ -126,15 +106,15 @@ int cramers_v(const int64_t* t, int r, int c)
         const double rad = is_missing(x) ? -1 : (x / k.N()) / m;
         V = rad >= 0 ? std::sqrt(rad) : MISSING_DOT;
     }
-    store(V, "CramersV", SLOT_V);
-    int rc = text("               ");
+    tab_store_result(V, "CramersV", SLOT_V);
+    int rc = tab_text("               ");
     if (!rc) {
         out_msg_class = OUT_TEXT;
         rc = out_print_qmrk("Cram{c e'}r's V");
     }
-    if (!rc) rc = text(" = ");
-    if (!rc) rc = number(V, "%8.4f");
-    return rc ? rc : text("\n");
+    if (!rc) rc = tab_text(" = ");
+    if (!rc) rc = tab_number(V, "%8.4f");
+    return rc ? rc : tab_text("\n");
 }
 
 int gamma_line(const counts& k, const concordance& cd)
@@ -153,8 +133,8 @@ int gamma_line(const counts& k, const concordance& cd)
     res_legacy[SLOT_ASE_GAM] = ase;
     res_set_r_scalar(gam, "gamma", RES_VISIBLE);
     res_set_r_scalar(ase, "ase_gam", RES_VISIBLE);
-    int rc = text("                    gamma = ");
-    if (!rc) rc = number(gam, "%8.4f");
+    int rc = tab_text("                    gamma = ");
+    if (!rc) rc = tab_number(gam, "%8.4f");
     return rc ? rc : ase_part(ase);
 }
 
@@ -180,10 +160,10 @@ int taub_line(const counts& k, const concordance& cd)
         const double rad = s - N * N * N * tau * tau * (wr + wc) * (wr + wc);
         if (rad >= 0) ase = std::sqrt(rad) / (wr * wc);
     }
-    store(tau, "taub", SLOT_TAUB);
-    store(ase, "ase_taub", SLOT_ASE_TAUB);
-    int rc = text("          Kendall's tau-b = ");
-    if (!rc) rc = number(tau, "%8.4f");
+    tab_store_result(tau, "taub", SLOT_TAUB);
+    tab_store_result(ase, "ase_taub", SLOT_ASE_TAUB);
+    int rc = tab_text("          Kendall's tau-b = ");
+    if (!rc) rc = tab_number(tau, "%8.4f");
     return rc ? rc : ase_part(ase);
 }
 
@@ -220,23 +200,23 @@ int tab_stat_line(int df, const char* name, double stat, double p)
         char d[16];
         std::snprintf(d, sizeof d, "%d", df);
         std::snprintf(buf, sizeof buf, "%*s%s(", 23 - (int)strlen(d) - (int)strlen(name), "", name);
-        rc = text(buf);
+        rc = tab_text(buf);
         if (!rc) {
             out_msg_class = OUT_RESULT;
             rc = out_print_text(d);
         }
-        if (!rc) rc = text(")");
+        if (!rc) rc = tab_text(")");
     } else {
         std::snprintf(buf, sizeof buf, "%*s%s", 25 - (int)strlen(name), "", name);
-        rc = text(buf);
+        rc = tab_text(buf);
     }
-    if (!rc) rc = text(" = ");
-    if (!rc) rc = number(stat, "%8.4f");
+    if (!rc) rc = tab_text(" = ");
+    if (!rc) rc = tab_number(stat, "%8.4f");
     if (!rc && !is_missing(p)) {
-        rc = text("   Pr = ");
-        if (!rc) rc = number(p, "%5.3f");
+        rc = tab_text("   Pr = ");
+        if (!rc) rc = tab_number(p, "%5.3f");
     }
-    return rc ? rc : text("\n");
+    return rc ? rc : tab_text("\n");
 }
 
 int tab_twoway_stats(const tab_twoway_opts* o, const int64_t* t, int r, int c, double p_exact, int exact_rc)
@@ -263,10 +243,10 @@ int tab_twoway_stats(const tab_twoway_opts* o, const int64_t* t, int r, int c, d
             res_legacy[SLOT_P1_EXACT] = res.p1_exact;
         } else {
             if (exact_rc) return exact_rc;
-            store(p_exact, "p_exact", SLOT_P_EXACT);
-            rc = text("           Fisher's exact =                 ");
-            if (!rc) rc = number(p_exact, "%5.3f");
-            if (!rc) rc = text("\n");
+            tab_store_result(p_exact, "p_exact", SLOT_P_EXACT);
+            rc = tab_text("           Fisher's exact =                 ");
+            if (!rc) rc = tab_number(p_exact, "%5.3f");
+            if (!rc) rc = tab_text("\n");
             if (rc) return rc;
         }
     }

@@ -81,24 +81,10 @@ group_stat finish(const group_acc& g, int wkind)
     return st;
 }
 
-int text(const char* s)
-{
-    out_msg_class = OUT_TEXT;
-    return out_print_text(s);
-}
-
 int qmrk(const char* s)
 {
     out_msg_class = OUT_TEXT;
     return out_print_qmrk(s);
-}
-
-int num(double x, const char* fmt)
-{
-    char buf[DATEFMT_DEST_BYTES];
-    fmt_number_into(x, fmt, buf);
-    out_msg_class = OUT_RESULT;
-    return out_print_text(buf);
 }
 
 std::string label_or_name(int v)
@@ -123,10 +109,10 @@ std::vector<int> shown(const tab_summary_opts* o)
 int stat_cell(const group_stat& st, int which, const char* vfmt, int oneway)
 {
     switch (which) {
-    case 0: return num(st.mean, vfmt);
-    case 1: return num(st.sd, vfmt);
-    case 2: return num(st.freq, "%10.0g");
-    default: return num(st.obs, oneway ? "%12.0f" : "%10.0g");
+    case 0: return tab_number(st.mean, vfmt);
+    case 1: return tab_number(st.sd, vfmt);
+    case 2: return tab_number(st.freq, "%10.0g");
+    default: return tab_number(st.obs, oneway ? "%12.0f" : "%10.0g");
     }
 }
 
@@ -143,43 +129,43 @@ int oneway_table(const tab_summary_opts* o, const tab_tally& g, const std::vecto
     vlab_block* lab = tab_var_labels(g.var, o->label);
     const std::string coltext = "Summary of " + label_or_name(o->resp);
     static const char* const HEAD[4] = {"        Mean", "   Std. Dev.", "       Freq.", "        Obs."};
-    int rc = text("\n");
+    int rc = tab_text("\n");
     if (!rc) rc = tab_rule(g.var, w, coltext.c_str(), 12 * k);
-    for (int i = 0; i < k && !rc; i++) rc = text(HEAD[s[(size_t)i]]);
-    if (!rc) rc = text("\n");
+    for (int i = 0; i < k && !rc; i++) rc = tab_text(HEAD[s[(size_t)i]]);
+    if (!rc) rc = tab_text("\n");
     char buf[300];
     std::snprintf(buf, sizeof buf, "{hline %d}{c +}{hline %d}\n", w, 12 * k);
     if (!rc) rc = qmrk(buf);
     auto stats_line = [&](const group_stat& x) {
         int r = 0;
         for (int i = 0; i < k && !r; i++) {
-            if (s[(size_t)i] != 3) r = text("  ");
+            if (s[(size_t)i] != 3) r = tab_text("  ");
             if (!r) r = stat_cell(x, s[(size_t)i], vfmt, 1);
         }
-        return r ? r : text("\n");
+        return r ? r : tab_text("\n");
     };
     for (size_t p = 0; p < order.size() && !rc; p++) {
         const int i = order[p];
         if (g.is_str) {
             rc = tab_print_value(&g, i, nullptr, w - 1);
         } else {
-            rc = text("  ");
+            rc = tab_text("  ");
             out_msg_class = OUT_TEXT;
             const double x = tab_tally_num(&g, i);
             if (!rc) rc = fmt_print_cell(gfmt, x, lab && !vlab_check_value(0, x) ? lab : nullptr, 9);
             if (!rc && w > 12) {
                 std::snprintf(buf, sizeof buf, "%*s", w - 12, "");
-                rc = text(buf);
+                rc = tab_text(buf);
             }
         }
-        if (!rc) rc = text(" ");
+        if (!rc) rc = tab_text(" ");
         if (!rc) rc = qmrk("{c |}");
         if (!rc) rc = stats_line(st[(size_t)i]);
     }
     std::snprintf(buf, sizeof buf, "{hline %d}{c +}{hline %d}\n", w, 12 * k);
     if (!rc) rc = qmrk(buf);
     std::snprintf(buf, sizeof buf, "%*sTotal ", w - 6, "");
-    if (!rc) rc = text(buf);
+    if (!rc) rc = tab_text(buf);
     if (!rc) rc = qmrk("{c |}");
     if (!rc) rc = stats_line(total);
     return rc;
@@ -201,11 +187,11 @@ int twoway_title(const tab_summary_opts* o)
     } else {
         lines = {list + " " + of};
     }
-    int rc = text("\n");
+    int rc = tab_text("\n");
     for (const std::string& l : lines) {
         char buf[400];
         std::snprintf(buf, sizeof buf, "%*s%s\n", (75 - (int)l.size()) / 2, "", l.c_str());
-        if (!rc) rc = text(buf);
+        if (!rc) rc = tab_text(buf);
     }
     return rc;
 }
@@ -234,10 +220,10 @@ int twoway_table(const tab_summary_opts* o, const tab_tally& rt, const tab_tally
             std::snprintf(buf, sizeof buf, "{hline %d}{c +}{hline %d}{c +}{hline 10}\n", b + 1, 11 * (e - u));
             return qmrk(buf);
         };
-        rc = text("\n");
+        rc = tab_text("\n");
         if (!rc) rc = tab_rule(rt.var, b + 1, coltext.c_str(), 10 * (e - u));
         for (int j = u; j < e && !rc; j++) {
-            rc = text(" ");
+            rc = tab_text(" ");
             const int ci = cord[(size_t)j];
             if (!rc) {
                 if (ct.is_str) {
@@ -248,16 +234,16 @@ int twoway_table(const tab_summary_opts* o, const tab_tally& rt, const tab_tally
                     rc = fmt_print_cell(cfmt, x, clab && !vlab_check_value(0, x) ? clab : nullptr, 9);
                 }
             }
-            if (!rc) rc = text(" ");
+            if (!rc) rc = tab_text(" ");
         }
         if (!rc) rc = qmrk("{c |}");
-        if (!rc) rc = text("     Total\n");
+        if (!rc) rc = tab_text("     Total\n");
         if (!rc) rc = rule();
         for (int k = 0; k <= nr && !rc; k++) {
             if (k == nr) {
                 rc = rule();
                 std::snprintf(buf, sizeof buf, "%*sTotal ", b - 5, "");
-                if (!rc) rc = text(buf);
+                if (!rc) rc = tab_text(buf);
             } else {
                 if (k > 0 && s.size() > 1) rc = rule();
                 const int ri = rord[(size_t)k];
@@ -265,30 +251,30 @@ int twoway_table(const tab_summary_opts* o, const tab_tally& rt, const tab_tally
                     if (rt.is_str) {
                         rc = tab_print_value(&rt, ri, nullptr, b);
                     } else {
-                        rc = text(" ");
+                        rc = tab_text(" ");
                         const double x = tab_tally_num(&rt, ri);
                         out_msg_class = OUT_TEXT;
                         if (!rc) rc = fmt_print_cell(rfmt, x, rlab && !vlab_check_value(0, x) ? rlab : nullptr, 9);
                     }
                 }
-                if (!rc) rc = text(" ");
+                if (!rc) rc = tab_text(" ");
             }
             if (!rc) rc = qmrk("{c |}");
             for (size_t it = 0; it < s.size() && !rc; it++) {
                 if (it > 0) {
                     std::snprintf(buf, sizeof buf, "%*s", b + 1, "");
-                    rc = text(buf);
+                    rc = tab_text(buf);
                     if (!rc) rc = qmrk("{c |}");
                 }
                 for (int j = u; j < e && !rc; j++) {
                     const int ci = cord[(size_t)j];
                     const group_stat& g = k == nr ? cmarg[(size_t)ci] : cell[(size_t)rord[(size_t)k] * nc + ci];
                     rc = stat_cell(g, s[it], vfmt, 0);
-                    if (!rc) rc = text(" ");
+                    if (!rc) rc = tab_text(" ");
                 }
                 if (!rc) rc = qmrk("{c |}");
                 if (!rc) rc = stat_cell(k == nr ? total : rmarg[(size_t)rord[(size_t)k]], s[it], vfmt, 0);
-                if (!rc) rc = text("\n");
+                if (!rc) rc = tab_text("\n");
             }
         }
     }
@@ -465,7 +451,7 @@ int tab_summary(parse_ctx* ctx, const tab_summary_opts* o, int* cleared)
     cm.resize(o->g2 ? (size_t)n2 : 0);
     res_clear_r_all();
     *cleared = 1;
-    if (n1 == 0) return text("no observations\n");
+    if (n1 == 0) return tab_text("no observations\n");
     std::vector<group_stat> cst(cell.size()), rst(rm.size()), cst2(cm.size());
     for (size_t i = 0; i < cell.size(); i++) cst[i] = finish(cell[i], wkind);
     for (size_t i = 0; i < rm.size(); i++) rst[i] = finish(rm[i], wkind);

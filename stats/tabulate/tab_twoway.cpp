@@ -33,12 +33,6 @@ const char* const ITEM_NAMES[IT_COUNT] = {"frequency",         "expected frequen
                                            "LR chi2 contribution", "row percentage",  "column percentage",
                                            "cell percentage"};
 
-int text(const char* s)
-{
-    out_msg_class = OUT_TEXT;
-    return out_print_text(s);
-}
-
 int qmrk(const char* s)
 {
     out_msg_class = OUT_TEXT;
@@ -60,7 +54,7 @@ int print_key(const std::vector<int>& items)
     for (int it : items) W = std::max(W, (int)strlen(ITEM_NAMES[it]));
     W += 2;
     char buf[200];
-    int rc = text("\n");
+    int rc = tab_text("\n");
     std::snprintf(buf, sizeof buf, "{c TLC}{hline %d}{c TRC}\n", W);
     if (!rc) rc = qmrk(buf);
     std::snprintf(buf, sizeof buf, "{c |} Key{col %d}{c |}\n", W + 2);
@@ -116,7 +110,7 @@ int print_cell(const table& t, int item, int i, int j)
     switch (item) {
     case IT_FREQ: {
         int rc = tab_print_count(O, 10);
-        return rc ? rc : text(" ");
+        return rc ? rc : tab_text(" ");
     }
     case IT_EXPECTED:
         x = N == 0 ? MISSING_DOT : t.at(i, t.c) * t.at(t.r, j) / N;
@@ -135,7 +129,7 @@ int print_cell(const table& t, int item, int i, int j)
     fmt_number_into(x, fmt, buf);
     out_msg_class = OUT_RESULT;
     int rc = out_print_text(buf);
-    return rc ? rc : text(" ");
+    return rc ? rc : tab_text(" ");
 }
 
 int panel_rule(int l, int q)
@@ -162,15 +156,15 @@ int display(const tab_tally& rt, const tab_tally& ct, const table& t, const std:
     int rc = 0;
     for (int u = 0; u < c && !rc; u += q) {
         const int e = std::min(u + q, c);
-        if ((rc = text("\n"))) break;
+        if ((rc = tab_text("\n"))) break;
         if ((rc = tab_rule(rt.var, l + 1, coltext.c_str(), 11 * (e - u)))) break;
         for (int j = u; j < e && !rc; j++) {
-            rc = text(" ");
+            rc = tab_text(" ");
             if (!rc) rc = tab_print_value(&ct, cord[(size_t)j], clab, 9);
-            if (!rc) rc = text(" ");
+            if (!rc) rc = tab_text(" ");
         }
         if (!rc) rc = qmrk("{c |}");
-        if (!rc) rc = text("     Total\n");
+        if (!rc) rc = tab_text("     Total\n");
         if (!rc) rc = panel_rule(l, e - u);
         for (int k = 0; k <= r && !rc; k++) {
             const int i = rord[(size_t)k];
@@ -178,40 +172,28 @@ int display(const tab_tally& rt, const tab_tally& ct, const table& t, const std:
             if (k == r) {
                 rc = panel_rule(l, e - u);
                 std::snprintf(line, sizeof line, "%*sTotal ", l - 5, "");
-                if (!rc) rc = text(line);
+                if (!rc) rc = tab_text(line);
             } else {
                 if (k > 0 && items.size() > 1) rc = panel_rule(l, e - u);
                 if (!rc) rc = tab_print_value(&rt, i, rlab, l);
-                if (!rc) rc = text(" ");
+                if (!rc) rc = tab_text(" ");
             }
             if (!rc) rc = qmrk("{c |}");
             for (size_t it = 0; it < items.size() && !rc; it++) {
                 if (it > 0) {
                     std::snprintf(line, sizeof line, "%*s", l + 1, "");
-                    rc = text(line);
+                    rc = tab_text(line);
                     if (!rc) rc = qmrk("{c |}");
                 }
                 for (int j = u; j < e && !rc; j++) rc = print_cell(t, items[it], i, cord[(size_t)j]);
                 if (!rc) rc = qmrk("{c |}");
                 if (!rc) rc = print_cell(t, items[it], i, c);
-                if (!rc) rc = text("\n");
+                if (!rc) rc = tab_text("\n");
             }
         }
-        if (!rc) rc = text("\n");
+        if (!rc) rc = tab_text("\n");
     }
     return rc;
-}
-
-int store_matrix(const char* name, int rows, int cols, const std::vector<double>& v)
-{
-    mat_cur_kind = NK_MATRIX;
-    mat_drop(name);
-    mat_cur_kind = NK_MATRIX;
-    matrix_handle h;
-    if (mat_post_default_names(&h, name, MAT_FULL, rows, cols)) return rc_message(RC_NO_MEMORY);
-    for (int i = 0; i < rows; i++)
-        for (int j = 0; j < cols; j++) mat_put(&h, i, j, v[(size_t)i * cols + j]);
-    return 0;
 }
 
 // The integer table in display order with the empty rows and columns of a
@@ -295,7 +277,7 @@ int tab_twoway(parse_ctx* ctx, const tab_twoway_opts* o, int* cleared)
         *cleared = 1;
         for (const char* name : {"N", "r", "c"}) res_set_r_scalar(0, name, RES_VISIBLE);
         res_legacy[1] = res_legacy[2] = res_legacy[3] = 0;
-        return text("no observations\n");
+        return tab_text("no observations\n");
     }
     int rc = 0;
     const int show_key = o->key == 1 || (o->key == -1 && items.size() > 1);
@@ -341,17 +323,17 @@ int tab_twoway(parse_ctx* ctx, const tab_twoway_opts* o, int* cleared)
         std::vector<double> v((size_t)r * c);
         for (int a = 0; a < r; a++)
             for (int b = 0; b < c; b++) v[(size_t)a * c + b] = t.at(rord[(size_t)a], cord[(size_t)b]);
-        if ((rc = store_matrix(o->matcell, r, c, v))) return rc;
+        if ((rc = tab_store_matrix(o->matcell, r, c, v))) return rc;
     }
     if (o->matrow) {
         std::vector<double> v((size_t)r);
         for (int a = 0; a < r; a++) v[(size_t)a] = tab_tally_num(&rt, rord[(size_t)a]);
-        if ((rc = store_matrix(o->matrow, r, 1, v))) return rc;
+        if ((rc = tab_store_matrix(o->matrow, r, 1, v))) return rc;
     }
     if (o->matcol) {
         std::vector<double> v((size_t)c);
         for (int b = 0; b < c; b++) v[(size_t)b] = tab_tally_num(&ct, cord[(size_t)b]);
-        if ((rc = store_matrix(o->matcol, 1, c, v))) return rc;
+        if ((rc = tab_store_matrix(o->matcol, 1, c, v))) return rc;
     }
     if (!any_stat || r < 2 || c < 2 || rr < 2 || cc < 2) return 0;
     return tab_twoway_stats(o, counts.data(), rr, cc, p_exact, exact_rc);

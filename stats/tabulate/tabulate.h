@@ -76,6 +76,14 @@ struct tab_block {
 int tab_block_read(parse_ctx* ctx, const int32_t* vars, int nvars, int allow_missing, tab_block* b);
 
 // Layout helpers.
+// Text in the text class; a number by a format in the result class.
+int tab_text(const char* s);
+int tab_number(double x, const char* fmt);
+// A visible r() scalar and its legacy result slot.
+void tab_store_result(double x, const char* name, int slot);
+// A user matrix rows x cols of the row-major values with default names,
+// replacing any matrix of that name; 0 or 950 after its message.
+int tab_store_matrix(const char* name, int rows, int cols, const std::vector<double>& v);
 // A frequency right-aligned in w (10 or 11) columns, thousands separated.
 int tab_print_count(double x, int w);
 // The value stub of index i right-aligned in width columns (value label
