@@ -1,40 +1,56 @@
-// Breaking a label into lines of a given width.
+// Breaking a label into pieces of a given width.
 #include "stats/tab_services.h"
 
 #include <cstring>
 
+int tab_label_next(int w, tab_label_cursor* cur, int hard)
+{
+    const char* text = cur->text;
+    int start = cur->start + cur->len;
+    while (text[start] == ' ') start++;
+    cur->start = start;
+    const char* s = text + start;
+    const int rest = (int)strlen(s);
+    if (rest == 0 || w < 1) return cur->len = 0;
+    if (rest <= w) return cur->len = rest;
+    int end = -1;  // offset of the last character of the piece
+    if (s[w] == ' ') {
+        end = w - 1;
+    } else {
+        for (int b = w - 1; b >= 1; b--)
+            if (s[b] == ' ') {
+                end = b;
+                break;
+            }
+    }
+    if (end >= 0) {
+        while (end > 0 && s[end] == ' ') end--;
+        return cur->len = end + 1;
+    }
+    if (hard) return cur->len = w;
+    int n = w;
+    while (s[n] && s[n] != ' ') n++;
+    return cur->len = n;
+}
+
+int tab_label_count(const char* text, int w)
+{
+    tab_label_cursor cur = {text, 0, 0};
+    int n = 0;
+    while (tab_label_next(w, &cur, 1) > 0) n++;
+    return n ? n : 1;
+}
+
 int tab_label_piece(char* dest, const char* text, int n, int width)
 {
     dest[0] = 0;
-    if (width < 1 || n < 1) return -1;
-    const char* p = text;
-    for (int line = 1;; line++) {
-        while (*p == ' ') p++;
-        if (!*p) return -1;
-        // Take words while they fit; a first word wider than the line is cut.
-        const char* start = p;
-        const char* end = p;
-        const char* q = p;
-        while (*q) {
-            const char* w = q;
-            while (*w == ' ') w++;
-            if (!*w) break;
-            const char* we = w;
-            while (*we && *we != ' ') we++;
-            if (we - start > width) {
-                if (end == start) end = start + width;
-                break;
-            }
-            end = we;
-            q = we;
-        }
-        if (end == start) end = start + (strlen(start) < (size_t)width ? strlen(start) : width);
-        if (line == n) {
-            int len = (int)(end - start);
-            memcpy(dest, start, (size_t)len);
-            dest[len] = 0;
-            return len;
-        }
-        p = end;
-    }
+    if (n < 1 || width < 1) return -1;
+    tab_label_cursor cur = {text, 0, 0};
+    int len = 0;
+    for (int i = 0; i < n; i++)
+        if ((len = tab_label_next(width, &cur, 1)) == 0) return -1;
+    while (len > 0 && text[cur.start + len - 1] == ' ') len--;
+    memcpy(dest, text + cur.start, (size_t)len);
+    dest[len] = 0;
+    return len;
 }

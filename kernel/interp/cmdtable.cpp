@@ -33,6 +33,10 @@
 #include "kernel/system/settings.h"
 #include "net/commands.h"
 #include "stats/commands.h"
+#include "stats/tabulate/commands.h"
+#include "stats/xtabond/commands.h"
+#include "stats/var/commands.h"
+#include "stats/xtquad/commands.h"
 #include "stats/anova/commands.h"
 #include "stats/cluster/commands.h"
 #include "stats/factor/commands.h"
@@ -142,22 +146,22 @@ static const cmd_row rows_underscore[] = {
     {"_XTLLCalc", 6, G_NONE, NOT_BUILT("_XTLLCalc")},
     {"_GetAdap", 6, G_NONE, NOT_BUILT("_GetAdap")},
     {"_GetRho", 5, G_NONE, NOT_BUILT("_GetRho")},
-    {"_GetQuad", 4, G_NONE, NOT_BUILT("_GetQuad")},
+    {"_GetQuad", 4, G_NONE, xtquad_cmd_getquad, 0},
     {"_KDE", 4, G_NONE, kde_cmd_kde, 0},
     {"_KDE2", 5, G_NONE, kde_cmd_kde2, 0},
     {"_LOWESS", 7, G_NONE, lowess_cmd_lowess, 0},
     {"_kalman1", 8, G_NONE, kalman_cmd_kalman1, 0},
     {"_qreg", 5, G_NONE, est_cmd_qreg, 0},
     {"_unzipfile", 9, G_NONE, sys_cmd_unzipfile, 0},
-    {"_xtarm", 6, G_NONE, NOT_BUILT("_xtarm")},
-    {"_xtmka", 6, G_NONE, NOT_BUILT("_xtmka")},
-    {"_xtmkz", 6, G_NONE, NOT_BUILT("_xtmkz")},
-    {"_xtzw", 4, G_NONE, NOT_BUILT("_xtzw")},
-    {"_xtzv", 4, G_NONE, NOT_BUILT("_xtzv")},
-    {"_xtwhw", 5, G_NONE, NOT_BUILT("_xtwhw")},
-    {"_xta2", 4, G_NONE, NOT_BUILT("_xta2")},
+    {"_xtarm", 6, G_NONE, xtab_cmd_retired, 0},
+    {"_xtmka", 6, G_NONE, xtab_cmd_retired, 0},
+    {"_xtmkz", 6, G_NONE, xtab_cmd_retired, 0},
+    {"_xtzw", 4, G_NONE, xtab_cmd_accum, 4},
+    {"_xtzv", 4, G_NONE, xtab_cmd_accum, 1},
+    {"_xtwhw", 5, G_NONE, xtab_cmd_accum, 2},
+    {"_xta2", 4, G_NONE, xtab_cmd_accum, 3},
     {"_sfevdstd", 8, G_NONE, NOT_BUILT("_sfevdstd")},
-    {"_varfstd", 7, G_NONE, NOT_BUILT("_varfstd")},
+    {"_varfstd", 7, G_NONE, var_cmd_varfstd, 0},
     {"_fevdstd", 7, G_NONE, NOT_BUILT("_fevdstd")},
     {"_exact_msa", 2, G_NONE, stats_cmd_exact_msa, 0},
     {"_zipfile", 7, G_NONE, sys_cmd_zipfile, 0},
@@ -358,7 +362,7 @@ static const cmd_row rows_n[] = {
 static const cmd_row rows_o[] = {
     {"odbc", 4, G_NONE, odbc_cmd, 0},
     {"oldgprefs", 9, G_NONE, NOT_BUILT("oldgprefs")},
-    {"oneway", 2, G_NONE, NOT_BUILT("oneway")},
+    {"oneway", 2, G_NONE, tab_cmd_tabulate, 1},
     {"outfile", 2, G_NONE, txt_cmd_outfile, 0},
     {"outsheet", 4, G_NONE, txt_cmd_outsheet, 0},
 };
@@ -418,8 +422,8 @@ static const cmd_row rows_s[] = {
 };
 
 static const cmd_row rows_t[] = {
-    {"tabdisp", 4, G_NONE, NOT_BUILT("tabdisp")},
-    {"tabulate", 2, G_NONE, NOT_BUILT("tabulate")},
+    {"tabdisp", 4, G_NONE, tab_cmd_tabdisp, 0},
+    {"tabulate", 2, G_NONE, tab_cmd_tabulate, 0},
     {"tempvar", 7, G_NONE, cmd_tempvar, 1},
     {"tempname", 8, G_NONE, cmd_tempvar, 1},
     {"tempfile", 7, G_NONE, cmd_tempvar, 0},

@@ -29,8 +29,50 @@ TEST(TabLabelPiece, BreaksAtBlanksWithinWidth)
         {"averyveryverylongword tail", 2, 8, "yverylon"},
         {"", 1, 10, "<none>"},
         {"exact", 1, 5, "exact"},
+        {"a b c", 0, 10, "<none>"},
     };
     for (const Case& c : cases) EXPECT_EQ(piece(c.text, c.n, c.width), c.want) << c.text << " " << c.n;
+}
+
+// All pieces of a text by tab_label_next, joined by '|'.
+std::string pieces(const char* text, int w, int hard)
+{
+    tab_label_cursor cur = {text, 0, 0};
+    std::string out;
+    while (int len = tab_label_next(w, &cur, hard)) {
+        if (!out.empty()) out += '|';
+        out.append(text + cur.start, (size_t)len);
+    }
+    return out;
+}
+
+TEST(TabLabelNext, PiecesWithAndWithoutHardCuts)
+{
+    struct Case {
+        const char* text;
+        int w, hard;
+        const char* want;
+    } cases[] = {
+        {"a b c", 10, 1, "a b c"},
+        {"abcdefghijklmno", 10, 1, "abcdefghij|klmno"},
+        {"abcdefghijklmno", 10, 0, "abcdefghijklmno"},
+        {"abcdefghijklmno xy", 10, 0, "abcdefghijklmno|xy"},
+        // The blank exactly at offset w ends the piece before it.
+        {"abcde fghij klm", 5, 1, "abcde|fghij|klm"},
+        // The rest of the text fits: it is the piece, trailing blanks kept.
+        {"ab  ", 10, 1, "ab  "},
+        {"one two   three", 9, 1, "one two|three"},
+        {"", 5, 1, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pieces(c.text, c.w, c.hard), c.want) << c.text;
+}
+
+TEST(TabLabelCount, CountsPiecesAndOneForEmpty)
+{
+    EXPECT_EQ(tab_label_count("", 10), 1);
+    EXPECT_EQ(tab_label_count("a b c", 10), 1);
+    EXPECT_EQ(tab_label_count("abcdefghijklmno", 10), 2);
+    EXPECT_EQ(tab_label_count("Census data of the year 1980", 12), 3);
 }
 
 }  // namespace

@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""Frequency tables, summary tables and one-way analysis of variance on
+10 million observations, through the program and beside pandas and R.
+
+  /usr/bin/python3 bench/tabulate.py build/orvex [--obs N] [--runs N]
+
+The program makes the data (g int 1-100, a byte 1-20, b byte 1-10, g1 int
+1-1000, g2 int 1-80, s str10 with 1,000 distinct values, z double) and saves
+it; a do-file then loads it with `use` and times each command with its own
+timer, best of --runs passes. pandas (Debian's /usr/bin/python3) and R
+(Rscript) compute the same tables on data of the same shape, each timed best
+of --runs; a peer that is missing is skipped.
+"""
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import time
+
+WORK = [
+    (1, "tabulate g", "tabulate g"),
+    (2, "tabulate a b, chi2", "tabulate a b, chi2"),
+    (3, "tabulate s", "tabulate s"),
+    (4, "tabulate g1 g2", "tabulate g1 g2"),
+    (5, "oneway z g", "oneway z g"),
+    (6, "tabulate a b, summarize(z)", "tabulate a b, summarize(z)"),
+]
+
+MAKE = """\
+set obs {n}
+generate int g = mod(_n * 7919, 100) + 1
+generate byte a = mod(_n * 31, 20) + 1
+generate byte b = mod(floor(_n / 7) * 13, 10) + 1
+generate int g1 = mod(_n * 104729, 1000) + 1
+generate int g2 = mod(floor(_n / 3) * 17, 80) + 1
+generate str10 s = "v" + string(mod(_n * 37, 1000))
+generate double z = sin(_n)
+save bench.dta, replace
+"""
+
+PANDAS = """
+import time, numpy as np, pandas as pd, scipy.stats as st
+n = {n}; runs = {runs}
+i = np.arange(1, n + 1, dtype=np.int64)
+d = pd.DataFrame({{"g": (i * 7919 % 100 + 1).astype(np.int16), "a": (i * 31 % 20 + 1).astype(np.int8),
+    "b": ((i // 7) * 13 % 10 + 1).astype(np.int8), "g1": (i * 104729 % 1000 + 1).astype(np.int16),
+    "g2": ((i // 3) * 17 % 80 + 1).astype(np.int16), "z": np.sin(i)}})
+d["s"] = ("v" + pd.Series(i * 37 % 1000).astype(str)).astype(object)
+def best(f):
+    t = []
+    for _ in range(runs):
+        t0 = time.perf_counter(); f(); t.append(time.perf_counter() - t0)
+    return min(t)
+def chi2():
+    x = pd.crosstab(d.a, d.b); st.chi2_contingency(x, correction=False)
+def oneway():
+    s = d.groupby("g").z.agg(["mean", "std", "count"])
+print("1", best(lambda: d.g.value_counts()))
+print("2", best(chi2))
+print("3", best(lambda: d.s.value_counts()))
+print("4", best(lambda: pd.crosstab(d.g1, d.g2)))
+print("5", best(oneway))
+print("6", best(lambda: d.groupby(["a", "b"]).z.agg(["mean", "std", "count"])))
+"""
+
+R = """
+n <- {n}; runs <- {runs}
+i <- 1:n
+g <- (i * 7919) %% 100 + 1; a <- (i * 31) %% 20 + 1; b <- ((i %/% 7) * 13) %% 10 + 1
+g1 <- (i * 104729) %% 1000 + 1; g2 <- ((i %/% 3) * 17) %% 80 + 1; z <- sin(i)
+s <- paste0("v", (i * 37) %% 1000)
+best <- function(f) min(sapply(1:runs, function(k) system.time(f())[["elapsed"]]))
+cat("1", best(function() table(g)), "\\n")
+cat("2", best(function() suppressWarnings(chisq.test(table(a, b)))), "\\n")
+cat("3", best(function() table(s)), "\\n")
+cat("4", best(function() table(g1, g2)), "\\n")
+cat("5", best(function() oneway.test(z ~ factor(g), var.equal = TRUE)), "\\n")
+cat("6", best(function() tapply(z, list(a, b), function(v) c(mean(v), sd(v), length(v)))), "\\n")
+"""
+
+
+def run_program(program, n, runs, work):
+    env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=os.path.join(work, ".config"), ORVEXTMP=work)
+    env.pop("ORVEXDIR", None)
+    with open(os.path.join(work, "make.do"), "w") as f:
+        f.write(MAKE.format(n=n))
+    subprocess.run([program, "-q", "-b", "do", "make.do"], cwd=work, env=env, check=True,
+                   stdout=subprocess.DEVNULL)
+    lines = ["use bench.dta, clear", "timer clear"]
+    for _ in range(runs):
+        for k, _, cmd in WORK:
+            lines += ["timer on %d" % k, "quietly " + cmd, "timer off %d" % k]
+    with open(os.path.join(work, "tab.do"), "w") as f:
+        f.write("\n".join(lines + ["timer list", ""]))
+    subprocess.run([program, "-q", "-b", "do", "tab.do"], cwd=work, env=env, check=True,
+                   stdout=subprocess.DEVNULL)
+    text = open(os.path.join(work, "tab.log")).read()
+    # Timer totals over the passes; report the mean pass.
+    return {int(m.group(1)): float(m.group(2)) / runs
+            for m in re.finditer(r"^\s*(\d+):\s+([\d.]+) /", text, flags=re.M)}
+
+
+def run_peer(argv, code, work):
+    path = os.path.join(work, "peer")
+    with open(path, "w") as f:
+        f.write(code)
+    try:
+        out = subprocess.run(argv + [path], capture_output=True, text=True, check=True).stdout
+    except (OSError, subprocess.CalledProcessError):
+        return {}
+    return {int(a): float(b) for a, b in (line.split() for line in out.splitlines() if line.strip())}
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("program")
+    ap.add_argument("--obs", type=int, default=10_000_000)
+    ap.add_argument("--runs", type=int, default=3)
+    args = ap.parse_args()
+    work = tempfile.mkdtemp(prefix="orvex-tab-")
+    try:
+        ours = run_program(os.path.abspath(args.program), args.obs, args.runs, work)
+        pd_t = run_peer(["/usr/bin/python3"], PANDAS.format(n=args.obs, runs=args.runs), work)
+        r_t = run_peer(["Rscript"], R.format(n=args.obs, runs=args.runs), work)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print("%-30s %10s %10s %10s" % ("workload", "orvex s", "pandas s", "R s"))
+    for k, label, _ in WORK:
+        f = lambda d: "%10.3f" % d[k] if k in d else "%10s" % "-"
+        print("%-30s %s %s %s" % (label, f(ours), f(pd_t), f(r_t)))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,474 @@
+// Summary tables of tabulate and oneway: the weighted mean, standard
+// deviation, frequency and number of observations of a response in the
+// groups of one or two categorical variables, with compensated sums.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kernel/base/missing.h"
+#include "kernel/base/parse_ctx.h"
+#include "kernel/base/poll.h"
+#include "kernel/base/rc.h"
+#include "kernel/data/dataset.h"
+#include "kernel/data/vartab.h"
+#include "kernel/data/vlab.h"
+#include "kernel/expr/expr.h"
+#include "kernel/output/cellfmt.h"
+#include "kernel/output/datefmt.h"
+#include "kernel/output/fmt_parse.h"
+#include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
+#include "kernel/system/results.h"
+#include "stats/tabulate/tabulate.h"
+
+namespace {
+
+// A sum with its rounding error carried (two-sum rule).
+struct ksum {
+    double s = 0, e = 0;
+    void add(double a)
+    {
+        const double t = s + a;
+        if (std::fabs(s) >= std::fabs(a)) e += (s - t) + a;
+        else e += (a - t) + s;
+        s = t;
+    }
+    double value() const { return s + e; }
+};
+
+// The accumulators of one group.
+struct group_acc {
+    ksum wx;      // sum of w' x
+    double wx2 = 0;  // sum of w' x^2
+    ksum ssd;     // squared deviations around the group mean
+    ksum w;       // sum of w'
+    double raw = 0;  // sum of the raw weights
+    int64_t count = 0;  // observations
+    double mean() const { return wx.value() / w.value(); }
+};
+
+// The statistics of a group (step 8 of the design).
+struct group_stat {
+    double mean, sd, freq, obs, ss, n;
+};
+
+group_stat finish(const group_acc& g, int wkind)
+{
+    group_stat st;
+    const double W = g.w.value();
+    if (!(W > 0)) return {MISSING_DOT, MISSING_DOT, 0, 0, 0, 0};
+    st.mean = g.wx.value() / W;
+    double ss = g.ssd.value();
+    double v = ss / W;
+    if (!wkind) {
+        st.freq = st.obs = st.n = (double)g.count;
+    } else if (wkind == WGT_AWEIGHT) {
+        st.freq = g.raw;
+        st.obs = st.n = (double)g.count;
+    } else {
+        st.freq = g.raw;
+        st.obs = std::round(st.freq);
+        ss *= st.freq / W;
+        st.n = st.freq;
+    }
+    if (st.n >= 2) v *= st.n / (st.n - 1);
+    st.sd = v < 0 ? MISSING_DOT : std::sqrt(v);
+    st.ss = ss;
+    return st;
+}
+
+int qmrk(const char* s)
+{
+    out_msg_class = OUT_TEXT;
+    return out_print_qmrk(s);
+}
+
+std::string label_or_name(int v)
+{
+    char buf[VAR_LABEL_MAX + 1];
+    var_label_get(v, buf);
+    return buf[0] ? buf : ds_current->names[v - 1];
+}
+
+// Which statistics show, in the order Mean, Std. Dev., Freq., Obs.
+std::vector<int> shown(const tab_summary_opts* o)
+{
+    std::vector<int> s;
+    if (o->means) s.push_back(0);
+    if (o->standard) s.push_back(1);
+    if (o->freq) s.push_back(2);
+    if (o->obs) s.push_back(3);
+    return s;
+}
+
+// One statistic of a group in 10 columns (Obs. in the one-way table: 12).
+int stat_cell(const group_stat& st, int which, const char* vfmt, int oneway)
+{
+    switch (which) {
+    case 0: return tab_number(st.mean, vfmt);
+    case 1: return tab_number(st.sd, vfmt);
+    case 2: return tab_number(st.freq, "%10.0g");
+    default: return tab_number(st.obs, oneway ? "%12.0f" : "%10.0g");
+    }
+}
+
+int oneway_table(const tab_summary_opts* o, const tab_tally& g, const std::vector<int>& order,
+                 const std::vector<group_stat>& st, const group_stat& total)
+{
+    const std::vector<int> s = shown(o);
+    const int k = (int)s.size();
+    int w = g.is_str ? std::min(g.str_len, 70 - 12 * k) : 12;
+    if (w < 12) w = 12;
+    char vfmt[FMT_TEXT_BYTES], gfmt[FMT_TEXT_BYTES];
+    fmt_combine_formats("%10.0g", ds_current->formats[o->resp - 1], vfmt);
+    fmt_combine_formats("%9.0g", ds_current->formats[g.var - 1], gfmt);
+    vlab_block* lab = tab_var_labels(g.var, o->label);
+    const std::string coltext = "Summary of " + label_or_name(o->resp);
+    static const char* const HEAD[4] = {"        Mean", "   Std. Dev.", "       Freq.", "        Obs."};
+    int rc = tab_text("\n");
+    if (!rc) rc = tab_rule(g.var, w, coltext.c_str(), 12 * k);
+    for (int i = 0; i < k && !rc; i++) rc = tab_text(HEAD[s[(size_t)i]]);
+    if (!rc) rc = tab_text("\n");
+    char buf[300];
+    std::snprintf(buf, sizeof buf, "{hline %d}{c +}{hline %d}\n", w, 12 * k);
+    if (!rc) rc = qmrk(buf);
+    auto stats_line = [&](const group_stat& x) {
+        int r = 0;
+        for (int i = 0; i < k && !r; i++) {
+            if (s[(size_t)i] != 3) r = tab_text("  ");
+            if (!r) r = stat_cell(x, s[(size_t)i], vfmt, 1);
+        }
+        return r ? r : tab_text("\n");
+    };
+    for (size_t p = 0; p < order.size() && !rc; p++) {
+        const int i = order[p];
+        if (g.is_str) {
+            rc = tab_print_value(&g, i, nullptr, w - 1);
+        } else {
+            rc = tab_text("  ");
+            out_msg_class = OUT_TEXT;
+            const double x = tab_tally_num(&g, i);
+            if (!rc) rc = fmt_print_cell(gfmt, x, lab && !vlab_check_value(0, x) ? lab : nullptr, 9);
+            if (!rc && w > 12) {
+                std::snprintf(buf, sizeof buf, "%*s", w - 12, "");
+                rc = tab_text(buf);
+            }
+        }
+        if (!rc) rc = tab_text(" ");
+        if (!rc) rc = qmrk("{c |}");
+        if (!rc) rc = stats_line(st[(size_t)i]);
+    }
+    std::snprintf(buf, sizeof buf, "{hline %d}{c +}{hline %d}\n", w, 12 * k);
+    if (!rc) rc = qmrk(buf);
+    std::snprintf(buf, sizeof buf, "%*sTotal ", w - 6, "");
+    if (!rc) rc = tab_text(buf);
+    if (!rc) rc = qmrk("{c |}");
+    if (!rc) rc = stats_line(total);
+    return rc;
+}
+
+int twoway_title(const tab_summary_opts* o)
+{
+    static const char* const NAMES[4] = {"Means", "Standard Deviations", "Frequencies", "Number of Observations"};
+    const std::vector<int> s = shown(o);
+    std::string list;
+    for (size_t i = 0; i < s.size(); i++) {
+        if (i > 0) list += i + 1 == s.size() ? " and " : ", ";
+        list += NAMES[s[i]];
+    }
+    const std::string of = "of " + label_or_name(o->resp);
+    std::vector<std::string> lines;
+    if (list.size() + 1 + of.size() > 74) {
+        lines = {list, of};
+    } else {
+        lines = {list + " " + of};
+    }
+    int rc = tab_text("\n");
+    for (const std::string& l : lines) {
+        char buf[400];
+        std::snprintf(buf, sizeof buf, "%*s%s\n", (75 - (int)l.size()) / 2, "", l.c_str());
+        if (!rc) rc = tab_text(buf);
+    }
+    return rc;
+}
+
+int twoway_table(const tab_summary_opts* o, const tab_tally& rt, const tab_tally& ct, const std::vector<int>& rord,
+                 const std::vector<int>& cord, const std::vector<group_stat>& cell, const std::vector<group_stat>& rmarg,
+                 const std::vector<group_stat>& cmarg, const group_stat& total)
+{
+    const std::vector<int> s = shown(o);
+    const int nr = (int)rt.reps.size(), nc = (int)ct.reps.size();
+    int b = rt.is_str ? std::clamp(rt.str_len, 10, 40) : 10;
+    const int q = o->wrap ? 10 : std::max(1, (66 - b) / 11);
+    char vfmt[FMT_TEXT_BYTES], rfmt[FMT_TEXT_BYTES], cfmt[FMT_TEXT_BYTES];
+    fmt_combine_formats("%10.0g", ds_current->formats[o->resp - 1], vfmt);
+    fmt_combine_formats("%9.0g", ds_current->formats[rt.var - 1], rfmt);
+    fmt_combine_formats("%9.0g", ds_current->formats[ct.var - 1], cfmt);
+    vlab_block* rlab = tab_var_labels(rt.var, o->label);
+    vlab_block* clab = tab_var_labels(ct.var, o->label);
+    const std::string coltext = label_or_name(ct.var);
+    int rc = twoway_title(o);
+    char buf[300];
+    // The columns present, in order; a combination without observations is empty.
+    for (int u = 0; u < nc && !rc; u += q) {
+        const int e = std::min(u + q, nc);
+        auto rule = [&]() {
+            std::snprintf(buf, sizeof buf, "{hline %d}{c +}{hline %d}{c +}{hline 10}\n", b + 1, 11 * (e - u));
+            return qmrk(buf);
+        };
+        rc = tab_text("\n");
+        if (!rc) rc = tab_rule(rt.var, b + 1, coltext.c_str(), 10 * (e - u));
+        for (int j = u; j < e && !rc; j++) {
+            rc = tab_text(" ");
+            const int ci = cord[(size_t)j];
+            if (!rc) {
+                if (ct.is_str) {
+                    rc = tab_print_value(&ct, ci, nullptr, 9);
+                } else {
+                    const double x = tab_tally_num(&ct, ci);
+                    out_msg_class = OUT_TEXT;
+                    rc = fmt_print_cell(cfmt, x, clab && !vlab_check_value(0, x) ? clab : nullptr, 9);
+                }
+            }
+            if (!rc) rc = tab_text(" ");
+        }
+        if (!rc) rc = qmrk("{c |}");
+        if (!rc) rc = tab_text("     Total\n");
+        if (!rc) rc = rule();
+        for (int k = 0; k <= nr && !rc; k++) {
+            if (k == nr) {
+                rc = rule();
+                std::snprintf(buf, sizeof buf, "%*sTotal ", b - 5, "");
+                if (!rc) rc = tab_text(buf);
+            } else {
+                if (k > 0 && s.size() > 1) rc = rule();
+                const int ri = rord[(size_t)k];
+                if (!rc) {
+                    if (rt.is_str) {
+                        rc = tab_print_value(&rt, ri, nullptr, b);
+                    } else {
+                        rc = tab_text(" ");
+                        const double x = tab_tally_num(&rt, ri);
+                        out_msg_class = OUT_TEXT;
+                        if (!rc) rc = fmt_print_cell(rfmt, x, rlab && !vlab_check_value(0, x) ? rlab : nullptr, 9);
+                    }
+                }
+                if (!rc) rc = tab_text(" ");
+            }
+            if (!rc) rc = qmrk("{c |}");
+            for (size_t it = 0; it < s.size() && !rc; it++) {
+                if (it > 0) {
+                    std::snprintf(buf, sizeof buf, "%*s", b + 1, "");
+                    rc = tab_text(buf);
+                    if (!rc) rc = qmrk("{c |}");
+                }
+                for (int j = u; j < e && !rc; j++) {
+                    const int ci = cord[(size_t)j];
+                    const group_stat& g = k == nr ? cmarg[(size_t)ci] : cell[(size_t)rord[(size_t)k] * nc + ci];
+                    rc = stat_cell(g, s[it], vfmt, 0);
+                    if (!rc) rc = tab_text(" ");
+                }
+                if (!rc) rc = qmrk("{c |}");
+                if (!rc) rc = stat_cell(k == nr ? total : rmarg[(size_t)rord[(size_t)k]], s[it], vfmt, 0);
+                if (!rc) rc = tab_text("\n");
+            }
+        }
+    }
+    return rc;
+}
+
+// One block of the sample: the raw weight of each observation (0 when it is
+// left out) and the values of the response and the grouping variables.
+struct summary_block {
+    int64_t first;
+    int n;
+    double w[TAB_BLOCK];
+    double y[TAB_BLOCK];
+    double g[2][TAB_BLOCK];
+};
+
+// The sample test of a block; 401 for a non-integer frequency or importance
+// weight (after its message), else the Break code.
+int summary_read(parse_ctx* ctx, const tab_summary_opts* o, int wkind, summary_block* b)
+{
+    const int n = b->n;
+    ds_get_num_block(b->first, n, ds_current, o->resp, b->y);
+    for (int k = 0; k < n; k++) b->w[k] = is_missing(b->y[k]) ? 0 : 1;
+    const int gv[2] = {o->g1, o->g2};
+    for (int v = 0; v < 2 && gv[v]; v++) {
+        if (ds_current->types[gv[v] - 1] <= ST_STR_MAX) {
+            if (!o->missing)
+                for (int k = 0; k < n; k++)
+                    if (!*ds_cell_addr_cur(b->first + k, gv[v])) b->w[k] = 0;
+            continue;
+        }
+        ds_get_num_block(b->first, n, ds_current, gv[v], b->g[v]);
+        if (!o->missing)
+            for (int k = 0; k < n; k++)
+                if (is_missing(b->g[v][k])) b->w[k] = 0;
+    }
+    if (ctx->if_given || wkind) {
+        for (int k = 0; k < n; k++) {
+            if (b->w[k] == 0) continue;
+            const int64_t obs = b->first + k;
+            if (ctx->if_given && !parse_obs_if_ok_ctx(ctx, obs)) {
+                b->w[k] = 0;
+                continue;
+            }
+            if (!wkind) continue;
+            const double w = expr_eval(ctx, ctx->weight_prog, obs);
+            if (is_missing(w) || !(w > 0)) {
+                b->w[k] = 0;
+                continue;
+            }
+            if (wkind != WGT_AWEIGHT && std::floor(w) != w) return rc_message(RC_FWEIGHT_NONINTEGER);
+            b->w[k] = w;
+        }
+    }
+    return poll_steps(n);
+}
+
+}  // namespace
+
+int tab_summary(parse_ctx* ctx, const tab_summary_opts* o, int* cleared)
+{
+    const int wkind = tab_weight_kind(ctx);
+    const int64_t first = ctx->first_obs, last = std::min<int64_t>(ctx->last_obs, ds_nobs());
+    std::unique_ptr<summary_block> b(new summary_block);
+    // Runs fn(block) over the blocks of the in range; the first nonzero code stops.
+    auto blocks = [&](auto fn) -> int {
+        for (int64_t start = first; start <= last; start += TAB_BLOCK) {
+            b->first = start;
+            b->n = (int)std::min<int64_t>(TAB_BLOCK, last - start + 1);
+            if (int rc = summary_read(ctx, o, wkind, b.get())) return rc;
+            if (int rc = fn()) return rc;
+        }
+        return 0;
+    };
+    // The mean weight of the sample (w' = w / mean weight).
+    double mean_w = 1;
+    int rc = 0;
+    if (wkind) {
+        ksum sw;
+        int64_t cnt = 0;
+        rc = blocks([&]() {
+            for (int k = 0; k < b->n; k++)
+                if (b->w[k] > 0) {
+                    sw.add(b->w[k]);
+                    cnt++;
+                }
+            return 0;
+        });
+        if (rc) return rc;
+        if (cnt) mean_w = sw.value() / (double)cnt;
+    }
+    // Groups: the tally of each grouping variable, then their pairs.
+    tab_tally g1, g2;
+    tab_tally_init(&g1, o->g1, TAB_GROUPS_MAX);
+    if (o->g2) tab_tally_init(&g2, o->g2, TAB_GROUPS_MAX);
+    std::vector<int32_t> pair_of;  // g1 index * TAB_GROUPS_MAX + g2 index -> 1 once met
+    int npairs = 0;
+    if (o->g2) pair_of.assign((size_t)TAB_GROUPS_MAX * TAB_GROUPS_MAX, 0);
+    // Accumulators by group index (g1 index * TAB_GROUPS_MAX + g2 index),
+    // row margins, column margins and the total.
+    std::vector<group_acc> cell((size_t)TAB_GROUPS_MAX * (o->g2 ? TAB_GROUPS_MAX : 1));
+    std::vector<group_acc> rm(o->g2 ? TAB_GROUPS_MAX : 0), cm(o->g2 ? TAB_GROUPS_MAX : 0);
+    group_acc tot;
+    for (int pass = 0; pass < 2 && !rc; pass++) {
+        rc = blocks([&]() {
+            for (int k = 0; k < b->n; k++) {
+                if (b->w[k] == 0) continue;
+                const int64_t obs = b->first + k;
+                const int a = tab_tally_number(&g1, obs, b->g[0][k]);
+                if (a < 0) return -a;
+                int idx = a, c = 0;
+                if (o->g2) {
+                    c = tab_tally_number(&g2, obs, b->g[1][k]);
+                    if (c < 0) return -c;
+                    int32_t& p = pair_of[(size_t)a * TAB_GROUPS_MAX + c];
+                    if (!p) {
+                        if (npairs >= TAB_GROUPS_MAX) return rc_message(RC_TOO_MANY_VALUES);
+                        p = 1;
+                        npairs++;
+                    }
+                    idx = a * TAB_GROUPS_MAX + c;
+                }
+                const double x = b->y[k];
+                const double w = wkind ? b->w[k] / mean_w : 1.0;
+                if (pass == 0) {
+                    // The margins and the total are summed from the cells afterwards.
+                    group_acc& g = cell[(size_t)idx];
+                    g.count++;
+                    g.w.add(w);
+                    g.wx.add(w * x);
+                    g.wx2 += w * x * x;
+                    if (wkind) g.raw += b->w[k];
+                    continue;
+                }
+                // Squared deviations, each around its own group's mean.
+                group_acc* acc[4] = {&cell[(size_t)idx], &tot, o->g2 ? &rm[(size_t)a] : nullptr,
+                                     o->g2 ? &cm[(size_t)c] : nullptr};
+                for (group_acc* g : acc) {
+                    if (!g || !(g->w.value() > 0)) continue;
+                    const double d = x - g->mean();
+                    g->ssd.add(w * d * d);
+                }
+            }
+            return 0;
+        });
+        if (pass == 0 && !rc) {
+            const int n1 = (int)g1.reps.size(), n2 = o->g2 ? (int)g2.reps.size() : 1;
+            for (int a = 0; a < n1; a++)
+                for (int c = 0; c < n2; c++) {
+                    const group_acc& g = cell[(size_t)a * (o->g2 ? TAB_GROUPS_MAX : 1) + c];
+                    if (!g.count) continue;
+                    group_acc* to[3] = {&tot, o->g2 ? &rm[(size_t)a] : nullptr, o->g2 ? &cm[(size_t)c] : nullptr};
+                    for (group_acc* t : to) {
+                        if (!t) continue;
+                        t->count += g.count;
+                        t->w.add(g.w.s);
+                        t->w.add(g.w.e);
+                        t->wx.add(g.wx.s);
+                        t->wx.add(g.wx.e);
+                        t->wx2 += g.wx2;
+                        t->raw += g.raw;
+                    }
+                }
+        }
+    }
+    if (rc) return rc;
+    const int n1 = (int)g1.reps.size(), n2 = o->g2 ? (int)g2.reps.size() : 1;
+    // Cells compacted to n1 x n2, margins to n1 and n2.
+    std::vector<group_acc> packed((size_t)n1 * n2);
+    for (int a = 0; a < n1; a++)
+        for (int c = 0; c < n2; c++) packed[(size_t)a * n2 + c] = cell[(size_t)a * (o->g2 ? TAB_GROUPS_MAX : 1) + c];
+    cell.swap(packed);
+    rm.resize(o->g2 ? (size_t)n1 : 0);
+    cm.resize(o->g2 ? (size_t)n2 : 0);
+    res_clear_r_all();
+    *cleared = 1;
+    if (n1 == 0) return tab_text("no observations\n");
+    std::vector<group_stat> cst(cell.size()), rst(rm.size()), cst2(cm.size());
+    for (size_t i = 0; i < cell.size(); i++) cst[i] = finish(cell[i], wkind);
+    for (size_t i = 0; i < rm.size(); i++) rst[i] = finish(rm[i], wkind);
+    for (size_t i = 0; i < cm.size(); i++) cst2[i] = finish(cm[i], wkind);
+    const group_stat total = finish(tot, wkind);
+    std::vector<int> ord1, ord2;
+    tab_sort_values(&g1, ord1);
+    ord1.resize((size_t)n1);
+    if (!o->g2) {
+        if (o->tabulate && out_threshold < 3 && (rc = oneway_table(o, g1, ord1, cst, total))) return rc;
+        if (!(o->anova || o->bonferroni || o->scheffe || o->sidak)) return 0;
+        std::vector<tab_group_stat> groups;
+        for (int i : ord1) groups.push_back({cst[(size_t)i].mean, cst[(size_t)i].ss, cst[(size_t)i].n, i});
+        return oneway_anova_table(o, &g1, groups, total.ss, total.n);
+    }
+    tab_sort_values(&g2, ord2);
+    ord2.resize((size_t)n2);
+    if (o->tabulate && out_threshold < 3) rc = twoway_table(o, g1, g2, ord1, ord2, cst, rst, cst2, total);
+    return rc;
+}

@@ -1,0 +1,216 @@
+// The shared machinery of the frequency tables: the sample test of an
+// observation, the tally of distinct values by representative observation
+// and the ordering of those values.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "kernel/base/missing.h"
+#include "kernel/base/parse_ctx.h"
+#include "kernel/base/poll.h"
+#include "kernel/base/rc.h"
+#include "kernel/data/dataset.h"
+#include "kernel/expr/expr.h"
+#include "kernel/output/rc_message.h"
+#include "stats/tabulate/tabulate.h"
+
+namespace {
+
+const int DIRECT_LOW = -32768;    // least integer of the direct index
+const int DIRECT_SIZE = 65536;    // integers DIRECT_LOW .. DIRECT_LOW + DIRECT_SIZE - 1
+const size_t HASH_INITIAL = 256;  // first size of the open hash table (a power of 2)
+
+uint64_t hash_bytes(const uint8_t* p, size_t n)
+{
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (size_t i = 0; i < n; i++) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+uint64_t hash_double(double x)
+{
+    if (x == 0) x = 0;  // -0 and 0 are one value
+    uint64_t b;
+    memcpy(&b, &x, sizeof b);
+    b ^= b >> 33;
+    b *= 0xff51afd7ed558ccdull;
+    b ^= b >> 33;
+    return b;
+}
+
+// Length of the string in a strN cell (up to its first NUL).
+size_t cell_len(const uint8_t* p, int n)
+{
+    const void* z = memchr(p, 0, (size_t)n);
+    return z ? (size_t)((const uint8_t*)z - p) : (size_t)n;
+}
+
+bool same_value(const tab_tally* t, int i, double x, const uint8_t* s, size_t len)
+{
+    if (!t->is_str) return t->nums[(size_t)i] == x;
+    const uint8_t* q = ds_cell_addr_cur(t->reps[(size_t)i], t->var);
+    return cell_len(q, t->str_len) == len && memcmp(q, s, len) == 0;
+}
+
+void rehash(tab_tally* t)
+{
+    const size_t n = t->slots.size() * 2;
+    std::vector<int32_t> slots(n, 0);
+    std::vector<uint64_t> hashes(n, 0);
+    for (size_t k = 0; k < t->slots.size(); k++) {
+        if (!t->slots[k]) continue;
+        size_t p = t->slot_hash[k] & (n - 1);
+        while (slots[p]) p = (p + 1) & (n - 1);
+        slots[p] = t->slots[k];
+        hashes[p] = t->slot_hash[k];
+    }
+    t->slots.swap(slots);
+    t->slot_hash.swap(hashes);
+}
+
+// Adds a new distinct value met at obs; its index, or -134.
+int add_value(tab_tally* t, int64_t obs, double x)
+{
+    const int idx = (int)t->reps.size();
+    if (idx >= t->limit) return -rc_message(RC_TOO_MANY_VALUES);
+    t->reps.push_back(obs);
+    t->nums.push_back(x);
+    return idx;
+}
+
+}  // namespace
+
+void tab_tally_init(tab_tally* t, int var, int limit)
+{
+    t->var = var;
+    const int type = ds_current->types[var - 1];
+    t->is_str = type >= 1 && type <= ST_STR_MAX;
+    t->str_len = t->is_str ? type : 0;
+    t->limit = limit;
+    t->reps.clear();
+    t->nums.clear();
+    t->direct.clear();
+    if (!t->is_str) t->direct.assign(DIRECT_SIZE, 0);
+    t->slots.assign(HASH_INITIAL, 0);
+    t->slot_hash.assign(HASH_INITIAL, 0);
+    t->hashed = 0;
+}
+
+int tab_tally_value(tab_tally* t, int64_t obs)
+{
+    return tab_tally_number(t, obs, t->is_str ? 0.0 : ds_get_num(obs, ds_current, t->var));
+}
+
+int tab_tally_number(tab_tally* t, int64_t obs, double x)
+{
+    const uint8_t* s = nullptr;
+    size_t len = 0;
+    uint64_t h;
+    if (t->is_str) {
+        s = ds_cell_addr_cur(obs, t->var);
+        len = cell_len(s, t->str_len);
+        h = hash_bytes(s, len);
+    } else {
+        // Small integers go straight to their slot.
+        if (x >= DIRECT_LOW && x < DIRECT_LOW + DIRECT_SIZE) {
+            const int k = (int)x;
+            if (k == x) {
+                int32_t& d = t->direct[(size_t)(k - DIRECT_LOW)];
+                if (d) return d - 1;
+                const int idx = add_value(t, obs, x == 0 ? 0.0 : x);
+                if (idx >= 0) d = idx + 1;
+                return idx;
+            }
+        }
+        h = hash_double(x);
+    }
+    const size_t mask = t->slots.size() - 1;
+    size_t p = h & mask;
+    while (t->slots[p]) {
+        if (t->slot_hash[p] == h && same_value(t, t->slots[p] - 1, x, s, len)) return t->slots[p] - 1;
+        p = (p + 1) & mask;
+    }
+    const int idx = add_value(t, obs, x);
+    if (idx < 0) return idx;
+    t->slots[p] = idx + 1;
+    t->slot_hash[p] = h;
+    if (++t->hashed * 2 > (int64_t)t->slots.size()) rehash(t);
+    return idx;
+}
+
+char* tab_tally_str(const tab_tally* t, int i, char* buf)
+{
+    return ds_get_str(t->reps[(size_t)i], ds_current, buf, t->var);
+}
+
+int tab_compare(const tab_tally* t, int i, int j)
+{
+    if (!t->is_str) {
+        const double a = t->nums[(size_t)i], b = t->nums[(size_t)j];
+        return a < b ? -1 : a > b ? 1 : 0;
+    }
+    const uint8_t* p = ds_cell_addr_cur(t->reps[(size_t)i], t->var);
+    const uint8_t* q = ds_cell_addr_cur(t->reps[(size_t)j], t->var);
+    const size_t lp = cell_len(p, t->str_len), lq = cell_len(q, t->str_len);
+    const int c = memcmp(p, q, std::min(lp, lq));
+    if (c) return c;
+    return lp < lq ? -1 : lp > lq ? 1 : 0;
+}
+
+void tab_sort_values(const tab_tally* t, std::vector<int>& order)
+{
+    const int r = (int)t->reps.size();
+    order.resize((size_t)r + 1);
+    for (int i = 0; i <= r; i++) order[(size_t)i] = i;
+    std::sort(order.begin(), order.begin() + r, [t](int a, int b) { return tab_compare(t, a, b) < 0; });
+}
+
+int tab_weight_kind(const parse_ctx* ctx)
+{
+    return ctx->exp_given && ctx->weight_prog ? ctx->weight_type : 0;
+}
+
+int tab_block_read(parse_ctx* ctx, const int32_t* vars, int nvars, int allow_missing, tab_block* b)
+{
+    const int n = b->n;
+    const int wkind = tab_weight_kind(ctx);
+    for (int k = 0; k < n; k++) b->w[k] = 1;
+    for (int v = 0; v < nvars && v < 2; v++) {
+        const int var = vars[v];
+        if (ds_current->types[var - 1] <= ST_STR_MAX) {
+            if (allow_missing) continue;
+            for (int k = 0; k < n; k++)
+                if (!*ds_cell_addr_cur(b->first + k, var)) b->w[k] = 0;
+            continue;
+        }
+        double* x = b->x[v];
+        ds_get_num_block(b->first, n, ds_current, var, x);
+        if (!allow_missing)
+            for (int k = 0; k < n; k++)
+                if (is_missing(x[k])) b->w[k] = 0;
+    }
+    if (ctx->if_given || wkind) {
+        for (int k = 0; k < n; k++) {
+            const int64_t obs = b->first + k;
+            if (ctx->if_given && !parse_obs_if_ok_ctx(ctx, obs)) {
+                b->w[k] = 0;
+                continue;
+            }
+            if (!wkind || b->w[k] == 0) continue;
+            const double x = expr_eval(ctx, ctx->weight_prog, obs);
+            if (is_missing(x) || x == 0) {
+                b->w[k] = 0;
+                continue;
+            }
+            int rc = 0;
+            if (x < 0) rc = rc_message(RC_NEGATIVE_WEIGHTS);
+            else if (wkind == WGT_FWEIGHT && std::floor(x) != x) rc = rc_message(RC_FWEIGHT_NONINTEGER);
+            if (rc) {
+                b->n = k;
+                return rc;
+            }
+            b->w[k] = x;
+        }
+    }
+    return poll_steps(n);
+}

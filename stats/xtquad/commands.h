@@ -1,0 +1,5 @@
+// Handlers of the random-effects quadrature commands.
+#pragma once
+
+// _GetQuad, avar() wvar() [quad(#)]: the Gauss-Hermite rule into two variables.
+int xtquad_cmd_getquad(int);
