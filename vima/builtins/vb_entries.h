@@ -58,3 +58,9 @@ void vb_epsilon(int nargs);
 #include "vima/builtins/vb_hash.h"
 // The dataset, variables and value labels (vb_data.h).
 #include "vima/builtins/vb_data.h"
+
+// The Haver client binding: library check, databases, aggregation (vb_haver.cpp).
+void vb_check_for_haver_dll(int nargs);
+void vb_haver_open_db(int nargs);
+void vb_haver_close_db(int nargs);
+void vb_haver_set_aggregation(int nargs);
