@@ -6,6 +6,7 @@
 
 #include "classes/commands.h"
 #include "dialogs/commands.h"
+#include "foreign/haver/commands.h"
 #include "foreign/odbc/commands.h"
 #include "foreign/sas/commands.h"
 #include "foreign/text/commands.h"
@@ -299,7 +300,7 @@ static const cmd_row rows_g[] = {
 };
 
 static const cmd_row rows_h[] = {
-    {"haver", 5, G_NONE, NOT_BUILT("haver")},
+    {"haver", 5, G_NONE, haver_cmd, 0},
     {"hexdump", 7, G_NONE, sys_cmd_hexdump, 0},
 };
 

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "kernel/output/output.h"
-#include "platform/fs.h"
 
 bool (*set_vima_has_objects)() = nullptr;   // set by Vima; null: nothing held
 void (*set_vima_idle_cleanup)() = nullptr;  // set by Vima; null: nothing to free
@@ -36,29 +35,6 @@ const char* kern_sysprofile_path()
 const char* kern_profile_path()
 {
     return g_profiles.profile.c_str();
-}
-
-// The checks the foreign-data layer documents: a directory that exists, a
-// library file that opens.
-static int haver_bad_path(char* path, bool dll)
-{
-    out_msg_class = OUT_ERROR;
-    out_printf("%s is not a valid path.\n", path);
-    if (dll) out_print_text("you must specify the full path and dll name\n");
-    path[0] = '\0';
-    return 601;
-}
-
-int haver_check_dir(char* path)  // not built: foreign data layer; its documented check
-{
-    if (!path[0] || plat_is_dir(path)) return 0;
-    return haver_bad_path(path, false);
-}
-
-int haver_check_dll_path(char* path)  // not built: foreign data layer; its documented check
-{
-    if (plat_is_file(path)) return 0;
-    return haver_bad_path(path, true);
 }
 
 // Without the graph layer: a multiplicative congruential sequence.

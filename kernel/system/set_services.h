@@ -28,11 +28,6 @@ extern bool (*set_vima_has_objects)();   // set by Vima; null: nothing held
 extern void (*set_vima_idle_cleanup)();  // set by Vima; null: nothing to free
 extern void (*set_vlib_build_index)();   // set by the Vima library loader; null: no index
 
-// Foreign data: the Haver settings' path checks (0, or 601 after the message,
-// the path emptied): a directory that exists, a library file that opens.
-int haver_check_dir(char* path);       // not built: foreign data layer; its documented check
-int haver_check_dll_path(char* path);  // not built: foreign data layer; its documented check
-
 // Graphs: the next value of the jitter generator (c(jitterseed)). Set by the
 // graph layer; null: the next value of a multiplicative congruential sequence
 // kept here (set_jitter_next).

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foreign/haver/haver.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/expr/mathf.h"
 #include "kernel/base/convert.h"

@@ -490,3 +490,8 @@ void vb_geo_ellipseline_intersect(int nargs);
 void vb_geo_boxangle_intersect(int nargs);
 void vb_geo_ellipseangle_intersect(int nargs);
 void vb_geo_ellipseline_intersect2(int nargs);
+// The Haver client binding: library check, databases, aggregation (vb_haver.cpp).
+void vb_check_for_haver_dll(int nargs);
+void vb_haver_open_db(int nargs);
+void vb_haver_close_db(int nargs);
+void vb_haver_set_aggregation(int nargs);

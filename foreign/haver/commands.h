@@ -1,0 +1,4 @@
+// The haver command.
+#pragma once
+
+int haver_cmd(int arg);
