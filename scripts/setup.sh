@@ -9,7 +9,9 @@ export ORVEX_ROOT
 ORVEX_PACKAGES=(g++ cmake ninja-build pkg-config ccache mold libedit-dev libgtest-dev
                 libbenchmark-dev python3 zlib1g-dev libminizip-dev
                 liblapack-dev libblas-dev liblapacke-dev libhpdf-dev
-                poppler-utils ghostscript strace xdg-utils shared-mime-info tmux)
+                poppler-utils ghostscript strace xdg-utils shared-mime-info tmux
+                # graph text: FreeType and the faces the renderer maps fonts to
+                libfreetype-dev fonts-dejavu-core fonts-liberation2)
 
 orvex_install_missing() {
     local missing=()

@@ -11,6 +11,8 @@ ORVEX_PACKAGES+=(zip)
 ORVEX_PACKAGES+=(python3-pandas r-base-core r-cran-haven r-cran-data.table libxml2-utils)
 # The two-stage least-squares figures (tests/unit/regress_iv_table.py) come from R's AER and sandwich.
 ORVEX_PACKAGES+=(r-cran-aer r-cran-sandwich r-cran-jsonlite)
+# Graph pictures are read back by pngcheck and Python's PIL.
+ORVEX_PACKAGES+=(pngcheck python3-pil)
 orvex_install_missing
 # The floors first: an include from a lower floor to a higher one fails at once.
 python3 "$ORVEX_ROOT/scripts/check_floors.py"

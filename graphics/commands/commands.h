@@ -1,0 +1,5 @@
+// Commands of the graph drawing layer.
+#pragma once
+
+// gdi subcommand ...
+int gdi_cmd(int);
