@@ -9,6 +9,8 @@ capture gdi pen = 3
 assert _rc == 198
 assert "`gdi(newjitterseed)'" == "1"
 
+* c(jitterseed) comes from the same generator
+assert mod(c(jitterseed), 2) == 1 & inrange(c(jitterseed), 10001, 999999)
 gdi init 5 4 255 255 255
 * two new jitter seeds are different odd numbers in range
 local a = `gdi(newjitterseed)'
