@@ -13,6 +13,7 @@
 #include "kernel/base/parse_ctx.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
+#include "kernel/expr/expr.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/output/graph_text.h"
@@ -565,6 +566,29 @@ int contour_set(bool shades)
     return 0;
 }
 
+// clinepenwidth level = exp: the width of a contour level's pen.
+int contour_pen_width()
+{
+    const char* t = tok_next(&g_tok, TOK_SEP_CMD);
+    int level;
+    if (!t[0] || num_check_integer(t) || str_to_int(t, &level)) return RC_SYNTAX;
+    if (std::strcmp(tok_next(&g_tok, TOK_SEP_CMD), "=") != 0) return RC_SYNTAX;
+    const char* rest = g_tok.pos;
+    while (*rest == ' ') rest++;
+    if (!*rest) return RC_SYNTAX;
+    char buf[256];
+    int is_string = 0;
+    if (const int rc = expr_eval_text(rest, buf, sizeof buf, &is_string)) return rc;
+    g_tok.pos += std::strlen(g_tok.pos);
+    double v;
+    if (is_string || str_to_double(buf, &v, 1)) return rc_message(RC_TYPE_MISMATCH);
+    if (const int rc = parse_check_real_range(v, -1, 10000, "clinepenwidth")) return rc;
+    if (level < 0 || level >= GR_CONTOUR_LEVELS) return 0;
+    graph_device_context* c = ctx();
+    c->cpens[level].width = v < 0 ? -1 : v * c->st.gbeta;
+    return 0;
+}
+
 // Serset plots, contours and scales need the serset store and the nice-scale
 // routines, which this build does not have yet.
 int not_built(const char* what)
@@ -620,7 +644,7 @@ int gdi_draw_sub(int kind)
     case GD_CLINEPENCLEAR: return contour_clear(false);
     case GD_CSHADESET: return contour_set(true);
     case GD_CLINEPENSET: return contour_set(false);
-    case GD_CLINEPENWIDTH: return not_built("clinepenwidth");
+    case GD_CLINEPENWIDTH: return contour_pen_width();
     case GD_POINTCLOUD: return not_built("pointcloud");
     case GD_SCATTER: return not_built("scatter");
     case GD_SCATTERVALUE: return not_built("scattervalue");

@@ -68,5 +68,11 @@ gdi cshadeclear
 gdi cshadeset = 3 1 2 3
 gdi clinepenclear
 gdi clinepenset = 3 -1 2 3
+gdi clinepenwidth 7 = -0.5
+gdi clinepenwidth 7 = 2 * 10
+capture gdi clinepenwidth 7 = -3
+assert _rc == 198
+capture gdi clinepenwidth 7 -3
+assert _rc == 198
 gdi end
 assert "`gdi(xcur)'" == "1"

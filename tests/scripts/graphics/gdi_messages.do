@@ -10,6 +10,7 @@ capture noisily gdi linetext 0 0 1 1 1.5 0 hi
 capture noisily gdi curvetext 0 0 1 1 2 2 3 3 -1 0 hi
 capture noisily gdi cshadeset = 501 1 2 3
 capture noisily gdi clinepenset = 3 -2 0 0
+capture noisily gdi clinepenwidth 7 = -3
 capture noisily gdi line 0 0 1 1 extra
 capture noisily gdi objectbgn square
 gdi end
