@@ -11,7 +11,9 @@ ORVEX_PACKAGES=(g++ cmake ninja-build pkg-config ccache mold libedit-dev libgtes
                 liblapack-dev libblas-dev liblapacke-dev libhpdf-dev
                 poppler-utils ghostscript strace xdg-utils shared-mime-info tmux
                 # the spreadsheet kit parses the XML parts of .xlsx workbooks with pugixml
-                libpugixml-dev)
+                libpugixml-dev
+                # graph text: FreeType and the faces the renderer maps fonts to
+                libfreetype-dev fonts-dejavu-core fonts-liberation2)
 # ODBC: the driver manager's headers for the build; the manager itself is loaded at run time.
 ORVEX_PACKAGES+=(unixodbc-dev unixodbc)
 

@@ -16,6 +16,8 @@ ORVEX_PACKAGES+=(libsqliteodbc sqlite3)
 # Workbooks the spreadsheet kit writes are read back by openpyxl, xlrd and LibreOffice;
 # openpyxl and xlwt made the fixtures.
 ORVEX_PACKAGES+=(python3-openpyxl python3-xlrd python3-xlwt libreoffice-calc-nogui)
+# Graph pictures are read back by pngcheck and Python's PIL.
+ORVEX_PACKAGES+=(pngcheck python3-pil)
 orvex_install_missing
 # The floors first: an include from a lower floor to a higher one fails at once.
 python3 "$ORVEX_ROOT/scripts/check_floors.py"

@@ -1,8 +1,9 @@
-// Command handlers of the graph commands: sersets, nice scales and the graph
-// preference schemes.
+// Command handlers of the graph commands: sersets, nice scales, the graph
+// preference schemes and the gdi drawing command.
 #pragma once
 
 int ser_cmd_serset(int arg);        // serset
 int gph_cmd_natscale(int arg);      // _natscale
 int gph_cmd_tsnatscale(int arg);    // _tsnatscale (also the rest of `gdi tsnatscale`)
 int gph_cmd_gprefs(int arg);        // gprefs
+int gdi_cmd(int arg);               // gdi subcommand ...

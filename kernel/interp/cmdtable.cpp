@@ -291,7 +291,7 @@ static const cmd_row rows_g[] = {
     {"generate", 1, G_NONE, ds_cmd_generate, 0},
     {"gettoken", 8, G_NONE, cmd_gettoken, 0},
     {"global", 2, G_NONE, cmd_local, 2},
-    {"gdi", 3, G_NONE, NOT_BUILT("gdi")},
+    {"gdi", 3, G_NONE, gdi_cmd},
     {"gph", 3, G_B800, NOT_BUILT("gph")},
     {"graph", 2, G_B800, NOT_BUILT("graph7")},
     {"graph7", 6, G_NONE, NOT_BUILT("graph7")},

@@ -3,11 +3,17 @@
 #include "kernel/interp/kern_open.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "classes/cls_class.h"
 #include "graphics/commands/serset.h"
 #include "graphics/render/gprefs.h"
 #include "kernel/system/filecmd.h"
+#include "graphics/commands/gdi.h"
+#include "graphics/commands/gdi_draw_cmd.h"
+#include "graphics/render/device/gr_transform.h"
+#include "graphics/render/export_cmd.h"
+#include "graphics/render/gdi/gr_windows.h"
 #include "classes/cls_node.h"
 #include "classes/commands.h"
 #include "classes/cls_services.h"
@@ -34,6 +40,7 @@
 #include "kernel/interp/dispatch.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/frame_services.h"
+#include "kernel/output/translate_cmd.h"
 #include "kernel/interp/frames.h"
 #include "kernel/interp/kernel.h"
 #include "kernel/interp/member_programs.h"
@@ -75,6 +82,26 @@
 #include "kernel/system/settings.h"
 #include "kernel/interp/startup_env.h"
 
+// The graph layer's answers to the kernel's hooks: the gdi() macro function,
+// the end of a graph, closing graph windows and the jitter generator.
+static void kern_wire_graph_hooks()
+{
+    macro_gdi_value = [](char* out, const char* args) {
+        char word[64];
+        while (*args == ' ') args++;
+        std::snprintf(word, sizeof word, "%s", args);
+        for (size_t n = std::strlen(word); n && word[n - 1] == ' ';) word[--n] = 0;
+        gdi_macro_value(word, out, 256);
+    };
+    gr_graph_end_hook = [] { gr_graph_end(); };
+    gr_close_graph_hook = gr_close_graph;
+    set_jitter_hook = gr_random_pattern;
+    gr_user_move_hook = gdi_moveto_user;
+    gr_user_lineto_hook = gdi_lineto_user;
+    gr_user_line_hook = gdi_line_user;
+    tr_window_convert = gr_export_convert;
+}
+
 void kern_wire_hooks()
 {
     ser_clear_all_hook = [](int slot) { ser_discard(slot); };
@@ -82,6 +109,7 @@ void kern_wire_hooks()
     file_serset_read = ser_read_file;
     expr_serset_value = ser_expr_value;
     expr_serset_string = ser_expr_string;
+    kern_wire_graph_hooks();
     upd_discard_state_hook = [] {
         prog_drop_autoloaded();
         if (cls_clear_all_hook) cls_clear_all_hook();

@@ -157,6 +157,8 @@ TEST_F(MacroTest, MacvalInsertsTheValueUnexpanded)
 TEST_F(MacroTest, ValuesOfOtherSubsystemsComeThroughTheirHooks)
 {
     const char* line = "[`.o.x'][`gdi(x)'][`_gedi(a)'][`_sedi(b)'][`macval(.o)'][`ferest()']";
+    auto* const graph_layer = macro_gdi_value;  // the graph layer's, when wired
+    macro_gdi_value = nullptr;
     // With no subsystem behind them, and outside foreach, each is empty.
     EXPECT_EQ(expand(line), "[][][][][][]");
 
@@ -172,6 +174,7 @@ TEST_F(MacroTest, ValuesOfOtherSubsystemsComeThroughTheirHooks)
     const std::string got = expand(line);
     macro_class_value = nullptr;
     macro_gdi_value = macro_gedi_value = macro_sedi_value = nullptr;
+    macro_gdi_value = graph_layer;
     g_macro.foreach_list[0] = '\0';
     // macval() inserts an object's value unexpanded, like a local's.
     EXPECT_EQ(got, "[X][g:x][ge:a][se:b][`O'][b c]");

@@ -468,6 +468,8 @@ TEST_F(SetTest, MaxvarAsksVimaThroughItsState)
 // the multiplicative congruential sequence kept by the settings.
 TEST_F(SetTest, JitterSeedFollowsItsGenerator)
 {
+    auto* const graph_layer = set_jitter_hook;  // the graph layer's, when wired
+    set_jitter_hook = nullptr;
     const long long a = std::stoll(cval("jitterseed"));
     const long long b = std::stoll(cval("jitterseed"));
     EXPECT_EQ(b, a * 16807 % 2147483647);
@@ -475,6 +477,7 @@ TEST_F(SetTest, JitterSeedFollowsItsGenerator)
     EXPECT_EQ(cval("jitterseed"), "42");
     set_jitter_hook = nullptr;
     EXPECT_EQ(std::stoll(cval("jitterseed")), b * 16807 % 2147483647);
+    set_jitter_hook = graph_layer;
 }
 
 // The listing of c() values is an engine call; `creturn list` only reads its

@@ -1,0 +1,109 @@
+// translate @Graph: the graph window's picture as PNG; the other graph
+// translators are refused as not built.
+#include "graphics/render/export_cmd.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "graphics/render/gdi/gr_png.h"
+#include "graphics/render/gdi/gr_raster.h"
+#include "graphics/render/gdi/gr_screen.h"
+#include "graphics/render/gdi/gr_windows.h"
+#include "kernel/base/parse_ctx.h"
+#include "kernel/base/rc.h"
+#include "kernel/base/tokenizer.h"
+#include "kernel/lang/cmdline.h"
+#include "kernel/lang/options.h"
+#include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
+#include "kernel/output/translate_cmd.h"
+#include "kernel/output/translator.h"
+#include "kernel/system/files.h"
+
+namespace {
+
+enum { PIXELS_MAX = 16000 };
+
+int error_line(const char* text, int rc)
+{
+    out_msg_class = OUT_ERROR;
+    out_print_text(text);
+    out_newline();
+    return rc;
+}
+
+// The complete graph of the window named (empty: the current one), or null
+// after the message.
+graph_device_context* graph_of(const tr_run* run, int* rc)
+{
+    graph_device_context* c = run->name[0] ? gr_find_named(run->name, 1) : gr_find_context(1);
+    if (!c) {
+        out_msg_class = OUT_ERROR;
+        *rc = tr_error(run->name[0] ? 7 : 1);
+        return nullptr;
+    }
+    if (!c->graph_complete) {
+        out_msg_class = OUT_ERROR;
+        *rc = tr_error(2);
+        return nullptr;
+    }
+    return c;
+}
+
+int export_png(const tr_run* run)
+{
+    int width = parse_opt_int(&g_tok, &g_parse, "width", 5, -1);
+    int height = parse_opt_int(&g_tok, &g_parse, "height", 6, -1);
+    if (const int rc = parse_opts_unused(&g_tok, &g_parse)) return rc;
+    if (!run->output[0]) return error_line("must specify output file", RC_SYNTAX);
+    int rc = 0;
+    graph_device_context* c = graph_of(run, &rc);
+    if (!c) return rc;
+    int w = c->place_w, h = c->place_h;
+    bool fill = false;
+    if (width > 0 && height > 0) {
+        w = width;
+        h = height;
+        fill = true;
+    } else if (width > 0) {
+        h = (int)std::floor((double)width * h / (w ? w : 1) + 0.5);
+        w = width;
+        fill = true;
+    } else if (height > 0) {
+        w = (int)std::floor((double)height * w / (h ? h : 1) + 0.5);
+        h = height;
+        fill = true;
+    }
+    if (w <= 0 || h <= 0 || w > PIXELS_MAX || h > PIXELS_MAX) {
+        out_msg_class = OUT_ERROR;
+        out_printf("could not create PNG file: %s\n", run->output);
+        return RC_WRITE;
+    }
+    gr_raster pic;
+    c->fill_window = fill ? 1 : 0;
+    rc = gr_render_to_raster(c, w, h, fill, &pic);
+    c->fill_window = 0;
+    if (rc) return rc;
+    const int fd = file_open(run->output, fo_write | (run->replace ? fo_replace : 0));
+    if (fd < 0) return -fd;
+    rc = gr_png_write(fd, &pic);
+    if (file_close(fd) != 0 && !rc) rc = RC_WRITE;
+    if (rc) {
+        file_erase(run->output);
+        out_msg_class = OUT_ERROR;
+        out_printf("could not create PNG file: %s\n", run->output);
+        return RC_WRITE;
+    }
+    return tr_note_written(run->output, "PNG");
+}
+
+}  // namespace
+
+int gr_export_convert(const tr_entry* e, const tr_run* run)
+{
+    if (std::strcmp(e->name, "Graph2png") == 0) return export_png(run);
+    const std::string what = std::string("translate with ") + e->name;
+    return cmd_not_built(what.c_str());
+}

@@ -1,0 +1,24 @@
+// The screen renderer: draws decoded graph records into a window's
+// off-screen raster (the back buffer), with the device rules of pens,
+// brushes, patterns, markers, texts, pies and paths.
+#pragma once
+
+#include "graphics/render/device/gr_context.h"
+
+// The device callback of every window context (data: the context).
+bool gr_screen_callback(void* data, int code);
+// Sets the drawing rectangle and back buffer before a graph (begin record).
+void gr_screen_begin(graph_device_context* ctx);
+// Finishes a screen graph (graph-complete flag).
+void gr_screen_end(graph_device_context* ctx);
+// Releases the renderer's own state of a context.
+void gr_screen_release(graph_device_context* ctx);
+// Height of the current font in device y units.
+int gr_gdi_text_height(graph_device_context* ctx);
+// The nine 8 x 8 shading patterns (rows from the top, 1 bits the background).
+extern const unsigned char gr_shade_patterns[9][8];
+// Renders into a raster of w x h pixels by replaying ctx's display list
+// (fill: the whole raster, else the graph's aspect at the top left): 0 or a
+// return code after its message.
+struct gr_raster;
+int gr_render_to_raster(graph_device_context* ctx, int w, int h, bool fill, gr_raster* out);

@@ -1,0 +1,237 @@
+// The headless graph-window registry and the device-pixel converters.
+#include "graphics/render/gdi/gr_windows.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "graphics/render/gdi/gr_raster.h"
+#include "graphics/render/gdi/gr_screen.h"
+#include "kernel/system/settings.h"
+
+namespace {
+
+struct gw_state {
+    std::vector<graph_device_context*> windows;  // open windows, creation order
+    bool menu_used[GW_MENU_SLOTS] = {};          // Window-menu slots in use
+    int32_t activations = 0;                     // activation counter
+    graph_device_context* stat = nullptr;        // the static context
+};
+gw_state g_gw;
+
+void menu_add(graph_device_context* c)
+{
+    if (c->menu_id) return;
+    for (int i = 0; i < GW_MENU_SLOTS; i++) {
+        if (!g_gw.menu_used[i]) {
+            g_gw.menu_used[i] = true;
+            c->menu_id = GW_MENU_BASE + i;
+            return;
+        }
+    }
+    c->menu_id = 0;
+}
+
+void menu_remove(graph_device_context* c)
+{
+    if (c->menu_id < GW_MENU_BASE) return;
+    g_gw.menu_used[c->menu_id - GW_MENU_BASE] = false;
+    c->menu_id = 0;
+}
+
+graph_device_context* alloc_context()
+{
+    auto* c = new (std::nothrow) graph_device_context;
+    if (!c) return nullptr;
+    std::memset((void*)c, 0, sizeof *c);
+    gr_context_init(c);
+    c->default_callback = gr_screen_callback;
+    return c;
+}
+
+}  // namespace
+
+graph_device_context* gr_static_context()
+{
+    if (!g_gw.stat) {
+        g_gw.stat = alloc_context();
+        if (g_gw.stat) {
+            std::snprintf(g_gw.stat->name, sizeof g_gw.stat->name, "Graph");
+            g_gw.stat->number = 0;
+        }
+    }
+    return g_gw.stat;
+}
+
+graph_device_context* gr_context_new(int kind)
+{
+    if (!g_set.graphics) {
+        graph_device_context* s = gr_static_context();
+        if (s) s->kind = (uint8_t)kind;
+        return s;
+    }
+    graph_device_context* c = alloc_context();
+    if (!c) return nullptr;
+    c->kind = (uint8_t)kind;
+    int highest = 0;
+    for (graph_device_context* w : g_gw.windows) highest = std::max(highest, w->number);
+    c->number = highest + 1;
+    c->activation = ++g_gw.activations;
+    g_gw.windows.push_back(c);
+    return c;
+}
+
+void gr_context_free(graph_device_context* c)
+{
+    if (!c) return;
+    menu_remove(c);
+    gr_list_close(&c->list);
+    delete c->back;
+    c->back = nullptr;
+    c->has_window = 0;
+    c->kind = 2;
+    if (c == g_gw.stat) return;
+    for (size_t i = 0; i < g_gw.windows.size(); i++) {
+        if (g_gw.windows[i] == c) {
+            g_gw.windows.erase(g_gw.windows.begin() + (long)i);
+            break;
+        }
+    }
+    if (gr_current_context == c) gr_current_context = nullptr;
+    delete c;
+}
+
+graph_device_context* gr_find_context(int kind)
+{
+    graph_device_context* best = nullptr;
+    for (graph_device_context* c : g_gw.windows) {
+        if (!c->has_window) continue;
+        if (kind != 1 && c->kind != kind) continue;
+        if (!best || c->activation > best->activation) best = c;
+    }
+    return best;
+}
+
+graph_device_context* gr_find_named(const char* name, int kind)
+{
+    if (!g_set.graphics) {
+        graph_device_context* s = gr_static_context();
+        if (s && (kind == 1 || kind == s->kind) && std::strcmp(s->name, name) == 0) return s;
+        return nullptr;
+    }
+    for (graph_device_context* c : g_gw.windows)
+        if ((kind == 1 || c->kind == kind) && std::strcmp(c->name, name) == 0) return c;
+    return nullptr;
+}
+
+void gr_window_size_for(int pw, int ph, double width_in, double height_in, int* w, int* h)
+{
+    const double d = std::sqrt((double)pw * pw + (double)ph * ph);
+    const double r = height_in / width_in;
+    const double nw = d / std::sqrt(r * r + 1);
+    *w = (int)(int16_t)(int)nw;
+    *h = (int)(int16_t)(int)(r * nw);
+}
+
+void gr_window_title(const char* name, const graph_device_context* c, char* out, int cap)
+{
+    const char* base = c && c->kind == 3 ? "SEM Builder" : "Graph";
+    if (name && name[0])
+        std::snprintf(out, (size_t)cap, "%s (%s)", base, name);
+    else
+        std::snprintf(out, (size_t)cap, "%s", base);
+}
+
+void gr_window_setup(graph_device_context* c, bool new_graph)
+{
+    if (!c || c == g_gw.stat) return;
+    if (new_graph) {
+        int w, h;
+        gr_window_size_for(GW_DEFAULT_W, GW_DEFAULT_H, c->st.width, c->st.height, &w, &h);
+        if (w != c->place_w && h != c->place_h) {
+            c->place_w = w;
+            c->place_h = h;
+        }
+        c->place_show = 1;
+    }
+    if (!c->has_window) {
+        c->has_window = 1;
+        menu_add(c);
+    }
+    if (new_graph) c->activation = ++g_gw.activations;
+}
+
+void gr_close_graph(const char* name)
+{
+    if (!name || std::strcmp(name, "_all") == 0) {
+        while (!g_gw.windows.empty()) gr_context_free(g_gw.windows.back());
+        return;
+    }
+    graph_device_context* c = name[0] ? gr_find_named(name, 1) : gr_find_context(1);
+    if (!c || c == g_gw.stat) return;
+    gr_context_free(c);
+}
+
+void gr_rename_graph(const char* old_name, const char* new_name)
+{
+    if (!old_name || !new_name) return;
+    graph_device_context* c = gr_find_named(old_name, 1);
+    if (c) std::snprintf(c->name, sizeof c->name, "%s", new_name);
+}
+
+int gr_window_count() { return (int)g_gw.windows.size(); }
+
+graph_device_context* gr_windows_foreach(graph_device_context* (*visit)(graph_device_context*,
+                                                                         void*),
+                                         void* arg)
+{
+    for (graph_device_context* c : g_gw.windows) {
+        graph_device_context* r = visit(c, arg);
+        if (r) return r;
+    }
+    return nullptr;
+}
+
+void gr_redraw_all()
+{
+    for (graph_device_context* c : g_gw.windows)
+        if (c->graph_complete && c != gr_current_context) gr_replay(c, nullptr, nullptr);
+}
+
+int gr_device_to_window_x(const graph_device_context* c, int x)
+{
+    const long long W = c->rect_r - c->rect_l, X = c->st.xextent ? c->st.xextent : 1;
+    return c->rect_l + (int)(((long long)x * (W - 1) * 2 / X + 1) / 2);
+}
+
+int gr_device_to_window_dx(const graph_device_context* c, int x)
+{
+    const long long W = c->rect_r - c->rect_l, X = c->st.xextent ? c->st.xextent : 1;
+    return (int)(((long long)x * (W - 1) * 2 / X + 1) / 2);
+}
+
+int gr_device_to_window_y(const graph_device_context* c, int y)
+{
+    const long long H = c->rect_b - c->rect_t, Y = c->st.yextent ? c->st.yextent : 1;
+    return c->rect_b - (int)(((long long)y * (H - 1) * 2 / Y + 1) / 2);
+}
+
+int gr_device_to_window_dy(const graph_device_context* c, int y)
+{
+    const long long H = c->rect_b - c->rect_t, Y = c->st.yextent ? c->st.yextent : 1;
+    return (int)(((long long)y * (H - 1) * 2 / Y + 1) / 2);
+}
+
+double gr_window_to_device_x(const graph_device_context* c, int px)
+{
+    const double W = c->rect_r - c->rect_l;
+    return (px - c->rect_l) / (W - 1) * c->st.xextent;
+}
+
+double gr_window_to_device(const graph_device_context* c, int py)
+{
+    const double W = c->rect_r - c->rect_l;
+    return (c->rect_b - py) / (W - 1) * c->st.xextent;
+}
