@@ -109,7 +109,7 @@ static const cmd_row rows_underscore[] = {
     {"_ktau", 5, G_NONE, ktau_cmd_ktau, 0},
     {"_label", 6, G_NONE, ds_cmd_label, 0},
     {"_logit", 6, G_NONE, est_cmd_logit, 1},
-    {"_manova", 7, G_NONE, NOT_BUILT("_manova")},
+    {"_manova", 7, G_NONE, anova_cmd_manova, 0},
     {"_manova10", 9, G_NONE, NOT_BUILT("_manova10")},
     {"_manovatest", 11, G_NONE, NOT_BUILT("_manovatest")},
     {"_manovatest10", 13, G_NONE, NOT_BUILT("_manovatest10")},

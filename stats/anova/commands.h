@@ -2,3 +2,4 @@
 #pragma once
 
 int anova_cmd_reg_to_anova(int arg);  // _reg_to_anova
+int anova_cmd_manova(int arg);       // _manova
