@@ -111,7 +111,7 @@ static const cmd_row rows_underscore[] = {
     {"_logit", 6, G_NONE, est_cmd_logit, 1},
     {"_manova", 7, G_NONE, anova_cmd_manova, 0},
     {"_manova10", 9, G_NONE, NOT_BUILT("_manova10")},
-    {"_manovatest", 11, G_NONE, NOT_BUILT("_manovatest")},
+    {"_manovatest", 11, G_NONE, anova_cmd_manovatest, 0},
     {"_manovatest10", 13, G_NONE, NOT_BUILT("_manovatest10")},
     {"_merge", 4, G_NONE, ds_cmd_merge, 0},
     {"_mlmatbysum", 11, G_NONE, est_cmd_mlmatbysum_internal, 0},
@@ -200,7 +200,7 @@ static const cmd_row rows_a[] = {
     {"about", 5, G_NONE, cmd_about, 0},
     {"about_dlg", 9, G_NONE, dlg_cmd_named, 0},
     {"ado", 3, G_NONE, net_cmd_ado, 0},
-    {"anovadef", 8, G_NONE, NOT_BUILT("anovadef")},
+    {"anovadef", 8, G_NONE, anova_cmd_anovadef, 0},
     {"args", 4, G_NONE, cmd_args, 0},
     {"assert", 2, G_NONE, ds_cmd_assert, 0},
 };

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 
 // ---- forms ----
@@ -357,3 +358,13 @@ int anova_test_terms(const anova_design* d, const term_set* test, const term_set
 // Sets *no_terms when the text names no term (the caller then runs its
 // general test). 0 or 198, 111, 147, 301, 909.
 int anova_test_text(const char* text, bool* no_terms);
+// Label lines of a set: names abbreviated to 11, joined by their operators,
+// terms separated by blanks, wrapped over four lines of 24 with "etc.";
+// returns the longest line's length.
+int termset_label(const std::function<std::string(int)>& var_name, const term_set* t,
+                  char lines[ANOVA_LABEL_LINES][ANOVA_LABEL_BYTES]);
+// Reads "terms [/ terms]" (no options) into the tested and error sets,
+// names looked up in the variable stripe (error messages name the model
+// kind what). 0 or 198, 111, 147.
+int termset_read_text(const char* text, term_set* test, term_set* error, const design_ref& d,
+                      const char* stripe, const char* what);

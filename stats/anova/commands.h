@@ -3,3 +3,5 @@
 
 int anova_cmd_reg_to_anova(int arg);  // _reg_to_anova
 int anova_cmd_manova(int arg);       // _manova
+int anova_cmd_manovatest(int arg);   // _manovatest
+int anova_cmd_anovadef(int arg);     // anovadef

@@ -4,6 +4,7 @@
 // the MANOVA table, and the tests after manova.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,3 +69,24 @@ enum { MV_LABEL_BYTES = 28 };
 void manova_label_lines(const manova_design* d, int off, char lines[4][MV_LABEL_BYTES]);
 // The table after a fit or a replay, from e(). 0, 9325 or the Break code.
 int manova_table(const manova_design* d);
+
+// ---- tests after manova (manova_posttest.cpp, manova_test_cmd.cpp) ----
+// A term test (the set against the residual, or against the error set when
+// it has terms) and a test of the constraint rows "L": one-block table and
+// r(H), r(E), r(stat), r(aux), r(eigvals), r(df), r(df_r).
+int manovatest_terms(const manova_design* d, const term_set* test, const term_set* error);
+int manovatest_matrix(const manova_design* d);
+// One "{p}" paragraph per row of M (rows x cols): "(i)" and the nonzero
+// coefficients with col_name(j); constraint rows end in " = 0".
+void manovatest_row_paragraphs(const std::vector<double>& M, int rows, int cols,
+                               const std::function<std::string(int)>& col_name, bool constraint);
+
+// ---- design column labels (design_labels.cpp) ----
+// Label of column j (0-based) of one equation: "2.a#1.b" (current) or
+// "a[2]*b[1]" (version 10); "_cons" for the constant.
+std::string manova_column_label(int j, const manova_design* d);
+// Lists the design's ncols columns under " Order of columns in the design matrix".
+int manova_show_order(const manova_design* d, int ncols);
+// anovadef for the saved design of a form: r(tid#) descriptions, with alt
+// r(tn#) and r(tl#), with show the listing. 0, 301, 909 or Break.
+int anovadef_run(int form, bool alt, bool show);

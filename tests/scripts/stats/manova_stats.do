@@ -163,3 +163,33 @@ assert reldif(el(e(stat_1), 4, 1), 26.792613067570038) < 1e-9
 assert reldif(el(e(stat_1), 4, 2), 120.56675880406517) < 1e-9
 assert el(e(stat_1), 4, 3) ==                  2
 assert reldif(el(e(stat_1), 4, 4),                  9) < 1e-9
+quietly _manova y1 y2 y3 = i.a i.b i.a#i.b
+matrix T = (1, -1, 0 \ 2, .5, 0)
+quietly _manovatest a#b, ytransform(T)
+assert reldif(el(r(stat), 1, 1), 0.97939608969375569) < 1e-9
+assert reldif(el(r(stat), 1, 2), 0.15957499588431967) < 1e-9
+assert el(r(stat), 1, 3) ==                  8
+assert reldif(el(r(stat), 1, 4),                122) < 1e-9
+assert reldif(el(r(stat), 1, 5), 0.99554068757777625) < 1e-9
+assert reldif(el(r(stat), 2, 1), 0.020688663555896658) < 1e-9
+assert reldif(el(r(stat), 2, 2), 0.1620130593969617) < 1e-9
+assert el(r(stat), 2, 3) ==                  8
+assert reldif(el(r(stat), 2, 4),                124) < 1e-9
+assert reldif(el(r(stat), 2, 5), 0.99530466766755754) < 1e-9
+assert reldif(el(r(stat), 3, 1), 0.020950825996260792) < 1e-9
+assert reldif(el(r(stat), 3, 2), 0.15713119497195593) < 1e-9
+assert el(r(stat), 3, 3) ==                  8
+assert reldif(el(r(stat), 3, 4),                120) < 1e-9
+assert reldif(el(r(stat), 3, 5), 0.99576911597461237) < 1e-9
+assert reldif(el(r(stat), 4, 1), 0.01529184767701414) < 1e-9
+assert reldif(el(r(stat), 4, 2), 0.23702363899371917) < 1e-9
+assert el(r(stat), 4, 3) ==                  4
+assert reldif(el(r(stat), 4, 4),                 62) < 1e-9
+assert reldif(el(r(stat), 4, 5), 0.91639947204477179) < 1e-9
+assert r(df) == 4
+assert r(df_r) == 62
+assert rowsof(r(H)) == 2
+* the term test repeats the fit's own test of the term
+quietly _manovatest a#b
+matrix D = r(stat) - e(stat_3)
+assert abs(D[1,1]) + abs(D[2,2]) + abs(D[3,5]) + abs(D[4,4]) < 1e-12

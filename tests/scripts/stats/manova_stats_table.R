@@ -101,4 +101,18 @@ for (t in 1:4) {
     sprintf("assert reldif(el(e(stat_1), %d, 4), %s) < 1e-9", t, num(r[4])))
 }
 out <- c(out, lines)
+# Tests after manova: transformed responses against R's manova of the
+# transformed responses (the interaction is the last term there too).
+Tm <- rbind(c(1, -1, 0), c(2, 0.5, 0))
+Yt <- Y3 %*% t(Tm)
+f5 <- manova(Yt ~ a * b, data = d)
+chk <- check(f5, 3, "3", NULL)
+chk <- gsub("e\\(stat_3\\)", "r(stat)", chk)
+out <- c(out, "quietly _manova y1 y2 y3 = i.a i.b i.a#i.b",
+         "matrix T = (1, -1, 0 \\ 2, .5, 0)",
+         "quietly _manovatest a#b, ytransform(T)", chk,
+         "assert r(df) == 4", "assert r(df_r) == 62", "assert rowsof(r(H)) == 2",
+         "* the term test repeats the fit's own test of the term",
+         "quietly _manovatest a#b", "matrix D = r(stat) - e(stat_3)",
+         "assert abs(D[1,1]) + abs(D[2,2]) + abs(D[3,5]) + abs(D[4,4]) < 1e-12")
 writeLines(out, "tests/scripts/stats/manova_stats.do")
