@@ -128,6 +128,14 @@ anova_design* anova_design_load(const void* saved);
 anova_design* yanova_design_load(const void* saved);
 manova_design* manova10_design_load(const void* saved);
 manova_design* zmanova_design_load(const void* saved);
+// The same under another name (the design's own form and tag), and the
+// form-parameterised new and load of either design type.
+void* anova_design_save_as(const anova_design* d, int value, const char* name);
+void* manova_design_save_as(const manova_design* d, int value, const char* name);
+anova_design* anova_form_new(int form, const void* saved);
+manova_design* manova_form_new(int form, const void* saved);
+anova_design* anova_form_load(int form, const void* saved);
+manova_design* manova_form_load(int form, const void* saved);
 term_set* anova_terms_new(const anova_design* d);
 term_set* yanova_terms_new(const anova_design* d);
 term_set* manova10_terms_new(const manova_design* d);
