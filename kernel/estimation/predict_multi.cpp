@@ -3,8 +3,8 @@
 // names in one row. The design row of an observation is laid out in
 // equation blocks of n_cols entries; the statistic refers to one chosen
 // equation, to the difference of two (stddp), or, after multinomial logit,
-// to the probability of an outcome. Saved anova and manova designs are
-// refused until their design records exist.
+// to the probability of an outcome. Saved anova and manova designs build
+// their rows from the design's cells (predict_design.cpp).
 #include <cmath>
 #include <cstring>
 
@@ -158,8 +158,7 @@ int multi_loop(int cls, predict_request* req, int var, const int* map, bool fv)
 
 int predict_multi(int cls, predict_request* req, int var)
 {
-    if (cls != EST_CLASS_MLOGIT && cls != EST_CLASS_POSTED_EQ)
-        return cmd_not_built("predict after anova and manova designs");  // not built: anova designs
+    if (cls != EST_CLASS_MLOGIT && cls != EST_CLASS_POSTED_EQ) return predict_design(cls, req, var);
     matrix_stripe* colnames = stripe_find(STRIPE_EST, "colnames");
     const int k = colnames ? colnames->nel : 0;
     const int ms = g_set.matsize;
