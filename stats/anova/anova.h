@@ -358,6 +358,19 @@ void anova_table_separator(int w);
 void anova_table_bottom(int w);
 void anova_table_blank_row();
 
+// ---- design column labels (design_labels.cpp) ----
+// The record holding stored design column col (and the cell's offset), or -1.
+int design_find_column(const design_ref& d, int col, int* cell);
+// Name of anova design column col (0-based): "2.a#3.b" current, "a[2]*b[3]"
+// version 10, "_cons" for the constant.
+std::string anova_column_name(int col, const anova_design* d);
+// Up to three label lines of a column for tables: the term's label on the
+// term's first column, then the levels of the column.
+void anova_column_label_lines(int col, const anova_design* d, std::string lines[3]);
+// The symbolic form of the hypothesis of the set's terms (the whole
+// estimable-function basis when the set is empty or null).
+int anova_symbolic(const anova_design* d, const term_set* t);
+
 // ---- tests of terms after anova (term_test.cpp) ----
 // Tests the set's terms against the error set (the residual when empty):
 // prints the one-block table and posts r(ss), r(df), r(rss), r(df_r), r(F).

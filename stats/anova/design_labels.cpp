@@ -19,8 +19,9 @@
 
 namespace {
 
-// The record and cell holding stored design column col: -1 when none.
-int cell_of_column(const design_ref& d, int col, int* cell)
+}  // namespace
+
+int design_find_column(const design_ref& d, int col, int* cell)
 {
     for (int off = term_next(d, -1); off >= 0; off = term_next(d, off)) {
         const int n = term_ncells(d.chain, off);
@@ -36,6 +37,8 @@ int cell_of_column(const design_ref& d, int col, int* cell)
     }
     return -1;
 }
+
+namespace {
 
 // Name of distinct variable i from the form's variable stripe.
 std::string dl_varname(const char* stripe, int i)
@@ -95,7 +98,7 @@ void dl_describe(const dl_form& f, int j, std::string* desc, std::string* names,
         return;
     }
     int cell = 0;
-    const int off = cell_of_column(f.ref, col, &cell);
+    const int off = design_find_column(f.ref, col, &cell);
     if (off < 0) return;
     const int n = term_nvars(f.ref.chain, off);
     for (int i = 0; i < n; i++) {
@@ -184,7 +187,7 @@ std::string manova_column_label(int j, const manova_design* d)
     if (v10 ? (j == 0 && d->constant) : (j == d->ncells && d->constant)) return "_cons";
     const int col = v10 ? j + d->ndep + (d->constant ? 0 : 1) : j + d->ndep;
     int cell = 0;
-    int off = cell_of_column(ref, col, &cell);
+    int off = design_find_column(ref, col, &cell);
     if (off < 0) {
         off = term_next(ref, -1);
         if (off < 0) return "";
@@ -245,4 +248,75 @@ int anovadef_run(int form, bool alt, bool show)
     default: zmanova_design_free(md); break;
     }
     return rc;
+}
+
+std::string anova_column_name(int col, const anova_design* d)
+{
+    const design_ref ref = design_ref_of(d);
+    const bool v10 = d->form == FORM_ANOVA10;
+    if (d->constant && (v10 ? col == 0 : col == d->ncells)) return "_cons";
+    const int entry = v10 ? col + (d->constant ? 1 : 2) : col + 1;
+    int cell = 0;
+    const int off = design_find_column(ref, entry, &cell);
+    if (off < 0) return "";
+    std::string s;
+    const int n = term_nvars(d->chain, off);
+    for (int i = 0; i < n; i++) {
+        const std::string name = anova_var_name(d, term_var(d->chain, off, i));
+        const int level = cell_level(d->chain, cell, i);
+        if (v10) {
+            s += name;
+            if (level != 0) s += "[" + std::to_string(level) + "]";
+            if (i + 1 < n) s += "*";
+        } else {
+            if (term_cflag(d->chain, off, i, true) == 0) s += std::to_string(level) + ".";
+            s += name;
+            if (i + 1 < n) s += "#";
+        }
+    }
+    return s;
+}
+
+void anova_column_label_lines(int col, const anova_design* d, std::string lines[3])
+{
+    for (int i = 0; i < 3; i++) lines[i].clear();
+    const design_ref ref = design_ref_of(d);
+    const bool v10 = d->form == FORM_ANOVA10;
+    if (d->constant && (v10 ? col == 0 : col == d->ncells)) {
+        lines[0] = "_cons";
+        return;
+    }
+    const int entry = v10 ? col + (d->constant ? 1 : 2) : col + 1;
+    int cell = 0;
+    const int off = design_find_column(ref, entry, &cell);
+    if (off < 0) return;
+    int line = 0;
+    if (cell == term_cells_at(d->chain, off, ref.current)) {
+        char label[ANOVA_LABEL_LINES][ANOVA_LABEL_BYTES];
+        anova_term_label(d, off, 78, label);
+        for (auto& l : label) lines[0] += l;
+        line = 1;
+    }
+    const int n = term_nvars(d->chain, off);
+    std::string text = n == 1 ? std::string(10, ' ') : n == 2 ? std::string(7, ' ') : std::string();
+    bool any_level = false;
+    for (int i = 0; i < n; i++) {
+        const bool shows = v10 ? cell_level(d->chain, cell, i) != 0 : term_cflag(d->chain, off, i, true) == 0;
+        if (shows) {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "%2d", cell_level(d->chain, cell, i));
+            text += buf;
+            any_level = true;
+        } else {
+            text += "  ";
+        }
+        if (i == 3 && i + 1 < n) {
+            if (line < 3) lines[line++] = text;
+            text.clear();
+        } else if (i + 1 < n) {
+            text += " ";
+        }
+    }
+    if (line < 3) lines[line] = text;
+    if (!any_level) lines[1].clear(), lines[2].clear();
 }

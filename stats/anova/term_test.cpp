@@ -271,13 +271,9 @@ int anova_test_text(const char* text, bool* no_terms)
     while (slash < end && tk[slash] != "/") slash++;
     const bool has_error = slash < end;
     if (symbolic && has_error) return rc_message(RC_SYNTAX);
-    if (end == 0) {
+    if (end == 0 && !symbolic) {
         *no_terms = true;
         return 0;
-    }
-    if (symbolic) {
-        // The symbolic form of a term test is not part of this build.
-        return cmd_not_built("_anovatest, symbolic");
     }
     anova_design* d = yanova_design_load(nullptr);
     if (!d) return rc_message(RC_NO_ESTIMATES);
@@ -288,7 +284,7 @@ int anova_test_text(const char* text, bool* no_terms)
     if (!test || !error) rc = rc_message(RC_OS_MEMORY);
     size_t i = 0;
     std::vector<std::string> head(tk.begin(), tk.begin() + (long)end);
-    if (!rc) rc = read_terms(head, &i, test, r);
+    if (!rc && end > 0) rc = read_terms(head, &i, test, r);
     if (!rc && has_error) {
         i = slash + 1;
         rc = read_terms(head, &i, error, r);
@@ -296,7 +292,7 @@ int anova_test_text(const char* text, bool* no_terms)
     } else if (!rc && i < head.size()) {
         rc = rc_message(RC_SYNTAX);
     }
-    if (!rc) rc = anova_test_terms(d, test, error);
+    if (!rc) rc = symbolic ? anova_symbolic(d, test) : anova_test_terms(d, test, error);
     yanova_terms_free(test);
     yanova_terms_free(error);
     yanova_design_free(d);
