@@ -118,6 +118,9 @@ int predict_load_rules(predict_request* req);
 // manova 9 and 11): fills var over the `in` range and counts missing values
 // in req->n_missing; the classes of saved designs go to predict_design.
 int predict_multi(int cls, predict_request* req, int var);
+// Copies the whole internal "_b" into req->b in row order and sets n_eq,
+// n_cols and k from its shape: 0, 321 or 908 after its message.
+int predict_copy_b_whole(predict_request* req);
 // Classes 2, 9 and 11: each observation's row is found by matching its
 // values against the cells of the saved design's terms (predict_design.cpp).
 int predict_design(int cls, predict_request* req, int var);

@@ -117,26 +117,14 @@ double pd_manova_value(const predict_request* req, int stat)
     }
 }
 
-int pd_copy_b(predict_request* req)
-{
-    const int saved = mat_cur_kind;
-    mat_cur_kind = NK_EST_RESULT;
-    matrix_handle h;
-    const bool found = mat_lookup("_b", &h) != nullptr;
-    mat_cur_kind = saved;
-    if (!found) return rc_message(321);
-    if ((int64_t)h.rows * h.cols > g_set.matsize) return rc_message(RC_MATSIZE);
-    int n = 0;
-    for (int i = 0; i < h.rows; i++)
-        for (int j = 0; j < h.cols; j++) req->b[n++] = mat_get(&h, i, j);
-    return 0;
-}
-
 }  // namespace
 
 int predict_design(int cls, predict_request* req, int var)
 {
-    int rc = pd_copy_b(req);
+    // The coefficient rows of every equation; k stays one equation's columns.
+    const int k = req->k;
+    int rc = predict_copy_b_whole(req);
+    req->k = k;
     if (rc) return rc;
     pd_design d;
     design_ref ref{};

@@ -273,6 +273,8 @@ int design_terms_from_stripe(design_tables& t, const matrix_stripe* s);
 // the terms from the "colnames" stripe, sets ymean when dev is on and
 // rewrites "VCE" as a full matrix. 0, 322, 146, 9921, 908, 909, Break.
 int yanova_terms_from_regress(anova_design* d, char* buf, int buflen, int* aweight);
+// The internal stripe name (kind 49) of the names of nvars dataset variables.
+int design_name_stripe(const char* name, const int16_t* vars, int nvars);
 // Stores the estimation-internal "VCE" again as a full k x k matrix.
 int yanova_full_vce(int k);
 // Accumulates X'X of the design's k columns (base levels included) over

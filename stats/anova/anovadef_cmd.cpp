@@ -12,6 +12,17 @@
 #include "stats/anova/commands.h"
 #include "stats/anova/manova.h"
 
+void anova_ctx_options_only(parse_ctx* ctx)
+{
+    ctx->varlist_elem = ELEM_REFUSED;
+    ctx->if_elem = ELEM_REFUSED;
+    ctx->in_elem = ELEM_REFUSED;
+    ctx->weight_elem = ELEM_REFUSED;
+    ctx->using_elem = ELEM_REFUSED;
+    ctx->exp_elem = ELEM_REFUSED;
+    ctx->options_elem = ELEM_OPTIONAL;
+}
+
 int anova_cmd_anovadef(int)
 {
     int form;
@@ -25,13 +36,7 @@ int anova_cmd_anovadef(int)
     res_clear_r();
     est_legacy_clear();
     parse_ctx* ctx = &g_parse;
-    ctx->varlist_elem = ELEM_REFUSED;
-    ctx->if_elem = ELEM_REFUSED;
-    ctx->in_elem = ELEM_REFUSED;
-    ctx->weight_elem = ELEM_REFUSED;
-    ctx->using_elem = ELEM_REFUSED;
-    ctx->exp_elem = ELEM_REFUSED;
-    ctx->options_elem = ELEM_OPTIONAL;
+    anova_ctx_options_only(ctx);
     int rc = parse_command_line(ctx, &g_tok);
     if (rc) return rc;
     const bool alt = parse_opt_flag(&g_tok, ctx, "alt", 3, 0) == 1;

@@ -5,6 +5,7 @@
 #include "stats/anova/manova.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "kernel/base/nobj.h"
@@ -39,6 +40,28 @@ int design_find_column(const design_ref& d, int col, int* cell)
 }
 
 namespace {
+
+// The name of a cell: "2.a#3.b" in the current forms, "a[2]*b[3]" in
+// version 10 (a variable without a level shows its name alone).
+std::string cell_name(const uint8_t* chain, int off, int cell, bool v10, const std::function<std::string(int)>& var_name)
+{
+    std::string s;
+    const int n = term_nvars(chain, off);
+    for (int i = 0; i < n; i++) {
+        const std::string name = var_name(term_var(chain, off, i));
+        const int level = cell_level(chain, cell, i);
+        if (v10) {
+            s += name;
+            if (level != 0) s += "[" + std::to_string(level) + "]";
+            if (i + 1 < n) s += "*";
+        } else {
+            if (term_cflag(chain, off, i, true) == 0) s += std::to_string(level) + ".";
+            s += name;
+            if (i + 1 < n) s += "#";
+        }
+    }
+    return s;
+}
 
 // Name of distinct variable i from the form's variable stripe.
 std::string dl_varname(const char* stripe, int i)
@@ -193,22 +216,7 @@ std::string manova_column_label(int j, const manova_design* d)
         if (off < 0) return "";
         cell = term_cells_at(d->chain, off, ref.current);
     }
-    std::string s;
-    const int n = term_nvars(d->chain, off);
-    for (int i = 0; i < n; i++) {
-        const std::string name = manova_varname(term_var(d->chain, off, i));
-        const int level = cell_level(d->chain, cell, i);
-        if (v10) {
-            s += name;
-            if (level != 0) s += "[" + std::to_string(level) + "]";
-            if (i + 1 < n) s += "*";
-        } else {
-            if (term_cflag(d->chain, off, i, true) == 0) s += std::to_string(level) + ".";
-            s += name;
-            if (i + 1 < n) s += "#";
-        }
-    }
-    return s;
+    return cell_name(d->chain, off, cell, v10, [](int pos) { return std::string(manova_varname(pos)); });
 }
 
 int manova_show_order(const manova_design* d, int ncols)
@@ -259,22 +267,7 @@ std::string anova_column_name(int col, const anova_design* d)
     int cell = 0;
     const int off = design_find_column(ref, entry, &cell);
     if (off < 0) return "";
-    std::string s;
-    const int n = term_nvars(d->chain, off);
-    for (int i = 0; i < n; i++) {
-        const std::string name = anova_var_name(d, term_var(d->chain, off, i));
-        const int level = cell_level(d->chain, cell, i);
-        if (v10) {
-            s += name;
-            if (level != 0) s += "[" + std::to_string(level) + "]";
-            if (i + 1 < n) s += "*";
-        } else {
-            if (term_cflag(d->chain, off, i, true) == 0) s += std::to_string(level) + ".";
-            s += name;
-            if (i + 1 < n) s += "#";
-        }
-    }
-    return s;
+    return cell_name(d->chain, off, cell, v10, [d](int pos) { return anova_var_name(d, pos); });
 }
 
 void anova_column_label_lines(int col, const anova_design* d, std::string lines[3])

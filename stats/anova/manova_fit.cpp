@@ -90,14 +90,7 @@ int mv_copy_cols(const char* name, int stripe_kind)
 // The "mvns" stripe of the design's variables and "_bn" of the responses.
 int mv_name_stripes(const manova_design* d)
 {
-    stripe_delete(STRIPE_EST, "mvns");
-    matrix_stripe* s = stripe_new("mvns", STRIPE_EST, d->nvars > 0 ? d->nvars : 1);
-    if (!s) return RC_NO_MEMORY;
-    for (int i = 0; i < d->nvars; i++) {
-        const int v = d->vars[i];
-        const char* name = ds_current && v >= 1 && v <= ds_current->k ? ds_current->names[v - 1] : "";
-        if (stripe_append_element(s, name, "", 0, nullptr)) return RC_NO_MEMORY;
-    }
+    if (design_name_stripe("mvns", d->vars, d->nvars)) return RC_NO_MEMORY;
     stripe_delete(STRIPE_EST, "_bn");
     matrix_stripe* b = stripe_new("_bn", STRIPE_EST, d->ndep);
     if (!b) return RC_NO_MEMORY;

@@ -132,13 +132,7 @@ int run(manova_design** out)
     if (!d) return rc_message(RC_OS_MEMORY);
     *out = d;
     parse_ctx* ctx = &g_parse;
-    ctx->varlist_elem = ELEM_REFUSED;
-    ctx->if_elem = ELEM_REFUSED;
-    ctx->in_elem = ELEM_REFUSED;
-    ctx->weight_elem = ELEM_REFUSED;
-    ctx->using_elem = ELEM_REFUSED;
-    ctx->exp_elem = ELEM_REFUSED;
-    ctx->options_elem = ELEM_OPTIONAL;
+    anova_ctx_options_only(ctx);
     int rc = parse_command_line(ctx, &g_tok);
     if (rc) return rc;
     char yname[kMatNameBytes] = "", tname[kMatNameBytes] = "";
