@@ -193,3 +193,27 @@ assert rowsof(r(H)) == 2
 quietly _manovatest a#b
 matrix D = r(stat) - e(stat_3)
 assert abs(D[1,1]) + abs(D[2,2]) + abs(D[3,5]) + abs(D[4,4]) < 1e-12
+generate w = 1 + mod(_n, 3)
+quietly _manova y1 y2 = i.a i.b [fw=w] if b != 3
+assert e(N) == 101
+assert reldif(el(e(stat_2), 1, 1), 0.74054198413971539) < 1e-9
+assert reldif(el(e(stat_2), 1, 2), 16.817391894075264) < 1e-9
+assert el(e(stat_2), 1, 3) ==                  2
+assert reldif(el(e(stat_2), 1, 4),                 96) < 1e-9
+assert reldif(el(e(stat_2), 1, 5), 5.4750097546564015e-07) < 1e-9
+assert reldif(el(e(stat_2), 2, 1), 0.25945801586028461) < 1e-9
+assert reldif(el(e(stat_2), 2, 2), 16.817391894075261) < 1e-9
+assert el(e(stat_2), 2, 3) ==                  2
+assert reldif(el(e(stat_2), 2, 4),                 96) < 1e-9
+assert reldif(el(e(stat_2), 2, 5), 5.4750097546564111e-07) < 1e-9
+assert reldif(el(e(stat_2), 3, 1), 0.35036233112656795) < 1e-9
+assert reldif(el(e(stat_2), 3, 2), 16.817391894075261) < 1e-9
+assert el(e(stat_2), 3, 3) ==                  2
+assert reldif(el(e(stat_2), 3, 4),                 96) < 1e-9
+assert reldif(el(e(stat_2), 3, 5), 5.4750097546564111e-07) < 1e-9
+assert reldif(el(e(stat_2), 4, 1), 0.35036233112656795) < 1e-9
+assert reldif(el(e(stat_2), 4, 2), 16.817391894075261) < 1e-9
+assert el(e(stat_2), 4, 3) ==                  2
+assert reldif(el(e(stat_2), 4, 4),                 96) < 1e-9
+assert reldif(el(e(stat_2), 4, 5), 5.4750097546564111e-07) < 1e-9
+assert e(df_2) == 1

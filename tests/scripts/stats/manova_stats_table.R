@@ -115,4 +115,13 @@ out <- c(out, "quietly _manova y1 y2 y3 = i.a i.b i.a#i.b",
          "* the term test repeats the fit's own test of the term",
          "quietly _manovatest a#b", "matrix D = r(stat) - e(stat_3)",
          "assert abs(D[1,1]) + abs(D[2,2]) + abs(D[3,5]) + abs(D[4,4]) < 1e-12")
+# Frequency weights: the same as the rows repeated, with b = 3 left out by if.
+d$w <- 1 + (seq_len(nrow(d)) %% 3)
+dw <- d[rep(seq_len(nrow(d)), d$w), ]
+dw <- dw[dw$b != "3", ]
+dw$b <- droplevels(dw$b)
+f6 <- manova(cbind(y1, y2) ~ a + b, data = dw)
+out <- c(out, "generate w = 1 + mod(_n, 3)",
+         "quietly _manova y1 y2 = i.a i.b [fw=w] if b != 3",
+         sprintf("assert e(N) == %d", nrow(dw)), check(f6, 2, "2", 1))
 writeLines(out, "tests/scripts/stats/manova_stats.do")
