@@ -55,6 +55,7 @@ bool pd_row(predict_request* req, int64_t obs, const design_ref& ref, const std:
         double prod = 1;
         for (int i = 0; i < n; i++) {
             const int pos = term_var(ref.chain, off, i);
+            if (pos < 0 || (size_t)pos + 1 >= vars.size()) return false;  // a design the names do not cover
             const double v = ds_get_num(obs, ds, vars[(size_t)pos]);
             if (is_missing(v)) return false;
             const bool cont = ref.current ? term_cflag(ref.chain, off, i, true) != 0 : ref.kinds[pos] == 1;
