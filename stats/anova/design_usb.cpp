@@ -301,10 +301,21 @@ int design_usb_form(int tag)
     return -1;
 }
 
-int design_usb_get(int form, const void* saved, int value, std::vector<double>* R, std::vector<std::string>* T)
+int design_usb_get(int form, const void* saved, int size, int value, std::vector<double>* R,
+                   std::vector<std::string>* T)
 {
     R->clear();
     T->clear();
+    // The object must hold the whole layout its header words announce.
+    int32_t w[3] = {0, 0, 0};
+    const bool m = is_manova(form);
+    const int64_t head = m ? 12 : 8;
+    if (!saved || size < head) return RC_DATA_NOT_TRUE;
+    std::memcpy(w, saved, (size_t)head);
+    const int64_t nv = w[0], nd = m ? w[1] : 0, L = m ? w[2] : w[1];
+    if (nv < 0 || nd < 0 || L < 4) return RC_DATA_NOT_TRUE;
+    const int64_t need = head + (int64_t)(m ? sizeof(manova_design) : sizeof(anova_design)) + 3 * nv + L + 10 * nd;
+    if (need > size) return RC_DATA_NOT_TRUE;
     return is_manova(form) ? get_manova(form, saved, value, R, T) : get_anova(form, saved, value, R, T);
 }
 

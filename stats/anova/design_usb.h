@@ -11,9 +11,9 @@
 
 // The form of a saved object's first tag (14, 16, 18, 19), or -1.
 int design_usb_form(int tag);
-// Fills R and T from the saved object's data (value its value word).
-// 0 or 459.
-int design_usb_get(int form, const void* saved, int value, std::vector<double>* R,
+// Fills R and T from the saved object's data (size bytes, value its value
+// word). 0 or 459 (also for an object smaller than its layout).
+int design_usb_get(int form, const void* saved, int size, int value, std::vector<double>* R,
                    std::vector<std::string>* T);
 // Builds a saved object named name from R and T: 0, 459 (bad vectors or
 // chain), 610 (newer format), 9887/9287 (a version-10 buffer given to the

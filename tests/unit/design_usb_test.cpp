@@ -79,7 +79,7 @@ int get(const char* name, std::vector<double>* R, std::vector<std::string>* T)
     int value = 0;
     void* p = nobj_find(name, NK_EST_RESULT, &value);
     if (!p) return RC_NOT_FOUND;
-    return design_usb_get(design_usb_form(nobj_head(p)->tag1), p, value, R, T);
+    return design_usb_get(design_usb_form(nobj_head(p)->tag1), p, nobj_head(p)->size, value, R, T);
 }
 
 std::string saved_bytes(const char* name)

@@ -713,7 +713,7 @@ int usb_get(const char* name, const usb_target& t, std::vector<double>* num,
     case USB_ANOVA:
     case USB_MANOVA10:
     case USB_YANOVA:
-    case USB_ZMANOVA: return design_usb_get(design_usb_form(type), obj, h->value, num, txt);
+    case USB_ZMANOVA: return design_usb_get(design_usb_form(type), obj, h->size, h->value, num, txt);
     default: return RC_DATA_NOT_TRUE;
     }
 }
