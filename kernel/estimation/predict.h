@@ -103,6 +103,12 @@ int predict_map_fv(int e1, matrix_stripe* stripe, int e2, int* map);
 // excluded mark.
 void predict_row_plain(predict_request* req, int64_t obs, const int* map);
 void predict_row_fv(predict_request* req, int64_t obs, const int* map);
+// The offset (logged for an exposure) and the dependent variable of an
+// observation into the request: false when missing. The value taking the
+// constant's place (the constant() variable, or 1).
+bool predict_fill_offset(predict_request* req, int64_t obs);
+bool predict_fill_y(predict_request* req, int64_t obs);
+double predict_constant_value(const predict_request* req, int64_t obs);
 // The statistic of observation obs from the filled request.
 double predict_value(predict_request* req, int64_t obs);
 // Loads the perfect-prediction rules of probit and logit results.
@@ -110,8 +116,13 @@ int predict_load_rules(predict_request* req);
 // The path of the classes with several equations or a saved design
 // (version-10 anova 2, multinomial logit 4, posted results with equations 7,
 // manova 9 and 11): fills var over the `in` range and counts missing values
-// in req->n_missing. Saved anova and manova designs are not built: their
-// classes are refused.
+// in req->n_missing; the classes of saved designs go to predict_design.
 int predict_multi(int cls, predict_request* req, int var);
+// Copies the whole internal "_b" into req->b in row order and sets n_eq,
+// n_cols and k from its shape: 0, 321 or 908 after its message.
+int predict_copy_b_whole(predict_request* req);
+// Classes 2, 9 and 11: each observation's row is found by matching its
+// values against the cells of the saved design's terms (predict_design.cpp).
+int predict_design(int cls, predict_request* req, int var);
 // Frees the factor-variable list of the column map, when one was built.
 void predict_free_fv();

@@ -196,6 +196,10 @@ int read_equations(predict_request* req, int cls)
     if (manova) {
         const int k = record_count(cls == EST_CLASS_MANOVA ? "zmanova" : "manova");
         if (k >= 0) req->k = k;
+        // The chosen equation's dependent variable, for residuals.
+        char eqname[STRIPE_NAME_BYTES] = "";
+        if (stripe_element_eqname(bn, req->eq1, eqname) || !eqname[0]) return rc_message(RC_NO_ESTIMATES);
+        if (const int rc = lookup_var(eqname, &req->depvar)) return rc;
     } else if (cls == EST_CLASS_MLOGIT && !req->stat_given) {
         req->stat = PRED_PR;
     }

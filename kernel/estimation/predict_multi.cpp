@@ -3,8 +3,8 @@
 // names in one row. The design row of an observation is laid out in
 // equation blocks of n_cols entries; the statistic refers to one chosen
 // equation, to the difference of two (stddp), or, after multinomial logit,
-// to the probability of an outcome. Saved anova and manova designs are
-// refused until their design records exist.
+// to the probability of an outcome. Saved anova and manova designs build
+// their rows from the design's cells (predict_design.cpp).
 #include <cmath>
 #include <cstring>
 
@@ -30,27 +30,6 @@
 namespace {
 
 const double EXP_LIMIT = 709;  // exp() overflows above this; below minus it the term is 0
-
-// Copies the whole internal "_b" (every row) into req->b in row order and
-// sets n_eq, n_cols and k from its shape.
-int copy_b_whole(predict_request* req)
-{
-    const int saved = mat_cur_kind;
-    mat_cur_kind = NK_EST_RESULT;
-    matrix_handle h;
-    const bool found = mat_lookup("_b", &h) != nullptr;
-    mat_cur_kind = saved;
-    if (!found) return rc_message(321);
-    const int ms = g_set.matsize;
-    if (h.rows > ms || h.cols > ms || (int64_t)h.rows * h.cols > ms) return rc_message(RC_MATSIZE);
-    int n = 0;
-    for (int i = 0; i < h.rows; i++)
-        for (int j = 0; j < h.cols; j++) req->b[n++] = mat_get(&h, i, j);
-    req->n_eq = h.rows;
-    req->n_cols = h.cols;
-    req->k = h.rows * h.cols;
-    return 0;
-}
 
 // Moves block from of the design row to block to (the base outcome and
 // blocks past the last equation take nothing), then zeroes block from.
@@ -101,7 +80,7 @@ double predict_mlogit_pr(predict_request* req, int64_t obs)
 // The observation loop over the `in` range with the column map.
 int multi_loop(int cls, predict_request* req, int var, const int* map, bool fv)
 {
-    int rc = copy_b_whole(req);
+    int rc = predict_copy_b_whole(req);
     if (rc) return rc;
     const int n_cols = req->n_cols;
     const int stat = req->stat;
@@ -156,10 +135,30 @@ int multi_loop(int cls, predict_request* req, int var, const int* map, bool fv)
 
 }  // namespace
 
+// Copies the whole internal "_b" (every row) into req->b in row order and
+// sets n_eq, n_cols and k from its shape.
+int predict_copy_b_whole(predict_request* req)
+{
+    const int saved = mat_cur_kind;
+    mat_cur_kind = NK_EST_RESULT;
+    matrix_handle h;
+    const bool found = mat_lookup("_b", &h) != nullptr;
+    mat_cur_kind = saved;
+    if (!found) return rc_message(321);
+    const int ms = g_set.matsize;
+    if (h.rows > ms || h.cols > ms || (int64_t)h.rows * h.cols > ms) return rc_message(RC_MATSIZE);
+    int n = 0;
+    for (int i = 0; i < h.rows; i++)
+        for (int j = 0; j < h.cols; j++) req->b[n++] = mat_get(&h, i, j);
+    req->n_eq = h.rows;
+    req->n_cols = h.cols;
+    req->k = h.rows * h.cols;
+    return 0;
+}
+
 int predict_multi(int cls, predict_request* req, int var)
 {
-    if (cls != EST_CLASS_MLOGIT && cls != EST_CLASS_POSTED_EQ)
-        return cmd_not_built("predict after anova and manova designs");  // not built: anova designs
+    if (cls != EST_CLASS_MLOGIT && cls != EST_CLASS_POSTED_EQ) return predict_design(cls, req, var);
     matrix_stripe* colnames = stripe_find(STRIPE_EST, "colnames");
     const int k = colnames ? colnames->nel : 0;
     const int ms = g_set.matsize;

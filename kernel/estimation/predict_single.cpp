@@ -91,8 +91,10 @@ double column_value(int c, int var, int64_t obs)
     return ds_get_num(obs, ds_current, var);
 }
 
+}  // namespace
+
 // Offset and dependent variable of obs; false when the observation is excluded.
-bool fill_offset_y(predict_request* req, int64_t obs)
+bool predict_fill_offset(predict_request* req, int64_t obs)
 {
     if (req->offset_var) {
         double o = ds_get_num(obs, ds_current, req->offset_var);
@@ -106,7 +108,7 @@ bool fill_offset_y(predict_request* req, int64_t obs)
     return true;
 }
 
-bool fill_y(predict_request* req, int64_t obs)
+bool predict_fill_y(predict_request* req, int64_t obs)
 {
     if (!req->need_y) return true;
     const double y = req->depvar_ops ? tsop_eval(obs, req->depvar_ops, req->depvar)
@@ -116,10 +118,12 @@ bool fill_y(predict_request* req, int64_t obs)
     return true;
 }
 
-double constant_value(const predict_request* req, int64_t obs)
+double predict_constant_value(const predict_request* req, int64_t obs)
 {
     return req->constant_var ? ds_get_num(obs, ds_current, req->constant_var) : 1.0;
 }
+
+namespace {
 
 // The linear predictor of a rule-determined observation, or 0 when the
 // rules pass; *missing is set when the observation is determined and the
@@ -213,16 +217,16 @@ void predict_row_plain(predict_request* req, int64_t obs, const int* map)
 {
     req->excluded = 1;
     if (!parse_obs_if_ok_ctx(req->ctx, obs)) return;
-    if (!fill_offset_y(req, obs)) return;
+    if (!predict_fill_offset(req, obs)) return;
     for (int c = 0; c < req->n_cols; c++) {
         double x;
         if (map[c] < 0) x = 0;
-        else if (map[c] == 0) x = constant_value(req, obs);
+        else if (map[c] == 0) x = predict_constant_value(req, obs);
         else x = column_value(c, map[c], obs);
         if (is_missing(x)) return;
         req->x[c] = x;
     }
-    if (!fill_y(req, obs)) return;
+    if (!predict_fill_y(req, obs)) return;
     req->excluded = 0;
 }
 
@@ -230,16 +234,16 @@ void predict_row_fv(predict_request* req, int64_t obs, const int* map)
 {
     req->excluded = 1;
     if (!parse_obs_if_ok_ctx(req->ctx, obs)) return;
-    if (!fill_offset_y(req, obs)) return;
+    if (!predict_fill_offset(req, obs)) return;
     for (int c = 0; c < req->n_cols; c++) {
         double x;
         if (map[c] < 0) x = 0;
-        else if (map[c] == 0) x = constant_value(req, obs);
+        else if (map[c] == 0) x = predict_constant_value(req, obs);
         else x = fv_column_value_ts(map[c] - 1, g_pred_cols.fv, obs);
         if (is_missing(x)) return;
         req->x[c] = x;
     }
-    if (!fill_y(req, obs)) return;
+    if (!predict_fill_y(req, obs)) return;
     req->excluded = 0;
 }
 

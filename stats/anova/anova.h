@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 
 // ---- forms ----
@@ -127,6 +128,14 @@ anova_design* anova_design_load(const void* saved);
 anova_design* yanova_design_load(const void* saved);
 manova_design* manova10_design_load(const void* saved);
 manova_design* zmanova_design_load(const void* saved);
+// The same under another name (the design's own form and tag), and the
+// form-parameterised new and load of either design type.
+void* anova_design_save_as(const anova_design* d, int value, const char* name);
+void* manova_design_save_as(const manova_design* d, int value, const char* name);
+anova_design* anova_form_new(int form, const void* saved);
+manova_design* manova_form_new(int form, const void* saved);
+anova_design* anova_form_load(int form, const void* saved);
+manova_design* manova_form_load(int form, const void* saved);
 term_set* anova_terms_new(const anova_design* d);
 term_set* yanova_terms_new(const anova_design* d);
 term_set* manova10_terms_new(const manova_design* d);
@@ -264,6 +273,8 @@ int design_terms_from_stripe(design_tables& t, const matrix_stripe* s);
 // the terms from the "colnames" stripe, sets ymean when dev is on and
 // rewrites "VCE" as a full matrix. 0, 322, 146, 9921, 908, 909, Break.
 int yanova_terms_from_regress(anova_design* d, char* buf, int buflen, int* aweight);
+// The internal stripe name (kind 49) of the names of nvars dataset variables.
+int design_name_stripe(const char* name, const int16_t* vars, int nvars);
 // Stores the estimation-internal "VCE" again as a full k x k matrix.
 int yanova_full_vce(int k);
 // Accumulates X'X of the design's k columns (base levels included) over
@@ -349,6 +360,19 @@ void anova_table_separator(int w);
 void anova_table_bottom(int w);
 void anova_table_blank_row();
 
+// ---- design column labels (design_labels.cpp) ----
+// The record holding stored design column col (and the cell's offset), or -1.
+int design_find_column(const design_ref& d, int col, int* cell);
+// Name of anova design column col (0-based): "2.a#3.b" current, "a[2]*b[3]"
+// version 10, "_cons" for the constant.
+std::string anova_column_name(int col, const anova_design* d);
+// Up to three label lines of a column for tables: the term's label on the
+// term's first column, then the levels of the column.
+void anova_column_label_lines(int col, const anova_design* d, std::string lines[3]);
+// The symbolic form of the hypothesis of the set's terms (the whole
+// estimable-function basis when the set is empty or null).
+int anova_symbolic(const anova_design* d, const term_set* t);
+
 // ---- tests of terms after anova (term_test.cpp) ----
 // Tests the set's terms against the error set (the residual when empty):
 // prints the one-block table and posts r(ss), r(df), r(rss), r(df_r), r(F).
@@ -357,3 +381,13 @@ int anova_test_terms(const anova_design* d, const term_set* test, const term_set
 // Sets *no_terms when the text names no term (the caller then runs its
 // general test). 0 or 198, 111, 147, 301, 909.
 int anova_test_text(const char* text, bool* no_terms);
+// Label lines of a set: names abbreviated to 11, joined by their operators,
+// terms separated by blanks, wrapped over four lines of 24 with "etc.";
+// returns the longest line's length.
+int termset_label(const std::function<std::string(int)>& var_name, const term_set* t,
+                  char lines[ANOVA_LABEL_LINES][ANOVA_LABEL_BYTES]);
+// Reads "terms [/ terms]" (no options) into the tested and error sets,
+// names looked up in the variable stripe (error messages name the model
+// kind what). 0 or 198, 111, 147.
+int termset_read_text(const char* text, term_set* test, term_set* error, const design_ref& d,
+                      const char* stripe, const char* what);

@@ -82,13 +82,14 @@ anova_design* anova_make(int form, const void* saved)
     return d;
 }
 
-void* anova_save(int form, const anova_design* d, int value)
+void* anova_save(int form, const anova_design* d, int value, const char* name)
 {
     const form_info& f = kForms[form];
+    if (!name) name = f.name;
     const int32_t nv = d->nvars;
     const int32_t L = anova_chain_used(d->chain);
     const size_t size = ANOVA_SAVED_HEAD + sizeof(anova_design) + 3 * (size_t)nv + (size_t)L;
-    char* p = (char*)nobj_create_tagged(f.name, NK_EST_RESULT, value, (int)size, f.tag, -1);
+    char* p = (char*)nobj_create_tagged(name, NK_EST_RESULT, value, (int)size, f.tag, -1);
     if (!p) return nullptr;
     std::memcpy(p, &nv, 4);
     std::memcpy(p + 4, &L, 4);
@@ -186,14 +187,15 @@ manova_design* manova_make(int form, const void* saved)
     return d;
 }
 
-void* manova_save(int form, const manova_design* d, int value)
+void* manova_save(int form, const manova_design* d, int value, const char* name)
 {
     const form_info& f = kForms[form];
+    if (!name) name = f.name;
     const int32_t nv = d->nvars, nd = d->ndep;
     const int32_t L = anova_chain_used(d->chain);
     const size_t size = MANOVA_SAVED_HEAD + sizeof(manova_design) + 3 * (size_t)nv + (size_t)L +
                         10 * (size_t)nd;
-    char* p = (char*)nobj_create_tagged(f.name, NK_EST_RESULT, value, (int)size, f.tag, -1);
+    char* p = (char*)nobj_create_tagged(name, NK_EST_RESULT, value, (int)size, f.tag, -1);
     if (!p) return nullptr;
     std::memcpy(p, &nv, 4);
     std::memcpy(p + 4, &nd, 4);
@@ -315,10 +317,22 @@ void yanova_design_free(anova_design* d) { anova_release(d, false); }
 void manova10_design_free(manova_design* d) { manova_release(d, true); }
 void zmanova_design_free(manova_design* d) { manova_release(d, false); }
 
-void* anova_design_save(const anova_design* d, int value) { return anova_save(FORM_ANOVA10, d, value); }
-void* yanova_design_save(const anova_design* d, int value) { return anova_save(FORM_YANOVA, d, value); }
-void* manova10_design_save(const manova_design* d, int value) { return manova_save(FORM_MANOVA10, d, value); }
-void* zmanova_design_save(const manova_design* d, int value) { return manova_save(FORM_ZMANOVA, d, value); }
+void* anova_design_save(const anova_design* d, int value) { return anova_save(FORM_ANOVA10, d, value, nullptr); }
+void* yanova_design_save(const anova_design* d, int value) { return anova_save(FORM_YANOVA, d, value, nullptr); }
+void* manova10_design_save(const manova_design* d, int value) { return manova_save(FORM_MANOVA10, d, value, nullptr); }
+void* zmanova_design_save(const manova_design* d, int value) { return manova_save(FORM_ZMANOVA, d, value, nullptr); }
+void* anova_design_save_as(const anova_design* d, int value, const char* name)
+{
+    return anova_save(d->form, d, value, name);
+}
+void* manova_design_save_as(const manova_design* d, int value, const char* name)
+{
+    return manova_save(d->form, d, value, name);
+}
+anova_design* anova_form_load(int form, const void* saved) { return anova_load(form, saved); }
+manova_design* manova_form_load(int form, const void* saved) { return manova_load(form, saved); }
+anova_design* anova_form_new(int form, const void* saved) { return anova_make(form, saved); }
+manova_design* manova_form_new(int form, const void* saved) { return manova_make(form, saved); }
 
 anova_design* anova_design_load(const void* saved) { return anova_load(FORM_ANOVA10, saved); }
 anova_design* yanova_design_load(const void* saved) { return anova_load(FORM_YANOVA, saved); }

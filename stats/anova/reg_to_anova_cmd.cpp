@@ -22,20 +22,6 @@ namespace {
 
 const int kEstCodeAnova10 = 2;  // estimation-kind code of version-10 anova results
 
-// The "vns" stripe: one simple element per distinct variable of the design.
-int make_vns(const anova_design* d)
-{
-    stripe_delete(STRIPE_EST, "vns");
-    matrix_stripe* s = stripe_new("vns", STRIPE_EST, d->nvars > 0 ? d->nvars : 1);
-    if (!s) return RC_NO_MEMORY;
-    for (int i = 0; i < d->nvars; i++) {
-        const int v = d->vars[i];
-        const char* name = ds_current && v >= 1 && v <= ds_current->k ? ds_current->names[v - 1] : "";
-        if (stripe_append_element(s, name, "", 0, nullptr)) return RC_NO_MEMORY;
-    }
-    return 0;
-}
-
 void drop_e_macro(const char* name)
 {
     if (void* p = nobj_find_quiet(name, NK_E_MACRO)) nobj_free(p);
@@ -94,7 +80,7 @@ int run(anova_design** out)
     if ((rc = parse_opts_unused(&g_tok, ctx))) return rc;
     if (buildit) {
         if (!yanova_design_save(d, d->ncells + (d->constant ? 1 : 0))) return rc_message(RC_NO_MEMORY);
-        if (make_vns(d)) return rc_message(RC_NO_MEMORY);
+        if (design_name_stripe("vns", d->vars, d->nvars)) return rc_message(RC_NO_MEMORY);
     }
     if ((rc = poll_step())) return rc;
 

@@ -8,6 +8,7 @@
 #include "kernel/base/nobj.h"
 #include "kernel/base/poll.h"
 #include "kernel/base/rc.h"
+#include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/fv/stripe.h"
@@ -228,4 +229,17 @@ int yanova_full_vce(int k)
     }
     mat_cur_kind = saved;
     return rc;
+}
+
+int design_name_stripe(const char* name, const int16_t* vars, int nvars)
+{
+    stripe_delete(STRIPE_EST, name);
+    matrix_stripe* s = stripe_new(name, STRIPE_EST, nvars > 0 ? nvars : 1);
+    if (!s) return RC_NO_MEMORY;
+    for (int i = 0; i < nvars; i++) {
+        const int v = vars[i];
+        const char* vn = ds_current && v >= 1 && v <= ds_current->k ? ds_current->names[v - 1] : "";
+        if (stripe_append_element(s, vn, "", 0, nullptr)) return RC_NO_MEMORY;
+    }
+    return 0;
 }

@@ -19,6 +19,7 @@
 #include "kernel/system/settings.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,11 +56,12 @@ bool terminator(const std::vector<std::string>& tk, size_t i)
     return i >= tk.size() || tk[i] == "/" || reserved(tk[i]);
 }
 
-// Position of a variable in the "vns" stripe: exact name, else a unique
-// abbreviation; minus 111 after its message.
-int lookup(const char* name)
+// Position of a variable in the design's variable stripe ("vns" anova,
+// "mvns" manova): exact name, else a unique abbreviation; minus 111 after
+// its message, which names the kind of model ("anova" or "manova").
+int lookup(const char* name, const char* stripe, const char* what)
 {
-    const matrix_stripe* s = stripe_find(STRIPE_EST, "vns");
+    const matrix_stripe* s = stripe_find(STRIPE_EST, stripe);
     const size_t len = std::strlen(name);
     int found = -1, count = 0;
     for (int i = 0; s && i < s->nel; i++) {
@@ -74,13 +76,14 @@ int lookup(const char* name)
     }
     if (count == 1) return found;
     if (count > 1) return -rc_phrase_message(name, RC_PH_AMBIGUOUS, RC_NOT_FOUND);
-    out_qmrkf("{err}anova variable %s not found\n", name);
+    out_qmrkf("{err}%s variable %s not found\n", what, name);
     return -RC_NOT_FOUND;
 }
 
 // Reads the terms from tk[*i] up to a terminator into t, then completes and
 // resolves the set against the design.
-int read_terms(const std::vector<std::string>& tk, size_t* i, term_set* t, const design_ref& d)
+int read_terms(const std::vector<std::string>& tk, size_t* i, term_set* t, const design_ref& d,
+               const char* stripe = "vns", const char* what = "anova")
 {
     if (terminator(tk, *i)) return rc_message(RC_SYNTAX);
     int n = 0;
@@ -93,7 +96,7 @@ int read_terms(const std::vector<std::string>& tk, size_t* i, term_set* t, const
                 cont = w[0] == 'c';
                 w = w.substr(2);
             }
-            const int pos = lookup(w.c_str());
+            const int pos = lookup(w.c_str(), stripe, what);
             if (pos < 0) return -pos;
             if (n >= t->cap) return rc_message(RC_MATSIZE);
             t->entries[n] = (int16_t)pos;
@@ -115,9 +118,10 @@ int read_terms(const std::vector<std::string>& tk, size_t* i, term_set* t, const
     return rc == RC_TERM_NOT_IN_MODEL ? rc_message(rc) : rc;
 }
 
-// Label of a set: names abbreviated to 11, joined by their operators, terms
-// separated by blanks, wrapped over four lines of 24 with "etc.".
-int set_label(const anova_design* d, const term_set* t, char lines[ANOVA_LABEL_LINES][ANOVA_LABEL_BYTES])
+}  // namespace
+
+int termset_label(const std::function<std::string(int)>& var_name, const term_set* t,
+                  char lines[ANOVA_LABEL_LINES][ANOVA_LABEL_BYTES])
 {
     for (int i = 0; i < ANOVA_LABEL_LINES; i++) lines[i][0] = 0;
     const int N = t->nterms > 0 ? t->ends[t->nterms - 1] : 0;
@@ -126,7 +130,7 @@ int set_label(const anova_design* d, const term_set* t, char lines[ANOVA_LABEL_L
     for (int v = 0; v < N && !full; v++) {
         while (term < t->nterms && v >= t->ends[term]) term++;
         const bool last_of_term = v + 1 == t->ends[term];
-        std::string name = var_name_abbrev(anova_var_name(d, t->entries[v]).c_str(), 11);
+        std::string name = var_name_abbrev(var_name(t->entries[v]).c_str(), 11);
         std::string follow;
         if (!last_of_term) follow = t->ops[v] == TERM_OP_NEST ? "|" : "#";
         else if (v + 1 < N) follow = " ";
@@ -147,6 +151,13 @@ int set_label(const anova_design* d, const term_set* t, char lines[ANOVA_LABEL_L
     for (int i = 0; i < ANOVA_LABEL_LINES; i++)
         if ((int)std::strlen(lines[i]) > longest) longest = (int)std::strlen(lines[i]);
     return longest;
+}
+
+namespace {
+
+int set_label(const anova_design* d, const term_set* t, char lines[ANOVA_LABEL_LINES][ANOVA_LABEL_BYTES])
+{
+    return termset_label([d](int pos) { return anova_var_name(d, pos); }, t, lines);
 }
 
 // ss, df (and F against mse) of a set's partial hypothesis.
@@ -220,6 +231,21 @@ int anova_test_terms(const anova_design* d, const term_set* test, const term_set
     return poll_step();
 }
 
+int termset_read_text(const char* text, term_set* test, term_set* error, const design_ref& d,
+                      const char* stripe, const char* what)
+{
+    std::vector<std::string> tk = tokens_of(text);
+    if (tk.empty() || tk[0] == "/") return rc_message(RC_SYNTAX);
+    size_t i = 0;
+    int rc = read_terms(tk, &i, test, d, stripe, what);
+    if (!rc && i < tk.size() && tk[i] == "/") {
+        i++;
+        rc = read_terms(tk, &i, error, d, stripe, what);
+    }
+    if (!rc && i < tk.size()) rc = rc_message(RC_SYNTAX);
+    return rc;
+}
+
 int anova_test_text(const char* text, bool* no_terms)
 {
     *no_terms = false;
@@ -245,13 +271,9 @@ int anova_test_text(const char* text, bool* no_terms)
     while (slash < end && tk[slash] != "/") slash++;
     const bool has_error = slash < end;
     if (symbolic && has_error) return rc_message(RC_SYNTAX);
-    if (end == 0) {
+    if (end == 0 && !symbolic) {
         *no_terms = true;
         return 0;
-    }
-    if (symbolic) {
-        // The symbolic form of a term test is not part of this build.
-        return cmd_not_built("_anovatest, symbolic");
     }
     anova_design* d = yanova_design_load(nullptr);
     if (!d) return rc_message(RC_NO_ESTIMATES);
@@ -262,7 +284,7 @@ int anova_test_text(const char* text, bool* no_terms)
     if (!test || !error) rc = rc_message(RC_OS_MEMORY);
     size_t i = 0;
     std::vector<std::string> head(tk.begin(), tk.begin() + (long)end);
-    if (!rc) rc = read_terms(head, &i, test, r);
+    if (!rc && end > 0) rc = read_terms(head, &i, test, r);
     if (!rc && has_error) {
         i = slash + 1;
         rc = read_terms(head, &i, error, r);
@@ -270,7 +292,7 @@ int anova_test_text(const char* text, bool* no_terms)
     } else if (!rc && i < head.size()) {
         rc = rc_message(RC_SYNTAX);
     }
-    if (!rc) rc = anova_test_terms(d, test, error);
+    if (!rc) rc = symbolic ? anova_symbolic(d, test) : anova_test_terms(d, test, error);
     yanova_terms_free(test);
     yanova_terms_free(error);
     yanova_design_free(d);

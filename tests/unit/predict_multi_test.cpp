@@ -215,7 +215,8 @@ TEST_F(PredictMultiTest, RefusalsAndCodes)
     g_set.matsize = 3;
     EXPECT_EQ(predict("double c, xb outcome(#1)"), 908);
     g_set.matsize = ms;
-    // Saved anova designs are not available.
+    // Version-10 anova results whose saved design is missing: the design
+    // cannot be loaded.
     mat("b = (1, 2)", "x1 _cons");
     ASSERT_EQ(ereturn("post b"), 0) << out();
     est_kind_code = EST_CODE_ANOVA10;
@@ -226,8 +227,8 @@ TEST_F(PredictMultiTest, RefusalsAndCodes)
     std::snprintf(r.depvar, sizeof r.depvar, "x2");
     ASSERT_EQ(est_regress_store(&r, 2), 0);
     ASSERT_EQ(est_kind(), EST_CLASS_ANOVA10);
-    EXPECT_EQ(predict("double d"), 199);
-    EXPECT_NE(out().find("not available"), std::string::npos) << out();
+    EXPECT_EQ(predict("double d"), 909);
+    EXPECT_NE(out().find("op. sys. refuses to provide memory"), std::string::npos) << out();
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "kernel/fv/stripe_values.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/system/settings.h"
+#include "stats/anova/design_usb.h"
 #include "stats/logit/mlogit.h"
 #include "stats/logit/ologit.h"
 #include "vima/builtins/vb_est.h"
@@ -709,7 +710,11 @@ int usb_get(const char* name, const usb_target& t, std::vector<double>* num,
     case USB_STRIPE: return get_stripe(h, num, txt);
     case USB_RULES: return get_rules(h, num, txt);
     case USB_VALUE_LABEL: return get_value_label(h, num, txt);
-    default: return RC_DATA_NOT_TRUE;  // the saved designs of anova and manova among them
+    case USB_ANOVA:
+    case USB_MANOVA10:
+    case USB_YANOVA:
+    case USB_ZMANOVA: return design_usb_get(design_usb_form(type), obj, h->size, h->value, num, txt);
+    default: return RC_DATA_NOT_TRUE;
     }
 }
 
@@ -722,10 +727,13 @@ int usb_put(const char* name, const usb_target& t, const std::vector<double>& nu
     if (is_missing(type_d) || type_d < 1 || type_d > USB_VALUE_LABEL) return RC_DATA_NOT_TRUE;
     int type = (int)type_d;
     if (t.only_type && type != t.only_type) return RC_DATA_NOT_TRUE;
+    // The saved designs of anova and manova carry their own layout and checks.
+    if (type == USB_ANOVA || type == USB_MANOVA10 || type == USB_YANOVA || type == USB_ZMANOVA)
+        return design_usb_put(design_usb_form(type), name, num, txt);
     const layout* l = fixed_layout(type);
     bool known = l || type == USB_MATRIX || (type >= USB_NAMES && type <= USB_INT) ||
                  type == USB_STRIPE || type == USB_RULES || type == USB_VALUE_LABEL;
-    if (!known) return RC_DATA_NOT_TRUE;  // the saved designs of anova and manova among them
+    if (!known) return RC_DATA_NOT_TRUE;
     double version = num[0];
     if (is_missing(version) || std::trunc(version) > newest_version(type)) return RC_FILE_FORMAT;
     if (std::trunc(version) < 1) return RC_DATA_NOT_TRUE;
