@@ -4,6 +4,7 @@
 // sizes. Operations answer a count or position (0 or more) or a negative
 // code, which the file built-ins report or return.
 #include "vima/builtins/vb_fhandle.h"
+#include "vima/builtins/vb_fitem.h"
 
 #include <cmath>
 #include <cstring>
@@ -280,6 +281,49 @@ int64_t vb_fh_write(int h, int64_t n, const char* data)
         done += part;
     }
     return set_status(f, done);
+}
+
+namespace {
+
+// The code a handle operation answers for a result of the item writer or reader.
+int item_code(int rc)
+{
+    switch (rc) {
+    case VB_ITEM_OK: return 0;
+    case VB_ITEM_TYPE:
+    case VB_ITEM_FUNCTION: return -3250;
+    case VB_ITEM_SHORT_WRITE: return -691;
+    case VB_ITEM_MEMORY: return -3900;
+    case VB_ITEM_FORMAT: return -610;
+    case VB_ITEM_TOO_LARGE: return -3612;
+    case VB_ITEM_EOF: return -1;
+    default: return -3999;
+    }
+}
+
+}  // namespace
+
+int vb_fh_putmatrix(int h, value_object* v)
+{
+    vb_fhandle* f = get(h);
+    if (!f) return -3601;
+    if (!f->writable) return set_status(f, -3621);
+    if (f->io_error) return set_status(f, -691);
+    int rc = item_code(vb_item_write(h, v));
+    if (f->io_error) rc = -691;
+    return set_status(f, rc);
+}
+
+int vb_fh_getmatrix(int h, value_object** out)
+{
+    *out = nullptr;
+    vb_fhandle* f = get(h);
+    if (!f) return -3601;
+    if (!f->readable) return set_status(f, -3622);
+    if (f->io_error) return set_status(f, -691);
+    int rc = item_code(vb_item_read(out, h));
+    if (f->io_error && rc) rc = -691;
+    return set_status(f, rc);
 }
 
 int64_t vb_fh_seek(int h, int whence, int64_t offset)

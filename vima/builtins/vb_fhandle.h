@@ -33,6 +33,13 @@ int vb_fh_getline(int h, char* out, int trim);
 int64_t vb_fh_read(int h, int64_t n, char* out);
 // Writes n bytes at the current position: the count, or a code.
 int64_t vb_fh_write(int h, int64_t n, const char* data);
+// Writes one fputmatrix() item of v: 0, -3621, -691, or the item writer's
+// result as a code (-3250 a value that cannot be stored, -3900 memory, -610
+// format, -3612 too large, -3999 anything else).
+int vb_fh_putmatrix(int h, value_object* v);
+// Reads one item into *out (a new value without links, or null): 0, -1 when
+// the file ends before an item begins, -3622, -691, or the reader's code.
+int vb_fh_getmatrix(int h, value_object** out);
 // Moves from the current position (whence 0), the start (negative) or the
 // end (positive): the new position, or a code.
 int64_t vb_fh_seek(int h, int whence, int64_t offset);

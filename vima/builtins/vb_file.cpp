@@ -1,6 +1,6 @@
 // File built-ins of Vima over the file-handle layer: fopen(), fclose(),
 // fautoclose(), fget(), fgetnl(), fread(), fwrite(), fput(), fstatus(),
-// fseek(), ftruncate(), tmpfilename(), unlink(), fsize() and the forms with
+// fseek(), ftruncate(), fputmatrix(), fgetmatrix(), tmpfilename(), unlink(), fsize() and the forms with
 // a leading underscore, which return a problem as a negative code where the
 // plain form fails. Each I/O operation counts one Break step.
 #include <cmath>
@@ -190,6 +190,35 @@ void truncate_file(const char* tbname, int nargs, bool underscore)
     finish_code(nargs, vb_fh_truncate(h), underscore, true);
 }
 
+void put_matrix(const char* tbname, int nargs, bool underscore)
+{
+    vb_enter(tbname);
+    int h = handle_arg(nargs);
+    if (h < 0) return;
+    value_object* x = vb_arg(nargs, 1);
+    if (vb_need_value(x)) return;
+    finish_code(nargs, vb_fh_putmatrix(h, x), underscore, true);
+}
+
+void get_matrix(const char* tbname, int nargs, bool underscore)
+{
+    vb_enter(tbname);
+    int h = handle_arg(nargs);
+    if (h < 0) return;
+    value_object* v = nullptr;
+    int rc = vb_fh_getmatrix(h, &v);
+    if (rc != 0 && rc != -1 && !underscore) return (void)vm_set_error(-rc);
+    if (vb_poll()) {
+        if (v) vm_free_value_any(v);
+        return;
+    }
+    if (!v) {
+        v = vm_new_matrix(VM_REAL, 0, 0);
+        if (!v) return;
+    }
+    vb_return(nargs, v);
+}
+
 // Removes a file: 0, or the code (in the error slot).
 int unlink_file(int nargs)
 {
@@ -238,6 +267,10 @@ void vb_fwrite(int nargs) { write_bytes("fwrite()", nargs, false, false); }
 void vb_fwrite_rc(int nargs) { write_bytes("_fwrite()", nargs, false, true); }
 void vb_fput(int nargs) { write_bytes("fput()", nargs, true, false); }
 void vb_fput_rc(int nargs) { write_bytes("_fput()", nargs, true, true); }
+void vb_fputmatrix(int nargs) { put_matrix("fputmatrix()", nargs, false); }
+void vb_fputmatrix_rc(int nargs) { put_matrix("_fputmatrix()", nargs, true); }
+void vb_fgetmatrix(int nargs) { get_matrix("fgetmatrix()", nargs, false); }
+void vb_fgetmatrix_rc(int nargs) { get_matrix("_fgetmatrix()", nargs, true); }
 void vb_fseek(int nargs) { seek_file("fseek()", nargs, false); }
 void vb_fseek_rc(int nargs) { seek_file("_fseek()", nargs, true); }
 void vb_ftruncate(int nargs) { truncate_file("ftruncate()", nargs, false); }
