@@ -121,6 +121,8 @@ int predict_multi(int cls, predict_request* req, int var);
 // Copies the whole internal "_b" into req->b in row order and sets n_eq,
 // n_cols and k from its shape: 0, 321 or 908 after its message.
 int predict_copy_b_whole(predict_request* req);
+// Copies every row of the internal "_b" into req->b in row order and gives its shape.
+int predict_read_b(predict_request* req, int* rows, int* cols);
 // Classes 2, 9 and 11: each observation's row is found by matching its
 // values against the cells of the saved design's terms (predict_design.cpp).
 int predict_design(int cls, predict_request* req, int var);

@@ -136,8 +136,8 @@ int multi_loop(int cls, predict_request* req, int var, const int* map, bool fv)
 }  // namespace
 
 // Copies the whole internal "_b" (every row) into req->b in row order and
-// sets n_eq, n_cols and k from its shape.
-int predict_copy_b_whole(predict_request* req)
+// gives its shape.
+int predict_read_b(predict_request* req, int* rows, int* cols)
 {
     const int saved = mat_cur_kind;
     mat_cur_kind = NK_EST_RESULT;
@@ -150,9 +150,20 @@ int predict_copy_b_whole(predict_request* req)
     int n = 0;
     for (int i = 0; i < h.rows; i++)
         for (int j = 0; j < h.cols; j++) req->b[n++] = mat_get(&h, i, j);
-    req->n_eq = h.rows;
-    req->n_cols = h.cols;
-    req->k = h.rows * h.cols;
+    *rows = h.rows;
+    *cols = h.cols;
+    return 0;
+}
+
+// The same, setting n_eq, n_cols and k from the shape.
+int predict_copy_b_whole(predict_request* req)
+{
+    int rows = 0, cols = 0;
+    const int rc = predict_read_b(req, &rows, &cols);
+    if (rc) return rc;
+    req->n_eq = rows;
+    req->n_cols = cols;
+    req->k = rows * cols;
     return 0;
 }
 

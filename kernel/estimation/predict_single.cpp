@@ -50,18 +50,8 @@ double expr_exp(double x)
 // Copies the internal "_b" into req->b (stride matsize; the first row).
 int copy_b(predict_request* req)
 {
-    const int saved = mat_cur_kind;
-    mat_cur_kind = NK_EST_RESULT;
-    matrix_handle h;
-    const bool found = mat_lookup("_b", &h) != nullptr;
-    mat_cur_kind = saved;
-    if (!found) return rc_message(321);
-    const int ms = g_set.matsize;
-    if (h.rows > ms || h.cols > ms || (int64_t)h.rows * h.cols > ms) return rc_message(RC_MATSIZE);
-    int n = 0;
-    for (int i = 0; i < h.rows; i++)
-        for (int j = 0; j < h.cols; j++) req->b[n++] = mat_get(&h, i, j);
-    return 0;
+    int rows = 0, cols = 0;
+    return predict_read_b(req, &rows, &cols);
 }
 
 // Registers an operator set among the distinct sets of the command.
