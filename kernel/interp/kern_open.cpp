@@ -78,6 +78,8 @@
 #include "vima/library/vlib_search.h"
 #include "vima/command/vima_sub.h"
 #include "vima/vm/vm_lookup.h"
+#include "vima/builtins/vb_lapack.h"
+#include "kernel/interp/timer.h"
 #include "kernel/interp/vb_data_hooks.h"
 #include "kernel/system/settings.h"
 #include "kernel/interp/startup_env.h"
@@ -209,6 +211,7 @@ void kern_wire_hooks()
     // Vima libraries: autoloading, the settings that need an empty Vima, and
     // what `discard` and dropped ado-files free.
     vm_autoload_hook = vima_autoload_object;
+    vb_la_timer_hook = [](int t, int on) { on ? cmd_timer_on(t) : cmd_timer_off(t); };
     set_vima_has_objects = vima_holds_objects;
     set_vima_idle_cleanup = [] {
         if (vima_nothing_held()) vima_clear_all();

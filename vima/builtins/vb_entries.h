@@ -411,6 +411,7 @@ void vb_la_dsyevx(int nargs);
 void vb_la_zheevx(int nargs);
 // The banded matrix-vector product (vb_la_dgbmv.cpp).
 void vb_la_dgbmv(int nargs);
+void vb_spmat_banded_multfull(int nargs);  // SPMATbandedmultfull()
 // LA_DLAMCH() (vb_la_dlamch.cpp).
 void vb_la_dlamch(int nargs);
 // The tolerant inverse of a lower-triangular matrix (vb_invlower.cpp).

@@ -1,6 +1,8 @@
-// LA_DGBMV(): the BLAS banded matrix-vector product on Vima arrays in place.
+// LA_DGBMV(): the BLAS banded matrix-vector product on Vima arrays in place,
+// and SPMATbandedmultfull(), a banded matrix times a full one through it.
 // The routine neither polls nor jumps, so no jump buffer is armed; its own
 // argument errors make it return at once with Y unchanged.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -9,8 +11,10 @@
 #include "kernel/base/missing.h"
 #include "vima/builtins/vb_call.h"
 #include "vima/builtins/vb_entries.h"
+#include "vima/builtins/vb_inplace.h"
 #include "vima/builtins/vb_la_args.h"
 #include "vima/builtins/vb_lapack.h"
+#include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"
 
 extern "C" void dgbmv_(const char* trans, const int* m, const int* n, const int* kl, const int* ku,
@@ -76,4 +80,62 @@ void vb_la_dgbmv(int nargs)
     dgbmv_(ot, &m, &n, &kl, &ku, &alpha, vm_reals(a), &lda, vm_reals(x), &incx, &beta, vm_reals(y), &incy, 1);
     vb_la_quiet = 0;
     vb_return_void(nargs);
+}
+
+namespace {
+
+// A bandwidth of SPMATbandedmultfull(): a real 1 x 1 value; missing reads as
+// -1, any other value is truncated. 0, or the code in the error slot.
+int band_width(value_object* v, int* out)
+{
+    if (vb_need_value(v)) return g_vm.error;
+    if (v->rows != 1 || v->cols != 1) return vm_set_error(VM_E_SCALAR);
+    if (v->eltype != VM_REAL) return vm_set_error(3253);
+    const double x = vb_real_first(v);
+    *out = x >= MISSING_DOT ? -1 : (int)std::max(-1.0, std::min(2147483647.0, std::trunc(x)));
+    return 0;
+}
+
+}  // namespace
+
+// SPMATbandedmultfull(A, kl, ku, B): the n x n banded matrix held in band
+// form in A times the full matrix B, column by column through DGBMV. The
+// library wants the band column-major, so the products run on a transposed
+// copy of A's band (n (kl + ku + 1) elements, small beside B and C): A is
+// never changed, and when the copy cannot be made nothing is computed.
+void vb_spmat_banded_multfull(int nargs)
+{
+    vb_enter("SPMATbandedmultfull()");
+    value_object* a = vb_arg(nargs, 0);
+    value_object* b = vb_arg(nargs, 3);
+    int kl = 0, ku = 0;
+    if (vb_need_array(a)) return;
+    if (a->eltype != VM_REAL) return (void)vm_set_error(3253);
+    if (band_width(vb_arg(nargs, 1), &kl) || band_width(vb_arg(nargs, 2), &ku)) return;
+    if (vb_need_array(b)) return;
+    if (b->eltype != VM_REAL) return (void)vm_set_error(3253);
+    const int n = a->cols;
+    if (kl < 0 || ku < 0 || b->rows != n || a->rows != kl + ku + 1 || kl >= n || ku >= n)
+        return (void)vm_set_error(VM_E_ARGS);
+    const int ld = kl + ku + 1, m = b->cols;
+    double* band = (double*)std::malloc(sizeof(double) * (size_t)ld * (size_t)n);
+    if (!band) return (void)vm_set_error(3900);
+    const double* src = vm_reals(a);
+    for (int r = 0; r < ld; ++r)
+        for (int j = 0; j < n; ++j) band[(size_t)j * ld + r] = src[(size_t)r * n + j];
+    value_object* c = vm_new_matrix(VM_REAL, n, m);
+    if (!c) {
+        std::free(band);
+        return;
+    }
+    vb_fill_zero(c);
+    const double one = 1.0, zero = 0.0;
+    const int inc = m;
+    vb_la_quiet = 1;
+    for (int col = 0; col < m; ++col)
+        dgbmv_("n", &n, &n, &kl, &ku, &one, band, &ld, vm_reals(b) + col, &inc, &zero, vm_reals(c) + col,
+               &inc, 1);
+    vb_la_quiet = 0;
+    std::free(band);
+    vb_return(nargs, c);
 }

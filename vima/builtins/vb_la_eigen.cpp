@@ -136,7 +136,15 @@ void geev_call(int nargs, const char* tbname, bool cplx)
 
 }  // namespace
 
-void vb_la_dgehrd(int nargs) { hessenberg_call(nargs, "LA_DGEHRD()", false, false); }
+// LA_DGEHRD() runs timer 1 around its work. The timer is stopped on every
+// way out, an argument error included, so that it never keeps counting time
+// nobody asked for.
+void vb_la_dgehrd(int nargs)
+{
+    if (vb_la_timer_hook) vb_la_timer_hook(1, 1);
+    hessenberg_call(nargs, "LA_DGEHRD()", false, false);
+    if (vb_la_timer_hook) vb_la_timer_hook(1, 0);
+}
 void vb_la_zgehrd(int nargs) { hessenberg_call(nargs, "LA_ZGEHRD()", true, false); }
 void vb_la_dorghr(int nargs) { hessenberg_call(nargs, "LA_DORGHR()", false, true); }
 void vb_la_zunghr(int nargs) { hessenberg_call(nargs, "LA_ZUNGHR()", true, true); }

@@ -69,3 +69,19 @@ vima: r = .; LA_DLAMCH("e", r); if (r != epsilon(1)/2) exit(9)
 vima: LA_DLAMCH("O", r); if (!(r > 1e308)) exit(9)
 capture vima: LA_DLAMCH("EE", r)
 assert _rc == 3930
+* LA_DGEHRD() runs timer 1 around its work and stops it on every way out:
+* after a refused call a timer on counts a second start.
+timer clear 1
+capture vima: LA_DGEHRD(.,1,5,A,.,tau,work,0,info)
+timer on 1
+timer off 1
+quietly timer list 1
+assert r(nt1) == 2
+timer clear 1
+vima: Bad = J(2,3,1)
+capture vima: LA_DGEHRD("x",1,5,Bad,.,tau,work,0,info)
+assert _rc != 0
+timer on 1
+timer off 1
+quietly timer list 1
+assert r(nt1) == 2
