@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "graphics/commands/serset.h"
+#include "graphics/render/gdi/gr_windows.h"
 #include <string>
 #include <vector>
 
@@ -452,6 +453,7 @@ void kern_exit(int code)
     post_close_all();  // open podazazo files receive their waiting rows
     snapshot_erase_all(1);  // every snapshot file is erased at exit
     ser_clear_all();        // and every serset's file
+    gr_close_all_windows(); // graph windows and their back buffers
     // The printer and translator settings are kept in the preference store,
     // once, after a completed start-up.
     static bool prefs_saved = false;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kernel/base/alloc.h"
 #include "kernel/base/missing.h"
 #include "vima/builtins/vb_call.h"
 #include "vima/builtins/vb_crossdev.h"
@@ -236,6 +237,11 @@ void vb_crossdev_kernel(int nargs, bool quad)
     // The rows that take part.
     auto* mask = (uint8_t*)vm_work_alloc(n > 0 ? n : 1);
     if (!mask) return (void)vm_set_error(VM_E_NOMEM);
+    // The mask is freed on every way out.
+    struct mask_owner {
+        uint8_t* p;
+        ~mask_owner() { mem_free(p); }
+    } owner{mask};
     std::memset(mask, 0, (size_t)(n > 0 ? n : 1));
     bool none = (xs.scalar && is_missing(cell(xs.m, 0, 0))) || (w && !per_row && is_missing(common));
     if (!none) {

@@ -90,6 +90,7 @@ void gr_context_free(graph_device_context* c)
     gr_list_close(&c->list);
     delete c->back;
     c->back = nullptr;
+    gr_screen_release(c);
     c->has_window = 0;
     c->kind = 2;
     if (c == g_gw.stat) return;
@@ -101,6 +102,15 @@ void gr_context_free(graph_device_context* c)
     }
     if (gr_current_context == c) gr_current_context = nullptr;
     delete c;
+}
+
+void gr_close_all_windows()
+{
+    while (!g_gw.windows.empty()) gr_context_free(g_gw.windows.back());
+    if (graph_device_context* s = g_gw.stat) {
+        g_gw.stat = nullptr;  // no longer kept: freed like any other
+        gr_context_free(s);
+    }
 }
 
 graph_device_context* gr_find_context(int kind)

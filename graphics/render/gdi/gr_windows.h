@@ -18,6 +18,8 @@ enum {
 graph_device_context* gr_context_new(int kind);
 // Frees a context and its window (the static context is kept).
 void gr_context_free(graph_device_context* ctx);
+// Frees every graph window and the static context (at exit).
+void gr_close_all_windows();
 // The static context used while graphics are off.
 graph_device_context* gr_static_context();
 // The most recently activated window's context (kind 1: any); null when none.
