@@ -8,6 +8,10 @@
 #include "vima/vm/value.h"
 #include "vima/vm/vm_run.h"
 
+namespace {
+enum { VB_CALL_E_NONREAL = 3253 };   // nonreal found where real required
+}  // namespace
+
 void vb_enter(const char* tbname) { vm_set_tbname(tbname); }
 
 bool vb_poll()
@@ -55,6 +59,13 @@ int vb_need_numeric(const value_object* v)
     if (vm_is_function(v)) return vm_set_error(VM_E_MAT_REQ);
     if (v->eltype != VM_REAL && v->eltype != VM_COMPLEX) return vm_set_error(VM_E_NONNUMERIC);
     return 0;
+}
+
+int vb_need_real_scalar(const value_object* v)
+{
+    if (int rc = vb_need_array(v)) return rc;
+    if (v->rows != 1 || v->cols != 1) return vm_set_error(VM_E_SCALAR);
+    return v->eltype == VM_REAL ? 0 : vm_set_error(VB_CALL_E_NONREAL);
 }
 
 int vb_dim_value(value_object* v)

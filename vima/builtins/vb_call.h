@@ -39,3 +39,6 @@ int vb_dim_value(value_object* v);
 // The first element of a real value (array or view); views with op.vars are
 // brought up to date first (their failure leaves 3598 and gives ".").
 double vb_real_first(value_object* v);
+// A real 1 x 1 array argument: 3102, 3103 for a view, 3204 unless 1 x 1,
+// 3253 unless real.
+int vb_need_real_scalar(const value_object* v);

@@ -231,6 +231,17 @@ void vb_svd_2(int nargs);           // _svd_2()
 void vb_ginvr(int nargs);
 // Singular value decomposition by the library (vb_svd_la.cpp).
 void vb_svd_la(int nargs);          // _svd_la()
+// LU decomposition by the library (vb_lu.cpp).
+void vb_lud2_la(int nargs);         // _lud2_la()
+void vb_lusolve_la(int nargs);      // _lusolve_la()
+void vb_luinv_la(int nargs);        // _luinv_la()
+// Householder QR decomposition by the library (vb_hqrd.cpp).
+void vb_hqrdp_la(int nargs);        // _hqrdp_la()
+void vb_hqrdq1(int nargs);          // _hqrdq1()
+void vb_hqrdmult(int nargs);        // _hqrdmult()
+// Eigen decompositions by the library (vb_eigen_decomp.cpp).
+void vb_eigen_la(int nargs);        // _eigen_la()
+void vb_symeigen_la(int nargs);     // _symeigen_la()
 // Symmetric inverse by sweeping (vb_invsym.cpp).
 void vb_invsym(int nargs);
 void vb_invsym_u(int nargs);        // _invsym()
