@@ -33,7 +33,10 @@ void zunmqr_(const char* side, const char* trans, const int* m, const int* n, co
 
 namespace {
 
-enum { QR_E_NONREAL = 3253 };   // nonreal found where real required
+enum {
+    QR_E_NONREAL = 3253,    // nonreal found where real required
+    QR_E_IDENTICAL = 3002   // identical arguments not allowed
+};
 
 // Doubles in n entries of the element type (a complex entry is two).
 size_t qr_doubles(bool cplx, int64_t n) { return (size_t)(n > 0 ? n : 1) * (cplx ? 2 : 1); }
@@ -99,6 +102,8 @@ void vb_hqrdp_la(int nargs)
     if (vb_need_array(tau) || vb_need_array(p)) return;
     if (p->eltype != VM_REAL) return (void)vm_set_error(QR_E_NONREAL);
     if (p->rows != 1) return (void)vm_set_error(VM_E_ROWVEC);
+    // Reshaping tau or p must not change the matrix being factored.
+    if (tau == a || p == a || p == tau) return (void)vm_set_error(QR_E_IDENTICAL);
     const int r = a->rows, n = a->cols;
     if (r < n) return (void)vm_set_error(VM_E_CONFORM);
     const bool free_all = p->cols == 1 && vm_reals(p)[0] >= MISSING_DOT;

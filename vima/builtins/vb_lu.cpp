@@ -33,7 +33,8 @@ namespace {
 enum {
     LU_SINGULAR = 1,        // result of the solve and the inverse for a singular matrix
     LU_E_SINGULAR = 3352,   // DGETRI found an exact zero pivot
-    LU_E_NONREAL = 3253     // nonreal found where real required
+    LU_E_NONREAL = 3253,    // nonreal found where real required
+    LU_E_IDENTICAL = 3002   // identical arguments not allowed
 };
 
 // Relative tolerance of the pivot test, scaled by tol and the mean pivot.
@@ -280,6 +281,8 @@ void vb_lud2_la(int nargs)
     value_object* b = vb_arg(nargs, 2);
     if (vb_need_array(a) || vb_need_numeric(a)) return;
     if (vb_need_real_scalar(b) || vb_need_value(p)) return;
+    // Reshaping p must not change the matrix being factored.
+    if (p == a || b == a) return (void)vm_set_error(LU_E_IDENTICAL);
     if (vm_has_missing(a, 1)) {
         vm_fill_missing(a);
         if (vm_reshape(p, VM_REAL, VM_REP_ARRAY, 1, 1)) return;

@@ -169,6 +169,10 @@ capture vima: A = I(2); X = .; rc = 1; _eigen_la(0, A, X, rc, rc, 0)
 assert _rc == 3002
 capture vima: A = I(2); X = .; _symeigen_la(1, A, X, X)
 assert _rc == 3002
+capture vima: A = (1,2\3,4\5,6); b = .; _lud2_la(A, A, b)
+assert _rc == 3002
+capture vima: A = (1,2\3,4\5,6); p = .; _hqrdp_la(A, A, p)
+assert _rc == 3002
 * a view is refused
 generate double x = 2
 capture vima: V = .; qv_view(V, ., "x"); p = .; b = .; _lud2_la(V, p, b)
