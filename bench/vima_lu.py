@@ -11,7 +11,8 @@ of the same shape, best of runs, one thread, on the reference LAPACK.
   solve-1     _lusolve_la(A, b), A 1000 x 1000, one right-hand side  (target 0.22 s)
   solve-1000  _lusolve_la(A, B), 1000 right-hand sides               (target 1.1 s)
   inverse     _luinv_la(A, f), A 1000 x 1000                         (target 0.8 s)
-  layout      the conversion to the library layout and back, 1000 x 1000 (target 10 ms)
+  layout      the conversion to the library layout and back, 1000 x 1000, the mean
+              of ten round trips (target 10 ms)
 """
 import os
 import re
@@ -46,9 +47,9 @@ vima: rc = _luinv_la(A, f)
 timer off {k + 3}
 vima: A = A0
 timer on {k + 4}
-vima: _flopin(A)
-vima: _flopout(A)
+vima: for (i = 1; i <= 10; i++) {{ _flopin(A); _flopout(A); }}
 timer off {k + 4}
+vima: if (A != A0) exit(9)
 """)
     job = (f"timer clear\nvima: A0 = uniform({N}, {N}) + I({N}); b0 = uniform({N}, 1); "
            f"B0 = uniform({N}, {N})\n" + "".join(rounds) + "timer list\n")
@@ -57,7 +58,9 @@ timer off {k + 4}
         subprocess.run([orvex, "-q", "-b", "do", "job.do"], cwd=d, check=True)
         log = open(os.path.join(d, "job.log")).read()
     t = {int(k): float(v) for k, v in re.findall(r"^\s*(\d+):\s+[\d.]+\s+/\s+\d+\s+=\s+([\d.]+)", log, re.M)}
-    return {w: min(t[10 * r + w] for r in range(runs)) for w in (1, 2, 3, 4)}
+    best = {w: min(t[10 * r + w] for r in range(runs)) for w in (1, 2, 3, 4)}
+    best[4] /= 10   # ten round trips in one timing
+    return best
 
 
 def numpy_times(runs):
@@ -98,7 +101,7 @@ def main():
     for k, name in names.items():
         np_s = f"{peers_np[k]:.3f} s" if k in peers_np else "-"
         r_s = f"{peers_r[k]:.3f} s" if k in peers_r else "-"
-        print(f"{name:12s} orvex {ours[k]:7.3f} s   numpy {np_s:9s}  R {r_s}")
+        print(f"{name:12s} orvex {ours[k]:7.4f} s   numpy {np_s:9s}  R {r_s}")
     print("load average:", " ".join(f"{x:.1f}" for x in os.getloadavg()))
 
 
