@@ -333,10 +333,14 @@ int fetch(const use_run& u, loaded* s)
         if (weekly) {
             fc = haver_align_week_first((int32_t)lo, (int32_t)sf);
             lc = haver_align_week_last((int32_t)hi, (int32_t)sl);
+        } else if (freq / 10 == 6) {
+            if (lo > sf) haver_t_to_date(freq, haver_business_first((int32_t)lo), &fc);
+            if (hi < sl) haver_t_to_date(freq, haver_business_last((int32_t)hi), &lc);
         } else {
             if (lo > sf) haver_t_to_date(freq, lo, &fc);
             if (hi < sl) haver_t_to_date(freq, hi, &lc);
         }
+        if (haver_date_to_t(freq, fc) > haver_date_to_t(freq, lc)) return 0;
         haver_info_set_int(rec, HI_FIRST, fc);
         haver_info_set_int(rec, HI_LAST, lc);
         s->buf = haver_buffer(std::max(haver_span_periods(freq, fc, lc), nobs));
