@@ -34,3 +34,5 @@ capture noisily haver use nope using db.dat, clear
 display _rc
 capture noisily haver use MA nope using db.dat, clear
 display _rc
+haver use MA using "my db.dat", clear
+display _N
