@@ -86,6 +86,10 @@ bool haver_same_freq(int a, int b);
 // series' day of the week; the Haver day code of the result.
 int haver_align_week_first(int32_t requested, int32_t series_first);
 int haver_align_week_last(int32_t requested, int32_t series_last);
+// Daily series hold business days: a first day on a weekend moves forward
+// to Monday, a last day back to Friday.
+int32_t haver_business_first(int32_t day);
+int32_t haver_business_last(int32_t day);
 
 // The value buffer of a data call: sized for every value the call can
 // return (periods of the span at the requested frequency, or the series'

@@ -1,11 +1,13 @@
-// The haver command: binding the client library, the subcommand dispatch
-// and `haver describe`, which lists the series of a database.
+// The haver command: binding the client library, the subcommand dispatch,
+// what the subcommands share and `haver describe`, which lists the series
+// of a database.
 
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "foreign/haver/commands.h"
+#include "foreign/haver/haver_cmd.h"
 #include "foreign/haver/haver.h"
 #include "foreign/odbc/odbc.h"
 #include "kernel/base/breakctl.h"
@@ -25,13 +27,9 @@ namespace {
 // Words and quoted names are read as the odbc command reads them.
 std::string next_word() { return odbc_next_word(&g_tok); }
 
-// Series names and the database path: "file" or "names using file".
-struct target {
-    std::vector<std::string> names;
-    std::string path;
-};
+}  // namespace
 
-int read_target(target* t)
+int haver_read_target(haver_target* t)
 {
     std::vector<std::string> words;
     for (;;) {
@@ -60,7 +58,7 @@ int read_target(target* t)
     return 0;
 }
 
-int open_db(const std::string& path)
+int haver_cmd_open(const std::string& path)
 {
     if (haver_open_db(path.c_str()) == 0) return 0;
     out_msg_class = OUT_ERROR;
@@ -68,13 +66,35 @@ int open_db(const std::string& path)
     return 601;
 }
 
-void close_db()
+void haver_cmd_close()
 {
     if (g_haver_api.CloseDatabase() != 0) {
         out_msg_class = OUT_ERROR;
         out_print_text("bad connection close\n");
     }
 }
+
+bool haver_wanted(const haver_target& t, const std::string& name)
+{
+    if (t.names.empty()) return true;
+    for (const std::string& n : t.names)
+        if (n == name) return true;
+    return false;
+}
+
+bool haver_walk_next(char (&name)[HAVER_INFO_BYTES], haver_info* r, haver_time* tm, int* time_rc)
+{
+    memset(r, 0, sizeof *r);
+    *time_rc = haver_get_next_var(nullptr, name, r, tm);
+    // A nonzero result with a record is a stamp that did not convert; the
+    // walk ends when the library delivers no record.
+    std::string rn = haver_info_text(*r, HI_NAME);
+    if (*time_rc != 0 && rn.empty()) return false;
+    snprintf(name, sizeof name, "%s", rn.c_str());
+    return true;
+}
+
+namespace {
 
 // A text longer than its column's width less one is cut to width - 3
 // characters and "..".
@@ -168,28 +188,17 @@ void describe_detail(const haver_info& r, int time_rc, const haver_time& tm)
     out_print_text("\n");
 }
 
-std::string quote_if_blank(const std::string& s)
-{
-    return s.find(' ') == std::string::npos ? s : "\"" + s + "\"";
-}
-
-bool wanted(const target& t, const std::string& name)
-{
-    if (t.names.empty()) return true;
-    for (const std::string& n : t.names)
-        if (n == name) return true;
-    return false;
-}
+}  // namespace
 
 int haver_describe()
 {
-    target t;
-    int rc = read_target(&t);
+    haver_target t;
+    int rc = haver_read_target(&t);
     if (rc) return rc;
     if ((rc = parse_options_rest()) != 0) return rc;
     bool detail = parse_opt_flag(&g_tok, &g_parse, "detail", 3, 0);
     if ((rc = parse_opts_unused(&g_tok, &g_parse)) != 0) return rc;
-    if ((rc = open_db(t.path)) != 0) return rc;
+    if ((rc = haver_cmd_open(t.path)) != 0) return rc;
     out_msg_class = OUT_TEXT;
     out_print_text("\n");
     if (!detail) {
@@ -212,29 +221,21 @@ int haver_describe()
     char name[HAVER_INFO_BYTES] = "";
     haver_info r;
     haver_time tm;
-    for (;;) {
-        memset(&r, 0, sizeof r);
-        int got = haver_get_next_var(nullptr, name, &r, &tm);
-        // A nonzero result with a record is a stamp that did not convert;
-        // the walk ends when the library delivers no record.
-        std::string rn = haver_info_text(r, HI_NAME);
-        if (got != 0 && rn.empty()) break;
-        snprintf(name, sizeof name, "%s", rn.c_str());
-        if (wanted(t, rn)) {
+    int got = 0;
+    while (haver_walk_next(name, &r, &tm, &got)) {
+        if (haver_wanted(t, name)) {
             if (detail) describe_detail(r, got, tm);
             else describe_row(r);
         }
         if (g_break.pending) {
-            close_db();
+            haver_cmd_close();
             return rc_message(RC_BREAK);
         }
     }
     if (!detail) out_print_qmrk("{hline 79}\n");
-    close_db();
+    haver_cmd_close();
     return 0;
 }
-
-}  // namespace
 
 int haver_cmd(int arg)
 {
@@ -246,7 +247,7 @@ int haver_cmd(int arg)
     if (word.empty()) return rc_message(198);
     g_haver_api.SetMergeData(0);
     if (name_abbrev_match(word.c_str(), "describe", 3)) return haver_describe();
-    if (name_abbrev_match(word.c_str(), "use", 3)) return cmd_not_built("haver use");
+    if (name_abbrev_match(word.c_str(), "use", 3)) return haver_use();
     out_msg_class = OUT_ERROR;
     out_print_text(word.c_str());
     out_print_text(" not allowed\n");

@@ -141,6 +141,18 @@ int haver_align_week_last(int32_t requested, int32_t series_last)
     return day_code(requested - diff);
 }
 
+int32_t haver_business_first(int32_t day)
+{
+    const int dow = date_dow_int(day);
+    return day + (dow == 6 ? 2 : dow == 0 ? 1 : 0);
+}
+
+int32_t haver_business_last(int32_t day)
+{
+    const int dow = date_dow_int(day);
+    return day - (dow == 6 ? 1 : dow == 0 ? 2 : 0);
+}
+
 int haver_span_periods(int freq, int first, int last)
 {
     double a = haver_date_to_t(freq, first), b = haver_date_to_t(freq, last);

@@ -186,6 +186,10 @@ int expr_pending_report();
 // (may be null) tells which. Compile failures print their message and return
 // their code with out empty; a matrix result gives an empty text and 0.
 int expr_eval_text(const char* text, char* out, int cap, int* is_string);
+// A date literal of a time unit ('d', 'w', 'm', 'q', 'h', 'y', 'c', 'C'; any
+// other reads a number); t_form is the %t form of daily dates. The date
+// value, or . when the text is not one.
+double expr_parse_date(const char* text, char unit, int t_form);
 // The macro form of a number: up to 16 significant digits ("%18.0g" width),
 // "0." written ".", missing values as "." and ".a" to ".z".
 void expr_format_number(double x, char* out, int cap);

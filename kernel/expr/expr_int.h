@@ -170,7 +170,6 @@ void expr_cvalue_ref(const char* s, const char* e);
 void expr_has_eprop(const char* s, const char* e);
 void expr_date_literal(const char* form, char unit, int t_form, const char* s, const char* e);
 void expr_tin(const char* s, const char* e, int strict);
-double expr_parse_date(const char* text, char unit, int t_form);
 // The name of an opcode's function for messages, or null.
 const char* expr_opcode_name(int opcode);
 

@@ -15,7 +15,7 @@
 #include <string.h>
 
 #define MAXSER 64
-#define MAXVAL 4096
+#define MAXVAL 25000
 
 typedef struct {
     char name[64];

@@ -61,6 +61,21 @@ TEST(HaverDates, WeeklySpanAlignedOnTheSeriesDayOfWeek)
     EXPECT_EQ(haver_align_week_last(date_mdy_int(5, 1, 1991), last), 901228);
 }
 
+TEST(HaverDates, DailySpanOnBusinessDays)
+{
+    // Saturday 6 and Sunday 7 January 1990 start on Monday the 8th and end
+    // on Friday the 5th; working days stay.
+    const struct {
+        int day;
+        int first, last;
+    } cases[] = {{6, 8, 5}, {7, 8, 5}, {8, 8, 8}, {5, 5, 5}, {3, 3, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.day);
+        EXPECT_EQ(haver_business_first(date_mdy_int(c.day, 1, 1990)), date_mdy_int(c.first, 1, 1990));
+        EXPECT_EQ(haver_business_last(date_mdy_int(c.day, 1, 1990)), date_mdy_int(c.last, 1, 1990));
+    }
+}
+
 TEST(HaverBuffer, SizedFromTheSpanWithOneEndMarker)
 {
     // Thirty years of days: far beyond any fixed buffer.

@@ -506,8 +506,14 @@ void vb_geo_ellipseline_intersect(int nargs);
 void vb_geo_boxangle_intersect(int nargs);
 void vb_geo_ellipseangle_intersect(int nargs);
 void vb_geo_ellipseline_intersect2(int nargs);
-// The Haver client binding: library check, databases, aggregation (vb_haver.cpp).
+// The Haver client binding: library check, databases, series records, the
+// walk over a database, aggregation and loading a series (vb_haver.cpp).
 void vb_check_for_haver_dll(int nargs);
 void vb_haver_open_db(int nargs);
 void vb_haver_close_db(int nargs);
+void vb_haver_get_info(int nargs);
+void vb_haver_get_next_var(int nargs);
+void vb_haver_get_info_fast(int nargs);
+void vb_haver_get_next_var_fast(int nargs);
 void vb_haver_set_aggregation(int nargs);
+void vb_haver_load_data(int nargs);

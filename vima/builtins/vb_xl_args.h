@@ -1,5 +1,6 @@
-// Argument handling shared by the Excel built-ins (vb_xl*.cpp): each
-// argument is checked in argument order by a letter of a pattern, and read.
+// Argument handling shared by the Excel built-ins (vb_xl*.cpp) and the Haver
+// built-ins (vb_haver.cpp): each argument is checked in argument order by a
+// letter of a pattern, and read.
 #pragma once
 
 #include <initializer_list>
@@ -13,7 +14,7 @@ enum {
     XA_E_LAYER = 9901,      // the workbook layer refused
     XA_E_TEXT = 3602,       // text empty or longer than 1024 characters
     XA_TEXT_MAX = 1024,     // longest name or format text accepted
-    XA_MAX = 12             // most arguments of an Excel built-in
+    XA_MAX = 20             // most arguments read by xa_take (the Haver built-ins take 20)
 };
 
 // Arguments read by xa_take. Pattern letters: 'r' real scalar (its value in
