@@ -370,6 +370,12 @@ int pdf_concat(pdf_canvas* c, double a, double b, double cc, double d, double e,
                                                  (HPDF_REAL)f));
 }
 
+int pdf_line_cap(pdf_canvas* c, int cap)
+{
+    if (!c || cap < 0 || cap > 2 || pdf_in_path(c)) return 1;
+    return pdf_canvas_status(c, HPDF_Page_SetLineCap(c->page, (HPDF_LineCap)cap));
+}
+
 int pdf_state_save(pdf_canvas* c)
 {
     if (!c || pdf_in_path(c)) return 1;

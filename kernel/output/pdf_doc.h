@@ -57,6 +57,8 @@ int pdf_text_range(pdf_canvas* c, double x, double y, const char* text, int n);
 // Transformation of the canvas: the matrix [a b c d e f] is multiplied into the current one
 // (translate: 1 0 0 1 tx ty; scale: sx 0 0 sy 0 0; rotate by t: cos sin -sin cos 0 0).
 int pdf_concat(pdf_canvas* c, double a, double b, double cc, double d, double e, double f);
+// Line ends: 0 butt, 1 round, 2 projecting square.
+int pdf_line_cap(pdf_canvas* c, int cap);
 // Saves and restores the graphics state (transformation, colours, line width).
 int pdf_state_save(pdf_canvas* c);
 int pdf_state_restore(pdf_canvas* c);

@@ -58,6 +58,11 @@ struct gr_pdf_device {
     uint8_t path_open;              // between polybegin and polyend
     int32_t cur_x, cur_y;           // current point
     int32_t prev_x, prev_y;         // where a stand-alone lineto starts
+    // What the page's graphics state holds now, so that markers drawn in
+    // long runs do not repeat unchanged settings (-2: not known).
+    double canvas_fill[3], canvas_stroke[3];
+    double canvas_width;            // canvas units
+    int32_t canvas_cap;             // 0 butt, 1 round
 };
 
 // The stored PDF settings into opt: sizes, magnifications, orientation, fonts, and

@@ -50,11 +50,52 @@ void gr_pdf_colour(const gr_pdf_device* d, gr_rgb col, double out[3])
 
 namespace {
 
+bool same_rgb(const double a[3], const double b[3])
+{
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+}
+
 void set_colour(gr_pdf_device* d, const char* which, const double rgb[3])
 {
     // Colours not committed yet draw black.
     const double k[3] = {std::max(0.0, rgb[0]), std::max(0.0, rgb[1]), std::max(0.0, rgb[2])};
-    pdf_color(d->canvas, which, k[0], k[1], k[2]);
+    const bool fill = which[0] == 'f', stroke = std::strchr(which, 's') != nullptr;
+    if (fill && !same_rgb(k, d->canvas_fill)) {
+        pdf_color(d->canvas, "f", k[0], k[1], k[2]);
+        std::copy(k, k + 3, d->canvas_fill);
+    }
+    if (stroke && !same_rgb(k, d->canvas_stroke)) {
+        pdf_color(d->canvas, "s", k[0], k[1], k[2]);
+        std::copy(k, k + 3, d->canvas_stroke);
+    }
+}
+
+void set_width(gr_pdf_device* d, double w)
+{
+    if (w == d->canvas_width) return;
+    pdf_line_width(d->canvas, w);
+    d->canvas_width = w;
+}
+
+void set_cap(gr_pdf_device* d, int cap)
+{
+    if (cap == d->canvas_cap) return;
+    pdf_line_cap(d->canvas, cap);
+    d->canvas_cap = cap;
+}
+
+// The line width of the last line commit, with butt ends, for lines and outlines.
+void line_pen(gr_pdf_device* d)
+{
+    set_width(d, d->yscale > 0 ? d->line_width / d->yscale : d->line_width);
+    set_cap(d, 0);
+}
+
+void forget_canvas_state(gr_pdf_device* d)
+{
+    for (int i = 0; i < 3; i++) d->canvas_fill[i] = d->canvas_stroke[i] = -2;
+    d->canvas_width = -2;
+    d->canvas_cap = -2;
 }
 
 void fill_commit(gr_pdf_device* d)
@@ -84,6 +125,7 @@ void fill_commit(gr_pdf_device* d)
 // Paints a closed shape whose path the caller builds between the two halves.
 void shape_start(gr_pdf_device* d)
 {
+    line_pen(d);
     if (d->fill) set_colour(d, "f", d->fill_rgb);
     set_colour(d, "s", d->line_rgb);
 }
@@ -91,6 +133,7 @@ void shape_paint(gr_pdf_device* d) { pdf_path_paint(d->canvas, d->fill ? "fs" : 
 
 void stroke_segment(gr_pdf_device* d, int x1, int y1, int x2, int y2)
 {
+    line_pen(d);
     set_colour(d, "s", d->line_rgb);
     pdf_move_to(d->canvas, x1, y1);
     pdf_line_to(d->canvas, x2, y2);
@@ -164,7 +207,8 @@ void page_setup(gr_pdf_device* d)
     }
     if (d->xscale > 0 && d->yscale > 0) pdf_concat(d->canvas, d->xscale, 0, 0, d->yscale, 0, 0);
     pdf_color_space(d->canvas, "fs", PDF_CS_RGB);
-    pdf_line_width(d->canvas, d->yscale > 0 ? d->line_width / d->yscale : d->line_width);
+    forget_canvas_state(d);
+    line_pen(d);
 }
 
 // Radii of the marker table: s is the size after the minimum, mag the percentage.
@@ -218,11 +262,38 @@ void diamond(gr_pdf_device* d, int x, int y, int r)
     polygon(d, xy, 4);
 }
 
+// A filled and outlined circle. Markers come by the million, so a filled one
+// is drawn as round-ended dots of no length, which cover the same area as the
+// outlined disc: one of diameter 2r plus the line width in the line colour,
+// then, where the fill shows, one of 2r less the line width in the fill colour.
 void disc(gr_pdf_device* d, int x, int y, int r)
 {
-    shape_start(d);
-    circle(d, x, y, r, r);
-    shape_paint(d);
+    const double lw = d->yscale > 0 ? d->line_width / d->yscale : d->line_width;
+    // Outline only, or not round on the page (the extents are whole units, so the
+    // two scales of an unstretched graph differ in the fifth digit).
+    if (!d->fill || std::fabs(d->xscale - d->yscale) > 1e-3 * d->yscale) {
+        shape_start(d);
+        circle(d, x, y, r, r);
+        shape_paint(d);
+        return;
+    }
+    set_cap(d, 1);
+    set_width(d, 2.0 * r + lw);
+    set_colour(d, "s", d->line_rgb);
+    pdf_move_to(d->canvas, x, y);
+    pdf_line_to(d->canvas, x, y);
+    pdf_path_paint(d->canvas, "s");
+    const double inner = 2.0 * r - lw;
+    const double line_k[3] = {std::max(0.0, d->line_rgb[0]), std::max(0.0, d->line_rgb[1]),
+                              std::max(0.0, d->line_rgb[2])};
+    const double fill_k[3] = {std::max(0.0, d->fill_rgb[0]), std::max(0.0, d->fill_rgb[1]),
+                              std::max(0.0, d->fill_rgb[2])};
+    if (inner <= 0 || same_rgb(line_k, fill_k)) return;
+    set_width(d, inner);
+    set_colour(d, "s", d->fill_rgb);
+    pdf_move_to(d->canvas, x, y);
+    pdf_line_to(d->canvas, x, y);
+    pdf_path_paint(d->canvas, "s");
 }
 
 void rectangle_record(gr_pdf_device* d, const gr_record& r)
@@ -263,6 +334,7 @@ void pie_record(gr_pdf_device* d, const gr_record& r)
 
 void bezier_stroke(gr_pdf_device* d, int x0, int y0, int x2, int y2, int x3, int y3, int x4, int y4)
 {
+    if (!d->path_open) line_pen(d);
     set_colour(d, "s", d->line_rgb);
     if (!d->path_open) pdf_move_to(d->canvas, x0, y0);
     pdf_bezier_to(d->canvas, x2, y2, x3, y3, x4, y4);
@@ -273,6 +345,7 @@ void bezier_stroke(gr_pdf_device* d, int x0, int y0, int x2, int y2, int x3, int
 
 void poly_begin(gr_pdf_device* d)
 {
+    line_pen(d);
     d->path_open = 1;
     if (d->fill) set_colour(d, "f", d->fill_rgb);
     set_colour(d, "s", d->line_rgb);
@@ -299,10 +372,7 @@ void gr_pdf_line_commit(gr_pdf_device* d)
     graph_device_context* c = d->context;
     d->dash = c->st.linedash;
     const double w = line_width_points(d);
-    if (w != d->line_width) {
-        d->line_width = w;
-        if (d->canvas) pdf_line_width(d->canvas, d->yscale > 0 ? w / d->yscale : w);
-    }
+    d->line_width = w;  // given to the canvas by the next line drawn
     gr_pdf_colour(d, c->st.linergb, d->line_rgb);
 }
 
@@ -335,6 +405,7 @@ void gr_pdf_marker(gr_pdf_device* d, int x, int y, int symbol, int size)
     const int* m = d->opt.symmag;  // 'O' 'o' 'S' 'T' 'd' 'p' 'x'
     switch (symbol) {
     case 0: {  // a stroked circle of the symbol's size, never filled
+        line_pen(d);
         set_colour(d, "s", d->line_rgb);
         circle(d, x, y, s, s);
         pdf_path_paint(d->canvas, "s");
@@ -453,7 +524,7 @@ bool gr_pdf_device_callback(void* data, int code)
     case GR_RECTANGLE: rectangle_record(d, r); break;
     case GR_OVAL: oval_record(d, r); break;
     case GR_BEZIER:
-        pdf_move_to(d->canvas, r.x1, r.y1);
+        if (d->path_open) pdf_move_to(d->canvas, r.x1, r.y1);
         bezier_stroke(d, r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4);
         break;
     case GR_CURVETO: case GR_RCURVETO: {
