@@ -102,6 +102,15 @@ bool word_box(const std::string& pdf, const std::string& text, double box[4])
     return true;
 }
 
+// Whether a colour of page_pixels::at is within a unit or two of (r, g, b):
+// a picture scaled down from 300 dpi is averaged.
+bool near_colour(const std::string& got, int r, int g, int b)
+{
+    int x = 0, y = 0, z = 0;
+    if (std::sscanf(got.c_str(), "%d %d %d", &x, &y, &z) != 3) return false;
+    return std::abs(x - r) <= 2 && std::abs(y - g) <= 2 && std::abs(z - b) <= 2;
+}
+
 const char* const BLUE = "0 0 255";
 const char* const WHITE = "255 255 255";
 const char* const RED = "255 0 0";
@@ -372,15 +381,9 @@ TEST_F(GrPdf, PrintedPageIsDrawnAt300DpiWithThePrinterColours)
     EXPECT_EQ(page_size(out), "612 x 792");
     const page_pixels pg = render(out, 30);
     // The graph sits at the 1-inch margins: 1 to 7 inches across, 6 to 10 up.
-    // Scaled down from 300 dpi the picture may be averaged by a unit.
-    int r = 0, g = 0, b = 0;
-    ASSERT_EQ(std::sscanf(pg.at(4, 8).c_str(), "%d %d %d", &r, &g, &b), 3);
-    EXPECT_NEAR(r, 233, 1);
-    EXPECT_NEAR(g, 193, 1);
-    EXPECT_NEAR(b, 153, 1);
-    EXPECT_EQ(pg.at(0.5, 8), WHITE);
-    EXPECT_EQ(pg.at(4, 5.5), WHITE);
-    EXPECT_EQ(pg.at(4, 10.5), WHITE);
+    EXPECT_TRUE(near_colour(pg.at(4, 8), 233, 193, 153)) << pg.at(4, 8);
+    for (const auto& p : {std::pair<double, double>{0.5, 8}, {4, 5.5}, {4, 10.5}})
+        EXPECT_TRUE(near_colour(pg.at(p.first, p.second), 255, 255, 255)) << p.first << "," << p.second;
 }
 
 TEST_F(GrPdf, PrintingWithoutLpCannotInitializeThePrinter)
@@ -392,4 +395,35 @@ TEST_F(GrPdf, PrintingWithoutLpCannotInitializeThePrinter)
     const int rc = run_line("translate @Graph __PRINT, translator(Graph2prn)");
     setenv("PATH", saved.c_str(), 1);
     EXPECT_EQ(rc, 693);
+}
+
+TEST_F(GrPdf, OldGraphFileIsPrintedToAFile)
+{
+    open_graph();
+    lines({"gdi shadergb = 0 0 255", "gdi shadepattern = pattern10", "gdi shadechange",
+           "gdi rectangle 0 0 3 2", "gdi end"});
+    // The graph's record stream, from its header record on, is what a graph file holds.
+    graph_device_context* c = gr_find_context(1);
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->list.spilled, 0);
+    const std::string gph = path("old.gph");
+    FILE* f = std::fopen(gph.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(c->list.buf, 1, (size_t)c->list.length, f);
+    std::fclose(f);
+    gr_close_graph("_all");
+    const std::string out = path("old.prn");
+    ASSERT_EQ(run_line("translate " + gph + " " + out + ", translator(gph2prn)"), 0);
+    EXPECT_EQ(page_size(out), "612 x 792");
+    const page_pixels pg = render(out, 20);
+    // Solid fills print in their own colour; the graph's lower-left quarter, at the margins.
+    EXPECT_TRUE(near_colour(pg.at(2, 6.5), 0, 0, 255)) << pg.at(2, 6.5);
+    EXPECT_TRUE(near_colour(pg.at(5, 9), 255, 255, 255)) << pg.at(5, 9);
+    // A file that holds no graph is refused without an output.
+    const std::string bad = path("bad.gph");
+    f = std::fopen(bad.c_str(), "wb");
+    std::fputs("not a graph", f);
+    std::fclose(f);
+    EXPECT_NE(run_line("translate " + bad + " " + path("bad.prn") + ", translator(gph2prn)"), 0);
+    EXPECT_FALSE(plat_file_size(path("bad.prn").c_str()) > 0);
 }

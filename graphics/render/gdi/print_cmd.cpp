@@ -105,6 +105,7 @@ graph_device_context* gph_context(int input)
     c->kind = 0;
     c->list.stream = 1;
     c->list.fd = input;
+    c->default_callback = gr_screen_callback;
     if (gr_list_attach(&c->list)) {
         delete c;
         return nullptr;
