@@ -427,3 +427,23 @@ TEST_F(GrPdf, OldGraphFileIsPrintedToAFile)
     EXPECT_NE(run_line("translate " + bad + " " + path("bad.prn") + ", translator(gph2prn)"), 0);
     EXPECT_FALSE(plat_file_size(path("bad.prn").c_str()) > 0);
 }
+
+TEST_F(GrPdf, DashedLinesLeaveGapsAndSolidOnesDoNot)
+{
+    open_graph();
+    // Quarter-inch dashes and gaps on the line at 2 inches; a solid line at 3 inches.
+    lines({"gdi linergb = 255 0 0", "gdi gm_linewidth = 0.05", "gdi linedash = 0.25 0.25",
+           "gdi penchange", "gdi line 0.5 2 5.5 2", "gdi linedash =", "gdi penchange",
+           "gdi moveto 0.5 3", "gdi lineto 5.5 3", "gdi end"});
+    const page_pixels pg = render(export_pdf("dash.pdf"), 40);
+    int dash_red = 0, dash_white = 0, solid_red = 0, samples = 0;
+    for (int i = 0; i < 96; i++, samples++) {
+        const double x = 0.6 + 0.05 * i;
+        dash_red += pg.at(x, 2) == RED;
+        dash_white += pg.at(x, 2) == WHITE;
+        solid_red += pg.at(x, 3) == RED;
+    }
+    EXPECT_GT(dash_red, 30);
+    EXPECT_GT(dash_white, 30);
+    EXPECT_EQ(solid_red, samples);
+}
