@@ -11,6 +11,7 @@
 #include "graphics/render/gdi/gr_raster.h"
 #include "graphics/render/gdi/gr_screen.h"
 #include "graphics/render/gdi/gr_windows.h"
+#include "graphics/render/pdf/pdf_export_cmd.h"
 #include "kernel/base/parse_ctx.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
@@ -104,6 +105,9 @@ int export_png(const tr_run* run)
 int gr_export_convert(const tr_entry* e, const tr_run* run)
 {
     if (std::strcmp(e->name, "Graph2png") == 0) return export_png(run);
+    if (std::strcmp(e->name, "Graph2pdf") == 0) return gr_export_pdf(run);
+    if (std::strcmp(e->name, "Graph2prn") == 0 || std::strcmp(e->name, "gph2prn") == 0)
+        return gr_export_print(run, e->name[0] == 'g');
     const std::string what = std::string("translate with ") + e->name;
     return cmd_not_built(what.c_str());
 }

@@ -360,6 +360,66 @@ int pdf_text(pdf_canvas* c, double x, double y, const char* text)
     return pdf_text_range(c, x, y, text, text ? (int)strlen(text) : 0);
 }
 
+int pdf_concat(pdf_canvas* c, double a, double b, double cc, double d, double e, double f)
+{
+    if (!c || pdf_in_path(c)) return 1;
+    for (double v : {a, b, cc, d, e, f})
+        if (!std::isfinite(v)) return 1;
+    return pdf_canvas_status(c, HPDF_Page_Concat(c->page, (HPDF_REAL)a, (HPDF_REAL)b,
+                                                 (HPDF_REAL)cc, (HPDF_REAL)d, (HPDF_REAL)e,
+                                                 (HPDF_REAL)f));
+}
+
+int pdf_line_cap(pdf_canvas* c, int cap)
+{
+    if (!c || cap < 0 || cap > 2 || pdf_in_path(c)) return 1;
+    return pdf_canvas_status(c, HPDF_Page_SetLineCap(c->page, (HPDF_LineCap)cap));
+}
+
+int pdf_state_save(pdf_canvas* c)
+{
+    if (!c || pdf_in_path(c)) return 1;
+    return pdf_canvas_status(c, HPDF_Page_GSave(c->page));
+}
+
+int pdf_state_restore(pdf_canvas* c)
+{
+    if (!c || pdf_in_path(c)) return 1;
+    return pdf_canvas_status(c, HPDF_Page_GRestore(c->page));
+}
+
+int pdf_bezier_to(pdf_canvas* c, double x1, double y1, double x2, double y2, double x3, double y3)
+{
+    if (!c || !pdf_in_path(c)) return 1;
+    return pdf_canvas_status(c, HPDF_Page_CurveTo(c->page, (HPDF_REAL)x1, (HPDF_REAL)y1,
+                                                  (HPDF_REAL)x2, (HPDF_REAL)y2, (HPDF_REAL)x3,
+                                                  (HPDF_REAL)y3));
+}
+
+double pdf_font_advance(pdf_doc* doc, int font, const char* text, int n)
+{
+    if (!doc || font < 0 || font >= (int)doc->fonts.size() || !text || n <= 0) return 0;
+    const pdf_font_use& f = doc->fonts[(size_t)font];
+    std::string s(text, (size_t)n);
+    for (char& ch : s)  // measured as it is shown
+        if (ch == '\0' || (!f.symbolic && !pdf_winansi_char((unsigned char)ch))) ch = '?';
+    const HPDF_TextWidth tw =
+        HPDF_Font_TextWidth(f.font, (const HPDF_BYTE*)s.data(), (HPDF_UINT)s.size());
+    if (pdf_status(doc, HPDF_OK)) return 0;
+    return tw.width * f.size / 1000.0;
+}
+
+int pdf_image_rgb(pdf_canvas* c, const unsigned char* pixels, int w, int h, double x, double y,
+                  double width, double height)
+{
+    if (!c || !pixels || w <= 0 || h <= 0 || pdf_in_path(c)) return 1;
+    HPDF_Image img = HPDF_LoadRawImageFromMem(c->doc->pdf, pixels, (HPDF_UINT)w, (HPDF_UINT)h,
+                                              HPDF_CS_DEVICE_RGB, 8);
+    if (pdf_status(c->doc, img ? HPDF_OK : HPDF_INVALID_IMAGE)) return 1;
+    return pdf_canvas_status(c, HPDF_Page_DrawImage(c->page, img, (HPDF_REAL)x, (HPDF_REAL)y,
+                                                    (HPDF_REAL)width, (HPDF_REAL)height));
+}
+
 // Serialises the document into the library's memory stream and copies it to the file.
 static int pdf_doc_write(pdf_doc* doc)
 {

@@ -53,3 +53,21 @@ int pdf_text_font(pdf_canvas* c, int font);
 // Text at (x, y) in the current font: a NUL-ended string, or n bytes.
 int pdf_text(pdf_canvas* c, double x, double y, const char* text);
 int pdf_text_range(pdf_canvas* c, double x, double y, const char* text, int n);
+
+// Transformation of the canvas: the matrix [a b c d e f] is multiplied into the current one
+// (translate: 1 0 0 1 tx ty; scale: sx 0 0 sy 0 0; rotate by t: cos sin -sin cos 0 0).
+int pdf_concat(pdf_canvas* c, double a, double b, double cc, double d, double e, double f);
+// Line ends: 0 butt, 1 round, 2 projecting square.
+int pdf_line_cap(pdf_canvas* c, int cap);
+// Saves and restores the graphics state (transformation, colours, line width).
+int pdf_state_save(pdf_canvas* c);
+int pdf_state_restore(pdf_canvas* c);
+// A cubic Bezier segment from the current point.
+int pdf_bezier_to(pdf_canvas* c, double x1, double y1, double x2, double y2, double x3, double y3);
+// Advance width of n bytes of text in a loaded font, in points (the font's size); 0 for
+// an unknown font.
+double pdf_font_advance(pdf_doc* doc, int font, const char* text, int n);
+// Draws an RGB picture (3 bytes a pixel, rows from the top) into the rectangle whose
+// lower-left corner is (x, y), width by height in canvas units.
+int pdf_image_rgb(pdf_canvas* c, const unsigned char* pixels, int w, int h, double x, double y,
+                  double width, double height);

@@ -1,0 +1,169 @@
+// Printing a graph (Graph2prn, gph2prn): the graph is drawn by the screen
+// renderer at 300 dots an inch with the printing flag set (light pattern
+// colours, the print colour mode) and placed at the printer margins on a
+// one-page PDF. With an output name that file is written; without one the
+// page goes to the default printer through `lp`, started with an argument
+// vector (no shell in between).
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "graphics/render/gdi/gr_raster.h"
+#include "graphics/render/gdi/gr_screen.h"
+#include "graphics/render/gdi/gr_windows.h"
+#include "graphics/render/pdf/pdf_export_cmd.h"
+#include "kernel/base/parse_ctx.h"
+#include "kernel/base/rc.h"
+#include "kernel/base/tokenizer.h"
+#include "kernel/lang/cmdline.h"
+#include "kernel/lang/options.h"
+#include "kernel/output/output.h"
+#include "kernel/output/pdf_doc.h"
+#include "kernel/output/translate_cmd.h"
+#include "kernel/output/translator.h"
+#include "kernel/system/files.h"
+#include "kernel/system/tempnames.h"
+#include "platform/fs.h"
+#include "platform/process.h"
+
+namespace {
+
+constexpr int PRINT_DPI = 300;         // dots an inch of the printed page
+constexpr int PRINT_PIXELS_MAX = 16000; // largest side of the drawn graph
+
+int print_error(int code)
+{
+    out_msg_class = OUT_ERROR;
+    return tr_error(code);
+}
+
+// Draws the graph of ctx and writes the page as a PDF on fd: 0 or a return code.
+int print_page(graph_device_context* c, const gr_graph_size& s, double page_w, double page_h,
+               int fd)
+{
+    const double win = s.usegphsize ? c->st.width : s.xsize;
+    const double hin = s.usegphsize ? c->st.height : s.ysize;
+    const int w = (int)std::floor(s.xmag / 100.0 * s.mag / 100.0 * PRINT_DPI * win + 0.5);
+    const int h = (int)std::floor(s.ymag / 100.0 * s.mag / 100.0 * PRINT_DPI * hin + 0.5);
+    if (w <= 0 || h <= 0 || w > PRINT_PIXELS_MAX || h > PRINT_PIXELS_MAX) return print_error(3);
+    gr_raster pic;
+    const uint8_t printing = c->printing;
+    c->printing = 1;
+    int rc = gr_render_to_raster(c, w, h, true, &pic);
+    c->printing = printing;
+    if (rc) return rc;
+    pdf_doc* doc = pdf_doc_create(fd);
+    if (!doc) return print_error(3);
+    rc = pdf_page_start(doc, page_w * 72, page_h * 72);
+    pdf_canvas* cv = rc ? nullptr : pdf_page_canvas(doc);
+    const double dw = w * 72.0 / PRINT_DPI, dh = h * 72.0 / PRINT_DPI;
+    if (!cv || pdf_image_rgb(cv, pic.px.data(), pic.w, pic.h, s.lmargin * 72,
+                             (page_h - s.tmargin) * 72 - dh, dw, dh))
+        rc = print_error(4);
+    else
+        rc = pdf_doc_finish(doc) ? print_error(4) : 0;
+    pdf_doc_release(doc);
+    return rc;
+}
+
+// Hands a finished page file to `lp` and waits for it: 0 or a return code.
+int send_to_printer(const char* file)
+{
+    int pid = -1, err = 0;
+    const int how = plat_spawn({"lp", "--", file}, &pid, &err);
+    if (how != PLAT_SPAWN_OK) return print_error(3);
+    int status = 0;
+    while (plat_child_done(pid, &status) == 0) plat_sleep_ms(10);
+    return status == 0 ? 0 : print_error(4);
+}
+
+// A private temporary file for the page sent to the printer: its descriptor or -1.
+int temp_page_file(std::string* name)
+{
+    for (int tries = 0; tries < 100; tries++) {
+        char buf[600];
+        file_new_tempfile(buf, sizeof buf);
+        const int fd = plat_open(buf, PLAT_O_RDWR | PLAT_O_CREATE | PLAT_O_EXCL | PLAT_O_NOFOLLOW,
+                                 0600);
+        if (fd >= 0) {
+            *name = buf;
+            return fd;
+        }
+    }
+    return -1;
+}
+
+// A context over an old graph file, read in stream mode: null when it cannot be read.
+graph_device_context* gph_context(int input)
+{
+    auto* c = new (std::nothrow) graph_device_context();
+    if (!c) return nullptr;
+    gr_context_init(c);
+    c->kind = 0;
+    c->list.stream = 1;
+    c->list.fd = input;
+    c->default_callback = gr_screen_callback;
+    if (gr_list_attach(&c->list)) {
+        delete c;
+        return nullptr;
+    }
+    c->graph_complete = 1;
+    return c;
+}
+
+void gph_context_free(graph_device_context* c)
+{
+    gr_screen_release(c);
+    delete c->back;
+    c->list.fd = -1;  // the input belongs to translate
+    c->list.file_open = 0;
+    delete c;
+}
+
+}  // namespace
+
+int gr_export_print(const tr_run* run, bool gph)
+{
+    const tr_graph_settings& stored = *tr_graph_of(tr_translator_table("Graph2prn"));
+    gr_graph_size s{stored.xsize, stored.ysize, stored.usegphsize, stored.mag, stored.xmag,
+                    stored.ymag, stored.logo, stored.scheme, stored.lmargin, stored.tmargin};
+    if (const int rc = gr_graph_size_options(&s)) return rc;
+    if (const int rc = parse_opts_unused(&g_tok, &g_parse)) return rc;
+    graph_device_context* c = nullptr;
+    if (gph) {
+        c = gph_context(run->input);
+        if (!c) return print_error(0);
+    } else {
+        c = gr_find_context(1);
+        if (!c || !c->graph_complete) return print_error(1);
+    }
+    double pw = 8.5, ph = 11;
+    tr_page_dims(stored.pagesize, stored.pagewidth, stored.pageheight, &pw, &ph);
+    int rc = 0;
+    if (run->output[0]) {
+        const int fd = file_open(run->output, fo_write | (run->replace ? fo_replace : 0));
+        if (fd < 0) {
+            rc = -fd;
+        } else {
+            rc = print_page(c, s, pw, ph, fd);
+            if (file_close(fd) != 0 && !rc) rc = print_error(4);
+            if (rc) file_erase(run->output);
+        }
+    } else {
+        std::string tmp;
+        const int fd = temp_page_file(&tmp);
+        if (fd < 0) {
+            rc = print_error(3);
+        } else {
+            rc = print_page(c, s, pw, ph, fd);
+            if (plat_close(fd) != 0 && !rc) rc = print_error(4);
+            if (!rc) rc = send_to_printer(tmp.c_str());
+            plat_unlink(tmp.c_str());
+        }
+    }
+    if (gph) gph_context_free(c);
+    return rc;
+}

@@ -1,0 +1,589 @@
+// The PDF graph device: page set-up, colours, line widths, shapes, markers
+// and dashes. Circles, ellipses and pie slices are built from our own Bezier
+// arcs (pdf_arc), never from the writer's arc, whose angles run clockwise
+// from the top.
+#include "graphics/render/pdf/gr_pdf.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "graphics/render/gprefs.h"
+#include "kernel/output/output.h"
+#include "kernel/output/pdf_doc.h"
+#include "kernel/output/translator.h"
+#include "kernel/system/settings.h"
+
+namespace {
+
+int round_half_up(double v) { return (int)std::floor(v + 0.5); }
+
+// Line width in points of the state's width and the current pen.
+double line_width_points(const gr_pdf_device* d)
+{
+    const graph_device_context* c = d->context;
+    const int pen = c->st.pen;
+    if (c->st.oldpens && pen >= 0 && pen < 10) return (d->opt.thickness[pen] - 1) * 0.05 + 0.1;
+    const double yext = c->st.yextent > 0 ? c->st.yextent : 1;
+    const double w = c->st.linewidth * 72 * c->st.height / yext;
+    return w < 0.12 ? 0.12 : w;
+}
+
+}  // namespace
+
+// A state colour (0..1 each) through the pens or the colour mode.
+void gr_pdf_colour(const gr_pdf_device* d, gr_rgb col, double out[3])
+{
+    const graph_device_context* c = d->context;
+    int r = col.r, g = col.g, b = col.b;
+    if (c->st.oldpens && c->st.pen >= 0 && c->st.pen < 10) {
+        r = d->opt.pens[c->st.pen].r;
+        g = d->opt.pens[c->st.pen].g;
+        b = d->opt.pens[c->st.pen].b;
+    } else {
+        gr_colour_mode(g_set.printcolor, c, &r, &g, &b);
+    }
+    const int v[3] = {r, g, b};
+    for (int i = 0; i < 3; i++) out[i] = std::clamp(v[i], 0, 255) / 255.0;
+}
+
+namespace {
+
+bool same_rgb(const double a[3], const double b[3])
+{
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+}
+
+void set_colour(gr_pdf_device* d, const char* which, const double rgb[3])
+{
+    // Colours not committed yet draw black.
+    const double k[3] = {std::max(0.0, rgb[0]), std::max(0.0, rgb[1]), std::max(0.0, rgb[2])};
+    const bool fill = which[0] == 'f', stroke = std::strchr(which, 's') != nullptr;
+    if (fill && !same_rgb(k, d->canvas_fill)) {
+        pdf_color(d->canvas, "f", k[0], k[1], k[2]);
+        std::copy(k, k + 3, d->canvas_fill);
+    }
+    if (stroke && !same_rgb(k, d->canvas_stroke)) {
+        pdf_color(d->canvas, "s", k[0], k[1], k[2]);
+        std::copy(k, k + 3, d->canvas_stroke);
+    }
+}
+
+void set_width(gr_pdf_device* d, double w)
+{
+    if (w == d->canvas_width) return;
+    pdf_line_width(d->canvas, w);
+    d->canvas_width = w;
+}
+
+void set_cap(gr_pdf_device* d, int cap)
+{
+    if (cap == d->canvas_cap) return;
+    pdf_line_cap(d->canvas, cap);
+    d->canvas_cap = cap;
+}
+
+// The line width of the last line commit, with butt ends, for lines and outlines.
+void line_pen(gr_pdf_device* d)
+{
+    set_width(d, d->yscale > 0 ? d->line_width / d->yscale : d->line_width);
+    set_cap(d, 0);
+}
+
+void forget_canvas_state(gr_pdf_device* d)
+{
+    for (int i = 0; i < 3; i++) d->canvas_fill[i] = d->canvas_stroke[i] = -2;
+    d->canvas_width = -2;
+    d->canvas_cap = -2;
+}
+
+void fill_commit(gr_pdf_device* d)
+{
+    const graph_device_context* c = d->context;
+    const int pat = c->st.shadepattern;
+    double density = 1.0;
+    if (pat <= 8) {
+        density = 0.1 * (pat + 1);
+        d->fill = 1;
+    } else if (pat == 9) {
+        d->fill = 1;
+    } else if (pat == 99) {
+        d->fill = 0;
+    } else if (pat == 100) {
+        density = 0;
+        d->fill = 1;
+    }
+    d->shade_pattern = (uint8_t)pat;
+    double col[3];
+    gr_pdf_colour(d, c->st.shadergb, col);
+    const double level = c->st.shadelevel < 0 ? 100 : c->st.shadelevel;
+    for (int i = 0; i < 3; i++)
+        d->fill_rgb[i] = std::clamp(1 - density * (1 - col[i]) * level / 100, 0.0, 1.0);
+}
+
+// Paints a closed shape whose path the caller builds between the two halves.
+void shape_start(gr_pdf_device* d)
+{
+    line_pen(d);
+    if (d->fill) set_colour(d, "f", d->fill_rgb);
+    set_colour(d, "s", d->line_rgb);
+}
+void shape_paint(gr_pdf_device* d) { pdf_path_paint(d->canvas, d->fill ? "fs" : "s"); }
+
+void stroke_segment(gr_pdf_device* d, int x1, int y1, int x2, int y2)
+{
+    line_pen(d);
+    set_colour(d, "s", d->line_rgb);
+    pdf_move_to(d->canvas, x1, y1);
+    pdf_line_to(d->canvas, x2, y2);
+    pdf_path_paint(d->canvas, "s");
+}
+
+// The solid operations the dashed-line walker calls back.
+void solid_move(gr_pdf_device* d, int x, int y)
+{
+    if (d->path_open) pdf_move_to(d->canvas, x, y);
+    d->prev_x = d->cur_x = x;
+    d->prev_y = d->cur_y = y;
+}
+void solid_lineto(gr_pdf_device* d, int x, int y)
+{
+    if (d->path_open) pdf_line_to(d->canvas, x, y);
+    else stroke_segment(d, d->prev_x, d->prev_y, x, y);
+    d->prev_x = d->cur_x = x;
+    d->prev_y = d->cur_y = y;
+}
+void dash_move_cb(void* data, int x, int y) { solid_move((gr_pdf_device*)data, x, y); }
+void dash_draw_cb(void* data, int x, int y) { solid_lineto((gr_pdf_device*)data, x, y); }
+void dash_line_cb(void* data, int x1, int y1, int x2, int y2)
+{
+    auto* d = (gr_pdf_device*)data;
+    stroke_segment(d, x1, y1, x2, y2);
+    d->prev_x = d->cur_x = x2;
+    d->prev_y = d->cur_y = y2;
+}
+
+bool dashed(const gr_pdf_device* d) { return d->dash.count > 0 && !d->path_open; }
+
+void dash_start(gr_pdf_device* d, int x, int y)
+{
+    const graph_device_context* c = d->context;
+    const int e = std::max(c->st.xextent, c->st.yextent);
+    gr_dash_setup(&d->dash_state, e, &d->dash, 0, e);
+    d->dash_state.move = dash_move_cb;
+    d->dash_state.draw = dash_draw_cb;
+    d->dash_state.line = dash_line_cb;
+    d->dash_state.data = d;
+    gr_dashed_line_to(&d->dash_state, y, x);
+    d->prev_x = d->cur_x = x;
+    d->prev_y = d->cur_y = y;
+}
+
+void page_setup(gr_pdf_device* d)
+{
+    graph_device_context* c = d->context;
+    for (int i = 0; i < 3; i++) d->line_rgb[i] = d->fill_rgb[i] = d->text_rgb[i] = -1;
+    d->path_open = 0;
+    d->fill = 1;
+    d->dash.count = 0;
+    d->width_in = d->opt.usegphsize ? c->st.width : d->opt.xsize;
+    d->height_in = d->opt.usegphsize ? c->st.height : d->opt.ysize;
+    d->line_width = line_width_points(d);
+    const double xext = c->st.xextent > 0 ? c->st.xextent : 1;
+    const double yext = c->st.yextent > 0 ? c->st.yextent : 1;
+    d->xscale = d->opt.mag * 0.01 * (d->width_in * 72 / xext) * d->opt.xmag * 0.01;
+    d->yscale = d->opt.mag * 0.01 * (d->height_in * 72 / yext) * d->opt.ymag * 0.01;
+    // A later graph of the same replay never draws on the page of an earlier one.
+    d->canvas = nullptr;
+    const double w = d->width_in * 72, h = d->height_in * 72;
+    const bool landscape = d->opt.orientation == 1;
+    if (pdf_page_start(d->document, landscape ? h : w, landscape ? w : h)) return;
+    d->canvas = pdf_page_canvas(d->document);
+    if (!d->canvas) return;
+    if (landscape) {
+        pdf_concat(d->canvas, 1, 0, 0, 1, 0, w);  // translate by (0, width)
+        pdf_concat(d->canvas, 0, -1, 1, 0, 0, 0); // a quarter turn clockwise
+    }
+    if (d->xscale > 0 && d->yscale > 0) pdf_concat(d->canvas, d->xscale, 0, 0, d->yscale, 0, 0);
+    pdf_color_space(d->canvas, "fs", PDF_CS_RGB);
+    forget_canvas_state(d);
+    line_pen(d);
+}
+
+// Radii of the marker table: s is the size after the minimum, mag the percentage.
+int mag_size(int s, int pct) { return round_half_up(s * pct / 100.0); }
+int half_diag(int s) { return round_half_up(s * M_SQRT2 * 0.5); }
+
+void circle(gr_pdf_device* d, double cx, double cy, double rx, double ry)
+{
+    pdf_arc(d->canvas, cx, cy, rx, ry, 0, 2 * M_PI);
+}
+
+void polygon(gr_pdf_device* d, const double* xy, int n)
+{
+    shape_start(d);
+    pdf_move_to(d->canvas, xy[0], xy[1]);
+    for (int i = 1; i < n; i++) pdf_line_to(d->canvas, xy[2 * i], xy[2 * i + 1]);
+    pdf_line_to(d->canvas, xy[0], xy[1]);
+    shape_paint(d);
+}
+
+void square(gr_pdf_device* d, int x, int y, int r)
+{
+    shape_start(d);
+    pdf_rectangle(d->canvas, x - r, y - r, 2 * r, 2 * r);
+    shape_paint(d);
+}
+
+void plus(gr_pdf_device* d, int x, int y, int r)
+{
+    stroke_segment(d, x - r, y, x + r, y);
+    stroke_segment(d, x, y - r, x, y + r);
+}
+
+void cross(gr_pdf_device* d, int x, int y, int r)
+{
+    stroke_segment(d, x - r, y - r, x + r, y + r);
+    stroke_segment(d, x + r, y - r, x - r, y + r);
+}
+
+void triangle(gr_pdf_device* d, int x, int y, int r)
+{
+    const double h = r * std::sqrt(3.0) / 2;
+    const double xy[6] = {(double)x, (double)(y + r), x - h, y - r / 2.0, x + h, y - r / 2.0};
+    polygon(d, xy, 3);
+}
+
+void diamond(gr_pdf_device* d, int x, int y, int r)
+{
+    const double xy[8] = {(double)(x - r), (double)y, (double)x, (double)(y - r),
+                          (double)(x + r), (double)y, (double)x, (double)(y + r)};
+    polygon(d, xy, 4);
+}
+
+// A filled and outlined circle. Markers come by the million, so a filled one
+// is drawn as round-ended dots of no length, which cover the same area as the
+// outlined disc: one of diameter 2r plus the line width in the line colour,
+// then, where the fill shows, one of 2r less the line width in the fill colour.
+void disc(gr_pdf_device* d, int x, int y, int r)
+{
+    const double lw = d->yscale > 0 ? d->line_width / d->yscale : d->line_width;
+    // Outline only, or not round on the page (the extents are whole units, so the
+    // two scales of an unstretched graph differ in the fifth digit).
+    if (!d->fill || std::fabs(d->xscale - d->yscale) > 1e-3 * d->yscale) {
+        shape_start(d);
+        circle(d, x, y, r, r);
+        shape_paint(d);
+        return;
+    }
+    set_cap(d, 1);
+    set_width(d, 2.0 * r + lw);
+    set_colour(d, "s", d->line_rgb);
+    pdf_move_to(d->canvas, x, y);
+    pdf_line_to(d->canvas, x, y);
+    pdf_path_paint(d->canvas, "s");
+    const double inner = 2.0 * r - lw;
+    const double line_k[3] = {std::max(0.0, d->line_rgb[0]), std::max(0.0, d->line_rgb[1]),
+                              std::max(0.0, d->line_rgb[2])};
+    const double fill_k[3] = {std::max(0.0, d->fill_rgb[0]), std::max(0.0, d->fill_rgb[1]),
+                              std::max(0.0, d->fill_rgb[2])};
+    if (inner <= 0 || same_rgb(line_k, fill_k)) return;
+    set_width(d, inner);
+    set_colour(d, "s", d->fill_rgb);
+    pdf_move_to(d->canvas, x, y);
+    pdf_line_to(d->canvas, x, y);
+    pdf_path_paint(d->canvas, "s");
+}
+
+void rectangle_record(gr_pdf_device* d, const gr_record& r)
+{
+    shape_start(d);
+    pdf_rectangle(d->canvas, std::min(r.x1, r.x2), std::min(r.y1, r.y2), std::abs(r.x2 - r.x1),
+                  std::abs(r.y2 - r.y1));
+    shape_paint(d);
+    d->cur_x = r.x2;
+    d->cur_y = r.y2;
+}
+
+void oval_record(gr_pdf_device* d, const gr_record& r)
+{
+    const int rx = (std::max(r.x1, r.x2) - std::min(r.x1, r.x2)) / 2;
+    const int ry = (std::max(r.y1, r.y2) - std::min(r.y1, r.y2)) / 2;
+    shape_start(d);
+    circle(d, std::min(r.x1, r.x2) + rx, std::min(r.y1, r.y2) + ry, rx, ry);
+    shape_paint(d);
+    d->cur_x = r.x2;
+    d->cur_y = r.y2;
+}
+
+double whole_degrees_mod(double a) { return std::fmod((double)round_half_up(a), 360.0); }
+
+void pie_record(gr_pdf_device* d, const gr_record& r)
+{
+    const double a0 = whole_degrees_mod(r.angle1) * M_PI / 180;
+    const double a1 = whole_degrees_mod(r.angle2) * M_PI / 180;
+    const double rad = r.size;
+    shape_start(d);
+    pdf_move_to(d->canvas, r.x1, r.y1);
+    pdf_line_to(d->canvas, r.x1 + rad * std::cos(a0), r.y1 + rad * std::sin(a0));
+    pdf_arc(d->canvas, r.x1, r.y1, rad, rad, a0, a1 - a0);
+    pdf_line_to(d->canvas, r.x1, r.y1);
+    shape_paint(d);
+}
+
+void bezier_stroke(gr_pdf_device* d, int x0, int y0, int x2, int y2, int x3, int y3, int x4, int y4)
+{
+    if (!d->path_open) line_pen(d);
+    set_colour(d, "s", d->line_rgb);
+    if (!d->path_open) pdf_move_to(d->canvas, x0, y0);
+    pdf_bezier_to(d->canvas, x2, y2, x3, y3, x4, y4);
+    if (!d->path_open) pdf_path_paint(d->canvas, "s");
+    d->prev_x = d->cur_x = x4;
+    d->prev_y = d->cur_y = y4;
+}
+
+void poly_begin(gr_pdf_device* d)
+{
+    line_pen(d);
+    d->path_open = 1;
+    if (d->fill) set_colour(d, "f", d->fill_rgb);
+    set_colour(d, "s", d->line_rgb);
+    pdf_move_to(d->canvas, d->prev_x, d->prev_y);
+}
+
+void poly_end(gr_pdf_device* d)
+{
+    if (d->path_open) pdf_path_paint(d->canvas, d->fill ? "fs" : "s");
+    d->path_open = 0;
+}
+
+void state_record(gr_pdf_device* d, int subop)
+{
+    if (subop == GS_PENCHANGE) gr_pdf_line_commit(d);
+    else if (subop == GS_SHADECHANGE) fill_commit(d);
+    else if (subop == GS_TEXTCHANGE) gr_pdf_text_commit(d);
+}
+
+}  // namespace
+
+void gr_pdf_line_commit(gr_pdf_device* d)
+{
+    graph_device_context* c = d->context;
+    d->dash = c->st.linedash;
+    const double w = line_width_points(d);
+    d->line_width = w;  // given to the canvas by the next line drawn
+    gr_pdf_colour(d, c->st.linergb, d->line_rgb);
+}
+
+void gr_pdf_moveto(gr_pdf_device* d, int x, int y)
+{
+    if (dashed(d)) dash_start(d, x, y);
+    else solid_move(d, x, y);
+}
+
+void gr_pdf_lineto(gr_pdf_device* d, int x, int y)
+{
+    if (dashed(d)) {
+        if (d->dash_state.pen == 0) dash_start(d, d->prev_x, d->prev_y);
+        gr_dashed_line_to(&d->dash_state, y, x);
+        d->prev_x = d->cur_x = x;
+        d->prev_y = d->cur_y = y;
+    } else {
+        solid_lineto(d, x, y);
+    }
+}
+
+void gr_pdf_marker(gr_pdf_device* d, int x, int y, int symbol, int size)
+{
+    d->prev_x = d->cur_x = x;
+    d->prev_y = d->cur_y = y;
+    if (!d->canvas) return;
+    int s = size;
+    if (symbol >= 4 && symbol <= 7) s = 2 * s / 3;
+    if (s < 2) s = 2;
+    const int* m = d->opt.symmag;  // 'O' 'o' 'S' 'T' 'd' 'p' 'x'
+    switch (symbol) {
+    case 0: {  // a stroked circle of the symbol's size, never filled
+        line_pen(d);
+        set_colour(d, "s", d->line_rgb);
+        circle(d, x, y, s, s);
+        pdf_path_paint(d->canvas, "s");
+        break;
+    }
+    case 1: disc(d, x, y, mag_size(s, m[0])); break;
+    case 2: square(d, x, y, mag_size(s, m[2])); break;
+    case 3: {
+        const int r = mag_size(s, m[3]);
+        const double xy[6] = {(double)(x - r), (double)(y - r), (double)(x + r), (double)(y - r),
+                              (double)x, (double)(y + r)};
+        polygon(d, xy, 3);
+        break;
+    }
+    case 4: disc(d, x, y, mag_size(s, m[1])); break;
+    case 5: diamond(d, x, y, mag_size(s, m[4])); break;
+    case 6: plus(d, x, y, mag_size(s, m[5])); break;
+    case 7: cross(d, x, y, mag_size(s, m[6])); break;
+    case 8: diamond(d, x, y, round_half_up(std::sqrt(2.0 * s * s))); break;
+    case 9: triangle(d, x, y, ((8 * s) / 3 + 1) / 2); break;
+    case 10: plus(d, x, y, s); break;
+    case 11: cross(d, x, y, half_diag(s)); break;
+    case 12: diamond(d, x, y, s); break;
+    case 13: square(d, x, y, half_diag(s)); break;
+    case 14: disc(d, x, y, half_diag(s)); break;
+    case 15: triangle(d, x, y, s); break;
+    case 16: plus(d, x, y, half_diag(s)); break;
+    case 17: cross(d, x, y, half_diag(half_diag(s))); break;
+    case 18: cross(d, x, y, s); break;
+    default: break;
+    }
+}
+
+void gr_pdf_options_load(gr_pdf_options* o)
+{
+    std::memset(o, 0, sizeof *o);
+    const tr_graph_settings& v = *tr_graph_of(tr_translator_table("Graph2pdf"));
+    o->xsize = v.xsize;
+    o->ysize = v.ysize;
+    o->usegphsize = v.usegphsize;
+    o->mag = v.mag;
+    o->xmag = v.xmag;
+    o->ymag = v.ymag;
+    o->orientation = v.landscape;
+    o->orvexfonts = v.orvexfonts;
+    o->cmyk = v.cmyk;
+    o->logo = v.logo;
+    std::snprintf(o->fontface, sizeof o->fontface, "%s", v.faces[0]);
+    std::snprintf(o->fontfacesans, sizeof o->fontfacesans, "%s", v.faces[1]);
+    std::snprintf(o->fontfaceserif, sizeof o->fontfaceserif, "%s", v.faces[2]);
+    std::snprintf(o->fontfacemono, sizeof o->fontfacemono, "%s", v.faces[3]);
+    std::snprintf(o->fontfacesymbol, sizeof o->fontfacesymbol, "%s", v.faces[4]);
+    gr_pdf_options_scheme(o, v.scheme);
+}
+
+void gr_pdf_options_scheme(gr_pdf_options* o, int scheme)
+{
+    const gr_scheme* s = gr_scheme_get(scheme);
+    for (int i = 0; i < 10; i++) {
+        o->pens[i] = {s->colour[i].red, s->colour[i].green, s->colour[i].blue};
+        o->thickness[i] = s->colour[i].thick;
+    }
+    o->symmag_all = s->symmag[GR_SYMMAG_ALL];
+    static const int order[7] = {GR_SYMMAG_O, GR_SYMMAG_o, GR_SYMMAG_S, GR_SYMMAG_T,
+                                 GR_SYMMAG_d, GR_SYMMAG_p, GR_SYMMAG_x};
+    for (int i = 0; i < 7; i++)
+        o->symmag[i] = round_half_up(o->symmag_all * s->symmag[order[i]] / 100.0);
+}
+
+void gr_pdf_device_init(gr_pdf_device* d, graph_device_context* ctx, pdf_doc* doc,
+                        const gr_pdf_options* opt)
+{
+    std::memset(d, 0, sizeof *d);
+    d->context = ctx;
+    d->document = doc;
+    d->opt = *opt;
+    d->fill = 1;
+    for (int i = 0; i < 3; i++) d->line_rgb[i] = d->fill_rgb[i] = d->text_rgb[i] = -1;
+}
+
+bool gr_pdf_device_callback(void* data, int code)
+{
+    auto* d = (gr_pdf_device*)data;
+    const gr_record& r = d->context->rec;
+    switch (code) {
+    case GR_CODE_START: d->ended = 0; return false;
+    case GR_CODE_FINISH:
+        if (!d->ended) {
+            d->ended = 1;
+            d->path_open = 0;
+        }
+        return false;
+    case GR_BEGIN: page_setup(d); return false;
+    case GR_END:
+        d->path_open = 0;
+        d->ended = 1;
+        return true;
+    default: break;
+    }
+    if (!d->canvas) return false;  // no page for this graph: nothing to draw on
+    switch (code) {
+    case GR_LINE:
+        if (dashed(d)) {
+            dash_start(d, r.x1, r.y1);
+            gr_pdf_lineto(d, r.x2, r.y2);
+        } else {
+            stroke_segment(d, r.x1, r.y1, r.x2, r.y2);
+            d->prev_x = d->cur_x = r.x2;
+            d->prev_y = d->cur_y = r.y2;
+        }
+        break;
+    case GR_LINETO: gr_pdf_lineto(d, r.x2, r.y2); break;
+    case GR_MOVETO: gr_pdf_moveto(d, r.x1, r.y1); break;
+    case GR_RLINETO: gr_pdf_lineto(d, d->cur_x + r.x1, d->cur_y + r.y1); break;
+    case GR_RMOVETO: gr_pdf_moveto(d, d->cur_x + r.x1, d->cur_y + r.y1); break;
+    case GR_RECTANGLE: rectangle_record(d, r); break;
+    case GR_OVAL: oval_record(d, r); break;
+    case GR_BEZIER:
+        if (d->path_open) pdf_move_to(d->canvas, r.x1, r.y1);
+        bezier_stroke(d, r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4);
+        break;
+    case GR_CURVETO: case GR_RCURVETO: {
+        const int ox = code == GR_RCURVETO ? d->cur_x : 0, oy = code == GR_RCURVETO ? d->cur_y : 0;
+        bezier_stroke(d, d->prev_x, d->prev_y, r.x2 + ox, r.y2 + oy, r.x3 + ox, r.y3 + oy,
+                      r.x4 + ox, r.y4 + oy);
+        break;
+    }
+    case GR_POLYBEGIN: poly_begin(d); break;
+    case GR_POLYEND: poly_end(d); break;
+    case GR_POINT: gr_pdf_marker(d, r.x1, r.y1, d->context->st.symbol, d->context->st.symbolsize); break;
+    case GR_CPOINT:
+        gr_pdf_marker(d, d->cur_x, d->cur_y, d->context->st.symbol, d->context->st.symbolsize);
+        break;
+    case GR_SIZEDPOINT: gr_pdf_marker(d, r.x1, r.y1, d->context->st.symbol, r.size); break;
+    case GR_PIESLICE: pie_record(d, r); break;
+    case GR_TEXT: gr_pdf_simple_text(d, r.x1, r.y1, r.text); break;
+    case GR_CTEXT: gr_pdf_simple_text(d, d->cur_x, d->cur_y, r.text); break;
+    case GR_EXTTEXT: gr_pdf_ext_text(d, r.x1, r.y1, r.text); break;
+    case GR_EXTCTEXT: gr_pdf_ext_text(d, d->cur_x, d->cur_y, r.text); break;
+    case GR_STATE: state_record(d, r.subop); break;
+    case GR_POINTCLOUD: case GR_SCATTER: case GR_SCATTERLINE: case GR_SCATTERVALUE:
+    case GR_SCATTERLABEL: case GR_SCATTERWEIGHT: case GR_EXTSCATTERVALUE: case GR_EXTSCATTERLABEL:
+        gr_pdf_serset_plot(d, code);
+        break;
+    default: break;
+    }
+    return false;
+}
+
+int gr_pdf_write_graph(graph_device_context* ctx, const gr_pdf_options* opt, int fd)
+{
+    pdf_doc* doc = pdf_doc_create(fd);
+    if (!doc) {
+        out_msg_class = OUT_ERROR;
+        out_print_text("unable to save PDF file");
+        out_newline();
+        return 691;
+    }
+    gr_pdf_device dev;
+    gr_pdf_device_init(&dev, ctx, doc, opt);
+    // The context draws on its own screen again once the replay is over.
+    const gr_device_callback cb = ctx->callback;
+    void* const cb_data = ctx->callback_data;
+    int rc = gr_replay(ctx, gr_pdf_device_callback, &dev);
+    ctx->callback = cb;
+    ctx->callback_data = cb_data;
+    if (rc < 0) {
+        out_msg_class = OUT_ERROR;
+        out_print_text("could not read from Graph window");
+        out_newline();
+        rc = 692;
+    }
+    if (!rc) rc = pdf_doc_finish(doc);
+    if (rc == 693) {
+        out_msg_class = OUT_ERROR;
+        out_print_text("unable to save PDF file");
+        out_newline();
+    }
+    pdf_doc_release(doc);
+    return rc;
+}
