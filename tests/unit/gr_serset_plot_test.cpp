@@ -299,6 +299,10 @@ TEST_F(SersetPlot, StampedMarkersMatchMarkersDrawnOneByOne)
     }
     xs[3] = 0.0;  // markers that the edge cuts
     ys[4] = 1.0;
+    for (int i = 0; i < 6; i++) {  // markers on centres already stamped
+        xs.push_back(xs[(size_t)i] + (i % 2) * 0.001);
+        ys.push_back(ys[(size_t)i]);
+    }
     const int id = make_serset({xs, ys});
     for (int sym : {1, 2, 3, 5, 6, 7, 9, 11}) {
         gr_raster pics[2];
