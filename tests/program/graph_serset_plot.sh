@@ -2,8 +2,8 @@
 # Serset plots, a filled contour and an area plot drawn with gdi, exported to
 # PNG and compared pixel by pixel with the committed expected picture; the
 # same graph as TIFF, read back by tiffinfo and Python's PIL.
-source "$(dirname "$0")/common.bash"
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/common.bash"
 
 cat >job.do <<'EOF'
 set obs 8
@@ -70,5 +70,41 @@ assert Image.open("plot.tif").convert("RGB").tobytes() == got.tobytes()
 assert Image.open("big.tif").convert("RGB").tobytes() == Image.open("big.png").convert("RGB").tobytes()
 raw = open("big.tif", "rb").read()
 assert raw[:4] == b"MM\x00\x2a"
+EOF
+
+# labels looked up in a class object: members __D_1 and __D_3 exist, __D_2 does not
+printf 'class null {\n}\n' >null.class
+cat >labels.do <<'EOF'
+set obs 3
+gen x = _n / 4
+gen lab = _n
+serset create x x lab
+.lab = .null.new
+.lab.Declare __D_1 = "one"
+.lab.Declare __D_3 = "three"
+gdi init 4 3 255 255 255
+gdi xbeta = 32000
+gdi ybeta = 24000
+gdi textrgb = 0 0 0
+gdi textsize = 30
+gdi textchange
+gdi scatterlabel 0 1 2 3 `.lab.objkey'
+gdi end
+translate @Graph labels.png, width(240)
+EOF
+expect_status 0 "$orvex" -q -b do labels.do
+/usr/bin/python3 - <<'EOF' || fail "the labels are not where their members say"
+from PIL import Image
+im = Image.open("labels.png").convert("RGB")
+px = im.load()
+w, h = im.size
+def dark(x0, y0):
+    # text pixels in the box to the right of and below the point
+    return sum(1 for x in range(x0 - 5, min(x0 + 60, w)) for y in range(y0 - 5, min(y0 + 30, h))
+               if sum(px[x, y]) < 200)
+points = [(int(w * k / 4), int(h - h * k / 4)) for k in (1, 2, 3)]
+assert dark(*points[0]) > 20, points[0]
+assert dark(*points[1]) == 0, points[1]
+assert dark(*points[2]) > 20, points[2]
 EOF
 finish
