@@ -1,5 +1,5 @@
-// translate @Graph: the graph window's picture as PNG; the other graph
-// translators are refused as not built.
+// translate @Graph: the graph window's picture as PNG or TIFF; the other
+// graph translators are refused as not built.
 #include "graphics/render/export_cmd.h"
 
 #include <cmath>

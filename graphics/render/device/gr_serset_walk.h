@@ -35,6 +35,7 @@ int32_t gr_label_object_add(cls_node* node);
 cls_node* gr_label_object_find(int32_t number);
 // The member key of a label value ("__D_5", "__D_N3", "__D_M.a") into key (32 bytes).
 void gr_label_key(double v, char* key);
-// The label text of a value formatted by fmt for a variable of storage type
-// type (string types below 245) into out (DATEFMT_DEST_BYTES).
+// The text of a value by the format fmt into out (DATEFMT_DEST_BYTES): a
+// number v formatted and trimmed, or a string s laid out in the format's
+// width and justification.
 void gr_value_text(double v, const char* s, bool is_string, const char* fmt, char* out);
