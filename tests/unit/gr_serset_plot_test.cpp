@@ -22,6 +22,7 @@
 #include "kernel/output/datefmt.h"
 #include "kernel/system/files.h"
 #include "platform/fs.h"
+#include "tests/unit/picture_file.h"
 #include "tests/unit/syntax_fixture.h"
 
 namespace {
@@ -401,22 +402,7 @@ TEST_F(SersetPlot, AreasCloseAtGapsOnTheBaseLine)
 
 namespace {
 
-std::vector<unsigned char> write_tiff(const gr_raster& r)
-{
-    char path[FILE_NAME_BYTES];
-    const int fd = file_create_temp(path, sizeof path, ".tif");
-    EXPECT_GE(fd, 0);
-    EXPECT_EQ(gr_tiff_write(fd, &r), 0);
-    plat_close(fd);
-    std::vector<unsigned char> bytes;
-    if (FILE* f = std::fopen(path, "rb")) {
-        int ch;
-        while ((ch = std::fgetc(f)) != EOF) bytes.push_back((unsigned char)ch);
-        std::fclose(f);
-    }
-    plat_unlink(path);
-    return bytes;
-}
+std::vector<unsigned char> write_tiff(const gr_raster& r) { return picture_bytes(r, gr_tiff_write, ".tif"); }
 
 uint32_t be(const std::vector<unsigned char>& f, size_t at, int n)
 {

@@ -32,11 +32,15 @@ void close_serset(int id, int before)
 
 }  // namespace
 
-void gr_filled_contour(graph_device_context* c, int serset, int xvar, int yvar, int levelvar)
+namespace {
+
+// The observations of a contour plot in runs of equal level (the level
+// variable truncated): begin_run(first observation, level) at the start of
+// each run, then a move to the run's first usable point and a line to every
+// usable point of the run.
+template <class BeginRun>
+int contour_runs(graph_device_context* c, int xvar, int yvar, int levelvar, BeginRun begin_run)
 {
-    int before;
-    if (!open_serset(serset, &before)) return;
-    const gr_rgb line = c->st.linergb, shade = c->st.shadergb;
     const int N = ser_nobs();
     double cur = 0;
     for (int i = 0; i < N; i++) {
@@ -44,21 +48,34 @@ void gr_filled_contour(graph_device_context* c, int serset, int xvar, int yvar, 
         const double lv = std::trunc(ser_value(i, levelvar));
         const bool ok = usable(x) && usable(y);
         if (i == 0 || lv != cur) {
-            if (i > 0) gr_poly_end(c);
+            begin_run(i, lv);
             cur = lv;
-            if (table_level(lv)) {
-                const gr_contour_shade& e = c->cshades[(int)lv];
-                gr_set_rgb(c, GS_LINERGB, e.r, e.g, e.b);
-                gr_pen_change(c);
-                gr_set_rgb(c, GS_SHADERGB, e.r, e.g, e.b);
-                gr_shade_change(c);
-            }
-            gr_poly_begin(c);
             if (ok) gr_moveto(c, dev_x(c, x), dev_y(c, y));
         }
         if (ok) gr_lineto(c, dev_x(c, x), dev_y(c, y));
         if (poll_step()) break;
     }
+    return N;
+}
+
+}  // namespace
+
+void gr_filled_contour(graph_device_context* c, int serset, int xvar, int yvar, int levelvar)
+{
+    int before;
+    if (!open_serset(serset, &before)) return;
+    const gr_rgb line = c->st.linergb, shade = c->st.shadergb;
+    const int N = contour_runs(c, xvar, yvar, levelvar, [c](int i, double lv) {
+        if (i > 0) gr_poly_end(c);
+        if (table_level(lv)) {
+            const gr_contour_shade& e = c->cshades[(int)lv];
+            gr_set_rgb(c, GS_LINERGB, e.r, e.g, e.b);
+            gr_pen_change(c);
+            gr_set_rgb(c, GS_SHADERGB, e.r, e.g, e.b);
+            gr_shade_change(c);
+        }
+        gr_poly_begin(c);
+    });
     if (N > 0) gr_poly_end(c);
     gr_set_rgb(c, GS_LINERGB, line.r, line.g, line.b);
     gr_pen_change(c);
@@ -74,28 +91,16 @@ void gr_line_contour(graph_device_context* c, int serset, int xvar, int yvar, in
     if (!open_serset(serset, &before)) return;
     const double width = c->st.linewidth;
     const gr_rgb line = c->st.linergb;
-    const int N = ser_nobs();
-    double cur = 0;
-    for (int i = 0; i < N; i++) {
-        const double x = ser_value(i, xvar), y = ser_value(i, yvar);
-        const double lv = std::trunc(ser_value(i, levelvar));
-        const bool ok = usable(x) && usable(y);
-        if (i == 0 || lv != cur) {
-            cur = lv;
-            if (table_level(lv)) {
-                const gr_contour_pen& p = c->cpens[(int)lv];
-                gr_set_double(c, GS_LINEWIDTH, p.width >= 0 ? p.width : width);
-                if (use_colours) {
-                    if (p.r == -1) gr_set_rgb(c, GS_LINERGB, line.r, line.g, line.b);
-                    else gr_set_rgb(c, GS_LINERGB, p.r, p.g, p.b);
-                }
-                gr_pen_change(c);
-            }
-            if (ok) gr_moveto(c, dev_x(c, x), dev_y(c, y));
+    contour_runs(c, xvar, yvar, levelvar, [&](int, double lv) {
+        if (!table_level(lv)) return;
+        const gr_contour_pen& p = c->cpens[(int)lv];
+        gr_set_double(c, GS_LINEWIDTH, p.width >= 0 ? p.width : width);
+        if (use_colours) {
+            if (p.r == -1) gr_set_rgb(c, GS_LINERGB, line.r, line.g, line.b);
+            else gr_set_rgb(c, GS_LINERGB, p.r, p.g, p.b);
         }
-        if (ok) gr_lineto(c, dev_x(c, x), dev_y(c, y));
-        if (poll_step()) break;
-    }
+        gr_pen_change(c);
+    });
     gr_set_double(c, GS_LINEWIDTH, width);
     if (use_colours) gr_set_rgb(c, GS_LINERGB, line.r, line.g, line.b);
     gr_pen_change(c);
