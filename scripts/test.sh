@@ -20,6 +20,8 @@ ORVEX_PACKAGES+=(python3-openpyxl python3-xlrd python3-xlwt libreoffice-calc-nog
 ORVEX_PACKAGES+=(pngcheck python3-pil)
 # Graph PDFs and printed pages are read back by poppler: pdfinfo, pdftotext, pdffonts, pdftoppm.
 ORVEX_PACKAGES+=(poppler-utils)
+# TIFF graph exports are read back by tiffinfo.
+ORVEX_PACKAGES+=(libtiff-tools)
 orvex_install_missing
 # The floors first: an include from a lower floor to a higher one fails at once.
 python3 "$ORVEX_ROOT/scripts/check_floors.py"

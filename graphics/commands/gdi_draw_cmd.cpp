@@ -3,8 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "classes/cls_access.h"
+#include "graphics/commands/commands.h"
 #include "graphics/commands/gdi_draw_cmd.h"
+#include "graphics/commands/natscale.h"
+#include "graphics/commands/serset.h"
+#include "graphics/render/device/gr_contour.h"
 #include "graphics/render/device/gr_prims.h"
+#include "graphics/render/device/gr_serset_walk.h"
 #include "graphics/render/device/gr_transform.h"
 #include "graphics/render/gdi/gr_screen.h"
 #include "kernel/base/convert.h"
@@ -16,9 +22,11 @@
 #include "kernel/expr/expr.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
+#include "kernel/output/fmt_parse.h"
 #include "kernel/output/graph_text.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
+#include "kernel/system/results.h"
 #include "kernel/system/settings.h"
 
 namespace {
@@ -75,6 +83,8 @@ void draw_text_at(double x, double y, const char* text)
     if (!text[0]) return;
     gr_text(ctx(), dev_x(x), dev_y(y), text, ext_text());
 }
+
+int read_ints(int* v, int n);
 
 // ---- Bezier construction and curve transforms ----
 
@@ -535,17 +545,7 @@ int contour_set(bool shades)
 {
     if (std::strcmp(tok_next(&g_tok, TOK_SEP_CMD), "=") != 0) return RC_SYNTAX;
     int v[4];
-    for (int i = 0; i < 4; i++) {
-        const char* t = tok_next(&g_tok, TOK_SEP_CMD);
-        char buf[64];
-        int k = 0;
-        if (t[0] == '-' || t[0] == '+') {
-            buf[k++] = t[0];
-            t = tok_next(&g_tok, TOK_SEP_CMD);
-        }
-        std::snprintf(buf + k, sizeof buf - (size_t)k, "%s", t);
-        if (!t[0] || num_check_integer(buf) || str_to_int(buf, &v[i])) return RC_SYNTAX;
-    }
+    if (read_ints(v, 4)) return RC_SYNTAX;
     if (const int rc = check_rest()) return rc;
     if (const int rc = parse_check_int_range(v[0], "contour level", 500, 0)) return rc;
     const int lo = shades ? 0 : -1;
@@ -589,13 +589,194 @@ int contour_pen_width()
     return 0;
 }
 
-// Serset plots, contours and scales need the serset store and the nice-scale
-// routines, which this build does not have yet.
-int not_built(const char* what)
+// ---- serset plots, contours and scales ----
+
+// One integer: optionally signed digits (the sign may stand as a token of
+// its own): 0 and the value, or 198 without a message.
+int read_int(int* v)
 {
-    char name[64];
-    std::snprintf(name, sizeof name, "gdi %s", what);
-    return cmd_not_built(name);
+    const char* t = tok_next(&g_tok, TOK_SEP_CMD);
+    char buf[64];
+    int k = 0;
+    if (t[0] == '-' || t[0] == '+') {
+        buf[k++] = t[0];
+        t = tok_next(&g_tok, TOK_SEP_CMD);
+    }
+    std::snprintf(buf + k, sizeof buf - (size_t)k, "%s", t);
+    if (!t[0] || num_check_integer(buf) || str_to_int(buf, v)) return RC_SYNTAX;
+    return 0;
+}
+
+int read_ints(int* v, int n)
+{
+    for (int i = 0; i < n; i++)
+        if (read_int(&v[i])) return RC_SYNTAX;
+    return 0;
+}
+
+// One number (decimal or %21x), not missing: 0 or 198 without a message.
+int read_number(double* v)
+{
+    const char* t = tok_next(&g_tok, PARSE_SEP_WORD);
+    if (!t[0] || t[0] == '"' || str_to_double(t, v, 0) || is_missing(*v)) return RC_SYNTAX;
+    return 0;
+}
+
+// The next blank-delimited word of the line into out (size bytes); empty at the end.
+void read_blank_word(char* out, size_t size)
+{
+    const char* p = g_tok.pos;
+    while (*p == ' ') p++;
+    size_t n = 0;
+    while (p[n] && p[n] != ' ') n++;
+    std::snprintf(out, size, "%.*s", (int)n, p);
+    g_tok.pos = p + n;
+}
+
+int serset_xy(int kind)
+{
+    int v[3];
+    if (read_ints(v, 3)) return RC_SYNTAX;
+    if (const int rc = check_rest()) return rc;
+    if (kind == GD_SCATTER) gr_scatter(ctx(), v[0], v[1] - 1, v[2] - 1);
+    else gr_scatterline(ctx(), v[0], v[1] - 1, v[2] - 1);
+    return 0;
+}
+
+int pointcloud()
+{
+    int v[7];
+    if (read_ints(v, 7)) return RC_SYNTAX;
+    if (const int rc = check_rest()) return rc;
+    gr_pointcloud(ctx(), v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
+    return 0;
+}
+
+// scattervalue s xv yv lv [fmt]
+int scattervalue(bool ext)
+{
+    int v[4];
+    if (read_ints(v, 4)) return RC_SYNTAX;
+    const int before = ser_current_id();
+    if (ser_open(v[0])) {
+        ser_switch(before);
+        return RC_NOT_FOUND;
+    }
+    const int type = ser_type(v[3] - 1);
+    ser_switch(before);
+    if (type == 0) return RC_NOT_FOUND;
+    const bool numeric = ser_type_numeric(type);
+    char fmt[GR_TEXT_BYTES];
+    read_blank_word(fmt, sizeof fmt);
+    if (fmt[0]) {
+        if (fmt[0] != '%' || std::strlen(fmt) >= GR_FORMAT_BYTES ||
+            fmt_parse(fmt, numeric ? FMT_MODE_NUMERIC : FMT_MODE_STRING, nullptr))
+            return rc_message(RC_BAD_FORMAT);
+        if (const int rc = check_rest()) return rc;
+    } else {
+        std::snprintf(fmt, sizeof fmt, "%s", numeric ? "%10.0g" : "%s");
+    }
+    gr_scattervalue(ctx(), v[0], v[1] - 1, v[2] - 1, v[3] - 1, fmt, ext && ext_text());
+    return 0;
+}
+
+// scatterlabel s xv yv lv handle
+int scatterlabel(bool ext)
+{
+    static const char handle_seps[] = " \\\"'`~:;,<>/?!@|#$%^&*-+=[]{}";
+    int v[4];
+    if (read_ints(v, 4)) return RC_SYNTAX;
+    const char* h = tok_next(&g_tok, handle_seps);
+    if (!h[0]) {
+        out_print_error("__key() required\n");
+        return RC_REQUIRED;
+    }
+    cls_node* node = nullptr;
+    if (const int rc = cls_resolve_key(h, &node)) return rc_message(rc);
+    if (const int rc = check_rest()) return rc;
+    gr_scatterlabel(ctx(), v[0], v[1] - 1, v[2] - 1, v[3] - 1, gr_label_object_add(node),
+                    ext && ext_text());
+    return 0;
+}
+
+// scatterweight s xv yv wv n
+int scatterweight()
+{
+    int v[4];
+    double scale;
+    if (read_ints(v, 4) || read_number(&scale)) return RC_SYNTAX;
+    if (const int rc = check_rest()) return rc;
+    gr_scatterweight(ctx(), v[0], v[1] - 1, v[2] - 1, v[3] - 1, scale);
+    return 0;
+}
+
+// areas s w1 w2 w3 i1 f1 f2 f3 n f4: the curve of w2 against w1 over
+// observations w3 to i1; f1 puts w2 on the x axis, f2 closes the region at
+// missing values, f4 drops it to the base line n, f3 draws the outline only.
+int areas()
+{
+    int v[8], f4;
+    double base;
+    if (read_ints(v, 8) || read_number(&base) || read_int(&f4)) return RC_SYNTAX;
+    if (const int rc = check_rest()) return rc;
+    gr_areas(ctx(), v[0], v[3] - 1, v[4] - 1, v[2] - 1, v[1] - 1, v[5] != 0, v[6] != 0, f4 != 0,
+             v[7] != 0, base);
+    return 0;
+}
+
+// The level variable of a filled contour: the serset's first variable that
+// is neither x nor y.
+int contour_level_var(int serset, int xvar, int yvar)
+{
+    const int before = ser_current_id();
+    if (ser_open(serset)) {
+        ser_switch(before);
+        return -1;
+    }
+    const int k = ser_nvars();
+    ser_switch(before);
+    for (int j = 0; j < k; j++)
+        if (j != xvar && j != yvar) return j;
+    return -1;
+}
+
+// filledcontour s k w1 w2
+int filledcontour()
+{
+    int v[4];
+    if (read_ints(v, 4)) return RC_SYNTAX;
+    if (const int rc = check_rest()) return rc;
+    const int level = contour_level_var(v[0], v[2] - 1, v[3] - 1);
+    if (level >= 0) gr_filled_contour(ctx(), v[0], v[2] - 1, v[3] - 1, level);
+    return 0;
+}
+
+// linecontour s w1 w2 w3 f
+int linecontour()
+{
+    int v[5];
+    if (read_ints(v, 5)) return RC_SYNTAX;
+    if (const int rc = check_rest()) return rc;
+    gr_line_contour(ctx(), v[0], v[1] - 1, v[2] - 1, v[3] - 1, (v[4] & 0xFF) != 0);
+    return 0;
+}
+
+// natscale min max n: a nice axis scale into r().
+int natscale()
+{
+    double min, max;
+    int n;
+    if (read_number(&min) || read_number(&max) || read_int(&n)) return RC_SYNTAX;
+    if (const int rc = check_rest()) return rc;
+    double lo = min, hi = max, step = max - min;
+    int count = 2;
+    if (n >= 2) count = natscale_choose(n, min, max, &lo, &hi, &step);
+    res_clear_r();
+    res_set_r_scalar(step, "delta", RES_VISIBLE);
+    res_set_r_scalar(hi, "max", RES_VISIBLE);
+    res_set_r_scalar(lo, "min", RES_VISIBLE);
+    res_set_r_scalar(count, "n", RES_VISIBLE);
+    return 0;
 }
 
 }  // namespace
@@ -645,19 +826,18 @@ int gdi_draw_sub(int kind)
     case GD_CSHADESET: return contour_set(true);
     case GD_CLINEPENSET: return contour_set(false);
     case GD_CLINEPENWIDTH: return contour_pen_width();
-    case GD_POINTCLOUD: return not_built("pointcloud");
-    case GD_SCATTER: return not_built("scatter");
-    case GD_SCATTERVALUE: return not_built("scattervalue");
-    case GD_SCATTERLABEL: return not_built("scatterlabel");
-    case GD_EXTSCATTERVALUE: return not_built("extscattervalue");
-    case GD_EXTSCATTERLABEL: return not_built("extscatterlabel");
-    case GD_SCATTERWEIGHT: return not_built("scatterweight");
-    case GD_SCATTERLINE: return not_built("scatterline");
-    case GD_NATSCALE: return not_built("natscale");
-    case GD_TSNATSCALE: return not_built("tsnatscale");
-    case GD_FILLEDCONTOUR: return not_built("filledcontour");
-    case GD_LINECONTOUR: return not_built("linecontour");
-    case GD_AREAS: return not_built("areas");
+    case GD_POINTCLOUD: return pointcloud();
+    case GD_SCATTER: case GD_SCATTERLINE: return serset_xy(kind);
+    case GD_SCATTERVALUE: return scattervalue(false);
+    case GD_SCATTERLABEL: return scatterlabel(false);
+    case GD_EXTSCATTERVALUE: return scattervalue(true);
+    case GD_EXTSCATTERLABEL: return scatterlabel(true);
+    case GD_SCATTERWEIGHT: return scatterweight();
+    case GD_NATSCALE: return natscale();
+    case GD_TSNATSCALE: gph_cmd_tsnatscale(0); return 0;  // its code is not passed on
+    case GD_FILLEDCONTOUR: return filledcontour();
+    case GD_LINECONTOUR: return linecontour();
+    case GD_AREAS: return areas();
     default: return RC_UNRECOGNIZED;
     }
 }

@@ -1,5 +1,5 @@
-// translate @Graph: the graph window's picture as PNG; the other graph
-// translators are refused as not built.
+// translate @Graph: the graph window's picture as PNG or TIFF; the other
+// graph translators are refused as not built.
 #include "graphics/render/export_cmd.h"
 
 #include <cmath>
@@ -10,6 +10,7 @@
 #include "graphics/render/gdi/gr_png.h"
 #include "graphics/render/gdi/gr_raster.h"
 #include "graphics/render/gdi/gr_screen.h"
+#include "graphics/render/gdi/gr_tiff.h"
 #include "graphics/render/gdi/gr_windows.h"
 #include "graphics/render/pdf/pdf_export_cmd.h"
 #include "kernel/base/parse_ctx.h"
@@ -53,7 +54,9 @@ graph_device_context* graph_of(const tr_run* run, int* rc)
     return c;
 }
 
-int export_png(const tr_run* run)
+// A picture file of the graph: the raster at the size the width() and
+// height() options ask (the window's size without them), written by write.
+int export_picture(const tr_run* run, const char* kind, int (*write)(int fd, const gr_raster* r))
 {
     int width = parse_opt_int(&g_tok, &g_parse, "width", 5, -1);
     int height = parse_opt_int(&g_tok, &g_parse, "height", 6, -1);
@@ -79,7 +82,7 @@ int export_png(const tr_run* run)
     }
     if (w <= 0 || h <= 0 || w > PIXELS_MAX || h > PIXELS_MAX) {
         out_msg_class = OUT_ERROR;
-        out_printf("could not create PNG file: %s\n", run->output);
+        out_printf("could not create %s file: %s\n", kind, run->output);
         return RC_WRITE;
     }
     gr_raster pic;
@@ -89,25 +92,26 @@ int export_png(const tr_run* run)
     if (rc) return rc;
     const int fd = file_open(run->output, fo_write | (run->replace ? fo_replace : 0));
     if (fd < 0) return -fd;
-    rc = gr_png_write(fd, &pic);
+    rc = write(fd, &pic);
     if (file_close(fd) != 0 && !rc) rc = RC_WRITE;
     if (rc) {
         file_erase(run->output);
         out_msg_class = OUT_ERROR;
-        out_printf("could not create PNG file: %s\n", run->output);
+        out_printf("could not create %s file: %s\n", kind, run->output);
         return RC_WRITE;
     }
-    return tr_note_written(run->output, "PNG");
+    return tr_note_written(run->output, kind);
 }
 
 }  // namespace
 
 int gr_export_convert(const tr_entry* e, const tr_run* run)
 {
-    if (std::strcmp(e->name, "Graph2png") == 0) return export_png(run);
     if (std::strcmp(e->name, "Graph2pdf") == 0) return gr_export_pdf(run);
     if (std::strcmp(e->name, "Graph2prn") == 0 || std::strcmp(e->name, "gph2prn") == 0)
         return gr_export_print(run, e->name[0] == 'g');
+    if (std::strcmp(e->name, "Graph2png") == 0) return export_picture(run, "PNG", gr_png_write);
+    if (std::strcmp(e->name, "Graph2tif") == 0) return export_picture(run, "TIFF", gr_tiff_write);
     const std::string what = std::string("translate with ") + e->name;
     return cmd_not_built(what.c_str());
 }

@@ -17,6 +17,7 @@
 #include "graphics/render/gdi/gr_windows.h"
 #include "kernel/system/files.h"
 #include "platform/fs.h"
+#include "tests/unit/picture_file.h"
 
 namespace {
 
@@ -67,22 +68,7 @@ std::vector<png_chunk> read_chunks(const std::vector<unsigned char>& f)
     return out;
 }
 
-std::vector<unsigned char> write_png(const gr_raster& r)
-{
-    char path[FILE_NAME_BYTES];
-    const int fd = file_create_temp(path, sizeof path, ".png");
-    EXPECT_GE(fd, 0);
-    EXPECT_EQ(gr_png_write(fd, &r), 0);
-    plat_close(fd);
-    std::vector<unsigned char> bytes;
-    if (FILE* f = std::fopen(path, "rb")) {
-        int c;
-        while ((c = std::fgetc(f)) != EOF) bytes.push_back((unsigned char)c);
-        std::fclose(f);
-    }
-    plat_unlink(path);
-    return bytes;
-}
+std::vector<unsigned char> write_png(const gr_raster& r) { return picture_bytes(r, gr_png_write, ".png"); }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "graphics/render/device/gr_context.h"
+#include "graphics/render/device/gr_serset_walk.h"
 #include "kernel/output/output.h"
 
 graph_device_context* gr_current_context = nullptr;
@@ -155,8 +156,11 @@ bool gr_apply_record(graph_device_context* ctx)
         default: break;
         }
     }
-    if (s.call_device && ctx->callback) return ctx->callback(ctx->callback_data, r.opcode);
-    return false;
+    bool finished = false;
+    if (s.call_device && ctx->callback) finished = ctx->callback(ctx->callback_data, r.opcode);
+    // a jittered scatter leaves the seed where its last point left it, whatever the device
+    if (r.opcode == GR_SCATTER || r.opcode == GR_SCATTERWEIGHT) gr_serset_advance_seed(ctx);
+    return finished;
 }
 
 void gr_device_start(graph_device_context* ctx)

@@ -572,3 +572,62 @@ void gr_line_arrow(graph_device_context* c, double x1, double y1, double x2, dou
     if (where == 2 || where == 3) gr_arrowhead_at(c, x2, y2, x1, y1);
     if (where == 1 || where == 2) gr_moveto(c, dx2, dy2);
 }
+
+// ---- serset plot records: the device draws the whole series from the serset ----
+
+namespace {
+void serset_head(graph_device_context* c, int opcode, int serset, int xvar, int yvar)
+{
+    op(c, opcode);
+    put_short(c, serset);
+    put_short(c, xvar);
+    put_short(c, yvar);
+    c->rec.serset = serset;
+    c->rec.xvar = xvar;
+    c->rec.yvar = yvar;
+}
+}  // namespace
+
+bool gr_scatter(graph_device_context* c, int serset, int xvar, int yvar)
+{
+    serset_head(c, GR_SCATTER, serset, xvar, yvar);
+    return apply(c);
+}
+
+bool gr_scatterline(graph_device_context* c, int serset, int xvar, int yvar)
+{
+    serset_head(c, GR_SCATTERLINE, serset, xvar, yvar);
+    return apply(c);
+}
+
+bool gr_scattervalue(graph_device_context* c, int serset, int xvar, int yvar, int labelvar,
+                     const char* format, bool ext)
+{
+    serset_head(c, ext ? GR_EXTSCATTERVALUE : GR_SCATTERVALUE, serset, xvar, yvar);
+    put_short(c, labelvar);
+    c->rec.labelvar = labelvar;
+    put_text(c, format, GR_FORMAT_BYTES, c->rec.format, nullptr);
+    return apply(c);
+}
+
+bool gr_scatterlabel(graph_device_context* c, int serset, int xvar, int yvar, int labelvar,
+                     int32_t label_object, bool ext)
+{
+    serset_head(c, ext ? GR_EXTSCATTERLABEL : GR_SCATTERLABEL, serset, xvar, yvar);
+    put_short(c, labelvar);
+    put_int(c, label_object);
+    c->rec.labelvar = labelvar;
+    c->rec.label_object = label_object;
+    return apply(c);
+}
+
+bool gr_scatterweight(graph_device_context* c, int serset, int xvar, int yvar, int weightvar,
+                      double scale)
+{
+    serset_head(c, GR_SCATTERWEIGHT, serset, xvar, yvar);
+    put_short(c, weightvar);
+    put_double(c, scale);
+    c->rec.weightvar = weightvar;
+    c->rec.weight_scale = scale;
+    return apply(c);
+}

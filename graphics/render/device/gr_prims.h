@@ -39,6 +39,18 @@ bool gr_path_begin(graph_device_context* ctx);
 bool gr_path_end(graph_device_context* ctx);
 bool gr_pointcloud(graph_device_context* ctx, int serset, int xvar, int yvar, int x1, int y1,
                    int x2, int y2);
+// Serset plots (records 147, 149, 152-154, 157, 158): one record names the
+// serset and its variables (0-based); the device draws every observation.
+bool gr_scatter(graph_device_context* ctx, int serset, int xvar, int yvar);
+bool gr_scatterline(graph_device_context* ctx, int serset, int xvar, int yvar);
+// format: a display format of at most 51 characters (longer ones are cut).
+bool gr_scattervalue(graph_device_context* ctx, int serset, int xvar, int yvar, int labelvar,
+                     const char* format, bool ext);
+// label_object: a number of the label-object table (gr_serset_walk.h).
+bool gr_scatterlabel(graph_device_context* ctx, int serset, int xvar, int yvar, int labelvar,
+                     int32_t label_object, bool ext);
+bool gr_scatterweight(graph_device_context* ctx, int serset, int xvar, int yvar, int weightvar,
+                      double scale);
 
 // State operations: nothing is written when the value is unchanged, unless
 // the context's force flag is set.

@@ -9,6 +9,7 @@
 
 #include "graphics/render/device/gr_transform.h"
 #include "graphics/render/gdi/gr_raster.h"
+#include "graphics/render/gdi/gr_serset_draw.h"
 #include "graphics/render/gdi/gr_text.h"
 #include "graphics/render/gdi/gr_windows.h"
 #include "kernel/system/settings.h"
@@ -483,6 +484,10 @@ bool gr_screen_callback(void* data, int code)
         break;
     }
     case GR_PIESLICE: pie(c); break;
+    case GR_POINTCLOUD: case GR_SCATTER: case GR_SCATTERLINE: case GR_SCATTERVALUE:
+    case GR_SCATTERLABEL: case GR_SCATTERWEIGHT: case GR_EXTSCATTERVALUE: case GR_EXTSCATTERLABEL:
+        gr_serset_draw(c);
+        break;
     case GR_STATE:
         if (r.subop == GS_PENCHANGE) build_pen(c);
         else if (r.subop == GS_SHADECHANGE) build_brush(c);
@@ -519,3 +524,17 @@ int gr_render_to_raster(graph_device_context* c, int w, int h, bool fill, gr_ras
 }
 
 int gr_gdi_text_height(graph_device_context* c) { return gr_text_height(c); }
+
+// The screen's own operations for the serset plots of gr_serset_draw.cpp.
+void gr_screen_marker(graph_device_context* c, int x, int y, int size)
+{
+    marker(c, x, y, c->st.symbol, size);
+}
+void gr_screen_moveto(graph_device_context* c, int x, int y) { start_line(c, x, y); }
+void gr_screen_lineto(graph_device_context* c, int x, int y) { line_to(c, x, y); }
+void gr_screen_text(graph_device_context* c, int x, int y, const char* text, bool ext)
+{
+    draw_text(c, x, y, text, ext);
+}
+uint32_t gr_screen_pen_rgb(graph_device_context* c) { return c->screen ? c->screen->pen_rgb : 0; }
+int gr_screen_pen_width(graph_device_context* c) { return c->screen ? c->screen->pen_w : 1; }

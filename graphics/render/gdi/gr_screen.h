@@ -3,6 +3,8 @@
 // brushes, patterns, markers, texts, pies and paths.
 #pragma once
 
+#include <cstdint>
+
 #include "graphics/render/device/gr_context.h"
 
 // The device callback of every window context (data: the context).
@@ -22,3 +24,12 @@ extern const unsigned char gr_shade_patterns[9][8];
 // return code after its message.
 struct gr_raster;
 int gr_render_to_raster(graph_device_context* ctx, int w, int h, bool fill, gr_raster* out);
+// The screen's drawing operations in device units, for the serset plots:
+// a marker of the current symbol and a size, the start and continuation of a
+// line (dashes included), a plain or marked-up text; the pen colour and width.
+void gr_screen_marker(graph_device_context* ctx, int x, int y, int size);
+void gr_screen_moveto(graph_device_context* ctx, int x, int y);
+void gr_screen_lineto(graph_device_context* ctx, int x, int y);
+void gr_screen_text(graph_device_context* ctx, int x, int y, const char* text, bool ext);
+uint32_t gr_screen_pen_rgb(graph_device_context* ctx);
+int gr_screen_pen_width(graph_device_context* ctx);
