@@ -11,6 +11,7 @@
 #include "graphics/render/gdi/gr_raster.h"
 #include "graphics/render/gdi/gr_screen.h"
 #include "graphics/render/gdi/gr_windows.h"
+#include "graphics/render/ps/ps_export_cmd.h"
 #include "kernel/base/parse_ctx.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
@@ -104,6 +105,7 @@ int export_png(const tr_run* run)
 int gr_export_convert(const tr_entry* e, const tr_run* run)
 {
     if (std::strcmp(e->name, "Graph2png") == 0) return export_png(run);
+    if (std::strstr(e->name, "2ps") || std::strstr(e->name, "2eps")) return gr_ps_export(e, run);
     const std::string what = std::string("translate with ") + e->name;
     return cmd_not_built(what.c_str());
 }
