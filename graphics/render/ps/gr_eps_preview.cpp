@@ -72,7 +72,7 @@ void gr_preview_tiff(const gr_raster* pic, std::vector<unsigned char>* out)
     const uint32_t bits_at = ifd + 2 + 12 * ENTRIES + 4;
     out->clear();
     out->insert(out->end(), {'I', 'I', 42, 0});
-    push32(out, 8);
+    push32(out, ifd);  // the directory follows the pixels
     out->insert(out->end(), pic->px.begin(), pic->px.begin() + data);
     if (data & 1) out->push_back(0);
     push16(out, ENTRIES);

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 #include <strings.h>
 
-#include "graphics/render/gdi/gr_text.h"
 #include "graphics/render/ps/gr_ps.h"
 #include "graphics/render/ps/gr_ttf42.h"
 
@@ -181,35 +181,94 @@ void gr_ps_simple_text(gr_ps_device_rec* d, int x, int y, const char* text)
     gr_ps_line(d, line.c_str());
 }
 
-// Extended text is laid out as runs: the directives are taken out and the
-// text drawn in the default face, measured first when it is centred or
-// right-aligned.
+namespace {
+
+struct text_run {
+    std::string text;  // characters of the run
+    int style;         // 8 italic, 16 bold, 256 superscript, 512 subscript
+};
+
+// Splits marked-up text into styled runs: {bf:...}, {it:...}, {sup:...} and
+// {sub:...} (nested) set their style for the text they enclose; the text of
+// any other {name:...} is kept plain and directives without text are dropped.
+void split_runs(const char*& p, int style, std::vector<text_run>* runs, int depth)
+{
+    auto add = [&](char ch, int st) {
+        if (runs->empty() || runs->back().style != st) runs->push_back({"", st});
+        runs->back().text += ch;
+    };
+    while (*p) {
+        if (*p == '}' && depth > 0) {
+            p++;
+            return;
+        }
+        if (*p != '{') {
+            add(*p++, style);
+            continue;
+        }
+        const char* name = ++p;
+        while (*p && *p != ':' && *p != '}') p++;
+        const std::string word(name, (size_t)(p - name));
+        if (*p == '}') {
+            p++;
+            continue;
+        }
+        if (!*p) return;
+        p++;  // the colon
+        int st = style;
+        if (word == "bf") st |= 16;
+        else if (word == "it") st |= 8;
+        else if (word == "sup" || word == "superscript") st = (st & ~512) | 256;
+        else if (word == "sub" || word == "subscript") st = (st & ~256) | 512;
+        split_runs(p, st, runs, depth + 1);
+    }
+}
+
+}  // namespace
+
+// Extended text: the runs are measured first when the text is centred or
+// right-aligned, then drawn one after another, each in the default face with
+// its style, superscripts and subscripts smaller and shifted.
 void gr_ps_ext_text(gr_ps_device_rec* d, int x, int y, const char* text)
 {
-    char plain[GR_TEXT_BYTES];
-    gr_text_plain(text, plain, sizeof plain);
+    std::vector<text_run> runs;
+    const char* p = text;
+    split_runs(p, 0, &runs, 0);
     d->cur_x = d->prev_x = x;
     d->cur_y = d->prev_y = y;
     int g, ax, ay;
     text_geometry(d, x, y, false, &g, &ax, &ay);
-    const int len = (int)std::strlen(plain);
-    const std::string font = run_font(d, d->fontface, 0, len > 0);
+    std::vector<std::string> fonts, escaped;
+    std::vector<int> sizes;
+    for (const text_run& r : runs) {
+        fonts.push_back(run_font(d, d->fontface, r.style & 24, !r.text.empty()));
+        std::string esc;
+        gr_ps_escape_string(r.text.data(), (int)r.text.size(), &esc);
+        escaped.push_back(esc);
+        sizes.push_back(r.style & 768 ? (int)(0.583 * g) : g);
+    }
     const double th = d->text_angle;
-    std::string esc;
-    gr_ps_escape_string(plain, len, &esc);
     if (d->text_halign == 0) {
         gr_ps_linef(d, "%d %d 2 copy", ax, ay);
     } else {
         gr_ps_linef(d, "%d %d 0", ax, ay);
-        gr_ps_linef(d, "/%s-0 findfont %d yratio mul scalefont setfont", font.c_str(), g);
-        gr_ps_linef(d, "%s stringwidth pop add", esc.c_str());
+        for (size_t i = 0; i < runs.size(); i++) {
+            gr_ps_linef(d, "/%s-0 findfont %d yratio mul scalefont setfont", fonts[i].c_str(), sizes[i]);
+            gr_ps_linef(d, "%s stringwidth pop add", escaped[i].c_str());
+        }
         gr_ps_line(d, d->text_halign == 2 ? "xratio div" : "2 div xratio div");
         gr_ps_linef(d, "dup 4 3 roll exch %.3f cos mul sub 3 1 roll %.3f sin mul sub 2 copy", th, th);
     }
-    gr_ps_linef(d, "/fntsize {/%s-0 findfont exch scalefont setfont } def", font.c_str());
-    gr_ps_linef(d, "%.3f %d", th, g);
-    gr_ps_linef(d, "%s Qtxtl", esc.c_str());
-    gr_ps_linef(d, "%s stringwidth pop xratio div", esc.c_str());
-    gr_ps_linef(d, "dup 4 3 roll exch %.3f cos mul add 3 1 roll %.3f sin mul add 2 copy", th, th);
+    for (size_t i = 0; i < runs.size(); i++) {
+        gr_ps_linef(d, "/fntsize {/%s-0 findfont exch scalefont setfont } def", fonts[i].c_str());
+        if (runs[i].style & 768) {
+            const int shift = runs[i].style & 256 ? g * 11 / 21 : -g / 7;
+            gr_ps_linef(d, "%d dup 4 3 roll exch %.3f sin mul sub 3 1 roll %.3f cos mul add", shift, th, th);
+        }
+        gr_ps_linef(d, "%.3f %d", th, sizes[i]);
+        gr_ps_linef(d, "%s Qtxtl", escaped[i].c_str());
+        gr_ps_linef(d, "%s stringwidth pop xratio div", escaped[i].c_str());
+        gr_ps_linef(d, "dup 4 3 roll exch %.3f cos mul add 3 1 roll %.3f sin mul add 2 copy", th, th);
+    }
     gr_ps_line(d, "pop pop pop pop");
 }
