@@ -240,6 +240,30 @@ TEST_F(PsDevice, DashedLinesAreWrittenAsPieces)
     EXPECT_EQ(ps.find("0 0 3000 0 Qln"), std::string::npos);
 }
 
+TEST_F(PsDevice, ExtendedTextRunsAndFontsDefinedOnce)
+{
+    begin();
+    // A size of 20 device units: yext x size / (4 x 72) = 20.
+    dev_->text_size = 20.0 * 4 * 72 / ctx_->st.yextent;
+    dev_->text_halign = 2;
+    dev_->text_valign = 2;
+    take();
+    gr_ps_ext_text(dev_.get(), 100, 200, "a{sup:2} {bf:b}{bf:c}");
+    const std::string ps = take();
+    // Bold runs define Helvetica-Bold once; the width pass comes first.
+    EXPECT_EQ(count(ps, "/MF-Helvetica-Bold {"), 1);
+    EXPECT_LT(ps.find("stringwidth pop add\nxratio div\n"), ps.find("Qtxtl"));
+    // The superscript: size trunc(0.583 x 20) = 11, shifted up trunc(20 x 11 / 21) = 10.
+    EXPECT_NE(ps.find("10 dup 4 3 roll exch 0.000 sin mul sub 3 1 roll 0.000 cos mul add\n"
+                      "0.000 11\n(2) Qtxtl\n"),
+              std::string::npos);
+    EXPECT_NE(ps.find("/fntsize {/Helvetica-Bold-0 findfont exch scalefont setfont } def\n"
+                      "0.000 20\n(bc) Qtxtl\n"),
+              std::string::npos);
+    gr_ps_ext_text(dev_.get(), 100, 200, "{bf:again}");
+    EXPECT_EQ(count(take(), "/MF-Helvetica-Bold {"), 0);
+}
+
 TEST(PsText, FontIndexesAndEscapes)
 {
     struct row {
