@@ -8,7 +8,6 @@
 
 #include "graphics/commands/serset.h"
 #include "graphics/render/gdi/gr_windows.h"
-#include "graphics/render/gr_export_prefs.h"
 #include <string>
 #include <vector>
 
@@ -461,7 +460,6 @@ void kern_exit(int code)
     if (kern_stage >= 4 && !prefs_saved) {
         prefs_saved = true;
         set_prefs_save_print();
-        gr_export_prefs_save();  // the graph export records
     }
     if (ds_current) ds_free(ds_current);
     vima_shutdown();

@@ -179,6 +179,14 @@ bool same(const double a[3], const double b[3])
     return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
 }
 
+// Defines the colour variable var from rgb unless it already holds it.
+void commit_colour(gr_ps_device_rec* d, const char* var, const double rgb[3], double last[3])
+{
+    if (same(rgb, last)) return;
+    write_colour(d, var, rgb);
+    std::memcpy(last, rgb, 3 * sizeof(double));
+}
+
 double line_width_of(gr_ps_device_rec* d, double w, int pen)
 {
     const graph_device_context* c = d->context;
@@ -198,10 +206,7 @@ void line_commit(gr_ps_device_rec* d)
     }
     double rgb[3];
     colour_of(d, c->st.linergb, rgb);
-    if (!same(rgb, d->line_rgb)) {
-        write_colour(d, "l", rgb);
-        std::memcpy(d->line_rgb, rgb, sizeof rgb);
-    }
+    commit_colour(d, "l", rgb, d->line_rgb);
 }
 
 void fill_commit(gr_ps_device_rec* d)
@@ -225,10 +230,7 @@ void fill_commit(gr_ps_device_rec* d)
     colour_of(d, c->st.shadergb, rgb);
     const double level = c->st.shadelevel < 0 ? 100 : c->st.shadelevel;
     for (double& v : rgb) v = 1 - density * (1 - v) * level / 100;
-    if (!same(rgb, d->fill_rgb)) {
-        write_colour(d, "s", rgb);
-        std::memcpy(d->fill_rgb, rgb, sizeof rgb);
-    }
+    commit_colour(d, "s", rgb, d->fill_rgb);
 }
 
 void text_commit(gr_ps_device_rec* d)
@@ -241,10 +243,7 @@ void text_commit(gr_ps_device_rec* d)
     d->text_valign = c->st.textvalign;
     double rgb[3];
     colour_of(d, c->st.textrgb, rgb);
-    if (!same(rgb, d->text_rgb)) {
-        write_colour(d, "t", rgb);
-        std::memcpy(d->text_rgb, rgb, sizeof rgb);
-    }
+    commit_colour(d, "t", rgb, d->text_rgb);
 }
 
 void write_prolog(gr_ps_device_rec* d)
