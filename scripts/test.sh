@@ -22,6 +22,8 @@ ORVEX_PACKAGES+=(pngcheck python3-pil)
 ORVEX_PACKAGES+=(poppler-utils)
 # TIFF graph exports are read back by tiffinfo.
 ORVEX_PACKAGES+=(libtiff-tools)
+# PostScript and EPS exports are rendered by Ghostscript (bbox, png16m, txtwrite).
+ORVEX_PACKAGES+=(ghostscript)
 orvex_install_missing
 # The floors first: an include from a lower floor to a higher one fails at once.
 python3 "$ORVEX_ROOT/scripts/check_floors.py"

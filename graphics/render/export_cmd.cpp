@@ -13,6 +13,7 @@
 #include "graphics/render/gdi/gr_tiff.h"
 #include "graphics/render/gdi/gr_windows.h"
 #include "graphics/render/pdf/pdf_export_cmd.h"
+#include "graphics/render/ps/ps_export_cmd.h"
 #include "kernel/base/parse_ctx.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
@@ -112,6 +113,7 @@ int gr_export_convert(const tr_entry* e, const tr_run* run)
         return gr_export_print(run, e->name[0] == 'g');
     if (std::strcmp(e->name, "Graph2png") == 0) return export_picture(run, "PNG", gr_png_write);
     if (std::strcmp(e->name, "Graph2tif") == 0) return export_picture(run, "TIFF", gr_tiff_write);
+    if (std::strstr(e->name, "2ps") || std::strstr(e->name, "2eps")) return gr_ps_export(e, run);
     const std::string what = std::string("translate with ") + e->name;
     return cmd_not_built(what.c_str());
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "graphics/render/gr_export_prefs.h"
 #include "gui/shell/prefs_sets.h"
 
 gr_scheme g_gr_schemes[GR_SCHEMES];
@@ -206,6 +207,7 @@ void gr_prefs_init()
     gr_screen_defaults(&g_gr_screen);
     for (int i = GR_SCHEME_CUSTOM1; i < GR_SCHEMES; i++) gr_scheme_load(&g_gr_schemes[i]);
     gr_screen_load(&g_gr_screen);
+    gr_export_prefs_load();
 }
 
 bool gr_prefs_save()
@@ -213,7 +215,18 @@ bool gr_prefs_save()
     bool ok = true;
     for (int i = GR_SCHEME_CUSTOM1; i < GR_SCHEMES; i++) ok &= gr_scheme_save(&g_gr_schemes[i]);
     ok &= gr_screen_save(&g_gr_screen);
+    ok &= gr_export_prefs_save();
     return ok;
+}
+
+bool gr_pref_int(const char* section, const char* key, int32_t* out)
+{
+    return read_int(section, key, out);
+}
+
+bool gr_pref_double(const char* section, const char* key, double* out)
+{
+    return read_double(section, key, out);
 }
 
 const char* gr_scheme_word(int number)

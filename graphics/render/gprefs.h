@@ -90,3 +90,9 @@ bool gr_prefs_save();
 const char* gr_scheme_word(int number);
 // The scheme to draw with: the screen's scheme, or a given number clamped to 0-5.
 const gr_scheme* gr_scheme_get(int number);
+
+// Reading one preference value as the graph settings do: false (the value
+// left as it is) when the key is absent or its text is not a valid integer
+// or number (texts longer than 80 characters are not read).
+bool gr_pref_int(const char* section, const char* key, int32_t* out);
+bool gr_pref_double(const char* section, const char* key, double* out);

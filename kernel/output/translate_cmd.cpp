@@ -635,3 +635,14 @@ int out_cmd_translate(int)
     if (in >= 0) file_close(in);
     return rc;
 }
+
+// ---- option readers for the graph conversions ----
+
+int tr_opt_onoff(const char* name, int min, uint8_t* dest) { return opt_onoff(name, min, dest); }
+int tr_opt_int(const char* name, int min, int32_t* dest) { return opt_int(name, min, dest); }
+int tr_opt_real(const char* name, int min, double* dest, double lo, double hi)
+{
+    return opt_real(name, min, dest, lo, hi);
+}
+int tr_opt_word(const char* name, int min, char* buf) { return opt_word(name, min, buf); }
+int tr_invalid_word(const char* what, const char* word) { return invalid_word(what, word); }

@@ -1,6 +1,8 @@
 // The `translate` command's shared steps, for the conversions of windows and graphs.
 #pragma once
 
+#include <cstdint>
+
 struct tr_entry;
 struct translator_settings;
 
@@ -23,6 +25,17 @@ int tr_error(int code);
 // code. Set by the front end's export layer; null: "command translate with
 // <translator> is not available in this build" (199).
 extern int (*tr_window_convert)(const tr_entry* e, const tr_run* run);  // not built: graph and window export
+
+// Option readers of one run, for the graph conversions: on/off (0, or 100
+// after "on or off" required); an integer (1 when given, a wrong argument is
+// left to the unused-option check); a number within bounds (0, or 198 after
+// the message); a word as typed, unquoted and trimmed (TOK_ARG_BYTES); the
+// message "WHAT \"WORD\" invalid" with 198.
+int tr_opt_onoff(const char* name, int min, uint8_t* dest);
+int tr_opt_int(const char* name, int min, int32_t* dest);
+int tr_opt_real(const char* name, int min, double* dest, double lo, double hi);
+int tr_opt_word(const char* name, int min, char* buf);
+int tr_invalid_word(const char* what, const char* word);
 
 // Page geometry of a page translator's settings: characters per line, lines per page,
 // left margin in characters and top margin in lines (character width 0.6 x font size).

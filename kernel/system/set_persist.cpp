@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "graphics/render/gr_export_prefs.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/memory_tuning.h"
 #include "kernel/base/convert.h"
@@ -288,6 +289,7 @@ int set_prefs_save_print()
     pref_batch_begin();
     int rc = set_pref_put_int(g_set.scrollbufsize, "global", "scrollbufsize");
     bool ok = tr_prefs_save();
+    ok = gr_export_prefs_save() && ok;  // the graph export records
     ok = pref_batch_end() && ok;
     if (!ok && rc == 0) rc = file_msg_rc(pref_file_path().c_str(), 693);
     return rc;

@@ -297,11 +297,12 @@ TEST_F(TranslateCommand, BreakLeavesNoOutput)
 TEST_F(TranslateCommand, WindowsGoToTheExportLayer)
 {
     const std::string out = dir + "/graph.ps";
+    auto* const saved = tr_window_convert;
+    tr_window_convert = nullptr;
     EXPECT_EQ(translate("@Graph " + out + ", name(g1)"), 199);
     EXPECT_FALSE(std::ifstream(out).good());
 
     static std::string seen;
-    auto* const saved = tr_window_convert;
     tr_window_convert = [](const tr_entry* e, const tr_run* run) {
         seen = std::string(e->name) + "|" + run->window + "|" + run->name + "|" +
                std::to_string(run->input);
