@@ -143,7 +143,7 @@ static const cmd_row rows_underscore[] = {
     {"_svy", 4, G_NONE, est_cmd_svy, 0},
     {"_tobit", 6, G_NONE, est_cmd_tobit, 1},
     {"_tsnatscale", 9, G_NONE, gph_cmd_tsnatscale, 0},
-    {"_XTRENORM", 9, G_NONE, NOT_BUILT("_XTRENORM")},
+    {"_XTRENORM", 9, G_NONE, xtquad_cmd_xtrenorm, 0},
     {"_XTLLCalc", 6, G_NONE, NOT_BUILT("_XTLLCalc")},
     {"_GetAdap", 6, G_NONE, NOT_BUILT("_GetAdap")},
     {"_GetRho", 5, G_NONE, NOT_BUILT("_GetRho")},
