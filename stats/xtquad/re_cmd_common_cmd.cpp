@@ -31,7 +31,7 @@ int re_parse_line(parse_ctx* ctx, int varlist_required)
     ctx->options_elem = ELEM_OPTIONAL;
     int rc = parse_command_line(ctx, &g_tok);
     if (rc) return rc;
-    if (varlist_required && ctx->nvars < 1) return rc_message(RC_TOO_FEW_VARS);
+    if (varlist_required && (!ctx->varlist_given || ctx->nvars < 1)) return rc_message(RC_TOO_FEW_VARS);
     return 0;
 }
 

@@ -29,6 +29,12 @@ double safe_log(double x) { return x > 0 && !is_missing(x) ? std::log(x) : MISSI
 int re_panel_quad(const re_data& d, int64_t first, int64_t last, const double* b, int deriv, double* ll,
                   double* g, double* H, int stride, const re_quad_mode& m, int* floored)
 {
+    if (m.adaptive && m.sigma_hat == 1 && m.mu_hat == 0) {
+        // The adaptive rule at (1, 0) is the plain rule.
+        re_quad_mode plain = m;
+        plain.adaptive = 0;
+        return re_panel_quad(d, first, last, b, deriv, ll, g, H, stride, plain, floored);
+    }
     const bool intreg = d.family == RE_INTREG;
     const int k = d.k;
     const int P = k + (intreg ? 2 : 1);

@@ -194,7 +194,7 @@ int xtquad_cmd_xtrenorm(int)
     int rc = res_esample_var();
     if (rc) return rc;
     if ((rc = re_parse_line(ctx, 0))) return rc;
-    if (ctx->nvars < 1) return parse_opts_unused(&g_tok, ctx);
+    if (!ctx->varlist_given || ctx->nvars < 1) return 0;
 
     ml_opts opts;
     ml_opts_init(&opts);
