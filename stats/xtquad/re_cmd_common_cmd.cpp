@@ -50,13 +50,15 @@ int re_fail(const char* msg, int code)
     return code;
 }
 
-int re_load_vector(const char* name, std::vector<double>* out, int* k)
+int re_load_vector(const char* name, std::vector<double>* out, int* k, int absent_as_vector)
 {
     char msg[96];
+    if (int rc = mat_name_check(name, nullptr)) return rc;
     mat_cur_kind = NK_MATRIX;
     matrix_handle h;
     if (!mat_lookup(name, &h)) {
-        std::snprintf(msg, sizeof msg, "could not load matrix %s\n", name);
+        std::snprintf(msg, sizeof msg, absent_as_vector ? "could not load vector %s \n" : "could not load matrix %s\n",
+                      name);
         return re_fail(msg, RC_SYNTAX);
     }
     if (h.cols > g_set.matsize || h.storage == MAT_SPARSE) {
@@ -109,4 +111,9 @@ int re_store_user(const char* name, const double* a, int stride, int rows, int c
     for (int i = 0; i < rows; i++)
         for (int j = 0; j < cols; j++) mat_put(&h, i, j, a[(size_t)i * stride + j]);
     return 0;
+}
+
+int re_check_columns(int k, int want)
+{
+    return k == want ? 0 : rc_message(RC_CONFORM);
 }

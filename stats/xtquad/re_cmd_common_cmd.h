@@ -14,9 +14,14 @@ int re_parse_line(parse_ctx* ctx, int varlist_required);
 int re_var_opt(parse_ctx* ctx, const char* name, int min);
 // Prints msg in the error class (flushed) and returns code.
 int re_fail(const char* msg, int code);
-// The 1-row matrix named by b() into out; *k its columns. Reports as the
-// evaluators do: "could not load matrix", "rowsof(beta) not 1". 0 or 198.
-int re_load_vector(const char* name, std::vector<double>* out, int* k);
+// The 1-row matrix named by b() into out (matsize entries); *k its columns.
+// Reports "could not load vector %s" (too large, sparse; also absent with
+// absent_as_vector), "could not load matrix %s" (absent) or
+// "rowsof(beta) not 1". 0, the name check's code or 198.
+int re_load_vector(const char* name, std::vector<double>* out, int* k, int absent_as_vector);
+// A coefficient vector must hold one element per coefficient the kernels
+// read: 0, or 503 with its standard message.
+int re_check_columns(int k, int want);
 // The family flags of the line (the ones allowed by mask, RE_* bits 1 << code);
 // the number found, the last family in *family.
 int re_family_flags(parse_ctx* ctx, unsigned mask, int* family);

@@ -206,6 +206,7 @@ void re_data_load(re_data& d, const int32_t* vars, int nvars, int ndep, int64_t 
     for (int64_t t = first; t <= last; t++) {
         const size_t i = (size_t)t;
         d.y[i] = ds_get_num(t, ds, vars[0]);
+        d.q[i] = d.y[i] == 0 ? -1 : 1;
         if (ndep > 1) d.y2[i] = ds_get_num(t, ds, vars[1]);
         if (cens) d.cens[i] = ds_get_num(t, ds, cens);
         d.pid[i] = ds_get_num(t, ds, pid);
