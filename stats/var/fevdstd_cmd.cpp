@@ -213,6 +213,15 @@ int sfevd_run(var_scratch* sc)
         (rc = var_need(sig0, &S0)) || (rc = var_need(biga + "0", &A0)) || (rc = var_need(svarg + "0", &G0)) ||
         (rc = var_need(svarz + "0", &Z0)) || (rc = var_need(out, &O)))
         return rc;
+    if (O.storage != MAT_FULL) {
+        // A symmetric (packed) output would fold element (r, c) into (c, r):
+        // the sums go into a full matrix of the same name.
+        const int orows = O.rows, ocols = O.cols;
+        mat_cur_kind = NK_MATRIX;
+        mat_drop(out.c_str());
+        mat_cur_kind = NK_MATRIX;
+        if (mat_post_default_names(&O, out.c_str(), MAT_FULL, orows, ocols)) return rc_message(RC_NO_MEMORY);
+    }
     gmat_fill(0, &O);
     const int l = J.rows, h = R.rows * l, f = l * R.cols, d = G0.rows;
     if ((rc = sc->create(tempa, l, l)) || (rc = sc->create(worka, A0.rows, l)) || (rc = sc->create(tempb, l, l)))

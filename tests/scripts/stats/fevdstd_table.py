@@ -82,7 +82,8 @@ def mat(name, x):
 
 
 L = ["* _fevdstd and _sfevdstd against a NumPy reconstruction of their sums",
-     "* (written by fevdstd_table.py)"]
+     "* (written by fevdstd_table.py); one observation for assert to count",
+     "set obs 1"]
 for i in range(2):
     L += [mat("PHI%d" % i, Phi[i]), mat("G%d" % i, G[i]), mat("TH%d" % i, Th[i])]
 L += [mat("D", D), mat("P", P), mat("HH", H), mat("V2", V2), mat("SS", SS), mat("SU", Sigu),
@@ -128,6 +129,7 @@ L += [mat("D", D), mat("P", P), mat("HH", H), mat("V2", V2), mat("SS", SS), mat(
 for i in range(2):
     L += [mat("A%d" % i, A[i]), mat("SG%d" % i, SG[i]), mat("Z%d" % i, Z[i])]
 L += [mat("J", J), mat("R", R), mat("SV2", SV2), mat("S0", S0),
+      "* a symmetric (packed) output is replaced by a full one",
       "matrix OUT = J(2, 2, 9)",
       "local sopts stdsfevdm(OUT) biga(A) svari(R) svarmid(B1) tempa(B2) bigj(J) tempb(B3) v2(SV2) svarg(SG) "
       "tempc(B4) svarq4j(B5) svarsighb(B6) svarq4i(B7) svarsig0(S0) svarz(Z) tempd(B8) tempe(B9) worka(B10) "
