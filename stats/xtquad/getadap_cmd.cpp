@@ -54,11 +54,10 @@ int xtquad_cmd_getadap(int)
     const int ndep = family == RE_INTREG ? 2 : 1;
     if (ctx->nvars < ndep) return rc_message(RC_TOO_FEW_VARS);
     const int nvar = family == RE_INTREG ? 2 : 1;
-    if ((rc = re_check_columns(k, ctx->nvars - ndep + d.cons + nvar))) return rc;
-
     std::vector<double> off;
     re_data_load(d, ctx->vars, ctx->nvars, ndep, ctx->first_obs, ctx->last_obs, pid, 0,
                  family == RE_INTREG ? cvar : 0, logf, offset, &off);
+    if ((rc = re_fv_columns(ctx, ndep, &d)) || (rc = re_check_columns(k, d.k + nvar))) return rc;
     re_linear_predictor(d, b.data(), off);
     re_panel p{};
     p.d = &d;

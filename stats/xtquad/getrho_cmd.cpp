@@ -73,11 +73,11 @@ int xtquad_cmd_getrho(int)
     if (nfam == 0) return fail_then_standard("option logit, probit, poisson or cloglog required\n", RC_INVALID_SYNTAX);
     if ((rc = parse_opts_unused(&g_tok, ctx))) return rc;
     d.family = family;
-    if ((rc = re_check_columns(k, ctx->nvars - 1 + d.cons + 1))) return rc;
     if ((rc = re_quad_check(q))) return rc;
 
     std::vector<double> off;
     re_data_load(d, ctx->vars, ctx->nvars, 1, ctx->first_obs, ctx->last_obs, pid, pw, 0, logf, opts.offset, &off);
+    if ((rc = re_fv_columns(ctx, 1, &d)) || (rc = re_check_columns(k, d.k + 1))) return rc;
     re_linear_predictor(d, b.data(), off);
     if (avar && wvar) {
         d.xn.resize((size_t)q);

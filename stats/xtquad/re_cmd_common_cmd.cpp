@@ -8,6 +8,7 @@
 #include "kernel/base/parse_ctx.h"
 #include "kernel/base/rc.h"
 #include "kernel/data/dataset.h"
+#include "kernel/fv/fv.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
@@ -21,7 +22,9 @@ int re_parse_line(parse_ctx* ctx, int varlist_required)
 {
     ctx->varlist_elem = ELEM_OPTIONAL;
     ctx->existing_vars = 1;
-    ctx->fv_elem = 3;
+    ctx->fv_elem = 1;  // factor variables among the covariates
+    ctx->fv_opt1 = 0;
+    ctx->fv_opt2 = 0;
     ctx->ts_elem = 3;
     ctx->if_elem = ELEM_REFUSED;
     ctx->in_elem = ELEM_OPTIONAL;
@@ -116,4 +119,21 @@ int re_store_user(const char* name, const double* a, int stride, int rows, int c
 int re_check_columns(int k, int want)
 {
     return k == want ? 0 : rc_message(RC_CONFORM);
+}
+
+int re_fv_columns(parse_ctx* ctx, int ndep, re_data* d)
+{
+    if (!ctx->fv) return 0;
+    int rc = fv_check_depvar(ndep, ctx->fv, nullptr, ndep == 1);
+    if (rc) return rc;
+    if ((rc = fv_varlist_expand(ctx, 0, 0, 1))) return rc;
+    const int ncols = fv_column_count(ctx);
+    if (ncols < ndep) return rc_message(RC_TOO_FEW_VARS);
+    d->ncov = ncols - ndep;
+    d->k = d->ncov + (d->cons ? 1 : 0);
+    d->x.assign((size_t)(d->last + 1) * (size_t)d->ncov, 0.0);
+    for (int64_t t = d->first; t <= d->last; t++)
+        for (int j = 0; j < d->ncov; j++)
+            d->x[(size_t)t * d->ncov + j] = fv_column_value(ndep + j, ctx->fv, t);
+    return 0;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 struct parse_ctx;
+struct re_data;
 
 // Parses "cmd varlist [in], options" with if and weights refused and a
 // plain varlist; varlist_required: an empty list is 102. 0 or a code.
@@ -32,3 +33,7 @@ int re_quad_check(int q);
 // Stores a (rows x cols, row stride stride) as a user matrix with default
 // names. 0 or 950.
 int re_store_user(const char* name, const double* a, int stride, int rows, int cols);
+// With factor-variable terms in the list: refuses them among the ndep
+// outcomes, expands the covariates and replaces d's covariate columns
+// (d's range and cons set). 0 or a code.
+int re_fv_columns(parse_ctx* ctx, int ndep, re_data* d);

@@ -108,12 +108,12 @@ int xtquad_cmd_xtllcalc(int)
     const int ndep = family == RE_INTREG ? 2 : 1;
     if (ctx->nvars < ndep) return rc_message(RC_TOO_FEW_VARS);
     const int nvar = family == RE_INTREG ? 2 : 1;
-    if ((rc = re_check_columns(k, ctx->nvars - ndep + d.cons + nvar))) return rc;
     // The rule and the node values live in observations 1..q.
     if ((rc = re_quad_check(q))) return rc;
 
     const int64_t first = ctx->first_obs, last = ctx->last_obs;
     re_data_load(d, ctx->vars, ctx->nvars, ndep, first, last, pid, pw, cvar, logf, 0, nullptr);
+    if ((rc = re_fv_columns(ctx, ndep, &d)) || (rc = re_check_columns(k, d.k + nvar))) return rc;
     for (int64_t t = first; t <= last; t++) d.xb[(size_t)t] = ds_get_num(t, ds_current, xbv);
     for (int64_t t = 1; t <= ds_nobs(); t++) ds_put_byte_cur(t, res_sample_marker, t >= first && t <= last ? 1 : 0);
     if (avar && wvar) {

@@ -146,7 +146,10 @@ int xtrenorm_fit(parse_ctx* ctx, ml_opts* opts, xtrenorm_req* r, const char* bna
     est_clear_all(0);
     stripe_delete(STRIPE_EST, "colnames");
     matrix_stripe* s = stripe_new("colnames", STRIPE_EST, r->P);
-    if (!s || stripe_fill_from_varlist(s, r->ndep, ctx->nvars, ctx, "", d.cons)) {
+    const int filled = !s ? 1
+                       : ctx->fv ? stripe_fill_from_fv(s, r->ndep, r->ndep + d.ncov, "", ctx->fv, 0, d.cons)
+                                 : stripe_fill_from_varlist(s, r->ndep, ctx->nvars, ctx, "", d.cons);
+    if (filled) {
         est_clear_all(0);
         return g_break.pending ? g_break.pending : RC_NO_MEMORY;
     }
@@ -232,13 +235,13 @@ int xtquad_cmd_xtrenorm(int)
     const int64_t first = ctx->first_obs, last = ctx->last_obs;
     const int64_t nsample = last - first + 1;
     const int neq = family == RE_REGRESS || family == RE_INTREG ? 3 : 2;
-    const int kx = ctx->nvars - r.ndep + (d.cons ? 1 : 0);
-    if (nsample < kx || nsample < 1) {
+    re_data_load(d, ctx->vars, ctx->nvars, r.ndep, first, last, pid, pw, family == RE_INTREG ? cvar : 0, 0,
+                 opts.offset, &r.offset);
+    if ((rc = re_fv_columns(ctx, r.ndep, &d))) return rc;
+    if (nsample < d.k || nsample < 1) {
         rc_message(nsample <= 0 ? RC_NO_OBS : RC_FEW_OBS);
         return RC_NO_OBS;
     }
-    re_data_load(d, ctx->vars, ctx->nvars, r.ndep, first, last, pid, pw, family == RE_INTREG ? cvar : 0, 0,
-                 opts.offset, &r.offset);
     r.P = d.k + neq - 1;
     r.N_cd = 0;
     // The estimation sample: the range.

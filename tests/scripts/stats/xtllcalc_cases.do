@@ -89,3 +89,16 @@ capture noisily _GetRho y x, b(b) rho(r) ivar(id) logit
 assert _rc == 100
 capture noisily _GetRho y x, w(one) b(b) ivar(id) logit
 assert _rc == 100
+* factor-variable covariates: the same likelihood as their indicator columns
+generate g = 1 + mod(_n, 3)
+generate g2 = g == 2
+generate g3 = g == 3
+replace xb = 0.5*x + 0.3*g2 - 0.2*g3
+matrix b = (0.5, 0.3, -0.2, 0, 0.2)
+_XTLLCalc y x g2 g3, xbeta(xb) w(one) lnf(L) noadapt b(b) g(g) negH(H) ivar(id) logit
+scalar l3 = L[20]
+matrix G3 = g
+matrix b = (0.5, 0, 0.3, -0.2, 0, 0.2)
+_XTLLCalc y x i.g, xbeta(xb) w(one) lnf(L) noadapt b(b) g(g) negH(H) ivar(id) logit
+assert L[20] == scalar(l3)
+assert reldif(g[1, 3], G3[1, 2]) < 1e-14 & g[1, 2] == 0

@@ -65,3 +65,18 @@ _XTRENORM ylin ylin x, i(id) w(one) b(bg) intreg cvar(c) quad(60) nolog toleranc
 assert reldif(e(ll), `ll') < 1e-9
 assert reldif(abs(_b[_lnsigu]), `su') < 1e-5
 assert e(cmd) == "xtintreg"
+* factor-variable covariates give the fit of their indicator columns
+generate g = 1 + mod(_n, 3)
+generate g2 = g == 2
+generate g3 = g == 3
+matrix b5 = (0, 0, 0, 0, 0)
+_XTRENORM y x g2 g3, i(id) w(one) b(b5) logit nolog tolerance(1e-9)
+scalar ll5 = e(ll)
+scalar b5g3 = _b[g3]
+matrix b6 = (0, 0, 0, 0, 0, 0)
+_XTRENORM y x i.g, i(id) w(one) b(b6) logit nolog tolerance(1e-9)
+assert reldif(e(ll), scalar(ll5)) < 1e-10
+assert reldif(_b[3.g], scalar(b5g3)) < 1e-7
+assert _b[1b.g] == 0
+capture noisily _XTRENORM i.g x, i(id) w(one) b(b6) logit nolog
+assert _rc == 198
