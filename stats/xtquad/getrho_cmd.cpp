@@ -79,16 +79,7 @@ int xtquad_cmd_getrho(int)
     re_data_load(d, ctx->vars, ctx->nvars, 1, ctx->first_obs, ctx->last_obs, pid, pw, 0, logf, opts.offset, &off);
     if ((rc = re_fv_columns(ctx, 1, &d)) || (rc = re_check_columns(k, d.k + 1))) return rc;
     re_linear_predictor(d, b.data(), off);
-    if (avar && wvar) {
-        d.xn.resize((size_t)q);
-        d.xw.resize((size_t)q);
-        for (int i = 0; i < q; i++) {
-            d.xn[(size_t)i] = ds_get_num(i + 1, ds_current, avar);
-            d.xw[(size_t)i] = ds_get_num(i + 1, ds_current, wvar);
-        }
-    } else if ((rc = gauss_hermite_rule(q, d.xn, d.xw))) {
-        return rc;
-    }
+    if ((rc = re_rule(q, avar, wvar, &d))) return rc;
     double rho;
     if ((rc = xtrenorm_rho_start(d, opts.log, opts.crittype, &rho))) return rc;
     const double r = std::log(rho / (1 - rho));

@@ -16,6 +16,7 @@
 #include "kernel/system/settings.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
+#include "stats/xtquad/gauss_hermite.h"
 #include "stats/xtquad/re_model.h"
 
 int re_parse_line(parse_ctx* ctx, int varlist_required)
@@ -135,5 +136,17 @@ int re_fv_columns(parse_ctx* ctx, int ndep, re_data* d)
     for (int64_t t = d->first; t <= d->last; t++)
         for (int j = 0; j < d->ncov; j++)
             d->x[(size_t)t * d->ncov + j] = fv_column_value(ndep + j, ctx->fv, t);
+    return 0;
+}
+
+int re_rule(int q, int avar, int wvar, re_data* d)
+{
+    if (!avar || !wvar) return gauss_hermite_rule(q, d->xn, d->xw);
+    d->xn.resize((size_t)q);
+    d->xw.resize((size_t)q);
+    for (int i = 0; i < q; i++) {
+        d->xn[(size_t)i] = ds_get_num(i + 1, ds_current, avar);
+        d->xw[(size_t)i] = ds_get_num(i + 1, ds_current, wvar);
+    }
     return 0;
 }

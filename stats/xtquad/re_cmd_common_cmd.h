@@ -37,3 +37,6 @@ int re_store_user(const char* name, const double* a, int stride, int rows, int c
 // outcomes, expands the covariates and replaces d's covariate columns
 // (d's range and cons set). 0 or a code.
 int re_fv_columns(parse_ctx* ctx, int ndep, re_data* d);
+// The q-point rule into d: read from observations 1..q of avar and wvar
+// when both are given, else computed. 0 or the rule's code.
+int re_rule(int q, int avar, int wvar, re_data* d);

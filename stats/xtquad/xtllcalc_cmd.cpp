@@ -116,16 +116,7 @@ int xtquad_cmd_xtllcalc(int)
     if ((rc = re_fv_columns(ctx, ndep, &d)) || (rc = re_check_columns(k, d.k + nvar))) return rc;
     for (int64_t t = first; t <= last; t++) d.xb[(size_t)t] = ds_get_num(t, ds_current, xbv);
     for (int64_t t = 1; t <= ds_nobs(); t++) ds_put_byte_cur(t, res_sample_marker, t >= first && t <= last ? 1 : 0);
-    if (avar && wvar) {
-        d.xn.resize((size_t)q);
-        d.xw.resize((size_t)q);
-        for (int i = 0; i < q; i++) {
-            d.xn[(size_t)i] = ds_get_num(i + 1, ds_current, avar);
-            d.xw[(size_t)i] = ds_get_num(i + 1, ds_current, wvar);
-        }
-    } else if ((rc = gauss_hermite_rule(q, d.xn, d.xw))) {
-        return rc;
-    }
+    if ((rc = re_rule(q, avar, wvar, &d))) return rc;
 
     const int stride = g_set.matsize;
     std::vector<double> g((size_t)stride, 0.0), H((size_t)stride * stride, 0.0);
