@@ -22,67 +22,11 @@
 #include "kernel/output/rc_message.h"
 #include "stats/var/commands.h"
 #include "stats/var/gmat.h"
+#include "stats/var/var_opts_cmd.h"
 
 namespace {
 
-enum { OPT_BYTES = 200 };
-
-int bad_option(const char* name)
-{
-    out_msg_class = OUT_ERROR;
-    out_print_text((std::string("option ") + name + "() required\n").c_str());
-    return RC_SYNTAX;
-}
-
-// A name option written in full; empty when absent.
-int name_opt(parse_ctx* ctx, const char* name, std::string* out)
-{
-    char buf[OPT_BYTES];
-    parse_opt_text((int)std::string(name).size(), name, &g_tok, ctx, buf, OPT_BYTES, 1);
-    if (!buf[0] || std::string(buf).size() > 32) return bad_option(name);
-    *out = buf;
-    return 0;
-}
-
-int int_opt(parse_ctx* ctx, const char* name, int min, int lo, int* out)
-{
-    const int v = parse_opt_int(&g_tok, ctx, name, min, INT_MIN);
-    if (v == INT_MIN) return bad_option(name);
-    if (v < lo) return parse_check_int_range(v, (std::string(name) + "()").c_str(), INT_MAX, lo);
-    *out = v;
-    return 0;
-}
-
-// An existing user matrix; 111 (or 198 for a bad name) after the message.
-int need(const std::string& name, matrix_handle* h)
-{
-    mat_cur_kind = NK_MATRIX;
-    return mat_name_check(name.c_str(), h);
-}
-
-struct scratch {
-    std::vector<std::string> made;
-    int create(const std::string& name, int rows, int cols)
-    {
-        mat_cur_kind = NK_MATRIX;
-        mat_drop(name.c_str());
-        mat_cur_kind = NK_MATRIX;
-        matrix_handle h;
-        if (mat_post_default_names(&h, name.c_str(), MAT_FULL, rows, cols)) return rc_message(RC_NO_MEMORY);
-        made.push_back(name);
-        gmat_fill(0, &h);
-        return 0;
-    }
-    ~scratch()
-    {
-        for (const std::string& s : made) {
-            mat_cur_kind = NK_MATRIX;
-            mat_drop(s.c_str());
-        }
-    }
-};
-
-int run(scratch* sc)
+int run(var_scratch* sc)
 {
     parse_ctx* ctx = &g_parse;
     ctx->varlist_elem = ELEM_REQUIRED;
@@ -100,10 +44,10 @@ int run(scratch* sc)
         {"qt", &qt}, {"zt", &zt}, {"btp", &btp}, {"theta", &theta}, {"omh", &omh}, {"v2", &v2},
         {"tempa", &ta}, {"tempb", &tb}, {"tempc", &tc}, {"work", &work}, {"touse", &touse}};
     for (const auto& n : names)
-        if ((rc = name_opt(ctx, n.name, n.out))) return rc;
+        if ((rc = var_name_opt(ctx, n.name, n.out))) return rc;
     int constant = 0, h = 0, K = 0, V = 0;
-    if ((rc = int_opt(ctx, "constant", 8, 0, &constant)) || (rc = int_opt(ctx, "step", 4, 1, &h)) ||
-        (rc = int_opt(ctx, "eqs", 3, 1, &K)) || (rc = int_opt(ctx, "vcols", 4, 1, &V)))
+    if ((rc = var_int_opt(ctx, "constant", 8, 0, &constant)) || (rc = var_int_opt(ctx, "step", 4, 1, &h)) ||
+        (rc = var_int_opt(ctx, "eqs", 3, 1, &K)) || (rc = var_int_opt(ctx, "vcols", 4, 1, &V)))
         return rc;
     if ((rc = parse_opts_unused(&g_tok, ctx))) return rc;
     int32_t tv = 0;
@@ -117,7 +61,7 @@ int run(scratch* sc)
         tv = v;
     }
     matrix_handle hv2, homh;
-    if ((rc = need(v2, &hv2)) || (rc = need(omh, &homh))) return rc;
+    if ((rc = var_need(v2, &hv2)) || (rc = var_need(omh, &homh))) return rc;
     const int a = ctx->nvars + (constant == 1 ? 1 : 0);
     if ((rc = sc->create(ta, 1, a)) || (rc = sc->create(tb, K, V)) || (rc = sc->create(tc, K, K)) ||
         (rc = sc->create(work, V, K)) || (rc = sc->create(zt, 1, a)) || (rc = sc->create(qt, K, V)))
@@ -151,7 +95,7 @@ int run(scratch* sc)
         }
         for (int i = 0; i < h; i++) {
             matrix_handle hb, hth;
-            if ((rc = need(btp + std::to_string(h - 1 - i), &hb)) || (rc = need(theta + std::to_string(i), &hth)))
+            if ((rc = var_need(btp + std::to_string(h - 1 - i), &hb)) || (rc = var_need(theta + std::to_string(i), &hth)))
                 return rc;
             if ((rc = gmat_mul(&hzt, &hb, &hta))) return rc;
             if (hth.rows != K || (int64_t)a * hth.cols != V) return gmat_dim_fail("tempb matrix");
@@ -168,6 +112,6 @@ int run(scratch* sc)
 
 int var_cmd_varfstd(int)
 {
-    scratch sc;
+    var_scratch sc;
     return run(&sc);
 }
