@@ -360,6 +360,30 @@ void anova_table_separator(int w);
 void anova_table_bottom(int w);
 void anova_table_blank_row();
 
+// ---- repeated measures (repeated.cpp, repeated_table.cpp) ----
+
+// The repeated-measures structure of a current anova.
+struct anova_rm_spec {
+    int count = 0;          // repeated variables, 0 without repeated()
+    int16_t vars[4] = {0};  // their dataset numbers, in the order given
+    int bse = -1;           // chain position of the bse() term, -1 when absent
+    int bseunit = -1;       // the bseunit() variable, -1 when absent
+    int grouping = -1;      // the grouping() variable, -1 when absent
+};
+// The record at off has n variables and the (variable, kind) pairs (kind 0
+// factor, 1 continuous) equal its pairs as a multiset.
+bool anova_term_match(const anova_design* d, int off, int n, const int16_t* vars, const uint8_t* kinds);
+struct parse_ctx;
+// With repeated variables: marks the sample's weights (a weight that is not
+// positive leaves e(sample)), finds the between-subjects error term, the
+// groups and subjects, posts e(Srep), e(N_bse), e(df_bse), e(repvars) and
+// the per-set epsilons, and keeps the objects the tables read. 0 or a code.
+int anova_repeated_run(const anova_design* d, const anova_rm_spec& spec, parse_ctx* ctx);
+// The between-subjects block and one table per set of repeated variables,
+// from e() (recompute 0) or recomputed for the design's SS type. 0 when
+// there are no repeated-measures results.
+int anova_repeated_tables(const anova_design* d, int w, int recompute);
+
 // ---- design column labels (design_labels.cpp) ----
 // The record holding stored design column col (and the cell's offset), or -1.
 int design_find_column(const design_ref& d, int col, int* cell);
