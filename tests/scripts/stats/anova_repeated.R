@@ -32,6 +32,29 @@ g <- factor(as.integer(1:ns > 5))
 fitg <- lm(W ~ g)
 out("tg_gg", stats:::sphericity(SSD(fitg), X = ~1, M = ~t, idata = idata)$GG.eps)
 
+# The split-plot form of the same grouped data: g tested against the
+# subjects within g, t and g#t against the residual (aov with an Error()
+# stratum), and the Huynh-Feldt epsilon in its original form with N
+# subjects in G groups, (N p gg - 2) / (p (N - G - p gg)), p = 3.
+d <- expand.grid(t = 1:nt, subject = 1:ns)
+d$y <- y1(d$subject, d$t)
+d$g <- factor(as.integer(d$subject > 5)); d$t <- factor(d$t); d$subject <- factor(d$subject)
+sa <- summary(aov(y ~ g * t + Error(subject), data = d))
+bs <- sa[["Error: subject"]][[1]]; ws <- sa[["Error: Within"]][[1]]
+out("sp_ss_g", bs[["Sum Sq"]][1]); out("sp_F_g", bs[["F value"]][1]); out("sp_ss_s", bs[["Sum Sq"]][2])
+out("sp_F_t", ws[["F value"]][1]); out("sp_F_gt", ws[["F value"]][2])
+gg <- stats:::sphericity(SSD(fitg), X = ~1, M = ~t, idata = idata)$GG.eps
+out("sp_hf", (ns * 3 * gg - 2) / (3 * (ns - 2 - 3 * gg)))
+
+# A nested model a / b|a / on balanced data: a against b within a, b
+# within a against the residual.
+n3 <- 48
+a <- (1:n3) %% 3 + 1; b <- floor((1:n3) / 3) %% 4 + 1
+y3 <- a * 2 + b + ((1:n3) * 7) %% 11 / 3 + sin(1:n3)
+an <- anova(lm(y3 ~ factor(a) + factor(a):factor(b)))
+ms <- an[["Mean Sq"]]
+out("nest_F_a", ms[1] / ms[2]); out("nest_F_ba", ms[2] / ms[3]); out("nest_ss_ba", an[["Sum Sq"]][2])
+
 # Two repeated factors a (2 levels) and b (3 levels), 9 subjects.
 ns2 <- 9
 y2 <- function(s, a, b) sin(s * (a + 0.3) * (b + 0.7)) * (1 + 0.2 * a * b) + 0.1 * s + 0.2 * b + cos(s * b * b * 0.37)

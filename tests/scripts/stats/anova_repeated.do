@@ -34,6 +34,23 @@ quietly _regress y i.g i.subject i.t i.g#i.t
 quietly _reg_to_anova, buildit repeated(t) bse(subject) grouping(g)
 close e(gg1) tg_gg
 
+* The split-plot form: g against the subjects within g, the error term
+* found by default.
+quietly _regress y i.g / i.subject|i.g i.t i.g#i.t, anovaextras
+quietly _reg_to_anova, buildit repeated(t)
+close e(ss_1) sp_ss_g
+close e(F_1) sp_F_g
+close e(ssdenom_1) sp_ss_s
+assert e(dfdenom_1) == 8 & "`e(errorterm_1)'" == "subject|g"
+close e(F_3) sp_F_t
+close e(F_4) sp_F_gt
+close e(gg1) tg_gg
+close e(hf1) sp_hf
+assert e(N_bse) == 10 & e(df_bse) == 8
+* Without anovaextras the "/" is refused.
+capture _regress y i.g / i.subject|i.g i.t i.g#i.t
+assert _rc == 198
+
 * A subject with a missing cell is left out of the covariance.
 preserve
 drop in 40
@@ -57,6 +74,19 @@ quietly _regress y i.subject i.t
 capture _reg_to_anova, buildit repeated(t)
 assert _rc == 422
 restore
+
+* A nested model with a trailing "/": a against b|a, b|a against the residual.
+clear
+set obs 48
+generate a = mod(_n, 3) + 1
+generate b = mod(floor(_n/3), 4) + 1
+generate double y = a*2 + b + mod(_n*7, 11)/3 + sin(_n)
+quietly _regress y i.a / i.b|i.a /, anovaextras
+quietly _reg_to_anova, buildit
+close e(F_1) nest_F_a
+close e(F_2) nest_F_ba
+close e(ssdenom_1) nest_ss_ba
+assert "`e(errorterm_1)'" == "b|a" & "`e(errorterm_2)'" == ""
 
 * Two repeated factors a (2 levels) and b (3 levels), 9 subjects.
 clear
