@@ -34,6 +34,11 @@ quietly _regress y i.g i.subject i.t i.g#i.t
 quietly _reg_to_anova, buildit repeated(t) bse(subject) grouping(g)
 close e(gg1) tg_gg
 
+* A later anova without repeated() carries none of the repeated results.
+quietly _regress y i.subject i.t
+quietly _reg_to_anova, buildit
+assert e(N_bse) == . & e(gg1) == . & "`e(repvars)'" == ""
+
 * The split-plot form: g against the subjects within g, the error term
 * found by default.
 quietly _regress y i.g / i.subject|i.g i.t i.g#i.t, anovaextras
