@@ -360,6 +360,25 @@ void anova_table_separator(int w);
 void anova_table_bottom(int w);
 void anova_table_blank_row();
 
+struct parse_ctx;
+// ---- the version-10 anova fit (anova10_fit.cpp) ----
+// XX: matsize x matsize doubles. The pass over ctx's sample: cells, the
+// e(sample) marker and the cross products of y, the constant and the cells.
+// 0, 146, 459 (two values with one single-precision key), 909, 2000, 2001, Break.
+int anova10_accumulate(anova_design* d, parse_ctx* ctx, double* XX);
+// Level numbers of the categorical values and each term's cells in level order.
+void anova10_levels(anova_design* d);
+// The factor-level listing of option detail; names from "vn" when set.
+int anova10_levels_list(const anova_design* d, bool names_from_stripe);
+// Renumbers the cell columns in term (ordinal) order and permutes XX to match.
+int anova10_order_columns(anova_design* d, double* XX);
+// Clears e(), saves the design as "anova", the "vn" stripe and "regress"
+// record, "mns", "xTy", "VCE" and the estimable-function matrix "L".
+int anova10_post(anova_design* d, parse_ctx* ctx, double* XX);
+// Coefficients, sums of squares and fit statistics from "VCE" and "xTy";
+// x is added to the constant's coefficient. Posts the regression e() results.
+int anova10_regress_results(double x, parse_ctx* ctx);
+
 // ---- repeated measures (repeated.cpp, repeated_table.cpp) ----
 
 // The repeated-measures structure of a current anova.
