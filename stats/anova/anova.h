@@ -420,10 +420,11 @@ int anova_symbolic(const anova_design* d, const term_set* t);
 // Tests the set's terms against the error set (the residual when empty):
 // prints the one-block table and posts r(ss), r(df), r(rss), r(df_r), r(F).
 int anova_test_terms(const anova_design* d, const term_set* test, const term_set* error);
-// The term-list text of a test after current anova results ("a b#c / d, ...").
+// The term-list text of a test after anova results of the form ("a b#c / d, ...";
+// version 10: "a b*c / d").
 // Sets *no_terms when the text names no term (the caller then runs its
 // general test). 0 or 198, 111, 147, 301, 909.
-int anova_test_text(const char* text, bool* no_terms);
+int anova_test_text(const char* text, bool* no_terms, int form = FORM_YANOVA);
 // Label lines of a set: names abbreviated to 11, joined by their operators,
 // terms separated by blanks, wrapped over four lines of 24 with "etc.";
 // returns the longest line's length.

@@ -411,8 +411,10 @@ int anova10_post(anova_design* d, parse_ctx* ctx, double* XX)
         return store_failed();
     const double tol = g_set.tol[1];
     const int tol_r = g_set.tol_r;
+    // The anova tolerance, and the columns swept in their order (no
+    // largest-pivot choice), so a column that depends on earlier ones drops.
     g_set.tol[1] = g_set.tol[2];
-    g_set.tol_r = 1;
+    g_set.tol_r = 0;
     int rc = mat_invsym_sweep(XX, f, last, nullptr, -1);
     g_set.tol[1] = tol;
     g_set.tol_r = tol_r;

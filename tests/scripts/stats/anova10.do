@@ -24,6 +24,21 @@ assert colsof(e(b)) == 20
 local names : colnames e(b)
 assert word("`names'", 1) == "c1" & word("`names'", 20) == "c20"
 
+* Tests of terms after the fit: the same sums of squares, against the
+* residual or an error term; names are those of the fit.
+_anovatest a*b
+close r(ss) ab_ss_ab
+close r(F) ab_F_ab
+assert r(df) == 6 & r(df_r) == 30
+_test b
+close r(ss) ab_ss_b
+_anovatest a / a*b
+close r(F) (ab_ss_a/2)/(ab_ss_ab/6)
+capture _anovatest q
+assert _rc == 111
+capture _anovatest a#b
+assert _rc == 111
+
 * Sequential sums of squares follow the terms in order.
 _anova10 y a b x a*b, continuous(x) sequential
 close e(ss_1) sq_ss_a
