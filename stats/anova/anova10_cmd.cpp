@@ -33,6 +33,7 @@
 namespace {
 
 struct a10_opts {
+    anova_rm_spec rm;          // repeated-measures options
     bool show_anova = true;    // the ANOVA table
     bool show_regress = false; // the regression table
     bool detail = false;       // the factor-level listing
@@ -280,6 +281,8 @@ int a10_parse(parse_ctx* ctx, anova_design** out, a10_opts* o, bool* replay, std
         if ((rc = a10_parse_terms(d))) return rc;
         if ((rc = a10_classify(ctx, d))) return rc;
         if ((rc = a10_check_and_rank(d))) return rc;
+        if ((rc = anova_read_repeated(ctx, d, &o->rm, ctx->weight_type == WGT_AWEIGHT))) return rc;
+        if ((rc = anova_read_bse_opts(ctx, d, &o->rm))) return rc;
         d->wscale = 1;
         if (ctx->weight_type != WGT_NONE || ctx->exp_given) d->wscale = (uint8_t)parse_weight_scale(ctx, 2);
         d->constant = (uint8_t)(parse_opt_flag(&g_tok, ctx, "constant", 4, 1) != 0);
@@ -346,6 +349,7 @@ int a10_run(parse_ctx* ctx, anova_design** dp)
         if ((rc = anova10_regress_results(ymean, ctx))) return rc;
         if ((rc = anova_post_results(d))) return rc;
         if ((rc = anova_post_varnames(d))) return rc;
+        if ((rc = anova_repeated_run(d, o.rm, ctx))) return rc;
         res_set_e_macro("properties", "b_nonames V_nonames", RES_VISIBLE);
         if ((rc = a10_name_columns(d->ncells + d->constant))) return rc;
         if ((rc = est_set_cmd_depvar("anova", d->depvar))) return rc;

@@ -72,7 +72,8 @@ int bse_term_default(const anova_design* d, const anova_rm_spec& spec)
     uint8_t kinds[ANOVA_MAX_TERM_VARS] = {0};
     int n = 0;
     for (int i = 0; i < d->nvars; i++) {
-        if (d->kinds[i] != 2 && d->kinds[i] != 3) continue;
+        const bool factor = d->form == FORM_ANOVA10 ? d->kinds[i] == 0 : d->kinds[i] == 2 || d->kinds[i] == 3;
+        if (!factor) continue;
         bool rep = false;
         for (int j = 0; j < spec.count; j++) rep |= spec.vars[j] == d->vars[i];
         if (rep) continue;
@@ -115,6 +116,7 @@ bool term_within_set(const anova_design* d, int off, const std::vector<int>& set
 // variables over the sample (positive weights only).
 int count_bse_levels(const anova_design* d, int off, const rm_sample& s)
 {
+    if (d->form == FORM_ANOVA10) return term_ncells(d->chain, off);
     std::vector<int> keys;
     for (int i = 0; i < term_nvars(d->chain, off); i++)
         if (!term_cflag(d->chain, off, i, true)) keys.push_back(dataset_var(d, off, i));
@@ -161,12 +163,13 @@ struct est_ns_guard {
 bool anova_term_match(const anova_design* d, int off, int n, const int16_t* vars, const uint8_t* kinds)
 {
     if (term_nvars(d->chain, off) != n) return false;
+    const bool cur = d->form == FORM_YANOVA;  // version-10 records carry no kinds
     bool used[ANOVA_MAX_TERM_VARS] = {false};
     for (int i = 0; i < n; i++) {
         bool found = false;
         for (int j = 0; j < n && !found; j++) {
             if (used[j]) continue;
-            if (dataset_var(d, off, j) == vars[i] && (term_cflag(d->chain, off, j, true) != 0) == (kinds[i] != 0)) {
+            if (dataset_var(d, off, j) == vars[i] && (term_cflag(d->chain, off, j, cur) != 0) == (kinds[i] != 0)) {
                 used[j] = true;
                 found = true;
             }

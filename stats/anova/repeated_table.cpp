@@ -93,7 +93,11 @@ std::string abbrev(const anova_design* d, int off, int i)
     return var_name_abbrev(anova_var_name(d, term_var(d->chain, off, i)).c_str(), 11);
 }
 
-const char* op_text(int op) { return op == TERM_OP_NEST ? "|" : op == TERM_OP_CROSS ? "#" : " "; }
+// Operators as the form writes them: "*" crosses version-10 terms, "#" current ones.
+const char* op_text(const anova_design* d, int op)
+{
+    return op == TERM_OP_NEST ? "|" : op == TERM_OP_CROSS ? (d->form == FORM_ANOVA10 ? "*" : "#") : " ";
+}
 
 // The term's variables, abbreviated, joined by their operators.
 std::string term_names(const anova_design* d, int off)
@@ -102,7 +106,7 @@ std::string term_names(const anova_design* d, int off)
     const int n = term_nvars(d->chain, off);
     for (int i = 0; i < n; i++) {
         t += abbrev(d, off, i);
-        if (i + 1 < n) t += op_text(term_op(d->chain, off, i, true));
+        if (i + 1 < n) t += op_text(d, term_op(d->chain, off, i, d->form == FORM_YANOVA));
     }
     return t;
 }
@@ -124,7 +128,7 @@ void bse_block(const anova_design* d, const rm_saved& s, int n_bse, int df_bse)
         for (int i = 0; i < n; i++) {
             if (anova_var_name(d, term_var(d->chain, s.beto, i)) == s.subv) continue;
             pooled += abbrev(d, s.beto, i);
-            if (i + 1 < n) pooled += op_text(term_op(d->chain, s.beto, i, true));
+            if (i + 1 < n) pooled += op_text(d, term_op(d->chain, s.beto, i, d->form == FORM_YANOVA));
         }
     }
     if (!pooled.empty()) {

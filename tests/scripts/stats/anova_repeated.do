@@ -56,6 +56,20 @@ assert e(N_bse) == 10 & e(df_bse) == 8
 capture _regress y i.g / i.subject|i.g i.t i.g#i.t
 assert _rc == 198
 
+* The version-10 form of the same model gives the same corrections.
+_anova10 y g / subject|g t g*t, repeated(t)
+close e(gg1) tg_gg
+close e(hf1) sp_hf
+assert e(N_bse) == 10 & e(df_bse) == 8 & "`e(repvars)'" == "t"
+_anova10 y g / subject|g t g*t, repeated(t) bse(subject|g) bseunit(subject)
+close e(gg1) tg_gg
+capture _anova10 y g / subject|g t g*t, repeated(t) bse(g t)
+assert _rc == 198
+capture _anova10 y g / subject|g t g*t, bseunit(subject)
+assert _rc == 198
+capture _anova10 y g / subject|g t g*t [aweight=subject], repeated(t)
+assert _rc == 406
+
 * A subject with a missing cell is left out of the covariance.
 preserve
 drop in 40
