@@ -15,6 +15,7 @@
 #include "kernel/base/tokenizer.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
+#include "kernel/estimation/coef_table.h"
 #include "kernel/estimation/esample.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/fv/stripe.h"
@@ -358,10 +359,7 @@ int a10_run(parse_ctx* ctx, anova_design** dp)
     } else if (o.detail) {
         if ((rc = anova10_levels_list(d, true))) return rc;
     }
-    if (o.show_regress) {
-        out_qmrkf("{err}the version-10 regression table is not available in this build\n");
-        return 199;
-    }
+    if (o.show_regress && (rc = regress_display(ctx, 0, 1, nullptr))) return rc;
     if (o.show_anova) return anova_results(d, 1);
     return 0;
 }

@@ -24,3 +24,11 @@ fw <- lm(y ~ a + b, data = d, weights = w / mean(w))
 aw <- drop1(fw, . ~ ., test = "F")
 out("w_ss_a", aw[["Sum of Sq"]][2]); out("w_rss", sum(weights(fw) * resid(fw)^2))
 out("w_b0", coef(lm(y ~ 1, data = d, weights = w)))
+# Coefficients of the fit in the version-10 parameterisation: the last
+# level of each factor is the one dropped.
+d3 <- data.frame(drug = factor((1:12) %% 3 + 1), dose = factor(((1:12) %% 4) * 100))
+d3$y <- as.integer(as.character(d3$drug)) + as.integer(as.character(d3$dose)) / 100 + ((1:12) * 5) %% 7 / 4 + sin(1:12)
+options(contrasts = c("contr.treatment", "contr.poly"))
+f3 <- lm(y ~ relevel(drug, ref = "3") + relevel(dose, ref = "300"), data = d3)
+cf <- summary(f3)$coefficients
+out("c_cons", cf[1, 1]); out("c_drug1", cf[2, 1]); out("se_drug1", cf[2, 2]); out("c_dose3", cf[6, 1])

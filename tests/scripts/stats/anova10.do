@@ -85,6 +85,23 @@ assert e(df_1) == 1
 generate long big = 16777216 + mod(_n, 2)
 refused 459 y big
 
+* Coefficients: the last level of each factor is dropped.
+preserve
+clear
+set obs 12
+generate drug = mod(_n, 3) + 1
+generate long dose = mod(_n, 4) * 100
+generate double y = drug + dose/100 + mod(_n*5, 7)/4 + sin(_n)
+_anova10 y drug dose, regress
+matrix b = e(b)
+matrix V = e(V)
+close b[1,1] c_cons
+close b[1,2] c_drug1
+close sqrt(V[2,2]) se_drug1
+close b[1,7] c_dose3
+assert b[1,4] == 0 & V[4,4] == 0
+restore
+
 * Replay after current anova results.
 quietly _regress y i.a##i.b
 quietly _reg_to_anova, buildit
