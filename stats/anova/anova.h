@@ -379,6 +379,12 @@ int anova10_post(anova_design* d, parse_ctx* ctx, double* XX);
 // x is added to the constant's coefficient. Posts the regression e() results.
 int anova10_regress_results(double x, parse_ctx* ctx);
 
+// The saved "anova" design (or the one found by name when saved is null)
+// as the coefficient references read it; null when absent or out of memory.
+struct coef_design;
+coef_design* anova10_coef_design_new(const void* saved);
+void anova10_coef_design_free(coef_design* d);
+
 // ---- repeated measures (repeated.cpp, repeated_table.cpp) ----
 
 // The repeated-measures structure of a current anova.

@@ -100,6 +100,14 @@ close b[1,2] c_drug1
 close sqrt(V[2,2]) se_drug1
 close b[1,7] c_dose3
 assert b[1,4] == 0 & V[4,4] == 0
+* Coefficients by their levels, as the old references name them.
+assert _b[drug[1]] == b[1,2] & _b[dose[3]] == b[1,7] & _b[_cons] == b[1,1]
+close _se[drug[1]] se_drug1
+quietly _anova10 y drug dose drug*dose
+matrix b = e(b)
+assert _b[drug[2]*dose[1]] == b[1,13] & _b[dose[1]*drug[2]] == b[1,13]
+capture display _b[drug[7]]
+assert _rc == 111
 restore
 
 * Replay after current anova results.
