@@ -309,6 +309,13 @@ int seq_hypothesis_rows(const design_ref& d, int t, double* W, int* index);
 
 // ---- anova results (results.cpp) and table (table.cpp) ----
 
+// Makes the estimation internals the current matrix namespace while it lives.
+struct anova_est_namespace {
+    int saved;  // the namespace to restore
+    anova_est_namespace();
+    ~anova_est_namespace();
+};
+
 struct regress_record;
 // Sequential bookkeeping of the posting loop and the table.
 struct anova_seq_state {

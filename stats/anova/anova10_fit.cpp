@@ -398,12 +398,7 @@ int anova10_post(anova_design* d, parse_ctx* ctx, double* XX)
     rec.constant = d->constant;
     rec.weighted = ctx->weight_type != WGT_NONE && ctx->weight_type != WGT_FWEIGHT;
     if (est_regress_store(&rec, K)) return store_failed();
-    const int saved_kind = mat_cur_kind;
-    mat_cur_kind = NK_EST_RESULT;
-    struct restore_kind {
-        int k;
-        ~restore_kind() { mat_cur_kind = k; }
-    } rk{saved_kind};
+    anova_est_namespace ns;
     if (K < 1) return store_failed();
     if (!mat_store("mns", MAT_FULL, XX, g_set.matsize, 1, f, 1, last) ||
         !mat_store("xTy", MAT_FULL, XX, g_set.matsize, 0, f, 0, last) ||
@@ -433,20 +428,21 @@ int anova10_regress_results(double x, parse_ctx* ctx)
     regress_record* rp = est_regress();
     if (!rp) return rc_message(RC_NO_ESTIMATES);
     regress_record rec = *rp;
-    const int saved_kind = mat_cur_kind;
-    mat_cur_kind = NK_EST_RESULT;
-    matrix_handle V, X;
-    const bool have = mat_lookup("VCE", &V) && mat_lookup("xTy", &X);
     std::vector<double> Vd, xy;
     int k = 0;
-    if (have) {
-        k = V.cols;
-        Vd.resize((size_t)k * k);
-        xy.resize((size_t)k);
-        mat_to_array(&V, Vd.data());
-        mat_to_array(&X, xy.data());
+    bool have;
+    {
+        anova_est_namespace ns;
+        matrix_handle V, X;
+        have = mat_lookup("VCE", &V) && mat_lookup("xTy", &X);
+        if (have) {
+            k = V.cols;
+            Vd.resize((size_t)k * k);
+            xy.resize((size_t)k);
+            mat_to_array(&V, Vd.data());
+            mat_to_array(&X, xy.data());
+        }
     }
-    mat_cur_kind = saved_kind;
     if (!have) return rc_message(RC_NO_ESTIMATES);
     int rank = k;
     for (int i = 0; i < k; i++) {
@@ -485,9 +481,11 @@ int anova10_regress_results(double x, parse_ctx* ctx)
     if (!is_missing(rec.r2) && rec.r2 < 0) rec.r2 = MISSING_DOT;
     rec.F = rec.mse > 0 && rec.df_m > 0 ? (rec.mss / rec.df_m) / rec.mse : MISSING_DOT;
     rec.r2_a = !is_missing(rec.r2) && rec.df_r > 0 ? 1 - (1 - rec.r2) * rec.df_t / rec.df_r : MISSING_DOT;
-    mat_cur_kind = NK_EST_RESULT;
-    const bool stored = k > 0 && mat_store("_b", MAT_FULL, b.data(), k, 0, 0, 0, k - 1);
-    mat_cur_kind = saved_kind;
+    bool stored;
+    {
+        anova_est_namespace ns;
+        stored = k > 0 && mat_store("_b", MAT_FULL, b.data(), k, 0, 0, 0, k - 1);
+    }
     if (g_break.pending || !stored) return store_failed();
     *rp = rec;
     regress_legacy_results(rp);

@@ -152,12 +152,6 @@ struct work_array {
     ~work_array() { if (W) mem_free(W); }
 };
 
-struct est_ns_guard {
-    int saved = mat_cur_kind;
-    est_ns_guard() { mat_cur_kind = NK_EST_RESULT; }
-    ~est_ns_guard() { mat_cur_kind = saved; }
-};
-
 }  // namespace
 
 bool anova_term_match(const anova_design* d, int off, int n, const int16_t* vars, const uint8_t* kinds)
@@ -218,7 +212,7 @@ int anova_repeated_run(const anova_design* d, const anova_rm_spec& spec, parse_c
     if (!work.W) return rc_message(RC_OS_MEMORY);
     int df_bse = 0;
     {
-        est_ns_guard g;
+        anova_est_namespace g;
         int rc = term_df(r, beto, &df_bse, work.W);
         if (rc) return rc;
     }
@@ -370,7 +364,7 @@ int anova_repeated_run(const anova_design* d, const anova_rm_spec& spec, parse_c
         if (J < 0 || !tested) continue;
         int dfJ = 0;
         {
-            est_ns_guard gd;
+            anova_est_namespace gd;
             int rc = term_df(r, J, &dfJ, work.W);
             if (rc) return rc;
         }
