@@ -291,11 +291,15 @@ int est_cmd_regress(int arg)
     if (kern_version >= VERSION_FV) {
         ctx->fv_elem = 1;
         ctx->fv_opt1 = 1;
+        ctx->fv_opt2 = 1;  // anova term lists: "/" between terms, omitted columns keep their values
     } else {
         ctx->fv_elem = ELEM_REFUSED;
     }
     ctx->weight_types = WGT_AWEIGHT | WGT_FWEIGHT | WGT_PWEIGHT | WGT_IWEIGHT;
     if ((rc = parse_command_line(ctx, &g_tok))) return rc;
+    // Only a list with anova terms ("/" or "|") keeps the values of its
+    // omitted columns; an ordinary list expands as every estimator's does.
+    if (ctx->fv_opt2 && !(ctx->fv && fv_varlist_has_nesting(ctx->fv))) ctx->fv_opt2 = 0;
 
     const bool have_list = ctx->varlist_given && ctx->nvars > 0;
     if (g_parse_run.by_state != PARSE_BY_NONE) {

@@ -385,12 +385,8 @@ int est_wald_test(int arg, int klass, char* text)
     matrix_handle hv;
     if (!est_internal("VCE", &hv)) return rc_message(321);
     if (!generic && form != HYP_FORM_EQUATION) {
-        if (klass != EST_CLASS_ANOVA_REG) {
-            out_qmrkf("{err}tests of anova terms are not available\n");  // not built: version-10 anova designs
-            return 199;
-        }
         bool no_terms = false;
-        int rc = anova_test_text(text, &no_terms);
+        int rc = anova_test_text(text, &no_terms, klass == EST_CLASS_ANOVA10 ? FORM_ANOVA10 : FORM_YANOVA);
         if (rc || !no_terms) return rc;
     }
     if (klass == EST_CLASS_ANOVA10 || klass == EST_CLASS_MANOVA10 ||

@@ -83,7 +83,7 @@ enum {
 };
 
 static const cmd_row rows_underscore[] = {
-    {"_anova10", 7, G_NONE, NOT_BUILT("_anova10")},
+    {"_anova10", 7, G_NONE, anova_cmd_anova10, 0},
     {"_anovaparse", 11, G_NONE, fv_cmd_anovaparse, 0},
     {"_anovatest", 10, G_NONE, est_cmd_test, 1},
     {"_append", 7, G_NONE, ds_cmd_append, 0},

@@ -83,6 +83,8 @@
 #include "kernel/interp/vb_data_hooks.h"
 #include "kernel/system/settings.h"
 #include "kernel/interp/startup_env.h"
+#include "kernel/matrix/coef_refs.h"
+#include "stats/anova/anova.h"
 
 // The graph layer's answers to the kernel's hooks: the gdi() macro function,
 // the end of a graph, closing graph windows and the jitter generator.
@@ -106,6 +108,8 @@ static void kern_wire_graph_hooks()
 
 void kern_wire_hooks()
 {
+    coef_anova_design_new = anova10_coef_design_new;
+    coef_anova_design_free = anova10_coef_design_free;
     ser_clear_all_hook = [](int slot) { ser_discard(slot); };
     file_serset_write = ser_write_file;
     file_serset_read = ser_read_file;

@@ -192,7 +192,7 @@ int reference_not_found(const char* s, const char* e)
 
 // The design column whose variables are exactly the pieces' and whose levels
 // fit theirs: its column number (1-based), or 0.
-int design_column(const anova_design* d, const std::vector<piece>& pieces)
+int design_column(const coef_design* d, const std::vector<piece>& pieces)
 {
     std::vector<piece> want = pieces;
     std::sort(want.begin(), want.end(), [](const piece& a, const piece& b) { return a.var < b.var; });
@@ -228,7 +228,7 @@ int design_column(const anova_design* d, const std::vector<piece>& pieces)
 
 // Matches the pieces against the design's names ("_cons" added after them
 // when the design has one). 0, or the report's code.
-int match_pieces(std::vector<piece>* pieces, const char* names_obj, const anova_design* d,
+int match_pieces(std::vector<piece>* pieces, const char* names_obj, const coef_design* d,
                  bool* is_cons, const char* s, const char* e)
 {
     std::vector<std::string> names = est_names(names_obj);
@@ -249,8 +249,8 @@ int match_pieces(std::vector<piece>* pieces, const char* names_obj, const anova_
 int legacy_anova(std::vector<piece>& pieces, int wanted, const char* s, const char* e,
                  double* value, int* position)
 {
-    anova_design* d =
-        anova_design_new ? anova_design_new(nobj_find_quiet("anova", NK_EST_RESULT)) : nullptr;
+    coef_design* d =
+        coef_anova_design_new ? coef_anova_design_new(nobj_find_quiet("anova", NK_EST_RESULT)) : nullptr;
     if (!d) return rc_message(RC_OS_MEMORY);
     int rc = d->ncols > g_set.matsize ? rc_message(RC_MATSIZE) : 0;
     bool cons = false;
@@ -261,7 +261,7 @@ int legacy_anova(std::vector<piece>& pieces, int wanted, const char* s, const ch
         if (!c) rc = reference_not_found(s, e);
         else pos = d->constant ? c - 1 : c - 2;
     }
-    if (anova_design_free) anova_design_free(d);
+    if (coef_anova_design_free) coef_anova_design_free(d);
     if (rc) return rc;
     return coef_value(position, wanted, 2, 0, pos, value);
 }
@@ -269,8 +269,8 @@ int legacy_anova(std::vector<piece>& pieces, int wanted, const char* s, const ch
 int legacy_manova(std::vector<piece>& pieces, int wanted, int eq, const char* s, const char* e,
                   double* value, int* position)
 {
-    anova_design* d =
-        manova10_design_new ? manova10_design_new(nobj_find_quiet("manova", NK_EST_RESULT)) : nullptr;
+    coef_design* d =
+        coef_manova10_design_new ? coef_manova10_design_new(nobj_find_quiet("manova", NK_EST_RESULT)) : nullptr;
     if (!d) return rc_message(RC_OS_MEMORY);
     int rc = 0;
     bool cons = false;
@@ -286,7 +286,7 @@ int legacy_manova(std::vector<piece>& pieces, int wanted, int eq, const char* s,
         else pos = c - d->neq - (d->constant ? 0 : 1);
     }
     const int neq = d->neq > 0 ? d->neq : 1;
-    if (manova10_design_free) manova10_design_free(d);
+    if (coef_manova10_design_free) coef_manova10_design_free(d);
     if (rc) return rc;
     if (eq == COEF_EQ_UNKNOWN) {
         *value = 0;
@@ -308,10 +308,10 @@ int legacy_manova(std::vector<piece>& pieces, int wanted, int eq, const char* s,
 
 }  // namespace
 
-anova_design* (*anova_design_new)(const void* saved) = nullptr;  // not built: anova designs
-void (*anova_design_free)(anova_design* d) = nullptr;  // not built: anova designs
-anova_design* (*manova10_design_new)(const void* saved) = nullptr;  // not built: manova designs
-void (*manova10_design_free)(anova_design* d) = nullptr;  // not built: manova designs
+coef_design* (*coef_anova_design_new)(const void* saved) = nullptr;  // set by the anova module
+void (*coef_anova_design_free)(coef_design* d) = nullptr;  // set by the anova module
+coef_design* (*coef_manova10_design_new)(const void* saved) = nullptr;  // not built: manova designs
+void (*coef_manova10_design_free)(coef_design* d) = nullptr;  // not built: manova designs
 
 int coef_eq_index(const char* text)
 {

@@ -45,7 +45,7 @@ int coef_eq_index(const char* text);
 // variable numbers (1-based positions in the design's name list), ncols,
 // then per column nvars levels (0 = any level) and the column number counted
 // from 1 with the constant as column 1}.
-struct anova_design {
+struct coef_design {
     int32_t ncols;          // design columns
     uint8_t constant;       // the design has a constant
     int32_t neq;            // equations (manova; 1 for anova)
@@ -59,7 +59,7 @@ struct anova_design {
 // null when there is none or no memory, and their release. Set by the anova
 // module; while null no design can be read, and a reference into those
 // results fails as when memory is short (909).
-extern anova_design* (*anova_design_new)(const void* saved);
-extern void (*anova_design_free)(anova_design* d);
-extern anova_design* (*manova10_design_new)(const void* saved);
-extern void (*manova10_design_free)(anova_design* d);
+extern coef_design* (*coef_anova_design_new)(const void* saved);
+extern void (*coef_anova_design_free)(coef_design* d);
+extern coef_design* (*coef_manova10_design_new)(const void* saved);
+extern void (*coef_manova10_design_free)(coef_design* d);

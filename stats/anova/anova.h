@@ -309,6 +309,13 @@ int seq_hypothesis_rows(const design_ref& d, int t, double* W, int* index);
 
 // ---- anova results (results.cpp) and table (table.cpp) ----
 
+// Makes the estimation internals the current matrix namespace while it lives.
+struct anova_est_namespace {
+    int saved;  // the namespace to restore
+    anova_est_namespace();
+    ~anova_est_namespace();
+};
+
 struct regress_record;
 // Sequential bookkeeping of the posting loop and the table.
 struct anova_seq_state {
@@ -360,6 +367,55 @@ void anova_table_separator(int w);
 void anova_table_bottom(int w);
 void anova_table_blank_row();
 
+struct parse_ctx;
+// ---- the version-10 anova fit (anova10_fit.cpp) ----
+// XX: matsize x matsize doubles. The pass over ctx's sample: cells, the
+// e(sample) marker and the cross products of y, the constant and the cells.
+// 0, 146, 459 (two values with one single-precision key), 909, 2000, 2001, Break.
+int anova10_accumulate(anova_design* d, parse_ctx* ctx, double* XX);
+// Level numbers of the categorical values and each term's cells in level order.
+void anova10_levels(anova_design* d);
+// The factor-level listing of option detail; names from "vn" when set.
+int anova10_levels_list(const anova_design* d, bool names_from_stripe);
+// Renumbers the cell columns in term (ordinal) order and permutes XX to match.
+int anova10_order_columns(anova_design* d, double* XX);
+// Clears e(), saves the design as "anova", the "vn" stripe and "regress"
+// record, "mns", "xTy", "VCE" and the estimable-function matrix "L".
+int anova10_post(anova_design* d, parse_ctx* ctx, double* XX);
+// Coefficients, sums of squares and fit statistics from "VCE" and "xTy";
+// x is added to the constant's coefficient. Posts the regression e() results.
+int anova10_regress_results(double x, parse_ctx* ctx);
+
+// The saved "anova" design (or the one found by name when saved is null)
+// as the coefficient references read it; null when absent or out of memory.
+struct coef_design;
+coef_design* anova10_coef_design_new(const void* saved);
+void anova10_coef_design_free(coef_design* d);
+
+// ---- repeated measures (repeated.cpp, repeated_table.cpp) ----
+
+// The repeated-measures structure of a current anova.
+struct anova_rm_spec {
+    int count = 0;          // repeated variables, 0 without repeated()
+    int16_t vars[4] = {0};  // their dataset numbers, in the order given
+    int bse = -1;           // chain position of the bse() term, -1 when absent
+    int bseunit = -1;       // the bseunit() variable, -1 when absent
+    int grouping = -1;      // the grouping() variable, -1 when absent
+};
+// The record at off has n variables and the (variable, kind) pairs (kind 0
+// factor, 1 continuous) equal its pairs as a multiset.
+bool anova_term_match(const anova_design* d, int off, int n, const int16_t* vars, const uint8_t* kinds);
+struct parse_ctx;
+// With repeated variables: marks the sample's weights (a weight that is not
+// positive leaves e(sample)), finds the between-subjects error term, the
+// groups and subjects, posts e(Srep), e(N_bse), e(df_bse), e(repvars) and
+// the per-set epsilons, and keeps the objects the tables read. 0 or a code.
+int anova_repeated_run(const anova_design* d, const anova_rm_spec& spec, parse_ctx* ctx);
+// The between-subjects block and one table per set of repeated variables,
+// from e() (recompute 0) or recomputed for the design's SS type. 0 when
+// there are no repeated-measures results.
+int anova_repeated_tables(const anova_design* d, int w, int recompute);
+
 // ---- design column labels (design_labels.cpp) ----
 // The record holding stored design column col (and the cell's offset), or -1.
 int design_find_column(const design_ref& d, int col, int* cell);
@@ -377,10 +433,11 @@ int anova_symbolic(const anova_design* d, const term_set* t);
 // Tests the set's terms against the error set (the residual when empty):
 // prints the one-block table and posts r(ss), r(df), r(rss), r(df_r), r(F).
 int anova_test_terms(const anova_design* d, const term_set* test, const term_set* error);
-// The term-list text of a test after current anova results ("a b#c / d, ...").
+// The term-list text of a test after anova results of the form ("a b#c / d, ...";
+// version 10: "a b*c / d").
 // Sets *no_terms when the text names no term (the caller then runs its
 // general test). 0 or 198, 111, 147, 301, 909.
-int anova_test_text(const char* text, bool* no_terms);
+int anova_test_text(const char* text, bool* no_terms, int form = FORM_YANOVA);
 // Label lines of a set: names abbreviated to 11, joined by their operators,
 // terms separated by blanks, wrapped over four lines of 24 with "etc.";
 // returns the longest line's length.

@@ -6,6 +6,7 @@
 #include "kernel/base/rc.h"
 #include "kernel/base/scratch.h"
 #include "kernel/data/dataset.h"
+#include "kernel/data/vartab.h"
 #include "kernel/estimation/esample.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/fv/stripe.h"
@@ -17,6 +18,10 @@
 #include "kernel/system/results.h"
 #include "stats/anova/anova.h"
 #include "stats/anova/commands.h"
+
+#include <cctype>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -37,6 +42,8 @@ int run(anova_design** out)
     ctx->exp_elem = ELEM_REFUSED;
     ctx->by_elem = ELEM_REFUSED;
     ctx->options_elem = ELEM_OPTIONAL;
+    ctx->weight_elem = ELEM_OPTIONAL;
+    ctx->weight_types = WGT_AWEIGHT | WGT_FWEIGHT | WGT_PWEIGHT | WGT_IWEIGHT;
     if ((rc = parse_command_line(ctx, &g_tok))) return rc;
 
     const bool buildit = parse_opt_flag(&g_tok, ctx, "buildit", 7, 0) != 0;
@@ -45,6 +52,7 @@ int run(anova_design** out)
         return RC_NO_ESTIMATES;
     }
     anova_design* d;
+    anova_rm_spec spec;
     if (buildit) {
         if (est_kind_code != EST_CODE_REGRESS) {
             out_qmrkf("{err}_regress must be called before calling _reg_to_anova\n");
@@ -76,11 +84,17 @@ int run(anova_design** out)
         rc = yanova_terms_from_regress(d, buf, g_scratch.block, &aweight);
         mem_scratch_release(mark);
         if (rc) return rc;
+        if ((rc = anova_read_repeated(ctx, d, &spec, aweight))) return rc;
+        if ((rc = anova_read_bse_opts(ctx, d, &spec))) return rc;
     }
     if ((rc = parse_opts_unused(&g_tok, ctx))) return rc;
     if (buildit) {
         if (!yanova_design_save(d, d->ncells + (d->constant ? 1 : 0))) return rc_message(RC_NO_MEMORY);
         if (design_name_stripe("vns", d->vars, d->nvars)) return rc_message(RC_NO_MEMORY);
+        if ((rc = anova_repeated_run(d, spec, ctx))) {
+            est_clear_all(0);
+            return rc;
+        }
     }
     if ((rc = poll_step())) return rc;
 

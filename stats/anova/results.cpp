@@ -32,14 +32,10 @@ struct ss_work {
     ~ss_work() { if (W) mem_free(W); }
 };
 
-// Makes the estimation namespace current for the lifetime of the guard.
-struct est_namespace {
-    int saved = mat_cur_kind;
-    est_namespace() { mat_cur_kind = NK_EST_RESULT; }
-    ~est_namespace() { mat_cur_kind = saved; }
-};
-
 }  // namespace
+
+anova_est_namespace::anova_est_namespace() : saved(mat_cur_kind) { mat_cur_kind = NK_EST_RESULT; }
+anova_est_namespace::~anova_est_namespace() { mat_cur_kind = saved; }
 
 const char* anova_stripe_name(const anova_design* d) { return d->form == FORM_ANOVA10 ? "vn" : "vns"; }
 
@@ -85,7 +81,7 @@ int anova_term_partial_ss(const anova_design* d, int off, double mse, double* ss
         anova_terms_free(t);
         return rc_message(RC_OS_MEMORY);
     }
-    est_namespace ns;
+    anova_est_namespace ns;
     int rc = termset_from_term(off, t, r);
     int nA = 0;
     if (!rc) rc = term_hypothesis(r, t, &nA, w.idx.data(), w.W);
@@ -101,7 +97,7 @@ int anova_term_seq_drop(const anova_design* d, int off, double mse, double* ss_a
     *df_after = 0;
     ss_work w;
     if (!w.W) return rc_message(RC_OS_MEMORY);
-    est_namespace ns;
+    anova_est_namespace ns;
     const int n = seq_hypothesis_rows(design_ref_of(d), off, w.W, w.idx.data());
     if (n < 0) return -n;
     if (n == 0) return 0;

@@ -119,10 +119,14 @@ int anova_symbolic(const anova_design* d, const term_set* t)
         int rc = term_hypothesis(design_ref_of(d), t, &r, rows.data(), W.data());
         if (rc) return rc;
     }
+    // The estimable-function generator: "L" of version-10 fits (constant
+    // first), "H" of current ones (constant last).
+    const bool v10 = d->form == FORM_ANOVA10;
+    const char* gen = v10 ? "L" : "H";
     matrix_handle h, m;
-    if (!mat_lookup("H", &h)) return rc_message(RC_NO_ESTIMATES);
+    if (!mat_lookup(gen, &h)) return rc_message(RC_NO_ESTIMATES);
     const int k = h.cols;
-    const char* src = terms ? hypothesis_name(d->form) : "H";
+    const char* src = terms ? hypothesis_name(d->form) : gen;
     std::vector<double> M;
     if (mat_lookup(src, &m)) {
         if (m.rows > ms || m.cols > ms) return rc_message(RC_MATSIZE);
@@ -136,7 +140,9 @@ int anova_symbolic(const anova_design* d, const term_set* t)
     if (!terms)
         for (int i = 0; i < r; i++) rows[(size_t)i] = i;
     std::vector<int> symbol((size_t)r);
-    for (int i = 0; i < r; i++) symbol[(size_t)i] = d->constant && rows[(size_t)i] == k - 1 ? 0 : rows[(size_t)i] + 1;
+    for (int i = 0; i < r; i++)
+        symbol[(size_t)i] = v10 ? rows[(size_t)i] + (d->constant ? 0 : 1)
+                                : d->constant && rows[(size_t)i] == k - 1 ? 0 : rows[(size_t)i] + 1;
     std::vector<sym_coef> co((size_t)r);
     for (int i = 0; i < k; i++) {
         std::string lines[3];

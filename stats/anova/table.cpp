@@ -115,6 +115,8 @@ int body(const anova_design* d, const regress_record& reg, bool recompute)
     anova_table_separator(w);
     single_label("Total", lines);
     anova_table_row(lines, reg.df_t, 0, reg.tss, MISSING_DOT);
+    int rc = anova_repeated_tables(d, w, recompute ? 1 : 0);
+    if (rc) return rc;
     return poll_step();
 }
 

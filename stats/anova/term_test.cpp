@@ -35,12 +35,12 @@ std::vector<std::string> tokens_of(const char* text)
             p++;
             continue;
         }
-        if (std::strchr("/#|,=%", *p)) {
+        if (std::strchr("/#*|,=%", *p)) {
             out.emplace_back(1, *p++);
             continue;
         }
         const char* s = p;
-        while (*p && !std::strchr(" \t/#|,=%", *p)) p++;
+        while (*p && !std::strchr(" \t/#*|,=%", *p)) p++;
         out.emplace_back(s, (size_t)(p - s));
     }
     return out;
@@ -92,7 +92,7 @@ int read_terms(const std::vector<std::string>& tk, size_t* i, term_set* t, const
         for (;;) {
             std::string w = tk[(*i)++];
             uint8_t cont = 0;
-            if (w.size() > 2 && (w.compare(0, 2, "i.") == 0 || w.compare(0, 2, "c.") == 0)) {
+            if (d.current && w.size() > 2 && (w.compare(0, 2, "i.") == 0 || w.compare(0, 2, "c.") == 0)) {
                 cont = w[0] == 'c';
                 w = w.substr(2);
             }
@@ -100,11 +100,13 @@ int read_terms(const std::vector<std::string>& tk, size_t* i, term_set* t, const
             if (pos < 0) return -pos;
             if (n >= t->cap) return rc_message(RC_MATSIZE);
             t->entries[n] = (int16_t)pos;
-            t->cflags[n] = cont;
+            if (t->cflags) t->cflags[n] = cont;
             t->ops[n] = TERM_OP_NONE;
             n++;
-            if (*i < tk.size() && (tk[*i] == "#" || tk[*i] == "|")) {
-                t->ops[n - 1] = tk[*i] == "#" ? TERM_OP_CROSS : TERM_OP_NEST;
+            // Version-10 terms are crossed with "*", current ones with "#".
+            const char* cross = d.current ? "#" : "*";
+            if (*i < tk.size() && (tk[*i] == cross || tk[*i] == "|")) {
+                t->ops[n - 1] = tk[*i] == cross ? TERM_OP_CROSS : TERM_OP_NEST;
                 (*i)++;
                 if (terminator(tk, *i)) return rc_message(RC_SYNTAX);
                 continue;
@@ -132,7 +134,7 @@ int termset_label(const std::function<std::string(int)>& var_name, const term_se
         const bool last_of_term = v + 1 == t->ends[term];
         std::string name = var_name_abbrev(var_name(t->entries[v]).c_str(), 11);
         std::string follow;
-        if (!last_of_term) follow = t->ops[v] == TERM_OP_NEST ? "|" : "#";
+        if (!last_of_term) follow = t->ops[v] == TERM_OP_NEST ? "|" : t->cflags ? "#" : "*";
         else if (v + 1 < N) follow = " ";
         const int len = (int)std::strlen(lines[line]);
         if (len + (int)name.size() + (last_of_term ? 0 : 1) > 24) {
@@ -246,7 +248,7 @@ int termset_read_text(const char* text, term_set* test, term_set* error, const d
     return rc;
 }
 
-int anova_test_text(const char* text, bool* no_terms)
+int anova_test_text(const char* text, bool* no_terms, int form)
 {
     *no_terms = false;
     std::vector<std::string> tk = tokens_of(text);
@@ -275,8 +277,9 @@ int anova_test_text(const char* text, bool* no_terms)
         *no_terms = true;
         return 0;
     }
-    anova_design* d = yanova_design_load(nullptr);
+    anova_design* d = anova_form_load(form, nullptr);
     if (!d) return rc_message(RC_NO_ESTIMATES);
+    const char* stripe = anova_stripe_name(d);
     const design_ref r = design_ref_of(d);
     term_set* test = termset_new(r);
     term_set* error = termset_new(r);
@@ -284,17 +287,17 @@ int anova_test_text(const char* text, bool* no_terms)
     if (!test || !error) rc = rc_message(RC_OS_MEMORY);
     size_t i = 0;
     std::vector<std::string> head(tk.begin(), tk.begin() + (long)end);
-    if (!rc && end > 0) rc = read_terms(head, &i, test, r);
+    if (!rc && end > 0) rc = read_terms(head, &i, test, r, stripe);
     if (!rc && has_error) {
         i = slash + 1;
-        rc = read_terms(head, &i, error, r);
+        rc = read_terms(head, &i, error, r, stripe);
         if (!rc && i < head.size()) rc = rc_message(RC_SYNTAX);
     } else if (!rc && i < head.size()) {
         rc = rc_message(RC_SYNTAX);
     }
     if (!rc) rc = symbolic ? anova_symbolic(d, test) : anova_test_terms(d, test, error);
-    yanova_terms_free(test);
-    yanova_terms_free(error);
-    yanova_design_free(d);
+    anova_terms_free(test);
+    anova_terms_free(error);
+    anova_design_free(d);
     return rc;
 }
