@@ -51,7 +51,7 @@ enum tpe_draw {
 tpe_draw tpe_candidate(const tpe_pieces& s, double top, double* y, double* v)
 {
     double u = rng_uniform() * s.p4;
-    *v = rng_uniform();
+    *v = rdist_uniform_pos();
     if (u <= s.p1) {
         *y = mathf_floor(s.xm - s.p1 * *v + u);
         return TPE_ACCEPT;
@@ -453,7 +453,7 @@ void hyper_h2pe(double N, double K, double n, int count, double* out, int stride
     for (int i = 0; i < count; ++i) {
         double y;
         for (;;) {
-            double u = rng_uniform() * p3, v = rng_uniform();
+            double u = rng_uniform() * p3, v = rdist_uniform_pos();
             if (u <= p1) {
                 y = mathf_floor(xl + u);
             } else if (u <= p2) {
@@ -501,7 +501,7 @@ constexpr double NB_P_MIN = 0.0001, NB_P_MAX = 1 - 0.0001;
 // floor(ln U / ln(1 - p)) as a 32-bit whole number (saturating).
 double nb_geometric_one(double ln_q)
 {
-    double x = mathf_floor(std::log(rng_uniform()) / ln_q);
+    double x = mathf_floor(std::log(rdist_uniform_pos()) / ln_q);
     return x < (double)INT_MAX ? x : (double)INT_MAX;
 }
 

@@ -195,7 +195,7 @@ double normal_one(int code)
     } else {
         x = MISS;
         for (int t = 0; t < NORMAL_TRIES; ++t) {
-            double u1 = rng_uniform(), v = rng_uniform();
+            double u1 = rng_uniform(), v = rdist_uniform_pos();
             double cand = mathf_sqrt(TAIL_START * TAIL_START - 2 * mathf_ln(v));
             if (u1 * cand < TAIL_START) {
                 x = cand;
@@ -476,7 +476,7 @@ void beta_symmetric(int count, double* out, int stride, double a)
             double z = next();
             double s2 = z * z;
             if (s2 >= B) continue;
-            double e = -mathf_ln(rng_uniform());
+            double e = -mathf_ln(rdist_uniform_pos());
             bool ok = e + s2 / 2 - A * s2 / (B - s2) + D >= 0;
             if (!ok && 1 - s2 / B > 0) ok = e + s2 / 2 + A * mathf_ln(1 - s2 / B) + D >= 0;
             if (ok) {
@@ -538,7 +538,7 @@ void beta_switching(int count, double* out, int stride, bool complement, double 
         double x;
         for (;;) {
             double u1 = rng_uniform();
-            double e = -mathf_ln(rng_uniform());
+            double e = -mathf_ln(rdist_uniform_pos());
             bool ok;
             if (u1 <= r) {
                 x = t * std::pow(u1 / r, 1 / p);
@@ -706,7 +706,7 @@ void rng_draw_gamma(double shape, double scale, int count, double* out, int stri
     const bool unit = std::fabs(scale - 1) <= TOL;
     for (int i = 0; i < count; ++i) {
         double x;
-        if (std::fabs(shape - 1) < TOL) x = -mathf_ln(rng_uniform());
+        if (std::fabs(shape - 1) < TOL) x = -mathf_ln(rdist_uniform_pos());
         else if (shape < 1) x = gamma_below1_one(shape);
         else if (shape <= 2) x = gamma_1to2_one(shape);
         else x = gamma_above2_one(shape);

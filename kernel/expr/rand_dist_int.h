@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kernel/expr/mathf.h"
+#include "kernel/expr/rng.h"
 
 // A parameter within this relative distance of a special value (1, 2, the
 // shape of the cached set-up) counts as that value: 1024 machine epsilons.
@@ -19,4 +20,14 @@ inline double rdist_lngamma(double x)
 inline void rdist_fill(double* out, int count, int stride, double v)
 {
     for (int i = 0; i < count; ++i) out[(long)i * stride] = v;
+}
+
+// A uniform in (0, 1) for the draws whose logarithm is taken: the generator
+// can give exactly 0, whose logarithm would carry an infinite or missing
+// value into the draw, so a 0 is drawn again.
+inline double rdist_uniform_pos()
+{
+    double u = rng_uniform();
+    while (u <= 0.0) u = rng_uniform();
+    return u;
 }

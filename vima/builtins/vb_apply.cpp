@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "kernel/output/output.h"
 #include "vima/builtins/vb_call.h"
 #include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"
@@ -35,8 +36,9 @@ inline double fetch(const apply_arg& a, int64_t i, int64_t j, int64_t cols)
 }
 
 // The checks and the result of an n-argument call; the result or null (the
-// error slot set).
-value_object* apply_prepare(int n, apply_arg* args, int* rows, int* cols)
+// error slot set). nonconform, when given, is printed before a 3200.
+value_object* apply_prepare(int n, apply_arg* args, int* rows, int* cols,
+                            const char* nonconform = nullptr)
 {
     for (int k = 0; k < n; ++k) {
         args[k].v = vb_arg(n, k);
@@ -51,7 +53,13 @@ value_object* apply_prepare(int n, apply_arg* args, int* rows, int* cols)
     }
     if (n > 1)
         for (int k = 0; k < n; ++k)
-            if (!vm_rconformable(args[k].v, r, c)) return vm_set_error(VM_E_CONFORM), nullptr;
+            if (!vm_rconformable(args[k].v, r, c)) {
+                if (nonconform) {
+                    out_print_error(nonconform);
+                    out_flush_if_visible();
+                }
+                return vm_set_error(VM_E_CONFORM), nullptr;
+            }
     for (int k = 0; k < n; ++k) {
         if (vm_is_view(args[k].v) && vm_view_refresh(args[k].v)) return nullptr;
         args[k].x = vm_is_view(args[k].v) ? nullptr : vm_reals(args[k].v);
@@ -79,11 +87,11 @@ void apply_run(int n, value_object* res, int rows, int cols, Element element)
 }
 
 // The two-argument engines; reversed passes the second value first.
-void apply_two(vb_fn2 f, bool reversed)
+void apply_two(vb_fn2 f, bool reversed, const char* nonconform)
 {
     apply_arg a[2];
     int rows = 0, cols = 0;
-    value_object* res = apply_prepare(2, a, &rows, &cols);
+    value_object* res = apply_prepare(2, a, &rows, &cols, nonconform);
     if (!res) return;
     const int first = reversed ? 1 : 0;
     apply_run(2, res, rows, cols, [&](int64_t i, int64_t j) {
@@ -108,26 +116,26 @@ void vb_apply_unary(vb_fn1 f)
     }
 }
 
-void vb_apply_binary(vb_fn2 f) { apply_two(f, false); }
+void vb_apply_binary(vb_fn2 f, const char* nonconform) { apply_two(f, false, nonconform); }
 
-void vb_apply_binary_rev(vb_fn2 f) { apply_two(f, true); }
+void vb_apply_binary_rev(vb_fn2 f) { apply_two(f, true, nullptr); }
 
-void vb_apply_ternary(vb_fn3 f)
+void vb_apply_ternary(vb_fn3 f, const char* nonconform)
 {
     apply_arg a[3];
     int rows = 0, cols = 0;
-    value_object* res = apply_prepare(3, a, &rows, &cols);
+    value_object* res = apply_prepare(3, a, &rows, &cols, nonconform);
     if (!res) return;
     apply_run(3, res, rows, cols, [&](int64_t i, int64_t j) {
         return f(fetch(a[0], i, j, cols), fetch(a[1], i, j, cols), fetch(a[2], i, j, cols));
     });
 }
 
-void vb_apply_quaternary(vb_fn4 f)
+void vb_apply_quaternary(vb_fn4 f, const char* nonconform)
 {
     apply_arg a[4];
     int rows = 0, cols = 0;
-    value_object* res = apply_prepare(4, a, &rows, &cols);
+    value_object* res = apply_prepare(4, a, &rows, &cols, nonconform);
     if (!res) return;
     apply_run(4, res, rows, cols, [&](int64_t i, int64_t j) {
         return f(fetch(a[0], i, j, cols), fetch(a[1], i, j, cols), fetch(a[2], i, j, cols),

@@ -9,9 +9,10 @@ using vb_fn2 = double (*)(double, double);
 using vb_fn3 = double (*)(double, double, double);
 using vb_fn4 = double (*)(double, double, double, double);
 
+// nonconform, when given, is printed in the error colour before the 3200.
 void vb_apply_unary(vb_fn1 f);
-void vb_apply_binary(vb_fn2 f);
+void vb_apply_binary(vb_fn2 f, const char* nonconform = nullptr);
 // f(x2, x1): the two values are passed in reverse order.
 void vb_apply_binary_rev(vb_fn2 f);
-void vb_apply_ternary(vb_fn3 f);
-void vb_apply_quaternary(vb_fn4 f);
+void vb_apply_ternary(vb_fn3 f, const char* nonconform = nullptr);
+void vb_apply_quaternary(vb_fn4 f, const char* nonconform = nullptr);

@@ -37,6 +37,30 @@ void vb_mreldifre(int nargs);
 // Uniform draws and the generator's seed (vb_random.cpp).
 void vb_runiform(int nargs);        // runiform() and uniform()
 void vb_rseed(int nargs);           // rseed() and uniformseed()
+// The random-variate built-ins (vb_rand.cpp).
+void vb_rnormal(int nargs);
+void vb_rgamma(int nargs);
+void vb_rbeta(int nargs);
+void vb_rbinomial(int nargs);
+void vb_rnbinomial(int nargs);
+void vb_rt(int nargs);
+void vb_rpoisson(int nargs);
+void vb_rhypergeometric(int nargs);
+void vb_rdiscrete(int nargs);
+// The discrete distribution functions over matrices (vb_discrete_fns.cpp).
+void vb_poissonp(int nargs);
+void vb_poisson(int nargs);
+void vb_poissontail(int nargs);
+void vb_invpoisson(int nargs);
+void vb_invpoissontail(int nargs);
+void vb_binomialp(int nargs);
+void vb_nbinomialp(int nargs);
+void vb_nbinomial(int nargs);
+void vb_nbinomialtail(int nargs);
+void vb_invnbinomial(int nargs);
+void vb_invnbinomialtail(int nargs);
+void vb_hypergeometric(int nargs);
+void vb_hypergeometricp(int nargs);
 
 // Stopping, errors and link counts (vb_control.cpp).
 void vb_exit(int nargs);

@@ -1,0 +1,12 @@
+* What the random-number built-ins print before they fail.
+capture noisily vima: rnormal(1, 1, (0, 1), (1, 2, 3))
+capture noisily vima: rnormal(-1, 1, 0, 1)
+capture noisily vima: rnormal(1, -1, 0, 1)
+capture noisily vima: rnormal(., 1, 0, 1)
+capture noisily vima: rhypergeometric(1, 1, (1, 2), (1, 2, 3), (1, 2, 3, 4))
+capture noisily vima: rdiscrete(1, 1, 1)
+capture noisily vima: rdiscrete(1, 1, (0.5, 0.6))
+capture noisily vima: rdiscrete(1, 1, (1.2, -0.2))
+capture noisily vima: rdiscrete(1, 1, J(1, 10001, 1/10001))
+capture noisily vima: binomialp((1\2), (1\2\3), (.5\.5))
+capture noisily vima: hypergeometric((10, 20), 5, (1, 2, 3), 1)
