@@ -22,3 +22,7 @@ extern const unsigned char gr_shade_patterns[9][8];
 // return code after its message.
 struct gr_raster;
 int gr_render_to_raster(graph_device_context* ctx, int w, int h, bool fill, gr_raster* out);
+// Replays ctx's display list through another back end (a metafile writer)
+// onto a page of w x h pixels; the window's rectangle and back end are kept.
+struct gr_backend;
+int gr_render_to_backend(graph_device_context* ctx, const gr_backend* be, int w, int h);
