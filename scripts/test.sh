@@ -18,6 +18,8 @@ ORVEX_PACKAGES+=(libsqliteodbc sqlite3)
 ORVEX_PACKAGES+=(python3-openpyxl python3-xlrd python3-xlwt libreoffice-calc-nogui)
 # Graph pictures are read back by pngcheck and Python's PIL.
 ORVEX_PACKAGES+=(pngcheck python3-pil)
+# Metafiles are read back by libwmf's wmf2svg and by LibreOffice Draw (to PDF, then pdftoppm).
+ORVEX_PACKAGES+=(libwmf-bin libreoffice-draw-nogui)
 orvex_install_missing
 # The floors first: an include from a lower floor to a higher one fails at once.
 python3 "$ORVEX_ROOT/scripts/check_floors.py"

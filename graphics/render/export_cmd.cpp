@@ -104,6 +104,8 @@ int export_png(const tr_run* run)
 int gr_export_convert(const tr_entry* e, const tr_run* run)
 {
     if (std::strcmp(e->name, "Graph2png") == 0) return export_png(run);
+    if (std::strcmp(e->name, "Graph2wmf") == 0) return gr_export_metafile(run, false);
+    if (std::strcmp(e->name, "Graph2emf") == 0) return gr_export_metafile(run, true);
     const std::string what = std::string("translate with ") + e->name;
     return cmd_not_built(what.c_str());
 }

@@ -71,8 +71,9 @@ int font_pixels(const graph_device_context* c)
     return px < 1 ? 1 : px;
 }
 
-// Windows-1252 byte to Unicode for the bytes 0x80-0x9F.
-unsigned cp1252(unsigned char c)
+}  // namespace
+
+unsigned gr_cp1252_unicode(unsigned char c)
 {
     static const unsigned short hi[32] = {
         0x20AC, 0x81, 0x201A, 0x192, 0x201E, 0x2026, 0x2020, 0x2021, 0x2C6, 0x2030, 0x160,
@@ -81,7 +82,6 @@ unsigned cp1252(unsigned char c)
     return c >= 0x80 && c < 0xA0 ? hi[c - 0x80] : c;
 }
 
-}  // namespace
 
 const char* gr_font_file(const char* face)
 {
@@ -142,7 +142,7 @@ void gr_text_draw(graph_device_context* c, gr_raster* r, int x, int y, const cha
         descent = -f->size->metrics.descender / 64.0;
         FT_Set_Transform(f, nullptr, nullptr);
         for (const unsigned char* p = (const unsigned char*)plain; *p; p++) {
-            if (!FT_Load_Char(f, cp1252(*p), FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO))
+            if (!FT_Load_Char(f, gr_cp1252_unicode(*p), FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO))
                 advance += f->glyph->advance.x / 64.0;
         }
     } else {
@@ -190,7 +190,7 @@ void gr_text_draw(graph_device_context* c, gr_raster* r, int x, int y, const cha
     pen.y = (FT_Pos)std::lround(-by * 64);  // FreeType's y runs upward
     for (const unsigned char* p = (const unsigned char*)plain; *p; p++) {
         FT_Set_Transform(f, &m, &pen);
-        if (FT_Load_Char(f, cp1252(*p), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME))
+        if (FT_Load_Char(f, gr_cp1252_unicode(*p), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME))
             continue;
         const FT_GlyphSlot g = f->glyph;
         const FT_Bitmap& bm = g->bitmap;
