@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cmath>
 #include <cstring>
 #include <new>
 #include <vector>
 
+#include "graphics/render/device/gr_stroke.h"
 #include "graphics/render/device/gr_transform.h"
 #include "graphics/render/gdi/gr_backend.h"
 #include "graphics/render/gdi/gr_raster.h"
@@ -326,15 +328,75 @@ void build_font(graph_device_context* c)
     int h = dround(-H * c->st.textsize / (hin * 72));
     if (h == 0) h = -1;
     const char* face = c->st.textfont[0] && std::strcmp(c->st.textfont, "default") ? c->st.textfont : "Arial";
+    if (c->dev.orvexfonts) {  // the stroke font: no font object is made
+        gr_stroke_setup(c, c->st.textangle, c->st.texthalign, c->st.textvalign, c->st.textsize);
+        return;
+    }
     const gr_font_spec f{face, h, c->st.textangle, s->text_rgb, c->st.texthalign, c->st.textvalign};
     ops(c).font(bdata(c), &f);
+}
+
+// Stroke-font text goes through the renderer's own move and line records;
+// the points drawn make the text's box.
+struct stroke_pass {
+    graph_device_context* c;    // the context drawn on
+    int x0, y0, x1, y1;         // box of the points, device units
+    bool any;                   // a point was seen
+};
+
+bool stroke_step(void* data, int code)
+{
+    auto* p = (stroke_pass*)data;
+    const gr_record& r = p->c->rec;
+    const int x = code == GR_MOVETO ? r.x1 : r.x2, y = code == GR_MOVETO ? r.y1 : r.y2;
+    if (!p->any) {
+        p->x0 = p->x1 = x;
+        p->y0 = p->y1 = y;
+        p->any = true;
+    }
+    p->x0 = std::min(p->x0, x);
+    p->x1 = std::max(p->x1, x);
+    p->y0 = std::min(p->y0, y);
+    p->y1 = std::max(p->y1, y);
+    return gr_screen_callback(p->c, code);
+}
+
+void draw_stroke_text(graph_device_context* c, int x, int y, const char* text, bool ext, gr_text_box* box)
+{
+    gr_screen_state* s = c->screen;
+    char plain[GR_TEXT_BYTES];
+    if (ext) gr_text_plain(text, plain, sizeof plain);
+    else std::snprintf(plain, sizeof plain, "%s", text);
+    // the pen in the text colour without dashes while the strokes are drawn
+    const uint32_t pen_rgb = s->pen_rgb;
+    const gr_dash dash = s->dash;
+    const int cx = s->cur_x, cy = s->cur_y;
+    gr_record& r = c->rec;
+    const int32_t saved[4] = {r.x1, r.y1, r.x2, r.y2};
+    s->pen_rgb = s->text_rgb;
+    s->dash.count = 0;
+    ops(c).pen(bdata(c), s->pen_rgb, s->pen_w);
+    stroke_pass pass{c, 0, 0, 0, 0, false};
+    gr_stroke_text((int)std::strlen(plain), c, x, y, plain, &pass, stroke_step);
+    s->pen_rgb = pen_rgb;
+    s->dash = dash;
+    ops(c).pen(bdata(c), s->pen_rgb, s->pen_w);
+    s->cur_x = cx;
+    s->cur_y = cy;
+    r.x1 = saved[0];
+    r.y1 = saved[1];
+    r.x2 = saved[2];
+    r.y2 = saved[3];
+    if (pass.any) *box = {pass.x0, pass.y0, pass.x1, pass.y1};
+    else *box = {x, y, x, y};
 }
 
 void draw_text(graph_device_context* c, int x, int y, const char* text, bool ext)
 {
     gr_screen_state* s = c->screen;
     gr_text_box boxr{};
-    ops(c).text(bdata(c), c, x, y, text, ext, s->text_rgb, &boxr);
+    if (c->dev.orvexfonts) draw_stroke_text(c, x, y, text, ext, &boxr);
+    else ops(c).text(bdata(c), c, x, y, text, ext, s->text_rgb, &boxr);
     c->rec.text_box[0] = boxr.x0;
     c->rec.text_box[1] = boxr.y0;
     c->rec.text_box[2] = boxr.x1;
