@@ -31,8 +31,7 @@ int gr_export_metafile(const tr_run* run, bool enhanced)
     }
     const int fd = file_open(run->output, fo_write | (run->replace ? fo_replace : 0));
     if (fd < 0) return -fd;
-    const gr_meta_page page;
-    int rc = enhanced ? gr_emf_write(c, fd, &page) : gr_wmf_write(c, fd, &page);
+    int rc = enhanced ? gr_emf_write(c, fd) : gr_wmf_write(c, fd);
     if (file_close(fd) != 0 && !rc) rc = RC_WRITE;
     if (rc) {
         file_erase(run->output);

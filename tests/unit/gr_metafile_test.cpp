@@ -143,8 +143,7 @@ TEST(GrMetafile, WmfRecordsOfASmallGraph)
     graph g(5.5, 4);
     draw_sample(g.c);
     std::vector<unsigned char> f;
-    const gr_meta_page page;
-    ASSERT_EQ(gr_metafile_bytes(g.c, false, &page, &f), 0);
+    ASSERT_EQ(gr_metafile_bytes(g.c, false, &f), 0);
     const std::vector<wmf_rec> recs = wmf_walk(f, 0);
     wmf_check_objects(recs, le16(&f[10]));
     std::map<unsigned, const wmf_rec*> first;
@@ -190,8 +189,7 @@ TEST(GrMetafile, EmfRecordsOfASmallGraph)
     graph g(5.5, 4);
     draw_sample(g.c);
     std::vector<unsigned char> f;
-    const gr_meta_page page;
-    ASSERT_EQ(gr_metafile_bytes(g.c, true, &page, &f), 0);
+    ASSERT_EQ(gr_metafile_bytes(g.c, true, &f), 0);
     ASSERT_GE(f.size(), 108u);
     EXPECT_EQ(le32(&f[0]), 1u);
     EXPECT_EQ(le32(&f[40]), 0x464D4520u);
@@ -260,4 +258,41 @@ TEST(GrMetafile, ClipboardCopyFailsQuietlyWithoutAService)
     // the window still holds its own picture afterwards
     ASSERT_NE(g.c->back, nullptr);
     EXPECT_TRUE(g.c->graph_complete);
+}
+
+TEST(GrMetafile, MetafileSettingsApplyDuringTheExportOnly)
+{
+    graph g(5.5, 4);
+    draw_sample(g.c);
+    // the metafile options ask for the stroke font and half the size
+    gr_export_options_for = [](const graph_device_context*, gr_option_source* o) {
+        *o = {};
+        o->scheme = 2;
+        o->xsize = 6;
+        o->ysize = 4;
+        o->usegphsize = 1;
+        o->mag = 50;
+        o->xmag = o->ymag = 100;
+        o->orvexfonts = 1;
+        o->resx = o->resy = 300;
+        return true;
+    };
+    std::vector<unsigned char> f;
+    const int rc = gr_metafile_bytes(g.c, false, &f);
+    gr_export_options_for = nullptr;
+    ASSERT_EQ(rc, 0);
+    int texts = 0, lines = 0;
+    std::vector<int> ext;
+    for (const wmf_rec& r : wmf_walk(f, 0)) {
+        texts += r.func == 0x0A32;
+        lines += r.func == 0x0213;
+        if (r.func == 0x020C) ext = r.w;
+    }
+    EXPECT_EQ(texts, 0);
+    EXPECT_GT(lines, 10);  // the text's strokes
+    EXPECT_EQ(ext, (std::vector<int>{5080, 6985}));
+    // the window's own settings are back
+    EXPECT_EQ(g.c->dev.orvexfonts, 0);
+    EXPECT_EQ(g.c->dev.mag, 100);
+    EXPECT_EQ(g.c->metafile, 0);
 }

@@ -16,13 +16,12 @@ namespace {
 
 enum { COPY_BLOCK = 4096, WMF_UNITS = 2540, WMF_MAX_EXTENT = 32767 };
 
-// The picture's size in inches and the page in pixels. A Windows metafile
-// draws in the placeable header's units (2540 an inch, fewer for a picture
-// over 12.9 inches, so that 16-bit coordinates hold it): readers map the
-// header's box, not the window extent, to the picture's size.
-void page_size(const graph_device_context* c, const gr_meta_page* p, bool wmf, double* win,
-               double* hin, int* w, int* h, int* units = nullptr)
+// The picture's size in inches and the page in pixels from the loaded
+// metafile settings.
+void page_size(const graph_device_context* c, bool wmf, double* win, double* hin, int* w, int* h,
+               int* units = nullptr)
 {
+    const gr_device_settings* p = &c->dev;
     *win = p->usegphsize && c->st.width > 0 ? c->st.width : p->xsize;
     *hin = p->usegphsize && c->st.height > 0 ? c->st.height : p->ysize;
     *win *= p->mag / 100.0 * p->xmag / 100.0;
@@ -65,33 +64,47 @@ bool copy_from(int fd, const char* tmp)
 
 }  // namespace
 
-int gr_metafile_bytes(graph_device_context* c, bool enhanced, const gr_meta_page* p,
-                      std::vector<unsigned char>* out)
+namespace {
+
+// Renders the metafile with the metafile settings loaded, then gives the
+// context its own settings back; the picture's size and the WMF units.
+int render_meta(graph_device_context* c, bool enhanced, std::vector<unsigned char>* out, double* win,
+                double* hin, int* units)
 {
-    double win, hin;
-    int w, h;
-    page_size(c, p, !enhanced, &win, &hin, &w, &h);
-    if (w <= 0 || h <= 0) return RC_WRITE;
+    const gr_device_settings saved = c->dev;
     c->metafile = 1;
     gr_load_scheme(c);
-    const int rc = enhanced ? gr_emf_records(c, w, h, win, hin, out) : gr_wmf_records(c, w, h, out);
+    int w, h;
+    page_size(c, !enhanced, win, hin, &w, &h, units);
+    int rc = RC_WRITE;
+    if (w > 0 && h > 0)
+        rc = enhanced ? gr_emf_records(c, w, h, *win, *hin, out) : gr_wmf_records(c, w, h, out);
     c->metafile = 0;
+    c->dev = saved;
     return rc;
 }
 
-int gr_wmf_write(graph_device_context* c, int fd, const gr_meta_page* p)
+}  // namespace
+
+int gr_metafile_bytes(graph_device_context* c, bool enhanced, std::vector<unsigned char>* out)
+{
+    double win, hin;
+    int units = 0;
+    return render_meta(c, enhanced, out, &win, &hin, &units);
+}
+
+int gr_wmf_write(graph_device_context* c, int fd)
 {
     std::vector<unsigned char> recs;
-    if (const int rc = gr_metafile_bytes(c, false, p, &recs)) return rc;
+    double win, hin;
+    int units = 0;
+    if (const int rc = render_meta(c, false, &recs, &win, &hin, &units)) return rc;
     char tmp[FILE_NAME_BYTES];
     const int t = file_create_temp(tmp, sizeof tmp, ".wmf");
     if (t < 0) return RC_WRITE;
     bool ok = write_all(t, recs.data(), recs.size());
     if (plat_close(t) != 0) ok = false;
     if (ok) {
-        double win, hin;
-        int w, h, units;
-        page_size(c, p, true, &win, &hin, &w, &h, &units);
         unsigned char head[22];
         gr_wmf_placeable_header(win, hin, units, head);
         ok = write_all(fd, head, sizeof head) && copy_from(fd, tmp);
@@ -100,10 +113,10 @@ int gr_wmf_write(graph_device_context* c, int fd, const gr_meta_page* p)
     return ok ? 0 : RC_WRITE;
 }
 
-int gr_emf_write(graph_device_context* c, int fd, const gr_meta_page* p)
+int gr_emf_write(graph_device_context* c, int fd)
 {
     std::vector<unsigned char> recs;
-    if (const int rc = gr_metafile_bytes(c, true, p, &recs)) return rc;
+    if (const int rc = gr_metafile_bytes(c, true, &recs)) return rc;
     return write_all(fd, recs.data(), recs.size()) ? 0 : RC_WRITE;
 }
 
@@ -111,10 +124,8 @@ bool gr_copy_clipboard(graph_device_context* c, bool emf)
 {
     if (!c || !c->has_window || !c->graph_complete || !gr_clipboard_put) return false;
     std::vector<unsigned char> pic;
-    const gr_meta_page page;
-    if (gr_metafile_bytes(c, emf, &page, &pic)) return false;
     double win, hin;
-    int w, h;
-    page_size(c, &page, !emf, &win, &hin, &w, &h);
+    int units = 0;
+    if (render_meta(c, emf, &pic, &win, &hin, &units)) return false;
     return gr_clipboard_put(emf, pic.data(), pic.size(), (int32_t)(win * 2540), (int32_t)(hin * 2540));
 }

@@ -10,16 +10,6 @@
 
 #include "graphics/render/device/gr_context.h"
 
-// Page settings of a metafile (defaults: the graph's own size, 300 dots
-// per inch, no magnification). The resolution applies to enhanced
-// metafiles; a Windows metafile draws in its placeable header's units.
-struct gr_meta_page {
-    double xsize = 6, ysize = 4;  // inches, used when usegphsize is off
-    int32_t usegphsize = 1;       // take the graph's own size
-    int32_t resx = 300, resy = 300;  // dots per inch of the page
-    int32_t mag = 100, xmag = 100, ymag = 100;  // percent
-};
-
 // The placeable header of a WMF file (22 bytes) for a picture of the size in
 // inches drawn in units per inch (2540: extents in 2540ths of an inch).
 void gr_wmf_placeable_header(double width_in, double height_in, int units, unsigned char out[22]);
@@ -27,13 +17,18 @@ void gr_wmf_placeable_header(double width_in, double height_in, int units, unsig
 // Writes ctx's complete graph to the open file fd: 0, or a return code. The
 // WMF records go first to a private temporary file (exclusive create, mode
 // 0600), which is copied behind the placeable header and erased.
-int gr_wmf_write(graph_device_context* ctx, int fd, const gr_meta_page* page);
-int gr_emf_write(graph_device_context* ctx, int fd, const gr_meta_page* page);
+int gr_wmf_write(graph_device_context* ctx, int fd);
+int gr_emf_write(graph_device_context* ctx, int fd);
 
 // The metafile bytes of ctx's graph in memory (enhanced: EMF, else WMF
-// records without the placeable header): 0 or a return code.
-int gr_metafile_bytes(graph_device_context* ctx, bool enhanced, const gr_meta_page* page,
-                      std::vector<unsigned char>* out);
+// records without the placeable header): 0 or a return code. The page
+// follows the metafile settings that gr_load_scheme loads: the graph's own
+// size or theirs, magnified, at their resolution (an enhanced metafile; a
+// Windows metafile draws in its placeable header's units, 2540 an inch, or
+// fewer for a picture over 12.9 inches so that 16-bit coordinates hold it,
+// because readers map the header's box, not the window extent, to the
+// picture's size).
+int gr_metafile_bytes(graph_device_context* ctx, bool enhanced, std::vector<unsigned char>* out);
 
 // Copies ctx's graph to the clipboard as an enhanced metafile (or a
 // metafile when emf is off). The console program has no clipboard: the copy

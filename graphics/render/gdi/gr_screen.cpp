@@ -75,7 +75,7 @@ uint32_t pen_colour(graph_device_context* c, int pen, gr_rgb col)
 
 double pen_width(graph_device_context* c, int pen, double width)
 {
-    if (c->st.oldpens && pen >= 0 && pen < 10) return c->dev.thickness[pen];
+    if (c->st.oldpens && pen >= 0 && pen < 10) return c->dev.thick ? c->dev.thickness[pen] : 1;
     const double W = c->rect_r - c->rect_l;
     const double X = c->st.xextent ? c->st.xextent : 1;
     return width * (W - 1) / X;
@@ -176,7 +176,9 @@ void marker(graph_device_context* c, int x, int y, int sym, int z)
     gr_screen_state* s = c->screen;
     if (sym > 18) return;
     if (sym >= 4 && sym <= 7) z = z * 2 / 3;
-    if (sym >= 1 && sym <= 7) z = scaled(z, c->dev.symmag_all);
+    // the marker size of symbols 1-7 from the device settings (O, S, T, o, d, p, x)
+    static const int symmag_of[8] = {-1, 0, 2, 3, 1, 4, 5, 6};
+    if (sym >= 1 && sym <= 7) z = scaled(z, c->dev.symmag[symmag_of[sym]]);
     if (sym == 8) z = dround(z * M_SQRT2);
     const int W = c->rect_r - c->rect_l, X = c->st.xextent ? c->st.xextent : 1;
     const int r = (int)(((long long)z * (W - 1) * 2 / X + 1) / 2);
@@ -327,7 +329,9 @@ void build_font(graph_device_context* c)
     const double hin = c->st.height > 0 ? c->st.height : 4;
     int h = dround(-H * c->st.textsize / (hin * 72));
     if (h == 0) h = -1;
-    const char* face = c->st.textfont[0] && std::strcmp(c->st.textfont, "default") ? c->st.textfont : "Arial";
+    const char* face = c->st.textfont[0] && std::strcmp(c->st.textfont, "default") ? c->st.textfont
+                       : c->dev.faces[0][0]                                          ? c->dev.faces[0]
+                                                                                     : "Arial";
     if (c->dev.orvexfonts) {  // the stroke font: no font object is made
         gr_stroke_setup(c, c->st.textangle, c->st.texthalign, c->st.textvalign, c->st.textsize);
         return;
