@@ -562,26 +562,38 @@ bool gr_screen_callback(void* data, int code)
     return false;
 }
 
+namespace {
+
+// Replays the display list onto another target; the window's drawing
+// rectangle is kept and the graph is complete afterwards.
+int replay_keeping_rect(graph_device_context* c)
+{
+    const int sl = c->rect_l, st = c->rect_t, sr = c->rect_r, sb = c->rect_b;
+    const int rc = gr_replay(c, nullptr, nullptr);
+    c->rect_l = sl;
+    c->rect_t = st;
+    c->rect_r = sr;
+    c->rect_b = sb;
+    c->graph_complete = 1;
+    return rc;
+}
+
+}  // namespace
+
 int gr_render_to_raster(graph_device_context* c, int w, int h, bool fill, gr_raster* out)
 {
     gr_screen_state* s = screen_of(c);
     if (!s) return 909;
     gr_raster* saved_back = c->back;
-    const int sl = c->rect_l, st = c->rect_t, sr = c->rect_r, sb = c->rect_b;
     gr_raster target;
     c->back = &target;
     s->target_set = true;
     s->target_w = w;
     s->target_h = h;
     s->target_fill = fill;
-    const int rc = gr_replay(c, nullptr, nullptr);
+    const int rc = replay_keeping_rect(c);
     s->target_set = false;
     c->back = saved_back;
-    c->rect_l = sl;
-    c->rect_t = st;
-    c->rect_r = sr;
-    c->rect_b = sb;
-    c->graph_complete = 1;
     if (rc) return rc;
     *out = std::move(target);
     return 0;
@@ -591,20 +603,14 @@ int gr_render_to_backend(graph_device_context* c, const gr_backend* be, int w, i
 {
     gr_screen_state* s = screen_of(c);
     if (!s) return 909;
-    const int sl = c->rect_l, st = c->rect_t, sr = c->rect_r, sb = c->rect_b;
     const gr_backend saved = s->be;
     s->be = *be;
     s->page_set = true;
     s->page_w = w;
     s->page_h = h;
-    const int rc = gr_replay(c, nullptr, nullptr);
+    const int rc = replay_keeping_rect(c);
     s->page_set = false;
     s->be = saved;
-    c->rect_l = sl;
-    c->rect_t = st;
-    c->rect_r = sr;
-    c->rect_b = sb;
-    c->graph_complete = 1;
     return rc;
 }
 
