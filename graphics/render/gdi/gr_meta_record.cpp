@@ -6,6 +6,7 @@
 
 #include "graphics/render/gdi/gr_screen.h"
 #include "graphics/render/gdi/gr_text.h"
+#include "graphics/render/gdi/gr_text_markup.h"
 #include "graphics/render/gdi/gr_windows.h"
 
 void gr_meta_buf::f32(float v)
@@ -54,10 +55,14 @@ void gr_meta_place_text(graph_device_context* c, int x, int y, const char* text,
     box[1] = b.y0;
     box[2] = b.x1;
     box[3] = b.y1;
-    char plain[GR_TEXT_BYTES];
-    if (ext) gr_text_plain(text, plain, sizeof plain);
-    else std::snprintf(plain, sizeof plain, "%s", text);
-    out->bytes = plain;
+    // marked-up text: its characters, entities resolved, without the styles
+    std::vector<gr_text_run> runs;
+    if (ext && gr_text_markup_runs(text, &runs)) {
+        out->bytes.clear();
+        for (const gr_text_run& r : runs) out->bytes += r.chars;
+    } else {
+        out->bytes = text;
+    }
     enum { TA_LEFT = 0, TA_RIGHT = 2, TA_CENTER = 6, TA_TOP = 0, TA_BOTTOM = 8, TA_BASELINE = 24 };
     unsigned a = c->st.texthalign == 1 ? TA_CENTER : c->st.texthalign == 2 ? TA_RIGHT : TA_LEFT;
     switch (c->st.textvalign) {
