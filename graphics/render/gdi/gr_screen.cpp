@@ -614,4 +614,24 @@ int gr_render_to_backend(graph_device_context* c, const gr_backend* be, int w, i
     return rc;
 }
 
+void gr_render_marker(graph_device_context* c, int x, int y, int symbol, int size)
+{
+    if (screen_of(c)) marker(c, x, y, symbol, size);
+}
+
+void gr_render_move(graph_device_context* c, int x, int y)
+{
+    if (screen_of(c)) start_line(c, x, y);
+}
+
+void gr_render_line(graph_device_context* c, int x, int y)
+{
+    if (screen_of(c)) line_to(c, x, y);
+}
+
+void gr_render_text(graph_device_context* c, int x, int y, const char* text, bool ext)
+{
+    if (screen_of(c)) draw_text(c, x, y, text, ext);
+}
+
 int gr_gdi_text_height(graph_device_context* c) { return gr_text_height(c); }

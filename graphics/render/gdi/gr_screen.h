@@ -26,3 +26,11 @@ int gr_render_to_raster(graph_device_context* ctx, int w, int h, bool fill, gr_r
 // onto a page of w x h pixels; the window's rectangle and back end are kept.
 struct gr_backend;
 int gr_render_to_backend(graph_device_context* ctx, const gr_backend* be, int w, int h);
+// The renderer's drawing operations in device units, through the context's
+// current back end (raster or metafile), for whole-series plots: a marker of
+// a symbol and size, a move, a (dash-aware) line from the current position,
+// plain or marked-up text (its box in the current record).
+void gr_render_marker(graph_device_context* ctx, int x, int y, int symbol, int size);
+void gr_render_move(graph_device_context* ctx, int x, int y);
+void gr_render_line(graph_device_context* ctx, int x, int y);
+void gr_render_text(graph_device_context* ctx, int x, int y, const char* text, bool ext);
