@@ -127,6 +127,43 @@ int gr_text_height(graph_device_context* c)
 
 namespace {
 
+// The text's box: the four corners of its extent (along the baseline, down
+// its vertical from the top) rotated about the reference pixel, taken
+// axis-aligned in whole pixels and stored in device units.
+void text_box(const graph_device_context* c, double ox, double oy, double ca, double sa,
+              const double corners[4][2], double up, gr_text_box* box)
+{
+    double minx = 1e300, maxx = -1e300, miny = 1e300, maxy = -1e300;
+    for (int i = 0; i < 4; i++) {
+        const double* k = corners[i];
+        const double u = k[0], v = k[1] + up;  // v downward in the text frame
+        const double X = ox + ca * u + sa * v, Y = oy - sa * u + ca * v;
+        minx = std::min(minx, X);
+        maxx = std::max(maxx, X);
+        miny = std::min(miny, Y);
+        maxy = std::max(maxy, Y);
+    }
+    const double W = c->rect_r - c->rect_l;
+    const double scale = W > 1 ? c->st.xextent / (W - 1) : 1;
+    box->x0 = (int32_t)std::floor((std::floor(minx) - c->rect_l) * scale);
+    box->x1 = (int32_t)std::ceil((std::ceil(maxx) - c->rect_l) * scale);
+    box->y0 = (int32_t)std::ceil((c->rect_b - std::ceil(maxy)) * scale);
+    box->y1 = (int32_t)std::floor((c->rect_b - std::floor(miny)) * scale);
+}
+
+// A rendered one-bit glyph onto the raster.
+void blit_glyph(gr_raster* r, const FT_GlyphSlot g, uint32_t rgb)
+{
+    const FT_Bitmap& bm = g->bitmap;
+    for (unsigned row = 0; row < bm.rows; row++) {
+        const unsigned char* src = bm.buffer + (long)row * bm.pitch;
+        for (unsigned col = 0; col < bm.width; col++) {
+            if (src[col >> 3] & (0x80 >> (col & 7)))
+                gr_raster_set(r, g->bitmap_left + (int)col, -g->bitmap_top + (int)row, rgb);
+        }
+    }
+}
+
 // The face a run names: "default" is the text's own face, the family names
 // the device settings' faces.
 const char* run_face(const graph_device_context* c, const std::string& name)
@@ -202,21 +239,7 @@ void draw_markup(graph_device_context* c, gr_raster* r, int x, int y, const std:
     double up_box = va == 0 ? A : va == 1 ? A / 2 : va == 2 ? 0 : -D;
     const double corners[4][2] = {{along0, -A}, {along0 + total, -A}, {along0 + total, tallest - A},
                                   {along0, tallest - A}};
-    double minx = 1e300, maxx = -1e300, miny = 1e300, maxy = -1e300;
-    for (const auto& k : corners) {
-        const double u = k[0], v = k[1] + up_box;
-        const double X = ox + ca * u + sa * v, Y = oy - sa * u + ca * v;
-        minx = std::min(minx, X);
-        maxx = std::max(maxx, X);
-        miny = std::min(miny, Y);
-        maxy = std::max(maxy, Y);
-    }
-    const double W = c->rect_r - c->rect_l;
-    const double scale = W > 1 ? c->st.xextent / (W - 1) : 1;
-    box->x0 = (int32_t)std::floor((std::floor(minx) - c->rect_l) * scale);
-    box->x1 = (int32_t)std::ceil((std::ceil(maxx) - c->rect_l) * scale);
-    box->y0 = (int32_t)std::ceil((c->rect_b - std::ceil(maxy)) * scale);
-    box->y1 = (int32_t)std::floor((c->rect_b - std::floor(miny)) * scale);
+    text_box(c, ox, oy, ca, sa, corners, up_box, box);
     if (!r) return;
     FT_Matrix mx;
     mx.xx = (FT_Fixed)(ca * 65536);
@@ -243,13 +266,7 @@ void draw_markup(graph_device_context* c, gr_raster* r, int x, int y, const std:
                 if (FT_Load_Char(f, gr_cp1252_unicode(ch), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME))
                     continue;
                 const FT_GlyphSlot g = f->glyph;
-                const FT_Bitmap& bm = g->bitmap;
-                for (unsigned row = 0; row < bm.rows; row++) {
-                    const unsigned char* src = bm.buffer + (long)row * bm.pitch;
-                    for (unsigned col = 0; col < bm.width; col++)
-                        if (src[col >> 3] & (0x80 >> (col & 7)))
-                            gr_raster_set(r, g->bitmap_left + (int)col, -g->bitmap_top + (int)row, rgb);
-                }
+                blit_glyph(r, g, rgb);
                 pen.x += g->advance.x;
                 pen.y += g->advance.y;
             }
@@ -310,21 +327,7 @@ void gr_text_draw(graph_device_context* c, gr_raster* r, int x, int y, const cha
     // box: the four corners of the rotated extent
     const double corners[4][2] = {{along, -ascent}, {along + advance, -ascent},
                                   {along + advance, descent}, {along, descent}};
-    double minx = 1e300, maxx = -1e300, miny = 1e300, maxy = -1e300;
-    for (const auto& k : corners) {
-        const double u = k[0], v = k[1] + up;  // v downward in the text frame
-        const double X = ox + ca * u + sa * v, Y = oy - sa * u + ca * v;
-        minx = std::min(minx, X);
-        maxx = std::max(maxx, X);
-        miny = std::min(miny, Y);
-        maxy = std::max(maxy, Y);
-    }
-    const double W = c->rect_r - c->rect_l;
-    const double scale = W > 1 ? c->st.xextent / (W - 1) : 1;
-    box->x0 = (int32_t)std::floor((std::floor(minx) - c->rect_l) * scale);
-    box->x1 = (int32_t)std::ceil((std::ceil(maxx) - c->rect_l) * scale);
-    box->y0 = (int32_t)std::ceil((c->rect_b - std::ceil(maxy)) * scale);
-    box->y1 = (int32_t)std::floor((c->rect_b - std::floor(miny)) * scale);
+    text_box(c, ox, oy, ca, sa, corners, up, box);
     if (!r || !f) return;
     FT_Matrix m;
     m.xx = (FT_Fixed)(ca * 65536);
@@ -339,14 +342,7 @@ void gr_text_draw(graph_device_context* c, gr_raster* r, int x, int y, const cha
         if (FT_Load_Char(f, gr_cp1252_unicode(*p), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME))
             continue;
         const FT_GlyphSlot g = f->glyph;
-        const FT_Bitmap& bm = g->bitmap;
-        for (unsigned row = 0; row < bm.rows; row++) {
-            const unsigned char* src = bm.buffer + (long)row * bm.pitch;
-            for (unsigned col = 0; col < bm.width; col++) {
-                if (src[col >> 3] & (0x80 >> (col & 7)))
-                    gr_raster_set(r, g->bitmap_left + (int)col, -g->bitmap_top + (int)row, rgb);
-            }
-        }
+        blit_glyph(r, g, rgb);
         pen.x += g->advance.x;
         pen.y += g->advance.y;
     }
