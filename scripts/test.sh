@@ -24,6 +24,8 @@ ORVEX_PACKAGES+=(poppler-utils)
 ORVEX_PACKAGES+=(libtiff-tools)
 # PostScript and EPS exports are rendered by Ghostscript (bbox, png16m, txtwrite).
 ORVEX_PACKAGES+=(ghostscript)
+# Metafiles are read back by libwmf's wmf2svg and by LibreOffice Draw (to PDF, then pdftoppm).
+ORVEX_PACKAGES+=(libwmf-bin libreoffice-draw-nogui)
 orvex_install_missing
 # The floors first: an include from a lower floor to a higher one fails at once.
 python3 "$ORVEX_ROOT/scripts/check_floors.py"

@@ -114,6 +114,9 @@ int gr_export_convert(const tr_entry* e, const tr_run* run)
     if (std::strcmp(e->name, "Graph2png") == 0) return export_picture(run, "PNG", gr_png_write);
     if (std::strcmp(e->name, "Graph2tif") == 0) return export_picture(run, "TIFF", gr_tiff_write);
     if (std::strstr(e->name, "2ps") || std::strstr(e->name, "2eps")) return gr_ps_export(e, run);
+
+    if (std::strcmp(e->name, "Graph2wmf") == 0) return gr_export_metafile(run, false);
+    if (std::strcmp(e->name, "Graph2emf") == 0) return gr_export_metafile(run, true);
     const std::string what = std::string("translate with ") + e->name;
     return cmd_not_built(what.c_str());
 }

@@ -142,13 +142,38 @@ struct gr_record {
 };
 
 // The device settings a renderer takes from the graph preferences.
+enum { GR_FACE_BYTES = 500 };  // a font face, NUL included
 struct gr_device_settings {
     gr_rgb pens[10];          // 0 background, 1-9 the scheme's pens
-    int32_t thickness[10];    // pen thicknesses
+    int32_t thickness[10];    // pen thicknesses (1 when the scheme's is 0)
     int32_t symmag_all;       // symbol magnification, percent
+    int32_t symmag[7];        // marker sizes of symbols O, o, S, T, d, p, x, percent
+    uint8_t usepens;          // the scheme's use-pens flag
     uint8_t orvexfonts;       // draw text with the stroke font
+    char faces[5][GR_FACE_BYTES];  // fontface, fontfacesans, fontfaceserif, fontfacemono, fontfacesymbol
     double xsize, ysize;      // default graph size, inches
+    int32_t resx, resy;       // resolution, dots per inch
+    uint8_t usegphsize;       // take the graph's own size
+    uint8_t thick;            // pen thicknesses apply (else every pen is 1 thick)
+    double lmargin, tmargin;  // page margins, inches
+    int32_t mag, xmag, ymag;  // magnifications, percent
+    uint8_t prlogo, preview;  // print the logo, EPS preview
 };
+
+// The option record a printer or metafile target reads (the export option
+// records fill it; without them their defaults apply).
+struct gr_option_source {
+    int32_t scheme;           // scheme number
+    double xsize, ysize;      // inches
+    uint8_t usegphsize;       // flag
+    double lmargin, tmargin;  // inches
+    int32_t mag, xmag, ymag;  // percent
+    uint8_t prlogo, preview, orvexfonts;  // flags
+    int32_t resx, resy;       // dots per inch
+};
+// Fills the option record of the context's printing or metafile target:
+// false when there is none (the defaults are used). Null until set.
+extern bool (*gr_export_options_for)(const graph_device_context* ctx, gr_option_source* out);
 
 struct gr_raster;        // the off-screen picture of a window (graphics/render/gdi)
 struct gr_screen_state;  // the screen renderer's pens, brushes and paths (graphics/render/gdi)
@@ -202,5 +227,6 @@ int gr_decode_record(int opcode, gr_display_list* list, graph_device_context* ct
 int gr_replay(graph_device_context* ctx, gr_device_callback cb, void* data);
 // The message of a decode error (name null: the default word); its return code.
 int gr_gph_error(const char* name, int code);
-// Fills the device settings of the context (pens and colours of the scheme).
+// Fills the device settings of the context from the option record of its
+// target (printer, metafile or screen) and the scheme that record names.
 void gr_load_scheme(graph_device_context* ctx);

@@ -60,24 +60,6 @@ void gr_reset_state(graph_device_context* ctx)
     }
 }
 
-void gr_load_scheme(graph_device_context* ctx)
-{
-    // The pens of the default scheme until the preference schemes supply them:
-    // background white, pens black then the scheme's series colours.
-    static const gr_rgb pens[10] = {{255, 255, 255}, {0, 0, 0},     {26, 71, 111},
-                                    {144, 53, 59},  {85, 117, 47},  {227, 126, 0},
-                                    {110, 142, 132}, {193, 5, 52},  {147, 141, 210},
-                                    {202, 194, 126}};
-    for (int i = 0; i < 10; i++) {
-        ctx->dev.pens[i] = pens[i];
-        ctx->dev.thickness[i] = 1;
-    }
-    ctx->dev.symmag_all = 100;
-    ctx->dev.orvexfonts = 0;
-    ctx->dev.xsize = 5.5;
-    ctx->dev.ysize = 4;
-}
-
 void gr_context_init(graph_device_context* ctx)
 {
     ctx->kind = 2;

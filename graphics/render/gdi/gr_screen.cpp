@@ -2,12 +2,16 @@
 #include "graphics/render/gdi/gr_screen.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdio>
 #include <cmath>
 #include <cstring>
 #include <new>
 #include <vector>
 
+#include "graphics/render/device/gr_stroke.h"
 #include "graphics/render/device/gr_transform.h"
+#include "graphics/render/gdi/gr_backend.h"
 #include "graphics/render/gdi/gr_raster.h"
 #include "graphics/render/gdi/gr_serset_draw.h"
 #include "graphics/render/gdi/gr_text.h"
@@ -21,17 +25,15 @@ const unsigned char gr_shade_patterns[9][8] = {
     {0x77, 0xBB, 0xDD, 0xEE, 0x77, 0xBB, 0xDD, 0xEE}, {0xEE, 0xDD, 0xBB, 0x77, 0xEE, 0xDD, 0xBB, 0x77},
     {0xAA, 0xDD, 0xAA, 0x77, 0xAA, 0xDD, 0xAA, 0x77}};
 
-enum { BRUSH_NONE = -2, BRUSH_SOLID = -1, BRUSH_HOLLOW = 99 };
-
 struct gr_screen_state {
     uint32_t pen_rgb = 0;        // pen colour
     int pen_w = 1;               // pen width, pixels
     gr_dash dash{};              // dash pattern of the pen
-    uint32_t fill_rgb = 0;       // fill colour
-    int brush = BRUSH_HOLLOW;    // BRUSH_SOLID, a pattern 0-8, BRUSH_HOLLOW
+    gr_brush_spec brush{GR_BRUSH_HOLLOW, 0, 0xFFFFFF};  // fill colour, kind, background
     uint32_t bg = 0xFFFFFF;      // background colour
     uint32_t text_rgb = 0;       // text colour
     int cur_x = 0, cur_y = 0;    // current position, device units
+    int be_x = 0, be_y = 0;      // the back end's current position, pixels
     bool in_path = false;        // collecting a polygon or a path
     std::vector<std::vector<gr_rpoint>> figures;  // figures of the open path
     gr_dash_state dstate{};      // the dashed-line walker
@@ -39,13 +41,23 @@ struct gr_screen_state {
     bool target_set = false;     // render into a given size
     int target_w = 0, target_h = 0;
     bool target_fill = false;    // fill the whole target
+    bool page_set = false;       // drawing through another back end onto a page
+    int page_w = 0, page_h = 0;  // its size in pixels
+    gr_raster_dc raster;         // the raster back end over the back buffer
+    gr_backend be{};             // the back end drawn through
 };
 
 namespace {
 
 gr_screen_state* screen_of(graph_device_context* c)
 {
-    if (!c->screen) c->screen = new (std::nothrow) gr_screen_state;
+    if (!c->screen) {
+        c->screen = new (std::nothrow) gr_screen_state;
+        if (c->screen) {
+            c->screen->raster.target = &c->back;
+            c->screen->be = {&gr_raster_backend_ops, &c->screen->raster};
+        }
+    }
     return c->screen;
 }
 
@@ -58,22 +70,34 @@ uint32_t pen_colour(graph_device_context* c, int pen, gr_rgb col)
     if (c->st.oldpens && pen >= 0 && pen < 10) col = c->dev.pens[pen];
     int r = col.r, g = col.g, b = col.b;
     if (c->printing) gr_colour_mode(g_set.printcolor, c, &r, &g, &b);
+    else if (c->metafile) gr_colour_mode(g_set.copycolor, c, &r, &g, &b);
     return gr_rgb_pack(r, g, b);
 }
 
 double pen_width(graph_device_context* c, int pen, double width)
 {
-    if (c->st.oldpens && pen >= 0 && pen < 10) return c->dev.thickness[pen];
+    if (c->st.oldpens && pen >= 0 && pen < 10) return c->dev.thick ? c->dev.thickness[pen] : 1;
     const double W = c->rect_r - c->rect_l;
     const double X = c->st.xextent ? c->st.xextent : 1;
     return width * (W - 1) / X;
 }
 
-void raw_line(graph_device_context* c, int x1, int y1, int x2, int y2)
+const gr_backend_ops& ops(graph_device_context* c) { return *c->screen->be.ops; }
+void* bdata(graph_device_context* c) { return c->screen->be.data; }
+
+// A pixel line from p to q through the back end.
+void px_line(graph_device_context* c, int x1, int y1, int x2, int y2)
 {
     gr_screen_state* s = c->screen;
-    if (!c->back) return;
-    gr_raster_line(c->back, px_x(c, x1), px_y(c, y1), px_x(c, x2), px_y(c, y2), s->pen_w, s->pen_rgb);
+    if (x1 != s->be_x || y1 != s->be_y) ops(c).move_to(bdata(c), x1, y1);
+    ops(c).line_to(bdata(c), x2, y2);
+    s->be_x = x2;
+    s->be_y = y2;
+}
+
+void raw_line(graph_device_context* c, int x1, int y1, int x2, int y2)
+{
+    px_line(c, px_x(c, x1), px_y(c, y1), px_x(c, x2), px_y(c, y2));
 }
 
 // Callbacks of the dashed walker (device units).
@@ -123,58 +147,16 @@ void line_to(graph_device_context* c, int x, int y)
     s->cur_y = y;
 }
 
-const unsigned char* brush_pattern(const gr_screen_state* s)
-{
-    return s->brush >= 0 && s->brush <= 8 ? gr_shade_patterns[s->brush] : nullptr;
-}
-
 void fill_poly(graph_device_context* c, const std::vector<gr_rpoint>& pts)
 {
-    gr_screen_state* s = c->screen;
-    if (!c->back || s->brush == BRUSH_HOLLOW || s->brush == BRUSH_NONE) return;
-    gr_raster_fill_polygon(c->back, pts.data(), (int)pts.size(), s->fill_rgb, brush_pattern(s), s->bg);
-}
-
-void stroke_poly(graph_device_context* c, const std::vector<gr_rpoint>& pts, bool closed)
-{
-    gr_screen_state* s = c->screen;
-    if (!c->back || pts.size() < 2) return;
-    const size_t n = pts.size();
-    for (size_t i = 0; i + 1 < n + (closed ? 1 : 0); i++) {
-        const gr_rpoint& a = pts[i];
-        const gr_rpoint& b = pts[(i + 1) % n];
-        gr_raster_line(c->back, (int)std::floor(a.x), (int)std::floor(a.y), (int)std::floor(b.x),
-                       (int)std::floor(b.y), s->pen_w, s->pen_rgb);
-    }
+    ops(c).polygon(bdata(c), pts.data(), (int)pts.size(), true, false);
 }
 
 // A filled and outlined pixel box [l, r] x [t, b].
 void box(graph_device_context* c, int l, int t, int r, int b, bool ellipse)
 {
-    std::vector<gr_rpoint> pts;
-    if (ellipse) {
-        const double cx = (l + r) / 2.0 + 0.5, cy = (t + b) / 2.0 + 0.5;
-        const double rx = (r - l) / 2.0, ry = (b - t) / 2.0;
-        const int n = std::max(16, (int)(rx + ry) * 2);
-        for (int i = 0; i < n; i++) {
-            const double a = 2 * M_PI * i / n;
-            pts.push_back({cx + rx * std::cos(a), cy + ry * std::sin(a)});
-        }
-    } else {
-        pts = {{(double)l, (double)t}, {(double)r, (double)t}, {(double)r, (double)b}, {(double)l, (double)b}};
-    }
-    fill_poly(c, pts);
-    if (!ellipse) {
-        gr_screen_state* s = c->screen;
-        if (c->back) {
-            gr_raster_line(c->back, l, t, r - 1, t, s->pen_w, s->pen_rgb);
-            gr_raster_line(c->back, r - 1, t, r - 1, b - 1, s->pen_w, s->pen_rgb);
-            gr_raster_line(c->back, r - 1, b - 1, l, b - 1, s->pen_w, s->pen_rgb);
-            gr_raster_line(c->back, l, b - 1, l, t, s->pen_w, s->pen_rgb);
-        }
-    } else {
-        stroke_poly(c, pts, true);
-    }
+    if (ellipse) ops(c).ellipse(bdata(c), l, t, r, b);
+    else ops(c).rectangle(bdata(c), l, t, r, b);
 }
 
 void rect_record(graph_device_context* c, bool ellipse)
@@ -193,19 +175,20 @@ int dround(double v) { return (int)std::floor(v + 0.5); }
 void marker(graph_device_context* c, int x, int y, int sym, int z)
 {
     gr_screen_state* s = c->screen;
-    if (!c->back || sym > 18) return;
+    if (sym > 18) return;
     if (sym >= 4 && sym <= 7) z = z * 2 / 3;
-    if (sym >= 1 && sym <= 7) z = scaled(z, c->dev.symmag_all);
+    // the marker size of symbols 1-7 from the device settings (O, S, T, o, d, p, x)
+    static const int symmag_of[8] = {-1, 0, 2, 3, 1, 4, 5, 6};
+    if (sym >= 1 && sym <= 7) z = scaled(z, c->dev.symmag[symmag_of[sym]]);
     if (sym == 8) z = dround(z * M_SQRT2);
     const int W = c->rect_r - c->rect_l, X = c->st.xextent ? c->st.xextent : 1;
     const int r = (int)(((long long)z * (W - 1) * 2 / X + 1) / 2);
     const int px = px_x(c, x), py = px_y(c, y);
-    const uint32_t saved_fill = s->fill_rgb;
-    const int saved_brush = s->brush;
-    s->fill_rgb = s->pen_rgb;
-    s->brush = BRUSH_SOLID;
+    // markers fill with the pen colour
+    const gr_brush_spec mark{GR_BRUSH_SOLID, s->pen_rgb, s->bg};
+    ops(c).brush(bdata(c), &mark);
     if (r < 1 || sym == 0) {
-        gr_raster_set(c->back, px, py, s->pen_rgb);
+        ops(c).pixel(bdata(c), px, py, s->pen_rgb);
     } else {
         int l = px - r, t = py - r, rr = px + r, b = py + r;
         if (sym == 11 || sym == 13 || sym == 14 || sym == 16 || sym == 17) {
@@ -242,23 +225,37 @@ void marker(graph_device_context* c, int x, int y, int sym, int z)
             break;
         }
         case 6: case 10: case 16:
-            gr_raster_line(c->back, px, t, px, b + 1, s->pen_w, s->pen_rgb);
-            gr_raster_line(c->back, l, py, rr + 1, py, s->pen_w, s->pen_rgb);
+            px_line(c, px, t, px, b + 1);
+            px_line(c, l, py, rr + 1, py);
             break;
         case 7: case 11: case 17: case 18:
-            gr_raster_line(c->back, l, t, rr + 1, b + 1, s->pen_w, s->pen_rgb);
-            gr_raster_line(c->back, l, b, rr + 1, t - 1, s->pen_w, s->pen_rgb);
+            px_line(c, l, t, rr + 1, b + 1);
+            px_line(c, l, b, rr + 1, t - 1);
             break;
         default: break;
         }
     }
-    s->fill_rgb = saved_fill;
-    s->brush = saved_brush;
+    ops(c).brush(bdata(c), &s->brush);
 }
 
 void bezier(graph_device_context* c, double x1, double y1, double x2, double y2, double x3,
             double y3, double x4, double y4)
 {
+    gr_screen_state* s = c->screen;
+    if (ops(c).bezier && !s->in_path && s->dash.count == 0) {
+        // a back end that records Beziers takes the control points
+        const int ax = px_x(c, dround(x1)), ay = px_y(c, dround(y1));
+        if (ax != s->be_x || ay != s->be_y) ops(c).move_to(bdata(c), ax, ay);
+        const gr_rpoint p3[3] = {{(double)px_x(c, dround(x2)), (double)px_y(c, dround(y2))},
+                                 {(double)px_x(c, dround(x3)), (double)px_y(c, dround(y3))},
+                                 {(double)px_x(c, dround(x4)), (double)px_y(c, dround(y4))}};
+        ops(c).bezier(bdata(c), p3);
+        s->be_x = (int)p3[2].x;
+        s->be_y = (int)p3[2].y;
+        s->cur_x = dround(x4);
+        s->cur_y = dround(y4);
+        return;
+    }
     const int n = 32;
     for (int i = 1; i <= n; i++) {
         const double t = (double)i / n, u = 1 - t;
@@ -274,7 +271,6 @@ void pie(graph_device_context* c)
     const int rad = gr_device_to_window_dx(c, r.size);
     const int cx = px_x(c, r.x1), cy = px_y(c, r.y1);
     double span = r.angle2 - r.angle1;
-    std::vector<gr_rpoint> pts;
     if (std::fabs(span) >= 360) {
         box(c, cx - rad, cy - rad, cx + rad, cy + rad, true);
         return;
@@ -284,14 +280,7 @@ void pie(graph_device_context* c)
         dround(rad * std::sin(r.angle1 * M_PI / 180)) == dround(rad * std::sin(r.angle2 * M_PI / 180)))
         return;
     while (span < 0) span += 360;
-    pts.push_back({cx + 0.5, cy + 0.5});
-    const int n = std::max(8, (int)(span / 3));
-    for (int i = 0; i <= n; i++) {
-        const double a = (r.angle1 + span * i / n) * M_PI / 180;
-        pts.push_back({cx + 0.5 + rad * std::cos(a), cy + 0.5 - rad * std::sin(a)});
-    }
-    fill_poly(c, pts);
-    stroke_poly(c, pts, true);
+    ops(c).pie(bdata(c), cx, cy, rad, r.angle1, span);
 }
 
 void build_pen(graph_device_context* c)
@@ -300,6 +289,7 @@ void build_pen(graph_device_context* c)
     s->pen_rgb = pen_colour(c, c->st.pen, c->st.linergb);
     s->pen_w = std::max(1, dround(pen_width(c, c->st.pen, c->st.linewidth)));
     s->dash = c->st.linedash;
+    ops(c).pen(bdata(c), s->pen_rgb, s->pen_w);
 }
 
 void build_brush(graph_device_context* c)
@@ -310,31 +300,108 @@ void build_brush(graph_device_context* c)
     int ch[3] = {(int)(col >> 16) & 0xFF, (int)(col >> 8) & 0xFF, (int)col & 0xFF};
     const int pat = c->st.shadepattern;
     for (int& v : ch) v = dround(v * lev / 100);
-    s->fill_rgb = gr_rgb_pack(ch[0], ch[1], ch[2]);
+    s->brush.rgb = gr_rgb_pack(ch[0], ch[1], ch[2]);
+    s->brush.bg = s->bg;
     if (pat <= 8) {
         if (c->printing) {
             int pc[3] = {(int)(col >> 16) & 0xFF, (int)(col >> 8) & 0xFF, (int)col & 0xFF};
             for (int& v : pc) v = dround(255 - (0.1 * pat + 0.1) * (255 - v) * lev / 100);
-            s->fill_rgb = gr_rgb_pack(pc[0], pc[1], pc[2]);
-            s->brush = BRUSH_SOLID;
+            s->brush.rgb = gr_rgb_pack(pc[0], pc[1], pc[2]);
+            s->brush.kind = GR_BRUSH_SOLID;
         } else {
-            s->brush = pat;
+            s->brush.kind = pat;
         }
     } else if (pat == 9) {
-        s->brush = BRUSH_SOLID;
+        s->brush.kind = GR_BRUSH_SOLID;
     } else if (pat == 99) {
-        s->brush = BRUSH_HOLLOW;
+        s->brush.kind = GR_BRUSH_HOLLOW;
     } else if (pat == 100) {
-        s->brush = BRUSH_SOLID;
-        s->fill_rgb = s->bg;
+        s->brush.kind = GR_BRUSH_SOLID;
+        s->brush.rgb = s->bg;
     }
+    ops(c).brush(bdata(c), &s->brush);
+}
+
+void build_font(graph_device_context* c)
+{
+    gr_screen_state* s = c->screen;
+    s->text_rgb = pen_colour(c, c->st.pen, c->st.textrgb);
+    const double H = c->rect_b - c->rect_t;
+    const double hin = c->st.height > 0 ? c->st.height : 4;
+    int h = dround(-H * c->st.textsize / (hin * 72));
+    if (h == 0) h = -1;
+    const char* face = c->st.textfont[0] && std::strcmp(c->st.textfont, "default") ? c->st.textfont
+                       : c->dev.faces[0][0]                                          ? c->dev.faces[0]
+                                                                                     : "Arial";
+    if (c->dev.orvexfonts) {  // the stroke font: no font object is made
+        gr_stroke_setup(c, c->st.textangle, c->st.texthalign, c->st.textvalign, c->st.textsize);
+        return;
+    }
+    const gr_font_spec f{face, h, c->st.textangle, s->text_rgb, c->st.texthalign, c->st.textvalign};
+    ops(c).font(bdata(c), &f);
+}
+
+// Stroke-font text goes through the renderer's own move and line records;
+// the points drawn make the text's box.
+struct stroke_pass {
+    graph_device_context* c;    // the context drawn on
+    int x0, y0, x1, y1;         // box of the points, device units
+    bool any;                   // a point was seen
+};
+
+bool stroke_step(void* data, int code)
+{
+    auto* p = (stroke_pass*)data;
+    const gr_record& r = p->c->rec;
+    const int x = code == GR_MOVETO ? r.x1 : r.x2, y = code == GR_MOVETO ? r.y1 : r.y2;
+    if (!p->any) {
+        p->x0 = p->x1 = x;
+        p->y0 = p->y1 = y;
+        p->any = true;
+    }
+    p->x0 = std::min(p->x0, x);
+    p->x1 = std::max(p->x1, x);
+    p->y0 = std::min(p->y0, y);
+    p->y1 = std::max(p->y1, y);
+    return gr_screen_callback(p->c, code);
+}
+
+void draw_stroke_text(graph_device_context* c, int x, int y, const char* text, bool ext, gr_text_box* box)
+{
+    gr_screen_state* s = c->screen;
+    char plain[GR_TEXT_BYTES];
+    if (ext) gr_text_plain(text, plain, sizeof plain);
+    else std::snprintf(plain, sizeof plain, "%s", text);
+    // the pen in the text colour without dashes while the strokes are drawn
+    const uint32_t pen_rgb = s->pen_rgb;
+    const gr_dash dash = s->dash;
+    const int cx = s->cur_x, cy = s->cur_y;
+    gr_record& r = c->rec;
+    const int32_t saved[4] = {r.x1, r.y1, r.x2, r.y2};
+    s->pen_rgb = s->text_rgb;
+    s->dash.count = 0;
+    ops(c).pen(bdata(c), s->pen_rgb, s->pen_w);
+    stroke_pass pass{c, 0, 0, 0, 0, false};
+    gr_stroke_text((int)std::strlen(plain), c, x, y, plain, &pass, stroke_step);
+    s->pen_rgb = pen_rgb;
+    s->dash = dash;
+    ops(c).pen(bdata(c), s->pen_rgb, s->pen_w);
+    s->cur_x = cx;
+    s->cur_y = cy;
+    r.x1 = saved[0];
+    r.y1 = saved[1];
+    r.x2 = saved[2];
+    r.y2 = saved[3];
+    if (pass.any) *box = {pass.x0, pass.y0, pass.x1, pass.y1};
+    else *box = {x, y, x, y};
 }
 
 void draw_text(graph_device_context* c, int x, int y, const char* text, bool ext)
 {
     gr_screen_state* s = c->screen;
     gr_text_box boxr{};
-    gr_text_draw(c, c->back, x, y, text, ext, s->text_rgb, &boxr);
+    if (c->dev.orvexfonts) draw_stroke_text(c, x, y, text, ext, &boxr);
+    else ops(c).text(bdata(c), c, x, y, text, ext, s->text_rgb, &boxr);
     c->rec.text_box[0] = boxr.x0;
     c->rec.text_box[1] = boxr.y0;
     c->rec.text_box[2] = boxr.x1;
@@ -348,6 +415,12 @@ void gr_screen_begin(graph_device_context* c)
     gr_screen_state* s = c->screen;
     c->graph_complete = 0;
     int cw, ch;
+    if (s->page_set) {  // a metafile page: the rectangle only, no back buffer
+        c->rect_l = c->rect_t = 0;
+        c->rect_r = s->page_w;
+        c->rect_b = s->page_h;
+        return;
+    }
     if (s->target_set) {
         cw = s->target_w;
         ch = s->target_h;
@@ -405,7 +478,7 @@ bool gr_screen_callback(void* data, int code)
     gr_screen_state* s = screen_of(c);
     if (!s) return code == GR_END;
     const gr_record& r = c->rec;
-    const bool drawing = g_set.graphics || s->target_set;
+    const bool drawing = g_set.graphics || s->target_set || s->page_set;
     if (!drawing) {
         if (code == GR_END) {
             c->graph_complete = 1;
@@ -422,15 +495,14 @@ bool gr_screen_callback(void* data, int code)
     case GR_BEGIN: {
         gr_screen_begin(c);
         s->bg = pen_colour(c, 0, c->st.background);
-        if (c->back) {
-            const int w = c->back->w, h = c->back->h;
-            gr_raster_fill_rect(c->back, 0, 0, w, h, s->bg);
-        }
+        ops(c).extents(bdata(c), c->rect_r - c->rect_l, c->rect_b - c->rect_t);
+        ops(c).background(bdata(c), c->rect_r - c->rect_l, c->rect_b - c->rect_t, s->bg);
         s->in_path = false;
         s->figures.clear();
+        s->be_x = s->be_y = INT32_MIN;
         build_pen(c);
         build_brush(c);
-        s->text_rgb = pen_colour(c, c->st.pen, c->st.textrgb);
+        build_font(c);
         return false;
     }
     case GR_END:
@@ -460,17 +532,14 @@ bool gr_screen_callback(void* data, int code)
         break;
     case GR_POLYEND: case GR_PATHEND: {
         s->in_path = false;
-        if (code == GR_POLYEND) {
-            std::vector<gr_rpoint> all;  // one even-odd region of every figure
-            for (auto& f : s->figures) {
-                if (f.size() < 2) continue;
-                all.insert(all.end(), f.begin(), f.end());
-                all.push_back(f.front());
-            }
-            if (s->figures.size() == 1) all.pop_back();
-            fill_poly(c, all);
+        std::vector<const gr_rpoint*> figs;
+        std::vector<int> counts;
+        for (auto& f : s->figures) {
+            figs.push_back(f.data());
+            counts.push_back((int)f.size());
         }
-        for (auto& f : s->figures) stroke_poly(c, f, code == GR_POLYEND);
+        ops(c).path(bdata(c), figs.data(), counts.data(), (int)figs.size(), code == GR_POLYEND,
+                    code == GR_POLYEND);
         s->figures.clear();
         break;
     }
@@ -491,50 +560,87 @@ bool gr_screen_callback(void* data, int code)
     case GR_STATE:
         if (r.subop == GS_PENCHANGE) build_pen(c);
         else if (r.subop == GS_SHADECHANGE) build_brush(c);
-        else if (r.subop == GS_TEXTCHANGE) s->text_rgb = pen_colour(c, c->st.pen, c->st.textrgb);
+        else if (r.subop == GS_TEXTCHANGE) build_font(c);
         break;
     default: break;
     }
     return false;
 }
 
+namespace {
+
+// Replays the display list onto another target; the window's drawing
+// rectangle is kept and the graph is complete afterwards.
+int replay_keeping_rect(graph_device_context* c)
+{
+    const int sl = c->rect_l, st = c->rect_t, sr = c->rect_r, sb = c->rect_b;
+    const int rc = gr_replay(c, nullptr, nullptr);
+    c->rect_l = sl;
+    c->rect_t = st;
+    c->rect_r = sr;
+    c->rect_b = sb;
+    c->graph_complete = 1;
+    return rc;
+}
+
+}  // namespace
+
 int gr_render_to_raster(graph_device_context* c, int w, int h, bool fill, gr_raster* out)
 {
     gr_screen_state* s = screen_of(c);
     if (!s) return 909;
     gr_raster* saved_back = c->back;
-    const int sl = c->rect_l, st = c->rect_t, sr = c->rect_r, sb = c->rect_b;
     gr_raster target;
     c->back = &target;
     s->target_set = true;
     s->target_w = w;
     s->target_h = h;
     s->target_fill = fill;
-    const int rc = gr_replay(c, nullptr, nullptr);
+    const int rc = replay_keeping_rect(c);
     s->target_set = false;
     c->back = saved_back;
-    c->rect_l = sl;
-    c->rect_t = st;
-    c->rect_r = sr;
-    c->rect_b = sb;
-    c->graph_complete = 1;
     if (rc) return rc;
     *out = std::move(target);
     return 0;
 }
 
+int gr_render_to_backend(graph_device_context* c, const gr_backend* be, int w, int h)
+{
+    gr_screen_state* s = screen_of(c);
+    if (!s) return 909;
+    const gr_backend saved = s->be;
+    s->be = *be;
+    s->page_set = true;
+    s->page_w = w;
+    s->page_h = h;
+    const int rc = replay_keeping_rect(c);
+    s->page_set = false;
+    s->be = saved;
+    return rc;
+}
+
+void gr_render_marker(graph_device_context* c, int x, int y, int symbol, int size)
+{
+    if (screen_of(c)) marker(c, x, y, symbol, size);
+}
+
+void gr_render_move(graph_device_context* c, int x, int y)
+{
+    if (screen_of(c)) start_line(c, x, y);
+}
+
+void gr_render_line(graph_device_context* c, int x, int y)
+{
+    if (screen_of(c)) line_to(c, x, y);
+}
+
+void gr_render_text(graph_device_context* c, int x, int y, const char* text, bool ext)
+{
+    if (screen_of(c)) draw_text(c, x, y, text, ext);
+}
+
 int gr_gdi_text_height(graph_device_context* c) { return gr_text_height(c); }
 
-// The screen's own operations for the serset plots of gr_serset_draw.cpp.
-void gr_screen_marker(graph_device_context* c, int x, int y, int size)
-{
-    marker(c, x, y, c->st.symbol, size);
-}
-void gr_screen_moveto(graph_device_context* c, int x, int y) { start_line(c, x, y); }
-void gr_screen_lineto(graph_device_context* c, int x, int y) { line_to(c, x, y); }
-void gr_screen_text(graph_device_context* c, int x, int y, const char* text, bool ext)
-{
-    draw_text(c, x, y, text, ext);
-}
+// The pen of the screen, for the serset plots of gr_serset_draw.cpp.
 uint32_t gr_screen_pen_rgb(graph_device_context* c) { return c->screen ? c->screen->pen_rgb : 0; }
 int gr_screen_pen_width(graph_device_context* c) { return c->screen ? c->screen->pen_w : 1; }

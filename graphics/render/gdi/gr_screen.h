@@ -24,12 +24,18 @@ extern const unsigned char gr_shade_patterns[9][8];
 // return code after its message.
 struct gr_raster;
 int gr_render_to_raster(graph_device_context* ctx, int w, int h, bool fill, gr_raster* out);
-// The screen's drawing operations in device units, for the serset plots:
-// a marker of the current symbol and a size, the start and continuation of a
-// line (dashes included), a plain or marked-up text; the pen colour and width.
-void gr_screen_marker(graph_device_context* ctx, int x, int y, int size);
-void gr_screen_moveto(graph_device_context* ctx, int x, int y);
-void gr_screen_lineto(graph_device_context* ctx, int x, int y);
-void gr_screen_text(graph_device_context* ctx, int x, int y, const char* text, bool ext);
+// The screen's pen colour and width, for the serset plots.
 uint32_t gr_screen_pen_rgb(graph_device_context* ctx);
 int gr_screen_pen_width(graph_device_context* ctx);
+// Replays ctx's display list through another back end (a metafile writer)
+// onto a page of w x h pixels; the window's rectangle and back end are kept.
+struct gr_backend;
+int gr_render_to_backend(graph_device_context* ctx, const gr_backend* be, int w, int h);
+// The renderer's drawing operations in device units, through the context's
+// current back end (raster or metafile), for whole-series plots: a marker of
+// a symbol and size, a move, a (dash-aware) line from the current position,
+// plain or marked-up text (its box in the current record).
+void gr_render_marker(graph_device_context* ctx, int x, int y, int symbol, int size);
+void gr_render_move(graph_device_context* ctx, int x, int y);
+void gr_render_line(graph_device_context* ctx, int x, int y);
+void gr_render_text(graph_device_context* ctx, int x, int y, const char* text, bool ext);

@@ -67,7 +67,7 @@ bool make_mask(serset_draw* d, int x, int y, int size, marker_mask* out)
                        (int)(blank >> 8) & 0xFF, (int)blank & 0xFF);
     gr_raster* back = c->back;
     c->back = &d->scratch;
-    gr_screen_marker(c, x, y, size);
+    gr_render_marker(c, x, y, c->st.symbol, size);
     c->back = back;
     out->size = size;
     for (int j = -reach; j <= reach; j++)
@@ -87,7 +87,7 @@ void op_marker(void* data, int x, int y, int size)
     auto* d = (serset_draw*)data;
     graph_device_context* c = d->c;
     if (!d->stamp) {
-        gr_screen_marker(c, x, y, size);
+        gr_render_marker(c, x, y, c->st.symbol, size);
         return;
     }
     size_t which = d->masks.size();
@@ -100,7 +100,7 @@ void op_marker(void* data, int x, int y, int size)
     if (which == d->masks.size()) {
         marker_mask fresh;
         if (d->masks.size() >= 0xFFFE || !make_mask(d, x, y, size, &fresh)) {
-            gr_screen_marker(c, x, y, size);
+            gr_render_marker(c, x, y, c->st.symbol, size);
             return;
         }
         d->masks.push_back(std::move(fresh));
@@ -111,11 +111,11 @@ void op_marker(void* data, int x, int y, int size)
     if (inside && !d->seen.empty()) d->seen[at] = (uint16_t)(which + 1);
 }
 
-void op_moveto(void* data, int x, int y) { gr_screen_moveto(((serset_draw*)data)->c, x, y); }
-void op_lineto(void* data, int x, int y) { gr_screen_lineto(((serset_draw*)data)->c, x, y); }
+void op_moveto(void* data, int x, int y) { gr_render_move(((serset_draw*)data)->c, x, y); }
+void op_lineto(void* data, int x, int y) { gr_render_line(((serset_draw*)data)->c, x, y); }
 void op_text(void* data, int x, int y, const char* text, bool ext)
 {
-    gr_screen_text(((serset_draw*)data)->c, x, y, text, ext);
+    gr_render_text(((serset_draw*)data)->c, x, y, text, ext);
 }
 
 }  // namespace

@@ -4,11 +4,14 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "graphics/render/gdi/gr_raster.h"
+#include "graphics/render/gdi/gr_text_markup.h"
 #include "graphics/render/gdi/gr_windows.h"
 #include "platform/fs.h"
 
@@ -71,8 +74,9 @@ int font_pixels(const graph_device_context* c)
     return px < 1 ? 1 : px;
 }
 
-// Windows-1252 byte to Unicode for the bytes 0x80-0x9F.
-unsigned cp1252(unsigned char c)
+}  // namespace
+
+unsigned gr_cp1252_unicode(unsigned char c)
 {
     static const unsigned short hi[32] = {
         0x20AC, 0x81, 0x201A, 0x192, 0x201E, 0x2026, 0x2020, 0x2021, 0x2C6, 0x2030, 0x160,
@@ -81,7 +85,6 @@ unsigned cp1252(unsigned char c)
     return c >= 0x80 && c < 0xA0 ? hi[c - 0x80] : c;
 }
 
-}  // namespace
 
 const char* gr_font_file(const char* face)
 {
@@ -122,9 +125,169 @@ int gr_text_height(graph_device_context* c)
     return (int)((asc * Y * 2 / (H - 1) + 1) / 2);
 }
 
+namespace {
+
+// The text's box: the four corners of its extent (along the baseline, down
+// its vertical from the top) rotated about the reference pixel, taken
+// axis-aligned in whole pixels and stored in device units.
+void text_box(const graph_device_context* c, double ox, double oy, double ca, double sa,
+              const double corners[4][2], double up, gr_text_box* box)
+{
+    double minx = 1e300, maxx = -1e300, miny = 1e300, maxy = -1e300;
+    for (int i = 0; i < 4; i++) {
+        const double* k = corners[i];
+        const double u = k[0], v = k[1] + up;  // v downward in the text frame
+        const double X = ox + ca * u + sa * v, Y = oy - sa * u + ca * v;
+        minx = std::min(minx, X);
+        maxx = std::max(maxx, X);
+        miny = std::min(miny, Y);
+        maxy = std::max(maxy, Y);
+    }
+    const double W = c->rect_r - c->rect_l;
+    const double scale = W > 1 ? c->st.xextent / (W - 1) : 1;
+    box->x0 = (int32_t)std::floor((std::floor(minx) - c->rect_l) * scale);
+    box->x1 = (int32_t)std::ceil((std::ceil(maxx) - c->rect_l) * scale);
+    box->y0 = (int32_t)std::ceil((c->rect_b - std::ceil(maxy)) * scale);
+    box->y1 = (int32_t)std::floor((c->rect_b - std::floor(miny)) * scale);
+}
+
+// A rendered one-bit glyph onto the raster.
+void blit_glyph(gr_raster* r, const FT_GlyphSlot g, uint32_t rgb)
+{
+    const FT_Bitmap& bm = g->bitmap;
+    for (unsigned row = 0; row < bm.rows; row++) {
+        const unsigned char* src = bm.buffer + (long)row * bm.pitch;
+        for (unsigned col = 0; col < bm.width; col++) {
+            if (src[col >> 3] & (0x80 >> (col & 7)))
+                gr_raster_set(r, g->bitmap_left + (int)col, -g->bitmap_top + (int)row, rgb);
+        }
+    }
+}
+
+// The face a run names: "default" is the text's own face, the family names
+// the device settings' faces.
+const char* run_face(const graph_device_context* c, const std::string& name)
+{
+    static const char* const families[4] = {"qvSans", "qvSerif", "qvMono", "qvSymbol"};
+    static const char* const fallback[4] = {"Arial", "Times New Roman", "Courier New", "Symbol"};
+    if (name == "default") {
+        if (c->st.textfont[0] && std::strcmp(c->st.textfont, "default")) return c->st.textfont;
+        return c->dev.faces[0][0] ? c->dev.faces[0] : "Arial";
+    }
+    for (int i = 0; i < 4; i++)
+        if (name == families[i]) return c->dev.faces[i + 1][0] ? c->dev.faces[i + 1] : fallback[i];
+    return name.c_str();
+}
+
+struct run_metrics {
+    std::string file;       // font file
+    int px;                 // pixel size
+    double advance;         // along the baseline
+    double ascent, descent; // of the run's font
+};
+
+// Loads a run's face at its size: false when it cannot be had.
+FT_Face load_run(const run_metrics& m)
+{
+    FT_Face f = face_for(m.file.empty() ? nullptr : m.file.c_str());
+    if (!f || FT_Set_Pixel_Sizes(f, 0, (FT_UInt)m.px)) return nullptr;
+    return f;
+}
+
+// Marked-up text: each run in its face, weight, slant and size, super- and
+// subscripts moved off the baseline, placed together by the alignments.
+void draw_markup(graph_device_context* c, gr_raster* r, int x, int y, const std::vector<gr_text_run>& runs,
+                 uint32_t rgb, gr_text_box* box)
+{
+    const int px = font_pixels(c);
+    std::vector<run_metrics> m;
+    double total = 0, A = px * 0.9, D = px * 0.2, tallest = 0;
+    for (size_t i = 0; i < runs.size(); i++) {
+        const gr_text_run& t = runs[i];
+        const char* file = gr_font_file_styled(run_face(c, t.face), t.bold, t.italic);
+        run_metrics k{file ? file : "", px, 0, px * 0.9, px * 0.2};
+        if (t.super || t.sub) k.px = std::max(1, (int)(0.583 * px));
+        if (FT_Face f = load_run(k)) {
+            k.ascent = f->size->metrics.ascender / 64.0;
+            k.descent = -f->size->metrics.descender / 64.0;
+            FT_Set_Transform(f, nullptr, nullptr);
+            for (const unsigned char ch : t.chars)
+                if (!FT_Load_Char(f, gr_cp1252_unicode(ch), FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO))
+                    k.advance += f->glyph->advance.x / 64.0;
+        } else {
+            k.advance = 0.55 * k.px * t.chars.size();
+        }
+        total += k.advance;
+        tallest = std::max(tallest, k.ascent + k.descent);
+        m.push_back(k);
+    }
+    // the base font's metrics come from the text's own face at full size
+    {
+        const char* file = gr_font_file(run_face(c, "default"));
+        run_metrics base{file ? file : "", px, 0, 0, 0};
+        if (FT_Face f = load_run(base)) {
+            A = f->size->metrics.ascender / 64.0;
+            D = -f->size->metrics.descender / 64.0;
+        }
+    }
+    const double ang = c->st.textangle / 10.0 * M_PI / 180;
+    const double ca = std::cos(ang), sa = std::sin(ang);
+    const double ox = gr_device_to_window_x(c, x), oy = gr_device_to_window_y(c, y);
+    const double along0 = c->st.texthalign == 1 ? -total / 2 : c->st.texthalign == 2 ? -total : 0;
+    const int va = c->st.textvalign;
+    // box from the total advance and the tallest run, as plain text
+    double up_box = va == 0 ? A : va == 1 ? A / 2 : va == 2 ? 0 : -D;
+    const double corners[4][2] = {{along0, -A}, {along0 + total, -A}, {along0 + total, tallest - A},
+                                  {along0, tallest - A}};
+    text_box(c, ox, oy, ca, sa, corners, up_box, box);
+    if (!r) return;
+    FT_Matrix mx;
+    mx.xx = (FT_Fixed)(ca * 65536);
+    mx.xy = (FT_Fixed)(-sa * 65536);
+    mx.yx = (FT_Fixed)(sa * 65536);
+    mx.yy = (FT_Fixed)(ca * 65536);
+    double d = along0;
+    for (size_t i = 0; i < runs.size(); i++) {
+        const gr_text_run& t = runs[i];
+        const run_metrics& k = m[i];
+        // q moves the run off the line (downwards positive) by the vertical alignment
+        double q = 0;
+        if (t.super) q = va == 3 ? k.descent - D - 0.67 * A : va == 2 ? -0.67 * A : A - k.ascent - 0.67 * A;
+        else if (t.sub) q = va == 2 ? D - k.descent : va == 3 ? 0 : (D + A) - (k.descent + k.ascent);
+        // the run's baseline below the reference point
+        const double up = va == 0 ? q + k.ascent : va == 1 ? q + k.ascent - A / 2 : va == 2 ? q : q - k.descent;
+        FT_Face f = load_run(k);
+        if (f) {
+            FT_Vector pen;
+            pen.x = (FT_Pos)std::lround((ox + ca * d + sa * up) * 64);
+            pen.y = (FT_Pos)std::lround(-(oy - sa * d + ca * up) * 64);
+            for (const unsigned char ch : t.chars) {
+                FT_Set_Transform(f, &mx, &pen);
+                if (FT_Load_Char(f, gr_cp1252_unicode(ch), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME))
+                    continue;
+                const FT_GlyphSlot g = f->glyph;
+                blit_glyph(r, g, rgb);
+                pen.x += g->advance.x;
+                pen.y += g->advance.y;
+            }
+            FT_Set_Transform(f, nullptr, nullptr);
+        }
+        d += k.advance;
+    }
+}
+
+}  // namespace
+
 void gr_text_draw(graph_device_context* c, gr_raster* r, int x, int y, const char* text, bool ext,
                   uint32_t rgb, gr_text_box* box)
 {
+    if (ext) {
+        std::vector<gr_text_run> runs;
+        if (gr_text_markup_runs(text, &runs) && !runs.empty()) {
+            draw_markup(c, r, x, y, runs, rgb, box);
+            return;
+        }
+    }
     char plain[GR_TEXT_BYTES];
     if (ext)
         gr_text_plain(text, plain, sizeof plain);
@@ -142,7 +305,7 @@ void gr_text_draw(graph_device_context* c, gr_raster* r, int x, int y, const cha
         descent = -f->size->metrics.descender / 64.0;
         FT_Set_Transform(f, nullptr, nullptr);
         for (const unsigned char* p = (const unsigned char*)plain; *p; p++) {
-            if (!FT_Load_Char(f, cp1252(*p), FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO))
+            if (!FT_Load_Char(f, gr_cp1252_unicode(*p), FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO))
                 advance += f->glyph->advance.x / 64.0;
         }
     } else {
@@ -164,21 +327,7 @@ void gr_text_draw(graph_device_context* c, gr_raster* r, int x, int y, const cha
     // box: the four corners of the rotated extent
     const double corners[4][2] = {{along, -ascent}, {along + advance, -ascent},
                                   {along + advance, descent}, {along, descent}};
-    double minx = 1e300, maxx = -1e300, miny = 1e300, maxy = -1e300;
-    for (const auto& k : corners) {
-        const double u = k[0], v = k[1] + up;  // v downward in the text frame
-        const double X = ox + ca * u + sa * v, Y = oy - sa * u + ca * v;
-        minx = std::min(minx, X);
-        maxx = std::max(maxx, X);
-        miny = std::min(miny, Y);
-        maxy = std::max(maxy, Y);
-    }
-    const double W = c->rect_r - c->rect_l;
-    const double scale = W > 1 ? c->st.xextent / (W - 1) : 1;
-    box->x0 = (int32_t)std::floor((std::floor(minx) - c->rect_l) * scale);
-    box->x1 = (int32_t)std::ceil((std::ceil(maxx) - c->rect_l) * scale);
-    box->y0 = (int32_t)std::ceil((c->rect_b - std::ceil(maxy)) * scale);
-    box->y1 = (int32_t)std::floor((c->rect_b - std::floor(miny)) * scale);
+    text_box(c, ox, oy, ca, sa, corners, up, box);
     if (!r || !f) return;
     FT_Matrix m;
     m.xx = (FT_Fixed)(ca * 65536);
@@ -190,17 +339,10 @@ void gr_text_draw(graph_device_context* c, gr_raster* r, int x, int y, const cha
     pen.y = (FT_Pos)std::lround(-by * 64);  // FreeType's y runs upward
     for (const unsigned char* p = (const unsigned char*)plain; *p; p++) {
         FT_Set_Transform(f, &m, &pen);
-        if (FT_Load_Char(f, cp1252(*p), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME))
+        if (FT_Load_Char(f, gr_cp1252_unicode(*p), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME))
             continue;
         const FT_GlyphSlot g = f->glyph;
-        const FT_Bitmap& bm = g->bitmap;
-        for (unsigned row = 0; row < bm.rows; row++) {
-            const unsigned char* src = bm.buffer + (long)row * bm.pitch;
-            for (unsigned col = 0; col < bm.width; col++) {
-                if (src[col >> 3] & (0x80 >> (col & 7)))
-                    gr_raster_set(r, g->bitmap_left + (int)col, -g->bitmap_top + (int)row, rgb);
-            }
-        }
+        blit_glyph(r, g, rgb);
         pen.x += g->advance.x;
         pen.y += g->advance.y;
     }
