@@ -6,12 +6,15 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "graphics/commands/serset.h"
 #include "kernel/base/missing.h"
 #include "kernel/system/filecmd.h"
+#include "kernel/system/tempfiles.h"
 #include "kernel/system/tempnames.h"
 #include "platform/fs.h"
 #include "tests/unit/syntax_fixture.h"
@@ -20,16 +23,34 @@ namespace {
 
 class SersetStore : public SyntaxTest {
 protected:
+    // Each case keeps its temporary files in a directory of its own, so files
+    // left in the shared temporary directory by other runs cannot take the
+    // names the store expects.
     void SetUp() override
     {
         SyntaxTest::SetUp();
+        char dir[] = "/tmp/orvex-serset-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        dir_ = dir;
+        const char* old = getenv("ORVEXTMP");
+        had_env_ = old != nullptr;
+        if (old) old_env_ = old;
+        setenv("ORVEXTMP", dir, 1);
+        file_temp_release();
         ser_store_reset();
     }
     void TearDown() override
     {
         ser_store_reset();
+        file_temp_release();
+        if (had_env_) setenv("ORVEXTMP", old_env_.c_str(), 1);
+        else unsetenv("ORVEXTMP");
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
         SyntaxTest::TearDown();
     }
+    std::string dir_, old_env_;
+    bool had_env_ = false;
 
     // A serset of a byte, an int and a long (row width 7) of n rows, row i holding i % 100, i, -i.
     static int make_width7(int n)
