@@ -500,3 +500,42 @@ void vb_check_for_haver_dll(int nargs);
 void vb_haver_open_db(int nargs);
 void vb_haver_close_db(int nargs);
 void vb_haver_set_aggregation(int nargs);
+
+// Basic string built-ins (vb_string.cpp).
+void vb_strlen(int nargs);
+void vb_substr(int nargs);
+void vb_substr_inplace(int nargs);  // _substr()
+void vb_ascii(int nargs);
+void vb_char(int nargs);
+void vb_strpos(int nargs);
+void vb_indexnot(int nargs);
+void vb_strlower(int nargs);
+void vb_strupper(int nargs);
+void vb_strproper(int nargs);
+void vb_strltrim(int nargs);
+void vb_strrtrim(int nargs);
+void vb_strtrim(int nargs);
+void vb_stritrim(int nargs);
+void vb_strreverse(int nargs);
+void vb_bufsub(int nargs);
+
+// Pattern, token and substitution built-ins (vb_string_pattern.cpp).
+void vb_regexm(int nargs);
+void vb_regexr(int nargs);
+void vb_regexs(int nargs);
+void vb_strmatch(int nargs);
+void vb_tokens(int nargs);
+void vb_subinstr(int nargs);
+void vb_subinword(int nargs);
+
+// Conversion, abbreviation and name built-ins (vb_string_conv.cpp).
+void vb_strofreal(int nargs);
+void vb_strtoreal_rc(int nargs);  // _strtoreal()
+void vb_fmtwidth(int nargs);
+void vb_abbrev(int nargs);
+void vb_soundex(int nargs);
+void vb_soundex_nara(int nargs);
+void vb_strtoname(int nargs);
+
+// The tokenizer step (vb_tokenget.cpp).
+void vb_tokenget(int nargs);  // _tokenget()
