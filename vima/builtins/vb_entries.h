@@ -539,3 +539,9 @@ void vb_strtoname(int nargs);
 
 // The tokenizer step (vb_tokenget.cpp).
 void vb_tokenget(int nargs);  // _tokenget()
+
+// Binary buffer built-ins (vb_buffer.cpp).
+void vb_bufput(int nargs);
+void vb_bufget(int nargs);
+void vb_bufbfmtlen(int nargs);
+void vb_bufbfmtisnum(int nargs);
