@@ -545,3 +545,11 @@ void vb_bufput(int nargs);
 void vb_bufget(int nargs);
 void vb_bufbfmtlen(int nargs);
 void vb_bufbfmtisnum(int nargs);
+
+// Directory built-ins (vb_dir.cpp).
+void vb_pwd(int nargs);
+void vb_chdir(int nargs);  // _chdir()
+void vb_mkdir(int nargs);  // _mkdir()
+void vb_rmdir(int nargs);  // _rmdir()
+void vb_direxists(int nargs);
+void vb_dir(int nargs);
