@@ -553,3 +553,7 @@ void vb_mkdir(int nargs);  // _mkdir()
 void vb_rmdir(int nargs);  // _rmdir()
 void vb_direxists(int nargs);
 void vb_dir(int nargs);
+
+// valofexternal() (vb_external.cpp) and chebyeval() (vb_chebyeval.cpp).
+void vb_valofexternal(int nargs);
+void vb_chebyeval(int nargs);
