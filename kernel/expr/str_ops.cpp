@@ -86,8 +86,7 @@ bool expr_strmatch(const char* s, const char* p)
 
 void expr_strlower(char* s)
 {
-    for (; *s; s++)
-        if (is_upper((unsigned char)*s)) *s = (char)(*s + 32);
+    expr_str_lower(s);
 }
 
 void expr_strupper(char* s)
