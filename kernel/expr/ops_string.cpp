@@ -10,12 +10,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "kernel/base/missing.h"
 #include "kernel/expr/expr_int.h"
 #include "kernel/expr/expr_services.h"
 #include "kernel/expr/ops_numeric.h"
 #include "kernel/expr/regex.h"
+#include "kernel/expr/str_ops.h"
 #include "kernel/base/convert.h"
 #include "kernel/output/fmt_parse.h"
 #include "kernel/output/numfmt.h"
@@ -27,22 +29,6 @@ constexpr double M = MISSING_DOT;
 
 // A concatenation or substitution stops growing a string at this length.
 constexpr int GROW_MAX = EXPR_STR_MAX - 1;
-
-// The bytes that strtoname() turns into underscores, besides the blank.
-const char NAME_PUNCT[] = "\\!@#$%^&*()-+=[]{}:;,'\"~<>?/|.";
-
-// Soundex digits of A to Z (vowels, H, W and Y are 0).
-const char SOUNDEX_CODES[] = "01230120022455012623010202";
-
-bool is_lower(int c)
-{
-    return c >= 'a' && c <= 'z';
-}
-
-bool is_upper(int c)
-{
-    return c >= 'A' && c <= 'Z';
-}
 
 // ---- stack access ----
 
@@ -85,129 +71,6 @@ void str_push(expr_vm* vm, const char* text)
 {
     vm->ssp++;
     str_result(vm, 1, text);
-}
-
-// ---- searching ----
-
-double str_pos(const char* s, const char* t)
-{
-    if (*s == '\0') return 0;
-    if (*t == '\0') return 1;
-    const char* p = strstr(s, t);
-    return p ? (double)(p - s + 1) : 0;
-}
-
-double index_not(const char* s, const char* set)
-{
-    if (*s == '\0') return 0;
-    size_t n = strspn(s, set);
-    return s[n] == '\0' ? 0 : (double)(n + 1);
-}
-
-// Wildcard match: * any run, ? one byte, \ before \ ? * makes it literal.
-// Only the most recent * needs to be retried, so the walk is linear.
-bool wild_match(const char* s, const char* p)
-{
-    if (strcmp(s, p) == 0) return true;
-    const char* star_p = nullptr;
-    const char* star_s = nullptr;
-    while (true) {
-        if (*p == '*') {
-            if (p[1] == '\0') return true;
-            star_p = ++p;
-            star_s = s;
-            continue;
-        }
-        bool ok;
-        int plen = 1;
-        if (*p == '\0') {
-            ok = *s == '\0';
-            if (ok) return true;
-        } else if (*p == '\\' && (p[1] == '\\' || p[1] == '?' || p[1] == '*')) {
-            ok = *s == p[1];
-            plen = 2;
-        } else if (*p == '?') {
-            ok = *s != '\0';
-        } else {
-            ok = *s == *p;
-        }
-        if (ok) {
-            s++;
-            p += plen;
-            continue;
-        }
-        // Let the last * take one more byte and try again from there.
-        if (!star_p || *star_s == '\0') return false;
-        s = ++star_s;
-        p = star_p;
-    }
-}
-
-// ---- case and blanks ----
-
-void to_lower(char* s)
-{
-    for (; *s; s++)
-        if (is_upper((unsigned char)*s)) *s = (char)(*s + 32);
-}
-
-void to_upper(char* s)
-{
-    for (; *s; s++)
-        if (is_lower((unsigned char)*s)) *s = (char)(*s - 32);
-}
-
-// Letters lowered, then raised where the byte before (lowered) is not a-z.
-void to_proper(char* s)
-{
-    to_lower(s);
-    bool after_letter = false;
-    for (; *s; s++) {
-        int c = (unsigned char)*s;
-        bool letter = is_lower(c);
-        if (letter && !after_letter) *s = (char)(c - 32);
-        after_letter = letter;
-    }
-}
-
-void trim_blanks(char* s, bool left, bool right)
-{
-    size_t n = strlen(s);
-    size_t a = 0;
-    if (left)
-        while (a < n && s[a] == ' ') a++;
-    if (right)
-        while (n > a && s[n - 1] == ' ') n--;
-    memmove(s, s + a, n - a);
-    s[n - a] = '\0';
-}
-
-// Runs of blanks between non-blank bytes become one blank.
-void inner_trim(char* s)
-{
-    size_t n = strlen(s);
-    size_t first = 0;
-    while (first < n && s[first] == ' ') first++;
-    if (first == n) return;
-    size_t last = n - 1;
-    while (s[last] == ' ') last--;
-    size_t w = first;
-    for (size_t r = first; r <= last; r++) {
-        if (s[r] == ' ' && s[r - 1] == ' ') continue;
-        s[w++] = s[r];
-    }
-    for (size_t r = last + 1; r < n; r++) s[w++] = s[r];
-    s[w] = '\0';
-}
-
-void reverse_bytes(char* s)
-{
-    size_t n = strlen(s);
-    for (size_t i = 0; i < n / 2; i++) {
-        char t = s[i];
-        s[i] = s[n - 1 - i];
-        s[n - 1 - i] = t;
-    }
 }
 
 // ---- substrings and words ----
@@ -260,99 +123,20 @@ void nth_word(const char* s, double n, char* out)
     out[len[k - 1]] = '\0';
 }
 
-// subinstr() and subinword(): the first n occurrences of from in s replaced by
-// to (all when n is missing). An empty search string leaves s unchanged. A
-// replacement that lengthens the text to 244 bytes or more is completed, the
-// text cut to 244 bytes and the scan stopped.
+// subinstr() and subinword() of the expression language: once a lengthening
+// replacement brings the text to GROW_MAX bytes the scan stops and the text
+// is cut to GROW_MAX bytes.
 void substitute(const char* s, const char* from, const char* to, double n, bool words,
                 char* out)
 {
-    size_t slen = strlen(s), flen = strlen(from), tlen = strlen(to);
-    if (flen == 0) {
-        memcpy(out, s, slen + 1);
-        return;
-    }
-    double limit = is_missing(n) ? 1e300 : mathf_trunc(n);
-    char buf[2 * EXPR_STR_SLOT + 8];
-    size_t w = 0, pos = 0;
-    double done = 0;
-    for (size_t at = 0; done < limit;) {
-        const char* hit = strstr(s + at, from);
-        if (!hit) break;
-        size_t q = (size_t)(hit - s);
-        if (words) {
-            bool starts = q == 0 || s[q - 1] == ' ';
-            bool ends = s[q + flen] == '\0' || s[q + flen] == ' ';
-            if (!starts || !ends) {
-                at = q + 1;
-                continue;
-            }
-        }
-        memcpy(buf + w, s + pos, q - pos);
-        w += q - pos;
-        memcpy(buf + w, to, tlen);
-        w += tlen;
-        pos = q + flen;
-        at = pos;
-        done++;
-        if (tlen > flen && w + (slen - pos) >= (size_t)GROW_MAX) {
-            size_t rest = slen - pos;
-            if (w < (size_t)GROW_MAX) memcpy(buf + w, s + pos, rest < GROW_MAX - w ? rest : GROW_MAX - w);
-            buf[GROW_MAX] = '\0';
-            memcpy(out, buf, GROW_MAX + 1);
-            return;
-        }
-    }
-    memcpy(buf + w, s + pos, slen - pos);
-    w += slen - pos;
-    buf[w] = '\0';
-    memcpy(out, buf, w + 1);
+    const size_t len = expr_substitute(s, from, to, n, words, GROW_MAX, nullptr);
+    std::string buf(len + 1, '\0');
+    expr_substitute(s, from, to, n, words, GROW_MAX, buf.data());
+    if (len > (size_t)GROW_MAX && strlen(to) > strlen(from)) buf[GROW_MAX] = '\0';
+    memcpy(out, buf.c_str(), strlen(buf.c_str()) + 1);
 }
 
 // ---- codes and names ----
-
-void soundex(const char* s, bool nara, char* out)
-{
-    int k = 0;
-    char prev = 0;
-    for (; *s && k < 4; s++) {
-        int c = (unsigned char)*s;
-        if (is_lower(c)) c -= 32;
-        if (!is_upper(c)) continue;
-        char code = SOUNDEX_CODES[c - 'A'];
-        if (k == 0) {
-            out[k++] = (char)c;
-            prev = code;
-            continue;
-        }
-        if (code == prev) continue;
-        if (code != '0') out[k++] = code;
-        if (!(nara && (c == 'H' || c == 'W'))) prev = code;
-    }
-    if (k == 0) {
-        out[0] = '\0';
-        return;
-    }
-    while (k < 4) out[k++] = '0';
-    out[k] = '\0';
-}
-
-void to_name(const char* s, double p, char* out)
-{
-    char buf[EXPR_NAME_BYTES + 1];
-    size_t n = strnlen(s, EXPR_NAME_BYTES - 1);
-    memcpy(buf, s, n);
-    buf[n] = '\0';
-    if (p != 0 && buf[0] >= '0' && buf[0] <= '9') {
-        if (n == EXPR_NAME_BYTES - 1) n--;
-        memmove(buf + 1, buf, n);
-        buf[0] = '_';
-        buf[++n] = '\0';
-    }
-    for (char* q = buf; *q; q++)
-        if (*q == ' ' || strchr(NAME_PUNCT, *q)) *q = '_';
-    memcpy(out, buf, n + 1);
-}
 
 // The display form of a name, which may carry time-series operators before a
 // dot, abbreviated to width by the operator layer's rule.
@@ -360,7 +144,7 @@ void abbreviate(const char* s, double width, char* out)
 {
     char text[EXPR_STR_SLOT];
     snprintf(text, sizeof text, "%s", s);
-    trim_blanks(text, true, true);
+    expr_strtrim(text, true, true);
     if (text[0] == '\0' || is_missing(width)) {
         strcpy(out, text);
         return;
@@ -375,22 +159,17 @@ double text_to_number(const char* s)
 {
     char text[EXPR_STR_SLOT];
     snprintf(text, sizeof text, "%s", s);
-    trim_blanks(text, true, true);
+    expr_strtrim(text, true, true);
     double x;
     if (str_to_double(text, &x, 1)) return M;
     return x - x == 0 || x >= M ? x : M;
 }
 
-// string(): n by the format with the decimal comma off, leading blanks dropped.
+// string(): the text of n by the format, cut to the longest string value.
 void number_text(double n, const char* fmt, char* out)
 {
     char buf[FMT_RESULT_BYTES];
-    uint8_t dp = g_set.dp;
-    g_set.dp = 0;
-    fmt_number_to_buffer(fmt, n, buf);
-    g_set.dp = dp;
-    const char* p = buf;
-    while (*p == ' ') p++;
+    const char* p = expr_number_text(n, fmt, buf);
     size_t len = strnlen(p, GROW_MAX);
     memcpy(out, p, len);
     out[len] = '\0';
@@ -413,9 +192,9 @@ int expr_ops_string(expr_vm* vm, int op, const int16_t** pc)
     switch (op) {
     case 24: num_result(vm, 1, (double)strlen(sarg(vm, 0))); break;
     case 25: num_result(vm, 1, text_to_number(sarg(vm, 0))); break;
-    case 27: num_result(vm, 2, str_pos(sarg(vm, 0), sarg(vm, 1))); break;
-    case 244: num_result(vm, 2, index_not(sarg(vm, 0), sarg(vm, 1))); break;
-    case 182: num_result(vm, 2, wild_match(sarg(vm, 0), sarg(vm, 1))); break;
+    case 27: num_result(vm, 2, expr_strpos(sarg(vm, 0), sarg(vm, 1))); break;
+    case 244: num_result(vm, 2, expr_indexnot(sarg(vm, 0), sarg(vm, 1))); break;
+    case 182: num_result(vm, 2, expr_strmatch(sarg(vm, 0), sarg(vm, 1))); break;
     case 214: {
         const char* start[1];
         int len[1];
@@ -437,21 +216,21 @@ int expr_ops_string(expr_vm* vm, int op, const int16_t** pc)
         break;
     }
 
-    case 30: to_lower(sarg(vm, 0)); break;
-    case 31: to_upper(sarg(vm, 0)); break;
-    case 242: to_proper(sarg(vm, 0)); break;
-    case 32: trim_blanks(sarg(vm, 0), true, false); break;
-    case 33: trim_blanks(sarg(vm, 0), false, true); break;
-    case 34: trim_blanks(sarg(vm, 0), true, true); break;
-    case 252: inner_trim(sarg(vm, 0)); break;
-    case 175: reverse_bytes(sarg(vm, 0)); break;
+    case 30: expr_strlower(sarg(vm, 0)); break;
+    case 31: expr_strupper(sarg(vm, 0)); break;
+    case 242: expr_strproper(sarg(vm, 0)); break;
+    case 32: expr_strtrim(sarg(vm, 0), true, false); break;
+    case 33: expr_strtrim(sarg(vm, 0), false, true); break;
+    case 34: expr_strtrim(sarg(vm, 0), true, true); break;
+    case 252: expr_stritrim(sarg(vm, 0)); break;
+    case 175: expr_strreverse(sarg(vm, 0)); break;
     case 251:
         if (g_set.dp)
             for (char* p = sarg(vm, 0); *p; p++)
                 if (*p == '.') *p = ',';
         break;
     case 364: case 365:
-        soundex(sarg(vm, 0), op == 365, out);
+        expr_soundex(sarg(vm, 0), op == 365, out);
         str_result(vm, 1, out);
         break;
 
@@ -471,7 +250,7 @@ int expr_ops_string(expr_vm* vm, int op, const int16_t** pc)
         str_result(vm, 3, out);
         break;
     case 366: case 367:
-        to_name(sarg(vm, 0), op == 366 ? narg(vm, 0) : 1, out);
+        expr_strtoname(sarg(vm, 0), op == 366 ? narg(vm, 0) : 1, out);
         if (op == 366) pop_nums(vm, 1);
         str_result(vm, 1, out);
         break;

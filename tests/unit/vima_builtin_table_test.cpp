@@ -210,9 +210,9 @@ TEST_F(VimaBuiltinCallTest, FailuresShowTheBuiltInsLineAboveTheCaller)
         std::string shown;
     } cases[] = {
         {0, {}, 3997, line24("<istmt>", ":  3997  unimplemented opcode")},
-        {index_of("strlen"), {4}, 3996,
-         line24("strlen()", ":  3996  built-in unallocated") + "|" + caller},
-        {index_of("valofexternal"), {4}, 3996, line24("valofexternal()", ":  3996  built-in unallocated") + "|" + caller},
+        {index_of("_testflopin"), {4}, 3996,
+         line24("_testflopin()", ":  3996  built-in unallocated") + "|" + caller},
+        {index_of("_testflopout"), {4}, 3996, line24("_testflopout()", ":  3996  built-in unallocated") + "|" + caller},
         {index_of("I"), {-1}, 3300, line24("I()", ":  3300  argument out of range") + "|" + caller},
         {index_of("I"), {1, 2, 3}, 3001,
          line24("I()", ":  3001  expected 1 to 2 arguments but received 3") + "|" + caller},

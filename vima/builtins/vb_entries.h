@@ -541,3 +541,60 @@ void vb_haver_get_info_fast(int nargs);
 void vb_haver_get_next_var_fast(int nargs);
 void vb_haver_set_aggregation(int nargs);
 void vb_haver_load_data(int nargs);
+
+// Basic string built-ins (vb_string.cpp).
+void vb_strlen(int nargs);
+void vb_substr(int nargs);
+void vb_substr_inplace(int nargs);  // _substr()
+void vb_ascii(int nargs);
+void vb_char(int nargs);
+void vb_strpos(int nargs);
+void vb_indexnot(int nargs);
+void vb_strlower(int nargs);
+void vb_strupper(int nargs);
+void vb_strproper(int nargs);
+void vb_strltrim(int nargs);
+void vb_strrtrim(int nargs);
+void vb_strtrim(int nargs);
+void vb_stritrim(int nargs);
+void vb_strreverse(int nargs);
+void vb_bufsub(int nargs);
+
+// Pattern, token and substitution built-ins (vb_string_pattern.cpp).
+void vb_regexm(int nargs);
+void vb_regexr(int nargs);
+void vb_regexs(int nargs);
+void vb_strmatch(int nargs);
+void vb_tokens(int nargs);
+void vb_subinstr(int nargs);
+void vb_subinword(int nargs);
+
+// Conversion, abbreviation and name built-ins (vb_string_conv.cpp).
+void vb_strofreal(int nargs);
+void vb_strtoreal_rc(int nargs);  // _strtoreal()
+void vb_fmtwidth(int nargs);
+void vb_abbrev(int nargs);
+void vb_soundex(int nargs);
+void vb_soundex_nara(int nargs);
+void vb_strtoname(int nargs);
+
+// The tokenizer step (vb_tokenget.cpp).
+void vb_tokenget(int nargs);  // _tokenget()
+
+// Binary buffer built-ins (vb_buffer.cpp).
+void vb_bufput(int nargs);
+void vb_bufget(int nargs);
+void vb_bufbfmtlen(int nargs);
+void vb_bufbfmtisnum(int nargs);
+
+// Directory built-ins (vb_dir.cpp).
+void vb_pwd(int nargs);
+void vb_chdir(int nargs);  // _chdir()
+void vb_mkdir(int nargs);  // _mkdir()
+void vb_rmdir(int nargs);  // _rmdir()
+void vb_direxists(int nargs);
+void vb_dir(int nargs);
+
+// valofexternal() (vb_external.cpp) and chebyeval() (vb_chebyeval.cpp).
+void vb_valofexternal(int nargs);
+void vb_chebyeval(int nargs);

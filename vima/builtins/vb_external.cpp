@@ -1,5 +1,6 @@
 // External objects of Vima reached by name at run time: crexternal(),
-// findexternal(), nameexternal(), rmexternal() and direxternal().
+// findexternal(), nameexternal(), rmexternal(), direxternal() and
+// valofexternal().
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -131,4 +132,15 @@ void vb_direxternal(int nargs)
             return;
         }
     vb_return(nargs, m);
+}
+
+void vb_valofexternal(int nargs)
+{
+    vb_enter("valofexternal()");
+    std::string name;
+    if (!name_arg(vb_arg(nargs, 0), &name, false)) return;
+    if (!valid_name(name)) return (void)vm_set_error(VM_E_RANGE);
+    value_object* obj = vm_find_external(name.c_str());
+    if (!obj) return vb_return_void(nargs);
+    vb_return(nargs, vm_copy_value(obj));
 }
