@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 # Writes the seed graphs of the graph-stream fuzz target: little- and
-# big-endian streams with a begin record, state records of every argument
-# kind, lines, texts, a pie slice, a path and serset plots of serset 0.
+# big-endian streams with a begin record, state records of several argument
+# kinds, lines, texts, a pie slice, a path and serset plots of serset 0.
 import struct
 import sys
 
