@@ -53,7 +53,8 @@ CC=clang CXX=clang++ cmake -S "$ORVEX_ROOT" -B "$ORVEX_ROOT/build-fuzz" -G Ninja
       -DCMAKE_BUILD_TYPE=Debug -DORVEX_FUZZ=ON \
       -DCMAKE_CXX_FLAGS="-O1 -fsanitize=fuzzer-no-link,address" >/dev/null
 cmake --build "$ORVEX_ROOT/build-fuzz" -j "$(nproc)" --target dta_read_fuzz xpt_read_fuzz xml_read_fuzz \
-      vima_lex_fuzz vima_compile_fuzz vlib_read_fuzz serset_read_fuzz xlsx_read_fuzz xls_read_fuzz
+      vima_lex_fuzz vima_compile_fuzz vlib_read_fuzz serset_read_fuzz xlsx_read_fuzz xls_read_fuzz \
+      gph_read_fuzz
 
 # fuzz TARGET RUNS SECONDS SEED_LINE...: seeds a corpus with the files a
 # do-file of the given lines writes (run by the normal build), then runs the
@@ -119,6 +120,13 @@ fuzz serset_read_fuzz 60000 60 'set obs 3' 'generate byte b = _n' 'generate int 
      'generate long l = -_n' 'generate float f = _n / 4' 'generate double d = cond(_n == 2, .a, _n / 3)' \
      'generate str3 s = "ab"' 'serset create b i l f d s, omitnothing' \
      'file open h using seed1.bin, write binary' 'file sersetwrite h' 'file sersetwrite h' 'file close h'
+# Seeded with the graph streams of tests/fuzz/gph_seeds (both byte orders,
+# state records of each argument size, serset plots); the target replays
+# each input and draws it into a small raster.
+echo "== fuzzing the graph-stream decoder"
+mkdir -p "$ORVEX_ROOT/build-fuzz/gph_read_fuzz-corpus"
+cp "$ORVEX_ROOT"/tests/fuzz/gph_seeds/*.gph "$ORVEX_ROOT/build-fuzz/gph_read_fuzz-corpus/"
+fuzz gph_read_fuzz 20000 120 'display "seeded from tests/fuzz/gph_seeds"'
 # Seeded with the workbook fixtures of the Excel cases and a book of each
 # kind that the program writes.
 for kind in xlsx xls; do

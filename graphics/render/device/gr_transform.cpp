@@ -125,6 +125,17 @@ void gr_dash_setup(gr_dash_state* st, int first_full, const gr_dash* pattern, in
     st->data = nullptr;
 }
 
+void gr_dash_start(gr_dash_state* st, int extent, const gr_dash* pattern, gr_dash_move_fn move,
+                   gr_dash_move_fn draw, gr_dash_line_fn line, void* data, int x, int y)
+{
+    gr_dash_setup(st, extent, pattern, 0, extent);
+    st->move = move;
+    st->draw = draw;
+    st->line = line;
+    st->data = data;
+    gr_dashed_line_to(st, y, x);
+}
+
 namespace {
 
 void dash_move(gr_dash_state* st, int a, int b)

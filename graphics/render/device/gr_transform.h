@@ -37,6 +37,11 @@ void gr_dash_setup(gr_dash_state* st, int first_full, const gr_dash* pattern, in
                    int second_full);
 // Continues the dashed line to (a, b), a on the first axis (the renderers pass (y, x)).
 void gr_dashed_line_to(gr_dash_state* st, int a, int b);
+// Starts a renderer's dashed line at device point (x, y) of a graph whose
+// larger extent is extent: the pattern laid on a square grid of that extent,
+// the renderer's own callbacks and their data.
+void gr_dash_start(gr_dash_state* st, int extent, const gr_dash* pattern, gr_dash_move_fn move,
+                   gr_dash_move_fn draw, gr_dash_line_fn line, void* data, int x, int y);
 
 // Displaces a device point within the bounds; state is the generator state.
 void gr_jitter(double* y, double x_lo, double x_hi, double y_lo, double y_hi, double amount,

@@ -169,13 +169,8 @@ bool dashed(const gr_pdf_device* d) { return d->dash.count > 0 && !d->path_open;
 void dash_start(gr_pdf_device* d, int x, int y)
 {
     const graph_device_context* c = d->context;
-    const int e = std::max(c->st.xextent, c->st.yextent);
-    gr_dash_setup(&d->dash_state, e, &d->dash, 0, e);
-    d->dash_state.move = dash_move_cb;
-    d->dash_state.draw = dash_draw_cb;
-    d->dash_state.line = dash_line_cb;
-    d->dash_state.data = d;
-    gr_dashed_line_to(&d->dash_state, y, x);
+    gr_dash_start(&d->dash_state, std::max(c->st.xextent, c->st.yextent), &d->dash, dash_move_cb,
+                  dash_draw_cb, dash_line_cb, d, x, y);
     d->prev_x = d->cur_x = x;
     d->prev_y = d->cur_y = y;
 }

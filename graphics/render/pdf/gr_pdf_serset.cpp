@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "graphics/commands/serset.h"
+#include "graphics/render/device/gr_serset_walk.h"
 #include "graphics/render/pdf/gr_pdf.h"
 #include "kernel/base/missing.h"
 #include "kernel/output/numfmt.h"
@@ -140,6 +141,21 @@ void scattervalue(gr_pdf_device* d, bool ext)
     }
 }
 
+void label_text(void* data, int x, int y, const char* text, bool ext)
+{
+    auto* d = static_cast<gr_pdf_device*>(data);
+    if (ext) gr_pdf_ext_text(d, x, y, text);
+    else gr_pdf_simple_text(d, x, y, text);
+}
+
+// Value-label texts: the record names its label object by number; the shared
+// walk resolves it and skips the plot when the object no longer exists.
+void scatterlabel(gr_pdf_device* d)
+{
+    const gr_serset_ops ops{d, nullptr, nullptr, nullptr, label_text};
+    gr_serset_walk(d->context, &ops);
+}
+
 }  // namespace
 
 void gr_pdf_serset_plot(gr_pdf_device* d, int code)
@@ -162,7 +178,10 @@ void gr_pdf_serset_plot(gr_pdf_device* d, int code)
         case GR_SCATTERLINE: scatterline(d); break;
         case GR_SCATTERVALUE: scattervalue(d, false); break;
         case GR_EXTSCATTERVALUE: scattervalue(d, true); break;
-        default: break;  // value-label texts need the label objects of the graph code
+        case GR_SCATTERLABEL: case GR_EXTSCATTERLABEL:
+            if (r.labelvar >= 0 && r.labelvar < ser_nvars()) scatterlabel(d);
+            break;
+        default: break;
         }
     }
     if (before != id) {
