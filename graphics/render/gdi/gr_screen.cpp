@@ -120,15 +120,9 @@ void start_line(graph_device_context* c, int x, int y)
         s->figures.back().push_back({(double)px_x(c, x) + 0.5, (double)px_y(c, y) + 0.5});
         return;
     }
-    if (s->dash.count > 0) {
-        const int e = larger_extent(c);
-        gr_dash_setup(&s->dstate, e, &s->dash, 0, e);
-        s->dstate.move = dash_move_cb;
-        s->dstate.draw = dash_draw_cb;
-        s->dstate.line = dash_line_cb;
-        s->dstate.data = c;
-        gr_dashed_line_to(&s->dstate, y, x);
-    }
+    if (s->dash.count > 0)
+        gr_dash_start(&s->dstate, larger_extent(c), &s->dash, dash_move_cb, dash_draw_cb, dash_line_cb, c,
+                      x, y);
 }
 
 void line_to(graph_device_context* c, int x, int y)
