@@ -517,3 +517,5 @@ void vb_haver_get_info_fast(int nargs);
 void vb_haver_get_next_var_fast(int nargs);
 void vb_haver_set_aggregation(int nargs);
 void vb_haver_load_data(int nargs);
+// The design-based robust variance of estimating-equation scores (vb_robust.cpp).
+void vb_robust_work(int nargs);
