@@ -519,3 +519,8 @@ void vb_haver_set_aggregation(int nargs);
 void vb_haver_load_data(int nargs);
 // The design-based robust variance of estimating-equation scores (vb_robust.cpp).
 void vb_robust_work(int nargs);
+// The optimizer's logit and probit evaluators (vb_opt_binary.cpp).
+void vb_mopt_logit_d2(int nargs);
+void vb_mopt_logit_e2(int nargs);
+void vb_mopt_probit_d2(int nargs);
+void vb_mopt_probit_e2(int nargs);
