@@ -598,3 +598,10 @@ void vb_dir(int nargs);
 // valofexternal() (vb_external.cpp) and chebyeval() (vb_chebyeval.cpp).
 void vb_valofexternal(int nargs);
 void vb_chebyeval(int nargs);
+// The design-based robust variance of estimating-equation scores (vb_robust.cpp).
+void vb_robust_work(int nargs);
+// The optimizer's logit and probit evaluators (vb_opt_binary.cpp).
+void vb_mopt_logit_d2(int nargs);
+void vb_mopt_logit_e2(int nargs);
+void vb_mopt_probit_d2(int nargs);
+void vb_mopt_probit_e2(int nargs);
