@@ -10,6 +10,17 @@ void (*gr_user_move_hook)(double x, double y) = nullptr;
 void (*gr_user_lineto_hook)(double x, double y) = nullptr;
 void (*gr_user_line_hook)(double x1, double y1, double x2, double y2) = nullptr;
 
+double gr_shade_density(int pattern, uint8_t* fill)
+{
+    if (pattern == 99) {
+        *fill = 0;
+        return 1.0;
+    }
+    if (pattern <= 9 || pattern == 100) *fill = 1;
+    if (pattern <= 8) return 0.1 * (pattern + 1);
+    return pattern == 100 ? 0.0 : 1.0;
+}
+
 namespace {
 
 constexpr double LOG_OF_NONPOSITIVE = -749.5;  // stands for ln u when u <= 0

@@ -53,6 +53,12 @@ void gr_random_pattern_reset();
 // Converts a colour by a printcolor/copycolor mode (0 automatic .. 4 gs3).
 void gr_colour_mode(int mode, const graph_device_context* ctx, int* r, int* g, int* b);
 
+// The shade pattern of the vector devices (PostScript, PDF): patterns 0-8
+// are densities 0.1-0.9 and 9 solid, all filled; 100 is white, filled; 99 is
+// hollow; any other leaves *fill as it was. Returns the density, which scales
+// a colour's distance from white.
+double gr_shade_density(int pattern, uint8_t* fill);
+
 // The user-coordinate primitives the dashed walker falls back on; set by the
 // gdi command (null: nothing is drawn).
 extern void (*gr_user_move_hook)(double x, double y);

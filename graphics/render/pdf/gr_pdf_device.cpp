@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "graphics/render/device/gr_transform.h"
 #include "graphics/render/gprefs.h"
 #include "kernel/output/output.h"
 #include "kernel/output/pdf_doc.h"
@@ -102,18 +103,7 @@ void fill_commit(gr_pdf_device* d)
 {
     const graph_device_context* c = d->context;
     const int pat = c->st.shadepattern;
-    double density = 1.0;
-    if (pat <= 8) {
-        density = 0.1 * (pat + 1);
-        d->fill = 1;
-    } else if (pat == 9) {
-        d->fill = 1;
-    } else if (pat == 99) {
-        d->fill = 0;
-    } else if (pat == 100) {
-        density = 0;
-        d->fill = 1;
-    }
+    const double density = gr_shade_density(pat, &d->fill);
     d->shade_pattern = (uint8_t)pat;
     double col[3];
     gr_pdf_colour(d, c->st.shadergb, col);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "graphics/render/device/gr_transform.h"
 #include "graphics/render/gprefs.h"
 #include "graphics/render/ps/gr_ttf42.h"
 #include "kernel/output/paged.h"
@@ -213,18 +214,7 @@ void fill_commit(gr_ps_device_rec* d)
 {
     const graph_device_context* c = d->context;
     const int pat = c->st.shadepattern;
-    double density = 1.0;
-    if (pat <= 8) {
-        density = 0.1 * (pat + 1);
-        d->fill = 1;
-    } else if (pat == 9) {
-        d->fill = 1;
-    } else if (pat == 99) {
-        d->fill = 0;
-    } else if (pat == 100) {
-        density = 0.0;
-        d->fill = 1;
-    }
+    const double density = gr_shade_density(pat, &d->fill);
     d->shade_pattern = (uint8_t)pat;
     double rgb[3];
     colour_of(d, c->st.shadergb, rgb);
