@@ -246,6 +246,9 @@ int xtquad_cmd_xtrenorm(int)
     r.N_cd = 0;
     // The estimation sample: the range.
     for (int64_t t = 1; t <= ds_nobs(); t++) ds_put_byte_cur(t, res_sample_marker, t >= first && t <= last ? 1 : 0);
+    // The panel weights are the estimation's weights for the sample and
+    // robust-variance routines that run after it.
+    res_sample_weight = pw;
     if (quad && (rc = gauss_hermite_rule(q, d.xn, d.xw))) return rc;
     est_clear_all(0);
     opts.kind = KIND_XTRENORM;
