@@ -598,3 +598,15 @@ void vb_dir(int nargs);
 // valofexternal() (vb_external.cpp) and chebyeval() (vb_chebyeval.cpp).
 void vb_valofexternal(int nargs);
 void vb_chebyeval(int nargs);
+// more(), setmore(), setmoreonexit() and callersversion() (vb_pager.cpp).
+void vb_more(int nargs);
+void vb_setmore(int nargs);
+void vb_setmoreonexit(int nargs);
+void vb_callersversion(int nargs);
+// The profiling timers (vb_timer.cpp) and the variance traces (vb_trace.cpp).
+void vb_timer_clear(int nargs);
+void vb_timer_on(int nargs);
+void vb_timer_off(int nargs);
+void vb_timer_value(int nargs);
+void vb_trace_abbav(int nargs);
+void vb_trace_avbv(int nargs);
