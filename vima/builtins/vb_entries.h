@@ -610,3 +610,5 @@ void vb_timer_off(int nargs);
 void vb_timer_value(int nargs);
 void vb_trace_abbav(int nargs);
 void vb_trace_avbv(int nargs);
+// Object counts and bytes (vb_sysmem.cpp).
+void vb_sys_memory(int nargs);
