@@ -79,6 +79,7 @@
 #include "vima/command/vima_sub.h"
 #include "vima/vm/vm_lookup.h"
 #include "vima/builtins/vb_lapack.h"
+#include "vima/builtins/vb_sys.h"
 #include "kernel/interp/timer.h"
 #include "kernel/interp/vb_data_hooks.h"
 #include "kernel/system/settings.h"
@@ -216,6 +217,10 @@ void kern_wire_hooks()
     // what `discard` and dropped ado-files free.
     vm_autoload_hook = vima_autoload_object;
     vb_la_timer_hook = [](int t, int on) { on ? cmd_timer_on(t) : cmd_timer_off(t); };
+    vb_timer_clear_hook = cmd_timer_clear;
+    vb_timer_on_hook = cmd_timer_on;
+    vb_timer_off_hook = cmd_timer_off;
+    vb_timer_value_hook = cmd_timer_value;
     set_vima_has_objects = vima_holds_objects;
     set_vima_idle_cleanup = [] {
         if (vima_nothing_held()) vima_clear_all();

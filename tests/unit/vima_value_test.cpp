@@ -2,6 +2,8 @@
 // link counting and freeing of containers, names and lookup, housekeeping.
 #include <gtest/gtest.h>
 
+#include <cinttypes>
+#include <cstdio>
 #include <cstring>
 
 #include "kernel/base/nobj.h"
@@ -364,8 +366,14 @@ TEST_F(VimaValueTest, DumpChecksAutoloadBytes)
     g_vmstore.autoload_bytes = 100;
     vm_dump_objects();
     std::string out = take();
-    EXPECT_NE(out.find("\"lib\" 120 44 -1 0 0 0 1 1"), std::string::npos) << out;
-    EXPECT_NE(out.find("\"x\" 8 43 -1 1 1 0 0 1"), std::string::npos) << out;
+    EXPECT_NE(out.find("'lib'               120  44  -1      0"), std::string::npos) << out;
+    EXPECT_NE(out.find("'x'                   8  43  -1      1"), std::string::npos) << out;
+    // addresses keep all 64 bits of the header's address
+    char addr[32];
+    snprintf(addr, sizeof addr, " %16" PRIxPTR " ", (uintptr_t)f);
+    EXPECT_NE(out.find(addr), std::string::npos) << out;
+    EXPECT_EQ(out.find("al      key     ukey  name               len typ lvl     u1     u2 cu2 cu3  lc|"), 0u) << out;
+    EXPECT_NE(out.find(" headers free|"), std::string::npos) << out;
     EXPECT_NE(out.find("|v_albytes = 100  actual = 120; reset"), std::string::npos) << out;
     EXPECT_EQ(g_vmstore.autoload_bytes, 120);
     vm_dump_objects();

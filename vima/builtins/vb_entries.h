@@ -605,3 +605,17 @@ void vb_mopt_logit_d2(int nargs);
 void vb_mopt_logit_e2(int nargs);
 void vb_mopt_probit_d2(int nargs);
 void vb_mopt_probit_e2(int nargs);
+// more(), setmore(), setmoreonexit() and callersversion() (vb_pager.cpp).
+void vb_more(int nargs);
+void vb_setmore(int nargs);
+void vb_setmoreonexit(int nargs);
+void vb_callersversion(int nargs);
+// The profiling timers (vb_timer.cpp) and the variance traces (vb_trace.cpp).
+void vb_timer_clear(int nargs);
+void vb_timer_on(int nargs);
+void vb_timer_off(int nargs);
+void vb_timer_value(int nargs);
+void vb_trace_abbav(int nargs);
+void vb_trace_avbv(int nargs);
+// Object counts and bytes (vb_sysmem.cpp).
+void vb_sys_memory(int nargs);

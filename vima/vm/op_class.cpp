@@ -239,7 +239,13 @@ void vm_call_method(value_object* f, int count)
     g_vm.line = 0;
     g_vmrun.private_ctx = f->name_block ? f->name_block->private_flag : 0;
     vm_interpret(f, count);
+    // A pager request made by setmoreonexit() belongs to the whole run, not
+    // to the call that made it: it survives the return.
+    const uint8_t more_requested = g_vmrun.more_requested;
+    const int32_t more_value = g_vmrun.more_value;
     vm_restore_regs(&saved);
+    g_vmrun.more_requested = more_requested;
+    g_vmrun.more_value = more_value;
     g_vm.tbname[0] = '\0';
     if (vm_step() && g_vm.error == 0) vm_set_error(VM_ERR_BREAK);
 }

@@ -21,7 +21,7 @@
 #include "vima/vm/vm_ops.h"
 #include "vima/vm/vm_run_int.h"
 
-vm_run_state g_vmrun = {nullptr, 0, VERSION_DEFAULT, VERSION_DEFAULT, nullptr, 1, 0, 0, gui_poll};
+vm_run_state g_vmrun = {nullptr, 0, VERSION_DEFAULT, VERSION_DEFAULT, nullptr, 1, 0, 0, gui_poll, VERSION_DEFAULT};
 
 namespace {
 
@@ -589,7 +589,7 @@ int vm_execute(value_object* f)
     g_vm.line = 0;
     g_vmrun.private_ctx = 1;
     int v = kern_version < VM_VERSION_FLOOR ? VM_VERSION_FLOOR : kern_version;
-    g_vmrun.version = g_vmrun.caller_version = v;
+    g_vmrun.version = g_vmrun.caller_version = g_vmrun.run_version = v;
     g_vmrun.more_requested = 0;
     if (g_set.vimadebug) out_print_text("execution begins..\n");
 

@@ -31,6 +31,7 @@ struct vm_run_state {
     uint8_t more_requested;      // 1 when setmoreonexit() recorded a value
     int32_t more_value;          // the `more` setting to restore when execution ends
     void (*poll)(void);          // the kernel's poll routine run at the poll interval
+    int32_t run_version;         // version in force when the top-level run began, times 100
 };
 extern vm_run_state g_vmrun;
 
