@@ -1,7 +1,7 @@
 * Binary buffers: bufput() writes numbers and strings into a string in a
 * binary format and byte order, bufget() reads them back; the format
 * queries; and the argument checks in their order.
-vima
+vima:
 C1 = (1 \ 1210)
 C2 = (2 \ 1000)
 B = 16 * char(0)

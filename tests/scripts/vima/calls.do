@@ -1,7 +1,7 @@
 * Calls from Vima: built-ins checked by their argument counts, Vima
 * functions called by name and through pointers, and the globals that
 * statements and functions find or make by name when they run.
-vima
+vima:
 real scalar addone(real scalar x) {
     return(x + 1)
 }

@@ -1,6 +1,6 @@
 * chebyeval() against numpy's chebval (chebyeval_cases.py wrote the values),
 * its missing results and checks; valofexternal() by name.
-vima
+vima:
 if (chebyeval((2, 0, 1), -1, 1, (0.5, -1, 1, 0)) != (0.5, 2, 2, 0)) exit(9)
 x = chebyeval((1.5, -0.25, 0.75, 2, -1), 0, 3, (0.1 \ 1.7 \ 2.9))
 if (mreldif(x, (0.53391604938271886 \ -1.6480098765432096 \ 1.8758419753086417)) > 1e-14) exit(9)

@@ -1,7 +1,7 @@
 * Classes: members and statics, constructors and destructors along the
 * parent chain, class matrices, virtual calls, super, casts and protected
 * members seen from a child.
-vima
+vima:
 class A {
     real scalar a
     protected:

@@ -1,7 +1,7 @@
 * Statements and control flow of Vima functions as a user runs them: for,
 * while and do loops with break and continue, labels and goto, if/else
 * chains and return; and the compile errors that fail a statement with 3000.
-vima
+vima:
 real scalar sumskip(real scalar n) {
     real scalar i, s
     s = 0

@@ -40,7 +40,7 @@ vima: if (k != 5 | i != 5) exit(9)
 vima: i--
 vima: if (i != 4) exit(9)
 * an expression continued after a trailing operator
-vima
+vima:
 t = 1 +
     2
 end
@@ -50,7 +50,7 @@ vima: p = &t
 vima: *p = 9
 vima: if (t != 9 | *p != 9) exit(9)
 * negation keeps a complex value complex: a complex target takes it
-vima
+vima:
 complex scalar negc(complex scalar z) {
     complex scalar c
     c = -z

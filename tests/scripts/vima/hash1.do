@@ -24,7 +24,7 @@ vima: if (hash1("abc", 1) != 1) exit(9)
 vima: if (hash1("the quick brown fox", 2147483647) != 1682628451) exit(9)
 vima: if (hash1((1, 2 \ 3, 4), 1000, 2) != 664) exit(9)
 vima: if (hash1("x", 2147483647) > 2147483647) exit(9)
-vima
+vima:
 struct pt { real scalar x }
 function hash_struct() { struct pt scalar p; return(hash1(p)); }
 end

@@ -1,7 +1,7 @@
 * External objects by name: crexternal(), findexternal() of values and of
 * functions (autoloaded from a library), nameexternal(), rmexternal() and
 * direxternal().
-vima
+vima:
 real scalar twice(real scalar x) {
     return(2 * x)
 }

@@ -4,7 +4,7 @@
 vima: fh = fopen("t.txt", "w"); fput(fh, "a"); fput(fh, ""); fwrite(fh, "xyz"); fclose(fh)
 vima: fh = fopen("t.txt", "r"); if (fread(fh, 100) != "a" + sprintf("\n") + sprintf("\n") + "xyz") exit(9); fclose(fh)
 vima: if (fsize("t.txt") != 6 | _fsize("t.txt") != 6) exit(9)
-vima
+vima:
 fh = fopen("abc.txt", "r")
 if (fget(fh) != "a" | fget(fh) != "b" | fget(fh) != "c") exit(9)
 x = fget(fh)
@@ -49,7 +49,7 @@ vima: fh = fopen("t.txt", "rw"); if (fread(fh, 2) != "a" + sprintf("\n")) exit(9
 vima: if (fsize("t.txt") != 2) exit(9)
 vima: fh = fopen("new.txt", "rw"); fwrite(fh, "hello"); fseek(fh, 0, -1); if (fread(fh, 10) != "hello") exit(9); fclose(fh)
 * fifty handles, then "too many open files"
-vima
+vima:
 h = J(1, 50, .)
 for (i = 1; i <= 50; i++) h[i] = fopen("abc.txt", "r")
 if (_fopen("abc.txt", "r") != -3611) exit(9)

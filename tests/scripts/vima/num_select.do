@@ -56,7 +56,7 @@ generate double y = 10 * _n
 vima: V = .; qv_view(V, ., ("x", "y")); W = .; qv_select(W, V, (0 \ 1 \ 0 \ 1)); if (W != (2, 20 \ 4, 40)) exit(9)
 vima: W = .; qv_select(W, V, (0, 1)); if (W != (10 \ 20 \ 30 \ 40)) exit(9)
 vima: W = .; qv_select(W, (1, 2 \ 3, 4), (1 \ 0)); if (W != (1, 2)) exit(9)
-vima
+vima:
 V = .
 qv_view(V, ., ("x", "y"))
 W = .; qv_select(W, V, (1 \ 0 \ 1 \ 0))

@@ -60,7 +60,7 @@ assert _rc == 3204
 * calling statement goes on.
 vima: orvex("vima: nested = 41"); nested = nested + 1
 vima: if (nested != 42) exit(9)
-vima
+vima:
 real scalar inner() {
     return(_orvex("vima: nosuchfunction()", 1))
 }

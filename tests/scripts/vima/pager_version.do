@@ -2,7 +2,7 @@
 * the version of the code that started the run. Checks run as one-line vima
 * calls, so that a failed check stops the do-file.
 set more off
-vima
+vima:
 void switch_pager()
 {
     if (setmore() != 0) exit(9)

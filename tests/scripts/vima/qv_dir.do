@@ -1,5 +1,5 @@
 * Listing and clearing named objects from Vima.
-vima
+vima:
 real scalar has(string colvector v, string scalar s) {
     real scalar i
     for (i = 1; i <= rows(v); i++) if (v[i] == s) return(1)

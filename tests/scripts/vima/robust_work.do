@@ -1,7 +1,7 @@
 * _robust_work(): design-based variances of totals against R's survey
 * package (robust_oracle.R), the counts it returns, its single-unit
 * treatments and its refusals.
-vima
+vima:
 st  = (1,1,1,1,1, 2,2,2,2, 3,3,3,3,3)'
 psu = (1,1,2,2,3, 4,4,5,5, 6,6,7,8,8)'
 ssu = (1,2,3,4,5, 6,7,8,9, 10,11,12,13,14)'
@@ -61,7 +61,7 @@ vima: V = rw(y, none, w, st, psu, none, one, 1, 1, (x, 20*(x:==1) + 25*(x:==2) +
 vima: ok(rc == 0 & reldif(V, 309.11868395229152) < 1e-12)
 
 * A fourth stratum holding one unit, under each single-unit treatment.
-vima
+vima:
 st4 = st \ 4; psu4 = psu \ 9; w4 = w \ 2; y4 = y \ 2.5; one4 = one \ 1
 V0 = rw(y4, none, w4, st4, psu4, none, one4, 0, 1, none, rc0=., n0=.)
 V1 = rw(y4, none, w4, st4, psu4, none, one4, 1, 1, none, rc1=., n1=.)
@@ -76,7 +76,7 @@ vima: ok(reldif(V3, V1 + (5 - sum(w4 :* y4) / sum(w4))^2) < 1e-12)
 
 * A stratum without subpopulation members is omitted: counted in slot 9,
 * left out of slots 1-4, and its observations leave the sample.
-vima
+vima:
 s2 = sub; s2[6..9] = J(4, 1, 0)
 V = 0; n = .; touse = one
 r = _robust_work(V, J(0,0,.), J(0,0,.), n, ps=., pw=., a1=., a2=., a3=., J(0,1,.), y, NULL, 1,
@@ -131,7 +131,7 @@ vima: ok(rc == 0 & V > 417.3424999999998 & V < .)
 * Frequency weights with observations as units equal the expanded sample
 * with unit weights; the simple-random-sampling variance of the whole sample
 * is T * sum(w y^2) / (N - 1) for scores y.
-vima
+vima:
 fw = (1,2,1,3,2, 1,1,2,2, 3,1,1,2,1)'
 ex = J(0, 1, .); ey = J(0, 1, .)
 for (i = 1; i <= 14; i++) {

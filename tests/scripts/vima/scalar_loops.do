@@ -3,7 +3,7 @@
 * function and as statements, with literals on either side, missing values,
 * overflow to missing, values seen through pointers, and operands that are
 * not real scalars.
-vima
+vima:
 real scalar upsum(real scalar n) {
     real scalar i, s
     s = 0

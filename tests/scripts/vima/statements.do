@@ -36,7 +36,7 @@ assert c(vimastrict) == "off"
 * values made by the lines above
 vima: if (a != 5 | b != 10 | c != 7 | d != 1) exit(9)
 * a statement continued over lines in a do-file block
-vima
+vima:
 e = (1,
      2)
 if (e != (1,2)) exit(9)

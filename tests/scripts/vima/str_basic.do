@@ -1,6 +1,6 @@
 * Basic string built-ins: lengths, substrings, searches, case, trimming,
 * reversal, the two that overwrite part of a string, and the argument checks.
-vima
+vima:
 function ck(got, want) {
     if (eltype(got) != eltype(want) | rows(got) != rows(want) | cols(got) != cols(want)) exit(9)
     if (got != want) exit(9)

@@ -1,6 +1,6 @@
 * Conversion, abbreviation and name built-ins: numbers to text and back,
 * format widths, soundex codes and names made from text.
-vima
+vima:
 function ck(got, want) {
     if (eltype(got) != eltype(want) | rows(got) != rows(want) | cols(got) != cols(want)) exit(9)
     if (got != want) exit(9)

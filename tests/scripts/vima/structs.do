@@ -1,6 +1,6 @@
 * Structures: the initial value of every kind of member, member stores and
 * reads through functions, pointers to structures, and the nesting limit.
-vima
+vima:
 struct pt {
     real scalar x, y
 }

@@ -1,6 +1,6 @@
 * sys_memory(): object counts and bytes by kind, the header overhead last.
 * Checks run as one-line vima calls, so that a failed check stops the do-file.
-vima
+vima:
 void memory_rows()
 {
     real matrix m, before, after

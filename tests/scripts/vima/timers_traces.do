@@ -1,7 +1,7 @@
 * The profiling timers from Vima code, shared with the timer command, and the
 * variance traces. Checks run as one-line vima calls, so that a failed check
 * stops the do-file.
-vima
+vima:
 void timer_counts()
 {
     timer_clear()

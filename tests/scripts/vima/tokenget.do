@@ -1,6 +1,6 @@
 * _tokenget(): tokens taken one at a time with the offset carried in its
 * second argument, and the argument checks.
-vima
+vima:
 off = 0
 s = "a == b"
 t = _tokenget(s, off, " ", ("=", "=="), J(1, 0, ""), " =", 1)

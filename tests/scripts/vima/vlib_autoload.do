@@ -1,7 +1,7 @@
 * Functions missing from memory load themselves from .vo files and from the
 * libraries of the library list, in list order; the cache of loaded
 * functions is bounded by vimacache; the list is rebuilt from the ado-path.
-vima
+vima:
 real scalar pick() {
     return(1)
 }
@@ -122,7 +122,7 @@ if !(r(Ntotal) == 0) error 9
 * does not fit and keeps those added before it.
 mkdir "`c(sysdir_oldplace)'"
 mkdir "`c(sysdir_personal)'"
-vima
+vima:
 real scalar sqp(real scalar x) {
     return(x * x)
 }

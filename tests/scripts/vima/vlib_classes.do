@@ -1,7 +1,7 @@
 * Struct and class definitions saved in libraries and .vo files load
 * themselves when code needs them: a class comes back with its member
 * functions, and a derived class finds its parent.
-vima
+vima:
 struct pt {
     real scalar x, y
 }
@@ -64,7 +64,7 @@ set vimamofirst on
 set vimalibs "lnone"
 capture vima: usecounter()
 if !(_rc == 3499) error 9
-vima
+vima:
 real scalar useagain() {
     class counter scalar c
     c.add()
@@ -77,7 +77,7 @@ if !(r(Nf_al) == 4) error 9
 
 * With complete, a class whose member functions are not all compiled is
 * refused after the missing ones are listed; without, it is saved.
-vima
+vima:
 class half {
     real scalar v
     void set()
