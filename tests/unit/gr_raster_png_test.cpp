@@ -221,3 +221,19 @@ TEST(GrScreen, MarkersLinesAndText)
     EXPECT_GT(c->rec.text_box[2], c->rec.text_box[0]);
     EXPECT_GT(c->rec.text_box[3], c->rec.text_box[1]);
 }
+
+// A thin line reaching a billion pixels past the picture draws the part
+// inside the picture, in the same pixels as the same line cut at the edge.
+TEST(GrRasterLine, FarEndsAreCutToThePicture)
+{
+    gr_raster far, near;
+    gr_raster_init(&far, 64, 48, 255, 255, 255);
+    gr_raster_init(&near, 64, 48, 255, 255, 255);
+    gr_raster_line(&far, 3, 10, 1000000003, 10, 1, 0);
+    gr_raster_line(&near, 3, 10, 70, 10, 1, 0);
+    EXPECT_EQ(far.px, near.px);
+    EXPECT_EQ(gr_raster_get(&far, 63, 10), 0u);
+    EXPECT_NE(gr_raster_get(&far, 2, 10), 0u);
+    gr_raster_line(&far, 0, 48, 478228, 903216155, 1, 0);
+    EXPECT_EQ(gr_raster_get(&far, 0, 47), gr_raster_get(&near, 0, 47));
+}

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 void gr_raster_init(gr_raster* r, int w, int h, int red, int green, int blue)
 {
@@ -61,6 +62,32 @@ void gr_raster_fill_disc(gr_raster* r, double cx, double cy, double diameter, ui
 void gr_raster_line(gr_raster* r, int x1, int y1, int x2, int y2, int width, uint32_t rgb)
 {
     if (width <= 1) {
+        // A line reaching far outside the picture is first cut to a margin
+        // around it, so the walk below takes at most a few picture-widths of
+        // steps (and its error terms stay within int); lines of ordinary
+        // length are walked exactly as given.
+        const long long span = 4LL * (r->w + r->h) + 16;
+        if (std::llabs((long long)x2 - x1) > span || std::llabs((long long)y2 - y1) > span) {
+            const double lo_x = -span / 4.0, hi_x = r->w + span / 4.0;
+            const double lo_y = -span / 4.0, hi_y = r->h + span / 4.0;
+            const double fx = x1, fy = y1, ddx = (double)x2 - x1, ddy = (double)y2 - y1;
+            double t0 = 0, t1 = 1;
+            const double p[4] = {-ddx, ddx, -ddy, ddy};
+            const double q[4] = {fx - lo_x, hi_x - fx, fy - lo_y, hi_y - fy};
+            for (int i = 0; i < 4; i++) {
+                if (p[i] == 0) {
+                    if (q[i] < 0) return;
+                    continue;
+                }
+                const double t = q[i] / p[i];
+                if (p[i] < 0) t0 = std::max(t0, t);
+                else t1 = std::min(t1, t);
+            }
+            if (t0 > t1) return;
+            const int nx1 = (int)std::lround(fx + t0 * ddx), ny1 = (int)std::lround(fy + t0 * ddy);
+            const int nx2 = (int)std::lround(fx + t1 * ddx), ny2 = (int)std::lround(fy + t1 * ddy);
+            x1 = nx1, y1 = ny1, x2 = nx2, y2 = ny2;
+        }
         // Bresenham, last pixel left out
         int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
         int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
