@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 
 #include "fuzz_kernel.h"
@@ -26,24 +25,6 @@ std::string g_in;
 
 // Draws nothing; the end record finishes the graph.
 bool no_drawing(void*, int code) { return code == GR_END; }
-
-// A context that reads the open descriptor fd as an outside graph file.
-graph_device_context* stream_context(int fd)
-{
-    auto* c = new (std::nothrow) graph_device_context();
-    if (!c) return nullptr;
-    gr_context_init(c);
-    c->kind = 0;
-    c->list.stream = 1;
-    c->list.fd = fd;
-    c->default_callback = gr_screen_callback;
-    if (gr_list_attach(&c->list)) {
-        delete c;
-        return nullptr;
-    }
-    c->graph_complete = 1;
-    return c;
-}
 
 }  // namespace
 
@@ -69,15 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fclose(f);
     const int fd = plat_open(g_in.c_str(), PLAT_O_READ, 0);
     if (fd < 0) return 0;
-    graph_device_context* c = stream_context(fd);
+    graph_device_context* c = gr_gph_context(fd);
     if (c) {
         if (gr_replay(c, no_drawing, nullptr) == 0) {
             gr_raster r;
             gr_render_to_raster(c, 64, 48, true, &r);
         }
-        gr_screen_release(c);
-        delete c->back;
-        delete c;
+        gr_gph_context_free(c);
     }
     plat_close(fd);
     res_clear_r();

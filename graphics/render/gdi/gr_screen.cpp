@@ -638,3 +638,29 @@ int gr_gdi_text_height(graph_device_context* c) { return gr_text_height(c); }
 // The pen of the screen, for the serset plots of gr_serset_draw.cpp.
 uint32_t gr_screen_pen_rgb(graph_device_context* c) { return c->screen ? c->screen->pen_rgb : 0; }
 int gr_screen_pen_width(graph_device_context* c) { return c->screen ? c->screen->pen_w : 1; }
+
+graph_device_context* gr_gph_context(int fd)
+{
+    auto* c = new (std::nothrow) graph_device_context();
+    if (!c) return nullptr;
+    gr_context_init(c);
+    c->kind = 0;
+    c->list.stream = 1;
+    c->list.fd = fd;
+    c->default_callback = gr_screen_callback;
+    if (gr_list_attach(&c->list)) {
+        delete c;
+        return nullptr;
+    }
+    c->graph_complete = 1;
+    return c;
+}
+
+void gr_gph_context_free(graph_device_context* c)
+{
+    gr_screen_release(c);
+    delete c->back;
+    c->list.fd = -1;  // the descriptor belongs to the caller
+    c->list.file_open = 0;
+    delete c;
+}

@@ -24,6 +24,11 @@ extern const unsigned char gr_shade_patterns[9][8];
 // return code after its message.
 struct gr_raster;
 int gr_render_to_raster(graph_device_context* ctx, int w, int h, bool fill, gr_raster* out);
+// A context that replays an outside graph file from the open descriptor fd
+// with the screen renderer (null when the file cannot be read), and its end;
+// the descriptor stays its owner's.
+graph_device_context* gr_gph_context(int fd);
+void gr_gph_context_free(graph_device_context* ctx);
 // The screen's pen colour and width, for the serset plots.
 uint32_t gr_screen_pen_rgb(graph_device_context* ctx);
 int gr_screen_pen_width(graph_device_context* ctx);

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -96,33 +95,6 @@ int temp_page_file(std::string* name)
     return -1;
 }
 
-// A context over an old graph file, read in stream mode: null when it cannot be read.
-graph_device_context* gph_context(int input)
-{
-    auto* c = new (std::nothrow) graph_device_context();
-    if (!c) return nullptr;
-    gr_context_init(c);
-    c->kind = 0;
-    c->list.stream = 1;
-    c->list.fd = input;
-    c->default_callback = gr_screen_callback;
-    if (gr_list_attach(&c->list)) {
-        delete c;
-        return nullptr;
-    }
-    c->graph_complete = 1;
-    return c;
-}
-
-void gph_context_free(graph_device_context* c)
-{
-    gr_screen_release(c);
-    delete c->back;
-    c->list.fd = -1;  // the input belongs to translate
-    c->list.file_open = 0;
-    delete c;
-}
-
 }  // namespace
 
 int gr_export_print(const tr_run* run, bool gph)
@@ -134,7 +106,7 @@ int gr_export_print(const tr_run* run, bool gph)
     if (const int rc = parse_opts_unused(&g_tok, &g_parse)) return rc;
     graph_device_context* c = nullptr;
     if (gph) {
-        c = gph_context(run->input);
+        c = gr_gph_context(run->input);
         if (!c) return print_error(0);
     } else {
         c = gr_find_context(1);
@@ -164,6 +136,6 @@ int gr_export_print(const tr_run* run, bool gph)
             plat_unlink(tmp.c_str());
         }
     }
-    if (gph) gph_context_free(c);
+    if (gph) gr_gph_context_free(c);
     return rc;
 }
