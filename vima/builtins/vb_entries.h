@@ -619,3 +619,5 @@ void vb_trace_abbav(int nargs);
 void vb_trace_avbv(int nargs);
 // Object counts and bytes (vb_sysmem.cpp).
 void vb_sys_memory(int nargs);
+// Contrast matrices over the levels of one factor (vb_contrastmat.cpp).
+void vb_contrastmat(int nargs);
