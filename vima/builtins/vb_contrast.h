@@ -37,6 +37,9 @@ enum {
     CONTRAST_U = 14     // user-defined
 };
 
+// A new rows x cols real matrix of zeros in *out: 0, or 950 (*out null).
+int contrast_zero_matrix(value_object** out, int rows, int cols);
+
 // The code of contrast letters ("a", "ar", "gw", "R" ...): 0 and *code, or 1
 // when the text names no contrast. A w suffix leaves the odd code: the
 // presence of weights decides the weighting.
@@ -73,3 +76,33 @@ int contrast_reference(value_object** out, int n, const uint8_t* omit, const uin
 // the kernels, or 1 with 3300 / 3900 already in the VM error slot.
 int contrast_dispatch(value_object** out, int code, int n, value_object* levels,
                       const double* weights, const uint8_t* empty, int base);
+
+// ---- term-level pieces of the contrast and margins builders
+// (vb_contrast_terms.cpp) ----
+
+struct fv_varlist;
+
+// The '/' group codes of the specification's terms, repeated for each of
+// the blocks (blocks * terms entries): all 0 without '/'; a term followed by
+// '/' gives the code 2 + its position to itself and the ungrouped terms
+// before it (0 for the last term); an ungrouped term standing alone before
+// the next '/' gets -1.
+void contrast_term_groups(double* result, int blocks, const fv_varlist* spec);
+
+// The Kronecker product of k factor contrast matrices, the first outermost
+// (the last factor's rows and columns vary fastest). When the first element
+// of any factor's matrix is missing, every element of the product is.
+// 0, or 950.
+int contrast_kronecker(value_object** out, value_object* const* mats, int k);
+
+// Effect grouping of the n contrast rows of a term over k factor positions
+// with rows[i] contrasts each: 1 at (row, e) when the digits of the row at
+// the operated positions (radices rows[], last position fastest) form e; a
+// column of ones when no position is operated. 0, or 950.
+int contrast_effect_matrix(value_object** out, int n, const int* rows, const uint8_t* operated, int k);
+
+// Pairwise comparisons of L levels: against the level at position base (one
+// row per other level: level minus base), or every pair (k, l), k < l, in
+// order (level l minus level k). 322 with its messages when L < 2, 908 when
+// the pairs exceed matsize, 950, or a code of the reference kernel.
+int contrast_pairwise_matrix(value_object** out, int levels, int against_base, int base, int matsize);

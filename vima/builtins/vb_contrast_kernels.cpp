@@ -32,15 +32,6 @@ int contrast_invalid()
 
 bool marked(const uint8_t* mask, int i) { return mask && mask[i]; }
 
-// A zeroed rows x n real matrix in *out, or 950.
-int contrast_new(value_object** out, int rows, int n)
-{
-    value_object* v = vm_new_matrix(VM_REAL, rows, n);
-    if (!v) return CONTRAST_RC_NOMAT;
-    if ((int64_t)rows * n > 0) std::memset(vm_reals(v), 0, sizeof(double) * (size_t)rows * n);
-    *out = v;
-    return 0;
-}
 
 // The checks of the kernels without a base: a negative n is an invalid
 // dimension and no levels at all a base index beyond them.
@@ -70,7 +61,7 @@ int contrast_start(value_object** out, int rows, int n)
 {
     *out = nullptr;
     if (rows < 0) return -rows;
-    return contrast_new(out, rows, n);
+    return contrast_zero_matrix(out, rows, n);
 }
 
 void contrast_fill_missing(value_object* v)
@@ -82,6 +73,16 @@ void contrast_fill_missing(value_object* v)
 double weight_of(const double* weights, int i) { return weights ? weights[i] : 1.0; }
 
 }  // namespace
+
+int contrast_zero_matrix(value_object** out, int rows, int cols)
+{
+    *out = nullptr;
+    value_object* v = vm_new_matrix(VM_REAL, rows, cols);
+    if (!v) return CONTRAST_RC_NOMAT;
+    if ((int64_t)rows * cols > 0) std::memset(vm_reals(v), 0, sizeof(double) * (size_t)rows * cols);
+    *out = v;
+    return 0;
+}
 
 int contrast_code_parse(const char* text, int* code)
 {
@@ -148,7 +149,7 @@ int contrast_identity(value_object** out, int n, const uint8_t* omit, int base)
     int rows = 0;
     for (int i = 0; i < n; ++i) rows += marked(omit, i) ? 0 : 1;
     if (rows == 0) return contrast_invalid();
-    if (int rc = contrast_new(out, rows, n)) return rc;
+    if (int rc = contrast_zero_matrix(out, rows, n)) return rc;
     double* r = vm_reals(*out);
     for (int i = 0, k = 0; i < n; ++i)
         if (!marked(omit, i)) r[(int64_t)k++ * n + i] = 1.0;
