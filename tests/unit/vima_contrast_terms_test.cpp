@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "kernel/base/missing.h"
@@ -117,6 +118,52 @@ TEST_F(ContrastTermsTest, PairwiseComparisons)
     EXPECT_NE(take(), "");
     EXPECT_EQ(contrast_pairwise_matrix(&out, 1, 0, 0, 400), 322);
     EXPECT_EQ(take(), "invalid pairwise comparison;|term with only one level not allowed");
+}
+
+TEST_F(ContrastTermsTest, UserDefinedContrasts)
+{
+    fv_fvar a{};
+    std::snprintf(a.name, sizeof a.name, "A");
+    a.nlevels = 3;
+    std::vector<double> vecs = {3, 1, -1, 0, 2, 0.5, -0.5};
+    a.contrasts = vecs.data();
+    a.ncontrasts = 2;
+    value_object* out = nullptr;
+    ASSERT_EQ(contrast_user_matrix(&a, &out), 0);
+    EXPECT_EQ(rows_of(out), (Rows{{1, -1, 0}, {0.5, -0.5, 0}}));
+    std::vector<double> many = {1, 1, 1, 1, 1, 1, 1, 1};
+    a.contrasts = many.data();
+    a.ncontrasts = 4;
+    EXPECT_EQ(contrast_user_matrix(&a, &out), 503);
+    EXPECT_EQ(take(), "too many user defined contrasts on A");
+    std::vector<double> longer = {4, 1, 2, 3, 4};
+    a.contrasts = longer.data();
+    a.ncontrasts = 1;
+    EXPECT_EQ(contrast_user_matrix(&a, &out), 503);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(take(), "too many contrast elements supplied to factor A");
+
+    // A group over both factors of a 2 x 2 interaction spans its 4 cells.
+    fv_fvar b{};
+    b.nlevels = 2;
+    a.nlevels = 2;
+    fv_iterm it{};
+    it.nf = 2;
+    it.f[0] = &a;
+    it.f[1] = &b;
+    std::vector<double> cell = {4, 1, -1, -1, 1};
+    it.ucon[0] = cell.data();
+    it.ucon_span[0] = 2;
+    it.ucon_count[0] = 1;
+    ASSERT_EQ(contrast_user_interaction_matrix(0, &out, &it), 0);
+    EXPECT_EQ(rows_of(out), (Rows{{1, -1, -1, 1}}));
+    it.ucon_count[0] = 5;
+    EXPECT_EQ(contrast_user_interaction_matrix(0, &out, &it), 503);
+    EXPECT_EQ(take(), "too many user defined contrasts on interaction");
+    cell[0] = 5;
+    it.ucon_count[0] = 1;
+    EXPECT_EQ(contrast_user_interaction_matrix(0, &out, &it), 503);
+    EXPECT_EQ(take(), "too many contrast elements supplied to interaction");
 }
 
 }  // namespace

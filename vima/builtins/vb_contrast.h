@@ -106,3 +106,15 @@ int contrast_effect_matrix(value_object** out, int n, const int* rows, const uin
 // order (level l minus level k). 322 with its messages when L < 2, 908 when
 // the pairs exceed matsize, 950, or a code of the reference kernel.
 int contrast_pairwise_matrix(value_object** out, int levels, int against_base, int base, int matsize);
+
+struct fv_fvar;
+struct fv_iterm;
+
+// The user-defined contrasts of a factor (u.A): one row per vector over the
+// factor's levels, missing trailing elements 0. 503 with its message when
+// there are more vectors than levels or a vector longer than the levels;
+// 950.
+int contrast_user_matrix(const fv_fvar* f, value_object** out);
+// The same for the user contrasts of the interaction group that starts at
+// factor position `position`, over the cells of the group's factors.
+int contrast_user_interaction_matrix(int position, value_object** out, const fv_iterm* it);

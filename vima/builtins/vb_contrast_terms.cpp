@@ -2,6 +2,7 @@
 // codes of the terms, the Kronecker product of an interaction's factor
 // contrasts, the grouping of contrast rows into jointly tested effects and
 // the pairwise-comparison matrices.
+#include <cstdio>
 #include <cstring>
 
 #include "kernel/base/missing.h"
@@ -119,4 +120,65 @@ int contrast_pairwise_matrix(value_object** out, int levels, int against_base, i
             r[row * levels + b] = 1;
         }
     return 0;
+}
+
+namespace {
+
+// Rows of user contrast vectors (each its length, then its elements) over
+// ncols columns; *too_long is set when a vector has more elements.
+int contrast_user_rows(value_object** out, int nvec, const double* data, int ncols, bool* too_long)
+{
+    *too_long = false;
+    if (int rc = contrast_zero_matrix(out, nvec, ncols)) return rc;
+    const double* p = data;
+    for (int i = 0; i < nvec; ++i) {
+        const int c = (int)*p++;
+        if (c > ncols) {
+            vm_release(*out);
+            *out = nullptr;
+            *too_long = true;
+            return 503;
+        }
+        for (int j = 0; j < c; ++j) vm_reals(*out)[(int64_t)i * ncols + j] = p[j];
+        p += c;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int contrast_user_matrix(const fv_fvar* f, value_object** out)
+{
+    *out = nullptr;
+    const int levels = f->nlevels, nvec = f->ncontrasts;
+    if (nvec > levels) {
+        char text[96];
+        std::snprintf(text, sizeof text, "too many user defined contrasts on %s\n", f->name);
+        out_print_error(text);
+        return 503;
+    }
+    bool too_long = false;
+    const int rc = contrast_user_rows(out, nvec, f->contrasts, levels, &too_long);
+    if (too_long) {
+        out_print_error("too many contrast elements supplied to factor ");
+        out_print_error(f->name);
+        out_print_error("\n");
+    }
+    return rc;
+}
+
+int contrast_user_interaction_matrix(int position, value_object** out, const fv_iterm* it)
+{
+    *out = nullptr;
+    int64_t cells = 1;
+    for (int i = position; i < position + it->ucon_span[position] && i < it->nf; ++i) cells *= it->f[i]->nlevels;
+    const int nvec = it->ucon_count[position];
+    if (nvec > cells) {
+        out_print_error("too many user defined contrasts on interaction\n");
+        return 503;
+    }
+    bool too_long = false;
+    const int rc = contrast_user_rows(out, nvec, it->ucon[position], (int)cells, &too_long);
+    if (too_long) out_print_error("too many contrast elements supplied to interaction\n");
+    return rc;
 }
