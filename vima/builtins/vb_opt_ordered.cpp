@@ -63,19 +63,28 @@ ord_cdf ord_eval(double z, bool probit)
     return {F, f, f * (1 - 2 * F)};
 }
 
+// The arguments shared by the ordered and multinomial frames: the leading
+// frame, the outcome pointer vector (targets in tg, the outcome values a
+// real row), g and H, then the data. The outcome vector follows lnf.
+int ord_frame(int nargs, bool has_offset, mopt_frame* fr, value_object* tg[2], value_object** g,
+              value_object** H)
+{
+    if (mopt_frame_args(nargs, has_offset, fr)) return 1;
+    value_object* ov = vb_arg(nargs, fr->next);
+    *g = vb_arg(nargs, fr->next + 1);
+    *H = vb_arg(nargs, fr->next + 2);
+    if (ord_outcome_vector(ov, tg) || ord_real_row(tg[0])) return 1;
+    if (mopt_real(*g, false) || mopt_real(*H, true)) return 1;
+    return mopt_check_data(fr->y, &fr->d);
+}
+
 void ordered_kernel(int nargs, bool probit, bool e2)
 {
     mopt_frame fr;
-    if (mopt_frame_args(nargs, true, &fr)) return;
-    value_object* ov = vb_arg(nargs, 7);
-    value_object* g = vb_arg(nargs, 8);
-    value_object* H = vb_arg(nargs, 9);
-    value_object* tg[2];
-    if (ord_outcome_vector(ov, tg) || ord_real_row(tg[0])) return;
-    if (mopt_real(g, false) || mopt_real(H, true)) return;
+    value_object *tg[2], *g, *H;
+    if (ord_frame(nargs, true, &fr, tg, &g, &H)) return;
     mopt_data& d = fr.d;
     const int64_t N = fr.y->rows;
-    if (mopt_check_data(fr.y, &d)) return;
     const int k = d.k;
     const int M = tg[0]->cols;
     if (M < 1 || k + M != fr.b->cols + 1) return (void)mopt_fail(VM_E_CONFORM);
@@ -184,16 +193,10 @@ void ordered_kernel(int nargs, bool probit, bool e2)
 void mlogit_kernel(int nargs, bool e2)
 {
     mopt_frame fr;
-    if (mopt_frame_args(nargs, false, &fr)) return;
-    value_object* ov = vb_arg(nargs, 6);
-    value_object* g = vb_arg(nargs, 7);
-    value_object* H = vb_arg(nargs, 8);
-    value_object* tg[2];
-    if (ord_outcome_vector(ov, tg) || ord_real_row(tg[0])) return;
-    if (mopt_real(g, false) || mopt_real(H, true)) return;
+    value_object *tg[2], *g, *H;
+    if (ord_frame(nargs, false, &fr, tg, &g, &H)) return;
     mopt_data& d = fr.d;
     const int64_t N = fr.y->rows;
-    if (mopt_check_data(fr.y, &d)) return;
     const int k = d.k;
     const int M = tg[0]->cols;
     const int K = fr.b->cols;

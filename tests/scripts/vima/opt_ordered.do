@@ -106,6 +106,14 @@ info = (7, 8)
 ok(ev(1, 0, 2, (0.3, -0.4, 1, 1), y, X, NULL, vals, g = ., H = ., info) == . & info == (7, 8))
 ok(ev(2, 0, 0, (0.3, -0.4, 2, 1), y, X, NULL, vals, g = ., H = ., info) == . & info == (7, 8))
 
+// The ordered probit counts certain outcomes in info(1) and leaves info(2).
+info = (7, 8)
+ll = ev(2, 0, 0, (0.3, -0.4, -9, 0.6), y, X, NULL, vals, g = ., H = ., info)
+ok(info == (0, 8))
+info = (7, 8)
+ll = ev(2, 0, 0, (0.3, -0.4, -10, -9), y, X, NULL, vals, g = ., H = ., info)
+ok(ll < 0 & info == (sum(y :== 7), 8))
+
 // A y matching none of the first M - 1 values is the last outcome.
 y9 = y; y9[4] = 99
 ok(ev(1, 0, 0, pts[1, 1..4], y9, X, NULL, vals, g, H, info) == ev(1, 0, 0, pts[1, 1..4], y, X, NULL, vals, g, H, info))
