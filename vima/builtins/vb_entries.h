@@ -621,3 +621,25 @@ void vb_trace_avbv(int nargs);
 void vb_sys_memory(int nargs);
 // Contrast matrices over the levels of one factor (vb_contrastmat.cpp).
 void vb_contrastmat(int nargs);
+// The optimizer's linear predictors (vb_opt_xb.cpp), observation sums
+// (vb_opt_sums.cpp), group sums (vb_opt_bysums.cpp) and the ordered and
+// multinomial evaluators (vb_opt_ordered.cpp).
+void vb_mopt_xb(int nargs);
+void vb_mopt_xbmat(int nargs);
+void vb_mopt_holdxbi(int nargs);
+void vb_mopt_unholdxbi(int nargs);
+void vb_mopt_xbdelta(int nargs);
+void vb_mopt_vecsum(int nargs);
+void vb_mopt_oldvecsum(int nargs);
+void vb_mopt_matsum_xx(int nargs);
+void vb_mopt_oldmatsum_xx(int nargs);
+void vb_mopt_matsum_xy(int nargs);
+void vb_mopt_oldmatsum_xy(int nargs);
+void vb_mopt_matbysum_xx(int nargs);
+void vb_mopt_matbysum_xy(int nargs);
+void vb_mopt_ologit_d2(int nargs);
+void vb_mopt_ologit_e2(int nargs);
+void vb_mopt_oprobit_d2(int nargs);
+void vb_mopt_oprobit_e2(int nargs);
+void vb_mopt_mlogit_d2(int nargs);
+void vb_mopt_mlogit_e2(int nargs);

@@ -1,0 +1,63 @@
+#!/usr/bin/env python3
+"""The optimizer's logit evaluator through the program, beside numpy in the same run.
+
+Usage: /usr/bin/python3 bench/vima_opt.py [build/orvex] [runs]
+One batch job (`orvex -q -b do job.do`) makes y and X (1,000,000 x 10, with a
+constant in b) and times `_mopt_logit_d2()` with the Hessian (request level
+2) with `timer on`/`timer off`, once per run; numpy (one thread) forms the
+same log likelihood, gradient and Hessian with vectorised array operations on
+data of the same shape. Best of the runs for each.
+
+  logit-d2   _mopt_logit_d2(2, ...), N 1,000,000, 10 covariates   (target 0.25 s)
+"""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+
+os.environ.setdefault("OPENBLAS_NUM_THREADS", "1")
+import numpy as np  # noqa: E402
+
+N, K = 1_000_000, 10
+
+
+def main():
+    orvex = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/orvex")
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 3
+    lines = ["timer clear",
+             f"vima: X = rnormal({N}, {K}, 0, 1); b = (runiform(1, {K}) :- 0.5, 0.2)",
+             "vima: y = (runiform(" + str(N) + ", 1) :< 1 :/ (1 :+ exp(-(X * b[1.." + str(K) + "]' :+ 0.2))))",
+             "vima: lnf = .; info = .; g = .; H = ."]
+    for r in range(1, runs + 1):
+        lines += [f"timer on {r}",
+                  "vima: _mopt_logit_d2(2, y, &X, NULL, NULL, b, lnf, info, g, H)",
+                  f"timer off {r}"]
+    lines += ["vima: if (lnf >= . | H != H') exit(9)", "timer list"]
+    with tempfile.TemporaryDirectory() as d:
+        open(os.path.join(d, "job.do"), "w").write("\n".join(lines) + "\n")
+        subprocess.run([orvex, "-q", "-b", "do", "job.do"], cwd=d, check=True)
+        log = open(os.path.join(d, "job.log")).read()
+    ours = [float(v) for _, v in re.findall(r"^\s*(\d+):\s+([\d.]+)", log, re.M)]
+
+    rng = np.random.default_rng(1)
+    X = np.column_stack([rng.standard_normal((N, K)), np.ones(N)])
+    b = np.append(rng.random(K) - 0.5, 0.2)
+    y = (rng.random(N) < 1 / (1 + np.exp(-(X @ b)))).astype(float)
+    best = float("inf")
+    for _ in range(runs):
+        t = time.perf_counter()
+        xb = X @ b
+        p = 1 / (1 + np.exp(-xb))
+        lnf = np.sum(np.where(y != 0, np.log(p), np.log1p(-p)))
+        g = (y - p) @ X
+        H = -(X.T * (p * (1 - p))) @ X
+        best = min(best, time.perf_counter() - t)
+    assert np.isfinite(lnf) and g.shape == (K + 1,) and H.shape == (K + 1, K + 1)
+    print(f"logit-d2 N={N} k={K}   orvex {min(ours):.3f} s (runs {', '.join(f'{v:.3f}' for v in ours)})"
+          f"   numpy {best:.3f} s")
+
+
+if __name__ == "__main__":
+    main()
