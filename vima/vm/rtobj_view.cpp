@@ -62,7 +62,9 @@ int vm_view_attach_opvars(value_object* v, fv_varlist* list)
     if (!rec) return vm_set_error(VM_E_NOMEM);
     rec->list = list;
     rec->uses = 1;
-    rec->stale = 1;
+    // Only time-series operators need the dataset's time settings: a view of
+    // factor columns alone reads without a time variable being set.
+    rec->stale = list && list->has_ts ? 1 : 0;
     set_opvar(v, rec);
     return 0;
 }

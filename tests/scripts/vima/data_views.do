@@ -69,3 +69,13 @@ vima: if (XY[., 1] != (. \ . \ .) | XY[., 2] != (2 \ 4 \ 6)) exit(9)
 quietly regress z y
 vima: qv_view(A, ., J(1, 0, ""))
 vima: if (cols(A) != 2 | qv_viewvars(A) != (1, 2)) exit(9)
+* Factor columns need no time variable: a view of i.g reads its indicators
+* in a dataset that was never tsset, while a view with L. is refused (3598).
+clear
+set obs 4
+gen g = mod(_n, 2) + 1
+gen x = _n
+vima: qv_view(F, ., "i.g x")
+vima: if (F != (0, 1, 1 \ 0, 0, 2 \ 0, 1, 3 \ 0, 0, 4)) exit(9)
+capture vima: qv_view(F2, ., "L.x")
+assert _rc == 3598
