@@ -562,24 +562,28 @@ regex_program* program_for(const char* pattern)
     return g_regex.prog;
 }
 
-// regexr(): the first match of the subject in buffer replaced in place.
+// regexr(): the first match of the subject in buffer replaced in place. The
+// buffer holds cap bytes with its terminator. The expression language passes
+// its string slot (246): a match preceded by 244 or more bytes is left alone
+// and the result is cut to 245 bytes. The matrix language passes room for the
+// whole result, so its texts are never cut.
 void replace_first(regex_program* prog, char* buffer, const char* replacement, int cap)
 {
-    if (!regex_execute(prog, buffer)) return;
-    size_t before = (size_t)(prog->startp[0] - buffer);
-    if (before >= 244) return;
-    char out[2 * 256 + 8];
-    size_t rlen = strnlen(replacement, 256);
-    size_t after = strnlen(prog->endp[0], 256);
+    if (cap < 2 || !regex_execute(prog, buffer)) return;
+    const size_t limit = (size_t)cap - 1;
+    const size_t before = (size_t)(prog->startp[0] - buffer);
+    if (before + 1 >= limit) return;
+    const size_t rlen = strlen(replacement), after = strlen(prog->endp[0]);
+    const size_t total = before + rlen + after;
+    char* out = (char*)mem_alloc(total + 1);
+    if (!out) return;
     memcpy(out, buffer, before);
     memcpy(out + before, replacement, rlen);
     memcpy(out + before + rlen, prog->endp[0], after);
-    size_t total = before + rlen + after;
-    size_t limit = cap > 0 ? (size_t)cap - 1 : 0;
-    if (limit > 245) limit = 245;
-    if (total > limit) total = limit;
-    memcpy(buffer, out, total);
-    buffer[total] = '\0';
+    const size_t kept = total > limit ? limit : total;
+    memcpy(buffer, out, kept);
+    buffer[kept] = '\0';
+    mem_free(out);
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ TEST(VimaBuiltinTable, FixedFactsOfTheTable)
     const struct {
         const char* name;
         int el, org, lo, hi;
-        bool pending;
+        bool pending;  // false: built; true: may still be waiting for its built-in
     } rows[] = {
         {"I", VT_REAL, VO_MATRIX, 1, 2, false},
         {"J", VT_TRANSMORPHIC, VO_MATRIX, 3, 3, false},
@@ -151,7 +151,7 @@ TEST(VimaBuiltinTable, FixedFactsOfTheTable)
         EXPECT_EQ(r->org, row.org) << row.name;
         EXPECT_EQ(r->min_args, row.lo) << row.name;
         EXPECT_EQ(r->max_args, row.hi) << row.name;
-        EXPECT_EQ(vb_builtin_pending(r), row.pending) << row.name;
+        if (!row.pending) EXPECT_FALSE(vb_builtin_pending(r)) << row.name;
     }
 }
 
@@ -195,7 +195,7 @@ protected:
     static int index_of(const char* name) { return vb_builtin_find(name)->index; }
     static std::string line24(const char* who, const char* rest)
     {
-        return std::string(24 - strlen(who), ' ') + who + rest;
+        return std::string(strlen(who) < 24 ? 24 - strlen(who) : 0, ' ') + who + rest;
     }
     int base_objects_ = 0;
 };
@@ -210,9 +210,6 @@ TEST_F(VimaBuiltinCallTest, FailuresShowTheBuiltInsLineAboveTheCaller)
         std::string shown;
     } cases[] = {
         {0, {}, 3997, line24("<istmt>", ":  3997  unimplemented opcode")},
-        {index_of("_testflopin"), {4}, 3996,
-         line24("_testflopin()", ":  3996  built-in unallocated") + "|" + caller},
-        {index_of("_testflopout"), {4}, 3996, line24("_testflopout()", ":  3996  built-in unallocated") + "|" + caller},
         {index_of("I"), {-1}, 3300, line24("I()", ":  3300  argument out of range") + "|" + caller},
         {index_of("I"), {1, 2, 3}, 3001,
          line24("I()", ":  3001  expected 1 to 2 arguments but received 3") + "|" + caller},
@@ -222,6 +219,24 @@ TEST_F(VimaBuiltinCallTest, FailuresShowTheBuiltInsLineAboveTheCaller)
     for (const auto& c : cases) {
         EXPECT_EQ(run_call(c.index, c.args, (int)c.args.size()), c.rc) << c.shown;
         EXPECT_EQ(take(), c.shown);
+        EXPECT_EQ(vm_stack_count(), 0);
+    }
+}
+
+// The first rows of the table still waiting for their built-in (taken from
+// the table, since rows get built): a call fails with 3996 under the row's
+// own name.
+TEST_F(VimaBuiltinCallTest, APendingBuiltInFailsUnderItsName)
+{
+    std::vector<const vb_builtin_record*> pending;
+    for (int k = 0; k < VB_BUILTIN_RECORDS && pending.size() < 2; ++k)
+        if (vb_builtin_pending(&vb_builtin_records[k])) pending.push_back(&vb_builtin_records[k]);
+    if (pending.empty()) GTEST_SKIP() << "every built-in of the table is built";
+    const std::string caller = line24("<istmt>", ":     -  function returned error");
+    for (const vb_builtin_record* r : pending) {
+        const std::string who = std::string(r->name) + "()";
+        EXPECT_EQ(run_call(r->index, std::vector<double>((size_t)r->min_args, 4.0), r->min_args), 3996) << who;
+        EXPECT_EQ(take(), line24(who.c_str(), ":  3996  built-in unallocated") + "|" + caller);
         EXPECT_EQ(vm_stack_count(), 0);
     }
 }

@@ -171,6 +171,27 @@ TEST_F(VimaBuiltinsTest, IdentityMatrices)
     kern_clear_break();
 }
 
+// Functions where matrices belong, and Break inside the loops of the
+// interpolation built-ins: the partly filled result is dropped (the fixture
+// counts the objects left) and the arguments stay.
+TEST_F(VimaBuiltinsTest, InterpolationAndLayoutRefusals)
+{
+    auto tri = [] { return real(3, 3, {0, 0, 1, 3, 0, 2, 0, 4, 3}); };
+    auto col = [](double x) { return real(1, 1, {x}); };
+    EXPECT_EQ(call("_rbf_tps_setup", {function(VT_REAL, VO_MATRIX), real(0)}), 3102);
+    EXPECT_EQ(call("_rbf_tps_setup", {tri(), function(VT_REAL, VO_SCALAR)}), 3102);
+    EXPECT_EQ(call("_rbf_shepard", {function(VT_REAL, VO_MATRIX), real(-2), col(0), col(0)}), 3102);
+    EXPECT_EQ(call("_testflopin", {function(VT_REAL, VO_MATRIX)}), 3102);
+    EXPECT_EQ(call("_testflopout", {function(VT_REAL, VO_MATRIX)}), 3102);
+
+    kern_raise_break();
+    EXPECT_EQ(call("_rbf_tps_setup", {tri(), real(1)}), 1);
+    EXPECT_EQ(call("_rbf_shepard", {tri(), real(-2), col(0.5), col(0.5)}), 1);
+    kern_clear_break();
+    ASSERT_EQ(call("_rbf_shepard", {tri(), real(-2), col(3), col(0)}), 0);
+    EXPECT_EQ(reals(vm_top()), (std::vector<double>{2}));
+}
+
 TEST_F(VimaBuiltinsTest, ConstantMatrices)
 {
     ASSERT_EQ(call("J", {real(2), real(3), str("a")}), 0);

@@ -250,6 +250,11 @@ void vb_vech_u(int nargs);          // _vech_u()
 void vb_diag_store(int nargs);      // _diag()
 void vb_flopin(int nargs);          // _flopin()
 void vb_flopout(int nargs);         // _flopout()
+void vb_testflopin(int nargs);      // _testflopin(): _flopin() under its own name
+void vb_testflopout(int nargs);     // _testflopout(): _flopout() under its own name
+// Thin-plate kernel matrix and Shepard interpolation on a grid (vb_rbf.cpp).
+void vb_rbf_tps_setup(int nargs);   // _rbf_tps_setup()
+void vb_rbf_shepard(int nargs);     // _rbf_shepard()
 // The own singular value decomposition and the generalized inverse (vb_svd.cpp).
 void vb_svd_2(int nargs);           // _svd_2()
 void vb_ginvr(int nargs);

@@ -159,21 +159,33 @@ void vb_diag_store(int nargs)
     vb_return_void(nargs);
 }
 
-void vb_flopin(int nargs)
+namespace {
+
+// Row-major to the library's column-major layout, in place; the dimensions
+// swap so that Vima sees the transposed shape.
+void flop_in(int nargs, const char* tbname)
 {
-    vb_enter("_flopin()");
+    vb_enter(tbname);
     value_object* a = vb_arg(nargs, 0);
     if (vb_need_value(a) || vm_transpose_inplace(a)) return;
     std::swap(a->rows, a->cols);
     vb_return_void(nargs);
 }
 
-void vb_flopout(int nargs)
+// The library's layout back to Vima's, in place.
+void flop_out(int nargs, const char* tbname)
 {
-    vb_enter("_flopout()");
+    vb_enter(tbname);
     value_object* a = vb_arg(nargs, 0);
     if (vb_need_value(a)) return;
     std::swap(a->rows, a->cols);
     if (vm_transposeonly_inplace(a)) return;
     vb_return_void(nargs);
 }
+
+}  // namespace
+
+void vb_flopin(int nargs) { flop_in(nargs, "_flopin()"); }
+void vb_flopout(int nargs) { flop_out(nargs, "_flopout()"); }
+void vb_testflopin(int nargs) { flop_in(nargs, "_testflopin()"); }
+void vb_testflopout(int nargs) { flop_out(nargs, "_testflopout()"); }

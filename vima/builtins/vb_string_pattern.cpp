@@ -149,8 +149,9 @@ void vb_regexr(int nargs)
             const char* s = vb_str_at(a[0], vm_conform_step(a[0], i, j), b0, &n);
             const char* re = vb_str_at(a[1], vm_conform_step(a[1], i, j), b1, nullptr);
             const char* t = vb_str_at(a[2], vm_conform_step(a[2], i, j), b2, &tn);
-            // One replacement at most: the text can grow by t's length.
-            const int cap = n + tn + 1;
+            // One replacement at most: the text can grow by t's length. The
+            // extra byte keeps a match at the very end replaceable.
+            const int cap = n + tn + 2;
             work.assign((size_t)cap, '\0');
             memcpy(work.data(), s, (size_t)n);
             expr_regex(work.data(), re, t, cap);

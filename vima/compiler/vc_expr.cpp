@@ -97,13 +97,20 @@ bool continues_line(int t)
     }
 }
 
-// Tokens after which `-`, `*` and `&` are prefix operators.
+// Whether a '-', '*' or '&' after token t is a prefix operator (unary minus,
+// dereference, address-of) rather than a binary one: t is an operator, so no
+// operand ends there. The comparisons and '#' bind more tightly than '&' (and
+// '#' than '*' and '-'), so a split at a binary '&' is tried while they are
+// still in the range: `p == &x` compares with an address.
 bool makes_prefix(int t)
 {
     switch (t) {
     case '!': case '&': case '*': case '+': case '-': case '/': case '@': case '^':
     case VCT_DIV_EL: case VCT_MUL_EL: case VCT_ADD_EL: case VCT_SUB_EL: case VCT_AND_EL:
     case VCT_POW_EL:
+    case VCT_EQ: case VCT_NE: case VCT_LE: case VCT_GE: case '<': case '>':
+    case VCT_EQ_EL: case VCT_NE_EL: case VCT_GT_EL: case VCT_GE_EL: case VCT_LT_EL: case VCT_LE_EL:
+    case '#': case '|': case VCT_OR_EL: case ',': case '\\': case '=':
         return true;
     default:
         return false;

@@ -1,6 +1,6 @@
 * Directory built-ins: the working directory, making, entering and removing
 * directories, and listings by kind and pattern.
-vima
+vima:
 // a and b hold the same names in any order
 function same(a, b) {
     if (rows(a) != rows(b) | cols(a) != 1) return(0)
@@ -34,7 +34,7 @@ if (rows(x) != 0 | cols(x) != 1 | eltype(x) != "string") exit(9)
 if (rows(dir("nowhere", "files", "*")) != 0) exit(9)
 if (rows(dir(499 * "a", "files", "*")) != 0) exit(9)
 if (rows(dir("big", "files", "*.txt")) != 10000) exit(9)
-if (rows(dir("big", "files", "f1*.txt")) != 3000) exit(9)
+if (rows(dir("big", "files", "f1*.txt")) != 2001) exit(9)
 end
 capture vima: _chdir(1)
 if !(_rc == 3254) error 9

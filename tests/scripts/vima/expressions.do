@@ -49,6 +49,11 @@ vima: if (t != 3) exit(9)
 vima: p = &t
 vima: *p = 9
 vima: if (t != 9 | *p != 9) exit(9)
+* an address or dereference right after a comparison or a Kronecker product
+vima: if (!(p == &t) | p != &t | &t != p | (p == &t) + 1 != 2) exit(9)
+vima: q = &x
+vima: if ((p == &t & q == &x) != 1 | (p == &x | q == &t) != 0) exit(9)
+vima: if ((2 # *p) != 18 | (2 # -3) != -6 | (3 > -*p) != 1) exit(9)
 * negation keeps a complex value complex: a complex target takes it
 vima:
 complex scalar negc(complex scalar z) {

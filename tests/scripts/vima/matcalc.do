@@ -62,6 +62,14 @@ _flopin(G)
 if (rows(G) != 2 | cols(G) != 3) exit(9)
 _flopout(G)
 if (G != G0) exit(9)
+// _testflopin() and _testflopout() do the same under their own names
+_testflopin(F)
+if (F != (1,4\2,5\3,6)) exit(9)
+_testflopin(G)
+if (rows(G) != 2 | cols(G) != 3) exit(9)
+_testflopout(G)
+_testflopout(F)
+if (F != (1,2,3\4,5,6) | G != G0) exit(9)
 end
 capture vima: _vec_u((1,2,3\4,5,6), J(1,6,0))
 assert _rc == 3200
@@ -80,4 +88,6 @@ assert _rc == 3200
 capture vima: _diag(J(2,2,0), ("a","b"))
 assert _rc == 3250
 capture vima: _flopin("a")
+assert _rc == 3251
+capture vima: _testflopin("a")
 assert _rc == 3251

@@ -2,14 +2,14 @@
 * pointers kept, function pointers written as NULL, classes refused, the end
 * of the file, and the fixtures made by num_fitem.py: a byte-order-1 file, a
 * byte order of 3, a KEY to nothing, and items nested 400 and 600 deep.
-vima
+vima:
 class Cfi {
     real scalar a
 }
 real scalar fi_one(real scalar x) { return(x + 1); }
 end
 * a 2 x 3 real is 125 bytes: magic, version, order 2, record, 48 data bytes
-vima
+vima:
 A = (1, 2, 3 \ 4, 5.5, -6)
 fh = fopen("r.bin", "w"); fputmatrix(fh, A); fclose(fh)
 if (fsize("r.bin") != 125) exit(9)
@@ -21,7 +21,7 @@ if (rows(_fgetmatrix(fh)) != 0) exit(9)
 fclose(fh)
 end
 * several items one after another: complex, strings, empty, pointers
-vima
+vima:
 Z = (1 + 2i, 3 \ -4i, 5)
 S = ("ab", "", "c" \ "d", "eee", "")
 x = (7, 8)
@@ -45,7 +45,7 @@ if (!ispointer(F) | F != NULL) exit(9)
 fclose(fh)
 end
 * a self-pointing matrix reads back pointing to itself
-vima
+vima:
 c = J(1, 1, NULL)
 c[1] = &c
 fh = fopen("c.bin", "w"); fputmatrix(fh, c); fclose(fh)
@@ -55,7 +55,7 @@ dd = *d[1]
 if (dd[1] != d[1]) exit(9)
 end
 * a class cannot be stored; the handle must be writable or readable
-vima
+vima:
 o = Cfi()
 fh = fopen("k.bin", "w")
 if (_fputmatrix(fh, o) != -3250) exit(9)
@@ -73,7 +73,7 @@ capture vima: o = Cfi(); fh = fopen("k2.bin", "w"); fputmatrix(fh, o)
 if !(_rc == 3250) error 9
 vima: fclose(fh)
 * the byte-order-1 fixture: sizes, doubles, lengths, sequence and KEY numbers
-vima
+vima:
 fh = fopen("big.bin", "r")
 P = fgetmatrix(fh)
 if (cols(P) != 2 | P[1] != P[2] | *P[1] != (1.5, -2)) exit(9)
@@ -83,7 +83,7 @@ fclose(fh)
 end
 * damaged items (fixtures): a byte order of 3, and 600 nested NEW records
 * (refused); 400 nested records read back
-vima
+vima:
 real scalar fi_read(string scalar name)
 {
     real scalar fh, rc

@@ -1,7 +1,7 @@
 * The optimizer's logit and probit evaluators: log likelihood, gradient,
 * scores and Hessian at a fixed point (figures from R's glm family
 * functions, opt_binary_oracle.R), certainty cut-offs, weights and refusals.
-vima
+vima:
 void ok(real scalar c)
 {
     if (!c) exit(9)
@@ -33,7 +33,8 @@ one = J(1, 1, 1)
 _mopt_logit_d2(1, 1, &one, NULL, NULL, 20, lnf, info, g, H)
 ok(lnf == 0 & info == (0, 1, 0, 0) & g == 0)
 _mopt_logit_d2(1, 0, &one, NULL, NULL, 20, lnf, info, g, H)
-ok(reldif(lnf, ln(1 - invlogit(18))) < 1e-12 & info == (0, 0, 0, 0))
+// ln(1 - invlogit(18)), the logistic function written out as the evaluator uses it
+ok(reldif(lnf, ln(1 - 1 / (1 + exp(-18)))) < 1e-12 & info == (0, 0, 0, 0))
 _mopt_logit_d2(1, 0, &one, NULL, NULL, 18, lnf2 = ., info, g, H)
 ok(lnf2 == lnf)
 // An offset adds to the linear predictor; a constant-only model reads b(K).

@@ -1,6 +1,6 @@
 * Pattern, token and substitution built-ins: regular expressions and their
 * subexpressions, wildcard matching, tokens() and the substitutions.
-vima
+vima:
 function ck(got, want) {
     if (eltype(got) != eltype(want) | rows(got) != rows(want) | cols(got) != cols(want)) exit(9)
     if (got != want) exit(9)
