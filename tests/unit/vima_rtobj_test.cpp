@@ -668,7 +668,10 @@ TEST_F(VimaRtobjTest, OpvarViewsReadThroughTheirRecord)
     vm_view_put(v, 0, 0, 77);  // op.var views are read-only
     EXPECT_EQ(ds_get_num(2, ds_, 1), 2);
 
-    // The data are not tsset: the stale record cannot be refreshed.
+    // Plain columns need no time settings; a record marked stale (as one with
+    // time-series operators is) cannot be refreshed while the data are not tsset.
+    EXPECT_EQ(vm_view_opvar(v)->stale, 0);
+    vm_view_opvar(v)->stale = 1;
     value_object* a = vm_new_matrix(VM_REAL, 2, 2);
     EXPECT_EQ(vm_copy_elements(a, 0, 0, v, 0, 0, 2, 2), 3598);
     EXPECT_EQ(g_vm.error, 3598);
