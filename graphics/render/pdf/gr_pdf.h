@@ -91,6 +91,8 @@ void gr_pdf_text_commit(gr_pdf_device* d);
 // Simple and extended text at device point (x, y).
 void gr_pdf_simple_text(gr_pdf_device* d, int x, int y, const char* text);
 void gr_pdf_ext_text(gr_pdf_device* d, int x, int y, const char* text);
+// Text of either kind drawn as strokes of the stroke font (orvexfonts on).
+void gr_pdf_stroke_text(gr_pdf_device* d, int x, int y, const char* text, bool ext);
 
 // ---- drawing operations shared with the serset plots (gr_pdf_device.cpp) ----
 
@@ -104,5 +106,6 @@ void gr_pdf_colour(const gr_pdf_device* d, gr_rgb col, double out[3]);
 
 // ---- serset plots (gr_pdf_serset.cpp) ----
 
-// Draws the serset plot record of the context's current record.
-void gr_pdf_serset_plot(gr_pdf_device* d, int code);
+// Draws the serset plot record of the context's current record through the
+// shared serset walk.
+void gr_pdf_serset_plot(gr_pdf_device* d);

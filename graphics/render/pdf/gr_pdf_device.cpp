@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "graphics/render/device/gr_stroke.h"
 #include "graphics/render/device/gr_transform.h"
 #include "graphics/render/gprefs.h"
 #include "kernel/output/output.h"
@@ -194,6 +195,8 @@ void page_setup(gr_pdf_device* d)
     pdf_color_space(d->canvas, "fs", PDF_CS_RGB);
     forget_canvas_state(d);
     line_pen(d);
+    if (d->opt.orvexfonts)  // text before the first text commit
+        gr_stroke_setup(c, c->st.textangle, c->st.texthalign, c->st.textvalign, c->st.textsize);
 }
 
 // Radii of the marker table: s is the size after the minimum, mag the percentage.
@@ -533,7 +536,7 @@ bool gr_pdf_device_callback(void* data, int code)
     case GR_STATE: state_record(d, r.subop); break;
     case GR_POINTCLOUD: case GR_SCATTER: case GR_SCATTERLINE: case GR_SCATTERVALUE:
     case GR_SCATTERLABEL: case GR_SCATTERWEIGHT: case GR_EXTSCATTERVALUE: case GR_EXTSCATTERLABEL:
-        gr_pdf_serset_plot(d, code);
+        gr_pdf_serset_plot(d);
         break;
     default: break;
     }

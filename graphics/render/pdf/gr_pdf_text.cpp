@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "graphics/render/device/gr_markup_line.h"
+#include "graphics/render/device/gr_stroke.h"
 #include "graphics/render/pdf/gr_pdf.h"
 #include "kernel/output/graph_text.h"
 #include "kernel/output/line_record.h"
@@ -129,22 +131,6 @@ void draw_runs(gr_pdf_device* d, int ax, int ay, const std::vector<text_run>& ru
     }
 }
 
-// The first rendered line of a marked-up text.
-struct line_keep {
-    bool have;
-    std::vector<unsigned char> bytes;
-};
-
-int32_t keep_first_line(void* data, const line_record* rec, int event)
-{
-    auto* k = (line_keep*)data;
-    if (event == OUT_EV_LINE && rec && !k->have) {
-        k->have = true;
-        k->bytes.assign((const unsigned char*)rec, (const unsigned char*)rec + rec->total_length);
-    }
-    return 0;
-}
-
 // A face name through the family names and cleaned to printable ASCII with
 // single blanks between words.
 std::string face_clean(const gr_pdf_device* d, const char* name)
@@ -203,10 +189,31 @@ void gr_pdf_text_commit(gr_pdf_device* d)
     d->text_halign = c->st.texthalign;
     d->text_valign = c->st.textvalign;
     gr_pdf_colour(d, c->st.textrgb, d->text_rgb);
+    if (d->opt.orvexfonts) gr_stroke_setup(d->context, c->st.textangle, c->st.texthalign,
+                                           c->st.textvalign, c->st.textsize);
+}
+
+void gr_pdf_stroke_text(gr_pdf_device* d, int x, int y, const char* text, bool ext)
+{
+    // drawn solid in the text colour, the line colour and dashes kept
+    const gr_dash dash = d->dash;
+    double line[3];
+    std::copy(d->line_rgb, d->line_rgb + 3, line);
+    std::copy(d->text_rgb, d->text_rgb + 3, d->line_rgb);
+    d->dash.count = 0;
+    gr_stroke_device_text(d->context, x, y, text, ext, d, gr_pdf_device_callback);
+    d->dash = dash;
+    std::copy(line, line + 3, d->line_rgb);
+    d->prev_x = d->cur_x = x;
+    d->prev_y = d->cur_y = y;
 }
 
 void gr_pdf_simple_text(gr_pdf_device* d, int x, int y, const char* text)
 {
+    if (d->opt.orvexfonts) {
+        gr_pdf_stroke_text(d, x, y, text, false);
+        return;
+    }
     d->prev_x = d->cur_x = x;
     d->prev_y = d->cur_y = y;
     double v = 0;
@@ -224,22 +231,18 @@ void gr_pdf_simple_text(gr_pdf_device* d, int x, int y, const char* text)
 
 void gr_pdf_ext_text(gr_pdf_device* d, int x, int y, const char* text)
 {
+    if (d->opt.orvexfonts) {
+        gr_pdf_stroke_text(d, x, y, text, true);
+        return;
+    }
     d->prev_x = d->cur_x = x;
     d->prev_y = d->cur_y = y;
     const int g = text_units(d, nullptr);
     int ax, ay;
     text_anchor(d, g, x, y, &ax, &ay);
-    output_context* oc = out_ctx_create(1);
-    if (!oc) return;
-    oc->width = GT_MEASURE_WIDTH;
-    line_keep keep{false, {}};
-    oc->sink = keep_first_line;
-    oc->sink_data = &keep;
-    out_ctx_write_qmrk(oc, text, (int)std::strlen(text));
-    out_ctx_write_qmrk(oc, "\n", 1);
-    out_ctx_close(oc);
-    if (!keep.have) return;
-    const auto* rec = (const line_record*)keep.bytes.data();
+    std::vector<unsigned char> bytes;
+    if (!gr_markup_line(text, &bytes)) return;
+    const auto* rec = (const line_record*)bytes.data();
     const char* plain = out_rec_text(rec);
     const int len = out_rec_length(rec);
     const uint8_t* runs_at = out_rec_runs(rec);
