@@ -142,9 +142,11 @@ assert (ps_at, mf_at, mf_len) == (32, 0, 0)
 assert tif_at == 32 + ps_len and len(raw) == 32 + ps_len + tif_len
 assert raw[32:32 + ps_len] == open("g.eps", "rb").read()
 tif = raw[tif_at:tif_at + tif_len]
-assert tif[:4] == b"II*\0"
-ifd = struct.unpack("<I", tif[4:8])[0]
-assert struct.unpack("<H", tif[ifd:ifd + 2])[0] == 10
+# the TIFF export's layout: big-endian, the directory of 14 entries after the strips
+assert tif[:4] == b"MM\0*", tif[:4]
+ifd = struct.unpack(">I", tif[4:8])[0]
+assert ifd == 8 + 432 * 288 * 3, ifd
+assert struct.unpack(">H", tif[ifd:ifd + 2])[0] == 14
 t = Image.open(io.BytesIO(tif)).convert("RGB")
 assert t.size == (432, 288), t.size
 assert t.load()[216, 144] == (255, 0, 0)
