@@ -5,6 +5,7 @@
 // 600 while device-unit sizes reach about 1,000.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "graphics/render/device/gr_context.h"
@@ -13,7 +14,10 @@
 struct pdf_doc;
 struct pdf_canvas;
 
-enum { GR_PDF_FACE_BYTES = 500 };
+enum {
+    GR_PDF_FACE_BYTES = 500,
+    GR_PDF_DOT_BYTES = 1 << 24  // gathered round dots go to the page in blocks of up to this size
+};
 
 // The settings of one PDF export (the stored PDF settings, then the command's options).
 struct gr_pdf_options {
@@ -63,6 +67,11 @@ struct gr_pdf_device {
     double canvas_fill[3], canvas_stroke[3];
     double canvas_width;            // canvas units
     int32_t canvas_cap;             // 0 butt, 1 round
+    // Markers that are one round dot each, in the same width and colour, are
+    // gathered here as subpaths of one stroke; they reach the page before
+    // anything else is drawn or the graphics state changes.
+    char* dots;                     // "x y m x y l" subpaths not yet written (malloc)
+    size_t dots_len, dots_cap;      // bytes of dots in use and allocated
 };
 
 // The stored PDF settings into opt: sizes, magnifications, orientation, fonts, and
@@ -70,9 +79,11 @@ struct gr_pdf_device {
 void gr_pdf_options_load(gr_pdf_options* opt);
 // The pens and marker magnifications of a colour scheme (GR_SCHEME_*) into opt.
 void gr_pdf_options_scheme(gr_pdf_options* opt, int scheme);
-// Makes the device record ready for a replay into doc.
+// Makes the device record ready for a replay into doc; gr_pdf_device_free
+// releases what the replay allocated.
 void gr_pdf_device_init(gr_pdf_device* d, graph_device_context* ctx, pdf_doc* doc,
                         const gr_pdf_options* opt);
+void gr_pdf_device_free(gr_pdf_device* d);
 // The replay callback (data: the device record); true after the end record.
 bool gr_pdf_device_callback(void* data, int code);
 // Replays ctx's display list as one PDF page into the file open for writing on
@@ -95,6 +106,10 @@ void gr_pdf_ext_text(gr_pdf_device* d, int x, int y, const char* text);
 void gr_pdf_stroke_text(gr_pdf_device* d, int x, int y, const char* text, bool ext);
 
 // ---- drawing operations shared with the serset plots (gr_pdf_device.cpp) ----
+
+// The page's canvas (null outside a page) once the gathered dots are written
+// to it: every drawing call takes the canvas through here.
+pdf_canvas* gr_pdf_canvas(gr_pdf_device* d);
 
 void gr_pdf_marker(gr_pdf_device* d, int x, int y, int symbol, int size);
 void gr_pdf_moveto(gr_pdf_device* d, int x, int y);

@@ -115,16 +115,16 @@ void draw_runs(gr_pdf_device* d, int ax, int ay, const std::vector<text_run>& ru
                                                           (int)r.text.size());
         if (font >= 0 && !r.text.empty()) {
             const double ox = x0 - r.shift * st, oy = y0 + r.shift * ct;
-            pdf_text_font(d->canvas, font);
-            pdf_state_save(d->canvas);
-            pdf_concat(d->canvas, 1, 0, 0, 1, ox, oy);
-            pdf_concat(d->canvas, 1 / d->xscale, 0, 0, 1 / d->yscale, 0, 0);
-            pdf_concat(d->canvas, ct, st, -st, ct, 0, 0);
+            pdf_text_font(gr_pdf_canvas(d), font);
+            pdf_state_save(gr_pdf_canvas(d));
+            pdf_concat(gr_pdf_canvas(d), 1, 0, 0, 1, ox, oy);
+            pdf_concat(gr_pdf_canvas(d), 1 / d->xscale, 0, 0, 1 / d->yscale, 0, 0);
+            pdf_concat(gr_pdf_canvas(d), ct, st, -st, ct, 0, 0);
             const double k[3] = {std::max(0.0, d->text_rgb[0]), std::max(0.0, d->text_rgb[1]),
                                  std::max(0.0, d->text_rgb[2])};
-            pdf_color(d->canvas, "f", k[0], k[1], k[2]);
-            pdf_text_range(d->canvas, 0, 0, r.text.data(), (int)r.text.size());
-            pdf_state_restore(d->canvas);
+            pdf_color(gr_pdf_canvas(d), "f", k[0], k[1], k[2]);
+            pdf_text_range(gr_pdf_canvas(d), 0, 0, r.text.data(), (int)r.text.size());
+            pdf_state_restore(gr_pdf_canvas(d));
         }
         x0 += ct * a / d->xscale;
         y0 += st * a / d->yscale;
