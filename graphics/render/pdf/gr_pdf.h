@@ -16,7 +16,7 @@ struct pdf_canvas;
 
 enum {
     GR_PDF_FACE_BYTES = 500,
-    GR_PDF_DOT_BYTES = 1 << 24  // gathered round dots go to the page in blocks of up to this size
+    GR_PDF_DOT_BYTES = 1 << 24  // gathered markers go to the page in blocks of up to this size
 };
 
 // The settings of one PDF export (the stored PDF settings, then the command's options).
@@ -67,10 +67,11 @@ struct gr_pdf_device {
     double canvas_fill[3], canvas_stroke[3];
     double canvas_width;            // canvas units
     int32_t canvas_cap;             // 0 butt, 1 round
-    // Markers that are one round dot each, in the same width and colour, are
-    // gathered here as subpaths of one stroke; they reach the page before
-    // anything else is drawn or the graphics state changes.
-    char* dots;                     // "x y m x y l" subpaths not yet written (malloc)
+    // Markers that are one stroke each (a round dot of no length, or a circle
+    // outline), in the same width, line end and colour, are gathered here as
+    // subpaths of one stroke; they reach the page before anything else is
+    // drawn or the graphics state changes.
+    char* dots;                     // subpaths not yet written (malloc)
     size_t dots_len, dots_cap;      // bytes of dots in use and allocated
 };
 
@@ -107,7 +108,7 @@ void gr_pdf_stroke_text(gr_pdf_device* d, int x, int y, const char* text, bool e
 
 // ---- drawing operations shared with the serset plots (gr_pdf_device.cpp) ----
 
-// The page's canvas (null outside a page) once the gathered dots are written
+// The page's canvas (null outside a page) once the gathered markers are written
 // to it: every drawing call takes the canvas through here.
 pdf_canvas* gr_pdf_canvas(gr_pdf_device* d);
 

@@ -67,33 +67,81 @@ namespace {
 
 // Adds a round dot at (x, y) to the gathered stroke: a subpath of no length,
 // which the round line ends of the current width paint as a disc.
+// Room for n more bytes of gathered subpaths (and the paint operator that
+// ends a block): false when there is no memory for them.
+bool dots_room(gr_pdf_device* d, size_t n)
+{
+    if (d->dots_len + n + 4 <= d->dots_cap) return true;
+    if (d->dots_cap >= GR_PDF_DOT_BYTES) {
+        gr_pdf_canvas(d);
+        return d->dots_len + n + 4 <= d->dots_cap;
+    }
+    size_t cap = d->dots_cap ? 2 * d->dots_cap : 65536;
+    while (cap < n + 4) cap *= 2;
+    char* grown = (char*)std::realloc(d->dots, cap);
+    if (!grown) return false;
+    d->dots = grown;
+    d->dots_cap = cap;
+    return true;
+}
+
+// One whole number of a gathered subpath and a blank.
+char* put_number(char* p, long v)
+{
+    p = std::to_chars(p, p + 16, v).ptr;
+    *p++ = ' ';
+    return p;
+}
+
+// Adds a round dot at (x, y) to the gathered stroke: a subpath of no length,
+// which the round line ends of the current width paint as a disc.
 void add_dot(gr_pdf_device* d, int x, int y)
 {
-    // room for the subpath and the paint operator that ends a block
-    if (d->dots_len + 64 > d->dots_cap) {
-        if (d->dots_cap >= GR_PDF_DOT_BYTES) {
-            gr_pdf_canvas(d);
-        } else {
-            const size_t cap = d->dots_cap ? 2 * d->dots_cap : 65536;
-            char* grown = (char*)std::realloc(d->dots, cap);
-            if (!grown) {
-                gr_pdf_canvas(d);
-                if (d->dots_cap < 64) return;  // no memory for even one dot
-            } else {
-                d->dots = grown;
-                d->dots_cap = cap;
-            }
-        }
+    if (!dots_room(d, 64)) {
+        pdf_canvas* c = gr_pdf_canvas(d);
+        pdf_move_to(c, x, y);
+        pdf_line_to(c, x, y);
+        pdf_path_paint(c, "s");
+        return;
     }
     char* p = d->dots + d->dots_len;
     char* const start = p;
-    for (int k = 0; k < 2; k++) {
-        p = std::to_chars(p, p + 12, x).ptr;
-        *p++ = ' ';
-        p = std::to_chars(p, p + 12, y).ptr;
-        *p++ = ' ';
-        *p++ = k == 0 ? 'm' : 'l';
-        *p++ = k == 0 ? ' ' : '\n';
+    p = put_number(put_number(p, x), y);
+    *p++ = 'm';
+    *p++ = ' ';
+    p = put_number(put_number(p, x), y);
+    *p++ = 'l';
+    *p++ = '\n';
+    d->dots_len += (size_t)(p - start);
+}
+
+// Adds the outline of a circle about (x, y) to the gathered stroke: the four
+// quarter-turn Bezier arcs that pdf_arc draws, from angle 0, with their
+// control points rounded to whole device units (a device unit is about a
+// seventieth of a point, far below what any output shows).
+void add_circle(gr_pdf_device* d, int x, int y, int r)
+{
+    if (!dots_room(d, 240)) {
+        pdf_canvas* c = gr_pdf_canvas(d);
+        pdf_arc(c, x, y, r, r, 0, 2 * M_PI);
+        pdf_path_paint(c, "s");
+        return;
+    }
+    const long k = std::lround(4.0 / 3.0 * std::tan(M_PI / 8) * r);
+    const long X = x, Y = y, R = r;
+    const long pts[13][2] = {{X + R, Y},
+                             {X + R, Y + k}, {X + k, Y + R}, {X, Y + R},
+                             {X - k, Y + R}, {X - R, Y + k}, {X - R, Y},
+                             {X - R, Y - k}, {X - k, Y - R}, {X, Y - R},
+                             {X + k, Y - R}, {X + R, Y - k}, {X + R, Y}};
+    char* p = d->dots + d->dots_len;
+    char* const start = p;
+    for (int i = 0; i < 13; i++) {
+        p = put_number(put_number(p, pts[i][0]), pts[i][1]);
+        if (i % 3 == 0) {
+            *p++ = i == 0 ? 'm' : 'c';
+            *p++ = i == 12 ? '\n' : ' ';
+        }
     }
     d->dots_len += (size_t)(p - start);
 }
@@ -306,7 +354,13 @@ void disc(gr_pdf_device* d, int x, int y, int r)
     const double lw = d->yscale > 0 ? d->line_width / d->yscale : d->line_width;
     // Outline only, or not round on the page (the extents are whole units, so the
     // two scales of an unstretched graph differ in the fifth digit).
-    if (!d->fill || std::fabs(d->xscale - d->yscale) > 1e-3 * d->yscale) {
+    const bool round = std::fabs(d->xscale - d->yscale) <= 1e-3 * d->yscale;
+    if (!d->fill && round) {  // outlines of one width and colour are gathered
+        shape_start(d);
+        add_circle(d, x, y, r);
+        return;
+    }
+    if (!d->fill || !round) {
         shape_start(d);
         circle(d, x, y, r, r);
         shape_paint(d);
@@ -447,8 +501,12 @@ void gr_pdf_marker(gr_pdf_device* d, int x, int y, int symbol, int size)
     case 0: {  // a stroked circle of the symbol's size, never filled
         line_pen(d);
         set_colour(d, "s", d->line_rgb);
-        circle(d, x, y, s, s);
-        pdf_path_paint(gr_pdf_canvas(d), "s");
+        if (std::fabs(d->xscale - d->yscale) <= 1e-3 * d->yscale) {
+            add_circle(d, x, y, s);
+        } else {
+            circle(d, x, y, s, s);
+            pdf_path_paint(gr_pdf_canvas(d), "s");
+        }
         break;
     }
     case 1: disc(d, x, y, mag_size(s, m[0])); break;
