@@ -68,11 +68,14 @@ struct gr_pdf_device {
     double canvas_width;            // canvas units
     int32_t canvas_cap;             // 0 butt, 1 round
     // Markers that are one stroke each (a round dot of no length, or a circle
-    // outline), in the same width, line end and colour, are gathered here as
-    // subpaths of one stroke; they reach the page before anything else is
-    // drawn or the graphics state changes.
+    // outline), in the same width, line end and colour, are gathered here:
+    // dots as subpaths of one stroke, circles each stroked about its centre;
+    // they reach the page before anything else is drawn or the graphics
+    // state changes.
     char* dots;                     // subpaths not yet written (malloc)
     size_t dots_len, dots_cap;      // bytes of dots in use and allocated
+    int32_t dots_kind;              // what dots holds: 0 nothing, 1 dots, 2 circles
+    int32_t circle_x, circle_y;     // origin after the last gathered circle
 };
 
 // The stored PDF settings into opt: sizes, magnifications, orientation, fonts, and

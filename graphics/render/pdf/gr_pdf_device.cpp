@@ -55,22 +55,24 @@ void gr_pdf_colour(const gr_pdf_device* d, gr_rgb col, double out[3])
 pdf_canvas* gr_pdf_canvas(gr_pdf_device* d)
 {
     if (d->dots_len > 0 && d->canvas) {
-        static const char paint[] = "S\n";
-        std::memcpy(d->dots + d->dots_len, paint, 2);
+        // dots are painted by one stroke at the end; circles each paint
+        // themselves and move the origin, which the block's save restores
+        const char* end = d->dots_kind == 2 ? "Q\n" : "S\n";
+        std::memcpy(d->dots + d->dots_len, end, 2);
         pdf_raw_block(d->canvas, d->dots, (unsigned long)d->dots_len + 2);
     }
     d->dots_len = 0;
+    d->dots_kind = 0;
     return d->canvas;
 }
 
 namespace {
 
-// Adds a round dot at (x, y) to the gathered stroke: a subpath of no length,
-// which the round line ends of the current width paint as a disc.
 // Room for n more bytes of gathered subpaths (and the paint operator that
 // ends a block): false when there is no memory for them.
-bool dots_room(gr_pdf_device* d, size_t n)
+bool dots_room(gr_pdf_device* d, size_t n, int kind)
 {
+    if (d->dots_kind != kind) gr_pdf_canvas(d);
     if (d->dots_len + n + 4 <= d->dots_cap) return true;
     if (d->dots_cap >= GR_PDF_DOT_BYTES) {
         gr_pdf_canvas(d);
@@ -97,13 +99,14 @@ char* put_number(char* p, long v)
 // which the round line ends of the current width paint as a disc.
 void add_dot(gr_pdf_device* d, int x, int y)
 {
-    if (!dots_room(d, 64)) {
+    if (!dots_room(d, 64, 1)) {
         pdf_canvas* c = gr_pdf_canvas(d);
         pdf_move_to(c, x, y);
         pdf_line_to(c, x, y);
         pdf_path_paint(c, "s");
         return;
     }
+    d->dots_kind = 1;
     char* p = d->dots + d->dots_len;
     char* const start = p;
     p = put_number(put_number(p, x), y);
@@ -115,34 +118,49 @@ void add_dot(gr_pdf_device* d, int x, int y)
     d->dots_len += (size_t)(p - start);
 }
 
-// Adds the outline of a circle about (x, y) to the gathered stroke: the four
-// quarter-turn Bezier arcs that pdf_arc draws, from angle 0, with their
-// control points rounded to whole device units (a device unit is about a
-// seventieth of a point, far below what any output shows).
+// Adds the outline of a circle about (x, y) to the gathered markers: the
+// origin moves to the centre, then the four quarter-turn Bezier arcs that
+// pdf_arc draws from angle 0 are stroked about it, with their control points
+// rounded to whole device units (a device unit is about a seventieth of a
+// point, far below what any output shows). Every circle of one radius has
+// the same path text, which the block's deflate stores almost for nothing.
 void add_circle(gr_pdf_device* d, int x, int y, int r)
 {
-    if (!dots_room(d, 240)) {
+    if (!dots_room(d, 240, 2)) {
         pdf_canvas* c = gr_pdf_canvas(d);
         pdf_arc(c, x, y, r, r, 0, 2 * M_PI);
         pdf_path_paint(c, "s");
         return;
     }
-    const long k = std::lround(4.0 / 3.0 * std::tan(M_PI / 8) * r);
-    const long X = x, Y = y, R = r;
-    const long pts[13][2] = {{X + R, Y},
-                             {X + R, Y + k}, {X + k, Y + R}, {X, Y + R},
-                             {X - k, Y + R}, {X - R, Y + k}, {X - R, Y},
-                             {X - R, Y - k}, {X - k, Y - R}, {X, Y - R},
-                             {X + k, Y - R}, {X + R, Y - k}, {X + R, Y}};
     char* p = d->dots + d->dots_len;
     char* const start = p;
+    if (d->dots_kind != 2) {  // a new block: its own origin, given back at its end
+        d->dots_kind = 2;
+        d->circle_x = d->circle_y = 0;
+        *p++ = 'q';
+        *p++ = '\n';
+    }
+    p = put_number(put_number(p, 1), 0);
+    p = put_number(put_number(p, 0), 1);
+    p = put_number(put_number(p, (long)x - d->circle_x), (long)y - d->circle_y);
+    *p++ = 'c';
+    *p++ = 'm';
+    *p++ = ' ';
+    d->circle_x = x;
+    d->circle_y = y;
+    const long k = std::lround(4.0 / 3.0 * std::tan(M_PI / 8) * r);
+    const long R = r;
+    const long pts[13][2] = {{R, 0}, {R, k}, {k, R}, {0, R}, {-k, R}, {-R, k}, {-R, 0},
+                             {-R, -k}, {-k, -R}, {0, -R}, {k, -R}, {R, -k}, {R, 0}};
     for (int i = 0; i < 13; i++) {
         p = put_number(put_number(p, pts[i][0]), pts[i][1]);
         if (i % 3 == 0) {
             *p++ = i == 0 ? 'm' : 'c';
-            *p++ = i == 12 ? '\n' : ' ';
+            *p++ = ' ';
         }
     }
+    *p++ = 'S';
+    *p++ = '\n';
     d->dots_len += (size_t)(p - start);
 }
 
