@@ -8,6 +8,7 @@
 #include "kernel/output/pdf_doc.h"
 
 #include <hpdf.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <cstdio>
@@ -151,8 +152,10 @@ int pdf_page_end(pdf_doc* doc)
     else if (mode == HPDF_GMODE_TEXT_OBJECT)
         rc = pdf_status(doc, HPDF_Page_EndText(c.page));
     // The library deflates an empty content stream into no bytes at all, which is not
-    // a valid deflated stream; a page with nothing drawn gets an empty save and restore.
-    if (!c.drawn && (pdf_status(doc, HPDF_Page_GSave(c.page)) ||
+    // a valid deflated stream; a page with nothing drawn, or nothing drawn after a
+    // raw block, gets an empty save and restore.
+    const HPDF_Stream last = ((HPDF_PageAttr)c.page->attr)->stream;
+    if ((!c.drawn || HPDF_Stream_Size(last) == 0) && (pdf_status(doc, HPDF_Page_GSave(c.page)) ||
                      pdf_status(doc, HPDF_Page_GRestore(c.page))))
         rc = 1;
     doc->pages++;
@@ -253,6 +256,33 @@ int pdf_color(pdf_canvas* c, const char* which, double red, double green, double
                                                               (HPDF_REAL)green,
                                                               (HPDF_REAL)blue)))
         return 1;
+    return 0;
+}
+
+// Writes the filter entry of a stream whose bytes are deflated already (the
+// library leaves a stream without its own filter without one).
+static HPDF_STATUS pdf_deflated_filter_entry(HPDF_Dict, HPDF_Stream out)
+{
+    return HPDF_Stream_WriteStr(out, "/Filter /FlateDecode\n");
+}
+
+int pdf_raw_block(pdf_canvas* c, const char* ops, unsigned long n)
+{
+    if (!c || HPDF_Page_GetGMode(c->page) != HPDF_GMODE_PAGE_DESCRIPTION) return 1;
+    if (n == 0) return 0;
+    uLongf zlen = compressBound((uLong)n);
+    std::vector<Bytef> z(zlen);
+    if (compress2(z.data(), &zlen, (const Bytef*)ops, (uLong)n, Z_BEST_SPEED) != Z_OK) return 1;
+    // The block's stream carries its own filter entry and takes the deflated
+    // bytes as they are; the stream after it is deflated by the library again.
+    HPDF_Dict block = nullptr, rest = nullptr;
+    if (pdf_canvas_status(c, HPDF_Page_New_Content_Stream(c->page, &block))) return 1;
+    block->filter = HPDF_STREAM_FILTER_NONE;
+    block->write_fn = pdf_deflated_filter_entry;
+    if (pdf_canvas_status(c, HPDF_Stream_Write(block->stream, z.data(), (HPDF_UINT)zlen)) ||
+        pdf_canvas_status(c, HPDF_Page_New_Content_Stream(c->page, &rest)))
+        return 1;
+    rest->filter = HPDF_STREAM_FILTER_FLATE_DECODE;
     return 0;
 }
 

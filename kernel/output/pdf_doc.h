@@ -54,6 +54,14 @@ int pdf_text_font(pdf_canvas* c, int font);
 int pdf_text(pdf_canvas* c, double x, double y, const char* text);
 int pdf_text_range(pdf_canvas* c, double x, double y, const char* text, int n);
 
+// Adds n bytes of content-stream operators as they are, as a content stream
+// of their own deflated at zlib's fastest level: whole painted paths and
+// graphics-state operators only, so that the page is outside any path or text
+// object before and after. For large blocks of small shapes, without the
+// per-operator cost of the calls above and the slower deflate of the page's
+// own stream. Drawing after it goes on in a new stream of the page. Refused
+// inside a path or a text object.
+int pdf_raw_block(pdf_canvas* c, const char* ops, unsigned long n);
 // Transformation of the canvas: the matrix [a b c d e f] is multiplied into the current one
 // (translate: 1 0 0 1 tx ty; scale: sx 0 0 sy 0 0; rotate by t: cos sin -sin cos 0 0).
 int pdf_concat(pdf_canvas* c, double a, double b, double cc, double d, double e, double f);

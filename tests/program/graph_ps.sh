@@ -38,6 +38,9 @@ translate @Graph c.eps, cmyk(on)
 translate @Graph m.eps, mag(50)
 translate @Graph p.eps, preview(on)
 translate @Graph t.eps, fontface("DejaVu Sans")
+translate @Graph logo.ps, logo(on)
+translate @Graph logo.eps, logo(on)
+translate @Graph nologo.ps, logo(off)
 capture translate @Graph x.eps, orientation(sideways)
 assert _rc == 198
 capture translate @Graph x.eps, cmyk(maybe)
@@ -99,6 +102,28 @@ pp = p.load()
 assert pp[72 + 216, 72 + 144] == (255, 0, 0), pp[72 + 216, 72 + 144]
 assert pp[72 + 216, 72 + 288 + 30] == (255, 255, 255)
 EOF2
+# The logo: its procedures from the text translators' prolog ahead of the
+# graph's own, the call in the trailer under the graph's lower right corner,
+# nothing of it in an EPS file or without the option.
+/usr/bin/python3 - <<'EOF2' || fail "logo lines of logo.ps"
+lines = open("logo.ps").read().split("\n")
+assert lines.index("/Qlogo {") < lines.index("/xratio 0.013500 def"), lines[:5]
+assert lines[-5:] == ["/fntsize {/Helvetica-0 findfont exch scalefont setfont } def ",
+                      "391.76400 -11.76000 6.000 Qlogo", "S showpage", "%%EOF", ""], lines[-5:]
+for name in ("logo.eps", "nologo.ps"):
+    assert "Qlogo" not in open(name).read(), name
+EOF2
+gsrun -sDEVICE=png16m -sPAPERSIZE=letter -dFIXEDMEDIA -r72 -sOutputFile=logo.png logo.ps ||
+    fail "gs could not render logo.ps"
+/usr/bin/python3 - <<'EOF2' || fail "the logo is not drawn under the graph"
+from PIL import Image
+px = Image.open("logo.png").convert("RGB").load()
+# the graph spans x 72-504 and y 72-360 of the page picture; the logo's box
+# starts at x 463.8 just below the graph's bottom edge
+inked = [(x, y) for x in range(440, 540) for y in range(361, 390) if px[x, y] != (255, 255, 255)]
+assert len(inked) > 30, len(inked)
+assert min(x for x, _ in inked) >= 460, min(inked)
+EOF2
 for f in g.eps t.eps; do
     gsrun -sDEVICE=txtwrite -sOutputFile=- "$f" >"$f.txt" 2>/dev/null
     expect_in "$f.txt" "Orvex graph"
@@ -117,9 +142,11 @@ assert (ps_at, mf_at, mf_len) == (32, 0, 0)
 assert tif_at == 32 + ps_len and len(raw) == 32 + ps_len + tif_len
 assert raw[32:32 + ps_len] == open("g.eps", "rb").read()
 tif = raw[tif_at:tif_at + tif_len]
-assert tif[:4] == b"II*\0"
-ifd = struct.unpack("<I", tif[4:8])[0]
-assert struct.unpack("<H", tif[ifd:ifd + 2])[0] == 10
+# the TIFF export's layout: big-endian, the directory of 14 entries after the strips
+assert tif[:4] == b"MM\0*", tif[:4]
+ifd = struct.unpack(">I", tif[4:8])[0]
+assert ifd == 8 + 432 * 288 * 3, ifd
+assert struct.unpack(">H", tif[ifd:ifd + 2])[0] == 14
 t = Image.open(io.BytesIO(tif)).convert("RGB")
 assert t.size == (432, 288), t.size
 assert t.load()[216, 144] == (255, 0, 0)

@@ -263,6 +263,47 @@ TEST_F(GrPdf, ShapesFillsAndMarkers)
     for (const auto& p : probes) EXPECT_EQ(pg.at(p.x, p.y), p.colour) << p.x << "," << p.y;
 }
 
+// Filled circles whose outline and fill share a colour, and hollow circles,
+// are gathered into one stroke and reach the page in a content stream of
+// their own: what is drawn between two runs of them still covers the first
+// run and lies under the second, and a colour change starts a new run.
+TEST_F(GrPdf, GatheredMarkersKeepTheirPlaceInTheDrawingOrder)
+{
+    open_graph();
+    lines({"gdi symbol = circle", "gdi symbolsize = 0.2", "gdi shadepattern = pattern10",
+           "gdi linergb = 255 0 0", "gdi penchange", "gdi shadergb = 255 0 0", "gdi shadechange",
+           "gdi point 1 1", "gdi point 1 3",
+           // a blue rectangle over the second red marker
+           "gdi shadergb = 0 0 255", "gdi shadechange", "gdi linergb = 0 0 255", "gdi penchange",
+           "gdi rectangle 0.5 2.5 5 3.5",
+           // one blue-outlined red marker (drawn on its own), then gathered green ones
+           "gdi shadergb = 255 0 0", "gdi shadechange", "gdi point 4 1",
+           "gdi linergb = 0 255 0", "gdi penchange", "gdi shadergb = 0 255 0", "gdi shadechange",
+           "gdi point 3 3", "gdi point 2 1",
+           // hollow circles are gathered as outlines
+           "gdi shadepattern = none", "gdi shadechange", "gdi linergb = 0 0 255",
+           "gdi gm_linewidth = 0.05", "gdi penchange", "gdi symbolsize = 0.4", "gdi point 5 1",
+           "gdi point 5 3",
+           "gdi end"});
+    const std::string pdf = export_pdf("order.pdf");
+    const page_pixels pg = render(pdf, 40);
+    struct {
+        double x, y;
+        const char* colour;
+    } probes[] = {
+        {1, 1, RED},   {1, 3, BLUE},    // the rectangle covers the marker drawn before it
+        {3, 3, "0 255 0"}, {2, 1, "0 255 0"},  // markers after it are on top
+        {4, 1, RED},   {2, 2, WHITE},
+        {5.4, 1, BLUE}, {5, 1.4, BLUE}, {5, 1, WHITE},  // a ring, empty inside
+        {5, 3, BLUE},  // the second ring's centre lies on the rectangle drawn before it
+    };
+    for (const auto& p : probes) EXPECT_EQ(pg.at(p.x, p.y), p.colour) << p.x << "," << p.y;
+    // gathered markers sit in streams of their own beside the page's stream
+    std::ifstream f(pdf, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_NE(bytes.find("/Filter /FlateDecode"), std::string::npos);
+}
+
 TEST(GrPdfFonts, StandardFontOfFaceAndStyle)
 {
     const struct {

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "graphics/commands/serset.h"
 #include "graphics/render/device/gr_contour.h"
 #include "graphics/render/device/gr_prims.h"
@@ -235,6 +238,40 @@ TEST_F(SersetPlot, JitterRepeatsFromItsSeedAndStaysInBounds)
     }
     gr_serset_advance_seed(&c);
     EXPECT_EQ(c.st.jitterseed, s);
+}
+
+// Every export replays a jittered scatter through the same generator once:
+// the graph's jitter seed ends where drawing left it, whatever the format
+// (the PDF device once stepped it a second time), so a later scatter of the
+// graph lands in the same places in every file.
+TEST_F(SersetPlot, ExportsLeaveTheJitterSeedWhereDrawingLeftIt)
+{
+    const int id = make_serset({{1, 2, 3, 2}, {1, 2, 3, 4}});
+    ASSERT_GE(id, 0);
+    ser_close();
+    const std::string scatter = "gdi scatter " + std::to_string(id) + " 2 1";
+    for (const char* l : {"gdi init 6 4 255 255 255", "gdi xbeta = 5333.333333",
+                          "gdi ybeta = 5333.333333", "gdi xbounds = 0 6", "gdi ybounds = 0 4",
+                          "gdi gm_jitter = 3", "gdi jitterseed = 12345", "gdi symbol = circle"})
+        ASSERT_EQ(run_line(l), 0) << l;
+    ASSERT_EQ(run_line(scatter), 0);
+    ASSERT_EQ(run_line(scatter), 0);
+    graph_device_context* c = gr_current_context;
+    ASSERT_NE(c, nullptr);
+    const double drawn = c->st.jitterseed;
+    ASSERT_NE(drawn, 12345);
+    ASSERT_EQ(run_line("gdi end"), 0);
+    char tmpl[] = "/tmp/orvex_jitter_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    for (const char* ext : {"png", "eps", "pdf", "ps", "tif"}) {
+        const std::string file = dir + "/g." + ext;
+        c->st.jitterseed = 0;
+        EXPECT_EQ(run_line("translate @Graph " + file), 0) << ext;
+        EXPECT_EQ(c->st.jitterseed, drawn) << ext;
+        std::remove(file.c_str());
+    }
+    rmdir(dir.c_str());
 }
 
 TEST_F(SersetPlot, PointCloudMapsOntoItsRectangleAndCentresConstants)

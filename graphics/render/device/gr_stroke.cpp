@@ -5,7 +5,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
+
+#include "graphics/render/device/gr_markup_line.h"
 
 gr_stroke_state g_stroke = {50, 290, 0, 0, 0, 29.0 / 57.0};
 
@@ -258,6 +261,19 @@ bool gr_stroke_text(int length, graph_device_context* c, int x, int y, const cha
         along += a + gap;
     }
     return drew;
+}
+
+void gr_stroke_device_text(graph_device_context* c, int x, int y, const char* text, bool ext,
+                           void* data, gr_device_callback callback)
+{
+    const std::string plain = ext ? gr_markup_plain(text) : std::string(text);
+    gr_record& r = c->rec;
+    const int32_t saved[4] = {r.x1, r.y1, r.x2, r.y2};
+    gr_stroke_text((int)plain.size(), c, x, y, plain.c_str(), data, callback);
+    r.x1 = saved[0];
+    r.y1 = saved[1];
+    r.x2 = saved[2];
+    r.y2 = saved[3];
 }
 
 int gr_stroke_text_width(const char* text)

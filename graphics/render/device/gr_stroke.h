@@ -39,5 +39,12 @@ int gr_stroke_gap(int xextent);
 // character with strokes was drawn.
 bool gr_stroke_text(int length, graph_device_context* ctx, int x, int y, const char* text,
                     void* data, gr_device_callback callback);
+// Draws a text with the stroke font on a device that is not the screen: every
+// stroke reaches callback as an ordinary move (code 50) or line (49) record,
+// so the device draws it with its own line operations. ext: marked-up text,
+// drawn as the plain characters the output engine renders from it. The
+// context's current record is as it was afterwards.
+void gr_stroke_device_text(graph_device_context* ctx, int x, int y, const char* text, bool ext,
+                           void* data, gr_device_callback callback);
 // Width of a text in old-graph units.
 int gr_stroke_text_width(const char* text);

@@ -5,18 +5,13 @@
 #include <cstring>
 #include <string>
 
+#include "graphics/render/device/gr_markup_line.h"
 #include "graphics/render/gdi/gr_text.h"
-#include "kernel/output/graph_text.h"
 #include "kernel/output/line_record.h"
 #include "kernel/output/output.h"
 #include "platform/fs.h"
 
 namespace {
-
-struct first_line {
-    bool got = false;              // a line arrived
-    std::vector<gr_text_run>* out; // the runs of the first line
-};
 
 void cut_runs(const line_record* rec, std::vector<gr_text_run>* out)
 {
@@ -56,16 +51,6 @@ void cut_runs(const line_record* rec, std::vector<gr_text_run>* out)
     }
 }
 
-int32_t keep_first(void* data, const line_record* rec, int event)
-{
-    auto* f = (first_line*)data;
-    if (event == OUT_EV_LINE && rec && !f->got) {
-        f->got = true;
-        cut_runs(rec, f->out);
-    }
-    return 0;
-}
-
 bool readable(const std::string& path) { return plat_file_size(path.c_str()) > 0; }
 
 }  // namespace
@@ -73,16 +58,10 @@ bool readable(const std::string& path) { return plat_file_size(path.c_str()) > 0
 bool gr_text_markup_runs(const char* text, std::vector<gr_text_run>* out)
 {
     out->clear();
-    output_context* ctx = out_ctx_create(1);
-    if (!ctx) return false;
-    ctx->width = GT_MEASURE_WIDTH;
-    first_line f{false, out};
-    ctx->sink = keep_first;
-    ctx->sink_data = &f;
-    out_ctx_write_qmrk(ctx, text, (int)std::strlen(text));
-    out_ctx_write_qmrk(ctx, "\n", 1);
-    out_ctx_close(ctx);
-    return f.got;
+    std::vector<unsigned char> line;
+    if (!gr_markup_line(text, &line)) return false;
+    cut_runs((const line_record*)line.data(), out);
+    return true;
 }
 
 const char* gr_font_file_styled(const char* face, bool bold, bool italic)

@@ -5,6 +5,7 @@
 // 600 while device-unit sizes reach about 1,000.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "graphics/render/device/gr_context.h"
@@ -13,7 +14,10 @@
 struct pdf_doc;
 struct pdf_canvas;
 
-enum { GR_PDF_FACE_BYTES = 500 };
+enum {
+    GR_PDF_FACE_BYTES = 500,
+    GR_PDF_DOT_BYTES = 1 << 24  // gathered markers go to the page in blocks of up to this size
+};
 
 // The settings of one PDF export (the stored PDF settings, then the command's options).
 struct gr_pdf_options {
@@ -63,6 +67,15 @@ struct gr_pdf_device {
     double canvas_fill[3], canvas_stroke[3];
     double canvas_width;            // canvas units
     int32_t canvas_cap;             // 0 butt, 1 round
+    // Markers that are one stroke each (a round dot of no length, or a circle
+    // outline), in the same width, line end and colour, are gathered here:
+    // dots as subpaths of one stroke, circles each stroked about its centre;
+    // they reach the page before anything else is drawn or the graphics
+    // state changes.
+    char* dots;                     // subpaths not yet written (malloc)
+    size_t dots_len, dots_cap;      // bytes of dots in use and allocated
+    int32_t dots_kind;              // what dots holds: 0 nothing, 1 dots, 2 circles
+    int32_t circle_x, circle_y;     // origin after the last gathered circle
 };
 
 // The stored PDF settings into opt: sizes, magnifications, orientation, fonts, and
@@ -70,9 +83,11 @@ struct gr_pdf_device {
 void gr_pdf_options_load(gr_pdf_options* opt);
 // The pens and marker magnifications of a colour scheme (GR_SCHEME_*) into opt.
 void gr_pdf_options_scheme(gr_pdf_options* opt, int scheme);
-// Makes the device record ready for a replay into doc.
+// Makes the device record ready for a replay into doc; gr_pdf_device_free
+// releases what the replay allocated.
 void gr_pdf_device_init(gr_pdf_device* d, graph_device_context* ctx, pdf_doc* doc,
                         const gr_pdf_options* opt);
+void gr_pdf_device_free(gr_pdf_device* d);
 // The replay callback (data: the device record); true after the end record.
 bool gr_pdf_device_callback(void* data, int code);
 // Replays ctx's display list as one PDF page into the file open for writing on
@@ -91,8 +106,14 @@ void gr_pdf_text_commit(gr_pdf_device* d);
 // Simple and extended text at device point (x, y).
 void gr_pdf_simple_text(gr_pdf_device* d, int x, int y, const char* text);
 void gr_pdf_ext_text(gr_pdf_device* d, int x, int y, const char* text);
+// Text of either kind drawn as strokes of the stroke font (orvexfonts on).
+void gr_pdf_stroke_text(gr_pdf_device* d, int x, int y, const char* text, bool ext);
 
 // ---- drawing operations shared with the serset plots (gr_pdf_device.cpp) ----
+
+// The page's canvas (null outside a page) once the gathered markers are written
+// to it: every drawing call takes the canvas through here.
+pdf_canvas* gr_pdf_canvas(gr_pdf_device* d);
 
 void gr_pdf_marker(gr_pdf_device* d, int x, int y, int symbol, int size);
 void gr_pdf_moveto(gr_pdf_device* d, int x, int y);
@@ -104,5 +125,6 @@ void gr_pdf_colour(const gr_pdf_device* d, gr_rgb col, double out[3]);
 
 // ---- serset plots (gr_pdf_serset.cpp) ----
 
-// Draws the serset plot record of the context's current record.
-void gr_pdf_serset_plot(gr_pdf_device* d, int code);
+// Draws the serset plot record of the context's current record through the
+// shared serset walk.
+void gr_pdf_serset_plot(gr_pdf_device* d);

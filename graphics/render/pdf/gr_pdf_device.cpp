@@ -5,10 +5,13 @@
 #include "graphics/render/pdf/gr_pdf.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "graphics/render/device/gr_stroke.h"
 #include "graphics/render/device/gr_transform.h"
 #include "graphics/render/gprefs.h"
 #include "kernel/output/output.h"
@@ -49,7 +52,117 @@ void gr_pdf_colour(const gr_pdf_device* d, gr_rgb col, double out[3])
     for (int i = 0; i < 3; i++) out[i] = std::clamp(v[i], 0, 255) / 255.0;
 }
 
+pdf_canvas* gr_pdf_canvas(gr_pdf_device* d)
+{
+    if (d->dots_len > 0 && d->canvas) {
+        // dots are painted by one stroke at the end; circles each paint
+        // themselves and move the origin, which the block's save restores
+        const char* end = d->dots_kind == 2 ? "Q\n" : "S\n";
+        std::memcpy(d->dots + d->dots_len, end, 2);
+        pdf_raw_block(d->canvas, d->dots, (unsigned long)d->dots_len + 2);
+    }
+    d->dots_len = 0;
+    d->dots_kind = 0;
+    return d->canvas;
+}
+
 namespace {
+
+// Room for n more bytes of gathered subpaths (and the paint operator that
+// ends a block): false when there is no memory for them.
+bool dots_room(gr_pdf_device* d, size_t n, int kind)
+{
+    if (d->dots_kind != kind) gr_pdf_canvas(d);
+    if (d->dots_len + n + 4 <= d->dots_cap) return true;
+    if (d->dots_cap >= GR_PDF_DOT_BYTES) {
+        gr_pdf_canvas(d);
+        return d->dots_len + n + 4 <= d->dots_cap;
+    }
+    size_t cap = d->dots_cap ? 2 * d->dots_cap : 65536;
+    while (cap < n + 4) cap *= 2;
+    char* grown = (char*)std::realloc(d->dots, cap);
+    if (!grown) return false;
+    d->dots = grown;
+    d->dots_cap = cap;
+    return true;
+}
+
+// One whole number of a gathered subpath and a blank.
+char* put_number(char* p, long v)
+{
+    p = std::to_chars(p, p + 16, v).ptr;
+    *p++ = ' ';
+    return p;
+}
+
+// Adds a round dot at (x, y) to the gathered stroke: a subpath of no length,
+// which the round line ends of the current width paint as a disc.
+void add_dot(gr_pdf_device* d, int x, int y)
+{
+    if (!dots_room(d, 64, 1)) {
+        pdf_canvas* c = gr_pdf_canvas(d);
+        pdf_move_to(c, x, y);
+        pdf_line_to(c, x, y);
+        pdf_path_paint(c, "s");
+        return;
+    }
+    d->dots_kind = 1;
+    char* p = d->dots + d->dots_len;
+    char* const start = p;
+    p = put_number(put_number(p, x), y);
+    *p++ = 'm';
+    *p++ = ' ';
+    p = put_number(put_number(p, x), y);
+    *p++ = 'l';
+    *p++ = '\n';
+    d->dots_len += (size_t)(p - start);
+}
+
+// Adds the outline of a circle about (x, y) to the gathered markers: the
+// origin moves to the centre, then the four quarter-turn Bezier arcs that
+// pdf_arc draws from angle 0 are stroked about it, with their control points
+// rounded to whole device units (a device unit is about a seventieth of a
+// point, far below what any output shows). Every circle of one radius has
+// the same path text, which the block's deflate stores almost for nothing.
+void add_circle(gr_pdf_device* d, int x, int y, int r)
+{
+    if (!dots_room(d, 240, 2)) {
+        pdf_canvas* c = gr_pdf_canvas(d);
+        pdf_arc(c, x, y, r, r, 0, 2 * M_PI);
+        pdf_path_paint(c, "s");
+        return;
+    }
+    char* p = d->dots + d->dots_len;
+    char* const start = p;
+    if (d->dots_kind != 2) {  // a new block: its own origin, given back at its end
+        d->dots_kind = 2;
+        d->circle_x = d->circle_y = 0;
+        *p++ = 'q';
+        *p++ = '\n';
+    }
+    p = put_number(put_number(p, 1), 0);
+    p = put_number(put_number(p, 0), 1);
+    p = put_number(put_number(p, (long)x - d->circle_x), (long)y - d->circle_y);
+    *p++ = 'c';
+    *p++ = 'm';
+    *p++ = ' ';
+    d->circle_x = x;
+    d->circle_y = y;
+    const long k = std::lround(4.0 / 3.0 * std::tan(M_PI / 8) * r);
+    const long R = r;
+    const long pts[13][2] = {{R, 0}, {R, k}, {k, R}, {0, R}, {-k, R}, {-R, k}, {-R, 0},
+                             {-R, -k}, {-k, -R}, {0, -R}, {k, -R}, {R, -k}, {R, 0}};
+    for (int i = 0; i < 13; i++) {
+        p = put_number(put_number(p, pts[i][0]), pts[i][1]);
+        if (i % 3 == 0) {
+            *p++ = i == 0 ? 'm' : 'c';
+            *p++ = ' ';
+        }
+    }
+    *p++ = 'S';
+    *p++ = '\n';
+    d->dots_len += (size_t)(p - start);
+}
 
 bool same_rgb(const double a[3], const double b[3])
 {
@@ -62,11 +175,11 @@ void set_colour(gr_pdf_device* d, const char* which, const double rgb[3])
     const double k[3] = {std::max(0.0, rgb[0]), std::max(0.0, rgb[1]), std::max(0.0, rgb[2])};
     const bool fill = which[0] == 'f', stroke = std::strchr(which, 's') != nullptr;
     if (fill && !same_rgb(k, d->canvas_fill)) {
-        pdf_color(d->canvas, "f", k[0], k[1], k[2]);
+        pdf_color(gr_pdf_canvas(d), "f", k[0], k[1], k[2]);
         std::copy(k, k + 3, d->canvas_fill);
     }
     if (stroke && !same_rgb(k, d->canvas_stroke)) {
-        pdf_color(d->canvas, "s", k[0], k[1], k[2]);
+        pdf_color(gr_pdf_canvas(d), "s", k[0], k[1], k[2]);
         std::copy(k, k + 3, d->canvas_stroke);
     }
 }
@@ -74,14 +187,14 @@ void set_colour(gr_pdf_device* d, const char* which, const double rgb[3])
 void set_width(gr_pdf_device* d, double w)
 {
     if (w == d->canvas_width) return;
-    pdf_line_width(d->canvas, w);
+    pdf_line_width(gr_pdf_canvas(d), w);
     d->canvas_width = w;
 }
 
 void set_cap(gr_pdf_device* d, int cap)
 {
     if (cap == d->canvas_cap) return;
-    pdf_line_cap(d->canvas, cap);
+    pdf_line_cap(gr_pdf_canvas(d), cap);
     d->canvas_cap = cap;
 }
 
@@ -119,27 +232,27 @@ void shape_start(gr_pdf_device* d)
     if (d->fill) set_colour(d, "f", d->fill_rgb);
     set_colour(d, "s", d->line_rgb);
 }
-void shape_paint(gr_pdf_device* d) { pdf_path_paint(d->canvas, d->fill ? "fs" : "s"); }
+void shape_paint(gr_pdf_device* d) { pdf_path_paint(gr_pdf_canvas(d), d->fill ? "fs" : "s"); }
 
 void stroke_segment(gr_pdf_device* d, int x1, int y1, int x2, int y2)
 {
     line_pen(d);
     set_colour(d, "s", d->line_rgb);
-    pdf_move_to(d->canvas, x1, y1);
-    pdf_line_to(d->canvas, x2, y2);
-    pdf_path_paint(d->canvas, "s");
+    pdf_move_to(gr_pdf_canvas(d), x1, y1);
+    pdf_line_to(gr_pdf_canvas(d), x2, y2);
+    pdf_path_paint(gr_pdf_canvas(d), "s");
 }
 
 // The solid operations the dashed-line walker calls back.
 void solid_move(gr_pdf_device* d, int x, int y)
 {
-    if (d->path_open) pdf_move_to(d->canvas, x, y);
+    if (d->path_open) pdf_move_to(gr_pdf_canvas(d), x, y);
     d->prev_x = d->cur_x = x;
     d->prev_y = d->cur_y = y;
 }
 void solid_lineto(gr_pdf_device* d, int x, int y)
 {
-    if (d->path_open) pdf_line_to(d->canvas, x, y);
+    if (d->path_open) pdf_line_to(gr_pdf_canvas(d), x, y);
     else stroke_segment(d, d->prev_x, d->prev_y, x, y);
     d->prev_x = d->cur_x = x;
     d->prev_y = d->cur_y = y;
@@ -180,6 +293,7 @@ void page_setup(gr_pdf_device* d)
     d->xscale = d->opt.mag * 0.01 * (d->width_in * 72 / xext) * d->opt.xmag * 0.01;
     d->yscale = d->opt.mag * 0.01 * (d->height_in * 72 / yext) * d->opt.ymag * 0.01;
     // A later graph of the same replay never draws on the page of an earlier one.
+    gr_pdf_canvas(d);
     d->canvas = nullptr;
     const double w = d->width_in * 72, h = d->height_in * 72;
     const bool landscape = d->opt.orientation == 1;
@@ -187,13 +301,15 @@ void page_setup(gr_pdf_device* d)
     d->canvas = pdf_page_canvas(d->document);
     if (!d->canvas) return;
     if (landscape) {
-        pdf_concat(d->canvas, 1, 0, 0, 1, 0, w);  // translate by (0, width)
-        pdf_concat(d->canvas, 0, -1, 1, 0, 0, 0); // a quarter turn clockwise
+        pdf_concat(gr_pdf_canvas(d), 1, 0, 0, 1, 0, w);  // translate by (0, width)
+        pdf_concat(gr_pdf_canvas(d), 0, -1, 1, 0, 0, 0); // a quarter turn clockwise
     }
-    if (d->xscale > 0 && d->yscale > 0) pdf_concat(d->canvas, d->xscale, 0, 0, d->yscale, 0, 0);
-    pdf_color_space(d->canvas, "fs", PDF_CS_RGB);
+    if (d->xscale > 0 && d->yscale > 0) pdf_concat(gr_pdf_canvas(d), d->xscale, 0, 0, d->yscale, 0, 0);
+    pdf_color_space(gr_pdf_canvas(d), "fs", PDF_CS_RGB);
     forget_canvas_state(d);
     line_pen(d);
+    if (d->opt.orvexfonts)  // text before the first text commit
+        gr_stroke_setup(c, c->st.textangle, c->st.texthalign, c->st.textvalign, c->st.textsize);
 }
 
 // Radii of the marker table: s is the size after the minimum, mag the percentage.
@@ -202,22 +318,22 @@ int half_diag(int s) { return round_half_up(s * M_SQRT2 * 0.5); }
 
 void circle(gr_pdf_device* d, double cx, double cy, double rx, double ry)
 {
-    pdf_arc(d->canvas, cx, cy, rx, ry, 0, 2 * M_PI);
+    pdf_arc(gr_pdf_canvas(d), cx, cy, rx, ry, 0, 2 * M_PI);
 }
 
 void polygon(gr_pdf_device* d, const double* xy, int n)
 {
     shape_start(d);
-    pdf_move_to(d->canvas, xy[0], xy[1]);
-    for (int i = 1; i < n; i++) pdf_line_to(d->canvas, xy[2 * i], xy[2 * i + 1]);
-    pdf_line_to(d->canvas, xy[0], xy[1]);
+    pdf_move_to(gr_pdf_canvas(d), xy[0], xy[1]);
+    for (int i = 1; i < n; i++) pdf_line_to(gr_pdf_canvas(d), xy[2 * i], xy[2 * i + 1]);
+    pdf_line_to(gr_pdf_canvas(d), xy[0], xy[1]);
     shape_paint(d);
 }
 
 void square(gr_pdf_device* d, int x, int y, int r)
 {
     shape_start(d);
-    pdf_rectangle(d->canvas, x - r, y - r, 2 * r, 2 * r);
+    pdf_rectangle(gr_pdf_canvas(d), x - r, y - r, 2 * r, 2 * r);
     shape_paint(d);
 }
 
@@ -256,7 +372,13 @@ void disc(gr_pdf_device* d, int x, int y, int r)
     const double lw = d->yscale > 0 ? d->line_width / d->yscale : d->line_width;
     // Outline only, or not round on the page (the extents are whole units, so the
     // two scales of an unstretched graph differ in the fifth digit).
-    if (!d->fill || std::fabs(d->xscale - d->yscale) > 1e-3 * d->yscale) {
+    const bool round = std::fabs(d->xscale - d->yscale) <= 1e-3 * d->yscale;
+    if (!d->fill && round) {  // outlines of one width and colour are gathered
+        shape_start(d);
+        add_circle(d, x, y, r);
+        return;
+    }
+    if (!d->fill || !round) {
         shape_start(d);
         circle(d, x, y, r, r);
         shape_paint(d);
@@ -265,26 +387,31 @@ void disc(gr_pdf_device* d, int x, int y, int r)
     set_cap(d, 1);
     set_width(d, 2.0 * r + lw);
     set_colour(d, "s", d->line_rgb);
-    pdf_move_to(d->canvas, x, y);
-    pdf_line_to(d->canvas, x, y);
-    pdf_path_paint(d->canvas, "s");
     const double inner = 2.0 * r - lw;
     const double line_k[3] = {std::max(0.0, d->line_rgb[0]), std::max(0.0, d->line_rgb[1]),
                               std::max(0.0, d->line_rgb[2])};
     const double fill_k[3] = {std::max(0.0, d->fill_rgb[0]), std::max(0.0, d->fill_rgb[1]),
                               std::max(0.0, d->fill_rgb[2])};
-    if (inner <= 0 || same_rgb(line_k, fill_k)) return;
+    if (inner <= 0 || same_rgb(line_k, fill_k)) {
+        // one dot in one colour: dots of the same width and colour overlap
+        // as they would one by one, so they are gathered into one stroke
+        add_dot(d, x, y);
+        return;
+    }
+    pdf_move_to(gr_pdf_canvas(d), x, y);
+    pdf_line_to(gr_pdf_canvas(d), x, y);
+    pdf_path_paint(gr_pdf_canvas(d), "s");
     set_width(d, inner);
     set_colour(d, "s", d->fill_rgb);
-    pdf_move_to(d->canvas, x, y);
-    pdf_line_to(d->canvas, x, y);
-    pdf_path_paint(d->canvas, "s");
+    pdf_move_to(gr_pdf_canvas(d), x, y);
+    pdf_line_to(gr_pdf_canvas(d), x, y);
+    pdf_path_paint(gr_pdf_canvas(d), "s");
 }
 
 void rectangle_record(gr_pdf_device* d, const gr_record& r)
 {
     shape_start(d);
-    pdf_rectangle(d->canvas, std::min(r.x1, r.x2), std::min(r.y1, r.y2), std::abs(r.x2 - r.x1),
+    pdf_rectangle(gr_pdf_canvas(d), std::min(r.x1, r.x2), std::min(r.y1, r.y2), std::abs(r.x2 - r.x1),
                   std::abs(r.y2 - r.y1));
     shape_paint(d);
     d->cur_x = r.x2;
@@ -310,10 +437,10 @@ void pie_record(gr_pdf_device* d, const gr_record& r)
     const double a1 = whole_degrees_mod(r.angle2) * M_PI / 180;
     const double rad = r.size;
     shape_start(d);
-    pdf_move_to(d->canvas, r.x1, r.y1);
-    pdf_line_to(d->canvas, r.x1 + rad * std::cos(a0), r.y1 + rad * std::sin(a0));
-    pdf_arc(d->canvas, r.x1, r.y1, rad, rad, a0, a1 - a0);
-    pdf_line_to(d->canvas, r.x1, r.y1);
+    pdf_move_to(gr_pdf_canvas(d), r.x1, r.y1);
+    pdf_line_to(gr_pdf_canvas(d), r.x1 + rad * std::cos(a0), r.y1 + rad * std::sin(a0));
+    pdf_arc(gr_pdf_canvas(d), r.x1, r.y1, rad, rad, a0, a1 - a0);
+    pdf_line_to(gr_pdf_canvas(d), r.x1, r.y1);
     shape_paint(d);
 }
 
@@ -321,9 +448,9 @@ void bezier_stroke(gr_pdf_device* d, int x0, int y0, int x2, int y2, int x3, int
 {
     if (!d->path_open) line_pen(d);
     set_colour(d, "s", d->line_rgb);
-    if (!d->path_open) pdf_move_to(d->canvas, x0, y0);
-    pdf_bezier_to(d->canvas, x2, y2, x3, y3, x4, y4);
-    if (!d->path_open) pdf_path_paint(d->canvas, "s");
+    if (!d->path_open) pdf_move_to(gr_pdf_canvas(d), x0, y0);
+    pdf_bezier_to(gr_pdf_canvas(d), x2, y2, x3, y3, x4, y4);
+    if (!d->path_open) pdf_path_paint(gr_pdf_canvas(d), "s");
     d->prev_x = d->cur_x = x4;
     d->prev_y = d->cur_y = y4;
 }
@@ -334,12 +461,12 @@ void poly_begin(gr_pdf_device* d)
     d->path_open = 1;
     if (d->fill) set_colour(d, "f", d->fill_rgb);
     set_colour(d, "s", d->line_rgb);
-    pdf_move_to(d->canvas, d->prev_x, d->prev_y);
+    pdf_move_to(gr_pdf_canvas(d), d->prev_x, d->prev_y);
 }
 
 void poly_end(gr_pdf_device* d)
 {
-    if (d->path_open) pdf_path_paint(d->canvas, d->fill ? "fs" : "s");
+    if (d->path_open) pdf_path_paint(gr_pdf_canvas(d), d->fill ? "fs" : "s");
     d->path_open = 0;
 }
 
@@ -392,8 +519,12 @@ void gr_pdf_marker(gr_pdf_device* d, int x, int y, int symbol, int size)
     case 0: {  // a stroked circle of the symbol's size, never filled
         line_pen(d);
         set_colour(d, "s", d->line_rgb);
-        circle(d, x, y, s, s);
-        pdf_path_paint(d->canvas, "s");
+        if (std::fabs(d->xscale - d->yscale) <= 1e-3 * d->yscale) {
+            add_circle(d, x, y, s);
+        } else {
+            circle(d, x, y, s, s);
+            pdf_path_paint(gr_pdf_canvas(d), "s");
+        }
         break;
     }
     case 1: disc(d, x, y, mag_size(s, m[0])); break;
@@ -471,6 +602,13 @@ void gr_pdf_device_init(gr_pdf_device* d, graph_device_context* ctx, pdf_doc* do
     for (int i = 0; i < 3; i++) d->line_rgb[i] = d->fill_rgb[i] = d->text_rgb[i] = -1;
 }
 
+void gr_pdf_device_free(gr_pdf_device* d)
+{
+    std::free(d->dots);
+    d->dots = nullptr;
+    d->dots_len = d->dots_cap = 0;
+}
+
 bool gr_pdf_device_callback(void* data, int code)
 {
     auto* d = (gr_pdf_device*)data;
@@ -478,6 +616,7 @@ bool gr_pdf_device_callback(void* data, int code)
     switch (code) {
     case GR_CODE_START: d->ended = 0; return false;
     case GR_CODE_FINISH:
+        gr_pdf_canvas(d);
         if (!d->ended) {
             d->ended = 1;
             d->path_open = 0;
@@ -485,6 +624,7 @@ bool gr_pdf_device_callback(void* data, int code)
         return false;
     case GR_BEGIN: page_setup(d); return false;
     case GR_END:
+        gr_pdf_canvas(d);
         d->path_open = 0;
         d->ended = 1;
         return true;
@@ -509,7 +649,7 @@ bool gr_pdf_device_callback(void* data, int code)
     case GR_RECTANGLE: rectangle_record(d, r); break;
     case GR_OVAL: oval_record(d, r); break;
     case GR_BEZIER:
-        if (d->path_open) pdf_move_to(d->canvas, r.x1, r.y1);
+        if (d->path_open) pdf_move_to(gr_pdf_canvas(d), r.x1, r.y1);
         bezier_stroke(d, r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4);
         break;
     case GR_CURVETO: case GR_RCURVETO: {
@@ -533,7 +673,7 @@ bool gr_pdf_device_callback(void* data, int code)
     case GR_STATE: state_record(d, r.subop); break;
     case GR_POINTCLOUD: case GR_SCATTER: case GR_SCATTERLINE: case GR_SCATTERVALUE:
     case GR_SCATTERLABEL: case GR_SCATTERWEIGHT: case GR_EXTSCATTERVALUE: case GR_EXTSCATTERLABEL:
-        gr_pdf_serset_plot(d, code);
+        gr_pdf_serset_plot(d);
         break;
     default: break;
     }
@@ -555,6 +695,8 @@ int gr_pdf_write_graph(graph_device_context* ctx, const gr_pdf_options* opt, int
     const gr_device_callback cb = ctx->callback;
     void* const cb_data = ctx->callback_data;
     int rc = gr_replay(ctx, gr_pdf_device_callback, &dev);
+    gr_pdf_canvas(&dev);
+    gr_pdf_device_free(&dev);
     ctx->callback = cb;
     ctx->callback_data = cb_data;
     if (rc < 0) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "graphics/render/device/gr_markup_line.h"
+#include "graphics/render/device/gr_stroke.h"
 #include "graphics/render/pdf/gr_pdf.h"
 #include "kernel/output/graph_text.h"
 #include "kernel/output/line_record.h"
@@ -113,36 +115,20 @@ void draw_runs(gr_pdf_device* d, int ax, int ay, const std::vector<text_run>& ru
                                                           (int)r.text.size());
         if (font >= 0 && !r.text.empty()) {
             const double ox = x0 - r.shift * st, oy = y0 + r.shift * ct;
-            pdf_text_font(d->canvas, font);
-            pdf_state_save(d->canvas);
-            pdf_concat(d->canvas, 1, 0, 0, 1, ox, oy);
-            pdf_concat(d->canvas, 1 / d->xscale, 0, 0, 1 / d->yscale, 0, 0);
-            pdf_concat(d->canvas, ct, st, -st, ct, 0, 0);
+            pdf_text_font(gr_pdf_canvas(d), font);
+            pdf_state_save(gr_pdf_canvas(d));
+            pdf_concat(gr_pdf_canvas(d), 1, 0, 0, 1, ox, oy);
+            pdf_concat(gr_pdf_canvas(d), 1 / d->xscale, 0, 0, 1 / d->yscale, 0, 0);
+            pdf_concat(gr_pdf_canvas(d), ct, st, -st, ct, 0, 0);
             const double k[3] = {std::max(0.0, d->text_rgb[0]), std::max(0.0, d->text_rgb[1]),
                                  std::max(0.0, d->text_rgb[2])};
-            pdf_color(d->canvas, "f", k[0], k[1], k[2]);
-            pdf_text_range(d->canvas, 0, 0, r.text.data(), (int)r.text.size());
-            pdf_state_restore(d->canvas);
+            pdf_color(gr_pdf_canvas(d), "f", k[0], k[1], k[2]);
+            pdf_text_range(gr_pdf_canvas(d), 0, 0, r.text.data(), (int)r.text.size());
+            pdf_state_restore(gr_pdf_canvas(d));
         }
         x0 += ct * a / d->xscale;
         y0 += st * a / d->yscale;
     }
-}
-
-// The first rendered line of a marked-up text.
-struct line_keep {
-    bool have;
-    std::vector<unsigned char> bytes;
-};
-
-int32_t keep_first_line(void* data, const line_record* rec, int event)
-{
-    auto* k = (line_keep*)data;
-    if (event == OUT_EV_LINE && rec && !k->have) {
-        k->have = true;
-        k->bytes.assign((const unsigned char*)rec, (const unsigned char*)rec + rec->total_length);
-    }
-    return 0;
 }
 
 // A face name through the family names and cleaned to printable ASCII with
@@ -203,10 +189,31 @@ void gr_pdf_text_commit(gr_pdf_device* d)
     d->text_halign = c->st.texthalign;
     d->text_valign = c->st.textvalign;
     gr_pdf_colour(d, c->st.textrgb, d->text_rgb);
+    if (d->opt.orvexfonts) gr_stroke_setup(d->context, c->st.textangle, c->st.texthalign,
+                                           c->st.textvalign, c->st.textsize);
+}
+
+void gr_pdf_stroke_text(gr_pdf_device* d, int x, int y, const char* text, bool ext)
+{
+    // drawn solid in the text colour, the line colour and dashes kept
+    const gr_dash dash = d->dash;
+    double line[3];
+    std::copy(d->line_rgb, d->line_rgb + 3, line);
+    std::copy(d->text_rgb, d->text_rgb + 3, d->line_rgb);
+    d->dash.count = 0;
+    gr_stroke_device_text(d->context, x, y, text, ext, d, gr_pdf_device_callback);
+    d->dash = dash;
+    std::copy(line, line + 3, d->line_rgb);
+    d->prev_x = d->cur_x = x;
+    d->prev_y = d->cur_y = y;
 }
 
 void gr_pdf_simple_text(gr_pdf_device* d, int x, int y, const char* text)
 {
+    if (d->opt.orvexfonts) {
+        gr_pdf_stroke_text(d, x, y, text, false);
+        return;
+    }
     d->prev_x = d->cur_x = x;
     d->prev_y = d->cur_y = y;
     double v = 0;
@@ -224,22 +231,18 @@ void gr_pdf_simple_text(gr_pdf_device* d, int x, int y, const char* text)
 
 void gr_pdf_ext_text(gr_pdf_device* d, int x, int y, const char* text)
 {
+    if (d->opt.orvexfonts) {
+        gr_pdf_stroke_text(d, x, y, text, true);
+        return;
+    }
     d->prev_x = d->cur_x = x;
     d->prev_y = d->cur_y = y;
     const int g = text_units(d, nullptr);
     int ax, ay;
     text_anchor(d, g, x, y, &ax, &ay);
-    output_context* oc = out_ctx_create(1);
-    if (!oc) return;
-    oc->width = GT_MEASURE_WIDTH;
-    line_keep keep{false, {}};
-    oc->sink = keep_first_line;
-    oc->sink_data = &keep;
-    out_ctx_write_qmrk(oc, text, (int)std::strlen(text));
-    out_ctx_write_qmrk(oc, "\n", 1);
-    out_ctx_close(oc);
-    if (!keep.have) return;
-    const auto* rec = (const line_record*)keep.bytes.data();
+    std::vector<unsigned char> bytes;
+    if (!gr_markup_line(text, &bytes)) return;
+    const auto* rec = (const line_record*)bytes.data();
     const char* plain = out_rec_text(rec);
     const int len = out_rec_length(rec);
     const uint8_t* runs_at = out_rec_runs(rec);

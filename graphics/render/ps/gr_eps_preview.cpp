@@ -4,10 +4,10 @@
 #include "graphics/render/ps/gr_eps_preview.h"
 
 #include <cstring>
-#include <string>
 
 #include "graphics/render/gdi/gr_raster.h"
 #include "graphics/render/gdi/gr_screen.h"
+#include "graphics/render/gdi/gr_tiff.h"
 #include "kernel/base/rc.h"
 #include "kernel/system/files.h"
 #include "platform/fs.h"
@@ -17,18 +17,6 @@ namespace {
 void put32le(unsigned char* p, uint32_t v)
 {
     for (int i = 0; i < 4; i++) p[i] = (unsigned char)(v >> (8 * i));
-}
-
-void push16(std::vector<unsigned char>* o, uint32_t v)
-{
-    o->push_back((unsigned char)v);
-    o->push_back((unsigned char)(v >> 8));
-}
-
-void push32(std::vector<unsigned char>* o, uint32_t v)
-{
-    push16(o, v & 0xFFFF);
-    push16(o, v >> 16);
 }
 
 // Copies len bytes from in to out: 0, 691 or 693.
@@ -63,46 +51,6 @@ void gr_eps_preview_header(uint32_t ps_len, uint32_t tiff_len, unsigned char out
     out[30] = out[31] = 0;
 }
 
-void gr_preview_tiff(const gr_raster* pic, std::vector<unsigned char>* out)
-{
-    const uint32_t w = (uint32_t)pic->w, h = (uint32_t)pic->h;
-    const uint32_t data = w * h * 3;
-    const uint16_t ENTRIES = 10;
-    const uint32_t ifd = 8 + data + (data & 1);
-    const uint32_t bits_at = ifd + 2 + 12 * ENTRIES + 4;
-    out->clear();
-    out->insert(out->end(), {'I', 'I', 42, 0});
-    push32(out, ifd);  // the directory follows the pixels
-    out->insert(out->end(), pic->px.begin(), pic->px.begin() + data);
-    if (data & 1) out->push_back(0);
-    push16(out, ENTRIES);
-    auto entry = [&](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
-        push16(out, tag);
-        push16(out, type);
-        push32(out, count);
-        if (type == 3 && count == 1) {
-            push16(out, value);
-            push16(out, 0);
-        } else {
-            push32(out, value);
-        }
-    };
-    entry(256, 4, 1, w);            // ImageWidth
-    entry(257, 4, 1, h);            // ImageLength
-    entry(258, 3, 3, bits_at);      // BitsPerSample 8, 8, 8
-    entry(259, 3, 1, 1);            // no compression
-    entry(262, 3, 1, 2);            // RGB
-    entry(273, 4, 1, 8);            // StripOffsets
-    entry(277, 3, 1, 3);            // SamplesPerPixel
-    entry(278, 4, 1, h);            // RowsPerStrip
-    entry(279, 4, 1, data);         // StripByteCounts
-    entry(284, 3, 1, 1);            // chunky
-    push32(out, 0);
-    push16(out, 8);
-    push16(out, 8);
-    push16(out, 8);
-}
-
 int gr_eps_preview_combine(int eps_fd, long long eps_len, int tiff_fd, long long tiff_len, int out_fd)
 {
     unsigned char head[GR_EPS_HEADER_BYTES];
@@ -117,13 +65,10 @@ int gr_eps_preview(graph_device_context* ctx, int width, int height, const char*
     if (width <= 0 || height <= 0) return RC_IO;
     gr_raster pic;
     if (gr_render_to_raster(ctx, width, height, true, &pic)) return RC_IO;
-    std::vector<unsigned char> tiff;
-    gr_preview_tiff(&pic, &tiff);
-
     char tiff_path[FILE_NAME_BYTES], both_path[FILE_NAME_BYTES];
     int tfd = file_create_temp(tiff_path, sizeof tiff_path, ".tif");
     if (tfd < 0) return RC_IO;
-    const bool tiff_ok = plat_write_full(tfd, tiff.data(), tiff.size()) == tiff.size();
+    const bool tiff_ok = gr_tiff_write(tfd, &pic) == 0;
     plat_close(tfd);
     if (!tiff_ok) {
         plat_unlink(tiff_path);
@@ -137,7 +82,7 @@ int gr_eps_preview(graph_device_context* ctx, int width, int height, const char*
     const int efd = reopen(eps_path);
     tfd = reopen(tiff_path);
     int rc = efd < 0 || tfd < 0 ? RC_IO : 0;
-    if (!rc) rc = gr_eps_preview_combine(efd, plat_file_size(eps_path), tfd, (long long)tiff.size(), bfd);
+    if (!rc) rc = gr_eps_preview_combine(efd, plat_file_size(eps_path), tfd, plat_file_size(tiff_path), bfd);
     if (efd >= 0) plat_close(efd);
     if (tfd >= 0) plat_close(tfd);
     plat_unlink(tiff_path);

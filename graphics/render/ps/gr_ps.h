@@ -81,8 +81,6 @@ void gr_ps_linef(gr_ps_device_rec* d, const char* fmt, ...) __attribute__((forma
 void gr_ps_marker(gr_ps_device_rec* d, int x, int y, int symbol, int size);
 void gr_ps_moveto(gr_ps_device_rec* d, int x, int y);
 void gr_ps_lineto(gr_ps_device_rec* d, int x, int y);
-// The point converted from user units by the context's transforms (truncated).
-void gr_ps_user_point(const graph_device_context* c, double ux, double uy, int* x, int* y);
 
 // Text (gr_ps_text.cpp): the standard font index of a face and style (-1:
 // none; "default" in face becomes "Helvetica"), the escaped string of a text,
@@ -94,6 +92,9 @@ void gr_ps_escape_string(const char* text, int len, std::string* out);
 void gr_ps_define_font(gr_ps_device_rec* d, int index, bool with_dict);
 void gr_ps_simple_text(gr_ps_device_rec* d, int x, int y, const char* text);
 void gr_ps_ext_text(gr_ps_device_rec* d, int x, int y, const char* text);
+// Text of either kind drawn as strokes of the stroke font (orvexfonts on).
+void gr_ps_stroke_text(gr_ps_device_rec* d, int x, int y, const char* text, bool ext);
 
-// Serset plot records 146, 147, 149, 152-154, 157, 158 (gr_ps_serset.cpp).
-void gr_ps_serset_plot(gr_ps_device_rec* d, int code);
+// Serset plot records 146, 147, 149, 152-154, 157, 158 (gr_ps_serset.cpp):
+// the context's current record through the shared serset walk.
+void gr_ps_serset_plot(gr_ps_device_rec* d);

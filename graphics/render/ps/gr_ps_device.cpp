@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "graphics/render/device/gr_stroke.h"
 #include "graphics/render/device/gr_transform.h"
 #include "graphics/render/gprefs.h"
 #include "graphics/render/ps/gr_ttf42.h"
@@ -225,8 +226,14 @@ void fill_commit(gr_ps_device_rec* d)
 
 void text_commit(gr_ps_device_rec* d)
 {
-    if (d->orvexfonts) return;
-    const graph_device_context* c = d->context;
+    graph_device_context* c = d->context;
+    if (d->orvexfonts) {
+        // the stroke font takes the attributes; its strokes are drawn in
+        // the text colour, kept here without writing a text variable
+        gr_stroke_setup(c, c->st.textangle, c->st.texthalign, c->st.textvalign, c->st.textsize);
+        colour_of(d, c->st.textrgb, d->text_rgb);
+        return;
+    }
     d->text_size = c->st.textsize;
     d->text_angle = (c->st.textangle / 10) % 360;
     d->text_halign = c->st.texthalign;
@@ -247,6 +254,8 @@ void write_prolog(gr_ps_device_rec* d)
     gr_ttf_index_clear();
     d->cur_x = d->cur_y = d->prev_x = d->prev_y = 0;
     d->dash.count = 0;
+    if (d->orvexfonts)  // text before the first text commit
+        gr_stroke_setup(c, c->st.textangle, c->st.texthalign, c->st.textvalign, c->st.textsize);
 
     d->width_in = d->usegphsize ? c->st.width : d->xsize;
     d->height_in = d->usegphsize ? c->st.height : d->ysize;
@@ -339,6 +348,30 @@ void set_points(gr_ps_device_rec* d, int x, int y)
     d->cur_x = d->prev_x = x;
     d->cur_y = d->prev_y = y;
 }
+
+}  // namespace
+
+// Stroke-font text: the strokes come back through this device's callback as
+// move and line records, drawn solid in the text colour; the line colour and
+// dashes are as before afterwards.
+void gr_ps_stroke_text(gr_ps_device_rec* d, int x, int y, const char* text, bool ext)
+{
+    const gr_dash dash = d->dash;
+    double line[3];
+    std::memcpy(line, d->line_rgb, sizeof line);
+    double ink[3];
+    for (int i = 0; i < 3; i++) ink[i] = d->text_rgb[i] < 0 ? 0 : d->text_rgb[i];
+    d->dash.count = 0;
+    commit_colour(d, "l", ink, d->line_rgb);
+    gr_stroke_device_text(d->context, x, y, text, ext, d, gr_ps_device);
+    d->dash = dash;
+    // the prolog defines the line colour black before any commit
+    for (double& v : line) v = v < 0 ? 0 : v;
+    commit_colour(d, "l", line, d->line_rgb);
+    set_points(d, x, y);
+}
+
+namespace {
 
 // Solid pieces (also the dashed walker's pieces).
 void solid_line(gr_ps_device_rec* d, int x1, int y1, int x2, int y2)
@@ -605,7 +638,7 @@ bool gr_ps_device(void* data, int code)
         break;
     case GR_POINTCLOUD: case GR_SCATTER: case GR_SCATTERLINE: case GR_SCATTERVALUE:
     case GR_SCATTERLABEL: case GR_SCATTERWEIGHT: case GR_EXTSCATTERVALUE: case GR_EXTSCATTERLABEL:
-        gr_ps_serset_plot(d, code);
+        gr_ps_serset_plot(d);
         break;
     default: break;
     }

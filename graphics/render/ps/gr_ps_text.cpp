@@ -164,6 +164,10 @@ void gr_ps_define_font(gr_ps_device_rec* d, int idx, bool with_dict)
 
 void gr_ps_simple_text(gr_ps_device_rec* d, int x, int y, const char* text)
 {
+    if (d->orvexfonts) {
+        gr_ps_stroke_text(d, x, y, text, false);
+        return;
+    }
     d->cur_x = d->prev_x = x;
     d->cur_y = d->prev_y = y;
     int g, ax, ay;
@@ -231,6 +235,10 @@ void split_runs(const char*& p, int style, std::vector<text_run>* runs, int dept
 // its style, superscripts and subscripts smaller and shifted.
 void gr_ps_ext_text(gr_ps_device_rec* d, int x, int y, const char* text)
 {
+    if (d->orvexfonts) {
+        gr_ps_stroke_text(d, x, y, text, true);
+        return;
+    }
     std::vector<text_run> runs;
     const char* p = text;
     split_runs(p, 0, &runs, 0);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Value-label texts of a serset plot (scatterlabel and extscatterlabel) on a
-# graph exported to PDF, found on the page by pdftotext: the label object's
-# texts at the plotted rows.
+# graph exported to PDF and to EPS, found on the page by pdftotext and by
+# Ghostscript's text device: the label object's texts at the plotted rows.
 source "$(dirname "$0")/common.bash"
 
 # the empty class of the label object, as the script cases have it
@@ -26,9 +26,24 @@ gdi scatterlabel `id' 2 1 3 `.lab.objkey'
 gdi extscatterlabel `id' 2 1 3 `.lab.objkey'
 gdi end
 translate @Graph labels.pdf
+translate @Graph labels.eps
 EOF2
 expect_status 0 "$orvex" -q -b do job.do
 [ -s labels.pdf ] || fail "labels.pdf was not written: $(cat job.log)"
+[ -s labels.eps ] || fail "labels.eps was not written: $(cat job.log)"
+if command -v gs >/dev/null; then
+    gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=txtwrite -sOutputFile=eps.txt labels.eps 2>gs.err ||
+        fail "gs could not read labels.eps: $(head -c 300 gs.err)"
+    expect_in eps.txt "plainone"
+    expect_in eps.txt "{bf:boldtwo}"
+    # the labels of the two rows plotted, each by both plots; the row whose
+    # y is missing draws none
+    /usr/bin/python3 - <<'EOF2' || fail "labels in labels.eps: $(cat eps.txt)"
+text = open("eps.txt").read()
+assert text.count("plainone") == 2, text
+assert text.count("boldtwo") == 2, text   # in "{bf:boldtwo}", then the bold run
+EOF2
+fi
 if command -v pdftotext >/dev/null; then
     pdftotext labels.pdf text.txt
     # plain text shows the markup as written, extended text applies it
