@@ -368,6 +368,38 @@ void anova_table_bottom(int w);
 void anova_table_blank_row();
 
 struct parse_ctx;
+// ---- the version-10 pass over the data (anova10_fit.cpp) ----
+// The parts of a version-10 anova or manova design that the pass reads and
+// extends. Work matrix layout: the ndep dependent variables, the constant at
+// index ndep, then the cell columns in the order the cells are met.
+struct v10_view {
+    uint8_t* chain;          // the term chain
+    int32_t chaincap;        // its buffer size
+    int16_t nvars;           // distinct variables
+    const int16_t* vars;     // their dataset numbers
+    const uint8_t* kinds;    // per distinct variable: 0 categorical, 1 continuous
+    int16_t* ncells;         // cell columns so far (grows)
+    int ndep;                // dependent variables (1 for anova)
+    const int16_t* depvars;  // their dataset numbers
+    double* means;           // per dependent variable, the mean subtracted (set here)
+    uint8_t* dev;            // centre the dependent variables (cleared without a constant)
+    int constant;            // the model has a constant
+    int wscale;              // weights rescaled to mean 1
+    design_ref ref;          // the chain as the walks read it
+};
+v10_view v10_view_of(anova_design* d);
+v10_view v10_view_of(manova_design* d);
+// The pass over ctx's sample: cells, the e(sample) marker and the cross
+// products; *N the observations (sum of weights). 0, 146, 459 (two values
+// with one single-precision key), 909, 2000, 2001, Break.
+int v10_accumulate(v10_view& d, parse_ctx* ctx, double* XX, double* N);
+// Level numbers of the categorical values and each term's cells in level order.
+void v10_levels(const v10_view& d);
+// The factor-level listing; closing_rule ends it with a rule (manova).
+int v10_levels_list(const v10_view& d, const std::function<std::string(int)>& name, bool closing_rule);
+// The version-10 manova pass (sets nobs).
+int manova10_accumulate(manova_design* d, parse_ctx* ctx, double* XX);
+
 // ---- the version-10 anova fit (anova10_fit.cpp) ----
 // XX: matsize x matsize doubles. The pass over ctx's sample: cells, the
 // e(sample) marker and the cross products of y, the constant and the cells.
