@@ -289,6 +289,8 @@ term_set* termset_new(const design_ref& d);
 
 // Name of the form's hypothesis matrix ("H", "mH" version-10; "L" current).
 const char* hypothesis_name(int form);
+// Name of the form's estimable-function basis ("L", "mL" version-10; "H" current).
+const char* generator_matrix_name(int form);
 // 1: the record is one of the set's terms; 2: it contains them; 0 neither;
 // minus a code.
 int term_classify(const design_ref& d, int off, const term_set* t);
@@ -397,6 +399,9 @@ int v10_accumulate(v10_view& d, parse_ctx* ctx, double* XX, double* N);
 void v10_levels(const v10_view& d);
 // The factor-level listing; closing_rule ends it with a rule (manova).
 int v10_levels_list(const v10_view& d, const std::function<std::string(int)>& name, bool closing_rule);
+// Renumbers the cell columns after the constant in term order (ordinals
+// when by_ordinal, else chain positions) and permutes XX to match.
+int v10_order_columns(const v10_view& d, double* XX, bool by_ordinal);
 // The version-10 manova pass (sets nobs).
 int manova10_accumulate(manova_design* d, parse_ctx* ctx, double* XX);
 

@@ -400,25 +400,24 @@ int anova10_levels_list(const anova_design* d, bool names_from_stripe)
         false);
 }
 
-int anova10_order_columns(anova_design* d, double* XX)
+int v10_order_columns(const v10_view& d, double* XX, bool by_ordinal)
 {
-    const design_ref r = design_ref_of(d);
-    std::vector<int> perm((size_t)g_set.matsize + 2, 0);
-    perm[0] = 0;
-    perm[1] = 1;
-    int next = 2;
-    for (int j = 0; j < d->nterms; j++) {
-        const int off = term_find_by_ordinal(r, j);
+    std::vector<int> perm((size_t)g_set.matsize + d.ndep + 1, 0);
+    int next = d.ndep + 1;
+    for (int a = 0; a < next; a++) perm[(size_t)a] = a;
+    for (int j = 0; j < d.ref.nterms; j++) {
+        const int off = by_ordinal ? term_find_by_ordinal(d.ref, j) : term_at_position(d.ref, j);
         if (off < 0) continue;
-        const int n = term_nvars(d->chain, off);
-        int cell = v10_header(d->chain, off);
-        for (int k = 0; k < term_ncells(d->chain, off); k++, cell += term_cell_size(n)) {
-            perm[(size_t)next] = cell_column(d->chain, cell);
-            chain_put_i16(d->chain + cell, (int16_t)next);
+        const int n = term_nvars(d.chain, off);
+        int cell = v10_header(d.chain, off);
+        for (int k = 0; k < term_ncells(d.chain, off); k++, cell += term_cell_size(n)) {
+            perm[(size_t)next] = cell_column(d.chain, cell);
+            chain_put_i16(d.chain + cell, (int16_t)next);
             next++;
         }
     }
     for (int j = 0; j < next; j++) {
+        if (poll_step()) return RC_BREAK;
         const int b = perm[(size_t)j];
         if (b == j) continue;
         for (int a = 0; a < next; a++) std::swap(at(XX, a, b), at(XX, a, j));
@@ -431,6 +430,8 @@ int anova10_order_columns(anova_design* d, double* XX)
     }
     return 0;
 }
+
+int anova10_order_columns(anova_design* d, double* XX) { return v10_order_columns(v10_view_of(d), XX, true); }
 
 int anova10_post(anova_design* d, parse_ctx* ctx, double* XX)
 {
