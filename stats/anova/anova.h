@@ -425,8 +425,10 @@ int anova10_regress_results(double x, parse_ctx* ctx);
 
 // The saved "anova" design (or the one found by name when saved is null)
 // as the coefficient references read it; null when absent or out of memory.
+// The same of the saved "manova" design; either is freed by the one free.
 struct coef_design;
 coef_design* anova10_coef_design_new(const void* saved);
+coef_design* manova10_coef_design_new(const void* saved);
 void anova10_coef_design_free(coef_design* d);
 
 // ---- repeated measures (repeated.cpp, repeated_table.cpp) ----
