@@ -292,8 +292,10 @@ int parse_design_coef(lin_parser* lp, double* f)
 int parse_coef(lin_parser* lp, double* f)
 {
     if (lp->req->legacy_refs) {
+        // Version-10 coefficients have no names of their own (c1, c2 ...):
+        // only _b[...] references to design cells are read.
         const int rc = parse_design_coef(lp, f);
-        if (rc >= 0) return rc;
+        return rc >= 0 ? rc : rc_message(198);
     }
     char text[2 * HYP_NAME_MAX + 2];
     char inner[HYP_NAME_MAX];

@@ -27,3 +27,8 @@ capture test [y3]_b[a[2]] = 0
 assert _rc == 303
 capture test _b[a[9]] = 0
 assert _rc == 111
+* the columns have no names of their own to test
+capture test c2 = 0
+assert _rc == 198
+capture test y2 = 0
+assert _rc == 198
