@@ -2,6 +2,7 @@
 // coefficient lists and whole equations, rows of linear equations, storing
 // under the row matrix's name and the numbered listing.
 #include "kernel/estimation/hyp.h"
+#include "kernel/matrix/coef_refs.h"
 
 #include <cctype>
 #include <cmath>
@@ -91,6 +92,10 @@ void eq_name(matrix_stripe* s, int n, char* out, int max)
 void column_label(const hyp_request* req, int j, char* out, int max)
 {
     out[0] = 0;
+    if (req->design_label) {
+        req->design_label(req->label_design, j, out, max);
+        return;
+    }
     if (req->stripe && j < req->k && !stripe_element_text(req->stripe, j, 0, 1, max, 2, 1, out))
         return;
     snprintf(out, max, "c%d", j + 1);
@@ -235,9 +240,63 @@ int bracket_text(lin_parser* lp, char* out)
     return 0;
 }
 
+// The "]" closing the "[" at p (nested brackets counted), or null.
+const char* matching_bracket(const char* p)
+{
+    int depth = 0;
+    for (; *p; p++) {
+        if (*p == '[') depth++;
+        else if (*p == ']' && --depth == 0) return p;
+    }
+    return nullptr;
+}
+
+// A reference to a design cell of version-10 results: [eq]_b[a[2]*b[1]] or
+// _b[a[2]]; the bracketed cell text is resolved by the coefficient
+// references of those results. Returns -1 when the text is not of this form.
+int parse_design_coef(lin_parser* lp, double* f)
+{
+    const char* p = lp->p;
+    std::string eq;
+    if (*p == '[') {
+        const char* close = strchr(p, ']');
+        if (!close) return rc_message(198);
+        eq.assign(p + 1, (size_t)(close - p - 1));
+        p = close + 1;
+        while (*p == ' ') p++;
+    }
+    if (!strncmp(p, "_b[", 3)) p += 2;
+    else if (!strncmp(p, "_coef[", 6)) p += 5;
+    else return -1;
+    const char* close = matching_bracket(p);
+    if (!close) return rc_message(198);
+    int eqn = 0;
+    if (!eq.empty()) {
+        eqn = coef_eq_index(eq.c_str());
+        if (eqn < 0) {
+            out_qmrkf("{err}equation %s not found\n", eq.c_str());
+            return 303;
+        }
+    }
+    double value = 0;
+    int position = 0;
+    int rc = coef_ref_legacy(p, close + 1, COEF_WANT_B, eqn, &value, &position);
+    if (rc) return rc;
+    if (position < 0 || position >= lp->req->total) return rc_message(111);
+    f[position] += 1;
+    lp->p = close + 1;
+    return 0;
+}
+
 // A coefficient reference: name, _b[...], _coef[...], [eq]name.
 int parse_coef(lin_parser* lp, double* f)
 {
+    if (lp->req->legacy_refs) {
+        // Version-10 coefficients have no names of their own (c1, c2 ...):
+        // only _b[...] references to design cells are read.
+        const int rc = parse_design_coef(lp, f);
+        return rc >= 0 ? rc : rc_message(198);
+    }
     char text[2 * HYP_NAME_MAX + 2];
     char inner[HYP_NAME_MAX];
     if (*lp->p == '[') {

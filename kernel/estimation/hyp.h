@@ -42,6 +42,11 @@ struct hyp_request {
     uint8_t design;            // the test is about design terms, not coefficients
     const char (*names)[33];   // names variable references index (null: none)
     int32_t nnames;            // entries of names
+    uint8_t legacy_refs;       // _b[...] names design cells (a[2]*b[1]) of version-10 results
+    const void* label_design;  // the design handed to design_label, or null
+    // Label of coefficient column j from a saved design (version-10 anova and
+    // manova tests), or null to label from the stripe.
+    void (*design_label)(const void* design, int j, char* out, int max);
 };
 
 // Classifies the text (0-7, HYP_FORM_*); every "==" becomes "= " in place.

@@ -38,6 +38,8 @@ struct wald_opts {
     uint8_t test;         // compute the statistic (off with notest)
     uint8_t minimum;      // leave out coefficients with zero variance once the others are swept
     char matvlc[WT_NAME_MAX];  // user matrix for R*V*R', empty when not asked
+    const void* label_design;  // version-10 results: the loaded design labelling the rows
+    void (*design_label)(const void* design, int j, char* out, int max);  // its labels, or null
 };
 
 // True when word is an abbreviation of full at least min characters long.
@@ -327,6 +329,9 @@ int test_generic(char* hyp, int form, int klass, int design, const wald_opts* o)
     hyp_request req{};
     req.name = "Rr";
     req.klass = klass;
+    req.label_design = o->label_design;
+    req.legacy_refs = o->design_label != nullptr;
+    req.design_label = o->design_label;
     req.form = form;
     req.accumulate = o->accumulate || form == HYP_FORM_EMPTY;
     req.common = o->common;
@@ -389,10 +394,9 @@ int est_wald_test(int arg, int klass, char* text)
         int rc = anova_test_text(text, &no_terms, klass == EST_CLASS_ANOVA10 ? FORM_ANOVA10 : FORM_YANOVA);
         if (rc || !no_terms) return rc;
     }
-    if (klass == EST_CLASS_ANOVA10 || klass == EST_CLASS_MANOVA10 ||
-        (arg == 1 && (klass == EST_CLASS_ANOVA_REG || klass == EST_CLASS_MANOVA))) {
-        // the design-based rows need the anova design records
-        out_qmrkf("{err}tests against the anova design are not available\n");  // not built: anova designs
+    if (arg == 1 && (klass == EST_CLASS_ANOVA_REG || klass == EST_CLASS_MANOVA)) {
+        // coefficient tests labelled by the current designs' terms
+        out_qmrkf("{err}tests against the anova design are not available\n");  // not built: current anova designs
         return 199;
     }
     wald_opts o{};
@@ -402,5 +406,21 @@ int est_wald_test(int arg, int klass, char* text)
         int rc = parse_options(opts, &o);
         if (rc) return rc;
     }
-    return test_generic(text, form, klass, arg, &o);
+    // After version-10 anova and manova the rows are listed with the design's
+    // column labels (a[2]*b[1], [y1]a[2]) rather than the c1, c2 ... names.
+    anova_design* ad = nullptr;
+    manova_design* md = nullptr;
+    if (klass == EST_CLASS_ANOVA10) {
+        if (!(ad = anova_design_load(nullptr))) return rc_message(301);
+        o.label_design = ad;
+        o.design_label = anova10_test_label;
+    } else if (klass == EST_CLASS_MANOVA10) {
+        if (!(md = manova10_design_load(nullptr))) return rc_message(301);
+        o.label_design = md;
+        o.design_label = manova10_test_label;
+    }
+    const int rc = test_generic(text, form, klass, arg, &o);
+    anova_design_free(ad);
+    manova10_design_free(md);
+    return rc;
 }

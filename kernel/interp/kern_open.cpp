@@ -111,6 +111,8 @@ void kern_wire_hooks()
 {
     coef_anova_design_new = anova10_coef_design_new;
     coef_anova_design_free = anova10_coef_design_free;
+    coef_manova10_design_new = manova10_coef_design_new;
+    coef_manova10_design_free = anova10_coef_design_free;
     ser_clear_all_hook = [](int slot) { ser_discard(slot); };
     file_serset_write = ser_write_file;
     file_serset_read = ser_read_file;

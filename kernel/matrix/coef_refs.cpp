@@ -310,8 +310,8 @@ int legacy_manova(std::vector<piece>& pieces, int wanted, int eq, const char* s,
 
 coef_design* (*coef_anova_design_new)(const void* saved) = nullptr;  // set by the anova module
 void (*coef_anova_design_free)(coef_design* d) = nullptr;  // set by the anova module
-coef_design* (*coef_manova10_design_new)(const void* saved) = nullptr;  // not built: manova designs
-void (*coef_manova10_design_free)(coef_design* d) = nullptr;  // not built: manova designs
+coef_design* (*coef_manova10_design_new)(const void* saved) = nullptr;  // set by the anova module
+void (*coef_manova10_design_free)(coef_design* d) = nullptr;  // set by the anova module
 
 int coef_eq_index(const char* text)
 {

@@ -289,6 +289,8 @@ term_set* termset_new(const design_ref& d);
 
 // Name of the form's hypothesis matrix ("H", "mH" version-10; "L" current).
 const char* hypothesis_name(int form);
+// Name of the form's estimable-function basis ("L", "mL" version-10; "H" current).
+const char* generator_matrix_name(int form);
 // 1: the record is one of the set's terms; 2: it contains them; 0 neither;
 // minus a code.
 int term_classify(const design_ref& d, int off, const term_set* t);
@@ -368,6 +370,41 @@ void anova_table_bottom(int w);
 void anova_table_blank_row();
 
 struct parse_ctx;
+// ---- the version-10 pass over the data (anova10_fit.cpp) ----
+// The parts of a version-10 anova or manova design that the pass reads and
+// extends. Work matrix layout: the ndep dependent variables, the constant at
+// index ndep, then the cell columns in the order the cells are met.
+struct v10_view {
+    uint8_t* chain;          // the term chain
+    int32_t chaincap;        // its buffer size
+    int16_t nvars;           // distinct variables
+    const int16_t* vars;     // their dataset numbers
+    const uint8_t* kinds;    // per distinct variable: 0 categorical, 1 continuous
+    int16_t* ncells;         // cell columns so far (grows)
+    int ndep;                // dependent variables (1 for anova)
+    const int16_t* depvars;  // their dataset numbers
+    double* means;           // per dependent variable, the mean subtracted (set here)
+    uint8_t* dev;            // centre the dependent variables (cleared without a constant)
+    int constant;            // the model has a constant
+    int wscale;              // weights rescaled to mean 1
+    design_ref ref;          // the chain as the walks read it
+};
+v10_view v10_view_of(anova_design* d);
+v10_view v10_view_of(manova_design* d);
+// The pass over ctx's sample: cells, the e(sample) marker and the cross
+// products; *N the observations (sum of weights). 0, 146, 459 (two values
+// with one single-precision key), 909, 2000, 2001, Break.
+int v10_accumulate(v10_view& d, parse_ctx* ctx, double* XX, double* N);
+// Level numbers of the categorical values and each term's cells in level order.
+void v10_levels(const v10_view& d);
+// The factor-level listing; closing_rule ends it with a rule (manova).
+int v10_levels_list(const v10_view& d, const std::function<std::string(int)>& name, bool closing_rule);
+// Renumbers the cell columns after the constant in term order (ordinals
+// when by_ordinal, else chain positions) and permutes XX to match.
+int v10_order_columns(const v10_view& d, double* XX, bool by_ordinal);
+// The version-10 manova pass (sets nobs).
+int manova10_accumulate(manova_design* d, parse_ctx* ctx, double* XX);
+
 // ---- the version-10 anova fit (anova10_fit.cpp) ----
 // XX: matsize x matsize doubles. The pass over ctx's sample: cells, the
 // e(sample) marker and the cross products of y, the constant and the cells.
@@ -388,8 +425,10 @@ int anova10_regress_results(double x, parse_ctx* ctx);
 
 // The saved "anova" design (or the one found by name when saved is null)
 // as the coefficient references read it; null when absent or out of memory.
+// The same of the saved "manova" design; either is freed by the one free.
 struct coef_design;
 coef_design* anova10_coef_design_new(const void* saved);
+coef_design* manova10_coef_design_new(const void* saved);
 void anova10_coef_design_free(coef_design* d);
 
 // ---- repeated measures (repeated.cpp, repeated_table.cpp) ----
@@ -425,6 +464,10 @@ std::string anova_column_name(int col, const anova_design* d);
 // Up to three label lines of a column for tables: the term's label on the
 // term's first column, then the levels of the column.
 void anova_column_label_lines(int col, const anova_design* d, std::string lines[3]);
+// Labels of coefficient column j in the listing of a test after version-10
+// anova ("a[2]*b[1]") and manova ("[y1]a[2]") results; design is the loaded design.
+void anova10_test_label(const void* design, int j, char* out, int max);
+void manova10_test_label(const void* design, int j, char* out, int max);
 // The symbolic form of the hypothesis of the set's terms (the whole
 // estimable-function basis when the set is empty or null).
 int anova_symbolic(const anova_design* d, const term_set* t);

@@ -1,6 +1,6 @@
 // The version-10 anova fit: one pass over the sample that finds the cells
-// of every term and accumulates the cross products of y, the constant and
-// the cells; level numbers and the cell order; the columns brought into
+// of every term and accumulates the cross products of the dependent
+// variables, the constant and the cells (shared with the version-10 manova); level numbers and the cell order; the columns brought into
 // term order; one sweep; the estimation internals and the regression
 // statistics that the ANOVA table and the term tests read.
 #include "stats/anova/anova.h"
@@ -46,15 +46,18 @@ int v10_header(const uint8_t* c, int off) { return off + 14 + 3 * term_nvars(c, 
 
 // Values of one observation, or false when it is not used.
 struct obs_reader {
-    anova_design* d;
+    const v10_view* d;
     parse_ctx* ctx;
     bool weighted;
     std::vector<double> vals;  // values of the distinct variables
-    double y = 0, w = 1;
+    std::vector<double> ys;    // the dependent variables, less their means
+    double w = 1;
     bool read(int64_t i)
     {
-        y = ds_get_num(i, ds_current, d->depvar);
-        if (is_missing(y)) return false;
+        for (int a = 0; a < d->ndep; a++) {
+            ys[(size_t)a] = ds_get_num(i, ds_current, d->depvars[a]);
+            if (is_missing(ys[(size_t)a])) return false;
+        }
         if (ctx->if_given && ctx->if_prog && expr_eval(ctx, ctx->if_prog, i) == 0) return false;
         for (int k = 0; k < d->nvars; k++) {
             vals[(size_t)k] = ds_get_num(i, ds_current, d->vars[k]);
@@ -65,22 +68,22 @@ struct obs_reader {
             w = expr_eval(ctx, ctx->weight_prog, i);
             if (!(w > 0) || is_missing(w)) return false;
         }
-        y -= d->ymean;
+        for (int a = 0; a < d->ndep; a++) ys[(size_t)a] -= d->means[a];
         return true;
     }
 };
 
 // The cell of the term at off for the observation's values: its column, or
 // minus 146 / 909. *v receives the product of the term's continuous values.
-int cell_find_or_add(anova_design* d, int off, const std::vector<double>& vals, double* XX, double* v)
+int cell_find_or_add(const v10_view& d, int off, const std::vector<double>& vals, double* XX, double* v)
 {
-    uint8_t* c = d->chain;
+    uint8_t* c = d.chain;
     const int n = term_nvars(c, off);
     float keys[ANOVA_MAX_TERM_VARS];
     *v = 1.0;
     for (int i = 0; i < n; i++) {
         const int pos = term_var(c, off, i);
-        if (d->kinds[pos] == 1) {
+        if (d.kinds[pos] == 1) {
             keys[i] = kContKey;
             *v *= vals[(size_t)pos];
         } else {
@@ -96,8 +99,8 @@ int cell_find_or_add(anova_design* d, int off, const std::vector<double>& vals, 
         if (same) return cell_column(c, cell);
     }
     const int end = anova_chain_used(c) - 4;
-    if (end + cs + 4 > d->chaincap) return -rc_message(146);
-    const int col = d->ncells + 2;
+    if (end + cs + 4 > d.chaincap) return -rc_message(146);
+    const int col = *d.ncells + d.ndep + 1;
     if (col >= g_set.matsize) return -rc_message(146);
     const int at_cell = off + term_length(c, off);
     std::memmove(c + at_cell + cs, c + at_cell, (size_t)(end + 4 - at_cell));
@@ -108,30 +111,29 @@ int cell_find_or_add(anova_design* d, int off, const std::vector<double>& vals, 
     }
     chain_put_i32(c + off, term_length(c, off) + cs);
     chain_put_i16(c + off + 11, (int16_t)(ncells + 1));
-    d->ncells++;
+    (*d.ncells)++;
     for (int a = 0; a <= col; a++) at(XX, a, col) = at(XX, col, a) = 0;
     return col;
 }
 
 // Distinct single-precision keys of a categorical variable with the level
 // numbers the cells carry (when levels is set) over every term naming it.
-void collect_keys(const anova_design* d, int pos, std::vector<float>* keys, std::vector<int>* levels)
+void collect_keys(const v10_view& d, int pos, std::vector<float>* keys, std::vector<int>* levels)
 {
-    const design_ref r = design_ref_of(d);
-    for (int off = term_next(r, -1); off >= 0; off = term_next(r, off)) {
-        const int n = term_nvars(d->chain, off);
+    for (int off = term_next(d.ref, -1); off >= 0; off = term_next(d.ref, off)) {
+        const int n = term_nvars(d.chain, off);
         int first = -1;
         for (int i = 0; i < n && first < 0; i++)
-            if (term_var(d->chain, off, i) == pos) first = i;
+            if (term_var(d.chain, off, i) == pos) first = i;
         if (first < 0) continue;
-        int cell = v10_header(d->chain, off);
-        for (int k = 0; k < term_ncells(d->chain, off); k++, cell += term_cell_size(n)) {
-            const float key = cell_key(d->chain, cell, first);
+        int cell = v10_header(d.chain, off);
+        for (int k = 0; k < term_ncells(d.chain, off); k++, cell += term_cell_size(n)) {
+            const float key = cell_key(d.chain, cell, first);
             bool seen = false;
             for (float x : *keys) seen |= x == key;
             if (seen) continue;
             keys->push_back(key);
-            if (levels) levels->push_back(cell_level(d->chain, cell, first));
+            if (levels) levels->push_back(cell_level(d.chain, cell, first));
         }
     }
 }
@@ -160,18 +162,33 @@ struct csum {
 
 }  // namespace
 
-int anova10_accumulate(anova_design* d, parse_ctx* ctx, double* XX)
+v10_view v10_view_of(anova_design* d)
+{
+    return {d->chain, d->chaincap, d->nvars, d->vars, d->kinds, &d->ncells, 1, &d->depvar, &d->ymean,
+            &d->dev, d->constant, d->wscale, design_ref_of(d)};
+}
+
+v10_view v10_view_of(manova_design* d)
+{
+    return {d->chain, d->chaincap, d->nvars, d->vars, d->kinds, &d->ncells, d->ndep, d->depvars, d->ymeans,
+            &d->dev, d->constant, d->wscale, design_ref_of(d)};
+}
+
+int v10_accumulate(v10_view& d, parse_ctx* ctx, double* XX, double* N)
 {
     const int ms = g_set.matsize;
-    if (d->nvars >= ms - 1 || d->nterms >= ms - 1) return rc_message(146);
-    obs_reader rd{d, ctx, ctx->weight_type != WGT_NONE && ctx->weight_prog != nullptr, {}};
-    rd.vals.assign((size_t)d->nvars, 0.0);
+    const int p = d.ndep;  // index of the constant; cells follow it
+    const int room = d.ref.form == FORM_ANOVA10 ? ms - 1 : ms - p - 1;
+    if (d.nvars >= room || d.ref.nterms >= room) return rc_message(146);
+    obs_reader rd{&d, ctx, ctx->weight_type != WGT_NONE && ctx->weight_prog != nullptr, {}, {}};
+    rd.vals.assign((size_t)d.nvars, 0.0);
+    rd.ys.assign((size_t)p, 0.0);
     const int64_t first = ctx->first_obs, last = ctx->last_obs;
-    d->ymean = 0;
+    for (int a = 0; a < p; a++) d.means[a] = 0;
 
     // Weights rescaled to mean 1 over the used observations.
     double scale = 1.0;
-    const bool rescale = rd.weighted && d->wscale;
+    const bool rescale = rd.weighted && d.wscale;
     if (rescale) {
         double s = 0, cnt = 0;
         for (int64_t i = first; i <= last; i++)
@@ -184,29 +201,31 @@ int anova10_accumulate(anova_design* d, parse_ctx* ctx, double* XX)
         if (s == 0) return 2000;
         scale = s / cnt;
     }
-    if (!d->constant) d->dev = 0;
-    if (d->dev) {
-        double num = 0, den = 0;
+    if (!d.constant) *d.dev = 0;
+    if (*d.dev) {
+        std::vector<double> num((size_t)p, 0.0);
+        double den = 0;
         for (int64_t i = first; i <= last; i++)
             if (rd.read(i)) {
                 const double w = rd.weighted ? (rescale ? rd.w / scale : rd.w) : 1.0;
-                num += w * rd.y;
+                for (int a = 0; a < p; a++) num[(size_t)a] += w * rd.ys[(size_t)a];
                 den += rescale ? 1.0 : w;
             }
         if (den == 0) return 2000;
-        d->ymean = num / den;
+        for (int a = 0; a < p; a++) d.means[a] = num[(size_t)a] / den;
     }
-    at(XX, 0, 0) = at(XX, 0, 1) = at(XX, 1, 0) = at(XX, 1, 1) = 0;
+    for (int a = 0; a <= p; a++)
+        for (int b = 0; b <= p; b++) at(XX, a, b) = 0;
     const int marker = res_sample_marker;
     if (marker > 0)
         for (int64_t i = 1; i <= ds_current->n; i++)
             if (i < first || i > last) ds_put_num(0, i, ds_current, marker);
 
     // Two different values of a categorical variable must not share a key.
-    std::vector<std::unordered_map<float, double>> seen((size_t)d->nvars);
-    std::vector<int> cols((size_t)d->nterms);
-    std::vector<double> tv((size_t)d->nterms);
-    const design_ref r = design_ref_of(d);
+    std::vector<std::unordered_map<float, double>> seen((size_t)d.nvars);
+    const int nterms = d.ref.nterms;
+    std::vector<int> cols((size_t)nterms);
+    std::vector<double> tv((size_t)nterms);
     for (int64_t i = first; i <= last; i++) {
         if (poll_step()) return RC_BREAK;
         if (!rd.read(i)) {
@@ -214,54 +233,71 @@ int anova10_accumulate(anova_design* d, parse_ctx* ctx, double* XX)
             continue;
         }
         if (marker > 0) ds_put_num(1, i, ds_current, marker);
-        for (int k = 0; k < d->nvars; k++) {
-            if (d->kinds[k] == 1) continue;
+        for (int k = 0; k < d.nvars; k++) {
+            if (d.kinds[k] == 1) continue;
             const double x = rd.vals[(size_t)k];
             auto it = seen[(size_t)k].emplace((float)x, x).first;
             if (it->second != x) {
                 out_qmrkf("{err}values of %s differ beyond single precision and cannot be told apart\n",
-                          ds_current->names[d->vars[k] - 1]);
+                          ds_current->names[d.vars[k] - 1]);
                 return 459;
             }
         }
         int t = 0;
-        for (int off = term_next(r, -1); off >= 0; off = term_next(r, off), t++) {
+        for (int off = term_next(d.ref, -1); off >= 0; off = term_next(d.ref, off), t++) {
             const int col = cell_find_or_add(d, off, rd.vals, XX, &tv[(size_t)t]);
             if (col < 0) return -col;
             cols[(size_t)t] = col;
         }
         const double w = rd.weighted ? (rescale ? rd.w / scale : rd.w) : 1.0;
-        at(XX, 1, 1) += rescale ? 1.0 : w;
-        at(XX, 0, 1) += w * rd.y;
-        at(XX, 0, 0) += w * rd.y * rd.y;
-        for (int k = 0; k < d->nterms; k++) {
+        at(XX, p, p) += rescale ? 1.0 : w;
+        for (int a = 0; a < p; a++) {
+            const double ya = rd.ys[(size_t)a];
+            at(XX, a, p) += w * ya;
+            for (int b = a; b < p; b++) at(XX, a, b) += w * ya * rd.ys[(size_t)b];
+        }
+        for (int k = 0; k < nterms; k++) {
             const double u = tv[(size_t)k] * w;
             const int ck = cols[(size_t)k];
-            at(XX, 1, ck) += u;
-            at(XX, 0, ck) += u * rd.y;
-            for (int k2 = k; k2 < d->nterms; k2++) at(XX, ck, cols[(size_t)k2]) += tv[(size_t)k2] * u;
+            at(XX, p, ck) += u;
+            for (int a = 0; a < p; a++) at(XX, a, ck) += u * rd.ys[(size_t)a];
+            for (int k2 = k; k2 < nterms; k2++) at(XX, ck, cols[(size_t)k2]) += tv[(size_t)k2] * u;
         }
     }
-    const int n = d->ncells + 2;
+    const int n = *d.ncells + p + 1;
     for (int a = 0; a < n; a++)
         for (int b = a + 1; b < n; b++) {
             at(XX, a, b) += at(XX, b, a);
             at(XX, b, a) = at(XX, a, b);
         }
-    const double N = at(XX, 1, 1);
-    if (N == 0) return 2000;
-    if (N == 1) return 2001;
+    *N = at(XX, p, p);
+    if (*N == 0) return 2000;
+    if (*N == 1) return 2001;
     return g_break.pending ? RC_BREAK : 0;
 }
 
-void anova10_levels(anova_design* d)
+int anova10_accumulate(anova_design* d, parse_ctx* ctx, double* XX)
 {
-    uint8_t* c = d->chain;
-    const design_ref r = design_ref_of(d);
-    for (int pos = 0; pos < d->nvars; pos++) {
+    v10_view v = v10_view_of(d);
+    double N = 0;
+    return v10_accumulate(v, ctx, XX, &N);
+}
+
+int manova10_accumulate(manova_design* d, parse_ctx* ctx, double* XX)
+{
+    v10_view v = v10_view_of(d);
+    d->nobs = 0;
+    const int rc = v10_accumulate(v, ctx, XX, &d->nobs);
+    return rc;
+}
+
+void v10_levels(const v10_view& d)
+{
+    uint8_t* c = d.chain;
+    for (int pos = 0; pos < d.nvars; pos++) {
         std::vector<float> keys;
         std::vector<int> level;
-        if (d->kinds[pos] != 1) {
+        if (d.kinds[pos] != 1) {
             collect_keys(d, pos, &keys, nullptr);
             bool small_ints = true;
             for (size_t i = 0; i < keys.size(); i++) {
@@ -272,14 +308,14 @@ void anova10_levels(anova_design* d)
             }
             for (size_t i = 0; i < keys.size(); i++) level.push_back(small_ints ? (int)keys[i] : (int)i + 1);
         }
-        for (int off = term_next(r, -1); off >= 0; off = term_next(r, off)) {
+        for (int off = term_next(d.ref, -1); off >= 0; off = term_next(d.ref, off)) {
             const int n = term_nvars(c, off);
             int cell = v10_header(c, off);
             for (int k = 0; k < term_ncells(c, off); k++, cell += term_cell_size(n))
                 for (int i = 0; i < n; i++) {
                     if (term_var(c, off, i) != pos) continue;
                     int lv = 0;
-                    for (size_t j = 0; j < keys.size() && d->kinds[pos] != 1; j++)
+                    for (size_t j = 0; j < keys.size() && d.kinds[pos] != 1; j++)
                         if (keys[j] == cell_key(c, cell, i)) {
                             lv = level[j];
                             break;
@@ -289,7 +325,7 @@ void anova10_levels(anova_design* d)
         }
     }
     // Each term's cells in ascending order of their level numbers.
-    for (int off = term_next(r, -1); off >= 0; off = term_next(r, off)) {
+    for (int off = term_next(d.ref, -1); off >= 0; off = term_next(d.ref, off)) {
         const int n = term_nvars(c, off), cs = term_cell_size(n), E = term_ncells(c, off);
         const int base = v10_header(c, off);
         std::vector<uint8_t> tmp((size_t)cs);
@@ -311,11 +347,13 @@ void anova10_levels(anova_design* d)
     }
 }
 
-int anova10_levels_list(const anova_design* d, bool names_from_stripe)
+void anova10_levels(anova_design* d) { v10_levels(v10_view_of(d)); }
+
+int v10_levels_list(const v10_view& d, const std::function<std::string(int)>& name, bool closing_rule)
 {
     bool first = true;
-    for (int pos = 0; pos < d->nvars; pos++) {
-        if (d->kinds[pos] == 1) continue;
+    for (int pos = 0; pos < d.nvars; pos++) {
+        if (d.kinds[pos] == 1) continue;
         if (first) {
             out_qmrkf("\n{txt}  Factor        Value          Value          Value          Value\n");
             out_qmrkf("{txt}  {hline 72}\n");
@@ -331,8 +369,8 @@ int anova10_levels_list(const anova_design* d, bool names_from_stripe)
                     std::swap(levels[i], levels[j]);
                     std::swap(keys[i], keys[j]);
                 }
-        std::string name = names_from_stripe ? anova_var_name(d, pos) : ds_current->names[d->vars[pos] - 1];
-        const char* ab = var_name_abbrev(name.c_str(), 11);
+        const std::string nm = name(pos);
+        const char* ab = var_name_abbrev(nm.c_str(), 11);
         out_qmrkf("\n{txt}  %-13s", ab);
         for (size_t i = 0; i < keys.size(); i++) {
             if (i && i % 4 == 0) {
@@ -347,28 +385,39 @@ int anova10_levels_list(const anova_design* d, bool names_from_stripe)
         out_qmrkf("\n");
         if (g_break.pending) return RC_BREAK;
     }
+    if (closing_rule) out_qmrkf("{txt}  {hline 72}\n");
     return g_break.pending ? RC_BREAK : 0;
 }
 
-int anova10_order_columns(anova_design* d, double* XX)
+int anova10_levels_list(const anova_design* d, bool names_from_stripe)
 {
-    const design_ref r = design_ref_of(d);
-    std::vector<int> perm((size_t)g_set.matsize + 2, 0);
-    perm[0] = 0;
-    perm[1] = 1;
-    int next = 2;
-    for (int j = 0; j < d->nterms; j++) {
-        const int off = term_find_by_ordinal(r, j);
+    const v10_view v = v10_view_of(const_cast<anova_design*>(d));
+    return v10_levels_list(
+        v,
+        [&](int pos) {
+            return names_from_stripe ? anova_var_name(d, pos) : std::string(ds_current->names[d->vars[pos] - 1]);
+        },
+        false);
+}
+
+int v10_order_columns(const v10_view& d, double* XX, bool by_ordinal)
+{
+    std::vector<int> perm((size_t)g_set.matsize + d.ndep + 1, 0);
+    int next = d.ndep + 1;
+    for (int a = 0; a < next; a++) perm[(size_t)a] = a;
+    for (int j = 0; j < d.ref.nterms; j++) {
+        const int off = by_ordinal ? term_find_by_ordinal(d.ref, j) : term_at_position(d.ref, j);
         if (off < 0) continue;
-        const int n = term_nvars(d->chain, off);
-        int cell = v10_header(d->chain, off);
-        for (int k = 0; k < term_ncells(d->chain, off); k++, cell += term_cell_size(n)) {
-            perm[(size_t)next] = cell_column(d->chain, cell);
-            chain_put_i16(d->chain + cell, (int16_t)next);
+        const int n = term_nvars(d.chain, off);
+        int cell = v10_header(d.chain, off);
+        for (int k = 0; k < term_ncells(d.chain, off); k++, cell += term_cell_size(n)) {
+            perm[(size_t)next] = cell_column(d.chain, cell);
+            chain_put_i16(d.chain + cell, (int16_t)next);
             next++;
         }
     }
     for (int j = 0; j < next; j++) {
+        if (poll_step()) return RC_BREAK;
         const int b = perm[(size_t)j];
         if (b == j) continue;
         for (int a = 0; a < next; a++) std::swap(at(XX, a, b), at(XX, a, j));
@@ -381,6 +430,8 @@ int anova10_order_columns(anova_design* d, double* XX)
     }
     return 0;
 }
+
+int anova10_order_columns(anova_design* d, double* XX) { return v10_order_columns(v10_view_of(d), XX, true); }
 
 int anova10_post(anova_design* d, parse_ctx* ctx, double* XX)
 {

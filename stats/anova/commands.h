@@ -8,6 +8,8 @@ int anova_cmd_manova(int arg);       // _manova
 int anova_cmd_manovatest(int arg);   // _manovatest
 int anova_cmd_anovadef(int arg);     // anovadef
 int anova_cmd_anova10(int arg);      // _anova10
+int anova_cmd_manova10(int arg);     // _manova10
+int anova_cmd_manovatest10(int arg); // _manovatest10
 struct anova_design;
 struct anova_rm_spec;
 // repeated(): the repeated variables into spec (141, 144, 147, 406 with

@@ -313,3 +313,19 @@ void anova_column_label_lines(int col, const anova_design* d, std::string lines[
     if (line < 3) lines[line] = text;
     if (!any_level) lines[1].clear(), lines[2].clear();
 }
+
+void anova10_test_label(const void* design, int j, char* out, int max)
+{
+    const std::string s = anova_column_name(j, (const anova_design*)design);
+    std::snprintf(out, (size_t)max, "%s", s.c_str());
+}
+
+void manova10_test_label(const void* design, int j, char* out, int max)
+{
+    const manova_design* d = (const manova_design*)design;
+    int q = 0;
+    nobj_find(anova_form_name(d->form), NK_EST_RESULT, &q);
+    if (q <= 0) q = 1;
+    const std::string s = manova_column_label(j % q, d);
+    std::snprintf(out, (size_t)max, "[%s]%s", manova_depname(d, j / q), s.c_str());
+}

@@ -67,6 +67,7 @@ double dot(const double* a, const double* b, int k)
 }  // namespace
 
 const char* hypothesis_name(int form) { return hypothesis_name_of(form); }
+const char* generator_matrix_name(int form) { return generator_name(form); }
 
 int term_classify(const design_ref& d, int off, const term_set* t)
 {

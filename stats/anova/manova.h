@@ -37,11 +37,16 @@ struct mv_fit {
 // column stripe and saves the design as "zmanova". W: matsize x matsize.
 // 0, 2000 (after its message), 908, 909, 950, or the Break code.
 int manova_estimate(manova_design* d, parse_ctx* ctx, double* W);
+// The version-10 form: W from the version-10 pass in design order (the
+// dependent variables, the constant, the cells); stores "mns", "xTy",
+// "Sigma", the basis "mL", e(xpxinv), e(B), e(E) and saves the design as
+// "manova". 0, 950, 2000 or the Break code.
+int manova10_estimate(manova_design* d, double* W);
 // Posts "_b", "VCE" (E / (N - k) Kronecker xpxinv) and "colnames" after the
 // tests. 0, 908, 950, 9328 or the Break code.
 int manova_post_coefs(const manova_design* d);
-// Reads the fit back from e() and the internal basis; 301 when absent.
-int mv_fit_load(mv_fit* f);
+// Reads the fit back from e() and the form's internal basis; 301 when absent.
+int mv_fit_load(mv_fit* f, int form);
 // Gives the matrix name of values kind ns one label per dependent variable
 // on side (0 rows, 1 columns). 0, 950 or 9326.
 int manova_depvar_stripe(int ns, const manova_design* d, const char* name, int side);

@@ -24,6 +24,8 @@
 #include "kernel/fv/fv.h"
 #include "kernel/fv/stripe.h"
 #include "kernel/fv/stripe_varlist.h"
+#include "kernel/estimation/estfun.h"
+#include "kernel/matrix/linalg.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
@@ -87,10 +89,11 @@ int mv_copy_cols(const char* name, int stripe_kind)
     return stripe_copy(kColStripe, name, stripe_kind, STRIPE_EST, 1);
 }
 
-// The "mvns" stripe of the design's variables and "_bn" of the responses.
+// The variable-name stripe ("mvns", version-10 "mvn") of the design's
+// variables and "_bn" of the responses.
 int mv_name_stripes(const manova_design* d)
 {
-    if (design_name_stripe("mvns", d->vars, d->nvars)) return RC_NO_MEMORY;
+    if (design_name_stripe(d->form == FORM_MANOVA10 ? "mvn" : "mvns", d->vars, d->nvars)) return RC_NO_MEMORY;
     stripe_delete(STRIPE_EST, "_bn");
     matrix_stripe* b = stripe_new("_bn", STRIPE_EST, d->ndep);
     if (!b) return RC_NO_MEMORY;
@@ -109,7 +112,9 @@ const char* manova_depname(const manova_design* d, int j)
 
 const char* manova_varname(int i)
 {
+    // "mvns" of current results, "mvn" of version-10 ones.
     const matrix_stripe* s = stripe_find(STRIPE_EST, "mvns");
+    if (!s) s = stripe_find(STRIPE_EST, "mvn");
     if (!s || i < 0 || i >= s->nel || !s->slots[i].el || !s->slots[i].el->term) return "";
     const stripe_term* t = s->slots[i].el->term;
     return t->kind == STRIPE_PLAIN ? ((const stripe_pterm*)t->detail)->name : "";
@@ -249,13 +254,106 @@ int manova_estimate(manova_design* d, parse_ctx* ctx, double* W)
     return g_break.pending;
 }
 
+int manova10_estimate(manova_design* d, double* W)
+{
+    const int ms = g_set.matsize;
+    auto w = [&](int i, int j) -> double& { return W[(size_t)i * ms + j]; };
+    const int p = d->ndep;
+    const int f = d->constant ? p : p + 1;  // first column of the independent block
+    const int L = p + d->ncells;            // its last column
+    const int q = L - f + 1;
+    est_clear_all(0);
+    if (q <= 0) return rc_message(RC_NO_OBS);
+    mv_kind_guard kg(NK_EST_RESULT);
+    if (mv_name_stripes(d)) return mv_store_failed();
+
+    std::vector<double> mns((size_t)q), xty((size_t)q * p), sigma((size_t)p * p), block((size_t)q * q);
+    for (int i = 0; i < q; i++) {
+        mns[(size_t)i] = w(p, f + i);
+        for (int j = 0; j < p; j++) xty[(size_t)i * p + j] = w(f + i, j);
+        for (int j = 0; j < q; j++) block[(size_t)i * q + j] = w(f + i, f + j);
+    }
+    for (int i = 0; i < p; i++)
+        for (int j = 0; j < p; j++) sigma[(size_t)i * p + j] = w(i, j);
+    if (!mv_store(NK_EST_RESULT, "mns", MAT_FULL, mns.data(), 1, q) ||
+        !mv_store(NK_EST_RESULT, "xTy", MAT_FULL, xty.data(), q, p) ||
+        !mv_store(NK_EST_RESULT, "Sigma", MAT_PACKED, sigma.data(), p, p) ||
+        !mv_store(NK_EST_RESULT, "mL", MAT_FULL, block.data(), q, q))
+        return mv_store_failed();
+
+    // The generalized inverse under the anova tolerance, the columns swept
+    // in their order so that a column depending on earlier ones drops.
+    const double tol = g_set.tol[1];
+    const int tol_r = g_set.tol_r;
+    g_set.tol[1] = g_set.tol[2];
+    g_set.tol_r = 0;
+    int rc = mat_invsym_sweep(W, f, L, nullptr, -1);
+    g_set.tol[1] = tol;
+    g_set.tol_r = tol_r;
+    if (rc) {
+        est_clear_all(0);
+        return rc;
+    }
+    std::vector<double> xpxinv((size_t)q * q);
+    int zeros = 0;
+    for (int i = 0; i < q; i++) {
+        zeros += w(f + i, f + i) == 0.0;
+        for (int j = 0; j < q; j++) xpxinv[(size_t)i * q + j] = w(f + i, f + j);
+    }
+    if (!mv_store(NK_E_MATRIX, "xpxinv", MAT_FULL, xpxinv.data(), q, q)) return mv_store_failed();
+    d->ncoef = (int16_t)(d->ncells + d->constant - zeros);
+    if (!manova10_design_save(d, q)) return mv_store_failed();
+
+    // The estimable-function basis: xpxinv times the block, near integers snapped.
+    {
+        matrix_handle hx, hl;
+        mv_kind_guard eg(NK_E_MATRIX);
+        if (!mat_lookup("xpxinv", &hx)) return mv_store_failed();
+        mat_cur_kind = NK_EST_RESULT;
+        if (!mat_lookup("mL", &hl)) return mv_store_failed();
+        if ((rc = est_matmul(W, &hx, &hl, q)) || (rc = est_snap_integers(W, q - 1))) return mv_store_failed();
+        mat_drop_kind(NK_EST_RESULT, "mL");
+        if (!mat_store("mL", MAT_SPARSE, W, ms, 0, 0, q - 1, q - 1)) return mv_store_failed();
+    }
+
+    // B = xpxinv xTy and E = Sigma - xTy' B.
+    std::vector<double> B((size_t)q * p, 0.0), E((size_t)p * p);
+    for (int i = 0; i < q; i++)
+        for (int l = 0; l < q; l++) {
+            const double c = xpxinv[(size_t)i * q + l];
+            if (c == 0.0) continue;
+            for (int j = 0; j < p; j++) B[(size_t)i * p + j] += c * xty[(size_t)l * p + j];
+        }
+    for (int i = 0; i < p; i++)
+        for (int j = 0; j < p; j++) {
+            double s = sigma[(size_t)j * p + i];
+            for (int l = 0; l < q; l++) s -= xty[(size_t)l * p + i] * B[(size_t)l * p + j];
+            E[(size_t)i * p + j] = s;
+        }
+    for (int i = 0; i < p; i++)
+        for (int j = 0; j < i; j++) E[(size_t)i * p + j] = E[(size_t)j * p + i] = (E[(size_t)i * p + j] + E[(size_t)j * p + i]) / 2;
+    if (!mv_store(NK_E_MATRIX, "B", MAT_FULL, B.data(), q, p) ||
+        !mv_store(NK_E_MATRIX, "E", MAT_PACKED, E.data(), p, p))
+        return mv_store_failed();
+    if ((rc = manova_depvar_stripe(NK_E_MATRIX, d, "B", MAT_COLS)) ||
+        (rc = manova_depvar_stripe(NK_E_MATRIX, d, "E", MAT_ROWS)) ||
+        (rc = manova_depvar_stripe(NK_E_MATRIX, d, "E", MAT_COLS)))
+        return rc;
+    poll_step();
+    return g_break.pending;
+}
+
 int manova_post_coefs(const manova_design* d)
 {
     mv_fit f;
-    int rc = mv_fit_load(&f);
+    int rc = mv_fit_load(&f, d->form);
     if (rc) return rc;
     const int p = f.p, q = f.q;
-    for (int j = 0; j < p; j++) f.B[(size_t)(q - 1) * p + j] += d->constant ? d->ymeans[j] : 0.0;
+    // The means go to the constant's row: the last in the current form, the
+    // first in the version-10 one (whose means are 0 unless centred).
+    const bool v10 = d->form == FORM_MANOVA10;
+    const int crow = v10 ? 0 : q - 1;
+    for (int j = 0; j < p; j++) f.B[(size_t)crow * p + j] += d->constant || v10 ? d->ymeans[j] : 0.0;
     if (p * q > g_set.matsize) return rc_message(RC_MATSIZE);
     const int n = p * q;
     std::vector<double> b((size_t)n), V((size_t)n * n);
@@ -275,6 +373,11 @@ int manova_post_coefs(const manova_design* d)
     if (!mv_store(NK_EST_RESULT, "_b", MAT_FULL, b.data(), 1, n) ||
         !mv_store(NK_EST_RESULT, "VCE", MAT_PACKED, V.data(), n, n))
         return mv_store_failed();
+    if (v10) {
+        // The driver names the columns c1, c2, ... per equation.
+        poll_step();
+        return g_break.pending;
+    }
     stripe_delete(STRIPE_EST, "colnames");
     matrix_stripe* s = stripe_new("colnames", STRIPE_EST, n);
     matrix_stripe* c = stripe_find(STRIPE_EST, kColStripe);
@@ -291,7 +394,7 @@ int manova_post_coefs(const manova_design* d)
     return g_break.pending;
 }
 
-int mv_fit_load(mv_fit* f)
+int mv_fit_load(mv_fit* f, int form)
 {
     mv_kind_guard g(NK_E_MATRIX);
     matrix_handle hb, he, hx, hh;
@@ -308,7 +411,7 @@ int mv_fit_load(mv_fit* f)
     mat_to_array(&hx, f->xpxinv.data());
     mat_cur_kind = NK_EST_RESULT;
     f->basis.assign((size_t)f->q * f->q, 0.0);
-    if (mat_lookup("H", &hh))
+    if (mat_lookup(generator_matrix_name(form), &hh))
         for (int i = 0; i < hh.rows && i < f->q; i++)
             for (int j = 0; j < hh.cols && j < f->q; j++) f->basis[(size_t)i * f->q + j] = mat_get(&hh, i, j);
     return 0;

@@ -122,7 +122,7 @@ int manovatest_run(const manova_design* d, const std::vector<double>& L, int r, 
                    const char* const error[MV_LABEL_LINES], int width)
 {
     mv_fit f;
-    int rc = mv_fit_load(&f);
+    int rc = mv_fit_load(&f, d->form);
     if (rc) return rc;
     const int p = f.p;
     if (p * f.q > g_set.matsize) return rc_message(RC_MATSIZE);
@@ -203,7 +203,7 @@ int manovatest_matrix(const manova_design* d)
     const int saved = mat_cur_kind;
     mat_cur_kind = NK_EST_RESULT;
     matrix_handle h;
-    if (mat_lookup("L", &h)) {
+    if (mat_lookup(hypothesis_name(d->form), &h)) {
         r = h.rows;
         L.assign((size_t)h.rows * h.cols, 0.0);
         mat_to_array(&h, L.data());

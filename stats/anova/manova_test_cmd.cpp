@@ -1,7 +1,10 @@
-// _manovatest: tests after current manova results. Forms:
+// _manovatest and _manovatest10: tests after current and version-10 manova
+// results. Forms:
 //   _manovatest termlist [/ termlist] [, ytransform(matname)]
 //   _manovatest, test(matname) [ytransform(matname)]
 //   _manovatest, showorder
+// The version-10 command reads terms crossed with "*" and the version-10
+// design's names ("manova", basis "mL", constraint "mH", names "mvn").
 #include <cstring>
 #include <string>
 #include <vector>
@@ -93,20 +96,21 @@ int setup_constraint(const manova_design* d, const char* name)
     matrix_handle h;
     {
         mvt_kind_guard g(NK_EST_RESULT);
-        if (!mat_lookup("H", &h)) return rc_message(RC_NO_ESTIMATES);
+        if (!mat_lookup(generator_matrix_name(d->form), &h)) return rc_message(RC_NO_ESTIMATES);
     }
     if (h.rows != h.cols) return kRcBasisNotSquare;
     if (k != h.rows || r > k) return rc_message(RC_CONFORM);
-    if ((rc = store_internal("L", C, r, k))) return rc;
+    if ((rc = store_internal(hypothesis_name(d->form), C, r, k))) return rc;
     out_msg_class = OUT_TEXT;
     out_qmrkf("\n Test constraint%s", r == 1 ? "\n" : "s\n");
     manovatest_row_paragraphs(C, r, k, [d](int j) { return manova_column_label(j, d); }, true);
     return 0;
 }
 
-int run(manova_design** out)
+int run(int form, manova_design** out)
 {
-    if (est_kind() != EST_CLASS_MANOVA) return rc_message(RC_NO_ESTIMATES);
+    const bool v10 = form == FORM_MANOVA10;
+    if (est_kind() != (v10 ? EST_CLASS_MANOVA10 : EST_CLASS_MANOVA)) return rc_message(RC_NO_ESTIMATES);
     // The term lists run up to the first reserved word, which must be the
     // comma of the options: an equation ("a == b") is not a manova test.
     tok_state start;
@@ -127,8 +131,9 @@ int run(manova_design** out)
         }
     }
     const bool terms = head.find_first_not_of(' ') != std::string::npos;
-    if (!nobj_find_quiet("zmanova", NK_EST_RESULT)) return rc_message(RC_NO_ESTIMATES);
-    manova_design* d = zmanova_design_load(nullptr);
+    const char* saved_name = anova_form_name(form);
+    if (!nobj_find_quiet(saved_name, NK_EST_RESULT)) return rc_message(RC_NO_ESTIMATES);
+    manova_design* d = manova_form_load(form, nullptr);
     if (!d) return rc_message(RC_OS_MEMORY);
     *out = d;
     parse_ctx* ctx = &g_parse;
@@ -144,7 +149,7 @@ int run(manova_design** out)
         const design_ref ref = design_ref_of(d);
         term_set* test = termset_new(ref);
         term_set* error = termset_new(ref);
-        rc = test && error ? termset_read_text(head.c_str(), test, error, ref, "mvns", "manova")
+        rc = test && error ? termset_read_text(head.c_str(), test, error, ref, v10 ? "mvn" : "mvns", "manova")
                            : rc_message(RC_OS_MEMORY);
         if (!rc) rc = manovatest_terms(d, test, error);
         zmanova_terms_free(test);
@@ -154,7 +159,7 @@ int run(manova_design** out)
     if (parse_opt_flag(&g_tok, ctx, "showorder", 7, 0) == 1) {
         if ((rc = parse_opts_unused(&g_tok, ctx))) return rc;
         int q = 0;
-        nobj_find("zmanova", NK_EST_RESULT, &q);
+        nobj_find(saved_name, NK_EST_RESULT, &q);
         return manova_show_order(d, q);
     }
     parse_opt_text_short(4, "test", &g_tok, ctx, tname, kMatNameBytes);
@@ -168,14 +173,23 @@ int run(manova_design** out)
 
 }  // namespace
 
-int anova_cmd_manovatest(int)
+namespace {
+
+int manovatest_form(int form)
 {
     res_clear_r();
     est_legacy_clear();
     manova_design* d = nullptr;
-    const int rc = run(&d);
-    zmanova_design_free(d);
+    const int rc = run(form, &d);
+    if (form == FORM_MANOVA10) manova10_design_free(d);
+    else zmanova_design_free(d);
     // A transformation never outlives the command.
     mat_drop_kind(NK_EST_RESULT, "ytransform");
     return rc;
 }
+
+}  // namespace
+
+int anova_cmd_manovatest(int) { return manovatest_form(FORM_ZMANOVA); }
+
+int anova_cmd_manovatest10(int) { return manovatest_form(FORM_MANOVA10); }

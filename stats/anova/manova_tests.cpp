@@ -159,7 +159,7 @@ int manova_estimate_tests(const manova_design* d, double* W)
         return RC_NOT_POSDEF;
     }
     mv_fit f;
-    int rc = mv_fit_load(&f);
+    int rc = mv_fit_load(&f, d->form);
     if (rc) return rc;
     std::vector<double> eig((size_t)p + 1, 0.0), H, E2;
 
@@ -169,8 +169,9 @@ int manova_estimate_tests(const manova_design* d, double* W)
     {
         const int saved = mat_cur_kind;
         mat_cur_kind = NK_EST_RESULT;
-        mat_drop_kind(NK_EST_RESULT, "L");
-        if (r > 0 && !mat_store("L", MAT_SPARSE, L.data(), f.q, 0, 0, r - 1, f.q - 1)) rc = RC_NO_MEMORY;
+        const char* rows_name = hypothesis_name(d->form);
+        mat_drop_kind(NK_EST_RESULT, rows_name);
+        if (r > 0 && !mat_store(rows_name, MAT_SPARSE, L.data(), f.q, 0, 0, r - 1, f.q - 1)) rc = RC_NO_MEMORY;
         mat_cur_kind = saved;
         if (rc) return rc;
     }

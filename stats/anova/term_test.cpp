@@ -4,6 +4,8 @@
 // left in r() and the legacy values.
 #include "stats/anova/anova.h"
 
+#include "kernel/base/version.h"
+
 #include "kernel/base/alloc.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
@@ -248,31 +250,76 @@ int termset_read_text(const char* text, term_set* test, term_set* error, const d
     return rc;
 }
 
+namespace {
+
+const int kVersionSlash = 600;     // the "/" separator of error terms from version 6.00 on
+const size_t kErrorOptMax = 99;    // longest text of the older error() option
+
+// The options after the comma of a test text: symbolic and, before version
+// 6.00, error(text). 0 or 198 after its message.
+int test_options(const char* opts, bool* symbolic, bool* has_error_opt, std::string* error_text)
+{
+    const char* p = opts;
+    for (;;) {
+        while (*p == ' ' || *p == '\t') p++;
+        if (!*p) return 0;
+        const char* s = p;
+        while (*p && *p != ' ' && *p != '\t' && *p != '(') p++;
+        const std::string word(s, (size_t)(p - s));
+        const bool paren = *p == '(';
+        if (!paren && !word.empty() && word.size() <= 8 && std::strncmp("symbolic", word.c_str(), word.size()) == 0) {
+            *symbolic = true;
+            continue;
+        }
+        if (paren && kern_version < kVersionSlash && !word.empty() && word.size() <= 5 &&
+            std::strncmp("error", word.c_str(), word.size()) == 0) {
+            const char* close = std::strchr(p, ')');
+            if (!close || (size_t)(close - p - 1) > kErrorOptMax)
+            {
+                out_qmrkf("{err}option error() incorrectly specified\n");
+                return RC_SYNTAX;
+            }
+            error_text->assign(p + 1, (size_t)(close - p - 1));
+            *has_error_opt = true;
+            p = close + 1;
+            continue;
+        }
+        if (paren) {
+            const char* close = std::strchr(p, ')');
+            p = close ? close + 1 : p + std::strlen(p);
+        }
+        return rc_phrase_message(("option " + word).c_str(), RC_PH_NOT_ALLOWED, RC_SYNTAX);
+    }
+}
+
+}  // namespace
+
 int anova_test_text(const char* text, bool* no_terms, int form)
 {
     *no_terms = false;
-    std::vector<std::string> tk = tokens_of(text);
+    // The options after the comma; the term lists before it.
+    const char* comma = std::strchr(text, ',');
+    const std::string list = comma ? std::string(text, (size_t)(comma - text)) : std::string(text);
+    std::vector<std::string> tk = tokens_of(list.c_str());
     if (!tk.empty() && tk[0] == "/") return rc_message(RC_SYNTAX);
-    // Options after the comma: symbolic only.
     size_t end = 0;
     while (end < tk.size() && !reserved(tk[end])) end++;
-    bool symbolic = false;
-    if (end < tk.size()) {
-        if (tk[end] != ",") return rc_message(RC_SYNTAX);
-        for (size_t j = end + 1; j < tk.size(); j++) {
-            const std::string& o = tk[j];
-            if (!o.empty() && std::strncmp("symbolic", o.c_str(), o.size()) == 0 && o.size() <= 8) {
-                symbolic = true;
-            } else {
-                return rc_phrase_message(("option " + o).c_str(), RC_PH_NOT_ALLOWED, RC_SYNTAX);
-            }
-        }
+    if (end < tk.size()) return rc_message(RC_SYNTAX);
+    bool symbolic = false, has_error_opt = false;
+    std::string error_text;
+    if (comma) {
+        const int rc = test_options(comma + 1, &symbolic, &has_error_opt, &error_text);
+        if (rc) return rc;
     }
-    // Where the error terms start.
+    // Where the error terms start: after "/" from version 6.00 on; before
+    // that the separator is no separator and the error terms come from error().
+    const bool old_rules = kern_version < kVersionSlash;
     size_t slash = 0;
-    while (slash < end && tk[slash] != "/") slash++;
-    const bool has_error = slash < end;
+    while (!old_rules && slash < end && tk[slash] != "/") slash++;
+    const bool has_error = old_rules ? has_error_opt : slash < end;
+    if (old_rules) slash = end;
     if (symbolic && has_error) return rc_message(RC_SYNTAX);
+    if (end == 0 && has_error) return rc_message(RC_SYNTAX);
     if (end == 0 && !symbolic) {
         *no_terms = true;
         return 0;
@@ -288,7 +335,13 @@ int anova_test_text(const char* text, bool* no_terms, int form)
     size_t i = 0;
     std::vector<std::string> head(tk.begin(), tk.begin() + (long)end);
     if (!rc && end > 0) rc = read_terms(head, &i, test, r, stripe);
-    if (!rc && has_error) {
+    if (!rc && has_error && old_rules) {
+        if (i < head.size()) rc = rc_message(RC_SYNTAX);
+        const std::vector<std::string> etk = tokens_of(error_text.c_str());
+        size_t j = 0;
+        if (!rc) rc = read_terms(etk, &j, error, r, stripe);
+        if (!rc && j < etk.size()) rc = rc_message(RC_SYNTAX);
+    } else if (!rc && has_error) {
         i = slash + 1;
         rc = read_terms(head, &i, error, r, stripe);
         if (!rc && i < head.size()) rc = rc_message(RC_SYNTAX);
