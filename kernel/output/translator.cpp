@@ -159,6 +159,7 @@ void reset_meta(tr_meta_settings* m)
     m->xsize = 6.0;
     m->ysize = 4.0;
     m->mag = m->xmag = m->ymag = 100;
+    m->copyasemf = 1;
 }
 
 void reset_map()

@@ -106,6 +106,7 @@ struct tr_meta_settings {
     int32_t mag;          // percent
     int32_t xmag;         // percent
     int32_t ymag;         // percent
+    uint8_t copyasemf;    // the clipboard copy is an enhanced metafile
 };
 
 // One row of the translator table.

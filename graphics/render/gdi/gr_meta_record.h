@@ -8,6 +8,7 @@
 
 #include "graphics/render/device/gr_context.h"
 #include "graphics/render/gdi/gr_backend.h"
+#include "graphics/render/gdi/gr_text.h"
 
 struct gr_meta_buf {
     std::vector<unsigned char> b;  // the bytes written so far
@@ -40,6 +41,12 @@ struct gr_meta_text {
 // stores its box in device units.
 void gr_meta_place_text(graph_device_context* c, int x, int y, const char* text, bool ext,
                         gr_meta_text* out, int32_t box[4]);
+// The runs of a marked-up text placed at device point (x, y) for a writer
+// that draws each run with its own font: false (nothing placed) for plain
+// text or markup without runs. align gets the vertical text-alignment flags
+// the runs are drawn with (left aligned); the box is stored in device units.
+bool gr_meta_place_runs(graph_device_context* c, int x, int y, const char* text, bool ext,
+                        std::vector<gr_text_run_place>* runs, unsigned* align, int32_t box[4]);
 // A coordinate clamped to 16 bits.
 int gr_meta_clamp16(int v);
 // Colour 0xRRGGBB as a COLORREF (0x00BBGGRR).
