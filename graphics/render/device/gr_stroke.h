@@ -39,5 +39,8 @@ int gr_stroke_gap(int xextent);
 // character with strokes was drawn.
 bool gr_stroke_text(int length, graph_device_context* ctx, int x, int y, const char* text,
                     void* data, gr_device_callback callback);
+// Width of length characters of text as gr_stroke_text sets them (glyph
+// widths and gaps), device units.
+long gr_stroke_text_extent(const graph_device_context* ctx, const char* text, int length);
 // Width of a text in old-graph units.
 int gr_stroke_text_width(const char* text);
