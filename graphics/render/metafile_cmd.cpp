@@ -8,7 +8,6 @@
 #include "graphics/render/gdi/gr_metafile.h"
 #include "graphics/render/gdi/gr_screen.h"
 #include "graphics/render/gdi/gr_windows.h"
-#include "kernel/base/names.h"
 #include "kernel/base/parse_ctx.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
@@ -28,16 +27,10 @@ int scheme_option(int32_t* scheme)
     char w[TOK_ARG_BYTES];
     if (const int rc = tr_opt_word("scheme", 5, w)) return rc;
     if (!parse_opt_last || !w[0]) return 0;
-    static const struct { const char* word; int min; int code; } WORDS[] = {
-        {"blackbg", 5, TR_GSCHEME_BLACKBG}, {"whitebg", 5, TR_GSCHEME_WHITEBG},
-        {"monochrome", 4, TR_GSCHEME_MONO}, {"custom1", 7, TR_GSCHEME_CUSTOM1},
-        {"custom2", 7, TR_GSCHEME_CUSTOM2}, {"custom3", 7, TR_GSCHEME_CUSTOM3}};
-    for (const auto& s : WORDS)
-        if (name_abbrev_match_nocase(w, s.word, s.min)) {
-            *scheme = s.code;
-            return 0;
-        }
-    return tr_invalid_word("scheme", w);
+    const int code = tr_graph_scheme_code(w);
+    if (code < 0) return tr_invalid_word("scheme", w);
+    *scheme = code;
+    return 0;
 }
 
 // This run's options over a copy of the stored record: 0 or a return code.

@@ -160,6 +160,9 @@ int tr_pagesize_code(const char* word);
 // Reads a text scheme word; -1 when none.
 int tr_text_scheme_code(const char* word);
 const char* tr_text_scheme_word(int code);
+// Reads a graph scheme word (blackbg, whitebg, monochrome, custom1-3,
+// abbreviated, any case); -1 when none.
+int tr_graph_scheme_code(const char* word);
 const char* tr_graph_scheme_word(int code);
 
 // Preferences of the text, page and print translators and of the map, in the order

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "graphics/render/device/gr_prims.h"
+#include "tests/unit/gr_graph_fixture.h"
 #include "graphics/render/export_options.h"
 #include "graphics/render/gr_export_prefs.h"
 #include "kernel/output/translator.h"
@@ -21,22 +22,7 @@
 
 namespace {
 
-struct graph {
-    graph_device_context* c;
-    graph(double w, double h)
-    {
-        c = gr_context_new(2);
-        gr_current_context = c;
-        c->callback = c->default_callback;
-        c->callback_data = c->default_data;
-        gr_begin_graph(c, 255, 255, 255, 0, 2, w, h, 0);
-    }
-    ~graph()
-    {
-        gr_current_context = nullptr;
-        gr_context_free(c);
-    }
-};
+using graph = gr_test_graph;
 
 unsigned le16(const unsigned char* p) { return p[0] | (p[1] << 8); }
 int s16(const unsigned char* p) { return (int16_t)le16(p); }

@@ -5,28 +5,14 @@
 #include <vector>
 
 #include "graphics/render/device/gr_prims.h"
+#include "tests/unit/gr_graph_fixture.h"
 #include "graphics/render/gdi/gr_raster.h"
 #include "graphics/render/gdi/gr_screen.h"
 #include "graphics/render/gdi/gr_windows.h"
 
 namespace {
 
-struct graph {
-    graph_device_context* c;
-    graph(double w, double h)
-    {
-        c = gr_context_new(2);
-        gr_current_context = c;
-        c->callback = c->default_callback;
-        c->callback_data = c->default_data;
-        gr_begin_graph(c, 255, 255, 255, 0, 2, w, h, 0);
-    }
-    ~graph()
-    {
-        gr_current_context = nullptr;
-        gr_context_free(c);
-    }
-};
+using graph = gr_test_graph;
 
 const uint32_t WHITE = 0xFFFFFF, BLACK = 0;
 

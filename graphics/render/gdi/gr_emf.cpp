@@ -292,24 +292,14 @@ void eb_text(void* d, graph_device_context* c, int x, int y, const char* text, b
              gr_text_box* box)
 {
     emf_dc* e = dc_of(d);
-    int32_t b[4];
-    std::vector<gr_text_run_place> runs;
-    unsigned align = 0;
-    if (gr_meta_place_runs(c, x, y, text, ext, &runs, &align, b)) {
-        // each run in its own font, then the graph's font again
-        for (const gr_text_run_place& r : runs) {
-            if (r.chars.empty()) continue;
-            create_font(e, r.face.c_str(), r.height, e->font_angle, r.bold ? 700 : 400, r.italic);
-            text_out(e, r.x, r.y, align, r.chars);
-        }
-        create_font(e, e->font_face.c_str(), e->font_height, e->font_angle, 400, false);
-        *box = {b[0], b[1], b[2], b[3]};
-        return;
-    }
-    gr_meta_text t;
-    gr_meta_place_text(c, x, y, text, ext, &t, b);
-    *box = {b[0], b[1], b[2], b[3]};
-    text_out(e, t.x, t.y, t.align, t.bytes);
+    auto font = [e](const char* face, int height, int weight, bool italic) {
+        if (face) create_font(e, face, height, e->font_angle, weight, italic);
+        else create_font(e, e->font_face.c_str(), e->font_height, e->font_angle, 400, false);
+    };
+    auto out = [e](int px, int py, unsigned align, const std::string& bytes) {
+        text_out(e, px, py, align, bytes);
+    };
+    gr_meta_draw_text(c, x, y, text, ext, box, font, out);
 }
 
 void eb_bezier(void* d, const gr_rpoint* p3)

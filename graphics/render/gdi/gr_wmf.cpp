@@ -294,24 +294,14 @@ void wb_text(void* d, graph_device_context* c, int x, int y, const char* text, b
              gr_text_box* box)
 {
     wmf_dc* w = dc_of(d);
-    int32_t b[4];
-    std::vector<gr_text_run_place> runs;
-    unsigned align = 0;
-    if (gr_meta_place_runs(c, x, y, text, ext, &runs, &align, b)) {
-        // each run in its own font, then the graph's font again
-        for (const gr_text_run_place& r : runs) {
-            if (r.chars.empty()) continue;
-            create_font(w, r.face.c_str(), r.height, w->font_angle, r.bold ? 700 : 400, r.italic);
-            text_out(w, r.x, r.y, align, r.chars);
-        }
-        create_font(w, w->font_face.c_str(), w->font_height, w->font_angle, 400, false);
-        *box = {b[0], b[1], b[2], b[3]};
-        return;
-    }
-    gr_meta_text t;
-    gr_meta_place_text(c, x, y, text, ext, &t, b);
-    *box = {b[0], b[1], b[2], b[3]};
-    text_out(w, t.x, t.y, t.align, t.bytes);
+    auto font = [w](const char* face, int height, int weight, bool italic) {
+        if (face) create_font(w, face, height, w->font_angle, weight, italic);
+        else create_font(w, w->font_face.c_str(), w->font_height, w->font_angle, 400, false);
+    };
+    auto out = [w](int px, int py, unsigned align, const std::string& bytes) {
+        text_out(w, px, py, align, bytes);
+    };
+    gr_meta_draw_text(c, x, y, text, ext, box, font, out);
 }
 
 const gr_backend_ops wmf_ops = {wb_extents, wb_background, wb_pen,   wb_brush,     wb_font,
