@@ -1,5 +1,5 @@
-// translate @Graph: the graph window's picture as PNG or TIFF; the other
-// graph translators are refused as not built.
+// translate @Graph and the old graph files: PNG and TIFF here, the other
+// kinds through their own exports.
 #include "graphics/render/export_cmd.h"
 
 #include <cmath>
@@ -115,8 +115,8 @@ int gr_export_convert(const tr_entry* e, const tr_run* run)
     if (std::strcmp(e->name, "Graph2tif") == 0) return export_picture(run, "TIFF", gr_tiff_write);
     if (std::strstr(e->name, "2ps") || std::strstr(e->name, "2eps")) return gr_ps_export(e, run);
 
-    if (std::strcmp(e->name, "Graph2wmf") == 0) return gr_export_metafile(run, false);
-    if (std::strcmp(e->name, "Graph2emf") == 0) return gr_export_metafile(run, true);
+    if (e->kind == TR_KIND_META)
+        return gr_export_metafile(run, std::strstr(e->name, "2emf") != nullptr, e->name[0] == 'g');
     const std::string what = std::string("translate with ") + e->name;
     return cmd_not_built(what.c_str());
 }

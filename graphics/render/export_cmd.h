@@ -7,5 +7,6 @@ struct tr_run;
 
 // Converts @Graph (or an old graph file) by the translator: a return code.
 int gr_export_convert(const tr_entry* e, const tr_run* run);
-// translate @Graph to WMF (enhanced off) or EMF: 0 or a return code.
-int gr_export_metafile(const tr_run* run, bool enhanced);
+// translate @Graph (gph: the old graph file run->input) to WMF (enhanced
+// off) or EMF: 0 or a return code.
+int gr_export_metafile(const tr_run* run, bool enhanced, bool gph);

@@ -13,6 +13,7 @@ namespace {
 constexpr const char* PRINTER_SECTION = "gprinter";
 constexpr const char* PS_SECTION = "gpsprinter";
 constexpr const char* EPS_SECTION = "gepsprinter";
+constexpr const char* WMF_SECTION = "gwmf";
 constexpr int PREF_READ_MAX = 80;
 
 const char* const FACE_KEYS[TR_GRAPH_FACES] = {"fontface", "fontfacesans", "fontfaceserif",
@@ -130,20 +131,54 @@ bool gr_eps_prefs_save(const tr_graph_settings* r)
     return gr_options_prefs_save(EPS_SECTION, r) && save_faces(EPS_SECTION, r);
 }
 
+void gr_wmf_prefs_load(tr_meta_settings* m)
+{
+    int32_t v;
+    if (gr_pref_int(WMF_SECTION, "scheme", &v) && v >= 0 && v < GR_SCHEMES) m->scheme = v;
+    gr_pref_double(WMF_SECTION, "xsize", &m->xsize);
+    gr_pref_double(WMF_SECTION, "ysize", &m->ysize);
+    gr_pref_int(WMF_SECTION, "resx", &m->resx);
+    gr_pref_int(WMF_SECTION, "resy", &m->resy);
+    load_flag(WMF_SECTION, "copyasemf", &m->copyasemf);
+    load_flag(WMF_SECTION, "usegphsize", &m->usegphsize);
+    gr_pref_int(WMF_SECTION, "mag", &m->mag);
+    gr_pref_int(WMF_SECTION, "xmag", &m->xmag);
+    gr_pref_int(WMF_SECTION, "ymag", &m->ymag);
+    load_flag(WMF_SECTION, "orvexfonts", &m->orvexfonts);
+}
+
+bool gr_wmf_prefs_save(const tr_meta_settings* m)
+{
+    bool ok = save_int(WMF_SECTION, "scheme", m->scheme);
+    ok &= save_double(WMF_SECTION, "xsize", m->xsize);
+    ok &= save_double(WMF_SECTION, "ysize", m->ysize);
+    ok &= save_int(WMF_SECTION, "resx", m->resx);
+    ok &= save_int(WMF_SECTION, "resy", m->resy);
+    ok &= save_int(WMF_SECTION, "copyasemf", m->copyasemf);
+    ok &= save_int(WMF_SECTION, "usegphsize", m->usegphsize);
+    ok &= save_int(WMF_SECTION, "mag", m->mag);
+    ok &= save_int(WMF_SECTION, "xmag", m->xmag);
+    ok &= save_int(WMF_SECTION, "ymag", m->ymag);
+    ok &= save_int(WMF_SECTION, "orvexfonts", m->orvexfonts);
+    return ok;
+}
+
 void gr_export_prefs_load()
 {
     gr_options_prefs_load(PRINTER_SECTION, record_of("Graph2prn"));
     gr_ps_prefs_load(record_of("Graph2ps"));
     gr_ps_prefs_load(record_of("Graph2pdf"));
     gr_eps_prefs_load(record_of("Graph2eps"));
+    gr_wmf_prefs_load(tr_meta());
 }
 
 bool gr_export_prefs_save()
 {
-    pref_batch_begin();  // one write of the store for all four records
+    pref_batch_begin();  // one write of the store for all five records
     bool ok = gr_options_prefs_save(PRINTER_SECTION, record_of("Graph2prn"));
     ok &= gr_ps_prefs_save(record_of("Graph2ps"));
     ok &= gr_ps_prefs_save(record_of("Graph2pdf"));
     ok &= gr_eps_prefs_save(record_of("Graph2eps"));
+    ok &= gr_wmf_prefs_save(tr_meta());
     return pref_batch_end() && ok;
 }

@@ -1,11 +1,13 @@
 // Export option records in the preference store: the printer record in
 // section "gprinter", the PostScript and PDF records in "gpsprinter" (the PDF
 // record is loaded and saved after the PostScript one, so both start a run
-// with the values saved last) and the EPS record in "gepsprinter". The
+// with the values saved last), the EPS record in "gepsprinter" and the
+// metafile record of the four metafile translators in "gwmf". The
 // records themselves are the graph translators' (kernel/output/translator.h).
 #pragma once
 
 struct tr_graph_settings;
+struct tr_meta_settings;
 
 // The common part (scheme, size, margins, magnifications, logo, preview,
 // stroke font) from or to a section; saving: false when the store could not
@@ -18,6 +20,9 @@ bool gr_ps_prefs_save(const tr_graph_settings* r);
 // The EPS record in "gepsprinter".
 void gr_eps_prefs_load(tr_graph_settings* r);
 bool gr_eps_prefs_save(const tr_graph_settings* r);
-// All four records of the graph translators.
+// The metafile record in "gwmf".
+void gr_wmf_prefs_load(tr_meta_settings* m);
+bool gr_wmf_prefs_save(const tr_meta_settings* m);
+// All five records of the graph translators.
 void gr_export_prefs_load();
 bool gr_export_prefs_save();

@@ -1,8 +1,12 @@
-// translate @Graph to a Windows metafile or an enhanced metafile.
+// translate @Graph, or an old graph file, to a Windows metafile or an
+// enhanced metafile (Graph2wmf, Graph2emf, gph2wmf, gph2emf). The four share
+// one stored metafile record; a run's options change a copy of it.
 #include <cstring>
 
 #include "graphics/render/export_cmd.h"
+#include "graphics/render/export_options.h"
 #include "graphics/render/gdi/gr_metafile.h"
+#include "graphics/render/gdi/gr_screen.h"
 #include "graphics/render/gdi/gr_windows.h"
 #include "kernel/base/parse_ctx.h"
 #include "kernel/base/rc.h"
@@ -14,31 +18,88 @@
 #include "kernel/output/translator.h"
 #include "kernel/system/files.h"
 
-int gr_export_metafile(const tr_run* run, bool enhanced)
+namespace {
+
+constexpr double GRAPH_SIZE_MIN = 0.5, GRAPH_SIZE_MAX = 20;
+
+int scheme_option(int32_t* scheme)
 {
-    if (const int rc = parse_opts_unused(&g_tok, &g_parse)) return rc;
-    // the current Graph window, whatever name() says
-    graph_device_context* c = gr_find_context(1);
-    if (!c || !c->graph_complete) {
-        out_msg_class = OUT_ERROR;
-        return tr_error(1);
-    }
+    char w[TOK_ARG_BYTES];
+    if (const int rc = tr_opt_word("scheme", 5, w)) return rc;
+    if (!parse_opt_last || !w[0]) return 0;
+    const int code = tr_graph_scheme_code(w);
+    if (code < 0) return tr_invalid_word("scheme", w);
+    *scheme = code;
+    return 0;
+}
+
+// This run's options over a copy of the stored record: 0 or a return code.
+int apply_options(tr_meta_settings* m)
+{
+    int rc = scheme_option(&m->scheme);
+    if (!rc) rc = tr_opt_onoff("usegphsize", 6, &m->usegphsize);
+    if (!rc) rc = tr_opt_onoff("orvexfonts", 6, &m->orvexfonts);
+    if (rc) return rc;
+    char ignored[TOK_ARG_BYTES];  // a metafile takes its faces from the screen settings
+    if ((rc = tr_opt_word("fontface", 8, ignored))) return rc;
+    if ((rc = tr_opt_real("xsize", 2, &m->xsize, GRAPH_SIZE_MIN, GRAPH_SIZE_MAX))) return rc;
+    bool sized = parse_opt_last != 0;
+    if ((rc = tr_opt_real("ysize", 2, &m->ysize, GRAPH_SIZE_MIN, GRAPH_SIZE_MAX))) return rc;
+    if (sized || parse_opt_last) m->usegphsize = 0;
+    tr_opt_int("mag", 3, &m->mag);
+    tr_opt_int("xmag", 3, &m->xmag);
+    tr_opt_int("ymag", 3, &m->ymag);
+    tr_opt_int("resx", 4, &m->resx);
+    tr_opt_int("resy", 4, &m->resy);
+    return parse_opts_unused(&g_tok, &g_parse);
+}
+
+int error_of(int code)
+{
+    out_msg_class = OUT_ERROR;
+    return tr_error(code);
+}
+
+// Writes the metafile of c on run->output: 0 or a return code after its message.
+int write_metafile(graph_device_context* c, const tr_run* run, const tr_meta_settings& m, bool enhanced)
+{
     if (!run->output[0]) {
         out_msg_class = OUT_ERROR;
         out_print_text("must specify output file");
         out_newline();
         return RC_SYNTAX;
     }
+    // a page of no pixels cannot be a metafile
+    if (m.resx <= 0 || m.resy <= 0 || m.mag <= 0 || m.xmag <= 0 || m.ymag <= 0) return error_of(5);
     const int fd = file_open(run->output, fo_write | (run->replace ? fo_replace : 0));
     if (fd < 0) return -fd;
+    const gr_option_source o = gr_options_from_meta(&m);
+    gr_export_run_begin(&o);
     int rc = enhanced ? gr_emf_write(c, fd) : gr_wmf_write(c, fd);
+    gr_export_run_end();
     if (file_close(fd) != 0 && !rc) rc = RC_WRITE;
-    if (rc) {
-        file_erase(run->output);
-        out_msg_class = OUT_ERROR;
-        out_print_text("error creating metafile");
-        out_newline();
-        return RC_WRITE;
+    if (!rc) return tr_note_written(run->output, enhanced ? "Enhanced Metafile" : "Windows Metafile");
+    file_erase(run->output);
+    if (rc < 0) return error_of(2);           // the display list could not be rewound
+    if (rc == RC_WRITE) return error_of(6);   // the records could not be written
+    return rc;                                // a decoding error, already reported
+}
+
+}  // namespace
+
+int gr_export_metafile(const tr_run* run, bool enhanced, bool gph)
+{
+    tr_meta_settings m = *tr_meta();
+    if (const int rc = apply_options(&m)) return rc;
+    if (gph) {
+        graph_device_context* c = gr_gph_context(run->input);
+        if (!c) return error_of(0);
+        const int rc = write_metafile(c, run, m, enhanced);
+        gr_gph_context_free(c);
+        return rc;
     }
-    return tr_note_written(run->output, enhanced ? "Enhanced Metafile" : "Windows Metafile");
+    // the current Graph window, whatever name() says
+    graph_device_context* c = gr_find_context(1);
+    if (!c || !c->graph_complete) return error_of(1);
+    return write_metafile(c, run, m, enhanced);
 }

@@ -13,6 +13,7 @@
 #include "graphics/commands/gdi_draw_cmd.h"
 #include "graphics/render/device/gr_transform.h"
 #include "graphics/render/export_cmd.h"
+#include "graphics/render/export_options.h"
 #include "graphics/render/gdi/gr_windows.h"
 #include "classes/cls_node.h"
 #include "classes/commands.h"
@@ -105,6 +106,7 @@ static void kern_wire_graph_hooks()
     gr_user_lineto_hook = gdi_lineto_user;
     gr_user_line_hook = gdi_line_user;
     tr_window_convert = gr_export_convert;
+    gr_export_options_for = gr_export_options_of;
 }
 
 void kern_wire_hooks()

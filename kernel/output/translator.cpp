@@ -159,6 +159,7 @@ void reset_meta(tr_meta_settings* m)
     m->xsize = 6.0;
     m->ysize = 4.0;
     m->mag = m->xmag = m->ymag = 100;
+    m->copyasemf = 1;
 }
 
 void reset_map()
@@ -518,6 +519,19 @@ const char* tr_text_scheme_word(int code)
 {
     static const char* const WORDS[] = {"monochrome", "color", "custom1", "custom2"};
     return code >= 0 && code < TR_SCHEMES ? WORDS[code] : "monochrome";
+}
+
+int tr_graph_scheme_code(const char* word)
+{
+    char w[TR_NAME_MAX + 1];
+    lower_copy(word, w, sizeof w);
+    static const struct { const char* word; int min; int code; } WORDS[] = {
+        {"blackbg", 5, TR_GSCHEME_BLACKBG}, {"whitebg", 5, TR_GSCHEME_WHITEBG},
+        {"monochrome", 4, TR_GSCHEME_MONO}, {"custom1", 7, TR_GSCHEME_CUSTOM1},
+        {"custom2", 7, TR_GSCHEME_CUSTOM2}, {"custom3", 7, TR_GSCHEME_CUSTOM3}};
+    for (const auto& s : WORDS)
+        if (name_abbrev_match(w, s.word, s.min)) return s.code;
+    return -1;
 }
 
 const char* tr_graph_scheme_word(int code)

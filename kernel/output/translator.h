@@ -106,6 +106,7 @@ struct tr_meta_settings {
     int32_t mag;          // percent
     int32_t xmag;         // percent
     int32_t ymag;         // percent
+    uint8_t copyasemf;    // the clipboard copy is an enhanced metafile
 };
 
 // One row of the translator table.
@@ -159,6 +160,9 @@ int tr_pagesize_code(const char* word);
 // Reads a text scheme word; -1 when none.
 int tr_text_scheme_code(const char* word);
 const char* tr_text_scheme_word(int code);
+// Reads a graph scheme word (blackbg, whitebg, monochrome, custom1-3,
+// abbreviated, any case); -1 when none.
+int tr_graph_scheme_code(const char* word);
 const char* tr_graph_scheme_word(int code);
 
 // Preferences of the text, page and print translators and of the map, in the order

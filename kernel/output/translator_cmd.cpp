@@ -399,22 +399,12 @@ int tr_parse_scheme(int32_t* dest)
     char w[TOK_MAX + 1];
     int rc = value_token(w);
     if (rc) return rc;
-    char low[TOK_MAX + 1];
-    size_t i = 0;
-    for (; w[i]; i++) low[i] = (char)tolower((unsigned char)w[i]);
-    low[i] = '\0';
-    static const struct { const char* word; int min; int code; } WORDS[] = {
-        {"blackbg", 5, TR_GSCHEME_BLACKBG}, {"whitebg", 5, TR_GSCHEME_WHITEBG},
-        {"monochrome", 4, TR_GSCHEME_MONO}, {"custom1", 7, TR_GSCHEME_CUSTOM1},
-        {"custom2", 7, TR_GSCHEME_CUSTOM2}, {"custom3", 7, TR_GSCHEME_CUSTOM3}};
-    for (const auto& s : WORDS)
-        if (name_abbrev_match(low, s.word, s.min)) {
-            rc = set_rest_empty();
-            if (rc) return rc;
-            *dest = s.code;
-            return 0;
-        }
-    return invalid_word("scheme", w);
+    const int code = tr_graph_scheme_code(w);
+    if (code < 0) return invalid_word("scheme", w);
+    rc = set_rest_empty();
+    if (rc) return rc;
+    *dest = code;
+    return 0;
 }
 
 int parse_colour(tr_style_entry* dest, const char* name)

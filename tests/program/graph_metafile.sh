@@ -72,6 +72,79 @@ else
     fail "wmf2svg refused g.wmf: $(cat svg.txt)"
 fi
 
+# Old graph files to metafiles with no window open, the options of a run and
+# the one stored record that the four metafile translators share.
+/usr/bin/python3 - <<'EOF'
+import struct
+b = bytes([129, 132, 34, 2])
+b += bytes([0]) + struct.pack("<hhdd", 32000, 21333, 6.0, 4.0) + bytes([255, 255, 255])
+b += bytes([51]) + struct.pack("<hhhh", 8000, 5000, 24000, 16000)
+b += bytes([48]) + struct.pack("<hhhh", 0, 0, 32000, 21333)
+b += bytes([15])
+open("old.gph", "wb").write(b)
+open("bad.gph", "wb").write(bytes([129, 7, 34, 2, 15]))
+EOF
+cat >conv.do <<'EOF'
+translate old.gph o.wmf, translator(gph2wmf)
+translate old.gph o.emf, translator(gph2emf) resx(100) resy(100)
+capture translate bad.gph b.wmf, translator(gph2wmf)
+assert _rc == 610
+confirm new file b.wmf
+capture translate bad.gph b.emf, translator(gph2emf)
+assert _rc == 610
+confirm new file b.emf
+capture translate old.gph __PRINT, translator(gph2wmf)
+assert _rc == 198
+capture noisily translate old.gph x.emf, translator(gph2emf) scheme(pink)
+assert _rc == 198
+capture translate old.gph x.emf, translator(gph2emf) xsize(30)
+assert _rc == 198
+capture noisily translate old.gph x.emf, translator(gph2emf) resx(0)
+assert _rc == 693
+confirm new file x.emf
+capture translate old.gph x.emf, translator(gph2emf) lmargin(1)
+assert _rc == 198
+* the record set through one translator is the others'
+translator set gph2wmf resx 150
+translator set gph2wmf resy 150
+translate old.gph s.emf, translator(gph2emf)
+translate old.gph s.wmf, translator(gph2wmf) xsize(3) ysize(2)
+EOF
+expect_status 0 "$orvex" -q -b do conv.do
+expect_in conv.log "(file o.wmf written in Windows Metafile format)"
+expect_in conv.log "(file o.emf written in Enhanced Metafile format)"
+expect_in conv.log "scheme \"pink\" invalid"
+expect_in conv.log "could not initialize metafile"
+/usr/bin/python3 - <<'EOF' || fail "metafiles of the old graph file are wrong"
+import struct
+def emf_window(name):
+    e = open(name, "rb").read()
+    at = 0
+    while at < len(e):
+        t, sz = struct.unpack("<II", e[at:at + 8])
+        if t == 9:
+            return struct.unpack("<ii", e[at + 8:at + 16])
+        at += sz
+def wmf_box(name):
+    w = open(name, "rb").read()
+    return struct.unpack("<hhhhH", w[6:16])
+assert wmf_box("o.wmf") == (0, 0, 15240, 10160, 2540), wmf_box("o.wmf")
+assert emf_window("o.emf") == (600, 400), emf_window("o.emf")
+assert emf_window("s.emf") == (900, 600), emf_window("s.emf")
+assert wmf_box("s.wmf") == (0, 0, 7620, 5080, 2540), wmf_box("s.wmf")
+# the rectangle of the old file is in the WMF, a quarter in from the left
+w = open("o.wmf", "rb").read()
+at, rects = 22 + 18, []
+while at < len(w):
+    n, f = struct.unpack("<IH", w[at:at + 6])
+    if f == 0x041B:
+        rects.append(struct.unpack("<hhhh", w[at + 6:at + 14]))
+    at += 2 * n
+assert any(abs(r[3] - 15240 // 4) <= 2 and abs(r[1] - 15240 * 3 // 4) <= 2 for r in rects), rects
+EOF
+wmf2svg -o o.svg o.wmf >svg.txt 2>&1 || fail "wmf2svg refused o.wmf: $(cat svg.txt)"
+xmllint --noout o.svg 2>>svg.txt || fail "xmllint refused o.svg: $(cat svg.txt)"
+
 cp g.emf e.emf
 timeout 200 soffice --headless --norestore "-env:UserInstallation=file://$work/lo-profile" \
     --convert-to pdf --outdir lo g.wmf e.emf >lo.txt 2>&1 || fail "LibreOffice failed: $(cat lo.txt)"

@@ -2,34 +2,27 @@
 // streams of small graphs walked by an independent little reader (record
 // sizes, object table, the drawing records the renderer issued).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "graphics/render/device/gr_prims.h"
+#include "tests/unit/gr_graph_fixture.h"
+#include "graphics/render/export_options.h"
+#include "graphics/render/gr_export_prefs.h"
+#include "kernel/output/translator.h"
+#include "gui/shell/prefs_sets.h"
+#include "platform/prefs.h"
 #include "graphics/render/gdi/gr_metafile.h"
 #include "graphics/render/gdi/gr_windows.h"
 
 namespace {
 
-struct graph {
-    graph_device_context* c;
-    graph(double w, double h)
-    {
-        c = gr_context_new(2);
-        gr_current_context = c;
-        c->callback = c->default_callback;
-        c->callback_data = c->default_data;
-        gr_begin_graph(c, 255, 255, 255, 0, 2, w, h, 0);
-    }
-    ~graph()
-    {
-        gr_current_context = nullptr;
-        gr_context_free(c);
-    }
-};
+using graph = gr_test_graph;
 
 unsigned le16(const unsigned char* p) { return p[0] | (p[1] << 8); }
 int s16(const unsigned char* p) { return (int16_t)le16(p); }
@@ -295,4 +288,245 @@ TEST(GrMetafile, MetafileSettingsApplyDuringTheExportOnly)
     EXPECT_EQ(g.c->dev.orvexfonts, 0);
     EXPECT_EQ(g.c->dev.mag, 100);
     EXPECT_EQ(g.c->metafile, 0);
+}
+
+namespace {
+
+// A font created in a metafile: its height, weight, italic flag and face.
+struct meta_font {
+    int height, weight;
+    bool italic;
+    std::string face;
+};
+// A text drawn: its reference point and characters.
+struct meta_text {
+    int x, y;
+    std::string chars;
+};
+
+// A 4 x 4 inch graph with one marked-up text at (8000, 16000), left aligned
+// on its baseline.
+void draw_marked_up(graph_device_context* c, const char* text)
+{
+    gr_set_rgb(c, GS_TEXTRGB, 0, 0, 0);
+    gr_set_double(c, GS_TEXTSIZE, 20);
+    gr_set_byte(c, GS_TEXTHALIGN, 0);
+    gr_set_byte(c, GS_TEXTVALIGN, 2);
+    gr_text_change(c);
+    gr_text(c, 8000, 16000, text, true);
+    gr_end(c);
+}
+
+void wmf_fonts_and_texts(const std::vector<unsigned char>& f, std::vector<meta_font>* fonts,
+                         std::vector<meta_text>* texts)
+{
+    for (const wmf_rec& r : wmf_walk(f, 0)) {
+        if (r.func == 0x02FB) {
+            const unsigned char* p = &f[r.at];
+            fonts->push_back({s16(p), s16(p + 8), p[10] != 0, std::string((const char*)p + 18)});
+        } else if (r.func == 0x0A32) {
+            texts->push_back({r.w[1], r.w[0], std::string((const char*)&f[r.at + 8], r.w[2])});
+        }
+    }
+}
+
+void emf_fonts_and_texts(const std::vector<unsigned char>& f, std::vector<meta_font>* fonts,
+                         std::vector<meta_text>* texts)
+{
+    for (size_t at = 0; at + 8 <= f.size();) {
+        const uint32_t type = le32(&f[at]), size = le32(&f[at + 4]);
+        if (size < 8) break;
+        if (type == 82) {  // EMR_EXTCREATEFONTINDIRECTW: the LOGFONT after the handle
+            const unsigned char* p = &f[at + 12];
+            std::string face;
+            for (int i = 0; i < 32 && le16(p + 28 + 2 * i); i++) face += (char)le16(p + 28 + 2 * i);
+            fonts->push_back({(int32_t)le32(p), (int32_t)le32(p + 16), p[20] != 0, face});
+        } else if (type == 84) {  // EMR_EXTTEXTOUTW: reference point, count, offset
+            meta_text t{(int32_t)le32(&f[at + 36]), (int32_t)le32(&f[at + 40]), ""};
+            const uint32_t n = le32(&f[at + 44]), off = le32(&f[at + 48]);
+            for (uint32_t i = 0; i < n; i++) t.chars += (char)le16(&f[at + off + 2 * i]);
+            texts->push_back(t);
+        }
+        at += size;
+    }
+}
+
+}  // namespace
+
+// Marked-up text reaches both metafiles as runs, each in a font of its own
+// style: bold weight 700, italic, super- and subscripts at 0.583 of the
+// height; superscripts above the baseline, subscripts below it; and the
+// graph's plain font comes back afterwards.
+TEST(GrMetafile, MarkedUpTextRunsCarryTheirFonts)
+{
+    for (const bool enhanced : {false, true}) {
+        SCOPED_TRACE(enhanced ? "EMF" : "WMF");
+        graph g(4, 4);
+        draw_marked_up(g.c, "a{bf:B}{it:I}{sup:2}{sub:3}{qvSerif}s");
+        std::vector<unsigned char> f;
+        ASSERT_EQ(gr_metafile_bytes(g.c, enhanced, &f), 0);
+        std::vector<meta_font> fonts;
+        std::vector<meta_text> texts;
+        if (enhanced) emf_fonts_and_texts(f, &fonts, &texts);
+        else wmf_fonts_and_texts(f, &fonts, &texts);
+        ASSERT_EQ(texts.size(), 6u);
+        // the graph's font (made at the start and at the text change), then
+        // one per run, then the graph's font again
+        ASSERT_EQ(fonts.size(), 9u);
+        fonts.erase(fonts.begin());
+        const meta_font& base = fonts[0];
+        EXPECT_LT(base.height, 0);
+        EXPECT_EQ(base.weight, 400);
+        const int small = (int)(0.583 * base.height);
+        const struct {
+            const char* chars;
+            int height, weight;
+            bool italic;
+        } want[] = {{"a", base.height, 400, false}, {"B", base.height, 700, false},
+                    {"I", base.height, 400, true},  {"2", small, 400, false},
+                    {"3", small, 400, false},       {"s", base.height, 400, false}};
+        for (int i = 0; i < 6; i++) {
+            SCOPED_TRACE(want[i].chars);
+            EXPECT_EQ(texts[i].chars, want[i].chars);
+            EXPECT_EQ(fonts[i + 1].height, want[i].height);
+            EXPECT_EQ(fonts[i + 1].weight, want[i].weight);
+            EXPECT_EQ(fonts[i + 1].italic, want[i].italic);
+        }
+        EXPECT_EQ(fonts[6].face, "Times New Roman");  // qvSerif: the serif face of the settings
+        EXPECT_EQ(fonts[7].height, base.height);
+        EXPECT_EQ(fonts[7].weight, 400);
+        EXPECT_FALSE(fonts[7].italic);
+        // along the baseline from left to right; the superscript above it, the subscript below
+        for (int i = 1; i < 6; i++) EXPECT_GT(texts[i].x, texts[i - 1].x);
+        EXPECT_EQ(texts[1].y, texts[0].y);
+        EXPECT_LT(texts[3].y, texts[0].y);
+        EXPECT_GT(texts[4].y, texts[0].y);
+    }
+}
+
+// Right alignment is taken into the runs' positions: the runs are drawn left
+// aligned, ending at the reference point.
+TEST(GrMetafile, AlignedMarkedUpTextEndsAtItsPoint)
+{
+    std::vector<meta_text> left, right;
+    for (const int align : {0, 2}) {
+        graph g(4, 4);
+        gr_set_double(g.c, GS_TEXTSIZE, 20);
+        gr_set_byte(g.c, GS_TEXTHALIGN, align);
+        gr_set_byte(g.c, GS_TEXTVALIGN, 2);
+        gr_text_change(g.c);
+        gr_text(g.c, 16000, 16000, "ab{bf:cd}", true);
+        gr_end(g.c);
+        std::vector<unsigned char> f;
+        ASSERT_EQ(gr_metafile_bytes(g.c, false, &f), 0);
+        std::vector<meta_font> fonts;
+        wmf_fonts_and_texts(f, &fonts, align ? &right : &left);
+    }
+    ASSERT_EQ(left.size(), 2u);
+    ASSERT_EQ(right.size(), 2u);
+    const int width = left[1].x - left[0].x;  // the advance of "ab"
+    EXPECT_GT(width, 0);
+    EXPECT_NEAR(left[0].x, 4 * 2540 / 2, 1);  // the middle of a 4-inch page in 2540ths
+    EXPECT_LT(right[1].x, left[0].x);
+    EXPECT_EQ(right[1].x - right[0].x, width);
+}
+
+// The metafile record lives in its own preference section "gwmf" and comes
+// back on the next start; the clipboard copy is an enhanced metafile by default.
+TEST(GrMetafilePrefs, RecordPersistsInItsSection)
+{
+    char tmpl[] = "/tmp/grwmfXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    setenv("XDG_CONFIG_HOME", tmpl, 1);
+    pref_reload();
+    tr_defaults_all();
+    gr_export_prefs_load();
+    tr_meta_settings* m = tr_meta();
+    EXPECT_EQ(m->resx, 300);
+    EXPECT_EQ(m->copyasemf, 1);
+    EXPECT_EQ(m->usegphsize, 1);
+    m->resx = 150;
+    m->resy = 75;
+    m->xsize = 3;
+    m->copyasemf = 0;
+    m->scheme = TR_GSCHEME_WHITEBG;
+    ASSERT_TRUE(gr_export_prefs_save());
+    char buf[64];
+    ASSERT_TRUE(gui_pref_get(sizeof buf, "gwmf", "resy", nullptr, buf));
+    EXPECT_STREQ(buf, "75");
+    tr_defaults_all();
+    EXPECT_EQ(m->resx, 300);
+    pref_reload();
+    gr_export_prefs_load();
+    EXPECT_EQ(m->resx, 150);
+    EXPECT_EQ(m->resy, 75);
+    EXPECT_EQ(m->xsize, 3.0);
+    EXPECT_EQ(m->copyasemf, 0);
+    EXPECT_EQ(m->scheme, TR_GSCHEME_WHITEBG);
+    // the printer record is untouched by it
+    EXPECT_EQ(tr_graph_of(tr_translator_table("Graph2prn"))->xsize, 6.0);
+    unsetenv("XDG_CONFIG_HOME");
+    pref_reload();
+    tr_defaults_all();
+    EXPECT_EQ(system((std::string("rm -rf '") + tmpl + "'").c_str()), 0);
+}
+
+// The metafile export reads the stored record (its resolution, size and
+// magnification) unless a run has set its own; margins and the logo stay
+// off for metafiles whatever the source says.
+TEST(GrMetafile, ExportReadsTheRecordOrTheRunsOptions)
+{
+    tr_defaults_all();
+    gr_export_options_for = gr_export_options_of;
+    graph g(5.5, 4);
+    draw_sample(g.c);
+    auto window_ext = [&](int* w, int* h) {
+        std::vector<unsigned char> f;
+        ASSERT_EQ(gr_metafile_bytes(g.c, true, &f), 0);
+        for (size_t at = 0; at + 8 <= f.size(); at += le32(&f[at + 4]))
+            if (le32(&f[at]) == 9) {
+                *w = (int32_t)le32(&f[at + 8]);
+                *h = (int32_t)le32(&f[at + 12]);
+            }
+    };
+    int w = 0, h = 0;
+    window_ext(&w, &h);
+    EXPECT_EQ(w, 1650);
+    EXPECT_EQ(h, 1200);
+    tr_meta_settings* m = tr_meta();
+    m->resx = 100;
+    m->resy = 50;
+    window_ext(&w, &h);
+    EXPECT_EQ(w, 550);
+    EXPECT_EQ(h, 200);
+    m->usegphsize = 0;
+    m->xsize = 2;
+    m->ysize = 1;
+    m->mag = 200;
+    window_ext(&w, &h);
+    EXPECT_EQ(w, 400);
+    EXPECT_EQ(h, 100);
+    // a run's own record wins while it lasts; margins and logo are dropped
+    tr_meta_settings run = *m;
+    run.resx = run.resy = 10;
+    gr_option_source o = gr_options_from_meta(&run);
+    o.lmargin = o.tmargin = 1;
+    o.prlogo = 1;
+    gr_export_run_begin(&o);
+    g.c->metafile = 1;
+    gr_load_scheme(g.c);
+    EXPECT_EQ(g.c->dev.resx, 10);
+    EXPECT_EQ(g.c->dev.lmargin, 0.0);
+    EXPECT_EQ(g.c->dev.prlogo, 0);
+    EXPECT_EQ(g.c->dev.thick, 1);
+    g.c->metafile = 0;
+    window_ext(&w, &h);
+    gr_export_run_end();
+    EXPECT_EQ(w, 40);
+    EXPECT_EQ(h, 20);
+    window_ext(&w, &h);
+    EXPECT_EQ(w, 400);
+    gr_export_options_for = nullptr;
+    tr_defaults_all();
+    gr_load_scheme(g.c);
 }

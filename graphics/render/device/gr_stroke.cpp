@@ -209,8 +209,7 @@ int gr_stroke_gap(int xextent)
     return gap_for(unit > 0 ? dround(xextent / unit) : 1600);
 }
 
-bool gr_stroke_text(int length, graph_device_context* c, int x, int y, const char* text, void* data,
-                    gr_device_callback callback)
+long gr_stroke_text_extent(const graph_device_context* c, const char* text, int length)
 {
     const int gap = gr_stroke_gap(c->st.xextent);
     long total = 0;
@@ -220,6 +219,14 @@ bool gr_stroke_text(int length, graph_device_context* c, int x, int y, const cha
         gr_stroke_glyph((unsigned char)text[i], &w, &p, &n);
         total += scaled_width(w) + gap;
     }
+    return total;
+}
+
+bool gr_stroke_text(int length, graph_device_context* c, int x, int y, const char* text, void* data,
+                    gr_device_callback callback)
+{
+    const int gap = gr_stroke_gap(c->st.xextent);
+    const long total = gr_stroke_text_extent(c, text, length);
     double dx = g_stroke.halign == 1 ? -(total / 2) : g_stroke.halign == 2 ? -total : 0;
     const int top = -dround(g_stroke.k * 200.0 / 255);
     double dy = g_stroke.valign == 0 ? top : g_stroke.valign == 1 ? top / 2

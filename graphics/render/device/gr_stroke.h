@@ -46,5 +46,8 @@ bool gr_stroke_text(int length, graph_device_context* ctx, int x, int y, const c
 // context's current record is as it was afterwards.
 void gr_stroke_device_text(graph_device_context* ctx, int x, int y, const char* text, bool ext,
                            void* data, gr_device_callback callback);
+// Width of length characters of text as gr_stroke_text sets them (glyph
+// widths and gaps), device units.
+long gr_stroke_text_extent(const graph_device_context* ctx, const char* text, int length);
 // Width of a text in old-graph units.
 int gr_stroke_text_width(const char* text);

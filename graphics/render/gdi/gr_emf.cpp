@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "graphics/render/gdi/gr_backend.h"
 #include "graphics/render/gdi/gr_meta_record.h"
@@ -43,6 +44,8 @@ struct emf_dc {
     bool brush_valid = false;
     gr_brush_spec brush_spec{};
     unsigned text_align = 0xFFFF;
+    std::string font_face;      // the selected graph font, put back after styled runs
+    int font_height = 0, font_angle = 0;
     emf_reference ref{};           // reference device
     double width_in = 0, height_in = 0;  // picture size, inches
 };
@@ -183,23 +186,33 @@ void eb_brush(void* d, const gr_brush_spec* b)
     e->brush_spec = *b;
 }
 
-void eb_font(void* d, const gr_font_spec* f)
+void create_font(emf_dc* e, const char* face_name, int height, int angle, int weight, bool italic)
 {
-    emf_dc* e = dc_of(d);
     const int idx = e->slots.take();
     begin_rec(e, EMR_EXTCREATEFONTINDIRECTW);
     e->out.u32(idx + 1);
-    e->out.i32(f->height);
+    e->out.i32(height);
     e->out.i32(0);          // width
-    e->out.i32(f->angle);   // escapement
-    e->out.i32(f->angle);   // orientation
-    e->out.i32(400);        // weight
-    for (int v : {0, 0, 0, 1, 0, 0, 1, 0}) e->out.u8(v);  // italic ... pitch (as the WMF font)
+    e->out.i32(angle);      // escapement
+    e->out.i32(angle);      // orientation
+    e->out.i32(weight);
+    // italic, underline, strike-out, charset, precisions, quality, pitch (as the WMF font)
+    for (int v : {italic ? 1 : 0, 0, 0, 1, 0, 0, 1, 0}) e->out.u8(v);
     unsigned short face[32] = {};
-    for (int i = 0; i < 31 && f->face[i]; i++) face[i] = (unsigned short)gr_cp1252_unicode((unsigned char)f->face[i]);
+    for (int i = 0; i < 31 && face_name[i]; i++)
+        face[i] = (unsigned short)gr_cp1252_unicode((unsigned char)face_name[i]);
     for (unsigned short ch : face) e->out.u16(ch);
     end_rec(e);
     select_new(e, &e->font, idx);
+}
+
+void eb_font(void* d, const gr_font_spec* f)
+{
+    emf_dc* e = dc_of(d);
+    e->font_face = f->face;
+    e->font_height = f->height;
+    e->font_angle = f->angle;
+    create_font(e, f->face, f->height, f->angle, 400, false);
     rec_ints(e, EMR_SETTEXTCOLOR, {(int32_t)gr_meta_colorref(f->rgb)});
 }
 
@@ -251,34 +264,42 @@ void eb_pie(void* d, int cx, int cy, int rad, double a1, double span)
     rec_ints(dc_of(d), EMR_PIE, {cx - rad, cy - rad, cx + rad, cy + rad, x1, y1, x2, y2});
 }
 
-void eb_text(void* d, graph_device_context* c, int x, int y, const char* text, bool ext, uint32_t,
-             gr_text_box* box)
+void text_out(emf_dc* e, int x, int y, unsigned align, const std::string& bytes)
 {
-    emf_dc* e = dc_of(d);
-    gr_meta_text t;
-    int32_t b[4];
-    gr_meta_place_text(c, x, y, text, ext, &t, b);
-    *box = {b[0], b[1], b[2], b[3]};
-    if (t.bytes.empty()) return;
-    if (t.align != e->text_align) {
-        rec_ints(e, EMR_SETTEXTALIGN, {(int32_t)t.align});
-        e->text_align = t.align;
+    if (bytes.empty()) return;
+    if (align != e->text_align) {
+        rec_ints(e, EMR_SETTEXTALIGN, {(int32_t)align});
+        e->text_align = align;
     }
-    const uint32_t n = (uint32_t)t.bytes.size();
+    const uint32_t n = (uint32_t)bytes.size();
     begin_rec(e, EMR_EXTTEXTOUTW);
     for (int v : {0, 0, -1, -1}) e->out.i32(v);  // bounds not computed
     e->out.u32(1);                               // GM_COMPATIBLE
     e->out.f32(0);
     e->out.f32(0);
-    e->out.i32(t.x);
-    e->out.i32(t.y);
+    e->out.i32(x);
+    e->out.i32(y);
     e->out.u32(n);
     e->out.u32(76);                              // the string follows the fixed part
     e->out.u32(0);                               // no options
     for (int v : {0, 0, -1, -1}) e->out.i32(v);  // no clipping rectangle
     e->out.u32(0);                               // no spacing array
-    for (char ch : t.bytes) e->out.u16(gr_cp1252_unicode((unsigned char)ch));
+    for (char ch : bytes) e->out.u16(gr_cp1252_unicode((unsigned char)ch));
     end_rec(e);
+}
+
+void eb_text(void* d, graph_device_context* c, int x, int y, const char* text, bool ext, uint32_t,
+             gr_text_box* box)
+{
+    emf_dc* e = dc_of(d);
+    auto font = [e](const char* face, int height, int weight, bool italic) {
+        if (face) create_font(e, face, height, e->font_angle, weight, italic);
+        else create_font(e, e->font_face.c_str(), e->font_height, e->font_angle, 400, false);
+    };
+    auto out = [e](int px, int py, unsigned align, const std::string& bytes) {
+        text_out(e, px, py, align, bytes);
+    };
+    gr_meta_draw_text(c, x, y, text, ext, box, font, out);
 }
 
 void eb_bezier(void* d, const gr_rpoint* p3)

@@ -82,6 +82,23 @@ void gr_meta_place_text(graph_device_context* c, int x, int y, const char* text,
     out->align = a;
 }
 
+bool gr_meta_place_runs(graph_device_context* c, int x, int y, const char* text, bool ext,
+                        std::vector<gr_text_run_place>* out, unsigned* align, int32_t box[4])
+{
+    std::vector<gr_text_run> runs;
+    if (!ext || !gr_text_markup_runs(text, &runs) || runs.empty()) return false;
+    gr_text_box b{};
+    gr_text_markup_place(c, x, y, runs, out, &b);
+    box[0] = b.x0;
+    box[1] = b.y0;
+    box[2] = b.x1;
+    box[3] = b.y1;
+    enum { TA_TOP = 0, TA_BOTTOM = 8, TA_BASELINE = 24 };
+    const int va = c->st.textvalign;
+    *align = va == 2 ? TA_BASELINE : va == 3 ? TA_BOTTOM : TA_TOP;
+    return true;
+}
+
 bool gr_meta_same_brush(const gr_brush_spec* a, const gr_brush_spec* b)
 {
     if (a->kind != b->kind) return false;

@@ -8,6 +8,7 @@
 
 #include "graphics/render/device/gr_context.h"
 #include "graphics/render/gdi/gr_backend.h"
+#include "graphics/render/gdi/gr_text.h"
 
 struct gr_meta_buf {
     std::vector<unsigned char> b;  // the bytes written so far
@@ -40,6 +41,37 @@ struct gr_meta_text {
 // stores its box in device units.
 void gr_meta_place_text(graph_device_context* c, int x, int y, const char* text, bool ext,
                         gr_meta_text* out, int32_t box[4]);
+// The runs of a marked-up text placed at device point (x, y) for a writer
+// that draws each run with its own font: false (nothing placed) for plain
+// text or markup without runs. align gets the vertical text-alignment flags
+// the runs are drawn with (left aligned); the box is stored in device units.
+bool gr_meta_place_runs(graph_device_context* c, int x, int y, const char* text, bool ext,
+                        std::vector<gr_text_run_place>* runs, unsigned* align, int32_t box[4]);
+// Draws a graph text through a writer's two operations: marked-up text as
+// runs, each after make_font(face, height, weight, italic), then
+// make_font(nullptr, ...) for the graph's own font again; other text as one
+// string. text_out(x, y, align, bytes) draws at a pixel point. Stores the box.
+template <class MakeFont, class TextOut>
+void gr_meta_draw_text(graph_device_context* c, int x, int y, const char* text, bool ext,
+                       gr_text_box* box, MakeFont make_font, TextOut text_out)
+{
+    int32_t b[4];
+    std::vector<gr_text_run_place> runs;
+    unsigned align = 0;
+    if (gr_meta_place_runs(c, x, y, text, ext, &runs, &align, b)) {
+        for (const gr_text_run_place& r : runs) {
+            if (r.chars.empty()) continue;
+            make_font(r.face.c_str(), r.height, r.bold ? 700 : 400, r.italic);
+            text_out(r.x, r.y, align, r.chars);
+        }
+        make_font(nullptr, 0, 400, false);
+    } else {
+        gr_meta_text t;
+        gr_meta_place_text(c, x, y, text, ext, &t, b);
+        text_out(t.x, t.y, t.align, t.bytes);
+    }
+    *box = {b[0], b[1], b[2], b[3]};
+}
 // A coordinate clamped to 16 bits.
 int gr_meta_clamp16(int v);
 // Colour 0xRRGGBB as a COLORREF (0x00BBGGRR).

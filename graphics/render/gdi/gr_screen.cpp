@@ -45,6 +45,7 @@ struct gr_screen_state {
     int page_w = 0, page_h = 0;  // its size in pixels
     gr_raster_dc raster;         // the raster back end over the back buffer
     gr_backend be{};             // the back end drawn through
+    int highlight = 0;           // GR_HIGHLIGHT_*: colours of selected or erased objects
 };
 
 namespace {
@@ -277,11 +278,25 @@ void pie(graph_device_context* c)
     ops(c).pie(bdata(c), cx, cy, rad, r.angle1, span);
 }
 
+// The colour of a highlight mode (false in mode 0: the graph's own colours).
+bool highlight_rgb(const gr_screen_state* s, uint32_t* rgb)
+{
+    switch (s->highlight) {
+    case GR_HIGHLIGHT_ERASE: *rgb = gr_rgb_pack(255, 255, 255); return true;
+    case GR_HIGHLIGHT_SELECTED: case GR_HIGHLIGHT_HOVER: *rgb = gr_rgb_pack(79, 128, 255); return true;
+    case GR_HIGHLIGHT_GREEN: *rgb = gr_rgb_pack(0, 255, 0); return true;
+    default: return false;
+    }
+}
+
 void build_pen(graph_device_context* c)
 {
     gr_screen_state* s = c->screen;
-    s->pen_rgb = pen_colour(c, c->st.pen, c->st.linergb);
-    s->pen_w = std::max(1, dround(pen_width(c, c->st.pen, c->st.linewidth)));
+    if (!highlight_rgb(s, &s->pen_rgb)) s->pen_rgb = pen_colour(c, c->st.pen, c->st.linergb);
+    // the blue and green outlines are one pixel wide
+    s->pen_w = s->highlight >= GR_HIGHLIGHT_SELECTED
+                   ? 1
+                   : std::max(1, dround(pen_width(c, c->st.pen, c->st.linewidth)));
     s->dash = c->st.linedash;
     ops(c).pen(bdata(c), s->pen_rgb, s->pen_w);
 }
@@ -289,10 +304,12 @@ void build_pen(graph_device_context* c)
 void build_brush(graph_device_context* c)
 {
     gr_screen_state* s = c->screen;
-    const uint32_t col = pen_colour(c, c->st.pen, c->st.shadergb);
+    uint32_t col;
+    int pat = c->st.shadepattern;
+    if (highlight_rgb(s, &col)) pat = s->highlight == GR_HIGHLIGHT_ERASE ? 0 : 99;  // erase: white pattern 0; else hollow
+    else col = pen_colour(c, c->st.pen, c->st.shadergb);
     const double lev = c->st.shadelevel < 0 ? 100 : c->st.shadelevel;
     int ch[3] = {(int)(col >> 16) & 0xFF, (int)(col >> 8) & 0xFF, (int)col & 0xFF};
-    const int pat = c->st.shadepattern;
     for (int& v : ch) v = dround(v * lev / 100);
     s->brush.rgb = gr_rgb_pack(ch[0], ch[1], ch[2]);
     s->brush.bg = s->bg;
@@ -319,11 +336,8 @@ void build_brush(graph_device_context* c)
 void build_font(graph_device_context* c)
 {
     gr_screen_state* s = c->screen;
-    s->text_rgb = pen_colour(c, c->st.pen, c->st.textrgb);
-    const double H = c->rect_b - c->rect_t;
-    const double hin = c->st.height > 0 ? c->st.height : 4;
-    int h = dround(-H * c->st.textsize / (hin * 72));
-    if (h == 0) h = -1;
+    if (!highlight_rgb(s, &s->text_rgb)) s->text_rgb = pen_colour(c, c->st.pen, c->st.textrgb);
+    const int h = gr_text_font_height(c);
     const char* face = c->st.textfont[0] && std::strcmp(c->st.textfont, "default") ? c->st.textfont
                        : c->dev.faces[0][0]                                          ? c->dev.faces[0]
                                                                                      : "Arial";
@@ -402,7 +416,73 @@ void draw_text(graph_device_context* c, int x, int y, const char* text, bool ext
     c->rec.text_box[3] = boxr.y1;
 }
 
+// The logo under a printed graph: two short rules at the right end of the
+// graph's bottom edge and the stroke glyphs 127-130 between them, placed
+// with the drawing rectangle moved down by its own height.
+void draw_logo(graph_device_context* c)
+{
+    gr_screen_state* s = c->screen;
+    const int sl = c->rect_l, st = c->rect_t, sr = c->rect_r, sb = c->rect_b;
+    c->rect_t = sb;
+    c->rect_b = sb + (sb - st);
+    const uint32_t pen_rgb = s->pen_rgb;
+    const int pen_w = s->pen_w;
+    const gr_dash dash = s->dash;
+    s->dash.count = 0;
+    if (!c->st.oldpens) {
+        int v = c->st.naturally_white == 2 ? 255 : 0, r = v, g = v, b = v;
+        gr_colour_mode(g_set.printcolor, c, &r, &g, &b);
+        s->pen_rgb = gr_rgb_pack(r, g, b);
+        s->pen_w = 1;
+        ops(c).pen(bdata(c), s->pen_rgb, s->pen_w);
+    }
+    const gr_stroke_state saved_font = g_stroke;
+    gr_stroke_setup(c, 0, 0, 3, c->st.height * 0.0192 * 72);
+    g_stroke.hscale = 1.125;
+    static const char glyphs[] = {'\x7F', '\x80', '\x81', '\x80', '\x81', '\x82'};
+    const long long X = c->st.xextent, Y = c->st.yextent;
+    const long long d = gr_stroke_text_extent(c, glyphs, 6);
+    const long long right = (X * 198 / 100 + 1) / 2;
+    const long long top = (Y * 2082 / 1000 + 1) / 2, base = (Y * 2026 / 1000 + 1) / 2;
+    const long long upper = top - ((top - base) * 24 / 100 + 1) / 2;
+    const long long e = ((top - base) * 10 / 100 + 1) / 2;
+    raw_line(c, (int)(right - d), (int)upper, (int)right, (int)upper);
+    raw_line(c, (int)right, (int)(base - e), (int)(right - d), (int)(base - e));
+    gr_record& rec = c->rec;
+    const int32_t saved_pts[4] = {rec.x1, rec.y1, rec.x2, rec.y2};
+    gr_stroke_text(6, c, (int)(right - d), (int)base, glyphs, c, gr_screen_callback);
+    rec.x1 = saved_pts[0];
+    rec.y1 = saved_pts[1];
+    rec.x2 = saved_pts[2];
+    rec.y2 = saved_pts[3];
+    g_stroke = saved_font;
+    g_stroke.hscale = 29.0 / 57.0;
+    c->rect_l = sl;
+    c->rect_t = st;
+    c->rect_r = sr;
+    c->rect_b = sb;
+    s->pen_rgb = pen_rgb;
+    s->pen_w = pen_w;
+    s->dash = dash;
+    ops(c).pen(bdata(c), s->pen_rgb, s->pen_w);
+}
+
+// End of a graph: the printed page's logo, then the graph is complete.
+void end_graph(graph_device_context* c)
+{
+    if (c->printing && c->dev.prlogo && !c->graph_complete) draw_logo(c);
+    gr_screen_end(c);
+}
+
 }  // namespace
+
+void gr_screen_set_highlight(graph_device_context* c, int mode)
+{
+    gr_screen_state* s = screen_of(c);
+    if (s) s->highlight = mode >= GR_HIGHLIGHT_NONE && mode <= GR_HIGHLIGHT_HOVER ? mode : GR_HIGHLIGHT_NONE;
+}
+
+int gr_screen_highlight(graph_device_context* c) { return c->screen ? c->screen->highlight : 0; }
 
 void gr_screen_begin(graph_device_context* c)
 {
@@ -483,7 +563,7 @@ bool gr_screen_callback(void* data, int code)
     switch (code) {
     case GR_CODE_START: c->ended = 0; return false;
     case GR_CODE_FINISH:
-        if (!c->ended) gr_screen_end(c);
+        if (!c->ended) end_graph(c);
         c->ended = 1;
         return false;
     case GR_BEGIN: {
@@ -500,7 +580,7 @@ bool gr_screen_callback(void* data, int code)
         return false;
     }
     case GR_END:
-        gr_screen_end(c);
+        end_graph(c);
         c->ended = 1;
         return true;
     case GR_LINE:

@@ -13,6 +13,19 @@ bool gr_screen_callback(void* data, int code);
 void gr_screen_begin(graph_device_context* ctx);
 // Finishes a screen graph (graph-complete flag).
 void gr_screen_end(graph_device_context* ctx);
+// Highlight modes: the colours in which the SEM Builder redraws objects.
+enum {
+    GR_HIGHLIGHT_NONE = 0,      // the graph's own colours
+    GR_HIGHLIGHT_ERASE = 1,     // white pens, brushes (pattern 0) and texts
+    GR_HIGHLIGHT_SELECTED = 2,  // blue (79, 128, 255) outlines of one pixel, hollow fills
+    GR_HIGHLIGHT_GREEN = 3,     // green (0, 255, 0) outlines of one pixel, hollow fills
+    GR_HIGHLIGHT_HOVER = 4      // as selected
+};
+// Sets the highlight mode of a context (other values: none); it applies from
+// the next pen, brush and font built. The SEM Builder sets it around the
+// redrawing of selected, hovered or erased objects.
+void gr_screen_set_highlight(graph_device_context* ctx, int mode);
+int gr_screen_highlight(graph_device_context* ctx);
 // Releases the renderer's own state of a context.
 void gr_screen_release(graph_device_context* ctx);
 // Height of the current font in device y units.

@@ -194,14 +194,19 @@ FT_Face load_run(const run_metrics& m)
     return f;
 }
 
-// Marked-up text: each run in its face, weight, slant and size, super- and
-// subscripts moved off the baseline, placed together by the alignments.
-void draw_markup(graph_device_context* c, gr_raster* r, int x, int y, const std::vector<gr_text_run>& runs,
-                 uint32_t rgb, gr_text_box* box)
+// The runs' faces, sizes and advances, and the base font's ascent A and
+// descent D; the total advance and the tallest run.
+struct runs_measure {
+    std::vector<run_metrics> m;  // per run
+    double total = 0, A = 0, D = 0, tallest = 0;
+};
+
+runs_measure measure_runs(const graph_device_context* c, const std::vector<gr_text_run>& runs)
 {
     const int px = font_pixels(c);
-    std::vector<run_metrics> m;
-    double total = 0, A = px * 0.9, D = px * 0.2, tallest = 0;
+    runs_measure r;
+    r.A = px * 0.9;
+    r.D = px * 0.2;
     for (size_t i = 0; i < runs.size(); i++) {
         const gr_text_run& t = runs[i];
         const char* file = gr_font_file_styled(run_face(c, t.face), t.bold, t.italic);
@@ -217,19 +222,37 @@ void draw_markup(graph_device_context* c, gr_raster* r, int x, int y, const std:
         } else {
             k.advance = 0.55 * k.px * t.chars.size();
         }
-        total += k.advance;
-        tallest = std::max(tallest, k.ascent + k.descent);
-        m.push_back(k);
+        r.total += k.advance;
+        r.tallest = std::max(r.tallest, k.ascent + k.descent);
+        r.m.push_back(k);
     }
     // the base font's metrics come from the text's own face at full size
-    {
-        const char* file = gr_font_file(run_face(c, "default"));
-        run_metrics base{file ? file : "", px, 0, 0, 0};
-        if (FT_Face f = load_run(base)) {
-            A = f->size->metrics.ascender / 64.0;
-            D = -f->size->metrics.descender / 64.0;
-        }
+    const char* file = gr_font_file(run_face(c, "default"));
+    run_metrics base{file ? file : "", px, 0, 0, 0};
+    if (FT_Face f = load_run(base)) {
+        r.A = f->size->metrics.ascender / 64.0;
+        r.D = -f->size->metrics.descender / 64.0;
     }
+    return r;
+}
+
+// How far a run moves off the line (downwards positive, pixels) for the
+// vertical alignment va: superscripts up, subscripts down.
+double run_shift(const gr_text_run& t, const run_metrics& k, double A, double D, int va)
+{
+    if (t.super) return va == 3 ? k.descent - D - 0.67 * A : va == 2 ? -0.67 * A : A - k.ascent - 0.67 * A;
+    if (t.sub) return va == 2 ? D - k.descent : va == 3 ? 0 : (D + A) - (k.descent + k.ascent);
+    return 0;
+}
+
+// Marked-up text: each run in its face, weight, slant and size, super- and
+// subscripts moved off the baseline, placed together by the alignments.
+void draw_markup(graph_device_context* c, gr_raster* r, int x, int y, const std::vector<gr_text_run>& runs,
+                 uint32_t rgb, gr_text_box* box)
+{
+    const runs_measure rm = measure_runs(c, runs);
+    const std::vector<run_metrics>& m = rm.m;
+    const double total = rm.total, A = rm.A, D = rm.D, tallest = rm.tallest;
     const double ang = c->st.textangle / 10.0 * M_PI / 180;
     const double ca = std::cos(ang), sa = std::sin(ang);
     const double ox = gr_device_to_window_x(c, x), oy = gr_device_to_window_y(c, y);
@@ -251,9 +274,7 @@ void draw_markup(graph_device_context* c, gr_raster* r, int x, int y, const std:
         const gr_text_run& t = runs[i];
         const run_metrics& k = m[i];
         // q moves the run off the line (downwards positive) by the vertical alignment
-        double q = 0;
-        if (t.super) q = va == 3 ? k.descent - D - 0.67 * A : va == 2 ? -0.67 * A : A - k.ascent - 0.67 * A;
-        else if (t.sub) q = va == 2 ? D - k.descent : va == 3 ? 0 : (D + A) - (k.descent + k.ascent);
+        const double q = run_shift(t, k, A, D, va);
         // the run's baseline below the reference point
         const double up = va == 0 ? q + k.ascent : va == 1 ? q + k.ascent - A / 2 : va == 2 ? q : q - k.descent;
         FT_Face f = load_run(k);
@@ -277,6 +298,63 @@ void draw_markup(graph_device_context* c, gr_raster* r, int x, int y, const std:
 }
 
 }  // namespace
+
+int gr_text_font_height(const graph_device_context* c)
+{
+    const double H = c->rect_b - c->rect_t;
+    const double hin = c->st.height > 0 ? c->st.height : 4;
+    const int h = (int)std::floor(-H * c->st.textsize / (hin * 72) + 0.5);
+    return h == 0 ? -1 : h;
+}
+
+void gr_text_markup_place(graph_device_context* c, int x, int y, const std::vector<gr_text_run>& runs,
+                          std::vector<gr_text_run_place>* out, gr_text_box* box)
+{
+    out->clear();
+    const runs_measure rm = measure_runs(c, runs);
+    const double ang = c->st.textangle / 10.0 * M_PI / 180;
+    const double ca = std::cos(ang), sa = std::sin(ang);
+    const int va = c->st.textvalign;
+    // the box as the raster gives it
+    {
+        const double ox = gr_device_to_window_x(c, x), oy = gr_device_to_window_y(c, y);
+        const double along0 = c->st.texthalign == 1 ? -rm.total / 2 : c->st.texthalign == 2 ? -rm.total : 0;
+        const double up_box = va == 0 ? rm.A : va == 1 ? rm.A / 2 : va == 2 ? 0 : -rm.D;
+        const double corners[4][2] = {{along0, -rm.A}, {along0 + rm.total, -rm.A},
+                                      {along0 + rm.total, rm.tallest - rm.A}, {along0, rm.tallest - rm.A}};
+        text_box(c, ox, oy, ca, sa, corners, up_box, box);
+    }
+    // middle alignment: the reference point moves up by half the text height
+    // and the runs hang from it
+    if (va == 1) {
+        const double h = gr_text_height(c);
+        x = (int)std::floor(x - sa * h * 0.5 + 0.5);
+        y = (int)std::floor(y + ca * h * 0.5 + 0.5);
+    }
+    const double x0 = gr_device_to_window_x(c, x), y0 = gr_device_to_window_y(c, y);
+    const int base = gr_text_font_height(c);
+    double d = c->st.texthalign == 1 ? -rm.total / 2 : c->st.texthalign == 2 ? -rm.total : 0;
+    for (size_t i = 0; i < runs.size(); i++) {
+        const gr_text_run& t = runs[i];
+        const run_metrics& k = rm.m[i];
+        const double q = run_shift(t, k, rm.A, rm.D, va);
+        const double qx = x0 + sa * q, qy = y0 + ca * q;
+        gr_text_run_place p;
+        p.x = (int)std::floor(qx + ca * d + 0.5);
+        p.y = (int)std::floor(qy - sa * d + 0.5);
+        p.height = base;
+        if (t.super || t.sub) {
+            p.height = (int)(0.583 * base);
+            if (p.height == 0) p.height = -1;
+        }
+        p.bold = t.bold;
+        p.italic = t.italic;
+        p.face = run_face(c, t.face);
+        p.chars = t.chars;
+        out->push_back(std::move(p));
+        d += k.advance;
+    }
+}
 
 void gr_text_draw(graph_device_context* c, gr_raster* r, int x, int y, const char* text, bool ext,
                   uint32_t rgb, gr_text_box* box)

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "graphics/render/device/gr_context.h"
 
 struct gr_raster;
+struct gr_text_run;
 
 struct gr_text_box {
     int32_t x0, y0, x1, y1;  // device units: left, bottom, right, top
@@ -27,3 +30,22 @@ int gr_text_height(graph_device_context* ctx);
 void gr_text_plain(const char* text, char* out, int cap);
 // Unicode of a Windows-1252 byte.
 unsigned gr_cp1252_unicode(unsigned char c);
+// The font height of the context's text size on its drawing rectangle, in
+// pixels, negative (character height; -1 when it rounds to 0).
+int gr_text_font_height(const graph_device_context* ctx);
+
+// One run of a marked-up text placed for a target that draws each run with
+// its own font (the metafiles).
+struct gr_text_run_place {
+    int x, y;            // reference point of the run, pixels (left aligned)
+    int height;          // font height, pixels, negative (character height)
+    bool bold, italic;   // weight 700, italic
+    std::string face;    // face name
+    std::string chars;   // Windows-1252 characters
+};
+// Places the runs of a marked-up text at device point (x, y) along the
+// rotated baseline: the horizontal alignment is taken into the positions,
+// super- and subscripts are moved off the line and made smaller. Stores the
+// text's box as the raster does.
+void gr_text_markup_place(graph_device_context* ctx, int x, int y, const std::vector<gr_text_run>& runs,
+                          std::vector<gr_text_run_place>* out, gr_text_box* box);

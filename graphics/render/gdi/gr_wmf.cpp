@@ -1,7 +1,9 @@
 // The Windows metafile writer: the renderer's back end that records WMF
 // records, and the file with its placeable header.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "graphics/render/gdi/gr_backend.h"
 #include "graphics/render/gdi/gr_meta_record.h"
@@ -39,6 +41,8 @@ struct wmf_dc {
     bool brush_valid = false;   // brush describes the selected brush
     gr_brush_spec brush_spec{};
     unsigned text_align = 0xFFFF;  // last text alignment set
+    std::string font_face;      // the selected graph font, put back after styled runs
+    int font_height = 0, font_angle = 0;
 };
 
 wmf_dc* dc_of(void* d) { return (wmf_dc*)d; }
@@ -151,17 +155,16 @@ void wb_brush(void* d, const gr_brush_spec* b)
     w->brush_spec = *b;
 }
 
-void wb_font(void* d, const gr_font_spec* f)
+void create_font(wmf_dc* w, const char* face_name, int height, int angle, int weight, bool italic)
 {
-    wmf_dc* w = dc_of(d);
     const int idx = w->slots.take();
     begin_rec(w, META_CREATEFONTINDIRECT);
-    w->out.i16(gr_meta_clamp16(f->height));
+    w->out.i16(gr_meta_clamp16(height));
     w->out.i16(0);          // width
-    w->out.i16(f->angle);   // escapement
-    w->out.i16(f->angle);   // orientation
-    w->out.i16(400);        // normal weight
-    w->out.u8(0);           // italic
+    w->out.i16(angle);      // escapement
+    w->out.i16(angle);      // orientation
+    w->out.i16(weight);
+    w->out.u8(italic ? 1 : 0);
     w->out.u8(0);           // underline
     w->out.u8(0);           // strike-out
     w->out.u8(1);           // DEFAULT_CHARSET
@@ -170,10 +173,19 @@ void wb_font(void* d, const gr_font_spec* f)
     w->out.u8(1);           // DRAFT_QUALITY
     w->out.u8(0);           // DEFAULT_PITCH
     char face[32] = {};
-    std::snprintf(face, sizeof face, "%s", f->face);
+    std::snprintf(face, sizeof face, "%s", face_name);
     for (char ch : face) w->out.u8((unsigned char)ch);
     end_rec(w);
     select_new(w, &w->font, idx);
+}
+
+void wb_font(void* d, const gr_font_spec* f)
+{
+    wmf_dc* w = dc_of(d);
+    w->font_face = f->face;
+    w->font_height = f->height;
+    w->font_angle = f->angle;
+    create_font(w, f->face, f->height, f->angle, 400, false);
     begin_rec(w, META_SETTEXTCOLOR);
     w->out.u32(gr_meta_colorref(f->rgb));
     end_rec(w);
@@ -261,27 +273,35 @@ void wb_pie(void* d, int cx, int cy, int rad, double a1, double span)
                gr_meta_clamp16(cx - rad)});
 }
 
+void text_out(wmf_dc* w, int x, int y, unsigned align, const std::string& bytes)
+{
+    if (bytes.empty()) return;
+    if (align != w->text_align) {
+        rec_words(w, META_SETTEXTALIGN, {(int)align});
+        w->text_align = align;
+    }
+    begin_rec(w, META_EXTTEXTOUT);
+    w->out.i16(gr_meta_clamp16(y));
+    w->out.i16(gr_meta_clamp16(x));
+    w->out.i16((int)bytes.size());
+    w->out.u16(0);  // no options, no rectangle
+    for (char ch : bytes) w->out.u8((unsigned char)ch);
+    if (bytes.size() & 1) w->out.u8(0);
+    end_rec(w);
+}
+
 void wb_text(void* d, graph_device_context* c, int x, int y, const char* text, bool ext, uint32_t,
              gr_text_box* box)
 {
     wmf_dc* w = dc_of(d);
-    gr_meta_text t;
-    int32_t b[4];
-    gr_meta_place_text(c, x, y, text, ext, &t, b);
-    *box = {b[0], b[1], b[2], b[3]};
-    if (t.bytes.empty()) return;
-    if (t.align != w->text_align) {
-        rec_words(w, META_SETTEXTALIGN, {(int)t.align});
-        w->text_align = t.align;
-    }
-    begin_rec(w, META_EXTTEXTOUT);
-    w->out.i16(gr_meta_clamp16(t.y));
-    w->out.i16(gr_meta_clamp16(t.x));
-    w->out.i16((int)t.bytes.size());
-    w->out.u16(0);  // no options, no rectangle
-    for (char ch : t.bytes) w->out.u8((unsigned char)ch);
-    if (t.bytes.size() & 1) w->out.u8(0);
-    end_rec(w);
+    auto font = [w](const char* face, int height, int weight, bool italic) {
+        if (face) create_font(w, face, height, w->font_angle, weight, italic);
+        else create_font(w, w->font_face.c_str(), w->font_height, w->font_angle, 400, false);
+    };
+    auto out = [w](int px, int py, unsigned align, const std::string& bytes) {
+        text_out(w, px, py, align, bytes);
+    };
+    gr_meta_draw_text(c, x, y, text, ext, box, font, out);
 }
 
 const gr_backend_ops wmf_ops = {wb_extents, wb_background, wb_pen,   wb_brush,     wb_font,

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/render/export_options.h"
 #include "graphics/render/gdi/gr_raster.h"
 #include "graphics/render/gdi/gr_screen.h"
 #include "graphics/render/gdi/gr_windows.h"
@@ -49,10 +50,15 @@ int print_page(graph_device_context* c, const gr_graph_size& s, double page_w, d
     const int h = (int)std::floor(s.ymag / 100.0 * s.mag / 100.0 * PRINT_DPI * hin + 0.5);
     if (w <= 0 || h <= 0 || w > PRINT_PIXELS_MAX || h > PRINT_PIXELS_MAX) return print_error(3);
     gr_raster pic;
+    // the printer's settings (scheme, logo) while the page is drawn, then the
+    // context's own again
     const uint8_t printing = c->printing;
+    const gr_device_settings saved = c->dev;
     c->printing = 1;
+    gr_load_scheme(c);
     int rc = gr_render_to_raster(c, w, h, true, &pic);
     c->printing = printing;
+    c->dev = saved;
     if (rc) return rc;
     pdf_doc* doc = pdf_doc_create(fd);
     if (!doc) return print_error(3);
@@ -112,6 +118,19 @@ int gr_export_print(const tr_run* run, bool gph)
         c = gr_find_context(1);
         if (!c || !c->graph_complete) return print_error(1);
     }
+    // the page is drawn with this run's printer options (scheme, logo, margins)
+    gr_option_source o = gr_options_from_printer(&stored);
+    o.xsize = s.xsize;
+    o.ysize = s.ysize;
+    o.usegphsize = s.usegphsize;
+    o.mag = s.mag;
+    o.xmag = s.xmag;
+    o.ymag = s.ymag;
+    o.prlogo = s.logo;
+    o.scheme = s.scheme;
+    o.lmargin = s.lmargin;
+    o.tmargin = s.tmargin;
+    gr_export_run_begin(&o);
     double pw = 8.5, ph = 11;
     tr_page_dims(stored.pagesize, stored.pagewidth, stored.pageheight, &pw, &ph);
     int rc = 0;
@@ -136,6 +155,7 @@ int gr_export_print(const tr_run* run, bool gph)
             plat_unlink(tmp.c_str());
         }
     }
+    gr_export_run_end();
     if (gph) gr_gph_context_free(c);
     return rc;
 }
