@@ -619,3 +619,10 @@ void vb_trace_abbav(int nargs);
 void vb_trace_avbv(int nargs);
 // Object counts and bytes (vb_sysmem.cpp).
 void vb_sys_memory(int nargs);
+// Time-series kernels: Durbin-Levinson filtering, the hypergeometric-type
+// series table, fractional differencing and ARFIMA autocovariances
+// (vb_timeseries.cpp).
+void vb_toeplitzscale_u(int nargs);
+void vb_hypergeometricseries_u(int nargs);
+void vb_fracdiff(int nargs);
+void vb_arfimaacf_u(int nargs);
