@@ -626,3 +626,7 @@ void vb_toeplitzscale_u(int nargs);
 void vb_hypergeometricseries_u(int nargs);
 void vb_fracdiff(int nargs);
 void vb_arfimaacf_u(int nargs);
+// The square-root Kalman filter of the state-space estimators: a whole pass
+// with the likelihood, and one step (vb_ss_filter.cpp).
+void vb_ss_evalfilter_u(int nargs);
+void vb_kf_update_u(int nargs);
