@@ -163,3 +163,97 @@ void diffuse(ll_Y, ll_tc, ll_lnf, ll_sum, ll_s2, ll_q, ll_conc)
 }
 diffuse(ll_Y, ll_tc, ll_lnf, ll_sum, ll_s2, ll_q, ll_conc)
 end
+
+* One step at a time: the processed count rises by exactly 1 per call, the
+* likelihood is not touched, and the first step's pieces give the first
+* stationary contribution.
+vima:
+void steps(sa_Y, sa_X, sa_P1, sa_ll)
+{
+    struct ssmod scalar M, F
+    real matrix Phi, Qs
+    real scalar c0, v
+    Phi = (0.7, 0.2 \ 0, -0.4); Qs = (1, 0.3 \ 0.3, 0.5); c0 = ln(2 * 3.141592653589793)
+    M = model(0, Phi, (1, 1), sqrt(0.5), chol(Qs), sa_Y, sa_X, 0.8, (0.3 \ 0), 0, J(0, 1, .), c0, 0, 1)
+    F = fstate(1, (0 \ 0), chol(sa_P1))
+    ok(_kf_update_u(M, F, sa_Y[1], (sa_X[1], sa_X[2])) == 0 & el(F, 2) == 1)
+    v = -0.5 * (c0 + el(F, 3) + el(F, 13)^2)
+    ok(reldif(v, sa_ll[1]) < 1e-12)
+    ok(_kf_update_u(M, F, sa_Y[2], (sa_X[2], sa_X[3])) == 0 & el(F, 2) == 2)
+    ok(reldif(-0.5 * (c0 + el(F, 3) + el(F, 13)^2), sa_ll[2]) < 1e-12)
+    ok(el(M, 54) == . & el(M, 53) == 0)
+}
+steps(sa_Y, sa_X, sa_P1, sa_ll)
+
+// A small model for the refusals: nothing diffuse unless asked.
+struct ssmod scalar small(real scalar method)
+{
+    return(model(method, (0.5), (1), (1), (1), (1 \ 2 \ 3), J(3, 0, .), J(0, 0, .), J(0, 0, .), 0, J(0, 1, .), 0, 0, 1))
+}
+
+void bad_sentinel()
+{
+    struct ssmod scalar M, F
+    M = small(0)
+    M.p[57] = pv(-98)
+    M.p[18] = pv("not a matrix of reals")
+    F = fstate(1, (0), (1))
+    evalf(M, F, J(3, 1, 0))
+}
+
+void lnf_rows(real scalar method)
+{
+    struct ssmod scalar M, F
+    M = small(method)
+    F = fstate(1, (0), (1))
+    evalf(M, F, J(3 - 2 * (method != 2), 1, 0))
+}
+
+void with_score()
+{
+    struct ssmod scalar M, F
+    M = small(0)
+    F = fstate(1, (0), (1))
+    _ss_evalfilter_u(M, F, 1, J(3, 1, 0), J(3, 1, 0))
+}
+
+void no_covariates()
+{
+    struct ssmod scalar M, F
+    M = model(0, (0.5), (1), (1), (1), (1 \ 2 \ 3), (1 \ 1 \ 1), (1), (1), 0, J(0, 1, .), 0, 0, 1)
+    F = fstate(1, (0), (1))
+    _kf_update_u(M, F, 1)
+}
+
+// The diffuse column numbers must lie inside the augmented state.
+void bad_column()
+{
+    struct ssmod scalar M, F
+    M = model(0, (1, 1 \ 0, 1), (1, 0), (1), (1, 0 \ 0, 1), (1 \ 2 \ 3), J(3, 0, .), J(0, 0, .), J(0, 0, .), 2, (2 \ 5), 0, 0, 0)
+    F = fstate(1, (0, 1, 0 \ 0, 0, 1), J(2, 2, 0))
+    evalf(M, F, J(3, 1, 0))
+}
+
+void wrong_state()
+{
+    struct ssmod scalar M, F
+    M = small(0)
+    F = fstate(1, (0), (1))
+    F.p[7] = pv(J(2, 2, 0))
+    evalf(M, F, J(3, 1, 0))
+}
+end
+capture vima: bad_sentinel()
+assert _rc == 3001
+capture vima: lnf_rows(2)
+assert _rc == 3200
+capture vima: lnf_rows(0)
+assert _rc == 3200
+capture vima: with_score()
+assert _rc == 3996
+capture vima: no_covariates()
+assert _rc == 3001
+capture vima: bad_column()
+assert _rc == 3300
+capture vima: wrong_state()
+assert _rc == 3200
