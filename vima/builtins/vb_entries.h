@@ -630,3 +630,7 @@ void vb_arfimaacf_u(int nargs);
 // with the likelihood, and one step (vb_ss_filter.cpp).
 void vb_ss_evalfilter_u(int nargs);
 void vb_kf_update_u(int nargs);
+// The moment vector of a state-space model for nonlinear least squares, for
+// one model and for a batch (vb_ss_moments.cpp).
+void vb_ss_F_u(int nargs);
+void vb_ss_nls_omp(int nargs);
