@@ -627,9 +627,12 @@ void vb_hypergeometricseries_u(int nargs);
 void vb_fracdiff(int nargs);
 void vb_arfimaacf_u(int nargs);
 // The square-root Kalman filter of the state-space estimators: a whole pass
-// with the likelihood, and one step (vb_ss_filter.cpp).
+// with the likelihood and its score, one step, and a batch of passes
+// (vb_ss_filter.cpp).
 void vb_ss_evalfilter_u(int nargs);
 void vb_kf_update_u(int nargs);
+// Filter passes with the analytic score for a batch of parameter sets.
+void vb_ss_hessian_u(int nargs);
 // The moment vector of a state-space model for nonlinear least squares, for
 // one model and for a batch (vb_ss_moments.cpp).
 void vb_ss_F_u(int nargs);

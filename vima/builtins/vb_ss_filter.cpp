@@ -25,7 +25,7 @@
 
 namespace {
 
-enum { SSF_E_NONREAL = 3253, SSF_E_SCORE = 3498, SSF_E_PENDING = 3996 };
+enum { SSF_E_NONREAL = 3253, SSF_E_SCORE = 3498 };
 
 const double SSF_TINY = 0x1p-1022;             // least normalised double
 const double SSF_INFORMATIVE = 0x1p20 * 0x1p-52;  // 2^-32: a step that identifies the diffuse part
@@ -293,6 +293,15 @@ int ss_store_current_columns(ss_state& st, ss_model& mod, int t)
     for (const auto& c : cols)
         if (st.el[c.el]->cols > 1 && vb_vec_col_into_member(st.el[c.el], c.name, slots, c.el - 1)) return 1;
     for (int i = 1; i <= SS_STATE_SIZE; ++i) st.el[i] = slots[i - 1];
+    // Each parameter's state derivative keeps its first column.
+    for (int p = 0; p < mod.kd; ++p) {
+        value_object* dA = vm_slots(mod.el[37])[p];
+        if (dA->cols <= 1) continue;
+        std::vector<double> first((size_t)dA->rows);
+        for (int i = 0; i < dA->rows; ++i) first[(size_t)i] = R_(dA)[(int64_t)i * dA->cols];
+        if (vm_reshape(dA, VM_REAL, 0, dA->rows, 1)) return 1;
+        std::memcpy(R_(dA), first.data(), sizeof(double) * first.size());
+    }
     st.w = 1;
     R_(mod.el[53])[0] = t;
     R_(st.el[1])[0] = 0;
@@ -302,7 +311,7 @@ int ss_store_current_columns(ss_state& st, ss_model& mod, int t)
 // The collapse of the augmented filter at processed count t with the
 // accumulated Q (w x w). 0, or 1 when the diffuse part cannot be collapsed;
 // a diffuse column number outside the augmented state sets 3300.
-int ss_collapse_diffuse(ss_state& st, ss_model& mod, int t, const double* Q, ss_work& wk)
+int ss_collapse_diffuse(ss_state& st, ss_model& mod, int t, const double* Q, ss_work& wk, ss_score_work* sw)
 {
     const int w = st.w, d = mod.d, m = mod.m;
     if (w <= 1 || t < d) return 1;
@@ -353,6 +362,12 @@ int ss_collapse_diffuse(ss_state& st, ss_model& mod, int t, const double* Q, ss_
             for (int i = 0; i < d; ++i) x -= C[(size_t)i * m + j] * Ls[(size_t)i];
             ad[j] = x;
         }
+        if (sw) {
+            std::vector<double> Adm((size_t)m * d);
+            for (int i = 0; i < m; ++i)
+                for (int l = 0; l < d; ++l) Adm[(size_t)i * d + l] = Ad[(size_t)l * m + i];
+            ss_collapse_scores(sw, w, Adm.data(), L.data(), s.data(), c.data());
+        }
         vm_set_pointer_slot(st.vec, 15, a);
         st.el[16] = a;
     }
@@ -374,7 +389,8 @@ double ssf_get(value_object* v, int64_t i, int j)
 }
 
 // The filter over the remaining time points. 0, or 1 on a failure.
-int ss_filter_pass(ss_state& st, ss_model& mod, double* lnf, double* qsum, ss_work& wk)
+int ss_filter_pass(ss_state& st, ss_model& mod, double* lnf, double* qsum, ss_work& wk, ss_score_work* sw,
+                   double* g)
 {
     const int n = mod.n, k = mod.k, T = mod.T, d = mod.d;
     value_object* Y = mod.el[34];
@@ -409,6 +425,12 @@ int ss_filter_pass(ss_state& st, ss_model& mod, double* lnf, double* qsum, ss_wo
             if (is_missing(ldet) || is_missing(h[0]) || is_missing(v)) return 1;
             lnf[t - 1] = v;
         }
+        if (sw) {
+            if (int rc = ss_score_step(sw, st, t, wk.xt.data(), wk.xt1.data(), g)) {
+                vm_set_error(rc);
+                return 1;
+            }
+        }
         if (w > 1) {
             double big = 0;
             for (int i = 1; i < w; ++i)
@@ -417,7 +439,7 @@ int ss_filter_pass(ss_state& st, ss_model& mod, double* lnf, double* qsum, ss_wo
             if (big > SSF_INFORMATIVE) ++informative;
             if (informative >= d) {
                 q = wk.Q[0];
-                if (ss_collapse_diffuse(st, mod, t, wk.Q.data(), wk)) return 1;
+                if (ss_collapse_diffuse(st, mod, t, wk.Q.data(), wk, sw)) return 1;
             }
         } else if (mod.method == 2) {
             q += h[0];
@@ -442,7 +464,7 @@ double ssf_sq_ls(const ss_model& mod)
 }
 
 // The diffuse correction of the per-observation likelihood. 0 or 1.
-int ss_finish_diffuse(ss_model& mod, double* lnf, ss_work& wk)
+int ss_finish_diffuse(ss_model& mod, double* lnf, ss_work& wk, ss_score_work* sw, double* g)
 {
     const int T = mod.T, d = mod.d, m = mod.m;
     if (mod.method != 0 && mod.method != 1) return 1;
@@ -499,11 +521,11 @@ int ss_finish_diffuse(ss_model& mod, double* lnf, ss_work& wk)
     }
     const double u = (0.5 * ssf_sq_ls(mod) + o) / T;
     for (int t = 0; t < T; ++t) lnf[t] += u;
-    return 0;
+    return sw ? ss_finish_score(sw, lnf, g, 0) : 0;
 }
 
 // The likelihood concentrated with respect to the common scale. 0 or 1.
-int ss_finish_concentrated(ss_model& mod, double* lnf, double q)
+int ss_finish_concentrated(ss_model& mod, double* lnf, double q, ss_score_work* sw, double* g)
 {
     const int T = mod.T, d = mod.d;
     const double nu = (double)mod.n * T - d;
@@ -531,7 +553,8 @@ int ss_finish_concentrated(ss_model& mod, double* lnf, double q)
         }
         lnf[0] -= ls;
     }
-    return is_missing(lnf[0]) ? 1 : 0;
+    if (is_missing(lnf[0])) return 1;
+    return sw ? ss_finish_score(sw, lnf, g, s2) : 0;
 }
 
 // A real array element of the model vector that the kernels write.
@@ -599,26 +622,31 @@ void vb_ss_evalfilter_u(int nargs)
     if (todo > 0) {
         if (vb_need_value(g)) return;
         if (g->eltype != VM_REAL) return (void)vm_set_error(SSF_E_NONREAL);
+        if (vm_is_view(g)) return (void)vm_set_error(VM_E_VIEW);
         if (g->rows != (mod.method == 2 ? 1 : mod.T) || g->cols != mod.K) return (void)vm_set_error(VM_E_CONFORM);
-        // The analytic score is not part of this build.
-        return (void)vm_set_error(SSF_E_PENDING);
+        if ((rc = ss_score_check(mod, st.w))) return (void)vm_set_error(rc);
     }
     if ((rc = ssf_output_scalar(mod.el[53]))) return (void)vm_set_error(rc);
     if (mod.method == 2 && ((rc = ssf_output_scalar(mod.el[54])) || (rc = ssf_output_scalar(mod.el[55]))))
         return (void)vm_set_error(rc);
     if (vm_is_view(mod.el[34]) && vm_view_refresh(mod.el[34])) return;
     if (mod.k > 0 && vm_is_view(mod.el[35]) && vm_view_refresh(mod.el[35])) return;
-    mod.kd = 0;
+    if (!(todo > 0)) mod.kd = 0;
 
     ss_work wk;
     ssf_size(&wk, mod, st.w);
     if (ssf_uses_finish(mod) && (rc = ssf_refresh_template(mod))) return (void)vm_set_error(rc);
     double* ld = R_(lnf);
     double q = 0;
-    int result = ss_filter_pass(st, mod, ld, &q, wk);
+    double* gd = todo > 0 ? R_(g) : nullptr;
+    if (gd)
+        for (int64_t i = 0; i < (int64_t)g->rows * g->cols; ++i) gd[i] = 0;
+    ss_score_work* sw = todo > 0 && mod.kd > 0 ? ss_score_begin(mod, st.w) : nullptr;
+    int result = ss_filter_pass(st, mod, ld, &q, wk, sw, gd);
+    if (!g_vm.error && result == 0 && ssf_uses_finish(mod))
+        result = mod.method == 2 ? ss_finish_concentrated(mod, ld, q, sw, gd) : ss_finish_diffuse(mod, ld, wk, sw, gd);
+    if (sw) ss_score_end(sw);
     if (g_vm.error) return;
-    if (result == 0 && ssf_uses_finish(mod))
-        result = mod.method == 2 ? ss_finish_concentrated(mod, ld, q) : ss_finish_diffuse(mod, ld, wk);
     vb_return_real(nargs, result);
 }
 
@@ -654,4 +682,94 @@ void vb_kf_update_u(int nargs)
     }
     const int result = ss_filter_step(st, mod, wk.y.data(), wk.xt.data(), wk.xt1.data(), wk);
     vb_return_real(nargs, result);
+}
+
+namespace {
+
+// One evaluation set of _ss_hessian_u(): (model, state, lnf, g) checked and
+// read. 0 or a Vima error code.
+struct ssh_set {
+    ss_model mod;       // the model view
+    ss_state st;        // the filter-state view
+    value_object* lnf;  // log-likelihood contributions
+    value_object* g;    // score
+};
+
+int ssh_read_set(value_object* P, int64_t i, int h, int want_w, ssh_set* s)
+{
+    value_object* v = vm_slots(P)[i];
+    if (!v || vm_is_function(v) || v->eltype != VM_POINTER || vm_is_view(v)) return 3257;
+    if (v->rows != 4 || v->cols != 1) return VM_E_CONFORM;
+    for (int r = 0; r < 4; ++r)
+        if (!vm_slots(v)[r]) return VM_E_NULLPTR;
+    int rc;
+    if ((rc = ss_read_model(vm_slots(v)[0], true, &s->mod))) return rc;
+    ss_model& mod = s->mod;
+    if (mod.K <= 0 || mod.m <= 0 || mod.n <= 0) return VM_E_CONFORM;
+    if (h != mod.K) return VM_E_CONFORM;
+    if ((rc = ss_read_state(vm_slots(v)[1], mod.m, mod.n, &s->st))) return rc;
+    if (want_w >= 0 && s->st.w != want_w) return VM_E_CONFORM;
+    if ((rc = ss_score_check(mod, s->st.w))) return rc;
+    if ((rc = ssf_output_scalar(mod.el[53]))) return rc;
+    if (mod.method == 2 && ((rc = ssf_output_scalar(mod.el[54])) || (rc = ssf_output_scalar(mod.el[55]))))
+        return rc;
+    s->lnf = vm_slots(v)[2];
+    s->g = vm_slots(v)[3];
+    for (value_object* o : {s->lnf, s->g}) {
+        if (vm_is_function(o)) return VM_E_MAT_REQ;
+        if (o->eltype != VM_REAL) return SSF_E_NONREAL;
+        if (vm_is_view(o)) return VM_E_VIEW;
+    }
+    const int rows = mod.method == 2 ? 1 : mod.T;
+    if (s->lnf->rows != rows || s->lnf->cols != 1 || s->g->rows != rows || s->g->cols != h)
+        return VM_E_CONFORM;
+    if (vm_is_view(mod.el[34]) && vm_view_refresh(mod.el[34])) return g_vm.error;
+    if (mod.k > 0 && vm_is_view(mod.el[35]) && vm_view_refresh(mod.el[35])) return g_vm.error;
+    if (ssf_uses_finish(mod) && (rc = ssf_refresh_template(mod))) return rc;
+    return 0;
+}
+
+}  // namespace
+
+void vb_ss_hessian_u(int nargs)
+{
+    vb_enter("_ss_hessian_u()");
+    vm_set_error(0);
+    value_object* P = vb_arg(nargs, 0);
+    value_object* hv = vb_arg(nargs, 1);
+    if (vb_need_value(P)) return;
+    if (P->eltype != VM_POINTER || vm_is_view(P) || (int64_t)P->rows * P->cols < 1)
+        return (void)vm_set_error(3257);
+    if (vb_need_value(hv)) return;
+    if (hv->rows != 1 || hv->cols != 1) return (void)vm_set_error(VM_E_SCALAR);
+    if (hv->eltype != VM_REAL) return (void)vm_set_error(SSF_E_NONREAL);
+    const double hd = std::trunc(vb_real_first(hv));
+    if (!(hd >= 0 && hd < 1e6)) return (void)vm_set_error(VM_E_CONFORM);
+    const int h = (int)hd;
+    const int64_t N = 2 * (int64_t)h;
+    if (N > (int64_t)P->rows * P->cols) return (void)vm_set_error(VM_E_CONFORM);
+    std::vector<ssh_set> sets((size_t)std::max<int64_t>(N, 1));
+    int rc = ssh_read_set(P, 0, h, -1, &sets[0]);
+    if (rc) return (void)vm_set_error(rc);
+    for (int64_t i = 1; i < N; ++i)
+        if ((rc = ssh_read_set(P, i, h, sets[0].st.w, &sets[(size_t)i]))) return (void)vm_set_error(rc);
+    int any = 0;
+    for (int64_t i = 0; i < N && !g_vm.error; ++i) {
+        ssh_set& s = sets[(size_t)i];
+        ss_model& mod = s.mod;
+        ss_work wk;
+        ssf_size(&wk, mod, s.st.w);
+        double* gd = R_(s.g);
+        for (int64_t e = 0; e < (int64_t)s.g->rows * s.g->cols; ++e) gd[e] = 0;
+        ss_score_work* sw = mod.kd > 0 ? ss_score_begin(mod, s.st.w) : nullptr;
+        double q = 0;
+        int res = ss_filter_pass(s.st, mod, R_(s.lnf), &q, wk, sw, gd);
+        if (!g_vm.error && res == 0 && ssf_uses_finish(mod))
+            res = mod.method == 2 ? ss_finish_concentrated(mod, R_(s.lnf), q, sw, gd)
+                                  : ss_finish_diffuse(mod, R_(s.lnf), wk, sw, gd);
+        if (sw) ss_score_end(sw);
+        if (res > 0) any = 1;
+    }
+    if (g_vm.error) return;
+    vb_return_real(nargs, any);
 }

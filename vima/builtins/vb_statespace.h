@@ -54,3 +54,19 @@ int ss_read_state(value_object* F, int m, int n, ss_state* st);
 // *vec set, or 3259 (not a struct), 3257 (not a pointer matrix), 3200 (not a
 // column with more than min_rows - 1 rows).
 int ss_struct_vector(value_object* s, int min_rows, value_object** vec);
+
+// The analytic score (vb_ss_score.cpp), run alongside the filter.
+struct ss_score_work;
+// Checks the derivative arrays for K' parameters and w augmented columns: 0
+// or a Vima error code.
+int ss_score_check(ss_model& mod, int w);
+ss_score_work* ss_score_begin(ss_model& mod, int w);
+void ss_score_end(ss_score_work* sw);
+// After the filter step of time point t (1-based): 0 or a Vima error code.
+int ss_score_step(ss_score_work* sw, ss_state& st, int t, const double* xt, const double* xt1, double* g);
+// At the collapse: Ad the m x d diffuse columns of the next state before it,
+// L the factor of the diffuse information, s its score, dc the columns.
+void ss_collapse_scores(ss_score_work* sw, int w, const double* Ad, const double* L, const double* s,
+                        const int* dc);
+// The score terms of the finishing step (s2 the scale of method 2): 0 or 1.
+int ss_finish_score(ss_score_work* sw, double* lnf, double* g, double s2);

@@ -249,8 +249,9 @@ capture vima: lnf_rows(2)
 assert _rc == 3200
 capture vima: lnf_rows(0)
 assert _rc == 3200
+* A score asked for without derivative arrays in the model.
 capture vima: with_score()
-assert _rc == 3996
+assert _rc == 3200
 capture vima: no_covariates()
 assert _rc == 3001
 capture vima: bad_column()
