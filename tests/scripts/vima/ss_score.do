@@ -234,3 +234,17 @@ void hwrong(th, Y)
 end
 capture vima: hwrong((0.4 \ 0.1 \ 0.8), ll_Y)
 assert _rc == 3200
+
+* The score of the transformed diffuse correction is not built: refused.
+vima:
+void transformed(th, Y)
+{
+    struct ssmod scalar M, F
+    M = dmodel(1, th, Y, 3)
+    M.p[12] = pv(1); M.p[50] = pv(J(2, 2, 0)); M.p[52] = pv(J(3, 1, NULL))
+    F = fstate(1, (0, 1, 0 \ 0, 0, 1), J(2, 2, 0))
+    _ss_evalfilter_u(M, F, 1, J(rows(Y), 1, 0), J(rows(Y), 3, 0))
+}
+end
+capture vima: transformed((0.4 \ 0.1 \ 0.8), ll_Y)
+assert _rc == 3996
