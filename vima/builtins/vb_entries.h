@@ -648,3 +648,21 @@ void vb_mopt_oprobit_d2(int nargs);
 void vb_mopt_oprobit_e2(int nargs);
 void vb_mopt_mlogit_d2(int nargs);
 void vb_mopt_mlogit_e2(int nargs);
+// Time-series kernels: Durbin-Levinson filtering, the hypergeometric-type
+// series table, fractional differencing and ARFIMA autocovariances
+// (vb_timeseries.cpp).
+void vb_toeplitzscale_u(int nargs);
+void vb_hypergeometricseries_u(int nargs);
+void vb_fracdiff(int nargs);
+void vb_arfimaacf_u(int nargs);
+// The square-root Kalman filter of the state-space estimators: a whole pass
+// with the likelihood and its score, one step, and a batch of passes
+// (vb_ss_filter.cpp).
+void vb_ss_evalfilter_u(int nargs);
+void vb_kf_update_u(int nargs);
+// Filter passes with the analytic score for a batch of parameter sets.
+void vb_ss_hessian_u(int nargs);
+// The moment vector of a state-space model for nonlinear least squares, for
+// one model and for a batch (vb_ss_moments.cpp).
+void vb_ss_F_u(int nargs);
+void vb_ss_nls_omp(int nargs);

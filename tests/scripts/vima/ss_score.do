@@ -1,0 +1,250 @@
+* The analytic score of the state-space log likelihood against central
+* differences of the log likelihood the filter computes: a stationary model
+* with covariates and a parameter of every loading and covariance kind, and
+* a diffuse local linear trend, per observation (with the collapse and the
+* diffuse correction) and concentrated. The derivative arrays are zero after
+* the last time point; a cycle parameter needs a fourth row in the map.
+* One observation, so that each assert on _rc evaluates once.
+set obs 1
+vima:
+void ok(real scalar c)
+{
+    if (!c) exit(9)
+}
+struct ssmod { pointer colvector p }
+pointer scalar pv(transmorphic x)
+{
+    transmorphic y
+    y = x
+    return(&y)
+}
+real matrix chol(real matrix A)
+{
+    real matrix L
+    L = A
+    _cholesky(L)
+    return(L)
+}
+// The stationary model with covariates at parameters th; K' = nd.
+struct ssmod scalar smodel(real colvector th, real colvector Y, real colvector X, real scalar nd)
+{
+    struct ssmod scalar M
+    real matrix Phi, Su, map
+    real scalar i, K
+    Phi = (th[1], th[2] \ 0, -0.4)
+    Su = (1, th[6] \ th[6], 0.5)
+    map = (1, 1, 4, 5, 2, 7, 8 \ 1, 1, 1, 1, 1, 2, 1 \ 1, 2, 2, 1, 1, 1, 1)
+    K = cols(map)
+    M.p = J(57, 1, NULL)
+    for (i = 1; i <= 56; i++) M.p[i] = pv(0)
+    M.p[1] = pv(0); M.p[3] = pv(nd); M.p[4] = pv(ln(2 * 3.141592653589793)); M.p[6] = pv(rows(Y))
+    M.p[7] = pv(2); M.p[8] = pv(1); M.p[9] = pv(1); M.p[10] = pv(2); M.p[11] = pv(1); M.p[12] = pv(0)
+    M.p[16] = pv(J(10, 1, 0)); M.p[17] = pv(J(10, 1, 0))
+    M.p[18] = pv(Phi); M.p[19] = pv((th[5] \ 0)); M.p[20] = pv(I(2)); M.p[21] = pv((1, th[3]))
+    M.p[22] = pv(th[4]); M.p[23] = pv(1); M.p[24] = pv(Su); M.p[25] = pv(th[7])
+    M.p[27] = pv(sqrt(th[7])); M.p[28] = pv(chol(Su)); M.p[29] = pv(Su); M.p[30] = pv(th[7])
+    M.p[31] = pv(map); M.p[32] = pv(J(0, K, 0)); M.p[34] = pv(Y); M.p[35] = pv(X); M.p[36] = pv(J(0, 0, .))
+    M.p[37] = pv(J(K, 1, NULL)); M.p[38] = pv(J(K, 1, NULL)); M.p[39] = pv(J(K, 1, NULL))
+    for (i = 1; i <= K; i++) {
+        (*M.p[37])[i] = pv(J(2, 1, 0)); (*M.p[38])[i] = pv(J(2, 2, 0)); (*M.p[39])[i] = pv(J(0, 0, 0))
+    }
+    M.p[56] = pv(J(K, 1, 0)); M.p[57] = pv(-99)
+    return(M)
+}
+struct ssmod scalar fstate(real scalar n, real matrix A1, real matrix S1)
+{
+    struct ssmod scalar F
+    real scalar m, w
+    m = rows(A1); w = cols(A1)
+    F.p = J(19, 1, NULL)
+    F.p[1] = pv(w > 1); F.p[2] = pv(0); F.p[3] = pv(0)
+    F.p[4] = pv(J(n, n, 0)); F.p[5] = pv(S1); F.p[6] = pv(J(m, n, 0))
+    F.p[7] = pv(J(n + 2*m, n + m, 0)); F.p[8] = pv(J(n + m, n + m, 0))
+    F.p[9] = pv(J(n, m, 0)); F.p[10] = pv(J(n, n, 0)); F.p[11] = pv(J(m, m, 0))
+    F.p[12] = pv(S1 * S1'); F.p[13] = pv(J(n, w, 0)); F.p[14] = pv(J(n, w, 0))
+    F.p[15] = pv(J(m, w, 0)); F.p[16] = pv(A1); F.p[17] = pv(J(n, w, 0))
+    F.p[18] = pv(0); F.p[19] = pv(-99)
+    return(F)
+}
+real colvector sll(real colvector th, Y, X, P1)
+{
+    struct ssmod scalar M, F
+    real colvector lnf
+    M = smodel(th, Y, X, 0); F = fstate(1, (0 \ 0), chol(P1)); lnf = J(rows(Y), 1, 0)
+    _ss_evalfilter_u(M, F, 0, lnf)
+    return(lnf)
+}
+real matrix sscore(real colvector th, Y, X, P1)
+{
+    struct ssmod scalar M, F
+    real colvector lnf
+    real matrix g
+    M = smodel(th, Y, X, 7); F = fstate(1, (0 \ 0), chol(P1)); lnf = J(rows(Y), 1, 0); g = J(rows(Y), 7, 0)
+    _ss_evalfilter_u(M, F, 1, lnf, g)
+    return(g)
+}
+real matrix numscore(real colvector th, Y, X, P1)
+{
+    real matrix G
+    real colvector e
+    real scalar i, h
+    G = J(rows(Y), rows(th), 0)
+    for (i = 1; i <= rows(th); i++) {
+        e = J(rows(th), 1, 0); h = 1e-6 * (abs(th[i]) > 1 ? abs(th[i]) : 1); e[i] = h
+        G[., i] = (sll(th + e, Y, X, P1) - sll(th - e, Y, X, P1)) / (2 * h)
+    }
+    return(G)
+}
+// The diffuse local linear trend at parameters th = (var1, var2, obs var).
+struct ssmod scalar dmodel(real scalar method, real colvector th, real colvector Y, real scalar nd)
+{
+    struct ssmod scalar M
+    real matrix Su, map
+    real scalar i, K
+    Su = (th[1], 0 \ 0, th[2])
+    map = (7, 7, 8 \ 1, 2, 1 \ 1, 2, 1)
+    K = cols(map)
+    M.p = J(57, 1, NULL)
+    for (i = 1; i <= 56; i++) M.p[i] = pv(0)
+    M.p[1] = pv(method); M.p[3] = pv(nd); M.p[4] = pv(ln(2 * 3.141592653589793)); M.p[6] = pv(rows(Y))
+    M.p[7] = pv(2); M.p[8] = pv(1); M.p[9] = pv(0); M.p[10] = pv(2); M.p[11] = pv(1); M.p[12] = pv(0)
+    M.p[16] = pv(J(10, 1, 0)); M.p[17] = pv((0, 0, 0, 0, 0, 0, 2, 0, 0, 0)')
+    M.p[18] = pv((1, 1 \ 0, 1)); M.p[19] = pv(J(0, 0, .)); M.p[20] = pv(I(2)); M.p[21] = pv((1, 0))
+    M.p[22] = pv(J(0, 0, .)); M.p[23] = pv(1); M.p[24] = pv(Su); M.p[25] = pv(th[3])
+    M.p[26] = pv(2); M.p[27] = pv(sqrt(th[3])); M.p[28] = pv(chol(Su)); M.p[29] = pv(Su); M.p[30] = pv(th[3])
+    M.p[31] = pv(map); M.p[32] = pv(J(2, K, 0)); M.p[34] = pv(Y); M.p[35] = pv(J(rows(Y), 0, .))
+    M.p[36] = pv(J(0, 0, .)); M.p[40] = pv((2 \ 3))
+    M.p[37] = pv(J(K, 1, NULL)); M.p[38] = pv(J(K, 1, NULL)); M.p[39] = pv(J(K, 1, NULL))
+    for (i = 1; i <= K; i++) {
+        (*M.p[37])[i] = pv(J(2, 3, 0)); (*M.p[38])[i] = pv(J(2, 2, 0)); (*M.p[39])[i] = pv(J(2, 2, 0))
+    }
+    M.p[54] = pv(.); M.p[55] = pv(.); M.p[56] = pv(J(K, 1, 0)); M.p[57] = pv(-99)
+    return(M)
+}
+real colvector dll(real scalar method, real colvector th, Y)
+{
+    struct ssmod scalar M, F
+    real colvector lnf
+    M = dmodel(method, th, Y, 0); F = fstate(1, (0, 1, 0 \ 0, 0, 1), J(2, 2, 0))
+    lnf = J(method == 2 ? 1 : rows(Y), 1, 0)
+    if (_ss_evalfilter_u(M, F, 0, lnf)) exit(8)
+    return(lnf)
+}
+real matrix dscore(real scalar method, real colvector th, Y)
+{
+    struct ssmod scalar M, F
+    real colvector lnf
+    real matrix g
+    M = dmodel(method, th, Y, 3); F = fstate(1, (0, 1, 0 \ 0, 0, 1), J(2, 2, 0))
+    lnf = J(method == 2 ? 1 : rows(Y), 1, 0); g = J(rows(lnf), 3, 0)
+    if (_ss_evalfilter_u(M, F, 1, lnf, g)) exit(7)
+    return(g)
+}
+real matrix dnum(real scalar method, real colvector th, Y)
+{
+    real matrix G
+    real colvector e
+    real scalar i, h
+    G = J(method == 2 ? 1 : rows(Y), rows(th), 0)
+    for (i = 1; i <= rows(th); i++) {
+        e = J(rows(th), 1, 0); h = 1e-6; e[i] = h
+        G[., i] = (dll(method, th + e, Y) - dll(method, th - e, Y)) / (2 * h)
+    }
+    return(G)
+}
+end
+vima:
+sa_Y = (1.932, 0.391, 1.06, -1.046, 1.481, 0.33, -1.888, 0.165, -1.655, 1.499, 0.4, 1.53)'
+sa_X = (1.476, -0.736, -0.716, -1.576, -0.393, -1.255, 0.454, 0.527, -1.266, -0.496, 0.243, -1.205)'
+sa_P1 = (2.115721288515406, 0.19717261904761904 \ 0.19717261904761904, 0.5952380952380952)
+sa_ll = (-1.6384015502844158, -1.6037917716680914, -1.8126248409229535, -1.4416479289915105, -1.9214082104886838, -1.6754005888507566, -3.092177300873666, -1.4428881978803745, -1.4506403888441388, -2.5016897779876452, -1.44800927548866, -2.4174104271070203)'
+ll_Y = (2.747, 2.092, -1.867, 1.047, -1.764, -0.107, -0.391, -0.878, -1.492, -3.169)'
+th = (0.7 \ 0.2 \ 1 \ 0.8 \ 0.3 \ 0.3 \ 0.5)
+ok(mreldif(sscore(th, sa_Y, sa_X, sa_P1), numscore(th, sa_Y, sa_X, sa_P1)) < 1e-7)
+th = (0.4 \ 0.1 \ 0.8)
+ok(mreldif(dscore(0, th, ll_Y), dnum(0, th, ll_Y)) < 1e-7)
+ok(mreldif(dscore(2, th, ll_Y), dnum(2, th, ll_Y)) < 1e-7)
+end
+
+vima:
+// After the step of the last time point every state derivative is zero.
+void lastzero(th, Y, X, P1)
+{
+    struct ssmod scalar M, F
+    real scalar i
+    M = smodel(th, Y, X, 7); F = fstate(1, (0 \ 0), chol(P1))
+    _ss_evalfilter_u(M, F, 1, J(rows(Y), 1, 0), J(rows(Y), 7, 0))
+    for (i = 1; i <= 7; i++) ok(*(*M.p[37])[i] == J(2, 1, 0) & *(*M.p[38])[i] == J(2, 2, 0))
+}
+lastzero((0.7 \ 0.2 \ 1 \ 0.8 \ 0.3 \ 0.3 \ 0.5), sa_Y, sa_X, sa_P1)
+
+// A cycle frequency in a three-row map has no block count.
+void cyclemap(th, Y, X, P1)
+{
+    struct ssmod scalar M, F
+    M = smodel(th, Y, X, 7); F = fstate(1, (0 \ 0), chol(P1))
+    M.p[31] = pv((9, 1, 4, 5, 2, 7, 8 \ 1, 1, 1, 1, 1, 2, 1 \ 1, 2, 2, 1, 1, 1, 1))
+    _ss_evalfilter_u(M, F, 1, J(rows(Y), 1, 0), J(rows(Y), 7, 0))
+}
+end
+capture vima: cyclemap((0.7 \ 0.2 \ 1 \ 0.8 \ 0.3 \ 0.3 \ 0.5), sa_Y, sa_X, sa_P1)
+assert _rc == 3200
+
+* The batch of filter passes with the score for perturbed parameters: each
+* set's score equals its own single pass; a set that fails makes the result
+* 1 while the others still run; h must be the number of parameters.
+vima:
+pointer colvector hsets(th, Y, real scalar fail)
+{
+    pointer colvector P
+    struct ssmod scalar M
+    real colvector e
+    real scalar i
+    P = J(6, 1, NULL)
+    for (i = 1; i <= 6; i++) {
+        e = J(3, 1, 0); e[ceil(i / 2)] = (mod(i, 2) ? 1e-3 : -1e-3)
+        M = dmodel(0, th + e, Y, 3)
+        if (fail & i == 2) M.p[34] = pv(Y[1..4] \ . \ Y[6..rows(Y)])
+        P[i] = pv((pv(M) \ pv(fstate(1, (0, 1, 0 \ 0, 0, 1), J(2, 2, 0))) \ pv(J(rows(Y), 1, 0)) \ pv(J(rows(Y), 3, 0))))
+    }
+    return(P)
+}
+void hbatch(th, Y)
+{
+    pointer colvector P
+    real colvector e
+    real scalar i
+    P = hsets(th, Y, 0)
+    ok(_ss_hessian_u(P, 3) == 0)
+    for (i = 1; i <= 6; i++) {
+        e = J(3, 1, 0); e[ceil(i / 2)] = (mod(i, 2) ? 1e-3 : -1e-3)
+        ok(mreldif(*(*P[i])[4], dscore(0, th + e, Y)) < 1e-12)
+        ok(mreldif(*(*P[i])[3], dll(0, th + e, Y)) < 1e-12)
+    }
+    P = hsets(th, Y, 1)
+    ok(_ss_hessian_u(P, 3) == 1)
+    ok((*(*P[2])[3])[5] == 0 & (*(*P[2])[3])[4] != 0)
+    ok(mreldif(*(*P[3])[4], dscore(0, th + (0 \ 1e-3 \ 0), Y)) < 1e-12)
+}
+hbatch((0.4 \ 0.1 \ 0.8), ll_Y)
+void hwrong(th, Y)
+{
+    _ss_hessian_u(hsets(th, Y, 0), 2)
+}
+end
+capture vima: hwrong((0.4 \ 0.1 \ 0.8), ll_Y)
+assert _rc == 3200
+
+* The score of the transformed diffuse correction is not built: refused.
+vima:
+void transformed(th, Y)
+{
+    struct ssmod scalar M, F
+    M = dmodel(1, th, Y, 3)
+    M.p[12] = pv(1); M.p[50] = pv(J(2, 2, 0)); M.p[52] = pv(J(3, 1, NULL))
+    F = fstate(1, (0, 1, 0 \ 0, 0, 1), J(2, 2, 0))
+    _ss_evalfilter_u(M, F, 1, J(rows(Y), 1, 0), J(rows(Y), 3, 0))
+}
+end
+capture vima: transformed((0.4 \ 0.1 \ 0.8), ll_Y)
+assert _rc == 3996
