@@ -619,3 +619,5 @@ void vb_trace_abbav(int nargs);
 void vb_trace_avbv(int nargs);
 // Object counts and bytes (vb_sysmem.cpp).
 void vb_sys_memory(int nargs);
+// Survey totals, means and ratios with their linearized variance (vb_svy.cpp).
+void vb_svy(int nargs);

@@ -1,0 +1,78 @@
+// Stage computations shared by the design-based variance kernels.
+#include "vima/builtins/vb_design.h"
+
+#include <cmath>
+
+#include "vima/vm/rtobj.h"
+#include "vima/vm/value.h"
+
+namespace {
+
+const double DSG_TOL = 1e-7;   // relative tolerance of values that must agree
+
+}  // namespace
+
+void vb_dsg_in::load(value_object* v)
+{
+    rows = v->rows;
+    cols = v->cols;
+    if (!vm_is_view(v)) {
+        p = vm_reals(v);
+        return;
+    }
+    copy.resize((size_t)rows * cols);
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j) copy[(size_t)i * cols + j] = vm_view_get(v, i, j);
+    p = copy.data();
+}
+
+bool vb_dsg_differs(double x, double ref) { return std::fabs(x - ref) / (ref + 1) > DSG_TOL; }
+
+bool vb_dsg_fpc(double f, double n, double* factor, double* frac)
+{
+    if (f > 1) {
+        if (f < n) return false;
+        *factor *= 1 - n / f;
+        *frac = n / f;
+    } else {
+        *factor *= 1 - f;
+        *frac = f;
+    }
+    return true;
+}
+
+void vb_dsg_outer_add(double* S, int K, const double* t, double c, const double* centre)
+{
+    if (!(c > 0)) return;
+    for (int k = 0; k < K; ++k) {
+        const double dk = c * (t[k] - centre[k]);
+        if (dk == 0) continue;
+        double* row = &S[(size_t)k * K];
+        for (int l = k; l < K; ++l) row[l] += dk * (t[l] - centre[l]);
+    }
+}
+
+void vb_dsg_stage_add(double* V, const double* S, int K, int mode, bool singleton_seen, double nstrata,
+                      double ncertain, double nsingle)
+{
+    if (mode == 0 && singleton_seen) return;
+    double scale = 1;
+    if (mode == 2 && nsingle > 0) {
+        const double a = nstrata - ncertain;
+        if (nsingle >= a) return;
+        scale = a / (a - nsingle);
+    }
+    for (int k = 0; k < K; ++k)
+        for (int l = k; l < K; ++l) V[(size_t)k * K + l] += scale * S[(size_t)k * K + l];
+}
+
+void vb_dsg_put_sym(value_object* v, const double* m, int K, bool zero, double s)
+{
+    double* d = vm_reals(v);
+    for (int k = 0; k < K; ++k)
+        for (int l = k; l < K; ++l) {
+            const double y = zero ? 0.0 : s * m[(size_t)k * K + l];
+            d[(size_t)k * K + l] = y;
+            d[(size_t)l * K + k] = y;
+        }
+}
