@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"
 #include "vima/vm/value.h"
 
@@ -12,18 +13,21 @@ const double DSG_TOL = 1e-7;   // relative tolerance of values that must agree
 
 }  // namespace
 
-void vb_dsg_in::load(value_object* v)
+bool vb_dsg_in::load(value_object* v)
 {
     rows = v->rows;
     cols = v->cols;
     if (!vm_is_view(v)) {
         p = vm_reals(v);
-        return;
+        return true;
     }
-    copy.resize((size_t)rows * cols);
-    for (int i = 0; i < rows; ++i)
-        for (int j = 0; j < cols; ++j) copy[(size_t)i * cols + j] = vm_view_get(v, i, j);
-    p = copy.data();
+    if (!copy.alloc((size_t)rows * cols)) {
+        vm_set_error(VM_E_NOMEM);
+        return false;
+    }
+    for (int j = 0; j < cols; ++j) vm_view_get_col(v, j, copy.p + j, cols);
+    p = copy.p;
+    return true;
 }
 
 bool vb_dsg_differs(double x, double ref) { return std::fabs(x - ref) / (ref + 1) > DSG_TOL; }

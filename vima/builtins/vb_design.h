@@ -6,10 +6,54 @@
 // single-unit treatments, and the mirrored write of an upper triangle.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+
+#include "kernel/base/alloc.h"
 
 struct value_object;
+
+// An uninitialized block of n elements from the kernel allocator, whose
+// large blocks come from huge pages (a per-observation copy of a million
+// rows costs a fifth of a second in first touches of small pages); freed
+// with the object.
+template <class T>
+struct vb_dsg_block {
+    T* p = nullptr;   // the elements, null until allocated
+    vb_dsg_block() = default;
+    vb_dsg_block(const vb_dsg_block&) = delete;
+    vb_dsg_block& operator=(const vb_dsg_block&) = delete;
+    vb_dsg_block(vb_dsg_block&& o) noexcept : p(o.p) { o.p = nullptr; }
+    vb_dsg_block& operator=(vb_dsg_block&& o) noexcept
+    {
+        if (this != &o) {
+            if (p) mem_free(p);
+            p = o.p;
+            o.p = nullptr;
+        }
+        return *this;
+    }
+    ~vb_dsg_block()
+    {
+        if (p) mem_free(p);
+    }
+    // Allocates n elements (at least one), releasing earlier ones; false when memory is short.
+    bool alloc(size_t n)
+    {
+        if (p) mem_free(p);
+        p = (T*)mem_alloc((n ? n : 1) * sizeof(T));
+        return p != nullptr;
+    }
+    // Allocates n elements all equal to x.
+    bool fill(size_t n, T x)
+    {
+        if (!alloc(n)) return false;
+        for (size_t i = 0; i < n; ++i) p[i] = x;
+        return true;
+    }
+    T& operator[](size_t i) { return p[i]; }
+    const T& operator[](size_t i) const { return p[i]; }
+};
 
 // Row-major read access to a real argument that may be a view: arrays are
 // read in place, views are copied once.
@@ -17,8 +61,9 @@ struct vb_dsg_in {
     const double* p = nullptr;   // element (i, j) is p[i * cols + j]
     int rows = 0;                // rows of the argument
     int cols = 0;                // columns of the argument
-    std::vector<double> copy;    // the elements of a view
-    void load(value_object* v);
+    vb_dsg_block<double> copy;   // the elements of a view
+    // Reads v: false (3900 in the error slot) when the copy of a view cannot be made.
+    bool load(value_object* v);
     double at(int64_t i, int j = 0) const { return p[i * cols + j]; }
     bool given() const { return rows > 0; }
 };

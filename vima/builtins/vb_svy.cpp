@@ -37,7 +37,7 @@ struct svy_ctx {
     bool post = false, std_ = false, mult = false, stdnorm = false;
     vb_dsg_in X, sub, grp, stdv, wt, fpc, strata, units, pst;
     value_object* sub_v = nullptr;              // written for empty first-stage strata
-    std::vector<int> g;                         // 0-based group per observation (-1: none)
+    vb_dsg_block<int> g;                        // 0-based group per observation (-1: none)
     std::vector<int> sidx;                      // 0-based standard stratum per observation
     std::vector<int> pidx;                      // 0-based poststratum per observation
     double c = 1;                               // poststratification factor
@@ -50,8 +50,8 @@ struct svy_ctx {
     std::vector<double> Wg, ng;                 // group weight sums and nonzero-weight counts
     double Wtot = 0, Win = 0, used = 0, nzero = 0;
     std::vector<double> zbar;                   // grand mean of the scores
-    std::vector<double> cumfrac;                // product of earlier sampling fractions (fpc given)
-    std::vector<int> unit_a, unit_b;            // unit numbers of the previous and this stage
+    vb_dsg_block<double> cumfrac;               // product of earlier sampling fractions (fpc given)
+    vb_dsg_block<int> unit_a, unit_b;           // unit numbers of the previous and this stage
     std::vector<double> S, V;                   // stage matrix and variance, E x E upper triangles
     std::vector<double> nstr, nsing, ncert;     // per stage: strata, single-unit and certainty strata
     double n_strata1 = 0, n_units1 = 0, n_empty = 0, empty_obs = 0, empty_w = 0;
@@ -188,7 +188,7 @@ void sv_score_add(const svy_ctx& x, int64_t i, double a, double* y)
 // One stage of the variance: strata, their units, certainty and single-unit
 // strata, and the stage matrix. 0, or a kernel code (message printed), or -1
 // for Break.
-int sv_stage(svy_ctx& x, int t, const std::vector<int>* prev, std::vector<int>* cur)
+int sv_stage(svy_ctx& x, int t, const vb_dsg_block<int>* prev, vb_dsg_block<int>* cur)
 {
     const int N = x.N, E = x.E;
     const bool has_str = t < x.strata.cols && x.strata.given();
@@ -572,7 +572,7 @@ void vb_svy(int nargs)
             return;
         }
         x.std_ = true;
-        x.stdv.load(stdv);
+        if (!x.stdv.load(stdv)) return;
         const double Nd = vb_vec_colmax(stdv);
         // Standard-stratum numbers index the tables: whole numbers 1 ... Nd only.
         if (!(Nd >= 1 && Nd <= 1e6) || !sv_index(x.stdv, (int)Nd, x.sidx)) {
@@ -605,18 +605,16 @@ void vb_svy(int nargs)
         vm_set_error(VM_E_CONFORM);
         return;
     }
-    x.fpc.load(fpc);
-    if (x.fpc.given()) x.cumfrac.assign((size_t)x.N, 1.0);
+    if (!x.fpc.load(fpc)) return;
+    if (x.fpc.given() && !x.cumfrac.fill((size_t)x.N, 1.0)) return (void)vm_set_error(VM_E_NOMEM);
     if (want_v) {
         x.nstr.assign((size_t)x.J, 0.0);
         x.nsing.assign((size_t)x.J, 0.0);
         x.ncert.assign((size_t)x.J, 0.0);
         if (sv_size(arg[12], 1, x.J) || sv_size(arg[13], 1, x.J) || sv_size(arg[14], 1, x.J)) return;
         x.zbar.assign((size_t)E, 0.0);
-        if (x.J > 1) {
-            x.unit_a.assign((size_t)x.N, 0);
-            x.unit_b.assign((size_t)x.N, 0);
-        }
+        if (x.J > 1 && (!x.unit_a.fill((size_t)x.N, 0) || !x.unit_b.fill((size_t)x.N, 0)))
+            return (void)vm_set_error(VM_E_NOMEM);
     }
     value_object* pst = arg[26];
     if (pst->rows > 0) {
@@ -625,7 +623,7 @@ void vb_svy(int nargs)
             return;
         }
         x.post = true;
-        x.pst.load(pst);
+        if (!x.pst.load(pst)) return;
         const double Np = vb_vec_colmax(pst);
         // Poststratum numbers index the tables: whole numbers 1 ... Np only.
         if (!(Np >= 1 && Np <= 1e6) || !sv_index(x.pst, (int)Np, x.pidx)) {
@@ -645,14 +643,11 @@ void vb_svy(int nargs)
     x.mult = sw != 0 && !is_missing(sw);
     if (x.mult && x.est != SV_TOTAL) return sv_fail(RC_SYNTAX);
 
-    x.X.load(data);
-    x.sub.load(sub);
+    if (!x.X.load(data) || !x.sub.load(sub) || !x.grp.load(grp) || !x.wt.load(wt) || !x.strata.load(strata) ||
+        !x.units.load(units))
+        return;
     x.sub_v = sub;
-    x.grp.load(grp);
-    x.wt.load(wt);
-    x.strata.load(strata);
-    x.units.load(units);
-    x.g.resize((size_t)x.N);
+    if (!x.g.alloc((size_t)x.N)) return (void)vm_set_error(VM_E_NOMEM);
     for (int64_t i = 0; i < x.N; ++i) {
         const double gv = x.grp.at(i);
         x.g[(size_t)i] = gv >= 1 ? (int)std::trunc(gv) - 1 : -1;
@@ -705,8 +700,8 @@ void vb_svy(int nargs)
             if (vb_poll()) return;
         }
         for (int t = 0; t < x.J; ++t) {
-            std::vector<int>* prev = (t % 2 == 0) ? &x.unit_a : &x.unit_b;
-            std::vector<int>* cur = (t % 2 == 0) ? &x.unit_b : &x.unit_a;
+            vb_dsg_block<int>* prev = (t % 2 == 0) ? &x.unit_a : &x.unit_b;
+            vb_dsg_block<int>* cur = (t % 2 == 0) ? &x.unit_b : &x.unit_a;
             rc = sv_stage(x, t, prev, cur);
             if (rc) return (void)vm_set_error(rc);
             if (vb_poll()) return;

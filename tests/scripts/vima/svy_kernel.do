@@ -191,3 +191,25 @@ capture vima: V = sv(2, y, w, J(14,1,0), st, psu, none, 1, none, 1, 0, b=., s=.,
 if !(_rc == 2000) error 9
 capture vima: V = sv(2, y, w, J(13,1,1), st, psu, none, 1, none, 1, 0, b=., s=., n=., Vs=., Vg=.)
 if !(_rc == 3200) error 9
+
+* Views onto the dataset give the results of arrays, and an empty first-stage
+* stratum writes 0 through to the subpopulation variable.
+clear
+set obs 14
+generate double y = .
+generate double w = .
+generate double g = .
+generate double st = .
+generate double psu = .
+generate double sub = 1
+vima:
+qv_store(., ("y", "w", "g", "st", "psu"), (y, w, g2, st, psu))
+qv_view(Y, ., "y"); qv_view(Wv, ., "w"); qv_view(G, ., "g"); qv_view(S, ., "st"); qv_view(U, ., "psu"); qv_view(B, ., "sub")
+Vv = Va = 0
+_svy(bv=., Vv, J(0,0,.), Vg=., nv=., s=., c=., ws=., ps=., pw=., sd=., sw=., a13=., a14=., a15=., 2, Y, B, G,
+     J(0,2,.), 1, Wv, 1, none, S, U, none, 1, 0)
+_svy(ba=., Va, J(0,0,.), Vg=., na=., s=., c=., ws=., ps=., pw=., sd=., sw=., a13=., a14=., a15=., 2, y, one, g2,
+     J(0,2,.), 1, w, 1, none, st, psu, none, 1, 0)
+end
+vima: ok(bv == ba & Vv == Va & nv == na & Va[2,2] > 0)
+vima: ok(qv_data(., "sub") == (J(5,1,1) \ J(4,1,0) \ J(5,1,1)))
