@@ -19,14 +19,18 @@ bool vb_dsg_in::load(value_object* v)
     cols = v->cols;
     if (!vm_is_view(v)) {
         p = vm_reals(v);
+        rs = cols;
+        cs = 1;
         return true;
     }
     if (!copy.alloc((size_t)rows * cols)) {
         vm_set_error(VM_E_NOMEM);
         return false;
     }
-    for (int j = 0; j < cols; ++j) vm_view_get_col(v, j, copy.p + j, cols);
+    for (int j = 0; j < cols; ++j) vm_view_get_col(v, j, copy.p + (int64_t)j * rows, 1);
     p = copy.p;
+    rs = 1;
+    cs = rows;
     return true;
 }
 

@@ -55,16 +55,17 @@ struct vb_dsg_block {
     const T& operator[](size_t i) const { return p[i]; }
 };
 
-// Row-major read access to a real argument that may be a view: arrays are
-// read in place, views are copied once.
+// Read access to a real argument that may be a view: arrays are read in
+// place (row-major), views are copied once, column by column.
 struct vb_dsg_in {
-    const double* p = nullptr;   // element (i, j) is p[i * cols + j]
+    const double* p = nullptr;   // element (i, j) is p[i * rs + j * cs]
+    int64_t rs = 0, cs = 1;      // row and column steps
     int rows = 0;                // rows of the argument
     int cols = 0;                // columns of the argument
     vb_dsg_block<double> copy;   // the elements of a view
     // Reads v: false (3900 in the error slot) when the copy of a view cannot be made.
     bool load(value_object* v);
-    double at(int64_t i, int j = 0) const { return p[i * cols + j]; }
+    double at(int64_t i, int j = 0) const { return p[i * rs + j * cs]; }
     bool given() const { return rows > 0; }
 };
 

@@ -260,6 +260,10 @@ int sv_stage(svy_ctx& x, int t, const vb_dsg_block<int>* prev, vb_dsg_block<int>
             }
         }
         if (contribute) {
+            // Centre at the stratum's own mean unit total. In a stage without a
+            // stratum column after the first, the strata are the previous
+            // stage's units, and each is centred at its own mean, not at the
+            // whole sample's (at the first stage the two are the same).
             for (int e = 0; e < E; ++e) ubar[(size_t)e] = u[(size_t)e] / n;
             double d;
             if (!x.mult) {

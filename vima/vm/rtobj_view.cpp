@@ -98,7 +98,9 @@ void vm_view_get_col(value_object* v, int j, double* out, int64_t stride)
     for (int64_t i0 = 0; i0 < v->rows; i0 += chunk) {
         const int64_t cnt = std::min<int64_t>(chunk, v->rows - i0);
         const int64_t lo = first + i0;
-        if (lo >= 1 && lo + cnt - 1 <= ds->n) {
+        if (lo >= 1 && lo + cnt - 1 <= ds->n && stride == 1) {
+            ds_get_num_block(lo, cnt, ds_current, var, out + i0);
+        } else if (lo >= 1 && lo + cnt - 1 <= ds->n) {
             ds_get_num_block(lo, cnt, ds_current, var, buf);
             for (int64_t k = 0; k < cnt; ++k) out[(i0 + k) * stride] = buf[k];
         } else {

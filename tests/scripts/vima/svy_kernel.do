@@ -74,6 +74,22 @@ vima: ok(reldif(b, 3.184196651674162659) < 1e-14 & reldif(V, 0.08586630109785875
 vima: V = sv(1, y, w, one, st, psu, none, 1, ps, 1, 0, b=., s=., n=., Vs=., Vg=.)
 vima: ok(reldif(b, 191.05179910044978) < 1e-13 & reldif(V, 309.11868395229152) < 1e-12)
 
+* Poststratified ratio; poststratified means and totals within two groups
+* (every observation's score reaches every group's estimates).
+vima: V = sv(3, (y, x), w, one, st, psu, none, 1, ps, 1, 0, b=., s=., n=., Vs=., Vg=.)
+vima: ok(reldif(b, 1.661319992177824112) < 1e-14 & reldif(V, 0.023373813531364196) < 1e-12)
+vima: V = sv(2, y, w, grp, st, psu, none, 1, ps, 1, 0, b=., s=., n=., Vs=., Vg=.)
+vima: ok(mreldif(b, (3.293216463414634365, 3.085416269765669739)) < 1e-14)
+vima: ok(mreldif(V, (0.198191357643577842, -0.035492880588341283 \ -0.035492880588341283, 0.218716845315072544)) < 1e-12)
+vima: V = sv(1, y, w, grp, st, psu, none, 1, ps, 1, 0, b=., s=., n=., Vs=., Vg=.)
+vima: ok(mreldif(b, (93.928260869565221, 97.123538230884549)) < 1e-14)
+vima: ok(mreldif(V, (432.615058695652124, -335.090436274636943 \ -335.090436274636943, 546.684497805913225)) < 1e-12)
+* Two stages with a population size at the first stage only (a rate of 0 at
+* the second): the second stage's terms carry the first stage's sampling
+* fraction.
+vima: V = sv(2, y, w, one, st, (psu, ssu), (N1, J(14, 1, 0)), 2, none, 1, 0, b=., s=., n=., Vs=., Vg=.)
+vima: ok(reldif(V, 0.16219774969924883) < 1e-12)
+
 * Direct standardization over x with weights 0.2, 0.5 and 0.3.
 vima:
 sdz = (x, 0.2*(x:==1) + 0.5*(x:==2) + 0.3*(x:==3))

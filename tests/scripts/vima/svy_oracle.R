@@ -50,3 +50,19 @@ options(survey.lonely.psu = "fail")
 ds1 <- svystandardize(d1, by = ~x, over = ~1, population = c(0.2, 0.5, 0.3))
 sm <- svymean(~y, ds1)
 show("std_mean", c(coef(sm), vcov(sm)))
+# Poststratified ratio, and poststratified means and totals within groups.
+dp <- postStratify(d1, ~x, pop)
+pr <- svyratio(~y, ~x, dp)
+show("post_ratio", c(coef(pr), vcov(pr)))
+# (domain estimates as ratios and totals of y times the group indicators)
+dp <- update(dp, y1 = y * (grp == 1), y2 = y * (grp == 2), g1 = 1 * (grp == 1), g2 = 1 * (grp == 2))
+pb <- svyratio(~y1 + y2, ~g1 + g2, dp, covmat = TRUE)
+show("post_mean_by_grp", c(coef(pb)[c(1, 4)], vcov(pb)[c(1, 4), c(1, 4)]))
+pbt <- svytotal(~y1 + y2, dp)
+show("post_total_by_grp", c(coef(pbt), vcov(pbt)))
+# Two stages with a population size at the first stage only: the second
+# stage is weighted by the first stage's sampling fraction.
+d$Inf2 <- Inf
+d5 <- svydesign(ids = ~psu + ssu, strata = ~st, weights = ~w, fpc = ~N1 + Inf2, data = d)
+options(survey.lonely.psu = "certainty")
+show("mean_two_stage_fpc1", vcov(svymean(~y, d5)))
