@@ -100,6 +100,24 @@ end
 vima: ok(reldif(b, 3.05494902548725644) < 1e-14 & reldif(V, 0.10088859733479487) < 1e-12)
 vima: ok(mreldif(sd, (0.2 \ 0.5 \ 0.3)) < 1e-15 & sw == (sum(w :* (x:==1)) \ sum(w :* (x:==2)) \ sum(w :* (x:==3))))
 
+* Standardized ratio, and a standardized mean under poststratification,
+* against the variance of numerically differentiated estimators
+* (svy_influence.py).
+vima:
+ps2 = (1 :+ (st :== 3), 30 :- 5 * (st :== 3))
+b = V = 0
+_svy(b, V, J(0,0,.), Vg=., n=., s=., c=., ws=., ps=., pw=., sd=., sw=., a13=., a14=., a15=., 2, y, J(0,1,.), one,
+     sdz, 1, w, 1, none, st, psu, ps2, 1, 0)
+end
+vima: ok(reldif(b, 3.0125823349264009) < 1e-14 & reldif(V, 0.1302814561274302) < 1e-7)
+vima: ok(ps == (30, 25) & mreldif(pw, (sum(w[1..9]), sum(w[10..14]))) < 1e-15)
+vima:
+b = V = 0
+_svy(b, V, J(0,0,.), Vg=., n=., s=., c=., ws=., ps=., pw=., sd=., sw=., a13=., a14=., a15=., 3, (y, x), J(0,1,.), one,
+     sdz, 1, w, 1, none, st, psu, none, 1, 0)
+end
+vima: ok(reldif(b, 1.750017991004498) < 1e-14 & reldif(V, 0.032140706593465622) < 1e-7)
+
 * A fourth stratum holding one unit, under each single-unit treatment.
 vima:
 st4 = st \ 4; psu4 = psu \ 9; w4 = w \ 2; y4 = y \ 2.5; one4 = one \ 1
