@@ -1,6 +1,7 @@
 // Stage computations shared by the design-based variance kernels.
 #include "vima/builtins/vb_design.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "vima/vm/rterror.h"
@@ -13,25 +14,39 @@ const double DSG_TOL = 1e-7;   // relative tolerance of values that must agree
 
 }  // namespace
 
-bool vb_dsg_in::load(value_object* v)
+bool vb_dsg_in::load(value_object* v, bool window)
 {
     rows = v->rows;
     cols = v->cols;
+    src = nullptr;
     if (!vm_is_view(v)) {
         p = vm_reals(v);
         rs = cols;
         cs = 1;
         return true;
     }
-    if (!copy.alloc((size_t)rows * cols)) {
+    const int64_t r = window ? std::min<int64_t>(WINDOW_ROWS, rows) : rows;
+    if (!copy.alloc((size_t)(r * cols))) {
         vm_set_error(VM_E_NOMEM);
         return false;
     }
-    for (int j = 0; j < cols; ++j) vm_view_get_col(v, j, copy.p + (int64_t)j * rows, 1);
     p = copy.p;
     rs = 1;
-    cs = rows;
+    cs = r;
+    if (window) {
+        src = v;
+        w0 = w1 = 0;
+        return true;
+    }
+    for (int j = 0; j < cols; ++j) vm_view_get_col(v, j, 0, rows, copy.p + (int64_t)j * rows);
     return true;
+}
+
+void vb_dsg_in::fill(int64_t i) const
+{
+    w0 = i - i % WINDOW_ROWS;
+    w1 = std::min<int64_t>(w0 + WINDOW_ROWS, rows);
+    for (int j = 0; j < cols; ++j) vm_view_get_col(src, j, w0, w1 - w0, copy.p + (int64_t)j * cs);
 }
 
 bool vb_dsg_differs(double x, double ref) { return std::fabs(x - ref) / (ref + 1) > DSG_TOL; }

@@ -56,17 +56,30 @@ struct vb_dsg_block {
 };
 
 // Read access to a real argument that may be a view: arrays are read in
-// place (row-major), views are copied once, column by column.
+// place (row-major); views are copied once, column by column, or, when
+// loaded as a window, read a block of rows at a time as the rows are
+// reached (for scans in row order over a million rows: no copy of the
+// whole view is made).
 struct vb_dsg_in {
-    const double* p = nullptr;   // element (i, j) is p[i * rs + j * cs]
-    int64_t rs = 0, cs = 1;      // row and column steps
-    int rows = 0;                // rows of the argument
-    int cols = 0;                // columns of the argument
-    vb_dsg_block<double> copy;   // the elements of a view
-    // Reads v: false (3900 in the error slot) when the copy of a view cannot be made.
-    bool load(value_object* v);
-    double at(int64_t i, int j = 0) const { return p[i * rs + j * cs]; }
+    enum { WINDOW_ROWS = 4096 };              // rows of one window
+    const double* p = nullptr;                // element (i, j) is p[i * rs + j * cs]
+    int64_t rs = 0, cs = 1;                   // row and column steps
+    int rows = 0;                             // rows of the argument
+    int cols = 0;                             // columns of the argument
+    vb_dsg_block<double> copy;                // the elements of a view, or the window
+    value_object* src = nullptr;              // a view read through the window
+    mutable int64_t w0 = 0, w1 = 0;           // rows w0 .. w1 - 1 are in the window
+    // Reads v: false (3900 in the error slot) when the copy of a view cannot
+    // be made. With window set a view is read a window at a time.
+    bool load(value_object* v, bool window = false);
+    double at(int64_t i, int j = 0) const
+    {
+        if (src && (i < w0 || i >= w1)) fill(i);
+        return src ? p[(i - w0) + j * cs] : p[i * rs + j * cs];
+    }
     bool given() const { return rows > 0; }
+    // Loads the window holding row i.
+    void fill(int64_t i) const;
 };
 
 // True when x differs from ref by more than the design tolerance, relative

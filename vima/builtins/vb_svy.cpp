@@ -204,9 +204,11 @@ int sv_stage(svy_ctx& x, int t, const vb_dsg_block<int>* prev, vb_dsg_block<int>
     int64_t p0 = 0;
     while (p0 < N) {
         int64_t p1 = p0 + 1;
+        const double s0 = has_str ? x.strata.at(p0, t) : 0;
+        const double w_first = x.wt.at(p0);
         if (has_str || t > 0) {
             while (p1 < N) {
-                if (has_str && x.strata.at(p1, t) != x.strata.at(p0, t)) break;
+                if (has_str && x.strata.at(p1, t) != s0) break;
                 if (t > 0 && (*prev)[(size_t)p1] != (*prev)[(size_t)p0]) break;
                 ++p1;
             }
@@ -269,7 +271,7 @@ int sv_stage(svy_ctx& x, int t, const vb_dsg_block<int>* prev, vb_dsg_block<int>
             if (!x.mult) {
                 d = n > 1 ? n / (n - 1) : 1;
             } else {
-                d = x.wt.at(p0);
+                d = w_first;
                 if (d == 1 && n > 1) d = (n - 1) / n;
             }
             double frac = 0;
@@ -576,7 +578,7 @@ void vb_svy(int nargs)
             return;
         }
         x.std_ = true;
-        if (!x.stdv.load(stdv)) return;
+        if (!x.stdv.load(stdv, true)) return;
         const double Nd = vb_vec_colmax(stdv);
         // Standard-stratum numbers index the tables: whole numbers 1 ... Nd only.
         if (!(Nd >= 1 && Nd <= 1e6) || !sv_index(x.stdv, (int)Nd, x.sidx)) {
@@ -609,7 +611,7 @@ void vb_svy(int nargs)
         vm_set_error(VM_E_CONFORM);
         return;
     }
-    if (!x.fpc.load(fpc)) return;
+    if (!x.fpc.load(fpc, true)) return;
     if (x.fpc.given() && !x.cumfrac.fill((size_t)x.N, 1.0)) return (void)vm_set_error(VM_E_NOMEM);
     if (want_v) {
         x.nstr.assign((size_t)x.J, 0.0);
@@ -627,7 +629,7 @@ void vb_svy(int nargs)
             return;
         }
         x.post = true;
-        if (!x.pst.load(pst)) return;
+        if (!x.pst.load(pst, true)) return;
         const double Np = vb_vec_colmax(pst);
         // Poststratum numbers index the tables: whole numbers 1 ... Np only.
         if (!(Np >= 1 && Np <= 1e6) || !sv_index(x.pst, (int)Np, x.pidx)) {
@@ -647,8 +649,11 @@ void vb_svy(int nargs)
     x.mult = sw != 0 && !is_missing(sw);
     if (x.mult && x.est != SV_TOTAL) return sv_fail(RC_SYNTAX);
 
-    if (!x.X.load(data) || !x.sub.load(sub) || !x.grp.load(grp) || !x.wt.load(wt) || !x.strata.load(strata) ||
-        !x.units.load(units))
+    // Views are read a window of rows at a time by the scans in row order.
+    // The subpopulation indicator is read only by the simple-random-sampling
+    // pass, after the stages have written the empty strata's zeros into it.
+    if (!x.X.load(data, true) || !x.sub.load(sub, true) || !x.grp.load(grp, true) || !x.wt.load(wt, true) ||
+        !x.strata.load(strata, true) || !x.units.load(units, true))
         return;
     x.sub_v = sub;
     if (!x.g.alloc((size_t)x.N)) return (void)vm_set_error(VM_E_NOMEM);

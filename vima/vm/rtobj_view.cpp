@@ -82,31 +82,22 @@ double vm_view_get(value_object* v, int i, int j)
     return var ? ds_get_num(obs, ds_current, var) : MISSING_DOT;
 }
 
-void vm_view_get_col(value_object* v, int j, double* out, int64_t stride)
+void vm_view_get_col(value_object* v, int j, int64_t i0, int64_t count, double* out)
 {
     const dataset* ds = ds_current;
     const int var = v->rep == VM_REP_RANGE ? view_var(v, j) : 0;
-    if (!var || v->rows < 1) {
-        for (int i = 0; i < v->rows; ++i) out[(int64_t)i * stride] = vm_view_get(v, i, j);
+    if (!var) {
+        for (int64_t k = 0; k < count; ++k) out[k] = vm_view_get(v, (int)(i0 + k), j);
         return;
     }
-    // A range view of a plain variable: consecutive observations, read a
-    // block at a time; rows outside the dataset read as missing.
-    const int64_t first = (int64_t)view_ints(v)[v->cols];
-    const int64_t chunk = 4096;
-    double buf[4096];
-    for (int64_t i0 = 0; i0 < v->rows; i0 += chunk) {
-        const int64_t cnt = std::min<int64_t>(chunk, v->rows - i0);
-        const int64_t lo = first + i0;
-        if (lo >= 1 && lo + cnt - 1 <= ds->n && stride == 1) {
-            ds_get_num_block(lo, cnt, ds_current, var, out + i0);
-        } else if (lo >= 1 && lo + cnt - 1 <= ds->n) {
-            ds_get_num_block(lo, cnt, ds_current, var, buf);
-            for (int64_t k = 0; k < cnt; ++k) out[(i0 + k) * stride] = buf[k];
-        } else {
-            for (int64_t k = 0; k < cnt; ++k) out[(i0 + k) * stride] = vm_view_get(v, (int)(i0 + k), j);
-        }
+    // A range view of a plain variable: consecutive observations, read as
+    // one block when all lie in the dataset; rows outside it read as missing.
+    const int64_t lo = (int64_t)view_ints(v)[v->cols] + i0;
+    if (lo >= 1 && lo + count - 1 <= ds->n) {
+        ds_get_num_block(lo, count, ds_current, var, out);
+        return;
     }
+    for (int64_t k = 0; k < count; ++k) out[k] = vm_view_get(v, (int)(i0 + k), j);
 }
 
 double vm_view_get_linear(value_object* v, int64_t k)

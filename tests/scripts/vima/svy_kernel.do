@@ -239,11 +239,11 @@ generate double sub = 1
 vima:
 qv_store(., ("y", "w", "g", "st", "psu"), (y, w, g2, st, psu))
 qv_view(Y, ., "y"); qv_view(Wv, ., "w"); qv_view(G, ., "g"); qv_view(S, ., "st"); qv_view(U, ., "psu"); qv_view(B, ., "sub")
-Vv = Va = 0
-_svy(bv=., Vv, J(0,0,.), Vg=., nv=., s=., c=., ws=., ps=., pw=., sd=., sw=., a13=., a14=., a15=., 2, Y, B, G,
+Vv = Va = Vsv = Vsa = 0; suba = one
+_svy(bv=., Vv, Vsv, Vgv=., nv=., s=., c=., ws=., ps=., pw=., sd=., sw=., a13=., a14=., a15=., 2, Y, B, G,
      J(0,2,.), 1, Wv, 1, none, S, U, none, 1, 0)
-_svy(ba=., Va, J(0,0,.), Vg=., na=., s=., c=., ws=., ps=., pw=., sd=., sw=., a13=., a14=., a15=., 2, y, one, g2,
+_svy(ba=., Va, Vsa, Vga=., na=., s=., c=., ws=., ps=., pw=., sd=., sw=., a13=., a14=., a15=., 2, y, suba, g2,
      J(0,2,.), 1, w, 1, none, st, psu, none, 1, 0)
 end
-vima: ok(bv == ba & Vv == Va & nv == na & Va[2,2] > 0)
+vima: ok(bv == ba & Vv == Va & nv == na & Va[2,2] > 0 & Vsv == Vsa & Vgv == Vga & Vsa[2,2] > 0)
 vima: ok(qv_data(., "sub") == (J(5,1,1) \ J(4,1,0) \ J(5,1,1)))
