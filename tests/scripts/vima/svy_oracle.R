@@ -1,20 +1,10 @@
 # Survey estimates and design-based variances that svy_kernel.do compares
 # with, from R's survey package (Debian's r-cran-survey). Run once with
-# Rscript; the figures are in the do-file. The design: 14 observations in 3
-# strata, sampling units nested in strata, second-stage units inside them.
+# Rscript from this folder; the figures are in the do-file. The design data
+# are those of design_fixture.R.
 suppressMessages(library(survey))
 options(digits = 17)
-d <- data.frame(
-  st  = c(1,1,1,1,1, 2,2,2,2, 3,3,3,3,3),
-  psu = c(1,1,2,2,3, 4,4,5,5, 6,6,7,8,8),
-  ssu = c(1,2,3,4,5, 6,7,8,9, 10,11,12,13,14),
-  w   = c(2,3,1.5,2,4, 1,2.5,3,1, 2,2,1.5,3,2.5),
-  y   = c(3.1,4.2,1.7,5.5,2.0, 6.3,1.1,2.8,3.9, 4.4,0.6,2.2,5.1,3.3),
-  x   = c(1,2,3,1,2, 3,1,2,3, 1,2,3,1,2),
-  grp = c(1,2,1,2,2, 1,1,2,2, 1,2,1,1,2),
-  N1  = c(10,10,10,10,10, 6,6,6,6, 9,9,9,9,9),
-  N2  = c(5,5,4,4,1, 4,4,3,3, 2,2,1,4,4))
-show <- function(tag, v) cat(tag, format(as.vector(v), digits = 17), "\n")
+source("design_fixture.R")
 # The weighted mean of 1..8 with two strata of two units each.
 s <- data.frame(x = 1:8, w = rep(c(1, 2), 4), st = rep(1:2, each = 4), u = rep(1:4, each = 2))
 ds <- svydesign(ids = ~u, strata = ~st, weights = ~w, data = s)
@@ -40,7 +30,7 @@ show("post_mean", c(coef(pm), vcov(pm)))
 pt <- svytotal(~y, postStratify(d1, ~x, pop))
 show("post_total", c(coef(pt), vcov(pt)))
 # a stratum with a single unit (stratum 4 is unit 9)
-e <- rbind(d, data.frame(st = 4, psu = 9, ssu = 15, w = 2, y = 2.5, x = 1, grp = 1, N1 = 5, N2 = 1))
+e <- rbind(d, data.frame(st = 4, psu = 9, ssu = 15, w = 2, y = 2.5, x = 1, sub = 1, grp = 1, N1 = 5, N2 = 1))
 options(survey.lonely.psu = "certainty")
 show("single_certainty", vcov(svymean(~y, svydesign(ids = ~psu, strata = ~st, weights = ~w, data = e))))
 options(survey.lonely.psu = "average")
