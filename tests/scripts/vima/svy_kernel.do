@@ -205,6 +205,14 @@ if !(_rc == 464) error 9
 vima: ps[3, 2] = -100
 capture vima: V = sv(2, y, w, one, st, psu, none, 1, ps, 1, 0, b=., s=., n=., Vs=., Vg=.)
 if !(_rc == 465) error 9
+* A poststratum whose weights are all zero adds nothing (no division by
+* its zero weight sum): the mean is that of the other two poststrata.
+vima:
+w3 = w :* (x :!= 3); ps = (x, 20*(x:==1) + 25*(x:==2) + 15*(x:==3))
+V = sv(2, y, w3, one, st, psu, none, 1, ps, 1, 1, b=., s=., n=., Vs=., Vg=.)
+m1 = sum(w3 :* y :* (x:==1)) / sum(w3 :* (x:==1)); m2 = sum(w3 :* y :* (x:==2)) / sum(w3 :* (x:==2))
+end
+vima: ok(reldif(b, (20 * m1 + 25 * m2) / 45) < 1e-14 & V > 0 & V < . & Vs < . & n[5] == 45)
 * Poststratum numbers must be whole and at least 1 (they index the tables).
 vima: ps = (x, J(14, 1, 100)); ps[3, 1] = 0
 capture vima: V = sv(2, y, w, one, st, psu, none, 1, ps, 1, 0, b=., s=., n=., Vs=., Vg=.)
