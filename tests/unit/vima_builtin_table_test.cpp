@@ -138,7 +138,7 @@ TEST(VimaBuiltinTable, FixedFactsOfTheTable)
         {"opcount", VT_TRANSMORPHIC, VO_MATRIX, 0, 200, false},
         {"sqrt", VT_NUMERIC, VO_MATRIX, 1, 1, false},
         {"C", VT_COMPLEX, VO_MATRIX, 1, 2, false},
-        {"_svy", VT_TRANSMORPHIC, VO_MATRIX, 29, 29, true},
+        {"_svy", VT_TRANSMORPHIC, VO_MATRIX, 29, 29, false},
         {"LA_DTGSEN", VT_TRANSMORPHIC, VO_MATRIX, 25, 25, false},
         {"sprintf", VT_STRING, VO_SCALAR, 1, 200, false},
         {"findexternal", VT_POINTER, VO_SCALAR, 1, 1, false},

@@ -666,3 +666,5 @@ void vb_ss_hessian_u(int nargs);
 // one model and for a batch (vb_ss_moments.cpp).
 void vb_ss_F_u(int nargs);
 void vb_ss_nls_omp(int nargs);
+// Survey totals, means and ratios with their linearized variance (vb_svy.cpp).
+void vb_svy(int nargs);

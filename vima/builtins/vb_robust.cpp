@@ -11,6 +11,7 @@
 
 #include "kernel/base/rc.h"
 #include "vima/builtins/vb_call.h"
+#include "vima/builtins/vb_design.h"
 #include "vima/builtins/vb_entries.h"
 #include "vima/builtins/vb_vector.h"
 #include "vima/vm/rterror.h"
@@ -33,29 +34,7 @@ enum {
     RB_BREAK = -1          // Break seen inside a scan (VM error 1)
 };
 
-// Row-major read access to a real argument that may be a view: arrays are
-// read in place, views are copied once.
-struct rb_in {
-    const double* p = nullptr;   // element (i, j) is p[i * cols + j]
-    int rows = 0;                // rows of the argument
-    int cols = 0;                // columns of the argument
-    std::vector<double> copy;    // the elements of a view
-    void load(value_object* v)
-    {
-        rows = v->rows;
-        cols = v->cols;
-        if (!vm_is_view(v)) {
-            p = vm_reals(v);
-            return;
-        }
-        copy.resize((size_t)rows * cols);
-        for (int i = 0; i < rows; ++i)
-            for (int j = 0; j < cols; ++j) copy[(size_t)i * cols + j] = vm_view_get(v, i, j);
-        p = copy.data();
-    }
-    double at(int64_t i, int j = 0) const { return p[i * cols + j]; }
-    bool given() const { return rows > 0; }
-};
+using rb_in = vb_dsg_in;
 
 // Everything one call works on.
 struct robust_ctx {
@@ -122,13 +101,7 @@ void rb_score(const robust_ctx& c, int64_t i, int l, double* z, double* tmp)
 // W += c (t - centre)(t - centre)' on the upper triangle.
 void rb_outer_add(robust_ctx& x, const double* t, double c, const double* centre)
 {
-    if (!(c > 0)) return;
-    const int K = x.K;
-    for (int k = 0; k < K; ++k) {
-        const double dk = c * (t[k] - centre[k]);
-        double* row = &x.W[(size_t)k * K];
-        for (int l = k; l < K; ++l) row[l] += dk * (t[l] - centre[l]);
-    }
+    vb_dsg_outer_add(x.W.data(), x.K, t, c, centre);
 }
 
 // One stage scan over strata (or the stage's natural groups) and units.
@@ -173,7 +146,7 @@ int rb_stage(robust_ctx& x, int s, const std::vector<int>* prev, std::vector<int
         if (first_pass) {
             for (int64_t p = p0; p < p1; ++p) {
                 const int64_t o = obs(p);
-                if (x.fpc.given() && std::fabs(f - x.fpc.at(o, s)) / (f + 1) > 1e-7) return RB_FPCDIFF;
+                if (x.fpc.given() && vb_dsg_differs(x.fpc.at(o, s), f)) return RB_FPCDIFF;
                 const double dw = x.d(o);
                 if (!has_sub) {
                     if (dw != 0 && x.flag(o) != 0) has_sub = true;
@@ -236,13 +209,7 @@ int rb_stage(robust_ctx& x, int s, const std::vector<int>* prev, std::vector<int
             double c = j > 1 && x.minus != 0 ? j / (j - 1) : 1;
             if (x.fpc.given()) {
                 c *= x.cumfrac[(size_t)o0];
-                if (f > 1) {
-                    if (f < j) return RB_FPCSMALL;
-                    c *= 1 - j / f;
-                    f = j / f;
-                } else {
-                    c *= 1 - f;
-                }
+                if (!vb_dsg_fpc(f, j, &c, &f)) return RB_FPCSMALL;
             }
             const double* centre = j >= 2 ? r.data() : x.zbar.data();
             // Second pass, unit by unit.
@@ -269,20 +236,6 @@ int rb_stage(robust_ctx& x, int s, const std::vector<int>* prev, std::vector<int
         p0 = p1;
     }
     return 0;
-}
-
-// V += W on the upper triangle, scaled for singleunit 2.
-void rb_stage_add(robust_ctx& x, int s)
-{
-    double scale = 1;
-    const double b = x.nsingle[(size_t)s];
-    if (x.singleunit == 2 && b > 0) {
-        const double L = x.nstrata[(size_t)s] - x.ncertain[(size_t)s];
-        if (b >= L) return;
-        scale = L / (L - b);
-    }
-    for (int k = 0; k < x.K; ++k)
-        for (int l = k; l < x.K; ++l) x.V[(size_t)k * x.K + l] += scale * x.W[(size_t)k * x.K + l];
 }
 
 // Simple-random-sampling variances of the whole sample and the subpopulation
@@ -364,18 +317,6 @@ int rb_put_row(value_object* v, const std::vector<double>& x)
     if (vm_reshape(v, VM_REAL, 0, 1, (int)x.size())) return 1;
     for (size_t k = 0; k < x.size(); ++k) vm_reals(v)[k] = x[k];
     return 0;
-}
-
-// Writes the symmetric K x K matrix whose upper triangle is m, times s.
-void rb_put_sym(value_object* v, const std::vector<double>& m, int K, bool zero, double s)
-{
-    double* d = vm_reals(v);
-    for (int k = 0; k < K; ++k)
-        for (int l = k; l < K; ++l) {
-            const double y = zero ? 0.0 : s * m[(size_t)k * K + l];
-            d[(size_t)k * K + l] = y;
-            d[(size_t)l * K + k] = y;
-        }
 }
 
 }  // namespace
@@ -555,7 +496,7 @@ void vb_robust_work(int nargs)
             const size_t h = (size_t)x.post.at(i, 0) - 1;
             const double P = x.post.at(i, 1);
             if (P < 0) return vb_return_real(nargs, RB_NEGPOST);
-            if (x.postsize[h] != 0 && std::fabs(P - x.postsize[h]) / (P + 1) > 1e-7)
+            if (x.postsize[h] != 0 && vb_dsg_differs(x.postsize[h], P))
                 return vb_return_real(nargs, RB_POSTDIFF);
             if (x.postsize[h] == 0) x.postsize[h] = P;
             x.postsum[h] += x.weight.at(i);
@@ -617,7 +558,8 @@ void vb_robust_work(int nargs)
             if (rc == RB_BREAK) return;
             if (rc) return vb_return_real(nargs, rc);
             if (vb_poll()) return;
-            if (x.singleunit != 0 || !x.singleton) rb_stage_add(x, s);
+            vb_dsg_stage_add(x.V.data(), x.W.data(), K, x.singleunit, x.singleton != 0, x.nstrata[(size_t)s],
+                             x.ncertain[(size_t)s], x.nsingle[(size_t)s]);
         }
         std::vector<double> S, Ssub;
         if (want_srs) {
@@ -635,10 +577,10 @@ void vb_robust_work(int nargs)
             B *= x.mu * x.mu;
             b /= x.mu * x.mu;
         }
-        rb_put_sym(Vv, x.V, K, zero, b);
+        vb_dsg_put_sym(Vv, x.V.data(), K, zero, b);
         if (want_srs) {
-            rb_put_sym(Vsrs, S, K, zero, 1.0 / A);
-            rb_put_sym(Vsrssub, Ssub, K, zero || x.Nsub - 1 == 0, 1.0 / B);
+            vb_dsg_put_sym(Vsrs, S.data(), K, zero, 1.0 / A);
+            vb_dsg_put_sym(Vsrssub, Ssub.data(), K, zero || x.Nsub - 1 == 0, 1.0 / B);
         }
         if (rb_put_row(vb_arg(nargs, 6), x.nstrata) || rb_put_row(vb_arg(nargs, 7), x.nsingle) ||
             rb_put_row(vb_arg(nargs, 8), x.ncertain))

@@ -88,6 +88,9 @@ double vm_ginv_edit_val(double dflt);
 // ---- views ----
 double vm_view_get(value_object* v, int i, int j);
 double vm_view_get_linear(value_object* v, int64_t k);
+// Rows i0 .. i0 + count - 1 of column j of a view into out, each exactly as
+// vm_view_get reads it; range views of plain variables are read as one block.
+void vm_view_get_col(value_object* v, int j, int64_t i0, int64_t count, double* out);
 void vm_view_put(value_object* v, int i, int j, double x);
 void vm_view_put_linear(value_object* v, int64_t k, double x);
 // Cell text into buf (at least VM_CELL_BUF bytes); "" out of range.

@@ -1,6 +1,7 @@
 // Views onto the dataset: reading and writing their cells, the op.var records
 // of views with time-series operated columns, renumbering after a variable is
 // dropped, and variable numbers by name.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -81,6 +82,24 @@ double vm_view_get(value_object* v, int i, int j)
     }
     int var = view_var(v, j);
     return var ? ds_get_num(obs, ds_current, var) : MISSING_DOT;
+}
+
+void vm_view_get_col(value_object* v, int j, int64_t i0, int64_t count, double* out)
+{
+    const dataset* ds = ds_current;
+    const int var = v->rep == VM_REP_RANGE ? view_var(v, j) : 0;
+    if (!var) {
+        for (int64_t k = 0; k < count; ++k) out[k] = vm_view_get(v, (int)(i0 + k), j);
+        return;
+    }
+    // A range view of a plain variable: consecutive observations, read as
+    // one block when all lie in the dataset; rows outside it read as missing.
+    const int64_t lo = (int64_t)view_ints(v)[v->cols] + i0;
+    if (lo >= 1 && lo + count - 1 <= ds->n) {
+        ds_get_num_block(lo, count, ds_current, var, out);
+        return;
+    }
+    for (int64_t k = 0; k < count; ++k) out[k] = vm_view_get(v, (int)(i0 + k), j);
 }
 
 double vm_view_get_linear(value_object* v, int64_t k)

@@ -1,20 +1,10 @@
 # The design-based variances that robust_work.do compares with, from R's
 # survey package (Debian's r-cran-survey). Run once with Rscript; the figures
-# are in the do-file. The design: 14 observations in 3 strata, sampling units
-# nested in strata, second-stage units inside the first-stage units.
+# are in the do-file (run from this folder). The design data are those of
+# design_fixture.R.
 suppressMessages(library(survey))
 options(digits = 17)
-d <- data.frame(
-  st  = c(1,1,1,1,1, 2,2,2,2, 3,3,3,3,3),
-  psu = c(1,1,2,2,3, 4,4,5,5, 6,6,7,8,8),
-  ssu = c(1,2,3,4,5, 6,7,8,9, 10,11,12,13,14),
-  w   = c(2,3,1.5,2,4, 1,2.5,3,1, 2,2,1.5,3,2.5),
-  y   = c(3.1,4.2,1.7,5.5,2.0, 6.3,1.1,2.8,3.9, 4.4,0.6,2.2,5.1,3.3),
-  x   = c(1,2,3,1,2, 3,1,2,3, 1,2,3,1,2),
-  sub = c(1,1,0,1,1, 0,1,1,1, 1,0,1,1,0),
-  N1  = c(10,10,10,10,10, 6,6,6,6, 9,9,9,9,9),
-  N2  = c(5,5,4,4,1, 4,4,3,3, 2,2,1,4,4))
-show <- function(tag, v) cat(tag, format(as.vector(v), digits = 17), "\n")
+source("design_fixture.R")
 # one stage: totals of y and of x*y (scores y, covariate x, constant)
 d1 <- svydesign(ids = ~psu, strata = ~st, weights = ~w, data = d)
 show("stage1_y", vcov(svytotal(~y, d1)))
@@ -31,7 +21,7 @@ show("subpop_y", vcov(svytotal(~y, subset(d1, sub == 1))))
 d4 <- svydesign(ids = ~1, strata = ~st, weights = ~w, data = d)
 show("strata_obs_y", vcov(svytotal(~y, d4)))
 # a stratum with a single unit (stratum 4 is unit 9), averaged over the others
-e <- rbind(d, data.frame(st = 4, psu = 9, ssu = 15, w = 2, y = 2.5, x = 1, sub = 1, N1 = 5, N2 = 1))
+e <- rbind(d, data.frame(st = 4, psu = 9, ssu = 15, w = 2, y = 2.5, x = 1, sub = 1, grp = 1, N1 = 5, N2 = 1))
 options(survey.lonely.psu = "certainty")
 d5 <- svydesign(ids = ~psu, strata = ~st, weights = ~w, data = e)
 show("single_certainty_y", vcov(svytotal(~y, d5)))
