@@ -619,3 +619,8 @@ void vb_trace_abbav(int nargs);
 void vb_trace_avbv(int nargs);
 // Object counts and bytes (vb_sysmem.cpp).
 void vb_sys_memory(int nargs);
+// The multivariate GARCH variance recursion and correlation likelihoods (vb_mgarch.cpp).
+void vb_mgarch_loop_u(int nargs);
+void vb_mgarch_ll_ccc_u(int nargs);
+void vb_mgarch_ll_dcc_u(int nargs);
+void vb_mgarch_ll_vcc_u(int nargs);
