@@ -624,3 +624,11 @@ void vb_mgarch_loop_u(int nargs);
 void vb_mgarch_ll_ccc_u(int nargs);
 void vb_mgarch_ll_dcc_u(int nargs);
 void vb_mgarch_ll_vcc_u(int nargs);
+// Third and fourth moments (vb_moments.cpp), products with an elementary
+// matrix (vb_elemprod.cpp) and the tolerant triangular solve (vb_solvelower.cpp).
+void vb_cov_ms(int nargs);
+void vb_cov_ss(int nargs);
+void vb_crmult(int nargs);
+void vb_crmultI(int nargs);
+void vb_crImult(int nargs);
+void vb_solvelower_u(int nargs);
