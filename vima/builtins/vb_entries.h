@@ -632,3 +632,14 @@ void vb_crmult(int nargs);
 void vb_crmultI(int nargs);
 void vb_crImult(int nargs);
 void vb_solvelower_u(int nargs);
+// The vech-space block kernels and panel helpers (vb_vech.cpp).
+void vb_dvech_d2p(int nargs);
+void vb_dvech_ipput(int nargs);
+void vb_dvech_ipadd3(int nargs);
+void vb_dvech_vcprod(int nargs);
+void vb_dvech_ipsqf(int nargs);
+void vb_dvech_vop(int nargs);
+void vb_dvech_iphp(int nargs);
+void vb_dvech_iphpk(int nargs);
+void vb_dmd_pdmean_u(int nargs);
+void vb_dmd_getvarsb_u(int nargs);
