@@ -643,3 +643,6 @@ void vb_dvech_iphp(int nargs);
 void vb_dvech_iphpk(int nargs);
 void vb_dmd_pdmean_u(int nargs);
 void vb_dmd_getvarsb_u(int nargs);
+// Multivariate t log densities under the diagonal-vech recursion (vb_dvech_tdist.cpp).
+void vb_dvech_nogaps_tdist_u(int nargs);
+void vb_dvech_gapsfast_tdist_u(int nargs);
