@@ -1,6 +1,8 @@
 * Multivariate t log densities under the diagonal-vech recursion against
 * scipy's multivariate_t (dvech_tdist_oracle.py), full-history and ring
 * forms, left-out observations and covariances that cannot be factored.
+* One observation, so that the checks of return codes count it.
+set obs 1
 vima:
 R = (0.4, -0.3 \ 1.1, 0.6 \ -0.7, -0.9 \ 0.2, 0.5 \ -1.3, 0.8)
 ind = (1, 1, 0, 1, 1)'

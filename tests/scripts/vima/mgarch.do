@@ -2,6 +2,8 @@
 * dynamic and varying correlation log likelihoods against the figures of
 * mgarch_oracle.py (scipy's multivariate normal and t densities), their
 * reductions and their refusals.
+* One observation, so that the checks of return codes count it.
+set obs 1
 vima:
 E = (0.3,-0.2 \ 0.8,0.5 \ -1.1,-0.7 \ 0.4,0.9 \ 1.5,1.2 \ -0.6,-0.1 \ 0.2,-0.9 \ -0.5,0.3)
 b = (0.15, 0.6, 0.2, 0.1, 0.7, 0.25, 0.35)

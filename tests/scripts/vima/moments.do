@@ -1,6 +1,8 @@
 * Third and fourth moments against numpy (moments_oracle.py), products with
 * an elementary matrix against the full product, and the tolerant lower
 * triangular solve.
+* One observation, so that the checks of return codes count it.
+set obs 1
 vima:
 X = (1.0, 2.0, 0.5 \ 2.5, -1.0, 1.5 \ 0.3, 0.7, -2.0 \ 4.0, 1.1, 0.9 \ -1.2, 3.3, 2.2 \ 0.8, -0.4, 1.0)
 w = (1.0, 2.0, 0.5, 1.5, 3.0, 1.0)'
@@ -101,7 +103,7 @@ capture vima: _solvelower_u(L, B[|1,1 \ 2,2|], R)
 assert _rc == 3200
 capture vima: _solvelower_u(L, B, "x")
 assert _rc == 3200
-capture vima: _solvelower_u(C(L, L), C(B, B), R, r, 0, 1)
+capture vima: _solvelower_u(C(L, L), C(B, B), CR, r, 0, 1)
 assert _rc == 3250
 * Views are refused, as is a view weight of the moments.
 set obs 3

@@ -1,5 +1,7 @@
 * Vech-space block kernels and the panel helpers: their results, in-place
 * writes, and the refusals of blocks and panel ranges outside their matrices.
+* One observation, so that the checks of return codes count it.
+set obs 1
 vima:
 void ok(real scalar c)
 {
