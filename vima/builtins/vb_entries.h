@@ -646,3 +646,17 @@ void vb_dmd_getvarsb_u(int nargs);
 // Multivariate t log densities under the diagonal-vech recursion (vb_dvech_tdist.cpp).
 void vb_dvech_nogaps_tdist_u(int nargs);
 void vb_dvech_gapsfast_tdist_u(int nargs);
+// The vech-space block products (vb_vech_blocks.cpp).
+void vb_dvech_svop(int nargs);
+void vb_dvech_qprod(int nargs);
+void vb_dvech_vqprod(int nargs);
+void vb_dvech_avecb(int nargs);
+void vb_dvech_ipmult(int nargs);
+void vb_dvech_ipkron(int nargs);
+void vb_dvech_vbx(int nargs);
+void vb_dvech_vidvbx(int nargs);
+void vb_dvech_vabdvc(int nargs);
+void vb_dvech_vaxbx(int nargs);
+void vb_dvech_advbxcx(int nargs);
+void vb_dvech_vaxbvcx(int nargs);
+void vb_dvech_vaxbvcxp(int nargs);
