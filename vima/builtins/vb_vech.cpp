@@ -50,12 +50,20 @@ int64_t vh_int(const value_object* v)
     return (int64_t)std::trunc(x);
 }
 
-// Kind checks of arguments first ... by a string of kinds: m mat, q sq,
-// v vec, s sca.
-int vh_kinds(int nargs, const char* kinds)
+int64_t vh_n(const value_object* v) { return (int64_t)v->rows * v->cols; }
+
+// An h x w block at 0-based (r, c) inside m.
+bool vh_inside(const value_object* m, int64_t r, int64_t c, int64_t h, int64_t w)
+{
+    return r >= 0 && c >= 0 && h >= 0 && w >= 0 && r + h <= m->rows && c + w <= m->cols;
+}
+
+}  // namespace
+
+int vech_kinds(int nargs, const char* kinds, const int* order)
 {
     for (int i = 0; kinds[i]; ++i) {
-        const value_object* v = vb_arg(nargs, i);
+        const value_object* v = vb_arg(nargs, order ? order[i] : i);
         int rc = 0;
         switch (kinds[i]) {
         case 'm': rc = vh_mat(v); break;
@@ -67,16 +75,6 @@ int vh_kinds(int nargs, const char* kinds)
     }
     return 0;
 }
-
-int64_t vh_n(const value_object* v) { return (int64_t)v->rows * v->cols; }
-
-// An h x w block at 0-based (r, c) inside m.
-bool vh_inside(const value_object* m, int64_t r, int64_t c, int64_t h, int64_t w)
-{
-    return r >= 0 && c >= 0 && h >= 0 && w >= 0 && r + h <= m->rows && c + w <= m->cols;
-}
-
-}  // namespace
 
 double vech_diag_sqprod(const double* a, int64_t n)
 {
@@ -156,7 +154,7 @@ void vech_hadamard_acc_sq(const double* a, int64_t ar, int64_t ac, const double*
 void vb_dvech_d2p(int nargs)
 {
     vb_enter("_dvech_d2p()");
-    if (vh_kinds(nargs, "qs")) return;
+    if (vech_kinds(nargs, "qs", nullptr)) return;
     value_object* a = vb_arg(nargs, 0);
     vm_reals(vb_arg(nargs, 1))[0] = vech_diag_sqprod(vm_reals(a), a->rows);
     vb_return_void(nargs);
@@ -165,7 +163,7 @@ void vb_dvech_d2p(int nargs)
 void vb_dvech_ipput(int nargs)
 {
     vb_enter("_dvech_ipput()");
-    if (vh_kinds(nargs, "ms")) return;
+    if (vech_kinds(nargs, "ms", nullptr)) return;
     vech_fill(vm_reals(vb_arg(nargs, 1))[0], vb_arg(nargs, 0));
     vb_return_void(nargs);
 }
@@ -173,7 +171,7 @@ void vb_dvech_ipput(int nargs)
 void vb_dvech_ipadd3(int nargs)
 {
     vb_enter("_dvech_ipadd3()");
-    if (vh_kinds(nargs, "mmmm") ||
+    if (vech_kinds(nargs, "mmmm", nullptr) ||
         vech_add3(vb_arg(nargs, 1), vb_arg(nargs, 0), vb_arg(nargs, 2), vb_arg(nargs, 3)))
         return;
     vb_return_void(nargs);
@@ -182,7 +180,7 @@ void vb_dvech_ipadd3(int nargs)
 void vb_dvech_vcprod(int nargs)
 {
     vb_enter("_dvech_vcprod()");
-    if (vh_kinds(nargs, "mms")) return;
+    if (vech_kinds(nargs, "mms", nullptr)) return;
     value_object *a = vb_arg(nargs, 0), *b = vb_arg(nargs, 1);
     if (vh_n(a) != vh_n(b)) return (void)vh_fail(VM_E_CONFORM);
     double s = 0;
@@ -194,7 +192,7 @@ void vb_dvech_vcprod(int nargs)
 void vb_dvech_ipsqf(int nargs)
 {
     vb_enter("_dvech_ipsqf()");
-    if (vh_kinds(nargs, "mmss")) return;
+    if (vech_kinds(nargs, "mmss", nullptr)) return;
     double q;
     if (vech_tri_sqform(vb_arg(nargs, 1), vb_arg(nargs, 0), vh_int(vb_arg(nargs, 2)) - 1, &q)) return;
     vm_reals(vb_arg(nargs, 3))[0] = q;
@@ -204,7 +202,7 @@ void vb_dvech_ipsqf(int nargs)
 void vb_dvech_vop(int nargs)
 {
     vb_enter("_dvech_vop()");
-    if (vh_kinds(nargs, "msm") ||
+    if (vech_kinds(nargs, "msm", nullptr) ||
         vech_row_outer(vb_arg(nargs, 2), vb_arg(nargs, 0), vh_int(vb_arg(nargs, 1)) - 1))
         return;
     vb_return_void(nargs);
@@ -213,7 +211,7 @@ void vb_dvech_vop(int nargs)
 void vb_dvech_iphp(int nargs)
 {
     vb_enter("_dvech_iphp()");
-    if (vh_kinds(nargs, "mssssmssmss")) return;
+    if (vech_kinds(nargs, "mssssmssmss", nullptr)) return;
     const int64_t r1 = vh_int(vb_arg(nargs, 1)) - 1, r2 = vh_int(vb_arg(nargs, 2)) - 1;
     const int64_t c1 = vh_int(vb_arg(nargs, 3)) - 1, c2 = vh_int(vb_arg(nargs, 4)) - 1;
     if (vech_hadamard_acc(vb_arg(nargs, 0), r1, c1, r2 - r1 + 1, c2 - c1 + 1, vb_arg(nargs, 5),
@@ -226,7 +224,7 @@ void vb_dvech_iphp(int nargs)
 void vb_dvech_iphpk(int nargs)
 {
     vb_enter("_dvech_iphpk()");
-    if (vh_kinds(nargs, "mssmsssmss")) return;
+    if (vech_kinds(nargs, "mssmsssmss", nullptr)) return;
     value_object *a = vb_arg(nargs, 0), *b = vb_arg(nargs, 3), *c = vb_arg(nargs, 7);
     const int64_t ar = vh_int(vb_arg(nargs, 1)) - 1, ac = vh_int(vb_arg(nargs, 2)) - 1;
     const int64_t br = vh_int(vb_arg(nargs, 4)) - 1, bc = vh_int(vb_arg(nargs, 5)) - 1;
@@ -242,7 +240,7 @@ void vb_dvech_iphpk(int nargs)
 void vb_dmd_pdmean_u(int nargs)
 {
     vb_enter("_DMD_PDmean_u()");
-    if (vh_kinds(nargs, "mmvv")) return;
+    if (vech_kinds(nargs, "mmvv", nullptr)) return;
     value_object *info = vb_arg(nargs, 0), *X = vb_arg(nargs, 1);
     value_object *sel = vb_arg(nargs, 2), *work = vb_arg(nargs, 3);
     const int64_t d = X->cols;
@@ -277,7 +275,7 @@ void vb_dmd_pdmean_u(int nargs)
 void vb_dmd_getvarsb_u(int nargs)
 {
     vb_enter("_DMD_GETvarsb_u()");
-    if (vh_kinds(nargs, "mvvm")) return;
+    if (vech_kinds(nargs, "mvvm", nullptr)) return;
     value_object *B = vb_arg(nargs, 0), *x = vb_arg(nargs, 1);
     value_object *cuts = vb_arg(nargs, 2), *out = vb_arg(nargs, 3);
     const int64_t T = B->rows, d = B->cols, K = vh_n(cuts);

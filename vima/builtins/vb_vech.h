@@ -7,6 +7,12 @@
 
 struct value_object;
 
+// Kind checks of the arguments of a call with nargs arguments, one letter per
+// argument: m a real array (3102 a function, 3103 a view, 3253 not real), q
+// also square (3205), v also a vector (3201), s also 1 x 1 (3204). order
+// names the argument of each letter (null: in order). 0, or the code set.
+int vech_kinds(int nargs, const char* kinds, const int* order);
+
 // The product over i of a(i,i)^2 for the n x n a: det(LL') for a triangular L.
 double vech_diag_sqprod(const double* a, int64_t n);
 // Every element of m = x.

@@ -9,36 +9,14 @@
 #include "kernel/base/missing.h"
 #include "vima/builtins/vb_call.h"
 #include "vima/builtins/vb_entries.h"
+#include "vima/builtins/vb_vech.h"
 #include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"
 #include "vima/vm/value.h"
 
 namespace {
 
-enum { VB_E_NONREAL = 3253 };
-
 int bk_fail(int code) { return vm_set_error(code), 1; }
-
-int bk_mat(const value_object* v)
-{
-    if (vb_need_value(v)) return 1;
-    if (vm_is_view(v)) return bk_fail(VM_E_VIEW);
-    if (v->eltype != VM_REAL) return bk_fail(VB_E_NONREAL);
-    return 0;
-}
-
-// Kind checks in argument order: m mat, v vec, s sca; order gives the
-// argument for each letter (null: 0, 1, 2, ...).
-int bk_kinds(int nargs, const char* kinds, const int* order = nullptr)
-{
-    for (int i = 0; kinds[i]; ++i) {
-        const value_object* v = vb_arg(nargs, order ? order[i] : i);
-        if (bk_mat(v)) return 1;
-        if (kinds[i] == 'v' && v->rows != 1 && v->cols != 1) return bk_fail(VM_E_VECTOR);
-        if (kinds[i] == 's' && (v->rows != 1 || v->cols != 1)) return bk_fail(VM_E_SCALAR);
-    }
-    return 0;
-}
 
 int64_t bk_int(int nargs, int i)
 {
@@ -70,7 +48,7 @@ inline double& bk_at(value_object* m, int64_t r, int64_t c) { return vm_reals(m)
 void vb_dvech_svop(int nargs)
 {
     vb_enter("_dvech_svop()");
-    if (bk_kinds(nargs, "mssssmss")) return;
+    if (vech_kinds(nargs, "mssssmss", nullptr)) return;
     value_object *X = bk_v(nargs, 0), *O = bk_v(nargs, 5);
     const int64_t k = bk_int(nargs, 1), c1 = bk_int(nargs, 2), c2 = bk_int(nargs, 3), n = bk_int(nargs, 4);
     const int64_t r = bk_int(nargs, 6), c = bk_int(nargs, 7);
@@ -92,7 +70,7 @@ void vb_dvech_svop(int nargs)
 void vb_dvech_qprod(int nargs)
 {
     vb_enter("_dvech_qprod()");
-    if (bk_kinds(nargs, "mssmmssss")) return;
+    if (vech_kinds(nargs, "mssmmssss", nullptr)) return;
     value_object *X = bk_v(nargs, 0), *M = bk_v(nargs, 3), *W = bk_v(nargs, 4);
     const int64_t r = bk_int(nargs, 1), c = bk_int(nargs, 2), r2 = bk_int(nargs, 5), c2 = bk_int(nargs, 6);
     const int64_t n = bk_int(nargs, 7);
@@ -114,7 +92,7 @@ void vb_dvech_qprod(int nargs)
 void vb_dvech_vqprod(int nargs)
 {
     vb_enter("_dvech_vqprod()");
-    if (bk_kinds(nargs, "mssmmssss")) return;
+    if (vech_kinds(nargs, "mssmmssss", nullptr)) return;
     value_object *X = bk_v(nargs, 0), *M = bk_v(nargs, 3), *W = bk_v(nargs, 4);
     const int64_t r = bk_int(nargs, 1), c = bk_int(nargs, 2), r2 = bk_int(nargs, 5), c2 = bk_int(nargs, 6);
     const int64_t n = bk_int(nargs, 7), nn = n * n;
@@ -135,7 +113,7 @@ void vb_dvech_vqprod(int nargs)
 void vb_dvech_avecb(int nargs)
 {
     vb_enter("_dvech_avecb()");
-    if (bk_kinds(nargs, "mmm")) return;
+    if (vech_kinds(nargs, "mmm", nullptr)) return;
     value_object *A = bk_v(nargs, 0), *B = bk_v(nargs, 1), *v = bk_v(nargs, 2);
     const int64_t n = B->rows;
     if (B->cols != n || A->cols != n * n || v->rows != A->rows || v->cols != 1)
@@ -151,7 +129,7 @@ void vb_dvech_avecb(int nargs)
 void vb_dvech_ipmult(int nargs)
 {
     vb_enter("_dvech_ipmult()");
-    if (bk_kinds(nargs, "mmm")) return;
+    if (vech_kinds(nargs, "mmm", nullptr)) return;
     value_object *A = bk_v(nargs, 0), *B = bk_v(nargs, 1), *C = bk_v(nargs, 2);
     if (A->cols != B->rows || A->rows != C->rows || B->cols != C->cols) return (void)bk_fail(VM_E_CONFORM);
     if (A == C || B == C) return (void)bk_fail(VM_E_CONFORM);   // the product would read what it writes
@@ -173,7 +151,7 @@ void vb_dvech_ipmult(int nargs)
 void vb_dvech_ipkron(int nargs)
 {
     vb_enter("_dvech_ipkron()");
-    if (bk_kinds(nargs, "mmm")) return;
+    if (vech_kinds(nargs, "mmm", nullptr)) return;
     value_object *A = bk_v(nargs, 0), *B = bk_v(nargs, 1), *C = bk_v(nargs, 2);
     if (C->rows != (int64_t)A->rows * B->rows || C->cols != (int64_t)A->cols * B->cols)
         return (void)bk_fail(VM_E_CONFORM);
@@ -202,7 +180,7 @@ void vb_dvech_ipkron(int nargs)
 void vb_dvech_vbx(int nargs)
 {
     vb_enter("_dvech_vbx()");
-    if (bk_kinds(nargs, "vmssssm")) return;
+    if (vech_kinds(nargs, "vmssssm", nullptr)) return;
     value_object *v = bk_v(nargs, 0), *X = bk_v(nargs, 1), *O = bk_v(nargs, 6);
     const int64_t r = bk_int(nargs, 2), c = bk_int(nargs, 3), n = bk_int(nargs, 4), row = bk_int(nargs, 5);
     if (n != (int64_t)v->rows * v->cols || !bk_inside(X, r, c, n, n) || row < 1 || row > O->rows || n > O->cols)
@@ -220,7 +198,7 @@ void vb_dvech_vidvbx(int nargs)
 {
     vb_enter("_dvech_vidvbx()");
     static const int ord[] = {0, 1, 2, 3, 4, 5, 6, 8, 7};
-    if (bk_kinds(nargs, "smsmssssm", ord)) return;
+    if (vech_kinds(nargs, "smsmssssm", ord)) return;
     value_object *P = bk_v(nargs, 1), *Y = bk_v(nargs, 3), *O = bk_v(nargs, 7);
     const int64_t k = bk_int(nargs, 2), r = bk_int(nargs, 4), c = bk_int(nargs, 5), n = bk_int(nargs, 6);
     const int64_t row = bk_int(nargs, 8), nn = n * n;
@@ -238,7 +216,7 @@ void vb_dvech_vidvbx(int nargs)
 void vb_dvech_vabdvc(int nargs)
 {
     vb_enter("_dvech_vabdvc()");
-    if (bk_kinds(nargs, "mssmmsssssm")) return;
+    if (vech_kinds(nargs, "mssmmsssssm", nullptr)) return;
     value_object *X = bk_v(nargs, 0), *W = bk_v(nargs, 3), *F = bk_v(nargs, 4), *Z = bk_v(nargs, 10);
     const int64_t r = bk_int(nargs, 1), c = bk_int(nargs, 2), r2 = bk_int(nargs, 5), c2 = bk_int(nargs, 6);
     const int64_t n = bk_int(nargs, 7), row = bk_int(nargs, 8), nn = n * n;
@@ -259,7 +237,7 @@ void vb_dvech_vabdvc(int nargs)
 void vb_dvech_vaxbx(int nargs)
 {
     vb_enter("_dvech_vaxbx()");
-    if (bk_kinds(nargs, "mssmsssm")) return;
+    if (vech_kinds(nargs, "mssmsssm", nullptr)) return;
     value_object *X = bk_v(nargs, 0), *A = bk_v(nargs, 3), *O = bk_v(nargs, 7);
     const int64_t r = bk_int(nargs, 1), c = bk_int(nargs, 2), r2 = bk_int(nargs, 4), c2 = bk_int(nargs, 5);
     const int64_t n = bk_int(nargs, 6), nn = n * n;
@@ -276,7 +254,7 @@ void vb_dvech_vaxbx(int nargs)
 void vb_dvech_advbxcx(int nargs)
 {
     vb_enter("_dvech_advbxcx()");
-    if (bk_kinds(nargs, "mmsssmss")) return;
+    if (vech_kinds(nargs, "mmsssmss", nullptr)) return;
     value_object *H = bk_v(nargs, 0), *X = bk_v(nargs, 1), *O = bk_v(nargs, 5);
     const int64_t r = bk_int(nargs, 2), c = bk_int(nargs, 3), k = bk_int(nargs, 4);
     const int64_t r2 = bk_int(nargs, 6), c2 = bk_int(nargs, 7), kk = k * k;
@@ -328,13 +306,13 @@ void bk_vaxbvcx(int nargs, bool plus)
 void vb_dvech_vaxbvcx(int nargs)
 {
     vb_enter("_dvech_vaxbvcx()");
-    if (bk_kinds(nargs, "mssmmsssmss")) return;
+    if (vech_kinds(nargs, "mssmmsssmss", nullptr)) return;
     bk_vaxbvcx(nargs, false);
 }
 
 void vb_dvech_vaxbvcxp(int nargs)
 {
     vb_enter("_dvech_vaxbvcxp()");
-    if (bk_kinds(nargs, "mssmmsssvmssmss")) return;
+    if (vech_kinds(nargs, "mssmmsssvmssmss", nullptr)) return;
     bk_vaxbvcx(nargs, true);
 }
