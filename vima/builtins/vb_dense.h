@@ -42,6 +42,9 @@ void vb_dense_scale(int64_t n, int64_t q, double c, const double* a, int64_t sa,
 // the diagonal zeroed, the pivot kept); with diag below "." every pivot is
 // diag instead of L's own. The count of accepted pivots.
 int vb_invlower_abs(int64_t n, double* l, double tol, double diag);
+// The complex form of vb_invlower_abs over the planes re and im of L, the
+// pivot override (dr, di) used when dr is below "." (vb_invlower.cpp).
+int vb_invlower_complex(double* re, double* im, int64_t n, double tol, double dr, double di);
 // The same with the relative pivot tolerance of t: t < 0 absolute -t, t = 0
 // 1e-13 times the mean absolute diagonal, t > 0 t times that.
 int vb_invlower_tol(int64_t n, double* l, double t);

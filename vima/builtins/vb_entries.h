@@ -668,3 +668,44 @@ void vb_ss_F_u(int nargs);
 void vb_ss_nls_omp(int nargs);
 // Survey totals, means and ratios with their linearized variance (vb_svy.cpp).
 void vb_svy(int nargs);
+// The multivariate GARCH variance recursion and correlation likelihoods (vb_mgarch.cpp).
+void vb_mgarch_loop_u(int nargs);
+void vb_mgarch_ll_ccc_u(int nargs);
+void vb_mgarch_ll_dcc_u(int nargs);
+void vb_mgarch_ll_vcc_u(int nargs);
+// Third and fourth moments (vb_moments.cpp), products with an elementary
+// matrix (vb_elemprod.cpp) and the tolerant triangular solve (vb_solvelower.cpp).
+void vb_cov_ms(int nargs);
+void vb_cov_ss(int nargs);
+void vb_crmult(int nargs);
+void vb_crmultI(int nargs);
+void vb_crImult(int nargs);
+void vb_solvelower_u(int nargs);
+// The vech-space block kernels and panel helpers (vb_vech.cpp).
+void vb_dvech_d2p(int nargs);
+void vb_dvech_ipput(int nargs);
+void vb_dvech_ipadd3(int nargs);
+void vb_dvech_vcprod(int nargs);
+void vb_dvech_ipsqf(int nargs);
+void vb_dvech_vop(int nargs);
+void vb_dvech_iphp(int nargs);
+void vb_dvech_iphpk(int nargs);
+void vb_dmd_pdmean_u(int nargs);
+void vb_dmd_getvarsb_u(int nargs);
+// Multivariate t log densities under the diagonal-vech recursion (vb_dvech_tdist.cpp).
+void vb_dvech_nogaps_tdist_u(int nargs);
+void vb_dvech_gapsfast_tdist_u(int nargs);
+// The vech-space block products (vb_vech_blocks.cpp).
+void vb_dvech_svop(int nargs);
+void vb_dvech_qprod(int nargs);
+void vb_dvech_vqprod(int nargs);
+void vb_dvech_avecb(int nargs);
+void vb_dvech_ipmult(int nargs);
+void vb_dvech_ipkron(int nargs);
+void vb_dvech_vbx(int nargs);
+void vb_dvech_vidvbx(int nargs);
+void vb_dvech_vabdvc(int nargs);
+void vb_dvech_vaxbx(int nargs);
+void vb_dvech_advbxcx(int nargs);
+void vb_dvech_vaxbvcx(int nargs);
+void vb_dvech_vaxbvcxp(int nargs);

@@ -16,8 +16,9 @@ enum { E_NONREAL = 3253 };
 
 inline bool is_scalar(const value_object* v) { return v->rows == 1 && v->cols == 1; }
 
-// Complex A: planes re and im; pivot override (dr, di) when dr is not missing.
-int invert_complex(double* re, double* im, int64_t n, double tol, double dr, double di)
+}  // namespace
+
+int vb_invlower_complex(double* re, double* im, int64_t n, double tol, double dr, double di)
 {
     int count = 0;
     for (int64_t i = 0; i < n; ++i) {
@@ -48,8 +49,6 @@ int invert_complex(double* re, double* im, int64_t n, double tol, double dr, dou
     return count;
 }
 
-}  // namespace
-
 void vb_invlower_u(int nargs)
 {
     vb_enter("_invlower_u()");
@@ -78,7 +77,7 @@ void vb_invlower_u(int nargs)
     }
     const int64_t n = a->rows;
     const int count = a->eltype == VM_REAL ? vb_invlower_abs(n, vm_reals(a), t, dr)
-                                           : invert_complex(vm_reals(a), vm_imags(a), n, t, dr, di);
+                                           : vb_invlower_complex(vm_reals(a), vm_imags(a), n, t, dr, di);
     vm_reals(rank)[0] = count;
     vb_return_void(nargs);
 }
