@@ -643,3 +643,7 @@ void vb_mopt_oprobit_d2(int nargs);
 void vb_mopt_oprobit_e2(int nargs);
 void vb_mopt_mlogit_d2(int nargs);
 void vb_mopt_mlogit_e2(int nargs);
+// Halton points in one base (vb_halton.cpp) and the GHK multivariate normal
+// simulator (vb_ghk.cpp).
+void vb_ghalton(int nargs);
+void vb_ghk(int nargs);
