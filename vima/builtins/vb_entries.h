@@ -647,3 +647,7 @@ void vb_mopt_mlogit_e2(int nargs);
 // simulator (vb_ghk.cpp).
 void vb_ghalton(int nargs);
 void vb_ghk(int nargs);
+// The mixed-model estimator's 2 x 2 builder and quadrature odometer
+// (vb_xtgm_grid.cpp).
+void vb_2x2(int nargs);
+void vb_xtgm_increment_index(int nargs);
