@@ -709,3 +709,11 @@ void vb_dvech_vaxbx(int nargs);
 void vb_dvech_advbxcx(int nargs);
 void vb_dvech_vaxbvcx(int nargs);
 void vb_dvech_vaxbvcxp(int nargs);
+// Halton points in one base (vb_halton.cpp) and the GHK multivariate normal
+// simulator (vb_ghk.cpp).
+void vb_ghalton(int nargs);
+void vb_ghk(int nargs);
+// The mixed-model estimator's 2 x 2 builder and quadrature odometer
+// (vb_xtgm_grid.cpp).
+void vb_2x2(int nargs);
+void vb_xtgm_increment_index(int nargs);
