@@ -30,6 +30,15 @@ import numpy as np  # noqa: E402
 N, K = 1_000_000, 10
 
 
+def run_job(orvex, lines):
+    """Runs the do-file lines as a batch job; the seconds of its timers."""
+    with tempfile.TemporaryDirectory() as d:
+        open(os.path.join(d, "job.do"), "w").write("\n".join(lines) + "\n")
+        subprocess.run([orvex, "-q", "-b", "do", "job.do"], cwd=d, check=True)
+        log = open(os.path.join(d, "job.log")).read()
+    return [float(v) for _, v in re.findall(r"^\s*(\d+):\s+([\d.]+)", log, re.M)]
+
+
 def main():
     orvex = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/orvex")
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 3
@@ -42,11 +51,7 @@ def main():
                   "vima: _mopt_logit_d2(2, y, &X, NULL, NULL, b, lnf, info, g, H)",
                   f"timer off {r}"]
     lines += ["vima: if (lnf >= . | H != H') exit(9)", "timer list"]
-    with tempfile.TemporaryDirectory() as d:
-        open(os.path.join(d, "job.do"), "w").write("\n".join(lines) + "\n")
-        subprocess.run([orvex, "-q", "-b", "do", "job.do"], cwd=d, check=True)
-        log = open(os.path.join(d, "job.log")).read()
-    ours = [float(v) for _, v in re.findall(r"^\s*(\d+):\s+([\d.]+)", log, re.M)]
+    ours = run_job(orvex, lines)
 
     rng = np.random.default_rng(1)
     X = np.column_stack([rng.standard_normal((N, K)), np.ones(N)])
@@ -74,11 +79,7 @@ def matsum_fv(orvex, runs):
     for r in range(1, runs + 1):
         lines += [f"timer on {r}", "vima: R = _mopt_matsum_xx(&V, 1, NULL, d, lnf)", f"timer off {r}"]
     lines += ["vima: if (lnf >= . | R != R' | cols(R) != 14) exit(9)", "timer list"]
-    with tempfile.TemporaryDirectory() as d:
-        open(os.path.join(d, "job.do"), "w").write("\n".join(lines) + "\n")
-        subprocess.run([orvex, "-q", "-b", "do", "job.do"], cwd=d, check=True)
-        log = open(os.path.join(d, "job.log")).read()
-    ours = [float(v) for _, v in re.findall(r"^\s*(\d+):\s+([\d.]+)", log, re.M)]
+    ours = run_job(orvex, lines)
 
     rng = np.random.default_rng(2)
     g = (np.arange(1, N + 1) * 7) % 10 + 1
