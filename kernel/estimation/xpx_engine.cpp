@@ -249,6 +249,9 @@ int column_sums(engine& e, bool compensated)
 {
     std::fill(e.sum.begin(), e.sum.end(), 0.0);
     std::fill(e.comp.begin(), e.comp.end(), 0.0);
+    // Skipped observations leave the constant's sum too, so that the
+    // constant's row and column describe the same observations as the rest.
+    double kept = 0, kept_c = 0;
     for (size_t i = 0; i < e.obs.size(); i++) {
         const int rc = poll_step();
         if (rc) return rc;
@@ -259,6 +262,7 @@ int column_sums(engine& e, bool compensated)
             e.opts->missing_found = 1;
             return 0;
         }
+        if (e.skip_missing) comp_add(kept, kept_c, w);
         for (const entry& a : e.act) {
             const double x = e.w.empty() ? a.val : w * a.val;
             if (compensated) comp_add(e.sum[(size_t)a.col], e.comp[(size_t)a.col], x);
@@ -269,6 +273,7 @@ int column_sums(engine& e, bool compensated)
         e.sum[(size_t)j] += e.comp[(size_t)j];
         e.comp[(size_t)j] = 0;
     }
+    if (e.skip_missing) e.sum_w = kept + kept_c;
     return 0;
 }
 

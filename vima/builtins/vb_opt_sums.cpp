@@ -15,6 +15,7 @@
 #include "vima/builtins/vb_opt_sums.h"
 #include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"
+#include "vima/vm/view_rows.h"
 #include "vima/vm/value.h"
 
 int mopt_eq_args(value_object* ptr, value_object* cons, mopt_eq* e)
@@ -132,6 +133,30 @@ double sums_multiplier(const sums_call& sc, int64_t i)
     return sc.wt ? s * vm_reals(sc.wt)[i] : s;
 }
 
+// The engine path: the sum into r, then r pushed (also when lnf became ".");
+// on an error r is released and the arguments stay.
+void engine_entry(int nargs, int kind, const sums_call& sc, value_object* r)
+{
+    const mopt_engine_call c{kind, sc.eq, sc.wt, sc.S, sc.col, sc.skip, sc.N};
+    if (mopt_engine_sum(c, vm_reals(r), vm_reals(sc.lnf))) return vm_free_value(r);
+    vb_return(nargs, r);
+}
+
+// Two designs go to the engine together when each present one is a dataset
+// view (a plain one joins by its variables) and one is a factor-variable view.
+bool engine_pair(const value_object* X1, const value_object* X2)
+{
+    auto usable = [](const value_object* X) {
+        return !X || mopt_is_fv_view(X) || X->rep == VM_REP_RANGE || X->rep == VM_REP_LIST;
+    };
+    if (!usable(X1) || !usable(X2) || !(mopt_is_fv_view(X1) || mopt_is_fv_view(X2))) return false;
+    // The engine reads both equations at one observation per row.
+    if (X1 && X2)
+        for (int64_t i = 0; i < X1->rows; ++i)
+            if (vm_view_obs(X1, i) != vm_view_obs(X2, i)) return false;
+    return true;
+}
+
 void vecsum_entry(int nargs, int fixed, bool allow_skip)
 {
     sums_call sc;
@@ -142,6 +167,7 @@ void vecsum_entry(int nargs, int fixed, bool allow_skip)
     double* out = vm_reals(r);
     double* lnf = vm_reals(sc.lnf);
     if (is_missing(lnf[0])) return vb_return(nargs, r);
+    if (allow_skip && mopt_is_fv_view(e.X)) return engine_entry(nargs, MOPT_ENGINE_VEC, sc, r);
     double* x = e.p > 0 ? (double*)vm_work_alloc((int)(e.k * sizeof(double))) : nullptr;
     if (e.p > 0 && !x) return vm_free_value(r);
     bool failed = sc.S->rows == 1 && is_missing(mopt_get(sc.S, 0, sc.col));
@@ -184,6 +210,7 @@ void matsum_xx_entry(int nargs, int fixed, bool allow_skip)
     double* R = vm_reals(r);
     double* lnf = vm_reals(sc.lnf);
     if (is_missing(lnf[0])) return vb_return(nargs, r);
+    if (allow_skip && mopt_is_fv_view(e.X)) return engine_entry(nargs, MOPT_ENGINE_XX, sc, r);
     double* x = (double*)vm_work_alloc((int)(k * sizeof(double)));
     if (!x) return vm_free_value(r);
     // A one-row D serves every observation and is not tested for missing.
@@ -234,6 +261,8 @@ void matsum_xy_entry(int nargs, int fixed, bool allow_skip)
     double* R = vm_reals(r);
     double* lnf = vm_reals(sc.lnf);
     if (is_missing(lnf[0])) return vb_return(nargs, r);
+    if (allow_skip && k1 > 0 && k2 > 0 && engine_pair(e1.X, e2.X))
+        return engine_entry(nargs, MOPT_ENGINE_XY, sc, r);
     double* x1 = (double*)vm_work_alloc((int)(k1 * sizeof(double)));
     double* x2 = x1 ? (double*)vm_work_alloc((int)(k2 * sizeof(double))) : nullptr;
     if (!x2) {

@@ -25,3 +25,28 @@ int mopt_weights_target(value_object** wt, int64_t* N, bool exact);
 // Row i of the equation into x (k doubles, the constant's 1 last); false at
 // the first missing design value.
 bool mopt_eq_row(const mopt_eq& e, int64_t i, double* x);
+
+// ---- the engine path (vb_opt_engine.cpp) ----
+
+// True when X is an op.var view whose record describes all its columns in
+// order: its sums can go to the cross-product engine.
+bool mopt_is_fv_view(const value_object* X);
+
+enum { MOPT_ENGINE_VEC = 1, MOPT_ENGINE_XX = 2, MOPT_ENGINE_XY = 3 };
+
+// One engine sum: the equations (one, or two for XY), the weights column or
+// null, the score matrix or D column S with its column col, the skip flag and
+// the row count N.
+struct mopt_engine_call {
+    int kind;              // MOPT_ENGINE_*
+    const mopt_eq* eq;     // the equations
+    value_object* wt;      // weights or null
+    value_object* S;       // G or D
+    int col;               // the column of S
+    bool skip;             // leave out observations with missing design values
+    int64_t N;             // rows
+};
+// Forms the sum into out (the result's data, zeroed); a missing multiplier or
+// a missing design value the engine meets sets lnf[0] to ".". 0, or nonzero
+// with the code in the error slot (working space, the engine, Break: 1).
+int mopt_engine_sum(const mopt_engine_call& c, double* out, double* lnf);

@@ -12,6 +12,7 @@
 #include "kernel/expr/expr_services.h"
 #include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"
+#include "vima/vm/view_rows.h"
 #include "vima/vm/vm_regs.h"
 
 namespace {
@@ -53,6 +54,22 @@ vm_opvar* vm_view_opvar(const value_object* v)
     vm_opvar* rec;
     memcpy(&rec, v->data, sizeof rec);
     return rec;
+}
+
+int64_t vm_view_obs(const value_object* v, int64_t i)
+{
+    if (!vm_is_view(v) || i < 0 || i >= v->rows) return 0;
+    return view_obs(v, (int)i);
+}
+
+bool vm_view_whole_opvars(const value_object* v)
+{
+    const vm_opvar* rec = vm_view_opvar(v);
+    if (!rec || !rec->list || rec->list->ncols != v->cols) return false;
+    const int32_t* n = view_ints(v);
+    for (int j = 0; j < v->cols; ++j)
+        if (n[j] != j) return false;
+    return true;
 }
 
 static void set_opvar(value_object* v, vm_opvar* rec) { memcpy(v->data, &rec, sizeof rec); }

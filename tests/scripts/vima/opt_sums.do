@@ -100,3 +100,59 @@ capture vima: _mopt_matbysum_xx(id, &X[1, .], 1, NULL, a, bb, lnf)
 if !(_rc == 3200) error 9
 capture vima: _mopt_matbysum_xx(id, &X, 1, NULL, a, bb[1..4], lnf)
 if !(_rc == 3200) error 9
+
+* Designs that are factor-variable views go to the cross-product engine: the
+* sums over a view of "i.g x" equal the same sums over a plain matrix of the
+* indicators, whose omitted base column is zero. The view covers rows 2..9 of
+* the data, so its rows stand for observations 2..9.
+clear
+set obs 10
+gen g = mod(_n, 3) + 1
+gen x = _n / 2 - 1.5
+gen y = mod(_n * 7, 5) - 2
+vima:
+qv_view(V, (2, 9), "i.g x")
+qv_view(Y, (2, 9), "y")
+ok(rows(V) == 8 & rows(Y) == 8)
+gg = qv_data((2::9), "g"); xx = qv_data((2::9), "x"); yy = qv_data((2::9), "y")
+P = (J(8, 1, 0), gg :== 2, gg :== 3, xx)
+Pc = (P, J(8, 1, 1)); Yc = (yy, J(8, 1, 1))
+G = (0.5, 1 \ -2, 3 \ 1.5, -1 \ 0.25, 2 \ 1, -0.5 \ 2, 2 \ -1, 1 \ 0.75, 0.5)
+d = (1 \ 0.5 \ 2 \ -1 \ 3 \ 0.25 \ 1.5 \ -0.5)
+w = (1 \ 2 \ 1 \ 3 \ 0.5 \ 1 \ 2 \ 1)
+lnf = -1
+ok(mreldif(_mopt_vecsum(&V, 1, &w, G, 2, lnf), colsum(w :* G[., 2] :* Pc)) < 1e-14)
+ok(mreldif(_mopt_vecsum(&V, 0, NULL, G, 1, lnf), colsum(G[., 1] :* P)) < 1e-14)
+R = _mopt_matsum_xx(&V, 1, &w, d, lnf)
+ok(mreldif(R, Pc' * (w :* d :* Pc)) < 1e-14 & R == R')
+ok(R[1, .] == J(1, 5, 0) & R[., 1] == J(5, 1, 0))
+ok(mreldif(_mopt_matsum_xx(&V, 0, NULL, 2, lnf), 2 * P' * P) < 1e-14)
+// Two equations: the view first or second, the other a plain view or none.
+ok(mreldif(_mopt_matsum_xy(&V, 1, &Y, 1, &w, d, lnf), Pc' * (w :* d :* Yc)) < 1e-14)
+ok(mreldif(_mopt_matsum_xy(&Y, 0, &V, 1, NULL, d, lnf), yy' * (d :* Pc)) < 1e-14)
+ok(mreldif(_mopt_matsum_xy(NULL, 1, &V, 0, NULL, d, lnf), colsum(d :* P)) < 1e-14)
+ok(lnf == -1)
+// The older forms read the view cell by cell and give the same sums.
+ok(mreldif(_mopt_oldmatsum_xx(&V, 1, &w, d, lnf), R) < 1e-14)
+end
+* A missing design value: lnf becomes "." without the skip flag; with it the
+* observation (row 3 of the view) leaves every sum, the constant's included;
+* a zero multiplier makes the row count for nothing.
+replace x = . in 4
+vima:
+keep = (1, 2, 4, 5, 6, 7, 8)
+lnf = 0; r = _mopt_matsum_xx(&V, 1, NULL, d, lnf); ok(lnf == .)
+lnf = 0; r = _mopt_vecsum(&V, 1, NULL, G, 1, lnf); ok(lnf == .)
+lnf = 0
+R = _mopt_matsum_xx(&V, 1, &w, d, lnf, 1)
+ok(lnf == 0 & mreldif(R, Pc[keep, .]' * (w[keep] :* d[keep] :* Pc[keep, .])) < 1e-14)
+v = _mopt_vecsum(&V, 1, NULL, G, 2, lnf, 1)
+ok(lnf == 0 & mreldif(v, colsum(G[keep, 2] :* Pc[keep, .])) < 1e-14)
+r = _mopt_matsum_xy(&V, 1, &Y, 1, NULL, d, lnf, 1)
+ok(lnf == 0 & mreldif(r, Pc[keep, .]' * (d[keep] :* Yc[keep, .])) < 1e-14)
+d0 = d; d0[3] = 0
+ok(mreldif(_mopt_matsum_xx(&V, 1, NULL, d0, lnf), Pc[keep, .]' * (d0[keep] :* Pc[keep, .])) < 1e-14 & lnf == 0)
+// A missing d, or a missing one-row D, fails the sum.
+lnf = 0; r = _mopt_matsum_xx(&V, 1, NULL, ., lnf); ok(lnf == .)
+lnf = 0; d0[5] = .; r = _mopt_matsum_xy(&V, 1, &Y, 0, NULL, d0, lnf); ok(lnf == .)
+end
