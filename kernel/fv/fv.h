@@ -111,6 +111,9 @@ struct fv_fvar {
     double* sumw;             // sum of weights at the level
     uint8_t* omit;            // omitted flag per level
     uint8_t* ignored;         // ignored flag per level (after a merge), or null
+    uint8_t* drop;            // per level: no contrast or stripe row for it, or null
+    uint8_t* excl;            // per level: left out by the specification, or null
+    int32_t nflags;           // levels that drop and excl cover
     int32_t nlevels;          // levels in use
     int32_t base_rule;        // FV_BASE_*
     int32_t base_index;       // after the scan: 1-based base index or -1; before: k or value

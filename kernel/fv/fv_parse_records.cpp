@@ -51,6 +51,8 @@ void fvar_free(fv_fvar* f)
     nobj_free(f->sumw);
     nobj_free(f->omit);
     nobj_free(f->ignored);
+    nobj_free(f->drop);
+    nobj_free(f->excl);
     nobj_free(f->contrasts);
     nobj_free(f);
 }
@@ -163,6 +165,8 @@ void set_level_fvar(fv_fvar* f, int level)
     obj_move(f->sumw, FV_KIND_FVAR_ARR, level);
     obj_move(f->omit, FV_KIND_FVAR_ARR, level);
     obj_move(f->ignored, FV_KIND_FVAR_ARR, level);
+    obj_move(f->drop, FV_KIND_FVAR_ARR, level);
+    obj_move(f->excl, FV_KIND_FVAR_ARR, level);
     obj_move(f->contrasts, FV_KIND_FVAR_ARR, level);
 }
 
@@ -244,11 +248,14 @@ fv_varlist* fv_varlist_copy(const fv_varlist* src)
         f->sumw = (double*)obj_dup(s->sumw, FV_KIND_FVAR_ARR, level);
         f->omit = (uint8_t*)obj_dup(s->omit, FV_KIND_FVAR_ARR, level);
         f->ignored = (uint8_t*)obj_dup(s->ignored, FV_KIND_FVAR_ARR, level);
+        f->drop = (uint8_t*)obj_dup(s->drop, FV_KIND_FVAR_ARR, level);
+        f->excl = (uint8_t*)obj_dup(s->excl, FV_KIND_FVAR_ARR, level);
         f->contrasts = (double*)obj_dup(s->contrasts, FV_KIND_FVAR_ARR, level);
         v->fvars[i] = f;
         v->nfvars = i + 1;
         ok = (!s->levels || f->levels) && (!s->shares || f->shares) && (!s->sumw || f->sumw) &&
              (!s->omit || f->omit) && (!s->ignored || f->ignored) &&
+             (!s->drop || f->drop) && (!s->excl || f->excl) &&
              (!s->contrasts || f->contrasts);
     }
     for (int i = 0; ok && i < ni; ++i) {
