@@ -38,8 +38,9 @@ struct wald_opts {
     uint8_t test;         // compute the statistic (off with notest)
     uint8_t minimum;      // leave out coefficients with zero variance once the others are swept
     char matvlc[WT_NAME_MAX];  // user matrix for R*V*R', empty when not asked
-    const void* label_design;  // version-10 results: the loaded design labelling the rows
+    const void* label_design;  // anova and manova results: the loaded design labelling the rows
     void (*design_label)(const void* design, int j, char* out, int max);  // its labels, or null
+    uint8_t legacy_refs;  // version-10 results: _b[...] names design cells, the columns have no names
 };
 
 // True when word is an abbreviation of full at least min characters long.
@@ -330,7 +331,7 @@ int test_generic(char* hyp, int form, int klass, int design, const wald_opts* o)
     req.name = "Rr";
     req.klass = klass;
     req.label_design = o->label_design;
-    req.legacy_refs = o->design_label != nullptr;
+    req.legacy_refs = o->legacy_refs;
     req.design_label = o->design_label;
     req.form = form;
     req.accumulate = o->accumulate || form == HYP_FORM_EMPTY;
@@ -394,11 +395,6 @@ int est_wald_test(int arg, int klass, char* text)
         int rc = anova_test_text(text, &no_terms, klass == EST_CLASS_ANOVA10 ? FORM_ANOVA10 : FORM_YANOVA);
         if (rc || !no_terms) return rc;
     }
-    if (arg == 1 && (klass == EST_CLASS_ANOVA_REG || klass == EST_CLASS_MANOVA)) {
-        // coefficient tests labelled by the current designs' terms
-        out_qmrkf("{err}tests against the anova design are not available\n");  // not built: current anova designs
-        return 199;
-    }
     wald_opts o{};
     o.test = 1;
     char* opts = split_options(text);
@@ -406,21 +402,28 @@ int est_wald_test(int arg, int klass, char* text)
         int rc = parse_options(opts, &o);
         if (rc) return rc;
     }
-    // After version-10 anova and manova the rows are listed with the design's
-    // column labels (a[2]*b[1], [y1]a[2]) rather than the c1, c2 ... names.
+    // After anova and manova the rows are listed with the design's column
+    // labels: version 10 (a[2]*b[1], [y1]a[2]) in place of the c1, c2 ...
+    // names, which also makes _b[...] name design cells; the current forms
+    // (2.a#1.b, [y1]2.a) when the test comes through _anovatest, the
+    // coefficients keeping their own names for the references.
+    const bool current = arg == 1 && (klass == EST_CLASS_ANOVA_REG || klass == EST_CLASS_MANOVA);
     anova_design* ad = nullptr;
     manova_design* md = nullptr;
-    if (klass == EST_CLASS_ANOVA10) {
-        if (!(ad = anova_design_load(nullptr))) return rc_message(301);
+    if (klass == EST_CLASS_ANOVA10 || (current && klass == EST_CLASS_ANOVA_REG)) {
+        const int f = klass == EST_CLASS_ANOVA10 ? FORM_ANOVA10 : FORM_YANOVA;
+        if (!(ad = anova_form_load(f, nullptr))) return rc_message(301);
         o.label_design = ad;
-        o.design_label = anova10_test_label;
-    } else if (klass == EST_CLASS_MANOVA10) {
-        if (!(md = manova10_design_load(nullptr))) return rc_message(301);
+        o.design_label = anova_test_label;
+    } else if (klass == EST_CLASS_MANOVA10 || (current && klass == EST_CLASS_MANOVA)) {
+        const int f = klass == EST_CLASS_MANOVA10 ? FORM_MANOVA10 : FORM_ZMANOVA;
+        if (!(md = manova_form_load(f, nullptr))) return rc_message(301);
         o.label_design = md;
-        o.design_label = manova10_test_label;
+        o.design_label = manova_test_label;
     }
+    o.legacy_refs = klass == EST_CLASS_ANOVA10 || klass == EST_CLASS_MANOVA10;
     const int rc = test_generic(text, form, klass, arg, &o);
-    anova_design_free(ad);
-    manova10_design_free(md);
+    if (ad) (ad->form == FORM_ANOVA10 ? anova_design_free : yanova_design_free)(ad);
+    if (md) (md->form == FORM_MANOVA10 ? manova10_design_free : zmanova_design_free)(md);
     return rc;
 }

@@ -464,10 +464,11 @@ std::string anova_column_name(int col, const anova_design* d);
 // Up to three label lines of a column for tables: the term's label on the
 // term's first column, then the levels of the column.
 void anova_column_label_lines(int col, const anova_design* d, std::string lines[3]);
-// Labels of coefficient column j in the listing of a test after version-10
-// anova ("a[2]*b[1]") and manova ("[y1]a[2]") results; design is the loaded design.
-void anova10_test_label(const void* design, int j, char* out, int max);
-void manova10_test_label(const void* design, int j, char* out, int max);
+// Labels of coefficient column j in the listing of a test after anova
+// ("a[2]*b[1]" version 10, "2.a#1.b" current) and manova ("[y1]a[2]",
+// "[y1]2.a") results; design is the loaded design of either form.
+void anova_test_label(const void* design, int j, char* out, int max);
+void manova_test_label(const void* design, int j, char* out, int max);
 // The symbolic form of the hypothesis of the set's terms (the whole
 // estimable-function basis when the set is empty or null).
 int anova_symbolic(const anova_design* d, const term_set* t);

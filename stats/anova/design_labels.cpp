@@ -314,13 +314,13 @@ void anova_column_label_lines(int col, const anova_design* d, std::string lines[
     if (!any_level) lines[1].clear(), lines[2].clear();
 }
 
-void anova10_test_label(const void* design, int j, char* out, int max)
+void anova_test_label(const void* design, int j, char* out, int max)
 {
     const std::string s = anova_column_name(j, (const anova_design*)design);
     std::snprintf(out, (size_t)max, "%s", s.c_str());
 }
 
-void manova10_test_label(const void* design, int j, char* out, int max)
+void manova_test_label(const void* design, int j, char* out, int max)
 {
     const manova_design* d = (const manova_design*)design;
     int q = 0;
