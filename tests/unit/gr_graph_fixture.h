@@ -7,9 +7,10 @@
 
 struct gr_test_graph {
     graph_device_context* c;  // the context drawn on
-    gr_test_graph(double w, double h)
+    // kind: 2 a graph window, 3 a SEM Builder window
+    gr_test_graph(double w, double h, int kind = 2)
     {
-        c = gr_context_new(2);
+        c = gr_context_new(kind);
         gr_current_context = c;
         c->callback = c->default_callback;
         c->callback_data = c->default_data;

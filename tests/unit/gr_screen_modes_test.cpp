@@ -172,3 +172,42 @@ TEST(GrScreenHighlight, ModesRecolourPensBrushesAndTexts)
     gr_screen_set_highlight(g.c, 7);
     EXPECT_EQ(gr_screen_highlight(g.c), GR_HIGHLIGHT_NONE);
 }
+
+// Erasing draws text opaque: its whole character cell, not only the glyphs'
+// ink, turns white, so the gaps inside and between letters are cleared too.
+// Straight and vertical text on a black graph; the normal mode leaves the
+// gaps black.
+TEST(GrScreenHighlight, EraseModeClearsTheTextCellOpaque)
+{
+    for (int angle : {0, 90}) {
+        SCOPED_TRACE(angle);
+        graph g(4, 4);
+        gr_begin_graph(g.c, 0, 0, 0, 0, 2, 4, 4, 0);
+        gr_set_rgb(g.c, GS_TEXTRGB, 255, 255, 255);
+        gr_set_double(g.c, GS_TEXTSIZE, 40);
+        gr_set_short(g.c, GS_TEXTANGLE, angle * 10);
+        gr_text_change(g.c);
+        gr_text(g.c, 16000, 16000, "OHO", false);
+        gr_end(g.c);
+        struct result { int white; bool solid; };
+        auto render = [&](int mode) {
+            gr_screen_set_highlight(g.c, mode);
+            gr_raster pic;
+            EXPECT_EQ(gr_render_to_raster(g.c, 400, 400, true, &pic), 0);
+            gr_screen_set_highlight(g.c, GR_HIGHLIGHT_NONE);
+            int l = pic.w, t = pic.h, r = -1, b = -1, white = 0;
+            for (int y = 0; y < pic.h; y++)
+                for (int x = 0; x < pic.w; x++)
+                    if (gr_raster_get(&pic, x, y) == WHITE) {
+                        white++;
+                        l = std::min(l, x), r = std::max(r, x), t = std::min(t, y), b = std::max(b, y);
+                    }
+            return result{white, white > 0 && white == (r - l + 1) * (b - t + 1)};
+        };
+        const result normal = render(GR_HIGHLIGHT_NONE), erased = render(GR_HIGHLIGHT_ERASE);
+        EXPECT_GT(normal.white, 50);
+        EXPECT_FALSE(normal.solid);
+        EXPECT_TRUE(erased.solid);
+        EXPECT_GT(erased.white, 2 * normal.white);
+    }
+}

@@ -77,5 +77,6 @@ struct gr_raster_dc {
     int pen_w = 1;               // pen width, pixels
     gr_brush_spec brush{GR_BRUSH_HOLLOW, 0, 0xFFFFFF};  // selected brush
     int cur_x = 0, cur_y = 0;    // current position, pixels
+    int64_t text_bk = -1;        // opaque text background colour; -1 transparent
 };
 extern const gr_backend_ops gr_raster_backend_ops;

@@ -138,7 +138,7 @@ void rb_pie(void* d, int cx, int cy, int rad, double a1, double span)
 void rb_text(void* d, graph_device_context* c, int x, int y, const char* text, bool ext, uint32_t rgb,
              gr_text_box* box)
 {
-    gr_text_draw(c, target_of(d), x, y, text, ext, rgb, box);
+    gr_text_draw(c, target_of(d), x, y, text, ext, rgb, box, dc_of(d)->text_bk);
 }
 
 }  // namespace

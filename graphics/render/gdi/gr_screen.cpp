@@ -13,6 +13,7 @@
 #include "graphics/render/device/gr_transform.h"
 #include "graphics/render/gdi/gr_backend.h"
 #include "graphics/render/gdi/gr_raster.h"
+#include "graphics/render/gdi/gr_sem_object.h"
 #include "graphics/render/gdi/gr_serset_draw.h"
 #include "graphics/render/gdi/gr_text.h"
 #include "graphics/render/gdi/gr_windows.h"
@@ -46,6 +47,9 @@ struct gr_screen_state {
     gr_raster_dc raster;         // the raster back end over the back buffer
     gr_backend be{};             // the back end drawn through
     int highlight = 0;           // GR_HIGHLIGHT_*: colours of selected or erased objects
+    bool obj_open = false;       // a SEM Builder object is being drawn
+    gr_sem_object obj{};         // its record
+    int next_obj_id = 0;         // id of the next object of this graph
 };
 
 namespace {
@@ -64,6 +68,65 @@ gr_screen_state* screen_of(graph_device_context* c)
 
 int px_x(graph_device_context* c, int x) { return gr_device_to_window_x(c, x); }
 int px_y(graph_device_context* c, int y) { return gr_device_to_window_y(c, y); }
+
+// Adds a drawn item's pixel box to the open object's extents.
+void object_add(graph_device_context* c, int l, int t, int r, int b)
+{
+    gr_screen_state* s = c->screen;
+    if (!s->obj_open) return;
+    gr_pixel_rect_add(&s->obj.extent, l, t, r, b);
+    const int g = std::max(1, s->pen_w);
+    if (l > r) std::swap(l, r);
+    if (t > b) std::swap(t, b);
+    gr_pixel_rect_add(&s->obj.outer, l - g, t - g, r + g, b + g);
+}
+
+// The first line, rectangle or Bezier of the open object keeps its end points.
+void object_segment(graph_device_context* c, int x1, int y1, int x2, int y2)
+{
+    gr_screen_state* s = c->screen;
+    if (!s->obj_open || s->obj.seg_set) return;
+    s->obj.seg[0] = x1;
+    s->obj.seg[1] = y1;
+    s->obj.seg[2] = x2;
+    s->obj.seg[3] = y2;
+    s->obj.seg_set = 1;
+}
+
+void object_segment_dev(graph_device_context* c, int x1, int y1, int x2, int y2)
+{
+    object_segment(c, px_x(c, x1), px_y(c, y1), px_x(c, x2), px_y(c, y2));
+}
+
+// objectbgn: objects are kept for a SEM Builder window's own drawing only,
+// never while it redraws in a highlight mode, for a printer, a metafile or
+// an export picture, or when the display list cannot be sought back to.
+void object_begin(graph_device_context* c)
+{
+    gr_screen_state* s = c->screen;
+    if (c->kind != 3 || !c->has_window || s->obj_open || s->highlight != GR_HIGHLIGHT_NONE ||
+        c->printing || c->metafile || s->page_set || s->target_set ||
+        c->list.mode == GL_MODE_UNAVAILABLE || c->list.stream)
+        return;
+    gr_sem_object& o = s->obj;
+    o = gr_sem_object{};
+    o.offset = c->list.abs_position - 7;  // the objectbgn record is 7 bytes
+    o.state = c->st;
+    o.extent.empty = o.outer.empty = 1;
+    o.id = s->next_obj_id++;
+    o.kind = c->rec.object_kind;
+    o.first = c->rec.object_first;
+    o.second = c->rec.object_second;
+    s->obj_open = true;
+}
+
+void object_end(graph_device_context* c)
+{
+    gr_screen_state* s = c->screen;
+    const bool was_open = s->obj_open;
+    s->obj_open = false;
+    if (was_open && s->highlight == GR_HIGHLIGHT_NONE && gui_sem_add_object) gui_sem_add_object(c, &s->obj);
+}
 
 // The pen colour of a pen number and a colour (the old-graph pens when set).
 uint32_t pen_colour(graph_device_context* c, int pen, gr_rgb col)
@@ -94,6 +157,7 @@ void px_line(graph_device_context* c, int x1, int y1, int x2, int y2)
     ops(c).line_to(bdata(c), x2, y2);
     s->be_x = x2;
     s->be_y = y2;
+    object_add(c, x1, y1, x2, y2);
 }
 
 void raw_line(graph_device_context* c, int x1, int y1, int x2, int y2)
@@ -142,14 +206,23 @@ void line_to(graph_device_context* c, int x, int y)
     s->cur_y = y;
 }
 
+// The pixel box of points added to the open object.
+void object_add_points(graph_device_context* c, const gr_rpoint* p, int n)
+{
+    for (int i = 0; i < n; i++) object_add(c, (int)std::floor(p[i].x), (int)std::floor(p[i].y),
+                                           (int)std::floor(p[i].x), (int)std::floor(p[i].y));
+}
+
 void fill_poly(graph_device_context* c, const std::vector<gr_rpoint>& pts)
 {
+    object_add_points(c, pts.data(), (int)pts.size());
     ops(c).polygon(bdata(c), pts.data(), (int)pts.size(), true, false);
 }
 
 // A filled and outlined pixel box [l, r] x [t, b].
 void box(graph_device_context* c, int l, int t, int r, int b, bool ellipse)
 {
+    object_add(c, l, t, r, b);
     if (ellipse) ops(c).ellipse(bdata(c), l, t, r, b);
     else ops(c).rectangle(bdata(c), l, t, r, b);
 }
@@ -161,6 +234,7 @@ void rect_record(graph_device_context* c, bool ellipse)
     int t = px_y(c, std::max(r.y1, r.y2)), b = px_y(c, std::min(r.y1, r.y2));
     if (rr == l) rr = l + 1;
     if (b == t) t = b - 1;
+    if (!ellipse) object_segment(c, l, t, rr, b);
     box(c, l, t, rr, b, ellipse);
 }
 
@@ -184,6 +258,7 @@ void marker(graph_device_context* c, int x, int y, int sym, int z)
     ops(c).brush(bdata(c), &mark);
     if (r < 1 || sym == 0) {
         ops(c).pixel(bdata(c), px, py, s->pen_rgb);
+        object_add(c, px, py, px, py);
     } else {
         int l = px - r, t = py - r, rr = px + r, b = py + r;
         if (sym == 11 || sym == 13 || sym == 14 || sym == 16 || sym == 17) {
@@ -244,6 +319,8 @@ void bezier(graph_device_context* c, double x1, double y1, double x2, double y2,
         const gr_rpoint p3[3] = {{(double)px_x(c, dround(x2)), (double)px_y(c, dround(y2))},
                                  {(double)px_x(c, dround(x3)), (double)px_y(c, dround(y3))},
                                  {(double)px_x(c, dround(x4)), (double)px_y(c, dround(y4))}};
+        object_add(c, ax, ay, ax, ay);
+        object_add_points(c, p3, 3);
         ops(c).bezier(bdata(c), p3);
         s->be_x = (int)p3[2].x;
         s->be_y = (int)p3[2].y;
@@ -275,6 +352,7 @@ void pie(graph_device_context* c)
         dround(rad * std::sin(r.angle1 * M_PI / 180)) == dround(rad * std::sin(r.angle2 * M_PI / 180)))
         return;
     while (span < 0) span += 360;
+    object_add(c, cx - rad, cy - rad, cx + rad, cy + rad);
     ops(c).pie(bdata(c), cx, cy, rad, r.angle1, span);
 }
 
@@ -337,6 +415,8 @@ void build_font(graph_device_context* c)
 {
     gr_screen_state* s = c->screen;
     if (!highlight_rgb(s, &s->text_rgb)) s->text_rgb = pen_colour(c, c->st.pen, c->st.textrgb);
+    // erasing draws text opaque, its cells in the text colour; else transparent
+    s->raster.text_bk = s->highlight == GR_HIGHLIGHT_ERASE ? (int64_t)s->text_rgb : -1;
     const int h = gr_text_font_height(c);
     const char* face = c->st.textfont[0] && std::strcmp(c->st.textfont, "default") ? c->st.textfont
                        : c->dev.faces[0][0]                                          ? c->dev.faces[0]
@@ -414,6 +494,7 @@ void draw_text(graph_device_context* c, int x, int y, const char* text, bool ext
     c->rec.text_box[1] = boxr.y0;
     c->rec.text_box[2] = boxr.x1;
     c->rec.text_box[3] = boxr.y1;
+    object_add(c, px_x(c, boxr.x0), px_y(c, boxr.y0), px_x(c, boxr.x1), px_y(c, boxr.y1));
 }
 
 // The logo under a printed graph: two short rules at the right end of the
@@ -574,6 +655,8 @@ bool gr_screen_callback(void* data, int code)
         s->in_path = false;
         s->figures.clear();
         s->be_x = s->be_y = INT32_MIN;
+        s->obj_open = false;
+        s->next_obj_id = 0;
         build_pen(c);
         build_brush(c);
         build_font(c);
@@ -584,11 +667,18 @@ bool gr_screen_callback(void* data, int code)
         c->ended = 1;
         return true;
     case GR_LINE:
+        object_segment_dev(c, r.x1, r.y1, r.x2, r.y2);
         start_line(c, r.x1, r.y1);
         line_to(c, r.x2, r.y2);
         break;
-    case GR_LINETO: line_to(c, r.x2, r.y2); break;
-    case GR_RLINETO: line_to(c, s->cur_x + r.x1, s->cur_y + r.y1); break;
+    case GR_LINETO:
+        object_segment_dev(c, s->cur_x, s->cur_y, r.x2, r.y2);
+        line_to(c, r.x2, r.y2);
+        break;
+    case GR_RLINETO:
+        object_segment_dev(c, s->cur_x, s->cur_y, s->cur_x + r.x1, s->cur_y + r.y1);
+        line_to(c, s->cur_x + r.x1, s->cur_y + r.y1);
+        break;
     case GR_MOVETO: start_line(c, r.x1, r.y1); break;
     case GR_RMOVETO: start_line(c, s->cur_x + r.x1, s->cur_y + r.y1); break;
     case GR_RECTANGLE: rect_record(c, false); break;
@@ -609,6 +699,7 @@ bool gr_screen_callback(void* data, int code)
         std::vector<const gr_rpoint*> figs;
         std::vector<int> counts;
         for (auto& f : s->figures) {
+            object_add_points(c, f.data(), (int)f.size());
             figs.push_back(f.data());
             counts.push_back((int)f.size());
         }
@@ -618,15 +709,19 @@ bool gr_screen_callback(void* data, int code)
         break;
     }
     case GR_BEZIER:
+        object_segment_dev(c, r.x1, r.y1, r.x4, r.y4);
         start_line(c, r.x1, r.y1);
         bezier(c, r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4);
         break;
     case GR_CURVETO: case GR_RCURVETO: {
         const int ox = code == GR_RCURVETO ? s->cur_x : 0, oy = code == GR_RCURVETO ? s->cur_y : 0;
+        object_segment_dev(c, s->cur_x, s->cur_y, r.x4 + ox, r.y4 + oy);
         bezier(c, s->cur_x, s->cur_y, r.x2 + ox, r.y2 + oy, r.x3 + ox, r.y3 + oy, r.x4 + ox, r.y4 + oy);
         break;
     }
     case GR_PIESLICE: pie(c); break;
+    case GR_OBJECTBGN: object_begin(c); break;
+    case GR_OBJECTEND: object_end(c); break;
     case GR_POINTCLOUD: case GR_SCATTER: case GR_SCATTERLINE: case GR_SCATTERVALUE:
     case GR_SCATTERLABEL: case GR_SCATTERWEIGHT: case GR_EXTSCATTERVALUE: case GR_EXTSCATTERLABEL:
         gr_serset_draw(c);

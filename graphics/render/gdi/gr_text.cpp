@@ -357,7 +357,7 @@ void gr_text_markup_place(graph_device_context* c, int x, int y, const std::vect
 }
 
 void gr_text_draw(graph_device_context* c, gr_raster* r, int x, int y, const char* text, bool ext,
-                  uint32_t rgb, gr_text_box* box)
+                  uint32_t rgb, gr_text_box* box, int64_t opaque_bg)
 {
     if (ext) {
         std::vector<gr_text_run> runs;
@@ -406,6 +406,14 @@ void gr_text_draw(graph_device_context* c, gr_raster* r, int x, int y, const cha
     const double corners[4][2] = {{along, -ascent}, {along + advance, -ascent},
                                   {along + advance, descent}, {along, descent}};
     text_box(c, ox, oy, ca, sa, corners, up, box);
+    if (r && opaque_bg >= 0) {  // an opaque background: the rotated cell box first
+        gr_rpoint cell[4];
+        for (int i = 0; i < 4; i++) {
+            const double u = corners[i][0], v = corners[i][1] + up;
+            cell[i] = {ox + ca * u + sa * v, oy - sa * u + ca * v};
+        }
+        gr_raster_fill_polygon(r, cell, 4, (uint32_t)opaque_bg, nullptr, 0);
+    }
     if (!r || !f) return;
     FT_Matrix m;
     m.xx = (FT_Fixed)(ca * 65536);

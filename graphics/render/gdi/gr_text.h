@@ -21,9 +21,10 @@ struct gr_text_box {
 const char* gr_font_file(const char* face);
 // Draws text at device point (x, y) with the context's text state into the
 // raster (null: measure only); ext: marked-up text (directives taken out).
-// Stores the text's box.
+// Stores the text's box. opaque_bg >= 0: plain text first fills its
+// character cells (the extent along the rotated baseline) in that colour.
 void gr_text_draw(graph_device_context* ctx, gr_raster* r, int x, int y, const char* text,
-                  bool ext, uint32_t rgb, gr_text_box* box);
+                  bool ext, uint32_t rgb, gr_text_box* box, int64_t opaque_bg = -1);
 // Height of the current font (ascent plus internal leading) in device y units.
 int gr_text_height(graph_device_context* ctx);
 // The plain characters of a marked-up text ({...} directives removed).
