@@ -179,15 +179,18 @@ TEST(GrScreenHighlight, ModesRecolourPensBrushesAndTexts)
 // gaps black.
 TEST(GrScreenHighlight, EraseModeClearsTheTextCellOpaque)
 {
-    for (int angle : {0, 90}) {
-        SCOPED_TRACE(angle);
+    // Plain text at two angles, and marked-up text whose runs share one cell.
+    for (int angle : {0, 90, 900}) {
+        const bool ext = angle == 900;
+        if (ext) angle = 0;
+        SCOPED_TRACE(testing::Message() << angle << (ext ? " marked up" : ""));
         graph g(4, 4);
         gr_begin_graph(g.c, 0, 0, 0, 0, 2, 4, 4, 0);
         gr_set_rgb(g.c, GS_TEXTRGB, 255, 255, 255);
         gr_set_double(g.c, GS_TEXTSIZE, 40);
         gr_set_short(g.c, GS_TEXTANGLE, angle * 10);
         gr_text_change(g.c);
-        gr_text(g.c, 16000, 16000, "OHO", false);
+        gr_text(g.c, 16000, 16000, ext ? "O{bf:H}O" : "OHO", ext);
         gr_end(g.c);
         struct result { int white; bool solid; };
         auto render = [&](int mode) {

@@ -247,8 +247,20 @@ double run_shift(const gr_text_run& t, const run_metrics& k, double A, double D,
 
 // Marked-up text: each run in its face, weight, slant and size, super- and
 // subscripts moved off the baseline, placed together by the alignments.
+// An opaque text background: the rotated cell box, filled before the glyphs.
+void fill_cell(gr_raster* r, double ox, double oy, double ca, double sa, const double corners[4][2], double up,
+               uint32_t rgb)
+{
+    gr_rpoint cell[4];
+    for (int i = 0; i < 4; i++) {
+        const double u = corners[i][0], v = corners[i][1] + up;
+        cell[i] = {ox + ca * u + sa * v, oy - sa * u + ca * v};
+    }
+    gr_raster_fill_polygon(r, cell, 4, rgb, nullptr, 0);
+}
+
 void draw_markup(graph_device_context* c, gr_raster* r, int x, int y, const std::vector<gr_text_run>& runs,
-                 uint32_t rgb, gr_text_box* box)
+                 uint32_t rgb, gr_text_box* box, int64_t opaque_bg)
 {
     const runs_measure rm = measure_runs(c, runs);
     const std::vector<run_metrics>& m = rm.m;
@@ -264,6 +276,7 @@ void draw_markup(graph_device_context* c, gr_raster* r, int x, int y, const std:
                                   {along0, tallest - A}};
     text_box(c, ox, oy, ca, sa, corners, up_box, box);
     if (!r) return;
+    if (opaque_bg >= 0) fill_cell(r, ox, oy, ca, sa, corners, up_box, (uint32_t)opaque_bg);
     FT_Matrix mx;
     mx.xx = (FT_Fixed)(ca * 65536);
     mx.xy = (FT_Fixed)(-sa * 65536);
@@ -362,7 +375,7 @@ void gr_text_draw(graph_device_context* c, gr_raster* r, int x, int y, const cha
     if (ext) {
         std::vector<gr_text_run> runs;
         if (gr_text_markup_runs(text, &runs) && !runs.empty()) {
-            draw_markup(c, r, x, y, runs, rgb, box);
+            draw_markup(c, r, x, y, runs, rgb, box, opaque_bg);
             return;
         }
     }
@@ -406,14 +419,7 @@ void gr_text_draw(graph_device_context* c, gr_raster* r, int x, int y, const cha
     const double corners[4][2] = {{along, -ascent}, {along + advance, -ascent},
                                   {along + advance, descent}, {along, descent}};
     text_box(c, ox, oy, ca, sa, corners, up, box);
-    if (r && opaque_bg >= 0) {  // an opaque background: the rotated cell box first
-        gr_rpoint cell[4];
-        for (int i = 0; i < 4; i++) {
-            const double u = corners[i][0], v = corners[i][1] + up;
-            cell[i] = {ox + ca * u + sa * v, oy - sa * u + ca * v};
-        }
-        gr_raster_fill_polygon(r, cell, 4, (uint32_t)opaque_bg, nullptr, 0);
-    }
+    if (r && opaque_bg >= 0) fill_cell(r, ox, oy, ca, sa, corners, up, (uint32_t)opaque_bg);
     if (!r || !f) return;
     FT_Matrix m;
     m.xx = (FT_Fixed)(ca * 65536);
