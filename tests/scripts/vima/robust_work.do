@@ -145,3 +145,21 @@ ok(_robust_work(Ve, Vse, Vsse, ne, ps=., pw=., a1=., a2=., a3=., J(0,1,.), ey, N
 ok(reldif(V, Ve) < 1e-12 & n == ne & n[1] == 23)
 ok(reldif(Vse, sum(ey:^2) * 23 / 22) < 1e-12 & reldif(Vs, Vse) < 1e-12)
 end
+
+* touse given as a view of the data: the omitted stratum's observations leave
+* the simple-random-sampling variances as they do with an array.
+clear
+set obs 14
+gen t = 1
+vima:
+s2 = sub; s2[6..9] = J(4, 1, 0)
+Va = 0; Vsa = 0; Vssa = 0; na = .; ta = J(14, 1, 1)
+r1 = _robust_work(Va, Vsa, Vssa, na, ps=., pw=., a1=., a2=., a3=., J(0,1,.), y, NULL, 1,
+                  ta, s2, w, 0, 1, none, st, psu, none, 1, 1)
+qv_view(tv, ., "t")
+Vv = 0; Vsv = 0; Vssv = 0; nv = .
+r2 = _robust_work(Vv, Vsv, Vssv, nv, ps=., pw=., a1=., a2=., a3=., J(0,1,.), y, NULL, 1,
+                  tv, s2, w, 0, 1, none, st, psu, none, 1, 1)
+end
+vima: ok(r1 == 0 & r2 == 0 & tv == ta & Vv == Va & nv == na)
+vima: ok(reldif(Vsv, Vsa) < 1e-14 & reldif(Vssv, Vssa) < 1e-14)
