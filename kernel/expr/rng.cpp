@@ -14,13 +14,10 @@
 
 namespace {
 
-constexpr uint32_t LCG_MUL = 69069u, LCG_ADD = 1234567u;
-constexpr uint32_t MWC1_MUL = 65184u, MWC2_MUL = 63663u;
 constexpr uint32_t XSH_START = 0x1f123bb5u, MWC1_START = 0x159a55e5u, MWC2_START = 0x00228657u;
 constexpr int WARM_UP_DRAWS = 100;
 constexpr uint32_t CHECKSUM_MOD = 20009u;
 constexpr int CODE_LAST = 4;
-constexpr double TWO_POW_M32 = 1.0 / 4294967296.0;
 
 // The version code of a version setting, and back.
 constexpr int code_of_version(int v)
@@ -70,22 +67,6 @@ rng_state g_rng = {(uint32_t)RNG_DEFAULT_SEED, XSH_START, MWC1_START, MWC2_START
 void rng_reset()
 {
     rng_set_seed(RNG_DEFAULT_SEED);
-}
-
-uint32_t rng_uint32()
-{
-    g_rng.mwc2 = (g_rng.mwc2 & 0xffffu) * MWC2_MUL + (g_rng.mwc2 >> 16);
-    g_rng.lcg = g_rng.lcg * LCG_MUL + LCG_ADD;
-    g_rng.xsh ^= g_rng.xsh << 13;
-    g_rng.xsh ^= g_rng.xsh >> 17;
-    g_rng.xsh ^= g_rng.xsh << 5;
-    g_rng.mwc1 = (g_rng.mwc1 & 0xffffu) * MWC1_MUL + (g_rng.mwc1 >> 16);
-    return (g_rng.mwc2 << 16) + g_rng.mwc1 + g_rng.xsh + g_rng.lcg;
-}
-
-double rng_uniform()
-{
-    return (double)rng_uint32() * TWO_POW_M32;
 }
 
 void rng_set_seed(int seed)

@@ -30,8 +30,25 @@ void rng_reset();
 // is 123456789, then the version code from the version setting.
 void rng_set_seed(int seed);
 // One step: the 32-bit output, and that output as a double in [0, 1).
-uint32_t rng_uint32();
-double rng_uniform();
+// Inline, because the variate generators take several steps per draw.
+inline uint32_t rng_uint32()
+{
+    constexpr uint32_t LCG_MUL = 69069u, LCG_ADD = 1234567u;
+    constexpr uint32_t MWC1_MUL = 65184u, MWC2_MUL = 63663u;
+    rng_state s = g_rng;
+    s.mwc2 = (s.mwc2 & 0xffffu) * MWC2_MUL + (s.mwc2 >> 16);
+    s.lcg = s.lcg * LCG_MUL + LCG_ADD;
+    s.xsh ^= s.xsh << 13;
+    s.xsh ^= s.xsh >> 17;
+    s.xsh ^= s.xsh << 5;
+    s.mwc1 = (s.mwc1 & 0xffffu) * MWC1_MUL + (s.mwc1 >> 16);
+    g_rng = s;
+    return (s.mwc2 << 16) + s.mwc1 + s.xsh + s.lcg;
+}
+inline double rng_uniform()
+{
+    return (double)rng_uint32() * (1.0 / 4294967296.0);
+}
 // Writes the 41-byte state text and its terminator to out.
 void rng_state_string(char* out);
 // Restores the state from a state text; true (and nothing changed) when the

@@ -20,7 +20,11 @@
 
 namespace {
 
-enum { FH_BUF = 512 };
+// The read buffer is larger than the 512 bytes that decide a direct read, so
+// that reading a file line by line costs one system call per 64 KB; the
+// logical position is the same (the read-ahead is given back before every
+// seek, write and position query).
+enum { FH_BUF = 65536, FH_DIRECT_READ = 512 };
 
 struct vb_fhandle {
     int fd;                 // descriptor of the open file
@@ -233,7 +237,7 @@ int64_t vb_fh_read(int h, int64_t n, char* out)
     if (k > 0) std::memcpy(out, f->buffer + f->buf_pos, (size_t)k);
     f->buf_pos = f->buf_fill = 0;
     int64_t rest = n - k;
-    if (rest >= FH_BUF) {
+    if (rest >= FH_DIRECT_READ) {
         if (f->io_error) return set_status(f, k > 0 ? k : -691);
         if (f->at_eof) return set_status(f, k > 0 ? k : -1);
         int64_t got = 0;

@@ -131,12 +131,14 @@ void get_line(const char* tbname, int nargs, bool trim, bool underscore)
     vb_enter(tbname);
     int h = handle_arg(nargs);
     if (h < 0) return;
-    std::vector<char> buf(VB_FH_LINE_MAX + 2);
-    int n = vb_fh_getline(h, buf.data(), trim);
+    // One line buffer for every call: the interpreter is single-threaded and
+    // the line is copied into its result before the next read.
+    static char buf[VB_FH_LINE_MAX + 2];
+    int n = vb_fh_getline(h, buf, trim);
     if (n < 0 && n != -1 && !underscore) return (void)vm_set_error(-n);
     if (vb_poll()) return;
     if (n < 0) return return_no_string(nargs);
-    return_bytes(nargs, buf.data(), n);
+    return_bytes(nargs, buf, n);
 }
 
 void read_bytes(const char* tbname, int nargs, bool underscore)

@@ -1,4 +1,5 @@
 // The registers of the Vima virtual machine and the Vima command state.
+#include <cstring>
 #include <cstdio>
 
 #include "vima/vm/vm_regs.h"
@@ -17,6 +18,9 @@ void vm_regs_reset()
 
 void vm_set_tbname(const char* name)
 {
-    snprintf(g_vm.tbname, sizeof g_vm.tbname, "%s", name ? name : "");
+    // Set on every built-in call and operator: a plain bounded copy.
+    const size_t n = name ? strnlen(name, sizeof g_vm.tbname - 1) : 0;
+    if (n) memcpy(g_vm.tbname, name, n);
+    g_vm.tbname[n] = '\0';
 }
 
