@@ -78,3 +78,22 @@ capture vima: fsize("new.txt")
 if !(_rc == 603) error 9
 capture confirm file new.txt
 if !(_rc == 601) error 9
+* Lines read across the read buffer's ends: a CR LF whose CR is the last byte
+* of a 64 KB read is still one line end, lines longer than a buffer come
+* whole, and the position after them is the logical one.
+vima:
+fh = fopen("wide.txt", "w")
+for (i = 1; i <= 655; i++) fput(fh, 99 * "a")
+fwrite(fh, 35 * "b" + sprintf("\r\n") + "c" + sprintf("\n"))
+fwrite(fh, 20000 * "d" + sprintf("\n") + 70000 * "e" + sprintf("\n") + "f")
+fclose(fh)
+fh = fopen("wide.txt", "r")
+for (i = 1; i <= 655; i++) if (fget(fh) != 99 * "a") exit(9)
+if (fgetnl(fh) != 35 * "b" + sprintf("\r\n") | fget(fh) != "c") exit(9)
+if (_fseek(fh, 0, 0) != 65539 | fget(fh) != 20000 * "d") exit(9)
+if (fget(fh) != 32768 * "e" | fget(fh) != 32768 * "e" | fget(fh) != 4464 * "e") exit(9)
+if (fget(fh) != "f" | fget(fh) != J(0, 0, "")) exit(9)
+fseek(fh, 65539, -1)
+if (fread(fh, 3) != "ddd" | _fseek(fh, 0, 0) != 65542) exit(9)
+fclose(fh)
+end
