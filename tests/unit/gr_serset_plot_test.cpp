@@ -112,6 +112,7 @@ protected:
     }
     void TearDown() override
     {
+        gr_close_graph("_all");  // graph windows a test opened with gdi init
         ser_store_reset();
         SyntaxTest::TearDown();
     }
