@@ -82,9 +82,13 @@ expect_in out.txt "$(printf '. sleep -5\n. display "done"')"
 
 # Ctrl+C during a long sleep (a huge value waits at most 2^32-1 ms) ends it with
 # Break and 1; the next command runs.
+# The Break is sent once the sleep has begun (its command line is echoed): a
+# Break that came while the program was still starting would be spent before
+# the sleep, which would then wait for ever.
 (printf 'sleep 1e12\ndisplay "after"\n'; sleep 3) | "$orvex" -q >out.txt 2>err.txt &
 pid=$!
-sleep 1
+for _ in $(seq 300); do grep -q '^\. sleep 1e12' out.txt 2>/dev/null && break; sleep 0.1; done
+sleep 0.3
 orvex_pid=$(ps -o pid= --ppid $$ -o comm= | awk '$2 == "orvex" {print $1}')
 [ -n "$orvex_pid" ] && kill -INT $orvex_pid
 wait $pid
