@@ -112,7 +112,7 @@ struct fv_fvar {
     uint8_t* omit;            // omitted flag per level
     uint8_t* ignored;         // ignored flag per level (after a merge), or null
     uint8_t* drop;            // per level: no contrast or stripe row for it, or null
-    uint8_t* excl;            // per level: left out by the specification, or null
+    uint8_t* excl;            // per level: left out by the user's level list, or null
     int32_t nflags;           // levels that drop and excl cover
     int32_t nlevels;          // levels in use
     int32_t base_rule;        // FV_BASE_*

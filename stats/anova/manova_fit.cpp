@@ -129,6 +129,32 @@ int manova_depvar_stripe(int ns, const manova_design* d, const char* name, int s
     return mat_names_set(name, ns, side, d->ndep, nullptr, names.data()) ? RC_NO_MEMORY : 0;
 }
 
+// B = xpxinv xTy (q x p) and the residual cross products E = Sigma - xTy' B
+// (p x p, made exactly symmetric).
+static void coef_and_residual(const double* xpxinv, const double* xty, const double* sigma, int q, int p,
+                              std::vector<double>* Bo, std::vector<double>* Eo)
+{
+    std::vector<double>& B = *Bo;
+    std::vector<double>& E = *Eo;
+    B.assign((size_t)q * p, 0.0);
+    E.assign((size_t)p * p, 0.0);
+    for (int i = 0; i < q; i++)
+        for (int l = 0; l < q; l++) {
+            const double c = xpxinv[(size_t)i * q + l];
+            if (c == 0.0) continue;
+            for (int j = 0; j < p; j++) B[(size_t)i * p + j] += c * xty[(size_t)l * p + j];
+        }
+    for (int i = 0; i < p; i++)
+        for (int j = 0; j < p; j++) {
+            double s = sigma[(size_t)j * p + i];
+            for (int l = 0; l < q; l++) s -= xty[(size_t)l * p + i] * B[(size_t)l * p + j];
+            E[(size_t)i * p + j] = s;
+        }
+    for (int i = 0; i < p; i++)
+        for (int j = 0; j < i; j++) E[(size_t)i * p + j] = E[(size_t)j * p + i] = (E[(size_t)i * p + j] + E[(size_t)j * p + i]) / 2;
+}
+
+
 int manova_estimate(manova_design* d, parse_ctx* ctx, double* W)
 {
     const int ms = g_set.matsize;
@@ -217,21 +243,8 @@ int manova_estimate(manova_design* d, parse_ctx* ctx, double* W)
     d->ncoef = (int16_t)k;
 
     // B = xpxinv xTy and E = Sigma - xTy' B.
-    std::vector<double> B((size_t)q * p, 0.0), E((size_t)p * p);
-    for (int i = 0; i < q; i++)
-        for (int l = 0; l < q; l++) {
-            const double c = xpxinv[(size_t)i * q + l];
-            if (c == 0.0) continue;
-            for (int j = 0; j < p; j++) B[(size_t)i * p + j] += c * xty[(size_t)l * p + j];
-        }
-    for (int i = 0; i < p; i++)
-        for (int j = 0; j < p; j++) {
-            double s = sigma[(size_t)j * p + i];
-            for (int l = 0; l < q; l++) s -= xty[(size_t)l * p + i] * B[(size_t)l * p + j];
-            E[(size_t)i * p + j] = s;
-        }
-    for (int i = 0; i < p; i++)
-        for (int j = 0; j < i; j++) E[(size_t)i * p + j] = E[(size_t)j * p + i] = (E[(size_t)i * p + j] + E[(size_t)j * p + i]) / 2;
+    std::vector<double> B, E;
+    coef_and_residual(xpxinv.data(), xty.data(), sigma.data(), q, p, &B, &E);
 
     if (!mv_store(NK_E_MATRIX, "xpxinv", MAT_FULL, xpxinv.data(), q, q) ||
         !mv_store(NK_E_MATRIX, "B", MAT_FULL, B.data(), q, p) ||
@@ -317,21 +330,8 @@ int manova10_estimate(manova_design* d, double* W)
     }
 
     // B = xpxinv xTy and E = Sigma - xTy' B.
-    std::vector<double> B((size_t)q * p, 0.0), E((size_t)p * p);
-    for (int i = 0; i < q; i++)
-        for (int l = 0; l < q; l++) {
-            const double c = xpxinv[(size_t)i * q + l];
-            if (c == 0.0) continue;
-            for (int j = 0; j < p; j++) B[(size_t)i * p + j] += c * xty[(size_t)l * p + j];
-        }
-    for (int i = 0; i < p; i++)
-        for (int j = 0; j < p; j++) {
-            double s = sigma[(size_t)j * p + i];
-            for (int l = 0; l < q; l++) s -= xty[(size_t)l * p + i] * B[(size_t)l * p + j];
-            E[(size_t)i * p + j] = s;
-        }
-    for (int i = 0; i < p; i++)
-        for (int j = 0; j < i; j++) E[(size_t)i * p + j] = E[(size_t)j * p + i] = (E[(size_t)i * p + j] + E[(size_t)j * p + i]) / 2;
+    std::vector<double> B, E;
+    coef_and_residual(xpxinv.data(), xty.data(), sigma.data(), q, p, &B, &E);
     if (!mv_store(NK_E_MATRIX, "B", MAT_FULL, B.data(), q, p) ||
         !mv_store(NK_E_MATRIX, "E", MAT_PACKED, E.data(), p, p))
         return mv_store_failed();

@@ -82,7 +82,7 @@ int contrast_dispatch(value_object** out, int code, int n, value_object* levels,
 
 struct fv_varlist;
 
-// The '/' group codes of the specification's terms, repeated for each of
+// The '/' group codes of the contrast list's terms, repeated for each of
 // the blocks (blocks * terms entries): all 0 without '/'; a term followed by
 // '/' gives the code 2 + its position to itself and the ungrouped terms
 // before it (0 for the last term); an ungrouped term standing alone before
