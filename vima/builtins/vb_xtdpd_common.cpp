@@ -20,9 +20,7 @@ int xtdpd_real_array(const value_object* v)
 
 int xtdpd_real_scalar(const value_object* v, double* x)
 {
-    if (int rc = vb_need_array(v)) return rc;
-    if (v->rows != 1 || v->cols != 1) return vm_set_error(VM_E_SCALAR);
-    if (v->eltype != VM_REAL) return vm_set_error(XTDPD_E_NONREAL);
+    if (int rc = vb_need_real_scalar(v)) return rc;
     *x = vm_reals(v)[0];
     return 0;
 }

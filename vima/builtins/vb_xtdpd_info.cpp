@@ -30,6 +30,12 @@ enum {
     PI_PERIODS = 8    // the usable time indices (plus one) from here on
 };
 
+// What _xtdpd_mkzi() prints when the data or the lag table do not match the
+// periods of the panel information.
+const char* const MKZ_DATA_FAULT = "Data structure violation\n";
+const char* const MKZ_DATA_FAULT2 = "Contact Orvex technical support\n";
+const char* const MKZ_NO_PERIOD = "{err}per_ab < tinfo_ti_1\n";
+
 // The data rows first..last of panel i, checked against the data matrix.
 int panel_rows(const value_object* pinfo, int64_t i, const value_object* data, int64_t* first, int64_t* last)
 {
@@ -204,8 +210,8 @@ void vb_xtdpd_mkzi(int nargs)
                 while (dr >= 1 && dr <= data->rows && *xtdpd_at(data, dr, 3) < t) ++dr;
                 if (dr < 1 || dr > data->rows) return (void)vm_set_error(VM_E_CONFORM);
                 if (*xtdpd_at(data, dr, 3) > t) {
-                    out_print_error("Data structure violation\n");
-                    out_print_error("Contact Orvex technical support\n");
+                    out_print_error(MKZ_DATA_FAULT);
+                    out_print_error(MKZ_DATA_FAULT2);
                     return (void)vm_set_error(VM_E_ASSERT);
                 }
                 // The period's row of the lag table: earlier periods' blocks are
@@ -228,7 +234,7 @@ void vb_xtdpd_mkzi(int nargs)
                     b = xtdpd_int(*xtdpd_at(lag, k, 3 * j + 1));
                     width = xtdpd_int(*xtdpd_at(lag, k, 3 * j - 1));
                 } else {
-                    out_print_qmrk("{err}per_ab < tinfo_ti_1\n");
+                    out_print_qmrk(MKZ_NO_PERIOD);
                     width = 0;
                 }
                 const int64_t zr = r + q;

@@ -99,6 +99,10 @@ _xtdpd_inmult4i(pinfo, 5, 3, e, a, Z, Z, wk, wr, S)
 ok(close(S, S_same) & cols(wk) == 3)
 _xtdpd_inmult4i(pinfo, 5, 3, e, a, Z, B, wk, wr, S)
 ok(close(S, S_cross) & rows(wk) == 3 & cols(wr) == 2)
+// The shared block product skips exact zeros of its left operand too.
+Zm = (., . \ 1, 2)
+_xtdpd_inmult4i((0, 0, 0, 0, 2), 5, 1, (0 \ 1), (1 \ 1), Zm, Zm, wk, wr, S)
+ok(S == (1, 2 \ 2, 4))
 end
 
 * _xtdpd_glsaccum3i(): Z_i' Omega[p, p] X_i over each panel's periods.
