@@ -717,3 +717,17 @@ void vb_ghk(int nargs);
 // (vb_xtgm_grid.cpp).
 void vb_2x2(int nargs);
 void vb_xtgm_increment_index(int nargs);
+// The dynamic-panel GMM kernels: panel information and the instrument
+// matrix (vb_xtdpd_info.cpp), the cross-product accumulations
+// (vb_xtdpd_accum.cpp).
+void vb_xtdpd_getpinfoi(int nargs);
+void vb_xtdpd_mkzlev_infoi(int nargs);
+void vb_xtdpd_update_tinfoi(int nargs);
+void vb_xtdpd_mkzi(int nargs);
+void vb_xtdpd_mka3ji(int nargs);
+void vb_xtdpd_mka3j_zl0i(int nargs);
+void vb_xtdpd_mka3j_sysi(int nargs);
+void vb_xtdpd_level_mka2i(int nargs);
+void vb_xtdpd_inmult4i(int nargs);
+void vb_xtdpd_inmult3i(int nargs);
+void vb_xtdpd_glsaccum3i(int nargs);
