@@ -278,6 +278,10 @@ void vb_xtgm_bbsetup(int nargs)
 // ---------------------------------------------------------------------------
 // IRLS working quantities and the penalized group log likelihood
 
+// i_xtgm_get_mu_and_V(X, first, last, y, W, zg, family, n): for observation
+// t of first ... last (row t - first of W and zg), eta = zg + X[t, 1]; the
+// design part of W's row is scaled by the square root v of the variance
+// function at the mean, its last column becomes (y - mu) / v.
 void vb_xtgm_get_mu_and_V(int nargs)
 {
     vb_enter("i_xtgm_get_mu_and_V()");
@@ -330,6 +334,11 @@ void vb_xtgm_get_mu_and_V(int nargs)
     vb_return_void(nargs);
 }
 
+// i_xtgm_get_G(y, offset, C, gamma, first, last, d, c, F, family, n): over
+// observations first ... last, the sum of y times piece d of the predictor
+// (column d of C, plus the offset for d = 1), minus on the last piece (d = c)
+// the family's cumulant at eta = the sum of pieces 1 ... c plus the offset;
+// then minus half the sum of squares of F gamma.
 void vb_xtgm_get_G(int nargs)
 {
     vb_enter("i_xtgm_get_G()");
@@ -400,6 +409,11 @@ void vb_xtgm_get_G(int nargs)
 // ---------------------------------------------------------------------------
 // Random effects
 
+// i_xtgm_update_Zgamma(M, col, Z, first, last, c, -, L, reset, gamma): adds
+// to M[t, col] over observations first ... last, for each random-effect term
+// j with L[j] levels (its effects after those of the earlier terms), either
+// Z[t, c + j] times the term's one effect (fewer than two levels) or the
+// effect of the level Z[t, c + j].
 void vb_xtgm_update_Zgamma(int nargs)
 {
     vb_enter("i_xtgm_update_Zgamma()");
@@ -457,6 +471,11 @@ void vb_xtgm_update_Zgamma(int nargs)
     vb_return_void(nargs);
 }
 
+// i_xtgm_get_gamma(c, f, g, k, P, sizes, Q): the effects of level k,
+//     c + Q[k][f[k] .. g[k], 1 .. s_k] w,
+//     w = P[k] - sum over j = k-1 ... 1 of (Q[j][R_j, 1 .. s_j]' Q[k][R_j, 1 .. s_k])' P[j],
+// R_j = rows f[j] .. g[j], s_l = sizes[l]; w starts from the first elements
+// of P[k] that fit a vector of the largest size.
 void vb_xtgm_get_gamma(int nargs)
 {
     vb_enter("i_xtgm_get_gamma()");
