@@ -731,3 +731,17 @@ void vb_xtdpd_level_mka2i(int nargs);
 void vb_xtdpd_inmult4i(int nargs);
 void vb_xtdpd_inmult3i(int nargs);
 void vb_xtdpd_glsaccum3i(int nargs);
+// The mixed-model block copies, IRLS step, group log likelihood and
+// random-effect kernels (vb_xtgm_kernels.cpp).
+void vb_xtgm_cpyin(int nargs);
+void vb_xtgm_finishZaug(int nargs);
+void vb_xtgm_setZaugZb(int nargs);
+void vb_xtgm_bbsetup(int nargs);
+void vb_xtgm_get_mu_and_V(int nargs);
+void vb_xtgm_get_G(int nargs);
+void vb_xtgm_update_Zgamma(int nargs);
+void vb_xtgm_get_gamma(int nargs);
+// Haplotype pairs, EM frequencies and the haplotype-pair model (vb_haplo.cpp).
+void vb_geno2haplo_u(int nargs);
+void vb_em_haplotype_u(int nargs);
+void vb_haplo_d2_work_u(int nargs);

@@ -5,22 +5,12 @@
 
 #include "vima/builtins/vb_call.h"
 #include "vima/builtins/vb_entries.h"
+#include "vima/builtins/vb_xtgm.h"
 #include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"
 #include "vima/vm/value.h"
 
 namespace {
-
-enum { XTGM_E_NONREAL = 3253, XTGM_E_NONPOINTER = 3257 };
-
-// A real array argument of the stated shape code (0 any, else the code).
-int xtgm_need_real(const value_object* v, int shape)
-{
-    if (int rc = vb_need_array(v)) return rc;
-    if (shape == VM_E_SCALAR && (v->rows != 1 || v->cols != 1)) return vm_set_error(VM_E_SCALAR);
-    if (shape == VM_E_ROWVEC && v->rows != 1) return vm_set_error(VM_E_ROWVEC);
-    return v->eltype == VM_REAL ? 0 : vm_set_error(XTGM_E_NONREAL);
-}
 
 // The real array a 1 x 1 pointer argument points to, holding at least n
 // elements; null with the code set otherwise.
