@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 // ---- forms ----
 
@@ -472,6 +473,9 @@ void manova_test_label(const void* design, int j, char* out, int max);
 // The symbolic form of the hypothesis of the set's terms (the whole
 // estimable-function basis when the set is empty or null).
 int anova_symbolic(const anova_design* d, const term_set* t);
+// The expression of one design column: coefs[j] is the column's coefficient
+// in hypothesis row j, symbols[j] that row's symbol number (r0 the constant).
+std::string anova_symbolic_expression(const std::vector<double>& coefs, const std::vector<int>& symbols);
 
 // ---- tests of terms after anova (term_test.cpp) ----
 // Tests the set's terms against the error set (the residual when empty):

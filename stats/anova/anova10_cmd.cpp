@@ -148,14 +148,20 @@ int a10_run(parse_ctx* ctx, anova_design** dp)
         rc = a10_fit(ctx, d, o);
         if (rc == 2000 || rc == 2001) rc = rc_message(rc);
         if (rc) return est_rc_filter(rc);
+        // The fit has replaced the earlier results: a failure from here on
+        // leaves none rather than half of the new ones.
         const double ymean = d->ymean;
-        if ((rc = anova10_regress_results(ymean, ctx))) return rc;
-        if ((rc = anova_post_results(d))) return rc;
-        if ((rc = anova_post_varnames(d))) return rc;
-        if ((rc = anova_repeated_run(d, o.rm, ctx))) return rc;
+        if ((rc = anova10_regress_results(ymean, ctx)) || (rc = anova_post_results(d)) ||
+            (rc = anova_post_varnames(d)) || (rc = anova_repeated_run(d, o.rm, ctx))) {
+            est_clear_all(0);
+            return rc;
+        }
         res_set_e_macro("properties", "b_nonames V_nonames", RES_VISIBLE);
-        if ((rc = v10_name_columns({""}, d->ncells + d->constant))) return rc;
-        if ((rc = est_set_cmd_depvar("anova", d->depvar))) return rc;
+        if ((rc = v10_name_columns({""}, d->ncells + d->constant)) ||
+            (rc = est_set_cmd_depvar("anova", d->depvar))) {
+            est_clear_all(0);
+            return rc;
+        }
         est_kind_code = 2;
         res_set_e_macro("cmdline", cmdline.c_str(), RES_VISIBLE);
     } else if (o.detail) {
@@ -177,6 +183,5 @@ int anova_cmd_anova10(int)
     anova_design* d = nullptr;
     rc = a10_run(&g_parse, &d);
     anova_design_free(d);
-    if (rc) est_clear_all(0);
     return rc;
 }

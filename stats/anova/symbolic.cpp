@@ -47,7 +47,9 @@ sym_coef classify(double v)
     if (c.mag < kZero) {
         c.code = 0;
     } else if (as_integer(c.mag, &n)) {
+        // The integer itself, so that 0.99999999 and 1 group as one magnitude.
         c.code = n;
+        c.mag = n;
     } else if (c.mag < 1 && as_integer(1 / c.mag, &n)) {
         c.code = n;
         c.recip = true;
@@ -101,6 +103,13 @@ std::string expression(const std::vector<sym_coef>& co, const std::vector<int>& 
 }
 
 }  // namespace
+
+std::string anova_symbolic_expression(const std::vector<double>& coefs, const std::vector<int>& symbols)
+{
+    std::vector<sym_coef> co(coefs.size());
+    for (size_t j = 0; j < coefs.size(); j++) co[j] = classify(coefs[j]);
+    return expression(co, symbols);
+}
 
 int anova_symbolic(const anova_design* d, const term_set* t)
 {

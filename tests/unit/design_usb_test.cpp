@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
 #include "kernel/system/settings.h"
@@ -19,7 +20,7 @@ namespace {
 struct DesignUsb : testing::Test {
     void TearDown() override
     {
-        for (const char* name : {"yanova", "zmanova", "copy"})
+        for (const char* name : {"yanova", "zmanova", "anova", "manova", "copy"})
             if (void* p = nobj_find_quiet(name, NK_EST_RESULT)) nobj_free(p);
     }
 };
@@ -72,6 +73,88 @@ void make_yanova()
     add(t, {1, 2}, {0, 1}, TERM_OP_CROSS, {{1, -1}, {2, -1}, {3, -1}});
     ASSERT_NE(yanova_design_save(d, d->ncells + 1), nullptr);
     yanova_design_free(d);
+}
+
+// A version-10 term record: header, variable positions, operators, then
+// the cells (design column, then a level and a float key per variable).
+void v10_record(std::string& c, int link, int ordinal, std::vector<int16_t> pos, std::vector<uint8_t> ops,
+                bool continuous, std::vector<std::pair<int16_t, std::vector<float>>> cells)
+{
+    const int n = (int)pos.size();
+    const int32_t len = 14 + 3 * n + (int32_t)cells.size() * (6 * n + 2);
+    auto i16 = [&](int16_t v) { c.append((const char*)&v, 2); };
+    c.append((const char*)&len, 4);
+    const int32_t l = link;
+    c.append((const char*)&l, 4);
+    i16((int16_t)ordinal);
+    c.push_back((char)n);
+    i16((int16_t)cells.size());
+    c.push_back(continuous ? 1 : 0);
+    for (int16_t p : pos) i16(p);
+    for (uint8_t o : ops) c.push_back((char)o);
+    for (auto& [col, keys] : cells) {
+        i16(col);
+        for (float k : keys) {
+            i16(k == MISSING_FLOAT ? (int16_t)0 : (int16_t)k);
+            c.append((const char*)&k, 4);
+        }
+    }
+}
+
+// The version-10 forms: anova a / b|a / x*a (x continuous), manova a b.
+void make_anova10()
+{
+    anova_design* d = anova_design_new(nullptr);
+    ASSERT_NE(d, nullptr);
+    d->depvar = 1;
+    std::strcpy(d->depname, "y");
+    d->constant = d->dev = d->sstype = d->wscale = 1;
+    d->ymean = 4.75;
+    d->nvars = 3;
+    const int16_t vars[] = {2, 3, 4};
+    const uint8_t kinds[] = {0, 0, 1};
+    std::memcpy(d->vars, vars, sizeof vars);
+    std::memcpy(d->kinds, kinds, sizeof kinds);
+    const float m = MISSING_FLOAT;
+    std::string c;
+    v10_record(c, 1, 0, {0}, {0}, false, {{2, {1}}, {3, {2}}});
+    v10_record(c, TERM_LINK_ERROR, 1, {1, 0}, {TERM_OP_NEST, 0}, false, {{4, {1, 1}}, {5, {2, 1}}, {6, {1, 2}}});
+    v10_record(c, TERM_LINK_RESIDUAL, 2, {2, 0}, {TERM_OP_CROSS, 0}, true, {{7, {m, 1}}, {8, {m, 2}}});
+    c.append(4, '\0');
+    std::memcpy(d->chain, c.data(), c.size());
+    d->nterms = 3;
+    d->ncells = 7;
+    ASSERT_NE(anova_design_save(d, d->ncells + 1), nullptr);
+    anova_design_free(d);
+}
+
+void make_manova10()
+{
+    manova_design* d = manova10_design_new(nullptr);
+    ASSERT_NE(d, nullptr);
+    d->ndep = 2;
+    d->depvars[0] = 5;
+    d->depvars[1] = 6;
+    d->ymeans[0] = 0.5;
+    d->ymeans[1] = 9;
+    d->constant = d->sstype = d->wscale = 1;
+    d->nobs = 30;
+    d->nvars = 2;
+    const int16_t vars[] = {1, 2};
+    std::memcpy(d->vars, vars, sizeof vars);
+    d->kinds[0] = d->kinds[1] = 0;
+    // Design columns count from the dependent variables: the constant is
+    // column 2, the cells follow.
+    std::string c;
+    v10_record(c, TERM_LINK_RESIDUAL, 0, {0}, {0}, false, {{3, {1}}, {4, {2}}, {5, {3}}});
+    v10_record(c, TERM_LINK_RESIDUAL, 1, {1}, {0}, false, {{6, {1}}, {7, {2}}});
+    c.append(4, '\0');
+    std::memcpy(d->chain, c.data(), c.size());
+    d->nterms = 2;
+    d->ncells = 5;
+    d->ncoef = (int16_t)(d->ncells + 1);
+    ASSERT_NE(manova10_design_save(d, d->ncells + 1), nullptr);
+    manova10_design_free(d);
 }
 
 int get(const char* name, std::vector<double>* R, std::vector<std::string>* T)
@@ -149,6 +232,73 @@ TEST_F(DesignUsb, GetAndPutRebuildTheSameObjectInBothCurrentForms)
         EXPECT_EQ(T, T2) << name;
         if (void* p = nobj_find_quiet("copy", NK_EST_RESULT)) nobj_free(p);
     }
+}
+
+TEST_F(DesignUsb, VersionTenFormsRoundTripAndSwapBack)
+{
+    make_anova10();
+    make_manova10();
+    for (const char* name : {"anova", "manova"}) {
+        const bool anova = name[0] == 'a';
+        std::vector<double> R, R2;
+        std::vector<std::string> T, T2;
+        ASSERT_EQ(get(name, &R, &T), 0) << name;
+        EXPECT_EQ(R[0], 1) << name;
+        EXPECT_EQ(R[2], anova ? 14 : 16) << name;
+        const int form = design_usb_form((int)R[2]);
+        ASSERT_EQ(design_usb_put(form, "copy", R, T), 0) << name;
+        EXPECT_EQ(saved_bytes("copy").size(), saved_bytes(name).size()) << name;
+        ASSERT_EQ(get("copy", &R2, &T2), 0);
+        EXPECT_EQ(R, R2) << name;
+        EXPECT_EQ(T, T2) << name;
+        nobj_free(nobj_find_quiet("copy", NK_EST_RESULT));
+        // As a big-endian machine writes it: cells 3n bytes after the header.
+        std::vector<double> Rb = R;
+        Rb[4] = 1;
+        std::vector<std::string> Tb = anova ? std::vector<std::string>{T[0], swap16s(T[1]), T[2], big_endian_chain(T[3], false)}
+                                            : std::vector<std::string>{swap16s(T[0]), T[1], big_endian_chain(T[2], false), swap16s(T[3])};
+        ASSERT_EQ(design_usb_put(form, "copy", Rb, Tb), 0) << name;
+        ASSERT_EQ(get("copy", &R2, &T2), 0);
+        EXPECT_EQ(R, R2) << name;
+        EXPECT_EQ(T, T2) << name;
+        nobj_free(nobj_find_quiet("copy", NK_EST_RESULT));
+        // A format newer than version 10, and format 0.
+        auto r = R;
+        r[0] = 2;
+        EXPECT_EQ(design_usb_put(form, "copy", r, T), RC_FILE_FORMAT) << name;
+        r[0] = 0;
+        EXPECT_EQ(design_usb_put(form, "copy", r, T), RC_DATA_NOT_TRUE) << name;
+        EXPECT_EQ(nobj_find_quiet("copy", NK_EST_RESULT), nullptr);
+    }
+}
+
+// Crafted version-10 chains: the operators sit 2n bytes into the record and
+// the cells follow them.
+TEST_F(DesignUsb, CraftedVersionTenChainsAreRefused)
+{
+    make_anova10();
+    std::vector<double> R;
+    std::vector<std::string> T;
+    ASSERT_EQ(get("anova", &R, &T), 0);
+    int32_t len0;
+    std::memcpy(&len0, T[3].data(), 4);
+    const size_t rec2 = (size_t)len0;  // b|a
+    auto put_i16 = [](std::string& s, size_t at, int16_t v) { std::memcpy(&s[at], &v, 2); };
+    struct { const char* what; std::function<void(std::string&)> edit; } cases[] = {
+        {"operator byte 3", [&](std::string& c) { c[rec2 + 14 + 2 * 2] = 3; }},
+        {"variable position beyond nvars", [&](std::string& c) { put_i16(c, rec2 + 16, 3); }},
+        {"cell column beyond the design", [&](std::string& c) { put_i16(c, rec2 + 14 + 3 * 2, 40); }},
+        {"cell count not matching the length", [&](std::string& c) { put_i16(c, rec2 + 11, 2); }},
+        {"error link beyond the chain", [&](std::string& c) { std::memcpy(&c[4], "\x07\0\0\0", 4); }},
+    };
+    for (auto& c : cases) {
+        auto t = T;
+        c.edit(t[3]);
+        EXPECT_EQ(design_usb_put(FORM_ANOVA10, "copy", R, t), RC_DATA_NOT_TRUE) << c.what;
+        EXPECT_EQ(nobj_find_quiet("copy", NK_EST_RESULT), nullptr) << c.what;
+    }
+    // The unchanged buffer is taken.
+    EXPECT_EQ(design_usb_put(FORM_ANOVA10, "copy", R, T), 0);
 }
 
 TEST_F(DesignUsb, BigEndianBufferIsSwappedBack)

@@ -62,13 +62,15 @@ _anova10 y a / b|a /
 assert "`e(errorterm_1)'" == "b|a" & e(dfdenom_1) == 9
 close e(F_1) (e(ss_1)/e(df_1))/(e(ssdenom_1)/e(dfdenom_1))
 
-* Refusals of the term syntax and the classification.
+* Refusals of the term syntax and the classification; they come before any
+* fit, so the earlier results stay.
 program define refused
     gettoken want 0 : 0
     capture _anova10 `0'
     assert _rc == `want'
-    assert "`e(cmd)'" == ""
+    assert "`e(cmdline)'" == "$kept"
 end
+global kept "anova y a / b|a /"
 refused 141 y a*b b*a
 refused 140 y a*a
 refused 145 y a*b*x*a*b*x*a*b*x
@@ -80,6 +82,7 @@ refused 198 y a, nosuch
 * A continuous variable may repeat in a term.
 _anova10 y x*x, continuous(x)
 assert e(df_1) == 1
+global kept "anova y x*x, continuous(x)"
 
 * Categorical values beyond single precision are refused, not merged.
 generate long big = 16777216 + mod(_n, 2)
@@ -115,3 +118,7 @@ quietly _regress y i.a##i.b
 quietly _reg_to_anova, buildit
 capture _anova10
 assert _rc == 301
+* The refused replay leaves the current anova results as they were.
+assert "`e(cmd)'" == "anova" & e(df_3) == 6
+quietly _reg_to_anova, sequential
+assert "`e(sstype)'" == "partial"
