@@ -2,7 +2,9 @@
 program define _ereturn_display
 	version 12
 	syntax [, Level(cilevel) beta EForm(string) PLus CFormat(string) SFormat(string) PFormat(string) *]
-	tempname b V
+	* the cell values are kept in scalars, not macros: a macro holds a number as
+	* displayed text, which under set dp comma has a decimal comma
+	tempname b V coef var se tv p crit lo hi sdy beta_j
 	matrix `b' = e(b)
 	matrix `V' = e(V)
 	local k = colsof(`b')
@@ -47,7 +49,7 @@ program define _ereturn_display
 		if "`wt'" == "pweight" local wt "aweight"
 		if "`wt'" != "" local wt "[`wt'`e(wexp)']"
 		quietly summarize `e(depvar)' `wt' if `touse'
-		local sdy = r(sd)
+		scalar `sdy' = r(sd)
 	}
 	forvalues j = 1/`k' {
 		local name : word `j' of `names'
@@ -58,8 +60,8 @@ program define _ereturn_display
 			display as result %-12s abbrev("`eq'", 12) as text " {c |}"
 			local lasteq "`eq'"
 		}
-		local coef = `b'[1, `j']
-		local var = `V'[`j', `j']
+		scalar `coef' = `b'[1, `j']
+		scalar `var' = `V'[`j', `j']
 		* eform tables leave out the constant
 		if "`eform'" != "" & "`name'" == "_cons" continue
 		display as text %12s abbrev("`name'", 12) " {c |}" _continue
@@ -69,29 +71,29 @@ program define _ereturn_display
 			else display as text "  (dropped)"
 			continue
 		}
-		local se = sqrt(`var')
-		local tv = `coef' / `se'
+		scalar `se' = sqrt(`var')
+		scalar `tv' = `coef' / `se'
 		if "`stat'" == "t" {
-			local p = 2 * ttail(`df', abs(`tv'))
-			local crit = invttail(`df', (100 - `level') / 200)
+			scalar `p' = 2 * ttail(`df', abs(`tv'))
+			scalar `crit' = invttail(`df', (100 - `level') / 200)
 		}
 		else {
-			local p = 2 * normal(-abs(`tv'))
-			local crit = invnormal(1 - (100 - `level') / 200)
+			scalar `p' = 2 * normal(-abs(`tv'))
+			scalar `crit' = invnormal(1 - (100 - `level') / 200)
 		}
-		local lo = `coef' - `crit' * `se'
-		local hi = `coef' + `crit' * `se'
+		scalar `lo' = `coef' - `crit' * `se'
+		scalar `hi' = `coef' + `crit' * `se'
 		if "`eform'" != "" {
-			local se = exp(`coef') * `se'
-			local coef = exp(`coef')
-			local lo = exp(`lo')
-			local hi = exp(`hi')
+			scalar `se' = exp(`coef') * `se'
+			scalar `coef' = exp(`coef')
+			scalar `lo' = exp(`lo')
+			scalar `hi' = exp(`hi')
 		}
 		if "`beta'" != "" {
-			local beta_j .
+			scalar `beta_j' = .
 			if "`name'" != "_cons" {
 				quietly summarize `name' `wt' if `touse'
-				local beta_j = `b'[1, `j'] * r(sd) / `sdy'
+				scalar `beta_j' = `b'[1, `j'] * r(sd) / `sdy'
 			}
 			if "`name'" == "_cons" {
 				display as result "  " `cformat' `coef' "  " `cformat' `se' " " `sformat' `tv' "   " `pformat' `p'
