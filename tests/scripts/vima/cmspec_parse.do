@@ -201,3 +201,23 @@ capture vima: _margins_parse(("a", "b"), 0, 0, Q, M, R, F, h)
 assert _rc == 3204
 capture vima: _margins_parse("a", 0, "x", Q, M, R, F, h)
 assert _rc == 3253
+
+* Nested contrasts: with the cell a = 3, b = 2 empty, r.a|b contrasts a
+* within each level of b over the levels present there, so the row of a = 3
+* within b = 2 is zero; r.a@b repeats the full contrasts.
+clear
+set obs 20
+gen a = cond(_n <= 6, 1, cond(_n <= 13, 2, 3))
+gen b = cond(mod(_n, 2) == 0 & a < 3, 2, 1)
+gen y = a + 2 * b + mod(_n * 7, 5) / 4
+count if a == 3 & b == 2
+assert r(N) == 0
+quietly _regress y i.a##i.b
+_ms_build_info e(b) if e(sample)
+vima:
+ok(_contrast_parse("r.a|b", 0, 0, 0, P, C, g, X, S, h) == 0)
+ok(*P[1] == (-1, 0, 1, 0, 0, 0 \ 0, -1, 0, 1, 0, 0 \ -1, 0, 0, 0, 1, 0 \ 0, 0, 0, 0, 0, 0))
+ok(S[., 2] == ("r2vs1.a|1.b" \ "r2vs1.a|2.b" \ "r3vs1.a|1.b" \ "r3vs1.a|2.b"))
+ok(_contrast_parse("r.a@b", 0, 0, 0, P, C, g, X, S, h) == 0)
+ok(*P[1] == (-1, 0, 1, 0, 0, 0 \ 0, -1, 0, 1, 0, 0 \ -1, 0, 0, 0, 1, 0 \ 0, -1, 0, 0, 0, 1))
+end
