@@ -221,3 +221,20 @@ ok(S[., 2] == ("r2vs1.a|1.b" \ "r2vs1.a|2.b" \ "r3vs1.a|1.b" \ "r3vs1.a|2.b"))
 ok(_contrast_parse("r.a@b", 0, 0, 0, P, C, g, X, S, h) == 0)
 ok(*P[1] == (-1, 0, 1, 0, 0, 0 \ 0, -1, 0, 1, 0, 0 \ -1, 0, 0, 0, 1, 0 \ 0, -1, 0, 0, 0, 1))
 end
+
+* A term with an at-variable keeps the column of x and the interaction
+* columns of exactly x; a factor term zeroes both.
+clear
+set obs 24
+gen a = mod(_n, 3) + 1
+gen x = _n / 4
+gen y = a + x + mod(_n * 7, 5) / 4
+quietly _regress y i.a##c.x
+vima:
+// Columns: 1b.a 2.a 3.a x 1b.a#c.x 2.a#c.x 3.a#c.x _cons.
+ok(_margins_parse("a#c.x", 0, 0, Q, M, R, F, h) == 0)
+ok(M == (J(3, 3, 0), J(3, 1, 1), I(3), J(3, 1, 0)))
+ok(R[., 2] == ("1.a#c.x" \ "2.a#c.x" \ "3.a#c.x"))
+ok(_margins_parse("a", 0, 0, Q, M, R, F, h) == 0)
+ok(M == (I(3), J(3, 4, 0), J(3, 1, 1)))
+end
