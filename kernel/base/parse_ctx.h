@@ -103,6 +103,9 @@ struct parse_ctx {
     int32_t ts_nrecs;            // records of ts_recs in use
     const char (*expr_names)[33];  // names if and =exp see as variables; null: the dataset's
     int32_t expr_nnames;         // length of expr_names
+    const char (*fv_names)[33];  // names the factor-variable parser accepts in place of the
+                                 // dataset's, every bare name a factor; null: the dataset's
+    int32_t fv_nnames;           // length of fv_names
     int32_t list_cap;            // entries vars and ts_slots hold (maxvar + 1 when allocated)
 };
 

@@ -404,6 +404,32 @@ int expand_name(parser& P, const std::string& name, const std::string& name2, st
     return 0;
 }
 
+// A name of the caller's list (ctx->fv_names): the exact name, or the one
+// name it abbreviates. 0, 111 or 198 after the message.
+int listed_name(parser& P, const std::string& name, const std::string& name2, std::string* out)
+{
+    if (!name2.empty() || name.find_first_of("*?~") != std::string::npos)
+        return fail(name + ":  name lists not allowed", RC_SYNTAX);
+    const char(*names)[33] = P.ctx->fv_names;
+    int hit = -1, hits = 0;
+    for (int i = 0; i < P.ctx->fv_nnames; ++i) {
+        if (name == names[i]) {
+            *out = names[i];
+            return 0;
+        }
+        if (std::strncmp(names[i], name.c_str(), name.size()) == 0) {
+            hit = i;
+            ++hits;
+        }
+    }
+    if (hits == 1) {
+        *out = names[hit];
+        return 0;
+    }
+    if (hits > 1) return var_ambiguous(name.c_str());
+    return fail("variable " + name + " not found", RC_NOT_FOUND);
+}
+
 bool is_string_var(int v)
 {
     return ds_current->types[v - 1] <= ST_STR_MAX || ds_current->types[v - 1] > ST_DOUBLE;
@@ -463,6 +489,29 @@ int simple_element(parser& P, const pstate& st, const std::vector<std::string>& 
             if (rc) return rc;
         }
         recs.push_back(r);
+    }
+    if (P.ctx->fv_names) {
+        // Names from the caller's list stand for themselves, whether or not
+        // the dataset holds them.
+        std::string found;
+        int rc = listed_name(P, name, name2, &found);
+        if (rc) return rc;
+        const int var = var_find_exact(found.c_str());
+        if (var > 0 && factor && is_string_var(var))
+            return fail(found + ":  string variables may not be used as factor variables", 109);
+        for (const tsop_rec& r : recs) {
+            pterm t;
+            pcomp c;
+            c.name = found;
+            c.var = var > 0 ? var : -1;
+            c.ops = r;
+            c.factor = factor;
+            c.o_flag = spec.o;
+            c.spec = spec;
+            t.comps.push_back(c);
+            out.push_back(t);
+        }
+        return 0;
     }
     std::vector<int> vars;
     int rc = expand_name(P, name, name2, vars);
@@ -769,6 +818,15 @@ int read_list(parser& P, const pstate& st, std::vector<pterm>& out, bool top)
     while (true) {
         skip_ws(P);
         if (at_list_end(P.p)) break;
+        if (top && *P.p == '{' && P.contrast_ok && P.ctx->fv_names) {
+            // A user-defined contrast "{term numbers}" of a contrast
+            // specification (read against a caller's names).
+            int used = 0;
+            const int rc = fv_user_contrast_read(P.p, &used, P.ctx);
+            if (rc) return rc;
+            P.p += used;
+            continue;
+        }
         // A character that cannot begin an element ends the list; the
         // command-line parser reports what follows.
         if (!is_name_char(*P.p) && *P.p != '(' && *P.p != '{') break;
@@ -1123,7 +1181,7 @@ int fv_varlist_parse(tok_state* tok, parse_ctx* ctx, const char* text, int reset
             P.p = "";
         }
         pstate st;
-        st.factor_default = false;
+        st.factor_default = ctx->fv_names != nullptr;
         std::vector<pterm> none;
         rc = read_list(P, st, none, true);
         if (!rc && !tok->pushed) {
