@@ -11,6 +11,10 @@ statsmodels; prints the Vima assignments pasted into the do-file.
   step where the diffuse information is identified, with the diffuse
   correction of the per-observation likelihood and the likelihood
   concentrated with respect to a common scale.
+- The same trend with the transformed diffuse correction: the state is not
+  corrected at the collapse (the filter goes on from the first column), and
+  the log-determinant term is -1/2 ln |I + M Sd| for a matrix M that depends
+  on the parameters; its score by central differences of this likelihood.
 """
 import numpy as np
 import scipy.linalg as sl
@@ -75,7 +79,7 @@ print("sb_ll = " + vrow(ll_b) + "'")
 
 
 # Local linear trend, both states diffuse: the augmented filter.
-def augmented(Y, Z, H, Phi, Qs, A, P, d_cols, c0):
+def augmented(Y, Z, H, Phi, Qs, A, P, d_cols, c0, transformed=False):
     T, n = Y.shape
     w = A.shape[1]
     Q = np.zeros((w, w))
@@ -107,9 +111,12 @@ def augmented(Y, Z, H, Phi, Qs, A, P, d_cols, c0):
                 Sd = Q[np.ix_(d_cols, d_cols)]
                 s = Q[d_cols, 0]
                 Ad = A[:, d_cols]
-                a = A[:, 0] - Ad @ np.linalg.solve(Sd, s)
-                P = P + Ad @ np.linalg.solve(Sd, Ad.T)
-                A = a[:, None]
+                if transformed:
+                    A = A[:, [0]]
+                else:
+                    a = A[:, 0] - Ad @ np.linalg.solve(Sd, s)
+                    P = P + Ad @ np.linalg.solve(Sd, Ad.T)
+                    A = a[:, None]
                 collapsed = True
                 out["tc"] = t + 1
                 out["Sd"] = Sd
@@ -149,3 +156,31 @@ print("ll_sum = " + repr(float(ll0.sum())))
 print("ll_s2 = " + repr(float(s2)))
 print("ll_q = " + repr(float(q)))
 print("ll_conc = " + repr(float(llc)))
+
+
+# The transformed diffuse correction on the same trend, parameters
+# th = (state variance 1, state variance 2, observation variance); the
+# diffuse elements are the two states (positions 1 and 2).
+def mmat(th):
+    return np.array([[th[0], 0.3], [0.2 * th[2], th[1] + 0.5]])
+
+
+def transformed_lnf(th):
+    Qt = np.diag([th[0], th[1]])
+    Ht = np.array([[th[2]]])
+    r = augmented(Yl, Zl, Ht, Phl, Qt, A0, np.zeros((2, 2)), [1, 2], c0, transformed=True)
+    Sd, s = r["Sd"], r["s"]
+    o = -0.5 * np.linalg.slogdet(np.eye(2) + mmat(th) @ Sd)[1]
+    return r["lnf"] + (0.5 * s @ np.linalg.solve(Sd, s) + o) / Tl
+
+
+tht = np.array([0.4, 0.1, 0.8])
+llt = transformed_lnf(tht)
+G = np.zeros((Tl, 3))
+for i in range(3):
+    e = np.zeros(3)
+    e[i] = 1e-5
+    G[:, i] = (transformed_lnf(tht + e) - transformed_lnf(tht - e)) / 2e-5
+print("* local linear trend, transformed diffuse correction, M = (th1, 0.3 \\ 0.2 th3, th2 + 0.5)")
+print("tr_lnf = " + vrow(llt) + "'")
+print("tr_g = " + vmat(G))

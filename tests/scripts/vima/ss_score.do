@@ -235,16 +235,68 @@ end
 capture vima: hwrong((0.4 \ 0.1 \ 0.8), ll_Y)
 assert _rc == 3200
 
-* The score of the transformed diffuse correction is not built: refused.
+* The transformed diffuse correction (method 1 with element 12 set): the
+* state is not corrected at the collapse and the log-determinant term is
+* -1/2 ln |I + M Sd|, M = (th1, 0.3 \ 0.2 th3, th2 + 0.5) with its
+* derivatives in element 52. Contributions and their score against
+* ss_filter_oracle.py (central differences of its own augmented filter),
+* and the score against central differences of the kernel's likelihood.
 vima:
-void transformed(th, Y)
+tr_lnf = (-4.923166223965971, -2.2331698196867205, -2.6416187967037654, -1.4644073266246196, -1.7585047269538154, -1.0238824893246699, -0.7523697119188086, -0.7803249684164189, -0.8347040905484076, -1.3206663372330174)'
+tr_g = (-0.17815103174889654, -0.02142857140619014, 4.5622794042188275 \ 0.9247878572260503, -0.0214285714283946, 0.3948987611579468 \ -0.6065432027302364, 0.9989935427112683, 1.3769298337296119 \ -0.45720504773250065, -1.702042783136015, 0.05202466697440399 \ -0.1247222620737176, 0.3450677074523511, -0.07817769462903357 \ -0.3624282783665222, -2.128926861055813, -0.6089887146787376 \ -0.394374883549986, -1.0061493269986066, -1.0910911350026087 \ -0.42901214860613374, -0.8979449425017271, -1.0596607415258585 \ -0.38719124126895815, -0.6463033738524082, -1.046711263547051 \ -0.10715826281870731, 0.8887745034158455, -0.7720580039283219)
+struct ssmod scalar tmodel(real colvector th, real colvector Y, real scalar nd)
+{
+    struct ssmod scalar M
+    M = dmodel(1, th, Y, nd)
+    M.p[12] = pv(1); M.p[50] = pv((th[1], 0.3 \ 0.2 * th[3], th[2] + 0.5))
+    M.p[52] = pv((pv((1, 0 \ 0, 0)) \ pv((0, 0 \ 0, 1)) \ pv((0, 0 \ 0.2, 0))))
+    return(M)
+}
+real colvector tll(real colvector th, Y)
 {
     struct ssmod scalar M, F
-    M = dmodel(1, th, Y, 3)
-    M.p[12] = pv(1); M.p[50] = pv(J(2, 2, 0)); M.p[52] = pv(J(3, 1, NULL))
+    real colvector lnf
+    M = tmodel(th, Y, 0); F = fstate(1, (0, 1, 0 \ 0, 0, 1), J(2, 2, 0)); lnf = J(rows(Y), 1, 0)
+    if (_ss_evalfilter_u(M, F, 0, lnf)) exit(8)
+    return(lnf)
+}
+real matrix tscore(real colvector th, Y, real colvector lnf)
+{
+    struct ssmod scalar M, F
+    real matrix g
+    M = tmodel(th, Y, 3); F = fstate(1, (0, 1, 0 \ 0, 0, 1), J(2, 2, 0))
+    lnf = J(rows(Y), 1, 0); g = J(rows(Y), 3, 0)
+    if (_ss_evalfilter_u(M, F, 1, lnf, g)) exit(7)
+    return(g)
+}
+void transformed(th, Y, tr_lnf, tr_g)
+{
+    real matrix g, G
+    real colvector lnf, e
+    real scalar i
+    lnf = .
+    g = tscore(th, Y, lnf)
+    ok(mreldif(lnf, tr_lnf) < 1e-12 & mreldif(tll(th, Y), tr_lnf) < 1e-12)
+    ok(mreldif(g, tr_g) < 1e-7)
+    G = J(rows(Y), 3, 0)
+    for (i = 1; i <= 3; i++) {
+        e = J(3, 1, 0); e[i] = 1e-6
+        G[., i] = (tll(th + e, Y) - tll(th - e, Y)) / 2e-6
+    }
+    ok(mreldif(g, G) < 1e-7)
+    // The untransformed correction of the same model scores differently.
+    ok(mreldif(g, dscore(1, th, Y)) > 1e-3)
+}
+transformed((0.4 \ 0.1 \ 0.8), ll_Y, tr_lnf, tr_g)
+// A derivative of M that is not m x m.
+void bad_dm(th, Y)
+{
+    struct ssmod scalar M, F
+    M = tmodel(th, Y, 3)
+    M.p[52] = pv((pv((1, 0 \ 0, 0)) \ pv((0, 0 \ 0, 1)) \ pv((0, 0, 0))))
     F = fstate(1, (0, 1, 0 \ 0, 0, 1), J(2, 2, 0))
     _ss_evalfilter_u(M, F, 1, J(rows(Y), 1, 0), J(rows(Y), 3, 0))
 }
 end
-capture vima: transformed((0.4 \ 0.1 \ 0.8), ll_Y)
-assert _rc == 3996
+capture vima: bad_dm((0.4 \ 0.1 \ 0.8), ll_Y)
+assert _rc == 3200
