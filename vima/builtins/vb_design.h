@@ -77,6 +77,12 @@ struct vb_dsg_in {
         if (src && (i < w0 || i >= w1)) fill(i);
         return src ? p[(i - w0) + j * cs] : p[i * rs + j * cs];
     }
+    // Element (i, 0), its row's elements following at steps of cs.
+    const double* row(int64_t i) const
+    {
+        if (src && (i < w0 || i >= w1)) fill(i);
+        return src ? p + (i - w0) : p + i * rs;
+    }
     bool given() const { return rows > 0; }
     // Loads the window holding row i.
     void fill(int64_t i) const;
