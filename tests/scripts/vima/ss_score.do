@@ -288,6 +288,25 @@ void transformed(th, Y, tr_lnf, tr_g)
     ok(mreldif(g, dscore(1, th, Y)) > 1e-3)
 }
 transformed((0.4 \ 0.1 \ 0.8), ll_Y, tr_lnf, tr_g)
+// The batch of perturbed sets runs the same correction and its score.
+void tbatch(th, Y)
+{
+    pointer colvector P
+    real colvector e, lnf
+    real scalar i
+    P = J(6, 1, NULL)
+    for (i = 1; i <= 6; i++) {
+        e = J(3, 1, 0); e[ceil(i / 2)] = (mod(i, 2) ? 1e-3 : -1e-3)
+        P[i] = pv((pv(tmodel(th + e, Y, 3)) \ pv(fstate(1, (0, 1, 0 \ 0, 0, 1), J(2, 2, 0))) \ pv(J(rows(Y), 1, 0)) \ pv(J(rows(Y), 3, 0))))
+    }
+    ok(_ss_hessian_u(P, 3) == 0)
+    for (i = 1; i <= 6; i++) {
+        e = J(3, 1, 0); e[ceil(i / 2)] = (mod(i, 2) ? 1e-3 : -1e-3)
+        lnf = .
+        ok(mreldif(*(*P[i])[4], tscore(th + e, Y, lnf)) < 1e-12 & mreldif(*(*P[i])[3], lnf) < 1e-12)
+    }
+}
+tbatch((0.4 \ 0.1 \ 0.8), ll_Y)
 // A derivative of M that is not m x m.
 void bad_dm(th, Y)
 {
