@@ -206,8 +206,12 @@ int rb_stage(robust_ctx& x, int s, const std::vector<int>* prev, std::vector<int
                 if (x.touse.given())
                     for (int64_t p = p0; p < p1; ++p) {
                         const int64_t o = obs(p);
-                        if (vm_is_view(x.touse_v)) vm_view_put(x.touse_v, (int)o, 0, 0.0);
-                        else vm_reals(x.touse_v)[o] = 0.0;
+                        if (vm_is_view(x.touse_v)) {
+                            vm_view_put(x.touse_v, (int)o, 0, 0.0);
+                            x.touse.written(o, 0.0);   // the design-effect pass reads the copy
+                        } else {
+                            vm_reals(x.touse_v)[o] = 0.0;
+                        }
                     }
             }
         }

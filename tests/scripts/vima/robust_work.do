@@ -164,6 +164,23 @@ end
 vima: ok(r1 == 0 & r2 == 0 & tv == ta & Vv == Va & nv == na)
 vima: ok(reldif(Vsv, Vsa) < 1e-14 & reldif(Vssv, Vssa) < 1e-14)
 
+
+* The same with poststrata (the omitted stratum's scores are then not zero)
+* and a scan order given, under which the view is read from a copy: the
+* design-effect pass sees the zeros written for the omitted stratum.
+replace t = 1
+vima:
+pst = (x, 20*(x:==1) + 25*(x:==2) + 15*(x:==3))
+Va = 0; Vsa = 0; Vssa = 0; na = .; ta = J(14, 1, 1)
+r1 = _robust_work(Va, Vsa, Vssa, na, ps=., pw=., a1=., a2=., a3=., (1::14), y, NULL, 1,
+                  ta, s2, w, 0, 1, none, st, psu, pst, 1, 1)
+Vv = 0; Vsv = 0; Vssv = 0; nv = .
+r2 = _robust_work(Vv, Vsv, Vssv, nv, ps=., pw=., a1=., a2=., a3=., (1::14), y, NULL, 1,
+                  tv, s2, w, 0, 1, none, st, psu, pst, 1, 1)
+end
+vima: ok(r1 == 0 & r2 == 0 & tv == ta & Vv == Va & nv == na & Vsa > 0)
+vima: ok(reldif(Vsv, Vsa) < 1e-14 & reldif(Vssv, Vssa) < 1e-14)
+
 * Views read a window of rows at a time: over 10,000 observations, with
 * strata and units that straddle the window boundaries, views give exactly
 * the figures of the same data held as arrays, one stage with population
