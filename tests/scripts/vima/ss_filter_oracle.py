@@ -184,3 +184,40 @@ for i in range(3):
 print("* local linear trend, transformed diffuse correction, M = (th1, 0.3 \\ 0.2 th3, th2 + 0.5)")
 print("tr_lnf = " + vrow(llt) + "'")
 print("tr_g = " + vmat(G))
+
+
+# Three states, an AR(1) component first and the diffuse trend after it: the
+# augmented state has one column per state (the AR one stays zero), the
+# diffuse elements are columns 3 and 4, so the diffuse positions are states
+# 2 and 3; M is 3 x 3 with parameters in its columns 2 and 3 and a constant
+# first column that the correction never reaches.
+Ph3 = np.array([[0.5, 0.0, 0.0], [0.0, 1.0, 1.0], [0.0, 0.0, 1.0]])
+Z3 = np.array([[1.0, 1.0, 0.0]])
+A3 = np.hstack([np.zeros((3, 1)), np.eye(3)])
+P3 = np.diag([0.5 / 0.75, 0.0, 0.0])
+
+
+def mmat3(th):
+    return np.array([[0.2, 0.1, 0.3 * th[2]], [0.0, th[0] + 0.3, 0.1], [0.1, 0.2, th[1] + 0.5]])
+
+
+def transformed3_lnf(th):
+    Qt = np.diag([0.5, th[0], th[1]])
+    Ht = np.array([[th[2]]])
+    r = augmented(Yl, Z3, Ht, Ph3, Qt, A3, P3.copy(), [2, 3], c0, transformed=True)
+    Sd, s = r["Sd"], r["s"]
+    Sm = np.zeros((3, 3))
+    Sm[np.ix_([1, 2], [1, 2])] = Sd
+    o = -0.5 * np.linalg.slogdet(np.eye(3) + mmat3(th) @ Sm)[1]
+    return r["lnf"] + (0.5 * s @ np.linalg.solve(Sd, s) + o) / Tl
+
+
+llt3 = transformed3_lnf(tht)
+G3 = np.zeros((Tl, 3))
+for i in range(3):
+    e = np.zeros(3)
+    e[i] = 1e-5
+    G3[:, i] = (transformed3_lnf(tht + e) - transformed3_lnf(tht - e)) / 2e-5
+print("* AR(1) and the diffuse trend, diffuse positions 2 and 3, transformed correction")
+print("t3_lnf = " + vrow(llt3) + "'")
+print("t3_g = " + vmat(G3))
