@@ -77,7 +77,21 @@ struct vb_dsg_in {
         if (src && (i < w0 || i >= w1)) fill(i);
         return src ? p[(i - w0) + j * cs] : p[i * rs + j * cs];
     }
+    // Element (i, 0), its row's elements following at steps of cs.
+    const double* row(int64_t i) const
+    {
+        if (src && (i < w0 || i >= w1)) fill(i);
+        return src ? p + (i - w0) : p + i * rs;
+    }
     bool given() const { return rows > 0; }
+    // After the view itself was written at (i, 0): the held copy or window
+    // takes the value too, so that later reads see it.
+    void written(int64_t i, double v)
+    {
+        if (!copy.p || p != copy.p) return;
+        if (!src) copy.p[i] = v;
+        else if (i >= w0 && i < w1) copy.p[i - w0] = v;
+    }
     // Loads the window holding row i.
     void fill(int64_t i) const;
 };

@@ -50,6 +50,7 @@ struct robust_ctx {
     std::vector<double> zbar, W, V;               // mean score, stage matrix, variance (K x K)
     std::vector<double> nstrata, nsingle, ncertain;
     std::vector<int> unit_a, unit_b;              // previous and current unit numbers (a > 1)
+    std::vector<double> ut;                       // unit totals of the stratum being scanned
     double T = 0, Tsub = 0, Nsub = 0, Neff = 0;
     double omit_obs = 0, omit_w = 0;
     double n_strata = 0, n_clust = 0, n_omit = 0;
@@ -68,7 +69,11 @@ void rb_plain(const robust_ctx& c, int64_t i, double* x)
     for (int e = 0; e < c.E; ++e) {
         const double s = c.scores.at(i, e);
         const rb_in& X = c.X[(size_t)e];
-        for (int j = 0; j < X.cols && X.given(); ++j) x[k++] = s * X.at(i, j);
+        if (X.given()) {
+            const double* xi = X.row(i);
+            const int64_t step = X.cs;
+            for (int j = 0; j < X.cols; ++j) x[k++] = s * xi[j * step];
+        }
         if (c.cons[(size_t)e] != 0) x[k++] = s;
     }
     while (k < c.K) x[k++] = 0;   // a fractional constant flag counts in K but is never written
@@ -113,18 +118,22 @@ int rb_stage(robust_ctx& x, int s, const std::vector<int>* prev, std::vector<int
     const bool has_units = s < x.units.cols && x.units.given();
     const bool plain_order = !has_strata && !has_units;   // the observation scan runs in stored order
     const bool last = s >= x.a - 1;
-    std::vector<double> z((size_t)K), tmp((size_t)K), t((size_t)K), r((size_t)K);
+    std::vector<double> z((size_t)K), tmp((size_t)K), t((size_t)K), r((size_t)K), tu((size_t)K);
     std::fill(x.W.begin(), x.W.end(), 0.0);
+    // The first pass keeps the unit totals of a stratum, so that the second
+    // reads no observation again, while they take at most this many doubles.
+    const size_t ut_cap = (size_t)1 << 22;
     auto obs = [&](int64_t p) { return plain_order ? p : x.obs(p); };
     int u = 0;
     int64_t p0 = 0;
     while (p0 < N) {
         // The stratum: a run of equal stratum identifiers (and previous units).
         const int64_t o0 = obs(p0);
+        const double sid = has_strata ? x.strata.at(o0, s) : 0;
         int64_t p1 = p0 + 1;
         if (has_strata || s > 0) {
             while (p1 < N) {
-                if (has_strata && x.strata.at(obs(p1), s) != x.strata.at(o0, s)) break;
+                if (has_strata && x.strata.at(obs(p1), s) != sid) break;
                 if (s > 0 && (*prev)[(size_t)p1] != (*prev)[(size_t)p0]) break;
                 ++p1;
             }
@@ -143,6 +152,9 @@ int rb_stage(robust_ctx& x, int s, const std::vector<int>* prev, std::vector<int
         bool has_sub = false;
         const bool first_pass = !(s == 0 && plain_order && !x.fpc.given());
         const bool add_t = !stage0_whole;   // r is 0 at stage 0 of the unstratified scans
+        bool stored = has_units;            // the unit totals are in x.ut
+        x.ut.clear();
+        if (stored) vb_vec_zero(K, tu.data());
         if (first_pass) {
             for (int64_t p = p0; p < p1; ++p) {
                 const int64_t o = obs(p);
@@ -155,15 +167,24 @@ int rb_stage(robust_ctx& x, int s, const std::vector<int>* prev, std::vector<int
                         ws += dw;
                     }
                 }
-                if (add_t) {
-                    rb_score(x, o, x.flag(o), z.data(), tmp.data());
-                    vb_vec_axpy(t.data(), K, z.data(), dw);
-                }
+                if (add_t || stored) rb_score(x, o, x.flag(o), z.data(), tmp.data());
+                if (add_t) vb_vec_axpy(t.data(), K, z.data(), dw);
+                if (stored) vb_vec_axpy(tu.data(), K, z.data(), dw);
                 if (has_units) {
                     if (!last) (*cur)[(size_t)p] = u;
-                    if (p + 1 == p1 || x.units.at(obs(p + 1), s) != x.units.at(o, s)) {
+                    const double uid = x.units.at(o, s);
+                    if (p + 1 == p1 || x.units.at(obs(p + 1), s) != uid) {
                         j += 1;
                         ++u;
+                        if (stored) {
+                            if (x.ut.size() + (size_t)K > ut_cap) {
+                                stored = false;
+                                x.ut.clear();
+                            } else {
+                                x.ut.insert(x.ut.end(), tu.begin(), tu.end());
+                                vb_vec_zero(K, tu.data());
+                            }
+                        }
                     }
                 } else {
                     j += x.wtype == 1 ? std::trunc(dw) : 1;
@@ -185,8 +206,12 @@ int rb_stage(robust_ctx& x, int s, const std::vector<int>* prev, std::vector<int
                 if (x.touse.given())
                     for (int64_t p = p0; p < p1; ++p) {
                         const int64_t o = obs(p);
-                        if (vm_is_view(x.touse_v)) vm_view_put(x.touse_v, (int)o, 0, 0.0);
-                        else vm_reals(x.touse_v)[o] = 0.0;
+                        if (vm_is_view(x.touse_v)) {
+                            vm_view_put(x.touse_v, (int)o, 0, 0.0);
+                            x.touse.written(o, 0.0);   // the design-effect pass reads the copy
+                        } else {
+                            vm_reals(x.touse_v)[o] = 0.0;
+                        }
                     }
             }
         }
@@ -212,6 +237,15 @@ int rb_stage(robust_ctx& x, int s, const std::vector<int>* prev, std::vector<int
                 if (!vb_dsg_fpc(f, j, &c, &f)) return RB_FPCSMALL;
             }
             const double* centre = j >= 2 ? r.data() : x.zbar.data();
+            if (stored && first_pass) {
+                // The unit totals of the first pass, in the order of the units.
+                if (!last && x.fpc.given())
+                    for (int64_t p = p0; p < p1; ++p) x.cumfrac[(size_t)obs(p)] *= f;
+                for (size_t b = 0; b + (size_t)K <= x.ut.size(); b += (size_t)K)
+                    rb_outer_add(x, &x.ut[b], c, centre);
+                p0 = p1;
+                continue;
+            }
             // Second pass, unit by unit.
             vb_vec_zero(K, t.data());
             for (int64_t p = p0; p < p1; ++p) {
@@ -221,7 +255,8 @@ int rb_stage(robust_ctx& x, int s, const std::vector<int>* prev, std::vector<int
                 if (has_units) {
                     if (!last && x.fpc.given()) x.cumfrac[(size_t)o] *= f;
                     vb_vec_axpy(t.data(), K, z.data(), dw);
-                    if (p + 1 == p1 || x.units.at(obs(p + 1), s) != x.units.at(o, s)) {
+                    const double uid = x.units.at(o, s);
+                    if (p + 1 == p1 || x.units.at(obs(p + 1), s) != uid) {
                         rb_outer_add(x, t.data(), c, centre);
                         vb_vec_zero(K, t.data());
                     }
@@ -353,6 +388,9 @@ void vb_robust_work(int nargs)
         vm_set_error(VM_E_CONFORM);
         return;
     }
+    // Without a scan order every scan runs in row order: views are then read
+    // a window of rows at a time instead of being copied whole.
+    const bool win = vb_arg(nargs, 9)->rows == 0;
     x.X.resize((size_t)x.E);
     x.cons.resize((size_t)x.E);
     for (int e = 0; e < x.E; ++e) {
@@ -367,7 +405,7 @@ void vb_robust_work(int nargs)
         }
         if (m->rows != x.N) return vb_return_real(nargs, RB_BADROWS);
         if (vm_is_view(m) && vm_view_refresh(m)) return;
-        x.X[(size_t)e].load(m);
+        if (!x.X[(size_t)e].load(m, win)) return;
         x.K += m->cols;
     }
     if (x.K == 0) {
@@ -416,7 +454,7 @@ void vb_robust_work(int nargs)
         (units->rows > 0 && (units->rows != x.N || (units->cols != x.a && units->cols != x.a + 1))) ||
         (fpc->rows > 0 && (fpc->rows != x.N || (fpc->cols != x.a && fpc->cols != x.a + 1))))
         return vb_return_real(nargs, RB_BADROWS);
-    x.fpc.load(fpc);
+    if (!x.fpc.load(fpc, win)) return;
     if (x.fpc.given() && x.fpc.cols > 0) {
         x.census = 1;
         for (int64_t i = 0; i < x.N; ++i)
@@ -426,12 +464,9 @@ void vb_robust_work(int nargs)
             }
         x.cumfrac.assign((size_t)x.N, 1.0);
     }
-    x.strata.load(strata);
-    x.units.load(units);
-    x.scores.load(scores);
-    x.subpop.load(subpop);
-    x.weight.load(weight);
-    x.touse.load(touse);
+    if (!x.strata.load(strata, win) || !x.units.load(units, win) || !x.scores.load(scores, win) ||
+        !x.subpop.load(subpop, win) || !x.weight.load(weight, win) || !x.touse.load(touse, win))
+        return;
     x.touse_v = touse;
     x.order.load(vb_arg(nargs, 9));
     if (x.order.given()) {
@@ -464,7 +499,7 @@ void vb_robust_work(int nargs)
             vm_set_error(VM_E_CONFORM);
             return;
         }
-        x.post.load(post);
+        if (!x.post.load(post, win)) return;
         x.postgiven = true;
         const double Hd = vb_vec_colmax(post);
         // Poststratum numbers index the size and total rows: whole numbers 1 ... H only.

@@ -477,6 +477,8 @@ int ss_finish_diffuse(ss_model& mod, double* lnf, ss_work& wk, ss_score_work* sw
     }
     const double* L = R_(Lv);
     double o;
+    std::vector<double> inv;   // (I + M Sd)^-1 of the transformed correction
+    std::vector<int> pos;      // its diffuse positions, 0-based
     if (mod.method == 1 && mod.transformed != 0) {
         // -1/2 ln |I + M Sd|, Sd = L L' scattered to the diffuse positions,
         // from the diagonal of the triangle of a QR.
@@ -487,7 +489,8 @@ int ss_finish_diffuse(ss_model& mod, double* lnf, ss_work& wk, ss_score_work* sw
             return 1;
         }
         const double* cidx = R_(mod.el[40]);
-        std::vector<double> Sd((size_t)m * m, 0.0), G((size_t)m * m), v((size_t)m);
+        std::vector<double> Sd((size_t)m * m, 0.0), G((size_t)m * 2 * m, 0.0), v((size_t)m);
+        pos.assign((size_t)d, 0);
         for (int i = 0; i < d; ++i) {
             const double ci = std::trunc(cidx[i]);
             if (!(ci >= 1 && ci <= m)) {
@@ -504,12 +507,23 @@ int ss_finish_diffuse(ss_model& mod, double* lnf, ss_work& wk, ss_score_work* sw
                 for (int l = 0; l < d; ++l) s += L[(int64_t)i * d + l] * L[(int64_t)j * d + l];
                 Sd[(size_t)(ci - 1) * m + (size_t)(cj - 1)] = s;
             }
+            pos[(size_t)i] = (int)ci - 1;
         }
-        vb_dense_axpy_mult(0, m, m, R_(Mv), m, m, Sd.data(), m, G.data(), m);
-        for (int i = 0; i < m; ++i) G[(size_t)i * m + i] += 1;
-        ssf_qr(m, m, G.data(), m, v.data());
-        const double ls = ssf_logdiag(m, G.data(), m);
+        // [I + M Sd | I] reduced by the Householder transformations of the
+        // QR of its left half: [R | Q'], and (I + M Sd)^-1 = R^-1 Q', kept
+        // for the score.
+        vb_dense_axpy_mult(0, m, m, R_(Mv), m, m, Sd.data(), m, G.data(), 2 * m);
+        for (int i = 0; i < m; ++i) {
+            G[(size_t)i * 2 * m + i] += 1;
+            G[(size_t)i * 2 * m + m + i] = 1;
+        }
+        ssf_qr(m, 2 * m, G.data(), 2 * m, v.data());
+        const double ls = ssf_logdiag(m, G.data(), 2 * m);
         o = is_missing(ls) ? MISSING_DOT : -0.5 * ls;
+        if (sw) {
+            inv.assign((size_t)m * m, 0.0);
+            ss_solveupper_tol(m, m, G.data(), 2 * m, G.data() + m, 2 * m, inv.data(), m, mod.tol);
+        }
     } else {
         const double ls = ssf_logdiag(d, L, d);
         o = is_missing(ls) ? MISSING_DOT : -ls;
@@ -521,7 +535,8 @@ int ss_finish_diffuse(ss_model& mod, double* lnf, ss_work& wk, ss_score_work* sw
     }
     const double u = (0.5 * ssf_sq_ls(mod) + o) / T;
     for (int t = 0; t < T; ++t) lnf[t] += u;
-    return sw ? ss_finish_score(sw, lnf, g, 0) : 0;
+    if (!sw) return 0;
+    return inv.empty() ? ss_finish_score(sw, lnf, g, 0) : ss_finish_score(sw, lnf, g, 0, inv.data(), pos.data());
 }
 
 // The likelihood concentrated with respect to the common scale. 0 or 1.

@@ -114,7 +114,13 @@ int ss_score_check(ss_model& mod, int w)
         if (kind == 3 && (!sss_real_array(Su) || Su->rows != mod.r || Su->cols != mod.r)) return VM_E_CONFORM;
         if (kind == 6 && (!sss_real_array(Se) || Se->rows != mod.q || Se->cols != mod.q)) return VM_E_CONFORM;
     }
-    if (mod.transformed != 0 && mod.method == 1) return 3996;   // the transformed correction's score
+    // The transformed diffuse correction differentiates its m x m matrix M
+    // (element 50) through the derivatives that element 52 points to.
+    if (mod.transformed != 0 && mod.method == 1)
+        for (int p = 0; p < kd; ++p) {
+            const value_object* dM = vm_slots(mod.el[52])[p];
+            if (!sss_real_array(dM) || dM->rows != mod.m || dM->cols != mod.m) return VM_E_CONFORM;
+        }
     return 0;
 }
 
@@ -528,7 +534,7 @@ void ss_collapse_scores(ss_score_work* sw, int w, const double* Ad, const double
 // The score terms of the diffuse correction (methods 0 and 1) or of the
 // concentrated likelihood (method 2, with sigma^2 s2): 0, or 1 when a term
 // is missing (every contribution then missing).
-int ss_finish_score(ss_score_work* sw, double* lnf, double* g, double s2)
+int ss_finish_score(ss_score_work* sw, double* lnf, double* g, double s2, const double* G, const int* pos)
 {
     sss_ctx& c = sw->c;
     ss_model& mod = *c.mod;
@@ -558,6 +564,34 @@ int ss_finish_score(ss_score_work* sw, double* lnf, double* g, double s2)
             for (int i = 0; i < d; ++i) ell += Ldsi[(size_t)i] * Ls[i];   // ds' S^-1 s
             N = -tr;
             half = quad;
+            if (G) {
+                // -tr((I + M Sd)^-1 (dM Sd + M dS)), Sd and dS scattered to the
+                // diffuse positions: only the columns pos[] of Sd and dS are
+                // nonzero, so tr(G X) = sum over those columns c of G[c,.] X[.,c].
+                const int m = c.m;
+                const double* Mm0 = RD(mod.el[50]);
+                const double* dM = RD(vm_slots(mod.el[52])[p]);
+                std::vector<double> Sd((size_t)d * d);
+                for (int a = 0; a < d; ++a)
+                    for (int b = 0; b < d; ++b) {
+                        double v = 0;
+                        for (int l = 0; l < d; ++l) v += L[(int64_t)a * d + l] * L[(int64_t)b * d + l];
+                        Sd[(size_t)a * d + b] = v;
+                    }
+                double t2 = 0;
+                for (int b = 0; b < d; ++b) {
+                    const int cb = pos[b];
+                    for (int r = 0; r < m; ++r) {
+                        // X[r, cb] = sum_a dM[r, pos a] Sd[a, b] + M[r, pos a] dS[a, b]
+                        double x = 0;
+                        for (int a = 0; a < d; ++a)
+                            x += dM[(int64_t)r * m + pos[a]] * Sd[(size_t)a * d + b] +
+                                 Mm0[(int64_t)r * m + pos[a]] * dS[(int64_t)a * d + b];
+                        t2 += G[(int64_t)cb * m + r] * x;
+                    }
+                }
+                N = -t2;
+            }
             if (mod.method == 2) {
                 // ds and dS are left as L^-1 ds and L^-1 dS.
                 for (int i = 0; i < d; ++i) ds[(int64_t)i * K + p] = Ldsi[(size_t)i];

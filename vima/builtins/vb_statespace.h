@@ -69,4 +69,8 @@ int ss_score_step(ss_score_work* sw, ss_state& st, int t, const double* xt, cons
 void ss_collapse_scores(ss_score_work* sw, int w, const double* Ad, const double* L, const double* s,
                         const int* dc);
 // The score terms of the finishing step (s2 the scale of method 2): 0 or 1.
-int ss_finish_score(ss_score_work* sw, double* lnf, double* g, double s2);
+// In the transformed diffuse correction, G is (I + M Sd)^-1 (m x m, Sd the
+// diffuse information scattered to the diffuse positions pos, 0-based);
+// otherwise G is null.
+int ss_finish_score(ss_score_work* sw, double* lnf, double* g, double s2, const double* G = nullptr,
+                    const int* pos = nullptr);

@@ -185,6 +185,27 @@ void sv_score_add(const svy_ctx& x, int64_t i, double a, double* y)
         for (int gg = 0; gg < x.P; ++gg) y[(size_t)v * x.P + gg] += a * sv_post_score(x, i, v, gg, gg == gi);
 }
 
+// The same scores added into two E-vectors, each formed once.
+void sv_score_add2(const svy_ctx& x, int64_t i, double a, double* y1, double* y2)
+{
+    const int gi = x.g[(size_t)i];
+    if (!x.post) {
+        if (gi < 0) return;
+        for (int v = 0; v < x.nest; ++v) {
+            const double z = a * sv_plain_score(x, i, v, gi);
+            y1[(size_t)v * x.P + gi] += z;
+            y2[(size_t)v * x.P + gi] += z;
+        }
+        return;
+    }
+    for (int v = 0; v < x.nest; ++v)
+        for (int gg = 0; gg < x.P; ++gg) {
+            const double z = a * sv_post_score(x, i, v, gg, gg == gi);
+            y1[(size_t)v * x.P + gg] += z;
+            y2[(size_t)v * x.P + gg] += z;
+        }
+}
+
 // One stage of the variance: strata, their units, certainty and single-unit
 // strata, and the stage matrix. 0, or a kernel code (message printed), or -1
 // for Break.
@@ -195,7 +216,11 @@ int sv_stage(svy_ctx& x, int t, const vb_dsg_block<int>* prev, vb_dsg_block<int>
     const bool has_unit = t < x.units.cols && x.units.given();
     const bool has_fpc = t < x.fpc.cols && x.fpc.given();
     const bool last = t >= x.J - 1;
-    std::vector<double> u((size_t)E), ubar((size_t)E);
+    std::vector<double> u((size_t)E), ubar((size_t)E), tu((size_t)E);
+    std::vector<double> ut;   // the stratum's unit totals from the first pass
+    // The first pass keeps the unit totals of a stratum, so that the second
+    // forms no score again, while they take at most this many doubles.
+    const size_t ut_cap = (size_t)1 << 22;
     std::fill(x.S.begin(), x.S.end(), 0.0);
     auto unit_end = [&](int64_t p, int64_t p1) {
         return p + 1 == p1 || !has_unit || x.units.at(p + 1, t) != x.units.at(p, t);
@@ -219,19 +244,33 @@ int sv_stage(svy_ctx& x, int t, const vb_dsg_block<int>* prev, vb_dsg_block<int>
         const double f = has_fpc ? x.fpc.at(p0, t) : 0;
         if (f < 0) return sv_msg(RC_FPC_NEGATIVE);
         std::fill(u.begin(), u.end(), 0.0);
+        std::fill(tu.begin(), tu.end(), 0.0);
+        ut.clear();
+        bool stored = true;
         double n = 0;
         bool empty = true;
         for (int64_t p = p0; p < p1; ++p) {
             if (has_fpc && vb_dsg_differs(x.fpc.at(p, t), f)) return sv_msg(RC_FPC_STRATUM);
             const double w = x.vw(p);
             if (w != 0) {
-                sv_score_add(x, p, w, u.data());
+                // The unit totals take the observations of usable groups only.
+                if (stored && x.group_ok(x.g[(size_t)p])) sv_score_add2(x, p, w, u.data(), tu.data());
+                else sv_score_add(x, p, w, u.data());
                 if (x.g[(size_t)p] >= 0) empty = false;
             }
             if (!last) (*cur)[(size_t)p] = unit_no;
             if (unit_end(p, p1)) {
                 n += 1;
                 ++unit_no;
+                if (stored) {
+                    if (ut.size() + (size_t)E > ut_cap) {
+                        stored = false;
+                        ut.clear();
+                    } else {
+                        ut.insert(ut.end(), tu.begin(), tu.end());
+                        std::fill(tu.begin(), tu.end(), 0.0);
+                    }
+                }
             }
         }
         if (t == 0) {
@@ -280,6 +319,15 @@ int sv_stage(svy_ctx& x, int t, const vb_dsg_block<int>* prev, vb_dsg_block<int>
                 if (has_fpc && !vb_dsg_fpc(f, n, &d, &frac)) return sv_msg(RC_FPC_RANGE);
             }
             const double* centre = n == 1 ? x.zbar.data() : ubar.data();
+            if (stored) {
+                if (!last && x.fpc.given())
+                    for (int64_t p = p0; p < p1; ++p)
+                        if (x.group_ok(x.g[(size_t)p])) x.cumfrac[(size_t)p] *= frac;
+                for (size_t b = 0; b + (size_t)E <= ut.size(); b += (size_t)E)
+                    vb_dsg_outer_add(x.S.data(), E, &ut[b], d, centre);
+                p0 = p1;
+                continue;
+            }
             // Second pass, unit by unit.
             std::fill(u.begin(), u.end(), 0.0);
             for (int64_t p = p0; p < p1; ++p) {

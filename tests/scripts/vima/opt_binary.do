@@ -24,6 +24,12 @@ _mopt_probit_d2(2, y, &X, NULL, &w, b, lnf, info, g, H)
 ok(reldif(lnf, 2 * lnf0) < 1e-12 & mreldif(g, 2 * g0) < 1e-12 & mreldif(H, 2 * H0) < 1e-12)
 _mopt_probit_e2(1, y, &X, NULL, &w, b, lnf, info, s2 = ., H)
 ok(s2 == s)
+// The same for logit.
+_mopt_logit_d2(2, y, &X, NULL, NULL, b, l0 = ., info, g0 = ., H0 = .)
+_mopt_logit_d2(2, y, &X, NULL, &w, b, l1 = ., info, g1 = ., H1 = .)
+_mopt_logit_e2(1, y, &X, NULL, NULL, b, lnf, info, s0 = ., H)
+_mopt_logit_e2(1, y, &X, NULL, &w, b, lnf, info, s1 = ., H)
+ok(reldif(l1, 2 * l0) < 1e-15 & mreldif(g1, 2 * g0) < 1e-15 & mreldif(H1, 2 * H0) < 1e-15 & s1 == s0)
 // Request level 0 leaves g and H as passed.
 g = 7; H = 8
 _mopt_logit_d2(0, y, &X, NULL, NULL, b, lnf, info, g, H)

@@ -163,3 +163,60 @@ r2 = _robust_work(Vv, Vsv, Vssv, nv, ps=., pw=., a1=., a2=., a3=., J(0,1,.), y, 
 end
 vima: ok(r1 == 0 & r2 == 0 & tv == ta & Vv == Va & nv == na)
 vima: ok(reldif(Vsv, Vsa) < 1e-14 & reldif(Vssv, Vssa) < 1e-14)
+
+
+* The same with poststrata (the omitted stratum's scores are then not zero)
+* and a scan order given, under which the view is read from a copy: the
+* design-effect pass sees the zeros written for the omitted stratum.
+replace t = 1
+vima:
+pst = (x, 20*(x:==1) + 25*(x:==2) + 15*(x:==3))
+Va = 0; Vsa = 0; Vssa = 0; na = .; ta = J(14, 1, 1)
+r1 = _robust_work(Va, Vsa, Vssa, na, ps=., pw=., a1=., a2=., a3=., (1::14), y, NULL, 1,
+                  ta, s2, w, 0, 1, none, st, psu, pst, 1, 1)
+Vv = 0; Vsv = 0; Vssv = 0; nv = .
+r2 = _robust_work(Vv, Vsv, Vssv, nv, ps=., pw=., a1=., a2=., a3=., (1::14), y, NULL, 1,
+                  tv, s2, w, 0, 1, none, st, psu, pst, 1, 1)
+end
+vima: ok(r1 == 0 & r2 == 0 & tv == ta & Vv == Va & nv == na & Vsa > 0)
+vima: ok(reldif(Vsv, Vsa) < 1e-14 & reldif(Vssv, Vssa) < 1e-14)
+
+* Views read a window of rows at a time: over 10,000 observations, with
+* strata and units that straddle the window boundaries, views give exactly
+* the figures of the same data held as arrays, one stage with population
+* sizes and two stages, and also when a scan order is given.
+clear
+set obs 10000
+set seed 12345
+generate double s = rnormal()
+generate double x1 = rnormal()
+generate double x2 = runiform()
+generate double w = 1 + runiform()
+generate double st = ceil(_n / 2500)
+generate double psu = ceil(_n / 300)
+generate double ssu = ceil(_n / 70)
+generate double fpc = 40 + st
+generate double sub = runiform() < 0.8
+vima:
+qv_view(Sv, ., "s"); qv_view(Xv, ., ("x1", "x2")); qv_view(Wv, ., "w"); qv_view(STv, ., "st")
+qv_view(Uv, ., ("psu", "ssu")); qv_view(Fv, ., "fpc"); qv_view(SBv, ., "sub")
+Sa = qv_data(., "s"); Xa = qv_data(., ("x1", "x2")); Wa = qv_data(., "w"); STa = qv_data(., "st")
+Ua = qv_data(., ("psu", "ssu")); Fa = qv_data(., "fpc"); SBa = qv_data(., "sub")
+void same(S, X, W, ST, U, F, SB, Sa, Xa, Wa, STa, Ua, Fa, SBa, real scalar stages, real colvector ord)
+{
+    real matrix V1, V2, Vs1, Vs2, Vss1, Vss2, n1, n2, U1, U2, F1, F2
+    V1 = V2 = 0; Vs1 = Vs2 = Vss1 = Vss2 = 0; n1 = n2 = .
+    U1 = (stages == 1 ? U[., 1] : U); U2 = (stages == 1 ? Ua[., 1] : Ua)
+    F1 = (stages == 1 ? F : J(0, 0, .)); F2 = (stages == 1 ? Fa : J(0, 0, .))
+    if (stages == 1) {
+        ok(_robust_work(V1, Vs1, Vss1, n1, ps=., pw=., a1=., a2=., a3=., ord, S, &X, 1, J(0,0,.), SB, W, 0, 1, F, ST, U[., 1], J(0,0,.), 1, 1) == 0)
+    } else {
+        ok(_robust_work(V1, Vs1, Vss1, n1, ps=., pw=., a1=., a2=., a3=., ord, S, &X, 1, J(0,0,.), SB, W, 0, 2, J(0,0,.), ST, U, J(0,0,.), 1, 1) == 0)
+    }
+    ok(_robust_work(V2, Vs2, Vss2, n2, ps=., pw=., a1=., a2=., a3=., ord, Sa, &Xa, 1, J(0,0,.), SBa, Wa, 0, stages, F2, STa, U2, J(0,0,.), 1, 1) == 0)
+    ok(V1 == V2 & Vs1 == Vs2 & Vss1 == Vss2 & n1 == n2 & rows(V1) == 3 & V1[1,1] > 0 & V1[1,1] < .)
+}
+same(Sv, Xv, Wv, STv, Uv, Fv, SBv, Sa, Xa, Wa, STa, Ua, Fa, SBa, 1, J(0, 1, .))
+same(Sv, Xv, Wv, STv, Uv, Fv, SBv, Sa, Xa, Wa, STa, Ua, Fa, SBa, 2, J(0, 1, .))
+same(Sv, Xv, Wv, STv, Uv, Fv, SBv, Sa, Xa, Wa, STa, Ua, Fa, SBa, 1, (1::10000))
+end

@@ -11,6 +11,10 @@ statsmodels; prints the Vima assignments pasted into the do-file.
   step where the diffuse information is identified, with the diffuse
   correction of the per-observation likelihood and the likelihood
   concentrated with respect to a common scale.
+- The same trend with the transformed diffuse correction: the state is not
+  corrected at the collapse (the filter goes on from the first column), and
+  the log-determinant term is -1/2 ln |I + M Sd| for a matrix M that depends
+  on the parameters; its score by central differences of this likelihood.
 """
 import numpy as np
 import scipy.linalg as sl
@@ -75,7 +79,7 @@ print("sb_ll = " + vrow(ll_b) + "'")
 
 
 # Local linear trend, both states diffuse: the augmented filter.
-def augmented(Y, Z, H, Phi, Qs, A, P, d_cols, c0):
+def augmented(Y, Z, H, Phi, Qs, A, P, d_cols, c0, transformed=False):
     T, n = Y.shape
     w = A.shape[1]
     Q = np.zeros((w, w))
@@ -107,9 +111,12 @@ def augmented(Y, Z, H, Phi, Qs, A, P, d_cols, c0):
                 Sd = Q[np.ix_(d_cols, d_cols)]
                 s = Q[d_cols, 0]
                 Ad = A[:, d_cols]
-                a = A[:, 0] - Ad @ np.linalg.solve(Sd, s)
-                P = P + Ad @ np.linalg.solve(Sd, Ad.T)
-                A = a[:, None]
+                if transformed:
+                    A = A[:, [0]]
+                else:
+                    a = A[:, 0] - Ad @ np.linalg.solve(Sd, s)
+                    P = P + Ad @ np.linalg.solve(Sd, Ad.T)
+                    A = a[:, None]
                 collapsed = True
                 out["tc"] = t + 1
                 out["Sd"] = Sd
@@ -149,3 +156,68 @@ print("ll_sum = " + repr(float(ll0.sum())))
 print("ll_s2 = " + repr(float(s2)))
 print("ll_q = " + repr(float(q)))
 print("ll_conc = " + repr(float(llc)))
+
+
+# The transformed diffuse correction on the same trend, parameters
+# th = (state variance 1, state variance 2, observation variance); the
+# diffuse elements are the two states (positions 1 and 2).
+def mmat(th):
+    return np.array([[th[0], 0.3], [0.2 * th[2], th[1] + 0.5]])
+
+
+def transformed_lnf(th):
+    Qt = np.diag([th[0], th[1]])
+    Ht = np.array([[th[2]]])
+    r = augmented(Yl, Zl, Ht, Phl, Qt, A0, np.zeros((2, 2)), [1, 2], c0, transformed=True)
+    Sd, s = r["Sd"], r["s"]
+    o = -0.5 * np.linalg.slogdet(np.eye(2) + mmat(th) @ Sd)[1]
+    return r["lnf"] + (0.5 * s @ np.linalg.solve(Sd, s) + o) / Tl
+
+
+tht = np.array([0.4, 0.1, 0.8])
+llt = transformed_lnf(tht)
+G = np.zeros((Tl, 3))
+for i in range(3):
+    e = np.zeros(3)
+    e[i] = 1e-5
+    G[:, i] = (transformed_lnf(tht + e) - transformed_lnf(tht - e)) / 2e-5
+print("* local linear trend, transformed diffuse correction, M = (th1, 0.3 \\ 0.2 th3, th2 + 0.5)")
+print("tr_lnf = " + vrow(llt) + "'")
+print("tr_g = " + vmat(G))
+
+
+# Three states, an AR(1) component first and the diffuse trend after it: the
+# augmented state has one column per state (the AR one stays zero), the
+# diffuse elements are columns 3 and 4, so the diffuse positions are states
+# 2 and 3; M is 3 x 3 with parameters in its columns 2 and 3 and a constant
+# first column that the correction never reaches.
+Ph3 = np.array([[0.5, 0.0, 0.0], [0.0, 1.0, 1.0], [0.0, 0.0, 1.0]])
+Z3 = np.array([[1.0, 1.0, 0.0]])
+A3 = np.hstack([np.zeros((3, 1)), np.eye(3)])
+P3 = np.diag([0.5 / 0.75, 0.0, 0.0])
+
+
+def mmat3(th):
+    return np.array([[0.2, 0.1, 0.3 * th[2]], [0.0, th[0] + 0.3, 0.1], [0.1, 0.2, th[1] + 0.5]])
+
+
+def transformed3_lnf(th):
+    Qt = np.diag([0.5, th[0], th[1]])
+    Ht = np.array([[th[2]]])
+    r = augmented(Yl, Z3, Ht, Ph3, Qt, A3, P3.copy(), [2, 3], c0, transformed=True)
+    Sd, s = r["Sd"], r["s"]
+    Sm = np.zeros((3, 3))
+    Sm[np.ix_([1, 2], [1, 2])] = Sd
+    o = -0.5 * np.linalg.slogdet(np.eye(3) + mmat3(th) @ Sm)[1]
+    return r["lnf"] + (0.5 * s @ np.linalg.solve(Sd, s) + o) / Tl
+
+
+llt3 = transformed3_lnf(tht)
+G3 = np.zeros((Tl, 3))
+for i in range(3):
+    e = np.zeros(3)
+    e[i] = 1e-5
+    G3[:, i] = (transformed3_lnf(tht + e) - transformed3_lnf(tht - e)) / 2e-5
+print("* AR(1) and the diffuse trend, diffuse positions 2 and 3, transformed correction")
+print("t3_lnf = " + vrow(llt3) + "'")
+print("t3_g = " + vmat(G3))

@@ -235,16 +235,142 @@ end
 capture vima: hwrong((0.4 \ 0.1 \ 0.8), ll_Y)
 assert _rc == 3200
 
-* The score of the transformed diffuse correction is not built: refused.
+* The transformed diffuse correction (method 1 with element 12 set): the
+* state is not corrected at the collapse and the log-determinant term is
+* -1/2 ln |I + M Sd|, M = (th1, 0.3 \ 0.2 th3, th2 + 0.5) with its
+* derivatives in element 52. Contributions and their score against
+* ss_filter_oracle.py (central differences of its own augmented filter),
+* and the score against central differences of the kernel's likelihood.
 vima:
-void transformed(th, Y)
+tr_lnf = (-4.923166223965971, -2.2331698196867205, -2.6416187967037654, -1.4644073266246196, -1.7585047269538154, -1.0238824893246699, -0.7523697119188086, -0.7803249684164189, -0.8347040905484076, -1.3206663372330174)'
+tr_g = (-0.17815103174889654, -0.02142857140619014, 4.5622794042188275 \ 0.9247878572260503, -0.0214285714283946, 0.3948987611579468 \ -0.6065432027302364, 0.9989935427112683, 1.3769298337296119 \ -0.45720504773250065, -1.702042783136015, 0.05202466697440399 \ -0.1247222620737176, 0.3450677074523511, -0.07817769462903357 \ -0.3624282783665222, -2.128926861055813, -0.6089887146787376 \ -0.394374883549986, -1.0061493269986066, -1.0910911350026087 \ -0.42901214860613374, -0.8979449425017271, -1.0596607415258585 \ -0.38719124126895815, -0.6463033738524082, -1.046711263547051 \ -0.10715826281870731, 0.8887745034158455, -0.7720580039283219)
+struct ssmod scalar tmodel(real colvector th, real colvector Y, real scalar nd)
+{
+    struct ssmod scalar M
+    M = dmodel(1, th, Y, nd)
+    M.p[12] = pv(1); M.p[50] = pv((th[1], 0.3 \ 0.2 * th[3], th[2] + 0.5))
+    M.p[52] = pv((pv((1, 0 \ 0, 0)) \ pv((0, 0 \ 0, 1)) \ pv((0, 0 \ 0.2, 0))))
+    return(M)
+}
+real colvector tll(real colvector th, Y)
 {
     struct ssmod scalar M, F
-    M = dmodel(1, th, Y, 3)
-    M.p[12] = pv(1); M.p[50] = pv(J(2, 2, 0)); M.p[52] = pv(J(3, 1, NULL))
+    real colvector lnf
+    M = tmodel(th, Y, 0); F = fstate(1, (0, 1, 0 \ 0, 0, 1), J(2, 2, 0)); lnf = J(rows(Y), 1, 0)
+    if (_ss_evalfilter_u(M, F, 0, lnf)) exit(8)
+    return(lnf)
+}
+real matrix tscore(real colvector th, Y, real colvector lnf)
+{
+    struct ssmod scalar M, F
+    real matrix g
+    M = tmodel(th, Y, 3); F = fstate(1, (0, 1, 0 \ 0, 0, 1), J(2, 2, 0))
+    lnf = J(rows(Y), 1, 0); g = J(rows(Y), 3, 0)
+    if (_ss_evalfilter_u(M, F, 1, lnf, g)) exit(7)
+    return(g)
+}
+void transformed(th, Y, tr_lnf, tr_g)
+{
+    real matrix g, G
+    real colvector lnf, e
+    real scalar i
+    lnf = .
+    g = tscore(th, Y, lnf)
+    ok(mreldif(lnf, tr_lnf) < 1e-12 & mreldif(tll(th, Y), tr_lnf) < 1e-12)
+    ok(mreldif(g, tr_g) < 1e-7)
+    G = J(rows(Y), 3, 0)
+    for (i = 1; i <= 3; i++) {
+        e = J(3, 1, 0); e[i] = 1e-6
+        G[., i] = (tll(th + e, Y) - tll(th - e, Y)) / 2e-6
+    }
+    ok(mreldif(g, G) < 1e-7)
+    // The untransformed correction of the same model scores differently.
+    ok(mreldif(g, dscore(1, th, Y)) > 1e-3)
+}
+transformed((0.4 \ 0.1 \ 0.8), ll_Y, tr_lnf, tr_g)
+// The batch of perturbed sets runs the same correction and its score.
+void tbatch(th, Y)
+{
+    pointer colvector P
+    real colvector e, lnf
+    real scalar i
+    P = J(6, 1, NULL)
+    for (i = 1; i <= 6; i++) {
+        e = J(3, 1, 0); e[ceil(i / 2)] = (mod(i, 2) ? 1e-3 : -1e-3)
+        P[i] = pv((pv(tmodel(th + e, Y, 3)) \ pv(fstate(1, (0, 1, 0 \ 0, 0, 1), J(2, 2, 0))) \ pv(J(rows(Y), 1, 0)) \ pv(J(rows(Y), 3, 0))))
+    }
+    ok(_ss_hessian_u(P, 3) == 0)
+    for (i = 1; i <= 6; i++) {
+        e = J(3, 1, 0); e[ceil(i / 2)] = (mod(i, 2) ? 1e-3 : -1e-3)
+        lnf = .
+        ok(mreldif(*(*P[i])[4], tscore(th + e, Y, lnf)) < 1e-12 & mreldif(*(*P[i])[3], lnf) < 1e-12)
+    }
+}
+tbatch((0.4 \ 0.1 \ 0.8), ll_Y)
+// Three states, the AR(1) one first: the diffuse positions are states 2 and
+// 3 (augmented columns 3 and 4), and M's first column never counts.
+t3_lnf = (-3.4077856825660233, -1.5365438325115877, -2.8281648146987446, -1.843363368277875, -1.9464587084647018, -1.4193867677078207, -1.200260923395882, -1.2350230743995683, -1.2769614489567438, -1.6626401895807073)'
+t3_g = (-0.05010007280148442, -0.017720828804357325, 1.2546194970264324 \ 0.006516794748279152, -0.017720828793255095, -0.4477548311010437 \ 0.15883668225136205, 0.6170090314894239, 1.0501304408938594 \ -0.3901555388319266, -1.2191046337872713, 0.4785000852658427 \ -0.0364254920448559, -0.08805562264901921, 0.16560523548037054 \ -0.208781208299591, -1.6949113817221748, -0.13077957735641021 \ -0.2184860108167541, -0.9293407019828058, -0.44856428959016975 \ -0.23235018060674403, -0.8099310841447326, -0.4229903649677346 \ -0.21789005324457375, -0.5981079744810103, -0.420878157114668 \ -0.07277463425214847, 0.5350149770988466, -0.2549065483248292)
+struct ssmod scalar t3model(real colvector th, real colvector Y, real scalar nd)
+{
+    struct ssmod scalar M
+    real matrix Su, map
+    real scalar i, K
+    Su = (0.5, 0, 0 \ 0, th[1], 0 \ 0, 0, th[2])
+    map = (7, 7, 8 \ 2, 3, 1 \ 2, 3, 1)
+    K = cols(map)
+    M.p = J(57, 1, NULL)
+    for (i = 1; i <= 56; i++) M.p[i] = pv(0)
+    M.p[1] = pv(1); M.p[3] = pv(nd); M.p[4] = pv(ln(2 * 3.141592653589793)); M.p[6] = pv(rows(Y))
+    M.p[7] = pv(3); M.p[8] = pv(1); M.p[9] = pv(0); M.p[10] = pv(3); M.p[11] = pv(1); M.p[12] = pv(1)
+    M.p[16] = pv(J(10, 1, 0)); M.p[17] = pv((0, 0, 0, 0, 0, 0, 2, 0, 0, 0)')
+    M.p[18] = pv((0.5, 0, 0 \ 0, 1, 1 \ 0, 0, 1)); M.p[19] = pv(J(0, 0, .)); M.p[20] = pv(I(3)); M.p[21] = pv((1, 1, 0))
+    M.p[22] = pv(J(0, 0, .)); M.p[23] = pv(1); M.p[24] = pv(Su); M.p[25] = pv(th[3])
+    M.p[26] = pv(2); M.p[27] = pv(sqrt(th[3])); M.p[28] = pv(sqrt(Su)); M.p[29] = pv(Su); M.p[30] = pv(th[3])
+    M.p[31] = pv(map); M.p[32] = pv(J(2, K, 0)); M.p[34] = pv(Y); M.p[35] = pv(J(rows(Y), 0, .))
+    M.p[36] = pv(J(0, 0, .)); M.p[40] = pv((3 \ 4))
+    M.p[50] = pv((0.2, 0.1, 0.3 * th[3] \ 0, th[1] + 0.3, 0.1 \ 0.1, 0.2, th[2] + 0.5))
+    M.p[52] = pv((pv((0, 0, 0 \ 0, 1, 0 \ 0, 0, 0)) \ pv((0, 0, 0 \ 0, 0, 0 \ 0, 0, 1)) \ pv((0, 0, 0.3 \ 0, 0, 0 \ 0, 0, 0))))
+    M.p[37] = pv(J(K, 1, NULL)); M.p[38] = pv(J(K, 1, NULL)); M.p[39] = pv(J(K, 1, NULL))
+    for (i = 1; i <= K; i++) {
+        (*M.p[37])[i] = pv(J(3, 4, 0)); (*M.p[38])[i] = pv(J(3, 3, 0)); (*M.p[39])[i] = pv(J(2, 2, 0))
+    }
+    M.p[54] = pv(.); M.p[55] = pv(.); M.p[56] = pv(J(K, 1, 0)); M.p[57] = pv(-99)
+    return(M)
+}
+real colvector t3ll(real colvector th, Y, real scalar nd, g)
+{
+    struct ssmod scalar M, F
+    real colvector lnf
+    M = t3model(th, Y, nd); F = fstate(1, (J(3, 1, 0), I(3)), (sqrt(0.5 / 0.75), 0, 0 \ 0, 0, 0 \ 0, 0, 0))
+    lnf = J(rows(Y), 1, 0); g = J(rows(Y), 3, 0)
+    if (nd ? _ss_evalfilter_u(M, F, 1, lnf, g) : _ss_evalfilter_u(M, F, 0, lnf)) exit(8)
+    return(lnf)
+}
+void transformed3(th, Y, t3_lnf, t3_g)
+{
+    real matrix g, G, g0
+    real colvector e
+    real scalar i
+    ok(mreldif(t3ll(th, Y, 3, g = .), t3_lnf) < 1e-12)
+    ok(mreldif(g, t3_g) < 1e-7)
+    G = J(rows(Y), 3, 0)
+    for (i = 1; i <= 3; i++) {
+        e = J(3, 1, 0); e[i] = 1e-6
+        G[., i] = (t3ll(th + e, Y, 0, g0 = .) - t3ll(th - e, Y, 0, g0 = .)) / 2e-6
+    }
+    ok(mreldif(g, G) < 1e-7)
+}
+transformed3((0.4 \ 0.1 \ 0.8), ll_Y, t3_lnf, t3_g)
+// A derivative of M that is not m x m.
+void bad_dm(th, Y)
+{
+    struct ssmod scalar M, F
+    M = tmodel(th, Y, 3)
+    M.p[52] = pv((pv((1, 0 \ 0, 0)) \ pv((0, 0 \ 0, 1)) \ pv((0, 0, 0))))
     F = fstate(1, (0, 1, 0 \ 0, 0, 1), J(2, 2, 0))
     _ss_evalfilter_u(M, F, 1, J(rows(Y), 1, 0), J(rows(Y), 3, 0))
 }
 end
-capture vima: transformed((0.4 \ 0.1 \ 0.8), ll_Y)
-assert _rc == 3996
+capture vima: bad_dm((0.4 \ 0.1 \ 0.8), ll_Y)
+assert _rc == 3200
