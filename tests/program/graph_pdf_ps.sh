@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The PDF and the EPS export of one graph put every shape, marker, line and
-# text in the same place: the PDF rendered by poppler's pdftoppm and the EPS
-# by Ghostscript, both at 72 dpi without antialiasing, agree colour by colour
+# The PDF and the EPS export of one graph put every shape, marker (jittered
+# ones too), line and text in the same place: the PDF rendered by poppler's
+# pdftoppm and the EPS by Ghostscript, both at 72 dpi without antialiasing,
+# agree colour by colour
 # to within the two rasterisers' edge rules (2 pixels); pdftotext and gs's
 # txtwrite find the same words.
 source "$(dirname "$0")/common.bash"
@@ -37,7 +38,10 @@ gdi linergb = 0 128 0
 gdi penchange
 gdi symbol = circle
 gdi symbolsize = .01
+gdi gm_jitter = 800
+gdi jitterseed = 12345
 gdi scatter `s' 1 2
+gdi gm_jitter = 0
 gdi symbol = square
 gdi point .05 .05
 gdi textrgb = 0 0 0
