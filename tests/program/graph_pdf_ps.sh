@@ -2,9 +2,8 @@
 # The PDF and the EPS export of one graph put every shape, marker (jittered
 # ones too), line and text in the same place: the PDF rendered by poppler's
 # pdftoppm and the EPS by Ghostscript, both at 72 dpi without antialiasing,
-# agree colour by colour
-# to within the two rasterisers' edge rules (2 pixels); pdftotext and gs's
-# txtwrite find the same words.
+# agree colour by colour to within the two rasterisers' edge rules (2
+# pixels); pdftotext and gs's txtwrite find the same words.
 source "$(dirname "$0")/common.bash"
 for t in gs pdftoppm pdftotext; do
     command -v "$t" >/dev/null || { echo "$t is needed"; exit 1; }
