@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# The PDF and the EPS export of one graph put every shape, marker (jittered
-# ones too), line and text in the same place: the PDF rendered by poppler's
-# pdftoppm and the EPS by Ghostscript, both at 72 dpi without antialiasing,
-# agree colour by colour to within the two rasterisers' edge rules (2
-# pixels); pdftotext and gs's txtwrite find the same words.
+# The PDF, PNG and EPS exports of one graph put every shape, marker
+# (jittered ones, filled ones and hollow ones), line and text in the same
+# place and colours: the PDF rendered by poppler's pdftoppm and the EPS by
+# Ghostscript, both at 72 dpi without antialiasing, and the PNG at the same
+# size agree colour by colour to within the rasterisers' edge rules (2
+# pixels, 3 for the PNG, whose text is left out); pdftotext and gs's
+# txtwrite find the same words.
 source "$(dirname "$0")/common.bash"
 for t in gs pdftoppm pdftotext; do
     command -v "$t" >/dev/null || { echo "$t is needed"; exit 1; }
@@ -43,6 +45,30 @@ gdi scatter `s' 1 2
 gdi gm_jitter = 0
 gdi symbol = square
 gdi point .05 .05
+* a marker filled in another colour than its outline, and a hollow one
+gdi linergb = 0 0 255
+gdi penchange
+gdi shadergb = 255 0 0
+gdi shadechange
+gdi symbol = circle
+gdi symbolsize = .04
+gdi point .15 .55
+gdi shadepattern = none
+gdi shadechange
+gdi point .3 .8
+* a polygon whose figure starts at the current position (no move inside it);
+* its outline has the fill's colour, since PDF polygons are not closed before
+* they are stroked
+gdi shadergb = 0 128 0
+gdi shadepattern = pattern10
+gdi shadechange
+gdi linergb = 0 128 0
+gdi penchange
+gdi moveto .55 .55
+gdi polybegin
+gdi lineto .7 .85
+gdi lineto .75 .55
+gdi polyend
 gdi textrgb = 0 0 0
 gdi textsize = 20
 gdi textchange
@@ -50,6 +76,7 @@ gdi text .1 .95 Placed words
 gdi end
 translate @Graph g.eps
 translate @Graph g.pdf
+translate @Graph g.png, width(432)
 EOF2
 expect_status 0 "$orvex" -q -b do job.do
 [ -s g.pdf ] && [ -s g.eps ] || fail "the files were not written: $(cat job.log)"
@@ -60,18 +87,34 @@ pdftoppm -r 72 -aa no -aaVector no -png -singlefile g.pdf pdf || fail "pdftoppm 
 from PIL import Image, ImageFilter
 eps = Image.open("eps.png").convert("RGB")
 pdf = Image.open("pdf.png").convert("RGB")
-assert eps.size == pdf.size == (432, 288), (eps.size, pdf.size)
+png = Image.open("g.png").convert("RGB")
+assert eps.size == pdf.size == png.size == (432, 288), (eps.size, pdf.size, png.size)
 colours = {"red": (255, 0, 0), "blue": (0, 0, 255), "green": (0, 128, 0), "black": (0, 0, 0)}
 def mask(im, rgb):
     return Image.frombytes("L", im.size, bytes(255 if p == rgb else 0 for p in im.getdata()))
-for name, rgb in colours.items():
-    a, b = mask(eps, rgb), mask(pdf, rgb)
-    na, nb = sum(1 for v in a.getdata() if v), sum(1 for v in b.getdata() if v)
-    assert na > 20 and nb > 20, (name, na, nb)
-    # every pixel of the colour in one picture lies within 2 pixels of one in the other
-    for x, y, label in ((a, b.filter(ImageFilter.MaxFilter(5)), "EPS"), (b, a.filter(ImageFilter.MaxFilter(5)), "PDF")):
-        stray = sum(1 for p, q in zip(x.getdata(), y.getdata()) if p and not q)
-        assert stray == 0, "%d %s pixels of the %s picture are not near the other's" % (stray, name, label)
+# text is placed by each device's own rule (the top of the character cell on
+# the raster, an offset from the size on PostScript and PDF), so the PNG's
+# black is left out
+for other, kind in ((pdf, "PDF"), (png, "PNG")):
+    for name, rgb in colours.items():
+        if kind == "PNG" and name == "black":
+            continue
+        a, b = mask(eps, rgb), mask(other, rgb)
+        na, nb = sum(1 for v in a.getdata() if v), sum(1 for v in b.getdata() if v)
+        assert na > 20 and nb > 20, (kind, name, na, nb)
+        # every pixel of the colour in one picture lies within 2 pixels (3 for
+        # the raster's own marker and pen rules) of one in the other
+        reach = 5 if kind == "PDF" else 7
+        for x, y, label in ((a, b.filter(ImageFilter.MaxFilter(reach)), "EPS"),
+                            (b, a.filter(ImageFilter.MaxFilter(reach)), kind)):
+            stray = sum(1 for p, q in zip(x.getdata(), y.getdata()) if p and not q)
+            assert stray == 0, "%s: %d %s pixels of the %s picture are not near the other's" % (
+                kind, stray, name, label)
+# the filled marker's middle is red inside its blue outline; the hollow one's is white
+for im, kind in ((eps, "EPS"), (pdf, "PDF"), (png, "PNG")):
+    px = im.load()
+    assert px[65, 130] == (255, 0, 0), (kind, px[65, 130])
+    assert px[130, 58] == (255, 255, 255), (kind, px[130, 58])
 EOF2
 pdftotext g.pdf pdf.txt
 gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=txtwrite -sOutputFile=eps.txt g.eps 2>/dev/null

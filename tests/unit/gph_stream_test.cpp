@@ -464,7 +464,9 @@ TEST(GphRecording, WritesReachTheFileAndAFailedWriteErasesIt)
         struct stat st;
         const bool exists = stat(k.name->c_str(), &st) == 0;
         EXPECT_EQ(exists, k.rc == 0) << *k.name;
-        if (exists) EXPECT_EQ(st.st_size, 1 + 2 + 4 + 8);
+        if (exists) {
+            EXPECT_EQ(st.st_size, 1 + 2 + 4 + 8);
+        }
         std::remove(k.name->c_str());
     }
     rmdir(dir.c_str());
