@@ -25,9 +25,18 @@ capture translate @Graph __PRINT, translator(Graph2png)
 assert _rc == 198
 capture translate @Graph g.png, width(800)
 assert _rc == 602
+* a picture that would be 0 pixels high is refused before a file is made
+gdi init 20 1 255 255 255
+gdi line 0 0 1 1
+gdi end
+capture noisily translate @Graph z.png, width(1)
+assert _rc == 693
+capture confirm file z.png
+assert _rc == 601
 EOF2
 expect_status 0 "$orvex" -q -b do job.do
 [ -s g.png ] || fail "g.png was not written: $(cat job.log)"
+expect_in job.log "could not create PNG file: z.png"
 if command -v pngcheck >/dev/null; then
     pngcheck g.png >png.txt 2>&1 || fail "pngcheck refused g.png: $(cat png.txt)"
 fi

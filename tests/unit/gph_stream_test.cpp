@@ -4,9 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "graphics/render/device/gr_context.h"
 #include "graphics/render/device/gr_prims.h"
@@ -421,4 +427,47 @@ TEST(GrPrims, ArrowWithCoincidentEndsPointsDown)
     EXPECT_EQ(b[15], GR_LINETO);
     EXPECT_EQ(coord(16), 1000 - 50);
     EXPECT_EQ(coord(18), 1000 - 800);
+}
+
+// The recording file of an old-style graph: the bytes written reach it, and
+// a write that fails closes and erases it and gives 693 at the end.
+TEST(GphRecording, WritesReachTheFileAndAFailedWriteErasesIt)
+{
+    char tmpl[] = "/tmp/orvex_gphrec_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    const std::string good = dir + "/good.gph", bad = dir + "/bad.gph";
+    struct {
+        const std::string* name;
+        int flags;  // a descriptor open for reading only makes every write fail
+        int rc;
+    } cases[] = {{&good, O_WRONLY, 0}, {&bad, O_RDONLY, 693}};
+    for (const auto& k : cases) {
+        const int made = open(k.name->c_str(), O_CREAT | O_WRONLY, 0600);
+        ASSERT_GE(made, 0);
+        close(made);
+        gph_record_file.fd = open(k.name->c_str(), k.flags);
+        ASSERT_GE(gph_record_file.fd, 0);
+        gph_record_file.open = 1;
+        std::snprintf(gph_record_file.name, sizeof gph_record_file.name, "%s", k.name->c_str());
+        gr_rec_start();
+        ASSERT_TRUE(gr_rec_active());
+        gr_rec_byte(129);
+        gr_rec_short(0x1234);
+        gr_rec_int(7);
+        gr_rec_double(1.5);
+        gr_rec_flush();
+        EXPECT_FALSE(gr_rec_active());
+        EXPECT_EQ(gr_rec_close_file(), k.rc) << *k.name;
+        EXPECT_EQ(gph_record_file.fd, -1);
+        EXPECT_EQ(gph_record_file.open, 0);
+        struct stat st;
+        const bool exists = stat(k.name->c_str(), &st) == 0;
+        EXPECT_EQ(exists, k.rc == 0) << *k.name;
+        if (exists) {
+            EXPECT_EQ(st.st_size, 1 + 2 + 4 + 8);
+        }
+        std::remove(k.name->c_str());
+    }
+    rmdir(dir.c_str());
 }

@@ -198,9 +198,16 @@ TEST(GrScreen, MarkersLinesAndText)
     graph_device_context* c = g.c;
     gr_set_rgb(c, GS_LINERGB, 0, 255, 0);
     gr_pen_change(c);
+    gr_set_rgb(c, GS_SHADERGB, 0, 0, 255);
+    gr_set_byte(c, GS_SHADEPATTERN, 9);
+    gr_shade_change(c);
     gr_set_byte(c, GS_SYMBOL, 1);
     gr_set_symbolsize(c, 1000);
     gr_point(c, 16000, 16000);
+    // with the hollow brush a circle is only its outline
+    gr_set_byte(c, GS_SHADEPATTERN, 99);
+    gr_shade_change(c);
+    gr_point(c, 16000, 24000);
     gr_line(c, 0, 3200, 32000, 3200);
     gr_set_rgb(c, GS_TEXTRGB, 255, 0, 0);
     gr_set_double(c, GS_TEXTSIZE, 30);
@@ -209,8 +216,13 @@ TEST(GrScreen, MarkersLinesAndText)
     g.end();
     gr_raster pic;
     ASSERT_EQ(gr_render_to_raster(c, 200, 200, true, &pic), 0);
-    EXPECT_EQ(gr_raster_get(&pic, 100, 100), gr_rgb_pack(0, 255, 0));  // filled circle
+    // the circle's half-size is (1000 x 199 x 2 / 32000 + 1) / 2 = 6 pixels:
+    // filled with the brush, outlined with the pen
+    EXPECT_EQ(gr_raster_get(&pic, 100, 100), gr_rgb_pack(0, 0, 255));
+    EXPECT_EQ(gr_raster_get(&pic, 100, 94), gr_rgb_pack(0, 255, 0));
     EXPECT_EQ(gr_raster_get(&pic, 100, 118), gr_rgb_pack(0, 0, 0));    // outside it
+    EXPECT_EQ(gr_raster_get(&pic, 100, 51), gr_rgb_pack(0, 0, 0));     // inside the hollow one
+    EXPECT_EQ(gr_raster_get(&pic, 100, 45), gr_rgb_pack(0, 255, 0));
     int green_row = 0;
     for (int x = 0; x < 200; x++) green_row += gr_raster_get(&pic, x, 180) == gr_rgb_pack(0, 255, 0);
     EXPECT_GE(green_row, 190);

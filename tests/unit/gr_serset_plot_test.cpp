@@ -343,38 +343,60 @@ TEST_F(SersetPlot, StampedMarkersMatchMarkersDrawnOneByOne)
         ys.push_back(ys[(size_t)i]);
     }
     const int id = make_serset({xs, ys});
-    for (int sym : {1, 2, 3, 5, 6, 7, 9, 11}) {
-        gr_raster pics[2];
-        for (int way = 0; way < 2; way++) {
-            graph_device_context* c = gr_context_new(2);
-            ASSERT_NE(c, nullptr);
-            gr_current_context = c;
-            c->callback = c->default_callback;
-            c->callback_data = c->default_data;
-            gr_begin_graph(c, 255, 255, 255, 0, 2, 4, 3, 0);
-            gr_set_double(c, GS_XBETA, 32000);
-            gr_set_double(c, GS_YBETA, 24000);
-            gr_set_rgb(c, GS_LINERGB, 200, 0, 0);
-            gr_set_double(c, GS_LINEWIDTH, 300);
-            gr_pen_change(c);
-            gr_set_byte(c, GS_SYMBOL, sym);
-            gr_set_symbolsize(c, 400);
-            if (way == 0) {
-                gr_scatter(c, id, 0, 1);
-            } else {
-                for (size_t i = 0; i < xs.size(); i++)
-                    gr_point(c, (int)(xs[i] * 32000), (int)(ys[i] * 24000));
+    // brushes: hollow, solid in another colour than the pen, solid in the
+    // pen's colour, a pattern (drawn marker by marker)
+    struct brush_case {
+        int pattern;
+        int r, g, b;
+    } brushes[] = {{99, 0, 0, 0}, {9, 0, 0, 220}, {9, 200, 0, 0}, {3, 0, 0, 220}};
+    for (const brush_case& br : brushes) {
+        for (int sym : {1, 2, 3, 5, 6, 7, 9, 11}) {
+            gr_raster pics[2];
+            for (int way = 0; way < 2; way++) {
+                graph_device_context* c = gr_context_new(2);
+                ASSERT_NE(c, nullptr);
+                gr_current_context = c;
+                c->callback = c->default_callback;
+                c->callback_data = c->default_data;
+                gr_begin_graph(c, 255, 255, 255, 0, 2, 4, 3, 0);
+                gr_set_double(c, GS_XBETA, 32000);
+                gr_set_double(c, GS_YBETA, 24000);
+                gr_set_rgb(c, GS_LINERGB, 200, 0, 0);
+                gr_set_double(c, GS_LINEWIDTH, 300);
+                gr_pen_change(c);
+                gr_set_rgb(c, GS_SHADERGB, br.r, br.g, br.b);
+                gr_set_byte(c, GS_SHADEPATTERN, br.pattern);
+                gr_shade_change(c);
+                gr_set_byte(c, GS_SYMBOL, sym);
+                gr_set_symbolsize(c, 400);
+                if (way == 0) {
+                    gr_scatter(c, id, 0, 1);
+                } else {
+                    for (size_t i = 0; i < xs.size(); i++)
+                        gr_point(c, (int)(xs[i] * 32000), (int)(ys[i] * 24000));
+                }
+                gr_end(c);
+                ASSERT_EQ(gr_render_to_raster(c, 240, 180, true, &pics[way]), 0);
+                gr_current_context = nullptr;
+                gr_context_free(c);
             }
-            gr_end(c);
-            ASSERT_EQ(gr_render_to_raster(c, 240, 180, true, &pics[way]), 0);
-            gr_current_context = nullptr;
-            gr_context_free(c);
+            int outline = 0, inside = 0;
+            for (int y = 0; y < 180; y++)
+                for (int x = 0; x < 240; x++) {
+                    outline += gr_raster_get(&pics[0], x, y) == gr_rgb_pack(200, 0, 0);
+                    inside += gr_raster_get(&pics[0], x, y) == gr_rgb_pack(0, 0, 220);
+                }
+            const bool closed = sym != 6 && sym != 7 && sym != 11;
+            EXPECT_GT(outline, 40) << "symbol " << sym << " pattern " << br.pattern;
+            // a solid brush of another colour fills closed symbols; hollow ones are not filled
+            if (br.pattern == 9 && br.b) {
+                EXPECT_EQ(inside > 0, closed) << "symbol " << sym;
+            }
+            if (br.pattern == 99) {
+                EXPECT_EQ(inside, 0) << "symbol " << sym;
+            }
+            EXPECT_TRUE(pics[0].px == pics[1].px) << "symbol " << sym << " pattern " << br.pattern;
         }
-        int painted = 0;
-        for (int y = 0; y < 180; y++)
-            for (int x = 0; x < 240; x++) painted += gr_raster_get(&pics[0], x, y) == gr_rgb_pack(200, 0, 0);
-        EXPECT_GT(painted, 40) << "symbol " << sym;
-        EXPECT_TRUE(pics[0].px == pics[1].px) << "symbol " << sym;
     }
 }
 

@@ -194,7 +194,12 @@ void line_to(graph_device_context* c, int x, int y)
 {
     gr_screen_state* s = c->screen;
     if (s->in_path) {
-        if (s->figures.empty()) s->figures.emplace_back();
+        // a line with no move before it in the path starts its figure at the
+        // current position
+        if (s->figures.empty()) {
+            s->figures.emplace_back();
+            s->figures.back().push_back({(double)px_x(c, s->cur_x) + 0.5, (double)px_y(c, s->cur_y) + 0.5});
+        }
         s->figures.back().push_back({(double)px_x(c, x) + 0.5, (double)px_y(c, y) + 0.5});
     } else if (s->dash.count > 0) {
         if (s->dstate.pen == 0) start_line(c, s->cur_x, s->cur_y);
@@ -213,10 +218,11 @@ void object_add_points(graph_device_context* c, const gr_rpoint* p, int n)
                                            (int)std::floor(p[i].x), (int)std::floor(p[i].y));
 }
 
-void fill_poly(graph_device_context* c, const std::vector<gr_rpoint>& pts)
+// A closed marker shape: filled with the brush and outlined with the pen.
+void marker_poly(graph_device_context* c, const std::vector<gr_rpoint>& pts)
 {
     object_add_points(c, pts.data(), (int)pts.size());
-    ops(c).polygon(bdata(c), pts.data(), (int)pts.size(), true, false);
+    ops(c).polygon(bdata(c), pts.data(), (int)pts.size(), true, true);
 }
 
 // A filled and outlined pixel box [l, r] x [t, b].
@@ -253,9 +259,8 @@ void marker(graph_device_context* c, int x, int y, int sym, int z)
     const int W = c->rect_r - c->rect_l, X = c->st.xextent ? c->st.xextent : 1;
     const int r = (int)(((long long)z * (W - 1) * 2 / X + 1) / 2);
     const int px = px_x(c, x), py = px_y(c, y);
-    // markers fill with the pen colour
-    const gr_brush_spec mark{GR_BRUSH_SOLID, s->pen_rgb, s->bg};
-    ops(c).brush(bdata(c), &mark);
+    // closed symbols are filled with the current brush (hollow under pattern
+    // 99) and outlined with the pen, as every other fill
     if (r < 1 || sym == 0) {
         ops(c).pixel(bdata(c), px, py, s->pen_rgb);
         object_add(c, px, py, px, py);
@@ -274,15 +279,15 @@ void marker(graph_device_context* c, int x, int y, int sym, int z)
         case 1: case 4: case 14: box(c, l, t, rr, b, true); break;
         case 2: case 13:
             pts = {{(double)l, (double)t}, {(double)l, (double)b}, {(double)rr, (double)b}, {(double)rr, (double)t}};
-            fill_poly(c, pts);
+            marker_poly(c, pts);
             break;
         case 5: case 8: case 12:
             pts = {{px + 0.5, (double)t}, {(double)l, py + 0.5}, {px + 0.5, (double)b}, {(double)rr, py + 0.5}};
-            fill_poly(c, pts);
+            marker_poly(c, pts);
             break;
         case 3:
             pts = {{px + 0.5, (double)t}, {(double)l, (double)b}, {(double)rr, (double)b}};
-            fill_poly(c, pts);
+            marker_poly(c, pts);
             break;
         case 9: case 15: {
             const int up = sym == 15 ? z : (8 * z / 3 + 1) / 2;
@@ -291,7 +296,7 @@ void marker(graph_device_context* c, int x, int y, int sym, int z)
             pts = {{(double)px_x(c, x), (double)px_y(c, y + up)},
                    {(double)px_x(c, x - half), (double)px_y(c, y - down)},
                    {(double)px_x(c, x + half), (double)px_y(c, y - down)}};
-            fill_poly(c, pts);
+            marker_poly(c, pts);
             break;
         }
         case 6: case 10: case 16:
@@ -305,7 +310,6 @@ void marker(graph_device_context* c, int x, int y, int sym, int z)
         default: break;
         }
     }
-    ops(c).brush(bdata(c), &s->brush);
 }
 
 void bezier(graph_device_context* c, double x1, double y1, double x2, double y2, double x3,
@@ -813,6 +817,11 @@ int gr_gdi_text_height(graph_device_context* c) { return gr_text_height(c); }
 // The pen of the screen, for the serset plots of gr_serset_draw.cpp.
 uint32_t gr_screen_pen_rgb(graph_device_context* c) { return c->screen ? c->screen->pen_rgb : 0; }
 int gr_screen_pen_width(graph_device_context* c) { return c->screen ? c->screen->pen_w : 1; }
+int gr_screen_brush(graph_device_context* c, uint32_t* rgb)
+{
+    *rgb = c->screen ? c->screen->brush.rgb : 0;
+    return c->screen ? c->screen->brush.kind : GR_BRUSH_HOLLOW;
+}
 
 graph_device_context* gr_gph_context(int fd)
 {

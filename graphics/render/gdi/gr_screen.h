@@ -45,6 +45,9 @@ void gr_gph_context_free(graph_device_context* ctx);
 // The screen's pen colour and width, for the serset plots.
 uint32_t gr_screen_pen_rgb(graph_device_context* ctx);
 int gr_screen_pen_width(graph_device_context* ctx);
+// The screen's current brush: its kind (GR_BRUSH_* of gr_backend.h or a
+// pattern 0-8) and its colour into rgb.
+int gr_screen_brush(graph_device_context* ctx, uint32_t* rgb);
 // Replays ctx's display list through another back end (a metafile writer)
 // onto a page of w x h pixels; the window's rectangle and back end are kept.
 struct gr_backend;

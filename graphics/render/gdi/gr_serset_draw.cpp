@@ -1,10 +1,12 @@
 // Serset plots on the raster. Markers go through the screen's marker
 // operation; on a raster target a marker shape is drawn once into a scratch
-// raster and then stamped as a cached mask of pixel runs, which gives the same
-// pixels as drawing every marker and keeps a million markers fast. Every
-// marker of one plot has the pen's colour, so the plot's pixels are the union
-// of its markers: a marker whose centre pixel already got the same mask is
-// skipped.
+// raster and then stamped as a cached mask of pixel runs in the pen's and the
+// brush's colours, which gives the same pixels as drawing every marker and
+// keeps a million markers fast. Pattern brushes depend on where a marker
+// falls, so their markers are drawn one by one. When a plot's markers have
+// one colour (hollow, or filled in the pen's colour) the plot's pixels are
+// the union of its markers: a marker whose centre pixel already got the same
+// mask is skipped.
 #include "graphics/render/gdi/gr_serset_draw.h"
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "graphics/render/device/gr_serset_walk.h"
+#include "graphics/render/gdi/gr_backend.h"
 #include "graphics/render/gdi/gr_raster.h"
 #include "graphics/render/gdi/gr_screen.h"
 #include "graphics/render/gdi/gr_windows.h"
@@ -20,6 +23,7 @@ namespace {
 
 struct mask_run {
     int dy, dx0, dx1;                  // row and first and last column, relative to the centre
+    bool fill;                         // in the brush's colour, else the pen's
 };
 
 struct marker_mask {
@@ -32,7 +36,10 @@ enum { SEEN_MAX_PIXELS = 1 << 22 };    // rasters up to this size remember stamp
 struct serset_draw {
     graph_device_context* c;           // the context drawn on
     bool stamp;                        // a raster target: masks may be stamped
+    bool one_colour;                   // every marker pixel has the pen's colour
     uint32_t rgb;                      // pen colour of the plot
+    uint32_t fill_rgb;                 // colour of a solid brush
+    uint32_t blank;                    // background of the scratch raster: neither colour
     std::vector<marker_mask> masks;    // masks made so far, by size
     gr_raster scratch;                 // where masks are drawn; made on first use
     std::vector<uint16_t> seen;        // per centre pixel: 1 + the mask last stamped there
@@ -61,7 +68,7 @@ bool make_mask(serset_draw* d, int x, int y, int size, marker_mask* out)
     const int reach = mask_reach(c, size);
     if (px - reach < 0 || py - reach < 0 || px + reach >= c->back->w || py + reach >= c->back->h)
         return false;
-    const uint32_t blank = d->rgb ^ 0xFFFFFF;
+    const uint32_t blank = d->blank;
     if (d->scratch.w != c->back->w || d->scratch.h != c->back->h)
         gr_raster_init(&d->scratch, c->back->w, c->back->h, (int)(blank >> 16) & 0xFF,
                        (int)(blank >> 8) & 0xFF, (int)blank & 0xFF);
@@ -72,12 +79,15 @@ bool make_mask(serset_draw* d, int x, int y, int size, marker_mask* out)
     out->size = size;
     for (int j = -reach; j <= reach; j++)
         for (int i = -reach; i <= reach; i++) {
-            if (gr_raster_get(&d->scratch, px + i, py + j) != d->rgb) continue;
+            const uint32_t got = gr_raster_get(&d->scratch, px + i, py + j);
+            if (got == blank) continue;
+            const bool fill = got != d->rgb;
             gr_raster_set(&d->scratch, px + i, py + j, blank);
-            if (!out->runs.empty() && out->runs.back().dy == j && out->runs.back().dx1 == i - 1)
+            if (!out->runs.empty() && out->runs.back().dy == j && out->runs.back().dx1 == i - 1 &&
+                out->runs.back().fill == fill)
                 out->runs.back().dx1 = i;
             else
-                out->runs.push_back({j, i, i});
+                out->runs.push_back({j, i, i, fill});
         }
     return true;
 }
@@ -107,7 +117,8 @@ void op_marker(void* data, int x, int y, int size)
     }
     const marker_mask& m = d->masks[which];
     for (const mask_run& r : m.runs)
-        gr_raster_fill_rect(c->back, px + r.dx0, py + r.dy, px + r.dx1 + 1, py + r.dy + 1, d->rgb);
+        gr_raster_fill_rect(c->back, px + r.dx0, py + r.dy, px + r.dx1 + 1, py + r.dy + 1,
+                            r.fill ? d->fill_rgb : d->rgb);
     if (inside && !d->seen.empty()) d->seen[at] = (uint16_t)(which + 1);
 }
 
@@ -126,10 +137,18 @@ void gr_serset_draw(graph_device_context* c)
     serset_draw d;
     d.c = c;
     d.rgb = gr_screen_pen_rgb(c);
-    d.stamp = !c->metafile && centred_symbol(c->st.symbol);
+    const int brush = gr_screen_brush(c, &d.fill_rgb);
+    const bool unfilled = brush == GR_BRUSH_HOLLOW || brush == GR_BRUSH_NONE;
+    d.stamp = !c->metafile && centred_symbol(c->st.symbol) && (unfilled || brush == GR_BRUSH_SOLID);
+    d.one_colour = unfilled || d.fill_rgb == d.rgb;
+    // a scratch background that is neither the pen's nor the brush's colour
+    for (uint32_t k : {0xFFFFFFu, 0x000000u, 0xFF0000u}) {
+        d.blank = k;
+        if (k != d.rgb && (unfilled || k != d.fill_rgb)) break;
+    }
     d.scratch.w = d.scratch.h = 0;
     const size_t pixels = (size_t)c->back->w * (size_t)c->back->h;
-    if (d.stamp && pixels <= SEEN_MAX_PIXELS) d.seen.assign(pixels, 0);
+    if (d.stamp && d.one_colour && pixels <= SEEN_MAX_PIXELS) d.seen.assign(pixels, 0);
     const gr_serset_ops ops = {&d, op_marker, op_moveto, op_lineto, op_text};
     gr_serset_walk(c, &ops);
 }
