@@ -70,6 +70,10 @@ vima: fh = fopen("abc.txt", "r")
 vima: vima clear
 capture vima: fget(0)
 if !(_rc == 3601) error 9
+vima: fh = fopen("abc.txt", "r")
+vima clear
+capture vima: fget(0)
+if !(_rc == 3601) error 9
 * temporary names, unlink() and fsize()
 vima: a = tmpfilename(); b = tmpfilename(); if (a == b | !pathisabs(a) | !pathisabs(b)) exit(9)
 vima: unlink("nosuch.txt"); if (_unlink("nosuch.txt") != 0 | _unlink(1) != -3254) exit(9)
