@@ -130,9 +130,20 @@ double poisson_table_one(double mu)
     return MISS;
 }
 
+// Probabilities kept above the mode: far more than a mean of 125 reaches
+// before they underflow to 0.
+constexpr int POISSON_UP_KEPT = 2048;
+
 struct poisson_mode_setup {
     double mu = -1;  // mean the set-up was made for
     double k0, h, p0, F;
+    // The probabilities the walks from the mode compute, kept as first
+    // computed (the same products in the same order), so that later draws
+    // under the same mean read them instead of dividing again: down[i] is
+    // P(k0 - i) for i < ndown, up[i] is P(k0 + i) for 1 <= i < nup.
+    int ndown, nup;
+    double down[128];
+    double up[POISSON_UP_KEPT];
 };
 poisson_mode_setup g_pm;
 
@@ -147,24 +158,40 @@ double poisson_cdf_at_mode(const poisson_mode_setup& s)
     return sum;
 }
 
-double poisson_down(const poisson_mode_setup& s, double u)
+double poisson_down(poisson_mode_setup& s, double u)
 {
     double p = s.p0;
     if (u < p) return s.k0;
     double v = u;
-    for (double i = 1; i <= s.k0; ++i) {
+    const int n = (int)s.k0;
+    for (int i = 1; i <= n; ++i) {
         v -= p;
-        p = p * (s.k0 - i + 1) / s.mu;
+        if (i < s.ndown) {
+            p = s.down[i];
+        } else {
+            p = p * (s.k0 - i + 1) / s.mu;
+            s.down[i] = p;
+            s.ndown = i + 1;
+        }
         if (v < p) return s.k0 - i;
     }
     return 0;
 }
 
-double poisson_up(const poisson_mode_setup& s, double u)
+double poisson_up(poisson_mode_setup& s, double u)
 {
     double p = s.p0, v = 1 - u;
-    for (double k = s.k0 + 1; k < 65536; ++k) {
-        p = p * s.mu / k;
+    int i = 1;
+    for (double k = s.k0 + 1; k < 65536; ++k, ++i) {
+        if (i < s.nup) {
+            p = s.up[i];
+        } else {
+            p = p * s.mu / k;
+            if (i < POISSON_UP_KEPT) {
+                s.up[i] = p;
+                s.nup = i + 1;
+            }
+        }
         if (p == 0) return MISS;
         if (v < p) return k;
         v -= p;
@@ -183,6 +210,9 @@ double poisson_mode_one(double mu)
         s.h = 0.5 + (7.0 / 6.0) * std::sqrt(1 / (2 * PI * s.k0));
         s.p0 = mathf_exp(s.k0 * mathf_ln(mu) - mu - lngam(s.k0 + 1));
         s.F = -1;
+        s.down[0] = s.p0;
+        s.ndown = 1;
+        s.nup = 1;
     }
     for (int attempt = 0; attempt < POISSON_TRIES; ++attempt) {
         double u = rng_uniform();

@@ -10,6 +10,7 @@
 #include "kernel/expr/rand_dist.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "kernel/base/missing.h"
 #include "kernel/expr/mathf.h"
@@ -151,59 +152,76 @@ double strip_left(int j)
 constexpr double TAIL_START = 3.875;
 constexpr int NORMAL_TRIES = 100;
 
-// One standard normal deviate, unsigned magnitude and its sign; "." when the
-// wedge or tail loop gives up.
-double normal_one(int code)
+// The wedge (strips 32 to 62) or tail (strip 63) of a standard normal
+// magnitude, drawn from g_rng; "." when the loop gives up. Kept out of line:
+// about one draw in twenty gets here.
+[[gnu::noinline]] double normal_wedge_or_tail(int j, int code)
 {
-    uint32_t a = rng_uint32();
-    bool negative;
-    int j;
-    if (code == 1) {
-        negative = (a & 1u) != 0;
-        j = (int)((a >> 1) & 63u);
-    } else {
-        negative = (a >> 31) != 0;
-        j = (int)(rng_uint32() >> 26);
-    }
-    double x;
-    double u = rng_uniform();
-    const strip_row& s = STRIPS[j];
-    if (u >= s.p) {
-        x = s.y + u * s.z;
-    } else if (j < 32) {
-        x = strip_left(j) + u * s.q;
-    } else if (j < 63) {
+    double x = MISS;
+    if (j < 63) {
         int w = j - 31;
         const wedge_row& r = WEDGES[w - 1];
         double d = (code == 1 || code == 3) ? r.d_odd : r.d_even;
         double right = strip_left(w + 1);
-        x = MISS;
         for (int t = 0; t < NORMAL_TRIES; ++t) {
             double u1 = rng_uniform(), u2 = rng_uniform();
             double lo = u1 < u2 ? u1 : u2, hi = u1 < u2 ? u2 : u1;
             double cand = strip_left(w) + lo / 8.0;
-            if (hi <= d) {
-                x = cand;
-                break;
-            }
+            if (hi <= d) return cand;
             double e = mathf_exp((right * right - cand * cand) / 2);
-            if (hi <= lo + r.e * (e - 1)) {
-                x = cand;
-                break;
-            }
+            if (hi <= lo + r.e * (e - 1)) return cand;
         }
     } else {
-        x = MISS;
         for (int t = 0; t < NORMAL_TRIES; ++t) {
             double u1 = rng_uniform(), v = rdist_uniform_pos();
             double cand = mathf_sqrt(TAIL_START * TAIL_START - 2 * mathf_ln(v));
-            if (u1 * cand < TAIL_START) {
-                x = cand;
-                break;
-            }
+            if (u1 * cand < TAIL_START) return cand;
         }
     }
-    return negative ? -x : x;
+    return x;
+}
+
+// One standard normal deviate, unsigned magnitude and its sign, stepping the
+// caller's copy s of the generator state; "." when the wedge or tail loop
+// gives up. Both rectangle pieces are computed and one is selected, so that
+// the common case takes no jump that depends on the draw.
+inline double normal_one(int code, rng_state& s)
+{
+    uint32_t a = rng_step(s);
+    uint64_t sign;
+    int j;
+    if (code == 1) {
+        sign = a & 1u;
+        j = (int)((a >> 1) & 63u);
+    } else {
+        sign = a >> 31;
+        j = (int)(rng_step(s) >> 26);
+    }
+    double u = rng_step_uniform(s);
+    const strip_row& st = STRIPS[j];
+    // The second piece's left end is (j - 1)/8 also for strip 0, whose
+    // threshold 0 always takes the first piece.
+    const double first = st.y + u * st.z;
+    const double second = (j - 1) * 0.125 + u * st.q;
+    const uint64_t below = u < st.p;
+    uint64_t bits;
+    if (__builtin_expect(below & (uint64_t)(j >> 5), 0)) {
+        g_rng = s;
+        const double x = normal_wedge_or_tail(j, code);
+        s = g_rng;
+        std::memcpy(&bits, &x, sizeof bits);
+    } else {
+        uint64_t b1, b2;
+        std::memcpy(&b1, &first, sizeof b1);
+        std::memcpy(&b2, &second, sizeof b2);
+        const uint64_t mask = 0 - below;
+        bits = (b1 & ~mask) | (b2 & mask);
+    }
+    // The sign bit set directly: the same value as -x.
+    bits ^= sign << 63;
+    double x;
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
 }
 
 // ---------------------------------------------------------------- set-ups
@@ -689,12 +707,14 @@ void rng_draw_normal(double mean, double sd, int count, double* out, int stride)
     }
     const int code = g_rng.version;
     const bool scale = std::fabs(sd - 1) > TOL;
+    rng_state s = g_rng;
     for (int i = 0; i < count; ++i) {
-        double x = normal_one(code);
+        double x = normal_one(code, s);
         if (scale) x *= sd;
         if (mean != 0) x += mean;
         out[(long)i * stride] = std::isfinite(x) && std::fabs(x) < MISS ? x : MISS;
     }
+    g_rng = s;
 }
 
 void rng_draw_gamma(double shape, double scale, int count, double* out, int stride)

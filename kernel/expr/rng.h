@@ -29,21 +29,34 @@ void rng_reset();
 // works), the other words their fixed starts, 100 warm-up draws unless |seed|
 // is 123456789, then the version code from the version setting.
 void rng_set_seed(int seed);
-// One step: the 32-bit output, and that output as a double in [0, 1).
-// Inline, because the variate generators take several steps per draw.
-inline uint32_t rng_uint32()
+// One step of a state: the 32-bit output. A generator loop may step a local
+// copy of g_rng, kept in registers, and store it back before anything else
+// draws.
+inline uint32_t rng_step(rng_state& s)
 {
     constexpr uint32_t LCG_MUL = 69069u, LCG_ADD = 1234567u;
     constexpr uint32_t MWC1_MUL = 65184u, MWC2_MUL = 63663u;
-    rng_state s = g_rng;
     s.mwc2 = (s.mwc2 & 0xffffu) * MWC2_MUL + (s.mwc2 >> 16);
     s.lcg = s.lcg * LCG_MUL + LCG_ADD;
     s.xsh ^= s.xsh << 13;
     s.xsh ^= s.xsh >> 17;
     s.xsh ^= s.xsh << 5;
     s.mwc1 = (s.mwc1 & 0xffffu) * MWC1_MUL + (s.mwc1 >> 16);
-    g_rng = s;
     return (s.mwc2 << 16) + s.mwc1 + s.xsh + s.lcg;
+}
+// The same output as a double in [0, 1).
+inline double rng_step_uniform(rng_state& s)
+{
+    return (double)rng_step(s) * (1.0 / 4294967296.0);
+}
+// One step of g_rng: the 32-bit output, and that output as a double in
+// [0, 1). Inline, because the variate generators take several steps per draw.
+inline uint32_t rng_uint32()
+{
+    rng_state s = g_rng;
+    const uint32_t r = rng_step(s);
+    g_rng = s;
+    return r;
 }
 inline double rng_uniform()
 {

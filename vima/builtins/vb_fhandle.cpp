@@ -74,16 +74,6 @@ int fill(vb_fhandle* f)
     return 0;
 }
 
-// The next byte (taken), or a negative code.
-int next_byte(vb_fhandle* f)
-{
-    if (f->buf_pos >= f->buf_fill) {
-        int rc = fill(f);
-        if (rc) return rc;
-    }
-    return f->buffer[f->buf_pos++];
-}
-
 // The next byte without taking it, or a negative code.
 int peek_byte(vb_fhandle* f)
 {
@@ -197,12 +187,22 @@ int vb_fh_getline(int h, char* out, int trim)
     int n = 0;
     for (;;) {
         if (n == VB_FH_LINE_MAX) return set_status(f, n);
-        int c = next_byte(f);
-        if (c < 0) return set_status(f, n > 0 ? n : c);
-        if (c != '\n' && c != '\r') {
-            out[n++] = (char)c;
-            continue;
+        if (f->buf_pos >= f->buf_fill) {
+            int rc = fill(f);
+            if (rc) return set_status(f, n > 0 ? n : rc);
         }
+        // The bytes before the next line end (or all that are buffered and
+        // fit) are copied as one block.
+        const unsigned char* b = f->buffer + f->buf_pos;
+        const int avail = f->buf_fill - f->buf_pos, room = VB_FH_LINE_MAX - n;
+        int k = avail < room ? avail : room;
+        if (const void* lf = std::memchr(b, '\n', (size_t)k)) k = (int)((const unsigned char*)lf - b);
+        if (const void* cr = std::memchr(b, '\r', (size_t)k)) k = (int)((const unsigned char*)cr - b);
+        std::memcpy(out + n, b, (size_t)k);
+        n += k;
+        f->buf_pos += k;
+        if (f->buf_pos >= f->buf_fill || n == VB_FH_LINE_MAX) continue;
+        const int c = f->buffer[f->buf_pos++];
         // A line end: LF, CR, or the two-byte CR LF and LF CR.
         int d = peek_byte(f);
         bool pair = (c == '\r' && d == '\n') || (c == '\n' && d == '\r');

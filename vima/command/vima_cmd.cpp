@@ -156,7 +156,17 @@ int select_and_run()
     } else {
         mode = VIMA_MODE_STATEMENT;
     }
+    // `vima clear` alone is the clear subcommand, so that it closes the
+    // level's file handles and empties Vima from the prompt and from do-files
+    // as it does inside Vima; a statement would only show a value `clear`.
+    const bool clear_line = mode == VIMA_MODE_STATEMENT && strcmp(first, "clear") == 0 &&
+                            !tok_next(&g_tok, TOK_SEP_CMD)[0];
     tok_restore(&g_tok, &saved);
+    if (clear_line) {
+        g_vcmd.mode = mode;
+        if (skipping()) return 0;
+        return vima_kernel_command(text, 0, 0, 0);
+    }
     if (mode == VIMA_MODE_STATEMENT || mode == VIMA_MODE_COLON) return run_statement_mode(mode, text);
     return run_block_mode(mode);
 }

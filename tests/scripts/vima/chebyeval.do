@@ -16,6 +16,8 @@ y[1, 1] = 9
 if (ext_a[1, 1] != 1) exit(9)
 z = valofexternal("no_such_name")
 if (rows(z) != 0 | cols(z) != 0) exit(9)
+z = valofexternal("a2345678901234567890123456789012")
+if (rows(z) != 0 | cols(z) != 0) exit(9)
 end
 capture vima: chebyeval((2, 0, 1), -1, 1, J(0, 1, .))
 if !(_rc == 3200) error 9
@@ -25,7 +27,7 @@ capture vima: chebyeval((2 \ 1), -1, 1, 1)
 if !(_rc == 3204) error 9
 capture vima: chebyeval((2, 1), "-1", 1, 1)
 if !(_rc == 3253) error 9
-foreach n in "a b" "`=33*"a"'" "1abc" "a.b" "" {
+foreach n in "a b" "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa" "1abc" "a.b" "" {
     capture vima: valofexternal("`n'")
     if !(_rc == 3300) error 9
 }

@@ -25,6 +25,11 @@ if !(_rc == 602) error 9
 vima: if (_fopen("t.txt", "w") != -602 | _fopen("nosuch.txt", "r") != -601) exit(9)
 capture vima: fopen("t.txt", "R")
 if !(_rc == 3603) error 9
+* an invalid mode fails in the quiet form too, before a slot is taken
+foreach m in W r+ {
+    capture vima: _fopen("t.txt", "`m'")
+    if !(_rc == 3603) error 9
+}
 capture vima: fopen("", "r")
 if !(_rc == 3602) error 9
 capture vima: fopen(1, "r")
@@ -68,6 +73,10 @@ capture vima: fget(0)
 if !(_rc == 3601) error 9
 vima: fh = fopen("abc.txt", "r")
 vima: vima clear
+capture vima: fget(0)
+if !(_rc == 3601) error 9
+vima: fh = fopen("abc.txt", "r")
+vima clear
 capture vima: fget(0)
 if !(_rc == 3601) error 9
 * temporary names, unlink() and fsize()

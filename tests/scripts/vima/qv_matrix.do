@@ -88,6 +88,14 @@ matrix b = e(b)
 vima: if (mreldif(qv_matrix("e(V)"), qv_matrix("V")) > 1e-15) exit(9)
 vima: if (qv_matrix("e(b)") != qv_matrix("b")) exit(9)
 vima: if (rows(qv_matrix("e(Cns)")) != 0) exit(9)
+* the scale is the residual variance: e(V) is s^2 (X'X)^-1 built here
+vima:
+X = (qv_data(., ("x", "z")), J(20, 1, 1))
+y = qv_data(., "y")
+bh = invsym(cross(X, X)) * cross(X, y)
+e = y - X * bh
+if (mreldif(qv_matrix("e(V)"), (cross(e, e) / 17) * invsym(cross(X, X))) > 1e-12) exit(9)
+end
 vima: qv_matrix("e(extra)", (1, 2, 3))
 matrix E = e(extra)
 assert E[1, 3] == 3
@@ -107,7 +115,22 @@ end
 postcns
 vima: if (qv_matrix("e(Cns)") != (1, 0, 2)) exit(9)
 version 10: vima: if (rows(qv_matrix("e(Cns)")) != 0) exit(9)
+version 10.1: vima: if (rows(qv_matrix("e(Cns)")) != 0) exit(9)
 vima: if (qv_matrix("e(V)") != I(2)) exit(9)
+
+* After maximum likelihood e(V) is the estimator's own, unscaled; after a
+* multinomial logit of four outcomes and three regressors e(b) is one row
+* of 3 x 4 coefficients.
+generate yb = mod(_n * _n, 3) == 1 | mod(_n, 7) == 2
+quietly _logit yb x z
+matrix V = e(V)
+vima: if (mreldif(qv_matrix("e(V)"), qv_matrix("V")) > 1e-15) exit(9)
+generate w = sin(_n)
+generate y4 = 1 + mod(_n * _n, 3) + (mod(_n, 5) == 0) + (mod(_n, 7) == 3)
+quietly _mlogit y4 x z w
+matrix b = e(b)
+vima: b = qv_matrix("e(b)")
+vima: if (rows(b) != 1 | cols(b) != 12 | b != qv_matrix("b")) exit(9)
 
 * A matrix the store cannot hold fails with 3900 and leaves the old one
 * with its names.

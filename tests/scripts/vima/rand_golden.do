@@ -1,6 +1,7 @@
 * The first 20 draws of every generator and parameter regime under each
 * behaviour code (versions 11.1, 11.2, 12.0 and 12.1 set it with the seed),
-* printed exactly; the expected output is the committed golden table.
+* printed exactly, and sums of long runs; the expected output is the
+* committed golden table.
 vima:
 void golden(string scalar what, real rowvector x)
 {
@@ -40,6 +41,11 @@ void golden_all(real scalar code)
     golden("hypergeometric(20,15,5)", rhypergeometric(1, 20, 20, 15, 5))
     golden("hypergeometric(5000,2000,1500)", rhypergeometric(1, 20, 5000, 2000, 1500))
     golden("discrete(.2,.5,.3)", rdiscrete(1, 20, (.2, .5, .3)))
+    // long runs: the wedges and tail of the normal, the kept probabilities
+    // of the Poisson walks from the mode
+    golden("normal(0,1), sum of 100,000", sum(rnormal(1, 100000, 0, 1)))
+    golden("poisson(60), sum of 100,000", sum(rpoisson(1, 100000, 60)))
+    golden("poisson(60), last of 100,000", rpoisson(1, 100000, 60)[100000])
 }
 end
 foreach v in 11.1 11.2 12.0 12.1 {
