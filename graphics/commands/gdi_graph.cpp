@@ -9,6 +9,7 @@
 #include "graphics/render/device/gr_prims.h"
 #include "graphics/render/device/gr_transform.h"
 #include "graphics/render/gdi/gr_windows.h"
+#include "graphics/render/oldgraph/gr_graph7.h"
 #include "classes/cls_access.h"
 #include "classes/cls_node.h"
 #include "kernel/expr/expr.h"
@@ -117,6 +118,7 @@ void gdi_end_graph()
 int gr_graph_end()
 {
     gdi_end_graph();
+    gr_graph7_closed();
     return gr_rec_close_file();
 }
 
