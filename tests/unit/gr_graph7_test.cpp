@@ -4,6 +4,7 @@
 // old-style graph (both readers, the mapping, damaged files).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -19,6 +20,7 @@
 #include "graphics/render/oldgraph/g7_region.h"
 #include "graphics/render/oldgraph/gph_play.h"
 #include "graphics/render/oldgraph/gr_graph7.h"
+#include "graphics/render/stream/gph_list.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
@@ -479,4 +481,20 @@ TEST_F(Graph7Test, OldFileCheckRefusesOtherVersions)
             EXPECT_EQ(said, name + k.message);
         }
     }
+}
+
+TEST_F(Graph7Test, RecordingThatCannotBeWrittenIsErasedWith693)
+{
+    const int full = open("/dev/full", O_WRONLY);
+    if (full < 0) GTEST_SKIP() << "no /dev/full";
+    const std::string name = file_of({0});
+    gph_record_file.fd = full;
+    gph_record_file.open = 1;
+    std::snprintf(gph_record_file.name, sizeof gph_record_file.name, "%s", name.c_str());
+    begin(6, 4);
+    for (int i = 0; i < 200; i++) gr_graph7_line(i, i, 2 * i, 3 * i);  // beyond one buffer
+    EXPECT_EQ(gr_graph_end(), 693);
+    EXPECT_NE(access(name.c_str(), F_OK), 0);
+    EXPECT_EQ(gph_record_file.open, 0);
+    EXPECT_EQ(gph_record_file.fd, -1);
 }
