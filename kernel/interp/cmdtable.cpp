@@ -370,7 +370,7 @@ static const cmd_row rows_o[] = {
 
 static const cmd_row rows_p[] = {
     {"parse", 3, G_NONE, cmd_parse, 0},
-    {"plot", 2, G_NONE, NOT_BUILT("plot")},
+    {"plot", 2, G_NONE, gph_cmd_plot, 0},
     {"plugin", 4, G_NONE, cmd_plugin, 0},
     {"podazazo", 8, G_NONE, ds_cmd_podazazo, 0},
     {"post", 4, G_NONE, ds_cmd_post, 0},

@@ -18,6 +18,8 @@
 #include "graphics/render/device/gr_transform.h"
 #include "graphics/render/gdi/gr_windows.h"
 #include "graphics/render/oldgraph/g7_region.h"
+#include "graphics/render/oldgraph/g7_textplot.h"
+#include "kernel/base/missing.h"
 #include "graphics/render/oldgraph/gph_play.h"
 #include "graphics/render/oldgraph/gr_graph7.h"
 #include "graphics/render/stream/gph_list.h"
@@ -497,4 +499,75 @@ TEST_F(Graph7Test, RecordingThatCannotBeWrittenIsErasedWith693)
     EXPECT_NE(access(name.c_str(), F_OK), 0);
     EXPECT_EQ(gph_record_file.open, 0);
     EXPECT_EQ(gph_record_file.fd, -1);
+}
+
+TEST(Graph7TextPlot, EncodeCountsAndLetters)
+{
+    // the character of one cell after k points with encode
+    const struct {
+        int k;
+        char shown;
+    } counts[] = {{1, '*'}, {2, '2'}, {9, '9'}, {10, '0'}, {11, 'A'}, {35, 'Y'}, {36, 'Z'}, {50, 'Z'}};
+    static g7_text_grid g;
+    for (const auto& c : counts) {
+        g7_text_grid_init(&g, 30, 13, 1, true);
+        for (int i = 0; i < c.k; i++) g7_text_plot_mark(&g, 3, 4, 0);
+        EXPECT_EQ(g.rows[3][4], c.shown) << c.k;
+    }
+    g7_text_grid_init(&g, 30, 13, 1, false);
+    for (int i = 0; i < 5; i++) g7_text_plot_mark(&g, 3, 4, 0);
+    EXPECT_EQ(g.rows[3][4], '*');
+    g7_text_grid_init(&g, 30, 13, 3, false);
+    g7_text_plot_mark(&g, 0, 0, 2);
+    g7_text_plot_mark(&g, 0, 0, 2);
+    EXPECT_EQ(g.rows[0][0], 'C');
+    g7_text_plot_mark(&g, 0, 0, 0);
+    EXPECT_EQ(g.rows[0][0], '*');
+    g7_text_plot_mark(&g, 0, 0, 1);
+    EXPECT_EQ(g.rows[0][0], '*');
+    // outside the data area: the top row and the columns past columns - 11
+    g7_text_plot_mark(&g, 10, 0, 0);
+    g7_text_plot_mark(&g, 0, 20, 0);
+    g7_text_plot_mark(&g, -1, 0, 0);
+    EXPECT_EQ(g.rows[10][0], ' ');
+    EXPECT_EQ(g.rows[0][20], ' ');
+    char text[G7_TP_MAX_COLUMNS + 1];
+    g7_text_row_text(&g, 5, text);
+    EXPECT_STREQ(text, " ");
+}
+
+TEST(Graph7TextPlot, RangesFixedAndShared)
+{
+    struct {
+        double lo[3], hi[3];      // as seen
+        double flo[3], fhi[3];    // after g7_fix_ranges
+        double clo, chi;          // after g7_common_range
+    } cases[] = {
+        {{2, 5, 1}, {4, 5, 9}, {2, 4, 1}, {4, 6, 9}, 1, 9},
+        {{MISSING_DOT, 3, 3}, {-MISSING_DOT, 3, 3}, {-1, 2, 2}, {1, 4, 4}, 2, 4},
+        {{MISSING_DOT, MISSING_DOT, MISSING_DOT}, {-MISSING_DOT, -MISSING_DOT, -MISSING_DOT},
+         {-1, -1, -1}, {1, 1, 1}, -1, 1},
+    };
+    for (const auto& k : cases) {
+        double lo[3], hi[3];
+        std::memcpy(lo, k.lo, sizeof lo);
+        std::memcpy(hi, k.hi, sizeof hi);
+        g7_fix_ranges(lo, hi, 3);
+        for (int i = 0; i < 3; i++) {
+            EXPECT_EQ(lo[i], k.flo[i]) << i;
+            EXPECT_EQ(hi[i], k.fhi[i]) << i;
+        }
+        std::memcpy(lo, k.lo, sizeof lo);
+        std::memcpy(hi, k.hi, sizeof hi);
+        g7_common_range(lo, hi, 3);
+        for (int i = 0; i < 3; i++) {
+            EXPECT_EQ(lo[i], k.clo) << i;
+            EXPECT_EQ(hi[i], k.chi) << i;
+        }
+    }
+    double slope, intercept;
+    g7_linear_map(2, 12, 19, 0, &slope, &intercept);
+    EXPECT_DOUBLE_EQ(slope, 1.9);
+    EXPECT_NEAR(intercept + slope * 2, 0, 1e-12);
+    EXPECT_DOUBLE_EQ(intercept + slope * 12, 19);
 }
