@@ -18,6 +18,7 @@
 #include "graphics/render/device/gr_transform.h"
 #include "graphics/render/gdi/gr_windows.h"
 #include "graphics/render/oldgraph/g7_region.h"
+#include "graphics/render/oldgraph/g7_boxmarks.h"
 #include "graphics/render/oldgraph/g7_textplot.h"
 #include "kernel/base/missing.h"
 #include "graphics/render/oldgraph/gph_play.h"
@@ -570,4 +571,81 @@ TEST(Graph7TextPlot, RangesFixedAndShared)
     EXPECT_DOUBLE_EQ(slope, 1.9);
     EXPECT_NEAR(intercept + slope * 2, 0, 1e-12);
     EXPECT_DOUBLE_EQ(intercept + slope * 12, 19);
+}
+
+namespace {
+
+struct seen_lines {
+    graph_device_context* c;
+    std::vector<std::vector<int>> lines;  // device x1, y1, x2, y2
+};
+
+bool record_lines(void* data, int code)
+{
+    auto* s = (seen_lines*)data;
+    if (code == GR_LINE) s->lines.push_back({s->c->rec.x1, s->c->rec.y1, s->c->rec.x2, s->c->rec.y2});
+    return code == GR_END;
+}
+
+// Lines given as (column, row) pairs on the grid, in device units.
+std::vector<std::vector<int>> grid_lines(graph_device_context* c, const std::vector<std::vector<int>>& cr)
+{
+    std::vector<std::vector<int>> out;
+    for (const auto& l : cr)
+        out.push_back({dev(gr_user_to_device_x(l[0], c)), dev(gr_user_to_device_y(l[1], c)),
+                       dev(gr_user_to_device_x(l[2], c)), dev(gr_user_to_device_y(l[3], c))});
+    return out;
+}
+
+}  // namespace
+
+TEST_F(Graph7Test, BoxPlotMarksOnTheGrid)
+{
+    graph_device_context* c = begin(6, 4);
+    seen_lines seen{c, {}};
+    c->callback = record_lines;
+    c->callback_data = &seen;
+    g7_plot p{};
+    p.region = {1000, 2000, 11000, 12000, 570, 290, 0};
+    p.ymin = 0;
+    p.ymax = 10;
+    p.xmin = 0;
+    p.xmax = 100;
+    const double ys[5] = {1, 3, 5, 7, 9}, xs[5] = {10, 30, 50, 70, 90};
+    // the y box: rows 10000 ... 2000, caps half the strip wide around its middle
+    g7_draw_axis_boxplot(&p, 0, ys);
+    EXPECT_EQ(seen.lines, grid_lines(c, {{4500, 10000, 9500, 10000}, {7000, 10000, 7000, 8000},
+                                         {12000, 8000, 12000, 4000}, {12000, 4000, 2000, 4000},
+                                         {2000, 4000, 2000, 8000}, {2000, 8000, 12000, 8000},
+                                         {2000, 6000, 12000, 6000}, {7000, 4000, 7000, 2000},
+                                         {4500, 2000, 9500, 2000}}));
+    // the x box: columns 3000 ... 11000 across the rows
+    seen.lines.clear();
+    g7_draw_axis_boxplot(&p, 1, xs);
+    EXPECT_EQ(seen.lines, grid_lines(c, {{3000, 8500, 3000, 3500}, {3000, 6000, 5000, 6000},
+                                         {5000, 1000, 9000, 1000}, {9000, 1000, 9000, 11000},
+                                         {9000, 11000, 5000, 11000}, {5000, 11000, 5000, 1000},
+                                         {7000, 11000, 7000, 1000}, {9000, 6000, 11000, 6000},
+                                         {11000, 8500, 11000, 3500}}));
+    seen.lines.clear();
+    g7_draw_cross_boxplot(&p, ys, xs);
+    EXPECT_EQ(seen.lines, grid_lines(c, {{5000, 6000, 9000, 6000}, {7000, 8000, 7000, 4000},
+                                         {5000, 2000, 9000, 2000}, {11000, 8000, 11000, 4000},
+                                         {5000, 10000, 9000, 10000}, {3000, 8000, 3000, 4000}}));
+    // a log axis: the same rows for the exponentials; a value that is not
+    // positive has no place and its lines are left out
+    p.y_log = 1;
+    p.ymin = 1;
+    p.ymax = std::exp(10.0);
+    const double ey[5] = {0, std::exp(3.0), std::exp(5.0), std::exp(7.0), std::exp(9.0)};
+    seen.lines.clear();
+    g7_draw_axis_boxplot(&p, 0, ey);
+    EXPECT_EQ(seen.lines.size(), 7u);
+    EXPECT_EQ(seen.lines.front(), grid_lines(c, {{12000, 8000, 12000, 4000}})[0]);
+    double lo, hi;
+    g7_axis_range(-1, true, std::exp(2.0), &lo, &hi);
+    EXPECT_TRUE(is_missing(lo));
+    EXPECT_NEAR(hi, 2, 1e-12);
+    c->callback = c->default_callback;
+    c->callback_data = c->default_data;
 }
