@@ -105,6 +105,7 @@ void gdi_resetregs()
 
 void gdi_end_graph()
 {
+    gr_graph7_closed();  // whatever ends the graph ends an old-style graph too
     graph_device_context* c = gr_current_context;
     if (!c) return;
     c->st.no_record = 0;
@@ -118,7 +119,6 @@ void gdi_end_graph()
 int gr_graph_end()
 {
     gdi_end_graph();
-    gr_graph7_closed();
     return gr_rec_close_file();
 }
 

@@ -649,3 +649,12 @@ TEST_F(Graph7Test, BoxPlotMarksOnTheGrid)
     c->callback = c->default_callback;
     c->callback_data = c->default_data;
 }
+
+TEST_F(Graph7Test, AnyEndOfTheGraphClosesTheOldGraph)
+{
+    begin(6, 4);
+    gdi_end_graph();  // as gdi end, discard and exit end it
+    EXPECT_EQ(g_graph7.open, 0);
+    EXPECT_EQ(gr_current_context, nullptr);
+    gr_graph7_line(0, 0, 1, 1);  // nothing to draw into: no effect
+}
