@@ -344,6 +344,12 @@ int play_records(gph_map* m)
             p->ec = e1;
             p->er = e2;
             if (p->full) {
+                // a graph size no graph can be opened with: the stream is damaged
+                if (!(w >= GPH_MIN_INCHES && w <= GPH_MAX_INCHES && h >= GPH_MIN_INCHES &&
+                      h <= GPH_MAX_INCHES)) {
+                    r->failed = true;
+                    break;
+                }
                 const int rc = gdi_open_graph(red, green, blue, 0, 1, w, h, nullptr);
                 if (rc) return rc;
                 m->began = true;

@@ -14,6 +14,8 @@ enum {
     GPH_SAVE_BUF = 512,                  // bytes per write when saving
     GPH_READ_BUF = 4096                  // read buffer of a replay
 };
+constexpr double GPH_MIN_INCHES = 0.5;   // the smallest graph side a begin record may give
+constexpr double GPH_MAX_INCHES = 20;    // the largest
 
 // The state of one replay; owned by the caller, which opens and closes the file.
 struct gph_play_ctx {
@@ -30,8 +32,9 @@ struct gph_play_ctx {
 
 // Replays from the file's current position: 0; 1 for an unknown version or
 // version-1 record; the pending Break code; 692 after "error reading gph
-// file" when the file ends before its end record or holds a text or dash
-// pattern larger than the reader keeps (nothing more is drawn).
+// file" when the file ends before its end record, holds a text or dash
+// pattern larger than the reader keeps, or (full replay) begins a graph of
+// a size outside .5 to 20 inches; nothing more is drawn.
 int gph_play(gph_play_ctx* p);
 
 // Saves the current graph as an as-is file (name used as given): 0, 601, 602

@@ -106,3 +106,7 @@ foreach f in cut longtext dash font {
     gphfind after.gph 48 7 0 7 0
     assert $GPHFOUND == 0
 }
+* a begin record of a size no graph can have (4 by 0 inches) is damage too
+mkgph nosize 129 132 34 2 0 0 125 85 83 0 0 0 0 0 0 16 64 0 0 0 0 0 0 0 0 255 255 255 15
+capture noisily _asis use nosize
+assert _rc == 692
