@@ -54,7 +54,7 @@ CC=clang CXX=clang++ cmake -S "$ORVEX_ROOT" -B "$ORVEX_ROOT/build-fuzz" -G Ninja
       -DCMAKE_CXX_FLAGS="-O1 -fsanitize=fuzzer-no-link,address" >/dev/null
 cmake --build "$ORVEX_ROOT/build-fuzz" -j "$(nproc)" --target dta_read_fuzz xpt_read_fuzz xml_read_fuzz \
       vima_lex_fuzz vima_compile_fuzz vlib_read_fuzz serset_read_fuzz xlsx_read_fuzz xls_read_fuzz \
-      gph_read_fuzz
+      gph_read_fuzz gph_play_fuzz
 
 # fuzz TARGET RUNS SECONDS SEED_LINE...: seeds a corpus with the files a
 # do-file of the given lines writes (run by the normal build), then runs the
@@ -127,6 +127,18 @@ echo "== fuzzing the graph-stream decoder"
 mkdir -p "$ORVEX_ROOT/build-fuzz/gph_read_fuzz-corpus"
 cp "$ORVEX_ROOT"/tests/fuzz/gph_seeds/*.gph "$ORVEX_ROOT/build-fuzz/gph_read_fuzz-corpus/"
 fuzz gph_read_fuzz 20000 120 'display "seeded from tests/fuzz/gph_seeds"'
+# Seeded with an old-format recording of gph (every primitive), an as-is
+# file and a version-1 file of every record kind; the target replays each
+# input embedded into an old-style graph and whole as an as-is file.
+echo "== fuzzing the .gph replay"
+fuzz gph_play_fuzz 20000 120 'version 7' 'program define gphseed' 'gph open, saving(old)' 'gph pen 2' \
+     'gph line 0 0 23063 32000' 'gph box 100 200 5000 6000 3' 'gph text 1000 2000 0 -1 t {c -}' \
+     'gph point 3000 4000 800 1' 'gph arc 10000 10000 2000 0 32767 2' 'gph clear 7000 7000 8000 9000' \
+     'gph font 600 300' 'gph close' 'end' 'gphseed' 'version 12' 'gdi init 6 4 255 255 255' \
+     'gdi linedash = 100 50' 'gdi line 0 0 1 1' 'gdi end' '_asis save asis' \
+     'file open f using v1.gph, write binary' \
+     'foreach b in 129 132 1 2 0 232 3 208 7 33 0 0 10 0 48 0 0 0 0 232 3 208 7 0 64 100 0 100 0 0 255 2 104 105 65 100 0 50 0 81 10 0 10 0 100 0 96 0 0 0 0 10 0 10 0 1 104 50 0 50 0 20 0 0 0 255 127 3 112 4 113 0 0 0 0 5 0 5 0 15 {' \
+     'file write f %1bu (`b'"'"')' '}' 'file close f'
 # Seeded with the workbook fixtures of the Excel cases and a book of each
 # kind that the program writes.
 for kind in xlsx xls; do

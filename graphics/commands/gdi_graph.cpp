@@ -9,6 +9,7 @@
 #include "graphics/render/device/gr_prims.h"
 #include "graphics/render/device/gr_transform.h"
 #include "graphics/render/gdi/gr_windows.h"
+#include "graphics/render/oldgraph/gr_graph7.h"
 #include "classes/cls_access.h"
 #include "classes/cls_node.h"
 #include "kernel/expr/expr.h"
@@ -104,6 +105,7 @@ void gdi_resetregs()
 
 void gdi_end_graph()
 {
+    gr_graph7_closed();  // whatever ends the graph ends an old-style graph too
     graph_device_context* c = gr_current_context;
     if (!c) return;
     c->st.no_record = 0;

@@ -87,7 +87,7 @@ static const cmd_row rows_underscore[] = {
     {"_anovaparse", 11, G_NONE, fv_cmd_anovaparse, 0},
     {"_anovatest", 10, G_NONE, est_cmd_test, 1},
     {"_append", 7, G_NONE, ds_cmd_append, 0},
-    {"_asis", 5, G_NONE, NOT_BUILT("_asis")},
+    {"_asis", 5, G_NONE, gph_cmd_asis, 0},
     {"_bcalendar", 10, G_NONE, out_cmd_bcalendar, 0},
     {"_byobs", 6, G_NONE, cmd_byobs, 0},
     {"_clogit", 4, G_NONE, stats_cmd_clogit, 0},
@@ -292,7 +292,7 @@ static const cmd_row rows_g[] = {
     {"gettoken", 8, G_NONE, cmd_gettoken, 0},
     {"global", 2, G_NONE, cmd_local, 2},
     {"gdi", 3, G_NONE, gdi_cmd},
-    {"gph", 3, G_B800, NOT_BUILT("gph")},
+    {"gph", 3, G_B800, gph_cmd_gph, 0},
     {"graph", 2, G_B800, NOT_BUILT("graph7")},
     {"graph7", 6, G_NONE, NOT_BUILT("graph7")},
     {"gr7", 3, G_NONE, NOT_BUILT("graph7")},
@@ -370,7 +370,7 @@ static const cmd_row rows_o[] = {
 
 static const cmd_row rows_p[] = {
     {"parse", 3, G_NONE, cmd_parse, 0},
-    {"plot", 2, G_NONE, NOT_BUILT("plot")},
+    {"plot", 2, G_NONE, gph_cmd_plot, 0},
     {"plugin", 4, G_NONE, cmd_plugin, 0},
     {"podazazo", 8, G_NONE, ds_cmd_podazazo, 0},
     {"post", 4, G_NONE, ds_cmd_post, 0},

@@ -405,7 +405,7 @@ TEST_F(DispatchTest, NotBuiltCommandsRefuseClearly)
     // for an alias is the command's own name.
     struct { const char* line; const char* shown; } cases[] = {
         {"browse x", "browse"},
-        {"gr7 x", "graph7"}, {"_asis y x", "_asis"},
+        {"gr7 x", "graph7"}, {"_gedi y x", "_gedi"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
