@@ -377,7 +377,7 @@ void g7_spline_coefficients(const double* x, const double* y, int n, double* b, 
     c[n - 1] = 0;
     for (int j = n - 2; j >= 0; j--) {
         const double hj = h[(size_t)j];
-        c[j] = j == 0 ? 0 : z[(size_t)j] - mu[(size_t)j] * c[j + 1];
+        c[j] = z[(size_t)j] - mu[(size_t)j] * c[j + 1];  // z and mu are 0 at the first knot
         b[j] = (y[j + 1] - y[j]) / hj - hj * (c[j + 1] + 2 * c[j]) / 3;
         d[j] = (c[j + 1] - c[j]) / (3 * hj);
     }
