@@ -19,6 +19,7 @@
 #include "graphics/render/oldgraph/gr_graph7.h"
 #include "graphics/render/oldgraph/gr_pline.h"
 #include "kernel/base/missing.h"
+#include "kernel/data/sort.h"
 #include "kernel/data/vlab.h"
 #include "kernel/expr/mathf.h"
 #include "kernel/lang/cmdline.h"
@@ -784,5 +785,18 @@ TEST_F(PlotPointsTest, BreakEndsTheDrawing)
     EXPECT_EQ(draw(&p), 1);
     EXPECT_TRUE(of(GR_POINT).empty());
     EXPECT_TRUE(of(GR_LINE).empty());
+    g_break.pending = 0;
+    // a Break inside the sort of a band's y values: its code, before any marker
+    std::vector<double> y(300), x(300, 1);
+    for (int i = 0; i < 300; i++) y[i] = 300 - i;
+    data({{"y", y}, {"x", x}});
+    command();
+    p = plot();
+    p.connect.code = G7_CONNECT_SPLINE;
+    p.order_var = 3;
+    sort_poll_hook = [] { g_break.pending = 1; };
+    EXPECT_EQ(draw(&p), 1);
+    sort_poll_hook = nullptr;
+    EXPECT_TRUE(of(GR_POINT).empty());
     g_break.pending = 0;
 }
