@@ -7,6 +7,10 @@
 #include "graphics/commands/g7_opts_cmd.h"
 #include "graphics/render/oldgraph/g7_layout.h"
 #include "kernel/expr/mathf.h"
+#include "kernel/lang/cmdline.h"
+#include "kernel/lang/options.h"
+#include "kernel/lang/parse.h"
+#include "tests/unit/print_fixture.h"
 
 namespace {
 
@@ -280,4 +284,123 @@ TEST(G7Codes, RandomIntegersFromTheOldGenerator)
     const int want[] = {1, 7, 10, 7, 3};
     for (int w : want) EXPECT_EQ(g7_random_int(1, 10), w);
     mathf_uniform0_seed(0);
+}
+
+namespace {
+
+class G7Options : public PrintFixture {
+protected:
+    void SetUp() override
+    {
+        PrintFixture::SetUp();
+        ctx_->width = 255;
+    }
+    // Parses an option list; 0 or the parser's code.
+    int opts(const char* text)
+    {
+        line_ = text;
+        return parse_options_only(&g_parse, &g_tok, line_.c_str());
+    }
+    std::string line_;
+};
+
+}  // namespace
+
+TEST_F(G7Options, GraphSizes)
+{
+    struct {
+        const char* line;
+        int rc;
+        double x, y;
+        const char* msg;
+    } cases[] = {
+        {"", 0, 6, 4, ""},
+        {", xsize(.5) ysize(20)", 0, .5, 20, ""},
+        {", xsiz(3) ysiz(2)", 0, 3, 2, ""},
+        {", xsize(.49)", 198, 0, 0, "xsize() must be between .5 and 20.0"},
+        {", ysize(20.01)", 198, 0, 0, "ysize() must be between .5 and 20.0"},
+        {", ysize(30) xsize(.1)", 198, 0, 0, "ysize() must be between .5 and 20.0"},  // ysize first
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(opts(c.line), 0) << c.line;
+        EXPECT_EQ(graph7_parse_sizes(), c.rc) << c.line;
+        EXPECT_EQ(take(), c.msg) << c.line;
+        if (c.rc) continue;
+        EXPECT_EQ(g_graph7_size.xsize, c.x) << c.line;
+        EXPECT_EQ(g_graph7_size.ysize, c.y) << c.line;
+    }
+}
+
+TEST_F(G7Options, PensAndShadings)
+{
+    int32_t pens[12];
+    ASSERT_EQ(opts(""), 0);
+    ASSERT_EQ(g7_parse_pen(pens, 12, 2), 0);
+    const int dflt[12] = {2, 3, 4, 5, 6, 7, 8, 9, 1, 2, 3, 4};
+    for (int j = 0; j < 12; j++) EXPECT_EQ(pens[j], dflt[j]) << j;
+    ASSERT_EQ(opts(", pen(09)"), 0);
+    ASSERT_EQ(g7_parse_pen(pens, 3, 2), 0);
+    EXPECT_EQ(pens[0], 0);
+    EXPECT_EQ(pens[1], 9);
+    EXPECT_EQ(pens[2], 4);  // beyond the text: the default
+    ASSERT_EQ(opts(", pen(2a)"), 0);
+    EXPECT_EQ(g7_parse_pen(pens, 3, 2), 198);
+    take();
+    ASSERT_EQ(opts(", pen(2345)"), 0);  // longer than the variables: left unread
+    EXPECT_EQ(g7_parse_pen(pens, 3, 2), 0);
+    EXPECT_EQ(parse_opts_unused(&g_tok, &g_parse), 198);
+    take();
+
+    int32_t sh[5] = {2, 0, 3, 1, 2};
+    ASSERT_EQ(opts(", shading(4444)"), 0);
+    ASSERT_EQ(g7_parse_shading(sh, 4), 0);
+    for (int j = 0; j < 4; j++) EXPECT_EQ(sh[j], 3);
+    EXPECT_EQ(sh[4], 2);
+    ASSERT_EQ(opts(", sh(15)"), 0);
+    EXPECT_EQ(g7_parse_shading(sh, 4), 198);
+    take();
+}
+
+TEST_F(G7Options, RangesOfSizeTrimAndTitles)
+{
+    struct {
+        const char* line;
+        int rc;
+        int32_t size, trim;
+        const char* msg;
+    } cases[] = {
+        {"", 0, 923, 8, ""},
+        {", psize(50) trim(32)", 0, 462, 32, ""},
+        {", psize(5) trim(1)", 0, 46, 1, ""},
+        {", psize(4)", 198, 0, 0, "psize must be between 5 and 800"},
+        {", psize(801)", 198, 0, 0, "psize must be between 5 and 800"},
+        {", trim(0)", 198, 0, 0, "trim must be between 1 and 32"},
+        {", trim(33)", 198, 0, 0, "trim must be between 1 and 32"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(opts(c.line), 0) << c.line;
+        int32_t size = 0, trim = 0;
+        int rc = g7_parse_size_pct('p', &size, 923, 2);
+        if (!rc) rc = g7_parse_trim(&trim);
+        EXPECT_EQ(rc, c.rc) << c.line;
+        EXPECT_EQ(take(), c.msg) << c.line;
+        if (rc) continue;
+        EXPECT_EQ(size, c.size) << c.line;
+        EXPECT_EQ(trim, c.trim) << c.line;
+    }
+
+    g7_titles t;
+    ASSERT_EQ(opts(", t1(top one) b1title(bottom) r2(right two) title(main)"), 0);
+    ASSERT_EQ(g7_parse_titles(&t), 0);
+    EXPECT_STREQ(t.text[g7_title_index(G7_TOP, 0)], "top one");
+    EXPECT_STREQ(t.text[g7_title_index(G7_BOTTOM, 0)], "main");  // title() replaces b1title
+    EXPECT_STREQ(t.text[g7_title_index(G7_RIGHT, 1)], "right two");
+    EXPECT_STREQ(t.text[g7_title_index(G7_LEFT, 0)], "");
+    EXPECT_EQ(parse_opts_unused(&g_tok, &g_parse), 0);
+    const std::string long_title = ", t2(" + std::string(70, 'a') + ")";
+    ASSERT_EQ(opts(long_title.c_str()), 0);
+    ASSERT_EQ(g7_parse_titles(&t), 0);
+    EXPECT_STREQ(t.text[g7_title_index(G7_TOP, 1)], "");
+    EXPECT_EQ(parse_opts_unused(&g_tok, &g_parse), 198);  // 70 characters: incorrectly specified
+    take();
 }
