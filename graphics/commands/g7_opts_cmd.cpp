@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "graphics/commands/gdi_draw_cmd.h"
 #include "kernel/base/parse_ctx.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/tsop_eval.h"
@@ -325,4 +326,11 @@ void g7_by_value_text(int v, char* out, int64_t obs, int value_only)
 int g7_random_int(int lo, int hi)
 {
     return lo + (int)(((double)hi - lo + 1) * mathf_uniform0());
+}
+
+void gph_g7_rule(const g7_region* region, int side, int pos)
+{
+    if (!region) return;
+    if (side == -1 || side == 1) gdi_line_user(region->c1, pos, region->c0, pos);
+    else gdi_line_user(pos, region->r0, pos, region->r1);
 }

@@ -1,9 +1,12 @@
 // Regions, grid cells and the margin layout of the old-style graphs.
 #include "graphics/render/oldgraph/g7_layout.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "graphics/render/device/gr_stroke.h"
 #include "graphics/render/oldgraph/gr_graph7.h"
+#include "kernel/output/numfmt.h"
 
 int32_t g7_round(int64_t x, int64_t d) { return (int32_t)((2 * x / d + 1) / 2); }
 
@@ -189,6 +192,25 @@ void gph_g7_place_title(const g7_region* region, const char* text, int align)
     const int x = align < 0 ? region->c0 : align > 0 ? region->c1 : region->c0 / 2 + region->c1 / 2;
     g_graph7.text_height = region->th;
     gr_graph7_text(align, text, y, x, 0);
+}
+
+void gph_g7_tick_label(const g7_region* region, int pos, int side)
+{
+    const char* a = fmt_result_buffer;
+    while (*a == ' ') a++;
+    char text[FMT_RESULT_BYTES];
+    std::snprintf(text, sizeof text, "%s", a);
+    for (int k = (int)std::strlen(text); k > 0 && text[k - 1] == ' '; k--) text[k - 1] = 0;
+    g_graph7.text_height = region->th;
+    if (side == -1 || side == 1) {
+        const int y = pos + region->th / 2;
+        if (side < 0) gr_graph7_text(-1, text, y, region->c0, 0);
+        else gr_graph7_text(1, text, y, region->c1, 0);
+        return;
+    }
+    const int y = region->r1 - (int)(((int64_t)region->th * 430 / 1000 + 1) / 2);
+    if (gr_stroke_text_width(text) / 2 > region->c1 - pos) gr_graph7_text(1, text, y, region->c1, 0);
+    else gr_graph7_text(0, text, y, pos, 0);
 }
 
 void g7_place_titles(const g7_titles* titles, const g7_layout* layout)

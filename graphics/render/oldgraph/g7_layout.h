@@ -64,6 +64,11 @@ void g7_layout_compute(const g7_region* region, g7_layout* layout, int textsize)
 
 // The text along the region's baseline: align -1 left, 0 centre, 1 right.
 void gph_g7_place_title(const g7_region* region, const char* text, int align);
+// The text last formatted into the shared number buffer, trimmed, as an
+// axis label at pos: side -1 left-aligned at c0 and 1 right-aligned at c1
+// (on row pos + th/2), 0 centred at column pos on the region's baseline
+// (right-aligned at c1 when half the text would pass it).
+void gph_g7_tick_label(const g7_region* region, int pos, int side);
 // The non-empty titles into slots 0 and 1 of their sides: pen 1, the top
 // titles left-aligned, the others centred.
 void g7_place_titles(const g7_titles* titles, const g7_layout* layout);
