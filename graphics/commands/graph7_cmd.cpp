@@ -224,7 +224,6 @@ int graph7_combine()
 int graph7_draw()
 {
     const bool by = g_parse_run.by_state != PARSE_BY_NONE;
-    if (by) parse_opts_clear(&g_parse);
     parse_ctx_reset_flags(&g_parse);
     g_parse.existing_vars = 1;
     g_parse.ts_elem = ELEM_OPTIONAL;
@@ -234,6 +233,7 @@ int graph7_draw()
     g_parse.by_elem = ELEM_OPTIONAL;
     g_parse.options_elem = ELEM_OPTIONAL;
     if (const int rc = parse_command_line(&g_parse, &g_tok)) return rc;
+    if (by) parse_opts_clear(&g_parse);  // every group reads the options again
     for (int w = 0; w < 2; w++) {
         const uint8_t unchecked = var_unchecked;
         var_unchecked = 1;

@@ -22,9 +22,23 @@ program define firstbytes
     file close f
     global FIRST = trim("$FIRST")
 end
+* graph7 using inside a graph opened by gph draws into it: no saving() of
+* its own, the enclosing graph still open afterwards
+program define inside
+    gph open, saving(h)
+    graph7 using g1 g2
+    capture graph7 using g1, saving(i)
+    local rc = _rc
+    gph pen 1
+    gph close
+    assert `rc' == 198
+end
 mk g1 2
 mk g2 3
 mk g3 4
+inside
+confirm file h.gph
+confirm new file i.gph
 version 12
 
 * the combined graph is recorded as an old-format file
