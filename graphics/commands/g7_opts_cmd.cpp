@@ -189,6 +189,8 @@ int g7_symbol_codes(g7_symbol* symbols, const char* text, int n, int reset)
             const int v = var_lookup_cur(0, name, 1);
             if (v < 0) return -v;
             s->code = v;
+            // The label itself is found again through the variable's
+            // value-label name when the marker is drawn.
             const char* vl = ds_current->vlnames[v - 1];
             s->label_object = vl[0] && vlab_find(vl) ? 1 : 0;
         }

@@ -210,7 +210,6 @@ int graph7_combine()
         p.full = 0;
         rc = gph_play(&p);
         file_close(p.fd);
-        if (rc == 1) rc = rc_message(RC_SYNTAX);
     }
     if (began) {
         const int end = gr_graph_end();
