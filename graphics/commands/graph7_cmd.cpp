@@ -5,6 +5,7 @@
 // graphs on one page with the using form.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "graphics/commands/commands.h"
 #include "graphics/commands/g7_opts_cmd.h"
@@ -62,7 +63,7 @@ int g7_run_type(int t)
 }
 
 // The text graph7 continues from when it repeats the remembered command.
-char g7_replay_text[TOK_ARG_BYTES * 8];
+std::string g7_replay_text;
 
 void graph7_remember_cmd()
 {
@@ -76,13 +77,10 @@ void graph7_remember_cmd()
     }
     const char* stored = (const char*)nobj_find_quiet(G7_LASTCMD_NAME, G7_LASTCMD_KIND);
     if (!stored) return;
-    std::snprintf(g7_replay_text, sizeof g7_replay_text, "%s", stored);
-    if (!prog_running && frame_depth() == 0 && interp_review_add) {
-        char line[sizeof g7_replay_text + 8];
-        std::snprintf(line, sizeof line, "graph %s", g7_replay_text);
-        interp_review_add(line);
-    }
-    tok_begin(&g_tok, g7_replay_text);
+    g7_replay_text = stored;
+    if (!prog_running && frame_depth() == 0 && interp_review_add)
+        interp_review_add(("graph " + g7_replay_text).c_str());
+    tok_begin(&g_tok, g7_replay_text.c_str());
 }
 
 // Opens name (".gph" added) as the recording file of the graph to come:
