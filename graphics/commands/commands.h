@@ -9,6 +9,10 @@ int gph_cmd_gprefs(int arg);        // gprefs
 int gdi_cmd(int arg);               // gdi subcommand ...
 int gph_cmd_asis(int arg);          // _asis save|use
 int gph_cmd_gph(int arg);           // gph subcommand ... (versions below 8)
-int gph_cmd_plot(int arg);          // plot: the text plot while the plot setting is on
+int gph_cmd_plot(int arg);          // plot: graph7, or the text plot while the plot setting is on
+// graph7, gr7 and graph (arg 1) and plot (arg 0): the old-style graphs.
+int graph7_cmd(int arg);
+// The text plot of the rest of the line (plot while the plot setting is on).
+int gph_cmd_plot_text();
 // The text plot of the parsed command (varlist y1 [y2 [y3]] x, if, in, options).
 int g7_text_plot();

@@ -202,7 +202,11 @@ int g7_text_plot()
 int gph_cmd_plot(int arg)
 {
     (void)arg;
-    if (!g_set.plot) return cmd_not_built("graph7");
+    return graph7_cmd(0);
+}
+
+int gph_cmd_plot_text()
+{
     parse_ctx_reset_flags(&g_parse);
     g_parse.existing_vars = 1;
     g_parse.ts_elem = ELEM_OPTIONAL;  // read, then refused with the plot's own message

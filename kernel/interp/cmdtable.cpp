@@ -293,9 +293,9 @@ static const cmd_row rows_g[] = {
     {"global", 2, G_NONE, cmd_local, 2},
     {"gdi", 3, G_NONE, gdi_cmd},
     {"gph", 3, G_B800, gph_cmd_gph, 0},
-    {"graph", 2, G_B800, NOT_BUILT("graph7")},
-    {"graph7", 6, G_NONE, NOT_BUILT("graph7")},
-    {"gr7", 3, G_NONE, NOT_BUILT("graph7")},
+    {"graph", 2, G_B800, graph7_cmd, 1},
+    {"graph7", 6, G_NONE, graph7_cmd, 1},
+    {"gr7", 3, G_NONE, graph7_cmd, 1},
     {"gprefs", 6, G_NONE, gph_cmd_gprefs, 0},
 };
 

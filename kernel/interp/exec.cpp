@@ -8,6 +8,7 @@
 
 #include "gui/shell/bridge.h"
 #include "kernel/base/secret_mask.h"
+#include "kernel/base/interp_state.h"
 #include "kernel/base/scratch.h"
 #include "kernel/data/dataset.h"
 #include "kernel/base/alloc.h"
@@ -267,6 +268,7 @@ bool kern_review_init()
     }
     kern_line_len = len;
     g_review.last = len;
+    interp_review_add = kern_review_add;
     // Until the ring first wraps, a walk back from the newest entry reaches
     // the unwritten part only by stepping from 0 to the last byte; marking
     // that byte alone ends the walk there, and the rest need not be touched.

@@ -401,11 +401,12 @@ TEST_F(DispatchTest, NotBuiltCommandsRefuseClearly)
 {
     EXPECT_EQ(cmd_not_built("browse"), 199);
     EXPECT_EQ(take(), Lines{"command browse is not available in this build"});
-    // A row without a handler refuses under the command it stands for, which
-    // for an alias is the command's own name.
+    // A row without a handler refuses under the command it stands for; an
+    // old-style graph type whose drawer is not built is refused under
+    // graph7 and the type, also through the alias gr7.
     struct { const char* line; const char* shown; } cases[] = {
         {"browse x", "browse"},
-        {"gr7 x", "graph7"}, {"_gedi y x", "_gedi"},
+        {"gr7, matrix", "graph7 matrix"}, {"_gedi y x", "_gedi"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

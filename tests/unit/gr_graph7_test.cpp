@@ -17,6 +17,7 @@
 #include "graphics/commands/gdi.h"
 #include "graphics/render/device/gr_transform.h"
 #include "graphics/render/gdi/gr_windows.h"
+#include "graphics/render/oldgraph/g7_layout.h"
 #include "graphics/render/oldgraph/g7_region.h"
 #include "graphics/render/oldgraph/g7_boxmarks.h"
 #include "graphics/render/oldgraph/g7_textplot.h"
@@ -27,6 +28,7 @@
 #include "kernel/base/tokenizer.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
+#include "kernel/output/numfmt.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/system/results.h"
@@ -657,4 +659,78 @@ TEST_F(Graph7Test, AnyEndOfTheGraphClosesTheOldGraph)
     EXPECT_EQ(g_graph7.open, 0);
     EXPECT_EQ(gr_current_context, nullptr);
     gr_graph7_line(0, 0, 1, 1);  // nothing to draw into: no effect
+}
+
+namespace {
+
+struct seen_texts {
+    graph_device_context* c;
+    std::vector<std::vector<int>> at;  // device x, y, horizontal alignment, angle
+    std::vector<std::string> text;
+};
+
+bool record_texts(void* data, int code)
+{
+    auto* s = (seen_texts*)data;
+    if (code == GR_TEXT) {
+        s->at.push_back({s->c->rec.x1, s->c->rec.y1, s->c->st.texthalign, s->c->st.textangle});
+        s->text.push_back(s->c->rec.text);
+    }
+    return code == GR_END;
+}
+
+}  // namespace
+
+TEST_F(Graph7Test, TitlesTickLabelsAndRulesOfTheLayout)
+{
+    graph_device_context* c = begin(6, 4);
+    seen_texts seen{c, {}, {}};
+    c->callback = record_texts;
+    c->callback_data = &seen;
+    auto at = [c](int col, int row, int align, int angle) {
+        return std::vector<int>{dev(gr_user_to_device_x(col, c)), dev(gr_user_to_device_y(row, c)),
+                                align + 1, angle};
+    };
+    // baseline 0.215 text heights above r1: round(1000 * .43) / 2 = 215
+    const g7_region h = {1000, 2000, 5000, 12001, 1000, 400, 0};
+    gph_g7_place_title(&h, "left", -1);
+    gph_g7_place_title(&h, "centre", 0);
+    gph_g7_place_title(&h, "right", 1);
+    const g7_region v = {1000, 2000, 5001, 3000, 1000, 400, 1};
+    gph_g7_place_title(&v, "up", -1);
+    gph_g7_place_title(&v, "mid", 0);
+    gph_g7_place_title(&v, "down", 1);
+    EXPECT_EQ(seen.at[0], at(2000, 4785, -1, 0));
+    EXPECT_EQ(seen.at[1], at(1000 + 6000, 4785, 0, 0));  // each half truncated: 1000 + 6000
+    EXPECT_EQ(seen.at[2], at(12001, 4785, 1, 0));
+    EXPECT_EQ(seen.at[3], at(2785, 5001, -1, 900));
+    EXPECT_EQ(seen.at[4], at(2785, 500 + 2500, 0, 900));
+    EXPECT_EQ(seen.at[5], at(2785, 1000, 1, 900));
+    EXPECT_EQ(seen.text[1], "centre");
+    // tick labels: the shared number text, trimmed
+    seen.at.clear();
+    seen.text.clear();
+    std::snprintf(fmt_result_buffer, FMT_RESULT_BYTES, "  12.5 ");
+    gph_g7_tick_label(&h, 3000, -1);
+    gph_g7_tick_label(&h, 3000, 1);
+    gph_g7_tick_label(&h, 6000, 0);
+    gph_g7_tick_label(&h, 12000, 0);  // half the text would pass c1: right-aligned there
+    EXPECT_EQ(seen.text[0], "12.5");
+    EXPECT_EQ(seen.at[0], at(2000, 3500, -1, 0));
+    EXPECT_EQ(seen.at[1], at(12001, 3500, 1, 0));
+    EXPECT_EQ(seen.at[2], at(6000, 4785, 0, 0));
+    EXPECT_EQ(seen.at[3], at(12001, 4785, 1, 0));
+    c->callback = c->default_callback;
+    c->callback_data = c->default_data;
+
+    // rules: across the region on a row, or down it on a column
+    seen_lines lines{c, {}};
+    c->callback = record_lines;
+    c->callback_data = &lines;
+    gph_g7_rule(&h, -1, 3000);
+    gph_g7_rule(&h, 0, 7000);
+    gph_g7_rule(nullptr, 0, 7000);
+    EXPECT_EQ(lines.lines, grid_lines(c, {{12001, 3000, 2000, 3000}, {7000, 1000, 7000, 5000}}));
+    c->callback = c->default_callback;
+    c->callback_data = c->default_data;
 }
