@@ -325,11 +325,6 @@ void g7_by_value_text(int v, char* out, int64_t obs, int value_only)
         std::snprintf(out, 33 + DS_NAME_BYTES + 2, "%s==%s", ds_current->names[v - 1], cut);
 }
 
-int g7_random_int(int lo, int hi)
-{
-    return lo + (int)(((double)hi - lo + 1) * mathf_uniform0());
-}
-
 void gph_g7_rule(const g7_region* region, int side, int pos)
 {
     if (!region) return;

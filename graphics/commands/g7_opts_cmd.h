@@ -69,5 +69,3 @@ void g7_by_value_text(int v, char* out, int64_t obs, int value_only);
 // A line across the region: on row pos (side -1 or 1) from column c1 to c0,
 // else on column pos from row r0 to r1; nothing for a null region.
 void gph_g7_rule(const g7_region* region, int side, int pos);
-// The old generator's next integer lo..hi.
-int g7_random_int(int lo, int hi);

@@ -6,6 +6,7 @@
 
 #include "graphics/commands/g7_opts_cmd.h"
 #include "graphics/render/oldgraph/g7_layout.h"
+#include "graphics/render/oldgraph/gr_graph7.h"
 #include "kernel/expr/mathf.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"

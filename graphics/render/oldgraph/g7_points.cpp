@@ -57,10 +57,6 @@ bool pt_at(parse_ctx* ctx, const g7_plot* p, int64_t k, g7_point* pt)
 int pt_row(const g7_plot* p, double v) { return pt_trunc(p->ay * v + p->by); }
 int pt_col(const g7_plot* p, double u) { return pt_trunc(p->ax * u + p->bx); }
 
-// The old-graph random generator: lo + trunc((hi - lo + 1) seed / 2^31)
-// after one step of the seed.
-int pt_random_int(int lo, int hi) { return lo + (int)((hi - lo + 1) * mathf_uniform0()); }
-
 int pt_clamp(int v, int a, int b)
 {
     const int lo = a < b ? a : b, hi = a < b ? b : a;
@@ -70,9 +66,9 @@ int pt_clamp(int v, int a, int b)
 // A copy of the point displaced by at most a inside a circle, kept in the plot area.
 void pt_jitter(const g7_plot* p, int a, int* row, int* col)
 {
-    const int dx = pt_random_int(-a, a);
+    const int dx = g7_random_int(-a, a);
     const int s = (int)std::sqrt((double)a * a - (double)dx * dx);
-    const int dy = pt_random_int(-s, s);
+    const int dy = g7_random_int(-s, s);
     *row = pt_clamp(*row + dy, p->region.r0, p->region.r1);
     *col = pt_clamp(*col + dx, p->region.c0, p->region.c1);
 }

@@ -8,6 +8,7 @@
 #include "graphics/render/device/gr_prims.h"
 #include "graphics/render/device/gr_transform.h"
 #include "graphics/render/gprefs.h"
+#include "kernel/expr/mathf.h"
 #include "kernel/output/graph_text.h"
 
 gr_graph7_state g_graph7 = {1, G7_TEXT_HEIGHT, G7_TEXT_WIDTH, 0};
@@ -186,4 +187,9 @@ void gr_graph7_arc(int kind, int y, int x, int radius, int angle1, int angle2)
     g7_pattern(c, kind);
     gr_pieslice(c, g7_dev_x(c, x), g7_dev_y(c, y), g7_round(gr_user_to_device_dist(radius)),
                 gr_graph7_degrees(angle2), gr_graph7_degrees(angle1));
+}
+
+int g7_random_int(int lo, int hi)
+{
+    return lo + (int)(((double)hi - lo + 1) * mathf_uniform0());
 }

@@ -33,6 +33,9 @@ extern gr_rgb gph_pen_table[G7_PENS];
 
 // Back to the start-up state (tests).
 void gr_graph7_reset();
+// The old generator's next integer lo..hi: lo + trunc((hi - lo + 1) u) for
+// its next uniform u (jitter and the other random placements of old graphs).
+int g7_random_int(int lo, int hi);
 // Begins an old-style graph of width x height inches (stream version 8, old
 // pens, pen 0's colour as the background) with the grid transform: 0, or
 // the code of the graph initialisation (909).
