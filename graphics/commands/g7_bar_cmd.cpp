@@ -17,6 +17,7 @@
 #include "kernel/base/breakctl.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/numlist.h"
+#include "kernel/base/poll.h"
 #include "kernel/base/parse_ctx.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
@@ -300,7 +301,7 @@ void g7_cat_group_label(const g7_bar_state* s, const g7_layout* layout, int g, i
     gr_graph7_text(0, text, bar_text_row(&strip), s->cell.c0 / 2 + s->cell.c1 / 2, 0);
 }
 
-// The bars of every group: 0, or the Break code.
+// The bars of every group, Break polled before each bar: 0, or the Break code.
 int g7_bar_draw(g7_bar_state* s, const g7_layout* layout, int nvars, const int64_t* firsts)
 {
     const g7_region& in = layout->inner;
@@ -317,7 +318,7 @@ int g7_bar_draw(g7_bar_state* s, const g7_layout* layout, int nvars, const int64
         g7_bar_spans(s, nvars, g, base_value, lo, hi);
         int32_t left = s->cell.c0 + bw / 4, c0 = left;
         for (int v = 0; v < nvars; v++) {
-            if (g_break.pending) return g_break.pending;
+            if (const int rc = poll_step()) return rc;
             if (v == 0 || !s->stack) {
                 c0 = left;
                 left += bw;
