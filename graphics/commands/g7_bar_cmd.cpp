@@ -24,6 +24,7 @@
 #include "kernel/data/dataset.h"
 #include "kernel/lang/parse.h"
 #include "kernel/lang/varlist.h"
+#include "kernel/lang/by_groups.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/output/numfmt.h"
@@ -37,86 +38,6 @@ namespace {
 constexpr int BAR_KEY_BOX = 570;   // columns of the shaded box of a key entry
 constexpr int BAR_LABEL_CHARS = 32;
 constexpr double BAR_ZERO = 1e-15;
-
-// The by() variable (minimum abbreviation 2): its number, or 0 when absent
-// or not a variable (its message printed).
-int bar_by_var()
-{
-    char name[40];
-    parse_opt_text(2, "by", &g_tok, &g_parse, name, sizeof name, 1);
-    if (!name[0]) return 0;
-    const int v = var_unab(name);
-    return v > 0 ? v : 0;
-}
-
-// -1, 0 or 1: the value of var at observation a against b.
-int bar_compare(int var, int64_t a, int64_t b)
-{
-    dataset* ds = ds_current;
-    if (ds->types[var - 1] <= ST_STR_MAX) {
-        char sa[ST_STR_MAX + 1], sb[ST_STR_MAX + 1];
-        ds_get_str(a, ds, sa, var);
-        ds_get_str(b, ds, sb, var);
-        const int c = std::strcmp(sa, sb);
-        return c < 0 ? -1 : c > 0;
-    }
-    const double x = ds_get_num(a, ds, var), y = ds_get_num(b, ds, var);
-    return x < y ? -1 : x > y;
-}
-
-bool bar_missing(int var, int64_t obs)
-{
-    return ds_current->types[var - 1] > ST_STR_MAX && is_missing(ds_get_num(obs, ds_current, var));
-}
-
-// Splits first..last (observations passing the if condition) into runs of
-// equal values of byvar (0: one group) into starts[] and ends[] (room for
-// max): the number of groups, or minus 5 (not sorted) or minus 134 (more
-// than max). A missing numeric value ends the walk and moves the command's
-// last observation before it; values after it mean the data are not sorted.
-int bar_groups(int64_t first, int byvar, int64_t* starts, int64_t* ends, int64_t last, int max)
-{
-    if (byvar == 0) {
-        starts[0] = first;
-        ends[0] = last;
-        return 1;
-    }
-    int64_t obs = first;
-    while (obs <= last && !parse_obs_if_ok(obs)) obs++;
-    if (obs > last) return 0;
-    auto rest_missing = [&](int64_t from) {
-        for (int64_t j = from; j <= last; j++)
-            if (parse_obs_if_ok(j) && !bar_missing(byvar, j)) return false;
-        return true;
-    };
-    if (bar_missing(byvar, obs)) {
-        if (!rest_missing(obs + 1)) return -RC_NOT_SORTED;
-        g_parse.last_obs = (int32_t)(obs - 1);
-        return 0;
-    }
-    int n = 1;
-    starts[0] = obs;
-    int64_t head = obs;
-    for (int64_t i = obs + 1; i <= last; i++) {
-        if (!parse_obs_if_ok(i)) continue;
-        if (bar_missing(byvar, i)) {
-            if (!rest_missing(i + 1)) return -RC_NOT_SORTED;
-            ends[n - 1] = i - 1;
-            g_parse.last_obs = (int32_t)(i - 1);
-            return n;
-        }
-        const int c = bar_compare(byvar, i, head);
-        if (c < 0) return -RC_NOT_SORTED;
-        if (c > 0) {
-            if (n >= max) return -RC_TOO_MANY_VALUES;
-            ends[n - 1] = i - 1;
-            starts[n++] = i;
-            head = i;
-        }
-    }
-    ends[n - 1] = last;
-    return n;
-}
 
 // Reads the parenthesised list of the option just found (its text in text)
 // as a real numlist of lo..hi values: the count, or 0 with the option
@@ -151,7 +72,7 @@ int g7_bar_options(g7_bar_state* s)
     const int nvars = g_parse.varlist_given ? g_parse.nvars : 0;
     if (nvars > G7_BAR_VARS) return rc_message(RC_TOO_MANY_VARS);
     if (nvars < 1) return rc_message(RC_TOO_FEW_VARS);
-    s->by_var = bar_by_var();
+    s->by_var = parse_opt_by_var();
     if (s->by_var) {
         s->accumulate = parse_opt_flag(&g_tok, &g_parse, "accumulate", 2, 0) == 1;
         s->totals = parse_opt_flag(&g_tok, &g_parse, "totals", 1, 0) == 1;
@@ -361,7 +282,7 @@ int graph7_bar()
     const int nvars = g_parse.nvars;
 
     int64_t firsts[G7_BAR_GROUPS + 1], lasts[G7_BAR_GROUPS + 1];
-    int n = bar_groups(g_parse.first_obs, s.by_var, firsts, lasts, g_parse.last_obs,
+    int n = cmd_by_next_group(g_parse.first_obs, s.by_var, firsts, lasts, g_parse.last_obs,
                               G7_BAR_GROUPS);
     if (n < 0) return rc_message(-n);
     if (n == 0) {

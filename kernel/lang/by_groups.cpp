@@ -1,9 +1,10 @@
 // Groups by one variable for commands that take a by(varname) option: the
 // option reader and the walk that splits a range into runs of equal values.
+#include "kernel/lang/by_groups.h"
+
 #include <cstring>
 
 #include "kernel/data/dataset.h"
-#include "kernel/interp/by_prefix.h"
 #include "kernel/base/missing.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
