@@ -406,13 +406,16 @@ TEST_F(DispatchTest, NotBuiltCommandsRefuseClearly)
     // graph7 and the type, also through the alias gr7.
     struct { const char* line; const char* shown; } cases[] = {
         {"browse x", "browse"},
-        {"gr7, matrix", "graph7 matrix"}, {"_gedi y x", "_gedi"},
+        {"gr7, pie", "graph7 pie"}, {"_gedi y x", "_gedi"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(run(c.line), 199);
         EXPECT_EQ(take(), Lines{std::string("command ") + c.shown + " is not available in this build"});
     }
+    // a built drawer is reached through gr7 as well
+    EXPECT_EQ(run("gr7, matrix"), 102);
+    EXPECT_EQ(take(), Lines{"too few variables specified"});
 }
 
 // ---- autoloading ----
