@@ -10,6 +10,7 @@
 #include "graphics/render/gprefs.h"
 #include "kernel/system/filecmd.h"
 #include "graphics/commands/gdi.h"
+#include "graphics/commands/g7_pie_cmd.h"
 #include "graphics/commands/gdi_draw_cmd.h"
 #include "graphics/render/device/gr_transform.h"
 #include "graphics/render/export_cmd.h"
@@ -107,6 +108,7 @@ static void kern_wire_graph_hooks()
     gr_user_line_hook = gdi_line_user;
     tr_window_convert = gr_export_convert;
     gr_export_options_for = gr_export_options_of;
+    g7_pie_group_walk = cmd_by_next_group;
 }
 
 void kern_wire_hooks()
