@@ -406,7 +406,7 @@ TEST_F(DispatchTest, NotBuiltCommandsRefuseClearly)
     // graph7 and the type, also through the alias gr7.
     struct { const char* line; const char* shown; } cases[] = {
         {"browse x", "browse"},
-        {"gr7, pie", "graph7 pie"}, {"_gedi y x", "_gedi"},
+        {"gr7, star", "graph7 star"}, {"_gedi y x", "_gedi"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

@@ -23,7 +23,7 @@ cap noi gr7 y x, nobox
 * the remembered command: graph7 alone repeats the last arguments
 cap noi graph7 y, pie
 cap noi graph7
-assert _rc == 199
+assert _rc == 102
 * graph (version 7) and plot (plot setting off) take the same way
 cap noi version 7: graph y x, b
 version 7: set plot off
