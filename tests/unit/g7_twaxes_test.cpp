@@ -13,6 +13,8 @@
 #include "graphics/commands/g7_twaxes_cmd.h"
 #include "graphics/commands/gdi.h"
 #include "graphics/render/device/gr_transform.h"
+#include "graphics/render/gdi/gr_raster.h"
+#include "graphics/render/gdi/gr_screen.h"
 #include "graphics/render/gdi/gr_windows.h"
 #include "graphics/render/oldgraph/g7_points.h"
 #include "graphics/render/oldgraph/g7_twaxes.h"
@@ -556,4 +558,50 @@ TEST_F(G7TwDecorate, BorderMirrorsTheTicksUnlessTheOtherAxisIsUsed)
         EXPECT_EQ(g7_tw_decorate(&o_, &l_, 1), 0);
         EXPECT_EQ(lines(), grid(c.want)) << c.axis_mode << c.t_used << c.r_used << c.rug << c.nscales;
     }
+}
+
+TEST_F(G7TwDecorate, PictureHasTheFrameTicksAndKey)
+{
+    // the picture as exported: frame on all four sides, the x ticks, a key marker
+    c_->callback = c_->default_callback;
+    c_->callback_data = c_->default_data;
+    o_.single = 1;
+    o_.axis_mode = G7_AXIS_BORDER;
+    values(&o_.axes[G7_BOTTOM], {}, {5}, {});
+    o_.keys[0] = {1, 2, 1, "X", ""};
+    EXPECT_EQ(g7_tw_decorate(&o_, &l_, 1), 0);
+    g7_tw_frame(&l_.plot, o_.axis_mode);
+    graph_device_context* c = c_;
+    gr_graph_end();
+    gr_raster pic;
+    const int W = 600, H = 400;
+    ASSERT_EQ(gr_render_to_raster(c, W, H, true, &pic), 0);
+    const gr_rgb& bg = gph_pen_table[0];
+    const uint32_t back = gr_rgb_pack(bg.r, bg.g, bg.b);
+    auto px = [&](int col) { return (int)std::lround((double)dx(col) * W / c->st.xextent); };
+    // device rows run upwards
+    auto py = [&](int row) { return (int)std::lround((double)(c->st.yextent - dy(row)) * H / c->st.yextent); };
+    // ink within d pixels of (x, y)
+    auto ink = [&](int x, int y, int d = 1) {
+        for (int j = -d; j <= d; j++)
+            for (int i = -d; i <= d; i++)
+                if (x + i >= 0 && x + i < W && y + j >= 0 && y + j < H && gr_raster_get(&pic, x + i, y + j) != back)
+                    return true;
+        return false;
+    };
+    for (int col : {3000, 7000, 11000}) {
+        EXPECT_TRUE(ink(px(col), py(1000))) << "top edge at " << col;
+        EXPECT_TRUE(ink(px(col), py(11000))) << "bottom edge at " << col;
+    }
+    for (int row : {3000, 6000, 9000}) {
+        EXPECT_TRUE(ink(px(2000), py(row))) << "left edge at " << row;
+        EXPECT_TRUE(ink(px(12000), py(row))) << "right edge at " << row;
+        EXPECT_FALSE(ink(px(7000), py(row))) << "inside the frame at " << row;
+    }
+    EXPECT_TRUE(ink(px(7000), py(11300)));   // the x tick below the frame,
+    EXPECT_TRUE(ink(px(7000), py(725)));     // mirrored above it,
+    EXPECT_FALSE(ink(px(9000), py(11300)));  // and nothing between the ticks
+    EXPECT_TRUE(ink(px(1800 / 2 + 4700 / 2), py(150), 3));  // the key's marker (166 columns, 3 pixels)
+    EXPECT_FALSE(ink(px(6000), py(150), 3));
+    EXPECT_FALSE(ink(px(20000), py(15000)));
 }
