@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "graphics/render/oldgraph/gr_graph7.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/parse_ctx.h"
@@ -12,17 +13,6 @@
 #include "kernel/expr/expr.h"
 
 namespace {
-
-// A grid position: the value truncated toward zero, kept inside the 32-bit
-// range (a value that is not a number goes to 0).
-int32_t bar_trunc(double v)
-{
-    if (!(v == v)) return 0;
-    const double t = std::trunc(v);
-    if (t > 2147483647.0) return 2147483647;
-    if (t < -2147483647.0) return -2147483647;
-    return (int32_t)t;
-}
 
 void bar_widen(g7_bar_state* s, double r)
 {
@@ -127,7 +117,7 @@ void g7_cat_default_labels(g7_bar_state* s)
     y.tick_count = 3;
 }
 
-int32_t g7_bar_row(const g7_bar_state* s, double y) { return bar_trunc(s->intercept + s->slope * y); }
+int32_t g7_bar_row(const g7_bar_state* s, double y) { return g7_grid_trunc(s->intercept + s->slope * y); }
 
 int32_t g7_bar_width(int32_t cell_width, int n)
 {
@@ -145,7 +135,7 @@ int32_t g7_bar_base(const g7_bar_state* s, const g7_region* inner, double* base_
         return inner->r0;
     }
     *base_value = 0;
-    return bar_trunc(s->intercept);
+    return g7_grid_trunc(s->intercept);
 }
 
 void g7_bar_spans(const g7_bar_state* s, int nvars, int g, double base_value, double* lo,

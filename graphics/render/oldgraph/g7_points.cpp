@@ -20,17 +20,6 @@
 
 namespace {
 
-// A grid position: the value truncated toward zero, kept inside the 32-bit
-// range (a value that is not a number goes to 0).
-int32_t pt_trunc(double v)
-{
-    if (!(v == v)) return 0;
-    const double t = std::trunc(v);
-    if (t > 2147483647.0) return 2147483647;
-    if (t < -2147483647.0) return -2147483647;
-    return (int32_t)t;
-}
-
 // The old-graph rounding of x / d: (2x/d + 1)/2 in truncating divisions.
 int64_t pt_round_div(int64_t x, int64_t d) { return d ? (2 * x / d + 1) / 2 : 0; }
 
@@ -54,8 +43,8 @@ bool pt_at(parse_ctx* ctx, const g7_plot* p, int64_t k, g7_point* pt)
     return pt->obs && g7_plot_point_ok(ctx, pt, p);
 }
 
-int pt_row(const g7_plot* p, double v) { return pt_trunc(p->ay * v + p->by); }
-int pt_col(const g7_plot* p, double u) { return pt_trunc(p->ax * u + p->bx); }
+int pt_row(const g7_plot* p, double v) { return g7_grid_trunc(p->ay * v + p->by); }
+int pt_col(const g7_plot* p, double u) { return g7_grid_trunc(p->ax * u + p->bx); }
 
 int pt_clamp(int v, int a, int b)
 {
@@ -101,7 +90,7 @@ void pt_draw_marker(const g7_plot* p, const pt_marks& m, const g7_point& pt)
         return;
     }
     if (m.weighted) {
-        const int64_t raw = pt_trunc(std::sqrt(pt.w) / m.unit);
+        const int64_t raw = g7_grid_trunc(std::sqrt(pt.w) / m.unit);
         const int size = (int)pt_round_div(raw * p->psize, 100);
         if (sym.is_text) g7_draw_weighted_text_marker(p, text, pt.row, pt.col, size);
         else gr_graph7_marker(pt.row, pt.col, size, sym.code);
@@ -340,7 +329,7 @@ int g7_band_medians(parse_ctx* ctx, const g7_plot* plot, g7_band_list* out)
         if (const int rc = poll_step()) return rc;
         g7_point pt;
         if (!pt_at(ctx, plot, k, &pt)) continue;
-        const int b = pt_clamp(pt_trunc(pt.x * s + t), 1, plot->bands);
+        const int b = pt_clamp(g7_grid_trunc(pt.x * s + t), 1, plot->bands);
         if (m > 0 && b != band) {
             // a visiting order not sorted by x could make more runs than the list holds
             if (out->n < G7_MAX_BANDS)

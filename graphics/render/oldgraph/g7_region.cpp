@@ -6,30 +6,16 @@
 
 #include "graphics/render/oldgraph/gr_graph7.h"
 
-namespace {
-
-// The value truncated toward zero, kept inside the 32-bit range.
-int32_t g7_trunc(double v)
-{
-    if (!(v == v)) return 0;
-    const double t = std::trunc(v);
-    if (t > 2147483647.0) return 2147483647;
-    if (t < -2147483647.0) return -2147483647;
-    return (int32_t)t;
-}
-
-}  // namespace
-
 int g7_bbox_split(const double v[G7_BOX_VALUES], g7_region* region, g7_region* note)
 {
     g7_region g;
-    g.r0 = g7_trunc(v[0]);
-    g.c0 = g7_trunc(v[1]);
-    g.r1 = g7_trunc(v[2]);
-    g.c1 = g7_trunc(v[3]);
-    g.th = g7_trunc(v[4]);
-    g.tw = g7_trunc(v[5]);
-    g.vertical = g7_trunc(v[6]);
+    g.r0 = g7_grid_trunc(v[0]);
+    g.c0 = g7_grid_trunc(v[1]);
+    g.r1 = g7_grid_trunc(v[2]);
+    g.c1 = g7_grid_trunc(v[3]);
+    g.th = g7_grid_trunc(v[4]);
+    g.tw = g7_grid_trunc(v[5]);
+    g.vertical = g7_grid_trunc(v[6]);
     const int64_t s = (int64_t)g.r1 - (((int64_t)g.r1 - g.r0) * 596 / 10000 + 1) / 2;
     if (!(g.r0 >= 0 && g.r0 <= s && s <= G7_ROWS)) return 198;
     if (!(g.c0 >= 0 && g.c0 <= g.c1 && g.c1 <= G7_COLS)) return 198;

@@ -193,3 +193,12 @@ int g7_random_int(int lo, int hi)
 {
     return lo + (int)(((double)hi - lo + 1) * mathf_uniform0());
 }
+
+int32_t g7_grid_trunc(double v)
+{
+    if (!(v == v)) return 0;
+    const double t = std::trunc(v);
+    if (t > 2147483647.0) return 2147483647;
+    if (t < -2147483647.0) return -2147483647;
+    return (int32_t)t;
+}

@@ -36,6 +36,9 @@ void gr_graph7_reset();
 // The old generator's next integer lo..hi: lo + trunc((hi - lo + 1) u) for
 // its next uniform u (jitter and the other random placements of old graphs).
 int g7_random_int(int lo, int hi);
+// A grid position: the value truncated toward zero, kept inside the 32-bit
+// range (a value that is not a number goes to 0).
+int32_t g7_grid_trunc(double v);
 // Begins an old-style graph of width x height inches (stream version 8, old
 // pens, pen 0's colour as the background) with the grid transform: 0, or
 // the code of the graph initialisation (909).
