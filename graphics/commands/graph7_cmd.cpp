@@ -9,6 +9,7 @@
 
 #include "graphics/commands/commands.h"
 #include "graphics/commands/g7_bar_cmd.h"
+#include "graphics/commands/g7_hist_cmd.h"
 #include "graphics/commands/g7_matrix_cmd.h"
 #include "graphics/commands/g7_opts_cmd.h"
 #include "graphics/commands/g7_pie_cmd.h"
@@ -52,7 +53,7 @@ struct g7_type_row {
 const g7_type_row g7_types[] = {
     {"twoway", 1, nullptr},   {"oneway", 1, nullptr}, {"matrix", 1, graph7_matrix},
     {"box", 1, nullptr},      {"bar", 2, graph7_bar},    {"pie", 1, graph7_pie},
-    {"star", 2, nullptr},     {"histogram", 2, nullptr},
+    {"star", 2, nullptr},     {"histogram", 2, graph7_histogram},
 };
 constexpr int G7_TYPE_TWOWAY = 0, G7_TYPE_HISTOGRAM = 7;
 
