@@ -29,6 +29,7 @@
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/output/cellfmt.h"
+#include "kernel/output/fmt_parse.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
@@ -405,7 +406,7 @@ void g7_hist_axis(const g7_hist_state* s, const g7_layout* layout, int side, int
     const int dir = side == G7_LEFT ? 1 : side == G7_RIGHT ? -1 : 0;
     const int rule = vertical ? 1 : 0;
     const char* varfmt = ds_current->formats[s->var - 1];
-    char fmt[DS_FMT_BYTES + 8];
+    char fmt[FMT_TEXT_BYTES];
     if (vertical) fmt_combine_formats("%8.0g", varfmt, fmt);
     else fmt_combine_formats_date("%8.0g", varfmt, fmt);
     vlab_block* label = nullptr;
