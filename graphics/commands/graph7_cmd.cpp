@@ -10,6 +10,7 @@
 #include "graphics/commands/commands.h"
 #include "graphics/commands/g7_bar_cmd.h"
 #include "graphics/commands/g7_box_cmd.h"
+#include "graphics/commands/g7_hist_cmd.h"
 #include "graphics/commands/g7_matrix_cmd.h"
 #include "graphics/commands/g7_oneway_cmd.h"
 #include "graphics/commands/g7_opts_cmd.h"
@@ -59,7 +60,7 @@ const g7_type_row g7_types[] = {
     {"bar", 2, graph7_bar},
     {"pie", 1, graph7_pie},
     {"star", 2, nullptr},
-    {"histogram", 2, nullptr},
+    {"histogram", 2, graph7_histogram},
 };
 constexpr int G7_TYPE_TWOWAY = 0, G7_TYPE_HISTOGRAM = 7;
 
