@@ -39,34 +39,6 @@ constexpr int BAR_KEY_BOX = 570;   // columns of the shaded box of a key entry
 constexpr int BAR_LABEL_CHARS = 32;
 constexpr double BAR_ZERO = 1e-15;
 
-// Reads the parenthesised list of the option just found (its text in text)
-// as a real numlist of lo..hi values: the count, or 0 with the option
-// marked incorrectly specified when the list is wrong.
-int bar_read_list(const char* text, int found, double* values, int lo, int hi, int flags)
-{
-    tok_state work;
-    const int n = numlist_reals(values, lo, hi, 0, 0, text, nullptr, flags, &work);
-    if (n >= 0) return n;
-    if (found > 0) g_parse.opt_marks[found - 1] = OPT_MATCHED;
-    return 0;
-}
-
-// The y word (tick, line, label) as a bare flag, or with 1 to 25 numbers.
-void g7_parse_yaxis_list(const char* word, int min_abbrev, int32_t* flag, int32_t* count,
-                         double* values)
-{
-    char name[16];
-    std::snprintf(name, sizeof name, "y%s", word);
-    *count = 0;
-    *flag = parse_opt_flag(&g_tok, &g_parse, name, min_abbrev, 0) == 1;
-    if (*flag) return;
-    char text[512];
-    if (!parse_opt_text_short(min_abbrev, name, &g_tok, &g_parse, text, sizeof text)) return;
-    const int found = parse_opt_last;
-    if (!text[0]) return;
-    *count = bar_read_list(text, found, values, 1, G7_YAXIS_VALUES, 0);
-}
-
 int g7_bar_options(g7_bar_state* s)
 {
     const int nvars = g_parse.varlist_given ? g_parse.nvars : 0;
@@ -96,7 +68,7 @@ int g7_bar_options(g7_bar_state* s)
         const int found = parse_opt_last;
         if (text[0] && found > 0) {
             double v[2] = {MISSING_DOT, MISSING_DOT};
-            const int n = bar_read_list(text, found, v, 1, 2, NUMLIST_MISSING_OK);
+            const int n = g7_read_list(text, found, v, 1, 2, NUMLIST_MISSING_OK);
             if (n != 0 && n != 2) return rc_message(RC_SYNTAX);
             y.scale_count = n;
             if (n == 2) {
@@ -205,23 +177,6 @@ void g7_cat_axes(const g7_bar_state* s, const g7_layout* layout, int nvars)
     }
 }
 
-void g7_cat_group_label(const g7_bar_state* s, const g7_layout* layout, int g, int64_t first_obs)
-{
-    if (s->ngroups <= 1) return;
-    int slot = 2;
-    if (s->alt && g % 2 == 1) {
-        if (s->titles.text[g7_title_index(G7_BOTTOM, 1)][0]) return;
-        slot = 1;
-    }
-    char text[64];
-    if (s->totals && g == s->ngroups - 1) std::snprintf(text, sizeof text, "Total");
-    else g7_by_value_text(s->by_var, text, first_obs, 1);
-    const g7_region& strip = layout->strip[G7_BOTTOM][slot];
-    gr_graph7_pen(1);
-    g_graph7.text_height = strip.th;
-    gr_graph7_text(0, text, bar_text_row(&strip), s->cell.c0 / 2 + s->cell.c1 / 2, 0);
-}
-
 // The bars of every group, Break polled before each bar: 0, or the Break code.
 int g7_bar_draw(g7_bar_state* s, const g7_layout* layout, int nvars, const int64_t* firsts)
 {
@@ -270,6 +225,52 @@ void g7_bar_results(const g7_bar_state* s, const g7_region* region, const g7_lay
 }
 
 }  // namespace
+
+// Reads the parenthesised list of the option just found (its text in text)
+// as a real numlist of lo..hi values: the count, or 0 with the option
+// marked incorrectly specified when the list is wrong.
+int g7_read_list(const char* text, int found, double* values, int lo, int hi, int flags)
+{
+    tok_state work;
+    const int n = numlist_reals(values, lo, hi, 0, 0, text, nullptr, flags, &work);
+    if (n >= 0) return n;
+    if (found > 0) g_parse.opt_marks[found - 1] = OPT_MATCHED;
+    return 0;
+}
+
+// The y word (tick, line, label) as a bare flag, or with 1 to 25 numbers.
+void g7_parse_yaxis_list(const char* word, int min_abbrev, int32_t* flag, int32_t* count,
+                         double* values)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "y%s", word);
+    *count = 0;
+    *flag = parse_opt_flag(&g_tok, &g_parse, name, min_abbrev, 0) == 1;
+    if (*flag) return;
+    char text[512];
+    if (!parse_opt_text_short(min_abbrev, name, &g_tok, &g_parse, text, sizeof text)) return;
+    const int found = parse_opt_last;
+    if (!text[0]) return;
+    *count = g7_read_list(text, found, values, 1, G7_YAXIS_VALUES, 0);
+}
+
+void g7_cat_group_label(const g7_bar_state* s, const g7_layout* layout, int g, int64_t first_obs)
+{
+    if (s->ngroups <= 1) return;
+    int slot = 2;
+    if (s->alt && g % 2 == 1) {
+        if (s->titles.text[g7_title_index(G7_BOTTOM, 1)][0]) return;
+        slot = 1;
+    }
+    char text[64];
+    if (s->totals && g == s->ngroups - 1) std::snprintf(text, sizeof text, "Total");
+    else g7_by_value_text(s->by_var, text, first_obs, 1);
+    const g7_region& strip = layout->strip[G7_BOTTOM][slot];
+    gr_graph7_pen(1);
+    g_graph7.text_height = strip.th;
+    gr_graph7_text(0, text, bar_text_row(&strip), s->cell.c0 / 2 + s->cell.c1 / 2, 0);
+}
+
 
 int graph7_bar()
 {

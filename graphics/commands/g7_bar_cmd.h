@@ -1,5 +1,22 @@
 // The bar chart drawer of graph7 (the type option bar).
 #pragma once
 
+#include <cstdint>
+
+struct g7_bar_state;
+struct g7_layout;
+
 // Draws the bar chart of the current graph7 command: 0 or a return code.
 int graph7_bar();
+
+// Shared with the box chart, which takes the bar chart's y-axis options and
+// group labels.
+// Reads the parenthesised list of the option just found (its text in text)
+// as a real numlist of lo..hi values: the count, or 0 with the option
+// marked incorrectly specified when the list is wrong.
+int g7_read_list(const char* text, int found, double* values, int lo, int hi, int flags);
+// The y word (tick, line, label) as a bare flag, or with 1 to 25 numbers.
+void g7_parse_yaxis_list(const char* word, int min_abbrev, int32_t* flag, int32_t* count,
+                         double* values);
+// The label of group g under the chart (alternate groups on a second row).
+void g7_cat_group_label(const g7_bar_state* s, const g7_layout* layout, int g, int64_t first_obs);

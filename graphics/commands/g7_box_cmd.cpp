@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "graphics/commands/g7_bar_cmd.h"
 #include "graphics/commands/g7_opts_cmd.h"
 #include "graphics/commands/gdi.h"
 #include "graphics/render/oldgraph/g7_bar.h"
@@ -36,34 +37,6 @@ namespace {
 constexpr int BOX_KEY_WIDTH = 570;  // columns of the miniature box of a key entry
 constexpr int BOX_LABEL_CHARS = 32;
 constexpr int BOX_SYMBOL_LARGE_CIRCLE = 1;
-
-// Reads the parenthesised list of the option just found as a real numlist
-// of lo..hi values: the count, or 0 with the option marked incorrectly
-// specified when the list is wrong.
-int box_read_list(const char* text, int found, double* values, int lo, int hi, int flags)
-{
-    tok_state work;
-    const int n = numlist_reals(values, lo, hi, 0, 0, text, nullptr, flags, &work);
-    if (n >= 0) return n;
-    if (found > 0) g_parse.opt_marks[found - 1] = OPT_MATCHED;
-    return 0;
-}
-
-// The y word (tick, line, label) as a bare flag, or with 1 to 25 numbers.
-void box_parse_yaxis_list(const char* word, int min_abbrev, int32_t* flag, int32_t* count,
-                          double* values)
-{
-    char name[16];
-    std::snprintf(name, sizeof name, "y%s", word);
-    *count = 0;
-    *flag = parse_opt_flag(&g_tok, &g_parse, name, min_abbrev, 0) == 1;
-    if (*flag) return;
-    char text[512];
-    if (!parse_opt_text_short(min_abbrev, name, &g_tok, &g_parse, text, sizeof text)) return;
-    const int found = parse_opt_last;
-    if (!text[0]) return;
-    *count = box_read_list(text, found, values, 1, G7_YAXIS_VALUES, 0);
-}
 
 int g7_box_options(g7_box_state* s)
 {
@@ -97,7 +70,7 @@ int g7_box_options(g7_box_state* s)
         const int found = parse_opt_last;
         if (text[0] && found > 0) {
             double v[2] = {MISSING_DOT, MISSING_DOT};
-            const int n = box_read_list(text, found, v, 1, 2, NUMLIST_MISSING_OK);
+            const int n = g7_read_list(text, found, v, 1, 2, NUMLIST_MISSING_OK);
             if (n != 0 && n != 2) return rc_message(RC_SYNTAX);
             y.scale_count = n;
             if (n == 2) {
@@ -106,9 +79,9 @@ int g7_box_options(g7_box_state* s)
             }
         }
     }
-    box_parse_yaxis_list("tick", 2, &y.tick_flag, &y.tick_count, y.ticks);
-    box_parse_yaxis_list("line", 3, &y.line_flag, &y.line_count, y.lines);
-    box_parse_yaxis_list("label", 3, &y.label_flag, &y.label_count, y.labels);
+    g7_parse_yaxis_list("tick", 2, &y.tick_flag, &y.tick_count, y.ticks);
+    g7_parse_yaxis_list("line", 3, &y.line_flag, &y.line_count, y.lines);
+    g7_parse_yaxis_list("label", 3, &y.label_flag, &y.label_count, y.labels);
     return parse_opts_unused(&g_tok, &g_parse);
 }
 
@@ -190,25 +163,6 @@ void g7_box_axes(const g7_box_state* s, const g7_layout* layout, int nvars)
     }
 }
 
-// The label of group g under its cell (the Total group "Total").
-void g7_box_group_label(const g7_box_state* s, const g7_layout* layout, int g, int64_t first_obs)
-{
-    const g7_bar_state& c = s->cat;
-    if (c.ngroups <= 1) return;
-    int slot = 2;
-    if (c.alt && g % 2 == 1) {
-        if (c.titles.text[g7_title_index(G7_BOTTOM, 1)][0]) return;
-        slot = 1;
-    }
-    char text[64];
-    if (c.totals && g == c.ngroups - 1) std::snprintf(text, sizeof text, "Total");
-    else g7_by_value_text(c.by_var, text, first_obs, 1);
-    const g7_region& strip = layout->strip[G7_BOTTOM][slot];
-    gr_graph7_pen(1);
-    g_graph7.text_height = strip.th;
-    gr_graph7_text(0, text, box_text_row(&strip), c.cell.c0 / 2 + c.cell.c1 / 2, 0);
-}
-
 // The boxes of every group: 0, 1 after a failing box glyph, or the Break code.
 int g7_box_draw(g7_box_state* s, const g7_layout* layout, int nvars, const int64_t* firsts,
                 const int64_t* lasts, double (*summaries)[G7_SUMMARY_VALUES])
@@ -232,7 +186,7 @@ int g7_box_draw(g7_box_state* s, const g7_layout* layout, int nvars, const int64
         c.cell.c0 = left;
         c.cell.c1 = g7_box_cell_right(&geo, left, sum / nvars);
         left = c.cell.c1;
-        g7_box_group_label(s, layout, g, firsts[g]);
+        g7_cat_group_label(&s->cat, layout, g, firsts[g]);
         int32_t x = c.cell.c0 + geo.half / 2;
         req.first_obs = (int32_t)(c.accumulate ? firsts[0] : firsts[g]);
         req.last_obs = (int32_t)lasts[g];
