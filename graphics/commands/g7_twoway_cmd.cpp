@@ -22,7 +22,6 @@
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/data/dataset.h"
-#include "kernel/data/sort.h"
 #include "kernel/data/vlab.h"
 #include "kernel/lang/by_groups.h"
 #include "kernel/lang/cmdline.h"
@@ -247,9 +246,9 @@ int g7_tw_draw_cell(g7_twoway_opts* o, const g7_layout* layout, int64_t first, i
     p.order_var = 0;
     if (o->sort) {
         p.order_var = ds_kept_vars + 1;
-        int64_t last_sample = 0;
-        if (const int rc = sort_sample_index(&g_parse, xv, p.order_var, first, last,
-                                             o->rbox ? g_parse.vars[0] : 0, &last_sample))
+        // the sample end is kept for the box plots of x that reuse this order
+        if (const int rc = g7_sort_sample(&g_parse, xv, p.order_var, first, last,
+                                          o->rbox ? g_parse.vars[0] : 0))
             return rc;
     }
     p.first_obs = (int32_t)first;

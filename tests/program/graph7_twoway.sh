@@ -3,7 +3,8 @@
 # marker at each point's place from r(ay), r(by), r(ax), r(bx), nothing in
 # the empty corners of the plot, the axis lines left of and below the plot
 # region, and with border the top and right edges too; by() with two groups
-# draws the second group's markers in the right-hand cell only.
+# draws the second group's markers in the right-hand cell only; box draws
+# the box plot of x above the plot.
 source "$(dirname "$0")/common.bash"
 
 cat >job.do <<'EOF2'
@@ -17,17 +18,21 @@ display "res=`r(ay)',`r(by)',`r(ax)',`r(bx)',`r(dbox)'"
 translate @Graph p.png, width(640)
 graph7 y x, border
 translate @Graph b.png, width(640)
+graph7 y x, twoway box sort
+display "boxdbox=`r(dbox)'"
+translate @Graph x.png, width(640)
 gen g = _n > 1
 graph7 y x, by(g)
 translate @Graph g.png, width(640)
 EOF2
 expect_status 0 "$orvex" -q -b do job.do
-for f in p b g; do
+for f in p b x g; do
     [ -s $f.png ] || fail "$f.png was not exported: $(tail -5 job.log)"
 done
 res=$(unwrap job.log | sed -n 's/^res=//p')
 [ -n "$res" ] || fail "no results: $(tail -5 job.log)"
-RES="$res" /usr/bin/python3 - <<'EOF2' || fail "the twoway graph is not where the layout puts it"
+boxdbox=$(unwrap job.log | sed -n 's/^boxdbox=//p')
+BOX="$boxdbox" RES="$res" /usr/bin/python3 - <<'EOF2' || fail "the twoway graph is not where the layout puts it"
 import os
 from PIL import Image
 
@@ -83,6 +88,13 @@ assert not has_horizontal(px, top), "a top edge without border"
 
 pb, _ = load("b.png")
 assert has_vertical(pb, right) and has_horizontal(pb, top), "border drew no top or right edge"
+
+# box with sort: the x box plot in a strip above the plot, its box edge
+# across the middle half of the plot's columns (quartiles 1.5 and 2.5 of 1..3)
+px, _ = load("x.png")
+q0, k0, q1, k1 = [int(t) for t in os.environ["BOX"].split(",")[:4]]
+runs = [sum(1 for x in range(X(k0), X(k1)) if px[x, y] != bg) for y in range(0, Y(q0) - 8)]
+assert runs and max(runs) > 0.4 * (X(k1) - X(k0)), ("no x box above the plot", max(runs or [0]))
 
 # by(): group 0 (one point) left, group 1 (two points) right; the marker
 # colour appears in both halves, and the right half holds more of it
