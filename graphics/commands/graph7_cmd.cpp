@@ -15,6 +15,7 @@
 #include "graphics/commands/g7_oneway_cmd.h"
 #include "graphics/commands/g7_opts_cmd.h"
 #include "graphics/commands/g7_pie_cmd.h"
+#include "graphics/commands/g7_twoway_cmd.h"
 #include "graphics/commands/gdi.h"
 #include "graphics/render/oldgraph/g7_layout.h"
 #include "graphics/render/oldgraph/gph_play.h"
@@ -53,7 +54,7 @@ struct g7_type_row {
     int (*drawer)();     // null: not in this build
 };
 const g7_type_row g7_types[] = {
-    {"twoway", 1, nullptr},
+    {"twoway", 1, graph7_twoway},
     {"oneway", 1, graph7_oneway},
     {"matrix", 1, graph7_matrix},
     {"box", 1, graph7_box},

@@ -1,8 +1,9 @@
 * graph7: which drawer a command goes to (the drawers not in this build are
-* refused by name), the remembered command, and the graph size options
+* refused by name), the remembered command, and the graph size options;
+* before any graph, graph7 alone fails in the twoway drawer with 102
 clear
 cap noi graph7
-if _rc != 199 error 9
+if _rc != 102 error 9
 set obs 5
 gen y = _n
 gen x = 2*_n

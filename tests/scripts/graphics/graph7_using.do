@@ -90,9 +90,12 @@ gen y = _n
 gen x = _n
 gen g = _n > 2
 sort g
-cap noi graph7 y x, saving(f)
-assert _rc == 199
+cap noi graph7 y x, saving(f) key1(c(l) c(l))
+assert _rc == 198
 confirm new file f.gph
+graph7 y x, saving(f2)
+firstbytes f2.gph 4
+assert "$FIRST" == "129 132 8 2"
 cap noi version 7: by g: graph y x, saving(f)
 assert _rc == 190
 confirm new file f.gph

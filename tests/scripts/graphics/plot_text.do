@@ -49,10 +49,10 @@ char _dta[_TStvar] x
 sort x
 capture noisily plot L.a x
 assert _rc == 101
-* with the plot setting off, plot would draw an old-style graph, which this
-* build does not have
+* with the plot setting off, plot draws the old-style twoway graph
 version 7
 set plot off
 capture noisily plot a x
-assert _rc == 199
+assert _rc == 0
+confirm scalar r(ay)
 set plot on
