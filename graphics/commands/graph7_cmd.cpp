@@ -12,6 +12,7 @@
 #include "graphics/commands/g7_matrix_cmd.h"
 #include "graphics/commands/g7_opts_cmd.h"
 #include "graphics/commands/g7_pie_cmd.h"
+#include "graphics/commands/g7_star_cmd.h"
 #include "graphics/commands/gdi.h"
 #include "graphics/render/oldgraph/g7_layout.h"
 #include "graphics/render/oldgraph/gph_play.h"
@@ -52,7 +53,7 @@ struct g7_type_row {
 const g7_type_row g7_types[] = {
     {"twoway", 1, nullptr},   {"oneway", 1, nullptr}, {"matrix", 1, graph7_matrix},
     {"box", 1, nullptr},      {"bar", 2, graph7_bar},    {"pie", 1, graph7_pie},
-    {"star", 2, nullptr},     {"histogram", 2, nullptr},
+    {"star", 2, graph7_star},    {"histogram", 2, nullptr},
 };
 constexpr int G7_TYPE_TWOWAY = 0, G7_TYPE_HISTOGRAM = 7;
 
