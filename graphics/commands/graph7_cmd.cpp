@@ -15,6 +15,7 @@
 #include "graphics/commands/g7_oneway_cmd.h"
 #include "graphics/commands/g7_opts_cmd.h"
 #include "graphics/commands/g7_pie_cmd.h"
+#include "graphics/commands/g7_star_cmd.h"
 #include "graphics/commands/g7_twoway_cmd.h"
 #include "graphics/commands/gdi.h"
 #include "graphics/render/oldgraph/g7_layout.h"
@@ -60,7 +61,7 @@ const g7_type_row g7_types[] = {
     {"box", 1, graph7_box},
     {"bar", 2, graph7_bar},
     {"pie", 1, graph7_pie},
-    {"star", 2, nullptr},
+    {"star", 2, graph7_star},
     {"histogram", 2, graph7_histogram},
 };
 constexpr int G7_TYPE_TWOWAY = 0, G7_TYPE_HISTOGRAM = 7;

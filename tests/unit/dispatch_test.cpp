@@ -406,7 +406,7 @@ TEST_F(DispatchTest, NotBuiltCommandsRefuseClearly)
     // graph7 and the type, also through the alias gr7.
     struct { const char* line; const char* shown; } cases[] = {
         {"browse x", "browse"},
-        {"gr7, star", "graph7 star"}, {"_gedi y x", "_gedi"},
+        {"gr7, oneway", "graph7 oneway"}, {"_gedi y x", "_gedi"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -415,6 +415,8 @@ TEST_F(DispatchTest, NotBuiltCommandsRefuseClearly)
     }
     // a built drawer is reached through gr7 as well
     EXPECT_EQ(run("gr7, matrix"), 102);
+    EXPECT_EQ(take(), Lines{"too few variables specified"});
+    EXPECT_EQ(run("gr7, star"), 102);
     EXPECT_EQ(take(), Lines{"too few variables specified"});
 }
 
