@@ -48,11 +48,10 @@ constexpr char G7_LASTCMD_NAME[] = "graph";
 constexpr int G7_MARGIN_MAX = 50;      // margin() of the using form, percent
 
 // The drawers of the graph types, in the order the type options are tested.
-// A type whose drawer this build does not have is refused by name.
 struct g7_type_row {
     const char* option;  // the type option
     int min;             // its minimum abbreviation
-    int (*drawer)();     // null: not in this build
+    int (*drawer)();     // the drawer
 };
 const g7_type_row g7_types[] = {
     {"twoway", 1, graph7_twoway},
@@ -68,11 +67,7 @@ constexpr int G7_TYPE_TWOWAY = 0, G7_TYPE_HISTOGRAM = 7;
 
 int g7_run_type(int t)
 {
-    const g7_type_row& r = g7_types[t];
-    if (r.drawer) return r.drawer();
-    char name[32];
-    std::snprintf(name, sizeof name, "graph7 %s", r.option);
-    return cmd_not_built(name);
+    return g7_types[t].drawer();
 }
 
 // The text graph7 continues from when it repeats the remembered command.

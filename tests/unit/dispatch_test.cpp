@@ -401,19 +401,17 @@ TEST_F(DispatchTest, NotBuiltCommandsRefuseClearly)
 {
     EXPECT_EQ(cmd_not_built("browse"), 199);
     EXPECT_EQ(take(), Lines{"command browse is not available in this build"});
-    // A row without a handler refuses under the command it stands for; an
-    // old-style graph type whose drawer is not built is refused under
-    // graph7 and the type, also through the alias gr7.
+    // A row without a handler refuses under the command it stands for.
     struct { const char* line; const char* shown; } cases[] = {
         {"browse x", "browse"},
-        {"gr7, oneway", "graph7 oneway"}, {"_gedi y x", "_gedi"},
+        {"_gedi y x", "_gedi"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(run(c.line), 199);
         EXPECT_EQ(take(), Lines{std::string("command ") + c.shown + " is not available in this build"});
     }
-    // a built drawer is reached through gr7 as well
+    // the old-style graph drawers are reached through the alias gr7
     EXPECT_EQ(run("gr7, matrix"), 102);
     EXPECT_EQ(take(), Lines{"too few variables specified"});
     EXPECT_EQ(run("gr7, star"), 102);
