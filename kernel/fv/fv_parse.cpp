@@ -820,7 +820,7 @@ int read_list(parser& P, const pstate& st, std::vector<pterm>& out, bool top)
         if (at_list_end(P.p)) break;
         if (top && *P.p == '{' && P.contrast_ok && P.ctx->fv_names) {
             // A user-defined contrast "{term numbers}" of a contrast
-            // specification (read against a caller's names).
+            // list (read against a caller's names).
             int used = 0;
             const int rc = fv_user_contrast_read(P.p, &used, P.ctx);
             if (rc) return rc;

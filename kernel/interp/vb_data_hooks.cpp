@@ -15,7 +15,7 @@
 
 namespace {
 
-// A contrast or margins specification: terms with contrast operators (and
+// A contrast or margins list: terms with contrast operators (and
 // '/' when allowed), then the options of its kind.
 int cmspec_parse(parse_ctx* ctx, const char* text, int kind, int slash, cmspec_options* o)
 {

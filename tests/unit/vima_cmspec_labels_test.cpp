@@ -1,5 +1,5 @@
 // Row stripes and pairwise comparisons of contrast and margins
-// specifications when a factor's exclusion and drop flags disagree: the
+// lists when a factor's exclusion and drop flags disagree: the
 // sizes count levels by their exclusion flags, the writers skip them by
 // their drop flags, and no writer may pass the rows it was sized for.
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// Contrast and margins specifications over the coefficient stripe of the
+// Contrast and margins lists over the coefficient stripe of the
 // current estimates (the internal stripe "colnames"): the design rows of
 // every level or cell of a term (vb_cmspec_rows.cpp), the contrast and
 // effect-grouping matrices of every term (vb_cmspec_mats.cpp), the row
@@ -22,15 +22,15 @@
 
 struct parse_ctx;
 
-// ---- the parse of a specification (set in kern_wire_hooks) ----
+// ---- the parse of a list (set in kern_wire_hooks) ----
 
 enum {
     CMSPEC_EQ_BYTES = 127,  // equation() text with its NUL
-    CMSPEC_CONTRAST = 0,    // the options of a contrast specification
-    CMSPEC_MARGINS = 1      // the options of a margins specification
+    CMSPEC_CONTRAST = 0,    // the options of a contrast list
+    CMSPEC_MARGINS = 1      // the options of a margins list
 };
 
-// The options of a specification, as the parser's option readers found them.
+// The options of a list, as the parser's option readers found them.
 struct cmspec_options {
     int atequations;                  // margins or contrasts for every equation
     char equation[CMSPEC_EQ_BYTES];   // equation() text ("" when not given)
@@ -45,7 +45,7 @@ struct cmspec_options {
 // '/' between terms when slash is set, then options; if, in, =exp, using
 // and weights refused. Reads the options of the kind (CMSPEC_*) into *out
 // and reports an option nobody took (198). 0 or a code after its message.
-// Null: 199, no specification is understood.
+// Null: 199, no list is understood.
 extern int (*vb_cmspec_parse_hook)(parse_ctx* ctx, const char* text, int kind, int slash,
                                    cmspec_options* out);
 // Frees what the parse hook gave ctx. Null: nothing to free.
@@ -112,10 +112,10 @@ int contrast_term_effects(value_object* result, int blocks, fv_varlist* spec,
 
 // ---- row stripes and comparisons (vb_cmspec_labels.cpp) ----
 
-// Finishes the contrast information of a parsed specification: the user
+// Finishes the contrast information of a parsed list: the user
 // contrast vectors trimmed and deduplicated, each checked to sum to zero
 // unless lincom is set (linear combinations need not); and every factor
-// variable given drop and exclusion flags, a level the specification leaves
+// variable given drop and exclusion flags, a level the list leaves
 // out being excluded and without a row. 0 or a code after its message.
 int contrast_finish_flags(fv_varlist* spec, int lincom);
 

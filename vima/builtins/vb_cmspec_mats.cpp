@@ -1,4 +1,4 @@
-// The contrast matrix of every term of a contrast specification (which
+// The contrast matrix of every term of a contrast list (which
 // combinations of its levels or cells are estimated) and its effect-grouping
 // matrix (which contrast rows are tested jointly).
 #include <cstring>

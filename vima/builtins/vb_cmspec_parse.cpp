@@ -1,11 +1,11 @@
 // _contrast_parse() and _margins_parse(): a contrast or margins
-// specification (factor-variable terms, then options) read against the
+// list (factor-variable terms, then options) read against the
 // coefficient stripe of the current estimates, "colnames", into the design
 // rows of every level or cell of every term for the selected equations,
 // their labels, and for contrasts the term contrast matrices, their effect
 // grouping and the '/' group codes, for margins the pairwise comparisons.
 //
-// A problem of the specification is printed and comes back as the result
+// A problem of the list is printed and comes back as the result
 // (a return code); only bad arguments and memory failures of the outputs
 // set the VM error code.
 #include <array>
@@ -31,8 +31,8 @@
 #include "vima/vm/rtobj.h"
 
 int (*vb_cmspec_parse_hook)(parse_ctx* ctx, const char* text, int kind, int slash,
-                            cmspec_options* out) = nullptr;  // not built: specification syntax
-void (*vb_cmspec_free_hook)(parse_ctx* ctx) = nullptr;       // not built: specification syntax
+                            cmspec_options* out) = nullptr;  // not built: contrast and margins syntax
+void (*vb_cmspec_free_hook)(parse_ctx* ctx) = nullptr;       // not built: contrast and margins syntax
 
 namespace {
 
@@ -269,7 +269,7 @@ int store_scalar(value_object* v, double x)
     return 0;
 }
 
-// What both built-ins set up and tear down around their specification.
+// What both built-ins set up and tear down around their list.
 struct spec_session {
     matrix_stripe* s = nullptr;
     std::vector<std::array<char, 33>> names;

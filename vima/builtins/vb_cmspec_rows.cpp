@@ -1,4 +1,4 @@
-// Design rows of contrast and margins specifications: for every level of a
+// Design rows of contrast and margins lists: for every level of a
 // factor term and every cell of an interaction term one row of weights over
 // the columns of the coefficient stripe, such that the row times the
 // coefficients is the margin of that level or cell on the linear scale.

@@ -626,7 +626,7 @@ void vb_trace_avbv(int nargs);
 void vb_sys_memory(int nargs);
 // Contrast matrices over the levels of one factor (vb_contrastmat.cpp).
 void vb_contrastmat(int nargs);
-// Contrast and margins specifications (vb_cmspec_parse.cpp).
+// Contrast and margins lists (vb_cmspec_parse.cpp).
 void vb_contrast_parse(int nargs);
 void vb_margins_parse(int nargs);
 // The optimizer's linear predictors (vb_opt_xb.cpp), observation sums

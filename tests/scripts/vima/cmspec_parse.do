@@ -2,7 +2,7 @@
 * regression with i.a##i.b i.d (cell frequencies absent, then present after
 * _ms_build_info) and of posted two-equation results: design rows, contrast
 * and effect-grouping matrices, '/' group codes, row stripes, pairwise
-* comparisons and the return codes of the specification errors. Expected
+* comparisons and the return codes of the list errors. Expected
 * matrices are built by hand: level i of a is e_i over a's columns, the
 * factors outside the term are averaged (1/levels, or observed shares), the
 * interaction columns take the products, _cons and other columns 1.
@@ -89,7 +89,7 @@ ok(_contrast_parse("{a 1 -1} {a 1 0 -1} {a 0 1 -1} {a 1 1 -2}", 0, 0, 0, P, C, g
 ok(_contrast_parse("{a 1 1 0}", 0, 0, 0, P, C, g, X, S, h) == 198)
 ok(_contrast_parse("{a 1 1 0}, lincom", 0, 0, 0, P, C, g, X, S, h) == 0)
 ok(*P[1] == (1, 1, 0))
-// Specification errors come back as the result.
+// List errors come back as the result.
 ok(_contrast_parse("", 0, 0, 0, P, C, g, X, S, h) == 100)
 ok(_contrast_parse(", atequations", 0, 0, 0, P, C, g, X, S, h) == 100)
 ok(_contrast_parse("r.a, nosuch", 0, 0, 0, P, C, g, X, S, h) == 198)
