@@ -37,7 +37,6 @@ namespace {
 
 constexpr int BAR_KEY_BOX = 570;   // columns of the shaded box of a key entry
 constexpr int BAR_LABEL_CHARS = 32;
-constexpr double BAR_ZERO = 1e-15;
 
 int g7_bar_options(g7_bar_state* s)
 {
@@ -89,28 +88,7 @@ void g7_cat_yscale(g7_bar_state* s)
     g7_bar_zero_rule(s);
     g7_cat_widen(s);
     if (s->ymax == s->ymin) s->ymax = 2 * s->ymax + 1;
-    g7_yaxis& y = s->yaxis;
-    if (y.line_flag || y.label_flag || y.tick_flag) {
-        double lo = 0, hi = 0, step = 0;
-        int count = gph_g7_nice_scale(s->ymin, s->ymax, &lo, &hi, &step);
-        if (count > G7_YAXIS_VALUES) count = G7_YAXIS_VALUES;
-        if (count < 0) count = 0;
-        double nice[G7_YAXIS_VALUES];
-        double v = lo;
-        for (int i = 0; i < count; i++) {
-            if (i) v += step;
-            nice[i] = step > BAR_ZERO && std::fabs(v) < BAR_ZERO ? 0 : v;
-        }
-        auto take = [&](double* dst, int32_t* n) {
-            std::memcpy(dst, nice, sizeof(double) * (size_t)count);
-            *n = count;
-        };
-        if (y.label_flag) take(y.labels, &y.label_count);
-        if (y.tick_flag) take(y.ticks, &y.tick_count);
-        if (y.line_flag) take(y.lines, &y.line_count);
-        g7_cat_widen(s);
-    }
-    g7_cat_default_labels(s);
+    g7_cat_nice_lists(s);
 }
 
 void g7_bar_layout(g7_layout* layout, const g7_bar_state* s, int nvars, const g7_region* region)
@@ -226,6 +204,27 @@ void g7_bar_results(const g7_bar_state* s, const g7_region* region, const g7_lay
 
 }  // namespace
 
+int g7_cat_groups(g7_bar_state* s, int64_t* firsts, int64_t* lasts)
+{
+    int n = cmd_by_next_group(g_parse.first_obs, s->by_var, firsts, lasts, g_parse.last_obs,
+                              G7_BAR_GROUPS);
+    if (n < 0) return -rc_message(-n);
+    if (n == 0) {
+        out_printf("no observations\n");
+        return 0;
+    }
+    if (n >= 2 && s->totals) {
+        if (n >= G7_BAR_GROUPS) return -rc_message(RC_TOO_MANY_VALUES);
+        firsts[n] = g_parse.first_obs;
+        lasts[n] = g_parse.last_obs;
+        n++;
+    } else {
+        s->totals = 0;
+    }
+    s->ngroups = n;
+    return n;
+}
+
 // Reads the parenthesised list of the option just found (its text in text)
 // as a real numlist of lo..hi values: the count, or 0 with the option
 // marked incorrectly specified when the list is wrong.
@@ -283,22 +282,8 @@ int graph7_bar()
     const int nvars = g_parse.nvars;
 
     int64_t firsts[G7_BAR_GROUPS + 1], lasts[G7_BAR_GROUPS + 1];
-    int n = cmd_by_next_group(g_parse.first_obs, s.by_var, firsts, lasts, g_parse.last_obs,
-                              G7_BAR_GROUPS);
-    if (n < 0) return rc_message(-n);
-    if (n == 0) {
-        out_printf("no observations\n");
-        return 0;
-    }
-    if (n >= 2 && s.totals) {
-        if (n >= G7_BAR_GROUPS) return rc_message(RC_TOO_MANY_VALUES);
-        firsts[n] = g_parse.first_obs;
-        lasts[n] = g_parse.last_obs;
-        n++;
-    } else {
-        s.totals = 0;
-    }
-    s.ngroups = n;
+    const int n = g7_cat_groups(&s, firsts, lasts);
+    if (n <= 0) return -n;
     s.nbars = n * nvars;
     if (s.nbars > G7_BAR_MAX) return rc_message(RC_TOO_MANY_VALUES);
     if (s.alt == -1) s.alt = n > 7 ? 1 : 0;
@@ -309,22 +294,14 @@ int graph7_bar()
     if (!given) gph_g7_init_region(&region, &note, g_set.textsize);
     g7_layout layout;
     g7_bar_layout(&layout, &s, nvars, &region);
-    const bool began = !g_graph7.open;
-    if (began) {
-        if (const int rc = gr_graph7_begin(g_graph7_size.xsize, g_graph7_size.ysize)) return rc;
-    }
+    bool began = false;
+    if (const int rc = g7_graph_begin_if_closed(&began)) return rc;
     const g7_region& in = layout.inner;
     s.slope = (double)(in.r1 - in.r0) / (s.ymin - s.ymax);
     s.intercept = in.r1 - s.ymin * s.slope;
     g7_cat_axes(&s, &layout, nvars);
     const int rc = g7_bar_draw(&s, &layout, nvars, firsts);
-    if (began) {
-        const int end = gr_graph_end();
-        if (rc) return rc;
-        if (end) return end;
-    } else if (rc) {
-        return rc;
-    }
+    if (const int end = g7_graph_finish(began, rc)) return end;
     g7_bar_results(&s, &region, &layout);
     return g_break.pending;
 }

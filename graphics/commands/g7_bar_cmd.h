@@ -18,5 +18,9 @@ int g7_read_list(const char* text, int found, double* values, int lo, int hi, in
 // The y word (tick, line, label) as a bare flag, or with 1 to 25 numbers.
 void g7_parse_yaxis_list(const char* word, int min_abbrev, int32_t* flag, int32_t* count,
                          double* values);
+// The groups of the chart (by() groups, then the Total group when asked
+// for), into firsts[] and lasts[] (room for G7_BAR_GROUPS + 1): their count;
+// 0 after printing "no observations"; minus the code after its message.
+int g7_cat_groups(g7_bar_state* s, int64_t* firsts, int64_t* lasts);
 // The label of group g under the chart (alternate groups on a second row).
 void g7_cat_group_label(const g7_bar_state* s, const g7_layout* layout, int g, int64_t first_obs);

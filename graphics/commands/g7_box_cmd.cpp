@@ -242,22 +242,8 @@ int graph7_box()
     const int nvars = g_parse.nvars;
 
     int64_t firsts[G7_BAR_GROUPS + 1], lasts[G7_BAR_GROUPS + 1];
-    int n = cmd_by_next_group(g_parse.first_obs, c.by_var, firsts, lasts, g_parse.last_obs,
-                              G7_BAR_GROUPS);
-    if (n < 0) return rc_message(-n);
-    if (n == 0) {
-        out_printf("no observations\n");
-        return 0;
-    }
-    if (n >= 2 && c.totals) {
-        if (n >= G7_BAR_GROUPS) return rc_message(RC_TOO_MANY_VALUES);
-        firsts[n] = g_parse.first_obs;
-        lasts[n] = g_parse.last_obs;
-        n++;
-    } else {
-        c.totals = 0;
-    }
-    c.ngroups = n;
+    const int n = g7_cat_groups(&c, firsts, lasts);
+    if (n <= 0) return -n;
     s.nboxes = n * nvars;
     if (s.nboxes > G7_BOX_MAX) return rc_message(RC_TOO_MANY_VALUES);
     if (c.alt == -1) c.alt = n > 7 ? 1 : 0;
@@ -270,22 +256,14 @@ int graph7_box()
     if (!given) gph_g7_init_region(&region, &note, g_set.textsize);
     g7_layout layout;
     g7_box_layout(&layout, &s, nvars, &region);
-    const bool began = !g_graph7.open;
-    if (began) {
-        if (const int rc = gr_graph7_begin(g_graph7_size.xsize, g_graph7_size.ysize)) return rc;
-    }
+    bool began = false;
+    if (const int rc = g7_graph_begin_if_closed(&began)) return rc;
     const g7_region& plot = layout.plot;
     c.slope = (double)(plot.r1 - plot.r0) / (c.ymin - c.ymax);
     c.intercept = plot.r1 - c.ymin * c.slope;
     g7_box_axes(&s, &layout, nvars);
     const int rc = g7_box_draw(&s, &layout, nvars, firsts, lasts, summaries);
-    if (began) {
-        const int end = gr_graph_end();
-        if (rc) return rc;
-        if (end) return end;
-    } else if (rc) {
-        return rc;
-    }
+    if (const int end = g7_graph_finish(began, rc)) return end;
     g7_box_results(&s, &region);
     return g_break.pending;
 }

@@ -598,10 +598,8 @@ int graph7_histogram()
     if (marked < 0) return 0;
 
     if (!given) gph_g7_init_region(&region, &note, g_set.textsize);
-    const bool began = !g_graph7.open;
-    if (began) {
-        if (const int rc = gr_graph7_begin(g_graph7_size.xsize, g_graph7_size.ysize)) return rc;
-    }
+    bool began = false;
+    if (const int rc = g7_graph_begin_if_closed(&began)) return rc;
     gr_graph7_pen(1);
     g7_layout layout;
     g7_hist_layout(&layout, &s);
@@ -609,13 +607,7 @@ int graph7_histogram()
     int rc = g7_hist_titles(&s, &layout);
     const g7_region main = layout.plot;
     if (rc == 0) rc = hist_draw(&s, firsts, lasts, &layout, &main);
-    if (began) {
-        const int end = gr_graph_end();
-        if (rc) return rc;
-        if (end) return end;
-    } else if (rc) {
-        return rc;
-    }
+    if (const int end = g7_graph_finish(began, rc)) return end;
     g7_hist_results(&s, &region, &main);
     return g_break.pending;
 }

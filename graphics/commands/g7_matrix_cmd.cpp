@@ -137,10 +137,8 @@ int graph7_matrix()
     g7_layout layout;
     g7_matrix_layout(&opts, K, &layout, &region, g_set.textsize);
 
-    const bool began = !g_graph7.open;
-    if (began) {
-        if (const int rc = gr_graph7_begin(g_graph7_size.xsize, g_graph7_size.ysize)) return rc;
-    }
+    bool began = false;
+    if (const int rc = g7_graph_begin_if_closed(&began)) return rc;
     g7_place_titles(&opts.titles, &layout);
 
     plot.first_obs = (int32_t)first;
@@ -155,10 +153,8 @@ int graph7_matrix()
         if (plot.order_var) {
             int64_t last_sample = 0;
             if (const int rc = sort_sample_index(&g_parse, plot.x_var, plot.order_var, first, last,
-                                                 0, &last_sample)) {
-                if (began) gr_graph_end();
-                return rc;
-            }
+                                                 0, &last_sample))
+                return g7_graph_finish(began, rc);
         }
         const int top_row = opts.half ? i : 0;
         for (int j = top_row; j < K; j++) {
@@ -188,15 +184,10 @@ int graph7_matrix()
             plot.ymax = scales[j].max;
             plot.region = area;
             gph_g7_scale_text(&plot.region, opts.text_pct);
-            if (const int rc = g7_plot_points(&g_parse, &plot)) {
-                if (began) gr_graph_end();
-                return rc;
-            }
+            if (const int rc = g7_plot_points(&g_parse, &plot)) return g7_graph_finish(began, rc);
         }
     }
-    if (began) {
-        if (const int rc = gr_graph_end()) return rc;
-    }
+    if (const int rc = g7_graph_finish(began, 0)) return rc;
     res_clear_r_all();
     if (const int rc = g7_set_gbox(&region)) return rc;
     return g_break.pending;

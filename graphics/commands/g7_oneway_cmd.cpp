@@ -215,19 +215,11 @@ int graph7_oneway()
     gph_g7_inset(&layout.inner, &s.area, 2);
     gph_g7_scale_text(&s.area, 70);
 
-    const bool began = !g_graph7.open;
-    if (began) {
-        if (const int rc = gr_graph7_begin(g_graph7_size.xsize, g_graph7_size.ysize)) return rc;
-    }
+    bool began = false;
+    if (const int rc = g7_graph_begin_if_closed(&began)) return rc;
     g7_place_titles(&s.titles, &layout);
     const int rc = g7_ow_strips(&s, starts, ends, groups);
-    if (began) {
-        const int end = gr_graph_end();
-        if (rc) return rc;
-        if (end) return end;
-    } else if (rc) {
-        return rc;
-    }
+    if (const int end = g7_graph_finish(began, rc)) return end;
     g7_ow_results(&s, &region);
     return g_break.pending;
 }

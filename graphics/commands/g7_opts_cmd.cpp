@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "graphics/commands/gdi.h"
 #include "graphics/commands/gdi_draw_cmd.h"
+#include "graphics/render/oldgraph/gr_graph7.h"
 #include "kernel/base/parse_ctx.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/tsop_eval.h"
@@ -330,4 +332,17 @@ void gph_g7_rule(const g7_region* region, int side, int pos)
     if (!region) return;
     if (side == -1 || side == 1) gdi_line_user(region->c1, pos, region->c0, pos);
     else gdi_line_user(pos, region->r0, pos, region->r1);
+}
+
+int g7_graph_begin_if_closed(bool* began)
+{
+    *began = !g_graph7.open;
+    return *began ? gr_graph7_begin(g_graph7_size.xsize, g_graph7_size.ysize) : 0;
+}
+
+int g7_graph_finish(bool began, int rc)
+{
+    if (!began) return rc;
+    const int end = gr_graph_end();
+    return rc ? rc : end;
 }

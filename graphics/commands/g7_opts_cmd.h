@@ -26,6 +26,12 @@ struct graph7_size_state {
     double ysize;
 };
 extern graph7_size_state g_graph7_size;
+// A drawer's graph: begins one of g_graph7_size when none is open (began set
+// to whether it did); 0 or the begin's code.
+int g7_graph_begin_if_closed(bool* began);
+// Ends the graph a drawer began: the drawing's code rc when it failed, else
+// the end's code; rc alone when the drawer drew into a graph already open.
+int g7_graph_finish(bool began, int rc);
 
 // Resets the size to 6 by 4 and reads ysize() and xsize(): 0 or 198.
 int graph7_parse_sizes();

@@ -169,19 +169,11 @@ int graph7_pie()
         return 0;
     }
 
-    const bool began = !g_graph7.open;
-    if (began) {
-        if (const int rc = gr_graph7_begin(g_graph7_size.xsize, g_graph7_size.ysize)) return rc;
-    }
+    bool began = false;
+    if (const int rc = g7_graph_begin_if_closed(&began)) return rc;
     g7_pie_key(&s, &layout);
     const int rc = g7_pie_groups(&s, starts, ends);
-    if (began) {
-        const int end = gr_graph_end();
-        if (rc) return rc;
-        if (end) return end;
-    } else if (rc) {
-        return rc;
-    }
+    if (const int end = g7_graph_finish(began, rc)) return end;
     res_clear_r_all();
     g7_set_gbox(&region);
     return g_break.pending;

@@ -191,22 +191,14 @@ int graph7_star()
     if (!given) gph_g7_init_region(&region, &note, g_set.textsize);
     g7_layout layout;
     g7_star_layout(&layout, &s, &region, g_set.textsize);
-    const bool began = !g_graph7.open;
-    if (began) {
-        if (const int rc = gr_graph7_begin(g_graph7_size.xsize, g_graph7_size.ysize)) return rc;
-    }
+    bool began = false;
+    if (const int rc = g7_graph_begin_if_closed(&began)) return rc;
     g7_place_titles(&s.titles, &layout);
     char labels[G7_STAR_VARS][G7_STAR_LABEL_CHARS + 1];
     for (int i = 0; i < s.nvars; i++) g7_var_label_ts(i, G7_STAR_LABEL_CHARS, labels[i]);
     g7_star_key(&s, labels);
     const int rc = g7_star_stars(&s);
-    if (began) {
-        const int end = gr_graph_end();
-        if (rc) return rc;
-        if (end) return end;
-    } else if (rc) {
-        return rc;
-    }
+    if (const int end = g7_graph_finish(began, rc)) return end;
     res_clear_r_all();
     g7_set_gbox(&region);
     return g_break.pending;

@@ -346,10 +346,8 @@ int graph7_twoway()
     if (g7_plot_weight_range(&g_parse, &o.plot, first, last)) return g_break.pending;
 
     if (!given) gph_g7_init_region(&region, &note, g_set.textsize);
-    const bool began = !g_graph7.open;
-    if (began) {
-        if (const int rc = gr_graph7_begin(g_graph7_size.xsize, g_graph7_size.ysize)) return rc;
-    }
+    bool began = false;
+    if (const int rc = g7_graph_begin_if_closed(&began)) return rc;
     gr_graph7_pen(1);
     static g7_layout layout, cell;
     g7_tw_layout(&o, &region, &layout);
@@ -380,11 +378,7 @@ int graph7_twoway()
         }
         rc = g7_tw_draw_cell(&o, where, f, l);
     }
-    if (began) {
-        const int end = gr_graph_end();
-        if (rc == 0) rc = end;
-    }
-    if (rc) return rc;
+    if ((rc = g7_graph_finish(began, rc))) return rc;
     g7_tw_results(&o.plot, &region);
     return g_break.pending;
 }

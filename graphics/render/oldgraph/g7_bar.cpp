@@ -3,7 +3,9 @@
 #include "graphics/render/oldgraph/g7_bar.h"
 
 #include <cmath>
+#include <cstring>
 
+#include "graphics/commands/natscale.h"
 #include "graphics/render/oldgraph/gr_graph7.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/missing.h"
@@ -155,4 +157,31 @@ void g7_bar_spans(const g7_bar_state* s, int nvars, int g, double base_value, do
             hi[v] = neg += x;
         }
     }
+}
+
+void g7_cat_nice_lists(g7_bar_state* s)
+{
+    constexpr double ZERO = 1e-15;  // a nice value this close to 0 is 0
+    g7_yaxis& y = s->yaxis;
+    if (y.line_flag || y.label_flag || y.tick_flag) {
+        double lo = 0, hi = 0, step = 0;
+        int count = gph_g7_nice_scale(s->ymin, s->ymax, &lo, &hi, &step);
+        if (count > G7_YAXIS_VALUES) count = G7_YAXIS_VALUES;
+        if (count < 0) count = 0;
+        double nice[G7_YAXIS_VALUES];
+        double v = lo;
+        for (int i = 0; i < count; i++) {
+            if (i) v += step;
+            nice[i] = step > ZERO && std::fabs(v) < ZERO ? 0 : v;
+        }
+        auto take = [&](double* dst, int32_t* n) {
+            std::memcpy(dst, nice, sizeof(double) * (size_t)count);
+            *n = count;
+        };
+        if (y.label_flag) take(y.labels, &y.label_count);
+        if (y.tick_flag) take(y.ticks, &y.tick_count);
+        if (y.line_flag) take(y.lines, &y.line_count);
+        g7_cat_widen(s);
+    }
+    g7_cat_default_labels(s);
 }

@@ -67,6 +67,10 @@ void g7_cat_widen(g7_bar_state* state);
 // Default labels (ymin and ymax) and, with no ticks either, the ticks at the
 // midpoint and the two quarter points.
 void g7_cat_default_labels(g7_bar_state* state);
+// The nice values of the y words given bare (label, tick, line), the range
+// widened to them, then the default labels: the end of the y scale of the
+// bar and box charts.
+void g7_cat_nice_lists(g7_bar_state* state);
 
 // The row of a value: the truncation of intercept + slope*y.
 int32_t g7_bar_row(const g7_bar_state* state, double y);

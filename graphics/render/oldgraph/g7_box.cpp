@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr double BOX_ZERO = 1e-15;  // a nice value this close to 0 is 0
 
 bool box_weighted(const parse_ctx* ctx) { return ctx && ctx->weight_type && ctx->weight_prog; }
 
@@ -93,28 +92,7 @@ void g7_box_yscale(g7_box_state* s)
     if (cat.ymax == cat.ymin) cat.ymax = 2 * cat.ymax + 1;
     // every value -1: 2 ymax + 1 is -1 again, and an empty range has no scale
     if (cat.ymax == cat.ymin) cat.ymax = cat.ymin + 1;
-    g7_yaxis& y = cat.yaxis;
-    if (y.line_flag || y.label_flag || y.tick_flag) {
-        double lo = 0, hi = 0, step = 0;
-        int count = gph_g7_nice_scale(cat.ymin, cat.ymax, &lo, &hi, &step);
-        if (count > G7_YAXIS_VALUES) count = G7_YAXIS_VALUES;
-        if (count < 0) count = 0;
-        double nice[G7_YAXIS_VALUES];
-        double v = lo;
-        for (int i = 0; i < count; i++) {
-            if (i) v += step;
-            nice[i] = step > BOX_ZERO && std::fabs(v) < BOX_ZERO ? 0 : v;
-        }
-        auto take = [&](double* dst, int32_t* n) {
-            std::memcpy(dst, nice, sizeof(double) * (size_t)count);
-            *n = count;
-        };
-        if (y.label_flag) take(y.labels, &y.label_count);
-        if (y.tick_flag) take(y.ticks, &y.tick_count);
-        if (y.line_flag) take(y.lines, &y.line_count);
-        g7_cat_widen(&cat);
-    }
-    g7_cat_default_labels(&cat);
+    g7_cat_nice_lists(&cat);
 }
 
 g7_box_geometry g7_box_columns(int32_t c0, int32_t c1, int ngroups, int nvars)
