@@ -25,8 +25,11 @@ local u2 "logit b x1"
 local u3 "probit b x1"
 local u4 "tobit y x1, ll(0)"
 local u5 "cnreg y x1, censored(c)"
-local u6 "qreg y x1"
-forvalues i = 1/6 {
+local u6 "mlogit b x1"
+local u7 "ologit b x1"
+local u8 "oprobit b x1"
+local u9 "clogit b x1, group(c)"
+forvalues i = 1/9 {
 	local user "`u`i''"
 	local internal "_`u`i''"
 	quietly `user'
@@ -35,9 +38,17 @@ forvalues i = 1/6 {
 	scalar n_u = e(N)
 	quietly `internal'
 	assert "`e(cmd)'" == "`cmd_u'"
-	assert _b[x1] == b_u
+	* clogit sorts the data by group, so the second fit sums in another order
+	assert reldif(_b[x1], b_u) < 1e-12
 	assert e(N) == n_u
 }
+
+* qreg posts what _qreg fits, with its own e(cmd)
+quietly _qreg y x1
+scalar b_i = _b[x1]
+scalar n_i = r(N)
+quietly qreg y x1
+assert e(cmd) == "qreg" & _b[x1] == b_i & e(N) == n_i
 
 * test takes the hypothesis as _test does
 quietly regress y x1 x2
