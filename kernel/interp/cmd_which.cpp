@@ -41,16 +41,6 @@ static int not_found_as_command(const char* name)
 
 // ---- unabcmd ----
 
-// Old estimation commands that unabcmd expands by their own minimum abbreviations.
-struct old_estimator {
-    const char* name;  // full command name
-    uint8_t min;       // minimum abbreviation
-};
-static const old_estimator old_estimators[] = {
-    {"cnreg", 3}, {"logit", 4}, {"mlogit", 4}, {"ologit", 4}, {"oprobit", 5},
-    {"probit", 4}, {"regress", 3}, {"tobit", 3},
-};
-
 int cmd_unabcmd(int arg)
 {
     res_clear_r();
@@ -80,13 +70,7 @@ int cmd_unabcmd(int arg)
     const char* result = nullptr;
     if (period) result = ".";
     if (!result) result = cmd_builtin_name(word);
-    if (!result) {
-        for (const old_estimator& e : old_estimators)
-            if (name_abbrev_match(word, e.name, e.min)) {
-                result = e.name;
-                break;
-            }
-    }
+    if (!result) result = cmd_estimator_name(word);
     if (!result) {
         char path[PATH_MAX_LEN];
         if (!path_find_on_adopath(path, word, "ado", 1)) return not_found_as_command(word);

@@ -2,8 +2,9 @@
 //
 // The word is matched by minimum abbreviation against the rows of the command table of its
 // first character (cmdtable.cpp); a word no row takes is looked up as a defined program or
-// plugin, and failing that the ado-path is searched for word.ado, which is run to define the
-// program (prog_autoload). While lines are skipped only the block-shaping commands count.
+// plugin, then as an abbreviation of an estimation command's name (reg for regress), and
+// failing that the ado-path is searched for word.ado, which is run to define the program
+// (prog_autoload). While lines are skipped only the block-shaping commands count.
 #include "kernel/interp/dispatch.h"
 
 #include <cstdio>
@@ -65,6 +66,24 @@ const char* cmd_builtin_name(const char* word)
 {
     const cmd_row* r = cmd_group_find(cmd_table_group((unsigned char)word[0]), word);
     return r ? r->name : nullptr;
+}
+
+// Estimation commands whose user names keep minimum abbreviations of their own, although
+// their programs are ado-files.
+struct estimator_name {
+    const char* name;  // full command name
+    uint8_t min;       // minimum abbreviation
+};
+static const estimator_name estimator_names[] = {
+    {"cnreg", 3}, {"logit", 4}, {"mlogit", 4}, {"ologit", 4}, {"oprobit", 5},
+    {"probit", 4}, {"regress", 3}, {"tobit", 3},
+};
+
+const char* cmd_estimator_name(const char* word)
+{
+    for (const estimator_name& e : estimator_names)
+        if (name_abbrev_match(word, e.name, e.min)) return e.name;
+    return nullptr;
 }
 
 // Built-ins allowed after `by`, in test order.
@@ -298,6 +317,17 @@ static int cmd_fallback()
             return plugin_call(1, copy.data());
         }
         if (h->kind == NK_PROGRAM) return prog_run(FRAME_PROGRAM);
+    }
+    // An abbreviation of an estimation command runs the program of its full name, when
+    // that program is defined or found along the ado-path.
+    const char* full = cmd_estimator_name(cmd_word);
+    if (full && strcmp(full, cmd_word) != 0) {
+        char path[PATH_MAX_LEN];
+        void* prog = prog_find(full, PROG_FIND_PROGRAM, prog_cur_source);
+        if (prog || path_find_on_adopath(path, full, "ado", 1)) {
+            cmd_set_word(full);
+            if (prog) return prog_run(FRAME_PROGRAM);
+        }
     }
     int rc = prog_autoload("ado", 1);
     if (rc) return rc;

@@ -26,6 +26,9 @@ int cmd_dispatch();
 void cmd_reset_state();
 const char* cmd_builtin_name(const char* word);
 const char* cmd_byable_builtin();
+// The full name of the estimation command that a word abbreviates by the minimum
+// abbreviations of those commands (reg, regr ... for regress), or null.
+const char* cmd_estimator_name(const char* word);
 int prog_autoload(const char* ext, int must_define);
 // True when a word may name a command (length, characters, first character).
 bool cmd_valid_name(const char* word);
