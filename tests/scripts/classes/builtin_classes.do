@@ -11,7 +11,9 @@ assert _rc == 110
 odbc__info
 assert "$cls_msg" == "odbc__info"
 
-* The native new of null does nothing, though the class file has one.
+* The native new of null does nothing, though the class file has one; this
+* case's null.class is put ahead of the one that ships with the program.
+sysdir set UPDATES "`c(pwd)'/"
 global null_new_ran 0
 .n = .null.new
 assert `.n.touched' == 0 & $null_new_ran == 0
