@@ -381,9 +381,10 @@ TEST_F(RcTest, ErrorCommand)
         {"6102", 6102, "factor variables not allowed"},
         {"601", 601, "file not found"},
         {"", 197, "=exp required"},
-        {"abc", 197, "invalid syntax"},
-        {"7 8", 197, "invalid syntax"},
-        {"\"7\"", 197, "invalid syntax"},
+        {"= 100 + 11", 111, "invalid syntax"},
+        {"abc", 197, "abc not found"},
+        {"7 8", 197, "invalid '8'"},
+        {"\"7\"", 197, "type mismatch"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
