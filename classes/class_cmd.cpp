@@ -145,19 +145,23 @@ int block_line(const char* text, cls_node* ct, int* classwide)
 // the lines are only consumed. *after receives the text after "}".
 int read_block(const std::string& first, cls_node* ct, std::string* after)
 {
-    static char buf[kBlockLineMax];
+    // A buffer of this call's own: expanding a line can look up a member
+    // program, which may read the class file again and so run another block
+    // read before this line is done with.
+    std::vector<char> line_buf(kBlockLineMax);
+    char* buf = line_buf.data();
     int classwide = 0;
     int err = 0;
     std::string line = first;
     for (bool have = true;; have = false) {
         if (!have) {
-            if (!cls_next_input_line || cls_next_input_line(buf, sizeof buf)) {
+            if (!cls_next_input_line || cls_next_input_line(buf, kBlockLineMax)) {
                 if (prog_running) return err;  // a stored program simply ends
                 return err ? err : rc_message(612);
             }
             if (g_break.pending) return RC_BREAK;
             if (ct && !err) {
-                int rc = macro_expand_line(buf, sizeof buf);
+                int rc = macro_expand_line(buf, kBlockLineMax);
                 if (rc) err = rc;
             }
             line = buf;
@@ -276,14 +280,16 @@ int cls_cmd_cls(int arg)
     }
     if (*p != '{') return run_class_line(p);
     std::string first(p + 1);
-    // Each line of the block runs as a class-system command line.
-    static char buf[kBlockLineMax];
+    // Each line of the block runs as a class-system command line; the buffer
+    // is this call's own, as a line it runs may read another block.
+    std::vector<char> line_buf(kBlockLineMax);
+    char* buf = line_buf.data();
     std::string line = first;
     for (bool have = true;; have = false) {
         if (!have) {
-            if (!cls_next_input_line || cls_next_input_line(buf, sizeof buf))
+            if (!cls_next_input_line || cls_next_input_line(buf, kBlockLineMax))
                 return prog_running ? 0 : rc_message(612);
-            int rc = macro_expand_line(buf, sizeof buf);
+            int rc = macro_expand_line(buf, kBlockLineMax);
             if (rc) return rc;
             line = buf;
         }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "foreign/xml/xml_data.h"
 #include "foreign/xml/xml_reader.h"
@@ -216,13 +217,21 @@ int xml_detect_doctype(const char* path, char* kind)
 
 namespace {
 
+// A cell of the header row under firstrow, copied out of the tree: the row
+// itself is freed with whatever element encloses it, which a damaged file
+// may close before the first data row.
+struct header_cell {
+    bool has_data;     // the cell holds a Data element
+    std::string text;  // its text, at most kHeaderNameMax bytes
+};
+
 // State of one worksheet read.
 struct excel_reader {
     const xml_excel_opts* opts;
     char sheet[33];         // the sheet read (the first met when none was named)
     bool sheet_found;       // a row of that sheet was seen
     long counter;           // row counter (see on_row)
-    xml_node* header;       // the header row under firstrow (kept in the tree)
+    std::vector<header_cell> header;  // the header row's cells under firstrow
     bool ranged;            // a cells range was given
     int fr, lr, fc, lc;     // its first and last row and column
     int64_t data_rows;      // data rows stored
@@ -297,13 +306,22 @@ int add_column(const char* name, int type, bool date)
     return 0;
 }
 
+// The header row's cells, in order.
+void keep_header(excel_reader* st, xml_node* row)
+{
+    st->header.clear();
+    for (xml_node* c = next_cell(row->child); c; c = next_cell(c->next)) {
+        xml_node* data = find_element(c, "Data");
+        st->header.push_back({data != nullptr, data ? element_text(data, kHeaderNameMax) : std::string()});
+    }
+}
+
 // The variable name of a header cell, or var# of its column; 0 or 198.
-int header_name(xml_node* hcell, int col, char* name)
+int header_name(const header_cell& hcell, int col, char* name)
 {
     snprintf(name, 40, "var%d", col);
-    xml_node* data = hcell ? find_element(hcell, "Data") : nullptr;
-    if (!data) return 0;
-    std::string text = element_text(data, kHeaderNameMax);
+    if (!hcell.has_data) return 0;
+    std::string text = hcell.text;
     if (text.empty()) return 0;
     if (text.find(' ') != std::string::npos) {
         for (char& c : text)
@@ -319,17 +337,19 @@ int header_name(xml_node* hcell, int col, char* name)
     return 0;
 }
 
-int make_vars(excel_reader* st, xml_node* row, xml_node* header)
+// The variables from the first data row, named by the header row when
+// with_header.
+int make_vars(excel_reader* st, xml_node* row, bool with_header)
 {
     xml_node* table = row->parent;
     if (!table) return xml_malformed("couldn't find Table element");
     long long nobs;
     if (st->ranged) {
-        nobs = (long long)st->lr - st->fr + 1 - (header ? 1 : 0);
+        nobs = (long long)st->lr - st->fr + 1 - (with_header ? 1 : 0);
     } else {
         xml_attr* rows = xml_find_attr(table, "ss:ExpandedRowCount");
         if (!rows) return xml_missing_attr("ss:ExpandedRowCount", "Table");
-        nobs = strtoll(rows->value, nullptr, 10) - (header ? 1 : 0);
+        nobs = strtoll(rows->value, nullptr, 10) - (with_header ? 1 : 0);
         if (strtoll(rows->value, nullptr, 10) < 0) {
             out_msg_class = OUT_ERROR;
             out_print_text("bad ss:ExpandedRowCount value; must be positive integer\n");
@@ -342,7 +362,7 @@ int make_vars(excel_reader* st, xml_node* row, xml_node* header)
     char name[40];
     int col = 1, rc = 0, type;
     bool date;
-    if (!header) {
+    if (!with_header) {
         for (xml_node* c = next_cell(row->child); c && !rc; c = next_cell(c->next)) {
             const int k = cell_index(c);
             for (; k > col; col++) {
@@ -358,21 +378,21 @@ int make_vars(excel_reader* st, xml_node* row, xml_node* header)
             col++;
         }
     } else {
-        xml_node* h = next_cell(header->child);
+        size_t h = 0;
         xml_node* c = next_cell(row->child);
-        while (h && c && !rc) {
+        while (h < st->header.size() && c && !rc) {
             // A data cell that skips columns waits for its own column; the
             // columns before it are strings.
             const bool waits = cell_index(c) > col;
             if (in_range(st, col)) {
-                rc = header_name(h, col, name);
+                rc = header_name(st->header[h], col, name);
                 if (!rc && waits) rc = add_column(name, ST_STR_MAX, false);
                 else if (!rc) {
                     rc = column_type(st, c, &type, &date);
                     if (!rc) rc = add_column(name, type, date);
                 }
             }
-            h = next_cell(h->next);
+            h++;
             if (!waits) c = next_cell(c->next);
             col++;
         }
@@ -508,18 +528,18 @@ int on_row(xml_doc* doc, xml_node* row)
     }
     if (st->opts->firstrow) {
         if (st->counter == 0) {
-            st->header = row;
+            keep_header(st, row);
             st->counter = 1;
-            return -1;
+            return 0;
         }
         if (st->counter == 1)
-            if (int rc = make_vars(st, row, st->header)) return rc;
+            if (int rc = make_vars(st, row, true)) return rc;
         int rc = store_row(st, row, st->counter);
         st->counter++;
         return rc;
     }
     if (st->counter == 0)
-        if (int rc = make_vars(st, row, nullptr)) return rc;
+        if (int rc = make_vars(st, row, false)) return rc;
     int rc = store_row(st, row, st->counter + 1);
     st->counter++;
     return rc;

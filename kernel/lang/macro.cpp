@@ -197,11 +197,13 @@ void c_value(const char* name, char* out)
 int expand_at(int p, bool* replaced);
 
 // Replaces [from, to) of the line by text: 0, or 920 (line unchanged) when
-// the line would reach its capacity or no work block is left.
+// the line would reach its capacity, no work block is left, or the span is
+// no longer inside the line (see line_still_holds).
 int replace_span(int from, int to, const char* text, int tlen)
 {
     char* b = g_line.buf;
     int len = (int)strlen(b);
+    if (from < 0 || from > to || to > len) return RC_TOO_MANY_MACROS;
     int rest = len - to;
     if ((long long)len - (to - from) + tlen >= g_line.cap) return RC_TOO_MANY_MACROS;
     char* mark = mem_scratch_mark();
@@ -313,6 +315,15 @@ int dollar_form(int p, bool* replaced)
     return 0;
 }
 
+// Whether the line still ends its reference with `c` at close, after a
+// service of another subsystem has run: a class lookup or an expression can
+// run code that reuses the buffer this line lives in (a nested read of the
+// same input), and the reference's span must not be replaced then.
+bool line_still_holds(int close, char c)
+{
+    return strnlen(g_line.buf, (size_t)close + 1) >= (size_t)close && g_line.buf[close] == c;
+}
+
 // Replaces [p, close] by a work block's text and gives the block back.
 int replace_with_block(int p, int close, char* mark, const char* block)
 {
@@ -361,6 +372,10 @@ int computed_form(int p, int close, bool* replaced)
     } else {
         const char* v = macro_class_value ? macro_class_value(b + p + 1) : nullptr;
         if (v) put_result(block, v, strlen(v));
+    }
+    if (!line_still_holds(close, '\0')) {
+        mem_scratch_release(mark);
+        return RC_TOO_MANY_MACROS;
     }
     b[close] = '\'';
     int rc = replace_with_block(p, close, mark, block);
@@ -461,6 +476,10 @@ int quote_form(int p, bool* replaced)
         const char* rp = (const char*)memchr(b + after + 1, ')', (size_t)(close - after - 1));
         char args[FN_ARGS_MAX];
         if (rp && trimmed_copy(b + after + 1, rp, args, sizeof args)) function_form(name, args, block);
+        if (!line_still_holds(close, '\'')) {
+            mem_scratch_release(mark);
+            return RC_TOO_MANY_MACROS;
+        }
     } else if (b[after] == '[') {
         const char* rb = (const char*)memchr(b + after + 1, ']', (size_t)(close - after - 1));
         char chname[FN_ARGS_MAX];

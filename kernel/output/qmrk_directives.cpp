@@ -1126,9 +1126,10 @@ static const directive_row* lookup(const char* name, int len)
     }
     for (unsigned i = name_hash(name, len) % LOOKUP_SLOTS; slots[i]; i = (i + 1) % LOOKUP_SLOTS) {
         const char* n = slots[i]->name;
-        // strncmp stops at the end of the shorter table name, so a longer
-        // candidate never reads past it.
-        if (n[0] == name[0] && strncmp(n, name, (size_t)len) == 0 && n[len] == '\0') return slots[i];
+        // The table name's own length is compared first, so no byte past its
+        // end is read, whatever bytes (a NUL among them) the candidate holds.
+        if (n[0] == name[0] && strnlen(n, (size_t)len + 1) == (size_t)len && memcmp(n, name, (size_t)len) == 0)
+            return slots[i];
     }
     return nullptr;
 }
@@ -1142,6 +1143,8 @@ int out_apply_directive(const char* first, const char* last, output_context* ctx
     while (p < last && *p != ':' && *p != ' ') p++;
     int nlen = (int)(p - n0);
     if (nlen == 0 || nlen >= NAME_LIMIT) return 1;
+    // A name holding a NUL byte (read from a damaged file) names no directive.
+    if (memchr(n0, '\0', (size_t)nlen)) return 1;
     bool optional = *n0 == '?';
     if (optional) {
         n0++;

@@ -33,6 +33,16 @@ vima vlib create lmylib, size(40)
 vima vlib add lmylib sq() half() greet() twice()
 vima vlib create lone, size(2)
 vima vlib add lone f()
+struct pt {
+    real scalar x
+}
+real scalar g(real scalar a) {
+    struct pt scalar p
+    p.x = a
+    return(p.x)
+}
+vima vlib create lstruct, size(2)
+vima vlib add lstruct pt() g()
 vima vosave sq()
 end
 EOF2
@@ -128,10 +138,27 @@ EOF2
     *) expect_in bad.log "describe rc 610" ;;
     esac
 done
-# The sound library itself loads.
+# A struct member's name text whose length word points back onto the item,
+# far before the member or past its end: the member is refused, and the
+# check neither reads outside the member nor walks round for ever.
+$py "$tool" structlen lstruct.vlib . || fail "struct length fixtures"
+for bad in structback structfar structpast; do
+    cat >bad.do <<EOF2
+set vimalibs "lbad_$bad"
+capture noisily vima: g(2)
+if !(_rc == 3499) error 9
+display "after"
+EOF2
+    status=$(timeout 60 "$orvex" -q -b do bad.do </dev/null >/dev/null 2>&1; echo $?)
+    [ "$status" = 0 ] || fail "lbad_$bad: status $status: $(tail -20 bad.log)"
+    expect_in bad.log "after"
+done
+# The sound libraries themselves load.
 cat >good.do <<'EOF2'
 set vimalibs "lone"
 vima: if (f(-2) != 3.5) exit(9)
+set vimalibs "lstruct"
+vima: if (g(4) != 4) exit(9)
 EOF2
 [ "$(run good)" = 0 ] || fail "good.do failed: $(tail -20 good.log)"
 

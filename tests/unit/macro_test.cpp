@@ -180,6 +180,32 @@ TEST_F(MacroTest, ValuesOfOtherSubsystemsComeThroughTheirHooks)
     EXPECT_EQ(got, "[X][g:x][ge:a][se:b][`O'][b c]");
 }
 
+// A class lookup can run code that reads the next input line into the very
+// buffer being expanded: the reference's span is then gone, and the
+// expansion fails with 920 instead of replacing text outside the line.
+char* g_reused_line = nullptr;
+
+TEST_F(MacroTest, ALineOverwrittenByAServiceIsNotReplacedInto)
+{
+    g_reused_line = line_.data();
+    macro_class_value = [](const char*) -> const char* {
+        std::strcpy(g_reused_line, "end");
+        return "X";
+    };
+    const char* lines[] = {"global destroyed \" `.sound'\"", "di `macval(.sound)' and more text"};
+    for (const char* line : lines) {
+        expand(line);
+        EXPECT_EQ(rc_, 920) << line;
+    }
+    // The same references expand when the line is left alone.
+    macro_class_value = [](const char*) -> const char* { return "X"; };
+    EXPECT_EQ(expand(lines[0]), "global destroyed \" X\"");
+    EXPECT_EQ(rc_, 0);
+    EXPECT_EQ(expand(lines[1]), "di X and more text");
+    macro_class_value = nullptr;
+    g_reused_line = nullptr;
+}
+
 TEST_F(MacroTest, StoredResultsAndExpressions)
 {
     res_set_r_macro("cmd", "regress", -1);

@@ -175,6 +175,28 @@ TEST_F(Render, UnknownDirectiveNamesOfEveryLengthShowLiterally)
     EXPECT_EQ(got, want);
 }
 
+// A name holding NUL bytes (a damaged file) is no directive, even where the
+// bytes before the NUL spell one: it shows literally, and the name table is
+// never read past the end of an entry.
+TEST_F(Render, DirectiveNamesHoldingANulShowLiterally)
+{
+    // The bytes of a literal, its NULs included.
+    auto bytes = [](const auto& lit) { return std::string(lit, sizeof lit - 1); };
+    const std::string cases[] = {bytes("{com\0\0et 19}"), bytes("{bf\0:x}"), bytes("{hline\0 5}"),
+                                 bytes("{?col\0 3}")};
+    for (const std::string& c : cases) {
+        cap.lines.clear();
+        EXPECT_EQ(texts({c + "\n"}), (V{c})) << c.size();
+    }
+    output_context* g = make(1);
+    cap.lines.clear();
+    const std::string amp = bytes("x{&amp\0y}");
+    out_ctx_write_qmrk(g, (amp + "\n").data(), (int)amp.size() + 1);
+    ASSERT_EQ(cap.lines.size(), 1u);
+    EXPECT_EQ(cap.lines[0].text, amp);
+    out_ctx_close(g);
+}
+
 TEST_F(Render, StylesApplyToTheirTextOnlyWithAColon)
 {
     w("a{bf:b}c{bf}d{sf}{ul:e}{err}f{reset}g\n");

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "kernel/base/breakctl.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/system/settings.h"
@@ -204,6 +205,54 @@ TEST(VlibCode, DamagedCodeIsRefused)
     c.push_back(0);
     Words out(c.size());
     EXPECT_EQ(vlib_reverse_code(c.data(), out.data(), (int)c.size(), VM_DEF_CLASS, 1), 9711);
+}
+
+// Length words of a struct's name text and a class's name item that point
+// before the item or past the record: the walk must stop at them instead of
+// stepping backwards (out of the array, or round in a loop for ever).
+TEST(VlibCode, LengthWordsOutsideTheRecordAreRefused)
+{
+    struct Case {
+        const char* what;
+        bool is_class;
+        uint32_t length;
+    };
+    const Case cases[] = {
+        {"struct text of length -9 (walks back onto itself)", false, 0xfffffff6u},
+        {"struct text of a large negative length", false, 0xffdb0000u},
+        {"struct text of the largest length", false, 0x7fffffffu},
+        {"struct text one word past the record", false, 4},
+        {"struct text of no words", false, 0},
+        {"class name of a negative length", true, 0xfffffff6u},
+        {"class name one word past the record", true, 5},
+    };
+    for (const Case& c : cases) {
+        Words w = c.is_class ? class_record() : struct_record();
+        const int eltype = c.is_class ? VM_DEF_CLASS : VM_DEF_STRUCT;
+        // struct: the text item at word 13 ({2, 2, "x"}, then the 3 at 16);
+        // class: the last name item ({5, 1, "s"}, then the end marker).
+        const size_t length_word = c.is_class ? w.size() - 3 : 14;
+        w[length_word] = c.length;
+        EXPECT_EQ(vlib_check_code(w.data(), (int)w.size(), eltype), 610) << c.what;
+        Words out(w.size());
+        EXPECT_EQ(vlib_reverse_code(w.data(), out.data(), (int)w.size(), eltype, 1), 9711) << c.what;
+        Words copy = w;
+        vlib_clear_runtime_words(copy.data(), (int)copy.size(), eltype);
+    }
+}
+
+// The check of a member read from a file stops at Break with code 1.
+TEST(VlibCode, BreakStopsTheCheck)
+{
+    const Words records[] = {struct_record(), class_record(), function_calling_abs(1, 1)};
+    const int eltypes[] = {VM_DEF_STRUCT, VM_DEF_CLASS, VT_REAL};
+    for (int k = 0; k < 3; ++k) {
+        Words w = records[k];
+        kern_raise_break();
+        EXPECT_EQ(vlib_check_code(w.data(), (int)w.size(), eltypes[k]), 1) << k;
+        kern_clear_break();
+        EXPECT_EQ(vlib_check_code(w.data(), (int)w.size(), eltypes[k]), 0) << k;
+    }
 }
 
 TEST(VlibCode, LibraryListSeparators)

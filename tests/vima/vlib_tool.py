@@ -7,6 +7,8 @@ the program cannot write itself. Uses the struct module only.
                                      most significant byte first (byte order 1)
   vlib_tool.py stamp SRC OUT STAMP   OUT: SRC with every member's compile stamp set to STAMP
   vlib_tool.py corrupt SRC DIR       DIR/lbad_*.vlib: damaged copies of SRC (one member each)
+  vlib_tool.py structlen SRC DIR     DIR/lbad_struct*.vlib: SRC with the length word of the
+                                     first name text of its struct member set out of range
 
 A layout fault prints what is wrong and exits with status 1.
 """
@@ -283,6 +285,32 @@ def corrupt(src, outdir):
     put("argcount", lambda d: struct.pack_into("<I", d, code + call + 8, 3))
 
 
+def struct_length(src, outdir):
+    """Copies of SRC whose struct definition's first name text (item code 2)
+    has a length word that walks back (-9, onto the item itself), far before
+    the member, or past its end."""
+    data = bytes(open(src, "rb").read())
+    h = read_header(data)
+    for i in range(h["n"]):
+        own = member(data, h["second"][i], "<")
+        w = struct.unpack_from("<%dI" % own["words"], own["code"])
+        if len(w) > 4 and w[2] == 139:
+            break
+    else:
+        raise Fault("no struct definition in %s" % src)
+    at = 4
+    sizes = {0: 3, 1: 6, 3: 1}
+    while w[at] != 2:
+        need(w[at] in sizes, "struct item code %d at word %d" % (w[at], at))
+        at += sizes[w[at]]
+    where = h["second"][i] + MEMBER_HEAD + 4 * (at + 1)
+    for name, value in (("structback", 0xFFFFFFF6), ("structfar", 0xFFDB0000), ("structpast", 0x7FFFFFFF)):
+        d = bytearray(data)
+        struct.pack_into("<I", d, where, value)
+        with open(os.path.join(outdir, "lbad_%s.vlib" % name), "wb") as f:
+            f.write(d)
+
+
 def main(argv):
     try:
         if argv[1] == "check":
@@ -295,6 +323,8 @@ def main(argv):
             with_stamp(argv[2], argv[3], int(argv[4]))
         elif argv[1] == "corrupt":
             corrupt(argv[2], argv[3])
+        elif argv[1] == "structlen":
+            struct_length(argv[2], argv[3])
         else:
             raise SystemExit(__doc__)
     except Fault as f:

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kernel/base/poll.h"
 #include "kernel/output/output.h"
 #include "vima/builtins/builtin_table.h"
 #include "vima/library/vlib_file.h"
@@ -15,6 +16,7 @@
 namespace {
 
 enum {
+    RC_BREAK = 1,            // Break seen while a member was being checked
     RC_REVERSE = 9711,       // a code array that cannot be reversed
     RC_CORRUPT = 610,        // a member that fails its check
     STRUCT_MARK = 139,       // word 2 of a struct definition
@@ -110,18 +112,25 @@ int reverse_function(const uint32_t* in, uint32_t* out, int n, int quiet)
 }
 
 // Walks a struct definition's items from word 4; calls visit(code, at, len)
-// for each; false when an item is malformed or runs past the record.
+// for each; false when an item is malformed or runs past the record. A text
+// item's length word counts itself and the text words after it, so it is at
+// least 1 and at most the words left after the tag. Sets *broke and stops
+// when Break is pending (a record read from a file may be huge).
 template <typename F>
-bool walk_struct(const uint32_t* w, int n, F visit)
+bool walk_struct(const uint32_t* w, int n, F visit, bool* broke = nullptr)
 {
     int at = 4;
     while (at < n) {
+        if (broke && poll_step()) {
+            *broke = true;
+            return false;
+        }
         int len;
         switch (w[at]) {
         case 0: len = 3; break;
         case 1: len = 6; break;
         case 2:
-            if (at + 1 >= n || w[at + 1] < 1) return false;
+            if (at + 1 >= n || w[at + 1] < 1 || w[at + 1] > (uint32_t)(n - at - 1)) return false;
             len = 1 + (int)w[at + 1];
             break;
         case 3: len = 1; break;
@@ -158,12 +167,17 @@ int reverse_struct(const uint32_t* in, uint32_t* out, int n, int quiet)
 
 // Walks a class definition's items from word 23: visit(tag, at, len) for
 // each item; false on an unknown tag, an item past the record, or an end
-// marker that is missing or not last.
+// marker that is missing or not last. A name item's length word counts the
+// text words after it. Sets *broke and stops when Break is pending.
 template <typename F>
-bool walk_class(const uint32_t* w, int n, F visit, int* error)
+bool walk_class(const uint32_t* w, int n, F visit, int* error, bool* broke = nullptr)
 {
     int at = CLASS_HEAD_WORDS;
     while (at < n) {
+        if (broke && poll_step()) {
+            *broke = true;
+            return false;
+        }
         uint32_t tag = w[at];
         int len;
         switch (tag) {
@@ -172,7 +186,7 @@ bool walk_class(const uint32_t* w, int n, F visit, int* error)
         case CT_FUNCTION: case CT_VIRTUAL: len = 9; break;
         case CT_TYPE: len = 6; break;
         case CT_NAME:
-            if (at + 1 >= n || w[at + 1] > (uint32_t)n) {
+            if (at + 1 >= n || w[at + 1] > (uint32_t)(n - at - 2)) {
                 *error = 2;
                 return false;
             }
@@ -246,6 +260,7 @@ int check_function(const uint32_t* w, int n)
     // checked against this build's table.
     int at = VM_CODE_FIRST;
     while (at < n && w[at] != OP_PAD && w[at] != OP_LIT_REALS) {
+        if (poll_step()) return RC_BREAK;
         int len = vm_instr_length(w, n, at);
         if (len == 0) return RC_CORRUPT;
         if (w[at] == OP_CALL_BUILTIN && !builtin_call_sound(w[at + 1], w[at + 2])) return RC_CORRUPT;
@@ -254,15 +269,10 @@ int check_function(const uint32_t* w, int n)
     return 0;
 }
 
-// A name text of a struct definition starts at pos (its first text word):
-// the item's code 2 and length precede it.
-bool struct_name_at(const uint32_t* w, int n, const std::vector<int>& texts, uint32_t pos)
-{
-    if (pos >= (uint32_t)n) return false;
-    for (int t : texts)
-        if ((uint32_t)t == pos) return true;
-    return false;
-}
+// What starts at a word of a struct definition, for the checks of the words
+// that point into the record: the first text word of a name, or a type
+// description.
+enum { SW_NONE = 0, SW_NAME = 1, SW_TYPE = 2 };
 
 int check_struct(const uint32_t* w, int n)
 {
@@ -271,8 +281,9 @@ int check_struct(const uint32_t* w, int n)
     uint32_t members = w[3];
     if (members > (uint32_t)(n - 4) / 3) return RC_CORRUPT;
     const int items = 4 + 3 * (int)members;
-    std::vector<int> texts, descriptions;
-    bool last_seen = false, ok = true;
+    std::vector<uint8_t> kind((size_t)n, SW_NONE);
+    std::vector<int> descriptions;
+    bool last_seen = false, ok = true, broke = false;
     bool walked = walk_struct(w, n, [&](uint32_t code, int at, int len) {
         if (at < items) {
             // the member table is itself read as code-0 items
@@ -280,25 +291,25 @@ int check_struct(const uint32_t* w, int n)
             return;
         }
         if (code == 0) ok = false;
-        if (code == 1) descriptions.push_back(at);
+        if (code == 1) {
+            descriptions.push_back(at);
+            kind[(size_t)at] = SW_TYPE;
+        }
         if (code == 2) {
             const char* text = (const char*)(w + at + 2);
             if (len < 3 || !memchr(text, 0, (size_t)(len - 2) * 4)) ok = false;
-            texts.push_back(at + 2);
+            else kind[(size_t)at + 2] = SW_NAME;
         }
         if (code == 3) last_seen = at + len == n;
-    });
+    }, &broke);
+    if (broke) return RC_BREAK;
     if (!walked || !ok || !last_seen || !vm_structdef_valid(w, n)) return RC_CORRUPT;
-    for (uint32_t k = 0; k < members; ++k) {
-        uint32_t type_pos = w[5 + 3 * k], name_pos = w[6 + 3 * k];
-        bool type_ok = false;
-        for (int d : descriptions)
-            if ((uint32_t)d == type_pos) type_ok = true;
-        if (!type_ok || !struct_name_at(w, n, texts, name_pos)) return RC_CORRUPT;
-    }
+    auto points_at = [&](uint32_t pos, uint8_t what) { return pos < (uint32_t)n && kind[pos] == what; };
+    for (uint32_t k = 0; k < members; ++k)
+        if (!points_at(w[5 + 3 * k], SW_TYPE) || !points_at(w[6 + 3 * k], SW_NAME)) return RC_CORRUPT;
     for (int d : descriptions) {
         uint32_t sname = w[d + 4];
-        if (sname != 0xffffffffu && !struct_name_at(w, n, texts, sname)) return RC_CORRUPT;
+        if (sname != 0xffffffffu && !points_at(sname, SW_NAME)) return RC_CORRUPT;
     }
     return 0;
 }
@@ -309,7 +320,7 @@ int check_class(const uint32_t* w, int n)
     if (w[0] < VLIB_STAMP_OLDEST || w[0] > VM_CODE_STAMP) return RC_CORRUPT;
     std::vector<uint8_t> kind((size_t)n, 0);  // 1 first word of a name text, 2 type item, 3 other item
     std::vector<int> refs;                     // word indexes holding name or type references
-    bool ok = true;
+    bool ok = true, broke = false;
     int error = 0;
     bool walked = walk_class(w, n, [&](uint32_t tag, int at, int len) {
         switch (tag) {
@@ -336,7 +347,8 @@ int check_class(const uint32_t* w, int n)
             break;
         default: break;
         }
-    }, &error);
+    }, &error, &broke);
+    if (broke) return RC_BREAK;
     if (!walked || !ok || !vm_classdef_valid(w, n)) return RC_CORRUPT;
     // A reference is 0 (none), the first text word of a name or a type item;
     // the header's item words point at items.

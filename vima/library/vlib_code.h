@@ -21,5 +21,5 @@ void vlib_clear_runtime_words(uint32_t* words, int n, int eltype);
 // instruction starts, literals on pool entries, packed names terminated,
 // built-in indices of the table with an argument count it accepts), and for
 // definitions every word index inside the record with the end marker last.
-// 0 when sound, else 610.
+// 0 when sound, else 610; 1 when Break stopped the check (its loops poll).
 int vlib_check_code(const uint32_t* words, int n, int eltype);

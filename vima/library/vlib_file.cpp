@@ -405,10 +405,14 @@ value_object* vlib_load_member(int fd, const vlib_directory* d, int i, int quiet
         *rc = VRC_NOMEM;
         return nullptr;
     }
-    bool ok = read_all(fd, code, (size_t)h.code_bytes) &&
-              (code[0] & 0xffff) == (uint16_t)h.stamp && vlib_check_code(code, h.words, h.eltype) == 0;
+    int check = 610;
+    if (read_all(fd, code, (size_t)h.code_bytes) && (code[0] & 0xffff) == (uint16_t)h.stamp)
+        check = vlib_check_code(code, h.words, h.eltype);
     value_object* f = nullptr;
-    if (ok) {
+    if (check == 1) {
+        // Break stopped the check: the member is not loaded, and not called corrupt.
+        *rc = 1;
+    } else if (check == 0) {
         // Cache words are never taken from a file.
         vlib_clear_runtime_words(code, h.words, h.eltype);
         const bool member = h.class_name[0] != '\0';

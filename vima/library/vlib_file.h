@@ -83,8 +83,8 @@ int32_t vlib_native_offset(const vlib_directory* d, int i);
 // 610 after "unable to read; library is corrupt" (none with quiet).
 int vlib_read_member_header(int fd, const vlib_directory* d, int i, vlib_member_header* h, int quiet);
 // Reads slot i into a new function object after checking its header and
-// code; null with *rc set (610 corrupt, 909 no memory) after the message
-// (none with quiet).
+// code; null with *rc set (610 corrupt, 909 no memory, 1 Break during the
+// check) after the message (none with quiet).
 value_object* vlib_load_member(int fd, const vlib_directory* d, int i, int quiet, int* rc);
 // The library's member i header and code are checked the same way without
 // making an object (the fuzz target and tests use it); 0 or a return code.

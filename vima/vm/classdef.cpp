@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "kernel/output/output.h"
 #include "vima/builtins/vb_hash.h"
@@ -92,6 +93,9 @@ bool vm_structdef_valid(const uint32_t* w, int n)
     if (!w || n < VM_SD_FIRST_MEMBER + 1 || w[VM_SD_WORD_MARKER] != VM_SD_MARKER || w[n - 1] != 3) return false;
     uint32_t count = w[VM_SD_WORD_COUNT];
     if ((int64_t)VM_SD_FIRST_MEMBER + (int64_t)count * VM_SD_MEMBER_WORDS >= n) return false;
+    // Descriptions already checked as part of a chain: members may share the
+    // tail of one chain, which is then walked once, not once per member.
+    std::vector<uint8_t> checked((size_t)n, 0);
     for (uint32_t k = 0; k < count; ++k) {
         const uint32_t* m = w + VM_SD_FIRST_MEMBER + k * VM_SD_MEMBER_WORDS;
         if (vm_structdef_text(w, n, (int32_t)m[2])[0] == '\0') return false;
@@ -99,6 +103,8 @@ bool vm_structdef_valid(const uint32_t* w, int n)
         int64_t at = (int32_t)m[1];
         for (int level = 0;; ++level) {
             if (level > n || at < 0 || at + VM_SD_TYPE_WORDS >= n || w[at] != 1) return false;
+            if (checked[(size_t)at]) break;
+            checked[(size_t)at] = 1;
             int32_t sname = (int32_t)w[at + 4];
             if (sname != -1 && vm_structdef_text(w, n, sname)[0] == '\0') return false;
             int32_t next = (int32_t)w[at + VM_SD_TYPE_WORDS];
