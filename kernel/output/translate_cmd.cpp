@@ -443,6 +443,10 @@ int tr_text_to_page(const tr_entry* e, int in, const char* output, int replace, 
             rc = file_msg_rc(output, frc);
         }
     }
+    if (!pdf && !rc && ps.write_failed) {
+        out_msg_class = OUT_ERROR;
+        rc = file_msg_rc(output, 693);
+    }
     if (rc) {
         discard_output(&rf);
         return rc;

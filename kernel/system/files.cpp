@@ -431,14 +431,15 @@ int file_erase_checked(const char* name, int loud)
 
 // ---- copying ----
 
-// A copy over an existing file: written beside it under a temporary name
-// and put in its place only when whole.
+// A copy written beside its target under a temporary name and put in place
+// only when whole (replacing any file there with fo_replace).
 static int copy_replacing(const char* src, const char* dst, int flags)
 {
     int in = file_open(src, flags & ~(fo_write | fo_append | fo_replace));
     if (in < 0) return -in;
     replace_file rf;
-    int rc = file_replace_open(&rf, dst, flags & fo_quiet ? FILE_REPLACE_QUIET : 1);
+    const int replace = !(flags & fo_replace) ? 0 : flags & fo_quiet ? FILE_REPLACE_QUIET : 1;
+    int rc = file_replace_open(&rf, dst, replace);
     if (rc) {
         file_close(in);
         return rc;
@@ -471,7 +472,9 @@ static int copy_replacing(const char* src, const char* dst, int flags)
 
 int file_copy_local(const char* src, const char* dst, int flags)
 {
-    if ((flags & fo_replace) && !(flags & fo_append)) return copy_replacing(src, dst, flags);
+    // A quiet copy to a new name keeps the quiet checks of file_open below.
+    if (!(flags & fo_append) && ((flags & fo_replace) || !(flags & fo_quiet)))
+        return copy_replacing(src, dst, flags);
     int in = file_open(src, flags & ~(fo_write | fo_append | fo_replace));
     if (in < 0) return -in;
     int out = file_open(dst, fo_write | (flags & (fo_append | fo_quiet)));
