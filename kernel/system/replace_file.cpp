@@ -71,9 +71,14 @@ int file_replace_open(replace_file* rf, const char* path, int replace)
     rf->gid = -1;
     if (file_is_url(path[0] == '"' ? path + 1 : path)) return rc_message(633);
     if (!file_local_name(path, rf->path)) return file_msg_rc(path, 603);
-    // A link is written through: the existence checks and the new file are
-    // those of the file it leads to.
-    if (plat_is_link(rf->path)) {
+    const bool own_link = (replace & FILE_REPLACE_LINK) && plat_is_link(rf->path);
+    replace &= ~FILE_REPLACE_LINK;
+    if (own_link) {
+        // The link goes when the new file is renamed over it.
+        if (!replace) return file_msg_rc(path, 602);
+    } else if (plat_is_link(rf->path)) {
+        // A link is written through: the existence checks and the new file
+        // are those of the file it leads to.
         std::string target = plat_link_target(rf->path);
         if (target.empty() || target.size() >= sizeof rf->path) return file_msg_rc(path, 603);
         if (!plat_is_file(target.c_str()) && !plat_is_dir(target.c_str())) {
@@ -82,10 +87,10 @@ int file_replace_open(replace_file* rf, const char* path, int replace)
         }
         memcpy(rf->path, target.c_str(), target.size() + 1);
     }
-    int rc = file_replace_check(rf->path, replace);
+    int rc = own_link ? 0 : file_replace_check(rf->path, replace);
     if (rc) return rc;
     plat_file_owner old;
-    if (plat_file_owner_of(rf->path, &old) == 0) {
+    if (!own_link && plat_file_owner_of(rf->path, &old) == 0) {
         rf->mode = old.mode;
         rf->gid = old.gid;
     }

@@ -26,7 +26,9 @@ struct replace_file {
 // (602 exists without replace, 603 a directory, 608 read-only). replace is 0
 // (an existing file is refused), 1 (replaced; with no file there, a note says
 // it was not found) or FILE_REPLACE_QUIET (replaced without the note).
-enum { FILE_REPLACE_QUIET = 2 };
+// FILE_REPLACE_LINK, added to replace of file_replace_open: a symbolic link
+// under the name is itself replaced by the new file, never written through.
+enum { FILE_REPLACE_QUIET = 2, FILE_REPLACE_LINK = 4 };
 int file_replace_check(const char* path, int replace);
 // Checks the target and opens the temporary file beside it: 0, or the code
 // after its message. The name is taken as file_open takes it ("~/" is the

@@ -437,9 +437,9 @@ static bool zip_folders_inside(const std::string& path)
 static int zip_create_output(const std::string& out, replace_file* rf)
 {
     if (out.find('/') != std::string::npos) zip_make_parents(out);
-    // A link in the entry's place is removed, never written through.
-    if (plat_is_link(out.c_str())) plat_unlink(out.c_str());
-    return file_replace_open(rf, out.c_str(), FILE_REPLACE_QUIET);
+    // A link in the entry's place is replaced by the entry, never written
+    // through, and only once the entry is whole.
+    return file_replace_open(rf, out.c_str(), FILE_REPLACE_QUIET | FILE_REPLACE_LINK);
 }
 
 // The entry's MS-DOS date and time, read as local time.
