@@ -7,6 +7,7 @@
 #include "gui/shell/automation_server.h"
 #include "gui/shell/console/console.h"
 #include "gui/shell/startup_args.h"
+#include "platform/fs.h"
 #include "kernel/interp/kernel.h"
 #include "net/update/update_exe.h"
 
@@ -15,6 +16,9 @@ int main(int argc, char** argv)
     // An update that replaced the program starts the new one with the
     // arguments this one was given.
     const std::vector<std::string> original(argv, argv + argc);
+    // A write past the file-size limit fails and is reported like a full
+    // disk; the signal would end the session with its unsaved data.
+    plat_ignore_file_size_signal();
     console_install();
     // Started by an automation client: serve its connection, or end with 1 without one.
     if (auto_start(&argc, argv) < 0) return 1;

@@ -134,3 +134,28 @@ int plat_run_shell(const char* cmdline);
 
 // True when both names lead to one existing file (same device and inode).
 bool plat_same_file(const char* a, const char* b);
+
+// ---- replacing a file (fs_replace.cpp) ----
+
+// What replacing a file keeps of the file it replaces.
+struct plat_file_owner {
+    int mode;       // permission bits (0777)
+    long long gid;  // owning group
+};
+// The permission bits and group of a file (links followed): 0, or -1.
+int plat_file_owner_of(const char* path, plat_file_owner* out);
+// Gives an open file a group (when gid >= 0; a group the user may not give
+// is left as it is) and then permission bits: 0, or -1 when the bits could
+// not be set.
+int plat_fd_set_owner(int fd, int mode, long long gid);
+// The permission bits the umask in force leaves of 0666: those of a new file.
+int plat_umask_mode();
+// Forces a directory's entries (names created, renamed, removed) to the disk: 0, or -1.
+int plat_fsync_dir(const char* dir);
+// The file a chain of symbolic links ends at (a relative link read from its
+// own folder); the path itself when it is not a link; "" when the chain does
+// not end (a loop, or more than 40 links).
+std::string plat_link_target(const char* path);
+// Makes a write past the file-size limit (ulimit -f) fail as a full device
+// does, instead of ending the program with a signal.
+void plat_ignore_file_size_signal();

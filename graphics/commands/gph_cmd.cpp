@@ -293,14 +293,10 @@ int gph_open()
     if (const int rc = parse_opts_unused(&g_tok, &g_parse)) return rc;
     if (saving) {
         gph_add_ext(name, sizeof name);
-        const int fd = file_open(name, fo_write | (saving == 2 ? fo_replace : 0));
-        if (fd < 0) return -fd;
-        gph_record_file.fd = fd;
-        gph_record_file.open = 1;
-        std::snprintf(gph_record_file.name, sizeof gph_record_file.name, "%s", name);
+        if (const int rc = gr_rec_open_file(name, saving == 2, 0)) return rc;
     }
     if (const int rc = gr_graph7_begin(xsize, ysize)) {
-        if (saving) gr_rec_close_file();
+        if (saving) gr_rec_abort_file();
         return rc;
     }
     gr_graph7_pen(1);

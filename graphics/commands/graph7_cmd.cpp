@@ -96,20 +96,15 @@ void graph7_remember_cmd()
 int g7_open_saving(char* name, int size, int replace)
 {
     gph_add_ext(name, size);
-    const int fd = file_open(name, fo_write | (replace ? fo_replace : 0));
-    if (fd < 0) return -fd;
-    gph_record_file.fd = fd;
-    gph_record_file.open = 1;
-    std::snprintf(gph_record_file.name, sizeof gph_record_file.name, "%s", name);
-    return 0;
+    return gr_rec_open_file(name, replace, 1);
 }
 
-// Closes a recording file the graph did not close, and erases the file when
-// the command failed.
-void g7_finish_saving(const char* name, int rc)
+// Ends the recording file: it takes the place of any file of its name only
+// when the command succeeded (rc 0) and every byte was written; 0 or the
+// code of the failure.
+int g7_finish_saving(int rc)
 {
-    if (gph_record_file.open) gr_rec_close_file();
-    if (rc) file_erase(name);
+    return gr_rec_finish_file(rc == 0);
 }
 
 // The next file name of the using form: -1 when none stands there (the
@@ -183,7 +178,7 @@ int graph7_combine()
     const bool began = !g_graph7.open;
     if (began) {
         if (const int rc = gr_graph7_begin(g_graph7_size.xsize, g_graph7_size.ysize)) {
-            if (saving) g7_finish_saving(name, rc);
+            if (saving) g7_finish_saving(rc);
             return rc;
         }
     }
@@ -221,7 +216,10 @@ int graph7_combine()
         const int end = gr_graph_end();
         if (rc == 0) rc = end;
     }
-    if (saving) g7_finish_saving(name, rc);
+    if (saving) {
+        const int finished = g7_finish_saving(rc);
+        if (!rc) rc = finished;
+    }
     return rc;
 }
 
@@ -265,8 +263,11 @@ int graph7_draw()
         const int nvars = g_parse.varlist_given ? g_parse.nvars : 0;
         type = nvars == 1 ? G7_TYPE_HISTOGRAM : G7_TYPE_TWOWAY;
     }
-    const int rc = g7_run_type(type);
-    if (saving) g7_finish_saving(name, rc);
+    int rc = g7_run_type(type);
+    if (saving) {
+        const int finished = g7_finish_saving(rc);
+        if (!rc) rc = finished;
+    }
     if (by && out_current_ctx) out_more_prompt(out_current_ctx);
     return rc;
 }

@@ -24,6 +24,7 @@
 #include "kernel/output/translate_cmd.h"
 #include "kernel/output/translator.h"
 #include "kernel/system/files.h"
+#include "kernel/system/replace_file.h"
 
 namespace {
 
@@ -91,16 +92,15 @@ int export_picture(const tr_run* run, const char* kind, int (*write)(int fd, con
     rc = gr_render_to_raster(c, w, h, fill, &pic);
     c->fill_window = 0;
     if (rc) return rc;
-    const int fd = file_open(run->output, fo_write | (run->replace ? fo_replace : 0));
-    if (fd < 0) return -fd;
-    rc = write(fd, &pic);
-    if (file_close(fd) != 0 && !rc) rc = RC_WRITE;
-    if (rc) {
-        file_erase(run->output);
+    replace_file rf;
+    if ((rc = file_replace_open(&rf, run->output, run->replace))) return rc;
+    if (write(rf.fd, &pic)) {
+        file_replace_abort(&rf);
         out_msg_class = OUT_ERROR;
         out_printf("could not create %s file: %s\n", kind, run->output);
         return RC_WRITE;
     }
+    if ((rc = file_replace_commit(&rf))) return rc;
     return tr_note_written(run->output, kind);
 }
 

@@ -17,6 +17,7 @@
 #include "kernel/output/translate_cmd.h"
 #include "kernel/output/translator.h"
 #include "kernel/system/files.h"
+#include "kernel/system/replace_file.h"
 
 namespace {
 
@@ -71,15 +72,17 @@ int write_metafile(graph_device_context* c, const tr_run* run, const tr_meta_set
     }
     // a page of no pixels cannot be a metafile
     if (m.resx <= 0 || m.resy <= 0 || m.mag <= 0 || m.xmag <= 0 || m.ymag <= 0) return error_of(5);
-    const int fd = file_open(run->output, fo_write | (run->replace ? fo_replace : 0));
-    if (fd < 0) return -fd;
+    replace_file rf;
+    if (const int opened = file_replace_open(&rf, run->output, run->replace)) return opened;
     const gr_option_source o = gr_options_from_meta(&m);
     gr_export_run_begin(&o);
-    int rc = enhanced ? gr_emf_write(c, fd) : gr_wmf_write(c, fd);
+    int rc = enhanced ? gr_emf_write(c, rf.fd) : gr_wmf_write(c, rf.fd);
     gr_export_run_end();
-    if (file_close(fd) != 0 && !rc) rc = RC_WRITE;
-    if (!rc) return tr_note_written(run->output, enhanced ? "Enhanced Metafile" : "Windows Metafile");
-    file_erase(run->output);
+    if (!rc) {
+        if ((rc = file_replace_commit(&rf))) return rc;
+        return tr_note_written(run->output, enhanced ? "Enhanced Metafile" : "Windows Metafile");
+    }
+    file_replace_abort(&rf);
     if (rc < 0) return error_of(2);           // the display list could not be rewound
     if (rc == RC_WRITE) return error_of(6);   // the records could not be written
     return rc;                                // a decoding error, already reported

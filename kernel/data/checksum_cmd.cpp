@@ -14,6 +14,7 @@
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"
+#include "kernel/system/replace_file.h"
 #include "kernel/system/paths.h"
 #include "kernel/system/results.h"
 #include "kernel/system/tempnames.h"
@@ -62,21 +63,19 @@ int checksum_of_local(const char* name, checksum_info* info)
     return 0;
 }
 
-// Writes the one line of a checksum file. A failed write leaves no file behind.
+// Writes the one line of a checksum file. A failed write leaves any earlier file as it was.
 int write_sumfile(const char* name, int replace, const checksum_info* info)
 {
-    int fd = file_open(name, fo_write | (replace ? fo_replace : 0));
-    if (fd < 0) return -fd;
+    replace_file rf;
+    if (const int rc = file_replace_open(&rf, name, replace)) return rc;
     char line[64];
     int n = std::snprintf(line, sizeof line, "%u %u %u\n", info->version, info->size,
                           info->checksum);
-    bool ok = plat_write_full(fd, line, (unsigned long)n) == (unsigned long)n;
-    if (file_close(fd) != 0) ok = false;
-    if (!ok) {
-        file_erase(name);
+    if (plat_write_full(rf.fd, line, (unsigned long)n) != (unsigned long)n) {
+        file_replace_abort(&rf);
         return file_msg_rc(name, 693);
     }
-    return 0;
+    return file_replace_commit(&rf);
 }
 
 void store_results(const checksum_info* info)

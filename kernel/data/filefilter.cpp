@@ -13,6 +13,7 @@
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"
+#include "kernel/system/replace_file.h"
 #include "kernel/system/paths.h"
 #include "kernel/system/results.h"
 #include "platform/fs.h"
@@ -61,8 +62,7 @@ const unsigned char ffilter_ascii2altebcdic[256] = {
 namespace {
 
 enum {
-    FF_OUT_BUF = 4096,        // output bytes gathered before a write
-    FF_TEMP_TRIES = 1000      // names tried for the temporary new file
+    FF_OUT_BUF = 4096         // output bytes gathered before a write
 };
 
 }  // namespace
@@ -234,23 +234,6 @@ int run_translate(int in, ff_writer* w, const unsigned char* table, double* coun
     }
 }
 
-// Creates the temporary new file beside the new name: its descriptor, or -1.
-int open_temp_beside(const char* target, std::string* temp)
-{
-    for (int k = 0; k < FF_TEMP_TRIES; k++) {
-        char suffix[48];
-        std::snprintf(suffix, sizeof suffix, ".QVff%03d.tmp", k);
-        *temp = std::string(target) + suffix;
-        if (temp->size() >= FILE_NAME_BYTES) return -1;
-        if (plat_file_facts_of(temp->c_str(), nullptr)) continue;
-        int fd = file_open(temp->c_str(), fo_write | fo_quiet);
-        if (fd >= 0) return fd;
-        if (fd != -602) return -1;
-    }
-    return -1;
-}
-
-
 void store_results(double occurrences, double from_len, double to_len)
 {
     res_set_r_scalar(occurrences, "occurrences", RES_VISIBLE);
@@ -327,16 +310,17 @@ int ffilter_run(const char* oldname, const char* newname, const ffilter_opts& o)
         file_msg_standard(oldname, "could not be opened");
         return 603;
     }
+    // The new file is written under a temporary name beside it and put in
+    // place only when whole.
+    replace_file rf;
+    if ((rc = file_replace_open(&rf, newname, FILE_REPLACE_QUIET))) {
+        file_close(in);
+        return rc;
+    }
     static ff_writer w;
-    std::string temp;
-    w.fd = open_temp_beside(newname, &temp);
+    w.fd = rf.fd;
     w.failed = false;
     w.used = 0;
-    if (w.fd < 0) {
-        file_close(in);
-        file_msg_standard(newname, "could not be opened");
-        return 603;
-    }
     res_clear_r_all();
 
     double count = 0;
@@ -348,13 +332,12 @@ int ffilter_run(const char* oldname, const char* newname, const ffilter_opts& o)
     }
     w_flush(&w);
     file_close(in);
-    if (file_close(w.fd) != 0) w.failed = true;
     if (!rc && w.failed) rc = 693;
-    if (!rc && plat_rename(temp.c_str(), newname) != 0) rc = 693;
+    if (rc) file_replace_abort(&rf);
+    else rc = file_replace_commit(&rf);
     if (rc) {
-        file_erase(temp.c_str());
         store_results(0, o.from_len, o.to_len);
-        if (rc == 693) return file_msg_rc(newname, 693);
+        if (rc == 693 && w.failed) return file_msg_rc(newname, 693);
         return rc;
     }
     if (target_exists) {

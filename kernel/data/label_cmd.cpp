@@ -30,6 +30,7 @@
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"
+#include "kernel/system/replace_file.h"
 #include "kernel/system/paths.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
@@ -505,17 +506,17 @@ int sub_save()
 
     char path[FILE_NAME_BYTES];
     if (!do_file_name(g_parse.using_name, path)) return file_msg_rc(g_parse.using_name, 603);
-    int fd = file_open(path, fo_write | (replace ? fo_replace : 0));
-    if (fd < 0) return -fd;
+    replace_file rf;
+    if ((rc = file_replace_open(&rf, path, replace))) return rc;
     for (const std::string& name : chosen_labels(list)) {
         vlab_block* b = vlab_find(name.c_str());
-        if (b && (rc = vlab_write_defines(fd, b)) != 0) break;
+        if (b && (rc = vlab_write_defines(rf.fd, b)) != 0) break;
     }
-    file_close(fd);
     if (rc) {
-        file_erase(path);
+        file_replace_abort(&rf);
         return rc;
     }
+    if ((rc = file_replace_commit(&rf))) return rc;
     text_class();
     out_print_text("file ");
     out_print_text(path);

@@ -30,6 +30,7 @@
 #include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"
 #include "kernel/system/paths.h"
+#include "kernel/system/replace_file.h"
 #include "kernel/system/settings.h"
 #include "platform/fs.h"
 
@@ -46,8 +47,7 @@ namespace {
 
 enum {
     POST_EVERY_MAX = 32000,      // most rows gathered before a write
-    POST_WIDTH_MAX = 32766,      // widest record
-    POST_TEMP_TRIES = 10000      // temporary names tried beside the file
+    POST_WIDTH_MAX = 32766       // widest record
 };
 
 // Bytes of one characteristics terminator and of the sort list's end entry.
@@ -95,35 +95,15 @@ void column_format(int type, char* out)
     }
 }
 
-// Creates a new file beside path under a free temporary name: the descriptor or -1.
-int create_temp_beside(const char* path, char* tmp)
-{
-    char dir[FILE_NAME_BYTES];
-    path_split(nullptr, dir, path);
-    size_t dl = strlen(dir);
-    for (int i = 0; i < POST_TEMP_TRIES; i++) {
-        int n = snprintf(tmp, FILE_NAME_BYTES, "%s%s.QP%04d.tmp", dir, dl && dir[dl - 1] != '/' ? "/" : "", i);
-        if (n < 0 || n >= FILE_NAME_BYTES) return -1;
-        int fd = plat_open(tmp, PLAT_O_RDWR | PLAT_O_CREATE | PLAT_O_EXCL | PLAT_O_NOFOLLOW, PLAT_MODE_SHARED);
-        if (fd >= 0) return fd;
-        if (!plat_is_file(tmp) && !plat_is_link(tmp) && !plat_is_dir(tmp)) return -1;
-    }
-    return -1;
-}
-
 // Creates the podazazo's file: a dataset of its columns and no observations.
 // The file is written under a temporary name and renamed into place when
 // complete, so a failure never costs a file that `replace` would replace.
 int podazazo_write_empty(post_head* p, int replace)
 {
     const char* path = p->file;
-    bool taken = plat_file_size(path) >= 0 || plat_is_dir(path) || plat_is_link(path);
-    if (taken && plat_is_dir(path)) return file_msg_rc(path, RC_FILE_OPEN);
-    if (taken && !replace) return file_msg_rc(path, 602);
-    if (!taken && replace) file_msg_not_found_note(path);
-    char tmp[FILE_NAME_BYTES];
-    int fd = create_temp_beside(path, tmp);
-    if (fd < 0) return file_msg_rc(path, RC_FILE_OPEN);
+    replace_file rf;
+    if (const int rc = file_replace_open(&rf, path, replace ? 1 : 0)) return rc;
+    const int fd = rf.fd;
     dta_write_error = 0;
 
     const int k = p->k;
@@ -136,8 +116,7 @@ int podazazo_write_empty(post_head* p, int replace)
     const int64_t size = descriptor_bytes(k) - DTA_HEADER_BYTES;
     uint8_t* buf = (uint8_t*)mem_alloc((size_t)size);
     if (!buf) {
-        plat_close(fd);
-        plat_unlink(tmp);
+        file_replace_abort(&rf);
         return rc_message(RC_OS_MEMORY);
     }
     memset(buf, 0, (size_t)size);
@@ -156,16 +135,8 @@ int podazazo_write_empty(post_head* p, int replace)
     dta_write_sticky(fd, buf, size);
     mem_free(buf);
 
-    bool failed = dta_write_error || plat_close(fd) != 0;
-    if (failed) {
-        plat_unlink(tmp);
-        return disk_full();
-    }
-    if (plat_rename(tmp, path) != 0) {
-        plat_unlink(tmp);
-        return file_msg_rc(path, 693);
-    }
-    return 0;
+    if (dta_write_error) return file_replace_fail(&rf);
+    return file_replace_commit(&rf);
 }
 
 }  // namespace

@@ -129,6 +129,7 @@ enum { TR_STYLES = 8, TR_NO_PAGING_LINES = 60 };
 // Page record of the PostScript device (filled by the translator).
 struct tr_ps_page {
     int32_t handle;               // target file descriptor
+    uint8_t write_failed;         // 1 after the file took not all of a piece
     double left_x;                // x of the text's left edge, points
     double header_offset;         // extra height above the text area for the header line
     double bottom_y;              // y of the bottom of the text area, points
@@ -147,8 +148,9 @@ struct tr_ps_page {
 
 // The PostScript device; returns 0 for every event.
 int tr_ps_driver(void* page, const line_record* rec, int event);
-// The logo prolog for graph PostScript (Helvetica re-encoded as Helvetica-Logo).
-void tr_ps_font_prolog(int handle);
+// The logo prolog for graph PostScript (Helvetica re-encoded as Helvetica-Logo):
+// 0, or RC_WRITE when the file took not all of it.
+int tr_ps_font_prolog(int handle);
 
 struct pdf_doc;
 struct pdf_canvas;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/base/rc.h"
 #include "kernel/output/paged.h"
 #include "kernel/system/files.h"
 #include "platform/fs.h"
@@ -49,10 +50,12 @@ static std::string ps_fmt(const char* fmt, ...)
     return buf;
 }
 
-static void ps_flush(int handle, ps_out& o)
+// Writes out the pending text: false when the file took not all of it.
+static bool ps_flush(int handle, ps_out& o)
 {
-    if (!o.s.empty()) plat_write_full(handle, o.s.data(), o.s.size());
+    const bool ok = o.s.empty() || plat_write_full(handle, o.s.data(), o.s.size()) == o.s.size();
     o.s.clear();
+    return ok;
 }
 
 // Text for a PostScript string: '(', ')' and '\' escaped, bytes of 128 or more in octal.
@@ -274,10 +277,10 @@ static void tr_ps_prolog(tr_ps_page* pg)
     ps_colour_proc(o, "input", pg->styles[OUT_COL_INPUT]);
     ps_colour_proc(o, "hilite", pg->styles[OUT_COL_HILITE]);
     ps_line(o, "");
-    ps_flush(pg->handle, o);
+    if (!ps_flush(pg->handle, o)) pg->write_failed = 1;
 }
 
-void tr_ps_font_prolog(int handle)
+int tr_ps_font_prolog(int handle)
 {
     ps_out o;
     o.s += "/Helvetica findfont\n\t\tdup length dict begin\n"
@@ -286,7 +289,7 @@ void tr_ps_font_prolog(int handle)
     ps_line(o, "/Helvetica-Logo exch definefont pop");
     ps_line(o, "");
     ps_logo_procs(o, "Helvetica-Logo", nullptr);
-    ps_flush(handle, o);
+    return ps_flush(handle, o) ? 0 : RC_WRITE;
 }
 
 // ---- pages ----
@@ -471,6 +474,6 @@ int tr_ps_driver(void* data, const line_record* rec, int event)
     default:
         break;
     }
-    ps_flush(pg->handle, o);
+    if (!ps_flush(pg->handle, o)) pg->write_failed = 1;
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "kernel/output/qmrk_render.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"
+#include "kernel/system/replace_file.h"
 #include "kernel/system/paths.h"
 #include "platform/fs.h"
 
@@ -371,11 +372,12 @@ int log_translate_files(const char* source_in, const char* target_in, int mode,
 
     int src = file_open(source, 0);
     if (src < 0) return -src;
-    int dst = file_open(target, fo_write | (o->replace ? fo_replace : 0));
-    if (dst < 0) {
+    replace_file rf;
+    if (int rc = file_replace_open(&rf, target, o->replace)) {
         file_close(src);
-        return -dst;
+        return rc;
     }
+    const int dst = rf.fd;
     int rc;
     if (mode == LOG_TR_TEXT) {
         rc = log_translate_text(o->width, src, dst);
@@ -386,8 +388,8 @@ int log_translate_files(const char* source_in, const char* target_in, int mode,
                                   help, search);
     }
     file_close(src);
-    int crc = file_close(dst);
-    if (!rc && crc) rc = RC_WRITE;
+    if (rc) file_replace_abort(&rf);
+    else if ((rc = file_replace_commit(&rf))) return rc;
     if (rc == 0) {
         out_msg_class = OUT_TEXT;
         out_set_class_color();
@@ -400,6 +402,5 @@ int log_translate_files(const char* source_in, const char* target_in, int mode,
         out_msg_class = OUT_ERROR;
         file_msg_rc(target, RC_WRITE);
     }
-    if (rc == RC_BREAK || rc == RC_WRITE) file_erase(target);
     return rc;
 }

@@ -22,6 +22,7 @@
 #include "kernel/output/translator.h"
 #include "kernel/system/files.h"
 #include "kernel/system/paths.h"
+#include "kernel/system/replace_file.h"
 #include "platform/fs.h"
 
 namespace {
@@ -202,16 +203,17 @@ int apply_print_options(translator_settings* s)
 
 // ---- common steps ----
 
-int open_output(const char* name, int replace)
+// The output file is written under a temporary name and put in place only
+// when whole: 0, or the code after its message.
+int open_output(replace_file* rf, const char* name, int replace)
 {
-    int fd = file_open(name, fo_write | (replace ? fo_replace : 0));
-    return fd;
+    return file_replace_open(rf, name, replace);
 }
 
-void discard_output(int fd, const char* name)
+// Drops the new output; a file it was to replace stays as it was.
+void discard_output(replace_file* rf)
 {
-    if (fd >= 0) file_close(fd);
-    file_erase(name);
+    file_replace_abort(rf);
 }
 
 // Feeds the input into the context in blocks; 0 at the end, or the Break code.
@@ -300,11 +302,12 @@ int tr_text_to_file(const tr_entry* e, int in, const char* output, int replace)
     int rc = apply_text_options(&s);
     if (!rc) rc = parse_opts_unused(&g_tok, &g_parse);
     if (rc) return rc;
-    int fd = open_output(output, replace);
-    if (fd < 0) return -fd;
+    replace_file rf;
+    if ((rc = open_output(&rf, output, replace))) return rc;
+    const int fd = rf.fd;
     output_context* ctx = out_ctx_create(0);
     if (!ctx) {
-        discard_output(fd, output);
+        discard_output(&rf);
         return RC_INTERNAL_CONTEXT;
     }
     text_device dev{fd, s.lmargin_chars < 0 ? 0 : s.lmargin_chars, s.cmdnumber, 0, 0};
@@ -314,7 +317,7 @@ int tr_text_to_file(const tr_entry* e, int in, const char* output, int replace)
                      dev.lmargin, 0);
     if (rc) {
         out_ctx_close(ctx);
-        discard_output(fd, output);
+        discard_output(&rf);
         return rc == PRINT_REFUSED ? RC_INTERNAL_CONTEXT : rc;
     }
     print_set_texts(&pc, s.headertext, s.user, s.projecttext);
@@ -326,14 +329,10 @@ int tr_text_to_file(const tr_entry* e, int in, const char* output, int replace)
         rc = file_msg_rc(output, 693);
     }
     if (rc) {
-        discard_output(fd, output);
+        discard_output(&rf);
         return rc;
     }
-    if (file_close(fd)) {
-        file_erase(output);
-        out_msg_class = OUT_ERROR;
-        return file_msg_rc(output, 693);
-    }
+    if ((rc = file_replace_commit(&rf))) return rc;
     return tr_note_written(output, strcmp(e->name, "qmrk2log") == 0 ? ".log" : ".txt");
 }
 
@@ -365,13 +364,14 @@ int tr_text_to_page(const tr_entry* e, int in, const char* output, int replace, 
     s.linesize = g.linesize;
     s.pagelines = g.pagelines;
 
-    int fd = open_output(output, replace);
-    if (fd < 0) return -fd;
+    replace_file rf;
+    if ((rc = open_output(&rf, output, replace))) return rc;
+    const int fd = rf.fd;
     pdf_doc* doc = nullptr;
     if (pdf) {
         doc = pdf_doc_create(fd);
         if (!doc) {
-            discard_output(fd, output);
+            discard_output(&rf);
             out_msg_class = OUT_ERROR;
             out_print_text("unable to save PDF file");
             out_newline();
@@ -381,7 +381,7 @@ int tr_text_to_page(const tr_entry* e, int in, const char* output, int replace, 
     output_context* ctx = out_ctx_create(0);
     if (!ctx) {
         if (doc) pdf_doc_release(doc);
-        discard_output(fd, output);
+        discard_output(&rf);
         return RC_INTERNAL_CONTEXT;
     }
     double fs = s.fontsize;
@@ -428,7 +428,7 @@ int tr_text_to_page(const tr_entry* e, int in, const char* output, int replace, 
     if (rc) {
         out_ctx_close(ctx);
         if (doc) pdf_doc_release(doc);
-        discard_output(fd, output);
+        discard_output(&rf);
         return rc == PRINT_REFUSED ? RC_INTERNAL_CONTEXT : rc;
     }
     print_set_texts(&pc, s.headertext, s.user, s.projecttext);
@@ -443,15 +443,15 @@ int tr_text_to_page(const tr_entry* e, int in, const char* output, int replace, 
             rc = file_msg_rc(output, frc);
         }
     }
+    if (!pdf && !rc && ps.write_failed) {
+        out_msg_class = OUT_ERROR;
+        rc = file_msg_rc(output, 693);
+    }
     if (rc) {
-        discard_output(fd, output);
+        discard_output(&rf);
         return rc;
     }
-    if (file_close(fd)) {
-        file_erase(output);
-        out_msg_class = OUT_ERROR;
-        return file_msg_rc(output, 693);
-    }
+    if ((rc = file_replace_commit(&rf))) return rc;
     return tr_note_written(output, pdf ? "PDF" : "PostScript");
 }
 
@@ -462,10 +462,10 @@ int tr_text_to_printer(const tr_entry* e, int in, const char* output, int replac
     (void)in;
     translator_settings s = *tr_settings_of(e);
     if (output[0]) {
-        int fd = open_output(output, replace);
-        if (fd < 0) return -fd;
-        file_close(fd);
-        file_erase(output);
+        // The name is checked here; the print engine writes the file later.
+        replace_file rf;
+        if (const int rc = open_output(&rf, output, replace)) return rc;
+        discard_output(&rf);
         snprintf(s.print_file, sizeof s.print_file, "%s", output);
         path_absolute(s.print_file);
     }

@@ -1,6 +1,7 @@
 // File layer: opening by name (URLs through temporary copies), the standard
 // file messages, erasing, copying, directories, the byte reader and date texts.
 #include "kernel/system/files.h"
+#include "kernel/system/replace_file.h"
 
 #include <cstdio>
 #include <cstring>
@@ -261,6 +262,12 @@ int file_open_local(const char* name_in, int flags)
     return fd;
 }
 
+bool file_local_name(const char* name, char* out)
+{
+    if (name[0] == '"') name++;
+    return copy_name(out, name) && expand_home(out);
+}
+
 int file_open_raw(const char* name, int flags)
 {
     size_t len = strlen(name);
@@ -424,11 +431,53 @@ int file_erase_checked(const char* name, int loud)
 
 // ---- copying ----
 
-int file_copy_local(const char* src, const char* dst, int flags)
+// A copy written beside its target under a temporary name and put in place
+// only when whole (replacing any file there with fo_replace).
+static int copy_replacing(const char* src, const char* dst, int flags)
 {
     int in = file_open(src, flags & ~(fo_write | fo_append | fo_replace));
     if (in < 0) return -in;
-    int out = file_open(dst, fo_write | (flags & (fo_replace | fo_append | fo_quiet)));
+    replace_file rf;
+    const int replace = !(flags & fo_replace) ? 0 : flags & fo_quiet ? FILE_REPLACE_QUIET : 1;
+    int rc = file_replace_open(&rf, dst, replace);
+    if (rc) {
+        file_close(in);
+        return rc;
+    }
+    char buf[FILE_COPY_PIECE];
+    bool read_error = false;
+    while (true) {
+        long n = plat_read(in, buf, sizeof buf);
+        if (n < 0) read_error = true;
+        if (n <= 0) break;
+        if (plat_write(rf.fd, buf, (unsigned long)n) != n) {
+            file_close(in);
+            return file_replace_fail(&rf);
+        }
+        poll_step();
+        if (g_break.pending) {
+            file_close(in);
+            file_replace_abort(&rf);
+            return 1;
+        }
+    }
+    file_close(in);
+    if (read_error) {
+        file_replace_abort(&rf);
+        file_msg_standard(src, "could not be opened");
+        return 603;
+    }
+    return file_replace_commit(&rf);
+}
+
+int file_copy_local(const char* src, const char* dst, int flags)
+{
+    // A quiet copy to a new name keeps the quiet checks of file_open below.
+    if (!(flags & fo_append) && ((flags & fo_replace) || !(flags & fo_quiet)))
+        return copy_replacing(src, dst, flags);
+    int in = file_open(src, flags & ~(fo_write | fo_append | fo_replace));
+    if (in < 0) return -in;
+    int out = file_open(dst, fo_write | (flags & (fo_append | fo_quiet)));
     if (out < 0) {
         file_close(in);
         return -out;
@@ -442,7 +491,8 @@ int file_copy_local(const char* src, const char* dst, int flags)
         if (plat_write(out, buf, (unsigned long)n) != n) {
             file_close(in);
             file_close(out);
-            file_erase(dst);
+            // A new file is removed; an appended one keeps what it had and what came.
+            if (!(flags & fo_append)) file_erase(dst);
             out_msg_class = OUT_ERROR;
             out_print_text("insufficient disk space\n");
             return 699;
@@ -451,7 +501,7 @@ int file_copy_local(const char* src, const char* dst, int flags)
         if (g_break.pending) {
             file_close(in);
             file_close(out);
-            file_erase(dst);
+            if (!(flags & fo_append)) file_erase(dst);
             return 1;
         }
     }

@@ -55,6 +55,9 @@ int file_open(const char* name, int flags);
 int file_open_local(const char* name, int flags);
 int file_open_url(int flags, const char* url);
 int file_open_raw(const char* name, int flags);
+// The local name file_open would open for name (one leading quote dropped,
+// "~/" expanded) into out (FILE_NAME_BYTES): true, or false when it does not fit.
+bool file_local_name(const char* name, char* out);
 int file_close(int fd);
 // Descriptor of URL copy slot i (-1 free, -2 being fetched); for tests and listings.
 int file_url_slot(int i);

@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/paths.h"
 #include "platform/fs.h"
 
@@ -14,8 +16,8 @@ namespace {
 
 constexpr int kTempTries = 10000;  // temporary names tried in the target's directory
 
-// Creates a new file beside path under a free temporary name; the descriptor
-// or -1.
+// Creates a new file beside path under a free temporary name, readable by
+// the user alone while it is written; the descriptor or -1.
 int create_temp_beside(const char* path, char* tmp)
 {
     char dir[FILE_NAME_BYTES];
@@ -26,11 +28,19 @@ int create_temp_beside(const char* path, char* tmp)
                          dl && dir[dl - 1] != '/' ? "/" : "", i);
         if (n < 0 || n >= FILE_NAME_BYTES) return -1;
         int fd = plat_open(tmp, PLAT_O_RDWR | PLAT_O_CREATE | PLAT_O_EXCL | PLAT_O_NOFOLLOW,
-                           PLAT_MODE_SHARED);
+                           PLAT_MODE_PRIVATE);
         if (fd >= 0) return fd;
         if (!plat_is_file(tmp) && !plat_is_link(tmp) && !plat_is_dir(tmp)) return -1;
     }
+    tmp[0] = 0;
     return -1;
+}
+
+int disk_full()
+{
+    out_msg_class = OUT_ERROR;
+    out_print_text("insufficient disk space\n");
+    return RC_DISK;
 }
 
 }  // namespace
@@ -57,28 +67,65 @@ int file_replace_open(replace_file* rf, const char* path, int replace)
 {
     rf->fd = -1;
     rf->tmp[0] = 0;
-    snprintf(rf->path, sizeof rf->path, "%s", path);
-    int rc = file_replace_check(path, replace);
+    rf->mode = plat_umask_mode();
+    rf->gid = -1;
+    if (file_is_url(path[0] == '"' ? path + 1 : path)) return rc_message(633);
+    if (!file_local_name(path, rf->path)) return file_msg_rc(path, 603);
+    const bool own_link = (replace & FILE_REPLACE_LINK) && plat_is_link(rf->path);
+    replace &= ~FILE_REPLACE_LINK;
+    if (own_link) {
+        // The link goes when the new file is renamed over it.
+        if (!replace) return file_msg_rc(path, 602);
+    } else if (plat_is_link(rf->path)) {
+        // A link is written through: the existence checks and the new file
+        // are those of the file it leads to.
+        std::string target = plat_link_target(rf->path);
+        if (target.empty() || target.size() >= sizeof rf->path) return file_msg_rc(path, 603);
+        if (!plat_is_file(target.c_str()) && !plat_is_dir(target.c_str())) {
+            // A link to no file: the name is taken all the same.
+            if (!replace) return file_msg_rc(path, 602);
+        }
+        memcpy(rf->path, target.c_str(), target.size() + 1);
+    }
+    int rc = own_link ? 0 : file_replace_check(rf->path, replace);
     if (rc) return rc;
-    rf->fd = create_temp_beside(path, rf->tmp);
-    if (rf->fd < 0) return file_msg_rc(path, 603);
+    plat_file_owner old;
+    if (!own_link && plat_file_owner_of(rf->path, &old) == 0) {
+        rf->mode = old.mode;
+        rf->gid = old.gid;
+    }
+    rf->fd = create_temp_beside(rf->path, rf->tmp);
+    if (rf->fd < 0) {
+        rf->tmp[0] = 0;
+        return file_msg_rc(path, 603);
+    }
     return 0;
 }
 
 int file_replace_commit(replace_file* rf)
 {
+    // Every byte reaches the disk before the name moves, so a power loss
+    // leaves either the old file or the whole new one.
+    int synced = plat_fsync(rf->fd);
+    bool full = synced != 0 && plat_last_error() == PLAT_ERR_NOSPACE;
+    plat_fd_set_owner(rf->fd, rf->mode, rf->gid);
     int closed = plat_close(rf->fd);
     rf->fd = -1;
-    if (closed != 0) {
+    if (closed != 0 || full) {
         plat_unlink(rf->tmp);
-        out_msg_class = OUT_ERROR;
-        out_print_text("insufficient disk space\n");
-        return RC_DISK;
+        rf->tmp[0] = 0;
+        return disk_full();
     }
-    if (plat_rename(rf->tmp, rf->path) != 0) {
+    if (synced != 0 || plat_rename(rf->tmp, rf->path) != 0) {
         plat_unlink(rf->tmp);
+        rf->tmp[0] = 0;
         return file_msg_rc(rf->path, 693);
     }
+    rf->tmp[0] = 0;
+    char dir[FILE_NAME_BYTES];
+    path_split(nullptr, dir, rf->path);
+    // The rename itself is made lasting; the new file is in place either way.
+    plat_fsync_dir(dir);
     return 0;
 }
 
@@ -87,4 +134,11 @@ void file_replace_abort(replace_file* rf)
     if (rf->fd >= 0) plat_close(rf->fd);
     rf->fd = -1;
     if (rf->tmp[0]) plat_unlink(rf->tmp);
+    rf->tmp[0] = 0;
+}
+
+int file_replace_fail(replace_file* rf)
+{
+    file_replace_abort(rf);
+    return disk_full();
 }

@@ -2,8 +2,10 @@
 // `_unzipfile` commands (zip_cmd.cpp) and the package commands.
 //
 // Unpacking writes only below the current directory: an entry whose name is
-// rooted, carries a drive or has a ".." component is refused, and files are
-// created without following a symbolic link in their last component.
+// rooted, carries a drive or has a ".." component is refused, as is one
+// whose existing folders lead outside through a link; a link in an entry's
+// own place is removed, never written through. Archives and entries are
+// written under temporary names and replace the old files only when whole.
 #include "kernel/system/zip.h"
 
 #include <minizip/unzip.h>
@@ -25,6 +27,7 @@
 #include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"
 #include "kernel/system/paths.h"
+#include "kernel/system/replace_file.h"
 #include "kernel/system/zip_internal.h"
 #include "platform/fs.h"
 
@@ -266,29 +269,125 @@ static int zip_pack_one(zip_job* job, const char* file, unsigned char* buf)
         out_print_text("writing ");
         out_print_text(file);
         out_print_text(" in zip file\n");
+        return 693;
     }
     if (got < 0) zip_error_line("error reading ", file, " file; skipping");
-    if (!write_failed) {
-        const int closed = sealed ? zipCloseFileInZipRaw64(job->archive, total, sum)
-                                  : zipCloseFileInZip(job->archive);
-        if (closed != ZIP_OK) zip_error_line("error while closing ", file, " in zip file");
+    const int closed = sealed ? zipCloseFileInZipRaw64(job->archive, total, sum)
+                              : zipCloseFileInZip(job->archive);
+    if (closed != ZIP_OK) {
+        zip_error_line("error while closing ", file, " in zip file");
+        return 693;
     }
+    return 0;
+}
+
+// The archive library's file functions over one open descriptor of the
+// platform layer (the temporary file of a replacing write): the library
+// neither opens nor closes it, and a short write is remembered.
+struct zip_stream {
+    int fd;        // the descriptor written
+    int failed;    // 1 after a read, write or seek failed
+};
+
+static voidpf ZCALLBACK zs_open(voidpf opaque, const void*, int)
+{
+    return opaque;
+}
+
+static uLong ZCALLBACK zs_read(voidpf, voidpf stream, void* buf, uLong size)
+{
+    zip_stream* z = static_cast<zip_stream*>(stream);
+    const unsigned long got = plat_read_full(z->fd, buf, size);
+    return (uLong)got;
+}
+
+static uLong ZCALLBACK zs_write(voidpf, voidpf stream, const void* buf, uLong size)
+{
+    zip_stream* z = static_cast<zip_stream*>(stream);
+    const unsigned long put = plat_write_full(z->fd, buf, size);
+    if (put != size) z->failed = 1;
+    return (uLong)put;
+}
+
+static ZPOS64_T ZCALLBACK zs_tell(voidpf, voidpf stream)
+{
+    zip_stream* z = static_cast<zip_stream*>(stream);
+    const long long at = plat_seek(z->fd, 0, 1);
+    return at < 0 ? (ZPOS64_T)-1 : (ZPOS64_T)at;
+}
+
+static long ZCALLBACK zs_seek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+{
+    zip_stream* z = static_cast<zip_stream*>(stream);
+    const int whence = origin == ZLIB_FILEFUNC_SEEK_SET ? 0 : origin == ZLIB_FILEFUNC_SEEK_CUR ? 1 : 2;
+    if (plat_seek(z->fd, (long long)offset, whence) < 0) {
+        z->failed = 1;
+        return -1;
+    }
+    return 0;
+}
+
+static int ZCALLBACK zs_close(voidpf, voidpf)
+{
+    return 0;
+}
+
+static int ZCALLBACK zs_error(voidpf, voidpf stream)
+{
+    return static_cast<zip_stream*>(stream)->failed;
+}
+
+// Copies the archive being added to into the new file: 0, or 699 after its message.
+static int zip_copy_old(const char* from, replace_file* rf, unsigned char* buf)
+{
+    int in = plat_open(from, PLAT_O_READ, 0);
+    if (in < 0) return rc_message(691);
+    long got;
+    while ((got = plat_read(in, buf, ZIP_PIECE)) > 0) {
+        if (plat_write_full(rf->fd, buf, (unsigned long)got) != (unsigned long)got) {
+            plat_close(in);
+            out_msg_class = OUT_ERROR;
+            out_print_text("insufficient disk space\n");
+            return RC_DISK;
+        }
+    }
+    plat_close(in);
+    if (got < 0) return rc_message(691);
     return 0;
 }
 
 int zip_write_archive(zip_job* job)
 {
     if (!job || !job->name) return RC_LIMIT;
-    job->archive = zipOpen64(job->name, job->mode == ZIP_MODE_ADD ? APPEND_STATUS_ADDINZIP
-                                                                  : APPEND_STATUS_CREATE);
-    if (!job->archive) return rc_message(691);
     std::vector<unsigned char> buf(ZIP_PIECE);
-    int rc = 0;
+    // The archive is written under a temporary name beside it and replaces
+    // the old one only when whole: a failure leaves the old archive as it was.
+    replace_file rf;
+    int rc = file_replace_open(&rf, job->name, FILE_REPLACE_QUIET);
+    if (rc) return rc;
+    const bool add = job->mode == ZIP_MODE_ADD && plat_is_file(rf.path);
+    if (add && (rc = zip_copy_old(rf.path, &rf, buf.data()))) {
+        file_replace_abort(&rf);
+        return rc;
+    }
+    zip_stream stream{rf.fd, 0};
+    zlib_filefunc64_def io{zs_open, zs_read, zs_write, zs_tell, zs_seek, zs_close, zs_error, &stream};
+    job->archive = zipOpen2_64(rf.path, add ? APPEND_STATUS_ADDINZIP : APPEND_STATUS_CREATE, nullptr, &io);
+    if (!job->archive) {
+        file_replace_abort(&rf);
+        return rc_message(691);
+    }
     for (zip_name* n = job->files; n && !rc; n = n->next) rc = zip_pack_one(job, n->name, buf.data());
-    if (zipClose(job->archive, nullptr) != ZIP_OK)
+    if (zipClose(job->archive, nullptr) != ZIP_OK || stream.failed) {
         zip_error_line("error while closing ", job->name, "");
+        if (!rc) rc = 693;
+    }
     job->archive = nullptr;
-    return rc;
+    if (rc) {
+        file_replace_abort(&rf);
+        return rc;
+    }
+    return file_replace_commit(&rf);
 }
 
 // ---- extracting ----
@@ -315,15 +414,32 @@ static void zip_make_parents(const std::string& path)
         if (i > 0) plat_mkdir(path.substr(0, i).c_str());
 }
 
-static int zip_create_output(const std::string& out)
+// True when every folder of a relative path that exists already lies below
+// the current directory once its links are followed: an entry never lands
+// outside through a linked folder.
+static bool zip_folders_inside(const std::string& path)
 {
-    const int how = PLAT_O_RDWR | PLAT_O_CREATE | PLAT_O_TRUNC | PLAT_O_NOFOLLOW;
-    int fd = plat_open(out.c_str(), how, PLAT_MODE_SHARED);
-    if (fd < 0 && out.find('/') != std::string::npos) {
-        zip_make_parents(out);
-        fd = plat_open(out.c_str(), how, PLAT_MODE_SHARED);
+    std::string here = plat_resolved_path(".");
+    if (here.empty() || here.back() != '/') here += '/';
+    for (size_t i = path.find('/'); i != std::string::npos; i = path.find('/', i + 1)) {
+        const std::string folder = path.substr(0, i);
+        if (folder.empty()) continue;
+        if (!plat_is_link(folder.c_str()) && !plat_is_dir(folder.c_str())) return true;
+        std::string real = plat_resolved_path(folder.c_str());
+        if (real.empty() || real.back() != '/') real += '/';
+        if (real.compare(0, here.size(), here) != 0) return false;
     }
-    return fd;
+    return true;
+}
+
+// Opens the new file of an entry under a temporary name beside out, making
+// its folders first: 0, or a code after its message.
+static int zip_create_output(const std::string& out, replace_file* rf)
+{
+    if (out.find('/') != std::string::npos) zip_make_parents(out);
+    // A link in the entry's place is replaced by the entry, never written
+    // through, and only once the entry is whole.
+    return file_replace_open(rf, out.c_str(), FILE_REPLACE_QUIET | FILE_REPLACE_LINK);
 }
 
 // The entry's MS-DOS date and time, read as local time.
@@ -354,7 +470,7 @@ int zip_extract_entry(void* archive, int without_paths, int overwrite, const cha
         return 601;
     }
     raw[ZIP_ENTRY_NAME_MAX] = '\0';
-    if (!zip_entry_name_safe(raw)) {
+    if (!zip_entry_name_safe(raw) || (!without_paths && !zip_folders_inside(raw))) {
         if (!quiet) {
             out_msg_class = OUT_ERROR;
             out_printf("    unsafe entry name \"%s\" refused: it would be written outside the "
@@ -397,18 +513,13 @@ int zip_extract_entry(void* archive, int without_paths, int overwrite, const cha
         zip_opener_end(reader.get());
         return 0;
     }
-    if (plat_is_file(out.c_str()) || plat_is_link(out.c_str())) {
-        char full[PATH_BYTES];
-        path_cwd(full);
-        snprintf(full + strlen(full), sizeof full - strlen(full), "%s", out.c_str());
-        file_erase(full);
-    }
-    const int fd = zip_create_output(out);
-    if (fd < 0) {
-        if (!quiet) file_msg_standard(out.c_str(), "I/O error on write");
+    // The entry is written beside a file of its name and replaces it only when whole.
+    replace_file rf;
+    if (zip_create_output(out, &rf) != 0) {
         zip_opener_end(reader.get());
         return 603;
     }
+    const int fd = rf.fd;
     if (!quiet) {
         out_msg_class = OUT_TEXT;
         out_print_text("    inflating: ");
@@ -435,13 +546,14 @@ int zip_extract_entry(void* archive, int without_paths, int overwrite, const cha
             break;
         }
     }
-    if (!rc) {
-        // The last-write time becomes the entry's; the last-access time stays.
-        plat_set_file_mtime(fd, (long long)zip_entry_time(info));
-    }
-    plat_close(fd);
     const int closed = zip_opener_end(reader.get());
-    return rc ? rc : closed;
+    if (rc || closed) {
+        file_replace_abort(&rf);
+        return rc ? rc : closed;
+    }
+    // The last-write time becomes the entry's; the last-access time stays.
+    plat_set_file_mtime(fd, (long long)zip_entry_time(info));
+    return file_replace_commit(&rf);
 }
 
 int zip_open_archive(zip_job* job, int quiet, const char* entry)

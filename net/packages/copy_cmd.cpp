@@ -69,14 +69,11 @@ int read_dir_command(char* name, int* is_public, bool public_allowed)
     return parse_opts_unused(&g_tok, &g_parse);
 }
 
-// Puts a complete temporary copy at dst: renamed into place when it can
-// be, else copied with the flags (replace, append).
+// Puts a complete temporary copy at dst, copied with the flags (replace,
+// append): a file it replaces keeps its mode and any link leading to it,
+// and stays as it was when the copy fails.
 int place_copy(const char* tmp, const char* dst, int flags)
 {
-    if (!(flags & fo_append) && plat_rename(tmp, dst) == 0) {
-        plat_chmod(dst, COPY_FILE_MODE);
-        return 0;
-    }
     return file_copy_local(tmp, dst, flags);
 }
 

@@ -1,7 +1,8 @@
 // The tracking file of installed packages: reading it, adding and removing
-// entries, listing them and finding one. A change is written whole to
-// "next.trk", the current file is copied to "backup.trk", and "next.trk" is
-// renamed over "orvex.trk", so the tracking file is never half written.
+// entries, listing them and finding one. On a change the current file is
+// copied to "backup.trk" and the new one is written whole under a temporary
+// name and renamed over "orvex.trk", so the tracking file is never half
+// written.
 #include "net/packages/tracking.h"
 
 #include <cctype>
@@ -15,6 +16,7 @@
 #include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"
 #include "kernel/system/paths.h"
+#include "kernel/system/replace_file.h"
 #include "platform/fs.h"
 #include "vima/library/vlib_index.h"
 
@@ -23,7 +25,6 @@ void (*net_drop_ado_programs)() = nullptr;
 namespace {
 
 const char TRACK_FILE[] = "orvex.trk";
-const char TRACK_NEXT[] = "next.trk";
 const char TRACK_BACKUP[] = "backup.trk";
 
 std::string lower(std::string s)
@@ -51,22 +52,15 @@ int read_all(const std::string& path, std::string* bytes)
     return n < 0 ? -1 : 0;
 }
 
-// Writes a whole file (created or emptied): 0, or 603 after its message;
-// a short write erases it and reports 699.
+// Writes a whole file in place of any file under path, under a temporary
+// name renamed into place when whole: 0, or a return code after its message
+// (699 when the device took not all of it); the old file is kept on failure.
 int write_all(const std::string& path, const std::string& bytes)
 {
-    int fd = plat_open(path.c_str(), PLAT_O_WRITE | PLAT_O_CREATE | PLAT_O_TRUNC | PLAT_O_NOFOLLOW,
-                       PLAT_MODE_SHARED);
-    if (fd < 0) return file_msg_rc(path.c_str(), 603);
-    unsigned long done = plat_write_full(fd, bytes.data(), bytes.size());
-    bool closed = plat_close(fd) == 0;
-    if (done != bytes.size() || !closed) {
-        plat_unlink(path.c_str());
-        out_msg_class = OUT_ERROR;
-        out_print_text("insufficient disk space\n");
-        return 699;
-    }
-    return 0;
+    replace_file rf;
+    if (int rc = file_replace_open(&rf, path.c_str(), FILE_REPLACE_QUIET)) return rc;
+    if (plat_write_full(rf.fd, bytes.data(), bytes.size()) != bytes.size()) return file_replace_fail(&rf);
+    return file_replace_commit(&rf);
 }
 
 int rename_failed(const std::string& from, const std::string& to)
@@ -109,27 +103,16 @@ bool header_number(const std::string& bytes, int* last)
     return true;
 }
 
-// Puts "next.trk" in place of "orvex.trk", the old file kept as
-// "backup.trk": 0 or a return code after its message.
-int swap_in(const std::string& dir, bool existed)
+// Puts text in place of "orvex.trk", the old file kept as "backup.trk":
+// 0 or a return code after its message.
+int swap_in(const std::string& dir, const std::string& text, bool existed)
 {
-    char cur[PATH_BYTES], next[PATH_BYTES], backup[PATH_BYTES];
+    char cur[PATH_BYTES], backup[PATH_BYTES];
     path_join(cur, dir.c_str(), TRACK_FILE);
-    path_join(next, dir.c_str(), TRACK_NEXT);
     path_join(backup, dir.c_str(), TRACK_BACKUP);
-    if (existed) {
-        plat_unlink(backup);
-        if (file_copy_local(cur, backup, fo_quiet) != 0) {
-            plat_unlink(next);
-            return rename_failed(cur, backup);
-        }
-    }
+    if (existed && file_copy_local(cur, backup, fo_replace | fo_quiet) != 0) return rename_failed(cur, backup);
     // The rename replaces the old file at once: there is no moment without one.
-    if (plat_rename(next, cur) != 0) {
-        plat_unlink(next);
-        return rename_failed(next, cur);
-    }
-    return 0;
+    return write_all(cur, text);
 }
 
 bool same_site(const std::string& a, const std::string& b)
@@ -220,10 +203,8 @@ int net_track_read(const std::string& dir, track_file* t)
 
 int net_track_add(net_package* pkg, const std::string& dir)
 {
-    char cur[PATH_BYTES], next[PATH_BYTES];
+    char cur[PATH_BYTES];
     path_join(cur, dir.c_str(), TRACK_FILE);
-    path_join(next, dir.c_str(), TRACK_NEXT);
-    plat_unlink(next);
     const bool existed = plat_is_file(cur);
     std::string text;
     if (!existed) {
@@ -240,9 +221,7 @@ int net_track_add(net_package* pkg, const std::string& dir)
         if (!text.empty() && text.back() != '\n' && text.back() != '\r') text += "\n";
     }
     text += entry_text(*pkg);
-    int rc = write_all(next, text);
-    if (rc) return rc;
-    return swap_in(dir, existed);
+    return swap_in(dir, text, existed);
 }
 
 int net_track_list(const track_criteria& c, const std::string& dir, const std::string& find, bool describe,
@@ -313,9 +292,8 @@ int net_track_remove(const net_package& pkg, const std::string& dir)
     track_file t;
     int rc = net_track_read(dir, &t);
     if (rc) return rc;
-    char cur[PATH_BYTES], next[PATH_BYTES];
+    char cur[PATH_BYTES];
     path_join(cur, dir.c_str(), TRACK_FILE);
-    path_join(next, dir.c_str(), TRACK_NEXT);
     if (!t.exists) {
         out_msg_class = OUT_ERROR;
         out_print_text("tracking file unexpectedly missing\n");
@@ -343,8 +321,5 @@ int net_track_remove(const net_package& pkg, const std::string& dir)
     std::string text = header_text(t.last);
     for (const net_package& e : t.entries)
         if (e.entry != pkg.entry) text += entry_text(e);
-    plat_unlink(next);
-    rc = write_all(next, text);
-    if (rc) return rc;
-    return swap_in(dir, true);
+    return swap_in(dir, text, true);
 }

@@ -1,7 +1,8 @@
 // The tracking file "orvex.trk" of an ado directory: one entry per installed
 // package (its site, name, date, number, description and files), changed by
-// writing "next.trk" and renaming it into place with the previous version
-// kept as "backup.trk". ado dir, ado describe and ado uninstall work on it.
+// writing it whole under a temporary name and renaming it into place, with
+// the previous version kept as "backup.trk". ado dir, ado describe and ado
+// uninstall work on it.
 #pragma once
 
 #include <string>

@@ -13,6 +13,7 @@
 #include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"
 #include "kernel/system/paths.h"
+#include "kernel/system/replace_file.h"
 #include "kernel/system/tempfiles.h"
 #include "kernel/system/tempnames.h"
 #include "kernel/system/textfile.h"
@@ -187,6 +188,21 @@ int extract(const std::string& archive, const std::string& dir, const char* entr
     return 0;
 }
 
+// Writes bytes in place of any file under path, under a temporary name
+// renamed into place when whole, so a failure keeps the earlier file: true,
+// or false after the message. A mode other than -1 is the new file's.
+bool write_whole(const std::string& path, const std::string& bytes, int mode = -1)
+{
+    replace_file rf;
+    if (file_replace_open(&rf, path.c_str(), FILE_REPLACE_QUIET)) return false;
+    if (mode >= 0) rf.mode = mode;
+    if (plat_write_full(rf.fd, bytes.data(), bytes.size()) != bytes.size()) {
+        file_replace_fail(&rf);
+        return false;
+    }
+    return file_replace_commit(&rf) == 0;
+}
+
 // Copies a fetched file into the download area: text kinds with their line
 // ends made LF, others byte for byte.
 int copy_into_area(const std::string& from, const std::string& to)
@@ -320,11 +336,7 @@ int download(const upd_component_job& job, double inst_day, const std::string& a
     if (rc) return rc;
     if (!entries.empty()) {
         // The list and the level mark the download complete; the level last.
-        int fd = plat_open(net_join(area, ".contents").c_str(), PLAT_O_WRITE | PLAT_O_CREATE | PLAT_O_TRUNC,
-                           PLAT_MODE_PRIVATE);
-        bool ok = fd >= 0 && plat_write_full(fd, list.data(), list.size()) == list.size();
-        if (fd >= 0 && plat_close(fd) != 0) ok = false;
-        if (!ok || !write_area_level(area, avail)) return 603;
+        if (!write_whole(net_join(area, ".contents"), list, PLAT_MODE_PRIVATE) || !write_area_level(area, avail)) return 603;
     }
     if (job.detail) text(std::string(d.files) + " successfully downloaded\n\n");
     else text("complete\n");
@@ -379,13 +391,7 @@ int upd_dir_ensure(const std::string& dir)
 
 bool upd_write_level(const std::string& path, const std::string& level)
 {
-    plat_unlink(path.c_str());
-    int fd = plat_open(path.c_str(), PLAT_O_WRITE | PLAT_O_CREATE | PLAT_O_TRUNC, PLAT_MODE_SHARED);
-    if (fd < 0) return false;
-    const std::string line = level + "\r\n";
-    bool ok = plat_write_full(fd, line.data(), line.size()) == line.size();
-    if (plat_close(fd) != 0) ok = false;
-    return ok;
+    return write_whole(path, level + "\r\n");
 }
 
 bool upd_name_safe(const std::string& name)
@@ -510,8 +516,8 @@ int upd_component_install(const upd_component_job& job)
             if (sub[1] || c == '_' || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) dir = net_join(dir, sub);
         }
         const std::string dst = net_join(dir, name);
-        plat_unlink(dst.c_str());
-        rc = file_copy_url_checked(net_join(area, name).c_str(), dst.c_str(), fo_nochecksum);
+        // The installed file is replaced only by a whole copy.
+        rc = file_copy_url_checked(net_join(area, name).c_str(), dst.c_str(), fo_nochecksum | fo_replace | fo_quiet);
         if (rc) return rc;
         // Installed files serve every user of the installation, as the
         // shipped ones do; utilities are programs.

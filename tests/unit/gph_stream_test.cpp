@@ -17,6 +17,7 @@
 #include "graphics/render/device/gr_context.h"
 #include "graphics/render/device/gr_prims.h"
 #include "graphics/render/device/gr_transform.h"
+#include "platform/fault.h"
 
 namespace {
 
@@ -430,8 +431,9 @@ TEST(GrPrims, ArrowWithCoincidentEndsPointsDown)
 }
 
 // The recording file of an old-style graph: the bytes written reach it, and
-// a write that fails closes and erases it and gives 693 at the end.
-TEST(GphRecording, WritesReachTheFileAndAFailedWriteErasesIt)
+// a write that fails drops the new file, keeps the one it was to replace and
+// gives 693 at the end.
+TEST(GphRecording, WritesReachTheFileAndAFailedWriteKeepsTheOldFile)
 {
     char tmpl[] = "/tmp/orvex_gphrec_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -439,17 +441,17 @@ TEST(GphRecording, WritesReachTheFileAndAFailedWriteErasesIt)
     const std::string good = dir + "/good.gph", bad = dir + "/bad.gph";
     struct {
         const std::string* name;
-        int flags;  // a descriptor open for reading only makes every write fail
+        bool fail;  // every write fails
         int rc;
-    } cases[] = {{&good, O_WRONLY, 0}, {&bad, O_RDONLY, 693}};
+    } cases[] = {{&good, false, 0}, {&bad, true, 693}};
     for (const auto& k : cases) {
         const int made = open(k.name->c_str(), O_CREAT | O_WRONLY, 0600);
         ASSERT_GE(made, 0);
+        ASSERT_EQ(write(made, "old", 3), 3);
         close(made);
-        gph_record_file.fd = open(k.name->c_str(), k.flags);
+        ASSERT_EQ(gr_rec_open_file(k.name->c_str(), 1, 0), 0);
         ASSERT_GE(gph_record_file.fd, 0);
-        gph_record_file.open = 1;
-        std::snprintf(gph_record_file.name, sizeof gph_record_file.name, "%s", k.name->c_str());
+        if (k.fail) plat_fault_arm(PLAT_FAULT_WRITE, 1, 1);
         gr_rec_start();
         ASSERT_TRUE(gr_rec_active());
         gr_rec_byte(129);
@@ -457,17 +459,15 @@ TEST(GphRecording, WritesReachTheFileAndAFailedWriteErasesIt)
         gr_rec_int(7);
         gr_rec_double(1.5);
         gr_rec_flush();
+        plat_fault_clear();
         EXPECT_FALSE(gr_rec_active());
         EXPECT_EQ(gr_rec_close_file(), k.rc) << *k.name;
         EXPECT_EQ(gph_record_file.fd, -1);
         EXPECT_EQ(gph_record_file.open, 0);
         struct stat st;
-        const bool exists = stat(k.name->c_str(), &st) == 0;
-        EXPECT_EQ(exists, k.rc == 0) << *k.name;
-        if (exists) {
-            EXPECT_EQ(st.st_size, 1 + 2 + 4 + 8);
-        }
+        ASSERT_EQ(stat(k.name->c_str(), &st), 0) << *k.name;
+        EXPECT_EQ(st.st_size, k.rc == 0 ? 1 + 2 + 4 + 8 : 3) << *k.name;
         std::remove(k.name->c_str());
     }
-    rmdir(dir.c_str());
+    EXPECT_EQ(rmdir(dir.c_str()), 0);  // no temporary file is left
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -32,6 +33,7 @@
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/system/results.h"
+#include "platform/fault.h"
 #include "tests/unit/print_fixture.h"
 
 namespace {
@@ -488,18 +490,22 @@ TEST_F(Graph7Test, OldFileCheckRefusesOtherVersions)
     }
 }
 
-TEST_F(Graph7Test, RecordingThatCannotBeWrittenIsErasedWith693)
+TEST_F(Graph7Test, RecordingThatCannotBeWrittenGives693AndKeepsTheOldFile)
 {
-    const int full = open("/dev/full", O_WRONLY);
-    if (full < 0) GTEST_SKIP() << "no /dev/full";
     const std::string name = file_of({0});
-    gph_record_file.fd = full;
-    gph_record_file.open = 1;
-    std::snprintf(gph_record_file.name, sizeof gph_record_file.name, "%s", name.c_str());
+    FILE* f = std::fopen(name.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("old", f);
+    std::fclose(f);
+    ASSERT_EQ(gr_rec_open_file(name.c_str(), 1, 0), 0);
     begin(6, 4);
+    plat_fault_device_room(0);
     for (int i = 0; i < 200; i++) gr_graph7_line(i, i, 2 * i, 3 * i);  // beyond one buffer
     EXPECT_EQ(gr_graph_end(), 693);
-    EXPECT_NE(access(name.c_str(), F_OK), 0);
+    plat_fault_clear();
+    struct stat st;
+    ASSERT_EQ(stat(name.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 3);
     EXPECT_EQ(gph_record_file.open, 0);
     EXPECT_EQ(gph_record_file.fd, -1);
 }

@@ -13,6 +13,8 @@
 
 #include "net/packages/install.h"
 #include "net/packages/tracking.h"
+#include "platform/fault.h"
+#include "platform/fs.h"
 #include "tests/unit/print_fixture.h"
 #include "vima/library/vlib_index.h"
 
@@ -178,6 +180,44 @@ TEST_F(NetTrackingTest, AddAndRemoveKeepNumbersAndBackups)
     net_package c = package("c.pkg", "/local/site", {"c/c.ado"});
     ASSERT_EQ(net_track_add(&c, dir_), 0);
     EXPECT_EQ(c.unique, 3);
+}
+
+// The tracking file is a writer a do-file reaches only through a package
+// site, so it is tried here with the faults of the writer table: a write
+// that fails or a full device leaves it and its backup as they were and no
+// temporary file beside them.
+TEST_F(NetTrackingTest, AFailedWriteKeepsTheTrackingFile)
+{
+    net_package a = package("a.pkg", "http://h/s", {"a/a.ado"});
+    net_package b = package("b.pkg", "http://h/s", {"b/b.ado"});
+    ASSERT_EQ(net_track_add(&a, dir_), 0);
+    ASSERT_EQ(net_track_add(&b, dir_), 0);
+    const std::string trk = read("orvex.trk"), backup = read("backup.trk");
+    track_file t;
+    ASSERT_EQ(net_track_read(dir_, &t), 0);
+    for (int fault = 0; fault < 3; fault++) {
+        SCOPED_TRACE(fault);
+        net_package c = package("c.pkg", "http://h/s", {"c/c.ado"});
+        if (fault == 0) plat_fault_arm(PLAT_FAULT_WRITE, 1, 1);
+        if (fault == 1) plat_fault_device_room(0);
+        if (fault == 2) plat_fault_device_room((long long)trk.size() + (long long)backup.size() / 2);
+        const int add = net_track_add(&c, dir_);
+        plat_fault_clear();
+        EXPECT_NE(add, 0);
+        EXPECT_EQ(read("orvex.trk"), trk);
+        if (fault == 0) {
+            plat_fault_device_room(trk.size() / 2);
+            EXPECT_NE(net_track_remove(t.entries[0], dir_), 0);
+            plat_fault_clear();
+            EXPECT_EQ(read("orvex.trk"), trk);
+        }
+        plat_dir* d = plat_dir_open(dir_.c_str());
+        std::string name;
+        int kind = 0;
+        while (d && plat_dir_next(d, &name, &kind)) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+        if (d) plat_dir_close(d);
+    }
+    take();
 }
 
 TEST_F(NetTrackingTest, UnusableHeaderLeavesTheFileAlone)

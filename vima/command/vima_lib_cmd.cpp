@@ -59,20 +59,6 @@ std::string target_path(const char* dir, const std::string& file)
     return d + file;
 }
 
-// Existing-file handling of vosave and vlib create: 0 to go on.
-int prepare_target(const std::string& path, bool replace)
-{
-    if (file_exists(path.c_str())) {
-        if (!replace) return file_msg_rc(path.c_str(), RC_FILE_EXISTS);
-        return file_erase_checked(path.c_str(), 1);
-    }
-    if (replace) {
-        out_msg_class = OUT_TEXT;
-        out_print_text(("(note: file " + path + " not found)\n").c_str());
-    }
-    return 0;
-}
-
 // The objects a function stands for in a library: itself, and for a class
 // definition its member functions after it.
 std::vector<value_object*> expand(value_object* f)
@@ -155,21 +141,9 @@ int vima_cmd_vosave(int arg)
     }
     if (complete && incomplete_class(f)) return RC_NOT_FOUND;
     const std::string path = target_path(dir, name + ".vo");
-    if ((rc = prepare_target(path, replace)) != 0) return rc;
-    if ((rc = vlib_create(path.c_str(), VLIB_VO_SLOTS)) != 0) return rc;
-    auto* d = new vlib_directory;
-    int fd = vlib_open(path.c_str(), d, VLIB_UPDATE, 0);
-    rc = fd < 0 ? -fd : 0;
-    for (value_object* obj : expand(f)) {
-        if (rc) break;
-        rc = vlib_add_member(obj, fd, d);
-    }
-    vlib_close(fd);
-    delete d;
-    if (rc) {
-        file_erase(path.c_str());
-        return rc;
-    }
+    const std::vector<value_object*> members = expand(f);
+    rc = vlib_write_new(path.c_str(), VLIB_VO_SLOTS, replace ? 1 : 0, members.data(), (int)members.size());
+    if (rc) return rc;
     created_message(path);
     return 0;
 }
@@ -191,8 +165,7 @@ int vlib_create_cmd()
     if ((rc = parse_opts_unused(&g_tok, &g_parse)) != 0) return rc;
     if ((rc = parse_check_int_range(size, "size()", VLIB_MAX_SLOTS, VLIB_MIN_SLOTS)) != 0) return rc;
     const std::string path = target_path(dir, lib + ".vlib");
-    if ((rc = prepare_target(path, replace)) != 0) return rc;
-    if ((rc = vlib_create(path.c_str(), size)) != 0) return rc;
+    if ((rc = vlib_write_new(path.c_str(), size, replace ? 1 : 0, nullptr, 0)) != 0) return rc;
     created_message(path);
     return 0;
 }

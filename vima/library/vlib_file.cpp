@@ -13,6 +13,7 @@
 #include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"
 #include "kernel/system/paths.h"
+#include "kernel/system/replace_file.h"
 #include "platform/fs.h"
 #include "vima/library/vlib_code.h"
 #include "vima/vm/opcodes.h"
@@ -255,26 +256,40 @@ void vlib_close(int fd)
     if (fd >= 0) plat_close(fd);
 }
 
-int vlib_create(const char* path, int slots)
+namespace {
+int add_member(value_object* f, int fd, vlib_directory* d, bool fresh);
+}  // namespace
+
+int vlib_write_new(const char* path, int slots, int replace, value_object* const* members, int count)
 {
     if (slots < VLIB_MIN_SLOTS || slots > VLIB_MAX_SLOTS) return 198;
-    int fd = plat_open(path, PLAT_O_WRITE | PLAT_O_CREATE | PLAT_O_TRUNC, PLAT_MODE_SHARED);
-    if (fd < 0) return file_msg_rc(path, 603);
     auto* d = (vlib_directory*)mem_alloc(sizeof(vlib_directory));
-    if (!d) {
-        plat_close(fd);
-        plat_unlink(path);
-        return rc_message(VRC_NOMEM);
-    }
+    if (!d) return rc_message(VRC_NOMEM);
     memset(d, 0, sizeof *d);
     d->order = VLIB_ORDER_LSB;
     d->version = VLIB_VERSION;
     d->s = slots;
-    int rc = write_directory(fd, d, 0);
+    replace_file rf;
+    int rc = file_replace_open(&rf, path, replace);
+    if (rc) {
+        mem_free(d);
+        return rc;
+    }
+    // The library is built whole under the temporary name: a failure leaves
+    // any earlier file under the name as it was, never a corrupt library.
+    rc = write_directory(rf.fd, d, 1);
+    for (int i = 0; i < count && !rc; ++i) rc = add_member(members[i], rf.fd, d, true);
     mem_free(d);
-    plat_close(fd);
-    if (rc) plat_unlink(path);
-    return rc;
+    if (rc) {
+        file_replace_abort(&rf);
+        return rc == VRC_WRITE ? file_msg_rc(path, VRC_WRITE) : rc;
+    }
+    return file_replace_commit(&rf);
+}
+
+int vlib_create(const char* path, int slots)
+{
+    return vlib_write_new(path, slots, FILE_REPLACE_QUIET, nullptr, 0);
 }
 
 int vlib_find_slot(const vlib_directory* d, const char* class_name, const char* name)
@@ -295,7 +310,12 @@ int32_t vlib_native_offset(const vlib_directory* d, int i)
     return foreign_header(d) ? d->first[i] : d->second[i];
 }
 
-int vlib_add_member(value_object* f, int fd, vlib_directory* d)
+namespace {
+
+// Appends one member and rewrites the directory. A member of a new library
+// (fresh) is written quietly: the caller reports the failure and drops the
+// file, so no message calls a library corrupt that was never in place.
+int add_member(value_object* f, int fd, vlib_directory* d, bool fresh)
 {
     if (d->version != VLIB_VERSION) {
         out_print_error("cannot add members to old-format library\n");
@@ -343,7 +363,7 @@ int vlib_add_member(value_object* f, int fd, vlib_directory* d)
     if (!rc && g > INT32_MAX) rc = VRC_WRITE;
     if (rc) {
         if (e >= 0) plat_truncate(fd, e);
-        if (rc == VRC_WRITE && out_threshold <= 3) out_print_error("could not write into library\n");
+        if (rc == VRC_WRITE && !fresh && out_threshold <= 3) out_print_error("could not write into library\n");
         return rc;
     }
     // The copy in the header's order goes into the second table.
@@ -354,7 +374,14 @@ int vlib_add_member(value_object* f, int fd, vlib_directory* d)
     copy_name(d->classes[d->n], cls);
     d->n += 1;
     d->file_bytes = plat_seek(fd, 0, 2);
-    return write_directory(fd, d, 0);
+    return write_directory(fd, d, fresh ? 1 : 0);
+}
+
+}  // namespace
+
+int vlib_add_member(value_object* f, int fd, vlib_directory* d)
+{
+    return add_member(f, fd, d, false);
 }
 
 int vlib_read_member_header(int fd, const vlib_directory* d, int i, vlib_member_header* h, int quiet)

@@ -67,8 +67,13 @@ struct vlib_member_header {
 int vlib_open(const char* name, vlib_directory* d, int flags, int search);
 // Closes a descriptor of vlib_open.
 void vlib_close(int fd);
-// Creates (or truncates) path as an empty library of the given slots; 0 or a
-// return code (the file is erased when writing fails).
+// Writes path as a new library of the given slots holding the count members
+// (each as vlib_add_member adds it), under a temporary name put in place only
+// when whole; replace as file_replace_open takes it. 0 or a return code after
+// its message; on failure any earlier file under the name is as it was.
+int vlib_write_new(const char* path, int slots, int replace, value_object* const* members, int count);
+// An empty library of the given slots in place of any file under path: 0 or
+// a return code after its message.
 int vlib_create(const char* path, int slots);
 // Appends one function, struct definition or class definition as a member
 // and rewrites the header; 0 or a return code after its message. A failed

@@ -25,6 +25,7 @@
 #include "kernel/output/translate_cmd.h"
 #include "kernel/output/translator.h"
 #include "kernel/system/files.h"
+#include "kernel/system/replace_file.h"
 #include "kernel/system/tempnames.h"
 #include "platform/fs.h"
 #include "platform/process.h"
@@ -135,13 +136,12 @@ int gr_export_print(const tr_run* run, bool gph)
     tr_page_dims(stored.pagesize, stored.pagewidth, stored.pageheight, &pw, &ph);
     int rc = 0;
     if (run->output[0]) {
-        const int fd = file_open(run->output, fo_write | (run->replace ? fo_replace : 0));
-        if (fd < 0) {
-            rc = -fd;
-        } else {
-            rc = print_page(c, s, pw, ph, fd);
-            if (file_close(fd) != 0 && !rc) rc = print_error(4);
-            if (rc) file_erase(run->output);
+        replace_file rf;
+        rc = file_replace_open(&rf, run->output, run->replace);
+        if (!rc) {
+            rc = print_page(c, s, pw, ph, rf.fd);
+            if (rc) file_replace_abort(&rf);
+            else rc = file_replace_commit(&rf);
         }
     } else {
         std::string tmp;

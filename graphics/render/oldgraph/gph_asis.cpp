@@ -8,6 +8,7 @@
 #include "graphics/render/oldgraph/gph_play.h"
 #include "kernel/output/output.h"
 #include "kernel/system/files.h"
+#include "kernel/system/replace_file.h"
 #include "platform/fs.h"
 
 namespace {
@@ -102,8 +103,9 @@ int asis_save(const char* filename, int replace)
         gph_error_line("could not access current graph to save");
         return 601;
     }
-    const int fd = file_open(filename, fo_write | (replace ? fo_replace : 0));
-    if (fd < 0) return -fd;
+    replace_file rf;
+    if (const int rc = file_replace_open(&rf, filename, replace)) return rc;
+    const int fd = rf.fd;
     unsigned char buf[GPH_SAVE_BUF];
     int n = 0;
     bool failed = false;
@@ -121,12 +123,12 @@ int asis_save(const char* filename, int replace)
         buf[n++] = GR_END;
         if (plat_write_full(fd, buf, (unsigned long)n) != (unsigned long)n) failed = true;
     }
-    const int closed = file_close(fd);
-    if (failed || closed != 0) {
-        file_erase(filename);
+    if (failed) {
+        file_replace_abort(&rf);
         gph_error_line("insufficient disk space");
         return 699;
     }
+    if (const int rc = file_replace_commit(&rf)) return rc;
     const uint8_t saved = out_msg_class;
     out_msg_class = OUT_TEXT;
     out_print_text("file ");

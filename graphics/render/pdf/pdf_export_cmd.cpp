@@ -19,6 +19,7 @@
 #include "kernel/output/translate_cmd.h"
 #include "kernel/output/translator.h"
 #include "kernel/system/files.h"
+#include "kernel/system/replace_file.h"
 
 namespace {
 
@@ -203,13 +204,12 @@ int gr_export_pdf(const tr_run* run)
     int rc = 0;
     graph_device_context* c = export_graph(run, &rc);
     if (!c) return rc;
-    const int fd = file_open(run->output, fo_write | (run->replace ? fo_replace : 0));
-    if (fd < 0) return -fd;
-    rc = gr_pdf_write_graph(c, &opt, fd);
-    if (file_close(fd) != 0 && !rc) rc = RC_WRITE;
-    if (rc) {
-        file_erase(run->output);
+    replace_file rf;
+    if ((rc = file_replace_open(&rf, run->output, run->replace))) return rc;
+    if ((rc = gr_pdf_write_graph(c, &opt, rf.fd))) {
+        file_replace_abort(&rf);
         return rc;
     }
+    if ((rc = file_replace_commit(&rf))) return rc;
     return tr_note_written(run->output, "PDF");
 }

@@ -282,7 +282,7 @@ void write_prolog(gr_ps_device_rec* d)
     }
     if (d->logo && !d->eps) {
         gr_ps_flush(d);
-        tr_ps_font_prolog(d->out);
+        if (tr_ps_font_prolog(d->out) != 0) d->write_failed = true;
     }
     gr_ps_linef(d, "/xratio %.6f def", d->xratio);
     gr_ps_linef(d, "/yratio %.6f def", d->yratio);
@@ -420,7 +420,9 @@ void curve(gr_ps_device_rec* d, int ox, int oy, const gr_record& r, bool from_pr
 
 void gr_ps_flush(gr_ps_device_rec* d)
 {
-    if (!d->buf.empty() && d->out >= 0) plat_write_full(d->out, d->buf.data(), d->buf.size());
+    if (!d->buf.empty() && d->out >= 0 &&
+        plat_write_full(d->out, d->buf.data(), d->buf.size()) != d->buf.size())
+        d->write_failed = true;
     d->buf.clear();
 }
 

@@ -25,6 +25,7 @@
 #include "kernel/output/translate_cmd.h"
 #include "kernel/output/translator.h"
 #include "kernel/system/files.h"
+#include "kernel/system/replace_file.h"
 #include "platform/fs.h"
 
 namespace {
@@ -255,10 +256,10 @@ int gr_ps_export(const tr_entry* e, const tr_run* run)
         out_newline();
         return RC_SYNTAX;
     }
-    const int fd = file_open(run->output, fo_write | (run->replace ? fo_replace : 0));
-    if (fd < 0) return -fd;
+    replace_file rf;
+    if ((rc = file_replace_open(&rf, run->output, run->replace))) return rc;
     d->context = c;
-    d->out = fd;
+    d->out = rf.fd;
     if (from_file) {
         rc = replay_file(c, run->input, d.get());
     } else {
@@ -268,23 +269,27 @@ int gr_ps_export(const tr_entry* e, const tr_run* run)
     }
     gr_ps_flush(d.get());
     gr_ttf_index_clear();
-    const bool closed = file_close(fd) == 0;
-    if (rc || !closed) {
-        file_erase(run->output);
-        if (rc) return rc;
-        return file_msg_rc(run->output, RC_WRITE);
+    if (rc) {
+        file_replace_abort(&rf);
+        return rc;
     }
+    if (d->write_failed) return file_replace_fail(&rf);
     if (eps && d->preview) {
         graph_device_context* w = from_file ? gr_find_context(2) : (c->has_window ? c : nullptr);
         if (w && w->graph_complete) {
             const double m = d->mag / 100.0;
             const int pw = (int)(d->width_in * 72 * m * d->xmag / 100);
             const int ph = (int)(d->height_in * 72 * m * d->ymag / 100);
-            if ((rc = gr_eps_preview(w, pw, ph, run->output))) return rc;
+            // The preview is joined to the new file before it takes the old one's place.
+            if ((rc = gr_eps_preview(w, pw, ph, rf.tmp))) {
+                file_replace_abort(&rf);
+                return rc;
+            }
         } else {
             out_print_text("(note: preview() option ignored because Graph window not open)");
             out_newline();
         }
     }
+    if ((rc = file_replace_commit(&rf))) return rc;
     return tr_note_written(run->output, eps ? "EPS" : "PostScript");
 }

@@ -1,6 +1,7 @@
 // Display list storage and the recording buffer of .gph files.
 #include "graphics/render/stream/gph_list.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -303,7 +304,7 @@ int32_t gr_list_seek(gr_display_list* l, int whence, int32_t offset)
 
 // ---- recording buffer ----
 
-gph_record_file_state gph_record_file = {-1, 0, {0}};
+gph_record_file_state gph_record_file = {-1, 0, 0, 0, {0}, {-1, {0}, {0}, 0, -1}};
 
 namespace {
 
@@ -376,19 +377,66 @@ void gr_rec_flush()
 
 bool gr_rec_active() { return g_rec != nullptr; }
 
+int gr_rec_open_file(const char* name, int replace, int hold)
+{
+    gr_rec_abort_file();
+    if (const int rc = file_replace_open(&gph_record_file.out, name, replace)) return rc;
+    gph_record_file.fd = gph_record_file.out.fd;
+    gph_record_file.open = 1;
+    gph_record_file.hold = hold ? 1 : 0;
+    gph_record_file.failed = 0;
+    std::snprintf(gph_record_file.name, sizeof gph_record_file.name, "%s", name);
+    return 0;
+}
+
 int gr_rec_close_file()
 {
     int rc = 0;
     if (gph_record_file.open && gph_record_file.fd >= 0) {
         gr_rec_flush();
-        const int closed = plat_close(gph_record_file.fd);
-        if (closed != 0 || g_rec_failed) {
-            if (gph_record_file.name[0]) file_erase(gph_record_file.name);
-            rc = 693;
-        }
+        if (g_rec_failed) gph_record_file.failed = 1;
+        if (!gph_record_file.hold) rc = gr_rec_finish_file(1);
+        else if (gph_record_file.failed) rc = 693;
     }
     gph_record_file.fd = -1;
     gph_record_file.open = 0;
     g_rec_failed = 0;
     return rc;
+}
+
+int gr_rec_finish_file(int ok)
+{
+    int rc = 0;
+    if (gph_record_file.out.fd >= 0) {
+        if (gph_record_file.open) gr_rec_flush();
+        if (g_rec_failed) gph_record_file.failed = 1;
+        if (gph_record_file.failed) {
+            file_replace_abort(&gph_record_file.out);
+            rc = file_msg_rc(gph_record_file.name, 693);
+        } else if (ok) {
+            rc = file_replace_commit(&gph_record_file.out);
+        } else {
+            file_replace_abort(&gph_record_file.out);
+        }
+    }
+    gph_record_file.fd = -1;
+    gph_record_file.open = 0;
+    gph_record_file.hold = 0;
+    gph_record_file.failed = 0;
+    g_rec_failed = 0;
+    return rc;
+}
+
+void gr_rec_abort_file()
+{
+    if (g_rec) {
+        std::free(g_rec);
+        g_rec = nullptr;
+    }
+    if (gph_record_file.out.fd >= 0) file_replace_abort(&gph_record_file.out);
+    gph_record_file.fd = -1;
+    gph_record_file.open = 0;
+    gph_record_file.hold = 0;
+    gph_record_file.failed = 0;
+    g_rec_failed = 0;
 }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "kernel/system/replace_file.h"
+
 enum {
     GL_BUF_BYTES = 16384,   // memory buffer of a display list
     GL_NAME_BYTES = 500,    // spill-file name
@@ -67,13 +69,27 @@ int32_t gr_list_seek(gr_display_list* l, int whence, int32_t offset);
 
 // ---- the recording buffer of old-style .gph files ----
 
-// The recording file the graph commands opened (or -1), its name, and the open flag.
+// The recording file the graph commands opened (or -1), its name, and the
+// open flag. The recording goes to a new file under a temporary name that
+// takes the named file's place only when the recording is whole.
 struct gph_record_file_state {
     int fd;                    // descriptor of the recording file; -1 none
     uint8_t open;              // recording-open flag
-    char name[GL_NAME_BYTES];  // file name, erased when closing or a write fails
+    uint8_t hold;              // 1: closing the recording leaves putting it in place to gr_rec_finish_file
+    uint8_t failed;            // 1: a write of the held recording fell short
+    char name[GL_NAME_BYTES];  // file name
+    replace_file out;          // the new file and the one it replaces
 };
 extern gph_record_file_state gph_record_file;
+
+// Opens name as the recording file of the graph to come (replace as for
+// file_replace_open; hold as in the record): 0, or the code after its message.
+int gr_rec_open_file(const char* name, int replace, int hold);
+// Puts a held recording in place when ok and whole, else drops it: 0, or the
+// code after its message (693 when a write fell short).
+int gr_rec_finish_file(int ok);
+// Drops the recording file: the file it was to replace stays as it was.
+void gr_rec_abort_file();
 
 // Creates the recording buffer when a recording file is open (graph begin).
 void gr_rec_start();
@@ -85,6 +101,7 @@ void gr_rec_double(double v);
 void gr_rec_flush();
 // True while a recording buffer exists.
 bool gr_rec_active();
-// Closes the recording file at the end of a graph: 0, or 693 when a write or
-// the close failed (the file is then erased).
+// Closes the recording file at the end of a graph and puts it in place
+// (unless held): 0, or 693 when a write failed, or the code of a failed
+// close (the file it was to replace then stays as it was).
 int gr_rec_close_file();
