@@ -341,6 +341,7 @@ int expr_codegen(tok_state* ts, const char* text, compiled_expr* target, int kin
     g_ec.names = target->names;
     g_ec.nnames = target->nnames;
     g_ec.depth = g_ec.nstr = g_ec.nmat = 0;
+    g_ec.nest = 0;
     g_ec.m.in_missing = 0;
     bool matrix = kind == EXPR_KIND_MAT || kind == EXPR_KIND_NUM_OR_MAT;
     g_ec.m.matrix = matrix;
@@ -469,14 +470,12 @@ const char* expr_find_op(const char* s, const char* e, const char* op)
     return found;
 }
 
-int expr_count_args(const char* s, const char* e, int compile)
+namespace {
+
+// The item of index want (0 = first) among the comma-separated items of
+// [in, end): its bounds; the count of items when want is -1.
+int arg_item(const char* in, const char* end, int want, const char** is, const char** ie)
 {
-    enum { MAX_ITEMS = 300 };
-    const char* starts[MAX_ITEMS];
-    const char* ends[MAX_ITEMS];
-    const char* in = s + 1;
-    const char* end = e - 1;
-    if (in >= end) return 0;
     int n = 0;
     int depth = 0;
     const char* item = in;
@@ -487,9 +486,11 @@ int expr_count_args(const char* s, const char* e, int compile)
             continue;
         }
         if (p == end || (depth == 0 && *p == ',')) {
-            if (n >= MAX_ITEMS) expr_raise(RC_EXPR_TOO_LONG);
-            starts[n] = item;
-            ends[n] = p;
+            if (n == want) {
+                *is = item;
+                *ie = p;
+                return n;
+            }
             n++;
             item = p + 1;
             if (p == end) break;
@@ -500,12 +501,32 @@ int expr_count_args(const char* s, const char* e, int compile)
         }
         p++;
     }
+    return n;
+}
+
+}  // namespace
+
+// The items' bounds are found again for each item rather than kept in arrays,
+// because this frame stays on the stack for every level of nested calls.
+int expr_count_args(const char* s, const char* e, int compile)
+{
+    enum { MAX_ITEMS = 300 };
+    const char* in = s + 1;
+    const char* end = e - 1;
+    if (in >= end) return 0;
+    const char* is = nullptr;
+    const char* ie = nullptr;
+    int n = arg_item(in, end, -1, &is, &ie);
+    if (n > MAX_ITEMS) expr_raise(RC_EXPR_TOO_LONG);
     if (compile) {
         // In a matrix expression each item lies inside the call's brackets,
         // so it may use the row join: hadamard(A \ B, C \ D).
         uint8_t saved_join = g_ec.m.join_level;
         if (g_ec.m.matrix) g_ec.m.join_level = 1;
-        for (int i = n - 1; i >= 0; i--) expr_compile_node(starts[i], ends[i]);
+        for (int i = n - 1; i >= 0; i--) {
+            arg_item(in, end, i, &is, &ie);
+            expr_compile_node(is, ie);
+        }
         g_ec.m.join_level = saved_join;
     }
     return n;
@@ -513,7 +534,23 @@ int expr_count_args(const char* s, const char* e, int compile)
 
 // ---- the recursive compiler ----
 
+namespace {
+void compile_node_body(const char* s, const char* e);
+}
+
+// Every level of nesting costs one call of the recursive compiler, and every
+// level emits code, so an expression nested deeper than the code can hold is
+// refused as too long before it can exhaust the stack.
 void expr_compile_node(const char* s, const char* e)
+{
+    if (++g_ec.nest > EXPR_NESTING_MAX) expr_raise(RC_EXPR_TOO_LONG);
+    compile_node_body(s, e);
+    --g_ec.nest;
+}
+
+namespace {
+
+void compile_node_body(const char* s, const char* e)
 {
     bool paren_stripped = false;
     while (expr_enclosed(s, e)) {
@@ -612,6 +649,8 @@ void expr_compile_node(const char* s, const char* e)
 
     expr_compile_operand(s, e);
 }
+
+}  // namespace
 
 void expr_compile_binary_parts(const char* ls, const char* le, const char* rs, const char* re,
                                int row_opcode, int str_opcode)

@@ -23,6 +23,7 @@ enum {
     EXPR_NUM_POOL = 300,       // distinct numeric literals of one command
     EXPR_STR_POOL = 512,       // bytes of string literals (with terminators) of one command
     EXPR_TYPE_DEPTH = 250,     // operands pending at compile time
+    EXPR_NESTING_MAX = 2400,   // nesting of operators, functions and parentheses in one expression
     EXPR_STR_PENDING = 10,     // strings pending (also the evaluator's string stack)
     EXPR_MAT_PENDING = 20,     // matrices pending (also the matrix-operand stack)
     EXPR_NUM_STACK = 219,      // the evaluator's number stack

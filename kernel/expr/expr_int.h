@@ -93,6 +93,7 @@ struct expr_compiler {
     int depth;                            // entries on the type stack
     int nstr;                             // string entries
     int nmat;                             // matrix entries
+    int nest;                             // expr_compile_node calls now open
     uint8_t types[EXPR_TYPE_DEPTH];       // the type stack
     expr_modes m;                         // modes in force
     expr_trap* trap;                      // innermost trap

@@ -787,6 +787,15 @@ bool special_forms(const char* name, const char* s, const char* e)
     return false;
 }
 
+// Out of line, so that the message buffer is not part of every nested call's frame.
+__attribute__((noinline, noreturn)) void unknown_function(const char* name)
+{
+    char msg[320];
+    snprintf(msg, sizeof msg, "unknown function %s()", name);
+    expr_error_line(msg);
+    expr_abort(RC_UNKNOWN_FUNCTION);
+}
+
 }  // namespace
 
 void expr_compile_func(const char* name, const char* s, const char* e)
@@ -798,10 +807,7 @@ void expr_compile_func(const char* name, const char* s, const char* e)
     if (matrix_scalar(name, s, e)) return;
     if (matrix_functions(name, s, e)) return;
     if (special_forms(name, s, e)) return;
-    char msg[320];
-    snprintf(msg, sizeof msg, "unknown function %s()", name);
-    expr_error_line(msg);
-    expr_abort(RC_UNKNOWN_FUNCTION);
+    unknown_function(name);
 }
 
 bool expr_is_function_name(const char* word)

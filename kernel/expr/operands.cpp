@@ -255,32 +255,55 @@ bool expr_var_is_string(int var)
     return var_is_string(var);
 }
 
+namespace {
+
+// The operand's helpers that hold text buffers are kept out of
+// expr_compile_operand's frame, which every level of a nested expression
+// keeps on the stack.
+
+// An object of the class system, read once as the expression is compiled.
+__attribute__((noinline)) void compile_class_ref(const char* s, const char* e)
+{
+    std::string ref(s, (size_t)(e - s));
+    double x = MISSING_DOT;
+    char text[EXPR_STR_SLOT + 8];
+    text[0] = '\0';
+    // Member programs may run and evaluate expressions of their own: the
+    // literal pools and the compiler's state of this command are kept.
+    int kind = 1;
+    if (expr_cls_ref_value) {
+        auto saved = std::make_unique<expr_globals>(g_expr);
+        expr_compiler saved_ec = g_ec;
+        expr_position saved_pos = g_expr_pos;
+        kind = expr_cls_ref_value(ref.c_str(), &x, text);
+        g_expr = *saved;
+        g_ec = saved_ec;
+        g_expr_pos = saved_pos;
+    }
+    if (kind == 2) {
+        text[EXPR_STR_MAX] = '\0';
+        expr_emit_str_literal(text);
+    } else {
+        expr_emit_num_literal(x);
+    }
+}
+
+// A string scalar's value (value bytes at data) as a literal.
+__attribute__((noinline)) void emit_string_scalar(const void* data, int value)
+{
+    char text[EXPR_STR_SLOT];
+    int len = value < EXPR_STR_MAX ? value : EXPR_STR_MAX;
+    memcpy(text, data, (size_t)len);
+    text[len] = '\0';
+    expr_emit_str_literal(text);
+}
+
+}  // namespace
+
 void expr_compile_operand(const char* s, const char* e)
 {
     if (s[0] == '.' && e - s > 1 && (isalpha((unsigned char)s[1]) || s[1] == '_')) {
-        // An object of the class system, read once as the expression is compiled.
-        std::string ref(s, (size_t)(e - s));
-        double x = MISSING_DOT;
-        char text[EXPR_STR_SLOT + 8];
-        text[0] = '\0';
-        // Member programs may run and evaluate expressions of their own: the
-        // literal pools and the compiler's state of this command are kept.
-        int kind = 1;
-        if (expr_cls_ref_value) {
-            auto saved = std::make_unique<expr_globals>(g_expr);
-            expr_compiler saved_ec = g_ec;
-            expr_position saved_pos = g_expr_pos;
-            kind = expr_cls_ref_value(ref.c_str(), &x, text);
-            g_expr = *saved;
-            g_ec = saved_ec;
-            g_expr_pos = saved_pos;
-        }
-        if (kind == 2) {
-            text[EXPR_STR_MAX] = '\0';
-            expr_emit_str_literal(text);
-        } else {
-            expr_emit_num_literal(x);
-        }
+        compile_class_ref(s, e);
         return;
     }
     const char* bracket = s;
@@ -365,11 +388,7 @@ void expr_compile_operand(const char* s, const char* e)
                 memcpy(&x, data, sizeof x);
                 expr_emit_num_literal(x);
             } else {
-                char text[EXPR_STR_SLOT];
-                int len = value < EXPR_STR_MAX ? value : EXPR_STR_MAX;
-                memcpy(text, data, (size_t)len);
-                text[len] = '\0';
-                expr_emit_str_literal(text);
+                emit_string_scalar(data, value);
             }
             return;
         }

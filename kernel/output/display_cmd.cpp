@@ -428,7 +428,10 @@ int display_opt_count(int def, tok_state* ts, int* out)
 {
     const char* p = ts->pos ? ts->pos : "";
     if (ts->pushed) p = "";
-    while (*p == ' ') p++;
+    // An optional count must follow the directive directly; after a blank the
+    // parenthesis opens the next item, an expression.
+    if (def == COUNT_REQUIRED)
+        while (*p == ' ') p++;
     if (*p != '(') {
         if (def == COUNT_REQUIRED) return RC_SYNTAX;
         *out = def;

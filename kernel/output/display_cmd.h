@@ -15,6 +15,7 @@ enum {
 // receives the output; a piece that would not fit whole is dropped. Returns a
 // return code (the pending Break code when all went well).
 int display_run(char* buffer);
-// Reads an optional "(#)" after a directive: with no "(" *out = def and 0; an
-// integer of at most 400 followed by ")" gives 0; anything else 198.
+// Reads an optional "(#)" after a directive: with no "(" right after the
+// directive *out = def and 0 (a "(" after a blank is left for the next item);
+// an integer of at most 400 followed by ")" gives 0; anything else 198.
 int display_opt_count(int def, tok_state* ts, int* out);

@@ -52,12 +52,15 @@ int directive_of(const char* word)
 }
 
 // Reads "(#)" after a directive: 0 and *out (def when there is no "(" and
-// one is not needed); 198 when the count is missing or malformed.
+// one is not needed); 198 when the count is missing or malformed. An
+// optional count must follow the directive directly: in `_tab (r(N))` the
+// parenthesis after the blank is the next item, an expression.
 int read_count(bool needed, int def, int* out)
 {
     const char* p = g_tok.pos ? g_tok.pos : "";
     if (g_tok.pushed) p = "";
-    while (*p == ' ') p++;
+    if (needed)
+        while (*p == ' ') p++;
     if (*p != '(') {
         if (needed) return RC_SYNTAX;
         *out = def;

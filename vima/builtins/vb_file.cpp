@@ -238,15 +238,26 @@ int unlink_file(int nargs)
     return 0;
 }
 
+// Takes back the code an argument check left in the error slot, for the
+// underscore forms that return it instead of raising it: the statement's
+// first error register is put back as it was, so a later exit() or the end
+// of the statement does not fail with the code already returned.
+int take_back_error(int32_t first_before)
+{
+    int code = g_vm.error;
+    g_vm.error = 0;
+    g_vm.first_error = first_before;
+    return code;
+}
+
 void size_of_file(const char* tbname, int nargs, bool underscore)
 {
     vb_enter(tbname);
+    const int32_t first = g_vm.first_error;
     std::string name;
     if (!string_arg(vb_arg(nargs, 0), &name)) {
         if (!underscore) return;
-        int code = g_vm.error;
-        g_vm.error = 0;
-        return vb_return_real(nargs, -code);
+        return vb_return_real(nargs, -take_back_error(first));
     }
     int64_t size = vb_file_size(name.c_str());
     if (size < 0 && !underscore) return (void)vm_set_error((int)-size);
@@ -316,8 +327,9 @@ void vb_unlink(int nargs)
 void vb_unlink_rc(int nargs)
 {
     vb_enter("_unlink()");
+    const int32_t first = g_vm.first_error;
     int code = unlink_file(nargs);
-    if (code) g_vm.error = 0;
+    if (code) take_back_error(first);
     if (vb_poll()) return;
     vb_return_real(nargs, -code);
 }

@@ -234,6 +234,13 @@ void vm_call_method(value_object* f, int count)
         vm_set_error(VM_ERR_BREAK);
         return;
     }
+    // Each call runs the interpreter loop one level deeper on the machine's
+    // own stack, so runaway recursion ends as a stack overflow of the VM
+    // before it can exhaust the process's stack.
+    if (g_vm.depth >= VM_CALL_DEPTH_MAX) {
+        vm_set_error(VM_E_STACK);
+        return;
+    }
     vm_regblock saved;
     vm_save_regs(&saved);
     g_vm.line = 0;

@@ -26,6 +26,7 @@ enum {
     VM_E_VARNAME = 3500,       // invalid Orvex variable name
     VM_E_TSOP = 3598,          // time-series settings of an op.var view failed to load
     VM_E_NOMEM = 3900,         // out of memory
+    VM_E_STACK = 3998,         // stack overflow
     VM_E_ASSERT = 3999         // system assertion false
 };
 

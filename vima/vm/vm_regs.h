@@ -24,6 +24,7 @@ enum { VIMA_PHASE_IDLE = -1, VIMA_PHASE_INPUT = 1, VIMA_PHASE_COMPILE = 2, VIMA_
 
 enum {
     VM_STACK_SLOTS = 65536,    // references on the value stack
+    VM_CALL_DEPTH_MAX = 5000,  // calls of Vima functions open at once
     VM_TBNAME_MAX = 48         // longest traceback name kept (with its NUL)
 };
 

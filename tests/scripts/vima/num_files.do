@@ -85,6 +85,20 @@ vima: unlink("nosuch.txt"); if (_unlink("nosuch.txt") != 0 | _unlink(1) != -3254
 vima: unlink("new.txt"); if (_fsize("new.txt") != -603 | _fsize(1) != -3254) exit(9)
 capture vima: fsize("new.txt")
 if !(_rc == 603) error 9
+* The underscore forms return an argument's fault and leave no error behind:
+* exit(0) after them ends the statement with 0.
+foreach e in "_fsize(1)+3254" `"_fsize(("a","b"))+3204"' "_unlink(1)+3254" {
+    capture vima: exit(`e')
+    if !(_rc == 0) error 9
+}
+vima:
+void fsize_then_exit() {
+    x = _fsize(1)
+    exit(x + 3254)
+}
+end
+capture vima: fsize_then_exit()
+if !(_rc == 0) error 9
 capture confirm file new.txt
 if !(_rc == 601) error 9
 * Lines read across the read buffer's ends: a CR LF whose CR is the last byte
