@@ -464,6 +464,7 @@ TEST_F(Graph7Test, FilesThatDrawBeforeTheirBeginOrHoldBadFormatsAreRefused)
         {"a text first, whole", 34, true, {156, 2, 0, 'a', 0, 15}, 610, "not Orvex format"},
         {"a version-1 line first", 1, false, {48, 0, 0, 0, 0, 1, 0, 1, 0, 0, 15}, 610,
          "not Orvex format"},
+        {"an unknown version-1 record first", 1, false, {200, 15}, 1, ""},
         {"a format wider than any", 8, false, fmt872, 120, "invalid %format"},
         {"a format wider than any, whole", 34, true, fmt872, 120, "invalid %format"},
     };

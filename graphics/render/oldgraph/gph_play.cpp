@@ -188,6 +188,13 @@ void refresh_extents(gph_map* m)
 
 // ---- the version-1 reader ----
 
+// Opcodes of version-1 records (the extents record 0 included).
+bool v1_known(int op)
+{
+    return op == 0 || (op >= 32 && op <= 48) || op == 64 || op == 65 || (op >= 80 && op <= 96) ||
+           op == 104 || op == 112 || op == 113;
+}
+
 int play_v1(gph_map* m)
 {
     gph_reader* r = m->r;
@@ -198,7 +205,7 @@ int play_v1(gph_map* m)
         if (op == 15) return 0;
         if (g_break.pending) return g_break.pending;
         int a1 = 0, b1 = 0, a2 = 0, b2 = 0;
-        if (op != 0 && !m->begun) return not_a_graph(m->p);
+        if (!m->begun && v1_known(op) && op != 0) return not_a_graph(m->p);
         if (op == 0) {
             m->p->er = rd_short(r);
             m->p->ec = rd_short(r);
