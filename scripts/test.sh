@@ -121,16 +121,20 @@ fuzz serset_read_fuzz 60000 60 'set obs 3' 'generate byte b = _n' 'generate int 
      'generate str3 s = "ab"' 'serset create b i l f d s, omitnothing' \
      'file open h using seed1.bin, write binary' 'file sersetwrite h' 'file sersetwrite h' 'file close h'
 # Seeded with the graph streams of tests/fuzz/gph_seeds (both byte orders,
-# state records of each argument size, serset plots); the target replays
-# each input and draws it into a small raster.
+# state records of each argument size, serset plots, and the crash-*.gph
+# inputs that once crashed or hung a reader); the target replays each input
+# and draws it into a small raster.
 echo "== fuzzing the graph-stream decoder"
 mkdir -p "$ORVEX_ROOT/build-fuzz/gph_read_fuzz-corpus"
 cp "$ORVEX_ROOT"/tests/fuzz/gph_seeds/*.gph "$ORVEX_ROOT/build-fuzz/gph_read_fuzz-corpus/"
 fuzz gph_read_fuzz 20000 120 'display "seeded from tests/fuzz/gph_seeds"'
 # Seeded with an old-format recording of gph (every primitive), an as-is
-# file and a version-1 file of every record kind; the target replays each
-# input embedded into an old-style graph and whole as an as-is file.
+# file and a version-1 file of every record kind, and the crash inputs of
+# tests/fuzz/gph_seeds; the target replays each input embedded into an
+# old-style graph and whole as an as-is file.
 echo "== fuzzing the .gph replay"
+mkdir -p "$ORVEX_ROOT/build-fuzz/gph_play_fuzz-corpus"
+cp "$ORVEX_ROOT"/tests/fuzz/gph_seeds/crash-*.gph "$ORVEX_ROOT/build-fuzz/gph_play_fuzz-corpus/"
 fuzz gph_play_fuzz 20000 120 'version 7' 'program define gphseed' 'gph open, saving(old)' 'gph pen 2' \
      'gph line 0 0 23063 32000' 'gph box 100 200 5000 6000 3' 'gph text 1000 2000 0 -1 t {c -}' \
      'gph point 3000 4000 800 1' 'gph arc 10000 10000 2000 0 32767 2' 'gph clear 7000 7000 8000 9000' \

@@ -77,6 +77,9 @@ num_layout read_layout(const char* fmt)
     L.type = *p;
     if (*p && p[1] == 'c') L.separators = 'c';
     if (L.type != 'f' || L.separators == 'c') L.leading_zero = false;
+    // a width no valid format has (a format that was never checked) is held
+    // to the widest one, so the text always fits the result buffer
+    L.width = std::min(L.width, (int)FMT_WIDTH_MAX);
     if (L.width > FMT_WORK_WIDTH) {
         L.extra = L.width - FMT_WORK_WIDTH;
         L.width = FMT_WORK_WIDTH;

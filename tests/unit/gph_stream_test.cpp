@@ -249,33 +249,77 @@ TEST(GphStream, DecodesBothByteOrdersAlike)
 
 TEST(GphStream, VersionsAndDamagedStreams)
 {
+    // the header and the begin record of a 6 x 4 graph, little-endian
+    std::vector<int> head = {129, 132, 34, 2, 0, 0, 125, 85, 83};
+    push_le(head, dbits(6.0), 8);
+    push_le(head, dbits(4.0), 8);
+    head.insert(head.end(), {1, 2, 3});
+    const std::vector<int> cut = {129, 132, 34, 2};
+    struct {
+        const std::vector<int>& start;
+        std::vector<int> rest;
+        int rc;
+        const char* what;
+    } cases[] = {
+        {cut, {}, 691, "no end record"},
+        {head, {15}, 1, "an empty graph"},
+        {head, {20}, GR_ERR_NOT_GPH, "an unused opcode"},
+        {head, {48, 1}, 691, "cut short inside a record"},
+        {head, {56, 0xF9, 0x01}, 691, "a text longer than its field"},
+        {head, {148, 20, 30, 0}, 691, "a dash count beyond its values"},
+        {head, {148, 31, 0xFF, 0x00}, 691, "a font longer than its field"},
+        {head, {148, 34, 148, 99, 15}, 1, "reserved and unknown sub-ops"},
+        // records that draw before the begin record: no graph stream
+        {cut, {48, 0, 0, 0, 0, 1, 0, 1, 0, 15}, GR_ERR_NOT_GPH, "a line before the begin"},
+        {cut, {148, 32, 1, 55, 15}, GR_ERR_NOT_GPH, "a point after a state record"},
+        {cut, {255, 68, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 15},
+         GR_ERR_NOT_GPH, "a curve after a byte of no record kind"},
+        {cut, {144, 145, 15}, GR_ERR_NOT_GPH, "a path bracket"},
+        {cut, {148, 32, 1, 53, 0, 0, 0, 0, 54, 15}, 1, "state, sleep and update records"},
+        // value formats are checked as the language checks them
+        {head, {152, 0, 0, 0, 0, 0, 0, 0, 0, 6, 0, '%', '8', '7', '2', 'f', 0, 15}, 120,
+         "a format wider than any"},
+        {head, {152, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, '%', 'q', 0, 15}, 120, "no format"},
+        {head, {152, 0, 0, 0, 0, 0, 0, 0, 0, 6, 0, '%', '9', '.', '2', 'f', 0, 15}, 1,
+         "a valid format"},
+    };
+    for (const auto& k : cases) {
+        ctx_holder h;
+        counter cnt;
+        std::vector<int> bytes = k.start;
+        bytes.insert(bytes.end(), k.rest.begin(), k.rest.end());
+        EXPECT_EQ(decode_bytes(bytes, h.c.get(), &cnt), k.rc) << k.what;
+        if (k.rc == GR_ERR_NOT_GPH && &k.start == &cut) {  // nothing reached the renderer
+            for (int code : cnt.codes)
+                EXPECT_TRUE(code < GR_LINE || code > GR_EXTSCATTERLABEL || code == GR_HEADER ||
+                            code == GR_STATE)
+                    << k.what << ": " << code;
+        }
+    }
     struct {
         std::vector<int> bytes;
         int rc;
-    } cases[] = {
+    } headers[] = {
         {{129, 132, 33, 2, 15}, 1},
         {{129, 132, 0, 2, 15}, 1},
         {{129, 132, 9, 2, 15}, GR_ERR_OLD},
         {{129, 132, 40, 2, 15}, GR_ERR_UPDATED},
         {{129, 132, 200, 2, 15}, GR_ERR_NEWER},
         {{129, 131, 34, 2, 15}, GR_ERR_NOT_GPH},
-        {{129, 132, 34, 2, 20}, GR_ERR_NOT_GPH},   // an unused opcode
-        {{129, 132, 34, 2, 48, 1}, 691},           // cut short inside a record
-        {{129, 132, 34, 2}, 691},                  // no end record
-        {{129, 132, 34, 2, 56, 0xF9, 0x01}, 691},  // a text longer than its field
-        {{129, 132, 34, 2, 148, 20, 30, 0}, 691},  // a dash count beyond its values
-        {{129, 132, 34, 2, 148, 31, 0xFF, 0x00}, 691},  // a font longer than its field
-        {{129, 132, 34, 2, 148, 34, 148, 99, 15}, 1},   // reserved and unknown sub-ops
     };
-    for (const auto& k : cases) {
+    for (const auto& k : headers) {
         ctx_holder h;
         counter cnt;
-        EXPECT_EQ(decode_bytes(k.bytes, h.c.get(), &cnt), k.rc) << k.bytes.size();
+        EXPECT_EQ(decode_bytes(k.bytes, h.c.get(), &cnt), k.rc) << k.bytes[2];
     }
     testing::internal::CaptureStdout();
     EXPECT_EQ(gr_gph_error(nullptr, 691), 692);
     EXPECT_EQ(gr_gph_error(nullptr, GR_ERR_NEWER), 610);
-    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(gr_gph_error(nullptr, GR_ERR_NOT_GPH), 610);
+    EXPECT_EQ(gr_gph_error(nullptr, 120), 120);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find("graph not Orvex gph as-is format"), std::string::npos) << said;
+    EXPECT_NE(said.find("invalid %format"), std::string::npos) << said;
 }
 
 TEST(GphStream, ReplayThroughAnotherRendererMatchesLiveDrawing)

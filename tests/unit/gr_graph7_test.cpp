@@ -445,16 +445,57 @@ TEST_F(Graph7Test, DamagedFilesStopWithoutDrawingMore)
         if (k.what[0] != 'e') EXPECT_EQ(c->list.abs_position, before) << k.what;
         gr_graph_end();
     }
-    // an embedded replay needs the file's extents before it maps a point
-    std::vector<int> f = {129, 132, 8, 2, 48, 0, 0, 0, 0, 1, 0, 1, 0, 15};
-    gph_play_ctx p{};
-    ASSERT_EQ(gph_check_old_file(file_of(f).c_str(), &p), 0);
-    begin(6, 4);
-    p.h = 23063;
-    p.w = 32000;
-    EXPECT_EQ(gph_play(&p), 692);
-    close(p.fd);
-    take();
+}
+
+TEST_F(Graph7Test, FilesThatDrawBeforeTheirBeginOrHoldBadFormatsAreRefused)
+{
+    std::vector<int> fmt872;  // a begin record and a value label of format %872f
+    put_begin(fmt872, 32000, 21333);
+    fmt872.insert(fmt872.end(), {152, 0, 0, 0, 0, 0, 0, 0, 0, 6, 0, '%', '8', '7', '2', 'f', 0});
+    struct {
+        const char* what;
+        int version;
+        bool full;               // replayed whole as an as-is file
+        std::vector<int> body;   // after the header
+        int rc;
+        const char* said;
+    } cases[] = {
+        {"a line first", 8, false, {48, 0, 0, 0, 0, 1, 0, 1, 0, 15}, 610, "not Orvex format"},
+        {"a point after a state record", 8, false, {148, 32, 1, 55, 15}, 610, "not Orvex format"},
+        {"a path first, whole", 34, true, {144, 145, 15}, 610, "not Orvex format"},
+        {"a text first, whole", 34, true, {156, 2, 0, 'a', 0, 15}, 610, "not Orvex format"},
+        {"a version-1 line first", 1, false, {48, 0, 0, 0, 0, 1, 0, 1, 0, 0, 15}, 610,
+         "not Orvex format"},
+        {"an unknown version-1 record first", 1, false, {200, 15}, 1, ""},
+        {"a format wider than any", 8, false, fmt872, 120, "invalid %format"},
+        {"a format wider than any, whole", 34, true, fmt872, 120, "invalid %format"},
+    };
+    for (const auto& k : cases) {
+        std::vector<int> f = {129, 132, k.version, 2};
+        f.insert(f.end(), k.body.begin(), k.body.end());
+        f.insert(f.end(), {48, 7, 0, 7, 0, 7, 0, 7, 0, 15});  // never reached
+        const std::string name = file_of(f);
+        if (k.full) {
+            EXPECT_EQ(asis_use(name.c_str()), k.rc) << k.what;
+            EXPECT_EQ(gr_current_context, nullptr) << k.what;  // no graph left open
+        } else {
+            gph_play_ctx p{};
+            ASSERT_EQ(gph_check_old_file(name.c_str(), &p), 0) << k.what;
+            EXPECT_EQ(p.name, name) << k.what;
+            graph_device_context* c = begin(6, 4);
+            p.h = 23063;
+            p.w = 32000;
+            EXPECT_EQ(gph_play(&p), k.rc) << k.what;
+            close(p.fd);
+            EXPECT_NE(c->rec.opcode, GR_LINE) << k.what;
+            gr_graph_end();
+        }
+        const std::string said = take();
+        EXPECT_NE(said.find(k.said), std::string::npos) << k.what << ": " << said;
+        if (k.rc == 610) {
+            EXPECT_NE(said.find(name), std::string::npos) << k.what << ": " << said;
+        }
+    }
 }
 
 TEST_F(Graph7Test, OldFileCheckRefusesOtherVersions)

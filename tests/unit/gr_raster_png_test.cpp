@@ -4,6 +4,8 @@
 
 #include <zlib.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -248,4 +250,73 @@ TEST(GrRasterLine, FarEndsAreCutToThePicture)
     EXPECT_NE(gr_raster_get(&far, 2, 10), 0u);
     gr_raster_line(&far, 0, 48, 478228, 903216155, 1, 0);
     EXPECT_EQ(gr_raster_get(&far, 0, 47), gr_raster_get(&near, 0, 47));
+}
+
+TEST(GrRasterLine, WidePensAreHeldToTheWidestAndFarOnesDrawNothing)
+{
+    // a pen wider than any the raster draws paints a disc of the widest pen
+    gr_raster r;
+    gr_raster_init(&r, 600, 10, 255, 255, 255);
+    gr_raster_line(&r, 300, 5, 300, 5, 100000, 0);
+    const int half = GR_PEN_MAX_PIXELS / 2;
+    EXPECT_EQ(gr_raster_get(&r, 300 + half - 2, 5), 0u);
+    EXPECT_EQ(gr_raster_get(&r, 300 - half + 2, 5), 0u);
+    EXPECT_NE(gr_raster_get(&r, 300 + half + 2, 5), 0u);
+    EXPECT_NE(gr_raster_get(&r, 0, 5), 0u);
+    // a wide line whose stroke cannot reach the picture changes nothing, and
+    // so does one with ends beyond the range of a pixel coordinate
+    gr_raster clean;
+    gr_raster_init(&clean, 600, 10, 255, 255, 255);
+    gr_raster far = clean;
+    gr_raster_line(&far, -5000, 400, 5000, 400, 200, 0);
+    gr_raster_line(&far, INT32_MIN, INT32_MIN, INT32_MIN + 10, INT32_MAX, 40, 0);
+    EXPECT_EQ(far.px, clean.px);
+    gr_raster_fill_disc(&far, 1e300, -1e300, 1e300, 0);
+    gr_raster_fill_disc(&far, 0, 0, std::nan(""), 0);
+    EXPECT_EQ(far.px, clean.px);
+}
+
+// Outside graph files through the stream reader and the screen renderer,
+// into a picture as a translation draws one.
+TEST(GrScreen, StreamsThatDrawBeforeTheirBeginAreRefusedBeforeAnyPixel)
+{
+    const std::vector<int> head = {129, 132, 34, 2};
+    std::vector<int> begin = {0, 0, 125, 85, 83, 0, 0, 0, 0, 0, 0, 24, 64, 0, 0, 0, 0, 0, 0, 16, 64, 0, 0, 0};
+    const std::vector<int> line = {48, 0, 0, 0, 0, 0, 125, 85, 83};
+    struct {
+        const char* what;
+        std::vector<std::vector<int>> parts;
+        int rc;
+    } cases[] = {
+        {"a line first", {head, line, {15}}, 610},
+        {"a curve after a byte of no record kind",
+         {head, {255, 68}, std::vector<int>(24, 1), {15}}, 610},
+        {"a line after a state record", {head, {148, 32, 1}, line, {15}}, 610},
+        {"the begin record first", {head, {148, 32, 1}, begin, line, {15}}, 0},
+    };
+    for (const auto& k : cases) {
+        std::FILE* f = std::tmpfile();
+        ASSERT_NE(f, nullptr);
+        for (const auto& part : k.parts)
+            for (int b : part) std::fputc(b, f);
+        std::fflush(f);
+        graph_device_context* c = gr_gph_context(fileno(f));
+        ASSERT_NE(c, nullptr);
+        testing::internal::CaptureStdout();
+        gr_raster pic;
+        EXPECT_EQ(gr_render_to_raster(c, 64, 48, true, &pic), k.rc) << k.what;
+        const std::string said = testing::internal::GetCapturedStdout();
+        if (k.rc) {
+            EXPECT_NE(said.find("not Orvex gph as-is format"), std::string::npos) << k.what;
+            EXPECT_EQ(pic.w, 0) << k.what;
+        } else {
+            ASSERT_EQ(pic.w, 64) << k.what;
+            int drawn = 0;  // pixels of the line on the black background
+            for (int y = 0; y < pic.h; y++)
+                for (int x = 0; x < pic.w; x++) drawn += gr_raster_get(&pic, x, y) != 0;
+            EXPECT_GT(drawn, 20) << k.what;
+        }
+        gr_gph_context_free(c);
+        std::fclose(f);
+    }
 }

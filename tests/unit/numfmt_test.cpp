@@ -194,6 +194,21 @@ TEST_F(NumFmtTest, WideFormsAgreeWithTheMacroFormatter)
     EXPECT_STREQ(fmt_g_best(1.0 / 3, 18, a, 6), ".3333");
 }
 
+TEST_F(NumFmtTest, UncheckedWidthsAreHeldToTheWidestFormat)
+{
+    // formats read from files reach the formatter unchecked by some paths: a
+    // width no format has is laid out as the widest one, inside the buffer
+    char out[FMT_RESULT_BYTES];
+    for (const char* fmt : {"%872f", "%-872.2f", "%99999g", "%5000.3e", "%600.0gc"}) {
+        fmt_number_text(fmt, -1234.5, out);
+        EXPECT_EQ(std::strlen(out), (size_t)FMT_WIDTH_MAX) << fmt;
+    }
+    fmt_number_text("%244f", 1, out);
+    EXPECT_EQ(std::strlen(out), 244u);
+    std::string wide = fmt_number_text("%872.1f", 2.5, out);
+    EXPECT_EQ(wide, std::string(241, ' ') + "2.5");
+}
+
 TEST_F(NumFmtTest, WholeNumbersMatchTheGeneralBestFit)
 {
     // fmt_g_best prints whole numbers by a shortcut; the text must be the one

@@ -138,6 +138,7 @@ struct gr_record {
     char font[GR_FONT_BYTES + 3];   // font name
     gr_dash dash;                   // dash pattern
     uint8_t poly_open, object_open; // brackets
+    uint8_t begun;                  // a replay has decoded its begin record (reset by gr_device_start)
     int32_t object_kind, object_first, object_second;  // objectbgn
 };
 
@@ -217,10 +218,14 @@ void gr_context_init(graph_device_context* ctx);
 void gr_reset_state(graph_device_context* ctx);
 // Applies the current record to the state and the callback: the callback's result.
 bool gr_apply_record(graph_device_context* ctx);
+// Sends the start code to the device; the records decoded after it may draw
+// only once their begin record has come.
 void gr_device_start(graph_device_context* ctx);
 void gr_device_end(graph_device_context* ctx);
 // Reads the arguments of a record whose opcode was read from list into ctx's
-// current record and applies it: 0 go on, 1 finished, or an error code.
+// current record and applies it: 0 go on, 1 finished, or an error code
+// (GR_ERR_NOT_GPH for a drawing record before the begin record, 120 for a
+// value format the language refuses).
 int gr_decode_record(int opcode, gr_display_list* list, graph_device_context* ctx);
 // Replays ctx's display list through callback (null: the default one): 0, or
 // the return code after the message.

@@ -4,7 +4,10 @@
 
 #include "graphics/render/device/gr_context.h"
 #include "graphics/render/device/gr_serset_walk.h"
+#include "kernel/base/rc.h"
+#include "kernel/output/fmt_parse.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 
 graph_device_context* gr_current_context = nullptr;
 
@@ -147,6 +150,7 @@ bool gr_apply_record(graph_device_context* ctx)
 
 void gr_device_start(graph_device_context* ctx)
 {
+    ctx->rec.begun = 0;
     if (ctx->callback) ctx->callback(ctx->callback_data, GR_CODE_START);
 }
 
@@ -179,6 +183,18 @@ bool opcode_known(int op)
     }
 }
 
+// Records that draw (or open and close what is drawn): they belong after the
+// begin record that sets the graph up.
+bool opcode_draws(int op)
+{
+    switch (op) {
+    case GR_BEGIN: case GR_END: case GR_HEADER: case GR_STATE: case GR_SLEEP: case GR_UPDATE:
+        return false;
+    default:
+        return opcode_known(op);
+    }
+}
+
 }  // namespace
 
 int gr_decode_record(int opcode, gr_display_list* l, graph_device_context* ctx)
@@ -188,6 +204,8 @@ int gr_decode_record(int opcode, gr_display_list* l, graph_device_context* ctx)
     if (opcode >= 0 && opcode <= 255 && !opcode_known(opcode)) {
         if (opcode != 15 && (opcode < 159)) return GR_ERR_NOT_GPH;
     }
+    // a stream that draws before its graph is set up is no graph stream
+    if (!r.begun && opcode_draws(opcode)) return GR_ERR_NOT_GPH;
     int n = 0;
     switch (opcode) {
     case GR_HEADER: {
@@ -212,6 +230,7 @@ int gr_decode_record(int opcode, gr_display_list* l, graph_device_context* ctx)
         r.r = gr_list_read_byte(l);
         r.g = gr_list_read_byte(l);
         r.b = gr_list_read_byte(l);
+        if (l->status == GL_OK) r.begun = 1;
         break;
     case GR_LINE: case GR_RECTANGLE: case GR_OVAL:
         r.x1 = gr_list_read_coord(l);
@@ -267,6 +286,8 @@ int gr_decode_record(int opcode, gr_display_list* l, graph_device_context* ctx)
         r.serset = gr_list_read_short(l); r.xvar = gr_list_read_short(l);
         r.yvar = gr_list_read_short(l); r.labelvar = gr_list_read_short(l);
         if (!read_counted(l, r.format, GR_FORMAT_BYTES, nullptr)) return 691;
+        // the format is checked as the language checks one, before any value is formatted
+        if (l->status == GL_OK && fmt_parse(r.format, FMT_MODE_ANY, nullptr)) return RC_BAD_FORMAT;
         break;
     case GR_SCATTERLABEL: case GR_EXTSCATTERLABEL:
         r.serset = gr_list_read_short(l); r.xvar = gr_list_read_short(l);
@@ -398,6 +419,9 @@ int gr_gph_error(const char* name, int code)
         out_print_qmrk(" is from a newer release of Orvex{p_end}");
         out_newline();
         break;
+    case RC_BAD_FORMAT:
+        out_msg_class = saved;
+        return rc_message(RC_BAD_FORMAT);
     default:
         out_print_text("error reading gph file");
         out_newline();

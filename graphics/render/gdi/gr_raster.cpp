@@ -47,15 +47,18 @@ void gr_raster_fill_rect(gr_raster* r, int x1, int y1, int x2, int y2, uint32_t 
 void gr_raster_fill_disc(gr_raster* r, double cx, double cy, double diameter, uint32_t rgb)
 {
     const double rad = diameter / 2;
-    if (rad <= 0) return;
-    const int y0 = (int)std::floor(cy - rad), y1 = (int)std::ceil(cy + rad);
-    for (int y = std::max(y0, 0); y <= y1 && y < r->h; y++) {
+    if (!(rad > 0) || !(cy + rad >= 0 && cy - rad < r->h)) return;
+    const int y0 = (int)std::max(0.0, std::floor(cy - rad));
+    const int y1 = (int)std::min(r->h - 1.0, std::ceil(cy + rad));
+    for (int y = y0; y <= y1; y++) {
         const double dy = y + 0.5 - cy;
         const double q = rad * rad - dy * dy;
         if (q < 0) continue;
         const double half = std::sqrt(q);
-        const int xa = (int)std::ceil(cx - half - 0.5), xb = (int)std::floor(cx + half - 0.5);
-        for (int x = std::max(xa, 0); x <= xb && x < r->w; x++) gr_raster_set(r, x, y, rgb);
+        const double fa = std::ceil(cx - half - 0.5), fb = std::floor(cx + half - 0.5);
+        if (!(fb >= 0 && fa < r->w)) continue;
+        const int xa = (int)std::max(0.0, fa), xb = (int)std::min(r->w - 1.0, fb);
+        for (int x = xa; x <= xb; x++) gr_raster_set(r, x, y, rgb);
     }
 }
 
@@ -107,11 +110,17 @@ void gr_raster_line(gr_raster* r, int x1, int y1, int x2, int y2, int width, uin
         }
         return;
     }
-    // A wide line: the stroke as a polygon with round caps.
-    const double len = std::hypot(x2 - x1, y2 - y1);
+    // A wide line: the stroke as a polygon with round caps, drawn only when
+    // it can reach the picture.
+    width = std::min(width, (int)GR_PEN_MAX_PIXELS);
+    const int reach = width / 2 + 1;
+    if (std::max(x1, x2) < -reach || std::min(x1, x2) >= r->w + reach ||
+        std::max(y1, y2) < -reach || std::min(y1, y2) >= r->h + reach)
+        return;
+    const double len = std::hypot((double)x2 - x1, (double)y2 - y1);
     const double hw = width / 2.0;
     if (len > 0) {
-        const double nx = -(y2 - y1) / len * hw, ny = (x2 - x1) / len * hw;
+        const double nx = -((double)y2 - y1) / len * hw, ny = ((double)x2 - x1) / len * hw;
         const gr_rpoint q[4] = {{x1 + 0.5 + nx, y1 + 0.5 + ny},
                                 {x2 + 0.5 + nx, y2 + 0.5 + ny},
                                 {x2 + 0.5 - nx, y2 + 0.5 - ny},
@@ -131,7 +140,9 @@ void gr_raster_fill_polygon(gr_raster* r, const gr_rpoint* pts, int n, uint32_t 
         ymin = std::min(ymin, pts[i].y);
         ymax = std::max(ymax, pts[i].y);
     }
-    const int ya = std::max(0, (int)std::floor(ymin)), yb = std::min(r->h - 1, (int)std::ceil(ymax));
+    if (!(ymax >= 0 && ymin < r->h)) return;  // off the picture, or not a number
+    const int ya = (int)std::max(0.0, std::floor(ymin));
+    const int yb = (int)std::min(r->h - 1.0, std::ceil(ymax));
     std::vector<double> xs;
     for (int y = ya; y <= yb; y++) {
         const double sy = y + 0.5;
@@ -144,8 +155,9 @@ void gr_raster_fill_polygon(gr_raster* r, const gr_rpoint* pts, int n, uint32_t 
         }
         std::sort(xs.begin(), xs.end());
         for (size_t k = 0; k + 1 < xs.size(); k += 2) {
-            const int xa = std::max(0, (int)std::ceil(xs[k] - 0.5));
-            const int xb = std::min(r->w - 1, (int)std::ceil(xs[k + 1] - 0.5) - 1);
+            const double fa = std::ceil(xs[k] - 0.5), fb = std::ceil(xs[k + 1] - 0.5) - 1;
+            if (!(fb >= 0 && fa < r->w)) continue;
+            const int xa = (int)std::max(0.0, fa), xb = (int)std::min(r->w - 1.0, fb);
             for (int x = xa; x <= xb; x++) {
                 const bool bg = pattern && ((pattern[y & 7] >> (7 - (x & 7))) & 1);
                 gr_raster_set(r, x, y, bg ? background : rgb);

@@ -6,9 +6,15 @@
 #include <cstdint>
 #include <vector>
 
+// A raster made without gr_raster_init is empty (0 x 0): drawing into it
+// changes nothing.
 struct gr_raster {
-    int w, h;                        // size in pixels
+    int w = 0, h = 0;                // size in pixels
     std::vector<unsigned char> px;   // rows top to bottom, 3 bytes a pixel
+};
+
+enum {
+    GR_PEN_MAX_PIXELS = 256  // widest pen the raster draws; wider ones are drawn this wide
 };
 
 struct gr_rpoint {
@@ -20,7 +26,7 @@ void gr_raster_init(gr_raster* r, int w, int h, int red, int green, int blue);
 void gr_raster_set(gr_raster* r, int x, int y, uint32_t rgb);
 uint32_t gr_raster_get(const gr_raster* r, int x, int y);
 // A line of width pixels; one-pixel lines leave out their last pixel, wider
-// ones have round caps.
+// ones (at most GR_PEN_MAX_PIXELS) have round caps.
 void gr_raster_line(gr_raster* r, int x1, int y1, int x2, int y2, int width, uint32_t rgb);
 // Fills the even-odd interior of a closed polygon; pattern (8 bytes, 1 bits
 // the background colour) may be null.

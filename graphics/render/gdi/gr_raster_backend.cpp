@@ -6,10 +6,27 @@
 
 #include "graphics/render/gdi/gr_backend.h"
 #include "graphics/render/gdi/gr_screen.h"
+#include "kernel/base/poll.h"
 
 namespace {
 
+// Vertices of the polygon an ellipse is drawn as: two a pixel of its radii,
+// at most this many (enough that a side of any ellipse of a printable size
+// stays within a fraction of a pixel of the curve).
+constexpr int ELLIPSE_VERTICES_MAX = 4096;
+
 gr_raster_dc* dc_of(void* d) { return (gr_raster_dc*)d; }
+
+// v within lo..hi (lo when v is not a number).
+double held(double v, double lo, double hi) { return !(v > lo) ? lo : v > hi ? hi : v; }
+
+// The pixel holding coordinate v; coordinates far off the picture are held
+// within int (a line there is cut to the picture by gr_raster_line).
+int pixel_of(double v)
+{
+    constexpr double FAR = 1 << 30;
+    return (int)std::floor(held(v, -FAR, FAR));
+}
 gr_raster* target_of(void* d) { return *dc_of(d)->target; }
 
 void rb_extents(void*, int, int) {}
@@ -64,11 +81,13 @@ void stroke(void* d, const gr_rpoint* pts, int n, bool closed)
     gr_raster_dc* dc = dc_of(d);
     gr_raster* r = target_of(d);
     if (!r || n < 2) return;
+    // a wide pen over many sides is slow: Break stops it between sides
     for (int i = 0; i + 1 < n + (closed ? 1 : 0); i++) {
+        if (dc->pen_w > 1 && poll_step()) return;
         const gr_rpoint& a = pts[i];
         const gr_rpoint& b = pts[(i + 1) % n];
-        gr_raster_line(r, (int)std::floor(a.x), (int)std::floor(a.y), (int)std::floor(b.x),
-                       (int)std::floor(b.y), dc->pen_w, dc->pen_rgb);
+        gr_raster_line(r, pixel_of(a.x), pixel_of(a.y), pixel_of(b.x), pixel_of(b.y), dc->pen_w,
+                       dc->pen_rgb);
     }
 }
 
@@ -111,9 +130,9 @@ void rb_rectangle(void* d, int l, int t, int r, int b)
 void rb_ellipse(void* d, int l, int t, int r, int b)
 {
     std::vector<gr_rpoint> pts;
-    const double cx = (l + r) / 2.0 + 0.5, cy = (t + b) / 2.0 + 0.5;
-    const double rx = (r - l) / 2.0, ry = (b - t) / 2.0;
-    const int n = std::max(16, (int)(rx + ry) * 2);
+    const double cx = ((double)l + r) / 2 + 0.5, cy = ((double)t + b) / 2 + 0.5;
+    const double rx = ((double)r - l) / 2, ry = ((double)b - t) / 2;
+    const int n = (int)held((rx + ry) * 2, 16, ELLIPSE_VERTICES_MAX);
     for (int i = 0; i < n; i++) {
         const double a = 2 * M_PI * i / n;
         pts.push_back({cx + rx * std::cos(a), cy + ry * std::sin(a)});
@@ -126,7 +145,7 @@ void rb_pie(void* d, int cx, int cy, int rad, double a1, double span)
 {
     std::vector<gr_rpoint> pts;
     pts.push_back({cx + 0.5, cy + 0.5});
-    const int n = std::max(8, (int)(span / 3));
+    const int n = (int)held(span / 3, 8, ELLIPSE_VERTICES_MAX);
     for (int i = 0; i <= n; i++) {
         const double a = (a1 + span * i / n) * M_PI / 180;
         pts.push_back({cx + 0.5 + rad * std::cos(a), cy + 0.5 - rad * std::sin(a)});

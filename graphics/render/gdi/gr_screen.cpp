@@ -375,10 +375,12 @@ void build_pen(graph_device_context* c)
 {
     gr_screen_state* s = c->screen;
     if (!highlight_rgb(s, &s->pen_rgb)) s->pen_rgb = pen_colour(c, c->st.pen, c->st.linergb);
-    // the blue and green outlines are one pixel wide
-    s->pen_w = s->highlight >= GR_HIGHLIGHT_SELECTED
-                   ? 1
-                   : std::max(1, dround(pen_width(c, c->st.pen, c->st.linewidth)));
+    // the blue and green outlines are one pixel wide; a pen of the file's
+    // width is drawn at least one and at most GR_PEN_MAX_PIXELS pixels wide
+    const double w = pen_width(c, c->st.pen, c->st.linewidth);
+    s->pen_w = s->highlight >= GR_HIGHLIGHT_SELECTED || !(w >= 1) ? 1
+               : w > GR_PEN_MAX_PIXELS                           ? (int)GR_PEN_MAX_PIXELS
+                                                                 : dround(w);
     s->dash = c->st.linedash;
     ops(c).pen(bdata(c), s->pen_rgb, s->pen_w);
 }

@@ -162,6 +162,7 @@ int asis_use(const char* filename)
         p.version = h[2];
         p.byte_order = h[3];
         p.full = 1;
+        std::snprintf(p.name, sizeof p.name, "%s", name);
         const int rc = gph_play(&p);
         file_close(fd);
         return rc;
@@ -188,6 +189,7 @@ int gph_check_old_file(const char* filename, gph_play_ctx* p)
         p->fd = fd;
         p->version = v;
         p->byte_order = h[3];
+        std::snprintf(p->name, sizeof p->name, "%s", name);
         return 0;
     }
     file_close(fd);

@@ -7,6 +7,10 @@
 #include "graphics/render/device/gr_prims.h"
 #include "graphics/render/oldgraph/gr_graph7.h"
 #include "kernel/base/breakctl.h"
+#include "kernel/base/rc.h"
+#include "kernel/output/fmt_parse.h"
+#include "kernel/output/rc_message.h"
+#include "kernel/system/files.h"
 #include "platform/fs.h"
 
 namespace {
@@ -88,13 +92,33 @@ void rd_text(gph_reader* r, int n, char* dst, int cap)
 // The end of a damaged stream: the message and 692.
 int damaged() { return gr_gph_error(nullptr, 691); }
 
+// A stream that draws before the record that sets its graph up is no graph
+// file: the file layer's message and 610.
+int not_a_graph(const gph_play_ctx* p)
+{
+    file_msg_standard(p->name[0] ? p->name : nullptr, "not Orvex format");
+    return 610;
+}
+
+// Records of the record reader that draw (or open and close what is drawn).
+bool record_draws(int op)
+{
+    return (op >= GR_LINE && op <= GR_OVAL && op != GR_SLEEP && op != GR_UPDATE) ||
+           (op >= GR_BEZIER && op <= GR_OBJECTEND) ||
+           (op >= GR_PATHBEGIN && op <= GR_EXTSCATTERLABEL && op != GR_STATE);
+}
+
+// A value format read from a file, checked as the language checks one.
+bool format_ok(const char* format) { return fmt_parse(format, FMT_MODE_ANY, nullptr) == 0; }
+
 // ---- the embedded mapping ----
 
 struct gph_map {
     gph_play_ctx* p;
     gph_reader* r;
     int dx, dy;  // extents of the current device context
-    bool began;  // a full replay began its graph
+    bool begun;   // the file's begin record (version 1: its extents) has come
+    bool opened;  // a full replay opened its graph
 };
 
 // Embedded replays need the source extents before any value is mapped.
@@ -164,6 +188,13 @@ void refresh_extents(gph_map* m)
 
 // ---- the version-1 reader ----
 
+// Opcodes of version-1 records (the extents record 0 included).
+bool v1_known(int op)
+{
+    return op == 0 || (op >= 32 && op <= 48) || op == 64 || op == 65 || (op >= 80 && op <= 96) ||
+           op == 104 || op == 112 || op == 113;
+}
+
 int play_v1(gph_map* m)
 {
     gph_reader* r = m->r;
@@ -174,9 +205,11 @@ int play_v1(gph_map* m)
         if (op == 15) return 0;
         if (g_break.pending) return g_break.pending;
         int a1 = 0, b1 = 0, a2 = 0, b2 = 0;
+        if (!m->begun && v1_known(op) && op != 0) return not_a_graph(m->p);
         if (op == 0) {
             m->p->er = rd_short(r);
             m->p->ec = rd_short(r);
+            m->begun = true;
         } else if (op >= 32 && op <= 47) {
             rd_v1_point(m, &a1, &b1);
             if (!r->failed) gr_graph7_marker(a1, b1, 166, op - 32);
@@ -333,6 +366,7 @@ int play_records(gph_map* m)
             return 0;
         }
         if (g_break.pending) return g_break.pending;
+        if (!m->begun && record_draws(op)) return not_a_graph(p);
         graph_device_context* c = gr_current_context;
         int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         switch (op) {
@@ -343,6 +377,7 @@ int play_records(gph_map* m)
             if (r->failed) break;
             p->ec = e1;
             p->er = e2;
+            m->begun = true;
             if (p->full) {
                 // a graph size no graph can be opened with: the stream is damaged
                 if (!(w >= GPH_MIN_INCHES && w <= GPH_MAX_INCHES && h >= GPH_MIN_INCHES &&
@@ -352,7 +387,7 @@ int play_records(gph_map* m)
                 }
                 const int rc = gdi_open_graph(red, green, blue, 0, 1, w, h, nullptr);
                 if (rc) return rc;
-                m->began = true;
+                m->opened = true;
                 refresh_extents(m);
             }
             break;
@@ -440,6 +475,7 @@ int play_records(gph_map* m)
         case GR_SCATTERVALUE: case GR_EXTSCATTERVALUE: {
             const int s = rd_short(r), xv = rd_short(r), yv = rd_short(r), lv = rd_short(r);
             rd_text(r, rd_short(r), format, sizeof format);
+            if (!r->failed && !format_ok(format)) return rc_message(RC_BAD_FORMAT);
             if (!r->failed && c) gr_scattervalue(c, s, xv, yv, lv, format, op == GR_EXTSCATTERVALUE);
             break;
         }
@@ -485,7 +521,7 @@ int gph_play(gph_play_ctx* p)
     r.swap = p->byte_order != GPH_LITTLE_ENDIAN;
     r.failed = false;
     r.pos = r.len = 0;
-    gph_map m{p, &r, G7_COLS, G7_ROWS, false};
+    gph_map m{p, &r, G7_COLS, G7_ROWS, false, false};
     refresh_extents(&m);
     switch (p->version) {
     case 1: return play_v1(&m);
@@ -493,7 +529,7 @@ int gph_play(gph_play_ctx* p)
         const int rc = play_records(&m);
         // a full replay stopped early still ends the graph it began, with
         // what was drawn so far
-        if (rc && m.began && gr_current_context) gdi_end_graph();
+        if (rc && m.opened && gr_current_context) gdi_end_graph();
         return rc;
     }
     default: return 1;

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "kernel/system/files.h"
+
 enum {
     GPH_MAGIC0 = 129, GPH_MAGIC1 = 132,  // first two header bytes
     GPH_LITTLE_ENDIAN = 2,               // byte-order byte of a little-endian stream
@@ -28,13 +30,17 @@ struct gph_play_ctx {
     int32_t h, w;         // embedded: height r1 - r0 and width c1 - c0 of the target
     int32_t r0, c0;       // embedded: top row and left column of the target (old-graph grid)
     uint8_t full;         // 1: full replay (as-is files), 0: embedded in an old-style graph
+    char name[FILE_NAME_BYTES];  // the file's name for messages ("" when not known)
 };
 
 // Replays from the file's current position: 0; 1 for an unknown version or
 // version-1 record; the pending Break code; 692 after "error reading gph
 // file" when the file ends before its end record, holds a text or dash
 // pattern larger than the reader keeps, or (full replay) begins a graph of
-// a size outside .5 to 20 inches; nothing more is drawn.
+// a size outside .5 to 20 inches; 610 after the file layer's "not Orvex
+// format" when a record draws before the file's first (begin) record; 120
+// after "invalid %format" for a value format the language refuses; nothing
+// more is drawn.
 int gph_play(gph_play_ctx* p);
 
 // Saves the current graph as an as-is file (name used as given): 0, 601, 602
@@ -44,7 +50,7 @@ int asis_save(const char* filename, int replace);
 // file layer's code, 610 for a refused file, or the replay's code.
 int asis_use(const char* filename);
 // Opens an old-format file for embedding (".gph" added when the name has
-// none): 0 with the file open and p's handle, version and byte order set,
+// none): 0 with the file open and p's handle, version, byte order and name set,
 // or 610 (the file closed) after the message, or the file layer's code.
 int gph_check_old_file(const char* filename, gph_play_ctx* p);
 
