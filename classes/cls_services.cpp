@@ -3,6 +3,11 @@
 
 #include "classes/cls_access.h"
 
+#include <cstdio>
+#include <string>
+
+#include "classes/cls_member.h"
+
 void cls_service_release(void* node) { cls_release((cls_node*)node); }
 
 double cls_service_node_double(void* node, int* ok)
@@ -17,4 +22,29 @@ const char* cls_service_node_string(void* node) { return cls_get_string((cls_nod
 int cls_service_debug_summary(int top, int summary, int type)
 {
     return cls_memory_summary(top, type, summary);
+}
+
+void* cls_service_path_node(const char** pos)
+{
+    const char* s = *pos;
+    while (*s == ' ' || *s == '\t') s++;
+    // The path runs to the first blank outside brackets.
+    const char* e = s;
+    for (int depth = 0; *e && (depth > 0 || (*e != ' ' && *e != '\t')); e++) {
+        if (*e == '[') depth++;
+        else if (*e == ']') depth--;
+    }
+    std::string path(s, (size_t)(e - s));
+    *pos = e;
+    if (path.empty()) return nullptr;
+    cls_ref r;
+    cls_lookup_context(path.c_str(), &r);
+    if (r.rc || !r.node || *r.rest) return nullptr;
+    return r.node;
+}
+
+int cls_service_node_text(void* node, char* dest, int size)
+{
+    std::snprintf(dest, (size_t)size, "%s", cls_node_text((cls_node*)node, true).c_str());
+    return 0;
 }

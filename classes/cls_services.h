@@ -12,3 +12,8 @@ double cls_service_node_double(void* node, int* ok);
 const char* cls_service_node_string(void* node);
 // The listing for `debug class`: top leaves out the anonymous list.
 int cls_service_debug_summary(int top, int summary, int type);
+// The node named by the object path at *pos (context first, then global),
+// with *pos moved past the path; null when no object is there.
+void* cls_service_path_node(const char** pos);
+// The text form of a node's value into dest (size bytes, cut to fit); 0.
+int cls_service_node_text(void* node, char* dest, int size);

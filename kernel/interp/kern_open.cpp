@@ -136,6 +136,8 @@ void kern_wire_hooks()
     cls_node_double_hook = cls_service_node_double;
     cls_node_string_hook = cls_service_node_string;
     debug_class_summary = cls_service_debug_summary;
+    file_class_node = cls_service_path_node;
+    file_class_text = cls_service_node_text;
     cls_temp_made_hook = [] { g_frame.temp_objects = 1; };
     // Definition blocks read the lines that follow from the current input.
     cls_next_input_line = [](char* buf, int cap) {
