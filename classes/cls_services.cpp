@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <string>
 
+#include "classes/cls_class.h"
 #include "classes/cls_member.h"
+#include "kernel/data/datatimer.h"
 
 void cls_service_release(void* node) { cls_release((cls_node*)node); }
 
@@ -47,4 +49,48 @@ int cls_service_node_text(void* node, char* dest, int size)
 {
     std::snprintf(dest, (size_t)size, "%s", cls_node_text((cls_node*)node, true).c_str());
     return 0;
+}
+
+namespace {
+
+cls_node* profile_member(cls_node* node, const char* name)
+{
+    cls_node* m = cls_member_node(node, name);
+    return m ? cls_follow(m) : nullptr;
+}
+
+cls_node* profile_global(const char* name)
+{
+    cls_node* n = cls_find_path(name);
+    return n ? cls_follow(n) : nullptr;
+}
+
+int profile_add_member(cls_node* parent, const char* name, cls_node** out)
+{
+    return cls_add_instance_member(name, parent, "null", out);
+}
+
+bool profile_get_double(cls_node* node, const char* name, double* out)
+{
+    cls_node* m = profile_member(node, name);
+    if (!m || cls_type(m) != CLS_T_DOUBLE) return false;
+    *out = cls_get_double(m);
+    return true;
+}
+
+int profile_set_double(cls_node* node, const char* name, double value)
+{
+    cls_node* m = profile_member(node, name);
+    return m ? cls_set_double(m, value) : cls_add_double_member(node, name, value);
+}
+
+}  // namespace
+
+const profile_store_ops cls_profile_store = {profile_global,     profile_member,     profile_add_member,
+                                             cls_add_double_member, profile_get_double, profile_set_double};
+
+int cls_profile_object()
+{
+    cls_node* made = nullptr;
+    return cls_find_or_create(&made, "__profile", "null");
 }

@@ -17,3 +17,9 @@ int cls_service_debug_summary(int top, int summary, int type);
 void* cls_service_path_node(const char** pos);
 // The text form of a node's value into dest (size bytes, cut to fit); 0.
 int cls_service_node_text(void* node, char* dest, int size);
+// The accounts of the program profiler kept in class-system objects.
+struct profile_store_ops;
+extern const profile_store_ops cls_profile_store;
+// Makes sure the global object __profile exists (an instance of null); 0, or
+// 4031 when the name is taken otherwise (printed).
+int cls_profile_object();

@@ -26,6 +26,7 @@
 #include "kernel/base/scratch.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
+#include "kernel/data/datatimer.h"
 #include "kernel/data/debug_cmd.h"
 #include "kernel/data/dta.h"
 #include "kernel/estimation/commands.h"
@@ -138,6 +139,7 @@ void kern_wire_hooks()
     debug_class_summary = cls_service_debug_summary;
     file_class_node = cls_service_path_node;
     file_class_text = cls_service_node_text;
+    profile_store = &cls_profile_store;
     cls_temp_made_hook = [] { g_frame.temp_objects = 1; };
     // Definition blocks read the lines that follow from the current input.
     cls_next_input_line = [](char* buf, int cap) {
