@@ -17,7 +17,7 @@
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 
-int (*cls_name_program_hook)(const char* class_name) = nullptr;  // not built: programs
+int (*cls_name_program_hook)(const char* class_name) = nullptr;
 
 namespace {
 

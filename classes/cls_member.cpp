@@ -22,12 +22,12 @@
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 
-int (*cls_program_hook)(const char*, const char*, const char*, int) = nullptr;  // not built: programs
-int (*cls_take_exit_hook)(double*, std::string*, void**) = nullptr;  // not built: programs
+int (*cls_program_hook)(const char*, const char*, const char*, int) = nullptr;
+int (*cls_take_exit_hook)(double*, std::string*, void**) = nullptr;
 int (*cls_native_call_hook)(cls_member_fn, const char*) = nullptr;
 uint8_t cls_log_level = 0;
 
-int (*cls_parse_decl_hook)(const char*, std::string*, cls_node**) = nullptr;  // not built: Declare
+int (*cls_parse_decl_hook)(const char*, std::string*, cls_node**) = nullptr;
 
 namespace {
 
