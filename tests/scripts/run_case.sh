@@ -28,8 +28,12 @@ for f in "$dir/$name".fixture.*; do
 done
 cd "$work" || exit 2
 # Network cases find the loopback test server's port and served tree here.
+# The tree is named by its own short path (www links to it), not through the
+# build folder, so that the site texts and messages naming it do not depend
+# on the checkout's path.
 if [ -n "${ORVEX_HTTPD_DIR:-}" ]; then
-    export ORVEX_HTTP_PORT="$(cat "$ORVEX_HTTPD_DIR/port")" ORVEX_HTTP_WWW="$ORVEX_HTTPD_DIR/www"
+    export ORVEX_HTTP_PORT="$(cat "$ORVEX_HTTPD_DIR/port")" \
+        ORVEX_HTTP_WWW="$(cd "$ORVEX_HTTPD_DIR/www" && pwd -P)"
 fi
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" ORVEXTMP="$work"
 # ODBC cases get a configuration of their own: the SQLite driver and the data
