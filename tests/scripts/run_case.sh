@@ -18,7 +18,18 @@ file="$(basename "$case_file")"
 name="${file%.*}"
 kind="${file##*.}"
 
-rm -rf "$work"
+# The case runs in a fresh short folder under /tmp that $work links to, not
+# in the build folder, so that the paths its transcript prints (WORKDIR in
+# NAME.out) wrap nowhere whatever the checkout's path. A passing case's
+# folder is removed; a failing one's stays for inspection until the case
+# runs again.
+link="$work"
+old="$(readlink "$link" 2>/dev/null)"
+case "$old" in /tmp/ovxcase.*) rm -rf "$old" ;; esac
+rm -rf "$link"
+mkdir -p "$(dirname "$link")"
+work="$(mktemp -d /tmp/ovxcase.XXXXXX)" || exit 2
+ln -s "$work" "$link" || exit 2
 mkdir -p "$work/home"
 cp "$dir/$file" "$work/"
 # Fixtures named NAME.fixture.* are copied in without the prefix (NAME.fixture.x.do -> x.do).
@@ -100,5 +111,8 @@ if [ "$fail" -ne 0 ]; then
         if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then state=running; else state="not running"; fi
         echo "---- test server on port ${ORVEX_HTTP_PORT:-?}: $state"
     fi
+fi
+if [ "$fail" -eq 0 ]; then
+    cd / && rm -rf "$work" "$link"
 fi
 exit "$fail"
