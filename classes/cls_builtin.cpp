@@ -17,7 +17,7 @@
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 
-int (*cls_name_program_hook)(const char* class_name) = nullptr;  // not built: programs
+int (*cls_name_program_hook)(const char* class_name) = nullptr;
 
 namespace {
 
@@ -147,9 +147,12 @@ int cls_declare_builtin(const char* name, cls_decl_fn declare)
         }
     }
     // The program that typing the class name runs, made outside any class.
+    // A class declared before normally has it already (a member program not
+    // found natively looks the class up again): the refusal to define it a
+    // second time is expected then and shows nothing, error text included.
     if (cls_name_program_hook) {
         uint8_t threshold = out_threshold;
-        if (existed && out_threshold < OUT_LEVEL_QUIET) out_threshold = OUT_LEVEL_QUIET;
+        if (existed && out_threshold < OUT_LEVEL_CAPTURE) out_threshold = OUT_LEVEL_CAPTURE;
         int rc = cls_name_program_hook(name);
         out_threshold = threshold;
         if (rc > 0 && !existed) {

@@ -22,12 +22,12 @@
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 
-int (*cls_program_hook)(const char*, const char*, const char*, int) = nullptr;  // not built: programs
-int (*cls_take_exit_hook)(double*, std::string*, void**) = nullptr;  // not built: programs
+int (*cls_program_hook)(const char*, const char*, const char*, int) = nullptr;
+int (*cls_take_exit_hook)(double*, std::string*, void**) = nullptr;
 int (*cls_native_call_hook)(cls_member_fn, const char*) = nullptr;
 uint8_t cls_log_level = 0;
 
-int (*cls_parse_decl_hook)(const char*, std::string*, cls_node**) = nullptr;  // not built: Declare
+int (*cls_parse_decl_hook)(const char*, std::string*, cls_node**) = nullptr;
 
 namespace {
 
@@ -415,41 +415,43 @@ int reference_value(const char* text, cls_result* res)
 
 }  // namespace
 
+std::string cls_node_text(cls_node* node, bool member)
+{
+    cls_node* n = cls_follow(node);
+    int t = n ? cls_type(n) : 0;
+    cls_result res;
+    if (t == CLS_T_INSTANCE || t == CLS_T_CLASSTYPE) {
+        // An object shows what its macroexpand program returns.
+        int rc;
+        {
+            cls_hold hold(n);
+            rc = cls_call_member("macroexpand", n, "", &res);
+        }
+        if (rc != 0) return "";
+        member = false;
+        n = res.kind == CLS_RES_NODE ? cls_follow(res.node) : nullptr;
+        t = n ? cls_type(n) : 0;
+    }
+    std::string out;
+    if (res.kind == CLS_RES_STRING) out = res.text;
+    else if (res.kind == CLS_RES_DOUBLE && !is_missing(res.number)) out = format_g18(res.number);
+    else if (t == CLS_T_STRING) out = cls_get_string(n);
+    else if (t == CLS_T_DOUBLE) {
+        double x = cls_get_double(n);
+        if (!is_missing(x) || member) out = format_g18(x);
+    }
+    cls_result_release(&res);
+    return out;
+}
+
 std::string cls_macroexpand(const char* text)
 {
     quiet_macro_mode quiet;
     cls_result res;
     int kind = reference_value(text, &res);
     std::string out;
-    bool member = res.is_member;
-    if (kind == CLS_RES_NODE) {
-        cls_node* n = cls_follow(res.node);
-        int t = n ? cls_type(n) : 0;
-        if (t == CLS_T_INSTANCE || t == CLS_T_CLASSTYPE) {
-            cls_result mres;
-            int rc;
-            {
-                cls_hold hold(n);
-                rc = cls_call_member("macroexpand", n, "", &mres);
-                cls_result_release(&res);
-            }
-            if (rc != 0) return "";
-            res = mres;
-            mres.kind = CLS_RES_NONE;
-            member = false;
-            kind = res.kind;
-            n = kind == CLS_RES_NODE ? cls_follow(res.node) : nullptr;
-            t = n ? cls_type(n) : 0;
-        }
-        if (kind == CLS_RES_NODE) {
-            if (t == CLS_T_STRING) out = cls_get_string(n);
-            else if (t == CLS_T_DOUBLE) {
-                double x = cls_get_double(n);
-                if (!is_missing(x) || member) out = format_g18(x);
-            }
-        }
-    }
-    if (kind == CLS_RES_STRING) out = res.text;
+    if (kind == CLS_RES_NODE) out = cls_node_text(res.node, res.is_member);
+    else if (kind == CLS_RES_STRING) out = res.text;
     else if (kind == CLS_RES_DOUBLE && !is_missing(res.number)) out = format_g18(res.number);
     cls_result_release(&res);
     return out;

@@ -70,6 +70,10 @@ void cls_result_release(cls_result* res);
 // Object references in macros ("" on failure) and in expressions (missing
 // value or "" on failure).
 std::string cls_macroexpand(const char* text);
+// The text form of a node's value: a string as it is, a number as "%18.0g"
+// without blanks (missing shown only for a member), an object what its
+// macroexpand program returns; "" for anything else.
+std::string cls_node_text(cls_node* node, bool member);
 double cls_expr_double(const char* text);
 std::string cls_expr_string(const char* text);
 // A reference in an expression, evaluated once: 1 with *x for a number, 2

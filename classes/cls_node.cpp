@@ -17,7 +17,7 @@
 cls_state g_cls;
 cls_node* cls_null_slot = nullptr;
 
-int (*cls_run_member_hook)(const char* name, cls_node* object) = nullptr;  // not built: member programs
+int (*cls_run_member_hook)(const char* name, cls_node* object) = nullptr;
 void (*cls_drop_programs_hook)(const char* class_name) = nullptr;
 void (*cls_temp_made_hook)() = nullptr;
 

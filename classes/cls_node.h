@@ -86,7 +86,7 @@ extern cls_node* cls_null_slot;
 
 // Services of higher floors, set in kern_wire_hooks().
 // Runs the member program name on an instance or classtype; -1 when it has none.
-extern int (*cls_run_member_hook)(const char* name, cls_node* object);  // not built: member programs
+extern int (*cls_run_member_hook)(const char* name, cls_node* object);
 // Drops the member programs defined for the class.
 extern void (*cls_drop_programs_hook)(const char* class_name);
 // Told when a hashed node whose name begins with "__" is made.

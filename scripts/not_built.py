@@ -5,11 +5,13 @@
     written NOT_BUILT(...), grouped by the name their refusal shows;
   - other refusals: places that answer "... is not available in this build"
     through cmd_not_built with a fixed text;
-  - hooks: entries of the lower floors' hook tables that no owner sets yet,
-    read from the comments "not built:" beside their defaults.
+  - hooks: the hooks still null after the start-up wiring, as the program
+    itself reports them (the unit test HookCensus.HooksLeftNullAfterWiring of
+    the built tests; give another build folder as the first argument).
 """
 import os
 import re
+import subprocess
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -39,7 +41,7 @@ def main():
         aliases = sorted(shown[what] - {what})
         print(f"  {what}" + (f"  (also {', '.join(aliases)})" if aliases else ""))
 
-    refusals, hooks = [], []
+    refusals = []
     for path in sources():
         if path.endswith("cmdtable.cpp"):
             continue
@@ -48,16 +50,23 @@ def main():
                 m = re.search(r'cmd_not_built\("([^"]+)"\)', line)
                 if m:
                     refusals.append(f"{m.group(1)}  ({path}:{number})")
-                m = re.search(r"//\s*not built:\s*(.*)", line)
-                if m:
-                    hooks.append(f"{m.group(1).strip()}  ({path}:{number})")
     print(f"\nother refusals ({len(refusals)}):")
     for r in refusals:
         print("  " + r)
-    print(f"\nhooks left at their defaults ({len(hooks)}):")
+
+    build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build")
+    unit = os.path.join(build, "tests", "orvex_unit")
+    if not os.access(unit, os.X_OK):
+        print(f"\nhooks: {unit} is not built; build the unit tests to list them")
+        return 1
+    run = subprocess.run([unit, "--gtest_filter=HookCensus.HooksLeftNullAfterWiring"],
+                         capture_output=True, text=True)
+    hooks = [line[len("hook left null: "):] for line in run.stdout.splitlines()
+             if line.startswith("hook left null: ")]
+    print(f"\nhooks still null after the start-up wiring ({len(hooks)}):")
     for h in hooks:
         print("  " + h)
-    return 0
+    return run.returncode
 
 
 if __name__ == "__main__":

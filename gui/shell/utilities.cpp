@@ -140,14 +140,17 @@ int gui_clipboard_locked_notice(const char* section, const char* key)
                            GUI_BTN_OK, GUI_ICON_INFO);
 }
 
+bool (*gui_sem_close_all_hook)() = nullptr;
+bool (*gui_doedit_close_all_hook)() = nullptr;
+
 bool gui_sem_close_all()
 {
-    return true;
+    return gui_sem_close_all_hook ? gui_sem_close_all_hook() : true;
 }
 
 bool gui_doedit_close_all()
 {
-    return true;
+    return gui_doedit_close_all_hook ? gui_doedit_close_all_hook() : true;
 }
 
 int gui_count_instances(const char* path)

@@ -55,8 +55,9 @@ int verify_against(const std::string& sumname, const char* local, bool* absent)
     }
     checksum_info have{};
     int crc = checksum_compute_file(local, &have);
-    if (crc == 0 && want.version != 1) return 0;
-    if (crc == 0 && want.size == have.size && want.checksum == have.checksum) return 0;
+    // Only version 1 is known; a file of another version cannot vouch for the
+    // copy, so it fails the check as a mismatch does.
+    if (crc == 0 && want.version == 1 && want.size == have.size && want.checksum == have.checksum) return 0;
     return rc_message(639);
 }
 

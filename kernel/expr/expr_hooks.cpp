@@ -13,9 +13,9 @@ int (*expr_by_program)() = nullptr;
 int (*expr_tsop_load)() = nullptr;
 double (*expr_tsop_value)(const char* ops, int var, int64_t obs) = nullptr;
 const char* (*expr_tsop_abbrev)(const char* name, int width) = nullptr;
-int (*expr_cls_ref_value)(const char* ref, double* x, char* buf) = nullptr;  // not built: class system
-double (*expr_cls_ref_number)(const char* ref) = nullptr;  // not built: class system
-void (*expr_cls_ref_string)(const char* ref, char* buf) = nullptr;  // not built: class system
+int (*expr_cls_ref_value)(const char* ref, double* x, char* buf) = nullptr;
+double (*expr_cls_ref_number)(const char* ref) = nullptr;
+void (*expr_cls_ref_string)(const char* ref, char* buf) = nullptr;
 
 double expr_by_flag()
 {

@@ -14,6 +14,7 @@
 #include "gui/shell/bridge.h"
 #include "kernel/base/names.h"
 #include "kernel/data/dataset.h"
+#include "kernel/data/datatimer.h"
 #include "kernel/data/preserve.h"
 #include "kernel/data/vartab.h"
 #include "kernel/estimation/est_hold.h"
@@ -233,6 +234,21 @@ int put_arg_local(const char* name, const char* text, size_t len)
 }
 
 // Opens the frame: the numbered steps of a frame's opening.
+// The program profiler's mark: milliseconds of the clock at the last charge.
+static long long g_profile_mark = 0;
+
+// While profiling is on, charges the time since the last charge to the
+// running program (count 1 when it ends) and moves the mark. A failed charge
+// has printed its message; the program runs on.
+static void frame_profile_charge(int count)
+{
+    if (!g_set.profiling) return;
+    long long now = plat_ticks_ms();
+    double seconds = g_profile_mark ? (double)(now - g_profile_mark) / 1000.0 : 0.0;
+    g_profile_mark = now;
+    (void)profile_account(prog_cur_name, count, seconds);
+}
+
 int frame_open(exec_frame* f, int kind)
 {
     if (g_frame_depth >= FRAME_MAX_DEPTH) return rc_message(RC_LIMIT);
@@ -256,6 +272,7 @@ int frame_open(exec_frame* f, int kind)
         if (!rec) rec = prog_find(cmd_word, PROG_FIND_PROGRAM, prog_cur_source);
         prog_handover = nullptr;
         if (!rec) return rc_message(RC_UNRECOGNIZED);
+        frame_profile_charge(0);  // the caller's time until now
     } else {
         char path[PATH_BYTES];
         args = mem_scratch_take();
@@ -396,6 +413,7 @@ void frame_close(exec_frame* f, int keep_class_value)
 {
     int kind = f->kind;
     if (kind == FRAME_PROGRAM) {
+        frame_profile_charge(1);  // the program's own time, and one call
         g_set.rmsg = f->rmsg;
         if (!f->running) {
             void* rec = g_frame.class_program

@@ -26,6 +26,7 @@
 #include "kernel/base/scratch.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
+#include "kernel/data/datatimer.h"
 #include "kernel/data/debug_cmd.h"
 #include "kernel/data/dta.h"
 #include "kernel/estimation/commands.h"
@@ -79,6 +80,9 @@
 #include "vima/library/vlib_search.h"
 #include "vima/command/vima_sub.h"
 #include "vima/vm/vm_lookup.h"
+#include "vima/vm/vm_regs.h"
+#include "vima/compiler/vc_stmt.h"
+#include "kernel/base/prog_state.h"
 #include "vima/builtins/vb_lapack.h"
 #include "vima/builtins/vb_sys.h"
 #include "kernel/interp/timer.h"
@@ -136,6 +140,9 @@ void kern_wire_hooks()
     cls_node_double_hook = cls_service_node_double;
     cls_node_string_hook = cls_service_node_string;
     debug_class_summary = cls_service_debug_summary;
+    file_class_node = cls_service_path_node;
+    file_class_text = cls_service_node_text;
+    profile_store = &cls_profile_store;
     cls_temp_made_hook = [] { g_frame.temp_objects = 1; };
     // Definition blocks read the lines that follow from the current input.
     cls_next_input_line = [](char* buf, int cap) {
@@ -255,6 +262,17 @@ void kern_wire_hooks()
     // Vima struct and class definitions in the compiler and the machine.
     vc_class_wire_hooks();
     vb_data_wire_hooks();
+    // The ado-file context of Vima code: while Vima runs, the context of the
+    // running function (a function private to an ado-file finds its
+    // siblings); otherwise the source of the code the interpreter is loading
+    // or running, so functions an ado-file defines are private to it.
+    vc_program_context_hook = [] {
+        if (g_vima.phase == VIMA_PHASE_RUN) {
+            const char* c = vm_running_context();
+            return c ? c : "";
+        }
+        return (const char*)prog_cur_source;
+    };
 }
 
 int kern_open(const kern_open_options* opts)

@@ -33,8 +33,8 @@
 
 macro_state g_macro = {NK_LOCAL_BASE, 1, 0, 0, 0, {}, 0};
 
-const char* (*macro_class_value)(const char* path) = nullptr;  // not built: class system
-void (*macro_gdi_value)(char* out, const char* args) = nullptr;   // not built: graphics
+const char* (*macro_class_value)(const char* path) = nullptr;
+void (*macro_gdi_value)(char* out, const char* args) = nullptr;
 void (*macro_gedi_value)(char* out, const char* args) = nullptr;  // not built: graph editor
 void (*macro_sedi_value)(char* out, const char* args) = nullptr;  // not built: SEM Builder
 

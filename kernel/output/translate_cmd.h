@@ -24,7 +24,7 @@ int tr_error(int code);
 // translators), reading its own options from the shared parse context; a return
 // code. Set by the front end's export layer; null: "command translate with
 // <translator> is not available in this build" (199).
-extern int (*tr_window_convert)(const tr_entry* e, const tr_run* run);  // not built: graph and window export
+extern int (*tr_window_convert)(const tr_entry* e, const tr_run* run);
 
 // Option readers of one run, for the graph conversions: on/off (0, or 100
 // after "on or off" required); an integer (1 when given, a wrong argument is

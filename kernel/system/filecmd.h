@@ -107,6 +107,6 @@ extern int (*file_serset_write)(file_handle* h);  // set by the serset store
 // Reads one serset block through the handle into a new current serset; 0 or a return code.
 extern int (*file_serset_read)(file_handle* h);  // set by the serset store
 // The class-system node named by the dotted path at *pos (moved past it), or null.
-extern void* (*file_class_node)(const char** pos);  // not built: class system
+extern void* (*file_class_node)(const char** pos);  // set by the class system
 // The text form of a class-system value into dest (size bytes); 0 or a return code.
-extern int (*file_class_text)(void* node, char* dest, int size);  // not built: class system
+extern int (*file_class_text)(void* node, char* dest, int size);  // set by the class system

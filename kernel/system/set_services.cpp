@@ -9,7 +9,7 @@
 bool (*set_vima_has_objects)() = nullptr;   // set by Vima; null: nothing held
 void (*set_vima_idle_cleanup)() = nullptr;  // set by Vima; null: nothing to free
 void (*set_vlib_build_index)() = nullptr;   // set by the Vima library loader; null: no index
-int (*set_jitter_hook)() = nullptr;         // not built: graphs
+int (*set_jitter_hook)() = nullptr;
 
 namespace {
 

@@ -31,6 +31,6 @@ extern void (*set_vlib_build_index)();   // set by the Vima library loader; null
 // Graphs: the next value of the jitter generator (c(jitterseed)). Set by the
 // graph layer; null: the next value of a multiplicative congruential sequence
 // kept here (set_jitter_next).
-extern int (*set_jitter_hook)();  // not built: graphs
+extern int (*set_jitter_hook)();
 // The jitter generator's next value: the graph layer's, or the sequence kept here.
 int set_jitter_next();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "classes/cls_services.h"
 #include "foreign/haver/haver.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/expr/mathf.h"
@@ -235,8 +236,8 @@ int set_h_sortseed(const set_row* row, const char* typed)
     return 0;
 }
 
-// The class-system object that collects the profile is made when the class
-// system exists; until then the switch is kept for the program runner.
+// Turning profiling on makes the class-system object __profile that the
+// program runner charges its time to.
 int set_h_profiling(const set_row* row, const char* typed)
 {
     (void)row;
@@ -245,7 +246,7 @@ int set_h_profiling(const set_row* row, const char* typed)
     int rc = set_parse_onoff(&v, 1);
     if (rc) return rc;
     g_set.profiling = v;
-    return 0;
+    return v ? cls_profile_object() : 0;
 }
 
 int set_h_tol(const set_row* row, const char* typed)

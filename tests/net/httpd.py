@@ -4,12 +4,15 @@
     httpd.py start STATE_DIR FIXTURES [LIMIT_SECONDS]
     httpd.py stop STATE_DIR
 
-`start` copies the fixture tree FIXTURES to STATE_DIR/www (adding a.bin,
-every byte value in a 70,000-byte file), binds 127.0.0.1 on a free port below 32000,
-writes the port to STATE_DIR/port and its process id to STATE_DIR/pid, and
-returns once it is serving; the server ends by itself after LIMIT_SECONDS
-(default 1800). `stop` ends it. Tests may write files of their own into
-STATE_DIR/www.
+`start` copies the fixture tree FIXTURES to a fresh folder under /tmp
+(adding a.bin, every byte value in a 70,000-byte file) that STATE_DIR/www
+links to, binds 127.0.0.1 on a free port below 32000, writes the port to
+STATE_DIR/port and its process id to STATE_DIR/pid, and returns once it is
+serving; the server ends by itself after LIMIT_SECONDS (default 1800). `stop`
+ends it. Either way the served tree is removed. Tests may write files of
+their own into STATE_DIR/www. The tree's own path is short whatever
+STATE_DIR's, so that tests using it as a local site stay within the length
+limits of site texts and the messages naming it do not wrap.
 
 GET /PATH serves STATE_DIR/www/PATH. A request line naming a whole URL ("GET
 http://host:port/path") is answered as a proxy would: the path is served the
@@ -26,6 +29,7 @@ import signal
 import socket
 import socketserver
 import sys
+import tempfile
 import threading
 import time
 
@@ -163,11 +167,28 @@ def bind_server():
     return Server(("127.0.0.1", 0), Handler)
 
 
+TREE_PREFIX = "ovxwww."  # the served trees under /tmp
+
+
+def remove_tree(state):
+    """Removes STATE_DIR/www and the tree under /tmp it links to."""
+    link = os.path.join(state, "www")
+    if os.path.islink(link):
+        target = os.readlink(link)
+        if os.path.basename(target).startswith(TREE_PREFIX):
+            shutil.rmtree(target, ignore_errors=True)
+        os.remove(link)
+    else:
+        shutil.rmtree(link, ignore_errors=True)
+
+
 def start(state, fixtures, limit):
     os.makedirs(state, exist_ok=True)
+    remove_tree(state)
+    tree = tempfile.mkdtemp(prefix=TREE_PREFIX, dir="/tmp")
+    shutil.copytree(fixtures, tree, dirs_exist_ok=True)
     root = os.path.join(state, "www")
-    shutil.rmtree(root, ignore_errors=True)
-    shutil.copytree(fixtures, root)
+    os.symlink(tree, root)
     with open(os.path.join(root, "a.bin"), "wb") as f:
         f.write(bytes(i % 256 for i in range(70000)))
     for name in ("port", "pid"):
@@ -199,7 +220,11 @@ def start(state, fixtures, limit):
     with open(tmp, "w") as f:
         f.write("%d\n" % server.server_address[1])
     os.rename(tmp, os.path.join(state, "port"))
-    threading.Timer(limit, lambda: os._exit(0)).start()
+    def expire():
+        remove_tree(state)
+        os._exit(0)
+
+    threading.Timer(limit, expire).start()
     server.serve_forever()
     return 0
 
@@ -211,6 +236,7 @@ def stop(state):
         os.kill(pid, signal.SIGTERM)
     except (OSError, ValueError):
         pass
+    remove_tree(state)
     return 0
 
 

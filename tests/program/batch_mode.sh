@@ -46,9 +46,15 @@ printf 'about\r\nerror 0\r\n' >crlf.do
 expect_status 0 "$orvex" -q -b do crlf.do
 expect_in crlf.log "Orvex/XQ"
 
-# A missing do-file.
+# A missing do-file. The message names its full path in a paragraph that
+# wraps at the line size, so the job runs in a short folder: the message
+# stays on one line whatever the checkout's path.
+short="$(mktemp -d /tmp/ovx.XXXXXX)"
+cd "$short" || exit 2
 expect_status 255 "$orvex" -q -b do nothere.do
-expect_in nothere.log "not found"
+expect_in nothere.log "file $short/nothere.do not found"
+cd "$work" || exit 2
+rm -rf "$short"
 
 # Batch mode without a command fails start-up.
 expect_status 255 "$orvex" -b

@@ -53,9 +53,13 @@ grep -qE "^ +linesize \| 100$" check.log || fail "translator linesize not kept: 
 ls "$XDG_CONFIG_HOME/orvex" | grep -v '^orvex12\.prefs$' && fail "temporary files left behind"
 
 # A store that cannot be written is still reported at exit.
-printf 'x\n' >blocked
-echo 'translator set qmrk2txt linesize 90' | XDG_CONFIG_HOME="$work/blocked" "$orvex" -q \
+# The store's path is short (not in the work directory), so that the message
+# naming it fits one line whatever the checkout's path.
+short="$(mktemp -d /tmp/ovx.XXXXXX)"
+printf 'x\n' >"$short/blocked"
+echo 'translator set qmrk2txt linesize 90' | XDG_CONFIG_HOME="$short/blocked" "$orvex" -q \
     >out.txt 2>err.txt
+rm -rf "$short"
 expect_in out.txt "I/O error on write"
 
 finish

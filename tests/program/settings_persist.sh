@@ -35,10 +35,14 @@ expect_in job.log "_os:            Unix"
 
 # A preference store that cannot be written: the failure is reported, nothing
 # claims to be recorded, and the batch job fails.
-printf 'x\n' >blocked
+# The store's path is short (not in the work directory), so that the message
+# naming it fits one line whatever the checkout's path.
+short="$(mktemp -d /tmp/ovx.XXXXXX)"
+printf 'x\n' >"$short/blocked"
 printf '%s\n' 'set rmsg on, permanently' >record.do
-XDG_CONFIG_HOME="$work/blocked" "$orvex" -q -b do record.do </dev/null >out.txt 2>err.txt
+XDG_CONFIG_HOME="$short/blocked" "$orvex" -q -b do record.do </dev/null >out.txt 2>err.txt
 status=$?
+rm -rf "$short"
 [ "$status" = 255 ] || fail "unwritable store: exit status $status, expected 255 (r(693))"
 expect_in record.log "I/O error on write"
 expect_in record.log "r(693);"

@@ -67,15 +67,22 @@ expect_in orvex.log ". summarize"
 expect_status 0 "$orvex" -q -s do analysis.final.do
 expect_in analysis.qmrk "{qmrk}"
 
+# The messages below name the log's full path, and a start-up message is cut
+# at 255 characters: these jobs run in a short folder, so the whole path is
+# shown whatever the checkout's path.
+short="$(mktemp -d /tmp/ovx.XXXXXX)"
+cd "$short" || exit 2
 # A job named like its own log is never emptied by opening the log.
 printf 'display "job kept"\n' >job.log
 expect_status 255 "$orvex" -q -b do job.log
-expect_in err.txt "unable to open \`$work/job.log'"
+expect_in err.txt "unable to open \`$short/job.log'"
 [ "$(cat job.log)" = 'display "job kept"' ] || fail "the job was overwritten: $(cat job.log)"
 # A log that cannot be created.
 mkdir blocked.log
 printf 'display 1\n' >blocked.do
 expect_status 255 "$orvex" -q -b do blocked.do
-expect_in err.txt "unable to open \`$work/blocked.log'"
+expect_in err.txt "unable to open \`$short/blocked.log'"
+cd "$work" || exit 2
+rm -rf "$short"
 
 finish

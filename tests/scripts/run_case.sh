@@ -18,7 +18,18 @@ file="$(basename "$case_file")"
 name="${file%.*}"
 kind="${file##*.}"
 
-rm -rf "$work"
+# The case runs in a fresh short folder under /tmp that $work links to, not
+# in the build folder, so that the paths its transcript prints (WORKDIR in
+# NAME.out) wrap nowhere whatever the checkout's path. A passing case's
+# folder is removed; a failing one's stays for inspection until the case
+# runs again.
+link="$work"
+old="$(readlink "$link" 2>/dev/null)"
+case "$old" in /tmp/ovxcase.*) rm -rf "$old" ;; esac
+rm -rf "$link"
+mkdir -p "$(dirname "$link")"
+work="$(mktemp -d /tmp/ovxcase.XXXXXX)" || exit 2
+ln -s "$work" "$link" || exit 2
 mkdir -p "$work/home"
 cp "$dir/$file" "$work/"
 # Fixtures named NAME.fixture.* are copied in without the prefix (NAME.fixture.x.do -> x.do).
@@ -28,8 +39,12 @@ for f in "$dir/$name".fixture.*; do
 done
 cd "$work" || exit 2
 # Network cases find the loopback test server's port and served tree here.
+# The tree is named by its own short path (www links to it), not through the
+# build folder, so that the site texts and messages naming it do not depend
+# on the checkout's path.
 if [ -n "${ORVEX_HTTPD_DIR:-}" ]; then
-    export ORVEX_HTTP_PORT="$(cat "$ORVEX_HTTPD_DIR/port")" ORVEX_HTTP_WWW="$ORVEX_HTTPD_DIR/www"
+    export ORVEX_HTTP_PORT="$(cat "$ORVEX_HTTPD_DIR/port")" \
+        ORVEX_HTTP_WWW="$(cd "$ORVEX_HTTPD_DIR/www" && pwd -P)"
 fi
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" ORVEXTMP="$work"
 # ODBC cases get a configuration of their own: the SQLite driver and the data
@@ -96,5 +111,8 @@ if [ "$fail" -ne 0 ]; then
         if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then state=running; else state="not running"; fi
         echo "---- test server on port ${ORVEX_HTTP_PORT:-?}: $state"
     fi
+fi
+if [ "$fail" -eq 0 ]; then
+    cd / && rm -rf "$work" "$link"
 fi
 exit "$fail"

@@ -172,7 +172,12 @@ TEST_F(ChecksumTest, VerificationAgainstTheSumFileBesideTheSource)
          "file transmission error (checksums do not match)"},
         {"size differs", "1 4 1219131554", nullptr, 639,
          "file transmission error (checksums do not match)"},
-        {"other version is accepted", "2 99 99", nullptr, 0, ""},
+        // Only version 1 can be checked: any other is a failed check, so that
+        // downloaded code is never taken unverified.
+        {"other version", "2 1 1", nullptr, 639, "file transmission error (checksums do not match)"},
+        {"version zero", "0 0 0", nullptr, 639, "file transmission error (checksums do not match)"},
+        {"other version with the true figures", "2 3 1219131554", nullptr, 639,
+         "file transmission error (checksums do not match)"},
         {"replaced extension matches", nullptr, "1 3 1219131554", 0, ""},
         {"replaced extension differs", nullptr, "1 3 5", 639,
          "file transmission error (checksums do not match)"},

@@ -10,6 +10,7 @@
 #include "foreign/haver/haver.h"
 #include "kernel/output/dates.h"
 #include "tests/unit/print_fixture.h"
+#include "tests/unit/scratch_files.h"
 
 namespace {
 
@@ -121,15 +122,11 @@ protected:
         PrintFixture::TearDown();
     }
     static std::string lib(const char* name) { return std::string(ORVEX_FAKE_HAVER_DIR) + "/" + name; }
-    static std::string database()
+    ScratchDir scratch_{"haver"};  // holds the database file
+    std::string database()
     {
-        const char* base = getenv("ORVEX_TEST_TMP");
-        std::string dir = std::string(base && *base ? base : "/tmp") + "/haverXXXXXX";
-        if (!mkdtemp(dir.data())) {
-            dir = "/tmp/haverXXXXXX";
-            if (!mkdtemp(dir.data())) return "";
-        }
-        std::string path = dir + "/db.dat";
+        if (scratch_.path.empty()) return "";
+        std::string path = scratch_.path + "/db.dat";
         FILE* f = fopen(path.c_str(), "w");
         if (!f) return "";
         fputs("series MON 40 9001 9004 631152000 0 2 1 1 0\n"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/unit/capture.h"
+#include "tests/unit/scratch_files.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,15 +20,6 @@
 #include "gui/shell/console/console.h"
 
 namespace {
-
-std::string scratch_dir(const char* leaf)
-{
-    const char* base = getenv("ORVEX_TEST_TMP");
-    std::string d = std::string(base ? base : "/tmp") + "/" + leaf + std::to_string(getpid());
-    std::string cmd = "rm -rf '" + d + "' && mkdir -p '" + d + "'";
-    EXPECT_EQ(system(cmd.c_str()), 0);
-    return d;
-}
 
 std::string slurp(const std::string& path)
 {
@@ -139,7 +131,9 @@ TEST_F(Output, WriteLinesTurnsEveryLineEndIntoOneLineFeed)
 
 TEST_F(Output, LogsGetMarkupAndRenderedLinesByteForByte)
 {
-    std::string dir = scratch_dir("outlogs");
+    ScratchDir scratch("outlogs");
+    ASSERT_FALSE(scratch.path.empty());
+    const std::string& dir = scratch.path;
     std::string tpath = dir + "/t.log", qpath = dir + "/q.qmrk";
     int tfd = open(tpath.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
     int qfd = open(qpath.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
@@ -168,7 +162,9 @@ TEST_F(Output, LogsGetMarkupAndRenderedLinesByteForByte)
 
 TEST_F(Output, SixthLogOfATypeIsRefused)
 {
-    std::string dir = scratch_dir("sixlogs");
+    ScratchDir scratch("sixlogs");
+    ASSERT_FALSE(scratch.path.empty());
+    const std::string& dir = scratch.path;
     std::vector<int> fds;
     for (int i = 0; i < 6; i++) {
         fds.push_back(open((dir + "/l" + std::to_string(i)).c_str(), O_RDWR | O_CREAT, 0644));
@@ -185,7 +181,9 @@ TEST_F(Output, SixthLogOfATypeIsRefused)
 
 TEST_F(Output, FailedLogWriteIsReportedOnceAndTheLogDetached)
 {
-    std::string dir = scratch_dir("fulllog");
+    ScratchDir scratch("fulllog");
+    ASSERT_FALSE(scratch.path.empty());
+    const std::string& dir = scratch.path;
     int full = open("/dev/full", O_WRONLY);
     ASSERT_GE(full, 0);
     int good = open((dir + "/good.log").c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
@@ -216,7 +214,6 @@ TEST_F(Output, FailedLogWriteIsReportedOnceAndTheLogDetached)
 
 TEST_F(Output, FailedWritesOfTheLogBeingAttachedOrDetachedAreTheCallers)
 {
-    std::string dir = scratch_dir("ownlog");
     int full = open("/dev/full", O_WRONLY);
     ASSERT_GE(full, 0);
     out_log_failed_hook = [](int fd, int) { g_failed_fds.push_back(fd); };
@@ -236,7 +233,9 @@ TEST_F(Output, FailedWritesOfTheLogBeingAttachedOrDetachedAreTheCallers)
 
 TEST_F(Output, StyleColourIsWrittenOnlyWhenItChanges)
 {
-    std::string dir = scratch_dir("colour");
+    ScratchDir scratch("colour");
+    ASSERT_FALSE(scratch.path.empty());
+    const std::string& dir = scratch.path;
     int qfd = open((dir + "/c.qmrk").c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
     ASSERT_EQ(log_qmrk_start(qfd, 1), 0);
     out_msg_class = OUT_TEXT;
@@ -255,7 +254,9 @@ TEST_F(Output, StyleColourIsWrittenOnlyWhenItChanges)
 
 TEST_F(Output, ConsoleSinkPrintsLineDrawingAsAsciiAndLinksAsText)
 {
-    std::string dir = scratch_dir("console");
+    ScratchDir scratch("console");
+    ASSERT_FALSE(scratch.path.empty());
+    const std::string& dir = scratch.path;
     std::string path = dir + "/stdout.txt";
     fflush(stdout);
     int saved = dup(1);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/unit/capture.h"
+#include "tests/unit/scratch_files.h"
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -20,18 +21,11 @@
 
 namespace {
 
-std::string scratch_dir(const char* leaf)
-{
-    const char* base = getenv("ORVEX_TEST_TMP");
-    std::string d = std::string(base ? base : "/tmp") + "/" + leaf + std::to_string(getpid());
-    std::string cmd = "rm -rf '" + d + "' && mkdir -p '" + d + "'";
-    EXPECT_EQ(system(cmd.c_str()), 0);
-    return d;
-}
-
 TEST(Prefs, RoundTripThroughAPrivateFile)
 {
-    std::string dir = scratch_dir("prefs");
+    ScratchDir scratch("prefs");
+    ASSERT_FALSE(scratch.path.empty());
+    const std::string& dir = scratch.path;
     setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
     pref_reload();
     std::string v;
@@ -122,7 +116,9 @@ TEST_F(OutputFixture, PrintsBelowTheOutputLevelAreDropped)
 
 TEST_F(OutputFixture, TextLogGetsRenderedLinesWithLfAndQmrkLogTheMarkup)
 {
-    std::string dir = scratch_dir("logs");
+    ScratchDir scratch("logs");
+    ASSERT_FALSE(scratch.path.empty());
+    const std::string& dir = scratch.path;
     std::string tpath = dir + "/t.log", qpath = dir + "/q.qmrk";
     int tfd = open(tpath.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
     int qfd = open(qpath.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);

@@ -31,8 +31,8 @@
 #include "vima/vm/rtobj.h"
 
 int (*vb_cmspec_parse_hook)(parse_ctx* ctx, const char* text, int kind, int slash,
-                            cmspec_options* out) = nullptr;  // not built: contrast and margins syntax
-void (*vb_cmspec_free_hook)(parse_ctx* ctx) = nullptr;       // not built: contrast and margins syntax
+                            cmspec_options* out) = nullptr;
+void (*vb_cmspec_free_hook)(parse_ctx* ctx) = nullptr;
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"
 
-int (*vb_varlist_parse_hook)(parse_ctx* ctx, const char* text, int reset) = nullptr;  // not built: varlist text
-int (*vb_command_parse_hook)(parse_ctx* ctx, const char* text) = nullptr;  // not built: command syntax
-int (*vb_tsrevar_find_hook)(const char* text) = nullptr;  // not built: tsrevar temporaries
+int (*vb_varlist_parse_hook)(parse_ctx* ctx, const char* text, int reset) = nullptr;
+int (*vb_command_parse_hook)(parse_ctx* ctx, const char* text) = nullptr;
+int (*vb_tsrevar_find_hook)(const char* text) = nullptr;
 
 namespace {
 

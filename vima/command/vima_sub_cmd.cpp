@@ -29,7 +29,7 @@
 #include "vima/vm/value.h"
 #include "vima/vm/vm_regs.h"
 
-int (*vima_sem_builder_open_hook)() = nullptr;   // not built: SEM Builder windows
+int (*vima_sem_builder_open_hook)() = nullptr;
 void (*vima_drop_ado_programs_hook)() = nullptr; // set by the interpreter; null: no ado-file programs
 
 namespace {

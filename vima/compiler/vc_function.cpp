@@ -478,7 +478,7 @@ const char* no_program_context() { return ""; }
 
 }  // namespace
 
-const char* (*vc_program_context_hook)() = no_program_context;  // not built: ado-file contexts
+const char* (*vc_program_context_hook)() = no_program_context;  // set by the interpreter
 
 void vc_emit_type_checks(int eltype, int orgtype)
 {

@@ -25,7 +25,7 @@ int no_input_line(int, int) { return 1; }
 
 }  // namespace
 
-int (*vc_input_line_hook)(int first_line, int line_break) = no_input_line;  // not built: the vima command
+int (*vc_input_line_hook)(int first_line, int line_break) = no_input_line;
 
 // Keywords and multi-character operators, searched in order. Several rows
 // share a code: `&&` is the character `&`, `||` the character `|`, and the

@@ -43,9 +43,14 @@ bool vc_finish_unit()
     int eltype = r.eltype;
     if (eltype == VC_EL_STRUCTDEF) eltype = VM_DEF_STRUCT;
     if (eltype == VC_EL_CLASSDEF) eltype = VM_DEF_CLASS;
-    // the new object replaces a function of the same name only once it exists
-    value_object* old = vm_find_function("", u.class_name[0] ? u.class_name : u.name,
+    // the new object replaces a function of the same name in the same scope
+    // (the ado-file's own, or the global one) only once it exists
+    char stmt[VC_UNIT_NAME_BYTES + 8];
+    statement_name(stmt, sizeof stmt);
+    const char* context = strcmp(u.name, stmt) == 0 ? "" : vc_program_context_hook();
+    value_object* old = vm_find_function(context, u.class_name[0] ? u.class_name : u.name,
                                          u.class_name[0] ? u.name : "");
+    if (old && (old->name_block && old->name_block->private_flag) != (context[0] != 0)) old = nullptr;
     value_object* f = vc_make_function(1, u.name, u.class_name, u.pc, eltype, r.orgtype, u.code);
     if (!f) return false;
     if (old && old != f) vm_release(old);

@@ -9,6 +9,7 @@
 #include "kernel/base/breakctl.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
+#include "kernel/base/prog_state.h"
 #include "vima/vm/opcodes.h"
 #include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"
@@ -111,8 +112,13 @@ value_object* find_class_definition(const char* cls)
 
 const char* vm_running_context()
 {
-    if (!g_vmrun.private_ctx || !g_vm.func) return nullptr;
-    return nobj_head(g_vm.func)->name;
+    if (!g_vm.func) return nullptr;
+    const value_name_block* nb = g_vm.func->name_block;
+    if (g_vmrun.private_ctx && nb && nb->private_flag) return nobj_head(g_vm.func)->name;
+    // The interactive statement that a program of an ado-file runs looks in
+    // that ado-file's context first, as the code it was compiled in did.
+    if (nb && nb->name[0] == '<' && prog_cur_source[0]) return prog_cur_source;
+    return nullptr;
 }
 
 value_object* vm_lookup_named(const char* name, int kind)

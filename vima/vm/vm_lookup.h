@@ -25,7 +25,9 @@ value_object* vm_lookup_named(const char* name, int kind);
 value_object* vm_find_or_autoload_fn(const char* context, const char* f, const char* class_name);
 
 // The ado-file context the running code looks functions up in: the store name
-// of the running function when it is private to an ado-file, else null.
+// of the running function when it is private to an ado-file; for the
+// interactive statement, the source of the interpreter's running code when
+// it has one; else null.
 const char* vm_running_context();
 
 // Handlers of the lookup opcodes 34 find_ext, 120 find_var, 138 find_fn and

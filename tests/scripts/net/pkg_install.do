@@ -82,6 +82,11 @@ capture noisily net install badsum
 assert _rc == 639
 capture confirm file `PLUS'/b/badsum.ado
 assert _rc == 601
+* A checksum file of a version other than 1 cannot vouch for the code.
+capture noisily net install vsum
+assert _rc == 639
+capture confirm file `PLUS'/v/vsum.ado
+assert _rc == 601
 checksum `PLUS'/orvex.trk
 assert r(checksum) == `trk'
 
