@@ -19,6 +19,7 @@
 #include "kernel/base/scratch.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/data/dataset.h"
+#include "kernel/data/ds_reload.h"
 #include "kernel/data/vartab.h"
 #include "kernel/data/vlab.h"
 #include "kernel/lang/cmdline.h"
@@ -295,22 +296,11 @@ int load_member(xpt_reader* r, const char* member, int labels)
     return 0;
 }
 
-int fdause_run()
+// Reads the member and its value labels into the cleared dataset.
+int fdause_load(open_file* f, const char* path, const char* member, int labels)
 {
-    char path[FILE_NAME_BYTES], member[XPT_NAME * 4] = "";
-    int clear = 0, labels = 1;
-    int rc = parse_file("member", path, member, &clear, &labels, true);
+    int rc = load_member(&f->r, member, labels);
     if (rc) return rc;
-    if (!clear && ds_change_counter > 0) return rc_message(4);
-    open_file f;
-    rc = f.open(path);
-    if (rc) return rc;
-    ds_clear(1);
-    rc = load_member(&f.r, member, labels);
-    if (rc) {
-        ds_clear(1);
-        return rc;
-    }
     bool any_label = false;
     for (int v = 1; v <= ds_current->k; v++)
         if (ds_current->vlnames[v - 1][0]) any_label = true;
@@ -329,14 +319,31 @@ int fdause_run()
                       path, first.c_str(), second.c_str());
         } else {
             rc = read_label_file(use->c_str());
-            if (rc) {
-                ds_clear(1);
-                return rc;
-            }
+            if (rc) return rc;
         }
     }
     ds_note_data_changed();
     return 0;
+}
+
+int fdause_run()
+{
+    char path[FILE_NAME_BYTES], member[XPT_NAME * 4] = "";
+    int clear = 0, labels = 1;
+    int rc = parse_file("member", path, member, &clear, &labels, true);
+    if (rc) return rc;
+    if (!clear && ds_change_counter > 0) return rc_message(4);
+    open_file f;
+    rc = f.open(path);
+    if (rc) return rc;
+    // The data in memory are held aside until the member is read, so that a
+    // file of another format or a damaged one leaves them as they were.
+    ds_reload held;
+    rc = ds_reload_begin(&held, false);
+    if (rc) return rc;
+    rc = fdause_load(&f, path, member, labels);
+    if (rc) ds_clear(1);
+    return ds_reload_end(&held, rc);
 }
 
 // Describes the member whose header was just read; stores r(N), r(k), r(size).

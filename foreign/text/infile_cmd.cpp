@@ -147,7 +147,8 @@ int txt_cmd_infile(int)
     tok_save(&g_tok, &saved);
     const bool dictionary = std::strcmp(tok_next(&g_tok, PARSE_SEP_STD), "using") == 0;
     tok_restore(&g_tok, &saved);
-    const int rc = txt_require_empty(parse_has_clear_opt(&g_tok));
+    ds_reload held;
+    const int rc = txt_require_empty(parse_has_clear_opt(&g_tok), &held);
     if (rc) return rc;
-    return dictionary ? infile_dictionary() : infile_free();
+    return ds_reload_end(&held, dictionary ? infile_dictionary() : infile_free());
 }

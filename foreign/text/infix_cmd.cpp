@@ -29,13 +29,9 @@ int spec_failed(dct_reader* r, int rc)
     return rc;
 }
 
-}  // namespace
-
-int txt_cmd_infix(int)
+int infix_run()
 {
-    if (g_parse_run.by_state != PARSE_BY_NONE) return rc_message(RC_BY);
-    int rc = txt_require_empty(parse_has_clear_opt(&g_tok));
-    if (rc) return rc;
+    int rc = 0;
     tok_state saved;
     tok_save(&g_tok, &saved);
     const bool from_file = std::strcmp(tok_next(&g_tok, PARSE_SEP_STD), "using") == 0;
@@ -88,4 +84,15 @@ int txt_cmd_infix(int)
         ds_varlist_changed = 1;
     }
     return rc;
+}
+
+}  // namespace
+
+int txt_cmd_infix(int)
+{
+    if (g_parse_run.by_state != PARSE_BY_NONE) return rc_message(RC_BY);
+    ds_reload held;
+    const int rc = txt_require_empty(parse_has_clear_opt(&g_tok), &held);
+    if (rc) return rc;
+    return ds_reload_end(&held, infix_run());
 }

@@ -462,7 +462,7 @@ bool shape_pass_pieces(sheet_run* s, int maxvar, int64_t* fail_line)
         line += newlines[(size_t)i];
         ncols = std::max(ncols, cols[(size_t)i]);
     }
-    if (ncols >= maxvar) return false;
+    if (ncols > maxvar) return false;
     s->pieces = pcs;
     s->ncols = ncols;
     s->nlines = lines;
@@ -500,7 +500,7 @@ int shape_pass(sheet_run* s, int64_t* fail_line)
         count = 0;
         if (f.file_ended) break;
         ++lines;
-        if (ncols >= maxvar) {
+        if (ncols > maxvar) {
             *fail_line = r.line - 1;
             return RC_TOO_MANY_VARS;
         }

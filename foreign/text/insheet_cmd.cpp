@@ -9,6 +9,7 @@
 #include "foreign/text/insheet.h"
 #include "kernel/base/rc.h"
 #include "kernel/data/dataset.h"
+#include "kernel/data/ds_reload.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
@@ -27,13 +28,9 @@ int opt_conflict(const char* text)
     return RC_SYNTAX;
 }
 
-}  // namespace
-
-int txt_cmd_insheet(int)
+int insheet_run()
 {
     dataset* ds = ds_current;
-    if (!ds) return rc_message(3);
-    if (parse_has_clear_opt(&g_tok)) ds_clear(1);
     if (ds->k > 0 || ds->n > 0) return rc_message(RC_START_EMPTY);
     if (g_parse_run.by_state != PARSE_BY_NONE) return rc_message(RC_BY);
 
@@ -91,4 +88,18 @@ int txt_cmd_insheet(int)
     o.nlist = nlist;
     o.list = list;
     return insheet_read(path, &o);
+}
+
+}  // namespace
+
+int txt_cmd_insheet(int)
+{
+    if (!ds_current) return rc_message(3);
+    if (!parse_has_clear_opt(&g_tok)) return insheet_run();
+    // With clear the data in memory are held aside until the file is read,
+    // so that a missing file, a bad line or Break leaves them as they were.
+    ds_reload held;
+    const int rc = ds_reload_begin(&held, false);
+    if (rc) return rc;
+    return ds_reload_end(&held, insheet_run());
 }

@@ -127,9 +127,13 @@ void txt_file_name(const char* given, const char* ext, char* out, size_t size)
     path_add_ext(out, size, ext);
 }
 
-int txt_require_empty(int clear)
+int txt_require_empty(int clear, ds_reload* held)
 {
-    if (clear && (ds_current->k > 0 || ds_current->n > 0)) ds_clear(0);
+    held->active = false;
+    if (clear && (ds_current->k > 0 || ds_current->n > 0)) {
+        const int rc = ds_reload_begin(held, true);
+        if (rc) return rc;
+    }
     if (ds_current->k > 0 || ds_current->n > 0) return rc_message(RC_START_EMPTY);
     return 0;
 }

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kernel/data/ds_reload.h"
+
 struct vlab_block;
 struct tok_state;
 
@@ -41,9 +43,10 @@ void txt_trim_blanks(char* text);
 // extension ext added when the name has none.
 void txt_file_name(const char* given, const char* ext, char* out, size_t size);
 
-// The empty-dataset rule of the importers: with clear the dataset is cleared
-// first; 18 when variables or observations remain.
-int txt_require_empty(int clear);
+// The empty-dataset rule of the importers: with clear the data in memory are
+// moved aside into *held (see ds_reload.h) and come back when the import
+// fails; 18 when variables or observations remain.
+int txt_require_empty(int clear, ds_reload* held);
 // One step of the changed-data counter (1..32766).
 void txt_note_changed();
 // "(%d observations read)" in the text class.

@@ -11,6 +11,7 @@
 #include "kernel/base/tokenizer.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
+#include "kernel/data/ds_reload.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
@@ -116,9 +117,9 @@ int use_file(const char* path, const char* given, const xml_excel_opts* xo, int 
     return rc;
 }
 
-int xmluse_run()
+// held: the data in memory are held aside (and their value labels kept).
+int xmluse_read(bool held)
 {
-    if ((ds_nvars() > 0 || ds_nobs() > 0) && parse_has_clear_opt(&g_tok)) ds_clear(0);
     push_using_unless_given();
     g_parse.varlist_elem = ELEM_REFUSED;
     g_parse.if_elem = ELEM_REFUSED;
@@ -148,13 +149,26 @@ int xmluse_run()
     xml_file_name(path);
     rc = use_file(path, doctype, &xo, nocompress);
     if (rc) {
-        ds_clear(1);
+        ds_clear(held ? 0 : 1);
         ds_origin_set(DS_ORIGIN_FN, "");
         ds_origin_set(DS_ORIGIN_DATE, "");
         ds_title_name[0] = '\0';
         ds_title_changed = 1;
     }
     return rc;
+}
+
+// With clear the data in memory are held aside until the file is read, so
+// that a missing file or one of another format leaves them as they were.
+int xmluse_run()
+{
+    ds_reload held;
+    held.active = false;
+    if ((ds_nvars() > 0 || ds_nobs() > 0) && parse_has_clear_opt(&g_tok)) {
+        const int rc = ds_reload_begin(&held, true);
+        if (rc) return rc;
+    }
+    return ds_reload_end(&held, xmluse_read(held.active));
 }
 
 int save_file(const char* path, int replace, int excel, const xml_selection* sel)

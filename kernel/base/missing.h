@@ -31,3 +31,33 @@ constexpr double missing_ext(int letter) {
     return letter >= 'a' && letter <= 'z' ? MISSING_DOT * (1.0 + (letter - 'a' + 1) / 4096.0)
                                           : MISSING_DOT;
 }
+
+// The most negative number; below it lies only minus infinity.
+constexpr double NUMBER_LOWEST = -0x1.fffffffffffffp1023;
+
+// True when r is a number: neither missing nor infinite nor NaN. The tests
+// are plain compares joined without branches, so element-wise loops keep
+// their vector instructions.
+inline bool missing_is_number(double r)
+{
+    return (r < MISSING_DOT) & (r >= NUMBER_LOWEST);
+}
+
+// An arithmetic result: r when it is a number, "." when it overflowed into
+// the missing range, is infinite or is not a number.
+inline double missing_arith(double r)
+{
+    return missing_is_number(r) ? r : MISSING_DOT;
+}
+
+// x when it is a number or one of the 27 missing values; any other double
+// (above ".z", between two missing values, infinite, not a number) is ".".
+// A missing value's letter number k is (x - .) / 2^1011, exact for x from
+// "." to ".z"; it must be a whole number from 0 to 26. Floating compares
+// only, with no division and no tiny intermediate, so the test vectorizes.
+inline double missing_canon(double x)
+{
+    const double k = (x - MISSING_DOT) * 0x1p-1011;
+    const bool code = (x >= MISSING_DOT) & (x <= MISSING_Z) & (k == (k + 0x1p52) - 0x1p52);
+    return missing_is_number(x) | code ? x : MISSING_DOT;
+}

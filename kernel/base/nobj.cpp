@@ -336,6 +336,42 @@ void nobj_move_kind(int from, int to) {
     g_nobj.kind[from] = nullptr;
 }
 
+nobj_header* nobj_detach_kind(int kind) {
+    if (!kind_ok(kind)) return nullptr;
+    nobj_header* first = g_nobj.kind[kind];
+    for (nobj_header* h = first; h; h = h->knext) unlink_bucket(h);
+    g_nobj.kind[kind] = nullptr;
+    return first;
+}
+
+void nobj_attach_chain(nobj_header* chain) {
+    if (!chain) return;
+    nobj_header* last = chain;
+    while (last->knext) last = last->knext;
+    // Linking pushes at the head of the kind list: from the last back to the
+    // first keeps the order the chain had.
+    for (nobj_header* h = last; h;) {
+        nobj_header* prev = h->kprev;
+        if (lookup(h->name, h->kind)) {
+            if (nobj_on_free) nobj_on_free(nobj_data(h));
+            mem_free(h);
+        } else {
+            link_bucket(h);
+            link_kind(h);
+        }
+        h = prev;
+    }
+}
+
+void nobj_free_chain(nobj_header* chain) {
+    for (nobj_header* h = chain; h;) {
+        nobj_header* next = h->knext;
+        if (nobj_on_free) nobj_on_free(nobj_data(h));
+        mem_free(h);
+        h = next;
+    }
+}
+
 void nobj_rename(void* obj, const char* name) {
     if (!obj) return;
     nobj_header* h = nobj_head(obj);

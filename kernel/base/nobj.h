@@ -72,6 +72,14 @@ void nobj_free_kind(int kind);
 void nobj_free_all();
 void nobj_set_kind(void* obj, int kind);
 void nobj_move_kind(int from, int to);
+// Takes every object of kind out of the store, so that no lookup finds it,
+// and returns them as one chain (through knext, in kind-list order).
+nobj_header* nobj_detach_kind(int kind);
+// Puts a detached chain back in its order; an object whose name and kind
+// were made again since it was detached is freed instead.
+void nobj_attach_chain(nobj_header* chain);
+// Frees the objects of a detached chain.
+void nobj_free_chain(nobj_header* chain);
 void nobj_rename(void* obj, const char* name);
 void* nobj_copy(int dest_kind, const char* src_name, int src_kind, const char* dest_name, int drop);
 void* nobj_next(void* cur, char* name_buf, int kind, int* out);

@@ -313,11 +313,11 @@ void expr_block_run(compiled_expr* e, int64_t first, int n, double* out)
     }
     const block_entry& top = t_block->entry[0];
     if (top.scalar) {
-        double k = std::isfinite(top.k) ? top.k : M;
+        double k = missing_canon(top.k);
         for (int i = 0; i < n; i++) out[i] = k;
     } else {
         const double* v = t_block->buf[0];
-        for (int i = 0; i < n; i++) out[i] = v[i] - v[i] == 0 ? v[i] : M;
+        for (int i = 0; i < n; i++) out[i] = missing_canon(v[i]);
     }
 }
 

@@ -63,11 +63,12 @@ void set_in_range(compiled_expr* e)
     bounds(g_expr_pos.in_first, g_expr_pos.in_last, &e->range_first, &e->range_last);
 }
 
-// The numeric result after the finite-value and error-flag rules.
+// The numeric result after the error-flag rule: a double that is neither a
+// number nor a missing value is ".".
 double checked_result()
 {
-    double r = g_expr.result;
-    if (g_expr.error_flag || !std::isfinite(r)) r = M;
+    double r = missing_canon(g_expr.result);
+    if (g_expr.error_flag) r = M;
     g_expr.result = r;
     return r;
 }

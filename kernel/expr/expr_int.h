@@ -220,27 +220,50 @@ void expr_vm_fail(int rc);
 
 // ---- scalar rules shared by the per-observation and block machines ----
 
-// Arithmetic: "." when either operand is missing or not a number.
-inline double expr_arith_add(double a, double b) { return a < MISSING_DOT && b < MISSING_DOT ? a + b : MISSING_DOT; }
-inline double expr_arith_sub(double a, double b) { return a < MISSING_DOT && b < MISSING_DOT ? a - b : MISSING_DOT; }
-inline double expr_arith_mul(double a, double b) { return a < MISSING_DOT && b < MISSING_DOT ? a * b : MISSING_DOT; }
+// Arithmetic: "." when either operand is missing or not a number, and when
+// the result is not a number (an overflow past the largest number lands on
+// "." and never on a value above ".z").
+// Each is written as compares joined by '&' and one select, so the block
+// loops stay vectorized.
+inline bool expr_arith_ok(double a, double b, double r)
+{
+    return (a < MISSING_DOT) & (b < MISSING_DOT) & missing_is_number(r);
+}
+inline double expr_arith_add(double a, double b)
+{
+    const double r = a + b;
+    return expr_arith_ok(a, b, r) ? r : MISSING_DOT;
+}
+inline double expr_arith_sub(double a, double b)
+{
+    const double r = a - b;
+    return expr_arith_ok(a, b, r) ? r : MISSING_DOT;
+}
+inline double expr_arith_mul(double a, double b)
+{
+    const double r = a * b;
+    return expr_arith_ok(a, b, r) ? r : MISSING_DOT;
+}
+// Division by zero gives an infinity or NaN, which the result test turns into ".".
 inline double expr_arith_div(double a, double b)
 {
-    return a < MISSING_DOT && b < MISSING_DOT && b != 0 ? a / b : MISSING_DOT;
+    const double r = a / b;
+    return expr_arith_ok(a, b, r) ? r : MISSING_DOT;
 }
 inline double expr_arith_pow(double a, double b)
 {
-    return a < MISSING_DOT && b < MISSING_DOT ? mathf_pow(a, b) : MISSING_DOT;
+    return a < MISSING_DOT && b < MISSING_DOT ? missing_arith(mathf_pow(a, b)) : MISSING_DOT;
 }
 inline double expr_arith_neg(double a) { return a < MISSING_DOT ? -a : MISSING_DOT; }
 inline double expr_logic_or(double a, double b) { return a == 0 && b == 0 ? 0.0 : 1.0; }
 inline double expr_logic_and(double a, double b) { return a == 0 || b == 0 ? 0.0 : 1.0; }
 inline double expr_logic_not(double a) { return a == 0 ? 1.0 : 0.0; }
-// A comparison operand: infinities and NaN become "."; without the
-// extended-missing rule every missing value becomes ".".
+// A comparison operand: infinities, NaN and doubles that are neither numbers
+// nor missing values become "."; without the extended-missing rule every
+// missing value becomes ".".
 inline double expr_cmp_operand(double a, bool ext)
 {
-    a = a - a == 0 ? a : MISSING_DOT;
+    a = missing_canon(a);
     return !ext && a >= MISSING_DOT ? MISSING_DOT : a;
 }
 // A function screened to ".": the kernel runs only on a non-missing argument.

@@ -39,6 +39,8 @@ text_reader* kern_textfile_open(const char* name, int* rc)
     long n = plat_read_chunked(fd, r->buf, TEXT_READER_BUF);
     r->count = n > 0 ? (int32_t)n : 0;
     if (n <= 0) r->at_eof = 1;
+    // A UTF-8 byte-order mark that an editor put at the start is no text.
+    if (r->count >= 3 && r->buf[0] == 0xEF && r->buf[1] == 0xBB && r->buf[2] == 0xBF) r->next = 3;
     return r;
 }
 
@@ -171,7 +173,9 @@ int prog_dofile_read_line(char* dest, int cap, text_reader* r, int delimit, int*
                 c = '\n';
             }
         }
-        if (c != '\n' && (c < 32 || c == 255)) {
+        // Control characters are dropped (a tab becomes blanks); byte 255 is
+        // a character of the 8-bit text like any other.
+        if (c != '\n' && c < 32) {
             if (c == '\t') pending = 8 - col % 8;
             continue;
         }

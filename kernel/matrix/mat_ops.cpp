@@ -81,7 +81,7 @@ int elementwise(const char* left, const char* result, const char* right, double*
         int last = packed ? i + 1 : a.cols;
         for (int j = 0; j < last; j++) {
             double x = mat_elem_at(&a, i, j), y = mat_elem_at(&b, i, j);
-            w[(int64_t)i * ms + j] = is_missing(x) || is_missing(y) ? MISSING_DOT : f(x, y);
+            w[(int64_t)i * ms + j] = is_missing(x) || is_missing(y) ? MISSING_DOT : missing_arith(f(x, y));
         }
     }
     rc = mat_store_qualified(result, packed ? MAT_PACKED : MAT_FULL, w, a.rows, a.cols);
@@ -305,7 +305,7 @@ int mat_scale(const char* result, const char* operand, double* w, double x)
         int last = packed ? i + 1 : h.cols;
         for (int j = 0; j < last; j++) {
             double v = mat_elem_at(&h, i, j);
-            w[(int64_t)i * ms + j] = all_missing ? MISSING_DOT : is_missing(v) ? v : v * x;
+            w[(int64_t)i * ms + j] = all_missing ? MISSING_DOT : is_missing(v) ? v : missing_arith(v * x);
         }
     }
     const int storage = h.storage, rows = h.rows, cols = h.cols;
@@ -341,7 +341,7 @@ int mat_multiply(const char* result, const char* left, const char* right, double
                 }
                 s += x * y;
             }
-            w[(int64_t)i * ms + j] = s;
+            w[(int64_t)i * ms + j] = missing_arith(s);
         }
     rc = mat_store_qualified(result, MAT_FULL, w, n, m);
     if (!rc) rc = mat_copy_stripe_side(1, left, result, 1);
@@ -398,7 +398,7 @@ int mat_kronecker(const char* result, const char* left, const char* right, doubl
                 for (int j = 0; j < b.cols; j++) {
                     double y = mat_elem_at(&b, i, j);
                     w[(int64_t)(p * b.rows + i) * ms + q * b.cols + j] =
-                        is_missing(x) || is_missing(y) ? MISSING_DOT : x * y;
+                        is_missing(x) || is_missing(y) ? MISSING_DOT : missing_arith(x * y);
                 }
         }
     std::vector<std::string> aeq, aterm, beq, bterm, re, rt, ce, ct;

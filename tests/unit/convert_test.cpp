@@ -113,6 +113,27 @@ TEST(Convert, MissingValueConstants) {
     EXPECT_EQ(missing_ext('A'), MISSING_DOT);
 }
 
+// Doubles that are neither numbers nor one of the 27 missing values become
+// "."; numbers and missing values pass through bit for bit.
+TEST(Convert, MissingCanonAndArithmeticResults) {
+    const double kept[] = {0.0, -0.0, 1.5, -1e308, NUMBER_LOWEST, 0x1.fffffffffffffp1022,
+                           4.9e-324, MISSING_DOT, missing_ext('a'), missing_ext('m'),
+                           missing_ext('z')};
+    for (double x : kept) EXPECT_EQ(bits_of(missing_canon(x)), bits_of(x)) << x;
+    const double dropped[] = {1e308, 0x1.fffffffffffffp1023,
+                              0x1.0008p1023,       // between . and .a
+                              0x1.001000001p1023,  // just above .a
+                              0x1.01bp1023,        // the first step past .z
+                              HUGE_VAL, -HUGE_VAL, NAN};
+    for (double x : dropped) EXPECT_EQ(bits_of(missing_canon(x)), bits_of(MISSING_DOT)) << x;
+    // An arithmetic result is "." whenever it is not a number, even when it
+    // falls exactly on the double of ".a".
+    EXPECT_EQ(missing_arith(missing_ext('a')), MISSING_DOT);
+    EXPECT_EQ(missing_arith(1e308), MISSING_DOT);
+    EXPECT_EQ(missing_arith(-HUGE_VAL), MISSING_DOT);
+    EXPECT_EQ(missing_arith(-1e308), -1e308);
+}
+
 TEST(Convert, StrToDoubleDecimalAndMissing) {
     struct { const char* text; int missing_ok; double want; } numbers[] = {
         {"1e5", 0, 100000.0},

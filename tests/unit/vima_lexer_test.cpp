@@ -77,7 +77,7 @@ TEST_F(VimaLexerTest, TokenTable)
         {". .a .z", {{130, ".", dot}, {130, ".a", missing_ext('a')}, {130, ".z", missing_ext('z')}}},
         {".i", {{130, ".i", missing_ext('i')}}},
         {"2i .5i", {{VCT_IMAG, "2i", 2}, {VCT_IMAG, ".5i", .5}}},
-        {"1e308", {{130, "1e308", 1e308}}},
+        {"1e308", {{130, "1e308", dot}}},  // past the largest number
         {"1e+5 1e-5", {{130, "1e+5", 1e5}, {130, "1e-5", 1e-5}}},
         {"2.5e+2i", {{VCT_IMAG, "2.5e+2i", 250}}},
         {"1.8x+3", {{130, "1.8x+3", 12}}},

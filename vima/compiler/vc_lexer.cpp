@@ -167,8 +167,14 @@ int keyword_code(const char* text)
     return 0;
 }
 
-// The number converter: true with *out when text is a number or a missing value.
-bool convert_number(const char* text, double* out) { return !str_to_double(text, out, 1); }
+// The number converter: true with *out when text is a number or a missing
+// value; a literal past the largest number (1e308) is ".".
+bool convert_number(const char* text, double* out)
+{
+    if (str_to_double(text, out, 1)) return false;
+    *out = missing_canon(*out);
+    return true;
+}
 
 bool ends_imaginary(const char* text, int len)
 {

@@ -165,7 +165,8 @@ file write f "dictionary using gone.txt {" _n "x" _n "}" _n
 file close f
 capture infile using gone, clear
 rc_is 614
-confirm new variable x
+* The failed load left the data in memory as they were.
+confirm variable x
 infile using gone, using(cut.txt) clear
 assert _N == 3 & x[2] == 345
 capture infile x using gone

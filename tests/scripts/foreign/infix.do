@@ -84,7 +84,8 @@ foreach spec in "a 3-1" "a 0-2" "1-2" "a b" "a 2 / / b 1 3: c 1 1 lines" {
 }
 capture infix a 1-2 using nosuch, clear
 rc_is 601
-confirm new variable a
+* The failed load left the data in memory as they were.
+confirm variable a
 infix a 1-2 using two, clear
 capture infix a 1-2 using two
 rc_is 18

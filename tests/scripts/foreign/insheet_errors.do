@@ -14,7 +14,8 @@ capture insheet using one.csv, clear delimiter(ab)
 if _rc != 198 error 9
 capture insheet using blank.csv, clear
 if _rc != 612 error 9
-if c(k) != 0 error 9
+* A failed load with clear leaves the data read before it (one.csv) in memory.
+if c(k) != 1 | c(N) != 1 error 9
 capture insheet using nosep.txt, clear
 if _rc != 615 error 9
 capture insheet a b using one.csv, clear
