@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -30,4 +32,25 @@ inline std::string fuzz_temp_path(const char* name, const char* suffix)
 {
     const char* tmp = getenv("TMPDIR");
     return std::string(tmp && *tmp ? tmp : "/tmp") + "/orvex_" + name + "_" + std::to_string(getpid()) + suffix;
+}
+
+// Makes $TMPDIR/orvex_<name>_<pid>/ and makes it the working directory, so
+// that the files an input names and the files written for it stay there (the
+// current directory is on the ado-path). The directory's path, or "" when it
+// could not be made.
+inline std::string fuzz_enter_temp_dir(const char* name)
+{
+    std::string dir = fuzz_temp_path(name, "");
+    if (kern_dispatch_line(("mkdir \"" + dir + "\"").c_str()) && access(dir.c_str(), F_OK) != 0) return "";
+    if (kern_dispatch_line(("cd \"" + dir + "\"").c_str())) return "";
+    return dir;
+}
+
+// Writes an input's bytes to a file: true when the whole input was written.
+inline bool fuzz_write_file(const std::string& path, const uint8_t* data, size_t size)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = fwrite(data, 1, size, f) == size;
+    return fclose(f) == 0 && ok;
 }
