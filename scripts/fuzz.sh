@@ -41,14 +41,15 @@ fuzz_walk() {
     for seeds in "$ORVEX_ROOT/tests/fuzz/seeds/$target" "$@"; do
         if [ -d "$seeds" ]; then cp "$seeds"/* "$corpus/"; elif [ -e "$seeds" ]; then cp "$seeds" "$corpus/"; fi
     done
-    (ASAN_OPTIONS=detect_leaks=1 "$ORVEX_ROOT/build-fuzz/tests/fuzz/$target" \
+    (set +e
+     ASAN_OPTIONS=detect_leaks=1 "$ORVEX_ROOT/build-fuzz/tests/fuzz/$target" \
         -seed=1 -runs="$runs" -max_total_time=1800 -timeout=60 -rss_limit_mb=2048 \
         -artifact_prefix="$ORVEX_ROOT/build-fuzz/$target-" "$corpus" > "$FUZZ_OUT/$target.log" 2>&1
      echo $? > "$FUZZ_OUT/$target.rc") &
     echo "$runs" > "$FUZZ_OUT/$target.runs"
 }
 
-echo "== fuzzing the file readers (${#FUZZ_TARGETS[@]} targets, $(nproc) at once)"
+echo "== fuzzing the file readers (${#FUZZ_TARGETS[@]} targets, ${ORVEX_FUZZ_JOBS:-$(nproc)} at once)"
 FIX="$ORVEX_ROOT/tests/scripts"
 # Dataset files of both formats, a transport file with value labels, both
 # XML document kinds and the workbooks of the script tests.
@@ -73,7 +74,7 @@ fuzz_walk gph_play_fuzz 20000
 # QMRK text, class files, dialog files, text data with dictionaries, zip
 # archives, HTTP responses, preference files and business calendars.
 fuzz_walk qmrk_render_fuzz 8000
-fuzz_walk class_file_fuzz 40000
+fuzz_walk class_file_fuzz 50000
 fuzz_walk dlg_parse_fuzz 12000
 fuzz_walk text_read_fuzz 6000
 fuzz_walk zip_read_fuzz 3000

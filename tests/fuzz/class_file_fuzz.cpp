@@ -7,11 +7,15 @@
 // blocks and comments: no program is defined and no other command runs.
 // Any input taken may be refused with a return code; none may crash, read
 // out of bounds or leak.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <regex>
 #include <string>
 
 #include "classes/cls_class.h"
+#include "gui/shell/console/console.h"
 #include "classes/cls_node.h"
 #include "fuzz_kernel.h"
 #include "kernel/system/results.h"
@@ -71,6 +75,13 @@ bool only_declarations(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    // Class files are read through the front end's line reader: the
+    // console's, with its Results sent to /dev/null (the fuzzer reports on
+    // standard error).
+    int null_fd = open("/dev/null", O_WRONLY);
+    if (null_fd < 0 || dup2(null_fd, STDOUT_FILENO) < 0) return 1;
+    close(null_fd);
+    console_install();
     if (fuzz_open_kernel()) return 1;
     g_dir = fuzz_enter_temp_dir("class_file");
     return g_dir.empty() ? 1 : 0;
