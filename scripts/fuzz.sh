@@ -42,7 +42,9 @@ fuzz_walk() {
         if [ -d "$seeds" ]; then cp "$seeds"/* "$corpus/"; elif [ -e "$seeds" ]; then cp "$seeds" "$corpus/"; fi
     done
     (set +e
-     ASAN_OPTIONS=detect_leaks=1 "$ORVEX_ROOT/build-fuzz/tests/fuzz/$target" \
+     # The targets' own files go to /tmp whatever the machine sets, so that
+     # their paths (shown in messages) are the same everywhere.
+     TMPDIR=/tmp ASAN_OPTIONS=detect_leaks=1 "$ORVEX_ROOT/build-fuzz/tests/fuzz/$target" \
         -seed=1 -runs="$runs" -max_total_time=1800 -timeout=60 -rss_limit_mb=2048 \
         -artifact_prefix="$ORVEX_ROOT/build-fuzz/$target-" "$corpus" > "$FUZZ_OUT/$target.log" 2>&1
      echo $? > "$FUZZ_OUT/$target.rc") &

@@ -19,7 +19,11 @@
 inline int fuzz_open_kernel()
 {
     set_reset_defaults();
+    // Neither the step count nor the clock ever calls the front end, so no
+    // walk depends on the machine's speed.
     g_set.pollrate = 1 << 30;
+    g_set.pollrate_inner = 1 << 30;
+    g_set.polltime_ms = 1 << 30;
     kern_open_options opts{2048, 0};
     if (kern_open(&opts)) return 1;
     macro_level_enter();
@@ -27,11 +31,17 @@ inline int fuzz_open_kernel()
     return 0;
 }
 
-// A path of this process's own in the temporary directory: $TMPDIR/orvex_<name>_<pid><suffix>.
+// A path of this process's own in the temporary directory:
+// $TMPDIR/orvex_<name>_<pid><suffix>. The process number is written with 7
+// digits (the most Linux gives), so the path has the same length in every
+// run: messages that show it wrap alike and the walk does not change with
+// the process number.
 inline std::string fuzz_temp_path(const char* name, const char* suffix)
 {
     const char* tmp = getenv("TMPDIR");
-    return std::string(tmp && *tmp ? tmp : "/tmp") + "/orvex_" + name + "_" + std::to_string(getpid()) + suffix;
+    char pid[16];
+    snprintf(pid, sizeof pid, "%07d", (int)getpid());
+    return std::string(tmp && *tmp ? tmp : "/tmp") + "/orvex_" + name + "_" + pid + suffix;
 }
 
 // Makes $TMPDIR/orvex_<name>_<pid>/ and makes it the working directory, so

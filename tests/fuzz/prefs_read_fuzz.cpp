@@ -71,6 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     set_reset_defaults();
     g_set.pollrate = 1 << 30;
+    g_set.pollrate_inner = 1 << 30;
+    g_set.polltime_ms = 1 << 30;
     res_clear_r();
     return 0;
 }
