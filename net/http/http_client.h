@@ -118,6 +118,10 @@ void http_trace(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 int http_get_to_file(http_request_rec* req, int verbose);
 // Reads only the response head; req->content_length holds Content-Length.
 int http_get_head(http_request_rec* req);
+// Reads the response on a connection whose request was sent: its body copied
+// into req->fd, or with head_only only its head read and Content-Length left
+// in req->content_length. 0 or an internal result.
+int http_read_response(http_conn* c, http_request_rec* req, int head_only);
 // Sends the request lines: 0 or an internal result.
 int http_send_request(int sock, const http_request_rec* req);
 // The User-Agent line without its line end.

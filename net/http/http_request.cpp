@@ -284,6 +284,16 @@ static int read_body(http_conn* c, http_request_rec* req)
     return received < expected ? fail(HTTP_ERR_EOF) : 0;
 }
 
+int http_read_response(http_conn* c, http_request_rec* req, int head_only)
+{
+    if (!head_only) return read_body(c, req);
+    double length = 0;
+    bool given = false;
+    int r = read_response_head(c, &length, &given, false);
+    if (!r) req->content_length = length > 0 ? (long long)length : 0;
+    return r;
+}
+
 // The host and port to contact: the proxy's when `httpproxy` is on. False
 // when the proxy is on without a host.
 static bool contact_point(const http_request_rec* req, const char** host, int* port)
@@ -329,7 +339,7 @@ int http_get_to_file(http_request_rec* req, int verbose)
         rc = g_set.httpproxy ? HTTP_ERR_PROXY_HOST : HTTP_ERR_HOST;
     } else {
         rc = run_request(req, addr, port, verbose || g_set.debug,
-                         [req](http_conn* c) { return read_body(c, req); });
+                         [req](http_conn* c) { return http_read_response(c, req, 0); });
     }
     out_status_text(nullptr);
     return rc;
@@ -350,13 +360,8 @@ int http_get_head(http_request_rec* req)
         http_trace("gethostbyname: error %d", err);
         rc = g_set.httpproxy ? HTTP_ERR_PROXY_HOST : HTTP_ERR_HOST;
     } else {
-        rc = run_request(req, addr, port, g_set.debug, [req](http_conn* c) {
-            double length = 0;
-            bool given = false;
-            int r = read_response_head(c, &length, &given, false);
-            if (!r) req->content_length = length > 0 ? (long long)length : 0;
-            return r;
-        });
+        rc = run_request(req, addr, port, g_set.debug,
+                         [req](http_conn* c) { return http_read_response(c, req, 1); });
     }
     out_status_text(nullptr);
     return rc;

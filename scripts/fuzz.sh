@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The fuzz stage of scripts/test.sh: builds the libFuzzer targets and walks
+# each one. Needs clang and its libFuzzer runtime (test.sh installs them).
+set -euo pipefail
+ORVEX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+export CCACHE_BASEDIR="$ORVEX_ROOT"
+export CCACHE_NOHASHDIR=1
+
+# The file readers under libFuzzer, in a build of their own made with clang;
+# a crash, a leak or a sanitizer report fails the run. Every walk starts from
+# a fresh corpus of committed seed files (tests/fuzz/seeds/TARGET/ and the
+# fixtures named below) with a fixed seed and stops after a fixed number of
+# runs (about a minute or less each), so the walk is the same on every
+# machine and a failure is a failure of the code. The time limit is only a
+# safety net far above the expected time. Longer searches with other seeds
+# are run by hand.
+FUZZ_TARGETS=(dta_read_fuzz xpt_read_fuzz xml_read_fuzz xml_excel_fuzz vima_lex_fuzz vima_compile_fuzz
+              vlib_read_fuzz serset_read_fuzz xlsx_read_fuzz xls_read_fuzz gph_read_fuzz gph_play_fuzz
+              qmrk_render_fuzz class_file_fuzz dlg_parse_fuzz text_read_fuzz zip_read_fuzz
+              http_response_fuzz prefs_read_fuzz bcal_load_fuzz)
+CC=clang CXX=clang++ cmake -S "$ORVEX_ROOT" -B "$ORVEX_ROOT/build-fuzz" -G Ninja \
+      -DCMAKE_BUILD_TYPE=Debug -DORVEX_FUZZ=ON \
+      -DCMAKE_CXX_FLAGS="-O1 -fsanitize=fuzzer-no-link,address" >/dev/null
+cmake --build "$ORVEX_ROOT/build-fuzz" -j "${ORVEX_JOBS:-$(nproc)}" --target "${FUZZ_TARGETS[@]}"
+
+FUZZ_OUT="$ORVEX_ROOT/build-fuzz/fuzz-results"
+rm -rf "$FUZZ_OUT"
+mkdir -p "$FUZZ_OUT"
+
+# fuzz_walk TARGET RUNS [SEED_DIR_OR_FILE...]: one walk in the background;
+# its report goes to fuzz-results/TARGET.log and its exit status to
+# TARGET.rc. At most nproc walks (ORVEX_FUZZ_JOBS) run at once.
+fuzz_walk() {
+    local target="$1" runs="$2"
+    shift 2
+    while [ "$(jobs -rp | wc -l)" -ge "${ORVEX_FUZZ_JOBS:-$(nproc)}" ]; do wait -n || true; done
+    local corpus="$ORVEX_ROOT/build-fuzz/$target-corpus"
+    rm -rf "$corpus"
+    mkdir -p "$corpus"
+    local seeds
+    for seeds in "$ORVEX_ROOT/tests/fuzz/seeds/$target" "$@"; do
+        if [ -d "$seeds" ]; then cp "$seeds"/* "$corpus/"; elif [ -e "$seeds" ]; then cp "$seeds" "$corpus/"; fi
+    done
+    (set +e
+     # The targets' own files go to /tmp whatever the machine sets, so that
+     # their paths (shown in messages) are the same everywhere.
+     TMPDIR=/tmp ASAN_OPTIONS=detect_leaks=1 "$ORVEX_ROOT/build-fuzz/tests/fuzz/$target" \
+        -seed=1 -runs="$runs" -max_total_time=1800 -timeout=60 -rss_limit_mb=2048 \
+        -artifact_prefix="$ORVEX_ROOT/build-fuzz/$target-" "$corpus" > "$FUZZ_OUT/$target.log" 2>&1
+     echo $? > "$FUZZ_OUT/$target.rc") &
+    echo "$runs" > "$FUZZ_OUT/$target.runs"
+}
+
+echo "== fuzzing the file readers (${#FUZZ_TARGETS[@]} targets, ${ORVEX_FUZZ_JOBS:-$(nproc)} at once)"
+FIX="$ORVEX_ROOT/tests/scripts"
+# Dataset files of both formats, a transport file with value labels, both
+# XML document kinds and the workbooks of the script tests.
+fuzz_walk dta_read_fuzz 120000
+fuzz_walk xpt_read_fuzz 60000
+fuzz_walk xml_read_fuzz 12000 "$FIX"/xml/*.fixture.*.xml
+fuzz_walk xml_excel_fuzz 8000 "$FIX"/xml/excel_*.fixture.*.xml
+# Vima source: the lexer, and the compiler (compiled, never run).
+fuzz_walk vima_lex_fuzz 200000 "$ORVEX_ROOT/tests/fuzz/vima_lex_seeds"
+fuzz_walk vima_compile_fuzz 100000 "$ORVEX_ROOT/tests/fuzz/vima_lex_seeds"
+# A library and a .vo file, and two serset blocks of every storage type.
+fuzz_walk vlib_read_fuzz 10000
+fuzz_walk serset_read_fuzz 60000
+# Workbooks of both kinds.
+fuzz_walk xlsx_read_fuzz 20000 "$FIX"/foreign/xl_*.fixture.*.xlsx
+fuzz_walk xls_read_fuzz 5000 "$FIX"/foreign/xl_*.fixture.*.xls
+# Graph streams of both byte orders, replayed into a small raster, and .gph
+# files (an old-format recording, an as-is file, a version-1 file of every
+# record kind) replayed embedded and whole.
+fuzz_walk gph_read_fuzz 20000 "$ORVEX_ROOT/tests/fuzz/gph_seeds"
+fuzz_walk gph_play_fuzz 20000 "$ORVEX_ROOT"/tests/fuzz/gph_seeds/crash-*.gph
+# QMRK text, class files, dialog files, text data with dictionaries, zip
+# archives, HTTP responses, preference files and business calendars.
+fuzz_walk qmrk_render_fuzz 8000
+fuzz_walk class_file_fuzz 50000
+fuzz_walk dlg_parse_fuzz 12000
+fuzz_walk text_read_fuzz 6000
+fuzz_walk zip_read_fuzz 3000
+fuzz_walk http_response_fuzz 60000
+fuzz_walk prefs_read_fuzz 4000
+fuzz_walk bcal_load_fuzz 15000
+wait
+
+# Only the end of each report is kept: the totals, or the crash and the
+# input that caused it (saved beside the build as TARGET-crash-*).
+fuzz_failed=0
+for target in "${FUZZ_TARGETS[@]}"; do
+    rc="$(cat "$FUZZ_OUT/$target.rc" 2>/dev/null || echo missing)"
+    done_line="$(grep -E '^Done [0-9]+ runs' "$FUZZ_OUT/$target.log" | tail -n 1 || true)"
+    # A walk cut by the time limit is not the walk of every machine.
+    if [ "$rc" = 0 ] && [ "$(echo "$done_line" | cut -d' ' -f2)" != "$(cat "$FUZZ_OUT/$target.runs")" ]; then
+        echo "== $target stopped before its $(cat "$FUZZ_OUT/$target.runs") runs: $done_line"
+        fuzz_failed=1
+    elif [ "$rc" = 0 ]; then
+        echo "$target: $done_line"
+    else
+        echo "== $target failed ($rc)"
+        tail -n 200 "$FUZZ_OUT/$target.log"
+        fuzz_failed=1
+    fi
+done
+[ "$fuzz_failed" = 0 ]
