@@ -116,8 +116,9 @@ unsigned __int128 scaled_digits(uint64_t m, int q, int e)
 }
 
 // The exactly rounded 19 digits of |x| by integer arithmetic for
-// 1e-4 <= |x| < 1e19, the range ordinary data lives in; false outside it.
-bool decimal_digits_exact(double ax, decimal_value* v)
+// 1e-4 <= |x| < 1e19, the range ordinary data lives in, as one integer
+// 10^18 <= digits < 10^19 with the decimal exponent; false outside it.
+bool exact_digits_u64(double ax, uint64_t* digits, int* exponent)
 {
     if (!(ax >= 1e-4 && ax < 1e19)) return false;
     uint64_t bits;
@@ -145,7 +146,17 @@ bool decimal_digits_exact(double ax, decimal_value* v)
         }
     }
     if (d < lo || d >= 10 * lo) return false;
-    uint64_t digits = (uint64_t)d;
+    *digits = (uint64_t)d;
+    *exponent = e;
+    return true;
+}
+
+// The same 19 digits as characters.
+bool decimal_digits_exact(double ax, decimal_value* v)
+{
+    uint64_t digits;
+    int e;
+    if (!exact_digits_u64(ax, &digits, &e)) return false;
     for (int i = FMT_DIGITS - 1; i >= 0; i--) {
         v->d[i] = (char)('0' + digits % 10);
         digits /= 10;
@@ -536,10 +547,68 @@ char* fmt_number_text(const char* fmt, double x, char* out)
     return out;
 }
 
+namespace {
+
+// best_fit of %-w.0g without the layout work, where the 19 digits come by
+// integer arithmetic: the same rounding of those digits to the n that fit
+// (half up on the 19 digits), the same trailing zeros dropped, the same
+// refusals; the digits are kept as one integer instead of characters. -2
+// when x is outside that range (the caller takes best_fit), -1 when the
+// number does not fit.
+int g_fit_integer_digits(double x, int w, char* out)
+{
+    uint64_t digits;
+    int e;
+    if (!exact_digits_u64(std::fabs(x), &digits, &e)) return -2;
+    const int lz = std::max(0, -e);
+    const int n = w - 2 - lz;
+    if (n < 1 || n < std::max(2, w - 6) || e > n) return -1;
+    // Rounded to n significant digits (at most the 19 held).
+    int m = FMT_DIGITS;
+    uint64_t q = digits;
+    if (n < FMT_DIGITS) {
+        m = n;
+        const uint64_t unit = (uint64_t)kPow10.p[FMT_DIGITS - n];
+        q = digits / unit;
+        if (digits % unit >= unit / 2) {
+            if (++q == (uint64_t)kPow10.p[n]) {
+                q = (uint64_t)kPow10.p[n - 1];
+                e++;
+            }
+        }
+        if (e > n) return -1;
+    }
+    char d[FMT_DIGITS + 1];
+    std::to_chars(d, d + sizeof d, q);  // exactly m digits: q >= 10^(m-1)
+    const int int_digits = std::max(0, e);
+    int frac_end = m;
+    while (frac_end > int_digits && d[frac_end - 1] == '0') frac_end--;
+    const int frac_len = std::max(0, frac_end - int_digits);
+    const int zeros = std::max(0, -e);
+    if (1 + int_digits + (frac_len ? 1 + zeros + frac_len : 0) > w) return -1;
+    char* p = out;
+    if (x < 0) *p++ = '-';
+    memcpy(p, d, (size_t)int_digits);
+    p += int_digits;
+    if (frac_len) {
+        *p++ = '.';
+        memset(p, '0', (size_t)zeros);
+        p += zeros;
+        memcpy(p, d + int_digits, (size_t)frac_len);
+        p += frac_len;
+    }
+    *p = '\0';
+    return (int)(p - out);
+}
+
+}  // namespace
+
 int fmt_g_fit_trimmed(double x, int w, char* out)
 {
     if (w < 1 || w > FMT_WORK_WIDTH || !(x < MISSING_DOT) || !std::isfinite(x) || g_set.dp) return -1;
     if (x == 0) x = 0.0;  // a negative zero prints as zero
+    const int fast = g_fit_integer_digits(x, w, out);
+    if (fast != -2) return fast;
     // Left-justified the fit is the same and the text has no sign column.
     char text[NUM_TEXT * 2];
     if (!best_fit(x, w, false, -1, text)) return -1;
