@@ -547,6 +547,31 @@ char* fmt_number_text(const char* fmt, double x, char* out)
     return out;
 }
 
+// Whole numbers below 2^53 in magnitude are exact doubles; the best fit of
+// %w.0g shows one of d digits as its plain digits whenever d <= w - 2 (the
+// working width is at most FMT_WORK_WIDTH), so such values skip the general
+// layout. Returns false when the value is not one of them.
+static bool g_best_integer(double x, int width, char* out, int cap)
+{
+    const int w = std::min(width, (int)FMT_WORK_WIDTH);
+    if (w < 4 || cap <= 0 || !(x > -9007199254740992.0 && x < 9007199254740992.0)) return false;
+    const long long v = (long long)x;
+    if ((double)v != x) return false;
+    unsigned long long u = v < 0 ? 0ULL - (unsigned long long)v : (unsigned long long)v;
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = (char)('0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (n > w - 2) return false;
+    int k = 0;
+    if (v < 0 && k < cap - 1) out[k++] = '-';
+    while (n > 0 && k < cap - 1) out[k++] = digits[--n];
+    out[k] = '\0';
+    return true;
+}
+
 namespace {
 
 // best_fit of %-w.0g without the layout work, where the 19 digits come by
@@ -586,16 +611,14 @@ int g_fit_integer_digits(double x, int w, char* out)
     const int frac_len = std::max(0, frac_end - int_digits);
     const int zeros = std::max(0, -e);
     if (1 + int_digits + (frac_len ? 1 + zeros + frac_len : 0) > w) return -1;
+    // The pieces are a few characters each: copied by hand.
     char* p = out;
     if (x < 0) *p++ = '-';
-    memcpy(p, d, (size_t)int_digits);
-    p += int_digits;
+    for (int i = 0; i < int_digits; i++) *p++ = d[i];
     if (frac_len) {
         *p++ = '.';
-        memset(p, '0', (size_t)zeros);
-        p += zeros;
-        memcpy(p, d + int_digits, (size_t)frac_len);
-        p += frac_len;
+        for (int i = 0; i < zeros; i++) *p++ = '0';
+        for (int i = int_digits; i < frac_end; i++) *p++ = d[i];
     }
     *p = '\0';
     return (int)(p - out);
@@ -607,6 +630,7 @@ int fmt_g_fit_trimmed(double x, int w, char* out)
 {
     if (w < 1 || w > FMT_WORK_WIDTH || !(x < MISSING_DOT) || !std::isfinite(x) || g_set.dp) return -1;
     if (x == 0) x = 0.0;  // a negative zero prints as zero
+    if (g_best_integer(x, w, out, FMT_RESULT_BYTES)) return (int)strlen(out);
     const int fast = g_fit_integer_digits(x, w, out);
     if (fast != -2) return fast;
     // Left-justified the fit is the same and the text has no sign column.
@@ -732,31 +756,6 @@ char fmt_copy_bounded(char* dst, const char* src, int n)
     for (; i < n - 1 && src[i]; i++) dst[i] = src[i];
     dst[i] = '\0';
     return src[i];
-}
-
-// Whole numbers below 2^53 in magnitude are exact doubles; the best fit of
-// %w.0g shows one of d digits as its plain digits whenever d <= w - 2 (the
-// working width is at most FMT_WORK_WIDTH), so such values skip the general
-// layout. Returns false when the value is not one of them.
-static bool g_best_integer(double x, int width, char* out, int cap)
-{
-    const int w = std::min(width, (int)FMT_WORK_WIDTH);
-    if (w < 4 || cap <= 0 || !(x > -9007199254740992.0 && x < 9007199254740992.0)) return false;
-    const long long v = (long long)x;
-    if ((double)v != x) return false;
-    unsigned long long u = v < 0 ? 0ULL - (unsigned long long)v : (unsigned long long)v;
-    char digits[24];
-    int n = 0;
-    do {
-        digits[n++] = (char)('0' + u % 10);
-        u /= 10;
-    } while (u);
-    if (n > w - 2) return false;
-    int k = 0;
-    if (v < 0 && k < cap - 1) out[k++] = '-';
-    while (n > 0 && k < cap - 1) out[k++] = digits[--n];
-    out[k] = '\0';
-    return true;
 }
 
 char* fmt_g_best(double x, int width, char* out, int cap)
