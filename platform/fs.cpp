@@ -104,6 +104,11 @@ long long plat_ticks_ms()
     return os()->ticks_ns() / 1000000;
 }
 
+long long plat_ticks_ms_coarse()
+{
+    return os()->coarse_ticks_ns() / 1000000;
+}
+
 long long plat_ticks_ns()
 {
     return os()->ticks_ns();

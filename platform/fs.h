@@ -28,6 +28,9 @@ const char* plat_getenv(const char* name);
 // Milliseconds and nanoseconds of a monotonic clock.
 long long plat_ticks_ms();
 long long plat_ticks_ns();
+// Milliseconds of the monotonic clock read cheaply, in steps of a few ms:
+// for deciding whether a periodic task is due.
+long long plat_ticks_ms_coarse();
 // Seconds since 1970 (UTC) now, and the local time of such a moment.
 long long plat_time_now();
 void plat_local_time_of(long long seconds, plat_tm* out);

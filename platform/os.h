@@ -72,6 +72,7 @@ struct plat_os {
 
     // Clocks.
     long long (*ticks_ns)();  // monotonic nanoseconds
+    long long (*coarse_ticks_ns)();  // monotonic nanoseconds at the timer tick's resolution, cheap to read
     long long (*time_now)();  // seconds since 1970 (UTC)
     void (*local_time)(long long seconds, plat_tm* out);
     void (*sleep_ms)(int ms);

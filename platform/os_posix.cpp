@@ -247,6 +247,15 @@ long long os_ticks_ns()
     return (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec;
 }
 
+// The coarse clock is a memory read in the kernel's shared page, where the
+// exact one reads the processor's counter; it moves in steps of a few ms.
+long long os_coarse_ticks_ns()
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    return (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec;
+}
+
 long long os_time_now()
 {
     return (long long)time(nullptr);
@@ -421,7 +430,7 @@ const plat_os kSystem = {
     os_unlink, os_rename, os_mkdir, os_rmdir, os_chmod, os_last_error,
     os_dir_open, os_dir_next, os_dir_close, os_getcwd, os_chdir,
     os_getenv, os_user_home, os_user_name, os_program_path, os_os_name, os_processors, os_memory_kb,
-    os_ticks_ns, os_time_now, os_local_time, os_sleep_ms,
+    os_ticks_ns, os_coarse_ticks_ns, os_time_now, os_local_time, os_sleep_ms,
     os_heap_alloc, os_heap_free, os_pages_map, os_pages_unmap, os_pages_advise_huge, os_page_size,
     os_dl_open, os_dl_sym, os_dl_close, os_dl_error,
     os_run_shell,

@@ -73,7 +73,9 @@ void gui_poll()
 {
     if (g_gui_poll.modal_lock) return;
     g_poll.step = 0;
-    long long now = plat_ticks_ms();
+    // Every executed command passes here: the cheap clock decides whether a
+    // pump is due.
+    long long now = plat_ticks_ms_coarse();
     if (now - g_gui_poll.last_pump_ms < (long long)g_set.polltime_ms) return;
     g_gui_poll.last_pump_ms = now;
     pump_all();

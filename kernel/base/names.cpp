@@ -36,7 +36,7 @@ const char* const CLS_BUILTIN_MEMBERS[] = {
 template <size_t N>
 bool in_list(const char* const (&list)[N], const char* word) {
     for (const char* w : list)
-        if (std::strcmp(w, word) == 0) return true;
+        if (w[0] == word[0] && std::strcmp(w, word) == 0) return true;
     return false;
 }
 

@@ -10,6 +10,7 @@
 #include "kernel/base/tokenizer.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -33,10 +34,42 @@ enum {
     LONG_SLACK = 16           // tok_next_long's bound: line length less this
 };
 
-bool is_sep(char c, const char* seps) {
-    // strchr would find the set's own terminator for NUL.
-    return c != '\0' && std::strchr(seps, c) != nullptr;
-}
+// A separator set as a bit per character. The named sets have theirs made
+// once; any other set is searched as text.
+struct sep_bits {
+    uint64_t bits[4] = {0, 0, 0, 0};
+    constexpr explicit sep_bits(const char* seps) {
+        for (const char* p = seps; *p; ++p) {
+            const unsigned char u = (unsigned char)*p;
+            bits[u >> 6] |= uint64_t(1) << (u & 63);
+        }
+    }
+};
+
+constexpr sep_bits SEP_CMD_BITS(TOK_SEP_CMD);
+constexpr sep_bits SEP_ARG_BITS(TOK_SEP_ARG);
+constexpr sep_bits SEP_STD_BITS(PARSE_SEP_STD);
+constexpr sep_bits SEP_WORD_BITS(PARSE_SEP_WORD);
+constexpr sep_bits SEP_WILD_BITS(PARSE_SEP_WILD);
+
+struct sep_set {
+    const char* seps;       // the set's text
+    const sep_bits* table;  // its bits when it is a named set, else null
+    explicit sep_set(const char* s)
+        : seps(s),
+          table(s == TOK_SEP_CMD     ? &SEP_CMD_BITS
+                : s == TOK_SEP_ARG   ? &SEP_ARG_BITS
+                : s == PARSE_SEP_STD ? &SEP_STD_BITS
+                : s == PARSE_SEP_WORD ? &SEP_WORD_BITS
+                : s == PARSE_SEP_WILD ? &SEP_WILD_BITS
+                                      : nullptr) {}
+    // NUL is never a separator (strchr would find the set's own terminator).
+    bool has(char c) const {
+        const unsigned char u = (unsigned char)c;
+        if (table) return (table->bits[u >> 6] >> (u & 63)) & 1;
+        return c != '\0' && std::strchr(seps, c) != nullptr;
+    }
+};
 
 bool opens_compound(const char* s) { return s[0] == '`' && s[1] == '"'; }
 bool closes_compound(const char* s) { return s[0] == '"' && s[1] == '\''; }
@@ -77,6 +110,7 @@ void read_token(tok_state* ts, tok_out& o, const char* seps, bool whole, bool ke
     while (*s == ' ') ++s;
     ts->start = s;
     const char c = *s;
+    const sep_set set(seps);
 
     if (c == '\0') {
         // nothing stored
@@ -113,7 +147,7 @@ void read_token(tok_state* ts, tok_out& o, const char* seps, bool whole, bool ke
             ++s;
         }
         if (*s == '"') ++s;  // a cut token leaves s on an unstored character, never on '"'
-    } else if (is_sep(c, seps) && !(keep_groups && (c == '(' || c == '['))) {
+    } else if (set.has(c) && !(keep_groups && (c == '(' || c == '['))) {
         put(o, c);
         ++s;
         if (std::strchr("<>=!~", c) && *s == '=') {
@@ -127,7 +161,7 @@ void read_token(tok_state* ts, tok_out& o, const char* seps, bool whole, bool ke
                 if (!put_span(o, &s, tok_skip_group(s, nullptr))) break;
                 continue;
             }
-            if (is_sep(ch, seps)) break;
+            if (set.has(ch)) break;
             if (whole && opens_compound(s)) {
                 if (!put_span(o, &s, tok_skip_compound_quote(s, nullptr))) break;
                 continue;

@@ -109,6 +109,10 @@ int expr_compile_matrix(compiled_expr* target, tok_state* ts);
 int expr_compile_coef(compiled_expr* target, tok_state* ts);
 // Compiles a whole text (kind EXPR_KIND_*) against the data source's variables.
 int expr_compile_text(compiled_expr* target, const char* text, int kind);
+// expr_compile_text that reuses the code of an earlier text of the same
+// shape when the text holds only numbers, numeric scalars and operators
+// (text_reuse.cpp).
+int expr_compile_text_reuse(compiled_expr* target, const char* text, int kind);
 // Empties both literal pools, makes the estimation results the current matrix
 // namespace and zeroes the running state of the context's two expressions.
 void expr_reset_all(parse_ctx* ctx);

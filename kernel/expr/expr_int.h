@@ -112,9 +112,6 @@ struct expr_literal_log {
     double value[EXPR_LITERAL_LOG];    // each literal's value
 };
 extern expr_literal_log* g_expr_literal_log;
-// expr_compile_text that reuses the code of an earlier text of the same
-// shape when the text holds only numbers and operators (text_reuse.cpp).
-int expr_compile_text_reuse(compiled_expr* target, const char* text, int kind);
 
 // Runs the compilation proper over the extracted text.
 int expr_codegen(tok_state* ts, const char* text, compiled_expr* target, int kind);
@@ -154,6 +151,11 @@ void expr_emit_str_literal(const char* text);
 // unique abbreviation when allowed), count + 1 when there is none; an
 // ambiguous abbreviation aborts after its report.
 int expr_var_lookup(const char* name);
+// True when a bare name (no subscript) compiled now would become the literal
+// of a numeric scalar, its value in *value: no variable of the data source is
+// that name or abbreviated by it, no matrix has it and it is no system name.
+// Outside a compilation only.
+bool expr_name_is_num_scalar(const char* name, double* value);
 int expr_var_count();
 bool expr_var_is_string(int var);
 // Operands (names, variables, subscripts, string literals).

@@ -245,6 +245,33 @@ int expr_var_lookup(const char* name)
     return found ? found : count + 1;
 }
 
+bool expr_name_is_num_scalar(const char* name, double* value)
+{
+    if (g_ec.names) return false;
+    size_t len = strlen(name);
+    if (len == 0 || len > NOBJ_NAME_MAX || strchr(name, '.')) return false;
+    static const char* const system_names[] = {"_n", "_N", "_cons", "_rc", "_pi",
+                                               "_b", "_coef", "_se"};
+    if (name[0] == '_')
+        for (const char* sn : system_names)
+            if (strcmp(name, sn) == 0) return false;
+    // The variable lookup of expr_var_lookup: an exact name, else (with
+    // abbreviations allowed) any variable the name abbreviates.
+    const expr_cells* cells = expr_cells_now();
+    int count = cells->count();
+    for (int v = 1; v <= count; v++) {
+        const char* vn = cells->name(v);
+        if (len <= 32 && (g_set.varabbrev ? strncmp(vn, name, len) == 0 : strcmp(vn, name) == 0))
+            return false;
+    }
+    if (mat_user_exists(name)) return false;
+    int kind_value = 0;
+    void* data = nobj_find(name, NK_SCALAR, &kind_value);
+    if (!data || kind_value != 0) return false;
+    memcpy(value, data, sizeof *value);
+    return true;
+}
+
 int expr_var_count()
 {
     return table_count();

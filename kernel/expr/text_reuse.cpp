@@ -7,9 +7,12 @@
 // the version in force and the expected result kind, and each number becomes
 // exactly one literal operand, in text order. So the code of the last text of
 // each shape is kept, and a later text of that shape gets a copy with its own
-// numbers put in the literal operands. A shape is kept only when its first
-// compilation showed that one-to-one order of numbers and literals; texts
-// with names, strings, functions or missing values are always compiled.
+// numbers put in the literal operands. The name of a numeric scalar (that
+// no variable or matrix shares) is compiled as the literal of its value, so
+// it counts as a number of the text, read at each use. A shape is kept only
+// when its first compilation showed that one-to-one order of numbers and
+// literals; texts with other names, strings, functions or missing values
+// are always compiled.
 #include <cstring>
 #include <string>
 
@@ -91,6 +94,23 @@ bool text_shape(const char* text, std::string* shape, double* nums, int* nnums)
             if (str_to_double(tok, &nums[*nnums], 1) != 0) return false;
             ++*nnums;
             *shape += '#';
+            continue;
+        }
+        if (is_name_char(c) && c != '.') {
+            // A name: reusable only as a numeric scalar, which the compiler
+            // makes a literal of its value, like a number.
+            const char* s = p;
+            while (is_name_char(*p)) p++;
+            const size_t len = (size_t)(p - s);
+            const char* after = p;
+            while (*after == ' ') after++;
+            if (len > NUM_TEXT_MAX + 8 || *after == '(' || *nnums >= REUSE_MAX_NUMS) return false;
+            char name[NUM_TEXT_MAX + 9];
+            std::memcpy(name, s, len);
+            name[len] = '\0';
+            if (!expr_name_is_num_scalar(name, &nums[*nnums])) return false;
+            ++*nnums;
+            shape->append(s, len);
             continue;
         }
         if (!is_shape_char(c)) return false;

@@ -119,8 +119,9 @@ unsigned __int128 scaled_digits(uint64_t m, int q, int e)
 }
 
 // The exactly rounded 19 digits of |x| by integer arithmetic for
-// 1e-4 <= |x| < 1e19, the range ordinary data lives in; false outside it.
-bool decimal_digits_exact(double ax, decimal_value* v)
+// 1e-4 <= |x| < 1e19, the range ordinary data lives in, as one integer
+// 10^18 <= digits < 10^19 with the decimal exponent; false outside it.
+bool exact_digits_u64(double ax, uint64_t* digits, int* exponent)
 {
     if (!(ax >= 1e-4 && ax < 1e19)) return false;
     uint64_t bits;
@@ -148,7 +149,17 @@ bool decimal_digits_exact(double ax, decimal_value* v)
         }
     }
     if (d < lo || d >= 10 * lo) return false;
-    uint64_t digits = (uint64_t)d;
+    *digits = (uint64_t)d;
+    *exponent = e;
+    return true;
+}
+
+// The same 19 digits as characters.
+bool decimal_digits_exact(double ax, decimal_value* v)
+{
+    uint64_t digits;
+    int e;
+    if (!exact_digits_u64(ax, &digits, &e)) return false;
     for (int i = FMT_DIGITS - 1; i >= 0; i--) {
         v->d[i] = (char)('0' + digits % 10);
         digits /= 10;
@@ -539,10 +550,92 @@ char* fmt_number_text(const char* fmt, double x, char* out)
     return out;
 }
 
+// Whole numbers below 2^53 in magnitude are exact doubles; the best fit of
+// %w.0g shows one of d digits as its plain digits whenever d <= w - 2 (the
+// working width is at most FMT_WORK_WIDTH), so such values skip the general
+// layout. Returns false when the value is not one of them.
+static bool g_best_integer(double x, int width, char* out, int cap)
+{
+    const int w = std::min(width, (int)FMT_WORK_WIDTH);
+    if (w < 4 || cap <= 0 || !(x > -9007199254740992.0 && x < 9007199254740992.0)) return false;
+    const long long v = (long long)x;
+    if ((double)v != x) return false;
+    unsigned long long u = v < 0 ? 0ULL - (unsigned long long)v : (unsigned long long)v;
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = (char)('0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (n > w - 2) return false;
+    int k = 0;
+    if (v < 0 && k < cap - 1) out[k++] = '-';
+    while (n > 0 && k < cap - 1) out[k++] = digits[--n];
+    out[k] = '\0';
+    return true;
+}
+
+namespace {
+
+// best_fit of %-w.0g without the layout work, where the 19 digits come by
+// integer arithmetic: the same rounding of those digits to the n that fit
+// (half up on the 19 digits), the same trailing zeros dropped, the same
+// refusals; the digits are kept as one integer instead of characters. -2
+// when x is outside that range (the caller takes best_fit), -1 when the
+// number does not fit.
+int g_fit_integer_digits(double x, int w, char* out)
+{
+    uint64_t digits;
+    int e;
+    if (!exact_digits_u64(std::fabs(x), &digits, &e)) return -2;
+    const int lz = std::max(0, -e);
+    const int n = w - 2 - lz;
+    if (n < 1 || n < std::max(2, w - 6) || e > n) return -1;
+    // Rounded to n significant digits (at most the 19 held).
+    int m = FMT_DIGITS;
+    uint64_t q = digits;
+    if (n < FMT_DIGITS) {
+        m = n;
+        const uint64_t unit = (uint64_t)kPow10.p[FMT_DIGITS - n];
+        q = digits / unit;
+        if (digits % unit >= unit / 2) {
+            if (++q == (uint64_t)kPow10.p[n]) {
+                q = (uint64_t)kPow10.p[n - 1];
+                e++;
+            }
+        }
+        if (e > n) return -1;
+    }
+    char d[FMT_DIGITS + 1];
+    std::to_chars(d, d + sizeof d, q);  // exactly m digits: q >= 10^(m-1)
+    const int int_digits = std::max(0, e);
+    int frac_end = m;
+    while (frac_end > int_digits && d[frac_end - 1] == '0') frac_end--;
+    const int frac_len = std::max(0, frac_end - int_digits);
+    const int zeros = std::max(0, -e);
+    if (1 + int_digits + (frac_len ? 1 + zeros + frac_len : 0) > w) return -1;
+    // The pieces are a few characters each: copied by hand.
+    char* p = out;
+    if (x < 0) *p++ = '-';
+    for (int i = 0; i < int_digits; i++) *p++ = d[i];
+    if (frac_len) {
+        *p++ = '.';
+        for (int i = 0; i < zeros; i++) *p++ = '0';
+        for (int i = int_digits; i < frac_end; i++) *p++ = d[i];
+    }
+    *p = '\0';
+    return (int)(p - out);
+}
+
+}  // namespace
+
 int fmt_g_fit_trimmed(double x, int w, char* out)
 {
     if (w < 1 || w > FMT_WORK_WIDTH || !(x < MISSING_DOT) || !std::isfinite(x) || g_set.dp) return -1;
     if (x == 0) x = 0.0;  // a negative zero prints as zero
+    if (g_best_integer(x, w, out, FMT_RESULT_BYTES)) return (int)strlen(out);
+    const int fast = g_fit_integer_digits(x, w, out);
+    if (fast != -2) return fast;
     // Left-justified the fit is the same and the text has no sign column.
     char text[NUM_TEXT * 2];
     if (!best_fit(x, w, false, -1, text)) return -1;
@@ -666,31 +759,6 @@ char fmt_copy_bounded(char* dst, const char* src, int n)
     for (; i < n - 1 && src[i]; i++) dst[i] = src[i];
     dst[i] = '\0';
     return src[i];
-}
-
-// Whole numbers below 2^53 in magnitude are exact doubles; the best fit of
-// %w.0g shows one of d digits as its plain digits whenever d <= w - 2 (the
-// working width is at most FMT_WORK_WIDTH), so such values skip the general
-// layout. Returns false when the value is not one of them.
-static bool g_best_integer(double x, int width, char* out, int cap)
-{
-    const int w = std::min(width, (int)FMT_WORK_WIDTH);
-    if (w < 4 || cap <= 0 || !(x > -9007199254740992.0 && x < 9007199254740992.0)) return false;
-    const long long v = (long long)x;
-    if ((double)v != x) return false;
-    unsigned long long u = v < 0 ? 0ULL - (unsigned long long)v : (unsigned long long)v;
-    char digits[24];
-    int n = 0;
-    do {
-        digits[n++] = (char)('0' + u % 10);
-        u /= 10;
-    } while (u);
-    if (n > w - 2) return false;
-    int k = 0;
-    if (v < 0 && k < cap - 1) out[k++] = '-';
-    while (n > 0 && k < cap - 1) out[k++] = digits[--n];
-    out[k] = '\0';
-    return true;
 }
 
 char* fmt_g_best(double x, int width, char* out, int cap)

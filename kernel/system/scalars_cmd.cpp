@@ -29,7 +29,7 @@ static int eval_equals_exp(int kind, double* num, char* str, bool* is_string)
     if (!*text) return rc_message(RC_SYNTAX);
     static compiled_expr e;
     expr_reset_all(nullptr);  // an independent expression: empty the literal pools
-    int rc = expr_compile_text(&e, text, kind);
+    int rc = expr_compile_text_reuse(&e, text, kind);
     if (rc) return rc;
     g_tok.pos += strlen(g_tok.pos);
     if (e.kind == EXPR_KIND_MAT) return rc_message(109);

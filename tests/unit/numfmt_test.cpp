@@ -152,6 +152,46 @@ TEST_F(NumFmtTest, TrimmedBestFitEqualsTheFullFormatter)
     EXPECT_EQ(fmt_g_fit_trimmed(1.5, FMT_WORK_WIDTH + 1, got), -1);
 }
 
+TEST_F(NumFmtTest, TrimmedBestFitRoundsTiesAndCarriesAsTheFullFormatter)
+{
+    // Where rounding to the digits that fit meets a tie or carries into a new
+    // digit: dyadic fractions N / 2^j end in 5 exactly, their neighbours lie
+    // just beside the tie, and runs of nines carry. The short route must
+    // give the formatter's text at every width.
+    std::mt19937_64 rng(4242);
+    std::vector<double> xs;
+    for (int i = 0; i < 20000; i++) {
+        const uint64_t n = rng() >> (11 + i % 40);
+        const double x = std::ldexp((double)(n | 1), -(int)(1 + i % 30));
+        xs.insert(xs.end(), {x, std::nextafter(x, 0.0), std::nextafter(x, 1e300), -x});
+    }
+    for (int k = -4; k <= 18; k++)
+        for (int nines = 1; nines <= 18; nines++) {
+            const double x = (1.0 - std::pow(10.0, -nines)) * std::pow(10.0, k);
+            xs.insert(xs.end(), {x, std::nextafter(x, 0.0), std::nextafter(x, 1e300)});
+        }
+    for (double x : {0.5, 0.25, 0.125, 1.5, 2.5, 9.5, 99.5, 123456785.0, 12345678.5, 0.00012345,
+                     1e-4, std::nextafter(1e-4, 0.0), 1e19, std::nextafter(1e19, 0.0), 0.1, 1.0 / 3})
+        xs.push_back(x);
+    char fmt[16], got[FMT_RESULT_BYTES], want[FMT_RESULT_BYTES];
+    int taken = 0;
+    for (double x : xs)
+        for (int w = 1; w <= FMT_WORK_WIDTH; w++) {
+            snprintf(fmt, sizeof fmt, "%%-%d.0g", w);
+            std::string full = fmt_number_text(fmt, x, want);
+            full.erase(full.find_last_not_of(' ') + 1);
+            const int n = fmt_g_fit_trimmed(x, w, got);
+            if (n < 0) {
+                // Declined only where the formatter takes the scientific form.
+                ASSERT_NE(full.find('e'), std::string::npos) << x << " " << fmt;
+                continue;
+            }
+            ++taken;
+            ASSERT_EQ(std::string(got, (size_t)n), full) << x << " " << fmt;
+        }
+    EXPECT_GT(taken, (int)xs.size() * 5);
+}
+
 TEST_F(NumFmtTest, BestFitNeverExceedsTheWidthWhenItFits)
 {
     // Every width from 2 to 26: the best fit either fills exactly w columns or

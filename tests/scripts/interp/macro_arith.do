@@ -36,3 +36,48 @@ capture local bad = 3 +
 assert _rc == 198
 local bad2 = 4 / 0
 assert "`bad2'" == "."
+* Texts of numbers and scalar names: a scalar's value is read at each pass,
+* and a name that a variable or matrix takes (now or later) is that one.
+scalar sv = 0
+forvalues i = 1/30 {
+    scalar sv = sv + 1
+    local m = sv * 2
+    assert `m' == 2 * `i'
+}
+assert scalar(sv) == 30
+clear
+set obs 3
+generate keep = 1
+scalar sv = .
+scalar sv = sv + 1
+assert scalar(sv) == .
+scalar sv = .b
+scalar sw = sv
+assert scalar(sw) == .b
+scalar sv = 2
+forvalues k = 1/2 {
+    * the first pass compiles, the second reuses: both see the variable
+    scalar sv = 2
+    generate sv = 10 * _n
+    scalar sv = sv + 1
+    assert scalar(sv) == 11
+    drop sv
+    scalar sv = sv + 1
+    assert scalar(sv) == 12
+    * a variable that sv abbreviates
+    generate svx = 7
+    scalar sv = sv + 1
+    assert scalar(sv) == 8
+    set varabbrev off
+    scalar sv = sv + 1
+    assert scalar(sv) == 9
+    set varabbrev on
+    drop svx
+    matrix sv = (5)
+    capture scalar sv = sv + 1
+    assert _rc == 509
+    matrix drop sv
+    scalar sv = "a"
+    capture scalar sv = sv + 1
+    assert _rc == 109
+}
