@@ -13,6 +13,9 @@ runs. The peers run the same workloads on data of the same size:
   quadsum      quadsum(x), compensated                     (target 0.05 s; numpy plain sum 0.005 s)
   crossdev     crossdev(X, m, X, m), X 100,000 x 10        (target 0.03 s; numpy 0.018 s)
   fft          _fft(h), h 2^20 complex                     (target 0.1 s; numpy 0.045 s)
+  normal       normal(z), z 10 million standard normal draws (scipy ndtr beside it)
+  floor        floor(20 * abs(x)), x as above            (numpy floor)
+  colon        A :* B :+ 1, A and B 1000 x 1000            (numpy A * B + 1)
 
 The job checks its results and fails with exit(9) on a wrong one.
 """
@@ -49,9 +52,24 @@ timer on 5
 vima: for (k=1; k<={REPS}; k++) {{; h = g; _fft(h); }}
 timer off 5
 vima: _invfft(h); if (mreldif(h, g) > 1e-9) exit(9)
+vima: z = rnormal({N}, 1, 0, 1)
+timer on 6
+vima: for (k=1; k<={REPS}; k++) y = normal(z)
+timer off 6
+vima: if (reldif(y[17], normal(z[17])) > 1e-15) exit(9)
+vima: w = 20 * abs(x)
+timer on 7
+vima: for (k=1; k<={REPS}; k++) y = floor(w)
+timer off 7
+vima: if (y[17] != floor(w[17])) exit(9)
+vima: A = runiform(1000, 1000); B = runiform(1000, 1000)
+timer on 8
+vima: for (k=1; k<={100 * REPS}; k++) C = A :* B :+ 1
+timer off 8
+vima: if (C[3, 7] != A[3, 7] * B[3, 7] + 1) exit(9)
 timer list
 """
-NAMES = ["sqrt-abs", "runningsum", "quadsum", "crossdev", "fft"]
+NAMES = ["sqrt-abs", "runningsum", "quadsum", "crossdev", "fft", "normal", "floor", "colon"]
 
 PY = f"""
 import time, numpy as np
@@ -68,6 +86,16 @@ X = np.random.rand(100000, 10); m = X.mean(axis=0)
 print("crossdev", best(lambda: (X - m).T @ (X - m)))
 g = np.random.rand(2**20) + 1j * np.random.rand(2**20)
 print("fft", best(lambda: np.fft.fft(g)))
+try:
+    from scipy.special import ndtr
+    z = np.random.standard_normal({N})
+    print("normal", best(lambda: ndtr(z)))
+except ImportError:
+    pass
+w = 20 * np.abs(x)
+print("floor", best(lambda: np.floor(w)))
+A = np.random.rand(1000, 1000); B = np.random.rand(1000, 1000)
+print("colon", best(lambda: A * B + 1))
 """
 
 R = f"""
@@ -107,7 +135,8 @@ with tempfile.TemporaryDirectory() as work:
             sys.exit(f"the job failed with status {r.returncode}:\n{log[-2000:]}")
         for m in re.finditer(r"^\s*(\d+):.*=\s*([\d.]+)\s*$", log, re.M):
             k = NAMES[int(m.group(1)) - 1]
-            best[k] = min(best.get(k, 1e9), float(m.group(2)) / REPS)
+            reps = 100 * REPS if k == "colon" else REPS
+            best[k] = min(best.get(k, 1e9), float(m.group(2)) / reps)
 
 py = peer(["/usr/bin/python3", "-c"], PY) if os.path.exists("/usr/bin/python3") else {}
 rs = peer(["Rscript", "-e"], R) if shutil.which("Rscript") else {}

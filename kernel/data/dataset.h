@@ -408,6 +408,10 @@ inline double ds_get_num(int64_t obs, dataset* ds, int var)
 // out, each exactly as ds_get_num reads it. Whole runs of a segment are
 // converted at once, one loop per storage type.
 void ds_get_num_block(int64_t first, int64_t count, dataset* ds, int var, double* out);
+// The same for nvars variables at once, variable c into outs[c]: one walk
+// over the records instead of one per variable.
+void ds_get_num_blocks(int64_t first, int64_t count, dataset* ds, const int* vars, int nvars,
+                       double* const* outs);
 
 inline void ds_put_num(double x, int64_t obs, dataset* ds, int var)
 {

@@ -588,3 +588,38 @@ void ds_get_num_block(int64_t first, int64_t count, dataset* ds, int var, double
         count -= run;
     }
 }
+
+void ds_get_num_blocks(int64_t first, int64_t count, dataset* ds, const int* vars, int nvars,
+                       double* const* outs)
+{
+    // Doubles only walk the records together; other types go one by one.
+    enum { MAX_TOGETHER = 64 };
+    int together[MAX_TOGETHER];
+    int m = 0;
+    for (int c = 0; c < nvars; c++) {
+        if (m < MAX_TOGETHER && ds->types[vars[c] - 1] == ST_DOUBLE) together[m++] = c;
+        else ds_get_num_block(first, count, ds, vars[c], outs[c]);
+    }
+    if (m == 0) return;
+    size_t off[MAX_TOGETHER];
+    double* dst[MAX_TOGETHER];
+    for (int q = 0; q < m; q++) {
+        off[q] = ds->offsets[vars[together[q]] - 1];
+        dst[q] = outs[together[q]];
+    }
+    const uint64_t per = ds->n_per_S;
+    const size_t width = ds->width;
+    uint64_t obs = (uint64_t)first;
+    int64_t at = 0;
+    while (count > 0) {
+        const uint32_t s = ds->map[obs >> DS_MAP_SHIFT][obs & DS_MAP_MASK];
+        const uint64_t end = per * (s + 1);
+        const int64_t run = (int64_t)(end - obs) < count ? (int64_t)(end - obs) : count;
+        const uint8_t* rec = ds->seg[s] + (obs - per * s) * width;
+        for (int64_t i = 0; i < run; i++, rec += width)
+            for (int q = 0; q < m; q++) memcpy(&dst[q][at + i], rec + off[q], 8);
+        at += run;
+        obs += (uint64_t)run;
+        count -= run;
+    }
+}

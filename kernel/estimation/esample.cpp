@@ -163,14 +163,6 @@ int mark_by_obs(parse_ctx* ctx, const sample_vars& sv, int wkind, int32_t* count
     return 0;
 }
 
-// Clears in[] where variable v is missing over the block.
-void drop_missing(int64_t o0, int len, int v, double* cell, uint8_t* in)
-{
-    ds_get_num_block(o0, len, ds_current, v, cell);
-    for (int i = 0; i < len; i++)
-        if (is_missing(cell[i])) in[i] = 0;
-}
-
 // Marks first..last a block of observations at a time: the block's
 // condition values, its variables and the weights of the observations that
 // pass the condition, each read or evaluated for the whole block.
@@ -180,8 +172,15 @@ int mark_by_block(parse_ctx* ctx, const sample_vars& sv, int wkind, int32_t* cou
     dataset* ds = ds_current;
     const bool has_w = wkind != WGT_NONE;
     const bool has_if = ctx->if_given && ctx->if_prog;
-    std::vector<double> cond(BLOCK, 1.0), wv(BLOCK, 0.0), cell(BLOCK), first_var(BLOCK, 1.0);
+    std::vector<double> cond(BLOCK, 1.0), wv(BLOCK, 0.0), first_var(BLOCK, 1.0);
     std::vector<uint8_t> pass(BLOCK), in(BLOCK);
+    std::vector<int> vars(ctx->vars, ctx->vars + ctx->nvars);
+    if (sv.v1 > 0) vars.push_back(sv.v1);
+    if (sv.v2 > 0 && !sv.v2_string) vars.push_back(sv.v2);
+    if (sv.v3 > 0) vars.push_back(sv.v3);
+    std::vector<double> cells(vars.size() * BLOCK);
+    std::vector<double*> outs;
+    for (size_t j = 0; j < vars.size(); j++) outs.push_back(cells.data() + j * BLOCK);
     for (int64_t o0 = ctx->first_obs; o0 <= ctx->last_obs; o0 += BLOCK) {
         const int len = (int)std::min<int64_t>(BLOCK, ctx->last_obs - o0 + 1);
         poll_steps(len);
@@ -191,17 +190,14 @@ int mark_by_block(parse_ctx* ctx, const sample_vars& sv, int wkind, int32_t* cou
             pass[(size_t)i] = cond[(size_t)i] != 0.0;
             in[(size_t)i] = 1;
         }
-        for (int j = 0; j < ctx->nvars; j++) drop_missing(o0, len, ctx->vars[j], cell.data(), in.data());
-        if (sv.v1 > 0) drop_missing(o0, len, sv.v1, cell.data(), in.data());
-        if (sv.v2 > 0) {
-            if (sv.v2_string) {
-                for (int i = 0; i < len; i++)
-                    if (ds_cell_addr(ds, o0 + i, sv.v2)[0] == '\0') in[(size_t)i] = 0;
-            } else {
-                drop_missing(o0, len, sv.v2, cell.data(), in.data());
-            }
-        }
-        if (sv.v3 > 0) drop_missing(o0, len, sv.v3, cell.data(), in.data());
+        // The numeric variables are read together, one walk over the records.
+        ds_get_num_blocks(o0, len, ds, vars.data(), (int)vars.size(), outs.data());
+        for (double* c : outs)
+            for (int i = 0; i < len; i++)
+                if (is_missing(c[i])) in[(size_t)i] = 0;
+        if (sv.v2 > 0 && sv.v2_string)
+            for (int i = 0; i < len; i++)
+                if (ds_cell_addr(ds, o0 + i, sv.v2)[0] == '\0') in[(size_t)i] = 0;
         if (res_sample_outcome > 0 && ctx->nvars > 0)
             ds_get_num_block(o0, len, ds, ctx->vars[0], first_var.data());
         // Weights are evaluated only where the condition holds, run by run,

@@ -356,6 +356,7 @@ namespace {
 struct cand {
     int64_t row;   // the observation's row
     double ratio;  // step at which its residual reaches zero
+    double a;      // its sign times its rate, s * t, kept to spare a read of the row
 };
 
 // The candidate list of the step search. Entries keep their positions as in
@@ -516,7 +517,7 @@ int simplex_step(qreg_fit* f, cand_list& L)
             if (!(ratio < bound)) continue;
             cum += a;
             if (cum - share < H) {
-                L.push({i, ratio});
+                L.push({i, ratio, a});
                 continue;
             }
             cum -= share;
@@ -530,11 +531,11 @@ int simplex_step(qreg_fit* f, cand_list& L)
                 }
                 bound = L.L[(size_t)j].ratio;
                 const int64_t oj = L.L[(size_t)j].row;
-                const double aj = R->s[oj] * R->t[oj];
+                const double aj = L.L[(size_t)j].a;
                 share = aj;
                 if (cum - aj < H) {
                     leaving = oj;
-                    L.replace(j, {i, ratio});
+                    L.replace(j, {i, ratio, a});
                     break;
                 }
                 L.remove(j);
@@ -640,11 +641,19 @@ std::vector<int64_t> sorted_sample(const qreg_fit* f, bool by_residual)
 {
     const qreg_rows* R = f->rows;
     const double* key = by_residual ? R->r : R->y;
-    std::vector<int64_t> rows((size_t)R->n);
-    for (int64_t i = 0; i < R->n; i++) rows[(size_t)i] = i;
+    // The keys travel with the rows so that the sort reads them in place.
+    struct keyed {
+        double key;
+        int64_t row;
+    };
+    std::vector<keyed> k((size_t)R->n);
+    for (int64_t i = 0; i < R->n; i++) k[(size_t)i] = {key[i], i};
     // Equal keys keep the rows' order, as a stable sort would.
-    std::sort(rows.begin(), rows.end(),
-              [&](int64_t a, int64_t b) { return key[a] < key[b] || (!(key[b] < key[a]) && a < b); });
+    std::sort(k.begin(), k.end(), [](const keyed& a, const keyed& b) {
+        return a.key < b.key || (!(b.key < a.key) && a.row < b.row);
+    });
+    std::vector<int64_t> rows((size_t)R->n);
+    for (int64_t i = 0; i < R->n; i++) rows[(size_t)i] = k[(size_t)i].row;
     return rows;
 }
 

@@ -84,6 +84,12 @@ bool srows_next(srows_reader* r)
     }
     parse_ctx* ctx = r->ctx;
     const int ncols = (int)r->cols.size();
+    // The plain variables are read together, all the block's cells straight
+    // into their columns, then the picked rows moved up (pick[j] >= j).
+    std::vector<int>& vars = r->plain_vars;
+    std::vector<double*>& outs = r->plain_outs;
+    vars.clear();
+    outs.clear();
     for (int c = 0; c < ncols; c++) {
         double* out = r->x.data() + (size_t)c * SROWS_BLOCK;
         const int pos = r->cols[(size_t)c];
@@ -94,14 +100,19 @@ bool srows_next(srows_reader* r)
         } else if (r->operated[(size_t)c]) {
             for (int j = 0; j < n; j++) out[j] = tsop_value(r->obs[(size_t)j], pos, ctx);
         } else {
-            ds_get_num_block(o0, len, ds, ctx->vars[pos], cell);
-            for (int j = 0; j < n; j++) out[j] = cell[pick[j]];
+            vars.push_back(ctx->vars[pos]);
+            outs.push_back(out);
         }
     }
     for (size_t e = 0; e < r->extra.size(); e++) {
-        double* out = r->x.data() + (size_t)(ncols + (int)e) * SROWS_BLOCK;
-        ds_get_num_block(o0, len, ds, r->extra[e], cell);
-        for (int j = 0; j < n; j++) out[j] = cell[pick[j]];
+        vars.push_back(r->extra[e]);
+        outs.push_back(r->x.data() + (size_t)(ncols + (int)e) * SROWS_BLOCK);
+    }
+    if (!vars.empty()) {
+        ds_get_num_blocks(o0, len, ds, vars.data(), (int)vars.size(), outs.data());
+        if (n < len)
+            for (double* out : outs)
+                for (int j = 0; j < n; j++) out[j] = out[pick[j]];
     }
     if (r->drop_operated_missing) {
         // Keep the rows whose operated values all exist, in order.

@@ -40,6 +40,8 @@ struct srows_reader {
     std::vector<double> x;        // column c of row r at x[c * SROWS_BLOCK + r]
     std::vector<double> scratch;  // one block of cells
     std::vector<int> pick;        // positions in the block of the rows kept
+    std::vector<int> plain_vars;  // variables of the columns read as they are
+    std::vector<double*> plain_outs;  // the column each of them goes to
 };
 
 // Prepares a reader over first..last (clipped to 1..N). cols: the varlist

@@ -116,6 +116,28 @@ void vb_apply_unary(vb_fn1 f)
     }
 }
 
+void vb_apply_unary_loop(vb_fn1 f, vb_loop1 loop)
+{
+    value_object* x = vb_arg(1, 0);
+    if (vb_need_value(x)) return;
+    if (x->eltype != VM_REAL) return (void)vm_set_error(E_NONREAL);
+    if (vm_is_view(x)) return vb_apply_unary(f);
+    value_object* res = x->links == 1 ? x : vm_new_matrix(VM_REAL, x->rows, x->cols);
+    if (!res) return;
+    const double* in = vm_reals(x);
+    double* out = vm_reals(res);
+    // Blocks of a few hundred kilobytes between polls.
+    const int64_t n = (int64_t)x->rows * x->cols, block = (int64_t)1 << 15;
+    for (int64_t k = 0; k < n; k += block) {
+        if (vb_poll()) {
+            if (res != x) vm_free_value(res);
+            return;
+        }
+        loop(in + k, out + k, n - k < block ? n - k : block);
+    }
+    vb_return(1, res);
+}
+
 void vb_apply_binary(vb_fn2 f, const char* nonconform) { apply_two(f, false, nonconform); }
 
 void vb_apply_binary_rev(vb_fn2 f) { apply_two(f, true, nullptr); }

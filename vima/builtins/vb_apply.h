@@ -4,13 +4,22 @@
 // success the arguments are replaced by a new real result.
 #pragma once
 
+#include <cstdint>
+
 using vb_fn1 = double (*)(double);
 using vb_fn2 = double (*)(double, double);
 using vb_fn3 = double (*)(double, double, double);
 using vb_fn4 = double (*)(double, double, double, double);
+// out[k] = f(in[k]) for k < n over contiguous reals, f the loop's own
+// element routine inlined; in may equal out.
+using vb_loop1 = void (*)(const double* in, double* out, int64_t n);
 
 // nonconform, when given, is printed in the error colour before the 3200.
 void vb_apply_unary(vb_fn1 f);
+// The same with loop, doing what f does element by element, for an array
+// argument (a view still goes through f); a temporary argument takes the
+// result in place.
+void vb_apply_unary_loop(vb_fn1 f, vb_loop1 loop);
 void vb_apply_binary(vb_fn2 f, const char* nonconform = nullptr);
 // f(x2, x1): the two values are passed in reverse order.
 void vb_apply_binary_rev(vb_fn2 f);

@@ -15,6 +15,10 @@
 #include "vima/vm/rterror.h"
 #include "vima/vm/value.h"
 
+// The square-root loop is a hot one: vector instructions for it (strict
+// IEEE arithmetic is unchanged; errno is not read).
+#pragma GCC optimize("tree-vectorize", "vect-cost-model=dynamic", "no-math-errno")
+
 namespace {
 
 enum { E_NONCOMPLEX = 3252, E_NONREAL = 3253 };
@@ -49,7 +53,23 @@ double vb_ln_real(double x)
     return std::log(x);
 }
 
-void vb_apply_math(const char* tbname, real_unary_fn rf, complex_unary_fn cf)
+namespace {
+
+// The square root as a select the compiler can vectorise: vb_sqrt_real's
+// value for every input.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void sqrt_loop(const double* in,
+                                                                           double* out, int64_t n)
+{
+    for (int64_t k = 0; k < n; ++k) {
+        const double x = in[k];
+        const bool bad = !(x < MISSING_DOT) | (x < 0);
+        out[k] = bad ? MISSING_DOT : __builtin_sqrt(bad ? 0.0 : x);
+    }
+}
+
+}  // namespace
+
+void vb_apply_math(const char* tbname, real_unary_fn rf, complex_unary_fn cf, real_loop_fn loop)
 {
     vb_enter(tbname);
     value_object* x = g_vm.stack_top[-1];
@@ -73,12 +93,14 @@ void vb_apply_math(const char* tbname, real_unary_fn rf, complex_unary_fn cf)
         for (int64_t k = 0; k < n; ++k) out[k] = rf(vm_view_get_linear(x, k));
     } else {
         const double* in = vm_reals(x);
-        for (int64_t k = 0; k < n; ++k) out[k] = rf(in[k]);
+        if (loop) loop(in, out, n);
+        else
+            for (int64_t k = 0; k < n; ++k) out[k] = rf(in[k]);
     }
     vb_return(1, m);
 }
 
-void vb_sqrt(int) { vb_apply_math("sqrt()", vb_sqrt_real, vb_complex_sqrt); }
+void vb_sqrt(int) { vb_apply_math("sqrt()", vb_sqrt_real, vb_complex_sqrt, sqrt_loop); }
 void vb_exp(int) { vb_apply_math("exp()", mathf_exp, vb_complex_exp); }
 void vb_ln(int) { vb_apply_math("ln()", vb_ln_real, vb_complex_log); }
 void vb_factorial(int) { vb_apply_math("factorial()", factorial_elem, nullptr); }

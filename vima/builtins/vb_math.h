@@ -2,6 +2,8 @@
 // the family's own real square root and logarithm.
 #pragma once
 
+#include <cstdint>
+
 using real_unary_fn = double (*)(double x);
 // (real part, imaginary part, result real part, result imaginary part)
 using complex_unary_fn = void (*)(double a, double b, double* re, double* im);
@@ -10,7 +12,10 @@ using complex_unary_fn = void (*)(double a, double b, double* re, double* im);
 // of the value on top of the stack and replaces it by the result: the
 // argument itself when it is a temporary array, else a new matrix. Failure
 // leaves the code in the error slot and the argument in place.
-void vb_apply_math(const char* tbname, real_unary_fn rf, complex_unary_fn cf);
+// loop, when given, does for a real array what rf does element by element.
+using real_loop_fn = void (*)(const double* in, double* out, int64_t n);
+void vb_apply_math(const char* tbname, real_unary_fn rf, complex_unary_fn cf,
+                   real_loop_fn loop = nullptr);
 
 // "." for a missing or negative x, else the square root.
 double vb_sqrt_real(double x);

@@ -9,6 +9,10 @@
 #include "vima/vm/rterror.h"
 #include "vima/vm/value.h"
 
+// The abs() loop is a hot one: vector instructions for it (strict IEEE
+// arithmetic is unchanged).
+#pragma GCC optimize("tree-vectorize", "vect-cost-model=dynamic")
+
 namespace {
 
 // Modulus of a+bi without overflow in the squares, correctly rounded (so
@@ -62,6 +66,14 @@ int two_numeric(value_object* x, value_object* y)
     return 0;
 }
 
+// |x| with every missing value made ".", built for several instruction sets
+// (the same operations on each element); in may equal out.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void abs_loop(const double* in,
+                                                                          double* out, int64_t n)
+{
+    for (int64_t k = 0; k < n; ++k) out[k] = is_missing(in[k]) ? MISSING_DOT : std::fabs(in[k]);
+}
+
 }  // namespace
 
 void vb_abs(int nargs)
@@ -80,19 +92,22 @@ void vb_abs(int nargs)
         return;
     }
     value_object* m;
+    const double* src;
     if (vm_is_view(x)) {
         if (vm_view_refresh(x) != 0) return;
         m = vm_new_matrix(VM_REAL, x->rows, x->cols);
         if (!m) return;
         for (int64_t k = 0; k < n; ++k) vm_reals(m)[k] = vm_view_get_linear(x, k);
+        src = vm_reals(m);
     } else if (x->links == 1) {
         m = x;  // a temporary held only by its stack entry changes in place
+        src = vm_reals(m);
     } else {
-        m = vm_copy_value(x);
+        m = vm_new_matrix(VM_REAL, x->rows, x->cols);
         if (!m) return;
+        src = vm_reals(x);
     }
-    double* d = vm_reals(m);
-    for (int64_t k = 0; k < n; ++k) d[k] = is_missing(d[k]) ? MISSING_DOT : std::fabs(d[k]);
+    abs_loop(src, vm_reals(m), n);
     vb_return(nargs, m);
 }
 

@@ -16,6 +16,10 @@
 #include "vima/vm/rterror.h"
 #include "vima/vm/vm_run.h"
 
+// The element loops below are the hot ones: vector instructions for them
+// (strict IEEE arithmetic is unchanged).
+#pragma GCC optimize("tree-vectorize", "vect-cost-model=dynamic")
+
 namespace {
 
 inline bool miss(double x) { return x >= MISSING_DOT; }
@@ -53,6 +57,51 @@ double el_floatround(double x)
 }
 double el_floor(double x) { return miss(x) ? x : std::floor(x); }
 double el_ceil(double x) { return miss(x) ? x : mathf_ceil(x); }
+
+// The rounding rules again as selects the compiler can vectorise: the same
+// values as el_trunc, el_floor and el_ceil for every input (mathf_ceil's
+// steps included), written without branches.
+inline double floor_sel(double x) { return miss(x) ? x : std::floor(x); }
+inline double trunc_sel(double x)
+{
+    const double f = std::floor(x);
+    const double t = f >= 0.0 || x == f ? f : f + 1.0;
+    return miss(x) ? x : t;
+}
+inline double ceil_sel(double x)
+{
+    const double f0 = std::floor(x);
+    const double f = f0 < 0 && x != f0 ? f0 + 1 : f0;
+    const double c = x == f || x <= 0 ? f : f + 1;
+    return miss(x) ? x : c;
+}
+
+// One loop per routine, built for several instruction sets; the wider
+// vectors do the same operations on each element.
+#define VB_ELEMENT_LOOP(name, fn)                                                  \
+    __attribute__((target_clones("avx512f", "avx2", "sse4.1", "default"))) void name( \
+        const double* in, double* out, int64_t n)                                 \
+    {                                                                              \
+        for (int64_t k = 0; k < n; ++k) out[k] = fn(in[k]);                        \
+    }
+VB_ELEMENT_LOOP(floor_loop, floor_sel)
+VB_ELEMENT_LOOP(trunc_loop, trunc_sel)
+VB_ELEMENT_LOOP(ceil_loop, ceil_sel)
+
+// The distribution routines do not vectorise; their loops only spare the
+// per-row work of the general engine.
+void normal_loop(const double* in, double* out, int64_t n)
+{
+    for (int64_t k = 0; k < n; ++k) out[k] = mathf_normal(in[k]);
+}
+void invnormal_loop(const double* in, double* out, int64_t n)
+{
+    for (int64_t k = 0; k < n; ++k) out[k] = mathf_invnormal(in[k]);
+}
+void lnnormal_loop(const double* in, double* out, int64_t n)
+{
+    for (int64_t k = 0; k < n; ++k) out[k] = mathf_lnnormal(in[k]);
+}
 double el_round1(double x) { return mathf_round(x, 1.0); }
 // x modulo y in [0, y).
 double el_mod(double x, double y)
@@ -290,7 +339,7 @@ void vb_el_invnibeta(int)
 void vb_el_invnormal(int)
 {
     vb_enter("invnormal()");
-    vb_apply_unary(mathf_invnormal);
+    vb_apply_unary_loop(mathf_invnormal, invnormal_loop);
 }
 
 void vb_el_invttail(int)
@@ -302,7 +351,7 @@ void vb_el_invttail(int)
 void vb_el_lnnormal(int)
 {
     vb_enter("lnnormal()");
-    vb_apply_unary(mathf_lnnormal);
+    vb_apply_unary_loop(mathf_lnnormal, lnnormal_loop);
 }
 
 void vb_el_nbetaden(int)
@@ -338,7 +387,7 @@ void vb_el_nibeta(int)
 void vb_el_normal(int)
 {
     vb_enter("normal()");
-    vb_apply_unary(mathf_normal);
+    vb_apply_unary_loop(mathf_normal, normal_loop);
 }
 
 void vb_el_npnchi2(int)
@@ -368,7 +417,7 @@ void vb_el_atan2(int)
 void vb_el_trunc(int)
 {
     vb_enter("trunc()");
-    vb_apply_unary(el_trunc);
+    vb_apply_unary_loop(el_trunc, trunc_loop);
 }
 
 void vb_el_floatround(int)
@@ -380,13 +429,13 @@ void vb_el_floatround(int)
 void vb_el_floor(int)
 {
     vb_enter("floor()");
-    vb_apply_unary(el_floor);
+    vb_apply_unary_loop(el_floor, floor_loop);
 }
 
 void vb_el_ceil(int)
 {
     vb_enter("ceil()");
-    vb_apply_unary(el_ceil);
+    vb_apply_unary_loop(el_ceil, ceil_loop);
 }
 
 void vb_el_mod(int)

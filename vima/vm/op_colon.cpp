@@ -2,6 +2,7 @@
 // operators built on them: ":+", ":-", ":*", ":/", ":^", the elementwise
 // comparisons, ":&" and ":|", with the string forms of ":+" and ":*" and the
 // complex, struct and class forms of ":==" and ":!=".
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -14,6 +15,10 @@
 #include "vima/vm/rtobj.h"
 #include "vima/vm/vm_ops.h"
 #include "vima/vm/vm_run.h"
+
+// The element loops are the hot ones: vector instructions for them (strict
+// IEEE arithmetic is unchanged).
+#pragma GCC optimize("tree-vectorize", "vect-cost-model=dynamic")
 
 namespace {
 
@@ -76,9 +81,15 @@ void new_result_loop(value_object* l, value_object* r, int eltype, B body)
     vm_pop2_push(res);
 }
 
-// The real driver: both operands real; one step per element.
+// A rule's loop over n elements of whole arrays: form 0 takes both operands
+// element by element, form 1 the right one's first element throughout, form
+// 2 the left one's.
+using vec2_fn = void (*)(const double* a, const double* b, double* o, int64_t n, int form);
+
+// The real driver: both operands real; one step per element. vec, when
+// given, does f's work over whole arrays and over an array and a scalar.
 template <class F>
-void real_driver(F f)
+void real_driver(F f, vec2_fn vec = nullptr)
 {
     value_object *l, *r;
     if (!vm_binary_operands(&l, &r)) return;
@@ -94,6 +105,27 @@ void real_driver(F f)
     if (!res && !(res = vm_new_matrix(VM_REAL, rows, cols))) return;
     vm_stepping s = vm_stepping_of(mode);
     double* out = vm_reals(res);
+    const int form = s.lrow && s.lcol && s.rrow && s.rcol ? 0
+                     : mode == VM_CONF_RSCALAR           ? 1
+                     : mode == VM_CONF_LSCALAR           ? 2
+                                                         : -1;
+    if (vec && form >= 0 && !vm_is_view(l) && !vm_is_view(r)) {
+        const double* L = vm_reals(l);
+        const double* R = vm_reals(r);
+        // Blocks of rows between the steps, as many elements as the rows.
+        const int per = cols > 0 ? std::max(1, (1 << 15) / cols) : 1;
+        for (int i = 0; i < rows; i += per) {
+            const int nr = std::min(per, rows - i);
+            if (vm_op_steps((int64_t)nr * cols)) {
+                drop_new(res, l, r);
+                return;
+            }
+            const int64_t at = (int64_t)i * cols;
+            vec(form == 2 ? L : L + at, form == 1 ? R : R + at, out + at, (int64_t)nr * cols, form);
+        }
+        vm_pop2_push_reuse(res);
+        return;
+    }
     if (!vm_is_view(l) && !vm_is_view(r)) {
         const double* L = vm_reals(l);
         const double* R = vm_reals(r);
@@ -162,12 +194,12 @@ void complex_driver(value_object* l, value_object* r, complex_elem_fn g)
 }
 
 template <class F>
-void numeric_driver(F f, complex_elem_fn g)
+void numeric_driver(F f, complex_elem_fn g, vec2_fn vec = nullptr)
 {
     value_object *l, *r;
     if (!vm_binary_operands(&l, &r)) return;
     if (l->eltype == VM_REAL && r->eltype == VM_REAL) {
-        real_driver(f);
+        real_driver(f, vec);
         return;
     }
     if (!vm_numeric_pair(l, r)) return;
@@ -201,18 +233,36 @@ void compare_driver(F f, P p)
 
 // ---- element rules ----
 
-inline double add_rule(double a, double b)
+// "." when an operand is missing, else vm_fin(r): written as one select so
+// that the loops over these rules vectorise.
+inline double missing_or_fin(double a, double b, double r)
 {
-    return is_missing(a) || is_missing(b) ? MISSING_DOT : vm_fin(a + b);
+    const bool bad = !(a < MISSING_DOT) | !(b < MISSING_DOT) | !(r >= -DBL_MAX) | !(r < MISSING_DOT);
+    return bad ? MISSING_DOT : r;
 }
-inline double minus_rule(double a, double b)
-{
-    return is_missing(a) || is_missing(b) ? MISSING_DOT : vm_fin(a - b);
-}
-inline double mul_rule(double a, double b)
-{
-    return is_missing(a) || is_missing(b) ? MISSING_DOT : vm_fin(a * b);
-}
+inline double add_rule(double a, double b) { return missing_or_fin(a, b, a + b); }
+inline double minus_rule(double a, double b) { return missing_or_fin(a, b, a - b); }
+inline double mul_rule(double a, double b) { return missing_or_fin(a, b, a * b); }
+
+// The loops of the three rules, built for several instruction sets; the
+// wider vectors do the same operations on each element.
+#define VM_RULE_LOOP(name, rule)                                                              \
+    __attribute__((target_clones("avx512f", "avx2", "default"))) void name(                   \
+        const double* a, const double* b, double* o, int64_t n, int form)                    \
+    {                                                                                         \
+        if (form == 0) {                                                                      \
+            for (int64_t k = 0; k < n; ++k) o[k] = rule(a[k], b[k]);                          \
+        } else if (form == 1) {                                                               \
+            const double y = b[0];                                                            \
+            for (int64_t k = 0; k < n; ++k) o[k] = rule(a[k], y);                             \
+        } else {                                                                              \
+            const double x = a[0];                                                            \
+            for (int64_t k = 0; k < n; ++k) o[k] = rule(x, b[k]);                             \
+        }                                                                                     \
+    }
+VM_RULE_LOOP(add_loop, add_rule)
+VM_RULE_LOOP(minus_loop, minus_rule)
+VM_RULE_LOOP(mul_loop, mul_rule)
 inline double div_rule(double a, double b)
 {
     return is_missing(a) || is_missing(b) || b == 0.0 ? MISSING_DOT : vm_fin(a / b);
@@ -386,12 +436,12 @@ void vm_op_add_el()
         vm_colon_string_concat(l, r);
         return;
     }
-    numeric_driver([](double a, double b) { return add_rule(a, b); }, complex_add);
+    numeric_driver([](double a, double b) { return add_rule(a, b); }, complex_add, add_loop);
 }
 
 void vm_op_minus_el()
 {
-    numeric_driver([](double a, double b) { return minus_rule(a, b); }, complex_minus);
+    numeric_driver([](double a, double b) { return minus_rule(a, b); }, complex_minus, minus_loop);
 }
 
 void vm_op_mul_el()
@@ -402,7 +452,7 @@ void vm_op_mul_el()
         colon_string_repeat(l, r);
         return;
     }
-    numeric_driver([](double a, double b) { return mul_rule(a, b); }, vb_complex_mul);
+    numeric_driver([](double a, double b) { return mul_rule(a, b); }, vb_complex_mul, mul_loop);
 }
 
 void vm_op_div_el()

@@ -220,6 +220,11 @@ int vm_copy_element(value_object* t, int i, int j, value_object* s, int k, int l
 
 void vm_copy_rows(double* dst, int dst_stride, const double* src, int src_stride, int count, int n)
 {
+    // Whole rows one after the other are one block.
+    if (count > 1 && dst_stride == n && src_stride == n) {
+        memmove(dst, src, (size_t)count * (size_t)n * sizeof(double));
+        return;
+    }
     for (int r = 0; r < count; ++r)
         memmove(dst + (int64_t)r * dst_stride, src + (int64_t)r * src_stride, (size_t)n * sizeof(double));
 }

@@ -64,13 +64,30 @@ const double WF[8] = {1.0, 5.99832206555887937690e-1, 1.36929880922735805310e-1,
 // Which formula the cumulative used for z, and its value there.
 enum { REGION_CENTRE = 1, REGION_MIDDLE = 2, REGION_TAIL = 3 };
 
+// The first factor below at the multiples of 1/16 up to 40, the same
+// values as computed there, made once.
+constexpr int SIXTEENTHS = 640;
+struct sixteenths_table {
+    double e[SIXTEENTHS + 1];
+    sixteenths_table()
+    {
+        for (int i = 0; i <= SIXTEENTHS; i++) {
+            const double ys = (double)i / 16;
+            e[i] = mathf_exp(-ys * ys * 0.5);
+        }
+    }
+};
+
 // exp(-y^2/2) in two factors, the first at y rounded down to 1/16, so that
 // the cancellation of the square does not lose digits.
 double half_square_exp(double y)
 {
-    double ys = std::floor(16 * y) / 16;
+    static const sixteenths_table table;
+    const double k = std::floor(16 * y);
+    double ys = k / 16;
     double del = (y - ys) * (y + ys);
-    return mathf_exp(-ys * ys * 0.5) * mathf_exp(-del * 0.5);
+    const double first = k >= 0 && k <= SIXTEENTHS ? table.e[(int)k] : mathf_exp(-ys * ys * 0.5);
+    return first * mathf_exp(-del * 0.5);
 }
 
 // For the centre region: Phi(z). Elsewhere: the tail Phi(-|z|). cut: apply
