@@ -33,7 +33,6 @@ void record_range(const parse_ctx* ctx, int64_t* first, int64_t* last)
 void commit_vars(int automatic)
 {
     ds_kept_vars = ds_current->k;
-    ds_varlist_changed = 1;
     if (automatic && ds_current->k > 0) txt_widen_label_formats();
 }
 

@@ -81,7 +81,6 @@ int infix_run()
     dct_reader_close(&r);
     if (ds_current->k > 0 || ds_current->n > 0) {
         ds_kept_vars = ds_current->k;
-        ds_varlist_changed = 1;
     }
     return rc;
 }

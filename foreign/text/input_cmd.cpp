@@ -206,7 +206,6 @@ int txt_cmd_input(int)
             ds_change_counter = 0;
         } else {
             ds_kept_vars = ds->k;
-            ds_varlist_changed = 1;
             if (automatic) txt_widen_label_formats();
         }
         if (ds->sortlist) ds->sortlist[0] = 0;
@@ -217,7 +216,6 @@ int txt_cmd_input(int)
                 else ds_put_num(MISSING_DOT, i, ds, v);
             }
         ds_kept_vars = ds->k;
-        ds_varlist_changed = 1;
         if (automatic) txt_widen_label_formats();
     }
     return rc;

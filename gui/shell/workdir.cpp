@@ -2,6 +2,7 @@
 #include "gui/shell/workdir.h"
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/changes.h"
 #include "kernel/output/output.h"
 #include "platform/fs.h"
 #include "platform/process.h"
@@ -46,6 +47,7 @@ int gui_change_dir(int quiet, const char* path)
     std::string now;
     gui_get_cwd(&now);
     gui_show_working_dir(now.c_str());
+    chg_mark(CHG_WORKDIR);
     if (!quiet) {
         out_print_text(now.c_str());
         out_print_text("\n");

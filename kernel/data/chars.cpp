@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kernel/base/breakctl.h"
+#include "kernel/base/changes.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/base/alloc.h"
@@ -22,7 +23,6 @@
 #include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
-uint8_t notes_changed = 0;
 
 // The command set of separators without the tilde, so that an abbreviation
 // with ~ stays one word.
@@ -152,7 +152,9 @@ char* char_find_kind(int kind, const char* owner, const char* name)
 
 int char_set(const char* owner, const char* name, const char* text)
 {
-    nobj_free(char_find_kind(NK_CHAR, owner, name));
+    void* old = char_find_kind(NK_CHAR, owner, name);
+    if (old || (text && *text)) chg_mark_name(CHG_NOTES_CHARS, owner);
+    nobj_free(old);
     if (!text || !*text) return 0;
     return make_char(owner, name, text, NK_CHAR, true) ? 0 : RC_NO_MEMORY;
 }
@@ -206,6 +208,9 @@ void* char_get_next(void* prev, char* owner_out, const char* owner, char* name_o
 
 void char_drop_owner(const char* owner)
 {
+    if (chg_listeners && (owner ? nobj_find_quiet(owner, NK_CHAR)
+                                : nobj_next(nullptr, nullptr, NK_CHAR, nullptr)))
+        chg_note(CHG_NOTES_CHARS, 0, 0, 0, 0, owner);
     if (!owner) {
         nobj_free_kind(NK_CHAR);
         nobj_free_kind(NK_VAR_LABEL);
@@ -259,6 +264,7 @@ int char_rename_owner(const char* from, const char* to, int replace)
     // Renaming relinks at the front of the new chain: go oldest first so the
     // owner's order (newest first) survives.
     for (size_t i = moving.size(); i-- > 0;) nobj_rename(moving[i], to_name);
+    if (!moving.empty()) chg_mark_name(CHG_NOTES_CHARS, to_name);
     return 0;
 }
 

@@ -17,7 +17,6 @@ enum {
     CHAR_NOTES_MAX = 9999     // highest note number
 };
 
-extern uint8_t notes_changed;  // set when the char command changes a "note..." characteristic
 // Separators of an owner token: the command set without the tilde.
 extern const char char_sep_owner[];
 

@@ -43,7 +43,6 @@ int cmd_define()
     text[len] = '\0';
     rc = char_set(owner, name, text);
     mem_free(text);
-    if (strncmp(name, "note", 4) == 0) notes_changed = 1;
     return rc;
 }
 

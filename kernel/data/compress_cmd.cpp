@@ -41,7 +41,6 @@ int recast_noted(dataset* ds, int v, int t)
     memcpy(name, ds->names[v - 1], DS_NAME_BYTES);
     const int rc = var_recast(t, v, ds->n);
     if (rc) return rc;
-    ds_varlist_changed = 1;
     var_note_recast(name, old, t);
     return 0;
 }
@@ -167,7 +166,5 @@ int ds_cmd_recast(int)
     if (v < 0) return -v;
     if (tok_next(&g_tok, " ")[0] != '\0') return rc_message(RC_SYNTAX);
     if (is_str_type(ds->types[v - 1]) != is_str_type(type)) return rc_message(RC_TYPE_MISMATCH);
-    const int rc = var_recast(type, v, ds->n);
-    if (rc == 0 && ds->types[v - 1] == type) ds_varlist_changed = 1;
-    return rc;
+    return var_recast(type, v, ds->n);
 }

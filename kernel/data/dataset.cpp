@@ -14,6 +14,7 @@
 #include "kernel/data/ds_internal.h"
 #include "kernel/data/vartab.h"
 #include "kernel/base/alloc.h"
+#include "kernel/base/changes.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
@@ -707,8 +708,7 @@ int ds_clear(int drop_value_labels)
     }
     ds_kept_vars = 0;
     ds_change_counter = 0;
-    ds_varlist_changed = 1;
-    ds_dataset_replaced = 1;
+    chg_mark(CHG_DATA_CLEARED);
     return 0;
 }
 

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/changes.h"
 #include "kernel/base/parse_ctx.h"
 #include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
@@ -43,11 +44,23 @@ drop_state g_drop;
 // Removes the marker variable and puts K_max back.
 void marker_drop(dataset* ds)
 {
+    // The marker is the command's own work: its coming and going is not told.
+    chg_pause();
     if (g_drop.marker >= 1 && g_drop.marker <= ds->k) ds_drop_var_at(ds, g_drop.marker, 0);
+    chg_resume();
     if (g_drop.kmax_raised) ds->K_max--;
     g_drop.kmax_raised = 0;
     g_drop.marker = 0;
     ds_kept_vars = std::min(ds_kept_vars, ds->k);
+}
+
+// Counts the dropping of observations as a change of the data; the store
+// has told which observations went, and no cell changed.
+void note_obs_dropped()
+{
+    chg_pause();
+    ds_note_data_changed();
+    chg_resume();
 }
 
 // Adds the marker byte variable past the limits of names and of K.
@@ -57,7 +70,9 @@ int marker_add(dataset* ds)
     g_drop.kmax_raised = 1;
     const uint8_t saved = var_unchecked;
     var_unchecked = 1;
+    chg_pause();
     const int rc = var_add(MARKER_NAME, ST_BYTE);
+    chg_resume();
     var_unchecked = saved;
     if (rc) {
         ds->K_max--;
@@ -110,9 +125,11 @@ int ds_keep_drop_vars(parse_ctx* ctx, int keep)
             const int v = ctx->vars[i];
             if (!marks[v - 1]) marked++;
             marks[v - 1] = 1;
+            // Counted as a change of the data; the drop itself is told below.
+            chg_pause();
             ds_note_var_changed(v);
+            chg_resume();
         }
-        ds_varlist_changed = 1;
         if (e && !marks[e - 1] && marked == ds->k - 1) marks[e - 1] = 1;
         rc = ds_drop_marked_vars(ds, marks, 1);
         if (rc) break;
@@ -134,8 +151,7 @@ int ds_keep_drop_obs(parse_ctx* ctx, int keep, int by, int first_group, int last
 
     if (!keep && !by && n > 0 && !ctx->if_given && f == 1 && l == n) {
         ds_drop_all_obs();
-        ds_note_data_changed();
-        ds_varlist_changed = 1;
+        note_obs_dropped();
         *deleted = n;
         return 0;
     }
@@ -189,7 +205,7 @@ int ds_keep_drop_obs(parse_ctx* ctx, int keep, int by, int first_group, int last
     int rc = 0;
     if (g_drop.kept != n) {
         rc = ds_drop_marked_obs(ds, m);
-        ds_note_data_changed();
+        note_obs_dropped();
     }
     const int64_t total = g_drop.removed;
     marker_drop(ds);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kernel/base/changes.h"
 #include "kernel/base/rc.h"
 #include "kernel/data/chars.h"
 #include "kernel/data/dataset.h"
@@ -112,6 +113,7 @@ int ds_add_var(dataset* ds, const char* name, int type, const char* format)
     memset(ds->vlnames[k], 0, DS_NAME_BYTES);
     ds->lrec += (uint32_t)w;
     ds->k = k + 1;
+    if (ds->is_current) chg_mark_vars(CHG_VARS_ADDED, k + 1, k + 1);
     return 0;
 }
 
@@ -125,7 +127,9 @@ int ds_add_obs(dataset* ds, int64_t n, int fill)
     int rc = ds_reserve(ds, 0, 0, c);
     if (rc) return rc;
     uint32_t old = ds->slots;
+    const int64_t old_n = ds->n;
     ds_set_slots(ds, (uint32_t)(old + c));
+    if (ds->is_current) chg_mark_obs(CHG_OBS_ADDED, old_n + 1, ds->n);
     if (ds_sync_segmap(ds)) return ds_report_lost(ds, 3);
     if (fill && ds->lrec > 0) {
         build_template(ds);
@@ -142,6 +146,7 @@ int ds_add_obs(dataset* ds, int64_t n, int fill)
 void ds_set_k(dataset* ds, int k)
 {
     if (!ds || k < 0 || k >= ds->k) return;
+    if (ds->is_current) chg_mark_vars(CHG_VARS_DROPPED, k + 1, ds->k);
     ds->k = k;
     ds->lrec = k ? ds->offsets[k - 1] + (uint32_t)var_type_width(ds->types[k - 1]) : 0;
 }
@@ -223,6 +228,15 @@ int ds_drop_marked_vars(dataset* ds, const uint8_t* marks, int forget)
         runs.push_back({src, end - src});
     }
     if (runs.empty()) return RC_INTERNAL_NO_RUNS;
+    if (ds->is_current && chg_listeners) {
+        int lo = 0, hi = 0;
+        for (int v = 1; v <= last; v++)
+            if (marks[v - 1]) {
+                if (!lo) lo = v;
+                hi = v;
+            }
+        chg_mark_vars(CHG_VARS_DROPPED, lo, hi);
+    }
     if (forget && ds->is_current)
         for (int v = 0; v < last; v++)
             if (marks[v]) char_drop_owner(ds->names[v]);
@@ -273,6 +287,7 @@ int ds_drop_marked_vars(dataset* ds, const uint8_t* marks, int forget)
 void ds_truncate_obs(dataset* ds, int64_t n)
 {
     if (!ds || ds->lost || n < 0 || n >= ds->n) return;
+    if (ds->is_current) chg_mark_obs(CHG_OBS_DROPPED, n + 1, ds->n);
     ds_set_slots(ds, n ? (uint32_t)n + 1 : 0);
     ds_sync_segmap(ds);
     ds_maybe_downsize(ds);
@@ -282,6 +297,7 @@ void ds_truncate_obs_cur(int64_t n)
 {
     dataset* ds = ds_current;
     if (!ds || ds->lost || n < 0 || n >= ds->n) return;
+    chg_mark_obs(CHG_OBS_DROPPED, n + 1, ds->n);
     ds_set_slots(ds, n ? (uint32_t)n + 1 : 0);
     ds_sync_segmap(ds);
 }
@@ -290,6 +306,7 @@ void ds_drop_all_obs()
 {
     dataset* ds = ds_current;
     if (!ds || ds->lost || ds->slots == 0) return;
+    if (ds->n > 0) chg_mark_obs(CHG_OBS_DROPPED, 1, ds->n);
     ds_set_slots(ds, 1);
     ds_sync_segmap(ds);
     ds_maybe_downsize(ds);
@@ -307,6 +324,9 @@ void obs_drop_marked(dataset* ds, int v)
         uint8_t* src = rec_addr(ds, j);
         if (src[off] == 0) memcpy(rec_addr(ds, out++), src, ds->lrec);
     }
+    // The range runs from the first observation dropped to the old end:
+    // every observation after the first dropped one has a new number.
+    if (i < slots && ds->is_current) chg_mark_obs(CHG_OBS_DROPPED, i, ds->n);
     ds_set_slots(ds, out == 1 ? 0 : out);
 }
 

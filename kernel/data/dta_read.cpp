@@ -524,7 +524,6 @@ int vlab_read_dta(dta_file* f, int only_used)
             not_dta(f);
             return RC_FILE_FORMAT;
         }
-        vlab_changed = 1;
         if (vlab_max_len(b) > DTA_LABEL_MAX_TEXT) {
             dropped++;
             nobj_free(b);

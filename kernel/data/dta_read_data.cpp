@@ -19,6 +19,7 @@
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/base/alloc.h"
+#include "kernel/base/changes.h"
 #include "kernel/base/parse_ctx.h"
 #include "kernel/expr/expr.h"
 #include "kernel/base/rc.h"
@@ -243,8 +244,7 @@ void print_data_label(const char* label)
 int finish_read(const char* path, const dta_header* h, bool stamp_always)
 {
     ds_change_counter = 0;
-    ds_varlist_changed = 1;
-    ds_dataset_replaced = 1;
+    chg_mark(CHG_DATA_LOADED);
     ds_origin_set(DS_ORIGIN_FN, path);
     if (stamp_always || h->stamp[0]) ds_origin_set(DS_ORIGIN_DATE, h->stamp);
     snprintf(ds_title_name, sizeof ds_title_name, "%.*s", kTitleMax, path);

@@ -58,7 +58,6 @@ void commit_var(int v)
 {
     ds_note_var_changed(v);
     ds_kept_vars = std::max(ds_kept_vars, v);
-    ds_varlist_changed = 1;
 }
 
 // ---- the label being extended ----
@@ -155,7 +154,6 @@ int label_store(label_work* L)
         at += (int32_t)all[k].len + 1;
     }
     if (old) nobj_free(old);
-    vlab_changed = 1;
     L->added.clear();
     return 0;
 }

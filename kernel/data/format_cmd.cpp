@@ -8,6 +8,7 @@
 
 #include "gui/shell/bridge.h"
 #include "kernel/base/breakctl.h"
+#include "kernel/base/changes.h"
 #include "kernel/base/poll.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
@@ -172,8 +173,8 @@ int format_assign()
         char* slot = ds->formats[g_parse.vars[i] - 1];
         memset(slot, 0, DS_FMT_BYTES);
         snprintf(slot, DS_FMT_BYTES, "%s", fmt);
+        chg_mark_vars(CHG_VAR_FORMAT, g_parse.vars[i], g_parse.vars[i]);
     }
-    ds_varlist_changed = 1;
     return 0;
 }
 

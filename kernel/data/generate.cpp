@@ -459,7 +459,6 @@ int var_promote_for(int v, uint8_t* out_type, double x)
     const int rc = var_recast(want, v, ds->n);
     if (rc) return rc;
     *out_type = (uint8_t)want;
-    ds_varlist_changed = 1;
     return 0;
 }
 
@@ -470,7 +469,6 @@ int var_widen_str(int width, int v)
     if (w > ds->types[v - 1]) {
         const int rc = var_recast(w, v, ds->n);
         if (rc) return rc;
-        ds_varlist_changed = 1;
     }
     return width > ST_STR_MAX ? -1 : 0;
 }
@@ -542,7 +540,8 @@ void gen_replace(parse_ctx* ctx, int v, int first_group, int promote)
 
     if (int pending = expr_pending_report()) g_gen.pending_rc = pending;
     if (g_gen.changes > changes_before) {
-        ds_note_var_changed(v);
+        // One notice for the range walked, however many cells it changed.
+        ds_note_cells_changed(v, f, l);
         const int32_t list[1] = {v};
         ds_sort_forget_vars(list, 1);
     }

@@ -126,7 +126,6 @@ int ds_cmd_generate(int)
     ds_kept_vars = std::max(ds_kept_vars, v);
     if (by != PARSE_BY_NONE && !g_parse_run.by_last_group) return 0;
     if (visible() && g_gen.missing) print_count_line(g_gen.missing, "missing value", "generated");
-    ds_varlist_changed = 1;
     return 0;
 }
 

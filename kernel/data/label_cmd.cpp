@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kernel/base/breakctl.h"
+#include "kernel/base/changes.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/label_lang.h"
@@ -200,7 +201,7 @@ int sub_values()
 
     if (!named) {
         ds->vlnames[v - 1][0] = '\0';
-        vlab_changed = 1;
+        if (chg_listeners) chg_note(CHG_VALUE_LABELS, v, v, 0, 0, nullptr);
         return 0;
     }
     size_t len = strnlen(label, DS_NAME_BYTES - 1);  // a checked name fits
@@ -209,7 +210,7 @@ int sub_values()
     if (fix) {
         if (vlab_block* b = vlab_find(label)) fmt_set_width(vlab_max_len(b), ds->formats[v - 1]);
     }
-    vlab_changed = 1;
+    if (chg_listeners) chg_note(CHG_VALUE_LABELS, v, v, 0, 0, label);
     return 0;
 }
 
@@ -220,7 +221,7 @@ int sub_data()
     int rc = label_read_text(s.buf);
     if (rc) return rc;
     if (ds_current) snprintf(ds_current->label, DS_LABEL_BYTES, "%s", s.buf);
-    labels_changed = 1;
+    chg_mark(CHG_DATA_LABEL);
     return 0;
 }
 
@@ -292,10 +293,13 @@ int sub_drop()
     if (!list.all && list.names.empty()) return rc_required("name or _all");
     if (list.all) {
         nobj_free_kind(NK_VALUE_LABEL);
+        chg_mark_name(CHG_VALUE_LABELS, nullptr);
     } else {
-        for (const std::string& name : list.names) nobj_free(vlab_find(name.c_str()));
+        for (const std::string& name : list.names) {
+            nobj_free(vlab_find(name.c_str()));
+            chg_mark_name(CHG_VALUE_LABELS, name.c_str());
+        }
     }
-    labels_changed = 1;
     return 0;
 }
 
@@ -434,7 +438,6 @@ int define_run(char* buf)
         return rc;
     }
     if (o.fix) vlab_widen_formats(name);
-    labels_changed = 1;
     return 0;
 }
 
@@ -474,7 +477,7 @@ int sub_copy()
     void* copy = nobj_copy(kind, from, NK_VALUE_LABEL, to, 0);
     if (!copy) return RC_NO_MEMORY;
     if (eclass) nobj_head(copy)->tag1 = ECLASS_TAG;
-    labels_changed = 1;
+    chg_mark_name(CHG_VALUE_LABELS, to);
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "kernel/base/breakctl.h"
+#include "kernel/base/changes.h"
 #include "kernel/data/chars.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vlab.h"
@@ -259,8 +260,8 @@ void lang_restore(const char* language)
     const char* dl = char_text(vname, kDta);
     if (dl && strlen(dl) < DS_LABEL_BYTES) strcpy(ds->label, dl);
     else ds->label[0] = '\0';
-    labels_changed = 1;
-    vlab_changed = 1;
+    chg_mark_name(CHG_VALUE_LABELS, nullptr);
+    chg_mark(CHG_DATA_LABEL);
 }
 
 void lang_drop_stored(const char* language)
@@ -286,8 +287,8 @@ void labels_clear_all()
         }
         ds->label[0] = '\0';
     }
-    labels_changed = 1;
-    vlab_changed = 1;
+    chg_mark_name(CHG_VALUE_LABELS, nullptr);
+    chg_mark(CHG_DATA_LABEL);
 }
 
 int lang_note_current(const char* name)
@@ -311,7 +312,6 @@ int lang_new(const char* name, int copy)
     rc = lang_note_current(name);
     if (rc) return rc;
     if (!copy) labels_clear_all();
-    labels_changed = 1;
     announce_current(name);
     return 0;
 }
@@ -325,7 +325,6 @@ int lang_rename(const char* name)
     int rc = lang_note_current(name);
     if (rc) return rc;
     lang_drop_stored(name);
-    labels_changed = 1;
     text_class();
     out_print_text("(language ");
     result_class();
@@ -363,7 +362,6 @@ int lang_delete(const char* name)
     }
     lang_remove(name);
     lang_drop_stored(name);
-    labels_changed = 1;
     return 0;
 }
 

@@ -686,7 +686,6 @@ int merge_finish(merge_ctx* mc, int rc)
     }
     if (!rc) {
         ds_note_data_changed();
-        if (ds->k != mc->master_k) ds_varlist_changed = 1;
         ds_note_vars_added(ds->k);
         if (ds->sortlist) ds->sortlist[0] = 0;
     } else {

@@ -16,6 +16,7 @@
 #include "kernel/data/dataset.h"
 #include "kernel/data/dta.h"
 #include "kernel/data/vartab.h"
+#include "kernel/base/changes.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
@@ -110,6 +111,7 @@ int dscopy_load(const char* path)
     ds_clear(1);
     int rc = dta_restore_guarded(path, 1, 1, nullptr);
     out_threshold = saved;
+    if (rc == 0) chg_mark(CHG_DATA_LOADED);
     return rc;
 }
 

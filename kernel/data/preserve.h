@@ -15,7 +15,6 @@ enum {
 
 struct snapshot_state {
     int32_t next;          // number the next `snapshot save` takes (1 when none exist)
-    uint8_t list_changed;  // snapshots were saved, labelled, restored or erased (window notice)
 };
 extern snapshot_state g_snapshot;
 

@@ -6,6 +6,7 @@
 #include "kernel/data/chars.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
+#include "kernel/base/changes.h"
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
@@ -21,7 +22,19 @@ const char* const kTsChars[] = {"_TStvar", "_TSpanel"};
 
 }  // namespace
 
+static int rename_var(int v, const char* newname);
+
 int var_rename(int v, const char* newname)
+{
+    // The proof variable added and dropped again is not told: only the rename.
+    chg_pause();
+    int rc = rename_var(v, newname);
+    chg_resume();
+    if (rc == 0 && chg_listeners) chg_note(CHG_VAR_RENAMED, v, v, 0, 0, newname);
+    return rc;
+}
+
+static int rename_var(int v, const char* newname)
 {
     dataset* ds = ds_current;
     char old[DS_NAME_BYTES];
@@ -46,6 +59,5 @@ int var_rename(int v, const char* newname)
     ds_set_k(ds, proof - 1);
     memset(ds->names[v - 1], 0, DS_NAME_BYTES);
     strncpy(ds->names[v - 1], newname, DS_NAME_BYTES - 1);
-    ds_varlist_changed = 1;
     return 0;
 }

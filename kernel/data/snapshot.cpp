@@ -10,6 +10,7 @@
 #include "kernel/data/dataset.h"
 #include "kernel/data/preserve.h"
 #include "kernel/data/vartab.h"
+#include "kernel/base/changes.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
@@ -19,7 +20,7 @@
 #include "kernel/system/tempnames.h"
 #include "platform/fs.h"
 
-snapshot_state g_snapshot = {1, 0};
+snapshot_state g_snapshot = {1};
 
 namespace {
 
@@ -136,7 +137,7 @@ int snapshot_save(const char* label)
         return -write_rc;
     }
     g_snapshot.next++;
-    g_snapshot.list_changed = 1;
+    chg_mark(CHG_SNAPSHOTS);
     return number;
 }
 
@@ -157,7 +158,7 @@ int snapshot_set_label(int number, const char* label)
     if (!record_read(number, &head, nullptr)) return not_found(number);
     snprintf(head.label, sizeof head.label, "%.*s", (int)SNAPSHOT_LABEL_MAX, label);
     record_write_head(number, head);
-    g_snapshot.list_changed = 1;
+    chg_mark(CHG_SNAPSHOTS);
     return 0;
 }
 
@@ -183,7 +184,7 @@ int snapshot_restore(int number)
         ds_clear(1);
     }
     ds_note_vars_added(ds_nvars());
-    g_snapshot.list_changed = 1;
+    chg_mark(CHG_SNAPSHOTS);
     // A failed load leaves the data empty: the snapshot's origin is not put back.
     if (rc) return rc;
 
@@ -204,7 +205,7 @@ void snapshot_erase(const int* numbers, int n)
         erase_one(number);
         if (number == g_snapshot.next - 1) g_snapshot.next--;
     }
-    g_snapshot.list_changed = 1;
+    chg_mark(CHG_SNAPSHOTS);
 }
 
 void snapshot_erase_all(int at_exit)
@@ -222,7 +223,7 @@ void snapshot_erase_all(int at_exit)
         h = next;
     }
     g_snapshot.next = 1;
-    if (any || !at_exit) g_snapshot.list_changed = 1;
+    if (any || !at_exit) chg_mark(CHG_SNAPSHOTS);
 }
 
 int snapshot_adopt(const char* path, int32_t changed, const char* fndate, const char* fn,
@@ -243,6 +244,6 @@ int snapshot_adopt(const char* path, int32_t changed, const char* fndate, const 
         return -RC_NO_MEMORY;
     }
     g_snapshot.next++;
-    g_snapshot.list_changed = 1;
+    chg_mark(CHG_SNAPSHOTS);
     return number;
 }

@@ -29,6 +29,7 @@
 #include "kernel/data/vartab.h"
 #include "kernel/base/alloc.h"
 #include "kernel/base/breakctl.h"
+#include "kernel/base/changes.h"
 #include "kernel/base/parse_ctx.h"
 #include "kernel/expr/expr.h"
 #include "kernel/base/missing.h"
@@ -881,15 +882,23 @@ int sort_run(const int32_t* vars, int nkeys, int64_t first, int64_t last, int st
     if (stable) {
         uint8_t saved = var_unchecked;
         var_unchecked = 1;
+        // The work variable of a stable sort is not told.
+        chg_pause();
         int rc = var_add("_delete", ST_LONG);
+        chg_resume();
         var_unchecked = saved;
         if (rc) return rc;
         for (int64_t i = first; i <= last; i++) ds_put_long(ds, i, ds->k, (int32_t)i);
         keys.push_back({ds->k, ST_LONG});
     }
     int rc = sort_range(keys.data(), (int)keys.size(), method, first, last, nkeys);
-    if (stable) ds_drop_vars_from(ds, k_before, 0);
-    if (rc == 0) ds_data_touched = 1;
+    if (stable) {
+        chg_pause();
+        ds_drop_vars_from(ds, k_before, 0);
+        chg_resume();
+    }
+    // The observations of the range may have moved.
+    if (rc == 0) chg_mark_obs(CHG_SORT, first, last);
     return rc;
 }
 
@@ -951,7 +960,7 @@ int sort_restore_index(const char* name, const int32_t* vars, int nkeys, int gua
         }
     }
     if (held) kern_set_break_enabled(1);
-    if (rc == 0) ds_data_touched = 1;
+    if (rc == 0 && ds_current->n > 0) chg_mark_obs(CHG_SORT, 1, ds_current->n);
     return rc;
 }
 

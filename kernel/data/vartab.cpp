@@ -8,6 +8,7 @@
 
 #include "gui/shell/bridge.h"
 #include "kernel/base/breakctl.h"
+#include "kernel/base/changes.h"
 #include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
 #include "kernel/base/convert.h"
@@ -21,10 +22,6 @@
 #include "kernel/system/settings.h"
 
 int32_t ds_change_counter = 0;
-uint8_t ds_data_touched = 0;
-uint8_t labels_changed = 0;
-uint8_t ds_varlist_changed = 0;
-uint8_t ds_dataset_replaced = 0;
 uint8_t var_temp_added = 0;
 uint8_t var_unchecked = 0;
 
@@ -224,7 +221,7 @@ void var_move(int from, int to, int32_t* list, int nlist)
         ds->offsets[v] = off;
         off += (uint32_t)var_type_width(ds->types[v]);
     }
-    if (ds->is_current) ds_varlist_changed = 1;
+    if (ds->is_current) chg_mark_vars(CHG_VARS_ORDER, lo, hi);
     for (uint32_t i = 0; ds->sortlist[i]; i++)
         ds->sortlist[i] = (uint16_t)moved_number(ds->sortlist[i], from, to);
     for (int i = 0; list && i < nlist; i++) list[i] = moved_number(list[i], from, to);
@@ -255,7 +252,10 @@ void var_label_set(int v, const char* text)
     dataset* ds = ds_current;
     if (!ds || v < 1 || v > ds->k) return;
     const char* name = ds->names[v - 1];
-    nobj_free(nobj_find_quiet(name, NK_VAR_LABEL));
+    void* old = nobj_find_quiet(name, NK_VAR_LABEL);
+    // A new variable's empty label is no change.
+    if (old || (text && *text)) chg_mark_vars(CHG_VAR_LABEL, v, v);
+    nobj_free(old);
     if (text && *text) {
         size_t n = strnlen(text, VAR_LABEL_MAX);
         char* obj = (char*)nobj_create(name, NK_VAR_LABEL, (int)n + 1, (int)n + 1);
@@ -265,14 +265,19 @@ void var_label_set(int v, const char* text)
             nobj_head(obj)->tag1 = -1;
         }
     }
-    labels_changed = 1;
 }
 
 void ds_note_var_changed(int v)
 {
-    ds_data_touched = 1;
+    dataset* ds = ds_current;
+    if (ds) ds_note_cells_changed(v, 1, ds->n);
+}
+
+void ds_note_cells_changed(int v, int64_t first, int64_t last)
+{
     dataset* ds = ds_current;
     if (!ds || v < 1 || v > ds->k) return;
+    chg_mark_cells(v, v, first, last);
     const char* name = ds->names[v - 1];
     bool counts = kern_version >= kVersionUnderscoreRule
                       ? !(name[0] == '(' || (name[0] == '_' && name[1] == '_'))
@@ -282,7 +287,7 @@ void ds_note_var_changed(int v)
 
 void ds_note_data_changed()
 {
-    ds_data_touched = 1;
+    if (ds_current) chg_mark_cells(1, ds_current->k, 1, ds_current->n);
     if (++ds_change_counter >= kChangeWrap) ds_change_counter = 1;
 }
 
@@ -305,7 +310,22 @@ void ds_sort_forget_vars(const int32_t* list, int n)
             }
 }
 
+static int recast(int t, int v, int64_t n);
+
 int var_recast(int t, int v, int64_t n)
+{
+    // The recast is made of an added, a dropped and a moved variable; only
+    // the new type is told.
+    dataset* ds = ds_current;
+    const int old = ds && v >= 1 && v <= ds->k ? ds->types[v - 1] : 0;
+    chg_pause();
+    int rc = recast(t, v, n);
+    chg_resume();
+    if (rc == 0 && old && ds->types[v - 1] != old) chg_mark_vars(CHG_VAR_TYPE, v, v);
+    return rc;
+}
+
+static int recast(int t, int v, int64_t n)
 {
     dataset* ds = ds_current;
     if (!ds || v < 1 || v > ds->k) return 0;

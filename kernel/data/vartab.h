@@ -1,19 +1,15 @@
 // The variable table of the current dataset: names to numbers and back,
 // adding variables with the naming rules, moving and recasting them,
 // variable labels, and the change bookkeeping behind c(changed) and the
-// windows' refresh flags.
+// change notices of kernel/base/changes.h.
 #pragma once
 
 #include <cstdint>
 
 enum { VAR_LABEL_MAX = 80 };  // longest variable label kept
 
-// Change bookkeeping. The shell reads and clears the flags after each command.
-extern int32_t ds_change_counter;   // 0 unchanged since use/save, else 1..32766
-extern uint8_t ds_data_touched;     // a variable's data changed
-extern uint8_t labels_changed;      // variable labels changed
-extern uint8_t ds_varlist_changed;  // variables added, dropped or moved
-extern uint8_t ds_dataset_replaced; // the dataset was cleared or replaced
+// The changed mark behind c(changed): 0 unchanged since use/save, else 1..32766.
+extern int32_t ds_change_counter;
 // Set when a variable whose name begins with "__" was added; the execution
 // frame reads and clears it to drop its temporary variables when it ends.
 extern uint8_t var_temp_added;
@@ -49,10 +45,12 @@ void var_move(int from, int to, int32_t* list, int nlist);
 char* var_label_get(int v, char* buf);
 // The same, copying at most size - 1 characters.
 char* var_label_get_n(int v, char* buf, int size);
-// Replaces the label of v (an empty text drops it); sets labels_changed.
+// Replaces the label of v (an empty text drops it).
 void var_label_set(int v, const char* text);
-// Marks the data changed by a change to variable v.
+// Marks the data changed by a change to variable v (all its cells).
 void ds_note_var_changed(int v);
+// The same for the cells of v at observations first..last.
+void ds_note_cells_changed(int v, int64_t first, int64_t last);
 // Marks the data changed as a whole (observations added, copied or
 // removed): the windows' data notice and one step of the changed mark.
 void ds_note_data_changed();

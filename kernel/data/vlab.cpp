@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "kernel/base/breakctl.h"
+#include "kernel/base/changes.h"
 #include "kernel/data/chars.h"
 #include "kernel/data/dataset.h"
 #include "kernel/base/missing.h"
@@ -24,7 +25,6 @@
 #include "platform/fs.h"
 
 int vlab_error = 0;
-uint8_t vlab_changed = 0;
 
 namespace {
 
@@ -269,6 +269,8 @@ vlab_block* vlab_new_block(const char* name, int n, int textlen)
     b->n = n;
     b->textlen = textlen;
     vlab_error = 0;
+    // Insertions and deletions make a new block too: one mark covers them.
+    chg_mark_name(CHG_VALUE_LABELS, name);
     return b;
 }
 
@@ -309,7 +311,6 @@ vlab_block* vlab_insert(vlab_block* b, int p, const char* text, double x)
     memcpy(vlab_text_area(nb) + b->textlen, text, (size_t)add);
     nobj_free(b);
     vlab_error = 0;
-    vlab_changed = 1;
     return vlab_find(name);
 }
 

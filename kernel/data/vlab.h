@@ -23,7 +23,6 @@ struct vlab_block {
 };
 
 extern int vlab_error;        // last error: 0, 134, 950 or 9270
-extern uint8_t vlab_changed;  // set by every insertion; the shell clears it
 
 // Layout helpers.
 inline int32_t* vlab_offsets(vlab_block* b) { return (int32_t*)(b + 1); }

@@ -364,7 +364,6 @@ int run_mleval()
         return rc;
     }
     ds_note_var_changed(v);
-    ds_varlist_changed = 1;
     ds_kept_vars = std::max(ds_kept_vars, ds_current->k);
     return 0;
 }

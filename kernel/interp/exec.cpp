@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gui/shell/bridge.h"
+#include "kernel/base/changes.h"
 #include "kernel/base/secret_mask.h"
 #include "kernel/base/interp_state.h"
 #include "kernel/base/scratch.h"
@@ -45,6 +46,21 @@ struct poll_saved {
 };
 static poll_saved g_poll_saved;
 
+// Lines being executed, one inside another: a line of a do-file or a program
+// runs inside the line that called it.
+static int g_exec_depth = 0;
+
+// The changes a command made are told to the listeners once, when the
+// outermost line ends: a do-file or a program is one notification however
+// many lines it runs, and the windows redraw once rather than after every
+// line of a loop. Each prompt, and each command a front end runs, comes
+// after an outermost line, so a listener has heard of every change before
+// the next line is read.
+static void exec_line_ended()
+{
+    if (--g_exec_depth == 0) chg_flush();
+}
+
 void kern_point_tok_at_line()
 {
     tok_begin(&g_tok, kern_line_buf);
@@ -76,7 +92,17 @@ int kern_next_line(int from_program, int pass_through)
     }
 }
 
+static int exec_line();
+
 int kern_exec_line()
+{
+    g_exec_depth++;
+    int go_on = exec_line();
+    exec_line_ended();
+    return go_on;
+}
+
+static int exec_line()
 {
     uint8_t busy = g_busy.busy;
     g_busy.busy = 1;
@@ -197,8 +223,10 @@ int kern_exec_text(const char* text)
     kern_point_tok_at_line();
     cmd_set_word(tok_next(&g_tok, TOK_SEP_CMD));
     if (out_main_ctx) out_main_ctx->page_count = 0;
+    g_exec_depth++;
     int rc = cmd_dispatch();
     ds_drop_uncommitted();
+    exec_line_ended();
     if (out_msg_class >= out_threshold && out_current_ctx) out_ctx_flush(out_current_ctx);
     tok_restore(&g_tok, &saved);
     return rc;
@@ -304,6 +332,7 @@ void kern_review_add(const char* line)
     g_review.buf[g_review.wpos] = 0;
     g_review.wpos = g_review.wpos == L ? 0 : g_review.wpos + 1;
     g_review.buf[g_review.wpos] = 1;
+    chg_mark(CHG_REVIEW);
 }
 
 bool kern_review_get(int n, char* dest)

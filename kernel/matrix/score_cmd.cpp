@@ -329,8 +329,6 @@ int matrix_score(tok_state* ts)
     if (rq.replace) {
         const int32_t list[1] = {v};
         ds_sort_forget_vars(list, 1);
-    } else {
-        ds_varlist_changed = 1;
     }
     ds_kept_vars = std::max(ds_kept_vars, ds_current->k);
     return 0;

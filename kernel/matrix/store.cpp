@@ -9,6 +9,7 @@
 #include "gui/shell/bridge.h"
 #include "kernel/base/alloc.h"
 #include "kernel/base/breakctl.h"
+#include "kernel/base/changes.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
 #include "kernel/base/names.h"
@@ -26,6 +27,12 @@ int mat_cur_kind = NK_EST_RESULT;
 
 namespace {
 
+// Matrices of r() and e() are stored results: their listeners hear of them.
+void note_results(int kind)
+{
+    if (kind == NK_R_MATRIX) chg_mark(CHG_R_RESULTS);
+    else if (kind == NK_E_MATRIX || kind == NK_EST_RESULT) chg_mark(CHG_E_RESULTS);
+}
 
 int dim_rows(const matrix_block* b) { return (int16_t)(b->dims & 0xffff); }
 int dim_cols(const matrix_block* b) { return (int16_t)((uint32_t)b->dims >> 16); }
@@ -58,6 +65,7 @@ int64_t value_bytes(int storage, int rows, int cols, int triples)
 // one that keeps the old object's second tag.
 matrix_block* obtain(const char* name, int storage, int rows, int cols, int triples, bool compare_triples)
 {
+    note_results(mat_cur_kind);
     int value = 0;
     matrix_block* b = (matrix_block*)nobj_find(name, mat_cur_kind, &value);
     int tag2 = -1;
@@ -325,7 +333,9 @@ int mat_rename(const char* old_name, const char* new_name)
 
 void mat_drop_kind(int k, const char* name)
 {
-    nobj_free(nobj_find_quiet(name, k));
+    void* old = nobj_find_quiet(name, k);
+    if (old) note_results(k);
+    nobj_free(old);
     // The estimation internals and the robust-variance temporaries have no
     // names or scalars of their own.
     if (k == NK_EST_RESULT || k == NK_TEMP_MATRIX) return;

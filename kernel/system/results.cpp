@@ -9,6 +9,7 @@
 
 #include "gui/shell/bridge.h"
 #include "kernel/base/breakctl.h"
+#include "kernel/base/changes.h"
 #include "kernel/base/names.h"
 #include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
@@ -149,6 +150,7 @@ static void free_r_kinds()
 
 void res_clear_r()
 {
+    chg_mark(CHG_R_RESULTS);
     if (r_state_flags & RES_R_OBJECTS) free_r_kinds();
     r_scalar_table.count = 0;
     r_state_flags = 0;
@@ -156,6 +158,7 @@ void res_clear_r()
 
 void res_clear_r_force()
 {
+    chg_mark(CHG_R_RESULTS);
     free_r_kinds();
     r_scalar_table.count = 0;
     r_state_flags = 0;
@@ -169,6 +172,7 @@ void res_clear_r_all()
 
 int res_set_r_scalar(double value, const char* name, int category)
 {
+    chg_mark(CHG_R_RESULTS);
     int i;
     if (!(r_state_flags & RES_R_TABLE_IN_USE)) {
         r_state_flags |= RES_R_TABLE_IN_USE;
@@ -185,6 +189,7 @@ int res_set_r_scalar(double value, const char* name, int category)
 
 int res_set_r_macro(const char* name, const char* text, int category)
 {
+    chg_mark(CHG_R_RESULTS);
     if (!text || !*text) return 0;
     r_state_flags |= RES_R_OBJECTS;
     return make_macro(name, NK_R_MACRO, text, category) ? 0 : RC_NO_MEMORY;
@@ -192,6 +197,7 @@ int res_set_r_macro(const char* name, const char* text, int category)
 
 void res_drop_r_scalar(const char* name)
 {
+    chg_mark(CHG_R_RESULTS);
     if (r_state_flags & RES_R_TABLE_IN_USE) {
         int i = table_find(&r_scalar_table, name);
         if (i >= 0) {
@@ -206,6 +212,7 @@ void res_drop_r_scalar(const char* name)
 
 void res_set_found_r_value(double value)
 {
+    chg_mark(CHG_R_RESULTS);
     if (res_found.type != RES_FT_R_TABLE) return;
     r_scalar_table.value[res_found.index] = value;
     r_scalar_table.category[res_found.index] = RES_VISIBLE;
@@ -258,6 +265,7 @@ const char* res_r_macro(const char* name)
 
 void res_clear_e()
 {
+    chg_mark(CHG_E_RESULTS);
     est_kind_code = 0;
     est_flag = 0;
     e_scalar_table.count = 0;
@@ -272,6 +280,7 @@ void res_clear_e()
 
 void res_clear_e_scalars_macros()
 {
+    chg_mark(CHG_E_RESULTS);
     e_scalar_table.count = 0;
     nobj_free_kind(NK_E_SCALAR);
     nobj_free_kind(NK_E_MACRO);
@@ -279,6 +288,7 @@ void res_clear_e_scalars_macros()
 
 void res_clear_e_internals()
 {
+    chg_mark(CHG_E_RESULTS);
     est_kind_code = 0;
     est_flag = 0;
     nobj_free_kind(NK_EST_RESULT);
@@ -288,6 +298,7 @@ void res_clear_e_internals()
 
 int res_set_e_scalar(const char* name, double value, int category)
 {
+    chg_mark(CHG_E_RESULTS);
     if (e_scalar_table.count < RES_TABLE_SLOTS) {
         table_put(&e_scalar_table, e_scalar_table.count, name, value, category);
         return 0;
@@ -297,12 +308,14 @@ int res_set_e_scalar(const char* name, double value, int category)
 
 int res_set_e_macro(const char* name, const char* text, int category)
 {
+    chg_mark(CHG_E_RESULTS);
     if (!text || !*text) return 0;
     return make_macro(name, NK_E_MACRO, text, category) ? 0 : RC_NO_MEMORY;
 }
 
 void res_drop_e_scalar(const char* name)
 {
+    chg_mark(CHG_E_RESULTS);
     int i = table_find(&e_scalar_table, name);
     if (i >= 0) {
         table_drop(&e_scalar_table, i);
@@ -389,6 +402,7 @@ static int add_global(const char* name, const char* text)
 
 int res_set_e_vcetype(const char* text)
 {
+    chg_mark(CHG_E_RESULTS);
     int rc = set_global("S_E_vce", text);
     if (rc) return rc;
     res_drop_e_scalar("vcetype");
@@ -397,12 +411,14 @@ int res_set_e_vcetype(const char* text)
 
 void res_drop_e_clustvar()
 {
+    chg_mark(CHG_E_RESULTS);
     drop_global("S_E_cvn");
     res_drop_e_scalar("clustvar");
 }
 
 int res_set_e_clustvar(const char* text)
 {
+    chg_mark(CHG_E_RESULTS);
     int rc = add_global("S_E_cvn", text);
     if (rc) return rc;
     return res_set_e_macro("clustvar", text, RES_VISIBLE);
@@ -410,12 +426,14 @@ int res_set_e_clustvar(const char* text)
 
 void res_drop_e_n_clust()
 {
+    chg_mark(CHG_E_RESULTS);
     res_drop_e_scalar("N_clust");
     drop_global("S_E_cn");
 }
 
 int res_set_e_n_clust(int n)
 {
+    chg_mark(CHG_E_RESULTS);
     int rc = res_set_e_scalar("N_clust", (double)n, RES_VISIBLE);
     if (rc) return rc;
     char text[16];
@@ -670,6 +688,7 @@ void res_level_end(int32_t start_counter, int prog_class)
     int L = res_level_kind();
     nobj_free_kind(L);
     if (prog_class == 1) {
+        // r() takes what the program returned (res_clear_r_force marks it).
         res_clear_r_force();
         bool moved = move_if_any(L + RES_LEVEL_SCALAR, NK_R_SCALAR);
         moved = move_if_any(L + RES_LEVEL_MACRO, NK_R_MACRO) || moved;

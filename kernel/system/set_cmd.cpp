@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/base/changes.h"
 #include "kernel/base/names.h"
 #include "kernel/expr/expr.h"
 #include "kernel/base/convert.h"
@@ -210,7 +211,11 @@ int sys_cmd_set(int arg)
         out_printf("-set %s- not allowed; '%s' not recognized\n", typed, typed);
         return RC_UNRECOGNIZED;
     }
-    return run_row(row, typed);
+    // The settings are plain fields of g_set; their one writer for `set` is
+    // the row run here, so the change is told here.
+    const int rc = run_row(row, typed);
+    if (rc == 0) chg_mark_name(CHG_SETTINGS, row->name);
+    return rc;
 }
 
 // ---- tokenizer helpers ----

@@ -192,7 +192,6 @@ int set_h_obs(const set_row* row, const char* typed)
     out_msg_class = OUT_TEXT;
     out_printf("obs was %lld, now %d\n", (long long)old, v);
     if (kern_version >= 1100 && ++ds_change_counter >= 32767) ds_change_counter = 1;
-    ds_data_touched = 1;
     return 0;
 }
 

@@ -63,7 +63,6 @@ int compute_measures(int code, double larg)
     // Commit the new variable; the engine's work above it is dropped.
     ds_note_vars_added(k);
     ds_note_data_changed();
-    ds_varlist_changed = 1;
     return g_break.pending;
 }
 

@@ -79,7 +79,6 @@ void commit_outputs(int last)
 {
     ds_note_vars_added(last);
     ds_note_data_changed();
-    ds_varlist_changed = 1;
 }
 
 // Selects the observations to cluster and sets the output variables var to

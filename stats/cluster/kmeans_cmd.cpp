@@ -88,6 +88,5 @@ int cluster_kmeans(int code, int k, double larg)
     for (int r = 0; r < n; r++) ds_put_num(group[r], sel[r], ds_current, gen);
     ds_note_vars_added(gen);
     ds_note_data_changed();
-    ds_varlist_changed = 1;
     return g_break.pending;
 }

@@ -146,7 +146,6 @@ int transform_and_store(parse_ctx* ctx, double* block, int64_t T, int64_t a, boo
     }
     ds_note_vars_added(im_v);
     ds_note_data_changed();
-    ds_varlist_changed = 1;
     return g_break.pending;
 }
 

@@ -7,6 +7,7 @@
 
 #include "kernel/data/commands.h"
 #include "kernel/lang/cmdline.h"
+#include "tests/unit/changes_fixture.h"
 #include "tests/unit/data_fixture.h"
 
 namespace {
@@ -38,10 +39,11 @@ protected:
 
 TEST_F(CharsTest, DefinitionsStoreReplaceAndDelete)
 {
-    notes_changed = 0;
+    ChangeLog log;
     EXPECT_EQ(run("_dta[note1] hello world  "), 0);
     EXPECT_EQ(text("_dta", "note1"), "hello world");
-    EXPECT_EQ(notes_changed, 1);
+    EXPECT_EQ(log.heard(), chg_bits({CHG_NOTES_CHARS}));
+    EXPECT_STREQ(log.last[CHG_NOTES_CHARS].name, "_dta");
     int len = 0;
     ASSERT_NE(char_find("_dta", "note1", &len), nullptr);
     EXPECT_EQ(len, 11);

@@ -12,6 +12,7 @@
 #include "kernel/data/commands.h"
 #include "kernel/data/label_lang.h"
 #include "kernel/data/vlab.h"
+#include "tests/unit/changes_fixture.h"
 #include "tests/unit/data_cmd_fixture.h"
 
 namespace {
@@ -23,8 +24,6 @@ protected:
         DataCmdTest::SetUp();
         add_var("v", ST_DOUBLE);
         add_var("w", ST_DOUBLE);
-        labels_changed = 0;
-        vlab_changed = 0;
     }
 
     int label(const std::string& args) { return run(ds_cmd_label, args); }
@@ -112,32 +111,43 @@ TEST_F(LabelCmdTest, ValidationFailuresChangeNothing)
     EXPECT_EQ(vlab_count("yn"), 1);
 }
 
-TEST_F(LabelCmdTest, SubcommandsRaiseTheRefreshFlags)
+TEST_F(LabelCmdTest, SubcommandsTellWhatTheyChanged)
 {
     ASSERT_EQ(label("define base 1 one"), 0);
+    ChangeLog log;
     struct {
         const char* args;
-        bool labels;  // labels_changed expected
-        bool vlab;    // vlab_changed expected
+        uint32_t kinds;    // kinds heard
+        const char* name;  // name told with the value labels
     } cases[] = {
-        {"define f 1 x", true, true},
-        {"values v f", false, true},
-        {"values v", false, true},
-        {"variable v hello", true, false},
-        {"data hello", true, false},
-        {"copy base g", true, false},
-        {"drop g", true, false},
-        {"language fr, new", true, true},
-        {"dir", false, false},
-        {"list", false, false},
+        {"define f 1 x", chg_bits({CHG_VALUE_LABELS}), "f"},
+        {"values v f", chg_bits({CHG_VALUE_LABELS}), "f"},
+        {"values v", chg_bits({CHG_VALUE_LABELS}), ""},
+        {"variable v hello", chg_bits({CHG_VAR_LABEL}), ""},
+        {"data hello", chg_bits({CHG_DATA_LABEL}), ""},
+        {"copy base g", chg_bits({CHG_VALUE_LABELS}), "g"},
+        {"drop g", chg_bits({CHG_VALUE_LABELS}), "g"},
+        // A new language keeps the old one's labels as characteristics and
+        // starts without labels.
+        {"language fr, new",
+         chg_bits({CHG_NOTES_CHARS, CHG_VAR_LABEL, CHG_VALUE_LABELS, CHG_DATA_LABEL}), ""},
+        // Listing posts r() only.
+        {"dir", chg_bits({CHG_R_RESULTS}), ""},
+        {"list", chg_bits({CHG_R_RESULTS}), ""},
     };
     for (const auto& c : cases) {
-        labels_changed = 0;
-        vlab_changed = 0;
+        log.forget();
         EXPECT_EQ(label(c.args), 0) << c.args;
-        EXPECT_EQ(labels_changed != 0, c.labels) << c.args;
-        EXPECT_EQ(vlab_changed != 0, c.vlab) << c.args;
+        EXPECT_EQ(chg_names(log.heard()), chg_names(c.kinds)) << c.args;
+        if (c.kinds & chg_bits({CHG_VALUE_LABELS}))
+            EXPECT_STREQ(log.last[CHG_VALUE_LABELS].name, c.name) << c.args;
     }
+    // Attaching a label tells the variable it was attached to.
+    log.forget();
+    ASSERT_EQ(label("values w base"), 0);
+    log.heard();
+    EXPECT_EQ(log.last[CHG_VALUE_LABELS].var_first, 2);
+    EXPECT_EQ(log.last[CHG_VALUE_LABELS].var_last, 2);
 }
 
 TEST_F(LabelCmdTest, DirAndListResults)

@@ -11,6 +11,7 @@
 #include "kernel/interp/dispatch.h"
 #include "kernel/base/missing.h"
 #include "kernel/matrix/matrix_store.h"
+#include "tests/unit/changes_fixture.h"
 #include "tests/unit/matrix_fixture.h"
 
 namespace {
@@ -54,12 +55,14 @@ protected:
 TEST_F(MatScore, LinearCombinationAndMissingValues)
 {
     vec("b", {1, 2, 3}, {"x1", "x2", "_cons"});
+    ChangeLog log;
     ASSERT_EQ(cmd("score s = b"), 0);
     EXPECT_EQ(column("s"), (V{24, 45, M, 87}));
     EXPECT_EQ(type("s"), g_set.type);
-    // The variable is kept past the command and the data count as changed.
+    // The variable is kept past the command and its listeners hear of it.
     EXPECT_EQ(ds_kept_vars, ds_nvars());
-    EXPECT_NE(ds_varlist_changed, 0);
+    EXPECT_TRUE(log.heard() & chg_bits({CHG_VARS_ADDED}));
+    EXPECT_EQ(log.last[CHG_VARS_ADDED].var_last, ds_nvars());
 
     // missval() stands in for a missing value: 1*0 + 2*30 + 3.
     ASSERT_EQ(cmd("score double s0 = b, missval(0)"), 0);

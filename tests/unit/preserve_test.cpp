@@ -22,6 +22,7 @@
 #include "kernel/system/tempfiles.h"
 #include "kernel/system/tempnames.h"
 #include "platform/fault.h"
+#include "tests/unit/changes_fixture.h"
 #include "tests/unit/syntax_fixture.h"
 
 namespace {
@@ -33,7 +34,7 @@ protected:
         SyntaxTest::SetUp();
         ctx_->width = 255;
         g_preserve.mark = -1;
-        g_snapshot = snapshot_state{1, 0};
+        g_snapshot = snapshot_state{1};
         nobj_free_kind(NK_EST_PRESERVE);
         nobj_free_kind(NK_SNAPSHOT);
         plat_fault_clear();
@@ -501,13 +502,14 @@ TEST_F(PreserveTest, SnapshotRestoreBringsBackDataAndOrigin)
     ASSERT_EQ(snapshot("save"), 0);
     replace_data();
     ASSERT_EQ(macro_set("S_FN", "/d/b.dta"), 0);
-    g_snapshot.list_changed = 0;
+    ChangeLog log;
     ASSERT_EQ(snapshot("use 1"), 0);
     output();
     expect_data();
     EXPECT_EQ(global("S_FN"), "/d/a.dta");
     EXPECT_EQ(ds_change_counter, 4);
-    EXPECT_EQ(g_snapshot.list_changed, 1);
+    EXPECT_EQ(log.heard() & chg_bits({CHG_SNAPSHOTS, CHG_DATA_LOADED}),
+              chg_bits({CHG_SNAPSHOTS, CHG_DATA_LOADED}));
     EXPECT_TRUE(exists(snapshot_file(1)));  // a snapshot stays after it is restored
 }
 

@@ -9,6 +9,7 @@
 #include "kernel/data/dataset.h"
 #include "kernel/interp/dispatch.h"
 #include "kernel/base/missing.h"
+#include "tests/unit/changes_fixture.h"
 #include "tests/unit/data_fixture.h"
 
 namespace {
@@ -149,22 +150,25 @@ TEST_F(VartabTest, MovingAVariableRotatesCellsTablesSortListAndVarlist)
     EXPECT_EQ(ds_->offsets[2], 5u);
     EXPECT_EQ(ds_->lrec, 19u);
 
-    // And back to the right.
+    // And back to the right; the positions that moved are told.
+    ChangeLog log;
     var_move(2, 5, nullptr, 0);
     for (int v = 0; v < 5; v++) EXPECT_STREQ(ds_->names[v], names[v]);
     for (int i = 1; i <= 3; i++) EXPECT_EQ(ds_get_num(i, ds_, 5), 300 + i);
     EXPECT_EQ(ds_->sortlist[0], 5);
     EXPECT_EQ(ds_->sortlist[1], 3);
-    EXPECT_EQ(ds_varlist_changed, 1);
+    EXPECT_EQ(log.heard(), chg_bits({CHG_VARS_ORDER}));
+    EXPECT_EQ(log.last[CHG_VARS_ORDER].var_first, 2);
+    EXPECT_EQ(log.last[CHG_VARS_ORDER].var_last, 5);
 }
 
 TEST_F(VartabTest, LabelsAreCutTo80CharactersAndDroppedWhenEmpty)
 {
     add("x", ST_DOUBLE);
     std::string long_label(100, 'L');
-    labels_changed = 0;
+    ChangeLog log;
     var_label_set(1, long_label.c_str());
-    EXPECT_EQ(labels_changed, 1);
+    EXPECT_EQ(log.heard(), chg_bits({CHG_VAR_LABEL}));
     char buf[VAR_LABEL_MAX + 1];
     EXPECT_EQ(std::string(var_label_get(1, buf)), std::string(80, 'L'));
     int value = 0;
@@ -197,10 +201,12 @@ TEST_F(VartabTest, ChangeCounterFollowsTheVersionRulesAndWraps)
     for (const auto& c : cases) {
         kern_version = c.version;
         ds_change_counter = 5;
-        ds_data_touched = 0;
+        ChangeLog log;
         ds_note_var_changed(c.v);
         EXPECT_EQ(ds_change_counter, 5 + c.counts) << c.version << " " << c.v;
-        EXPECT_EQ(ds_data_touched, 1);
+        // Every variable's cells are told, counted or not.
+        EXPECT_EQ(log.heard(), chg_bits({CHG_CELLS}));
+        EXPECT_EQ(log.last[CHG_CELLS].var_first, c.v);
     }
     kern_version = 1210;
     ds_change_counter = 32766;

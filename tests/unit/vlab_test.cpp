@@ -9,6 +9,7 @@
 
 #include "kernel/data/vlab.h"
 #include "kernel/base/missing.h"
+#include "tests/unit/changes_fixture.h"
 #include "tests/unit/data_fixture.h"
 
 namespace {
@@ -46,9 +47,10 @@ TEST_F(VlabTest, InsertionKeepsValuesSortedAndTextsInInsertionOrder)
     define("lab", 3, "three");
     define("lab", 1, "one");
     define("lab", missing_ext('b'), "bee");
-    vlab_changed = 0;
+    ChangeLog log;
     vlab_block* b = define("lab", 2, "two");
-    EXPECT_EQ(vlab_changed, 1);
+    EXPECT_EQ(log.heard(), chg_bits({CHG_VALUE_LABELS}));
+    EXPECT_STREQ(log.last[CHG_VALUE_LABELS].name, "lab");
     EXPECT_EQ(vlab_error, 0);
     EXPECT_EQ(values("lab"), (std::vector<double>{1, 2, 3, missing_ext('b')}));
     EXPECT_EQ(text_area("lab"), std::string("three\0one\0bee\0two\0", 18));

@@ -397,7 +397,6 @@ void vb_qv_updata(int nargs)
         ds_change_counter = ds_change_counter >= CHANGE_MAX ? 1 : ds_change_counter + 1;
     } else {
         ds_change_counter = 0;
-        ds_data_touched = 1;
     }
     vb_return_void(nargs);
 }

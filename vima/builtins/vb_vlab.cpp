@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/base/changes.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/nobj.h"
 #include "kernel/data/vlab.h"
@@ -72,7 +73,7 @@ int install(const std::string& name, const std::map<int32_t, std::string>& entri
     vlab_block* old = vlab_find(name.c_str());
     if (entries.empty()) {
         if (old) nobj_free(old);
-        vlab_changed = 1;
+        chg_mark_name(CHG_VALUE_LABELS, name.c_str());
         return 0;
     }
     int64_t textlen = 0;
@@ -93,7 +94,6 @@ int install(const std::string& name, const std::map<int32_t, std::string>& entri
         ++i;
     }
     if (old) nobj_free(old);
-    vlab_changed = 1;
     return 0;
 }
 
@@ -114,7 +114,7 @@ void vb_qv_vldrop(int nargs)
     if (label_name(vb_arg(nargs, 0), &name)) return;
     if (vlab_block* b = vlab_find(name.c_str())) {
         nobj_free(b);
-        vlab_changed = 1;
+        chg_mark_name(CHG_VALUE_LABELS, name.c_str());
     }
     vb_return_void(nargs);
 }

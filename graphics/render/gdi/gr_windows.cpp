@@ -9,6 +9,7 @@
 
 #include "graphics/render/gdi/gr_raster.h"
 #include "graphics/render/gdi/gr_screen.h"
+#include "kernel/base/changes.h"
 #include "kernel/system/settings.h"
 
 namespace {
@@ -91,6 +92,7 @@ void gr_context_free(graph_device_context* c)
     delete c->back;
     c->back = nullptr;
     gr_screen_release(c);
+    if (c->has_window && c != g_gw.stat) chg_mark_name(CHG_GRAPH_CLOSED, c->name);
     c->has_window = 0;
     c->kind = 2;
     if (c == g_gw.stat) return;
@@ -169,8 +171,12 @@ void gr_window_setup(graph_device_context* c, bool new_graph)
     if (!c->has_window) {
         c->has_window = 1;
         menu_add(c);
+        chg_mark_name(CHG_GRAPH_OPENED, c->name);
     }
-    if (new_graph) c->activation = ++g_gw.activations;
+    if (new_graph) {
+        c->activation = ++g_gw.activations;
+        chg_mark_name(CHG_GRAPH_REDRAWN, c->name);
+    }
 }
 
 void gr_close_graph(const char* name)
@@ -188,7 +194,9 @@ void gr_rename_graph(const char* old_name, const char* new_name)
 {
     if (!old_name || !new_name) return;
     graph_device_context* c = gr_find_named(old_name, 1);
-    if (c) std::snprintf(c->name, sizeof c->name, "%s", new_name);
+    if (!c) return;
+    std::snprintf(c->name, sizeof c->name, "%s", new_name);
+    chg_mark_name(CHG_GRAPH_RENAMED, c->name);
 }
 
 int gr_window_count() { return (int)g_gw.windows.size(); }
@@ -207,7 +215,10 @@ graph_device_context* gr_windows_foreach(graph_device_context* (*visit)(graph_de
 void gr_redraw_all()
 {
     for (graph_device_context* c : g_gw.windows)
-        if (c->graph_complete && c != gr_current_context) gr_replay(c, nullptr, nullptr);
+        if (c->graph_complete && c != gr_current_context) {
+            gr_replay(c, nullptr, nullptr);
+            chg_mark_name(CHG_GRAPH_REDRAWN, c->name);
+        }
 }
 
 int gr_device_to_window_x(const graph_device_context* c, int x)
