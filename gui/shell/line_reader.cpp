@@ -11,6 +11,7 @@
 #include "gui/shell/ring.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/names.h"
+#include "kernel/base/rc.h"
 #include "kernel/base/scratch.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/interp/exec.h"
@@ -258,23 +259,46 @@ void gui_refuse_long_line()
 }
 
 // Reads one line from the ring into text: false when input has ended.
-// *hidden is set when it began with 0xFF.
-static bool assemble_line(std::string* text, bool* hidden)
+// *hidden is set when it began with 0xFF; *nul when it holds a NUL byte,
+// which text then keeps too.
+static bool assemble_line(std::string* text, bool* hidden, bool* nul)
 {
     text->clear();
     *hidden = false;
+    *nul = false;
     int c = next_line_char();
     if (c == RING_HIDDEN && g_reader.expansion.empty()) {
         *hidden = true;
         c = next_line_char();
     }
     while (true) {
-        if (c == KEY_INPUT_END) return !text->empty();
+        if (c == KEY_INPUT_END) return !text->empty() || *nul;
         if (c == KEY_END_OF_LINE) return true;
-        // The ring carries finished lines: editing keys and NUL are ignored.
-        if (c > 0 && c < 255) text->push_back((char)c);
+        // The ring carries finished lines: editing keys are ignored; byte
+        // 255 past the start is a character of the 8-bit text.
+        if (c == 0) *nul = true;
+        if (c >= 0 && c <= 255) text->push_back((char)c);
         c = next_line_char();
     }
+}
+
+// A line holding a NUL byte is refused whole: its echo shows each NUL as \0,
+// and it fails with 198 as a command of invalid syntax would.
+static void refuse_nul_line(const std::string& line, bool show_prompt, bool hidden)
+{
+    if (!hidden) {
+        std::string shown;
+        for (char c : line) {
+            if (c == '\0') shown += "\\0";
+            else shown.push_back(c);
+        }
+        echo_line(shown.c_str(), show_prompt);
+    }
+    print_error_line("line contains a NUL byte; the command was not run\n");
+    kern_last_rc = RC_SYNTAX;
+    kern_timing t{};
+    t.hour = -1;
+    kern_report_rc(&t);
 }
 
 static void expand_tabs(std::string* s)
@@ -298,13 +322,18 @@ static int read_command_line(char* buf, int limit)
     if (!gui_batch_mode && gui_queue_count() <= 1) gui_arm_idle_timer();
     while (true) {
         std::string line;
-        bool hidden = false;
-        bool got = assemble_line(&line, &hidden);
+        bool hidden = false, nul = false;
+        bool got = assemble_line(&line, &hidden, &nul);
         if (!got) {
             buf[0] = '\0';
             return 1;
         }
         g_reader.hidden = hidden ? 1 : 0;
+        if (nul) {
+            refuse_nul_line(line, show_prompt, hidden);
+            show_prompt = !g_reader.hidden;
+            continue;
+        }
         expand_tabs(&line);
         while (!line.empty() && line.back() == ' ') line.pop_back();
         if ((int)line.size() > limit - 1) {

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "kernel/base/rc.h"
 #include "kernel/data/vartab.h"
 
 namespace {
@@ -94,9 +95,10 @@ int ds_reload_end(ds_reload* r, int rc)
     if (!r->active) return rc;
     r->active = false;
     dataset* ds = ds_current;
-    // A reader that fails after reading part of its file keeps that part, as
-    // without clear; only a load that left nothing gives the old data back.
-    if (rc == 0 || ds->k > 0 || ds->n > 0) {
+    // A reader that fails after reading observations keeps them, as without
+    // clear; a load that read none, and a load broken off at any point, give
+    // the old data back (Break never leaves a partial file in their place).
+    if (rc == 0 || (rc != RC_BREAK && ds->n > 0)) {
         dataset old = r->held;
         ds_release_data(&old);
         nobj_free_chain(r->value_labels);

@@ -119,6 +119,25 @@ void batch_progress(text_reader* r)
     gui_set_main_title(title);
 }
 
+// A line the reader refuses: what was read of it is echoed, the message
+// printed, and the file ends here as a failure with code rc.
+int refuse_line(text_reader* r, echo_line* e, char* dest, int cap, int* eof, const char* msg, int rc)
+{
+    echo_flush(e, true);
+    uint8_t saved = out_msg_class;
+    out_msg_class = OUT_ERROR;
+    out_print_text(msg);
+    out_newline();
+    out_msg_class = saved;
+    r->rc = rc;
+    r->at_eof = 1;
+    r->next = r->count;
+    r->pushed = 0;
+    if (cap > 0) dest[0] = '\0';
+    *eof = 1;
+    return 0;
+}
+
 }  // namespace
 
 int prog_dofile_read_line(char* dest, int cap, text_reader* r, int delimit, int* eof, int echo)
@@ -173,6 +192,10 @@ int prog_dofile_read_line(char* dest, int cap, text_reader* r, int delimit, int*
                 c = '\n';
             }
         }
+        // A NUL byte would end the line's text where it stands and hide the
+        // rest: the line is refused, never run in part.
+        if (c == 0)
+            return refuse_line(r, &e, dest, cap, eof, "line contains a NUL byte", RC_SYNTAX);
         // Control characters are dropped (a tab becomes blanks); byte 255 is
         // a character of the 8-bit text like any other.
         if (c != '\n' && c < 32) {
@@ -275,19 +298,7 @@ int prog_dofile_read_line(char* dest, int cap, text_reader* r, int delimit, int*
         if (store) {
             if (n >= cap - 1) {
                 // The line does not fit: the file ends here, as a failure.
-                echo_flush(&e, true);
-                uint8_t saved = out_msg_class;
-                out_msg_class = OUT_ERROR;
-                out_print_text("input too long");
-                out_newline();
-                out_msg_class = saved;
-                r->rc = RC_COMMAND_TOO_LONG;
-                r->at_eof = 1;
-                r->next = r->count;
-                r->pushed = 0;
-                if (cap > 0) dest[0] = '\0';
-                *eof = 1;
-                return 0;
+                return refuse_line(r, &e, dest, cap, eof, "input too long", RC_COMMAND_TOO_LONG);
             }
             dest[n++] = (char)stored_char;
             if (!first_stored && stored_char != ' ') first_stored = (char)stored_char;

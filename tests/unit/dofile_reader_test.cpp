@@ -105,6 +105,36 @@ TEST_F(DofileReaderTest, ALineThatDoesNotFitFailsTheFile)
     EXPECT_EQ(last_rc_, 0);
 }
 
+// The bytes of a literal, NUL bytes included.
+template <size_t N>
+std::string bytes(const char (&text)[N])
+{
+    return std::string(text, N - 1);
+}
+
+// A NUL byte anywhere in a line, in a string or a comment too, fails the
+// file at that line with 198: nothing from the line runs, in either mode.
+TEST_F(DofileReaderTest, ALineHoldingANulFailsTheFile)
+{
+    struct Case {
+        std::string content;
+        int delimit;
+        const char* want;
+    };
+    const Case cases[] = {
+        {bytes("ok\ndi \"a\0b\"\nnever\n"), 0, "ok"},
+        {bytes("ok\n\0\nnever\n"), 0, "ok"},
+        {bytes("ok\nx // c\0\nnever\n"), 0, "ok"},
+        {bytes("ok\nx /* \0 */ y\n"), 0, "ok"},
+        {bytes("ok;\ndi\n1\0;\n"), 1, "ok"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(read_all(c.content, c.delimit), c.want) << c.content;
+        EXPECT_EQ(last_rc_, RC_SYNTAX) << c.content;
+        EXPECT_EQ(take(), "line contains a NUL byte") << c.content;
+    }
+}
+
 TEST_F(DofileReaderTest, ReaderBuffersAcrossItsBlocks)
 {
     std::string big;

@@ -17,6 +17,7 @@
 #include "gui/shell/syntax_check.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/poll.h"
+#include "kernel/base/rc.h"
 #include "kernel/base/scratch.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/kernel.h"
@@ -194,6 +195,28 @@ TEST_F(ShellCore, LineLongerThanTheReadersLimitIsRefusedWhole)
     ASSERT_EQ(gui_read_line(buf, sizeof buf, 0, 0), 0);
     EXPECT_STREQ(buf, "display 2");  // the long line was not cut and returned
     EXPECT_NE(out.text().find("line too long; the command was not run"), std::string::npos);
+}
+
+// Byte 255 past a line's start is text; a line holding a NUL is refused
+// whole with 198 and the next line is read.
+TEST_F(ShellCore, LineBytes255KeptAndNulRefused)
+{
+    capture_output out;
+    const unsigned char lines[] = {'a', 255, 'b', '\r', 'd', 'i', ' ', 'x', 0, 'y', '\r',
+                                   255, 'c', 255, '\r'};
+    ASSERT_TRUE(gui_queue_push_bytes(lines, sizeof lines));
+    kern_last_rc = 0;
+    EXPECT_EQ(read(), "a\xff" "b");
+    EXPECT_EQ(kern_last_rc, 0);
+    EXPECT_EQ(read(), "c\xff");  // the first 255 hides the line, the second is text
+    EXPECT_EQ(kern_last_rc, RC_SYNTAX);
+    const std::string text = out.text();
+    EXPECT_NE(text.find(". di x\\0y\nline contains a NUL byte; the command was not run\nr(198);"),
+              std::string::npos)
+        << text;
+    char buf[64];
+    ASSERT_TRUE(kern_review_get(0, buf));
+    EXPECT_STREQ(buf, "a\xff" "b");  // the refused line is no Review entry
 }
 
 // #review n c lists the n-th to the (n-c+1)-th most recent, oldest first.
