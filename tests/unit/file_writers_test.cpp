@@ -53,6 +53,11 @@ struct writer_case {
 // A library with a member, and a function to add to a copy of it.
 #define VLIB VFUNC "\nvima: real scalar cub(real scalar x) { return(x*x*x); }" \
     "\nvima: vima vlib create lsrc, dir(%t) size(200) replace\nvima: vima vlib add lsrc cub(), dir(%t)"
+// A workbook of one sheet, in slot xb (the slot of an earlier set-up freed):
+// kind 1 .xlsx, 0 .xls.
+#define XLBOOK(kind) "capture vima: _xlbkrelease(xb)\nvima: xb = _xlbkcreate(" kind ")" \
+    "\nvima: (void) _xlbkaddsheet(xb, \"s\")" \
+    "\nvima: for (i = 0; i < 4000; i++) _xlshwritenum(xb, 0, i, 0, i * 1.5)"
 #define VLIB_ADD "copy %t/lsrc.vlib %s, replace\nvima: vima vlib add la sqw(), dir(%d)"
 
 const writer_case kWriters[] = {
@@ -94,6 +99,8 @@ const writer_case kWriters[] = {
      "vima: vima vlib create lw, dir(%d) size(200) replace"},
     // Adds to a fresh copy of one library each time: the member is new to it.
     {"vima vlib add", "la.vlib", VLIB, VLIB_ADD, VLIB_ADD, false, true},
+    {"_xlbksave xlsx", "w.xlsx", XLBOOK("1"), "vima: _xlbksave(xb, \"%s\")", "vima: _xlbksave(xb, \"%s\")"},
+    {"_xlbksave xls", "w.xls", XLBOOK("0"), "vima: _xlbksave(xb, \"%s\")", "vima: _xlbksave(xb, \"%s\")"},
 };
 
 class FileWritersTest : public ::testing::Test {
