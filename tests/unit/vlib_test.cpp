@@ -16,6 +16,7 @@
 #include "kernel/base/tokenizer.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/system/settings.h"
+#include "platform/fault.h"
 #include "tests/unit/vima_machine_fixture.h"
 #include "vima/command/commands.h"
 #include "vima/command/vima_sub.h"
@@ -344,9 +345,10 @@ TEST_F(VlibFileTest, MembersRoundTripAndTheFileGrowsByTwoCopies)
     for (value_object* o : {one, two, three, four, loaded}) vm_free_function(o);
 }
 
-// Adding builds the new library whole: members that do not all fit add
-// none, and the file stays byte for byte what it was.
-TEST_F(VlibFileTest, AddingMembersThatDoNotAllFitAddsNone)
+// Adding builds the new library whole beside the old one: members stop at
+// the first that does not fit, those before it kept, and a failed write adds
+// none and leaves the file byte for byte what it was.
+TEST_F(VlibFileTest, AddingKeepsTheMembersBeforeARefusalAndNoneOnAFailedWrite)
 {
     const std::string lib = path("lfull.vlib");
     ASSERT_EQ(vlib_create(lib.c_str(), 2), 0);
@@ -359,16 +361,18 @@ TEST_F(VlibFileTest, AddingMembersThatDoNotAllFitAddsNone)
     vlib_directory* d = new vlib_directory;
     int fd = vlib_open(lib.c_str(), d, VLIB_QUIET, 0);
     ASSERT_GE(fd, 0);
-    EXPECT_EQ(vlib_add_members(lib.c_str(), fd, d, fns, 3), 611);
+    plat_fault_arm(PLAT_FAULT_WRITE, 3, 0);
+    EXPECT_EQ(vlib_add_members(lib.c_str(), fd, d, fns, 3), 693);
+    plat_fault_clear();
     EXPECT_EQ(d->n, 0);
     EXPECT_EQ(bytes(), empty);
-    // The two that fit go in together, after the library's own bytes.
-    ASSERT_EQ(vlib_add_members(lib.c_str(), fd, d, fns, 2), 0);
+    EXPECT_EQ(vlib_add_members(lib.c_str(), fd, d, fns, 3), 611);
     vlib_close(fd);
     EXPECT_EQ(d->n, 2);
     EXPECT_EQ(bytes().size(), (size_t)d->file_bytes);
     fd = vlib_open(lib.c_str(), d, VLIB_QUIET, 0);
     ASSERT_GE(fd, 0);
+    EXPECT_EQ(d->n, 2);
     EXPECT_EQ(vlib_find_slot(d, "", "two"), 1);
     EXPECT_EQ(vlib_check_member(fd, d, 1), 0);
     vlib_close(fd);

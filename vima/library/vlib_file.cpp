@@ -323,16 +323,24 @@ int vlib_add_members(const char* path, int fd, vlib_directory* d, value_object* 
     int rc = file_replace_open(&rf, path, FILE_REPLACE_QUIET);
     if (rc) return rc;
     // The new library is the old one's bytes with the members appended, built
-    // under the temporary name: a failure leaves the old library whole, never
-    // half updated, and adds none of the members.
+    // under the temporary name: a failed write leaves the old library whole,
+    // never half updated, and adds none of the members.
     rc = copy_library(fd, rf.fd, path, bytes);
+    const bool copied = rc == 0;
     for (int i = 0; i < count && !rc; ++i) rc = add_member(members[i], rf.fd, d, true);
-    if (!rc) rc = file_replace_commit(&rf);
-    else {
+    // A member refused for what it is (the library full, a name already
+    // there) stops the adding; the members before it stay.
+    const bool refused = copied && rc != 0 && rc != VRC_WRITE && d->n > n;
+    int put = 0;
+    if (!rc || refused) {
+        put = file_replace_commit(&rf);
+    } else {
         file_replace_abort(&rf);
-        if (rc == VRC_WRITE) file_msg_rc(path, VRC_WRITE);
+        if (rc == VRC_WRITE && out_threshold <= 3) out_print_error("could not write into library\n");
     }
-    if (rc) {
+    if (put) rc = put;
+    // d describes the file under the name.
+    if (put || (rc && !refused)) {
         d->n = n;
         d->file_bytes = bytes;
     }

@@ -80,13 +80,14 @@ int vlib_write_new(const char* path, int slots, int replace, value_object* const
 // An empty library of the given slots in place of any file under path: 0 or
 // a return code after its message.
 int vlib_create(const char* path, int slots);
-// Adds the functions to the library at path, open on fd with directory d
-// (vlib_open): the new library, the old one's bytes followed by the members,
-// is written whole under a temporary name and put in place of the old one
-// only when every member is in; the old file's mode is kept and a link is
-// written through. 0 and d describes the new library, or a return code after
-// its message: the library is as it was, none of the members added, and d
-// as before.
+// Adds the functions in order to the library at path, open on fd with
+// directory d (vlib_open): the new library, the old one's bytes followed by
+// the members, is written whole under a temporary name and put in place of
+// the old one (its mode kept, a link written through) only when it is whole.
+// 0, or a return code after its message: a member refused for what it is
+// (the library full, a name already there, an old format) stops the adding
+// with the members before it kept; a failed write keeps the old library as
+// it was with none added. d describes the library under the name after.
 int vlib_add_members(const char* path, int fd, vlib_directory* d, value_object* const* members, int count);
 // Appends one function, struct definition or class definition as a member
 // of the library open for update on fd and rewrites the header in place; 0
