@@ -162,3 +162,16 @@ std::string plat_link_target(const char* path);
 // Makes a write past the file-size limit (ulimit -f) fail as a full device
 // does, instead of ending the program with a signal.
 void plat_ignore_file_size_signal();
+// Creates a new file beside path, in its folder, under a free temporary name
+// (exclusive create, never through a link), readable by the user alone: the
+// descriptor read-write with *tmp its name, or -1 with *tmp empty.
+int plat_create_temp_beside(const char* path, std::string* tmp);
+// Writes n bytes of data as the whole new contents of path, quietly, as the
+// kernel's replace routine does: under a temporary name beside the file,
+// forced to the disk and renamed over it only when whole, keeping the old
+// file's mode (and group where the user may), the umask's mode for a file
+// new to its name, and a symbolic link written through to its target. A
+// read-only file or a directory is refused. 0, or -1 with *why (may be null)
+// the PLAT_ERR_* class of the failure; on failure the old file is as it was
+// and no temporary file is left.
+int plat_replace_whole(const char* path, const void* data, unsigned long n, int* why);

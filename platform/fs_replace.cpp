@@ -1,6 +1,8 @@
 // The services that replacing a file needs beyond plain files: the mode and
 // group it keeps, the umask a new file gets, flushing a directory, following
-// symbolic links to the file they lead to, and the file-size limit signal.
+// symbolic links to the file they lead to, the temporary file beside the one
+// replaced, the file-size limit signal, and replacing a file whole for code
+// below the kernel.
 #include "platform/fs.h"
 
 #include <cerrno>
@@ -13,7 +15,15 @@
 
 namespace {
 
-constexpr int kMaxLinks = 40;  // links followed before a chain counts as a loop
+constexpr int kMaxLinks = 40;    // links followed before a chain counts as a loop
+constexpr int kTempTries = 10000;  // temporary names tried in the target's directory
+
+// The folder part of a path with its trailing '/', "" for a bare name.
+std::string folder_of(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
 
 }  // namespace
 
@@ -91,4 +101,72 @@ std::string plat_link_target(const char* path)
 void plat_ignore_file_size_signal()
 {
     signal(SIGXFSZ, SIG_IGN);
+}
+
+int plat_create_temp_beside(const char* path, std::string* tmp)
+{
+    const std::string dir = folder_of(path);
+    for (int i = 0; i < kTempTries; i++) {
+        char name[32];
+        snprintf(name, sizeof name, ".QS%04d.tmp", i);
+        *tmp = dir + name;
+        // Exclusive create: a name already there, a link included, is never opened.
+        int fd = plat_open(tmp->c_str(), PLAT_O_RDWR | PLAT_O_CREATE | PLAT_O_EXCL | PLAT_O_NOFOLLOW,
+                           PLAT_MODE_PRIVATE);
+        if (fd >= 0) return fd;
+        if (!plat_is_file(tmp->c_str()) && !plat_is_link(tmp->c_str()) && !plat_is_dir(tmp->c_str())) break;
+    }
+    tmp->clear();
+    return -1;
+}
+
+int plat_replace_whole(const char* path, const void* data, unsigned long n, int* why)
+{
+    int err = PLAT_ERR_OTHER;
+    auto fail = [&](int e) {
+        if (why) *why = e;
+        return -1;
+    };
+    // A link is written through to the file it leads to, which is replaced
+    // in its own folder; the link stays.
+    std::string target = plat_is_link(path) ? plat_link_target(path) : std::string(path);
+    if (target.empty() || plat_is_dir(target.c_str())) return fail(PLAT_ERR_OTHER);
+    int mode = plat_umask_mode();
+    long long gid = -1;
+    plat_file_owner old;
+    if (plat_file_owner_of(target.c_str(), &old) == 0) {
+        // A read-only file is not replaced behind the user's back.
+        int probe = plat_open(target.c_str(), PLAT_O_WRITE, 0);
+        if (probe < 0) return fail(PLAT_ERR_ACCESS);
+        plat_close(probe);
+        mode = old.mode;
+        gid = old.gid;
+    }
+    std::string tmp;
+    int fd = plat_create_temp_beside(target.c_str(), &tmp);
+    if (fd < 0) return fail(plat_last_error());
+    bool ok = plat_write_full(fd, data, n) == n;
+    if (!ok) err = plat_last_error();
+    // Every byte reaches the disk before the name moves, so a power loss
+    // leaves either the old file or the whole new one.
+    if (ok && plat_fsync(fd) != 0) {
+        ok = false;
+        err = plat_last_error();
+    }
+    if (ok) plat_fd_set_owner(fd, mode, gid);
+    if (plat_close(fd) != 0 && ok) {
+        ok = false;
+        err = plat_last_error();
+    }
+    if (ok && plat_rename(tmp.c_str(), target.c_str()) != 0) {
+        ok = false;
+        err = plat_last_error();
+    }
+    if (!ok) {
+        plat_unlink(tmp.c_str());
+        return fail(err);
+    }
+    // The rename itself is made lasting; the new file is in place either way.
+    plat_fsync_dir(folder_of(target).c_str());
+    return 0;
 }

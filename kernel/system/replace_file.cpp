@@ -14,26 +14,21 @@
 
 namespace {
 
-constexpr int kTempTries = 10000;  // temporary names tried in the target's directory
-
 // Creates a new file beside path under a free temporary name, readable by
 // the user alone while it is written; the descriptor or -1.
 int create_temp_beside(const char* path, char* tmp)
 {
-    char dir[FILE_NAME_BYTES];
-    path_split(nullptr, dir, path);
-    size_t dl = strlen(dir);
-    for (int i = 0; i < kTempTries; i++) {
-        int n = snprintf(tmp, FILE_NAME_BYTES, "%s%s.QS%04d.tmp", dir,
-                         dl && dir[dl - 1] != '/' ? "/" : "", i);
-        if (n < 0 || n >= FILE_NAME_BYTES) return -1;
-        int fd = plat_open(tmp, PLAT_O_RDWR | PLAT_O_CREATE | PLAT_O_EXCL | PLAT_O_NOFOLLOW,
-                           PLAT_MODE_PRIVATE);
-        if (fd >= 0) return fd;
-        if (!plat_is_file(tmp) && !plat_is_link(tmp) && !plat_is_dir(tmp)) return -1;
-    }
+    std::string name;
+    int fd = plat_create_temp_beside(path, &name);
     tmp[0] = 0;
-    return -1;
+    if (fd < 0) return -1;
+    if (name.size() >= FILE_NAME_BYTES) {
+        plat_close(fd);
+        plat_unlink(name.c_str());
+        return -1;
+    }
+    memcpy(tmp, name.c_str(), name.size() + 1);
+    return fd;
 }
 
 int disk_full()

@@ -302,6 +302,13 @@ int net_track_remove(const net_package& pkg, const std::string& dir)
     // Every file line is checked before anything is erased.
     for (const net_package_file& f : pkg.files)
         if ((rc = net_track_check_file_line(f.name)) != 0) return rc;
+    // The tracking file goes first: when it cannot be written the package
+    // stays listed with every file in place, and once it is written a file
+    // that cannot be erased is at worst one no entry lists.
+    std::string text = header_text(t.last);
+    for (const net_package& e : t.entries)
+        if (e.entry != pkg.entry) text += entry_text(e);
+    if ((rc = swap_in(dir, text, true)) != 0) return rc;
     if (net_drop_ado_programs) net_drop_ado_programs();
     bool library_gone = false;
     for (const net_package_file& f : pkg.files) {
@@ -314,12 +321,13 @@ int net_track_remove(const net_package& pkg, const std::string& dir)
         char path[PATH_BYTES];
         path_join(path, dir.c_str(), f.name.c_str());
         if (shared || !plat_is_file(path)) continue;
-        if (file_erase(path) == 0 && ends_with(lower(f.name), ".vlib")) library_gone = true;
+        if (file_erase(path) != 0) {
+            out_msg_class = OUT_TEXT;
+            out_print_text(("(note: " + std::string(path) + " could not be erased)\n").c_str());
+        } else if (ends_with(lower(f.name), ".vlib")) {
+            library_gone = true;
+        }
     }
     if (library_gone) vlib_build_index();
-
-    std::string text = header_text(t.last);
-    for (const net_package& e : t.entries)
-        if (e.entry != pkg.entry) text += entry_text(e);
-    return swap_in(dir, text, true);
+    return 0;
 }

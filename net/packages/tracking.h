@@ -52,8 +52,9 @@ int net_track_find_one(const track_criteria& c, net_package* out, const std::str
 // Checks that a file line of an entry names a file inside the ado directory
 // (relative, no ".." component): 0, or 198 after printing the line.
 int net_track_check_file_line(const std::string& line);
-// Uninstalls an entry: erases its files that no other entry lists and
-// rewrites the tracking file without it. 0 or a return code.
+// Uninstalls an entry: rewrites the tracking file without it and then erases
+// its files that no other entry lists. 0 or a return code after its message;
+// when the tracking file cannot be written nothing is erased.
 int net_track_remove(const net_package& pkg, const std::string& dir);
 // Drops the programs loaded from ado-files, so that installed or removed
 // files take effect; set by the interpreter (null: nothing is dropped).

@@ -29,21 +29,10 @@ bool ss_read_file(const char* path, std::string* data, std::string* err)
 
 bool ss_write_file(const char* path, const std::string& data, std::string* err)
 {
-    std::string tmp = std::string(path) + ".tmp~";
-    int fd = plat_open(tmp.c_str(), PLAT_O_WRITE | PLAT_O_CREATE | PLAT_O_TRUNC | PLAT_O_NOFOLLOW,
-                       PLAT_MODE_SHARED);
-    if (fd < 0) {
-        *err = "cannot create file";
-        return false;
-    }
-    bool ok = plat_write_full(fd, data.data(), data.size()) == data.size();
-    ok = plat_close(fd) == 0 && ok;
-    if (ok) ok = plat_rename(tmp.c_str(), path) == 0;
-    if (!ok) {
-        plat_unlink(tmp.c_str());
-        *err = "cannot write file";
-    }
-    return ok;
+    int why = PLAT_ERR_OTHER;
+    if (plat_replace_whole(path, data.data(), (unsigned long)data.size(), &why) == 0) return true;
+    *err = why == PLAT_ERR_NOSPACE ? "insufficient disk space" : why == PLAT_ERR_ACCESS ? "cannot create file" : "cannot write file";
+    return false;
 }
 
 bool ss_parse_a1(const char* text, int* row, int* col)

@@ -10,7 +10,8 @@ struct ss_book;
 
 // The whole file into *data; false with *err set.
 bool ss_read_file(const char* path, std::string* data, std::string* err);
-// Writes data to path through a temporary file renamed into place.
+// Writes data as the whole new contents of path (plat_replace_whole): on
+// failure false with *err set, and any old file is as it was.
 bool ss_write_file(const char* path, const std::string& data, std::string* err);
 
 // Back ends: load from memory into an empty book, write a book to bytes.

@@ -3,8 +3,9 @@
 // up. Each must report the failure, keep the old file byte for byte and leave
 // nothing else in its folder. Without faults each keeps the old file's mode,
 // writes through a symbolic link to its target, and gives a file new to its
-// name the mode the umask gives. A writer added to the program joins the
-// table.
+// name the mode the umask gives. A writer that updates a file in place is
+// held to the same: a failure leaves the file as it was before the command.
+// A writer added to the program joins the table.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -38,6 +39,7 @@ struct writer_case {
     const char* make;   // writes a new file
     const char* redo;   // replaces the file
     bool own_link = false;  // a link in the file's place is replaced, not written through
+    bool updates = false;   // changes a file that is there: it never writes a new name
 };
 
 // The graph every graph export draws: big enough that a writer writes it in
@@ -48,6 +50,15 @@ struct writer_case {
 #define LOGS DATA "\nlog using trsrc.qmrk, replace\nlist in 1/400\nlog close\nlog using trsrc.log, replace text\nlist in 1/400\nlog close"
 #define ZIP DATA "\ncapture mkdir zsrc\ncd zsrc\nsave u.dta, replace\n_zipfile ../u.zip u.dta, overwrite\ncd .."
 #define VFUNC "clear vima\nvima: real scalar sqw(real scalar x) { return(x*x); }"
+// A library with a member, and a function to add to a copy of it.
+#define VLIB VFUNC "\nvima: real scalar cub(real scalar x) { return(x*x*x); }" \
+    "\nvima: vima vlib create lsrc, dir(%t) size(200) replace\nvima: vima vlib add lsrc cub(), dir(%t)"
+// A workbook of one sheet, in slot xb (the slot of an earlier set-up freed):
+// kind 1 .xlsx, 0 .xls.
+#define XLBOOK(kind) "capture vima: _xlbkrelease(xb)\nvima: xb = _xlbkcreate(" kind ")" \
+    "\nvima: (void) _xlbkaddsheet(xb, \"s\")" \
+    "\nvima: for (i = 0; i < 4000; i++) _xlshwritenum(xb, 0, i, 0, i * 1.5)"
+#define VLIB_ADD "copy %t/lsrc.vlib %s, replace\nvima: vima vlib add la sqw(), dir(%d)"
 
 const writer_case kWriters[] = {
     {"save", "w.dta", DATA, "save %s", "save %s, replace"},
@@ -86,6 +97,10 @@ const writer_case kWriters[] = {
     {"vima vosave", "sqw.vo", VFUNC, "vima: vima vosave sqw(), dir(%d)", "vima: vima vosave sqw(), dir(%d) replace"},
     {"vima vlib create", "lw.vlib", "", "vima: vima vlib create lw, dir(%d) size(200)",
      "vima: vima vlib create lw, dir(%d) size(200) replace"},
+    // Adds to a fresh copy of one library each time: the member is new to it.
+    {"vima vlib add", "la.vlib", VLIB, VLIB_ADD, VLIB_ADD, false, true},
+    {"_xlbksave xlsx", "w.xlsx", XLBOOK("1"), "vima: _xlbksave(xb, \"%s\")", "vima: _xlbksave(xb, \"%s\")"},
+    {"_xlbksave xls", "w.xls", XLBOOK("0"), "vima: _xlbksave(xb, \"%s\")", "vima: _xlbksave(xb, \"%s\")"},
 };
 
 class FileWritersTest : public ::testing::Test {
@@ -138,8 +153,9 @@ protected:
     }
 
     // Runs the case's set-up lines and its command on path, the command's
-    // last line with the faults armed: the code of that line. The test's
-    // folder is the current one again after.
+    // last line with the faults armed: the code of that line. What the file
+    // held just before that line is kept in held_. The test's folder is the
+    // current one again after.
     static int run(const writer_case& w, const char* command, const std::string& path,
                    const std::function<void()>& arm = [] {})
     {
@@ -148,6 +164,7 @@ protected:
         std::vector<std::string> lines = lines_of(command, path);
         for (size_t i = 0; i + 1 < lines.size(); i++)
             EXPECT_EQ(kern_exec_text(lines[i].c_str()), 0) << w.name << ": " << lines[i];
+        held_ = read_all(path);
         arm();
         const int rc = lines.empty() ? -1 : kern_exec_text(lines.back().c_str());
         writes_seen = plat_fault_calls(PLAT_FAULT_WRITE);
@@ -181,6 +198,7 @@ protected:
     }
     std::string dir_, old_cwd_;
     static inline long writes_seen = 0;  // writes of the last command while faults were armed
+    static inline std::string held_;     // the file before the last command's faulted line
     static inline std::string root_;     // the test's folder, for %t and to return to
 };
 
@@ -203,17 +221,18 @@ TEST_F(FileWritersTest, AFailedWriteKeepsTheOldFileAndLeavesNothing)
         for (long n : std::vector<long>{1, (writes + 1) / 2, writes}) {
             SCOPED_TRACE("write " + std::to_string(n) + " of " + std::to_string(writes));
             EXPECT_NE(run(w, w.redo, target, [n] { plat_fault_arm(PLAT_FAULT_WRITE, n, 0); }), 0);
-            EXPECT_TRUE(read_all(target) == before);
+            EXPECT_TRUE(read_all(target) == held_);
             EXPECT_EQ(entries(), names);
         }
         for (long long room : std::vector<long long>{0, (long long)before.size() / 2}) {
             SCOPED_TRACE("room " + std::to_string(room));
             EXPECT_NE(run(w, w.redo, target, [room] { plat_fault_device_room(room); }), 0);
-            EXPECT_TRUE(read_all(target) == before);
+            EXPECT_TRUE(read_all(target) == held_);
             EXPECT_EQ(entries(), names);
         }
         // A new name is not created by a failed write either, nor is
         // anything else left in its folder.
+        if (w.updates) continue;
         const std::string fresh = dir_ + "/fresh/" + w.file;
         EXPECT_NE(run(w, w.make, fresh, [] { plat_fault_device_room(0); }), 0);
         EXPECT_EQ(access(fresh.c_str(), F_OK), -1);

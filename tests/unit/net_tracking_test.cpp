@@ -220,6 +220,43 @@ TEST_F(NetTrackingTest, AFailedWriteKeepsTheTrackingFile)
     take();
 }
 
+// Uninstalling writes the tracking file before it erases anything: when the
+// write fails the package is still listed and every file of it is there;
+// when it succeeds the files go.
+TEST_F(NetTrackingTest, AFailedUninstallKeepsTheFilesItStillLists)
+{
+    net_package a = package("a.pkg", "http://h/s", {"a/a.ado", "a/a.sthlp"});
+    net_package b = package("b.pkg", "http://h/s", {"b/b.ado"});
+    ASSERT_EQ(net_track_add(&a, dir_), 0);
+    ASSERT_EQ(net_track_add(&b, dir_), 0);
+    for (const char* f : {"a", "b"}) ASSERT_EQ(mkdir((dir_ + f).c_str(), 0700), 0);
+    for (const char* f : {"a/a.ado", "a/a.sthlp", "b/b.ado"}) write(f, "x\n");
+    const std::string trk = read("orvex.trk");
+    track_file t;
+    ASSERT_EQ(net_track_read(dir_, &t), 0);
+    for (int fault = 0; fault < 3; fault++) {
+        SCOPED_TRACE(fault);
+        if (fault == 0) plat_fault_arm(PLAT_FAULT_WRITE, 1, 1);
+        if (fault == 1) plat_fault_device_room(0);
+        // Room for the backup but not for the new tracking file.
+        if (fault == 2) plat_fault_device_room((long long)trk.size() + 8);
+        const int rc = net_track_remove(t.entries[0], dir_);
+        plat_fault_clear();
+        EXPECT_NE(rc, 0);
+        EXPECT_EQ(read("orvex.trk"), trk);
+        EXPECT_TRUE(exists("a/a.ado"));
+        EXPECT_TRUE(exists("a/a.sthlp"));
+    }
+    ASSERT_EQ(net_track_remove(t.entries[0], dir_), 0);
+    EXPECT_FALSE(exists("a/a.ado"));
+    EXPECT_FALSE(exists("a/a.sthlp"));
+    EXPECT_TRUE(exists("b/b.ado"));
+    ASSERT_EQ(net_track_read(dir_, &t), 0);
+    ASSERT_EQ(t.entries.size(), 1u);
+    EXPECT_EQ(t.entries[0].file, "b.pkg");
+    take();
+}
+
 TEST_F(NetTrackingTest, UnusableHeaderLeavesTheFileAlone)
 {
     write("orvex.trk", "* 12ab5678\nS x\ne\n");

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "kernel/base/tokenizer.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/system/settings.h"
+#include "platform/fault.h"
 #include "tests/unit/vima_machine_fixture.h"
 #include "vima/command/commands.h"
 #include "vima/command/vima_sub.h"
@@ -340,6 +343,41 @@ TEST_F(VlibFileTest, MembersRoundTripAndTheFileGrowsByTwoCopies)
     vlib_close(fd);
     delete d;
     for (value_object* o : {one, two, three, four, loaded}) vm_free_function(o);
+}
+
+// Adding builds the new library whole beside the old one: members stop at
+// the first that does not fit, those before it kept, and a failed write adds
+// none and leaves the file byte for byte what it was.
+TEST_F(VlibFileTest, AddingKeepsTheMembersBeforeARefusalAndNoneOnAFailedWrite)
+{
+    const std::string lib = path("lfull.vlib");
+    ASSERT_EQ(vlib_create(lib.c_str(), 2), 0);
+    auto bytes = [&] {
+        std::ifstream in(lib, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string empty = bytes();
+    value_object* fns[] = {function("one", 1), function("two", 2), function("three", 3)};
+    vlib_directory* d = new vlib_directory;
+    int fd = vlib_open(lib.c_str(), d, VLIB_QUIET, 0);
+    ASSERT_GE(fd, 0);
+    plat_fault_arm(PLAT_FAULT_WRITE, 3, 0);
+    EXPECT_EQ(vlib_add_members(lib.c_str(), fd, d, fns, 3), 693);
+    plat_fault_clear();
+    EXPECT_EQ(d->n, 0);
+    EXPECT_EQ(bytes(), empty);
+    EXPECT_EQ(vlib_add_members(lib.c_str(), fd, d, fns, 3), 611);
+    vlib_close(fd);
+    EXPECT_EQ(d->n, 2);
+    EXPECT_EQ(bytes().size(), (size_t)d->file_bytes);
+    fd = vlib_open(lib.c_str(), d, VLIB_QUIET, 0);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(d->n, 2);
+    EXPECT_EQ(vlib_find_slot(d, "", "two"), 1);
+    EXPECT_EQ(vlib_check_member(fd, d, 1), 0);
+    vlib_close(fd);
+    delete d;
+    for (value_object* o : fns) vm_free_function(o);
 }
 
 TEST_F(VlibFileTest, VersionFourIsReadWithoutClassNamesAndNotAddedTo)

@@ -200,9 +200,12 @@ int vlib_add_cmd()
         if (missing) return RC_ALREADY_DEFINED;
     }
 
+    char path[PATH_BYTES];
+    if (!(dir[0] ? vlib_find(target_path(dir, lib + ".vlib").c_str(), 0, 0, path, sizeof path)
+                 : vlib_find(lib.c_str(), 1, 0, path, sizeof path)))
+        return RC_FILE_NOT_FOUND;
     auto* d = new vlib_directory;
-    int fd = dir[0] ? vlib_open(target_path(dir, lib + ".vlib").c_str(), d, VLIB_UPDATE, 0)
-                    : vlib_open(lib.c_str(), d, VLIB_UPDATE, 1);
+    int fd = vlib_open(path, d, 0, 0);
     if (fd < 0) {
         delete d;
         return -fd;
@@ -223,15 +226,11 @@ int vlib_add_cmd()
             break;
         }
     }
-    int added = 0;
-    for (value_object* obj : all) {
-        if (rc) break;
-        rc = vlib_add_member(obj, fd, d);
-        if (!rc) ++added;
-    }
+    if (!rc) rc = vlib_add_members(path, fd, d, all.data(), (int)all.size());
     vlib_close(fd);
     delete d;
     if (rc) return rc;
+    const int added = (int)all.size();
     out_msg_class = OUT_TEXT;
     out_print_text(("(" + std::to_string(added) + " function" + (added == 1 ? "" : "s") + " added)\n").c_str());
     return 0;

@@ -219,22 +219,30 @@ void copy_name(char* dst, const char* src)
 
 }  // namespace
 
+bool vlib_find(const char* name, int search, int flags, char* path, size_t size)
+{
+    if (!search) {
+        snprintf(path, size, "%s", name);
+        return true;
+    }
+    char found[PATH_BYTES];
+    if (path_find_on_adopath(found, name, ".vlib", 1) && strlen(found) < size) {
+        snprintf(path, size, "%s", found);
+        return true;
+    }
+    if (!(flags & VLIB_QUIET)) {
+        char msg[PATH_BYTES + 32];
+        snprintf(msg, sizeof msg, "%s.vlib not found\n", name);
+        out_print_error(msg);
+    }
+    return false;
+}
+
 int vlib_open(const char* name, vlib_directory* d, int flags, int search)
 {
     const int quiet = flags & VLIB_QUIET;
     char path[PATH_BYTES];
-    if (search) {
-        if (!path_find_on_adopath(path, name, ".vlib", 1)) {
-            if (!quiet) {
-                char msg[PATH_BYTES + 32];
-                snprintf(msg, sizeof msg, "%s.vlib not found\n", name);
-                out_print_error(msg);
-            }
-            return -VRC_NOT_FOUND;
-        }
-    } else {
-        snprintf(path, sizeof path, "%s", name);
-    }
+    if (!vlib_find(name, search, flags, path, sizeof path)) return -VRC_NOT_FOUND;
     int fd = plat_open(path, (flags & VLIB_UPDATE) ? PLAT_O_RDWR : PLAT_O_READ, 0);
     if (fd < 0) {
         // A library that is there but cannot be opened is reported as unreadable.
@@ -257,7 +265,27 @@ void vlib_close(int fd)
 }
 
 namespace {
-int add_member(value_object* f, int fd, vlib_directory* d, bool fresh);
+int add_member(value_object* f, int fd, vlib_directory* d, bool building);
+
+// Copies the first bytes of the library open on from to the file open on
+// to: 0, 612 after its message when the library could not be read, or 693
+// (no message) when the copy could not be written.
+int copy_library(int from, int to, const char* path, long long bytes)
+{
+    if (plat_seek(from, 0, 0) != 0) bytes = -1;
+    std::vector<char> piece(1 << 16);
+    while (bytes > 0) {
+        const unsigned long want = (unsigned long)(bytes < (long long)piece.size() ? bytes : (long long)piece.size());
+        if (plat_read_full(from, piece.data(), want) != want) break;
+        if (!write_all(to, piece.data(), want)) return VRC_WRITE;
+        bytes -= (long long)want;
+    }
+    if (bytes == 0) return 0;
+    char msg[PATH_BYTES + 32];
+    snprintf(msg, sizeof msg, "could not read %s\n", path);
+    out_print_error(msg);
+    return VRC_SHORT;
+}
 }  // namespace
 
 int vlib_write_new(const char* path, int slots, int replace, value_object* const* members, int count)
@@ -287,6 +315,38 @@ int vlib_write_new(const char* path, int slots, int replace, value_object* const
     return file_replace_commit(&rf);
 }
 
+int vlib_add_members(const char* path, int fd, vlib_directory* d, value_object* const* members, int count)
+{
+    const int32_t n = d->n;
+    const int64_t bytes = d->file_bytes;
+    replace_file rf;
+    int rc = file_replace_open(&rf, path, FILE_REPLACE_QUIET);
+    if (rc) return rc;
+    // The new library is the old one's bytes with the members appended, built
+    // under the temporary name: a failed write leaves the old library whole,
+    // never half updated, and adds none of the members.
+    rc = copy_library(fd, rf.fd, path, bytes);
+    const bool copied = rc == 0;
+    for (int i = 0; i < count && !rc; ++i) rc = add_member(members[i], rf.fd, d, true);
+    // A member refused for what it is (the library full, a name already
+    // there) stops the adding; the members before it stay.
+    const bool refused = copied && rc != 0 && rc != VRC_WRITE && d->n > n;
+    int put = 0;
+    if (!rc || refused) {
+        put = file_replace_commit(&rf);
+    } else {
+        file_replace_abort(&rf);
+        if (rc == VRC_WRITE && out_threshold <= 3) out_print_error("could not write into library\n");
+    }
+    if (put) rc = put;
+    // d describes the file under the name.
+    if (put || (rc && !refused)) {
+        d->n = n;
+        d->file_bytes = bytes;
+    }
+    return rc;
+}
+
 int vlib_create(const char* path, int slots)
 {
     return vlib_write_new(path, slots, FILE_REPLACE_QUIET, nullptr, 0);
@@ -312,10 +372,11 @@ int32_t vlib_native_offset(const vlib_directory* d, int i)
 
 namespace {
 
-// Appends one member and rewrites the directory. A member of a new library
-// (fresh) is written quietly: the caller reports the failure and drops the
-// file, so no message calls a library corrupt that was never in place.
-int add_member(value_object* f, int fd, vlib_directory* d, bool fresh)
+// Appends one member and rewrites the directory. A member of a library being
+// built under a temporary name is written quietly: the caller reports the
+// failure and drops the file, so no message calls a library corrupt that was
+// never in place.
+int add_member(value_object* f, int fd, vlib_directory* d, bool building)
 {
     if (d->version != VLIB_VERSION) {
         out_print_error("cannot add members to old-format library\n");
@@ -363,7 +424,7 @@ int add_member(value_object* f, int fd, vlib_directory* d, bool fresh)
     if (!rc && g > INT32_MAX) rc = VRC_WRITE;
     if (rc) {
         if (e >= 0) plat_truncate(fd, e);
-        if (rc == VRC_WRITE && !fresh && out_threshold <= 3) out_print_error("could not write into library\n");
+        if (rc == VRC_WRITE && !building && out_threshold <= 3) out_print_error("could not write into library\n");
         return rc;
     }
     // The copy in the header's order goes into the second table.
@@ -374,7 +435,7 @@ int add_member(value_object* f, int fd, vlib_directory* d, bool fresh)
     copy_name(d->classes[d->n], cls);
     d->n += 1;
     d->file_bytes = plat_seek(fd, 0, 2);
-    return write_directory(fd, d, fresh ? 1 : 0);
+    return write_directory(fd, d, building ? 1 : 0);
 }
 
 }  // namespace

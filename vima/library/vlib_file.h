@@ -12,6 +12,7 @@
 // by the code words.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct value_object;
@@ -60,6 +61,10 @@ struct vlib_member_header {
     char name[VLIB_NAME_BYTES];          // member name
 };
 
+// The file of a library: name as given, or with search the first name.vlib
+// along the ado-path, into path (size bytes). False after "name.vlib not
+// found" (none with VLIB_QUIET).
+bool vlib_find(const char* name, int search, int flags, char* path, size_t size);
 // Opens a library: path as given, or with search set name.vlib along the
 // ado-path. Reads and checks the header and directory. The descriptor, or
 // minus a return code (601 not found, 610 not a library or corrupt, 612 short
@@ -75,9 +80,20 @@ int vlib_write_new(const char* path, int slots, int replace, value_object* const
 // An empty library of the given slots in place of any file under path: 0 or
 // a return code after its message.
 int vlib_create(const char* path, int slots);
+// Adds the functions in order to the library at path, open on fd with
+// directory d (vlib_open): the new library, the old one's bytes followed by
+// the members, is written whole under a temporary name and put in place of
+// the old one (its mode kept, a link written through) only when it is whole.
+// 0, or a return code after its message: a member refused for what it is
+// (the library full, a name already there, an old format) stops the adding
+// with the members before it kept; a failed write keeps the old library as
+// it was with none added. d describes the library under the name after.
+int vlib_add_members(const char* path, int fd, vlib_directory* d, value_object* const* members, int count);
 // Appends one function, struct definition or class definition as a member
-// and rewrites the header; 0 or a return code after its message. A failed
-// write leaves the file as it was.
+// of the library open for update on fd and rewrites the header in place; 0
+// or a return code after its message. A failed member write leaves the file
+// as it was, a failed header write does not: commands go through
+// vlib_add_members.
 int vlib_add_member(value_object* f, int fd, vlib_directory* d);
 // Slot of the member (class name, name), or -1. An empty name takes the class
 // name as the name.
