@@ -16,7 +16,7 @@
 
 namespace {
 
-const char NAME_SPECIALS[] = "\\!@#$%^&*()-+=[]{}:;,'\"~<>?/|.";
+constexpr char NAME_SPECIALS[] = "\\!@#$%^&*()-+=[]{}:;,'\"~<>?/|.";
 
 const char* const SYNTAX_WORDS[] = {"with", "using", "if", "in", "%", "=", ","};
 
@@ -40,6 +40,15 @@ bool in_list(const char* const (&list)[N], const char* word) {
     return false;
 }
 
+// The special characters as a table by byte value.
+struct special_table {
+    bool is[256] = {};
+    constexpr special_table() {
+        for (const char* p = NAME_SPECIALS; *p; p++) is[(unsigned char)*p] = true;
+    }
+};
+constexpr special_table g_specials;
+
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -50,7 +59,7 @@ bool name_valid(const char* text) {
     const size_t len = text ? std::strlen(text) : 0;
     bool ok = len > 0 && len <= NAME_MAX_LEN && (is_letter(text[0]) || text[0] == '_');
     for (size_t i = 0; ok && i < len; ++i)
-        if (std::strchr(NAME_SPECIALS, text[i])) ok = false;
+        if (g_specials.is[(unsigned char)text[i]]) ok = false;
     return ok;
 }
 

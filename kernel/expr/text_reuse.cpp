@@ -43,6 +43,24 @@ struct reuse_slot {
 reuse_slot g_slots[REUSE_SLOTS];
 int g_next_slot = 0;
 
+// The last reused text itself: the same text again (a loop line that names
+// scalars, such as "s + 1") takes its slot and numbers from here, and only
+// the scalar names are looked up again, for their values and to make sure
+// each still is a numeric scalar that no variable or matrix shares.
+struct same_text {
+    char text[REUSE_MAX_TEXT + 1];      // the text; empty: none
+    int version;                        // version in force
+    int kind;                           // expected kind
+    int slot;                           // slot of its shape
+    uint32_t fill;                      // the slot's fill count then
+    int nnums;                          // numbers of the text
+    double nums[REUSE_MAX_NUMS];        // each number's value (names: looked up)
+    int16_t name_at[REUSE_MAX_NUMS];    // offset of a name in text, or -1
+    int16_t name_len[REUSE_MAX_NUMS];   // its length
+};
+same_text g_same;
+uint32_t g_fills[REUSE_SLOTS];          // times each slot was filled
+
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_name_char(char c)
 {
@@ -63,7 +81,8 @@ bool is_shape_char(char c)
 
 // Splits text into its shape and its numbers; false when the text is not
 // made only of numbers, blanks, parentheses and operators.
-bool text_shape(const char* text, std::string* shape, double* nums, int* nnums)
+bool text_shape(const char* text, std::string* shape, double* nums, int* nnums,
+                int16_t* name_at, int16_t* name_len)
 {
     *nnums = 0;
     shape->clear();
@@ -92,6 +111,7 @@ bool text_shape(const char* text, std::string* shape, double* nums, int* nnums)
             std::memcpy(tok, s, len);
             tok[len] = '\0';
             if (str_to_double(tok, &nums[*nnums], 1) != 0) return false;
+            name_at[*nnums] = -1;
             ++*nnums;
             *shape += '#';
             continue;
@@ -109,6 +129,8 @@ bool text_shape(const char* text, std::string* shape, double* nums, int* nnums)
             std::memcpy(name, s, len);
             name[len] = '\0';
             if (!expr_name_is_num_scalar(name, &nums[*nnums])) return false;
+            name_at[*nnums] = (int16_t)(s - text);
+            name_len[*nnums] = (int16_t)len;
             ++*nnums;
             shape->append(s, len);
             continue;
@@ -128,29 +150,84 @@ reuse_slot* find_slot(const std::string& shape, int kind)
     return nullptr;
 }
 
+// The numbers of text when it is the last reused text and its slot still
+// holds the code of its shape: its slot, else null. A name that no longer
+// is a numeric scalar sends the text back through the whole path.
+reuse_slot* same_text_slot(const char* text, int kind, double* nums, int* nnums)
+{
+    const same_text& m = g_same;
+    if (!m.text[0] || m.version != kern_version || m.kind != kind ||
+        g_fills[m.slot] != m.fill || std::strcmp(m.text, text) != 0)
+        return nullptr;
+    for (int i = 0; i < m.nnums; i++) {
+        if (m.name_at[i] < 0) {
+            nums[i] = m.nums[i];
+            continue;
+        }
+        char name[NUM_TEXT_MAX + 9];
+        std::memcpy(name, text + m.name_at[i], (size_t)m.name_len[i]);
+        name[m.name_len[i]] = '\0';
+        if (!expr_name_is_num_scalar(name, &nums[i])) return nullptr;
+    }
+    *nnums = m.nnums;
+    return &g_slots[m.slot];
+}
+
+void remember_text(const char* text, int kind, int slot, const double* nums, int nnums,
+                   const int16_t* name_at, const int16_t* name_len)
+{
+    same_text& m = g_same;
+    std::memcpy(m.text, text, std::strlen(text) + 1);
+    m.version = kern_version;
+    m.kind = kind;
+    m.slot = slot;
+    m.fill = g_fills[slot];
+    m.nnums = nnums;
+    for (int i = 0; i < nnums; i++) {
+        m.nums[i] = nums[i];
+        m.name_at[i] = name_at[i];
+        m.name_len[i] = name_at[i] < 0 ? 0 : name_len[i];
+    }
+}
+
+// Gives target the code of slot s with the numbers put in its literals.
+void copy_slot(compiled_expr* target, const reuse_slot* s, const char* text, const double* nums,
+               int nnums)
+{
+    const compiled_expr& c = s->code;
+    std::memcpy(target->code, c.code, sizeof(int16_t) * (size_t)(c.last + 1));
+    target->last = c.last;
+    target->sum_last = c.sum_last;
+    target->kind = c.kind;
+    target->mat_work = c.mat_work;
+    target->names = nullptr;
+    target->nnames = 0;
+    target->block_plan = -1;
+    target->block_depth = 0;
+    target->src_start = text;
+    target->src_end = text + std::strlen(text);
+    for (int i = 0; i < nnums; i++) target->code[s->pos[i]] = (int16_t)expr_num_literal(nums[i]);
+}
+
 }  // namespace
 
 int expr_compile_text_reuse(compiled_expr* target, const char* text, int kind)
 {
-    std::string shape;
     double nums[REUSE_MAX_NUMS];
     int nnums = 0;
-    if (!text_shape(text, &shape, nums, &nnums)) return expr_compile_text(target, text, kind);
+    if (reuse_slot* s = same_text_slot(text, kind, nums, &nnums)) {
+        copy_slot(target, s, text, nums, nnums);
+        return 0;
+    }
+    g_same.text[0] = '\0';
+    std::string shape;
+    int16_t name_at[REUSE_MAX_NUMS], name_len[REUSE_MAX_NUMS];
+    if (!text_shape(text, &shape, nums, &nnums, name_at, name_len))
+        return expr_compile_text(target, text, kind);
 
     if (reuse_slot* s = find_slot(shape, kind)) {
-        const compiled_expr& c = s->code;
-        std::memcpy(target->code, c.code, sizeof(int16_t) * (size_t)(c.last + 1));
-        target->last = c.last;
-        target->sum_last = c.sum_last;
-        target->kind = c.kind;
-        target->mat_work = c.mat_work;
-        target->names = nullptr;
-        target->nnames = 0;
-        target->block_plan = -1;
-        target->block_depth = 0;
-        target->src_start = text;
-        target->src_end = text + std::strlen(text);
-        for (int i = 0; i < nnums; i++) target->code[s->pos[i]] = (int16_t)expr_num_literal(nums[i]);
+        copy_slot(target, s, text, nums, nnums);
+        remember_text(text, kind, (int)(s - g_slots), nums, nnums, name_at, name_len);
         return 0;
     }
 
@@ -163,8 +240,10 @@ int expr_compile_text_reuse(compiled_expr* target, const char* text, int kind)
     if (log.count != nnums || target->sum_last >= 0 || target->mat_work) return 0;
     for (int i = 0; i < nnums; i++)
         if (std::memcmp(&log.value[i], &nums[i], sizeof(double)) != 0) return 0;
-    reuse_slot& s = g_slots[g_next_slot];
+    const int slot = g_next_slot;
+    reuse_slot& s = g_slots[slot];
     g_next_slot = (g_next_slot + 1) % REUSE_SLOTS;
+    g_fills[slot]++;
     s.shape = shape;
     s.version = kern_version;
     s.kind = kind;
@@ -173,5 +252,6 @@ int expr_compile_text_reuse(compiled_expr* target, const char* text, int kind)
     s.code = *target;
     s.code.block_plan = -1;
     s.code.block_depth = 0;
+    remember_text(text, kind, slot, nums, nnums, name_at, name_len);
     return 0;
 }

@@ -33,6 +33,7 @@
 #include "kernel/output/rc_message.h"
 #include "kernel/system/commands.h"
 #include "kernel/system/paths.h"
+#include "kernel/system/settings.h"
 
 char cmd_word[CMD_WORD_MAX + 1];
 char cmd_word_cut;
@@ -334,6 +335,37 @@ static int cmd_fallback()
     return prog_run(FRAME_PROGRAM);
 }
 
+// The built-in row of a command word in normal mode. Which row takes a word
+// depends only on the word, the version and the regress setting (the guards),
+// so the rows of the last words looked up are kept: a loop body's commands
+// are matched against the table once.
+static const cmd_row* builtin_row(const char* word)
+{
+    enum { MEMO_SLOTS = 8 };
+    struct memo {
+        char word[CMD_WORD_MAX + 1];  // the word; empty: unused
+        int version;                  // version in force
+        uint8_t regress;              // regress setting in force
+        const cmd_row* row;           // the row that took the word
+    };
+    static memo slots[MEMO_SLOTS];
+    static int next;
+    for (const memo& m : slots)
+        if (m.row && m.version == kern_version && m.regress == g_set.regress &&
+            strcmp(m.word, word) == 0)
+            return m.row;
+    const cmd_row* r = cmd_group_find(cmd_table_group((unsigned char)word[0]), word);
+    if (r) {
+        memo& m = slots[next];
+        next = (next + 1) % MEMO_SLOTS;
+        snprintf(m.word, sizeof m.word, "%s", word);
+        m.version = kern_version;
+        m.regress = g_set.regress;
+        m.row = r;
+    }
+    return r;
+}
+
 int cmd_dispatch()
 {
     if (g_busy.exiting) {
@@ -364,7 +396,7 @@ int cmd_dispatch()
     unsigned char first = (unsigned char)cmd_word[0];
     if (first == '!') return cmd_shell(0);
     if (first == '{') return cmd_brace(0);
-    const cmd_row* r = cmd_group_find(cmd_table_group(first), cmd_word);
+    const cmd_row* r = builtin_row(cmd_word);
     if (r) return cmd_row_run(r);
     return cmd_fallback();
 }

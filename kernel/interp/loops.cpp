@@ -114,11 +114,26 @@ void value_text(double x, char* out)
     g_set.dp = dp;
 }
 
-// Sets the loop local. Its value is rewritten in place when the block holds
-// it, so that a long loop does not free and allocate the local every pass.
-int set_loop_local(const char* name, const char* text)
+// Adds 1 to the text of a whole number from 0 on, held in *len digits, in
+// place: the next value's "%18.0g" text while it stays below 1e9.
+void text_add_one(char* text, int* len)
 {
-    int len = (int)strlen(text);
+    int i = *len - 1;
+    while (i >= 0 && text[i] == '9') text[i--] = '0';
+    if (i >= 0) {
+        text[i]++;
+        return;
+    }
+    memmove(text + 1, text, (size_t)*len + 1);
+    text[0] = '1';
+    ++*len;
+}
+
+// Sets the loop local to text of len bytes. Its value is rewritten in place
+// when the block holds it, so that a long loop does not free and allocate
+// the local every pass.
+int set_loop_local(const char* name, const char* text, int len)
+{
     void* obj = nobj_find_quiet(name, g_macro.local_kind);
     if (obj && len > 0) {
         nobj_header* h = nobj_head(obj);
@@ -188,6 +203,10 @@ int forvalues(bool old_form)
     int32_t first_body = g_frame.line_index;
     int32_t loop_line = first_body - 1;
     char text[48];
+    int text_len = 0;
+    // Counting up by 1 through whole numbers from 0, each value's text is the
+    // last one with 1 added to its digits.
+    bool counting = r.step == 1 && r.first >= 0 && r.first == std::floor(r.first);
     int passes = 0;
     rc = 0;
     for (double value = r.first;; value += r.step) {
@@ -197,8 +216,13 @@ int forvalues(bool old_form)
             macro_drop(r.local);
             break;
         }
-        value_text(value, text);
-        int src = set_loop_local(r.local, text);
+        if (counting && passes > 0 && value < 1e9) {
+            text_add_one(text, &text_len);
+        } else {
+            value_text(value, text);
+            text_len = (int)strlen(text);
+        }
+        int src = set_loop_local(r.local, text, text_len);
         if (src) {
             rc = rc_message(src);
             break;

@@ -581,6 +581,9 @@ int macro_expand_line(char* buf, int cap)
     int rc = 0;
     int p = 0;
     while (buf[p]) {
+        // Only references and backslashes change the line.
+        p += (int)strcspn(buf + p, "$`\\");
+        if (!buf[p]) break;
         char c = buf[p];
         if (c == '$' || c == '`') {
             bool r = false;

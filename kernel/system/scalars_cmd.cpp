@@ -21,12 +21,8 @@ enum { SCALAR_STRING_VERSION = 820 };  // string expressions from version 8.2 on
 
 // Evaluates the "= exp" that stands at the tokenizer's position, once, at the
 // first observation. kind: EXPR_KIND_NUM or EXPR_KIND_EITHER.
-static int eval_equals_exp(int kind, double* num, char* str, bool* is_string)
+static int eval_exp_text(const char* text, int kind, double* num, char* str, bool* is_string)
 {
-    if (strcmp(tok_next(&g_tok, TOK_SEP_CMD), "=") != 0) return rc_message(RC_SYNTAX);
-    const char* text = g_tok.pos;
-    while (*text == ' ') text++;
-    if (!*text) return rc_message(RC_SYNTAX);
     static compiled_expr e;
     expr_reset_all(nullptr);  // an independent expression: empty the literal pools
     int rc = expr_compile_text_reuse(&e, text, kind);
@@ -52,6 +48,37 @@ static int read_scalar_name(char* name)
     return 0;
 }
 
+static int eval_equals_exp(int kind, double* num, char* str, bool* is_string)
+{
+    if (strcmp(tok_next(&g_tok, TOK_SEP_CMD), "=") != 0) return rc_message(RC_SYNTAX);
+    const char* text = g_tok.pos;
+    while (*text == ' ') text++;
+    if (!*text) return rc_message(RC_SYNTAX);
+    return eval_exp_text(text, kind, num, str, is_string);
+}
+
+// The name and expression of the last "name = exp" text that was defined
+// from: a line met again (a loop body) takes them from here instead of
+// reading and checking the name again. The name's checks depend only on its
+// text and the version.
+struct define_memo {
+    std::string args;                // the text after the command word
+    int version = -1;                // version in force when it was read
+    char name[NOBJ_NAME_MAX + 1];    // the checked scalar name
+    size_t exp_at = 0;               // offset of the expression text in args
+};
+static define_memo g_define_memo;
+
+static int define_value(const char* name, int kind, const char* text)
+{
+    double num = 0;
+    char str[EXPR_STR_SLOT] = "";
+    bool is_string = false;
+    int rc = eval_exp_text(text, kind, &num, str, &is_string);
+    if (rc) return rc;
+    return is_string ? res_scalar_set_string(name, str) : res_scalar_set(name, num);
+}
+
 static int scalar_define()
 {
     char name[NOBJ_NAME_MAX + 1];
@@ -64,6 +91,36 @@ static int scalar_define()
     rc = eval_equals_exp(kind, &num, str, &is_string);
     if (rc) return rc;
     return is_string ? res_scalar_set_string(name, str) : res_scalar_set(name, num);
+}
+
+// "scalar name = exp" read at args (the tokenizer's position): the name is
+// read and checked unless args is the text of the memo.
+static int scalar_define_args(const char* args)
+{
+    int kind = kern_version < SCALAR_STRING_VERSION ? EXPR_KIND_NUM : EXPR_KIND_EITHER;
+    define_memo& m = g_define_memo;
+    if (m.version == kern_version && m.args == args) {
+        g_tok.pos = args + m.exp_at;
+        char name[NOBJ_NAME_MAX + 1];
+        memcpy(name, m.name, sizeof name);
+        return define_value(name, kind, args + m.exp_at);
+    }
+    m.version = -1;
+    char name[NOBJ_NAME_MAX + 1];
+    int rc = read_scalar_name(name);
+    if (rc) return rc;
+    if (strcmp(tok_next(&g_tok, TOK_SEP_CMD), "=") != 0) return rc_message(RC_SYNTAX);
+    const char* text = g_tok.pos;
+    while (*text == ' ') text++;
+    if (!*text) return rc_message(RC_SYNTAX);
+    size_t len = strlen(args);
+    if (!g_tok.pushed && text > args && text < args + len) {
+        m.args.assign(args, len);
+        m.version = kern_version;
+        memcpy(m.name, name, sizeof m.name);
+        m.exp_at = (size_t)(text - args);
+    }
+    return define_value(name, kind, text);
 }
 
 // Reads names or _all (each must be a scalar): true in *all for _all.
@@ -144,12 +201,16 @@ static int scalar_drop()
 int sys_cmd_scalar(int arg)
 {
     tok_state saved;
+    // A line met again with the same text is a definition already read.
+    const char* args = g_tok.pos;
+    if (!g_tok.pushed && g_define_memo.version == kern_version && g_define_memo.args == args)
+        return scalar_define_args(args);
     tok_save(&g_tok, &saved);
     char first[TOK_MAX + 1];
     strcpy(first, tok_next(&g_tok, TOK_SEP_CMD));
     bool second_is_eq = strcmp(tok_next(&g_tok, TOK_SEP_CMD), "=") == 0;
     tok_restore(&g_tok, &saved);
-    if (second_is_eq) return scalar_define();
+    if (second_is_eq) return g_tok.pushed ? scalar_define() : scalar_define_args(args);
     if (name_abbrev_match(first, "define", 2)) {
         tok_next(&g_tok, TOK_SEP_CMD);
         return scalar_define();
