@@ -282,6 +282,15 @@ static bool assemble_line(std::string* text, bool* hidden, bool* nul)
     }
 }
 
+void gui_refuse_line(const char* message)
+{
+    print_error_line(message);
+    kern_last_rc = RC_SYNTAX;
+    kern_timing t{};
+    t.hour = -1;
+    kern_report_rc(&t);
+}
+
 // A line holding a NUL byte is refused whole: its echo shows each NUL as \0,
 // and it fails with 198 as a command of invalid syntax would.
 static void refuse_nul_line(const std::string& line, bool show_prompt, bool hidden)
@@ -294,11 +303,7 @@ static void refuse_nul_line(const std::string& line, bool show_prompt, bool hidd
         }
         echo_line(shown.c_str(), show_prompt);
     }
-    print_error_line("line contains a NUL byte; the command was not run\n");
-    kern_last_rc = RC_SYNTAX;
-    kern_timing t{};
-    t.hour = -1;
-    kern_report_rc(&t);
+    gui_refuse_line("line contains a NUL byte; the command was not run\n");
 }
 
 static void expand_tabs(std::string* s)

@@ -39,6 +39,11 @@ std::string gui_fkey_macro(int n, bool* submit);
 int gui_hash_command(const char* line, int file_mode, int pass_through);
 // Says that a line longer than the command-line limit was refused whole.
 void gui_refuse_long_line();
+
+// Refuses a line whose bytes cannot be a command (a NUL byte, a character the
+// 8-bit text lacks): message is shown as an error and the line fails with 198
+// as a command of invalid syntax would.
+void gui_refuse_line(const char* message);
 // The reader installed by gui_shell_install: 0, or 1 at the end of input.
 int gui_read_line_impl(char* buf, int limit, int flags, int pass_through);
 // Installs the front end and the shell's reader behind the bridge.

@@ -19,6 +19,16 @@ wait_screen() {
     fail "the screen never showed '$1' $want time(s): $(screen | tail -8)"
     return 1
 }
+# wait_line TEXT [COUNT]: the same for whole lines of the screen.
+wait_line() {
+    local want="${2:-1}"
+    for _ in $(seq 100); do
+        [ "$(screen | grep -cxF -- "$1")" -ge "$want" ] && return 0
+        sleep 0.1
+    done
+    fail "the screen never showed the line '$1' $want time(s): $(screen | tail -8)"
+    return 1
+}
 keys() { tm send-keys -t keys "$@"; }
 
 tm new-session -d -s keys -x 120 -y 40 \
@@ -71,6 +81,30 @@ keys 'display 1000+1' Enter
 wait_screen "1001"
 keys Up Enter
 wait_screen "1001" 2
+
+# Characters above ASCII: the terminal's UTF-8 becomes one byte of the 8-bit
+# text each, and output turns it back; the Up key brings such a line back.
+keys 'display 100+strlen("aéb")' Enter
+wait_line "103"
+keys Up Enter
+wait_line "103" 2
+keys 'display "aéb" "!"' Enter
+wait_line "aéb!"
+keys 'display 200+strlen("€")' Enter
+wait_line "201"
+# A raw byte 0xFF is the character it stands for, not Meta+Delete.
+keys 'display 10+strlen("a'
+keys -H ff
+keys 'b")' Enter
+wait_line "13"
+# The Meta commands stay on Esc and a key: Esc b goes back a word.
+keys 'display 2' M-b '1' Enter
+wait_line "12"
+# A character the 8-bit text lacks refuses the line with 198; nothing runs.
+keys 'display "x日x"' Enter
+wait_screen "line contains U+65E5, which has no 8-bit byte; the command was not run"
+wait_screen "r(198);"
+screen | grep -qx 'x.*x' && fail "the line holding U+65E5 ran"
 
 keys 'exit, clear' Enter
 wait_screen "orvex-ended"

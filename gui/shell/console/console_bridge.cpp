@@ -147,9 +147,18 @@ static int con_wait_input()
     if (gui_input_ended) return GUI_INPUT_END;
     std::string line;
     if (gui_stdin_is_tty() && gui_stdout_is_tty()) {
-        int r = console_edit_line(g_reader.hidden ? "" : g_reader.prompt.c_str(), &line);
+        unsigned bad = 0;
+        int r = console_edit_line(g_reader.hidden ? "" : g_reader.prompt.c_str(), &line, &bad);
         if (r == EDIT_END) return GUI_INPUT_END;
         if (r == EDIT_BREAK) return GUI_INPUT_BREAK;
+        if (r == EDIT_NO_8BIT) {
+            // Nothing typed is dropped or replaced: the line is not run.
+            char msg[128];
+            snprintf(msg, sizeof msg,
+                     "line contains U+%04X, which has no 8-bit byte; the command was not run\n", bad);
+            gui_refuse_line(msg);
+            return GUI_INPUT_READY;
+        }
         give_line(line, true);
         return GUI_INPUT_READY;
     }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <histedit.h>
+#include <locale.h>
 
 #include "gui/shell/bridge.h"
 #include "gui/shell/line_reader.h"
@@ -23,10 +24,85 @@ enum {
 struct console_editor {
     EditLine* el = nullptr;
     History* hist = nullptr;
-    std::string prompt;   // shown by prompt_text
+    std::string prompt;   // shown by prompt_text, in UTF-8
     bool broken = false;  // Ctrl+C ended the read
+    locale_t utf8 = (locale_t)0;  // the editor's character handling, or 0
+    unsigned char pending[4];     // bytes read ahead that begin the next character
+    int npending = 0;
 };
 console_editor g_ed;
+
+// Unicode code points of the bytes 0x80-0x9F of Windows-1252, the system's
+// 8-bit text; the five bytes the set leaves unused stand for the C1 controls
+// of the same number, as the console's output writes them.
+const uint16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+wchar_t cp1252_char(unsigned char c)
+{
+    return c >= 0x80 && c < 0xA0 ? (wchar_t)kCp1252High[c - 0x80] : (wchar_t)c;
+}
+
+// The 8-bit byte of a character: -1 when the 8-bit text has none.
+int cp1252_byte(unsigned cp)
+{
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return (int)cp;
+    for (int i = 0; i < 32; i++)
+        if (kCp1252High[i] == cp) return 0x80 + i;
+    return -1;
+}
+
+// The editor keeps its line as wide characters and draws them on the
+// terminal as UTF-8, the encoding the console's output writes: while it runs
+// the thread's character handling is UTF-8, whatever the program's locale.
+struct editor_locale {
+    locale_t saved = (locale_t)0;
+    editor_locale()
+    {
+        if (!g_ed.utf8) g_ed.utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", (locale_t)0);
+        if (g_ed.utf8) saved = uselocale(g_ed.utf8);
+    }
+    ~editor_locale()
+    {
+        if (saved) uselocale(saved);
+    }
+};
+
+// Timers and the watched descriptor run commands of the system: they do so in
+// the program's own locale, not the editor's.
+struct program_locale {
+    locale_t saved = (locale_t)0;
+    program_locale()
+    {
+        if (g_ed.utf8) saved = uselocale(LC_GLOBAL_LOCALE);
+    }
+    ~program_locale()
+    {
+        if (saved) uselocale(saved);
+    }
+};
+
+// 8-bit text as the UTF-8 the editor reads in its locale.
+std::string to_utf8(const char* s)
+{
+    std::string out;
+    for (; *s; s++) {
+        unsigned u = (unsigned)cp1252_char((unsigned char)*s);
+        if (u < 0x80) {
+            out.push_back((char)u);
+        } else if (u < 0x800) {
+            out.push_back((char)(0xC0 | (u >> 6)));
+            out.push_back((char)(0x80 | (u & 0x3F)));
+        } else {
+            out.push_back((char)(0xE0 | (u >> 12)));
+            out.push_back((char)(0x80 | ((u >> 6) & 0x3F)));
+            out.push_back((char)(0x80 | (u & 0x3F)));
+        }
+    }
+    return out;
+}
 
 char* prompt_text(EditLine*)
 {
@@ -46,33 +122,70 @@ int next_terminal_byte(unsigned char* c)
             return -1;
         }
         if (r < 0) continue;
-        gui_timers_check();
-        if (r & 2) g_gui_input_watch.serve();
+        {
+            program_locale own;
+            gui_timers_check();
+            if (r & 2) g_gui_input_watch.serve();
+        }
         if (!(r & 1)) continue;
         long got = plat_read(PLAT_STDIN, c, 1);
         return got == 1 ? 1 : 0;
     }
 }
 
-// libedit's character source: UTF-8 typed at the terminal decoded to one
-// wide character.
+// The next byte of the terminal, a byte read ahead first.
+int next_byte(unsigned char* c)
+{
+    if (g_ed.npending > 0) {
+        *c = g_ed.pending[0];
+        memmove(g_ed.pending, g_ed.pending + 1, (size_t)--g_ed.npending);
+        return 1;
+    }
+    return next_terminal_byte(c);
+}
+
+// libedit's character source: a UTF-8 sequence typed at the terminal decoded
+// to one wide character. Any other byte of 0x80 or above is taken as a byte
+// of the 8-bit text, as the output side writes such a byte: a raw 0xFF is the
+// character U+00FF. The bytes after a lead byte that do not continue it are
+// kept for the next call.
 int read_char(EditLine*, wchar_t* wc)
 {
     unsigned char c;
-    int r = next_terminal_byte(&c);
+    int r = next_byte(&c);
     if (r < 0) {
         g_ed.broken = true;
         return -1;
     }
     if (r == 0) return 0;
-    int more = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 0;
-    unsigned value = more == 0 ? c : more == 1 ? (c & 0x1F) : more == 2 ? (c & 0x0F) : (c & 0x07);
-    for (int i = 0; i < more; i++) {
+    int more = c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : 0;
+    unsigned value = more == 1 ? (c & 0x1F) : more == 2 ? (c & 0x0F) : (c & 0x07);
+    unsigned char seq[4];
+    int got = 0;
+    while (got < more) {
         unsigned char d;
-        if (next_terminal_byte(&d) != 1) break;
+        int rd = next_byte(&d);
+        if (rd < 0) {
+            g_ed.broken = true;
+            return -1;
+        }
+        if (rd == 0) break;
+        seq[got++] = d;
+        if ((d & 0xC0) != 0x80) break;
         value = (value << 6) | (d & 0x3F);
     }
-    *wc = (wchar_t)value;
+    static const unsigned kLeast[4] = {0, 0x80, 0x800, 0x10000};
+    bool utf8 = more > 0 && got == more && (seq[more - 1] & 0xC0) == 0x80 && value >= kLeast[more] &&
+                value <= 0x10FFFF && !(value >= 0xD800 && value <= 0xDFFF);
+    if (utf8) {
+        *wc = (wchar_t)value;
+        return 1;
+    }
+    // Not UTF-8: the lead byte alone, the bytes after it read again.
+    memmove(g_ed.pending + got, g_ed.pending, (size_t)g_ed.npending);
+    memcpy(g_ed.pending, seq, (size_t)got);
+    g_ed.npending += got;
+    *wc = cp1252_char(c);
     return 1;
 }
 
@@ -82,7 +195,10 @@ unsigned char insert_fkey(EditLine* el, int n)
     bool submit = false;
     std::string text = gui_fkey_macro(n, &submit);
     if (submit) text.pop_back();
-    if (!text.empty() && el_insertstr(el, text.c_str()) != 0) return CC_REFRESH_BEEP;
+    // The macro is 8-bit text; the editor's line holds wide characters.
+    std::wstring wide;
+    for (char ch : text) wide.push_back(cp1252_char((unsigned char)ch));
+    if (!wide.empty() && el_winsertstr(el, wide.c_str()) != 0) return CC_REFRESH_BEEP;
     // Submitting goes through libedit's own end of line, which ends the text.
     if (submit) el_push(el, "\n");
     return CC_REFRESH;
@@ -135,14 +251,53 @@ void editor_open()
         snprintf(name, sizeof name, "orvex-f%d", k.n);
         el_set(g_ed.el, EL_BIND, k.seq, name, nullptr);
     }
+    // The emacs keys give the characters U+0080-U+00FF the Meta commands
+    // (U+00FF deletes a word). Those commands stay on Esc and a key, bound when
+    // the editor was chosen; the characters themselves are text.
+    for (int c = 0x80; c <= 0xFF; c++) {
+        char key[8];
+        snprintf(key, sizeof key, "\\%03o", c);
+        el_set(g_ed.el, EL_BIND, key, "ed-insert", nullptr);
+    }
+}
+
+// The typed line (UTF-8) as 8-bit text: false, with *bad the first character
+// the 8-bit text lacks, when there is one.
+bool utf8_to_8bit(const std::string& in, std::string* out, unsigned* bad)
+{
+    out->clear();
+    const unsigned char* p = (const unsigned char*)in.data();
+    size_t n = in.size(), i = 0;
+    while (i < n) {
+        unsigned c = p[i];
+        int more = c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : 0;
+        bool seq = more > 0 && i + (size_t)more < n;
+        for (int k = 1; seq && k <= more; k++) seq = (p[i + (size_t)k] & 0xC0) == 0x80;
+        if (!seq) {
+            out->push_back((char)c);
+            i++;
+            continue;
+        }
+        unsigned value = more == 1 ? (c & 0x1F) : more == 2 ? (c & 0x0F) : (c & 0x07);
+        for (int k = 1; k <= more; k++) value = (value << 6) | (p[i + (size_t)k] & 0x3F);
+        int b = cp1252_byte(value);
+        if (b < 0) {
+            *bad = value;
+            return false;
+        }
+        out->push_back((char)b);
+        i += (size_t)more + 1;
+    }
+    return true;
 }
 
 }  // namespace
 
-int console_edit_line(const char* prompt, std::string* line)
+int console_edit_line(const char* prompt, std::string* line, unsigned* bad)
 {
+    editor_locale utf8;
     editor_open();
-    g_ed.prompt = prompt;
+    g_ed.prompt = to_utf8(prompt);
     g_ed.broken = false;
     g_console_sigint = 0;
     plat_term_flush(PLAT_STDOUT);
@@ -150,16 +305,20 @@ int console_edit_line(const char* prompt, std::string* line)
     const char* text = el_gets(g_ed.el, &count);
     if (g_ed.broken) {
         el_reset(g_ed.el);
+        g_ed.npending = 0;
         plat_term_puts(PLAT_STDOUT, "\n");
         plat_term_flush(PLAT_STDOUT);
         return EDIT_BREAK;
     }
     if (!text) return EDIT_END;
-    line->assign(text);
-    while (!line->empty() && (line->back() == '\n' || line->back() == '\r')) line->pop_back();
-    if (!line->empty()) {
+    std::string typed(text);
+    while (!typed.empty() && (typed.back() == '\n' || typed.back() == '\r')) typed.pop_back();
+    // History keeps the line as typed, a refused one too, so that it can be
+    // brought back and mended.
+    if (!typed.empty()) {
         HistEvent ev;
-        history(g_ed.hist, &ev, H_ENTER, line->c_str());
+        history(g_ed.hist, &ev, H_ENTER, typed.c_str());
     }
+    if (!utf8_to_8bit(typed, line, bad)) return EDIT_NO_8BIT;
     return EDIT_LINE;
 }
