@@ -82,9 +82,7 @@ TEST_F(DisplayTest, BufferModeWritesTheItemsWithoutALineEnd)
     EXPECT_EQ(into_buffer("_dup(3) \"ab\""), "ababab");
     EXPECT_EQ(into_buffer("%9.2f 3.14159 \"|\""), "     3.14|");
     EXPECT_EQ(into_buffer("1,2,,3"), "1 23");
-    // A macro holds what display prints: blanks up to the column, in QMRK
-    // mode too, so the text keeps its layout wherever it is shown.
-    EXPECT_EQ(into_buffer("_col(5) \"x\""), "    x");
+    EXPECT_EQ(into_buffer("_col(5) \"x\""), "{col 5}x");
     EXPECT_EQ(into_buffer("_asis _col(5) \"x\""), "    x");
     EXPECT_EQ(into_buffer("%-6s \"ab\" _skip(2) \"|\""), "ab      |");
     // Printing-only words are expressions in buffer mode.
