@@ -30,7 +30,6 @@
 #include "kernel/output/name_report.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
-#include "kernel/output/qmrk_directives.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
@@ -159,19 +158,10 @@ int blanks(display_state* st, int n)
     return out_print_repeat(n, ' ');
 }
 
-// The columns text takes where it is shown: a macro's QMRK text takes only
-// the width it renders to, since that is where a later _column counts from.
-int text_columns(const display_state* st, const char* text, int len)
-{
-    if (printing(st) || st->qmrk_mode == QMRK_PLAIN) return len;
-    return out_qmrk_display_length(text + len, text, 0);
-}
-
 // display_text_padded: text repeat times, padded to the width of a string format.
 int text_padded(display_state* st, const char* text)
 {
     const int len = (int)strlen(text);
-    const int width = text_columns(st, text, len);
     int before = 0, after = 0;
     display_format f;
     if (strcmp(st->fmt, DEFAULT_FMT) != 0 && fmt_parse(st->fmt, FMT_MODE_STRING, &f) == 0 &&
@@ -189,7 +179,7 @@ int text_padded(display_state* st, const char* text)
         if (!rc) rc = emit(st, text);
         if (!rc) rc = blanks(st, after);
         if (rc) return rc;
-        st->column += before + width + after;
+        st->column += before + len + after;
     }
     return 0;
 }
@@ -321,13 +311,11 @@ int run_directive(display_state* st, int id)
     case D_COLUMN:
         if ((rc = display_opt_count(COUNT_REQUIRED, &g_tok, &n))) return rc;
         n = std::max(n, 0);
-        // Printed QMRK output leaves the column to the renderer. A macro
-        // gets the blanks themselves: it holds what the display prints,
-        // wherever its text is shown later.
-        if (printing(st) && st->qmrk_mode != QMRK_PLAIN) {
+        if (st->qmrk_mode != QMRK_PLAIN) {
             char d[32];
             snprintf(d, sizeof d, "{col %d}", n);
-            if ((rc = out_print_qmrk(d))) return rc;
+            if (!printing(st)) buffer_put(st, d, (int)strlen(d));
+            else if ((rc = out_print_qmrk(d))) return rc;
             st->column = std::max(st->column, n);
             return 0;
         }
