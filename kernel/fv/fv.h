@@ -37,6 +37,7 @@ enum {
     FV_MAX_PARTS = 8,         // factor or continuous components of an interaction
     FV_MAX_LEVELS = 11000,    // listed levels of one operator
     FV_MAX_DEPTH = 15,        // deepest nesting of interactions
+    FV_MAX_PARENS = 100,      // deepest nesting of parentheses and operator groups
     FV_OPS_MAX = 240,          // operator text bytes
     FV_MAX_BOUND = 4          // parenthesised bound lists of a varlist
 };

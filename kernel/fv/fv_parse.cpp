@@ -73,7 +73,18 @@ struct pstate {
     bool in_inter = false;            // inside an interaction
     bool in_paren = false;            // inside parentheses
     int depth = 0;                    // nesting of interactions
+    int parens = 0;                   // parentheses and operator groups around the element
 };
+
+// Each parenthesis opens one more level of the recursive reader: nesting
+// deeper than any varlist needs is refused before it can exhaust the stack.
+int open_paren(const pstate& st, pstate* inner)
+{
+    *inner = st;
+    inner->in_paren = true;
+    if (++inner->parens > FV_MAX_PARENS) return rc_message(RC_LIMIT);
+    return 0;
+}
 
 struct parser {
     parse_ctx* ctx;
@@ -620,11 +631,12 @@ int word_element(parser& P, const pstate& st, std::vector<pterm>& out)
                 std::vector<std::vector<pterm>> per_set;
                 for (const auto& vs : variants) {
                     P.p = inner_start;
-                    pstate inner = st;
+                    pstate inner;
+                    int rc = open_paren(st, &inner);
+                    if (rc) return rc;
                     for (const std::string& x : vs) inner.prefix.push_back(x);
-                    inner.in_paren = true;
                     per_set.emplace_back();
-                    int rc = read_list(P, inner, per_set.back(), false);
+                    rc = read_list(P, inner, per_set.back(), false);
                     if (rc) return rc;
                 }
                 for (size_t j = 0; j < per_set[0].size(); ++j)
@@ -768,9 +780,10 @@ int read_part(parser& P, const pstate& st, std::vector<pterm>& out)
     if (st.depth > FV_MAX_DEPTH) return fail("too many terms in interaction", RC_TOO_MANY_VARS);
     if (*P.p == '(') {
         ++P.p;
-        pstate inner = st;
-        inner.in_paren = true;
-        const int rc = read_list(P, inner, out, false);
+        pstate inner;
+        int rc = open_paren(st, &inner);
+        if (rc) return rc;
+        rc = read_list(P, inner, out, false);
         if (rc) return rc;
         skip_ws(P);
         if (*P.p == ',') return fail("options not allowed in bound factor variable lists", RC_SYNTAX);

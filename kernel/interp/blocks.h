@@ -15,6 +15,7 @@
 enum {
     CTL_TYPED_LOOPS_MAX = 1000,  // typed loops running at once
     CTL_FOREACH_MAX = 9998,      // foreach loops running at once
+    CTL_BLOCKS_MAX = 2000,       // braced blocks open at once
     CTL_NUMLIST_MAX = 1600,      // elements of foreach ... of numlist
     CTL_LIST_NAME_BYTES = 34     // stored name of a foreach list macro
 };
@@ -32,6 +33,8 @@ struct ctl_state {
     uint8_t cont;            // CTL_CONT_*
     int32_t typed_loops;     // typed-loop programs running
     int32_t foreach_count;   // foreach loops running
+    int32_t blocks;          // braced blocks open (each one a level of the executor)
+    uint8_t too_deep;        // a block was refused as too deep since the outermost opened
 };
 extern ctl_state g_ctl;
 

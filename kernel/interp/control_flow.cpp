@@ -136,7 +136,29 @@ int ctl_run_line(bool expand)
     return go_on;
 }
 
-int prog_brace_block()
+namespace {
+
+// Every open block is one more level of the executor on the stack. A block
+// past the limit is read to its matching close brace without running or
+// nesting into it, and refused with the system limit, so the blocks around
+// it still end at their own close braces; the message is shown once for the
+// outermost block. open: the braces the block's first line leaves open.
+int refuse_too_deep(int open)
+{
+    int balance = open;
+    while (balance > 0 && !kern_next_line(1, 0)) balance += prog_brace_balance(kern_line_buf);
+    if (g_ctl.too_deep) return RC_LIMIT;
+    g_ctl.too_deep = 1;
+    return rc_message(RC_LIMIT);
+}
+
+int leave_block(int rc)
+{
+    if (--g_ctl.blocks == 0) g_ctl.too_deep = 0;
+    return rc;
+}
+
+int brace_block()
 {
     uint8_t saved_exec = blk_executing;
     uint8_t saved_last_if = g_ctl.last_if;
@@ -190,7 +212,7 @@ int prog_brace_block()
     return rc;
 }
 
-int prog_brace_block_old(int expand_first)
+int brace_block_old(int expand_first)
 {
     uint8_t saved_exec = blk_executing;
     uint8_t saved_last_if = g_ctl.last_if;
@@ -240,6 +262,25 @@ int prog_brace_block_old(int expand_first)
     g_ctl.last_if = saved_last_if;
     if (!(saved_cont == CTL_CONT_NONE && g_ctl.cont != CTL_CONT_NONE)) blk_executing = saved_exec;
     return rc;
+}
+
+}  // namespace
+
+int prog_brace_block()
+{
+    if (g_ctl.blocks >= CTL_BLOCKS_MAX) return refuse_too_deep(1);
+    ++g_ctl.blocks;
+    return leave_block(brace_block());
+}
+
+int prog_brace_block_old(int expand_first)
+{
+    if (g_ctl.blocks >= CTL_BLOCKS_MAX) {
+        int at = prog_find_open_brace(kern_line_buf, 0);
+        return refuse_too_deep(at >= 0 ? prog_brace_balance(kern_line_buf + at) : 1);
+    }
+    ++g_ctl.blocks;
+    return leave_block(brace_block_old(expand_first));
 }
 
 int ctl_skip_block(bool old_form)

@@ -21,7 +21,8 @@ enum { OUT_EV_LINE = 1, OUT_EV_PARTIAL = 2, OUT_EV_END = 3, OUT_EV_CLOSE = 4, OU
 enum { OUT_COL_RESULT = 1, OUT_COL_TEXT = 2, OUT_COL_ERROR = 4, OUT_COL_INPUT = 5,
        OUT_COL_LINK = 6, OUT_COL_HILITE = 7 };
 enum { OUT_MAX_LOGS = 5, OUT_LOG_BUF = 512, OUT_CARRY_MAX = 1024, OUT_WORD_MAX = 256,
-       OUT_NAME_MAX = 255, OUT_TARGET_MAX = 256, OUT_NOTIFY_MAX = 516 };
+       OUT_NAME_MAX = 255, OUT_TARGET_MAX = 256, OUT_NOTIFY_MAX = 516,
+       OUT_DEPTH_MAX = 64 };  // renderer nesting at which directives are no longer applied
 
 // Receives lines and events. For events 1, 2 and 5 rec is a line record; for events
 // 13-15 it points at two NUL-separated strings (read it as const char*); otherwise null.

@@ -617,6 +617,15 @@ static int render_once(output_context* ctx, const char* text, int len)
             p = brace + 1;
             continue;
         }
+        // Each directive renders its text one level deeper: past the nesting
+        // limit a directive is shown literally, like one that is malformed,
+        // before the levels can exhaust the stack. The directives inside it
+        // would be deeper still, so the whole of it is shown as typed.
+        if (ctx->depth > OUT_DEPTH_MAX) {
+            layout_with_tabs(ctx, brace, close + 1);
+            p = close + 1;
+            continue;
+        }
         if (out_apply_directive(brace + 1, close, ctx) != 0) {
             out_layout_text(brace, ctx, brace + 1);  // not a directive: shown as typed
             p = brace + 1;

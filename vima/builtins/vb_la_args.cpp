@@ -122,9 +122,14 @@ value_object* la_out_array(const la_call& c, int k, int eltype, int rows, int co
 {
     value_object* v = la_arg(c, k);
     if (is_array_of(v, eltype, rows, cols)) return v;
+    // An output that cannot be made (for want of memory) is an invalid
+    // argument: the code of the failed allocation is taken back from the
+    // error slot and the statement's first error register alike.
+    const int32_t first = g_vm.first_error;
     if (vm_is_function(v) || rows < 0 || cols < 0 ||
         vm_reshape(v, eltype, VM_REP_ARRAY, rows, cols) != 0) {
         g_vm.error = 0;
+        g_vm.first_error = first;
         la_invalid(k);
         return nullptr;
     }

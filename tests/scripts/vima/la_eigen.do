@@ -58,6 +58,10 @@ assert _rc == 3930
 vima: if (info != -2) exit(9)
 capture vima: Q = 1; LA_DORGHR(., 1, 1, Q, ., J(1,0,0), work, 0, info)
 assert _rc == 3930
+* A workspace too large to make is an invalid argument: the statement ends
+* with 3930, not with the failed allocation's code.
+capture vima: H = (1,2\3,4); LA_DGEHRD(., 1, 2, H, ., tau, work, 2e9, info)
+assert _rc == 3930
 * balancing: ILO and IHI come back in existing scalars
 vima: B = (1,100\0.01,1); _flopin(B); lo = 0; hi = 0; sc = .; info = .
 vima: LA_DGEBAL("B", ., B, ., lo, hi, sc, info)
