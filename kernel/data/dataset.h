@@ -412,6 +412,9 @@ void ds_get_num_block(int64_t first, int64_t count, dataset* ds, int var, double
 // over the records instead of one per variable.
 void ds_get_num_blocks(int64_t first, int64_t count, dataset* ds, const int* vars, int nvars,
                        double* const* outs);
+// Stores count values of in into var, observations first..first+count-1,
+// each exactly as ds_put_num stores it; whole runs of a segment at a time.
+void ds_put_num_block(int64_t first, int64_t count, dataset* ds, int var, const double* in);
 
 inline void ds_put_num(double x, int64_t obs, dataset* ds, int var)
 {

@@ -589,6 +589,28 @@ void ds_get_num_block(int64_t first, int64_t count, dataset* ds, int var, double
     }
 }
 
+void ds_put_num_block(int64_t first, int64_t count, dataset* ds, int var, const double* in)
+{
+    const int type = ds->types[var - 1];
+    if (type <= ST_STR_MAX) return;  // ds_put_num leaves string cells alone
+    const uint64_t per = ds->n_per_S;
+    const size_t width = ds->width;
+    uint64_t obs = (uint64_t)first;
+    while (count > 0) {
+        const uint32_t s = ds->map[obs >> DS_MAP_SHIFT][obs & DS_MAP_MASK];
+        const uint64_t end = per * (s + 1);
+        const int64_t run = (int64_t)(end - obs) < count ? (int64_t)(end - obs) : count;
+        uint8_t* p = ds_cell_addr(ds, (int64_t)obs, var);
+        if (type == ST_DOUBLE)
+            for (int64_t i = 0; i < run; i++, p += width) memcpy(p, &in[i], 8);
+        else
+            for (int64_t i = 0; i < run; i++, p += width) ds_put_at(p, type, in[i]);
+        in += run;
+        obs += (uint64_t)run;
+        count -= run;
+    }
+}
+
 void ds_get_num_blocks(int64_t first, int64_t count, dataset* ds, const int* vars, int nvars,
                        double* const* outs)
 {
