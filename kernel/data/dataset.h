@@ -412,6 +412,14 @@ void ds_get_num_block(int64_t first, int64_t count, dataset* ds, int var, double
 // over the records instead of one per variable.
 void ds_get_num_blocks(int64_t first, int64_t count, dataset* ds, const int* vars, int nvars,
                        double* const* outs);
+// Reads the double variables vars[0..nvars-1] of observations first +
+// pick[j] (j < npick) as rows: variable c of row j into out[j * st + c].
+// Every variable must be stored as a double.
+void ds_get_double_rows(int64_t first, const int* pick, int npick, dataset* ds, const int* vars,
+                        int nvars, double* out, size_t st);
+// Stores count values of in into var, observations first..first+count-1,
+// each exactly as ds_put_num stores it; whole runs of a segment at a time.
+void ds_put_num_block(int64_t first, int64_t count, dataset* ds, int var, const double* in);
 
 inline void ds_put_num(double x, int64_t obs, dataset* ds, int var)
 {

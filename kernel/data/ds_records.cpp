@@ -609,6 +609,47 @@ void ds_get_num_block(int64_t first, int64_t count, dataset* ds, int var, double
     }
 }
 
+void ds_get_double_rows(int64_t first, const int* pick, int npick, dataset* ds, const int* vars,
+                        int nvars, double* out, size_t st)
+{
+    enum { MAX_OFFS = 64 };
+    size_t off[MAX_OFFS];
+    const int m = nvars < MAX_OFFS ? nvars : MAX_OFFS;
+    for (int c = 0; c < m; c++) off[c] = ds->offsets[vars[c] - 1];
+    const uint64_t per = ds->n_per_S;
+    const size_t width = ds->width;
+    for (int j = 0; j < npick; j++) {
+        const uint64_t obs = (uint64_t)(first + pick[j]);
+        const uint32_t s = ds->map[obs >> DS_MAP_SHIFT][obs & DS_MAP_MASK];
+        const uint8_t* rec = ds->seg[s] + (obs - per * s) * width;
+        double* row = out + (size_t)j * st;
+        for (int c = 0; c < m; c++) memcpy(&row[c], rec + off[c], 8);
+        for (int c = m; c < nvars; c++) memcpy(&row[c], rec + ds->offsets[vars[c] - 1], 8);
+    }
+}
+
+void ds_put_num_block(int64_t first, int64_t count, dataset* ds, int var, const double* in)
+{
+    const int type = ds->types[var - 1];
+    if (type <= ST_STR_MAX) return;  // ds_put_num leaves string cells alone
+    const uint64_t per = ds->n_per_S;
+    const size_t width = ds->width;
+    uint64_t obs = (uint64_t)first;
+    while (count > 0) {
+        const uint32_t s = ds->map[obs >> DS_MAP_SHIFT][obs & DS_MAP_MASK];
+        const uint64_t end = per * (s + 1);
+        const int64_t run = (int64_t)(end - obs) < count ? (int64_t)(end - obs) : count;
+        uint8_t* p = ds_cell_addr(ds, (int64_t)obs, var);
+        if (type == ST_DOUBLE)
+            for (int64_t i = 0; i < run; i++, p += width) memcpy(p, &in[i], 8);
+        else
+            for (int64_t i = 0; i < run; i++, p += width) ds_put_at(p, type, in[i]);
+        in += run;
+        obs += (uint64_t)run;
+        count -= run;
+    }
+}
+
 void ds_get_num_blocks(int64_t first, int64_t count, dataset* ds, const int* vars, int nvars,
                        double* const* outs)
 {

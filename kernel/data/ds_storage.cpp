@@ -342,6 +342,26 @@ void ds_give_back_segments(dataset* ds, uint32_t t)
     }
 }
 
+namespace {
+
+// Copies len bytes from src to dst = src + gap (gap > 0, the ranges may
+// overlap): eight bytes at a time from the end, each word read before it is
+// written, so a byte is overwritten only after it was read; the bytes before
+// the last whole word one at a time, also from the end.
+inline void move_up(uint8_t* dst, const uint8_t* src, uint32_t len)
+{
+    uint32_t o = len;
+    while (o >= 8) {
+        o -= 8;
+        uint64_t w;
+        memcpy(&w, src + o, 8);
+        memcpy(dst + o, &w, 8);
+    }
+    while (o-- > 0) dst[o] = src[o];
+}
+
+}  // namespace
+
 // Records move one by one, in place: to a narrower stride in increasing slot
 // order, to a wider one in decreasing order. Numbering the bytes of segment s
 // from s * segment_size, every slot's new position lies on the same side of
@@ -378,7 +398,14 @@ int ds_move_stride(dataset* ds, uint32_t a)
             for (uint32_t i = ds->slots; i-- > 0;) {
                 uint8_t* src = seg[so] + (size_t)io * w_old;
                 uint8_t* dst = seg[sn] + (size_t)in * a;
-                if (src != dst) memmove(dst, src, len);
+                // Within one segment the record only moves up; across
+                // segments the two places cannot overlap.
+                if (src == dst) {
+                } else if (sn == so) {
+                    move_up(dst, src, len);
+                } else {
+                    memcpy(dst, src, len);
+                }
                 if (io-- == 0) io = n_old - 1, so--;
                 if (in-- == 0) in = n_new - 1, sn--;
             }

@@ -230,6 +230,14 @@ void gen_take(void* arg, int part, int64_t first, int n, const double* v1, const
 {
     par_walk* w = static_cast<par_walk*>(arg);
     int64_t missing = 0;
+    if (!w->cond && w->type == ST_DOUBLE) {
+        // Doubles are stored as they are: one store per run of a segment.
+        ds_put_num_block(first, n, w->ds, w->v, v1);
+        if (w->count)
+            for (int j = 0; j < n; j++) missing += v1[j] >= MISSING_DOT;
+        w->tally[part].a += missing;
+        return;
+    }
     for (int j = 0; j < n; j++) {
         uint8_t* p = ds_cell_addr(w->ds, first + j, w->v);
         if (w->cond && v1[j] == 0.0) {

@@ -172,13 +172,16 @@ int mark_by_block(parse_ctx* ctx, const sample_vars& sv, int wkind, int32_t* cou
     dataset* ds = ds_current;
     const bool has_w = wkind != WGT_NONE;
     const bool has_if = ctx->if_given && ctx->if_prog;
-    std::vector<double> cond(BLOCK, 1.0), wv(BLOCK, 0.0), first_var(BLOCK, 1.0);
+    std::vector<double> cond(BLOCK, 1.0), wv(BLOCK, 0.0), first_var(BLOCK, 1.0), marks(BLOCK);
     std::vector<uint8_t> pass(BLOCK), in(BLOCK);
     std::vector<int> vars(ctx->vars, ctx->vars + ctx->nvars);
     if (sv.v1 > 0) vars.push_back(sv.v1);
     if (sv.v2 > 0 && !sv.v2_string) vars.push_back(sv.v2);
     if (sv.v3 > 0) vars.push_back(sv.v3);
     std::vector<double> cells(vars.size() * BLOCK);
+    // Without weights or outcome the marker bytes are all that is written.
+    const bool marks_only = !has_w && res_sample_outcome <= 0 && res_sample_marker > 0 &&
+                            ds->types[res_sample_marker - 1] == ST_BYTE;
     std::vector<double*> outs;
     for (size_t j = 0; j < vars.size(); j++) outs.push_back(cells.data() + j * BLOCK);
     for (int64_t o0 = ctx->first_obs; o0 <= ctx->last_obs; o0 += BLOCK) {
@@ -213,6 +216,16 @@ int mark_by_block(parse_ctx* ctx, const sample_vars& sv, int wkind, int32_t* cou
                 expr_eval_block(ctx, ctx->weight_prog, o0 + i, e - i, wv.data() + i);
                 i = e;
             }
+        }
+        if (marks_only) {
+            // Only the marker is written: the block's markers in one store.
+            for (int i = 0; i < len; i++) {
+                const bool kept = pass[(size_t)i] && in[(size_t)i];
+                marks[(size_t)i] = kept ? 1.0 : 0.0;
+                *count += kept;
+            }
+            ds_put_num_block(o0, len, ds, res_sample_marker, marks.data());
+            continue;
         }
         for (int i = 0; i < len; i++) {
             const int rc = mark_one(o0 + i, pass[(size_t)i], in[(size_t)i] != 0, has_w, wv[(size_t)i],

@@ -108,6 +108,23 @@ bool srows_next(srows_reader* r)
         vars.push_back(r->extra[e]);
         outs.push_back(r->x.data() + (size_t)(ncols + (int)e) * SROWS_BLOCK);
     }
+    r->rows_filled = false;
+    if (r->row_buf && r->extra.empty() && (int)vars.size() == ncols && ncols > 0 &&
+        r->row_st >= (size_t)ncols + 1) {
+        bool doubles = true;
+        for (int v : vars) doubles = doubles && ds->types[v - 1] == ST_DOUBLE;
+        if (doubles) {
+            // Straight from the records into the rows: no operated column can drop a row.
+            std::vector<double>& rows = *r->row_buf;
+            const size_t st = r->row_st;
+            rows.resize(st * (size_t)n + SROWS_PAD, 0.0);
+            ds_get_double_rows(o0, pick, n, ds, vars.data(), ncols, rows.data() + 1, st);
+            for (int j = 0; j < n; j++) rows[(size_t)j * st] = 1.0;
+            r->rows_filled = true;
+            r->n = n;
+            return true;
+        }
+    }
     if (!vars.empty()) {
         ds_get_num_blocks(o0, len, ds, vars.data(), (int)vars.size(), outs.data());
         if (n < len)

@@ -42,6 +42,13 @@ struct srows_reader {
     std::vector<int> pick;        // positions in the block of the rows kept
     std::vector<int> plain_vars;  // variables of the columns read as they are
     std::vector<double*> plain_outs;  // the column each of them goes to
+    // Rows wanted as well: when every column is a plain double variable read
+    // as it is, srows_next writes row j as [1, column 0 .. column count-1] at
+    // (*row_buf)[j * row_st] (padded by SROWS_PAD) instead of the columns,
+    // and sets rows_filled.
+    std::vector<double>* row_buf = nullptr;
+    size_t row_st = 0;
+    bool rows_filled = false;
 };
 
 // Prepares a reader over first..last (clipped to 1..N). cols: the varlist

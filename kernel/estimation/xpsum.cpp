@@ -150,8 +150,9 @@ inline void two_sum_add(double& s, double& e, double x)
 
 // Opens a block reader over the rows xpx_fetch_row takes: the marker of the
 // mode, the weight variable when the command has weights, the listed
-// variables with their operators (a missing operated value drops the row).
-void open_plain_rows(srows_reader& r, parse_ctx* ctx, int mode)
+// variables with their operators (a missing operated value drops the row);
+// plain double variables are read straight into rows.
+void open_plain_rows(srows_reader& r, parse_ctx* ctx, int mode, std::vector<double>& rows)
 {
     std::vector<int> cols((size_t)ctx->nvars);
     for (int i = 0; i < ctx->nvars; i++) cols[(size_t)i] = i;
@@ -159,6 +160,8 @@ void open_plain_rows(srows_reader& r, parse_ctx* ctx, int mode)
     srows_open(&r, ctx, ctx->first_obs, ctx->last_obs, marker_var(mode), wvar, cols.data(),
                ctx->nvars, false);
     r.drop_operated_missing = true;
+    r.row_buf = &rows;
+    r.row_st = (size_t)ctx->nvars + 1;
 }
 
 // The rows of the current block laid out one after the other as
@@ -168,12 +171,16 @@ void block_rows(const srows_reader& r, int k, int mode, bool weighted, std::vect
                 std::vector<double>& w)
 {
     const size_t st = (size_t)k + 1;
-    rows.resize(st * (size_t)r.n + SROWS_PAD, 0.0);
     w.resize((size_t)r.n + 1);
-    for (int j = 0; j < r.n; j++) {
-        rows[(size_t)j * st] = 1.0;
-        w[(size_t)j] = weighted ? r.w[(size_t)j] : 1.0;
+    for (int j = 0; j < r.n; j++) w[(size_t)j] = weighted ? r.w[(size_t)j] : 1.0;
+    if (r.rows_filled && r.row_buf == &rows) {
+        // The reader wrote the rows themselves.
+        if (mode == RES_OUTCOME_ASK && k > 0)
+            for (int j = 0; j < r.n; j++) rows[(size_t)j * st + 1] = r.mark[(size_t)j] - 1;
+        return;
     }
+    rows.resize(st * (size_t)r.n + SROWS_PAD, 0.0);
+    for (int j = 0; j < r.n; j++) rows[(size_t)j * st] = 1.0;
     for (int i = 0; i < k; i++) {
         const double* c = srows_col(&r, i);
         for (int j = 0; j < r.n; j++) rows[(size_t)j * st + 1 + (size_t)i] = c[j];
@@ -209,7 +216,7 @@ int xpx_accum_plain(double* m, parse_ctx* ctx, float* mins, float* maxs, int use
     if (aweights) {
         double s = 0, e = 0;
         int64_t count = 0;
-        open_plain_rows(r, ctx, mode);
+        open_plain_rows(r, ctx, mode, rows);
         while (srows_next(&r)) {
             if (g_break.pending) return g_break.pending;
             for (int j = 0; j < r.n; j++) two_sum_add(s, e, r.w[(size_t)j]);
@@ -227,7 +234,7 @@ int xpx_accum_plain(double* m, parse_ctx* ctx, float* mins, float* maxs, int use
         // First pass: the sum of weights and the column sums, with the
         // normalised analytic weights stored back.
         std::vector<double> sum(st, 0.0), err(st, 0.0);
-        open_plain_rows(r, ctx, mode);
+        open_plain_rows(r, ctx, mode, rows);
         while (srows_next(&r)) {
             if (g_break.pending) return g_break.pending;
             block_rows(r, k, mode, weighted, rows, w);
@@ -248,7 +255,7 @@ int xpx_accum_plain(double* m, parse_ctx* ctx, float* mins, float* maxs, int use
         for (int i = 1; i <= k; i++) m[i] = m[(size_t)i * stride] / sw;  // the means, in row 0
         // Second pass: the cross products of the deviations from the means,
         // with the weights the first pass stored.
-        open_plain_rows(r, ctx, mode);
+        open_plain_rows(r, ctx, mode, rows);
         while (srows_next(&r)) {
             if (g_break.pending) return g_break.pending;
             block_rows(r, k, mode, weighted, rows, w);
@@ -261,7 +268,7 @@ int xpx_accum_plain(double* m, parse_ctx* ctx, float* mins, float* maxs, int use
                                errs + (size_t)i * stride + 1);
         }
     } else {
-        open_plain_rows(r, ctx, mode);
+        open_plain_rows(r, ctx, mode, rows);
         while (srows_next(&r)) {
             if (g_break.pending) return g_break.pending;
             block_rows(r, k, mode, weighted, rows, w);
@@ -279,7 +286,7 @@ int xpx_accum_plain(double* m, parse_ctx* ctx, float* mins, float* maxs, int use
         for (int j = 0; j < i; j++) m[(size_t)j * stride + i] = m[(size_t)i * stride + j];
 
     if (mins && maxs) {
-        open_plain_rows(r, ctx, mode);
+        open_plain_rows(r, ctx, mode, rows);
         while (srows_next(&r)) {
             if (g_break.pending) return g_break.pending;
             block_rows(r, k, mode, weighted, rows, w);

@@ -604,4 +604,67 @@ TEST_F(DatasetTest, BlockReadMatchesCellReadsAcrossSegments)
     }
 }
 
+// A block store leaves every cell as single cell stores do: every storage
+// type, out-of-range and missing values, runs across segment boundaries, and
+// the cells outside the block untouched.
+TEST_F(DatasetTest, BlockStoreMatchesCellStoresAcrossSegments)
+{
+    ASSERT_NE(retune([](dataset* d) { d->seg_size_suggested = 1u << 20; }), nullptr);
+    for (int i = 0; i < 4; i++) ASSERT_EQ(ds_add_var(ds_, "s", ST_STR_MAX, nullptr), 0);
+    const int types[] = {ST_BYTE, ST_INT, ST_LONG, ST_FLOAT, ST_DOUBLE, ST_OLD_INT};
+    for (int t : types) ASSERT_EQ(ds_add_var(ds_, "v", t, nullptr), 0);
+    for (int t : types) ASSERT_EQ(ds_add_var(ds_, "w", t, nullptr), 0);
+    const int64_t n = 5000;
+    ASSERT_EQ(ds_add_obs(ds_, n, 1), 0);
+    const int64_t per = ds_->n_per_S;
+    ASSERT_GT(n, 3 * per);
+    std::vector<double> in((size_t)n + 1);
+    for (int64_t i = 0; i <= n; i++)
+        in[(size_t)i] = i % 5 == 0 ? ds_missing_code((uint32_t)(i / 5 % 27))
+                        : i % 7 == 0 ? 1e300 * (i % 2 ? 1 : -1)
+                                     : (double)((i * 37) % 70001 - 35000) + 0.125 * (double)(i % 8);
+    const int64_t first = per - 3, count = 2 * per + 10;
+    for (int v = 5; v <= 10; v++) {
+        for (int64_t i = 1; i <= n; i++) {
+            ds_put_num(7.0, i, ds_, v);
+            ds_put_num(7.0, i, ds_, v + 6);
+        }
+        ds_put_num_block(first, count, ds_, v, in.data());
+        for (int64_t i = 0; i < count; i++) ds_put_num(in[(size_t)i], first + i, ds_, v + 6);
+        SCOPED_TRACE(testing::Message() << "type " << (int)ds_->types[v - 1]);
+        for (int64_t i = 1; i <= n; i++)
+            ASSERT_EQ(bits_of(ds_get_num(i, ds_, v)), bits_of(ds_get_num(i, ds_, v + 6))) << i;
+    }
+}
+
+// Rows read from picked observations hold, bit for bit, the cells of those
+// observations, across segment boundaries, in the places the stride gives.
+TEST_F(DatasetTest, DoubleRowsOfPickedObservationsMatchCellReads)
+{
+    ASSERT_NE(retune([](dataset* d) { d->seg_size_suggested = 1u << 20; }), nullptr);
+    for (int i = 0; i < 4; i++) ASSERT_EQ(ds_add_var(ds_, "s", ST_STR_MAX, nullptr), 0);
+    for (int i = 0; i < 3; i++) ASSERT_EQ(ds_add_var(ds_, "d", ST_DOUBLE, nullptr), 0);
+    const int64_t n = 5000;
+    ASSERT_EQ(ds_add_obs(ds_, n, 1), 0);
+    const int64_t per = ds_->n_per_S;
+    ASSERT_GT(n, 3 * per);
+    for (int64_t i = 1; i <= n; i++)
+        for (int v = 5; v <= 7; v++)
+            ds_put_num(i % 9 ? (double)(i * v) + 0.5 : ds_missing_code((uint32_t)(i % 27)), i, ds_, v);
+    const int64_t first = per - 2;
+    std::vector<int> pick;
+    for (int p = 0; p < 2 * per; p += 1 + p % 3) pick.push_back(p);
+    const int vars[] = {7, 5, 6};
+    const size_t st = 5;
+    std::vector<double> out(pick.size() * st, 12345.5);
+    ds_get_double_rows(first, pick.data(), (int)pick.size(), ds_, vars, 3, out.data() + 1, st);
+    for (size_t j = 0; j < pick.size(); j++) {
+        EXPECT_EQ(out[j * st], 12345.5);  // the places between rows are left alone
+        for (int c = 0; c < 3; c++)
+            ASSERT_EQ(bits_of(out[j * st + 1 + (size_t)c]),
+                      bits_of(ds_get_num(first + pick[j], ds_, vars[c]))) << j << " " << c;
+        EXPECT_EQ(out[j * st + 4], 12345.5);
+    }
+}
+
 }  // namespace
