@@ -27,6 +27,25 @@ FUZZ_OUT="$ORVEX_ROOT/build-fuzz/fuzz-results"
 rm -rf "$FUZZ_OUT"
 mkdir -p "$FUZZ_OUT"
 
+# Each walk runs in a fresh directory of its own, /tmp/orvex-fuzz/TARGET, the
+# same path on every machine: it is the walk's working, temporary and home
+# directory, and the targets name their files in it without a process number.
+# Whatever a target reads of its surroundings (paths, the environment, the
+# kernel's temporary-instance number) thus has the same bytes in every run,
+# for those bytes reach the fuzzer's comparison tables and steer the walk. A
+# lock keeps two fuzz stages of one machine from sharing the directories.
+FUZZ_HOME=/tmp/orvex-fuzz
+if command -v flock >/dev/null 2>&1; then
+    exec 9>"$FUZZ_HOME.lock"
+    flock 9
+fi
+rm -rf "$FUZZ_HOME"
+mkdir -p "$FUZZ_HOME"
+# Without address-space randomisation where the system allows it, so that
+# no table keyed by addresses is walked in another order from run to run.
+FUZZ_NORAND=()
+if setarch "$(uname -m)" -R true >/dev/null 2>&1; then FUZZ_NORAND=(setarch "$(uname -m)" -R); fi
+
 # fuzz_walk TARGET RUNS [SEED_DIR_OR_FILE...]: one walk in the background;
 # its report goes to fuzz-results/TARGET.log and its exit status to
 # TARGET.rc. At most nproc walks (ORVEX_FUZZ_JOBS) run at once.
@@ -41,10 +60,12 @@ fuzz_walk() {
     for seeds in "$ORVEX_ROOT/tests/fuzz/seeds/$target" "$@"; do
         if [ -d "$seeds" ]; then cp "$seeds"/* "$corpus/"; elif [ -e "$seeds" ]; then cp "$seeds" "$corpus/"; fi
     done
+    local own="$FUZZ_HOME/$target"
+    mkdir -p "$own"
     (set +e
-     # The targets' own files go to /tmp whatever the machine sets, so that
-     # their paths (shown in messages) are the same everywhere.
-     TMPDIR=/tmp ASAN_OPTIONS=detect_leaks=1 "$ORVEX_ROOT/build-fuzz/tests/fuzz/$target" \
+     cd "$own"
+     env -i PATH="$PATH" LC_ALL=C HOME="$own" TMPDIR="$own" ORVEX_FUZZ_DIR="$own" ASAN_OPTIONS=detect_leaks=1 \
+        ${FUZZ_NORAND[@]+"${FUZZ_NORAND[@]}"} "$ORVEX_ROOT/build-fuzz/tests/fuzz/$target" \
         -seed=1 -runs="$runs" -max_total_time=1800 -timeout=60 -rss_limit_mb=2048 \
         -artifact_prefix="$ORVEX_ROOT/build-fuzz/$target-" "$corpus" > "$FUZZ_OUT/$target.log" 2>&1
      echo $? > "$FUZZ_OUT/$target.rc") &
@@ -103,4 +124,5 @@ for target in "${FUZZ_TARGETS[@]}"; do
         fuzz_failed=1
     fi
 done
+rm -rf "$FUZZ_HOME"
 [ "$fuzz_failed" = 0 ]

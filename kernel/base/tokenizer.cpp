@@ -17,13 +17,15 @@
 #include "kernel/base/scratch.h"
 
 
+// The sets are constant expressions so that their bit tables below are made
+// at compile time (with every compiler the fuzz and release builds use).
 // Blank \ " ' ` ~ : ; , < > / ? ! @ | # $ % ^ & * ( ) - + = [ ] { }
-const char TOK_SEP_CMD[] = " \\\"'`~:;,<>/?!@|#$%^&*()-+=[]{}";
+extern constexpr char TOK_SEP_CMD[] = " \\\"'`~:;,<>/?!@|#$%^&*()-+=[]{}";
 // Blank " ' ` ; , < > ( ) = [ ] { } |
-const char TOK_SEP_ARG[] = " \"'`;,<>()=[]{}|";
-const char PARSE_SEP_STD[] = " \"'`~:;,<>/?!@|#$%^&*()-+=[]{}";
-const char PARSE_SEP_WORD[] = " \"'`~:;,<>/?!@|#$%^&*()=[]{}";
-const char PARSE_SEP_WILD[] = " \"'`:;,<>/!@|#$%^&()-+=[]{}";
+extern constexpr char TOK_SEP_ARG[] = " \"'`;,<>()=[]{}|";
+extern constexpr char PARSE_SEP_STD[] = " \"'`~:;,<>/?!@|#$%^&*()-+=[]{}";
+extern constexpr char PARSE_SEP_WORD[] = " \"'`~:;,<>/?!@|#$%^&*()=[]{}";
+extern constexpr char PARSE_SEP_WILD[] = " \"'`:;,<>/!@|#$%^&()-+=[]{}";
 
 namespace {
 
