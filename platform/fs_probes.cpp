@@ -2,6 +2,7 @@
 // on and the write locks other processes hold: the services that installing
 // program updates needs beyond plain files.
 #include "platform/fs.h"
+#include "platform/os.h"
 
 #include <cerrno>
 #include <climits>
@@ -40,10 +41,7 @@ std::string plat_resolved_path(const char* path)
 
 int plat_fsync(int fd)
 {
-    while (fsync(fd) != 0) {
-        if (errno != EINTR) return -1;
-    }
-    return 0;
+    return plat_os_current()->fsync(fd);
 }
 
 bool plat_is_network_fs(const char* path)

@@ -4,6 +4,7 @@
 // replaced, the file-size limit signal, and replacing a file whole for code
 // below the kernel.
 #include "platform/fs.h"
+#include "platform/os.h"
 
 #include <cerrno>
 #include <csignal>
@@ -68,12 +69,8 @@ int plat_fsync_dir(const char* dir)
     int fd = open(dir[0] ? dir : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return -1;
     int rc = 0;
-    while (fsync(fd) != 0) {
-        if (errno == EINTR) continue;
-        // Some file systems cannot flush a directory: nothing more can be done there.
-        if (errno != EINVAL && errno != EROFS) rc = -1;
-        break;
-    }
+    // Some file systems cannot flush a directory: nothing more can be done there.
+    if (plat_os_current()->fsync(fd) != 0 && errno != EINVAL && errno != EROFS) rc = -1;
     close(fd);
     return rc;
 }

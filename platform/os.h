@@ -51,6 +51,7 @@ struct plat_os {
     int (*mkdir)(const char* path);
     int (*rmdir)(const char* path);
     int (*chmod)(const char* path, int mode);
+    int (*fsync)(int fd);  // forces the file's data to the device (interrupted calls retried)
     int (*last_error)();  // PLAT_ERR_* of the last failed call
 
     // Directories: a listing handle or null; the next entry's name (valid until

@@ -123,6 +123,14 @@ int os_rmdir(const char* path)
     return rmdir(path) == 0 ? 0 : -1;
 }
 
+int os_fsync(int fd)
+{
+    while (fsync(fd) != 0) {
+        if (errno != EINTR) return -1;
+    }
+    return 0;
+}
+
 int os_chmod(const char* path, int mode)
 {
     return chmod(path, (mode_t)mode) == 0 ? 0 : -1;
@@ -427,7 +435,7 @@ void os_on_interrupt(void (*handler)())
 
 const plat_os kSystem = {
     os_open, os_close, os_read, os_write, os_seek, os_truncate, os_set_file_mtime, os_stat,
-    os_unlink, os_rename, os_mkdir, os_rmdir, os_chmod, os_last_error,
+    os_unlink, os_rename, os_mkdir, os_rmdir, os_chmod, os_fsync, os_last_error,
     os_dir_open, os_dir_next, os_dir_close, os_getcwd, os_chdir,
     os_getenv, os_user_home, os_user_name, os_program_path, os_os_name, os_processors, os_memory_kb,
     os_ticks_ns, os_coarse_ticks_ns, os_time_now, os_local_time, os_sleep_ms,

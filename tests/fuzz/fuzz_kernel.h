@@ -76,6 +76,9 @@ inline void install()
     table.os_name = os_name;
     table.processors = processors;
     table.memory_kb = memory_kb;
+    // The walks' files are thrown away: flushing each replaced file to the
+    // device would only make the walk wait on the disk.
+    table.fsync = [](int) { return 0; };
     plat_os_install(&table);
     // The dataset store reads its clock directly.
     ds_clock_hook = []() -> int64_t { return ticks_ns() / 1000000; };
