@@ -1,0 +1,3 @@
+display "√©"
+display strlen("√©")
+display "Ä Å"
