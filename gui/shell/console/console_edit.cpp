@@ -34,7 +34,7 @@ struct console_editor {
 console_editor g_ed;
 
 // A byte of the 8-bit text as the editor's wide character.
-wchar_t cp1252_char(unsigned char c)
+wchar_t wide_of_byte(unsigned char c)
 {
     return (wchar_t)cp1252_to_unicode(c);
 }
@@ -161,7 +161,7 @@ int read_char(EditLine*, wchar_t* wc)
     memmove(g_ed.pending + got, g_ed.pending, (size_t)g_ed.npending);
     memcpy(g_ed.pending, seq, (size_t)got);
     g_ed.npending += got;
-    *wc = cp1252_char(c);
+    *wc = wide_of_byte(c);
     return 1;
 }
 
@@ -173,7 +173,7 @@ unsigned char insert_fkey(EditLine* el, int n)
     if (submit) text.pop_back();
     // The macro is 8-bit text; the editor's line holds wide characters.
     std::wstring wide;
-    for (char ch : text) wide.push_back(cp1252_char((unsigned char)ch));
+    for (char ch : text) wide.push_back(wide_of_byte((unsigned char)ch));
     if (!wide.empty() && el_winsertstr(el, wide.c_str()) != 0) return CC_REFRESH_BEEP;
     // Submitting goes through libedit's own end of line, which ends the text.
     if (submit) el_push(el, "\n");
