@@ -18,7 +18,6 @@
 #include "kernel/output/logs.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
-#include "platform/cp1252.h"
 #include "platform/fs.h"
 #include "platform/socket.h"
 #include "platform/terminal.h"
@@ -143,16 +142,6 @@ static bool wait_for_pipe()
     return true;
 }
 
-// A line holding a character the 8-bit text lacks is not run: nothing in it
-// is dropped or replaced.
-static void refuse_no_8bit(uint32_t cp)
-{
-    char msg[128];
-    snprintf(msg, sizeof msg,
-             "line contains U+%04X, which has no 8-bit byte; the command was not run\n", (unsigned)cp);
-    gui_refuse_line(msg);
-}
-
 static int con_wait_input()
 {
     if (gui_input_ended) return GUI_INPUT_END;
@@ -163,7 +152,11 @@ static int con_wait_input()
         if (r == EDIT_END) return GUI_INPUT_END;
         if (r == EDIT_BREAK) return GUI_INPUT_BREAK;
         if (r == EDIT_NO_8BIT) {
-            refuse_no_8bit(bad);
+            // Nothing typed is dropped or replaced: the line is not run.
+            char msg[128];
+            snprintf(msg, sizeof msg,
+                     "line contains U+%04X, which has no 8-bit byte; the command was not run\n", bad);
+            gui_refuse_line(msg);
             return GUI_INPUT_READY;
         }
         give_line(line, true);
@@ -176,16 +169,7 @@ static int con_wait_input()
         if (!g_con.stdin_ended) {
             if (plat_read_stdin_line(&line)) {
                 if (!line.empty() && line.back() == '\r') line.pop_back();
-                // A pipe carries the terminal's UTF-8 as typed text does; it
-                // becomes 8-bit text here, so that the system and the
-                // console's output see the characters meant.
-                std::string text;
-                uint32_t bad = 0;
-                if (!cp1252_from_utf8_text(line.data(), line.size(), &text, &bad)) {
-                    refuse_no_8bit(bad);
-                    return GUI_INPUT_READY;
-                }
-                give_line(text, false);
+                give_line(line, false);
                 return GUI_INPUT_READY;
             }
             g_con.stdin_ended = true;
@@ -240,12 +224,15 @@ static const char* ansi_for_style(uint16_t style)
 // Writes the record's characters from column from on; line drawing shows as ASCII
 // and, on a terminal, each style run as terminal attributes. Links show as their text.
 // Text in the system is Windows-1252 (characters such as {c e'} come out as
-// single bytes), while a Linux terminal or pipe expects UTF-8: every byte from
-// 0x80 on is converted, so 8-bit text shows as the characters it holds even
-// where its bytes happen to form UTF-8. Text that reaches the system as UTF-8
-// is turned into 8-bit text where it comes in.
+// single bytes), while a Linux terminal or pipe expects UTF-8. Valid UTF-8
+// sequences (typed text passed through) are written unchanged; any other high
+// byte is converted from Windows-1252.
 static void put_text(const char* s, size_t n)
 {
+    static const uint16_t cp1252_80[32] = {
+        0x20AC, 0x81, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x8D, 0x017D, 0x8F, 0x90, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D, 0x017E, 0x0178};
     const unsigned char* p = (const unsigned char*)s;
     size_t i = 0;
     while (i < n) {
@@ -257,8 +244,26 @@ static void put_text(const char* s, size_t n)
             i = j;
             continue;
         }
-        char out[4];
-        plat_term_write(PLAT_STDOUT, out, (size_t)cp1252_utf8_put(cp1252_to_unicode(c), out));
+        int len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+        bool utf8 = len > 0 && c >= 0xC2 && i + (size_t)len <= n;
+        for (int k = 1; utf8 && k < len; k++) utf8 = (p[i + k] & 0xC0) == 0x80;
+        if (utf8) {
+            plat_term_write(PLAT_STDOUT, (const char*)p + i, (size_t)len);
+            i += (size_t)len;
+            continue;
+        }
+        unsigned u = c < 0xA0 ? cp1252_80[c - 0x80] : c;
+        char out[3];
+        if (u < 0x800) {
+            out[0] = (char)(0xC0 | (u >> 6));
+            out[1] = (char)(0x80 | (u & 0x3F));
+            plat_term_write(PLAT_STDOUT, out, 2);
+        } else {
+            out[0] = (char)(0xE0 | (u >> 12));
+            out[1] = (char)(0x80 | ((u >> 6) & 0x3F));
+            out[2] = (char)(0x80 | (u & 0x3F));
+            plat_term_write(PLAT_STDOUT, out, 3);
+        }
         i++;
     }
 }

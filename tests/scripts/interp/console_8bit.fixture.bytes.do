@@ -1,3 +1,0 @@
-display "√©"
-display strlen("√©")
-display "Ä Å"
