@@ -19,29 +19,24 @@
 #include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"
 #include "kernel/system/settings.h"
+#include "platform/cp1252.h"
 #include "platform/fs.h"
 
 namespace {
 
-// Code points of Windows-1252 bytes 0x80-0x9F; the five bytes the code page
-// leaves unassigned stand for themselves.
-const uint16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-// The byte of a code point, or '?' when Windows-1252 has none.
+// The byte of a code point, or '?' when Windows-1252 has none. Code points up
+// to 255 give the byte of the same number, so a reference such as &#128; gives
+// byte 0x80.
 unsigned char byte_of_code_point(unsigned long long cp)
 {
     if (cp <= 255) return (unsigned char)cp;
-    for (int i = 0; i < 32; i++)
-        if (kCp1252High[i] == cp) return (unsigned char)(0x80 + i);
-    return '?';
+    int b = cp > 0x10FFFF ? -1 : cp1252_from_unicode((uint32_t)cp);
+    return b < 0 ? '?' : (unsigned char)b;
 }
 
 unsigned code_point_of_byte(unsigned char b)
 {
-    return b >= 0x80 && b <= 0x9F ? kCp1252High[b - 0x80] : b;
+    return cp1252_to_unicode(b);
 }
 
 // Frees a block of the kernel allocator; nothing for none.

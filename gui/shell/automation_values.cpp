@@ -3,23 +3,9 @@
 
 #include <cstring>
 
+#include "platform/cp1252.h"
+
 namespace {
-
-// Unicode code points of the bytes 0x80-0x9F of Windows-1252; the five bytes
-// the set leaves undefined map to the control code points of the same number.
-const uint16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-// The Windows-1252 byte of a code point, or '?' when the set lacks it.
-char cp1252_byte(uint32_t cp)
-{
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return (char)cp;
-    for (int i = 0; i < 32; i++)
-        if (kCp1252High[i] == cp) return (char)(0x80 + i);
-    return '?';
-}
 
 template <class S>
 void put_u16(S* out, uint16_t v)
@@ -262,33 +248,19 @@ std::string av_utf8_to_cp1252(const char* s, size_t len)
 {
     std::string out;
     out.reserve(len);
-    const unsigned char* p = (const unsigned char*)s;
     size_t i = 0;
     while (i < len) {
-        unsigned char c = p[i];
-        if (c < 0x80) {
-            out.push_back((char)c);
-            i++;
-            continue;
-        }
-        int more = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-        uint32_t cp = more == 1 ? (c & 0x1Fu) : more == 2 ? (c & 0x0Fu) : (c & 0x07u);
-        bool ok = more > 0 && i + (size_t)more < len;
-        for (int k = 1; ok && k <= more; k++) {
-            if ((p[i + k] & 0xC0) != 0x80) ok = false;
-            else cp = cp << 6 | (p[i + k] & 0x3Fu);
-        }
-        // Overlong forms and surrogates are malformed too.
-        static const uint32_t kLeast[4] = {0, 0x80, 0x800, 0x10000};
-        if (ok && (cp < kLeast[more] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF))
-            ok = false;
-        if (!ok) {
+        uint32_t cp;
+        int n = cp1252_utf8_get(s + i, len - i, &cp);
+        if (n == 0) {
+            // A malformed sequence gives '?' and the reading goes on at its next byte.
             out.push_back('?');
             i++;
             continue;
         }
-        out.push_back(cp1252_byte(cp));
-        i += (size_t)more + 1;
+        int b = cp1252_from_unicode(cp);
+        out.push_back(b < 0 ? '?' : (char)b);
+        i += (size_t)n;
     }
     return out;
 }
@@ -297,21 +269,9 @@ std::string av_cp1252_to_utf8(const char* s, size_t len)
 {
     std::string out;
     out.reserve(len);
-    const unsigned char* p = (const unsigned char*)s;
     for (size_t i = 0; i < len; i++) {
-        unsigned c = p[i];
-        if (c < 0x80) {
-            out.push_back((char)c);
-            continue;
-        }
-        unsigned u = c < 0xA0 ? kCp1252High[c - 0x80] : c;
-        if (u < 0x800) {
-            out.push_back((char)(0xC0 | (u >> 6)));
-        } else {
-            out.push_back((char)(0xE0 | (u >> 12)));
-            out.push_back((char)(0x80 | ((u >> 6) & 0x3F)));
-        }
-        out.push_back((char)(0x80 | (u & 0x3F)));
+        char b[4];
+        out.append(b, (size_t)cp1252_utf8_put(cp1252_to_unicode((unsigned char)s[i]), b));
     }
     return out;
 }

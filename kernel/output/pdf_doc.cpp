@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "kernel/system/files.h"
+#include "platform/cp1252.h"
 #include "platform/fs.h"
 
 namespace {
@@ -363,7 +364,7 @@ int pdf_text_font(pdf_canvas* c, int font)
 static bool pdf_winansi_char(unsigned char b)
 {
     if (b < 0x20 || b == 0x7F) return false;
-    return b != 0x81 && b != 0x8D && b != 0x8F && b != 0x90 && b != 0x9D;
+    return cp1252_defined(b);
 }
 
 int pdf_text_range(pdf_canvas* c, double x, double y, const char* text, int n)

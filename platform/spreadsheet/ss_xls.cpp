@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/cp1252.h"
 #include "platform/spreadsheet/ss_book.h"
 #include "platform/spreadsheet/ss_files.h"
 
@@ -23,28 +24,10 @@ enum : uint16_t {
 constexpr size_t BIFF_MAX_DATA = 8224;   // longest record body
 constexpr int BIFF_STYLE_XFS = 15;       // style XFs written before the cell XFs
 
-// Windows-1252 bytes 0x80-0x9F (0 where undefined).
-const uint16_t CP1252_HIGH[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-                                  0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                                  0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
-
 void put_utf8(std::string* s, uint32_t c)
 {
-    if (c < 0x80) {
-        *s += (char)c;
-    } else if (c < 0x800) {
-        *s += (char)(0xC0 | c >> 6);
-        *s += (char)(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        *s += (char)(0xE0 | c >> 12);
-        *s += (char)(0x80 | (c >> 6 & 0x3F));
-        *s += (char)(0x80 | (c & 0x3F));
-    } else {
-        *s += (char)(0xF0 | c >> 18);
-        *s += (char)(0x80 | (c >> 12 & 0x3F));
-        *s += (char)(0x80 | (c >> 6 & 0x3F));
-        *s += (char)(0x80 | (c & 0x3F));
-    }
+    char b[4];
+    s->append(b, (size_t)cp1252_utf8_put(c, b));
 }
 
 uint16_t u16(const unsigned char* p) { return (uint16_t)(p[0] | p[1] << 8); }
@@ -148,7 +131,7 @@ std::string text8(const unsigned char* p, size_t n)
     std::string s;
     for (size_t i = 0; i < n; ++i) {
         unsigned char c = p[i];
-        put_utf8(&s, c >= 0x80 && c < 0xA0 && CP1252_HIGH[c - 0x80] ? CP1252_HIGH[c - 0x80] : c);
+        put_utf8(&s, cp1252_to_unicode(c));
     }
     return s;
 }

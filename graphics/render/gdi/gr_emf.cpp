@@ -10,6 +10,7 @@
 #include "graphics/render/gdi/gr_meta_record.h"
 #include "graphics/render/gdi/gr_screen.h"
 #include "graphics/render/gdi/gr_text.h"
+#include "platform/cp1252.h"
 
 namespace {
 
@@ -200,7 +201,7 @@ void create_font(emf_dc* e, const char* face_name, int height, int angle, int we
     for (int v : {italic ? 1 : 0, 0, 0, 1, 0, 0, 1, 0}) e->out.u8(v);
     unsigned short face[32] = {};
     for (int i = 0; i < 31 && face_name[i]; i++)
-        face[i] = (unsigned short)gr_cp1252_unicode((unsigned char)face_name[i]);
+        face[i] = (unsigned short)cp1252_to_unicode((unsigned char)face_name[i]);
     for (unsigned short ch : face) e->out.u16(ch);
     end_rec(e);
     select_new(e, &e->font, idx);
@@ -284,7 +285,7 @@ void text_out(emf_dc* e, int x, int y, unsigned align, const std::string& bytes)
     e->out.u32(0);                               // no options
     for (int v : {0, 0, -1, -1}) e->out.i32(v);  // no clipping rectangle
     e->out.u32(0);                               // no spacing array
-    for (char ch : bytes) e->out.u16(gr_cp1252_unicode((unsigned char)ch));
+    for (char ch : bytes) e->out.u16(cp1252_to_unicode((unsigned char)ch));
     end_rec(e);
 }
 

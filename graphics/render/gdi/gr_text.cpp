@@ -13,6 +13,7 @@
 #include "graphics/render/gdi/gr_raster.h"
 #include "graphics/render/gdi/gr_text_markup.h"
 #include "graphics/render/gdi/gr_windows.h"
+#include "platform/cp1252.h"
 #include "platform/fs.h"
 
 namespace {
@@ -75,16 +76,6 @@ int font_pixels(const graph_device_context* c)
 }
 
 }  // namespace
-
-unsigned gr_cp1252_unicode(unsigned char c)
-{
-    static const unsigned short hi[32] = {
-        0x20AC, 0x81, 0x201A, 0x192, 0x201E, 0x2026, 0x2020, 0x2021, 0x2C6, 0x2030, 0x160,
-        0x2039, 0x152, 0x8D, 0x17D, 0x8F, 0x90, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x2DC, 0x2122, 0x161, 0x203A, 0x153, 0x9D, 0x17E, 0x178};
-    return c >= 0x80 && c < 0xA0 ? hi[c - 0x80] : c;
-}
-
 
 const char* gr_font_file(const char* face)
 {
@@ -217,7 +208,7 @@ runs_measure measure_runs(const graph_device_context* c, const std::vector<gr_te
             k.descent = -f->size->metrics.descender / 64.0;
             FT_Set_Transform(f, nullptr, nullptr);
             for (const unsigned char ch : t.chars)
-                if (!FT_Load_Char(f, gr_cp1252_unicode(ch), FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO))
+                if (!FT_Load_Char(f, cp1252_to_unicode(ch), FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO))
                     k.advance += f->glyph->advance.x / 64.0;
         } else {
             k.advance = 0.55 * k.px * t.chars.size();
@@ -297,7 +288,7 @@ void draw_markup(graph_device_context* c, gr_raster* r, int x, int y, const std:
             pen.y = (FT_Pos)std::lround(-(oy - sa * d + ca * up) * 64);
             for (const unsigned char ch : t.chars) {
                 FT_Set_Transform(f, &mx, &pen);
-                if (FT_Load_Char(f, gr_cp1252_unicode(ch), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME))
+                if (FT_Load_Char(f, cp1252_to_unicode(ch), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME))
                     continue;
                 const FT_GlyphSlot g = f->glyph;
                 blit_glyph(r, g, rgb);
@@ -396,7 +387,7 @@ void gr_text_draw(graph_device_context* c, gr_raster* r, int x, int y, const cha
         descent = -f->size->metrics.descender / 64.0;
         FT_Set_Transform(f, nullptr, nullptr);
         for (const unsigned char* p = (const unsigned char*)plain; *p; p++) {
-            if (!FT_Load_Char(f, gr_cp1252_unicode(*p), FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO))
+            if (!FT_Load_Char(f, cp1252_to_unicode(*p), FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO))
                 advance += f->glyph->advance.x / 64.0;
         }
     } else {
@@ -431,7 +422,7 @@ void gr_text_draw(graph_device_context* c, gr_raster* r, int x, int y, const cha
     pen.y = (FT_Pos)std::lround(-by * 64);  // FreeType's y runs upward
     for (const unsigned char* p = (const unsigned char*)plain; *p; p++) {
         FT_Set_Transform(f, &m, &pen);
-        if (FT_Load_Char(f, gr_cp1252_unicode(*p), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME))
+        if (FT_Load_Char(f, cp1252_to_unicode(*p), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME))
             continue;
         const FT_GlyphSlot g = f->glyph;
         blit_glyph(r, g, rgb);

@@ -29,8 +29,6 @@ void gr_text_draw(graph_device_context* ctx, gr_raster* r, int x, int y, const c
 int gr_text_height(graph_device_context* ctx);
 // The plain characters of a marked-up text ({...} directives removed).
 void gr_text_plain(const char* text, char* out, int cap);
-// Unicode of a Windows-1252 byte.
-unsigned gr_cp1252_unicode(unsigned char c);
 // The font height of the context's text size on its drawing rectangle, in
 // pixels, negative (character height; -1 when it rounds to 0).
 int gr_text_font_height(const graph_device_context* ctx);

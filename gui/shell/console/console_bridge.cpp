@@ -18,6 +18,7 @@
 #include "kernel/output/logs.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
+#include "platform/cp1252.h"
 #include "platform/fs.h"
 #include "platform/socket.h"
 #include "platform/terminal.h"
@@ -229,10 +230,6 @@ static const char* ansi_for_style(uint16_t style)
 // byte is converted from Windows-1252.
 static void put_text(const char* s, size_t n)
 {
-    static const uint16_t cp1252_80[32] = {
-        0x20AC, 0x81, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x8D, 0x017D, 0x8F, 0x90, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D, 0x017E, 0x0178};
     const unsigned char* p = (const unsigned char*)s;
     size_t i = 0;
     while (i < n) {
@@ -252,18 +249,8 @@ static void put_text(const char* s, size_t n)
             i += (size_t)len;
             continue;
         }
-        unsigned u = c < 0xA0 ? cp1252_80[c - 0x80] : c;
-        char out[3];
-        if (u < 0x800) {
-            out[0] = (char)(0xC0 | (u >> 6));
-            out[1] = (char)(0x80 | (u & 0x3F));
-            plat_term_write(PLAT_STDOUT, out, 2);
-        } else {
-            out[0] = (char)(0xE0 | (u >> 12));
-            out[1] = (char)(0x80 | ((u >> 6) & 0x3F));
-            out[2] = (char)(0x80 | (u & 0x3F));
-            plat_term_write(PLAT_STDOUT, out, 3);
-        }
+        char out[4];
+        plat_term_write(PLAT_STDOUT, out, (size_t)cp1252_utf8_put(cp1252_to_unicode(c), out));
         i++;
     }
 }

@@ -9,6 +9,7 @@
 #include "gui/shell/bridge.h"
 #include "gui/shell/line_reader.h"
 #include "gui/shell/poll.h"
+#include "platform/cp1252.h"
 #include "platform/fs.h"
 #include "platform/terminal.h"
 
@@ -32,26 +33,10 @@ struct console_editor {
 };
 console_editor g_ed;
 
-// Unicode code points of the bytes 0x80-0x9F of Windows-1252, the system's
-// 8-bit text; the five bytes the set leaves unused stand for the C1 controls
-// of the same number, as the console's output writes them.
-const uint16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-wchar_t cp1252_char(unsigned char c)
+// A byte of the 8-bit text as the editor's wide character.
+wchar_t wide_of_byte(unsigned char c)
 {
-    return c >= 0x80 && c < 0xA0 ? (wchar_t)kCp1252High[c - 0x80] : (wchar_t)c;
-}
-
-// The 8-bit byte of a character: -1 when the 8-bit text has none.
-int cp1252_byte(unsigned cp)
-{
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return (int)cp;
-    for (int i = 0; i < 32; i++)
-        if (kCp1252High[i] == cp) return 0x80 + i;
-    return -1;
+    return (wchar_t)cp1252_to_unicode(c);
 }
 
 // The editor keeps its line as wide characters and draws them on the
@@ -89,17 +74,8 @@ std::string to_utf8(const char* s)
 {
     std::string out;
     for (; *s; s++) {
-        unsigned u = (unsigned)cp1252_char((unsigned char)*s);
-        if (u < 0x80) {
-            out.push_back((char)u);
-        } else if (u < 0x800) {
-            out.push_back((char)(0xC0 | (u >> 6)));
-            out.push_back((char)(0x80 | (u & 0x3F)));
-        } else {
-            out.push_back((char)(0xE0 | (u >> 12)));
-            out.push_back((char)(0x80 | ((u >> 6) & 0x3F)));
-            out.push_back((char)(0x80 | (u & 0x3F)));
-        }
+        char b[4];
+        out.append(b, (size_t)cp1252_utf8_put(cp1252_to_unicode((unsigned char)*s), b));
     }
     return out;
 }
@@ -185,7 +161,7 @@ int read_char(EditLine*, wchar_t* wc)
     memmove(g_ed.pending + got, g_ed.pending, (size_t)g_ed.npending);
     memcpy(g_ed.pending, seq, (size_t)got);
     g_ed.npending += got;
-    *wc = cp1252_char(c);
+    *wc = wide_of_byte(c);
     return 1;
 }
 
@@ -197,7 +173,7 @@ unsigned char insert_fkey(EditLine* el, int n)
     if (submit) text.pop_back();
     // The macro is 8-bit text; the editor's line holds wide characters.
     std::wstring wide;
-    for (char ch : text) wide.push_back(cp1252_char((unsigned char)ch));
+    for (char ch : text) wide.push_back(wide_of_byte((unsigned char)ch));
     if (!wide.empty() && el_winsertstr(el, wide.c_str()) != 0) return CC_REFRESH_BEEP;
     // Submitting goes through libedit's own end of line, which ends the text.
     if (submit) el_push(el, "\n");
@@ -261,36 +237,6 @@ void editor_open()
     }
 }
 
-// The typed line (UTF-8) as 8-bit text: false, with *bad the first character
-// the 8-bit text lacks, when there is one.
-bool utf8_to_8bit(const std::string& in, std::string* out, unsigned* bad)
-{
-    out->clear();
-    const unsigned char* p = (const unsigned char*)in.data();
-    size_t n = in.size(), i = 0;
-    while (i < n) {
-        unsigned c = p[i];
-        int more = c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : 0;
-        bool seq = more > 0 && i + (size_t)more < n;
-        for (int k = 1; seq && k <= more; k++) seq = (p[i + (size_t)k] & 0xC0) == 0x80;
-        if (!seq) {
-            out->push_back((char)c);
-            i++;
-            continue;
-        }
-        unsigned value = more == 1 ? (c & 0x1F) : more == 2 ? (c & 0x0F) : (c & 0x07);
-        for (int k = 1; k <= more; k++) value = (value << 6) | (p[i + (size_t)k] & 0x3F);
-        int b = cp1252_byte(value);
-        if (b < 0) {
-            *bad = value;
-            return false;
-        }
-        out->push_back((char)b);
-        i += (size_t)more + 1;
-    }
-    return true;
-}
-
 }  // namespace
 
 int console_edit_line(const char* prompt, std::string* line, unsigned* bad)
@@ -319,6 +265,10 @@ int console_edit_line(const char* prompt, std::string* line, unsigned* bad)
         HistEvent ev;
         history(g_ed.hist, &ev, H_ENTER, typed.c_str());
     }
-    if (!utf8_to_8bit(typed, line, bad)) return EDIT_NO_8BIT;
+    uint32_t cp = 0;
+    if (!cp1252_from_utf8_text(typed.data(), typed.size(), line, &cp)) {
+        *bad = cp;
+        return EDIT_NO_8BIT;
+    }
     return EDIT_LINE;
 }
