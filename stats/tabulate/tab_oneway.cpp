@@ -205,7 +205,7 @@ int tab_oneway(parse_ctx* ctx, const tab_oneway_opts* o, int* cleared)
             const double w = b->w[k];
             if (w == 0) continue;
             const int64_t obs = start + k;
-            const int idx = tab_tally_number(&t, obs, b->x[0][k]);
+            const int idx = tab_tally_known(&t, obs, b->x[0][k]);
             if (idx < 0) return -idx;
             if ((size_t)idx >= freq.size()) freq.resize((size_t)idx + 1, 0.0);
             if (o->subpop && ds_get_num(obs, ds_current, o->subpop) == 0) continue;
