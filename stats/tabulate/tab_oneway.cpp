@@ -194,7 +194,12 @@ int tab_oneway(parse_ctx* ctx, const tab_oneway_opts* o, int* cleared)
     tab_tally_init(&t, var, TAB_ONEWAY_MAX);
     std::vector<double> freq;
     freq.reserve(64);
-    double n = 0;
+    // Without weights every weight is 1 and the frequencies are counts, kept
+    // as integers (the double sums of ones are the same numbers); the count
+    // of observations is one too.
+    const bool counted = !tab_weight_kind(ctx);
+    std::vector<int64_t> count;
+    int64_t nobs = 0;
     const int64_t last = std::min<int64_t>(ctx->last_obs, ds_nobs());
     std::unique_ptr<tab_block> b(new tab_block);
     for (int64_t start = ctx->first_obs; start <= last; start += TAB_BLOCK) {
@@ -207,13 +212,20 @@ int tab_oneway(parse_ctx* ctx, const tab_oneway_opts* o, int* cleared)
             const int64_t obs = start + k;
             const int idx = tab_tally_known(&t, obs, b->x[0][k]);
             if (idx < 0) return -idx;
-            if ((size_t)idx >= freq.size()) freq.resize((size_t)idx + 1, 0.0);
+            if ((size_t)idx >= freq.size()) {
+                freq.resize((size_t)idx + 1, 0.0);
+                if (counted) count.resize((size_t)idx + 1, 0);
+            }
             if (o->subpop && ds_get_num(obs, ds_current, o->subpop) == 0) continue;
-            freq[(size_t)idx] += w;
-            n += 1;
+            if (counted) count[(size_t)idx]++;
+            else freq[(size_t)idx] += w;
+            nobs++;
         }
         if (brc) return brc;
     }
+    if (counted)
+        for (size_t i = 0; i < count.size(); i++) freq[i] = (double)count[i];
+    const double n = (double)nobs;
     res_clear_r_all();
     *cleared = 1;
     const int r = (int)t.reps.size();
