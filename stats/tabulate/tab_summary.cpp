@@ -415,6 +415,11 @@ int tab_summary(parse_ctx* ctx, const tab_summary_opts* o, int* cleared)
     // Pass 0: counts, weights and weighted sums of the cells. Without weights
     // w' is 1, so w' x is x and the weight sum is the count, which the sum
     // of ones holds exactly; the sums are those of the weighted rule.
+    // One grouping variable without weights: pass 0 keeps the cell of every
+    // observation (index + 1, 0 left out), so pass 1 reads the response only.
+    const bool keep_cells = !wkind && !o->g2 && last >= first;
+    std::vector<uint16_t> cell_at;
+    if (keep_cells) cell_at.assign((size_t)(last - first + 1), 0);
     auto sums = [&](auto weighted) {
         return blocks([&]() {
             for (int k = 0; k < b->n; k++) {
@@ -422,6 +427,7 @@ int tab_summary(parse_ctx* ctx, const tab_summary_opts* o, int* cleared)
                 int a, c = 0;
                 const int idx = cell_of(&cells, b.get(), k, &a, &c);
                 if (idx < 0) return -idx;
+                if (keep_cells) cell_at[(size_t)(b->first - first + k)] = (uint16_t)(idx + 1);
                 const double x = b->y[k];
                 group_acc& g = cell[(size_t)idx];
                 g.count++;
@@ -513,7 +519,31 @@ int tab_summary(parse_ctx* ctx, const tab_summary_opts* o, int* cleared)
             return r;
         });
     };
-    if (!rc) rc = wkind ? deviations(std::true_type()) : deviations(std::false_type());
+    auto kept_deviations = [&]() -> int {
+        for (int64_t start = first; start <= last; start += TAB_BLOCK) {
+            const int n = (int)std::min<int64_t>(TAB_BLOCK, last - start + 1);
+            ds_get_num_block(start, n, ds_current, o->resp, b->y);
+            if (int r = poll_steps(n)) return r;
+            const uint16_t* at = cell_at.data() + (start - first);
+            ksum tss = tot.ssd;
+            for (int k = 0; k < n; k++) {
+                if (!at[k]) continue;
+                const int idx = at[k] - 1;
+                const double x = b->y[k];
+                if (cc[(size_t)idx].ok) {
+                    const double d = x - cc[(size_t)idx].mean;
+                    cell[(size_t)idx].ssd.add(d * d);
+                }
+                if (ct.ok) {
+                    const double d = x - ct.mean;
+                    tss.add(d * d);
+                }
+            }
+            tot.ssd = tss;
+        }
+        return 0;
+    };
+    if (!rc) rc = keep_cells ? kept_deviations() : wkind ? deviations(std::true_type()) : deviations(std::false_type());
     if (rc) return rc;
     const int n1 = (int)g1.reps.size(), n2 = o->g2 ? (int)g2.reps.size() : 1;
     // Cells compacted to n1 x n2, margins to n1 and n2.
