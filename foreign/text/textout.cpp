@@ -280,7 +280,20 @@ void outsheet_value(std::string* line, const out_var& ov, int64_t obs, const out
     const char* text;
     char cell[FMT_RESULT_BYTES];
     if (ov.type <= ST_STR_MAX) {
-        text = ds_get_str(obs, ds, cell, ov.v);
+        // The text is the cell up to its first NUL, read in place.
+        const char* p = ov.type >= 1 ? (const char*)ds_cell_addr(ds, obs, ov.v) : "";
+        const void* z = ov.type >= 1 ? memchr(p, 0, (size_t)ov.type) : p;
+        const char* e = z ? (const char*)z : p + ov.type;
+        if (!o->quote) {
+            line->append(p, (size_t)(e - p));
+            return;
+        }
+        line->push_back('"');
+        for (const char* q; (q = (const char*)memchr(p, '"', (size_t)(e - p))) != nullptr; p = q + 1)
+            line->append(p, (size_t)(q - p) + 1).push_back('"');
+        line->append(p, (size_t)(e - p));
+        line->push_back('"');
+        return;
     } else {
         const double x = ds_get_num(obs, ds, ov.v);
         if (x == MISSING_DOT) return;
