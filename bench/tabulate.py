@@ -2,19 +2,21 @@
 """Frequency tables, summary tables and one-way analysis of variance on
 10 million observations, through the program and beside pandas and R.
 
-  /usr/bin/python3 bench/tabulate.py build/orvex [--obs N] [--runs N]
+  /usr/bin/python3 bench/tabulate.py build/orvex [OTHER_BUILD ...] [--obs N] [--runs N]
 
 The program makes the data (g int 1-100, a byte 1-20, b byte 1-10, g1 int
 1-1000, g2 int 1-80, s str10 with 1,000 distinct values, z double) and saves
 it; a do-file then loads it with `use` and times each command with its own
 timer, best of --runs passes. pandas (Debian's /usr/bin/python3) and R
 (Rscript) compute the same tables on data of the same shape, each timed best
-of --runs; a peer that is missing is skipped.
+of --runs; a peer that is missing is skipped. With more than one build each
+runs the same do-files in turn, one column per build.
 """
 import argparse
 import os
 import re
 import shutil
+import statistics
 import subprocess
 import tempfile
 import time
@@ -81,13 +83,14 @@ cat("6", best(function() tapply(z, list(a, b), function(v) c(mean(v), sd(v), len
 """
 
 
-def run_program(program, n, runs, work):
-    env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=os.path.join(work, ".config"), ORVEXTMP=work)
-    env.pop("ORVEXDIR", None)
+def make_data(program, n, work, env):
     with open(os.path.join(work, "make.do"), "w") as f:
         f.write(MAKE.format(n=n))
     subprocess.run([program, "-q", "-b", "do", "make.do"], cwd=work, env=env, check=True,
                    stdout=subprocess.DEVNULL)
+
+
+def run_program(program, runs, work, env):
     lines = ["use bench.dta, clear", "timer clear"]
     for _ in range(runs):
         for k, _, cmd in WORK:
@@ -115,21 +118,36 @@ def run_peer(argv, code, work):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("program")
+    ap.add_argument("program", nargs="+")
     ap.add_argument("--obs", type=int, default=10_000_000)
     ap.add_argument("--runs", type=int, default=3)
+    ap.add_argument("--rounds", type=int, default=1,
+                    help="rounds of the builds in turn; the median round is shown")
     args = ap.parse_args()
+    progs = [os.path.abspath(p) for p in args.program]
     work = tempfile.mkdtemp(prefix="orvex-tab-")
+    env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=os.path.join(work, ".config"), ORVEXTMP=work)
+    env.pop("ORVEXDIR", None)
+    print("load: %.2f" % os.getloadavg()[0])
     try:
-        ours = run_program(os.path.abspath(args.program), args.obs, args.runs, work)
+        make_data(progs[0], args.obs, work, env)
+        rounds = {p: [] for p in progs}
+        for _ in range(args.rounds):
+            for p in progs:
+                rounds[p].append(run_program(p, args.runs, work, env))
+        ours = [{k: statistics.median(r[k] for r in rounds[p]) for k in rounds[p][0]} for p in progs]
         pd_t = run_peer(["/usr/bin/python3"], PANDAS.format(n=args.obs, runs=args.runs), work)
         r_t = run_peer(["Rscript"], R.format(n=args.obs, runs=args.runs), work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    print("%-30s %10s %10s %10s" % ("workload", "orvex s", "pandas s", "R s"))
+    heads = ["orvex s"] if len(progs) == 1 else ["build %d s" % (i + 1) for i in range(len(progs))]
+    print("%-30s" % "workload" + "".join("%11s" % h for h in heads + ["pandas s", "R s"]))
     for k, label, _ in WORK:
-        f = lambda d: "%10.3f" % d[k] if k in d else "%10s" % "-"
-        print("%-30s %s %s %s" % (label, f(ours), f(pd_t), f(r_t)))
+        f = lambda d: "%11.3f" % d[k] if k in d else "%11s" % "-"
+        print("%-30s" % label + "".join(f(d) for d in ours + [pd_t, r_t]))
+    for i, p in enumerate(progs if len(progs) > 1 else []):
+        print("build %d: %s" % (i + 1, p))
+    print("load after: %.2f" % os.getloadavg()[0])
 
 
 if __name__ == "__main__":

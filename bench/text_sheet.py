@@ -2,7 +2,7 @@
 """insheet and outsheet of a 10-million-row CSV through the program, beside
 the peers on the same file in the same run.
 
-    bench/text_sheet.py build/orvex [--rows N] [--runs N] [--dir DIR]
+    bench/text_sheet.py build/orvex [OTHER_BUILD ...] [--rows N] [--runs N] [--dir DIR]
 
 The CSV holds x (uniform, written with 17 significant digits), z (normal),
 g (integer 1-100) and s ("s" and a 9-digit row number) under a header line;
@@ -11,6 +11,8 @@ with 10 M rows it is about 541 MB. It is made once in DIR (default
 
   insheet   orvex -q -b do: insheet using data.csv, comma double clear   (timer 1)
   outsheet  orvex -q -b do: outsheet using out.csv, comma replace        (timer 2)
+  With more than one build the builds take turns within every run, so an
+  old and a new binary see the same load.
   pandas read_csv, data.table fread (1 and 4 threads) and fwrite (1 and 4
   threads), when installed.
 """
@@ -89,7 +91,7 @@ cat(a, b, c, e, "\\n")
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("program")
+    ap.add_argument("program", nargs="+")
     ap.add_argument("--rows", type=int, default=10_000_000)
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--dir", default="/tmp/orvex-text-bench")
@@ -100,11 +102,13 @@ def main():
         make_csv(data, args.rows)
     print(f"data.csv: {os.path.getsize(data) / 1e6:.0f} MB; load: {os.getloadavg()[0]:.2f}")
 
-    results = {"orvex insheet (target 1.25 s)": [], "orvex outsheet (target 2.0 s)": []}
+    results = {}
     for _ in range(args.runs):
-        t = orvex_times(args.program, args.dir)
-        results["orvex insheet (target 1.25 s)"].append(t.get(1, float("nan")))
-        results["orvex outsheet (target 2.0 s)"].append(t.get(2, float("nan")))
+        for prog in args.program:
+            tag = "" if len(args.program) == 1 else " " + prog
+            t = orvex_times(prog, args.dir)
+            results.setdefault("orvex insheet" + tag, []).append(t.get(1, float("nan")))
+            results.setdefault("orvex outsheet" + tag, []).append(t.get(2, float("nan")))
     try:
         import pandas as pd
         results["pandas read_csv"] = [timed(lambda: pd.read_csv(data)) for _ in range(args.runs)]
@@ -114,7 +118,7 @@ def main():
         for k, v in r_times(args.dir).items():
             results.setdefault("data.table " + k, []).append(v)
     for k, v in results.items():
-        print(f"{k:<36} median {statistics.median(v):7.2f} s   runs {' '.join(f'{x:.2f}' for x in v)}")
+        print(f"{k:<44} median {statistics.median(v):7.2f} s   runs {' '.join(f'{x:.2f}' for x in v)}")
     print(f"load after: {os.getloadavg()[0]:.2f}")
 
 

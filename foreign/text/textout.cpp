@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <algorithm>
 #include <vector>
@@ -27,11 +29,13 @@ namespace {
 enum {
     OUT_LINE_WRAP = 78,        // outfile starts a new line rather than pass this width
     OUT_BUF_BYTES = 1 << 20,   // bytes gathered before a write
+    OUT_DIRECT_BYTES = 1 << 18, // a piece this large is written without gathering
     OUT_LABEL_MAX = 245,       // characters of a value label written
     VERSION_ALL_MISSING = 810, // from here every missing value counts as one
     VERSION_DATE_QUOTE = 1100, // from here date-formatted values are written as quoted text
     OUT_THREADS = 4,           // threads formatting outsheet lines at most
-    OUT_BLOCK_ROWS = 1 << 16,  // observations one thread formats at a time
+    OUT_RING_ROWS = 1 << 14,   // observations of one block of the thread ring
+    OUT_RING_SLOTS_PER_THREAD = 4, // blocks in the ring per thread
     OUT_PARALLEL_MIN = 1 << 17 // fewer observations are written by one thread
 };
 
@@ -42,7 +46,7 @@ struct text_sink {
     bool failed = false;
     void put(const char* s, size_t n)
     {
-        if (n >= OUT_BUF_BYTES) {
+        if (n >= OUT_DIRECT_BYTES) {
             // A large block goes out as it is, after what waits before it.
             flush();
             if (!failed && plat_write_full(fd, s, (unsigned long)n) != n) failed = true;
@@ -276,7 +280,20 @@ void outsheet_value(std::string* line, const out_var& ov, int64_t obs, const out
     const char* text;
     char cell[FMT_RESULT_BYTES];
     if (ov.type <= ST_STR_MAX) {
-        text = ds_get_str(obs, ds, cell, ov.v);
+        // The text is the cell up to its first NUL, read in place.
+        const char* p = ov.type >= 1 ? (const char*)ds_cell_addr(ds, obs, ov.v) : "";
+        const void* z = ov.type >= 1 ? memchr(p, 0, (size_t)ov.type) : p;
+        const char* e = z ? (const char*)z : p + ov.type;
+        if (!o->quote) {
+            line->append(p, (size_t)(e - p));
+            return;
+        }
+        line->push_back('"');
+        for (const char* q; (q = (const char*)memchr(p, '"', (size_t)(e - p))) != nullptr; p = q + 1)
+            line->append(p, (size_t)(q - p) + 1).push_back('"');
+        line->append(p, (size_t)(e - p));
+        line->push_back('"');
+        return;
     } else {
         const double x = ds_get_num(obs, ds, ov.v);
         if (x == MISSING_DOT) return;
@@ -385,67 +402,96 @@ int outsheet_rows(text_sink* out, parse_ctx* ctx, const std::vector<out_var>& vs
         }
         return 0;
     }
-    // Two batches in flight: the workers format one while this thread
-    // writes the one before, in observation order.
-    struct batch {
-        std::vector<std::string> bufs;
-        std::vector<uint8_t> keep;
-        std::vector<std::thread> th;
-    };
-    batch slots[2];
-    for (batch& b : slots) b.bufs.resize((size_t)nthreads);
-    const int64_t batch_rows = (int64_t)nthreads * OUT_BLOCK_ROWS;
-    auto launch = [&](batch& b, int64_t start) {
-        const int64_t end = std::min<int64_t>(last, start + batch_rows - 1);
-        // The if-condition runs on this thread only.
-        b.keep.assign((size_t)(end - start + 1), 1);
-        if (ctx->if_given)
-            for (int64_t i = start; i <= end; i++) b.keep[(size_t)(i - start)] = (uint8_t)parse_obs_if_ok_ctx(ctx, i);
-        auto job = [&b, start, end, &vs, o](int t) {
-            std::string& buf = b.bufs[(size_t)t];
-            buf.clear();
-            const int64_t a = start + (int64_t)t * OUT_BLOCK_ROWS;
-            const int64_t z = std::min<int64_t>(end, a + OUT_BLOCK_ROWS - 1);
-            for (int64_t i = a; i <= z; i++)
-                if (b.keep[(size_t)(i - start)]) outsheet_line(&buf, vs, i, o);
-        };
-        b.th.clear();
-        for (int t = 0; t < nthreads; t++) {
-            try {
-                b.th.emplace_back(job, t);
-            } catch (...) {
-                job(t);
-            }
+    // The if-condition runs on this thread only, so it is taken first.
+    const int64_t rows = last - first + 1;
+    std::vector<uint8_t> keep;
+    if (ctx->if_given) {
+        keep.resize((size_t)rows);
+        for (int64_t i = first; i <= last; i++) {
+            if (poll_step()) return RC_BREAK;
+            keep[(size_t)(i - first)] = (uint8_t)parse_obs_if_ok_ctx(ctx, i);
         }
-        return end - start + 1;
-    };
-    auto finish = [&](batch& b) {
-        for (std::thread& x : b.th) x.join();
-        b.th.clear();
-    };
-    int rc = 0;
-    int cur = 0;
-    int64_t start = first;
-    int64_t rows = launch(slots[cur], start);
-    for (;;) {
-        finish(slots[cur]);
-        const int64_t next = start + rows;
-        bool more = next <= last && !out->failed;
-        if (more && poll_steps(rows)) {
-            rc = RC_BREAK;
-            more = false;
-        }
-        int64_t next_rows = 0;
-        if (more) next_rows = launch(slots[1 - cur], next);
-        if (!rc)
-            for (const std::string& b : slots[cur].bufs) out->put(b);
-        if (!more) break;
-        cur = 1 - cur;
-        start = next;
-        rows = next_rows;
     }
-    if (rc) return rc;
-    return 0;
+    // A ring of blocks: the threads stay for the whole file and each takes
+    // the next block not yet taken, so a thread held up by the system holds
+    // up only its own block; this thread writes the blocks in order.
+    const int64_t nblocks = (rows + OUT_RING_ROWS - 1) / OUT_RING_ROWS;
+    const int nslots = OUT_RING_SLOTS_PER_THREAD * nthreads;
+    struct ring {
+        std::mutex mu;
+        std::condition_variable ready;    // a block was formatted
+        std::condition_variable room;     // a block was written
+        std::vector<std::string> bufs;    // block j in slot j % nslots
+        std::vector<int64_t> done;        // block formatted in each slot + 1, 0 none
+        int64_t next = 0;                 // next block to take
+        int64_t written = 0;              // blocks written
+        bool stop = false;
+    } rg;
+    rg.bufs.resize((size_t)nslots);
+    rg.done.assign((size_t)nslots, 0);
+    auto worker = [&]() {
+        for (;;) {
+            int64_t j;
+            {
+                std::unique_lock<std::mutex> lk(rg.mu);
+                rg.room.wait(lk, [&] { return rg.stop || rg.next >= nblocks || rg.next < rg.written + nslots; });
+                if (rg.stop || rg.next >= nblocks) return;
+                j = rg.next++;
+            }
+            std::string& buf = rg.bufs[(size_t)(j % nslots)];
+            buf.clear();
+            const int64_t a = first + j * OUT_RING_ROWS;
+            const int64_t z = std::min<int64_t>(last, a + OUT_RING_ROWS - 1);
+            for (int64_t i = a; i <= z; i++)
+                if (keep.empty() || keep[(size_t)(i - first)]) outsheet_line(&buf, vs, i, o);
+            {
+                std::lock_guard<std::mutex> lk(rg.mu);
+                rg.done[(size_t)(j % nslots)] = j + 1;
+            }
+            rg.ready.notify_one();
+        }
+    };
+    std::vector<std::thread> th;
+    for (int t = 0; t < nthreads; t++) {
+        try {
+            th.emplace_back(worker);
+        } catch (...) {
+            break;
+        }
+    }
+    int rc = 0;
+    for (int64_t j = 0; j < nblocks; j++) {
+        const size_t slot = (size_t)(j % nslots);
+        if (th.empty()) {
+            // No thread could be started: this one formats the block.
+            std::string& buf = rg.bufs[slot];
+            buf.clear();
+            const int64_t a = first + j * OUT_RING_ROWS;
+            const int64_t z = std::min<int64_t>(last, a + OUT_RING_ROWS - 1);
+            for (int64_t i = a; i <= z; i++)
+                if (keep.empty() || keep[(size_t)(i - first)]) outsheet_line(&buf, vs, i, o);
+        } else {
+            std::unique_lock<std::mutex> lk(rg.mu);
+            rg.ready.wait(lk, [&] { return rg.done[slot] == j + 1; });
+        }
+        out->put(rg.bufs[slot]);
+        if (!out->failed && poll_steps(std::min<int64_t>(OUT_RING_ROWS, rows - j * OUT_RING_ROWS))) rc = RC_BREAK;
+        const bool stop = rc || out->failed;
+        {
+            std::lock_guard<std::mutex> lk(rg.mu);
+            rg.written = j + 1;
+            rg.stop = stop;
+        }
+        rg.room.notify_all();
+        if (stop) break;
+    }
+    {
+        std::lock_guard<std::mutex> lk(rg.mu);
+        rg.stop = true;
+    }
+    rg.room.notify_all();
+    for (std::thread& x : th) x.join();
+    return rc;
 }
 
 }  // namespace

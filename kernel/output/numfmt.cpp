@@ -577,6 +577,32 @@ static bool g_best_integer(double x, int width, char* out, int cap)
 
 namespace {
 
+// v / 10^k for 1 <= k <= 18, each by a constant divisor, which the compiler
+// makes a multiplication instead of a division.
+inline uint64_t div_pow10(uint64_t v, int k)
+{
+    switch (k) {
+    case 1: return v / 10ULL;
+    case 2: return v / 100ULL;
+    case 3: return v / 1000ULL;
+    case 4: return v / 10000ULL;
+    case 5: return v / 100000ULL;
+    case 6: return v / 1000000ULL;
+    case 7: return v / 10000000ULL;
+    case 8: return v / 100000000ULL;
+    case 9: return v / 1000000000ULL;
+    case 10: return v / 10000000000ULL;
+    case 11: return v / 100000000000ULL;
+    case 12: return v / 1000000000000ULL;
+    case 13: return v / 10000000000000ULL;
+    case 14: return v / 100000000000000ULL;
+    case 15: return v / 1000000000000000ULL;
+    case 16: return v / 10000000000000000ULL;
+    case 17: return v / 100000000000000000ULL;
+    default: return v / 1000000000000000000ULL;
+    }
+}
+
 // best_fit of %-w.0g without the layout work, where the 19 digits come by
 // integer arithmetic: the same rounding of those digits to the n that fit
 // (half up on the 19 digits), the same trailing zeros dropped, the same
@@ -597,8 +623,8 @@ int g_fit_integer_digits(double x, int w, char* out)
     if (n < FMT_DIGITS) {
         m = n;
         const uint64_t unit = (uint64_t)kPow10.p[FMT_DIGITS - n];
-        q = digits / unit;
-        if (digits % unit >= unit / 2) {
+        q = div_pow10(digits, FMT_DIGITS - n);
+        if (digits - q * unit >= unit / 2) {
             if (++q == (uint64_t)kPow10.p[n]) {
                 q = (uint64_t)kPow10.p[n - 1];
                 e++;

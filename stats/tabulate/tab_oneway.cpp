@@ -9,6 +9,7 @@
 
 #include "kernel/base/missing.h"
 #include "kernel/base/parse_ctx.h"
+#include "kernel/base/poll.h"
 #include "kernel/base/rc.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
@@ -194,26 +195,60 @@ int tab_oneway(parse_ctx* ctx, const tab_oneway_opts* o, int* cleared)
     tab_tally_init(&t, var, TAB_ONEWAY_MAX);
     std::vector<double> freq;
     freq.reserve(64);
-    double n = 0;
+    // Without weights every weight is 1 and the frequencies are counts, kept
+    // as integers (the double sums of ones are the same numbers); the count
+    // of observations is one too.
+    const bool counted = !tab_weight_kind(ctx);
+    std::vector<int64_t> count;
+    int64_t nobs = 0;
     const int64_t last = std::min<int64_t>(ctx->last_obs, ds_nobs());
     std::unique_ptr<tab_block> b(new tab_block);
+    // A numeric variable without weights, condition or subpopulation: the
+    // sample test is only the missing values, taken in the counting loop.
+    const bool plain = counted && !ctx->if_given && !o->subpop && !t.is_str;
     for (int64_t start = ctx->first_obs; start <= last; start += TAB_BLOCK) {
         b->first = start;
         b->n = (int)std::min<int64_t>(TAB_BLOCK, last - start + 1);
+        if (plain) {
+            const double* x = b->x[0];
+            ds_get_num_block(start, b->n, ds_current, var, b->x[0]);
+            int64_t kept = 0;
+            for (int k = 0; k < b->n; k++) {
+                if (!o->missing && is_missing(x[k])) continue;
+                const int idx = tab_tally_known(&t, start + k, x[k]);
+                if (idx < 0) return -idx;
+                if ((size_t)idx >= count.size()) {
+                    freq.resize((size_t)idx + 1, 0.0);
+                    count.resize((size_t)idx + 1, 0);
+                }
+                count[(size_t)idx]++;
+                kept++;
+            }
+            nobs += kept;
+            if (int brc = poll_steps(b->n)) return brc;
+            continue;
+        }
         const int brc = tab_block_read(ctx, ctx->vars, 1, o->missing, b.get());
         for (int k = 0; k < b->n; k++) {
             const double w = b->w[k];
             if (w == 0) continue;
             const int64_t obs = start + k;
-            const int idx = tab_tally_number(&t, obs, b->x[0][k]);
+            const int idx = tab_tally_known(&t, obs, b->x[0][k]);
             if (idx < 0) return -idx;
-            if ((size_t)idx >= freq.size()) freq.resize((size_t)idx + 1, 0.0);
+            if ((size_t)idx >= freq.size()) {
+                freq.resize((size_t)idx + 1, 0.0);
+                if (counted) count.resize((size_t)idx + 1, 0);
+            }
             if (o->subpop && ds_get_num(obs, ds_current, o->subpop) == 0) continue;
-            freq[(size_t)idx] += w;
-            n += 1;
+            if (counted) count[(size_t)idx]++;
+            else freq[(size_t)idx] += w;
+            nobs++;
         }
         if (brc) return brc;
     }
+    if (counted)
+        for (size_t i = 0; i < count.size(); i++) freq[i] = (double)count[i];
+    const double n = (double)nobs;
     res_clear_r_all();
     *cleared = 1;
     const int r = (int)t.reps.size();

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "kernel/base/missing.h"
@@ -332,6 +333,40 @@ int summary_read(parse_ctx* ctx, const tab_summary_opts* o, int wkind, summary_b
     return poll_steps(n);
 }
 
+// The cells met so far of one or two grouping variables.
+struct group_cells {
+    tab_tally* g1;
+    tab_tally* g2;                 // null with one grouping variable
+    std::vector<int32_t> pair_of;  // g1 index * TAB_GROUPS_MAX + g2 index -> 1 once met
+    int npairs;
+};
+
+// The cell of observation k of block b with two grouping variables, a the
+// first variable's value index; a negative code when a tally or the cells
+// are full.
+int pair_cell(group_cells* gc, const summary_block* b, int k, int a, int* c)
+{
+    *c = tab_tally_known(gc->g2, b->first + k, b->g[1][k]);
+    if (*c < 0) return *c;
+    int32_t& p = gc->pair_of[(size_t)a * TAB_GROUPS_MAX + *c];
+    if (!p) {
+        if (gc->npairs >= TAB_GROUPS_MAX) return -rc_message(RC_TOO_MANY_VALUES);
+        p = 1;
+        gc->npairs++;
+    }
+    return a * TAB_GROUPS_MAX + *c;
+}
+
+// The cell index of kept observation k of block b (a, c: the value
+// indices), inline for one grouping variable, which is then the whole
+// per-observation lookup.
+inline int cell_of(group_cells* gc, const summary_block* b, int k, int* a, int* c)
+{
+    *a = tab_tally_known(gc->g1, b->first + k, b->g[0][k]);
+    if (*a < 0 || !gc->g2) return *a;
+    return pair_cell(gc, b, k, *a, c);
+}
+
 }  // namespace
 
 int tab_summary(parse_ctx* ctx, const tab_summary_opts* o, int* cleared)
@@ -370,76 +405,145 @@ int tab_summary(parse_ctx* ctx, const tab_summary_opts* o, int* cleared)
     tab_tally g1, g2;
     tab_tally_init(&g1, o->g1, TAB_GROUPS_MAX);
     if (o->g2) tab_tally_init(&g2, o->g2, TAB_GROUPS_MAX);
-    std::vector<int32_t> pair_of;  // g1 index * TAB_GROUPS_MAX + g2 index -> 1 once met
-    int npairs = 0;
-    if (o->g2) pair_of.assign((size_t)TAB_GROUPS_MAX * TAB_GROUPS_MAX, 0);
+    group_cells cells = {&g1, o->g2 ? &g2 : nullptr, {}, 0};
+    if (o->g2) cells.pair_of.assign((size_t)TAB_GROUPS_MAX * TAB_GROUPS_MAX, 0);
     // Accumulators by group index (g1 index * TAB_GROUPS_MAX + g2 index),
     // row margins, column margins and the total.
     std::vector<group_acc> cell((size_t)TAB_GROUPS_MAX * (o->g2 ? TAB_GROUPS_MAX : 1));
     std::vector<group_acc> rm(o->g2 ? TAB_GROUPS_MAX : 0), cm(o->g2 ? TAB_GROUPS_MAX : 0);
     group_acc tot;
-    for (int pass = 0; pass < 2 && !rc; pass++) {
-        rc = blocks([&]() {
+    // Pass 0: counts, weights and weighted sums of the cells. Without weights
+    // w' is 1, so w' x is x and the weight sum is the count, which the sum
+    // of ones holds exactly; the sums are those of the weighted rule.
+    // One grouping variable without weights: pass 0 keeps the cell of every
+    // observation (index + 1, 0 left out), so pass 1 reads the response only.
+    const bool keep_cells = !wkind && !o->g2 && last >= first;
+    std::vector<uint16_t> cell_at;
+    if (keep_cells) cell_at.assign((size_t)(last - first + 1), 0);
+    auto sums = [&](auto weighted) {
+        return blocks([&]() {
             for (int k = 0; k < b->n; k++) {
                 if (b->w[k] == 0) continue;
-                const int64_t obs = b->first + k;
-                const int a = tab_tally_number(&g1, obs, b->g[0][k]);
-                if (a < 0) return -a;
-                int idx = a, c = 0;
-                if (o->g2) {
-                    c = tab_tally_number(&g2, obs, b->g[1][k]);
-                    if (c < 0) return -c;
-                    int32_t& p = pair_of[(size_t)a * TAB_GROUPS_MAX + c];
-                    if (!p) {
-                        if (npairs >= TAB_GROUPS_MAX) return rc_message(RC_TOO_MANY_VALUES);
-                        p = 1;
-                        npairs++;
-                    }
-                    idx = a * TAB_GROUPS_MAX + c;
-                }
+                int a, c = 0;
+                const int idx = cell_of(&cells, b.get(), k, &a, &c);
+                if (idx < 0) return -idx;
+                if (keep_cells) cell_at[(size_t)(b->first - first + k)] = (uint16_t)(idx + 1);
                 const double x = b->y[k];
-                const double w = wkind ? b->w[k] / mean_w : 1.0;
-                if (pass == 0) {
-                    // The margins and the total are summed from the cells afterwards.
-                    group_acc& g = cell[(size_t)idx];
-                    g.count++;
+                group_acc& g = cell[(size_t)idx];
+                g.count++;
+                if (weighted) {
+                    const double w = b->w[k] / mean_w;
                     g.w.add(w);
                     g.wx.add(w * x);
                     g.wx2 += w * x * x;
-                    if (wkind) g.raw += b->w[k];
-                    continue;
-                }
-                // Squared deviations, each around its own group's mean.
-                group_acc* acc[4] = {&cell[(size_t)idx], &tot, o->g2 ? &rm[(size_t)a] : nullptr,
-                                     o->g2 ? &cm[(size_t)c] : nullptr};
-                for (group_acc* g : acc) {
-                    if (!g || !(g->w.value() > 0)) continue;
-                    const double d = x - g->mean();
-                    g->ssd.add(w * d * d);
+                    g.raw += b->w[k];
+                } else {
+                    g.wx.add(x);
+                    g.wx2 += x * x;
                 }
             }
             return 0;
         });
-        if (pass == 0 && !rc) {
-            const int n1 = (int)g1.reps.size(), n2 = o->g2 ? (int)g2.reps.size() : 1;
-            for (int a = 0; a < n1; a++)
-                for (int c = 0; c < n2; c++) {
-                    const group_acc& g = cell[(size_t)a * (o->g2 ? TAB_GROUPS_MAX : 1) + c];
-                    if (!g.count) continue;
-                    group_acc* to[3] = {&tot, o->g2 ? &rm[(size_t)a] : nullptr, o->g2 ? &cm[(size_t)c] : nullptr};
-                    for (group_acc* t : to) {
-                        if (!t) continue;
-                        t->count += g.count;
-                        t->w.add(g.w.s);
-                        t->w.add(g.w.e);
-                        t->wx.add(g.wx.s);
-                        t->wx.add(g.wx.e);
-                        t->wx2 += g.wx2;
-                        t->raw += g.raw;
-                    }
+    };
+    rc = wkind ? sums(std::true_type()) : sums(std::false_type());
+    if (!rc && !wkind)
+        for (group_acc& g : cell)
+            if (g.count) {
+                g.w.s = (double)g.count;
+                g.w.e = 0;
+            }
+    if (!rc) {
+        // The margins and the total are summed from the cells.
+        const int n1 = (int)g1.reps.size(), n2 = o->g2 ? (int)g2.reps.size() : 1;
+        for (int a = 0; a < n1; a++)
+            for (int c = 0; c < n2; c++) {
+                const group_acc& g = cell[(size_t)a * (o->g2 ? TAB_GROUPS_MAX : 1) + c];
+                if (!g.count) continue;
+                group_acc* to[3] = {&tot, o->g2 ? &rm[(size_t)a] : nullptr, o->g2 ? &cm[(size_t)c] : nullptr};
+                for (group_acc* t : to) {
+                    if (!t) continue;
+                    t->count += g.count;
+                    t->w.add(g.w.s);
+                    t->w.add(g.w.e);
+                    t->wx.add(g.wx.s);
+                    t->wx.add(g.wx.e);
+                    t->wx2 += g.wx2;
+                    t->raw += g.raw;
                 }
-        }
+            }
     }
+    // Pass 1: squared deviations, each around its own group's mean. The
+    // means are fixed once pass 0 is done, so they are taken once per group.
+    struct centre {
+        double mean;
+        bool ok;  // the group has a positive weight
+    };
+    auto centre_of = [](const group_acc& g) { return centre{g.w.value() > 0 ? g.mean() : 0.0, g.w.value() > 0}; };
+    std::vector<centre> cc(cell.size()), rc_(rm.size()), cc2(cm.size());
+    if (!rc) {
+        for (size_t i = 0; i < cell.size(); i++)
+            if (cell[i].count) cc[i] = centre_of(cell[i]);
+        for (size_t i = 0; i < rm.size(); i++) rc_[i] = centre_of(rm[i]);
+        for (size_t i = 0; i < cm.size(); i++) cc2[i] = centre_of(cm[i]);
+    }
+    const centre ct = centre_of(tot);
+    auto deviations = [&](auto weighted) {
+        return blocks([&]() {
+            // The total's sum runs in a local over the block, off memory.
+            ksum tss = tot.ssd;
+            int r = 0;
+            for (int k = 0; k < b->n; k++) {
+                if (b->w[k] == 0) continue;
+                int a, c = 0;
+                const int idx = cell_of(&cells, b.get(), k, &a, &c);
+                if (idx < 0) {
+                    r = -idx;
+                    break;
+                }
+                const double x = b->y[k];
+                const double w = weighted ? b->w[k] / mean_w : 1.0;
+                auto add = [&](ksum& sum, const centre& m) {
+                    if (!m.ok) return;
+                    const double d = x - m.mean;
+                    if (weighted) sum.add(w * d * d);
+                    else sum.add(d * d);
+                };
+                add(cell[(size_t)idx].ssd, cc[(size_t)idx]);
+                add(tss, ct);
+                if (o->g2) {
+                    add(rm[(size_t)a].ssd, rc_[(size_t)a]);
+                    add(cm[(size_t)c].ssd, cc2[(size_t)c]);
+                }
+            }
+            tot.ssd = tss;
+            return r;
+        });
+    };
+    auto kept_deviations = [&]() -> int {
+        for (int64_t start = first; start <= last; start += TAB_BLOCK) {
+            const int n = (int)std::min<int64_t>(TAB_BLOCK, last - start + 1);
+            ds_get_num_block(start, n, ds_current, o->resp, b->y);
+            if (int r = poll_steps(n)) return r;
+            const uint16_t* at = cell_at.data() + (start - first);
+            ksum tss = tot.ssd;
+            for (int k = 0; k < n; k++) {
+                if (!at[k]) continue;
+                const int idx = at[k] - 1;
+                const double x = b->y[k];
+                if (cc[(size_t)idx].ok) {
+                    const double d = x - cc[(size_t)idx].mean;
+                    cell[(size_t)idx].ssd.add(d * d);
+                }
+                if (ct.ok) {
+                    const double d = x - ct.mean;
+                    tss.add(d * d);
+                }
+            }
+            tot.ssd = tss;
+        }
+        return 0;
+    };
+    if (!rc) rc = keep_cells ? kept_deviations() : wkind ? deviations(std::true_type()) : deviations(std::false_type());
     if (rc) return rc;
     const int n1 = (int)g1.reps.size(), n2 = o->g2 ? (int)g2.reps.size() : 1;
     // Cells compacted to n1 x n2, margins to n1 and n2.

@@ -16,8 +16,8 @@
 
 namespace {
 
-const int DIRECT_LOW = -32768;    // least integer of the direct index
-const int DIRECT_SIZE = 65536;    // integers DIRECT_LOW .. DIRECT_LOW + DIRECT_SIZE - 1
+const int DIRECT_LOW = TAB_DIRECT_LOW;
+const int DIRECT_SIZE = TAB_DIRECT_SIZE;
 const size_t HASH_INITIAL = 256;  // first size of the open hash table (a power of 2)
 
 uint64_t hash_bytes(const uint8_t* p, size_t n)

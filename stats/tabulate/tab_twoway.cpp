@@ -260,9 +260,9 @@ int tab_twoway(parse_ctx* ctx, const tab_twoway_opts* o, int* cleared)
             const double w = b->w[k];
             if (w == 0) continue;
             const int64_t obs = start + k;
-            const int i = tab_tally_number(&rt, obs, b->x[0][k]);
+            const int i = tab_tally_known(&rt, obs, b->x[0][k]);
             if (i < 0) return -i;
-            const int j = tab_tally_number(&ct, obs, b->x[1][k]);
+            const int j = tab_tally_known(&ct, obs, b->x[1][k]);
             if (j < 0) return -j;
             if (o->subpop && ds_get_num(obs, ds_current, o->subpop) == 0) continue;
             if ((size_t)(i + 1) * TAB_STRIDE > cells.size()) cells.resize(cells.size() * 2, 0.0);

@@ -14,7 +14,9 @@ enum {
     TAB_ONEWAY_MAX = 12000,  // distinct values of a one-way table
     TAB_ROWS_MAX = 1200,     // distinct row values of a two-way table
     TAB_COLS_MAX = 80,       // distinct column values of a two-way table
-    TAB_STRIDE = 81          // row stride of the two-way table (column totals at c)
+    TAB_STRIDE = 81,         // row stride of the two-way table (column totals at c)
+    TAB_DIRECT_LOW = -32768, // least integer of a tally's direct index
+    TAB_DIRECT_SIZE = 65536  // integers TAB_DIRECT_LOW .. TAB_DIRECT_LOW + TAB_DIRECT_SIZE - 1
 };
 
 // The distinct values of one variable met so far. A value is kept as the
@@ -41,6 +43,20 @@ void tab_tally_init(tab_tally* t, int var, int limit);
 int tab_tally_value(tab_tally* t, int64_t obs);
 // The same with the numeric value x at obs already read (numbers only).
 int tab_tally_number(tab_tally* t, int64_t obs, double x);
+// tab_tally_number for a value already in the direct index, inline: the
+// loops over many observations take it first and call the full lookup only
+// for new values, strings and values outside the direct range.
+inline int tab_tally_known(tab_tally* t, int64_t obs, double x)
+{
+    if (!t->is_str && x >= (double)TAB_DIRECT_LOW && x < (double)(TAB_DIRECT_LOW + TAB_DIRECT_SIZE)) {
+        const int k = (int)x;
+        if (k == x) {
+            const int32_t d = t->direct[(size_t)(k - TAB_DIRECT_LOW)];
+            if (d) return d - 1;
+        }
+    }
+    return tab_tally_number(t, obs, x);
+}
 // Numeric value of index i (numbers only).
 inline double tab_tally_num(const tab_tally* t, int i) { return t->nums[(size_t)i]; }
 // String value of index i into buf (at least 245 bytes).

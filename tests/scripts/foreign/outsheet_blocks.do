@@ -17,3 +17,17 @@ local n = r(filelen)
 checksum seq.csv
 assert r(checksum) == `a' & r(filelen) == `n'
 assert `n' > 6000000
+* the same without a condition, and a range that starts and ends inside blocks
+label values g
+outsheet using par.csv, comma replace
+outsheet using par2.csv in 5/290001, comma replace
+label values g unused
+outsheet using seq.csv, comma replace
+outsheet using seq2.csv in 5/290001, comma replace
+foreach f in "" 2 {
+    checksum par`f'.csv
+    local a = r(checksum)
+    local n = r(filelen)
+    checksum seq`f'.csv
+    assert r(checksum) == `a' & r(filelen) == `n'
+}

@@ -104,3 +104,34 @@ assert reldif(r(rss), 3.3092857142857155) < 1e-12
 assert reldif(r(F), 20.017267429311449) < 1e-12
 assert reldif(r(chi2bart), 0.80927747203338163) < 1e-12
 assert r(df_bart) == 2
+* The groups' codes do not matter, only their order: codes outside the small
+* integers, negative, fractional and text give the same figures as 1..6, and
+* unit frequency weights the same as none, exactly
+clear
+set obs 3000
+generate double y = mod(_n * 7919, 997) / 7 + (mod(_n, 6) + 1) * 0.25
+generate k = mod(_n * 13, 6) + 1
+replace y = . in 5/9
+replace k = . in 20/25
+generate double g = -40000.5 if k == 1
+replace g = -3 if k == 2
+replace g = 2.5 if k == 3
+replace g = 7 if k == 4
+replace g = 40000 if k == 5
+replace g = 1e10 if k == 6
+generate str2 s = char(96 + k) if k < .
+generate one = 1
+local figs N mss rss F chi2bart df_m df_r
+quietly oneway y k
+foreach f of local figs {
+    scalar k_`f' = r(`f')
+}
+foreach c in "oneway y g" "oneway y s" "oneway y k [fweight=one]" "tabulate g, summarize(y) anova" {
+    quietly `c'
+    foreach f of local figs {
+        assert r(`f') == k_`f'
+    }
+}
+* missing groups kept: "." is one more group after the numbers
+quietly oneway y g, missing
+assert r(df_m) == 6 & r(N) == 2995

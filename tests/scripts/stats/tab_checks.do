@@ -131,3 +131,28 @@ quietly tabulate g in 1/375, summarize(y)
 generate w = 2.5
 capture oneway y g [fweight=w] in 1/10
 assert _rc == 401
+* frequencies of values inside and outside the small integers, negative,
+* fractional and missing, each against a count; unit frequency weights give
+* the same table
+clear
+set obs 2000
+generate double g = mod(_n * 17, 9)
+replace g = -40000 if g == 0
+replace g = 32767 if g == 1
+replace g = 32768 if g == 2
+replace g = -2.5 if g == 3
+replace g = 1e12 if g == 4
+replace g = . in 1/30
+replace g = .b in 31/33
+generate one = 1
+tabulate g, missing matcell(F) matrow(V)
+assert r(N) == 2000 & r(r) == 11
+forvalues i = 1/11 {
+    quietly count if g == V[`i', 1]
+    assert F[`i', 1] == r(N)
+}
+assert V[1, 1] == -40000 & V[2, 1] == -2.5 & V[9, 1] == 1e12 & V[10, 1] == . & V[11, 1] == .b
+tabulate g [fweight=one], missing matcell(W)
+assert mreldif(F, W) == 0
+tabulate g, matcell(F)
+assert r(N) == 1967 & r(r) == 9
