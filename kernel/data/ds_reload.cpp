@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "kernel/data/vartab.h"
+#include "kernel/base/changes.h"
 
 namespace {
 
@@ -116,7 +117,6 @@ int ds_reload_end(ds_reload* r, int rc)
     ds_title_changed = 1;
     ds_change_counter = r->change_counter;
     ds_kept_vars = r->kept_vars;
-    ds_varlist_changed = 1;
-    ds_dataset_replaced = 1;
+    chg_mark(CHG_DATA_LOADED);
     return rc;
 }
