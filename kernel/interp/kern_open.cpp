@@ -91,6 +91,7 @@
 #include "kernel/interp/startup_env.h"
 #include "kernel/matrix/coef_refs.h"
 #include "stats/anova/anova.h"
+#include "kernel/expr/expr_hooks.h"
 
 // The graph layer's answers to the kernel's hooks: the gdi() macro function,
 // the end of a graph, closing graph windows and the jitter generator.
@@ -113,8 +114,27 @@ static void kern_wire_graph_hooks()
     gr_export_options_for = gr_export_options_of;
 }
 
+// The expression engine's hooks: the parser's contexts, the caller's version,
+// macros, the by prefix, time-series operators and the serset store (the
+// class system's references are set by kern_wire_class_hooks()).
+static void expr_wire_hooks()
+{
+    g_expr_hooks.serset_value = ser_expr_value;
+    g_expr_hooks.serset_string = ser_expr_string;
+    g_expr_hooks.ctx_expr = parse_ctx_expr;
+    g_expr_hooks.ctx_sample = parse_ctx_sample;
+    g_expr_hooks.caller_version = kern_caller_version_value;
+    g_expr_hooks.local_macro = macro_local_value;
+    g_expr_hooks.by_state = by_state_value;
+    g_expr_hooks.by_program = by_prog_called_by;
+    g_expr_hooks.tsop_load = tsop_load_settings;
+    g_expr_hooks.tsop_value = tsop_expr_value;
+    g_expr_hooks.tsop_abbrev = tsop_abbrev_name;
+}
+
 void kern_wire_hooks()
 {
+    expr_wire_hooks();
     coef_anova_design_new = anova10_coef_design_new;
     coef_anova_design_free = anova10_coef_design_free;
     coef_manova10_design_new = manova10_coef_design_new;
@@ -122,8 +142,6 @@ void kern_wire_hooks()
     ser_clear_all_hook = [](int slot) { ser_discard(slot); };
     file_serset_write = ser_write_file;
     file_serset_read = ser_read_file;
-    expr_serset_value = ser_expr_value;
-    expr_serset_string = ser_expr_string;
     kern_wire_graph_hooks();
     upd_discard_state_hook = [] {
         prog_drop_autoloaded();
@@ -184,15 +202,6 @@ void kern_wire_hooks()
     mat_may_post = [](char letter) {
         return (letter == 'e' && prog_cur_class == PCLASS_E) || (letter == 'R' && prog_cur_class == PCLASS_R);
     };
-    expr_ctx_expr = parse_ctx_expr;
-    expr_ctx_sample = parse_ctx_sample;
-    expr_caller_version = kern_caller_version_value;
-    expr_local_macro = macro_local_value;
-    expr_by_state = by_state_value;
-    expr_by_program = by_prog_called_by;
-    expr_tsop_load = tsop_load_settings;
-    expr_tsop_value = tsop_expr_value;
-    expr_tsop_abbrev = tsop_abbrev_name;
     fv_macro_find = macro_find;
 
     // Interpreter services and the interpreter.

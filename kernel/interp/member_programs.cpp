@@ -24,6 +24,7 @@
 #include "kernel/interp/programs.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
+#include "kernel/expr/expr_hooks.h"
 
 namespace {
 
@@ -216,9 +217,9 @@ void kern_wire_class_hooks()
     cls_exit_member_hook = exit_member;
     cls_exit_braces_hook = exit_braces;
     macro_class_value = macro_reference;
-    expr_cls_ref_value = expr_reference;
-    expr_cls_ref_number = [](const char* ref) { return cls_expr_double(ref); };
-    expr_cls_ref_string = [](const char* ref, char* buf) {
+    g_expr_hooks.cls_ref_value = expr_reference;
+    g_expr_hooks.cls_ref_number = [](const char* ref) { return cls_expr_double(ref); };
+    g_expr_hooks.cls_ref_string = [](const char* ref, char* buf) {
         snprintf(buf, (size_t)EXPR_STR_SLOT, "%s", cls_expr_string(ref).c_str());
     };
 }

@@ -84,10 +84,10 @@ int parse_obs_if_ok(int64_t obs);
 // kernel/expr/expr.h too).
 int parse_obs_if_ok_ctx(parse_ctx* ctx, int64_t obs);
 // The context's compiled if-condition (which 0) or =exp (which 1), or null
-// (the expression evaluator reaches it through expr_ctx_expr).
+// (the expression evaluator reaches it through g_expr_hooks.ctx_expr).
 compiled_expr* parse_ctx_expr(parse_ctx* ctx, int which);
 // The sample range of a context, the last observation cut to the data;
-// false when it has none (the evaluator's expr_ctx_sample).
+// false when it has none (the evaluator's g_expr_hooks.ctx_sample).
 bool parse_ctx_sample(const parse_ctx* ctx, int64_t* first, int64_t* last);
 
 // ---- services of the factor-variable layer (kernel/fv) that the parser calls ----
