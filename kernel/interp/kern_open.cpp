@@ -92,12 +92,18 @@
 #include "kernel/matrix/coef_refs.h"
 #include "stats/anova/anova.h"
 #include "kernel/expr/expr_hooks.h"
+#include "dialogs/dlg_hooks.h"
+#include "kernel/fv/fv_hooks.h"
+#include "kernel/estimation/est_hooks.h"
+#include "kernel/lang/lang_hooks.h"
+#include "kernel/output/out_hooks.h"
+#include "kernel/base/base_hooks.h"
 
 // The graph layer's answers to the kernel's hooks: the gdi() macro function,
 // the end of a graph, closing graph windows and the jitter generator.
 static void kern_wire_graph_hooks()
 {
-    macro_gdi_value = [](char* out, const char* args) {
+    g_lang_hooks.macro_gdi_value = [](char* out, const char* args) {
         char word[64];
         while (*args == ' ') args++;
         std::snprintf(word, sizeof word, "%s", args);
@@ -132,8 +138,68 @@ static void expr_wire_hooks()
     g_expr_hooks.tsop_abbrev = tsop_abbrev_name;
 }
 
+// The dialog engine's hooks: dialog files are read as do-files are.
+static void dlg_wire_hooks()
+{
+    g_dlg_hooks.file_open = [](const char* path, int* rc) -> void* { return kern_textfile_open(path, rc); };
+    g_dlg_hooks.file_read = [](void* f, char* buf, int cap, int* eof) {
+        text_reader* r = (text_reader*)f;
+        prog_dofile_read_line(buf, cap, r, 0, eof, 0);
+        return *eof ? r->rc : 0;
+    };
+    g_dlg_hooks.file_close = [](void* f) { kern_textfile_close((text_reader*)f); };
+}
+
+// The factor-variable layer's hooks: macros.
+static void fv_wire_hooks()
+{
+    g_fv_hooks.macro_find = macro_find;
+}
+
+// The estimation results' hooks: global macros and command lines.
+static void est_wire_hooks()
+{
+    g_est_hooks.global_find = macro_find;
+    g_est_hooks.global_set_new = macro_set_new;
+    g_est_hooks.run_line = kern_exec_text;
+}
+
+// The macro module's and the parser's hooks: display, program properties and
+// the by prefix (the gdi() function is set by kern_wire_graph_hooks(), the class
+// system's references by kern_wire_class_hooks()).
+static void lang_wire_hooks()
+{
+    g_lang_hooks.parse_by_prog_called = by_prog_called_by;
+    g_lang_hooks.macro_display_run = display_run;
+    g_lang_hooks.macro_program_properties = prog_properties;
+}
+
+// The output engine's hooks: sorting, value labels, c() values, help
+// aliases, the limit advice of the dataset store and the window conversions.
+static void out_wire_hooks()
+{
+    g_out_hooks.rc_limit_advice = ds_limit_advice;
+    g_out_hooks.bcal_sort_unique = sort_unique_ints;
+    g_out_hooks.qmrk_alias = help_qmrk_alias;
+    g_out_hooks.fmt_label_text = vlab_has_value;
+    g_out_hooks.ccl_value = cret_version_value;
+}
+
+// The base floor's hooks: the no-memory report and the error printer.
+static void base_wire_hooks()
+{
+    g_base_hooks.nobj_on_no_memory = nobj_report_no_memory;
+    g_base_hooks.error_printer = out_error_text;
+}
+
 void kern_wire_hooks()
 {
+    base_wire_hooks();
+    out_wire_hooks();
+    lang_wire_hooks();
+    est_wire_hooks();
+    fv_wire_hooks();
+    dlg_wire_hooks();
     expr_wire_hooks();
     coef_anova_design_new = anova10_coef_design_new;
     coef_anova_design_free = anova10_coef_design_free;
@@ -147,9 +213,6 @@ void kern_wire_hooks()
         prog_drop_autoloaded();
         if (cls_clear_all_hook) cls_clear_all_hook();
     };
-    rc_limit_advice_hook = ds_limit_advice;
-    nobj_on_no_memory = nobj_report_no_memory;
-    base_error_printer = out_error_text;
 
     // The class system.
     cls_release_hook = cls_service_release;
@@ -188,13 +251,6 @@ void kern_wire_hooks()
     // The dialog engine: its built-in classes, and dialog files read as do-files are.
     dlg_register_classes();
     dlg_close_all_hook = dlg_close_all;
-    dlg_file_open_hook = [](const char* path, int* rc) -> void* { return kern_textfile_open(path, rc); };
-    dlg_file_read_hook = [](void* f, char* buf, int cap, int* eof) {
-        text_reader* r = (text_reader*)f;
-        prog_dofile_read_line(buf, cap, r, 0, eof, 0);
-        return *eof ? r->rc : 0;
-    };
-    dlg_file_close_hook = [](void* f) { kern_textfile_close((text_reader*)f); };
 
     // matrices, factor variables, expressions and Vima
     mat_run_line = kern_exec_text;
@@ -202,18 +258,10 @@ void kern_wire_hooks()
     mat_may_post = [](char letter) {
         return (letter == 'e' && prog_cur_class == PCLASS_E) || (letter == 'R' && prog_cur_class == PCLASS_R);
     };
-    fv_macro_find = macro_find;
 
-    // Interpreter services and the interpreter.
-    parse_by_prog_called = by_prog_called_by;
-    macro_display_run = display_run;
-    macro_program_properties = prog_properties;
 
     // estimation
     est_macro_define = macro_define_cmd;
-    est_global_find = macro_find;
-    est_global_set_new = macro_set_new;
-    est_run_line = kern_exec_text;
 
     // The dataset store and the data commands.
     ds_on_file_used = [](const char* path) {
@@ -222,14 +270,12 @@ void kern_wire_hooks()
     // `clear programs` drops them as `program drop _all` does.
     ds_clear_programs = [] { return kern_exec_text("program drop _all"); };
 
-    // Settings, stored results, system services, the output engine and net.
-    bcal_sort_unique = sort_unique_ints;
+    // Settings, stored results, system services and net.
     file_verify_checksum = checksum_verify_file;
     // URLs reach the HTTP client.
     file_http_get = http_get_to_file;
     file_http_head = http_get_head;
     file_http_error = http_error;
-    out_qmrk_alias = help_qmrk_alias;
     // Installing and uninstalling packages drops the programs of ado-files.
     net_drop_ado_programs = prog_drop_autoloaded;
     set_vlib_build_index = vlib_build_index;
@@ -253,8 +299,6 @@ void kern_wire_hooks()
         vima_clear_all();
         return 0;
     };
-    fmt_label_text = vlab_has_value;
-    out_ccl_value = cret_version_value;
     res_local_kind = [] { return (int)g_macro.local_kind; };
     res_macro_define = macro_define_cmd;
 

@@ -25,6 +25,7 @@
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/expr/expr_hooks.h"
+#include "kernel/lang/lang_hooks.h"
 
 namespace {
 
@@ -216,7 +217,7 @@ void kern_wire_class_hooks()
     cls_run_member_hook = [](const char* name, cls_node* object) { return cls_call_member(name, object, ""); };
     cls_exit_member_hook = exit_member;
     cls_exit_braces_hook = exit_braces;
-    macro_class_value = macro_reference;
+    g_lang_hooks.macro_class_value = macro_reference;
     g_expr_hooks.cls_ref_value = expr_reference;
     g_expr_hooks.cls_ref_number = [](const char* ref) { return cls_expr_double(ref); };
     g_expr_hooks.cls_ref_string = [](const char* ref, char* buf) {

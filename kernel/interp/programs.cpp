@@ -36,6 +36,7 @@
 #include "kernel/system/paths.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
+#include "kernel/base/base_hooks.h"
 
 void* prog_found = nullptr;
 uint8_t prog_member_def = 0;
@@ -69,7 +70,7 @@ void on_free(void* obj)
 void ensure_hook()
 {
     if (g_reader.hook_set) return;
-    nobj_on_free = on_free;
+    g_base_hooks.nobj_on_free = on_free;
     g_reader.hook_set = true;
 }
 

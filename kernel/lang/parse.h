@@ -112,10 +112,6 @@ int fv_varlist_text(fv_varlist* list, char* buf, int first, int last);
 // Number of terms of a list.
 int fv_varlist_nterms(const fv_varlist* list);
 
-// 1 while the running program was called by `by` (either mode): syntax then
-// refuses an in range.
-extern int (*parse_by_prog_called)();  // set by the by prefix; null: no program runs under by
-
 // Reads a list of names of named objects of the kind (or `_all`) from g_tok
 // up to a reserved word. Each name must exist; a name that does not prints
 // noun, a blank and the not-found report (111). Gives -1 when `_all` was
