@@ -98,6 +98,13 @@
 #include "kernel/lang/lang_hooks.h"
 #include "kernel/output/out_hooks.h"
 #include "kernel/base/base_hooks.h"
+#include "classes/cls_hooks.h"
+#include "graphics/render/device/gr_hooks.h"
+#include "kernel/data/ds_hooks.h"
+#include "kernel/matrix/mat_hooks.h"
+#include "kernel/system/sys_hooks.h"
+#include "vima/builtins/vb_hooks.h"
+#include "vima/vm/vm_hooks.h"
 
 // The graph layer's answers to the kernel's hooks: the gdi() macro function,
 // the end of a graph, closing graph windows and the jitter generator.
@@ -112,12 +119,12 @@ static void kern_wire_graph_hooks()
     };
     gr_graph_end_hook = [] { gr_graph_end(); };
     gr_close_graph_hook = gr_close_graph;
-    set_jitter_hook = gr_random_pattern;
-    gr_user_move_hook = gdi_moveto_user;
-    gr_user_lineto_hook = gdi_lineto_user;
-    gr_user_line_hook = gdi_line_user;
+    g_sys_hooks.set_jitter = gr_random_pattern;
+    g_gr_hooks.user_move = gdi_moveto_user;
+    g_gr_hooks.user_lineto = gdi_lineto_user;
+    g_gr_hooks.user_line = gdi_line_user;
     tr_window_convert = gr_export_convert;
-    gr_export_options_for = gr_export_options_of;
+    g_gr_hooks.export_options_for = gr_export_options_of;
 }
 
 // The expression engine's hooks: the parser's contexts, the caller's version,
@@ -192,22 +199,89 @@ static void base_wire_hooks()
     g_base_hooks.error_printer = out_error_text;
 }
 
+// The class system's hooks: the interpreter's frames, programs and input (the
+// member programs and the automatic loader are set by kern_wire_class_hooks()).
+static void cls_wire_hooks()
+{
+    g_cls_hooks.temp_made = [] { g_frame.temp_objects = 1; };
+    g_cls_hooks.drop_programs = [](const char* class_name) { prog_drop(class_name); };
+}
+
+// The dataset store's hooks: the class system's profile store, the recent-files
+// list and the class summary.
+static void ds_wire_hooks()
+{
+    g_ds_hooks.profile_store = &cls_profile_store;
+    g_ds_hooks.on_file_used = [](const char* path) {
+        if (!kern_batch_kind) gui_recent_file_add(0, path);
+    };
+}
+
+// The matrix store's hooks: the anova designs, command lines and programs.
+static void mat_wire_hooks()
+{
+    g_mat_hooks.coef_anova_design_new = anova10_coef_design_new;
+    g_mat_hooks.coef_anova_design_free = anova10_coef_design_free;
+    g_mat_hooks.coef_manova10_design_new = manova10_coef_design_new;
+    g_mat_hooks.coef_manova10_design_free = anova10_coef_design_free;
+    g_mat_hooks.may_post = [](char letter) {
+        return (letter == 'e' && prog_cur_class == PCLASS_E) || (letter == 'R' && prog_cur_class == PCLASS_R);
+    };
+}
+
+// The system services' hooks: the serset and class files, the memory layout,
+// results and settings that need Vima.
+static void sys_wire_hooks()
+{
+    g_sys_hooks.file_serset_write = ser_write_file;
+    g_sys_hooks.file_serset_read = ser_read_file;
+    g_sys_hooks.file_class_node = cls_service_path_node;
+    g_sys_hooks.file_class_text = cls_service_node_text;
+    g_sys_hooks.set_vlib_build_index = vlib_build_index;
+    g_sys_hooks.set_vima_has_objects = vima_holds_objects;
+    g_sys_hooks.set_vima_idle_cleanup = [] {
+        if (vima_nothing_held()) vima_clear_all();
+    };
+    g_sys_hooks.res_local_kind = [] { return (int)g_macro.local_kind; };
+    // The memory sized by maxvar and matsize, re-laid out by `set`.
+    g_sys_hooks.mem_maxvar_relayout = set_maxvar_relayout;
+    g_sys_hooks.mem_matsize_change = mem_set_matsize;
+}
+
+// The Vima built-ins' hooks: the profiling timers (macros, commands and parsing
+// are set by vima_res_wire_hooks() and vb_data_wire_hooks()).
+static void vb_wire_hooks()
+{
+    g_vb_hooks.la_timer = [](int t, int on) { on ? cmd_timer_on(t) : cmd_timer_off(t); };
+    g_vb_hooks.timer_clear = cmd_timer_clear;
+    g_vb_hooks.timer_on = cmd_timer_on;
+    g_vb_hooks.timer_off = cmd_timer_off;
+    g_vb_hooks.timer_value = cmd_timer_value;
+}
+
+// The Vima machine's hooks: autoloading from libraries.
+static void vm_wire_hooks()
+{
+    g_vm_hooks.autoload = vima_autoload_object;
+}
+
 void kern_wire_hooks()
 {
+    // The tables of the floors from the ground up.
     base_wire_hooks();
     out_wire_hooks();
-    lang_wire_hooks();
-    est_wire_hooks();
-    fv_wire_hooks();
-    dlg_wire_hooks();
+    ds_wire_hooks();
     expr_wire_hooks();
-    coef_anova_design_new = anova10_coef_design_new;
-    coef_anova_design_free = anova10_coef_design_free;
-    coef_manova10_design_new = manova10_coef_design_new;
-    coef_manova10_design_free = anova10_coef_design_free;
+    fv_wire_hooks();
+    mat_wire_hooks();
+    est_wire_hooks();
+    sys_wire_hooks();
+    cls_wire_hooks();
+    vm_wire_hooks();
+    vb_wire_hooks();
+    lang_wire_hooks();
+    dlg_wire_hooks();
     ser_clear_all_hook = [](int slot) { ser_discard(slot); };
-    file_serset_write = ser_write_file;
-    file_serset_read = ser_read_file;
     kern_wire_graph_hooks();
     upd_discard_state_hook = [] {
         prog_drop_autoloaded();
@@ -221,10 +295,6 @@ void kern_wire_hooks()
     cls_node_double_hook = cls_service_node_double;
     cls_node_string_hook = cls_service_node_string;
     debug_class_summary = cls_service_debug_summary;
-    file_class_node = cls_service_path_node;
-    file_class_text = cls_service_node_text;
-    profile_store = &cls_profile_store;
-    cls_temp_made_hook = [] { g_frame.temp_objects = 1; };
     // Definition blocks read the lines that follow from the current input.
     cls_next_input_line = [](char* buf, int cap) {
         if (kern_next_line(1, 0)) return 1;
@@ -241,7 +311,6 @@ void kern_wire_hooks()
         const char* lines[] = {version, call};
         return prog_define_lines(class_name, lines, 2);
     };
-    cls_drop_programs_hook = [](const char* class_name) { prog_drop(class_name); };
     cls_exit_cmd_hook = cls_exit;
     cls_pgmdir_hook = prog_names_of_source;
     cls_run_command_hook = kern_dispatch_line;
@@ -255,18 +324,10 @@ void kern_wire_hooks()
     // matrices, factor variables, expressions and Vima
     mat_run_line = kern_exec_text;
     mat_program_defined = [](const char* name) { return prog_find(name, 1, nullptr) != nullptr; };
-    mat_may_post = [](char letter) {
-        return (letter == 'e' && prog_cur_class == PCLASS_E) || (letter == 'R' && prog_cur_class == PCLASS_R);
-    };
-
 
     // estimation
     est_macro_define = macro_define_cmd;
 
-    // The dataset store and the data commands.
-    ds_on_file_used = [](const char* path) {
-        if (!kern_batch_kind) gui_recent_file_add(0, path);
-    };
     // `clear programs` drops them as `program drop _all` does.
     ds_clear_programs = [] { return kern_exec_text("program drop _all"); };
 
@@ -278,19 +339,7 @@ void kern_wire_hooks()
     file_http_error = http_error;
     // Installing and uninstalling packages drops the programs of ado-files.
     net_drop_ado_programs = prog_drop_autoloaded;
-    set_vlib_build_index = vlib_build_index;
-    // Vima libraries: autoloading, the settings that need an empty Vima, and
-    // what `discard` and dropped ado-files free.
-    vm_autoload_hook = vima_autoload_object;
-    vb_la_timer_hook = [](int t, int on) { on ? cmd_timer_on(t) : cmd_timer_off(t); };
-    vb_timer_clear_hook = cmd_timer_clear;
-    vb_timer_on_hook = cmd_timer_on;
-    vb_timer_off_hook = cmd_timer_off;
-    vb_timer_value_hook = cmd_timer_value;
-    set_vima_has_objects = vima_holds_objects;
-    set_vima_idle_cleanup = [] {
-        if (vima_nothing_held()) vima_clear_all();
-    };
+    // Vima: what `discard` and dropped ado-files free.
     vima_drop_loaded_hook = vima_drop_loaded;
     vima_drop_ado_functions_hook = vima_drop_ado_functions;
     vima_drop_ado_programs_hook = prog_drop_autoloaded;
@@ -299,15 +348,10 @@ void kern_wire_hooks()
         vima_clear_all();
         return 0;
     };
-    res_local_kind = [] { return (int)g_macro.local_kind; };
     res_macro_define = macro_define_cmd;
 
     // The `set` command, its setting table and the start-up memory layout.
     set_global_macro = [](const char* name, const char* value) { macro_set(name, value); };
-
-    // The memory sized by maxvar and matsize, re-laid out by `set`.
-    mem_maxvar_relayout = set_maxvar_relayout;
-    mem_matsize_change = mem_set_matsize;
 
     // The vima command's input, dispatcher and interpreter state.
     vima_wire_interp_hooks();

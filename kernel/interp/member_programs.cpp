@@ -26,6 +26,7 @@
 #include "kernel/lang/macro.h"
 #include "kernel/expr/expr_hooks.h"
 #include "kernel/lang/lang_hooks.h"
+#include "classes/cls_hooks.h"
 
 namespace {
 
@@ -200,10 +201,10 @@ int expr_reference(const char* ref, double* x, char* buf)
 void kern_wire_class_hooks()
 {
     cls_style_register();
-    cls_program_hook = run_member_program;
-    cls_load_file_hook = run_class_file;
+    g_cls_hooks.program = run_member_program;
+    g_cls_hooks.load_file = run_class_file;
     // The program that typing a built-in class's name runs belongs to no class.
-    cls_name_program_hook = [](const char* name) {
+    g_cls_hooks.name_program = [](const char* name) {
         char saved[PROG_NAME_MAX + 1];
         memcpy(saved, prog_cur_source, sizeof saved);
         prog_cur_source[0] = '\0';
@@ -211,10 +212,10 @@ void kern_wire_class_hooks()
         memcpy(prog_cur_source, saved, sizeof saved);
         return rc;
     };
-    cls_take_exit_hook = take_exit_value;
-    cls_native_call_hook = call_native;
-    cls_parse_decl_hook = cls_parse_declaration;
-    cls_run_member_hook = [](const char* name, cls_node* object) { return cls_call_member(name, object, ""); };
+    g_cls_hooks.take_exit = take_exit_value;
+    g_cls_hooks.native_call = call_native;
+    g_cls_hooks.parse_decl = cls_parse_declaration;
+    g_cls_hooks.run_member = [](const char* name, cls_node* object) { return cls_call_member(name, object, ""); };
     cls_exit_member_hook = exit_member;
     cls_exit_braces_hook = exit_braces;
     g_lang_hooks.macro_class_value = macro_reference;

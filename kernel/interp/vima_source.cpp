@@ -11,6 +11,7 @@
 #include "kernel/interp/programs.h"
 #include "vima/builtins/vb_res.h"
 #include "vima/command/vima_state.h"
+#include "vima/builtins/vb_hooks.h"
 
 int vima_next_source_line()
 {
@@ -29,7 +30,7 @@ int vima_next_source_line()
 void vima_wire_interp_hooks()
 {
     vima_read_raw_line_hook = vima_next_source_line;
-    vb_renumber_serial_hook = vima_renumber_serial;
+    g_vb_hooks.renumber_serial = vima_renumber_serial;
     vima_dispatch_hook = [](const char* word) {
         cmd_set_word(word);
         return cmd_dispatch();

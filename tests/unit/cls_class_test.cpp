@@ -12,6 +12,7 @@
 #include "cls_fixture.h"
 #include "kernel/base/missing.h"
 #include "kernel/interp/kern_open.h"
+#include "classes/cls_hooks.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ protected:
     {
         ClsTest::SetUp();
         saved_next_ = cls_next_input_line;
-        saved_load_ = cls_load_file_hook;
+        saved_load_ = g_cls_hooks.load_file;
         saved_name_ = cls_define_name_program_hook;
         g_input.clear();
         g_files.clear();
@@ -39,7 +40,7 @@ protected:
             return 0;
         };
         // A class file: its first line is run, the rest is the input that follows.
-        cls_load_file_hook = [](const char* name) {
+        g_cls_hooks.load_file = [](const char* name) {
             auto f = g_files.find(name);
             if (f == g_files.end()) return 601;
             g_loads++;
@@ -65,7 +66,7 @@ protected:
     void TearDown() override
     {
         cls_next_input_line = saved_next_;
-        cls_load_file_hook = saved_load_;
+        g_cls_hooks.load_file = saved_load_;
         cls_define_name_program_hook = saved_name_;
         ClsTest::TearDown();
     }

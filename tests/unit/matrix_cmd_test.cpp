@@ -17,6 +17,7 @@
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/system/results.h"
 #include "tests/unit/matrix_fixture.h"
+#include "kernel/matrix/mat_hooks.h"
 
 namespace {
 
@@ -213,11 +214,11 @@ TEST_F(MatCmd, ResultMatricesAreWrittenOnlyByProgramsOfTheirClass)
     ASSERT_EQ(cmd("rename B e(b)"), 0);
     EXPECT_EQ(values("b", NK_E_MATRIX), "1");
     // Unset, no program runs: neither e() nor return() may be written.
-    const auto may_post = mat_may_post;
-    mat_may_post = nullptr;
+    const auto may_post = g_mat_hooks.may_post;
+    g_mat_hooks.may_post = nullptr;
     store("B", 1, 1, {1});
     EXPECT_EQ(cmd("rename B e(c)"), 152);
-    mat_may_post = may_post;
+    g_mat_hooks.may_post = may_post;
     prog_cur_class = PCLASS_NONE;
 }
 

@@ -13,6 +13,7 @@
 #include "kernel/system/commands.h"
 #include "kernel/system/results.h"
 #include "tests/unit/print_fixture.h"
+#include "kernel/system/sys_hooks.h"
 
 namespace {
 
@@ -197,13 +198,13 @@ TEST_F(RetListTest, LocalsAndLevelsGoThroughTheMacroModule)
     EXPECT_EQ(res_lookup_level("who"), RES_FOUND_MACRO);
 
     auto* const define = res_macro_define;
-    auto* const kind = res_local_kind;
+    auto* const kind = g_sys_hooks.res_local_kind;
     res_macro_define = nullptr;
-    res_local_kind = nullptr;
+    g_sys_hooks.res_local_kind = nullptr;
     EXPECT_EQ(ret("local other \"x\""), 199);
     EXPECT_EQ(res_level_kind(), (int)NK_LOCAL_BASE);
     res_macro_define = define;
-    res_local_kind = kind;
+    g_sys_hooks.res_local_kind = kind;
     macro_level_leave();
 }
 

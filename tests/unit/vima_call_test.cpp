@@ -20,6 +20,7 @@
 #include "vima/vm/value.h"
 #include "vima/vm/vm_lookup.h"
 #include "vima/vm/vm_run.h"
+#include "vima/vm/vm_hooks.h"
 
 namespace {
 
@@ -48,11 +49,11 @@ protected:
         VimaUnitFixture::SetUp();
         g_autoloads = 0;
         g_library_fn = nullptr;
-        vm_autoload_hook = load_from_library;
+        g_vm_hooks.autoload = load_from_library;
     }
     void TearDown() override
     {
-        vm_autoload_hook = nullptr;
+        g_vm_hooks.autoload = nullptr;
         VimaUnitFixture::TearDown();
     }
 

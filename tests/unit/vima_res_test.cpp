@@ -10,6 +10,7 @@
 #include "vima/builtins/vb_res.h"
 #include "vima/command/vima_state.h"
 #include "vima/compiler/vc.h"
+#include "vima/builtins/vb_hooks.h"
 
 namespace {
 
@@ -22,13 +23,13 @@ protected:
         VimaMachineFixture::SetUp();
         saved_input_ = vc_input_line_hook;
         saved_exit_ = vc_exit_vima_hook;
-        saved_set_ = vb_macro_set_hook;
+        saved_set_ = g_vb_hooks.macro_set;
         vc_input_line_hook = vima_input_line;
         vc_exit_vima_hook = vima_eol_error;
     }
     void TearDown() override
     {
-        vb_macro_set_hook = saved_set_;
+        g_vb_hooks.macro_set = saved_set_;
         vc_input_line_hook = saved_input_;
         vc_exit_vima_hook = saved_exit_;
         vima_run_line("_orvex(\"clear\")", 0, 0);
@@ -42,10 +43,10 @@ protected:
 
 TEST_F(VimaResTest, MacroStoreOutOfMemoryFailsTheCall)
 {
-    vb_macro_set_hook = refuse_store;
+    g_vb_hooks.macro_set = refuse_store;
     EXPECT_EQ(vima_run_line("qv_global(\"vres_g\", \"x\")", 0, 0), 3900);
     EXPECT_EQ(vima_run_line("qv_local(\"vres_l\", \"x\")", 0, 0), 3900);
-    vb_macro_set_hook = saved_set_;
+    g_vb_hooks.macro_set = saved_set_;
     EXPECT_EQ(vima_run_line("qv_global(\"vres_g\", \"x\")", 0, 0), 0);
     EXPECT_EQ(vima_run_line("qv_global(\"vres_g\", \"\")", 0, 0), 0);
 }
