@@ -1,5 +1,5 @@
-// The base floor's upward hooks, one table filled by
-// base_wire_hooks() from kern_wire_hooks(); each entry says what happens while it is null.
+// The base floor's upward hooks, one table filled by base_wire_hooks() from
+// kern_wire_hooks(); each entry says what happens while it is null.
 #pragma once
 
 #include "kernel/base/hook_table.h"

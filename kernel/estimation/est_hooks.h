@@ -1,5 +1,5 @@
-// The estimation results' upward hooks, one table filled by
-// est_wire_hooks() from kern_wire_hooks(); each entry says what happens while it is null.
+// The estimation results' upward hooks, one table filled by est_wire_hooks()
+// from kern_wire_hooks(); each entry says what happens while it is null.
 #pragma once
 
 #include "kernel/base/hook_table.h"

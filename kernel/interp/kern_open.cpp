@@ -105,6 +105,17 @@
 #include "kernel/system/sys_hooks.h"
 #include "vima/builtins/vb_hooks.h"
 #include "vima/vm/vm_hooks.h"
+#include "kernel/interp/interp_hooks.h"
+#include "vima/command/vima_hooks.h"
+#include "classes/cls_hooks_cmd.h"
+#include "kernel/data/ds_hooks_cmd.h"
+#include "kernel/estimation/est_hooks_cmd.h"
+#include "kernel/matrix/mat_hooks_cmd.h"
+#include "kernel/output/out_hooks_cmd.h"
+#include "kernel/system/sys_hooks_cmd.h"
+#include "kernel/system/set_hooks.h"
+#include "kernel/system/file_hooks.h"
+#include "net/http/net_hooks.h"
 
 // The graph layer's answers to the kernel's hooks: the gdi() macro function,
 // the end of a graph, closing graph windows and the jitter generator.
@@ -117,13 +128,13 @@ static void kern_wire_graph_hooks()
         for (size_t n = std::strlen(word); n && word[n - 1] == ' ';) word[--n] = 0;
         gdi_macro_value(word, out, 256);
     };
-    gr_graph_end_hook = [] { gr_graph_end(); };
-    gr_close_graph_hook = gr_close_graph;
+    g_interp_hooks.gr_graph_end = [] { gr_graph_end(); };
+    g_interp_hooks.gr_close_graph = gr_close_graph;
     g_sys_hooks.set_jitter = gr_random_pattern;
     g_gr_hooks.user_move = gdi_moveto_user;
     g_gr_hooks.user_lineto = gdi_lineto_user;
     g_gr_hooks.user_line = gdi_line_user;
-    tr_window_convert = gr_export_convert;
+    g_out_cmd_hooks.tr_window_convert = gr_export_convert;
     g_gr_hooks.export_options_for = gr_export_options_of;
 }
 
@@ -265,11 +276,122 @@ static void vm_wire_hooks()
     g_vm_hooks.autoload = vima_autoload_object;
 }
 
+// The interpreter's hooks: the class system, the graph windows, dialogs,
+// sersets and Vima as frames and `clear` reach them.
+static void interp_wire_hooks()
+{
+    g_interp_hooks.ser_clear_all = [](int slot) { ser_discard(slot); };
+    // The class system.
+    g_interp_hooks.cls_release = cls_service_release;
+    g_interp_hooks.cls_clear_all = cls_clear_all;
+    g_interp_hooks.cls_release_temp_named = cls_drop_temporaries;
+    g_interp_hooks.cls_node_double = cls_service_node_double;
+    g_interp_hooks.cls_node_string = cls_service_node_string;
+    g_interp_hooks.dlg_close_all = dlg_close_all;
+    // Vima: what `discard` and dropped ado-files free.
+    g_interp_hooks.vima_drop_loaded = vima_drop_loaded;
+    g_interp_hooks.vima_drop_ado_functions = vima_drop_ado_functions;
+}
+
+// The vima command's hooks set here: the SEM Builder and the programs of
+// ado-files (its input and dispatcher are set by vima_wire_interp_hooks()).
+static void vima_wire_hooks()
+{
+    g_vima_hooks.drop_ado_programs = prog_drop_autoloaded;
+    g_vima_hooks.sem_builder_open = [] { return g_interp_hooks.gr_sem_builder_open ? g_interp_hooks.gr_sem_builder_open() : 0; };
+}
+
+// The class commands' hooks: input lines, programs, exit and dispatch.
+static void cls_cmd_wire_hooks()
+{
+    // Definition blocks read the lines that follow from the current input.
+    g_cls_cmd_hooks.next_input_line = [](char* buf, int cap) {
+        if (kern_next_line(1, 0)) return 1;
+        snprintf(buf, (size_t)cap, "%s", kern_line_buf);
+        return 0;
+    };
+    g_cls_cmd_hooks.skipping = [] { return blk_executing == 0; };
+    // Typing a class's name runs the library program _a_cls_msg with it; the
+    // class's programs go with the class.
+    g_cls_cmd_hooks.define_name_program = [](const char* class_name) {
+        char v[48], version[64], call[80];
+        snprintf(version, sizeof version, "version %s", macro_fmt_g(kern_version / 100.0, 11, v));
+        snprintf(call, sizeof call, "_a_cls_msg %s", class_name);
+        const char* lines[] = {version, call};
+        return prog_define_lines(class_name, lines, 2);
+    };
+    g_cls_cmd_hooks.exit_cmd = cls_exit;
+    g_cls_cmd_hooks.pgmdir = prog_names_of_source;
+    g_cls_cmd_hooks.run_command = kern_dispatch_line;
+}
+
+// The data commands' hooks: `clear programs`, `clear vima` and the class summary.
+static void ds_cmd_wire_hooks()
+{
+    g_ds_cmd_hooks.debug_class_summary = cls_service_debug_summary;
+    // `clear programs` drops them as `program drop _all` does.
+    g_ds_cmd_hooks.clear_programs = [] { return kern_exec_text("program drop _all"); };
+    g_ds_cmd_hooks.clear_vima = [] {
+        vima_clear_all();
+        return 0;
+    };
+}
+
+// The estimation commands' hooks: macros.
+static void est_cmd_wire_hooks()
+{
+    // estimation
+    g_est_cmd_hooks.macro_define = macro_define_cmd;
+}
+
+// The matrix commands' hooks: command lines and programs.
+static void mat_cmd_wire_hooks()
+{
+    // matrices, factor variables, expressions and Vima
+    g_mat_cmd_hooks.run_line = kern_exec_text;
+    g_mat_cmd_hooks.program_defined = [](const char* name) { return prog_find(name, 1, nullptr) != nullptr; };
+}
+
+// The system commands' hooks: macros.
+static void sys_cmd_wire_hooks()
+{
+    g_sys_cmd_hooks.res_macro_define = macro_define_cmd;
+}
+
+// The file services' hooks: checksums and the HTTP client for URLs.
+static void file_wire_hooks()
+{
+    g_file_hooks.verify_checksum = checksum_verify_file;
+    // URLs reach the HTTP client.
+    g_file_hooks.http_get = http_get_to_file;
+    g_file_hooks.http_head = http_get_head;
+    g_file_hooks.http_error = http_error;
+}
+
+// The settings' hooks: global macros.
+static void set_wire_hooks()
+{
+    g_set_hooks.global_macro = [](const char* name, const char* value) { macro_set(name, value); };
+}
+
+// The network layer's hooks: the programs of ado-files, and what `discard` frees.
+static void net_wire_hooks()
+{
+    g_net_hooks.upd_discard_state = [] {
+        prog_drop_autoloaded();
+        if (g_interp_hooks.cls_clear_all) g_interp_hooks.cls_clear_all();
+    };
+    // Installing and uninstalling packages drops the programs of ado-files.
+    g_net_hooks.drop_ado_programs = prog_drop_autoloaded;
+}
+
 void kern_wire_hooks()
 {
     // The tables of the floors from the ground up.
     base_wire_hooks();
+    set_wire_hooks();
     out_wire_hooks();
+    file_wire_hooks();
     ds_wire_hooks();
     expr_wire_hooks();
     fv_wire_hooks();
@@ -279,79 +401,23 @@ void kern_wire_hooks()
     cls_wire_hooks();
     vm_wire_hooks();
     vb_wire_hooks();
+    net_wire_hooks();
     lang_wire_hooks();
     dlg_wire_hooks();
-    ser_clear_all_hook = [](int slot) { ser_discard(slot); };
+    cls_cmd_wire_hooks();
+    ds_cmd_wire_hooks();
+    est_cmd_wire_hooks();
+    mat_cmd_wire_hooks();
+    sys_cmd_wire_hooks();
+    vima_wire_hooks();
+    interp_wire_hooks();
     kern_wire_graph_hooks();
-    upd_discard_state_hook = [] {
-        prog_drop_autoloaded();
-        if (cls_clear_all_hook) cls_clear_all_hook();
-    };
 
-    // The class system.
-    cls_release_hook = cls_service_release;
-    cls_clear_all_hook = cls_clear_all;
-    cls_release_temp_named_hook = cls_drop_temporaries;
-    cls_node_double_hook = cls_service_node_double;
-    cls_node_string_hook = cls_service_node_string;
-    debug_class_summary = cls_service_debug_summary;
-    // Definition blocks read the lines that follow from the current input.
-    cls_next_input_line = [](char* buf, int cap) {
-        if (kern_next_line(1, 0)) return 1;
-        snprintf(buf, (size_t)cap, "%s", kern_line_buf);
-        return 0;
-    };
-    cls_skipping = [] { return blk_executing == 0; };
-    // Typing a class's name runs the library program _a_cls_msg with it; the
-    // class's programs go with the class.
-    cls_define_name_program_hook = [](const char* class_name) {
-        char v[48], version[64], call[80];
-        snprintf(version, sizeof version, "version %s", macro_fmt_g(kern_version / 100.0, 11, v));
-        snprintf(call, sizeof call, "_a_cls_msg %s", class_name);
-        const char* lines[] = {version, call};
-        return prog_define_lines(class_name, lines, 2);
-    };
-    cls_exit_cmd_hook = cls_exit;
-    cls_pgmdir_hook = prog_names_of_source;
-    cls_run_command_hook = kern_dispatch_line;
     // A class file is run by the automatic loader, as an ado-file is.
     kern_wire_class_hooks();
 
     // The dialog engine: its built-in classes, and dialog files read as do-files are.
     dlg_register_classes();
-    dlg_close_all_hook = dlg_close_all;
-
-    // matrices, factor variables, expressions and Vima
-    mat_run_line = kern_exec_text;
-    mat_program_defined = [](const char* name) { return prog_find(name, 1, nullptr) != nullptr; };
-
-    // estimation
-    est_macro_define = macro_define_cmd;
-
-    // `clear programs` drops them as `program drop _all` does.
-    ds_clear_programs = [] { return kern_exec_text("program drop _all"); };
-
-    // Settings, stored results, system services and net.
-    file_verify_checksum = checksum_verify_file;
-    // URLs reach the HTTP client.
-    file_http_get = http_get_to_file;
-    file_http_head = http_get_head;
-    file_http_error = http_error;
-    // Installing and uninstalling packages drops the programs of ado-files.
-    net_drop_ado_programs = prog_drop_autoloaded;
-    // Vima: what `discard` and dropped ado-files free.
-    vima_drop_loaded_hook = vima_drop_loaded;
-    vima_drop_ado_functions_hook = vima_drop_ado_functions;
-    vima_drop_ado_programs_hook = prog_drop_autoloaded;
-    vima_sem_builder_open_hook = [] { return gr_sem_builder_open_hook ? gr_sem_builder_open_hook() : 0; };
-    ds_clear_vima = [] {
-        vima_clear_all();
-        return 0;
-    };
-    res_macro_define = macro_define_cmd;
-
-    // The `set` command, its setting table and the start-up memory layout.
-    set_global_macro = [](const char* name, const char* value) { macro_set(name, value); };
 
     // The vima command's input, dispatcher and interpreter state.
     vima_wire_interp_hooks();

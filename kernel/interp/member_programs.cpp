@@ -27,6 +27,8 @@
 #include "kernel/expr/expr_hooks.h"
 #include "kernel/lang/lang_hooks.h"
 #include "classes/cls_hooks.h"
+#include "kernel/interp/interp_hooks.h"
+#include "classes/cls_hooks_cmd.h"
 
 namespace {
 
@@ -208,7 +210,7 @@ void kern_wire_class_hooks()
         char saved[PROG_NAME_MAX + 1];
         memcpy(saved, prog_cur_source, sizeof saved);
         prog_cur_source[0] = '\0';
-        int rc = cls_define_name_program_hook ? cls_define_name_program_hook(name) : 0;
+        int rc = g_cls_cmd_hooks.define_name_program ? g_cls_cmd_hooks.define_name_program(name) : 0;
         memcpy(prog_cur_source, saved, sizeof saved);
         return rc;
     };
@@ -216,8 +218,8 @@ void kern_wire_class_hooks()
     g_cls_hooks.native_call = call_native;
     g_cls_hooks.parse_decl = cls_parse_declaration;
     g_cls_hooks.run_member = [](const char* name, cls_node* object) { return cls_call_member(name, object, ""); };
-    cls_exit_member_hook = exit_member;
-    cls_exit_braces_hook = exit_braces;
+    g_interp_hooks.cls_exit_member = exit_member;
+    g_interp_hooks.cls_exit_braces = exit_braces;
     g_lang_hooks.macro_class_value = macro_reference;
     g_expr_hooks.cls_ref_value = expr_reference;
     g_expr_hooks.cls_ref_number = [](const char* ref) { return cls_expr_double(ref); };

@@ -1,5 +1,5 @@
-// The system services' upward hooks, one table filled by
-// sys_wire_hooks() from kern_wire_hooks(); each entry says what happens while it is null.
+// The system services' upward hooks, one table filled by sys_wire_hooks() from
+// kern_wire_hooks(); each entry says what happens while it is null.
 #pragma once
 
 #include "kernel/base/hook_table.h"

@@ -18,6 +18,7 @@
 #include "kernel/system/results.h"
 #include "tests/unit/matrix_fixture.h"
 #include "kernel/matrix/mat_hooks.h"
+#include "kernel/matrix/mat_hooks_cmd.h"
 
 namespace {
 
@@ -199,11 +200,11 @@ TEST_F(MatCmd, SubcommandsNotBuiltRefuseAndUnknownWordsGoToAdoProgram)
     EXPECT_EQ(cmd("frobnicate x"), 199);
     EXPECT_EQ(out(), "unrecognized command:  _matrix_cmds");
     // Without the interpreter's line runner the hand-over refuses the word.
-    const auto run_line = mat_run_line;
-    mat_run_line = nullptr;
+    const auto run_line = g_mat_cmd_hooks.run_line;
+    g_mat_cmd_hooks.run_line = nullptr;
     EXPECT_EQ(cmd("frobnicate x"), 199);
     EXPECT_EQ(out(), "command matrix frobnicate is not available in this build");
-    mat_run_line = run_line;
+    g_mat_cmd_hooks.run_line = run_line;
 }
 
 TEST_F(MatCmd, ResultMatricesAreWrittenOnlyByProgramsOfTheirClass)

@@ -14,6 +14,7 @@
 #include "kernel/system/results.h"
 #include "tests/unit/print_fixture.h"
 #include "kernel/system/sys_hooks.h"
+#include "kernel/system/sys_hooks_cmd.h"
 
 namespace {
 
@@ -197,13 +198,13 @@ TEST_F(RetListTest, LocalsAndLevelsGoThroughTheMacroModule)
     EXPECT_EQ(ret("local who \"me\""), 0);
     EXPECT_EQ(res_lookup_level("who"), RES_FOUND_MACRO);
 
-    auto* const define = res_macro_define;
+    auto* const define = g_sys_cmd_hooks.res_macro_define;
     auto* const kind = g_sys_hooks.res_local_kind;
-    res_macro_define = nullptr;
+    g_sys_cmd_hooks.res_macro_define = nullptr;
     g_sys_hooks.res_local_kind = nullptr;
     EXPECT_EQ(ret("local other \"x\""), 199);
     EXPECT_EQ(res_level_kind(), (int)NK_LOCAL_BASE);
-    res_macro_define = define;
+    g_sys_cmd_hooks.res_macro_define = define;
     g_sys_hooks.res_local_kind = kind;
     macro_level_leave();
 }

@@ -10,6 +10,7 @@
 #include "tests/unit/vima_machine_fixture.h"
 #include "vima/command/vima_state.h"
 #include "vima/compiler/vc.h"
+#include "vima/command/vima_hooks.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ protected:
     }
     void TearDown() override
     {
-        vima_pending_create = nobj_create;
+        g_vima_hooks.pending_create = nobj_create;
         vc_input_line_hook = saved_input_;
         vc_exit_vima_hook = saved_exit_;
         nobj_free_kind(NK_VIMA_INPUT);
@@ -59,7 +60,7 @@ TEST_F(VimaCommandTest, AFailingStatementDropsTheRestOfItsLine)
 
 TEST_F(VimaCommandTest, RestThatCannotBeKeptFailsTheLineWithNothingRun)
 {
-    vima_pending_create = refuse_pending;
+    g_vima_hooks.pending_create = refuse_pending;
     EXPECT_EQ(vima_run_line("1 + 2; 3 * 4", 0, 0), 3900);
     EXPECT_EQ(take(), "out of memory");
     // A single statement needs no pending line and still runs.

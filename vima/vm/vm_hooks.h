@@ -1,5 +1,5 @@
-// The Vima machine's upward hooks, one table filled by
-// vm_wire_hooks() from kern_wire_hooks(); each entry says what happens while it is null.
+// The Vima machine's upward hooks, one table filled by vm_wire_hooks() from
+// kern_wire_hooks(); each entry says what happens while it is null.
 #pragma once
 
 #include "kernel/base/hook_table.h"

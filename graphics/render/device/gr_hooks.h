@@ -1,5 +1,5 @@
-// The graph renderer's upward hooks, one table filled by
-// gr_wire_hooks() from kern_wire_hooks(); each entry says what happens while it is null.
+// The graph renderer's upward hooks, one table filled by kern_wire_graph_hooks() from
+// kern_wire_hooks(); each entry says what happens while it is null.
 #pragma once
 
 #include "kernel/base/hook_table.h"
