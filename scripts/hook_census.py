@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Writes tests/unit/hook_census_table.inc: every hook that a header of the
-program declares (an `extern` function pointer, or the pointer to a table of
-operations), with the header that declares it. The unit test HookCensus
+"""Writes tests/unit/hook_census_table.inc: every loose hook that a header of
+the program declares (an `extern` function pointer, or the pointer to a table
+of operations), with the header that declares it. Hooks kept in a subsystem's
+table (kernel/base/hook_table.h) are walked through its name table instead. The unit test HookCensus
 checks that the table still names every such declaration and prints the
 hooks that are still null once kern_wire_hooks() has run; not_built.py reads
 that list.

@@ -1,8 +1,11 @@
-// The census of the hooks through which lower floors reach higher ones: the
-// table written by scripts/hook_census.py must name every hook the headers
-// declare, and after the start-up wiring the hooks still null are printed
-// (scripts/not_built.py reads them: a subsystem this build does not have, or
-// a seam only tests set) while the ones the program sets are set.
+// The census of the hooks through which lower floors reach higher ones. The
+// subsystems' hook tables (tests/unit/hook_tables.inc) are walked through
+// their name tables; the loose hooks still outside a table are in the table
+// written by scripts/hook_census.py, which must name every one the headers
+// declare. After the start-up wiring a required table entry left null fails,
+// and the entries and hooks still null are printed (scripts/not_built.py
+// reads them: a front end or subsystem this build does not have, or a seam
+// only tests set).
 #include <gtest/gtest.h>
 
 #include <cstdio>
