@@ -116,6 +116,7 @@
 #include "kernel/system/set_hooks.h"
 #include "kernel/system/file_hooks.h"
 #include "net/http/net_hooks.h"
+#include "vima/compiler/vc_hooks.h"
 
 // The graph layer's answers to the kernel's hooks: the gdi() macro function,
 // the end of a graph, closing graph windows and the jitter generator.
@@ -385,6 +386,22 @@ static void net_wire_hooks()
     g_net_hooks.drop_ado_programs = prog_drop_autoloaded;
 }
 
+// The Vima compiler's hooks: the ado-file context of Vima code.
+static void vc_wire_hooks()
+{
+    // The ado-file context of Vima code: while Vima runs, the context of the
+    // running function (a function private to an ado-file finds its
+    // siblings); otherwise the source of the code the interpreter is loading
+    // or running, so functions an ado-file defines are private to it.
+    g_vc_hooks.program_context = [] {
+        if (g_vima.phase == VIMA_PHASE_RUN) {
+            const char* c = vm_running_context();
+            return c ? c : "";
+        }
+        return (const char*)prog_cur_source;
+    };
+}
+
 void kern_wire_hooks()
 {
     // The tables of the floors from the ground up.
@@ -400,6 +417,7 @@ void kern_wire_hooks()
     sys_wire_hooks();
     cls_wire_hooks();
     vm_wire_hooks();
+    vc_wire_hooks();
     vb_wire_hooks();
     net_wire_hooks();
     lang_wire_hooks();
@@ -425,17 +443,6 @@ void kern_wire_hooks()
     // Vima struct and class definitions in the compiler and the machine.
     vc_class_wire_hooks();
     vb_data_wire_hooks();
-    // The ado-file context of Vima code: while Vima runs, the context of the
-    // running function (a function private to an ado-file finds its
-    // siblings); otherwise the source of the code the interpreter is loading
-    // or running, so functions an ado-file defines are private to it.
-    vc_program_context_hook = [] {
-        if (g_vima.phase == VIMA_PHASE_RUN) {
-            const char* c = vm_running_context();
-            return c ? c : "";
-        }
-        return (const char*)prog_cur_source;
-    };
 }
 
 int kern_open(const kern_open_options* opts)

@@ -1,9 +1,8 @@
 // The census of the hooks through which lower floors reach higher ones. The
 // subsystems' hook tables (tests/unit/hook_tables.inc) are walked through
-// their name tables; the loose hooks still outside a table are in the table
-// written by scripts/hook_census.py, which must name every one the headers
-// declare. After the start-up wiring a required table entry left null fails,
-// and the entries and hooks still null are printed (scripts/not_built.py
+// their name tables, and no header may declare a hook outside them. After the
+// start-up wiring a required entry left null fails, and the entries still
+// null are printed (scripts/not_built.py
 // reads them: a front end or subsystem this build does not have, or a seam
 // only tests set).
 #include <gtest/gtest.h>
@@ -20,20 +19,9 @@
 #include "kernel/interp/kern_open.h"
 #include "vima/command/vima_state.h"
 #include "test_paths.h"
-#include "hook_census_table.inc"
 #include "hook_tables.inc"
 
 namespace {
-
-struct loose_hook {
-    const char* name;    // the hook's name
-    const char* header;  // the header that declares it
-    bool (*unset)();     // true while the hook is null
-};
-
-#define HOOK(n, h) {#n, h, [] { return n == nullptr; }},
-const loose_hook k_hooks[] = {HOOK_CENSUS_TABLE};
-#undef HOOK
 
 #define HOOK_TABLE(t) &t,
 const hook_table* const k_tables[] = {HOOK_TABLES};
@@ -44,7 +32,7 @@ const char* kind_text(int kind)
     return kind == HOOK_OPEN ? "open" : kind == HOOK_TEST_ONLY ? "test only" : "required";
 }
 
-// Every hook declaration of the program's headers, as the census script reads them.
+// Every loose hook declaration of the program's headers.
 std::set<std::string> declared_hooks()
 {
     namespace fs = std::filesystem;
@@ -67,15 +55,12 @@ std::set<std::string> declared_hooks()
     return names;
 }
 
-TEST(HookCensus, TableNamesEveryDeclaredHook)
+// Every hook is an entry of a subsystem's table: no header declares a loose
+// function pointer or operations pointer for a higher floor to set.
+TEST(HookCensus, NoHookOutsideATable)
 {
-    std::set<std::string> table;
-    for (const loose_hook& h : k_hooks) table.insert(h.name);
-    const std::set<std::string> declared = declared_hooks();
-    for (const std::string& n : declared)
-        EXPECT_TRUE(table.count(n)) << n << " is declared but not in the census: run scripts/hook_census.py";
-    for (const std::string& n : table)
-        EXPECT_TRUE(declared.count(n)) << n << " is in the census but declared nowhere: run scripts/hook_census.py";
+    for (const std::string& n : declared_hooks())
+        ADD_FAILURE() << n << " is declared outside a hook table";
 }
 
 // Every table's name rows cover its struct: one row per pointer slot, each
@@ -111,17 +96,6 @@ TEST(HookCensus, HooksLeftNullAfterWiring)
             std::printf("hook left null: %s.%s  (%s)\n", t->name, e.name, kind_text(e.kind));
         }
     }
-    std::set<std::string> unset;
-    for (const loose_hook& h : k_hooks) {
-        if (!h.unset()) continue;
-        unset.insert(h.name);
-        std::printf("hook left null: %s  (%s)\n", h.name, h.header);
-    }
-    // Hooks whose owners are built are set by the wiring.
-    for (const char* set : {"file_class_node", "file_class_text", "profile_store", "cls_program_hook",
-                            "macro_class_value", "file_serset_write", "dlg_file_open_hook"})
-        for (const loose_hook& h : k_hooks)
-            if (!std::strcmp(h.name, set)) EXPECT_FALSE(unset.count(set)) << set;
 }
 
 }  // namespace

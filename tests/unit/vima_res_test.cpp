@@ -11,6 +11,7 @@
 #include "vima/command/vima_state.h"
 #include "vima/compiler/vc.h"
 #include "vima/builtins/vb_hooks.h"
+#include "vima/compiler/vc_hooks.h"
 
 namespace {
 
@@ -21,17 +22,17 @@ protected:
     void SetUp() override
     {
         VimaMachineFixture::SetUp();
-        saved_input_ = vc_input_line_hook;
-        saved_exit_ = vc_exit_vima_hook;
+        saved_input_ = g_vc_hooks.input_line;
+        saved_exit_ = g_vc_hooks.exit_vima;
         saved_set_ = g_vb_hooks.macro_set;
-        vc_input_line_hook = vima_input_line;
-        vc_exit_vima_hook = vima_eol_error;
+        g_vc_hooks.input_line = vima_input_line;
+        g_vc_hooks.exit_vima = vima_eol_error;
     }
     void TearDown() override
     {
         g_vb_hooks.macro_set = saved_set_;
-        vc_input_line_hook = saved_input_;
-        vc_exit_vima_hook = saved_exit_;
+        g_vc_hooks.input_line = saved_input_;
+        g_vc_hooks.exit_vima = saved_exit_;
         vima_run_line("_orvex(\"clear\")", 0, 0);
         VimaMachineFixture::TearDown();
     }

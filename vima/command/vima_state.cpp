@@ -35,6 +35,7 @@
 #include "vima/vm/vm_run.h"
 #include "vima/command/vima_hooks.h"
 #include "gui/shell/gui_hooks.h"
+#include "vima/compiler/vc_hooks.h"
 
 vima_command_state g_vcmd = {0, 0, 0, 0, ". "};
 
@@ -413,8 +414,8 @@ int vima_init()
     }
     vm_stack_init();
     if (g_vima.serial < VIMA_SERIAL_START) g_vima.serial = VIMA_SERIAL_START;
-    vc_input_line_hook = vima_input_line;
-    vc_exit_vima_hook = vima_eol_error;
+    g_vc_hooks.input_line = vima_input_line;
+    g_vc_hooks.exit_vima = vima_eol_error;
     return 0;
 }
 

@@ -80,7 +80,7 @@ int vima_skip_block(int code);
 void vima_eol_error(int code);
 // Drops the compiler's scratch blocks and the pending line of this level.
 void vima_drop_scratch();
-// The Vima line reader behind vc_input_line_hook.
+// The Vima line reader behind g_vc_hooks.input_line.
 int vima_input_line(int first_line, int line_break);
 
 // Starts the statement serial again before it overflows: every run-time
