@@ -21,10 +21,8 @@
 #include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
+#include "classes/cls_hooks_cmd.h"
 
-int (*cls_next_input_line)(char* buf, int cap) = nullptr;
-int (*cls_define_name_program_hook)(const char* class_name) = nullptr;
-bool (*cls_skipping)() = nullptr;
 
 namespace {
 
@@ -155,7 +153,7 @@ int read_block(const std::string& first, cls_node* ct, std::string* after)
     std::string line = first;
     for (bool have = true;; have = false) {
         if (!have) {
-            if (!cls_next_input_line || cls_next_input_line(buf, kBlockLineMax)) {
+            if (!g_cls_cmd_hooks.next_input_line || g_cls_cmd_hooks.next_input_line(buf, kBlockLineMax)) {
                 if (prog_running) return err;  // a stored program simply ends
                 return err ? err : rc_message(612);
             }
@@ -207,7 +205,7 @@ int cls_cmd_class(int arg)
     const char* p = skipb(g_tok.pos);
     while (*p == '.') p++;
     (void)arg;
-    if (cls_skipping && cls_skipping()) {
+    if (g_cls_cmd_hooks.skipping && g_cls_cmd_hooks.skipping()) {
         // A false branch: a block is only consumed.
         const char* brace = strchr(p, '{');
         g_tok.pos = p + strlen(p);
@@ -264,7 +262,7 @@ int cls_cmd_class(int arg)
         }
         rc = cls_inherit(ct, sc);
     }
-    if (!rc && cls_define_name_program_hook) rc = cls_define_name_program_hook(name.c_str());
+    if (!rc && g_cls_cmd_hooks.define_name_program) rc = g_cls_cmd_hooks.define_name_program(name.c_str());
     if (rc) cls_release_all(ct);
     return rc;
 }
@@ -274,7 +272,7 @@ int cls_cmd_cls(int arg)
     const char* p = skipb(g_tok.pos);
     g_tok.pos = p + strlen(p);
     (void)arg;
-    if (cls_skipping && cls_skipping()) {
+    if (g_cls_cmd_hooks.skipping && g_cls_cmd_hooks.skipping()) {
         std::string after;
         return *p == '{' ? read_block(p + 1, nullptr, &after) : 0;
     }
@@ -287,7 +285,7 @@ int cls_cmd_cls(int arg)
     std::string line = first;
     for (bool have = true;; have = false) {
         if (!have) {
-            if (!cls_next_input_line || cls_next_input_line(buf, kBlockLineMax))
+            if (!g_cls_cmd_hooks.next_input_line || g_cls_cmd_hooks.next_input_line(buf, kBlockLineMax))
                 return prog_running ? 0 : rc_message(612);
             int rc = macro_expand_line(buf, kBlockLineMax);
             if (rc) return rc;

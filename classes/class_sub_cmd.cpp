@@ -20,10 +20,8 @@
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
+#include "classes/cls_hooks_cmd.h"
 
-int (*cls_exit_cmd_hook)() = nullptr;
-int (*cls_pgmdir_hook)(const char* class_name) = nullptr;
-int (*cls_run_command_hook)(const char* line) = nullptr;
 
 
 namespace {
@@ -475,12 +473,12 @@ int cls_run_subcommand(const char* text)
     std::string w = take_word(&p);
     auto is = [&](const char* full, int min) { return name_abbrev_match(w.c_str(), full, min) != 0; };
     if (is("exit", 4)) {
-        if (!cls_exit_cmd_hook) return cmd_not_built("class exit");
+        if (!g_cls_cmd_hooks.exit_cmd) return cmd_not_built("class exit");
         tok_state saved;
         tok_save(&g_tok, &saved);
         std::string copy = p;
         tok_begin(&g_tok, copy.c_str());
-        int rc = cls_exit_cmd_hook();
+        int rc = g_cls_cmd_hooks.exit_cmd();
         tok_restore(&g_tok, &saved);
         return rc;
     }
@@ -498,8 +496,8 @@ int cls_run_subcommand(const char* text)
     }
     if (is("set", 3)) return sub_set(p);
     if (is("orvex", 5)) {
-        if (!cls_run_command_hook) return cmd_not_built("class orvex");
-        return cls_run_command_hook(p);
+        if (!g_cls_cmd_hooks.run_command) return cmd_not_built("class orvex");
+        return g_cls_cmd_hooks.run_command(p);
     }
     if (is("toplevel", 8)) return sub_toplevel(p);
     if (is("try", 3)) return sub_try();
@@ -511,7 +509,7 @@ int cls_run_subcommand(const char* text)
         const char* nm = name.c_str();
         while (*nm == '.') nm++;
         if (*p || name_check(nm, 1)) return rc_message(RC_SYNTAX);
-        return cls_pgmdir_hook ? cls_pgmdir_hook(nm) : cmd_not_built("class pgmdir");
+        return g_cls_cmd_hooks.pgmdir ? g_cls_cmd_hooks.pgmdir(nm) : cmd_not_built("class pgmdir");
     }
     out_error_text("not a class definition or subcommand\n");
     return RC_SYNTAX;

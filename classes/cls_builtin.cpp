@@ -16,8 +16,8 @@
 #include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
+#include "classes/cls_hooks.h"
 
-int (*cls_name_program_hook)(const char* class_name) = nullptr;
 
 namespace {
 
@@ -150,10 +150,10 @@ int cls_declare_builtin(const char* name, cls_decl_fn declare)
     // A class declared before normally has it already (a member program not
     // found natively looks the class up again): the refusal to define it a
     // second time is expected then and shows nothing, error text included.
-    if (cls_name_program_hook) {
+    if (g_cls_hooks.name_program) {
         uint8_t threshold = out_threshold;
         if (existed && out_threshold < OUT_LEVEL_CAPTURE) out_threshold = OUT_LEVEL_CAPTURE;
-        int rc = cls_name_program_hook(name);
+        int rc = g_cls_hooks.name_program(name);
         out_threshold = threshold;
         if (rc > 0 && !existed) {
             cls_release_all(ct);

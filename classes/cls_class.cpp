@@ -15,8 +15,8 @@
 #include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
+#include "classes/cls_hooks.h"
 
-int (*cls_load_file_hook)(const char* name) = nullptr;
 
 namespace {
 
@@ -40,13 +40,13 @@ int cls_load_class_file(const char* name)
 {
     int builtin = cls_builtin_class_decl(name);
     if (builtin) return builtin < 0 ? 0 : builtin;
-    if (!cls_load_file_hook) return RC_UNRECOGNIZED;
+    if (!g_cls_hooks.load_file) return RC_UNRECOGNIZED;
     g_loading.push_back(name);
     uint8_t threshold = out_threshold;
     if (out_threshold < 4) out_threshold = 4;
     int saved = g_cls.offhash;
     g_cls.offhash = 0;
-    int rc = cls_load_file_hook(name);
+    int rc = g_cls_hooks.load_file(name);
     g_cls.offhash = saved;
     out_threshold = threshold;
     g_loading.pop_back();

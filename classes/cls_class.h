@@ -4,10 +4,6 @@
 
 #include "classes/cls_node.h"
 
-// Runs the class file name.class from the ado-path; 0 or a code. Set by the
-// interpreter; null: no class file can be loaded.
-extern int (*cls_load_file_hook)(const char* name);
-
 // The name of the class whose file is being loaded ("" when none).
 const char* cls_loading_class();
 // The classtype named name: from the name hash, else from its class file;

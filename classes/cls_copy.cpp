@@ -6,6 +6,7 @@
 #include "classes/cls_access.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/rc_message.h"
+#include "classes/cls_hooks.h"
 
 namespace {
 
@@ -76,11 +77,11 @@ int copy_instance(cls_node** out, cls_node* src, bool deep, bool run_oncopy)
         v->dyn_arr = d;
         v->n_dyn = sv->n_dyn;
     }
-    if (run_oncopy && cls_run_member_hook) {
+    if (run_oncopy && g_cls_hooks.run_member) {
         cls_node* saved = g_cls.copy_source;
         g_cls.copy_source = src;
         inst->refs++;
-        rc = cls_run_member_hook("oncopy", inst);
+        rc = g_cls_hooks.run_member("oncopy", inst);
         inst->refs--;
         g_cls.copy_source = saved;
         if (rc > 0) return fail(rc);
@@ -178,9 +179,9 @@ int cls_new_of_class(cls_node** out, cls_node* classtype)
     *out = nullptr;
     int rc = cls_copy_value(out, classtype, 1);
     if (rc) return rc == -1 ? RC_CLS_NOT_CLASSTYPE : rc;
-    if (cls_run_member_hook) {
+    if (g_cls_hooks.run_member) {
         (*out)->refs++;
-        rc = cls_run_member_hook("new", *out);
+        rc = g_cls_hooks.run_member("new", *out);
         (*out)->refs--;
         if (rc > 0) {
             cls_unlink(*out);

@@ -21,13 +21,10 @@
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
+#include "classes/cls_hooks.h"
 
-int (*cls_program_hook)(const char*, const char*, const char*, int) = nullptr;
-int (*cls_take_exit_hook)(double*, std::string*, void**) = nullptr;
-int (*cls_native_call_hook)(cls_member_fn, const char*) = nullptr;
 uint8_t cls_log_level = 0;
 
-int (*cls_parse_decl_hook)(const char*, std::string*, cls_node**) = nullptr;
 
 namespace {
 
@@ -68,11 +65,11 @@ cls_node* supers_array(cls_node* ct)
 // Takes the value `class exit` left into res.
 void take_exit_value(cls_result* res)
 {
-    if (!cls_take_exit_hook) return;
+    if (!g_cls_hooks.take_exit) return;
     double x = 0;
     std::string text;
     void* node = nullptr;
-    int kind = cls_take_exit_hook(&x, &text, &node);
+    int kind = g_cls_hooks.take_exit(&x, &text, &node);
     if (!res) {
         if (kind == CLS_RES_NODE) cls_release((cls_node*)node);
         return;
@@ -101,8 +98,8 @@ bool search(const char* program, cls_node* ct, bool skip_own, cls_member_fn* nat
                 *found = name;
                 return true;
             }
-            if (cls_program_hook) {
-                if (cls_program_hook(name, program, "", 1) >= 0) {
+            if (g_cls_hooks.program) {
+                if (g_cls_hooks.program(name, program, "", 1) >= 0) {
                     *native = nullptr;
                     *found = name;
                     return true;
@@ -110,7 +107,7 @@ bool search(const char* program, cls_node* ct, bool skip_own, cls_member_fn* nat
                 // The class file may define the program: read it once more, once.
                 if (g_mem.reloaded.insert(name).second) {
                     cls_load_class_file(name);
-                    if (cls_program_hook(name, program, "", 1) >= 0) {
+                    if (g_cls_hooks.program(name, program, "", 1) >= 0) {
                         *native = nullptr;
                         *found = name;
                         return true;
@@ -286,12 +283,12 @@ int cls_call_member(const char* name, cls_node* object, const char* args, cls_re
         cls_result local;
         g_mem.native_args = args ? args : "";
         g_mem.native_res = res ? res : &local;
-        rc = cls_native_call_hook ? cls_native_call_hook(native, g_mem.native_args) : native();
+        rc = g_cls_hooks.native_call ? g_cls_hooks.native_call(native, g_mem.native_args) : native();
         g_mem.native_args = saved_args;
         g_mem.native_res = saved_res;
         if (!res) cls_result_release(&local);
     } else {
-        rc = cls_program_hook(found.c_str(), program.c_str(), args ? args : "", 0);
+        rc = g_cls_hooks.program(found.c_str(), program.c_str(), args ? args : "", 0);
         if (rc < 0) rc = 0;
         take_exit_value(res);
     }
@@ -616,11 +613,11 @@ int cls_builtin_member_run(const char* name, cls_node* object, const char* args,
     }
     if (is("Declare")) {
         if (t != CLS_T_INSTANCE) return rc_message(RC_CLS_NOT_CLASS);
-        if (!cls_parse_decl_hook) return rc_message(RC_UNRECOGNIZED);
+        if (!g_cls_hooks.parse_decl) return rc_message(RC_UNRECOGNIZED);
         res_clear_r();
         std::string member;
         cls_node* value = nullptr;
-        int rc = cls_parse_decl_hook(args, &member, &value);
+        int rc = g_cls_hooks.parse_decl(args, &member, &value);
         if (rc) return rc;
         if (value) value->refs++;  // kept while it is added
         rc = cls_add_member(n, value, member.c_str(), 1);

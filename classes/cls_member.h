@@ -116,20 +116,6 @@ int cls_decl_inherit(const char* super_name, cls_node* classtype);
 // Command logging: 0 off, 1 on (lines not run by a stored program), 2 allon.
 extern uint8_t cls_log_level;
 
-// Services of higher floors, set in kern_wire_hooks().
-// Runs the member program named program of class class_name with args (probe:
-// only tells whether it exists); -1 when the class has no such program.
-extern int (*cls_program_hook)(const char* class_name, const char* program, const char* args, int probe);
-// Takes the value `class exit` left: its kind (CLS_RES_*) with the number, the
-// text or the node (whose holder passes to the caller); the value is cleared.
-extern int (*cls_take_exit_hook)(double* x, std::string* text, void** node);
-// Calls a native routine with the command line's tokenizer standing at args.
-extern int (*cls_native_call_hook)(cls_member_fn fn, const char* args);
-// Defines the program that typing a class's name runs (outside any class).
-extern int (*cls_name_program_hook)(const char* class_name);
-// Parses a declaration ([type | class] name [= value]) into a name and a new value.
-extern int (*cls_parse_decl_hook)(const char* text, std::string* name, cls_node** value);
-
 // Forgets what is kept for nodes and classes (the whole-system reset), and
 // for one node that dies.
 void cls_member_reset();

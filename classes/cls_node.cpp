@@ -13,13 +13,11 @@
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/tempnames.h"
+#include "classes/cls_hooks.h"
 
 cls_state g_cls;
 cls_node* cls_null_slot = nullptr;
 
-int (*cls_run_member_hook)(const char* name, cls_node* object) = nullptr;
-void (*cls_drop_programs_hook)(const char* class_name) = nullptr;
-void (*cls_temp_made_hook)() = nullptr;
 
 namespace {
 
@@ -78,9 +76,9 @@ int clear_array_value(cls_array* a)
 int clear_instance_value(cls_node* node)
 {
     int rc = 0;
-    if (cls_run_member_hook) {
+    if (g_cls_hooks.run_member) {
         node->refs++;  // the destructor must not see the node die under it
-        int r = cls_run_member_hook("destructor", node);
+        int r = g_cls_hooks.run_member("destructor", node);
         node->refs--;
         if (r > 0) rc = r;
     }
@@ -138,7 +136,7 @@ int cls_node_alloc(int type, const char* name, int size, const void* data, cls_n
         g_cls.hash[b] = n;
         if (name[0] == '_' && name[1] == '_') {
             g_cls.temp_objects = 1;
-            if (cls_temp_made_hook) cls_temp_made_hook();
+            if (g_cls_hooks.temp_made) g_cls_hooks.temp_made();
         }
     } else {
         n->prev = nullptr;
@@ -242,10 +240,10 @@ int cls_unlink(cls_node* node)
         ct->n_classwide = ct->n_super = 0;
         cls_release(cw);
         cls_release(sa);
-        if (cls_drop_programs_hook) {
+        if (g_cls_hooks.drop_programs) {
             char nm[CLS_NAME_MAX + 1];
             cls_copy_name(node, nm);
-            if (nm[0]) cls_drop_programs_hook(nm);
+            if (nm[0]) g_cls_hooks.drop_programs(nm);
         }
         cls_node_free(node);
         return rc;
@@ -434,10 +432,10 @@ void cls_clear_all()
         for (cls_node* n = g_cls.hash[b]; n;) {
             cls_node* nx = n->prev;
             // A class's programs go with it, so the class can be defined again.
-            if (cls_type(n) == CLS_T_CLASSTYPE && cls_drop_programs_hook) {
+            if (cls_type(n) == CLS_T_CLASSTYPE && g_cls_hooks.drop_programs) {
                 char nm[CLS_NAME_MAX + 1];
                 cls_copy_name(n, nm);
-                cls_drop_programs_hook(nm);
+                g_cls_hooks.drop_programs(nm);
             }
             cls_pool_free(n);
             n = nx;

@@ -84,14 +84,6 @@ extern cls_state g_cls;
 constexpr cls_node* cls_null = nullptr;
 extern cls_node* cls_null_slot;
 
-// Services of higher floors, set in kern_wire_hooks().
-// Runs the member program name on an instance or classtype; -1 when it has none.
-extern int (*cls_run_member_hook)(const char* name, cls_node* object);
-// Drops the member programs defined for the class.
-extern void (*cls_drop_programs_hook)(const char* class_name);
-// Told when a hashed node whose name begins with "__" is made.
-extern void (*cls_temp_made_hook)();
-
 // ---- header fields ----
 inline int cls_type(const cls_node* n) { return (int)((n->header >> CLS_HDR_TYPE_SHIFT) & 15); }
 inline int cls_size(const cls_node* n) { return (int)(n->header & CLS_HDR_SIZE_MASK); }

@@ -23,17 +23,6 @@ int cls_cmd_cls(int arg);
 // an instance; with declaration set, an empty text gives the type's default.
 int cls_parse_value_text(const char* text, int type, cls_node* classtype, int declaration, cls_node** out);
 
-// The next line of the current input (a do-file, the console or the running
-// program) into buf, macros not yet expanded; 1 when the input has ended.
-// Set by the interpreter; null: a block cannot continue past its first line.
-extern int (*cls_next_input_line)(char* buf, int cap);
-// Defines the program that typing a class's name runs; 0 or a code. Set by
-// the interpreter; null: no such program is made.
-extern int (*cls_define_name_program_hook)(const char* class_name);
-// True while the interpreter skips lines (a false branch), where blocks are
-// only consumed. Set by the interpreter; null: never skipping.
-extern bool (*cls_skipping)();
-
 // Runs one class-system command line: a dot command, a comment or a
 // subcommand of `class` (free, inspect, modify, nameof, nameoflocal, new,
 // set, orvex, toplevel, try, undo, _dmm, pgmdir, exit).
@@ -50,7 +39,3 @@ int cls_declare_global_text(const char* text);
 // not run by a stored program), 2 allon.
 void cls_log_line(const char* line);
 extern uint8_t cls_log_level;
-// Interpreter services set in kern_wire_hooks(); null: the subcommand is refused as not available.
-extern int (*cls_exit_cmd_hook)();                         // `class exit` with g_tok at its value
-extern int (*cls_pgmdir_hook)(const char* class_name);      // r(names): the member programs of a class
-extern int (*cls_run_command_hook)(const char* line);       // runs a line as an ordinary command

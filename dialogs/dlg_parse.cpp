@@ -19,10 +19,8 @@
 #include "kernel/output/rc_message.h"
 #include "kernel/system/paths.h"
 #include "kernel/system/settings.h"
+#include "dialogs/dlg_hooks.h"
 
-void* (*dlg_file_open_hook)(const char* path, int* rc) = nullptr;
-int (*dlg_file_read_hook)(void* file, char* buf, int cap, int* eof) = nullptr;
-void (*dlg_file_close_hook)(void* file) = nullptr;
 
 namespace {
 
@@ -95,9 +93,9 @@ int open_file(parse_run* run, const char* base, const char* ext)
 {
     char path[PATH_BYTES];
     if (!path_find_on_adopath(path, base, ext, 1)) return RC_FILE_NOT_FOUND;
-    if (!dlg_file_open_hook) return RC_FILE_NOT_FOUND;
+    if (!g_dlg_hooks.file_open) return RC_FILE_NOT_FOUND;
     int rc = 0;
-    void* f = dlg_file_open_hook(path, &rc);
+    void* f = g_dlg_hooks.file_open(path, &rc);
     if (!f) return rc ? rc : RC_FILE_OPEN;
     run->files[run->nfiles++] = f;
     return 0;
@@ -107,7 +105,7 @@ void close_all(parse_run* run)
 {
     while (run->nfiles > 0) {
         --run->nfiles;
-        if (dlg_file_close_hook) dlg_file_close_hook(run->files[run->nfiles]);
+        if (g_dlg_hooks.file_close) g_dlg_hooks.file_close(run->files[run->nfiles]);
     }
 }
 
@@ -431,14 +429,14 @@ int read_file(parse_run* run, char* line, int cap)
     if (rc) return rc;
     while (run->nfiles > 0) {
         int eof = 0;
-        rc = dlg_file_read_hook(run->files[run->nfiles - 1], line, cap, &eof);
+        rc = g_dlg_hooks.file_read(run->files[run->nfiles - 1], line, cap, &eof);
         if (rc) {
             close_all(run);
             return rc;
         }
         if (eof) {
             --run->nfiles;
-            dlg_file_close_hook(run->files[run->nfiles]);
+            g_dlg_hooks.file_close(run->files[run->nfiles]);
             continue;
         }
         if (g_set.debug) {
@@ -585,7 +583,7 @@ int dlg_parse_file(dlg_resource* res)
 {
     const int cap = kern_line_len > 0 ? kern_line_len : 4096;
     std::string buffer((size_t)cap + 1, '\0');
-    if (!dlg_file_read_hook || !dlg_file_open_hook || !dlg_file_close_hook)
+    if (!g_dlg_hooks.file_read || !g_dlg_hooks.file_open || !g_dlg_hooks.file_close)
         return RC_FILE_NOT_FOUND;
     parse_run run = {};
     run.res = res;

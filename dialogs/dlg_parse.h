@@ -5,16 +5,6 @@
 #include "dialogs/dlg_resource.h"
 #include "kernel/base/tokenizer.h"
 
-// The text-file reader the parser reads through (the interpreter's do-file
-// line reader: comments removed, continuations joined). Set in
-// kern_wire_hooks(); while null no dialog file can be read (601).
-// Opens a file: a handle, or null with *rc set.
-extern void* (*dlg_file_open_hook)(const char* path, int* rc);
-// Reads the next logical line into buf (capacity cap): 0, or a code; *eof
-// set at the end of the file.
-extern int (*dlg_file_read_hook)(void* file, char* buf, int cap, int* eof);
-extern void (*dlg_file_close_hook)(void* file);
-
 // Parses the file named res->fname along the ado-path into res; 0 or a
 // return code, after which res holds complete records only (on failure none).
 int dlg_parse_file(dlg_resource* res);

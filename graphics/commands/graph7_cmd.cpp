@@ -40,6 +40,7 @@
 #include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"
 #include "kernel/system/settings.h"
+#include "kernel/base/base_hooks.h"
 
 namespace {
 
@@ -86,8 +87,8 @@ void graph7_remember_cmd()
     const char* stored = (const char*)nobj_find_quiet(G7_LASTCMD_NAME, G7_LASTCMD_KIND);
     if (!stored) return;
     g7_replay_text = stored;
-    if (!prog_running && frame_depth() == 0 && interp_review_add)
-        interp_review_add(("graph " + g7_replay_text).c_str());
+    if (!prog_running && frame_depth() == 0 && g_base_hooks.interp_review_add)
+        g_base_hooks.interp_review_add(("graph " + g7_replay_text).c_str());
     tok_begin(&g_tok, g7_replay_text.c_str());
 }
 

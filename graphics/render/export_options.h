@@ -15,6 +15,6 @@ gr_option_source gr_options_from_meta(const tr_meta_settings* m);
 // Makes o the record of this run's replays, until gr_export_run_end.
 void gr_export_run_begin(const gr_option_source* o);
 void gr_export_run_end();
-// The hook gr_export_options_for: the run's record, else the stored one of
+// The hook g_gr_hooks.export_options_for: the run's record, else the stored one of
 // the context's target (printing or metafile); false for the screen.
 bool gr_export_options_of(const graph_device_context* ctx, gr_option_source* out);

@@ -4,11 +4,10 @@
 
 #include "gui/shell/ring.h"
 #include "kernel/base/breakctl.h"
+#include "gui/shell/gui_hooks.h"
 
 uint8_t gui_input_ended = 0;
 int gui_batch_mode = 0;
-int (*gui_read_line_hook)(char* buf, int limit, int flags, int pass_through) = nullptr;
-void (*gui_set_prompt_hook)(const char* text) = nullptr;
 gui_input_watch g_gui_input_watch = {-1, nullptr, nullptr, nullptr};
 
 static const gui_frontend g_headless = {};
@@ -35,7 +34,7 @@ int32_t gui_results_sink(void* data, const line_record* rec, int event)
 
 int gui_read_line(char* buf, int limit, int flags, int pass_through)
 {
-    if (gui_read_line_hook) return gui_read_line_hook(buf, limit, flags, pass_through);
+    if (g_gui_hooks.read_line) return g_gui_hooks.read_line(buf, limit, flags, pass_through);
     gui_input_ended = 1;
     if (limit > 0) buf[0] = '\0';
     return 1;

@@ -16,13 +16,6 @@
 extern uint8_t gui_input_ended;    // set when the input has ended
 extern int gui_batch_mode;         // 1 in batch mode
 
-// The line reader, set by the shell when a front end is installed; while it
-// is null every read meets the end of input.
-extern int (*gui_read_line_hook)(char* buf, int limit, int flags, int pass_through);
-// Sets the prompt shown before typed input (". ", or the Vima reader's ": "
-// and "> "); set by the shell with the line reader, null while there is none.
-extern void (*gui_set_prompt_hook)(const char* text);
-
 // The Results sink of the installed front end; without one, lines are
 // dropped and the pager continues.
 int32_t gui_results_sink(void* data, const line_record* rec, int event);

@@ -20,6 +20,7 @@
 #include "kernel/output/logs.h"
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"
+#include "gui/shell/gui_hooks.h"
 
 line_reader_state g_reader = {0, 0, ". ", "", 0};
 
@@ -401,6 +402,6 @@ static void set_prompt_text(const char* text)
 void gui_shell_install(const gui_frontend* fe)
 {
     gui_frontend_install(fe);
-    gui_read_line_hook = fe ? gui_read_line_impl : nullptr;
-    gui_set_prompt_hook = fe ? set_prompt_text : nullptr;
+    g_gui_hooks.read_line = fe ? gui_read_line_impl : nullptr;
+    g_gui_hooks.set_prompt = fe ? set_prompt_text : nullptr;
 }

@@ -10,6 +10,7 @@
 #include "kernel/system/settings.h"
 #include "platform/fs.h"
 #include "platform/process.h"
+#include "gui/shell/gui_hooks.h"
 
 static int clamp_channel(double v)
 {
@@ -140,17 +141,15 @@ int gui_clipboard_locked_notice(const char* section, const char* key)
                            GUI_BTN_OK, GUI_ICON_INFO);
 }
 
-bool (*gui_sem_close_all_hook)() = nullptr;
-bool (*gui_doedit_close_all_hook)() = nullptr;
 
 bool gui_sem_close_all()
 {
-    return gui_sem_close_all_hook ? gui_sem_close_all_hook() : true;
+    return g_gui_hooks.sem_close_all ? g_gui_hooks.sem_close_all() : true;
 }
 
 bool gui_doedit_close_all()
 {
-    return gui_doedit_close_all_hook ? gui_doedit_close_all_hook() : true;
+    return g_gui_hooks.doedit_close_all ? g_gui_hooks.doedit_close_all() : true;
 }
 
 int gui_count_instances(const char* path)

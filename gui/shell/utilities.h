@@ -57,16 +57,14 @@ int gui_task_verify_stored(const char* section, const char* key);
 int gui_clipboard_locked_notice(const char* section, const char* key);
 
 // Closes every SEM Builder document, asking to save each one that changed:
-// false when the user cancels. Through gui_sem_close_all_hook; while it is
+// false when the user cancels. Through g_gui_hooks.sem_close_all; while it is
 // null nothing is open and the answer is "closed".
 bool gui_sem_close_all();
-extern bool (*gui_sem_close_all_hook)();  // set by the SEM Builder
 // Closes every Do-file Editor window, asking to save each modified file:
-// false on Cancel or a failed save. Through gui_doedit_close_all_hook; while
+// false on Cancel or a failed save. Through g_gui_hooks.doedit_close_all; while
 // it is null (the console front end has no editor windows) the answer is
 // "closed".
 bool gui_doedit_close_all();
-extern bool (*gui_doedit_close_all_hook)();  // set by the Do-file Editor
 
 // Running processes of the program at path (null or empty: this program).
 int gui_count_instances(const char* path);

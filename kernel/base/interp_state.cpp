@@ -3,4 +3,3 @@
 
 int32_t g_frame_depth = 0;
 int32_t cmd_counter = 0;
-void (*interp_review_add)(const char* line) = nullptr;

@@ -7,9 +7,6 @@
 
 extern int32_t g_frame_depth;  // frames open, 0 at the prompt
 extern int32_t cmd_counter;    // dispatches so far; wraps to 1, never 0
-// Adds a line to the Review history (set by the interpreter when it keeps
-// one; null before).
-extern void (*interp_review_add)(const char* line);
 
 // The frames open, 0 at the prompt.
 inline int frame_depth()

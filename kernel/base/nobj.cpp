@@ -35,10 +35,8 @@
 #include "kernel/base/alloc.h"
 #include "kernel/base/breakctl.h"
 #include "platform/fs.h"
+#include "kernel/base/base_hooks.h"
 
-void (*nobj_on_free)(void* obj) = nullptr;
-void (*nobj_on_no_memory)(const char* name, int kind) = nullptr;
-void (*nobj_on_load_bcal)(void* obj) = nullptr;
 
 namespace {
 
@@ -116,7 +114,7 @@ nobj_header* make_object(const char* name, int kind, int value, int size) {
     if (kind_ok(kind) && size >= 0)
         h = (nobj_header*)mem_alloc(sizeof(nobj_header) + (size_t)size);
     if (!h) {
-        if (nobj_on_no_memory) nobj_on_no_memory(name, kind);
+        if (g_base_hooks.nobj_on_no_memory) g_base_hooks.nobj_on_no_memory(name, kind);
         return nullptr;
     }
     copy_name(h->name, name);
@@ -241,7 +239,7 @@ void* nobj_reuse(const char* name, int kind, int size, int value, int tag1, int 
                 // Blocks this small were once always replaced by a new object; the
                 // block is kept but takes the new object's place in the lists (so
                 // listings keep their order) and its old content is announced freed.
-                if (nobj_on_free) nobj_on_free(nobj_data(h));
+                if (g_base_hooks.nobj_on_free) g_base_hooks.nobj_on_free(nobj_data(h));
                 unlink_bucket(h);
                 unlink_kind(h);
                 link_bucket(h);
@@ -296,7 +294,7 @@ void* nobj_find_next_same_name(void* obj, int kind) {
 
 void nobj_free(void* obj) {
     if (!obj) return;
-    if (nobj_on_free) nobj_on_free(obj);
+    if (g_base_hooks.nobj_on_free) g_base_hooks.nobj_on_free(obj);
     nobj_header* h = nobj_head(obj);
     unlink_bucket(h);
     unlink_kind(h);
@@ -353,7 +351,7 @@ void nobj_attach_chain(nobj_header* chain) {
     for (nobj_header* h = last; h;) {
         nobj_header* prev = h->kprev;
         if (lookup(h->name, h->kind)) {
-            if (nobj_on_free) nobj_on_free(nobj_data(h));
+            if (g_base_hooks.nobj_on_free) g_base_hooks.nobj_on_free(nobj_data(h));
             mem_free(h);
         } else {
             link_bucket(h);
@@ -366,7 +364,7 @@ void nobj_attach_chain(nobj_header* chain) {
 void nobj_free_chain(nobj_header* chain) {
     for (nobj_header* h = chain; h;) {
         nobj_header* next = h->knext;
-        if (nobj_on_free) nobj_on_free(nobj_data(h));
+        if (g_base_hooks.nobj_on_free) g_base_hooks.nobj_on_free(nobj_data(h));
         mem_free(h);
         h = next;
     }
@@ -484,7 +482,7 @@ int nobj_load_all(int fd) {
             if (plat_read_chunked(fd, dst, piece) != piece) return 1;
             done += piece;
         }
-        if (obj && kind == NK_BCAL && nobj_on_load_bcal) nobj_on_load_bcal(obj);
+        if (obj && kind == NK_BCAL && g_base_hooks.nobj_on_load_bcal) g_base_hooks.nobj_on_load_bcal(obj);
     }
 }
 

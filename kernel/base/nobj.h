@@ -88,7 +88,6 @@ void nobj_bytes_used(int64_t* out);
 int nobj_save_all(int fd);
 int nobj_load_all(int fd);
 
-
 // How the name follows a kind's description in messages.
 enum { NOBJ_NAME_BLANK, NOBJ_NAME_PAREN, NOBJ_NAME_NONE, NOBJ_NAME_SKIP_FIRST };
 // The description of a kind in messages ("global macro", "scalar r(" ...) and
@@ -98,15 +97,6 @@ const char* nobj_kind_text(int kind, int* name_form);
 // hnext and knext); null when empty or out of range.
 nobj_header* nobj_bucket_first(int bucket);
 nobj_header* nobj_kind_first(int kind);
-
-// Called when an object cannot be made for lack of memory (the output engine
-// sets it to print "insufficient memory for ...").
-extern void (*nobj_on_no_memory)(const char* name, int kind);
-// Hook the program store sets so freeing its cached current program clears the cache.
-extern void (*nobj_on_free)(void* obj);
-// Hook the calendar module sets: rebinds a business calendar (kind 61) read back by
-// nobj_load_all once its data are in place.
-extern void (*nobj_on_load_bcal)(void* obj);
 
 // Growable string lists (kind 57).
 struct strlist {

@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "platform/fs.h"
+#include "kernel/base/base_hooks.h"
 
-void (*base_error_printer)(const char* text) = nullptr;
 
 void base_error(const char* text)
 {
-    if (base_error_printer) {
-        base_error_printer(text);
+    if (g_base_hooks.error_printer) {
+        g_base_hooks.error_printer(text);
         return;
     }
     plat_write_full(2, text, strlen(text));

@@ -3,7 +3,5 @@
 // standard error.
 #pragma once
 
-extern void (*base_error_printer)(const char* text);
-
 // Prints a message (ending in its own newline) in the error class.
 void base_error(const char* text);

@@ -17,11 +17,6 @@ int ds_cmd_char(int arg);  // char
 int ds_cmd_checksum(int arg);  // checksum
 int ds_cmd_clist(int arg);  // clist
 int ds_cmd_clear(int arg);  // clear [all | * | programs | results | matrix | vima]
-// What `clear programs` (and `clear all`) runs: drops every program. Set by
-// the interpreter; null: those forms are refused with 199.
-extern int (*ds_clear_programs)();
-// What `clear vima` (and `clear all`) runs: empties the Vima workspace.
-extern int (*ds_clear_vima)();  // set by Vima (vima clear); null: nothing to clear
 int ds_cmd_compress(int arg);  // compress
 int ds_cmd_confirm(int arg);  // confirm
 int ds_cmd_count(int arg);  // count

@@ -20,12 +20,10 @@
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "platform/fs.h"
+#include "kernel/data/ds_hooks.h"
 
 dataset* ds_current = nullptr;
 int ds_kept_vars = 0;
-void (*ds_var_removed_hook)(int var) = nullptr;
-void* (*ds_alloc_hook)(size_t size) = nullptr;
-int64_t (*ds_clock_hook)() = nullptr;
 char ds_title_name[DS_TITLE_BYTES];
 uint8_t ds_title_changed = 0;
 
@@ -240,12 +238,12 @@ void print_min_memory_ignored(uint64_t old_min)
 
 void* ds_block_alloc(size_t size)
 {
-    return ds_alloc_hook ? ds_alloc_hook(size) : mem_alloc(size);
+    return g_ds_hooks.alloc ? g_ds_hooks.alloc(size) : mem_alloc(size);
 }
 
 int64_t ds_clock_ms()
 {
-    if (ds_clock_hook) return ds_clock_hook();
+    if (g_ds_hooks.clock) return g_ds_hooks.clock();
     return plat_ticks_ms();
 }
 

@@ -157,23 +157,10 @@ extern dataset* ds_current;
 // variables above it are the command's own until it commits them.
 extern int ds_kept_vars;
 
-// Called once for each variable number removed from the middle of the
-// current dataset, highest first (variables above the removed one move down
-// by one). Set by the Vima run time, whose views keep variable numbers; null:
-// nobody keeps them.
-extern void (*ds_var_removed_hook)(int var);
-
 // The dataset file name for the main window title (set by the readers and
 // save, emptied by ds_clear) and the flag that asks for the title to follow.
 extern char ds_title_name[DS_TITLE_BYTES];
 extern uint8_t ds_title_changed;
-
-// Test-only: when set, every block of the store is asked of this function
-// instead of the kernel allocator (a null result is a refusal). Blocks it
-// gives are still freed by mem_free, so it must hand out mem_alloc blocks.
-extern void* (*ds_alloc_hook)(size_t size);
-// Test-only: when set, the clock (milliseconds) used for the downsize delay.
-extern int64_t (*ds_clock_hook)();
 
 // ---- object life ----
 dataset* ds_create(int make_current);

@@ -10,8 +10,8 @@
 #include "kernel/base/rc.h"
 #include "kernel/data/dataset.h"
 #include "kernel/output/rc_message.h"
+#include "kernel/data/ds_hooks.h"
 
-const profile_store_ops* profile_store = nullptr;
 
 void datatimer_reads(int var, int64_t obs, int64_t count)
 {
@@ -34,7 +34,7 @@ void datatimer_stores(int var, int64_t obs, double value, int64_t count)
 int profile_account(const char* frame, int count, double seconds)
 {
     if (!frame[0] || !prog_cur_name[0] || std::strcmp(frame, "profiler") == 0) return 0;
-    const profile_store_ops* st = profile_store;
+    const profile_store_ops* st = g_ds_hooks.profile_store;
     cls_node* prof = st ? st->find_global("__profile") : nullptr;
     if (!prof) return rc_message(RC_CLASS_FAILURE);
     cls_node* fnode = st->member(prof, frame);

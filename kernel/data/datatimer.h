@@ -34,5 +34,3 @@ struct profile_store_ops {
     bool (*get_double)(cls_node* node, const char* name, double* out);      // false when absent
     int (*set_double)(cls_node* node, const char* name, double value);      // 0 or a code
 };
-// Set by the class system; null: no __profile object exists, so an account reports 4050.
-extern const profile_store_ops* profile_store;  // set by the class system

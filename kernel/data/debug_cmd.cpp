@@ -25,8 +25,8 @@
 #include "kernel/system/mem_track.h"
 #include "platform/sysinfo.h"
 #include "vima/vm/value.h"
+#include "kernel/data/ds_hooks_cmd.h"
 
-int (*debug_class_summary)(int top, int summary, int type) = nullptr;
 
 namespace {
 
@@ -171,7 +171,7 @@ int sec_class()
     rc = parse_opts_unused(&g_tok, ctx);
     if (rc) return rc;
     heading("Class");
-    return debug_class_summary ? debug_class_summary(top, summary, type) : 0;
+    return g_ds_cmd_hooks.debug_class_summary ? g_ds_cmd_hooks.debug_class_summary(top, summary, type) : 0;
 }
 
 struct section {

@@ -16,6 +16,7 @@
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
+#include "kernel/data/ds_hooks_cmd.h"
 
 int ds_cmd_drop(int keep)
 {
@@ -55,14 +56,12 @@ int ds_cmd_drop(int keep)
     return rc;
 }
 
-int (*ds_clear_programs)() = nullptr;
-int (*ds_clear_vima)() = nullptr;  // set by Vima; null: nothing to clear
 
 namespace {
 
 int clear_programs()
 {
-    return ds_clear_programs ? ds_clear_programs() : rc_message(RC_UNRECOGNIZED);
+    return g_ds_cmd_hooks.clear_programs ? g_ds_cmd_hooks.clear_programs() : rc_message(RC_UNRECOGNIZED);
 }
 
 // r(), e() with the estimation sample, and s().
@@ -86,7 +85,7 @@ int clear_matrices()
 // Without a Vima workspace there is nothing to clear.
 int clear_vima()
 {
-    return ds_clear_vima ? ds_clear_vima() : 0;
+    return g_ds_cmd_hooks.clear_vima ? g_ds_cmd_hooks.clear_vima() : 0;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "kernel/data/vartab.h"
 #include "kernel/base/alloc.h"
 #include "kernel/base/missing.h"
+#include "kernel/data/ds_hooks.h"
 
 namespace {
 
@@ -274,9 +275,9 @@ int ds_drop_marked_vars(dataset* ds, const uint8_t* marks, int forget)
     ds_recompute_offsets(ds);
     // Those who keep variable numbers (the views of Vima) follow the removal,
     // highest first so that each number is still the one they hold.
-    if (ds_var_removed_hook && ds->is_current)
+    if (g_ds_hooks.var_removed && ds->is_current)
         for (int v = last; v >= 1; v--)
-            if (marks[v - 1]) ds_var_removed_hook(v);
+            if (marks[v - 1]) g_ds_hooks.var_removed(v);
     dsa_history_add(ds, DSH_DROP, 0);
     ds_maybe_downsize(ds);
     return 0;

@@ -48,11 +48,6 @@ struct dta_file {
     dta_header h;         // the checked header
 };
 
-// Offers a dataset file the user used or saved to the main window's
-// recent-files list. Set in kern_wire_hooks to the window-title module's list
-// (batch runs record nothing); null: nothing is recorded.
-extern void (*ds_on_file_used)(const char* path);
-
 // Shared write-error flag of the binary writers: writes are skipped while set.
 extern uint8_t dta_write_error;
 

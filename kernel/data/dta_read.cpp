@@ -25,7 +25,6 @@
 #include "kernel/system/paths.h"
 #include "platform/fs.h"
 
-void (*ds_on_file_used)(const char* path) = nullptr;
 
 namespace {
 

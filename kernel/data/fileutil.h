@@ -37,7 +37,7 @@ int checksum_compute_file(const char* name, checksum_info* info);
 int checksum_read_sumfile(const char* name, checksum_info* info);
 // Verifies a downloaded copy against the checksum file beside its URL: 0 or a
 // return code after its message. The file layer calls it through
-// file_verify_checksum.
+// g_file_hooks.verify_checksum.
 int checksum_verify_file(const char* copy, const char* url, int flags);
 // The same verification for code that is about to be installed, where a copy
 // without a checksum file is refused: CKSUM_NO_SUMFILE (nothing printed)

@@ -23,6 +23,7 @@
 #include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"
 #include "kernel/system/paths.h"
+#include "kernel/data/ds_hooks.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ int use_select(int final_pass, parse_ctx** sel)
 // recent-files list.
 void offer_recent_file(const char* path)
 {
-    if (ds_on_file_used) ds_on_file_used(path);
+    if (g_ds_hooks.on_file_used) g_ds_hooks.on_file_used(path);
 }
 
 int use_run()

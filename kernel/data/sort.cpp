@@ -39,8 +39,8 @@
 #include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 #include "kernel/system/tempnames.h"
+#include "kernel/data/ds_hooks.h"
 
-void (*sort_poll_hook)() = nullptr;
 
 namespace {
 
@@ -108,7 +108,7 @@ namespace {
 
 int sort_poll()
 {
-    if (sort_poll_hook) sort_poll_hook();
+    if (g_ds_hooks.sort_poll) g_ds_hooks.sort_poll();
     return poll_step();
 }
 

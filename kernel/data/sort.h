@@ -9,10 +9,6 @@
 
 struct parse_ctx;
 
-// Test-only: when set, called at every poll step of the sort routines (a test
-// raises Break from it in the middle of a sort).
-extern void (*sort_poll_hook)();
-
 // Methods of the full sort: chosen by size and memory, or one of the
 // comparison sorts forced (an index vector, an index variable, record swaps).
 enum { SORT_METHOD_AUTO = 0, SORT_METHOD_IVEC = 1, SORT_METHOD_IVAR = 2, SORT_METHOD_SWAP = 3 };

@@ -28,6 +28,7 @@
 #include "kernel/system/results.h"
 #include "kernel/system/results_lookup.h"
 #include "kernel/system/settings.h"
+#include "kernel/estimation/est_hooks.h"
 
 coef_table_state g_coef_table;
 
@@ -207,7 +208,7 @@ void vcetype_text(char* out)
 {
     out[0] = '\0';
     if (!e_macro("vcetype", out, EST_TABLE_VCETYPE_MAX + 1)) {
-        const char* g = est_global_find ? est_global_find("S_E_vce") : nullptr;
+        const char* g = g_est_hooks.global_find ? g_est_hooks.global_find("S_E_vce") : nullptr;
         std::snprintf(out, EST_TABLE_VCETYPE_MAX + 1, "%s", g ? g : "");
     }
 }

@@ -28,12 +28,6 @@ int cmd_estimates_old(int arg);  // `estimates` under version < 8.00
 // 0 when no estimation results are held, else their class.
 int est_kind();
 
-// The definition routine of the macro commands (`local`, `global` ...): reads
-// the rest of the line as the command of that mode does; `ereturn local`
-// uses mode 5, an e() macro. Set by the interpreter; null: `ereturn local`
-// is refused with 199.
-extern int (*est_macro_define)(int mode, int category);
-
 // The subcommands of `ereturn` and `_estimates`; each reads the rest of the line.
 int estimates_clear();
 // `ereturn display [...]`: reads the rest of the line from g_tok.

@@ -31,6 +31,7 @@
 #include "kernel/system/commands.h"
 #include "kernel/system/results.h"
 #include "kernel/system/results_lookup.h"
+#include "kernel/estimation/est_hooks_cmd.h"
 
 namespace {
 
@@ -170,13 +171,12 @@ bool sub_is(const char* word, const char* name, int min)
 // definition routine reads the rest of the line.
 int define_e_macro(int category)
 {
-    if (!est_macro_define) return rc_message(RC_UNRECOGNIZED);
-    return est_macro_define(MACRO_MODE_E, category);
+    if (!g_est_cmd_hooks.macro_define) return rc_message(RC_UNRECOGNIZED);
+    return g_est_cmd_hooks.macro_define(MACRO_MODE_E, category);
 }
 
 }  // namespace
 
-int (*est_macro_define)(int mode, int category) = nullptr;
 
 int estimates_clear()
 {

@@ -31,6 +31,7 @@
 #include "kernel/system/results_lookup.h"
 #include "kernel/system/scalars.h"
 #include "kernel/system/settings.h"
+#include "kernel/estimation/est_hooks.h"
 
 // The stored-results module clears these with e(); they are defined here.
 int32_t est_kind_code = 0;
@@ -223,19 +224,16 @@ void est_set_op_labels(const char* depname)
 
 // ---- command and dependent variable ----
 
-const char* (*est_global_find)(const char* name) = nullptr;
-int (*est_global_set_new)(const char* name, const char* text) = nullptr;
-int (*est_run_line)(const char* line) = nullptr;
 
 int est_run_text(const char* line)
 {
-    return est_run_line ? est_run_line(line) : rc_message(RC_UNRECOGNIZED);
+    return g_est_hooks.run_line ? g_est_hooks.run_line(line) : rc_message(RC_UNRECOGNIZED);
 }
 
 int est_set_cmd_depname(const char* cmd, const char* depname)
 {
-    int rc = est_global_set_new ? est_global_set_new("S_E_cmd", cmd) : 0;
-    if (!rc && est_global_set_new) rc = est_global_set_new("S_E_depv", depname);
+    int rc = g_est_hooks.global_set_new ? g_est_hooks.global_set_new("S_E_cmd", cmd) : 0;
+    if (!rc && g_est_hooks.global_set_new) rc = g_est_hooks.global_set_new("S_E_depv", depname);
     if (!rc) rc = res_set_e_macro("cmd", cmd, RES_VISIBLE);
     if (!rc) rc = res_set_e_macro("depvar", depname, RES_VISIBLE);
     return rc;

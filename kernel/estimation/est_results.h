@@ -116,16 +116,7 @@ struct regress_opts {
 
 // ---- the current results (est_results.cpp) ----
 
-// The legacy "S_E_" global macros that the estimators set beside e() and
-// that the displays fall back on live in the macro store, which sets these
-// in kern_wire_hooks. Null: no global is found, and none is stored (0).
-extern const char* (*est_global_find)(const char* name);
-extern int (*est_global_set_new)(const char* name, const char* text);
-// Runs a line as a command of its own (the ado-level _ereturn_display draws
-// some tables). Set by the interpreter; null: refused as an unrecognized
-// command (199).
-extern int (*est_run_line)(const char* line);
-// est_run_line, or the refusal while it is not set.
+// g_est_hooks.run_line, or the refusal while it is not set.
 int est_run_text(const char* line);
 
 // 1 when "colnames" holds operator text, factor-variable or interaction terms

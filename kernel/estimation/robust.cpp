@@ -27,6 +27,7 @@
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
+#include "kernel/estimation/est_hooks.h"
 
 robust_state g_robust;
 
@@ -312,7 +313,7 @@ bool e_text(const char* name, bool number_too, char* buf)
 
 void global_text(const char* name, char* buf)
 {
-    const char* v = est_global_find ? est_global_find(name) : nullptr;
+    const char* v = g_est_hooks.global_find ? g_est_hooks.global_find(name) : nullptr;
     std::snprintf(buf, kFootTextMax + 1, "%s", v ? v : "");
 }
 

@@ -11,6 +11,7 @@
 #include "kernel/fv/fv_services.h"
 #include "kernel/base/version.h"
 #include "kernel/system/results.h"
+#include "kernel/expr/expr_hooks.h"
 
 namespace {
 
@@ -81,12 +82,12 @@ double num_compare(int op, double a, double b, bool ext)
 
 double by_state(int which)
 {
-    return expr_by_state ? expr_by_state(which) : 1.0;
+    return g_expr_hooks.by_state ? g_expr_hooks.by_state(which) : 1.0;
 }
 
 double replay_value()
 {
-    const char* zero = expr_local_macro ? expr_local_macro("0") : nullptr;
+    const char* zero = g_expr_hooks.local_macro ? g_expr_hooks.local_macro("0") : nullptr;
     if (!zero) return 1;
     while (*zero == ' ') zero++;
     return *zero == '\0' || *zero == ',' ? 1 : 0;
@@ -270,7 +271,7 @@ void expr_vm_run(compiled_expr* e, int64_t obs, char* result_buf)
         case OP_TSOP_VAR: {
             int text = *++pc;
             int var = *++pc;
-            num[n++] = expr_tsop_value ? expr_tsop_value(g_expr.str_pool + text, var, obs) : MISSING_DOT;
+            num[n++] = g_expr_hooks.tsop_value ? g_expr_hooks.tsop_value(g_expr.str_pool + text, var, obs) : MISSING_DOT;
             break;
         }
         case OP_FV_VAR: case OP_FV_FACTOR: case OP_FV_INTERACTION: {
@@ -369,11 +370,11 @@ void expr_vm_run(compiled_expr* e, int64_t obs, char* result_buf)
         case OP_BYINDEX: num[n++] = by_state(1); break;
         case OP_BYN1: num[n++] = by_state(2); break;
         case OP_BYN2: num[n++] = by_state(3); break;
-        case OP_CLS: num[n++] = expr_cls_ref_number ? expr_cls_ref_number(str[--s]) : (--s, MISSING_DOT); break;
+        case OP_CLS: num[n++] = g_expr_hooks.cls_ref_number ? g_expr_hooks.cls_ref_number(str[--s]) : (--s, MISSING_DOT); break;
         case OP_SCLS: {
             char buf[EXPR_STR_SLOT + 8];
             buf[0] = '\0';
-            if (expr_cls_ref_string) expr_cls_ref_string(str[s - 1], buf);
+            if (g_expr_hooks.cls_ref_string) g_expr_hooks.cls_ref_string(str[s - 1], buf);
             buf[EXPR_STR_MAX - 1] = '\0';
             copy_str(str[s - 1], buf);
             break;

@@ -18,6 +18,7 @@
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
+#include "kernel/expr/expr_hooks.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ void set_group(compiled_expr* e)
 
 void set_sample(parse_ctx* ctx, compiled_expr* e)
 {
-    if (ctx && expr_ctx_sample && expr_ctx_sample(ctx, &e->range_first, &e->range_last)) return;
+    if (ctx && g_expr_hooks.ctx_sample && g_expr_hooks.ctx_sample(ctx, &e->range_first, &e->range_last)) return;
     bounds(g_expr_pos.sample_first, g_expr_pos.sample_last, &e->range_first, &e->range_last);
 }
 

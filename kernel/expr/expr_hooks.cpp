@@ -1,25 +1,35 @@
 // The hooks of expr_services.h: services of higher floors that the
 // expression compiler and evaluator call, set in kern_wire_hooks().
-#include "kernel/expr/expr_services.h"
+#include "kernel/expr/expr_hooks.h"
 
 #include "kernel/expr/expr.h"
 
-compiled_expr* (*expr_ctx_expr)(parse_ctx* ctx, int which) = nullptr;
-bool (*expr_ctx_sample)(const parse_ctx* ctx, int64_t* first, int64_t* last) = nullptr;
-int (*expr_caller_version)() = nullptr;
-const char* (*expr_local_macro)(const char* name) = nullptr;
-double (*expr_by_state)(int which) = nullptr;
-int (*expr_by_program)() = nullptr;
-int (*expr_tsop_load)() = nullptr;
-double (*expr_tsop_value)(const char* ops, int var, int64_t obs) = nullptr;
-const char* (*expr_tsop_abbrev)(const char* name, int width) = nullptr;
-int (*expr_cls_ref_value)(const char* ref, double* x, char* buf) = nullptr;
-double (*expr_cls_ref_number)(const char* ref) = nullptr;
-void (*expr_cls_ref_string)(const char* ref, char* buf) = nullptr;
 
 double expr_by_flag()
 {
-    return g_expr_pos.by_running || (expr_by_program && expr_by_program()) ? 1.0 : 0.0;
+    return g_expr_pos.by_running || (g_expr_hooks.by_program && g_expr_hooks.by_program()) ? 1.0 : 0.0;
 }
-double (*expr_serset_value)(double v, double i) = nullptr;  // set by the serset store
-void (*expr_serset_string)(double v, double i, char* buf) = nullptr;  // set by the serset store
+
+
+expr_hooks g_expr_hooks;
+
+static const hook_entry k_expr_hook_rows[] = {
+    HOOK_ROW(expr_hooks, ctx_expr, HOOK_REQUIRED),
+    HOOK_ROW(expr_hooks, ctx_sample, HOOK_REQUIRED),
+    HOOK_ROW(expr_hooks, caller_version, HOOK_REQUIRED),
+    HOOK_ROW(expr_hooks, local_macro, HOOK_REQUIRED),
+    HOOK_ROW(expr_hooks, by_state, HOOK_REQUIRED),
+    HOOK_ROW(expr_hooks, by_program, HOOK_REQUIRED),
+    HOOK_ROW(expr_hooks, tsop_load, HOOK_REQUIRED),
+    HOOK_ROW(expr_hooks, tsop_value, HOOK_REQUIRED),
+    HOOK_ROW(expr_hooks, tsop_abbrev, HOOK_REQUIRED),
+    HOOK_ROW(expr_hooks, cls_ref_value, HOOK_REQUIRED),
+    HOOK_ROW(expr_hooks, cls_ref_number, HOOK_REQUIRED),
+    HOOK_ROW(expr_hooks, cls_ref_string, HOOK_REQUIRED),
+    HOOK_ROW(expr_hooks, serset_value, HOOK_REQUIRED),
+    HOOK_ROW(expr_hooks, serset_string, HOOK_REQUIRED),
+};
+static_assert(sizeof(expr_hooks) == 14 * sizeof(void*), "a name row for every entry");
+
+const hook_table expr_hook_table = {"g_expr_hooks", &g_expr_hooks, sizeof(expr_hooks), k_expr_hook_rows,
+                                   (int)(sizeof k_expr_hook_rows / sizeof k_expr_hook_rows[0])};

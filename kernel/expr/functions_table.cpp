@@ -9,6 +9,7 @@
 #include "kernel/expr/expr_int.h"
 #include "kernel/expr/expr_services.h"
 #include "kernel/base/version.h"
+#include "kernel/expr/expr_hooks.h"
 
 namespace {
 
@@ -735,7 +736,7 @@ bool special_forms(const char* name, const char* s, const char* e)
     }
     if (is(name, "_caller")) {
         count_checked(s, e, 0, 0);
-        expr_emit_num_literal((expr_caller_version ? expr_caller_version() : kern_version) / 100.0);
+        expr_emit_num_literal((g_expr_hooks.caller_version ? g_expr_hooks.caller_version() : kern_version) / 100.0);
         return true;
     }
     if (is(name, "has_eprop")) {

@@ -8,6 +8,7 @@
 #include "kernel/expr/expr_services.h"
 #include "kernel/base/nobj.h"
 #include "kernel/matrix/matrix_services.h"
+#include "kernel/expr/expr_hooks.h"
 
 expr_globals g_expr = {};
 expr_position g_expr_pos = {1, 0, 1, 0, 1, 0, 0};
@@ -121,9 +122,9 @@ void expr_reset_running(compiled_expr* e)
 
 void expr_reset_state(parse_ctx* ctx)
 {
-    if (!ctx || !expr_ctx_expr) return;
-    expr_reset_running(expr_ctx_expr(ctx, 0));
-    expr_reset_running(expr_ctx_expr(ctx, 1));
+    if (!ctx || !g_expr_hooks.ctx_expr) return;
+    expr_reset_running(g_expr_hooks.ctx_expr(ctx, 0));
+    expr_reset_running(g_expr_hooks.ctx_expr(ctx, 1));
 }
 
 void expr_reset_all(parse_ctx* ctx)

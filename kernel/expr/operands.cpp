@@ -17,6 +17,7 @@
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
+#include "kernel/expr/expr_hooks.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ int op_text_word(const char* text, bool in_interaction)
 {
     if (!*text) return in_interaction ? -1 : -2;
     if (!g_ec.m.ts_loaded && !g_ec.m.coef_zero) {
-        int rc = expr_tsop_load ? expr_tsop_load() : rc_message(RC_TS_NOT_ALLOWED);
+        int rc = g_expr_hooks.tsop_load ? g_expr_hooks.tsop_load() : rc_message(RC_TS_NOT_ALLOWED);
         if (rc) expr_abort(rc);
         g_ec.m.ts_loaded = 1;
     }
@@ -298,11 +299,11 @@ __attribute__((noinline)) void compile_class_ref(const char* s, const char* e)
     // Member programs may run and evaluate expressions of their own: the
     // literal pools and the compiler's state of this command are kept.
     int kind = 1;
-    if (expr_cls_ref_value) {
+    if (g_expr_hooks.cls_ref_value) {
         auto saved = std::make_unique<expr_globals>(g_expr);
         expr_compiler saved_ec = g_ec;
         expr_position saved_pos = g_expr_pos;
-        kind = expr_cls_ref_value(ref.c_str(), &x, text);
+        kind = g_expr_hooks.cls_ref_value(ref.c_str(), &x, text);
         g_expr = *saved;
         g_ec = saved_ec;
         g_expr_pos = saved_pos;

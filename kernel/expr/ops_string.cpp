@@ -22,6 +22,7 @@
 #include "kernel/output/fmt_parse.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/system/settings.h"
+#include "kernel/expr/expr_hooks.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ void abbreviate(const char* s, double width, char* out)
         return;
     }
     const int w = mathf_round_to_int(width);
-    snprintf(out, EXPR_STR_SLOT, "%s", expr_tsop_abbrev ? expr_tsop_abbrev(text, w) : text);
+    snprintf(out, EXPR_STR_SLOT, "%s", g_expr_hooks.tsop_abbrev ? g_expr_hooks.tsop_abbrev(text, w) : text);
 }
 
 // ---- numbers and text ----
@@ -311,14 +312,14 @@ int expr_ops_string(expr_vm* vm, int op, const int16_t** pc)
     case 194: {
         double v = narg(vm, 0), i = narg(vm, 1);
         pop_nums(vm, 2);
-        vm->num[vm->nsp++] = expr_serset_value ? expr_serset_value(v, i) : M;
+        vm->num[vm->nsp++] = g_expr_hooks.serset_value ? g_expr_hooks.serset_value(v, i) : M;
         break;
     }
     case 195: {
         double v = narg(vm, 0), i = narg(vm, 1);
         pop_nums(vm, 2);
         out[0] = '\0';
-        if (expr_serset_string) expr_serset_string(v, i, out);
+        if (g_expr_hooks.serset_string) g_expr_hooks.serset_string(v, i, out);
         str_push(vm, out);
         break;
     }

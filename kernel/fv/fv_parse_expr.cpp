@@ -27,6 +27,7 @@
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
+#include "kernel/expr/expr_hooks.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ double fv_expr_part_value(const char* op, int var, int64_t obs)
 {
     if (var <= 0) return MISSING_DOT;
     double v;
-    if (op && op[0]) v = expr_tsop_value ? expr_tsop_value(op, var, obs) : MISSING_DOT;
+    if (op && op[0]) v = g_expr_hooks.tsop_value ? g_expr_hooks.tsop_value(op, var, obs) : MISSING_DOT;
     else v = expr_cells_now()->num(obs, var);
     return is_missing(v) ? MISSING_DOT : v;
 }

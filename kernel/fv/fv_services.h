@@ -57,8 +57,3 @@ int fv_expr_iterm_text(char* buf, int cap, int* pos, const fv_expr_term* term,
 int fv_expr_term_column(const char (*names)[33], int count, const fv_expr_term* term,
                         matrix_stripe* s, int limit);
 
-// The value of a macro by its stored name ("_name" for a local), or null.
-// Set by the macro module; null: no macro is defined. The texts of a varlist
-// stop before the by prefix's temporary variables named by the locals
-// __sortindex and __byindex.
-extern const char* (*fv_macro_find)(const char* name);

@@ -11,6 +11,7 @@
 #include "kernel/fv/fv_services.h"
 #include "kernel/base/scratch.h"
 #include "kernel/data/tsop_eval.h"
+#include "kernel/fv/fv_hooks.h"
 
 namespace {
 
@@ -184,13 +185,12 @@ int put(const std::string& s, char* buf, int cap)
 std::string local_value(const char* name)
 {
     const std::string key = std::string("_") + name;
-    const char* v = fv_macro_find ? fv_macro_find(key.c_str()) : nullptr;
+    const char* v = g_fv_hooks.macro_find ? g_fv_hooks.macro_find(key.c_str()) : nullptr;
     return v ? v : "";
 }
 
 }  // namespace
 
-const char* (*fv_macro_find)(const char* name) = nullptr;
 
 int fv_term_text(const fv_term* term, char* buf, int cap)
 {

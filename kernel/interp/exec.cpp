@@ -27,6 +27,7 @@
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"
 #include "platform/fs.h"
+#include "kernel/base/base_hooks.h"
 
 int kern_last_rc = 0;
 uint8_t g_exec_not_loop_line = 1;
@@ -296,7 +297,7 @@ bool kern_review_init()
     }
     kern_line_len = len;
     g_review.last = len;
-    interp_review_add = kern_review_add;
+    g_base_hooks.interp_review_add = kern_review_add;
     // Until the ring first wraps, a walk back from the newest entry reaches
     // the unwritten part only by stepping from 0 to the last byte; marking
     // that byte alone ends the walk there, and the rest need not be touched.

@@ -48,6 +48,7 @@
 #include "kernel/system/settings.h"
 #include "kernel/system/tempnames.h"
 #include "platform/fs.h"
+#include "kernel/interp/interp_hooks.h"
 
 frame_state g_frame = {nullptr, 0, 0, 0, VERSION_DEFAULT, 0, 0, 0, {0, 0, 0, 0}};
 void* prog_handover = nullptr;
@@ -481,7 +482,7 @@ void frame_close(exec_frame* f, int keep_class_value)
         var_temp_added = f->temp_vars;
         if (g_frame.temp_objects) {
             int rc = kern_last_rc;
-            if (cls_release_temp_named_hook) cls_release_temp_named_hook(f->tempname_mark);
+            if (g_interp_hooks.cls_release_temp_named) g_interp_hooks.cls_release_temp_named(f->tempname_mark);
             if (rc) kern_last_rc = rc;
         }
         g_frame.temp_objects = f->temp_objects;
@@ -510,7 +511,7 @@ void frame_close(exec_frame* f, int keep_class_value)
     g_stack_n--;
 
     if (kind == FRAME_INCLUDE) return;
-    if (g_frame.graph_open && !f->graph_open && gr_graph_end_hook) gr_graph_end_hook();
+    if (g_frame.graph_open && !f->graph_open && g_interp_hooks.gr_graph_end) g_interp_hooks.gr_graph_end();
     g_frame.graph_open = f->graph_open;
     macro_level_leave();
     if (!keep_class_value) kern_run_deferred();
@@ -709,7 +710,7 @@ int cmd_exit(int arg)
         int code = t >= 2147483647.0 ? 2147483647 : t <= -2147483647.0 ? -2147483647 : (int)t;
         if (code && !(g_frame.by_state[0] && (code == 2000 || code == 2001))) return code;
     }
-    if (leaving && cls_clear_all_hook) cls_clear_all_hook();
+    if (leaving && g_interp_hooks.cls_clear_all) g_interp_hooks.cls_clear_all();
     g_busy.exit_requested = 1;
     if (orvex) g_busy.exit_confirmed = 1;
     return 0;
@@ -722,7 +723,7 @@ void kern_run_deferred()
     switch (cls_exit_value.kind) {
     case CLS_RET_STRING: nobj_free_kind(NK_CLASS_RET); break;
     case CLS_RET_NODE:
-        if (cls_exit_value.node && cls_release_hook) cls_release_hook(cls_exit_value.node);
+        if (cls_exit_value.node && g_interp_hooks.cls_release) g_interp_hooks.cls_release(cls_exit_value.node);
         break;
     default: break;
     }
@@ -762,7 +763,7 @@ double cls_ret_double()
     case CLS_RET_NUMBER: return cls_exit_value.number;
     case CLS_RET_NODE: {
         int ok = 0;
-        double x = cls_node_double_hook ? cls_node_double_hook(cls_exit_value.node, &ok) : 0;
+        double x = g_interp_hooks.cls_node_double ? g_interp_hooks.cls_node_double(cls_exit_value.node, &ok) : 0;
         return ok ? x : kern_missing_dot;
     }
     default: return kern_missing_dot;
@@ -788,11 +789,11 @@ char* cls_ret_string(char* buf, int size)
     }
     case CLS_RET_NODE: {
         int ok = 0;
-        double x = cls_node_double_hook ? cls_node_double_hook(cls_exit_value.node, &ok) : 0;
+        double x = g_interp_hooks.cls_node_double ? g_interp_hooks.cls_node_double(cls_exit_value.node, &ok) : 0;
         if (ok) {
             char t[48];
             snprintf(buf, (size_t)size, "%s", macro_fmt_g(x, 18, t));
-        } else if (const char* s = cls_node_string_hook ? cls_node_string_hook(cls_exit_value.node)
+        } else if (const char* s = g_interp_hooks.cls_node_string ? g_interp_hooks.cls_node_string(cls_exit_value.node)
                                                         : nullptr) {
             snprintf(buf, (size_t)size, "%s", s);
         }
@@ -830,7 +831,7 @@ int cls_exit()
         p = skip_blanks(g_tok.pos);
     } else if (*p == '{') {
         void* node = nullptr;
-        rc = cls_exit_braces_hook ? cls_exit_braces_hook(&node) : cmd_not_built("class exit {...}");
+        rc = g_interp_hooks.cls_exit_braces ? g_interp_hooks.cls_exit_braces(&node) : cmd_not_built("class exit {...}");
         if (rc) return rc;
         cls_ret_set_node(node);
         g_busy.exit_requested = 1;
@@ -840,7 +841,7 @@ int cls_exit()
         char text[EXPR_STR_SLOT];
         void* node = nullptr;
         int kind = 0;
-        rc = cls_exit_member_hook ? cls_exit_member_hook(p, &x, text, sizeof text, &node, &kind)
+        rc = g_interp_hooks.cls_exit_member ? g_interp_hooks.cls_exit_member(p, &x, text, sizeof text, &node, &kind)
                                   : cmd_not_built("class exit .member");
         if (rc) return rc;
         if (kind == CLS_RET_NUMBER) cls_ret_set_double(x);

@@ -24,6 +24,11 @@
 #include "kernel/interp/programs.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
+#include "kernel/expr/expr_hooks.h"
+#include "kernel/lang/lang_hooks.h"
+#include "classes/cls_hooks.h"
+#include "kernel/interp/interp_hooks.h"
+#include "classes/cls_hooks_cmd.h"
 
 namespace {
 
@@ -198,27 +203,27 @@ int expr_reference(const char* ref, double* x, char* buf)
 void kern_wire_class_hooks()
 {
     cls_style_register();
-    cls_program_hook = run_member_program;
-    cls_load_file_hook = run_class_file;
+    g_cls_hooks.program = run_member_program;
+    g_cls_hooks.load_file = run_class_file;
     // The program that typing a built-in class's name runs belongs to no class.
-    cls_name_program_hook = [](const char* name) {
+    g_cls_hooks.name_program = [](const char* name) {
         char saved[PROG_NAME_MAX + 1];
         memcpy(saved, prog_cur_source, sizeof saved);
         prog_cur_source[0] = '\0';
-        int rc = cls_define_name_program_hook ? cls_define_name_program_hook(name) : 0;
+        int rc = g_cls_cmd_hooks.define_name_program ? g_cls_cmd_hooks.define_name_program(name) : 0;
         memcpy(prog_cur_source, saved, sizeof saved);
         return rc;
     };
-    cls_take_exit_hook = take_exit_value;
-    cls_native_call_hook = call_native;
-    cls_parse_decl_hook = cls_parse_declaration;
-    cls_run_member_hook = [](const char* name, cls_node* object) { return cls_call_member(name, object, ""); };
-    cls_exit_member_hook = exit_member;
-    cls_exit_braces_hook = exit_braces;
-    macro_class_value = macro_reference;
-    expr_cls_ref_value = expr_reference;
-    expr_cls_ref_number = [](const char* ref) { return cls_expr_double(ref); };
-    expr_cls_ref_string = [](const char* ref, char* buf) {
+    g_cls_hooks.take_exit = take_exit_value;
+    g_cls_hooks.native_call = call_native;
+    g_cls_hooks.parse_decl = cls_parse_declaration;
+    g_cls_hooks.run_member = [](const char* name, cls_node* object) { return cls_call_member(name, object, ""); };
+    g_interp_hooks.cls_exit_member = exit_member;
+    g_interp_hooks.cls_exit_braces = exit_braces;
+    g_lang_hooks.macro_class_value = macro_reference;
+    g_expr_hooks.cls_ref_value = expr_reference;
+    g_expr_hooks.cls_ref_number = [](const char* ref) { return cls_expr_double(ref); };
+    g_expr_hooks.cls_ref_string = [](const char* ref, char* buf) {
         snprintf(buf, (size_t)EXPR_STR_SLOT, "%s", cls_expr_string(ref).c_str());
     };
 }

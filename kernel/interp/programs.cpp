@@ -36,6 +36,8 @@
 #include "kernel/system/paths.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
+#include "kernel/base/base_hooks.h"
+#include "kernel/interp/interp_hooks.h"
 
 void* prog_found = nullptr;
 uint8_t prog_member_def = 0;
@@ -69,7 +71,7 @@ void on_free(void* obj)
 void ensure_hook()
 {
     if (g_reader.hook_set) return;
-    nobj_on_free = on_free;
+    g_base_hooks.nobj_on_free = on_free;
     g_reader.hook_set = true;
 }
 
@@ -423,7 +425,7 @@ int prog_drop(const char* name)
         nobj_free(o);
         dropped = 1;
     }
-    if (vima_drop_ado_functions_hook) vima_drop_ado_functions_hook(name);
+    if (g_interp_hooks.vima_drop_ado_functions) g_interp_hooks.vima_drop_ado_functions(name);
     std::vector<void*> plugins;
     for (void* o = nobj_find_quiet(name, NK_PLUGIN); o; o = nobj_find_next_same_name(o, NK_PLUGIN))
         plugins.push_back(o);
@@ -788,15 +790,15 @@ int cmd_discard(int arg)
     if (rc) return rc;
     rc = parse_opts_unused(&ts, &g_parse);
     if (rc) return rc;
-    if (gr_sem_builder_open_hook && gr_sem_builder_open_hook()) {
+    if (g_interp_hooks.gr_sem_builder_open && g_interp_hooks.gr_sem_builder_open()) {
         out_msg_class = OUT_ERROR;
         out_print_text("-discard- not allowed while an SEM Builder is open\n");
         return 1;
     }
-    if (dlg_close_all_hook) dlg_close_all_hook();
-    if (cls_clear_all_hook) cls_clear_all_hook();
-    if (ser_clear_all_hook)
-        for (int slot = 0; slot < 2000; slot++) ser_clear_all_hook(slot);
+    if (g_interp_hooks.dlg_close_all) g_interp_hooks.dlg_close_all();
+    if (g_interp_hooks.cls_clear_all) g_interp_hooks.cls_clear_all();
+    if (g_interp_hooks.ser_clear_all)
+        for (int slot = 0; slot < 2000; slot++) g_interp_hooks.ser_clear_all(slot);
     res_clear_e();
     int e = var_find_exact("(e)");
     if (e && ds_current) ds_drop_var_at(ds_current, e, 0);
@@ -807,7 +809,7 @@ int cmd_discard(int arg)
     estimates_drop_all_held();
     res_clear_r();
     prog_drop_autoloaded();
-    if (gr_close_graph_hook) gr_close_graph_hook(nullptr);
-    if (vima_drop_loaded_hook) vima_drop_loaded_hook();
+    if (g_interp_hooks.gr_close_graph) g_interp_hooks.gr_close_graph(nullptr);
+    if (g_interp_hooks.vima_drop_loaded) g_interp_hooks.vima_drop_loaded();
     return 0;
 }

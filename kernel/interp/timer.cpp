@@ -16,9 +16,9 @@
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 #include "platform/fs.h"
+#include "kernel/interp/interp_hooks.h"
 
 cmd_timer_state g_timer = {{}, 1};
-int64_t (*cmd_timer_clock)() = nullptr;
 
 namespace {
 
@@ -26,7 +26,7 @@ enum { SUBCMD_COMPARE = 10 };  // characters of the subcommand that are compared
 
 int64_t now_ms()
 {
-    return cmd_timer_clock ? cmd_timer_clock() : (int64_t)plat_ticks_ms();
+    return g_interp_hooks.cmd_timer_clock ? g_interp_hooks.cmd_timer_clock() : (int64_t)plat_ticks_ms();
 }
 
 void clear_slot(cmd_timer_slot* s)

@@ -24,9 +24,6 @@ struct cmd_timer_state {
 };
 extern cmd_timer_state g_timer;
 
-// The millisecond clock the timers read (tests may point it elsewhere; null: the system's).
-extern int64_t (*cmd_timer_clock)();
-
 // Timer number n (1 .. 100), or -1 for all; numbers outside are ignored.
 void cmd_timer_clear(int n);
 void cmd_timer_on(int n);

@@ -12,6 +12,8 @@
 #include "vima/builtins/vb_cmspec.h"
 #include "vima/builtins/vb_data.h"
 #include "vima/vm/rtobj.h"
+#include "kernel/data/ds_hooks.h"
+#include "vima/builtins/vb_hooks.h"
 
 namespace {
 
@@ -50,16 +52,16 @@ int cmspec_parse(parse_ctx* ctx, const char* text, int kind, int slash, cmspec_o
 
 void vb_data_wire_hooks()
 {
-    vb_cmspec_parse_hook = cmspec_parse;
-    vb_cmspec_free_hook = parse_ctx_free;
-    vb_varlist_parse_hook = [](parse_ctx* ctx, const char* text, int reset) {
+    g_vb_hooks.cmspec_parse = cmspec_parse;
+    g_vb_hooks.cmspec_free = parse_ctx_free;
+    g_vb_hooks.varlist_parse = [](parse_ctx* ctx, const char* text, int reset) {
         return fv_varlist_parse(&g_tok, ctx, text, reset);
     };
-    vb_command_parse_hook = [](parse_ctx* ctx, const char* text) {
+    g_vb_hooks.command_parse = [](parse_ctx* ctx, const char* text) {
         tok_state t{};
         tok_begin(&t, text);
         return parse_command_line(ctx, &t);
     };
-    vb_tsrevar_find_hook = tsop_find_temp;
-    ds_var_removed_hook = vm_views_drop_var;
+    g_vb_hooks.tsrevar_find = tsop_find_temp;
+    g_ds_hooks.var_removed = vm_views_drop_var;
 }

@@ -13,6 +13,7 @@
 #include "vima/builtins/vb_res.h"
 #include "vima/command/vima_state.h"
 #include "vima/vm/vm_regs.h"
+#include "vima/builtins/vb_hooks.h"
 
 namespace {
 
@@ -54,8 +55,8 @@ int expand_line(char* buf, int cap)
 
 void vima_res_wire_hooks()
 {
-    vb_macro_find_hook = macro_find;
-    vb_macro_set_hook = macro_set;
-    vb_macro_expand_hook = expand_line;
-    vb_run_command_hook = run_command_line;
+    g_vb_hooks.macro_find = macro_find;
+    g_vb_hooks.macro_set = macro_set;
+    g_vb_hooks.macro_expand = expand_line;
+    g_vb_hooks.run_command = run_command_line;
 }

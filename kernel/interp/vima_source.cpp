@@ -11,6 +11,8 @@
 #include "kernel/interp/programs.h"
 #include "vima/builtins/vb_res.h"
 #include "vima/command/vima_state.h"
+#include "vima/builtins/vb_hooks.h"
+#include "vima/command/vima_hooks.h"
 
 int vima_next_source_line()
 {
@@ -28,16 +30,16 @@ int vima_next_source_line()
 
 void vima_wire_interp_hooks()
 {
-    vima_read_raw_line_hook = vima_next_source_line;
-    vb_renumber_serial_hook = vima_renumber_serial;
-    vima_dispatch_hook = [](const char* word) {
+    g_vima_hooks.read_raw_line = vima_next_source_line;
+    g_vb_hooks.renumber_serial = vima_renumber_serial;
+    g_vima_hooks.dispatch = [](const char* word) {
         cmd_set_word(word);
         return cmd_dispatch();
     };
-    vima_skipping_hook = [] { return blk_executing == 0; };
-    vima_dofile_open_hook = frame_dofile_open;
-    vima_loading_ado_hook = [] { return cmd_autoload_depth > 0; };
-    vima_delimit_hook = [](int mode) {
+    g_vima_hooks.skipping = [] { return blk_executing == 0; };
+    g_vima_hooks.dofile_open = frame_dofile_open;
+    g_vima_hooks.loading_ado = [] { return cmd_autoload_depth > 0; };
+    g_vima_hooks.delimit = [](int mode) {
         int old = frame_dofile_open() ? (int)g_frame.delimit : 0;
         if (mode >= 0 && frame_dofile_open() && mode != old) frame_set_delimit(mode);
         return old;

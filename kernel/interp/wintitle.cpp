@@ -20,11 +20,11 @@
 #include "kernel/system/paths.h"
 #include "platform/fs.h"
 #include "platform/prefs.h"
+#include "kernel/interp/interp_hooks.h"
 
 gui_title_state g_title = {};
 char gui_props_dataset_name[TITLE_PROPS_MAX + 1] = "";
 gui_recent_state g_recent = {};
-int64_t (*gui_title_clock)() = nullptr;
 
 namespace {
 
@@ -33,7 +33,7 @@ enum { RLEVEL_DEFAULT = -1 };  // rlevel() absent: the file is always offered
 
 int64_t now_ms()
 {
-    return gui_title_clock ? gui_title_clock() : (int64_t)plat_ticks_ms();
+    return g_interp_hooks.gui_title_clock ? g_interp_hooks.gui_title_clock() : (int64_t)plat_ticks_ms();
 }
 
 void copy_name(char* dest, size_t size, const char* src)

@@ -28,9 +28,6 @@ struct gui_recent_state {
 };
 extern gui_recent_state g_recent;
 
-// The millisecond clock of the title updates (tests may point it elsewhere; null: the system's).
-extern int64_t (*gui_title_clock)();
-
 // Brings the title up to date with the dataset name (force: at once; else at
 // most every TITLE_UPDATE_MS).
 void gui_sync_title(int force);

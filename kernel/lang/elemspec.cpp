@@ -37,6 +37,7 @@
 #include "kernel/system/paths.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
+#include "kernel/lang/lang_hooks.h"
 
 syn_list_state g_syn_list;
 uint8_t syn_mode;
@@ -431,7 +432,7 @@ int syntax_command(char* out)
     tok_begin(tok, text_start);
 
     const uint8_t saved_refusal = g_parse_run.in_by_refused;
-    g_parse_run.in_by_refused = parse_by_prog_called && parse_by_prog_called() ? 1 : 0;
+    g_parse_run.in_by_refused = g_lang_hooks.parse_by_prog_called && g_lang_hooks.parse_by_prog_called() ? 1 : 0;
     rc = parse_command_line(ctx, tok);
     g_parse_run.in_by_refused = saved_refusal;
     if (rc) return rc;

@@ -30,13 +30,10 @@
 #include "kernel/output/rc_message.h"
 #include "kernel/system/cvalue.h"
 #include "kernel/system/results_lookup.h"
+#include "kernel/lang/lang_hooks.h"
 
 macro_state g_macro = {NK_LOCAL_BASE, 1, 0, 0, 0, {}, 0};
 
-const char* (*macro_class_value)(const char* path) = nullptr;
-void (*macro_gdi_value)(char* out, const char* args) = nullptr;
-void (*macro_gedi_value)(char* out, const char* args) = nullptr;  // not built: graph editor
-void (*macro_sedi_value)(char* out, const char* args) = nullptr;  // not built: SEM Builder
 
 namespace {
 
@@ -370,7 +367,7 @@ int computed_form(int p, int close, bool* replaced)
         if (macro_extended(block) != 0) block[0] = '\0';
         tok_restore(&g_tok, &saved);
     } else {
-        const char* v = macro_class_value ? macro_class_value(b + p + 1) : nullptr;
+        const char* v = g_lang_hooks.macro_class_value ? g_lang_hooks.macro_class_value(b + p + 1) : nullptr;
         if (v) put_result(block, v, strlen(v));
     }
     if (!line_still_holds(close, '\0')) {
@@ -392,11 +389,11 @@ void function_form(const char* fname, const char* args, char* out)
         const char* v = macro_foreach_rest();
         if (v) put_result(out, v, strlen(v));
     } else if (strcmp(fname, "gdi") == 0) {
-        if (macro_gdi_value) macro_gdi_value(out, args);
+        if (g_lang_hooks.macro_gdi_value) g_lang_hooks.macro_gdi_value(out, args);
     } else if (strcmp(fname, "_gedi") == 0) {
-        if (macro_gedi_value) macro_gedi_value(out, args);
+        if (g_lang_hooks.macro_gedi_value) g_lang_hooks.macro_gedi_value(out, args);
     } else if (strcmp(fname, "_sedi") == 0) {
-        if (macro_sedi_value) macro_sedi_value(out, args);
+        if (g_lang_hooks.macro_sedi_value) g_lang_hooks.macro_sedi_value(out, args);
     } else if (strcmp(fname, "c") == 0) {
         c_value(args, out);
     } else if (strcmp(fname, "macval") == 0) {
@@ -404,7 +401,7 @@ void function_form(const char* fname, const char* args, char* out)
         if (g_macro.depth != 1) return;
         const char* v = nullptr;
         if (args[0] == '.') {
-            v = macro_class_value ? macro_class_value(args) : nullptr;
+            v = g_lang_hooks.macro_class_value ? g_lang_hooks.macro_class_value(args) : nullptr;
         } else if (strlen(args) < MACRO_NAME_MAX) {
             char stored[MACRO_NAME_MAX + 2];
             snprintf(stored, sizeof stored, "_%s", args);

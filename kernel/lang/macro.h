@@ -86,14 +86,6 @@ char* macro_fmt_g(double x, int width, char* out);
 // through g_tok; the result goes into a scratch block of the macro length
 // limit. Return code; the result is empty on failure.
 int macro_extended(char* result);
-// The display interpreter over the rest of g_tok's line, its output going into
-// out (the macro length limit): the extended macro function display. Return code.
-extern int (*macro_display_run)(char* out);  // set by the display command; null: refused (199)
-// The properties() text of the program name, which is loaded from the
-// ado-path first when it is not defined yet: 0 with *props pointing at the
-// text (empty for a built-in command), or a return code after its message
-// (111 when there is no such program).
-extern int (*macro_program_properties)(const char* name, const char** props);  // set by the
                                       // program store; null: no program is found (111)
 
 // The value of the local `name` (written without its underscore) of the
@@ -104,11 +96,3 @@ const char* macro_local_value(const char* name);
 // (leading blanks removed); null outside foreach.
 const char* macro_foreach_rest();
 
-// Values that macro references read from other subsystems, each set by its
-// subsystem; while one is null its references expand to nothing.
-// `.path': an object's value as text, or null when there is none.
-extern const char* (*macro_class_value)(const char* path);  // set by the class system; null: empty
-// gdi(), _gedi(), _sedi(): graph-window values into out (the macro length limit).
-extern void (*macro_gdi_value)(char* out, const char* args);   // set by graphics; null: empty
-extern void (*macro_gedi_value)(char* out, const char* args);  // set by the graph editor; null: empty
-extern void (*macro_sedi_value)(char* out, const char* args);  // set by the SEM Builder; null: empty

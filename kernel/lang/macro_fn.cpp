@@ -38,8 +38,8 @@
 #include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 #include "stats/tab_services.h"
+#include "kernel/lang/lang_hooks.h"
 
-int (*macro_display_run)(char* out) = nullptr;
 
 namespace {
 
@@ -184,8 +184,8 @@ int fn_label(tok_state* ts, char* out, int cap, int)
 
 int fn_display(tok_state*, char* out, int, int)
 {
-    if (!macro_display_run) return mfn_not_built("display");
-    return macro_display_run(out);
+    if (!g_lang_hooks.macro_display_run) return mfn_not_built("display");
+    return g_lang_hooks.macro_display_run(out);
 }
 
 // True when every element of the list text is complete (no quoted element

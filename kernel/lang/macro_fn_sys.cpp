@@ -29,6 +29,7 @@
 #include "kernel/system/scalars.h"
 #include "kernel/system/tempnames.h"
 #include "platform/fs.h"
+#include "kernel/lang/lang_hooks.h"
 
 namespace {
 
@@ -60,7 +61,6 @@ bool matches(const std::string& name, const std::string& pattern)
 
 }  // namespace
 
-int (*macro_program_properties)(const char* name, const char** props) = nullptr;
 
 // dir "dirname" files|dirs|other "pattern" [, nofail respectcase]
 //
@@ -202,9 +202,9 @@ int mfn_properties(tok_state* ts, char* out, int cap, int)
             mfn_put(out, cap, std::string(f.props));
             return 0;
         }
-    if (!macro_program_properties) return rc_not_found(name.c_str());
+    if (!g_lang_hooks.macro_program_properties) return rc_not_found(name.c_str());
     const char* props = nullptr;
-    rc = macro_program_properties(name.c_str(), &props);
+    rc = g_lang_hooks.macro_program_properties(name.c_str(), &props);
     if (rc) return rc;
     mfn_put(out, cap, std::string(props));
     return 0;

@@ -38,7 +38,6 @@
 #include "kernel/system/paths.h"
 #include "kernel/system/settings.h"
 
-int (*parse_by_prog_called)() = nullptr;
 
 namespace {
 

@@ -84,10 +84,10 @@ int parse_obs_if_ok(int64_t obs);
 // kernel/expr/expr.h too).
 int parse_obs_if_ok_ctx(parse_ctx* ctx, int64_t obs);
 // The context's compiled if-condition (which 0) or =exp (which 1), or null
-// (the expression evaluator reaches it through expr_ctx_expr).
+// (the expression evaluator reaches it through g_expr_hooks.ctx_expr).
 compiled_expr* parse_ctx_expr(parse_ctx* ctx, int which);
 // The sample range of a context, the last observation cut to the data;
-// false when it has none (the evaluator's expr_ctx_sample).
+// false when it has none (the evaluator's g_expr_hooks.ctx_sample).
 bool parse_ctx_sample(const parse_ctx* ctx, int64_t* first, int64_t* last);
 
 // ---- services of the factor-variable layer (kernel/fv) that the parser calls ----
@@ -111,10 +111,6 @@ int fv_varlist_finish(parse_ctx* ctx);
 int fv_varlist_text(fv_varlist* list, char* buf, int first, int last);
 // Number of terms of a list.
 int fv_varlist_nterms(const fv_varlist* list);
-
-// 1 while the running program was called by `by` (either mode): syntax then
-// refuses an in range.
-extern int (*parse_by_prog_called)();  // set by the by prefix; null: no program runs under by
 
 // Reads a list of names of named objects of the kind (or `_all`) from g_tok
 // up to a reserved word. Each name must exist; a name that does not prints

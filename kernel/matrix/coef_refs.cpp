@@ -22,6 +22,7 @@
 #include "kernel/estimation/esample.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
+#include "kernel/matrix/mat_hooks.h"
 
 namespace {
 
@@ -250,7 +251,7 @@ int legacy_anova(std::vector<piece>& pieces, int wanted, const char* s, const ch
                  double* value, int* position)
 {
     coef_design* d =
-        coef_anova_design_new ? coef_anova_design_new(nobj_find_quiet("anova", NK_EST_RESULT)) : nullptr;
+        g_mat_hooks.coef_anova_design_new ? g_mat_hooks.coef_anova_design_new(nobj_find_quiet("anova", NK_EST_RESULT)) : nullptr;
     if (!d) return rc_message(RC_OS_MEMORY);
     int rc = d->ncols > g_set.matsize ? rc_message(RC_MATSIZE) : 0;
     bool cons = false;
@@ -261,7 +262,7 @@ int legacy_anova(std::vector<piece>& pieces, int wanted, const char* s, const ch
         if (!c) rc = reference_not_found(s, e);
         else pos = d->constant ? c - 1 : c - 2;
     }
-    if (coef_anova_design_free) coef_anova_design_free(d);
+    if (g_mat_hooks.coef_anova_design_free) g_mat_hooks.coef_anova_design_free(d);
     if (rc) return rc;
     return coef_value(position, wanted, 2, 0, pos, value);
 }
@@ -270,7 +271,7 @@ int legacy_manova(std::vector<piece>& pieces, int wanted, int eq, const char* s,
                   double* value, int* position)
 {
     coef_design* d =
-        coef_manova10_design_new ? coef_manova10_design_new(nobj_find_quiet("manova", NK_EST_RESULT)) : nullptr;
+        g_mat_hooks.coef_manova10_design_new ? g_mat_hooks.coef_manova10_design_new(nobj_find_quiet("manova", NK_EST_RESULT)) : nullptr;
     if (!d) return rc_message(RC_OS_MEMORY);
     int rc = 0;
     bool cons = false;
@@ -286,7 +287,7 @@ int legacy_manova(std::vector<piece>& pieces, int wanted, int eq, const char* s,
         else pos = c - d->neq - (d->constant ? 0 : 1);
     }
     const int neq = d->neq > 0 ? d->neq : 1;
-    if (coef_manova10_design_free) coef_manova10_design_free(d);
+    if (g_mat_hooks.coef_manova10_design_free) g_mat_hooks.coef_manova10_design_free(d);
     if (rc) return rc;
     if (eq == COEF_EQ_UNKNOWN) {
         *value = 0;
@@ -308,10 +309,6 @@ int legacy_manova(std::vector<piece>& pieces, int wanted, int eq, const char* s,
 
 }  // namespace
 
-coef_design* (*coef_anova_design_new)(const void* saved) = nullptr;  // set by the anova module
-void (*coef_anova_design_free)(coef_design* d) = nullptr;  // set by the anova module
-coef_design* (*coef_manova10_design_new)(const void* saved) = nullptr;  // set by the anova module
-void (*coef_manova10_design_free)(coef_design* d) = nullptr;  // set by the anova module
 
 int coef_eq_index(const char* text)
 {

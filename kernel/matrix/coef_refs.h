@@ -55,11 +55,3 @@ struct coef_design {
     const int32_t* terms;   // the term list
 };
 
-// Working copies of the designs saved as "anova" / "manova" (kind 5), or
-// null when there is none or no memory, and their release. Set by the anova
-// module; while null no design can be read, and a reference into those
-// results fails as when memory is short (909).
-extern coef_design* (*coef_anova_design_new)(const void* saved);
-extern void (*coef_anova_design_free)(coef_design* d);
-extern coef_design* (*coef_manova10_design_new)(const void* saved);
-extern void (*coef_manova10_design_free)(coef_design* d);

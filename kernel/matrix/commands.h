@@ -11,14 +11,6 @@ struct matrix_handle;
 int mat_cmd_put_rr(int arg);  // mat_put_rr
 int mat_cmd_matrix(int arg);  // matrix
 
-// The matrix command hands the subcommands it does not take to the ado-level
-// program _matrix_cmds. Both hooks are set by the interpreter: mat_run_line
-// runs a command line as typed (null: those subcommands are refused as not
-// available, 199); mat_program_defined tells whether a program of that name
-// is loaded (null: only the ado-path is searched for it).
-extern int (*mat_run_line)(const char* text);
-extern bool (*mat_program_defined)(const char* name);
-
 // The `matrix` subcommand of `return` and `ereturn`: reads a result name, an
 // optional "=", the name of an existing matrix and the option `copy` from ts
 // and moves (or copies) the matrix into the level results (target 'R') or

@@ -33,6 +33,7 @@
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
 #include "stats/cluster/commands.h"
+#include "kernel/matrix/mat_hooks_cmd.h"
 
 namespace {
 
@@ -379,14 +380,14 @@ const sub_row kSubs[] = {
 // True when the ado-level program that takes the other subcommands can be run.
 bool ado_cmds_available()
 {
-    if (mat_program_defined && mat_program_defined("_matrix_cmds")) return true;
+    if (g_mat_cmd_hooks.program_defined && g_mat_cmd_hooks.program_defined("_matrix_cmds")) return true;
     char path[4096];
     return path_find_on_adopath(path, "_matrix_cmds", "ado", 1);
 }
 
 int hand_to_ado(const char* word, const char* rest)
 {
-    if (!mat_run_line) return refuse(word);
+    if (!g_mat_cmd_hooks.run_line) return refuse(word);
     std::string text = std::string("_matrix_cmds ") + word + " " + (rest ? rest : "");
     if ((int)text.size() >= kern_line_len) {
         out_msg_class = OUT_ERROR;
@@ -394,7 +395,7 @@ int hand_to_ado(const char* word, const char* rest)
         out_newline();
         return 1004;
     }
-    return mat_run_line(text.c_str());
+    return g_mat_cmd_hooks.run_line(text.c_str());
 }
 
 void drop_temporaries()
@@ -426,8 +427,6 @@ int run(tok_state* entry)
 
 }  // namespace
 
-int (*mat_run_line)(const char* text) = nullptr;
-bool (*mat_program_defined)(const char* name) = nullptr;
 
 int mat_parse_name(tok_state* ts, char* dest, matrix_handle* h)
 {

@@ -20,6 +20,7 @@
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
+#include "kernel/matrix/mat_hooks.h"
 
 namespace {
 
@@ -85,7 +86,6 @@ int parse_ref_text(const char* ref, char* q)
 
 }  // namespace
 
-bool (*mat_may_post)(char letter) = nullptr;
 
 int mat_parse_ref(tok_state* ts, char* dest, int purpose)
 {
@@ -103,7 +103,7 @@ int mat_parse_ref(tok_state* ts, char* dest, int purpose)
     }
     if (purpose == 2) {
         if (letter == 'r') return rc_message(RC_SYNTAX);
-        const bool may = mat_may_post && mat_may_post(letter);
+        const bool may = g_mat_hooks.may_post && g_mat_hooks.may_post(letter);
         if (letter == 'e' && !may) return rc_message(152);
         if (letter == 'R' && !may) return rc_message(151);
     }

@@ -166,10 +166,6 @@ int mat_names_lookup(const char* name, int values_kind, int side, const char* te
 // read, 2 write: r() is never written, e() only by an e-class program and
 // return() only by an r-class one (152, 151).
 int mat_parse_ref(tok_state* ts, char* dest, int purpose);
-// Whether the running program may write e() (letter 'e') or return() ('R')
-// matrices: set by the interpreter from the running program's class. Null:
-// no program runs, so neither may be written.
-extern bool (*mat_may_post)(char letter);
 // b -> "_b", V -> "VCE", (version 11.0 and later) Cns -> "Cns"; else null.
 const char* mat_est_alias(const char* name);
 // Resolves a qualified name for reading: 0 with *h filled (an estimation

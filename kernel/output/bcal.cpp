@@ -17,6 +17,7 @@
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/paths.h"
+#include "kernel/base/base_hooks.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ const char NULL_NAME[] = "null";
 // The named-object store reads calendars back as plain blocks; their array
 // pointers are set again once the data are in place.
 struct bcal_hook_setter {
-    bcal_hook_setter() { nobj_on_load_bcal = bcal_rebind; }
+    bcal_hook_setter() { g_base_hooks.nobj_on_load_bcal = bcal_rebind; }
 };
 const bcal_hook_setter s_hook_setter;
 

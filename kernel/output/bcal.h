@@ -44,10 +44,6 @@ struct business_calendar {
 // or content), 601 (cannot open), 691 (read error), 950 (memory). With noisy
 // the file is listed and messages printed; debug adds a dump of what was read.
 int bcal_load_file(const char* name, int noisy, const char* path, int debug);
-// Sorts the omitted dates ascending, drops repeats and returns how many are
-// kept. Set by the dataset store's sort (sort_unique_ints, whose shuffle draws
-// on the sort seed); null: a plain sort that leaves the sort seed alone.
-extern int (*bcal_sort_unique)(int32_t* t, int n);
 // The calendar of a %tb format or a bare name, loading name.qvbcal found along
 // the ado-path when it is not held; null when the name is invalid, the file is
 // not found or does not load.

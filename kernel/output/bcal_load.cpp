@@ -16,8 +16,8 @@
 #include "kernel/output/rc_message.h"
 #include "kernel/system/files.h"
 #include "kernel/system/textfile.h"
+#include "kernel/output/out_hooks.h"
 
-int (*bcal_sort_unique)(int32_t* t, int n) = nullptr;
 
 namespace {
 
@@ -849,7 +849,7 @@ int build_and_store(load_state* ld)
 // The omitted dates sorted, repeats dropped: the count kept.
 int sort_dates(int32_t* t, int n)
 {
-    if (bcal_sort_unique) return bcal_sort_unique(t, n);
+    if (g_out_hooks.bcal_sort_unique) return g_out_hooks.bcal_sort_unique(t, n);
     std::sort(t, t + n);
     return (int)(std::unique(t, t + n) - t);
 }

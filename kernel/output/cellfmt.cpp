@@ -14,6 +14,7 @@
 #include "kernel/output/fmt_parse.h"
 #include "kernel/output/numfmt.h"
 #include "kernel/output/output.h"
+#include "kernel/output/out_hooks.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ void fmt_align_right(int width)
 int fmt_print_cell(const char* fmt, double x, vlab_block* label, int width)
 {
     const int room = std::clamp(width + 1, 1, (int)FMT_RESULT_BYTES);
-    if (!label || !fmt_label_text || !fmt_label_text(label, fmt_result_buffer, room, x))
+    if (!label || !g_out_hooks.fmt_label_text || !g_out_hooks.fmt_label_text(label, fmt_result_buffer, room, x))
         fmt_format_number(fmt, x);
     fmt_align_right(width);
     return out_print_text(fmt_result_buffer);

@@ -2,7 +2,7 @@
 #pragma once
 
 // Prints "insufficient memory for <kind> <name>" in the error class (the store
-// calls it through nobj_on_no_memory).
+// calls it through g_base_hooks.nobj_on_no_memory).
 void nobj_report_no_memory(const char* name, int kind);
 // The map of every object by kind (`debug map`); a print's code.
 int nobj_dump_map();

@@ -17,6 +17,7 @@
 #include "kernel/output/fmt_parse.h"
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"
+#include "kernel/output/out_hooks.h"
 
 char fmt_result_buffer[FMT_RESULT_BYTES];
 
@@ -696,18 +697,17 @@ char* fmt_number_to_buffer_n(const char* fmt, double x, char* buf, int size)
     return buf;
 }
 
-bool (*fmt_label_text)(vlab_block* label, char* text, int size, double x) = nullptr;
 
 char* fmt_number_labeled(double x, vlab_block* label, const char* fmt)
 {
-    if (!label || !fmt_label_text) return fmt_format_number(fmt, x);
+    if (!label || !g_out_hooks.fmt_label_text) return fmt_format_number(fmt, x);
     int cut = FMT_LABEL_MAX;
     if (fmt && fmt[0] == '%') {
         const int w = atoi(fmt + 1);
         if (w >= 1 && w < cut) cut = w;
     }
     char text[FMT_LABEL_MAX + 1];
-    if (!fmt_label_text(label, text, cut + 1, x)) return fmt_format_number(fmt, x);
+    if (!g_out_hooks.fmt_label_text(label, text, cut + 1, x)) return fmt_format_number(fmt, x);
     put_in_string_format(fmt ? fmt : "", text, fmt_result_buffer);
     return fmt_result_buffer;
 }

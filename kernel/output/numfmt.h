@@ -44,11 +44,6 @@ int fmt_print_number(const char* fmt, double x);
 char* fmt_number_to_buffer(const char* fmt, double x, char* buf);
 // The same, the text cut to size - 1 characters. Returns buf.
 char* fmt_number_to_buffer_n(const char* fmt, double x, char* buf, int size);
-// The text of value x under a value label into text (size bytes, cut to
-// size - 1 characters): true when x may carry a label and the label has a text
-// for it. Set by the value-label store (vlab_has_value); null: no value shows
-// a label's text.
-extern bool (*fmt_label_text)(vlab_block* label, char* text, int size, double x);
 // The value label's text for x when the label has one and x may carry one,
 // in the format's width; else the number. Result in the shared buffer.
 char* fmt_number_labeled(double x, vlab_block* label, const char* fmt);

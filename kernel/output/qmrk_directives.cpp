@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kernel/output/qmrk_render.h"
+#include "kernel/output/out_hooks.h"
 
 enum { NAME_LIMIT = 15, TOKEN_LIMIT = 255, MARKER_NAME_MAX = 32, CCL_NAME_MAX = 32,
        ALIAS_MAX = 508, SCRATCH_WIDTH = 254, SCRATCH_POOL = 4 };
@@ -865,8 +866,6 @@ static int d_newpage(output_context* ctx, out_scan* sc, int, const char*)
     return add_marker(ctx, "\f", 1) ? 0 : 1;
 }
 
-void (*out_ccl_value)(char* out, int size, const char* name) = nullptr;
-int (*out_qmrk_alias)(const char* name, char* out) = nullptr;
 
 static int d_ccl(output_context* ctx, out_scan* sc, int, const char*)
 {
@@ -877,7 +876,7 @@ static int d_ccl(output_context* ctx, out_scan* sc, int, const char*)
     name[a.len] = '\0';
     char value[512];
     value[0] = '\0';
-    if (out_ccl_value) out_ccl_value(value, (int)sizeof value, name);
+    if (g_out_hooks.ccl_value) g_out_hooks.ccl_value(value, (int)sizeof value, name);
     int n = (int)strlen(value);
     if (n > 0) out_layout_text(value, ctx, value + n);
     return 0;
@@ -892,7 +891,7 @@ static int d_findalias(output_context* ctx, out_scan* sc, int, const char*)
     name[a.len] = '\0';
     char alias[ALIAS_MAX];
     alias[0] = '\0';
-    if (!out_qmrk_alias || out_qmrk_alias(name, alias) != 0) return 1;
+    if (!g_out_hooks.qmrk_alias || g_out_hooks.qmrk_alias(name, alias) != 0) return 1;
     alias[ALIAS_MAX - 1] = '\0';
     out_render_str(ctx, alias);
     return 0;

@@ -65,10 +65,3 @@ int out_dir_dlgtab(output_context* ctx, out_scan* sc, int arg, const char* name)
 enum { OUT_TARGET_NONE = 0x100, OUT_TARGET_REQUIRED = 0x200, OUT_TARGET_OPTIONAL = 0x400,
        OUT_LINK_BOLD = 0x800, OUT_LINK_KIND_ORVEX = 0x1000, OUT_LINK_KIND_VIMACMD = 0x2000 };
 
-// c(name) as text for {ccl name}, into out (size bytes). Set by the c() values
-// (cret_version_value); null: {ccl} shows nothing.
-extern void (*out_ccl_value)(char* out, int size, const char* name);
-// The alias text of a name from the QMRK alias file for {findalias name}: 0
-// with the text in out, nonzero when there is none (the directive is then
-// shown as text). Set by help; null: no alias is found.
-extern int (*out_qmrk_alias)(const char* name, char* out);

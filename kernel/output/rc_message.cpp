@@ -7,9 +7,9 @@
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"
+#include "kernel/output/out_hooks.h"
 
 uint8_t rc_nobs_text_class = 0;
-void (*rc_limit_advice_hook)(int code) = nullptr;
 
 // ---- printing helpers ----
 
@@ -81,7 +81,7 @@ static int message_of(int code, bool check_qmrk)
             out_print_text(m->text);
         }
         if (m->result >= 0) result = m->result;
-        if (code >= 900 && code <= 903 && rc_limit_advice_hook) rc_limit_advice_hook(code);
+        if (code >= 900 && code <= 903 && g_out_hooks.rc_limit_advice) g_out_hooks.rc_limit_advice(code);
         else if (code == 907) rc_maxvar_advice();
         else if (code == 908) rc_matsize_advice();
     }

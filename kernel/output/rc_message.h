@@ -10,8 +10,6 @@
 // 1: the messages of 2000 and 2001 print in the text class instead of the error
 // class (set by the by prefix while it runs a command for each group).
 extern uint8_t rc_nobs_text_class;
-// Prints the advice after codes 900-903 (the dataset store sets it).
-extern void (*rc_limit_advice_hook)(int code);
 
 void rc_phrase_print(int n);
 int rc_message(int code);

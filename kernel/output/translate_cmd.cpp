@@ -1,7 +1,7 @@
 // The `translate` command: chooses a translator from the input and output kinds (or
 // the translator() option) and runs its conversion. This file holds the conversions
 // whose input is a file of text: QMRK, logs and plain text to plain text, text logs,
-// PostScript, PDF and the printer. Windows and graphs are converted by tr_window_convert.
+// PostScript, PDF and the printer. Windows and graphs are converted by g_out_cmd_hooks.tr_window_convert.
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +24,7 @@
 #include "kernel/system/paths.h"
 #include "kernel/system/replace_file.h"
 #include "platform/fs.h"
+#include "kernel/output/out_hooks_cmd.h"
 
 namespace {
 
@@ -542,13 +543,12 @@ int tr_error(int code)
     return rc;
 }
 
-int (*tr_window_convert)(const tr_entry* e, const tr_run* run) = nullptr;
 
 // Windows and graphs are converted by the front end's export layer; without
 // it they are refused clearly.
 static int window_convert(const tr_entry* e, const tr_run* run)
 {
-    if (tr_window_convert) return tr_window_convert(e, run);
+    if (g_out_cmd_hooks.tr_window_convert) return g_out_cmd_hooks.tr_window_convert(e, run);
     std::string what = std::string("translate with ") + e->name;
     return cmd_not_built(what.c_str());
 }

@@ -20,11 +20,6 @@ int tr_note_written(const char* output, const char* format);
 // The message of an export error code in the current class (the caller selects the
 // error class); its return code.
 int tr_error(int code);
-// Converts a window, a graph or an old graph file (Graph, Viewer, Results and gph
-// translators), reading its own options from the shared parse context; a return
-// code. Set by the front end's export layer; null: "command translate with
-// <translator> is not available in this build" (199).
-extern int (*tr_window_convert)(const tr_entry* e, const tr_run* run);
 
 // Option readers of one run, for the graph conversions: on/off (0, or 100
 // after "on or off" required); an integer (1 when given, a wrong argument is

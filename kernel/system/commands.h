@@ -20,7 +20,3 @@ int sys_cmd_sysdir(int arg);  // sysdir
 int res_list(int result_class);
 // Reads an optional visibility category from g_tok into *visibility (-1 when none).
 int res_parse_category(int* visibility);
-// Defines a local of r() (mode 4) or s() (mode 6) of the category from the
-// rest of the line, as `local` does. Set by the interpreter (macro_define_cmd);
-// null: `return local` and `sreturn local` give 199.
-extern int (*res_macro_define)(int mode, int category);

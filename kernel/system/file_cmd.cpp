@@ -22,6 +22,7 @@
 #include "kernel/system/commands.h"
 #include "kernel/system/file_cmd.h"
 #include "kernel/system/results.h"
+#include "kernel/system/sys_hooks.h"
 
 // ---- the words every subcommand reads ----
 
@@ -202,11 +203,11 @@ static int file_serset_cmd(bool writing)
     if (rc || (rc = fh_rest_empty())) return rc;
     if (writing) {
         if ((rc = fh_check_writable(h, name))) return rc;
-        return file_serset_write ? file_serset_write(h) : cmd_not_built("file sersetwrite");
+        return g_sys_hooks.file_serset_write ? g_sys_hooks.file_serset_write(h) : cmd_not_built("file sersetwrite");
     }
     if ((rc = fh_check_readable(h, name))) return rc;
     res_clear_r();
-    return file_serset_read ? file_serset_read(h) : cmd_not_built("file sersetread");
+    return g_sys_hooks.file_serset_read ? g_sys_hooks.file_serset_read(h) : cmd_not_built("file sersetread");
 }
 
 static int file_classwrite_cmd()
@@ -216,12 +217,12 @@ static int file_classwrite_cmd()
     int rc = fh_lookup_next(&h, name);
     if (rc || (rc = fh_check_writable(h, name))) return rc;
     const char* pos = g_tok.pos ? g_tok.pos : "";
-    void* node = file_class_node && file_class_text ? file_class_node(&pos) : nullptr;
+    void* node = g_sys_hooks.file_class_node && g_sys_hooks.file_class_text ? g_sys_hooks.file_class_node(&pos) : nullptr;
     if (!node) return rc_message(4012);
     tok_begin(&g_tok, pos);
     if ((rc = fh_rest_empty())) return rc;
     std::string text((size_t)mem_macro_limit(), '\0');
-    if ((rc = file_class_text(node, text.data(), (int)text.size()))) return rc;
+    if ((rc = g_sys_hooks.file_class_text(node, text.data(), (int)text.size()))) return rc;
     if (fh_write_bytes(h, text.data(), (int64_t)strlen(text.data()))) return fh_io_error();
     return 0;
 }

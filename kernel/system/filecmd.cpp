@@ -22,10 +22,6 @@
 #include "platform/fs.h"
 
 uint8_t fh_temp_handles = 0;
-int (*file_serset_write)(file_handle* h) = nullptr;
-int (*file_serset_read)(file_handle* h) = nullptr;
-void* (*file_class_node)(const char** pos) = nullptr;
-int (*file_class_text)(void* node, char* dest, int size) = nullptr;
 
 // ---- buffered input and output ----
 

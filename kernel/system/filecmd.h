@@ -98,15 +98,3 @@ void file_close_all_handles();
 // entering a program or do-file and restore it on leaving.
 extern uint8_t fh_temp_handles;
 
-// Services of the serset store and the class system that `file` calls. Set by
-// their owners; null: sersetwrite and sersetread refuse ("command file
-// sersetwrite is not available in this build", 199) and no path names a
-// class value (classwrite gives 4012).
-// Writes the current serset as one block through the handle; 0 or a return code.
-extern int (*file_serset_write)(file_handle* h);  // set by the serset store
-// Reads one serset block through the handle into a new current serset; 0 or a return code.
-extern int (*file_serset_read)(file_handle* h);  // set by the serset store
-// The class-system node named by the dotted path at *pos (moved past it), or null.
-extern void* (*file_class_node)(const char** pos);  // set by the class system
-// The text form of a class-system value into dest (size bytes); 0 or a return code.
-extern int (*file_class_text)(void* node, char* dest, int size);  // set by the class system

@@ -18,16 +18,13 @@
 #include "kernel/system/tempfiles.h"
 #include "kernel/system/tempnames.h"
 #include "platform/fs.h"
+#include "kernel/system/file_hooks.h"
 
 
 file_layer_settings g_file_set = {0, 1, 100, 0};
 
 http_request_rec http_request = {-1, "", "", HTTP_DEFAULT_PORT, "/", 0, 0};
 int http_connect_failure = 0;
-int (*file_http_head)(http_request_rec* req) = nullptr;
-int (*file_http_get)(http_request_rec* req, int loud) = nullptr;
-int (*file_http_error)(const char* name, int code, int quiet) = nullptr;
-int (*file_verify_checksum)(const char* copy, const char* url, int flags) = nullptr;
 
 // State of the file layer.
 struct file_state {
@@ -288,7 +285,7 @@ static void url_slot_release(int slot)
 // Verifies a copy against its checksum file; 0 when no verifier is set.
 static int verify_copy(const char* copy, const char* url, int flags)
 {
-    return file_verify_checksum ? file_verify_checksum(copy, url, flags) : 0;
+    return g_file_hooks.verify_checksum ? g_file_hooks.verify_checksum(copy, url, flags) : 0;
 }
 
 int file_open_url(int flags, const char* url)
@@ -540,7 +537,7 @@ static int url_error(const char* name, int code, int quiet)
         }
         return RC_UNRECOGNIZED;
     }
-    if (file_http_error) return file_http_error(name, code, quiet);
+    if (g_file_hooks.http_error) return g_file_hooks.http_error(name, code, quiet);
     int rc = code == HTTP_ERR_PROTOCOL ? 671 : code == HTTP_ERR_PORT ? 670 : code == HTTP_ERR_URL ? 669 : 691;
     return quiet ? rc : rc_message(rc);
 }
@@ -554,7 +551,7 @@ static int url_request(const char* url, const char* dst, int flags)
     int fd = file_open_local(dst, flags);
     if (fd < 0) return fd;
     http_request.fd = fd;
-    rc = file_http_get ? file_http_get(&http_request, !(flags & fo_quiet)) : HTTP_ERR_NOT_BUILT;
+    rc = g_file_hooks.http_get ? g_file_hooks.http_get(&http_request, !(flags & fo_quiet)) : HTTP_ERR_NOT_BUILT;
     file_close(fd);
     http_request.fd = -1;
     if (rc) file_erase(dst);
@@ -599,7 +596,7 @@ int file_url_info(const char* url, long long* length, int quiet)
     url_request_init(&http_request);
     int rc = file_parse_url(url);
     if (!rc) {
-        rc = file_http_head ? file_http_head(&http_request) : HTTP_ERR_NOT_BUILT;
+        rc = g_file_hooks.http_head ? g_file_hooks.http_head(&http_request) : HTTP_ERR_NOT_BUILT;
         if (!rc && length) *length = http_request.content_length;
     }
     return url_error(url, rc, quiet);

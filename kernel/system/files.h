@@ -32,7 +32,6 @@ enum {
     FILE_STAMP_BYTES = 18       // dataset time-stamp field, NUL included
 };
 
-
 // Settings the file layer reads (held and changed by `set`).
 struct file_layer_settings {
     uint8_t checksum;           // 1: URL copies are verified against their checksum files
@@ -80,7 +79,6 @@ int file_msg_rc(const char* name, int code);
 // "(note: file NAME not found)" in the text class.
 void file_msg_not_found_note(const char* name);
 
-
 // Copying: 0, 1 (Break) or a return code.
 int file_copy_url(const char* src, const char* dst, int flags);
 int file_copy_url_checked(const char* src, const char* dst, int flags);
@@ -126,18 +124,6 @@ extern http_request_rec http_request;
 // before each open, copy and retry.
 extern int http_connect_failure;
 
-// The HTTP client's requests: a HEAD request leaves the content length in the
-// record; a GET writes the body into req->fd, loud letting the client report
-// as it goes. 0 or an internal result. Set by the HTTP client; null: every
-// request gives HTTP_ERR_NOT_BUILT, which the file layer reports as "files
-// over the Internet (http://) are not available in this build" (199).
-extern int (*file_http_head)(http_request_rec* req);
-extern int (*file_http_get)(http_request_rec* req, int loud);
-// The client's return code of an internal result, its message printed unless
-// quiet (name: the URL). Set by the HTTP client; null: only the results above
-// have codes and the others count as transfer failures (691).
-extern int (*file_http_error)(const char* name, int code, int quiet);
-
 // Directories: 0 success, 1 failure.
 int file_mkdir(const char* path, int is_public);
 int file_mkdir_all(const char* path, int is_public);
@@ -155,7 +141,3 @@ char* dta_time_stamp(char* out);
 // links followed, mode 0600); the descriptor, or -1 with path_out empty.
 int file_create_temp(char* path_out, size_t size, const char* suffix);
 
-// Verifies a downloaded copy against the checksum file beside its URL: 0 or
-// a return code after its message. Set by the file utilities
-// (checksum_verify_file); null: copies are taken unverified.
-extern int (*file_verify_checksum)(const char* copy, const char* url, int flags);

@@ -8,8 +8,6 @@
 #include "kernel/output/output.h"
 
 mem_track_state g_mem_track;
-int (*mem_maxvar_relayout)(int maxvar) = nullptr;
-bool (*mem_matsize_change)(int matsize) = nullptr;
 
 void mem_track_reset()
 {

@@ -41,13 +41,6 @@ void mem_track_list();
 int64_t mem_maxvar_bytes();
 int64_t mem_matsize_bytes();
 
-// 7 from mem_maxvar_relayout: a macro is longer than the new maxvar allows
+// 7 from g_sys_hooks.mem_maxvar_relayout: a macro is longer than the new maxvar allows
 // (the message is printed and nothing changed).
 enum { MAXVAR_RC_LONG_MACRO = 7 };
-// `set maxvar` and `set matsize` re-lay the memory out through the
-// interpreter's start-up module, which sets these when the kernel opens.
-// mem_maxvar_relayout: 0 done, 5 the new size failed and the old one is in
-// place again, MAXVAR_RC_LONG_MACRO; null: 5. mem_matsize_change: false when
-// matsize changed; null: true (nothing changes).
-extern int (*mem_maxvar_relayout)(int maxvar);
-extern bool (*mem_matsize_change)(int matsize);

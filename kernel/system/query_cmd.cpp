@@ -26,6 +26,7 @@
 #include "kernel/system/set_services.h"
 #include "kernel/system/settings.h"
 #include "kernel/system/mem_track.h"
+#include "kernel/system/sys_hooks.h"
 
 namespace {
 
@@ -262,7 +263,7 @@ int section_vima()
         "may be {res:space} or {res:speed}");
     row("vimacache", "vima_set", num(g_set.vimacache), "kilobytes");
     if (g_set.vimalibs_stale) {
-        if (set_vlib_build_index) set_vlib_build_index();
+        if (g_sys_hooks.set_vlib_build_index) g_sys_hooks.set_vlib_build_index();
         g_set.vimalibs_stale = 0;
     }
     row("vimalibs", "vima_set", g_set.vimalibs, nullptr);

@@ -24,6 +24,7 @@
 #include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 #include "kernel/system/tempnames.h"
+#include "kernel/system/sys_hooks.h"
 
 res_scalar_table r_scalar_table;
 res_scalar_table e_scalar_table;
@@ -457,11 +458,10 @@ int res_set_s_macro(const char* name, const char* text)
 
 // ---- level results ----
 
-int (*res_local_kind)() = nullptr;
 
 int res_level_kind()
 {
-    return res_local_kind ? res_local_kind() : NK_LOCAL_BASE;
+    return g_sys_hooks.res_local_kind ? g_sys_hooks.res_local_kind() : NK_LOCAL_BASE;
 }
 
 void res_clear_level()

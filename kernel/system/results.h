@@ -114,10 +114,6 @@ int res_set_e_n_clust(int n);
 void res_clear_s();
 int res_set_s_macro(const char* name, const char* text);
 
-// ---- results of the running program's level ----
-// The local-macro kind of the running program's level, which the macro module
-// keeps. Set by the macro module; null: the top level's kind (NK_LOCAL_BASE).
-extern int (*res_local_kind)();
 // The level's local-macro kind L; its results use L + RES_LEVEL_*.
 int res_level_kind();
 void res_clear_level();

@@ -17,17 +17,17 @@
 #include "kernel/output/rc_message.h"
 #include "kernel/system/commands.h"
 #include "kernel/system/results.h"
+#include "kernel/system/sys_hooks_cmd.h"
 
-int (*res_macro_define)(int mode, int category) = nullptr;
 
-// Modes of res_macro_define: a local of r() or of s().
+// Modes of g_sys_cmd_hooks.res_macro_define: a local of r() or of s().
 enum { MACRO_MODE_R = 4, MACRO_MODE_S = 6 };
 
 // return local and sreturn local: the rest of the line defines the local.
 static int define_local(int mode, int category)
 {
-    if (!res_macro_define) return rc_message(RC_UNRECOGNIZED);
-    return res_macro_define(mode, category);
+    if (!g_sys_cmd_hooks.res_macro_define) return rc_message(RC_UNRECOGNIZED);
+    return g_sys_cmd_hooks.res_macro_define(mode, category);
 }
 
 int res_list(int result_class)

@@ -25,6 +25,7 @@
 #include "kernel/system/mem_track.h"
 #include "vima/vm/vm_regs.h"
 #include "platform/fs.h"
+#include "kernel/system/sys_hooks.h"
 
 namespace {
 
@@ -60,9 +61,9 @@ int refuse_vima()
         out_print_text("no; Vima is running\n");
         return RC_DATA_IN_MEMORY;
     }
-    if (!set_vima_has_objects || !set_vima_has_objects()) return 0;
-    if (set_vima_idle_cleanup) set_vima_idle_cleanup();
-    if (!set_vima_has_objects()) return 0;
+    if (!g_sys_hooks.set_vima_has_objects || !g_sys_hooks.set_vima_has_objects()) return 0;
+    if (g_sys_hooks.set_vima_idle_cleanup) g_sys_hooks.set_vima_idle_cleanup();
+    if (!g_sys_hooks.set_vima_has_objects()) return 0;
     out_msg_class = OUT_ERROR;
     out_print_text("no; Vima has not been cleared\n");
     out_print_text("(type -clear vima- to clear Vima)\n");
@@ -104,7 +105,7 @@ int set_h_maxvar(const set_row* row, const char* typed)
     int perm = 0;
     if ((rc = set_perm_check(&perm)) != 0) return rc;
     if (v < MAXVAR_MIN || v > MAXVAR_MAX) return maxvar_range_message();
-    int relayout = mem_maxvar_relayout ? mem_maxvar_relayout(v) : 5;
+    int relayout = g_sys_hooks.mem_maxvar_relayout ? g_sys_hooks.mem_maxvar_relayout(v) : 5;
     if (relayout == MAXVAR_RC_LONG_MACRO) return RC_SYNTAX;  // the message is out
     if (relayout != 0) return rc_message(RC_OS_MEMORY);
     if (perm) {
@@ -125,7 +126,7 @@ int set_h_matsize(const set_row* row, const char* typed)
     int perm = 0;
     if ((rc = set_perm_check(&perm)) != 0) return rc;
     if ((rc = set_range(v, "matsize", MATSIZE_MIN, MATSIZE_MAX)) != 0) return rc;
-    if (!mem_matsize_change || mem_matsize_change(v)) return rc_message(RC_OS_MEMORY);
+    if (!g_sys_hooks.mem_matsize_change || g_sys_hooks.mem_matsize_change(v)) return rc_message(RC_OS_MEMORY);
     if (perm) {
         if ((rc = set_pref_put_int(v, "mem_xq_w", "matsize")) != 0) return rc;
         set_echo_recorded("matsize");

@@ -21,6 +21,7 @@
 #include "kernel/system/set_services.h"
 #include "kernel/system/settings.h"
 #include "platform/prefs.h"
+#include "kernel/system/set_hooks.h"
 
 namespace {
 
@@ -486,7 +487,6 @@ int set_macro_fn_value(tok_state* ts, char* out, int size)
     return rc_message(RC_SYNTAX);
 }
 
-void (*set_global_macro)(const char* name, const char* value) = nullptr;
 
 int set_pref_put_int(int value, const char* section, const char* key)
 {
@@ -523,7 +523,7 @@ void set_apply_level(const char* text)
     if (*p) return;
     g_set.level = v;
     snprintf(g_set.level_text, sizeof g_set.level_text, "%s", text);
-    if (set_global_macro) set_global_macro("S_level", text);
+    if (g_set_hooks.global_macro) g_set_hooks.global_macro("S_level", text);
 }
 
 void set_apply_charset()

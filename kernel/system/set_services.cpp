@@ -5,11 +5,8 @@
 #include <string>
 
 #include "kernel/output/output.h"
+#include "kernel/system/sys_hooks.h"
 
-bool (*set_vima_has_objects)() = nullptr;   // set by Vima; null: nothing held
-void (*set_vima_idle_cleanup)() = nullptr;  // set by Vima; null: nothing to free
-void (*set_vlib_build_index)() = nullptr;   // set by the Vima library loader; null: no index
-int (*set_jitter_hook)() = nullptr;
 
 namespace {
 
@@ -42,7 +39,7 @@ static unsigned long long g_jitter_state = 1;
 
 int set_jitter_next()
 {
-    if (set_jitter_hook) return set_jitter_hook();
+    if (g_sys_hooks.set_jitter) return g_sys_hooks.set_jitter();
     g_jitter_state = g_jitter_state * 16807ull % 2147483647ull;
     return (int)g_jitter_state;
 }

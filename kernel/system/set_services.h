@@ -20,17 +20,5 @@ void rng_state_string(char* out);
 // The version (times 100) whose generator is in force (c(version_rng)).
 int rng_version();
 
-// Vima: whether Vima holds objects, the drop of those it holds while idle
-// and the rebuild of the library index. Set by Vima's object store and
-// library loader; null: no objects are held, nothing is dropped and no index
-// is rebuilt.
-extern bool (*set_vima_has_objects)();   // set by Vima; null: nothing held
-extern void (*set_vima_idle_cleanup)();  // set by Vima; null: nothing to free
-extern void (*set_vlib_build_index)();   // set by the Vima library loader; null: no index
-
-// Graphs: the next value of the jitter generator (c(jitterseed)). Set by the
-// graph layer; null: the next value of a multiplicative congruential sequence
-// kept here (set_jitter_next).
-extern int (*set_jitter_hook)();
 // The jitter generator's next value: the graph layer's, or the sequence kept here.
 int set_jitter_next();

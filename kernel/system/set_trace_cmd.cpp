@@ -23,6 +23,7 @@
 #include "kernel/system/set_table_cmd.h"
 #include "kernel/system/set_services.h"
 #include "kernel/system/settings.h"
+#include "kernel/system/sys_hooks.h"
 
 namespace {
 
@@ -101,12 +102,12 @@ int set_h_vimalibs(const set_row* row, const char* typed)
     set_consume_rest();
     if (e == b) {
         g_set.vimalibs_stale = 1;
-        if (set_vlib_build_index) set_vlib_build_index();
+        if (g_sys_hooks.set_vlib_build_index) g_sys_hooks.set_vlib_build_index();
         g_set.vimalibs_stale = 0;
         return 0;
     }
     if (g_set.vimalibs_stale) {
-        if (set_vlib_build_index) set_vlib_build_index();
+        if (g_sys_hooks.set_vlib_build_index) g_sys_hooks.set_vlib_build_index();
         g_set.vimalibs_stale = 0;
     }
     snprintf(g_set.vimalibs, sizeof g_set.vimalibs, "%.*s", (int)(e - b), b);

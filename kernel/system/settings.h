@@ -183,9 +183,6 @@ int set_pref_put_text(const char* value, const char* section, const char* key);
 // Stores a confidence level text of the shape NN[.d[d]] (optionally "+",
 // leading zeros skipped) and sets the global S_level; other shapes change nothing.
 void set_apply_level(const char* text);
-// Stores a global macro (S_level). Set by the macro module in kern_wire_hooks;
-// null: the macro is not stored.
-extern void (*set_global_macro)(const char* name, const char* value);
 // Apply routines run after a value is stored (the `set` rows and start-up
 // loading): the output character set, and the inner polling rate.
 void set_apply_charset();

@@ -77,10 +77,6 @@ extern http_client_state g_http;
 // Empties the client's state and host cache.
 void http_reset();
 
-// Host lookup (IPv4, the first address): 0 or -1 with *err set. Tests replace
-// it so that no test sends a name-service query.
-extern int (*http_lookup)(const char* host, unsigned long* addr, int* err);
-
 // ---- transport ----
 
 // Makes c an empty connection over sock.

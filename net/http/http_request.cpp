@@ -18,6 +18,7 @@
 #include "net/http/http_client.h"
 #include "platform/fs.h"
 #include "platform/socket.h"
+#include "net/http/net_hooks.h"
 
 // The product and edition named in the User-Agent line, and the build's
 // compile number (the release date).
@@ -356,7 +357,7 @@ int http_get_head(http_request_rec* req)
         rc = HTTP_ERR_PROXY_HOST;
     } else if (port > HTTP_MAX_TCP_PORT) {
         rc = HTTP_ERR_PORT;
-    } else if (http_lookup(host, &addr, &err) != 0) {
+    } else if (g_net_hooks.http_lookup(host, &addr, &err) != 0) {
         http_trace("gethostbyname: error %d", err);
         rc = g_set.httpproxy ? HTTP_ERR_PROXY_HOST : HTTP_ERR_HOST;
     } else {

@@ -12,9 +12,9 @@
 #include "net/http/http_client.h"
 #include "platform/fs.h"
 #include "platform/socket.h"
+#include "net/http/net_hooks.h"
 
 http_client_state g_http;
-int (*http_lookup)(const char* host, unsigned long* addr, int* err) = plat_resolve_ipv4;
 
 // Longest single wait on a socket: short enough that Break and the front
 // end are served at once, without slowing a transfer by sleeping.
@@ -275,7 +275,7 @@ int http_cache_lookup(const char* host, unsigned long* addr)
     g_http.cache_uses = 0;
     g_http.lookups++;
     int err = 0;
-    if (http_lookup(host, &g_http.cache_addr, &err) != 0) {
+    if (g_net_hooks.http_lookup(host, &g_http.cache_addr, &err) != 0) {
         g_http.cache_host[0] = '\0';
         http_trace("gethostbyname: error %d", err);
         return -1;

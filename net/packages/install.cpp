@@ -22,6 +22,7 @@
 #include "net/packages/tracking.h"
 #include "platform/fs.h"
 #include "vima/library/vlib_index.h"
+#include "net/http/net_hooks.h"
 
 namespace {
 
@@ -427,7 +428,7 @@ int net_install(const std::string& site_in, const std::string& name, const net_i
         }
     }
     if (any_anc && (rc = path_dir_writable(other.empty() ? "." : other.c_str(), 1)) != 0) return rc;
-    if (net_drop_ado_programs) net_drop_ado_programs();
+    if (g_net_hooks.drop_ado_programs) g_net_hooks.drop_ado_programs();
 
     if (any_install) {
         // The tracking entry lists every installable file of the selection.

@@ -19,8 +19,8 @@
 #include "kernel/system/replace_file.h"
 #include "platform/fs.h"
 #include "vima/library/vlib_index.h"
+#include "net/http/net_hooks.h"
 
-void (*net_drop_ado_programs)() = nullptr;
 
 namespace {
 
@@ -309,7 +309,7 @@ int net_track_remove(const net_package& pkg, const std::string& dir)
     for (const net_package& e : t.entries)
         if (e.entry != pkg.entry) text += entry_text(e);
     if ((rc = swap_in(dir, text, true)) != 0) return rc;
-    if (net_drop_ado_programs) net_drop_ado_programs();
+    if (g_net_hooks.drop_ado_programs) g_net_hooks.drop_ado_programs();
     bool library_gone = false;
     for (const net_package_file& f : pkg.files) {
         bool shared = false;

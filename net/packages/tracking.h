@@ -56,6 +56,3 @@ int net_track_check_file_line(const std::string& line);
 // its files that no other entry lists. 0 or a return code after its message;
 // when the tracking file cannot be written nothing is erased.
 int net_track_remove(const net_package& pkg, const std::string& dir);
-// Drops the programs loaded from ado-files, so that installed or removed
-// files take effect; set by the interpreter (null: nothing is dropped).
-extern void (*net_drop_ado_programs)();

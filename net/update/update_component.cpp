@@ -25,8 +25,8 @@
 #include "net/update.h"
 #include "net/update/update_site.h"
 #include "platform/fs.h"
+#include "net/http/net_hooks.h"
 
-void (*upd_discard_state_hook)() = nullptr;
 
 namespace {
 
@@ -477,7 +477,7 @@ int upd_component_install(const upd_component_job& job)
     else upd_print_padded((std::string("installing ") + d.files + " ...").c_str());
     out_flush_if_visible();
     gui_poll();
-    if (upd_discard_state_hook) upd_discard_state_hook();
+    if (g_net_hooks.upd_discard_state) g_net_hooks.upd_discard_state();
     if (job.detail) text("    verifying " + job.target + " is writeable\n");
     int rc = upd_dir_ensure(job.target);
     if (rc) return rc;

@@ -27,11 +27,6 @@ struct upd_component_job {
     std::string cls;        // class directory of the utilities on the site; "": this edition's
 };
 
-// Before files are installed the interpreter lets go of the programs and
-// class definitions it loaded, so nothing stays in memory from files about
-// to be replaced. Set by the interpreter; null: nothing is dropped.
-extern void (*upd_discard_state_hook)();
-
 // Checks the component's levels; unless check_only, downloads a newer level
 // into its area with the target directory locked. *needed tells whether
 // the available level is newer. 0 or a return code after its message.

@@ -22,6 +22,7 @@
 #include "platform/fs.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
+#include "net/http/net_hooks.h"
 
 bool g_upd_relaunch = false;
 
@@ -238,7 +239,7 @@ int upd_exe_install(const upd_exe_job& job)
     else upd_print_padded("installing executable files ...");
     out_flush_if_visible();
     gui_poll();
-    if (upd_discard_state_hook) upd_discard_state_hook();
+    if (g_net_hooks.upd_discard_state) g_net_hooks.upd_discard_state();
     if (job.detail) {
         text("    verifying \"" + job.target + "\" is writeable\n");
         text("    copying executable files to \"" + job.target + "\"\n");

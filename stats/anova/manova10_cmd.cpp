@@ -30,6 +30,7 @@
 #include "stats/anova/commands.h"
 #include "stats/anova/manova.h"
 #include "stats/anova/v10_parse_cmd.h"
+#include "kernel/estimation/est_hooks.h"
 
 namespace {
 
@@ -186,7 +187,7 @@ int m10_fit(parse_ctx* ctx, manova_design* d, const m10_opts& o, const std::stri
     res_set_e_macro("properties", "b_nonames V_nonames", RES_VISIBLE);
     res_set_e_macro("estat_cmd", "manova_estat", RES_VISIBLE);
     res_set_e_macro("predict", "manova_p", RES_VISIBLE);
-    if (est_global_set_new && (rc = est_global_set_new("S_E_cmd", "manova"))) return rc;
+    if (g_est_hooks.global_set_new && (rc = g_est_hooks.global_set_new("S_E_cmd", "manova"))) return rc;
     if ((rc = res_set_e_macro("cmd", "manova", RES_VISIBLE))) return rc;
     est_kind_code = kEstCodeManova10;
     est_sample_flag = 1;

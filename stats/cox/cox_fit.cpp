@@ -35,6 +35,7 @@
 #include "kernel/system/settings.h"
 #include "stats/cox/cox.h"
 #include "stats/cox/cox_resid.h"
+#include "kernel/estimation/est_hooks.h"
 
 namespace {
 
@@ -303,17 +304,17 @@ int post_setup_macros(parse_ctx* ctx, const cox_request* req, const cox_model* m
             if (s) names += ' ';
             names += vname(req->strata_vars[s]);
         }
-        if (est_global_set_new && (rc = est_global_set_new("S_E_svn", names.c_str()))) return rc;
+        if (g_est_hooks.global_set_new && (rc = g_est_hooks.global_set_new("S_E_svn", names.c_str()))) return rc;
         if ((rc = res_set_e_macro("strata", names.c_str(), RES_VISIBLE))) return rc;
     }
     if (req->n_tvc > 0 &&
         (rc = res_set_e_macro("texp", req->texp[0] ? req->texp : vname(ctx->vars[0]), RES_VISIBLE)))
         return rc;
     if (req->id_var) {
-        if (est_global_set_new && (rc = est_global_set_new("S_E_tvid", vname(req->id_var)))) return rc;
+        if (g_est_hooks.global_set_new && (rc = g_est_hooks.global_set_new("S_E_tvid", vname(req->id_var)))) return rc;
         if ((rc = res_set_e_macro("tvid", vname(req->id_var), RES_VISIBLE))) return rc;
     } else if (req->t0_var) {
-        if (est_global_set_new && (rc = est_global_set_new("S_E_t0", vname(req->t0_var)))) return rc;
+        if (g_est_hooks.global_set_new && (rc = g_est_hooks.global_set_new("S_E_t0", vname(req->t0_var)))) return rc;
         if ((rc = res_set_e_macro("t0", vname(req->t0_var), RES_VISIBLE))) return rc;
     }
     static const char* const kMethod[] = {"", "breslow", "efron", "marginal", "partial"};

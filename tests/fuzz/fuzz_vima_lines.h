@@ -1,6 +1,6 @@
 // Vima source as the compiler reads it in a fuzz target: the first line in the
 // interpreter's line buffer, the others handed out as continuation lines
-// through vc_input_line_hook.
+// through g_vc_hooks.input_line.
 #pragma once
 
 #include <cstddef>

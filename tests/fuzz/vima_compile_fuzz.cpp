@@ -13,6 +13,7 @@
 #include "vima/compiler/vc.h"
 #include "vima/compiler/vc_stmt.h"
 #include "vima/vm/value.h"
+#include "vima/compiler/vc_hooks.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ void drop_functions()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     if (fuzz_open_kernel()) return 1;
-    vc_input_line_hook = fuzz_vima::next_line;
+    g_vc_hooks.input_line = fuzz_vima::next_line;
     return 0;
 }
 

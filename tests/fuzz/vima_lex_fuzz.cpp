@@ -11,6 +11,7 @@
 #include "kernel/base/nobj.h"
 #include "kernel/base/scratch.h"
 #include "vima/compiler/vc.h"
+#include "vima/compiler/vc_hooks.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ void lex_all(void*)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     if (fuzz_open_kernel()) return 1;
-    vc_input_line_hook = fuzz_vima::next_line;
+    g_vc_hooks.input_line = fuzz_vima::next_line;
     return 0;
 }
 

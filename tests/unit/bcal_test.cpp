@@ -20,6 +20,8 @@
 #include "kernel/system/settings.h"
 #include "tests/unit/dates_rows.h"
 #include "tests/unit/sys_fixture.h"
+#include "kernel/output/out_hooks.h"
+#include "kernel/base/base_hooks.h"
 
 using namespace dates_rows;
 
@@ -179,15 +181,15 @@ TEST_F(Bcal, OmittedDatesAreSortedWithAndWithoutTheDatasetSort)
                              "omit date 24dec2010\nomit date 15mar2010\n";
     const std::vector<int32_t> want = {-679350, day(3, 15, 2010), day(6, 1, 2010),
                                        day(12, 24, 2010), 2936549};
-    int (*const wired)(int32_t*, int) = bcal_sort_unique;
+    int (*const wired)(int32_t*, int) = g_out_hooks.bcal_sort_unique;
     ASSERT_NE(wired, nullptr);
     for (bool use_wired : {true, false}) {
         SCOPED_TRACE(use_wired ? "wired sort" : "plain sort");
         const std::string name = use_wired ? "w" : "p";
-        bcal_sort_unique = use_wired ? wired : nullptr;
+        g_out_hooks.bcal_sort_unique = use_wired ? wired : nullptr;
         g_set.sortseed = 1234;
         const int rc = load(name, text);
-        bcal_sort_unique = wired;
+        g_out_hooks.bcal_sort_unique = wired;
         ASSERT_EQ(rc, 0);
         const business_calendar* c = cal(name);
         ASSERT_NE(c, nullptr);
@@ -430,7 +432,7 @@ TEST_F(Bcal, CalendarSurvivesASavedImage)
     ASSERT_EQ(nobj_save_all(fd), 0);
     nobj_free_all();
     ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
-    nobj_on_load_bcal = bcal_rebind;
+    g_base_hooks.nobj_on_load_bcal = bcal_rebind;
     ASSERT_EQ(nobj_load_all(fd), 0);
     close(fd);
     const business_calendar* c = cal("img");

@@ -20,6 +20,7 @@
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
 #include "tests/unit/data_cmd_fixture.h"
+#include "kernel/lang/lang_hooks.h"
 
 namespace {
 
@@ -195,10 +196,10 @@ TEST_F(ByPrefixTest, SyntaxRefusesAnInRangeOnlyInAProgramCalledByBy)
     EXPECT_NE(out().find("in=in 1/2"), std::string::npos);
 
     // Without the by prefix's answer the parser assumes no program runs under by.
-    int (*const saved)() = parse_by_prog_called;
-    parse_by_prog_called = nullptr;
+    int (*const saved)() = g_lang_hooks.parse_by_prog_called;
+    g_lang_hooks.parse_by_prog_called = nullptr;
     EXPECT_EQ(by("g: byin in 1/2"), 0);
-    parse_by_prog_called = saved;
+    g_lang_hooks.parse_by_prog_called = saved;
     prog_drop("byin");
     console_reset();
 }

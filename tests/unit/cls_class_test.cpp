@@ -12,6 +12,8 @@
 #include "cls_fixture.h"
 #include "kernel/base/missing.h"
 #include "kernel/interp/kern_open.h"
+#include "classes/cls_hooks.h"
+#include "classes/cls_hooks_cmd.h"
 
 namespace {
 
@@ -25,21 +27,21 @@ protected:
     void SetUp() override
     {
         ClsTest::SetUp();
-        saved_next_ = cls_next_input_line;
-        saved_load_ = cls_load_file_hook;
-        saved_name_ = cls_define_name_program_hook;
+        saved_next_ = g_cls_cmd_hooks.next_input_line;
+        saved_load_ = g_cls_hooks.load_file;
+        saved_name_ = g_cls_cmd_hooks.define_name_program;
         g_input.clear();
         g_files.clear();
         g_loads = 0;
-        cls_define_name_program_hook = nullptr;
-        cls_next_input_line = [](char* buf, int cap) {
+        g_cls_cmd_hooks.define_name_program = nullptr;
+        g_cls_cmd_hooks.next_input_line = [](char* buf, int cap) {
             if (g_input.empty()) return 1;
             snprintf(buf, (size_t)cap, "%s", g_input.front().c_str());
             g_input.pop_front();
             return 0;
         };
         // A class file: its first line is run, the rest is the input that follows.
-        cls_load_file_hook = [](const char* name) {
+        g_cls_hooks.load_file = [](const char* name) {
             auto f = g_files.find(name);
             if (f == g_files.end()) return 601;
             g_loads++;
@@ -64,9 +66,9 @@ protected:
     }
     void TearDown() override
     {
-        cls_next_input_line = saved_next_;
-        cls_load_file_hook = saved_load_;
-        cls_define_name_program_hook = saved_name_;
+        g_cls_cmd_hooks.next_input_line = saved_next_;
+        g_cls_hooks.load_file = saved_load_;
+        g_cls_cmd_hooks.define_name_program = saved_name_;
         ClsTest::TearDown();
     }
     // Runs a definition whose block lines follow it.

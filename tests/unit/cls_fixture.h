@@ -9,13 +9,14 @@
 #include <string>
 
 #include "classes/cls_access.h"
+#include "classes/cls_hooks.h"
 
 class ClsTest : public ::testing::Test {
 protected:
     void SetUp() override { cls_clear_all(); }
     void TearDown() override
     {
-        cls_run_member_hook = nullptr;
+        g_cls_hooks.run_member = nullptr;
         cls_clear_all();
     }
 

@@ -12,6 +12,7 @@
 #include "kernel/base/nobj.h"
 #include "kernel/system/results.h"
 #include "kernel/system/tempnames.h"
+#include "classes/cls_hooks.h"
 
 namespace {
 
@@ -203,7 +204,7 @@ TEST_F(ClsTest, ResetRunsEachDestructorOnceAndFreesEverything)
 {
     static std::vector<cls_node*> destroyed;
     destroyed.clear();
-    cls_run_member_hook = [](const char* name, cls_node* obj) {
+    g_cls_hooks.run_member = [](const char* name, cls_node* obj) {
         if (!strcmp(name, "destructor")) destroyed.push_back(obj);
         return 0;
     };

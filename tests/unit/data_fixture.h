@@ -18,6 +18,7 @@
 #include "kernel/system/settings.h"
 #include "tests/unit/capture.h"
 #include "tests/unit/print_fixture.h"
+#include "kernel/data/ds_hooks.h"
 
 class DataTest : public PrintFixture {
 protected:
@@ -39,8 +40,8 @@ protected:
 
     void TearDown() override
     {
-        ds_alloc_hook = nullptr;
-        ds_clock_hook = nullptr;
+        g_ds_hooks.alloc = nullptr;
+        g_ds_hooks.clock = nullptr;
         ds_free(ds_);
         ds_current = saved_ds_;
         if (saved_ds_) saved_ds_->is_current = 1;

@@ -12,6 +12,7 @@
 #include "kernel/base/alloc.h"
 #include "kernel/base/missing.h"
 #include "tests/unit/data_fixture.h"
+#include "kernel/data/ds_hooks.h"
 
 namespace {
 
@@ -313,7 +314,7 @@ TEST_F(DatasetTest, StartTriesHalvedSegmentSizesDownToOneMegabyte)
 {
     g_big_requests.clear();
     g_limit = 0;
-    ds_alloc_hook = refusing_alloc;
+    g_ds_hooks.alloc = refusing_alloc;
     dataset* ds = ds_create(0);
     ASSERT_NE(ds, nullptr);
     ds->noisy = 1;
@@ -345,9 +346,9 @@ TEST_F(DatasetTest, RefusedSegmentWhileRunningLeavesTheDataAsTheyWere)
     take();
     g_big_requests.clear();
     g_limit = 1u << 20;  // map chunks pass, segments are refused
-    ds_alloc_hook = refusing_alloc;
+    g_ds_hooks.alloc = refusing_alloc;
     EXPECT_EQ(ds_add_obs(ds_, 3000000, 1), 909);
-    ds_alloc_hook = nullptr;
+    g_ds_hooks.alloc = nullptr;
     EXPECT_EQ(ds_->n, 100);
     EXPECT_EQ(ds_->S, S);
     EXPECT_EQ(ds_->width, width);
@@ -365,7 +366,7 @@ TEST_F(DatasetTest, UnavailableMinMemoryIsIgnoredAndResetAtStart)
     int allowed = 3;
     static int* left;
     left = &allowed;
-    ds_alloc_hook = [](size_t size) -> void* {
+    g_ds_hooks.alloc = [](size_t size) -> void* {
         if (size == (16u << 20) && (*left)-- <= 0) return nullptr;
         return mem_alloc(size);
     };
@@ -381,7 +382,7 @@ TEST_F(DatasetTest, MemoryReturnsAtOnceOrAfterTheNicenessDelay)
 {
     static int64_t now;
     now = 0;
-    ds_clock_hook = [] { return now; };
+    g_ds_hooks.clock = [] { return now; };
     ASSERT_NE(retune([](dataset* d) {
                   d->seg_size_suggested = 1u << 20;
                   d->niceness = 0;

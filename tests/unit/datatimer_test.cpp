@@ -13,6 +13,7 @@
 #include "kernel/base/missing.h"
 #include "kernel/interp/programs.h"
 #include "tests/unit/data_cmd_fixture.h"
+#include "kernel/data/ds_hooks.h"
 
 namespace {
 
@@ -80,12 +81,12 @@ protected:
         add_obs(4);
         put(1, {1, 2, 3, 4});
         put(2, {5, 6, 7, 8});
-        saved_store_ = profile_store;
+        saved_store_ = g_ds_hooks.profile_store;
         std::snprintf(saved_name_, sizeof saved_name_, "%s", prog_cur_name);
     }
     void TearDown() override
     {
-        profile_store = saved_store_;
+        g_ds_hooks.profile_store = saved_store_;
         std::snprintf(prog_cur_name, sizeof prog_cur_name, "%s", saved_name_);
         g_root = nullptr;
         DataCmdTest::TearDown();
@@ -139,10 +140,10 @@ TEST_F(DatatimerTest, ProfilingAccounts)
 {
     std::snprintf(prog_cur_name, sizeof prog_cur_name, "g");
     // Without the class system there is no __profile object to charge.
-    profile_store = nullptr;
+    g_ds_hooks.profile_store = nullptr;
     EXPECT_EQ(profile_account("f", 1, 0.25), RC_CLASS_FAILURE);
     EXPECT_EQ(out(), "class system failure");
-    profile_store = &kTestStore;
+    g_ds_hooks.profile_store = &kTestStore;
     // No __profile object.
     EXPECT_EQ(profile_account("f", 1, 0.25), RC_CLASS_FAILURE);
     take();

@@ -21,6 +21,7 @@
 #include "kernel/output/output.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
+#include "kernel/expr/expr_hooks.h"
 
 namespace {
 
@@ -671,31 +672,31 @@ TEST_F(ExprTest, PendingFunctionsFailClearly)
 // "nothing there": the running version, no by prefix, no time settings.
 TEST_F(ExprTest, UnsetHigherFloorServicesAnswerNothingThere)
 {
-    const auto caller = expr_caller_version;
-    const auto by = expr_by_state;
-    const auto load = expr_tsop_load;
-    const auto value = expr_tsop_value;
-    const auto local = expr_local_macro;
-    expr_caller_version = nullptr;
-    expr_by_state = nullptr;
-    expr_tsop_load = nullptr;
-    expr_tsop_value = nullptr;
-    expr_local_macro = nullptr;
+    const auto caller = g_expr_hooks.caller_version;
+    const auto by = g_expr_hooks.by_state;
+    const auto load = g_expr_hooks.tsop_load;
+    const auto value = g_expr_hooks.tsop_value;
+    const auto local = g_expr_hooks.local_macro;
+    g_expr_hooks.caller_version = nullptr;
+    g_expr_hooks.by_state = nullptr;
+    g_expr_hooks.tsop_load = nullptr;
+    g_expr_hooks.tsop_value = nullptr;
+    g_expr_hooks.local_macro = nullptr;
     EXPECT_EQ(num("_caller()"), 12.1);
     EXPECT_EQ(num("_byindex() + _bylastcall() + _byn1() + _byn2()"), 4);
     EXPECT_EQ(compile("L.mpg + 1", EXPR_KIND_NUM), 101);
     EXPECT_EQ(take(), Lines{"time-series operators not allowed"});
 
     // Set, they are asked.
-    expr_caller_version = [] { return 1100; };
-    expr_by_state = [](int which) { return 10.0 + which; };
+    g_expr_hooks.caller_version = [] { return 1100; };
+    g_expr_hooks.by_state = [](int which) { return 10.0 + which; };
     EXPECT_EQ(num("_caller()"), 11);
     EXPECT_EQ(num("_byn2()"), 13);
-    expr_caller_version = caller;
-    expr_by_state = by;
-    expr_tsop_load = load;
-    expr_tsop_value = value;
-    expr_local_macro = local;
+    g_expr_hooks.caller_version = caller;
+    g_expr_hooks.by_state = by;
+    g_expr_hooks.tsop_load = load;
+    g_expr_hooks.tsop_value = value;
+    g_expr_hooks.local_macro = local;
 }
 
 TEST_F(ExprTest, TrapRestoresOuterTrap)

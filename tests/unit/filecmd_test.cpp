@@ -13,6 +13,7 @@
 #include "kernel/system/filecmd.h"
 #include "kernel/system/tempnames.h"
 #include "tests/unit/filecmd_fixture.h"
+#include "kernel/system/sys_hooks.h"
 
 namespace {
 
@@ -320,14 +321,14 @@ TEST_F(FileTest, EngineOpensSeeksAndClosesAndHooksServeSersets)
 
     ASSERT_EQ(file("open w using w.bin, write binary"), 0);
     take();
-    auto* const saved = file_serset_write;
-    file_serset_write = nullptr;
+    auto* const saved = g_sys_hooks.file_serset_write;
+    g_sys_hooks.file_serset_write = nullptr;
     EXPECT_EQ(file("sersetwrite w"), 199);
     EXPECT_EQ(out(), "command file sersetwrite is not available in this build");
     EXPECT_EQ(file("classwrite w .a.b"), 4012);
-    file_serset_write = [](file_handle* fh) { return fh_write_bytes(fh, "S1", 2) ? 691 : 0; };
+    g_sys_hooks.file_serset_write = [](file_handle* fh) { return fh_write_bytes(fh, "S1", 2) ? 691 : 0; };
     EXPECT_EQ(file("sersetwrite w"), 0);
-    file_serset_write = saved;
+    g_sys_hooks.file_serset_write = saved;
     ASSERT_EQ(file("close w"), 0);
     EXPECT_EQ(read_file(path("w.bin")), "S1");
 }

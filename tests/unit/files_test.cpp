@@ -16,6 +16,7 @@
 #include "platform/fs.h"
 #include "platform/prefs.h"
 #include "tests/unit/sys_fixture.h"
+#include "kernel/system/file_hooks.h"
 
 namespace {
 
@@ -143,12 +144,12 @@ TEST_F(FilesTest, UrlsAreRefusedBeforeAnyFetch)
 
     // Reading a URL needs the HTTP client; without it the refusal is clear and
     // no slot or copy is left behind.
-    auto* const saved_get = file_http_get;
-    auto* const saved_head = file_http_head;
-    auto* const saved_error = file_http_error;
-    file_http_get = nullptr;
-    file_http_head = nullptr;
-    file_http_error = nullptr;
+    auto* const saved_get = g_file_hooks.http_get;
+    auto* const saved_head = g_file_hooks.http_head;
+    auto* const saved_error = g_file_hooks.http_error;
+    g_file_hooks.http_get = nullptr;
+    g_file_hooks.http_head = nullptr;
+    g_file_hooks.http_error = nullptr;
     EXPECT_EQ(file_open("http://host/f.dta", 0), -199);
     EXPECT_EQ(take(), "files over the Internet (http://) are not available in this build");
     EXPECT_EQ(file_url_info("http://host/f.dta", nullptr, 1), 199);
@@ -157,9 +158,9 @@ TEST_F(FilesTest, UrlsAreRefusedBeforeAnyFetch)
     file_temp_name(copy, sizeof copy, 'W', 0, 0);
     EXPECT_FALSE(exists(copy));
     for (int i = 0; i < FILE_URL_SLOTS; i++) EXPECT_EQ(file_url_slot(i), -1);
-    file_http_get = saved_get;
-    file_http_head = saved_head;
-    file_http_error = saved_error;
+    g_file_hooks.http_get = saved_get;
+    g_file_hooks.http_head = saved_head;
+    g_file_hooks.http_error = saved_error;
 }
 
 // A stand-in HTTP client: what the requests saw, and the GET's answer.
@@ -191,11 +192,11 @@ int fake_head(http_request_rec* req)
 // from the package archive; a copy that fails its checksum is never opened.
 TEST_F(FilesTest, UrlsAreFetchedThroughTheClient)
 {
-    auto* const saved_get = file_http_get;
-    auto* const saved_head = file_http_head;
-    auto* const saved_verify = file_verify_checksum;
-    file_http_get = fake_get;
-    file_http_head = fake_head;
+    auto* const saved_get = g_file_hooks.http_get;
+    auto* const saved_head = g_file_hooks.http_head;
+    auto* const saved_verify = g_file_hooks.verify_checksum;
+    g_file_hooks.http_get = fake_get;
+    g_file_hooks.http_head = fake_head;
     g_fake = fake_client{};
 
     int fd = file_open("http://host:8080/dir/f.txt", 0);
@@ -241,16 +242,16 @@ TEST_F(FilesTest, UrlsAreFetchedThroughTheClient)
 
     g_fake.get_result = 0;
     g_file_set.checksum = 1;
-    file_verify_checksum = [](const char*, const char*, int) { return 639; };
+    g_file_hooks.verify_checksum = [](const char*, const char*, int) { return 639; };
     take();
     EXPECT_EQ(file_open("http://host/f.txt", 0), -639);
     EXPECT_EQ(take(), "http://host/f.txt not downloaded");
     EXPECT_FALSE(exists(copy));
     for (int i = 0; i < FILE_URL_SLOTS; i++) EXPECT_EQ(file_url_slot(i), -1);
 
-    file_http_get = saved_get;
-    file_http_head = saved_head;
-    file_verify_checksum = saved_verify;
+    g_file_hooks.http_get = saved_get;
+    g_file_hooks.http_head = saved_head;
+    g_file_hooks.verify_checksum = saved_verify;
 }
 
 TEST_F(FilesTest, ParsingUrls)

@@ -17,6 +17,7 @@
 #include "kernel/base/scratch.h"
 #include "kernel/base/version.h"
 #include "tests/unit/print_fixture.h"
+#include "kernel/interp/interp_hooks.h"
 
 namespace {
 
@@ -154,32 +155,32 @@ TEST_F(FramesTest, ClassExitValuesComeFromTheClassSystemsHooks)
     };
 
     // No class system in the build: object values are refused clearly.
-    auto* const wired_braces = cls_exit_braces_hook;
-    auto* const wired_member = cls_exit_member_hook;
-    auto* const wired_double = cls_node_double_hook;
-    auto* const wired_release = cls_release_hook;
-    cls_exit_braces_hook = nullptr;
-    cls_exit_member_hook = nullptr;
+    auto* const wired_braces = g_interp_hooks.cls_exit_braces;
+    auto* const wired_member = g_interp_hooks.cls_exit_member;
+    auto* const wired_double = g_interp_hooks.cls_node_double;
+    auto* const wired_release = g_interp_hooks.cls_release;
+    g_interp_hooks.cls_exit_braces = nullptr;
+    g_interp_hooks.cls_exit_member = nullptr;
     EXPECT_EQ(class_exit("{a}"), 199);
     EXPECT_EQ(class_exit(".m"), 199);
     EXPECT_EQ(take(), "command class exit {...} is not available in this build|"
                       "command class exit .member is not available in this build");
     EXPECT_EQ(g_busy.exit_requested, 0);
 
-    cls_exit_braces_hook = [](void** node) {
+    g_interp_hooks.cls_exit_braces = [](void** node) {
         *node = &g_fake_node;
         return 0;
     };
-    cls_exit_member_hook = [](const char*, double*, char* text, int size, void**, int* kind) {
+    g_interp_hooks.cls_exit_member = [](const char*, double*, char* text, int size, void**, int* kind) {
         std::snprintf(text, (size_t)size, "member text");
         *kind = CLS_RET_STRING;
         return 0;
     };
-    cls_node_double_hook = [](void* node, int* ok) {
+    g_interp_hooks.cls_node_double = [](void* node, int* ok) {
         *ok = node == &g_fake_node;
         return 7.0;
     };
-    cls_release_hook = [](void* node) { g_node_releases += node == &g_fake_node; };
+    g_interp_hooks.cls_release = [](void* node) { g_node_releases += node == &g_fake_node; };
     g_node_releases = 0;
 
     EXPECT_EQ(class_exit("{a}"), 0);
@@ -192,10 +193,10 @@ TEST_F(FramesTest, ClassExitValuesComeFromTheClassSystemsHooks)
     const std::string member = cls_ret_string(text, sizeof text);
     kern_run_deferred();
 
-    cls_exit_braces_hook = wired_braces;
-    cls_exit_member_hook = wired_member;
-    cls_node_double_hook = wired_double;
-    cls_release_hook = wired_release;
+    g_interp_hooks.cls_exit_braces = wired_braces;
+    g_interp_hooks.cls_exit_member = wired_member;
+    g_interp_hooks.cls_node_double = wired_double;
+    g_interp_hooks.cls_release = wired_release;
     prog_running = nullptr;
     g_frame.class_program = 0;
     g_busy.exit_requested = 0;

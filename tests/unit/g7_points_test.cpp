@@ -24,6 +24,7 @@
 #include "kernel/expr/mathf.h"
 #include "kernel/lang/cmdline.h"
 #include "tests/unit/syntax_fixture.h"
+#include "kernel/data/ds_hooks.h"
 
 namespace {
 
@@ -794,9 +795,9 @@ TEST_F(PlotPointsTest, BreakEndsTheDrawing)
     p = plot();
     p.connect.code = G7_CONNECT_SPLINE;
     p.order_var = 3;
-    sort_poll_hook = [] { g_break.pending = 1; };
+    g_ds_hooks.sort_poll = [] { g_break.pending = 1; };
     EXPECT_EQ(draw(&p), 1);
-    sort_poll_hook = nullptr;
+    g_ds_hooks.sort_poll = nullptr;
     EXPECT_TRUE(of(GR_POINT).empty());
     g_break.pending = 0;
 }

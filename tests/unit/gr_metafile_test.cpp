@@ -19,6 +19,7 @@
 #include "platform/prefs.h"
 #include "graphics/render/gdi/gr_metafile.h"
 #include "graphics/render/gdi/gr_windows.h"
+#include "graphics/render/device/gr_hooks.h"
 
 namespace {
 
@@ -228,13 +229,13 @@ TEST(GrMetafile, ClipboardCopyFailsQuietlyWithoutAService)
     graph g(5.5, 4);
     draw_sample(g.c);
     gr_window_setup(g.c, true);
-    ASSERT_EQ(gr_clipboard_put, nullptr);
+    ASSERT_EQ(g_gr_hooks.clipboard_put, nullptr);
     EXPECT_FALSE(gr_copy_clipboard(g.c, true));
     // a front end's clipboard gets the picture and its size
     static std::vector<unsigned char> got;
     static int32_t xext, yext;
     static bool emf;
-    gr_clipboard_put = [](bool enhanced, const unsigned char* d, size_t n, int32_t x, int32_t y) {
+    g_gr_hooks.clipboard_put = [](bool enhanced, const unsigned char* d, size_t n, int32_t x, int32_t y) {
         got.assign(d, d + n);
         xext = x;
         yext = y;
@@ -242,7 +243,7 @@ TEST(GrMetafile, ClipboardCopyFailsQuietlyWithoutAService)
         return true;
     };
     EXPECT_TRUE(gr_copy_clipboard(g.c, true));
-    gr_clipboard_put = nullptr;
+    g_gr_hooks.clipboard_put = nullptr;
     EXPECT_TRUE(emf);
     EXPECT_EQ(xext, 13970);
     EXPECT_EQ(yext, 10160);
@@ -258,7 +259,7 @@ TEST(GrMetafile, MetafileSettingsApplyDuringTheExportOnly)
     graph g(5.5, 4);
     draw_sample(g.c);
     // the metafile options ask for the stroke font and half the size
-    gr_export_options_for = [](const graph_device_context*, gr_option_source* o) {
+    g_gr_hooks.export_options_for = [](const graph_device_context*, gr_option_source* o) {
         *o = {};
         o->scheme = 2;
         o->xsize = 6;
@@ -272,7 +273,7 @@ TEST(GrMetafile, MetafileSettingsApplyDuringTheExportOnly)
     };
     std::vector<unsigned char> f;
     const int rc = gr_metafile_bytes(g.c, false, &f);
-    gr_export_options_for = nullptr;
+    g_gr_hooks.export_options_for = nullptr;
     ASSERT_EQ(rc, 0);
     int texts = 0, lines = 0;
     std::vector<int> ext;
@@ -477,7 +478,7 @@ TEST(GrMetafilePrefs, RecordPersistsInItsSection)
 TEST(GrMetafile, ExportReadsTheRecordOrTheRunsOptions)
 {
     tr_defaults_all();
-    gr_export_options_for = gr_export_options_of;
+    g_gr_hooks.export_options_for = gr_export_options_of;
     graph g(5.5, 4);
     draw_sample(g.c);
     auto window_ext = [&](int* w, int* h) {
@@ -526,7 +527,7 @@ TEST(GrMetafile, ExportReadsTheRecordOrTheRunsOptions)
     EXPECT_EQ(h, 20);
     window_ext(&w, &h);
     EXPECT_EQ(w, 400);
-    gr_export_options_for = nullptr;
+    g_gr_hooks.export_options_for = nullptr;
     tr_defaults_all();
     gr_load_scheme(g.c);
 }

@@ -6,6 +6,7 @@
 
 #include "graphics/render/device/gr_context.h"
 #include "graphics/render/gprefs.h"
+#include "graphics/render/device/gr_hooks.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ struct GrSchemeLoad : ::testing::Test {
     {
         std::memcpy(g_gr_schemes, saved_schemes, sizeof saved_schemes);
         g_gr_screen = saved_screen;
-        gr_export_options_for = nullptr;
+        g_gr_hooks.export_options_for = nullptr;
     }
 };
 
@@ -79,7 +80,7 @@ TEST_F(GrSchemeLoad, PrinterAndMetafileTargetsReadTheirOptionRecords)
     EXPECT_EQ(ctx.dev.thick, 1);
     EXPECT_EQ(ctx.dev.xsize, 6);
     // a record supplied by the export options; a metafile keeps no margins
-    gr_export_options_for = [](const graph_device_context*, gr_option_source* o) {
+    g_gr_hooks.export_options_for = [](const graph_device_context*, gr_option_source* o) {
         *o = {};
         o->scheme = GR_SCHEME_WHITEBG;
         o->xsize = 3;

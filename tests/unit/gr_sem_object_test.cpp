@@ -13,6 +13,7 @@
 #include "graphics/render/gdi/gr_windows.h"
 #include "kernel/system/settings.h"
 #include "tests/unit/gr_graph_fixture.h"
+#include "graphics/render/device/gr_hooks.h"
 
 namespace {
 
@@ -26,13 +27,13 @@ struct sem_hook {
     sem_hook()
     {
         handed.clear();
-        gui_sem_add_object = keep_object;
+        g_gr_hooks.gui_sem_add_object = keep_object;
         graphics = g_set.graphics;
         g_set.graphics = 1;
     }
     ~sem_hook()
     {
-        gui_sem_add_object = nullptr;
+        g_gr_hooks.gui_sem_add_object = nullptr;
         g_set.graphics = graphics;
     }
 };

@@ -1,35 +1,38 @@
-// The census of the hooks through which lower floors reach higher ones: the
-// table written by scripts/hook_census.py must name every hook the headers
-// declare, and after the start-up wiring the hooks still null are printed
-// (scripts/not_built.py reads them: a subsystem this build does not have, or
-// a seam only tests set) while the ones the program sets are set.
+// The census of the hooks through which lower floors reach higher ones. The
+// subsystems' hook tables (tests/unit/hook_tables.inc) are walked through
+// their name tables, and no header may declare a hook outside them. After the
+// start-up wiring a required entry left null fails, and the entries still
+// null are printed (scripts/not_built.py
+// reads them: a front end or subsystem this build does not have, or a seam
+// only tests set).
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <string>
 
+#include "kernel/base/hook_table.h"
 #include "kernel/interp/kern_open.h"
 #include "vima/command/vima_state.h"
 #include "test_paths.h"
-#include "hook_census_table.inc"
+#include "hook_tables.inc"
 
 namespace {
 
-struct hook_entry {
-    const char* name;    // the hook's name
-    const char* header;  // the header that declares it
-    bool (*unset)();     // true while the hook is null
-};
+#define HOOK_TABLE(t) &t,
+const hook_table* const k_tables[] = {HOOK_TABLES};
+#undef HOOK_TABLE
 
-#define HOOK(n, h) {#n, h, [] { return n == nullptr; }},
-const hook_entry k_hooks[] = {HOOK_CENSUS_TABLE};
-#undef HOOK
+const char* kind_text(int kind)
+{
+    return kind == HOOK_OPEN ? "open" : kind == HOOK_TEST_ONLY ? "test only" : "required";
+}
 
-// Every hook declaration of the program's headers, as the census script reads them.
+// Every loose hook declaration of the program's headers.
 std::set<std::string> declared_hooks()
 {
     namespace fs = std::filesystem;
@@ -52,15 +55,31 @@ std::set<std::string> declared_hooks()
     return names;
 }
 
-TEST(HookCensus, TableNamesEveryDeclaredHook)
+// Every hook is an entry of a subsystem's table: no header declares a loose
+// function pointer or operations pointer for a higher floor to set.
+TEST(HookCensus, NoHookOutsideATable)
 {
-    std::set<std::string> table;
-    for (const hook_entry& h : k_hooks) table.insert(h.name);
-    const std::set<std::string> declared = declared_hooks();
-    for (const std::string& n : declared)
-        EXPECT_TRUE(table.count(n)) << n << " is declared but not in the census: run scripts/hook_census.py";
-    for (const std::string& n : table)
-        EXPECT_TRUE(declared.count(n)) << n << " is in the census but declared nowhere: run scripts/hook_census.py";
+    for (const std::string& n : declared_hooks())
+        ADD_FAILURE() << n << " is declared outside a hook table";
+}
+
+// Every table's name rows cover its struct: one row per pointer slot, each
+// offset once, in field order, and every name given once.
+TEST(HookCensus, NameTablesCoverTheirStructs)
+{
+    std::set<std::string> tables;
+    for (const hook_table* t : k_tables) {
+        EXPECT_TRUE(tables.insert(t->name).second) << t->name;
+        ASSERT_EQ(t->size, (size_t)t->count * sizeof(void*)) << t->name;
+        std::set<std::string> names;
+        for (int i = 0; i < t->count; i++) {
+            const hook_entry& e = t->entries[i];
+            EXPECT_EQ(e.offset, (size_t)i * sizeof(void*)) << t->name << "." << e.name;
+            EXPECT_TRUE(names.insert(e.name).second) << t->name << "." << e.name;
+            EXPECT_TRUE(e.kind == HOOK_REQUIRED || e.kind == HOOK_OPEN || e.kind == HOOK_TEST_ONLY)
+                << t->name << "." << e.name;
+        }
+    }
 }
 
 TEST(HookCensus, HooksLeftNullAfterWiring)
@@ -68,16 +87,15 @@ TEST(HookCensus, HooksLeftNullAfterWiring)
     // The start-up wiring: the kernel's hooks, then Vima's own start.
     kern_wire_hooks();
     ASSERT_EQ(vima_init(), 0);
-    std::set<std::string> unset;
-    for (const hook_entry& h : k_hooks) {
-        if (!h.unset()) continue;
-        unset.insert(h.name);
-        std::printf("hook left null: %s  (%s)\n", h.name, h.header);
+    // A required entry of a table is set by the wiring; the others are listed.
+    for (const hook_table* t : k_tables) {
+        for (int i = 0; i < t->count; i++) {
+            const hook_entry& e = t->entries[i];
+            if (!hook_entry_null(t, &e)) continue;
+            EXPECT_NE(e.kind, HOOK_REQUIRED) << t->name << "." << e.name << " is required but null after the wiring";
+            std::printf("hook left null: %s.%s  (%s)\n", t->name, e.name, kind_text(e.kind));
+        }
     }
-    // Hooks whose owners are built are set by the wiring.
-    for (const char* set : {"file_class_node", "file_class_text", "profile_store", "cls_program_hook",
-                            "macro_class_value", "file_serset_write", "dlg_file_open_hook"})
-        EXPECT_FALSE(unset.count(set)) << set;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "kernel/base/breakctl.h"
 #include "net/http/http_client.h"
 #include "tests/unit/print_fixture.h"
+#include "net/http/net_hooks.h"
 
 namespace {
 
@@ -31,13 +32,13 @@ protected:
         http_reset();
         http_connect_failure = 0;
         g_break.pending = 0;
-        saved_lookup_ = http_lookup;
+        saved_lookup_ = g_net_hooks.http_lookup;
     }
     void TearDown() override
     {
         close(fds_[0]);
         if (fds_[1] >= 0) close(fds_[1]);
-        http_lookup = saved_lookup_;
+        g_net_hooks.http_lookup = saved_lookup_;
         http_connect_failure = 0;
         g_break.pending = 0;
         PrintFixture::TearDown();
@@ -226,7 +227,7 @@ int fake_lookup(const char* host, unsigned long* addr, int* err)
 // A failed lookup is never cached; forgetting the host looks it up again.
 TEST_F(HttpClientTest, HostCache)
 {
-    http_lookup = fake_lookup;
+    g_net_hooks.http_lookup = fake_lookup;
     g_lookups_answered = 0;
     unsigned long addr = 0;
     for (int i = 1; i <= 22; i++) {
@@ -328,7 +329,7 @@ TEST_F(HttpClientTest, ResultCodesAndMessages)
 // a copy is not left behind.
 TEST_F(HttpClientTest, UnknownHostsThroughTheFileLayer)
 {
-    http_lookup = fake_lookup;
+    g_net_hooks.http_lookup = fake_lookup;
     char dir[] = "/tmp/httpXXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string dst = std::string(dir) + "/copy.txt";

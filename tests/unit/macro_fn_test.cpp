@@ -21,6 +21,7 @@
 #include "kernel/system/results.h"
 #include "kernel/system/scalars.h"
 #include "tests/unit/syntax_fixture.h"
+#include "kernel/lang/lang_hooks.h"
 
 namespace {
 
@@ -325,17 +326,17 @@ TEST_F(MacroFnTest, ProgramPropertiesAndDisplayGoThroughTheInterpreter)
 
     // Without the interpreter behind them: no program is found, and display
     // is refused; the fixed properties of the built-in estimators stay.
-    int (*const saved_props)(const char*, const char**) = macro_program_properties;
-    int (*const saved_display)(char*) = macro_display_run;
-    macro_program_properties = nullptr;
-    macro_display_run = nullptr;
+    int (*const saved_props)(const char*, const char**) = g_lang_hooks.macro_program_properties;
+    int (*const saved_display)(char*) = g_lang_hooks.macro_display_run;
+    g_lang_hooks.macro_program_properties = nullptr;
+    g_lang_hooks.macro_display_run = nullptr;
     fn("properties withprops");
     const int props_rc = rc_;
     fn("display 1");
     const int display_rc = rc_;
     const std::string logit = fn("properties _logit");
-    macro_program_properties = saved_props;
-    macro_display_run = saved_display;
+    g_lang_hooks.macro_program_properties = saved_props;
+    g_lang_hooks.macro_display_run = saved_display;
     prog_drop("withprops");
     EXPECT_EQ(props_rc, 111);
     EXPECT_EQ(display_rc, 199);

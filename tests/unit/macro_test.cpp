@@ -18,6 +18,7 @@
 #include "kernel/base/version.h"
 #include "kernel/system/results.h"
 #include "tests/unit/print_fixture.h"
+#include "kernel/lang/lang_hooks.h"
 
 namespace {
 
@@ -157,24 +158,24 @@ TEST_F(MacroTest, MacvalInsertsTheValueUnexpanded)
 TEST_F(MacroTest, ValuesOfOtherSubsystemsComeThroughTheirHooks)
 {
     const char* line = "[`.o.x'][`gdi(x)'][`_gedi(a)'][`_sedi(b)'][`macval(.o)'][`ferest()']";
-    auto* const graph_layer = macro_gdi_value;  // the graph layer's, when wired
-    macro_gdi_value = nullptr;
+    auto* const graph_layer = g_lang_hooks.macro_gdi_value;  // the graph layer's, when wired
+    g_lang_hooks.macro_gdi_value = nullptr;
     // With no subsystem behind them, and outside foreach, each is empty.
     EXPECT_EQ(expand(line), "[][][][][][]");
 
-    macro_class_value = [](const char* path) -> const char* {
+    g_lang_hooks.macro_class_value = [](const char* path) -> const char* {
         return std::strcmp(path, ".o.x") == 0 ? "X" : std::strcmp(path, ".o") == 0 ? "`O'" : nullptr;
     };
-    macro_gdi_value = [](char* out, const char* args) { std::snprintf(out, 16, "g:%s", args); };
-    macro_gedi_value = [](char* out, const char* args) { std::snprintf(out, 16, "ge:%s", args); };
-    macro_sedi_value = [](char* out, const char* args) { std::snprintf(out, 16, "se:%s", args); };
+    g_lang_hooks.macro_gdi_value = [](char* out, const char* args) { std::snprintf(out, 16, "g:%s", args); };
+    g_lang_hooks.macro_gedi_value = [](char* out, const char* args) { std::snprintf(out, 16, "ge:%s", args); };
+    g_lang_hooks.macro_sedi_value = [](char* out, const char* args) { std::snprintf(out, 16, "se:%s", args); };
     macro_set("_list", "a  b c");
     std::snprintf(g_macro.foreach_list, sizeof g_macro.foreach_list, "_list");
     g_macro.foreach_offset = 1;
     const std::string got = expand(line);
-    macro_class_value = nullptr;
-    macro_gdi_value = macro_gedi_value = macro_sedi_value = nullptr;
-    macro_gdi_value = graph_layer;
+    g_lang_hooks.macro_class_value = nullptr;
+    g_lang_hooks.macro_gdi_value = g_lang_hooks.macro_gedi_value = g_lang_hooks.macro_sedi_value = nullptr;
+    g_lang_hooks.macro_gdi_value = graph_layer;
     g_macro.foreach_list[0] = '\0';
     // macval() inserts an object's value unexpanded, like a local's.
     EXPECT_EQ(got, "[X][g:x][ge:a][se:b][`O'][b c]");
@@ -188,7 +189,7 @@ char* g_reused_line = nullptr;
 TEST_F(MacroTest, ALineOverwrittenByAServiceIsNotReplacedInto)
 {
     g_reused_line = line_.data();
-    macro_class_value = [](const char*) -> const char* {
+    g_lang_hooks.macro_class_value = [](const char*) -> const char* {
         std::strcpy(g_reused_line, "end");
         return "X";
     };
@@ -198,11 +199,11 @@ TEST_F(MacroTest, ALineOverwrittenByAServiceIsNotReplacedInto)
         EXPECT_EQ(rc_, 920) << line;
     }
     // The same references expand when the line is left alone.
-    macro_class_value = [](const char*) -> const char* { return "X"; };
+    g_lang_hooks.macro_class_value = [](const char*) -> const char* { return "X"; };
     EXPECT_EQ(expand(lines[0]), "global destroyed \" X\"");
     EXPECT_EQ(rc_, 0);
     EXPECT_EQ(expand(lines[1]), "di X and more text");
-    macro_class_value = nullptr;
+    g_lang_hooks.macro_class_value = nullptr;
     g_reused_line = nullptr;
 }
 

@@ -17,6 +17,8 @@
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/system/results.h"
 #include "tests/unit/matrix_fixture.h"
+#include "kernel/matrix/mat_hooks.h"
+#include "kernel/matrix/mat_hooks_cmd.h"
 
 namespace {
 
@@ -198,11 +200,11 @@ TEST_F(MatCmd, SubcommandsNotBuiltRefuseAndUnknownWordsGoToAdoProgram)
     EXPECT_EQ(cmd("frobnicate x"), 199);
     EXPECT_EQ(out(), "unrecognized command:  _matrix_cmds");
     // Without the interpreter's line runner the hand-over refuses the word.
-    const auto run_line = mat_run_line;
-    mat_run_line = nullptr;
+    const auto run_line = g_mat_cmd_hooks.run_line;
+    g_mat_cmd_hooks.run_line = nullptr;
     EXPECT_EQ(cmd("frobnicate x"), 199);
     EXPECT_EQ(out(), "command matrix frobnicate is not available in this build");
-    mat_run_line = run_line;
+    g_mat_cmd_hooks.run_line = run_line;
 }
 
 TEST_F(MatCmd, ResultMatricesAreWrittenOnlyByProgramsOfTheirClass)
@@ -213,11 +215,11 @@ TEST_F(MatCmd, ResultMatricesAreWrittenOnlyByProgramsOfTheirClass)
     ASSERT_EQ(cmd("rename B e(b)"), 0);
     EXPECT_EQ(values("b", NK_E_MATRIX), "1");
     // Unset, no program runs: neither e() nor return() may be written.
-    const auto may_post = mat_may_post;
-    mat_may_post = nullptr;
+    const auto may_post = g_mat_hooks.may_post;
+    g_mat_hooks.may_post = nullptr;
     store("B", 1, 1, {1});
     EXPECT_EQ(cmd("rename B e(c)"), 152);
-    mat_may_post = may_post;
+    g_mat_hooks.may_post = may_post;
     prog_cur_class = PCLASS_NONE;
 }
 

@@ -17,6 +17,7 @@
 #include "kernel/base/nobj.h"
 #include "kernel/output/nobj_listing.h"
 #include "kernel/output/output.h"
+#include "kernel/base/base_hooks.h"
 
 namespace {
 
@@ -41,8 +42,8 @@ protected:
     void SetUp() override {
         nobj_free_all();
         g_freed = 0;
-        nobj_on_free = count_free;
-        saved_bcal_hook_ = nobj_on_load_bcal;
+        g_base_hooks.nobj_on_free = count_free;
+        saved_bcal_hook_ = g_base_hooks.nobj_on_load_bcal;
         saved_ctx_ = out_current_ctx;
         saved_threshold_ = out_threshold;
         ctx_ = out_ctx_create(0);
@@ -53,8 +54,8 @@ protected:
         out_threshold = 0;
     }
     void TearDown() override {
-        nobj_on_free = nullptr;
-        nobj_on_load_bcal = saved_bcal_hook_;
+        g_base_hooks.nobj_on_free = nullptr;
+        g_base_hooks.nobj_on_load_bcal = saved_bcal_hook_;
         nobj_free_all();
         out_current_ctx = saved_ctx_;
         out_threshold = saved_threshold_;
@@ -80,7 +81,7 @@ protected:
 
     output_context* ctx_ = nullptr;
     output_context* saved_ctx_ = nullptr;
-    decltype(nobj_on_load_bcal) saved_bcal_hook_ = nullptr;
+    decltype(g_base_hooks.nobj_on_load_bcal) saved_bcal_hook_ = nullptr;
     uint8_t saved_threshold_ = 0;
     std::string printed_;
 };
@@ -405,7 +406,7 @@ TEST_F(NobjImageTest, RoundTripKeepsObjectsAndReversesKindOrder) {
 
     nobj_free_all();
     g_bcal_rebinds = 0;
-    nobj_on_load_bcal = count_bcal;
+    g_base_hooks.nobj_on_load_bcal = count_bcal;
     rewind_file();
     ASSERT_EQ(nobj_load_all(fd_), 0);
     EXPECT_EQ(g_bcal_rebinds, 1);

@@ -22,6 +22,7 @@
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"
 #include "tests/unit/data_fixture.h"
+#include "kernel/output/out_hooks.h"
 
 namespace {
 
@@ -401,10 +402,10 @@ TEST_F(NumFmtLabelTest, LabelTextIsCutToTheWidthOfRightJustifiedFormats)
     EXPECT_STREQ(fmt_number_labeled(MISSING_DOT, b, "%9.0g"), "        .");
     EXPECT_STREQ(fmt_number_labeled(1, nullptr, "%9.0g"), "        1");
     // Without the value-label store behind the formatter no value shows a label.
-    auto* const wired = fmt_label_text;
-    fmt_label_text = nullptr;
+    auto* const wired = g_out_hooks.fmt_label_text;
+    g_out_hooks.fmt_label_text = nullptr;
     EXPECT_STREQ(fmt_number_labeled(2, b, "%9.0g"), "        2");
-    fmt_label_text = wired;
+    g_out_hooks.fmt_label_text = wired;
 
     char buf[FMT_RESULT_BYTES];
     fmt_format_number("%5.1f", 2.25);

@@ -12,6 +12,7 @@
 #include "kernel/output/output.h"
 #include "kernel/output/qmrk_directives.h"
 #include "kernel/output/qmrk_render.h"
+#include "kernel/output/out_hooks.h"
 
 namespace {
 
@@ -145,17 +146,17 @@ TEST_F(Render, DirectivesAndLayoutTable)
 TEST_F(Render, CclAndFindaliasAskTheirServices)
 {
     EXPECT_EQ(texts({"[{ccl dirsep}] {findalias x}\n"}), (V{"[/] {findalias x}"}));
-    auto* const ccl = out_ccl_value;
-    auto* const alias = out_qmrk_alias;
-    out_ccl_value = nullptr;
-    out_qmrk_alias = [](const char* name, char* out) {
+    auto* const ccl = g_out_hooks.ccl_value;
+    auto* const alias = g_out_hooks.qmrk_alias;
+    g_out_hooks.ccl_value = nullptr;
+    g_out_hooks.qmrk_alias = [](const char* name, char* out) {
         snprintf(out, 32, "{bf:%s}", name);
         return 0;
     };
     cap.lines.clear();
     EXPECT_EQ(texts({"[{ccl dirsep}] {findalias x}\n"}), (V{"[] x"}));
-    out_ccl_value = ccl;
-    out_qmrk_alias = alias;
+    g_out_hooks.ccl_value = ccl;
+    g_out_hooks.qmrk_alias = alias;
 }
 
 // Names the table does not hold render literally whatever their length; probing the

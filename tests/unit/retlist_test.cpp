@@ -13,6 +13,8 @@
 #include "kernel/system/commands.h"
 #include "kernel/system/results.h"
 #include "tests/unit/print_fixture.h"
+#include "kernel/system/sys_hooks.h"
+#include "kernel/system/sys_hooks_cmd.h"
 
 namespace {
 
@@ -196,14 +198,14 @@ TEST_F(RetListTest, LocalsAndLevelsGoThroughTheMacroModule)
     EXPECT_EQ(ret("local who \"me\""), 0);
     EXPECT_EQ(res_lookup_level("who"), RES_FOUND_MACRO);
 
-    auto* const define = res_macro_define;
-    auto* const kind = res_local_kind;
-    res_macro_define = nullptr;
-    res_local_kind = nullptr;
+    auto* const define = g_sys_cmd_hooks.res_macro_define;
+    auto* const kind = g_sys_hooks.res_local_kind;
+    g_sys_cmd_hooks.res_macro_define = nullptr;
+    g_sys_hooks.res_local_kind = nullptr;
     EXPECT_EQ(ret("local other \"x\""), 199);
     EXPECT_EQ(res_level_kind(), (int)NK_LOCAL_BASE);
-    res_macro_define = define;
-    res_local_kind = kind;
+    g_sys_cmd_hooks.res_macro_define = define;
+    g_sys_hooks.res_local_kind = kind;
     macro_level_leave();
 }
 

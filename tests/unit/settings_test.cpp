@@ -24,6 +24,7 @@
 #include "platform/prefs.h"
 #include "tests/unit/sys_fixture.h"
 #include "vima/vm/vm_regs.h"
+#include "kernel/system/sys_hooks.h"
 
 namespace {
 
@@ -454,30 +455,30 @@ TEST_F(SetTest, MaxvarAsksVimaThroughItsState)
 
     static bool held;
     held = true;
-    set_vima_has_objects = [] { return held; };
+    g_sys_hooks.set_vima_has_objects = [] { return held; };
     EXPECT_EQ(set("maxvar"), 4);
     EXPECT_EQ(take(), "no; Vima has not been cleared|(type -clear vima- to clear Vima)");
-    set_vima_idle_cleanup = [] { held = false; };
+    g_sys_hooks.set_vima_idle_cleanup = [] { held = false; };
     EXPECT_EQ(set("maxvar"), 198);
     EXPECT_FALSE(held);
-    set_vima_has_objects = nullptr;
-    set_vima_idle_cleanup = nullptr;
+    g_sys_hooks.set_vima_has_objects = nullptr;
+    g_sys_hooks.set_vima_idle_cleanup = nullptr;
 }
 
 // c(jitterseed) is the graph layer's generator when it is there, otherwise
 // the multiplicative congruential sequence kept by the settings.
 TEST_F(SetTest, JitterSeedFollowsItsGenerator)
 {
-    auto* const graph_layer = set_jitter_hook;  // the graph layer's, when wired
-    set_jitter_hook = nullptr;
+    auto* const graph_layer = g_sys_hooks.set_jitter;  // the graph layer's, when wired
+    g_sys_hooks.set_jitter = nullptr;
     const long long a = std::stoll(cval("jitterseed"));
     const long long b = std::stoll(cval("jitterseed"));
     EXPECT_EQ(b, a * 16807 % 2147483647);
-    set_jitter_hook = [] { return 42; };
+    g_sys_hooks.set_jitter = [] { return 42; };
     EXPECT_EQ(cval("jitterseed"), "42");
-    set_jitter_hook = nullptr;
+    g_sys_hooks.set_jitter = nullptr;
     EXPECT_EQ(std::stoll(cval("jitterseed")), b * 16807 % 2147483647);
-    set_jitter_hook = graph_layer;
+    g_sys_hooks.set_jitter = graph_layer;
 }
 
 // The listing of c() values is an engine call; `creturn list` only reads its

@@ -15,6 +15,7 @@
 #include "kernel/data/sort.h"
 #include "kernel/base/missing.h"
 #include "tests/unit/syntax_fixture.h"
+#include "kernel/data/ds_hooks.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ class SortTest : public SyntaxTest {
 protected:
     void TearDown() override
     {
-        sort_poll_hook = nullptr;
+        g_ds_hooks.sort_poll = nullptr;
         SyntaxTest::TearDown();
     }
     int sort(const std::string& args) { return run(ds_cmd_sort, args); }
@@ -307,7 +308,7 @@ TEST_F(SortTest, BreakLeavesAPermutation)
     std::vector<std::string> old = records();
     std::sort(old.begin(), old.end());
     static int countdown;
-    sort_poll_hook = [] {
+    g_ds_hooks.sort_poll = [] {
         if (--countdown == 0) g_break.pending = 1;
     };
     for (const char* method : kMethods) {

@@ -17,6 +17,7 @@
 #include "gui/shell/console/console.h"
 #include "platform/prefs.h"
 #include "tests/unit/futil_fixture.h"
+#include "kernel/interp/interp_hooks.h"
 
 namespace {
 
@@ -31,14 +32,14 @@ protected:
     {
         FutilTest::SetUp();
         g_fake_ms = 1000;
-        cmd_timer_clock = fake_clock;
-        gui_title_clock = fake_clock;
+        g_interp_hooks.cmd_timer_clock = fake_clock;
+        g_interp_hooks.gui_title_clock = fake_clock;
         g_timer = cmd_timer_state{{}, 1};
     }
     void TearDown() override
     {
-        cmd_timer_clock = nullptr;
-        gui_title_clock = nullptr;
+        g_interp_hooks.cmd_timer_clock = nullptr;
+        g_interp_hooks.gui_title_clock = nullptr;
         FutilTest::TearDown();
     }
     double secs(int n)

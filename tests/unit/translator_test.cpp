@@ -19,6 +19,7 @@
 #include "kernel/output/translator.h"
 #include "platform/prefs.h"
 #include "tests/unit/data_fixture.h"
+#include "kernel/output/out_hooks_cmd.h"
 
 namespace {
 
@@ -297,19 +298,19 @@ TEST_F(TranslateCommand, BreakLeavesNoOutput)
 TEST_F(TranslateCommand, WindowsGoToTheExportLayer)
 {
     const std::string out = dir + "/graph.ps";
-    auto* const saved = tr_window_convert;
-    tr_window_convert = nullptr;
+    auto* const saved = g_out_cmd_hooks.tr_window_convert;
+    g_out_cmd_hooks.tr_window_convert = nullptr;
     EXPECT_EQ(translate("@Graph " + out + ", name(g1)"), 199);
     EXPECT_FALSE(std::ifstream(out).good());
 
     static std::string seen;
-    tr_window_convert = [](const tr_entry* e, const tr_run* run) {
+    g_out_cmd_hooks.tr_window_convert = [](const tr_entry* e, const tr_run* run) {
         seen = std::string(e->name) + "|" + run->window + "|" + run->name + "|" +
                std::to_string(run->input);
         return 0;
     };
     EXPECT_EQ(translate("@Graph " + out + ", name(g1)"), 0);
-    tr_window_convert = saved;
+    g_out_cmd_hooks.tr_window_convert = saved;
     EXPECT_EQ(seen, "Graph2ps|Graph|g1|-1");
 }
 

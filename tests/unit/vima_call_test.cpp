@@ -20,6 +20,8 @@
 #include "vima/vm/value.h"
 #include "vima/vm/vm_lookup.h"
 #include "vima/vm/vm_run.h"
+#include "vima/vm/vm_hooks.h"
+#include "vima/compiler/vc_hooks.h"
 
 namespace {
 
@@ -48,11 +50,11 @@ protected:
         VimaUnitFixture::SetUp();
         g_autoloads = 0;
         g_library_fn = nullptr;
-        vm_autoload_hook = load_from_library;
+        g_vm_hooks.autoload = load_from_library;
     }
     void TearDown() override
     {
-        vm_autoload_hook = nullptr;
+        g_vm_hooks.autoload = nullptr;
         VimaUnitFixture::TearDown();
     }
 
@@ -332,7 +334,7 @@ protected:
     void TearDown() override
     {
         kern_version = saved_version_;
-        vc_struct_member = nullptr;
+        g_vc_hooks.struct_member = nullptr;
         VimaCompilerFixture::TearDown();
     }
 
@@ -491,7 +493,7 @@ TEST_F(VimaCallCompileTest, AddressOfAFunctionIsLookedUpByName)
 
 TEST_F(VimaCallCompileTest, StructMembersAreReachedThroughTheDefinition)
 {
-    vc_struct_member = struct_members;
+    g_vc_hooks.struct_member = struct_members;
     const std::vector<Decl> decls = {{"s", VT_STRUCT, "S"}, {"p", VT_POINTER, "S"}};
     const struct {
         const char* expr;
@@ -577,14 +579,14 @@ protected:
     void SetUp() override
     {
         VimaCallCompileTest::SetUp();
-        saved_facts_ = vc_class_facts_hook;
-        vc_class_facts_hook = class_facts;
-        vc_class_member = class_members;
+        saved_facts_ = g_vc_hooks.class_facts;
+        g_vc_hooks.class_facts = class_facts;
+        g_vc_hooks.class_member = class_members;
     }
     void TearDown() override
     {
-        vc_class_member = nullptr;
-        vc_class_facts_hook = saved_facts_;
+        g_vc_hooks.class_member = nullptr;
+        g_vc_hooks.class_facts = saved_facts_;
         VimaCallCompileTest::TearDown();
     }
 

@@ -14,6 +14,7 @@
 #include "vima/compiler/vc.h"
 #include "vima/vm/classdef.h"
 #include "vima/vm/instances.h"
+#include "vima/compiler/vc_hooks.h"
 
 namespace {
 
@@ -22,17 +23,17 @@ protected:
     void SetUp() override
     {
         VimaMachineFixture::SetUp();
-        saved_input_ = vc_input_line_hook;
-        saved_exit_ = vc_exit_vima_hook;
-        vc_input_line_hook = vima_input_line;
-        vc_exit_vima_hook = vima_eol_error;
+        saved_input_ = g_vc_hooks.input_line;
+        saved_exit_ = g_vc_hooks.exit_vima;
+        g_vc_hooks.input_line = vima_input_line;
+        g_vc_hooks.exit_vima = vima_eol_error;
         g_vcmd.continuation = 0;
         g_vcmd.in_block = 0;
     }
     void TearDown() override
     {
-        vc_input_line_hook = saved_input_;
-        vc_exit_vima_hook = saved_exit_;
+        g_vc_hooks.input_line = saved_input_;
+        g_vc_hooks.exit_vima = saved_exit_;
         nobj_free_kind(NK_VIMA_INPUT);
         VimaMachineFixture::TearDown();
     }

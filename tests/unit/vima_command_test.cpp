@@ -10,6 +10,8 @@
 #include "tests/unit/vima_machine_fixture.h"
 #include "vima/command/vima_state.h"
 #include "vima/compiler/vc.h"
+#include "vima/command/vima_hooks.h"
+#include "vima/compiler/vc_hooks.h"
 
 namespace {
 
@@ -20,18 +22,18 @@ protected:
     void SetUp() override
     {
         VimaMachineFixture::SetUp();
-        saved_input_ = vc_input_line_hook;
-        saved_exit_ = vc_exit_vima_hook;
-        vc_input_line_hook = vima_input_line;
-        vc_exit_vima_hook = vima_eol_error;
+        saved_input_ = g_vc_hooks.input_line;
+        saved_exit_ = g_vc_hooks.exit_vima;
+        g_vc_hooks.input_line = vima_input_line;
+        g_vc_hooks.exit_vima = vima_eol_error;
         g_vcmd.continuation = 0;
         g_vcmd.in_block = 0;
     }
     void TearDown() override
     {
-        vima_pending_create = nobj_create;
-        vc_input_line_hook = saved_input_;
-        vc_exit_vima_hook = saved_exit_;
+        g_vima_hooks.pending_create = nobj_create;
+        g_vc_hooks.input_line = saved_input_;
+        g_vc_hooks.exit_vima = saved_exit_;
         nobj_free_kind(NK_VIMA_INPUT);
         VimaMachineFixture::TearDown();
     }
@@ -59,7 +61,7 @@ TEST_F(VimaCommandTest, AFailingStatementDropsTheRestOfItsLine)
 
 TEST_F(VimaCommandTest, RestThatCannotBeKeptFailsTheLineWithNothingRun)
 {
-    vima_pending_create = refuse_pending;
+    g_vima_hooks.pending_create = refuse_pending;
     EXPECT_EQ(vima_run_line("1 + 2; 3 * 4", 0, 0), 3900);
     EXPECT_EQ(take(), "out of memory");
     // A single statement needs no pending line and still runs.

@@ -14,6 +14,7 @@
 #include "tests/unit/print_fixture.h"
 #include "vima/compiler/vc.h"
 #include "vima/vm/vm_regs.h"
+#include "vima/compiler/vc_hooks.h"
 
 class VimaCompilerFixture : public PrintFixture {
 protected:
@@ -22,15 +23,15 @@ protected:
         PrintFixture::SetUp();
         kern_clear_break();
         g_vima.phase = VIMA_PHASE_IDLE;
-        saved_hook_ = vc_input_line_hook;
+        saved_hook_ = g_vc_hooks.input_line;
         s_pending.clear();
-        vc_input_line_hook = feed_line;
+        g_vc_hooks.input_line = feed_line;
         ASSERT_EQ(vc_work_open(), 0);
     }
     void TearDown() override
     {
         vc_work_close();
-        vc_input_line_hook = saved_hook_;
+        g_vc_hooks.input_line = saved_hook_;
         vc_lexer.this_is_name = 0;
         g_vima.phase = VIMA_PHASE_IDLE;
         kern_clear_break();

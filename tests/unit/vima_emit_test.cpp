@@ -15,6 +15,7 @@
 #include "vima/vm/rtobj.h"
 #include "vima/vm/value.h"
 #include "vima/vm/vm_run.h"
+#include "vima/compiler/vc_hooks.h"
 
 namespace {
 
@@ -218,8 +219,8 @@ TEST_F(VimaEmitTest, StringsAndByNameReferences)
         EXPECT_EQ(words(), (std::vector<uint32_t>{packed("xyzu"), packed("v")}));
     });
     EXPECT_EQ(rc, 0);
-    auto saved = vc_class_facts_hook;
-    vc_class_facts_hook = [](const char* name, vc_class_facts* out) {
+    auto saved = g_vc_hooks.class_facts;
+    g_vc_hooks.class_facts = [](const char* name, vc_class_facts* out) {
         if (strcmp(name, "shape") != 0) return 1;
         *out = vc_class_facts{4242, 9, ""};
         return 0;
@@ -232,7 +233,7 @@ TEST_F(VimaEmitTest, StringsAndByNameReferences)
         EXPECT_EQ(words(), want);
         EXPECT_EQ(vc_instr_length(vc_work->unit.code, vc_work->unit.pc, 0), 9);
     });
-    vc_class_facts_hook = saved;
+    g_vc_hooks.class_facts = saved;
     EXPECT_EQ(rc, 0);
 }
 

@@ -18,6 +18,7 @@
 #include "vima/vm/rtobj.h"
 #include "vima/vm/value.h"
 #include "vima/vm/vm_run.h"
+#include "vima/compiler/vc_hooks.h"
 
 namespace {
 
@@ -513,8 +514,8 @@ int pt_members(const char* sname, const char* name, vc_struct_member_info* out)
 
 TEST_F(VimaExprTest, MemberChainsAreTargetsOfStoresAndIncrements)
 {
-    auto saved = vc_struct_member;
-    vc_struct_member = pt_members;
+    auto saved = g_vc_hooks.struct_member;
+    g_vc_hooks.struct_member = pt_members;
     struct Case {
         const char* expr;
         Words code;
@@ -543,7 +544,7 @@ TEST_F(VimaExprTest, MemberChainsAreTargetsOfStoresAndIncrements)
         EXPECT_EQ(rc, 0) << c.expr << ": " << take();
         EXPECT_EQ(code, c.code) << c.expr;
     }
-    vc_struct_member = saved;
+    g_vc_hooks.struct_member = saved;
 }
 
 // A class `shape` with the member variable `width` (index 1, real scalar)
@@ -575,10 +576,10 @@ int shape_members(const char* cls, const char* name, int want_function, int, vc_
 
 TEST_F(VimaExprTest, InAMethodClassMembersComeBeforeExternals)
 {
-    auto saved_facts = vc_class_facts_hook;
-    auto saved_member = vc_class_member;
-    vc_class_facts_hook = shape_facts;
-    vc_class_member = shape_members;
+    auto saved_facts = g_vc_hooks.class_facts;
+    auto saved_member = g_vc_hooks.class_member;
+    g_vc_hooks.class_facts = shape_facts;
+    g_vc_hooks.class_member = shape_members;
     // `this` is argument 0 of a method of shape; `k` a local variable
     auto method = [](bool has_this) {
         vc_unit& u = vc_work->unit;
@@ -648,8 +649,8 @@ TEST_F(VimaExprTest, InAMethodClassMembersComeBeforeExternals)
         bool range = code.back() == (uint32_t)OP_RANGE_COLONS;
         EXPECT_EQ(range, expr[0] == 'k') << expr;
     }
-    vc_class_facts_hook = saved_facts;
-    vc_class_member = saved_member;
+    g_vc_hooks.class_facts = saved_facts;
+    g_vc_hooks.class_member = saved_member;
 }
 
 TEST_F(VimaExprTest, TokenBlocksAndTheTypeStackAreFreedAfterTheExpression)

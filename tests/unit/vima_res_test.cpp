@@ -10,6 +10,8 @@
 #include "vima/builtins/vb_res.h"
 #include "vima/command/vima_state.h"
 #include "vima/compiler/vc.h"
+#include "vima/builtins/vb_hooks.h"
+#include "vima/compiler/vc_hooks.h"
 
 namespace {
 
@@ -20,17 +22,17 @@ protected:
     void SetUp() override
     {
         VimaMachineFixture::SetUp();
-        saved_input_ = vc_input_line_hook;
-        saved_exit_ = vc_exit_vima_hook;
-        saved_set_ = vb_macro_set_hook;
-        vc_input_line_hook = vima_input_line;
-        vc_exit_vima_hook = vima_eol_error;
+        saved_input_ = g_vc_hooks.input_line;
+        saved_exit_ = g_vc_hooks.exit_vima;
+        saved_set_ = g_vb_hooks.macro_set;
+        g_vc_hooks.input_line = vima_input_line;
+        g_vc_hooks.exit_vima = vima_eol_error;
     }
     void TearDown() override
     {
-        vb_macro_set_hook = saved_set_;
-        vc_input_line_hook = saved_input_;
-        vc_exit_vima_hook = saved_exit_;
+        g_vb_hooks.macro_set = saved_set_;
+        g_vc_hooks.input_line = saved_input_;
+        g_vc_hooks.exit_vima = saved_exit_;
         vima_run_line("_orvex(\"clear\")", 0, 0);
         VimaMachineFixture::TearDown();
     }
@@ -42,10 +44,10 @@ protected:
 
 TEST_F(VimaResTest, MacroStoreOutOfMemoryFailsTheCall)
 {
-    vb_macro_set_hook = refuse_store;
+    g_vb_hooks.macro_set = refuse_store;
     EXPECT_EQ(vima_run_line("qv_global(\"vres_g\", \"x\")", 0, 0), 3900);
     EXPECT_EQ(vima_run_line("qv_local(\"vres_l\", \"x\")", 0, 0), 3900);
-    vb_macro_set_hook = saved_set_;
+    g_vb_hooks.macro_set = saved_set_;
     EXPECT_EQ(vima_run_line("qv_global(\"vres_g\", \"x\")", 0, 0), 0);
     EXPECT_EQ(vima_run_line("qv_global(\"vres_g\", \"\")", 0, 0), 0);
 }

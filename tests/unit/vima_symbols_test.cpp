@@ -8,6 +8,7 @@
 
 #include "tests/unit/vima_compiler_fixture.h"
 #include "vima/vm/opcodes.h"
+#include "vima/compiler/vc_hooks.h"
 
 namespace {
 
@@ -115,8 +116,8 @@ TEST_F(VimaSymbolsTest, TypeTableLimits)
 
 TEST_F(VimaSymbolsTest, AssignmentCompatibility)
 {
-    auto saved_hook = vc_class_facts_hook;
-    vc_class_facts_hook = classes_known;
+    auto saved_hook = g_vc_hooks.class_facts;
+    g_vc_hooks.class_facts = classes_known;
     struct Case {
         int target, value;
         bool ok;
@@ -170,7 +171,7 @@ TEST_F(VimaSymbolsTest, AssignmentCompatibility)
     });
     EXPECT_EQ(rc, 1);
     EXPECT_EQ(take(), "type mismatch: class = class not allowed|type mismatch: struct s1 = struct s2 not allowed");
-    vc_class_facts_hook = saved_hook;
+    g_vc_hooks.class_facts = saved_hook;
 }
 
 TEST_F(VimaSymbolsTest, SymbolsByClassAndTheirUsage)
@@ -214,8 +215,8 @@ TEST_F(VimaSymbolsTest, SymbolsByClassAndTheirUsage)
 
 TEST_F(VimaSymbolsTest, BodySymbolsTakeTheClassOfAGlobalInstance)
 {
-    auto saved_hook = vc_global_class_hook;
-    vc_global_class_hook = [](const char* name, int* rows, int* cols) -> const char* {
+    auto saved_hook = g_vc_hooks.global_class;
+    g_vc_hooks.global_class = [](const char* name, int* rows, int* cols) -> const char* {
         if (strcmp(name, "obj") != 0) return nullptr;
         *rows = 1;
         *cols = 3;
@@ -233,7 +234,7 @@ TEST_F(VimaSymbolsTest, BodySymbolsTakeTheClassOfAGlobalInstance)
         int a = vc_use_symbol("obj", VC_ACCESS_SET, VC_CLASS_VARIABLE);
         EXPECT_EQ(sym(a).type, type(VT_TRANSMORPHIC));
     });
-    vc_global_class_hook = saved_hook;
+    g_vc_hooks.global_class = saved_hook;
     EXPECT_EQ(rc, 0);
 }
 

@@ -17,6 +17,7 @@
 #include "vima/vm/rtobj.h"
 #include "vima/vm/value.h"
 #include "vima/vm/vm_run.h"
+#include "vima/compiler/vc_hooks.h"
 
 namespace {
 
@@ -228,7 +229,7 @@ TEST_F(VimaUnitTest, CompileErrorsAndWhatTheyPrint)
 TEST_F(VimaUnitTest, BreakWhileReadingAUnitAbandonsIt)
 {
     // Break arrives while the unit's second line is read
-    vc_input_line_hook = [](int, int) {
+    g_vc_hooks.input_line = [](int, int) {
         kern_raise_break();
         strcpy(kern_line_buf, "}");
         return 0;
@@ -296,10 +297,10 @@ int shape_member(const char* cls, const char* name, int want_function, int, vc_c
 
 TEST_F(VimaUnitTest, MemberFunctionsOfAClass)
 {
-    auto saved_facts = vc_class_facts_hook;
-    auto saved_member = vc_class_member;
-    vc_class_facts_hook = shape_facts;
-    vc_class_member = shape_member;
+    auto saved_facts = g_vc_hooks.class_facts;
+    auto saved_member = g_vc_hooks.class_member;
+    g_vc_hooks.class_facts = shape_facts;
+    g_vc_hooks.class_member = shape_member;
 
     // an instance method receives `this` as argument 0 and reads it as a name
     ASSERT_EQ(compile({"real scalar shape::area(real scalar k) {", "pragma unused this", "return(k)", "}"}), 0)
@@ -336,8 +337,8 @@ TEST_F(VimaUnitTest, MemberFunctionsOfAClass)
         EXPECT_EQ(compile({r.header, r.body, "}"}), 1) << r.header;
         EXPECT_EQ(take(), r.printed) << r.header;
     }
-    vc_class_facts_hook = saved_facts;
-    vc_class_member = saved_member;
+    g_vc_hooks.class_facts = saved_facts;
+    g_vc_hooks.class_member = saved_member;
 }
 
 TEST_F(VimaUnitTest, VimastrictNamesEveryUndeclaredVariableThenFails)

@@ -40,17 +40,6 @@ struct cmspec_options {
     int dunnett;                      // margins: comparisons against the base
 };
 
-// Parses text into ctx (made by parse_ctx_init, its fv_names set) with the
-// standard syntax: a factor-variable term list with contrast operators,
-// '/' between terms when slash is set, then options; if, in, =exp, using
-// and weights refused. Reads the options of the kind (CMSPEC_*) into *out
-// and reports an option nobody took (198). 0 or a code after its message.
-// Null: 199, no list is understood.
-extern int (*vb_cmspec_parse_hook)(parse_ctx* ctx, const char* text, int kind, int slash,
-                                   cmspec_options* out);
-// Frees what the parse hook gave ctx. Null: nothing to free.
-extern void (*vb_cmspec_free_hook)(parse_ctx* ctx);
-
 // ---- design rows (vb_cmspec_rows.cpp) ----
 
 // Clears the slots and gives each factor variable of the design stripe

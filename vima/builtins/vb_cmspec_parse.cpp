@@ -29,10 +29,8 @@
 #include "vima/builtins/vb_entries.h"
 #include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"
+#include "vima/builtins/vb_hooks.h"
 
-int (*vb_cmspec_parse_hook)(parse_ctx* ctx, const char* text, int kind, int slash,
-                            cmspec_options* out) = nullptr;
-void (*vb_cmspec_free_hook)(parse_ctx* ctx) = nullptr;
 
 namespace {
 
@@ -279,7 +277,7 @@ struct spec_session {
     {
         if (ctx_made) {
             fv_clear_level_owner(&ctx, 0);
-            if (vb_cmspec_free_hook) vb_cmspec_free_hook(&ctx);
+            if (g_vb_hooks.cmspec_free) g_vb_hooks.cmspec_free(&ctx);
         }
         contrast_cell_indicators_clear();
     }
@@ -294,7 +292,7 @@ struct spec_session {
         names.resize((size_t)n);
         for (int i = 0; i < n; ++i) std::snprintf(names[(size_t)i].data(), 33, "%s", list[i]);
         stripe_string_list_free(list, n);
-        if (!vb_cmspec_parse_hook) return rc_message(CMP_RC_UNBUILT);
+        if (!g_vb_hooks.cmspec_parse) return rc_message(CMP_RC_UNBUILT);
         // The parse owns the factor-variable records of level 0.
         if (g_parse.fv && fv_obj_level(g_parse.fv) == 0) g_parse.fv = nullptr;
         contrast_cell_indicators_clear();
@@ -303,7 +301,7 @@ struct spec_session {
         ctx.fv_nnames = n;
         static const char none[1][33] = {""};
         if (!ctx.fv_names) ctx.fv_names = none;
-        return vb_cmspec_parse_hook(&ctx, text, kind, slash, o);
+        return g_vb_hooks.cmspec_parse(&ctx, text, kind, slash, o);
     }
     int nterms() const { return ctx.fv ? ctx.fv->nterms : 0; }
 };

@@ -15,10 +15,8 @@
 #include "vima/builtins/vb_data.h"
 #include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"
+#include "vima/builtins/vb_hooks.h"
 
-int (*vb_varlist_parse_hook)(parse_ctx* ctx, const char* text, int reset) = nullptr;
-int (*vb_command_parse_hook)(parse_ctx* ctx, const char* text) = nullptr;
-int (*vb_tsrevar_find_hook)(const char* text) = nullptr;
 
 namespace {
 
@@ -426,8 +424,8 @@ int vb_parse_varlist_text(value_object* j, int fv, int ts, int required, int sel
     }
     int rc = 0;
     if ((int64_t)text.size() + 1 > mem_macro_limit_for(g_set.maxvar)) rc = 1000;
-    else if (!vb_varlist_parse_hook) rc = 199;
-    else rc = vb_varlist_parse_hook(ctx, text.c_str(), 1);
+    else if (!g_vb_hooks.varlist_parse) rc = 199;
+    else rc = g_vb_hooks.varlist_parse(ctx, text.c_str(), 1);
     if (!rc && ctx->fv) {
         // Levels over every observation, or over those the selection
         // variable keeps. A list of plain and operated variables has no

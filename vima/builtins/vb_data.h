@@ -12,17 +12,6 @@
 struct parse_ctx;
 struct value_object;
 
-// ---- services of higher floors (set in kern_wire_hooks) ----
-// Parses varlist text into ctx->fv (reset: start a new list). 0 or a return
-// code after its message. Null: 199, no varlist text is understood.
-extern int (*vb_varlist_parse_hook)(parse_ctx* ctx, const char* text, int reset);
-// Parses text with the standard command syntax into ctx (only a varlist is
-// admitted by its flags). 0 or a return code after its message. Null: 199.
-extern int (*vb_command_parse_hook)(parse_ctx* ctx, const char* text);
-// The variable whose tsrevar characteristic holds exactly text, or 0.
-// Null: none is found.
-extern int (*vb_tsrevar_find_hook)(const char* text);
-
 // ---- index arguments shared by the cell and view built-ins ----
 // Selection of a read or a view: none, a variable, or complete cases.
 enum { VB_SEL_NONE = 0, VB_SEL_COMPLETE = -1 };

@@ -9,6 +9,7 @@
 #include "vima/builtins/vb_la_args.h"
 #include "vima/builtins/vb_lapack.h"
 #include "vima/vm/rtobj.h"
+#include "vima/builtins/vb_hooks.h"
 
 extern "C" {
 void dgehrd_(const int* n, const int* ilo, const int* ihi, double* a, const int* lda, double* tau,
@@ -141,9 +142,9 @@ void geev_call(int nargs, const char* tbname, bool cplx)
 // nobody asked for.
 void vb_la_dgehrd(int nargs)
 {
-    if (vb_la_timer_hook) vb_la_timer_hook(1, 1);
+    if (g_vb_hooks.la_timer) g_vb_hooks.la_timer(1, 1);
     hessenberg_call(nargs, "LA_DGEHRD()", false, false);
-    if (vb_la_timer_hook) vb_la_timer_hook(1, 0);
+    if (g_vb_hooks.la_timer) g_vb_hooks.la_timer(1, 0);
 }
 void vb_la_zgehrd(int nargs) { hessenberg_call(nargs, "LA_ZGEHRD()", true, false); }
 void vb_la_dorghr(int nargs) { hessenberg_call(nargs, "LA_DORGHR()", false, true); }

@@ -12,7 +12,6 @@
 
 sigjmp_buf vb_la_jmpbuf;
 volatile uint8_t vb_la_quiet = 0;
-void (*vb_la_timer_hook)(int t, int on) = nullptr;  // set by the interpreter
 
 namespace {
 

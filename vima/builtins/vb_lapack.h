@@ -24,9 +24,6 @@ extern sigjmp_buf vb_la_jmpbuf;
 // 1 while an LA_* built-in's call runs: the library's argument errors come
 // back through INFO only and nothing is printed.
 extern volatile uint8_t vb_la_quiet;
-// Starts (on 1) or stops (on 0) timer t of the timer command; set by the
-// interpreter, which owns the timers; null: no timers.
-extern void (*vb_la_timer_hook)(int t, int on);
 
 enum {
     VB_LA_E_PARAM = 3930,        // an argument of a library routine is invalid

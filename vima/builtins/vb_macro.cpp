@@ -19,9 +19,8 @@
 #include "vima/builtins/vb_call.h"
 #include "vima/builtins/vb_res.h"
 #include "vima/vm/rterror.h"
+#include "vima/builtins/vb_hooks.h"
 
-const char* (*vb_macro_find_hook)(const char* stored) = nullptr;  // set in kern_wire_hooks; unset, no macros are found
-int (*vb_macro_set_hook)(const char* stored, const char* text) = nullptr;  // set in kern_wire_hooks; unset, 950
 
 namespace {
 
@@ -206,12 +205,12 @@ int store_result(int rc)
 
 const char* macro_find(const char* stored)
 {
-    return vb_macro_find_hook ? vb_macro_find_hook(stored) : nullptr;
+    return g_vb_hooks.macro_find ? g_vb_hooks.macro_find(stored) : nullptr;
 }
 
 int macro_set(const char* stored, const char* text)
 {
-    return vb_macro_set_hook ? vb_macro_set_hook(stored, text) : RC_NO_MEMORY;
+    return g_vb_hooks.macro_set ? g_vb_hooks.macro_set(stored, text) : RC_NO_MEMORY;
 }
 
 // The result of kind 2, 3 or 4 looked up into the found slot; RES_FOUND_*.

@@ -11,10 +11,8 @@
 #include "vima/builtins/vb_call.h"
 #include "vima/builtins/vb_res.h"
 #include "vima/vm/rterror.h"
+#include "vima/builtins/vb_hooks.h"
 
-int (*vb_macro_expand_hook)(char* buf, int cap) = nullptr;  // set in kern_wire_hooks; unset, lines stay unexpanded
-int (*vb_run_command_hook)() = nullptr;                     // set in kern_wire_hooks; unset, 199
-void (*vb_renumber_serial_hook)() = nullptr;  // set by the vima command's state
 
 namespace {
 
@@ -68,20 +66,20 @@ bool run_line(value_object* text_arg, int* rc, bool run, value_object* nooutput_
     if (text.size() >= (size_t)kern_line_len) return vm_set_error(VM_E_RANGE), true;
     memcpy(kern_line_buf, text.c_str(), text.size() + 1);
 
-    if (!noexpand && vb_macro_expand_hook) {
-        *rc = vb_macro_expand_hook(kern_line_buf, kern_line_len);
+    if (!noexpand && g_vb_hooks.macro_expand) {
+        *rc = g_vb_hooks.macro_expand(kern_line_buf, kern_line_len);
         if (*rc) return false;
     }
     if (!run) return false;
 
     uint8_t threshold = out_threshold;
     if (nooutput) out_threshold = OUT_LEVEL_CAPTURE;
-    *rc = vb_run_command_hook ? vb_run_command_hook() : RC_UNRECOGNIZED;
+    *rc = g_vb_hooks.run_command ? g_vb_hooks.run_command() : RC_UNRECOGNIZED;
     out_threshold = threshold;
 
     // What follows is a new statement for the run-time caches and use stamps.
     if (g_vima.serial + 1 >= ORVEX_SERIAL_LIMIT) {
-        if (vb_renumber_serial_hook) vb_renumber_serial_hook();
+        if (g_vb_hooks.renumber_serial) g_vb_hooks.renumber_serial();
     } else {
         ++g_vima.serial;
     }

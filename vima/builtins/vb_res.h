@@ -48,23 +48,6 @@ const char* qv_string_arg(value_object* v);
 // Replaces the nargs arguments by a new 1 x 1 string.
 void qv_return_string(int nargs, const char* text);
 
-// ---- the interpreter's services (set in kern_wire_hooks) ----
-// Value of a macro by its stored name ("_x" a local of the current level);
-// null when undefined. Unset: no macros are found.
-extern const char* (*vb_macro_find_hook)(const char* stored);
-// Stores (or with "" drops) a macro: 0 or 950. Unset: 950.
-extern int (*vb_macro_set_hook)(const char* stored, const char* text);
-// Expands the macros of buf (capacity cap) in place: 0 or a return code
-// after its message. Unset: the text stays as it is.
-extern int (*vb_macro_expand_hook)(char* buf, int cap);
-// Runs the line in kern_line_buf as a command at the current level (the
-// per-command reset, the dispatch and the drop of uncommitted variables);
-// its return code. Unset: 199 after the not-available message.
-extern int (*vb_run_command_hook)();
-// Renumbers the statement serial when it reaches its limit. Unset: the
-// serial stays at its limit.
-extern void (*vb_renumber_serial_hook)();
-
 // ---- named-matrix access ----
 enum {
     MA_NAMED = 1,        // the matrix named, as found (or nothing found)

@@ -18,6 +18,7 @@
 #include "vima/builtins/vb_strelem.h"
 #include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"
+#include "kernel/expr/expr_hooks.h"
 
 namespace {
 
@@ -156,7 +157,7 @@ void vb_abbrev(int nargs)
             const double w = vm_reals(a[1])[vm_conform_step(a[1], i, j)];
             const char* s = vm_str_text(b);
             if (!*s) continue;
-            const char* t = is_missing(w) || !expr_tsop_abbrev ? s : expr_tsop_abbrev(s, vb_position(w));
+            const char* t = is_missing(w) || !g_expr_hooks.tsop_abbrev ? s : g_expr_hooks.tsop_abbrev(s, vb_position(w));
             if (vm_string_set(out, (int64_t)i * cols + j, t, (int)strlen(t))) return vm_free_value(out);
         }
     }

@@ -7,11 +7,8 @@
 #include "vima/builtins/vb_sys.h"
 #include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"
+#include "vima/builtins/vb_hooks.h"
 
-void (*vb_timer_clear_hook)(int n) = nullptr;
-void (*vb_timer_on_hook)(int n) = nullptr;
-void (*vb_timer_off_hook)(int n) = nullptr;
-void (*vb_timer_value_hook)(int n, double* seconds, double* count) = nullptr;
 
 namespace {
 
@@ -38,7 +35,7 @@ void vb_timer_clear(int nargs)
     vb_enter("timer_clear()");
     int n = -1;
     if (nargs == 1 && !(n = timer_arg(vb_arg(nargs, 0), true))) return;
-    if (vb_timer_clear_hook) vb_timer_clear_hook(n);
+    if (g_vb_hooks.timer_clear) g_vb_hooks.timer_clear(n);
     vb_return_void(nargs);
 }
 
@@ -47,7 +44,7 @@ void vb_timer_on(int nargs)
     vb_enter("timer_on()");
     const int n = timer_arg(vb_arg(nargs, 0), false);
     if (!n) return;
-    if (vb_timer_on_hook) vb_timer_on_hook(n);
+    if (g_vb_hooks.timer_on) g_vb_hooks.timer_on(n);
     vb_return_void(nargs);
 }
 
@@ -56,7 +53,7 @@ void vb_timer_off(int nargs)
     vb_enter("timer_off()");
     const int n = timer_arg(vb_arg(nargs, 0), false);
     if (!n) return;
-    if (vb_timer_off_hook) vb_timer_off_hook(n);
+    if (g_vb_hooks.timer_off) g_vb_hooks.timer_off(n);
     vb_return_void(nargs);
 }
 
@@ -66,7 +63,7 @@ void vb_timer_value(int nargs)
     const int n = timer_arg(vb_arg(nargs, 0), false);
     if (!n) return;
     double seconds = 0, count = 0;
-    if (vb_timer_value_hook) vb_timer_value_hook(n, &seconds, &count);
+    if (g_vb_hooks.timer_value) g_vb_hooks.timer_value(n, &seconds, &count);
     value_object* out = vm_new_matrix(VM_REAL, 1, 2);
     if (!out) return;
     vm_reals(out)[0] = seconds;

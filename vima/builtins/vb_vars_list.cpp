@@ -23,6 +23,7 @@
 #include "vima/builtins/vb_data.h"
 #include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"
+#include "vima/builtins/vb_hooks.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ int tsrevar_one(const std::string& text, int loud, int* rc)
     }
     if (tsop_rec_empty(&rec)) return base;
     std::string canon = std::string(tsop_text(&rec, 1)) + cur()->names[base - 1];
-    int var = vb_tsrevar_find_hook ? vb_tsrevar_find_hook(canon.c_str()) : 0;
+    int var = g_vb_hooks.tsrevar_find ? g_vb_hooks.tsrevar_find(canon.c_str()) : 0;
     if (!var) {
         char tname[TEMPNAME_LEN + 1];
         file_new_tempname(tname);
@@ -171,9 +172,9 @@ void vb_qv_varlist_rc(int nargs)
     if (string_row(s)) return;
     if (flag_arg(vb_arg(nargs, 1), &fvok) || flag_arg(vb_arg(nargs, 2), &tsok)) return;
     varlist_context(fvok, tsok);
-    int rc = vb_varlist_parse_hook ? 0 : 199;
+    int rc = g_vb_hooks.varlist_parse ? 0 : 199;
     for (int l = 0; l < s->cols && !rc; ++l)
-        rc = vb_varlist_parse_hook(&g_parse, str_at(s, l).c_str(), l == 0 ? 1 : 0);
+        rc = g_vb_hooks.varlist_parse(&g_parse, str_at(s, l).c_str(), l == 0 ? 1 : 0);
     vb_varlist_done();
     vb_return_real(nargs, rc);
 }
@@ -258,7 +259,7 @@ void vb_qv_unab(int nargs)
         ctx->expr_nnames = (int)names.size();
     }
     std::string text = str_at(s, 0);
-    int rc = vb_command_parse_hook ? vb_command_parse_hook(ctx, text.c_str()) : 199;
+    int rc = g_vb_hooks.command_parse ? g_vb_hooks.command_parse(ctx, text.c_str()) : 199;
     ctx->expr_names = saved_names;
     ctx->expr_nnames = saved_n;
     std::vector<std::string> full;

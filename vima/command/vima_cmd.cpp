@@ -23,13 +23,14 @@
 #include "vima/library/vlib_search.h"
 #include "vima/compiler/vc.h"
 #include "vima/vm/vm_regs.h"
+#include "vima/command/vima_hooks.h"
 
 namespace {
 
 const char k_banner[] = "{hline 49} vima (type {cmd:end} to exit) {hline}\n";
 const char k_rule[] = "{hline}\n";
 
-bool skipping() { return vima_skipping_hook && vima_skipping_hook(); }
+bool skipping() { return g_vima_hooks.skipping && g_vima_hooks.skipping(); }
 
 void print_rule(bool due)
 {
@@ -182,7 +183,7 @@ int vima_cmd_vima(int arg)
     vima_save_state(&saved);
     g_vima.nesting += 1;
     vima_clear_strict_for_ado(&saved);
-    if (vima_delimit_hook) vima_delimit_hook(0);
+    if (g_vima_hooks.delimit) g_vima_hooks.delimit(0);
     int rc = select_and_run();
     vima_restore_state(&saved);
     // Variables that Vima code created belong to the dataset now.

@@ -33,16 +33,12 @@
 #include "vima/vm/value.h"
 #include "vima/vm/vm_regs.h"
 #include "vima/vm/vm_run.h"
+#include "vima/command/vima_hooks.h"
+#include "gui/shell/gui_hooks.h"
+#include "vima/compiler/vc_hooks.h"
 
 vima_command_state g_vcmd = {0, 0, 0, 0, ". "};
 
-int (*vima_read_raw_line_hook)() = nullptr;
-int (*vima_dispatch_hook)(const char* word) = nullptr;
-bool (*vima_skipping_hook)() = nullptr;
-bool (*vima_dofile_open_hook)() = nullptr;
-bool (*vima_loading_ado_hook)() = nullptr;
-int (*vima_delimit_hook)(int mode) = nullptr;
-void* (*vima_pending_create)(const char* name, int kind, int value, int size) = nobj_create;
 
 namespace {
 
@@ -50,14 +46,14 @@ const char k_top_prompt[] = ". ";
 const char k_block_prompt[] = ": ";
 const char k_more_prompt[] = "> ";
 
-bool skipping() { return vima_skipping_hook && vima_skipping_hook(); }
-bool dofile_open() { return vima_dofile_open_hook && vima_dofile_open_hook(); }
+bool skipping() { return g_vima_hooks.skipping && g_vima_hooks.skipping(); }
+bool dofile_open() { return g_vima_hooks.dofile_open && g_vima_hooks.dofile_open(); }
 bool interactive() { return !prog_running && !dofile_open(); }
 
 void set_prompt(const char* text)
 {
     snprintf(g_vcmd.prompt, sizeof g_vcmd.prompt, "%s", text);
-    if (gui_set_prompt_hook) gui_set_prompt_hook(g_vcmd.prompt);
+    if (g_gui_hooks.set_prompt) g_gui_hooks.set_prompt(g_vcmd.prompt);
 }
 
 void print_text_qmrk(const char* text)
@@ -76,7 +72,7 @@ void flush_output()
 int read_line(const char* prompt, bool expand)
 {
     set_prompt(prompt);
-    if (!vima_read_raw_line_hook || vima_read_raw_line_hook()) return 1;
+    if (!g_vima_hooks.read_raw_line || g_vima_hooks.read_raw_line()) return 1;
     if (expand && !skipping()) macro_expand_line(kern_line_buf, kern_line_len);
     return 0;
 }
@@ -105,7 +101,7 @@ int keep_pending(const char* text)
     char name[16];
     pending_name(name, sizeof name);
     int n = (int)strlen(text) + 1;
-    void* p = vima_pending_create(name, NK_VIMA_INPUT, 0, n);
+    void* p = g_vima_hooks.pending_create(name, NK_VIMA_INPUT, 0, n);
     if (!p) {
         out_print_error("out of memory\n");
         return VM_E_NOMEM;
@@ -236,13 +232,13 @@ void vima_save_state(vima_saved_state* s)
     s->in_block = g_vcmd.in_block;
     s->strict = g_set.vimastrict;
     s->strict_cleared = 0;
-    s->delimit = vima_delimit_hook ? vima_delimit_hook(-1) : 0;
+    s->delimit = g_vima_hooks.delimit ? g_vima_hooks.delimit(-1) : 0;
     snprintf(s->prompt, sizeof s->prompt, "%s", g_vcmd.prompt);
 }
 
 void vima_clear_strict_for_ado(vima_saved_state* s)
 {
-    if (!vima_loading_ado_hook || !vima_loading_ado_hook()) return;
+    if (!g_vima_hooks.loading_ado || !g_vima_hooks.loading_ado()) return;
     g_set.vimastrict = 0;
     s->strict_cleared = 1;
 }
@@ -255,7 +251,7 @@ void vima_restore_state(const vima_saved_state* s)
     g_vcmd.continuation = s->continuation;
     g_vcmd.in_block = s->in_block;
     if (s->strict_cleared) g_set.vimastrict = s->strict;
-    if (vima_delimit_hook) vima_delimit_hook(s->delimit);
+    if (g_vima_hooks.delimit) g_vima_hooks.delimit(s->delimit);
     set_prompt(s->prompt);
 }
 
@@ -339,7 +335,7 @@ int vima_kernel_command(const char* line, int skip_first_token, int skip_rest_on
         vima_save_state(&saved);
         g_vima.nesting -= 1;
         vima_clear_strict_for_ado(&saved);
-        rc = vima_dispatch_hook ? vima_dispatch_hook(command) : cmd_not_built(command);
+        rc = g_vima_hooks.dispatch ? g_vima_hooks.dispatch(command) : cmd_not_built(command);
         if (ds_nvars() > ds_kept_vars) ds_drop_uncommitted();
         vima_restore_state(&saved);
         if (!rc) return 0;
@@ -418,8 +414,8 @@ int vima_init()
     }
     vm_stack_init();
     if (g_vima.serial < VIMA_SERIAL_START) g_vima.serial = VIMA_SERIAL_START;
-    vc_input_line_hook = vima_input_line;
-    vc_exit_vima_hook = vima_eol_error;
+    g_vc_hooks.input_line = vima_input_line;
+    g_vc_hooks.exit_vima = vima_eol_error;
     return 0;
 }
 

@@ -50,21 +50,6 @@ struct vima_jump {
     int code;  // the command error code (3000 or 612)
 };
 
-// Services of the interpreter floor that the vima command uses; set in
-// kern_wire_hooks. Unset, there is no input, no command runs (199), nothing
-// is skipped, no do-file is open and no ado-file loads.
-extern int (*vima_read_raw_line_hook)();            // next input line into kern_line_buf: 0, or 1 at the end
-extern int (*vima_dispatch_hook)(const char* word); // runs the command word with g_tok on the rest
-extern bool (*vima_skipping_hook)();                // the lines of a false branch are being skipped
-extern bool (*vima_dofile_open_hook)();             // a do-file is being read
-extern bool (*vima_loading_ado_hook)();             // an ado-file is being loaded
-extern int (*vima_delimit_hook)(int mode);          // sets the do-file's delimiter mode (-1 keeps it); the old mode
-
-// Where the rest of a line is kept while its first statement runs: the
-// named-object store's nobj_create (replaced only by tests that need the
-// store to refuse).
-extern void* (*vima_pending_create)(const char* name, int kind, int value, int size);
-
 void vima_save_state(vima_saved_state* s);
 // Puts the state back. The vimastrict setting goes back only when
 // vima_clear_strict_for_ado turned it off: a `set vimastrict` run from Vima
@@ -95,7 +80,7 @@ int vima_skip_block(int code);
 void vima_eol_error(int code);
 // Drops the compiler's scratch blocks and the pending line of this level.
 void vima_drop_scratch();
-// The Vima line reader behind vc_input_line_hook.
+// The Vima line reader behind g_vc_hooks.input_line.
 int vima_input_line(int first_line, int line_break);
 
 // Starts the statement serial again before it overflows: every run-time

@@ -23,6 +23,3 @@ bool vima_nothing_held();
 // name.
 std::vector<value_object*> vima_class_members(const value_object* def);
 
-// Set in kern_wire_hooks.
-extern int (*vima_sem_builder_open_hook)();    // a SEM Builder window is open; null: none
-extern void (*vima_drop_ado_programs_hook)();  // drops the programs loaded from ado-files; null: none

@@ -28,9 +28,8 @@
 #include "vima/vm/rtobj.h"
 #include "vima/vm/value.h"
 #include "vima/vm/vm_regs.h"
+#include "vima/command/vima_hooks.h"
 
-int (*vima_sem_builder_open_hook)() = nullptr;
-void (*vima_drop_ado_programs_hook)() = nullptr; // set by the interpreter; null: no ado-file programs
 
 namespace {
 
@@ -482,7 +481,7 @@ int vima_cmd_clear(int arg)
 {
     (void)arg;
     if (*rest()) return rc_message(RC_SYNTAX);
-    if (vima_sem_builder_open_hook && vima_sem_builder_open_hook()) {
+    if (g_vima_hooks.sem_builder_open && g_vima_hooks.sem_builder_open()) {
         error_text("-vima clear- not allowed while an SEM Builder is open\n");
         return RC_BREAK;
     }
@@ -534,7 +533,7 @@ void vima_clear_all()
 bool vima_nothing_held()
 {
     if (g_vima.nesting > 0 || vm_next_value(nullptr)) return false;
-    if (vima_drop_ado_programs_hook) vima_drop_ado_programs_hook();
+    if (g_vima_hooks.drop_ado_programs) g_vima_hooks.drop_ado_programs();
     vima_drop_loaded();
     return vm_next_function(nullptr) == nullptr;
 }

@@ -113,17 +113,10 @@ struct vc_lexer_globals {
 };
 extern vc_lexer_globals vc_lexer;
 
-// Reads the next input line into the interpreter's line buffer, with the
-// prompt ": " for the first line of a block (first_line) and "> " for a
-// continuation line, a line break printed first when line_break is set, and
-// the line's macros expanded: 1 at end of input, else 0. The vima command
-// sets it; unset, the input has ended.
-extern int (*vc_input_line_hook)(int first_line, int line_break);
-
 // Points the lexer at the line in the interpreter's line buffer for a new
 // unit: line number 1, no token read yet (all three codes end of line).
 void vc_lexer_start(int continuation, int block_mode);
-// vc_input_line_hook plus the unit line count: true at end of input.
+// g_vc_hooks.input_line plus the unit line count: true at end of input.
 bool vc_read_line(int first_line, int line_break);
 int vc_next_token();
 int vc_peek_token();
@@ -196,19 +189,13 @@ const char* vc_type_text(int index, char* buf, int size);
 int vc_check_assign(int target, int value);
 
 // What the compiler needs to know of a class definition (supplied through
-// vc_class_facts_hook once class definitions are built): its stamp (word 4),
+// g_vc_hooks.class_facts once class definitions are built): its stamp (word 4),
 // word 9 and its parent.
 struct vc_class_facts {
     int32_t stamp;        // word 4 of the definition
     int32_t word9;        // word 9 of the definition
     char parent[33];      // the class it extends, "" none
 };
-// Fills the facts of a class definition: 0, or 1 when there is none (so
-// while it is unset).
-extern int (*vc_class_facts_hook)(const char* name, vc_class_facts* out);
-// The class name of a global Vima object holding class instances, with its
-// dimensions; null when there is none (so while it is unset).
-extern const char* (*vc_global_class_hook)(const char* name, int* rows, int* cols);
 
 // ---- symbols ----
 enum { VC_STORE_LOCAL = 0, VC_STORE_EXTERNAL = 1, VC_STORE_ARGUMENT = 2 };
@@ -337,10 +324,6 @@ void* vc_temp_alloc(int n);
 [[noreturn]] void vc_abandon();
 // Leaves through the vima command's error exit with rc (message printed).
 [[noreturn]] void vc_exit_vima(int rc);
-// Called by vc_exit_vima before it leaves: the vima command records rc as
-// the command error code (and prints the message of an end of input); unset,
-// nothing.
-extern void (*vc_exit_vima_hook)(int rc);
 // Runs fn(arg) under the recovery point: 0 when it returned; 1 after a
 // compile error; the error exit's code after vc_exit_vima. On any escape the
 // phase is set idle and the compiler-temporary blocks are freed.

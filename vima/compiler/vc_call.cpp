@@ -13,6 +13,7 @@
 #include "vima/compiler/vc.h"
 #include "vima/compiler/vc_expr.h"
 #include "vima/vm/opcodes.h"
+#include "vima/compiler/vc_hooks.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ bool class_is_a(const char* cls, const char* base)
     for (int depth = 0; depth < 256 && name[0]; ++depth) {
         if (strcmp(name, base) == 0) return true;
         vc_class_facts facts{};
-        if (vc_class_facts_hook(name, &facts) != 0) return false;
+        if (g_vc_hooks.class_facts(name, &facts) != 0) return false;
         snprintf(name, sizeof name, "%s", facts.parent);
     }
     return false;
@@ -192,8 +193,8 @@ void vc_compile_call(vc_expr_ctx* ctx, int first, int end)
     const char* name = name_at(ctx, first);
     const vc_unit& u = vc_work->unit;
     vc_class_member_info m{};
-    if (u.member && u.class_name[0] && vc_class_member &&
-        vc_class_member(u.class_name, name, 1, 1, &m) == 0) {
+    if (u.member && u.class_name[0] && g_vc_hooks.class_member &&
+        g_vc_hooks.class_member(u.class_name, name, 1, 1, &m) == 0) {
         if (u.has_this) {
             vc_compile_variable(ctx, "this");
             vc_compile_member_call(ctx, first, end);
@@ -221,7 +222,7 @@ void vc_compile_static_call(vc_expr_ctx* ctx, int first, int end)
     const char* name = name_at(ctx, first + 2);
     int inside = strcmp(cls, vc_work->unit.class_name) == 0;
     vc_class_member_info m{};
-    if (!vc_class_member || vc_class_member(cls, name, 1, inside, &m) != 0)
+    if (!g_vc_hooks.class_member || g_vc_hooks.class_member(cls, name, 1, inside, &m) != 0)
         vc_failf("function %s() not declared in class %s", name, cls);
     if (!m.is_static) vc_failf("%s() in %s not static function", name, cls);
     compile_static_member_call(ctx, m.owner[0] ? m.owner : cls, name, m.type, first + 3, end);

@@ -14,10 +14,6 @@ struct vc_struct_member_info {
     int32_t index;   // 0-based member index (operand of `member`)
     int32_t type;    // declared type, an index of the unit's type table
 };
-// Finds member `name` of structure `sname`: 0 with *out filled, 1 when the
-// structure has no such member. Set by the structure definitions; null: no
-// structure has members.
-extern int (*vc_struct_member)(const char* sname, const char* name, vc_struct_member_info* out);
 
 // A member of a class as the member opcodes need it.
 struct vc_class_member_info {
@@ -34,13 +30,6 @@ struct vc_class_member_info {
     int32_t t;             // compile stamp of the class definition
     char owner[36];        // the class (itself or a parent) in which it was found
 };
-// Finds member `name` of class `cls` (a variable when want_function is 0, a
-// member or virtual function when 1); `inside` tells whether the lookup is
-// made from the class's own code, which may see restricted members. 0 with
-// *out filled, 1 when not found. Set by the class definitions; null: no
-// class has members.
-extern int (*vc_class_member)(const char* cls, const char* name, int want_function, int inside,
-                              vc_class_member_info* out);
 
 // ---- compiling ----
 

@@ -16,6 +16,7 @@
 #include "vima/vm/opcodes.h"
 #include "vima/vm/rtobj.h"
 #include "vima/vm/value.h"
+#include "vima/compiler/vc_hooks.h"
 
 namespace {
 
@@ -636,7 +637,7 @@ bool vc_class_functions_defined(const value_object* def)
     bool all = true;
     const char* cls = vm_classdef_name(def);
     each_function(def, [&](const char* f) {
-        if (!vm_find_function(vc_program_context_hook(), cls, f)) all = false;
+        if (!vm_find_function(g_vc_hooks.program_context(), cls, f)) all = false;
     });
     return all;
 }
@@ -646,7 +647,7 @@ void vc_class_report_undefined(const value_object* def)
     char cls[VC_UNIT_NAME_BYTES];
     snprintf(cls, sizeof cls, "%s", vm_classdef_name(def));
     each_function(def, [&](const char* f) {
-        if (vm_find_function(vc_program_context_hook(), cls, f)) return;
+        if (vm_find_function(g_vc_hooks.program_context(), cls, f)) return;
         char line[120];
         snprintf(line, sizeof line, "%s::%s() declared but not defined\n", cls, f);
         out_print_error(line);
@@ -660,7 +661,7 @@ int vc_class_collect_functions(const value_object* def, value_object** table)
     const char* cls = vm_classdef_name(def);
     int n = 0, found = 0;
     each_function(def, [&](const char* f) {
-        table[n] = vm_find_function(vc_program_context_hook(), cls, f);
+        table[n] = vm_find_function(g_vc_hooks.program_context(), cls, f);
         if (table[n]) ++found;
         ++n;
     });
@@ -669,11 +670,11 @@ int vc_class_collect_functions(const value_object* def, value_object** table)
 
 void vc_class_wire_hooks()
 {
-    vc_compile_struct_hook = vc_compile_struct;
-    vc_compile_class_hook = vc_compile_class;
-    vc_struct_member = vc_structdef_member;
-    vc_class_member = vc_classdef_member;
-    vc_class_facts_hook = facts;
-    vc_global_class_hook = global_class;
+    g_vc_hooks.compile_struct = vc_compile_struct;
+    g_vc_hooks.compile_class = vc_compile_class;
+    g_vc_hooks.struct_member = vc_structdef_member;
+    g_vc_hooks.class_member = vc_classdef_member;
+    g_vc_hooks.class_facts = facts;
+    g_vc_hooks.global_class = global_class;
     vm_class_wire();
 }

@@ -13,10 +13,9 @@
 #include "vima/vm/opcodes.h"
 #include "vima/vm/vm_regs.h"
 #include "vima/vm/vm_run.h"
+#include "vima/compiler/vc_hooks.h"
 
 // Set by the struct and class definitions (vc_class_wire_hooks).
-void (*vc_compile_struct_hook)() = nullptr;
-void (*vc_compile_class_hook)() = nullptr;
 
 namespace {
 
@@ -105,9 +104,9 @@ void compile_guarded(void* arg)
         return;
     }
     if (definition_follows(VCT_KW_STRUCT)) {
-        definition(vc_compile_struct_hook, "struct");
+        definition(g_vc_hooks.compile_struct, "struct");
     } else if (definition_follows(VCT_KW_CLASS)) {
-        definition(vc_compile_class_hook, "class");
+        definition(g_vc_hooks.compile_class, "class");
     } else {
         vc_compile_body_unit();
         poll_step();

@@ -8,6 +8,7 @@
 #include "vima/compiler/vc.h"
 #include "vima/vm/opcodes.h"
 #include "vima/vm/vm_regs.h"
+#include "vima/compiler/vc_hooks.h"
 
 void vc_code_full() { vc_fail("program too long"); }
 
@@ -48,7 +49,7 @@ void vc_emit_find_fn(const char* name)
         memcpy(cls, name, len);
         cls[len] = '\0';
         vc_class_facts facts{};
-        vc_emit(vc_class_facts_hook(cls, &facts) == 0 ? (uint32_t)facts.stamp : 0);
+        vc_emit(g_vc_hooks.class_facts(cls, &facts) == 0 ? (uint32_t)facts.stamp : 0);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "vima/compiler/vc_expr.h"
 #include "vima/vm/opcodes.h"
 #include "vima/vm/vm_regs.h"
+#include "vima/compiler/vc_hooks.h"
 
 namespace {
 
@@ -246,10 +247,10 @@ bool static_call_shape(const vc_expr_ctx* ctx, int split, int end)
     int local = vc_lookup_symbol(member, VC_CLASS_VARIABLE);
     if (local >= 0 && vc_work->symbols.sym[local].storage != VC_STORE_EXTERNAL) return false;
     vc_class_facts facts{};
-    if (vc_class_facts_hook(cls, &facts) != 0 || !vc_class_member) return false;
+    if (g_vc_hooks.class_facts(cls, &facts) != 0 || !g_vc_hooks.class_member) return false;
     vc_class_member_info m{};
     int inside = strcmp(cls, vc_work->unit.class_name) == 0;
-    return vc_class_member(cls, member, 1, inside, &m) == 0 && m.function && m.is_static;
+    return g_vc_hooks.class_member(cls, member, 1, inside, &m) == 0 && m.function && m.is_static;
 }
 
 bool compile_binary(vc_expr_ctx* ctx, int first, int end)

@@ -20,6 +20,7 @@
 #include "vima/vm/opcodes.h"
 #include "vima/vm/value.h"
 #include "vima/vm/vm_regs.h"
+#include "vima/compiler/vc_hooks.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ int version_word()
 
 void function_exists_check(const char* name)
 {
-    const char* context = vc_program_context_hook();
+    const char* context = g_vc_hooks.program_context();
     value_object* f = vm_find_function(context, name, "");
     if (!f) return;
     if (context[0] && !(f->name_block && f->name_block->qualifier[0])) return;
@@ -155,7 +156,7 @@ void member_function_name()
     char cls[VC_TEXT_BYTES];
     snprintf(cls, sizeof cls, "%s", vc_lexer.s.text);
     vc_class_facts facts{};
-    if (vc_class_facts_hook(cls, &facts) != 0) vc_failf("class %s undefined", cls);
+    if (g_vc_hooks.class_facts(cls, &facts) != 0) vc_failf("class %s undefined", cls);
     vc_next_token();
     vc_next_token();
     if (token() != TOKEN_NEW) vc_expect_token(VCT_NAME);
@@ -164,7 +165,7 @@ void member_function_name()
     vc_next_token();
 
     vc_class_member_info info{};
-    if (!vc_class_member || vc_class_member(cls, name, 1, 1, &info) != 0)
+    if (!g_vc_hooks.class_member || g_vc_hooks.class_member(cls, name, 1, 1, &info) != 0)
         vc_failf("function %s not found in class %s", name, cls);
     u.member = 1;
     u.virtual_member = info.is_virtual;
@@ -362,7 +363,7 @@ void emit_declarations(bool function)
             vc_emit_type_checks(r.eltype, r.orgtype);
         } else if (s.storage == VC_STORE_LOCAL) {
             vc_class_member_info m{};
-            if (u.static_member && vc_class_member && vc_class_member(u.class_name, s.name, 0, 1, &m) == 0 &&
+            if (u.static_member && g_vc_hooks.class_member && g_vc_hooks.class_member(u.class_name, s.name, 0, 1, &m) == 0 &&
                 !m.is_static)
                 vc_failf("%s::%s(): static function may not access nonstatic member", u.class_name, u.name);
             vc_emit((uint32_t)vc_decl_opcode(i));
@@ -474,11 +475,8 @@ bool starts_function()
     return vc_token_is_type() || token() == VCT_KW_FUNCTION;
 }
 
-const char* no_program_context() { return ""; }
-
 }  // namespace
 
-const char* (*vc_program_context_hook)() = no_program_context;  // set by the interpreter
 
 void vc_emit_type_checks(int eltype, int orgtype)
 {

@@ -16,16 +16,10 @@
 #include "kernel/output/output.h"
 #include "vima/compiler/vc.h"
 #include "vima/vm/vm_regs.h"
+#include "vima/compiler/vc_hooks.h"
 
 vc_lexer_globals vc_lexer;
 
-namespace {
-
-int no_input_line(int, int) { return 1; }
-
-}  // namespace
-
-int (*vc_input_line_hook)(int first_line, int line_break) = no_input_line;
 
 // Keywords and multi-character operators, searched in order. Several rows
 // share a code: `&&` is the character `&`, `||` the character `|`, and the
@@ -306,7 +300,7 @@ void vc_lexer_start(int continuation, int block_mode)
 
 bool vc_read_line(int first_line, int line_break)
 {
-    int eof = vc_input_line_hook(first_line, line_break);
+    int eof = g_vc_hooks.input_line(first_line, line_break);
     ++vc_lexer.line;
     return eof != 0;
 }

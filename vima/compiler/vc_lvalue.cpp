@@ -6,6 +6,7 @@
 #include "vima/compiler/vc_call.h"
 #include "vima/compiler/vc_expr.h"
 #include "vima/vm/opcodes.h"
+#include "vima/compiler/vc_hooks.h"
 
 namespace {
 
@@ -123,9 +124,9 @@ bool is_local(const char* name)
 bool instance_member(const char* name)
 {
     const vc_unit& u = vc_work->unit;
-    if (!u.member || !u.has_this || !vc_class_member || is_local(name)) return false;
+    if (!u.member || !u.has_this || !g_vc_hooks.class_member || is_local(name)) return false;
     vc_class_member_info m{};
-    return vc_class_member(u.class_name, name, 0, 1, &m) == 0;
+    return g_vc_hooks.class_member(u.class_name, name, 0, 1, &m) == 0;
 }
 
 // this.name: the instance's member on the stack.
@@ -163,8 +164,8 @@ void vc_compile_variable(vc_expr_ctx* ctx, const char* name)
     const vc_unit& u = vc_work->unit;
     vc_class_member_info m{};
     // in a member function a class member is found before an external
-    if (u.member && vc_class_member && strcmp(name, "this") != 0 && !is_local(name) &&
-        vc_class_member(u.class_name, name, 0, 1, &m) == 0) {
+    if (u.member && g_vc_hooks.class_member && strcmp(name, "this") != 0 && !is_local(name) &&
+        g_vc_hooks.class_member(u.class_name, name, 0, 1, &m) == 0) {
         if (u.has_this) {
             compile_this_member(ctx, name);
             return;

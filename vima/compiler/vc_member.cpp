@@ -10,10 +10,8 @@
 #include "vima/compiler/vc_call.h"
 #include "vima/compiler/vc_expr.h"
 #include "vima/vm/opcodes.h"
+#include "vima/compiler/vc_hooks.h"
 
-int (*vc_struct_member)(const char* sname, const char* name, vc_struct_member_info* out) = nullptr;
-int (*vc_class_member)(const char* cls, const char* name, int want_function, int inside,
-                       vc_class_member_info* out) = nullptr;
 
 namespace {
 
@@ -39,7 +37,7 @@ void vc_compile_member(vc_expr_ctx* ctx, const char* name)
     const char* sname = vc_type_sname(&vc_work->types, object);
     if (r.eltype == VT_STRUCT) {
         vc_struct_member_info m{};
-        if (!vc_struct_member || vc_struct_member(sname, name, &m) != 0)
+        if (!g_vc_hooks.struct_member || g_vc_hooks.struct_member(sname, name, &m) != 0)
             vc_failf("%s not found -- struct %s contains no such member", name, sname);
         vc_type_pop();
         vc_type_push(m.type);
@@ -49,7 +47,7 @@ void vc_compile_member(vc_expr_ctx* ctx, const char* name)
     }
     if (r.eltype == VT_CLASS) {
         vc_class_member_info m{};
-        if (!vc_class_member || vc_class_member(sname, name, 0, inside_class(sname), &m) != 0)
+        if (!g_vc_hooks.class_member || g_vc_hooks.class_member(sname, name, 0, inside_class(sname), &m) != 0)
             vc_failf("%s not found in class %s", name, sname);
         if (m.cached) {
             vc_emit(OP_CMEMBER);
@@ -79,7 +77,7 @@ void vc_compile_member_call(vc_expr_ctx* ctx, int first, int end)
     char cls[VC_UNIT_NAME_BYTES];
     snprintf(cls, sizeof cls, "%s", vc_type_sname(&vc_work->types, object));
     vc_class_member_info m{};
-    if (!vc_class_member || vc_class_member(cls, name, 1, inside_class(cls), &m) != 0)
+    if (!g_vc_hooks.class_member || g_vc_hooks.class_member(cls, name, 1, inside_class(cls), &m) != 0)
         vc_failf("function %s() not declared in class %s", name, cls);
     if (m.is_virtual) {
         bool via_super = first >= 2 && ctx->tok[first - 2].code == VCT_KW_SUPER &&
@@ -136,7 +134,7 @@ void vc_compile_parent_step(vc_expr_ctx* ctx)
     char cls[VC_UNIT_NAME_BYTES];
     snprintf(cls, sizeof cls, "%s", vc_type_sname(&vc_work->types, object));
     vc_class_facts facts{};
-    if (vc_class_facts_hook(cls, &facts) != 0 || !facts.parent[0])
+    if (g_vc_hooks.class_facts(cls, &facts) != 0 || !facts.parent[0])
         vc_failf("class %s does not have parent", cls);
     vc_type_pop();
     vc_type_push(vc_type_class(&vc_work->types, facts.parent, r.orgtype, r.function));

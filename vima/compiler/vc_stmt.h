@@ -16,13 +16,6 @@ struct value_object;
 int vc_compile();
 // The same over a work area already open (vc_work): 0, 1 or the exit code.
 int vc_compile_unit(vc_work_area* work);
-// Compile a `struct` or `class` definition unit (current token `struct` or
-// `class`). Unset while definitions are not built: such a unit then fails
-// with a message saying so.
-extern void (*vc_compile_struct_hook)();
-extern void (*vc_compile_class_hook)();
-// The ado-file context whose code is being loaded or run, "" when none.
-extern const char* (*vc_program_context_hook)();
 
 // ---- function definitions and statement units ----
 void vc_compile_body_unit();

@@ -14,6 +14,7 @@
 #include "vima/vm/opcodes.h"
 #include "vima/vm/value.h"
 #include "vima/vm/vm_lookup.h"
+#include "vima/compiler/vc_hooks.h"
 
 namespace {
 
@@ -128,12 +129,12 @@ void emit_record()
 
 value_object* vc_find_definition(const char* name)
 {
-    return vm_find_or_autoload_fn(vc_program_context_hook(), "", name);
+    return vm_find_or_autoload_fn(g_vc_hooks.program_context(), "", name);
 }
 
 void vc_new_unit_name_check(const char* name)
 {
-    const char* context = vc_program_context_hook();
+    const char* context = g_vc_hooks.program_context();
     value_object* f = vm_find_function(context, name, "");
     if (f && !(context[0] && !(f->name_block && f->name_block->qualifier[0]))) {
         if (context[0]) vc_failf("%s.%s() already exists", context, name);

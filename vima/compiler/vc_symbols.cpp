@@ -6,6 +6,7 @@
 
 #include "vima/compiler/vc.h"
 #include "vima/vm/opcodes.h"
+#include "vima/compiler/vc_hooks.h"
 
 int vc_lookup_symbol(const char* name, int sclass)
 {
@@ -48,7 +49,7 @@ int vc_add_body_symbol(const char* name, int sclass, int access)
     if (access != VC_ACCESS_READ) return i;
     // a global holding class instances gives the symbol that class's type
     int rows = 0, cols = 0;
-    const char* cls = vc_global_class_hook(name, &rows, &cols);
+    const char* cls = g_vc_hooks.global_class(name, &rows, &cols);
     if (cls) {
         int org = rows == 1 && cols == 1 ? VO_SCALAR
                   : rows == 1           ? VO_ROWVECTOR

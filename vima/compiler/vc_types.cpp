@@ -7,11 +7,9 @@
 #include "kernel/output/output.h"
 #include "vima/compiler/vc.h"
 #include "vima/vm/opcodes.h"
+#include "vima/compiler/vc_hooks.h"
 
 namespace {
-
-int no_class_facts(const char*, vc_class_facts*) { return 1; }
-const char* no_global_class(const char*, int*, int*) { return nullptr; }
 
 int append_record(vc_type_table* t, int eltype, int orgtype, int function, int pointee, int sname)
 {
@@ -51,7 +49,7 @@ bool class_derives(const char* cls, const char* target)
     for (int depth = 0; depth < 256 && name[0]; ++depth) {
         if (strcmp(name, target) == 0) return true;
         vc_class_facts f{};
-        if (vc_class_facts_hook(name, &f)) return false;
+        if (g_vc_hooks.class_facts(name, &f)) return false;
         snprintf(name, sizeof name, "%s", f.parent);
     }
     return false;
@@ -60,8 +58,6 @@ bool class_derives(const char* cls, const char* target)
 }  // namespace
 
 // Set by the class definitions (vc_class_wire_hooks).
-int (*vc_class_facts_hook)(const char* name, vc_class_facts* out) = no_class_facts;
-const char* (*vc_global_class_hook)(const char* name, int* rows, int* cols) = no_global_class;
 
 void vc_type_table_reset(vc_type_table* t)
 {
@@ -228,7 +224,7 @@ int vc_check_assign(int target, int value)
         const char* base = vc_type_sname(t, target);
         vc_class_facts facts{};
         if (ve == VT_CLASS && class_derives(vc_type_sname(t, value), base) &&
-            vc_class_facts_hook(base, &facts) == 0) {
+            g_vc_hooks.class_facts(base, &facts) == 0) {
             vc_emit(OP_CMEMBER3);
             vc_emit((uint32_t)(facts.word9 - 1));
             vc_emit((uint32_t)facts.stamp);

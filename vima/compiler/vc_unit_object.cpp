@@ -9,6 +9,7 @@
 #include "vima/vm/opcodes.h"
 #include "vima/vm/value.h"
 #include "vima/vm/vm_regs.h"
+#include "vima/compiler/vc_hooks.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ value_object* vc_make_function(int in_context, const char* name, const char* cla
 {
     char stmt[VC_UNIT_NAME_BYTES + 8];
     statement_name(stmt, sizeof stmt);
-    const char* context = in_context ? vc_program_context_hook() : "";
+    const char* context = in_context ? g_vc_hooks.program_context() : "";
     if (strcmp(name, stmt) == 0) context = "";
     const char* cls = class_name ? class_name : "";
     // A member function is stored under its class's name with the member's
@@ -47,7 +48,7 @@ bool vc_finish_unit()
     // (the ado-file's own, or the global one) only once it exists
     char stmt[VC_UNIT_NAME_BYTES + 8];
     statement_name(stmt, sizeof stmt);
-    const char* context = strcmp(u.name, stmt) == 0 ? "" : vc_program_context_hook();
+    const char* context = strcmp(u.name, stmt) == 0 ? "" : g_vc_hooks.program_context();
     value_object* old = vm_find_function(context, u.class_name[0] ? u.class_name : u.name,
                                          u.class_name[0] ? u.name : "");
     if (old && (old->name_block && old->name_block->private_flag) != (context[0] != 0)) old = nullptr;

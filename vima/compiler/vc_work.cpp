@@ -16,6 +16,7 @@
 #include "kernel/output/output.h"
 #include "vima/compiler/vc.h"
 #include "vima/vm/vm_regs.h"
+#include "vima/compiler/vc_hooks.h"
 
 vc_work_area* vc_work = nullptr;
 
@@ -83,11 +84,10 @@ void* vc_temp_alloc(int n)
 
 void vc_abandon() { throw vc_escape{1}; }
 
-void (*vc_exit_vima_hook)(int rc) = nullptr;
 
 void vc_exit_vima(int rc)
 {
-    if (vc_exit_vima_hook) vc_exit_vima_hook(rc);
+    if (g_vc_hooks.exit_vima) g_vc_hooks.exit_vima(rc);
     throw vc_escape{rc};
 }
 

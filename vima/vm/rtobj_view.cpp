@@ -14,6 +14,7 @@
 #include "vima/vm/rtobj.h"
 #include "vima/vm/view_rows.h"
 #include "vima/vm/vm_regs.h"
+#include "kernel/expr/expr_hooks.h"
 
 namespace {
 
@@ -176,7 +177,7 @@ int vm_view_refresh(value_object* v)
 {
     vm_opvar* rec = vm_view_opvar(v);
     if (!rec || !rec->stale) return 0;
-    if (!expr_tsop_load || expr_tsop_load() != 0) return vm_set_error(VM_E_TSOP);
+    if (!g_expr_hooks.tsop_load || g_expr_hooks.tsop_load() != 0) return vm_set_error(VM_E_TSOP);
     rec->stale = 0;
     return 0;
 }

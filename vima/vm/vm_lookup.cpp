@@ -15,8 +15,8 @@
 #include "vima/vm/rtobj.h"
 #include "vima/vm/value.h"
 #include "vima/vm/vm_run.h"
+#include "vima/vm/vm_hooks.h"
 
-value_object* (*vm_autoload_hook)(const char* class_name, const char* name) = nullptr;
 
 namespace {
 
@@ -126,14 +126,14 @@ value_object* vm_lookup_named(const char* name, int kind)
     if (kind == VM_KIND_VALUE) return g_vm.depth > 0 ? vm_find_external(name) : vm_find_global(name);
     value_object* f = vm_find_function(vm_running_context(), name, "");
     if (f) return f;
-    return vm_autoload_hook ? vm_autoload_hook("", name) : nullptr;
+    return g_vm_hooks.autoload ? g_vm_hooks.autoload("", name) : nullptr;
 }
 
 value_object* vm_find_or_autoload_fn(const char* context, const char* f, const char* class_name)
 {
     value_object* fn = vm_find_function(context, class_name, f);
-    if (fn || !vm_autoload_hook) return fn;
-    return f[0] ? vm_autoload_hook(class_name, f) : vm_autoload_hook("", class_name);
+    if (fn || !g_vm_hooks.autoload) return fn;
+    return f[0] ? g_vm_hooks.autoload(class_name, f) : g_vm_hooks.autoload("", class_name);
 }
 
 void vm_op_find_ext()

@@ -9,11 +9,6 @@
 
 struct value_object;
 
-// Loads a function (name, class name empty) or member f of class C (class
-// name C, name f) from the libraries and returns it, or null. Set by the
-// library module; unset, nothing is ever found.
-extern value_object* (*vm_autoload_hook)(const char* class_name, const char* name);
-
 // kind 43: the value of that name visible to the running code (inside a
 // function only externals, at the interactive level also level-0 values);
 // kind 44: the function of that name, autoloaded when not in memory.

@@ -172,9 +172,6 @@ struct gr_option_source {
     uint8_t prlogo, preview, orvexfonts;  // flags
     int32_t resx, resy;       // dots per inch
 };
-// Fills the option record of the context's printing or metafile target:
-// false when there is none (the defaults are used). Null until set.
-extern bool (*gr_export_options_for)(const graph_device_context* ctx, gr_option_source* out);
 
 struct gr_raster;        // the off-screen picture of a window (graphics/render/gdi)
 struct gr_screen_state;  // the screen renderer's pens, brushes and paths (graphics/render/gdi)

@@ -4,8 +4,8 @@
 
 #include "graphics/render/device/gr_context.h"
 #include "graphics/render/gprefs.h"
+#include "graphics/render/device/gr_hooks.h"
 
-bool (*gr_export_options_for)(const graph_device_context* ctx, gr_option_source* out) = nullptr;
 
 namespace {
 
@@ -31,7 +31,7 @@ void gr_load_scheme(graph_device_context* c)
     gr_device_settings& d = c->dev;
     gr_option_source o;
     if (c->printing || c->metafile) {
-        if (!gr_export_options_for || !gr_export_options_for(c, &o)) o = export_defaults(c->printing);
+        if (!g_gr_hooks.export_options_for || !g_gr_hooks.export_options_for(c, &o)) o = export_defaults(c->printing);
         if (c->printing) o.resx = o.resy = 300;
         if (c->metafile) {
             o.lmargin = o.tmargin = 0;

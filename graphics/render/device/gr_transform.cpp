@@ -5,10 +5,8 @@
 #include <cstring>
 
 #include "kernel/base/missing.h"
+#include "graphics/render/device/gr_hooks.h"
 
-void (*gr_user_move_hook)(double x, double y) = nullptr;
-void (*gr_user_lineto_hook)(double x, double y) = nullptr;
-void (*gr_user_line_hook)(double x1, double y1, double x2, double y2) = nullptr;
 
 double gr_shade_density(int pattern, uint8_t* fill)
 {
@@ -152,13 +150,13 @@ namespace {
 void dash_move(gr_dash_state* st, int a, int b)
 {
     if (st->move) st->move(st->data, b, a);
-    else if (gr_user_move_hook) gr_user_move_hook(b, a);
+    else if (g_gr_hooks.user_move) g_gr_hooks.user_move(b, a);
 }
 
 void dash_draw(gr_dash_state* st, int a, int b)
 {
     if (st->draw) st->draw(st->data, b, a);
-    else if (gr_user_lineto_hook) gr_user_lineto_hook(b, a);
+    else if (g_gr_hooks.user_lineto) g_gr_hooks.user_lineto(b, a);
 }
 
 // A drawn piece from grid (a1, b1) to (a2, b2), converted back to the caller's units.
@@ -169,7 +167,7 @@ void dash_piece(gr_dash_state* st, double a1, double b1, double a2, double b2)
     const int ua2 = (int)std::lround((a2 - st->yoffset) * st->yinv);
     const int ub2 = (int)std::lround((b2 - st->xoffset) * st->xinv);
     if (st->line) st->line(st->data, ub1, ua1, ub2, ua2);
-    else if (gr_user_line_hook) gr_user_line_hook(ub1, ua1, ub2, ua2);
+    else if (g_gr_hooks.user_line) g_gr_hooks.user_line(ub1, ua1, ub2, ua2);
 }
 
 }  // namespace

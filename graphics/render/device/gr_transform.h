@@ -59,8 +59,3 @@ void gr_colour_mode(int mode, const graph_device_context* ctx, int* r, int* g, i
 // a colour's distance from white.
 double gr_shade_density(int pattern, uint8_t* fill);
 
-// The user-coordinate primitives the dashed walker falls back on; set by the
-// gdi command (null: nothing is drawn).
-extern void (*gr_user_move_hook)(double x, double y);
-extern void (*gr_user_lineto_hook)(double x, double y);
-extern void (*gr_user_line_hook)(double x1, double y1, double x2, double y2);

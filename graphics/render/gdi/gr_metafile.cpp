@@ -8,9 +8,8 @@
 #include "kernel/base/rc.h"
 #include "kernel/system/files.h"
 #include "platform/fs.h"
+#include "graphics/render/device/gr_hooks.h"
 
-bool (*gr_clipboard_put)(bool enhanced, const unsigned char* data, size_t size, int32_t xext,
-                         int32_t yext) = nullptr;
 
 namespace {
 
@@ -122,10 +121,10 @@ int gr_emf_write(graph_device_context* c, int fd)
 
 bool gr_copy_clipboard(graph_device_context* c, bool emf)
 {
-    if (!c || !c->has_window || !c->graph_complete || !gr_clipboard_put) return false;
+    if (!c || !c->has_window || !c->graph_complete || !g_gr_hooks.clipboard_put) return false;
     std::vector<unsigned char> pic;
     double win, hin;
     int units = 0;
     if (render_meta(c, emf, &pic, &win, &hin, &units)) return false;
-    return gr_clipboard_put(emf, pic.data(), pic.size(), (int32_t)(win * 2540), (int32_t)(hin * 2540));
+    return g_gr_hooks.clipboard_put(emf, pic.data(), pic.size(), (int32_t)(win * 2540), (int32_t)(hin * 2540));
 }

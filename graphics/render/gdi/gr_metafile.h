@@ -34,7 +34,3 @@ int gr_metafile_bytes(graph_device_context* ctx, bool enhanced, std::vector<unsi
 // metafile when emf is off). The console program has no clipboard: the copy
 // then does nothing and returns false, as when no window exists.
 bool gr_copy_clipboard(graph_device_context* ctx, bool emf);
-// The clipboard service of the windowed front end: takes the picture (EMF or
-// WMF bytes and the picture's size in 2540ths of an inch); null in the console.
-extern bool (*gr_clipboard_put)(bool enhanced, const unsigned char* data, size_t size, int32_t xext,
-                                int32_t yext);

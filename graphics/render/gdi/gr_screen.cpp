@@ -18,6 +18,7 @@
 #include "graphics/render/gdi/gr_text.h"
 #include "graphics/render/gdi/gr_windows.h"
 #include "kernel/system/settings.h"
+#include "graphics/render/device/gr_hooks.h"
 
 const unsigned char gr_shade_patterns[9][8] = {
     {0x7F, 0xFF, 0xFF, 0xFF, 0xF7, 0xFF, 0xFF, 0xFF}, {0x7F, 0xFF, 0xF7, 0xFF, 0x7F, 0xFF, 0xF7, 0xFF},
@@ -125,7 +126,7 @@ void object_end(graph_device_context* c)
     gr_screen_state* s = c->screen;
     const bool was_open = s->obj_open;
     s->obj_open = false;
-    if (was_open && s->highlight == GR_HIGHLIGHT_NONE && gui_sem_add_object) gui_sem_add_object(c, &s->obj);
+    if (was_open && s->highlight == GR_HIGHLIGHT_NONE && g_gr_hooks.gui_sem_add_object) g_gr_hooks.gui_sem_add_object(c, &s->obj);
 }
 
 // The pen colour of a pen number and a colour (the old-graph pens when set).

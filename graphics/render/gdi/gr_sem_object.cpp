@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-void (*gui_sem_add_object)(graph_device_context*, const gr_sem_object*) = nullptr;  // not built: SEM Builder windows
 
 void gr_pixel_rect_add(gr_pixel_rect* rect, int l, int t, int r, int b)
 {

@@ -26,10 +26,5 @@ struct gr_sem_object {
     int32_t kind, first, second;  // the objectbgn record's arguments
 };
 
-// Receives each finished object of a SEM Builder window (the window's
-// context and the record, valid only during the call). The windowed front
-// end sets it; null, the console's default, keeps nothing.
-extern void (*gui_sem_add_object)(graph_device_context* ctx, const gr_sem_object* obj);
-
 // Adds the pixel box [l, r] x [t, b] (any order) to a rectangle.
 void gr_pixel_rect_add(gr_pixel_rect* rect, int l, int t, int r, int b);

@@ -1,0 +1,21 @@
+// The dialog engine's upward hooks, one table filled by dlg_wire_hooks() from
+// kern_wire_hooks(); each entry says what happens while it is null.
+#pragma once
+
+#include "kernel/base/hook_table.h"
+#include "dialogs/dlg_parse.h"
+
+struct dlg_hooks {
+    // The text-file reader the parser reads through (the interpreter's do-file
+    // line reader: comments removed, continuations joined). Set in
+    // kern_wire_hooks(); while null no dialog file can be read (601).
+    // Opens a file: a handle, or null with *rc set.
+    void* (*file_open)(const char* path, int* rc);
+    // Reads the next logical line into buf (capacity cap): 0, or a code; *eof
+    // set at the end of the file.
+    int (*file_read)(void* file, char* buf, int cap, int* eof);
+    void (*file_close)(void* file);
+};
+
+extern dlg_hooks g_dlg_hooks;  // the entries, null until the wiring fills them
+extern const hook_table dlg_hook_table;  // their names and kinds, for the census

@@ -1,0 +1,31 @@
+// The graph renderer's upward hooks, one table filled by kern_wire_graph_hooks() from
+// kern_wire_hooks(); each entry says what happens while it is null.
+#pragma once
+
+#include "kernel/base/hook_table.h"
+#include "graphics/render/device/gr_context.h"
+#include "graphics/render/device/gr_transform.h"
+#include "graphics/render/gdi/gr_metafile.h"
+#include "graphics/render/gdi/gr_sem_object.h"
+
+struct gr_hooks {
+    // Fills the option record of the context's printing or metafile target:
+    // false when there is none (the defaults are used). Null until set.
+    bool (*export_options_for)(const graph_device_context* ctx, gr_option_source* out);
+    // The user-coordinate primitives the dashed walker falls back on; set by the
+    // gdi command (null: nothing is drawn).
+    void (*user_move)(double x, double y);
+    void (*user_lineto)(double x, double y);
+    void (*user_line)(double x1, double y1, double x2, double y2);
+    // The clipboard service of the windowed front end: takes the picture (EMF or
+    // WMF bytes and the picture's size in 2540ths of an inch); null in the console.
+    bool (*clipboard_put)(bool enhanced, const unsigned char* data, size_t size, int32_t xext,
+    int32_t yext);
+    // Receives each finished object of a SEM Builder window (the window's
+    // context and the record, valid only during the call). The windowed front
+    // end sets it; null, the console's default, keeps nothing.
+    void (*gui_sem_add_object)(graph_device_context* ctx, const gr_sem_object* obj);
+};
+
+extern gr_hooks g_gr_hooks;  // the entries, null until the wiring fills them
+extern const hook_table gr_hook_table;  // their names and kinds, for the census

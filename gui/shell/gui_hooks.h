@@ -1,0 +1,21 @@
+// The shell bridge's upward hooks, one table filled by
+// the front end() from kern_wire_hooks(); each entry says what happens while it is null.
+#pragma once
+
+#include "kernel/base/hook_table.h"
+#include "gui/shell/bridge.h"
+#include "gui/shell/utilities.h"
+
+struct gui_hooks {
+    // The line reader, set by the shell when a front end is installed; while it
+    // is null every read meets the end of input.
+    int (*read_line)(char* buf, int limit, int flags, int pass_through);
+    // Sets the prompt shown before typed input (". ", or the Vima reader's ": "
+    // and "> "); set by the shell with the line reader, null while there is none.
+    void (*set_prompt)(const char* text);
+    bool (*sem_close_all)();  // set by the SEM Builder
+    bool (*doedit_close_all)();  // set by the Do-file Editor
+};
+
+extern gui_hooks g_gui_hooks;  // the entries, null until the wiring fills them
+extern const hook_table gui_hook_table;  // their names and kinds, for the census

@@ -1,0 +1,21 @@
+// The estimation results' upward hooks, one table filled by est_wire_hooks()
+// from kern_wire_hooks(); each entry says what happens while it is null.
+#pragma once
+
+#include "kernel/base/hook_table.h"
+#include "kernel/estimation/est_results.h"
+
+struct est_hooks {
+    // The legacy "S_E_" global macros that the estimators set beside e() and
+    // that the displays fall back on live in the macro store, which sets these
+    // in kern_wire_hooks. Null: no global is found, and none is stored (0).
+    const char* (*global_find)(const char* name);
+    int (*global_set_new)(const char* name, const char* text);
+    // Runs a line as a command of its own (the ado-level _ereturn_display draws
+    // some tables). Set by the interpreter; null: refused as an unrecognized
+    // command (199).
+    int (*run_line)(const char* line);
+};
+
+extern est_hooks g_est_hooks;  // the entries, null until the wiring fills them
+extern const hook_table est_hook_table;  // their names and kinds, for the census

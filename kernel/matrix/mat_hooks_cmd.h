@@ -1,0 +1,19 @@
+// The matrix commands' upward hooks, one table filled by mat_cmd_wire_hooks()
+// from kern_wire_hooks(); each entry says what happens while it is null.
+#pragma once
+
+#include "kernel/base/hook_table.h"
+#include "kernel/matrix/commands.h"
+
+struct mat_cmd_hooks {
+    // The matrix command hands the subcommands it does not take to the ado-level
+    // program _matrix_cmds. Both hooks are set by the interpreter: mat_run_line
+    // runs a command line as typed (null: those subcommands are refused as not
+    // available, 199); mat_program_defined tells whether a program of that name
+    // is loaded (null: only the ado-path is searched for it).
+    int (*run_line)(const char* text);
+    bool (*program_defined)(const char* name);
+};
+
+extern mat_cmd_hooks g_mat_cmd_hooks;  // the entries, null until the wiring fills them
+extern const hook_table mat_cmd_hook_table;  // their names and kinds, for the census
