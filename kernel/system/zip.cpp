@@ -187,8 +187,9 @@ static void zip_error_line(const char* a, const char* b, const char* c)
     out_newline();
 }
 
-// Packs one file into the open archive: 0, or 691 when the entry could not be opened.
-static int zip_pack_one(zip_job* job, const char* file, unsigned char* buf)
+// Packs one file into the open archive: 0, or 691 when the entry could not
+// be opened, or 693 once a write to the archive failed (`*failed` set).
+static int zip_pack_one(zip_job* job, const char* file, unsigned char* buf, const int* failed)
 {
     const std::string entry = zip_entry_name_of(file);
     zip_fileinfo info{};
@@ -244,7 +245,7 @@ static int zip_pack_one(zip_job* job, const char* file, unsigned char* buf)
     uLong sum = crc32(0L, Z_NULL, 0);
     ZPOS64_T total = 0;
     long got = 0;
-    while (!write_failed && (got = plat_read(fd, buf, ZIP_PIECE)) > 0) {
+    while (!write_failed && !*failed && (got = plat_read(fd, buf, ZIP_PIECE)) > 0) {
         sum = crc32(sum, buf, (uInt)got);
         total += (ZPOS64_T)got;
         if (sealed) {
@@ -263,7 +264,7 @@ static int zip_pack_one(zip_job* job, const char* file, unsigned char* buf)
     }
     zip_sealer_end(&sealer);
     plat_close(fd);
-    if (write_failed) {
+    if (write_failed || *failed) {
         out_msg_class = OUT_ERROR;
         out_print_text("error in ");
         out_print_text("writing ");
@@ -278,7 +279,7 @@ static int zip_pack_one(zip_job* job, const char* file, unsigned char* buf)
         zip_error_line("error while closing ", file, " in zip file");
         return 693;
     }
-    return 0;
+    return *failed ? 693 : 0;
 }
 
 // The archive library's file functions over one open descriptor of the
@@ -301,12 +302,17 @@ static uLong ZCALLBACK zs_read(voidpf, voidpf stream, void* buf, uLong size)
     return (uLong)got;
 }
 
+// A failed write is remembered and every later write dropped, but the
+// library is told the bytes went out: its own paths for a failed write leave
+// blocks it allocated behind (an entry whose header could not be written is
+// never closed), while on the normal paths it frees all it holds. The writer
+// checks the remembered failure after each entry and at the close, and then
+// discards the temporary file.
 static uLong ZCALLBACK zs_write(voidpf, voidpf stream, const void* buf, uLong size)
 {
     zip_stream* z = static_cast<zip_stream*>(stream);
-    const unsigned long put = plat_write_full(z->fd, buf, size);
-    if (put != size) z->failed = 1;
-    return (uLong)put;
+    if (!z->failed && plat_write_full(z->fd, buf, size) != size) z->failed = 1;
+    return size;
 }
 
 static ZPOS64_T ZCALLBACK zs_tell(voidpf, voidpf stream)
@@ -377,7 +383,8 @@ int zip_write_archive(zip_job* job)
         file_replace_abort(&rf);
         return rc_message(691);
     }
-    for (zip_name* n = job->files; n && !rc; n = n->next) rc = zip_pack_one(job, n->name, buf.data());
+    for (zip_name* n = job->files; n && !rc; n = n->next)
+        rc = zip_pack_one(job, n->name, buf.data(), &stream.failed);
     if (zipClose(job->archive, nullptr) != ZIP_OK || stream.failed) {
         zip_error_line("error while closing ", job->name, "");
         if (!rc) rc = 693;

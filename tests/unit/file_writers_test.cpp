@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/render/gdi/gr_windows.h"
 #include "kernel/interp/exec.h"
 #include "platform/fault.h"
 #include "platform/fs.h"
@@ -123,6 +124,7 @@ protected:
     {
         plat_fault_clear();
         kern_exec_text("clear");
+        gr_close_graph("_all");  // the graph window the graph rows drew in, closed as at exit
         plat_chdir(old_cwd_.c_str());
         std::string cmd = "rm -rf '" + dir_ + "'";
         ASSERT_EQ(system(cmd.c_str()), 0);
