@@ -12,6 +12,7 @@
 #include <string>
 
 #include "kernel/data/dataset.h"
+#include "kernel/data/ds_hooks.h"
 #include "kernel/interp/kern_open.h"
 #include "kernel/lang/macro.h"
 #include "kernel/system/settings.h"
@@ -81,7 +82,7 @@ inline void install()
     table.fsync = [](int) { return 0; };
     plat_os_install(&table);
     // The dataset store reads its clock directly.
-    ds_clock_hook = []() -> int64_t { return ticks_ns() / 1000000; };
+    g_ds_hooks.clock = []() -> int64_t { return ticks_ns() / 1000000; };
 }
 }  // namespace fuzz_os
 
