@@ -428,6 +428,25 @@ int file_erase_checked(const char* name, int loud)
 
 // ---- copying ----
 
+// How a copy of one descriptor's bytes into another ended.
+enum { COPY_DONE, COPY_WRITE_FAILED, COPY_BROKEN, COPY_READ_FAILED };
+
+// Copies in's bytes to out piece by piece, polling for Break between pieces.
+static int copy_bytes(int in, int out)
+{
+    char buf[FILE_COPY_PIECE];
+    bool read_error = false;
+    while (true) {
+        long n = plat_read(in, buf, sizeof buf);
+        if (n < 0) read_error = true;
+        if (n <= 0) break;
+        if (plat_write(out, buf, (unsigned long)n) != n) return COPY_WRITE_FAILED;
+        poll_step();
+        if (g_break.pending) return COPY_BROKEN;
+    }
+    return read_error ? COPY_READ_FAILED : COPY_DONE;
+}
+
 // A copy written beside its target under a temporary name and put in place
 // only when whole (replacing any file there with fo_replace).
 static int copy_replacing(const char* src, const char* dst, int flags)
@@ -441,25 +460,14 @@ static int copy_replacing(const char* src, const char* dst, int flags)
         file_close(in);
         return rc;
     }
-    char buf[FILE_COPY_PIECE];
-    bool read_error = false;
-    while (true) {
-        long n = plat_read(in, buf, sizeof buf);
-        if (n < 0) read_error = true;
-        if (n <= 0) break;
-        if (plat_write(rf.fd, buf, (unsigned long)n) != n) {
-            file_close(in);
-            return file_replace_fail(&rf);
-        }
-        poll_step();
-        if (g_break.pending) {
-            file_close(in);
-            file_replace_abort(&rf);
-            return 1;
-        }
-    }
+    const int how = copy_bytes(in, rf.fd);
     file_close(in);
-    if (read_error) {
+    if (how == COPY_WRITE_FAILED) return file_replace_fail(&rf);
+    if (how == COPY_BROKEN) {
+        file_replace_abort(&rf);
+        return 1;
+    }
+    if (how == COPY_READ_FAILED) {
         file_replace_abort(&rf);
         file_msg_standard(src, "could not be opened");
         return 603;
@@ -479,32 +487,18 @@ int file_copy_local(const char* src, const char* dst, int flags)
         file_close(in);
         return -out;
     }
-    char buf[FILE_COPY_PIECE];
-    bool read_error = false;
-    while (true) {
-        long n = plat_read(in, buf, sizeof buf);
-        if (n < 0) read_error = true;
-        if (n <= 0) break;
-        if (plat_write(out, buf, (unsigned long)n) != n) {
-            file_close(in);
-            file_close(out);
-            // A new file is removed; an appended one keeps what it had and what came.
-            if (!(flags & fo_append)) file_erase(dst);
-            out_msg_class = OUT_ERROR;
-            out_print_text("insufficient disk space\n");
-            return 699;
-        }
-        poll_step();
-        if (g_break.pending) {
-            file_close(in);
-            file_close(out);
-            if (!(flags & fo_append)) file_erase(dst);
-            return 1;
-        }
-    }
+    const int how = copy_bytes(in, out);
     file_close(in);
     file_close(out);
-    if (read_error) {
+    if (how == COPY_WRITE_FAILED || how == COPY_BROKEN) {
+        // A new file is removed; an appended one keeps what it had and what came.
+        if (!(flags & fo_append)) file_erase(dst);
+        if (how == COPY_BROKEN) return 1;
+        out_msg_class = OUT_ERROR;
+        out_print_text("insufficient disk space\n");
+        return 699;
+    }
+    if (how == COPY_READ_FAILED) {
         file_msg_standard(src, "could not be opened");
         return 603;
     }
