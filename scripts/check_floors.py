@@ -126,6 +126,17 @@ def symbols(obj):
     return defined, undefined
 
 
+def unity_members(path):
+    """The program files a batch source of a unity build includes."""
+    members = []
+    with open(path, errors="replace") as f:
+        for line in f:
+            m = re.match(r'\s*#\s*include\s+"([^"]+)"', line)
+            if m:
+                members.append(os.path.relpath(m.group(1), ROOT).replace(os.sep, "/"))
+    return members
+
+
 def link_problems(build, placed, floors):
     """Uses of symbols that only a higher floor's objects define."""
     objects = {}
@@ -137,18 +148,23 @@ def link_problems(build, placed, floors):
             rel = os.path.relpath(full, build).replace(os.sep, "/")
             m = re.match(r"CMakeFiles/orvex_[a-z]+\.dir/(.*)\.o$", rel)
             if m and m.group(1) in placed:
-                objects[m.group(1)] = full
+                objects[m.group(1)] = (full, placed[m.group(1)])
+            elif m and m.group(1).startswith("Unity/") and os.path.exists(full[:-2]):
+                # A batch of a unity build: files of one floor's library.
+                members = [p for p in unity_members(full[:-2]) if p in placed]
+                if members:
+                    objects[" ".join(members)] = (full, placed[members[0]])
     owner = {}
     table = {}
-    for src, obj in objects.items():
+    for src, (obj, (level, _)) in objects.items():
         d, u = symbols(obj)
         table[src] = u
         for sym in d:
-            owner.setdefault(sym, []).append(placed[src][0])
+            owner.setdefault(sym, []).append(level)
     found = []
     names = [n for n, _ in floors]
     for src, undefined in sorted(table.items()):
-        level, fname = placed[src]
+        level, fname = objects[src][1]
         for sym in sorted(undefined):
             levels = owner.get(sym)
             if levels and min(levels) > level:
