@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # The fuzz stage of scripts/test.sh: builds the libFuzzer targets and walks
 # each one. Needs clang and its libFuzzer runtime (test.sh installs them).
+#   fuzz.sh          builds the targets, then walks them
+#   fuzz.sh build    only builds them (ORVEX_FUZZ_CMAKE_ARGS: more configure arguments)
+#   fuzz.sh run      only walks the targets built before
 set -euo pipefail
+FUZZ_STEP="${1:-all}"
 ORVEX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export CCACHE_BASEDIR="$ORVEX_ROOT"
 export CCACHE_NOHASHDIR=1
@@ -18,10 +22,23 @@ FUZZ_TARGETS=(dta_read_fuzz xpt_read_fuzz xml_read_fuzz xml_excel_fuzz vima_lex_
               vlib_read_fuzz serset_read_fuzz xlsx_read_fuzz xls_read_fuzz gph_read_fuzz gph_play_fuzz
               qmrk_render_fuzz class_file_fuzz dlg_parse_fuzz text_read_fuzz zip_read_fuzz
               http_response_fuzz prefs_read_fuzz bcal_load_fuzz)
-CC=clang CXX=clang++ cmake -S "$ORVEX_ROOT" -B "$ORVEX_ROOT/build-fuzz" -G Ninja \
-      -DCMAKE_BUILD_TYPE=Debug -DORVEX_FUZZ=ON \
-      -DCMAKE_CXX_FLAGS="-O1 -fsanitize=fuzzer-no-link,address" >/dev/null
-cmake --build "$ORVEX_ROOT/build-fuzz" -j "${ORVEX_JOBS:-$(nproc)}" --target "${FUZZ_TARGETS[@]}"
+# Line tables are enough for the reports' stack traces; the floors' link
+# probes belong to the normal build.
+if [ "$FUZZ_STEP" != run ]; then
+    CC=clang CXX=clang++ cmake -S "$ORVEX_ROOT" -B "$ORVEX_ROOT/build-fuzz" -G Ninja \
+          -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
+          -DORVEX_FUZZ=ON -DORVEX_FLOOR_PROBES=OFF ${ORVEX_FUZZ_CMAKE_ARGS:-} \
+          -DCMAKE_CXX_FLAGS="-O1 -fsanitize=fuzzer-no-link,address" >/dev/null
+    # A batched build (ORVEX_UNITY) that fails is built again file by file, as
+    # in scripts/test.sh: two files of a batch may spell a file-local name alike.
+    if ! cmake --build "$ORVEX_ROOT/build-fuzz" -j "${ORVEX_JOBS:-$(nproc)}" --target "${FUZZ_TARGETS[@]}"; then
+        grep -q '^ORVEX_UNITY:BOOL=ON' "$ORVEX_ROOT/build-fuzz/CMakeCache.txt" || exit 1
+        echo "== the batched build of build-fuzz failed; building it file by file"
+        cmake -DORVEX_UNITY=OFF "$ORVEX_ROOT/build-fuzz" >/dev/null
+        cmake --build "$ORVEX_ROOT/build-fuzz" -j "${ORVEX_JOBS:-$(nproc)}" --target "${FUZZ_TARGETS[@]}"
+    fi
+fi
+[ "$FUZZ_STEP" != build ] || exit 0
 
 FUZZ_OUT="$ORVEX_ROOT/build-fuzz/fuzz-results"
 rm -rf "$FUZZ_OUT"

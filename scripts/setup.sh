@@ -33,11 +33,17 @@ orvex_install_missing() {
     fi
 }
 
-orvex_build() {
+# Further configure arguments of build/ (scripts/test.sh adds its own).
+ORVEX_CMAKE_ARGS=()
+
+orvex_configure() {
     export CCACHE_BASEDIR="$ORVEX_ROOT"
     export CCACHE_NOHASHDIR=1
-    local jobs
-    jobs="$(nproc)"
-    cmake -S "$ORVEX_ROOT" -B "$ORVEX_ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build "$ORVEX_ROOT/build" -j "$jobs"
+    cmake -S "$ORVEX_ROOT" -B "$ORVEX_ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+          ${ORVEX_CMAKE_ARGS[@]+"${ORVEX_CMAKE_ARGS[@]}"} >/dev/null
+}
+
+orvex_build() {
+    orvex_configure
+    cmake --build "$ORVEX_ROOT/build" -j "$(nproc)"
 }

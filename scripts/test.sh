@@ -26,23 +26,95 @@ ORVEX_PACKAGES+=(libtiff-tools)
 ORVEX_PACKAGES+=(ghostscript)
 # Metafiles are read back by libwmf's wmf2svg and by LibreOffice Draw (to PDF, then pdftoppm).
 ORVEX_PACKAGES+=(libwmf-bin libreoffice-draw-nogui)
-orvex_install_missing
+# How long each stage took, as a table at the end, also when a stage fails
+# (the exit status stays the failure's). Each stage runs as a job of its own,
+# so that it keeps `set -e` and a stage in the background notes its time too.
+ORVEX_STAGES="$(mktemp)"
+stage() {
+    local name="$1" t0=$SECONDS rc=0
+    shift
+    printf '%s\n' "$name" >> "$ORVEX_STAGES.started"
+    "$@" &
+    wait $! || rc=$?
+    printf '%s\t%s\t%s\n' "$name" "$((SECONDS - t0))" "$rc" >> "$ORVEX_STAGES"
+    return "$rc"
+}
+stage_table() {
+    local rc=$? name row
+    # Stages still running in the background end first and note their times.
+    wait || true
+    echo "== stage times"
+    printf '%-16s %8s\n' stage seconds
+    while IFS= read -r name; do
+        row="$(awk -F'\t' -v n="$name" '$1 == n { printf "%8s%s", $2, ($3 == 0 ? "" : "  failed (" $3 ")") }' "$ORVEX_STAGES")"
+        printf '%-16s %s\n' "$name" "${row:-       -  not finished}"
+    done < "$ORVEX_STAGES.started"
+    printf '%-16s %8s\n' "whole run" "$SECONDS"
+    rm -f "$ORVEX_STAGES" "$ORVEX_STAGES.started"
+    exit "$rc"
+}
+touch "$ORVEX_STAGES.started"
+trap stage_table EXIT
+
+# A build from nothing (CI's fresh clone, or no compiler cache at hand)
+# parses the common headers once per library and compiles files in batches;
+# an everyday build leaves that to the compiler cache, which both would defeat.
+ORVEX_COLD=()
+if [ -n "${CI:-}" ] || [ -n "${CCACHE_DISABLE:-}" ] || ! command -v ccache >/dev/null; then
+    ORVEX_COLD=(-DORVEX_PCH=ON -DORVEX_UNITY=ON)
+fi
+ORVEX_CMAKE_ARGS+=(${ORVEX_COLD[@]+"${ORVEX_COLD[@]}"})
+
+# build_tree DIR [TARGET...]: builds a configured tree. A batch of a batched
+# build also fails when two of its files each define a file-local name of the
+# same spelling; then the tree is built again file by file, so that only a
+# fault of the code fails the stage (scripts/unity_clashes.py names the files
+# to add to cmake/unity_skip.txt).
+build_tree() {
+    local dir="$1" targets=()
+    shift
+    [ $# -eq 0 ] || targets=(--target "$@")
+    cmake --build "$dir" -j "$(nproc)" ${targets[@]+"${targets[@]}"} && return 0
+    grep -q '^ORVEX_UNITY:BOOL=ON' "$dir/CMakeCache.txt" || return 1
+    echo "== the batched build of $dir failed; building it file by file"
+    cmake -DORVEX_UNITY=OFF "$dir" >/dev/null
+    cmake --build "$dir" -j "$(nproc)" ${targets[@]+"${targets[@]}"}
+}
+
+stage install orvex_install_missing
 # The floors first: an include from a lower floor to a higher one fails at once.
-python3 "$ORVEX_ROOT/scripts/check_floors.py"
-orvex_build
-cd "$ORVEX_ROOT/build"
-bash "$ORVEX_ROOT/scripts/ctest_report.sh" -j "$(nproc)"
+stage floors python3 "$ORVEX_ROOT/scripts/check_floors.py"
+stage configure orvex_configure
+stage build build_tree "$ORVEX_ROOT/build"
+# Twice as many tests as processors at once: many tests wait on the programs
+# they start, and the processors would idle at one test each.
+run_tests() {
+    cd "$1"
+    shift
+    "$@" bash "$ORVEX_ROOT/scripts/ctest_report.sh" -j "$(( 2 * $(nproc) ))"
+}
+stage ctest run_tests "$ORVEX_ROOT/build"
 
 # Every test once more under AddressSanitizer (leak detection on: memory the
 # program loses fails the test) and UndefinedBehaviorSanitizer:
 # the unit tests, and the script and program tests with the instrumented program.
+# Line tables are enough for the reports' stack traces. Every unit test is a
+# process of its own, and an instrumented position-independent program spends
+# a third of a short test relocating itself: these programs are linked at a
+# fixed address. The floors' link probes of the normal build already checked
+# what they would check here.
 echo "== all tests under AddressSanitizer"
-cmake -S "$ORVEX_ROOT" -B "$ORVEX_ROOT/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DORVEX_SANITIZE=ON >/dev/null
-cmake --build "$ORVEX_ROOT/build-asan" -j "$(nproc)" --target orvex_unit orvex orvex_system
-cd "$ORVEX_ROOT/build-asan"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    bash "$ORVEX_ROOT/scripts/ctest_report.sh" -j "$(nproc)"
+asan_configure() {
+    cmake -S "$ORVEX_ROOT" -B "$ORVEX_ROOT/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+          -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_EXE_LINKER_FLAGS=-no-pie \
+          -DORVEX_SANITIZE=ON -DORVEX_FLOOR_PROBES=OFF ${ORVEX_COLD[@]+"${ORVEX_COLD[@]}"} >/dev/null
+}
+stage "asan configure" asan_configure
+stage "asan build" build_tree "$ORVEX_ROOT/build-asan" orvex_unit orvex orvex_system
+stage "asan ctest" run_tests "$ORVEX_ROOT/build-asan" \
+    env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 # The file readers under libFuzzer (scripts/fuzz.sh, which runs alone too).
-bash "$ORVEX_ROOT/scripts/fuzz.sh"
+export ORVEX_FUZZ_CMAKE_ARGS="${ORVEX_COLD[*]+${ORVEX_COLD[*]}}"
+stage "fuzz build" bash "$ORVEX_ROOT/scripts/fuzz.sh" build
+stage "fuzz runs" bash "$ORVEX_ROOT/scripts/fuzz.sh" run
