@@ -83,7 +83,7 @@
 #include "vima/vm/vm_regs.h"
 #include "vima/compiler/vc_stmt.h"
 #include "kernel/base/prog_state.h"
-#include "vima/builtins/vb_lapack.h"
+#include "kernel/matrix/lapack_frame.h"
 #include "vima/builtins/vb_sys.h"
 #include "kernel/interp/timer.h"
 #include "kernel/interp/vb_data_hooks.h"
