@@ -14,6 +14,7 @@
 #include "graphics/render/device/gr_transform.h"
 #include "graphics/render/export_cmd.h"
 #include "graphics/render/export_options.h"
+#include "graphics/render/gr_export_prefs.h"
 #include "graphics/render/gdi/gr_windows.h"
 #include "classes/cls_node.h"
 #include "classes/commands.h"
@@ -119,7 +120,8 @@
 #include "vima/compiler/vc_hooks.h"
 
 // The graph layer's answers to the kernel's hooks: the gdi() macro function,
-// the end of a graph, closing graph windows and the jitter generator.
+// the end of a graph, closing graph windows, the jitter generator and the
+// saving of the export option records with the settings.
 static void kern_wire_graph_hooks()
 {
     g_lang_hooks.macro_gdi_value = [](char* out, const char* args) {
@@ -132,6 +134,7 @@ static void kern_wire_graph_hooks()
     g_interp_hooks.gr_graph_end = [] { gr_graph_end(); };
     g_interp_hooks.gr_close_graph = gr_close_graph;
     g_sys_hooks.set_jitter = gr_random_pattern;
+    g_sys_hooks.set_graph_export_prefs_save = gr_export_prefs_save;
     g_gr_hooks.user_move = gdi_moveto_user;
     g_gr_hooks.user_lineto = gdi_lineto_user;
     g_gr_hooks.user_line = gdi_line_user;
