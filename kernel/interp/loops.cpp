@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/data/dataset.h"
 #include "kernel/interp/blocks.h"
 #include "kernel/interp/commands.h"
