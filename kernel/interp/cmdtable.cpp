@@ -25,7 +25,7 @@
 #include "kernel/interp/frames.h"
 #include "kernel/interp/kernel.h"
 #include "kernel/base/rc.h"
-#include "kernel/interp/version.h"
+#include "kernel/interp/version_prefix.h"
 #include "kernel/matrix/commands.h"
 #include "kernel/output/commands.h"
 #include "kernel/output/output.h"

@@ -21,7 +21,7 @@
 #include "kernel/lang/macro.h"
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
-#include "kernel/lang/numlist.h"
+#include "kernel/lang/numlist_expand.h"
 #include "kernel/lang/parse.h"
 #include "kernel/lang/varlist.h"
 #include "kernel/lang/options.h"
