@@ -23,7 +23,7 @@
 #include "dialogs/dlg_parse.h"
 #include "dialogs/dlg_table.h"
 #include "kernel/interp/dofile_reader.h"
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/scratch.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"

@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "gui/shell/break_state.h"
+#include "kernel/base/frontend/break_state.h"
 #include "kernel/base/break_jump.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/missing.h"
