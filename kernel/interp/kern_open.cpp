@@ -207,9 +207,11 @@ static void out_wire_hooks()
     g_out_hooks.ccl_value = cret_version_value;
 }
 
-// The base floor's hooks: the no-memory report and the error printer.
+// The base floor's hooks: the no-memory report, the error printer and what the
+// program store must forget when an object is freed.
 static void base_wire_hooks()
 {
+    g_base_hooks.nobj_on_free = prog_on_free;
     g_base_hooks.nobj_on_no_memory = nobj_report_no_memory;
     g_base_hooks.error_printer = out_error_text;
 }
