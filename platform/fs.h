@@ -126,6 +126,10 @@ std::string plat_make_private_dir(const std::string& prefix);
 std::string plat_resolved_path(const char* path);
 // Forces an open file's data to the disk: 0, or -1.
 int plat_fsync(int fd);
+// Starts writing len bytes of an open file's data from offset to the disk
+// without waiting for them, so that a later plat_fsync has less to wait for:
+// 0, or -1 (the data are then written when the system chooses).
+int plat_fd_start_writeback(int fd, long long offset, long long len);
 // True when the path lies on a network file system (NFS, SMB/CIFS).
 bool plat_is_network_fs(const char* path);
 // True when another process holds a write lock (fcntl) on the file.

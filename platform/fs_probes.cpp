@@ -44,6 +44,11 @@ int plat_fsync(int fd)
     return plat_os_current()->fsync(fd);
 }
 
+int plat_fd_start_writeback(int fd, long long offset, long long len)
+{
+    return sync_file_range(fd, (off64_t)offset, (off64_t)len, SYNC_FILE_RANGE_WRITE) == 0 ? 0 : -1;
+}
+
 bool plat_is_network_fs(const char* path)
 {
     struct statfs s;
