@@ -116,6 +116,11 @@ void* plat_pages_map(size_t size);
 void plat_pages_unmap(void* p, size_t size);
 // Asks for transparent huge pages over a mapped range.
 void plat_pages_advise_huge(void* p, size_t size);
+// The first size bytes of an open file mapped copy-on-write (changes stay in
+// this process and never reach the file), read ahead in order: the address,
+// or null when it cannot be mapped. size must be above 0.
+void* plat_file_map(int fd, size_t size);
+void plat_file_unmap(void* p, size_t size);
 size_t plat_page_size();
 
 // Creates a fresh directory readable by the user only (mode 0700) whose name
