@@ -202,7 +202,23 @@ inline void read_span(sheet_reader* r, sheet_span* f)
     const char* start = r->p;
     const char* p = start;
     const char* end = r->end;
-    while (p < end && *p != sep && *p != '\n') ++p;
+    // Eight bytes at a time: the lowest byte equal to the separator or LF
+    // is found exactly by the zero-byte test of the word xored with each.
+    constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    const uint64_t seps = ones * (uint8_t)sep, lfs = ones * (uint8_t)'\n';
+    while (end - p >= 8) {
+        uint64_t v;
+        memcpy(&v, p, 8);
+        const uint64_t a = v ^ seps, b = v ^ lfs;
+        const uint64_t hit = (((a - ones) & ~a) | ((b - ones) & ~b)) & highs;
+        if (hit) {
+            p += __builtin_ctzll(hit) >> 3;
+            break;
+        }
+        p += 8;
+    }
+    if (end - p < 8)
+        while (p < end && *p != sep && *p != '\n') ++p;
     const int64_t n = p - start;
     const int kept = n < INSHEET_FIELD_MAX ? (int)n : (int)INSHEET_FIELD_MAX;
     if (p >= end) {
@@ -261,6 +277,28 @@ bool plainly_fractional(const char* t, int len)
     for (p += 2; p < e; ++p)
         if (!sheet_is_digit(*p)) return false;
     return true;
+}
+
+// True for a decimal as the full conversion reads one: a sign, digits with
+// at most one point among them (one digit at least), and an exponent letter
+// E, e, D or d with an optional sign and digits. Such a text is a number.
+bool decimal_text(const char* t, int len)
+{
+    const char* p = t;
+    const char* e = t + len;
+    if (p < e && (*p == '-' || *p == '+')) ++p;
+    int digits = 0;
+    while (p < e && sheet_is_digit(*p)) ++p, ++digits;
+    if (p < e && *p == '.')
+        for (++p; p < e && sheet_is_digit(*p); ++p) ++digits;
+    if (digits == 0) return false;
+    if (p < e && (*p == 'E' || *p == 'e' || *p == 'D' || *p == 'd')) {
+        ++p;
+        if (p < e && (*p == '+' || *p == '-')) ++p;
+        if (p >= e || !sheet_is_digit(*p)) return false;
+        while (p < e && sheet_is_digit(*p)) ++p;
+    }
+    return p == e;
 }
 
 int storage_type(int code)
@@ -454,6 +492,11 @@ inline void note_field(type_evidence* ev, int col, const char* t, int len, int r
     if (ev->is_str[(size_t)col]) return;
     double x;
     uint8_t& code = ev->code[(size_t)col];
+    if (code == CODE_DOUBLE) {
+        // No number raises the code further: only whether it is one counts.
+        if (!decimal_text(t, len) && !insheet_number(t, len, 0, &x)) ev->is_str[(size_t)col] = 1;
+        return;
+    }
     if (plainly_fractional(t, len)) code = std::max(code, (uint8_t)(dbl ? CODE_DOUBLE : CODE_FLOAT));
     else if (!insheet_number(t, len, 0, &x)) ev->is_str[(size_t)col] = 1;
     else code = std::max(code, (uint8_t)number_code(x, dbl));
@@ -467,6 +510,7 @@ struct plain_scan {
     int64_t newlines = 0;        // physical line ends
     int cols = 1;                // fields of the widest line
     bool too_wide = false;       // a line holds more fields than maxvar
+    bool quoted = false;         // the piece holds a double quote
     bool stopped = false;        // Break was pending
     type_evidence first;         // evidence of the first line (piece 0 only)
     type_evidence rest;          // evidence of the other lines
@@ -484,6 +528,12 @@ void evidence_widen(type_evidence* ev, size_t n)
 void scan_plain_piece(const sheet_piece& pc, char sep, int dbl, int maxvar, bool first_apart,
                       plain_scan* out)
 {
+    // A double quote anywhere leaves the file to the general reader; each
+    // piece looks through its own bytes.
+    if (memchr(pc.begin, '"', (size_t)(pc.end - pc.begin))) {
+        out->quoted = true;
+        return;
+    }
     sheet_reader r = piece_reader(pc, sep);
     r.line = 0;
     sheet_span f;
@@ -528,7 +578,6 @@ int shape_type_plain(sheet_run* s, int dbl, bool* done, type_evidence* first, ty
     *done = false;
     const int maxvar = g_set.maxvar > 0 ? g_set.maxvar : 5000;
     const char* end = s->buf + s->size;
-    if (memchr(s->data_start, '"', (size_t)(end - s->data_start))) return 0;
     const int nthreads = s->size >= SHEET_PIECE_MIN ? thread_count() : 1;
     // Cuts at the start of a non-blank line, where a reader stands after the
     // line end before it and the blanks and blank lines that follow.
@@ -569,7 +618,7 @@ int shape_type_plain(sheet_run* s, int dbl, bool* done, type_evidence* first, ty
     int64_t lines = 0, line = s->first_line;
     for (int i = 0; i < n; i++) {
         const plain_scan& sc = scans[(size_t)i];
-        if (sc.too_wide) return 0;
+        if (sc.too_wide || sc.quoted) return 0;
         if (sc.stopped) {
             // Break came on a worker while this thread's poll had passed.
             *fail_line = s->first_line;
@@ -855,7 +904,15 @@ int read_whole(const char* path, sheet_run* s)
         if (s->buf) {
             file_close(fd);
             s->mapped = (size_t)size;
-            s->size = normalize_line_ends(s->buf, size);
+            // Most files hold no CR: a few threads look, which also brings
+            // the pages in.
+            const int n = thread_count();
+            std::vector<uint8_t> cr((size_t)n, 0);
+            run_pieces(n, [&](int i) {
+                const int64_t a = size * i / n, b = size * (i + 1) / n;
+                cr[(size_t)i] = memchr(s->buf + a, '\r', (size_t)(b - a)) != nullptr;
+            });
+            s->size = std::count(cr.begin(), cr.end(), 1) ? normalize_line_ends(s->buf, size) : size;
             return 0;
         }
     }
@@ -1034,6 +1091,17 @@ bool insheet_number(const char* text, int len, int missing_ok, double* out)
     bool neg = false;
     if (q < e && (*q == '-' || *q == '+')) neg = *q++ == '-';
     const char* digits = q;
+    if (len > 16 && q < e && (sheet_is_digit(*q) || *q == '.')) {
+        // A long decimal goes straight to the correctly rounded conversion,
+        // which the full one equals; what it does not read whole is left to
+        // the steps below.
+        double v;
+        const auto res = std::from_chars(q, e, v, std::chars_format::general);
+        if (res.ec == std::errc() && res.ptr == e) {
+            *out = neg ? -v : v;
+            return true;
+        }
+    }
     uint64_t m = 0;
     int nd = 0;
     while (q < e && sheet_is_digit(*q)) {
