@@ -185,7 +185,7 @@ struct sheet_span {
 
 // read_field over bytes that hold no double quote: the separator or a line
 // end ends the field, the first 244 characters are kept and then trimmed.
-inline void read_span(sheet_reader* r, sheet_span* f)
+__attribute__((always_inline)) inline void read_span(sheet_reader* r, sheet_span* f)
 {
     f->line_ended = false;
     f->file_ended = false;
