@@ -16,6 +16,7 @@
 #include "foreign/text/insheet.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -526,12 +527,13 @@ void evidence_widen(type_evidence* ev, size_t n)
 }
 
 void scan_plain_piece(const sheet_piece& pc, char sep, int dbl, int maxvar, bool first_apart,
-                      plain_scan* out)
+                      std::atomic<bool>* quote_seen, plain_scan* out)
 {
     // A double quote anywhere leaves the file to the general reader; each
-    // piece looks through its own bytes.
+    // piece looks through its own bytes, and the others stop when one finds one.
     if (memchr(pc.begin, '"', (size_t)(pc.end - pc.begin))) {
         out->quoted = true;
+        quote_seen->store(true, std::memory_order_relaxed);
         return;
     }
     sheet_reader r = piece_reader(pc, sep);
@@ -555,9 +557,15 @@ void scan_plain_piece(const sheet_piece& pc, char sep, int dbl, int maxvar, bool
             out->cols = std::max(out->cols, col);
             col = 0;
             ev = &out->rest;
-            if (++out->rows % SHEET_POLL_ROWS == 0 && g_break.pending) {
-                out->stopped = true;
-                return;
+            if (++out->rows % SHEET_POLL_ROWS == 0) {
+                if (quote_seen->load(std::memory_order_relaxed)) {
+                    out->quoted = true;
+                    return;
+                }
+                if (g_break.pending) {
+                    out->stopped = true;
+                    return;
+                }
             }
             if (!pc.last && r.p >= r.end) break;
         }
@@ -607,8 +615,9 @@ int shape_type_plain(sheet_run* s, int dbl, bool* done, type_evidence* first, ty
     for (int i = 0; i < n; i++)
         pcs[(size_t)i] = {cuts[(size_t)i], i + 1 < n ? cuts[(size_t)i + 1] : end, 0, 0, 0, i + 1 == n};
     std::vector<plain_scan> scans((size_t)n);
+    std::atomic<bool> quote_seen{false};
     run_pieces(n, [&](int i) {
-        scan_plain_piece(pcs[(size_t)i], s->sep, dbl, maxvar, i == 0, &scans[(size_t)i]);
+        scan_plain_piece(pcs[(size_t)i], s->sep, dbl, maxvar, i == 0, &quote_seen, &scans[(size_t)i]);
     });
     if (poll_step()) {
         *fail_line = s->first_line;
