@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -1090,6 +1091,33 @@ bool decimal_fast(uint64_t m, int k, double* out)
     return false;
 }
 
+// 10^k for k = 0..27 in the 64-bit significand of long double: 5^27 is
+// below 2^64, so every one is exact.
+constexpr long double kPow10Long[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
+                                      1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
+                                      1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L,
+                                      1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+
+// The double nearest to m / 10^k (1 <= k <= 27), ties to even, from one
+// division in the 64-bit significand: m and 10^k are exact there and the
+// quotient is within half a unit of its last place, so rounding it to a
+// double gives the nearest double unless it lies within two of those units
+// of the midpoint between two doubles (the low 11 bits of the significand
+// near 0x400); false then, and the full conversion decides.
+bool decimal_extended(uint64_t m, int k, double* out)
+{
+    static_assert(sizeof(long double) >= 10 && std::numeric_limits<long double>::digits == 64,
+                  "the 80-bit extended format");
+    if (k < 1 || k > 27) return false;
+    const long double q = (long double)m / kPow10Long[k];
+    uint64_t significand;
+    memcpy(&significand, &q, 8);
+    const unsigned low = (unsigned)(significand & 0x7FF);
+    if (low >= 0x3FE && low <= 0x402) return false;
+    *out = (double)q;
+    return true;
+}
+
 }  // namespace
 
 bool insheet_number(const char* text, int len, int missing_ok, double* out)
@@ -1100,17 +1128,6 @@ bool insheet_number(const char* text, int len, int missing_ok, double* out)
     bool neg = false;
     if (q < e && (*q == '-' || *q == '+')) neg = *q++ == '-';
     const char* digits = q;
-    if (len > 16 && q < e && (sheet_is_digit(*q) || *q == '.')) {
-        // A long decimal goes straight to the correctly rounded conversion,
-        // which the full one equals; what it does not read whole is left to
-        // the steps below.
-        double v;
-        const auto res = std::from_chars(q, e, v, std::chars_format::general);
-        if (res.ec == std::errc() && res.ptr == e) {
-            *out = neg ? -v : v;
-            return true;
-        }
-    }
     uint64_t m = 0;
     int nd = 0;
     while (q < e && sheet_is_digit(*q)) {
@@ -1131,7 +1148,8 @@ bool insheet_number(const char* text, int len, int missing_ok, double* out)
             ++q, ++nd, ++frac;
         }
     }
-    if (q == e && nd > 0 && nd <= 19 && frac > 0 && m < (1ULL << 53) && decimal_fast(m, frac, out)) {
+    if (q == e && nd > 0 && nd <= 19 && frac > 0 &&
+        (m < (1ULL << 53) ? decimal_fast(m, frac, out) : decimal_extended(m, frac, out))) {
         if (neg) *out = -*out;
         return true;
     }
