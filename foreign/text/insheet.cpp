@@ -1033,62 +1033,14 @@ constexpr double kPow10Exact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// 10^k for k = 0..21 as 128-bit integers.
-struct pow10_wide {
-    unsigned __int128 p[22];
-    constexpr pow10_wide() : p{}
-    {
-        p[0] = 1;
-        for (int k = 1; k < 22; k++) p[k] = p[k - 1] * 10;
-    }
-};
-constexpr pow10_wide kPow10Wide;
-
-// The double nearest to m / 10^k (m below 10^19, 1 <= k <= 21), rounding
-// ties to even as the full conversion does; false when this cannot decide
-// it and the full conversion must. With m below 2^53 one division of two
-// exact doubles is correctly rounded. Otherwise the quotient of the rounded
-// m lies within two units in the last place of the answer, and the
-// candidates around it are checked exactly in 128-bit integers.
+// The double nearest to m / 10^k (m below 2^53, 1 <= k <= 22): m and 10^k
+// are exact doubles, so one division is correctly rounded, as the full
+// conversion is; false for other k.
 bool decimal_fast(uint64_t m, int k, double* out)
 {
-    if (k < 1 || k > 21) return false;
-    const double p = kPow10Exact[k];
-    if (m < (1ULL << 53)) {
-        *out = (double)m / p;
-        return true;
-    }
-    const double guess = (double)m / p;
-    uint64_t bits;
-    memcpy(&bits, &guess, 8);
-    const int be = (int)(bits >> 52) & 0x7FF;  // guess = mant * 2^(be - 1075)
-    const int shift = 1076 - be;               // half units in the last place of guess
-    if (be == 0 || shift < 1 || shift > 63) return false;
-    int64_t mant = (int64_t)((bits & ((1ULL << 52) - 1)) | (1ULL << 52));
-    // In half units of the last place the value is A / 10^k with
-    // A = m * 2^shift (below 2^127); mantissa M is the answer when
-    // (2M - 1) 10^k <= A <= (2M + 1) 10^k, a tie going to the even M.
-    const unsigned __int128 ten_k = kPow10Wide.p[k];
-    const unsigned __int128 a = (unsigned __int128)m << shift;
-    for (int step = 0; step < 3; step++) {
-        if (mant < (1LL << 52) || mant >= (1LL << 53)) return false;
-        // Below the lowest mantissa of a binade the spacing halves, so its
-        // lower bound is nearer: that case is left to the full conversion.
-        if (mant == (1LL << 52) && a < (unsigned __int128)(2 * mant) * ten_k) return false;
-        const unsigned __int128 lo = (unsigned __int128)(2 * mant - 1) * ten_k;
-        const unsigned __int128 hi = (unsigned __int128)(2 * mant + 1) * ten_k;
-        if (a < lo) {
-            --mant;
-        } else if (a > hi) {
-            ++mant;
-        } else {
-            if ((a == lo || a == hi) && (mant & 1)) return false;
-            const uint64_t r = ((uint64_t)be << 52) | ((uint64_t)mant & ((1ULL << 52) - 1));
-            memcpy(out, &r, 8);
-            return true;
-        }
-    }
-    return false;
+    if (k < 1 || k > 22) return false;
+    *out = (double)m / kPow10Exact[k];
+    return true;
 }
 
 // 10^k for k = 0..27 in the 64-bit significand of long double: 5^27 is
