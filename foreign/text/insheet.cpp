@@ -1033,6 +1033,25 @@ constexpr double kPow10Exact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// When the eight characters at p are all digits, their value in *v: the
+// digits are paired, the pairs paired and those paired again, by
+// multiplications of the whole word.
+inline bool eight_digits(const char* p, uint32_t* v)
+{
+    uint64_t w;
+    memcpy(&w, p, 8);
+    // Every byte 0x30..0x39: its high nibble 3, and adding 6 leaves it 3.
+    if ((w & 0xF0F0F0F0F0F0F0F0ULL) != 0x3030303030303030ULL ||
+        ((w + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL) != 0x3030303030303030ULL)
+        return false;
+    w -= 0x3030303030303030ULL;
+    w = w * 10 + (w >> 8);  // byte 2i: digit pair i (the first character in the low byte)
+    w = ((w & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32)) +
+         ((w >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32))) >> 32;
+    *v = (uint32_t)w;
+    return true;
+}
+
 // The double nearest to m / 10^k (m below 2^53, 1 <= k <= 22): m and 10^k
 // are exact doubles, so one division is correctly rounded, as the full
 // conversion is; false for other k.
@@ -1082,6 +1101,8 @@ bool insheet_number(const char* text, int len, int missing_ok, double* out)
     const char* digits = q;
     uint64_t m = 0;
     int nd = 0;
+    for (uint32_t eight; nd <= 11 && e - q >= 8 && eight_digits(q, &eight); q += 8, nd += 8)
+        m = m * 100000000 + eight;
     while (q < e && sheet_is_digit(*q)) {
         if (nd < 19) m = m * 10 + (uint64_t)(*q - '0');
         ++nd;
@@ -1095,6 +1116,8 @@ bool insheet_number(const char* text, int len, int missing_ok, double* out)
     int frac = 0;
     if (q < e && *q == '.') {
         ++q;
+        for (uint32_t eight; nd <= 11 && e - q >= 8 && eight_digits(q, &eight); q += 8, nd += 8, frac += 8)
+            m = m * 100000000 + eight;
         while (q < e && sheet_is_digit(*q)) {
             if (nd < 19) m = m * 10 + (uint64_t)(*q - '0');
             ++q, ++nd, ++frac;
