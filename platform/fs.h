@@ -106,6 +106,10 @@ int plat_set_file_mtime(int fd, long long seconds);
 long plat_read_chunked(int fd, void* buf, long len);
 long plat_write_chunked(int fd, const void* data, long len);
 unsigned long plat_read_full(int fd, void* buf, unsigned long len);
+// Reads len bytes at offset without moving the file position, so threads can
+// read pieces of one file at once: the bytes read (short only at the end of
+// the file or after a failure).
+unsigned long plat_pread_full(int fd, void* buf, unsigned long len, long long offset);
 unsigned long plat_write_full(int fd, const void* data, unsigned long len);
 
 // Memory: blocks of the C heap, and anonymous read-write pages (the kernel
@@ -116,11 +120,6 @@ void* plat_pages_map(size_t size);
 void plat_pages_unmap(void* p, size_t size);
 // Asks for transparent huge pages over a mapped range.
 void plat_pages_advise_huge(void* p, size_t size);
-// The first size bytes of an open file mapped copy-on-write (changes stay in
-// this process and never reach the file), read ahead in order: the address,
-// or null when it cannot be mapped. size must be above 0.
-void* plat_file_map(int fd, size_t size);
-void plat_file_unmap(void* p, size_t size);
 size_t plat_page_size();
 
 // Creates a fresh directory readable by the user only (mode 0700) whose name

@@ -45,20 +45,6 @@ int plat_fsync(int fd)
     return plat_os_current()->fsync(fd);
 }
 
-void* plat_file_map(int fd, size_t size)
-{
-    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
-    if (p == MAP_FAILED) return nullptr;
-    madvise(p, size, MADV_SEQUENTIAL);
-    madvise(p, size, MADV_WILLNEED);
-    return p;
-}
-
-void plat_file_unmap(void* p, size_t size)
-{
-    munmap(p, size);
-}
-
 int plat_fd_start_writeback(int fd, long long offset, long long len)
 {
     return sync_file_range(fd, (off64_t)offset, (off64_t)len, SYNC_FILE_RANGE_WRITE) == 0 ? 0 : -1;

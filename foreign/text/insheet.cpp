@@ -1,6 +1,6 @@
 // insheet: a spreadsheet-style text file into the empty dataset.
 //
-// The file is read into memory once (a large one mapped); line ends are
+// The file is read into memory once (a large one by a few threads); line ends are
 // made LF. Then the passes run over the bytes: the separator (when the file
 // decides it), the shape (columns and data lines), the types of the columns,
 // the variables, and the load. Types are settled before any value is stored.
@@ -43,7 +43,6 @@ enum {
     SHEET_THREADS = 4,             // threads of the type and load passes at most
     SHEET_PIECE_MIN = 1 << 22,     // bytes below which a file is one piece
     SHEET_POLL_ROWS = 4096,        // rows between two looks at Break on a worker
-    SHEET_PAGE_BYTES = 4096,       // stride of the first touch of the read buffer
     CODE_BYTE = 1, CODE_INT = 2, CODE_LONG = 3, CODE_FLOAT = 4, CODE_DOUBLE = 5,
     CODE_STR0 = 6,                 // code 6 + n: a string of width n
     SHEET_VERSION_SHORT = 700,     // names cut to 8 characters below this version
@@ -483,7 +482,6 @@ struct sheet_run {
     std::vector<uint8_t> codes;
     int names = 0;
     bool plain = false;              // the file holds no double quote: fields read in place
-    size_t mapped = 0;               // bytes of the file mapped at buf (0: buf is a heap block)
 };
 
 // The type evidence of one field at column col.
@@ -882,20 +880,6 @@ int load_pass(sheet_run* s, int64_t* loaded)
     return rc;
 }
 
-// Writes one byte of every page of a fresh block on a few threads. The first
-// touch of a page, where the system clears it, is the dearest part of reading
-// a large file; spread over threads it is done before the read copies in.
-void touch_pages(char* buf, size_t size)
-{
-    if (size < (size_t)SHEET_PIECE_MIN) return;
-    const int n = thread_count();
-    run_pieces(n, [&](int i) {
-        const size_t a = size * (size_t)i / (size_t)n;
-        const size_t b = size * (size_t)(i + 1) / (size_t)n;
-        for (size_t at = a; at < b; at += SHEET_PAGE_BYTES) buf[at] = 0;
-    });
-}
-
 // Reads the whole file into memory: 0, or the code after its message.
 int read_whole(const char* path, sheet_run* s)
 {
@@ -906,36 +890,39 @@ int read_whole(const char* path, sheet_run* s)
         file_close(fd);
         return rc_message(RC_IO);
     }
-    if (size >= SHEET_PIECE_MIN) {
-        // A large file is read through a private mapping: its bytes come
-        // from the system's cache as the passes reach them, without a copy,
-        // and the making of LF line ends changes only this process's pages.
-        s->buf = (char*)plat_file_map(fd, (size_t)size);
-        if (s->buf) {
-            file_close(fd);
-            s->mapped = (size_t)size;
-            // Most files hold no CR: a few threads look, which also brings
-            // the pages in.
-            const int n = thread_count();
-            std::vector<uint8_t> cr((size_t)n, 0);
-            run_pieces(n, [&](int i) {
-                const int64_t a = size * i / n, b = size * (i + 1) / n;
-                cr[(size_t)i] = memchr(s->buf + a, '\r', (size_t)(b - a)) != nullptr;
-            });
-            s->size = std::count(cr.begin(), cr.end(), 1) ? normalize_line_ends(s->buf, size) : size;
-            return 0;
-        }
-    }
     s->buf = (char*)mem_alloc((size_t)size + 1);
     if (!s->buf) {
         file_close(fd);
         return rc_message(909);
     }
-    touch_pages(s->buf, (size_t)size);
-    const unsigned long got = plat_read_full(fd, s->buf, (unsigned long)size);
+    bool short_read = false;
+    bool has_cr = false;
+    if (size >= SHEET_PIECE_MIN) {
+        // A large file is read by a few threads, each a piece of its own:
+        // the first touch of the fresh pages and the copy from the system's
+        // cache are shared out, and each piece is looked over for a CR
+        // while it is still in the cache. A file another program shortens
+        // meanwhile gives a short read and the error, never a fault.
+        const int n = thread_count();
+        std::vector<uint8_t> cr((size_t)n, 0), shortr((size_t)n, 0);
+        run_pieces(n, [&](int i) {
+            const int64_t a = size * i / n, b = size * (i + 1) / n;
+            const unsigned long len = (unsigned long)(b - a);
+            if (plat_pread_full(fd, s->buf + a, len, a) != len) {
+                shortr[(size_t)i] = 1;
+                return;
+            }
+            cr[(size_t)i] = memchr(s->buf + a, '\r', len) != nullptr;
+        });
+        short_read = std::count(shortr.begin(), shortr.end(), 1) > 0;
+        has_cr = std::count(cr.begin(), cr.end(), 1) > 0;
+    } else {
+        short_read = (long long)plat_read_full(fd, s->buf, (unsigned long)size) != size;
+        has_cr = !short_read && memchr(s->buf, '\r', (size_t)size) != nullptr;
+    }
     file_close(fd);
-    if ((long long)got != size) return rc_message(RC_IO);
-    s->size = normalize_line_ends(s->buf, size);
+    if (short_read) return rc_message(RC_IO);
+    s->size = has_cr ? normalize_line_ends(s->buf, size) : size;
     return 0;
 }
 
@@ -1180,8 +1167,7 @@ int insheet_read(const char* path, const insheet_opts* opts)
     sheet_run s;
     bool vars_made = false;
     int rc = insheet_run(path, opts, &s, &vars_made);
-    if (s.buf && s.mapped) plat_file_unmap(s.buf, s.mapped);
-    else if (s.buf) mem_free(s.buf);
+    if (s.buf) mem_free(s.buf);
     dataset* ds = ds_current;
     if (rc) {
         // Data read before the failure stays when there is some.
