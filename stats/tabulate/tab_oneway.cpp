@@ -210,7 +210,7 @@ int tab_oneway(parse_ctx* ctx, const tab_oneway_opts* o, int* cleared)
     // leaves the counting to the loop below.
     int64_t from = ctx->first_obs;
     if (plain) {
-        const int drc = tab_count_direct(&t, from, last, o->missing, count, &nobs);
+        const int drc = tab_count_direct(&t, 0, from, last, o->missing, count, &nobs);
         if (drc > 0) return drc;
         if (drc == 0) {
             freq.resize(count.size(), 0.0);

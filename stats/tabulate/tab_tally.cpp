@@ -184,17 +184,20 @@ struct count_part {
 };
 
 // Counts observations lo..hi of var into part p; a missing value is passed
-// over unless missing is set, any other value without a slot stops the part.
-void count_run(int var, int64_t lo, int64_t hi, int missing, count_part* p)
+// over unless missing is set, any other value without a slot stops the part;
+// with resp, observations where resp is missing are passed over.
+void count_run(int var, int resp, int64_t lo, int64_t hi, int missing, count_part* p)
 {
-    double x[TAB_BLOCK];
+    double x[TAB_BLOCK], r[TAB_BLOCK];
     int64_t* const cnt = p->count.data();
     int64_t* const at = p->first.data();
     for (int64_t start = lo; start <= hi && !p->other; start += TAB_BLOCK) {
         const int n = (int)std::min<int64_t>(TAB_BLOCK, hi - start + 1);
         ds_get_num_block(start, n, ds_current, var, x);
+        if (resp) ds_get_num_block(start, n, ds_current, resp, r);
         int64_t kept = 0;
         for (int k = 0; k < n; k++) {
+            if (resp && is_missing(r[k])) continue;
             const double y = x[k] - (double)DIRECT_LOW;
             if (y >= 0 && y < (double)DIRECT_SIZE) {
                 const uint32_t u = (uint32_t)y;
@@ -214,8 +217,8 @@ void count_run(int var, int64_t lo, int64_t hi, int missing, count_part* p)
 
 }  // namespace
 
-int tab_count_direct(tab_tally* t, int64_t first, int64_t last, int missing, std::vector<int64_t>& count,
-                     int64_t* nobs)
+int tab_count_direct(tab_tally* t, int resp, int64_t first, int64_t last, int missing,
+                     std::vector<int64_t>& count, int64_t* nobs)
 {
     if (t->is_str || !t->reps.empty()) return -1;
     const int64_t n = last - first + 1;
@@ -236,7 +239,7 @@ int tab_count_direct(tab_tally* t, int64_t first, int64_t last, int missing, std
         const int64_t take = std::min<int64_t>((int64_t)COUNT_ROUND * parts, last - start + 1);
         std::vector<std::thread> th;
         auto run = [&](int i) {
-            count_run(t->var, start + take * i / parts, start + take * (i + 1) / parts - 1, missing, &part[(size_t)i]);
+            count_run(t->var, resp, start + take * i / parts, start + take * (i + 1) / parts - 1, missing, &part[(size_t)i]);
         };
         for (int i = 1; i < parts; i++) {
             // A thread that cannot be started leaves its share to this one.
