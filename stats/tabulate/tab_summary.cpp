@@ -377,32 +377,6 @@ enum {
     GROUP_PART_MIN = 1 << 18   // observations a thread takes at least
 };
 
-// The block that holds the responses by group, kept from one command to the
-// next: a fresh block costs its first touches again.
-struct group_block {
-    double* y = nullptr;  // the block (kernel allocator), or none
-    size_t cap = 0;       // its doubles
-} g_group_block;
-
-// A block of at least n doubles, or null when the memory is short.
-double* group_block_get(size_t n)
-{
-    if (n <= g_group_block.cap) return g_group_block.y;
-    if (g_group_block.y) mem_free(g_group_block.y);
-    g_group_block.y = (double*)mem_alloc(n * sizeof(double));
-    g_group_block.cap = g_group_block.y ? n : 0;
-    return g_group_block.y;
-}
-
-// The kept responses laid out by group, each group's in the order of the
-// observations: every group's sums add the same terms in the same order as
-// a pass over the data, while the groups are summed apart on several threads.
-struct grouped {
-    double* y = nullptr;         // responses by group (the kept block)
-    std::vector<int64_t> start;  // first position of each group; start[n] the end
-    int parts = 1;               // threads taking part, this one included
-};
-
 // Runs f(part) for part 0..parts-1, part 0 on this thread.
 template <typename F>
 void run_parts(int parts, F f)
@@ -420,6 +394,46 @@ void run_parts(int parts, F f)
     for (std::thread& x : th) x.join();
 }
 
+// The block that holds the responses by group, kept from one command to the
+// next: a fresh block costs its first touches again.
+struct group_block {
+    double* y = nullptr;  // the block (kernel allocator), or none
+    size_t cap = 0;       // its doubles
+} g_group_block;
+
+// A block of at least n doubles, or null when the memory is short. The
+// pages of a fresh block are touched by several threads at once: the first
+// touch of a page, where the system clears it, is the slow part.
+double* group_block_get(size_t n)
+{
+    if (n <= g_group_block.cap) return g_group_block.y;
+    if (g_group_block.y) mem_free(g_group_block.y);
+    g_group_block.y = (double*)mem_alloc(n * sizeof(double));
+    g_group_block.cap = g_group_block.y ? n : 0;
+    if (!g_group_block.y) return nullptr;
+    const size_t page = 4096 / sizeof(double);
+    const int hw = (int)std::max(1u, std::thread::hardware_concurrency());
+    const int parts = (int)std::min<size_t>(std::min((int)GROUP_THREADS, hw), std::max<size_t>(1, n / (1 << 22)));
+    double* y = g_group_block.y;
+    run_parts(parts, [&](int p) {
+        const size_t from = (n * (size_t)p / (size_t)parts + page - 1) / page;
+        const size_t to = (n * (size_t)(p + 1) / (size_t)parts + page - 1) / page;
+        for (size_t k = from; k < to; k++) y[k * page] = 0;
+    });
+    return y;
+}
+
+// The kept responses laid out by group, each group's in the order of the
+// observations: every group's sums add the same terms in the same order as
+// a pass over the data, while the groups are summed apart on several threads.
+struct grouped {
+    double* y = nullptr;         // responses by group (the kept block)
+    double* yobs = nullptr;      // the same in order of the observations (after them)
+    int64_t kept = 0;            // responses kept
+    std::vector<int64_t> start;  // first position of each group; start[n] the end
+    int parts = 1;               // threads taking part, this one included
+};
+
 // Pass 0 by group: the tally of the grouping variable, the cell of every
 // observation in cell_at and each cell's count and sums. -1 when a value of
 // the grouping variable is not a small integer (or a kept missing value)
@@ -434,7 +448,9 @@ int grouped_sums(const tab_summary_opts* o, int64_t first, int64_t last, tab_tal
     if (int rc = tab_count_direct(&t, o->resp, first, last, o->missing, count, &nobs)) return rc;
     const int n = (int)t.reps.size();
     const int64_t m = last - first + 1;
-    if (nobs && !(gr->y = group_block_get((size_t)nobs))) return -1;
+    if (nobs && !(gr->y = group_block_get(2 * (size_t)nobs))) return -1;
+    gr->yobs = gr->y + nobs;
+    gr->kept = nobs;
     *g1 = std::move(t);
     gr->start.assign((size_t)n + 1, 0);
     for (int i = 0; i < n; i++) gr->start[(size_t)i + 1] = gr->start[(size_t)i] + count[(size_t)i];
@@ -469,6 +485,12 @@ int grouped_sums(const tab_summary_opts* o, int64_t first, int64_t last, tab_tal
             }
         }
     });
+    // Where each part's responses start in order of the observations.
+    std::vector<int64_t> from((size_t)parts, 0);
+    for (int p = 1; p < parts; p++) {
+        from[(size_t)p] = from[(size_t)p - 1];
+        for (int i = 0; i < n; i++) from[(size_t)p] += pos[(size_t)p - 1][(size_t)i];
+    }
     for (int i = 0; i < n; i++) {
         int64_t next = gr->start[(size_t)i];
         for (int p = 0; p < parts; p++) {
@@ -482,12 +504,16 @@ int grouped_sums(const tab_summary_opts* o, int64_t first, int64_t last, tab_tal
         range(p, &lo, &hi);
         double y[TAB_BLOCK];
         int64_t* at = pos[(size_t)p].data();
+        double* in_order = gr->yobs + from[(size_t)p];
         for (int64_t s = lo; s <= hi; s += TAB_BLOCK) {
             const int k_n = (int)std::min<int64_t>(TAB_BLOCK, hi - s + 1);
             ds_get_num_block(s, k_n, ds_current, o->resp, y);
             const uint16_t* c = cell_at.data() + (s - first);
             for (int k = 0; k < k_n; k++)
-                if (c[k]) gr->y[at[c[k] - 1]++] = y[k];
+                if (c[k]) {
+                    gr->y[at[c[k] - 1]++] = y[k];
+                    *in_order++ = y[k];
+                }
         }
     });
     std::atomic<int> next{0};
@@ -507,10 +533,10 @@ int grouped_sums(const tab_summary_opts* o, int64_t first, int64_t last, tab_tal
 
 // Pass 1 by group: each cell's squared deviations from the grouped
 // responses on the other threads while this one sums the total's over the
-// observations in order; the Break code.
+// responses in order of the observations; the Break code.
 template <typename C>
 int grouped_deviations(const grouped* gr, std::vector<group_acc>& cell, const std::vector<C>& cc, const C& ct,
-                       ksum* tss, int resp, int64_t first, int64_t last, const std::vector<uint16_t>& cell_at)
+                       ksum* tss)
 {
     const int n = (int)gr->start.size() - 1;
     std::atomic<int> next{0};
@@ -530,14 +556,11 @@ int grouped_deviations(const grouped* gr, std::vector<group_acc>& cell, const st
     int rc = 0;
     run_parts(gr->parts, [&](int p) {
         if (p) return groups();
-        double y[TAB_BLOCK];
         ksum t = *tss;
-        for (int64_t s = first; s <= last && ct.ok && !rc; s += TAB_BLOCK) {
-            const int k_n = (int)std::min<int64_t>(TAB_BLOCK, last - s + 1);
-            ds_get_num_block(s, k_n, ds_current, resp, y);
-            const uint16_t* c = cell_at.data() + (s - first);
+        for (int64_t s = 0; s < gr->kept && ct.ok && !rc; s += TAB_BLOCK) {
+            const int k_n = (int)std::min<int64_t>(TAB_BLOCK, gr->kept - s);
+            const double* y = gr->yobs + s;
             for (int k = 0; k < k_n; k++) {
-                if (!c[k]) continue;
                 const double d = y[k] - ct.mean;
                 t.add(d * d);
             }
@@ -735,7 +758,7 @@ int tab_summary(parse_ctx* ctx, const tab_summary_opts* o, int* cleared)
         }
         return 0;
     };
-    if (!rc && by_group) rc = grouped_deviations(&gr, cell, cc, ct, &tot.ssd, o->resp, first, last, cell_at);
+    if (!rc && by_group) rc = grouped_deviations(&gr, cell, cc, ct, &tot.ssd);
     else if (!rc) rc = keep_cells ? kept_deviations() : wkind ? deviations(std::true_type()) : deviations(std::false_type());
     if (rc) return rc;
     const int n1 = (int)g1.reps.size(), n2 = o->g2 ? (int)g2.reps.size() : 1;
