@@ -374,7 +374,8 @@ inline int cell_of(group_cells* gc, const summary_block* b, int k, int* a, int* 
 
 enum {
     GROUP_THREADS = 4,         // threads of the grouped sums at most
-    GROUP_PART_MIN = 1 << 18   // observations a thread takes at least
+    GROUP_PART_MIN = 1 << 18,  // observations a thread takes at least
+    GROUP_TOUCH_MIN = 1 << 22  // doubles of a fresh block a thread touches at least
 };
 
 // Runs f(part) for part 0..parts-1, part 0 on this thread.
@@ -413,7 +414,7 @@ double* group_block_get(size_t n)
     if (!g_group_block.y) return nullptr;
     const size_t page = 4096 / sizeof(double);
     const int hw = (int)std::max(1u, std::thread::hardware_concurrency());
-    const int parts = (int)std::min<size_t>(std::min((int)GROUP_THREADS, hw), std::max<size_t>(1, n / (1 << 22)));
+    const int parts = (int)std::min<size_t>(std::min((int)GROUP_THREADS, hw), std::max<size_t>(1, n / GROUP_TOUCH_MIN));
     double* y = g_group_block.y;
     run_parts(parts, [&](int p) {
         const size_t from = (n * (size_t)p / (size_t)parts + page - 1) / page;
