@@ -2,6 +2,7 @@
 // observation, the tally of distinct values by representative observation
 // and the ordering of those values.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -179,23 +180,21 @@ enum {
 struct count_part {
     std::vector<int64_t> count;  // observations of each slot
     std::vector<int64_t> first;  // first observation of each slot with a count
-    int64_t kept;                // observations counted
-    bool other;                  // a value that has no slot was met
 };
 
 // Counts observations lo..hi of var into part p; a missing value is passed
-// over unless missing is set, any other value without a slot stops the part;
-// with resp, observations where resp is missing are passed over.
-void count_run(int var, int resp, int64_t lo, int64_t hi, int missing, count_part* p)
+// over unless missing is set, any other value without a slot sets stop,
+// which ends this part at once and the others at their next block; with
+// resp, observations where resp is missing are passed over.
+void count_run(int var, int resp, int64_t lo, int64_t hi, int missing, count_part* p, std::atomic<bool>* stop)
 {
     double x[TAB_BLOCK], r[TAB_BLOCK];
     int64_t* const cnt = p->count.data();
     int64_t* const at = p->first.data();
-    for (int64_t start = lo; start <= hi && !p->other; start += TAB_BLOCK) {
+    for (int64_t start = lo; start <= hi && !stop->load(std::memory_order_relaxed); start += TAB_BLOCK) {
         const int n = (int)std::min<int64_t>(TAB_BLOCK, hi - start + 1);
         ds_get_num_block(start, n, ds_current, var, x);
         if (resp) ds_get_num_block(start, n, ds_current, resp, r);
-        int64_t kept = 0;
         for (int k = 0; k < n; k++) {
             if (resp && is_missing(r[k])) continue;
             const double y = x[k] - (double)DIRECT_LOW;
@@ -203,15 +202,13 @@ void count_run(int var, int resp, int64_t lo, int64_t hi, int missing, count_par
                 const uint32_t u = (uint32_t)y;
                 if ((double)u == y) {
                     if (cnt[u]++ == 0) at[u] = start + k;
-                    kept++;
                     continue;
                 }
             }
             if (!missing && is_missing(x[k])) continue;
-            p->other = true;
-            break;
+            stop->store(true);
+            return;
         }
-        p->kept += kept;
     }
 }
 
@@ -228,9 +225,8 @@ int tab_count_direct(tab_tally* t, int resp, int64_t first, int64_t last, int mi
     for (count_part& p : part) {
         p.count.assign(DIRECT_SIZE, 0);
         p.first.resize(DIRECT_SIZE);
-        p.kept = 0;
-        p.other = false;
     }
+    std::atomic<bool> stop{false};
     // Each part keeps its contiguous share of every round, so the parts in
     // order hold the observations in order and a slot's first observation
     // is the one of the first part of the first round that met it.
@@ -239,7 +235,8 @@ int tab_count_direct(tab_tally* t, int resp, int64_t first, int64_t last, int mi
         const int64_t take = std::min<int64_t>((int64_t)COUNT_ROUND * parts, last - start + 1);
         std::vector<std::thread> th;
         auto run = [&](int i) {
-            count_run(t->var, resp, start + take * i / parts, start + take * (i + 1) / parts - 1, missing, &part[(size_t)i]);
+            count_run(t->var, resp, start + take * i / parts, start + take * (i + 1) / parts - 1, missing,
+                      &part[(size_t)i], &stop);
         };
         for (int i = 1; i < parts; i++) {
             // A thread that cannot be started leaves its share to this one.
@@ -251,8 +248,8 @@ int tab_count_direct(tab_tally* t, int resp, int64_t first, int64_t last, int mi
         }
         run(0);
         for (std::thread& x : th) x.join();
+        if (stop) return -1;
         for (const count_part& p : part) {
-            if (p.other) return -1;
             for (int u = 0; u < DIRECT_SIZE; u++)
                 if (first_at[(size_t)u] < 0 && p.count[(size_t)u]) first_at[(size_t)u] = p.first[(size_t)u];
         }
