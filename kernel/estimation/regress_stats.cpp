@@ -8,13 +8,11 @@
 #include <cmath>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/breakctl.h"
-#include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/estimation/regress.h"
@@ -111,21 +109,16 @@ double loglik(double n, double s)
 
 namespace {
 
-// Opens a reader over the sample's rows among observations first..last with
-// the dependent variable and the first nreg regressors as columns 0 .. nreg,
-// and the weights when the regression is weighted.
-void open_fit_rows(srows_reader& r, parse_ctx* ctx, int nreg, int64_t first, int64_t last)
+// Opens a reader over the sample's rows with the dependent variable and the
+// first nreg regressors as columns 0 .. nreg, and the weights when the
+// regression is weighted.
+void open_fit_rows(srows_reader& r, parse_ctx* ctx, int nreg)
 {
     std::vector<int> cols((size_t)nreg + 1);
     for (int i = 0; i <= nreg; i++) cols[(size_t)i] = i;
     const int wvar = robust_weight_kind(ctx) != WGT_NONE && res_sample_weight > 0 ? res_sample_weight : 0;
-    srows_open(&r, ctx, first, last, res_sample_marker, wvar, cols.data(), nreg + 1, robust_has_columns(ctx));
-}
-
-// The same over the command's range.
-void open_fit_rows(srows_reader& r, parse_ctx* ctx, int nreg)
-{
-    open_fit_rows(r, ctx, nreg, ctx->first_obs, ctx->last_obs);
+    srows_open(&r, ctx, ctx->first_obs, ctx->last_obs, res_sample_marker, wvar, cols.data(), nreg + 1,
+               robust_has_columns(ctx));
 }
 
 }  // namespace
@@ -148,22 +141,15 @@ int regress_tss_pass(parse_ctx* ctx, int n, double mean, double* sum)
     return 0;
 }
 
-namespace {
-
-enum {
-    RSS_THREADS = 4,          // threads of the residual pass at most
-    RSS_PART_MIN = 1 << 17,   // observations a thread takes at least
-    RSS_ROUND = 1 << 20       // observations per thread between two polls for Break
-};
-
-// The weighted squared residuals of the rows of r into s; false on Break
-// (seen only by a reader that polls).
-bool rss_rows(srows_reader& r, comp_sum& s, const double* b, int c, int constant)
+int regress_rss_pass(parse_ctx* ctx, double* sum, const double* b, int c, int constant)
 {
+    comp_sum s;
     const int nreg = c - constant;
+    srows_reader r;
+    open_fit_rows(r, ctx, nreg);
     std::vector<double> fit(SROWS_BLOCK);
     while (srows_next(&r)) {
-        if (!r.no_poll && g_break.pending) return false;
+        if (g_break.pending) return g_break.pending;
         // x'b column by column: each fitted value adds its terms in the
         // order of the regressors, as one observation at a time would.
         std::fill(fit.begin(), fit.begin() + r.n, 0.0);
@@ -178,69 +164,6 @@ bool rss_rows(srows_reader& r, comp_sum& s, const double* b, int c, int constant
             const double e = y[j] - f;
             s.add(e * e * r.w[(size_t)j]);
         }
-    }
-    return true;
-}
-
-// The threads the residual pass takes: one unless there are many
-// observations and the columns are variables read as they are (factor
-// columns and time-series operators read through the interpreter's state).
-int rss_parts(const parse_ctx* ctx, int nreg)
-{
-    const int64_t n = std::min<int64_t>(ctx->last_obs, ds_nobs()) - std::max<int64_t>(ctx->first_obs, 1) + 1;
-    if (n < 2 * (int64_t)RSS_PART_MIN || robust_has_columns(ctx)) return 1;
-    for (int i = 0; i <= nreg && i < ctx->nvars; i++)
-        if (ctx->ts_slots && ctx->ts_slots[i].rec) return 1;
-    const int hw = (int)std::max(1u, std::thread::hardware_concurrency());
-    return (int)std::min<int64_t>(std::min((int)RSS_THREADS, hw), n / RSS_PART_MIN);
-}
-
-}  // namespace
-
-int regress_rss_pass(parse_ctx* ctx, double* sum, const double* b, int c, int constant)
-{
-    comp_sum s;
-    const int nreg = c - constant;
-    const int parts = rss_parts(ctx, nreg);
-    if (parts == 1) {
-        srows_reader r;
-        open_fit_rows(r, ctx, nreg);
-        if (!rss_rows(r, s, b, c, constant)) return g_break.pending;
-        *sum = s.value();
-        return 0;
-    }
-    // Many observations: each part sums its share with compensation and the
-    // parts are added in the order of their observations, so the sum can
-    // differ from one pass in order in the last bits only.
-    const int64_t first = std::max<int64_t>(ctx->first_obs, 1);
-    const int64_t last = std::min<int64_t>(ctx->last_obs, ds_nobs());
-    std::vector<comp_sum> part((size_t)parts);
-    for (int64_t start = first; start <= last;) {
-        const int64_t take = std::min<int64_t>((int64_t)RSS_ROUND * parts, last - start + 1);
-        auto run = [&](int p) {
-            srows_reader r;
-            open_fit_rows(r, ctx, nreg, start + take * p / parts, start + take * (p + 1) / parts - 1);
-            r.no_poll = true;
-            part[(size_t)p] = comp_sum();
-            rss_rows(r, part[(size_t)p], b, c, constant);
-        };
-        std::vector<std::thread> th;
-        for (int p = 1; p < parts; p++) {
-            // A thread that cannot be started leaves its share to this one.
-            try {
-                th.emplace_back(run, p);
-            } catch (...) {
-                run(p);
-            }
-        }
-        run(0);
-        for (std::thread& t : th) t.join();
-        for (const comp_sum& q : part) {
-            s.add(q.s);
-            s.c += q.c;
-        }
-        start += take;
-        if (int rc = poll_steps(take)) return rc;
     }
     *sum = s.value();
     return 0;
