@@ -23,7 +23,6 @@ void srows_open(srows_reader* r, parse_ctx* ctx, int64_t first, int64_t last, in
     r->fv = fv;
     r->raw = false;
     r->missing_marks = false;
-    r->no_poll = false;
     r->extra.clear();
     r->operated.assign((size_t)count, 0);
     for (int c = 0; c < count; c++) {
@@ -61,7 +60,7 @@ bool srows_next(srows_reader* r)
     const int64_t o0 = r->next;
     const int len = (int)std::min<int64_t>(SROWS_BLOCK, r->last - o0 + 1);
     r->next = o0 + len;
-    if (!r->no_poll) poll_steps(len);
+    poll_steps(len);
 
     double* cell = r->scratch.data();
     ds_get_num_block(o0, len, ds, r->marker_var, cell);

@@ -32,7 +32,6 @@ struct srows_reader {
     bool missing_marks = false;   // a missing marker value also marks a row
     bool drop_operated_missing = false;  // drop rows where an operated column is missing
     std::vector<int> extra;       // further variables read after the columns, as they are
-    bool no_poll = false;         // blocks not counted for polling (a reader on a worker thread)
     // The current block.
     int n = 0;                    // rows in the block
     std::vector<int64_t> obs;     // observation number of each row
@@ -65,8 +64,8 @@ void srows_set_raw(srows_reader* r);
 // columns before it), read without operators.
 int srows_add_var(srows_reader* r, int var);
 // Reads the next block; false when the range is done. A block may hold no
-// rows. Adds the block's observations to the poll counter (unless no_poll);
-// a pending Break is left for the caller to see with g_break.pending.
+// rows. Adds the block's observations to the poll counter; a pending Break
+// is left for the caller to see with g_break.pending.
 bool srows_next(srows_reader* r);
 // The values of column c in the current block (n of them).
 inline const double* srows_col(const srows_reader* r, int c)

@@ -6,13 +6,11 @@
 // use vector instructions for them (strict IEEE arithmetic is unchanged).
 #pragma GCC optimize("tree-vectorize", "vect-cost-model=dynamic")
 
-#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "kernel/base/frontend/bridge.h"
@@ -154,21 +152,16 @@ inline void two_sum_add(double& s, double& e, double x)
 // mode, the weight variable when the command has weights, the listed
 // variables with their operators (a missing operated value drops the row);
 // plain double variables are read straight into rows.
-void open_plain_rows(srows_reader& r, parse_ctx* ctx, int mode, std::vector<double>& rows, int64_t first,
-                     int64_t last)
+void open_plain_rows(srows_reader& r, parse_ctx* ctx, int mode, std::vector<double>& rows)
 {
     std::vector<int> cols((size_t)ctx->nvars);
     for (int i = 0; i < ctx->nvars; i++) cols[(size_t)i] = i;
     const int wvar = weight_kind(ctx) != WGT_NONE && res_sample_weight > 0 ? res_sample_weight : 0;
-    srows_open(&r, ctx, first, last, marker_var(mode), wvar, cols.data(), ctx->nvars, false);
+    srows_open(&r, ctx, ctx->first_obs, ctx->last_obs, marker_var(mode), wvar, cols.data(),
+               ctx->nvars, false);
     r.drop_operated_missing = true;
     r.row_buf = &rows;
     r.row_st = (size_t)ctx->nvars + 1;
-}
-
-void open_plain_rows(srows_reader& r, parse_ctx* ctx, int mode, std::vector<double>& rows)
-{
-    open_plain_rows(r, ctx, mode, rows, ctx->first_obs, ctx->last_obs);
 }
 
 // The rows of the current block laid out one after the other as
@@ -194,83 +187,6 @@ void block_rows(const srows_reader& r, int k, int mode, bool weighted, std::vect
     }
     if (mode == RES_OUTCOME_ASK && k > 0)
         for (int j = 0; j < r.n; j++) rows[(size_t)j * st + 1] = r.mark[(size_t)j] - 1;
-}
-
-enum {
-    PRODUCT_THREADS = 4,         // threads of the cross products at most
-    PRODUCT_PART_MIN = 1 << 17,  // observations a thread takes at least
-    PRODUCT_ROUND = 1 << 20      // observations per thread between two polls for Break
-};
-
-// The threads the cross products of observations first..last take: one
-// unless there are many observations and every column is read as it is (a
-// time-series operator reads through the interpreter's state).
-int product_parts(const parse_ctx* ctx, int64_t first, int64_t last)
-{
-    const int64_t n = std::min<int64_t>(last, ds_nobs()) - std::max<int64_t>(first, 1) + 1;
-    if (n < 2 * (int64_t)PRODUCT_PART_MIN) return 1;
-    for (int i = 0; i < ctx->nvars; i++)
-        if (ctx->ts_slots && ctx->ts_slots[i].rec) return 1;
-    const int hw = (int)std::max(1u, std::thread::hardware_concurrency());
-    return (int)std::min<int64_t>(std::min((int)PRODUCT_THREADS, hw), n / PRODUCT_PART_MIN);
-}
-
-// The sums of w, w x_i and w x_i x_l of the bordered rows (as the loop in
-// order makes them) with the observations split between parts threads:
-// each part adds its share into its own compensated sums, and the parts'
-// sums are added into m and errs in the order of their observations. The
-// results can differ from a pass in order in the last bits only.
-int products_by_parts(double* m, double* errs, parse_ctx* ctx, int mode, bool weighted, double scale, int parts)
-{
-    const int k = ctx->nvars;
-    const int stride = g_set.matsize;
-    const size_t st = (size_t)k + 1;
-    std::vector<std::vector<double>> s((size_t)parts, std::vector<double>(st * st, 0.0));
-    std::vector<std::vector<double>> e((size_t)parts, std::vector<double>(st * st, 0.0));
-    const int64_t first = std::max<int64_t>(ctx->first_obs, 1);
-    const int64_t last = std::min<int64_t>(ctx->last_obs, ds_nobs());
-    for (int64_t start = first; start <= last;) {
-        const int64_t take = std::min<int64_t>((int64_t)PRODUCT_ROUND * parts, last - start + 1);
-        auto run = [&](int p) {
-            srows_reader r;
-            std::vector<double> rows, w;
-            open_plain_rows(r, ctx, mode, rows, start + take * p / parts, start + take * (p + 1) / parts - 1);
-            r.no_poll = true;
-            double* sp = s[(size_t)p].data();
-            double* ep = e[(size_t)p].data();
-            while (srows_next(&r)) {
-                block_rows(r, k, mode, weighted, rows, w);
-                if (scale != 1)
-                    for (int j = 0; j < r.n; j++) w[(size_t)j] /= scale;
-                for (int i = 0; i <= k; i++)
-                    srows_products(rows.data(), st, r.n, w.data(), i, 0, i, sp + (size_t)i * st, ep + (size_t)i * st);
-            }
-        };
-        std::vector<std::thread> th;
-        for (int p = 1; p < parts; p++) {
-            // A thread that cannot be started leaves its share to this one.
-            try {
-                th.emplace_back(run, p);
-            } catch (...) {
-                run(p);
-            }
-        }
-        run(0);
-        for (std::thread& t : th) t.join();
-        start += take;
-        if (int rc = poll_steps(take)) return rc;
-        // Each round's parts are added in order and start again from zero.
-        for (int p = 0; p < parts; p++)
-            for (int i = 0; i <= k; i++)
-                for (int j = 0; j <= i; j++) {
-                    double& sv = s[(size_t)p][(size_t)i * st + j];
-                    double& ev = e[(size_t)p][(size_t)i * st + j];
-                    two_sum_add(m[(size_t)i * stride + j], errs[(size_t)i * stride + j], sv);
-                    errs[(size_t)i * stride + j] += ev;
-                    sv = ev = 0;
-                }
-    }
-    return 0;
 }
 
 }  // namespace
@@ -351,8 +267,6 @@ int xpx_accum_plain(double* m, parse_ctx* ctx, float* mins, float* maxs, int use
                 srows_products(rows.data(), st, r.n, w.data(), i, 1, i, m + (size_t)i * stride + 1,
                                errs + (size_t)i * stride + 1);
         }
-    } else if (int parts = product_parts(ctx, ctx->first_obs, ctx->last_obs); parts > 1) {
-        if ((rc = products_by_parts(m, errs, ctx, mode, weighted, scale, parts))) return rc;
     } else {
         open_plain_rows(r, ctx, mode, rows);
         while (srows_next(&r)) {
