@@ -40,3 +40,14 @@ matrix accum B = y x, noconstant
 generate double yx = y * x
 quietly summarize yx
 assert reldif(B[1, 2], r(sum)) < 1e-12
+* without a condition the sample is marked on several threads too
+matrix accum A = x z
+quietly count if !missing(x, z)
+assert A[3, 3] == r(N)
+matrix accum C = x z if 1
+assert mreldif(A, C) == 0
+matrix accum A = x z in 5/650000
+quietly count if !missing(x, z) in 5/650000
+assert A[3, 3] == r(N)
+matrix accum C = x z in 5/650000 if 1
+assert mreldif(A, C) == 0
