@@ -395,27 +395,16 @@ void run_parts(int parts, F f)
     for (std::thread& x : th) x.join();
 }
 
-// The block that holds the responses by group, kept from one command to the
-// next: a fresh block costs its first touches again.
-struct group_block {
-    double* y = nullptr;  // the block (kernel allocator), or none
-    size_t cap = 0;       // its doubles
-} g_group_block;
-
-// A block of at least n doubles, or null when the memory is short. The
-// pages of a fresh block are touched by several threads at once: the first
-// touch of a page, where the system clears it, is the slow part.
+// A fresh block of n doubles, or null when the memory is short. The pages
+// are touched by several threads at once: the first touch of a page, where
+// the system clears it, is the slow part.
 double* group_block_get(size_t n)
 {
-    if (n <= g_group_block.cap) return g_group_block.y;
-    if (g_group_block.y) mem_free(g_group_block.y);
-    g_group_block.y = (double*)mem_alloc(n * sizeof(double));
-    g_group_block.cap = g_group_block.y ? n : 0;
-    if (!g_group_block.y) return nullptr;
+    double* y = (double*)mem_alloc(n * sizeof(double));
+    if (!y) return nullptr;
     const size_t page = 4096 / sizeof(double);
     const int hw = (int)std::max(1u, std::thread::hardware_concurrency());
     const int parts = (int)std::min<size_t>(std::min((int)GROUP_THREADS, hw), std::max<size_t>(1, n / GROUP_TOUCH_MIN));
-    double* y = g_group_block.y;
     run_parts(parts, [&](int p) {
         const size_t from = (n * (size_t)p / (size_t)parts + page - 1) / page;
         const size_t to = (n * (size_t)(p + 1) / (size_t)parts + page - 1) / page;
@@ -428,7 +417,11 @@ double* group_block_get(size_t n)
 // observations: every group's sums add the same terms in the same order as
 // a pass over the data, while the groups are summed apart on several threads.
 struct grouped {
-    double* y = nullptr;         // responses by group (the kept block)
+    grouped() = default;
+    grouped(const grouped&) = delete;
+    grouped& operator=(const grouped&) = delete;
+    ~grouped() { if (y) mem_free(y); }
+    double* y = nullptr;         // responses by group (freed with this record)
     double* yobs = nullptr;      // the same in order of the observations (after them)
     int64_t kept = 0;            // responses kept
     std::vector<int64_t> start;  // first position of each group; start[n] the end
