@@ -636,24 +636,47 @@ int qreg_simplex(qreg_fit* f)
 namespace {
 
 // Rows of the sample sorted (stably) by the dependent variable or by the
-// residual.
+// residual: ascending keys, and equal keys (0 and -0 among them) in the
+// rows' order. A least-significant-digit radix sort over the keys' bits
+// gives that order in time linear in the sample.
 std::vector<int64_t> sorted_sample(const qreg_fit* f, bool by_residual)
 {
     const qreg_rows* R = f->rows;
     const double* key = by_residual ? R->r : R->y;
-    // The keys travel with the rows so that the sort reads them in place.
+    const size_t n = (size_t)R->n;
     struct keyed {
-        double key;
-        int64_t row;
+        uint64_t key;  // the key's bits, in an order that compares as the doubles do
+        int64_t row;   // the row
     };
-    std::vector<keyed> k((size_t)R->n);
-    for (int64_t i = 0; i < R->n; i++) k[(size_t)i] = {key[i], i};
-    // Equal keys keep the rows' order, as a stable sort would.
-    std::sort(k.begin(), k.end(), [](const keyed& a, const keyed& b) {
-        return a.key < b.key || (!(b.key < a.key) && a.row < b.row);
-    });
-    std::vector<int64_t> rows((size_t)R->n);
-    for (int64_t i = 0; i < R->n; i++) rows[(size_t)i] = k[(size_t)i].row;
+    std::vector<keyed> a(n), b(n);
+    constexpr int DIGIT = 11, DIGITS = 6;
+    constexpr size_t BUCKETS = (size_t)1 << DIGIT;
+    std::vector<size_t> count(BUCKETS * DIGITS, 0);
+    for (size_t i = 0; i < n; i++) {
+        // -0 as 0; then the sign bit set for positive keys and every bit
+        // inverted for negative ones.
+        const double v = key[i] == 0 ? 0.0 : key[i];
+        uint64_t u;
+        std::memcpy(&u, &v, sizeof u);
+        u = u >> 63 ? ~u : u | (uint64_t)1 << 63;
+        a[i] = {u, (int64_t)i};
+        for (int d = 0; d < DIGITS; d++) count[(size_t)d * BUCKETS + ((u >> (d * DIGIT)) & (BUCKETS - 1))]++;
+    }
+    for (int d = 0; d < DIGITS; d++) {
+        size_t* c = count.data() + (size_t)d * BUCKETS;
+        // A digit that every key shares leaves the order as it is.
+        if (n == 0 || c[(a[0].key >> (d * DIGIT)) & (BUCKETS - 1)] == n) continue;
+        size_t at = 0;
+        for (size_t v = 0; v < BUCKETS; v++) {
+            const size_t m = c[v];
+            c[v] = at;
+            at += m;
+        }
+        for (size_t i = 0; i < n; i++) b[c[(a[i].key >> (d * DIGIT)) & (BUCKETS - 1)]++] = a[i];
+        a.swap(b);
+    }
+    std::vector<int64_t> rows(n);
+    for (size_t i = 0; i < n; i++) rows[i] = a[i].row;
     return rows;
 }
 
