@@ -458,8 +458,74 @@ struct cand_list {
     }
 };
 
+// Scratch of one chunk of the step search.
+struct chunk_rates {
+    double xd[PASS_CHUNK];     // x_i . d
+    double a[PASS_CHUNK];      // s_i t_i
+    double ratio[PASS_CHUNK];  // r_i / t_i w_i (meaningful where a_i > tol)
+    int32_t cand[PASS_CHUNK];  // offsets of the rows with a_i > tol, in order
+};
+
+// The loops below compute both sides of their selects, so they are compiled
+// as if no arithmetic trapped (the values are those of strict IEEE
+// arithmetic; only the exception flags, which nothing reads, may differ).
+#pragma GCC push_options
+#pragma GCC optimize("tree-vectorize", "vect-cost-model=dynamic", "no-trapping-math")
+
+// The rates of the rows from .. to - 1 along the direction (t, 0 in the
+// basis), each row's s t and ratio, and the list of the rows that can
+// leave: those with s t > tol. Returns the list's length.
+__attribute__((target_clones("avx2", "default"))) int rate_chunk(qreg_rows* R, int64_t from,
+                                                                 int64_t to, int dir, double tol,
+                                                                 chunk_rates* c)
+{
+    const int len = (int)(to - from);
+    double* __restrict t = R->t + from;
+    const double* __restrict w = R->w + from;
+    const double* __restrict r = R->r + from;
+    const int8_t* __restrict s = R->s + from;
+    const double* __restrict xd = c->xd;
+    for (int i = 0; i < len; i++) {
+        // dir w x.d, or +0 in the basis: the product's bits kept or cleared,
+        // so that the loop has no branch.
+        const double prod = dir * w[i] * xd[i];
+        uint64_t bits;
+        std::memcpy(&bits, &prod, sizeof bits);
+        bits &= s[i] == 0 ? 0 : ~(uint64_t)0;
+        double ti;
+        std::memcpy(&ti, &bits, sizeof ti);
+        t[i] = ti;
+        c->a[i] = s[i] * ti;
+        c->ratio[i] = r[i] / ti * w[i];
+    }
+    int m = 0;
+    for (int i = 0; i < len; i++) {
+        c->cand[m] = i;
+        m += c->a[i] > tol;
+    }
+    return m;
+}
+
+// The residuals of the rows from .. to - 1 moved by the step, and the
+// objective's sum carried on over them in order.
+__attribute__((target_clones("avx2", "default"))) double move_chunk(qreg_rows* R, int64_t from,
+                                                                    int64_t to, double step,
+                                                                    const double* sw, double sum)
+{
+    const int64_t len = to - from;
+    double* __restrict r = R->r + from;
+    const double* __restrict t = R->t + from;
+    const double* __restrict w = R->w + from;
+    const int8_t* __restrict s = R->s + from;
+    for (int64_t i = 0; i < len; i++) r[i] = r[i] - step * t[i] / w[i];
+    for (int64_t i = 0; i < len; i++) sum += sw[s[i] + 1] * w[i] * r[i];
+    return sum;
+}
+
+#pragma GCC pop_options
+
 // One iteration after the log line: 0 to go on, 2 to stop, or a code.
-int simplex_step(qreg_fit* f, cand_list& L)
+int simplex_step(qreg_fit* f, cand_list& L, chunk_rates* cr)
 {
     const int k = f->k;
     const double q = f->q;
@@ -491,7 +557,6 @@ int simplex_step(qreg_fit* f, cand_list& L)
     e[c] = 1;
     qreg_solve(f, e.data(), d.data());
     int rc;
-    std::vector<double> xd(PASS_CHUNK);
     // One pass: each chunk's rates along the direction, then the step search
     // over them (the search looks back only at rows already rated).
     // The step search finds the weighted-median ratio.
@@ -502,14 +567,13 @@ int simplex_step(qreg_fit* f, cand_list& L)
     for (int64_t i0 = 0; i0 < R->n; i0 += PASS_CHUNK) {
         const int64_t i1 = std::min(R->n, i0 + PASS_CHUNK);
         if ((rc = poll_steps(i1 - i0))) return rc;
-        rows_dot(R, i0, i1, d.data(), xd.data());
-        for (int64_t i = i0; i < i1; i++)
-            R->t[i] = R->s[i] == 0 ? 0 : dir * R->w[i] * xd[(size_t)(i - i0)];
-        for (int64_t i = i0; i < i1; i++) {
-            const double ti = R->t[i];
-            const double a = R->s[i] * ti;
-            if (!(a > f->tol)) continue;
-            const double ratio = R->r[i] / ti * R->w[i];
+        rows_dot(R, i0, i1, d.data(), cr->xd);
+        const int ncand = rate_chunk(R, i0, i1, dir, f->tol, cr);
+        for (int m = 0; m < ncand; m++) {
+            const int at = cr->cand[m];
+            const int64_t i = i0 + at;
+            const double a = cr->a[at];
+            const double ratio = cr->ratio[at];
             if (ratio > 0 && ratio < minpos) {
                 minpos = ratio;
                 minrow = i;
@@ -572,10 +636,7 @@ int simplex_step(qreg_fit* f, cand_list& L)
     for (int64_t i0 = 0; i0 < R->n; i0 += PASS_CHUNK) {
         const int64_t i1 = std::min(R->n, i0 + PASS_CHUNK);
         if ((rc = poll_steps(i1 - i0))) return rc;
-        for (int64_t i = i0; i < i1; i++) {
-            R->r[i] = R->r[i] - t * R->t[i] / R->w[i];
-            objective += sw[R->s[i] + 1] * R->w[i] * R->r[i];
-        }
+        objective = move_chunk(R, i0, i1, t, sw, objective);
     }
     f->objective = objective;
     for (int j = 0; j < k; j++) f->b[j] += t * dir * d[j];
@@ -602,6 +663,7 @@ int qreg_simplex(qreg_fit* f)
 {
     int it = 1;
     cand_list L;
+    std::vector<chunk_rates> rates(1);
     char buf[64];
     for (; it <= f->opts->maxiter; it++) {
         std::snprintf(buf, sizeof buf, "Iteration %2d: sum of abs. weighted deviations = ", it);
@@ -616,7 +678,7 @@ int qreg_simplex(qreg_fit* f)
         }
         if (g_break.pending) return g_break.pending;
         out_flush_if_visible();
-        const int rc = simplex_step(f, L);
+        const int rc = simplex_step(f, L, rates.data());
         if (rc == 2) break;
         if (rc) return rc;
     }
