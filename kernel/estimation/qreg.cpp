@@ -54,9 +54,10 @@ const int64_t PASS_CHUNK = 4096;  // observations between polls in a pass
 struct qreg_rows {
     int64_t n = 0;            // sample observations
     int k = 0;                // design columns: the regressors, then the constant's 1
+    int stored = 0;           // columns held in x: the regressors (the constant's 1s are not stored)
     int64_t* obs = nullptr;   // observation numbers, ascending
     double* y = nullptr;      // dependent variable
-    double* x = nullptr;      // design columns: column j of the rows at x + j * n
+    double* x = nullptr;      // regressor columns: column j of the rows at x + j * n
     double* w = nullptr;      // weights (1 without weights)
     double* r = nullptr;      // residuals
     double* t = nullptr;      // rates of change along the current direction
@@ -95,17 +96,18 @@ int rows_load(qreg_fit* f)
     f->rows = R;
     const int k = f->k;
     const size_t m = (size_t)(n > 0 ? n : 1);
+    const int nreg = ctx->nvars - 1;
     R->n = n;
     R->k = k;
+    R->stored = std::min(k, nreg);
     R->obs = (int64_t*)mem_alloc(sizeof(int64_t) * m);
     R->y = (double*)mem_alloc(sizeof(double) * m);
-    R->x = (double*)mem_alloc(sizeof(double) * m * (size_t)k);
+    R->x = (double*)mem_alloc(sizeof(double) * m * (size_t)(R->stored > 0 ? R->stored : 1));
     R->w = (double*)mem_alloc(sizeof(double) * m);
     R->r = (double*)mem_alloc(sizeof(double) * m);
     R->t = (double*)mem_alloc(sizeof(double) * m);
     R->s = (int8_t*)mem_alloc(m);
     if (!R->obs || !R->y || !R->x || !R->w || !R->r || !R->t || !R->s) return rc_message(RC_OS_MEMORY);
-    const int nreg = ctx->nvars - 1;
     srows_open(&rd, ctx, ctx->first_obs, ctx->last_obs, res_sample_marker, weighted ? res_sample_weight : 0,
                cols.data(), ctx->nvars, false);
     int64_t i = 0;
@@ -116,7 +118,7 @@ int rows_load(qreg_fit* f)
             R->obs[i] = rd.obs[(size_t)j];
             R->y[i] = y[j];
             R->w[i] = rd.w[(size_t)j];
-            for (int c = 0; c < k; c++) R->x[(size_t)c * m + i] = c < nreg ? srows_col(&rd, c + 1)[j] : 1.0;
+            for (int c = 0; c < R->stored; c++) R->x[(size_t)c * m + i] = srows_col(&rd, c + 1)[j];
         }
     }
     return 0;
@@ -130,15 +132,19 @@ int64_t row_of(const qreg_rows* R, int64_t obs)
 
 // x_i . v for the rows from .. to - 1 into out: the terms of each row are
 // added in the order of the columns, as one row at a time would add them,
-// with the rows side by side.
+// with the rows side by side. The constant's term 1 v_j is v_j exactly.
 void rows_dot(const qreg_rows* R, int64_t from, int64_t to, const double* v, double* out)
 {
     const size_t n = (size_t)(R->n > 0 ? R->n : 1);
     const int64_t len = to - from;
     for (int64_t i = 0; i < len; i++) out[i] = 0;
     for (int j = 0; j < R->k; j++) {
-        const double* xj = R->x + (size_t)j * n + from;
         const double vj = v[j];
+        if (j >= R->stored) {
+            for (int64_t i = 0; i < len; i++) out[i] += vj;
+            continue;
+        }
+        const double* xj = R->x + (size_t)j * n + from;
         for (int64_t i = 0; i < len; i++) out[i] += xj[i] * vj;
     }
 }
@@ -148,7 +154,7 @@ inline void row_to_gradient(qreg_fit* f, int64_t i, double scale)
 {
     const qreg_rows* R = f->rows;
     const size_t n = (size_t)(R->n > 0 ? R->n : 1);
-    for (int j = 0; j < f->k; j++) f->D[j] += scale * R->x[(size_t)j * n + i];
+    for (int j = 0; j < f->k; j++) f->D[j] += j < R->stored ? scale * R->x[(size_t)j * n + i] : scale;
 }
 
 bool in_sample(int64_t obs)
