@@ -707,16 +707,26 @@ namespace {
 // residual: ascending keys, and equal keys (0 and -0 among them) in the
 // rows' order. A least-significant-digit radix sort over the keys' bits
 // gives that order in time linear in the sample.
-std::vector<int64_t> sorted_sample(const qreg_fit* f, bool by_residual)
+struct keyed {
+    uint64_t key;  // the key's bits, in an order that compares as the doubles do
+    int64_t row;   // the row
+};
+
+// The sorts' work arrays, made once for both sorts of the results.
+struct sort_space {
+    std::vector<keyed> a, b;  // the keyed rows, and the other half of each pass
+    std::vector<int64_t> rows;  // the sorted rows
+};
+
+const std::vector<int64_t>& sorted_sample(const qreg_fit* f, bool by_residual, sort_space& sp)
 {
     const qreg_rows* R = f->rows;
     const double* key = by_residual ? R->r : R->y;
     const size_t n = (size_t)R->n;
-    struct keyed {
-        uint64_t key;  // the key's bits, in an order that compares as the doubles do
-        int64_t row;   // the row
-    };
-    std::vector<keyed> a(n), b(n);
+    std::vector<keyed>& a = sp.a;
+    std::vector<keyed>& b = sp.b;
+    a.resize(n);
+    b.resize(n);
     constexpr int DIGIT = 11, DIGITS = 6;
     constexpr size_t BUCKETS = (size_t)1 << DIGIT;
     std::vector<size_t> count(BUCKETS * DIGITS, 0);
@@ -743,9 +753,9 @@ std::vector<int64_t> sorted_sample(const qreg_fit* f, bool by_residual)
         for (size_t i = 0; i < n; i++) b[c[(a[i].key >> (d * DIGIT)) & (BUCKETS - 1)]++] = a[i];
         a.swap(b);
     }
-    std::vector<int64_t> rows(n);
-    for (size_t i = 0; i < n; i++) rows[i] = a[i].row;
-    return rows;
+    sp.rows.resize(n);
+    for (size_t i = 0; i < n; i++) sp.rows[i] = a[i].row;
+    return sp.rows;
 }
 
 int store_internal(const char* name, const double* a, int cols)
@@ -773,7 +783,10 @@ int qreg_results(qreg_fit* f)
     const double q = f->q;
     res_clear_e();
     const qreg_rows* R = f->rows;
-    std::vector<int64_t> list = sorted_sample(f, false);
+    sort_space space;
+    // The rows by the dependent variable; the second sort below refills the
+    // same list by the residual.
+    const std::vector<int64_t>& list = sorted_sample(f, false, space);
     const int64_t n = (int64_t)list.size();
     const bool weighted = f->opts->ctx->exp_given && f->opts->ctx->weight_type != WGT_NONE;
     double sumw = 0;
@@ -797,7 +810,7 @@ int qreg_results(qreg_fit* f)
     }
 
     // Sparsity pieces around the quantile of the residuals (1-based positions).
-    list = sorted_sample(f, true);
+    sorted_sample(f, true, space);
     auto r_at = [&](int64_t pos) { return R->r[list[pos - 1]]; };
     auto w_at = [&](int64_t pos) { return R->w[list[pos - 1]]; };
     int64_t j = n;
