@@ -116,6 +116,11 @@ void* plat_pages_map(size_t size);
 void plat_pages_unmap(void* p, size_t size);
 // Asks for transparent huge pages over a mapped range.
 void plat_pages_advise_huge(void* p, size_t size);
+// The first size bytes of an open file mapped copy-on-write (changes stay in
+// this process and never reach the file), read ahead in order: the address,
+// or null when it cannot be mapped. size must be above 0.
+void* plat_file_map(int fd, size_t size);
+void plat_file_unmap(void* p, size_t size);
 size_t plat_page_size();
 
 // Creates a fresh directory readable by the user only (mode 0700) whose name
@@ -126,6 +131,10 @@ std::string plat_make_private_dir(const std::string& prefix);
 std::string plat_resolved_path(const char* path);
 // Forces an open file's data to the disk: 0, or -1.
 int plat_fsync(int fd);
+// Starts writing len bytes of an open file's data from offset to the disk
+// without waiting for them, so that a later plat_fsync has less to wait for:
+// 0, or -1 (the data are then written when the system chooses).
+int plat_fd_start_writeback(int fd, long long offset, long long len);
 // True when the path lies on a network file system (NFS, SMB/CIFS).
 bool plat_is_network_fs(const char* path);
 // True when another process holds a write lock (fcntl) on the file.

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/changes.h"
 #include "kernel/base/secret_mask.h"
 #include "kernel/base/interp_state.h"
