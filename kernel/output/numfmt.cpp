@@ -563,15 +563,11 @@ static bool g_best_integer(double x, int width, char* out, int cap)
     if ((double)v != x) return false;
     unsigned long long u = v < 0 ? 0ULL - (unsigned long long)v : (unsigned long long)v;
     char digits[24];
-    int n = 0;
-    do {
-        digits[n++] = (char)('0' + u % 10);
-        u /= 10;
-    } while (u);
+    const int n = (int)(std::to_chars(digits, digits + sizeof digits, u).ptr - digits);
     if (n > w - 2) return false;
     int k = 0;
     if (v < 0 && k < cap - 1) out[k++] = '-';
-    while (n > 0 && k < cap - 1) out[k++] = digits[--n];
+    for (int i = 0; i < n && k < cap - 1; i++) out[k++] = digits[i];
     out[k] = '\0';
     return true;
 }
