@@ -70,17 +70,25 @@ bool is_name_char(char c)
     return is_digit(c) || c == '_' || c == '.' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// Blanks, parentheses and operator characters: the rest of a reusable text.
-bool is_shape_char(char c)
-{
-    switch (c) {
-    case ' ': case '+': case '-': case '*': case '/': case '^': case '<': case '>':
-    case '=': case '!': case '~': case '&': case '|': case '(': case ')':
-        return true;
-    default:
-        return false;
+// What a character of a text can begin: blanks, parentheses and operator
+// characters are the rest of a reusable text.
+enum char_class : uint8_t { CC_OTHER, CC_DIGIT, CC_NAME, CC_DOT, CC_SHAPE };
+
+struct class_table {
+    uint8_t of[256];
+    constexpr class_table() : of{}
+    {
+        for (int c = '0'; c <= '9'; c++) of[c] = CC_DIGIT;
+        for (int c = 'a'; c <= 'z'; c++) of[c] = CC_NAME;
+        for (int c = 'A'; c <= 'Z'; c++) of[c] = CC_NAME;
+        of[(unsigned char)'_'] = CC_NAME;
+        of[(unsigned char)'.'] = CC_DOT;
+        for (const char* p = " +-*/^<>=!~&|()"; *p; p++) of[(unsigned char)*p] = CC_SHAPE;
     }
-}
+};
+constexpr class_table kClass;
+
+inline int class_of(char c) { return kClass.of[(unsigned char)c]; }
 
 // The value of a number token of digits only: exact when it has at most 15
 // digits, as the general reader gives it; false for other tokens.
@@ -109,7 +117,13 @@ bool text_shape(const char* text, char* shape, int* shape_len, double* nums, int
         // The shape is never longer than the text.
         if (p - text >= REUSE_MAX_TEXT) return false;
         const char c = *p;
-        if (is_digit(c) || (c == '.' && is_digit(p[1]))) {
+        const int cls = class_of(c);
+        if (cls == CC_SHAPE) {
+            shape[out++] = c;
+            p++;
+            continue;
+        }
+        if (cls == CC_DIGIT || (cls == CC_DOT && is_digit(p[1]))) {
             const char* s = p;
             while (is_digit(*p)) p++;
             if (*p == '.') {
@@ -137,7 +151,7 @@ bool text_shape(const char* text, char* shape, int* shape_len, double* nums, int
             shape[out++] = '#';
             continue;
         }
-        if (is_name_char(c) && c != '.') {
+        if (cls == CC_NAME) {
             // A name: reusable only as a numeric scalar, which the compiler
             // makes a literal of its value, like a number.
             const char* s = p;
@@ -158,9 +172,7 @@ bool text_shape(const char* text, char* shape, int* shape_len, double* nums, int
             out += (int)len;
             continue;
         }
-        if (!is_shape_char(c)) return false;
-        shape[out++] = c;
-        p++;
+        return false;
     }
     if (p - text > REUSE_MAX_TEXT) return false;
     shape[out] = '\0';
