@@ -90,20 +90,6 @@ constexpr class_table kClass;
 
 inline int class_of(char c) { return kClass.of[(unsigned char)c]; }
 
-// The value of a number token of digits only: exact when it has at most 15
-// digits, as the general reader gives it; false for other tokens.
-bool plain_digits_value(const char* s, size_t len, double* out)
-{
-    if (len > 15) return false;
-    long long v = 0;
-    for (size_t i = 0; i < len; i++) {
-        if (!is_digit(s[i])) return false;
-        v = v * 10 + (s[i] - '0');
-    }
-    *out = (double)v;
-    return true;
-}
-
 // Splits text into its shape (into shape, REUSE_MAX_TEXT + 1 bytes, its
 // length in *shape_len) and its numbers; false when the text is not made
 // only of numbers, blanks, parentheses and operators.
@@ -125,12 +111,18 @@ bool text_shape(const char* text, char* shape, int* shape_len, double* nums, int
         }
         if (cls == CC_DIGIT || (cls == CC_DOT && is_digit(p[1]))) {
             const char* s = p;
-            while (is_digit(*p)) p++;
+            // Whole numbers of up to 15 digits are exact: their value is
+            // taken while the digits are scanned.
+            unsigned long long whole = 0;
+            while (is_digit(*p)) whole = whole * 10 + (*p++ - '0');
+            bool plain = p - s <= 15;
             if (*p == '.') {
+                plain = false;
                 p++;
                 while (is_digit(*p)) p++;
             }
             if (*p == 'e' || *p == 'E') {
+                plain = false;
                 const char* x = p + 1;
                 if (*x == '+' || *x == '-') x++;
                 if (!is_digit(*x)) return false;
@@ -140,7 +132,9 @@ bool text_shape(const char* text, char* shape, int* shape_len, double* nums, int
             if (is_name_char(*p)) return false;
             const size_t len = (size_t)(p - s);
             if (len > NUM_TEXT_MAX || *nnums >= REUSE_MAX_NUMS) return false;
-            if (!plain_digits_value(s, len, &nums[*nnums])) {
+            if (plain) {
+                nums[*nnums] = (double)whole;
+            } else {
                 char tok[NUM_TEXT_MAX + 1];
                 std::memcpy(tok, s, len);
                 tok[len] = '\0';
