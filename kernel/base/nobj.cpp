@@ -44,7 +44,7 @@ struct nobj_store {
     nobj_header* bucket[NOBJ_BUCKETS];  // head of each hash chain
     nobj_header* kind[NOBJ_KINDS];      // head of each kind list
     bool write_failed;                  // sticky short-write flag of nobj_save_all
-    uint32_t serial;                    // changes of which object a name and kind find
+    uint64_t serial;                    // changes of which object a name and kind find
 };
 
 nobj_store g_nobj;
@@ -393,7 +393,7 @@ void nobj_rename(void* obj, const char* name) {
     g_nobj.serial++;
 }
 
-uint32_t nobj_serial() {
+uint64_t nobj_serial() {
     return g_nobj.serial;
 }
 

@@ -85,7 +85,7 @@ void nobj_attach_chain(nobj_header* chain);
 // A count that changes whenever an object is made, freed, renamed or moved to
 // another kind: while it stands still, a name and kind find the same object
 // as before (whose content may have changed), so a lookup can be kept.
-uint32_t nobj_serial();
+uint64_t nobj_serial();
 // Frees the objects of a detached chain.
 void nobj_free_chain(nobj_header* chain);
 void nobj_rename(void* obj, const char* name);

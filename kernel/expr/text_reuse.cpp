@@ -59,7 +59,7 @@ struct same_text {
     int16_t name_at[REUSE_MAX_NUMS];    // offset of a name in text, or -1
     int16_t name_len[REUSE_MAX_NUMS];   // its length
     const void* scalar[REUSE_MAX_NUMS]; // the scalar a name found (null: look up again)
-    uint32_t serial;                    // the named-object store's serial then
+    uint64_t serial;                    // the named-object store's serial then
 };
 same_text g_same;
 uint32_t g_fills[REUSE_SLOTS];          // times each slot was filled

@@ -133,7 +133,7 @@ void text_add_one(char* text, int* len)
 // serial and the macro level stand still, the name still finds it.
 struct loop_local_memo {
     void* obj;        // the local's object; null: look it up
-    uint32_t serial;  // nobj_serial() when it was found
+    uint64_t serial;  // nobj_serial() when it was found
     int kind;         // the local kind it was found under
 };
 

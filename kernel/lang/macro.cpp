@@ -674,7 +674,7 @@ struct find_memo {
 };
 enum { FIND_MEMO_SLOTS = 4 };
 find_memo g_find_memo[FIND_MEMO_SLOTS];
-uint32_t g_find_memo_serial;
+uint64_t g_find_memo_serial;
 int g_find_memo_next;
 
 }  // namespace

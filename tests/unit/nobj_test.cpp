@@ -314,7 +314,7 @@ TEST_F(NobjTest, SerialMovesWhenANameMayFindAnotherObject) {
     };
     (void)b;
     for (const step& s : steps) {
-        const uint32_t before = nobj_serial();
+        const uint64_t before = nobj_serial();
         s.run();
         EXPECT_EQ(nobj_serial() != before, s.moves) << s.what;
     }
