@@ -662,41 +662,9 @@ void macro_level_leave()
     g_macro.local_kind--;
 }
 
-namespace {
-
-// The last macros looked up: a loop body names the same few every pass, and
-// while the named-object store's serial stands still a name and kind find
-// the same object (or none) as before.
-struct find_memo {
-    char name[MACRO_NAME_MAX + 2];  // stored name; empty: unused
-    int kind;                       // its kind
-    const char* value;              // what the lookup gave (null: none)
-};
-enum { FIND_MEMO_SLOTS = 4 };
-find_memo g_find_memo[FIND_MEMO_SLOTS];
-uint64_t g_find_memo_serial;
-int g_find_memo_next;
-
-}  // namespace
-
 const char* macro_find(const char* name)
 {
-    const int kind = kind_of(name);
-    const size_t len = strlen(name);
-    if (len >= sizeof g_find_memo[0].name) return (const char*)nobj_find(name, kind, nullptr);
-    if (g_find_memo_serial != nobj_serial()) {
-        for (find_memo& m : g_find_memo) m.name[0] = '\0';
-        g_find_memo_serial = nobj_serial();
-    }
-    for (const find_memo& m : g_find_memo)
-        if (m.kind == kind && m.name[0] && memcmp(m.name, name, len + 1) == 0) return m.value;
-    const char* v = (const char*)nobj_find(name, kind, nullptr);
-    find_memo& m = g_find_memo[g_find_memo_next];
-    g_find_memo_next = (g_find_memo_next + 1) % FIND_MEMO_SLOTS;
-    memcpy(m.name, name, len + 1);
-    m.kind = kind;
-    m.value = v;
-    return v;
+    return (const char*)nobj_find(name, kind_of(name), nullptr);
 }
 
 const char* macro_local_value(const char* name)
