@@ -77,6 +77,18 @@ forvalues i = 1/4 {
 assert "`seen'" == "0 2 0 11 109 11 0 4"
 scalar drop _all
 
+* A scalar set on every pass while the body drops it or makes it a string.
+local seen
+forvalues i = 1/4 {
+    scalar t = `i'
+    local seen `seen' `=scalar(t)'
+    if `i' == 2 scalar drop t
+    if `i' == 3 scalar t = "s"
+}
+assert "`seen'" == "1 2 3 4"
+assert scalar(t) == 4
+scalar drop t
+
 * Number texts of one shape read to the value the expression compiler gives
 * them: leading zeros, more digits than a double holds, exponents and
 * fractions.
