@@ -567,7 +567,9 @@ static bool g_best_integer(double x, int width, char* out, int cap)
     if (n > w - 2) return false;
     int k = 0;
     if (v < 0 && k < cap - 1) out[k++] = '-';
-    for (int i = 0; i < n && k < cap - 1; i++) out[k++] = digits[i];
+    const int m = std::min(n, cap - 1 - k);
+    memcpy(out + k, digits, (size_t)m);
+    k += m;
     out[k] = '\0';
     return true;
 }
