@@ -563,15 +563,13 @@ static bool g_best_integer(double x, int width, char* out, int cap)
     if ((double)v != x) return false;
     unsigned long long u = v < 0 ? 0ULL - (unsigned long long)v : (unsigned long long)v;
     char digits[24];
-    int n = 0;
-    do {
-        digits[n++] = (char)('0' + u % 10);
-        u /= 10;
-    } while (u);
+    const int n = (int)(std::to_chars(digits, digits + sizeof digits, u).ptr - digits);
     if (n > w - 2) return false;
     int k = 0;
     if (v < 0 && k < cap - 1) out[k++] = '-';
-    while (n > 0 && k < cap - 1) out[k++] = digits[--n];
+    const int m = std::min(n, cap - 1 - k);
+    memcpy(out + k, digits, (size_t)m);
+    k += m;
     out[k] = '\0';
     return true;
 }
