@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "gui/shell/automation_server.h"
-#include "gui/shell/console/console.h"
+#include "gui/console/console.h"
 #include "gui/shell/startup_args.h"
 #include "platform/fs.h"
 #include "kernel/interp/kernel.h"

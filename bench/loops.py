@@ -18,7 +18,9 @@ Each job checks its own result, so a wrong interpreter fails instead of
 looking fast. The whole process is timed, start-up included; the "empty.do"
 row is that start-up alone. Python (this interpreter) and R (Rscript, when
 installed) run the matching loop of a million passes in a process of their
-own, timed inside it.
+own, timed inside it: an empty loop (beside "empty"), s = s + 1 (beside
+"local-add" and "scalar-add"), s = str(i) (beside "local-copy") and a call of a
+one-line function that sets a variable of its caller's (beside "calls").
 """
 import os
 import shutil
@@ -61,46 +63,61 @@ if (`s' != {N}) exit 9
 """),
 }
 
-# The peers' loops: an empty loop and a loop that adds 1 to a number.
+# The peers' loops, one per job: an empty loop, a loop that adds 1 to a
+# number, a loop that copies the loop value's text into a variable, and a
+# loop that calls a one-line function that sets a variable of its caller's.
 PY = f"""import time
-t = time.perf_counter()
-for i in range(1, {N} + 1):
-    pass
-a = time.perf_counter() - t
-t = time.perf_counter()
-s = 0
-for i in range(1, {N} + 1):
-    s = s + 1
-b = time.perf_counter() - t
-assert s == {N}
-print(a, b)
+def run(body):
+    t = time.perf_counter()
+    body()
+    return time.perf_counter() - t
+def empty():
+    for i in range(1, {N} + 1):
+        pass
+def add():
+    s = 0
+    for i in range(1, {N} + 1):
+        s = s + 1
+    assert s == {N}
+def copy():
+    for i in range(1, {N} + 1):
+        s = str(i)
+    assert s == str({N})
+out = {{}}
+def bump(x):
+    out["s"] = x
+def calls():
+    for i in range(1, {N} + 1):
+        bump(str(i))
+    assert out["s"] == str({N})
+print(run(empty), run(add), run(copy), run(calls))
 """
-R = f"""t <- proc.time()[["elapsed"]]
-for (i in 1:{N}) {{ }}
-a <- proc.time()[["elapsed"]] - t
-t <- proc.time()[["elapsed"]]
-s <- 0
-for (i in 1:{N}) {{ s <- s + 1 }}
-b <- proc.time()[["elapsed"]] - t
-stopifnot(s == {N})
-cat(a, b, "\\n")
+R = f"""timed <- function(body) {{ t <- proc.time()[["elapsed"]]; body(); proc.time()[["elapsed"]] - t }}
+empty <- function() {{ for (i in 1:{N}) {{ }} }}
+add <- function() {{ s <- 0; for (i in 1:{N}) {{ s <- s + 1 }}; stopifnot(s == {N}) }}
+copy <- function() {{ for (i in 1:{N}) {{ s <- sprintf("%d", i) }}; stopifnot(s == "{N}") }}
+env <- new.env()
+bump <- function(x) assign("s", x, envir = env)
+calls <- function() {{ for (i in 1:{N}) bump(sprintf("%d", i)); stopifnot(get("s", envir = env) == "{N}") }}
+cat(timed(empty), timed(add), timed(copy), timed(calls), "\\n")
 """
+PEER_ROWS = ["empty loop", "s = s + 1", "s = str(i)", "call bump(i)"]
 
 
 def peer(cmd):
     out = subprocess.run(cmd, capture_output=True, text=True)
     try:
-        a, b = (float(v) for v in out.stdout.split())
+        values = [float(v) for v in out.stdout.split()]
     except ValueError:
         return None
-    return a, b
+    return values if len(values) == len(PEER_ROWS) else None
 
 
 exe = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/orvex")
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 3
 print(f"load: {os.getloadavg()[0]:.2f}")
 times = {name: [] for name in JOBS}
-peers = {"python empty loop": [], "python s = s + 1": [], "R empty loop": [], "R s <- s + 1": []}
+peers = {f"{tool} {row}": [] for tool in ("python", "R") for row in PEER_ROWS}
 with tempfile.TemporaryDirectory() as work:
     env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=os.path.join(work, ".config"))
     for name, (_, text) in JOBS.items():
@@ -115,15 +132,12 @@ with tempfile.TemporaryDirectory() as work:
             if r.returncode != 0:
                 sys.exit(f"{name}: the job failed with status {r.returncode}")
             times[name].append(dt)
-        p = peer([sys.executable, "-c", PY])
-        if p:
-            peers["python empty loop"].append(p[0])
-            peers["python s = s + 1"].append(p[1])
-        if shutil.which("Rscript"):
-            p = peer(["Rscript", "-e", R])
-            if p:
-                peers["R empty loop"].append(p[0])
-                peers["R s <- s + 1"].append(p[1])
+        for tool, cmd in (("python", [sys.executable, "-c", PY]), ("R", ["Rscript", "-e", R])):
+            if tool == "R" and not shutil.which("Rscript"):
+                continue
+            p = peer(cmd)
+            for row, v in zip(PEER_ROWS, p or []):
+                peers[f"{tool} {row}"].append(v)
 for name, (lines_per_pass, _) in JOBS.items():
     med = statistics.median(times[name])
     rate = f"   {lines_per_pass * N / med / 1e6:5.2f} M lines/s" if lines_per_pass else ""

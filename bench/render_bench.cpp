@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "kernel/output/output.h"
-#include "gui/shell/console/console.h"
+#include "gui/console/console.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 The program makes the data (g int 1-100, a byte 1-20, b byte 1-10, g1 int
 1-1000, g2 int 1-80, s str10 with 1,000 distinct values, z double) and saves
-it; a do-file then loads it with `use` and times each command with its own
-timer, best of --runs passes. pandas (Debian's /usr/bin/python3) and R
+it; a do-file then loads it with `use` and times each pass of each command
+with its own timer, best of --runs passes. pandas (Debian's /usr/bin/python3) and R
 (Rscript) compute the same tables on data of the same shape, each timed best
 of --runs; a peer that is missing is skipped. With more than one build each
 runs the same do-files in turn, one column per build.
@@ -91,18 +91,25 @@ def make_data(program, n, work, env):
 
 
 def run_program(program, runs, work, env):
+    # Each pass of each workload has a timer of its own (the program has
+    # 100), so the best pass is taken as the peers take theirs.
+    if runs * len(WORK) > 100:
+        raise SystemExit("--runs at most %d" % (100 // len(WORK)))
     lines = ["use bench.dta, clear", "timer clear"]
-    for _ in range(runs):
+    for r in range(runs):
         for k, _, cmd in WORK:
-            lines += ["timer on %d" % k, "quietly " + cmd, "timer off %d" % k]
+            t = r * len(WORK) + k
+            lines += ["timer on %d" % t, "quietly " + cmd, "timer off %d" % t]
     with open(os.path.join(work, "tab.do"), "w") as f:
         f.write("\n".join(lines + ["timer list", ""]))
     subprocess.run([program, "-q", "-b", "do", "tab.do"], cwd=work, env=env, check=True,
                    stdout=subprocess.DEVNULL)
     text = open(os.path.join(work, "tab.log")).read()
-    # Timer totals over the passes; report the mean pass.
-    return {int(m.group(1)): float(m.group(2)) / runs
-            for m in re.finditer(r"^\s*(\d+):\s+([\d.]+) /", text, flags=re.M)}
+    best = {}
+    for m in re.finditer(r"^\s*(\d+):\s+[\d.]+ /\s+\d+ =\s+([\d.]+)", text, flags=re.M):
+        k = (int(m.group(1)) - 1) % len(WORK) + 1
+        best[k] = min(best.get(k, float("inf")), float(m.group(2)))
+    return best
 
 
 def run_peer(argv, code, work):

@@ -16,12 +16,18 @@ runs. The peers run the same workloads on data of the same size:
   normal       normal(z), z 10 million standard normal draws (scipy ndtr beside it)
   floor        floor(20 * abs(x)), x as above            (numpy floor)
   colon        A :* B :+ 1, A and B 1000 x 1000            (numpy A * B + 1)
+  exp          exp(x), x as above                          (numpy exp)
+  ln           ln(w), w as above                           (numpy log)
+  chi2tail     chi2tail(3, w), w as above                  (scipy chdtrc)
+  lngamma      lngamma(w), w as above                      (scipy gammaln)
 
-The job checks its results and fails with exit(9) on a wrong one.
+The job checks its results and fails with exit(9) on a wrong one. The
+figures are medians over the runs (the peers: medians of 5 calls).
 """
 import os
 import re
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -67,18 +73,35 @@ timer on 8
 vima: for (k=1; k<={100 * REPS}; k++) C = A :* B :+ 1
 timer off 8
 vima: if (C[3, 7] != A[3, 7] * B[3, 7] + 1) exit(9)
+timer on 9
+vima: for (k=1; k<={REPS}; k++) y = exp(x)
+timer off 9
+vima: if (y[17] != exp(x[17])) exit(9)
+timer on 10
+vima: for (k=1; k<={REPS}; k++) y = ln(w)
+timer off 10
+vima: if (y[17] != ln(w[17])) exit(9)
+timer on 11
+vima: for (k=1; k<={REPS}; k++) y = chi2tail(3, w)
+timer off 11
+vima: if (y[17] != chi2tail(3, w[17])) exit(9)
+timer on 12
+vima: for (k=1; k<={REPS}; k++) y = lngamma(w)
+timer off 12
+vima: if (y[17] != lngamma(w[17])) exit(9)
 timer list
 """
-NAMES = ["sqrt-abs", "runningsum", "quadsum", "crossdev", "fft", "normal", "floor", "colon"]
+NAMES = ["sqrt-abs", "runningsum", "quadsum", "crossdev", "fft", "normal", "floor", "colon",
+         "exp", "ln", "chi2tail", "lngamma"]
 
 PY = f"""
-import time, numpy as np
+import statistics, time, numpy as np
 x = np.random.rand({N}) - 0.5
 def best(f, n=5):
-    b = 1e9
+    b = []
     for _ in range(n):
-        t = time.perf_counter(); f(); b = min(b, time.perf_counter() - t)
-    return b
+        t = time.perf_counter(); f(); b.append(time.perf_counter() - t)
+    return statistics.median(b)
 print("sqrt-abs", best(lambda: np.sqrt(np.abs(x))))
 print("runningsum", best(lambda: np.cumsum(x)))
 print("quadsum", best(lambda: np.sum(x)))
@@ -96,11 +119,19 @@ w = 20 * np.abs(x)
 print("floor", best(lambda: np.floor(w)))
 A = np.random.rand(1000, 1000); B = np.random.rand(1000, 1000)
 print("colon", best(lambda: A * B + 1))
+print("exp", best(lambda: np.exp(x)))
+print("ln", best(lambda: np.log(w)))
+try:
+    from scipy.special import chdtrc, gammaln
+    print("chi2tail", best(lambda: chdtrc(3, w)))
+    print("lngamma", best(lambda: gammaln(w)))
+except ImportError:
+    pass
 """
 
 R = f"""
 x <- runif({N}) - 0.5
-b <- function(f) min(sapply(1:5, function(i) system.time(f())[["elapsed"]]))
+b <- function(f) median(sapply(1:5, function(i) system.time(f())[["elapsed"]]))
 cat("sqrt-abs", b(function() sqrt(abs(x))), "\\n")
 cat("runningsum", b(function() cumsum(x)), "\\n")
 cat("quadsum", b(function() sum(x)), "\\n")
@@ -121,7 +152,7 @@ def peer(cmd, text):
 
 exe = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/orvex")
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 3
-best = {}
+times = {}
 with tempfile.TemporaryDirectory() as work:
     env = dict(os.environ, HOME=work, XDG_CONFIG_HOME=os.path.join(work, ".config"))
     path = os.path.join(work, "job.do")
@@ -136,10 +167,12 @@ with tempfile.TemporaryDirectory() as work:
         for m in re.finditer(r"^\s*(\d+):.*=\s*([\d.]+)\s*$", log, re.M):
             k = NAMES[int(m.group(1)) - 1]
             reps = 100 * REPS if k == "colon" else REPS
-            best[k] = min(best.get(k, 1e9), float(m.group(2)) / reps)
+            times.setdefault(k, []).append(float(m.group(2)) / reps)
+best = {k: statistics.median(v) for k, v in times.items()}
 
 py = peer(["/usr/bin/python3", "-c"], PY) if os.path.exists("/usr/bin/python3") else {}
 rs = peer(["Rscript", "-e"], R) if shutil.which("Rscript") else {}
+print("load average: %.1f %.1f %.1f" % os.getloadavg())
 print(f"{'workload':10s} {'orvex':>9s} {'numpy':>9s} {'R':>9s}")
 for k in NAMES:
     cells = [best.get(k), py.get(k), rs.get(k)]

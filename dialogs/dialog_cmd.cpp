@@ -8,7 +8,7 @@
 #include "dialogs/dlg_launch.h"
 #include "dialogs/dlg_manager.h"
 #include "dialogs/dlg_table.h"
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/rc.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/options.h"

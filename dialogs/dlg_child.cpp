@@ -9,7 +9,7 @@
 #include "dialogs/dlg_launch.h"
 #include "dialogs/dlg_manager.h"
 #include "dialogs/dlg_values.h"
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/parse_ctx.h"
 #include "kernel/base/rc.h"

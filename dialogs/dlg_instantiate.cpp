@@ -12,7 +12,7 @@
 #include "dialogs/dlg_lists.h"
 #include "dialogs/dlg_manager.h"
 #include "dialogs/dlg_table.h"
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"

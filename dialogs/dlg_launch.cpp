@@ -10,7 +10,7 @@
 #include "dialogs/dlg_parse.h"
 #include "dialogs/dlg_table.h"
 #include "dialogs/dlg_values.h"
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/busy.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"

@@ -6,7 +6,7 @@
 
 #include "classes/cls_access.h"
 #include "dialogs/dlg_manager.h"
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/system/settings.h"
 
 namespace {

@@ -2,7 +2,9 @@
 // the operating system in force (platform/os.h).
 #include "platform/fs.h"
 
+#include <cerrno>
 #include <climits>
+#include <unistd.h>
 #include <cstring>
 #include <string>
 
@@ -358,6 +360,19 @@ unsigned long plat_read_full(int fd, void* buf, unsigned long len)
     while (done < len) {
         unsigned long piece = len - done > CHUNK_PIECE ? CHUNK_PIECE : len - done;
         long n = plat_read(fd, p + done, piece);
+        if (n <= 0) break;
+        done += (unsigned long)n;
+    }
+    return done;
+}
+
+unsigned long plat_pread_full(int fd, void* buf, unsigned long len, long long offset)
+{
+    char* p = (char*)buf;
+    unsigned long done = 0;
+    while (done < len) {
+        const ssize_t n = ::pread(fd, p + done, len - done, (off_t)(offset + (long long)done));
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         done += (unsigned long)n;
     }

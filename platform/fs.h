@@ -106,6 +106,10 @@ int plat_set_file_mtime(int fd, long long seconds);
 long plat_read_chunked(int fd, void* buf, long len);
 long plat_write_chunked(int fd, const void* data, long len);
 unsigned long plat_read_full(int fd, void* buf, unsigned long len);
+// Reads len bytes at offset without moving the file position, so threads can
+// read pieces of one file at once: the bytes read (short only at the end of
+// the file or after a failure).
+unsigned long plat_pread_full(int fd, void* buf, unsigned long len, long long offset);
 unsigned long plat_write_full(int fd, const void* data, unsigned long len);
 
 // Memory: blocks of the C heap, and anonymous read-write pages (the kernel
@@ -126,6 +130,10 @@ std::string plat_make_private_dir(const std::string& prefix);
 std::string plat_resolved_path(const char* path);
 // Forces an open file's data to the disk: 0, or -1.
 int plat_fsync(int fd);
+// Starts writing len bytes of an open file's data from offset to the disk
+// without waiting for them, so that a later plat_fsync has less to wait for:
+// 0, or -1 (the data are then written when the system chooses).
+int plat_fd_start_writeback(int fd, long long offset, long long len);
 // True when the path lies on a network file system (NFS, SMB/CIFS).
 bool plat_is_network_fs(const char* path);
 // True when another process holds a write lock (fcntl) on the file.

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/statfs.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,6 +43,11 @@ std::string plat_resolved_path(const char* path)
 int plat_fsync(int fd)
 {
     return plat_os_current()->fsync(fd);
+}
+
+int plat_fd_start_writeback(int fd, long long offset, long long len)
+{
+    return sync_file_range(fd, (off64_t)offset, (off64_t)len, SYNC_FILE_RANGE_WRITE) == 0 ? 0 : -1;
 }
 
 bool plat_is_network_fs(const char* path)

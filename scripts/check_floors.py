@@ -3,7 +3,10 @@
 
 Reads floors.txt at the root of the tree, gives every source file of the
 program its floor, and reports each `#include "..."` that reaches a header of a
-higher floor, and each source file that no floor takes. Exit status 1 when
+higher floor, and each source file that no floor takes. Two rules hold besides:
+no file under gui/ stands on a floor below the models floor (so nothing below
+it can include the front ends), and only files of the qt floor include Qt
+headers (<QWidget>, <QtCore/QString>, <Qsci/...>). Exit status 1 when
 anything is reported.
 
   check_floors.py                 the check (run by scripts/test.sh)
@@ -13,6 +16,7 @@ anything is reported.
   check_floors.py --link DIR      also checks the objects under build tree DIR:
                                   no object may use a symbol that only a
                                   higher floor defines
+  check_floors.py --self-test     checks the checker on small fabricated trees
 """
 import argparse
 import fnmatch
@@ -20,6 +24,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # Folders that hold no program code: tests, benchmarks, build trees, the
@@ -27,6 +32,12 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 NOT_PROGRAM = ("tests", "bench", "system", "scripts", ".git", ".ci")
 SOURCE_EXT = (".cpp", ".h", ".c")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+# Any include, quoted or angled: the Qt check looks at both forms.
+ANY_INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
+# A Qt header: its first path part starts with Q (QWidget, QtCore/..., Qsci/...).
+QT_HEADER = re.compile(r'^Q\w*(/|$)')
+GUI_FLOOR = "models"  # the lowest floor that may hold files under gui/
+QT_FLOOR = "qt"       # the only floor whose files may include Qt headers
 
 
 def read_floors(path):
@@ -52,10 +63,10 @@ def read_floors(path):
     return floors
 
 
-def program_files():
+def program_files(root):
     files = []
-    for dirpath, dirnames, filenames in os.walk(ROOT):
-        rel = os.path.relpath(dirpath, ROOT)
+    for dirpath, dirnames, filenames in os.walk(root):
+        rel = os.path.relpath(dirpath, root)
         top = rel.split(os.sep)[0]
         if top in NOT_PROGRAM or top.startswith("build"):
             dirnames[:] = []
@@ -93,10 +104,10 @@ def floor_of(path, floors):
     return best[2], floors[best[2]][0]
 
 
-def includes_of(path):
-    with open(os.path.join(ROOT, path), errors="replace") as f:
+def includes_of(root, path, pattern=INCLUDE):
+    with open(os.path.join(root, path), errors="replace") as f:
         for number, line in enumerate(f, 1):
-            m = INCLUDE.match(line)
+            m = pattern.match(line)
             if m:
                 yield number, m.group(1)
 
@@ -175,24 +186,162 @@ def link_problems(build, placed, floors):
             for (src, fname, _, higher), sym in zip(found, plain)]
 
 
+def place(root, floors):
+    """{path: (floor index, floor name)} of the program's files, and the problems
+    of placement: files that no floor takes, files under gui/ below the models floor."""
+    names = [n for n, _ in floors]
+    lowest_gui = names.index(GUI_FLOOR) if GUI_FLOOR in names else None
+    placed = {}
+    problems = []
+    if lowest_gui is None:
+        problems.append(f"floors.txt: no {GUI_FLOOR} floor, the lowest that may hold files under gui/")
+    for path in program_files(root):
+        fl = floor_of(path, floors)
+        if fl is None:
+            problems.append(f"{path}: no floor in floors.txt takes this file")
+            continue
+        placed[path] = fl
+        if path.startswith("gui/") and lowest_gui is not None and fl[0] < lowest_gui:
+            problems.append(f"{path}: a file under gui/ on the {fl[1]} floor, below the {GUI_FLOOR} floor")
+    return placed, problems
+
+
+def include_problems(root, placed, floors):
+    """Upward includes, includes of gui/ from below the models floor and Qt
+    headers outside the qt floor; with the counts by floor pair and header."""
+    names = [n for n, _ in floors]
+    lowest_gui = names.index(GUI_FLOOR) if GUI_FLOOR in names else None
+    problems = []
+    pairs = {}
+    headers = {}
+    for path, (level, name) in placed.items():
+        for number, target in includes_of(root, path, ANY_INCLUDE):
+            dest = resolve(path, target, placed)
+            if dest is None:
+                if QT_HEADER.match(target) and name != QT_FLOOR:
+                    problems.append(f"{path}:{number}: {name} floor includes the Qt header {target}; "
+                                    f"only the {QT_FLOOR} floor may")
+                elif target.startswith("gui/") and lowest_gui is not None and level < lowest_gui:
+                    problems.append(f"{path}:{number}: {name} floor includes {target} under gui/")
+                continue
+            dlevel, dname = placed[dest]
+            if dlevel > level:
+                problems.append(f"{path}:{number}: {name} floor includes {dest} of the {dname} floor")
+                pairs[(name, dname)] = pairs.get((name, dname), 0) + 1
+                headers[dest] = headers.get(dest, 0) + 1
+    return problems, pairs, headers
+
+
+def cmake_lists(placed, floors):
+    """The text of the floors' file lists for CMake; a floor may have no files."""
+    lines = ["# Written by scripts/check_floors.py from floors.txt; do not edit.",
+             "set(ORVEX_FLOORS " + " ".join(name for name, _ in floors) + ")"]
+    for name, _ in floors:
+        srcs = [p for p, (_, n) in placed.items() if n == name and p.endswith((".cpp", ".c"))]
+        lines.append(f"set(ORVEX_FLOOR_{name}")
+        lines.extend(f"  ${{CMAKE_SOURCE_DIR}}/{p}" for p in srcs)
+        lines.append(")")
+    return "\n".join(lines) + "\n"
+
+
+# The self-test's trees: each case adds floors.txt lines and files to a small
+# clean tree and names the problems the check must report (one text each).
+SELF_TEST_FLOORS = """platform  platform/
+base      kernel/base/
+commands  *_cmd.cpp
+interp    kernel/interp/
+models    gui/models/
+front     gui/shell/
+qt        gui/qt/
+app       app/
+"""
+SELF_TEST_FILES = {
+    "platform/fs.h": "",
+    "kernel/base/ring.h": '#include "platform/fs.h"\n',
+    "kernel/base/ring.cpp": '#include "kernel/base/ring.h"\n#include <vector>\n',
+    "kernel/interp/exec.cpp": '#include "kernel/base/ring.h"\n',
+    "gui/shell/reader.h": '#include "kernel/base/ring.h"\n',
+    "gui/shell/reader.cpp": '#include "gui/shell/reader.h"\n',
+    "gui/qt/main_window.cpp": '#include <QtWidgets/QMainWindow>\n#include <QString>\n'
+                              '#include "gui/shell/reader.h"\n',
+    "app/main.cpp": '#include "gui/shell/reader.h"\n',
+}
+SELF_TEST_CASES = [
+    ("a clean tree with an empty models floor", "", {}, []),
+    ("base includes a header under gui/", "",
+     {"kernel/base/peek.cpp": '#include "gui/shell/reader.h"\n'},
+     ["kernel/base/peek.cpp:1: base floor includes gui/shell/reader.h of the front floor"]),
+    ("base includes a missing header under gui/", "",
+     {"kernel/base/peek.cpp": '#include "gui/models/gone.h"\n'},
+     ["kernel/base/peek.cpp:1: base floor includes gui/models/gone.h under gui/"]),
+    ("a floors.txt line puts a gui/ file on base", "base      gui/shell/low.*\n",
+     {"gui/shell/low.cpp": ""},
+     ["gui/shell/low.cpp: a file under gui/ on the base floor, below the models floor"]),
+    ("a bare pattern takes a gui/ file below models", "",
+     {"gui/shell/pwd_cmd.cpp": ""},
+     ["gui/shell/pwd_cmd.cpp: a file under gui/ on the commands floor, below the models floor"]),
+    ("the front floor includes a Qt header", "",
+     {"gui/shell/view.cpp": '#include <QtWidgets/QWidget>\n'},
+     ["gui/shell/view.cpp:1: front floor includes the Qt header QtWidgets/QWidget; only the qt floor may"]),
+    ("a model includes a Qt header", "",
+     {"gui/models/table.cpp": '#  include <QAbstractTableModel>\n'},
+     ["gui/models/table.cpp:1: models floor includes the Qt header QAbstractTableModel; only the qt floor may"]),
+    ("base includes a QScintilla header", "",
+     {"kernel/base/edit.cpp": '#include <Qsci/qsciscintilla.h>\n'},
+     ["kernel/base/edit.cpp:1: base floor includes the Qt header Qsci/qsciscintilla.h; only the qt floor may"]),
+]
+
+
+def check_tree(root):
+    floors = read_floors(os.path.join(root, "floors.txt"))
+    placed, problems = place(root, floors)
+    found, _, _ = include_problems(root, placed, floors)
+    return floors, placed, problems + found
+
+
+def self_test():
+    failures = 0
+    for title, extra_floors, extra_files, expected in SELF_TEST_CASES:
+        with tempfile.TemporaryDirectory() as root:
+            files = dict(SELF_TEST_FILES, **extra_files)
+            files["floors.txt"] = SELF_TEST_FLOORS + extra_floors
+            for path, text in files.items():
+                os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
+                with open(os.path.join(root, path), "w") as f:
+                    f.write(text)
+            floors, placed, problems = check_tree(root)
+            text = cmake_lists(placed, floors)
+        ok = sorted(problems) == sorted(expected)
+        # A floor without files still gets its (empty) list for CMake.
+        empty = not any(p.startswith("gui/models/") for p in files)
+        if empty and "set(ORVEX_FLOOR_models\n)" not in text:
+            ok = False
+            problems.append("(no empty file list for the models floor)")
+        print(f"{'ok  ' if ok else 'FAIL'} {title}")
+        if not ok:
+            failures += 1
+            for p in expected:
+                print(f"       expected: {p}")
+            for p in problems:
+                print(f"       reported: {p}")
+    print(f"{len(SELF_TEST_CASES) - failures} of {len(SELF_TEST_CASES)} cases as expected")
+    return 1 if failures else 0
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--summary", action="store_true")
     ap.add_argument("--list")
     ap.add_argument("--cmake")
     ap.add_argument("--link")
+    ap.add_argument("--self-test", action="store_true")
     args = ap.parse_args()
 
+    if args.self_test:
+        return self_test()
+
     floors = read_floors(os.path.join(ROOT, "floors.txt"))
-    files = program_files()
-    placed = {}
-    problems = []
-    for path in files:
-        fl = floor_of(path, floors)
-        if fl is None:
-            problems.append(f"{path}: no floor in floors.txt takes this file")
-        else:
-            placed[path] = fl
+    placed, problems = place(ROOT, floors)
 
     if args.list:
         for path, (_, name) in placed.items():
@@ -205,14 +354,7 @@ def main():
         if unplaced:
             print("\n".join(unplaced), file=sys.stderr)
             return 1
-        lines = ["# Written by scripts/check_floors.py from floors.txt; do not edit.",
-                 "set(ORVEX_FLOORS " + " ".join(name for name, _ in floors) + ")"]
-        for name, _ in floors:
-            srcs = [p for p, (_, n) in placed.items() if n == name and p.endswith((".cpp", ".c"))]
-            lines.append(f"set(ORVEX_FLOOR_{name}")
-            lines.extend(f"  ${{CMAKE_SOURCE_DIR}}/{p}" for p in srcs)
-            lines.append(")")
-        text = "\n".join(lines) + "\n"
+        text = cmake_lists(placed, floors)
         old = None
         if os.path.exists(args.cmake):
             with open(args.cmake) as f:
@@ -222,18 +364,8 @@ def main():
                 f.write(text)
         return 0
 
-    pairs = {}
-    headers = {}
-    for path, (level, name) in placed.items():
-        for number, target in includes_of(path):
-            dest = resolve(path, target, placed)
-            if dest is None:
-                continue
-            dlevel, dname = placed[dest]
-            if dlevel > level:
-                problems.append(f"{path}:{number}: {name} floor includes {dest} of the {dname} floor")
-                pairs[(name, dname)] = pairs.get((name, dname), 0) + 1
-                headers[dest] = headers.get(dest, 0) + 1
+    found, pairs, headers = include_problems(ROOT, placed, floors)
+    problems.extend(found)
 
     if args.link:
         problems.extend(link_problems(args.link, placed, floors))

@@ -13,6 +13,7 @@
 #include "kernel/base/poll.h"
 #include "kernel/base/rc.h"
 #include "kernel/data/dataset.h"
+#include "kernel/data/pctile.h"
 #include "kernel/data/summarize.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/lang/cmdline.h"
@@ -22,7 +23,6 @@
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 #include "stats/commands.h"
-#include "stats/pctile.h"
 
 namespace {
 

@@ -10,7 +10,9 @@ a fresh directory. Its figures are the medians of the job's wall-clock and
 processor (user + system) times minus those of a job that only makes the
 data; the timer the do-file itself reads is shown beside them (on a loaded
 machine the processor times are the steadier). statsmodels (Debian's /usr/bin/python3) fits OLS,
-logit and probit on data made the same way with numpy, timing the fit alone.
+logit and probit on data made the same way with numpy, timing the fit alone; numpy
+times the cross products X'X of matrix accum and gretl (gretlcli, when installed)
+the OLS fit.
 """
 import argparse
 import os
@@ -38,6 +40,13 @@ u = rng.uniform(size=n)
 yb = (X[:, :5] @ np.array([0.5, -0.5, 0.25, 0.3, -0.2]) + np.log(u / (1 - u)) > 0).astype(float)
 X8 = sm.add_constant(X)
 X5 = sm.add_constant(X[:, :5])
+# The cross products of matrix accum: the 8 columns and the constant.
+t = []
+for _ in range(3):
+    t0 = time.perf_counter()
+    X8.T @ X8
+    t.append(time.perf_counter() - t0)
+print("numpy X'X, 8 columns and constant (median of 3)\t%.3f" % sorted(t)[1])
 for name, fit in (("OLS, 8 regressors", lambda: sm.OLS(y, X8).fit()),
                   ("OLS robust (HC1), 8 regressors", lambda: sm.OLS(y, X8).fit(cov_type="HC1")),
                   ("Logit, 5 regressors", lambda: sm.Logit(yb, X5).fit(disp=0)),
@@ -46,6 +55,38 @@ for name, fit in (("OLS, 8 regressors", lambda: sm.OLS(y, X8).fit()),
     fit()
     print("%s\t%.3f" % (name, time.perf_counter() - t))
 """
+
+# gretl fits the OLS model on data made the same way, timed by its stopwatch.
+GRETL = """
+nulldata 1000000 --preserve
+set seed 20261217
+loop j=1..8 --quiet
+    series x$j = normal()
+endloop
+series y = 1 + x1 - 0.5*x2 + 0.25*x3 + 0.1*x4 - x5 + 0.3*x6 + 0.2*x7 - 0.1*x8 + normal()
+list X = x1 x2 x3 x4 x5 x6 x7 x8
+loop r=1..3 --quiet
+    set stopwatch
+    ols y const X --quiet
+    printf "OLS %.4f\\n", $stopwatch
+endloop
+"""
+
+
+def run_gretl():
+    """The median of gretl's three OLS fits in seconds, or None without gretlcli."""
+    if not shutil.which("gretlcli"):
+        return None
+    work = tempfile.mkdtemp(prefix="orvex-gretl-")
+    try:
+        path = os.path.join(work, "ols.inp")
+        with open(path, "w") as f:
+            f.write(GRETL)
+        out = subprocess.run(["gretlcli", "-b", path], cwd=work, capture_output=True, text=True).stdout
+        t = [float(m.group(1)) for m in re.finditer(r"^OLS ([\d.]+)", out, flags=re.M)]
+        return statistics.median(t) if t else None
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
 
 
 def split_dofile():
@@ -123,7 +164,11 @@ def main():
             print("statsmodels not run: " + peer.stderr.strip().splitlines()[-1])
         for line in peer.stdout.splitlines():
             name, secs = line.split("\t")
-            print("%-40s %12s %12s %12s" % ("statsmodels " + name, "", "", secs))
+            who = "" if name.startswith("numpy") else "statsmodels "
+            print("%-40s %12s %12s %12s" % (who + name, "", "", secs))
+        g = run_gretl()
+        if g is not None:
+            print("%-40s %12s %12s %12.3f" % ("gretl OLS, 8 regressors (median of 3)", "", "", g))
 
 
 if __name__ == "__main__":

@@ -5,8 +5,8 @@
 
 #include "foreign/excel/xl.h"
 #include "kernel/base/missing.h"
+#include "kernel/data/fileutil.h"
 #include "kernel/system/settings.h"
-#include "vima/builtins/vb_fhandle.h"
 
 xl_book_slot g_xl_slots[XL_SLOTS];
 
@@ -81,7 +81,7 @@ int xl_book_load(int slot, const char* path)
 int xl_file_too_large(const char* path)
 {
     if (g_set.excelxlsxlargefile) return 0;
-    int64_t size = vb_file_size(path);
+    int64_t size = futil_file_size(path);
     return size > XL_LARGE_FILE ? 1 : 0;
 }
 

@@ -10,7 +10,7 @@
 
 #include "foreign/text/commands.h"
 #include "foreign/text/txt_field.h"
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/rc.h"

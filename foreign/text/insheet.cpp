@@ -1,9 +1,11 @@
 // insheet: a spreadsheet-style text file into the empty dataset.
 //
-// The file is read into memory once; line ends are made LF. Then the passes
-// run over the bytes: the separator (when the file decides it), the shape
-// (columns and data lines), the types of the columns, the variables, and the
-// load. Types are settled before any value is stored.
+// The file is read into memory once (a large one by a few threads); line ends are
+// made LF. Then the passes run over the bytes: the separator (when the file
+// decides it), the shape (columns and data lines), the types of the columns,
+// the variables, and the load. Types are settled before any value is stored.
+// A file without double quotes has its shape and types found in one scan,
+// and its fields are read where they lie, without copies.
 //
 // The type and load passes of a large file run on a few threads, each over a
 // piece that begins at a line start the shape pass found. A piece starts
@@ -14,10 +16,12 @@
 #include "foreign/text/insheet.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -39,7 +43,6 @@ enum {
     SHEET_THREADS = 4,             // threads of the type and load passes at most
     SHEET_PIECE_MIN = 1 << 22,     // bytes below which a file is one piece
     SHEET_POLL_ROWS = 4096,        // rows between two looks at Break on a worker
-    SHEET_PAGE_BYTES = 4096,       // stride of the first touch of the read buffer
     CODE_BYTE = 1, CODE_INT = 2, CODE_LONG = 3, CODE_FLOAT = 4, CODE_DOUBLE = 5,
     CODE_STR0 = 6,                 // code 6 + n: a string of width n
     SHEET_VERSION_SHORT = 700,     // names cut to 8 characters below this version
@@ -171,6 +174,76 @@ void read_field(sheet_reader* r, sheet_field* f)
     f->text[f->len] = '\0';
 }
 
+// One field of a file without double quotes, left in place in the file's
+// bytes: what read_field keeps of it, without the copy.
+struct sheet_span {
+    const char* text;    // the kept characters, trimmed (not NUL-ended)
+    int len;             // length of text
+    int raw;             // characters kept before trimming
+    bool line_ended;     // the field ended its line
+    bool file_ended;     // the read met the end of the file
+};
+
+// read_field over bytes that hold no double quote: the separator or a line
+// end ends the field, the first 244 characters are kept and then trimmed.
+__attribute__((always_inline)) inline void read_span(sheet_reader* r, sheet_span* f)
+{
+    f->line_ended = false;
+    f->file_ended = false;
+    if (r->p >= r->end) {
+        f->line_ended = true;
+        if (r->at_line_start) f->file_ended = true;
+        r->at_line_start = true;
+        f->text = r->p;
+        f->len = f->raw = 0;
+        return;
+    }
+    r->at_line_start = false;
+    const char sep = r->sep;
+    const char* start = r->p;
+    const char* p = start;
+    const char* end = r->end;
+    // Eight bytes at a time: the lowest byte equal to the separator or LF
+    // is found exactly by the zero-byte test of the word xored with each.
+    constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    const uint64_t seps = ones * (uint8_t)sep, lfs = ones * (uint8_t)'\n';
+    while (end - p >= 8) {
+        uint64_t v;
+        memcpy(&v, p, 8);
+        const uint64_t a = v ^ seps, b = v ^ lfs;
+        const uint64_t hit = (((a - ones) & ~a) | ((b - ones) & ~b)) & highs;
+        if (hit) {
+            p += __builtin_ctzll(hit) >> 3;
+            break;
+        }
+        p += 8;
+    }
+    if (end - p < 8)
+        while (p < end && *p != sep && *p != '\n') ++p;
+    const int64_t n = p - start;
+    const int kept = n < INSHEET_FIELD_MAX ? (int)n : (int)INSHEET_FIELD_MAX;
+    if (p >= end) {
+        f->line_ended = true;
+        r->at_line_start = true;
+        r->p = p;
+    } else if (*p == '\n') {
+        ++r->line;
+        r->p = p + 1;
+        skip_line_start(r);
+        f->line_ended = true;
+        r->at_line_start = true;
+    } else {
+        r->p = p + 1;
+    }
+    f->raw = kept;
+    const char* a = start;
+    const char* b = start + kept;
+    while (a < b && *a == ' ') ++a;
+    while (b > a && b[-1] == ' ') --b;
+    f->text = a;
+    f->len = (int)(b - a);
+}
+
 // "." or "." and a lower-case letter: a missing value in the type pass.
 bool is_missing_text(const char* t, int len)
 {
@@ -205,6 +278,28 @@ bool plainly_fractional(const char* t, int len)
     for (p += 2; p < e; ++p)
         if (!sheet_is_digit(*p)) return false;
     return true;
+}
+
+// True for a decimal as the full conversion reads one: a sign, digits with
+// at most one point among them (one digit at least), and an exponent letter
+// E, e, D or d with an optional sign and digits. Such a text is a number.
+bool decimal_text(const char* t, int len)
+{
+    const char* p = t;
+    const char* e = t + len;
+    if (p < e && (*p == '-' || *p == '+')) ++p;
+    int digits = 0;
+    while (p < e && sheet_is_digit(*p)) ++p, ++digits;
+    if (p < e && *p == '.')
+        for (++p; p < e && sheet_is_digit(*p); ++p) ++digits;
+    if (digits == 0) return false;
+    if (p < e && (*p == 'E' || *p == 'e' || *p == 'D' || *p == 'd')) {
+        ++p;
+        if (p < e && (*p == '+' || *p == '-')) ++p;
+        if (p >= e || !sheet_is_digit(*p)) return false;
+        while (p < e && sheet_is_digit(*p)) ++p;
+    }
+    return p == e;
 }
 
 int storage_type(int code)
@@ -386,17 +481,111 @@ struct sheet_run {
     std::vector<sheet_piece> pieces;
     std::vector<uint8_t> codes;
     int names = 0;
+    bool plain = false;              // the file holds no double quote: fields read in place
 };
 
-// Shape pass of a file without double quotes on a few threads: every line
-// end is then a line end of the reader, so the pieces can be cut at line
-// ends found directly and counted at once. False when the file has quotes,
-// is small, or is too wide (the one-thread pass then finds the line to report).
-bool shape_pass_pieces(sheet_run* s, int maxvar, int64_t* fail_line)
+// The type evidence of one field at column col.
+inline void note_field(type_evidence* ev, int col, const char* t, int len, int raw, int dbl)
 {
+    if (raw <= 0 || (len > 0 && is_missing_text(t, len))) return;
+    if (raw > ev->longest[(size_t)col]) ev->longest[(size_t)col] = (uint8_t)raw;
+    if (ev->is_str[(size_t)col]) return;
+    double x;
+    uint8_t& code = ev->code[(size_t)col];
+    if (code == CODE_DOUBLE) {
+        // No number raises the code further: only whether it is one counts.
+        if (!decimal_text(t, len) && !insheet_number(t, len, 0, &x)) ev->is_str[(size_t)col] = 1;
+        return;
+    }
+    if (plainly_fractional(t, len)) code = std::max(code, (uint8_t)(dbl ? CODE_DOUBLE : CODE_FLOAT));
+    else if (!insheet_number(t, len, 0, &x)) ev->is_str[(size_t)col] = 1;
+    else code = std::max(code, (uint8_t)number_code(x, dbl));
+}
+
+// What one scan of a piece of a file without double quotes finds: its
+// lines, line ends and widest line, and the type evidence of its first line
+// and of the others.
+struct plain_scan {
+    int64_t rows = 0;            // lines of the reader
+    int64_t newlines = 0;        // physical line ends
+    int cols = 1;                // fields of the widest line
+    bool too_wide = false;       // a line holds more fields than maxvar
+    bool quoted = false;         // the piece holds a double quote
+    bool stopped = false;        // Break was pending
+    type_evidence first;         // evidence of the first line (piece 0 only)
+    type_evidence rest;          // evidence of the other lines
+};
+
+// Widens the evidence to n columns, the new ones as no line has seen them.
+void evidence_widen(type_evidence* ev, size_t n)
+{
+    if (ev->code.size() >= n) return;
+    ev->code.resize(n, CODE_BYTE);
+    ev->is_str.resize(n, 0);
+    ev->longest.resize(n, 0);
+}
+
+void scan_plain_piece(const sheet_piece& pc, char sep, int dbl, int maxvar, bool first_apart,
+                      std::atomic<bool>* quote_seen, plain_scan* out)
+{
+    // A double quote anywhere leaves the file to the general reader; each
+    // piece looks through its own bytes, and the others stop when one finds one.
+    if (memchr(pc.begin, '"', (size_t)(pc.end - pc.begin))) {
+        out->quoted = true;
+        quote_seen->store(true, std::memory_order_relaxed);
+        return;
+    }
+    sheet_reader r = piece_reader(pc, sep);
+    r.line = 0;
+    sheet_span f;
+    type_evidence* ev = first_apart ? &out->first : &out->rest;
+    int col = 0;
+    for (;;) {
+        read_span(&r, &f);
+        if (f.file_ended) break;
+        if ((size_t)col >= ev->code.size()) {
+            if (col >= maxvar) {
+                out->too_wide = true;
+                return;
+            }
+            evidence_widen(ev, (size_t)col + 1);
+        }
+        note_field(ev, col, f.text, f.len, f.raw, dbl);
+        ++col;
+        if (f.line_ended) {
+            out->cols = std::max(out->cols, col);
+            col = 0;
+            ev = &out->rest;
+            if (++out->rows % SHEET_POLL_ROWS == 0) {
+                if (quote_seen->load(std::memory_order_relaxed)) {
+                    out->quoted = true;
+                    return;
+                }
+                if (g_break.pending) {
+                    out->stopped = true;
+                    return;
+                }
+            }
+            if (!pc.last && r.p >= r.end) break;
+        }
+    }
+    out->newlines = r.line;
+}
+
+// Shape and type passes at once for a file without double quotes, on a few
+// threads for a large file: the pieces are cut at line ends found directly,
+// each scanned once for its lines, widest line and type evidence. *first
+// receives the evidence of the first data line, *rest that of the others.
+// 0 and *done true when it ran; *done false when the file has quotes or a
+// line too wide (the reader of the general pass then finds the line to
+// report); RC_BREAK on Break.
+int shape_type_plain(sheet_run* s, int dbl, bool* done, type_evidence* first, type_evidence* rest,
+                     int64_t* fail_line)
+{
+    *done = false;
+    const int maxvar = g_set.maxvar > 0 ? g_set.maxvar : 5000;
     const char* end = s->buf + s->size;
     const int nthreads = s->size >= SHEET_PIECE_MIN ? thread_count() : 1;
-    if (nthreads < 2 || memchr(s->data_start, '"', (size_t)(end - s->data_start))) return false;
     // Cuts at the start of a non-blank line, where a reader stands after the
     // line end before it and the blanks and blank lines that follow.
     std::vector<const char*> cuts{s->data_start};
@@ -421,60 +610,57 @@ bool shape_pass_pieces(sheet_run* s, int maxvar, int64_t* fail_line)
         cuts.push_back(p);
     }
     const int n = (int)cuts.size();
-    if (n < 2) return false;
     std::vector<sheet_piece> pcs((size_t)n);
-    std::vector<int> cols((size_t)n, 0);
-    std::vector<int64_t> newlines((size_t)n, 0);
     for (int i = 0; i < n; i++)
         pcs[(size_t)i] = {cuts[(size_t)i], i + 1 < n ? cuts[(size_t)i + 1] : end, 0, 0, 0, i + 1 == n};
+    std::vector<plain_scan> scans((size_t)n);
+    std::atomic<bool> quote_seen{false};
     run_pieces(n, [&](int i) {
-        // Without quotes a line of the reader is a physical line that holds
-        // more than blanks, and its fields are its separators plus one.
-        sheet_piece& pc = pcs[(size_t)i];
-        int cmax = 1;
-        int64_t nl = 0;
-        for (const char* p = pc.begin; p < pc.end;) {
-            const char* e = (const char*)memchr(p, '\n', (size_t)(pc.end - p));
-            if (!e) e = pc.end;
-            else ++nl;
-            const char* q = p;
-            while (q < e && *q == ' ') ++q;
-            if (q < e) {
-                ++pc.rows;
-                cmax = std::max(cmax, 1 + (int)std::count(q, e, s->sep));
-            }
-            p = e + 1;
-        }
-        cols[(size_t)i] = cmax;
-        newlines[(size_t)i] = nl;
+        scan_plain_piece(pcs[(size_t)i], s->sep, dbl, maxvar, i == 0, &quote_seen, &scans[(size_t)i]);
     });
     if (poll_step()) {
         *fail_line = s->first_line;
-        return false;
+        return RC_BREAK;
     }
     int ncols = 0;
     int64_t lines = 0, line = s->first_line;
     for (int i = 0; i < n; i++) {
+        const plain_scan& sc = scans[(size_t)i];
+        if (sc.too_wide || sc.quoted) return 0;
+        if (sc.stopped) {
+            // Break came on a worker while this thread's poll had passed.
+            *fail_line = s->first_line;
+            return RC_BREAK;
+        }
         sheet_piece& pc = pcs[(size_t)i];
+        pc.rows = sc.rows;
         pc.first_row = lines;
         pc.line = line;
         lines += pc.rows;
-        line += newlines[(size_t)i];
-        ncols = std::max(ncols, cols[(size_t)i]);
+        line += sc.newlines;
+        ncols = std::max(ncols, sc.cols);
     }
-    if (ncols > maxvar) return false;
+    first->init(ncols);
+    rest->init(ncols);
+    for (plain_scan& sc : scans) {
+        evidence_widen(&sc.first, (size_t)ncols);
+        evidence_widen(&sc.rest, (size_t)ncols);
+        first->merge(sc.first);
+        rest->merge(sc.rest);
+    }
     s->pieces = pcs;
     s->ncols = ncols;
     s->nlines = lines;
+    s->plain = true;
     *fail_line = line;
-    return true;
+    *done = true;
+    return 0;
 }
 
 // Shape pass: columns and lines, and the pieces for the later passes.
 int shape_pass(sheet_run* s, int64_t* fail_line)
 {
     const int maxvar = g_set.maxvar > 0 ? g_set.maxvar : 5000;
-    if (shape_pass_pieces(s, maxvar, fail_line)) return 0;
     const int nthreads = s->size >= SHEET_PIECE_MIN ? thread_count() : 1;
     const int64_t target = (s->buf + s->size - s->data_start) / nthreads + 1;
     sheet_reader r;
@@ -584,8 +770,8 @@ int name_columns(sheet_run* s, const insheet_opts* o)
 
 // Load pass of one piece: its rows from first_row (0-based among data
 // observations); *done receives the rows stored.
-int load_piece(const sheet_piece& pc, char sep, int skip_first, int64_t obs0, int on_main,
-               int64_t* done)
+int load_piece(const sheet_piece& pc, char sep, bool plain, int skip_first, int64_t obs0,
+               int on_main, int64_t* done)
 {
     dataset* ds = ds_current;
     const int k = ds->k;
@@ -596,6 +782,39 @@ int load_piece(const sheet_piece& pc, char sep, int skip_first, int64_t obs0, in
         while (!f.line_ended);
     }
     const int64_t rows = pc.rows - skip_first;
+    if (plain) {
+        sheet_span sp;
+        for (int64_t row = 0; row < rows; row++) {
+            if (on_main ? poll_step() : (row % SHEET_POLL_ROWS == 0 && g_break.pending)) return RC_BREAK;
+            uint8_t* rec = ds_cell_addr(ds, obs0 + row + 1, 1) - ds->offsets[0];
+            bool ended = false;
+            for (int v = 1; v <= k; v++) {
+                if (!ended) {
+                    read_span(&r, &sp);
+                    ended = sp.line_ended;
+                } else {
+                    sp.len = 0;
+                }
+                const int type = ds->types[v - 1];
+                uint8_t* cell = rec + ds->offsets[v - 1];
+                if (type <= ST_STR_MAX) {
+                    // The text up to any NUL in it, cut to the width, the
+                    // rest of the cell cleared.
+                    const void* z = sp.len ? memchr(sp.text, 0, (size_t)sp.len) : nullptr;
+                    size_t n = z ? (size_t)((const char*)z - sp.text) : (size_t)sp.len;
+                    if (n > (size_t)type) n = (size_t)type;
+                    if (n) memcpy(cell, sp.text, n);
+                    if (n < (size_t)type) memset(cell + n, 0, (size_t)type - n);
+                } else {
+                    double x = MISSING_DOT;
+                    if (sp.len > 0 && !insheet_number(sp.text, sp.len, 1, &x)) x = MISSING_DOT;
+                    ds_put_at(cell, type, x);
+                }
+            }
+            *done = row + 1;
+        }
+        return 0;
+    }
     for (int64_t row = 0; row < rows; row++) {
         if (on_main ? poll_step() : (row % SHEET_POLL_ROWS == 0 && g_break.pending)) return RC_BREAK;
         const int64_t obs = obs0 + row + 1;
@@ -629,7 +848,9 @@ int load_pass(sheet_run* s, int64_t* loaded)
 {
     dataset* ds = ds_current;
     const int64_t nobs = s->nlines - (s->names == 1 ? 1 : 0);
-    int rc = ds_add_obs(ds, nobs, 1);
+    // Every cell of every line is stored whole below, strings with their
+    // cells cleared past the text, so the rows need no filling first.
+    int rc = ds_add_obs(ds, nobs, s->plain ? 0 : 1);
     if (rc) return rc;
     const int n = (int)s->pieces.size();
     std::vector<int64_t> done((size_t)n, 0);
@@ -638,7 +859,7 @@ int load_pass(sheet_run* s, int64_t* loaded)
     run_pieces(n, [&](int i) {
         const sheet_piece& pc = s->pieces[(size_t)i];
         const int64_t obs0 = pc.first_row - (i == 0 ? 0 : skip);
-        rcs[(size_t)i] = load_piece(pc, s->sep, i == 0 ? skip : 0, obs0, i == 0, &done[(size_t)i]);
+        rcs[(size_t)i] = load_piece(pc, s->sep, s->plain, i == 0 ? skip : 0, obs0, i == 0, &done[(size_t)i]);
     });
     // What is kept after a Break: the rows stored without a gap from the first.
     int64_t kept = 0;
@@ -659,20 +880,6 @@ int load_pass(sheet_run* s, int64_t* loaded)
     return rc;
 }
 
-// Writes one byte of every page of a fresh block on a few threads. The first
-// touch of a page, where the system clears it, is the dearest part of reading
-// a large file; spread over threads it is done before the read copies in.
-void touch_pages(char* buf, size_t size)
-{
-    if (size < (size_t)SHEET_PIECE_MIN) return;
-    const int n = thread_count();
-    run_pieces(n, [&](int i) {
-        const size_t a = size * (size_t)i / (size_t)n;
-        const size_t b = size * (size_t)(i + 1) / (size_t)n;
-        for (size_t at = a; at < b; at += SHEET_PAGE_BYTES) buf[at] = 0;
-    });
-}
-
 // Reads the whole file into memory: 0, or the code after its message.
 int read_whole(const char* path, sheet_run* s)
 {
@@ -688,11 +895,34 @@ int read_whole(const char* path, sheet_run* s)
         file_close(fd);
         return rc_message(909);
     }
-    touch_pages(s->buf, (size_t)size);
-    const unsigned long got = plat_read_full(fd, s->buf, (unsigned long)size);
+    bool short_read = false;
+    bool has_cr = false;
+    if (size >= SHEET_PIECE_MIN) {
+        // A large file is read by a few threads, each a piece of its own:
+        // the first touch of the fresh pages and the copy from the system's
+        // cache are shared out, and each piece is looked over for a CR
+        // while it is still in the cache. A file another program shortens
+        // meanwhile gives a short read and the error, never a fault.
+        const int n = thread_count();
+        std::vector<uint8_t> cr((size_t)n, 0), shortr((size_t)n, 0);
+        run_pieces(n, [&](int i) {
+            const int64_t a = size * i / n, b = size * (i + 1) / n;
+            const unsigned long len = (unsigned long)(b - a);
+            if (plat_pread_full(fd, s->buf + a, len, a) != len) {
+                shortr[(size_t)i] = 1;
+                return;
+            }
+            cr[(size_t)i] = memchr(s->buf + a, '\r', len) != nullptr;
+        });
+        short_read = std::count(shortr.begin(), shortr.end(), 1) > 0;
+        has_cr = std::count(cr.begin(), cr.end(), 1) > 0;
+    } else {
+        short_read = (long long)plat_read_full(fd, s->buf, (unsigned long)size) != size;
+        has_cr = !short_read && memchr(s->buf, '\r', (size_t)size) != nullptr;
+    }
     file_close(fd);
-    if ((long long)got != size) return rc_message(RC_IO);
-    s->size = normalize_line_ends(s->buf, size);
+    if (short_read) return rc_message(RC_IO);
+    s->size = has_cr ? normalize_line_ends(s->buf, size) : size;
     return 0;
 }
 
@@ -727,20 +957,33 @@ int insheet_run(const char* path, const insheet_opts* o, sheet_run* s, bool* var
     }
 
     int64_t fail_line = line;
-    rc = shape_pass(s, &fail_line);
+    // A file without double quotes is scanned once for its shape and types;
+    // any other goes through the general reader's passes.
+    bool plain = false;
+    type_evidence first, rest;
+    rc = shape_type_plain(s, o->dbl, &plain, &first, &rest, &fail_line);
     if (rc) return sheet_fail(rc, fail_line);
+    if (!plain) {
+        rc = shape_pass(s, &fail_line);
+        if (rc) return sheet_fail(rc, fail_line);
+    }
     if (o->nlist && o->nlist != s->ncols)
         return sheet_fail(o->nlist > s->ncols ? RC_TOO_MANY_VARS : RC_TOO_FEW_VARS, fail_line);
 
     type_evidence ev;
     s->names = o->names_mode;
     if (s->names == 0) {
-        type_pass(s, o->dbl, 0, &ev);
+        if (plain) {
+            ev = rest;
+            ev.merge(first);
+        } else {
+            type_pass(s, o->dbl, 0, &ev);
+        }
     } else {
-        type_pass(s, o->dbl, 1, &ev);
+        if (plain) ev = rest;
+        else type_pass(s, o->dbl, 1, &ev);
         if (s->names == INSHEET_NAMES_AUTO) {
-            type_evidence first;
-            type_first_line(s, o->dbl, &first);
+            if (!plain) type_first_line(s, o->dbl, &first);
             type_evidence all = ev;
             all.merge(first);
             bool names = false;
@@ -777,62 +1020,60 @@ constexpr double kPow10Exact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// 10^k for k = 0..21 as 128-bit integers.
-struct pow10_wide {
-    unsigned __int128 p[22];
-    constexpr pow10_wide() : p{}
-    {
-        p[0] = 1;
-        for (int k = 1; k < 22; k++) p[k] = p[k - 1] * 10;
-    }
-};
-constexpr pow10_wide kPow10Wide;
+// When the eight characters at p are all digits, their value in *v: the
+// digits are paired, the pairs paired and those paired again, by
+// multiplications of the whole word.
+inline bool eight_digits(const char* p, uint32_t* v)
+{
+    uint64_t w;
+    memcpy(&w, p, 8);
+    // Every byte 0x30..0x39: its high nibble 3, and adding 6 leaves it 3.
+    if ((w & 0xF0F0F0F0F0F0F0F0ULL) != 0x3030303030303030ULL ||
+        ((w + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL) != 0x3030303030303030ULL)
+        return false;
+    w -= 0x3030303030303030ULL;
+    w = w * 10 + (w >> 8);  // byte 2i: digit pair i (the first character in the low byte)
+    w = ((w & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32)) +
+         ((w >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32))) >> 32;
+    *v = (uint32_t)w;
+    return true;
+}
 
-// The double nearest to m / 10^k (m below 10^19, 1 <= k <= 21), rounding
-// ties to even as the full conversion does; false when this cannot decide
-// it and the full conversion must. With m below 2^53 one division of two
-// exact doubles is correctly rounded. Otherwise the quotient of the rounded
-// m lies within two units in the last place of the answer, and the
-// candidates around it are checked exactly in 128-bit integers.
+// The double nearest to m / 10^k (m below 2^53, 1 <= k <= 22): m and 10^k
+// are exact doubles, so one division is correctly rounded, as the full
+// conversion is; false for other k.
 bool decimal_fast(uint64_t m, int k, double* out)
 {
-    if (k < 1 || k > 21) return false;
-    const double p = kPow10Exact[k];
-    if (m < (1ULL << 53)) {
-        *out = (double)m / p;
-        return true;
-    }
-    const double guess = (double)m / p;
-    uint64_t bits;
-    memcpy(&bits, &guess, 8);
-    const int be = (int)(bits >> 52) & 0x7FF;  // guess = mant * 2^(be - 1075)
-    const int shift = 1076 - be;               // half units in the last place of guess
-    if (be == 0 || shift < 1 || shift > 63) return false;
-    int64_t mant = (int64_t)((bits & ((1ULL << 52) - 1)) | (1ULL << 52));
-    // In half units of the last place the value is A / 10^k with
-    // A = m * 2^shift (below 2^127); mantissa M is the answer when
-    // (2M - 1) 10^k <= A <= (2M + 1) 10^k, a tie going to the even M.
-    const unsigned __int128 ten_k = kPow10Wide.p[k];
-    const unsigned __int128 a = (unsigned __int128)m << shift;
-    for (int step = 0; step < 3; step++) {
-        if (mant < (1LL << 52) || mant >= (1LL << 53)) return false;
-        // Below the lowest mantissa of a binade the spacing halves, so its
-        // lower bound is nearer: that case is left to the full conversion.
-        if (mant == (1LL << 52) && a < (unsigned __int128)(2 * mant) * ten_k) return false;
-        const unsigned __int128 lo = (unsigned __int128)(2 * mant - 1) * ten_k;
-        const unsigned __int128 hi = (unsigned __int128)(2 * mant + 1) * ten_k;
-        if (a < lo) {
-            --mant;
-        } else if (a > hi) {
-            ++mant;
-        } else {
-            if ((a == lo || a == hi) && (mant & 1)) return false;
-            const uint64_t r = ((uint64_t)be << 52) | ((uint64_t)mant & ((1ULL << 52) - 1));
-            memcpy(out, &r, 8);
-            return true;
-        }
-    }
-    return false;
+    if (k < 1 || k > 22) return false;
+    *out = (double)m / kPow10Exact[k];
+    return true;
+}
+
+// 10^k for k = 0..27 in the 64-bit significand of long double: 5^27 is
+// below 2^64, so every one is exact.
+constexpr long double kPow10Long[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
+                                      1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
+                                      1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L,
+                                      1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+
+// The double nearest to m / 10^k (1 <= k <= 27), ties to even, from one
+// division in the 64-bit significand: m and 10^k are exact there and the
+// quotient is within half a unit of its last place, so rounding it to a
+// double gives the nearest double unless it lies within two of those units
+// of the midpoint between two doubles (the low 11 bits of the significand
+// near 0x400); false then, and the full conversion decides.
+bool decimal_extended(uint64_t m, int k, double* out)
+{
+    static_assert(sizeof(long double) >= 10 && std::numeric_limits<long double>::digits == 64,
+                  "the 80-bit extended format");
+    if (k < 1 || k > 27) return false;
+    const long double q = (long double)m / kPow10Long[k];
+    uint64_t significand;
+    memcpy(&significand, &q, 8);
+    const unsigned low = (unsigned)(significand & 0x7FF);
+    if (low >= 0x3FE && low <= 0x402) return false;
+    *out = (double)q;
+    return true;
 }
 
 }  // namespace
@@ -847,6 +1088,8 @@ bool insheet_number(const char* text, int len, int missing_ok, double* out)
     const char* digits = q;
     uint64_t m = 0;
     int nd = 0;
+    for (uint32_t eight; nd <= 11 && e - q >= 8 && eight_digits(q, &eight); q += 8, nd += 8)
+        m = m * 100000000 + eight;
     while (q < e && sheet_is_digit(*q)) {
         if (nd < 19) m = m * 10 + (uint64_t)(*q - '0');
         ++nd;
@@ -860,19 +1103,32 @@ bool insheet_number(const char* text, int len, int missing_ok, double* out)
     int frac = 0;
     if (q < e && *q == '.') {
         ++q;
+        for (uint32_t eight; nd <= 11 && e - q >= 8 && eight_digits(q, &eight); q += 8, nd += 8, frac += 8)
+            m = m * 100000000 + eight;
         while (q < e && sheet_is_digit(*q)) {
             if (nd < 19) m = m * 10 + (uint64_t)(*q - '0');
             ++q, ++nd, ++frac;
         }
     }
-    if (q == e && nd > 0 && nd <= 19 && frac > 0 && decimal_fast(m, frac, out)) {
+    if (q == e && nd > 0 && nd <= 19 && frac > 0 &&
+        (m < (1ULL << 53) ? decimal_fast(m, frac, out) : decimal_extended(m, frac, out))) {
         if (neg) *out = -*out;
         return true;
     }
+    // A decimal with an exponent letter e or E is read on when the mantissa
+    // has digits.
+    if (q < e && nd > 0 && (*q == 'e' || *q == 'E')) {
+        const char* x = q + 1;
+        if (x < e && (*x == '+' || *x == '-')) ++x;
+        const char* xd = x;
+        while (x < e && sheet_is_digit(*x)) ++x;
+        if (x > xd) q = x;
+    }
     if (q == e && nd > 0) {
-        // A plain decimal: the correctly rounded conversion, as the full one gives.
+        // A decimal: the correctly rounded conversion, as the full one
+        // gives; values beyond the range of doubles are left to it.
         double v;
-        const auto res = std::from_chars(digits, e, v, std::chars_format::fixed);
+        const auto res = std::from_chars(digits, e, v, std::chars_format::general);
         if (res.ec == std::errc() && res.ptr == e) {
             *out = neg ? -v : v;
             return true;

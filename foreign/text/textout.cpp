@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "kernel/base/missing.h"
@@ -30,6 +31,7 @@ enum {
     OUT_LINE_WRAP = 78,        // outfile starts a new line rather than pass this width
     OUT_BUF_BYTES = 1 << 20,   // bytes gathered before a write
     OUT_DIRECT_BYTES = 1 << 18, // a piece this large is written without gathering
+    OUT_WRITEBACK_BYTES = 1 << 23, // bytes written between two starts of their writing to the device
     OUT_LABEL_MAX = 245,       // characters of a value label written
     VERSION_ALL_MISSING = 810, // from here every missing value counts as one
     VERSION_DATE_QUOTE = 1100, // from here date-formatted values are written as quoted text
@@ -39,17 +41,33 @@ enum {
     OUT_PARALLEL_MIN = 1 << 17 // fewer observations are written by one thread
 };
 
-// Output gathered in a buffer and written to the temporary file.
+// Output gathered in a buffer and written to the temporary file. Every few
+// megabytes the device is asked to start writing what went out, so the
+// forcing to the disk before the rename finds little left to write.
 struct text_sink {
     int fd;
     std::string buf;
     bool failed = false;
+    long long written = 0;     // bytes written to the file
+    long long handed = 0;      // bytes whose writing to the device was started
+    void wrote(const char* s, size_t n)
+    {
+        if (failed || plat_write_full(fd, s, (unsigned long)n) != n) {
+            failed = true;
+            return;
+        }
+        written += (long long)n;
+        if (written - handed >= OUT_WRITEBACK_BYTES) {
+            plat_fd_start_writeback(fd, handed, written - handed);
+            handed = written;
+        }
+    }
     void put(const char* s, size_t n)
     {
         if (n >= OUT_DIRECT_BYTES) {
             // A large block goes out as it is, after what waits before it.
             flush();
-            if (!failed && plat_write_full(fd, s, (unsigned long)n) != n) failed = true;
+            wrote(s, n);
             return;
         }
         buf.append(s, n);
@@ -58,9 +76,7 @@ struct text_sink {
     void put(const std::string& s) { put(s.data(), s.size()); }
     void flush()
     {
-        if (!failed && !buf.empty() &&
-            plat_write_full(fd, buf.data(), (unsigned long)buf.size()) != buf.size())
-            failed = true;
+        if (!buf.empty()) wrote(buf.data(), buf.size());
         buf.clear();
     }
 };
@@ -270,68 +286,128 @@ void outfile_observation(text_sink* out, const std::vector<out_var>& vs, int64_t
     }
 }
 
-// One outsheet field appended to line: the value as written, without blanks
-// around it; a quoted text has every double quote inside it doubled, so the
-// field reads back. Touches no shared state when the variable has no value
-// label and a plain numeric format, so threads may format lines at once.
-void outsheet_value(std::string* line, const out_var& ov, int64_t obs, const outsheet_opts* o)
+// A block of outsheet lines: bytes written through a pointer, the room for
+// one more line made before each line, so a field costs no size checks.
+struct line_block {
+    std::unique_ptr<char[]> data;
+    size_t size = 0;
+    size_t cap = 0;
+    // Room for n more bytes.
+    void room(size_t n)
+    {
+        if (size + n <= cap) return;
+        const size_t c = std::max(cap * 2, size + n + (1 << 16));
+        std::unique_ptr<char[]> d(new char[c]);
+        if (size) memcpy(d.get(), data.get(), size);
+        data = std::move(d);
+        cap = c;
+    }
+    char* end() { return data.get() + size; }
+};
+
+// The most bytes one outsheet field of the variable takes: a string or a
+// label with every character a doubled quote between two quotes, or a number.
+size_t field_bytes_max(const out_var& ov)
 {
-    dataset* ds = ds_current;
-    const char* text;
-    char cell[FMT_RESULT_BYTES];
-    if (ov.type <= ST_STR_MAX) {
-        // The text is the cell up to its first NUL, read in place.
-        const char* p = ov.type >= 1 ? (const char*)ds_cell_addr(ds, obs, ov.v) : "";
-        const void* z = ov.type >= 1 ? memchr(p, 0, (size_t)ov.type) : p;
-        const char* e = z ? (const char*)z : p + ov.type;
-        if (!o->quote) {
-            line->append(p, (size_t)(e - p));
-            return;
-        }
-        line->push_back('"');
-        for (const char* q; (q = (const char*)memchr(p, '"', (size_t)(e - p))) != nullptr; p = q + 1)
-            line->append(p, (size_t)(q - p) + 1).push_back('"');
-        line->append(p, (size_t)(e - p));
-        line->push_back('"');
-        return;
-    } else {
-        const double x = ds_get_num(obs, ds, ov.v);
-        if (x == MISSING_DOT) return;
-        if (!ov.lab || !vlab_has_value(ov.lab, cell, OUT_LABEL_MAX + 1, x)) {
-            // The common best-fit format without the layout work.
-            const int fit = ov.g_width ? fmt_g_fit_trimmed(x, ov.g_width, cell) : -1;
-            if (fit >= 0) {
-                line->append(cell, (size_t)fit);
-                return;
-            }
-            const char* num = fmt_number_text(ov.fmt, x, cell);
-            while (*num == ' ') ++num;
-            size_t n = strlen(num);
-            while (n > 0 && num[n - 1] == ' ') --n;
-            line->append(num, n);
-            return;
-        }
-        text = cell;
-    }
-    if (!o->quote) {
-        line->append(text);
-        return;
-    }
-    line->push_back('"');
-    for (const char* q; (q = strchr(text, '"')) != nullptr; text = q + 1)
-        line->append(text, (size_t)(q - text) + 1).push_back('"');
-    line->append(text);
-    line->push_back('"');
+    if (ov.type <= ST_STR_MAX) return 2 * (size_t)ov.type + 2;
+    return std::max<size_t>(FMT_RESULT_BYTES, 2 * OUT_LABEL_MAX + 2);
 }
 
-void outsheet_line(std::string* line, const std::vector<out_var>& vs, int64_t obs,
+// Text between double quotes, every double quote inside it doubled, so the
+// field reads back.
+char* put_quoted(char* w, const char* p, const char* e)
+{
+    *w++ = '"';
+    for (; p < e; ++p) {
+        if (*p == '"') *w++ = '"';
+        *w++ = *p;
+    }
+    *w++ = '"';
+    return w;
+}
+
+// The plain digits of an integer of at most `room` digits, as the best fit
+// shows a whole number that fits; null when it has more digits.
+inline char* put_integer(char* w, int32_t v, int room)
+{
+    uint32_t u = v < 0 ? 0u - (uint32_t)v : (uint32_t)v;
+    char digits[12];
+    int n = 0;
+    do {
+        digits[n++] = (char)('0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (n > room) return nullptr;
+    if (v < 0) *w++ = '-';
+    while (n > 0) *w++ = digits[--n];
+    return w;
+}
+
+// One outsheet field written at w, the value as written without blanks
+// around it; returns the end. Touches no shared state when the variable has
+// no value label and a plain numeric format, so threads may format lines at
+// once.
+char* outsheet_value(char* w, const out_var& ov, const uint8_t* cellp, const outsheet_opts* o)
+{
+    if (ov.type <= ST_STR_MAX) {
+        // The text is the cell up to its first NUL, read in place.
+        const char* p = ov.type >= 1 ? (const char*)cellp : "";
+        const void* z = ov.type >= 1 ? memchr(p, 0, (size_t)ov.type) : p;
+        const char* e = z ? (const char*)z : p + ov.type;
+        if (o->quote) return put_quoted(w, p, e);
+        memcpy(w, p, (size_t)(e - p));
+        return w + (e - p);
+    }
+    const double x = ds_num_at(cellp, ov.type);
+    if (x == MISSING_DOT) return w;
+    char cell[FMT_RESULT_BYTES];
+    if (!ov.lab || !vlab_has_value(ov.lab, cell, OUT_LABEL_MAX + 1, x)) {
+        // Whole numbers of the integer types as the best fit shows them.
+        if (ov.g_width >= 4 && (ov.type == ST_BYTE || ov.type == ST_INT || ov.type == ST_LONG) &&
+            x < MISSING_DOT) {
+            char* r = put_integer(w, (int32_t)x, ov.g_width - 2);
+            if (r) return r;
+        }
+        // The common best-fit format without the layout work.
+        const int fit = ov.g_width ? fmt_g_fit_trimmed(x, ov.g_width, w) : -1;
+        if (fit >= 0) return w + fit;
+        const char* num = fmt_number_text(ov.fmt, x, cell);
+        while (*num == ' ') ++num;
+        size_t n = strlen(num);
+        while (n > 0 && num[n - 1] == ' ') --n;
+        memcpy(w, num, n);
+        return w + n;
+    }
+    const size_t n = strlen(cell);
+    if (o->quote) return put_quoted(w, cell, cell + n);
+    memcpy(w, cell, n);
+    return w + n;
+}
+
+// One observation's line appended to the block; line_max is the most bytes a
+// line of these variables takes.
+void outsheet_line(line_block* b, const std::vector<out_var>& vs, size_t line_max, int64_t obs,
                    const outsheet_opts* o)
 {
+    b->room(line_max);
+    dataset* ds = ds_current;
+    // The cells of one observation lie together at their offsets.
+    const uint8_t* rec = ds_cell_addr(ds, obs, 1) - ds->offsets[0];
+    char* w = b->end();
     for (size_t j = 0; j < vs.size(); j++) {
-        if (j) line->push_back(o->delim);
-        outsheet_value(line, vs[j], obs, o);
+        if (j) *w++ = o->delim;
+        w = outsheet_value(w, vs[j], rec + ds->offsets[vs[j].v - 1], o);
     }
-    line->push_back('\n');
+    *w++ = '\n';
+    b->size = (size_t)(w - b->data.get());
+}
+
+// The most bytes of one line.
+size_t line_bytes_max(const std::vector<out_var>& vs)
+{
+    size_t n = 1;
+    for (const out_var& ov : vs) n += field_bytes_max(ov) + 1;
+    return n;
 }
 
 // A plain numeric format (%w.de, f or g, with c or a comma mark): formatting
@@ -391,14 +467,15 @@ int outsheet_rows(text_sink* out, parse_ctx* ctx, const std::vector<out_var>& vs
     for (const out_var& ov : vs)
         if (ov.type > ST_STR_MAX && (ov.lab || !plain_numeric_format(ov.fmt))) parallel = false;
     const int nthreads = parallel ? thread_count() : 1;
+    const size_t line_max = line_bytes_max(vs);
     if (nthreads == 1) {
-        std::string line;
+        line_block line;
         for (int64_t i = first; i <= last && !out->failed; i++) {
             if (poll_step()) return RC_BREAK;
             if (!parse_obs_if_ok_ctx(ctx, i)) continue;
-            line.clear();
-            outsheet_line(&line, vs, i, o);
-            out->put(line);
+            line.size = 0;
+            outsheet_line(&line, vs, line_max, i, o);
+            out->put(line.data.get(), line.size);
         }
         return 0;
     }
@@ -421,7 +498,7 @@ int outsheet_rows(text_sink* out, parse_ctx* ctx, const std::vector<out_var>& vs
         std::mutex mu;
         std::condition_variable ready;    // a block was formatted
         std::condition_variable room;     // a block was written
-        std::vector<std::string> bufs;    // block j in slot j % nslots
+        std::vector<line_block> bufs;     // block j in slot j % nslots
         std::vector<int64_t> done;        // block formatted in each slot + 1, 0 none
         int64_t next = 0;                 // next block to take
         int64_t written = 0;              // blocks written
@@ -438,12 +515,12 @@ int outsheet_rows(text_sink* out, parse_ctx* ctx, const std::vector<out_var>& vs
                 if (rg.stop || rg.next >= nblocks) return;
                 j = rg.next++;
             }
-            std::string& buf = rg.bufs[(size_t)(j % nslots)];
-            buf.clear();
+            line_block& buf = rg.bufs[(size_t)(j % nslots)];
+            buf.size = 0;
             const int64_t a = first + j * OUT_RING_ROWS;
             const int64_t z = std::min<int64_t>(last, a + OUT_RING_ROWS - 1);
             for (int64_t i = a; i <= z; i++)
-                if (keep.empty() || keep[(size_t)(i - first)]) outsheet_line(&buf, vs, i, o);
+                if (keep.empty() || keep[(size_t)(i - first)]) outsheet_line(&buf, vs, line_max, i, o);
             {
                 std::lock_guard<std::mutex> lk(rg.mu);
                 rg.done[(size_t)(j % nslots)] = j + 1;
@@ -464,17 +541,17 @@ int outsheet_rows(text_sink* out, parse_ctx* ctx, const std::vector<out_var>& vs
         const size_t slot = (size_t)(j % nslots);
         if (th.empty()) {
             // No thread could be started: this one formats the block.
-            std::string& buf = rg.bufs[slot];
-            buf.clear();
+            line_block& buf = rg.bufs[slot];
+            buf.size = 0;
             const int64_t a = first + j * OUT_RING_ROWS;
             const int64_t z = std::min<int64_t>(last, a + OUT_RING_ROWS - 1);
             for (int64_t i = a; i <= z; i++)
-                if (keep.empty() || keep[(size_t)(i - first)]) outsheet_line(&buf, vs, i, o);
+                if (keep.empty() || keep[(size_t)(i - first)]) outsheet_line(&buf, vs, line_max, i, o);
         } else {
             std::unique_lock<std::mutex> lk(rg.mu);
             rg.ready.wait(lk, [&] { return rg.done[slot] == j + 1; });
         }
-        out->put(rg.bufs[slot]);
+        out->put(rg.bufs[slot].data.get(), rg.bufs[slot].size);
         if (!out->failed && poll_steps(std::min<int64_t>(OUT_RING_ROWS, rows - j * OUT_RING_ROWS))) rc = RC_BREAK;
         const bool stop = rc || out->failed;
         {

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "graphics/render/gr_export_prefs.h"
-#include "gui/shell/prefs_sets.h"
+#include "kernel/base/frontend/prefs_sets.h"
 
 gr_scheme g_gr_schemes[GR_SCHEMES];
 gr_screen_prefs g_gr_screen;

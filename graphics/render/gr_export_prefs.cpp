@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "graphics/render/gprefs.h"
-#include "gui/shell/prefs_sets.h"
+#include "kernel/base/frontend/prefs_sets.h"
 #include "kernel/output/translator.h"
 #include "platform/prefs.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/shell/bridge.h"
-#include "gui/shell/ring.h"
+#include "kernel/base/frontend/bridge.h"
+#include "kernel/base/frontend/ring.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/busy.h"
 #include "kernel/base/missing.h"

@@ -8,7 +8,7 @@
 #include "gui/shell/automation_calls.h"
 #include "gui/shell/automation_dispatch.h"
 #include "gui/shell/automation_values.h"
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/interp/kernel.h"
 #include "kernel/system/settings.h"
 #include "platform/fs.h"

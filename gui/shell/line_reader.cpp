@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "gui/shell/bridge.h"
-#include "gui/shell/frontend.h"
-#include "gui/shell/poll.h"
-#include "gui/shell/ring.h"
+#include "kernel/base/frontend/bridge.h"
+#include "kernel/base/frontend/frontend.h"
+#include "kernel/base/frontend/gui_poll.h"
+#include "kernel/base/frontend/ring.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/names.h"
 #include "kernel/base/rc.h"
@@ -20,7 +20,7 @@
 #include "kernel/output/logs.h"
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"
-#include "gui/shell/gui_hooks.h"
+#include "kernel/base/frontend/gui_hooks.h"
 
 line_reader_state g_reader = {0, 0, ". ", "", 0};
 

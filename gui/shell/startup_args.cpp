@@ -5,8 +5,8 @@
 #include <cstring>
 #include <strings.h>
 
-#include "gui/shell/bridge.h"
-#include "gui/shell/workdir.h"
+#include "kernel/base/frontend/bridge.h"
+#include "kernel/output/workdir.h"
 #include "platform/fs.h"
 #include "platform/prefs.h"
 

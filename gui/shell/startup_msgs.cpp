@@ -1,7 +1,7 @@
 // Start-up message slots.
 #include "gui/shell/startup_msgs.h"
 
-#include "gui/shell/utilities.h"
+#include "kernel/base/frontend/utilities.h"
 
 enum { STARTUP_SLOTS = 4 };
 

@@ -6,7 +6,7 @@ base_hooks g_base_hooks;
 static const hook_entry k_base_hook_rows[] = {
     HOOK_ROW(base_hooks, interp_review_add, HOOK_REQUIRED),
     HOOK_ROW(base_hooks, nobj_on_no_memory, HOOK_REQUIRED),
-    HOOK_ROW(base_hooks, nobj_on_free, HOOK_OPEN),
+    HOOK_ROW(base_hooks, nobj_on_free, HOOK_REQUIRED),
     HOOK_ROW(base_hooks, nobj_on_load_bcal, HOOK_REQUIRED),
     HOOK_ROW(base_hooks, error_printer, HOOK_REQUIRED),
 };

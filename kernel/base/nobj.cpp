@@ -44,6 +44,7 @@ struct nobj_store {
     nobj_header* bucket[NOBJ_BUCKETS];  // head of each hash chain
     nobj_header* kind[NOBJ_KINDS];      // head of each kind list
     bool write_failed;                  // sticky short-write flag of nobj_save_all
+    uint64_t serial;                    // changes of which object a name and kind find
 };
 
 nobj_store g_nobj;
@@ -128,6 +129,7 @@ nobj_header* make_object(const char* name, int kind, int value, int size) {
     h->hits = 0;
     link_bucket(h);
     link_kind(h);
+    g_nobj.serial++;
     return h;
 }
 
@@ -227,6 +229,12 @@ void* nobj_create_copy_untagged(const char* name, int kind, int value, int size,
 
 void* nobj_reuse(const char* name, int kind, int size, int value, int tag1, int tag2) {
     nobj_header* h = lookup(name, kind);
+    return nobj_reuse_found(h ? nobj_data(h) : nullptr, name, kind, size, value, tag1, tag2);
+}
+
+void* nobj_reuse_found(void* found, const char* name, int kind, int size, int value, int tag1,
+                       int tag2) {
+    nobj_header* h = found ? nobj_head(found) : nullptr;
     if (h) {
         // The slack a block may waste is half its capacity, kept within 128..1024;
         // the block is kept when the size fits and leaves no more than that unused
@@ -299,6 +307,7 @@ void nobj_free(void* obj) {
     unlink_bucket(h);
     unlink_kind(h);
     mem_free(h);
+    g_nobj.serial++;
 }
 
 void nobj_free_kind(int kind) {
@@ -316,6 +325,7 @@ void nobj_set_kind(void* obj, int kind) {
     unlink_kind(h);
     h->kind = kind;
     link_kind(h);
+    g_nobj.serial++;
 }
 
 void nobj_move_kind(int from, int to) {
@@ -332,6 +342,7 @@ void nobj_move_kind(int from, int to) {
     if (old) old->kprev = last;
     g_nobj.kind[to] = first;
     g_nobj.kind[from] = nullptr;
+    g_nobj.serial++;
 }
 
 nobj_header* nobj_detach_kind(int kind) {
@@ -339,11 +350,13 @@ nobj_header* nobj_detach_kind(int kind) {
     nobj_header* first = g_nobj.kind[kind];
     for (nobj_header* h = first; h; h = h->knext) unlink_bucket(h);
     g_nobj.kind[kind] = nullptr;
+    g_nobj.serial++;
     return first;
 }
 
 void nobj_attach_chain(nobj_header* chain) {
     if (!chain) return;
+    g_nobj.serial++;
     nobj_header* last = chain;
     while (last->knext) last = last->knext;
     // Linking pushes at the head of the kind list: from the last back to the
@@ -377,6 +390,11 @@ void nobj_rename(void* obj, const char* name) {
     copy_name(h->name, name);
     h->bucket = (int32_t)(nobj_hash(h->name) % NOBJ_BUCKETS);
     link_bucket(h);
+    g_nobj.serial++;
+}
+
+uint64_t nobj_serial() {
+    return g_nobj.serial;
 }
 
 void* nobj_copy(int dest_kind, const char* src_name, int src_kind, const char* dest_name, int drop) {

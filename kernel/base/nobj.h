@@ -63,6 +63,10 @@ void* nobj_create_copy(const char* name, int kind, int value, int size, int tag1
                        const void* src);
 void* nobj_create_copy_untagged(const char* name, int kind, int value, int size, const void* src);
 void* nobj_reuse(const char* name, int kind, int size, int value, int tag1, int tag2);
+// nobj_reuse when the caller has just looked the object up: found is what
+// nobj_find_quiet(name, kind) gave (null: none).
+void* nobj_reuse_found(void* found, const char* name, int kind, int size, int value, int tag1,
+                       int tag2);
 void* nobj_find(const char* name, int kind, int* value);
 void* nobj_find_quiet(const char* name, int kind);
 void* nobj_find_any(const char* name);
@@ -78,6 +82,10 @@ nobj_header* nobj_detach_kind(int kind);
 // Puts a detached chain back in its order; an object whose name and kind
 // were made again since it was detached is freed instead.
 void nobj_attach_chain(nobj_header* chain);
+// A count that changes whenever an object is made, freed, renamed or moved to
+// another kind: while it stands still, a name and kind find the same object
+// as before (whose content may have changed), so a lookup can be kept.
+uint64_t nobj_serial();
 // Frees the objects of a detached chain.
 void nobj_free_chain(nobj_header* chain);
 void nobj_rename(void* obj, const char* name);

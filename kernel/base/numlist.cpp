@@ -1,6 +1,6 @@
 // Numlists: the real and integer readers, over a token stream the caller
 // gives (the expansion into a text and the numlist command are in
-// kernel/lang/numlist.cpp and numlist_cmd.cpp).
+// kernel/lang/numlist_expand.cpp and numlist_cmd.cpp).
 //
 // Grammar, element by element: a number, optionally followed by a range
 // a(d)b or a[d]b (step d), a/b (step 1), or a:b / a to b (the step is the

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/system/settings.h"
 

@@ -156,6 +156,15 @@ void read_token(tok_state* ts, tok_out& o, const char* seps, bool whole, bool ke
             put(o, '=');
             ++s;
         }
+    } else if (!whole && !keep_groups) {
+        // A plain word: up to the next separator, as much as the token holds.
+        const char* e = s;
+        while (*e && !set.has(*e)) ++e;
+        size_t n = (size_t)(e - s);
+        if (n > o.last - o.n) n = o.last - o.n;
+        std::memcpy(o.p + o.n, s, n);
+        o.n += n;
+        s += n;
     } else {
         while (*s) {
             const char ch = *s;

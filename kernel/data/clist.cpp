@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/poll.h"
 #include "kernel/base/parse_ctx.h"

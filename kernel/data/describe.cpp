@@ -21,7 +21,7 @@
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
-#include "stats/tab_services.h"
+#include "kernel/data/tab_label.h"
 
 namespace {
 

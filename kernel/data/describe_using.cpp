@@ -18,7 +18,7 @@
 #include "kernel/system/files.h"
 #include "kernel/system/paths.h"
 #include "kernel/system/results.h"
-#include "stats/tab_services.h"
+#include "kernel/data/tab_label.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/changes.h"
 #include "kernel/base/parse_ctx.h"
 #include "kernel/base/poll.h"

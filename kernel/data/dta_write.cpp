@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/poll.h"
 #include "kernel/data/chars.h"
 #include "kernel/data/dataset.h"

@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/parse_ctx.h"
 #include "kernel/base/poll.h"

@@ -51,6 +51,9 @@ int futil_dir_list(const char* pattern, int wide);
 // Erases exactly the one file named (relative names from the working
 // directory): 0, 601 when absent, 608 for a URL, or the file layer's code.
 int futil_erase(const char* name);
+// The size of a named file in bytes (64-bit), -3602 for an empty name or one
+// of 500 characters or more, -603 when it cannot be opened.
+int64_t futil_file_size(const char* name);
 // The size column of a listing: "%6.1f" with k, M or G, or "  <dir>"; out holds 16 bytes.
 char* futil_size_text(long long size, int is_dir, char* out);
 // True when a name matches a pattern of * and ? ("*.*" and a final ".*" also

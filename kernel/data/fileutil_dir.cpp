@@ -86,6 +86,17 @@ bool print_entry(const std::string& dir, const std::string& name, int wide, int 
 
 }  // namespace
 
+int64_t futil_file_size(const char* name)
+{
+    size_t len = strlen(name);
+    if (len == 0 || len >= FILE_NAME_BYTES) return -3602;
+    int fd = file_open(name, fo_quiet);
+    if (fd < 0) return -603;
+    long long end = plat_seek(fd, 0, 2);
+    file_close(fd);
+    return end < 0 ? -603 : end;
+}
+
 char* futil_size_text(long long size, int is_dir, char* out)
 {
     if (is_dir) {

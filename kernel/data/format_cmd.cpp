@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/changes.h"
 #include "kernel/base/poll.h"

@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/dta.h"

@@ -12,7 +12,7 @@
 #include "kernel/data/commands.h"
 #include "kernel/data/preserve.h"
 #include "kernel/lang/cmdline.h"
-#include "kernel/lang/numlist.h"
+#include "kernel/lang/numlist_expand.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/output/output.h"

@@ -14,12 +14,12 @@
 #include "kernel/base/poll.h"
 #include "kernel/base/rc.h"
 #include "kernel/data/dataset.h"
+#include "kernel/data/pctile.h"
 #include "kernel/data/tsop_eval.h"
 #include "kernel/data/vartab.h"
 #include "kernel/expr/expr.h"
 #include "kernel/expr/mathf.h"
 #include "kernel/output/rc_message.h"
-#include "stats/pctile.h"
 
 double sum_result[SUM_RESULT_SLOTS];
 

@@ -12,6 +12,7 @@
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/summarize.h"
+#include "kernel/data/tab_label.h"
 #include "kernel/data/tsop_eval.h"
 #include "kernel/data/vartab.h"
 #include "kernel/lang/cmdline.h"
@@ -24,7 +25,6 @@
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
-#include "stats/tab_services.h"
 
 namespace {
 

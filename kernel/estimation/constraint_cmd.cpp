@@ -14,7 +14,7 @@
 #include "kernel/estimation/constraint.h"
 #include "kernel/estimation/est_results.h"
 #include "kernel/lang/cmdline.h"
-#include "kernel/lang/numlist.h"
+#include "kernel/lang/numlist_expand.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"

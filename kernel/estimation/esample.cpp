@@ -5,9 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <vector>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
@@ -163,6 +164,75 @@ int mark_by_obs(parse_ctx* ctx, const sample_vars& sv, int wkind, int32_t* count
     return 0;
 }
 
+enum {
+    MARK_BLOCK = 2048,         // observations read at a time
+    MARK_THREADS = 4,          // threads of a marking at most
+    MARK_PART_MIN = 1 << 17,   // observations a thread takes at least
+    MARK_ROUND = 1 << 20       // observations per thread between two polls for Break
+};
+
+// Marks lo..hi without condition, weights or outcome: the marker is 1 where
+// none of vars is missing (nor the string v2 empty), else 0; the count of
+// marked observations.
+int64_t mark_range(const std::vector<int>& vars, const sample_vars& sv, int64_t lo, int64_t hi)
+{
+    dataset* ds = ds_current;
+    std::vector<double> cells(vars.size() * MARK_BLOCK), marks(MARK_BLOCK);
+    std::vector<double*> outs;
+    for (size_t j = 0; j < vars.size(); j++) outs.push_back(cells.data() + j * MARK_BLOCK);
+    int64_t count = 0;
+    for (int64_t o0 = lo; o0 <= hi; o0 += MARK_BLOCK) {
+        const int len = (int)std::min<int64_t>(MARK_BLOCK, hi - o0 + 1);
+        for (int i = 0; i < len; i++) marks[(size_t)i] = 1.0;
+        ds_get_num_blocks(o0, len, ds, vars.data(), (int)vars.size(), outs.data());
+        for (double* c : outs)
+            for (int i = 0; i < len; i++)
+                if (is_missing(c[i])) marks[(size_t)i] = 0.0;
+        if (sv.v2 > 0 && sv.v2_string)
+            for (int i = 0; i < len; i++)
+                if (ds_cell_addr(ds, o0 + i, sv.v2)[0] == '\0') marks[(size_t)i] = 0.0;
+        for (int i = 0; i < len; i++) count += marks[(size_t)i] != 0.0;
+        ds_put_num_block(o0, len, ds, res_sample_marker, marks.data());
+    }
+    return count;
+}
+
+// mark_range over first..last split between threads for many observations,
+// each thread marking its own observations; the main thread polls between
+// rounds. The marks are those of one pass.
+int mark_by_parts(parse_ctx* ctx, const std::vector<int>& vars, const sample_vars& sv, int32_t* count)
+{
+    const int64_t first = ctx->first_obs, last = ctx->last_obs;
+    const int64_t n = last - first + 1;
+    const int hw = (int)std::max(1u, std::thread::hardware_concurrency());
+    const int parts = (int)std::max<int64_t>(1, std::min<int64_t>(std::min((int)MARK_THREADS, hw), n / MARK_PART_MIN));
+    std::vector<int64_t> counts((size_t)parts, 0);
+    for (int64_t start = first; start <= last;) {
+        const int64_t take = std::min<int64_t>((int64_t)MARK_ROUND * parts, last - start + 1);
+        auto run = [&](int p) {
+            counts[(size_t)p] += mark_range(vars, sv, start + take * p / parts, start + take * (p + 1) / parts - 1);
+        };
+        std::vector<std::thread> th;
+        for (int p = 1; p < parts; p++) {
+            // A thread that cannot be started leaves its share to this one.
+            try {
+                th.emplace_back(run, p);
+            } catch (...) {
+                run(p);
+            }
+        }
+        run(0);
+        for (std::thread& t : th) t.join();
+        start += take;
+        poll_steps(take);
+        if (g_break.pending) return g_break.pending;
+    }
+    int64_t c = 0;
+    for (int64_t x : counts) c += x;
+    *count = (int32_t)c;
+    return 0;
+}
+
 // Marks first..last a block of observations at a time: the block's
 // condition values, its variables and the weights of the observations that
 // pass the condition, each read or evaluated for the whole block.
@@ -182,6 +252,10 @@ int mark_by_block(parse_ctx* ctx, const sample_vars& sv, int wkind, int32_t* cou
     // Without weights or outcome the marker bytes are all that is written.
     const bool marks_only = !has_w && res_sample_outcome <= 0 && res_sample_marker > 0 &&
                             ds->types[res_sample_marker - 1] == ST_BYTE;
+    // Without a condition the marker alone is worked out, on several threads
+    // for many observations.
+    if (marks_only && !has_if && ctx->last_obs - ctx->first_obs + 1 >= 2 * (int64_t)MARK_PART_MIN)
+        return mark_by_parts(ctx, vars, sv, count);
     std::vector<double*> outs;
     for (size_t j = 0; j < vars.size(); j++) outs.push_back(cells.data() + j * BLOCK);
     for (int64_t o0 = ctx->first_obs; o0 <= ctx->last_obs; o0 += BLOCK) {

@@ -15,7 +15,7 @@
 #include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/fv/stripe.h"
 #include "kernel/fv/stripe_lookup.h"
 #include "kernel/base/names.h"

@@ -22,7 +22,7 @@
 #include "kernel/estimation/hyp.h"
 #include "kernel/fv/stripe.h"
 #include "kernel/lang/cmdline.h"
-#include "kernel/lang/numlist.h"
+#include "kernel/lang/numlist_expand.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/matrix/matrix_store.h"

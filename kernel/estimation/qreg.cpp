@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
@@ -54,9 +54,10 @@ const int64_t PASS_CHUNK = 4096;  // observations between polls in a pass
 struct qreg_rows {
     int64_t n = 0;            // sample observations
     int k = 0;                // design columns: the regressors, then the constant's 1
+    int stored = 0;           // columns held in x: the regressors (the constant's 1s are not stored)
     int64_t* obs = nullptr;   // observation numbers, ascending
     double* y = nullptr;      // dependent variable
-    double* x = nullptr;      // design columns: column j of the rows at x + j * n
+    double* x = nullptr;      // regressor columns: column j of the rows at x + j * n
     double* w = nullptr;      // weights (1 without weights)
     double* r = nullptr;      // residuals
     double* t = nullptr;      // rates of change along the current direction
@@ -95,17 +96,18 @@ int rows_load(qreg_fit* f)
     f->rows = R;
     const int k = f->k;
     const size_t m = (size_t)(n > 0 ? n : 1);
+    const int nreg = ctx->nvars - 1;
     R->n = n;
     R->k = k;
+    R->stored = std::min(k, nreg);
     R->obs = (int64_t*)mem_alloc(sizeof(int64_t) * m);
     R->y = (double*)mem_alloc(sizeof(double) * m);
-    R->x = (double*)mem_alloc(sizeof(double) * m * (size_t)k);
+    R->x = (double*)mem_alloc(sizeof(double) * m * (size_t)(R->stored > 0 ? R->stored : 1));
     R->w = (double*)mem_alloc(sizeof(double) * m);
     R->r = (double*)mem_alloc(sizeof(double) * m);
     R->t = (double*)mem_alloc(sizeof(double) * m);
     R->s = (int8_t*)mem_alloc(m);
     if (!R->obs || !R->y || !R->x || !R->w || !R->r || !R->t || !R->s) return rc_message(RC_OS_MEMORY);
-    const int nreg = ctx->nvars - 1;
     srows_open(&rd, ctx, ctx->first_obs, ctx->last_obs, res_sample_marker, weighted ? res_sample_weight : 0,
                cols.data(), ctx->nvars, false);
     int64_t i = 0;
@@ -116,7 +118,7 @@ int rows_load(qreg_fit* f)
             R->obs[i] = rd.obs[(size_t)j];
             R->y[i] = y[j];
             R->w[i] = rd.w[(size_t)j];
-            for (int c = 0; c < k; c++) R->x[(size_t)c * m + i] = c < nreg ? srows_col(&rd, c + 1)[j] : 1.0;
+            for (int c = 0; c < R->stored; c++) R->x[(size_t)c * m + i] = srows_col(&rd, c + 1)[j];
         }
     }
     return 0;
@@ -130,15 +132,19 @@ int64_t row_of(const qreg_rows* R, int64_t obs)
 
 // x_i . v for the rows from .. to - 1 into out: the terms of each row are
 // added in the order of the columns, as one row at a time would add them,
-// with the rows side by side.
+// with the rows side by side. The constant's term 1 v_j is v_j exactly.
 void rows_dot(const qreg_rows* R, int64_t from, int64_t to, const double* v, double* out)
 {
     const size_t n = (size_t)(R->n > 0 ? R->n : 1);
     const int64_t len = to - from;
     for (int64_t i = 0; i < len; i++) out[i] = 0;
     for (int j = 0; j < R->k; j++) {
-        const double* xj = R->x + (size_t)j * n + from;
         const double vj = v[j];
+        if (j >= R->stored) {
+            for (int64_t i = 0; i < len; i++) out[i] += vj;
+            continue;
+        }
+        const double* xj = R->x + (size_t)j * n + from;
         for (int64_t i = 0; i < len; i++) out[i] += xj[i] * vj;
     }
 }
@@ -148,7 +154,7 @@ inline void row_to_gradient(qreg_fit* f, int64_t i, double scale)
 {
     const qreg_rows* R = f->rows;
     const size_t n = (size_t)(R->n > 0 ? R->n : 1);
-    for (int j = 0; j < f->k; j++) f->D[j] += scale * R->x[(size_t)j * n + i];
+    for (int j = 0; j < f->k; j++) f->D[j] += j < R->stored ? scale * R->x[(size_t)j * n + i] : scale;
 }
 
 bool in_sample(int64_t obs)
@@ -458,8 +464,74 @@ struct cand_list {
     }
 };
 
+// Scratch of one chunk of the step search.
+struct chunk_rates {
+    double xd[PASS_CHUNK];     // x_i . d
+    double a[PASS_CHUNK];      // s_i t_i
+    double ratio[PASS_CHUNK];  // r_i / t_i w_i (meaningful where a_i > tol)
+    int32_t cand[PASS_CHUNK];  // offsets of the rows with a_i > tol, in order
+};
+
+// The loops below compute both sides of their selects, so they are compiled
+// as if no arithmetic trapped (the values are those of strict IEEE
+// arithmetic; only the exception flags, which nothing reads, may differ).
+#pragma GCC push_options
+#pragma GCC optimize("tree-vectorize", "vect-cost-model=dynamic", "no-trapping-math")
+
+// The rates of the rows from .. to - 1 along the direction (t, 0 in the
+// basis), each row's s t and ratio, and the list of the rows that can
+// leave: those with s t > tol. Returns the list's length.
+__attribute__((target_clones("avx2", "default"))) int rate_chunk(qreg_rows* R, int64_t from,
+                                                                 int64_t to, int dir, double tol,
+                                                                 chunk_rates* c)
+{
+    const int len = (int)(to - from);
+    double* __restrict t = R->t + from;
+    const double* __restrict w = R->w + from;
+    const double* __restrict r = R->r + from;
+    const int8_t* __restrict s = R->s + from;
+    const double* __restrict xd = c->xd;
+    for (int i = 0; i < len; i++) {
+        // dir w x.d, or +0 in the basis: the product's bits kept or cleared,
+        // so that the loop has no branch.
+        const double prod = dir * w[i] * xd[i];
+        uint64_t bits;
+        std::memcpy(&bits, &prod, sizeof bits);
+        bits &= s[i] == 0 ? 0 : ~(uint64_t)0;
+        double ti;
+        std::memcpy(&ti, &bits, sizeof ti);
+        t[i] = ti;
+        c->a[i] = s[i] * ti;
+        c->ratio[i] = r[i] / ti * w[i];
+    }
+    int m = 0;
+    for (int i = 0; i < len; i++) {
+        c->cand[m] = i;
+        m += c->a[i] > tol;
+    }
+    return m;
+}
+
+// The residuals of the rows from .. to - 1 moved by the step, and the
+// objective's sum carried on over them in order.
+__attribute__((target_clones("avx2", "default"))) double move_chunk(qreg_rows* R, int64_t from,
+                                                                    int64_t to, double step,
+                                                                    const double* sw, double sum)
+{
+    const int64_t len = to - from;
+    double* __restrict r = R->r + from;
+    const double* __restrict t = R->t + from;
+    const double* __restrict w = R->w + from;
+    const int8_t* __restrict s = R->s + from;
+    for (int64_t i = 0; i < len; i++) r[i] = r[i] - step * t[i] / w[i];
+    for (int64_t i = 0; i < len; i++) sum += sw[s[i] + 1] * w[i] * r[i];
+    return sum;
+}
+
+#pragma GCC pop_options
+
 // One iteration after the log line: 0 to go on, 2 to stop, or a code.
-int simplex_step(qreg_fit* f, cand_list& L)
+int simplex_step(qreg_fit* f, cand_list& L, chunk_rates* cr)
 {
     const int k = f->k;
     const double q = f->q;
@@ -491,7 +563,6 @@ int simplex_step(qreg_fit* f, cand_list& L)
     e[c] = 1;
     qreg_solve(f, e.data(), d.data());
     int rc;
-    std::vector<double> xd(PASS_CHUNK);
     // One pass: each chunk's rates along the direction, then the step search
     // over them (the search looks back only at rows already rated).
     // The step search finds the weighted-median ratio.
@@ -502,14 +573,13 @@ int simplex_step(qreg_fit* f, cand_list& L)
     for (int64_t i0 = 0; i0 < R->n; i0 += PASS_CHUNK) {
         const int64_t i1 = std::min(R->n, i0 + PASS_CHUNK);
         if ((rc = poll_steps(i1 - i0))) return rc;
-        rows_dot(R, i0, i1, d.data(), xd.data());
-        for (int64_t i = i0; i < i1; i++)
-            R->t[i] = R->s[i] == 0 ? 0 : dir * R->w[i] * xd[(size_t)(i - i0)];
-        for (int64_t i = i0; i < i1; i++) {
-            const double ti = R->t[i];
-            const double a = R->s[i] * ti;
-            if (!(a > f->tol)) continue;
-            const double ratio = R->r[i] / ti * R->w[i];
+        rows_dot(R, i0, i1, d.data(), cr->xd);
+        const int ncand = rate_chunk(R, i0, i1, dir, f->tol, cr);
+        for (int m = 0; m < ncand; m++) {
+            const int at = cr->cand[m];
+            const int64_t i = i0 + at;
+            const double a = cr->a[at];
+            const double ratio = cr->ratio[at];
             if (ratio > 0 && ratio < minpos) {
                 minpos = ratio;
                 minrow = i;
@@ -572,10 +642,7 @@ int simplex_step(qreg_fit* f, cand_list& L)
     for (int64_t i0 = 0; i0 < R->n; i0 += PASS_CHUNK) {
         const int64_t i1 = std::min(R->n, i0 + PASS_CHUNK);
         if ((rc = poll_steps(i1 - i0))) return rc;
-        for (int64_t i = i0; i < i1; i++) {
-            R->r[i] = R->r[i] - t * R->t[i] / R->w[i];
-            objective += sw[R->s[i] + 1] * R->w[i] * R->r[i];
-        }
+        objective = move_chunk(R, i0, i1, t, sw, objective);
     }
     f->objective = objective;
     for (int j = 0; j < k; j++) f->b[j] += t * dir * d[j];
@@ -602,6 +669,7 @@ int qreg_simplex(qreg_fit* f)
 {
     int it = 1;
     cand_list L;
+    std::vector<chunk_rates> rates(1);
     char buf[64];
     for (; it <= f->opts->maxiter; it++) {
         std::snprintf(buf, sizeof buf, "Iteration %2d: sum of abs. weighted deviations = ", it);
@@ -616,7 +684,7 @@ int qreg_simplex(qreg_fit* f)
         }
         if (g_break.pending) return g_break.pending;
         out_flush_if_visible();
-        const int rc = simplex_step(f, L);
+        const int rc = simplex_step(f, L, rates.data());
         if (rc == 2) break;
         if (rc) return rc;
     }
@@ -636,25 +704,58 @@ int qreg_simplex(qreg_fit* f)
 namespace {
 
 // Rows of the sample sorted (stably) by the dependent variable or by the
-// residual.
-std::vector<int64_t> sorted_sample(const qreg_fit* f, bool by_residual)
+// residual: ascending keys, and equal keys (0 and -0 among them) in the
+// rows' order. A least-significant-digit radix sort over the keys' bits
+// gives that order in time linear in the sample.
+struct keyed {
+    uint64_t key;  // the key's bits, in an order that compares as the doubles do
+    int64_t row;   // the row
+};
+
+// The sorts' work arrays, made once for both sorts of the results.
+struct sort_space {
+    std::vector<keyed> a, b;  // the keyed rows, and the other half of each pass
+    std::vector<int64_t> rows;  // the sorted rows
+};
+
+const std::vector<int64_t>& sorted_sample(const qreg_fit* f, bool by_residual, sort_space& sp)
 {
     const qreg_rows* R = f->rows;
     const double* key = by_residual ? R->r : R->y;
-    // The keys travel with the rows so that the sort reads them in place.
-    struct keyed {
-        double key;
-        int64_t row;
-    };
-    std::vector<keyed> k((size_t)R->n);
-    for (int64_t i = 0; i < R->n; i++) k[(size_t)i] = {key[i], i};
-    // Equal keys keep the rows' order, as a stable sort would.
-    std::sort(k.begin(), k.end(), [](const keyed& a, const keyed& b) {
-        return a.key < b.key || (!(b.key < a.key) && a.row < b.row);
-    });
-    std::vector<int64_t> rows((size_t)R->n);
-    for (int64_t i = 0; i < R->n; i++) rows[(size_t)i] = k[(size_t)i].row;
-    return rows;
+    const size_t n = (size_t)R->n;
+    std::vector<keyed>& a = sp.a;
+    std::vector<keyed>& b = sp.b;
+    a.resize(n);
+    b.resize(n);
+    constexpr int DIGIT = 11, DIGITS = 6;
+    constexpr size_t BUCKETS = (size_t)1 << DIGIT;
+    std::vector<size_t> count(BUCKETS * DIGITS, 0);
+    for (size_t i = 0; i < n; i++) {
+        // -0 as 0; then the sign bit set for positive keys and every bit
+        // inverted for negative ones.
+        const double v = key[i] == 0 ? 0.0 : key[i];
+        uint64_t u;
+        std::memcpy(&u, &v, sizeof u);
+        u = u >> 63 ? ~u : u | (uint64_t)1 << 63;
+        a[i] = {u, (int64_t)i};
+        for (int d = 0; d < DIGITS; d++) count[(size_t)d * BUCKETS + ((u >> (d * DIGIT)) & (BUCKETS - 1))]++;
+    }
+    for (int d = 0; d < DIGITS; d++) {
+        size_t* c = count.data() + (size_t)d * BUCKETS;
+        // A digit that every key shares leaves the order as it is.
+        if (n == 0 || c[(a[0].key >> (d * DIGIT)) & (BUCKETS - 1)] == n) continue;
+        size_t at = 0;
+        for (size_t v = 0; v < BUCKETS; v++) {
+            const size_t m = c[v];
+            c[v] = at;
+            at += m;
+        }
+        for (size_t i = 0; i < n; i++) b[c[(a[i].key >> (d * DIGIT)) & (BUCKETS - 1)]++] = a[i];
+        a.swap(b);
+    }
+    sp.rows.resize(n);
+    for (size_t i = 0; i < n; i++) sp.rows[i] = a[i].row;
+    return sp.rows;
 }
 
 int store_internal(const char* name, const double* a, int cols)
@@ -682,7 +783,10 @@ int qreg_results(qreg_fit* f)
     const double q = f->q;
     res_clear_e();
     const qreg_rows* R = f->rows;
-    std::vector<int64_t> list = sorted_sample(f, false);
+    sort_space space;
+    // The rows by the dependent variable; the second sort below refills the
+    // same list by the residual.
+    const std::vector<int64_t>& list = sorted_sample(f, false, space);
     const int64_t n = (int64_t)list.size();
     const bool weighted = f->opts->ctx->exp_given && f->opts->ctx->weight_type != WGT_NONE;
     double sumw = 0;
@@ -706,7 +810,7 @@ int qreg_results(qreg_fit* f)
     }
 
     // Sparsity pieces around the quantile of the residuals (1-based positions).
-    list = sorted_sample(f, true);
+    sorted_sample(f, true, space);
     auto r_at = [&](int64_t pos) { return R->r[list[pos - 1]]; };
     auto w_at = [&](int64_t pos) { return R->w[list[pos - 1]]; };
     int64_t j = n;

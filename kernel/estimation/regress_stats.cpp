@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/data/dataset.h"
 #include "kernel/estimation/est_results.h"

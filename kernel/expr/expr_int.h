@@ -156,6 +156,10 @@ int expr_var_lookup(const char* name);
 // that name or abbreviated by it, no matrix has it and it is no system name.
 // Outside a compilation only.
 bool expr_name_is_num_scalar(const char* name, double* value);
+// The same for a name that expr_name_is_num_scalar accepted while the named-object
+// store's serial has not changed since (obj: the scalar found then): only the
+// variables and the scalar's kind of value are looked at again.
+bool expr_kept_num_scalar(const char* name, const void* obj, double* value);
 int expr_var_count();
 bool expr_var_is_string(int var);
 // Operands (names, variables, subscripts, string literals).

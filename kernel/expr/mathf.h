@@ -85,6 +85,8 @@ double mathf_lnfactorial_real(double x);
 // ---- the standard normal distribution ----
 
 double mathf_normal(double z);          // cumulative; exactly 1 from 8.572, 0 below -37.519
+// out[k] = mathf_normal(z[k]) for k < n, the same values, many at a time; out may be z.
+void mathf_normal_block(const double* z, double* out, int64_t n);
 double mathf_lnnormal(double z);        // ln of the cumulative, accurate far into the left tail
 double mathf_lnnormal_tail(double z);   // ln of the cumulative for z < -37.519 (continued fraction)
 double mathf_log1p_series(double x);    // ln(1 + x) by its power series, for x near 0

@@ -246,6 +246,21 @@ int expr_var_lookup(const char* name)
     return found ? found : count + 1;
 }
 
+// No variable of the data source is named by name (len bytes): the variable
+// lookup of expr_var_lookup, an exact name, else (with abbreviations allowed)
+// any variable the name abbreviates.
+static bool no_variable_named(const char* name, size_t len)
+{
+    const expr_cells* cells = expr_cells_now();
+    int count = cells->count();
+    for (int v = 1; v <= count; v++) {
+        const char* vn = cells->name(v);
+        if (len <= 32 && (g_set.varabbrev ? strncmp(vn, name, len) == 0 : strcmp(vn, name) == 0))
+            return false;
+    }
+    return true;
+}
+
 bool expr_name_is_num_scalar(const char* name, double* value)
 {
     if (g_ec.names) return false;
@@ -256,20 +271,20 @@ bool expr_name_is_num_scalar(const char* name, double* value)
     if (name[0] == '_')
         for (const char* sn : system_names)
             if (strcmp(name, sn) == 0) return false;
-    // The variable lookup of expr_var_lookup: an exact name, else (with
-    // abbreviations allowed) any variable the name abbreviates.
-    const expr_cells* cells = expr_cells_now();
-    int count = cells->count();
-    for (int v = 1; v <= count; v++) {
-        const char* vn = cells->name(v);
-        if (len <= 32 && (g_set.varabbrev ? strncmp(vn, name, len) == 0 : strcmp(vn, name) == 0))
-            return false;
-    }
+    if (!no_variable_named(name, len)) return false;
     if (mat_user_exists(name)) return false;
     int kind_value = 0;
     void* data = nobj_find(name, NK_SCALAR, &kind_value);
     if (!data || kind_value != 0) return false;
     memcpy(value, data, sizeof *value);
+    return true;
+}
+
+bool expr_kept_num_scalar(const char* name, const void* obj, double* value)
+{
+    if (g_ec.names || !no_variable_named(name, strlen(name))) return false;
+    if (nobj_head(const_cast<void*>(obj))->value != 0) return false;
+    memcpy(value, obj, sizeof *value);
     return true;
 }
 

@@ -14,9 +14,9 @@
 // literals; texts with other names, strings, functions or missing values
 // are always compiled.
 #include <cstring>
-#include <string>
 
 #include "kernel/base/convert.h"
+#include "kernel/base/nobj.h"
 #include "kernel/base/version.h"
 #include "kernel/expr/expr_int.h"
 
@@ -32,7 +32,8 @@ enum {
 };
 
 struct reuse_slot {
-    std::string shape;                  // the text with each number as '#'; empty: unused
+    char shape[REUSE_MAX_TEXT + 1];     // the text with each number as '#'; empty: unused
+    int shape_len;                      // its length
     int version;                        // version in force at compilation
     int kind;                           // expected kind given to the compiler
     int nnums;                          // numbers of the shape
@@ -57,6 +58,8 @@ struct same_text {
     double nums[REUSE_MAX_NUMS];        // each number's value (names: looked up)
     int16_t name_at[REUSE_MAX_NUMS];    // offset of a name in text, or -1
     int16_t name_len[REUSE_MAX_NUMS];   // its length
+    const void* scalar[REUSE_MAX_NUMS]; // the scalar a name found (null: look up again)
+    uint64_t serial;                    // the named-object store's serial then
 };
 same_text g_same;
 uint32_t g_fills[REUSE_SLOTS];          // times each slot was filled
@@ -67,37 +70,59 @@ bool is_name_char(char c)
     return is_digit(c) || c == '_' || c == '.' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// Blanks, parentheses and operator characters: the rest of a reusable text.
-bool is_shape_char(char c)
-{
-    switch (c) {
-    case ' ': case '+': case '-': case '*': case '/': case '^': case '<': case '>':
-    case '=': case '!': case '~': case '&': case '|': case '(': case ')':
-        return true;
-    default:
-        return false;
-    }
-}
+// What a character of a text can begin: blanks, parentheses and operator
+// characters are the rest of a reusable text.
+enum char_class : uint8_t { CC_OTHER, CC_DIGIT, CC_NAME, CC_DOT, CC_SHAPE };
 
-// Splits text into its shape and its numbers; false when the text is not
-// made only of numbers, blanks, parentheses and operators.
-bool text_shape(const char* text, std::string* shape, double* nums, int* nnums,
+struct class_table {
+    uint8_t of[256];
+    constexpr class_table() : of{}
+    {
+        for (int c = '0'; c <= '9'; c++) of[c] = CC_DIGIT;
+        for (int c = 'a'; c <= 'z'; c++) of[c] = CC_NAME;
+        for (int c = 'A'; c <= 'Z'; c++) of[c] = CC_NAME;
+        of[(unsigned char)'_'] = CC_NAME;
+        of[(unsigned char)'.'] = CC_DOT;
+        for (const char* p = " +-*/^<>=!~&|()"; *p; p++) of[(unsigned char)*p] = CC_SHAPE;
+    }
+};
+constexpr class_table kClass;
+
+inline int class_of(char c) { return kClass.of[(unsigned char)c]; }
+
+// Splits text into its shape (into shape, REUSE_MAX_TEXT + 1 bytes, its
+// length in *shape_len) and its numbers; false when the text is not made
+// only of numbers, blanks, parentheses and operators.
+bool text_shape(const char* text, char* shape, int* shape_len, double* nums, int* nnums,
                 int16_t* name_at, int16_t* name_len)
 {
     *nnums = 0;
-    shape->clear();
+    int out = 0;
     const char* p = text;
-    if (std::strlen(text) > REUSE_MAX_TEXT) return false;
     while (*p) {
+        // The shape is never longer than the text.
+        if (p - text >= REUSE_MAX_TEXT) return false;
         const char c = *p;
-        if (is_digit(c) || (c == '.' && is_digit(p[1]))) {
+        const int cls = class_of(c);
+        if (cls == CC_SHAPE) {
+            shape[out++] = c;
+            p++;
+            continue;
+        }
+        if (cls == CC_DIGIT || (cls == CC_DOT && is_digit(p[1]))) {
             const char* s = p;
-            while (is_digit(*p)) p++;
+            // Whole numbers of up to 15 digits are exact: their value is
+            // taken while the digits are scanned.
+            unsigned long long whole = 0;
+            while (is_digit(*p)) whole = whole * 10 + (*p++ - '0');
+            bool plain = p - s <= 15;
             if (*p == '.') {
+                plain = false;
                 p++;
                 while (is_digit(*p)) p++;
             }
             if (*p == 'e' || *p == 'E') {
+                plain = false;
                 const char* x = p + 1;
                 if (*x == '+' || *x == '-') x++;
                 if (!is_digit(*x)) return false;
@@ -107,16 +132,20 @@ bool text_shape(const char* text, std::string* shape, double* nums, int* nnums,
             if (is_name_char(*p)) return false;
             const size_t len = (size_t)(p - s);
             if (len > NUM_TEXT_MAX || *nnums >= REUSE_MAX_NUMS) return false;
-            char tok[NUM_TEXT_MAX + 1];
-            std::memcpy(tok, s, len);
-            tok[len] = '\0';
-            if (str_to_double(tok, &nums[*nnums], 1) != 0) return false;
+            if (plain) {
+                nums[*nnums] = (double)whole;
+            } else {
+                char tok[NUM_TEXT_MAX + 1];
+                std::memcpy(tok, s, len);
+                tok[len] = '\0';
+                if (str_to_double(tok, &nums[*nnums], 1) != 0) return false;
+            }
             name_at[*nnums] = -1;
             ++*nnums;
-            *shape += '#';
+            shape[out++] = '#';
             continue;
         }
-        if (is_name_char(c) && c != '.') {
+        if (cls == CC_NAME) {
             // A name: reusable only as a numeric scalar, which the compiler
             // makes a literal of its value, like a number.
             const char* s = p;
@@ -125,6 +154,7 @@ bool text_shape(const char* text, std::string* shape, double* nums, int* nnums,
             const char* after = p;
             while (*after == ' ') after++;
             if (len > NUM_TEXT_MAX + 8 || *after == '(' || *nnums >= REUSE_MAX_NUMS) return false;
+            if (p - text > REUSE_MAX_TEXT) return false;
             char name[NUM_TEXT_MAX + 9];
             std::memcpy(name, s, len);
             name[len] = '\0';
@@ -132,20 +162,23 @@ bool text_shape(const char* text, std::string* shape, double* nums, int* nnums,
             name_at[*nnums] = (int16_t)(s - text);
             name_len[*nnums] = (int16_t)len;
             ++*nnums;
-            shape->append(s, len);
+            std::memcpy(shape + out, s, len);
+            out += (int)len;
             continue;
         }
-        if (!is_shape_char(c)) return false;
-        *shape += c;
-        p++;
+        return false;
     }
+    if (p - text > REUSE_MAX_TEXT) return false;
+    shape[out] = '\0';
+    *shape_len = out;
     return true;
 }
 
-reuse_slot* find_slot(const std::string& shape, int kind)
+reuse_slot* find_slot(const char* shape, int shape_len, int kind)
 {
     for (reuse_slot& s : g_slots)
-        if (!s.shape.empty() && s.kind == kind && s.version == kern_version && s.shape == shape)
+        if (s.shape_len == shape_len && shape_len > 0 && s.kind == kind &&
+            s.version == kern_version && std::memcmp(s.shape, shape, (size_t)shape_len) == 0)
             return &s;
     return nullptr;
 }
@@ -155,7 +188,7 @@ reuse_slot* find_slot(const std::string& shape, int kind)
 // is a numeric scalar sends the text back through the whole path.
 reuse_slot* same_text_slot(const char* text, int kind, double* nums, int* nnums)
 {
-    const same_text& m = g_same;
+    same_text& m = g_same;
     if (!m.text[0] || m.version != kern_version || m.kind != kind ||
         g_fills[m.slot] != m.fill || std::strcmp(m.text, text) != 0)
         return nullptr;
@@ -167,8 +200,17 @@ reuse_slot* same_text_slot(const char* text, int kind, double* nums, int* nnums)
         char name[NUM_TEXT_MAX + 9];
         std::memcpy(name, text + m.name_at[i], (size_t)m.name_len[i]);
         name[m.name_len[i]] = '\0';
-        if (!expr_name_is_num_scalar(name, &nums[i])) return nullptr;
+        // While no object was made, freed or renamed, the scalar found last
+        // time is still the one of its name and no matrix took the name.
+        if (m.scalar[i] && m.serial == nobj_serial()) {
+            if (!expr_kept_num_scalar(name, m.scalar[i], &nums[i])) return nullptr;
+        } else if (!expr_name_is_num_scalar(name, &nums[i])) {
+            return nullptr;
+        } else {
+            m.scalar[i] = nobj_find_quiet(name, NK_SCALAR);
+        }
     }
+    m.serial = nobj_serial();
     *nnums = m.nnums;
     return &g_slots[m.slot];
 }
@@ -187,7 +229,15 @@ void remember_text(const char* text, int kind, int slot, const double* nums, int
         m.nums[i] = nums[i];
         m.name_at[i] = name_at[i];
         m.name_len[i] = name_at[i] < 0 ? 0 : name_len[i];
+        m.scalar[i] = nullptr;
+        if (name_at[i] >= 0) {
+            char name[NUM_TEXT_MAX + 9];
+            std::memcpy(name, text + name_at[i], (size_t)name_len[i]);
+            name[name_len[i]] = '\0';
+            m.scalar[i] = nobj_find_quiet(name, NK_SCALAR);
+        }
     }
+    m.serial = nobj_serial();
 }
 
 // Gives target the code of slot s with the numbers put in its literals.
@@ -220,12 +270,13 @@ int expr_compile_text_reuse(compiled_expr* target, const char* text, int kind)
         return 0;
     }
     g_same.text[0] = '\0';
-    std::string shape;
+    char shape[REUSE_MAX_TEXT + 1];
+    int shape_len = 0;
     int16_t name_at[REUSE_MAX_NUMS], name_len[REUSE_MAX_NUMS];
-    if (!text_shape(text, &shape, nums, &nnums, name_at, name_len))
+    if (!text_shape(text, shape, &shape_len, nums, &nnums, name_at, name_len))
         return expr_compile_text(target, text, kind);
 
-    if (reuse_slot* s = find_slot(shape, kind)) {
+    if (reuse_slot* s = find_slot(shape, shape_len, kind)) {
         copy_slot(target, s, text, nums, nnums);
         remember_text(text, kind, (int)(s - g_slots), nums, nnums, name_at, name_len);
         return 0;
@@ -244,7 +295,8 @@ int expr_compile_text_reuse(compiled_expr* target, const char* text, int kind)
     reuse_slot& s = g_slots[slot];
     g_next_slot = (g_next_slot + 1) % REUSE_SLOTS;
     g_fills[slot]++;
-    s.shape = shape;
+    std::memcpy(s.shape, shape, (size_t)shape_len + 1);
+    s.shape_len = shape_len;
     s.version = kern_version;
     s.kind = kind;
     s.nnums = nnums;

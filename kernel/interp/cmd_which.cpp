@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/fs.h"
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/names.h"
 #include "kernel/base/poll.h"

@@ -12,7 +12,6 @@
 #include "foreign/text/commands.h"
 #include "foreign/xml/commands.h"
 #include "graphics/commands/commands.h"
-#include "gui/shell/commands.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/names.h"
 #include "kernel/data/commands.h"
@@ -26,7 +25,7 @@
 #include "kernel/interp/frames.h"
 #include "kernel/interp/kernel.h"
 #include "kernel/base/rc.h"
-#include "kernel/interp/version.h"
+#include "kernel/interp/version_prefix.h"
 #include "kernel/matrix/commands.h"
 #include "kernel/output/commands.h"
 #include "kernel/output/output.h"
@@ -223,8 +222,8 @@ static const cmd_row rows_b[] = {
 static const cmd_row rows_c[] = {
     {"cat", 3, G_NONE, cmd_type, 0},
     {"capture", 3, G_NONE, cmd_capture, 0},
-    {"chdir", 5, G_NONE, cmd_cd, 0},
-    {"cd", 2, G_NONE, cmd_cd, 0},
+    {"chdir", 5, G_NONE, sys_cmd_cd, 0},
+    {"cd", 2, G_NONE, sys_cmd_cd, 0},
     {"char", 4, G_NONE, ds_cmd_char, 0},
     {"checksum", 8, G_NONE, ds_cmd_checksum, 0},
     {"chelp", 2, G_NONE, net_cmd_chelp, 0},
@@ -355,7 +354,7 @@ static const cmd_row rows_n[] = {
     {"news", 4, G_NONE, net_cmd_news, 0},
     {"nobreak", 7, G_NONE, cmd_break, 0},
     {"numlist", 7, G_V600, cmd_numlist, 0},
-    {"notify", 6, G_NONE, gui_cmd_notify, 0},
+    {"notify", 6, G_NONE, sys_cmd_notify, 0},
     {"notes_dlg", 9, G_NONE, NOT_BUILT("notes_dlg")},
     {"novarabbrev", 11, G_NONE, cmd_varabbrev, 1},
 };
@@ -380,7 +379,7 @@ static const cmd_row rows_p[] = {
     {"printgr", 7, G_NONE, NOT_BUILT("printgr")},
     {"program", 2, G_NONE, cmd_program, 0},
     {"push", 4, G_NONE, cmd_push, 0},
-    {"pwd", 3, G_NONE, cmd_pwd, 0},
+    {"pwd", 3, G_NONE, sys_cmd_pwd, 0},
     {"predict", 3, G_B600, est_cmd_predict, 0},
 };
 
@@ -408,9 +407,9 @@ static const cmd_row rows_s[] = {
     {"search_dlg", 10, G_NONE, dlg_cmd_named, 0},
     {"set", 2, G_NONE, sys_cmd_set, 0},
     {"score_cmd8", 10, G_NONE, fac_cmd_score, 0},
-    {"shell", 2, G_NONE, cmd_shell, 0},
+    {"shell", 2, G_NONE, sys_cmd_shell, 0},
     {"sort", 2, G_NONE, ds_cmd_sort, 0},
-    {"sleep", 5, G_NONE, cmd_sleep, 0},
+    {"sleep", 5, G_NONE, sys_cmd_sleep, 0},
     {"snapshot", 8, G_NONE, ds_cmd_snapshot, 0},
     {"sreturn", 4, G_NONE, sys_cmd_sreturn, 0},
     {"summarize", 2, G_NONE, ds_cmd_summarize, 0},
@@ -465,7 +464,7 @@ static const cmd_row rows_v[] = {
 static const cmd_row rows_w[] = {
     {"while", 2, G_NONE, cmd_if, 1},
     {"which", 4, G_NONE, cmd_which, 0},
-    {"winexec", 7, G_NONE, cmd_winexec, 0},
+    {"winexec", 7, G_NONE, sys_cmd_winexec, 0},
     {"wdlg", 4, G_NONE, NOT_BUILT("wdlg")},
     {"wdctl", 5, G_NONE, NOT_BUILT("wdctl")},
     {"wdupdate", 8, G_NONE, NOT_BUILT("wdupdate")},
@@ -476,7 +475,7 @@ static const cmd_row rows_w[] = {
 static const cmd_row rows_x[] = {
     {"xmlsave", 6, G_NONE, xml_cmd_xmlsave, 0},
     {"xmluse", 6, G_NONE, xml_cmd_xmluse, 0},
-    {"xshell", 3, G_NONE, cmd_shell, 1},
+    {"xshell", 3, G_NONE, sys_cmd_shell, 1},
 };
 
 // Commands written in capitals, which ado-code calls.

@@ -12,8 +12,7 @@
 #include <vector>
 
 #include "classes/commands.h"
-#include "gui/shell/bridge.h"
-#include "gui/shell/commands.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/names.h"
 #include "kernel/base/scratch.h"
 #include "kernel/data/dataset.h"
@@ -394,7 +393,7 @@ int cmd_dispatch()
     }
 
     unsigned char first = (unsigned char)cmd_word[0];
-    if (first == '!') return cmd_shell(0);
+    if (first == '!') return sys_cmd_shell(0);
     if (first == '{') return cmd_brace(0);
     const cmd_row* r = builtin_row(cmd_word);
     if (r) return cmd_row_run(r);

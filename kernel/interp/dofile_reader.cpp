@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/alloc.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"

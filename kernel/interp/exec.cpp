@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/changes.h"
 #include "kernel/base/secret_mask.h"
 #include "kernel/base/interp_state.h"
@@ -95,6 +95,49 @@ int kern_next_line(int from_program, int pass_through)
 
 static int exec_line();
 
+// The command words of the last lines executed: a loop body's lines begin
+// with the same few words pass after pass. A word read as a run of
+// characters up to a separator stands for every line that begins with it
+// followed by a separator or the end: the tokenizer would read that line's
+// first word the same.
+struct word_memo {
+    char word[CMD_WORD_MAX + 1];  // the word
+    size_t len;                   // its length; 0: unused
+};
+enum { WORD_MEMO_SLOTS = 4 };
+static word_memo g_word_memo[WORD_MEMO_SLOTS];
+static int g_word_memo_next;
+
+// Points g_tok at the line and reads its command word into cmd_word.
+static void read_command_word()
+{
+    kern_point_tok_at_line();
+    const char* s = kern_line_buf;
+    while (*s == ' ') s++;
+    for (const word_memo& m : g_word_memo) {
+        const size_t n = m.len;
+        if (n && m.word[0] == s[0] && memcmp(s, m.word, n) == 0 &&
+            (s[n] == '\0' || strchr(TOK_SEP_CMD, s[n]))) {
+            g_tok.start = s;
+            g_tok.pos = s + n;
+            g_tok.served = 0;
+            memcpy(g_tok.token, m.word, n + 1);
+            memcpy(cmd_word, m.word, n + 1);
+            cmd_word_cut = '\0';
+            return;
+        }
+    }
+    const char* w = tok_next(&g_tok, TOK_SEP_CMD);
+    cmd_set_word(w);
+    // Quoted strings and separators are tokens of other kinds.
+    const size_t len = strlen(w);
+    if (len == 0 || len > CMD_WORD_MAX || w[0] == '"' || strchr(TOK_SEP_CMD, w[0])) return;
+    word_memo& m = g_word_memo[g_word_memo_next];
+    g_word_memo_next = (g_word_memo_next + 1) % WORD_MEMO_SLOTS;
+    memcpy(m.word, w, len + 1);
+    m.len = len;
+}
+
 int kern_exec_line()
 {
     g_exec_depth++;
@@ -147,8 +190,7 @@ static int exec_line()
     }
     kern_last_rc = rc;
     if (rc == 0) {
-        kern_point_tok_at_line();
-        cmd_set_word(tok_next(&g_tok, TOK_SEP_CMD));
+        read_command_word();
         rc = cmd_dispatch();
         kern_last_rc = rc;
         ds_drop_uncommitted();

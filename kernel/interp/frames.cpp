@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/names.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/datatimer.h"

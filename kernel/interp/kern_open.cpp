@@ -14,6 +14,7 @@
 #include "graphics/render/device/gr_transform.h"
 #include "graphics/render/export_cmd.h"
 #include "graphics/render/export_options.h"
+#include "graphics/render/gr_export_prefs.h"
 #include "graphics/render/gdi/gr_windows.h"
 #include "classes/cls_node.h"
 #include "classes/commands.h"
@@ -22,7 +23,7 @@
 #include "dialogs/dlg_parse.h"
 #include "dialogs/dlg_table.h"
 #include "kernel/interp/dofile_reader.h"
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/scratch.h"
 #include "kernel/data/commands.h"
 #include "kernel/data/dataset.h"
@@ -83,7 +84,7 @@
 #include "vima/vm/vm_regs.h"
 #include "vima/compiler/vc_stmt.h"
 #include "kernel/base/prog_state.h"
-#include "vima/builtins/vb_lapack.h"
+#include "kernel/matrix/lapack_frame.h"
 #include "vima/builtins/vb_sys.h"
 #include "kernel/interp/timer.h"
 #include "kernel/interp/vb_data_hooks.h"
@@ -119,7 +120,8 @@
 #include "vima/compiler/vc_hooks.h"
 
 // The graph layer's answers to the kernel's hooks: the gdi() macro function,
-// the end of a graph, closing graph windows and the jitter generator.
+// the end of a graph, closing graph windows, the jitter generator and the
+// saving of the export option records with the settings.
 static void kern_wire_graph_hooks()
 {
     g_lang_hooks.macro_gdi_value = [](char* out, const char* args) {
@@ -132,6 +134,7 @@ static void kern_wire_graph_hooks()
     g_interp_hooks.gr_graph_end = [] { gr_graph_end(); };
     g_interp_hooks.gr_close_graph = gr_close_graph;
     g_sys_hooks.set_jitter = gr_random_pattern;
+    g_sys_hooks.set_graph_export_prefs_save = gr_export_prefs_save;
     g_gr_hooks.user_move = gdi_moveto_user;
     g_gr_hooks.user_lineto = gdi_lineto_user;
     g_gr_hooks.user_line = gdi_line_user;
@@ -204,9 +207,11 @@ static void out_wire_hooks()
     g_out_hooks.ccl_value = cret_version_value;
 }
 
-// The base floor's hooks: the no-memory report and the error printer.
+// The base floor's hooks: the no-memory report, the error printer and what the
+// program store must forget when an object is freed.
 static void base_wire_hooks()
 {
+    g_base_hooks.nobj_on_free = prog_on_free;
     g_base_hooks.nobj_on_no_memory = nobj_report_no_memory;
     g_base_hooks.error_printer = out_error_text;
 }

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/shell/bridge.h"
-#include "gui/shell/frontend.h"
+#include "kernel/base/frontend/bridge.h"
+#include "kernel/base/frontend/frontend.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/post.h"
 #include "kernel/data/preserve.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/data/dataset.h"
 #include "kernel/interp/blocks.h"
 #include "kernel/interp/commands.h"
@@ -21,7 +21,7 @@
 #include "kernel/lang/macro.h"
 #include "kernel/base/names.h"
 #include "kernel/base/nobj.h"
-#include "kernel/lang/numlist.h"
+#include "kernel/lang/numlist_expand.h"
 #include "kernel/lang/parse.h"
 #include "kernel/lang/varlist.h"
 #include "kernel/lang/options.h"
@@ -129,12 +129,26 @@ void text_add_one(char* text, int* len)
     ++*len;
 }
 
+// The loop local's object as last found: while the named-object store's
+// serial and the macro level stand still, the name still finds it.
+struct loop_local_memo {
+    void* obj;        // the local's object; null: look it up
+    uint64_t serial;  // nobj_serial() when it was found
+    int kind;         // the local kind it was found under
+};
+
 // Sets the loop local to text of len bytes. Its value is rewritten in place
 // when the block holds it, so that a long loop does not free and allocate
 // the local every pass.
-int set_loop_local(const char* name, const char* text, int len)
+int set_loop_local(const char* name, const char* text, int len, loop_local_memo* memo)
 {
-    void* obj = nobj_find_quiet(name, g_macro.local_kind);
+    void* obj = memo->obj;
+    if (!obj || memo->serial != nobj_serial() || memo->kind != g_macro.local_kind) {
+        obj = nobj_find_quiet(name, g_macro.local_kind);
+        memo->obj = obj;
+        memo->serial = nobj_serial();
+        memo->kind = g_macro.local_kind;
+    }
     if (obj && len > 0) {
         nobj_header* h = nobj_head(obj);
         if (h->capacity >= len + 1) {
@@ -208,6 +222,7 @@ int forvalues(bool old_form)
     // last one with 1 added to its digits.
     bool counting = r.step == 1 && r.first >= 0 && r.first == std::floor(r.first);
     int passes = 0;
+    loop_local_memo memo{nullptr, 0, 0};
     rc = 0;
     for (double value = r.first;; value += r.step) {
         gui_poll_if_input();
@@ -222,7 +237,7 @@ int forvalues(bool old_form)
             value_text(value, text);
             text_len = (int)strlen(text);
         }
-        int src = set_loop_local(r.local, text, text_len);
+        int src = set_loop_local(r.local, text, text_len, &memo);
         if (src) {
             rc = rc_message(src);
             break;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/poll.h"
 #include "kernel/interp/commands.h"
@@ -355,7 +355,7 @@ int macro_define_cmd(int mode, int category)
         s += 2;
     }
     const char* ns = s;
-    while (*s && !strchr(" =:\"`", *s)) s++;
+    while (*s && *s != ' ' && *s != '=' && *s != ':' && *s != '"' && *s != '`') s++;
     char name[WORD_BUF];
     size_t nlen = (size_t)(s - ns);
     if (nlen >= sizeof name) nlen = sizeof name - 1;

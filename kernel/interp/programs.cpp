@@ -61,17 +61,10 @@ int32_t* offsets_of(void* obj)
     return (int32_t*)((char*)obj + OFFSETS_AT);
 }
 
-void on_free(void* obj)
-{
-    if (nobj_head(obj)->kind == NK_PLUGIN) plugin_release(obj);
-    if (obj == g_reader.rec) g_reader.rec = nullptr;
-    if (obj == prog_found) prog_found = nullptr;
-}
-
 void ensure_hook()
 {
     if (g_reader.hook_set) return;
-    g_base_hooks.nobj_on_free = on_free;
+    g_base_hooks.nobj_on_free = prog_on_free;
     g_reader.hook_set = true;
 }
 
@@ -196,6 +189,15 @@ int collect_body(std::vector<body_line>* lines, const char* first_line, size_t* 
 }
 
 }  // namespace
+
+// A freed object must not stay the reader's current record or the last program
+// found, and a freed plug-in record releases its library.
+void prog_on_free(void* obj)
+{
+    if (nobj_head(obj)->kind == NK_PLUGIN) plugin_release(obj);
+    if (obj == g_reader.rec) g_reader.rec = nullptr;
+    if (obj == prog_found) prog_found = nullptr;
+}
 
 prog_record* prog_rec(void* obj)
 {

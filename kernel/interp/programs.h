@@ -91,6 +91,9 @@ bool prog_valid_name(const char* name);
 int prog_next_stored_line(char* buf, int cap);
 // Forgets the cached record of the running program (frames change programs).
 void prog_reader_reset(void* rec);
+// Forgets a freed object the program store still points at (the base floor's
+// nobj_on_free hook).
+void prog_on_free(void* obj);
 
 int cmd_program(int arg);
 int cmd_discard(int arg);

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <string>
 
-#include "gui/shell/bridge.h"
-#include "gui/shell/ring.h"
+#include "kernel/base/frontend/bridge.h"
+#include "kernel/base/frontend/ring.h"
 #include "kernel/base/rc.h"
 #include "kernel/data/dataset.h"
 #include "kernel/base/alloc.h"

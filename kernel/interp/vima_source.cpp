@@ -1,7 +1,7 @@
 // The interpreter's services to the vima command.
 #include "kernel/interp/vima_source.h"
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/busy.h"
 #include "kernel/interp/blocks.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/data/dataset.h"
 #include "kernel/interp/frames.h"
 #include "kernel/lang/cmdline.h"

@@ -121,7 +121,7 @@ int set_in_kind(const char* name, const char* text, int kind)
             text = copy;
         }
     }
-    void* obj = nobj_reuse(name, kind, len + 1, len + 1, -1, -1);
+    void* obj = nobj_reuse_found(old, name, kind, len + 1, len + 1, -1, -1);
     if (obj) memcpy(obj, text, (size_t)len + 1);
     if (mark) mem_scratch_release(mark);
     return obj ? 0 : RC_NO_MEMORY;
@@ -253,8 +253,9 @@ int find_quote(int open)
 int expand_inside(int open, int (*finder)(int), int* close)
 {
     int q = open + 1;
+    // The closing character is found again only after the line may have changed.
+    *close = finder(open);
     while (true) {
-        *close = finder(open);
         if (*close < 0 || q >= *close) return 0;
         char c = g_line.buf[q];
         if (c == '$' || c == '`') {
@@ -262,6 +263,7 @@ int expand_inside(int open, int (*finder)(int), int* close)
             int rc = expand_at(q, &r);
             if (rc) return rc;
             if (!r) q++;
+            *close = finder(open);
         } else {
             q++;
         }
@@ -462,6 +464,22 @@ int quote_form(int p, bool* replaced)
     memcpy(name, b + p + 1, (size_t)n);
     name[n] = '\0';
     int after = p + 1 + n;
+
+    // A plain local reference: its value goes straight into the line.
+    if (!star && after == close) {
+        char stored[MACRO_NAME_MAX + 2];
+        local_stored_name(stored, name);
+        const char* v = macro_find(stored);
+        size_t len = v ? strlen(v) : 0;
+        size_t room = (size_t)mem_macro_limit() - 1;
+        if (len > room) len = room;
+        if (!v || v + len <= b || v >= b + g_line.cap) {
+            rc = replace_span(p, close + 1, v ? v : "", (int)len);
+            if (rc) return rc;
+            *replaced = true;
+            return 0;
+        }
+    }
 
     char* mark = mem_scratch_mark();
     char* block = mem_scratch_take();

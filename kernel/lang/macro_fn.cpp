@@ -37,7 +37,7 @@
 #include "kernel/output/qmrk_directives.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
-#include "stats/tab_services.h"
+#include "kernel/data/tab_label.h"
 #include "kernel/lang/lang_hooks.h"
 
 

@@ -11,7 +11,7 @@
 #include "kernel/base/tokenizer.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/commands.h"
-#include "kernel/lang/numlist.h"
+#include "kernel/lang/numlist_expand.h"
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/output/rc_message.h"

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
 #include "kernel/expr/expr_services.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "kernel/data/dataset.h"
-#include "kernel/lang/numlist.h"
+#include "kernel/lang/numlist_expand.h"
 #include "kernel/base/rc.h"
 #include "kernel/lang/varlist.h"
 #include "kernel/output/output.h"

@@ -1,20 +1,20 @@
 // The eigenvalues, possibly complex, of a general square matrix through the
 // linear-algebra library's general eigenvalue routine (eigenvalues only)
 // and the printer of its diagnostic texts. The library's argument-error
-// routine is the program's own (vima/builtins/vb_lapack.cpp).
+// routine is the program's own (kernel/matrix/lapack_frame.cpp).
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/rc.h"
+#include "kernel/matrix/lapack_frame.h"
 #include "kernel/matrix/linalg.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
-#include "vima/builtins/vb_lapack.h"
 
 // The library routine (Fortran convention, hidden string lengths).
 extern "C" void dgeev_(const char* jobvl, const char* jobvr, const int* n, double* a,
@@ -116,7 +116,7 @@ int mat_eigenvalues_named(const char* aname, const char* re, const char* im)
     double unused = 0;
     // Armed, so that Ctrl+C leaves the call (the library cannot poll).
     int jumped = 0;
-    VB_LA_CALL(jumped, 0,
+    LAPACK_CALL(jumped, 0,
                dgeev_("N", "N", &n, hc.values, &lda, hr.values, hi.values, &unused, &one, &unused,
                       &one, hw.values, &lwork, &info, 1, 1));
     mat_drop(kWork);

@@ -2,7 +2,7 @@
 // reads the names and computes through the engine.
 #include <cstring>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"

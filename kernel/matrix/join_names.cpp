@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/alloc.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/nobj.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/alloc.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/changes.h"

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/alloc.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/poll.h"

@@ -563,15 +563,13 @@ static bool g_best_integer(double x, int width, char* out, int cap)
     if ((double)v != x) return false;
     unsigned long long u = v < 0 ? 0ULL - (unsigned long long)v : (unsigned long long)v;
     char digits[24];
-    int n = 0;
-    do {
-        digits[n++] = (char)('0' + u % 10);
-        u /= 10;
-    } while (u);
+    const int n = (int)(std::to_chars(digits, digits + sizeof digits, u).ptr - digits);
     if (n > w - 2) return false;
     int k = 0;
     if (v < 0 && k < cap - 1) out[k++] = '-';
-    while (n > 0 && k < cap - 1) out[k++] = digits[--n];
+    const int m = std::min(n, cap - 1 - k);
+    memcpy(out + k, digits, (size_t)m);
+    k += m;
     out[k] = '\0';
     return true;
 }
@@ -604,32 +602,90 @@ inline uint64_t div_pow10(uint64_t v, int k)
     }
 }
 
-// best_fit of %-w.0g without the layout work, where the 19 digits come by
-// integer arithmetic: the same rounding of those digits to the n that fit
-// (half up on the 19 digits), the same trailing zeros dropped, the same
-// refusals; the digits are kept as one integer instead of characters. -2
-// when x is outside that range (the caller takes best_fit), -1 when the
-// number does not fit.
+// 10^k for k = 0..22: every one is an exact double.
+constexpr double kPow10Double[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// The doubles nearest to 10^-1 .. 10^-4; each lies above its power, so a
+// double is below the power exactly when it is below this neighbour.
+constexpr double kPow10Negative[] = {1e-1, 1e-2, 1e-3, 1e-4};
+
+// The decimal exponent e of |x| (10^(e-1) <= ax < 10^e) for
+// 1e-4 <= ax < 1e19, found by comparing with powers of ten.
+inline int decimal_exponent(double ax)
+{
+    uint64_t bits;
+    memcpy(&bits, &ax, 8);
+    const int be = (int)(bits >> 52) & 0x7FF;
+    // floor(log10 2^(be-1023)) + 1 is e or one below it.
+    int e = ((be - 1023) * 78913 >> 18) + 1;
+    auto power = [](int k) { return k >= 0 ? kPow10Double[k] : kPow10Negative[-k - 1]; };
+    if (ax >= power(e)) ++e;
+    else if (e > -3 && ax < power(e - 1)) --e;
+    return e;
+}
+
+// The n significant digits (n <= 15) of |x| rounded half up from its 19
+// digits, as the integer *q (10^(n-1) <= *q <= 10^n) with the decimal
+// exponent e: |x| is scaled by an exact power of ten in one correctly
+// rounded step, whose error bound is checked against the distance from the
+// rounding point; false where that cannot decide the rounding and the exact
+// 19 digits must.
+inline bool scaled_round(double ax, int e, int n, uint64_t* q)
+{
+    const int k = n - e;
+    if (k < -22 || k > 22) return false;
+    const double y = k >= 0 ? ax * kPow10Double[k] : ax / kPow10Double[-k];
+    const double q0 = std::floor(y);
+    const double f = y - q0;
+    // y is within half a unit in its last place of |x| 10^k, and the 19
+    // digits are within half a unit in their last of |x|: a fraction within
+    // both bounds (doubled) of the half, an exact tie included, is left to
+    // the exact digits, whose rounding there is half up.
+    const double margin = y * 0x1p-52 + kPow10Double[n] * 1e-19;
+    if (std::fabs(f - 0.5) <= margin) return false;
+    *q = (uint64_t)q0 + (f > 0.5 ? 1 : 0);
+    return true;
+}
+
+// best_fit of %-w.0g without the layout work, where the digits come by
+// integer or scaled arithmetic: the same rounding of the 19 digits to the n
+// that fit (half up on the 19 digits), the same trailing zeros dropped, the
+// same refusals; the digits are kept as one integer instead of characters.
+// Up to 15 digits come from the scaled value wherever its rounding is
+// certain, the rest from the exact 19 digits. -2 when x is outside the range
+// of the exact digits (the caller takes best_fit), -1 when the number does
+// not fit.
 int g_fit_integer_digits(double x, int w, char* out)
 {
-    uint64_t digits;
-    int e;
-    if (!exact_digits_u64(std::fabs(x), &digits, &e)) return -2;
-    const int lz = std::max(0, -e);
-    const int n = w - 2 - lz;
+    const double ax = std::fabs(x);
+    if (!(ax >= 1e-4 && ax < 1e19)) return -2;
+    int e = decimal_exponent(ax);
+    int lz = std::max(0, -e);
+    int n = w - 2 - lz;
     if (n < 1 || n < std::max(2, w - 6) || e > n) return -1;
-    // Rounded to n significant digits (at most the 19 held).
     int m = FMT_DIGITS;
-    uint64_t q = digits;
+    uint64_t q;
+    if (!(n <= 15 && scaled_round(ax, e, n, &q))) {
+        uint64_t digits;
+        if (!exact_digits_u64(ax, &digits, &e)) return -2;
+        lz = std::max(0, -e);
+        n = w - 2 - lz;
+        if (n < 1 || n < std::max(2, w - 6) || e > n) return -1;
+        q = digits;
+        if (n < FMT_DIGITS) {
+            const uint64_t unit = (uint64_t)kPow10.p[FMT_DIGITS - n];
+            q = div_pow10(digits, FMT_DIGITS - n);
+            if (digits - q * unit >= unit / 2) ++q;
+        }
+    }
     if (n < FMT_DIGITS) {
+        // Rounded to n significant digits; a carry out of the first digit
+        // gives 1 and raises the exponent.
         m = n;
-        const uint64_t unit = (uint64_t)kPow10.p[FMT_DIGITS - n];
-        q = div_pow10(digits, FMT_DIGITS - n);
-        if (digits - q * unit >= unit / 2) {
-            if (++q == (uint64_t)kPow10.p[n]) {
-                q = (uint64_t)kPow10.p[n - 1];
-                e++;
-            }
+        if (q == (uint64_t)kPow10.p[n]) {
+            q = (uint64_t)kPow10.p[n - 1];
+            e++;
         }
         if (e > n) return -1;
     }

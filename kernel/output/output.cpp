@@ -13,7 +13,7 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/secret_mask.h"
 #include "kernel/base/alloc.h"
 #include "kernel/base/breakctl.h"

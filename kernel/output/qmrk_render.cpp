@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/output/qmrk_directives.h"
 
 enum { CONT_WIDTH = 2 };  // columns of the continuation mark "> "

@@ -1,5 +1,5 @@
 // Status-bar texts and the shared message buffer.
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"

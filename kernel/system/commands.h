@@ -1,4 +1,5 @@
-// Command handlers of settings, stored results and system services.
+// Command handlers of settings, stored results and system services (the
+// working directory, starting other programs, waiting and asking for attention among them).
 // The built-in command table calls them; each reads the rest of the line through g_tok
 // and returns a return code. Shared handlers receive the fixed argument of their row.
 #pragma once
@@ -14,6 +15,12 @@ int sys_cmd_scalar(int arg);  // scalar
 int sys_cmd_set(int arg);  // set
 int sys_cmd_sreturn(int arg);  // sreturn
 int sys_cmd_sysdir(int arg);  // sysdir
+int sys_cmd_pwd(int arg);  // pwd
+int sys_cmd_cd(int arg);  // cd and chdir
+int sys_cmd_shell(int arg);  // 0 shell (and !), 1 xshell
+int sys_cmd_winexec(int arg);  // winexec
+int sys_cmd_sleep(int arg);  // sleep
+int sys_cmd_notify(int arg);  // notify
 
 // Result-store services that commands call (the `estimates` subcommands of version < 8).
 // Lists r() (class 3), e() (class 5) or s() (class 6) as the words after `list` ask.

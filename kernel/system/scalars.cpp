@@ -67,10 +67,32 @@ static void drop_matrix_of_name(const char* name)
     stripe_delete(name, NK_MATRIX_COLS);
 }
 
+// The numeric scalar last set: a loop that sets the same scalar on every
+// pass finds it here while the named-object store's serial stands still.
+struct set_memo {
+    char name[NOBJ_NAME_MAX + 1];  // its name; empty: none
+    void* obj;                     // its object
+    uint64_t serial;               // nobj_serial() when it was found
+};
+static set_memo g_set_memo;
+
 int res_scalar_set(const char* name, double value)
 {
+    set_memo& m = g_set_memo;
+    if (m.name[0] && m.serial == nobj_serial() && nobj_head(m.obj)->value == 0 &&
+        strcmp(m.name, name) == 0) {
+        memcpy(m.obj, &value, sizeof value);
+        return 0;
+    }
     int word = 0;
     void* obj = nobj_find(name, NK_SCALAR, &word);
+    if (obj && word == 0 && strlen(name) <= NOBJ_NAME_MAX) {
+        memcpy(obj, &value, sizeof value);
+        memcpy(m.name, name, strlen(name) + 1);
+        m.obj = obj;
+        m.serial = nobj_serial();
+        return 0;
+    }
     if (obj && word == 0) {
         memcpy(obj, &value, sizeof value);
         return 0;

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "graphics/render/gr_export_prefs.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/memory_tuning.h"
 #include "kernel/base/convert.h"
@@ -20,6 +19,7 @@
 #include "kernel/system/files.h"
 #include "kernel/system/set_services.h"
 #include "kernel/system/settings.h"
+#include "kernel/system/sys_hooks.h"
 #include "platform/prefs.h"
 #include "kernel/system/set_hooks.h"
 
@@ -290,7 +290,8 @@ int set_prefs_save_print()
     pref_batch_begin();
     int rc = set_pref_put_int(g_set.scrollbufsize, "global", "scrollbufsize");
     bool ok = tr_prefs_save();
-    ok = gr_export_prefs_save() && ok;  // the graph export records
+    if (g_sys_hooks.set_graph_export_prefs_save)  // the graph export records
+        ok = g_sys_hooks.set_graph_export_prefs_save() && ok;
     ok = pref_batch_end() && ok;
     if (!ok && rc == 0) rc = file_msg_rc(pref_file_path().c_str(), 693);
     return rc;

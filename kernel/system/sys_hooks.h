@@ -43,6 +43,10 @@ struct sys_hooks {
     // graph layer; null: the next value of a multiplicative congruential sequence
     // kept here (set_jitter_next).
     int (*set_jitter)();
+    // Graphs: writes the graph export option records into the preference store
+    // with the other settings (`set ..., permanently`); false when a write
+    // failed. Set by the graph layer; null: there is nothing to write (true).
+    bool (*set_graph_export_prefs_save)();
 };
 
 extern sys_hooks g_sys_hooks;  // the entries, null until the wiring fills them

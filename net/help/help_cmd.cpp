@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/lang/cmdline.h"

@@ -4,9 +4,9 @@
 // ado files; then the program ends (batch mode, exit) or starts again.
 #include <string>
 
-#include "gui/shell/bridge.h"
-#include "gui/shell/poll.h"
-#include "gui/shell/utilities.h"
+#include "kernel/base/frontend/bridge.h"
+#include "kernel/base/frontend/gui_poll.h"
+#include "kernel/base/frontend/utilities.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/rc.h"
 #include "kernel/data/vartab.h"

@@ -18,7 +18,7 @@
 #include "kernel/system/tempnames.h"
 #include "kernel/system/textfile.h"
 #include "kernel/system/zip.h"
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "net/edition.h"
 #include "net/packages/install.h"
 #include "net/packages/package.h"

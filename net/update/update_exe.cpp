@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gui/shell/bridge.h"
-#include "gui/shell/poll.h"
+#include "kernel/base/frontend/bridge.h"
+#include "kernel/base/frontend/gui_poll.h"
 #include "kernel/output/output.h"
 #include "kernel/system/filecmd.h"
 #include "kernel/system/files.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"
 #include "kernel/system/tempnames.h"

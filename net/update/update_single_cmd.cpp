@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/rc.h"
 #include "kernel/lang/cmdline.h"

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/missing.h"
 #include "kernel/matrix/matrix_store.h"

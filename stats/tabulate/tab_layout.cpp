@@ -17,7 +17,7 @@
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
-#include "stats/tab_services.h"
+#include "kernel/data/tab_label.h"
 #include "stats/tabulate/tabulate.h"
 
 int tab_text(const char* s)

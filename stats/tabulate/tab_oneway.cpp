@@ -206,7 +206,18 @@ int tab_oneway(parse_ctx* ctx, const tab_oneway_opts* o, int* cleared)
     // A numeric variable without weights, condition or subpopulation: the
     // sample test is only the missing values, taken in the counting loop.
     const bool plain = counted && !ctx->if_given && !o->subpop && !t.is_str;
-    for (int64_t start = ctx->first_obs; start <= last; start += TAB_BLOCK) {
+    // Small integers are counted in one pass by value; any other value
+    // leaves the counting to the loop below.
+    int64_t from = ctx->first_obs;
+    if (plain) {
+        const int drc = tab_count_direct(&t, 0, from, last, o->missing, count, &nobs);
+        if (drc > 0) return drc;
+        if (drc == 0) {
+            freq.resize(count.size(), 0.0);
+            from = last + 1;
+        }
+    }
+    for (int64_t start = from; start <= last; start += TAB_BLOCK) {
         b->first = start;
         b->n = (int)std::min<int64_t>(TAB_BLOCK, last - start + 1);
         if (plain) {

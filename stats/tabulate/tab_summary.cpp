@@ -2,14 +2,17 @@
 // deviation, frequency and number of observations of a response in the
 // groups of one or two categorical variables, with compensated sums.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
+#include "kernel/base/alloc.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/parse_ctx.h"
 #include "kernel/base/poll.h"
@@ -367,6 +370,202 @@ inline int cell_of(group_cells* gc, const summary_block* b, int k, int* a, int* 
     return pair_cell(gc, b, k, *a, c);
 }
 
+// ---- one grouping variable without weights or condition, by group ----
+
+enum {
+    GROUP_THREADS = 4,         // threads of the grouped sums at most
+    GROUP_PART_MIN = 1 << 18,  // observations a thread takes at least
+    GROUP_TOUCH_MIN = 1 << 22  // doubles of a fresh block a thread touches at least
+};
+
+// Runs f(part) for part 0..parts-1, part 0 on this thread.
+template <typename F>
+void run_parts(int parts, F f)
+{
+    std::vector<std::thread> th;
+    for (int i = 1; i < parts; i++) {
+        // A thread that cannot be started leaves its part to this one.
+        try {
+            th.emplace_back(f, i);
+        } catch (...) {
+            f(i);
+        }
+    }
+    f(0);
+    for (std::thread& x : th) x.join();
+}
+
+// A fresh block of n doubles, or null when the memory is short. The pages
+// are touched by several threads at once: the first touch of a page, where
+// the system clears it, is the slow part.
+double* group_block_get(size_t n)
+{
+    double* y = (double*)mem_alloc(n * sizeof(double));
+    if (!y) return nullptr;
+    const size_t page = 4096 / sizeof(double);
+    const int hw = (int)std::max(1u, std::thread::hardware_concurrency());
+    const int parts = (int)std::min<size_t>(std::min((int)GROUP_THREADS, hw), std::max<size_t>(1, n / GROUP_TOUCH_MIN));
+    run_parts(parts, [&](int p) {
+        const size_t from = (n * (size_t)p / (size_t)parts + page - 1) / page;
+        const size_t to = (n * (size_t)(p + 1) / (size_t)parts + page - 1) / page;
+        for (size_t k = from; k < to; k++) y[k * page] = 0;
+    });
+    return y;
+}
+
+// The kept responses laid out by group, each group's in the order of the
+// observations: every group's sums add the same terms in the same order as
+// a pass over the data, while the groups are summed apart on several threads.
+struct grouped {
+    grouped() = default;
+    grouped(const grouped&) = delete;
+    grouped& operator=(const grouped&) = delete;
+    ~grouped() { if (y) mem_free(y); }
+    double* y = nullptr;         // responses by group (freed with this record)
+    double* yobs = nullptr;      // the same in order of the observations (after them)
+    int64_t kept = 0;            // responses kept
+    std::vector<int64_t> start;  // first position of each group; start[n] the end
+    int parts = 1;               // threads taking part, this one included
+};
+
+// Pass 0 by group: the tally of the grouping variable, the cell of every
+// observation in cell_at and each cell's count and sums. -1 when a value of
+// the grouping variable is not a small integer (or a kept missing value)
+// or the memory is short, the tally untouched: the caller makes the usual
+// pass; else 0 or the error code.
+int grouped_sums(const tab_summary_opts* o, int64_t first, int64_t last, tab_tally* g1,
+                 std::vector<uint16_t>& cell_at, std::vector<group_acc>& cell, grouped* gr)
+{
+    std::vector<int64_t> count;
+    int64_t nobs = 0;
+    tab_tally t = *g1;
+    if (int rc = tab_count_direct(&t, o->resp, first, last, o->missing, count, &nobs)) return rc;
+    const int n = (int)t.reps.size();
+    const int64_t m = last - first + 1;
+    if (nobs && !(gr->y = group_block_get(2 * (size_t)nobs))) return -1;
+    gr->yobs = gr->y + nobs;
+    gr->kept = nobs;
+    *g1 = std::move(t);
+    gr->start.assign((size_t)n + 1, 0);
+    for (int i = 0; i < n; i++) gr->start[(size_t)i + 1] = gr->start[(size_t)i] + count[(size_t)i];
+    const int hw = (int)std::max(1u, std::thread::hardware_concurrency());
+    gr->parts = (int)std::max<int64_t>(1, std::min<int64_t>(std::min((int)GROUP_THREADS, hw), m / GROUP_PART_MIN));
+    const int parts = gr->parts;
+    // Each part's observations: their cells, then the responses moved to
+    // their places, the parts' shares of a group in the parts' order.
+    std::vector<std::vector<int64_t>> pos((size_t)parts, std::vector<int64_t>((size_t)n, 0));
+    const int32_t* direct = g1->direct.data();
+    auto range = [&](int p, int64_t* lo, int64_t* hi) {
+        *lo = first + m * p / parts;
+        *hi = first + m * (p + 1) / parts - 1;
+    };
+    run_parts(parts, [&](int p) {
+        int64_t lo, hi;
+        range(p, &lo, &hi);
+        double g[TAB_BLOCK], y[TAB_BLOCK];
+        int64_t* at = pos[(size_t)p].data();
+        for (int64_t s = lo; s <= hi; s += TAB_BLOCK) {
+            const int k_n = (int)std::min<int64_t>(TAB_BLOCK, hi - s + 1);
+            ds_get_num_block(s, k_n, ds_current, o->g1, g);
+            ds_get_num_block(s, k_n, ds_current, o->resp, y);
+            uint16_t* c = cell_at.data() + (s - first);
+            for (int k = 0; k < k_n; k++) {
+                c[k] = 0;
+                if (is_missing(y[k]) || is_missing(g[k])) continue;
+                // Every kept value is a small integer of the tally.
+                const int32_t d = direct[(size_t)((int)g[k] - TAB_DIRECT_LOW)];
+                c[k] = (uint16_t)d;
+                at[d - 1]++;
+            }
+        }
+    });
+    // Where each part's responses start in order of the observations.
+    std::vector<int64_t> from((size_t)parts, 0);
+    for (int p = 1; p < parts; p++) {
+        from[(size_t)p] = from[(size_t)p - 1];
+        for (int i = 0; i < n; i++) from[(size_t)p] += pos[(size_t)p - 1][(size_t)i];
+    }
+    for (int i = 0; i < n; i++) {
+        int64_t next = gr->start[(size_t)i];
+        for (int p = 0; p < parts; p++) {
+            const int64_t c = pos[(size_t)p][(size_t)i];
+            pos[(size_t)p][(size_t)i] = next;
+            next += c;
+        }
+    }
+    run_parts(parts, [&](int p) {
+        int64_t lo, hi;
+        range(p, &lo, &hi);
+        double y[TAB_BLOCK];
+        int64_t* at = pos[(size_t)p].data();
+        double* in_order = gr->yobs + from[(size_t)p];
+        for (int64_t s = lo; s <= hi; s += TAB_BLOCK) {
+            const int k_n = (int)std::min<int64_t>(TAB_BLOCK, hi - s + 1);
+            ds_get_num_block(s, k_n, ds_current, o->resp, y);
+            const uint16_t* c = cell_at.data() + (s - first);
+            for (int k = 0; k < k_n; k++)
+                if (c[k]) {
+                    gr->y[at[c[k] - 1]++] = y[k];
+                    *in_order++ = y[k];
+                }
+        }
+    });
+    std::atomic<int> next{0};
+    run_parts(parts, [&](int) {
+        for (int i; (i = next.fetch_add(1)) < n;) {
+            group_acc& g = cell[(size_t)i];
+            for (int64_t j = gr->start[(size_t)i]; j < gr->start[(size_t)i + 1]; j++) {
+                const double x = gr->y[j];
+                g.wx.add(x);
+                g.wx2 += x * x;
+            }
+            g.count = gr->start[(size_t)i + 1] - gr->start[(size_t)i];
+        }
+    });
+    return poll_steps(m);
+}
+
+// Pass 1 by group: each cell's squared deviations from the grouped
+// responses on the other threads while this one sums the total's over the
+// responses in order of the observations; the Break code.
+template <typename C>
+int grouped_deviations(const grouped* gr, std::vector<group_acc>& cell, const std::vector<C>& cc, const C& ct,
+                       ksum* tss)
+{
+    const int n = (int)gr->start.size() - 1;
+    std::atomic<int> next{0};
+    std::atomic<bool> stop{false};
+    auto groups = [&]() {
+        for (int i; !stop.load(std::memory_order_relaxed) && (i = next.fetch_add(1)) < n;) {
+            if (!cc[(size_t)i].ok) continue;
+            const double mean = cc[(size_t)i].mean;
+            ksum sum = cell[(size_t)i].ssd;
+            for (int64_t j = gr->start[(size_t)i]; j < gr->start[(size_t)i + 1]; j++) {
+                const double d = gr->y[j] - mean;
+                sum.add(d * d);
+            }
+            cell[(size_t)i].ssd = sum;
+        }
+    };
+    int rc = 0;
+    run_parts(gr->parts, [&](int p) {
+        if (p) return groups();
+        ksum t = *tss;
+        for (int64_t s = 0; s < gr->kept && ct.ok && !rc; s += TAB_BLOCK) {
+            const int k_n = (int)std::min<int64_t>(TAB_BLOCK, gr->kept - s);
+            const double* y = gr->yobs + s;
+            for (int k = 0; k < k_n; k++) {
+                const double d = y[k] - ct.mean;
+                t.add(d * d);
+            }
+            if ((rc = poll_steps(k_n))) stop = true;
+        }
+        *tss = t;
+        groups();
+    });
+    return rc;
+}
+
 }  // namespace
 
 int tab_summary(parse_ctx* ctx, const tab_summary_opts* o, int* cleared)
@@ -445,7 +644,17 @@ int tab_summary(parse_ctx* ctx, const tab_summary_opts* o, int* cleared)
             return 0;
         });
     };
-    rc = wkind ? sums(std::true_type()) : sums(std::false_type());
+    // One numeric grouping variable of small integers without weights or
+    // condition: the sums run by group.
+    grouped gr;
+    bool by_group = false;
+    if (keep_cells && !ctx->if_given && !g1.is_str) {
+        rc = grouped_sums(o, first, last, &g1, cell_at, cell, &gr);
+        if (rc > 0) return rc;
+        by_group = rc == 0;
+        rc = 0;
+    }
+    if (!by_group) rc = wkind ? sums(std::true_type()) : sums(std::false_type());
     if (!rc && !wkind)
         for (group_acc& g : cell)
             if (g.count) {
@@ -543,7 +752,8 @@ int tab_summary(parse_ctx* ctx, const tab_summary_opts* o, int* cleared)
         }
         return 0;
     };
-    if (!rc) rc = keep_cells ? kept_deviations() : wkind ? deviations(std::true_type()) : deviations(std::false_type());
+    if (!rc && by_group) rc = grouped_deviations(&gr, cell, cc, ct, &tot.ssd);
+    else if (!rc) rc = keep_cells ? kept_deviations() : wkind ? deviations(std::true_type()) : deviations(std::false_type());
     if (rc) return rc;
     const int n1 = (int)g1.reps.size(), n2 = o->g2 ? (int)g2.reps.size() : 1;
     // Cells compacted to n1 x n2, margins to n1 and n2.

@@ -2,8 +2,10 @@
 // observation, the tally of distinct values by representative observation
 // and the ordering of those values.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "kernel/base/missing.h"
 #include "kernel/base/parse_ctx.h"
@@ -163,6 +165,114 @@ void tab_sort_values(const tab_tally* t, std::vector<int>& order)
     order.resize((size_t)r + 1);
     for (int i = 0; i <= r; i++) order[(size_t)i] = i;
     std::sort(order.begin(), order.begin() + r, [t](int a, int b) { return tab_compare(t, a, b) < 0; });
+}
+
+namespace {
+
+enum {
+    COUNT_THREADS = 4,       // threads of a direct count at most
+    COUNT_PART_MIN = 1 << 18,  // observations a thread takes at least
+    COUNT_ROUND = 1 << 22    // observations per thread between two polls for Break
+};
+
+// The counts of one part of the observations by direct slot (integer value
+// minus TAB_DIRECT_LOW) and the first observation of each slot met.
+struct count_part {
+    std::vector<int64_t> count;  // observations of each slot
+    std::vector<int64_t> first;  // first observation of each slot with a count
+};
+
+// Counts observations lo..hi of var into part p; a missing value is passed
+// over unless missing is set, any other value without a slot sets stop,
+// which ends this part at once and the others at their next block; with
+// resp, observations where resp is missing are passed over.
+void count_run(int var, int resp, int64_t lo, int64_t hi, int missing, count_part* p, std::atomic<bool>* stop)
+{
+    double x[TAB_BLOCK], r[TAB_BLOCK];
+    int64_t* const cnt = p->count.data();
+    int64_t* const at = p->first.data();
+    for (int64_t start = lo; start <= hi && !stop->load(std::memory_order_relaxed); start += TAB_BLOCK) {
+        const int n = (int)std::min<int64_t>(TAB_BLOCK, hi - start + 1);
+        ds_get_num_block(start, n, ds_current, var, x);
+        if (resp) ds_get_num_block(start, n, ds_current, resp, r);
+        for (int k = 0; k < n; k++) {
+            if (resp && is_missing(r[k])) continue;
+            const double y = x[k] - (double)DIRECT_LOW;
+            if (y >= 0 && y < (double)DIRECT_SIZE) {
+                const uint32_t u = (uint32_t)y;
+                if ((double)u == y) {
+                    if (cnt[u]++ == 0) at[u] = start + k;
+                    continue;
+                }
+            }
+            if (!missing && is_missing(x[k])) continue;
+            stop->store(true);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+int tab_count_direct(tab_tally* t, int resp, int64_t first, int64_t last, int missing,
+                     std::vector<int64_t>& count, int64_t* nobs)
+{
+    if (t->is_str || !t->reps.empty()) return -1;
+    const int64_t n = last - first + 1;
+    const int hw = (int)std::max(1u, std::thread::hardware_concurrency());
+    const int parts = (int)std::max<int64_t>(1, std::min<int64_t>(std::min((int)COUNT_THREADS, hw), n / COUNT_PART_MIN));
+    std::vector<count_part> part((size_t)parts);
+    for (count_part& p : part) {
+        p.count.assign(DIRECT_SIZE, 0);
+        p.first.resize(DIRECT_SIZE);
+    }
+    std::atomic<bool> stop{false};
+    // Each part keeps its contiguous share of every round, so the parts in
+    // order hold the observations in order and a slot's first observation
+    // is the one of the first part of the first round that met it.
+    std::vector<int64_t> first_at(DIRECT_SIZE, -1);
+    for (int64_t start = first; start <= last && n > 0;) {
+        const int64_t take = std::min<int64_t>((int64_t)COUNT_ROUND * parts, last - start + 1);
+        std::vector<std::thread> th;
+        auto run = [&](int i) {
+            count_run(t->var, resp, start + take * i / parts, start + take * (i + 1) / parts - 1, missing,
+                      &part[(size_t)i], &stop);
+        };
+        for (int i = 1; i < parts; i++) {
+            // A thread that cannot be started leaves its share to this one.
+            try {
+                th.emplace_back(run, i);
+            } catch (...) {
+                run(i);
+            }
+        }
+        run(0);
+        for (std::thread& x : th) x.join();
+        if (stop) return -1;
+        for (const count_part& p : part) {
+            for (int u = 0; u < DIRECT_SIZE; u++)
+                if (first_at[(size_t)u] < 0 && p.count[(size_t)u]) first_at[(size_t)u] = p.first[(size_t)u];
+        }
+        start += take;
+        if (int rc = poll_steps(take)) return rc;
+    }
+    // The values join the tally in order of their first observations, as a
+    // pass in order adds them.
+    std::vector<int> seen;
+    for (int u = 0; u < DIRECT_SIZE; u++)
+        if (first_at[(size_t)u] >= 0) seen.push_back(u);
+    std::sort(seen.begin(), seen.end(), [&](int a, int b) { return first_at[(size_t)a] < first_at[(size_t)b]; });
+    count.assign(seen.size(), 0);
+    *nobs = 0;
+    for (int u : seen) {
+        const int idx = tab_tally_number(t, first_at[(size_t)u], (double)(u + DIRECT_LOW));
+        if (idx < 0) return -idx;
+        int64_t c = 0;
+        for (const count_part& p : part) c += p.count[(size_t)u];
+        count[(size_t)idx] = c;
+        *nobs += c;
+    }
+    return 0;
 }
 
 int tab_weight_kind(const parse_ctx* ctx)

@@ -57,6 +57,17 @@ inline int tab_tally_known(tab_tally* t, int64_t obs, double x)
     }
     return tab_tally_number(t, obs, x);
 }
+// Counts the values of a new tally's numeric variable over observations
+// first..last when they are all integers of the direct range (missing
+// values passed over unless missing is set; with resp nonzero also the
+// observations where variable resp is missing), on several threads for
+// many observations: count[i] is the count of index i and *nobs their
+// total, the values indexed in order of first appearance as
+// tab_tally_number indexes them. 0 when done; -1 when a value outside the direct range (or a kept
+// missing value) was met, the tally untouched so the caller counts the
+// usual way; else the Break code or 134 after its message.
+int tab_count_direct(tab_tally* t, int resp, int64_t first, int64_t last, int missing,
+                     std::vector<int64_t>& count, int64_t* nobs);
 // Numeric value of index i (numbers only).
 inline double tab_tally_num(const tab_tally* t, int i) { return t->nums[(size_t)i]; }
 // String value of index i into buf (at least 245 bytes).

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "classes/cls_class.h"
-#include "gui/shell/console/console.h"
+#include "gui/console/console.h"
 #include "classes/cls_node.h"
 #include "fuzz_kernel.h"
 #include "kernel/system/results.h"

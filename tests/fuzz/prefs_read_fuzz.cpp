@@ -17,7 +17,7 @@
 #include "fuzz_kernel.h"
 #include "graphics/render/gprefs.h"
 #include "graphics/render/gr_export_prefs.h"
-#include "gui/shell/prefs_sets.h"
+#include "kernel/base/frontend/prefs_sets.h"
 #include "kernel/output/translator.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"

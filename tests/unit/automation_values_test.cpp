@@ -9,8 +9,8 @@
 #include <string>
 
 #include "gui/shell/automation_dispatch.h"
-#include "gui/shell/bridge.h"
-#include "gui/shell/console/console.h"
+#include "kernel/base/frontend/bridge.h"
+#include "gui/console/console.h"
 #include "gui/shell/automation_methods.h"
 #include "gui/shell/automation_values.h"
 #include "test_paths.h"

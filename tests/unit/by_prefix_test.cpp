@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/shell/bridge.h"
-#include "gui/shell/console/console.h"
+#include "kernel/base/frontend/bridge.h"
+#include "gui/console/console.h"
 #include "kernel/data/dataset.h"
 #include "kernel/expr/expr_services.h"
 #include "kernel/interp/by_prefix.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/data/chars.h"
 #include "kernel/interp/blocks.h"
 #include "kernel/interp/byobs.h"
@@ -16,7 +16,7 @@
 #include "kernel/base/nobj.h"
 #include "kernel/base/rc.h"
 #include "kernel/lang/tsop.h"
-#include "gui/shell/console/console.h"
+#include "gui/console/console.h"
 #include "kernel/output/rc_message.h"
 #include "tests/unit/data_cmd_fixture.h"
 

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <string>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/scratch.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/kernel.h"
 #include "kernel/system/settings.h"
-#include "gui/shell/console/console.h"
+#include "gui/console/console.h"
 
 namespace {
 

@@ -283,15 +283,21 @@ TEST_F(FileWritersTest, ALinkIsWrittenThroughToItsTarget)
         ASSERT_EQ(truncate(real.c_str(), 1), 0);
         ASSERT_EQ(symlink((std::string("real/") + w.file).c_str(), link.c_str()), 0);
         ASSERT_EQ(run(w, w.redo, link), 0);
-        // Graphs and datasets carry time stamps; the size shows the whole file.
+        // Graphs and datasets carry time stamps, and a compressed stream
+        // holding one can come out a few bytes longer or shorter a minute
+        // later; the size still shows the whole file, not the byte left.
+        const auto whole = [&made](const std::string& path) {
+            const long long got = (long long)read_all(path).size();
+            return got > 1 && std::llabs(got - (long long)made.size()) <= 16;
+        };
         if (w.own_link) {
             EXPECT_FALSE(plat_is_link(link.c_str()));
-            EXPECT_EQ(read_all(link).size(), made.size());
+            EXPECT_TRUE(whole(link));
             EXPECT_EQ(read_all(real).size(), 1u);
             continue;
         }
         EXPECT_TRUE(plat_is_link(link.c_str()));
-        EXPECT_EQ(read_all(real).size(), made.size());
+        EXPECT_TRUE(whole(real));
     }
 }
 

@@ -15,7 +15,7 @@
 #include "graphics/render/export_options.h"
 #include "graphics/render/gr_export_prefs.h"
 #include "kernel/output/translator.h"
-#include "gui/shell/prefs_sets.h"
+#include "kernel/base/frontend/prefs_sets.h"
 #include "platform/prefs.h"
 #include "graphics/render/gdi/gr_metafile.h"
 #include "graphics/render/gdi/gr_windows.h"

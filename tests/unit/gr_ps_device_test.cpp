@@ -18,6 +18,7 @@
 #include "graphics/render/ps/gr_ps.h"
 #include "kernel/base/missing.h"
 #include "kernel/output/translator.h"
+#include "kernel/system/settings.h"
 #include "platform/fs.h"
 #include "platform/prefs.h"
 #include "tests/unit/syntax_fixture.h"
@@ -429,6 +430,20 @@ TEST_F(ExportPrefs, FreshStartAndPdfValuesWinTheSharedSection)
     EXPECT_EQ(eps->preview, 1);
     EXPECT_STREQ(eps->faces[0], "Times");
     EXPECT_EQ(tr_graph_of(tr_translator_table("Graph2prn"))->xsize, 6.0);
+}
+
+// The settings' save at exit writes the export records with them, through
+// the hook the graph layer sets when the kernel opens.
+TEST_F(ExportPrefs, TheSettingsSaveWritesTheExportRecords)
+{
+    gr_export_prefs_load();
+    tr_graph_settings* eps = tr_graph_of(tr_translator_table("Graph2eps"));
+    eps->preview = 1;
+    ASSERT_EQ(set_prefs_save_print(), 0);
+    tr_defaults_all();
+    pref_reload();
+    gr_export_prefs_load();
+    EXPECT_EQ(eps->preview, 1);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@
 #include "kernel/output/output.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
-#include "gui/shell/console/console.h"
+#include "gui/console/console.h"
 #include "tests/unit/capture.h"
 
 namespace {

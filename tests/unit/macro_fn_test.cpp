@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/scratch.h"
 #include "kernel/data/vlab.h"
 #include "kernel/interp/commands.h"

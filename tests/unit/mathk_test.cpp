@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "kernel/expr/mathf.h"
@@ -117,6 +119,36 @@ TEST(NormalKernels, CutsAndMissingValues)
 
     EXPECT_EQ(mathf_normalden(40), 0.0);  // exp(-800) is taken as 0
     EXPECT_NEAR(mathf_lnnormalden(0), -0.9189385332046728, 1e-16);
+}
+
+// The block form gives mathf_normal's bits for every element: a sweep over
+// all three regions and their bounds, the multiples of 1/16 where the first
+// factor's table steps, the cuts and missing values, shuffled so that the
+// regions interleave within a block, over a length that ends in a partial
+// block, both into a fresh array and in place.
+TEST(NormalKernels, BlockFormMatchesElementByElement)
+{
+    std::vector<double> z;
+    for (double b : {0.67448975, 5.656854249492381, 8.572, -37.519, 0.0, 1.11e-16})
+        for (double d : {-1e-15, 0.0, 1e-15}) {
+            z.push_back(b + d);
+            z.push_back(-(b + d));
+        }
+    for (int i = -640; i <= 160; i++) z.push_back(i / 16.0);
+    for (int i = 0; i < 3000; i++) z.push_back(-40.0 + 50.0 * ((i * 7919) % 3000) / 3000.0 + 1e-7 * i);
+    for (double v : {DOT, DOT_A, (double)NAN, (double)INFINITY, -(double)INFINITY, 1e300, -0.0, 5e-324})
+        z.push_back(v);
+    // Interleave the regions: a fixed shuffle.
+    for (size_t i = z.size() - 1; i > 0; i--) std::swap(z[i], z[(i * 2654435761u) % (i + 1)]);
+    ASSERT_NE(z.size() % 256, 0u);
+    std::vector<double> out(z.size()), same = z;
+    mathf_normal_block(z.data(), out.data(), (int64_t)z.size());
+    mathf_normal_block(same.data(), same.data(), (int64_t)same.size());
+    for (size_t i = 0; i < z.size(); i++) {
+        const double want = mathf_normal(z[i]);
+        EXPECT_EQ(std::memcmp(&out[i], &want, sizeof want), 0) << z[i] << ": " << out[i] << " vs " << want;
+        EXPECT_EQ(std::memcmp(&same[i], &want, sizeof want), 0) << z[i] << " in place";
+    }
 }
 
 // The tail of ln Phi joins the regular formula smoothly at -37.519.

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/rc.h"
 #include "kernel/estimation/ml.h"
 #include "kernel/base/breakctl.h"

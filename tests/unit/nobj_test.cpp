@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -284,6 +285,39 @@ TEST_F(NobjTest, RenameRelinksUnderNewName) {
     EXPECT_EQ(nobj_find("after", NK_SCALAR, &v), o);
     EXPECT_EQ(v, 9);
     EXPECT_EQ(nobj_head(o)->bucket, (int)(nobj_hash("after") % NOBJ_BUCKETS));
+}
+
+// The serial moves with every change of which object a name and kind find,
+// and stands still through lookups and in-place reuse, which keep the object.
+TEST_F(NobjTest, SerialMovesWhenANameMayFindAnotherObject) {
+    void* a = nobj_create("a", NK_SCALAR, 0, 8);
+    void* b = nobj_create("b", NK_GLOBAL, 2, 2);
+    struct step {
+        const char* what;
+        bool moves;
+        std::function<void()> run;
+    };
+    const step steps[] = {
+        {"find", false, [] { nobj_find("a", NK_SCALAR, nullptr); }},
+        {"quiet find", false, [] { nobj_find_quiet("b", NK_GLOBAL); }},
+        {"twelve finds (moves to the front)", false,
+         [] { for (int i = 0; i < 12; i++) nobj_find("a", NK_SCALAR, nullptr); }},
+        {"reuse in place", false, [] { nobj_reuse("b", NK_GLOBAL, 2, 2, -1, -1); }},
+        {"reuse too large", true, [] { nobj_reuse("b", NK_GLOBAL, 4000, 4000, -1, -1); }},
+        {"create", true, [] { nobj_create("c", NK_SCALAR, 0, 8); }},
+        {"rename", true, [] { nobj_rename(nobj_find_quiet("c", NK_SCALAR), "d"); }},
+        {"set kind", true, [a] { nobj_set_kind(a, NK_MATRIX); }},
+        {"move kind", true, [] { nobj_move_kind(NK_MATRIX, NK_SCALAR); }},
+        {"detach", true, [] { nobj_attach_chain(nobj_detach_kind(NK_SCALAR)); }},
+        {"free", true, [] { nobj_free(nobj_find_quiet("d", NK_SCALAR)); }},
+        {"free kind", true, [] { nobj_free_kind(NK_GLOBAL); }},
+    };
+    (void)b;
+    for (const step& s : steps) {
+        const uint64_t before = nobj_serial();
+        s.run();
+        EXPECT_EQ(nobj_serial() != before, s.moves) << s.what;
+    }
 }
 
 TEST_F(NobjTest, NextVisitsEveryObjectOnceInKindOrder) {

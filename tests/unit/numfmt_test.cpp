@@ -193,6 +193,57 @@ TEST_F(NumFmtTest, TrimmedBestFitRoundsTiesAndCarriesAsTheFullFormatter)
     EXPECT_GT(taken, (int)xs.size() * 5);
 }
 
+TEST_F(NumFmtTest, TrimmedBestFitFromScaledValuesEqualsTheExactDigits)
+{
+    // The short route takes up to 15 digits from the value scaled by a power
+    // of ten and leaves only undecidable roundings to the exact 19 digits. A
+    // large table (fixed seed) of full-precision doubles over every decade of
+    // the exact range, floats widened to double, short decimals, whole
+    // numbers beyond the integer shortcut, values a hair beside a rounding
+    // tie and beside powers of ten must give the full formatter's text.
+    std::mt19937_64 rng(20261219);
+    std::uniform_real_distribution<double> unit(1.0, 10.0);
+    std::uniform_int_distribution<int> decade(-5, 19);
+    std::vector<double> xs;
+    for (int i = 0; i < 40000; i++) {
+        const double x = unit(rng) * std::pow(10.0, decade(rng));
+        xs.push_back(i % 2 ? x : -x);
+        xs.push_back((double)(float)x);                              // a float's value
+        xs.push_back(std::round(x * 1e3) / 1e3);                     // a short decimal
+        xs.push_back(std::ldexp(std::round(std::ldexp(x, 8)), -8));  // a dyadic fraction
+    }
+    for (int i = 0; i < 20000; i++)
+        xs.push_back((double)(rng() >> (i % 11)));  // whole numbers up to 2^64
+    // Ties of n digits: d.ddd5 scaled, exactly or as the nearest double, and
+    // the doubles beside them.
+    for (int n = 1; n <= 16; n++)
+        for (int i = 0; i < 400; i++) {
+            const double m = std::floor(unit(rng) * std::pow(10.0, n - 1)) + 0.5;
+            const double x = m * std::pow(10.0, decade(rng) - n);
+            xs.insert(xs.end(), {x, std::nextafter(x, 0.0), std::nextafter(x, 1e300)});
+        }
+    for (int k = -5; k <= 19; k++) {
+        const double p = std::pow(10.0, k);
+        xs.insert(xs.end(), {p, std::nextafter(p, 0.0), std::nextafter(p, 1e300)});
+    }
+    char fmt[16], got[FMT_RESULT_BYTES], want[FMT_RESULT_BYTES];
+    int64_t taken = 0;
+    for (double x : xs)
+        for (int w = 1; w <= FMT_WORK_WIDTH; w++) {
+            snprintf(fmt, sizeof fmt, "%%-%d.0g", w);
+            std::string full = fmt_number_text(fmt, x, want);
+            full.erase(full.find_last_not_of(' ') + 1);
+            const int n = fmt_g_fit_trimmed(x, w, got);
+            if (n < 0) {
+                ASSERT_NE(full.find('e'), std::string::npos) << x << " " << fmt;
+                continue;
+            }
+            ++taken;
+            ASSERT_EQ(std::string(got, (size_t)n), full) << std::hexfloat << x << " " << fmt;
+        }
+    EXPECT_GT(taken, (int64_t)xs.size() * 5);
+}
+
 TEST_F(NumFmtTest, BestFitNeverExceedsTheWidthWhenItFits)
 {
     // Every width from 2 to 26: the best fit either fills exactly w columns or

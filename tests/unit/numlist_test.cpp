@@ -10,7 +10,7 @@
 #include "kernel/base/rc.h"
 #include "kernel/lang/macro.h"
 #include "kernel/base/missing.h"
-#include "kernel/lang/numlist.h"
+#include "kernel/lang/numlist_expand.h"
 #include "kernel/system/results.h"
 #include "tests/unit/print_fixture.h"
 

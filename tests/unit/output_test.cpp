@@ -12,12 +12,12 @@
 #include <unistd.h>
 #include <vector>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/poll.h"
 #include "kernel/output/output.h"
 #include "kernel/output/qmrk_render.h"
-#include "gui/shell/console/console.h"
+#include "gui/console/console.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/rc.h"
 #include "kernel/interp/blocks.h"
 #include "kernel/interp/commands.h"
@@ -17,7 +17,7 @@
 #include "kernel/interp/plugin.h"
 #include "kernel/matrix/matrix_store.h"
 #include "kernel/system/scalars.h"
-#include "gui/shell/console/console.h"
+#include "gui/console/console.h"
 #include "tests/unit/data_cmd_fixture.h"
 
 namespace {

@@ -11,12 +11,12 @@
 #include <unistd.h>
 #include <vector>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/scratch.h"
 #include "kernel/interp/exec.h"
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"
-#include "gui/shell/console/console.h"
+#include "gui/console/console.h"
 #include "platform/prefs.h"
 
 namespace {

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "gui/shell/break_state.h"
-#include "gui/shell/bridge.h"
-#include "gui/shell/console/console.h"
+#include "kernel/base/frontend/break_state.h"
+#include "kernel/base/frontend/bridge.h"
+#include "gui/console/console.h"
 #include "gui/shell/line_reader.h"
-#include "gui/shell/poll.h"
-#include "gui/shell/program_dir.h"
-#include "gui/shell/ring.h"
+#include "kernel/base/frontend/gui_poll.h"
+#include "kernel/base/frontend/program_dir.h"
+#include "kernel/base/frontend/ring.h"
 #include "gui/shell/syntax_check.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/poll.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "kernel/data/commands.h"
+#include "kernel/data/pctile.h"
 #include "kernel/data/summarize.h"
 #include "kernel/interp/prefix.h"
-#include "stats/pctile.h"
 #include "tests/unit/syntax_fixture.h"
 
 namespace {

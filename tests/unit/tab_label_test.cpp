@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "stats/tab_services.h"
+#include "kernel/data/tab_label.h"
 
 namespace {
 

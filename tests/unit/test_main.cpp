@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "gui/shell/console/console.h"
+#include "gui/console/console.h"
 #include "kernel/interp/kern_open.h"
 #include "kernel/system/settings.h"
 

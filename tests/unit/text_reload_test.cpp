@@ -7,7 +7,7 @@
 #include <string>
 
 #include "foreign/text/commands.h"
-#include "gui/shell/frontend.h"
+#include "kernel/base/frontend/frontend.h"
 #include "kernel/base/poll.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"

@@ -42,7 +42,13 @@ TEST(InsheetNumber, AgreesWithTheFullConversion)
                           "3d2", "123456789012345", "1234567890123456789", "99999999999999999999",
                           "0.12345678901234567", "-987654.32109876543", "1.7976931348623157e308",
                           "1e400", ".", ".a", ".z", ".A", "abc", "", " 1", "1 ", "1.2.3", "-",
-                          "+.", "1e", "0x10", "1.0X+000", "--1"})
+                          "+.", "1e", "0x10", "1.0X+000", "--1", "1E+5", "+1.5e3", "-2.5E-3",
+                          "1.e5", ".5e1", "-.5e-1", "5e", "1e+", "1e-", "e5", ".e5", "1e5.",
+                          "1e-400", "-1e-400", "4.9e-324", "2.4e-324", "2.2250738585072011e-308",
+                          "1e308", "-1e309", "8.98846567431158e307", "8.9884656743115795e307",
+                          "-0", "-0.0", "-0e5", "+0", "00012.5000", "0001e002", "1_000", "1,5",
+                          "nan", "inf", "-inf", "infinity", "NA", "na", "\"1\"", "'1'",
+                          "0x1p3", "1.8X+001", "-1.0000000000000X-3ff", "1d-3", "1D+3", "12e3d"})
         expect_same_as_full(t);
     // Random plain decimals of up to 20 significant digits.
     std::mt19937_64 gen(21);
@@ -52,6 +58,12 @@ TEST(InsheetNumber, AgreesWithTheFullConversion)
         snprintf(buf, sizeof buf, "%.*g", 1 + (int)(gen() % 20), x);
         expect_same_as_full(buf);
         snprintf(buf, sizeof buf, "%.*f", (int)(gen() % 18), x / 1e3);
+        expect_same_as_full(buf);
+        // The exponent forms, over the whole range and beyond it.
+        const double y = x * std::pow(10.0, (double)(gen() % 640) - 320);
+        snprintf(buf, sizeof buf, gen() % 2 ? "%.*e" : "%.*E", (int)(gen() % 20), y);
+        expect_same_as_full(buf);
+        snprintf(buf, sizeof buf, "%.*ge%d", 1 + (int)(gen() % 19), x, (int)(gen() % 700) - 350);
         expect_same_as_full(buf);
     }
 }

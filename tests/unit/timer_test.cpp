@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/scratch.h"
 #include "kernel/data/dataset.h"
 #include "kernel/interp/commands.h"
@@ -14,7 +14,7 @@
 #include "kernel/base/missing.h"
 #include "kernel/interp/timer.h"
 #include "kernel/interp/wintitle.h"
-#include "gui/shell/console/console.h"
+#include "gui/console/console.h"
 #include "platform/prefs.h"
 #include "tests/unit/futil_fixture.h"
 #include "kernel/interp/interp_hooks.h"

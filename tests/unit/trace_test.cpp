@@ -5,7 +5,7 @@
 #include <regex>
 #include <string>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/interp/blocks.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/frames.h"
@@ -15,7 +15,7 @@
 #include "kernel/base/scratch.h"
 #include "kernel/interp/trace.h"
 #include "kernel/base/version.h"
-#include "gui/shell/console/console.h"
+#include "gui/console/console.h"
 #include "tests/unit/print_fixture.h"
 
 namespace {

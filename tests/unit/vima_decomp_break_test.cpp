@@ -13,14 +13,14 @@
 #include <cstddef>
 #include <vector>
 
-#include "gui/shell/break_state.h"
+#include "kernel/base/frontend/break_state.h"
 #include "kernel/base/break_jump.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/missing.h"
+#include "kernel/matrix/lapack_frame.h"
 #include "platform/terminal.h"
 #include "tests/unit/vima_machine_fixture.h"
 #include "vima/builtins/builtin_table.h"
-#include "vima/builtins/vb_lapack.h"
 #include "vima/vm/rtobj.h"
 #include "vima/vm/value.h"
 #include "vima/vm/vm_regs.h"
@@ -83,8 +83,8 @@ protected:
         vm_builtin_call(vb_builtin_find(name)->index, (int)args.size());
         EXPECT_EQ(g_ctrl_c_in_library, 0) << name << ": the library never asked ILAENV";
         EXPECT_EQ(g_break_jump.armed, 0) << name;
-        EXPECT_EQ(vb_la_quiet, 0) << name;
-        EXPECT_EQ(vb_la_ints_held(), 0) << name;
+        EXPECT_EQ(lapack_quiet, 0) << name;
+        EXPECT_EQ(lapack_ints_held(), 0) << name;
         const int rc = g_vm.error;
         kern_clear_break();
         return rc;
@@ -108,27 +108,27 @@ protected:
 
 TEST_F(VimaDecompBreakTest, LuBuiltinsFillTheirOutputs)
 {
-    ASSERT_EQ(interrupted("_lusolve_la", {sample(4, 4), real(4, 1, {1, 2, 3, 4})}), VB_LA_BREAK);
+    ASSERT_EQ(interrupted("_lusolve_la", {sample(4, 4), real(4, 1, {1, 2, 3, 4})}), LAPACK_BREAK);
     EXPECT_TRUE(all_missing(arg(1, 2)));
-    ASSERT_EQ(interrupted("_luinv_la", {sample(3, 3), real(1, 1, {0})}), VB_LA_BREAK);
+    ASSERT_EQ(interrupted("_luinv_la", {sample(3, 3), real(1, 1, {0})}), LAPACK_BREAK);
     EXPECT_TRUE(all_missing(arg(0, 2)));
     ASSERT_EQ(interrupted("_lud2_la", {sample(3, 2), real(1, 1, {0}), real(1, 1, {0})}),
-              VB_LA_BREAK);
+              LAPACK_BREAK);
     EXPECT_TRUE(all_missing(arg(0, 3)));
 }
 
 TEST_F(VimaDecompBreakTest, QrBuiltinsFillTheirOutputs)
 {
     ASSERT_EQ(interrupted("_hqrdp_la", {sample(4, 3), real(1, 1, {0}), real(1, 1, {MISSING_DOT})}),
-              VB_LA_BREAK);
+              LAPACK_BREAK);
     EXPECT_TRUE(all_missing(arg(0, 3)));
     EXPECT_TRUE(all_missing(arg(1, 3)));
     EXPECT_TRUE(all_missing(arg(2, 3)));
-    ASSERT_EQ(interrupted("_hqrdq1", {sample(4, 3), real(1, 3, {1.5, 1.2, 1.1})}), VB_LA_BREAK);
+    ASSERT_EQ(interrupted("_hqrdq1", {sample(4, 3), real(1, 3, {1.5, 1.2, 1.1})}), LAPACK_BREAK);
     EXPECT_TRUE(all_missing(arg(0, 2)));
     ASSERT_EQ(interrupted("_hqrdmult", {sample(4, 3), real(1, 3, {1.5, 1.2, 1.1}), sample(4, 2),
                                         real(1, 1, {1})}),
-              VB_LA_BREAK);
+              LAPACK_BREAK);
     EXPECT_TRUE(all_missing(arg(2, 4)));
 }
 
@@ -136,14 +136,14 @@ TEST_F(VimaDecompBreakTest, EigenBuiltinsEmptyTheirOutputs)
 {
     ASSERT_EQ(interrupted("_eigen_la", {real(1, 1, {1}), sample(4, 4), real(1, 1, {0}),
                                         real(1, 1, {0}), real(1, 1, {1}), real(1, 1, {0})}),
-              VB_LA_BREAK);
+              LAPACK_BREAK);
     EXPECT_EQ(arg(1, 6)->rows, 0);
     EXPECT_EQ(arg(2, 6)->rows * arg(2, 6)->cols, 0);
     EXPECT_EQ(arg(3, 6)->cols, 0);
     EXPECT_EQ(arg(4, 6)->cols, 0);
     ASSERT_EQ(interrupted("_symeigen_la", {real(1, 1, {1}), sample(4, 4), real(1, 1, {0}),
                                            real(1, 1, {0})}),
-              VB_LA_BREAK);
+              LAPACK_BREAK);
     EXPECT_EQ(arg(2, 4)->rows, 0);
     EXPECT_EQ(arg(3, 4)->rows, 1);
     EXPECT_EQ(arg(3, 4)->cols, 0);

@@ -118,10 +118,14 @@ TEST_F(VimaElementLoopsTest, UnaryLoopsMatchTheScalarRoutines)
         {"normal", mathf_normal},
         {"invnormal", mathf_invnormal},
         {"lnnormal", mathf_lnnormal},
+        {"exp", mathf_exp},
+        {"ln", vb_ln_real},
     };
     std::vector<double> x = spread(inputs());
     // Probabilities for invnormal() besides the table.
     for (double p : {1e-300, 1e-10, 0.02425, 0.3, 0.5, 0.97575, 0.999999}) x.push_back(p);
+    // exp()'s bounds.
+    for (double e : {709.0, 709.0000001, -709.0, -709.0000001, 708.9, -745.2}) x.push_back(e);
     for (const auto& c : cases)
         for (bool shared : {false, true}) {
             const std::vector<double> got = apply(c.name, x, shared);

@@ -8,14 +8,14 @@
 #include <cstdint>
 #include <string>
 
-#include "gui/shell/break_state.h"
+#include "kernel/base/frontend/break_state.h"
 #include "kernel/base/break_jump.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/missing.h"
+#include "kernel/matrix/lapack_frame.h"
 #include "platform/terminal.h"
 #include "tests/unit/capture.h"
 #include "vima/builtins/vb_inplace.h"
-#include "vima/builtins/vb_lapack.h"
 #include "vima/vm/rtobj.h"
 #include "vima/vm/value.h"
 #include "vima/vm/vm_regs.h"
@@ -48,11 +48,11 @@ TEST(VimaLapackFrame, NormalCallDisarmsAndKeepsResults)
 {
     double a[4] = {4, 2, 2, 3};
     int n = 2, info = -7, jumped = -1;
-    VB_LA_CALL(jumped, 1, dpotrf_("L", &n, a, &n, &info, 1));
+    LAPACK_CALL(jumped, 1, dpotrf_("L", &n, a, &n, &info, 1));
     EXPECT_EQ(jumped, 0);
     EXPECT_EQ(info, 0);
     EXPECT_DOUBLE_EQ(a[0], 2.0);
-    EXPECT_EQ(vb_la_quiet, 0);
+    EXPECT_EQ(lapack_quiet, 0);
     EXPECT_EQ(g_break_jump.armed, 0);
 }
 
@@ -62,17 +62,17 @@ TEST(VimaLapackFrame, CtrlCLeavesTheArmedCall)
     kern_clear_break();
     volatile int progress = 0;
     int jumped = 0;
-    int32_t* ints = vb_la_ints(1000);
+    int32_t* ints = lapack_ints(1000);
     ASSERT_NE(ints, nullptr);
     EXPECT_EQ(ints[999], 0);
-    ASSERT_EQ(vb_la_ints_held(), 1);
-    VB_LA_CALL(jumped, 1, interrupted_routine(&progress));
-    EXPECT_EQ(jumped, VB_LA_BREAK);
+    ASSERT_EQ(lapack_ints_held(), 1);
+    LAPACK_CALL(jumped, 1, interrupted_routine(&progress));
+    EXPECT_EQ(jumped, LAPACK_BREAK);
     EXPECT_EQ(progress, 1);
     EXPECT_EQ(g_break.pending, 1);
-    EXPECT_EQ(vb_la_quiet, 0);
+    EXPECT_EQ(lapack_quiet, 0);
     EXPECT_EQ(g_break_jump.armed, 0);
-    EXPECT_EQ(vb_la_ints_held(), 0);
+    EXPECT_EQ(lapack_ints_held(), 0);
 
     // Outside an armed call Ctrl+C only records the Break, and the next call
     // runs normally.
@@ -82,13 +82,13 @@ TEST(VimaLapackFrame, CtrlCLeavesTheArmedCall)
     kern_clear_break();
     double a[1] = {9};
     int n = 1, info = 0;
-    VB_LA_CALL(jumped, 1, dpotrf_("L", &n, a, &n, &info, 1));
+    LAPACK_CALL(jumped, 1, dpotrf_("L", &n, a, &n, &info, 1));
     EXPECT_EQ(jumped, 0);
     EXPECT_EQ(a[0], 3.0);
 
     // While Break is held back, Ctrl+C neither jumps nor is lost.
     int was = kern_set_break_enabled(0);
-    VB_LA_CALL(jumped, 1, interrupted_routine(&progress));
+    LAPACK_CALL(jumped, 1, interrupted_routine(&progress));
     EXPECT_EQ(jumped, 0);
     EXPECT_EQ(progress, 2);
     kern_set_break_enabled(was);
@@ -102,12 +102,12 @@ TEST(VimaLapackFrame, ArgumentErrorsComeBackThroughInfo)
     double a[1] = {1};
     int n = -1, lda = 1, info = 0, jumped = 0;
     // Quiet (the LA_* family): INFO only, nothing printed.
-    VB_LA_CALL(jumped, 1, dpotrf_("L", &n, a, &lda, &info, 1));
+    LAPACK_CALL(jumped, 1, dpotrf_("L", &n, a, &lda, &info, 1));
     EXPECT_EQ(info, -2);
     EXPECT_EQ(out.text(), "");
     // Not quiet: the error routine prints its line and the program goes on.
     info = 0;
-    VB_LA_CALL(jumped, 0, dpotrf_("X", &lda, a, &lda, &info, 1));
+    LAPACK_CALL(jumped, 0, dpotrf_("X", &lda, a, &lda, &info, 1));
     EXPECT_EQ(info, -1);
     EXPECT_EQ(out.text(), "(** On entry to DPOTRF parameter 1 had an illegal value)\n");
 }
@@ -117,7 +117,7 @@ TEST(VimaLapackFrame, ErrorRoutineKeepsTheNameAsPassed)
     {
         capture_output out;
         int pos = 3;
-        EXPECT_EQ(vb_lapack_xerbla("DSYMV ", 6, &pos), 3930);
+        EXPECT_EQ(lapack_xerbla("DSYMV ", 6, &pos), 3930);
         EXPECT_EQ(out.text(), "(** On entry to DSYMV  parameter 3 had an illegal value)\n");
     }
     {
@@ -132,9 +132,9 @@ TEST(VimaLapackFrame, ErrorRoutineKeepsTheNameAsPassed)
     {
         capture_output out;
         int pos = 2;
-        vb_la_quiet = 1;
-        EXPECT_EQ(vb_lapack_xerbla("DGEQRF", 6, &pos), 3930);
-        vb_la_quiet = 0;
+        lapack_quiet = 1;
+        EXPECT_EQ(lapack_xerbla("DGEQRF", 6, &pos), 3930);
+        lapack_quiet = 0;
         EXPECT_EQ(out.text(), "");
     }
     {
@@ -143,7 +143,7 @@ TEST(VimaLapackFrame, ErrorRoutineKeepsTheNameAsPassed)
         uint8_t saved = out_threshold;
         out_threshold = OUT_LEVEL_CAPTURE;
         int pos = 4;
-        vb_lapack_xerbla("DGEHRD", 6, &pos);
+        lapack_xerbla("DGEHRD", 6, &pos);
         out_threshold = saved;
         EXPECT_EQ(out.text(), "");
     }

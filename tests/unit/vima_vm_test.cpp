@@ -11,7 +11,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/poll.h"

@@ -1,6 +1,6 @@
 // Break control built-ins: setbreakintr(), querybreakintr(), breakkey() and
 // breakkeyreset(), over the interpreter's Break state.
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/breakctl.h"
 #include "vima/builtins/vb_call.h"
 #include "vima/builtins/vb_entries.h"

@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "kernel/base/missing.h"
+#include "kernel/matrix/lapack_frame.h"
 #include "vima/builtins/vb_call.h"
 #include "vima/builtins/vb_entries.h"
-#include "vima/builtins/vb_lapack.h"
 #include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"
 
@@ -53,10 +53,10 @@ void vb_cholesky_inplace(value_object* a, int* failed)
     if (a->eltype == VM_REAL) {
         // The row-major block read column by column is A': the library's
         // upper triangle is A's lower one, and its U read by rows is L.
-        VB_LA_CALL(jumped, 0, dpotrf_("U", &n, vm_reals(a), &n, &info, 1));
+        LAPACK_CALL(jumped, 0, dpotrf_("U", &n, vm_reals(a), &n, &info, 1));
     } else {
         if (vm_transpose_inplace(a)) return;
-        VB_LA_CALL(jumped, 0, zpotrf_("L", &n, vm_reals(a), &n, &info, 1));
+        LAPACK_CALL(jumped, 0, zpotrf_("L", &n, vm_reals(a), &n, &info, 1));
         if (!jumped && info == 0 && vm_transposeonly_inplace(a)) return;
     }
     if (jumped) {
@@ -65,7 +65,7 @@ void vb_cholesky_inplace(value_object* a, int* failed)
         return;
     }
     if (info < 0) {
-        vm_set_error(VB_LA_E_PARAM);
+        vm_set_error(LAPACK_E_PARAM);
         *failed = 1;
         return;
     }

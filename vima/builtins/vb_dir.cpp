@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/shell/workdir.h"
+#include "kernel/output/workdir.h"
 #include "kernel/expr/expr.h"
 #include "kernel/output/output.h"
 #include "kernel/system/files.h"

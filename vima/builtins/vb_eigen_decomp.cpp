@@ -9,10 +9,10 @@
 
 #include "kernel/base/alloc.h"
 #include "kernel/base/missing.h"
+#include "kernel/matrix/lapack_frame.h"
 #include "vima/builtins/vb_call.h"
 #include "vima/builtins/vb_entries.h"
 #include "vima/builtins/vb_la_decomp.h"
-#include "vima/builtins/vb_lapack.h"
 #include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"
 
@@ -107,7 +107,7 @@ int eig_expand_real(value_object* x, const double* v, const double* wi, int n, b
     for (int j = 0; j < n; ++j) {
         const double* c0 = v + (int64_t)j * n;
         if (std::fabs(wi[j]) > EIG_PAIR_EPS) {
-            if (j + 1 >= n) return VB_LA_E_PARAM;
+            if (j + 1 >= n) return LAPACK_E_PARAM;
             const double* c1 = c0 + n;
             for (int i = 0; i < n; ++i) {
                 put(i, j, c0[i], c1[i]);
@@ -160,12 +160,12 @@ int eig_geevx(geevx_args& g, double* work, int lwork)
     int jumped = 0, ilo = 0, ihi = 0;
     double abnrm = 0;
     if (g.cplx)
-        VB_LA_CALL(jumped, 0,
+        LAPACK_CALL(jumped, 0,
                    zgeevx_(g.balanc, g.jobvl, g.jobvr, g.sense, &g.n, g.a, &g.n, g.w, g.vl, &g.ldvl,
                            g.vr, &g.ldvr, &ilo, &ihi, g.scale, &abnrm, g.rconde, g.rcondv, work,
                            &lwork, g.rwork, &g.info, 1, 1, 1, 1));
     else
-        VB_LA_CALL(jumped, 0,
+        LAPACK_CALL(jumped, 0,
                    dgeevx_(g.balanc, g.jobvl, g.jobvr, g.sense, &g.n, g.a, &g.n, g.w, g.wi, g.vl,
                            &g.ldvl, g.vr, &g.ldvr, &ilo, &ihi, g.scale, &abnrm, g.rconde, g.rcondv,
                            work, &lwork, nullptr, &g.info, 1, 1, 1, 1));
@@ -191,12 +191,12 @@ int eig_syevx(syevx_args& g, double* work, int lwork)
     const int iunused = 0;
     int jumped = 0, m = 0;
     if (g.cplx)
-        VB_LA_CALL(jumped, 0,
+        LAPACK_CALL(jumped, 0,
                    zheevx_(g.jobz, "A", "L", &g.n, g.a, &g.n, &unused, &unused, &iunused,
                            &iunused, &g.abstol, &m, g.w, g.z, &g.ldz, work, &lwork, g.rwork,
                            g.iwork, g.ifail, &g.info, 1, 1, 1));
     else
-        VB_LA_CALL(jumped, 0,
+        LAPACK_CALL(jumped, 0,
                    dsyevx_(g.jobz, "A", "L", &g.n, g.a, &g.n, &unused, &unused, &iunused,
                            &iunused, &g.abstol, &m, g.w, g.z, &g.ldz, work, &lwork, g.iwork,
                            g.ifail, &g.info, 1, 1, 1));
@@ -247,9 +247,9 @@ int eigen_run(const eig_call& c, bool balance)
     if (vb_la_empty(c.a)) return -1;
     if (jumped) {
         eig_empty(c);
-        return vm_set_error(VB_LA_BREAK), -1;
+        return vm_set_error(LAPACK_BREAK), -1;
     }
-    if (info < 0 || (work == query)) return vm_set_error(VB_LA_E_PARAM), -1;
+    if (info < 0 || (work == query)) return vm_set_error(LAPACK_E_PARAM), -1;
     if (info > 0) return eig_empty(c) ? -1 : EIG_FAILED;
     if (cplx) {
         if (vm_transposeonly_inplace(c.l)) return -1;
@@ -257,7 +257,7 @@ int eigen_run(const eig_call& c, bool balance)
         if (left) eig_conj_transpose(c.x);
     } else if (c.side) {
         if (eig_expand_real(c.x, right ? vr : vl, vm_imags(c.l), n, left))
-            return vm_set_error(VB_LA_E_PARAM), -1;
+            return vm_set_error(LAPACK_E_PARAM), -1;
     }
     vb_la_nonfinite_to_missing(c.l);
     if (c.side) vb_la_nonfinite_to_missing(c.x);
@@ -359,14 +359,14 @@ void vb_symeigen_la(int nargs)
     const int ldz = vectors ? n : 1;
     eig_buffers buf;
     double* rwork = cplx ? buf.take(8 * (int64_t)n) : nullptr;
-    int32_t* iwork = vb_la_ints(5 * (int64_t)n);
-    int32_t* ifail = vb_la_ints(n);
+    int32_t* iwork = lapack_ints(5 * (int64_t)n);
+    int32_t* ifail = lapack_ints(n);
     if (!iwork || !ifail || (cplx && !rwork)) {
-        vb_la_free_ints();
+        lapack_free_ints();
         return (void)vm_set_error(VM_E_NOMEM);
     }
     if (cplx && vm_transpose_inplace(a)) {
-        vb_la_free_ints();
+        lapack_free_ints();
         return;
     }
     double dummy[2] = {0, 0}, query[2] = {0, 0};
@@ -378,19 +378,19 @@ void vb_symeigen_la(int nargs)
         int lwork = 0;
         if (vb_la_work_size(query[0], &lwork) == 0 &&
             (work = buf.take((cplx ? 2 : 1) * (int64_t)lwork)) == nullptr) {
-            vb_la_free_ints();
+            lapack_free_ints();
             return (void)vm_set_error(VM_E_NOMEM);
         }
         if (work) jumped = eig_syevx(g, work, lwork);
     }
     const int info = g.info;
-    vb_la_free_ints();
+    lapack_free_ints();
     if (vb_la_empty(a)) return;
     if (jumped) {
         empty();
-        return (void)vm_set_error(VB_LA_BREAK);
+        return (void)vm_set_error(LAPACK_BREAK);
     }
-    if (info < 0 || work == query) return (void)vm_set_error(VB_LA_E_PARAM);
+    if (info < 0 || work == query) return (void)vm_set_error(LAPACK_E_PARAM);
     if (info > 0) {
         if (empty()) return;
         return vb_return_real(nargs, EIG_FAILED);

@@ -386,14 +386,3 @@ void vb_fh_autoclose_level()
     for (int h = 0; h < VB_FH_SLOTS; ++h)
         if (g_fh[h] && g_fh[h]->autoclose && g_fh[h]->depth == g_vima.nesting) vb_fh_close(h);
 }
-
-int64_t vb_file_size(const char* name)
-{
-    size_t len = strlen(name);
-    if (len == 0 || len >= FILE_NAME_BYTES) return -3602;
-    int fd = file_open(name, fo_quiet);
-    if (fd < 0) return -603;
-    long long end = plat_seek(fd, 0, 2);
-    file_close(fd);
-    return end < 0 ? -603 : end;
-}

@@ -54,6 +54,3 @@ int vb_fh_set_autoclose(int h);
 void vb_fh_close_level();
 // Closes those of them marked for automatic closing (after each statement).
 void vb_fh_autoclose_level();
-// The size of a named file in bytes (64-bit), -3602 for an empty name or one
-// of 500 characters or more, -603 when it cannot be opened.
-int64_t vb_file_size(const char* name);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kernel/base/missing.h"
+#include "kernel/data/fileutil.h"
 #include "kernel/system/files.h"
 #include "kernel/system/paths.h"
 #include "platform/fs.h"
@@ -259,7 +260,7 @@ void size_of_file(const char* tbname, int nargs, bool underscore)
         if (!underscore) return;
         return vb_return_real(nargs, -take_back_error(first));
     }
-    int64_t size = vb_file_size(name.c_str());
+    int64_t size = futil_file_size(name.c_str());
     if (size < 0 && !underscore) return (void)vm_set_error((int)-size);
     vb_return_real(nargs, (double)size);
 }

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "kernel/base/hook_table.h"
+#include "kernel/matrix/lapack_frame.h"
 #include "vima/builtins/vb_cmspec.h"
 #include "vima/builtins/vb_data.h"
-#include "vima/builtins/vb_lapack.h"
 #include "vima/builtins/vb_res.h"
 #include "vima/builtins/vb_sys.h"
 

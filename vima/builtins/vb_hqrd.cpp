@@ -7,10 +7,10 @@
 
 #include "kernel/base/alloc.h"
 #include "kernel/base/missing.h"
+#include "kernel/matrix/lapack_frame.h"
 #include "vima/builtins/vb_call.h"
 #include "vima/builtins/vb_entries.h"
 #include "vima/builtins/vb_la_decomp.h"
-#include "vima/builtins/vb_lapack.h"
 #include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"
 
@@ -79,11 +79,11 @@ int qr_ormqr(ormqr_args& g, double* work, int lwork)
 {
     int jumped = 0;
     if (g.cplx)
-        VB_LA_CALL(jumped, 0,
+        LAPACK_CALL(jumped, 0,
                    zunmqr_("L", g.trans, &g.m, &g.n, &g.k, g.a, &g.m, g.tau, g.c, &g.m, work,
                            &lwork, &g.info, 1, 1));
     else
-        VB_LA_CALL(jumped, 0,
+        LAPACK_CALL(jumped, 0,
                    dormqr_("L", g.trans, &g.m, &g.n, &g.k, g.a, &g.m, g.tau, g.c, &g.m, work,
                            &lwork, &g.info, 1, 1));
     return jumped;
@@ -127,7 +127,7 @@ void vb_hqrdp_la(int nargs)
     }
     const int nb = vb_la_block_size(cplx ? "ZGEQRF" : "DGEQRF", r, n);
     const int64_t lwork64 = 2 * (int64_t)n + ((int64_t)n + 1) * std::max(nb, 1);
-    if (lwork64 > VB_LA_INT_MAX) return (void)vm_set_error(VB_LA_E_PARAM);
+    if (lwork64 > LAPACK_INT_MAX) return (void)vm_set_error(LAPACK_E_PARAM);
     const int lwork = (int)lwork64;
     int* jpvt = (int*)mem_alloc_min((size_t)n * sizeof(int));
     double* work = (double*)mem_alloc_min(qr_doubles(cplx, lwork) * sizeof(double));
@@ -143,19 +143,19 @@ void vb_hqrdp_la(int nargs)
     int info = 0, jumped = 0;
     if (qr_in(a) == 0) {
         if (cplx)
-            VB_LA_CALL(jumped, 0,
+            LAPACK_CALL(jumped, 0,
                        zgeqp3_(&r, &n, vm_reals(a), &r, jpvt, vm_reals(tau), work, &lwork, rwork,
                                &info));
         else
-            VB_LA_CALL(jumped, 0,
+            LAPACK_CALL(jumped, 0,
                        dgeqp3_(&r, &n, vm_reals(a), &r, jpvt, vm_reals(tau), work, &lwork, &info));
         if (jumped) {
             vm_fill_missing(a);
             vm_fill_missing(tau);
             vm_fill_missing(p);
-            vm_set_error(VB_LA_BREAK);
+            vm_set_error(LAPACK_BREAK);
         } else if (info != 0) {
-            vm_set_error(VB_LA_E_PARAM);
+            vm_set_error(LAPACK_E_PARAM);
         } else {
             for (int j = 0; j < n; ++j) vm_reals(p)[j] = jpvt[j];
             if (qr_out(a) == 0 && qr_out(tau) == 0) {
@@ -188,25 +188,25 @@ void vb_hqrdq1(int nargs)
     const bool cplx = q->eltype == VM_COMPLEX;
     const int nb = vb_la_block_size(cplx ? "ZUNGQR" : "DORGQR", r, n);
     const int64_t lwork64 = (int64_t)std::max(nb, 1) * std::max(n, 1);
-    if (lwork64 > VB_LA_INT_MAX) return (void)vm_set_error(VB_LA_E_PARAM);
+    if (lwork64 > LAPACK_INT_MAX) return (void)vm_set_error(LAPACK_E_PARAM);
     const int lwork = (int)lwork64;
     double* work = (double*)mem_alloc_min(qr_doubles(cplx, lwork) * sizeof(double));
     if (!work) return (void)vm_set_error(VM_E_NOMEM);
     int info = 0, jumped = 0;
     if (qr_in(q) == 0 && qr_in(tau) == 0) {
         if (cplx)
-            VB_LA_CALL(jumped, 0,
+            LAPACK_CALL(jumped, 0,
                        zungqr_(&r, &n, &n, vm_reals(q), &r, vm_reals(tau), work, &lwork, &info));
         else
-            VB_LA_CALL(jumped, 0,
+            LAPACK_CALL(jumped, 0,
                        dorgqr_(&r, &n, &n, vm_reals(q), &r, vm_reals(tau), work, &lwork, &info));
         if (qr_out(tau) == 0) {
             if (jumped) {
                 vm_fill_missing(q);
-                vm_set_error(VB_LA_BREAK);
+                vm_set_error(LAPACK_BREAK);
             } else if (qr_out(q) == 0) {
                 if (info != 0)
-                    vm_set_error(VB_LA_E_PARAM);
+                    vm_set_error(LAPACK_E_PARAM);
                 else
                     vb_la_nonfinite_to_missing(q);
             }
@@ -242,10 +242,10 @@ void vb_hqrdmult(int nargs)
     double query[2] = {0, 0};
     if (qr_ormqr(g, query, -1)) {
         vm_fill_missing(c);
-        return (void)vm_set_error(VB_LA_BREAK);
+        return (void)vm_set_error(LAPACK_BREAK);
     }
     int lwork = 0;
-    if (g.info != 0 || vb_la_work_size(query[0], &lwork)) return (void)vm_set_error(VB_LA_E_PARAM);
+    if (g.info != 0 || vb_la_work_size(query[0], &lwork)) return (void)vm_set_error(LAPACK_E_PARAM);
     double* work = (double*)mem_alloc_min(qr_doubles(cplx, lwork) * sizeof(double));
     if (!work) return (void)vm_set_error(VM_E_NOMEM);
     if (qr_in(h) == 0 && qr_in(c) == 0 && qr_in(tau) == 0) {
@@ -256,10 +256,10 @@ void vb_hqrdmult(int nargs)
         if (qr_out(h) == 0 && qr_out(tau) == 0) {
             if (jumped) {
                 vm_fill_missing(c);
-                vm_set_error(VB_LA_BREAK);
+                vm_set_error(LAPACK_BREAK);
             } else if (qr_out(c) == 0) {
                 if (g.info != 0)
-                    vm_set_error(VB_LA_E_PARAM);
+                    vm_set_error(LAPACK_E_PARAM);
                 else
                     vb_la_nonfinite_to_missing(c);
             }

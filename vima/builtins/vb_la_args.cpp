@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "kernel/base/missing.h"
+#include "kernel/matrix/lapack_frame.h"
 #include "vima/builtins/vb_call.h"
-#include "vima/builtins/vb_lapack.h"
 #include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"
 
@@ -40,7 +40,7 @@ void la_invalid(int k)
 {
     char text[48];
     snprintf(text, sizeof text, "parameter %d is invalid.\n", k);
-    vm_error_msg(VB_LA_E_PARAM, text);
+    vm_error_msg(LAPACK_E_PARAM, text);
 }
 
 value_object* la_arg(const la_call& c, int k) { return vb_arg(c.nargs, k - 1); }
@@ -79,7 +79,7 @@ bool la_dim(const la_call& c, int k, int dflt, int* out)
     }
     if (x >= MISSING_DOT || x < 0) {
         *out = dflt;
-    } else if (x > (double)VB_LA_INT_MAX) {
+    } else if (x > (double)LAPACK_INT_MAX) {
         la_invalid(k);
         return false;
     } else {
@@ -164,7 +164,7 @@ value_object* la_workspace(const la_call& c, int kwork, int klwork, int eltype, 
         *lwork = -1;
         return la_out_array(c, kwork, eltype, 1, 1);
     }
-    if (x > (double)VB_LA_INT_MAX) {
+    if (x > (double)LAPACK_INT_MAX) {
         la_invalid(klwork);
         return nullptr;
     }
@@ -194,10 +194,10 @@ value_object* la_logical(const la_call& c, int k)
 int32_t* la_logical_ints(value_object* v)
 {
     const int64_t n = (int64_t)v->rows * v->cols;
-    int32_t* ints = vb_la_ints(n);
+    int32_t* ints = lapack_ints(n);
     if (!ints) {
-        vb_la_free_ints();
-        vm_set_error(VB_LA_E_TEMP);
+        lapack_free_ints();
+        vm_set_error(LAPACK_E_TEMP);
         return nullptr;
     }
     for (int64_t k = 0; k < n; ++k) ints[k] = vm_reals(v)[k] != 0.0 ? 1 : 0;

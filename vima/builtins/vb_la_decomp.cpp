@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "kernel/base/missing.h"
-#include "vima/builtins/vb_lapack.h"
+#include "kernel/matrix/lapack_frame.h"
 #include "vima/vm/rtobj.h"
 
 extern "C" int ilaenv_(const int* ispec, const char* name, const char* opts, const int* n1,
@@ -23,7 +23,7 @@ int vb_la_block_size(const char* name, int n1, int n2)
 int vb_la_work_size(double work1, int* lwork)
 {
     int32_t n = 0;
-    if (!(work1 < MISSING_DOT) || vm_real_to_int(work1, &n)) return VB_LA_E_PARAM;
+    if (!(work1 < MISSING_DOT) || vm_real_to_int(work1, &n)) return LAPACK_E_PARAM;
     *lwork = n > 1 ? n : 1;
     return 0;
 }

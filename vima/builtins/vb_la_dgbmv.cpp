@@ -9,11 +9,11 @@
 #include <cstdlib>
 
 #include "kernel/base/missing.h"
+#include "kernel/matrix/lapack_frame.h"
 #include "vima/builtins/vb_call.h"
 #include "vima/builtins/vb_entries.h"
 #include "vima/builtins/vb_inplace.h"
 #include "vima/builtins/vb_la_args.h"
-#include "vima/builtins/vb_lapack.h"
 #include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"
 
@@ -76,9 +76,9 @@ void vb_la_dgbmv(int nargs)
     value_object* y = strided(c, 12, 13, plain ? m : n, &incy);
     if (!y) return;
     const char ot[2] = {trans, 0};
-    vb_la_quiet = 1;
+    lapack_quiet = 1;
     dgbmv_(ot, &m, &n, &kl, &ku, &alpha, vm_reals(a), &lda, vm_reals(x), &incx, &beta, vm_reals(y), &incy, 1);
-    vb_la_quiet = 0;
+    lapack_quiet = 0;
     vb_return_void(nargs);
 }
 
@@ -131,11 +131,11 @@ void vb_spmat_banded_multfull(int nargs)
     vb_fill_zero(c);
     const double one = 1.0, zero = 0.0;
     const int inc = m;
-    vb_la_quiet = 1;
+    lapack_quiet = 1;
     for (int col = 0; col < m; ++col)
         dgbmv_("n", &n, &n, &kl, &ku, &one, band, &ld, vm_reals(b) + col, &inc, &zero, vm_reals(c) + col,
                &inc, 1);
-    vb_la_quiet = 0;
+    lapack_quiet = 0;
     std::free(band);
     vb_return(nargs, c);
 }

@@ -3,10 +3,10 @@
 #include <cstddef>
 
 #include "kernel/base/missing.h"
+#include "kernel/matrix/lapack_frame.h"
 #include "vima/builtins/vb_call.h"
 #include "vima/builtins/vb_entries.h"
 #include "vima/builtins/vb_la_args.h"
-#include "vima/builtins/vb_lapack.h"
 #include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"
 
@@ -23,7 +23,7 @@ void vb_la_dlamch(int nargs)
     const char cmach[2] = {letter, 0};
     volatile double value = MISSING_DOT;
     int jumped = 0;
-    VB_LA_CALL(jumped, 1, value = dlamch_(cmach, 1));
+    LAPACK_CALL(jumped, 1, value = dlamch_(cmach, 1));
     vm_reals(r)[0] = value;
     if (jumped) return (void)vm_set_error(jumped);
     vb_return_void(nargs);

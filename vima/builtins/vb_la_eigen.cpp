@@ -7,7 +7,7 @@
 #include "vima/builtins/vb_call.h"
 #include "vima/builtins/vb_entries.h"
 #include "vima/builtins/vb_la_args.h"
-#include "vima/builtins/vb_lapack.h"
+#include "kernel/matrix/lapack_frame.h"
 #include "vima/vm/rtobj.h"
 #include "vima/builtins/vb_hooks.h"
 
@@ -58,13 +58,13 @@ void hessenberg_call(int nargs, const char* tbname, bool cplx, bool generate)
     if (!work || !la_out_scalar(c, 9)) return;
     double *ad = vm_reals(a), *td = vm_reals(tau), *wd = vm_reals(work);
     if (!generate && !cplx)
-        VB_LA_CALL(jumped, 1, dgehrd_(&n, &ilo, &ihi, ad, &lda, td, wd, &lwork, &info));
+        LAPACK_CALL(jumped, 1, dgehrd_(&n, &ilo, &ihi, ad, &lda, td, wd, &lwork, &info));
     else if (!generate)
-        VB_LA_CALL(jumped, 1, zgehrd_(&n, &ilo, &ihi, ad, &lda, td, wd, &lwork, &info));
+        LAPACK_CALL(jumped, 1, zgehrd_(&n, &ilo, &ihi, ad, &lda, td, wd, &lwork, &info));
     else if (!cplx)
-        VB_LA_CALL(jumped, 1, dorghr_(&n, &ilo, &ihi, ad, &lda, td, wd, &lwork, &info));
+        LAPACK_CALL(jumped, 1, dorghr_(&n, &ilo, &ihi, ad, &lda, td, wd, &lwork, &info));
     else
-        VB_LA_CALL(jumped, 1, zunghr_(&n, &ilo, &ihi, ad, &lda, td, wd, &lwork, &info));
+        LAPACK_CALL(jumped, 1, zunghr_(&n, &ilo, &ihi, ad, &lda, td, wd, &lwork, &info));
     la_finish(c, 9, info, jumped);
 }
 
@@ -85,9 +85,9 @@ void balance_call(int nargs, const char* tbname, bool cplx)
     if (!scale || !la_out_scalar(c, 8)) return;
     const char opt[2] = {job, 0};
     if (cplx)
-        VB_LA_CALL(jumped, 1, zgebal_(opt, &n, vm_reals(a), &lda, &ilo, &ihi, vm_reals(scale), &info, 1));
+        LAPACK_CALL(jumped, 1, zgebal_(opt, &n, vm_reals(a), &lda, &ilo, &ihi, vm_reals(scale), &info, 1));
     else
-        VB_LA_CALL(jumped, 1, dgebal_(opt, &n, vm_reals(a), &lda, &ilo, &ihi, vm_reals(scale), &info, 1));
+        LAPACK_CALL(jumped, 1, dgebal_(opt, &n, vm_reals(a), &lda, &ilo, &ihi, vm_reals(scale), &info, 1));
     if (info >= 0) {
         vm_reals(vilo)[0] = jumped ? 0 : ilo;
         vm_reals(vihi)[0] = jumped ? 0 : ihi;
@@ -125,11 +125,11 @@ void geev_call(int nargs, const char* tbname, bool cplx)
     if (!la_out_scalar(c, kinfo)) return;
     const char ol[2] = {jl, 0}, orr[2] = {jr, 0};
     if (cplx)
-        VB_LA_CALL(jumped, 1,
+        LAPACK_CALL(jumped, 1,
                    zgeev_(ol, orr, &n, vm_reals(a), &lda, vm_reals(wr), vm_reals(vl), &ldvl,
                           vm_reals(vr), &ldvr, vm_reals(work), &lwork, vm_reals(rwork), &info, 1, 1));
     else
-        VB_LA_CALL(jumped, 1,
+        LAPACK_CALL(jumped, 1,
                    dgeev_(ol, orr, &n, vm_reals(a), &lda, vm_reals(wr), vm_reals(wi), vm_reals(vl),
                           &ldvl, vm_reals(vr), &ldvr, vm_reals(work), &lwork, &info, 1, 1));
     la_finish(c, kinfo, info, jumped);

@@ -7,10 +7,10 @@
 #include <cstdint>
 
 #include "kernel/base/missing.h"
+#include "kernel/matrix/lapack_frame.h"
 #include "vima/builtins/vb_call.h"
 #include "vima/builtins/vb_entries.h"
 #include "vima/builtins/vb_la_args.h"
-#include "vima/builtins/vb_lapack.h"
 #include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"
 
@@ -92,11 +92,11 @@ void ggbal_call(int nargs, const char* tbname, bool cplx)
     if (!work || !la_out_scalar(c, 12)) return;
     const char oj[2] = {job, 0};
     if (cplx)
-        VB_LA_CALL(jumped, 1,
+        LAPACK_CALL(jumped, 1,
                    zggbal_(oj, &n, vm_reals(a), &lda, vm_reals(b), &ldb, &ilo, &ihi, vm_reals(ls),
                            vm_reals(rs), vm_reals(work), &info, 1));
     else
-        VB_LA_CALL(jumped, 1,
+        LAPACK_CALL(jumped, 1,
                    dggbal_(oj, &n, vm_reals(a), &lda, vm_reals(b), &ldb, &ilo, &ihi, vm_reals(ls),
                            vm_reals(rs), vm_reals(work), &info, 1));
     if (info >= 0 && !jumped) {
@@ -130,10 +130,10 @@ void ggbak_call(int nargs, const char* tbname, bool cplx)
     if (!la_out_scalar(c, 11)) return;
     const char oj[2] = {job, 0}, os[2] = {side, 0};
     if (cplx)
-        VB_LA_CALL(jumped, 1,
+        LAPACK_CALL(jumped, 1,
                    zggbak_(oj, os, &n, &ilo, &ihi, vm_reals(ls), vm_reals(rs), &m, vm_reals(v), &ldv, &info, 1, 1));
     else
-        VB_LA_CALL(jumped, 1,
+        LAPACK_CALL(jumped, 1,
                    dggbak_(oj, os, &n, &ilo, &ihi, vm_reals(ls), vm_reals(rs), &m, vm_reals(v), &ldv, &info, 1, 1));
     la_finish(c, 11, info, jumped);
 }
@@ -156,11 +156,11 @@ void gghrd_call(int nargs, const char* tbname, bool cplx)
     if (!z || !la_out_scalar(c, 14)) return;
     const char oq[2] = {cq, 0}, oz[2] = {cz, 0};
     if (cplx)
-        VB_LA_CALL(jumped, 1,
+        LAPACK_CALL(jumped, 1,
                    zgghrd_(oq, oz, &n, &ilo, &ihi, vm_reals(a), &lda, vm_reals(b), &ldb, vm_reals(q), &ldq,
                            vm_reals(z), &ldz, &info, 1, 1));
     else
-        VB_LA_CALL(jumped, 1,
+        LAPACK_CALL(jumped, 1,
                    dgghrd_(oq, oz, &n, &ilo, &ihi, vm_reals(a), &lda, vm_reals(b), &ldb, vm_reals(q), &ldq,
                            vm_reals(z), &ldz, &info, 1, 1));
     la_finish(c, 14, info, jumped);
@@ -195,12 +195,12 @@ void hgeqz_call(int nargs, const char* tbname, bool cplx)
     if ((cplx && !rwork) || !la_out_scalar(c, 20)) return;
     const char oj[2] = {job, 0}, oq[2] = {cq, 0}, oz[2] = {cz, 0};
     if (cplx)
-        VB_LA_CALL(jumped, 1,
+        LAPACK_CALL(jumped, 1,
                    zhgeqz_(oj, oq, oz, &n, &ilo, &ihi, vm_reals(a), &lda, vm_reals(b), &ldb, vm_reals(ar),
                            vm_reals(be), vm_reals(q), &ldq, vm_reals(z), &ldz, vm_reals(work), &lwork,
                            vm_reals(rwork), &info, 1, 1, 1));
     else
-        VB_LA_CALL(jumped, 1,
+        LAPACK_CALL(jumped, 1,
                    dhgeqz_(oj, oq, oz, &n, &ilo, &ihi, vm_reals(a), &lda, vm_reals(b), &ldb, vm_reals(ar),
                            vm_reals(ai), vm_reals(be), vm_reals(q), &ldq, vm_reals(z), &ldz, vm_reals(work),
                            &lwork, &info, 1, 1, 1));
@@ -234,15 +234,15 @@ void tgevc_call(int nargs, const char* tbname, bool cplx)
     if (!sel) return;
     const char os[2] = {side, 0}, oh[2] = {howmny, 0};
     if (cplx)
-        VB_LA_CALL(jumped, 1,
+        LAPACK_CALL(jumped, 1,
                    ztgevc_(os, oh, sel, &n, vm_reals(a), &lda, vm_reals(b), &ldb, vm_reals(vl), &ldvl,
                            vm_reals(vr), &ldvr, &mm, &m, vm_reals(work), vm_reals(rwork), &info, 1, 1));
     else
-        VB_LA_CALL(jumped, 1,
+        LAPACK_CALL(jumped, 1,
                    dtgevc_(os, oh, sel, &n, vm_reals(a), &lda, vm_reals(b), &ldb, vm_reals(vl), &ldvl,
                            vm_reals(vr), &ldvr, &mm, &m, vm_reals(work), &info, 1, 1));
     if (!jumped) la_logical_back(select, sel);
-    vb_la_free_ints();
+    lapack_free_ints();
     if (info >= 0) vm_reals(la_arg(c, 14))[0] = jumped ? 0 : m;
     la_finish(c, kinfo, info, jumped);
 }
@@ -320,18 +320,18 @@ void tgsen_call(int nargs, const char* tbname, bool cplx)
     if (!la_out_scalar(c, 25 + s)) return;
     int32_t* sel = la_logical_ints(select);
     if (!sel) return;
-    int32_t* iwork = vb_la_ints(liwork > 0 ? liwork : 1);
+    int32_t* iwork = lapack_ints(liwork > 0 ? liwork : 1);
     if (!iwork) {
-        vb_la_free_ints();
-        return (void)vm_set_error(VB_LA_E_TEMP);
+        lapack_free_ints();
+        return (void)vm_set_error(LAPACK_E_TEMP);
     }
     if (cplx)
-        VB_LA_CALL(jumped, 1,
+        LAPACK_CALL(jumped, 1,
                    ztgsen_(&ijob, &wantq, &wantz, sel, &n, vm_reals(a), &lda, vm_reals(b), &ldb, vm_reals(ar),
                            vm_reals(be), vm_reals(q), &ldq, vm_reals(z), &ldz, &m, vm_reals(pl), vm_reals(pr),
                            vm_reals(dif), vm_reals(work), &lwork, iwork, &liwork, &info));
     else
-        VB_LA_CALL(jumped, 1,
+        LAPACK_CALL(jumped, 1,
                    dtgsen_(&ijob, &wantq, &wantz, sel, &n, vm_reals(a), &lda, vm_reals(b), &ldb, vm_reals(ar),
                            vm_reals(ai), vm_reals(be), vm_reals(q), &ldq, vm_reals(z), &ldz, &m, vm_reals(pl),
                            vm_reals(pr), vm_reals(dif), vm_reals(work), &lwork, iwork, &liwork, &info));
@@ -341,7 +341,7 @@ void tgsen_call(int nargs, const char* tbname, bool cplx)
         if (!vm_is_function(iw) && !vm_is_view(iw) && iw->eltype == VM_REAL && iw->rows > 0 && iw->cols > 0)
             vm_reals(iw)[0] = iwork[0];
     }
-    vb_la_free_ints();
+    lapack_free_ints();
     if (info >= 0) vm_reals(la_arg(c, 17 + s))[0] = jumped ? 0 : m;
     la_finish(c, 25 + s, info, jumped);
 }

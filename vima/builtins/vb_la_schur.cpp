@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kernel/matrix/lapack_frame.h"
 #include "vima/builtins/vb_call.h"
 #include "vima/builtins/vb_entries.h"
 #include "vima/builtins/vb_la_args.h"
-#include "vima/builtins/vb_lapack.h"
 #include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"
 
@@ -82,11 +82,11 @@ void hseqr_call(int nargs, const char* tbname, bool cplx)
     if (!work || !la_out_scalar(c, kinfo)) return;
     const char oj[2] = {job, 0}, oc[2] = {compz, 0};
     if (cplx)
-        VB_LA_CALL(jumped, 1,
+        LAPACK_CALL(jumped, 1,
                    zhseqr_(oj, oc, &n, &ilo, &ihi, vm_reals(h), &ldh, vm_reals(wr), vm_reals(z), &ldz,
                            vm_reals(work), &lwork, &info, 1, 1));
     else
-        VB_LA_CALL(jumped, 1,
+        LAPACK_CALL(jumped, 1,
                    dhseqr_(oj, oc, &n, &ilo, &ihi, vm_reals(h), &ldh, vm_reals(wr), vm_reals(wi),
                            vm_reals(z), &ldz, vm_reals(work), &lwork, &info, 1, 1));
     la_finish(c, kinfo, info, jumped);
@@ -115,10 +115,10 @@ void gebak_call(int nargs, const char* tbname, bool cplx)
     if (!la_out_scalar(c, 10)) return;
     const char oj[2] = {job, 0}, os[2] = {side, 0};
     if (cplx)
-        VB_LA_CALL(jumped, 1,
+        LAPACK_CALL(jumped, 1,
                    zgebak_(oj, os, &n, &ilo, &ihi, vm_reals(scale), &m, vm_reals(v), &ldv, &info, 1, 1));
     else
-        VB_LA_CALL(jumped, 1,
+        LAPACK_CALL(jumped, 1,
                    dgebak_(oj, os, &n, &ilo, &ihi, vm_reals(scale), &m, vm_reals(v), &ldv, &info, 1, 1));
     la_finish(c, 10, info, jumped);
 }
@@ -158,11 +158,11 @@ void gees_call(int nargs, const char* tbname, bool cplx)
     if (!la_out_scalar(c, 15)) return;
     const char oj[2] = {jobvs, 0};
     if (cplx)
-        VB_LA_CALL(jumped, 1,
+        LAPACK_CALL(jumped, 1,
                    zgees_(oj, "N", nullptr, &n, vm_reals(a), &lda, &sdim, vm_reals(wr), vm_reals(vs), &ldvs,
                           vm_reals(work), &lwork, vm_reals(rwork), &bwork, &info, 1, 1));
     else
-        VB_LA_CALL(jumped, 1,
+        LAPACK_CALL(jumped, 1,
                    dgees_(oj, "N", nullptr, &n, vm_reals(a), &lda, &sdim, vm_reals(wr), vm_reals(wi),
                           vm_reals(vs), &ldvs, vm_reals(work), &lwork, &bwork, &info, 1, 1));
     if (info >= 0) vm_reals(la_arg(c, 7))[0] = 0;
@@ -197,15 +197,15 @@ void trevc_call(int nargs, const char* tbname, bool cplx)
     if (!sel) return;
     const char os[2] = {side, 0}, oh[2] = {howmny, 0};
     if (cplx)
-        VB_LA_CALL(jumped, 1,
+        LAPACK_CALL(jumped, 1,
                    ztrevc_(os, oh, sel, &n, vm_reals(t), &ldt, vm_reals(vl), &ldvl, vm_reals(vr), &ldvr, &mm,
                            &m, vm_reals(work), vm_reals(rwork), &info, 1, 1));
     else
-        VB_LA_CALL(jumped, 1,
+        LAPACK_CALL(jumped, 1,
                    dtrevc_(os, oh, sel, &n, vm_reals(t), &ldt, vm_reals(vl), &ldvl, vm_reals(vr), &ldvr, &mm,
                            &m, vm_reals(work), &info, 1, 1));
     if (!jumped) la_logical_back(select, sel);
-    vb_la_free_ints();
+    lapack_free_ints();
     if (info >= 0) vm_reals(la_arg(c, 12))[0] = jumped ? 0 : m;
     la_finish(c, kinfo, info, jumped);
 }
@@ -252,27 +252,27 @@ void trsen_call(int nargs, const char* tbname, bool cplx)
     if (!la_out_scalar(c, kinfo)) return;
     int32_t* sel = la_logical_ints(select);
     if (!sel) return;
-    int32_t* iwork = cplx ? nullptr : vb_la_ints(liwork > 0 ? liwork : 1);
+    int32_t* iwork = cplx ? nullptr : lapack_ints(liwork > 0 ? liwork : 1);
     if (!cplx && !iwork) {
-        vb_la_free_ints();
-        return (void)vm_set_error(VB_LA_E_TEMP);
+        lapack_free_ints();
+        return (void)vm_set_error(LAPACK_E_TEMP);
     }
     double qdummy = 0;
     double* qd = q ? vm_reals(q) : &qdummy;
     const char oj[2] = {job, 0}, oq[2] = {compq, 0};
     if (cplx)
-        VB_LA_CALL(jumped, 1,
+        LAPACK_CALL(jumped, 1,
                    ztrsen_(oj, oq, sel, &n, vm_reals(t), &ldt, qd, &ldq, vm_reals(wr), &m, vm_reals(sv),
                            vm_reals(sep), vm_reals(work), &lwork, &info, 1, 1));
     else
-        VB_LA_CALL(jumped, 1,
+        LAPACK_CALL(jumped, 1,
                    dtrsen_(oj, oq, sel, &n, vm_reals(t), &ldt, qd, &ldq, vm_reals(wr), vm_reals(wi), &m,
                            vm_reals(sv), vm_reals(sep), vm_reals(work), &lwork, iwork, &liwork, &info, 1, 1));
     if (!jumped) {
         la_logical_back(select, sel);
         if (!cplx) vm_reals(la_arg(c, 16))[0] = iwork[0];
     }
-    vb_la_free_ints();
+    lapack_free_ints();
     if (info >= 0) vm_reals(la_arg(c, 11 + s))[0] = jumped ? 0 : m;
     la_finish(c, kinfo, info, jumped);
 }
@@ -310,19 +310,19 @@ void hsein_call(int nargs, const char* tbname, bool cplx)
     if (!fr || !la_out_scalar(c, 19)) return;
     int32_t* sel = la_logical_ints(select);
     if (!sel) return;
-    int32_t* il = vb_la_ints(mm > 0 ? mm : 1);
-    int32_t* ir = il ? vb_la_ints(mm > 0 ? mm : 1) : nullptr;
+    int32_t* il = lapack_ints(mm > 0 ? mm : 1);
+    int32_t* ir = il ? lapack_ints(mm > 0 ? mm : 1) : nullptr;
     if (!ir) {
-        vb_la_free_ints();
-        return (void)vm_set_error(VB_LA_E_TEMP);
+        lapack_free_ints();
+        return (void)vm_set_error(LAPACK_E_TEMP);
     }
     const char os[2] = {side, 0}, oe[2] = {eigsrc, 0}, oi[2] = {initv, 0};
     if (cplx)
-        VB_LA_CALL(jumped, 1,
+        LAPACK_CALL(jumped, 1,
                    zhsein_(os, oe, oi, sel, &n, vm_reals(h), &ldh, vm_reals(wr), vm_reals(vl), &ldvl,
                            vm_reals(vr), &ldvr, &mm, &m, vm_reals(work), vm_reals(rwork), il, ir, &info, 1, 1, 1));
     else
-        VB_LA_CALL(jumped, 1,
+        LAPACK_CALL(jumped, 1,
                    dhsein_(os, oe, oi, sel, &n, vm_reals(h), &ldh, vm_reals(wr), vm_reals(wi), vm_reals(vl),
                            &ldvl, vm_reals(vr), &ldvr, &mm, &m, vm_reals(work), il, ir, &info, 1, 1, 1));
     if (!jumped) {
@@ -332,7 +332,7 @@ void hsein_call(int nargs, const char* tbname, bool cplx)
             vm_reals(fr)[k] = ir[k];
         }
     }
-    vb_la_free_ints();
+    lapack_free_ints();
     if (info >= 0) vm_reals(la_arg(c, 15 + s))[0] = jumped ? 0 : m;
     la_finish(c, 19, info, jumped);
 }

@@ -5,10 +5,10 @@
 #include <cstdint>
 
 #include "kernel/base/missing.h"
+#include "kernel/matrix/lapack_frame.h"
 #include "vima/builtins/vb_call.h"
 #include "vima/builtins/vb_entries.h"
 #include "vima/builtins/vb_la_args.h"
-#include "vima/builtins/vb_lapack.h"
 #include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"
 
@@ -59,7 +59,7 @@ void syevx_call(int nargs, const char* tbname, bool cplx)
     if (ldz_value >= MISSING_DOT) ldz_value = n;
     if (!(ldz_value > -2147483649.0 && ldz_value < 2147483648.0)) return la_invalid(15);
     ldz = (int)std::trunc(ldz_value);
-    if (mcol < 0 || mcol > VB_LA_INT_MAX) return la_invalid(14);
+    if (mcol < 0 || mcol > LAPACK_INT_MAX) return la_invalid(14);
     value_object* z = la_out_array(c, 14, el, (int)mcol, ldz);
     if (!z) return;
     value_object* work = la_workspace(c, 16, 17, el, &lwork);
@@ -71,26 +71,26 @@ void syevx_call(int nargs, const char* tbname, bool cplx)
     if (cplx && !rwork) return;
     if (!la_out_scalar(c, kinfo)) return;
     int m = (int)mcol, info = 0, jumped = 0;
-    int32_t* ifail_ints = vb_la_ints(n);
-    int32_t* iwork = ifail_ints ? vb_la_ints((int64_t)IWORK_PER_N * n) : nullptr;
+    int32_t* ifail_ints = lapack_ints(n);
+    int32_t* iwork = ifail_ints ? lapack_ints((int64_t)IWORK_PER_N * n) : nullptr;
     if (!iwork) {
-        vb_la_free_ints();
-        return (void)vm_set_error(VB_LA_E_TEMP);
+        lapack_free_ints();
+        return (void)vm_set_error(LAPACK_E_TEMP);
     }
     const char oj[2] = {jobz, 0}, orng[2] = {range, 0}, ou[2] = {uplo, 0};
     if (cplx)
-        VB_LA_CALL(jumped, 1,
+        LAPACK_CALL(jumped, 1,
                    zheevx_(oj, orng, ou, &n, vm_reals(a), &lda, &vl, &vu, &il, &iu, &abstol, &m,
                            vm_reals(w), vm_reals(z), &ldz, vm_reals(work), &lwork, vm_reals(rwork),
                            iwork, ifail_ints, &info, 1, 1, 1));
     else
-        VB_LA_CALL(jumped, 1,
+        LAPACK_CALL(jumped, 1,
                    dsyevx_(oj, orng, ou, &n, vm_reals(a), &lda, &vl, &vu, &il, &iu, &abstol, &m,
                            vm_reals(w), vm_reals(z), &ldz, vm_reals(work), &lwork, iwork, ifail_ints,
                            &info, 1, 1, 1));
     if (!jumped)
         for (int k = 0; k < n; ++k) vm_reals(ifail)[k] = ifail_ints[k] != 0 ? 1.0 : 0.0;
-    vb_la_free_ints();
+    lapack_free_ints();
     vm_reals(la_arg(c, 12))[0] = jumped ? (double)mcol : m;
     la_finish(c, kinfo, info, jumped);
 }

@@ -8,10 +8,10 @@
 
 #include "kernel/base/alloc.h"
 #include "kernel/base/missing.h"
+#include "kernel/matrix/lapack_frame.h"
 #include "vima/builtins/vb_call.h"
 #include "vima/builtins/vb_entries.h"
 #include "vima/builtins/vb_la_decomp.h"
-#include "vima/builtins/vb_lapack.h"
 #include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"
 
@@ -58,15 +58,15 @@ int vb_getrf_call(value_object* a, int* ipiv)
     const int m = a->rows, n = a->cols, lda = std::max(1, m);
     int info = 0, jumped = 0;
     if (a->eltype == VM_COMPLEX)
-        VB_LA_CALL(jumped, 0, zgetrf_(&m, &n, vm_reals(a), &lda, ipiv, &info));
+        LAPACK_CALL(jumped, 0, zgetrf_(&m, &n, vm_reals(a), &lda, ipiv, &info));
     else
-        VB_LA_CALL(jumped, 0, dgetrf_(&m, &n, vm_reals(a), &lda, ipiv, &info));
+        LAPACK_CALL(jumped, 0, dgetrf_(&m, &n, vm_reals(a), &lda, ipiv, &info));
     if (jumped) {
         vm_fill_missing(a);
-        vm_set_error(VB_LA_BREAK);
+        vm_set_error(LAPACK_BREAK);
         return 1;
     }
-    return info < 0 ? -VB_LA_E_PARAM : 0;
+    return info < 0 ? -LAPACK_E_PARAM : 0;
 }
 
 // The singularity test on U's diagonal (library layout, order n). tol > 0:
@@ -104,7 +104,7 @@ int vb_getri_call(value_object* a, const int* ipiv, int* blocked)
     const int nb = vb_la_block_size(cplx ? "ZGETRI" : "DGETRI", n, -1);
     int64_t lwork64 = (int64_t)nb * n;
     if (lwork64 <= 0) lwork64 = 1;
-    if (lwork64 > VB_LA_INT_MAX) return -VB_LA_E_PARAM;
+    if (lwork64 > LAPACK_INT_MAX) return -LAPACK_E_PARAM;
     const int lwork = (int)lwork64;
     double* work = (double*)mem_alloc_min((size_t)lwork * (cplx ? 2 : 1) * sizeof(double));
     if (!work) {
@@ -115,15 +115,15 @@ int vb_getri_call(value_object* a, const int* ipiv, int* blocked)
     *blocked = nb >= 2 && nb < n ? 1 : 0;
     int info = 0, jumped = 0;
     if (cplx)
-        VB_LA_CALL(jumped, 0, zgetri_(&n, vm_reals(a), &n, ipiv, work, &lwork, &info));
+        LAPACK_CALL(jumped, 0, zgetri_(&n, vm_reals(a), &n, ipiv, work, &lwork, &info));
     else
-        VB_LA_CALL(jumped, 0, dgetri_(&n, vm_reals(a), &n, ipiv, work, &lwork, &info));
+        LAPACK_CALL(jumped, 0, dgetri_(&n, vm_reals(a), &n, ipiv, work, &lwork, &info));
     mem_free(work);
     if (jumped) {
-        vm_set_error(VB_LA_BREAK);
+        vm_set_error(LAPACK_BREAK);
         return 1;
     }
-    if (info < 0) return -VB_LA_E_PARAM;
+    if (info < 0) return -LAPACK_E_PARAM;
     return info > 0 ? LU_E_SINGULAR : 0;
 }
 
@@ -172,7 +172,7 @@ int lusolve_run(value_object* a, value_object* b, double tol)
             vm_fill_missing(b);
         } else if (rc < 0) {
             vm_fill_missing(b);
-            vm_set_error(VB_LA_E_PARAM);
+            vm_set_error(LAPACK_E_PARAM);
         } else if (vb_lu_pivot_test(a, n, tol)) {
             vm_fill_missing(b);
             result = LU_SINGULAR;
@@ -180,16 +180,16 @@ int lusolve_run(value_object* a, value_object* b, double tol)
             const int nrhs = b->cols;
             int info = 0, jumped = 0;
             if (a->eltype == VM_COMPLEX)
-                VB_LA_CALL(jumped, 0,
+                LAPACK_CALL(jumped, 0,
                            zgetrs_("N", &n, &nrhs, vm_reals(a), &n, ipiv, vm_reals(b), &n, &info, 1));
             else
-                VB_LA_CALL(jumped, 0,
+                LAPACK_CALL(jumped, 0,
                            dgetrs_("N", &n, &nrhs, vm_reals(a), &n, ipiv, vm_reals(b), &n, &info, 1));
             if (jumped) {
-                vm_set_error(VB_LA_BREAK);
+                vm_set_error(LAPACK_BREAK);
                 vm_fill_missing(b);
             } else if (info != 0) {
-                vm_set_error(VB_LA_E_PARAM);
+                vm_set_error(LAPACK_E_PARAM);
             } else if (vm_transposeonly_inplace(b) == 0) {
                 vb_la_nonfinite_to_missing(b);
                 result = 0;
@@ -219,7 +219,7 @@ int luinv_run(value_object* a, double tol, int* blocked)
         } else {
             vm_fill_missing(a);
             if (rc == LU_E_SINGULAR) result = LU_SINGULAR;
-            else if (rc == -VB_LA_E_PARAM) vm_set_error(VB_LA_E_PARAM);
+            else if (rc == -LAPACK_E_PARAM) vm_set_error(LAPACK_E_PARAM);
         }
     }
     mem_free(ipiv);
@@ -298,7 +298,7 @@ void vb_lud2_la(int nargs)
     if (rc == 0) {
         vm_reals(b)[0] = lu_getrf_blocked(a->eltype == VM_COMPLEX, m, n);
         rc = vb_getrf_call(a, ipiv);
-        if (rc < 0) vm_set_error(VB_LA_E_PARAM);
+        if (rc < 0) vm_set_error(LAPACK_E_PARAM);
     }
     if (rc == 0 && vm_transposeonly_inplace(a) == 0) {
         double* piv = vm_reals(p);

@@ -67,6 +67,23 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void sqrt_loop(cons
     }
 }
 
+// exp() and ln() of a real array: glibc's scalar routines called straight
+// from the loop, with the screens of mathf_exp and vb_ln_real inlined.
+void exp_loop(const double* in, double* out, int64_t n)
+{
+    for (int64_t k = 0; k < n; ++k) {
+        const double x = in[k];
+        out[k] = x > 709 ? MISSING_DOT : x < -709 ? 0.0 : std::exp(x);
+    }
+}
+void ln_loop(const double* in, double* out, int64_t n)
+{
+    for (int64_t k = 0; k < n; ++k) {
+        const double x = in[k];
+        out[k] = !(x < MISSING_DOT) || x <= 0 ? MISSING_DOT : std::log(x);
+    }
+}
+
 }  // namespace
 
 void vb_apply_math(const char* tbname, real_unary_fn rf, complex_unary_fn cf, real_loop_fn loop)
@@ -101,8 +118,8 @@ void vb_apply_math(const char* tbname, real_unary_fn rf, complex_unary_fn cf, re
 }
 
 void vb_sqrt(int) { vb_apply_math("sqrt()", vb_sqrt_real, vb_complex_sqrt, sqrt_loop); }
-void vb_exp(int) { vb_apply_math("exp()", mathf_exp, vb_complex_exp); }
-void vb_ln(int) { vb_apply_math("ln()", vb_ln_real, vb_complex_log); }
+void vb_exp(int) { vb_apply_math("exp()", mathf_exp, vb_complex_exp, exp_loop); }
+void vb_ln(int) { vb_apply_math("ln()", vb_ln_real, vb_complex_log, ln_loop); }
 void vb_factorial(int) { vb_apply_math("factorial()", factorial_elem, nullptr); }
 void vb_lnfactorial(int) { vb_apply_math("lnfactorial()", lnfactorial_elem, nullptr); }
 void vb_sin(int) { vb_apply_math("sin()", sin_elem, vb_complex_sin); }

@@ -88,12 +88,10 @@ VB_ELEMENT_LOOP(floor_loop, floor_sel)
 VB_ELEMENT_LOOP(trunc_loop, trunc_sel)
 VB_ELEMENT_LOOP(ceil_loop, ceil_sel)
 
-// The distribution routines do not vectorise; their loops only spare the
+// The cumulative normal has a block form of its own; the other
+// distribution routines do not vectorise, and their loops only spare the
 // per-row work of the general engine.
-void normal_loop(const double* in, double* out, int64_t n)
-{
-    for (int64_t k = 0; k < n; ++k) out[k] = mathf_normal(in[k]);
-}
+void normal_loop(const double* in, double* out, int64_t n) { mathf_normal_block(in, out, n); }
 void invnormal_loop(const double* in, double* out, int64_t n)
 {
     for (int64_t k = 0; k < n; ++k) out[k] = mathf_invnormal(in[k]);

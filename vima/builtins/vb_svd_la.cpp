@@ -6,9 +6,9 @@
 
 #include "kernel/base/alloc.h"
 #include "kernel/base/missing.h"
+#include "kernel/matrix/lapack_frame.h"
 #include "vima/builtins/vb_call.h"
 #include "vima/builtins/vb_entries.h"
-#include "vima/builtins/vb_lapack.h"
 #include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"
 
@@ -67,14 +67,14 @@ int run_gesdd(const svd_call& c)
     double* vt = c.vt ? vm_reals(c.vt) : nullptr;
     double* s = vm_reals(c.s);
     const char job[2] = {c.jobz, 0};
-    int32_t* iwork = vb_la_ints((int64_t)8 * mn);
+    int32_t* iwork = lapack_ints((int64_t)8 * mn);
     double* rwork = nullptr;
     if (cplx) {
         const int64_t lr = c.jobz == 'N' ? (int64_t)7 * mn : (int64_t)5 * mn * (mn + 1);
         rwork = (double*)mem_alloc((size_t)std::max<int64_t>(lr, 1) * sizeof(double));
     }
     if (!iwork || (cplx && !rwork)) {
-        vb_la_free_ints();
+        lapack_free_ints();
         if (rwork) mem_free(rwork);
         return vm_set_error(VM_E_NOMEM);
     }
@@ -85,33 +85,33 @@ int run_gesdd(const svd_call& c)
     for (int pass = 0; pass < 2 && !jumped && info == 0; ++pass) {
         double* w = pass == 0 ? query : work;
         if (cplx)
-            VB_LA_CALL(jumped, 1,
+            LAPACK_CALL(jumped, 1,
                        zgesdd_(job, &m, &n, vm_reals(c.a), &lda, s, u, &ldu, vt, &ldvt, w, &lwork,
                                rwork, iwork, &info, 1));
         else
-            VB_LA_CALL(jumped, 1,
+            LAPACK_CALL(jumped, 1,
                        dgesdd_(job, &m, &n, vm_reals(c.a), &lda, s, u, &ldu, vt, &ldvt, w, &lwork,
                                iwork, &info, 1));
         if (pass == 0 && !jumped && info == 0) {
             const double want = std::max(query[0], 1.0);
-            if (want > (double)VB_LA_INT_MAX) {
+            if (want > (double)LAPACK_INT_MAX) {
                 info = -12;
                 break;
             }
             lwork = (int)want;
             work = (double*)mem_alloc((size_t)lwork * (cplx ? 2 : 1) * sizeof(double));
             if (!work) {
-                vb_la_free_ints();
+                lapack_free_ints();
                 if (rwork) mem_free(rwork);
                 return vm_set_error(VM_E_NOMEM);
             }
         }
     }
-    vb_la_free_ints();
+    lapack_free_ints();
     if (work) mem_free(work);
     if (rwork) mem_free(rwork);
     if (jumped) return vm_set_error(jumped);
-    if (info < 0) return vm_set_error(VB_LA_E_PARAM);
+    if (info < 0) return vm_set_error(LAPACK_E_PARAM);
     return info > 0 ? SVD_FAILED : 0;
 }
 
@@ -151,7 +151,7 @@ void vb_svd_la(int nargs)
         } else {
             result = run_gesdd(c);
             if (g_vm.error != 0) {
-                if (g_vm.error == VB_LA_BREAK) {
+                if (g_vm.error == LAPACK_BREAK) {
                     fill_missing(c.s);
                     fill_missing(c.u);
                     fill_missing(c.vt);

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/prog_state.h"
 #include "kernel/base/rc.h"

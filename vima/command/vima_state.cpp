@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/alloc.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/nobj.h"
@@ -34,7 +34,7 @@
 #include "vima/vm/vm_regs.h"
 #include "vima/vm/vm_run.h"
 #include "vima/command/vima_hooks.h"
-#include "gui/shell/gui_hooks.h"
+#include "kernel/base/frontend/gui_hooks.h"
 #include "vima/compiler/vc_hooks.h"
 
 vima_command_state g_vcmd = {0, 0, 0, 0, ". "};

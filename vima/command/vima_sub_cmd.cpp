@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/shell/utilities.h"
+#include "kernel/base/frontend/utilities.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/parse_ctx.h"
 #include "kernel/base/rc.h"

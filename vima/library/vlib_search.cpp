@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/alloc.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/output/output.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/alloc.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/missing.h"

@@ -4,7 +4,7 @@
 // and the continued fraction of the gamma evaluators with a plainer bisection.
 #include <cmath>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/poll.h"

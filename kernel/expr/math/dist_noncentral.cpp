@@ -3,7 +3,7 @@
 // by bracketing bisections that poll for Break.
 #include <cmath>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/poll.h"

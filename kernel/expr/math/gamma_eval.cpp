@@ -5,7 +5,7 @@
 // the density and the a-derivative when both arguments are large.
 #include <cmath>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/poll.h"
 #include "kernel/expr/math/dist.h"

@@ -78,11 +78,17 @@ struct sixteenths_table {
     }
 };
 
+const sixteenths_table& sixteenths()
+{
+    static const sixteenths_table table;
+    return table;
+}
+
 // exp(-y^2/2) in two factors, the first at y rounded down to 1/16, so that
 // the cancellation of the square does not lose digits.
 double half_square_exp(double y)
 {
-    static const sixteenths_table table;
+    const sixteenths_table& table = sixteenths();
     const double k = std::floor(16 * y);
     double ys = k / 16;
     double del = (y - ys) * (y + ys);
@@ -152,6 +158,109 @@ double mathf_normal(double z)
     double v = cumulative_part(z, &region, true);
     if (region == REGION_CENTRE) return v;
     return z > 0 ? 1 - v : v;
+}
+
+namespace {
+
+// Elements of a block of the cumulative: small enough for the scratch
+// arrays to stay in the first-level cache.
+constexpr int NORMAL_BLOCK = 256;
+
+// Scratch of one block of the cumulative.
+struct normal_scratch {
+    double centre[NORMAL_BLOCK];  // the centre formula; then the value of a tail element
+    double num[NORMAL_BLOCK];     // the middle formula's numerator
+    double den[NORMAL_BLOCK];     // its denominator
+    double first[NORMAL_BLOCK];   // exp(-y^2/2)'s table factor
+    double arg[NORMAL_BLOCK];     // the exponent of its second factor
+    double ex[NORMAL_BLOCK];      // that factor (middle elements)
+    double upper[NORMAL_BLOCK];   // 1 where z > 0
+    double cls[NORMAL_BLOCK];     // 0 the centre, 1 the middle, 2 the rest
+};
+
+// The block loops compute both sides of their selects, so they are compiled
+// as if no arithmetic trapped (the values are those of strict IEEE
+// arithmetic; only the exception flags, which nothing reads, may differ).
+#pragma GCC push_options
+#pragma GCC optimize("tree-vectorize", "vect-cost-model=dynamic", "no-trapping-math")
+
+// The parts of the cumulative for every element of a block, whichever
+// region it lies in, as mathf_normal computes them, but the last exp.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void
+normal_parts(const double* __restrict z, int n, const double* __restrict table,
+             normal_scratch* __restrict s)
+{
+    for (int k = 0; k < n; k++) {
+        const double zk = z[k];
+        const double y = std::fabs(zk);
+        const double ysq = y > TINY ? zk * zk : 0;
+        double num = CA[4] * ysq, den = ysq;
+#pragma GCC unroll 8
+        for (int i = 0; i < 3; i++) {
+            num = (num + CA[i]) * ysq;
+            den = (den + CB[i]) * ysq;
+        }
+        s->centre[k] = 0.5 + zk * (num + CA[3]) / (den + CB[3]);
+        double mnum = CC[8] * y, mden = y;
+#pragma GCC unroll 8
+        for (int i = 0; i < 7; i++) {
+            mnum = (mnum + CC[i]) * y;
+            mden = (mden + CD[i]) * y;
+        }
+        s->num[k] = mnum + CC[7];
+        s->den[k] = mden + CD[7];
+        const double f = std::floor(16 * y);
+        const double ys = f / 16;
+        s->arg[k] = -((y - ys) * (y + ys)) * 0.5;
+        const double at = (f >= 0) & (f <= SIXTEENTHS) ? f : 0.0;
+        s->first[k] = table[(int)at];
+        s->ex[k] = 1.0;
+        s->upper[k] = zk > 0 ? 1.0 : 0.0;
+        s->cls[k] = (y <= FIRST_REGION ? 0.0 : 1.0) + (y <= SECOND_REGION ? 0.0 : 1.0);
+    }
+}
+
+// The values of a block: the middle formula from its parts (y is at most
+// sqrt(32) there, so the first factor is a table entry and the exponent lies
+// within exp's range), the others as they stand.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void
+normal_values(const normal_scratch* __restrict s, int n, double* __restrict out)
+{
+    for (int k = 0; k < n; k++) {
+        const double h = s->first[k] * s->ex[k];
+        const double v = h * s->num[k] / s->den[k];
+        const double mid = s->upper[k] != 0 ? 1 - v : v;
+        out[k] = s->cls[k] == 1 ? mid : s->centre[k];
+    }
+}
+
+#pragma GCC pop_options
+
+}  // namespace
+
+void mathf_normal_block(const double* z, double* out, int64_t n)
+{
+    const double* table = sixteenths().e;
+    normal_scratch s;
+    int middle[NORMAL_BLOCK], rest[NORMAL_BLOCK];
+    for (int64_t k0 = 0; k0 < n; k0 += NORMAL_BLOCK) {
+        const int m = (int)(n - k0 < NORMAL_BLOCK ? n - k0 : NORMAL_BLOCK);
+        const double* zb = z + k0;
+        normal_parts(zb, m, table, &s);
+        // The lists of middle and other elements, made without branches on
+        // the data, so that only the middle ones call exp.
+        int nm = 0, nr = 0;
+        for (int k = 0; k < m; k++) {
+            middle[nm] = k;
+            rest[nr] = k;
+            nm += s.cls[k] == 1;
+            nr += s.cls[k] == 2;
+        }
+        for (int j = 0; j < nm; j++) s.ex[middle[j]] = std::exp(s.arg[middle[j]]);
+        // The tails, far outside values and missing values, element by element.
+        for (int j = 0; j < nr; j++) s.centre[rest[j]] = mathf_normal(zb[rest[j]]);
+        normal_values(&s, m, out + k0);
+    }
 }
 
 double mathf_lnnormal(double z)

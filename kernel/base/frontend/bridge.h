@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "gui/shell/frontend.h"
+#include "kernel/base/frontend/frontend.h"
 
 extern uint8_t gui_input_ended;    // set when the input has ended
 extern int gui_batch_mode;         // 1 in batch mode

@@ -1,10 +1,10 @@
 // The bridge's forwarding functions and the headless answers used until a
 // front end installs its table.
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 
-#include "gui/shell/ring.h"
+#include "kernel/base/frontend/ring.h"
 #include "kernel/base/breakctl.h"
-#include "gui/shell/gui_hooks.h"
+#include "kernel/base/frontend/gui_hooks.h"
 
 uint8_t gui_input_ended = 0;
 int gui_batch_mode = 0;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 
 // A rectangle in screen pixels.
 struct gui_rect {

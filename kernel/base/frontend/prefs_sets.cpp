@@ -1,5 +1,5 @@
 // String preferences, preference sets and profile values over the preference file.
-#include "gui/shell/prefs_sets.h"
+#include "kernel/base/frontend/prefs_sets.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // the process-wide jump buffer through which Ctrl+C leaves a running call,
 // the quiet flag that keeps the library's argument errors silent, the
 // temporary int arrays of one call, and the program's own library error
-// routine (xerbla_, defined in vb_lapack.cpp).
+// routine (xerbla_, defined in lapack_frame.cpp).
 //
 // The libraries cannot poll for Break, so a caller arms the jump buffer for
 // the duration of its call; the interrupt handler, finding Break pending and
@@ -11,7 +11,7 @@
 // A typical caller:
 //
 //     int jumped;
-//     VB_LA_CALL(jumped, 1, dpotrf_("L", &n, a, &n, &info, 1));
+//     LAPACK_CALL(jumped, 1, dpotrf_("L", &n, a, &n, &info, 1));
 //     if (jumped) return (void)vm_set_error(jumped);   // Break
 //
 #pragma once
@@ -20,58 +20,58 @@
 #include <cstdint>
 
 // Jump buffer of the numerical libraries; meaningful only while an armed call runs.
-extern sigjmp_buf vb_la_jmpbuf;
+extern sigjmp_buf lapack_jmpbuf;
 // 1 while an LA_* built-in's call runs: the library's argument errors come
 // back through INFO only and nothing is printed.
-extern volatile uint8_t vb_la_quiet;
+extern volatile uint8_t lapack_quiet;
 
 enum {
-    VB_LA_E_PARAM = 3930,        // an argument of a library routine is invalid
-    VB_LA_E_TEMP = 3010,         // a temporary int array could not be allocated
-    VB_LA_BREAK = 1,             // the code of a call left by Break
-    VB_LA_INT_MAX = 2147483647   // largest count the library's 32-bit INTEGER holds
+    LAPACK_E_PARAM = 3930,        // an argument of a library routine is invalid
+    LAPACK_E_TEMP = 3010,         // a temporary int array could not be allocated
+    LAPACK_BREAK = 1,             // the code of a call left by Break
+    LAPACK_INT_MAX = 2147483647   // largest count the library's 32-bit INTEGER holds
 };
 
-// Arms the frame: to be called right after sigsetjmp(vb_la_jmpbuf, 0)
-// returned 0 and immediately before the library call. quiet sets vb_la_quiet.
-void vb_la_arm(int quiet);
-// Disarms after a normal return: clears vb_la_quiet.
-void vb_la_disarm();
-// The way back after a jump to vb_la_jmpbuf: disarms, clears vb_la_quiet,
+// Arms the frame: to be called right after sigsetjmp(lapack_jmpbuf, 0)
+// returned 0 and immediately before the library call. quiet sets lapack_quiet.
+void lapack_arm(int quiet);
+// Disarms after a normal return: clears lapack_quiet.
+void lapack_disarm();
+// The way back after a jump to lapack_jmpbuf: disarms, clears lapack_quiet,
 // frees the temporary int arrays of the call and returns the Break code
 // (every jump value counts as Break).
-int vb_la_jumped();
+int lapack_jumped();
 
 // Runs the statement call inside an armed frame. jumped (an int lvalue)
-// becomes 0 after a normal return, or VB_LA_BREAK after the call was left by
+// becomes 0 after a normal return, or LAPACK_BREAK after the call was left by
 // Break (the frame is then disarmed and its temporary int arrays freed).
 // Locals that call changes and the caller reads after a jump must be volatile.
-#define VB_LA_CALL(jumped, quiet, call)              \
+#define LAPACK_CALL(jumped, quiet, call)              \
     do {                                             \
-        if (sigsetjmp(vb_la_jmpbuf, 0) != 0) {       \
-            (jumped) = vb_la_jumped();               \
+        if (sigsetjmp(lapack_jmpbuf, 0) != 0) {       \
+            (jumped) = lapack_jumped();               \
         } else {                                     \
-            vb_la_arm(quiet);                        \
+            lapack_arm(quiet);                        \
             call;                                    \
-            vb_la_disarm();                          \
+            lapack_disarm();                          \
             (jumped) = 0;                            \
         }                                            \
     } while (0)
 
 // A temporary int array of the call being prepared: n ints, all 0, freed by
-// vb_la_free_ints() after the call or by the Break way back. Null when memory
-// is short (the caller then frees what it has and reports VB_LA_E_TEMP).
-int32_t* vb_la_ints(int64_t n);
+// lapack_free_ints() after the call or by the Break way back. Null when memory
+// is short (the caller then frees what it has and reports LAPACK_E_TEMP).
+int32_t* lapack_ints(int64_t n);
 // Frees every temporary int array taken since the last call.
-void vb_la_free_ints();
+void lapack_free_ints();
 // The number of temporary int arrays currently held (tests check it is 0 after a call).
-int vb_la_ints_held();
+int lapack_ints_held();
 
 // Whether a count can be passed to the library (0 .. 2^31 - 1).
-inline bool vb_la_fits(int64_t n) { return n >= 0 && n <= VB_LA_INT_MAX; }
+inline bool lapack_fits(int64_t n) { return n >= 0 && n <= LAPACK_INT_MAX; }
 
 // The program's library error routine, which xerbla_ calls: sets the error
-// class, and unless vb_la_quiet is set prints "(** On entry to NAME parameter
+// class, and unless lapack_quiet is set prints "(** On entry to NAME parameter
 // POS had an illegal value)" with the name exactly as passed (name_len bytes,
 // trailing blanks kept). Returns 3930; never stops the program or jumps.
-int vb_lapack_xerbla(const char* name, int name_len, const int* pos);
+int lapack_xerbla(const char* name, int name_len, const int* pos);

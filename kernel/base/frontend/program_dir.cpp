@@ -1,9 +1,9 @@
 // The program directory from /proc/self/exe.
-#include "gui/shell/program_dir.h"
+#include "kernel/base/frontend/program_dir.h"
 
 #include <cstring>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "platform/fs.h"
 
 bool gui_module_dir(std::string* dir)

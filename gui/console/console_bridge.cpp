@@ -5,7 +5,7 @@
 // history on a terminal), message boxes go to standard error, and Ctrl+C raises
 // Break. Window titles, status bars and focus requests do nothing here, and
 // every window-creating step of start-up answers that no window exists.
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 
 #include <csignal>
 #include <cstdio>
@@ -23,12 +23,12 @@
 #include "platform/socket.h"
 #include "platform/terminal.h"
 #include "gui/shell/batch_log.h"
-#include "gui/shell/break_state.h"
-#include "gui/shell/console/console.h"
-#include "gui/shell/console/console_edit.h"
+#include "kernel/base/frontend/break_state.h"
+#include "gui/console/console.h"
+#include "gui/console/console_edit.h"
 #include "gui/shell/line_reader.h"
-#include "gui/shell/poll.h"
-#include "gui/shell/ring.h"
+#include "kernel/base/frontend/gui_poll.h"
+#include "kernel/base/frontend/ring.h"
 #include "gui/shell/startup_msgs.h"
 
 // State of the console front end.

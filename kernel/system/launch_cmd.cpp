@@ -4,14 +4,14 @@
 // $SHELL, else /bin/sh) with -c and wait, keeping the front end alive; winexec
 // starts a program directly and returns at once. None of them runs in batch
 // mode. sleep waits while the front end stays responsive and Break ends it.
-#include "gui/shell/commands.h"
+#include "kernel/system/commands.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "gui/shell/bridge.h"
-#include "gui/shell/poll.h"
+#include "kernel/base/frontend/bridge.h"
+#include "kernel/base/frontend/gui_poll.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/convert.h"
 #include "kernel/base/tokenizer.h"
@@ -135,7 +135,7 @@ static void wait_for(int pid)
     }
 }
 
-int cmd_shell(int arg)
+int sys_cmd_shell(int arg)
 {
     const bool xshell = arg == 1;
     std::string text = rest_of_line();
@@ -163,7 +163,7 @@ int cmd_shell(int arg)
     return 0;
 }
 
-int cmd_winexec(int arg)
+int sys_cmd_winexec(int arg)
 {
     (void)arg;
     std::string text = rest_of_line();
@@ -180,7 +180,7 @@ int cmd_winexec(int arg)
     return 0;
 }
 
-int cmd_sleep(int arg)
+int sys_cmd_sleep(int arg)
 {
     (void)arg;
     char word[TOK_MAX + 1];

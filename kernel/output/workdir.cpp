@@ -1,7 +1,7 @@
 // The working directory: read back after every change, printed by pwd and cd.
-#include "gui/shell/workdir.h"
+#include "kernel/output/workdir.h"
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/changes.h"
 #include "kernel/output/output.h"
 #include "platform/fs.h"

@@ -1,10 +1,10 @@
 // The type-ahead ring and the pushes into it.
-#include "gui/shell/ring.h"
+#include "kernel/base/frontend/ring.h"
 
 #include <cstring>
 #include <vector>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/alloc.h"
 #include "kernel/base/scratch.h"
 #include "kernel/system/settings.h"

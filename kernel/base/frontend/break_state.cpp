@@ -1,7 +1,7 @@
 // Break requests from the keyboard, the menus and the other sources.
-#include "gui/shell/break_state.h"
+#include "kernel/base/frontend/break_state.h"
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/breakctl.h"
 
 // Runs in a signal handler too: it only stores two words.

@@ -1,5 +1,5 @@
 // What every front end supplies to the shell: the console front end
-// (gui/shell/console/) and a windowed one implement this one table. The shell's
+// (gui/console/) and a windowed one implement this one table. The shell's
 // core (the ring, Break, the poll routine, the line reader) calls the entries;
 // an entry left null gets the answer of a program without windows or terminal:
 // no input, no windows, the default answer to every question.

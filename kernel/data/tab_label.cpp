@@ -1,5 +1,5 @@
 // Breaking a label into pieces of a given width.
-#include "stats/tab_services.h"
+#include "kernel/data/tab_label.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 // The table of the shell bridge's upward hooks, and the names of its entries.
-#include "gui/shell/gui_hooks.h"
+#include "kernel/base/frontend/gui_hooks.h"
 
 gui_hooks g_gui_hooks;
 

@@ -1,16 +1,16 @@
 // Questions, formatting and process helpers of the shell.
-#include "gui/shell/utilities.h"
+#include "kernel/base/frontend/utilities.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "gui/shell/prefs_sets.h"
+#include "kernel/base/frontend/prefs_sets.h"
 #include "kernel/system/settings.h"
 #include "platform/fs.h"
 #include "platform/process.h"
-#include "gui/shell/gui_hooks.h"
+#include "kernel/base/frontend/gui_hooks.h"
 
 static int clamp_channel(double v)
 {

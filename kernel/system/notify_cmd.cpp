@@ -3,11 +3,11 @@
 #include <cstring>
 #include <string>
 
-#include "gui/shell/break_state.h"
-#include "gui/shell/bridge.h"
-#include "gui/shell/commands.h"
-#include "gui/shell/poll.h"
-#include "gui/shell/ring.h"
+#include "kernel/base/frontend/break_state.h"
+#include "kernel/base/frontend/bridge.h"
+#include "kernel/system/commands.h"
+#include "kernel/base/frontend/gui_poll.h"
+#include "kernel/base/frontend/ring.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/tokenizer.h"
 #include "kernel/lang/cmdline.h"
@@ -16,7 +16,7 @@
 enum { NOTIFY_TEXT_MAX = 245 };  // characters of the message shown
 static const char kNotifyDefault[] = "Orvex needs attention";
 
-int gui_cmd_notify(int arg)
+int sys_cmd_notify(int arg)
 {
     (void)arg;
     char word[TOK_ARG_BYTES];

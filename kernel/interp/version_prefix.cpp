@@ -1,6 +1,6 @@
 // Version control: the version in force, the `version` command and its
 // prefix form.
-#include "kernel/interp/version.h"
+#include "kernel/interp/version_prefix.h"
 
 #include <cstdio>
 #include <cstring>

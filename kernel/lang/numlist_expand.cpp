@@ -5,7 +5,7 @@
 // a(d)b or a[d]b (step d), a/b (step 1), or a:b / a to b (the step is the
 // difference to the element before); elements may be separated by commas.
 
-#include "kernel/lang/numlist.h"
+#include "kernel/lang/numlist_expand.h"
 
 #include <algorithm>
 #include <climits>

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "kernel/base/hook_table.h"
-#include "gui/shell/bridge.h"
-#include "gui/shell/utilities.h"
+#include "kernel/base/frontend/bridge.h"
+#include "kernel/base/frontend/utilities.h"
 
 struct gui_hooks {
     // The line reader, set by the shell when a front end is installed; while it

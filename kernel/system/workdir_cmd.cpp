@@ -1,9 +1,9 @@
 // pwd, cd and chdir.
-#include "gui/shell/commands.h"
+#include "kernel/system/commands.h"
 
 #include <vector>
 
-#include "gui/shell/workdir.h"
+#include "kernel/output/workdir.h"
 #include "kernel/base/parse_ctx.h"
 #include "kernel/base/scratch.h"
 #include "kernel/base/tokenizer.h"
@@ -15,7 +15,7 @@ static bool under_by()
     return g_parse_run.by_state != PARSE_BY_NONE;
 }
 
-int cmd_pwd(int arg)
+int sys_cmd_pwd(int arg)
 {
     (void)arg;
     if (under_by()) return rc_message(RC_BY);
@@ -23,7 +23,7 @@ int cmd_pwd(int arg)
     return gui_print_cwd();
 }
 
-int cmd_cd(int arg)
+int sys_cmd_cd(int arg)
 {
     (void)arg;
     if (under_by()) return rc_message(RC_BY);

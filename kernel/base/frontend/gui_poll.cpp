@@ -1,8 +1,8 @@
 // The poll routine: long loops call it through poll_step() so that the front
 // end keeps its windows alive and Break is noticed while a command computes.
-#include "gui/shell/poll.h"
+#include "kernel/base/frontend/gui_poll.h"
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/poll.h"
 #include "kernel/system/settings.h"

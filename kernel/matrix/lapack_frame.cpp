@@ -1,6 +1,6 @@
 // The call frame of the numerical libraries and the program's library error
 // routine.
-#include "vima/builtins/vb_lapack.h"
+#include "kernel/matrix/lapack_frame.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -10,8 +10,8 @@
 #include "kernel/base/break_jump.h"
 #include "kernel/output/output.h"
 
-sigjmp_buf vb_la_jmpbuf;
-volatile uint8_t vb_la_quiet = 0;
+sigjmp_buf lapack_jmpbuf;
+volatile uint8_t lapack_quiet = 0;
 
 namespace {
 
@@ -29,30 +29,30 @@ la_frame_state g_la = {};
 
 }  // namespace
 
-void vb_la_arm(int quiet)
+void lapack_arm(int quiet)
 {
-    vb_la_quiet = quiet ? 1 : 0;
-    g_break_jump.target = &vb_la_jmpbuf;
+    lapack_quiet = quiet ? 1 : 0;
+    g_break_jump.target = &lapack_jmpbuf;
     g_break_jump.armed = 1;
 }
 
-void vb_la_disarm()
+void lapack_disarm()
 {
     g_break_jump.armed = 0;
-    vb_la_quiet = 0;
+    lapack_quiet = 0;
 }
 
-int vb_la_jumped()
+int lapack_jumped()
 {
     g_break_jump.armed = 0;
-    vb_la_quiet = 0;
-    vb_la_free_ints();
-    return VB_LA_BREAK;
+    lapack_quiet = 0;
+    lapack_free_ints();
+    return LAPACK_BREAK;
 }
 
-int32_t* vb_la_ints(int64_t n)
+int32_t* lapack_ints(int64_t n)
 {
-    if (g_la.held >= LA_TEMP_MAX || n < 0 || n > VB_LA_INT_MAX) return nullptr;
+    if (g_la.held >= LA_TEMP_MAX || n < 0 || n > LAPACK_INT_MAX) return nullptr;
     size_t bytes = (size_t)(n > 0 ? n : 1) * sizeof(int32_t);
     int32_t* p = (int32_t*)mem_alloc_min(bytes);
     if (!p) return nullptr;
@@ -61,7 +61,7 @@ int32_t* vb_la_ints(int64_t n)
     return p;
 }
 
-void vb_la_free_ints()
+void lapack_free_ints()
 {
     while (g_la.held > 0) {
         --g_la.held;
@@ -70,12 +70,12 @@ void vb_la_free_ints()
     }
 }
 
-int vb_la_ints_held() { return g_la.held; }
+int lapack_ints_held() { return g_la.held; }
 
-int vb_lapack_xerbla(const char* name, int name_len, const int* pos)
+int lapack_xerbla(const char* name, int name_len, const int* pos)
 {
     out_msg_class = LA_ERROR_CLASS;
-    if (vb_la_quiet) return VB_LA_E_PARAM;
+    if (lapack_quiet) return LAPACK_E_PARAM;
     // Printing must not be cut short by a jump out of the library call.
     const int armed = g_break_jump.armed;
     g_break_jump.armed = 0;
@@ -85,7 +85,7 @@ int vb_lapack_xerbla(const char* name, int name_len, const int* pos)
     out_print_text(line);
     if (LA_ERROR_CLASS >= out_threshold && out_current_ctx) out_ctx_flush(out_current_ctx);
     g_break_jump.armed = armed;
-    return VB_LA_E_PARAM;
+    return LAPACK_E_PARAM;
 }
 
 // The error routine every LAPACK and BLAS routine calls on an illegal
@@ -95,5 +95,5 @@ int vb_lapack_xerbla(const char* name, int name_len, const int* pos)
 extern "C" void xerbla_(const char* srname, const int* info, size_t srname_len)
 {
     int len = srname ? (int)strnlen(srname, srname_len) : 0;
-    vb_lapack_xerbla(srname ? srname : "", len, info);
+    lapack_xerbla(srname ? srname : "", len, info);
 }

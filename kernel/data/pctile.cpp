@@ -1,5 +1,5 @@
 // Percentiles of a sample in value order (see pctile.h for the definition).
-#include "stats/pctile.h"
+#include "kernel/data/pctile.h"
 
 #include <algorithm>
 #include <cmath>

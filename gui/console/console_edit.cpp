@@ -1,14 +1,14 @@
 // libedit behind the console's prompt.
-#include "gui/shell/console/console_edit.h"
+#include "gui/console/console_edit.h"
 
 #include <cstdio>
 #include <cstring>
 #include <histedit.h>
 #include <locale.h>
 
-#include "gui/shell/bridge.h"
+#include "kernel/base/frontend/bridge.h"
 #include "gui/shell/line_reader.h"
-#include "gui/shell/poll.h"
+#include "kernel/base/frontend/gui_poll.h"
 #include "platform/cp1252.h"
 #include "platform/fs.h"
 #include "platform/terminal.h"
