@@ -24,7 +24,6 @@
 #include "kernel/interp/exec.h"
 #include "platform/fault.h"
 #include "platform/fs.h"
-#include "platform/os.h"
 #include "vima/command/vima_state.h"
 
 namespace {
@@ -115,12 +114,6 @@ protected:
         dir_ = root + "/writers-" + std::to_string(getpid());
         root_ = dir_;
         ASSERT_EQ(plat_mkdir(dir_.c_str()), 0);
-        // Logs and graphs carry the time they were written, and the size of a
-        // compressed page follows it: with the clock standing still, a file
-        // written twice has one size however slowly the writes run.
-        static plat_os still = *plat_os_system();
-        still.time_now = [] { return 1577880000LL; };
-        plat_os_install(&still);
         ASSERT_FALSE(kern_review_init());
         // The Vima rows compile and run a function.
         ASSERT_EQ(vima_init(), 0);
@@ -130,7 +123,6 @@ protected:
     void TearDown() override
     {
         plat_fault_clear();
-        plat_os_install(plat_os_system());
         kern_exec_text("clear");
         gr_close_graph("_all");  // the graph window the graph rows drew in, closed as at exit
         plat_chdir(old_cwd_.c_str());
