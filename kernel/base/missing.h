@@ -59,5 +59,5 @@ inline double missing_canon(double x)
 {
     const double k = (x - MISSING_DOT) * 0x1p-1011;
     const bool code = (x >= MISSING_DOT) & (x <= MISSING_Z) & (k == (k + 0x1p52) - 0x1p52);
-    return missing_is_number(x) | code ? x : MISSING_DOT;
+    return (missing_is_number(x) | code) ? x : MISSING_DOT;
 }
