@@ -29,6 +29,7 @@
 #include "kernel/base/missing.h"
 #include "kernel/base/poll.h"
 #include "kernel/base/rc.h"
+#include "kernel/base/run_parts.h"
 #include "kernel/base/version.h"
 #include "kernel/data/dataset.h"
 #include "kernel/output/output.h"
@@ -451,25 +452,6 @@ int thread_count()
     return (int)std::min<unsigned>(SHEET_THREADS, std::max(1u, hw));
 }
 
-// Runs job(i) for i = 0..n-1, piece 0 on this thread.
-template <class F>
-void run_pieces(int n, F job)
-{
-    std::vector<std::thread> th;
-    std::vector<int> mine;
-    for (int i = 1; i < n; i++) {
-        try {
-            th.emplace_back(job, i);
-        } catch (...) {
-            // A thread that cannot be started leaves its piece to this one.
-            mine.push_back(i);
-        }
-    }
-    job(0);
-    for (int i : mine) job(i);
-    for (std::thread& t : th) t.join();
-}
-
 struct sheet_run {
     char* buf = nullptr;
     int64_t size = 0;
@@ -615,7 +597,7 @@ int shape_type_plain(sheet_run* s, int dbl, bool* done, type_evidence* first, ty
         pcs[(size_t)i] = {cuts[(size_t)i], i + 1 < n ? cuts[(size_t)i + 1] : end, 0, 0, 0, i + 1 == n};
     std::vector<plain_scan> scans((size_t)n);
     std::atomic<bool> quote_seen{false};
-    run_pieces(n, [&](int i) {
+    run_parts(n, [&](int i) {
         scan_plain_piece(pcs[(size_t)i], s->sep, dbl, maxvar, i == 0, &quote_seen, &scans[(size_t)i]);
     });
     if (poll_step()) {
@@ -713,7 +695,7 @@ void type_pass(const sheet_run* s, int dbl, int skip_first, type_evidence* out)
     const int n = (int)s->pieces.size();
     std::vector<type_evidence> ev((size_t)n);
     for (auto& e : ev) e.init(s->ncols);
-    run_pieces(n, [&](int i) { type_piece(s->pieces[(size_t)i], s->sep, dbl, i == 0 ? skip_first : 0, &ev[(size_t)i]); });
+    run_parts(n, [&](int i) { type_piece(s->pieces[(size_t)i], s->sep, dbl, i == 0 ? skip_first : 0, &ev[(size_t)i]); });
     out->init(s->ncols);
     for (auto& e : ev) out->merge(e);
 }
@@ -856,7 +838,7 @@ int load_pass(sheet_run* s, int64_t* loaded)
     std::vector<int64_t> done((size_t)n, 0);
     std::vector<int> rcs((size_t)n, 0);
     const int skip = s->names == 1 ? 1 : 0;
-    run_pieces(n, [&](int i) {
+    run_parts(n, [&](int i) {
         const sheet_piece& pc = s->pieces[(size_t)i];
         const int64_t obs0 = pc.first_row - (i == 0 ? 0 : skip);
         rcs[(size_t)i] = load_piece(pc, s->sep, s->plain, i == 0 ? skip : 0, obs0, i == 0, &done[(size_t)i]);
@@ -905,7 +887,7 @@ int read_whole(const char* path, sheet_run* s)
         // meanwhile gives a short read and the error, never a fault.
         const int n = thread_count();
         std::vector<uint8_t> cr((size_t)n, 0), shortr((size_t)n, 0);
-        run_pieces(n, [&](int i) {
+        run_parts(n, [&](int i) {
             const int64_t a = size * i / n, b = size * (i + 1) / n;
             const unsigned long len = (unsigned long)(b - a);
             if (plat_pread_full(fd, s->buf + a, len, a) != len) {

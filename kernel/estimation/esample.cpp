@@ -11,6 +11,7 @@
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/poll.h"
+#include "kernel/base/run_parts.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/data/vlab.h"
@@ -212,17 +213,7 @@ int mark_by_parts(parse_ctx* ctx, const std::vector<int>& vars, const sample_var
         auto run = [&](int p) {
             counts[(size_t)p] += mark_range(vars, sv, start + take * p / parts, start + take * (p + 1) / parts - 1);
         };
-        std::vector<std::thread> th;
-        for (int p = 1; p < parts; p++) {
-            // A thread that cannot be started leaves its share to this one.
-            try {
-                th.emplace_back(run, p);
-            } catch (...) {
-                run(p);
-            }
-        }
-        run(0);
-        for (std::thread& t : th) t.join();
+        run_parts(parts, run);
         start += take;
         poll_steps(take);
         if (g_break.pending) return g_break.pending;

@@ -17,6 +17,7 @@
 #include "kernel/base/parse_ctx.h"
 #include "kernel/base/poll.h"
 #include "kernel/base/rc.h"
+#include "kernel/base/run_parts.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/data/vlab.h"
@@ -377,23 +378,6 @@ enum {
     GROUP_PART_MIN = 1 << 18,  // observations a thread takes at least
     GROUP_TOUCH_MIN = 1 << 22  // doubles of a fresh block a thread touches at least
 };
-
-// Runs f(part) for part 0..parts-1, part 0 on this thread.
-template <typename F>
-void run_parts(int parts, F f)
-{
-    std::vector<std::thread> th;
-    for (int i = 1; i < parts; i++) {
-        // A thread that cannot be started leaves its part to this one.
-        try {
-            th.emplace_back(f, i);
-        } catch (...) {
-            f(i);
-        }
-    }
-    f(0);
-    for (std::thread& x : th) x.join();
-}
 
 // A fresh block of n doubles, or null when the memory is short. The pages
 // are touched by several threads at once: the first touch of a page, where

@@ -11,6 +11,7 @@
 #include "kernel/base/parse_ctx.h"
 #include "kernel/base/poll.h"
 #include "kernel/base/rc.h"
+#include "kernel/base/run_parts.h"
 #include "kernel/data/dataset.h"
 #include "kernel/expr/expr.h"
 #include "kernel/output/rc_message.h"
@@ -233,21 +234,11 @@ int tab_count_direct(tab_tally* t, int resp, int64_t first, int64_t last, int mi
     std::vector<int64_t> first_at(DIRECT_SIZE, -1);
     for (int64_t start = first; start <= last && n > 0;) {
         const int64_t take = std::min<int64_t>((int64_t)COUNT_ROUND * parts, last - start + 1);
-        std::vector<std::thread> th;
         auto run = [&](int i) {
             count_run(t->var, resp, start + take * i / parts, start + take * (i + 1) / parts - 1, missing,
                       &part[(size_t)i], &stop);
         };
-        for (int i = 1; i < parts; i++) {
-            // A thread that cannot be started leaves its share to this one.
-            try {
-                th.emplace_back(run, i);
-            } catch (...) {
-                run(i);
-            }
-        }
-        run(0);
-        for (std::thread& x : th) x.join();
+        run_parts(parts, run);
         if (stop) return -1;
         for (const count_part& p : part) {
             for (int u = 0; u < DIRECT_SIZE; u++)
