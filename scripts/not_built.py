@@ -7,7 +7,8 @@
     through cmd_not_built with a fixed text;
   - hooks: the hooks still null after the start-up wiring, as the program
     itself reports them (the unit test HookCensus.HooksLeftNullAfterWiring of
-    the built tests; give another build folder as the first argument).
+    the built tests; give another build folder as the first argument), the
+    seams that only tests set listed apart.
 """
 import os
 import re
@@ -63,8 +64,15 @@ def main():
                          capture_output=True, text=True)
     hooks = [line[len("hook left null: "):] for line in run.stdout.splitlines()
              if line.startswith("hook left null: ")]
-    print(f"\nhooks still null after the start-up wiring ({len(hooks)}):")
-    for h in hooks:
+    # Seams that only tests set are null in the program by design: they are
+    # not missing, so they are counted apart.
+    seams = [h for h in hooks if h.endswith("(test only)")]
+    missing = [h for h in hooks if h not in seams]
+    print(f"\nhooks still to be filled ({len(missing)}):")
+    for h in missing:
+        print("  " + h)
+    print(f"\nseams only tests set ({len(seams)}):")
+    for h in seams:
         print("  " + h)
     return run.returncode
 
