@@ -44,6 +44,28 @@ double from_bits(uint64_t b)
     return x;
 }
 
+// Every value of xs at every width of the left-aligned %-w.0g form: the
+// short route gives the full formatter's text, blanks removed, and declines
+// only where the formatter takes the scientific form. *taken counts the
+// values it did not decline.
+void check_trimmed_fit_at_every_width(const std::vector<double>& xs, int64_t* taken)
+{
+    char fmt[16], got[FMT_RESULT_BYTES], want[FMT_RESULT_BYTES];
+    for (double x : xs)
+        for (int w = 1; w <= FMT_WORK_WIDTH; w++) {
+            snprintf(fmt, sizeof fmt, "%%-%d.0g", w);
+            std::string full = fmt_number_text(fmt, x, want);
+            full.erase(full.find_last_not_of(' ') + 1);
+            const int n = fmt_g_fit_trimmed(x, w, got);
+            if (n < 0) {
+                ASSERT_NE(full.find('e'), std::string::npos) << std::hexfloat << x << " " << fmt;
+                continue;
+            }
+            ++*taken;
+            ASSERT_EQ(std::string(got, (size_t)n), full) << std::hexfloat << x << " " << fmt;
+        }
+}
+
 class NumFmtTest : public ::testing::Test {
 protected:
     void SetUp() override { saved_ = g_set; }
@@ -174,23 +196,9 @@ TEST_F(NumFmtTest, TrimmedBestFitRoundsTiesAndCarriesAsTheFullFormatter)
     for (double x : {0.5, 0.25, 0.125, 1.5, 2.5, 9.5, 99.5, 123456785.0, 12345678.5, 0.00012345,
                      1e-4, std::nextafter(1e-4, 0.0), 1e19, std::nextafter(1e19, 0.0), 0.1, 1.0 / 3})
         xs.push_back(x);
-    char fmt[16], got[FMT_RESULT_BYTES], want[FMT_RESULT_BYTES];
-    int taken = 0;
-    for (double x : xs)
-        for (int w = 1; w <= FMT_WORK_WIDTH; w++) {
-            snprintf(fmt, sizeof fmt, "%%-%d.0g", w);
-            std::string full = fmt_number_text(fmt, x, want);
-            full.erase(full.find_last_not_of(' ') + 1);
-            const int n = fmt_g_fit_trimmed(x, w, got);
-            if (n < 0) {
-                // Declined only where the formatter takes the scientific form.
-                ASSERT_NE(full.find('e'), std::string::npos) << x << " " << fmt;
-                continue;
-            }
-            ++taken;
-            ASSERT_EQ(std::string(got, (size_t)n), full) << x << " " << fmt;
-        }
-    EXPECT_GT(taken, (int)xs.size() * 5);
+    int64_t taken = 0;
+    check_trimmed_fit_at_every_width(xs, &taken);
+    EXPECT_GT(taken, (int64_t)xs.size() * 5);
 }
 
 TEST_F(NumFmtTest, TrimmedBestFitFromScaledValuesEqualsTheExactDigits)
@@ -226,21 +234,8 @@ TEST_F(NumFmtTest, TrimmedBestFitFromScaledValuesEqualsTheExactDigits)
         const double p = std::pow(10.0, k);
         xs.insert(xs.end(), {p, std::nextafter(p, 0.0), std::nextafter(p, 1e300)});
     }
-    char fmt[16], got[FMT_RESULT_BYTES], want[FMT_RESULT_BYTES];
     int64_t taken = 0;
-    for (double x : xs)
-        for (int w = 1; w <= FMT_WORK_WIDTH; w++) {
-            snprintf(fmt, sizeof fmt, "%%-%d.0g", w);
-            std::string full = fmt_number_text(fmt, x, want);
-            full.erase(full.find_last_not_of(' ') + 1);
-            const int n = fmt_g_fit_trimmed(x, w, got);
-            if (n < 0) {
-                ASSERT_NE(full.find('e'), std::string::npos) << x << " " << fmt;
-                continue;
-            }
-            ++taken;
-            ASSERT_EQ(std::string(got, (size_t)n), full) << std::hexfloat << x << " " << fmt;
-        }
+    check_trimmed_fit_at_every_width(xs, &taken);
     EXPECT_GT(taken, (int64_t)xs.size() * 5);
 }
 
