@@ -23,6 +23,8 @@ import subprocess
 import tempfile
 import time
 
+from gretl import gretl_batch
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The do-files call the coefficient-table program even when quiet; a
 # stand-in keeps the figures free of display work where the library has none.
@@ -75,18 +77,11 @@ endloop
 
 def run_gretl():
     """The median of gretl's three OLS fits in seconds, or None without gretlcli."""
-    if not shutil.which("gretlcli"):
+    out = gretl_batch(GRETL)
+    if out is None:
         return None
-    work = tempfile.mkdtemp(prefix="orvex-gretl-")
-    try:
-        path = os.path.join(work, "ols.inp")
-        with open(path, "w") as f:
-            f.write(GRETL)
-        out = subprocess.run(["gretlcli", "-b", path], cwd=work, capture_output=True, text=True).stdout
-        t = [float(m.group(1)) for m in re.finditer(r"^OLS ([\d.]+)", out, flags=re.M)]
-        return statistics.median(t) if t else None
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
+    t = [float(m.group(1)) for m in re.finditer(r"^OLS ([\d.]+)", out, flags=re.M)]
+    return statistics.median(t) if t else None
 
 
 def split_dofile():

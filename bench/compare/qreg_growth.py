@@ -22,6 +22,8 @@ import statistics
 import subprocess
 import tempfile
 
+from gretl import gretl_batch
+
 # The do-files call the coefficient-table program even when quiet; a
 # stand-in keeps the figures free of display work where the library has none.
 STANDIN = "program _ereturn_display\nend\n"
@@ -80,19 +82,9 @@ def run_orvex(program, n):
 
 
 def run_gretl(n):
-    if not shutil.which("gretlcli"):
-        return None
-    work = tempfile.mkdtemp(prefix="gretl-qreg-")
-    try:
-        path = os.path.join(work, "job.inp")
-        with open(path, "w") as f:
-            f.write(GRETL.format(n=n))
-        out = subprocess.run(["gretlcli", "-b", path], cwd=work, capture_output=True, text=True,
-                             env=dict(os.environ, HOME=work)).stdout
-        m = re.search(r"^fit ([\d.]+)", out, flags=re.M)
-        return float(m.group(1)) if m else None
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
+    out = gretl_batch(GRETL.format(n=n))
+    m = re.search(r"^fit ([\d.]+)", out, flags=re.M) if out is not None else None
+    return float(m.group(1)) if m else None
 
 
 def main():
