@@ -73,5 +73,3 @@ void dlg_cancel_close(void*, cls_node* obj)
 {
     if (obj) dlg_set_string_member("_dlg_btncancel", "_dlg_CLSTODO", obj);
 }
-
-int dlg_handle_message(cls_node*, cls_node*, const char*) { return 0; }
