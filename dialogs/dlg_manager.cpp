@@ -64,7 +64,16 @@ int dlg_control_type(cls_node* obj)
     cls_node* n = cls_follow(obj);
     if (!n || cls_type(n) != CLS_T_INSTANCE) return 0;
     cls_instance_classname(n, cn);
-    return cn[0] ? dlg_control_type_of_class(cn) : 0;
+    if (!cn[0]) return 0;
+    // The property classes have codes of their own and never get windows.
+    static const struct {
+        const char* name;
+        int code;
+    } k_props[] = {{"d_boolean", 16}, {"d_pboolean", 16}, {"d_string", 17},
+                   {"d_pstring", 17}, {"d_double", 18},   {"d_pdouble", 18}};
+    for (const auto& p : k_props)
+        if (!strcmp(cn, p.name)) return p.code;
+    return dlg_control_type_of_class(cn);
 }
 
 int dlg_create_window(cls_node*, void*, int) { return 0; }
