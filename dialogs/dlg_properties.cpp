@@ -175,13 +175,16 @@ int property_withvalue(const char* prefix, bool is_double)
     dlg_ctrlinfo_init(&ci);
     ci.resource = cls_follow(cls_find_path(cls_get_string(parent_name)));
     dlg_control_info(&ci, 1);
-    size_t n = strlen("gaction") + strlen(tmpl) + strlen(inserted) + 1;
+    size_t n = strlen("gaction ") + strlen(tmpl) + strlen(inserted) + 1;
     char* action = (char*)mem_alloc(n);
     if (!action) {
         snprintf(msg, sizeof msg, "%s malloc failed", prefix);
         return fail(RC_OS_MEMORY, msg);
     }
-    snprintf(action, n, "gaction%.*s%s%s", (int)(at - tmpl), tmpl, inserted, at + 1);
+    // The template begins with the blank that followed the member name; the
+    // class system hands the arguments over without it, so one is put back.
+    const char* gap = tmpl[0] == ' ' ? "" : " ";
+    snprintf(action, n, "gaction%s%.*s%s%s", gap, (int)(at - tmpl), tmpl, inserted, at + 1);
     if (g_set.debug) {
         out_msg_class = OUT_TEXT;
         out_print_text(prefix);
