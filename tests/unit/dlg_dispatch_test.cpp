@@ -276,3 +276,16 @@ TEST_F(DlgDispatchTest, BoxTitleAndErrorLabels)
     EXPECT_STREQ(dlg_control_error_label("main.nosuch", box, tab), "");
     EXPECT_STREQ(tab, "Main");
 }
+
+TEST_F(DlgDispatchTest, ActionsAreCutAtTheWorkingBufferLength)
+{
+    // The word after the blanks lies beyond the 4,095 characters kept, so the
+    // script sees no second name and runs.
+    std::string action = "script two" + std::string(DLG_ACTION_MAX - 10, ' ') + " extra";
+    ctrlinfo ci = for_resource();
+    EXPECT_TRUE(dlg_handle_message(&ci, action.c_str()));
+    EXPECT_EQ(dbl("t1_dlg.d.value"), 2);
+    action = "script two" + std::string(DLG_ACTION_MAX - 20, ' ') + " extra";
+    EXPECT_FALSE(dlg_handle_message(&ci, action.c_str()));
+    EXPECT_EQ(dbl("t1_dlg.d.value"), 2);
+}
