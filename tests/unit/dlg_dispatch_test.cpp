@@ -11,6 +11,7 @@
 #include "dialogs/dlg_manager.h"
 #include "dlg_fixture.h"
 #include "kernel/base/busy.h"
+#include "kernel/base/missing.h"
 #include "kernel/base/rc.h"
 #include "kernel/lang/cmdline.h"
 
@@ -288,4 +289,18 @@ TEST_F(DlgDispatchTest, ActionsAreCutAtTheWorkingBufferLength)
     action = "script two" + std::string(DLG_ACTION_MAX - 20, ' ') + " extra";
     EXPECT_FALSE(dlg_handle_message(&ci, action.c_str()));
     EXPECT_EQ(dbl("t1_dlg.d.value"), 2);
+}
+
+TEST_F(DlgDispatchTest, MembersOfTheCurrentObject)
+{
+    cls_node* saved = g_cls.ctx_object;
+    g_cls.ctx_object = obj("t1_dlg.main.ed");
+    EXPECT_STREQ(dlg_ctx_string("label"), "Edit");
+    EXPECT_STREQ(dlg_ctx_string("nosuch"), "");
+    EXPECT_EQ(dlg_ctx_string("hidden"), nullptr);  // found, but not a string
+    EXPECT_EQ(dlg_ctx_double("hidden"), 0);
+    EXPECT_TRUE(is_missing(dlg_ctx_double("label")));
+    EXPECT_EQ(dlg_ctx_blob("label"), nullptr);
+    EXPECT_EQ(dlg_member_hwnd("label", obj("t1_dlg.main.ed")), 0u);
+    g_cls.ctx_object = saved;
 }
