@@ -1,7 +1,7 @@
-// Services of the dialog manager that the dialog engine uses, in their least
-// form: member helpers of dialog objects, the window creation that makes no
-// window, and the event entry that handles nothing yet. The dialog manager
-// proper (windows, the dialog program interpreter) replaces the last three.
+// Services of the dialog manager that the dialog engine uses: member helpers
+// of dialog objects, the window creation and closing, the program runner the
+// dispatcher starts, and the window records the run-time core reads. The
+// dispatcher and ctrlinfo are in dlg_core.h.
 #pragma once
 
 #include <cstdint>
