@@ -313,7 +313,7 @@ bool dlg_handle_event(ctrlinfo* ci, const char* action, const char* event)
     cls_node* count = cls_follow(cls_member_node(control, "msgcount"));
     if (!count || cls_type(count) != CLS_T_DOUBLE) return dlg_handle_message(ci, action);
     double n = cls_get_double(count);
-    if (n + 1 > DLG_EVENT_LEVELS) {
+    if (n + 1 > (double)DLG_EVENT_LEVELS) {
         if (g_set.debug) {
             const char* label = dlg_member_string("label", control);
             print_line(OUT_ERROR, "possible endless loop prevented in ", label ? label : "");
