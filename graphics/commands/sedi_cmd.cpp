@@ -150,7 +150,10 @@ int sub_propsheet_add(graph_device_context* r)
 // batch mode refused with 8002.
 int sub_stopbox(graph_device_context*)
 {
-    if (gui_batch_mode) return rc_message(RC_BATCH_IGNORED);
+    if (gui_batch_mode) {
+        rc_message(RC_BATCH_IGNORED);
+        return RC_BATCH_IGNORED;
+    }
     struct box_kind {
         const char* word;
         size_t min;   // shortest abbreviation
