@@ -244,6 +244,8 @@ protected:
         std::string tmpl = std::string(base && *base ? base : "/tmp") + "/geditXXXXXX";
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         dir_ = tmpl;
+        const char* ado = macro_find("S_ADO");
+        saved_ado_ = ado ? ado : "";
         std::ofstream(dir_ + "/grg.class") << "class grg {\n    string current_graph\n}\n";
         ASSERT_EQ(macro_set("S_ADO", dir_.c_str()), 0);
         ASSERT_EQ(run_line("._Gr_Global = .grg.new"), 0);
@@ -265,6 +267,7 @@ protected:
         gr_close_graph("_all");
         cls_drop_global("_Gr_Global", 0);
         std::filesystem::remove_all(dir_);
+        macro_set("S_ADO", saved_ado_.c_str());
         ge_globals_reset();
         SyntaxTest::TearDown();
     }
@@ -280,7 +283,7 @@ protected:
         for (uint32_t i = 0; i < gui_queue_count(); i++) s += (char)gui_queue_peek(i);
         return s;
     }
-    std::string dir_;
+    std::string dir_, saved_ado_;
     graph_device_context* w = nullptr;
     graph_device_context* d = nullptr;
 };
