@@ -247,6 +247,7 @@ protected:
         const char* ado = macro_find("S_ADO");
         saved_ado_ = ado ? ado : "";
         std::ofstream(dir_ + "/grg.class") << "class grg {\n    string current_graph\n}\n";
+        std::ofstream(dir_ + "/mygraph.class") << "class mygraph {\n    double dirty\n    string filename\n}\n";
         ASSERT_EQ(macro_set("S_ADO", dir_.c_str()), 0);
         ASSERT_EQ(run_line("._Gr_Global = .grg.new"), 0);
         ASSERT_EQ(run_line("._Gr_Global.current_graph = \"g1\""), 0);
@@ -266,6 +267,7 @@ protected:
         gui_queue_clear();
         gr_close_graph("_all");
         cls_drop_global("_Gr_Global", 0);
+        cls_drop_global("g1", 0);
         std::filesystem::remove_all(dir_);
         macro_set("S_ADO", saved_ado_.c_str());
         ge_globals_reset();
@@ -442,6 +444,29 @@ TEST_F(EditorCommands, CursorAndWindowCommands)
     EXPECT_EQ(w->frame->menu[0].index, 1);
     EXPECT_EQ(w->frame->menu[0].text2, "t2");
     EXPECT_EQ(w->frame->menu[0].text3, "");
+}
+
+TEST_F(EditorCommands, ModifiedMarkAndFileNameOfTheGraphObject)
+{
+    EXPECT_FALSE(gdi_graph_dirty(w));
+    EXPECT_EQ(gedi_graph_filename(w), "");
+    gdi_clear_graph_dirty(w);  // no object: nothing to clear
+    ASSERT_EQ(run_line(".g1 = .mygraph.new"), 0);
+    EXPECT_FALSE(gdi_graph_dirty(w));
+    ASSERT_EQ(run_line(".g1.dirty = 1"), 0);
+    ASSERT_EQ(run_line(".g1.filename = \"a.gph\""), 0);
+    EXPECT_TRUE(gdi_graph_dirty(w));
+    EXPECT_EQ(gedi_graph_filename(w), "a.gph");
+    ASSERT_EQ(run_line("_gedi dirtychanged"), 0);
+    EXPECT_EQ(w->frame->title, "Graph (g1) *");
+    ASSERT_EQ(run_line("_gedi stopeditor"), 0);
+    EXPECT_FALSE(gdi_graph_dirty(w));
+    ASSERT_EQ(run_line("_gedi dirtychanged"), 0);
+    EXPECT_EQ(w->frame->title, "Graph (g1)");
+    // a record without a graph name has no object
+    graph_device_context unnamed_probe = {};
+    EXPECT_FALSE(gdi_graph_dirty(&unnamed_probe));
+    EXPECT_FALSE(gdi_graph_dirty(nullptr));
 }
 
 TEST_F(EditorCommands, SemBuilderFields)

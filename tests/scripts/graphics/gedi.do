@@ -111,6 +111,13 @@ gedi_rc 199 cursor wait
 gedi_rc 0 stopeditor
 assert `.g1.dirty' == 0
 
+* dialogs get the object path and the words after it
+gedi_rc 0 showdialog mydlg .g1 word1 "two words"
+class inspect .mydlg_dlg.__MESSAGE.value
+assert `"`r(value)'"' == ".g1 word1 two words"
+gedi_rc 601 showdialog nosuchdialog .
+gedi_rc 101 showdialog mydlg .nowhere
+
 * the object browser and its names
 gedi_rc 0 browser append "Graph" . 0 0
 gedi_rc 0 browser append "Graph.Plot region" .g1 0 0

@@ -83,6 +83,11 @@ sedi_rc 0 selected d1 0
 sedi_rc 125 selected d1 1
 sedi_rc 125 selected d1 -1
 sedi_rc 0 showdialog d1 sg__textedit and more words
+* dialogs get the diagram's name and the words after it
+sedi_rc 0 showdialog d1 mydlg a "b c"
+class inspect .mydlg_dlg.__MESSAGE.value
+assert `"`r(value)'"' == "d1 a b c"
+sedi_rc 601 showdialog d1 nosuchdialog
 * batch jobs show no message box
 sedi_rc 8002 stopbox d1 note "a note"
 sedi_rc 0 bogus d1
