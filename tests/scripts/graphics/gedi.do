@@ -172,3 +172,13 @@ assert "`_gedi(pref)'" == "" & "`_gedi(bogus)'" == ""
 ._Gr_Global.current_graph = "g2"
 gedi_rc 0 bogus
 assert "`_gedi(mode)'" == ""
+
+* graphics off: the window-less record is read, never written
+set graphics off
+._Gr_Global.current_graph = "g3"
+gdi init 5 4 255 255 255, live
+gdi end
+assert "`_gedi(mode)'" == "1"
+gedi_rc 0 mode 4
+gedi_rc 0 bogus
+assert "`_gedi(mode)'" == "1"
