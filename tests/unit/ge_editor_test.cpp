@@ -514,4 +514,26 @@ TEST_F(EditorCommands, SemBuilderFields)
     EXPECT_STREQ(d->name, "d2");
 }
 
+// With the certification flag on, text beside a line is placed by the fixed
+// height 500 whatever the screen font: a diagonal line puts it half the
+// height's sine on each axis away from the anchor.
+TEST_F(EditorCommands, CertificationFixesTheTextHeightOfLineText)
+{
+    ASSERT_EQ(run_line("gdi init 5 4 255 255 255"), 0);
+    ASSERT_EQ(run_line("gdi textorient = below"), 0);
+    ASSERT_EQ(run_line("_sedi cert 1"), 0);
+    int points[2][2];
+    for (int i = 0; i < 2; i++) {
+        ASSERT_EQ(run_line(i ? "gdi textsize = 40" : "gdi textsize = 8"), 0);
+        ASSERT_EQ(run_line("gdi linetext 0 0 2000 2000 0.5 0 hello"), 0);
+        points[i][0] = gr_current_context->rec.x1;
+        points[i][1] = gr_current_context->rec.y1;
+    }
+    run_line("gdi end");
+    EXPECT_EQ(points[0][0], points[1][0]);
+    EXPECT_EQ(points[0][1], points[1][1]);
+    EXPECT_NEAR(points[0][0], 1000 + 125, 1);
+    EXPECT_NEAR(points[0][1], 1000 - 125, 1);
+}
+
 }  // namespace
