@@ -22,10 +22,10 @@ extern constexpr char GE_SEP_NAME[] = " \\\"'`:;,={}";
 namespace {
 
 enum {
-    kPrefSectionMax = 96,  // characters of "gedi_<group>" or "sedi_<group>"
-    kPrefKeyMax = 96,      // characters of a key
-    kPrefValueMax = 498,   // characters of a value
-    kPrefTooLong = 1       // the code of a section, key or value beyond its limit
+    kGePrefSectionMax = 96,  // characters of "gedi_<group>" or "sedi_<group>"
+    kGePrefKeyMax = 96,      // characters of a key
+    kGePrefValueMax = 498,   // characters of a value
+    kGePrefTooLong = 1       // the code of a section, key or value beyond its limit
 };
 
 }  // namespace
@@ -121,14 +121,14 @@ void ge_echo_line(int debug)
 namespace {
 
 // group and key (and the value for pref) as name-set tokens; false beyond the limits.
-bool pref_words(const char* prefix, bool with_value, std::string* section, std::string* key,
+bool ge_pref_words(const char* prefix, bool with_value, std::string* section, std::string* key,
                 std::string* value)
 {
     *section = std::string(prefix) + ge_next(GE_SEP_NAME).text;
     *key = ge_next(GE_SEP_NAME).text;
     if (with_value) *value = ge_next(GE_SEP_NAME).text;
-    if (section->size() > kPrefSectionMax || key->size() > kPrefKeyMax) return false;
-    return !with_value || value->size() <= kPrefValueMax;
+    if (section->size() > kGePrefSectionMax || key->size() > kGePrefKeyMax) return false;
+    return !with_value || value->size() <= kGePrefValueMax;
 }
 
 }  // namespace
@@ -136,7 +136,7 @@ bool pref_words(const char* prefix, bool with_value, std::string* section, std::
 int ge_pref(const char* prefix)
 {
     std::string section, key, value;
-    if (!pref_words(prefix, true, &section, &key, &value)) return kPrefTooLong;
+    if (!ge_pref_words(prefix, true, &section, &key, &value)) return kGePrefTooLong;
     const int rc = gui_pref_set(value.c_str(), section.c_str(), key.c_str());
     return rc ? rc_message(rc) : 0;
 }
@@ -144,7 +144,7 @@ int ge_pref(const char* prefix)
 int ge_prefclear(const char* prefix)
 {
     std::string section, key;
-    if (!pref_words(prefix, false, &section, &key, nullptr)) return kPrefTooLong;
+    if (!ge_pref_words(prefix, false, &section, &key, nullptr)) return kGePrefTooLong;
     const int rc = gui_pref_delete(key.c_str(), section.c_str());
     return rc == GUI_PREF_WRITE_FAILED ? rc_message(rc) : 0;
 }

@@ -18,14 +18,14 @@
 namespace {
 
 enum {
-    kDialogNameMax = 32,   // characters of a dialog name used
-    kArgTextMax = 5400,    // characters of a dialog's argument text
-    kQueueVisibleAt = 3    // debug level from which SetRightMenu is queued visibly
+    kGediDialogNameMax = 32,   // characters of a dialog name used
+    kGediArgTextMax = 5400,    // characters of a dialog's argument text
+    kGediQueueVisibleAt = 3    // debug level from which SetRightMenu is queued visibly
 };
 
 // ---- values ----
 
-int sub_mode(graph_device_context* w)
+int ed_sub_mode(graph_device_context* w)
 {
     ge_tok n = ge_next(GE_SEP_WORD);
     int mode = 0;
@@ -35,7 +35,7 @@ int sub_mode(graph_device_context* w)
     return 0;
 }
 
-int sub_dragable(graph_device_context* w)
+int ed_sub_dragable(graph_device_context* w)
 {
     std::string as_read;
     int v = 0;
@@ -47,7 +47,7 @@ int sub_dragable(graph_device_context* w)
 }
 
 // pending, dragging and recording: the flag is stored before the rest is checked.
-int sub_flag(uint8_t* flag)
+int ed_sub_flag(uint8_t* flag)
 {
     std::string as_read;
     double x = 0;
@@ -56,7 +56,7 @@ int sub_flag(uint8_t* flag)
     return ge_check_rest();
 }
 
-int sub_undo_redo(uint8_t* ok, char* text, size_t cap)
+int ed_sub_undo_redo(uint8_t* ok, char* text, size_t cap)
 {
     std::string as_read;
     double x = 0;
@@ -69,7 +69,7 @@ int sub_undo_redo(uint8_t* ok, char* text, size_t cap)
     return 0;
 }
 
-int sub_transform(uint8_t* field)
+int ed_sub_transform(uint8_t* field)
 {
     ge_tok t = ge_next(GE_SEP_WORD);
     int v = t.text == "linear" ? 1 : t.text == "log" ? 2 : 0;
@@ -81,7 +81,7 @@ int sub_transform(uint8_t* field)
 
 // ---- selection ----
 
-int sub_extent(graph_device_context* w)
+int ed_sub_extent(graph_device_context* w)
 {
     ge_tok type = ge_next(GE_SEP_WORD);
     ge_tok path = ge_next(GE_SEP_WORD);
@@ -106,7 +106,7 @@ int sub_extent(graph_device_context* w)
     if (ge_editor_active() && w->name[0]) {
         char line[GR_NAME_BYTES + 16];
         std::snprintf(line, sizeof line, ".%s.SetRightMenu", w->name);
-        gui_queue_push_line(line, g_ge.debug >= kQueueVisibleAt ? 0 : 1);
+        gui_queue_push_line(line, g_ge.debug >= kGediQueueVisibleAt ? 0 : 1);
     }
     w->ge_dragging = 0;
     return 0;
@@ -114,14 +114,14 @@ int sub_extent(graph_device_context* w)
 
 // The integers and numbers of plotextent and mlabelextent: false on the first
 // token that fails its form.
-bool read_ints(int* const* outs, int n)
+bool ed_read_ints(int* const* outs, int n)
 {
     for (int i = 0; i < n; i++)
         if (!ge_read_int(GE_SEP_NUMBER, outs[i], nullptr)) return false;
     return true;
 }
 
-bool read_numbers(double* const* outs, int n)
+bool ed_read_numbers(double* const* outs, int n)
 {
     for (int i = 0; i < n; i++)
         if (!ge_read_number(GE_SEP_NUMBER, outs[i], nullptr)) return false;
@@ -129,25 +129,25 @@ bool read_numbers(double* const* outs, int n)
 }
 
 // An optional integer: a missing or non-integer token counts as 0.
-int optional_int()
+int ed_optional_int()
 {
     int v = 0;
     return ge_read_int(GE_SEP_NUMBER, &v, nullptr) ? v : 0;
 }
 
-int sub_plotextent(graph_device_context* w)
+int ed_sub_plotextent(graph_device_context* w)
 {
     int n = 0, serset = 0, xvar = 0, yvar = 0, xvar2 = 0, yvar2 = 0;
     if (!ge_read_int(GE_SEP_NUMBER, &n, nullptr)) return RC_SYNTAX;
     ge_tok type = ge_next(GE_SEP_WORD);
     int* const firsts[] = {&serset, &xvar, &yvar};
-    if (!read_ints(firsts, 3)) return RC_SYNTAX;
+    if (!ed_read_ints(firsts, 3)) return RC_SYNTAX;
     int* const seconds[] = {&xvar2, &yvar2};
-    if (n != 1 && !read_ints(seconds, 2)) return RC_SYNTAX;
+    if (n != 1 && !ed_read_ints(seconds, 2)) return RC_SYNTAX;
     double xoff = 0, xscale = 0, yoff = 0, yscale = 0, size = 0;
     double* const nums[] = {&xoff, &xscale, &yoff, &yscale, &size};
-    if (!read_numbers(nums, 5)) return RC_SYNTAX;
-    const int obs = optional_int();
+    if (!ed_read_numbers(nums, 5)) return RC_SYNTAX;
+    const int obs = ed_optional_int();
     if (type.text.size() >= sizeof w->ge_object) return RC_SYNTAX;
     ge_copy_field(w->ge_object, sizeof w->ge_object, type.text);
     const int code = gedi_object_code(type.text.c_str());
@@ -167,25 +167,25 @@ int sub_plotextent(graph_device_context* w)
     return 0;
 }
 
-int sub_mlabelextent(graph_device_context* w)
+int ed_sub_mlabelextent(graph_device_context* w)
 {
     int form = 0, serset = 0, xvar = 0, yvar = 0, xvar2 = 0, yvar2 = 0, posvar = 0, obs = 0;
     int* const firsts[] = {&form, &serset, &xvar, &yvar};
-    if (!read_ints(firsts, 4)) return RC_SYNTAX;
+    if (!ed_read_ints(firsts, 4)) return RC_SYNTAX;
     const bool range = form == 3 || form == 4;
     int* const seconds[] = {&xvar2, &yvar2};
-    if (range && !read_ints(seconds, 2)) return RC_SYNTAX;
+    if (range && !ed_read_ints(seconds, 2)) return RC_SYNTAX;
     double xoff = 0, xscale = 0, yoff = 0, yscale = 0, size1 = 0, size2 = 0;
     double* const nums[] = {&xoff, &xscale, &yoff, &yscale};
-    if (!read_numbers(nums, 4)) return RC_SYNTAX;
+    if (!ed_read_numbers(nums, 4)) return RC_SYNTAX;
     if (form == 1 || form == 3) {
         double* const sizes[] = {&size1, &size2};
-        if (!read_numbers(sizes, 2)) return RC_SYNTAX;
-        obs = optional_int();
+        if (!ed_read_numbers(sizes, 2)) return RC_SYNTAX;
+        obs = ed_optional_int();
     } else if (form == 2 || form == 4) {
         double* const sizes[] = {&size1};
         int* const pos[] = {&posvar};
-        if (!read_numbers(sizes, 1) || !read_ints(pos, 1)) return RC_SYNTAX;
+        if (!ed_read_numbers(sizes, 1) || !ed_read_ints(pos, 1)) return RC_SYNTAX;
     }
     ge_copy_field(w->ge_object, sizeof w->ge_object, "markerlabel");
     w->ge_extent_code = 7;
@@ -206,7 +206,7 @@ int sub_mlabelextent(graph_device_context* w)
     return 0;
 }
 
-int sub_toolbar(graph_device_context* w)
+int ed_sub_toolbar(graph_device_context* w)
 {
     ge_tok type = ge_next(GE_SEP_WORD);
     std::string word = type.text;
@@ -255,7 +255,7 @@ int sub_toolbar(graph_device_context* w)
 
 // ---- window commands ----
 
-int sub_pointonobject(graph_device_context* w)
+int ed_sub_pointonobject(graph_device_context* w)
 {
     for (int i = 0; i < 2; i++) {
         std::string as_read;
@@ -267,14 +267,14 @@ int sub_pointonobject(graph_device_context* w)
     return 0;
 }
 
-int sub_show(graph_device_context* w)
+int ed_sub_show(graph_device_context* w)
 {
     if (const int rc = ge_check_rest()) return rc;
     ge_frame_command(w, GE_CMD_SHOW);
     return 0;
 }
 
-int sub_cursor(graph_device_context* w)
+int ed_sub_cursor(graph_device_context* w)
 {
     ge_tok t = ge_next(GE_SEP_WORD);
     if (t.text == "busy") gedi_set_cursor(1, w);
@@ -284,7 +284,7 @@ int sub_cursor(graph_device_context* w)
 }
 
 // A browser path ("." or an object path): 0 and the path, or the not-allowed error.
-int browser_path(std::string* out)
+int ed_browser_path(std::string* out)
 {
     ge_tok p = ge_next(GE_SEP_NAME);
     if (!p.present || !ge_browser_path_ok(p.text)) return ge_not_allowed(p.text);
@@ -292,21 +292,21 @@ int browser_path(std::string* out)
     return 0;
 }
 
-int sub_browser(graph_device_context* w)
+int ed_sub_browser(graph_device_context* w)
 {
     const std::string op = ge_next(GE_SEP_WORD).text;
     std::string path;
     auto keep_path = [&]() { ge_copy_field(w->ge_browser_path, sizeof w->ge_browser_path, path); };
     if (op == "append") {
         const std::string label = ge_next(GE_SEP_NAME).text;
-        if (const int rc = browser_path(&path)) return rc;
+        if (const int rc = ed_browser_path(&path)) return rc;
         int hidden = 0, locked = 0;
         if (!ge_read_int(GE_SEP_NUMBER, &hidden, nullptr) || !ge_read_int(GE_SEP_NUMBER, &locked, nullptr))
             return RC_SYNTAX;
         keep_path();
         ge_browser_append(w, label.c_str(), hidden, locked);
     } else if (op == "modify") {
-        if (const int rc = browser_path(&path)) return rc;
+        if (const int rc = ed_browser_path(&path)) return rc;
         ge_tok a = ge_next(GE_SEP_NAME);
         ge_tok b = ge_next(GE_SEP_NAME);
         const std::string what = b.present ? a.text : "";
@@ -316,7 +316,7 @@ int sub_browser(graph_device_context* w)
         keep_path();
         ge_browser_modify(w, what.c_str(), value);
     } else if (op == "delete" || op == "selected" || op == "altsel") {
-        if (const int rc = browser_path(&path)) return rc;
+        if (const int rc = ed_browser_path(&path)) return rc;
         if (op == "altsel") return 0;
         keep_path();
         if (op == "delete") ge_browser_delete(w);
@@ -331,7 +331,7 @@ int sub_browser(graph_device_context* w)
     return 0;
 }
 
-int sub_rightmenu(graph_device_context* w)
+int ed_sub_rightmenu(graph_device_context* w)
 {
     const std::string op = ge_next(GE_SEP_WORD).text;
     if (op == "clear") {
@@ -351,15 +351,15 @@ int sub_rightmenu(graph_device_context* w)
     return 0;
 }
 
-int sub_showdialog(graph_device_context*)
+int ed_sub_showdialog(graph_device_context*)
 {
     std::string dialog = ge_next(GE_SEP_WORD).text;
-    if (dialog.size() > kDialogNameMax) dialog.resize(kDialogNameMax);
+    if (dialog.size() > kGediDialogNameMax) dialog.resize(kGediDialogNameMax);
     std::string args;
-    if (const int rc = browser_path(&args)) return rc;
+    if (const int rc = ed_browser_path(&args)) return rc;
     for (;;) {
         ge_tok t = ge_next(GE_SEP_WORD);
-        if (!t.present || args.size() + 1 + t.text.size() > kArgTextMax) break;
+        if (!t.present || args.size() + 1 + t.text.size() > kGediArgTextMax) break;
         args += " " + t.text;
     }
     g_tok.pos += std::strlen(g_tok.pos);  // every word is consumed
@@ -368,7 +368,7 @@ int sub_showdialog(graph_device_context*)
     return dlg_launch(nullptr, dialog.c_str(), args.c_str(), nullptr, 0);
 }
 
-int sub_stopeditor(graph_device_context* w)
+int ed_sub_stopeditor(graph_device_context* w)
 {
     gdi_clear_graph_dirty(w);
     ge_frame_command(w, GE_CMD_EDITOR);
@@ -380,35 +380,35 @@ struct gedi_sub {
     int (*run)(graph_device_context* w);
 };
 
-const gedi_sub k_subs[] = {
-    {"browser", sub_browser},
-    {"dragable", sub_dragable},
-    {"extent", sub_extent},
+const gedi_sub ed_k_subs[] = {
+    {"browser", ed_sub_browser},
+    {"dragable", ed_sub_dragable},
+    {"extent", ed_sub_extent},
     {"gridinit", [](graph_device_context*) { return ge_check_rest(); }},
-    {"mode", sub_mode},
-    {"plotextent", sub_plotextent},
-    {"mlabelextent", sub_mlabelextent},
-    {"pointonobject", sub_pointonobject},
+    {"mode", ed_sub_mode},
+    {"plotextent", ed_sub_plotextent},
+    {"mlabelextent", ed_sub_mlabelextent},
+    {"pointonobject", ed_sub_pointonobject},
     {"pref", [](graph_device_context*) { return ge_pref("gedi_"); }},
     {"prefclear", [](graph_device_context*) { return ge_prefclear("gedi_"); }},
-    {"redo", [](graph_device_context* w) { return sub_undo_redo(&w->ge_redo_ok, w->ge_redo_text, sizeof w->ge_redo_text); }},
-    {"rightmenu", sub_rightmenu},
-    {"show", sub_show},
-    {"showdialog", sub_showdialog},
+    {"redo", [](graph_device_context* w) { return ed_sub_undo_redo(&w->ge_redo_ok, w->ge_redo_text, sizeof w->ge_redo_text); }},
+    {"rightmenu", ed_sub_rightmenu},
+    {"show", ed_sub_show},
+    {"showdialog", ed_sub_showdialog},
     {"starteditor", [](graph_device_context* w) { ge_frame_command(w, GE_CMD_EDITOR); return 0; }},
-    {"stopeditor", sub_stopeditor},
-    {"toolbar", sub_toolbar},
-    {"cursor", sub_cursor},
-    {"pending", [](graph_device_context* w) { return sub_flag(&w->ge_pending); }},
-    {"dragging", [](graph_device_context* w) { return sub_flag(&w->ge_dragging); }},
-    {"recording", [](graph_device_context* w) { return sub_flag(&w->ge_recording); }},
-    {"undo", [](graph_device_context* w) { return sub_undo_redo(&w->ge_undo_ok, w->ge_undo_text, sizeof w->ge_undo_text); }},
-    {"xtransform", [](graph_device_context* w) { return sub_transform(&w->ge_xtransform); }},
-    {"ytransform", [](graph_device_context* w) { return sub_transform(&w->ge_ytransform); }},
+    {"stopeditor", ed_sub_stopeditor},
+    {"toolbar", ed_sub_toolbar},
+    {"cursor", ed_sub_cursor},
+    {"pending", [](graph_device_context* w) { return ed_sub_flag(&w->ge_pending); }},
+    {"dragging", [](graph_device_context* w) { return ed_sub_flag(&w->ge_dragging); }},
+    {"recording", [](graph_device_context* w) { return ed_sub_flag(&w->ge_recording); }},
+    {"undo", [](graph_device_context* w) { return ed_sub_undo_redo(&w->ge_undo_ok, w->ge_undo_text, sizeof w->ge_undo_text); }},
+    {"xtransform", [](graph_device_context* w) { return ed_sub_transform(&w->ge_xtransform); }},
+    {"ytransform", [](graph_device_context* w) { return ed_sub_transform(&w->ge_ytransform); }},
     {"dirtychanged", [](graph_device_context* w) { ge_frame_set_title(w); return 0; }},
 };
 
-int sub_debug()
+int ed_sub_debug()
 {
     ge_tok n = ge_next(GE_SEP_WORD);
     int level = 0;
@@ -425,10 +425,10 @@ int gedi_cmd(int arg)
     (void)arg;
     ge_echo_line(g_ge.debug);
     const std::string sub = ge_next(GE_SEP_WORD).text;
-    if (sub == "debug") return sub_debug();
+    if (sub == "debug") return ed_sub_debug();
     graph_device_context* w = gedi_current_window(false);
     if (!w) return 0;
-    for (const gedi_sub& s : k_subs)
+    for (const gedi_sub& s : ed_k_subs)
         if (sub == s.word) return s.run(w);
     return RC_UNRECOGNIZED;
 }

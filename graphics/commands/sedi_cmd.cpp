@@ -24,13 +24,13 @@
 namespace {
 
 enum {
-    kWordKept = 32,          // characters of a subcommand, dialog or new name kept
-    kArgTextMax = 5400,      // characters of a dialog's argument text
-    kStopboxLineMax = 501,   // characters of one message-box line
-    kStopboxLines = 4        // lines of a message box
+    kSediWordKept = 32,          // characters of a subcommand, dialog or new name kept
+    kSediArgTextMax = 5400,      // characters of a dialog's argument text
+    kSediStopboxLineMax = 501,   // characters of one message-box line
+    kSediStopboxLines = 4        // lines of a message box
 };
 
-int sub_level(int max, int* field)
+int sem_sub_level(int max, int* field)
 {
     ge_tok n = ge_next(GE_SEP_WORD);
     int level = 0;
@@ -41,22 +41,22 @@ int sub_level(int max, int* field)
 }
 
 // A number word or the not-allowed error, then nothing may follow.
-int number_then_rest(double* x)
+int sem_number_then_rest(double* x)
 {
     std::string as_read;
     if (!ge_read_number(GE_SEP_NUMBER, x, &as_read)) return ge_not_allowed(as_read);
     return ge_check_rest();
 }
 
-int sub_flag(uint8_t* flag)
+int sem_sub_flag(uint8_t* flag)
 {
     double x = 0;
-    if (const int rc = number_then_rest(&x)) return rc;
+    if (const int rc = sem_number_then_rest(&x)) return rc;
     *flag = (uint8_t)(ge_trunc(x) != 0);
     return 0;
 }
 
-int sub_undo_redo(uint8_t* ok, char* text, size_t cap)
+int sem_sub_undo_redo(uint8_t* ok, char* text, size_t cap)
 {
     std::string as_read;
     double x = 0;
@@ -70,7 +70,7 @@ int sub_undo_redo(uint8_t* ok, char* text, size_t cap)
 
 // latentsize and observedsize: word-set tokens as numbers without missing
 // values, 0 when absent or not numeric; the rest of the line is not checked.
-int sub_size(double* width, double* height)
+int sem_sub_size(double* width, double* height)
 {
     double* const fields[] = {width, height};
     for (double* f : fields) {
@@ -82,7 +82,7 @@ int sub_size(double* width, double* height)
     return 0;
 }
 
-int sub_toolbar(graph_device_context* r)
+int sem_sub_toolbar(graph_device_context* r)
 {
     ge_tok t = ge_next(GE_SEP_WORD);
     const int code = sedi_toolbar_code(t.text.c_str());
@@ -100,7 +100,7 @@ int sub_toolbar(graph_device_context* r)
     return 0;
 }
 
-int sub_selected(graph_device_context* r)
+int sem_sub_selected(graph_device_context* r)
 {
     std::vector<int> objects;
     for (ge_tok t = ge_next(GE_SEP_NUMBER); t.present; t = ge_next(GE_SEP_NUMBER)) {
@@ -111,7 +111,7 @@ int sub_selected(graph_device_context* r)
     return ge_sem_select(r, objects);
 }
 
-int sub_estimates(graph_device_context* r)
+int sem_sub_estimates(graph_device_context* r)
 {
     const std::string w = ge_next(GE_SEP_WORD).text;
     if (const int rc = ge_check_rest()) return rc;
@@ -121,23 +121,23 @@ int sub_estimates(graph_device_context* r)
     return 0;
 }
 
-int sub_group(graph_device_context* r)
+int sem_sub_group(graph_device_context* r)
 {
     double x = 0;
-    if (const int rc = number_then_rest(&x)) return rc;
+    if (const int rc = sem_number_then_rest(&x)) return rc;
     r->sem_group = ge_trunc(x);
     ge_sem_show_group(r);
     return 0;
 }
 
-int sub_propsheet(graph_device_context* r, void (*action)(graph_device_context*))
+int sem_sub_propsheet(graph_device_context* r, void (*action)(graph_device_context*))
 {
     if (const int rc = ge_check_rest()) return rc;
     if (action) action(r);
     return 0;
 }
 
-int sub_propsheet_add(graph_device_context* r)
+int sem_sub_propsheet_add(graph_device_context* r)
 {
     std::string t[4];
     for (std::string& s : t) s = ge_next(GE_SEP_WORD).text;
@@ -148,7 +148,7 @@ int sub_propsheet_add(graph_device_context* r)
 
 // The message box of `window stopbox`: a kind and up to four lines, in
 // batch mode refused with 8002.
-int sub_stopbox(graph_device_context*)
+int sem_sub_stopbox(graph_device_context*)
 {
     if (gui_batch_mode) {
         rc_message(RC_BATCH_IGNORED);
@@ -172,37 +172,37 @@ int sub_stopbox(graph_device_context*)
         }
     }
     if (kind < 0) return ge_not_allowed(k.text);
-    std::string lines[kStopboxLines];
+    std::string lines[kSediStopboxLines];
     for (std::string& l : lines) {
         l = ge_next(GE_SEP_WORD).text;
-        if (l.size() > kStopboxLineMax) {
-            l.resize(kStopboxLineMax);
+        if (l.size() > kSediStopboxLineMax) {
+            l.resize(kSediStopboxLineMax);
             out_msg_class = OUT_ERROR;
             out_print_text("Warning: Message text exceeded maximum length\n");
         }
     }
     std::string text = lines[0];
-    for (int i = 1; i < kStopboxLines && !lines[i].empty(); i++) text += "\n" + lines[i];
+    for (int i = 1; i < kSediStopboxLines && !lines[i].empty(); i++) text += "\n" + lines[i];
     gui_frame_set_modal(nullptr, 1);
     const int answer = gui_message_box(kind, text.c_str(), 0);
     gui_frame_set_modal(nullptr, 0);
     return kind == 0 || kind == 4 ? 1 : answer;
 }
 
-int sub_rename(graph_device_context* r)
+int sem_sub_rename(graph_device_context* r)
 {
     std::string name = ge_next(GE_SEP_WORD).text;
-    if (name.size() > kWordKept) name.resize(kWordKept);
+    if (name.size() > kSediWordKept) name.resize(kSediWordKept);
     std::snprintf(r->name, sizeof r->name, "%s", name.c_str());
     ge_frame_set_title(r);
     chg_mark_name(CHG_GRAPH_RENAMED, r->name);
     return 0;
 }
 
-int sub_showdialog(graph_device_context* r)
+int sem_sub_showdialog(graph_device_context* r)
 {
     std::string dialog = ge_next(GE_SEP_WORD).text;
-    if (dialog.size() > kWordKept) dialog.resize(kWordKept);
+    if (dialog.size() > kSediWordKept) dialog.resize(kSediWordKept);
     if (dialog == "sg__textedit") {
         g_tok.pos += std::strlen(g_tok.pos);
         ge_sem_text_dialog(r);
@@ -211,7 +211,7 @@ int sub_showdialog(graph_device_context* r)
     std::string args = r->name;
     for (;;) {
         ge_tok t = ge_next(GE_SEP_WORD);
-        if (!t.present || args.size() + 1 + t.text.size() > kArgTextMax) break;
+        if (!t.present || args.size() + 1 + t.text.size() > kSediArgTextMax) break;
         args += " " + t.text;
     }
     g_tok.pos += std::strlen(g_tok.pos);
@@ -225,26 +225,26 @@ struct sedi_sub {
     int (*run)(graph_device_context* r);
 };
 
-const sedi_sub k_subs[] = {
-    {"showdialog", sub_showdialog},
-    {"toolbar", sub_toolbar},
-    {"selected", sub_selected},
-    {"latentsize", [](graph_device_context* r) { return sub_size(&r->sem_latent_width, &r->sem_latent_height); }},
-    {"observedsize", [](graph_device_context* r) { return sub_size(&r->sem_observed_width, &r->sem_observed_height); }},
-    {"undo", [](graph_device_context* r) { return sub_undo_redo(&r->sem_undo_ok, r->sem_undo_text, sizeof r->sem_undo_text); }},
-    {"redo", [](graph_device_context* r) { return sub_undo_redo(&r->sem_redo_ok, r->sem_redo_text, sizeof r->sem_redo_text); }},
-    {"propsheet_clear", [](graph_device_context* r) { return sub_propsheet(r, ge_sem_propsheet_clear); }},
-    {"propsheet_reset", [](graph_device_context* r) { return sub_propsheet(r, ge_sem_propsheet_reset); }},
-    {"propsheet_add", sub_propsheet_add},
-    {"propsheet_refresh", [](graph_device_context* r) { return sub_propsheet(r, nullptr); }},
-    {"stopbox", sub_stopbox},
-    {"dirty", [](graph_device_context* r) { return sub_flag(&r->sem_dirty); }},
-    {"estimates", sub_estimates},
-    {"estimates_stale", [](graph_device_context* r) { return sub_flag(&r->sem_estimates_stale); }},
-    {"group", sub_group},
-    {"stdized", [](graph_device_context* r) { return sub_flag(&r->sem_stdized); }},
-    {"rename", sub_rename},
-    {"resize", [](graph_device_context* r) { return sub_flag(&r->sem_resize); }},
+const sedi_sub sem_k_subs[] = {
+    {"showdialog", sem_sub_showdialog},
+    {"toolbar", sem_sub_toolbar},
+    {"selected", sem_sub_selected},
+    {"latentsize", [](graph_device_context* r) { return sem_sub_size(&r->sem_latent_width, &r->sem_latent_height); }},
+    {"observedsize", [](graph_device_context* r) { return sem_sub_size(&r->sem_observed_width, &r->sem_observed_height); }},
+    {"undo", [](graph_device_context* r) { return sem_sub_undo_redo(&r->sem_undo_ok, r->sem_undo_text, sizeof r->sem_undo_text); }},
+    {"redo", [](graph_device_context* r) { return sem_sub_undo_redo(&r->sem_redo_ok, r->sem_redo_text, sizeof r->sem_redo_text); }},
+    {"propsheet_clear", [](graph_device_context* r) { return sem_sub_propsheet(r, ge_sem_propsheet_clear); }},
+    {"propsheet_reset", [](graph_device_context* r) { return sem_sub_propsheet(r, ge_sem_propsheet_reset); }},
+    {"propsheet_add", sem_sub_propsheet_add},
+    {"propsheet_refresh", [](graph_device_context* r) { return sem_sub_propsheet(r, nullptr); }},
+    {"stopbox", sem_sub_stopbox},
+    {"dirty", [](graph_device_context* r) { return sem_sub_flag(&r->sem_dirty); }},
+    {"estimates", sem_sub_estimates},
+    {"estimates_stale", [](graph_device_context* r) { return sem_sub_flag(&r->sem_estimates_stale); }},
+    {"group", sem_sub_group},
+    {"stdized", [](graph_device_context* r) { return sem_sub_flag(&r->sem_stdized); }},
+    {"rename", sem_sub_rename},
+    {"resize", [](graph_device_context* r) { return sem_sub_flag(&r->sem_resize); }},
 };
 
 }  // namespace
@@ -254,15 +254,15 @@ int sedi_cmd(int arg)
     (void)arg;
     ge_echo_line(g_ge.sem_debug);
     std::string sub = ge_next(GE_SEP_WORD).text;
-    if (sub == "cert") return sub_level(1, &g_ge.sem_cert);
-    if (sub == "debug") return sub_level(4, &g_ge.sem_debug);
+    if (sub == "cert") return sem_sub_level(1, &g_ge.sem_cert);
+    if (sub == "debug") return sem_sub_level(4, &g_ge.sem_debug);
     if (sub == "pref") return ge_pref("sedi_");
     if (sub == "prefclear") return ge_prefclear("sedi_");
-    if (sub.size() > kWordKept) sub.resize(kWordKept);
+    if (sub.size() > kSediWordKept) sub.resize(kSediWordKept);
     const std::string diagram = ge_next(GE_SEP_WORD).text;
     graph_device_context* r = gr_find_named(diagram.c_str(), 3);
     if (!r || r->kind != 3 || !r->has_window) return 0;
-    for (const sedi_sub& s : k_subs)
+    for (const sedi_sub& s : sem_k_subs)
         if (sub == s.word) return s.run(r);
     return 0;
 }

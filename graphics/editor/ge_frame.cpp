@@ -30,13 +30,13 @@ void ge_frame_free(graph_device_context* w)
 
 namespace {
 
-graph_device_context* editing_visit(graph_device_context* c, void*)
+graph_device_context* ge_editing_visit(graph_device_context* c, void*)
 {
     return c->frame && c->frame->editing ? c : nullptr;
 }
 
 // The live item carrying path, -1 when none.
-int item_of(const ge_frame* f, const std::string& path)
+int ge_item_of(const ge_frame* f, const std::string& path)
 {
     if (path.empty()) return -1;
     for (size_t i = 1; i < f->items.size(); i++)
@@ -45,14 +45,14 @@ int item_of(const ge_frame* f, const std::string& path)
 }
 
 // The live child of parent with the text, -1 when none.
-int child_of(const ge_frame* f, int parent, const std::string& text)
+int ge_child_of(const ge_frame* f, int parent, const std::string& text)
 {
     for (size_t i = 1; i < f->items.size(); i++)
         if (f->items[i].alive && f->items[i].parent == parent && f->items[i].text == text) return (int)i;
     return -1;
 }
 
-bool is_below(const ge_frame* f, int item, int ancestor)
+bool ge_is_below(const ge_frame* f, int item, int ancestor)
 {
     for (int p = item; p >= 0; p = f->items[(size_t)p].parent)
         if (p == ancestor) return true;
@@ -63,7 +63,7 @@ bool is_below(const ge_frame* f, int item, int ancestor)
 
 bool ge_editor_active()
 {
-    return gr_windows_foreach(editing_visit, nullptr) != nullptr;
+    return gr_windows_foreach(ge_editing_visit, nullptr) != nullptr;
 }
 
 void ge_frame_command(graph_device_context* w, int id)
@@ -122,7 +122,7 @@ void ge_browser_append(graph_device_context* w, const char* label, int hidden, i
     for (;;) {
         const char* dot = std::strchr(p, '.');
         const std::string text = dot ? std::string(p, (size_t)(dot - p)) : std::string(p);
-        int next = child_of(f, at, text);
+        int next = ge_child_of(f, at, text);
         if (next < 0) {
             f->items.push_back(ge_item{text, "", 0, 0, at, true});
             next = (int)f->items.size() - 1;
@@ -143,7 +143,7 @@ void ge_browser_modify(graph_device_context* w, const char* what, int value)
 {
     ge_frame* f = ge_frame_of(w);
     if (!f) return;
-    const int i = item_of(f, w->ge_browser_path);
+    const int i = ge_item_of(f, w->ge_browser_path);
     if (i >= 0) {
         if (std::strcmp(what, "hide") == 0) f->items[(size_t)i].hidden = value;
         else if (std::strcmp(what, "lock") == 0) f->items[(size_t)i].locked = value;
@@ -155,10 +155,10 @@ void ge_browser_delete(graph_device_context* w)
 {
     ge_frame* f = ge_frame_of(w);
     if (!f) return;
-    const int i = item_of(f, w->ge_browser_path);
+    const int i = ge_item_of(f, w->ge_browser_path);
     if (i < 0) return;
     for (size_t k = 1; k < f->items.size(); k++)
-        if (f->items[k].alive && is_below(f, (int)k, i)) f->items[k].alive = false;
+        if (f->items[k].alive && ge_is_below(f, (int)k, i)) f->items[k].alive = false;
     if (f->selected >= 0 && !f->items[(size_t)f->selected].alive) f->selected = -1;
 }
 
@@ -166,7 +166,7 @@ void ge_browser_select(graph_device_context* w)
 {
     ge_frame* f = ge_frame_of(w);
     if (!f) return;
-    const int i = item_of(f, w->ge_browser_path);
+    const int i = ge_item_of(f, w->ge_browser_path);
     if (i >= 0) f->selected = i;
     f->focus_requests++;
 }
@@ -188,7 +188,7 @@ void ge_browser_refresh(graph_device_context* w)
     ge_frame* f = ge_frame_of(w);
     if (!f) return;
     f->root_expanded = 1;
-    const int i = item_of(f, f->remembered);
+    const int i = ge_item_of(f, f->remembered);
     if (i >= 0) f->selected = i;
 }
 
@@ -196,7 +196,7 @@ std::string ge_browser_name(graph_device_context* w, const char* path)
 {
     ge_frame* f = w ? w->frame : nullptr;
     if (!f) return "";
-    const int i = item_of(f, path);
+    const int i = ge_item_of(f, path);
     if (i < 0) return "";
     std::string name;
     for (int p = i; p > 0; p = f->items[(size_t)p].parent) name = f->items[(size_t)p].text + "." + name;

@@ -16,13 +16,13 @@ void ge_globals_reset() { g_ge = {0, 0, 0, 1, GE_CURSOR_ARROW}; }
 
 namespace {
 
-struct type_code {
+struct ge_type_code {
     const char* word;
     int code;
 };
 
 // The object type table; the toolbar table differs in the rows after it.
-const type_code k_object_types[] = {
+const ge_type_code k_ge_object_types[] = {
     {"line", 1},         {"scatter", 2},     {"area", 3},        {"spike", 4},
     {"bar", 5},          {"barm", 6},        {"markerlabel", 7}, {"textbox", 8},
     {"axis", 9},         {"arrow", 10},      {"pieslice", 11},   {"graph", 12},
@@ -31,19 +31,19 @@ const type_code k_object_types[] = {
     {"marker", 21},      {"dotplotline", 22}, {"boxplot", 23},   {"barregion", 24},
     {"boxregion", 25},   {"dotregion", 26},
 };
-const type_code k_toolbar_extra[] = {
+const ge_type_code k_ge_toolbar_extra[] = {
     {"rcap", 4},  {"rline", 4},       {"sunflower", 2},  {"grid", 15},
     {"rconnected", 19}, {"grideditor", 27}, {"contour", 29}, {"contourline", 30},
 };
-const type_code k_sem_toolbars[] = {
+const ge_type_code k_ge_sem_toolbars[] = {
     {"sg__latvar", 1}, {"sg__obsvar", 2}, {"sg__latvarm", 3}, {"sg__obsvarm", 4}, {"sg__path", 5},
     {"sg__cov", 6},    {"sg__errvar", 7}, {"sg__text", 8},    {"sg__properties", 9},
 };
 
 template <size_t N>
-bool find_code(const type_code (&table)[N], const char* word, int* code)
+bool ge_find_code(const ge_type_code (&table)[N], const char* word, int* code)
 {
-    for (const type_code& t : table) {
+    for (const ge_type_code& t : table) {
         if (std::strcmp(t.word, word) == 0) {
             *code = t.code;
             return true;
@@ -52,17 +52,17 @@ bool find_code(const type_code (&table)[N], const char* word, int* code)
     return false;
 }
 
-bool is_none(const char* word) { return !word[0] || std::strcmp(word, "none") == 0; }
+bool ge_is_none(const char* word) { return !word[0] || std::strcmp(word, "none") == 0; }
 
 // The member .<graph>.<member> of a record's graph; null when absent.
-cls_node* graph_member(const graph_device_context* w, const char* member)
+cls_node* ge_graph_member(const graph_device_context* w, const char* member)
 {
     if (!w || !w->name[0]) return nullptr;
     std::string path = std::string(".") + w->name + "." + member;
     return cls_find_path(path.c_str());
 }
 
-int node_type(cls_node* n)
+int ge_node_type(cls_node* n)
 {
     int type = 0;
     cls_node_type(n, &type);
@@ -74,8 +74,8 @@ int node_type(cls_node* n)
 int gedi_object_code(const char* word)
 {
     int code = -1;
-    if (is_none(word)) return 0;
-    if (find_code(k_object_types, word, &code)) return code;
+    if (ge_is_none(word)) return 0;
+    if (ge_find_code(k_ge_object_types, word, &code)) return code;
     if (std::strcmp(word, "dot") == 0) return 27;
     return -1;
 }
@@ -83,8 +83,8 @@ int gedi_object_code(const char* word)
 int gedi_toolbar_code(const char* word)
 {
     int code = -1;
-    if (is_none(word)) return 0;
-    if (find_code(k_object_types, word, &code) || find_code(k_toolbar_extra, word, &code)) return code;
+    if (ge_is_none(word)) return 0;
+    if (ge_find_code(k_ge_object_types, word, &code) || ge_find_code(k_ge_toolbar_extra, word, &code)) return code;
     if (std::strcmp(word, "dot") == 0) return 28;
     return -1;
 }
@@ -92,26 +92,26 @@ int gedi_toolbar_code(const char* word)
 int sedi_toolbar_code(const char* word)
 {
     int code = -1;
-    if (is_none(word)) return 0;
-    return find_code(k_sem_toolbars, word, &code) ? code : -1;
+    if (ge_is_none(word)) return 0;
+    return ge_find_code(k_ge_sem_toolbars, word, &code) ? code : -1;
 }
 
 bool gdi_graph_dirty(const graph_device_context* w)
 {
-    cls_node* n = graph_member(w, "dirty");
-    return n && node_type(n) == CLS_T_DOUBLE && cls_get_double(n) == 1;
+    cls_node* n = ge_graph_member(w, "dirty");
+    return n && ge_node_type(n) == CLS_T_DOUBLE && cls_get_double(n) == 1;
 }
 
 void gdi_clear_graph_dirty(const graph_device_context* w)
 {
-    cls_node* n = graph_member(w, "dirty");
+    cls_node* n = ge_graph_member(w, "dirty");
     if (n) cls_set_double(n, 0);
 }
 
 std::string gedi_graph_filename(const graph_device_context* w)
 {
-    cls_node* n = graph_member(w, "filename");
-    if (!n || node_type(n) != CLS_T_STRING) return "";
+    cls_node* n = ge_graph_member(w, "filename");
+    if (!n || ge_node_type(n) != CLS_T_STRING) return "";
     const char* s = cls_get_string(n);
     return s ? s : "";
 }
