@@ -2,7 +2,6 @@
 // browser, right-click menu, title and the SEM Builder's panes.
 #include "graphics/editor/ge_frame.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -15,7 +14,7 @@ ge_frame* ge_frame_of(graph_device_context* w)
     if (!w) return nullptr;
     if (!w->frame) {
         w->frame = new (std::nothrow) ge_frame;
-        if (!w->frame) std::abort();  // a few hundred bytes: no way on without them
+        if (!w->frame) return nullptr;  // the window then shows nothing of the editor
         w->frame->items.push_back(ge_item{"", "", 0, 0, -1, true});
     }
     return w->frame;

@@ -97,7 +97,8 @@ struct ge_frame {
     int text_dialogs = 0;         // the modal text dialog was opened
 };
 
-// The frame of a window's record, made on first use; null for no record.
+// The frame of a window's record, made on first use; null for no record
+// (or when there is no memory for it).
 ge_frame* ge_frame_of(graph_device_context* w);
 // Frees the frame of a record (when the window goes).
 void ge_frame_free(graph_device_context* w);

@@ -120,11 +120,13 @@ void gedi_set_cursor(int busy, graph_device_context* w)
 {
     if (!w) return;
     w->ge_busy = (uint8_t)(busy != 0);
-    ge_frame* f = ge_frame_of(w);
-    f->timer_id = 0;
-    f->timer_period = 0;
     w->ge_busy_timer = 0;
     w->ge_busy_ticks = 0;
+    g_ge.cursor = busy ? GE_CURSOR_WAIT : GE_CURSOR_ARROW;
+    ge_frame* f = ge_frame_of(w);
+    if (!f) return;
+    f->timer_id = 0;
+    f->timer_period = 0;
     if (busy) {
         g_ge.frame_enabled = f->enabled;
         f->enabled = 0;
@@ -132,11 +134,9 @@ void gedi_set_cursor(int busy, graph_device_context* w)
         f->timer_period = GE_BUSY_TIMER_MS;
         w->ge_busy_timer = GE_BUSY_TIMER_ID;
         f->timer_messages++;  // the first tick is sent at once
-        g_ge.cursor = GE_CURSOR_WAIT;
     } else {
         f->enabled = g_ge.frame_enabled || f->enabled;
         g_ge.frame_enabled = f->enabled;
-        g_ge.cursor = GE_CURSOR_ARROW;
     }
 }
 
