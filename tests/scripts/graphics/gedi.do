@@ -151,6 +151,18 @@ gedi_rc 199 rightmenu bogus
 * preferences under gedi_<group>
 gedi_rc 0 pref editor width 300
 assert "`_gedi(pref editor width)'" == "300"
+* the store's file holds it under the section gedi_editor
+local found 0
+local section
+file open h using "home/.config/orvex/orvex12.prefs", read text
+file read h line
+while r(eof) == 0 {
+    if substr(`"`line'"', 1, 1) == "[" local section `"`line'"'
+    if `"`section'"' == "[gedi_editor]" & `"`line'"' == "width=300" local found 1
+    file read h line
+}
+file close h
+assert `found'
 local k97
 forvalues i = 1/97 {
     local k97 `k97'k
