@@ -13,10 +13,12 @@
 #include <string>
 
 #include "classes/cls_node.h"
+#include "graphics/commands/commands.h"
 #include "graphics/editor/ge_frame.h"
 #include "graphics/editor/ge_macro.h"
 #include "graphics/editor/ge_state.h"
 #include "graphics/render/gdi/gr_windows.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/ring.h"
 #include "tests/unit/syntax_fixture.h"
 
@@ -512,6 +514,22 @@ TEST_F(EditorCommands, SemBuilderFields)
     EXPECT_EQ(w->sem_toolbar_code, 0);
     ASSERT_EQ(run_line("_sedi rename d1 d2"), 0);
     EXPECT_STREQ(d->name, "d2");
+}
+
+// Outside batch mode the message box answers: a stop or abort box 1, a note
+// 0, a question its default Yes (0) when no one is at a terminal.
+TEST_F(EditorCommands, StopboxKindsByAbbreviation)
+{
+    const int saved = gui_batch_mode;
+    gui_batch_mode = 0;
+    struct row {
+        const char* line;
+        int rc;
+    } rows[] = {{"n \"a note\"", 0}, {"c", 0},      {"stop \"no\" two", 1}, {"ab", 1},
+                {"rusure \"sure?\"", 0}, {"ag", 0}, {"a", 101},             {"s", 101},
+                {"bogus", 101},           {"", 198}};
+    for (const row& r : rows) EXPECT_EQ(run(sedi_cmd, std::string("stopbox d1 ") + r.line), r.rc) << r.line;
+    gui_batch_mode = saved;
 }
 
 // With the certification flag on, text beside a line is placed by the fixed
