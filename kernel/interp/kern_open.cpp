@@ -11,6 +11,7 @@
 #include "kernel/system/filecmd.h"
 #include "graphics/commands/gdi.h"
 #include "graphics/commands/gdi_draw_cmd.h"
+#include "graphics/editor/ge_macro.h"
 #include "graphics/render/device/gr_transform.h"
 #include "graphics/render/export_cmd.h"
 #include "graphics/render/export_options.h"
@@ -119,9 +120,10 @@
 #include "net/http/net_hooks.h"
 #include "vima/compiler/vc_hooks.h"
 
-// The graph layer's answers to the kernel's hooks: the gdi() macro function,
-// the end of a graph, closing graph windows, the jitter generator and the
-// saving of the export option records with the settings.
+// The graph layer's answers to the kernel's hooks: the gdi(), _gedi() and
+// _sedi() macro functions, the end of a graph, closing graph windows, the
+// jitter generator and the saving of the export option records with the
+// settings.
 static void kern_wire_graph_hooks()
 {
     g_lang_hooks.macro_gdi_value = [](char* out, const char* args) {
@@ -130,6 +132,12 @@ static void kern_wire_graph_hooks()
         std::snprintf(word, sizeof word, "%s", args);
         for (size_t n = std::strlen(word); n && word[n - 1] == ' ';) word[--n] = 0;
         gdi_macro_value(word, out, 256);
+    };
+    g_lang_hooks.macro_gedi_value = [](char* out, const char* args) {
+        gedi_macro_value(args, out, (size_t)mem_macro_limit());
+    };
+    g_lang_hooks.macro_sedi_value = [](char* out, const char* args) {
+        sedi_macro_value(args, out, (size_t)mem_macro_limit());
     };
     g_interp_hooks.gr_graph_end = [] { gr_graph_end(); };
     g_interp_hooks.gr_close_graph = gr_close_graph;
