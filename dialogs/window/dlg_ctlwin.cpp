@@ -554,7 +554,7 @@ intptr_t composite_proc(dlgw_handle h, int msg, intptr_t a, intptr_t b)
     if (msg == DLGW_M_COMMAND) {
         // Notifications of the inner windows reach the page as the control's.
         dlgw_handle page = dlgw_parent(h);
-        return dlgw_send(page, msg, (a & 0xFFFF0000) | (unsigned)dlgw_id(h), (intptr_t)h);
+        return dlgw_send(page, msg, (a & 0xFFFF0000) | (unsigned)dlgw_id(h), b);
     }
     return dlgw_default_proc(h, msg, a, b);
 }
