@@ -328,8 +328,7 @@ void focus_box_page(dlgw_handle box)
 
 void activate_box(dlgw_handle box)
 {
-    if (!dlgw_zorder().empty() && dlgw_zorder().front() == box && dlgw_focus() && dlgw_top_level(dlgw_focus()) == box)
-        return;
+    if (dlgw_top_window() == box && dlgw_focus() && dlgw_top_level(dlgw_focus()) == box) return;
     dlgw_bring_to_top(box);
     dlgw_set_focus(box);
 }
@@ -468,7 +467,7 @@ intptr_t stdbtn_proc(dlgw_handle h, int msg, intptr_t a, intptr_t b)
     cls_node* res = dlg_window_object(box);
     switch (msg) {
     case DLGW_M_LBUTTONDOWN:
-        if (dlgw_zorder().empty() || dlgw_zorder().front() != box) dlgw_bring_to_top(box);
+        if (dlgw_top_window() != box) dlgw_bring_to_top(box);
         break;
     case DLGW_M_KEYDOWN:
         if (res && dlg_tab_keys((int)a, (int)b, res, current_page(res), dlg_window_object(h))) return 1;

@@ -177,7 +177,7 @@ void dlg_note_focus(dlgw_handle h)
 bool dlg_click_activate(dlgw_handle h)
 {
     dlgw_handle box = dlgw_top_level(h);
-    if (!box || (!dlgw_zorder().empty() && dlgw_zorder().front() == box)) return false;
+    if (!box || dlgw_top_window() == box) return false;
     dlgw_bring_to_top(box);
     dlgw_set_focus(box);
     return true;

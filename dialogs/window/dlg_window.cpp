@@ -167,6 +167,19 @@ void dlgw_reset()
     g_dlgw.beeps = 0;
 }
 
+void dlgw_forget_all()
+{
+    for (auto& kv : g_dlgw.windows) {
+        if (g_dlgw_hooks.destroyed) g_dlgw_hooks.destroyed(kv.first);
+        kv.second->user = nullptr;
+        kv.second->proc = dlgw_default_proc;
+    }
+    g_dlgw.windows.clear();
+    g_dlgw.zorder.clear();
+    g_dlgw.queue.clear();
+    g_dlgw.focus = g_dlgw.capture = 0;
+}
+
 // ---- messages ----
 
 intptr_t dlgw_send(dlgw_handle h, int msg, intptr_t a, intptr_t b)
@@ -409,6 +422,15 @@ void dlgw_bring_to_top(dlgw_handle h)
 }
 
 const std::vector<dlgw_handle>& dlgw_zorder() { return g_dlgw.zorder; }
+
+dlgw_handle dlgw_top_window()
+{
+    for (dlgw_handle z : g_dlgw.zorder) {
+        dlgw_window* w = dlgw_get(z);
+        if (w && !(w->style & DLGW_S_TOPMOST)) return z;
+    }
+    return 0;
+}
 
 dlgw_handle dlgw_top_level(dlgw_handle h)
 {

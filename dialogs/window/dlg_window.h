@@ -138,6 +138,9 @@ bool dlgw_exists(dlgw_handle h);
 int dlgw_count();
 // Destroys every window and returns the layer to its start (kernel reset, tests).
 void dlgw_reset();
+// Forgets every window without a message to any procedure: the objects their
+// user-data words hold are about to be freed (the class system is cleared).
+void dlgw_forget_all();
 
 // ---- messages ----
 // Calls the window's procedure; 0 when it does not exist.
@@ -193,6 +196,9 @@ dlgw_handle dlgw_focus();
 void dlgw_bring_to_top(dlgw_handle h);
 // The top-level windows, topmost first.
 const std::vector<dlgw_handle>& dlgw_zorder();
+// The topmost ordinary top-level window (topmost popups such as tooltips
+// left out), 0 for none.
+dlgw_handle dlgw_top_window();
 // The top-level window that holds h (h itself for one).
 dlgw_handle dlgw_top_level(dlgw_handle h);
 // The window that was active before: the top-level window below h.

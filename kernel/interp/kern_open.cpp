@@ -22,6 +22,7 @@
 #include "dialogs/dlg_classes.h"
 #include "dialogs/dlg_parse.h"
 #include "dialogs/dlg_table.h"
+#include "dialogs/window/dlg_window.h"
 #include "kernel/interp/dofile_reader.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/scratch.h"
@@ -289,7 +290,11 @@ static void interp_wire_hooks()
     g_interp_hooks.ser_clear_all = [](int slot) { ser_discard(slot); };
     // The class system.
     g_interp_hooks.cls_release = cls_service_release;
-    g_interp_hooks.cls_clear_all = cls_clear_all;
+    // Dialog windows hold objects in their user-data words: they go first.
+    g_interp_hooks.cls_clear_all = [] {
+        dlgw_forget_all();
+        cls_clear_all();
+    };
     g_interp_hooks.cls_release_temp_named = cls_drop_temporaries;
     g_interp_hooks.cls_node_double = cls_service_node_double;
     g_interp_hooks.cls_node_string = cls_service_node_string;

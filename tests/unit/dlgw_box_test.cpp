@@ -350,3 +350,24 @@ TEST_F(DlgBoxTest, ABoxWithoutPagesOrPosGetsNoWindow)
     EXPECT_FALSE(dlg_has_window("nopage_dlg"));
     EXPECT_EQ(dlgw_count(), 0);
 }
+
+TEST_F(DlgBoxTest, ClicksReachTheControlsThroughTheirPage)
+{
+    show("two", TWO_PAGES);
+    dlgw_handle c = cwnd("two_dlg.opt.c");
+    double before = dbl("two_dlg.opt.c.value");
+    dlgw_click(c);
+    EXPECT_EQ(dbl("two_dlg.opt.c.value"), before == 1 ? 0 : 1);
+    dlgw_click(c);
+    EXPECT_EQ(dbl("two_dlg.opt.c.value"), before == 1 ? 1 : 0);
+    // A disabled control takes no click.
+    ASSERT_EQ(cls_call_member("disable", obj("two_dlg.opt.c"), ""), 0);
+    dlgw_click(c);
+    EXPECT_EQ(dbl("two_dlg.opt.c.value"), before == 1 ? 1 : 0);
+    // The clicked control's box comes to the top.
+    dlgw_handle one = show("one", ONE_PAGE);
+    EXPECT_EQ(dlgw_top_window(), one);
+    dlgw_click(cwnd("two_dlg.main.e"));
+    EXPECT_EQ(dlgw_top_window(), dlg_blob_handle("_dlg_hwnd", obj("two_dlg")));
+    EXPECT_EQ(dlgw_focus(), cwnd("two_dlg.main.e"));
+}
