@@ -271,6 +271,7 @@ void destroy_box(dlgw_handle h)
 {
     cls_node* res = dlg_window_object(h);
     if (!res) return;
+    dlg_varpopup_release(h);
     restore_target(res);
     std::vector<std::string> names;
     std::vector<cls_node*> pages;

@@ -22,7 +22,6 @@
 #include "kernel/system/settings.h"
 
 double g_dlg_scale_x = 1, g_dlg_scale_y = 1;
-uint8_t g_dlg_change_echo;
 
 namespace {
 
@@ -106,6 +105,10 @@ int dlg_set_handle_member(cls_node* obj, const char* member, dlgw_handle h)
 }
 
 cls_node* dlg_window_object(dlgw_handle h) { return (cls_node*)dlgw_user(h); }
+dlgw_handle dlg_window_parent(dlgw_handle h) { return dlgw_parent(h); }
+int dlg_window_id(dlgw_handle h) { return dlgw_id(h); }
+void dlg_window_set_text(dlgw_handle h, const char* text) { dlgw_set_text(h, text); }
+void dlg_window_set_selection(dlgw_handle h, int start, int end) { dlgw_set_selection(h, start, end); }
 
 dlg_winctx dlg_winctx_of(dlgw_handle h)
 {

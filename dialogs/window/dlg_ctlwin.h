@@ -17,6 +17,12 @@ dlgw_handle dlg_blob_handle(const char* member, cls_node* obj);
 int dlg_set_handle_member(cls_node* obj, const char* member, dlgw_handle h);
 // The object in a window's user-data word.
 cls_node* dlg_window_object(dlgw_handle h);
+// What the run-time core reads and writes of a window: its parent (0 for a
+// top-level window), its child identifier, its text and its selection.
+dlgw_handle dlg_window_parent(dlgw_handle h);
+int dlg_window_id(dlgw_handle h);
+void dlg_window_set_text(dlgw_handle h, const char* text);
+void dlg_window_set_selection(dlgw_handle h, int start, int end);
 
 // The objects and windows of a control window: what can be found by walking
 // user-data words, parents and the handle members.

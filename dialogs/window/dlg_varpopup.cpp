@@ -293,6 +293,17 @@ void dlg_varpopup_reset()
     g_dlg_insert_target = {};
 }
 
+void dlg_varpopup_release(dlgw_handle box)
+{
+    dlgw_handle edit = g_pop.frame ? (dlgw_handle)dlgw_prop(g_pop.frame, "edit") : 0;
+    if (edit && dlgw_top_level(edit) == box) {
+        close_popup();
+        dlgw_set_user(g_pop.frame, nullptr);
+        dlgw_set_prop(g_pop.frame, "edit", 0);
+    }
+    if (g_dlg_insert_target.window && dlgw_top_level(g_dlg_insert_target.window) == box) g_dlg_insert_target = {};
+}
+
 bool dlg_varpopup_open(dlgw_handle control_window)
 {
     if (!ds_current || ds_nvars() == 0) {

@@ -41,5 +41,8 @@ bool dlg_varpopup_open(dlgw_handle control_window);
 dlgw_handle dlg_varpopup_frame();
 dlgw_handle dlg_varpopup_list();
 dlg_varinfo* dlg_varpopup_info();
+// A box is going: the popup closes when it serves one of its controls, and
+// the insertion target is forgotten when it is one of the box's fields.
+void dlg_varpopup_release(dlgw_handle box);
 // Destroys the popup (kernel reset and tests).
 void dlg_varpopup_reset();

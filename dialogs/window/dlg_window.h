@@ -220,6 +220,8 @@ void dlgw_advance_clock(int ms);
 // ---- tab control items ----
 void dlgw_tab_insert(dlgw_handle tab, const char* text, dlgw_handle data);
 void dlgw_tab_select(dlgw_handle tab, int index);
+// Replaces the text of item index (nothing for an index it does not have).
+void dlgw_tab_set_text(dlgw_handle tab, int index, const char* text);
 
 // ---- screen ----
 // The screen's pixels per inch, horizontally and vertically.

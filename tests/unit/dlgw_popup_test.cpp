@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/dlg_manager.h"
 #include "dialogs/window/dlg_boxwin.h"
 #include "dialogs/window/dlg_ctlwin.h"
 #include "dialogs/window/dlg_varpopup.h"
@@ -215,5 +216,21 @@ TEST_F(DlgPopupTest, RefusedWithoutVariablesOrWhileACommandRuns)
     g_busy.busy = 0;
     EXPECT_FALSE(shown());
     dlgw_click(drop("all"));
+    EXPECT_TRUE(shown());
+}
+
+TEST_F(DlgPopupTest, ClosingTheBoxClosesItsPopup)
+{
+    vars(2, false);
+    open_box();
+    dlgw_click(drop("all"));
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(g_dlg_insert_target.window, edit("all"));
+    dlg_cancel_close(nullptr, obj("v_dlg"));
+    EXPECT_FALSE(shown());
+    EXPECT_EQ(g_dlg_insert_target.window, 0u);
+    // The popup frame lives on for the next box.
+    open_box();
+    dlgw_click(drop("num"));
     EXPECT_TRUE(shown());
 }
