@@ -222,6 +222,8 @@ static void base_wire_hooks()
 static void cls_wire_hooks()
 {
     g_cls_hooks.temp_made = [] { g_frame.temp_objects = 1; };
+    // Dialog windows hold objects in their user-data words: they go first.
+    g_cls_hooks.clearing = dlgw_forget_all;
     g_cls_hooks.drop_programs = [](const char* class_name) { prog_drop(class_name); };
 }
 
@@ -290,11 +292,7 @@ static void interp_wire_hooks()
     g_interp_hooks.ser_clear_all = [](int slot) { ser_discard(slot); };
     // The class system.
     g_interp_hooks.cls_release = cls_service_release;
-    // Dialog windows hold objects in their user-data words: they go first.
-    g_interp_hooks.cls_clear_all = [] {
-        dlgw_forget_all();
-        cls_clear_all();
-    };
+    g_interp_hooks.cls_clear_all = cls_clear_all;
     g_interp_hooks.cls_release_temp_named = cls_drop_temporaries;
     g_interp_hooks.cls_node_double = cls_service_node_double;
     g_interp_hooks.cls_node_string = cls_service_node_string;

@@ -12,7 +12,6 @@
 #include "dialogs/dlg_launch.h"
 #include "dialogs/dlg_parse.h"
 #include "dialogs/dlg_table.h"
-#include "dialogs/window/dlg_window.h"
 #include "kernel/lang/macro.h"
 #include "kernel/system/settings.h"
 
@@ -26,7 +25,6 @@ protected:
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
         ASSERT_EQ(macro_set("S_ADO", dir_.c_str()), 0);
-        dlgw_forget_all();
         cls_clear_all();
         dlg_table_clear();
     }
@@ -34,7 +32,6 @@ protected:
     {
         macro_drop("S_ADO");
         dlg_table_clear();
-        dlgw_forget_all();
         cls_clear_all();
         std::string cmd = "rm -rf " + dir_;
         (void)!system(cmd.c_str());

@@ -371,3 +371,14 @@ TEST_F(DlgBoxTest, ClicksReachTheControlsThroughTheirPage)
     EXPECT_EQ(dlgw_top_window(), dlg_blob_handle("_dlg_hwnd", obj("two_dlg")));
     EXPECT_EQ(dlgw_focus(), cwnd("two_dlg.main.e"));
 }
+
+TEST_F(DlgBoxTest, ClearingTheClassSystemForgetsTheWindows)
+{
+    show("one", ONE_PAGE);
+    ASSERT_GT(dlgw_count(), 0);
+    cls_clear_all();
+    EXPECT_EQ(dlgw_count(), 0);
+    EXPECT_EQ(dlgw_focus(), 0u);
+    // Boxes open again afterwards.
+    EXPECT_TRUE(dlgw_exists(show("one", ONE_PAGE)));
+}
