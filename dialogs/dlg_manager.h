@@ -1,12 +1,13 @@
-// Services of the dialog manager that the dialog engine uses, in their least
-// form: member helpers of dialog objects, the window creation that makes no
-// window, and the event entry that handles nothing yet. The dialog manager
-// proper (windows, the dialog program interpreter) replaces the last three.
+// Services of the dialog manager that the dialog engine uses: member helpers
+// of dialog objects, the window creation and closing, the program runner the
+// dispatcher starts, and the window records the run-time core reads. The
+// dispatcher and ctrlinfo are in dlg_core.h.
 #pragma once
 
 #include <cstdint>
 
 #include "classes/cls_node.h"
+#include "dialogs/dlg_core.h"
 
 // The member name of obj when it is an instance of class_name (4015 when of
 // another class); otherwise a new member holding a new instance of it.
@@ -40,6 +41,18 @@ bool dlg_button_clicked(uint64_t window, cls_node* button);
 int dlg_ok_pressed(cls_node* resource);
 int dlg_cancel_pressed(cls_node* resource);
 void dlg_closing_state(cls_node* resource);
-// Runs a control's or dialog's event program; nonzero when handled. Until the
-// dialog program interpreter exists nothing is handled.
-int dlg_handle_message(cls_node* dialog, cls_node* control, const char* program);
+// Runs a dialog program (an array of lines) for resource into cmd (capacity
+// cap), stopping at the first failing statement when stop is set; errname
+// (DLG_OBJNAME_CAP bytes) receives the name of the object that caused an
+// error, and report shows the required-field message. The program's code.
+int dlg_submit_command(char* cmd, int cap, cls_node* program, cls_node* resource, int stop,
+                       char* errname, int report);
+
+// The window layer's records as the run-time core reads them: the object in
+// a window's user-data word, its parent window and its child identifier (0
+// for none); a window's text and its edit selection (scrolled into view).
+cls_node* dlg_window_object(uint64_t hwnd);
+uint64_t dlg_window_parent(uint64_t hwnd);
+int dlg_window_id(uint64_t hwnd);
+void dlg_window_set_text(uint64_t hwnd, const char* text);
+void dlg_window_set_selection(uint64_t hwnd, int start, int end);

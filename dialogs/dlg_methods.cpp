@@ -128,7 +128,11 @@ int control_withvalue()
         debug_msg("control_withvalue control handle not found");
         return 0;
     }
-    return dlg_handle_message(nullptr, c, action.c_str()) ? 0 : RC_SYNTAX;
+    ctrlinfo ci;
+    dlg_ctrlinfo_init(&ci);
+    ci.control = c;
+    dlg_control_info(&ci, 1);
+    return dlg_handle_message(&ci, action.c_str()) ? 0 : RC_SYNTAX;
 }
 
 // ---- every control class ----
@@ -206,16 +210,6 @@ int child_set_ok_action() { return dlg_child_set(current(), "setOkAction", cls_n
 int child_set_submit_action() { return dlg_child_set(current(), "setSubmitAction", cls_native_args()); }
 int child_settitle() { return dlg_child_settitle(current(), cls_native_args()); }
 
-// d_parent.callthru: hands the action to the parent dialog.
-int parent_callthru()
-{
-    const char* name = dlg_member_string("_dlg_rsrcname", current());
-    cls_node* parent = name ? cls_follow(cls_find_path(name)) : nullptr;
-    if (!parent) return RC_NOT_FOUND;
-    dlg_handle_message(parent, nullptr, cls_native_args());
-    return 0;
-}
-
 struct method {
     const char* name;
     cls_member_fn fn;
@@ -276,13 +270,6 @@ cls_member_fn dlg_dialog_methods(const char* program)
 {
     static const method k[] = {
         {"new", do_nothing}, {"destructor", do_nothing}, {"create", dialog_create}};
-    return find(k, sizeof k / sizeof k[0], program);
-}
-
-cls_member_fn dlg_parent_methods(const char* program)
-{
-    static const method k[] = {
-        {"new", do_nothing}, {"destructor", do_nothing}, {"callthru", parent_callthru}};
     return find(k, sizeof k / sizeof k[0], program);
 }
 

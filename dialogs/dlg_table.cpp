@@ -111,7 +111,12 @@ void dlg_notify_dotprompt()
 {
     for (const std::string& name : g_open)
         if (dlg_has_window(name.c_str()))
-            dlg_handle_message(dialog_object(name), nullptr, "program ON_DOTPROMPT");
+        {
+            ctrlinfo ci;
+            dlg_ctrlinfo_init(&ci);
+            ci.resource = dialog_object(name);
+            dlg_handle_message(&ci, "program ON_DOTPROMPT");
+        }
 }
 
 void dlg_table_clear() { g_open.clear(); }

@@ -56,7 +56,14 @@ void debug_line(const char* text)
 
 // Every action of the box's frame goes through here: the resource alone
 // names the frame.
-void dispatch(cls_node* resource, const char* text) { dlg_handle_message(resource, nullptr, text); }
+void dispatch(cls_node* resource, const char* text)
+{
+    ctrlinfo ci;
+    dlg_ctrlinfo_init(&ci);
+    ci.resource = resource;
+    dlg_control_info(&ci, 1);
+    dlg_handle_message(&ci, text);
+}
 
 cls_node* member_obj(cls_node* obj, const char* name)
 {

@@ -12,6 +12,7 @@
 
 #include "classes/cls_access.h"
 #include "classes/cls_class.h"
+#include "dialogs/dlg_control_values.h"
 #include "dialogs/dlg_manager.h"
 #include "dialogs/dlg_resource.h"
 #include "dialogs/window/dlg_varpopup.h"
@@ -75,11 +76,17 @@ cls_node* std_button(cls_node* resource, const char* which)
     return b && cls_type(b) == CLS_T_INSTANCE ? b : nullptr;
 }
 
-// The event member of a control dispatched in the frame of its box.
+// The event member of a control dispatched in the frame of its box, behind
+// the event guard of the controls that count their events.
 void fire(cls_node* control, const char* event)
 {
     const char* action = dlg_member_string(event, control);
-    if (action && *action) dlg_handle_message(nullptr, control, action);
+    if (!action || !*action) return;
+    ctrlinfo ci;
+    dlg_ctrlinfo_init(&ci);
+    ci.control = control;
+    dlg_control_info(&ci, 1);
+    dlg_handle_event(&ci, action, event);
 }
 
 }  // namespace

@@ -112,8 +112,7 @@ void dlg_control_place(cls_node* control);
 // Gives the focus to the control's cwnd.
 void dlg_control_focus(cls_node* control);
 // The notification of a control window that reached its page (the routing
-// table): clicks, edit changes and list selections by type code.
+// table): clicks, edit changes and list selections by type code. A change
+// notification while the change echo flag (dlg_control_values.h) is set only
+// clears the flag.
 void dlg_route_notification(dlgw_handle sender, int id, int code);
-// Set just before a program writes a new text into an edit window; the page
-// swallows the next change notification while it is set and clears it.
-extern uint8_t g_dlg_change_echo;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "classes/cls_member.h"
+#include "dialogs/dlg_control_values.h"
 #include "dialogs/dlg_manager.h"
 #include "kernel/base/rc.h"
 #include "dialogs/window/dlg_boxwin.h"

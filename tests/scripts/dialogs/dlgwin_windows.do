@@ -50,3 +50,12 @@ assert _rc == 111
 _dialog run dlgwin_two_dlg
 assert `.dlgwin_two_dlg._dlg_POSITION.xloc' == 465
 _dialog discard
+
+* PREINIT runs before the windows exist (its setfocus finds no window), the
+* pages' blocks in page order, POSTINIT after (its setfocus is remembered).
+_dialog show dlgwin_init
+assert "`.dlgwin_init_dlg.order.value'" == "pre main_pre opt_pre main_post post"
+capture confirm existence `.dlgwin_init_dlg.opt._dlg_lastfocused.objtype'
+assert _rc == 6
+assert "`.dlgwin_init_dlg.last._dlg_lastfocused.objtype'" == "blob"
+_dialog discard
