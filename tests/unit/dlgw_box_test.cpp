@@ -383,3 +383,26 @@ TEST_F(DlgBoxTest, ClearingTheClassSystemForgetsTheWindows)
     // Boxes open again afterwards.
     EXPECT_TRUE(dlgw_exists(show("one", ONE_PAGE)));
 }
+
+TEST_F(DlgBoxTest, ControlEventsRunTheirActions)
+{
+    show("ev", "VERSION 12\nPOSITION . . 300 200\nOK ok1\n"
+               "DIALOG main\nBEGIN\n"
+               "  EDIT     ed 10 10 100 20, onchange(script typed)\n"
+               "  CHECKBOX ck 10 40 100 20, label(C) onclickon(script on) onclickoff(script off)\n"
+               "  BUTTON   bt 10 70 80 20, label(Go) onpush(script pushed)\n"
+               "END\n"
+               "SCRIPT PREINIT\nBEGIN\n  create STRING log\nEND\n"
+               "SCRIPT typed\nBEGIN\n  log.append \"t\"\nEND\n"
+               "SCRIPT on\nBEGIN\n  log.append \"1\"\nEND\n"
+               "SCRIPT off\nBEGIN\n  log.append \"0\"\nEND\n"
+               "SCRIPT pushed\nBEGIN\n  log.append \"p\"\nEND\n");
+    dlgw_type_key(cwnd("ev_dlg.main.ed"), 'X', DLGW_MOD_SHIFT, 'x');
+    // A program's change of the field (echo flag set) fires nothing.
+    g_dlg_change_echo = 1;
+    dlgw_set_text(cwnd("ev_dlg.main.ed"), "set by a program");
+    dlgw_click(cwnd("ev_dlg.main.ck"));
+    dlgw_click(cwnd("ev_dlg.main.ck"));
+    dlgw_click(cwnd("ev_dlg.main.bt"));
+    EXPECT_EQ(str("ev_dlg.log.value"), "t10p");
+}
