@@ -137,8 +137,10 @@ int owner_kind(dlgw_handle owner)
     return 0;
 }
 
+// Centred on the owner, else on the main window, else on the work area.
 void centre_on(dlgw_handle owner, int w, int h, int* x, int* y)
 {
+    if (!owner) owner = dlgw_main_window();
     dlgw_rect o = owner ? dlgw_screen_rect(owner) : dlgw_work_area({0, 0, w, h});
     *x = o.x + (o.w - w) / 2;
     *y = o.y + (o.h - 100 - h) / 2;
@@ -572,11 +574,15 @@ dlgw_handle dlg_box_create(cls_node* resource, dlgw_handle owner, int recentre)
     }
     if (pos[0] != NOT_GIVEN) x = pos[0] - frame_x;
     if (pos[1] != NOT_GIVEN) y = pos[1];
-    // The owner: for a child the parent box (none for a modal child without a main window).
+    // The owner: the given window or the main window; for a child the parent
+    // box, for a modal child the main window (none without one).
+    if (!owner) owner = dlgw_main_window();
     if (child) {
         const char* parent = dlg_member_string("_parent", res);
         cls_node* pres = parent ? cls_follow(cls_find_path(parent)) : nullptr;
-        owner = dlg_member_double("_dlg_modal", res) == 1 ? 0 : pres ? dlg_blob_handle("_dlg_hwnd", pres) : owner;
+        owner = dlg_member_double("_dlg_modal", res) == 1 ? dlgw_main_window()
+                : pres                                  ? dlg_blob_handle("_dlg_hwnd", pres)
+                                                        : owner;
     }
     if (dlg_set_handle_member(res, "_dlg_parenthwnd", owner)) return 0;
     int style = DLGW_S_CAPTION | (child ? 0 : DLGW_S_MINIMIZEBOX) | (g_set.dlgcert ? DLGW_S_MINIMIZED : 0);

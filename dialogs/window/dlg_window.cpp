@@ -442,6 +442,8 @@ dlgw_handle dlgw_top_level(dlgw_handle h)
     return w ? h : 0;
 }
 
+dlgw_handle dlgw_main_window() { return g_dlgw_hooks.main_window ? g_dlgw_hooks.main_window() : 0; }
+
 dlgw_handle dlgw_window_below(dlgw_handle h)
 {
     const auto& z = g_dlgw.zorder;

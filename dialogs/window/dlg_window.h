@@ -201,6 +201,8 @@ const std::vector<dlgw_handle>& dlgw_zorder();
 dlgw_handle dlgw_top_window();
 // The top-level window that holds h (h itself for one).
 dlgw_handle dlgw_top_level(dlgw_handle h);
+// The main window (from the back end), 0 without one.
+dlgw_handle dlgw_main_window();
 // The window that was active before: the top-level window below h.
 dlgw_handle dlgw_window_below(dlgw_handle h);
 // The mouse capture.

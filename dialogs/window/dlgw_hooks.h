@@ -26,6 +26,9 @@ struct dlgw_hooks {
     // DLGW_M_TIMER itself (null: dlgw_advance_clock delivers it).
     void (*timer_start)(dlgw_handle h, int id, int interval);
     void (*timer_stop)(dlgw_handle h, int id);
+    // The main window as a layer window: the owner of boxes that name none
+    // (null: there is no main window).
+    dlgw_handle (*main_window)();
 };
 
 extern dlgw_hooks g_dlgw_hooks;             // null entries until a back end installs itself

@@ -12,6 +12,7 @@
 #include "dialogs/window/dlg_boxwin.h"
 #include "dialogs/window/dlg_ctlwin.h"
 #include "dialogs/window/dlg_window.h"
+#include "dialogs/window/dlgw_hooks.h"
 #include "dlg_fixture.h"
 
 namespace {
@@ -405,4 +406,18 @@ TEST_F(DlgBoxTest, ControlEventsRunTheirActions)
     dlgw_click(cwnd("ev_dlg.main.ck"));
     dlgw_click(cwnd("ev_dlg.main.bt"));
     EXPECT_EQ(str("ev_dlg.log.value"), "t10p");
+}
+
+TEST_F(DlgBoxTest, ABoxWithoutAnOwnerBelongsToTheMainWindow)
+{
+    // Without a main window the box has no owner; a back end's main window owns it.
+    show("one", ONE_PAGE);
+    EXPECT_EQ(dlg_blob_handle("_dlg_parenthwnd", obj("one_dlg")), 0u);
+    static dlgw_handle main;
+    main = dlgw_create(DLGW_BOX, "main", "", 0, {0, 0, 1000, 800}, 0, 0, nullptr, nullptr);
+    g_dlgw_hooks.main_window = [] { return main; };
+    dlgw_handle box = show("two", ONE_PAGE);
+    g_dlgw_hooks.main_window = nullptr;
+    EXPECT_EQ(dlg_blob_handle("_dlg_parenthwnd", obj("two_dlg")), main);
+    EXPECT_EQ(dlgw_get(box)->parent, main);
 }
