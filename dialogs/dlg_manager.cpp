@@ -6,6 +6,8 @@
 #include "classes/cls_access.h"
 #include "classes/cls_class.h"
 #include "dialogs/dlg_resource.h"
+#include "dialogs/window/dlg_boxwin.h"
+#include "dialogs/window/dlg_ctlwin.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/rc_message.h"
@@ -78,9 +80,14 @@ int dlg_control_type(cls_node* obj)
     return dlg_control_type_of_class(cn);
 }
 
-int dlg_create_window(cls_node*, void*, int) { return 0; }
+int dlg_create_window(cls_node* obj, void* parent, int extra)
+{
+    return dlg_box_create(obj, (dlgw_handle)(uintptr_t)parent, extra) != 0;
+}
 
 void dlg_cancel_close(void*, cls_node* obj)
 {
-    if (obj) dlg_set_string_member("_dlg_btncancel", "_dlg_CLSTODO", obj);
+    if (!obj) return;
+    dlg_set_string_member("_dlg_btncancel", "_dlg_CLSTODO", obj);
+    dlgw_destroy(dlg_blob_handle("_dlg_hwnd", obj));
 }

@@ -25,11 +25,22 @@ const void* dlg_member_blob(const char* name, cls_node* obj);
 const char* dlg_member_string(const char* name, cls_node* obj);
 // The type code of a dialog object from its class name; 0 for none.
 int dlg_control_type(cls_node* obj);
-// Creates the dialog window: nonzero when one was made. Without a windowed
-// front end no window is made.
+// Creates the dialog box window of a resource owned by parent (a window
+// handle, or null) through the window layer; extra forces centring on the
+// owner. Nonzero when a window was made. Without a windowed front end the
+// windows are headless.
 int dlg_create_window(cls_node* obj, void* parent, int extra);
-// Closes a dialog window as its Cancel button would.
+// Closes a dialog window as its Cancel button would: the box is destroyed
+// with _dlg_CLSTODO naming the Cancel button (window: unused, the box is the
+// object's _dlg_hwnd).
 void dlg_cancel_close(void* window, cls_node* obj);
+// The standard-button processing the box windows call: a click on a
+// standard button (true when handled), the OK and Cancel processing of a box,
+// and the closing state when a box window is destroyed.
+bool dlg_button_clicked(uint64_t window, cls_node* button);
+int dlg_ok_pressed(cls_node* resource);
+int dlg_cancel_pressed(cls_node* resource);
+void dlg_closing_state(cls_node* resource);
 // Runs a dialog program (an array of lines) for resource into cmd (capacity
 // cap), stopping at the first failing statement when stop is set; errname
 // (DLG_OBJNAME_CAP bytes) receives the name of the object that caused an

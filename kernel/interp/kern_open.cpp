@@ -23,6 +23,7 @@
 #include "dialogs/dlg_classes.h"
 #include "dialogs/dlg_parse.h"
 #include "dialogs/dlg_table.h"
+#include "dialogs/window/dlg_window.h"
 #include "kernel/interp/dofile_reader.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/scratch.h"
@@ -229,6 +230,8 @@ static void base_wire_hooks()
 static void cls_wire_hooks()
 {
     g_cls_hooks.temp_made = [] { g_frame.temp_objects = 1; };
+    // Dialog windows hold objects in their user-data words: they go first.
+    g_cls_hooks.clearing = dlgw_forget_all;
     g_cls_hooks.drop_programs = [](const char* class_name) { prog_drop(class_name); };
 }
 
