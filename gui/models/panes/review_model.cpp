@@ -8,6 +8,8 @@
 #include "kernel/base/alloc.h"
 #include "kernel/base/scratch.h"
 #include "kernel/output/output.h"
+#include "kernel/system/replace_file.h"
+#include "platform/fs.h"
 
 static const char kAllocFailed[] = "Review Window: Failed to allocate memory for command\n";
 
@@ -354,4 +356,23 @@ char* rv_shown_text(const char* text, char* buf)
         memcpy(buf + RV_SHOWN_CUT, "...", 4);
     }
     return buf;
+}
+
+std::string rv_rows_text(const review_model* m, const int* rows, int n)
+{
+    std::string s;
+    for (int i = 0; i < n; i++) {
+        s += m->ops.rv_entry_text(m, m->ops.rv_row_to_entry(m, rows[i]));
+        s += '\n';
+    }
+    return s;
+}
+
+int rv_save_rows(const review_model* m, const int* rows, int n, const char* path)
+{
+    const std::string text = rv_rows_text(m, rows, n);
+    replace_file rf;
+    if (int rc = file_replace_open(&rf, path, FILE_REPLACE_QUIET)) return rc;
+    if (plat_write_full(rf.fd, text.data(), text.size()) != text.size()) return file_replace_fail(&rf);
+    return file_replace_commit(&rf);
 }

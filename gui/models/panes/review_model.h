@@ -92,3 +92,12 @@ review_model* rv_create();
 // at most RV_SHOWN_TEXT_MAX bytes, else its first RV_SHOWN_CUT bytes and "...".
 // buf holds at least RV_SHOWN_TEXT_MAX + 1 bytes; returns buf.
 char* rv_shown_text(const char* text, char* buf);
+
+#include <string>
+
+// The commands of the given rows (display rows, in the order given), each
+// followed by one line end, as Copy, Cut and Save write them.
+std::string rv_rows_text(const review_model* m, const int* rows, int n);
+// Writes rv_rows_text into the file at path, replacing it whole: 0, or the
+// file layer's return code.
+int rv_save_rows(const review_model* m, const int* rows, int n, const char* path);

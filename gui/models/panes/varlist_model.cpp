@@ -395,3 +395,10 @@ varlist_model* vl_create()
               op_clear};
     return m;
 }
+
+int vl_filter_delay_ms()
+{
+    int k = ds_current ? ds_current->k : 0;
+    if (k && var_esample_index()) k--;
+    return k / 100;
+}

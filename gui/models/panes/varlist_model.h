@@ -103,3 +103,8 @@ struct varlist_model {
 
 // A new empty model, or null when it cannot be allocated.
 varlist_model* vl_create();
+
+// How long the panes' filter waits after a keystroke: the number of
+// variables in memory (the sample marker not counted) divided by 100, in
+// milliseconds.
+int vl_filter_delay_ms();
