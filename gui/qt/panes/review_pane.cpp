@@ -39,7 +39,7 @@ const char* const kColumnCaptions[REVIEW_COLUMNS] = {"#", "Command", "_rc"};
 
 int qt_review_table::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() || !m_ ? 0 : m_->ops.rv_row_count(m_);
+    return parent.isValid() || !m_ ? 0 : rows_;
 }
 
 int qt_review_table::columnCount(const QModelIndex& parent) const
@@ -102,6 +102,7 @@ QMimeData* qt_review_table::mimeData(const QModelIndexList& indexes) const
 void qt_review_table::reset_rows()
 {
     beginResetModel();
+    rows_ = m_ ? m_->ops.rv_row_count(m_) : 0;
     endResetModel();
 }
 
@@ -109,6 +110,7 @@ void qt_review_table::detach()
 {
     beginResetModel();
     m_ = nullptr;
+    rows_ = 0;
     endResetModel();
 }
 
@@ -266,7 +268,7 @@ void qt_review_pane::apply_filter(const QString& text)
     }
     const int top = view_->rowAt(0);
     table_->reset_rows();
-    sel_order_.clear();
+    sel_.clear();
     if (top > 0 && top < table_->rowCount()) view_->scrollTo(table_->index(top, 0), QAbstractItemView::PositionAtTop);
 }
 
@@ -274,7 +276,7 @@ void qt_review_pane::refresh_from_model()
 {
     if (!m_) return;
     const int rows = table_->rowCount();
-    const std::vector<int> saved = sel_order_;
+    const std::vector<int> saved = sel_.order;
     const bool at_end =
         rows == 0 || std::find(saved.begin(), saved.end(), rows - 1) != saved.end();
     const QModelIndex cur = view_->currentIndex();
@@ -285,7 +287,7 @@ void qt_review_pane::refresh_from_model()
     }
     apply_filter(filter_);
     view_->clearSelection();
-    sel_order_.clear();
+    sel_.clear();
     const int now = m_->ops.rv_row_count(m_);
     if (now == 0) return;
     if ((at_end && saved.size() <= 1) || focused >= now) {
@@ -311,14 +313,7 @@ void qt_review_pane::select_rows(const std::vector<int>& rows)
 
 void qt_review_pane::selection_changed(const QItemSelection& selected, const QItemSelection& deselected)
 {
-    for (const QModelIndex& i : deselected.indexes()) {
-        auto it = std::find(sel_order_.begin(), sel_order_.end(), i.row());
-        if (it != sel_order_.end() && !view_->selectionModel()->isRowSelected(i.row(), QModelIndex()))
-            sel_order_.erase(it);
-    }
-    for (const QModelIndex& i : selected.indexes())
-        if (std::find(sel_order_.begin(), sel_order_.end(), i.row()) == sel_order_.end())
-            sel_order_.push_back(i.row());
+    sel_.apply(selected, deselected, view_->selectionModel());
 }
 
 bool qt_review_pane::filter_bar_shown() const
@@ -390,7 +385,7 @@ void qt_review_pane::row_clicked(const QModelIndex& index)
 {
     if (!m_ || !index.isValid()) return;
     const Qt::KeyboardModifiers mods = QApplication::keyboardModifiers();
-    if (sel_order_.size() > 1 || (mods & (Qt::ShiftModifier | Qt::ControlModifier))) {
+    if (sel_.order.size() > 1 || (mods & (Qt::ShiftModifier | Qt::ControlModifier))) {
         gui_cmdwin_replace_text("");
         return;
     }
@@ -401,7 +396,7 @@ void qt_review_pane::row_clicked(const QModelIndex& index)
 // history once more.
 void qt_review_pane::row_double_clicked(const QModelIndex& index)
 {
-    if (!m_ || !index.isValid() || sel_order_.size() != 1 || !view_->currentIndex().isValid()) return;
+    if (!m_ || !index.isValid() || sel_.order.size() != 1 || !view_->currentIndex().isValid()) return;
     const int row = view_->currentIndex().row();
     kern_type_command(m_->ops.rv_entry_text(m_, m_->ops.rv_row_to_entry(m_, row)), 1);
     gui_cmdwin_replace_text("");
@@ -419,9 +414,9 @@ bool qt_review_pane::eventFilter(QObject* obj, QEvent* ev)
     else if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) do_selected();
     else if (k->key() == Qt::Key_Space && m_) {
         std::string text;
-        for (size_t i = 0; i < sel_order_.size(); i++) {
+        for (size_t i = 0; i < sel_.order.size(); i++) {
             if (i) text += '\n';
-            text += m_->ops.rv_entry_text(m_, m_->ops.rv_row_to_entry(m_, sel_order_[i]));
+            text += m_->ops.rv_entry_text(m_, m_->ops.rv_row_to_entry(m_, sel_.order[i]));
             text += ' ';
         }
         gui_cmdwin_replace_text(text.c_str());
@@ -440,16 +435,16 @@ bool qt_review_pane::eventFilter(QObject* obj, QEvent* ev)
 
 void qt_review_pane::copy_selected()
 {
-    if (!m_ || sel_order_.empty()) return;
-    const std::string text = rv_rows_text(m_, sel_order_.data(), (int)sel_order_.size());
+    if (!m_ || sel_.order.empty()) return;
+    const std::string text = rv_rows_text(m_, sel_.order.data(), (int)sel_.order.size());
     QApplication::clipboard()->setText(QString::fromUtf8(text));
 }
 
 void qt_review_pane::cut_selected()
 {
-    if (!m_ || sel_order_.empty()) return;
+    if (!m_ || sel_.order.empty()) return;
     copy_selected();
-    const std::vector<int> rows = sel_order_;
+    const std::vector<int> rows = sel_.order;
     m_->ops.rv_delete_rows(m_, rows.data(), (int)rows.size());
     view_->clearSelection();
     refresh_from_model();
@@ -457,8 +452,8 @@ void qt_review_pane::cut_selected()
 
 void qt_review_pane::delete_selected()
 {
-    if (!m_ || sel_order_.empty()) return;
-    const std::vector<int> rows = sel_order_;
+    if (!m_ || sel_.order.empty()) return;
+    const std::vector<int> rows = sel_.order;
     if (!pane_ask_yes_no("Confirm Delete", rows.size() == 1 ? "Delete the selected row?"
                                                             : "Delete the selected rows?"))
         return;
@@ -469,11 +464,9 @@ void qt_review_pane::delete_selected()
 
 void qt_review_pane::select_all()
 {
-    if (!m_) return;
-    view_->clearSelection();
-    std::vector<int> all;
-    for (int r = 0; r < m_->ops.rv_row_count(m_); r++) all.push_back(r);
-    select_rows(all);
+    if (!m_ || !table_->rowCount()) return;
+    view_->selectionModel()->select(QItemSelection(table_->index(0, 0), table_->index(table_->rowCount() - 1, 0)),
+                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void qt_review_pane::clear_all()
@@ -490,7 +483,7 @@ void qt_review_pane::clear_all()
 void qt_review_pane::do_selected()
 {
     if (!m_) return;
-    for (int r : sel_order_)
+    for (int r : sel_.order)
         if (!gui_queue_push_line(m_->ops.rv_entry_text(m_, m_->ops.rv_row_to_entry(m_, r)), 0)) break;
     gui_cmdwin_replace_text("");
 }
@@ -510,7 +503,7 @@ void qt_review_pane::save_dialog(bool all)
     if (all)
         for (int r = 0; r < m_->ops.rv_row_count(m_); r++) rows.push_back(r);
     else
-        rows = sel_order_;
+        rows = sel_.order;
     gui_frame_set_modal(nullptr, 1);
     QFileDialog dlg(this, "Save Review Contents", QString(), "Do files (*.do);;All Files (*.*)");
     dlg.setAcceptMode(QFileDialog::AcceptSave);
@@ -585,7 +578,7 @@ void qt_review_pane::fill_config_menu()
 void qt_review_pane::rows_menu(const QPoint& pos)
 {
     if (!m_) return;
-    const bool sel = !sel_order_.empty();
+    const bool sel = !sel_.order.empty();
     const bool rows = m_->ops.rv_row_count(m_) > 0;
     QMenu menu(this);
     auto add = [&](const char* text, bool enabled, void (qt_review_pane::*fn)()) {

@@ -11,6 +11,8 @@
 
 #include <vector>
 
+#include "gui/qt/panes/pane_common.h"
+
 #include "gui/models/panes/review_model.h"
 
 class QLineEdit;
@@ -43,6 +45,7 @@ public:
 
 private:
     review_model* m_;
+    int rows_ = 0;  // the rows the view knows of, until the next reset
 };
 
 class qt_review_pane : public QWidget {
@@ -75,7 +78,7 @@ public:
     int match_type() const { return match_type_; }
 
     // The selected rows in the order they were selected.
-    std::vector<int> selected_rows() const { return sel_order_; }
+    std::vector<int> selected_rows() const { return sel_.order; }
     // The pane's commands.
     void copy_selected();
     void cut_selected();
@@ -122,6 +125,6 @@ private:
     bool match_case_ = false, match_all_ = false, hide_errors_ = false;
     int sort_column_ = -1;                   // the column the header shows sorted, -1 none
     bool column_ascending_[3] = {true, true, true};  // each column's direction
-    std::vector<int> sel_order_;             // selected rows, in selection order
+    pane_selection_order sel_;               // the selected rows, in selection order
     int subscription_ = 0;                   // the change-notice subscription
 };

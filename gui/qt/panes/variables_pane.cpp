@@ -52,7 +52,7 @@ const char kDragFormat[] = "application/x-orvex-varlist";
 int qt_varlist_table::rowCount(const QModelIndex& parent) const
 {
     varlist_model* m = pane_ ? pane_->model() : nullptr;
-    return parent.isValid() || !m ? 0 : m->ops.vl_shown_count(m);
+    return parent.isValid() || !m ? 0 : rows_;
 }
 
 int qt_varlist_table::columnCount(const QModelIndex& parent) const
@@ -128,6 +128,8 @@ bool qt_varlist_table::dropMimeData(const QMimeData* data, Qt::DropAction action
 void qt_varlist_table::reset_rows()
 {
     beginResetModel();
+    varlist_model* m = pane_ ? pane_->model() : nullptr;
+    rows_ = m ? m->ops.vl_shown_count(m) : 0;
     endResetModel();
 }
 
@@ -141,6 +143,7 @@ void qt_varlist_table::detach()
 {
     beginResetModel();
     pane_ = nullptr;
+    rows_ = 0;
     endResetModel();
 }
 
@@ -264,7 +267,7 @@ void qt_varview_base::apply_filter(const QString& text)
     }
     const int top = view_->rowAt(0);
     table_->reset_rows();
-    sel_order_.clear();
+    sel_.clear();
     if (top > 0 && top <= table_->rowCount())
         view_->scrollTo(table_->index(std::min(top, table_->rowCount() - 1), 0), QAbstractItemView::PositionAtTop);
     on_selection_changed();
@@ -281,42 +284,40 @@ void qt_varview_base::repopulate()
 
 void qt_varview_base::refresh_keep_selection()
 {
-    const std::vector<int> saved = sel_order_;
+    const std::vector<int> saved = sel_.order;
     repopulate();
     view_->clearSelection();
-    sel_order_.clear();
+    sel_.clear();
     std::vector<int> keep;
     for (int p : saved)
         if (m_ && p < m_->ops.vl_shown_count(m_)) keep.push_back(p);
     select_positions(keep);
 }
 
+// Selects the rows one by one, so that the selection order is theirs.
 void qt_varview_base::select_positions(const std::vector<int>& positions)
 {
+    batch_ = true;
     for (int p : positions)
         view_->selectionModel()->select(table_->index(p, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    batch_ = false;
+    on_selection_changed();
 }
 
 void qt_varview_base::select_all()
 {
-    if (!m_) return;
-    view_->clearSelection();
-    std::vector<int> all;
-    for (int p = 0; p < m_->ops.vl_shown_count(m_); p++) all.push_back(p);
-    select_positions(all);
+    if (!m_ || !table_->rowCount()) return;
+    batch_ = true;
+    view_->selectionModel()->select(QItemSelection(table_->index(0, 0), table_->index(table_->rowCount() - 1, 0)),
+                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    batch_ = false;
     on_selection_changed();
 }
 
 void qt_varview_base::selection_changed(const QItemSelection& selected, const QItemSelection& deselected)
 {
-    for (const QModelIndex& i : deselected.indexes()) {
-        auto it = std::find(sel_order_.begin(), sel_order_.end(), i.row());
-        if (it != sel_order_.end() && !view_->selectionModel()->isRowSelected(i.row(), QModelIndex()))
-            sel_order_.erase(it);
-    }
-    for (const QModelIndex& i : selected.indexes())
-        if (std::find(sel_order_.begin(), sel_order_.end(), i.row()) == sel_order_.end())
-            sel_order_.push_back(i.row());
+    sel_.apply(selected, deselected, view_->selectionModel());
+    if (!batch_) on_selection_changed();
 }
 
 void qt_varview_base::filter_edited()
@@ -407,8 +408,8 @@ bool qt_varview_base::eventFilter(QObject* obj, QEvent* ev)
     if (obj == view_->viewport() && ev->type() == QEvent::MouseButtonPress) {
         auto* me = static_cast<QMouseEvent*>(ev);
         QModelIndex i = view_->indexAt(me->position().toPoint());
-        pressed_sel_ = sel_order_;
-        pressed_in_sel_ = i.isValid() && std::find(sel_order_.begin(), sel_order_.end(), i.row()) != sel_order_.end();
+        pressed_sel_ = sel_.order;
+        pressed_in_sel_ = i.isValid() && std::find(sel_.order.begin(), sel_.order.end(), i.row()) != sel_.order.end();
     }
     if (obj != view_ || ev->type() != QEvent::KeyPress) return QWidget::eventFilter(obj, ev);
     auto* k = static_cast<QKeyEvent*>(ev);
@@ -528,7 +529,7 @@ std::string qt_varview_base::selected_names_list() const
 {
     std::string list;
     if (!m_) return list;
-    for (int p : sel_order_) list += std::string(m_->ops.vl_name(m_, m_->ops.vl_row_at(m_, p))) + " ";
+    for (int p : sel_.order) list += std::string(m_->ops.vl_name(m_, m_->ops.vl_row_at(m_, p))) + " ";
     return list;
 }
 
@@ -541,16 +542,16 @@ void qt_varview_base::queue_command(const std::string& line)
 
 void qt_varview_base::keep_selected()
 {
-    if (!m_ || sel_order_.empty()) return;
+    if (!m_ || sel_.order.empty()) return;
     std::string list = selected_names_list();
     QString q;
-    if (sel_order_.size() == 1) {
+    if (sel_.order.size() == 1) {
         list.pop_back();
         q = QString("Are you sure you want to keep only variable '%1'?\n\nAll other variables will be dropped.")
                 .arg(QString::fromUtf8(list));
     } else {
         q = QString("Are you sure you want to keep only these %1 variables?\n\nAll other variables will be dropped.")
-                .arg(sel_order_.size());
+                .arg(sel_.order.size());
     }
     if (!pane_ask_yes_no("Keep Variables", q)) return;
     queue_command("keep " + list);
@@ -559,14 +560,14 @@ void qt_varview_base::keep_selected()
 
 void qt_varview_base::drop_selected()
 {
-    if (m_ && !sel_order_.empty()) {
+    if (m_ && !sel_.order.empty()) {
         std::string list = selected_names_list();
         QString q;
-        if (sel_order_.size() == 1) {
+        if (sel_.order.size() == 1) {
             list.pop_back();
             q = QString("Are you sure you want to drop variable '%1'?").arg(QString::fromUtf8(list));
         } else {
-            q = QString("Are you sure you want to drop these %1 variables?").arg(sel_order_.size());
+            q = QString("Are you sure you want to drop these %1 variables?").arg(sel_.order.size());
         }
         if (pane_ask_yes_no("Drop Variables", q)) queue_command("drop " + list);
     }
@@ -600,7 +601,7 @@ void qt_varview_base::apply_order_to_dataset()
 
 void qt_varview_base::copy_varlist()
 {
-    if (!m_ || sel_order_.empty()) return;
+    if (!m_ || sel_.order.empty()) return;
     std::string list = selected_names_list();
     list.pop_back();
     QApplication::clipboard()->setText(QString::fromUtf8(list));
@@ -610,7 +611,7 @@ void qt_varview_base::send_varlist_to_command_window()
 {
     if (!m_) return;
     std::string text;
-    for (int p : sel_order_) text += " " + std::string(m_->ops.vl_name(m_, m_->ops.vl_row_at(m_, p)));
+    for (int p : sel_.order) text += " " + std::string(m_->ops.vl_name(m_, m_->ops.vl_row_at(m_, p)));
     gui_cmdwin_insert_text(text.c_str());
 }
 
@@ -629,14 +630,14 @@ void qt_varview_base::choose_list_font()
 
 void qt_varview_base::rows_dropped(int insert_position)
 {
-    if (!m_ || sel_order_.empty()) return;
-    std::vector<int> positions = sel_order_, vars;
+    if (!m_ || sel_.order.empty()) return;
+    std::vector<int> positions = sel_.order, vars;
     for (int p : positions) vars.push_back(m_->ops.vl_var_number(m_, m_->ops.vl_row_at(m_, p)));
     view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     sort_column_ = -1;
     m_->ops.vl_move_rows(m_, positions.data(), (int)positions.size(), insert_position);
     table_->reset_rows();
-    sel_order_.clear();
+    sel_.clear();
     int focus = m_->ops.vl_position_of(m_, focused_var_);
     if (table_->rowCount())
         view_->selectionModel()->setCurrentIndex(table_->index(focus < 0 ? 0 : focus, 0), QItemSelectionModel::NoUpdate);

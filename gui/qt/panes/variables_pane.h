@@ -12,6 +12,8 @@
 
 #include <vector>
 
+#include "gui/qt/panes/pane_common.h"
+
 #include "gui/models/panes/varlist_model.h"
 
 class QLineEdit;
@@ -51,6 +53,7 @@ public:
 
 private:
     qt_varview_base* pane_;
+    int rows_ = 0;  // the rows the view knows of, until the next reset
 };
 
 class qt_varview_base : public QWidget {
@@ -83,7 +86,7 @@ public:
     bool accepts_drops() const { return accept_drops_; }
 
     // The selected display positions, in selection order.
-    std::vector<int> selected_positions() const { return sel_order_; }
+    std::vector<int> selected_positions() const { return sel_.order; }
     void select_positions(const std::vector<int>& positions);
     // The commands on the selection.
     void keep_selected();
@@ -135,9 +138,10 @@ private:
     bool offers_paste_ = true;
     bool accept_drops_ = false;
     int focused_var_ = 0;                    // variable number of the focused row
-    std::vector<int> sel_order_;             // selected positions, in selection order
+    pane_selection_order sel_;               // the selected positions, in selection order
     std::vector<int> pressed_sel_;           // the selection when the button went down
     bool pressed_in_sel_ = false;            // the pressed row was part of it
+    bool batch_ = false;                     // rows are being selected one by one
     int sort_column_ = -1;                   // the column the header shows sorted
     bool column_ascending_[VV_COLUMNS] = {true, true, true, true, true, true, true};
 };
