@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <QApplication>
@@ -20,6 +22,19 @@
 #include "kernel/interp/kern_open.h"
 #include "kernel/system/settings.h"
 
+// The preferences the panes write go to a private folder, set before
+// anything reads them.
+inline const std::string& panes_config_dir()
+{
+    static const std::string dir = [] {
+        char d[] = "/tmp/orvex-qt-config-XXXXXX";
+        std::string made = mkdtemp(d) ? d : "/tmp";
+        setenv("XDG_CONFIG_HOME", made.c_str(), 1);
+        return made;
+    }();
+    return dir;
+}
+
 class PanesKernel : public ::testing::Environment {
 public:
     void SetUp() override
@@ -33,6 +48,8 @@ public:
     void TearDown() override
     {
         if (opened_) kern_close();
+        std::error_code ec;
+        std::filesystem::remove_all(panes_config_dir(), ec);
     }
 
 private:

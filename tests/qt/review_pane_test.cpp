@@ -18,6 +18,7 @@
 #include "gui/qt/panes/review_pane.h"
 #include "tests/qt/panes_fixture.h"
 
+static const std::string& g_panes_config = panes_config_dir();
 static ::testing::Environment* const g_panes_kernel = ::testing::AddGlobalTestEnvironment(new PanesKernel);
 
 namespace {
@@ -217,6 +218,21 @@ TEST_F(ReviewPane, HeaderClicksSortAndANewCommandEndsTheSortAtTheBottom)
     enter("d", 0);
     EXPECT_EQ(cell(0, 1) + cell(1, 1) + cell(2, 1) + cell(3, 1), "cbad");
     EXPECT_EQ(h->sortIndicatorSection(), -1);
+}
+
+TEST_F(ReviewPane, ItsSettingsComeBackFromThePreferences)
+{
+    pane->show_filter_bar(true);
+    pane->set_match_type(RV_MATCH_STARTS);
+    pane->toggle_match_all();
+    pane->view()->horizontalHeader()->resizeSection(1, 300);
+    pane->save_state("OrvexWindow");
+    qt_review_pane other;
+    EXPECT_FALSE(other.filter_bar_shown());
+    other.load_state("OrvexWindow");
+    EXPECT_TRUE(other.filter_bar_shown());
+    EXPECT_EQ(other.match_type(), RV_MATCH_STARTS);
+    EXPECT_EQ(other.view()->horizontalHeader()->sectionSize(1), 300);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTableView>
@@ -221,6 +222,30 @@ TEST_F(VariablesPane, CopyPutsTheNamesSeparatedByOneSpace)
     pane->view()->setFocus();
     QTest::keyClick(pane->view(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), "c a");
+}
+
+TEST_F(VariablesPane, HiddenColumnsLeaveTheSearchAndTheSettingsComeBack)
+{
+    ASSERT_EQ(run("set obs 1"), 0);
+    ASSERT_EQ(run("generate byte a = 1"), 0);
+    ASSERT_EQ(run("generate byte b = 1"), 0);
+    ASSERT_EQ(run("_label variable b \"price of the car\""), 0);
+    settle();
+    pane->show_filter_bar(true);
+    pane->filter_edit()->setText("price");
+    QTest::qWait(20);
+    EXPECT_EQ(shown(), "b");
+    pane->toggle_column(VV_COL_LABEL);
+    EXPECT_EQ(shown(), "");
+    pane->toggle_column(VV_COL_TYPE);
+    pane->save_state("OrvexWindow");
+    qt_variables_pane other;
+    other.load_state("OrvexWindow");
+    EXPECT_TRUE(other.filter_bar_shown());
+    EXPECT_FALSE(other.column_shown(VV_COL_LABEL));
+    EXPECT_TRUE(other.column_shown(VV_COL_TYPE));
+    EXPECT_TRUE(other.view()->isColumnHidden(VV_COL_LABEL));
+    EXPECT_TRUE(other.filter_edit()->text().isEmpty());
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "gui/qt/panes/pane_common.h"
 #include "kernel/base/changes.h"
 #include "kernel/base/frontend/bridge.h"
+#include "kernel/base/frontend/prefs_sets.h"
 #include "kernel/interp/exec.h"
 #include "kernel/system/settings.h"
 
@@ -607,4 +608,42 @@ void qt_review_pane::header_menu(const QPoint& pos)
     QMenu menu(this);
     QAction* a = menu.addAction("Restore Column Defaults");
     if (menu.exec(view_->horizontalHeader()->mapToGlobal(pos)) == a) restore_column_defaults();
+}
+
+void qt_review_pane::load_state(const char* section)
+{
+    match_type_ = gui_profile_get_int(section, "Rev_FilterMatchType", 0);
+    match_case_ = gui_profile_get_int(section, "Rev_FilterMatchCase", 0) != 0;
+    match_all_ = gui_profile_get_int(section, "Rev_FilterMatchAll", 0) != 0;
+    bar_->setVisible(gui_profile_get_int(section, "Rev_ShowFilterBar", 0) != 0);
+    // The filter text is never kept from one run to the next.
+    edit_->blockSignals(true);
+    edit_->clear();
+    edit_->blockSignals(false);
+    last_edit_.clear();
+    apply_filter(QString());
+    std::vector<uint8_t> bytes;
+    if (gui_profile_get_binary(section, "ReviewViewCtrlState", &bytes) && !bytes.empty())
+        view_->horizontalHeader()->restoreState(QByteArray((const char*)bytes.data(), (int)bytes.size()));
+    view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    sort_column_ = -1;
+    char font[256];
+    if (*gui_pref_get(sizeof font, section, "ReviewViewCtrlFont", "", font)) {
+        QFont f;
+        if (f.fromString(QString::fromUtf8(font))) {
+            view_->setFont(f);
+            view_->horizontalHeader()->setFont(f);
+        }
+    }
+}
+
+void qt_review_pane::save_state(const char* section) const
+{
+    const QByteArray state = view_->horizontalHeader()->saveState();
+    gui_profile_set_binary(section, "ReviewViewCtrlState", (const uint8_t*)state.constData(), (size_t)state.size());
+    gui_profile_set_int(section, "Rev_FilterMatchType", match_type_);
+    gui_profile_set_int(section, "Rev_FilterMatchCase", match_case_);
+    gui_profile_set_int(section, "Rev_FilterMatchAll", match_all_);
+    gui_profile_set_int(section, "Rev_ShowFilterBar", filter_bar_shown());
+    gui_pref_set(view_->font().toString().toUtf8().constData(), section, "ReviewViewCtrlFont");
 }

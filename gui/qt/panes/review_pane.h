@@ -93,6 +93,11 @@ public:
     bool save_rows_to(const std::vector<int>& rows, const QString& path);
     void choose_font();
     void restore_column_defaults();
+    // Reads and writes the pane's settings in the owning window's
+    // preference section: the filter options, whether the filter bar shows,
+    // the columns' state and the font.
+    void load_state(const char* section);
+    void save_state(const char* section) const;
 
 protected:
     bool eventFilter(QObject* obj, QEvent* ev) override;

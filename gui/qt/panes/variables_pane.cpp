@@ -30,6 +30,7 @@
 #include "gui/qt/shell/main_frame.h"
 #include "kernel/base/changes.h"
 #include "kernel/base/frontend/bridge.h"
+#include "kernel/base/frontend/prefs_sets.h"
 #include "kernel/interp/exec.h"
 
 namespace {
@@ -169,6 +170,7 @@ qt_varview_base::qt_varview_base(bool filter_bar_default, QWidget* parent) : QWi
     bar_->addWidget(config);
     layout->addWidget(bar_);
     bar_->setVisible(filter_bar_default);
+    filter_bar_default_ = filter_bar_default;
 
     view_ = new QTableView(this);
     view_->setModel(table_);
@@ -650,6 +652,60 @@ void qt_varview_base::rows_dropped(int insert_position)
     on_order_changed();
     on_selection_changed();
     on_rows_moved();
+}
+
+namespace {
+struct column_key {
+    int column;        // report item
+    const char* key;   // its preference
+};
+const column_key kColumnKeys[] = {{VV_COL_PASTE, "Var_ShowPasteCol"}, {VV_COL_LABEL, "Var_ShowLabelCol"},
+                                  {VV_COL_TYPE, "Var_ShowTypeCol"}, {VV_COL_FORMAT, "Var_ShowFormatCol"},
+                                  {VV_COL_VLABEL, "Var_ShowVLabelCol"}};
+}  // namespace
+
+void qt_varview_base::load_state(const char* section)
+{
+    match_type_ = gui_profile_get_int(section, "Var_FilterMatchType", 0);
+    match_case_ = gui_profile_get_int(section, "Var_FilterMatchCase", 0) != 0;
+    match_all_ = gui_profile_get_int(section, "Var_FilterMatchAll", 0) != 0;
+    bar_->setVisible(gui_profile_get_int(section, "Var_ShowFilterBar", filter_bar_default_) != 0);
+    edit_->blockSignals(true);
+    edit_->clear();
+    edit_->blockSignals(false);
+    last_edit_.clear();
+    std::vector<uint8_t> bytes;
+    if (gui_profile_get_binary(section, "VarViewCtrlState", &bytes) && !bytes.empty())
+        view_->horizontalHeader()->restoreState(QByteArray((const char*)bytes.data(), (int)bytes.size()));
+    for (const column_key& c : kColumnKeys) {
+        const bool now = !view_->isColumnHidden(c.column);
+        shown_[c.column] = gui_profile_get_int(section, c.key, now) != 0;
+        if (c.column == VV_COL_PASTE && !offers_paste_) shown_[c.column] = false;
+    }
+    show_columns();
+    view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    sort_column_ = -1;
+    char font[256];
+    if (*gui_pref_get(sizeof font, section, "VarViewCtrlFont", "", font)) {
+        QFont f;
+        if (f.fromString(QString::fromUtf8(font))) {
+            view_->setFont(f);
+            view_->horizontalHeader()->setFont(f);
+        }
+    }
+    apply_filter(QString());
+}
+
+void qt_varview_base::save_state(const char* section) const
+{
+    const QByteArray state = view_->horizontalHeader()->saveState();
+    gui_profile_set_binary(section, "VarViewCtrlState", (const uint8_t*)state.constData(), (size_t)state.size());
+    gui_profile_set_int(section, "Var_FilterMatchType", match_type_);
+    gui_profile_set_int(section, "Var_FilterMatchCase", match_case_);
+    gui_profile_set_int(section, "Var_FilterMatchAll", match_all_);
+    gui_profile_set_int(section, "Var_ShowFilterBar", filter_bar_shown());
+    for (const column_key& c : kColumnKeys) gui_profile_set_int(section, c.key, shown_[c.column]);
+    gui_pref_set(view_->font().toString().toUtf8().constData(), section, "VarViewCtrlFont");
 }
 
 // ---- the main window's pane ----

@@ -84,6 +84,10 @@ public:
     // Accepts rows dropped inside the pane (a reordering), or not.
     void enable_row_drag_drop(bool accept_drops);
     bool accepts_drops() const { return accept_drops_; }
+    // Reads and writes the pane's settings in the owning window's
+    // preference section: filter options, filter bar, columns and font.
+    void load_state(const char* section);
+    void save_state(const char* section) const;
 
     // The selected display positions, in selection order.
     std::vector<int> selected_positions() const { return sel_.order; }
@@ -136,6 +140,7 @@ private:
     bool match_case_ = false, match_all_ = false;
     bool shown_[VV_COLUMNS] = {true, true, true, true, false, false, false};
     bool offers_paste_ = true;
+    bool filter_bar_default_ = false;
     bool accept_drops_ = false;
     int focused_var_ = 0;                    // variable number of the focused row
     pane_selection_order sel_;               // the selected positions, in selection order
