@@ -22,23 +22,17 @@
 #include "kernel/interp/kern_open.h"
 #include "kernel/system/settings.h"
 
-// The preferences the panes write go to a private folder, set before
-// anything reads them.
-inline const std::string& panes_config_dir()
-{
-    static const std::string dir = [] {
-        char d[] = "/tmp/orvex-qt-config-XXXXXX";
-        std::string made = mkdtemp(d) ? d : "/tmp";
-        setenv("XDG_CONFIG_HOME", made.c_str(), 1);
-        return made;
-    }();
-    return dir;
-}
-
 class PanesKernel : public ::testing::Environment {
 public:
+    // The preferences the panes write go to a private folder, named before
+    // the kernel reads any.
     void SetUp() override
     {
+        char d[] = "/tmp/orvex-qt-config-XXXXXX";
+        if (mkdtemp(d)) {
+            config_ = d;
+            setenv("XDG_CONFIG_HOME", d, 1);
+        }
         if (kern_line_len > 0) return;
         set_reset_defaults();
         kern_open_options opts{2048, 0};
@@ -49,11 +43,12 @@ public:
     {
         if (opened_) kern_close();
         std::error_code ec;
-        std::filesystem::remove_all(panes_config_dir(), ec);
+        if (!config_.empty()) std::filesystem::remove_all(config_, ec);
     }
 
 private:
     bool opened_ = false;
+    std::string config_;
 };
 
 class PaneTest : public ::testing::Test {

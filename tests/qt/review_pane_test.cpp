@@ -18,7 +18,6 @@
 #include "gui/qt/panes/review_pane.h"
 #include "tests/qt/panes_fixture.h"
 
-static const std::string& g_panes_config = panes_config_dir();
 static ::testing::Environment* const g_panes_kernel = ::testing::AddGlobalTestEnvironment(new PanesKernel);
 
 namespace {
