@@ -215,6 +215,23 @@ TEST_F(VariablesPane, DraggingRowsRunsAnOrderOfTheMovedVariables)
     EXPECT_EQ(queued(), "order v2 v1\r");
 }
 
+TEST_F(VariablesPane, ACheckBoxClickInASelectionMarksTheWholeSelection)
+{
+    make({"a", "b", "c", "d", "e", "f"});
+    pane->toggle_column(VV_COL_CHECKED);
+    varlist_model* m = pane->model();
+    select({0, 1, 2, 3, 4});
+    const QPoint box = pane->view()->visualRect(pane->table()->index(2, VV_COL_CHECKED)).center();
+    QTest::mouseClick(pane->view()->viewport(), Qt::LeftButton, {}, box);
+    for (int r = 0; r < 5; r++) EXPECT_EQ(m->ops.vl_checked(m, r), 0) << r;
+    EXPECT_EQ(m->ops.vl_checked(m, 5), 1);
+    EXPECT_EQ(pane->selected_positions().size(), 5u);
+    const QPoint other = pane->view()->visualRect(pane->table()->index(5, VV_COL_CHECKED)).center();
+    QTest::mouseClick(pane->view()->viewport(), Qt::LeftButton, {}, other);
+    EXPECT_EQ(m->ops.vl_checked(m, 5), 0);
+    EXPECT_EQ(m->ops.vl_checked(m, 0), 0);
+}
+
 TEST_F(VariablesPane, CopyPutsTheNamesSeparatedByOneSpace)
 {
     make({"a", "b", "c"});

@@ -192,6 +192,15 @@ TEST_F(VarlistRefresh, ReadsTheDatasetSkippingTheSampleMarker)
     EXPECT_EQ(m->ops.vl_var_number(m, 1), 3);
     EXPECT_EQ(m->ops.vl_checked(m, 1), 1);
 
+    // The filter waits a millisecond per 100 variables, the marker not counted.
+    EXPECT_EQ(vl_filter_delay_ms(), 0);
+    for (int i = 0; i < 197; i++) ASSERT_EQ(run_line("generate byte w" + std::to_string(i) + " = 1"), 0);
+    EXPECT_EQ(vl_filter_delay_ms(), 1);
+    ASSERT_EQ(run_line("generate byte w197 = 1"), 0);
+    EXPECT_EQ(vl_filter_delay_ms(), 2);
+    ASSERT_EQ(run_line("drop w*"), 0);
+    take();
+
     // The sort survives a refresh, but not a replaced dataset.
     vl_sort_key k[] = {{VL_KEY_NAME, 0}};
     m->ops.vl_set_sort_keys(m, k, 1);
