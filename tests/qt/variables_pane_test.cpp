@@ -263,6 +263,12 @@ TEST_F(VariablesPane, HiddenColumnsLeaveTheSearchAndTheSettingsComeBack)
     EXPECT_TRUE(other.column_shown(VV_COL_TYPE));
     EXPECT_TRUE(other.view()->isColumnHidden(VV_COL_LABEL));
     EXPECT_TRUE(other.filter_edit()->text().isEmpty());
+    // The defaults are the columns the main window's pane starts with.
+    other.restore_column_defaults();
+    EXPECT_TRUE(other.column_shown(VV_COL_PASTE));
+    EXPECT_TRUE(other.column_shown(VV_COL_LABEL));
+    EXPECT_FALSE(other.column_shown(VV_COL_CHECKED));
+    EXPECT_FALSE(other.column_shown(VV_COL_TYPE));
 }
 
 }  // namespace

@@ -44,7 +44,6 @@ const column_spec kColumns[VV_COLUMNS] = {{"Checked", 18}, {"", 19},        {"Va
 // Display order of the report items: the paste column first.
 const int kDisplayOrder[VV_COLUMNS] = {VV_COL_PASTE, VV_COL_CHECKED, VV_COL_NAME, VV_COL_LABEL,
                                        VV_COL_TYPE, VV_COL_FORMAT, VV_COL_VLABEL};
-const bool kDefaultShown[VV_COLUMNS] = {true, true, true, true, false, false, false};
 const char kDragFormat[] = "application/x-orvex-varlist";
 }  // namespace
 
@@ -216,6 +215,7 @@ qt_varview_base::qt_varview_base(bool filter_bar_default, QWidget* parent) : QWi
     connect(timer_, &QTimer::timeout, this, &qt_varview_base::filter_timer_fired);
     connect(edit_, &QLineEdit::textChanged, this, &qt_varview_base::filter_edited);
     show_columns();
+    remember_column_defaults();
     repopulate();
 }
 
@@ -233,7 +233,11 @@ void qt_varview_base::enable_row_drag_drop(bool accept_drops)
     view_->setDropIndicatorShown(accept_drops);
     view_->setDragDropMode(accept_drops ? QAbstractItemView::DragDrop : QAbstractItemView::DragOnly);
     view_->setDefaultDropAction(Qt::MoveAction);
-    if (accept_drops) offers_paste_ = false;
+}
+
+void qt_varview_base::remember_column_defaults()
+{
+    for (int c = 0; c < VV_COLUMNS; c++) default_shown_[c] = shown_[c];
 }
 
 void qt_varview_base::show_columns()
@@ -364,7 +368,7 @@ void qt_varview_base::restore_column_defaults()
 {
     QHeaderView* h = view_->horizontalHeader();
     for (int c = 0; c < VV_COLUMNS; c++) {
-        shown_[c] = kDefaultShown[c] && (c != VV_COL_PASTE || offers_paste_);
+        shown_[c] = default_shown_[c] && (c != VV_COL_PASTE || offers_paste_);
         h->resizeSection(c, kColumns[c].width);
         column_ascending_[c] = true;
     }
@@ -713,6 +717,7 @@ void qt_varview_base::save_state(const char* section) const
 qt_variables_pane::qt_variables_pane(QWidget* parent) : qt_varview_base(false, parent)
 {
     toggle_column(VV_COL_CHECKED);  // the main window's pane shows no check marks
+    remember_column_defaults();
     enable_row_drag_drop(true);
     subscription_ = chg_subscribe(&qt_variables_pane::heard, this, CHG_DATA_KINDS);
     if (m_) m_->ops.vl_refresh(m_);

@@ -81,6 +81,8 @@ public:
     void toggle_column(int column);
     bool column_shown(int column) const { return shown_[column]; }
     void restore_column_defaults();
+    // The columns shown now are those Restore Column Defaults brings back.
+    void remember_column_defaults();
     // Accepts rows dropped inside the pane (a reordering), or not.
     void enable_row_drag_drop(bool accept_drops);
     bool accepts_drops() const { return accept_drops_; }
@@ -139,6 +141,7 @@ private:
     int match_type_ = 0;
     bool match_case_ = false, match_all_ = false;
     bool shown_[VV_COLUMNS] = {true, true, true, true, false, false, false};
+    bool default_shown_[VV_COLUMNS] = {};
     bool offers_paste_ = true;
     bool filter_bar_default_ = false;
     bool accept_drops_ = false;
