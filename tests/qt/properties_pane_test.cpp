@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QStandardItem>
 #include <QTableView>
+#include <QTreeView>
 
 #include "gui/qt/panes/properties_pane.h"
 #include "gui/qt/panes/variables_pane.h"
@@ -146,6 +147,22 @@ TEST_F(PropertiesPane, LockingGreysEveryFieldAndPreviousAndNextStep)
     for (const char* f : {"Name", "Label", "Type", "Format", "Value Label"}) EXPECT_FALSE(editable("Variables", f)) << f;
     EXPECT_FALSE(editable("Data", "Label"));
     EXPECT_FALSE(props->notes_item("Data")->isEnabled());
+}
+
+TEST_F(PropertiesPane, ExpandedNodesComeBackFromThePreferences)
+{
+    QTreeView* v = props->view();
+    const QModelIndex notes = props->notes_item("Variables")->index();
+    const QModelIndex data = props->items()->index(1, 0);
+    EXPECT_TRUE(v->isExpanded(data));
+    EXPECT_FALSE(v->isExpanded(notes));
+    v->setExpanded(notes, true);
+    v->setExpanded(data, false);
+    props->save_expand_state("OrvexWindow");
+    qt_properties_pane other(true);
+    other.load_expand_state("OrvexWindow");
+    EXPECT_TRUE(other.view()->isExpanded(other.notes_item("Variables")->index()));
+    EXPECT_FALSE(other.view()->isExpanded(other.items()->index(1, 0)));
 }
 
 }  // namespace

@@ -232,6 +232,21 @@ TEST_F(VariablesPane, ACheckBoxClickInASelectionMarksTheWholeSelection)
     EXPECT_EQ(m->ops.vl_checked(m, 0), 0);
 }
 
+TEST_F(VariablesPane, TheRowUnderTheMouseShowsThePasteArrow)
+{
+    make({"a", "b"});
+    const QPoint name = pane->view()->visualRect(pane->table()->index(1, VV_COL_NAME)).center();
+    QTest::mouseMove(pane->view()->viewport(), name);
+    QMouseEvent move(QEvent::MouseMove, name, pane->view()->viewport()->mapToGlobal(name), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(pane->view()->viewport(), &move);
+    auto at = [this](int r, int c, int role) { return pane->table()->data(pane->table()->index(r, c), role); };
+    EXPECT_TRUE(at(1, VV_COL_NAME, Qt::BackgroundRole).isValid());
+    EXPECT_FALSE(at(0, VV_COL_NAME, Qt::BackgroundRole).isValid());
+    EXPECT_FALSE(at(1, VV_COL_PASTE, Qt::DisplayRole).toString().isEmpty());
+    EXPECT_TRUE(at(0, VV_COL_PASTE, Qt::DisplayRole).toString().isEmpty());
+}
+
 TEST_F(VariablesPane, CopyPutsTheNamesSeparatedByOneSpace)
 {
     make({"a", "b", "c"});

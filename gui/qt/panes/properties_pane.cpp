@@ -14,6 +14,7 @@
 
 #include "gui/qt/panes/variables_pane.h"
 #include "kernel/base/busy.h"
+#include "kernel/base/frontend/prefs_sets.h"
 
 namespace {
 const char* const kVarFields[] = {"Name", "Label", "Type", "Format", "Value Label", "Notes"};
@@ -210,4 +211,51 @@ void qt_properties_pane::previous_variable()
 void qt_properties_pane::next_variable()
 {
     step_variables(vars_, 1);
+}
+
+namespace {
+// The expandable nodes and their preferences, with the default states.
+struct expand_key {
+    const char* category;  // "Variables" or "Data"
+    const char* field;     // the node's field, or null for the category itself
+    const char* key;       // its preference
+    int expanded;          // default
+};
+const expand_key kExpandKeys[] = {
+    {"Variables", nullptr, "PROPPANE_ExpandVariableNode", 1},
+    {"Variables", "Notes", "PROPPANE_ExpandVariableNoteNode", 0},
+    {"Data", nullptr, "PROPPANE_ExpandDataNode", 1},
+    {"Data", "Filename", "PROPPANE_ExpandDataFilenameNode", 0},
+    {"Data", "Notes", "PROPPANE_ExpandDataNoteNode", 0},
+};
+}  // namespace
+
+static QModelIndex expand_index(const qt_properties_pane* p, QStandardItem* cat, const char* field)
+{
+    if (!field) return cat->index();
+    for (int r = 0; r < cat->rowCount(); r++)
+        if (cat->child(r, 0)->text() == field) return cat->child(r, 0)->index();
+    (void)p;
+    return {};
+}
+
+void qt_properties_pane::load_expand_state(const char* section)
+{
+    for (const expand_key& k : kExpandKeys) {
+        QStandardItem* cat = QString(k.category) == "Data" ? data_cat_ : var_cat_;
+        view_->setExpanded(expand_index(this, cat, k.field), gui_profile_get_int(section, k.key, k.expanded) != 0);
+    }
+    const int divider = gui_profile_get_int(section, "PROPPANE_DividerPosition", 50);
+    const int width = view_->viewport()->width() > 0 ? view_->viewport()->width() : view_->width();
+    if (divider > 0 && divider < 100) view_->header()->resizeSection(0, width * divider / 100);
+}
+
+void qt_properties_pane::save_expand_state(const char* section) const
+{
+    for (const expand_key& k : kExpandKeys) {
+        QStandardItem* cat = QString(k.category) == "Data" ? data_cat_ : var_cat_;
+        gui_profile_set_int(section, k.key, view_->isExpanded(expand_index(this, cat, k.field)) ? 1 : 0);
+    }
+    const int width = view_->viewport()->width() > 0 ? view_->viewport()->width() : view_->width();
+    if (width > 0) gui_profile_set_int(section, "PROPPANE_DividerPosition", view_->header()->sectionSize(0) * 100 / width);
 }

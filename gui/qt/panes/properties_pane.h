@@ -47,6 +47,10 @@ public:
     QAction* previous_action() const { return prev_; }
     QAction* next_action() const { return next_; }
     QAction* lock_action() const { return lock_; }
+    // Reads and writes which nodes are expanded and where the divider
+    // stands, in the owning window's preference section.
+    void load_expand_state(const char* section);
+    void save_expand_state(const char* section) const;
 
 private:
     QStandardItem* add_field(QStandardItem* category, const char* name);

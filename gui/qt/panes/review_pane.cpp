@@ -315,6 +315,8 @@ void qt_review_pane::select_rows(const std::vector<int>& rows)
 void qt_review_pane::selection_changed(const QItemSelection& selected, const QItemSelection& deselected)
 {
     sel_.apply(selected, deselected, view_->selectionModel());
+    // Several rows selected: the Command window holds none of them.
+    if (sel_.order.size() > 1) gui_cmdwin_replace_text("");
 }
 
 bool qt_review_pane::filter_bar_shown() const

@@ -31,6 +31,7 @@
 #include "kernel/base/changes.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/prefs_sets.h"
+#include "kernel/base/frontend/utilities.h"
 #include "kernel/interp/exec.h"
 
 namespace {
@@ -67,6 +68,15 @@ QVariant qt_varlist_table::data(const QModelIndex& index, int role) const
     const int r = m->ops.vl_row_at(m, index.row());
     if (index.column() == VV_COL_CHECKED && role == Qt::CheckStateRole)
         return m->ops.vl_checked(m, r) ? Qt::Checked : Qt::Unchecked;
+    // The row under the mouse: its background the selection colour blended
+    // 95% toward white, and the paste cell's arrow, bold over the cell itself.
+    const bool hovered = index.row() == pane_->hover_row();
+    if (role == Qt::BackgroundRole && hovered) {
+        const uint32_t c = gui_blend_colour(0.95, gui_rgb(179, 200, 232));
+        return QColor(gui_red(c), gui_green(c), gui_blue(c));
+    }
+    if (role == Qt::DisplayRole && index.column() == VV_COL_PASTE && hovered)
+        return QString(pane_->hover_column() == VV_COL_PASTE ? QChar(0x25B6) : QChar(0x25B7));
     if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
     case VV_COL_NAME: return QString::fromUtf8(m->ops.vl_name(m, r));
@@ -128,6 +138,7 @@ bool qt_varlist_table::dropMimeData(const QMimeData* data, Qt::DropAction action
 void qt_varlist_table::reset_rows()
 {
     beginResetModel();
+    if (pane_) pane_->clear_hover();
     varlist_model* m = pane_ ? pane_->model() : nullptr;
     rows_ = m ? m->ops.vl_shown_count(m) : 0;
     endResetModel();
@@ -206,6 +217,7 @@ qt_varview_base::qt_varview_base(bool filter_bar_default, QWidget* parent) : QWi
             });
     view_->installEventFilter(this);
     view_->viewport()->installEventFilter(this);
+    view_->setMouseTracking(true);
     layout->addWidget(view_);
     setFocusProxy(view_);
     enable_row_drag_drop(false);
@@ -238,6 +250,17 @@ void qt_varview_base::enable_row_drag_drop(bool accept_drops)
 void qt_varview_base::remember_column_defaults()
 {
     for (int c = 0; c < VV_COLUMNS; c++) default_shown_[c] = shown_[c];
+}
+
+void qt_varview_base::set_hover(int row, int column)
+{
+    if (row == hover_row_ && column == hover_col_) return;
+    const int was = hover_row_;
+    hover_row_ = row;
+    hover_col_ = column;
+    for (int r : {was, row})
+        if (r >= 0 && r < table_->rowCount())
+            emit table_->dataChanged(table_->index(r, 0), table_->index(r, VV_COLUMNS - 1));
 }
 
 void qt_varview_base::show_columns()
@@ -410,6 +433,12 @@ void qt_varview_base::header_clicked(int section)
 
 bool qt_varview_base::eventFilter(QObject* obj, QEvent* ev)
 {
+    if (obj == view_->viewport() && ev->type() == QEvent::MouseMove) {
+        const QModelIndex i = view_->indexAt(static_cast<QMouseEvent*>(ev)->position().toPoint());
+        set_hover(i.isValid() ? i.row() : -1, i.isValid() ? i.column() : -1);
+    } else if (obj == view_->viewport() && ev->type() == QEvent::Leave) {
+        set_hover(-1, -1);
+    }
     // The selection as the button goes down, before the view changes it.
     if (obj == view_->viewport() && ev->type() == QEvent::MouseButtonPress) {
         auto* me = static_cast<QMouseEvent*>(ev);

@@ -91,6 +91,10 @@ public:
     void load_state(const char* section);
     void save_state(const char* section) const;
 
+    // The cell under the mouse (row -1: none), which paints differently.
+    int hover_row() const { return hover_row_; }
+    int hover_column() const { return hover_col_; }
+    void clear_hover() { hover_row_ = hover_col_ = -1; }
     // The selected display positions, in selection order.
     std::vector<int> selected_positions() const { return sel_.order; }
     void select_positions(const std::vector<int>& positions);
@@ -132,6 +136,7 @@ private:
     void clicked(const QModelIndex& index);
     void fill_config_menu();
     void show_columns();
+    void set_hover(int row, int column);
 
     qt_varlist_table* table_ = nullptr;
     QToolBar* bar_ = nullptr;
@@ -150,6 +155,7 @@ private:
     std::vector<int> pressed_sel_;           // the selection when the button went down
     bool pressed_in_sel_ = false;            // the pressed row was part of it
     bool batch_ = false;                     // rows are being selected one by one
+    int hover_row_ = -1, hover_col_ = -1;    // the cell under the mouse
     int sort_column_ = -1;                   // the column the header shows sorted
     bool column_ascending_[VV_COLUMNS] = {true, true, true, true, true, true, true};
 };
