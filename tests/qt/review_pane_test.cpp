@@ -120,6 +120,23 @@ TEST_F(ReviewPane, DoubleClickQueuesTheCommandVisiblyAndItComesBackAsANewEntry)
     EXPECT_EQ(cell(2, 1), "summarize");
 }
 
+TEST_F(ReviewPane, EnterQueuesTheSelectedCommandsEachWholeOrNotAtAll)
+{
+    enter("summarize", 0);
+    enter("list", 0);
+    enter("describe", 0);
+    pane->view()->setFocus();
+    select({2, 0});
+    QTest::keyClick(pane->view(), Qt::Key_Return);
+    EXPECT_EQ(queued(), "describe\rsummarize\r");
+    // A queue with room for the first command only takes it whole, and
+    // nothing of the ones after it.
+    const std::string filler(gui_queue_room() - std::string("describe\r").size() - 3, 'x');
+    ASSERT_TRUE(gui_queue_push_bytes((const unsigned char*)filler.data(), filler.size()));
+    QTest::keyClick(pane->view(), Qt::Key_Return);
+    EXPECT_EQ(queued(), filler + "describe\r");
+}
+
 TEST_F(ReviewPane, DeleteAsksFirstAndTheNumbersGoOn)
 {
     for (const char* c : {"a", "b", "c", "d"}) enter(c, 0);

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDockWidget>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
@@ -14,6 +16,7 @@
 
 #include "gui/qt/panes/cmdwin_link.h"
 #include "gui/qt/panes/variables_pane.h"
+#include "gui/qt/shell/main_frame.h"
 #include "tests/qt/panes_fixture.h"
 
 namespace {
@@ -245,6 +248,23 @@ TEST_F(VariablesPane, TheRowUnderTheMouseShowsThePasteArrow)
     EXPECT_FALSE(at(0, VV_COL_NAME, Qt::BackgroundRole).isValid());
     EXPECT_FALSE(at(1, VV_COL_PASTE, Qt::DisplayRole).toString().isEmpty());
     EXPECT_TRUE(at(0, VV_COL_PASTE, Qt::DisplayRole).toString().isEmpty());
+}
+
+TEST_F(VariablesPane, AltF4ClosesTheFloatingPaneAloneAndIsLeftAloneWhenDocked)
+{
+    qt_main_frame frame;
+    auto* own = new qt_variables_pane;
+    frame.set_pane_part(QT_PANE_VARIABLES, own);
+    QDockWidget* dock = frame.pane(QT_PANE_VARIABLES);
+    frame.show();
+    QKeyEvent alt_f4(QEvent::KeyPress, Qt::Key_F4, Qt::AltModifier);
+    QApplication::sendEvent(own->view(), &alt_f4);
+    EXPECT_TRUE(dock->isVisible());
+    dock->setFloating(true);
+    QKeyEvent again(QEvent::KeyPress, Qt::Key_F4, Qt::AltModifier);
+    QApplication::sendEvent(own->view(), &again);
+    EXPECT_FALSE(dock->isVisible());
+    EXPECT_TRUE(frame.isVisible());
 }
 
 TEST_F(VariablesPane, CopyPutsTheNamesSeparatedByOneSpace)
