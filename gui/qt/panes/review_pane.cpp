@@ -212,6 +212,9 @@ void qt_review_pane::heard(void* context, int kind, const chg_detail* d)
 void qt_review_pane::on_review_added(int count)
 {
     if (!m_ || count <= 0) return;
+    // The setting read at start-up reaches the pane with the first command.
+    if (g_set.reventries > 0 && m_->ops.rv_limit(m_) != g_set.reventries)
+        m_->ops.rv_set_limit(m_, g_set.reventries);
     std::vector<std::string> texts;
     std::string buf((size_t)std::max(kern_line_len, 2) + 1, '\0');
     for (int i = count - 1; i >= 0; i--)
