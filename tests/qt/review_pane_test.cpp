@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -72,6 +73,32 @@ TEST_F(ReviewPane, EveryCommandIsNumberedAndAFailedOneIsRedWithItsCode)
     EXPECT_EQ(cell(2, 1), "#review");
     EXPECT_EQ(cell(3, 1), "list");
     EXPECT_EQ(cell(3, 0), "4");
+}
+
+// The pixels of a cell that are drawn in the colour (text), counted.
+static int pixels_of(const QImage& img, const QRect& r, bool (*is)(QRgb))
+{
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); y++)
+        for (int x = r.left(); x <= r.right(); x++)
+            if (is(img.pixel(x, y))) n++;
+    return n;
+}
+
+TEST_F(ReviewPane, AFailedCommandStaysRedWhenSelected)
+{
+    enter("summarize", 0);
+    enter("regress y x", 111);
+    auto reddish = [](QRgb p) { return qRed(p) > 200 && qGreen(p) < 90 && qBlue(p) < 90; };
+    const QRect failed = pane->view()->visualRect(pane->table()->index(1, 1));
+    const QRect fine = pane->view()->visualRect(pane->table()->index(0, 1));
+    select({1});
+    QImage img = pane->view()->viewport()->grab().toImage();
+    EXPECT_GT(pixels_of(img, failed, reddish), 0);
+    EXPECT_EQ(pixels_of(img, fine, reddish), 0);
+    select({0});
+    img = pane->view()->viewport()->grab().toImage();
+    EXPECT_GT(pixels_of(img, failed, reddish), 0);
 }
 
 TEST_F(ReviewPane, TheReventriesSettingIsTheLimit)

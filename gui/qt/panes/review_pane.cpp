@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
@@ -121,6 +122,21 @@ void qt_review_table::redraw()
     if (n) emit dataChanged(index(0, 0), index(n - 1, REVIEW_COLUMNS - 1));
 }
 
+// Selected rows have the pane's own colours; a failed command's text stays
+// red when its row is selected.
+namespace {
+class review_delegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QVariant fg = index.data(Qt::ForegroundRole);
+        if (fg.isValid()) option->palette.setColor(QPalette::HighlightedText, fg.value<QColor>());
+    }
+};
+}  // namespace
+
 // ---- the pane ----
 
 qt_review_pane::qt_review_pane(QWidget* parent) : QWidget(parent)
@@ -158,8 +174,13 @@ qt_review_pane::qt_review_pane(QWidget* parent) : QWidget(parent)
     view_->verticalHeader()->hide();
     view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 4);
     view_->setWordWrap(false);
-    view_->setStyleSheet("QTableView { selection-background-color: rgb(179,200,232); "
-                         "selection-color: black; }");
+    QPalette pal = view_->palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(g, QPalette::Highlight, QColor(179, 200, 232));
+        pal.setColor(g, QPalette::HighlightedText, Qt::black);
+    }
+    view_->setPalette(pal);
+    view_->setItemDelegate(new review_delegate(view_));
     QHeaderView* h = view_->horizontalHeader();
     for (int c = 0; c < REVIEW_COLUMNS; c++) h->resizeSection(c, kColumnWidths[c]);
     h->setStretchLastSection(false);

@@ -190,8 +190,12 @@ qt_varview_base::qt_varview_base(bool filter_bar_default, QWidget* parent) : QWi
     view_->verticalHeader()->hide();
     view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 4);
     view_->setWordWrap(false);
-    view_->setStyleSheet("QTableView { selection-background-color: rgb(179,200,232); "
-                         "selection-color: black; }");
+    QPalette pal = view_->palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(g, QPalette::Highlight, QColor(179, 200, 232));
+        pal.setColor(g, QPalette::HighlightedText, Qt::black);
+    }
+    view_->setPalette(pal);
     QHeaderView* h = view_->horizontalHeader();
     for (int c = 0; c < VV_COLUMNS; c++) h->resizeSection(c, kColumns[c].width);
     for (int i = 0; i < VV_COLUMNS; i++) h->moveSection(h->visualIndex(kDisplayOrder[i]), i);
