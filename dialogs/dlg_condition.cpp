@@ -150,12 +150,16 @@ const predicate k_predicates[] = {
     {"isnumlist()", P_NUMLIST},
 };
 
-// The node of another object of the same dialog named by arg: 0 with *obj
-// (null when there is none), 111 or 198.
-int other_object(dlg_prog_ctx* ctx, const char* arg, cls_node** obj)
+// Another object of the same dialog named by arg: 0 with *other (null when
+// there is none), 111 or 198.
+int other_object(dlg_prog_ctx* ctx, const char* arg, const dlg_prog_cached** other)
 {
-    const char* rname = dlg_member_string("_dlg_rsrcname", ctx->resource);
-    if (!rname || !rname[0]) {
+    if (!ctx->rsrcname) {
+        const char* r = dlg_member_string("_dlg_rsrcname", ctx->resource);
+        ctx->rsrcname = r ? r : "";
+    }
+    const char* rname = ctx->rsrcname;
+    if (!rname[0]) {
         dlg_prog_debug("resource name not found");
         return RC_NOT_FOUND;
     }
@@ -168,7 +172,8 @@ int other_object(dlg_prog_ctx* ctx, const char* arg, cls_node** obj)
     memcpy(path, rname, rn);
     path[rn] = '.';
     memcpy(path + rn + 1, arg, an + 1);
-    *obj = cls_follow(cls_find_path(path));
+    const dlg_prog_cached* c = dlg_prog_lookup(ctx, path, true);
+    *other = c && c->object ? c : nullptr;
     return 0;
 }
 
@@ -198,13 +203,12 @@ int compare_string(dlg_prog_ctx* ctx, const dlg_prog_objref* ref, int op, char* 
         quoted[n - 1] = '\0';
         lit = quoted;
     } else {
-        cls_node* other = nullptr;
+        const dlg_prog_cached* other = nullptr;
         int rc = other_object(ctx, arg, &other);
         if (rc) return rc;
         if (other) {
-            const char* v = dlg_member_string("value", other);
-            if (!v) return incompatible();
-            lit = v;
+            if (!other->value || cls_type(other->value) != CLS_T_STRING) return incompatible();
+            lit = cls_get_string(other->value);
         }
     }
     const char* v = dlg_prog_value_text(ref);
@@ -239,16 +243,15 @@ int compare_number(dlg_prog_ctx* ctx, const dlg_prog_objref* ref, int op, char* 
     while (n > 0 && blank(a[n - 1])) a[--n] = '\0';
     double x = MISSING_DOT;
     if (str_to_double(a, &x, 1)) {
-        cls_node* other = nullptr;
+        const dlg_prog_cached* other = nullptr;
         int rc = other_object(ctx, a, &other);
         if (rc) return rc;
         if (!other) {
             dlg_prog_debug(a, " -- object not found");
             return RC_NOT_FOUND;
         }
-        cls_node* v = cls_follow(cls_member_node(other, "value"));
-        if (!v || cls_type(v) != CLS_T_DOUBLE) return incompatible();
-        x = cls_get_double(v);
+        if (!other->value || cls_type(other->value) != CLS_T_DOUBLE) return incompatible();
+        x = cls_get_double(other->value);
     }
     double v = dlg_prog_value_num(ref);
     switch (op) {
@@ -265,7 +268,7 @@ int compare_number(dlg_prog_ctx* ctx, const dlg_prog_objref* ref, int op, char* 
 // The value member of a predicate that needs one: null after the message and *rc.
 cls_node* value_member(const dlg_prog_objref* ref, const char* what, int* rc)
 {
-    cls_node* v = cls_follow(cls_member_node(ref->object, "value"));
+    cls_node* v = ref->value;
     if (!v) {
         dlg_prog_debug("Unable to evaluate ", what);
         *rc = RC_NOT_FOUND;
@@ -408,19 +411,23 @@ int object_test(dlg_prog_ctx* ctx, const char* s, const char* end, uint8_t* trut
 
 }  // namespace
 
-int dlg_prog_condition(dlg_prog_ctx* ctx, const char* s, const char* end, uint8_t* truth)
+namespace {
+
+// no_bar: the text is known to hold no | outside parentheses (a part split
+// off at the first & of a text without one), so it is not looked for again.
+int evaluate(dlg_prog_ctx* ctx, const char* s, const char* end, uint8_t* truth, bool no_bar)
 {
     *truth = 0;
     while (s < end && blank(*s)) ++s;
     while (end > s && blank(end[-1])) --end;
     if (s >= end) return DLG_RC_EXPR;
-    if (*s == '(' && matching_paren(s, end) == end - 1)
-        return dlg_prog_condition(ctx, s + 1, end - 1, truth);
+    if (*s == '(' && matching_paren(s, end) == end - 1) return evaluate(ctx, s + 1, end - 1, truth, false);
     for (char op : {'|', '&'}) {
+        if (op == '|' && no_bar) continue;
         if (const char* at = find_top(s, end, op)) {
             uint8_t a = 0, b = 0;
-            int ra = dlg_prog_condition(ctx, s, at, &a);
-            int rb = dlg_prog_condition(ctx, at + 1, end, &b);
+            int ra = evaluate(ctx, s, at, &a, true);
+            int rb = evaluate(ctx, at + 1, end, &b, op == '&');
             if (ra || rb) return ra ? ra : rb;
             *truth = op == '|' ? (a || b) : (a && b);
             return 0;
@@ -428,7 +435,7 @@ int dlg_prog_condition(dlg_prog_ctx* ctx, const char* s, const char* end, uint8_
     }
     if (*s == '!' || *s == '~') {
         uint8_t a = 0;
-        int rc = dlg_prog_condition(ctx, s + 1, end, &a);
+        int rc = evaluate(ctx, s + 1, end, &a, no_bar);
         *truth = !a;
         return rc;
     }
@@ -440,6 +447,13 @@ int dlg_prog_condition(dlg_prog_ctx* ctx, const char* s, const char* end, uint8_
         if (letters) return function_test(ctx, s, paren, end, truth);
     }
     return object_test(ctx, s, end, truth);
+}
+
+}  // namespace
+
+int dlg_prog_condition(dlg_prog_ctx* ctx, const char* s, const char* end, uint8_t* truth)
+{
+    return evaluate(ctx, s, end, truth, false);
 }
 
 namespace {

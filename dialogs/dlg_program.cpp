@@ -160,6 +160,7 @@ void reset_ref(dlg_prog_objref* ref, const char* name)
     snprintf(ref->name, sizeof ref->name, "%s", name);
     ref->unavailable = 0;
     ref->disabled = 0;
+    ref->value = nullptr;
 }
 
 // or(a b ...): the first available string object with a value.
@@ -501,6 +502,7 @@ int put_pass(dlg_prog_ctx* ctx, bool append, bool* blocked)
                 snprintf(name, sizeof name, "%s", t);
                 char sub[DLG_PROG_BUF];
                 int rc = dlg_call_program(name, ctx->resource, sub, ctx->errname);
+                dlg_prog_forget(ctx);  // the other program may have changed objects
                 if (rc) return rc;
                 rc = append_n(ctx, sub, (int)strlen(sub), 0, 0);
                 if (rc) return rc;
@@ -912,17 +914,18 @@ int st_repmdata(dlg_prog_ctx* c) { return st_repdata(c, true); }
 struct statement {
     const char* word;              // matched exactly
     int (*run)(dlg_prog_ctx* ctx); // the statement, the tokenizer after its word
+    bool changes;                  // may change objects (runs actions, commands or boxes)
 };
 const statement k_statements[] = {
-    {"put", st_put},           {"option", st_option1},       {"optionarg", st_optionarg1},
-    {"if", st_if},             {"varlist", st_varlist},      {"beginoptions", st_beginoptions},
-    {"endoptions", st_endoptions}, {"hoption", st_hoption},  {"hoptionarg", st_hoptionarg},
-    {"require", st_require},   {"ifexp", st_ifexp},          {"by", st_by1},
-    {"bysort", st_bysort},     {"inrange", st_inrange},      {"weight", st_weight},
-    {"allowxi", st_allowxi},   {"xi", st_xi},                {"repdata", st_repdata1},
-    {"repmdata", st_repmdata}, {"repfile", st_repfile},      {"clear", st_clear},
-    {"close", st_close},       {"call", st_call},            {"exit", st_exit},
-    {"stopbox", st_stopbox},   {"orvex", st_orvex},
+    {"put", st_put, false},           {"option", st_option1, false},       {"optionarg", st_optionarg1, false},
+    {"if", st_if, false},             {"varlist", st_varlist, false},      {"beginoptions", st_beginoptions, false},
+    {"endoptions", st_endoptions, false}, {"hoption", st_hoption, false},  {"hoptionarg", st_hoptionarg, false},
+    {"require", st_require, false},   {"ifexp", st_ifexp, false},          {"by", st_by1, false},
+    {"bysort", st_bysort, false},     {"inrange", st_inrange, false},      {"weight", st_weight, false},
+    {"allowxi", st_allowxi, false},   {"xi", st_xi, false},                {"repdata", st_repdata1, true},
+    {"repmdata", st_repmdata, true}, {"repfile", st_repfile, true},      {"clear", st_clear, false},
+    {"close", st_close, true},       {"call", st_call, true},            {"exit", st_exit, false},
+    {"stopbox", st_stopbox, true},   {"orvex", st_orvex, true},
 };
 
 }  // namespace
@@ -947,18 +950,50 @@ int dlg_prog_append(const char* text, dlg_prog_ctx* ctx, int blank_before, int b
     return append_n(ctx, text, (int)strlen(text), blank_before, blank_after);
 }
 
+void dlg_prog_forget(dlg_prog_ctx* ctx)
+{
+    ctx->ncached = ctx->next_cached = 0;
+    ctx->rsrcname = nullptr;
+}
+
+const dlg_prog_cached* dlg_prog_lookup(dlg_prog_ctx* ctx, const char* path, bool global)
+{
+    for (int i = 0; i < ctx->ncached; ++i) {
+        const dlg_prog_cached& c = ctx->cache[i];
+        if ((c.name[0] == '\1') == global && !strcmp(c.name + (global ? 1 : 0), path)) return &c;
+    }
+    cls_node* obj = global ? cls_find_path(path) : path[0] ? cls_find_relative(ctx->resource, path) : nullptr;
+    obj = cls_follow(obj);
+    if (!obj && !global) return nullptr;
+    int slot = ctx->ncached < DLG_PROG_CACHE ? ctx->ncached++ : ctx->next_cached++ % DLG_PROG_CACHE;
+    dlg_prog_cached& c = ctx->cache[slot];
+    snprintf(c.name, sizeof c.name, "%s%s", global ? "\1" : "", path);
+    c.object = obj;
+    c.type = obj ? dlg_control_type(obj) : 0;
+    c.value = obj ? cls_follow(cls_member_node(obj, "value")) : nullptr;
+    c.disabled = obj ? cls_follow(cls_member_node(obj, "disabled")) : nullptr;
+    c.hidden = obj ? cls_follow(cls_member_node(obj, "hidden")) : nullptr;
+    return &c;
+}
+
+namespace {
+
+bool is_one(cls_node* n) { return n && cls_type(n) == CLS_T_DOUBLE && cls_get_double(n) == 1; }
+
+}  // namespace
+
 int dlg_prog_object(dlg_prog_objref* ref, dlg_prog_ctx* ctx, const char* name, int allow_none,
                     int quiet)
 {
     reset_ref(ref, name);
-    cls_node* obj = name[0] ? cls_find_relative(ctx->resource, name) : nullptr;
-    obj = cls_follow(obj);
-    if (!obj) {
+    const dlg_prog_cached* c = dlg_prog_lookup(ctx, name, false);
+    if (!c) {
         if (!quiet) dlg_prog_debug("object ", name, " not found");
         return DLG_RC_NOT_FOUND;
     }
-    ref->object = obj;
-    ref->type = dlg_control_type(obj);
+    ref->object = c->object;
+    ref->type = c->type;
+    ref->value = c->value;
     switch (ref->type) {
     case 1: case 5: case 12: case 16: case 18: ref->kind = DLG_KIND_NUM; break;
     case 4: case 7: case 8: case 9: case 10: case 11: case 13: case 14: case 17:
@@ -975,15 +1010,14 @@ int dlg_prog_object(dlg_prog_objref* ref, dlg_prog_ctx* ctx, const char* name, i
         return DLG_RC_KIND;
     default: break;  // hyperlinks, text boxes: nothing to contribute
     }
-    ref->disabled = dlg_member_double("disabled", obj) == 1;
-    ref->unavailable = ref->disabled || dlg_member_double("hidden", obj) == 1;
+    ref->disabled = is_one(c->disabled);
+    ref->unavailable = ref->disabled || is_one(c->hidden);
     return 0;
 }
 
 const char* dlg_prog_value_text(const dlg_prog_objref* ref)
 {
-    const char* s = ref->object ? dlg_member_string("value", ref->object) : nullptr;
-    return s ? s : "";
+    return ref->value && cls_type(ref->value) == CLS_T_STRING ? cls_get_string(ref->value) : "";
 }
 
 const char* dlg_prog_alt_text(const dlg_prog_objref* ref)
@@ -994,7 +1028,7 @@ const char* dlg_prog_alt_text(const dlg_prog_objref* ref)
 
 double dlg_prog_value_num(const dlg_prog_objref* ref)
 {
-    return ref->object ? dlg_member_double("value", ref->object) : MISSING_DOT;
+    return ref->value && cls_type(ref->value) == CLS_T_DOUBLE ? cls_get_double(ref->value) : MISSING_DOT;
 }
 
 bool dlg_prog_is_default(const dlg_prog_objref* ref)
@@ -1002,10 +1036,9 @@ bool dlg_prog_is_default(const dlg_prog_objref* ref)
     if (!ref->object) return false;
     cls_node* d = cls_follow(cls_member_node(ref->object, "defaultval"));
     if (!d) return false;
-    if (ref->kind == DLG_KIND_STR) {
-        const char* v = dlg_member_string("value", ref->object);
-        return cls_type(d) == CLS_T_STRING && v && !strcmp(cls_get_string(d), v);
-    }
+    if (ref->kind == DLG_KIND_STR)
+        return cls_type(d) == CLS_T_STRING && ref->value && cls_type(ref->value) == CLS_T_STRING &&
+               !strcmp(cls_get_string(d), cls_get_string(ref->value));
     if (ref->kind == DLG_KIND_NUM)
         return cls_type(d) == CLS_T_DOUBLE && cls_get_double(d) == dlg_prog_value_num(ref);
     return false;
@@ -1066,7 +1099,11 @@ int dlg_prog_run(dlg_prog_ctx* ctx, int execute)
     if (!execute) return strcmp(w, "if") == 0 ? dlg_prog_if(ctx, 0) : 0;
     if (!w[0] || w[0] == '*') return 0;
     for (const statement& s : k_statements)
-        if (!strcmp(s.word, w)) return s.run(ctx);
+        if (!strcmp(s.word, w)) {
+            int rc = s.run(ctx);
+            if (s.changes) dlg_prog_forget(ctx);
+            return rc;
+        }
     dlg_prog_debug("invalid cmd");
     return DLG_RC_INVALID_CMD;
 }
@@ -1091,6 +1128,8 @@ int dlg_prog_interpret(char* cmd, int cap, cls_node* program, cls_node* resource
                      ? cls_array_maxdex(ctx.program) + 1
                      : 0;
     ctx.xi = ctx.allowxi = ctx.weight = 0;
+    ctx.ncached = ctx.next_cached = 0;
+    ctx.rsrcname = nullptr;
     ctx.linebuf[0] = '\0';
     tok_begin(&ctx.tok, ctx.linebuf);
     if (cap > 0) cmd[0] = '\0';

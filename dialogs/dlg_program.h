@@ -63,7 +63,19 @@ struct dlg_prog_objref {
     char name[DLG_PROG_NAME];  // the path as written
     uint8_t unavailable;       // hidden or disabled
     uint8_t disabled;          // disabled
+    cls_node* value;           // the object's value member, or null
 };
+
+// An object a program looked up before, with the members it reads most.
+struct dlg_prog_cached {
+    char name[DLG_PROG_NAME];  // the path as looked up (a leading \1: a global path)
+    cls_node* object;          // the object, or null when there is none
+    int type;                  // its type code
+    cls_node* value;           // its value member, or null
+    cls_node* disabled;        // its disabled member, or null
+    cls_node* hidden;          // its hidden member, or null
+};
+enum { DLG_PROG_CACHE = 32 };  // objects remembered by one run
 
 // The state of one run of a dialog program.
 struct dlg_prog_ctx {
@@ -84,6 +96,10 @@ struct dlg_prog_ctx {
     uint8_t xi, allowxi, weight;      // xi prefix wanted, i. terms watched, in weight
     char linebuf[DLG_PROG_BUF];       // the line being run
     tok_state tok;                    // the tokenizer over linebuf
+    // Objects looked up since the last statement that can change objects.
+    dlg_prog_cached cache[DLG_PROG_CACHE];
+    int32_t ncached, next_cached;     // entries in use, the one to replace next
+    const char* rsrcname;             // the resource's _dlg_rsrcname once read, else null
 };
 
 // The program delimiter set.
@@ -102,6 +118,11 @@ int dlg_prog_append(const char* text, dlg_prog_ctx* ctx, int blank_before, int b
 // Looks the object name (relative to the resource) up into ref: 0, 9013 or 9016.
 int dlg_prog_object(dlg_prog_objref* ref, dlg_prog_ctx* ctx, const char* name, int allow_none,
                     int quiet);
+// The object at a path relative to the resource (global: a global path),
+// remembered for the rest of the run: the entry, or null when there is none.
+const dlg_prog_cached* dlg_prog_lookup(dlg_prog_ctx* ctx, const char* path, bool global);
+// Forgets the objects looked up: after a statement that may have changed them.
+void dlg_prog_forget(dlg_prog_ctx* ctx);
 // The value readers of an object reference: its value text ("" when not a
 // string), its altvalue text ("" when absent), its numeric value (missing
 // when not a double), and whether its value equals its defaultval.
