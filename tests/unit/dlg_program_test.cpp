@@ -18,6 +18,7 @@
 #include "dialogs/dlg_submit.h"
 #include "dlg_fixture.h"
 #include "kernel/base/busy.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/ring.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/rc.h"
@@ -277,6 +278,7 @@ TEST_F(DlgProgTest, InrangeGivesTheObservationRange)
     std::string cmd;
     EXPECT_EQ(run({"inrange main.lo main.hi"}, &cmd), DLG_RC_RANGE);
     EXPECT_EQ(run({"inrange main.ed main.hi"}, &cmd), DLG_RC_INRANGE);
+    ASSERT_TRUE(kern_run_command_now("clear", &rc, 0));
 }
 
 TEST_F(DlgProgTest, TheCapacityRefusesAWholePiece)
@@ -641,6 +643,57 @@ TEST_F(DlgProgTest, BoxMemberPrograms)
     EXPECT_EQ(str("t1_dlg.main.tabtitle"), "First");
     EXPECT_EQ(cls_call_member("settabtitle", res_, "x"), RC_NOT_FOUND);
     EXPECT_EQ(cls_call_member("setactive", obj("t1_dlg.main"), ""), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A front end whose user answers No to every question and records the boxes.
+std::string g_boxes;
+int answer_no_box(int kind, const char* text, int)
+{
+    g_boxes += std::to_string(kind) + ":" + text + "\n";
+    (void)kind;
+    return 1;  // No (and OK of an error box)
+}
+int answer_no_task(gui_task* t)
+{
+    g_boxes += std::string(t->title ? t->title : "") + ":" + (t->content ? t->content : "") + "\n";
+    return GUI_ID_NO;
+}
+
+TEST_F(DlgProgTest, DeclinedQuestionsStopTheProgram)
+{
+    const gui_frontend* saved = gui_frontend_current();
+    gui_frontend fe = *saved;
+    fe.message_box = answer_no_box;
+    fe.task_dialog = answer_no_task;
+    gui_frontend_install(&fe);
+    g_boxes.clear();
+    std::string cmd;
+    int rc = 0;
+    ASSERT_TRUE(kern_run_command_now("clear", &rc, 0));
+    ASSERT_EQ(rc, 0);
+    // No data and no file: nothing to ask.
+    EXPECT_EQ(run({"repdata", "repmdata", "put \"ok\""}, &cmd), 0);
+    EXPECT_EQ(cmd, "ok");
+    EXPECT_EQ(g_boxes, "");
+    ASSERT_TRUE(kern_run_command_now("quietly set obs 3", &rc, 0));
+    EXPECT_EQ(run({"repdata"}, &cmd), DLG_RC_DECLINED);
+    write("out.dta", "x");
+    set({"main.fn.value", (dir_ + "/out").c_str()});
+    set({"main.fn.defext", "dta"});
+    EXPECT_EQ(run({"repfile main.fn"}, &cmd), DLG_RC_DECLINED);
+    set({"main.fn.value", (dir_ + "/other").c_str()});
+    EXPECT_EQ(run({"repfile main.fn"}, &cmd), 0);
+    EXPECT_EQ(run({"stopbox rusure \"Really?\""}, &cmd), DLG_RC_STOPBOX);
+    EXPECT_EQ(run({"stopbox bogus"}, &cmd), DLG_RC_SYNTAX);
+    EXPECT_EQ(g_boxes, "Warning:Data in memory. Do you want to continue and overwrite it?\n"
+                       "Orvex:" + dir_ + "/out.dta already exists.\nDo you want to replace it?\n"
+                       "3:Really?\n");
+    gui_frontend_install(saved);
+    ASSERT_TRUE(kern_run_command_now("clear", &rc, 0));
 }
 
 }  // namespace
