@@ -189,6 +189,17 @@ int box_settitle()
     return 0;
 }
 
+// The text of item index of a tab control.
+void set_tab_text(dlgw_handle tab, int index, const char* text)
+{
+#ifdef DLG_HAVE_WINDOW_LAYER
+    dlgw_window* w = dlgw_get(tab);
+    if (w && index < (int)w->tabs.size()) w->tabs[(size_t)index].text = text;
+#else
+    (void)tab, (void)index, (void)text;  // a build without the window layer has no tabs
+#endif
+}
+
 int box_settabtitle()
 {
     cls_node* page = current();
@@ -205,7 +216,7 @@ int box_settabtitle()
     dlgw_handle tab = dlg_prog_handle("_dlg_thwnd", resource);
     if (!tab) return debug_fail("dlg_settabtitle thwnd not found", 0);
     double index = dlg_member_double("tabindex", page);
-    dlgw_tab_set_text(tab, index >= 0 && index < 1e6 ? (int)index : 0, text);
+    set_tab_text(tab, index >= 0 && index < 1e6 ? (int)index : 0, text);
     return 0;
 }
 

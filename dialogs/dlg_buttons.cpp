@@ -22,6 +22,11 @@
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"
 
+#if __has_include("dialogs/dlg_core.h")
+#include "dialogs/dlg_core.h"
+#define DLG_HAVE_CTRLINFO 1
+#endif
+
 namespace {
 
 enum {
@@ -194,7 +199,16 @@ void child_attention(cls_node* child)
 
 bool dlg_dispatch_action(cls_node* resource, const char* text)
 {
+#ifdef DLG_HAVE_CTRLINFO
+    // A ctrlinfo that names only the box (quiet: a box has no control).
+    ctrlinfo ci;
+    dlg_ctrlinfo_init(&ci);
+    ci.resource = resource;
+    dlg_control_info(&ci, 1);
+    return dlg_handle_message(&ci, text);
+#else
     return dlg_handle_message(resource, nullptr, text) != 0;
+#endif
 }
 
 void dlg_copy_to_clipboard(const char* text)

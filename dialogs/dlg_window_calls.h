@@ -1,12 +1,18 @@
 // The window-layer operations that the standard buttons, the box member
 // programs and the submission wrapper use: handles are the layer's 8-byte
-// handles (0: no window), kept in blob members of the dialog objects.
+// handles (0: no window), kept in blob members of the dialog objects. The
+// layer's own headers declare them where the layer is part of the build.
 #pragma once
 
 #include <cstdint>
 
 #include "classes/cls_node.h"
 
+#if __has_include("dialogs/window/dlg_window.h")
+#include "dialogs/window/dlg_ctlwin.h"
+#include "dialogs/window/dlg_window.h"
+#define DLG_HAVE_WINDOW_LAYER 1
+#else
 typedef uint64_t dlgw_handle;  // 0 is no window
 
 enum { DLGW_M_CLOSE = 3 };  // the close request a box's Cancel and OK send
@@ -23,10 +29,8 @@ bool dlgw_is_enabled(dlgw_handle h);
 void dlgw_bring_to_top(dlgw_handle h);
 // Sets a window's text (cut at text_max characters when it is positive).
 void dlgw_set_text(dlgw_handle h, const char* text, int text_max);
-// The text of item index of a tab control.
-void dlgw_tab_set_text(dlgw_handle tab, int index, const char* text);
 // Selects tab index of a box: its page comes to the top and is focused.
 void dlg_activate_tab(int index, cls_node* resource);
-
 // The object in a window's user-data word.
 cls_node* dlg_window_object(dlgw_handle h);
+#endif

@@ -21,6 +21,5 @@ int64_t dlgw_prop(dlgw_handle, const char*, bool* found)
 bool dlgw_is_enabled(dlgw_handle) { return true; }
 void dlgw_bring_to_top(dlgw_handle) {}
 void dlgw_set_text(dlgw_handle, const char*, int) {}
-void dlgw_tab_set_text(dlgw_handle, int, const char*) {}
 void dlg_activate_tab(int, cls_node*) {}
 cls_node* dlg_window_object(dlgw_handle) { return nullptr; }
