@@ -6,6 +6,9 @@
 
 #include "gui/shell/automation_server.h"
 #include "gui/console/console.h"
+#ifdef ORVEX_WINDOWED
+#include "gui/qt/shell/qt_front.h"
+#endif
 #include "gui/shell/startup_args.h"
 #include "platform/fs.h"
 #include "kernel/interp/kernel.h"
@@ -19,7 +22,14 @@ int main(int argc, char** argv)
     // A write past the file-size limit fails and is reported like a full
     // disk; the signal would end the session with its unsaved data.
     plat_ignore_file_size_signal();
+#ifdef ORVEX_WINDOWED
+    // Windows when there is a display and no batch switch; the console
+    // program otherwise.
+    const bool windowed = qt_front_wanted(argc, argv) && qt_front_start(argc, argv) == 0;
+    if (!windowed) console_install();
+#else
     console_install();
+#endif
     // Started by an automation client: serve its connection, or end with 1 without one.
     if (auto_start(&argc, argv) < 0) return 1;
     gui_cmdline cl;
@@ -31,6 +41,9 @@ int main(int argc, char** argv)
     for (auto& a : cl.args) args.push_back(a.data());
     args.push_back(nullptr);
     const int status = kern_main((int)cl.args.size(), args.data());
+#ifdef ORVEX_WINDOWED
+    if (windowed) qt_front_stop();
+#endif
     upd_relaunch_exec(original);
     return status;
 }

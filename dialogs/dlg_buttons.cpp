@@ -479,34 +479,56 @@ bool dlg_find_open_child(cls_node* resource, cls_node** child)
     return *child != nullptr;
 }
 
+namespace {
+
+// The values of saved (a copy of a box, or of one of its objects) written back
+// into the live object: declared doubles and strings, vector values, and the
+// same for every member object, except the persistent ones and the child
+// links, whose latest values stay.
+void restore_values(cls_node* saved, cls_node* live)
+{
+    saved = cls_follow(saved);
+    live = cls_follow(live);
+    if (!saved || !live || cls_type(saved) != CLS_T_INSTANCE || cls_type(live) != CLS_T_INSTANCE) return;
+    const cls_instance* s = (const cls_instance*)cls_value(saved);
+    const cls_instance* d = (const cls_instance*)cls_value(live);
+    for (int i = 0; i < s->n_inst && i < d->n_inst; ++i) {
+        cls_node* se = cls_follow(cls_array_element(s->inst_arr, i));
+        cls_node* de = cls_follow(cls_array_element(d->inst_arr, i));
+        if (!se || !de || cls_type(se) != cls_type(de)) continue;
+        if (cls_type(de) == CLS_T_DOUBLE) cls_set_double(de, cls_get_double(se));
+        else if (cls_type(de) == CLS_T_STRING) cls_set_string(de, cls_get_string(se));
+    }
+    dlg_svector_copy_values(saved, live);
+    for (int i = 0; i < s->n_dyn; ++i) {
+        cls_node* key = cls_array_element(s->dyn_arr, i);
+        char name[CLS_NAME_MAX + 1];
+        cls_copy_name(key, name);
+        cls_node* m = cls_follow(key);
+        if (!m || cls_type(m) != CLS_T_INSTANCE) continue;
+        if (cls_is_of_class(m, "d_persistent") == 1 || cls_is_of_class(m, "d_child") == 1) continue;
+        restore_values(m, cls_member_node(live, name));
+    }
+}
+
+}  // namespace
+
+// The box's object stays the dialog's object: on OK it holds the final
+// state already, on Cancel the saved values are written back into it, so the
+// members a copy does not carry (names, texts, programs) are kept.
 void dlg_closing_state(cls_node* resource)
 {
     resource = cls_follow(resource);
     if (!resource) return;
     const char* todo = dlg_member_string("_dlg_CLSTODO", resource);
     const char* b = dlg_member_string("_dlg_CLSBCK", resource);
-    const char* r = dlg_member_string("_dlg_CLSRNAME", resource);
-    std::string bck = b ? b : "", rname = r ? r : "";
+    std::string bck = b ? b : "";
     cls_node* saved = bck.empty() ? nullptr : cls_follow(cls_find_path(bck.c_str()));
+    if (!saved) return;
     if (todo && !strcmp(todo, "_dlg_btnok")) {
-        // The final state becomes the dialog's object.
-        if (!saved) return;
         cls_drop_global(bck.c_str(), 0);
-        std::string copy;
-        if (!dlg_free_snapshot_name(&copy) || !dlg_clone_object(resource, nullptr, copy.c_str())) return;
-        if (rname.empty()) return;
-        cls_drop_global(rname.c_str(), 0);
-        cls_rename_global(copy.c_str(), rname.c_str());
     } else if (!todo || !strcmp(todo, "_dlg_btncancel")) {
-        // The saved state comes back, with the latest persistent values and child links.
-        if (!saved) return;
-        if (!rname.empty()) {
-            dlg_copy_member_state(resource, saved, "d_persistent");
-            dlg_copy_member_state(resource, saved, "d_child");
-        }
-        if (rname.empty()) return;
-        cls_drop_global(rname.c_str(), 0);
-        dlg_clone_object(saved, nullptr, rname.c_str());
+        if (cls_member_node(resource, "_dlg_CLSRNAME")) restore_values(saved, resource);
         cls_drop_global(bck.c_str(), 0);
     }
 }

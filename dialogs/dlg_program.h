@@ -47,7 +47,7 @@ enum {
     DLG_RC_FMT_AFTER = 9021,      // modifier after a format
     DLG_RC_DECLINED = 9022,       // the user declined to overwrite data or a file
     DLG_RC_PROG_BUSY = 9023,      // the interpreter is busy
-    DLG_RC_NESTED = 9996,         // programs nested too deeply
+    // 9996, programs nested too deeply, is the dispatcher's (dlg_core.h)
     DLG_RC_CALL = 9997,           // a call action failed
     DLG_RC_STOPBOX = 9998         // the user stopped the program in a stopbox
 };

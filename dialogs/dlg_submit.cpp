@@ -232,7 +232,7 @@ int dlg_submit_command(char* cmd, int cap, cls_node* program, cls_node* resource
     }
     if (!report || rc != DLG_RC_REQUIRED) return rc;
     dlgw_handle box = dlg_prog_handle("_dlg_hwnd", cls_follow(resource));
-    bool disabled = box && !dlgw_is_enabled(box);
+    bool disabled = dlgw_exists(box) && !dlgw_is_enabled(box);
     char text[4 * DLG_PROG_NAME + 400];
     dlg_required_text(cls_follow(resource), errname, disabled, text, sizeof text);
     gui_message_box(MSGBOX_ERROR, text, 0);

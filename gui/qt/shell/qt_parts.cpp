@@ -1,0 +1,10 @@
+// The one place that knows every part of the main frame: each module's
+// creation routine is called here, in the order the parts depend on.
+#include "gui/qt/shell/qt_parts.h"
+
+#include "gui/qt/shell/main_frame.h"
+
+void qt_frame_build_parts(qt_main_frame* frame)
+{
+    (void)frame;
+}
