@@ -524,11 +524,10 @@ void dlg_closing_state(cls_node* resource)
     const char* b = dlg_member_string("_dlg_CLSBCK", resource);
     std::string bck = b ? b : "";
     cls_node* saved = bck.empty() ? nullptr : cls_follow(cls_find_path(bck.c_str()));
-    if (!saved) return;
-    if (todo && !strcmp(todo, "_dlg_btnok")) {
-        cls_drop_global(bck.c_str(), 0);
-    } else if (!todo || !strcmp(todo, "_dlg_btncancel")) {
-        if (cls_member_node(resource, "_dlg_CLSRNAME")) restore_values(saved, resource);
+    bool ok = todo && !strcmp(todo, "_dlg_btnok");
+    bool cancel = !todo || !strcmp(todo, "_dlg_btncancel");
+    if (saved && (ok || cancel)) {
+        if (cancel && cls_member_node(resource, "_dlg_CLSRNAME")) restore_values(saved, resource);
         cls_drop_global(bck.c_str(), 0);
     }
 }

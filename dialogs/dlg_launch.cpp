@@ -96,6 +96,8 @@ int dlg_show(const char* instname, int reset, void* parent, int extra)
     }
     int rc = dlg_set_string_member(instname, "_dlg_CLSRNAME", obj);
     if (!rc) rc = dlg_set_double_member(reset ? 1 : 0, "_dlg_reset", obj);
+    // A box shown anew is idle: the button that closed it last is forgotten.
+    if (!rc && cls_member_node(obj, "_dlg_CLSTODO")) rc = dlg_set_string_member("", "_dlg_CLSTODO", obj);
     if (rc) return rc;
     if (!dlg_create_window(obj, parent, extra)) {
         dlg_table_remove_name(instname);
