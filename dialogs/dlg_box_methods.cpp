@@ -8,11 +8,13 @@
 
 #include "classes/cls_access.h"
 #include "dialogs/dlg_buttons.h"
+#include "dialogs/dlg_core.h"
 #include "dialogs/dlg_manager.h"
 #include "dialogs/dlg_methods.h"
 #include "dialogs/dlg_program.h"
 #include "dialogs/dlg_submit.h"
-#include "dialogs/dlg_window_calls.h"
+#include "dialogs/window/dlg_ctlwin.h"
+#include "dialogs/window/dlg_window.h"
 #include "kernel/base/names.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
@@ -57,7 +59,7 @@ cls_node* page_resource(cls_node* page)
 int box_execute()
 {
     cls_node* box = current();
-    if (!dlg_prog_handle("_dlg_hwnd", box))
+    if (!dlg_blob_handle("_dlg_hwnd", box))
         return debug_fail("dlg_execute handle for resource not found", RC_NOT_FOUND);
     char action[TOK_MAX + 1];
     first_argument(action, sizeof action);
@@ -70,14 +72,14 @@ int click_button(const char* member, const char* who)
 {
     char text[64];
     cls_node* box = current();
-    dlgw_handle hwnd = dlg_prog_handle("_dlg_hwnd", box);
+    dlgw_handle hwnd = dlg_blob_handle("_dlg_hwnd", box);
     if (!hwnd) {
         snprintf(text, sizeof text, "%s handle for resource not found", who);
         return debug_fail(text, RC_NOT_FOUND);
     }
     const char* name = dlg_member_string(member, box);
     cls_node* btn = name && name[0] ? cls_follow(cls_member_node(box, name)) : nullptr;
-    dlgw_handle cwnd = btn ? dlg_prog_handle("cwnd", btn) : 0;
+    dlgw_handle cwnd = btn ? dlg_blob_handle("cwnd", btn) : 0;
     if (!cwnd) {
         snprintf(text, sizeof text, "%s handle for button not found", who);
         return debug_fail(text, RC_NOT_FOUND);
@@ -98,7 +100,7 @@ int no_box_window()
 int box_submit()
 {
     cls_node* box = current();
-    if (!dlg_prog_handle("_dlg_hwnd", box)) return no_box_window();
+    if (!dlg_blob_handle("_dlg_hwnd", box)) return no_box_window();
     dlg_process_button(box, DLG_KIND_SUBMIT);
     return 0;
 }
@@ -119,7 +121,7 @@ void submit_command(cls_node* box, char* cmd)
 int box_getsubmit()
 {
     cls_node* box = current();
-    if (!dlg_prog_handle("_dlg_hwnd", box)) return no_box_window();
+    if (!dlg_blob_handle("_dlg_hwnd", box)) return no_box_window();
     char cmd[DLG_PROG_BUF];
     submit_command(box, cmd);
     char prop[TOK_MAX + 1];
@@ -144,26 +146,8 @@ int box_getsubmit()
 int box_savestate()
 {
     cls_node* box = current();
-    if (!dlg_prog_handle("_dlg_hwnd", box)) return no_box_window();
+    if (!dlg_blob_handle("_dlg_hwnd", box)) return no_box_window();
     dlg_renew_saved_state(box);
-    return 0;
-}
-
-// The label of the resource's first page is the box title.
-int set_first_page_label(cls_node* resource, const char* text)
-{
-    cls_node* r = cls_follow(resource);
-    const cls_instance* in = r && cls_type(r) == CLS_T_INSTANCE ? (const cls_instance*)cls_value(r) : nullptr;
-    for (int pass = 0; in && pass < 2; ++pass) {
-        int n = pass ? in->n_dyn : in->n_inst;
-        cls_node* arr = pass ? in->dyn_arr : in->inst_arr;
-        for (int i = 0; i < n; ++i) {
-            cls_node* m = cls_follow(cls_array_element(arr, i));
-            char cn[CLS_NAME_MAX + 1] = "";
-            if (m && cls_type(m) == CLS_T_INSTANCE) cls_instance_classname(m, cn);
-            if (!strcmp(cn, "d_dialog")) return dlg_set_string_member(text, "label", m);
-        }
-    }
     return 0;
 }
 
@@ -175,9 +159,9 @@ int box_settitle()
     if (!cls_member_node(obj, "tabtitle")) {
         if (!dlg_member_string("_dlg_rsrcname", obj))
             return debug_fail("dlg_settitle rsrcname not found", RC_NOT_FOUND);
-        int rc = set_first_page_label(obj, title);
+        int rc = dlg_set_box_title(obj, title);
         if (rc) return rc;
-        if (dlgw_handle box = dlg_prog_handle("_dlg_hwnd", obj)) dlgw_set_text(box, title, 0);
+        if (dlgw_handle box = dlg_blob_handle("_dlg_hwnd", obj)) dlgw_set_text(box, title, 0);
         return 0;
     }
     cls_node* label = cls_follow(cls_member_node(obj, "label"));
@@ -185,19 +169,15 @@ int box_settitle()
         return debug_fail("dlg_settitle label not found", RC_NOT_FOUND);
     int rc = cls_set_string(label, title);
     if (rc) return rc;
-    if (dlgw_handle page = dlg_prog_handle("_dlg_dwnd", obj)) dlgw_set_text(dlgw_parent(page), title, 0);
+    if (dlgw_handle page = dlg_blob_handle("_dlg_dwnd", obj)) dlgw_set_text(dlgw_parent(page), title, 0);
     return 0;
 }
 
 // The text of item index of a tab control.
 void set_tab_text(dlgw_handle tab, int index, const char* text)
 {
-#ifdef DLG_HAVE_WINDOW_LAYER
     dlgw_window* w = dlgw_get(tab);
     if (w && index < (int)w->tabs.size()) w->tabs[(size_t)index].text = text;
-#else
-    (void)tab, (void)index, (void)text;  // a build without the window layer has no tabs
-#endif
 }
 
 int box_settabtitle()
@@ -209,11 +189,11 @@ int box_settabtitle()
     char text[TOK_MAX + 1];
     first_argument(text, sizeof text);
     int rc = cls_set_string(tabtitle, text);
-    if (rc || !dlg_prog_handle("_dlg_dwnd", page)) return rc;
+    if (rc || !dlg_blob_handle("_dlg_dwnd", page)) return rc;
     cls_node* resource = page_resource(page);
     if (!resource || !cls_member_node(resource, "_dlg_thwnd"))
         return debug_fail("dlg_settabtitle thwnd key not found", 0);
-    dlgw_handle tab = dlg_prog_handle("_dlg_thwnd", resource);
+    dlgw_handle tab = dlg_blob_handle("_dlg_thwnd", resource);
     if (!tab) return debug_fail("dlg_settabtitle thwnd not found", 0);
     double index = dlg_member_double("tabindex", page);
     set_tab_text(tab, index >= 0 && index < 1e6 ? (int)index : 0, text);
@@ -223,7 +203,7 @@ int box_settabtitle()
 int box_setactive()
 {
     cls_node* page = current();
-    if (!dlg_prog_handle("_dlg_dwnd", page)) return debug_fail("dlg_tab_setactive dwnd key not found", 0);
+    if (!dlg_blob_handle("_dlg_dwnd", page)) return debug_fail("dlg_tab_setactive dwnd key not found", 0);
     double index = dlg_member_double("tabindex", page);
     dlg_activate_tab(index >= 0 && index < 1e6 ? (int)index : 0, page_resource(page));
     return 0;

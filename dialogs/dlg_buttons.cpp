@@ -9,23 +9,20 @@
 
 #include "classes/cls_access.h"
 #include "classes/cls_class.h"
+#include "dialogs/dlg_core.h"
 #include "dialogs/dlg_launch.h"
 #include "dialogs/dlg_manager.h"
 #include "dialogs/dlg_program.h"
 #include "dialogs/dlg_snapshot.h"
 #include "dialogs/dlg_submit.h"
-#include "dialogs/dlg_window_calls.h"
+#include "dialogs/window/dlg_ctlwin.h"
+#include "dialogs/window/dlg_window.h"
 #include "kernel/base/busy.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/names.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"
-
-#if __has_include("dialogs/dlg_core.h")
-#include "dialogs/dlg_core.h"
-#define DLG_HAVE_CTRLINFO 1
-#endif
 
 namespace {
 
@@ -123,7 +120,7 @@ int deliver_to_parent(cls_node* resource, int kind, const char* cmd)
 void end_modal(cls_node* resource)
 {
     if (dlg_member_double("_dlg_modal", resource) != 1) return;
-    dlgw_handle owner = dlg_prog_handle("_dlg_parenthwnd", resource);
+    dlgw_handle owner = dlg_blob_handle("_dlg_parenthwnd", resource);
     bool ge = false, sem = false;
     if (owner) {
         dlgw_prop(owner, "grapheditor", &ge);
@@ -136,7 +133,7 @@ void end_modal(cls_node* resource)
 
 void close_box(cls_node* resource)
 {
-    dlgw_handle box = dlg_prog_handle("_dlg_hwnd", resource);
+    dlgw_handle box = dlg_blob_handle("_dlg_hwnd", resource);
     if (box) dlgw_send(box, DLGW_M_CLOSE, 0, 0);
 }
 
@@ -182,7 +179,7 @@ cls_node* child_resource(cls_node* link, std::string* name)
 void child_attention(cls_node* child)
 {
     std::string text;
-    const char* title = child ? dlg_prog_box_title(child) : nullptr;
+    const char* title = child ? dlg_box_title(child) : nullptr;
     if (child) text = std::string("The \"") + (title ? title : "") + "\" dialog requires your attention.";
     else text = "A dialog requires your attention.";
     cls_node* ok = child ? button_of(child, DLG_KIND_OK) : nullptr;
@@ -192,23 +189,19 @@ void child_attention(cls_node* child)
     else
         text += "\nYou must close that dialog before you can proceed.";
     gui_message_box(MSGBOX_ERROR, text.c_str(), 0);
-    if (dlgw_handle h = child ? dlg_prog_handle("_dlg_hwnd", child) : 0) dlgw_bring_to_top(h);
+    if (dlgw_handle h = child ? dlg_blob_handle("_dlg_hwnd", child) : 0) dlgw_bring_to_top(h);
 }
 
 }  // namespace
 
 bool dlg_dispatch_action(cls_node* resource, const char* text)
 {
-#ifdef DLG_HAVE_CTRLINFO
     // A ctrlinfo that names only the box (quiet: a box has no control).
     ctrlinfo ci;
     dlg_ctrlinfo_init(&ci);
     ci.resource = resource;
     dlg_control_info(&ci, 1);
     return dlg_handle_message(&ci, text);
-#else
-    return dlg_handle_message(resource, nullptr, text) != 0;
-#endif
 }
 
 void dlg_copy_to_clipboard(const char* text)
@@ -250,7 +243,7 @@ int dlg_process_button(cls_node* resource, int kind)
     case T_CLIPBOARD: dlg_copy_to_clipboard(cmd); break;
     case T_PARENT: return deliver_to_parent(resource, kind, cmd);
     case T_VARLIST:
-        if (dlgw_handle h = dlg_prog_handle("_dlg_vl_target", resource)) dlgw_set_text(h, cmd, 0);
+        if (dlgw_handle h = dlg_blob_handle("_dlg_vl_target", resource)) dlgw_set_text(h, cmd, 0);
         break;
     case T_DIALOG: break;  // built and checked only
     }
@@ -315,7 +308,7 @@ int dlg_ok_pressed(cls_node* resource)
     int rc = dlg_process_button(resource, DLG_KIND_OK);
     if (rc) return rc;
     end_modal(resource);
-    dlgw_handle owner = dlg_prog_handle("_dlg_parenthwnd", resource);
+    dlgw_handle owner = dlg_blob_handle("_dlg_parenthwnd", resource);
     close_box(resource);
     if (owner) dlgw_bring_to_top(owner);
     return 0;
@@ -392,10 +385,10 @@ void dlg_reset_pressed(cls_node* resource)
     std::string base_parent = kept("_dlg_baseParent", KEEP_NAME_MAX);
     bool has_submit = button_of(resource, DLG_KIND_SUBMIT) != nullptr;
     bool has_copy = button_of(resource, DLG_KIND_COPY) != nullptr;
-    const char* t = is_child ? dlg_prog_box_title(resource) : nullptr;
+    const char* t = is_child ? dlg_box_title(resource) : nullptr;
     std::string title = t ? t : "";
     if (title.size() > KEEP_TITLE_MAX) title.resize(KEEP_TITLE_MAX);
-    dlgw_handle vl_target = vl_child ? dlg_prog_handle("_dlg_vl_target", resource) : 0;
+    dlgw_handle vl_target = vl_child ? dlg_blob_handle("_dlg_vl_target", resource) : 0;
 
     dlg_close_children(resource, 1);
     // The persistent members wait in a temporary object while the box is read again.
@@ -426,14 +419,7 @@ void dlg_reset_pressed(cls_node* resource)
     dlg_set_string_member(submit_action.c_str(), "_dlg_cmdSubmitAction", fresh);
     dlg_set_string_member(parent.c_str(), "_parent", fresh);
     dlg_set_string_member(base_parent.c_str(), "_dlg_baseParent", fresh);
-    if (is_child && !title.empty()) {
-        // The child's title is the label of its first page.
-        each_member(fresh, [&](cls_node* m) {
-            if (!is_class(m, "d_dialog")) return true;
-            dlg_set_string_member(title.c_str(), "label", m);
-            return false;
-        });
-    }
+    if (is_child && !title.empty()) dlg_set_box_title(fresh, title.c_str());
     if (vl_target) {
         cls_node* m = cls_follow(cls_member_node(fresh, "_dlg_vl_target"));
         if (m && cls_type(m) == CLS_T_BLOB) cls_set_blob(m, &vl_target, (int)sizeof vl_target);
@@ -470,7 +456,7 @@ bool dlg_find_open_child(cls_node* resource, cls_node** child)
     *child = nullptr;
     each_member(resource, [&](cls_node* m) {
         cls_node* c = child_resource(m, nullptr);
-        if (c && dlg_prog_handle("_dlg_hwnd", c)) {
+        if (c && dlg_blob_handle("_dlg_hwnd", c)) {
             *child = c;
             return false;
         }

@@ -935,16 +935,6 @@ void dlg_prog_debug(const char* a, const char* b, const char* c, bool current_cl
     if (g_set.debug) print_line(current_class ? out_msg_class : (uint8_t)OUT_ERROR, a, b, c);
 }
 
-uint64_t dlg_prog_handle(const char* member, cls_node* obj)
-{
-    cls_node* m = obj ? cls_follow(cls_member_node(obj, member)) : nullptr;
-    if (!m || cls_type(m) != CLS_T_BLOB) return 0;
-    uint64_t h = 0;
-    int n = cls_size(m) < (int)sizeof h ? cls_size(m) : (int)sizeof h;
-    if (n > 0) memcpy(&h, cls_get_blob(m), (size_t)n);
-    return h;
-}
-
 int dlg_prog_append(const char* text, dlg_prog_ctx* ctx, int blank_before, int blank_after)
 {
     return append_n(ctx, text, (int)strlen(text), blank_before, blank_after);

@@ -142,9 +142,6 @@ void dlg_prog_read_line(dlg_prog_ctx* ctx, int i);
 // bytes) may receive the name of the object that caused an error. The
 // dispatcher's service (it keeps the nesting depth): 0 or a code.
 int dlg_call_program(const char* name, cls_node* object, char* cmd, char* aux);
-// The window handle held in a blob member (its first 8 bytes), 0 when the
-// member is absent or holds no window.
-uint64_t dlg_prog_handle(const char* member, cls_node* obj);
 // A diagnostic line while debug is on (in the error class unless current).
 void dlg_prog_debug(const char* a, const char* b = nullptr, const char* c = nullptr,
                     bool current_class = false);

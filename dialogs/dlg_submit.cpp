@@ -5,9 +5,12 @@
 #include <cstring>
 
 #include "classes/cls_access.h"
+#include "dialogs/dlg_core.h"
 #include "dialogs/dlg_hooks.h"
 #include "dialogs/dlg_manager.h"
-#include "dialogs/dlg_window_calls.h"
+#include "dialogs/window/dlg_ctlwin.h"
+#include "dialogs/window/dlg_window.h"
+#include "graphics/editor/ge_state.h"
 #include "kernel/base/busy.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/rc.h"
@@ -15,10 +18,6 @@
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"
 
-#if __has_include("graphics/editor/ge_state.h")
-#include "graphics/editor/ge_state.h"
-#define DLG_HAVE_EDITOR_STATE 1
-#endif
 
 namespace {
 
@@ -42,35 +41,6 @@ void print_always(const char* a, const char* b, const char* c)
     out_print_text(c);
     out_newline();
     out_msg_class = saved;
-}
-
-bool is_dialog_page(cls_node* m)
-{
-    if (!m || cls_type(m) != CLS_T_INSTANCE) return false;
-    char cn[CLS_NAME_MAX + 1] = "";
-    cls_instance_classname(m, cn);
-    return !strcmp(cn, "d_dialog");
-}
-
-// The error text, else the label, of the control named by path (relative to
-// resource); tab receives the tabtitle of the path's dialog part.
-const char* error_label(const char* path, cls_node* resource, char* tab, size_t tab_cap)
-{
-    char p[DLG_PROG_NAME];
-    snprintf(p, sizeof p, "%s", path);
-    tab[0] = '\0';
-    if (char* dot = strchr(p, '.')) {
-        *dot = '\0';
-        const char* t = dlg_member_string("tabtitle", cls_follow(cls_member_node(resource, p)));
-        if (t) snprintf(tab, tab_cap, "%s", t);
-        *dot = '.';
-    }
-    cls_node* control = p[0] ? cls_follow(cls_find_relative(resource, p)) : nullptr;
-    if (!control) return "";
-    const char* error = dlg_member_string("error", control);
-    if (error && error[0]) return error;
-    const char* label = dlg_member_string("label", control);
-    return label ? label : "";
 }
 
 void add(char* out, size_t cap, const char* text)
@@ -137,12 +107,7 @@ int old_orvex(dlg_prog_ctx* ctx)
 
 int dlg_editor_debug_level(int sem)
 {
-#ifdef DLG_HAVE_EDITOR_STATE
     return sem ? g_ge.sem_debug : g_ge.debug;
-#else
-    (void)sem;
-    return 0;  // a build without the editors' state has no debug levels
-#endif
 }
 
 bool dlg_editors_echo()
@@ -151,29 +116,13 @@ bool dlg_editors_echo()
     return ge == 3 || ge == 4 || sem == 3 || sem == 4;
 }
 
-const char* dlg_prog_box_title(cls_node* resource)
-{
-    cls_node* r = cls_follow(resource);
-    if (!r || cls_type(r) != CLS_T_INSTANCE) return nullptr;
-    const cls_instance* in = (const cls_instance*)cls_value(r);
-    for (int pass = 0; pass < 2; ++pass) {
-        int n = pass ? in->n_dyn : in->n_inst;
-        cls_node* arr = pass ? in->dyn_arr : in->inst_arr;
-        for (int i = 0; i < n; ++i) {
-            cls_node* m = cls_follow(cls_array_element(arr, i));
-            if (is_dialog_page(m)) return dlg_member_string("label", m);
-        }
-    }
-    return nullptr;
-}
-
 void dlg_required_text(cls_node* resource, const char* errname, bool box_disabled, char* out,
                        size_t cap)
 {
     out[0] = '\0';
     const char* sep = "\n";
     if (box_disabled) {
-        const char* title = dlg_prog_box_title(resource);
+        const char* title = dlg_box_title(resource);
         add(out, cap, "An error exists on");
         if (title && title[0]) {
             add(out, cap, " the ");
@@ -186,8 +135,8 @@ void dlg_required_text(cls_node* resource, const char* errname, bool box_disable
         add(out, cap, "Return to that dialog and resolve the issue before proceeding.\n\nDetails:  ");
         sep = " ";
     }
-    char tab[DLG_PROG_NAME];
-    const char* label = error_label(errname, resource, tab, sizeof tab);
+    char tab[DLG_OBJNAME_CAP];
+    const char* label = dlg_control_error_label(errname, resource, tab);
     cls_node* tabs = cls_follow(cls_member_node(resource, "_dlg_tablist"));
     int ntabs = tabs && cls_type(tabs) == CLS_T_ARRAY ? cls_array_maxdex(tabs) + 1 : 0;
     if (label[0]) {
@@ -231,7 +180,7 @@ int dlg_submit_command(char* cmd, int cap, cls_node* program, cls_node* resource
         out_msg_class = cls;
     }
     if (!report || rc != DLG_RC_REQUIRED) return rc;
-    dlgw_handle box = dlg_prog_handle("_dlg_hwnd", cls_follow(resource));
+    dlgw_handle box = dlg_blob_handle("_dlg_hwnd", cls_follow(resource));
     bool disabled = dlgw_exists(box) && !dlgw_is_enabled(box);
     char text[4 * DLG_PROG_NAME + 400];
     dlg_required_text(cls_follow(resource), errname, disabled, text, sizeof text);

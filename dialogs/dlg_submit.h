@@ -29,5 +29,3 @@ void dlg_required_text(cls_node* resource, const char* errname, bool box_disable
 bool dlg_editors_echo();
 // The Graph Editor (sem 0) or SEM Builder (sem 1) debug level, 0 to 4.
 int dlg_editor_debug_level(int sem);
-// The box title: the label of the resource's first d_dialog member, or null.
-const char* dlg_prog_box_title(cls_node* resource);
