@@ -65,6 +65,24 @@ assert "`.dlgprog_t3_dlg.s.value'" == ""
 .dlgprog_t3_dlg.main.fn.value = "my file.txt"
 getsub file
 assert `"`.dlgprog_t3_dlg.s.value'"' == `"type using("my file.txt")"'
+* call dispatches an action in the box's frame, as Execute does
+getsub callit
+assert "`.dlgprog_t3_dlg.s.value'" == "called"
+assert `.dlgprog_t3_dlg.main.ed.disabled' == 1
+.dlgprog_t3_dlg.Execute "main.ed.enable"
+assert `.dlgprog_t3_dlg.main.ed.disabled' == 0
+* SaveState renews the saved state that Cancel brings back
+.dlgprog_t3_dlg.main.ed.value = "saved"
+.dlgprog_t3_dlg.SaveState
+.dlgprog_t3_dlg.main.ed.value = "later"
+.dlgprog_t3_dlg.Cancel
+_dialog show dlgprog_t3
+assert "`.dlgprog_t3_dlg.main.ed.value'" == "saved"
+* close closes the box as Cancel does
+.dlgprog_t3_dlg.main.ed.value = "gone"
+getsub closeit
+_dialog show dlgprog_t3
+assert "`.dlgprog_t3_dlg.main.ed.value'" == "saved"
 * Ok on a box without an OK button: 111, the box stays
 .dlgprog_t3_dlg._dlg_btnok = ""
 capture .dlgprog_t3_dlg.Ok
