@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/base/frontend/gui_poll.h"
 #include "kernel/base/names.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
@@ -315,7 +316,11 @@ int sdlg_dialog_cmd(const char* args)
     g_sd.last_y = y;
     g_sd.last_rc = 0;
     g_sd.up = true;
+    // The poll routine pumps nothing while the dialog's own loop runs.
+    int saved_lock = g_gui_poll.modal_lock;
+    g_gui_poll.modal_lock = 2;
     if (g_sdlg_view.run) g_sdlg_view.run(title.c_str(), x, y, w, h);
+    g_gui_poll.modal_lock = saved_lock;
     g_sd.up = false;
     g_sd.ctl.clear();
     g_sd.def = g_sd.help = g_sd.esc = -1;
