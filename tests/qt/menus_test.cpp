@@ -105,8 +105,10 @@ TEST_F(MenusFixture, CtrlThreeShowsTheReviewPane)
 TEST_F(MenusFixture, AnItemInAnEmptyUserSubmenuReplacesItsNone)
 {
     ASSERT_EQ(umenu_window_cmd("append item qvUserData \"Mine\" \"display 1\""), 0);
+    EXPECT_EQ(captions(qt_menus_named("qvUserData")), QStringList{"Mine"});
     // A built-in parent sends the item to the User menu itself.
-    EXPECT_EQ(captions(qt_menus_named("qvUser")).last(), "Mine");
+    ASSERT_EQ(umenu_window_cmd("append item qvData "Moved" "display 1""), 0);
+    EXPECT_EQ(captions(qt_menus_named("qvUser")).last(), "Moved");
     ASSERT_EQ(umenu_window_cmd("append submenu sysmenu \"Sub\""), 0);
     ASSERT_EQ(umenu_window_cmd("append item Sub \"Inner\" \"display 2\""), 0);
     QMenu* sub = qt_menus_named("qvUser")->actions().last()->menu();
