@@ -107,7 +107,7 @@ TEST_F(MenusFixture, AnItemInAnEmptyUserSubmenuReplacesItsNone)
     ASSERT_EQ(umenu_window_cmd("append item qvUserData \"Mine\" \"display 1\""), 0);
     EXPECT_EQ(captions(qt_menus_named("qvUserData")), QStringList{"Mine"});
     // A built-in parent sends the item to the User menu itself.
-    ASSERT_EQ(umenu_window_cmd("append item qvData "Moved" "display 1""), 0);
+    ASSERT_EQ(umenu_window_cmd("append item qvData \"Moved\" \"display 1\""), 0);
     EXPECT_EQ(captions(qt_menus_named("qvUser")).last(), "Moved");
     ASSERT_EQ(umenu_window_cmd("append submenu sysmenu \"Sub\""), 0);
     ASSERT_EQ(umenu_window_cmd("append item Sub \"Inner\" \"display 2\""), 0);
