@@ -211,7 +211,11 @@ private:
             }
             if (!w) continue;
             w->setObjectName(QString("control%1").arg(i));
-            w->setGeometry(box(c));
+            QRect r = box(c);
+            // A drop-down box's height is that of its list; the box itself is one line.
+            if (c->kind == SDLG_SCOMBO || c->kind == SDLG_MCOMBO)
+                r.setHeight(w->sizeHint().height());
+            w->setGeometry(r);
             widgets_[(size_t)i] = w;
         }
     }
