@@ -4,14 +4,19 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QMimeData>
 #include <QPointer>
 #include <QUrl>
 
+#include "gui/models/menus/close_check.h"
 #include "gui/models/menus/file_commands.h"
 #include "gui/models/menus/menu_dispatch.h"
 #include "gui/qt/menus/qt_menus_parts.h"
@@ -64,7 +69,8 @@ std::string file_dialog(bool save, const char* title, const QStringList& filters
     if (!confirm) dlg.setOption(QFileDialog::DontConfirmOverwrite);
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    if (!g_last_dir.isEmpty()) dlg.setDirectory(g_last_dir);
+    // The first of these dialogs starts in the working directory.
+    dlg.setDirectory(g_last_dir.isEmpty() ? QDir::currentPath() : g_last_dir);
     dlg.setNameFilters(filters);
     if (ext && *ext) dlg.setDefaultSuffix(QString::fromUtf8(ext));
     bool ok = dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty();
@@ -170,7 +176,26 @@ void log_menu(int id)
     else if (!error.empty()) box("Orvex", error, GUI_ICON_ERROR, GUI_BTN_OK);
 }
 
-// Files dropped on the main frame.
+// "Save changes to data before exiting?" with Save, Don't Save and Cancel.
+int exit_save_prompt()
+{
+    QMessageBox box(QMessageBox::Warning, "Exit Orvex", "Save changes to data before exiting?",
+                    QMessageBox::NoButton, g_fm_frame);
+    box.setObjectName("ExitSaveDialog");
+    QPushButton* save = box.addButton("&Save", QMessageBox::AcceptRole);
+    QPushButton* dont = box.addButton("&Don't Save", QMessageBox::DestructiveRole);
+    box.addButton("Cancel", QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    QApplication::beep();
+    box.exec();
+    if (box.clickedButton() == save) return WCLOSE_SAVE;
+    if (box.clickedButton() == dont) return WCLOSE_DONT_SAVE;
+    return WCLOSE_CANCEL;
+}
+
+// Files dropped on the main frame, and its close request: a refused close
+// stops the event here; an allowed one (the exit queued) goes on to the
+// frame's own handling.
 class drop_filter : public QObject {
 public:
     using QObject::QObject;
@@ -178,6 +203,11 @@ public:
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override
     {
+        if (e->type() == QEvent::Close && obj == g_fm_frame) {
+            if (wclose_request()) return false;
+            e->ignore();
+            return true;
+        }
         if (e->type() == QEvent::DragEnter) {
             auto* d = static_cast<QDragEnterEvent*>(e);
             if (d->mimeData()->hasUrls()) {
@@ -216,6 +246,7 @@ void qt_file_menu_install(QMainWindow* frame)
     g_menu_targets.do_dialog = do_dialog;
     g_menu_targets.change_dir = change_dir;
     g_menu_targets.log_menu = log_menu;
+    g_wclose_view.exit_save_prompt = exit_save_prompt;
     frame->setAcceptDrops(true);
     frame->installEventFilter(new drop_filter(frame));
 }

@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFrame>
@@ -289,7 +290,8 @@ bool sd_file_dialog(int save, const char* title, const std::vector<std::string>&
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    if (!dir->empty()) dlg.setDirectory(QString::fromUtf8(dir->c_str()));
+    // The first of these dialogs starts in the working directory.
+    dlg.setDirectory(dir->empty() ? QDir::currentPath() : QString::fromUtf8(dir->c_str()));
     QStringList f = qt_filters(filters);
     if (!f.isEmpty()) dlg.setNameFilters(f);
     if (ext && *ext) dlg.setDefaultSuffix(QString::fromUtf8(ext));
