@@ -23,8 +23,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 
 #include "gui/models/menus/script_dialog.h"
+#include "gui/models/menus/window_routines.h"
 #include "gui/qt/menus/qt_menus_parts.h"
 
 namespace {
@@ -235,6 +237,14 @@ void sd_run(const char* title, int x, int y, int w, int h)
     g_dialog = dlg;
     dlg->resize(w * bx / 5, h * by / 8);
     QPoint at = g_sd_frame ? g_sd_frame->mapToGlobal(QPoint(x, y)) : QPoint(x, y);
+    // A dialog placed wholly off the screens comes back to their edge.
+    QRect all;
+    for (QScreen* s : QGuiApplication::screens()) all = all.united(s->geometry());
+    if (!all.isEmpty()) {
+        wnd_rect r = wnd_show_on_screen({at.x(), at.y(), at.x() + dlg->width(), at.y() + dlg->height()},
+                                        {all.left(), all.top(), all.right() + 1, all.bottom() + 1});
+        at = QPoint(r.left, r.top);
+    }
     dlg->move(at);
     QEventLoop loop;
     QObject::connect(dlg, &QDialog::finished, &loop, &QEventLoop::quit);
