@@ -121,3 +121,36 @@ TEST_F(MenusFixture, ClosingWithChangedDataOffersSaveDontSaveAndCancel)
     EXPECT_TRUE(frame_->isVisible()) << "Cancel keeps the program running";
     EXPECT_EQ(menus_take_ring(), "");
 }
+
+TEST_F(MenusFixture, TranslateRefusesABadWidthAndQueuesTheCommand)
+{
+    gui_frontend fe{};
+    fe.task_dialog = fake_box;
+    gui_frontend_install(&fe);
+    g_box.clear();
+    int saved_linesize = g_set.linesize;
+    std::string first_box;
+    QTimer::singleShot(0, [&] {
+        QWidget* dlg = visible_top("TranslateDialog");
+        ASSERT_NE(dlg, nullptr);
+        dlg->findChild<QLineEdit*>("1001")->setText("/w/in.qmrk");
+        dlg->findChild<QLineEdit*>("1002")->setText("/w/out.log");
+        dlg->findChild<QLineEdit*>("1003")->setText("39");
+        QPushButton* go = nullptr;
+        for (QPushButton* b : dlg->findChildren<QPushButton*>())
+            if (b->text() == "&Translate") go = b;
+        ASSERT_NE(go, nullptr);
+        go->click();
+        first_box = g_box;
+        EXPECT_TRUE(dlg->isVisible()) << "a refused width keeps the dialog open";
+        dlg->findChild<QLineEdit*>("1003")->setText("90");
+        go->click();
+    });
+    mdsp_command(MID_LOG_TRANSLATE);
+    gui_frontend_install(nullptr);
+    EXPECT_EQ(first_box, "Line width must be between 40 and 255");
+    EXPECT_EQ(menus_take_ring(),
+              "translate \"/w/in.qmrk\" \"/w/out.log\", replace linesize(90) translator(qmrk2log)\r");
+    EXPECT_EQ(g_set.linesize, 90);
+    g_set.linesize = saved_linesize;
+}

@@ -144,8 +144,21 @@ TEST_F(FileCommands, LogBeginOptionsAndTheLogMenusMessages)
         EXPECT_EQ(cmd, r.cmd) << r.id << " " << r.state;
         EXPECT_EQ(err, r.error) << r.id << " " << r.state;
     }
-    EXPECT_EQ(fcmd_translate("/d/a.qmrk", "/d/a.log", 80, &cmd), FCMD_OK);
+    EXPECT_EQ(fcmd_translate("/d/a.qmrk", "/d/a.log", 80, &cmd, &err), FCMD_OK);
     EXPECT_EQ(cmd, "translate \"/d/a.qmrk\" \"/d/a.log\", replace linesize(80) translator(qmrk2log)");
+    struct bad {
+        const char *in, *out;
+        int width;
+        const char* error;
+    };
+    const bad bads[] = {{"", "o", 80, "Must specify input file"},
+                        {"i", "", 80, "Must specify output file"},
+                        {"i", "o", 39, "Line width must be between 40 and 255"},
+                        {"i", "o", 256, "Line width must be between 40 and 255"}};
+    for (const bad& b : bads) {
+        EXPECT_EQ(fcmd_translate(b.in, b.out, b.width, &cmd, &err), FCMD_ERROR);
+        EXPECT_EQ(err, b.error);
+    }
 }
 
 }  // namespace

@@ -126,8 +126,16 @@ int fcmd_log_change(int id, int state, std::string* cmd, std::string* error)
     return error->empty() ? FCMD_OK : FCMD_ERROR;
 }
 
-int fcmd_translate(const std::string& in, const std::string& out, int linesize, std::string* cmd)
+int fcmd_translate(const std::string& in, const std::string& out, int linesize, std::string* cmd,
+                   std::string* error)
 {
+    error->clear();
+    if (in.empty()) *error = "Must specify input file";
+    else if (out.empty()) *error = "Must specify output file";
+    else if (linesize < FCMD_LINESIZE_MIN || linesize > FCMD_LINESIZE_MAX)
+        *error = "Line width must be between " + std::to_string(FCMD_LINESIZE_MIN) + " and " +
+                 std::to_string(FCMD_LINESIZE_MAX);
+    if (!error->empty()) return FCMD_ERROR;
     if (fcmd_name_refused(in) || fcmd_name_refused(out)) return FCMD_REFUSED;
     *cmd = "translate " + fcmd_quote(in) + " " + fcmd_quote(out) + ", replace linesize(" +
            std::to_string(linesize) + ") translator(qmrk2log)";

@@ -44,9 +44,12 @@ int fcmd_log_begin(const std::string& path, int filter, const std::string& optio
 // Log > Close (93), Suspend (94) and Resume (95) for the unnamed log's state
 // (LOG_STATE_*): FCMD_OK with the command, or FCMD_ERROR with the message.
 int fcmd_log_change(int id, int state, std::string* cmd, std::string* error);
-// File > Log > Translate.
+// File > Log > Translate: the fields of the Translate dialog checked ("Must
+// specify input file", "Must specify output file", the line-width range):
+// FCMD_ERROR with the message, which keeps the dialog open; else the command.
+enum { FCMD_LINESIZE_MIN = 40, FCMD_LINESIZE_MAX = 255 };
 int fcmd_translate(const std::string& in, const std::string& out, int linesize,
-                   std::string* cmd);
+                   std::string* cmd, std::string* error);
 
 // Dropped files, in the order of the drop. For a dataset while the data have
 // changed, ask() decides (false: this file and the ones after it are left).

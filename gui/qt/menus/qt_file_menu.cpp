@@ -6,7 +6,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDialogButtonBox>
 #include <QDropEvent>
+#include <QGridLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -25,6 +30,7 @@
 #include "kernel/data/vartab.h"
 #include "kernel/lang/macro.h"
 #include "kernel/output/logs.h"
+#include "kernel/system/settings.h"
 
 namespace {
 
@@ -163,8 +169,77 @@ void log_begin()
     queue(fcmd_log_begin(path, filter, option, &cmd), cmd);
 }
 
+// File > Log > Translate: the input and output files and the line width.
+void translate_dialog()
+{
+    QDialog dlg(g_fm_frame);
+    dlg.setObjectName("TranslateDialog");
+    dlg.setWindowTitle("Translate File");
+    auto* grid = new QGridLayout(&dlg);
+    auto* in = new QLineEdit(&dlg);
+    auto* out = new QLineEdit(&dlg);
+    auto* width = new QLineEdit(QString::number(g_set.linesize), &dlg);
+    in->setObjectName("1001");
+    out->setObjectName("1002");
+    width->setObjectName("1003");
+    in->setMaxLength(499);
+    out->setMaxLength(499);
+    width->setMaxLength(3);
+    width->setValidator(new QIntValidator(0, 999, width));
+    auto* browse_in = new QPushButton("&Browse...", &dlg);
+    auto* browse_out = new QPushButton("&Browse...", &dlg);
+    grid->addWidget(new QLabel("Input File:", &dlg), 0, 0);
+    grid->addWidget(in, 0, 1);
+    grid->addWidget(browse_in, 0, 2);
+    grid->addWidget(new QLabel("Output File:", &dlg), 1, 0);
+    grid->addWidget(out, 1, 1);
+    grid->addWidget(browse_out, 1, 2);
+    grid->addWidget(new QLabel("Line Width (characters):", &dlg), 2, 0);
+    grid->addWidget(width, 2, 1);
+    auto* buttons = new QDialogButtonBox(&dlg);
+    QPushButton* go = buttons->addButton("&Translate", QDialogButtonBox::AcceptRole);
+    buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
+    grid->addWidget(buttons, 3, 0, 1, 3);
+    QObject::connect(browse_in, &QPushButton::clicked, [in] {
+        std::string p = file_dialog(false, "Choose Input File Name",
+                                    {"Formatted Log (*.qmrk)", "All Files (*)"}, "qmrk");
+        if (!p.empty()) in->setText(QString::fromStdString(p));
+    });
+    QObject::connect(browse_out, &QPushButton::clicked, [out] {
+        std::string p =
+            file_dialog(true, "Choose Output File Name", {"Log (*.log)", "All Files (*)"}, "log");
+        if (!p.empty()) out->setText(QString::fromStdString(p));
+    });
+    std::string cmd;
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    QObject::connect(go, &QPushButton::clicked, [&] {
+        std::string error;
+        int rc = fcmd_translate(in->text().toStdString(), out->text().toStdString(),
+                                width->text().toInt(), &cmd, &error);
+        if (rc == FCMD_ERROR) {
+            box("Orvex", error, GUI_ICON_ERROR, GUI_BTN_OK);
+            return;  // the dialog stays open
+        }
+        if (rc == FCMD_REFUSED) {
+            box("Orvex", kFcmdRefusedText, GUI_ICON_ERROR, GUI_BTN_OK);
+            return;
+        }
+        g_set.linesize = width->text().toInt();
+        dlg.accept();
+    });
+    in->setFocus();
+    gui_frame_set_modal(g_fm_frame.data(), 1);
+    int result = dlg.exec();
+    gui_frame_set_modal(g_fm_frame.data(), 0);
+    if (result == QDialog::Accepted) gui_queue_push_line(cmd.c_str(), 0);
+}
+
 void log_menu(int id)
 {
+    if (id == MID_LOG_TRANSLATE) {
+        translate_dialog();
+        return;
+    }
     int state = log_unnamed_state();
     if (id == MID_LOG_BEGIN || (id == MID_LOG_BUTTON && state == LOG_STATE_NONE)) {
         log_begin();
