@@ -1,6 +1,8 @@
 // The menu bar: its named menus, user items from window menu and from the
 // menu-definition file, Alt+U then Z, the greyed items and the accelerators.
 #include <QAction>
+#include <QDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -114,4 +116,19 @@ TEST_F(MenusFixture, AnItemInAnEmptyUserSubmenuReplacesItsNone)
     QMenu* sub = qt_menus_named("qvUser")->actions().last()->menu();
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(captions(sub), QStringList{"Inner"});
+}
+
+TEST_F(MenusFixture, AboutShowsTheTitleLines)
+{
+    QStringList texts;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->objectName(), "AboutBox");
+        for (QLabel* l : box->findChildren<QLabel*>()) texts << l->text();
+        static_cast<QDialog*>(box)->accept();
+    });
+    qt_menus_action(MID_ABOUT)->trigger();
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_TRUE(texts[0].startsWith("Orvex/XQ 12.1 for Linux")) << texts[0].toStdString();
 }

@@ -10,6 +10,11 @@
 #include <vector>
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -23,6 +28,9 @@
 #include "gui/qt/menus/qt_menus_parts.h"
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/qt_front.h"
+#include "kernel/base/frontend/bridge.h"
+#include "kernel/interp/kernel.h"
+#include "platform/fs.h"
 
 namespace {
 
@@ -308,6 +316,40 @@ void close_main()
     if (g_qm.frame) g_qm.frame->close();
 }
 
+// Help > About: the title and revision lines and the machine's memory; the
+// window that was active before comes back afterwards.
+void about_box()
+{
+    QWidget* before = QApplication::activeWindow();
+    QDialog dlg(g_qm.frame);
+    dlg.setObjectName("AboutBox");
+    dlg.setWindowTitle("About Orvex");
+    auto* lay = new QVBoxLayout(&dlg);
+    char title[128], revision[128];
+    kern_title_lines(title, revision);
+    unsigned long total = 0, avail = 0;
+    QString mem_total = "not available", mem_avail = "not available";
+    if (plat_memory_kb(&total, &avail) && total > 0) {
+        mem_total = QString("%1 KB").arg(total);
+        mem_avail = QString("%1 KB").arg(avail);
+    }
+    const QString lines[] = {QString::fromUtf8(title), QString::fromUtf8(revision),
+                             "Copyright 1985-2026 Orvex Project", "",
+                             "Total Physical Memory: " + mem_total,
+                             "Available Physical Memory: " + mem_avail};
+    for (const QString& l : lines) lay->addWidget(new QLabel(l, &dlg));
+    auto* ok = new QDialogButtonBox(QDialogButtonBox::Ok, &dlg);
+    QObject::connect(ok, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    lay->addWidget(ok);
+    gui_frame_set_modal(g_qm.frame.data(), 1);
+    dlg.exec();
+    gui_frame_set_modal(g_qm.frame.data(), 0);
+    if (before) {
+        before->raise();
+        before->activateWindow();
+    }
+}
+
 }  // namespace
 
 void qt_menus_rebuild_bar()
@@ -382,6 +424,7 @@ void qt_menus_build(qt_main_frame* frame)
     qt_file_menu_install(frame);
 
     g_menu_targets.close_main = close_main;
+    g_menu_targets.about = about_box;
     g_qt_frontend.window_manage = wmgr_execute;
     g_qt_frontend.window_menu = umenu_window_cmd;
     g_qt_frontend.window_sysmenu = qt_sysmenu;
