@@ -132,3 +132,13 @@ TEST_F(MenusFixture, AboutShowsTheTitleLines)
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_TRUE(texts[0].startsWith("Orvex/XQ 12.1 for Linux")) << texts[0].toStdString();
 }
+
+TEST_F(MenusFixture, WindowGraphListShowsTopGraphGreyedWithoutGraphs)
+{
+    QMenu* graph = frame_->findChild<QMenu*>("list35799");
+    ASSERT_NE(graph, nullptr);
+    emit graph->aboutToShow();
+    ASSERT_EQ(graph->actions().size(), 1);
+    EXPECT_EQ(graph->actions()[0]->text(), "Top Graph");
+    EXPECT_FALSE(graph->actions()[0]->isEnabled());
+}

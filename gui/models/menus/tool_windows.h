@@ -7,7 +7,22 @@
 // exist does nothing and gives 0.
 #pragma once
 
+#include <string>
+#include <vector>
+
 struct gui_tool_windows {
+    // The open windows of each kind as the Window menu lists them: the
+    // Do-file Editors' window texts, the Viewers' document titles, the graph
+    // documents' and SEM Builder documents' titles; and the n-th of a list
+    // (from 0) brought forward or closed all.
+    void (*doedit_titles)(std::vector<std::string>* out);
+    void (*viewer_titles)(std::vector<std::string>* out);
+    void (*graph_titles)(std::vector<std::string>* graphs, std::vector<std::string>* sems);
+    void (*doedit_pick)(int n);
+    void (*viewer_pick)(int n);
+    void (*graph_pick)(int n);
+    void (*viewer_close_all)();
+    void (*graph_close_all)();
     // Viewer: a new one on a request; the first (null name) or the named one
     // brought forward, closed ("_all": every one) or printed; its placement.
     // The int answers are 1 when a window was found, 0 otherwise.

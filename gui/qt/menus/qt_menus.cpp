@@ -25,6 +25,7 @@
 #include "gui/models/menus/mnu_file.h"
 #include "gui/models/menus/script_dialog.h"
 #include "gui/models/menus/user_menu.h"
+#include "gui/models/menus/window_lists.h"
 #include "gui/qt/menus/qt_menus_parts.h"
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/qt_front.h"
@@ -229,6 +230,26 @@ void build_edit(QMenu* edit)
     add_item(prefs, "Reset File &Associations", MID_RESET_ASSOC);
 }
 
+// A Window-menu list of open tool windows, filled each time it opens.
+QMenu* list_menu(const char* caption, QMenu* parent, int popup)
+{
+    auto* m = new QMenu(text_of(caption), parent);
+    g_qm.built.push_back(m);
+    m->setObjectName(QString("list%1").arg(popup));
+    QObject::connect(m, &QMenu::aboutToShow, [m, popup] {
+        m->clear();
+        for (const wlist_item& item : wlist_items(popup)) {
+            if (item.group && !m->actions().isEmpty()) m->addSeparator();
+            QAction* a = m->addAction(QString::fromUtf8(item.caption.c_str()));
+            a->setEnabled(item.enabled);
+            int id = item.id;
+            QObject::connect(a, &QAction::triggered, [popup, id] { wlist_command(popup, id); });
+        }
+    });
+    parent->addMenu(m);
+    return m;
+}
+
 void build_window(QMenu* w)
 {
     add_item(w, "&Command", MID_COMMAND);
@@ -236,16 +257,10 @@ void build_window(QMenu* w)
     add_item(w, "R&eview", MID_REVIEW);
     add_item(w, "&Variables", MID_VARIABLES);
     add_item(w, "&Properties", MID_PROPERTIES);
-    QMenu* graph = new_menu("&Graph", w);
-    w->addMenu(graph);
-    add_item(graph, "Top Graph", MID_TOP_GRAPH);
-    QMenu* viewer = new_menu("&Viewer", w);
-    w->addMenu(viewer);
-    add_item(viewer, "New Viewer", MID_NEW_VIEWER);
+    list_menu("&Graph", w, WLIST_GRAPH);
+    list_menu("&Viewer", w, WLIST_VIEWER);
     add_item(w, "Data &Editor", MID_DATA_EDITOR);
-    QMenu* doedit = new_menu("Do-file Editor", w);
-    w->addMenu(doedit);
-    add_item(doedit, "New Do-file Editor", MID_NEW_DOEDIT);
+    list_menu("Do-file Editor", w, WLIST_DOEDIT);
     add_item(w, "Variables &Manager", MID_VARMANAGE);
 }
 
