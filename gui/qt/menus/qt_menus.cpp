@@ -200,7 +200,9 @@ void build_file(QMenu* file)
     file->addSeparator();
     add_item(file, "Example Datasets...", MID_EXAMPLES);
     file->addSeparator();
+    // Filled by the recent-file list (object name "popup8100").
     QMenu* recent = new_menu("Recent Datasets", file);
+    recent->setObjectName("popup8100");
     file->addMenu(recent);
     file->addSeparator();
     add_item(file, "E&xit\tAlt+F4", MID_EXIT);
@@ -222,10 +224,18 @@ void build_edit(QMenu* edit)
     add_item(prefs, "G&eneral Preferences...", MID_PREFS_GENERAL);
     add_item(prefs, "&Graph Preferences...", MID_PREFS_GRAPH);
     prefs->addSeparator();
-    // The preference-set lists are filled by the frame's layouts.
-    prefs->addMenu(new_menu("&Load Preference Set", prefs));
-    prefs->addMenu(new_menu("&Save Preference Set", prefs));
-    prefs->addMenu(new_menu("&Delete Preference Set", prefs));
+    // The preference-set lists are filled by the frame's layouts (object
+    // names "popup6998", "popup6999" and "popup6997").
+    const struct {
+        const char* caption;
+        int id;
+    } sets[] = {{"&Load Preference Set", 6998}, {"&Save Preference Set", 6999},
+                {"&Delete Preference Set", 6997}};
+    for (const auto& set : sets) {
+        QMenu* m = new_menu(set.caption, prefs);
+        m->setObjectName(QString("popup%1").arg(set.id));
+        prefs->addMenu(m);
+    }
     prefs->addSeparator();
     add_item(prefs, "Reset File &Associations", MID_RESET_ASSOC);
 }

@@ -18,6 +18,11 @@ void qt_menus_rebuild_bar();
 QAction* qt_menus_action(int id);
 // The popup registered under a name (qvFile, qvUser ...), or null.
 QMenu* qt_menus_named(const char* name);
+// The popups that other parts fill carry object names: "popup8100" (File >
+// Recent Datasets), "popup6998", "popup6999" and "popup6997" (Edit >
+// Preferences > Load, Save and Delete Preference Set), "list35400",
+// "list35599" and "list35799" (the Window menu's lists).
+//
 // Sets every item's enabled state of a menu from the dispatcher's rules (as
 // when the menu opens).
 void qt_menus_update(QMenu* menu);
