@@ -22,7 +22,7 @@ QMenu* qt_menus_named(const char* name);
 // Recent Datasets), "popup6998", "popup6999" and "popup6997" (Edit >
 // Preferences > Load, Save and Delete Preference Set), "list35400",
 // "list35599" and "list35799" (the Window menu's lists).
-//
+
 // Sets every item's enabled state of a menu from the dispatcher's rules (as
 // when the menu opens).
 void qt_menus_update(QMenu* menu);
