@@ -142,3 +142,29 @@ TEST_F(MenusFixture, WindowGraphListShowsTopGraphGreyedWithoutGraphs)
     EXPECT_EQ(graph->actions()[0]->text(), "Top Graph");
     EXPECT_FALSE(graph->actions()[0]->isEnabled());
 }
+
+TEST_F(MenusFixture, CheckItemsFollowTheirMacroAndTrackShowsAPopup)
+{
+    macro_drop("chk");
+    ASSERT_EQ(umenu_window_cmd("append item sysmenu \"Option\" \"CHECK chk\""), 0);
+    QAction* opt = qt_menus_named("qvUser")->actions().last();
+    EXPECT_TRUE(opt->isCheckable());
+    EXPECT_TRUE(opt->isChecked());
+    EXPECT_STREQ(macro_find("chk"), "1");
+    opt->trigger();
+    EXPECT_FALSE(opt->isChecked());
+    EXPECT_STREQ(macro_find("chk"), "0");
+    macro_drop("chk");
+
+    ASSERT_EQ(umenu_window_cmd("popup Pop"), 0);
+    ASSERT_EQ(umenu_window_cmd("append item Pop \"&Run\" \"display 7\""), 0);
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        shown = menu != nullptr;
+        if (menu) QTest::keyClick(menu, Qt::Key_R);
+    });
+    ASSERT_EQ(umenu_window_cmd("track Pop 100 100 left"), 0);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(menus_take_ring(), "\xff" "display 7\r");
+}
