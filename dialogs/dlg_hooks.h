@@ -15,6 +15,10 @@ struct dlg_hooks {
     // set at the end of the file.
     int (*file_read)(void* file, char* buf, int cap, int* eof);
     void (*file_close)(void* file);
+    // The Viewer request of a dialog's view action (the rest of the action;
+    // empty: the help contents): nonzero when the Viewer accepted it. Open
+    // until a windowed front end has a Viewer; while null the action fails.
+    int (*view_request)(const char* text);
 };
 
 extern dlg_hooks g_dlg_hooks;  // the entries, null until the wiring fills them

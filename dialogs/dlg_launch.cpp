@@ -10,6 +10,7 @@
 #include "dialogs/dlg_parse.h"
 #include "dialogs/dlg_table.h"
 #include "dialogs/dlg_values.h"
+#include "dialogs/window/dlg_ctlwin.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/busy.h"
 #include "kernel/base/rc.h"
@@ -87,7 +88,11 @@ int dlg_show(const char* instname, int reset, void* parent, int extra)
     cls_node* obj = cls_follow(ref.node);
     if (!obj || (ref.rest && *ref.rest) || cls_type(obj) != CLS_T_INSTANCE) return RC_NOT_FOUND;
     // A dialog on the screen is only brought to the front.
-    if (dlg_member_blob("_dlg_hwnd", obj)) return 0;
+    dlgw_handle box = dlg_blob_handle("_dlg_hwnd", obj);
+    if (dlgw_exists(box)) {
+        dlg_activate_window(box);
+        return 0;
+    }
     int rc = dlg_set_string_member(instname, "_dlg_CLSRNAME", obj);
     if (!rc) rc = dlg_set_double_member(reset ? 1 : 0, "_dlg_reset", obj);
     if (rc) return rc;

@@ -3,9 +3,11 @@
 #include "gui/qt/shell/qt_parts.h"
 
 #include "gui/qt/menus/qt_menus.h"
+#include "gui/qt/panes/panes_parts.h"
 #include "gui/qt/shell/main_frame.h"
 
 void qt_frame_build_parts(qt_main_frame* frame)
 {
+    qt_panes_build(frame);
     qt_menus_build(frame);
 }
