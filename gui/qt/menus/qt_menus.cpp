@@ -27,6 +27,8 @@
 #include "gui/models/menus/user_menu.h"
 #include "gui/models/menus/window_lists.h"
 #include "gui/qt/menus/qt_menus_parts.h"
+#include "gui/qt/panes/panes_parts.h"
+#include "gui/qt/panes/variables_pane.h"
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/qt_front.h"
 #include "kernel/base/frontend/bridge.h"
@@ -335,6 +337,12 @@ int qt_sysmenu()
     return umenu_sysmenu();
 }
 
+// window manage update variable: the Variables pane read again and repainted.
+void update_variables()
+{
+    if (qt_variables_pane* v = qt_variables()) v->refresh_keep_selection();
+}
+
 // File > Exit: the main window's close, which its close check decides.
 void close_main()
 {
@@ -450,6 +458,7 @@ void qt_menus_build(qt_main_frame* frame)
 
     g_menu_targets.close_main = close_main;
     g_menu_targets.about = about_box;
+    g_menu_targets.update_variables = update_variables;
     g_qt_frontend.window_manage = wmgr_execute;
     g_qt_frontend.window_menu = umenu_window_cmd;
     g_qt_frontend.window_sysmenu = qt_sysmenu;
