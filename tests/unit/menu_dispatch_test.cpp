@@ -153,3 +153,33 @@ TEST_F(MenuDispatch, WindowManageOfMissingWindowsDoesNothingAndGivesZero)
 }
 
 }  // namespace
+
+namespace {
+std::string g_shown;
+int capture_box(int, const char* text, int)
+{
+    g_shown += text;
+    g_shown += "|";
+    return GUI_ID_OK;
+}
+int capture_task(gui_task* t)
+{
+    g_shown += t->content ? t->content : "";
+    g_shown += "|";
+    return GUI_ID_OK;
+}
+}  // namespace
+
+TEST_F(MenuDispatch, ADbItemWhoseDialogCannotBeLaunchedIsReported)
+{
+    gui_frontend fe{};
+    fe.message_box = capture_box;
+    fe.task_dialog = capture_task;
+    gui_frontend_install(&fe);
+    g_shown.clear();
+    ASSERT_EQ(umenu_window_cmd("append item sysmenu \"Fit\" \"DB nosuchdialog\""), 0);
+    mdsp_command(20000 + umenu_count() - 1);
+    gui_frontend_install(nullptr);
+    EXPECT_NE(g_shown.find("nosuchdialog"), std::string::npos) << g_shown;
+    EXPECT_EQ(take_ring(), "") << "a DB item queues no command";
+}

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dialogs/dlg_launch.h"
+#include "dialogs/window/dlg_boxwin.h"
 #include "graphics/render/gdi/gr_windows.h"
 #include "gui/models/menus/script_dialog.h"
 #include "gui/models/menus/tool_windows.h"
@@ -116,8 +117,10 @@ void mdsp_user_action(int index)
         mdsp_xeq(a);
     } else if (a.compare(0, 3, "DB ") == 0) {
         std::string dialog, name, message;
-        if (mdsp_parse_db(a, &dialog, &name, &message))
-            dlg_launch(name.c_str(), dialog.c_str(), message.c_str(), nullptr, 0);
+        if (mdsp_parse_db(a, &dialog, &name, &message)) {
+            int rc = dlg_launch(name.c_str(), dialog.c_str(), message.c_str(), nullptr, 0);
+            if (rc) dlg_invoke_error(dialog.c_str(), rc);
+        }
     } else if (a.compare(0, 5, "CHECK") == 0) {
         umenu_check(a.c_str(), index);
     } else {
