@@ -180,6 +180,6 @@ TEST_F(MenuDispatch, ADbItemWhoseDialogCannotBeLaunchedIsReported)
     ASSERT_EQ(umenu_window_cmd("append item sysmenu \"Fit\" \"DB nosuchdialog\""), 0);
     mdsp_command(20000 + umenu_count() - 1);
     gui_frontend_install(nullptr);
-    EXPECT_NE(g_shown.find("nosuchdialog"), std::string::npos) << g_shown;
+    EXPECT_NE(g_shown.find("Unable to invoke nosuchdialog dialog"), std::string::npos) << g_shown;
     EXPECT_EQ(take_ring(), "") << "a DB item queues no command";
 }
