@@ -12,6 +12,7 @@
 #include "kernel/data/ds_internal.h"
 #include "kernel/data/sort.h"
 #include "kernel/base/alloc.h"
+#include "kernel/base/run_parts.h"
 
 namespace {
 
@@ -91,6 +92,10 @@ enum {
 // bytes as they are. Records are about to be moved or read into these
 // segments, and the first touch of a fresh page, where the system clears it,
 // is what makes that slow; several threads clear several pages at once.
+// Each page is touched by an atomic or of zero: one write that keeps the
+// byte, so a fresh page is taken for writing at once instead of first being
+// mapped for reading and then faulted again on the write. A page already in
+// use costs one locked instruction.
 // Segments past upto stay untouched: headroom takes no memory until used.
 void touch_segments(dataset* ds, uint32_t from, uint64_t upto)
 {
@@ -104,8 +109,9 @@ void touch_segments(dataset* ds, uint32_t from, uint64_t upto)
     if (parts < 2) return;  // one thread gains nothing over the move's own touches
     auto touch = [ds](uint32_t a, uint32_t b) {
         for (uint32_t s = a; s < b; s++) {
-            volatile uint8_t* p = ds->seg[s];
-            for (uint64_t i = 0; i < ds->segment_size; i += TOUCH_PAGE) p[i] = p[i];
+            uint8_t* p = ds->seg[s];
+            for (uint64_t i = 0; i < ds->segment_size; i += TOUCH_PAGE)
+                __atomic_fetch_or(p + i, (uint8_t)0, __ATOMIC_RELAXED);
         }
     };
     std::vector<std::thread> th;
@@ -147,7 +153,11 @@ int repartition(dataset* ds, uint64_t nw, uint64_t ns, uint64_t new_k)
     if (nw * ns > kAddrLimit) return ds_report_uncountable(ds);
 
     dsa_history_add(ds, DSH_ADD_S_NECS, 0);
-    const uint32_t had = ds->S;
+    // Pages from the segment of the last slot in use on may never have been
+    // touched: segments added ahead of need earlier stay fresh until used.
+    const uint32_t fresh_from = ds->n_per_S && ds->slots
+                             ? std::min<uint32_t>(ds->S, (ds->slots - 1) / ds->n_per_S)
+                             : ds->S;
     uint64_t per = ds->segment_size / nw;
     if (per * ds->S < ns) {
         int rc = ds_add_segments(ds, (uint32_t)ceil_div(ns, per));
@@ -168,13 +178,13 @@ int repartition(dataset* ds, uint64_t nw, uint64_t ns, uint64_t new_k)
         }
     }
     if (ds->width >= nw && (uint64_t)ds->S * ds->n_per_S >= ns) {
-        touch_segments(ds, had, ceil_div(ns, ds->n_per_S));
+        touch_segments(ds, fresh_from, ceil_div(ns, ds->n_per_S));
         return 0;
     }
 
     uint32_t a = choose_stride(ds, (uint32_t)nw, ds->S, ns);
     if (!a) return ds_report_system_error(ds);
-    touch_segments(ds, had, ceil_div(ns, ds->segment_size / a));
+    touch_segments(ds, fresh_from, ceil_div(ns, ds->segment_size / a));
     return ds_move_stride(ds, a);
 }
 
@@ -360,6 +370,88 @@ inline void move_up(uint8_t* dst, const uint8_t* src, uint32_t len)
     while (o-- > 0) dst[o] = src[o];
 }
 
+// Copies len bytes from src to dst, two places that do not overlap. Records
+// are short, so the common widths take a few fixed-size copies instead of a
+// library call per record.
+inline void copy_record(uint8_t* dst, const uint8_t* src, uint32_t len)
+{
+    if (len >= 16 && len <= 64) {
+        uint32_t o = 0;
+        for (; o + 16 <= len; o += 16) memcpy(dst + o, src + o, 16);
+        if (o < len) memcpy(dst + len - 16, src + len - 16, 16);
+    } else if (len >= 8 && len < 16) {
+        memcpy(dst, src, 8);
+        memcpy(dst + len - 8, src + len - 8, 8);
+    } else {
+        memcpy(dst, src, len);
+    }
+}
+
+enum {
+    MOVE_THREADS = 4,           // threads that move records at most
+    MOVE_MIN = 16u << 20,       // bytes of records worth more than one thread
+    MOVE_WAVE_MIN = 1u << 20    // bytes of records of a wave worth the threads
+};
+
+// Where a slot's record lies at a stride, numbering the bytes of segment s
+// from s * segment_size on.
+struct stride_place {
+    uint64_t seg_size;  // segment size in bytes
+    uint32_t per;       // records per segment
+    uint32_t width;     // the stride
+    uint64_t at(uint64_t i) const { return i / per * seg_size + i % per * width; }
+};
+
+// Moves the records of slots first .. last - 1 from old to nw, where no
+// destination overlaps any source of a slot below last.
+void move_wave(uint8_t** seg, const stride_place& old, const stride_place& nw, uint32_t len,
+               uint32_t first, uint32_t last)
+{
+    uint32_t so = first / old.per, io = first % old.per, sn = first / nw.per, in = first % nw.per;
+    for (uint32_t i = first; i < last; i++) {
+        copy_record(seg[sn] + (size_t)in * nw.width, seg[so] + (size_t)io * old.width, len);
+        if (++io == old.per) io = 0, so++;
+        if (++in == nw.per) in = 0, sn++;
+    }
+}
+
+// Moves the records of the top slots to the wider stride on several threads
+// and returns the slot count still to move one by one from the top. Every
+// slot lies at or above its old place in the byte numbering, so the slots
+// whose new places all lie above the old end of the highest slot not yet
+// moved form a wave: no record of the wave is written over one not yet read,
+// and the wave's records can be copied in any order. Each wave is then the
+// next lower run of slots, until the waves become too small for threads.
+uint32_t move_wider_waves(dataset* ds, const stride_place& old, const stride_place& nw,
+                          uint32_t len)
+{
+    uint32_t top = ds->slots;
+    const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+    const int parts = (int)std::min<uint64_t>(
+        {MOVE_THREADS, hw, std::max<uint64_t>(1, (uint64_t)top * len / MOVE_MIN)});
+    if (parts < 2) return top;
+    while (top > 0) {
+        // The lowest slot of the wave below top: the first whose new place
+        // lies at or above the old end of slot top - 1.
+        const uint64_t bound = old.at(top - 1) + len;
+        uint32_t lo = 0, hi = top;
+        while (lo < hi) {
+            uint32_t mid = lo + (hi - lo) / 2;
+            if (nw.at(mid) >= bound) hi = mid;
+            else lo = mid + 1;
+        }
+        const uint32_t first = lo;
+        if ((uint64_t)(top - first) * len < MOVE_WAVE_MIN) return top;
+        const uint32_t n = top - first;
+        run_parts(parts, [&](int k) {
+            move_wave(ds->seg, old, nw, len, first + (uint32_t)((uint64_t)n * k / parts),
+                      first + (uint32_t)((uint64_t)n * (k + 1) / parts));
+        });
+        top = first;
+    }
+    return 0;
+}
+
 }  // namespace
 
 // Records move one by one, in place: to a narrower stride in increasing slot
@@ -393,9 +485,11 @@ int ds_move_stride(dataset* ds, uint32_t a)
                 if (++in == n_new) in = 0, sn++;
             }
         } else {
-            uint32_t last = ds->slots - 1;
+            const uint32_t todo = move_wider_waves(ds, {ds->segment_size, n_old, w_old},
+                                                   {ds->segment_size, n_new, a}, len);
+            uint32_t last = todo ? todo - 1 : 0;
             uint32_t so = last / n_old, io = last % n_old, sn = last / n_new, in = last % n_new;
-            for (uint32_t i = ds->slots; i-- > 0;) {
+            for (uint32_t i = todo; i-- > 0;) {
                 uint8_t* src = seg[so] + (size_t)io * w_old;
                 uint8_t* dst = seg[sn] + (size_t)in * a;
                 // Within one segment the record only moves up; across
@@ -404,7 +498,7 @@ int ds_move_stride(dataset* ds, uint32_t a)
                 } else if (sn == so) {
                     move_up(dst, src, len);
                 } else {
-                    memcpy(dst, src, len);
+                    copy_record(dst, src, len);
                 }
                 if (io-- == 0) io = n_old - 1, so--;
                 if (in-- == 0) in = n_new - 1, sn--;
