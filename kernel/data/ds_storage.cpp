@@ -3,9 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <system_error>
 #include <thread>
-#include <vector>
 
 #include "kernel/base/rc.h"
 #include "kernel/data/dataset.h"
@@ -84,7 +82,7 @@ int add_segments(dataset* ds, uint32_t t, bool keep)
 
 enum {
     TOUCH_THREADS = 4,             // threads that touch fresh segments at most
-    TOUCH_MIN = 32u << 20,         // bytes of fresh segments worth more than one thread
+    TOUCH_MIN = 4u << 20,          // bytes of fresh segments worth another thread
     TOUCH_PAGE = 4096              // the smallest page the system hands out
 };
 
@@ -101,30 +99,20 @@ void touch_segments(dataset* ds, uint32_t from, uint64_t upto)
 {
     upto = std::min<uint64_t>(upto, ds->S);
     if (from >= upto) return;
-    const uint32_t n = (uint32_t)(upto - from);
-    const uint64_t bytes = (uint64_t)n * ds->segment_size;
+    // The pages are numbered across the segments and split into equal runs,
+    // so that even a single fresh segment is touched on several threads.
+    const uint64_t per_seg = ds->segment_size / TOUCH_PAGE;
+    const uint64_t pages = (upto - from) * per_seg;
     const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
-    const uint32_t parts = (uint32_t)std::min<uint64_t>(
-        {TOUCH_THREADS, hw, std::max<uint64_t>(1, bytes / TOUCH_MIN), n});
+    const int parts = (int)std::min<uint64_t>(
+        {TOUCH_THREADS, hw, std::max<uint64_t>(1, pages * TOUCH_PAGE / TOUCH_MIN)});
     if (parts < 2) return;  // one thread gains nothing over the move's own touches
-    auto touch = [ds](uint32_t a, uint32_t b) {
-        for (uint32_t s = a; s < b; s++) {
-            uint8_t* p = ds->seg[s];
-            for (uint64_t i = 0; i < ds->segment_size; i += TOUCH_PAGE)
-                __atomic_fetch_or(p + i, (uint8_t)0, __ATOMIC_RELAXED);
-        }
-    };
-    std::vector<std::thread> th;
-    for (uint32_t k = 1; k < parts; k++) {
-        const uint32_t a = from + n * k / parts, b = from + n * (k + 1) / parts;
-        try {
-            th.emplace_back(touch, a, b);
-        } catch (const std::system_error&) {
-            // Without a thread the move touches these pages itself.
-        }
-    }
-    touch(from, from + n / parts);
-    for (std::thread& t : th) t.join();
+    run_parts(parts, [&](int k) {
+        const uint64_t end = pages * (uint64_t)(k + 1) / (uint64_t)parts;
+        for (uint64_t q = pages * (uint64_t)k / (uint64_t)parts; q < end; q++)
+            __atomic_fetch_or(ds->seg[from + q / per_seg] + q % per_seg * TOUCH_PAGE, (uint8_t)0,
+                              __ATOMIC_RELAXED);
+    });
 }
 
 // The stride for nw-byte records in t segments holding slots slots: half-way
