@@ -363,7 +363,7 @@ inline void move_up(uint8_t* dst, const uint8_t* src, uint32_t len)
 // library call per record.
 inline void copy_record(uint8_t* dst, const uint8_t* src, uint32_t len)
 {
-    if (len >= 16 && len <= 64) {
+    if (len >= 16 && len <= 256) {
         uint32_t o = 0;
         for (; o + 16 <= len; o += 16) memcpy(dst + o, src + o, 16);
         if (o < len) memcpy(dst + len - 16, src + len - 16, 16);
@@ -373,71 +373,6 @@ inline void copy_record(uint8_t* dst, const uint8_t* src, uint32_t len)
     } else {
         memcpy(dst, src, len);
     }
-}
-
-enum {
-    MOVE_THREADS = 4,           // threads that move records at most
-    MOVE_MIN = 16u << 20,       // bytes of records worth more than one thread
-    MOVE_WAVE_MIN = 1u << 20    // bytes of records of a wave worth the threads
-};
-
-// Where a slot's record lies at a stride, numbering the bytes of segment s
-// from s * segment_size on.
-struct stride_place {
-    uint64_t seg_size;  // segment size in bytes
-    uint32_t per;       // records per segment
-    uint32_t width;     // the stride
-    uint64_t at(uint64_t i) const { return i / per * seg_size + i % per * width; }
-};
-
-// Moves the records of slots first .. last - 1 from old to nw, where no
-// destination overlaps any source of a slot below last.
-void move_wave(uint8_t** seg, const stride_place& old, const stride_place& nw, uint32_t len,
-               uint32_t first, uint32_t last)
-{
-    uint32_t so = first / old.per, io = first % old.per, sn = first / nw.per, in = first % nw.per;
-    for (uint32_t i = first; i < last; i++) {
-        copy_record(seg[sn] + (size_t)in * nw.width, seg[so] + (size_t)io * old.width, len);
-        if (++io == old.per) io = 0, so++;
-        if (++in == nw.per) in = 0, sn++;
-    }
-}
-
-// Moves the records of the top slots to the wider stride on several threads
-// and returns the slot count still to move one by one from the top. Every
-// slot lies at or above its old place in the byte numbering, so the slots
-// whose new places all lie above the old end of the highest slot not yet
-// moved form a wave: no record of the wave is written over one not yet read,
-// and the wave's records can be copied in any order. Each wave is then the
-// next lower run of slots, until the waves become too small for threads.
-uint32_t move_wider_waves(dataset* ds, const stride_place& old, const stride_place& nw,
-                          uint32_t len)
-{
-    uint32_t top = ds->slots;
-    const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
-    const int parts = (int)std::min<uint64_t>(
-        {MOVE_THREADS, hw, std::max<uint64_t>(1, (uint64_t)top * len / MOVE_MIN)});
-    if (parts < 2) return top;
-    while (top > 0) {
-        // The lowest slot of the wave below top: the first whose new place
-        // lies at or above the old end of slot top - 1.
-        const uint64_t bound = old.at(top - 1) + len;
-        uint32_t lo = 0, hi = top;
-        while (lo < hi) {
-            uint32_t mid = lo + (hi - lo) / 2;
-            if (nw.at(mid) >= bound) hi = mid;
-            else lo = mid + 1;
-        }
-        const uint32_t first = lo;
-        if ((uint64_t)(top - first) * len < MOVE_WAVE_MIN) return top;
-        const uint32_t n = top - first;
-        run_parts(parts, [&](int k) {
-            move_wave(ds->seg, old, nw, len, first + (uint32_t)((uint64_t)n * k / parts),
-                      first + (uint32_t)((uint64_t)n * (k + 1) / parts));
-        });
-        top = first;
-    }
-    return 0;
 }
 
 }  // namespace
@@ -473,17 +408,16 @@ int ds_move_stride(dataset* ds, uint32_t a)
                 if (++in == n_new) in = 0, sn++;
             }
         } else {
-            const uint32_t todo = move_wider_waves(ds, {ds->segment_size, n_old, w_old},
-                                                   {ds->segment_size, n_new, a}, len);
-            uint32_t last = todo ? todo - 1 : 0;
+            uint32_t last = ds->slots - 1;
             uint32_t so = last / n_old, io = last % n_old, sn = last / n_new, in = last % n_new;
-            for (uint32_t i = todo; i-- > 0;) {
+            for (uint32_t i = ds->slots; i-- > 0;) {
                 uint8_t* src = seg[so] + (size_t)io * w_old;
                 uint8_t* dst = seg[sn] + (size_t)in * a;
-                // Within one segment the record only moves up; across
-                // segments the two places cannot overlap.
+                // Within one segment the record only moves up, onto its own
+                // bytes while the gap is below its length; across segments
+                // the two places cannot overlap.
                 if (src == dst) {
-                } else if (sn == so) {
+                } else if (sn == so && (size_t)(dst - src) < len) {
                     move_up(dst, src, len);
                 } else {
                     copy_record(dst, src, len);

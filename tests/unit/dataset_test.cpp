@@ -214,9 +214,9 @@ TEST_F(DatasetTest, SlotCountsKeepTheTemplateSlotOnlyWithObservations)
 }
 
 // Moving many records to a wider stride, in 1 MB segments so that records
-// cross segment boundaries at both strides: the big moves run partly on
-// several threads, and every record keeps its bytes whatever the gap between
-// the strides (one byte, odd, or a quarter of a segment's record count).
+// move within segments onto their own bytes, within segments clear of them
+// and across segments: every record keeps its bytes whatever the gap
+// between the strides (one byte, a few, or wide).
 TEST_F(DatasetTest, WideningManyRecordsKeepsEveryRecord)
 {
     ASSERT_NE(retune([](dataset* d) { d->seg_size_suggested = 1u << 20; }), nullptr);
