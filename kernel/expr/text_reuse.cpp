@@ -50,6 +50,7 @@ int g_next_slot = 0;
 // each still is a numeric scalar that no variable or matrix shares.
 struct same_text {
     char text[REUSE_MAX_TEXT + 1];      // the text; empty: none
+    int len;                            // its length
     int version;                        // version in force
     int kind;                           // expected kind
     int slot;                           // slot of its shape
@@ -93,8 +94,8 @@ inline int class_of(char c) { return kClass.of[(unsigned char)c]; }
 // Splits text into its shape (into shape, REUSE_MAX_TEXT + 1 bytes, its
 // length in *shape_len) and its numbers; false when the text is not made
 // only of numbers, blanks, parentheses and operators.
-bool text_shape(const char* text, char* shape, int* shape_len, double* nums, int* nnums,
-                int16_t* name_at, int16_t* name_len)
+bool text_shape(const char* text, char* shape, int* shape_len, int* text_len, double* nums,
+                int* nnums, int16_t* name_at, int16_t* name_len)
 {
     *nnums = 0;
     int out = 0;
@@ -171,6 +172,7 @@ bool text_shape(const char* text, char* shape, int* shape_len, double* nums, int
     if (p - text > REUSE_MAX_TEXT) return false;
     shape[out] = '\0';
     *shape_len = out;
+    *text_len = (int)(p - text);
     return true;
 }
 
@@ -186,7 +188,7 @@ reuse_slot* find_slot(const char* shape, int shape_len, int kind)
 // The numbers of text when it is the last reused text and its slot still
 // holds the code of its shape: its slot, else null. A name that no longer
 // is a numeric scalar sends the text back through the whole path.
-reuse_slot* same_text_slot(const char* text, int kind, double* nums, int* nnums)
+reuse_slot* same_text_slot(const char* text, int kind, double* nums, int* nnums, int* text_len)
 {
     same_text& m = g_same;
     if (!m.text[0] || m.version != kern_version || m.kind != kind ||
@@ -212,14 +214,21 @@ reuse_slot* same_text_slot(const char* text, int kind, double* nums, int* nnums)
     }
     m.serial = nobj_serial();
     *nnums = m.nnums;
+    *text_len = m.len;
     return &g_slots[m.slot];
 }
 
-void remember_text(const char* text, int kind, int slot, const double* nums, int nnums,
-                   const int16_t* name_at, const int16_t* name_len)
+void remember_text(const char* text, int text_len, int kind, int slot, const double* nums,
+                   int nnums, const int16_t* name_at, const int16_t* name_len)
 {
     same_text& m = g_same;
-    std::memcpy(m.text, text, std::strlen(text) + 1);
+    // A text of numbers alone is found again through its shape at once; only
+    // the scalar names of a text are worth keeping it for.
+    bool named = false;
+    for (int i = 0; i < nnums; i++) named = named || name_at[i] >= 0;
+    if (!named) return;
+    std::memcpy(m.text, text, (size_t)text_len + 1);
+    m.len = text_len;
     m.version = kern_version;
     m.kind = kind;
     m.slot = slot;
@@ -241,8 +250,8 @@ void remember_text(const char* text, int kind, int slot, const double* nums, int
 }
 
 // Gives target the code of slot s with the numbers put in its literals.
-void copy_slot(compiled_expr* target, const reuse_slot* s, const char* text, const double* nums,
-               int nnums)
+void copy_slot(compiled_expr* target, const reuse_slot* s, const char* text, int text_len,
+               const double* nums, int nnums)
 {
     const compiled_expr& c = s->code;
     std::memcpy(target->code, c.code, sizeof(int16_t) * (size_t)(c.last + 1));
@@ -255,7 +264,7 @@ void copy_slot(compiled_expr* target, const reuse_slot* s, const char* text, con
     target->block_plan = -1;
     target->block_depth = 0;
     target->src_start = text;
-    target->src_end = text + std::strlen(text);
+    target->src_end = text + text_len;
     for (int i = 0; i < nnums; i++) target->code[s->pos[i]] = (int16_t)expr_num_literal(nums[i]);
 }
 
@@ -265,20 +274,21 @@ int expr_compile_text_reuse(compiled_expr* target, const char* text, int kind)
 {
     double nums[REUSE_MAX_NUMS];
     int nnums = 0;
-    if (reuse_slot* s = same_text_slot(text, kind, nums, &nnums)) {
-        copy_slot(target, s, text, nums, nnums);
+    int text_len = 0;
+    if (reuse_slot* s = same_text_slot(text, kind, nums, &nnums, &text_len)) {
+        copy_slot(target, s, text, text_len, nums, nnums);
         return 0;
     }
     g_same.text[0] = '\0';
     char shape[REUSE_MAX_TEXT + 1];
     int shape_len = 0;
     int16_t name_at[REUSE_MAX_NUMS], name_len[REUSE_MAX_NUMS];
-    if (!text_shape(text, shape, &shape_len, nums, &nnums, name_at, name_len))
+    if (!text_shape(text, shape, &shape_len, &text_len, nums, &nnums, name_at, name_len))
         return expr_compile_text(target, text, kind);
 
     if (reuse_slot* s = find_slot(shape, shape_len, kind)) {
-        copy_slot(target, s, text, nums, nnums);
-        remember_text(text, kind, (int)(s - g_slots), nums, nnums, name_at, name_len);
+        copy_slot(target, s, text, text_len, nums, nnums);
+        remember_text(text, text_len, kind, (int)(s - g_slots), nums, nnums, name_at, name_len);
         return 0;
     }
 
@@ -304,6 +314,6 @@ int expr_compile_text_reuse(compiled_expr* target, const char* text, int kind)
     s.code = *target;
     s.code.block_plan = -1;
     s.code.block_depth = 0;
-    remember_text(text, kind, slot, nums, nnums, name_at, name_len);
+    remember_text(text, text_len, kind, slot, nums, nnums, name_at, name_len);
     return 0;
 }
