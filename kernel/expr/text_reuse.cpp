@@ -13,6 +13,10 @@
 // when its first compilation showed that one-to-one order of numbers and
 // literals; texts with other names, strings, functions or missing values
 // are always compiled.
+//
+// A shape whose code is only its numbers and the arithmetic operators + - * /
+// and negation is worked out from its numbers directly, with the same
+// operations the byte-code machine applies, and no code is copied or run.
 #include <cstring>
 
 #include "kernel/base/convert.h"
@@ -28,7 +32,8 @@ enum {
     REUSE_SLOTS = 8,      // shapes kept
     REUSE_MAX_NUMS = EXPR_LITERAL_LOG,  // numbers of one reusable text
     REUSE_MAX_TEXT = 200, // longest reusable text
-    NUM_TEXT_MAX = 24     // longest number token
+    NUM_TEXT_MAX = 24,    // longest number token
+    ARITH_STACK = 16      // deepest stack of an arithmetic code worked out directly
 };
 
 struct reuse_slot {
@@ -38,6 +43,7 @@ struct reuse_slot {
     int kind;                           // expected kind given to the compiler
     int nnums;                          // numbers of the shape
     int16_t pos[REUSE_MAX_NUMS];        // code index of each number's literal operand
+    bool arith;                         // code of numbers and arithmetic alone (see arith_value)
     compiled_expr code;                 // the compiled text
 };
 
@@ -268,15 +274,80 @@ void copy_slot(compiled_expr* target, const reuse_slot* s, const char* text, int
     for (int i = 0; i < nnums; i++) target->code[s->pos[i]] = (int16_t)expr_num_literal(nums[i]);
 }
 
+// Whether a numeric code pushes the numbers in text order, each once, and
+// otherwise only adds, subtracts, multiplies, divides and negates, with a
+// stack of at most ARITH_STACK values that ends holding the result.
+bool arith_only(const compiled_expr& c, const int16_t* pos, int nnums)
+{
+    if (c.kind != EXPR_KIND_NUM || c.sum_last >= 0 || c.mat_work) return false;
+    int depth = 0, k = 0;
+    for (int i = 0; i <= c.last; i++) {
+        const int op = c.code[i];
+        if (op == OP_NUM_LIT) {
+            if (k >= nnums || pos[k] != i + 1 || ++depth > ARITH_STACK) return false;
+            k++;
+            i++;
+        } else if (op == OP_ADD || op == OP_SUB || op == OP_MUL || op == OP_DIV) {
+            if (depth < 2) return false;
+            depth--;
+        } else if (op == OP_NEG) {
+            if (depth < 1) return false;
+        } else {
+            return false;
+        }
+    }
+    return k == nnums && depth == 1;
+}
+
+// The value of an arith_only code with its numbers, as the byte-code
+// machine computes it.
+double arith_value(const compiled_expr& c, const double* nums)
+{
+    double st[ARITH_STACK];
+    int n = 0, k = 0;
+    for (int i = 0; i <= c.last; i++) {
+        switch (c.code[i]) {
+        case OP_NUM_LIT: st[n++] = nums[k++]; i++; break;
+        case OP_ADD: n--; st[n - 1] = expr_arith_add(st[n - 1], st[n]); break;
+        case OP_SUB: n--; st[n - 1] = expr_arith_sub(st[n - 1], st[n]); break;
+        case OP_MUL: n--; st[n - 1] = expr_arith_mul(st[n - 1], st[n]); break;
+        case OP_DIV: n--; st[n - 1] = expr_arith_div(st[n - 1], st[n]); break;
+        case OP_NEG: st[n - 1] = expr_arith_neg(st[n - 1]); break;
+        default: break;
+        }
+    }
+    return st[0];
+}
+
+// Gives target the code of slot s, or *value the value of its arithmetic
+// when the caller takes one (value not null).
+void use_slot(compiled_expr* target, const reuse_slot* s, const char* text, int text_len,
+              const double* nums, int nnums, double* value, bool* direct)
+{
+    if (value && s->arith) {
+        *value = arith_value(s->code, nums);
+        *direct = true;
+        return;
+    }
+    copy_slot(target, s, text, text_len, nums, nnums);
+}
+
 }  // namespace
 
 int expr_compile_text_reuse(compiled_expr* target, const char* text, int kind)
 {
+    return expr_compile_text_value(target, text, kind, nullptr, nullptr);
+}
+
+int expr_compile_text_value(compiled_expr* target, const char* text, int kind, double* value,
+                            bool* direct)
+{
+    if (direct) *direct = false;
     double nums[REUSE_MAX_NUMS];
     int nnums = 0;
     int text_len = 0;
     if (reuse_slot* s = same_text_slot(text, kind, nums, &nnums, &text_len)) {
-        copy_slot(target, s, text, text_len, nums, nnums);
+        use_slot(target, s, text, text_len, nums, nnums, value, direct);
         return 0;
     }
     g_same.text[0] = '\0';
@@ -287,7 +358,7 @@ int expr_compile_text_reuse(compiled_expr* target, const char* text, int kind)
         return expr_compile_text(target, text, kind);
 
     if (reuse_slot* s = find_slot(shape, shape_len, kind)) {
-        copy_slot(target, s, text, text_len, nums, nnums);
+        use_slot(target, s, text, text_len, nums, nnums, value, direct);
         remember_text(text, text_len, kind, (int)(s - g_slots), nums, nnums, name_at, name_len);
         return 0;
     }
@@ -311,6 +382,7 @@ int expr_compile_text_reuse(compiled_expr* target, const char* text, int kind)
     s.kind = kind;
     s.nnums = nnums;
     for (int i = 0; i < nnums; i++) s.pos[i] = log.pos[i];
+    s.arith = arith_only(*target, s.pos, nnums);
     s.code = *target;
     s.code.block_plan = -1;
     s.code.block_depth = 0;
