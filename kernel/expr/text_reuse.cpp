@@ -182,11 +182,20 @@ bool text_shape(const char* text, char* shape, int* shape_len, int* text_len, do
     return true;
 }
 
+// Whether the first n bytes of a and b agree (shapes are a few bytes long: a
+// byte loop settles them sooner than the library's call would).
+bool same_bytes(const char* a, const char* b, int n)
+{
+    for (int i = 0; i < n; i++)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 reuse_slot* find_slot(const char* shape, int shape_len, int kind)
 {
     for (reuse_slot& s : g_slots)
         if (s.shape_len == shape_len && shape_len > 0 && s.kind == kind &&
-            s.version == kern_version && std::memcmp(s.shape, shape, (size_t)shape_len) == 0)
+            s.version == kern_version && same_bytes(s.shape, shape, shape_len))
             return &s;
     return nullptr;
 }
