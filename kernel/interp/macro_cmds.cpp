@@ -373,8 +373,10 @@ int macro_define_cmd(int mode, int category)
     static name_memo memo;
     char stored[NAME_BUF];
     int rc = 0;
-    if (nlen > 0 && nlen < sizeof memo.name && memo.mode == mode && memo.version == kern_version &&
-        memcmp(memo.name, name, nlen + 1) == 0) {
+    bool known = nlen > 0 && nlen < sizeof memo.name && memo.mode == mode &&
+                 memo.version == kern_version;
+    for (size_t i = 0; known && i <= nlen; i++) known = memo.name[i] == name[i];
+    if (known) {
         memcpy(stored, memo.stored, sizeof stored);
     } else {
         rc = stored_name_for(mode, name, stored);

@@ -483,7 +483,7 @@ int quote_form(int p, bool* replaced)
     if (!star && after == close) {
         char stored[MACRO_NAME_MAX + 2];
         stored[0] = '_';
-        memcpy(stored + 1, name, (size_t)n + 1);
+        for (int i = 0; i <= n; i++) stored[i + 1] = name[i];
         const char* v = (const char*)nobj_find(stored, g_macro.local_kind, nullptr);
         size_t len = v ? strlen(v) : 0;
         size_t room = (size_t)mem_macro_limit() - 1;
