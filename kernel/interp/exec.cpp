@@ -119,7 +119,7 @@ static void read_command_word()
         // Words are short: byte loops settle them sooner than library calls.
         size_t i = 0;
         while (i < n && m.word[i] == s[i]) i++;
-        if (n && i == n && (s[n] == '\0' || strchr(TOK_SEP_CMD, s[n]))) {
+        if (n && i == n && (s[n] == '\0' || s[n] == ' ' || strchr(TOK_SEP_CMD, s[n]))) {
             g_tok.start = s;
             g_tok.pos = s + n;
             g_tok.served = 0;
