@@ -207,7 +207,7 @@ reuse_slot* same_text_slot(const char* text, int kind, double* nums, int* nnums,
 {
     same_text& m = g_same;
     if (!m.text[0] || m.version != kern_version || m.kind != kind ||
-        g_fills[m.slot] != m.fill || std::strcmp(m.text, text) != 0)
+        g_fills[m.slot] != m.fill || !same_bytes(m.text, text, m.len + 1))
         return nullptr;
     for (int i = 0; i < m.nnums; i++) {
         if (m.name_at[i] < 0) {
