@@ -13,6 +13,7 @@
 #include "classes/cls_access.h"
 #include "classes/cls_class.h"
 #include "dialogs/dlg_control_values.h"
+#include "dialogs/dlg_ctl.h"
 #include "dialogs/dlg_manager.h"
 #include "dialogs/dlg_resource.h"
 #include "dialogs/window/dlg_varpopup.h"
@@ -524,26 +525,8 @@ namespace {
 // the dialog's services first; what they take is not passed on.
 intptr_t control_hook_proc(dlgw_handle h, int msg, intptr_t a, intptr_t b)
 {
-    dlgw_proc old = (dlgw_proc)(intptr_t)dlgw_prop(h, "wndproc");
-    switch (msg) {
-    case DLGW_M_SETFOCUS: dlg_note_focus(h); break;
-    case DLGW_M_LBUTTONDOWN:
-    case DLGW_M_NCLBUTTONDOWN:
-        dlg_click_activate(h);
-        // A variable-list control takes the names double-clicked or chosen.
-        if (dlg_control_type(dlg_window_object(h)) == DLG_VARLIST)
-            g_dlg_insert_target = {h, dlg_member_double("varname", dlg_window_object(h)) == 1 ? 1 : 0};
-        break;
-    case DLGW_M_KEYDOWN:
-        if (dlg_key_navigate((int)a, h)) return 1;
-        break;
-    case DLGW_M_CHAR:
-        if (dlg_key_default_button((int)a, 0, dlg_window_object(h))) return 1;
-        break;
-    }
-    // A key may have closed the box.
-    if (!dlgw_exists(h)) return 1;
-    return old ? old(h, msg, a, b) : dlgw_default_proc(h, msg, a, b);
+    if (dlg_control_hooks(h, msg, a, b)) return 1;
+    return dlg_control_pass(h, msg, a, b);
 }
 
 // A composite control window passes the focus to its edit field.
@@ -582,9 +565,9 @@ dlgw_handle make_window(int kind, const char* cls, const char* text, dlgw_rect r
 
 // Subclasses a window and records the replaced procedure in member and in
 // the window's "wndproc" property.
-int subclass(dlgw_handle h, cls_node* control, const char* member)
+int subclass(dlgw_handle h, cls_node* control, const char* member, dlgw_proc proc = control_hook_proc)
 {
-    dlgw_proc old = dlgw_subclass(h, control_hook_proc);
+    dlgw_proc old = dlgw_subclass(h, proc ? proc : control_hook_proc);
     dlgw_set_prop(h, "wndproc", (int64_t)(intptr_t)old);
     cls_node* m = cls_follow(cls_member_node(control, member));
     if (m && cls_type(m) == CLS_T_BLOB) return cls_set_blob(m, &old, (int)sizeof old);
@@ -605,6 +588,56 @@ const char* value_text(cls_node* control)
 }
 
 }  // namespace
+
+bool dlg_control_hooks(dlgw_handle h, int msg, intptr_t a, intptr_t)
+{
+    switch (msg) {
+    case DLGW_M_SETFOCUS: dlg_note_focus(h); break;
+    case DLGW_M_LBUTTONDOWN:
+    case DLGW_M_NCLBUTTONDOWN:
+        dlg_click_activate(h);
+        // A variable-list control takes the names double-clicked or chosen.
+        if (dlg_control_type(dlg_window_object(h)) == DLG_VARLIST)
+            g_dlg_insert_target = {h, dlg_member_double("varname", dlg_window_object(h)) == 1 ? 1 : 0};
+        break;
+    case DLGW_M_KEYDOWN:
+        if (dlg_key_navigate((int)a, h)) return true;
+        break;
+    case DLGW_M_CHAR:
+        if (dlg_key_default_button((int)a, 0, dlg_window_object(h))) return true;
+        break;
+    }
+    // A key may have closed the box.
+    return !dlgw_exists(h);
+}
+
+intptr_t dlg_control_pass(dlgw_handle h, int msg, intptr_t a, intptr_t b)
+{
+    if (!dlgw_exists(h)) return 1;
+    dlgw_proc old = (dlgw_proc)(intptr_t)dlgw_prop(h, "wndproc");
+    return old ? old(h, msg, a, b) : dlgw_default_proc(h, msg, a, b);
+}
+
+dlgw_handle dlg_control_make_window(int kind, const char* cls, const char* text, dlgw_rect r, dlgw_handle parent,
+                                    int id, dlgw_proc proc, cls_node* control)
+{
+    return make_window(kind, cls, text, r, parent, id, proc, control);
+}
+
+int dlg_control_subclass(dlgw_handle h, cls_node* control, const char* member, dlgw_proc proc)
+{
+    return subclass(h, cls_follow(control), member, proc);
+}
+
+void dlg_control_finish(cls_node* control, dlgw_handle main)
+{
+    control = cls_follow(control);
+    const char* tip = dlg_member_string("tooltip", control);
+    if (tip && *tip) dlg_tooltip_create(main, control, tip);
+    for (const char* m : {"disabled", "hidden"})
+        if (dlg_member_double(m, control) != 1) dlg_set_double_member(0, m, control);
+    dlg_control_sync_state(control);
+}
 
 bool dlg_control_windows(cls_node* control, int id, dlgw_handle page)
 {
@@ -769,6 +802,16 @@ void dlg_route_notification(dlgw_handle sender, int id, int code)
     cls_node* control = dlg_window_object(sender);
     int type = dlg_control_type(control);
     if (!control) return;
+    if (code == DLGW_N_CHANGE && g_dlg_change_echo) {
+        g_dlg_change_echo = 0;
+        return;
+    }
+    // A control class with handlers of its own takes its notifications.
+    const dlg_ctl_ops* ops = dlg_ctl_ops_of(type);
+    if (ops && ops->notify) {
+        ops->notify(control, sender, code);
+        return;
+    }
     if (code == DLGW_N_CLICKED) {
         switch (type) {
         case DLG_CHECKBOX:
