@@ -250,7 +250,7 @@ int combo_additem()
     std::string text = dlg_ctl_plain_arg();
     dlgw_handle h = window_of(c);
     if (!h) return dlg_ctl_missing("combobox_additem cwnd not found");
-    int r = dlgw_item_add(h, cut(text, COMBO_VALUE_MAX).c_str());
+    int r = dlgw_item_add(h, text.c_str());
     if (r < 0) {
         out_msg_class = OUT_ERROR;
         out_print_text(r == DLGW_ITEM_ERRSPACE ? "Insufficient memory to add string to ComboBox control"
