@@ -7,6 +7,7 @@
 #include "classes/cls_member.h"
 #include "dialogs/dlg_ctl.h"
 #include "dialogs/dlg_launch.h"
+#include "dialogs/dlg_manager.h"
 #include "dialogs/window/dlg_boxwin.h"
 #include "dialogs/window/dlg_ctlwin.h"
 #include "dialogs/window/dlg_window.h"
