@@ -651,31 +651,16 @@ bool dlg_control_windows(cls_node* control, int id, dlgw_handle page)
     int type = dlg_control_type(control);
     dlgw_handle main = 0, second = 0;
     switch (type) {
-    case DLG_CHECKBOX: case DLG_BUTTON: case DLG_HLINK: case DLG_RADIO: case DLG_COLOR:
+    case DLG_COLOR:
         main = make_window(DLGW_BUTTON, "Button", label_of(control), r, page, id, dlgw_button_proc, control);
-        if (main && (type == DLG_CHECKBOX || type == DLG_RADIO))
-            dlgw_set_prop(main, "check", dlg_member_double("value", control) == 1 ? 1 : 0);
-        if (main && type == DLG_HLINK) dlgw_set_prop(main, "HYPERLINK", 1);
         break;
-    case DLG_TEXT: case DLG_GROUPBOX: case DLG_FRAME: case DLG_TEXTBOX:
-        main = make_window(DLGW_CONTROL, "Static", label_of(control), r, page, id, nullptr, control);
-        if (main && type == DLG_GROUPBOX) dlgw_set_prop(main, "groupbox", 1);
-        break;
-    case DLG_EDIT: case DLG_SPINNER: {
-        std::string text = value_text(control);
-        if (type == DLG_SPINNER) {
-            double v = dlg_member_double("value", control);
-            char buf[32] = "";
-            if (!is_missing(v)) snprintf(buf, sizeof buf, "%g", v);
-            text = buf;
-        }
-        main = make_window(DLGW_EDIT, "Edit", text.c_str(), r, page, id, dlgw_edit_proc, control);
+    case DLG_SPINNER: {
+        double v = dlg_member_double("value", control);
+        char buf[32] = "";
+        if (!is_missing(v)) snprintf(buf, sizeof buf, "%g", v);
+        main = make_window(DLGW_EDIT, "Edit", buf, r, page, id, dlgw_edit_proc, control);
         break;
     }
-    case DLG_LISTBOX: case DLG_COMBOBOX:
-        main = make_window(DLGW_CONTROL, type == DLG_LISTBOX ? "ListBox" : "ComboBox", value_text(control), r,
-                           page, id, dlgw_button_proc, control);
-        break;
     case DLG_VARLIST: {
         main = make_window(DLGW_COMPOSITE, "varlisthwnd", "", r, page, id, composite_proc, control);
         if (!main) break;
@@ -784,16 +769,6 @@ void take_text(cls_node* control, dlgw_handle edit)
     }
 }
 
-void click_checkbox(cls_node* control, dlgw_handle h)
-{
-    int state = (int)dlgw_prop(h, "check");
-    if (state == 2) return;
-    int now = state == 0 ? 1 : 0;
-    dlgw_set_prop(h, "check", now);
-    dlg_set_double_member(now, "value", control);
-    fire(control, now ? "onclickon" : "onclickoff");
-}
-
 }  // namespace
 
 void dlg_route_notification(dlgw_handle sender, int id, int code)
@@ -812,42 +787,15 @@ void dlg_route_notification(dlgw_handle sender, int id, int code)
         ops->notify(control, sender, code);
         return;
     }
-    if (code == DLGW_N_CLICKED) {
-        switch (type) {
-        case DLG_CHECKBOX:
-            dlg_tooltip_refresh(control, sender);
-            click_checkbox(control, sender);
-            break;
-        case DLG_RADIO:
-            dlgw_set_prop(sender, "check", 1);
-            dlg_set_double_member(1, "value", control);
-            fire(control, "onclickon");
-            break;
-        case DLG_BUTTON:
-            dlg_tooltip_refresh(control, sender);
-            fire(control, "onpush");
-            break;
-        case DLG_HLINK: fire(control, "onpush"); break;
-        default: break;  // the choosers and builders of their classes
-        }
-        return;
-    }
+    // The other classes' edit fields follow their text; their clicks are for
+    // the choosers and builders of their classes.
     if (code == DLGW_N_CHANGE) {
-        if (g_dlg_change_echo) {
-            g_dlg_change_echo = 0;
-            return;
-        }
         switch (type) {
-        case DLG_VARLIST: case DLG_EDIT: case DLG_SPINNER: case DLG_BROWSE: case DLG_EXP:
+        case DLG_VARLIST: case DLG_SPINNER: case DLG_BROWSE: case DLG_EXP:
             take_text(control, sender);
             fire(control, "onchange");
             break;
         }
         return;
     }
-    if (code == DLGW_N_UPDATE) return;
-    if (type == DLG_LISTBOX && code == DLGW_N_SELCHANGE) fire(control, "onselchange");
-    else if (type == DLG_LISTBOX && code == DLGW_N_DBLCLK) fire(control, "ondblclick");
-    else if (type == DLG_COMBOBOX && code == DLGW_N_SELCHANGE) fire(control, "onselchange");
-    else if (type == DLG_COMBOBOX && code == DLGW_N_EDITCHANGE) take_text(control, sender);
 }

@@ -100,7 +100,8 @@ int dlg_set_position(cls_node* obj, double x, double y);
 int dlg_get_position(cls_node* obj, double* x, double* y);
 
 // ---- the control base's windows ----
-// Creates the windows of a control (type codes 1-15 and 19) on its page:
+// Creates the windows of a control that no class of dialogs/dlg_ctl.h makes
+// (colour, variable list, spinner, browse, expression) on its page:
 // scaled position, default font, tooltip, the object in the user-data word,
 // the hooks in place, cwnd (and cwnd2), disabled and hidden applied; true on
 // success (a failure destroys what was made).
@@ -128,7 +129,7 @@ void dlg_control_place(cls_node* control);
 // Gives the focus to the control's cwnd.
 void dlg_control_focus(cls_node* control);
 // The notification of a control window that reached its page (the routing
-// table): clicks, edit changes and list selections by type code. A change
-// notification while the change echo flag (dlg_control_values.h) is set only
-// clears the flag.
+// table): the handler of the control's class (dialogs/dlg_ctl.h), else the
+// edit changes of the other classes. A change notification while the change
+// echo flag (dlg_control_values.h) is set only clears the flag.
 void dlg_route_notification(dlgw_handle sender, int id, int code);
