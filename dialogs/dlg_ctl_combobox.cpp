@@ -213,10 +213,21 @@ intptr_t combo_edit_proc(dlgw_handle h, int msg, intptr_t a, intptr_t b)
         dlgw_window* w = dlgw_get(h);
         dlg_set_double_member(w->sel_start, "iStart", c);
         dlg_set_double_member(w->sel_end, "iEnd", c);
+        // Enter and Escape close an open list, and are not the dialog's.
+        dlgw_handle combo = dlg_blob_handle("cwnd", c);
+        if (msg == DLGW_M_KEYDOWN && (a == DLGW_VK_RETURN || a == DLGW_VK_ESCAPE) && dlgw_combo_dropped(combo)) {
+            dlgw_send(combo, DLGW_M_KEYDOWN, a, b);
+            dlgw_set_prop(h, "visible", 1);
+            return 0;  // the character that follows is swallowed
+        }
         break;
     }
     case DLGW_M_CHAR:
         if (a == DLGW_VK_TAB) return 1;
+        if ((a == DLGW_VK_RETURN || a == DLGW_VK_ESCAPE) && dlgw_prop(h, "visible")) {
+            dlgw_set_prop(h, "visible", 0);
+            return 1;
+        }
         break;
     }
     if (dlg_control_hooks(h, msg, a, b)) return 1;
@@ -225,6 +236,17 @@ intptr_t combo_edit_proc(dlgw_handle h, int msg, intptr_t a, intptr_t b)
 
 intptr_t combo_wndproc(dlgw_handle h, int msg, intptr_t a, intptr_t b)
 {
+    // Enter and Escape that close the open list mark the character that
+    // follows, which is swallowed.
+    if (msg == DLGW_M_KEYDOWN && (a == DLGW_VK_RETURN || a == DLGW_VK_ESCAPE) && dlgw_combo_dropped(h)) {
+        dlgw_set_prop(h, "visible", 1);
+        dlg_control_pass(h, msg, a, b);
+        return 0;
+    }
+    if (msg == DLGW_M_CHAR && (a == DLGW_VK_RETURN || a == DLGW_VK_ESCAPE) && dlgw_prop(h, "visible")) {
+        dlgw_set_prop(h, "visible", 0);
+        return 1;
+    }
     if (msg == DLGW_M_CHAR && a == DLGW_VK_TAB) return 1;
     if (dlg_control_hooks(h, msg, a, b)) return 1;
     return dlg_control_pass(h, msg, a, b);

@@ -906,6 +906,12 @@ intptr_t dlgw_combo_proc(dlgw_handle h, int msg, intptr_t a, intptr_t b)
     case DLGW_M_LBUTTONDOWN:
         if (w->enabled) dlgw_set_focus((dlgw_handle)dlgw_prop(h, "edit") ? (dlgw_handle)dlgw_prop(h, "edit") : h);
         return 0;
+    case DLGW_M_KEYDOWN:
+        if ((a == DLGW_VK_RETURN || a == DLGW_VK_ESCAPE) && dlgw_combo_dropped(h)) {
+            dlgw_combo_drop(h, false);
+            return 1;
+        }
+        return 0;
     case DLGW_M_COMMAND:
         // Typing in the edit field is the combo box's edit change; a row
         // chosen from the list puts its text there without one.
@@ -951,6 +957,15 @@ void dlgw_combo_pick(dlgw_handle h, int index)
     std::string text = dlgw_item_text(h, dlgw_item_cursel(h));
     dlgw_combo_set_text(h, text.c_str());
 }
+
+void dlgw_combo_drop(dlgw_handle h, bool open)
+{
+    if (!dlgw_exists(h) || (dlgw_prop(h, "dropped") != 0) == open) return;
+    dlgw_set_prop(h, "dropped", open);
+    note(h, DLGW_C_REDRAW);
+}
+
+bool dlgw_combo_dropped(dlgw_handle h) { return dlgw_prop(h, "dropped") != 0; }
 
 void dlgw_combo_set_text(dlgw_handle h, const char* text)
 {

@@ -288,6 +288,10 @@ std::vector<int> dlgw_item_selection(dlgw_handle h);
 // The text of a combo box: its edit field's (the window in its "edit"
 // property), else the selected row's.
 std::string dlgw_combo_text(dlgw_handle h);
+// Opens or closes the list of a drop-down combo box (the back end, or a test,
+// as the user's drop button does); Enter and Escape close an open list.
+void dlgw_combo_drop(dlgw_handle h, bool open);
+bool dlgw_combo_dropped(dlgw_handle h);
 // Sets the text of a combo box's edit field, as a program does: no edit change
 // reaches the parent (the field's procedure still sees DLGW_M_SETTEXT).
 void dlgw_combo_set_text(dlgw_handle h, const char* text);

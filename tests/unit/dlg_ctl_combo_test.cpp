@@ -129,3 +129,36 @@ TEST_F(DlgCtlTest, ComboTextsStopAtTheirBounds)
     ASSERT_EQ(call("cb", "additem", ("\"" + item + "\"").c_str()), 0);
     EXPECT_EQ(std::string(dlgw_item_text(win("cb"), 3)).size(), 5399u);
 }
+
+namespace {
+
+int g_ok_commands;
+dlgw_proc g_box_proc;
+
+intptr_t count_ok(dlgw_handle h, int msg, intptr_t a, intptr_t b)
+{
+    if (msg == DLGW_M_COMMAND && (a & 0xFFFF) == DLGW_ID_OK) ++g_ok_commands;
+    return g_box_proc(h, msg, a, b);
+}
+
+}  // namespace
+
+TEST_F(DlgCtlTest, EnterThatClosesAnOpenListDoesNotPressOk)
+{
+    open("  COMBOBOX dl 10 10 100 ., dropdownlist contents(lc)\n"
+         "  COMBOBOX dd 10 40 100 ., dropdown contents(lc)\n",
+         LISTS);
+    g_ok_commands = 0;
+    g_box_proc = dlgw_subclass(dlg_blob_handle("_dlg_hwnd", obj("t_dlg")), count_ok);
+    for (const char* name : {"dl", "dd"}) {
+        dlgw_handle h = win(name), target = win(name, "cwnd2") ? win(name, "cwnd2") : h;
+        dlgw_combo_drop(h, true);
+        dlgw_type_key(target, DLGW_VK_RETURN, 0);
+        EXPECT_FALSE(dlgw_combo_dropped(h)) << name;
+        EXPECT_EQ(g_ok_commands, 0) << name;
+    }
+    // With the list closed Enter presses OK.
+    dlgw_type_key(win("dd", "cwnd2"), DLGW_VK_RETURN, 0);
+    dlgw_type_key(win("dl"), DLGW_VK_RETURN, 0);
+    EXPECT_EQ(g_ok_commands, 2);
+}
