@@ -34,6 +34,35 @@ dlgw_rect link_rect(cls_node* c, dlgw_handle any, dlgw_rect r)
     return {x, r.y, tw, r.h};
 }
 
+enum { UNDERLINED_FONT = 2, HAND_CURSOR = 1 };
+
+// A hyperlink underlines itself while the mouse is over it: the first move
+// keeps the font it had and makes the underlined one; the link holds the
+// capture until the pointer leaves its rectangle.
+intptr_t link_proc(dlgw_handle h, int msg, intptr_t a, intptr_t b)
+{
+    if (msg == DLGW_M_MOUSEMOVE) {
+        bool found = false;
+        dlgw_prop(h, "ORIGINALFONT", &found);
+        if (!found) {
+            dlgw_set_prop(h, "ORIGINALFONT", dlgw_prop(h, "font"));
+            dlgw_set_prop(h, "UNDERLINEFONT", UNDERLINED_FONT);
+        }
+        dlgw_rect r = dlgw_rect_of(h);
+        bool inside = a >= 0 && b >= 0 && a < r.w && b < r.h;
+        if (dlgw_capture() != h) {
+            dlgw_set_prop(h, "font", dlgw_prop(h, "UNDERLINEFONT"));
+            dlgw_set_capture(h);
+        } else if (!inside) {
+            dlgw_set_prop(h, "font", dlgw_prop(h, "ORIGINALFONT"));
+            dlgw_release_capture();
+        }
+        return 0;
+    }
+    if (dlg_control_hooks(h, msg, a, b)) return 1;
+    return dlg_control_pass(h, msg, a, b);
+}
+
 const char* class_prefix(int type)
 {
     switch (type) {
@@ -115,7 +144,10 @@ bool dlg_static_create(cls_node* c, int id, dlgw_handle page)
     case DLG_HLINK:
         h = dlg_control_make_window(DLGW_CONTROL, "Static", label, link_rect(c, page, r), page, id,
                                     dlgw_button_proc, c);
-        if (h) dlgw_set_prop(h, "HYPERLINK", 1);
+        if (h) {
+            dlgw_set_prop(h, "HYPERLINK", 1);
+            dlgw_set_prop(h, "cursor", HAND_CURSOR);
+        }
         break;
     case DLG_GROUPBOX:
         h = dlg_control_make_window(DLGW_CONTROL, "Button", label, r, page, id, nullptr, c);
@@ -128,7 +160,8 @@ bool dlg_static_create(cls_node* c, int id, dlgw_handle page)
     }
     if (!h) return false;
     if (type == DLG_TEXT || type == DLG_TEXTBOX || type == DLG_HLINK) dlgw_set_prop(h, "align", align_of(c));
-    if (dlg_set_handle_member(c, "cwnd", h) || dlg_control_subclass(h, c, "wndproc", nullptr)) {
+    if (dlg_set_handle_member(c, "cwnd", h) ||
+        dlg_control_subclass(h, c, "wndproc", type == DLG_HLINK ? link_proc : nullptr)) {
         dlgw_destroy(h);
         return false;
     }

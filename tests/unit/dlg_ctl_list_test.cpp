@@ -132,6 +132,16 @@ TEST_F(DlgCtlTest, HyperlinksKeepTheirRectangleUntilSetposition)
     EXPECT_EQ(r.y, 303);
     dlgw_click(h);
     EXPECT_EQ(log(), "p");
+    // Hovering underlines it until the pointer leaves.
+    int64_t plain = dlgw_prop(h, "font");
+    dlgw_send(h, DLGW_M_MOUSEMOVE, 2, 2);
+    EXPECT_EQ(dlgw_capture(), h);
+    EXPECT_NE(dlgw_prop(h, "font"), plain);
+    dlgw_send(h, DLGW_M_MOUSEMOVE, 3, 2);
+    EXPECT_EQ(dlgw_capture(), h);
+    dlgw_send(h, DLGW_M_MOUSEMOVE, r.w + 5, 2);
+    EXPECT_EQ(dlgw_capture(), 0u);
+    EXPECT_EQ(dlgw_prop(h, "font"), plain);
     ASSERT_EQ(call("hl", "setlabel", "\"A much longer link\""), 0);
     EXPECT_EQ(dlgw_rect_of(h).x, r.x);
     EXPECT_EQ(dlgw_rect_of(h).w, r.w);
