@@ -63,6 +63,57 @@ intptr_t link_proc(dlgw_handle h, int msg, intptr_t a, intptr_t b)
     return dlg_control_pass(h, msg, a, b);
 }
 
+enum { CAPTION_DX = 7, CAPTION_PAD = 4 };
+
+// The caption window of a group box under visual styles: as wide as its text
+// and 4 pixels, as high as the font.
+void place_caption(dlgw_handle caption, int x, int y)
+{
+    const char* text = dlgw_text(caption);
+    int tw = 0, th = 0;
+    dlgw_text_extent(caption, text, &tw, &th);
+    dlg_move_window(caption, x, y, tw + (text[0] ? CAPTION_PAD : 0), dlgw_font_height());
+}
+
+// The caption keeps its own properties, which go with it.
+intptr_t caption_proc(dlgw_handle h, int msg, intptr_t a, intptr_t b)
+{
+    dlgw_proc old = (dlgw_proc)(intptr_t)dlgw_prop(h, "wndproc");
+    intptr_t r = old ? old(h, msg, a, b) : dlgw_default_proc(h, msg, a, b);
+    if (msg == DLGW_M_DESTROY) dlgw_remove_props(h);
+    return r;
+}
+
+// A group box passes its enabling and showing on to its caption window.
+intptr_t groupbox_proc(dlgw_handle h, int msg, intptr_t a, intptr_t b)
+{
+    if (dlg_control_hooks(h, msg, a, b)) return 1;
+    intptr_t r = dlg_control_pass(h, msg, a, b);
+    dlgw_handle caption = (dlgw_handle)dlgw_prop(h, "cwnd2");
+    if (caption && msg == DLGW_M_ENABLE) dlgw_enable(caption, a != 0);
+    if (caption && msg == DLGW_M_SHOW) dlgw_show(caption, a != 0);
+    return r;
+}
+
+// Under visual styles the group box's caption is a window of its own.
+bool make_caption(cls_node* c, dlgw_handle box, dlgw_rect r, const char* label)
+{
+    dlgw_handle page = dlgw_parent(box);
+    dlgw_handle cap = dlgw_create(DLGW_CONTROL, "Static", label, DLGW_S_CHILD, {0, 0, 0, 0}, page, 0, nullptr, c);
+    if (!cap) return false;
+    dlgw_set_user(cap, c);
+    dlg_set_gui_font(cap);
+    dlgw_set_prop(cap, "wndproc", (int64_t)(intptr_t)dlgw_subclass(cap, caption_proc));
+    dlgw_set_prop(cap, "xptheme", 0);  // no theme data of its own
+    dlgw_set_prop(cap, "groupbox", 1);
+    dlgw_set_prop(cap, "align", ALIGN_CENTRE);
+    place_caption(cap, r.x + CAPTION_DX, r.y);
+    dlgw_show(cap, true);
+    dlgw_bring_to_top(cap);
+    dlgw_set_prop(box, "cwnd2", (int64_t)cap);
+    return true;
+}
+
 const char* class_prefix(int type)
 {
     switch (type) {
@@ -86,7 +137,19 @@ int show_label(const std::string& text, const char* not_found)
     return 0;
 }
 
-int groupbox_setlabel() { return show_label(dlg_ctl_plain_arg(), "groupbox_setlabel label not found"); }
+int groupbox_setlabel()
+{
+    std::string text = dlg_ctl_plain_arg();
+    dlgw_handle h = dlg_blob_handle("cwnd", dlg_ctl_current());
+    dlgw_handle caption = (dlgw_handle)dlgw_prop(h, "cwnd2");
+    if (!caption) return show_label(text, "groupbox_setlabel label not found");
+    int rc = dlg_ctl_set_string("label", text.c_str(), "groupbox_setlabel label not found");
+    if (rc) return rc;
+    dlgw_rect r = dlgw_rect_of(caption);
+    dlgw_set_text(caption, text.c_str());
+    place_caption(caption, r.x, r.y);
+    return 0;
+}
 int text_setlabel() { return show_label(dlg_ctl_reader_arg(), "txt_setlabel label not found"); }
 int textbox_setlabel() { return show_label(dlg_ctl_quoted_or_value_arg(), "textbox_setlabel label not found"); }
 int hyperlink_setlabel() { return show_label(dlg_ctl_reader_arg(), "hyperlink_setlabel label not found"); }
@@ -112,6 +175,11 @@ int static_setposition()
         return 0;
     }
     dlg_control_place(c);
+    dlgw_handle caption = (dlgw_handle)dlgw_prop(h, "cwnd2");
+    if (caption) {
+        dlgw_rect cr = dlgw_rect_of(caption);
+        dlg_move_window(caption, (int)((p[0] + CAPTION_DX) * g_dlg_scale_x), (int)(p[1] * g_dlg_scale_y), cr.w, cr.h);
+    }
     return 0;
 }
 
@@ -150,7 +218,8 @@ bool dlg_static_create(cls_node* c, int id, dlgw_handle page)
         }
         break;
     case DLG_GROUPBOX:
-        h = dlg_control_make_window(DLGW_CONTROL, "Button", label, r, page, id, nullptr, c);
+        h = dlg_control_make_window(DLGW_CONTROL, "Button", dlgw_visual_styles() ? "" : label, r, page, id,
+                                    nullptr, c);
         if (h) dlgw_set_prop(h, "groupbox", 1);
         break;
     default:
@@ -161,7 +230,10 @@ bool dlg_static_create(cls_node* c, int id, dlgw_handle page)
     if (!h) return false;
     if (type == DLG_TEXT || type == DLG_TEXTBOX || type == DLG_HLINK) dlgw_set_prop(h, "align", align_of(c));
     if (dlg_set_handle_member(c, "cwnd", h) ||
-        dlg_control_subclass(h, c, "wndproc", type == DLG_HLINK ? link_proc : nullptr)) {
+        dlg_control_subclass(h, c, "wndproc",
+                             type == DLG_HLINK ? link_proc : type == DLG_GROUPBOX ? groupbox_proc : nullptr) ||
+        (type == DLG_GROUPBOX && dlgw_visual_styles() && !make_caption(c, h, r, label))) {
+        dlgw_destroy((dlgw_handle)dlgw_prop(h, "cwnd2"));
         dlgw_destroy(h);
         return false;
     }

@@ -798,6 +798,8 @@ int dlgw_font_height()
     return h;
 }
 
+bool dlgw_visual_styles() { return g_dlgw_hooks.visual_styles && g_dlgw_hooks.visual_styles(); }
+
 void dlgw_beep()
 {
     ++g_dlgw.beeps;

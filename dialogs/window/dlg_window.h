@@ -309,6 +309,8 @@ void dlgw_headless_screen(int dpi_x, int dpi_y, dlgw_rect work);
 void dlgw_text_extent(dlgw_handle h, const char* text, int* w, int* hgt);
 // The default GUI font's row height (text height plus external leading).
 int dlgw_font_height();
+// True while the screen draws with visual styles (headless: never).
+bool dlgw_visual_styles();
 void dlgw_beep();
 // Beeps since the last reset (tests).
 int dlgw_beep_count();

@@ -3,6 +3,7 @@
 // boxes, texts, text boxes and hyperlinks with their labels and positions.
 #include <string>
 
+#include "dialogs/window/dlgw_hooks.h"
 #include "dlg_ctl_fixture.h"
 
 namespace {
@@ -149,4 +150,31 @@ TEST_F(DlgCtlTest, HyperlinksKeepTheirRectangleUntilSetposition)
     dlgw_text_extent(h, "A much longer link", &tw, &th);
     EXPECT_EQ(dlgw_rect_of(h).w, tw);
     EXPECT_EQ(dlgw_rect_of(h).x + dlgw_rect_of(h).w, 210);
+}
+
+TEST_F(DlgCtlTest, UnderVisualStylesAGroupBoxCaptionIsAWindowOfItsOwn)
+{
+    g_dlgw_hooks.visual_styles = [] { return true; };
+    open("  GROUPBOX gb 10 120 200 100, label(Group)\n");
+    g_dlgw_hooks.visual_styles = nullptr;
+    dlgw_handle box = win("gb");
+    EXPECT_STREQ(dlgw_text(box), "");
+    dlgw_handle caption = (dlgw_handle)dlgw_prop(box, "cwnd2");
+    ASSERT_TRUE(dlgw_exists(caption));
+    EXPECT_STREQ(dlgw_text(caption), "Group");
+    int tw = 0, th = 0;
+    dlgw_text_extent(caption, "Group", &tw, &th);
+    EXPECT_EQ(dlgw_rect_of(caption).x, 17);
+    EXPECT_EQ(dlgw_rect_of(caption).w, tw + 4);
+    // Disabling and hiding the group box take its caption along.
+    ASSERT_EQ(call("gb", "disable"), 0);
+    EXPECT_FALSE(dlgw_is_enabled(caption));
+    ASSERT_EQ(call("gb", "hide"), 0);
+    EXPECT_FALSE(dlgw_is_visible(caption));
+    ASSERT_EQ(call("gb", "setlabel", "\"Longer caption\""), 0);
+    dlgw_text_extent(caption, "Longer caption", &tw, &th);
+    EXPECT_EQ(dlgw_rect_of(caption).w, tw + 4);
+    ASSERT_EQ(call("gb", "setposition", "40 50 . ."), 0);
+    EXPECT_EQ(dlgw_rect_of(caption).x, 47);
+    EXPECT_EQ(dlgw_rect_of(caption).y, 50);
 }
