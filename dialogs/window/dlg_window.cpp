@@ -887,6 +887,13 @@ intptr_t dlgw_button_proc(dlgw_handle h, int msg, intptr_t a, intptr_t b)
     case DLGW_M_LBUTTONUP:
         if (w->enabled) notify_parent(h, DLGW_N_CLICKED);
         return 0;
+    case DLGW_M_CHAR:
+        // The space bar clicks the focused button.
+        if (a == DLGW_VK_SPACE && w->enabled) {
+            notify_parent(h, DLGW_N_CLICKED);
+            return 1;
+        }
+        return 0;
     }
     return dlgw_default_proc(h, msg, a, b);
 }

@@ -323,7 +323,7 @@ int dlgw_key_mods();
 // text (typed or set) notifies the parent with DLGW_N_CHANGE.
 intptr_t dlgw_edit_proc(dlgw_handle h, int msg, intptr_t a, intptr_t b);
 // A button or any other clickable control: a click notifies the parent with
-// DLGW_N_CLICKED; a click also takes the focus.
+// DLGW_N_CLICKED; a click also takes the focus, and the space bar clicks.
 intptr_t dlgw_button_proc(dlgw_handle h, int msg, intptr_t a, intptr_t b);
 // A list box: clicks choose rows (see dlgw_list_click); a click takes the focus.
 intptr_t dlgw_list_proc(dlgw_handle h, int msg, intptr_t a, intptr_t b);

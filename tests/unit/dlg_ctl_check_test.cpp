@@ -116,6 +116,10 @@ TEST_F(DlgCtlTest, RadioGroupStartsOnItsFirstButtonAndClicksMoveTheChoice)
     EXPECT_EQ(dlgw_focus(), win("c"));
     dlgw_type_key(win("c"), DLGW_VK_UP, 0);
     EXPECT_EQ(dlgw_focus(), win("b"));
+    // The space bar chooses the focused button.
+    dlgw_type_key(win("a"), DLGW_VK_SPACE, 0);
+    EXPECT_EQ(number("a"), 1);
+    EXPECT_EQ(number("b"), 0);
 }
 
 TEST_F(DlgCtlTest, RadioValueOneLaterInTheGroupWinsAndBadGroupsFail)
