@@ -11,6 +11,7 @@
 #include "dialogs/dlg_resource.h"
 #include "dialogs/window/dlg_ctlwin.h"
 #include "kernel/base/missing.h"
+#include "kernel/base/rc.h"
 
 namespace {
 
@@ -54,6 +55,14 @@ cls_node* first_of(cls_node* c)
     cls_node* first;
     memcpy(&first, b, sizeof first);
     return cls_follow(first);
+}
+
+int set_firstkey(cls_node* c, cls_node* first)
+{
+    cls_node* m = cls_follow(cls_member_node(c, "firstkey"));
+    if (m && cls_type(m) == CLS_T_BLOB) return cls_set_blob(m, &first, (int)sizeof first);
+    if (m) return RC_CLS_TYPE_USAGE;
+    return cls_add_blob_member(c, "firstkey", &first, (int)sizeof first);
 }
 
 // Every set-check message: the button's value and action follow the state.
@@ -149,18 +158,16 @@ bool dlg_radio_create(cls_node* c, int id, dlgw_handle page)
     if (is_missing(loc)) return false;
     if (loc == 1) {
         if (g_radio.first) return false;
-        cls_node* self = c;
-        if (cls_add_blob_member(c, "firstkey", &self, (int)sizeof self) &&
-            cls_set_blob(cls_follow(cls_member_node(c, "firstkey")), &self, (int)sizeof self))
-            return false;
-        if (dlg_set_double_member(id, "first", c)) return false;
+        if (set_firstkey(c, c) || dlg_set_double_member(id, "first", c)) return false;
         g_radio = {c, id, 0};
     } else {
         if (!g_radio.first) return false;
+        // A group whose first button's box is gone has no first button to
+        // name; its later buttons fail.
+        if (!dlgw_exists(g_radio.first_window) || dlg_window_object(g_radio.first_window) != g_radio.first)
+            return false;
         cls_node* first = g_radio.first;
-        cls_node* m = cls_follow(cls_member_node(c, "firstkey"));
-        int rc = m ? cls_set_blob(m, &first, (int)sizeof first) : cls_add_blob_member(c, "firstkey", &first, (int)sizeof first);
-        if (rc) return false;
+        if (set_firstkey(c, first)) return false;
         if (dlg_member_double("value", c) == 1) g_radio.checked = id;
         if (loc == 3 && dlg_set_double_member(id, "last", first)) return false;
     }

@@ -47,6 +47,10 @@ assert "`.ctla_ctl_dlg.main.dl.value'" == "p50"
 .ctla_ctl_dlg.main.dd.repopulate
 .ctla_ctl_dlg.main.lb.delitem nosuch
 
+* A quoted word of the value-text language loses both its quotes.
+.ctla_ctl_dlg.main.ed.setdefault literal "Two words"
+assert "`.ctla_ctl_dlg.main.ed.defaultval'" == "Two words"
+
 * Text labels and buttons.
 .ctla_ctl_dlg.main.tx.setlabel ""
 assert "`.ctla_ctl_dlg.main.tx.label'" == ""
