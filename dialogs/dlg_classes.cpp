@@ -6,6 +6,7 @@
 
 #include "classes/cls_access.h"
 #include "classes/cls_member.h"
+#include "dialogs/dlg_box_methods.h"
 #include "dialogs/dlg_ctl.h"
 #include "dialogs/dlg_methods.h"
 #include "kernel/base/missing.h"
@@ -34,8 +35,8 @@ const class_decl k_classes[] = {
     {"d_child", {{M_STRING, "_dlg_rsrcname", 0}}, {}, dlg_child_methods},
     {"d_child_cnt", {{M_DOUBLE, "value", 0}}, {"d_child"}, dlg_plain_methods},
     {"d_parent", {{M_STRING, "_dlg_rsrcname", 0}}, {"d_persistent"}, dlg_parent_methods},
-    {"d_dialog", {}, {}, dlg_dialog_methods},
-    {"d_resource", {}, {}, dlg_dialog_methods},
+    {"d_dialog", {}, {}, dlg_box_methods},
+    {"d_resource", {}, {}, dlg_box_methods},
     {"d_position", {{M_DOUBLE, "xloc", 0}, {M_DOUBLE, "yloc", 0}}, {"d_persistent"},
      dlg_plain_methods},
     {"d_rsrcbtn", {}, {}, dlg_plain_methods},

@@ -8,6 +8,7 @@
 #include "dialogs/dlg_instantiate.h"
 #include "dialogs/dlg_manager.h"
 #include "dialogs/dlg_parse.h"
+#include "dialogs/dlg_snapshot.h"
 #include "dialogs/dlg_table.h"
 #include "dialogs/dlg_values.h"
 #include "dialogs/window/dlg_ctlwin.h"
@@ -95,12 +96,18 @@ int dlg_show(const char* instname, int reset, void* parent, int extra)
     }
     int rc = dlg_set_string_member(instname, "_dlg_CLSRNAME", obj);
     if (!rc) rc = dlg_set_double_member(reset ? 1 : 0, "_dlg_reset", obj);
+    // A box shown anew is idle: the button that closed it last is forgotten.
+    if (!rc && cls_member_node(obj, "_dlg_CLSTODO")) rc = dlg_set_string_member("", "_dlg_CLSTODO", obj);
     if (rc) return rc;
     if (!dlg_create_window(obj, parent, extra)) {
         dlg_table_remove_name(instname);
         return 0;
     }
-    return 0;
+    // The saved state that Cancel returns to, renewed by Submit and SaveState.
+    std::string saved;
+    if (dlg_free_snapshot_name(&saved) && dlg_clone_object(obj, nullptr, saved.c_str()))
+        rc = dlg_set_string_member(saved.c_str(), "_dlg_CLSBCK", obj);
+    return rc;
 }
 
 int dlg_launch(const char* instname, const char* dlgname, const char* message, void* parent,

@@ -355,7 +355,7 @@ static const cmd_row rows_n[] = {
     {"nobreak", 7, G_NONE, cmd_break, 0},
     {"numlist", 7, G_V600, cmd_numlist, 0},
     {"notify", 6, G_NONE, sys_cmd_notify, 0},
-    {"notes_dlg", 9, G_NONE, NOT_BUILT("notes_dlg")},
+    {"notes_dlg", 9, G_NONE, dlg_cmd_notes, 0},
     {"novarabbrev", 11, G_NONE, cmd_varabbrev, 1},
 };
 

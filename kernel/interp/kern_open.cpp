@@ -179,6 +179,9 @@ static void dlg_wire_hooks()
         return *eof ? r->rc : 0;
     };
     g_dlg_hooks.file_close = [](void* f) { kern_textfile_close((text_reader*)f); };
+    // Dialog programs run their commands as the windows do.
+    g_dlg_hooks.run_command_now = kern_run_command_now;
+    g_dlg_hooks.exec_text = kern_exec_text;
 }
 
 // The factor-variable layer's hooks: macros.
