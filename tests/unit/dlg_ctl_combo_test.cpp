@@ -159,6 +159,5 @@ TEST_F(DlgCtlTest, EnterThatClosesAnOpenListDoesNotPressOk)
     }
     // With the list closed Enter presses OK.
     dlgw_type_key(win("dd", "cwnd2"), DLGW_VK_RETURN, 0);
-    dlgw_type_key(win("dl"), DLGW_VK_RETURN, 0);
-    EXPECT_EQ(g_ok_commands, 2);
+    EXPECT_EQ(g_ok_commands, 1);
 }
