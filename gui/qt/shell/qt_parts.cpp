@@ -2,9 +2,12 @@
 // creation routine is called here, in the order the parts depend on.
 #include "gui/qt/shell/qt_parts.h"
 
+#include "gui/qt/results/command_window.h"
+#include "gui/qt/results/results_view.h"
 #include "gui/qt/shell/main_frame.h"
 
 void qt_frame_build_parts(qt_main_frame* frame)
 {
-    (void)frame;
+    qt_results_create(frame);
+    qt_command_create(frame);
 }

@@ -88,6 +88,12 @@ struct gui_frontend {
     void (*batch_close_log)();
     void (*startup_message)(const char* text);
     void (*show_main)(int how);                      // the main window: GUI_SHOW_* (no window: nothing)
+
+    // The Command window, for dialogs and panes that put text into it (null
+    // without one: gui_cmdwin_insert_text and gui_cmdwin_replace_text queue
+    // the text instead).
+    void (*cmdwin_insert_text)(const char* text);   // at the caret, over the selection
+    void (*cmdwin_replace_text)(const char* text);  // the whole text replaced
 };
 
 // Installs a front end's table (null: back to the answers without one). The

@@ -1,0 +1,366 @@
+// The Results and Command windows over the interpreter's stores: output
+// through the sink into the ring, the output line width from the window's
+// width, scrolling, typing, the history, completion, function keys, Break,
+// --more--, the clipboard copies and printing to PDF.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QImage>
+#include <QMenu>
+#include <QMimeData>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <string>
+
+#include "gui/models/command/cmdwin_model.h"
+#include "gui/qt/results/command_window.h"
+#include "gui/qt/results/results_print.h"
+#include "gui/qt/results/results_view.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/frontend/bridge.h"
+#include "kernel/base/frontend/ring.h"
+#include "kernel/interp/exec.h"
+#include "kernel/interp/kern_open.h"
+#include "kernel/output/output.h"
+#include "kernel/output/scrollback.h"
+#include "kernel/system/settings.h"
+
+namespace {
+
+class ResultsWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static bool opened = false;
+        if (!opened) {
+            kern_open_options opts{2048, 0};
+            ASSERT_EQ(kern_open(&opts), 0);
+            opened = true;
+        }
+    }
+    void SetUp() override
+    {
+        ASSERT_EQ(gui_queue_alloc(), 0);
+        ASSERT_FALSE(kern_review_init());
+        g_set.more = 1;
+        g_cmdwin_history = CMDWIN_NO_HISTORY;
+        results_ = qt_results_make(nullptr);
+        cmd_ = new qt_command_window(nullptr);
+        pane_ = results_->pane();
+        // A fresh ring for each test.
+        out_sb_destroy(pane_->ring);
+        gui_pane_init_results(pane_, out_sb_create(200000));
+        results_->set_pane_font(results_->fonts().variant[0]);
+        out_main_ctx->sink = qt_results_sink;
+        out_main_ctx->sink_data = pane_;
+        out_current_ctx = out_main_ctx;
+        results_->resize(640, 300);
+        results_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(results_));
+    }
+    void TearDown() override
+    {
+        delete cmd_;
+        delete results_;
+        gui_queue_clear();
+        g_break.pending = 0;
+    }
+    void run(const std::string& cmd) { ASSERT_EQ(kern_exec_text(cmd.c_str()), 0) << cmd; }
+    void print(const char* qmrk)
+    {
+        out_print_qmrk(qmrk);
+        out_ctx_flush(out_main_ctx);
+    }
+    std::string line(int index)
+    {
+        std::string s;
+        return gui_pane_line_text(pane_, index, &s) ? s : "<none>";
+    }
+    // What the keystroke queue holds, taken out.
+    std::string queued()
+    {
+        std::string s;
+        for (int c; (c = gui_queue_take()) >= 0;) s += (char)c;
+        return s;
+    }
+    qt_results_view* results_ = nullptr;
+    qt_command_window* cmd_ = nullptr;
+    text_pane* pane_ = nullptr;
+};
+
+TEST_F(ResultsWindowTest, WidthSetsTheOutputLineWidthAndOutputWrapsAtIt)
+{
+    gui_pane_set_metrics(pane_, 8, 12, 0);
+    results_->resize(400 + (results_->width() - results_->viewport()->width()), 300);
+    QApplication::processEvents();
+    EXPECT_EQ(results_->viewport()->width(), 400);
+    EXPECT_EQ(pane_->columns, 49);
+    EXPECT_EQ(out_main_ctx->width, 49);
+    run("display \"" + std::string(60, 'x') + "\"");
+    EXPECT_EQ(line(pane_->line_count - 2), std::string(49, 'x'));
+    results_->resize(2400 + (results_->width() - results_->viewport()->width()), 300);
+    QApplication::processEvents();
+    EXPECT_EQ(pane_->columns, 299);
+    EXPECT_EQ(out_main_ctx->width, 255);
+    results_->set_pane_font(results_->fonts().variant[0]);
+}
+
+TEST_F(ResultsWindowTest, PartialLinesJoinAndTheViewFollowsOutput)
+{
+    out_print_text("abc");
+    out_ctx_flush(out_main_ctx);
+    print("def\n");
+    EXPECT_EQ(pane_->line_count, 1);
+    EXPECT_EQ(line(0), "abcdef");
+    for (int i = 0; i < 100; i++) run("display " + std::to_string(i));
+    results_->flush_paint();
+    EXPECT_EQ(pane_->top_line, pane_->line_count - pane_->rows);
+    EXPECT_EQ(results_->verticalScrollBar()->value(), pane_->top_line);
+    const int bottom = pane_->top_line;
+    QTest::keyClick(results_, Qt::Key_PageUp);
+    EXPECT_EQ(pane_->top_line, bottom - pane_->rows);
+    QTest::keyClick(results_, Qt::Key_Home);
+    EXPECT_EQ(pane_->top_line, 0);
+    QTest::keyClick(results_, Qt::Key_End);
+    EXPECT_EQ(pane_->top_line, bottom);
+}
+
+TEST_F(ResultsWindowTest, TypingInResultsGoesToTheCommandWindow)
+{
+    QTest::keyClick(results_, Qt::Key_A);
+    EXPECT_EQ(cmd_->toPlainText(), "a");
+}
+
+TEST_F(ResultsWindowTest, EnterQueuesTheTrimmedLineWhole)
+{
+    QTest::keyClicks(cmd_, "  summarize price  ");
+    QTest::keyClick(cmd_, Qt::Key_Return);
+    EXPECT_EQ(queued(), "summarize price\r");
+    EXPECT_EQ(cmd_->toPlainText(), "");
+    // A line that cannot fit is not queued in part.
+    const std::string big(g_ring.capacity + 10, 'x');
+    cmd_->setPlainText(QString::fromStdString(big));
+    QTest::keyClick(cmd_, Qt::Key_Return);
+    EXPECT_EQ(queued(), "");
+}
+
+TEST_F(ResultsWindowTest, HistoryAndShiftPaging)
+{
+    kern_review_add("first");
+    kern_review_add("second");
+    kern_review_add("third");
+    QTest::keyClick(cmd_, Qt::Key_PageUp);
+    QTest::keyClick(cmd_, Qt::Key_PageUp);
+    EXPECT_EQ(cmd_->toPlainText(), "second");
+    QTest::keyClick(cmd_, Qt::Key_PageDown);
+    EXPECT_EQ(cmd_->toPlainText(), "third");
+    QTest::keyClick(cmd_, Qt::Key_PageDown);
+    EXPECT_EQ(cmd_->toPlainText(), "");
+
+    for (int i = 0; i < 100; i++) run("display " + std::to_string(i));
+    const int bottom = pane_->top_line;
+    cmd_->setPlainText("kept");
+    QTest::keyClick(cmd_, Qt::Key_PageUp, Qt::ShiftModifier);
+    EXPECT_EQ(pane_->top_line, bottom - pane_->rows);
+    EXPECT_EQ(cmd_->toPlainText(), "kept");
+}
+
+TEST_F(ResultsWindowTest, TabCompletesVariableNames)
+{
+    run("clear");
+    run("set obs 1");
+    for (const char* v : {"price", "pricecat", "weight"}) run(std::string("generate ") + v + " = 1");
+    struct row {
+        const char* typed;
+        const char* after;
+    } rows[] = {{"sum pr", "sum price"}, {"sum w", "sum weight "}};
+    for (const row& r : rows) {
+        cmd_->clear();
+        QTest::keyClicks(cmd_, r.typed);
+        QTest::keyClick(cmd_, Qt::Key_Tab);
+        EXPECT_EQ(cmd_->toPlainText().toStdString(), r.after) << r.typed;
+    }
+    // With a selection Tab does nothing.
+    cmd_->setPlainText("sum w");
+    cmd_->selectAll();
+    QTest::keyClick(cmd_, Qt::Key_Tab);
+    EXPECT_EQ(cmd_->toPlainText(), "sum w");
+    run("clear");
+}
+
+TEST_F(ResultsWindowTest, FunctionKeyMacrosInsertOrRun)
+{
+    run("global F5 \"display 42;\"");
+    run("global F6 \"describe\"");
+    QTest::keyClick(cmd_, Qt::Key_F6);
+    EXPECT_EQ(cmd_->toPlainText(), "describe");
+    EXPECT_EQ(queued(), "");
+    cmd_->clear();
+    QTest::keyClick(cmd_, Qt::Key_F5);
+    EXPECT_EQ(queued(), "display 42\r");
+    EXPECT_EQ(cmd_->toPlainText(), "");
+}
+
+TEST_F(ResultsWindowTest, CtrlKRaisesBreak)
+{
+    g_break.allowed = 1;
+    g_break.pending = 0;
+    QTest::keyClick(cmd_, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_NE(g_break.pending, 0);
+    g_break.pending = 0;
+}
+
+TEST_F(ResultsWindowTest, MoreWaitTakesTypedKeysAndStaysOffWithTypedText)
+{
+    g_set.more = 0;
+    // Text typed but not submitted: no wait.
+    cmd_->setPlainText("sum");
+    EXPECT_EQ(qt_more_wait(), ' ');
+    cmd_->clear();
+    // A q typed during the wait goes to the queue, not into the window.
+    QTimer::singleShot(20, cmd_, [this] { QTest::keyClick(cmd_, Qt::Key_Q); });
+    EXPECT_EQ(qt_more_wait(), 'q');
+    EXPECT_EQ(cmd_->toPlainText(), "");
+    EXPECT_EQ(g_key_wait.key_wait, 0);
+    g_set.more = 1;
+}
+
+TEST_F(ResultsWindowTest, MorePromptIsReplacedByTheNextLine)
+{
+    g_set.more = 0;
+    gui_queue_push_byte(' ');  // a key already queued: the wait does not stop
+    out_main_ctx->page_length = 3;
+    out_main_ctx->more_on = 1;
+    for (int i = 0; i < 5; i++) run("display \"row " + std::to_string(i) + "\"");
+    for (int i = 0; i < pane_->line_count; i++)
+        EXPECT_EQ(line(i).find("--more--"), std::string::npos) << line(i);
+    out_main_ctx->page_length = 0;
+    g_set.more = 1;
+    queued();
+}
+
+TEST_F(ResultsWindowTest, ContextMenuOffersCopiesOnlyWithASelection)
+{
+    print("one\n");
+    auto texts = [this] {
+        QMenu* m = results_->build_context_menu();
+        QStringList t;
+        for (QAction* a : m->actions())
+            if (!a->isSeparator()) t << a->text();
+        delete m;
+        return t;
+    };
+    EXPECT_FALSE(texts().contains("&Copy"));
+    qt_results_select_all();
+    const QStringList with = texts();
+    EXPECT_TRUE(with.contains("&Copy"));
+    EXPECT_TRUE(with.contains("Copy Table as &HTML"));
+    EXPECT_TRUE(with.contains("&Print..."));
+}
+
+TEST_F(ResultsWindowTest, ClipboardTextTableHtmlAndPicture)
+{
+    print("    name |  mean\n x<y & z |   1.5\n abcdefg |   2.5\n");
+    QTest::keyClick(results_, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(results_, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "    name |  mean\n x<y & z |   1.5\n abcdefg |   2.5\n");
+    QTest::keyClick(results_, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "name\tmean\nx<y & z\t1.5\nabcdefg\t2.5\n");
+    QTest::keyClick(results_, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    const QMimeData* md = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(md->hasHtml());
+    EXPECT_TRUE(md->html().contains("<tr><td>x&lt;y &amp; z</td><td>1.5</td></tr>")) << md->html().toStdString();
+    // One selected line copies without a line end.
+    pane_->sel_anchor_line = pane_->sel_end_line = 0;
+    pane_->sel_anchor_col = 4;
+    pane_->sel_end_col = 7;
+    QTest::keyClick(results_, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "name");
+
+    // A picture of three lines, the selection starting mid-line.
+    pane_->sel_anchor_line = 0, pane_->sel_anchor_col = 4;
+    pane_->sel_end_line = 2, pane_->sel_end_col = 1;
+    qt_results_copy(PANE_COPY_PICTURE);
+    const QByteArray png = QApplication::clipboard()->mimeData()->data("image/png");
+    QImage image;
+    ASSERT_TRUE(image.loadFromData(png, "PNG"));
+    EXPECT_EQ(image.height(), 3 * pane_->line_height);
+    EXPECT_GE(image.width(), pane_->columns * pane_->char_width);
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(255, 255, 255));  // the printing background
+}
+
+TEST_F(ResultsWindowTest, DragSelectsWithTheMouse)
+{
+    print("abcdefghij\nklmnopqrst\n");
+    pane_->follow_output = false;
+    pane_->top_line = 0;
+    const int lh = pane_->line_height, cw = pane_->char_width, m = pane_->left_margin;
+    QWidget* vp = results_->viewport();
+    QTest::mousePress(vp, Qt::LeftButton, {}, QPoint(m + 2 * cw + 1, 2));
+    QMouseEvent move(QEvent::MouseMove, QPointF(m + 3 * cw + 1, lh + 2), vp->mapToGlobal(QPointF(m + 3 * cw + 1, lh + 2)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(vp, &move);
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(m + 3 * cw + 1, lh + 2));
+    ASSERT_TRUE(pane_->has_selection);
+    qt_results_copy(PANE_COPY_TEXT);
+    EXPECT_EQ(QApplication::clipboard()->text(), "cdefghij\nklmn\n");
+}
+
+TEST_F(ResultsWindowTest, PrintingToPdfReadsBack)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (int i = 1; i <= 5; i++) print(("printed line " + std::to_string(i) + "\n").c_str());
+    struct row {
+        bool selection;
+        const char* present;
+        const char* absent;
+    } rows[] = {{false, "printed line 1", nullptr}, {true, "printed line 3", "printed line 5"}};
+    for (const row& r : rows) {
+        const QString pdf = dir.filePath(r.selection ? "sel.pdf" : "all.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        print_scheme rec;
+        gui_print_scheme_init(&rec);
+        rec.do_logo = false;
+        pane_->sel_anchor_line = 1, pane_->sel_anchor_col = 3;
+        pane_->sel_end_line = 2, pane_->sel_end_col = 0;
+        pane_->has_selection = r.selection;
+        ASSERT_EQ(qt_print_pane_job(pane_, &printer, &rec, r.selection), 0);
+        const std::string cmd = "pdftotext -layout '" + pdf.toStdString() + "' -";
+        FILE* p = popen(cmd.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::string text;
+        char buf[4096];
+        for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
+        pclose(p);
+        EXPECT_NE(text.find(r.present), std::string::npos) << text;
+        if (r.absent) {
+            EXPECT_EQ(text.find(r.absent), std::string::npos) << text;
+            // Selected lines print whole.
+            EXPECT_NE(text.find("printed line 2"), std::string::npos) << text;
+        }
+    }
+}
+
+TEST(CommandWindowBridge, ReplaceTextWithoutACommandWindowQueuesTheTextAlone)
+{
+    ASSERT_EQ(gui_queue_alloc(), 0);
+    gui_frontend none{};
+    gui_frontend_install(&none);
+    gui_cmdwin_replace_text("regress y x");
+    std::string s;
+    for (int c; (c = gui_queue_take()) >= 0;) s += (char)c;
+    EXPECT_EQ(s, "regress y x");
+    gui_frontend_install(nullptr);
+}
+
+}  // namespace
