@@ -35,8 +35,12 @@ int font_index(bool bold, bool italic, bool underline)
 
 }  // namespace
 
-void qt_pane_fonts_from(qt_pane_fonts* fonts, const QFont& base, QPaintDevice* device)
+void qt_pane_fonts_from(qt_pane_fonts* fonts, const QFont& given, QPaintDevice* device)
 {
+    // Full hinting gives whole-pixel advances, so that runs drawn whole stay
+    // on the grid.
+    QFont base = given;
+    base.setHintingPreference(QFont::PreferFullHinting);
     for (int i = 0; i < 8; i++) {
         QFont f = base;
         f.setBold(i & 1);
@@ -51,6 +55,9 @@ void qt_pane_fonts_from(qt_pane_fonts* fonts, const QFont& base, QPaintDevice* d
     fonts->leading = fm.leading() > 0 ? fm.leading() : 0;
     fonts->char_width = fm.horizontalAdvance(QLatin1Char('M'));
     if (fonts->char_width <= 0) fonts->char_width = fm.averageCharWidth();
+    const QFontMetrics bold = device ? QFontMetrics(fonts->variant[1], device) : QFontMetrics(fonts->variant[1]);
+    fonts->bold_on_grid = bold.horizontalAdvance(QStringLiteral("MMMMMMMMMM")) == 10 * fonts->char_width &&
+                          fm.horizontalAdvance(QStringLiteral("MMMMMMMMMM")) == 10 * fonts->char_width;
 }
 
 QString qt_pane_text(const char* bytes, int n)
@@ -141,7 +148,10 @@ void qt_paint_record(QPainter* p, const line_record* rec, const pane_style* styl
             continue;
         }
         p->setPen(colour);
-        if (bold || drawing || mode == QT_PAINT_PICTURE) qt_pane_draw_cells(p, text, g, x, drawing);
+        // Bold glyphs keep the grid cell by cell, unless the font's bold
+        // face already advances exactly one cell.
+        const bool cells = drawing || mode == QT_PAINT_PICTURE || (bold && !fonts.bold_on_grid);
+        if (cells) qt_pane_draw_cells(p, text, g, x, drawing);
         else p->drawText(x, g.y + g.ascent, text);
     }
 }

@@ -16,6 +16,7 @@ struct qt_pane_fonts {
     int char_width = 8;    // grid cell width
     int char_height = 12;  // font height
     int leading = 0;       // the font's leading
+    bool bold_on_grid = false;  // bold glyphs advance one cell, so bold runs draw whole
 };
 
 // The variants and metrics of a base font for a paint device's resolution

@@ -125,6 +125,7 @@ void qt_results_view::refresh()
 {
     update_scrollbar();
     viewport()->update();
+    shown_top_ = -1;
 }
 
 void qt_results_view::line_arrived(int added, int old_top)
@@ -132,12 +133,9 @@ void qt_results_view::line_arrived(int added, int old_top)
     if (added < 0) return;
     if (pane_->top_line != old_top) {
         // The text moved: with fast scrolling, once per tick for a burst.
-        if (g_set.fastscroll) {
-            pending_scroll_lines_++;
-            if (!scroll_timer_.isActive()) scroll_timer_.start();
-        } else {
-            refresh();
-        }
+        pending_scroll_lines_++;
+        if (!g_set.fastscroll) deferred_scroll();
+        else if (!scroll_timer_.isActive()) scroll_timer_.start();
         return;
     }
     if (scroll_timer_.isActive()) return;
@@ -149,8 +147,22 @@ void qt_results_view::line_arrived(int added, int old_top)
 
 void qt_results_view::deferred_scroll()
 {
+    // Moves the pixels by the lines that arrived and repaints only the rows
+    // they uncover (and the newest row, which may have been replaced).
+    const int moved = pane_->top_line - shown_top_;
     pending_scroll_lines_ = 0;
-    refresh();
+    update_scrollbar();
+    const int lh = pane_->line_height;
+    if (shown_top_ >= 0 && moved > 0 && moved < pane_->rows && lh > 0) {
+        const QRect area(0, pane_->top_margin, viewport()->width(), viewport()->height() - pane_->top_margin);
+        if (!back_.isNull()) back_.scroll(0, -moved * lh * devicePixelRatioF(), QRect(QPoint(0, 0), back_.size()));
+        viewport()->scroll(0, -moved * lh, area);
+        shown_top_ = pane_->top_line;
+        const int row = pane_->line_count - pane_->top_line - 1;
+        viewport()->update(0, row * lh + pane_->top_margin, viewport()->width(), lh);
+        return;
+    }
+    viewport()->update();
 }
 
 void qt_results_view::flush_paint()
@@ -198,6 +210,7 @@ void qt_results_view::paintEvent(QPaintEvent* e)
         g.y = (i - pane_->top_line) * lh + pane_->top_margin;
         qt_paint_record(p, gui_pane_record(pane_, i), styles, QT_PAINT_SCREEN, fonts_, g, pane_, i);
     }
+    if (r.contains(QRect(QPoint(0, 0), size)) || shown_top_ == pane_->top_line) shown_top_ = pane_->top_line;
     if (buffered) {
         bp.end();
         vp.drawPixmap(r, back_, QRectF(r.topLeft() * devicePixelRatioF(), r.size() * devicePixelRatioF()));
@@ -218,7 +231,10 @@ void qt_results_view::resizeEvent(QResizeEvent* e)
 void qt_results_view::scrollContentsBy(int, int)
 {
     if (syncing_bar_) return;
-    if (gui_pane_vscroll(pane_, PANE_THUMB, verticalScrollBar()->value())) viewport()->update();
+    if (gui_pane_vscroll(pane_, PANE_THUMB, verticalScrollBar()->value())) {
+        shown_top_ = -1;
+        viewport()->update();
+    }
 }
 
 void qt_results_view::mousePressEvent(QMouseEvent* e)

@@ -64,6 +64,7 @@ private:
     QTimer scroll_timer_;      // deferred scrolling of fast output (16 ms)
     QTimer select_timer_;      // drag autoscroll (10 ms)
     int pending_scroll_lines_ = 0;
+    int shown_top_ = -1;       // top line the painted pixels show (-1: stale, paint all)
     bool syncing_bar_ = false; // the scroll bar is being set from the pane
     int paints_ = 0;
 };
