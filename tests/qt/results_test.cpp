@@ -31,6 +31,11 @@
 #include "kernel/output/output.h"
 #include "kernel/output/scrollback.h"
 #include "kernel/system/settings.h"
+#include "kernel/base/frontend/prefs_sets.h"
+#include "platform/prefs.h"
+
+#include <QDialog>
+#include <QLineEdit>
 
 namespace {
 
@@ -349,6 +354,79 @@ TEST_F(ResultsWindowTest, PrintingToPdfReadsBack)
             EXPECT_NE(text.find("printed line 2"), std::string::npos) << text;
         }
     }
+}
+
+// Runs pdftotext over a PDF: its text.
+std::string pdf_text(const QString& pdf)
+{
+    const std::string cmd = "pdftotext -layout '" + pdf.toStdString() + "' -";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return "";
+    std::string text;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
+    pclose(p);
+    return text;
+}
+
+TEST_F(ResultsWindowTest, PrintingAFileAsTextOrQmrk)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString src = dir.filePath("notes.txt");
+    FILE* f = fopen(src.toUtf8().constData(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs("first {bf:plain} line\nsecond line\n", f);
+    fclose(f);
+    struct row {
+        bool plain;
+        const char* want;
+    } rows[] = {{true, "first {bf:plain} line"}, {false, "first plain line"}};
+    for (const row& r : rows) {
+        const QString pdf = dir.filePath(r.plain ? "plain.pdf" : "qmrk.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        print_scheme rec;
+        gui_print_scheme_init(&rec);
+        rec.do_logo = false;
+        ASSERT_EQ(qt_print_file_job(src, r.plain, &printer, &rec), 0);
+        const std::string text = pdf_text(pdf);
+        EXPECT_NE(text.find(r.want), std::string::npos) << text;
+        EXPECT_NE(text.find("second line"), std::string::npos) << text;
+    }
+}
+
+TEST_F(ResultsWindowTest, PrinterPreferencesShowStoredMarginsAsNumbers)
+{
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    setenv("XDG_CONFIG_HOME", config.path().toUtf8().constData(), 1);
+    pref_reload();
+    gui_pref_set("abc", "qmrkprn", "dleft");
+    gui_pref_set("0.25", "qmrkprn", "dtop");
+    print_scheme rec;
+    gui_print_scheme_init(&rec);
+    QString left, top;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* d = qobject_cast<QDialog*>(w);
+            if (!d || !d->isVisible()) continue;
+            left = d->findChild<QLineEdit*>("Left:")->text();
+            top = d->findChild<QLineEdit*>("Top:")->text();
+            d->findChild<QLineEdit*>("Right:")->setText("2");
+            d->accept();
+        }
+    });
+    EXPECT_EQ(qt_print_prefs_dialog(&rec, nullptr), 0);
+    EXPECT_EQ(left, "1.000");
+    EXPECT_EQ(top, "0.250");
+    EXPECT_EQ(rec.left_inches, 1.0);
+    EXPECT_EQ(rec.right_inches, 2.0);
+    char buf[32];
+    EXPECT_STREQ(gui_pref_get(sizeof buf, "qmrkprn", "dright", "", buf), "2.000");
+    unsetenv("XDG_CONFIG_HOME");
+    pref_reload();
 }
 
 TEST(CommandWindowBridge, ReplaceTextWithoutACommandWindowQueuesTheTextAlone)

@@ -481,6 +481,12 @@ void qt_results_select_all()
     if (g_results_view) g_results_view->refresh();
 }
 
+void qt_results_save_prefs()
+{
+    gui_pane_save_colours(&g_results_pane);
+    gui_table_option_save();
+}
+
 QImage qt_pane_picture(text_pane* pane, const qt_pane_fonts* screen_fonts)
 {
     int first, last;

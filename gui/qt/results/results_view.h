@@ -90,3 +90,6 @@ void qt_results_copy(int mode);
 // colours, as wide as the pane or its longest line.
 QImage qt_pane_picture(text_pane* pane, const qt_pane_fonts* screen_fonts);
 void qt_results_select_all();
+// Writes the Results pane's colour preferences and the table copy option
+// (the shell calls it when it saves the window preferences, at exit).
+void qt_results_save_prefs();
