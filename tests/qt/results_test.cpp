@@ -23,6 +23,10 @@
 #include "gui/qt/results/command_window.h"
 #include "gui/qt/results/results_print.h"
 #include "gui/qt/results/results_view.h"
+#include "gui/qt/shell/main_frame.h"
+#include "gui/qt/shell/qt_front.h"
+#include "gui/qt/shell/qt_parts.h"
+#include <QDockWidget>
 #include "kernel/base/breakctl.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/ring.h"
@@ -229,6 +233,10 @@ TEST_F(ResultsWindowTest, MoreWaitTakesTypedKeysAndStaysOffWithTypedText)
     cmd_->setPlainText("sum");
     EXPECT_EQ(qt_more_wait(), ' ');
     cmd_->clear();
+    // The main window minimised: no wait.
+    results_->setWindowState(Qt::WindowMinimized);
+    EXPECT_EQ(qt_more_wait(), ' ');
+    results_->setWindowState(Qt::WindowNoState);
     // A q typed during the wait goes to the queue, not into the window.
     QTimer::singleShot(20, cmd_, [this] { QTest::keyClick(cmd_, Qt::Key_Q); });
     EXPECT_EQ(qt_more_wait(), 'q');
@@ -427,6 +435,20 @@ TEST_F(ResultsWindowTest, PrinterPreferencesShowStoredMarginsAsNumbers)
     EXPECT_STREQ(gui_pref_get(sizeof buf, "qmrkprn", "dright", "", buf), "2.000");
     unsetenv("XDG_CONFIG_HOME");
     pref_reload();
+}
+
+TEST(ResultsParts, TheFrameHoldsResultsInTheMiddleAndCommandInItsPane)
+{
+    qt_main_frame frame;
+    const gui_frontend saved = g_qt_frontend;
+    qt_frame_build_parts(&frame);
+    EXPECT_EQ(frame.centralWidget(), qt_results());
+    EXPECT_EQ(frame.pane(QT_PANE_COMMAND)->widget(), qt_cmdwin());
+    EXPECT_EQ(g_qt_frontend.results_sink, &qt_results_sink);
+    ASSERT_NE(g_qt_frontend.cmdwin_replace_text, nullptr);
+    g_qt_frontend.cmdwin_replace_text("use auto");
+    EXPECT_EQ(qt_cmdwin()->toPlainText(), "use auto");
+    g_qt_frontend = saved;
 }
 
 TEST(CommandWindowBridge, ReplaceTextWithoutACommandWindowQueuesTheTextAlone)

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontDialog>
 #include <QMenu>
 #include <QMimeData>
 #include <QTextBlock>
@@ -210,6 +211,14 @@ void qt_command_window::contextMenuEvent(QContextMenuEvent* e)
     menu.addSeparator();
     menu.addAction(QStringLiteral("Select &All"), this, &QPlainTextEdit::selectAll)
         ->setEnabled(!toPlainText().isEmpty() && textCursor().selectedText().size() != toPlainText().size());
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("&Font..."), this, [this] {
+        gui_frame_set_modal(this, 1);
+        bool ok = false;
+        const QFont f = QFontDialog::getFont(&ok, font(), this);
+        gui_frame_set_modal(this, 0);
+        if (ok) setFont(f);
+    });
     menu.exec(e->globalPos());
 }
 

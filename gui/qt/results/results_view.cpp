@@ -254,9 +254,14 @@ void qt_results_view::mouseMoveEvent(QMouseEvent* e)
         const int dy = y - pane_->top_margin;
         const int lh = pane_->line_height > 0 ? pane_->line_height : 1;
         const int cw = pane_->char_width > 0 ? pane_->char_width : 1;
+        int kind = -1;
+        std::string target;
         const bool link = dy >= 0 && gui_pane_link_at(pane_, pane_->top_line + dy / lh,
-                                                      (x - pane_->left_margin) / cw, nullptr, nullptr, nullptr);
+                                                      (x - pane_->left_margin) / cw, nullptr, &kind, &target);
         viewport()->setCursor(link ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        // The link under the mouse in the first part of the status bar.
+        const gui_frontend* fe = gui_frontend_current();
+        if (fe->status_text) fe->status_text(0, gui_pane_link_status(link ? kind : -1, target).c_str());
         return;
     }
     const int step = gui_pane_drag(pane_, x, y);
@@ -430,10 +435,11 @@ int32_t qt_results_sink(void* data, const line_record* rec, int event)
 int qt_more_wait()
 {
     if (g_key_wait.key_wait || g_set.more == 1 || gui_batch_mode) return ' ';
-    if (qt_frame() && qt_frame()->isMinimized()) return ' ';
+    if (!g_results_view || !g_results_view->isVisible()) return ' ';
+    // The Results window's top-level window is the main window.
+    if (g_results_view->window()->isMinimized()) return ' ';
     if (!gui_queue_empty()) return ' ';
     if (qt_cmdwin() && qt_cmdwin()->line_length() > 0) return ' ';
-    if (!g_results_view || !g_results_view->isVisible()) return ' ';
     g_results_view->flush_paint();
     g_key_wait.key_wait = 1;
     int key = ' ';
