@@ -451,6 +451,33 @@ TEST(ResultsParts, TheFrameHoldsResultsInTheMiddleAndCommandInItsPane)
     g_qt_frontend = saved;
 }
 
+TEST(ResultsParts, FloatingFrameRefusesToCloseAndKeepsItsPlacement)
+{
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    setenv("XDG_CONFIG_HOME", config.path().toUtf8().constData(), 1);
+    pref_reload();
+    {
+        qt_main_frame frame;
+        const gui_frontend saved = g_qt_frontend;
+        qt_frame_build_parts(&frame);
+        qt_results_set_floating(true);
+        QWidget* floating = qt_results_floating_frame();
+        ASSERT_NE(floating, nullptr);
+        EXPECT_EQ(qt_results()->window(), floating);
+        floating->setGeometry(30, 40, 500, 300);
+        EXPECT_FALSE(floating->close());
+        qt_results_set_floating(false);
+        EXPECT_EQ(qt_results_floating_frame(), nullptr);
+        EXPECT_EQ(frame.centralWidget(), qt_results());
+        char buf[64];
+        EXPECT_STREQ(gui_pref_get(sizeof buf, "Orvex", "TextWinF", "", buf), "30,40,500,300");
+        g_qt_frontend = saved;
+    }
+    unsetenv("XDG_CONFIG_HOME");
+    pref_reload();
+}
+
 TEST(CommandWindowBridge, ReplaceTextWithoutACommandWindowQueuesTheTextAlone)
 {
     ASSERT_EQ(gui_queue_alloc(), 0);

@@ -374,3 +374,39 @@ TEST(PaneFind, LettersFoldUnlessMatchCase)
 }
 
 }  // namespace
+
+#include "gui/models/results/results_frame.h"
+
+namespace {
+
+class ResultsFrameTest : public PanePrefsTest {};
+
+TEST_F(ResultsFrameTest, MaximisedFrameWritesBothPlacements)
+{
+    const results_placement builtin = gui_results_builtin_placement(8, 14, 20, 30);
+    EXPECT_EQ(builtin.state, 1);
+    EXPECT_EQ(builtin.width, 80 * 8 + 20);
+    EXPECT_EQ(builtin.height, 25 * 14 + 30);
+    results_placement p = builtin;
+    gui_results_placement_read("TextWin", &p);  // nothing stored: the built-in one
+    EXPECT_EQ(p.width, builtin.width);
+
+    gui_results_save_frame(true, results_placement{0, 10, 20, 300, 200}, 1200, 900);
+    char buf[64];
+    EXPECT_STREQ(gui_pref_get(sizeof buf, "Orvex", "TextWin", "", buf), "1,10,20,300,200");
+    EXPECT_STREQ(gui_pref_get(sizeof buf, "Orvex", "TextWin2", "", buf), "1,10,20,1200,900");
+    gui_pref_set("0,5", "Orvex", "TextWin");  // a partial value keeps the rest
+    gui_results_placement_read("TextWin", &p);
+    EXPECT_EQ(p.state, 0);
+    EXPECT_EQ(p.x, 5);
+    EXPECT_EQ(p.width, builtin.width);
+
+    gui_results_float_save(results_placement{1, 40, 50, 600, 400});
+    EXPECT_STREQ(gui_pref_get(sizeof buf, "Orvex", "TextWinF", "", buf), "40,50,600,400");
+    results_placement f{0, 0, 0, 0, 0};
+    gui_results_placement_read("TextWinF", &f, true);
+    EXPECT_EQ(f.x, 40);
+    EXPECT_EQ(f.height, 400);
+}
+
+}  // namespace
