@@ -39,6 +39,7 @@
 #include "platform/prefs.h"
 
 #include <QDialog>
+#include <QRadioButton>
 #include <QLineEdit>
 
 namespace {
@@ -476,6 +477,33 @@ TEST(ResultsParts, FloatingFrameRefusesToCloseAndKeepsItsPlacement)
     }
     unsetenv("XDG_CONFIG_HOME");
     pref_reload();
+}
+
+TEST(ResultsParts, TableCopyOptionsTakeEffectAndCancelRestores)
+{
+    struct row {
+        bool accept;
+        int after;
+    } rows[] = {{true, TABLE_BARS_KEEP}, {false, TABLE_BARS_SMART}};
+    for (const row& r : rows) {
+        g_table_copy_option = TABLE_BARS_SMART;
+        int during = 0;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* d = qobject_cast<QDialog*>(w);
+                if (!d || !d->isVisible()) continue;
+                for (QRadioButton* b : d->findChildren<QRadioButton*>())
+                    if (b->text() == "Remove &none") b->click();
+                during = g_table_copy_option;
+                if (r.accept) d->accept();
+                else d->reject();
+            }
+        });
+        qt_table_copy_options(nullptr);
+        EXPECT_EQ(during, TABLE_BARS_KEEP);
+        EXPECT_EQ(g_table_copy_option, r.after);
+    }
+    g_table_copy_option = TABLE_BARS_REMOVE_ALL;
 }
 
 TEST(CommandWindowBridge, ReplaceTextWithoutACommandWindowQueuesTheTextAlone)

@@ -12,7 +12,13 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPaintEvent>
+#include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QRadioButton>
+#include <QScreen>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
@@ -36,7 +42,10 @@ namespace {
 enum {
     SCROLL_TIMER_MS = 16,   // deferred scrolling of fast output
     SELECT_TIMER_MS = 10,   // drag autoscroll
-    FONT_POINTS = 10,       // the built-in Results font
+    FONT_POINTS = 10,       // the built-in Results font on a large screen
+    FONT_POINTS_SMALL = 8,  // and on a smaller one
+    LARGE_SCREEN_W = 1152,  // a large screen is at least this wide
+    LARGE_SCREEN_H = 800,   // and this high
 };
 
 // The one Results pane of the run, over the scroll-back ring.
@@ -83,7 +92,10 @@ QFont results_default_font()
     QFont f(QStringLiteral("Liberation Mono"));
     f.setStyleHint(QFont::Monospace);
     f.setFixedPitch(true);
-    f.setPointSize(FONT_POINTS);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const bool large = !screen || (screen->size().width() >= LARGE_SCREEN_W &&
+                                   screen->size().height() >= LARGE_SCREEN_H);
+    f.setPointSize(large ? FONT_POINTS : FONT_POINTS_SMALL);
     return f;
 }
 
@@ -533,6 +545,31 @@ void qt_results_select_all()
 {
     gui_pane_select_all(&g_results_pane);
     if (g_results_view) g_results_view->refresh();
+}
+
+void qt_table_copy_options(QWidget* parent)
+{
+    const int saved = g_table_copy_option;
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("Table Copy Options"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* group = new QButtonGroup(&dialog);
+    static const char* const labels[3] = {"Remove &all", "Remove &none", "&Smart remove"};
+    for (int i = 0; i < 3; i++) {
+        auto* b = new QRadioButton(QString::fromUtf8(labels[i]));
+        group->addButton(b, i + 1);
+        layout->addWidget(b);
+    }
+    const int current = saved >= 1 && saved <= 3 ? saved : 1;
+    group->button(current)->setChecked(true);
+    QObject::connect(group, &QButtonGroup::idClicked, &dialog, [](int id) { g_table_copy_option = id; });
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    gui_frame_set_modal(parent, 1);
+    if (dialog.exec() != QDialog::Accepted) g_table_copy_option = saved;
+    gui_frame_set_modal(parent, 0);
 }
 
 void qt_results_save_prefs()

@@ -97,6 +97,9 @@ void qt_results_copy(int mode);
 // colours, as wide as the pane or its longest line.
 QImage qt_pane_picture(text_pane* pane, const qt_pane_fonts* screen_fonts);
 void qt_results_select_all();
+// The Table Copy Options dialog ("Remove all", "Remove none", "Smart
+// remove"): a choice takes effect at once, Cancel puts the old one back.
+void qt_table_copy_options(QWidget* parent);
 // Writes the Results pane's colour preferences and the table copy option
 // (the shell calls it when it saves the window preferences, at exit).
 void qt_results_save_prefs();
