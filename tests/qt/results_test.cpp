@@ -406,6 +406,33 @@ TEST_F(ResultsWindowTest, PrintingAFileAsTextOrQmrk)
     }
 }
 
+TEST_F(ResultsWindowTest, PageHeaderNeedsARowOfTopMargin)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (int i = 1; i <= 3; i++) print(("body line " + std::to_string(i) + "\n").c_str());
+    struct row {
+        double top_inches;
+        bool header_shown;
+    } rows[] = {{1.0, true}, {0.05, false}};
+    for (const row& r : rows) {
+        const QString pdf = dir.filePath(QString("top%1.pdf").arg(r.top_inches));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        print_scheme rec;
+        gui_print_scheme_init(&rec);
+        rec.do_logo = false;
+        rec.header = "Quarterly figures";
+        rec.top_inches = r.top_inches;
+        pane_->has_selection = false;
+        ASSERT_EQ(qt_print_pane_job(pane_, &printer, &rec, false), 0);
+        const std::string text = pdf_text(pdf);
+        EXPECT_NE(text.find("body line 3"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Quarterly figures") != std::string::npos, r.header_shown) << text;
+    }
+}
+
 TEST_F(ResultsWindowTest, PrinterPreferencesShowStoredMarginsAsNumbers)
 {
     QTemporaryDir config;
