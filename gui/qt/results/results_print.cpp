@@ -15,8 +15,13 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <QCoreApplication>
+
+#include <memory>
 
 #include "gui/qt/results/pane_paint.h"
 #include "kernel/base/breakctl.h"
@@ -118,8 +123,17 @@ int job_start(print_job* job, print_context* pc, output_context* hooked)
 
 }  // namespace
 
-int qt_print_pane_job(text_pane* pane, QPrinter* printer, print_scheme* rec, bool selection_only)
+int qt_print_pane_job(text_pane* pane, QPrinter* printer, print_scheme* rec, bool selection_only,
+                      QWidget* progress_owner)
 {
+    std::unique_ptr<QProgressDialog> progress;
+    if (progress_owner) {
+        progress = std::make_unique<QProgressDialog>(QStringLiteral("Printing in progress."),
+                                                     QStringLiteral("Cancel"), 0, 0, progress_owner);
+        progress->setWindowTitle(QStringLiteral("Printing"));
+        progress->setMinimumDuration(0);
+        progress->show();
+    }
     print_job job{printer, QPainter(), rec, {}};
     gui_print_scheme_apply(rec);
     print_context pc{};
@@ -130,8 +144,17 @@ int qt_print_pane_job(text_pane* pane, QPrinter* printer, print_scheme* rec, boo
         if (first < gui_pane_lowest(pane)) first = gui_pane_lowest(pane);
         if (last >= pane->line_count) last = pane->line_count - 1;
     }
-    for (int i = first; i <= last && !job.failed; i++)
+    for (int i = first; i <= last && !job.failed; i++) {
+        if (progress) {
+            QCoreApplication::processEvents();
+            if (progress->wasCanceled()) break;
+        }
         if (const line_record* r = gui_pane_record(pane, i)) print_sink(&pc, r, PRINT_EV_LINE);
+    }
+    if (progress) {
+        progress->setLabelText(QStringLiteral("Sending to Printer."));
+        progress->setCancelButton(nullptr);
+    }
     print_sink(&pc, nullptr, OUT_EV_CLOSE);
     print_finish(&pc);
     if (job.painter.isActive()) job.painter.end();
@@ -188,7 +211,7 @@ void qt_print_pane(text_pane* pane, QWidget* parent)
     if (answer != QDialog::Accepted) return;
     if (qt_print_settings_dialog(&rec, parent) != 0) return;
     gui_print_scheme_save(&rec);
-    qt_print_pane_job(pane, printer, &rec, printer->printRange() == QPrinter::Selection);
+    qt_print_pane_job(pane, printer, &rec, printer->printRange() == QPrinter::Selection, parent);
 }
 
 int qt_print_settings_dialog(print_scheme* rec, QWidget* parent)
