@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QImage>
+#include <QPainter>
 #include <QMenu>
 #include <QMimeData>
 #include <QPrinter>
@@ -21,6 +22,7 @@
 
 #include "gui/models/command/cmdwin_model.h"
 #include "gui/qt/results/command_window.h"
+#include "gui/qt/results/pane_paint.h"
 #include "gui/qt/results/results_print.h"
 #include "gui/qt/results/results_view.h"
 #include "gui/qt/shell/main_frame.h"
@@ -531,6 +533,33 @@ TEST(ResultsParts, TableCopyOptionsTakeEffectAndCancelRestores)
         EXPECT_EQ(g_table_copy_option, r.after);
     }
     g_table_copy_option = TABLE_BARS_REMOVE_ALL;
+}
+
+TEST(PanePainter, BoxCodesDrawAClosedFrameWithTees)
+{
+    // Codes 8, 1, 7 over 6, 2, 5 on a grid of 10 by 16 pixels.
+    const qt_line_geometry top{0, 0, 10, 12, 16, 10}, bottom{0, 16, 10, 12, 16, 10};
+    QImage image(30, 32, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        p.setPen(Qt::black);
+        qt_pane_draw_cells(&p, QString::fromLatin1("\x08\x01\x07"), top, 0, true);
+        qt_pane_draw_cells(&p, QString::fromLatin1("\x06\x02\x05"), bottom, 0, true);
+    }
+    auto ink = [&](int x, int y) { return image.pixelColor(x, y) == QColor(Qt::black); };
+    const int ym0 = 6, ym1 = 16 + 6;  // middle rows
+    for (int x = 5; x <= 25; x++) {
+        EXPECT_TRUE(ink(x, ym0)) << "top edge at " << x;
+        EXPECT_TRUE(ink(x, ym1)) << "bottom edge at " << x;
+    }
+    for (int y = ym0; y <= ym1; y++)
+        for (int x : {5, 15, 25}) EXPECT_TRUE(ink(x, y)) << "side or tee at " << x << "," << y;
+    // Nothing beyond the corners.
+    EXPECT_FALSE(ink(2, ym0));
+    EXPECT_FALSE(ink(27, ym1));
+    EXPECT_FALSE(ink(5, 2));
+    EXPECT_FALSE(ink(25, 30));
 }
 
 TEST(CommandWindowBridge, ReplaceTextWithoutACommandWindowQueuesTheTextAlone)
