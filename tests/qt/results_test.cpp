@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "gui/models/command/cmdwin_model.h"
@@ -560,6 +561,55 @@ TEST(PanePainter, BoxCodesDrawAClosedFrameWithTees)
     EXPECT_FALSE(ink(27, ym1));
     EXPECT_FALSE(ink(5, 2));
     EXPECT_FALSE(ink(25, 30));
+}
+
+TEST_F(ResultsWindowTest, SelectionAndFindColoursFollowTheScheme)
+{
+    print("abcdef ab\n");
+    struct row {
+        int scheme;
+        bool find;        // highlight the find text instead of selecting
+        QColor behind;    // the colour behind column 1
+    } rows[] = {{0, false, QColor(179, 200, 232)}, {2, false, QColor(255, 255, 255)},
+                {0, true, QColor(255, 255, 0)}, {2, true, QColor(128, 128, 0)}};
+    for (const row& r : rows) {
+        pane_->scheme = r.scheme;
+        gui_pane_apply_scheme(pane_);
+        pane_->has_selection = !r.find;
+        pane_->sel_anchor_line = pane_->sel_end_line = 0;
+        pane_->sel_anchor_col = 0;
+        pane_->sel_end_col = 3;
+        pane_->find_bar_visible = pane_->highlight_all = r.find;
+        strcpy(pane_->find_text, r.find ? "AB" : "");
+        const qt_pane_fonts& fonts = results_->fonts();
+        const qt_line_geometry g{0, 0, fonts.char_width, fonts.char_height, pane_->line_height, fonts.ascent};
+        QImage image(fonts.char_width * 10, pane_->line_height, QImage::Format_RGB32);
+        image.fill(QColor((int)(pane_->styles[0].colour >> 16), (int)((pane_->styles[0].colour >> 8) & 255),
+                          (int)(pane_->styles[0].colour & 255)));
+        {
+            QPainter p(&image);
+            qt_paint_record(&p, gui_pane_record(pane_, 0), pane_->styles, QT_PAINT_SCREEN, fonts, g, pane_, 0);
+        }
+        // The cell's top-left pixel lies above the glyph.
+        EXPECT_EQ(image.pixelColor(fonts.char_width + 1, 0), r.behind) << r.scheme << " " << r.find;
+        // Column 5 is neither selected nor found.
+        EXPECT_EQ(image.pixelColor(fonts.char_width * 5 + 1, 0), image.pixelColor(image.width() - 1, 0));
+    }
+    pane_->find_bar_visible = pane_->highlight_all = false;
+    pane_->find_text[0] = 0;
+    pane_->scheme = 0;
+    gui_pane_apply_scheme(pane_);
+}
+
+TEST_F(ResultsWindowTest, PasteStaysWithinTheCommandLineLimit)
+{
+    QApplication::clipboard()->setText("describe");
+    QTest::keyClick(cmd_, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(cmd_->toPlainText(), "describe");
+    cmd_->clear();
+    QApplication::clipboard()->setText(QString(g_ring.capacity + 5, 'x'));
+    QTest::keyClick(cmd_, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(cmd_->toPlainText(), "");
 }
 
 TEST(CommandWindowBridge, ReplaceTextWithoutACommandWindowQueuesTheTextAlone)
