@@ -6,7 +6,8 @@
 //
 //   build/bench/orvex_qt_bench [lines] [runs]
 //
-// Each line is one `display` command run as the interpreter runs a typed one.
+// The lines come from a do-file with a `forvalues` loop of `display`, typed
+// as `do` and run by the read-execute loop, as a user runs it.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "gui/qt/results/results_view.h"
+#include "gui/shell/line_reader.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/kern_open.h"
@@ -52,7 +54,15 @@ int main(int argc, char** argv)
     gui_frontend fe{};
     fe.results_sink = qt_results_sink;
     fe.pump = bench_pump;
-    gui_frontend_install(&fe);
+    gui_shell_install(&fe);
+
+    // The job a user would run: a loop of `display` in a do-file.
+    QTemporaryDir dir;
+    const std::string job = dir.filePath("output.do").toStdString();
+    FILE* f = fopen(job.c_str(), "w");
+    if (!f) return 1;
+    fprintf(f, "forvalues i = 1/%ld {\n    display \"line `i' of the output, with some text to fill it\"\n}\n", lines);
+    fclose(f);
 
     qt_results_view* view = qt_results_make(nullptr);
     view->resize(900, 700);
@@ -69,16 +79,18 @@ int main(int argc, char** argv)
         QApplication::processEvents();
         QElapsedTimer t;
         t.start();
-        for (long i = 1; i <= lines; i++) {
-            char cmd[96];
-            snprintf(cmd, sizeof cmd, "display \"line %ld of the output, with some text to fill it\"", i);
-            if (kern_exec_text(cmd)) return 1;
-        }
+        // Typed as a command and run by the read-execute loop until the
+        // queue is empty (the headless reader then ends the input).
+        if (!gui_queue_push_line(("do \"" + job + "\"").c_str(), 0)) return 1;
+        while (kern_next_line(0, 0) == 0)
+            if (kern_exec_line() != 1) break;
         view->flush_paint();
         output_s.push_back(t.nsecsElapsed() / 1e9);
         std::string last;
-        if (pane->line_count != lines || !gui_pane_line_text(pane, pane->line_count - 1, &last) ||
-            last.find("line " + std::to_string(lines) + " ") != 0) {
+        bool found = false;  // the last line of the loop, before the do-file's end
+        for (int i = pane->line_count - 1; i >= pane->line_count - 5 && i >= 0 && !found; i--)
+            found = gui_pane_line_text(pane, i, &last) && last.find("line " + std::to_string(lines) + " ") == 0;
+        if (!found) {
             fprintf(stderr, "the last line is not the last one printed: %s\n", last.c_str());
             return 1;
         }
