@@ -41,7 +41,9 @@
 #include "kernel/base/frontend/prefs_sets.h"
 #include "platform/prefs.h"
 
+#include <QComboBox>
 #include <QDialog>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QLineEdit>
 
@@ -447,17 +449,25 @@ TEST_F(ResultsWindowTest, PrinterPreferencesShowStoredMarginsAsNumbers)
     print_scheme rec;
     gui_print_scheme_init(&rec);
     QString left, top;
+    bool fixed_scheme_editable = true, custom_scheme_editable = false;
     QTimer::singleShot(0, [&] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* d = qobject_cast<QDialog*>(w);
             if (!d || !d->isVisible()) continue;
             left = d->findChild<QLineEdit*>("Left:")->text();
             top = d->findChild<QLineEdit*>("Top:")->text();
+            // Only the custom schemes can be edited.
+            fixed_scheme_editable = d->findChild<QPushButton*>("Error")->isEnabled();
+            d->findChild<QComboBox*>()->setCurrentIndex(PRINT_CUSTOM_FIRST);
+            custom_scheme_editable = d->findChild<QPushButton*>("Error")->isEnabled();
             d->findChild<QLineEdit*>("Right:")->setText("2");
             d->accept();
         }
     });
     EXPECT_EQ(qt_print_prefs_dialog(&rec, nullptr), 0);
+    EXPECT_FALSE(fixed_scheme_editable);
+    EXPECT_TRUE(custom_scheme_editable);
+    EXPECT_EQ(rec.scheme, PRINT_CUSTOM_FIRST);
     EXPECT_EQ(left, "1.000");
     EXPECT_EQ(top, "0.250");
     EXPECT_EQ(rec.left_inches, 1.0);

@@ -3,6 +3,7 @@
 #include "gui/qt/results/results_print.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -286,14 +287,18 @@ int qt_print_prefs_dialog(print_scheme* rec, QWidget* parent)
     auto* grid = new QGridLayout;
     QCheckBox* bold[PANE_SLOTS] = {};
     QCheckBox* under[PANE_SLOTS] = {};
+    QPushButton* colour[PANE_SLOTS] = {};
     int at = 0;
     for (int s = 1; s < PANE_SLOTS; s++) {
         if (s == 3) continue;  // slot 3 has no control of its own
         grid->addWidget(new QLabel(QString::fromUtf8(slot_names[s - 1])), at, 0);
         bold[s] = new QCheckBox(QStringLiteral("Bold"));
         under[s] = new QCheckBox(QStringLiteral("Underline"));
-        grid->addWidget(bold[s], at, 1);
-        grid->addWidget(under[s], at, 2);
+        colour[s] = new QPushButton;
+        colour[s]->setObjectName(QString::fromUtf8(slot_names[s - 1]));
+        grid->addWidget(colour[s], at, 1);
+        grid->addWidget(bold[s], at, 2);
+        grid->addWidget(under[s], at, 3);
         at++;
     }
     auto refresh = [&] {
@@ -305,6 +310,10 @@ int qt_print_prefs_dialog(print_scheme* rec, QWidget* parent)
             under[s]->setChecked(rec->schemes[n][s].underline);
             bold[s]->setEnabled(editable);
             under[s]->setEnabled(editable);
+            colour[s]->setEnabled(editable);
+            // The swatch in the slot's colour of the current scheme.
+            const scheme_style& st = rec->schemes[n][s];
+            colour[s]->setStyleSheet(QStringLiteral("background-color: rgb(%1,%2,%3)").arg(st.red).arg(st.green).arg(st.blue));
         }
     };
     refresh();
@@ -319,6 +328,14 @@ int qt_print_prefs_dialog(print_scheme* rec, QWidget* parent)
         });
         QObject::connect(under[s], &QCheckBox::toggled, &dialog, [rec, s](bool on) {
             if (rec->scheme >= PRINT_CUSTOM_FIRST) rec->schemes[rec->scheme][s].underline = on;
+        });
+        QObject::connect(colour[s], &QPushButton::clicked, &dialog, [&, s] {
+            if (rec->scheme < PRINT_CUSTOM_FIRST) return;
+            scheme_style& st = rec->schemes[rec->scheme][s];
+            const QColor c = QColorDialog::getColor(QColor(st.red, st.green, st.blue), &dialog);
+            if (!c.isValid()) return;
+            st.red = c.red(), st.green = c.green(), st.blue = c.blue();
+            refresh();
         });
     }
     QLineEdit* margins[4];
