@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDockWidget>
 #include <QFontDialog>
 #include <QMenu>
 #include <QMimeData>
 #include <QTextBlock>
 
 #include "gui/models/command/cmdwin_model.h"
+#include "gui/qt/panes/cmdwin_link.h"
 #include "gui/qt/results/results_view.h"
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/qt_front.h"
@@ -222,7 +224,36 @@ void qt_command_window::contextMenuEvent(QContextMenuEvent* e)
     menu.exec(e->globalPos());
 }
 
+void qt_command_window::focusInEvent(QFocusEvent* e)
+{
+    QPlainTextEdit::focusInEvent(e);
+    // Clicked variable names come here while the Command window has the focus.
+    var_paste_target_set("Command Window", [](const char* text, QWidget*) { gui_cmdwin_insert_text(text); }, this);
+}
+
 qt_command_window* qt_cmdwin() { return g_cmdwin; }
+
+// ---- what the panes use of the Command window ----
+
+QWidget* gui_cmdwin_widget() { return g_cmdwin; }
+
+void gui_cmdwin_submit()
+{
+    if (g_cmdwin) g_cmdwin->submit();
+    else gui_queue_push_byte(RING_CR);
+}
+
+void gui_focus_command_window()
+{
+    if (!g_cmdwin) return;
+    for (QWidget* w = g_cmdwin->parentWidget(); w; w = w->parentWidget())
+        if (auto* dock = qobject_cast<QDockWidget*>(w)) {
+            dock->show();
+            dock->raise();
+            break;
+        }
+    g_cmdwin->setFocus();
+}
 
 void qt_command_create(qt_main_frame* frame)
 {

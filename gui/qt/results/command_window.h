@@ -28,6 +28,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void insertFromMimeData(const QMimeData* source) override;
 
@@ -35,6 +36,12 @@ private:
     // The special keys: true when the key was handled.
     bool command_key(QKeyEvent* e);
 };
+
+// The panes' routines of the Command window (gui_cmdwin_widget,
+// gui_cmdwin_submit, gui_focus_command_window) are declared with the paste
+// target in gui/qt/panes/cmdwin_link.h; gui_cmdwin_insert_text and
+// gui_cmdwin_replace_text are the bridge's, which reach this window through
+// the front-end table.
 
 // Creates the Command window in its docking pane and fills the front-end
 // entries it answers (cmdwin_insert_text, cmdwin_replace_text).

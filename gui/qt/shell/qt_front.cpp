@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QEventLoop>
 
 #include "gui/qt/shell/main_frame.h"
@@ -74,6 +75,15 @@ static void qt_show_main(int how)
     }
 }
 
+// The system clipboard takes the text as plain text.
+static bool qt_clipboard(const char* text)
+{
+    QClipboard* c = QGuiApplication::clipboard();
+    if (!c) return false;
+    c->setText(QString::fromUtf8(text));
+    return true;
+}
+
 int qt_front_start(int argc, char** argv)
 {
     static int app_argc;
@@ -87,6 +97,7 @@ int qt_front_start(int argc, char** argv)
     g_qt_frontend.stdout_is_tty = qt_no_terminal;
     g_qt_frontend.set_main_title = qt_set_main_title;
     g_qt_frontend.show_main = qt_show_main;
+    g_qt_frontend.clipboard = qt_clipboard;
     g_main = new qt_main_frame();
     QObject::connect(g_app, &QGuiApplication::lastWindowClosed, [] { g_quit = true; });
     qt_frame_build_parts(g_main);

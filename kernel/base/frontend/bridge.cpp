@@ -147,3 +147,8 @@ void gui_cmdwin_replace_text(const char* text)
     if (g_fe->cmdwin_replace_text) g_fe->cmdwin_replace_text(text);
     else gui_queue_push_string(text);
 }
+
+bool gui_clipboard_set_text(const char* text)
+{
+    return g_fe->clipboard ? g_fe->clipboard(text) : false;
+}

@@ -94,6 +94,10 @@ struct gui_frontend {
     // the text instead).
     void (*cmdwin_insert_text)(const char* text);   // at the caret, over the selection
     void (*cmdwin_replace_text)(const char* text);  // the whole text replaced
+
+    // Puts a text on the clipboard as plain text: false when the clipboard
+    // does not accept it (or there is none).
+    bool (*clipboard)(const char* text);
 };
 
 // Installs a front end's table (null: back to the answers without one). The
