@@ -3,6 +3,7 @@
 
 #include <QFontMetrics>
 #include <QPaintDevice>
+#include <QGlyphRun>
 #include <QPainter>
 
 #include <algorithm>
@@ -33,6 +34,27 @@ int font_index(bool bold, bool italic, bool underline)
     return (bold ? 1 : 0) | (italic ? 2 : 0) | (underline ? 4 : 0);
 }
 
+// Text of variant v with one glyph per grid cell: the glyphs are placed
+// directly (no shaping), which keeps the grid and costs little per row.
+void draw_grid_text(QPainter* p, const qt_pane_fonts& fonts, int v, const QString& text,
+                    const qt_line_geometry& g, int x)
+{
+    if (!fonts.raw_ready) {
+        p->drawText(x, g.y + g.ascent, text);
+        return;
+    }
+    const QRawFont& raw = fonts.raw[v];
+    const QList<quint32> glyphs = raw.glyphIndexesForString(text);
+    QList<QPointF> positions(glyphs.size());
+    for (qsizetype i = 0; i < glyphs.size(); i++) positions[i] = QPointF(x + i * g.cell, g.y + g.ascent);
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    run.setUnderline((v & 4) != 0);
+    p->drawGlyphRun(QPointF(0, 0), run);
+}
+
 }  // namespace
 
 void qt_pane_fonts_from(qt_pane_fonts* fonts, const QFont& given, QPaintDevice* device)
@@ -56,6 +78,11 @@ void qt_pane_fonts_from(qt_pane_fonts* fonts, const QFont& given, QPaintDevice* 
     fonts->char_width = fm.horizontalAdvance(QLatin1Char('M'));
     if (fonts->char_width <= 0) fonts->char_width = fm.averageCharWidth();
     const QFontMetrics bold = device ? QFontMetrics(fonts->variant[1], device) : QFontMetrics(fonts->variant[1]);
+    fonts->raw_ready = false;
+    if (!device) {
+        for (int i = 0; i < 8; i++) fonts->raw[i] = QRawFont::fromFont(fonts->variant[i]);
+        fonts->raw_ready = fonts->raw[0].isValid() && fonts->raw[1].isValid();
+    }
     fonts->bold_on_grid = bold.horizontalAdvance(QStringLiteral("MMMMMMMMMM")) == 10 * fonts->char_width &&
                           fm.horizontalAdvance(QStringLiteral("MMMMMMMMMM")) == 10 * fonts->char_width;
 }
@@ -135,7 +162,8 @@ void qt_paint_record(QPainter* p, const line_record* rec, const pane_style* styl
         const bool drawing = (style & OUT_STY_DRAW) != 0;
         const QString text = qt_pane_text(bytes + start, end - start);
         const int x = g.x + start * g.cell;
-        p->setFont(fonts.variant[font_index(bold, italic, underline)]);
+        const int variant = font_index(bold, italic, underline);
+        p->setFont(fonts.variant[variant]);
         if (selected_line) {
             // Cell by cell: selected cells black on the selection colour.
             const QColor sel = black ? QColor(255, 255, 255) : QColor(179, 200, 232);
@@ -143,7 +171,9 @@ void qt_paint_record(QPainter* p, const line_record* rec, const pane_style* styl
                 const bool in = gui_pane_in_selection(pane, start + i, index);
                 if (in) p->fillRect(x + i * g.cell, g.y, g.cell, g.line_height, sel);
                 p->setPen(in ? QColor(0, 0, 0) : colour);
-                qt_pane_draw_cells(p, text.mid(i, 1), g, x + i * g.cell, drawing);
+                if (drawing) qt_pane_draw_cells(p, text.mid(i, 1), g, x + i * g.cell, true);
+                else if (mode == QT_PAINT_SCREEN) draw_grid_text(p, fonts, variant, text.mid(i, 1), g, x + i * g.cell);
+                else qt_pane_draw_cells(p, text.mid(i, 1), g, x + i * g.cell, false);
             }
             continue;
         }
@@ -151,7 +181,8 @@ void qt_paint_record(QPainter* p, const line_record* rec, const pane_style* styl
         // Bold glyphs keep the grid cell by cell, unless the font's bold
         // face already advances exactly one cell.
         const bool cells = drawing || mode == QT_PAINT_PICTURE || (bold && !fonts.bold_on_grid);
-        if (cells) qt_pane_draw_cells(p, text, g, x, drawing);
+        if (!drawing && mode == QT_PAINT_SCREEN) draw_grid_text(p, fonts, variant, text, g, x);
+        else if (cells) qt_pane_draw_cells(p, text, g, x, drawing);
         else p->drawText(x, g.y + g.ascent, text);
     }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFont>
+#include <QRawFont>
 #include <QString>
 
 #include "net/viewer/text_pane.h"
@@ -17,6 +18,8 @@ struct qt_pane_fonts {
     int char_height = 12;  // font height
     int leading = 0;       // the font's leading
     bool bold_on_grid = false;  // bold glyphs advance one cell, so bold runs draw whole
+    QRawFont raw[8];       // the variants' glyphs, for drawing on the screen's grid
+    bool raw_ready = false;  // raw holds usable fonts (screen fonts only)
 };
 
 // The variants and metrics of a base font for a paint device's resolution

@@ -238,20 +238,31 @@ void qt_results_view::paintEvent(QPaintEvent* e)
     }
     const pane_style* styles = pane_->styles;
     const uint32_t bg = styles[0].colour;
-    p->fillRect(r.adjusted(-1, -1, 1, 1), QColor((int)(bg >> 16), (int)((bg >> 8) & 255), (int)(bg & 255)));
+    const QColor background((int)(bg >> 16), (int)((bg >> 8) & 255), (int)(bg & 255));
     const int lh = pane_->line_height > 0 ? pane_->line_height : 1;
-    int first = pane_->top_line + (r.top() - pane_->top_margin) / lh;
-    const int last = pane_->top_line + (r.bottom() - pane_->top_margin) / lh;
-    if (first < 0) first = 0;
+    // Row by row: each band is filled and drawn on its own, small enough
+    // that the raster engine fills it at once on this thread.
     qt_line_geometry g{pane_->left_margin, 0, pane_->char_width, pane_->char_height, lh, fonts_.ascent};
-    for (int i = first; i <= last && i < pane_->line_count; i++) {
-        g.y = (i - pane_->top_line) * lh + pane_->top_margin;
-        qt_paint_record(p, gui_pane_record(pane_, i), styles, QT_PAINT_SCREEN, fonts_, g, pane_, i);
+    const QRect area = r.adjusted(-1, -1, 1, 1) & QRect(QPoint(0, 0), size);
+    const int first_row = std::max(0, (area.top() - pane_->top_margin) / lh);
+    const int last_row = (area.bottom() - pane_->top_margin) / lh;
+    if (area.top() < pane_->top_margin) p->fillRect(QRect(area.left(), area.top(), area.width(), pane_->top_margin - area.top()), background);
+    for (int row = first_row; row <= last_row; row++) {
+        const int y = row * lh + pane_->top_margin;
+        const QRect band = QRect(area.left(), y, area.width(), lh) & area;
+        if (band.isEmpty()) continue;
+        p->fillRect(band, background);
+        const int i = pane_->top_line + row;
+        if (i >= 0 && i < pane_->line_count) {
+            g.y = y;
+            qt_paint_record(p, gui_pane_record(pane_, i), styles, QT_PAINT_SCREEN, fonts_, g, pane_, i);
+        }
     }
     if (r.contains(QRect(QPoint(0, 0), size)) || shown_top_ == pane_->top_line) shown_top_ = pane_->top_line;
     if (buffered) {
         bp.end();
-        vp.drawPixmap(r, back_, QRectF(r.topLeft() * devicePixelRatioF(), r.size() * devicePixelRatioF()));
+        const qreal dpr = devicePixelRatioF();
+        vp.drawPixmap(r, back_, QRectF(r.topLeft() * dpr, r.size() * dpr));
     }
 }
 
