@@ -22,6 +22,7 @@
 #include <string>
 
 #include "gui/models/command/cmdwin_model.h"
+#include "gui/models/menus/menu_dispatch.h"
 #include "gui/qt/results/command_window.h"
 #include "gui/qt/results/pane_paint.h"
 #include "gui/qt/results/results_print.h"
@@ -489,6 +490,11 @@ TEST(ResultsParts, TheFrameHoldsResultsInTheMiddleAndCommandInItsPane)
     ASSERT_NE(g_qt_frontend.cmdwin_replace_text, nullptr);
     g_qt_frontend.cmdwin_replace_text("use auto");
     EXPECT_EQ(qt_cmdwin()->toPlainText(), "use auto");
+    // The Edit menu's Copy reaches the Results selection.
+    ASSERT_NE(g_menu_targets.copy, nullptr);
+    EXPECT_FALSE(g_menu_targets.has_selection());
+    qt_results_select_all();
+    EXPECT_TRUE(g_menu_targets.has_selection());
     g_qt_frontend = saved;
 }
 

@@ -64,7 +64,7 @@ TEST_F(XvfbResults, TableScreenshotMatchesTheCommittedPicture)
     view_->flush_paint();
     QApplication::processEvents();
     const QImage shot = view_->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QString expected_path = QString::fromUtf8(QT_TEST_EXPECTED_DIR) + "/results_table.png";
+    const QString expected_path = QString::fromUtf8(ORVEX_QT_EXPECTED_DIR) + "/results_table.png";
     if (const char* out = std::getenv("ORVEX_QT_SHOTS")) shot.save(QString::fromUtf8(out) + "/results_table.png");
     QImage expected(expected_path);
     ASSERT_FALSE(expected.isNull()) << expected_path.toStdString();

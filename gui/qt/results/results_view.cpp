@@ -29,6 +29,7 @@
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/qt_front.h"
 #include "gui/models/command/cmdwin_model.h"
+#include "gui/models/menus/menu_dispatch.h"
 #include "gui/models/results/results_frame.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/frontend/bridge.h"
@@ -456,6 +457,27 @@ void qt_results_create(qt_main_frame* frame)
     frame->set_central_part(view);
     g_qt_frontend.results_sink = qt_results_sink;
     g_qt_frontend.line_echo = results_line_echo;
+    // The Edit and File menus' Results items.
+    g_menu_targets.copy = [] { qt_results_copy(PANE_COPY_TEXT); };
+    g_menu_targets.copy_table = [] { qt_results_copy(PANE_COPY_TABLE); };
+    g_menu_targets.copy_html = [] { qt_results_copy(PANE_COPY_HTML); };
+    g_menu_targets.copy_picture = [] { qt_results_copy(PANE_COPY_PICTURE); };
+    g_menu_targets.has_selection = [] { return g_results_pane.has_selection; };
+    g_menu_targets.paste = [] {
+        if (qt_command_window* cw = qt_cmdwin()) {
+            cw->setFocus();
+            cw->paste_filtered();
+        }
+    };
+    g_menu_targets.print_results = [] {
+        if (g_results_view) qt_print_pane(&g_results_pane, g_results_view);
+    };
+    g_menu_targets.table_copy_options = [] { qt_table_copy_options(g_results_view); };
+    g_menu_targets.results_forward = [] {
+        if (!g_results_view) return;
+        g_results_view->window()->raise();
+        g_results_view->setFocus();
+    };
     if (out_main_ctx) out_main_ctx->sink_data = &g_results_pane;
 }
 
