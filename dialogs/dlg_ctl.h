@@ -51,6 +51,19 @@ bool dlg_listbox_create(cls_node* control, int id, dlgw_handle page);
 void dlg_listbox_notify(cls_node* control, dlgw_handle sender, int code);
 bool dlg_static_create(cls_node* control, int id, dlgw_handle page);
 void dlg_static_notify(cls_node* control, dlgw_handle sender, int code);
+// The spinner, colour, variable-list, file-browse and expression controls.
+cls_member_fn dlg_spinner_methods(const char* program);
+bool dlg_spinner_create(cls_node* control, int id, dlgw_handle page);
+void dlg_spinner_notify(cls_node* control, dlgw_handle sender, int code);
+cls_member_fn dlg_color_methods(const char* program);
+bool dlg_color_create(cls_node* control, int id, dlgw_handle page);
+void dlg_color_notify(cls_node* control, dlgw_handle sender, int code);
+// Reads a colour text "r g b" (its first 11 characters, three integers
+// 0-255 written in digits and separated by single blanks): true when valid.
+bool dlg_color_parse(const char* text, int rgb[3]);
+// The custom colours of the colour chooser, shared by every colour control.
+enum { DLG_CUSTOM_COLORS = 16 };
+extern uint32_t g_dlg_custom_colors[DLG_CUSTOM_COLORS];
 // The push handler of buttons and hyperlinks: onpush runs when present (its
 // result; true when there is none).
 bool dlg_button_push(cls_node* control);
