@@ -67,7 +67,7 @@ const class_decl k_classes[] = {
     {"d_spinner", {{M_DOUBLE, "value", MISS}}, {"d_control"}, dlg_spinner_methods},
     {"d_text", {}, {"d_control"}, dlg_text_methods},
     {"d_textbox", {}, {"d_control"}, dlg_textbox_methods},
-    {"d_varlist", {{M_STRING, "value", 0}}, {"d_control"}, dlg_window_methods},
+    {"d_varlist", {{M_STRING, "value", 0}}, {"d_control"}, dlg_varlist_methods},
 };
 
 // The declaration routine of every dialog class: the class is known by the

@@ -58,6 +58,9 @@ void dlg_spinner_notify(cls_node* control, dlgw_handle sender, int code);
 cls_member_fn dlg_color_methods(const char* program);
 bool dlg_color_create(cls_node* control, int id, dlgw_handle page);
 void dlg_color_notify(cls_node* control, dlgw_handle sender, int code);
+cls_member_fn dlg_varlist_methods(const char* program);
+bool dlg_varlist_create(cls_node* control, int id, dlgw_handle page);
+void dlg_varlist_notify(cls_node* control, dlgw_handle sender, int code);
 // Reads a colour text "r g b" (its first 11 characters, three integers
 // 0-255 written in digits and separated by single blanks): true when valid.
 bool dlg_color_parse(const char* text, int rgb[3]);
