@@ -61,6 +61,20 @@ void dlg_color_notify(cls_node* control, dlgw_handle sender, int code);
 cls_member_fn dlg_varlist_methods(const char* program);
 bool dlg_varlist_create(cls_node* control, int id, dlgw_handle page);
 void dlg_varlist_notify(cls_node* control, dlgw_handle sender, int code);
+cls_member_fn dlg_browse_methods(const char* program);
+cls_member_fn dlg_exp_methods(const char* program);
+bool dlg_browse_create(cls_node* control, int id, dlgw_handle page);
+void dlg_browse_notify(cls_node* control, dlgw_handle sender, int code);
+// Puts a chosen path into a browse control's field (whose change notice runs
+// the change handler) and its value: 0 or 111.
+int dlg_browse_setpath(cls_node* control, const char* path);
+// What the file choosers of all browse controls share.
+enum { DLG_BROWSE_PATH_MAX = 499 };
+struct dlg_browse_state {
+    char dir[DLG_BROWSE_PATH_MAX + 1];   // the folder of the last choice
+    char last[DLG_BROWSE_PATH_MAX + 1];  // the last chosen path, where the next chooser opens
+};
+extern dlg_browse_state g_dlg_browse;
 // Reads a colour text "r g b" (its first 11 characters, three integers
 // 0-255 written in digits and separated by single blanks): true when valid.
 bool dlg_color_parse(const char* text, int rgb[3]);

@@ -29,6 +29,7 @@ const dlg_ctl_ops* dlg_ctl_ops_of(int type)
     static const dlg_ctl_ops k_spinner = {dlg_spinner_create, dlg_spinner_notify};
     static const dlg_ctl_ops k_color = {dlg_color_create, dlg_color_notify};
     static const dlg_ctl_ops k_varlist = {dlg_varlist_create, dlg_varlist_notify};
+    static const dlg_ctl_ops k_browse = {dlg_browse_create, dlg_browse_notify};
     switch (type) {
     case DLG_EDIT: return &k_edit;
     case DLG_BUTTON: return &k_button;
@@ -40,6 +41,7 @@ const dlg_ctl_ops* dlg_ctl_ops_of(int type)
     case DLG_SPINNER: return &k_spinner;
     case DLG_COLOR: return &k_color;
     case DLG_VARLIST: return &k_varlist;
+    case DLG_BROWSE: case DLG_EXP: return &k_browse;
     }
     return nullptr;
 }
