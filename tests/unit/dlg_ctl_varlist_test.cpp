@@ -7,6 +7,7 @@
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "dlg_ctl_fixture.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -33,6 +34,8 @@ protected:
 
 TEST_F(DlgVarlistTest, TheButtonComesWithTheFlagsAndItsTooltip)
 {
+    // The internal variable-list dialogs are found beside the test's own.
+    ASSERT_EQ(macro_set("S_ADO", (dir_ + ";" ORVEX_TEST_SOURCE_DIR "tests/dialogs").c_str()), 0);
     open("  VARLIST both 10 10 200 ., fv ts\n"
          "  VARLIST plain 10 40 200 .\n"
          "  VARLIST fvonly 10 70 200 ., fv\n"
@@ -51,6 +54,10 @@ TEST_F(DlgVarlistTest, TheButtonComesWithTheFlagsAndItsTooltip)
     EXPECT_EQ(dlgw_rect_of(win("both")).w, 178);
     // The height is always 20.
     EXPECT_EQ(dlgw_rect_of(win("plain")).h, 20);
+    // A click opens the internal variable-list dialog the flags choose.
+    dlgw_click(button);
+    EXPECT_EQ(str("t_dlg.main_vc0._dlg_rsrcname").empty(), false);
+    EXPECT_EQ(str(str("t_dlg.main_vc0._dlg_rsrcname") + "._dlg_rsrcfname"), "_vl_fvts_internal");
     // The button follows disable and hide.
     ASSERT_EQ(call("both", "disable"), 0);
     EXPECT_FALSE(dlgw_is_enabled(button));
