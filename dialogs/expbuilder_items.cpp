@@ -7,8 +7,10 @@
 
 #include "dialogs/dlg_values.h"
 #include "dialogs/expbuilder_catalog.h"
+#include "kernel/base/nobj.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
+#include "kernel/lang/macro.h"
 
 namespace {
 
@@ -34,6 +36,44 @@ std::vector<int> variables()
     for (int i = 1; i <= ds_nvars(); ++i)
         if (i != esample) out.push_back(i);
     return out;
+}
+
+// The names a live category other than Variables lists: matrices in store
+// order, global macros, and locals shown without their underscore.
+std::vector<std::string> live_names(int category)
+{
+    std::vector<std::string> out;
+    if (category == EXPB_MATRICES) {
+        char nm[NOBJ_NAME_MAX + 1];
+        for (void* o = nobj_next(nullptr, nm, NK_MATRIX, nullptr); o; o = nobj_next(o, nm, NK_MATRIX, nullptr))
+            out.push_back(nm);
+    } else {
+        char nm[MACRO_NAME_MAX + 1];
+        for (const char* v = macro_next(nullptr, nm); v; v = macro_next(v, nm)) {
+            bool local = nm[0] == '_';
+            if (category == EXPB_LOCALS && local) out.push_back(nm + 1);
+            if (category == EXPB_GLOBALS && !local) out.push_back(nm);
+        }
+    }
+    return out;
+}
+
+bool is_live(int category)
+{
+    return category == EXPB_MATRICES || category == EXPB_LOCALS || category == EXPB_GLOBALS;
+}
+
+// A macro's text as a description shows it: cut at 241 characters, with
+// "..." after a text that reaches the cut.
+std::string macro_text(const std::string& name)
+{
+    const char* v = macro_find(name.c_str());
+    std::string t = v ? v : "";
+    if (t.size() >= EXPB_MACRO_TEXT_MAX) {
+        t.resize(EXPB_MACRO_TEXT_MAX);
+        t += "...";
+    }
+    return t;
 }
 
 // The first argument of a call: after "(" up to the first "," or ")"; a
@@ -77,7 +117,7 @@ void replace_selection(dlgw_handle edit, const std::string& text)
 
 bool expb_category_known(int category)
 {
-    return category == EXPB_VARIABLES || (category >= 0 && category < EXPB_CATEGORIES && expb_list(category));
+    return category == EXPB_VARIABLES || is_live(category) || (category >= 0 && category < EXPB_CATEGORIES && expb_list(category));
 }
 
 std::vector<std::string> expb_lines(int category)
@@ -85,6 +125,11 @@ std::vector<std::string> expb_lines(int category)
     std::vector<std::string> out;
     if (category == EXPB_VARIABLES) {
         for (int v : variables()) out.push_back(ds_current->names[v - 1]);
+        if (out.empty()) out.push_back(k_none);
+        return out;
+    }
+    if (is_live(category)) {
+        out = live_names(category);
         if (out.empty()) out.push_back(k_none);
         return out;
     }
@@ -102,6 +147,17 @@ std::string expb_describe(int category, int index)
         var_label_get(vars[(size_t)index], label);
         return std::string(ds_current->names[vars[(size_t)index] - 1]) + ":  " +
                (label[0] ? label : "No variable label defined");
+    }
+    if (is_live(category)) {
+        std::vector<std::string> names = live_names(category);
+        if (names.empty())
+            return category == EXPB_MATRICES ? "No matrices in memory."
+                   : category == EXPB_LOCALS ? "No local macros in memory."
+                                             : "No global macros in memory.";
+        if (index < 0 || index >= (int)names.size()) return "";
+        const std::string& n = names[(size_t)index];
+        if (category == EXPB_MATRICES) return n + ":  A matrix in memory.";
+        return n + " = " + macro_text(category == EXPB_LOCALS ? "_" + n : n);
     }
     std::vector<const expbuilder_entry*> list = entries(category);
     if (index < 0 || index >= (int)list.size()) return "";
@@ -124,6 +180,13 @@ bool expb_insertion_for(int category, int index, expb_insertion* out)
         std::vector<int> vars = variables();
         if (index < 0 || index >= (int)vars.size()) return false;
         out->text = std::string(" ") + ds_current->names[vars[(size_t)index] - 1] + " ";
+        return true;
+    }
+    if (is_live(category)) {
+        std::vector<std::string> names = live_names(category);
+        if (index < 0 || index >= (int)names.size()) return false;
+        const std::string& n = names[(size_t)index];
+        out->text = category == EXPB_MATRICES ? " " + n + " " : category == EXPB_LOCALS ? "`" + n + "'" : "$" + n;
         return true;
     }
     std::vector<const expbuilder_entry*> list = entries(category);

@@ -3,7 +3,7 @@
 // inserts into the expression with the argument it selects, and the keypad's
 // presses, all worked on the layer's edit window of the expression. Covered
 // are the catalogue's static categories (parameters, operators, functions,
-// settings) and the Variables category.
+// settings) and the Variables, Matrices and Macros categories.
 #pragma once
 
 #include <string>
@@ -13,9 +13,13 @@
 
 enum {
     EXPB_VARIABLES = 15,       // the Variables category
+    EXPB_MATRICES = 44,        // Matrices
+    EXPB_LOCALS = 46,          // Macros > Local
+    EXPB_GLOBALS = 47,         // Macros > Global
     EXPB_SETTING_FIRST = 28,   // first and last settings categories
     EXPB_SETTING_LAST = 43,
     EXPB_VALUE_MAX = 49,       // characters of a value text in a description
+    EXPB_MACRO_TEXT_MAX = 241, // characters of a macro's text in a description
 };
 
 // What a double-click inserts: the text, and the argument selected after
@@ -26,7 +30,7 @@ struct expb_insertion {
     int sel_from_end;  // distance of the argument's start from the text's end
 };
 
-// True for the categories this module answers (the static ones and Variables).
+// True for the categories this module answers.
 bool expb_category_known(int category);
 // The lines of a category in list order; a live category without lines has
 // the single line "<None>".

@@ -9,6 +9,9 @@
 #include "dialogs/window/dlg_window.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
+#include "kernel/lang/macro.h"
+#include "kernel/base/nobj.h"
+#include "kernel/matrix/matrix_store.h"
 
 namespace {
 
@@ -133,4 +136,38 @@ TEST_F(ExpbItemsTest, KeypadParenthesesLeaveTheBlankSelected)
     dlgw_set_selection(edit, 5, 5);
     expb_pad_press(edit, "&&");
     EXPECT_STREQ(dlgw_text(edit), "x*(y)&");
+}
+
+TEST_F(ExpbItemsTest, MacrosAndMatricesListDescribeAndInsert)
+{
+    ASSERT_EQ(macro_set("expb_g", "hello"), 0);
+    ASSERT_EQ(macro_set("_expb_l", std::string(300, 'z').c_str()), 0);
+    int g = line_of(EXPB_GLOBALS, "expb_g"), l = line_of(EXPB_LOCALS, "expb_l");
+    ASSERT_GE(g, 0);
+    ASSERT_GE(l, 0);
+    EXPECT_EQ(line_of(EXPB_GLOBALS, "_expb_l"), -1);
+    EXPECT_EQ(expb_describe(EXPB_GLOBALS, g), "expb_g = hello");
+    // A long text is cut at 241 characters and marked.
+    EXPECT_EQ(expb_describe(EXPB_LOCALS, l), "expb_l = " + std::string(241, 'z') + "...");
+    std::string selected;
+    EXPECT_EQ(insert(EXPB_GLOBALS, g, &selected), "$expb_g");
+    dlgw_set_text(edit, "");
+    EXPECT_EQ(insert(EXPB_LOCALS, l, &selected), "`expb_l'");
+    macro_drop("expb_g");
+    macro_drop("_expb_l");
+    const double a[2] = {1, 2};
+    // A user's matrix, as the matrix command stores one.
+    int kind = mat_cur_kind;
+    mat_cur_kind = NK_MATRIX;
+    bool stored = mat_store_full("expb_m", a, 1, 2) != nullptr;
+    mat_cur_kind = kind;
+    ASSERT_TRUE(stored);
+    int m = line_of(EXPB_MATRICES, "expb_m");
+    ASSERT_GE(m, 0);
+    EXPECT_EQ(expb_describe(EXPB_MATRICES, m), "expb_m:  A matrix in memory.");
+    dlgw_set_text(edit, "");
+    EXPECT_EQ(insert(EXPB_MATRICES, m, &selected), " expb_m ");
+    mat_cur_kind = NK_MATRIX;
+    mat_drop("expb_m");
+    mat_cur_kind = kind;
 }
