@@ -51,6 +51,36 @@ bool dlg_listbox_create(cls_node* control, int id, dlgw_handle page);
 void dlg_listbox_notify(cls_node* control, dlgw_handle sender, int code);
 bool dlg_static_create(cls_node* control, int id, dlgw_handle page);
 void dlg_static_notify(cls_node* control, dlgw_handle sender, int code);
+// The spinner, colour, variable-list, file-browse and expression controls.
+cls_member_fn dlg_spinner_methods(const char* program);
+bool dlg_spinner_create(cls_node* control, int id, dlgw_handle page);
+void dlg_spinner_notify(cls_node* control, dlgw_handle sender, int code);
+cls_member_fn dlg_color_methods(const char* program);
+bool dlg_color_create(cls_node* control, int id, dlgw_handle page);
+void dlg_color_notify(cls_node* control, dlgw_handle sender, int code);
+cls_member_fn dlg_varlist_methods(const char* program);
+bool dlg_varlist_create(cls_node* control, int id, dlgw_handle page);
+void dlg_varlist_notify(cls_node* control, dlgw_handle sender, int code);
+cls_member_fn dlg_browse_methods(const char* program);
+cls_member_fn dlg_exp_methods(const char* program);
+bool dlg_browse_create(cls_node* control, int id, dlgw_handle page);
+void dlg_browse_notify(cls_node* control, dlgw_handle sender, int code);
+// Puts a chosen path into a browse control's field (whose change notice runs
+// the change handler) and its value: 0 or 111.
+int dlg_browse_setpath(cls_node* control, const char* path);
+// What the file choosers of all browse controls share.
+enum { DLG_BROWSE_PATH_MAX = 499 };
+struct dlg_browse_state {
+    char dir[DLG_BROWSE_PATH_MAX + 1];   // the folder of the last choice
+    char last[DLG_BROWSE_PATH_MAX + 1];  // the last chosen path, where the next chooser opens
+};
+extern dlg_browse_state g_dlg_browse;
+// Reads a colour text "r g b" (its first 11 characters, three integers
+// 0-255 written in digits and separated by single blanks): true when valid.
+bool dlg_color_parse(const char* text, int rgb[3]);
+// The custom colours of the colour chooser, shared by every colour control.
+enum { DLG_CUSTOM_COLORS = 16 };
+extern uint32_t g_dlg_custom_colors[DLG_CUSTOM_COLORS];
 // The push handler of buttons and hyperlinks: onpush runs when present (its
 // result; true when there is none).
 bool dlg_button_push(cls_node* control);

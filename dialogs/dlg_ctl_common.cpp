@@ -26,6 +26,10 @@ const dlg_ctl_ops* dlg_ctl_ops_of(int type)
     static const dlg_ctl_ops k_combobox = {dlg_combobox_create, dlg_combobox_notify};
     static const dlg_ctl_ops k_listbox = {dlg_listbox_create, dlg_listbox_notify};
     static const dlg_ctl_ops k_static = {dlg_static_create, dlg_static_notify};
+    static const dlg_ctl_ops k_spinner = {dlg_spinner_create, dlg_spinner_notify};
+    static const dlg_ctl_ops k_color = {dlg_color_create, dlg_color_notify};
+    static const dlg_ctl_ops k_varlist = {dlg_varlist_create, dlg_varlist_notify};
+    static const dlg_ctl_ops k_browse = {dlg_browse_create, dlg_browse_notify};
     switch (type) {
     case DLG_EDIT: return &k_edit;
     case DLG_BUTTON: return &k_button;
@@ -34,6 +38,10 @@ const dlg_ctl_ops* dlg_ctl_ops_of(int type)
     case DLG_COMBOBOX: return &k_combobox;
     case DLG_LISTBOX: return &k_listbox;
     case DLG_FRAME: case DLG_GROUPBOX: case DLG_TEXT: case DLG_TEXTBOX: case DLG_HLINK: return &k_static;
+    case DLG_SPINNER: return &k_spinner;
+    case DLG_COLOR: return &k_color;
+    case DLG_VARLIST: return &k_varlist;
+    case DLG_BROWSE: case DLG_EXP: return &k_browse;
     }
     return nullptr;
 }

@@ -5,8 +5,25 @@
 // timers driven by dlgw_advance_clock.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "dialogs/window/dlg_window.h"
 #include "kernel/base/hook_table.h"
+
+// What a file chooser is asked for.
+struct dlgw_file_request {
+    dlgw_handle owner;      // the window the chooser belongs to
+    int save;               // 1: a Save chooser (a name that need not exist)
+    int multiselect;        // 1: several files may be chosen
+    int directory;          // 1: a folder is chosen
+    const char* title;      // the chooser's title ("" for its own)
+    const char* filter;     // "text|pattern|text|pattern..." ("" for all files)
+    const char* defext;     // extension added to a name typed without one
+    const char* start_dir;  // the folder it opens in ("" for the current one)
+    int max_files;          // most files one choice may return
+};
 
 struct dlgw_hooks {
     // A window record was made (null: nothing to show).
@@ -35,6 +52,13 @@ struct dlgw_hooks {
     // Whether the screen draws controls with visual styles, which put a group
     // box's caption in a window of its own (null: no visual styles).
     bool (*visual_styles)();
+    // The colour chooser: rgb holds the start colour and receives the one
+    // chosen, custom the 16 custom colours kept between choices; true when
+    // confirmed (null: cancelled).
+    bool (*choose_color)(dlgw_handle owner, int rgb[3], uint32_t custom[16]);
+    // The file chooser: the absolute paths chosen, in their order; true when
+    // confirmed (null: cancelled).
+    bool (*choose_files)(const dlgw_file_request* req, std::vector<std::string>* chosen);
 };
 
 extern dlgw_hooks g_dlgw_hooks;             // null entries until a back end installs itself

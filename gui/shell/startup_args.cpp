@@ -24,17 +24,6 @@ static bool needs_compound(const std::string& s)
     return s.find_first_of("\"$`") != std::string::npos;
 }
 
-std::string gui_quote_file_name(const std::string& name)
-{
-    if (!needs_compound(name)) return "\"" + name + "\"";
-    std::string q = "`\"";
-    for (char c : name) {
-        if (c == '$' || c == '`') q += '\\';
-        q += c;
-    }
-    return q + "\"'";
-}
-
 void gui_parse_cmdline(int argc, char** argv, gui_cmdline* out)
 {
     *out = gui_cmdline{};

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "kernel/base/frontend/utilities.h"
+
 // The parsed command line.
 struct gui_cmdline {
     std::vector<std::string> args;  // kept arguments; args[0] is the program's name
@@ -28,10 +30,6 @@ bool gui_has_document_argument(const gui_cmdline& cl);
 // True when the name ends in ".ext", or in ".ext" followed by a closing quote
 // (plain or compound) or a blank; letters compared without regard to case.
 bool gui_file_has_extension(const char* name, const char* ext);
-// A file name as one argument of a command: in double quotes, or, when it
-// holds a double quote, '$' or '`', in compound quotes with '$' and '`'
-// escaped so that macro expansion leaves the name as it is.
-std::string gui_quote_file_name(const std::string& name);
 // The stored start-up directory of the user's preference file and of the
 // machine-wide one ($XDG_CONFIG_DIRS, else /etc/xdg, then orvex/orvex12.prefs):
 // 1 and the directory, or 0.

@@ -189,3 +189,14 @@ int gui_start_unelevated(const char* program, const char* parameters)
     if (plat_spawn_background(argv, &pid, &err) != PLAT_SPAWN_OK) return err ? err : 1;
     return 0;
 }
+
+std::string gui_quote_file_name(const std::string& name)
+{
+    if (name.find_first_of("\"$`") == std::string::npos) return "\"" + name + "\"";
+    std::string q = "`\"";
+    for (char c : name) {
+        if (c == '$' || c == '`') q += '\\';
+        q += c;
+    }
+    return q + "\"'";
+}

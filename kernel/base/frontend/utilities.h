@@ -9,6 +9,12 @@
 
 #include "kernel/base/frontend/bridge.h"
 
+// A file name as one argument of a command: in double quotes, or, when it
+// holds a double quote, '$' or '`', in compound quotes with '$' and '`'
+// escaped so that macro expansion leaves the name as it is. A name holding
+// the closing compound quote "' cannot be carried by any quoting.
+std::string gui_quote_file_name(const std::string& name);
+
 // A rectangle in screen pixels.
 struct gui_rect {
     int left, top;      // upper-left corner
