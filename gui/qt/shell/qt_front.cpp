@@ -11,6 +11,7 @@
 
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/qt_parts.h"
+#include "gui/shell/line_reader.h"
 #include "kernel/base/frontend/ring.h"
 
 gui_frontend g_qt_frontend = {};
@@ -90,7 +91,9 @@ int qt_front_start(int argc, char** argv)
     g_main = new qt_main_frame();
     QObject::connect(g_app, &QGuiApplication::lastWindowClosed, [] { g_quit = true; });
     qt_frame_build_parts(g_main);
-    gui_frontend_install(&g_qt_frontend);
+    // The shell's line reader comes with the table: without it every read
+    // meets the end of input and the interpreter ends at once.
+    gui_shell_install(&g_qt_frontend);
     g_main->show();
     return 0;
 }
