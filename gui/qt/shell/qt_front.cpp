@@ -49,6 +49,7 @@
 gui_frontend g_qt_frontend = {};
 
 static QApplication* g_app = nullptr;
+static bool g_own_app = false;
 static QPointer<qt_main_frame> g_main;
 static bool g_quit = false;
 static QSocketNotifier* g_watch_notifier = nullptr;
@@ -524,9 +525,16 @@ int qt_front_start(int argc, char** argv)
     }
     static int app_argc;
     app_argc = argc;
-    g_app = new QApplication(app_argc, argv);
+    // The window tests bring their own application.
+    g_own_app = QApplication::instance() == nullptr;
+    g_app = g_own_app ? new QApplication(app_argc, argv) : qApp;
     g_app->setQuitOnLastWindowClosed(false);
-    g_app->installEventFilter(new qt_break_filter());
+    static qt_break_filter* break_filter = nullptr;
+    if (!break_filter) {
+        break_filter = new qt_break_filter();
+        g_app->installEventFilter(break_filter);
+    }
+    g_quit = false;
     g_qt_frontend.pump = qt_pump;
     g_qt_frontend.input_waiting = qt_input_waiting;
     g_qt_frontend.idle = qt_idle;
@@ -570,6 +578,6 @@ void qt_front_stop()
     delete g_main.data();
     g_main = nullptr;
     gui_shell_install(nullptr);
-    delete g_app;
+    if (g_own_app) delete g_app;
     g_app = nullptr;
 }
