@@ -186,7 +186,7 @@ static int qt_wait_input()
     for (;;) {
         gui_timers_check();
         if (!gui_queue_empty()) break;
-        if (g_quit) {
+        if (g_quit || gui_input_ended) {
             result = GUI_INPUT_END;
             break;
         }
