@@ -476,6 +476,22 @@ static void make_title()
     if (g_main) g_main->set_base_title(title);
 }
 
+// With ORVEX_NOTE_FIRST_PAINT set, the first paint of the main window is
+// noted on standard error, so that a benchmark sees when the window is up.
+class qt_first_paint_note : public QObject {
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            fputs("orvex: main window painted\n", stderr);
+            fflush(stderr);
+            o->removeEventFilter(this);
+            deleteLater();
+        }
+        return QObject::eventFilter(o, e);
+    }
+};
+
 static int qt_startup_step(int step)
 {
     switch (step) {
@@ -486,6 +502,8 @@ static int qt_startup_step(int step)
             g_main = new qt_main_frame();
             QObject::connect(g_main, &qt_main_frame::frame_closed, [] { g_quit = true; });
             qt_frame_build_parts(g_main);
+            const char* note = std::getenv("ORVEX_NOTE_FIRST_PAINT");
+            if (note && *note) g_main->installEventFilter(new qt_first_paint_note());
             make_title();
             setup_window_state();
         }
