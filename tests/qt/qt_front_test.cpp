@@ -23,6 +23,7 @@
 #include "gui/models/shell/modal_state.h"
 #include "gui/models/shell/placement.h"
 #include "gui/qt/shell/main_frame.h"
+#include "gui/qt/shell/open_dialog.h"
 #include "gui/qt/shell/qt_front.h"
 #include "gui/qt/shell/qt_modal.h"
 #include "gui/shell/line_reader.h"
@@ -371,4 +372,22 @@ TEST(QtFrontDisplay, AnUnopenableDisplayFallsBackWithoutEndingTheProcess)
     setenv("QT_QPA_PLATFORM", saved.c_str(), 1);
     if (saved_display.empty()) unsetenv("DISPLAY");
     else setenv("DISPLAY", saved_display.c_str(), 1);
+}
+
+TEST_F(QtFront, FileOpenQueuesTheCommandOfTheFilesKind)
+{
+    struct {
+        const char* chosen;
+        const char* queued;
+    } cases[] = {{"/d/x.ado", "doedit \"/d/x.ado\""}, {"/d/y.txt", "use \"/d/y.txt\", clear"}, {"", nullptr}};
+    for (auto& c : cases) {
+        static const char* chosen;
+        chosen = c.chosen;
+        gui_queue_clear();
+        bool queued = qt_file_open(frame_, [](QWidget*) { return chosen; });
+        EXPECT_EQ(queued, c.queued != nullptr) << c.chosen;
+        std::string got;
+        for (int b; (b = gui_queue_take()) >= 0;) got.push_back((char)b);
+        EXPECT_EQ(got, c.queued ? std::string(c.queued) + "\r" : std::string()) << c.chosen;
+    }
 }

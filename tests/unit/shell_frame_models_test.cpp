@@ -12,6 +12,7 @@
 #include "gui/models/shell/placement.h"
 #include "gui/models/shell/pref_manager.h"
 #include "gui/models/shell/recent_list.h"
+#include "gui/shell/open_file.h"
 #include "kernel/base/frontend/prefs_sets.h"
 #include "platform/prefs.h"
 
@@ -335,4 +336,23 @@ TEST(RecentList, AddKeepsOneEntryAndSkipsTemporaryFiles)
     EXPECT_EQ(items[11].id, 8111);
     gui_recent_list empty = {8100, "Recent_Dataset", 16, {}};
     EXPECT_EQ(gui_recent_menu(empty, "/w")[0].text, "None");
+}
+
+TEST(OpenFile, KindsByExtensionAndQuotedCommands)
+{
+    struct {
+        const char* path;
+        int kind;
+    } kinds[] = {{"a.DTA", 1}, {"x.ado", 0}, {"y.txt", 1}, {"dir.v/noext", 1}, {"h.qvhlp", 3},
+                 {"m.qmrk", 3}, {"g.gph", 2}, {"p.qvsem", 4}, {"v.Vima", 0}};
+    for (auto& k : kinds) EXPECT_EQ(gui_open_kind(k.path), k.kind) << k.path;
+    std::string line, msg;
+    ASSERT_TRUE(gui_open_command(1, "/d/my file.dta", &line, &msg));
+    EXPECT_EQ(line, "use \"/d/my file.dta\", clear");
+    // A name with $ keeps its dollar: the command is not changed by it.
+    ASSERT_TRUE(gui_open_command(1, "/d/x$y.dta", &line, &msg));
+    EXPECT_NE(line.find("x\\$y.dta"), std::string::npos) << line;
+    EXPECT_FALSE(gui_open_command(0, "/d/a\"'b.do", &line, &msg));
+    EXPECT_NE(msg.find("cannot be given to a command"), std::string::npos);
+    EXPECT_TRUE(line.empty());
 }

@@ -29,6 +29,7 @@
 #include "gui/models/shell/pref_manager.h"
 #include "gui/models/shell/recent_list.h"
 #include "gui/qt/shell/main_frame.h"
+#include "gui/qt/shell/open_dialog.h"
 #include "gui/qt/shell/qt_modal.h"
 #include "gui/qt/shell/qt_parts.h"
 #include "gui/shell/line_reader.h"
@@ -524,7 +525,9 @@ static int qt_startup_step(int step)
         qt_modal_rebuild();
         return 0;
     case GUI_STEP_OPEN_DIALOG:
-        return g_main ? 0 : GUI_NO_WINDOW;
+        if (!g_main) return GUI_NO_WINDOW;
+        qt_file_open(g_main);
+        return 0;
     case GUI_STEP_RECENT_FILES:
         gui_recent_read(gui_recent_dofiles());
         gui_recent_read(gui_recent_datasets());
