@@ -33,6 +33,7 @@
 #include "kernel/base/frontend/prefs_sets.h"
 #include "kernel/base/frontend/ring.h"
 #include "kernel/base/frontend/utilities.h"
+#include "kernel/system/settings.h"
 #include "platform/prefs.h"
 
 namespace {
@@ -390,4 +391,25 @@ TEST_F(QtFront, FileOpenQueuesTheCommandOfTheFilesKind)
         for (int b; (b = gui_queue_take()) >= 0;) got.push_back((char)b);
         EXPECT_EQ(got, c.queued ? std::string(c.queued) + "\r" : std::string()) << c.chosen;
     }
+}
+
+TEST_F(QtFront, WindowSettingsOfSetReachThePanesAfterTheCommand)
+{
+    const uint8_t dockable = g_set.dockable, undock = (uint8_t)g_gui_switches.dock_undockable;
+    g_set.dockable = 1;
+    g_gui_switches.dock_undockable = 1;
+    QTimer::singleShot(0, [] { gui_queue_push_line("x", 0); });
+    fe_->wait_input();
+    gui_queue_clear();
+    EXPECT_TRUE(frame_->pane(QT_PANE_REVIEW)->features() & QDockWidget::DockWidgetMovable);
+    EXPECT_TRUE(frame_->pane(QT_PANE_REVIEW)->features() & QDockWidget::DockWidgetFloatable);
+    // `set dockable off`: no docking, no dragging out.
+    g_set.dockable = 0;
+    QTimer::singleShot(0, [] { gui_queue_push_line("x", 0); });
+    fe_->wait_input();
+    gui_queue_clear();
+    EXPECT_FALSE(frame_->pane(QT_PANE_REVIEW)->features() & QDockWidget::DockWidgetMovable);
+    EXPECT_FALSE(frame_->pane(QT_PANE_REVIEW)->features() & QDockWidget::DockWidgetFloatable);
+    g_set.dockable = dockable;
+    g_gui_switches.dock_undockable = undock;
 }

@@ -43,6 +43,7 @@
 #include "kernel/base/frontend/ring.h"
 #include "kernel/base/frontend/utilities.h"
 #include "kernel/interp/kernel.h"
+#include "kernel/system/settings.h"
 #include "platform/dl.h"
 #include "platform/fs.h"
 #include "platform/terminal.h"
@@ -146,12 +147,33 @@ static bool qt_input_waiting()
     return fd >= 0 && plat_wait_readable(&fd, 1, 0) > 0;
 }
 
+// The window settings of `set` (dockable, pinnable ...) reach the frame once
+// the command that changed them has ended.
+static void sync_window_settings()
+{
+    gui_window_switches& w = g_gui_switches;
+    const int now[] = {g_set.dockable, g_set.dockingguides, g_set.floatresults,
+                       g_set.floatwindows, g_set.locksplitters, g_set.pinnable};
+    int* held[] = {&w.dockable, &w.dockingguides, &w.floatresults, &w.floatwindows, &w.locksplitters, &w.pinnable};
+    bool changed = false;
+    for (size_t i = 0; i < sizeof now / sizeof now[0]; i++)
+        if (*held[i] != now[i]) {
+            *held[i] = now[i];
+            changed = true;
+        }
+    if (changed && g_main) {
+        g_main->set_pinnable(w.pinnable);
+        g_main->apply_docking_options();
+    }
+}
+
 // Idle processing: deferred deletions first, then each part's own idle work
 // (the menus and toolbar bring their items up to date).
 static int qt_idle(int counter)
 {
     if (counter == 0) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        sync_window_settings();
         return g_idle_handlers.empty() ? 0 : 1;
     }
     int more = 0;
@@ -181,6 +203,9 @@ static int qt_wait_input()
 {
     const int break_at_start = g_break.pending;
     int result = GUI_INPUT_READY;
+    // The interpreter has finished what it was given: the idle work runs once.
+    for (int i = 0; qt_idle(i); i++) {
+    }
     watch_descriptor(true);
     QTimer wake;
     wake.setSingleShot(true);
@@ -411,11 +436,17 @@ static void qt_show_main(int how)
     case GUI_SHOW_HIDE: g_main->hide(); break;
     case GUI_SHOW_MINIMISE: g_main->showMinimized(); break;
     case GUI_SHOW_RESTORE: g_main->showNormal(); break;
-    default:
-        if (g_main->isMinimized()) g_main->showNormal();
+    default: {
+        // The first showing gives back a maximised main window, except to an
+        // automation client.
+        static bool shown_once = false;
+        if (!shown_once && g_gui_win.main_maximised && !g_gui_win.automation) g_main->showMaximized();
+        else if (g_main->isMinimized()) g_main->showNormal();
         else g_main->show();
+        shown_once = true;
         g_main->raise();
         break;
+    }
     }
 }
 
