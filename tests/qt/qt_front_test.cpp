@@ -413,3 +413,40 @@ TEST_F(QtFront, WindowSettingsOfSetReachThePanesAfterTheCommand)
     g_set.dockable = dockable;
     g_gui_switches.dock_undockable = undock;
 }
+
+TEST_F(QtFront, AutoHiddenPaneCollapsesToAnEdgeButtonAndSlidesOutWhileHovered)
+{
+    frame_->show();
+    auto* list = new QLabel("history");
+    frame_->set_pane_part(QT_PANE_REVIEW, list);
+    g_gui_switches.pinnable = 1;
+    frame_->set_auto_hide(QT_PANE_REVIEW, true);
+    ASSERT_TRUE(frame_->auto_hidden(QT_PANE_REVIEW));
+    EXPECT_TRUE(frame_->pane(QT_PANE_REVIEW)->isHidden());
+    QToolButton* b = frame_->auto_hide_button(QT_PANE_REVIEW);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->text(), "Review");
+    EXPECT_EQ(frame_->toolBarArea(qobject_cast<QToolBar*>(b->parentWidget())), Qt::LeftToolBarArea);
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(b, &enter);
+    EXPECT_TRUE(frame_->slid_out(QT_PANE_REVIEW));
+    EXPECT_TRUE(list->isVisible());
+    // The pointer goes to the far side of the frame.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(b, &leave);
+    QTest::mouseMove(frame_, QPoint(frame_->width() - 3, frame_->height() / 2));
+    QApplication::sendEvent(frame_->findChild<QWidget*>("autohide-panel"), &leave);
+    // QTest's own checks would not reach the test runner: wait by hand.
+    for (int i = 0; i < 200 && frame_->slid_out(QT_PANE_REVIEW); i++) QTest::qWait(25);
+    EXPECT_FALSE(frame_->slid_out(QT_PANE_REVIEW));
+    EXPECT_EQ(frame_->pane(QT_PANE_REVIEW)->widget(), list);  // back in its pane
+    // Pinned again: the pane is docked where it was.
+    frame_->set_auto_hide(QT_PANE_REVIEW, false);
+    EXPECT_FALSE(frame_->pane(QT_PANE_REVIEW)->isHidden());
+    EXPECT_EQ(frame_->dockWidgetArea(frame_->pane(QT_PANE_REVIEW)), Qt::LeftDockWidgetArea);
+    // Without pinnable nothing is auto-hidden.
+    frame_->set_pinnable(false);
+    frame_->set_auto_hide(QT_PANE_VARIABLES, true);
+    EXPECT_FALSE(frame_->auto_hidden(QT_PANE_VARIABLES));
+    frame_->set_pinnable(true);
+}

@@ -9,6 +9,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QFrame>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -68,6 +71,14 @@ public:
             QObject::connect(filter, &QToolButton::clicked, [this] { frame_->toggle_filter_bar(id_); });
             row->addWidget(filter);
         }
+        auto* pin = new QToolButton(this);
+        pin->setObjectName("pin");
+        pin->setAutoRaise(true);
+        pin->setToolTip(QObject::tr("Auto Hide"));
+        pin->setIcon(style()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton));
+        QObject::connect(pin, &QToolButton::clicked, [this] { frame_->set_auto_hide(id_, !frame_->auto_hidden(id_)); });
+        row->addWidget(pin);
+        pin_ = pin;
         auto* flt = new QToolButton(this);
         flt->setObjectName("float");
         flt->setAutoRaise(true);
@@ -95,12 +106,14 @@ public:
         QObject::connect(dock, &QDockWidget::windowTitleChanged, title_, &QLabel::setText);
     }
     void set_floatable(bool on) { float_->setVisible(on); }
+    void set_pinnable(bool on) { pin_->setVisible(on); }
 
 private:
     qt_main_frame* frame_;
     int id_;
     QLabel* title_;
     QToolButton* float_;
+    QToolButton* pin_ = nullptr;
 };
 
 QDockWidget* qt_main_frame::make_pane(int id, const char* title)
@@ -393,8 +406,10 @@ void qt_main_frame::apply_docking_options()
         if ((s.dockable && s.dock_undockable) || d->isFloating()) f |= QDockWidget::DockWidgetFloatable;
         if (s.dockable && !s.locksplitters) f |= QDockWidget::DockWidgetMovable;
         d->setFeatures(f);
-        if (auto* cap = dynamic_cast<qt_pane_caption*>(d->titleBarWidget()))
+        if (auto* cap = dynamic_cast<qt_pane_caption*>(d->titleBarWidget())) {
             cap->set_floatable(f & QDockWidget::DockWidgetFloatable);
+            cap->set_pinnable(s.pinnable && !d->isFloating());
+        }
     }
 }
 
@@ -406,7 +421,162 @@ void qt_main_frame::set_docking_guides(bool on)
     setDockOptions(o);
 }
 
-void qt_main_frame::set_pinnable(bool on) { g_gui_switches.pinnable = on ? 1 : 0; }
+void qt_main_frame::set_pinnable(bool on)
+{
+    g_gui_switches.pinnable = on ? 1 : 0;
+    // Without pinnable no pane stays auto-hidden.
+    if (!on)
+        while (!auto_hidden_.empty()) set_auto_hide(auto_hidden_.back().id, false);
+    for (QDockWidget* d : {command_, review_, variables_, properties_})
+        if (auto* cap = dynamic_cast<qt_pane_caption*>(d->titleBarWidget())) cap->set_pinnable(on && !d->isFloating());
+}
+
+// ---- auto-hidden panes ----
+
+// Slides the pane in again once neither its button nor the panel is hovered.
+class qt_slide_watch : public QObject {
+public:
+    explicit qt_slide_watch(qt_main_frame* f) : QObject(f), frame_(f)
+    {
+        timer_.setSingleShot(true);
+        timer_.setInterval(300);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            bool hovered = frame_->slide_ && frame_->slide_->underMouse();
+            for (auto& a : frame_->auto_hidden_) hovered = hovered || (a.id == frame_->slid_id_ && a.button->underMouse());
+            if (!hovered) frame_->slide_in();
+        });
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Enter) {
+            timer_.stop();
+            for (auto& a : frame_->auto_hidden_)
+                if (o == a.button) frame_->slide_out(a.id);
+        } else if (e->type() == QEvent::Leave) {
+            timer_.start();
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    qt_main_frame* frame_;
+    QTimer timer_;
+};
+
+QToolBar* qt_main_frame::edge_bar(Qt::DockWidgetArea area)
+{
+    const char* name = area == Qt::LeftDockWidgetArea    ? "autohide-left"
+                       : area == Qt::RightDockWidgetArea ? "autohide-right"
+                       : area == Qt::TopDockWidgetArea   ? "autohide-top"
+                                                         : "autohide-bottom";
+    if (auto* bar = findChild<QToolBar*>(name)) return bar;
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(name);
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    const Qt::ToolBarArea where = area == Qt::LeftDockWidgetArea    ? Qt::LeftToolBarArea
+                                  : area == Qt::RightDockWidgetArea ? Qt::RightToolBarArea
+                                  : area == Qt::TopDockWidgetArea   ? Qt::TopToolBarArea
+                                                                    : Qt::BottomToolBarArea;
+    addToolBar(where, bar);
+    return bar;
+}
+
+bool qt_main_frame::auto_hidden(int id) const
+{
+    for (const auto& a : auto_hidden_)
+        if (a.id == id) return true;
+    return false;
+}
+
+QToolButton* qt_main_frame::auto_hide_button(int id) const
+{
+    for (const auto& a : auto_hidden_)
+        if (a.id == id) return a.button;
+    return nullptr;
+}
+
+bool qt_main_frame::slid_out(int id) const { return slid_id_ == id && slide_ && slide_->isVisible(); }
+
+void qt_main_frame::set_auto_hide(int id, bool on)
+{
+    QDockWidget* d = pane(id);
+    if (!d || on == auto_hidden(id)) return;
+    if (on) {
+        if (!g_gui_switches.pinnable || d->isFloating()) return;
+        const Qt::DockWidgetArea area = dockWidgetArea(d);
+        auto* b = new QToolButton(this);
+        b->setObjectName(QString("autohide-%1").arg(id));
+        b->setText(d->windowTitle());
+        b->setAutoRaise(true);
+        if (!slide_watch_) slide_watch_ = new qt_slide_watch(this);
+        b->installEventFilter(slide_watch_);
+        QObject::connect(b, &QToolButton::clicked, [this, id] { slide_out(id); });
+        edge_bar(area)->addWidget(b);
+        edge_bar(area)->show();
+        auto_hidden_.push_back({id, area, b});
+        d->hide();
+        return;
+    }
+    if (slid_id_ == id) slide_in();
+    for (size_t i = 0; i < auto_hidden_.size(); i++) {
+        if (auto_hidden_[i].id != id) continue;
+        QToolBar* bar = edge_bar(auto_hidden_[i].area);
+        auto_hidden_[i].button->deleteLater();
+        auto_hidden_.erase(auto_hidden_.begin() + (long)i);
+        if (bar->actions().size() <= 1) bar->hide();
+        break;
+    }
+    d->show();
+}
+
+void qt_main_frame::slide_out(int id)
+{
+    if (slid_id_ == id && slide_ && slide_->isVisible()) return;
+    slide_in();
+    QDockWidget* d = pane(id);
+    if (!d || !d->widget()) return;
+    Qt::DockWidgetArea area = Qt::LeftDockWidgetArea;
+    for (auto& a : auto_hidden_)
+        if (a.id == id) area = a.area;
+    if (!slide_) {
+        slide_ = new QFrame(this);
+        slide_->setObjectName("autohide-panel");
+        slide_->setFrameShape(QFrame::StyledPanel);
+        slide_->setAutoFillBackground(true);
+        new QVBoxLayout(slide_);
+        slide_->layout()->setContentsMargins(1, 1, 1, 1);
+        slide_->installEventFilter(slide_watch_);
+    }
+    QWidget* w = d->widget();
+    w->setParent(slide_);
+    slide_->layout()->addWidget(w);
+    w->show();
+    // The panel lies over the middle of the frame along the pane's edge.
+    QRect c = centralWidget() ? centralWidget()->geometry() : rect();
+    QSize size = pane_size(id);
+    QRect r;
+    if (area == Qt::LeftDockWidgetArea) r = QRect(c.left(), c.top(), size.width(), c.height());
+    else if (area == Qt::RightDockWidgetArea) r = QRect(c.right() - size.width() + 1, c.top(), size.width(), c.height());
+    else if (area == Qt::TopDockWidgetArea) r = QRect(c.left(), c.top(), c.width(), size.height() * 3);
+    else r = QRect(c.left(), c.bottom() - size.height() * 3 + 1, c.width(), size.height() * 3);
+    slide_->setGeometry(r);
+    slide_->show();
+
+    slide_->raise();
+    slid_id_ = id;
+}
+
+void qt_main_frame::slide_in()
+{
+    if (!slid_id_ || !slide_) return;
+    QDockWidget* d = pane(slid_id_);
+    QLayoutItem* item = slide_->layout()->takeAt(0);
+    if (item && item->widget() && d) d->setWidget(item->widget());
+    delete item;
+    slide_->hide();
+    slid_id_ = 0;
+}
 
 QString qt_main_frame::pop_pending_path()
 {

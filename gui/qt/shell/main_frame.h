@@ -18,6 +18,8 @@ class QLabel;
 class QProgressBar;
 class QToolBar;
 class QAction;
+class QFrame;
+class QToolButton;
 
 // Identifiers of the docking panes; each pane's object name is its number.
 enum {
@@ -91,6 +93,16 @@ public:
     void apply_docking_options();
     void set_docking_guides(bool on);
     void set_pinnable(bool on);
+    // Auto-hides a docked pane (pinnable on): it collapses to a button on the
+    // frame's edge and slides out while the button or the pane is hovered.
+    // Off puts it back where it was docked.
+    void set_auto_hide(int id, bool on);
+    bool auto_hidden(int id) const;
+    // The edge button of an auto-hidden pane, and whether it is slid out.
+    QToolButton* auto_hide_button(int id) const;
+    bool slid_out(int id) const;
+    void slide_out(int id);
+    void slide_in();
     // Whether the screen was wide (at least 1,152 by 800) when first asked.
     bool wide_screen();
     // The panes' sizes of their creation (Part's table).
@@ -170,6 +182,18 @@ private:
     };
     filter_bar filter_review_, filter_variables_;
     std::vector<QString> pending_paths_;
+    struct auto_hide {
+        int id;                     // the pane
+        Qt::DockWidgetArea area;    // where it was docked
+        QToolButton* button;        // its button on the edge
+    };
+    std::vector<auto_hide> auto_hidden_;
+    QToolBar* edge_bar(Qt::DockWidgetArea area);
+    QFrame* slide_ = nullptr;       // the panel a hidden pane slides out in
+    int slid_id_ = 0;               // the pane slid out now, 0 for none
+    QObject* slide_watch_ = nullptr;  // slides the pane in when nothing of it is hovered
+
+    friend class qt_slide_watch;
 };
 
 // The main frame while the windowed front end runs, else null.
