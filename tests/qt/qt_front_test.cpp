@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QDockWidget>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -24,6 +25,8 @@
 #include "gui/models/shell/placement.h"
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/open_dialog.h"
+#include "gui/qt/shell/recent_menu.h"
+#include "gui/models/shell/recent_list.h"
 #include "gui/qt/shell/qt_front.h"
 #include "gui/qt/shell/qt_modal.h"
 #include "gui/shell/line_reader.h"
@@ -449,4 +452,21 @@ TEST_F(QtFront, AutoHiddenPaneCollapsesToAnEdgeButtonAndSlidesOutWhileHovered)
     frame_->set_auto_hide(QT_PANE_VARIABLES, true);
     EXPECT_FALSE(frame_->auto_hidden(QT_PANE_VARIABLES));
     frame_->set_pinnable(true);
+}
+
+TEST(QtRecentMenu, EntriesCarryTheirIdsAndAnEmptyListShowsNone)
+{
+    QMenu menu;
+    gui_recent_list l = {8100, "Recent_Dataset", 16, {"/w/a&b.dta", "http://example.invalid/c.dta"}};
+    int chosen = 0;
+    qt_fill_recent_menu(&menu, l, [&](int id) { chosen = id; });
+    ASSERT_EQ(menu.actions().size(), 2);
+    EXPECT_EQ(menu.actions()[1]->text(), "&2 http://example.invalid/c.dta");
+    menu.actions()[1]->trigger();
+    EXPECT_EQ(chosen, 8101);
+    l.files.clear();
+    qt_fill_recent_menu(&menu, l, nullptr);
+    ASSERT_EQ(menu.actions().size(), 1);
+    EXPECT_EQ(menu.actions()[0]->text(), "None");
+    EXPECT_FALSE(menu.actions()[0]->isEnabled());
 }

@@ -13,6 +13,7 @@
 #include "gui/models/shell/pref_manager.h"
 #include "gui/models/shell/recent_list.h"
 #include "gui/shell/open_file.h"
+#include "gui/shell/startup_windows.h"
 #include "kernel/base/frontend/prefs_sets.h"
 #include "platform/prefs.h"
 
@@ -355,4 +356,34 @@ TEST(OpenFile, KindsByExtensionAndQuotedCommands)
     EXPECT_FALSE(gui_open_command(0, "/d/a\"'b.do", &line, &msg));
     EXPECT_NE(msg.find("cannot be given to a command"), std::string::npos);
     EXPECT_TRUE(line.empty());
+}
+
+namespace {
+std::vector<int> g_steps_taken;
+int g_shown = -1;
+}  // namespace
+
+TEST(StartupWindows, StepsRunInTheApplicationsOrderThenTheWindowShows)
+{
+    const gui_frontend* saved = gui_frontend_current();
+    gui_frontend fe = {};
+    fe.startup_step = [](int step) {
+        g_steps_taken.push_back(step);
+        return 0;
+    };
+    fe.show_main = [](int how) { g_shown = how; };
+    gui_frontend_install(&fe);
+    g_steps_taken.clear();
+    EXPECT_EQ(gui_startup_windows(1), 0);
+    EXPECT_EQ(g_steps_taken, (std::vector<int>{GUI_STEP_RECENT_FILES, GUI_STEP_DOC_KINDS, GUI_STEP_MAIN_FRAME,
+                                               GUI_STEP_LAYOUT, GUI_STEP_LOAD_PREFS}));
+    EXPECT_EQ(g_shown, GUI_SHOW_NORMAL);
+    EXPECT_EQ(g_gui_win.automation, 1);
+    // Without windows (the console's answer) nothing is shown.
+    fe.startup_step = [](int) { return (int)GUI_NO_WINDOW; };
+    g_shown = -1;
+    EXPECT_EQ(gui_startup_windows(0), GUI_NO_WINDOW);
+    EXPECT_EQ(g_shown, -1);
+    gui_frontend_install(saved);
+    g_gui_win = {};
 }

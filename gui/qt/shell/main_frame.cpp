@@ -26,6 +26,7 @@
 #include <QWindowStateChangeEvent>
 
 #include "gui/models/shell/placement.h"
+#include "gui/qt/shell/qt_modal.h"
 #include "kernel/base/frontend/break_state.h"
 
 static qt_main_frame* g_frame = nullptr;
@@ -136,6 +137,18 @@ qt_main_frame::qt_main_frame(QWidget* parent) : QMainWindow(parent)
     build_toolbar();
     build_status_bar();
     build_default_arrangement();
+    for (QDockWidget* d : {command_, review_, variables_, properties_}) {
+        // A pane that floats or docks changes the windows the modal state tracks.
+        QObject::connect(d, &QDockWidget::topLevelChanged, this, [this, d](bool floating) {
+            if (floating && d->widget()) d->widget()->setFocus();
+            qt_modal_rebuild();
+            apply_docking_options();
+        });
+        QObject::connect(d, &QDockWidget::visibilityChanged, this, [] { qt_modal_rebuild(); });
+    }
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState st) {
+        if (st == Qt::ApplicationActive) activated_by_switch_ = true;
+    });
     resize(1024, 720);
     refresh_title();
     g_frame = this;
@@ -604,15 +617,29 @@ void qt_main_frame::changeEvent(QEvent* e)
             }
         }
     }
+    // Coming back to the program from another application puts the focus
+    // into the Command window when it is docked.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && activated_by_switch_) {
+        activated_by_switch_ = false;
+        if (command_->widget() && !command_->isFloating() && command_->isVisible()) command_->widget()->setFocus();
+    }
     QMainWindow::changeEvent(e);
 }
 
-void qt_main_frame::closeEvent(QCloseEvent* e)
+bool qt_main_frame::close_allowed()
 {
     if (close_check_ && !close_check_()) {
         // A refused close must not leave the closing flag set, or every later
         // layout save would be skipped and the arrangement lost at exit.
         closing_ = false;
+        return false;
+    }
+    return true;
+}
+
+void qt_main_frame::closeEvent(QCloseEvent* e)
+{
+    if (!close_allowed()) {
         e->ignore();
         return;
     }

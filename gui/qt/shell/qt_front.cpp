@@ -19,7 +19,11 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QFont>
+#include <QFontMetrics>
 #include <QPalette>
+#include <QSessionManager>
+#include <QStyle>
 #include <QPointer>
 #include <QScreen>
 #include <QSocketNotifier>
@@ -495,7 +499,15 @@ static void setup_window_state()
     const int sw = g_gui_win.screens.right - g_gui_win.screens.left;
     const int sh = g_gui_win.screens.bottom - g_gui_win.screens.top;
     gui_switches_load();
-    gui_placement_defaults(660, 420, sw, sh);
+    // The default Results window: 80 columns and 25 lines of the Results
+    // font with the scroll bar, the borders and the status bar.
+    QFont font("Liberation Mono", 10);
+    QFontMetrics fm(font);
+    const int scroll = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int status = 22, border = 8;
+    const int w = 80 * fm.averageCharWidth() + scroll + border;
+    const int h = 25 * (fm.height() + 1) + status + border;
+    gui_placement_defaults(w, h, sw, sh);
     gui_placements_load();
 }
 
@@ -533,6 +545,10 @@ static int qt_startup_step(int step)
         if (!g_main) {
             g_main = new qt_main_frame();
             QObject::connect(g_main, &qt_main_frame::frame_closed, [] { g_quit = true; });
+            // Log-off and shut-down requests of the session go to the close check.
+            QObject::connect(g_app, &QGuiApplication::commitDataRequest, [](QSessionManager& m) {
+                if (g_main && !g_main->close_allowed()) m.cancel();
+            });
             qt_frame_build_parts(g_main);
             const char* note = std::getenv("ORVEX_NOTE_FIRST_PAINT");
             if (note && *note) g_main->installEventFilter(new qt_first_paint_note());
@@ -553,6 +569,7 @@ static int qt_startup_step(int step)
         if (!g_main) return GUI_NO_WINDOW;
         gui_main_pref_manager()->LoadPrefs();
         g_main->apply_docking_options();
+        g_main->set_status_text(QString::fromStdString(plat_getcwd()));
         qt_modal_rebuild();
         return 0;
     case GUI_STEP_OPEN_DIALOG:
