@@ -470,3 +470,30 @@ TEST(QtRecentMenu, EntriesCarryTheirIdsAndAnEmptyListShowsNone)
     EXPECT_EQ(menu.actions()[0]->text(), "None");
     EXPECT_FALSE(menu.actions()[0]->isEnabled());
 }
+
+TEST_F(QtFront, ResultsFloatInAFrameOfTheirOwnAndComeBackToTheMiddle)
+{
+    frame_->show();
+    auto* results = new QLabel("results");
+    frame_->set_central_part(results);
+    const uint8_t saved = g_set.floatresults;
+    // `set floatresults on` takes effect when the command has ended.
+    g_set.floatresults = 1;
+    QTimer::singleShot(0, [] { gui_queue_push_line("x", 0); });
+    fe_->wait_input();
+    gui_queue_clear();
+    ASSERT_NE(frame_->floating_results(), nullptr);
+    EXPECT_EQ(frame_->floating_results()->windowTitle(), "Results");
+    EXPECT_EQ(results->window(), frame_->floating_results());
+    EXPECT_EQ(frame_->results_window(), results);
+    frame_->floating_results()->setGeometry(40, 50, 300, 200);
+    g_set.floatresults = 0;
+    QTimer::singleShot(0, [] { gui_queue_push_line("x", 0); });
+    fe_->wait_input();
+    gui_queue_clear();
+    EXPECT_EQ(frame_->floating_results(), nullptr);
+    EXPECT_EQ(frame_->centralWidget(), results);
+    // Where it floated is kept for the next time.
+    EXPECT_EQ(g_gui_win.table[GUI_PLACE_TEXTF].width, 300);
+    g_set.floatresults = saved;
+}

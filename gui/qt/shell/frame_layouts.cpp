@@ -88,7 +88,12 @@ void qt_main_frame::apply_layout(const char* name)
 void qt_main_frame::save_layout()
 {
     if (closing_) return;
-    // The floating Results frame's placement stays as stored.
+    // The floating Results frame keeps where it stands; otherwise its stored
+    // placement is written back as it is.
+    if (floating_results()) {
+        const QRect g = floating_results()->geometry();
+        g_gui_win.table[GUI_PLACE_TEXTF] = {0, g.x(), g.y(), g.width(), g.height()};
+    }
     gui_placement_save(g_gui_win.table[GUI_PLACE_TEXTF], gui_placement_name(GUI_PLACE_TEXTF));
     const char* set = gui_pref_active();
     gui_layout_save(set && *set ? set : GUI_LAYOUT_NORMAL, layout_of(this));
@@ -165,6 +170,7 @@ void qt_main_frame::reset_window_prefs()
     g_set.pinnable = 1;
     set_docking_guides(true);
     set_pinnable(true);
+    set_float_results(false);
     gui_main_pref_manager()->ResetPrefs();
     apply_docking_options();
 }

@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <QWindowStateChangeEvent>
 
+#include "gui/models/shell/modal_state.h"
 #include "gui/models/shell/placement.h"
 #include "gui/qt/shell/qt_modal.h"
 #include "kernel/base/frontend/break_state.h"
@@ -442,6 +443,53 @@ void qt_main_frame::set_pinnable(bool on)
         while (!auto_hidden_.empty()) set_auto_hide(auto_hidden_.back().id, false);
     for (QDockWidget* d : {command_, review_, variables_, properties_})
         if (auto* cap = dynamic_cast<qt_pane_caption*>(d->titleBarWidget())) cap->set_pinnable(on && !d->isFloating());
+}
+
+// ---- the floating Results frame ----
+
+QWidget* qt_main_frame::results_window() const
+{
+    return float_results_ ? results_.data() : centralWidget();
+}
+
+void qt_main_frame::set_float_results(bool on)
+{
+    gui_placement& p = g_gui_win.table[GUI_PLACE_TEXTF];
+    if (on) {
+        if (float_results_ || !centralWidget()) return;
+        QWidget* results = takeCentralWidget();
+        // The middle of the frame stays, empty, while Results floats.
+        setCentralWidget(new QWidget(this));
+        auto* frame = new QWidget(this, Qt::Window);
+        frame->setObjectName("OrvexFloatingResults");
+        frame->setWindowTitle(QObject::tr("Results"));
+        auto* box = new QVBoxLayout(frame);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->addWidget(results);
+        results->show();
+        const QRect c = centralWidget()->geometry();
+        if (p.x >= 0 && p.y >= 0 && p.width > 0 && p.height > 0) frame->setGeometry(p.x, p.y, p.width, p.height);
+        else frame->setGeometry(QRect(mapToGlobal(c.topLeft()), c.size()));
+        frame->show();
+        float_results_ = frame;
+        results_ = results;
+        qt_modal_track(frame, MODAL_KIND_FLOATING_RESULTS);
+        return;
+    }
+    if (!float_results_) return;
+    const QRect g = float_results_->geometry();
+    p = {0, g.x(), g.y(), g.width(), g.height()};
+    QWidget* results = results_.data();
+    if (results) {
+        results->setParent(nullptr);
+        setCentralWidget(results);
+        results->show();
+    }
+    float_results_->hide();
+    float_results_->deleteLater();
+    float_results_ = nullptr;
+    results_ = nullptr;
+    qt_modal_rebuild();
 }
 
 // ---- auto-hidden panes ----

@@ -103,6 +103,12 @@ public:
     bool slid_out(int id) const;
     void slide_out(int id);
     void slide_in();
+    // SetFloatResults: the Results window in a floating frame of its own
+    // titled "Results" (placed where it last stood), or back in the middle.
+    void set_float_results(bool on);
+    QWidget* floating_results() const { return float_results_; }
+    // The Results window wherever it is shown.
+    QWidget* results_window() const;
     // Whether the screen was wide (at least 1,152 by 800) when first asked.
     bool wide_screen();
     // The panes' sizes of their creation (Part's table).
@@ -195,7 +201,9 @@ private:
     QToolBar* edge_bar(Qt::DockWidgetArea area);
     QFrame* slide_ = nullptr;       // the panel a hidden pane slides out in
     int slid_id_ = 0;               // the pane slid out now, 0 for none
-    QObject* slide_watch_ = nullptr;  // slides the pane in when nothing of it is hovered
+    QObject* slide_watch_ = nullptr;
+    QPointer<QWidget> float_results_;  // the floating Results frame, or null
+    QPointer<QWidget> results_;        // the Results window while it floats  // slides the pane in when nothing of it is hovered
 
     friend class qt_slide_watch;
 };

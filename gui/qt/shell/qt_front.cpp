@@ -168,6 +168,7 @@ static void sync_window_settings()
     if (changed && g_main) {
         g_main->set_pinnable(w.pinnable);
         g_main->apply_docking_options();
+        g_main->set_float_results(w.floatresults != 0);
     }
 }
 
@@ -569,6 +570,7 @@ static int qt_startup_step(int step)
         if (!g_main) return GUI_NO_WINDOW;
         gui_main_pref_manager()->LoadPrefs();
         g_main->apply_docking_options();
+        g_main->set_float_results(g_gui_switches.floatresults != 0);
         g_main->set_status_text(QString::fromStdString(plat_getcwd()));
         qt_modal_rebuild();
         return 0;
