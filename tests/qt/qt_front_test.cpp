@@ -497,3 +497,27 @@ TEST_F(QtFront, ResultsFloatInAFrameOfTheirOwnAndComeBackToTheMiddle)
     EXPECT_EQ(g_gui_win.table[GUI_PLACE_TEXTF].width, 300);
     g_set.floatresults = saved;
 }
+
+TEST_F(QtFront, BoxesOfCallersWithoutAModalStateGetOneAndParentsCountDown)
+{
+    frame_->show();
+    auto* tool = new QWidget();
+    tool->show();
+    qt_modal_track(tool, MODAL_KIND_OTHER);
+    bool tool_enabled_during = true;
+    on_box([&](QMessageBox* b) {
+        tool_enabled_during = tool->isEnabled();
+        press(b, QMessageBox::Ok);
+    });
+    gui_message_box(1, "Note", 0);
+    EXPECT_FALSE(tool_enabled_during);
+    EXPECT_TRUE(tool->isEnabled());
+    EXPECT_FALSE(qt_modal_active());
+    // A dialog of the tool disables its owner and gives it back.
+    auto* child = new QWidget(tool, Qt::Dialog);
+    gui_frame_enable_owner_panes(child, 1);
+    EXPECT_FALSE(tool->isEnabled());
+    gui_frame_enable_owner_panes(child, 0);
+    EXPECT_TRUE(tool->isEnabled());
+    delete tool;
+}

@@ -342,6 +342,16 @@ static void prepare_box(QMessageBox* box, int topmost)
 // (0) or No (1).
 static int qt_message_box(int kind, const char* text, int topmost)
 {
+    // Callers that did not bracket the box themselves get the modal state here.
+    const bool own_modal = !qt_modal_active();
+    if (own_modal) qt_modal_set(nullptr, true, true, true);
+    struct end_modal {
+        bool on;
+        ~end_modal()
+        {
+            if (on) qt_modal_set(nullptr, false, true, true);
+        }
+    } ender{own_modal};
     QMessageBox box(g_main);
     prepare_box(&box, topmost);
     box.setWindowTitle("Orvex");
