@@ -118,11 +118,22 @@ private:
     QToolButton* pin_ = nullptr;
 };
 
+// What a pane holds until its part is put in: room of the pane's size.
+class qt_pane_room : public QWidget {
+public:
+    qt_pane_room(QSize size, QWidget* parent) : QWidget(parent), size_(size) {}
+    QSize sizeHint() const override { return size_; }
+
+private:
+    QSize size_;
+};
+
 QDockWidget* qt_main_frame::make_pane(int id, const char* title)
 {
     auto* dock = new QDockWidget(QObject::tr(title), this);
     dock->setObjectName(QString::number(id));
     dock->setTitleBarWidget(new qt_pane_caption(this, dock, id));
+    dock->setWidget(new qt_pane_room(pane_size(id), dock));
     return dock;
 }
 
@@ -135,6 +146,10 @@ qt_main_frame::qt_main_frame(QWidget* parent) : QMainWindow(parent)
     variables_ = make_pane(QT_PANE_VARIABLES, "Variables");
     properties_ = make_pane(QT_PANE_PROPERTIES, "Properties");
     command_->setMinimumSize(200, 20);
+    // The middle keeps its place until the Results window is put there.
+    auto* middle = new QWidget(this);
+    middle->setObjectName("OrvexResultsRoom");
+    setCentralWidget(middle);
     build_toolbar();
     build_status_bar();
     build_default_arrangement();
