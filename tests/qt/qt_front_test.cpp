@@ -521,3 +521,28 @@ TEST_F(QtFront, BoxesOfCallersWithoutAModalStateGetOneAndParentsCountDown)
     EXPECT_TRUE(tool->isEnabled());
     delete tool;
 }
+
+TEST_F(QtFront, ChangingFloatWindowsFloatsPanesAgainAndSaysSo)
+{
+    frame_->show();
+    QDockWidget* review = frame_->pane(QT_PANE_REVIEW);
+    review->setFloating(true);
+    review->setGeometry(100, 120, 250, 300);
+    QString said;
+    on_box([&](QMessageBox* b) {
+        said = b->text();
+        press(b, QMessageBox::Ok);
+    });
+    const uint8_t saved = g_set.floatwindows;
+    g_set.floatwindows = g_gui_switches.floatwindows ? 0 : 1;
+    QTimer::singleShot(50, [] { gui_queue_push_line("x", 0); });
+    fe_->wait_input();
+    gui_queue_clear();
+    EXPECT_TRUE(said.startsWith("When setting the floating window preference while")) << said.toStdString();
+    EXPECT_TRUE(review->isFloating());
+    EXPECT_EQ(review->geometry().size(), QSize(250, 300));
+    // With no pane floating nothing is said.
+    review->setFloating(false);
+    g_set.floatwindows = saved;
+    EXPECT_EQ(frame_->apply_float_windows(), 0);
+}

@@ -29,6 +29,7 @@
 #include "gui/models/shell/placement.h"
 #include "gui/qt/shell/qt_modal.h"
 #include "kernel/base/frontend/break_state.h"
+#include "kernel/base/frontend/bridge.h"
 
 static qt_main_frame* g_frame = nullptr;
 
@@ -458,6 +459,32 @@ void qt_main_frame::set_pinnable(bool on)
         while (!auto_hidden_.empty()) set_auto_hide(auto_hidden_.back().id, false);
     for (QDockWidget* d : {command_, review_, variables_, properties_})
         if (auto* cap = dynamic_cast<qt_pane_caption*>(d->titleBarWidget())) cap->set_pinnable(on && !d->isFloating());
+}
+
+// ---- floating panes ----
+
+int qt_main_frame::apply_float_windows()
+{
+    int moved = 0;
+    for (QDockWidget* d : {command_, review_, variables_, properties_}) {
+        if (!d->isFloating() || auto_hidden(d->objectName().toInt())) continue;
+        const QRect at = d->geometry();
+        d->setFloating(false);
+        d->setFloating(true);
+        // Independent windows stand on their own in the window list.
+        if (g_gui_switches.floatwindows) d->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        d->setGeometry(at);
+        d->show();
+        moved++;
+    }
+    if (moved)
+        gui_message_box(1,
+                        "When setting the floating window preference while\n"
+                        "docking panes are undocked, some layout information, such\n"
+                        "as tabbing, will be reset. Therefore, you may need to\n"
+                        "slightly reposition undocked panes.",
+                        0);
+    return moved;
 }
 
 // ---- the floating Results frame ----

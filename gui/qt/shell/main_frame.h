@@ -103,6 +103,11 @@ public:
     bool slid_out(int id) const;
     void slide_out(int id);
     void slide_in();
+    // ApplyFloatWindows: floating panes are floated again at the same place
+    // with the ownership floatwindows now says (independent windows when on,
+    // the main window's when off); when one moved the user is told that
+    // tabbing may have been reset. The number of panes floated again.
+    int apply_float_windows();
     // SetFloatResults: the Results window in a floating frame of its own
     // titled "Results" (placed where it last stood), or back in the middle.
     void set_float_results(bool on);

@@ -160,6 +160,7 @@ static void sync_window_settings()
                        g_set.floatwindows, g_set.locksplitters, g_set.pinnable};
     int* held[] = {&w.dockable, &w.dockingguides, &w.floatresults, &w.floatwindows, &w.locksplitters, &w.pinnable};
     bool changed = false;
+    const int floatwindows = w.floatwindows;
     for (size_t i = 0; i < sizeof now / sizeof now[0]; i++)
         if (*held[i] != now[i]) {
             *held[i] = now[i];
@@ -169,6 +170,7 @@ static void sync_window_settings()
         g_main->set_pinnable(w.pinnable);
         g_main->apply_docking_options();
         g_main->set_float_results(w.floatresults != 0);
+        if (w.floatwindows != floatwindows) g_main->apply_float_windows();
     }
 }
 
