@@ -546,3 +546,29 @@ TEST_F(QtFront, ChangingFloatWindowsFloatsPanesAgainAndSaysSo)
     g_set.floatwindows = saved;
     EXPECT_EQ(frame_->apply_float_windows(), 0);
 }
+
+TEST_F(QtFront, BuiltInArrangementsOfTheLoadMenu)
+{
+    frame_->show();
+    frame_->apply_layout(GUI_LAYOUT_NORMAL);
+    struct {
+        int id;
+        bool review_shown;
+        Qt::DockWidgetArea command_area;
+    } cases[] = {
+        {302, false, Qt::BottomDockWidgetArea},  // Compact: Command alone
+        {299, true, Qt::BottomDockWidgetArea},   // Widescreen, the default
+        {303, false, Qt::TopDockWidgetArea},     // Presentation: Command at the top
+    };
+    for (auto& c : cases) {
+        g_gui_switches.floatresults = 1;
+        g_gui_switches.dockable = 0;
+        ASSERT_TRUE(frame_->pref_set_command(c.id));
+        EXPECT_EQ(!frame_->pane(QT_PANE_REVIEW)->isHidden(), c.review_shown) << c.id;
+        EXPECT_EQ(frame_->dockWidgetArea(frame_->pane(QT_PANE_COMMAND)), c.command_area) << c.id;
+        // Every arrangement resets the window settings to the table's values.
+        EXPECT_EQ(g_gui_switches.floatresults, 0) << c.id;
+        EXPECT_EQ(g_gui_switches.dockable, 1) << c.id;
+    }
+    frame_->showNormal();
+}
