@@ -116,7 +116,7 @@ public:
     QWidget* results_window() const;
     // Whether the screen was wide (at least 1,152 by 800) when first asked.
     bool wide_screen();
-    // The panes' sizes of their creation (Part's table).
+    // A pane's size when it is created: larger on a wide screen.
     QSize pane_size(int id);
 
     // ---- layouts and preference sets ----

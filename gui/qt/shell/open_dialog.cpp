@@ -11,7 +11,7 @@
 #include "kernel/data/vartab.h"
 #include "platform/fs.h"
 
-// The filter of the Part's resource in Qt's form: "Name (patterns)" per line.
+// The Open dialog's filter in Qt's form: "Name (patterns)" per line.
 static QString qt_filter()
 {
     QStringList parts = QString(GUI_OPEN_FILTER).split('|');
