@@ -571,4 +571,12 @@ TEST_F(QtFront, BuiltInArrangementsOfTheLoadMenu)
         EXPECT_EQ(g_gui_switches.dockable, 1) << c.id;
     }
     frame_->showNormal();
+    // SetPaneSizes gives the side panes their width.
+    frame_->pref_set_command(299);
+    frame_->resize(1200, 800);
+    QApplication::processEvents();
+    frame_->set_pane_sizes(260, 300);
+    QApplication::processEvents();
+    EXPECT_NEAR(frame_->pane(QT_PANE_REVIEW)->width(), 260, 12);
+    EXPECT_NEAR(frame_->pane(QT_PANE_VARIABLES)->width(), 260, 12);
 }

@@ -175,6 +175,16 @@ void qt_main_frame::reset_window_prefs()
     apply_docking_options();
 }
 
+void qt_main_frame::set_pane_sizes(int width, int height)
+{
+    gui_main_pref_manager()->ResetPrefs();
+    resizeDocks({command_}, {pane_size(QT_PANE_COMMAND).height()}, Qt::Vertical);
+    resizeDocks({review_, variables_, properties_}, {width, width, width}, Qt::Horizontal);
+    // Review and Variables share their column with others only when stacked.
+    resizeDocks({review_, variables_}, {height, height}, Qt::Vertical);
+    resizeDocks({properties_}, {pane_size(QT_PANE_PROPERTIES).height()}, Qt::Vertical);
+}
+
 static bool ask_name(QString* name)
 {
     bool ok = false;
@@ -233,6 +243,7 @@ void qt_main_frame::builtin_arrangement(int id)
     case 299:
         build_default_arrangement();
         centre_frame(this, saved_w);
+        set_pane_sizes(pw, wide ? 270 : 210);
         break;
     case 300:
         build_default_arrangement();
@@ -243,6 +254,7 @@ void qt_main_frame::builtin_arrangement(int id)
         variables_->show();
         properties_->show();
         centre_frame(this, saved_w - pw);
+        set_pane_sizes(pw, 210);
         break;
     case 301:
         g_gui_switches.floatwindows = g_gui_switches.floatresults = 1;
@@ -253,6 +265,7 @@ void qt_main_frame::builtin_arrangement(int id)
         break;
     case 302:
         build_compact_arrangement();
+        set_pane_sizes(pw, wide ? 270 : 210);
         centre_frame(this, saved_w - (wide ? 442 : 322));
         break;
     default:  // 303-305: the presentation arrangements

@@ -136,6 +136,10 @@ public:
     void save_window_pref_set(const char* name);
     void delete_window_pref_set(const char* name);
     void reset_window_prefs();
+    // SetPaneSizes: the main window's pane preferences reset, Command at its
+    // creation size, Review and Variables at width by height, Properties at
+    // the width by its creation height.
+    void set_pane_sizes(int width, int height);
     // The new-set dialog (6999); the typed name is asked for by ask (null:
     // an input dialog), which returns false on Cancel.
     void new_window_pref_set(std::function<bool(QString*)> ask = nullptr);
