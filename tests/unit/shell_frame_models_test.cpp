@@ -43,65 +43,65 @@ protected:
 };
 
 // Windows of a fake window layer: enabled flags by id, and destroyed ones.
-struct fake_windows {
+struct modal_fake_windows {
     std::map<uint64_t, bool> enabled;
     std::map<uint64_t, bool> destroyed;
     int touched_destroyed = 0;
     bool idle = true;
 };
 
-modal_ops fake_ops(fake_windows* w)
+modal_ops modal_fake_ops(modal_fake_windows* w)
 {
     modal_ops ops{};
     ops.user = w;
-    ops.alive = [](void* u, uint64_t id) { return !static_cast<fake_windows*>(u)->destroyed[id]; };
-    ops.is_enabled = [](void* u, uint64_t id) { return static_cast<fake_windows*>(u)->enabled[id]; };
+    ops.alive = [](void* u, uint64_t id) { return !static_cast<modal_fake_windows*>(u)->destroyed[id]; };
+    ops.is_enabled = [](void* u, uint64_t id) { return static_cast<modal_fake_windows*>(u)->enabled[id]; };
     ops.set_enabled = [](void* u, uint64_t id, bool on) {
-        auto* f = static_cast<fake_windows*>(u);
+        auto* f = static_cast<modal_fake_windows*>(u);
         if (f->destroyed[id]) f->touched_destroyed++;
         f->enabled[id] = on;
     };
-    ops.interp_idle = [](void* u) { return static_cast<fake_windows*>(u)->idle; };
+    ops.interp_idle = [](void* u) { return static_cast<modal_fake_windows*>(u)->idle; };
     return ops;
 }
 
-enum { FRAME = 1, REVIEW = 2, VIEWER = 3, GRAPH = 4, DIALOG = 10, BOX = 11, DATAED = 5 };
+enum { W_FRAME = 1, W_REVIEW = 2, W_VIEWER = 3, W_GRAPH = 4, W_DATAED = 5, W_DIALOG = 10, W_BOX = 11 };
 
 }  // namespace
 
 TEST(ModalState, NestedModalWindowsRestoreExactlyAndSkipDestroyedWindows)
 {
-    fake_windows w;
-    for (uint64_t id : {FRAME, REVIEW, VIEWER, GRAPH, DATAED, DIALOG, BOX}) w.enabled[id] = true;
-    w.enabled[DATAED] = false;  // disabled by its own logic before the modal state
-    modal_ops ops = fake_ops(&w);
+    modal_fake_windows w;
+    for (uint64_t id : {W_FRAME, W_REVIEW, W_VIEWER, W_GRAPH, W_DATAED, W_DIALOG, W_BOX}) w.enabled[id] = true;
+    w.enabled[W_DATAED] = false;  // disabled by its own logic before the modal state
+    modal_ops ops = modal_fake_ops(&w);
     modal_state st;
     modal_reset(&st);
-    modal_rebuild(&st, {{FRAME, MODAL_KIND_MAIN_FRAME, false, 0}, {REVIEW, MODAL_KIND_PANE, false, 0},
-                        {VIEWER, MODAL_KIND_VIEWER, false, 0}, {GRAPH, MODAL_KIND_OTHER, false, 0},
-                        {DATAED, MODAL_KIND_DATA_EDITOR, false, 0}, {FRAME, MODAL_KIND_MAIN_FRAME, false, 0}},
+    modal_rebuild(&st, {{W_FRAME, MODAL_KIND_MAIN_FRAME, false, 0}, {W_REVIEW, MODAL_KIND_PANE, false, 0},
+                        {W_VIEWER, MODAL_KIND_VIEWER, false, 0}, {W_GRAPH, MODAL_KIND_OTHER, false, 0},
+                        {W_DATAED, MODAL_KIND_DATA_EDITOR, false, 0}, {W_FRAME, MODAL_KIND_MAIN_FRAME, false, 0}},
                   &ops);
     ASSERT_EQ(st.tracked.size(), 5u);  // no window twice
     int dockable = 1;
-    modal_begin(&st, DIALOG, true, false, false, &dockable, &ops);
-    EXPECT_FALSE(w.enabled[FRAME]);
-    EXPECT_TRUE(w.enabled[REVIEW]);   // panes stay: the frame holds them
-    EXPECT_TRUE(w.enabled[VIEWER]);   // no Viewers flag
-    EXPECT_FALSE(w.enabled[GRAPH]);
+    modal_begin(&st, W_DIALOG, true, false, false, &dockable, &ops);
+    EXPECT_FALSE(w.enabled[W_FRAME]);
+    EXPECT_TRUE(w.enabled[W_REVIEW]);   // panes stay: the frame holds them
+    EXPECT_TRUE(w.enabled[W_VIEWER]);   // no Viewers flag
+    EXPECT_FALSE(w.enabled[W_GRAPH]);
     EXPECT_EQ(dockable, 0);
     EXPECT_TRUE(st.active);
     // A box over the dialog disables the dialog alone.
-    modal_begin(&st, BOX, true, false, false, &dockable, &ops);
-    EXPECT_FALSE(w.enabled[DIALOG]);
-    EXPECT_TRUE(w.enabled[BOX]);
+    modal_begin(&st, W_BOX, true, false, false, &dockable, &ops);
+    EXPECT_FALSE(w.enabled[W_DIALOG]);
+    EXPECT_TRUE(w.enabled[W_BOX]);
     // The graph window is destroyed while the box is up.
-    w.destroyed[GRAPH] = true;
-    modal_end(&st, BOX, true, false, false, &dockable, &ops);
-    EXPECT_TRUE(w.enabled[DIALOG]);
-    EXPECT_FALSE(w.enabled[FRAME]);
-    modal_end(&st, DIALOG, true, false, false, &dockable, &ops);
-    EXPECT_TRUE(w.enabled[FRAME]);
-    EXPECT_FALSE(w.enabled[DATAED]);  // stays as its own logic left it
+    w.destroyed[W_GRAPH] = true;
+    modal_end(&st, W_BOX, true, false, false, &dockable, &ops);
+    EXPECT_TRUE(w.enabled[W_DIALOG]);
+    EXPECT_FALSE(w.enabled[W_FRAME]);
+    modal_end(&st, W_DIALOG, true, false, false, &dockable, &ops);
+    EXPECT_TRUE(w.enabled[W_FRAME]);
+    EXPECT_FALSE(w.enabled[W_DATAED]);  // stays as its own logic left it
     EXPECT_EQ(dockable, 1);
     EXPECT_FALSE(st.active);
     EXPECT_EQ(w.touched_destroyed, 0);
@@ -109,25 +109,25 @@ TEST(ModalState, NestedModalWindowsRestoreExactlyAndSkipDestroyedWindows)
 
 TEST(ModalState, PaneModalStateDisablesPanesAndKeepsTheFrame)
 {
-    fake_windows w;
-    for (uint64_t id : {FRAME, REVIEW, VIEWER, DIALOG}) w.enabled[id] = true;
-    modal_ops ops = fake_ops(&w);
+    modal_fake_windows w;
+    for (uint64_t id : {W_FRAME, W_REVIEW, W_VIEWER, W_DIALOG}) w.enabled[id] = true;
+    modal_ops ops = modal_fake_ops(&w);
     modal_state st;
     modal_reset(&st);
-    modal_rebuild(&st, {{FRAME, MODAL_KIND_MAIN_FRAME, false, 0}, {REVIEW, MODAL_KIND_PANE, false, 0},
-                        {VIEWER, MODAL_KIND_VIEWER, false, 0}},
+    modal_rebuild(&st, {{W_FRAME, MODAL_KIND_MAIN_FRAME, false, 0}, {W_REVIEW, MODAL_KIND_PANE, false, 0},
+                        {W_VIEWER, MODAL_KIND_VIEWER, false, 0}},
                   &ops);
     int dockable = 1;
-    modal_begin(&st, DIALOG, false, true, false, &dockable, &ops);
-    EXPECT_TRUE(w.enabled[FRAME]);
-    EXPECT_FALSE(w.enabled[REVIEW]);
-    EXPECT_FALSE(w.enabled[VIEWER]);
-    modal_end(&st, DIALOG, false, true, false, &dockable, &ops);
-    EXPECT_TRUE(w.enabled[REVIEW]);
-    EXPECT_TRUE(w.enabled[VIEWER]);
+    modal_begin(&st, W_DIALOG, false, true, false, &dockable, &ops);
+    EXPECT_TRUE(w.enabled[W_FRAME]);
+    EXPECT_FALSE(w.enabled[W_REVIEW]);
+    EXPECT_FALSE(w.enabled[W_VIEWER]);
+    modal_end(&st, W_DIALOG, false, true, false, &dockable, &ops);
+    EXPECT_TRUE(w.enabled[W_REVIEW]);
+    EXPECT_TRUE(w.enabled[W_VIEWER]);
     // DisableParentWindow counts as well; an untracked window is refused.
-    EXPECT_TRUE(modal_disable_window(&st, REVIEW, true, &ops));
-    EXPECT_FALSE(w.enabled[REVIEW]);
+    EXPECT_TRUE(modal_disable_window(&st, W_REVIEW, true, &ops));
+    EXPECT_FALSE(w.enabled[W_REVIEW]);
     EXPECT_FALSE(modal_disable_window(&st, 99, true, &ops));
 }
 
@@ -276,8 +276,8 @@ TEST_F(FramePrefsTest, PreferenceSetsAreListedCheckedAndDeletedWhole)
 }
 
 namespace {
-struct test_manager : CPrefManager {
-    test_manager() : CPrefManager("Viewer") {}
+struct viewer_pref_manager : CPrefManager {
+    viewer_pref_manager() : CPrefManager("Viewer") {}
     void GetDefaultPlacement(gui_window_placement*) override {}
     void LoadPrefs() override {}
     void SavePrefs() override {}
@@ -287,7 +287,7 @@ struct test_manager : CPrefManager {
 
 TEST_F(FramePrefsTest, PreferenceManagerSeparatesSetAndBaseAndCopiesBetweenThem)
 {
-    test_manager m;
+    viewer_pref_manager m;
     EXPECT_EQ(m.GetCommandBarsKey(), "Viewer/CommandBars");
     EXPECT_EQ(m.GetLayoutName(), "__Viewer");
     // Without a set copying does nothing.
@@ -359,8 +359,8 @@ TEST(OpenFile, KindsByExtensionAndQuotedCommands)
 }
 
 namespace {
-std::vector<int> g_steps_taken;
-int g_shown = -1;
+std::vector<int> g_startup_steps_taken;
+int g_startup_shown = -1;
 }  // namespace
 
 TEST(StartupWindows, StepsRunInTheApplicationsOrderThenTheWindowShows)
@@ -368,22 +368,22 @@ TEST(StartupWindows, StepsRunInTheApplicationsOrderThenTheWindowShows)
     const gui_frontend* saved = gui_frontend_current();
     gui_frontend fe = {};
     fe.startup_step = [](int step) {
-        g_steps_taken.push_back(step);
+        g_startup_steps_taken.push_back(step);
         return 0;
     };
-    fe.show_main = [](int how) { g_shown = how; };
+    fe.show_main = [](int how) { g_startup_shown = how; };
     gui_frontend_install(&fe);
-    g_steps_taken.clear();
+    g_startup_steps_taken.clear();
     EXPECT_EQ(gui_startup_windows(1), 0);
-    EXPECT_EQ(g_steps_taken, (std::vector<int>{GUI_STEP_RECENT_FILES, GUI_STEP_DOC_KINDS, GUI_STEP_MAIN_FRAME,
+    EXPECT_EQ(g_startup_steps_taken, (std::vector<int>{GUI_STEP_RECENT_FILES, GUI_STEP_DOC_KINDS, GUI_STEP_MAIN_FRAME,
                                                GUI_STEP_LAYOUT, GUI_STEP_LOAD_PREFS}));
-    EXPECT_EQ(g_shown, GUI_SHOW_NORMAL);
+    EXPECT_EQ(g_startup_shown, GUI_SHOW_NORMAL);
     EXPECT_EQ(g_gui_win.automation, 1);
     // Without windows (the console's answer) nothing is shown.
     fe.startup_step = [](int) { return (int)GUI_NO_WINDOW; };
-    g_shown = -1;
+    g_startup_shown = -1;
     EXPECT_EQ(gui_startup_windows(0), GUI_NO_WINDOW);
-    EXPECT_EQ(g_shown, -1);
+    EXPECT_EQ(g_startup_shown, -1);
     gui_frontend_install(saved);
     g_gui_win = {};
 }
