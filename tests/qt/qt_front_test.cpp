@@ -447,6 +447,14 @@ TEST_F(QtFront, AutoHiddenPaneCollapsesToAnEdgeButtonAndSlidesOutWhileHovered)
     frame_->set_auto_hide(QT_PANE_REVIEW, false);
     EXPECT_FALSE(frame_->pane(QT_PANE_REVIEW)->isHidden());
     EXPECT_EQ(frame_->dockWidgetArea(frame_->pane(QT_PANE_REVIEW)), Qt::LeftDockWidgetArea);
+    // A layout saved with the pane collapsed brings it back collapsed.
+    frame_->set_auto_hide(QT_PANE_REVIEW, true);
+    frame_->save_layout();
+    frame_->set_auto_hide(QT_PANE_REVIEW, false);
+    frame_->apply_layout(GUI_LAYOUT_NORMAL);
+    EXPECT_TRUE(frame_->auto_hidden(QT_PANE_REVIEW));
+    ASSERT_NE(frame_->auto_hide_button(QT_PANE_REVIEW), nullptr);
+    frame_->set_auto_hide(QT_PANE_REVIEW, false);
     // Without pinnable nothing is auto-hidden.
     frame_->set_pinnable(false);
     frame_->set_auto_hide(QT_PANE_VARIABLES, true);

@@ -2,6 +2,7 @@
 #include "gui/models/shell/layout_sets.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "kernel/base/frontend/prefs_sets.h"
@@ -33,6 +34,9 @@ int gui_layout_save(const char* name, const gui_layout& l)
     std::string sec = layout_section(name);
     gui_profile_set_binary(sec.c_str(), "State", l.state.data(), l.state.size());
     gui_profile_set_int(sec.c_str(), "Panes", l.panes);
+    std::string ids;
+    for (int id : l.auto_hidden) ids += (ids.empty() ? "" : ",") + std::to_string(id);
+    pref_set(sec.c_str(), "AutoHide", ids.empty() ? nullptr : ids.c_str());
     // Toolbars beyond the ones saved now must not linger from an older save.
     for (int n = (int)l.bars.size(); n < NUMBERED_KEYS_MAX; n++) {
         std::string b = bar_section(name, "-Bar", n);
@@ -50,6 +54,18 @@ bool gui_layout_load(const char* name, gui_layout* l)
     std::string sec = layout_section(name);
     if (!gui_profile_get_binary(sec.c_str(), "State", &l->state) || l->state.empty()) return false;
     l->panes = gui_profile_get_int(sec.c_str(), "Panes", 0);
+    l->auto_hidden.clear();
+    std::string ids;
+    if (pref_get(sec.c_str(), "AutoHide", &ids)) {
+        const char* p = ids.c_str();
+        while (*p) {
+            char* end = nullptr;
+            long v = strtol(p, &end, 10);
+            if (end == p) break;
+            l->auto_hidden.push_back((int)v);
+            p = *end == ',' ? end + 1 : end;
+        }
+    }
     l->bars.clear();
     int bars = gui_profile_get_int(bar_section(name, "-Summary", -1).c_str(), "Bars", 0);
     for (int i = 0; i < bars && i < NUMBERED_KEYS_MAX; i++)

@@ -23,6 +23,7 @@ struct gui_layout {
     std::vector<uint8_t> state;  // the frame's saved state
     int panes;                   // docking panes the state holds
     std::vector<int> bars;       // 1 per toolbar shown, 0 hidden
+    std::vector<int> auto_hidden;  // ids of the panes collapsed to their edge
 };
 
 // Saves or loads the layout of a name: 0, or the store's error (save); true

@@ -35,14 +35,19 @@ static gui_layout layout_of(const qt_main_frame* f)
     l.state.assign((const uint8_t*)s.constData(), (const uint8_t*)s.constData() + s.size());
     l.panes = f->panes_shown();
     l.bars.push_back(f->toolbar()->isHidden() ? 0 : 1);
+    for (int id : {QT_PANE_COMMAND, QT_PANE_REVIEW, QT_PANE_VARIABLES, QT_PANE_PROPERTIES})
+        if (f->auto_hidden(id)) l.auto_hidden.push_back(id);
     return l;
 }
 
 static bool restore_layout(qt_main_frame* f, const gui_layout& l)
 {
+    // Panes collapsed now are pinned first: the layout says which collapse.
+    for (int id : {QT_PANE_COMMAND, QT_PANE_REVIEW, QT_PANE_VARIABLES, QT_PANE_PROPERTIES}) f->set_auto_hide(id, false);
     QByteArray s((const char*)l.state.data(), (int)l.state.size());
     if (!f->restoreState(s)) return false;
     if (!l.bars.empty()) f->toolbar()->setVisible(l.bars[0] != 0);
+    for (int id : l.auto_hidden) f->set_auto_hide(id, true);
     return true;
 }
 
