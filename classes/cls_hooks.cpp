@@ -13,8 +13,9 @@ static const hook_entry k_cls_hook_rows[] = {
     HOOK_ROW(cls_hooks, run_member, HOOK_REQUIRED),
     HOOK_ROW(cls_hooks, drop_programs, HOOK_REQUIRED),
     HOOK_ROW(cls_hooks, temp_made, HOOK_REQUIRED),
+    HOOK_ROW(cls_hooks, clearing, HOOK_REQUIRED),
 };
-static_assert(sizeof(cls_hooks) == 9 * sizeof(void*), "a name row for every entry");
+static_assert(sizeof(cls_hooks) == 10 * sizeof(void*), "a name row for every entry");
 
 const hook_table cls_hook_table = {"g_cls_hooks", &g_cls_hooks, sizeof(cls_hooks), k_cls_hook_rows,
                                    (int)(sizeof k_cls_hook_rows / sizeof k_cls_hook_rows[0])};

@@ -31,6 +31,9 @@ struct cls_hooks {
     void (*drop_programs)(const char* class_name);
     // Told when a hashed node whose name begins with "__" is made.
     void (*temp_made)();
+    // Told before cls_clear_all frees every object, so that holders of object
+    // pointers outside the class system (dialog windows) let go of them.
+    void (*clearing)();
 };
 
 extern cls_hooks g_cls_hooks;  // the entries, null until the wiring fills them

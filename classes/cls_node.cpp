@@ -401,6 +401,7 @@ int cls_init()
 
 void cls_clear_all()
 {
+    if (g_cls_hooks.clearing) g_cls_hooks.clearing();
     cls_member_reset();
     if (!g_cls.sentinel) {
         cls_init();

@@ -7,3 +7,5 @@ int dlg_cmd_dialog(int arg);
 // about_dlg, do_dlg, search_dlg, labeldefine_dlg, log_dlg, save_dlg, use_dlg:
 // the program's own windows (a note in batch mode).
 int dlg_cmd_named(int arg);
+// `notes_dlg [varname]`: the notes window of a variable or of the dataset.
+int dlg_cmd_notes(int arg);

@@ -17,6 +17,7 @@
 #include "kernel/lang/options.h"
 #include "kernel/lang/parse.h"
 #include "kernel/output/output.h"
+#include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
 
 namespace {
@@ -71,9 +72,37 @@ const property_type k_types[] = {
     {"PDOUBLE", "d_pdouble", "d_pdouble", "child_create missing name for DOUBLE\n"},
     {"STRING", "d_string", "d_string", "child_create missing name for STRING\n"},
     {"PSTRING", "d_pstring", "d_pstring", "child_create missing name for STRING\n"},
-    {"LIST", "d_svector", nullptr, "child_create missing name for LIST or ARRAY\n"},
-    {"ARRAY", "d_psvector", nullptr, "child_create missing name for LIST or ARRAY\n"},
+    {"SVECTOR", "d_svector", "d_svector", "child_create missing name for SVECTOR\n"},
+    {"PSVECTOR", "d_psvector", "d_psvector", "child_create missing name for SVECTOR\n"},
+    // Null classes: an empty array member.
+    {"LIST", nullptr, nullptr, "child_create missing name for LIST or ARRAY\n"},
+    {"ARRAY", nullptr, nullptr, "child_create missing name for LIST or ARRAY\n"},
 };
+
+// A property object of class_name as the member name of the dialog: a new
+// instance (numbers and flags starting at 0), or the one already there when
+// it is of that class; its _parent names the dialog's resource.
+int create_in_dialog(cls_node* dialog, const char* name, const char* class_name)
+{
+    cls_node* member = cls_follow(cls_member_node(dialog, name));
+    if (member && !cls_is_of_class(member, class_name)) {
+        error_msg("dialog error: ");
+        out_print_text(name);
+        out_print_text(" already used by a different object type");
+        out_newline();
+        return RC_CLS_BAD_REF;
+    }
+    if (!member) {
+        int rc = cls_add_instance_member(name, dialog, class_name, &member);
+        if (rc) return rc;
+        member = cls_follow(member);
+        cls_node* value = cls_follow(cls_member_node(member, "value"));
+        if (value && cls_type(value) == CLS_T_DOUBLE) cls_set_double(value, 0);
+    }
+    int rc = dlg_set_string_member(rsrcname(dialog).c_str(), "_parent", member);
+    if (rc) rc_message(rc);
+    return 0;
+}
 
 }  // namespace
 
@@ -93,12 +122,19 @@ int dlg_create_property(cls_node* obj, const char* args, bool in_child)
     }
     std::string name = tok_next(&t, TOK_SEP_CMD);
     if (name.empty()) {
-        debug_msg(type->missing_name);
+        if (in_child) {
+            debug_msg(type->missing_name);
+        } else if (g_set.debug) {
+            error_msg("dlg_create missing name for ");
+            out_print_text(type->dialog_class ? type->dialog_class : word.c_str());
+            out_newline();
+        }
         return RC_SYNTAX;
     }
     if (!in_child) {
-        cls_node* made = nullptr;
-        return dlg_member_instance(name.c_str(), obj, type->dialog_class, &made);
+        if (type->dialog_class) return create_in_dialog(obj, name.c_str(), type->dialog_class);
+        if (cls_member_node(obj, name.c_str())) return 0;
+        return cls_add_array_member(obj, name.c_str());
     }
     std::string child_name;
     cls_node* child = child_dialog(obj, &child_name);
@@ -340,7 +376,10 @@ int dlg_child_callthru(cls_node* child_member, const char* args)
         error_msg("child dialog callthru call not specified\n");
         return RC_NOT_FOUND;
     }
-    dlg_handle_message(child, nullptr, p);
+    ctrlinfo ci;
+    dlg_ctrlinfo_init(&ci);
+    ci.resource = child;
+    dlg_handle_message(&ci, p);
     return 0;
 }
 

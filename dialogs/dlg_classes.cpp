@@ -6,6 +6,7 @@
 
 #include "classes/cls_access.h"
 #include "classes/cls_member.h"
+#include "dialogs/dlg_box_methods.h"
 #include "dialogs/dlg_methods.h"
 #include "kernel/base/missing.h"
 
@@ -33,27 +34,26 @@ const class_decl k_classes[] = {
     {"d_child", {{M_STRING, "_dlg_rsrcname", 0}}, {}, dlg_child_methods},
     {"d_child_cnt", {{M_DOUBLE, "value", 0}}, {"d_child"}, dlg_plain_methods},
     {"d_parent", {{M_STRING, "_dlg_rsrcname", 0}}, {"d_persistent"}, dlg_parent_methods},
-    {"d_dialog", {}, {}, dlg_dialog_methods},
-    {"d_resource", {}, {}, dlg_dialog_methods},
+    {"d_dialog", {}, {}, dlg_box_methods},
+    {"d_resource", {}, {}, dlg_box_methods},
     {"d_position", {{M_DOUBLE, "xloc", 0}, {M_DOUBLE, "yloc", 0}}, {"d_persistent"},
      dlg_plain_methods},
     {"d_rsrcbtn", {}, {}, dlg_plain_methods},
     {"d_property", {}, {}, dlg_plain_methods},
     {"d_persistent", {}, {}, dlg_plain_methods},
-    // The value objects' own programs belong to the dialog manager; here they
-    // have the empty new and destructor.
-    {"d_boolean", {{M_DOUBLE, "value", 0}}, {"d_property"}, dlg_plain_methods},
-    {"d_pboolean", {}, {"d_persistent", "d_boolean"}, dlg_plain_methods},
-    {"d_double", {{M_DOUBLE, "value", 0}}, {"d_property"}, dlg_plain_methods},
-    {"d_pdouble", {}, {"d_persistent", "d_double"}, dlg_plain_methods},
-    {"d_string", {{M_STRING, "value", 0}}, {"d_property"}, dlg_plain_methods},
-    {"d_pstring", {}, {"d_persistent", "d_string"}, dlg_plain_methods},
+    {"d_boolean", {{M_DOUBLE, "value", 0}}, {"d_property"}, dlg_boolean_methods},
+    {"d_pboolean", {}, {"d_persistent", "d_boolean"}, dlg_boolean_methods},
+    {"d_double", {{M_DOUBLE, "value", 0}}, {"d_property"}, dlg_double_methods},
+    {"d_pdouble", {}, {"d_persistent", "d_double"}, dlg_double_methods},
+    {"d_string", {{M_STRING, "value", 0}}, {"d_property"}, dlg_string_methods},
+    {"d_pstring", {}, {"d_persistent", "d_string"}, dlg_string_methods},
     {"d_svector", {{M_ARRAY, "values", 0}, {M_DOUBLE, "size", 0}, {M_DOUBLE, "position", 0}},
-     {"d_property"}, dlg_plain_methods},
-    {"d_psvector", {}, {"d_persistent", "d_svector"}, dlg_plain_methods},
+     {"d_property"}, dlg_svector_methods},
+    {"d_psvector", {}, {"d_persistent", "d_svector"}, dlg_svector_methods},
     {"d_browse", {{M_STRING, "value", 0}}, {"d_control"}, dlg_window_methods},
     {"d_button", {}, {"d_control"}, dlg_window_methods},
-    {"d_checkbox", {{M_DOUBLE, "value", MISS}}, {"d_control"}, dlg_window_methods},
+    {"d_checkbox", {{M_DOUBLE, "value", MISS}, {M_DOUBLE, "msgcount", 0}}, {"d_control"},
+     dlg_window_methods},
     {"d_color", {{M_STRING, "value", 0}}, {"d_control"}, dlg_window_methods},
     {"d_combobox", {{M_STRING, "value", 0}}, {"d_control"}, dlg_window_methods},
     {"d_edit", {{M_STRING, "value", 0}}, {"d_control"}, dlg_window_methods},
@@ -62,7 +62,8 @@ const class_decl k_classes[] = {
     {"d_groupbox", {}, {"d_control"}, dlg_window_methods},
     {"d_hyperlink", {}, {"d_control"}, dlg_window_methods},
     {"d_listbox", {{M_STRING, "value", 0}}, {"d_control"}, dlg_window_methods},
-    {"d_radio", {{M_DOUBLE, "value", MISS}}, {"d_control"}, dlg_window_methods},
+    {"d_radio", {{M_DOUBLE, "value", MISS}, {M_DOUBLE, "msgcount", 0}}, {"d_control"},
+     dlg_window_methods},
     {"d_spinner", {{M_DOUBLE, "value", MISS}}, {"d_control"}, dlg_window_methods},
     {"d_text", {}, {"d_control"}, dlg_window_methods},
     {"d_textbox", {}, {"d_control"}, dlg_window_methods},

@@ -15,6 +15,19 @@ struct dlg_hooks {
     // set at the end of the file.
     int (*file_read)(void* file, char* buf, int cap, int* eof);
     void (*file_close)(void* file);
+    // The Viewer request of a dialog's view action (the rest of the action;
+    // empty: the help contents): nonzero when the Viewer accepted it. Open
+    // until a windowed front end has a Viewer; while null the action fails.
+    int (*view_request)(const char* text);
+    // The interpreter's immediate run of a dialog program's hidden command
+    // (kern_run_command_now): false, doing nothing, while the interpreter is
+    // busy; otherwise *rc receives the command's code. Set in
+    // kern_wire_hooks(); while null every such command counts as refused.
+    bool (*run_command_now)(const char* text, int* rc, int echo);
+    // Runs a line through the built-in dispatcher at once, without echo or
+    // macro expansion, the tokenizer kept (kern_exec_text): the code. Set in
+    // kern_wire_hooks(); while null the line is not run (199).
+    int (*exec_text)(const char* text);
 };
 
 extern dlg_hooks g_dlg_hooks;  // the entries, null until the wiring fills them

@@ -226,7 +226,7 @@ int dlg_instantiate(dlg_resource* res, int refuse_when_busy, const char* message
     int rc = cls_find_or_create(&obj, inst.c_str(), "d_resource");
     if (rc) return rc;
     obj = cls_follow(obj);
-    if (cls_member_node(obj, "_dlg_hwnd")) {
+    if (dlg_has_window(inst.c_str())) {
         if (g_set.debug) out_printf("Dialog %s is already on the screen; no action taken\n", inst.c_str());
         return 0;
     }

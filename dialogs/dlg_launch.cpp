@@ -8,8 +8,10 @@
 #include "dialogs/dlg_instantiate.h"
 #include "dialogs/dlg_manager.h"
 #include "dialogs/dlg_parse.h"
+#include "dialogs/dlg_snapshot.h"
 #include "dialogs/dlg_table.h"
 #include "dialogs/dlg_values.h"
+#include "dialogs/window/dlg_ctlwin.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/busy.h"
 #include "kernel/base/rc.h"
@@ -87,15 +89,25 @@ int dlg_show(const char* instname, int reset, void* parent, int extra)
     cls_node* obj = cls_follow(ref.node);
     if (!obj || (ref.rest && *ref.rest) || cls_type(obj) != CLS_T_INSTANCE) return RC_NOT_FOUND;
     // A dialog on the screen is only brought to the front.
-    if (dlg_member_blob("_dlg_hwnd", obj)) return 0;
+    dlgw_handle box = dlg_blob_handle("_dlg_hwnd", obj);
+    if (dlgw_exists(box)) {
+        dlg_activate_window(box);
+        return 0;
+    }
     int rc = dlg_set_string_member(instname, "_dlg_CLSRNAME", obj);
     if (!rc) rc = dlg_set_double_member(reset ? 1 : 0, "_dlg_reset", obj);
+    // A box shown anew is idle: the button that closed it last is forgotten.
+    if (!rc && cls_member_node(obj, "_dlg_CLSTODO")) rc = dlg_set_string_member("", "_dlg_CLSTODO", obj);
     if (rc) return rc;
     if (!dlg_create_window(obj, parent, extra)) {
         dlg_table_remove_name(instname);
         return 0;
     }
-    return 0;
+    // The saved state that Cancel returns to, renewed by Submit and SaveState.
+    std::string saved;
+    if (dlg_free_snapshot_name(&saved) && dlg_clone_object(obj, nullptr, saved.c_str()))
+        rc = dlg_set_string_member(saved.c_str(), "_dlg_CLSBCK", obj);
+    return rc;
 }
 
 int dlg_launch(const char* instname, const char* dlgname, const char* message, void* parent,

@@ -12,6 +12,7 @@
 #include "dialogs/dlg_control.h"
 #include "dialogs/dlg_manager.h"
 #include "dialogs/dlg_values.h"
+#include "dialogs/window/dlg_ctlwin.h"
 #include "kernel/base/convert.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/rc.h"
@@ -96,8 +97,10 @@ int control_setoption() { return set_existing_string("altvalue", "control_setopt
 
 int control_settooltip()
 {
-    // Without a window there is no tooltip window to update.
-    return set_existing_string("tooltip", "control_settooltip tooltip not found");
+    int rc = set_existing_string("tooltip", "control_settooltip tooltip not found");
+    dlgw_handle h = dlg_blob_handle("cwnd", current());
+    if (!rc && h) dlg_tooltip_set(dlg_member_string("tooltip", current()), h, current());
+    return rc;
 }
 
 int control_withvalue()
@@ -125,7 +128,11 @@ int control_withvalue()
         debug_msg("control_withvalue control handle not found");
         return 0;
     }
-    return dlg_handle_message(nullptr, c, action.c_str()) ? 0 : RC_SYNTAX;
+    ctrlinfo ci;
+    dlg_ctrlinfo_init(&ci);
+    ci.control = c;
+    dlg_control_info(&ci, 1);
+    return dlg_handle_message(&ci, action.c_str()) ? 0 : RC_SYNTAX;
 }
 
 // ---- every control class ----
@@ -137,10 +144,23 @@ int set_flag(const char* member, double v, const char* not_found)
     return cls_set_double(m, v);
 }
 
-int window_enable() { return set_flag("disabled", 0, "enable_curcontrol disabled not found"); }
-int window_disable() { return set_flag("disabled", 1, "disable_curcontrol disabled not found"); }
-int window_show() { return set_flag("hidden", 0, "show_curcontrol hidden not found"); }
-int window_hide() { return set_flag("hidden", 1, "hide_curcontrol hidden not found"); }
+// The state member, then the control's windows.
+int set_state(const char* member, double v, const char* not_found)
+{
+    int rc = set_flag(member, v, not_found);
+    if (!rc) dlg_control_sync_state(current());
+    return rc;
+}
+
+int window_enable() { return set_state("disabled", 0, "enable_curcontrol disabled not found"); }
+int window_disable() { return set_state("disabled", 1, "disable_curcontrol disabled not found"); }
+int window_show() { return set_state("hidden", 0, "show_curcontrol hidden not found"); }
+int window_hide() { return set_state("hidden", 1, "hide_curcontrol hidden not found"); }
+int window_setfocus()
+{
+    dlg_control_focus(current());
+    return 0;
+}
 int window_setlabel() { return set_existing_string("label", "control_setlabel label not found"); }
 
 bool signed_integer(const std::string& w)
@@ -174,7 +194,9 @@ int window_setposition()
         v[i] = (int32_t)n;
     }
     if (tok_next(&t, k_sep)[0]) return RC_NOT_ALLOWED;
-    return cls_set_blob(pos, v, (int)sizeof v);
+    int rc = cls_set_blob(pos, v, (int)sizeof v);
+    if (!rc) dlg_control_place(c);
+    return rc;
 }
 
 // ---- dialogs and children ----
@@ -187,16 +209,6 @@ int child_set_exit_action() { return dlg_child_set(current(), "setExitAction", c
 int child_set_ok_action() { return dlg_child_set(current(), "setOkAction", cls_native_args()); }
 int child_set_submit_action() { return dlg_child_set(current(), "setSubmitAction", cls_native_args()); }
 int child_settitle() { return dlg_child_settitle(current(), cls_native_args()); }
-
-// d_parent.callthru: hands the action to the parent dialog.
-int parent_callthru()
-{
-    const char* name = dlg_member_string("_dlg_rsrcname", current());
-    cls_node* parent = name ? cls_follow(cls_find_path(name)) : nullptr;
-    if (!parent) return RC_NOT_FOUND;
-    dlg_handle_message(parent, nullptr, cls_native_args());
-    return 0;
-}
 
 struct method {
     const char* name;
@@ -230,7 +242,7 @@ cls_member_fn dlg_window_methods(const char* program)
         {"enable", window_enable},     {"disable", window_disable},
         {"show", window_show},         {"hide", window_hide},
         {"setlabel", window_setlabel}, {"setposition", window_setposition},
-        {"setfocus", do_nothing},
+        {"setfocus", window_setfocus},
     };
     // The control classes answer for d_control's programs too, so a program
     // is found in the class's own table before the superclasses are searched.
@@ -258,13 +270,6 @@ cls_member_fn dlg_dialog_methods(const char* program)
 {
     static const method k[] = {
         {"new", do_nothing}, {"destructor", do_nothing}, {"create", dialog_create}};
-    return find(k, sizeof k / sizeof k[0], program);
-}
-
-cls_member_fn dlg_parent_methods(const char* program)
-{
-    static const method k[] = {
-        {"new", do_nothing}, {"destructor", do_nothing}, {"callthru", parent_callthru}};
     return find(k, sizeof k / sizeof k[0], program);
 }
 

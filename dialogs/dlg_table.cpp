@@ -29,7 +29,13 @@ bool dlg_has_window(const char* name)
 {
     cls_node* obj = cls_follow(cls_find_path(name));
     if (!obj || cls_type(obj) != CLS_T_INSTANCE) return false;
-    return dlg_member_blob("_dlg_hwnd", obj) != nullptr;
+    // A box that was closed leaves a zero handle behind.
+    cls_node* m = cls_follow(cls_member_node(obj, "_dlg_hwnd"));
+    if (!m || cls_type(m) != CLS_T_BLOB) return false;
+    const unsigned char* b = (const unsigned char*)cls_get_blob(m);
+    for (int i = 0; i < cls_size(m) && i < 8; ++i)
+        if (b[i]) return true;
+    return false;
 }
 
 bool dlg_table_contains(const char* name)
@@ -105,7 +111,12 @@ void dlg_notify_dotprompt()
 {
     for (const std::string& name : g_open)
         if (dlg_has_window(name.c_str()))
-            dlg_handle_message(dialog_object(name), nullptr, "program ON_DOTPROMPT");
+        {
+            ctrlinfo ci;
+            dlg_ctrlinfo_init(&ci);
+            ci.resource = dialog_object(name);
+            dlg_handle_message(&ci, "program ON_DOTPROMPT");
+        }
 }
 
 void dlg_table_clear() { g_open.clear(); }

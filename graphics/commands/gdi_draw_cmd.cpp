@@ -8,6 +8,7 @@
 #include "graphics/commands/gdi_draw_cmd.h"
 #include "graphics/commands/natscale.h"
 #include "graphics/commands/serset.h"
+#include "graphics/editor/ge_state.h"
 #include "graphics/render/device/gr_contour.h"
 #include "graphics/render/device/gr_prims.h"
 #include "graphics/render/device/gr_serset_walk.h"
@@ -32,6 +33,7 @@
 namespace {
 
 constexpr double PI = 3.14159265358979323846;
+constexpr double kCertTextHeight = 500;  // text height while the SEM Builder certifies, device units
 
 graph_device_context* ctx() { return gr_current_context; }
 int dround(double v) { return (int)std::floor(v + 0.5); }
@@ -238,7 +240,9 @@ void text_beside(double x, double y, double w, double d, const char* text, bool 
     if (tangent || !is_line) {
         place_text(x, y, d, deg, -1, orient, tangent, &px, &py, &ha, &va);
     } else {
-        const double h = gr_gdi_text_height(c);
+        // Certification runs place the text by a fixed height, so that their
+        // drawings do not depend on the screen's fonts.
+        const double h = g_ge.sem_cert ? kCertTextHeight : gr_gdi_text_height(c);
         place_text(x, y, d, deg, h, orient, false, &px, &py, &ha, &va);
     }
     gr_set_byte(c, GS_TEXTVALIGN, va);

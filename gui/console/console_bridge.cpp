@@ -435,6 +435,13 @@ static int con_task_dialog(gui_task* t)
     return answer;
 }
 
+// The console has no clipboard: nothing accepts the text, so the caller's
+// message that the clipboard will not accept it goes to standard error.
+static bool con_clipboard(const char*)
+{
+    return false;
+}
+
 static void con_set_main_title(const char*) {}
 static void con_frame_set_modal(void*, int) {}
 static void con_show_working_dir(const char*) {}
@@ -471,6 +478,7 @@ static const gui_frontend g_console_frontend = {
     .batch_close_log = con_batch_close_log,
     .startup_message = con_startup_message,
     .show_main = nullptr,  // the console has no main window
+    .clipboard = con_clipboard,
 };
 
 void console_install()

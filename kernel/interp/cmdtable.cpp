@@ -103,7 +103,7 @@ static const cmd_row rows_underscore[] = {
     {"_estimates", 4, G_V800, est_cmd_estimates, 3},
     {"_test", 5, G_NONE, est_cmd_test, 0},
     {"_findhlpalias", 12, G_NONE, net_cmd_findhlpalias, 0},
-    {"_gedi", 5, G_NONE, NOT_BUILT("_gedi")},
+    {"_gedi", 5, G_NONE, gedi_cmd},
     {"_GEEBT", 5, G_NONE, gee_cmd_geebt, 0},
     {"_GEEUC", 5, G_NONE, gee_cmd_geeuc, 0},
     {"_GEERC", 5, G_NONE, gee_cmd_geerc, 0},
@@ -138,7 +138,7 @@ static const cmd_row rows_underscore[] = {
     {"_ROBUST", 7, G_NONE, est_cmd_robust, 0},
     {"_rotate_mat", 11, G_NONE, fac_cmd_rotate_mat, 0},
     {"_rmcoll", 7, G_NONE, est_cmd_rmcoll, 0},
-    {"_sedi", 5, G_NONE, NOT_BUILT("_sedi")},
+    {"_sedi", 5, G_NONE, sedi_cmd},
     {"_svy", 4, G_NONE, est_cmd_svy, 0},
     {"_tobit", 6, G_NONE, est_cmd_tobit, 1},
     {"_tsnatscale", 9, G_NONE, gph_cmd_tsnatscale, 0},
@@ -355,7 +355,7 @@ static const cmd_row rows_n[] = {
     {"nobreak", 7, G_NONE, cmd_break, 0},
     {"numlist", 7, G_V600, cmd_numlist, 0},
     {"notify", 6, G_NONE, sys_cmd_notify, 0},
-    {"notes_dlg", 9, G_NONE, NOT_BUILT("notes_dlg")},
+    {"notes_dlg", 9, G_NONE, dlg_cmd_notes, 0},
     {"novarabbrev", 11, G_NONE, cmd_varabbrev, 1},
 };
 
@@ -418,7 +418,7 @@ static const cmd_row rows_s[] = {
     {"subwin", 6, G_NONE, NOT_BUILT("subwin")},
     {"sysmenu", 7, G_NONE, NOT_BUILT("sysmenu")},
     {"serset", 6, G_NONE, ser_cmd_serset, 0},
-    {"stypop", 6, G_NONE, NOT_BUILT("stypop")},
+    {"stypop", 6, G_NONE, stypop_cmd},
 };
 
 static const cmd_row rows_t[] = {

@@ -11,6 +11,7 @@
 #include "kernel/system/filecmd.h"
 #include "graphics/commands/gdi.h"
 #include "graphics/commands/gdi_draw_cmd.h"
+#include "graphics/editor/ge_macro.h"
 #include "graphics/render/device/gr_transform.h"
 #include "graphics/render/export_cmd.h"
 #include "graphics/render/export_options.h"
@@ -22,6 +23,7 @@
 #include "dialogs/dlg_classes.h"
 #include "dialogs/dlg_parse.h"
 #include "dialogs/dlg_table.h"
+#include "dialogs/window/dlg_window.h"
 #include "kernel/interp/dofile_reader.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/scratch.h"
@@ -119,9 +121,10 @@
 #include "net/http/net_hooks.h"
 #include "vima/compiler/vc_hooks.h"
 
-// The graph layer's answers to the kernel's hooks: the gdi() macro function,
-// the end of a graph, closing graph windows, the jitter generator and the
-// saving of the export option records with the settings.
+// The graph layer's answers to the kernel's hooks: the gdi(), _gedi() and
+// _sedi() macro functions, the end of a graph, closing graph windows, the
+// jitter generator and the saving of the export option records with the
+// settings.
 static void kern_wire_graph_hooks()
 {
     g_lang_hooks.macro_gdi_value = [](char* out, const char* args) {
@@ -130,6 +133,12 @@ static void kern_wire_graph_hooks()
         std::snprintf(word, sizeof word, "%s", args);
         for (size_t n = std::strlen(word); n && word[n - 1] == ' ';) word[--n] = 0;
         gdi_macro_value(word, out, 256);
+    };
+    g_lang_hooks.macro_gedi_value = [](char* out, const char* args) {
+        gedi_macro_value(args, out, (size_t)mem_macro_limit());
+    };
+    g_lang_hooks.macro_sedi_value = [](char* out, const char* args) {
+        sedi_macro_value(args, out, (size_t)mem_macro_limit());
     };
     g_interp_hooks.gr_graph_end = [] { gr_graph_end(); };
     g_interp_hooks.gr_close_graph = gr_close_graph;
@@ -170,6 +179,9 @@ static void dlg_wire_hooks()
         return *eof ? r->rc : 0;
     };
     g_dlg_hooks.file_close = [](void* f) { kern_textfile_close((text_reader*)f); };
+    // Dialog programs run their commands as the windows do.
+    g_dlg_hooks.run_command_now = kern_run_command_now;
+    g_dlg_hooks.exec_text = kern_exec_text;
 }
 
 // The factor-variable layer's hooks: macros.
@@ -221,6 +233,8 @@ static void base_wire_hooks()
 static void cls_wire_hooks()
 {
     g_cls_hooks.temp_made = [] { g_frame.temp_objects = 1; };
+    // Dialog windows hold objects in their user-data words: they go first.
+    g_cls_hooks.clearing = dlgw_forget_all;
     g_cls_hooks.drop_programs = [](const char* class_name) { prog_drop(class_name); };
 }
 

@@ -8,8 +8,8 @@ static const hook_entry k_lang_hook_rows[] = {
     HOOK_ROW(lang_hooks, macro_program_properties, HOOK_REQUIRED),
     HOOK_ROW(lang_hooks, macro_class_value, HOOK_REQUIRED),
     HOOK_ROW(lang_hooks, macro_gdi_value, HOOK_REQUIRED),
-    HOOK_ROW(lang_hooks, macro_gedi_value, HOOK_OPEN),
-    HOOK_ROW(lang_hooks, macro_sedi_value, HOOK_OPEN),
+    HOOK_ROW(lang_hooks, macro_gedi_value, HOOK_REQUIRED),
+    HOOK_ROW(lang_hooks, macro_sedi_value, HOOK_REQUIRED),
     HOOK_ROW(lang_hooks, parse_by_prog_called, HOOK_REQUIRED),
 };
 static_assert(sizeof(lang_hooks) == 7 * sizeof(void*), "a name row for every entry");

@@ -22,8 +22,8 @@ struct lang_hooks {
     const char* (*macro_class_value)(const char* path);  // set by the class system; null: empty
     // gdi(), _gedi(), _sedi(): graph-window values into out (the macro length limit).
     void (*macro_gdi_value)(char* out, const char* args);   // set by graphics; null: empty
-    void (*macro_gedi_value)(char* out, const char* args);  // set by the graph editor; null: empty
-    void (*macro_sedi_value)(char* out, const char* args);  // set by the SEM Builder; null: empty
+    void (*macro_gedi_value)(char* out, const char* args);  // set by graphics; null: empty
+    void (*macro_sedi_value)(char* out, const char* args);  // set by graphics; null: empty
     // 1 while the running program was called by `by` (either mode): syntax then
     // refuses an in range.
     int (*parse_by_prog_called)();  // set by the by prefix; null: no program runs under by

@@ -105,7 +105,8 @@ TEST_F(QtFront, EveryEntryIsFilledAndTheTitleFollowsTheDatasetName)
                        (void*)fe_->frame_set_modal, (void*)fe_->beep, (void*)fe_->show_busy,
                        (void*)fe_->system_colour, (void*)fe_->startup_step, (void*)fe_->install_break_handler,
                        (void*)fe_->stdin_is_tty, (void*)fe_->stdout_is_tty, (void*)fe_->batch_setup,
-                       (void*)fe_->batch_close_log, (void*)fe_->startup_message, (void*)fe_->show_main})
+                       (void*)fe_->batch_close_log, (void*)fe_->startup_message, (void*)fe_->show_main,
+                       (void*)fe_->clipboard})
         EXPECT_NE(entry, nullptr);
     // Another running copy of the tests makes it "2 - Orvex/XQ 12.1".
     const QString base = frame_->windowTitle();

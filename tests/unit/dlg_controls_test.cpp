@@ -120,7 +120,7 @@ TEST_F(DlgTest, SnapshotsCopyDeclaredMembersAndPersistentState)
     ASSERT_EQ(cls_set_string(obj("s_dlg.m.e.value"), "typed"), 0);
     ASSERT_EQ(cls_call_member("create", d, "PSTRING keep"), 0);
     ASSERT_EQ(cls_call_member("create", d, "STRING lose"), 0);
-    ASSERT_EQ(cls_call_member("create", d, "LIST items"), 0);
+    ASSERT_EQ(cls_call_member("create", d, "SVECTOR items"), 0);
     ASSERT_EQ(cls_array_set_string(obj("s_dlg.items.values"), 0, "one"), 0);
     ASSERT_EQ(cls_array_push_string("two", obj("s_dlg.items.values")), 0);
     ASSERT_EQ(cls_set_string(obj("s_dlg.keep.value"), "kept"), 0);

@@ -47,7 +47,7 @@ TEST_F(DlgTest, BuiltinClassesAreDeclaredOnDemand)
         const char* cls;
         const char* members;
     } cases[] = {
-        {"d_checkbox", "value disabled hidden"},
+        {"d_checkbox", "value msgcount disabled hidden"},
         {"d_svector", "values size position"},
         {"d_psvector", "values size position"},
         {"d_pstring", "value"},

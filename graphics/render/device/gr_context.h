@@ -175,6 +175,14 @@ struct gr_option_source {
 
 struct gr_raster;        // the off-screen picture of a window (graphics/render/gdi)
 struct gr_screen_state;  // the screen renderer's pens, brushes and paths (graphics/render/gdi)
+struct ge_frame;         // the Graph Editor or SEM Builder frame of a window (graphics/editor)
+
+enum {
+    GE_WORD_BYTES = 34,   // a toolbar or object type word, a legend key path (33 characters)
+    GE_PATH_BYTES = 505,  // an object path, an undo or redo description
+    GE_BROWSER_BYTES = 506,  // the object browser's path
+    SEM_TOOLBAR_BYTES = 64   // the SEM Builder's toolbar type word
+};
 
 struct graph_device_context {
     gr_display_list list;               // the display list
@@ -204,6 +212,59 @@ struct graph_device_context {
     gr_screen_state* screen;            // the screen renderer's own state; null until drawn
     gr_device_settings dev;             // device settings
     int32_t activation;                 // order of activation (registry)
+    // Graph Editor state: written by _gedi, read by the Graph Editor window
+    int32_t ge_mode;                    // tool mode 1-6
+    int32_t ge_extent[4];               // x0, y0, x1, y1 of the selection (device units)
+    int32_t ge_dragable;                // 0 not draggable, 1-3 the ways it may be dragged
+    uint8_t ge_key;                     // the toolbar object was named "key_..."
+    uint8_t ge_key2;                    // it was named "key_2_..."
+    char ge_key_path[GE_WORD_BYTES];    // object path of the legend key itself
+    int32_t ge_toolbar_index;           // index within the toolbar kind, -1 none
+    char ge_toolbar_type[GE_WORD_BYTES];  // toolbar type word (prefix removed)
+    char ge_extent_type[GE_WORD_BYTES];   // object type word of the selection
+    int32_t ge_toolbar_code;            // code of ge_toolbar_type in the toolbar table
+    int32_t ge_extent_code;             // code in the object type table, -1 unknown word
+    char ge_toolbar_path[GE_PATH_BYTES];  // object whose properties the toolbar edits
+    char ge_object[GE_PATH_BYTES];      // selected object's path, plot type or "markerlabel"
+    char ge_browser_path[GE_BROWSER_BYTES];  // path handed to the object browser
+    int32_t ge_plot_serset;             // serset of the selected plot's points, -1 none
+    int32_t ge_plot_obs;                // 0-based observation to mark, -1 every point
+    int32_t ge_plot_xvar, ge_plot_yvar;    // 0-based serset variables of x and y
+    int32_t ge_plot_xvar2, ge_plot_yvar2;  // second x and y variables, -1 none
+    double ge_plot_xoffset, ge_plot_xscale;  // device x = value * xscale + xoffset
+    double ge_plot_yoffset, ge_plot_yscale;  // device y = value * yscale + yoffset
+    double ge_plot_marker_size;         // marker size, device units
+    double ge_mlabel_size1, ge_mlabel_size2;  // marker-label sizes, device units
+    int32_t ge_mlabel_posvar;           // serset variable of the labels' clock positions, -1 none
+    uint8_t ge_extent_valid;            // a selection or plot description is present
+    uint8_t ge_dragging;                // the graph code reports a drag in progress
+    uint8_t ge_recording;               // edits are being recorded
+    uint8_t ge_recording_paused;        // recording is paused (set by the window)
+    uint8_t ge_busy;                    // the busy cursor is shown
+    uint8_t ge_pending;                 // the graph code has an edit pending
+    uint8_t ge_xtransform, ge_ytransform;  // axis scales: 1 linear, 2 log
+    uint8_t ge_redo_ok;                 // redo is possible
+    char ge_redo_text[GE_PATH_BYTES];   // the edit redo would repeat
+    uint8_t ge_undo_ok;                 // undo is possible
+    char ge_undo_text[GE_PATH_BYTES];   // the edit undo would take back
+    int32_t ge_busy_timer;              // id of the busy timer, 0 none
+    int32_t ge_busy_ticks;              // ticks of that timer
+    // SEM Builder state (records of kind 3): written by _sedi, read by the SEM Builder
+    int32_t sem_toolbar_code;           // contextual toolbar, from the SEM toolbar table
+    char sem_toolbar_type[SEM_TOOLBAR_BYTES];  // the toolbar type word
+    double sem_latent_width, sem_latent_height;      // size of a new latent variable
+    double sem_observed_width, sem_observed_height;  // size of a new observed variable
+    uint8_t sem_redo_ok;                // redo is possible
+    char sem_redo_text[GE_PATH_BYTES];  // the step redo would repeat
+    uint8_t sem_undo_ok;                // undo is possible
+    char sem_undo_text[GE_PATH_BYTES];  // the step undo would take back
+    uint8_t sem_dirty;                  // the diagram has unsaved changes
+    uint8_t sem_estimates_stale;        // the estimates shown no longer fit the diagram
+    int32_t sem_estimates;              // 0 none, 1 hidden, 2 shown
+    int32_t sem_group;                  // the group whose estimates are shown, -1 none
+    uint8_t sem_stdized;                // standardized estimates are shown
+    uint8_t sem_resize;                 // the diagram's resize flag
+    ge_frame* frame;                    // the editor frame's model; null until first used
 };
 
 // The current context of the drawing layer (set by gdi init, cleared by gdi end).

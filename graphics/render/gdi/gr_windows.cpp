@@ -7,6 +7,8 @@
 #include <new>
 #include <vector>
 
+#include "graphics/editor/ge_frame.h"
+#include "graphics/editor/ge_state.h"
 #include "graphics/render/gdi/gr_raster.h"
 #include "graphics/render/gdi/gr_screen.h"
 #include "kernel/base/changes.h"
@@ -49,6 +51,8 @@ graph_device_context* alloc_context()
     std::memset((void*)c, 0, sizeof *c);
     gr_context_init(c);
     c->default_callback = gr_screen_callback;
+    gedi_reset_state(c);
+    sedi_reset_state(c);
     return c;
 }
 
@@ -92,6 +96,7 @@ void gr_context_free(graph_device_context* c)
     delete c->back;
     c->back = nullptr;
     gr_screen_release(c);
+    ge_frame_free(c);
     if (c->has_window && c != g_gw.stat) chg_mark_name(CHG_GRAPH_CLOSED, c->name);
     c->has_window = 0;
     c->kind = 2;

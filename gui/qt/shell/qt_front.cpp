@@ -15,6 +15,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDockWidget>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -599,6 +600,15 @@ static int qt_startup_step(int step)
     }
 }
 
+// The system clipboard takes the text as plain text.
+static bool qt_clipboard(const char* text)
+{
+    QClipboard* c = QGuiApplication::clipboard();
+    if (!c) return false;
+    c->setText(QString::fromUtf8(text));
+    return true;
+}
+
 int qt_front_start(int argc, char** argv)
 {
     std::string why;
@@ -640,6 +650,7 @@ int qt_front_start(int argc, char** argv)
     g_qt_frontend.batch_close_log = qt_batch_close_log;
     g_qt_frontend.startup_message = qt_startup_message;
     g_qt_frontend.show_main = qt_show_main;
+    g_qt_frontend.clipboard = qt_clipboard;
     // The frame and its parts, so that the parts fill their entries before
     // the table is installed.
     qt_startup_step(GUI_STEP_MAIN_FRAME);

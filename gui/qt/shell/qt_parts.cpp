@@ -2,9 +2,10 @@
 // creation routine is called here, in the order the parts depend on.
 #include "gui/qt/shell/qt_parts.h"
 
+#include "gui/qt/panes/panes_parts.h"
 #include "gui/qt/shell/main_frame.h"
 
 void qt_frame_build_parts(qt_main_frame* frame)
 {
-    (void)frame;
+    qt_panes_build(frame);
 }

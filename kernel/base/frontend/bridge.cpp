@@ -135,3 +135,8 @@ void gui_show_main(int how)
 {
     if (g_fe->show_main) g_fe->show_main(how);
 }
+
+bool gui_clipboard_set_text(const char* text)
+{
+    return g_fe->clipboard ? g_fe->clipboard(text) : false;
+}

@@ -57,6 +57,9 @@ bool gui_stdout_is_tty();
 // Shows a task dialog (modal): the GUI_ID_* answer; without a front end the
 // first button of the mask.
 int gui_task_dialog(gui_task* task);
+// Puts a text on the clipboard: false when it does not accept it (without a
+// front end there is no clipboard).
+bool gui_clipboard_set_text(const char* text);
 // Shows, hides, minimises or restores the main window (GUI_SHOW_*); nothing
 // without one.
 void gui_show_main(int how);

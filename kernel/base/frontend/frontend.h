@@ -88,6 +88,9 @@ struct gui_frontend {
     void (*batch_close_log)();
     void (*startup_message)(const char* text);
     void (*show_main)(int how);                      // the main window: GUI_SHOW_* (no window: nothing)
+    // Puts a text on the clipboard as plain text: false when the clipboard
+    // does not accept it (or there is none).
+    bool (*clipboard)(const char* text);
 };
 
 // Installs a front end's table (null: back to the answers without one). The

@@ -1,0 +1,677 @@
+// The dialog window layer: window records, messages, focus, z-order, timers
+// and the headless screen.
+#include "dialogs/window/dlg_window.h"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <unordered_map>
+
+#include "dialogs/window/dlgw_hooks.h"
+
+namespace {
+
+enum {
+    HEADLESS_DPI = 96,
+    HEADLESS_WORK_W = 1280,
+    HEADLESS_WORK_H = 1024,
+    FIRST_HANDLE = 0x10000,  // handles are never reused, so a stale one names nothing
+    BORDER = 1,              // the system border width and height
+    FRAME = 3,               // the frame of a captioned window, each side
+    CAPTION = 19,            // the caption height
+    CELL_W = 6,              // the headless default GUI font: average character width
+    CELL_H = 13,             // and height, at 96 dpi
+};
+
+struct posted {
+    dlgw_handle h;
+    int msg;
+    intptr_t a, b;
+};
+
+struct layer_state {
+    std::unordered_map<dlgw_handle, std::unique_ptr<dlgw_window>> windows;
+    dlgw_handle next = FIRST_HANDLE;
+    dlgw_handle focus = 0;
+    dlgw_handle capture = 0;
+    std::vector<dlgw_handle> zorder;  // top-level windows, topmost first
+    std::deque<posted> queue;
+    int64_t clock = 0;                // milliseconds
+    int dpi_x = HEADLESS_DPI, dpi_y = HEADLESS_DPI;
+    dlgw_rect work = {0, 0, HEADLESS_WORK_W, HEADLESS_WORK_H};
+    int beeps = 0;
+    int mods = 0;                     // modifier keys of the key message in hand
+};
+layer_state g_dlgw;
+
+void note(dlgw_handle h, int what)
+{
+    if (g_dlgw_hooks.changed) g_dlgw_hooks.changed(h, what);
+}
+
+void zorder_remove(dlgw_handle h)
+{
+    auto& z = g_dlgw.zorder;
+    z.erase(std::remove(z.begin(), z.end(), h), z.end());
+}
+
+// A top-level window goes in front of the others, below the topmost ones
+// unless it is topmost itself.
+void zorder_front(dlgw_window* w)
+{
+    zorder_remove(w->handle);
+    auto& z = g_dlgw.zorder;
+    size_t at = 0;
+    if (!(w->style & DLGW_S_TOPMOST))
+        while (at < z.size()) {
+            dlgw_window* o = dlgw_get(z[at]);
+            if (!o || !(o->style & DLGW_S_TOPMOST)) break;
+            ++at;
+        }
+    z.insert(z.begin() + (long)at, w->handle);
+}
+
+}  // namespace
+
+// ---- records ----
+
+dlgw_handle dlgw_create(int kind, const char* cls, const char* text, int style, dlgw_rect rect,
+                        dlgw_handle parent, int id, dlgw_proc proc, void* data)
+{
+    if ((style & DLGW_S_CHILD) && !dlgw_get(parent)) return 0;
+    auto rec = std::make_unique<dlgw_window>();
+    dlgw_window* w = rec.get();
+    w->handle = g_dlgw.next++;
+    w->kind = kind;
+    w->style = style;
+    w->parent = parent;
+    w->id = id;
+    w->user = nullptr;
+    w->proc = proc ? proc : dlgw_default_proc;
+    w->cls = cls ? cls : "";
+    w->text = text ? text : "";
+    w->enabled = 1;
+    w->visible = 0;
+    w->destroying = 0;
+    w->rect = rect;
+    w->sel_start = w->sel_end = 0;
+    w->cursel = -1;
+    g_dlgw.windows.emplace(w->handle, std::move(rec));
+    if (style & DLGW_S_CHILD) dlgw_get(parent)->children.push_back(w->handle);
+    else zorder_front(w);
+    if (g_dlgw_hooks.created) g_dlgw_hooks.created(w->handle);
+    dlgw_handle h = w->handle;
+    if (dlgw_send(h, DLGW_M_CREATE, (intptr_t)data) == -1) {
+        dlgw_destroy(h);
+        return 0;
+    }
+    return dlgw_exists(h) ? h : 0;
+}
+
+void dlgw_destroy(dlgw_handle h)
+{
+    dlgw_window* w = dlgw_get(h);
+    if (!w || w->destroying) return;
+    w->destroying = 1;
+    if (g_dlgw.focus == h) g_dlgw.focus = 0;
+    dlgw_send(h, DLGW_M_DESTROY);
+    // Children, then the top-level windows it owns (tooltips, popups).
+    w = dlgw_get(h);
+    if (!w) return;
+    std::vector<dlgw_handle> kids = w->children;
+    for (dlgw_handle c : kids) dlgw_destroy(c);
+    std::vector<dlgw_handle> owned;
+    for (const auto& kv : g_dlgw.windows)
+        if (kv.second->parent == h && !(kv.second->style & DLGW_S_CHILD)) owned.push_back(kv.first);
+    for (dlgw_handle o : owned) dlgw_destroy(o);
+    w = dlgw_get(h);
+    if (!w) return;
+    if (g_dlgw_hooks.destroyed) g_dlgw_hooks.destroyed(h);
+    if (w->style & DLGW_S_CHILD) {
+        if (dlgw_window* p = dlgw_get(w->parent)) {
+            auto& c = p->children;
+            c.erase(std::remove(c.begin(), c.end(), h), c.end());
+        }
+    } else {
+        zorder_remove(h);
+    }
+    if (g_dlgw.focus == h) g_dlgw.focus = 0;
+    if (g_dlgw.capture == h) g_dlgw.capture = 0;
+    g_dlgw.windows.erase(h);
+}
+
+dlgw_window* dlgw_get(dlgw_handle h)
+{
+    auto it = g_dlgw.windows.find(h);
+    return it == g_dlgw.windows.end() ? nullptr : it->second.get();
+}
+
+bool dlgw_exists(dlgw_handle h) { return dlgw_get(h) != nullptr; }
+
+int dlgw_count() { return (int)g_dlgw.windows.size(); }
+
+void dlgw_reset()
+{
+    while (!g_dlgw.zorder.empty()) {
+        dlgw_handle h = g_dlgw.zorder.front();
+        dlgw_destroy(h);
+        zorder_remove(h);
+    }
+    g_dlgw.windows.clear();
+    g_dlgw.queue.clear();
+    g_dlgw.focus = g_dlgw.capture = 0;
+    g_dlgw.clock = 0;
+    g_dlgw.dpi_x = g_dlgw.dpi_y = HEADLESS_DPI;
+    g_dlgw.work = {0, 0, HEADLESS_WORK_W, HEADLESS_WORK_H};
+    g_dlgw.beeps = 0;
+}
+
+void dlgw_forget_all()
+{
+    for (auto& kv : g_dlgw.windows) {
+        if (g_dlgw_hooks.destroyed) g_dlgw_hooks.destroyed(kv.first);
+        kv.second->user = nullptr;
+        kv.second->proc = dlgw_default_proc;
+    }
+    g_dlgw.windows.clear();
+    g_dlgw.zorder.clear();
+    g_dlgw.queue.clear();
+    g_dlgw.focus = g_dlgw.capture = 0;
+}
+
+// ---- messages ----
+
+intptr_t dlgw_send(dlgw_handle h, int msg, intptr_t a, intptr_t b)
+{
+    dlgw_window* w = dlgw_get(h);
+    return w ? w->proc(h, msg, a, b) : 0;
+}
+
+void dlgw_post(dlgw_handle h, int msg, intptr_t a, intptr_t b) { g_dlgw.queue.push_back({h, msg, a, b}); }
+
+void dlgw_pump()
+{
+    // Messages posted while delivering wait for the next pump.
+    size_t n = g_dlgw.queue.size();
+    for (size_t i = 0; i < n && !g_dlgw.queue.empty(); ++i) {
+        posted p = g_dlgw.queue.front();
+        g_dlgw.queue.pop_front();
+        dlgw_send(p.h, p.msg, p.a, p.b);
+    }
+}
+
+intptr_t dlgw_default_proc(dlgw_handle h, int msg, intptr_t, intptr_t)
+{
+    if (msg == DLGW_M_CLOSE || msg == DLGW_M_SYSCLOSE) dlgw_destroy(h);
+    return 0;
+}
+
+dlgw_proc dlgw_subclass(dlgw_handle h, dlgw_proc proc)
+{
+    dlgw_window* w = dlgw_get(h);
+    if (!w) return nullptr;
+    dlgw_proc old = w->proc;
+    w->proc = proc;
+    return old;
+}
+
+// ---- state ----
+
+void dlgw_set_user(dlgw_handle h, void* user)
+{
+    if (dlgw_window* w = dlgw_get(h)) w->user = user;
+}
+
+void* dlgw_user(dlgw_handle h)
+{
+    dlgw_window* w = dlgw_get(h);
+    return w ? w->user : nullptr;
+}
+
+dlgw_handle dlgw_parent(dlgw_handle h)
+{
+    dlgw_window* w = dlgw_get(h);
+    return w && (w->style & DLGW_S_CHILD) ? w->parent : 0;
+}
+
+int dlgw_id(dlgw_handle h)
+{
+    dlgw_window* w = dlgw_get(h);
+    return w ? w->id : 0;
+}
+
+dlgw_handle dlgw_child_by_id(dlgw_handle parent, int id)
+{
+    dlgw_window* p = dlgw_get(parent);
+    if (!p) return 0;
+    for (dlgw_handle c : p->children)
+        if (dlgw_id(c) == id) return c;
+    return 0;
+}
+
+void dlgw_set_prop(dlgw_handle h, const char* name, int64_t value)
+{
+    dlgw_window* w = dlgw_get(h);
+    if (!w) return;
+    for (auto& p : w->props)
+        if (p.first == name) {
+            p.second = value;
+            return;
+        }
+    w->props.emplace_back(name, value);
+}
+
+int64_t dlgw_prop(dlgw_handle h, const char* name, bool* found)
+{
+    if (found) *found = false;
+    dlgw_window* w = dlgw_get(h);
+    if (!w) return 0;
+    for (const auto& p : w->props)
+        if (p.first == name) {
+            if (found) *found = true;
+            return p.second;
+        }
+    return 0;
+}
+
+void dlgw_remove_props(dlgw_handle h)
+{
+    if (dlgw_window* w = dlgw_get(h)) w->props.clear();
+}
+
+void dlgw_set_text(dlgw_handle h, const char* text, int text_max)
+{
+    dlgw_window* w = dlgw_get(h);
+    if (!w) return;
+    w->text = text ? text : "";
+    if (text_max > 0 && (int)w->text.size() > text_max) w->text.resize((size_t)text_max);
+    w->sel_start = w->sel_end = (int)w->text.size();
+    note(h, DLGW_C_TEXT);
+    dlgw_send(h, DLGW_M_SETTEXT);
+}
+
+const char* dlgw_text(dlgw_handle h)
+{
+    dlgw_window* w = dlgw_get(h);
+    return w ? w->text.c_str() : "";
+}
+
+void dlgw_enable(dlgw_handle h, bool on)
+{
+    dlgw_window* w = dlgw_get(h);
+    if (!w || w->enabled == (uint8_t)on) return;
+    w->enabled = on;
+    note(h, DLGW_C_ENABLED);
+    dlgw_send(h, DLGW_M_ENABLE, on);
+}
+
+bool dlgw_is_enabled(dlgw_handle h)
+{
+    dlgw_window* w = dlgw_get(h);
+    return w && w->enabled;
+}
+
+void dlgw_show(dlgw_handle h, bool on)
+{
+    dlgw_window* w = dlgw_get(h);
+    if (!w || w->visible == (uint8_t)on) return;
+    w->visible = on;
+    note(h, DLGW_C_VISIBLE);
+    dlgw_send(h, DLGW_M_SHOW, on);
+}
+
+bool dlgw_is_visible(dlgw_handle h)
+{
+    for (dlgw_window* w = dlgw_get(h); w; w = (w->style & DLGW_S_CHILD) ? dlgw_get(w->parent) : nullptr)
+        if (!w->visible) return false;
+    return dlgw_exists(h);
+}
+
+void dlgw_set_selection(dlgw_handle h, int start, int end)
+{
+    dlgw_window* w = dlgw_get(h);
+    if (!w) return;
+    int n = (int)w->text.size();
+    w->sel_start = std::clamp(start, 0, n);
+    w->sel_end = end < 0 ? n : std::clamp(end, 0, n);
+    note(h, DLGW_C_REDRAW);
+}
+
+// ---- geometry ----
+
+void dlgw_move(dlgw_handle h, dlgw_rect r)
+{
+    dlgw_window* w = dlgw_get(h);
+    if (!w) return;
+    bool moved = r.x != w->rect.x || r.y != w->rect.y;
+    bool sized = r.w != w->rect.w || r.h != w->rect.h;
+    w->rect = r;
+    note(h, DLGW_C_GEOMETRY);
+    if (moved) dlgw_send(h, DLGW_M_MOVE);
+    if (sized) dlgw_send(h, DLGW_M_SIZE);
+}
+
+dlgw_rect dlgw_rect_of(dlgw_handle h)
+{
+    dlgw_window* w = dlgw_get(h);
+    return w ? w->rect : dlgw_rect{0, 0, 0, 0};
+}
+
+dlgw_rect dlgw_client_rect(dlgw_handle h)
+{
+    dlgw_window* w = dlgw_get(h);
+    if (!w) return {0, 0, 0, 0};
+    if (!(w->style & DLGW_S_CAPTION)) return {0, 0, w->rect.w, w->rect.h};
+    return {0, 0, std::max(0, w->rect.w - 2 * FRAME), std::max(0, w->rect.h - CAPTION - 2 * FRAME)};
+}
+
+dlgw_rect dlgw_screen_rect(dlgw_handle h)
+{
+    dlgw_window* w = dlgw_get(h);
+    if (!w) return {0, 0, 0, 0};
+    dlgw_rect r = w->rect;
+    if (w->style & DLGW_S_CHILD) {
+        dlgw_window* p = dlgw_get(w->parent);
+        dlgw_rect pr = dlgw_screen_rect(w->parent);
+        bool frame = p && (p->style & DLGW_S_CAPTION);
+        r.x += pr.x + (frame ? FRAME : 0);
+        r.y += pr.y + (frame ? FRAME + CAPTION : 0);
+    }
+    return r;
+}
+
+int dlgw_border() { return BORDER; }
+int dlgw_frame() { return FRAME; }
+int dlgw_caption() { return CAPTION; }
+
+// ---- focus, activation, z-order ----
+
+void dlgw_set_focus(dlgw_handle h)
+{
+    if (h && !dlgw_exists(h)) return;
+    dlgw_handle old = g_dlgw.focus;
+    if (old == h) return;
+    g_dlgw.focus = h;
+    if (old) dlgw_send(old, DLGW_M_KILLFOCUS, (intptr_t)h);
+    // The window that lost the focus may have moved it on already.
+    if (h && g_dlgw.focus == h) {
+        note(h, DLGW_C_FOCUS);
+        dlgw_send(h, DLGW_M_SETFOCUS, (intptr_t)old);
+    }
+}
+
+dlgw_handle dlgw_focus() { return g_dlgw.focus; }
+
+void dlgw_bring_to_top(dlgw_handle h)
+{
+    dlgw_window* w = dlgw_get(h);
+    if (!w) return;
+    if (w->style & DLGW_S_CHILD) {
+        dlgw_window* p = dlgw_get(w->parent);
+        if (!p) return;
+        auto& c = p->children;
+        c.erase(std::remove(c.begin(), c.end(), h), c.end());
+        c.insert(c.begin(), h);
+        h = dlgw_top_level(h);
+        w = dlgw_get(h);
+        if (!w) return;
+    }
+    zorder_front(w);
+    note(h, DLGW_C_ZORDER);
+}
+
+const std::vector<dlgw_handle>& dlgw_zorder() { return g_dlgw.zorder; }
+
+dlgw_handle dlgw_top_window()
+{
+    for (dlgw_handle z : g_dlgw.zorder) {
+        dlgw_window* w = dlgw_get(z);
+        if (w && !(w->style & DLGW_S_TOPMOST)) return z;
+    }
+    return 0;
+}
+
+dlgw_handle dlgw_top_level(dlgw_handle h)
+{
+    dlgw_window* w = dlgw_get(h);
+    while (w && (w->style & DLGW_S_CHILD)) {
+        h = w->parent;
+        w = dlgw_get(h);
+    }
+    return w ? h : 0;
+}
+
+dlgw_handle dlgw_main_window() { return g_dlgw_hooks.main_window ? g_dlgw_hooks.main_window() : 0; }
+
+dlgw_handle dlgw_window_below(dlgw_handle h)
+{
+    const auto& z = g_dlgw.zorder;
+    auto it = std::find(z.begin(), z.end(), h);
+    return it != z.end() && it + 1 != z.end() ? *(it + 1) : 0;
+}
+
+void dlgw_set_capture(dlgw_handle h)
+{
+    dlgw_handle old = g_dlgw.capture;
+    g_dlgw.capture = h;
+    if (old && old != h) dlgw_send(old, DLGW_M_CAPTURELOST, (intptr_t)h);
+}
+
+void dlgw_release_capture()
+{
+    dlgw_handle old = g_dlgw.capture;
+    g_dlgw.capture = 0;
+    if (old) dlgw_send(old, DLGW_M_CAPTURELOST, 0);
+}
+
+dlgw_handle dlgw_capture() { return g_dlgw.capture; }
+
+// ---- timers ----
+
+void dlgw_set_timer(dlgw_handle h, int id, int interval)
+{
+    dlgw_window* w = dlgw_get(h);
+    if (!w) return;
+    dlgw_kill_timer(h, id);
+    w->timers.push_back({id, interval, g_dlgw.clock + interval});
+    if (g_dlgw_hooks.timer_start) g_dlgw_hooks.timer_start(h, id, interval);
+}
+
+void dlgw_kill_timer(dlgw_handle h, int id)
+{
+    dlgw_window* w = dlgw_get(h);
+    if (!w) return;
+    auto& t = w->timers;
+    size_t before = t.size();
+    t.erase(std::remove_if(t.begin(), t.end(), [id](const dlgw_window::timer& x) { return x.id == id; }),
+            t.end());
+    if (t.size() != before && g_dlgw_hooks.timer_stop) g_dlgw_hooks.timer_stop(h, id);
+}
+
+bool dlgw_has_timer(dlgw_handle h, int id)
+{
+    dlgw_window* w = dlgw_get(h);
+    if (!w) return false;
+    for (const auto& t : w->timers)
+        if (t.id == id) return true;
+    return false;
+}
+
+void dlgw_advance_clock(int ms)
+{
+    int64_t end = g_dlgw.clock + ms;
+    // Ticks in time order; a timer due several times fires once per interval.
+    for (;;) {
+        dlgw_handle who = 0;
+        int id = 0;
+        int64_t first = end + 1;
+        for (const auto& kv : g_dlgw.windows)
+            for (const auto& t : kv.second->timers)
+                if (t.due <= end && (t.due < first || (t.due == first && kv.first < who))) {
+                    first = t.due;
+                    who = kv.first;
+                    id = t.id;
+                }
+        if (!who) break;
+        g_dlgw.clock = first;
+        dlgw_window* w = dlgw_get(who);
+        for (auto& t : w->timers)
+            if (t.id == id) t.due += std::max(1, t.interval);
+        dlgw_send(who, DLGW_M_TIMER, id);
+    }
+    g_dlgw.clock = end;
+}
+
+// ---- tab control items ----
+
+void dlgw_tab_insert(dlgw_handle tab, const char* text, dlgw_handle data)
+{
+    dlgw_window* w = dlgw_get(tab);
+    if (!w) return;
+    w->tabs.push_back({text ? text : "", data});
+    if (w->cursel < 0) w->cursel = 0;
+    note(tab, DLGW_C_ITEMS);
+}
+
+void dlgw_tab_select(dlgw_handle tab, int index)
+{
+    dlgw_window* w = dlgw_get(tab);
+    if (!w || index < 0 || index >= (int)w->tabs.size()) return;
+    w->cursel = index;
+    note(tab, DLGW_C_ITEMS);
+}
+
+void dlgw_tab_set_text(dlgw_handle tab, int index, const char* text)
+{
+    dlgw_window* w = dlgw_get(tab);
+    if (!w || index < 0 || index >= (int)w->tabs.size()) return;
+    w->tabs[(size_t)index].text = text ? text : "";
+    note(tab, DLGW_C_ITEMS);
+}
+
+// ---- screen ----
+
+int dlgw_dpi_x()
+{
+    int x = g_dlgw.dpi_x, y = g_dlgw.dpi_y;
+    if (g_dlgw_hooks.screen_dpi) g_dlgw_hooks.screen_dpi(&x, &y);
+    return x;
+}
+
+int dlgw_dpi_y()
+{
+    int x = g_dlgw.dpi_x, y = g_dlgw.dpi_y;
+    if (g_dlgw_hooks.screen_dpi) g_dlgw_hooks.screen_dpi(&x, &y);
+    return y;
+}
+
+dlgw_rect dlgw_work_area(dlgw_rect near_rect)
+{
+    dlgw_rect out = g_dlgw.work;
+    if (g_dlgw_hooks.work_area) g_dlgw_hooks.work_area(&near_rect, &out);
+    return out;
+}
+
+void dlgw_headless_screen(int dpi_x, int dpi_y, dlgw_rect work)
+{
+    g_dlgw.dpi_x = dpi_x;
+    g_dlgw.dpi_y = dpi_y;
+    g_dlgw.work = work;
+}
+
+void dlgw_text_extent(dlgw_handle h, const char* text, int* w, int* hgt)
+{
+    if (g_dlgw_hooks.text_extent) {
+        g_dlgw_hooks.text_extent(h, text, w, hgt);
+        return;
+    }
+    *w = (int)strlen(text ? text : "") * CELL_W * dlgw_dpi_x() / HEADLESS_DPI;
+    *hgt = CELL_H * dlgw_dpi_y() / HEADLESS_DPI;
+}
+
+int dlgw_font_height()
+{
+    int w = 0, h = 0;
+    dlgw_text_extent(0, "", &w, &h);
+    return h;
+}
+
+void dlgw_beep()
+{
+    ++g_dlgw.beeps;
+    if (g_dlgw_hooks.beep) g_dlgw_hooks.beep();
+}
+
+int dlgw_beep_count() { return g_dlgw.beeps; }
+
+// ---- synthetic input ----
+
+int dlgw_key_mods() { return g_dlgw.mods; }
+
+void dlgw_type_key(dlgw_handle h, int vk, int mods, int ch)
+{
+    if (!dlgw_exists(h)) return;
+    int was = g_dlgw.mods;
+    g_dlgw.mods = mods;
+    if (!dlgw_send(h, DLGW_M_KEYDOWN, vk, mods)) {
+        if (!ch && (vk == DLGW_VK_RETURN || vk == DLGW_VK_ESCAPE || vk == DLGW_VK_SPACE)) ch = vk;
+        if (ch) dlgw_send(h, DLGW_M_CHAR, ch, mods);
+    }
+    g_dlgw.mods = was;
+}
+
+// ---- the platform's plain controls ----
+
+namespace {
+
+void notify_parent(dlgw_handle h, int code)
+{
+    dlgw_window* w = dlgw_get(h);
+    if (w && (w->style & DLGW_S_CHILD))
+        dlgw_send(w->parent, DLGW_M_COMMAND, (intptr_t)((unsigned)w->id | ((unsigned)code << 16)),
+                  (intptr_t)h);
+}
+
+}  // namespace
+
+intptr_t dlgw_edit_proc(dlgw_handle h, int msg, intptr_t a, intptr_t b)
+{
+    dlgw_window* w = dlgw_get(h);
+    switch (msg) {
+    case DLGW_M_CHAR:
+        if (!w->enabled || a < 32 || a == 127) return 0;
+        w->text.replace((size_t)std::min(w->sel_start, w->sel_end),
+                        (size_t)std::abs(w->sel_end - w->sel_start), 1, (char)a);
+        w->sel_start = w->sel_end = std::min(w->sel_start, w->sel_end) + 1;
+        note(h, DLGW_C_TEXT);
+        notify_parent(h, DLGW_N_CHANGE);
+        return 1;
+    case DLGW_M_SETTEXT: notify_parent(h, DLGW_N_CHANGE); return 0;
+    case DLGW_M_LBUTTONDOWN:
+        if (w->enabled) dlgw_set_focus(h);
+        return 0;
+    }
+    return dlgw_default_proc(h, msg, a, b);
+}
+
+intptr_t dlgw_button_proc(dlgw_handle h, int msg, intptr_t a, intptr_t b)
+{
+    dlgw_window* w = dlgw_get(h);
+    switch (msg) {
+    case DLGW_M_LBUTTONDOWN:
+        if (w->enabled) dlgw_set_focus(h);
+        return 0;
+    case DLGW_M_LBUTTONUP:
+        if (w->enabled) notify_parent(h, DLGW_N_CLICKED);
+        return 0;
+    }
+    return dlgw_default_proc(h, msg, a, b);
+}
+
+void dlgw_click(dlgw_handle h, int x, int y)
+{
+    if (!dlgw_exists(h)) return;
+    dlgw_send(h, DLGW_M_LBUTTONDOWN, x, y);
+    dlgw_send(h, DLGW_M_LBUTTONUP, x, y);
+}

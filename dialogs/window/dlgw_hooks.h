@@ -1,0 +1,35 @@
+// The back-end table of the dialog window layer: what a screen does about the
+// layer's windows. A windowed front end (on a floor above the dialog engine)
+// fills it; every entry left null keeps the headless answer, which is the
+// layer's own state: no pixels, 96 dpi unless set, a 1280 x 1024 work area,
+// timers driven by dlgw_advance_clock.
+#pragma once
+
+#include "dialogs/window/dlg_window.h"
+#include "kernel/base/hook_table.h"
+
+struct dlgw_hooks {
+    // A window record was made (null: nothing to show).
+    void (*created)(dlgw_handle h);
+    // A window record is about to go (null: nothing to remove).
+    void (*destroyed)(dlgw_handle h);
+    // The record's state changed; what: DLGW_C_* bits (null: nothing to redraw).
+    void (*changed)(dlgw_handle h, int what);
+    // The screen's pixels per inch (null: the headless dpi).
+    void (*screen_dpi)(int* x, int* y);
+    // The work area of the monitor nearest a rectangle (null: the headless area).
+    void (*work_area)(const dlgw_rect* near_rect, dlgw_rect* out);
+    // The extent of a text in the window's font (null: the headless cell).
+    void (*text_extent)(dlgw_handle h, const char* text, int* w, int* hgt);
+    void (*beep)();  // null: counted only
+    // Starts and stops a timer of a window; the back end then sends
+    // DLGW_M_TIMER itself (null: dlgw_advance_clock delivers it).
+    void (*timer_start)(dlgw_handle h, int id, int interval);
+    void (*timer_stop)(dlgw_handle h, int id);
+    // The main window as a layer window: the owner of boxes that name none
+    // (null: there is no main window).
+    dlgw_handle (*main_window)();
+};
+
+extern dlgw_hooks g_dlgw_hooks;             // null entries until a back end installs itself
+extern const hook_table dlgw_hook_table;    // names and kinds, for the census

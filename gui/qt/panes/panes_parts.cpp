@@ -1,0 +1,33 @@
+// Building the main frame's Review, Variables and Properties panes.
+#include "gui/qt/panes/panes_parts.h"
+
+#include <QPointer>
+
+#include "gui/qt/panes/properties_pane.h"
+#include "gui/qt/panes/review_pane.h"
+#include "gui/qt/panes/variables_pane.h"
+#include "gui/qt/shell/main_frame.h"
+
+static QPointer<qt_review_pane> g_review_pane;
+static QPointer<qt_variables_pane> g_variables_pane;
+static QPointer<qt_properties_pane> g_properties_pane;
+
+void qt_panes_build(qt_main_frame* frame)
+{
+    auto* review = new qt_review_pane;
+    auto* vars = new qt_variables_pane;
+    auto* props = new qt_properties_pane(true);
+    vars->set_properties(props);
+    props->set_variables_pane(vars);
+    frame->set_pane_part(QT_PANE_REVIEW, review);
+    frame->set_pane_part(QT_PANE_VARIABLES, vars);
+    frame->set_pane_part(QT_PANE_PROPERTIES, props);
+    g_review_pane = review;
+    g_variables_pane = vars;
+    g_properties_pane = props;
+    vars->refresh_after_command();
+}
+
+qt_review_pane* qt_review() { return g_review_pane; }
+qt_variables_pane* qt_variables() { return g_variables_pane; }
+qt_properties_pane* qt_properties() { return g_properties_pane; }

@@ -1,0 +1,261 @@
+// The Properties pane.
+#include "gui/qt/panes/properties_pane.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QTableView>
+#include <QToolBar>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "gui/qt/panes/variables_pane.h"
+#include "kernel/base/busy.h"
+#include "kernel/base/frontend/prefs_sets.h"
+
+namespace {
+const char* const kVarFields[] = {"Name", "Label", "Type", "Format", "Value Label", "Notes"};
+const char* const kDataFields[] = {"Filename", "Label", "Notes", "Variables", "Observations", "Size", "Memory"};
+
+bool interp_busy()
+{
+    return g_busy.busy || g_busy.executing;
+}
+}  // namespace
+
+qt_properties_pane::qt_properties_pane(bool with_toolbar, QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (with_toolbar) {
+        bar_ = new QToolBar("Toolbar", this);
+        bar_->setMovable(false);
+        bar_->setIconSize(QSize(12, 12));
+        lock_ = bar_->addAction("Lock/Unlock");
+        lock_->setToolTip("Lock/Unlock");
+        lock_->setCheckable(true);
+        connect(lock_, &QAction::triggered, this, [this] { toggle_lock(); });
+        bar_->addSeparator();
+        prev_ = bar_->addAction(style()->standardIcon(QStyle::SP_ArrowUp), "Previous Variable");
+        next_ = bar_->addAction(style()->standardIcon(QStyle::SP_ArrowDown), "Next Variable");
+        connect(prev_, &QAction::triggered, this, [this] { previous_variable(); });
+        connect(next_, &QAction::triggered, this, [this] { next_variable(); });
+        layout->addWidget(bar_);
+        locked_ = true;
+        lock_->setChecked(true);
+    }
+    items_ = new QStandardItemModel(0, 2, this);
+    items_->setHorizontalHeaderLabels({"Property", "Value"});
+    var_cat_ = new QStandardItem("Variables");
+    data_cat_ = new QStandardItem("Data");
+    for (QStandardItem* c : {var_cat_, data_cat_}) {
+        c->setEditable(false);
+        items_->appendRow({c, new QStandardItem()});
+    }
+    for (const char* f : kVarFields) add_field(var_cat_, f);
+    for (const char* f : kDataFields) add_field(data_cat_, f);
+    // Filename holds the full path as its one child.
+    QStandardItem* filename = nullptr;
+    for (int r = 0; r < data_cat_->rowCount(); r++)
+        if (data_cat_->child(r, 0)->text() == "Filename") filename = data_cat_->child(r, 0);
+    auto* full = new QStandardItem("Full Path");
+    full->setEditable(false);
+    auto* full_value = new QStandardItem();
+    full_value->setEditable(false);
+    filename->appendRow({full, full_value});
+
+    view_ = new QTreeView(this);
+    view_->setModel(items_);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setRootIsDecorated(true);
+    view_->expand(var_cat_->index());
+    view_->expand(data_cat_->index());
+    view_->header()->resizeSection(0, 100);
+    layout->addWidget(view_);
+    setFocusProxy(view_);
+    refresh_all(locked_);
+}
+
+QStandardItem* qt_properties_pane::add_field(QStandardItem* category, const char* name)
+{
+    auto* key = new QStandardItem(name);
+    key->setEditable(false);
+    auto* value = new QStandardItem();
+    value->setEditable(false);
+    category->appendRow({key, value});
+    return value;
+}
+
+QStandardItem* qt_properties_pane::value_item(const char* category, const char* field) const
+{
+    QStandardItem* cat = QString(category) == "Data" ? data_cat_ : var_cat_;
+    if (QString(field) == "Full Path") {
+        for (int r = 0; r < data_cat_->rowCount(); r++)
+            if (data_cat_->child(r, 0)->text() == "Filename") return data_cat_->child(r, 0)->child(0, 1);
+        return nullptr;
+    }
+    for (int r = 0; r < cat->rowCount(); r++)
+        if (cat->child(r, 0)->text() == field) return cat->child(r, 1);
+    return nullptr;
+}
+
+QStandardItem* qt_properties_pane::notes_item(const char* category) const
+{
+    QStandardItem* cat = QString(category) == "Data" ? data_cat_ : var_cat_;
+    for (int r = 0; r < cat->rowCount(); r++)
+        if (cat->child(r, 0)->text() == "Notes") return cat->child(r, 0);
+    return nullptr;
+}
+
+// A read-only field is greyed; editing the fields comes with the pane's
+// edits, so none is editable in place yet.
+void qt_properties_pane::show_value(QStandardItem* item, const props_value& v)
+{
+    item->setText(QString::fromUtf8(v.text));
+    item->setEnabled(!v.read_only);
+    if (QStandardItem* key = item->parent() ? item->parent()->child(item->row(), 0) : nullptr)
+        key->setEnabled(!v.read_only);
+}
+
+void qt_properties_pane::show_notes(QStandardItem* notes, const std::vector<props_note>& rows, bool read_only)
+{
+    notes->removeRows(0, notes->rowCount());
+    for (const props_note& n : rows) {
+        auto* caption = new QStandardItem(QString::fromUtf8(n.caption));
+        auto* text = new QStandardItem(QString::fromUtf8(n.text));
+        caption->setEditable(false);
+        text->setEditable(false);
+        caption->setData(n.item, Qt::UserRole);
+        caption->setEnabled(!read_only);
+        text->setEnabled(!read_only);
+        if (!n.number) text->setToolTip("Add a new note");
+        notes->appendRow({caption, text});
+    }
+    notes->setEnabled(!read_only);
+}
+
+void qt_properties_pane::set_selection(const varlist_model* m, const std::vector<int>& rows)
+{
+    model_ = m;
+    rows_.assign(rows.begin(), rows.begin() + std::min(rows.size(), (size_t)PROPS_SELECTION_MAX));
+    props_vars v;
+    props_fill_vars(m, rows_.data(), (int)rows_.size(), read_only_, interp_busy(), &v);
+    show_value(value_item("Variables", "Name"), v.name);
+    show_value(value_item("Variables", "Label"), v.label);
+    show_value(value_item("Variables", "Type"), v.type);
+    show_value(value_item("Variables", "Format"), v.format);
+    show_value(value_item("Variables", "Value Label"), v.vlabel);
+    show_notes(notes_item("Variables"), v.notes, v.notes_read_only);
+    update_steps();
+}
+
+void qt_properties_pane::refresh_data_node()
+{
+    props_data d;
+    props_fill_data(read_only_, interp_busy(), &d);
+    value_item("Data", "Filename")->setText(QString::fromUtf8(d.filename));
+    value_item("Data", "Full Path")->setText(QString::fromUtf8(d.full_path));
+    show_value(value_item("Data", "Label"), d.label);
+    value_item("Data", "Variables")->setText(QString::fromUtf8(d.variables));
+    value_item("Data", "Observations")->setText(QString::fromUtf8(d.observations));
+    value_item("Data", "Size")->setText(QString::fromUtf8(d.size));
+    value_item("Data", "Memory")->setText(QString::fromUtf8(d.memory));
+    show_notes(notes_item("Data"), d.notes, d.notes_read_only);
+}
+
+void qt_properties_pane::refresh_all(bool read_only)
+{
+    read_only_ = read_only;
+    set_selection(model_, rows_);
+    refresh_data_node();
+}
+
+void qt_properties_pane::toggle_lock()
+{
+    locked_ = !locked_;
+    if (lock_) lock_->setChecked(locked_);
+    refresh_all(locked_);
+}
+
+void qt_properties_pane::update_steps()
+{
+    if (!prev_ || !next_) return;
+    QTableView* v = vars_ ? vars_->view() : nullptr;
+    const QModelIndex cur = v ? v->currentIndex() : QModelIndex();
+    prev_->setEnabled(cur.isValid() && cur.row() > 0);
+    next_->setEnabled(cur.isValid() && !vars_->is_focus_at_last_row());
+}
+
+// Previous and Next move the Variables pane's focused row and select it
+// alone; that pane then sends its selection here.
+static void step_variables(qt_variables_pane* vars, int delta)
+{
+    QTableView* v = vars ? vars->view() : nullptr;
+    if (!v || !v->currentIndex().isValid()) return;
+    const int row = v->currentIndex().row() + delta;
+    if (row < 0 || row >= v->model()->rowCount()) return;
+    v->selectionModel()->setCurrentIndex(v->model()->index(row, 0),
+                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    vars->send_selection_to_properties();
+}
+
+void qt_properties_pane::previous_variable()
+{
+    step_variables(vars_, -1);
+}
+
+void qt_properties_pane::next_variable()
+{
+    step_variables(vars_, 1);
+}
+
+namespace {
+// The expandable nodes and their preferences, with the default states.
+struct expand_key {
+    const char* category;  // "Variables" or "Data"
+    const char* field;     // the node's field, or null for the category itself
+    const char* key;       // its preference
+    int expanded;          // default
+};
+const expand_key kExpandKeys[] = {
+    {"Variables", nullptr, "PROPPANE_ExpandVariableNode", 1},
+    {"Variables", "Notes", "PROPPANE_ExpandVariableNoteNode", 0},
+    {"Data", nullptr, "PROPPANE_ExpandDataNode", 1},
+    {"Data", "Filename", "PROPPANE_ExpandDataFilenameNode", 0},
+    {"Data", "Notes", "PROPPANE_ExpandDataNoteNode", 0},
+};
+}  // namespace
+
+static QModelIndex expand_index(const qt_properties_pane* p, QStandardItem* cat, const char* field)
+{
+    if (!field) return cat->index();
+    for (int r = 0; r < cat->rowCount(); r++)
+        if (cat->child(r, 0)->text() == field) return cat->child(r, 0)->index();
+    (void)p;
+    return {};
+}
+
+void qt_properties_pane::load_expand_state(const char* section)
+{
+    for (const expand_key& k : kExpandKeys) {
+        QStandardItem* cat = QString(k.category) == "Data" ? data_cat_ : var_cat_;
+        view_->setExpanded(expand_index(this, cat, k.field), gui_profile_get_int(section, k.key, k.expanded) != 0);
+    }
+    const int divider = gui_profile_get_int(section, "PROPPANE_DividerPosition", 50);
+    const int width = view_->viewport()->width() > 0 ? view_->viewport()->width() : view_->width();
+    if (divider > 0 && divider < 100) view_->header()->resizeSection(0, width * divider / 100);
+}
+
+void qt_properties_pane::save_expand_state(const char* section) const
+{
+    for (const expand_key& k : kExpandKeys) {
+        QStandardItem* cat = QString(k.category) == "Data" ? data_cat_ : var_cat_;
+        gui_profile_set_int(section, k.key, view_->isExpanded(expand_index(this, cat, k.field)) ? 1 : 0);
+    }
+    const int width = view_->viewport()->width() > 0 ? view_->viewport()->width() : view_->width();
+    if (width > 0) gui_profile_set_int(section, "PROPPANE_DividerPosition", view_->header()->sectionSize(0) * 100 / width);
+}
