@@ -18,6 +18,8 @@ fi
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-xvfb-run -a -s "-screen 0 1280x1024x24" python3 "$here/automation_windows.py" "$orvex" ||
+# The display search starts at a number of this run's own (two xvfb-run
+# started at once may otherwise pick the same one).
+xvfb-run -a -n $((200 + $$ % 500)) -s "-screen 0 1280x1024x24" python3 "$here/automation_windows.py" "$orvex" ||
     fail "the windows did not follow the automation client (see above)"
 finish
