@@ -376,7 +376,7 @@ static const cmd_row rows_p[] = {
     {"postclose", 9, G_NONE, ds_cmd_postclose, 0},
     {"postutil", 8, G_NONE, ds_cmd_postutil, 0},
     {"preserve", 8, G_NONE, ds_cmd_preserve, 0},
-    {"printgr", 7, G_NONE, NOT_BUILT("printgr")},
+    {"printgr", 7, G_NONE, sys_cmd_printgr, 0},
     {"program", 2, G_NONE, cmd_program, 0},
     {"push", 4, G_NONE, cmd_push, 0},
     {"pwd", 3, G_NONE, sys_cmd_pwd, 0},
@@ -415,8 +415,8 @@ static const cmd_row rows_s[] = {
     {"summarize", 2, G_NONE, ds_cmd_summarize, 0},
     {"syntax", 6, G_NONE, cmd_syntax, 0},
     {"sysdir", 6, G_NONE, sys_cmd_sysdir, 0},
-    {"subwin", 6, G_NONE, NOT_BUILT("subwin")},
-    {"sysmenu", 7, G_NONE, NOT_BUILT("sysmenu")},
+    {"subwin", 6, G_NONE, sys_cmd_subwin, 0},
+    {"sysmenu", 7, G_NONE, sys_cmd_sysmenu, 0},
     {"serset", 6, G_NONE, ser_cmd_serset, 0},
     {"stypop", 6, G_NONE, stypop_cmd},
 };
@@ -465,11 +465,11 @@ static const cmd_row rows_w[] = {
     {"while", 2, G_NONE, cmd_if, 1},
     {"which", 4, G_NONE, cmd_which, 0},
     {"winexec", 7, G_NONE, sys_cmd_winexec, 0},
-    {"wdlg", 4, G_NONE, NOT_BUILT("wdlg")},
-    {"wdctl", 5, G_NONE, NOT_BUILT("wdctl")},
-    {"wdupdate", 8, G_NONE, NOT_BUILT("wdupdate")},
-    {"window", 3, G_NONE, NOT_BUILT("window")},
-    {"wmenu", 5, G_NONE, NOT_BUILT("wmenu")},
+    {"wdlg", 4, G_NONE, sys_cmd_wdlg, 0},
+    {"wdctl", 5, G_NONE, sys_cmd_wdctl, 0},
+    {"wdupdate", 8, G_NONE, sys_cmd_wdupdate, 0},
+    {"window", 3, G_NONE, sys_cmd_window, 0},
+    {"wmenu", 5, G_NONE, sys_cmd_wmenu, 0},
 };
 
 static const cmd_row rows_x[] = {

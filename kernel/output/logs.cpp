@@ -652,6 +652,12 @@ int log_macro_fn_value(const char* args, char* out, int size)
     return 0;
 }
 
+int log_unnamed_state()
+{
+    if (!is_open(&g_logs.unnamed)) return LOG_STATE_NONE;
+    return g_logs.unnamed.on ? LOG_STATE_ON : LOG_STATE_SUSPENDED;
+}
+
 void log_set_clock(log_clock_fn fn)
 {
     g_logs.clock = fn ? fn : plat_local_time;

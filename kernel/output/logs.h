@@ -88,6 +88,10 @@ int log_logtype();
 // 0, or 198 after its message.
 int log_macro_fn_value(const char* args, char* out, int size);
 
+// The unnamed log as the Log menu sees it: LOG_STATE_NONE, _ON or _SUSPENDED.
+enum { LOG_STATE_NONE = 0, LOG_STATE_ON = 1, LOG_STATE_SUSPENDED = 2 };
+int log_unnamed_state();
+
 // Clock of the opened/closed lines; null restores the system clock (tests).
 typedef void (*log_clock_fn)(int* hour, int* minute, int* second, int* month, int* day,
                              int* year);

@@ -21,6 +21,15 @@ int sys_cmd_shell(int arg);  // 0 shell (and !), 1 xshell
 int sys_cmd_winexec(int arg);  // winexec
 int sys_cmd_sleep(int arg);  // sleep
 int sys_cmd_notify(int arg);  // notify
+// The window family (window_cmd.cpp).
+int sys_cmd_window(int arg);    // window
+int sys_cmd_subwin(int arg);    // subwin: window manage
+int sys_cmd_printgr(int arg);   // printgr
+int sys_cmd_wmenu(int arg);     // wmenu: window menu
+int sys_cmd_sysmenu(int arg);   // sysmenu
+int sys_cmd_wdlg(int arg);      // wdlg: window dialog
+int sys_cmd_wdctl(int arg);     // wdctl: window control
+int sys_cmd_wdupdate(int arg);  // wdupdate: window dialog update
 
 // Result-store services that commands call (the `estimates` subcommands of version < 8).
 // Lists r() (class 3), e() (class 5) or s() (class 6) as the words after `list` ask.

@@ -2,10 +2,12 @@
 // creation routine is called here, in the order the parts depend on.
 #include "gui/qt/shell/qt_parts.h"
 
+#include "gui/qt/menus/qt_menus.h"
 #include "gui/qt/panes/panes_parts.h"
 #include "gui/qt/shell/main_frame.h"
 
 void qt_frame_build_parts(qt_main_frame* frame)
 {
     qt_panes_build(frame);
+    qt_menus_build(frame);
 }

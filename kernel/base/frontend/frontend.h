@@ -49,6 +49,29 @@ enum { GUI_SHOW_NORMAL = 0, GUI_SHOW_HIDE = 1, GUI_SHOW_MINIMISE = 2, GUI_SHOW_R
 // System colours a front end reports (0xRRGGBB).
 enum { GUI_COLOUR_WINDOW = 0, GUI_COLOUR_TEXT = 1, GUI_COLOUR_HIGHLIGHT = 2 };
 
+// A `window manage` (or `subwin`, `printgr`) request, read and checked by the
+// command before the front end acts on it.
+enum {
+    GUI_WM_CLOSE = 1, GUI_WM_RENAME, GUI_WM_FORWARD, GUI_WM_MINIMIZE, GUI_WM_RESTORE,
+    GUI_WM_MAINTITLE, GUI_WM_UPDATE_VARIABLES, GUI_WM_PREFS_LOAD, GUI_WM_PREFS_SAVE,
+    GUI_WM_LAYOUT, GUI_WM_PRINT, GUI_WM_POSITION, GUI_WM_SIZE, GUI_WM_PLOTAREA,
+    GUI_WM_ASSOCIATE, GUI_WM_PRINTGR
+};
+// The windows a request names.
+enum {
+    GUI_WK_NONE = 0, GUI_WK_GRAPH, GUI_WK_VIEWER, GUI_WK_REVIEW, GUI_WK_VARIABLES,
+    GUI_WK_DOEDITOR, GUI_WK_RESULTS, GUI_WK_COMMAND, GUI_WK_DIALOG
+};
+struct gui_window_request {
+    int action;         // GUI_WM_*
+    int kind;           // GUI_WK_*
+    const char* name;   // a window's or preference set's name; null for none
+    const char* name2;  // the new name of a rename
+    const char* text;   // the main title (null: back to the default title)
+    int x, y, w, h;     // position and size; -1 in both of a pair keeps it
+    int layout;         // GUI_WM_LAYOUT: the layout command (299-302)
+};
+
 struct gui_frontend {
     // The Results pane: each rendered line of the main output context.
     int32_t (*results_sink)(void* data, const line_record* rec, int event);
@@ -91,6 +114,16 @@ struct gui_frontend {
     // Puts a text on the clipboard as plain text: false when the clipboard
     // does not accept it (or there is none).
     bool (*clipboard)(const char* text);
+
+    // The window command family. Each gets the command's arguments after
+    // batch mode has been refused; a null entry means there are no windows,
+    // and the command prints the note of 8001 and gives 0.
+    int (*window_manage)(const gui_window_request* req);  // window manage, subwin, printgr
+    int (*window_menu)(const char* args);     // window menu, wmenu: the text after the word
+    int (*window_sysmenu)();                  // sysmenu: rebuild the menu bar
+    int (*window_control)(const char* args);  // window control, wdctl
+    int (*window_dialog)(const char* args);   // window dialog, wdlg, wdupdate ("update")
+    int (*window_file)(int save, const char* args);  // window fopen (0), fsave (1)
 };
 
 // Installs a front end's table (null: back to the answers without one). The

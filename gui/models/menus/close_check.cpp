@@ -1,0 +1,69 @@
+// The main window's close check.
+#include "gui/models/menus/close_check.h"
+
+#include "gui/models/menus/menu_dispatch.h"
+#include "gui/models/menus/tool_windows.h"
+#include "kernel/base/busy.h"
+#include "kernel/base/frontend/bridge.h"
+#include "kernel/base/frontend/gui_poll.h"
+#include "kernel/base/frontend/ring.h"
+#include "kernel/data/vartab.h"
+
+wclose_view g_wclose_view;
+
+namespace {
+
+bool g_closing = false;  // a close is under way or the program exits
+
+int ask(const char* title, const char* text, int icon, int buttons)
+{
+    gui_task task{};
+    task.title = title;
+    task.content = text;
+    task.icon = icon;
+    task.buttons = buttons;
+    return gui_task_dialog(&task);
+}
+
+int refuse()
+{
+    g_closing = false;
+    return 0;
+}
+
+}  // namespace
+
+int wclose_request()
+{
+    g_closing = true;
+    if (g_gui_poll.modal_lock) {
+        ask("Orvex", "You must exit the dialog box first.", GUI_ICON_ERROR, GUI_BTN_OK);
+        return refuse();
+    }
+    if (g_gui_tools.doedit_close_all && !g_gui_tools.doedit_close_all()) return refuse();
+    int answer = WCLOSE_DONT_SAVE;
+    if (ds_change_counter > 0) {
+        answer = g_wclose_view.exit_save_prompt ? g_wclose_view.exit_save_prompt()
+                                                : WCLOSE_DONT_SAVE;
+        if (answer == WCLOSE_CANCEL) return refuse();
+    } else if (!g_key_wait.waiting_input) {
+        // A command is running.
+        if (ask("Close Orvex", "Exit Orvex...\nAre you sure?", GUI_ICON_QUESTION,
+                GUI_BTN_YES | GUI_BTN_NO) != GUI_ID_YES)
+            return refuse();
+    }
+    if (answer == WCLOSE_SAVE && g_menu_targets.save_data) g_menu_targets.save_data();
+    if (g_busy.busy) gui_signal_break();
+    if (!gui_queue_push_line("exit, clear", 1)) return refuse();
+    return 1;
+}
+
+bool wclose_closing()
+{
+    return g_closing;
+}
+
+void wclose_set_closing()
+{
+    g_closing = true;
+}

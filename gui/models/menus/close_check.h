@@ -1,0 +1,23 @@
+// The checks that run when the user closes the main window: a dialog still
+// up refuses, the Do-file Editors close with their own questions, changed
+// data offer Save, Don't Save and Cancel, and a command still running asks
+// whether to exit. An allowed close hands the exit to the interpreter.
+#pragma once
+
+enum { WCLOSE_SAVE = 6, WCLOSE_DONT_SAVE = 7, WCLOSE_CANCEL = 2 };
+
+struct wclose_view {
+    // "Save changes to data before exiting?": WCLOSE_* (null: Don't Save).
+    int (*exit_save_prompt)();
+};
+extern wclose_view g_wclose_view;
+
+// The close request of the main window: 1 when it may close (the exit is
+// queued), 0 when it is refused. While it runs the closing flag is set; a
+// refused close clears it again, so that later layout saves still happen.
+int wclose_request();
+// Set from the start of a close request that was not refused (the layout
+// saves skip their work while it is set).
+bool wclose_closing();
+// Marks the program as exiting (the save of all preferences at exit).
+void wclose_set_closing();

@@ -1,0 +1,59 @@
+// The command lines that the File and Log menus and dropped files give the
+// interpreter. Every file name is quoted by the shell's rule (the windowed
+// front end sets fcmd_env.quote to gui_quote_file_name), and a name holding
+// the closing compound quote `"'`, which no quoting can carry, is refused.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct fcmd_env {
+    // Quotes a file name for a command line; null: plain double quotes.
+    std::string (*quote)(const std::string& name);
+};
+extern fcmd_env g_fcmd_env;
+
+enum { FCMD_OK = 0, FCMD_REFUSED = 1, FCMD_ERROR = 2 };
+
+// The message shown for a refused name.
+extern const char kFcmdRefusedText[];
+// The data-changed warning of Open, New and a dropped dataset.
+extern const char kFcmdDataChangedText[];
+
+// True when no quoting can carry the name into a command line.
+bool fcmd_name_refused(const std::string& name);
+// The quoted name (the caller has checked it is not refused).
+std::string fcmd_quote(const std::string& name);
+
+// File > Open: `use "path", clear`.
+int fcmd_use(const std::string& path, std::string* cmd);
+// File > Save: `save "name", replace`.
+int fcmd_save(const std::string& name, std::string* cmd);
+// File > Save As: `save` (filter 0) or `saveold` (filter 1) and the path,
+// with `, replace` when the file exists.
+int fcmd_save_as(const std::string& path, int filter, std::string* cmd);
+// File > Do: `do "path"`; Change Working Directory: `cd "path"`.
+int fcmd_do(const std::string& path, std::string* cmd);
+int fcmd_cd(const std::string& path, std::string* cmd);
+
+// Log > Begin: the chosen path, the filter (0 formatted log, 1 log, 2 all
+// files) and the option text for an existing file (", append", ", replace"
+// or empty).
+int fcmd_log_begin(const std::string& path, int filter, const std::string& option,
+                   std::string* cmd);
+// Log > Close (93), Suspend (94) and Resume (95) for the unnamed log's state
+// (LOG_STATE_*): FCMD_OK with the command, or FCMD_ERROR with the message.
+int fcmd_log_change(int id, int state, std::string* cmd, std::string* error);
+// File > Log > Translate: the fields of the Translate dialog checked ("Must
+// specify input file", "Must specify output file", the line-width range):
+// FCMD_ERROR with the message, which keeps the dialog open; else the command.
+enum { FCMD_LINESIZE_MIN = 40, FCMD_LINESIZE_MAX = 255 };
+int fcmd_translate(const std::string& in, const std::string& out, int linesize,
+                   std::string* cmd, std::string* error);
+
+// Dropped files, in the order of the drop. For a dataset while the data have
+// changed, ask() decides (false: this file and the ones after it are left).
+// Refused names are skipped and reported in *refused.
+std::vector<std::string> fcmd_drop(const std::vector<std::string>& paths, bool shift, bool ctrl,
+                                   bool data_changed, bool (*ask)(),
+                                   std::vector<std::string>* refused);

@@ -1,0 +1,324 @@
+// The main menu's dispatcher, its enabling rules and `window manage`.
+#include "gui/models/menus/menu_dispatch.h"
+
+#include <cstring>
+#include <string>
+
+#include "dialogs/dlg_launch.h"
+#include "dialogs/window/dlg_boxwin.h"
+#include "graphics/render/gdi/gr_windows.h"
+#include "gui/models/menus/script_dialog.h"
+#include "gui/models/menus/tool_windows.h"
+#include "gui/models/menus/user_menu.h"
+#include "kernel/base/busy.h"
+#include "kernel/base/frontend/bridge.h"
+#include "kernel/base/frontend/gui_poll.h"
+#include "kernel/base/frontend/ring.h"
+#include "kernel/data/dataset.h"
+#include "kernel/lang/macro.h"
+#include "kernel/output/output.h"
+
+gui_menu_targets g_menu_targets;
+gui_tool_windows g_gui_tools;
+
+namespace {
+
+enum {
+    PANE_COMMAND = 60001, PANE_REVIEW = 60002, PANE_VARIABLES = 60003, PANE_PROPERTIES = 60042,
+    DB_NAME_MAX = 31, DB_MESSAGE_MAX = 502, MACSAVE_MAX = 5399, ACTION_MAX = 503
+};
+
+bool locked()
+{
+    return g_gui_poll.modal_lock != 0;
+}
+
+template <typename F>
+void call(F f)
+{
+    if (f) f();
+}
+
+int pane_of(int kind)
+{
+    return kind == GUI_WK_REVIEW ? PANE_REVIEW : PANE_VARIABLES;
+}
+
+// `__WORD(` ... `)` in an action: false when the word is there without its
+// parentheses; the argument (cut to max) in *out.
+bool db_argument(const std::string& text, const char* word, size_t max, std::string* out)
+{
+    out->clear();
+    size_t at = text.find(word);
+    if (at == std::string::npos) return true;
+    size_t open = at + strlen(word);
+    if (open >= text.size() || text[open] != '(') return false;
+    size_t close = text.find(')', open + 1);
+    if (close == std::string::npos) return false;
+    *out = text.substr(open + 1, close - open - 1);
+    if (out->size() > max) out->resize(max);
+    return true;
+}
+
+std::string trim(const std::string& s)
+{
+    size_t a = s.find_first_not_of(' '), b = s.find_last_not_of(' ');
+    return a == std::string::npos ? "" : s.substr(a, b - a + 1);
+}
+
+void macsave(const std::string& rest)
+{
+    std::string r = trim(rest);
+    size_t blank = r.find(' ');
+    std::string name = r.substr(0, blank);
+    std::string value = blank == std::string::npos ? "" : trim(r.substr(blank));
+    if (name.empty()) return;
+    if (!value.empty() && value[0] == '"') {
+        if (value.size() < 2 || value.back() != '"') return;
+        value = value.substr(1, value.size() - 2);
+    }
+    if (value.size() > MACSAVE_MAX) value.resize(MACSAVE_MAX);
+    macro_set(name.c_str(), value.c_str());
+}
+
+}  // namespace
+
+bool mdsp_parse_db(const std::string& action, std::string* dialog, std::string* name,
+                   std::string* message)
+{
+    std::string text = action.substr(3);
+    size_t comma = text.find(',');
+    *dialog = trim(text.substr(0, comma));
+    name->clear();
+    message->clear();
+    if (comma == std::string::npos) return true;
+    return db_argument(text, "__MESSAGE", DB_MESSAGE_MAX, message) &&
+           db_argument(text, "__NAME", DB_NAME_MAX, name);
+}
+
+void mdsp_xeq(const std::string& action)
+{
+    std::string w = action.size() > 4 ? action.substr(4) : "";
+    if (w.compare(0, 7, "macsave") == 0) macsave(w.substr(7));
+    else if (w.compare(0, 3, "use") == 0) call(g_menu_targets.open_data);
+    else if (w.compare(0, 6, "saveas") == 0) call(g_menu_targets.save_data_as);
+    else if (w.compare(0, 4, "save") == 0) call(g_menu_targets.save_data);
+    else if (w.compare(0, 5, "about") == 0) call(g_menu_targets.about);
+    else if (w.compare(0, 4, "exit") == 0) call(g_menu_targets.close_main);
+    else if (w == "newgprefs") call(g_gui_tools.prefs_graph);
+}
+
+void mdsp_user_action(int index)
+{
+    const umenu_record* rec = umenu_record_at(index);
+    if (!rec) return;
+    const std::string& a = rec->action;
+    if (a.compare(0, 3, "XEQ") == 0) {
+        mdsp_xeq(a);
+    } else if (a.compare(0, 3, "DB ") == 0) {
+        std::string dialog, name, message;
+        if (mdsp_parse_db(a, &dialog, &name, &message)) {
+            int rc = dlg_launch(name.c_str(), dialog.c_str(), message.c_str(), nullptr, 0);
+            if (rc) dlg_invoke_error(dialog.c_str(), rc);
+        }
+    } else if (a.compare(0, 5, "CHECK") == 0) {
+        umenu_check(a.c_str(), index);
+    } else {
+        // Runs hidden: no echo and no Review entry.
+        std::string line = a.size() > ACTION_MAX ? a.substr(0, ACTION_MAX) : a;
+        gui_queue_push_line(line.c_str(), 1);
+    }
+}
+
+void mdsp_command(int id)
+{
+    if (id >= MID_USER_FIRST && id <= MID_USER_LAST) {
+        const umenu_record* rec = umenu_record_for_id(id);
+        // A fixed XEQ action carries the main command's id, so a user id
+        // always names its own record.
+        if (rec) mdsp_user_action(id - MID_USER_FIRST);
+        return;
+    }
+    gui_menu_targets& t = g_menu_targets;
+    switch (id) {
+    case MID_SAVE: call(t.save_data); break;
+    case MID_SAVE_AS: call(t.save_data_as); break;
+    case MID_OPEN: call(t.open_data); break;
+    case MID_DO: call(t.do_dialog); break;
+    case MID_FILENAME: call(t.insert_filename); break;
+    case MID_CHDIR: call(t.change_dir); break;
+    case MID_LOG_BUTTON: case MID_LOG_BEGIN: case MID_LOG_CLOSE: case MID_LOG_SUSPEND:
+    case MID_LOG_RESUME: case MID_LOG_TRANSLATE:
+        if (t.log_menu) t.log_menu(id);
+        break;
+    case MID_RESULTS_FRONT: case MID_RESULTS: call(t.results_forward); break;
+    case MID_COMMAND: if (t.show_pane) t.show_pane(PANE_COMMAND); break;
+    case MID_REVIEW: if (t.show_pane) t.show_pane(PANE_REVIEW); break;
+    case MID_VARIABLES: if (t.show_pane) t.show_pane(PANE_VARIABLES); break;
+    case MID_PROPERTIES: if (t.show_pane) t.show_pane(PANE_PROPERTIES); break;
+    case MID_NEXT_PANE: case MID_PREV_PANE:
+        if (t.next_pane) t.next_pane(id == MID_NEXT_PANE);
+        break;
+    case MID_EDIT_DATA: case MID_BROWSE_DATA:
+        if (g_gui_tools.data_editor_open) g_gui_tools.data_editor_open(id == MID_BROWSE_DATA);
+        else gui_queue_push_line(id == MID_EDIT_DATA ? "edit" : "browse", 1);
+        break;
+    case MID_DATA_EDITOR:
+        if (g_gui_tools.data_editor_open) g_gui_tools.data_editor_open(0);
+        break;
+    case MID_CLEAR_MORE: g_key_wait.wait_interrupted = 1; break;
+    case MID_BREAK: gui_signal_break(); break;
+    case MID_UPDATE_QUERY: gui_queue_push_line("update query", 0); break;
+    case MID_COPY: call(t.copy); break;
+    case MID_COPY_TABLE: call(t.copy_table); break;
+    case MID_COPY_HTML: call(t.copy_html); break;
+    case MID_COPY_PICTURE: call(t.copy_picture); break;
+    case MID_PASTE: call(t.paste); break;
+    case MID_TABLE_OPTIONS: call(t.table_copy_options); break;
+    case MID_FIND: call(t.find); break;
+    case MID_FIND_NEXT: if (t.find_next) t.find_next(0); break;
+    case MID_EXIT: call(t.close_main); break;
+    case MID_ABOUT: call(t.about); break;
+    case MID_PRINT_MENU: call(t.print_results); break;
+    case MID_PRINT_GRAPH:
+        if (g_gui_tools.graph_print) g_gui_tools.graph_print(nullptr);
+        break;
+    case MID_TOP_GRAPH:
+        if (g_gui_tools.graph_forward) g_gui_tools.graph_forward(nullptr);
+        break;
+    case MID_CLOSE_GRAPH: gr_close_graph(""); break;
+    case MID_VARMANAGE: case MID_VARMANAGE_BUTTON: gui_queue_push_line("varmanage", 1); break;
+    case MID_NEW_DOEDIT:
+        if (g_gui_tools.doedit_new) g_gui_tools.doedit_new(nullptr);
+        break;
+    case MID_NEW_VIEWER:
+        if (g_gui_tools.viewer_new) g_gui_tools.viewer_new("viewer");
+        break;
+    case MID_PREFS_GENERAL: call(g_gui_tools.prefs_general); break;
+    case MID_PREFS_GRAPH: call(g_gui_tools.prefs_graph); break;
+    case MID_RESET_ASSOC:
+        if (t.reset_file_assoc) t.reset_file_assoc();
+        break;
+    default: break;
+    }
+}
+
+bool mdsp_enabled(int id)
+{
+    const gui_menu_targets& t = g_menu_targets;
+    const gui_tool_windows& w = g_gui_tools;
+    bool selection = t.has_selection && t.has_selection();
+    switch (id) {
+    case MID_SAVE: return t.save_data && !locked() && ds_nvars() > 0;
+    case MID_SAVE_AS: return t.save_data_as && !locked() && ds_nvars() > 0;
+    case MID_COPY: return t.copy != nullptr;
+    case MID_COPY_TABLE: return t.copy_table && selection;
+    case MID_COPY_HTML: return t.copy_html && selection;
+    case MID_COPY_PICTURE: return t.copy_picture && selection;
+    case MID_PASTE: return t.paste != nullptr;
+    case MID_TABLE_OPTIONS: return t.table_copy_options != nullptr;
+    case MID_FIND: return t.find != nullptr;
+    case MID_FIND_NEXT: return t.find_next != nullptr;
+    case MID_PRINT_MENU: return t.print_results != nullptr;
+    case MID_RESULTS: case MID_RESULTS_FRONT: return t.results_forward != nullptr;
+    case MID_PROPERTIES: case MID_NEXT_PANE: case MID_PREV_PANE:
+        return (id == MID_PROPERTIES ? (bool)t.show_pane : (bool)t.next_pane);
+    case MID_COMMAND: case MID_REVIEW: case MID_VARIABLES: return t.show_pane && !locked();
+    case MID_CLEAR_MORE: return g_key_wait.key_wait && g_busy.busy;
+    case MID_BREAK: return true;
+    default: break;
+    }
+    if (locked()) return false;
+    if (id >= MID_USER_FIRST && id <= MID_USER_LAST) return true;
+    switch (id) {
+    case MID_OPEN: return t.open_data != nullptr;
+    case MID_DO: return t.do_dialog != nullptr;
+    case MID_FILENAME: return t.insert_filename != nullptr;
+    case MID_CHDIR: return t.change_dir != nullptr;
+    case MID_LOG_BUTTON: case MID_LOG_BEGIN: case MID_LOG_CLOSE: case MID_LOG_SUSPEND:
+    case MID_LOG_RESUME: case MID_LOG_TRANSLATE: return t.log_menu != nullptr;
+    case MID_EXIT: return t.close_main != nullptr;
+    case MID_ABOUT: return t.about != nullptr;
+    case MID_RESET_ASSOC: return t.reset_file_assoc != nullptr;
+    case MID_DATA_EDITOR: return w.data_editor_open != nullptr;
+    case MID_NEW_DOEDIT: return w.doedit_new != nullptr;
+    case MID_NEW_VIEWER: return w.viewer_new != nullptr;
+    case MID_TOP_GRAPH: return w.graph_forward != nullptr;
+    case MID_PRINT_GRAPH: return w.graph_print != nullptr;
+    case MID_PREFS_GENERAL: return w.prefs_general != nullptr;
+    case MID_PREFS_GRAPH: return w.prefs_graph != nullptr;
+    case MID_EDIT_DATA: case MID_BROWSE_DATA: case MID_VARMANAGE: case MID_VARMANAGE_BUTTON:
+    case MID_UPDATE_QUERY: case MID_CLOSE_GRAPH:
+        return true;
+    default: return false;  // the actions of later windows (Help, Viewer requests ...)
+    }
+}
+
+int wmgr_execute(const gui_window_request* req)
+{
+    gui_menu_targets& t = g_menu_targets;
+    gui_tool_windows& w = g_gui_tools;
+    const char* name = req->name;
+    switch (req->action) {
+    case GUI_WM_CLOSE:
+        switch (req->kind) {
+        case GUI_WK_GRAPH: gr_close_graph(name ? name : ""); break;
+        case GUI_WK_VIEWER: if (w.viewer_close) w.viewer_close(name); break;
+        case GUI_WK_REVIEW: case GUI_WK_VARIABLES:
+            if (t.close_pane) t.close_pane(pane_of(req->kind));
+            break;
+        case GUI_WK_DOEDITOR: if (w.doedit_close_last) w.doedit_close_last(); break;
+        default: break;
+        }
+        return 0;
+    case GUI_WM_RENAME:
+        gr_rename_graph(name, req->name2);
+        return 0;
+    case GUI_WM_FORWARD:
+        switch (req->kind) {
+        case GUI_WK_RESULTS: call(t.results_forward); break;
+        case GUI_WK_GRAPH: if (w.graph_forward) w.graph_forward(name); break;
+        case GUI_WK_REVIEW: case GUI_WK_VARIABLES:
+            if (t.show_pane) t.show_pane(pane_of(req->kind));
+            break;
+        case GUI_WK_VIEWER: if (w.viewer_forward) w.viewer_forward(name); break;
+        case GUI_WK_DIALOG:
+            if (g_sdlg_view.forward && sdlg_is_up()) g_sdlg_view.forward();
+            break;
+        case GUI_WK_DOEDITOR: if (w.doedit_forward_last) w.doedit_forward_last(); break;
+        default: break;
+        }
+        return 0;
+    case GUI_WM_MINIMIZE: gui_show_main(GUI_SHOW_MINIMISE); return 0;
+    case GUI_WM_RESTORE: gui_show_main(GUI_SHOW_RESTORE); return 0;
+    case GUI_WM_MAINTITLE:
+        if (t.set_caption) t.set_caption(req->text);
+        else gui_set_main_title(req->text);
+        return 0;
+    case GUI_WM_UPDATE_VARIABLES: call(t.update_variables); return 0;
+    case GUI_WM_PREFS_LOAD: return t.prefs_load_set ? t.prefs_load_set(name) : 0;
+    case GUI_WM_PREFS_SAVE: return t.prefs_save_set ? t.prefs_save_set(name) : 0;
+    case GUI_WM_LAYOUT: return t.layout_command ? t.layout_command(req->layout) : 0;
+    case GUI_WM_PRINT: case GUI_WM_PRINTGR:
+        if (req->kind == GUI_WK_GRAPH && w.graph_print) w.graph_print(name);
+        if (req->kind == GUI_WK_VIEWER && w.viewer_print) w.viewer_print(name);
+        return 0;
+    case GUI_WM_POSITION: case GUI_WM_SIZE: case GUI_WM_PLOTAREA:
+        if (req->kind == GUI_WK_GRAPH && w.graph_place)
+            w.graph_place(req->action, req->x, req->y, req->w, req->h);
+        if (req->kind == GUI_WK_RESULTS && t.results_place)
+            t.results_place(req->x, req->y, req->w, req->h);
+        if (req->kind == GUI_WK_VIEWER && w.viewer_place)
+            w.viewer_place(req->x, req->y, req->w, req->h);
+        return 0;
+    case GUI_WM_ASSOCIATE:
+        if (t.reset_file_assoc && t.reset_file_assoc() != 0) {
+            out_msg_class = OUT_ERROR;
+            out_print_text("file associations failed to reset");
+            out_newline();
+            out_msg_class = OUT_RESULT;
+        }
+        return 0;
+    default: return 0;
+    }
+}

@@ -1,0 +1,327 @@
+// The File and Log menus' dialogs and dropped files. Each turns the user's
+// choice into one command line, queued whole (with its line end) or not at
+// all; a file name that no quoting can carry is refused with a message.
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QDir>
+#include <QDialogButtonBox>
+#include <QDropEvent>
+#include <QGridLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QMimeData>
+#include <QPointer>
+#include <QUrl>
+
+#include "gui/models/menus/close_check.h"
+#include "gui/models/menus/file_commands.h"
+#include "gui/models/menus/menu_dispatch.h"
+#include "gui/qt/menus/qt_menus_parts.h"
+#include "gui/shell/startup_args.h"
+#include "kernel/base/frontend/bridge.h"
+#include "kernel/data/vartab.h"
+#include "kernel/lang/macro.h"
+#include "kernel/output/logs.h"
+#include "kernel/system/settings.h"
+
+namespace {
+
+QPointer<QMainWindow> g_fm_frame;
+QString g_last_dir;  // where the last of these dialogs ended
+
+int box(const char* title, const std::string& text, int icon, int buttons)
+{
+    gui_task task{};
+    task.title = title;
+    task.content = text.c_str();
+    task.icon = icon;
+    task.buttons = buttons;
+    return gui_task_dialog(&task);
+}
+
+void queue(int rc, const std::string& cmd)
+{
+    if (rc == FCMD_REFUSED) box("Orvex", kFcmdRefusedText, GUI_ICON_ERROR, GUI_BTN_OK);
+    else if (rc == FCMD_OK) gui_queue_push_line(cmd.c_str(), 0);
+}
+
+bool data_changed()
+{
+    return ds_change_counter > 0;
+}
+
+bool ask_lose_data()
+{
+    return box("Warning", kFcmdDataChangedText, GUI_ICON_WARNING, GUI_BTN_YES | GUI_BTN_NO) ==
+           GUI_ID_YES;
+}
+
+// A file dialog of Qt's own kind (tests can fill it): the chosen path, or an
+// empty text; *filter receives the index of the chosen filter.
+std::string file_dialog(bool save, const char* title, const QStringList& filters,
+                        const char* ext, int* filter = nullptr, bool confirm = true)
+{
+    QFileDialog dlg(g_fm_frame, QString::fromUtf8(title));
+    dlg.setObjectName("OrvexFileDialog");
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    if (!confirm) dlg.setOption(QFileDialog::DontConfirmOverwrite);
+    dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // The first of these dialogs starts in the working directory.
+    dlg.setDirectory(g_last_dir.isEmpty() ? QDir::currentPath() : g_last_dir);
+    dlg.setNameFilters(filters);
+    if (ext && *ext) dlg.setDefaultSuffix(QString::fromUtf8(ext));
+    bool ok = dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty();
+    g_last_dir = dlg.directory().absolutePath();
+    if (!ok) return "";
+    if (filter) *filter = (int)filters.indexOf(dlg.selectedNameFilter());
+    return dlg.selectedFiles().first().toStdString();
+}
+
+void open_data()
+{
+    bool changed = data_changed();
+    if (changed && !ask_lose_data()) return;
+    std::string path = file_dialog(false, changed ? "Clear Current Data and Use New Data" : "Use New Data",
+                                   {"Orvex Data (*.dta)", "All Files (*)"}, "dta");
+    if (path.empty()) return;
+    std::string cmd;
+    queue(fcmd_use(path, &cmd), cmd);
+}
+
+void save_data_as()
+{
+    int filter = 0;
+    std::string path = file_dialog(true, "Save Orvex Data File",
+                                   {"Orvex Data (*.dta)", "Orvex 9/10 Data (*.dta)", "All Files (*)"},
+                                   "dta", &filter);
+    if (path.empty()) return;
+    std::string cmd;
+    queue(fcmd_save_as(path, filter, &cmd), cmd);
+}
+
+void save_data()
+{
+    const char* fn = macro_find("S_FN");
+    if (!fn || !*fn) {
+        save_data_as();
+        return;
+    }
+    std::string question = std::string("Overwrite existing file?\n") + fn;
+    if (box("Orvex", question, GUI_ICON_QUESTION, GUI_BTN_YES | GUI_BTN_NO) != GUI_ID_YES) return;
+    std::string cmd;
+    queue(fcmd_save(fn, &cmd), cmd);
+}
+
+void do_dialog()
+{
+    std::string path =
+        file_dialog(false, "Select Batch File to Do", {"Do Files (*.do)", "All Files (*)"}, "do");
+    if (path.empty()) return;
+    std::string cmd;
+    queue(fcmd_do(path, &cmd), cmd);
+}
+
+void change_dir()
+{
+    QString dir = QFileDialog::getExistingDirectory(g_fm_frame, "Change Working Directory", g_last_dir,
+                                                    QFileDialog::ShowDirsOnly |
+                                                        QFileDialog::DontUseNativeDialog);
+    if (dir.isEmpty()) return;
+    std::string cmd;
+    queue(fcmd_cd(dir.toStdString(), &cmd), cmd);
+}
+
+void log_begin()
+{
+    if (log_unnamed_state() != LOG_STATE_NONE) {
+        box("Orvex", "Logging already on", GUI_ICON_ERROR, GUI_BTN_OK);
+        return;
+    }
+    int filter = 0;
+    std::string path = file_dialog(true, "Begin logging Orvex output",
+                                   {"Formatted Log (*.qmrk)", "Log (*.log)", "All Files (*)"},
+                                   nullptr, &filter, false);
+    if (path.empty()) return;
+    std::string option;
+    if (QFileInfo::exists(QString::fromStdString(path))) {
+        gui_task task{};
+        task.title = "Orvex Log Options";
+        std::string text = "Log file already exists:\n" + path +
+                           "\n\nYes: append to the existing file; No: overwrite it.";
+        task.content = text.c_str();
+        task.icon = GUI_ICON_QUESTION;
+        task.buttons = GUI_BTN_YES | GUI_BTN_NO | GUI_BTN_CANCEL;
+        int answer = gui_task_dialog(&task);
+        if (answer == GUI_ID_YES) option = ", append";
+        else if (answer == GUI_ID_NO) option = ", replace";
+        else return;
+    }
+    std::string cmd;
+    queue(fcmd_log_begin(path, filter, option, &cmd), cmd);
+}
+
+// File > Log > Translate: the input and output files and the line width.
+void translate_dialog()
+{
+    QDialog dlg(g_fm_frame);
+    dlg.setObjectName("TranslateDialog");
+    dlg.setWindowTitle("Translate File");
+    auto* grid = new QGridLayout(&dlg);
+    auto* in = new QLineEdit(&dlg);
+    auto* out = new QLineEdit(&dlg);
+    auto* width = new QLineEdit(QString::number(g_set.linesize), &dlg);
+    in->setObjectName("1001");
+    out->setObjectName("1002");
+    width->setObjectName("1003");
+    in->setMaxLength(499);
+    out->setMaxLength(499);
+    width->setMaxLength(3);
+    width->setValidator(new QIntValidator(0, 999, width));
+    auto* browse_in = new QPushButton("&Browse...", &dlg);
+    auto* browse_out = new QPushButton("&Browse...", &dlg);
+    grid->addWidget(new QLabel("Input File:", &dlg), 0, 0);
+    grid->addWidget(in, 0, 1);
+    grid->addWidget(browse_in, 0, 2);
+    grid->addWidget(new QLabel("Output File:", &dlg), 1, 0);
+    grid->addWidget(out, 1, 1);
+    grid->addWidget(browse_out, 1, 2);
+    grid->addWidget(new QLabel("Line Width (characters):", &dlg), 2, 0);
+    grid->addWidget(width, 2, 1);
+    auto* buttons = new QDialogButtonBox(&dlg);
+    QPushButton* go = buttons->addButton("&Translate", QDialogButtonBox::AcceptRole);
+    buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
+    grid->addWidget(buttons, 3, 0, 1, 3);
+    QObject::connect(browse_in, &QPushButton::clicked, [in] {
+        std::string p = file_dialog(false, "Choose Input File Name",
+                                    {"Formatted Log (*.qmrk)", "All Files (*)"}, "qmrk");
+        if (!p.empty()) in->setText(QString::fromStdString(p));
+    });
+    QObject::connect(browse_out, &QPushButton::clicked, [out] {
+        std::string p =
+            file_dialog(true, "Choose Output File Name", {"Log (*.log)", "All Files (*)"}, "log");
+        if (!p.empty()) out->setText(QString::fromStdString(p));
+    });
+    std::string cmd;
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    QObject::connect(go, &QPushButton::clicked, [&] {
+        std::string error;
+        int rc = fcmd_translate(in->text().toStdString(), out->text().toStdString(),
+                                width->text().toInt(), &cmd, &error);
+        if (rc == FCMD_ERROR) {
+            box("Orvex", error, GUI_ICON_ERROR, GUI_BTN_OK);
+            return;  // the dialog stays open
+        }
+        if (rc == FCMD_REFUSED) {
+            box("Orvex", kFcmdRefusedText, GUI_ICON_ERROR, GUI_BTN_OK);
+            return;
+        }
+        g_set.linesize = width->text().toInt();
+        dlg.accept();
+    });
+    in->setFocus();
+    gui_frame_set_modal(g_fm_frame.data(), 1);
+    int result = dlg.exec();
+    gui_frame_set_modal(g_fm_frame.data(), 0);
+    if (result == QDialog::Accepted) gui_queue_push_line(cmd.c_str(), 0);
+}
+
+void log_menu(int id)
+{
+    if (id == MID_LOG_TRANSLATE) {
+        translate_dialog();
+        return;
+    }
+    int state = log_unnamed_state();
+    if (id == MID_LOG_BEGIN || (id == MID_LOG_BUTTON && state == LOG_STATE_NONE)) {
+        log_begin();
+        return;
+    }
+    if (id == MID_LOG_BUTTON) id = state == LOG_STATE_ON ? MID_LOG_SUSPEND : MID_LOG_RESUME;
+    std::string cmd, error;
+    if (fcmd_log_change(id, state, &cmd, &error) == FCMD_OK) gui_queue_push_line(cmd.c_str(), 0);
+    else if (!error.empty()) box("Orvex", error, GUI_ICON_ERROR, GUI_BTN_OK);
+}
+
+// "Save changes to data before exiting?" with Save, Don't Save and Cancel.
+int exit_save_prompt()
+{
+    QMessageBox box(QMessageBox::Warning, "Exit Orvex", "Save changes to data before exiting?",
+                    QMessageBox::NoButton, g_fm_frame);
+    box.setObjectName("ExitSaveDialog");
+    QPushButton* save = box.addButton("&Save", QMessageBox::AcceptRole);
+    QPushButton* dont = box.addButton("&Don't Save", QMessageBox::DestructiveRole);
+    box.addButton("Cancel", QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    QApplication::beep();
+    box.exec();
+    if (box.clickedButton() == save) return WCLOSE_SAVE;
+    if (box.clickedButton() == dont) return WCLOSE_DONT_SAVE;
+    return WCLOSE_CANCEL;
+}
+
+// Files dropped on the main frame, and its close request: a refused close
+// stops the event here; an allowed one (the exit queued) goes on to the
+// frame's own handling.
+class drop_filter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override
+    {
+        if (e->type() == QEvent::Close && obj == g_fm_frame) {
+            if (wclose_request()) return false;
+            e->ignore();
+            return true;
+        }
+        if (e->type() == QEvent::DragEnter) {
+            auto* d = static_cast<QDragEnterEvent*>(e);
+            if (d->mimeData()->hasUrls()) {
+                d->acceptProposedAction();
+                return true;
+            }
+        } else if (e->type() == QEvent::Drop) {
+            auto* d = static_cast<QDropEvent*>(e);
+            std::vector<std::string> paths;
+            for (const QUrl& u : d->mimeData()->urls())
+                if (u.isLocalFile()) paths.push_back(u.toLocalFile().toStdString());
+            Qt::KeyboardModifiers mods = d->modifiers();
+            std::vector<std::string> refused;
+            std::vector<std::string> lines =
+                fcmd_drop(paths, mods & Qt::ShiftModifier, mods & Qt::ControlModifier,
+                          data_changed(), ask_lose_data, &refused);
+            for (const std::string& line : lines)
+                if (!gui_queue_push_line(line.c_str(), 0)) break;
+            if (!refused.empty()) box("Orvex", kFcmdRefusedText, GUI_ICON_ERROR, GUI_BTN_OK);
+            d->acceptProposedAction();
+            return true;
+        }
+        return QObject::eventFilter(obj, e);
+    }
+};
+
+}  // namespace
+
+void qt_file_menu_install(QMainWindow* frame)
+{
+    g_fm_frame = frame;
+    g_fcmd_env.quote = gui_quote_file_name;
+    g_menu_targets.open_data = open_data;
+    g_menu_targets.save_data = save_data;
+    g_menu_targets.save_data_as = save_data_as;
+    g_menu_targets.do_dialog = do_dialog;
+    g_menu_targets.change_dir = change_dir;
+    g_menu_targets.log_menu = log_menu;
+    g_wclose_view.exit_save_prompt = exit_save_prompt;
+    frame->setAcceptDrops(true);
+    frame->installEventFilter(new drop_filter(frame));
+}

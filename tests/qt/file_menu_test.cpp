@@ -1,0 +1,156 @@
+// Files dropped on the main frame, the File and Log menus' dialogs, and the
+// main window's close with changed data.
+#include <unistd.h>
+
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include "gui/models/menus/menu_dispatch.h"
+#include "kernel/base/frontend/bridge.h"
+#include "kernel/data/vartab.h"
+#include "menus_fixture.h"
+
+namespace {
+
+QWidget* visible_top(const char* name)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name && w->isVisible()) return w;
+    return nullptr;
+}
+
+std::string g_box;
+int fake_box(gui_task* t)
+{
+    g_box = t->content;
+    return GUI_ID_OK;
+}
+
+void drop(QWidget* target, const QStringList& files, Qt::KeyboardModifiers mods)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& f : files) urls << QUrl::fromLocalFile(f);
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, mods);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent e(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, mods);
+    QApplication::sendEvent(target, &e);
+}
+
+}  // namespace
+
+TEST_F(MenusFixture, ThreeDroppedDoFilesQueueThreeDoeditLines)
+{
+    drop(frame_, {"/w/a.do", "/w/b.do", "/w/c.do"}, Qt::NoModifier);
+    EXPECT_EQ(menus_take_ring(), "doedit \"/w/a.do\"\rdoedit \"/w/b.do\"\rdoedit \"/w/c.do\"\r");
+    drop(frame_, {"/w/x.ado", "/w/y.log"}, Qt::ShiftModifier);
+    EXPECT_EQ(menus_take_ring(), "do \"/w/x.ado\"\rdoedit \"/w/y.log\"\r");
+    drop(frame_, {"/w/x.ado"}, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(menus_take_ring(), "run \"/w/x.ado\"\r");
+}
+
+TEST_F(MenusFixture, SaveAsQueuesSaveWithReplaceForAnExistingFile)
+{
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    write("old.dta", "x");
+    kern_exec_text("set obs 1");
+    kern_exec_text("generate v = 1");
+    auto fill = [](const char* name) {
+        QTimer::singleShot(0, [name] {
+            auto* dlg = qobject_cast<QFileDialog*>(visible_top("OrvexFileDialog"));
+            ASSERT_NE(dlg, nullptr);
+            auto* edit = dlg->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(edit, nullptr);
+            edit->setText(name);
+            QTimer::singleShot(0, [] {
+                // The overwrite question of an existing file.
+                if (auto* q = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                    q->button(QMessageBox::Yes)->click();
+            });
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+    };
+    fill("new.dta");
+    mdsp_command(MID_SAVE_AS);
+    EXPECT_EQ(menus_take_ring(), "save \"" + dir_ + "/new.dta\"\r");
+    fill("old.dta");
+    mdsp_command(MID_SAVE_AS);
+    EXPECT_EQ(menus_take_ring(), "save \"" + dir_ + "/old.dta\", replace\r");
+    kern_exec_text("clear");
+    ASSERT_EQ(chdir(cwd), 0);
+}
+
+TEST_F(MenusFixture, LogCloseWithoutALogSaysSoAndQueuesNothing)
+{
+    gui_frontend fe{};
+    fe.task_dialog = fake_box;
+    gui_frontend_install(&fe);
+    g_box.clear();
+    mdsp_command(MID_LOG_CLOSE);
+    gui_frontend_install(nullptr);
+    EXPECT_EQ(g_box, "There is no log to close");
+    EXPECT_EQ(menus_take_ring(), "");
+}
+
+TEST_F(MenusFixture, ClosingWithChangedDataOffersSaveDontSaveAndCancel)
+{
+    int saved = ds_change_counter;
+    ds_change_counter = 1;
+    QStringList buttons;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(visible_top("ExitSaveDialog"));
+        ASSERT_NE(box, nullptr);
+        for (QAbstractButton* b : box->buttons()) buttons << b->text();
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == "Cancel") b->click();
+    });
+    frame_->close();
+    ds_change_counter = saved;
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{"&Don't Save", "&Save", "Cancel"}));
+    EXPECT_TRUE(frame_->isVisible()) << "Cancel keeps the program running";
+    EXPECT_EQ(menus_take_ring(), "");
+}
+
+TEST_F(MenusFixture, TranslateRefusesABadWidthAndQueuesTheCommand)
+{
+    gui_frontend fe{};
+    fe.task_dialog = fake_box;
+    gui_frontend_install(&fe);
+    g_box.clear();
+    int saved_linesize = g_set.linesize;
+    std::string first_box;
+    QTimer::singleShot(0, [&] {
+        QWidget* dlg = visible_top("TranslateDialog");
+        ASSERT_NE(dlg, nullptr);
+        dlg->findChild<QLineEdit*>("1001")->setText("/w/in.qmrk");
+        dlg->findChild<QLineEdit*>("1002")->setText("/w/out.log");
+        dlg->findChild<QLineEdit*>("1003")->setText("39");
+        QPushButton* go = nullptr;
+        for (QPushButton* b : dlg->findChildren<QPushButton*>())
+            if (b->text() == "&Translate") go = b;
+        ASSERT_NE(go, nullptr);
+        go->click();
+        first_box = g_box;
+        EXPECT_TRUE(dlg->isVisible()) << "a refused width keeps the dialog open";
+        dlg->findChild<QLineEdit*>("1003")->setText("90");
+        go->click();
+    });
+    mdsp_command(MID_LOG_TRANSLATE);
+    gui_frontend_install(nullptr);
+    EXPECT_EQ(first_box, "Line width must be between 40 and 255");
+    EXPECT_EQ(menus_take_ring(),
+              "translate \"/w/in.qmrk\" \"/w/out.log\", replace linesize(90) translator(qmrk2log)\r");
+    EXPECT_EQ(g_set.linesize, 90);
+    g_set.linesize = saved_linesize;
+}

@@ -1,0 +1,170 @@
+// The menu bar: its named menus, user items from window menu and from the
+// menu-definition file, Alt+U then Z, the greyed items and the accelerators.
+#include <QAction>
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+
+#include "gui/models/menus/menu_dispatch.h"
+#include "gui/models/menus/user_menu.h"
+#include "menus_fixture.h"
+
+namespace {
+
+std::vector<int> g_panes;
+void record_pane(int id)
+{
+    g_panes.push_back(id);
+}
+
+QStringList captions(QMenu* m)
+{
+    QStringList out;
+    for (QAction* a : m->actions()) out << (a->isSeparator() ? "-" : a->text());
+    return out;
+}
+
+}  // namespace
+
+TEST_F(MenusFixture, TheBarHoldsTheNamedMenusAndEmptyUserSubmenusSayNone)
+{
+    QStringList top;
+    for (QAction* a : frame_->menuBar()->actions()) top << a->text();
+    EXPECT_EQ(top, (QStringList{"&File", "&Edit", "&Data", "&Graphics", "&Statistics", "&User",
+                                "&Window", "&Help"}));
+    EXPECT_TRUE(qt_menus_named("qvData")->actions().isEmpty());
+    QMenu* user = qt_menus_named("qvUser");
+    ASSERT_EQ(user->actions().size(), 3);
+    for (QAction* a : user->actions()) {
+        ASSERT_NE(a->menu(), nullptr);
+        ASSERT_EQ(a->menu()->actions().size(), 1);
+        EXPECT_EQ(a->menu()->actions()[0]->text(), "None");
+        EXPECT_FALSE(a->menu()->actions()[0]->isEnabled());
+    }
+    EXPECT_EQ(captions(qt_menus_named("qvFile")).first(), "&Open...\tCtrl+O");
+}
+
+TEST_F(MenusFixture, AltUThenZRunsTheUserItemWithoutEcho)
+{
+    ASSERT_EQ(umenu_window_cmd("append item sysmenu \"&Zap\" \"display 40+2\""), 0);
+    ASSERT_EQ(umenu_window_cmd("refresh"), 0);
+    ASSERT_EQ(umenu_window_cmd("append submenu sysmenu \"&Tools\""), 0);
+    QMenu* user = qt_menus_named("qvUser");
+    EXPECT_EQ(captions(user).mid(3), (QStringList{"&Zap", "&Tools"}));
+
+    frame_->activateWindow();
+    QTest::keyClick(frame_, Qt::Key_U, Qt::AltModifier);
+    QApplication::processEvents();
+    QMenu* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_EQ(open, user);
+    QTest::keyClick(open, Qt::Key_Z);
+    QApplication::processEvents();
+    EXPECT_EQ(menus_take_ring(), "\xff" "display 40+2\r");
+}
+
+TEST_F(MenusFixture, DefinitionFileItemsAndTheirActions)
+{
+    write("orvex12.mnu", "\"Stats\" qvStatistics {\n  \"&Linear regression\" \"DB regress\"\n"
+                         "  --\n  \"Summary\" \"summarize\"\n}\n");
+    ASSERT_EQ(umenu_sysmenu(), 0);
+    QMenu* stats = qt_menus_named("qvStatistics");
+    EXPECT_EQ(captions(stats), (QStringList{"&Linear regression", "-", "Summary"}));
+    stats->actions()[2]->trigger();
+    EXPECT_EQ(menus_take_ring(), "\xff" "summarize\r");
+}
+
+TEST_F(MenusFixture, SaveIsGreyedWithoutVariablesAndUnbuiltWindowsGrey)
+{
+    kern_exec_text("clear");
+    QMenu* file = qt_menus_named("qvFile");
+    qt_menus_update(file);
+    EXPECT_FALSE(qt_menus_action(MID_SAVE)->isEnabled());
+    EXPECT_FALSE(qt_menus_action(MID_SAVE_AS)->isEnabled());
+    EXPECT_TRUE(qt_menus_action(MID_OPEN)->isEnabled());
+    kern_exec_text("set obs 1");
+    kern_exec_text("generate x = 1");
+    qt_menus_update(file);
+    EXPECT_TRUE(qt_menus_action(MID_SAVE)->isEnabled());
+    kern_exec_text("clear");
+    qt_menus_update(qt_menus_named("qvWindow"));
+    EXPECT_FALSE(qt_menus_action(MID_DATA_EDITOR)->isEnabled());
+}
+
+TEST_F(MenusFixture, CtrlThreeShowsTheReviewPane)
+{
+    g_panes.clear();
+    g_menu_targets.show_pane = record_pane;
+    frame_->activateWindow();
+    QTest::keyClick(frame_, Qt::Key_3, Qt::ControlModifier);
+    QTest::keyClick(frame_, Qt::Key_4, Qt::ControlModifier);
+    g_menu_targets.show_pane = nullptr;
+    EXPECT_EQ(g_panes, (std::vector<int>{60002, 60003}));
+}
+
+TEST_F(MenusFixture, AnItemInAnEmptyUserSubmenuReplacesItsNone)
+{
+    ASSERT_EQ(umenu_window_cmd("append item qvUserData \"Mine\" \"display 1\""), 0);
+    EXPECT_EQ(captions(qt_menus_named("qvUserData")), QStringList{"Mine"});
+    // A built-in parent sends the item to the User menu itself.
+    ASSERT_EQ(umenu_window_cmd("append item qvData \"Moved\" \"display 1\""), 0);
+    EXPECT_EQ(captions(qt_menus_named("qvUser")).last(), "Moved");
+    ASSERT_EQ(umenu_window_cmd("append submenu sysmenu \"Sub\""), 0);
+    ASSERT_EQ(umenu_window_cmd("append item Sub \"Inner\" \"display 2\""), 0);
+    QMenu* sub = qt_menus_named("qvUser")->actions().last()->menu();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(captions(sub), QStringList{"Inner"});
+}
+
+TEST_F(MenusFixture, AboutShowsTheTitleLines)
+{
+    QStringList texts;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->objectName(), "AboutBox");
+        for (QLabel* l : box->findChildren<QLabel*>()) texts << l->text();
+        static_cast<QDialog*>(box)->accept();
+    });
+    qt_menus_action(MID_ABOUT)->trigger();
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_TRUE(texts[0].startsWith("Orvex/XQ 12.1 for Linux")) << texts[0].toStdString();
+}
+
+TEST_F(MenusFixture, WindowGraphListShowsTopGraphGreyedWithoutGraphs)
+{
+    QMenu* graph = frame_->findChild<QMenu*>("list35799");
+    ASSERT_NE(graph, nullptr);
+    emit graph->aboutToShow();
+    ASSERT_EQ(graph->actions().size(), 1);
+    EXPECT_EQ(graph->actions()[0]->text(), "Top Graph");
+    EXPECT_FALSE(graph->actions()[0]->isEnabled());
+}
+
+TEST_F(MenusFixture, CheckItemsFollowTheirMacroAndTrackShowsAPopup)
+{
+    macro_drop("chk");
+    ASSERT_EQ(umenu_window_cmd("append item sysmenu \"Option\" \"CHECK chk\""), 0);
+    QAction* opt = qt_menus_named("qvUser")->actions().last();
+    EXPECT_TRUE(opt->isCheckable());
+    EXPECT_TRUE(opt->isChecked());
+    EXPECT_STREQ(macro_find("chk"), "1");
+    opt->trigger();
+    EXPECT_FALSE(opt->isChecked());
+    EXPECT_STREQ(macro_find("chk"), "0");
+    macro_drop("chk");
+
+    ASSERT_EQ(umenu_window_cmd("popup Pop"), 0);
+    ASSERT_EQ(umenu_window_cmd("append item Pop \"&Run\" \"display 7\""), 0);
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        shown = menu != nullptr;
+        if (menu) QTest::keyClick(menu, Qt::Key_R);
+    });
+    ASSERT_EQ(umenu_window_cmd("track Pop 100 100 left"), 0);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(menus_take_ring(), "\xff" "display 7\r");
+}

@@ -1,0 +1,168 @@
+// The scripted dialog window driven as a user drives it: window control and
+// window dialog through the command, clicks on its controls, a button that
+// closes it with 3000; and window fopen through Qt's own file dialog.
+#include <unistd.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include "gui/qt/shell/qt_front.h"
+#include "kernel/base/frontend/bridge.h"
+#include "kernel/system/results.h"
+#include "menus_fixture.h"
+
+namespace {
+
+QWidget* find_top(const char* name)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name && w->isVisible()) return w;
+    return nullptr;
+}
+
+std::string mac(const char* name)
+{
+    const char* v = macro_find(name);
+    return v ? v : "<none>";
+}
+
+class ScriptDialogWindow : public MenusFixture {
+protected:
+    void SetUp() override
+    {
+        MenusFixture::SetUp();
+        gui_frontend_install(&g_qt_frontend);
+    }
+    void TearDown() override
+    {
+        gui_frontend_install(nullptr);
+        for (const char* m : {"c", "r", "lst", "pick", "act", "f", "e"}) macro_drop(m);
+        MenusFixture::TearDown();
+    }
+    // Builds the dialog of the tests: a check box, three radio buttons, an
+    // mcombo, an edit and a Done button that closes it with 3000.
+    void define_controls()
+    {
+        macro_set("c", "0");
+        macro_set("r", "7");
+        macro_set("lst", "alpha beta gamma");
+        macro_set("e", "typed");
+        macro_set("act", "exit 3000");
+        const char* lines[] = {
+            "window control static f 10 10 180 10",
+            "window control check \"Extra output\" 10 22 100 10 c",
+            "window control radbegin \"One\" 10 36 50 10 r",
+            "window control radio \"Two\" 10 48 50 10 r",
+            "window control radend \"Three\" 10 60 50 10 r",
+            "window control mcombo lst 100 36 90 60 pick",
+            "window control edit 100 60 90 12 e",
+            "window control button \"Done\" 140 80 50 14 act default",
+        };
+        macro_set("f", "Choose the options:");
+        for (const char* l : lines) ASSERT_EQ(kern_exec_text(l), 0) << l;
+    }
+};
+
+TEST_F(ScriptDialogWindow, ControlsFollowTheirMacrosAndDoneClosesWith3000)
+{
+    define_controls();
+    bool checked_start = true, third_start = false;
+    std::string r_start, c_after, pick_after;
+    QTimer::singleShot(0, [&] {
+        QWidget* dlg = find_top("QvDialog");
+        ASSERT_NE(dlg, nullptr);
+        auto* check = dlg->findChild<QCheckBox*>("control1");
+        auto* third = dlg->findChild<QRadioButton*>("control4");
+        auto* combo = dlg->findChild<QComboBox*>("control5");
+        auto* done = dlg->findChild<QPushButton*>("control7");
+        ASSERT_TRUE(check && third && combo && done);
+        checked_start = check->isChecked();
+        third_start = third->isChecked();
+        r_start = mac("r");
+        QTest::mouseClick(check, Qt::LeftButton);
+        c_after = mac("c");
+        combo->activated(0);
+        emit combo->activated(2);
+        pick_after = mac("pick");
+        QTest::mouseClick(done, Qt::LeftButton);
+    });
+    EXPECT_EQ(kern_exec_text("window dialog \"Options\" . . 200 100"), 3000);
+    EXPECT_FALSE(checked_start) << "a macro holding 0 leaves the box unchecked";
+    EXPECT_TRUE(third_start);
+    EXPECT_EQ(r_start, "3");
+    EXPECT_EQ(c_after, "1");
+    EXPECT_EQ(pick_after, "alpha gamma");
+    double x = -1;
+    EXPECT_TRUE(res_r_scalar("x", &x));
+    EXPECT_GE(x, 0);
+    EXPECT_EQ(find_top("QvDialog"), nullptr);
+}
+
+TEST_F(ScriptDialogWindow, FopenSetsTheMacroOrDropsItOnCancel)
+{
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    write("pick.dta", "x");
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    QTimer::singleShot(0, [] {
+        auto* dlg = qobject_cast<QFileDialog*>(find_top("OrvexFileDialog"));
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_TRUE(dlg->testOption(QFileDialog::DontUseNativeDialog));
+        auto* edit = dlg->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(edit, nullptr);
+        edit->setText("pick.dta");
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    EXPECT_EQ(kern_exec_text("window fopen m \"Open\" \"Data|*.dta\""), 0);
+    EXPECT_EQ(mac("m"), dir_ + "/pick.dta");
+    QTimer::singleShot(0, [] {
+        if (auto* dlg = qobject_cast<QFileDialog*>(find_top("OrvexFileDialog"))) dlg->reject();
+    });
+    EXPECT_EQ(kern_exec_text("window fopen m \"Open\" \"Data|*.dta\""), 601);
+    EXPECT_EQ(mac("m"), "<none>");
+    ASSERT_EQ(chdir(cwd), 0);
+}
+
+// A screenshot of the dialog compared with the committed picture; taken only
+// under Xvfb (QT_QPA_PLATFORM=xcb), where fonts and frames are those of a
+// real display.
+TEST_F(ScriptDialogWindow, ScreenshotMatchesTheExpectedPicture)
+{
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "only under Xvfb";
+    define_controls();
+    QImage shot;
+    QTimer::singleShot(200, [&] {
+        QWidget* dlg = find_top("QvDialog");
+        ASSERT_NE(dlg, nullptr);
+        shot = dlg->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const char* out = getenv("ORVEX_SHOT_OUT");
+        if (out && *out) shot.save(out);
+        dlg->close();
+    });
+    kern_exec_text("window dialog \"Options\" . . 200 100");
+    QImage expected(QString(ORVEX_QT_EXPECTED_DIR) + "/script_dialog.png");
+    ASSERT_FALSE(expected.isNull());
+    expected = expected.convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shot.size(), expected.size());
+    // Pixels may differ by a little in each channel (font smoothing); count
+    // those that differ by more.
+    int off = 0;
+    for (int y = 0; y < shot.height(); y++)
+        for (int x = 0; x < shot.width(); x++) {
+            QRgb a = shot.pixel(x, y), b = expected.pixel(x, y);
+            if (abs(qRed(a) - qRed(b)) > 24 || abs(qGreen(a) - qGreen(b)) > 24 ||
+                abs(qBlue(a) - qBlue(b)) > 24)
+                off++;
+        }
+    EXPECT_LE(off, shot.width() * shot.height() / 100) << off << " pixels differ";
+}
+
+}  // namespace
