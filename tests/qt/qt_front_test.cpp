@@ -197,9 +197,18 @@ TEST_F(QtFront, InputWaitEndsWithALineWithBreakOrWhenTheWindowCloses)
     EXPECT_FALSE(frame_->toolbar_action(QT_CMD_BREAK)->isEnabled());
     gui_queue_clear();
 
+    // Closing the window while the interpreter waits for input: the window
+    // closes, and the wait ends (or hands over the exit that the menus'
+    // close check queues).
     frame_->show();
+    g_key_wait.waiting_input = 1;
     QTimer::singleShot(20, [this] { frame_->close(); });
-    EXPECT_EQ(fe_->wait_input(), GUI_INPUT_END);
+    const int r = fe_->wait_input();
+    g_key_wait.waiting_input = 0;
+    EXPECT_TRUE(frame_->closing());
+    if (r == GUI_INPUT_READY) EXPECT_TRUE(gui_queue_has_line());
+    else EXPECT_EQ(r, GUI_INPUT_END);
+    gui_queue_clear();
 }
 
 TEST_F(QtFront, KeyWaitShowsItsTextAndReturnsTheKey)
@@ -274,7 +283,10 @@ TEST_F(QtFront, RefusedCloseKeepsSavingTheLayout)
 {
     frame_->show();
     frame_->set_close_check([] { return false; });
+    g_key_wait.waiting_input = 1;  // the interpreter waits: no question first
     frame_->close();
+    g_key_wait.waiting_input = 0;
+    gui_queue_clear();
     EXPECT_TRUE(frame_->isVisible());
     EXPECT_FALSE(frame_->closing());
     frame_->pane(QT_PANE_REVIEW)->hide();
