@@ -7,6 +7,7 @@
 #include "classes/cls_access.h"
 #include "classes/cls_member.h"
 #include "dialogs/dlg_box_methods.h"
+#include "dialogs/dlg_ctl.h"
 #include "dialogs/dlg_methods.h"
 #include "kernel/base/missing.h"
 
@@ -51,22 +52,22 @@ const class_decl k_classes[] = {
      {"d_property"}, dlg_svector_methods},
     {"d_psvector", {}, {"d_persistent", "d_svector"}, dlg_svector_methods},
     {"d_browse", {{M_STRING, "value", 0}}, {"d_control"}, dlg_window_methods},
-    {"d_button", {}, {"d_control"}, dlg_window_methods},
+    {"d_button", {}, {"d_control"}, dlg_button_methods},
     {"d_checkbox", {{M_DOUBLE, "value", MISS}, {M_DOUBLE, "msgcount", 0}}, {"d_control"},
-     dlg_window_methods},
+     dlg_checkbox_methods},
     {"d_color", {{M_STRING, "value", 0}}, {"d_control"}, dlg_window_methods},
-    {"d_combobox", {{M_STRING, "value", 0}}, {"d_control"}, dlg_window_methods},
-    {"d_edit", {{M_STRING, "value", 0}}, {"d_control"}, dlg_window_methods},
+    {"d_combobox", {{M_STRING, "value", 0}}, {"d_control"}, dlg_combobox_methods},
+    {"d_edit", {{M_STRING, "value", 0}}, {"d_control"}, dlg_edit_methods},
     {"d_exp", {{M_STRING, "value", 0}}, {"d_control"}, dlg_window_methods},
-    {"d_frame", {}, {"d_control"}, dlg_window_methods},
-    {"d_groupbox", {}, {"d_control"}, dlg_window_methods},
-    {"d_hyperlink", {}, {"d_control"}, dlg_window_methods},
-    {"d_listbox", {{M_STRING, "value", 0}}, {"d_control"}, dlg_window_methods},
+    {"d_frame", {}, {"d_control"}, dlg_frame_methods},
+    {"d_groupbox", {}, {"d_control"}, dlg_groupbox_methods},
+    {"d_hyperlink", {}, {"d_control"}, dlg_hyperlink_methods},
+    {"d_listbox", {{M_STRING, "value", 0}}, {"d_control"}, dlg_listbox_methods},
     {"d_radio", {{M_DOUBLE, "value", MISS}, {M_DOUBLE, "msgcount", 0}}, {"d_control"},
-     dlg_window_methods},
+     dlg_radio_methods},
     {"d_spinner", {{M_DOUBLE, "value", MISS}}, {"d_control"}, dlg_window_methods},
-    {"d_text", {}, {"d_control"}, dlg_window_methods},
-    {"d_textbox", {}, {"d_control"}, dlg_window_methods},
+    {"d_text", {}, {"d_control"}, dlg_text_methods},
+    {"d_textbox", {}, {"d_control"}, dlg_textbox_methods},
     {"d_varlist", {{M_STRING, "value", 0}}, {"d_control"}, dlg_window_methods},
 };
 

@@ -46,6 +46,7 @@ std::string unquoted(const char* w)
         if (s.size() >= 2 && s.compare(s.size() - 2, 2, "\"'") == 0) s.resize(s.size() - 2);
     } else if (!s.empty() && s[0] == '"') {
         s = s.substr(1);
+        if (!s.empty() && s.back() == '"') s.pop_back();
     }
     return s;
 }

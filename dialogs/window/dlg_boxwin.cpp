@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "classes/cls_access.h"
+#include "dialogs/dlg_ctl.h"
 #include "dialogs/dlg_manager.h"
 #include "dialogs/dlg_resource.h"
 #include "dialogs/window/dlg_ctlwin.h"
@@ -624,6 +625,8 @@ bool dlg_create_control(cls_node* control, int id, dlgw_handle page)
     int type = dlg_control_type(control);
     if (g_set.debug) out_printf("Creating class %lx of type %d\n", (unsigned long)(uintptr_t)control, type);
     if (type == 0 || (type >= 16 && type <= 18)) return false;
+    const dlg_ctl_ops* ops = dlg_ctl_ops_of(type);
+    if (ops && ops->create) return ops->create(cls_follow(control), id, page);
     return dlg_control_windows(control, id, page);
 }
 

@@ -13,6 +13,7 @@
 #include "classes/cls_access.h"
 #include "classes/cls_class.h"
 #include "dialogs/dlg_control_values.h"
+#include "dialogs/dlg_ctl.h"
 #include "dialogs/dlg_manager.h"
 #include "dialogs/dlg_resource.h"
 #include "dialogs/window/dlg_varpopup.h"
@@ -524,26 +525,8 @@ namespace {
 // the dialog's services first; what they take is not passed on.
 intptr_t control_hook_proc(dlgw_handle h, int msg, intptr_t a, intptr_t b)
 {
-    dlgw_proc old = (dlgw_proc)(intptr_t)dlgw_prop(h, "wndproc");
-    switch (msg) {
-    case DLGW_M_SETFOCUS: dlg_note_focus(h); break;
-    case DLGW_M_LBUTTONDOWN:
-    case DLGW_M_NCLBUTTONDOWN:
-        dlg_click_activate(h);
-        // A variable-list control takes the names double-clicked or chosen.
-        if (dlg_control_type(dlg_window_object(h)) == DLG_VARLIST)
-            g_dlg_insert_target = {h, dlg_member_double("varname", dlg_window_object(h)) == 1 ? 1 : 0};
-        break;
-    case DLGW_M_KEYDOWN:
-        if (dlg_key_navigate((int)a, h)) return 1;
-        break;
-    case DLGW_M_CHAR:
-        if (dlg_key_default_button((int)a, 0, dlg_window_object(h))) return 1;
-        break;
-    }
-    // A key may have closed the box.
-    if (!dlgw_exists(h)) return 1;
-    return old ? old(h, msg, a, b) : dlgw_default_proc(h, msg, a, b);
+    if (dlg_control_hooks(h, msg, a, b)) return 1;
+    return dlg_control_pass(h, msg, a, b);
 }
 
 // A composite control window passes the focus to its edit field.
@@ -582,9 +565,9 @@ dlgw_handle make_window(int kind, const char* cls, const char* text, dlgw_rect r
 
 // Subclasses a window and records the replaced procedure in member and in
 // the window's "wndproc" property.
-int subclass(dlgw_handle h, cls_node* control, const char* member)
+int subclass(dlgw_handle h, cls_node* control, const char* member, dlgw_proc proc = control_hook_proc)
 {
-    dlgw_proc old = dlgw_subclass(h, control_hook_proc);
+    dlgw_proc old = dlgw_subclass(h, proc ? proc : control_hook_proc);
     dlgw_set_prop(h, "wndproc", (int64_t)(intptr_t)old);
     cls_node* m = cls_follow(cls_member_node(control, member));
     if (m && cls_type(m) == CLS_T_BLOB) return cls_set_blob(m, &old, (int)sizeof old);
@@ -606,6 +589,56 @@ const char* value_text(cls_node* control)
 
 }  // namespace
 
+bool dlg_control_hooks(dlgw_handle h, int msg, intptr_t a, intptr_t)
+{
+    switch (msg) {
+    case DLGW_M_SETFOCUS: dlg_note_focus(h); break;
+    case DLGW_M_LBUTTONDOWN:
+    case DLGW_M_NCLBUTTONDOWN:
+        dlg_click_activate(h);
+        // A variable-list control takes the names double-clicked or chosen.
+        if (dlg_control_type(dlg_window_object(h)) == DLG_VARLIST)
+            g_dlg_insert_target = {h, dlg_member_double("varname", dlg_window_object(h)) == 1 ? 1 : 0};
+        break;
+    case DLGW_M_KEYDOWN:
+        if (dlg_key_navigate((int)a, h)) return true;
+        break;
+    case DLGW_M_CHAR:
+        if (dlg_key_default_button((int)a, 0, dlg_window_object(h))) return true;
+        break;
+    }
+    // A key may have closed the box.
+    return !dlgw_exists(h);
+}
+
+intptr_t dlg_control_pass(dlgw_handle h, int msg, intptr_t a, intptr_t b)
+{
+    if (!dlgw_exists(h)) return 1;
+    dlgw_proc old = (dlgw_proc)(intptr_t)dlgw_prop(h, "wndproc");
+    return old ? old(h, msg, a, b) : dlgw_default_proc(h, msg, a, b);
+}
+
+dlgw_handle dlg_control_make_window(int kind, const char* cls, const char* text, dlgw_rect r, dlgw_handle parent,
+                                    int id, dlgw_proc proc, cls_node* control)
+{
+    return make_window(kind, cls, text, r, parent, id, proc, control);
+}
+
+int dlg_control_subclass(dlgw_handle h, cls_node* control, const char* member, dlgw_proc proc)
+{
+    return subclass(h, cls_follow(control), member, proc);
+}
+
+void dlg_control_finish(cls_node* control, dlgw_handle main)
+{
+    control = cls_follow(control);
+    const char* tip = dlg_member_string("tooltip", control);
+    if (tip && *tip) dlg_tooltip_create(main, control, tip);
+    for (const char* m : {"disabled", "hidden"})
+        if (dlg_member_double(m, control) != 1) dlg_set_double_member(0, m, control);
+    dlg_control_sync_state(control);
+}
+
 bool dlg_control_windows(cls_node* control, int id, dlgw_handle page)
 {
     control = cls_follow(control);
@@ -618,31 +651,16 @@ bool dlg_control_windows(cls_node* control, int id, dlgw_handle page)
     int type = dlg_control_type(control);
     dlgw_handle main = 0, second = 0;
     switch (type) {
-    case DLG_CHECKBOX: case DLG_BUTTON: case DLG_HLINK: case DLG_RADIO: case DLG_COLOR:
+    case DLG_COLOR:
         main = make_window(DLGW_BUTTON, "Button", label_of(control), r, page, id, dlgw_button_proc, control);
-        if (main && (type == DLG_CHECKBOX || type == DLG_RADIO))
-            dlgw_set_prop(main, "check", dlg_member_double("value", control) == 1 ? 1 : 0);
-        if (main && type == DLG_HLINK) dlgw_set_prop(main, "HYPERLINK", 1);
         break;
-    case DLG_TEXT: case DLG_GROUPBOX: case DLG_FRAME: case DLG_TEXTBOX:
-        main = make_window(DLGW_CONTROL, "Static", label_of(control), r, page, id, nullptr, control);
-        if (main && type == DLG_GROUPBOX) dlgw_set_prop(main, "groupbox", 1);
-        break;
-    case DLG_EDIT: case DLG_SPINNER: {
-        std::string text = value_text(control);
-        if (type == DLG_SPINNER) {
-            double v = dlg_member_double("value", control);
-            char buf[32] = "";
-            if (!is_missing(v)) snprintf(buf, sizeof buf, "%g", v);
-            text = buf;
-        }
-        main = make_window(DLGW_EDIT, "Edit", text.c_str(), r, page, id, dlgw_edit_proc, control);
+    case DLG_SPINNER: {
+        double v = dlg_member_double("value", control);
+        char buf[32] = "";
+        if (!is_missing(v)) snprintf(buf, sizeof buf, "%g", v);
+        main = make_window(DLGW_EDIT, "Edit", buf, r, page, id, dlgw_edit_proc, control);
         break;
     }
-    case DLG_LISTBOX: case DLG_COMBOBOX:
-        main = make_window(DLGW_CONTROL, type == DLG_LISTBOX ? "ListBox" : "ComboBox", value_text(control), r,
-                           page, id, dlgw_button_proc, control);
-        break;
     case DLG_VARLIST: {
         main = make_window(DLGW_COMPOSITE, "varlisthwnd", "", r, page, id, composite_proc, control);
         if (!main) break;
@@ -751,16 +769,6 @@ void take_text(cls_node* control, dlgw_handle edit)
     }
 }
 
-void click_checkbox(cls_node* control, dlgw_handle h)
-{
-    int state = (int)dlgw_prop(h, "check");
-    if (state == 2) return;
-    int now = state == 0 ? 1 : 0;
-    dlgw_set_prop(h, "check", now);
-    dlg_set_double_member(now, "value", control);
-    fire(control, now ? "onclickon" : "onclickoff");
-}
-
 }  // namespace
 
 void dlg_route_notification(dlgw_handle sender, int id, int code)
@@ -769,42 +777,25 @@ void dlg_route_notification(dlgw_handle sender, int id, int code)
     cls_node* control = dlg_window_object(sender);
     int type = dlg_control_type(control);
     if (!control) return;
-    if (code == DLGW_N_CLICKED) {
-        switch (type) {
-        case DLG_CHECKBOX:
-            dlg_tooltip_refresh(control, sender);
-            click_checkbox(control, sender);
-            break;
-        case DLG_RADIO:
-            dlgw_set_prop(sender, "check", 1);
-            dlg_set_double_member(1, "value", control);
-            fire(control, "onclickon");
-            break;
-        case DLG_BUTTON:
-            dlg_tooltip_refresh(control, sender);
-            fire(control, "onpush");
-            break;
-        case DLG_HLINK: fire(control, "onpush"); break;
-        default: break;  // the choosers and builders of their classes
-        }
+    if (code == DLGW_N_CHANGE && g_dlg_change_echo) {
+        g_dlg_change_echo = 0;
         return;
     }
+    // A control class with handlers of its own takes its notifications.
+    const dlg_ctl_ops* ops = dlg_ctl_ops_of(type);
+    if (ops && ops->notify) {
+        ops->notify(control, sender, code);
+        return;
+    }
+    // The other classes' edit fields follow their text; their clicks are for
+    // the choosers and builders of their classes.
     if (code == DLGW_N_CHANGE) {
-        if (g_dlg_change_echo) {
-            g_dlg_change_echo = 0;
-            return;
-        }
         switch (type) {
-        case DLG_VARLIST: case DLG_EDIT: case DLG_SPINNER: case DLG_BROWSE: case DLG_EXP:
+        case DLG_VARLIST: case DLG_SPINNER: case DLG_BROWSE: case DLG_EXP:
             take_text(control, sender);
             fire(control, "onchange");
             break;
         }
         return;
     }
-    if (code == DLGW_N_UPDATE) return;
-    if (type == DLG_LISTBOX && code == DLGW_N_SELCHANGE) fire(control, "onselchange");
-    else if (type == DLG_LISTBOX && code == DLGW_N_DBLCLK) fire(control, "ondblclick");
-    else if (type == DLG_COMBOBOX && code == DLGW_N_SELCHANGE) fire(control, "onselchange");
-    else if (type == DLG_COMBOBOX && code == DLGW_N_EDITCHANGE) take_text(control, sender);
 }

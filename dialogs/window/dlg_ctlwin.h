@@ -100,11 +100,28 @@ int dlg_set_position(cls_node* obj, double x, double y);
 int dlg_get_position(cls_node* obj, double* x, double* y);
 
 // ---- the control base's windows ----
-// Creates the windows of a control (type codes 1-15 and 19) on its page:
+// Creates the windows of a control that no class of dialogs/dlg_ctl.h makes
+// (colour, variable list, spinner, browse, expression) on its page:
 // scaled position, default font, tooltip, the object in the user-data word,
 // the hooks in place, cwnd (and cwnd2), disabled and hidden applied; true on
 // success (a failure destroys what was made).
 bool dlg_control_windows(cls_node* control, int id, dlgw_handle page);
+// The pieces of that creation for a control class's own create routine: one
+// window (a child of parent with the object in its user-data word, the
+// default GUI font, shown); its subclassing by proc (null: the common hooks
+// alone), the replaced procedure kept in member and in the window's
+// "wndproc" property (0 or a code); and the last steps: the tooltip, and
+// disabled and hidden applied (a value other than 1 becomes 0).
+dlgw_handle dlg_control_make_window(int kind, const char* cls, const char* text, dlgw_rect r, dlgw_handle parent,
+                                    int id, dlgw_proc proc, cls_node* control);
+int dlg_control_subclass(dlgw_handle h, cls_node* control, const char* member, dlgw_proc proc);
+void dlg_control_finish(cls_node* control, dlgw_handle main);
+// What every control window's procedure does first: the focus is noted, a
+// click activates the box, Tab and the page keys navigate, Enter and Escape
+// press the default buttons; true when the message was taken (or the window
+// went). dlg_control_pass hands a message to the procedure replaced.
+bool dlg_control_hooks(dlgw_handle h, int msg, intptr_t a, intptr_t b);
+intptr_t dlg_control_pass(dlgw_handle h, int msg, intptr_t a, intptr_t b);
 // Applies a control's disabled and hidden members to its windows.
 void dlg_control_sync_state(cls_node* control);
 // Moves a control's windows to its pos blob, scaled.
@@ -112,7 +129,7 @@ void dlg_control_place(cls_node* control);
 // Gives the focus to the control's cwnd.
 void dlg_control_focus(cls_node* control);
 // The notification of a control window that reached its page (the routing
-// table): clicks, edit changes and list selections by type code. A change
-// notification while the change echo flag (dlg_control_values.h) is set only
-// clears the flag.
+// table): the handler of the control's class (dialogs/dlg_ctl.h), else the
+// edit changes of the other classes. A change notification while the change
+// echo flag (dlg_control_values.h) is set only clears the flag.
 void dlg_route_notification(dlgw_handle sender, int id, int code);

@@ -97,6 +97,9 @@ dlgw_handle dlgw_create(int kind, const char* cls, const char* text, int style, 
     w->rect = rect;
     w->sel_start = w->sel_end = 0;
     w->cursel = -1;
+    w->flags = 0;
+    w->check = DLGW_CHECK_OFF;
+    w->text_limit = 0;
     g_dlgw.windows.emplace(w->handle, std::move(rec));
     if (style & DLGW_S_CHILD) dlgw_get(parent)->children.push_back(w->handle);
     else zorder_front(w);
@@ -201,9 +204,16 @@ void dlgw_pump()
     }
 }
 
-intptr_t dlgw_default_proc(dlgw_handle h, int msg, intptr_t, intptr_t)
+intptr_t dlgw_default_proc(dlgw_handle h, int msg, intptr_t a, intptr_t)
 {
     if (msg == DLGW_M_CLOSE || msg == DLGW_M_SYSCLOSE) dlgw_destroy(h);
+    if (msg == DLGW_M_SETCHECK) {
+        dlgw_window* w = dlgw_get(h);
+        if (w && w->check != (int)a) {
+            w->check = (int)a;
+            note(h, DLGW_C_CHECK);
+        }
+    }
     return 0;
 }
 
@@ -284,11 +294,12 @@ void dlgw_set_text(dlgw_handle h, const char* text, int text_max)
 {
     dlgw_window* w = dlgw_get(h);
     if (!w) return;
+    std::string before = std::move(w->text);
     w->text = text ? text : "";
     if (text_max > 0 && (int)w->text.size() > text_max) w->text.resize((size_t)text_max);
     w->sel_start = w->sel_end = (int)w->text.size();
     note(h, DLGW_C_TEXT);
-    dlgw_send(h, DLGW_M_SETTEXT);
+    dlgw_send(h, DLGW_M_SETTEXT, (intptr_t)before.c_str());
 }
 
 const char* dlgw_text(dlgw_handle h)
@@ -550,6 +561,196 @@ void dlgw_tab_set_text(dlgw_handle tab, int index, const char* text)
     note(tab, DLGW_C_ITEMS);
 }
 
+// ---- kind-specific state ----
+
+void dlgw_set_flags(dlgw_handle h, int flags)
+{
+    dlgw_window* w = dlgw_get(h);
+    if (!w || w->flags == flags) return;
+    w->flags = flags;
+    note(h, DLGW_C_FLAGS);
+}
+
+int dlgw_flags(dlgw_handle h)
+{
+    dlgw_window* w = dlgw_get(h);
+    return w ? w->flags : 0;
+}
+
+void dlgw_set_text_limit(dlgw_handle h, int limit)
+{
+    dlgw_window* w = dlgw_get(h);
+    if (!w) return;
+    w->text_limit = limit > 0 ? limit : 0;
+    note(h, DLGW_C_FLAGS);
+}
+
+int dlgw_text_limit(dlgw_handle h)
+{
+    dlgw_window* w = dlgw_get(h);
+    return w ? w->text_limit : 0;
+}
+
+std::string dlgw_shown_text(dlgw_handle h)
+{
+    dlgw_window* w = dlgw_get(h);
+    if (!w) return "";
+    return (w->flags & DLGW_F_PASSWORD) ? std::string(w->text.size(), '*') : w->text;
+}
+
+void dlgw_set_check(dlgw_handle h, int state)
+{
+    if (dlgw_exists(h)) dlgw_send(h, DLGW_M_SETCHECK, state);
+}
+
+int dlgw_check(dlgw_handle h)
+{
+    dlgw_window* w = dlgw_get(h);
+    return w ? w->check : DLGW_CHECK_OFF;
+}
+
+// ---- items ----
+
+namespace {
+
+void item_note(dlgw_handle h, int op, int index)
+{
+    if (g_dlgw_hooks.item_changed) g_dlgw_hooks.item_changed(h, op, index);
+}
+
+bool same_letters(const char* a, const char* b, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char x = (unsigned char)a[i], y = (unsigned char)b[i];
+        if (x >= 'A' && x <= 'Z') x = (unsigned char)(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = (unsigned char)(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int dlgw_item_add(dlgw_handle h, const char* text)
+{
+    dlgw_window* w = dlgw_get(h);
+    if (!w) return DLGW_ITEM_ERR;
+    w->items.emplace_back(text ? text : "");
+    w->item_sel.push_back(0);
+    int index = (int)w->items.size() - 1;
+    item_note(h, DLGW_I_ADD, index);
+    return index;
+}
+
+bool dlgw_item_delete(dlgw_handle h, int index)
+{
+    dlgw_window* w = dlgw_get(h);
+    if (!w || index < 0 || index >= (int)w->items.size()) return false;
+    w->items.erase(w->items.begin() + index);
+    w->item_sel.erase(w->item_sel.begin() + index);
+    if (w->cursel == index) w->cursel = -1;
+    else if (w->cursel > index) --w->cursel;
+    item_note(h, DLGW_I_DELETE, index);
+    return true;
+}
+
+void dlgw_item_clear(dlgw_handle h)
+{
+    dlgw_window* w = dlgw_get(h);
+    if (!w) return;
+    w->items.clear();
+    w->item_sel.clear();
+    w->cursel = -1;
+    item_note(h, DLGW_I_CLEAR, -1);
+}
+
+int dlgw_item_count(dlgw_handle h)
+{
+    dlgw_window* w = dlgw_get(h);
+    return w ? (int)w->items.size() : 0;
+}
+
+const char* dlgw_item_text(dlgw_handle h, int index)
+{
+    dlgw_window* w = dlgw_get(h);
+    if (!w || index < 0 || index >= (int)w->items.size()) return "";
+    return w->items[(size_t)index].c_str();
+}
+
+int dlgw_item_find(dlgw_handle h, int start, const char* text, bool exact)
+{
+    dlgw_window* w = dlgw_get(h);
+    if (!w || w->items.empty()) return -1;
+    int n = (int)w->items.size();
+    size_t len = strlen(text ? text : "");
+    if (start < -1 || start >= n) start = -1;
+    for (int k = 1; k <= n; ++k) {
+        int i = (start + k) % n;
+        const std::string& item = w->items[(size_t)i];
+        if (exact ? item.size() == len && same_letters(item.c_str(), text, len)
+                  : item.size() >= len && same_letters(item.c_str(), text, len))
+            return i;
+    }
+    return -1;
+}
+
+bool dlgw_item_select(dlgw_handle h, int index)
+{
+    dlgw_window* w = dlgw_get(h);
+    if (!w || index < -1 || index >= (int)w->items.size()) return false;
+    w->cursel = index;
+    if (w->flags & DLGW_F_MULTISEL) {
+        std::fill(w->item_sel.begin(), w->item_sel.end(), 0);
+        if (index >= 0) w->item_sel[(size_t)index] = 1;
+    }
+    note(h, DLGW_C_SELECTION);
+    return true;
+}
+
+int dlgw_item_cursel(dlgw_handle h)
+{
+    dlgw_window* w = dlgw_get(h);
+    return w ? w->cursel : -1;
+}
+
+bool dlgw_item_set_selected(dlgw_handle h, int index, bool on)
+{
+    dlgw_window* w = dlgw_get(h);
+    if (!w || index < 0 || index >= (int)w->items.size()) return false;
+    w->item_sel[(size_t)index] = on;
+    w->cursel = index;
+    note(h, DLGW_C_SELECTION);
+    return true;
+}
+
+bool dlgw_item_is_selected(dlgw_handle h, int index)
+{
+    dlgw_window* w = dlgw_get(h);
+    if (!w || index < 0 || index >= (int)w->items.size()) return false;
+    return (w->flags & DLGW_F_MULTISEL) ? w->item_sel[(size_t)index] != 0 : w->cursel == index;
+}
+
+std::vector<int> dlgw_item_selection(dlgw_handle h)
+{
+    std::vector<int> out;
+    dlgw_window* w = dlgw_get(h);
+    if (!w) return out;
+    if (!(w->flags & DLGW_F_MULTISEL)) {
+        if (w->cursel >= 0) out.push_back(w->cursel);
+        return out;
+    }
+    for (size_t i = 0; i < w->item_sel.size(); ++i)
+        if (w->item_sel[i]) out.push_back((int)i);
+    return out;
+}
+
+std::string dlgw_combo_text(dlgw_handle h)
+{
+    dlgw_handle edit = (dlgw_handle)dlgw_prop(h, "edit");
+    if (edit && dlgw_exists(edit)) return dlgw_text(edit);
+    return dlgw_item_text(h, dlgw_item_cursel(h));
+}
+
 // ---- screen ----
 
 int dlgw_dpi_x()
@@ -597,6 +798,8 @@ int dlgw_font_height()
     return h;
 }
 
+bool dlgw_visual_styles() { return g_dlgw_hooks.visual_styles && g_dlgw_hooks.visual_styles(); }
+
 void dlgw_beep()
 {
     ++g_dlgw.beeps;
@@ -639,14 +842,33 @@ intptr_t dlgw_edit_proc(dlgw_handle h, int msg, intptr_t a, intptr_t b)
 {
     dlgw_window* w = dlgw_get(h);
     switch (msg) {
-    case DLGW_M_CHAR:
-        if (!w->enabled || a < 32 || a == 127) return 0;
-        w->text.replace((size_t)std::min(w->sel_start, w->sel_end),
-                        (size_t)std::abs(w->sel_end - w->sel_start), 1, (char)a);
-        w->sel_start = w->sel_end = std::min(w->sel_start, w->sel_end) + 1;
+    case DLGW_M_CHAR: {
+        if (!w->enabled || (w->flags & DLGW_F_READONLY)) return 0;
+        size_t from = (size_t)std::min(w->sel_start, w->sel_end);
+        size_t span = (size_t)std::abs(w->sel_end - w->sel_start);
+        if (a == DLGW_VK_BACK) {
+            // Backspace deletes the selection, else the character before the caret.
+            if (!span && from == 0) return 1;
+            if (!span) {
+                --from;
+                span = 1;
+            }
+            w->text.erase(from, span);
+            w->sel_start = w->sel_end = (int)from;
+        } else {
+            if (a < 32 || a == 127) return 0;
+            // Typing stops at the text limit.
+            if (w->text_limit > 0 && (int)(w->text.size() - span) >= w->text_limit) {
+                dlgw_beep();
+                return 1;
+            }
+            w->text.replace(from, span, 1, (char)a);
+            w->sel_start = w->sel_end = (int)from + 1;
+        }
         note(h, DLGW_C_TEXT);
         notify_parent(h, DLGW_N_CHANGE);
         return 1;
+    }
     case DLGW_M_SETTEXT: notify_parent(h, DLGW_N_CHANGE); return 0;
     case DLGW_M_LBUTTONDOWN:
         if (w->enabled) dlgw_set_focus(h);
@@ -665,6 +887,45 @@ intptr_t dlgw_button_proc(dlgw_handle h, int msg, intptr_t a, intptr_t b)
     case DLGW_M_LBUTTONUP:
         if (w->enabled) notify_parent(h, DLGW_N_CLICKED);
         return 0;
+    case DLGW_M_CHAR:
+        // The space bar clicks the focused button.
+        if (a == DLGW_VK_SPACE && w->enabled) {
+            notify_parent(h, DLGW_N_CLICKED);
+            return 1;
+        }
+        return 0;
+    }
+    return dlgw_default_proc(h, msg, a, b);
+}
+
+intptr_t dlgw_list_proc(dlgw_handle h, int msg, intptr_t a, intptr_t b)
+{
+    dlgw_window* w = dlgw_get(h);
+    if (msg == DLGW_M_LBUTTONDOWN) {
+        if (w->enabled) dlgw_set_focus(h);
+        return 0;
+    }
+    return dlgw_default_proc(h, msg, a, b);
+}
+
+intptr_t dlgw_combo_proc(dlgw_handle h, int msg, intptr_t a, intptr_t b)
+{
+    dlgw_window* w = dlgw_get(h);
+    switch (msg) {
+    case DLGW_M_LBUTTONDOWN:
+        if (w->enabled) dlgw_set_focus((dlgw_handle)dlgw_prop(h, "edit") ? (dlgw_handle)dlgw_prop(h, "edit") : h);
+        return 0;
+    case DLGW_M_KEYDOWN:
+        if ((a == DLGW_VK_RETURN || a == DLGW_VK_ESCAPE) && dlgw_combo_dropped(h)) {
+            dlgw_combo_drop(h, false);
+            return 1;
+        }
+        return 0;
+    case DLGW_M_COMMAND:
+        // Typing in the edit field is the combo box's edit change; a row
+        // chosen from the list puts its text there without one.
+        if (((uintptr_t)a >> 16) == DLGW_N_CHANGE && !dlgw_prop(h, "setting")) notify_parent(h, DLGW_N_EDITCHANGE);
+        return 0;
     }
     return dlgw_default_proc(h, msg, a, b);
 }
@@ -674,4 +935,53 @@ void dlgw_click(dlgw_handle h, int x, int y)
     if (!dlgw_exists(h)) return;
     dlgw_send(h, DLGW_M_LBUTTONDOWN, x, y);
     dlgw_send(h, DLGW_M_LBUTTONUP, x, y);
+}
+
+void dlgw_list_click(dlgw_handle h, int index)
+{
+    dlgw_window* w = dlgw_get(h);
+    if (!w || !w->enabled || index < 0 || index >= (int)w->items.size()) return;
+    dlgw_send(h, DLGW_M_LBUTTONDOWN, 1, 1);
+    if (!dlgw_exists(h)) return;
+    if (w->flags & DLGW_F_MULTISEL) dlgw_item_set_selected(h, index, !w->item_sel[(size_t)index]);
+    else dlgw_item_select(h, index);
+    dlgw_send(h, DLGW_M_LBUTTONUP, 1, 1);
+    notify_parent(h, DLGW_N_SELCHANGE);
+}
+
+void dlgw_list_dblclick(dlgw_handle h, int index)
+{
+    dlgw_list_click(h, index);
+    if (dlgw_exists(h) && dlgw_is_enabled(h)) notify_parent(h, DLGW_N_DBLCLK);
+}
+
+void dlgw_combo_pick(dlgw_handle h, int index)
+{
+    dlgw_window* w = dlgw_get(h);
+    if (!w || !w->enabled || index < 0 || index >= (int)w->items.size()) return;
+    dlgw_item_select(h, index);
+    notify_parent(h, DLGW_N_SELCHANGE);
+    dlgw_handle edit = (dlgw_handle)dlgw_prop(h, "edit");
+    if (!dlgw_exists(h) || !edit || !dlgw_exists(edit)) return;
+    std::string text = dlgw_item_text(h, dlgw_item_cursel(h));
+    dlgw_combo_set_text(h, text.c_str());
+}
+
+void dlgw_combo_drop(dlgw_handle h, bool open)
+{
+    if (!dlgw_exists(h) || (dlgw_prop(h, "dropped") != 0) == open) return;
+    dlgw_set_prop(h, "dropped", open);
+    note(h, DLGW_C_REDRAW);
+}
+
+bool dlgw_combo_dropped(dlgw_handle h) { return dlgw_prop(h, "dropped") != 0; }
+
+void dlgw_combo_set_text(dlgw_handle h, const char* text)
+{
+    dlgw_handle edit = (dlgw_handle)dlgw_prop(h, "edit");
+    if (!edit || !dlgw_exists(edit)) return;
+    int64_t was = dlgw_prop(h, "setting");
+    dlgw_set_prop(h, "setting", 1);
+    dlgw_set_text(edit, text);
+    if (dlgw_exists(h)) dlgw_set_prop(h, "setting", was);
 }

@@ -50,17 +50,18 @@ enum {
     DLGW_M_SIZE = 17,      // the window changed size
     DLGW_M_SHOW = 18,      // a: 1 shown, 0 hidden
     DLGW_M_ENABLE = 19,    // a: 1 enabled, 0 disabled
-    DLGW_M_SETTEXT = 20,   // the text changed
+    DLGW_M_SETTEXT = 20,   // the text changed; a: the text before (const char*)
     DLGW_M_NCLBUTTONDOWN = 21,  // a click on the frame
     DLGW_M_VSCROLL = 22,   // a: DLGW_SB_*, b: thumb position
     DLGW_M_CAPTURELOST = 23,  // a: the window that took the capture
     DLGW_M_MOUSEWHEEL = 24,   // a: wheel delta
+    DLGW_M_SETCHECK = 25,     // a: the new check state (DLGW_CHECK_*); the default stores it
 };
 
 enum { DLGW_MOD_SHIFT = 1, DLGW_MOD_CTRL = 2 };
 enum { DLGW_VK_TAB = 9, DLGW_VK_RETURN = 13, DLGW_VK_ESCAPE = 27, DLGW_VK_SPACE = 32,
        DLGW_VK_PRIOR = 33, DLGW_VK_NEXT = 34, DLGW_VK_END = 35, DLGW_VK_HOME = 36,
-       DLGW_VK_UP = 38, DLGW_VK_DOWN = 40 };
+       DLGW_VK_UP = 38, DLGW_VK_DOWN = 40, DLGW_VK_BACK = 8 };
 enum { DLGW_SB_LINEUP = 0, DLGW_SB_LINEDOWN = 1, DLGW_SB_PAGEUP = 2, DLGW_SB_PAGEDOWN = 3,
        DLGW_SB_THUMB = 5, DLGW_SB_TOP = 6, DLGW_SB_BOTTOM = 7 };
 // Notification codes of a command (high word).
@@ -82,7 +83,27 @@ enum {
 
 // What a change was, for the back end.
 enum { DLGW_C_GEOMETRY = 1, DLGW_C_TEXT = 2, DLGW_C_VISIBLE = 4, DLGW_C_ENABLED = 8,
-       DLGW_C_ZORDER = 16, DLGW_C_FOCUS = 32, DLGW_C_ITEMS = 64, DLGW_C_REDRAW = 128 };
+       DLGW_C_ZORDER = 16, DLGW_C_FOCUS = 32, DLGW_C_ITEMS = 64, DLGW_C_REDRAW = 128,
+       DLGW_C_FLAGS = 256, DLGW_C_CHECK = 512, DLGW_C_SELECTION = 1024 };
+
+// Kind-specific flags of a record (what a back end shows or lets the user do).
+enum {
+    DLGW_F_PASSWORD = 1,    // an edit field shows '*' for every character
+    DLGW_F_NUMONLY = 2,     // an edit field takes only digits, '-', '.' and backspace
+    DLGW_F_READONLY = 4,    // an edit field takes no typing
+    DLGW_F_MULTILINE = 8,   // an edit field of several lines
+    DLGW_F_MULTISEL = 16,   // a list whose every click toggles a row
+    DLGW_F_DROPDOWN = 32,   // a combo box with an edit field and a list that opens
+    DLGW_F_DROPLIST = 64,   // a combo box whose list opens, without an edit field
+    DLGW_F_3STATE = 128,    // a check box with an indeterminate state
+    DLGW_F_OWNERDRAW = 256, // a button the dialog paints (pane buttons)
+};
+// Check states of buttons.
+enum { DLGW_CHECK_OFF = 0, DLGW_CHECK_ON = 1, DLGW_CHECK_MIXED = 2 };
+// Item operations told to the back end.
+enum { DLGW_I_ADD = 1, DLGW_I_DELETE = 2, DLGW_I_CLEAR = 3 };
+// Answers of dlgw_item_add on failure.
+enum { DLGW_ITEM_ERR = -1, DLGW_ITEM_ERRSPACE = -2 };
 
 struct dlgw_rect {
     int x, y, w, h;  // device pixels: relative to the parent's client area for children, screen for others
@@ -116,7 +137,12 @@ struct dlgw_window {
     std::vector<dlgw_handle> children;  // child windows, topmost first
     std::vector<std::pair<std::string, int64_t>> props;  // named properties
     std::vector<dlgw_tab_item> tabs;    // tab control items
-    int cursel;             // tab control selection, -1 for none
+    int cursel;             // tab control, list and combo box selection, -1 for none
+    std::vector<std::string> items;     // list and combo box rows
+    std::vector<uint8_t> item_sel;      // rows selected in a multi-selection list
+    int flags;              // DLGW_F_* flags
+    int check;              // DLGW_CHECK_* state of a check box or radio button
+    int text_limit;         // most characters typed into an edit field, 0 for no limit
     struct timer { int id; int interval; int64_t due; };
     std::vector<timer> timers;          // running timers
 };
@@ -225,6 +251,51 @@ void dlgw_tab_select(dlgw_handle tab, int index);
 // Replaces the text of item index (nothing for an index it does not have).
 void dlgw_tab_set_text(dlgw_handle tab, int index, const char* text);
 
+// ---- kind-specific state ----
+void dlgw_set_flags(dlgw_handle h, int flags);
+int dlgw_flags(dlgw_handle h);
+// The most characters typing may leave in an edit field (0: no limit); a
+// program's text is not cut by it.
+void dlgw_set_text_limit(dlgw_handle h, int limit);
+int dlgw_text_limit(dlgw_handle h);
+// The text as the screen shows it: '*' for every character of a password field.
+std::string dlgw_shown_text(dlgw_handle h);
+// Sends DLGW_M_SETCHECK with the state; the default procedure stores it.
+void dlgw_set_check(dlgw_handle h, int state);
+int dlgw_check(dlgw_handle h);
+
+// ---- items of list and combo boxes ----
+// Adds a row at the end: its index, or DLGW_ITEM_ERR / DLGW_ITEM_ERRSPACE.
+int dlgw_item_add(dlgw_handle h, const char* text);
+// Deletes row index: false when there is none. A selection after it moves up.
+bool dlgw_item_delete(dlgw_handle h, int index);
+void dlgw_item_clear(dlgw_handle h);
+int dlgw_item_count(dlgw_handle h);
+// The text of row index ("" when there is none).
+const char* dlgw_item_text(dlgw_handle h, int index);
+// The first row after start (-1: from the top), wrapping around, whose text
+// begins with text (exact: equals it), letter case ignored; -1 for none.
+int dlgw_item_find(dlgw_handle h, int start, const char* text, bool exact);
+// Makes index the current selection (-1: none); in a multi-selection list it
+// also selects that row alone. False for a row that does not exist.
+bool dlgw_item_select(dlgw_handle h, int index);
+int dlgw_item_cursel(dlgw_handle h);
+// The selection of one row of a multi-selection list.
+bool dlgw_item_set_selected(dlgw_handle h, int index, bool on);
+bool dlgw_item_is_selected(dlgw_handle h, int index);
+// The selected rows in order (a single-selection list: its current row).
+std::vector<int> dlgw_item_selection(dlgw_handle h);
+// The text of a combo box: its edit field's (the window in its "edit"
+// property), else the selected row's.
+std::string dlgw_combo_text(dlgw_handle h);
+// Opens or closes the list of a drop-down combo box (the back end, or a test,
+// as the user's drop button does); Enter and Escape close an open list.
+void dlgw_combo_drop(dlgw_handle h, bool open);
+bool dlgw_combo_dropped(dlgw_handle h);
+// Sets the text of a combo box's edit field, as a program does: no edit change
+// reaches the parent (the field's procedure still sees DLGW_M_SETTEXT).
+void dlgw_combo_set_text(dlgw_handle h, const char* text);
+
 // ---- screen ----
 // The screen's pixels per inch, horizontally and vertically.
 int dlgw_dpi_x();
@@ -238,6 +309,8 @@ void dlgw_headless_screen(int dpi_x, int dpi_y, dlgw_rect work);
 void dlgw_text_extent(dlgw_handle h, const char* text, int* w, int* hgt);
 // The default GUI font's row height (text height plus external leading).
 int dlgw_font_height();
+// True while the screen draws with visual styles (headless: never).
+bool dlgw_visual_styles();
 void dlgw_beep();
 // Beeps since the last reset (tests).
 int dlgw_beep_count();
@@ -250,8 +323,13 @@ int dlgw_key_mods();
 // text (typed or set) notifies the parent with DLGW_N_CHANGE.
 intptr_t dlgw_edit_proc(dlgw_handle h, int msg, intptr_t a, intptr_t b);
 // A button or any other clickable control: a click notifies the parent with
-// DLGW_N_CLICKED; a click also takes the focus.
+// DLGW_N_CLICKED; a click also takes the focus, and the space bar clicks.
 intptr_t dlgw_button_proc(dlgw_handle h, int msg, intptr_t a, intptr_t b);
+// A list box: clicks choose rows (see dlgw_list_click); a click takes the focus.
+intptr_t dlgw_list_proc(dlgw_handle h, int msg, intptr_t a, intptr_t b);
+// A combo box: a change typed into its edit field reaches the parent as
+// DLGW_N_EDITCHANGE; a text set into the field while a row is chosen does not.
+intptr_t dlgw_combo_proc(dlgw_handle h, int msg, intptr_t a, intptr_t b);
 
 // ---- synthetic input (the headless front end and tests) ----
 // A key typed while the window has the focus: KEYDOWN, then, unless that was
@@ -259,3 +337,11 @@ intptr_t dlgw_button_proc(dlgw_handle h, int msg, intptr_t a, intptr_t b);
 void dlgw_type_key(dlgw_handle h, int vk, int mods, int ch = 0);
 // A click at client x, y: button down, then up.
 void dlgw_click(dlgw_handle h, int x = 1, int y = 1);
+// A click on row index of a list box: a single-selection list selects it, a
+// multi-selection list toggles it; the parent is told DLGW_N_SELCHANGE.
+void dlgw_list_click(dlgw_handle h, int index);
+// A double click on row index: the click, then DLGW_N_DBLCLK.
+void dlgw_list_dblclick(dlgw_handle h, int index);
+// Row index chosen from a combo box's list: the selection changes, the parent
+// is told DLGW_N_SELCHANGE, then the edit field (if any) shows the row's text.
+void dlgw_combo_pick(dlgw_handle h, int index);

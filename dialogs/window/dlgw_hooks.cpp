@@ -9,8 +9,10 @@ static const hook_entry k_dlgw_hook_rows[] = {
     HOOK_ROW(dlgw_hooks, work_area, HOOK_OPEN),   HOOK_ROW(dlgw_hooks, text_extent, HOOK_OPEN),
     HOOK_ROW(dlgw_hooks, beep, HOOK_OPEN),        HOOK_ROW(dlgw_hooks, timer_start, HOOK_OPEN),
     HOOK_ROW(dlgw_hooks, timer_stop, HOOK_OPEN),  HOOK_ROW(dlgw_hooks, main_window, HOOK_OPEN),
+    HOOK_ROW(dlgw_hooks, item_changed, HOOK_OPEN),
+    HOOK_ROW(dlgw_hooks, visual_styles, HOOK_OPEN),
 };
-static_assert(sizeof(dlgw_hooks) == 10 * sizeof(void*), "a name row for every entry");
+static_assert(sizeof(dlgw_hooks) == 12 * sizeof(void*), "a name row for every entry");
 
 const hook_table dlgw_hook_table = {"g_dlgw_hooks", &g_dlgw_hooks, sizeof(dlgw_hooks),
                                     k_dlgw_hook_rows,

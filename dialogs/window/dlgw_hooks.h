@@ -29,6 +29,12 @@ struct dlgw_hooks {
     // The main window as a layer window: the owner of boxes that name none
     // (null: there is no main window).
     dlgw_handle (*main_window)();
+    // A row of a list or combo box window was added or deleted (index), or
+    // all were cleared (DLGW_I_* op; null: the record's items are all there is).
+    void (*item_changed)(dlgw_handle h, int op, int index);
+    // Whether the screen draws controls with visual styles, which put a group
+    // box's caption in a window of its own (null: no visual styles).
+    bool (*visual_styles)();
 };
 
 extern dlgw_hooks g_dlgw_hooks;             // null entries until a back end installs itself

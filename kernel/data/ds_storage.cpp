@@ -3,15 +3,14 @@
 
 #include <algorithm>
 #include <cstring>
-#include <system_error>
 #include <thread>
-#include <vector>
 
 #include "kernel/base/rc.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/ds_internal.h"
 #include "kernel/data/sort.h"
 #include "kernel/base/alloc.h"
+#include "kernel/base/run_parts.h"
 
 namespace {
 
@@ -83,7 +82,7 @@ int add_segments(dataset* ds, uint32_t t, bool keep)
 
 enum {
     TOUCH_THREADS = 4,             // threads that touch fresh segments at most
-    TOUCH_MIN = 32u << 20,         // bytes of fresh segments worth more than one thread
+    TOUCH_MIN = 4u << 20,          // bytes of fresh segments worth another thread
     TOUCH_PAGE = 4096              // the smallest page the system hands out
 };
 
@@ -91,34 +90,29 @@ enum {
 // bytes as they are. Records are about to be moved or read into these
 // segments, and the first touch of a fresh page, where the system clears it,
 // is what makes that slow; several threads clear several pages at once.
+// Each page is touched by an atomic or of zero: one write that keeps the
+// byte, so a fresh page is taken for writing at once instead of first being
+// mapped for reading and then faulted again on the write. A page already in
+// use costs one locked instruction.
 // Segments past upto stay untouched: headroom takes no memory until used.
 void touch_segments(dataset* ds, uint32_t from, uint64_t upto)
 {
     upto = std::min<uint64_t>(upto, ds->S);
     if (from >= upto) return;
-    const uint32_t n = (uint32_t)(upto - from);
-    const uint64_t bytes = (uint64_t)n * ds->segment_size;
+    // The pages are numbered across the segments and split into equal runs,
+    // so that even a single fresh segment is touched on several threads.
+    const uint64_t per_seg = ds->segment_size / TOUCH_PAGE;
+    const uint64_t pages = (upto - from) * per_seg;
     const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
-    const uint32_t parts = (uint32_t)std::min<uint64_t>(
-        {TOUCH_THREADS, hw, std::max<uint64_t>(1, bytes / TOUCH_MIN), n});
+    const int parts = (int)std::min<uint64_t>(
+        {TOUCH_THREADS, hw, std::max<uint64_t>(1, pages * TOUCH_PAGE / TOUCH_MIN)});
     if (parts < 2) return;  // one thread gains nothing over the move's own touches
-    auto touch = [ds](uint32_t a, uint32_t b) {
-        for (uint32_t s = a; s < b; s++) {
-            volatile uint8_t* p = ds->seg[s];
-            for (uint64_t i = 0; i < ds->segment_size; i += TOUCH_PAGE) p[i] = p[i];
-        }
-    };
-    std::vector<std::thread> th;
-    for (uint32_t k = 1; k < parts; k++) {
-        const uint32_t a = from + n * k / parts, b = from + n * (k + 1) / parts;
-        try {
-            th.emplace_back(touch, a, b);
-        } catch (const std::system_error&) {
-            // Without a thread the move touches these pages itself.
-        }
-    }
-    touch(from, from + n / parts);
-    for (std::thread& t : th) t.join();
+    run_parts(parts, [&](int k) {
+        const uint64_t end = pages * (uint64_t)(k + 1) / (uint64_t)parts;
+        for (uint64_t q = pages * (uint64_t)k / (uint64_t)parts; q < end; q++)
+            __atomic_fetch_or(ds->seg[from + q / per_seg] + q % per_seg * TOUCH_PAGE, (uint8_t)0,
+                              __ATOMIC_RELAXED);
+    });
 }
 
 // The stride for nw-byte records in t segments holding slots slots: half-way
@@ -147,7 +141,11 @@ int repartition(dataset* ds, uint64_t nw, uint64_t ns, uint64_t new_k)
     if (nw * ns > kAddrLimit) return ds_report_uncountable(ds);
 
     dsa_history_add(ds, DSH_ADD_S_NECS, 0);
-    const uint32_t had = ds->S;
+    // Pages from the segment of the last slot in use on may never have been
+    // touched: segments added ahead of need earlier stay fresh until used.
+    const uint32_t fresh_from = ds->n_per_S && ds->slots
+                             ? std::min<uint32_t>(ds->S, (ds->slots - 1) / ds->n_per_S)
+                             : ds->S;
     uint64_t per = ds->segment_size / nw;
     if (per * ds->S < ns) {
         int rc = ds_add_segments(ds, (uint32_t)ceil_div(ns, per));
@@ -168,13 +166,13 @@ int repartition(dataset* ds, uint64_t nw, uint64_t ns, uint64_t new_k)
         }
     }
     if (ds->width >= nw && (uint64_t)ds->S * ds->n_per_S >= ns) {
-        touch_segments(ds, had, ceil_div(ns, ds->n_per_S));
+        touch_segments(ds, fresh_from, ceil_div(ns, ds->n_per_S));
         return 0;
     }
 
     uint32_t a = choose_stride(ds, (uint32_t)nw, ds->S, ns);
     if (!a) return ds_report_system_error(ds);
-    touch_segments(ds, had, ceil_div(ns, ds->segment_size / a));
+    touch_segments(ds, fresh_from, ceil_div(ns, ds->segment_size / a));
     return ds_move_stride(ds, a);
 }
 
@@ -360,6 +358,23 @@ inline void move_up(uint8_t* dst, const uint8_t* src, uint32_t len)
     while (o-- > 0) dst[o] = src[o];
 }
 
+// Copies len bytes from src to dst, two places that do not overlap. Records
+// are short, so the common widths take a few fixed-size copies instead of a
+// library call per record.
+inline void copy_record(uint8_t* dst, const uint8_t* src, uint32_t len)
+{
+    if (len >= 16 && len <= 256) {
+        uint32_t o = 0;
+        for (; o + 16 <= len; o += 16) memcpy(dst + o, src + o, 16);
+        if (o < len) memcpy(dst + len - 16, src + len - 16, 16);
+    } else if (len >= 8 && len < 16) {
+        memcpy(dst, src, 8);
+        memcpy(dst + len - 8, src + len - 8, 8);
+    } else {
+        memcpy(dst, src, len);
+    }
+}
+
 }  // namespace
 
 // Records move one by one, in place: to a narrower stride in increasing slot
@@ -398,13 +413,14 @@ int ds_move_stride(dataset* ds, uint32_t a)
             for (uint32_t i = ds->slots; i-- > 0;) {
                 uint8_t* src = seg[so] + (size_t)io * w_old;
                 uint8_t* dst = seg[sn] + (size_t)in * a;
-                // Within one segment the record only moves up; across
-                // segments the two places cannot overlap.
+                // Within one segment the record only moves up, onto its own
+                // bytes while the gap is below its length; across segments
+                // the two places cannot overlap.
                 if (src == dst) {
-                } else if (sn == so) {
+                } else if (sn == so && (size_t)(dst - src) < len) {
                     move_up(dst, src, len);
                 } else {
-                    memcpy(dst, src, len);
+                    copy_record(dst, src, len);
                 }
                 if (io-- == 0) io = n_old - 1, so--;
                 if (in-- == 0) in = n_new - 1, sn--;

@@ -88,6 +88,13 @@ double expr_last_result()
     return g_expr.result;
 }
 
+double expr_result_of(double value)
+{
+    g_expr.error_flag = 0;
+    g_expr.result = value;
+    return checked_result();
+}
+
 double expr_eval(parse_ctx* ctx, compiled_expr* e, int64_t obs)
 {
     set_sample(ctx, e);
@@ -221,8 +228,15 @@ int expr_eval_text(const char* text, char* out, int cap, int* is_string)
     if (is_string) *is_string = 0;
     g_expr.num_count = 0;
     g_expr.str_used = 0;
-    int rc = expr_compile_text_reuse(&e, text, EXPR_KIND_EITHER);
+    double value = 0;
+    bool direct = false;
+    int rc = expr_compile_text_value(&e, text, EXPR_KIND_EITHER, &value, &direct);
     if (rc) return rc;
+    if (direct) {
+        g_expr.pending_op = 0;
+        expr_format_number(expr_result_of(value), out, cap);
+        return 0;
+    }
     expr_position saved = g_expr_pos;
     g_expr_pos.in_first = 1;
     g_expr_pos.in_last = 0;

@@ -113,6 +113,11 @@ int expr_compile_text(compiled_expr* target, const char* text, int kind);
 // shape when the text holds only numbers, numeric scalars and operators
 // (text_reuse.cpp).
 int expr_compile_text_reuse(compiled_expr* target, const char* text, int kind);
+// The same; when the text's code is only its numbers and arithmetic, *value
+// receives the value that evaluating the code gives, *direct is set and
+// target is left as it was.
+int expr_compile_text_value(compiled_expr* target, const char* text, int kind, double* value,
+                            bool* direct);
 // Empties both literal pools, makes the estimation results the current matrix
 // namespace and zeroes the running state of the context's two expressions.
 void expr_reset_all(parse_ctx* ctx);
@@ -132,6 +137,9 @@ bool expr_is_matrix_scalar_name(const char* word);
 // The numeric value at obs, the evaluation range taken from the context's sample
 // (ctx null: g_expr_pos). A run-time fault or a non-finite result gives ".".
 double expr_eval(parse_ctx* ctx, compiled_expr* e, int64_t obs);
+// The result of an evaluation whose value came from expr_compile_text_value
+// without running code: the state and result rule that expr_eval leaves.
+double expr_result_of(double value);
 // Whether observation obs passes the if-condition of ctx: 1 without a
 // condition (or with one checked for form only) or when its value is not
 // exactly 0 (missing passes), else 0.

@@ -13,6 +13,10 @@
 // when its first compilation showed that one-to-one order of numbers and
 // literals; texts with other names, strings, functions or missing values
 // are always compiled.
+//
+// A shape whose code is only its numbers and the arithmetic operators + - * /
+// and negation is worked out from its numbers directly, with the same
+// operations the byte-code machine applies, and no code is copied or run.
 #include <cstring>
 
 #include "kernel/base/convert.h"
@@ -28,7 +32,8 @@ enum {
     REUSE_SLOTS = 8,      // shapes kept
     REUSE_MAX_NUMS = EXPR_LITERAL_LOG,  // numbers of one reusable text
     REUSE_MAX_TEXT = 200, // longest reusable text
-    NUM_TEXT_MAX = 24     // longest number token
+    NUM_TEXT_MAX = 24,    // longest number token
+    ARITH_STACK = 16      // deepest stack of an arithmetic code worked out directly
 };
 
 struct reuse_slot {
@@ -38,6 +43,7 @@ struct reuse_slot {
     int kind;                           // expected kind given to the compiler
     int nnums;                          // numbers of the shape
     int16_t pos[REUSE_MAX_NUMS];        // code index of each number's literal operand
+    bool arith;                         // code of numbers and arithmetic alone (see arith_value)
     compiled_expr code;                 // the compiled text
 };
 
@@ -50,6 +56,7 @@ int g_next_slot = 0;
 // each still is a numeric scalar that no variable or matrix shares.
 struct same_text {
     char text[REUSE_MAX_TEXT + 1];      // the text; empty: none
+    int len;                            // its length
     int version;                        // version in force
     int kind;                           // expected kind
     int slot;                           // slot of its shape
@@ -93,8 +100,8 @@ inline int class_of(char c) { return kClass.of[(unsigned char)c]; }
 // Splits text into its shape (into shape, REUSE_MAX_TEXT + 1 bytes, its
 // length in *shape_len) and its numbers; false when the text is not made
 // only of numbers, blanks, parentheses and operators.
-bool text_shape(const char* text, char* shape, int* shape_len, double* nums, int* nnums,
-                int16_t* name_at, int16_t* name_len)
+bool text_shape(const char* text, char* shape, int* shape_len, int* text_len, double* nums,
+                int* nnums, int16_t* name_at, int16_t* name_len)
 {
     *nnums = 0;
     int out = 0;
@@ -171,6 +178,16 @@ bool text_shape(const char* text, char* shape, int* shape_len, double* nums, int
     if (p - text > REUSE_MAX_TEXT) return false;
     shape[out] = '\0';
     *shape_len = out;
+    *text_len = (int)(p - text);
+    return true;
+}
+
+// Whether the first n bytes of a and b agree (shapes are a few bytes long: a
+// byte loop settles them sooner than the library's call would).
+bool same_bytes(const char* a, const char* b, int n)
+{
+    for (int i = 0; i < n; i++)
+        if (a[i] != b[i]) return false;
     return true;
 }
 
@@ -178,7 +195,7 @@ reuse_slot* find_slot(const char* shape, int shape_len, int kind)
 {
     for (reuse_slot& s : g_slots)
         if (s.shape_len == shape_len && shape_len > 0 && s.kind == kind &&
-            s.version == kern_version && std::memcmp(s.shape, shape, (size_t)shape_len) == 0)
+            s.version == kern_version && same_bytes(s.shape, shape, shape_len))
             return &s;
     return nullptr;
 }
@@ -186,11 +203,11 @@ reuse_slot* find_slot(const char* shape, int shape_len, int kind)
 // The numbers of text when it is the last reused text and its slot still
 // holds the code of its shape: its slot, else null. A name that no longer
 // is a numeric scalar sends the text back through the whole path.
-reuse_slot* same_text_slot(const char* text, int kind, double* nums, int* nnums)
+reuse_slot* same_text_slot(const char* text, int kind, double* nums, int* nnums, int* text_len)
 {
     same_text& m = g_same;
     if (!m.text[0] || m.version != kern_version || m.kind != kind ||
-        g_fills[m.slot] != m.fill || std::strcmp(m.text, text) != 0)
+        g_fills[m.slot] != m.fill || !same_bytes(m.text, text, m.len + 1))
         return nullptr;
     for (int i = 0; i < m.nnums; i++) {
         if (m.name_at[i] < 0) {
@@ -212,14 +229,21 @@ reuse_slot* same_text_slot(const char* text, int kind, double* nums, int* nnums)
     }
     m.serial = nobj_serial();
     *nnums = m.nnums;
+    *text_len = m.len;
     return &g_slots[m.slot];
 }
 
-void remember_text(const char* text, int kind, int slot, const double* nums, int nnums,
-                   const int16_t* name_at, const int16_t* name_len)
+void remember_text(const char* text, int text_len, int kind, int slot, const double* nums,
+                   int nnums, const int16_t* name_at, const int16_t* name_len)
 {
     same_text& m = g_same;
-    std::memcpy(m.text, text, std::strlen(text) + 1);
+    // A text of numbers alone is found again through its shape at once; only
+    // the scalar names of a text are worth keeping it for.
+    bool named = false;
+    for (int i = 0; i < nnums; i++) named = named || name_at[i] >= 0;
+    if (!named) return;
+    std::memcpy(m.text, text, (size_t)text_len + 1);
+    m.len = text_len;
     m.version = kern_version;
     m.kind = kind;
     m.slot = slot;
@@ -241,8 +265,8 @@ void remember_text(const char* text, int kind, int slot, const double* nums, int
 }
 
 // Gives target the code of slot s with the numbers put in its literals.
-void copy_slot(compiled_expr* target, const reuse_slot* s, const char* text, const double* nums,
-               int nnums)
+void copy_slot(compiled_expr* target, const reuse_slot* s, const char* text, int text_len,
+               const double* nums, int nnums)
 {
     const compiled_expr& c = s->code;
     std::memcpy(target->code, c.code, sizeof(int16_t) * (size_t)(c.last + 1));
@@ -255,30 +279,96 @@ void copy_slot(compiled_expr* target, const reuse_slot* s, const char* text, con
     target->block_plan = -1;
     target->block_depth = 0;
     target->src_start = text;
-    target->src_end = text + std::strlen(text);
+    target->src_end = text + text_len;
     for (int i = 0; i < nnums; i++) target->code[s->pos[i]] = (int16_t)expr_num_literal(nums[i]);
+}
+
+// Whether a numeric code pushes the numbers in text order, each once, and
+// otherwise only adds, subtracts, multiplies, divides and negates, with a
+// stack of at most ARITH_STACK values that ends holding the result.
+bool arith_only(const compiled_expr& c, const int16_t* pos, int nnums)
+{
+    if (c.kind != EXPR_KIND_NUM || c.sum_last >= 0 || c.mat_work) return false;
+    int depth = 0, k = 0;
+    for (int i = 0; i <= c.last; i++) {
+        const int op = c.code[i];
+        if (op == OP_NUM_LIT) {
+            if (k >= nnums || pos[k] != i + 1 || ++depth > ARITH_STACK) return false;
+            k++;
+            i++;
+        } else if (op == OP_ADD || op == OP_SUB || op == OP_MUL || op == OP_DIV) {
+            if (depth < 2) return false;
+            depth--;
+        } else if (op == OP_NEG) {
+            if (depth < 1) return false;
+        } else {
+            return false;
+        }
+    }
+    return k == nnums && depth == 1;
+}
+
+// The value of an arith_only code with its numbers, as the byte-code
+// machine computes it.
+double arith_value(const compiled_expr& c, const double* nums)
+{
+    double st[ARITH_STACK];
+    int n = 0, k = 0;
+    for (int i = 0; i <= c.last; i++) {
+        switch (c.code[i]) {
+        case OP_NUM_LIT: st[n++] = nums[k++]; i++; break;
+        case OP_ADD: n--; st[n - 1] = expr_arith_add(st[n - 1], st[n]); break;
+        case OP_SUB: n--; st[n - 1] = expr_arith_sub(st[n - 1], st[n]); break;
+        case OP_MUL: n--; st[n - 1] = expr_arith_mul(st[n - 1], st[n]); break;
+        case OP_DIV: n--; st[n - 1] = expr_arith_div(st[n - 1], st[n]); break;
+        case OP_NEG: st[n - 1] = expr_arith_neg(st[n - 1]); break;
+        default: break;
+        }
+    }
+    return st[0];
+}
+
+// Gives target the code of slot s, or *value the value of its arithmetic
+// when the caller takes one (value not null).
+void use_slot(compiled_expr* target, const reuse_slot* s, const char* text, int text_len,
+              const double* nums, int nnums, double* value, bool* direct)
+{
+    if (value && s->arith) {
+        *value = arith_value(s->code, nums);
+        *direct = true;
+        return;
+    }
+    copy_slot(target, s, text, text_len, nums, nnums);
 }
 
 }  // namespace
 
 int expr_compile_text_reuse(compiled_expr* target, const char* text, int kind)
 {
+    return expr_compile_text_value(target, text, kind, nullptr, nullptr);
+}
+
+int expr_compile_text_value(compiled_expr* target, const char* text, int kind, double* value,
+                            bool* direct)
+{
+    if (direct) *direct = false;
     double nums[REUSE_MAX_NUMS];
     int nnums = 0;
-    if (reuse_slot* s = same_text_slot(text, kind, nums, &nnums)) {
-        copy_slot(target, s, text, nums, nnums);
+    int text_len = 0;
+    if (reuse_slot* s = same_text_slot(text, kind, nums, &nnums, &text_len)) {
+        use_slot(target, s, text, text_len, nums, nnums, value, direct);
         return 0;
     }
     g_same.text[0] = '\0';
     char shape[REUSE_MAX_TEXT + 1];
     int shape_len = 0;
     int16_t name_at[REUSE_MAX_NUMS], name_len[REUSE_MAX_NUMS];
-    if (!text_shape(text, shape, &shape_len, nums, &nnums, name_at, name_len))
+    if (!text_shape(text, shape, &shape_len, &text_len, nums, &nnums, name_at, name_len))
         return expr_compile_text(target, text, kind);
 
     if (reuse_slot* s = find_slot(shape, shape_len, kind)) {
-        copy_slot(target, s, text, nums, nnums);
-        remember_text(text, kind, (int)(s - g_slots), nums, nnums, name_at, name_len);
+        use_slot(target, s, text, text_len, nums, nnums, value, direct);
+        remember_text(text, text_len, kind, (int)(s - g_slots), nums, nnums, name_at, name_len);
         return 0;
     }
 
@@ -301,9 +391,10 @@ int expr_compile_text_reuse(compiled_expr* target, const char* text, int kind)
     s.kind = kind;
     s.nnums = nnums;
     for (int i = 0; i < nnums; i++) s.pos[i] = log.pos[i];
+    s.arith = arith_only(*target, s.pos, nnums);
     s.code = *target;
     s.code.block_plan = -1;
     s.code.block_depth = 0;
-    remember_text(text, kind, slot, nums, nnums, name_at, name_len);
+    remember_text(text, text_len, kind, slot, nums, nnums, name_at, name_len);
     return 0;
 }

@@ -349,10 +349,13 @@ static const cmd_row* builtin_row(const char* word)
     };
     static memo slots[MEMO_SLOTS];
     static int next;
-    for (const memo& m : slots)
-        if (m.row && m.version == kern_version && m.regress == g_set.regress &&
-            strcmp(m.word, word) == 0)
-            return m.row;
+    for (const memo& m : slots) {
+        if (!m.row || m.version != kern_version || m.regress != g_set.regress) continue;
+        // Words are short: a byte loop settles them sooner than a library call.
+        int i = 0;
+        while (m.word[i] && m.word[i] == word[i]) i++;
+        if (m.word[i] == word[i]) return m.row;
+    }
     const cmd_row* r = cmd_group_find(cmd_table_group((unsigned char)word[0]), word);
     if (r) {
         memo& m = slots[next];

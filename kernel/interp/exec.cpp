@@ -116,13 +116,14 @@ static void read_command_word()
     while (*s == ' ') s++;
     for (const word_memo& m : g_word_memo) {
         const size_t n = m.len;
-        if (n && m.word[0] == s[0] && memcmp(s, m.word, n) == 0 &&
-            (s[n] == '\0' || strchr(TOK_SEP_CMD, s[n]))) {
+        // Words are short: byte loops settle them sooner than library calls.
+        size_t i = 0;
+        while (i < n && m.word[i] == s[i]) i++;
+        if (n && i == n && (s[n] == '\0' || s[n] == ' ' || strchr(TOK_SEP_CMD, s[n]))) {
             g_tok.start = s;
             g_tok.pos = s + n;
             g_tok.served = 0;
-            memcpy(g_tok.token, m.word, n + 1);
-            memcpy(cmd_word, m.word, n + 1);
+            for (i = 0; i <= n; i++) g_tok.token[i] = cmd_word[i] = m.word[i];
             cmd_word_cut = '\0';
             return;
         }

@@ -359,12 +359,35 @@ int macro_define_cmd(int mode, int category)
     char name[WORD_BUF];
     size_t nlen = (size_t)(s - ns);
     if (nlen >= sizeof name) nlen = sizeof name - 1;
-    memcpy(name, ns, nlen);
-    name[nlen] = '\0';
     if (nlen == 0 && !op && !*s) return rc_message(RC_SYNTAX);
+    // The checks of a name depend only on its text, the mode and the version,
+    // so a loop body's definitions check their name once.
+    struct name_memo {
+        char name[NAME_BUF];    // the name as written; empty: unused
+        int mode;               // the definition mode it was checked for
+        int version;            // the version in force then
+        char stored[NAME_BUF];  // its stored name
+    };
+    static name_memo memo;
     char stored[NAME_BUF];
-    int rc = stored_name_for(mode, name, stored);
-    if (rc) return rc;
+    int rc = 0;
+    bool known = nlen > 0 && nlen < sizeof memo.name && memo.mode == mode &&
+                 memo.version == kern_version && memo.name[nlen] == '\0';
+    for (size_t i = 0; known && i < nlen; i++) known = memo.name[i] == ns[i];
+    if (known) {
+        memcpy(stored, memo.stored, sizeof stored);
+    } else {
+        memcpy(name, ns, nlen);
+        name[nlen] = '\0';
+        rc = stored_name_for(mode, name, stored);
+        if (rc) return rc;
+        if (nlen > 0 && nlen < sizeof memo.name) {
+            memcpy(memo.name, name, nlen + 1);
+            memcpy(memo.stored, stored, sizeof stored);
+            memo.mode = mode;
+            memo.version = kern_version;
+        }
+    }
 
     s = skip_blanks(s);
     if (op) {

@@ -210,9 +210,15 @@ int replace_span(int from, int to, const char* text, int tlen)
         mem_scratch_release(mark);
         return RC_TOO_MANY_MACROS;
     }
-    memcpy(block, b + to, (size_t)rest + 1);
-    memmove(b + from, text, (size_t)tlen);
-    memcpy(b + from + tlen, block, (size_t)rest + 1);
+    if (text + tlen <= b || text >= b + g_line.cap) {
+        // Text from outside the line: the rest moves once and the text follows.
+        memmove(b + from + tlen, b + to, (size_t)rest + 1);
+        memcpy(b + from, text, (size_t)tlen);
+    } else {
+        memcpy(block, b + to, (size_t)rest + 1);
+        memmove(b + from, text, (size_t)tlen);
+        memcpy(b + from + tlen, block, (size_t)rest + 1);
+    }
     mem_scratch_release(mark);
     g_macro.old_form = 0;
     return 0;
@@ -441,12 +447,20 @@ int quote_form(int p, bool* replaced)
 {
     char* b = g_line.buf;
     if (b[p + 1] == '"') return 0;  // a compound quote, not a macro
+    int limit = name_limit();
     int close = -1;
-    int rc = expand_inside(p, find_quote, &close);
-    if (rc || close < 0) return rc;
+    int rc = 0;
+    // A name closed by its quote at once holds no reference to expand first,
+    // and that quote is the one closing the backquote.
+    const int direct = scan_local(b + p + 1, limit);
+    if (direct > 0 && b[p + 1 + direct] == '\'') {
+        close = p + 1 + direct;
+    } else {
+        rc = expand_inside(p, find_quote, &close);
+        if (rc || close < 0) return rc;
+    }
 
     char c = b[p + 1];
-    int limit = name_limit();
     char name[MACRO_NAME_MAX + 1];
     if (c == '+' || c == '-') {
         if (b[p + 2] != c) return 0;
@@ -468,8 +482,9 @@ int quote_form(int p, bool* replaced)
     // A plain local reference: its value goes straight into the line.
     if (!star && after == close) {
         char stored[MACRO_NAME_MAX + 2];
-        local_stored_name(stored, name);
-        const char* v = macro_find(stored);
+        stored[0] = '_';
+        for (int i = 0; i <= n; i++) stored[i + 1] = name[i];
+        const char* v = (const char*)nobj_find(stored, g_macro.local_kind, nullptr);
         size_t len = v ? strlen(v) : 0;
         size_t room = (size_t)mem_macro_limit() - 1;
         if (len > room) len = room;

@@ -25,9 +25,16 @@ static int eval_exp_text(const char* text, int kind, double* num, char* str, boo
 {
     static compiled_expr e;
     expr_reset_all(nullptr);  // an independent expression: empty the literal pools
-    int rc = expr_compile_text_reuse(&e, text, kind);
+    double value = 0;
+    bool direct = false;
+    int rc = expr_compile_text_value(&e, text, kind, &value, &direct);
     if (rc) return rc;
     g_tok.pos += strlen(g_tok.pos);
+    if (direct) {
+        *is_string = false;
+        *num = expr_result_of(value);
+        return expr_pending_report();
+    }
     if (e.kind == EXPR_KIND_MAT) return rc_message(109);
     *is_string = e.kind == EXPR_KIND_STR;
     if (*is_string) expr_eval_into(str, &e, 1);

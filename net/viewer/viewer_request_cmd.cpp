@@ -77,9 +77,9 @@ int help_viewer_request(text_pane* pane, std::string* request, int kind, int fla
 {
     const uint8_t busy = g_busy.busy;
     g_busy.busy = 1;
-    pane->follow = false;
-    pane->last_complete = true;
-    const bool opened_here = !g_channel.open && !viewer_channel_open(pane, pane->width - 1);
+    pane->follow_output = false;
+    pane->line_complete = true;
+    const bool opened_here = !g_channel.open && !viewer_channel_open(pane, pane->columns - 1);
     (void)opened_here;
     // Break may stop the request.
     g_break.defer_mode = 0;

@@ -60,6 +60,10 @@ protected:
         fe_.task_dialog = &PaneTest::answer;
         fe_.beep = &PaneTest::beeped;
         fe_.frame_set_modal = nullptr;
+        // A Command window that takes the text the panes put there (without
+        // one the text would go to the keystroke queue).
+        fe_.cmdwin_insert_text = [](const char*) {};
+        fe_.cmdwin_replace_text = [](const char*) {};
         gui_frontend_install(&fe_);
         asked().clear();
         titles().clear();

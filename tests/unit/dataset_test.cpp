@@ -213,6 +213,45 @@ TEST_F(DatasetTest, SlotCountsKeepTheTemplateSlotOnlyWithObservations)
     EXPECT_EQ(ds_->slots, 0u);
 }
 
+// Moving many records to a wider stride, in 1 MB segments so that records
+// move within segments onto their own bytes, within segments clear of them
+// and across segments: every record keeps its bytes whatever the gap
+// between the strides (one byte, a few, or wide).
+TEST_F(DatasetTest, WideningManyRecordsKeepsEveryRecord)
+{
+    ASSERT_NE(retune([](dataset* d) { d->seg_size_suggested = 1u << 20; }), nullptr);
+    ASSERT_EQ(ds_add_var(ds_, "i", ST_LONG, nullptr), 0);
+    ASSERT_EQ(ds_add_var(ds_, "x", ST_DOUBLE, nullptr), 0);
+    ASSERT_EQ(ds_add_var(ds_, "s", 9, nullptr), 0);
+    const int64_t n = 3000000;  // 63 MB of 21-byte records
+    ASSERT_EQ(ds_add_obs(ds_, n, 0), 0);
+    auto text = [](int64_t i) {
+        char t[10];
+        for (int j = 0; j < 9; j++) t[j] = (char)('a' + (i >> (2 * j)) % 26);
+        return std::string(t, 9);
+    };
+    for (int64_t i = 1; i <= n; i++) {
+        ds_put_long(ds_, i, 1, (int32_t)i);
+        ds_put_num(0.5 * (double)i, i, ds_, 2);
+        ds_put_str_raw(i, 3, ds_, text(i).c_str());
+    }
+    for (uint32_t a : {ds_->width + 1, ds_->width + 6, 29u, 37u, 64u}) {
+        SCOPED_TRACE(testing::Message() << "stride " << a);
+        const uint32_t need = (uint32_t)((ds_->slots + (ds_->segment_size / a) - 1) / (ds_->segment_size / a));
+        ASSERT_EQ(ds_add_segments(ds_, need), 0);
+        ASSERT_EQ(ds_move_stride(ds_, a), 0);
+        ASSERT_EQ(ds_sync_segmap(ds_), 0);
+        int64_t bad = 0;
+        char buf[10];
+        for (int64_t i = 1; i <= n; i++) {
+            if (ds_get_long_cur(i, 1) != (int32_t)i || ds_get_num(i, ds_, 2) != 0.5 * (double)i ||
+                text(i) != ds_get_str(i, ds_, buf, 3))
+                bad++;
+        }
+        EXPECT_EQ(bad, 0);
+    }
+}
+
 TEST_F(DatasetTest, AddingAVariableMovesRecordsOnlyWhenTheStrideIsFull)
 {
     ASSERT_EQ(ds_add_var(ds_, "x", ST_DOUBLE, nullptr), 0);

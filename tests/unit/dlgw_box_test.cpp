@@ -405,7 +405,9 @@ TEST_F(DlgBoxTest, ControlEventsRunTheirActions)
     dlgw_click(cwnd("ev_dlg.main.ck"));
     dlgw_click(cwnd("ev_dlg.main.ck"));
     dlgw_click(cwnd("ev_dlg.main.bt"));
-    EXPECT_EQ(str("ev_dlg.log.value"), "t10p");
+    // The check box without a value is unchecked when its window is made, and
+    // its onclickoff runs then.
+    EXPECT_EQ(str("ev_dlg.log.value"), "0t10p");
 }
 
 TEST_F(DlgBoxTest, ABoxWithoutAnOwnerBelongsToTheMainWindow)

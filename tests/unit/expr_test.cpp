@@ -19,7 +19,9 @@
 #include "kernel/base/tokenizer.h"
 #include "kernel/base/version.h"
 #include "kernel/output/output.h"
+#include "kernel/output/numfmt.h"
 #include "kernel/system/results.h"
+#include "kernel/system/scalars.h"
 #include "kernel/system/settings.h"
 #include "kernel/expr/expr_hooks.h"
 
@@ -735,6 +737,52 @@ TEST_F(ExprTest, EqualsExpTextForm)
     EXPECT_EQ(expr_eval_text("(1", out, sizeof out, &is_string), 132);
     EXPECT_STREQ(out, "");
     EXPECT_EQ(take(), Lines{"too few ')' or ']'"});
+}
+
+// A text of numbers and arithmetic met again is worked out from its numbers
+// without running its code: the value is the machine's bit for bit, and the
+// =exp text is the one the machine's result formats to.
+TEST_F(ExprTest, ArithmeticTextsWorkedOutDirectlyMatchTheMachine)
+{
+    ASSERT_EQ(res_scalar_set("sbig", 0x1p1022), 0);
+    ASSERT_EQ(res_scalar_set("smiss", DOT_B), 0);
+    ASSERT_EQ(res_scalar_set("sneg", -0.0), 0);
+    struct { const char* text; bool direct; } cases[] = {
+        {"41 + 1", true}, {"(3 * 7) / 2", true}, {"0.1 + 0.2", true}, {"1 / 3", true},
+        {"2 / 3 * 3", true}, {"1e-300 * 1e-300", true}, {"1e300 * 1e300", true},
+        {"1 / 0", true}, {"0 / 0", true}, {"9007199254740991 + 1", true},
+        {"9007199254740992 + 1", true}, {"9007199254740993 - 1", true},
+        {"123456789012345 * 1000", true}, {"sbig * 2", true}, {"sbig * 2 - sbig", true},
+        {"smiss + 1", true}, {"sneg * 1", true}, {"sneg + sneg", true},
+        {"0 - sneg", true}, {"-(0) * 1", true}, {"1.7976931348623157e308 / 2", true},
+        {"(1 + 2) * (3 - 4) / 5", true}, {"2 ^ 3", false}, {"1 < 2", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const double expected = num(c.text);
+        char machine_text[64];
+        fmt_g_best(expected, 18, machine_text, sizeof machine_text);
+        // The first use compiles and keeps the shape; the second is worked out.
+        for (int pass = 0; pass < 2; pass++) {
+            compiled_expr e;
+            double value = -1;
+            bool direct = false;
+            expr_reset_all(nullptr);
+            ASSERT_EQ(expr_compile_text_value(&e, c.text, EXPR_KIND_NUM, &value, &direct), 0);
+            if (pass == 1) {
+                EXPECT_EQ(direct, c.direct);
+                if (direct) {
+                    EXPECT_SAME(expr_result_of(value), expected);
+                }
+            }
+            char out[64];
+            int is_string = -1;
+            ASSERT_EQ(expr_eval_text(c.text, out, sizeof out, &is_string), 0);
+            EXPECT_STREQ(out, machine_text);
+            EXPECT_EQ(is_string, 0);
+        }
+    }
+    for (const char* name : {"sbig", "smiss", "sneg"}) nobj_free(nobj_find_quiet(name, NK_SCALAR));
 }
 
 // Block evaluation gives, bit for bit, what expr_eval gives observation by observation.

@@ -53,7 +53,7 @@ TEST_F(ViewerRequestTest, RequestKinds)
     g_busy.busy = 0;
     g_break.pending = 0;
     text_pane pane;
-    pane.width = 81;
+    pane.columns = 81;
 
     std::string req = "nosuch_topic_anywhere";
     EXPECT_EQ(help_viewer_request(&pane, &req, 12, 0), 0);
@@ -103,7 +103,7 @@ TEST_F(ViewerRequestTest, BreakPendingBeforeARequestIsPutBack)
 TEST(TextPane, SinkStoresLinesAndLinks)
 {
     text_pane pane;
-    pane.visible = 2;
+    pane.rows = 2;
     alignas(line_record) char entry[] = "Label\0target text";
     text_pane_sink(&pane, reinterpret_cast<const line_record*>(entry), OUT_EV_VIEWER_JUMPTO);
     EXPECT_EQ(pane.links[1].size(), 1u);

@@ -3,11 +3,15 @@
 #include "gui/qt/shell/qt_parts.h"
 
 #include "gui/qt/menus/qt_menus.h"
+#include "gui/qt/results/command_window.h"
+#include "gui/qt/results/results_view.h"
 #include "gui/qt/panes/panes_parts.h"
 #include "gui/qt/shell/main_frame.h"
 
 void qt_frame_build_parts(qt_main_frame* frame)
 {
+    qt_results_create(frame);
+    qt_command_create(frame);
     qt_panes_build(frame);
     qt_menus_build(frame);
 }

@@ -136,6 +136,18 @@ void gui_show_main(int how)
     if (g_fe->show_main) g_fe->show_main(how);
 }
 
+void gui_cmdwin_insert_text(const char* text)
+{
+    if (g_fe->cmdwin_insert_text) g_fe->cmdwin_insert_text(text);
+    else gui_queue_push_string(text);
+}
+
+void gui_cmdwin_replace_text(const char* text)
+{
+    if (g_fe->cmdwin_replace_text) g_fe->cmdwin_replace_text(text);
+    else gui_queue_push_string(text);
+}
+
 bool gui_clipboard_set_text(const char* text)
 {
     return g_fe->clipboard ? g_fe->clipboard(text) : false;

@@ -63,3 +63,8 @@ bool gui_clipboard_set_text(const char* text);
 // Shows, hides, minimises or restores the main window (GUI_SHOW_*); nothing
 // without one.
 void gui_show_main(int how);
+// Text for the Command window: inserted at its caret, or replacing all it
+// holds. Without a Command window the text goes to the keystroke queue as
+// it is (whole or not at all).
+void gui_cmdwin_insert_text(const char* text);
+void gui_cmdwin_replace_text(const char* text);

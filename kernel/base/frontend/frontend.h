@@ -111,6 +111,13 @@ struct gui_frontend {
     void (*batch_close_log)();
     void (*startup_message)(const char* text);
     void (*show_main)(int how);                      // the main window: GUI_SHOW_* (no window: nothing)
+
+    // The Command window, for dialogs and panes that put text into it (null
+    // without one: gui_cmdwin_insert_text and gui_cmdwin_replace_text queue
+    // the text instead).
+    void (*cmdwin_insert_text)(const char* text);   // at the caret, over the selection
+    void (*cmdwin_replace_text)(const char* text);  // the whole text replaced
+
     // Puts a text on the clipboard as plain text: false when the clipboard
     // does not accept it (or there is none).
     bool (*clipboard)(const char* text);

@@ -99,3 +99,25 @@ foreach t in 7 007 123456789012345 1234567890123456 98765432109876543210 1e3 .5 
     assert scalar(v) == `t'
 }
 scalar drop v
+
+* A definition whose name a macro gives is checked for each name it meets:
+* a valid name, then an invalid one, then the valid one again.
+local names s a-b s
+local seen
+foreach n of local names {
+    capture local `n' = 2 * 3
+    local seen `seen' `=_rc'
+}
+assert "`seen'" == "0 198 0" & `s' == 6
+
+* Arithmetic on a scalar that overflows to missing or is made missing
+* between passes.
+scalar big = 1
+local seen
+forvalues i = 1/4 {
+    scalar big = big * 1e200
+    local seen `seen' `=big'
+    if `i' == 3 scalar big = .c
+}
+assert "`seen'" == "1.0000000000e+200 . . ."
+scalar drop big

@@ -1,0 +1,106 @@
+// The control classes with windows of their own: per type code the routine
+// that creates a control's windows when its page is made and the handler of
+// the notifications those windows send; the member-program table of every
+// such class; and the pieces the classes share (arguments, the common member
+// programs, running a control's actions).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "classes/cls_member.h"
+#include "classes/cls_node.h"
+#include "dialogs/window/dlg_window.h"
+
+struct dlg_ctl_ops {
+    // Makes the windows of control on page with child identifier id: true on
+    // success (a failure leaves no window behind).
+    bool (*create)(cls_node* control, int id, dlgw_handle page);
+    // A notification (DLGW_N_*) of one of the control's windows reached its page.
+    void (*notify)(cls_node* control, dlgw_handle sender, int code);
+};
+// The class of a type code, or null when the generic control windows serve it.
+const dlg_ctl_ops* dlg_ctl_ops_of(int type);
+
+// Member-program tables, one per control class (each also answers for the
+// programs of d_control).
+cls_member_fn dlg_edit_methods(const char* program);
+cls_member_fn dlg_button_methods(const char* program);
+cls_member_fn dlg_checkbox_methods(const char* program);
+cls_member_fn dlg_radio_methods(const char* program);
+cls_member_fn dlg_combobox_methods(const char* program);
+cls_member_fn dlg_listbox_methods(const char* program);
+cls_member_fn dlg_frame_methods(const char* program);
+cls_member_fn dlg_groupbox_methods(const char* program);
+cls_member_fn dlg_text_methods(const char* program);
+cls_member_fn dlg_textbox_methods(const char* program);
+cls_member_fn dlg_hyperlink_methods(const char* program);
+
+// The create and notify routines of each class.
+bool dlg_edit_create(cls_node* control, int id, dlgw_handle page);
+void dlg_edit_notify(cls_node* control, dlgw_handle sender, int code);
+bool dlg_button_create(cls_node* control, int id, dlgw_handle page);
+void dlg_button_notify(cls_node* control, dlgw_handle sender, int code);
+bool dlg_checkbox_create(cls_node* control, int id, dlgw_handle page);
+void dlg_checkbox_notify(cls_node* control, dlgw_handle sender, int code);
+bool dlg_radio_create(cls_node* control, int id, dlgw_handle page);
+void dlg_radio_notify(cls_node* control, dlgw_handle sender, int code);
+bool dlg_combobox_create(cls_node* control, int id, dlgw_handle page);
+void dlg_combobox_notify(cls_node* control, dlgw_handle sender, int code);
+bool dlg_listbox_create(cls_node* control, int id, dlgw_handle page);
+void dlg_listbox_notify(cls_node* control, dlgw_handle sender, int code);
+bool dlg_static_create(cls_node* control, int id, dlgw_handle page);
+void dlg_static_notify(cls_node* control, dlgw_handle sender, int code);
+// The push handler of buttons and hyperlinks: onpush runs when present (its
+// result; true when there is none).
+bool dlg_button_push(cls_node* control);
+// The group state of radio buttons being created (tests, kernel reset).
+void dlg_radio_reset_group();
+
+// ---- shared pieces (dlg_ctl_common.cpp) ----
+// The programs every class above answers alike: new and destructor (nothing),
+// enable, disable, show, hide, setfocus and setposition as the control base
+// has them, then the programs of d_control; null for any other.
+cls_member_fn dlg_ctl_common_methods(const char* program);
+// A class's own table of programs: the entry of that name, else the common ones.
+struct dlg_ctl_method {
+    const char* name;
+    cls_member_fn fn;
+};
+cls_member_fn dlg_ctl_find(const dlg_ctl_method* table, size_t n, const char* program);
+enum { DLG_UNITS_NOT_GIVEN = 40000 };  // a width or height the statement left out
+
+// The current object of the running member program.
+cls_node* dlg_ctl_current();
+// Prints text in the error colour while debug is on and gives 111.
+int dlg_ctl_missing(const char* text);
+// The next token of the member program's arguments with one opening double
+// quote dropped (a quoted string is its whole text).
+std::string dlg_ctl_plain_arg();
+// The reader form of label arguments: a token that begins with two double
+// quotes gives the text after them; any other is read with the value-text
+// language from where it starts.
+std::string dlg_ctl_reader_arg();
+// The text-box form: a quoted token gives its text; any other is read with
+// the value-text language.
+std::string dlg_ctl_quoted_or_value_arg();
+// Sets an existing double member and applies disabled and hidden to the
+// control's windows (its class's sync when given): 0 or 111 with not_found.
+int dlg_ctl_set_state(const char* member, double v, const char* not_found, void (*sync)(cls_node*) = nullptr);
+// Sets an existing string member (111 with not_found otherwise).
+int dlg_ctl_set_string(const char* member, const char* text, const char* not_found);
+// Reads up to four words x y w h ("." keeps) of the arguments into the
+// control's pos blob: 0, 198 (a word that is no integer), 101 (a fifth word)
+// or 111 (no pos blob: pos_missing when there is no member, pos_not_blob for
+// another type). *out receives the new position.
+int dlg_ctl_read_position(const char* pos_missing, const char* pos_not_blob, int32_t out[4]);
+// The control's pos (x, y, w, h in units) with the sizes not given replaced
+// by dw and dh; false without a pos blob.
+bool dlg_ctl_pos(cls_node* control, int dw, int dh, int32_t out[4]);
+// Runs an action text in the frame of the control (dlg_handle_message): true
+// when it ran and succeeded; an event through the event guard.
+bool dlg_ctl_run(cls_node* control, const char* action);
+bool dlg_ctl_run_event(cls_node* control, const char* action, const char* label);
+// Runs the control's string member event (when present and not empty): the
+// action's result, true when there is none.
+bool dlg_ctl_run_member(cls_node* control, const char* event);

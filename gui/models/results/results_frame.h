@@ -1,0 +1,29 @@
+// The Results frame's placements without a toolkit: "TextWin" (the frame:
+// maximised flag and the normal position and size), "TextWin2" (written
+// while maximised: flag 1, the normal position and the maximised size) and
+// "TextWinF" (the floating frame's normal position and size), kept as
+// "%d,%d,%d,%d,%d" texts in preference section "Orvex".
+#pragma once
+
+// One placement: state (1 maximised), position and size.
+struct results_placement {
+    int state;          // 1 maximised, 0 normal
+    int x, y;           // position of the frame's top-left corner
+    int width, height;  // outer size
+};
+
+// The built-in placement: maximised at 0,0, with a normal size that holds
+// 80 columns by 25 rows of a grid of char_width by line_height pixels plus
+// the frame's extra width and height (scroll bar, borders, status bar).
+results_placement gui_results_builtin_placement(int char_width, int line_height, int extra_width,
+                                                int extra_height);
+// Reads a placement over *p (without_state: the text starts at x, as
+// "TextWinF" does); missing or partial values keep what *p holds.
+void gui_results_placement_read(const char* name, results_placement* p, bool without_state = false);
+void gui_results_placement_write(const char* name, const results_placement& p, bool with_state);
+// Saves the frame: "TextWin" (state, normal geometry) and, when maximised,
+// "TextWin2" (1, the normal position, the maximised size).
+void gui_results_save_frame(bool maximised, const results_placement& normal, int current_width,
+                            int current_height);
+// Saves the floating frame's "TextWinF" (no state).
+void gui_results_float_save(const results_placement& normal);
