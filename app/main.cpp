@@ -10,6 +10,7 @@
 #include "gui/qt/shell/qt_front.h"
 #endif
 #include "gui/shell/startup_args.h"
+#include "gui/shell/startup_windows.h"
 #include "platform/fs.h"
 #include "kernel/interp/kernel.h"
 #include "net/update/update_exe.h"
@@ -31,7 +32,11 @@ int main(int argc, char** argv)
     console_install();
 #endif
     // Started by an automation client: serve its connection, or end with 1 without one.
-    if (auto_start(&argc, argv) < 0) return 1;
+    const int automation = auto_start(&argc, argv);
+    if (automation < 0) return 1;
+    // The main frame, its layout and preferences, then the window shows
+    // (nothing at the console).
+    gui_startup_windows(automation);
     gui_cmdline cl;
     gui_parse_cmdline(argc, argv, &cl);
     // Nothing is registered on this system: clients start the program themselves.

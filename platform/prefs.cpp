@@ -215,6 +215,16 @@ std::vector<std::string> pref_sections()
     return names;
 }
 
+std::vector<std::string> pref_section_keys(const char* section)
+{
+    pref_load();
+    std::vector<std::string> keys;
+    auto sec = g_pref.s.find(section);
+    if (sec != g_pref.s.end())
+        for (auto& kv : sec->second) keys.push_back(kv.first);
+    return keys;
+}
+
 bool pref_delete_section(const char* section)
 {
     pref_load();

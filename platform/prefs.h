@@ -19,6 +19,8 @@ void pref_batch_begin();
 bool pref_batch_end();
 // Names of all sections that hold a value.
 std::vector<std::string> pref_sections();
+// Names of the values of one section, in order.
+std::vector<std::string> pref_section_keys(const char* section);
 // Removes every value of a section: false when the file could not be written.
 bool pref_delete_section(const char* section);
 // Reads a value from another preference file of the same format (the

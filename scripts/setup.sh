@@ -14,6 +14,10 @@ ORVEX_PACKAGES=(g++ cmake ninja-build pkg-config ccache mold libedit-dev libgtes
                 libpugixml-dev
                 # graph text: FreeType and the faces the renderer maps fonts to
                 libfreetype-dev fonts-dejavu-core fonts-liberation2)
+# The windowed front end (Qt 6; QTest is in qt6-base-dev) and its tests: a
+# virtual X server, window tools, the clipboard and pictures.
+ORVEX_PACKAGES+=(qt6-base-dev xvfb xauth xdotool x11-utils xclip imagemagick
+                 fonts-dejavu-core fonts-liberation2 poppler-utils)
 # ODBC: the driver manager's headers for the build; the manager itself is loaded at run time.
 ORVEX_PACKAGES+=(unixodbc-dev unixodbc)
 

@@ -64,6 +64,10 @@ if [ -n "${CI:-}" ] || [ -n "${CCACHE_DISABLE:-}" ] || ! command -v ccache >/dev
     ORVEX_COLD=(-DORVEX_PCH=ON -DORVEX_UNITY=ON)
 fi
 ORVEX_CMAKE_ARGS+=(${ORVEX_COLD[@]+"${ORVEX_COLD[@]}"})
+# The normal build carries the windowed front end and runs its window tests
+# (offscreen, and the pictures on Xvfb); the sanitizer and fuzz builds stay
+# without it.
+ORVEX_CMAKE_ARGS+=(-DORVEX_GUI=ON)
 
 # build_tree DIR [TARGET...]: builds a configured tree. A batch of a batched
 # build also fails when two of its files each define a file-local name of the
@@ -113,6 +117,17 @@ stage "asan configure" asan_configure
 stage "asan build" build_tree "$ORVEX_ROOT/build-asan" orvex_unit orvex orvex_system
 stage "asan ctest" run_tests "$ORVEX_ROOT/build-asan" \
     env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+# The sanitizer build is configured without ORVEX_GUI, as plain CMake is: its
+# program must link no Qt library.
+console_links_no_qt() {
+    if ldd "$ORVEX_ROOT/build-asan/orvex" | grep -i 'libqt'; then
+        echo "a build without ORVEX_GUI links Qt" >&2
+        return 1
+    fi
+    ! grep -q '^ORVEX_GUI:BOOL=ON' "$ORVEX_ROOT/build-asan/CMakeCache.txt"
+}
+stage "console no Qt" console_links_no_qt
 
 # The file readers under libFuzzer (scripts/fuzz.sh, which runs alone too).
 export ORVEX_FUZZ_CMAKE_ARGS="${ORVEX_COLD[*]+${ORVEX_COLD[*]}}"

@@ -7,6 +7,9 @@ mkdir -p "$work/home"
 cd "$work" || exit 2
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" ORVEXTMP="$work"
 unset ORVEXDIR S_ADO
+# The console program is tested here: a windowed build run on a desktop must
+# not open its windows (the tests that want windows start their own display).
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 failures=0
 
 fail() {

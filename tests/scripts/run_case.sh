@@ -9,6 +9,9 @@
 # Each case runs in an empty directory with its own HOME, so no profile or
 # preference of the person running the tests is picked up.
 set -u
+# The cases are the console program's: a windowed build run on a desktop
+# must not open its windows for them.
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 orvex="$1"
 case_file="$2"
 work="$3"

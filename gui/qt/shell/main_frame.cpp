@@ -1,29 +1,208 @@
 // The main frame and its default arrangement: Command at the bottom, Review
 // on the left, Variables on the right with Properties below it, Results in
-// the middle.
+// the middle; the toolbar, the status bar with the working directory and the
+// busy indicator, the title, and the panes' captions with the filter-bar
+// button of the Review and Variables panes.
 #include "gui/qt/shell/main_frame.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QDockWidget>
+#include <QFrame>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWindowStateChangeEvent>
+
+#include "gui/models/shell/modal_state.h"
+#include "gui/models/shell/placement.h"
+#include "gui/qt/shell/qt_modal.h"
+#include "kernel/base/frontend/break_state.h"
+#include "kernel/base/frontend/bridge.h"
 
 static qt_main_frame* g_frame = nullptr;
 
 qt_main_frame* qt_frame() { return g_frame; }
 
-static QDockWidget* make_pane(qt_main_frame* frame, int id, const char* title)
+// ---- pane captions ----
+
+// The funnel of the filter-bar button: five lines from the glyph's corner.
+static QIcon funnel_icon(const QColor& colour)
 {
-    auto* dock = new QDockWidget(QObject::tr(title), frame);
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(colour);
+    p.drawLine(3, 3, 11, 3);
+    p.drawLine(4, 4, 10, 4);
+    p.drawLine(5, 5, 9, 5);
+    p.drawLine(6, 6, 6, 11);
+    p.drawLine(7, 6, 7, 11);
+    return QIcon(pm);
+}
+
+// A pane's caption: the title, the filter-bar button (Review and Variables
+// only), and the float and close buttons; a right click on the caption of
+// Review or Variables offers "Filter Bar".
+class qt_pane_caption : public QWidget {
+public:
+    qt_pane_caption(qt_main_frame* frame, QDockWidget* dock, int id) : QWidget(dock), frame_(frame), id_(id)
+    {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(4, 1, 1, 1);
+        row->setSpacing(1);
+        title_ = new QLabel(dock->windowTitle(), this);
+        row->addWidget(title_, 1);
+        const bool filters = id == QT_PANE_REVIEW || id == QT_PANE_VARIABLES;
+        if (filters) {
+            auto* filter = new QToolButton(this);
+            filter->setObjectName(QString::number(QT_CAPTION_FILTER));
+            filter->setAutoRaise(true);
+            filter->setIcon(funnel_icon(palette().color(QPalette::WindowText)));
+            filter->setToolTip(QObject::tr("Filter Bar"));
+            QObject::connect(filter, &QToolButton::clicked, [this] { frame_->toggle_filter_bar(id_); });
+            row->addWidget(filter);
+        }
+        auto* pin = new QToolButton(this);
+        pin->setObjectName("pin");
+        pin->setAutoRaise(true);
+        pin->setToolTip(QObject::tr("Auto Hide"));
+        pin->setIcon(style()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton));
+        QObject::connect(pin, &QToolButton::clicked, [this] { frame_->set_auto_hide(id_, !frame_->auto_hidden(id_)); });
+        row->addWidget(pin);
+        pin_ = pin;
+        auto* flt = new QToolButton(this);
+        flt->setObjectName("float");
+        flt->setAutoRaise(true);
+        flt->setIcon(style()->standardIcon(QStyle::SP_TitleBarNormalButton));
+        QObject::connect(flt, &QToolButton::clicked, [dock] { dock->setFloating(!dock->isFloating()); });
+        row->addWidget(flt);
+        auto* close = new QToolButton(this);
+        close->setObjectName("close");
+        close->setAutoRaise(true);
+        close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+        QObject::connect(close, &QToolButton::clicked, dock, &QDockWidget::close);
+        row->addWidget(close);
+        float_ = flt;
+        if (filters) {
+            setContextMenuPolicy(Qt::CustomContextMenu);
+            QObject::connect(this, &QWidget::customContextMenuRequested, [this](const QPoint& at) {
+                QMenu menu;
+                QAction* a = menu.addAction(QObject::tr("Filter Bar"));
+                a->setData(QT_CMD_FILTER_BAR);
+                a->setCheckable(true);
+                a->setChecked(frame_->toggle_filter_bar(-id_));
+                if (menu.exec(mapToGlobal(at)) == a) frame_->toggle_filter_bar(id_);
+            });
+        }
+        QObject::connect(dock, &QDockWidget::windowTitleChanged, title_, &QLabel::setText);
+    }
+    void set_floatable(bool on) { float_->setVisible(on); }
+    void set_pinnable(bool on) { pin_->setVisible(on); }
+
+private:
+    qt_main_frame* frame_;
+    int id_;
+    QLabel* title_;
+    QToolButton* float_;
+    QToolButton* pin_ = nullptr;
+};
+
+// What a pane holds until its part is put in: room of the pane's size.
+class qt_pane_room : public QWidget {
+public:
+    qt_pane_room(QSize size, QWidget* parent) : QWidget(parent), size_(size) {}
+    QSize sizeHint() const override { return size_; }
+
+private:
+    QSize size_;
+};
+
+QDockWidget* qt_main_frame::make_pane(int id, const char* title)
+{
+    auto* dock = new QDockWidget(QObject::tr(title), this);
     dock->setObjectName(QString::number(id));
+    dock->setTitleBarWidget(new qt_pane_caption(this, dock, id));
+    dock->setWidget(new qt_pane_room(pane_size(id), dock));
     return dock;
 }
 
 qt_main_frame::qt_main_frame(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName("OrvexMainFrame");
-    command_ = make_pane(this, QT_PANE_COMMAND, "Command");
-    review_ = make_pane(this, QT_PANE_REVIEW, "Review");
-    variables_ = make_pane(this, QT_PANE_VARIABLES, "Variables");
-    properties_ = make_pane(this, QT_PANE_PROPERTIES, "Properties");
+    base_title_ = "Orvex/XQ 12.1";
+    command_ = make_pane(QT_PANE_COMMAND, "Command");
+    review_ = make_pane(QT_PANE_REVIEW, "Review");
+    variables_ = make_pane(QT_PANE_VARIABLES, "Variables");
+    properties_ = make_pane(QT_PANE_PROPERTIES, "Properties");
+    command_->setMinimumSize(200, 20);
+    // The middle keeps its place until the Results window is put there.
+    auto* middle = new QWidget(this);
+    middle->setObjectName("OrvexResultsRoom");
+    setCentralWidget(middle);
+    build_toolbar();
+    build_status_bar();
+    build_default_arrangement();
+    for (QDockWidget* d : {command_, review_, variables_, properties_}) {
+        // A pane that floats or docks changes the windows the modal state tracks.
+        QObject::connect(d, &QDockWidget::topLevelChanged, this, [this, d](bool floating) {
+            if (floating && d->widget()) d->widget()->setFocus();
+            qt_modal_rebuild();
+            apply_docking_options();
+        });
+        QObject::connect(d, &QDockWidget::visibilityChanged, this, [] { qt_modal_rebuild(); });
+    }
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState st) {
+        if (st == Qt::ApplicationActive) activated_by_switch_ = true;
+    });
+    resize(1024, 720);
+    refresh_title();
+    g_frame = this;
+}
+
+qt_main_frame::~qt_main_frame()
+{
+    if (g_frame == this) g_frame = nullptr;
+}
+
+bool qt_main_frame::wide_screen()
+{
+    // Decided once: a later change of the screen does not switch back.
+    if (wide_ < 0) {
+        QScreen* s = QGuiApplication::primaryScreen();
+        QSize size = s ? s->size() : QSize(1024, 768);
+        wide_ = size.width() >= 1152 && size.height() >= 800 ? 1 : 0;
+    }
+    return wide_ == 1;
+}
+
+QSize qt_main_frame::pane_size(int id)
+{
+    const bool wide = wide_screen();
+    switch (id) {
+    case QT_PANE_COMMAND: return wide ? QSize(665, 60) : QSize(450, 30);
+    case QT_PANE_PROPERTIES: return wide ? QSize(230, 240) : QSize(170, 200);
+    default: return wide ? QSize(230, 270) : QSize(170, 210);
+    }
+}
+
+void qt_main_frame::build_default_arrangement()
+{
+    for (QDockWidget* d : {command_, review_, variables_, properties_}) {
+        removeDockWidget(d);
+        d->setFloating(false);
+    }
     addDockWidget(Qt::BottomDockWidgetArea, command_);
     addDockWidget(Qt::LeftDockWidgetArea, review_);
     addDockWidget(Qt::RightDockWidgetArea, variables_);
@@ -31,8 +210,32 @@ qt_main_frame::qt_main_frame(QWidget* parent) : QMainWindow(parent)
     // The bottom area spans the width under the side panes.
     setCorner(Qt::BottomLeftCorner, Qt::BottomDockWidgetArea);
     setCorner(Qt::BottomRightCorner, Qt::BottomDockWidgetArea);
-    resize(1024, 720);
-    g_frame = this;
+    for (QDockWidget* d : {command_, review_, variables_, properties_}) d->show();
+    resizeDocks({review_, variables_}, {pane_size(QT_PANE_REVIEW).width(), pane_size(QT_PANE_VARIABLES).width()},
+                Qt::Horizontal);
+    resizeDocks({command_}, {pane_size(QT_PANE_COMMAND).height()}, Qt::Vertical);
+}
+
+void qt_main_frame::build_compact_arrangement()
+{
+    for (QDockWidget* d : {command_, review_, variables_, properties_}) {
+        removeDockWidget(d);
+        d->setFloating(false);
+    }
+    addDockWidget(Qt::BottomDockWidgetArea, command_);
+    addDockWidget(Qt::RightDockWidgetArea, review_);
+    splitDockWidget(review_, variables_, Qt::Vertical);
+    splitDockWidget(variables_, properties_, Qt::Vertical);
+    command_->show();
+    for (QDockWidget* d : {review_, variables_, properties_}) d->hide();
+}
+
+void qt_main_frame::ensure_main_panes()
+{
+    for (QDockWidget* d : {variables_, command_, review_}) {
+        if (dockWidgetArea(d) == Qt::NoDockWidgetArea && !d->isFloating()) addDockWidget(Qt::TopDockWidgetArea, d);
+        d->show();
+    }
 }
 
 QDockWidget* qt_main_frame::pane(int id) const
@@ -51,4 +254,487 @@ void qt_main_frame::set_central_part(QWidget* w) { setCentralWidget(w); }
 void qt_main_frame::set_pane_part(int id, QWidget* w)
 {
     if (QDockWidget* dock = pane(id)) dock->setWidget(w);
+}
+
+// ---- title ----
+
+void qt_main_frame::refresh_title()
+{
+    setWindowTitle(subtitle_.isEmpty() ? base_title_ : base_title_ + " - " + subtitle_);
+}
+
+void qt_main_frame::set_base_title(const QString& t)
+{
+    base_title_ = t;
+    refresh_title();
+}
+
+void qt_main_frame::set_subtitle(const char* text)
+{
+    subtitle_ = text ? QString::fromUtf8(text) : QString();
+    refresh_title();
+}
+
+void qt_main_frame::set_frame_title(const QString& text) { setWindowTitle(text); }
+
+// ---- status bar ----
+
+void qt_main_frame::build_status_bar()
+{
+    workdir_ = new QLabel(this);
+    workdir_->setObjectName(QString::number(QT_STATUS_WORKDIR));
+    statusBar()->addWidget(workdir_, 1);
+    busy_indicator_ = new QProgressBar(this);
+    busy_indicator_->setObjectName(QString::number(QT_STATUS_BUSY));
+    busy_indicator_->setRange(0, 0);  // runs without an end while shown
+    busy_indicator_->setTextVisible(false);
+    busy_indicator_->setFixedWidth(48);
+    busy_indicator_->setMaximumHeight(14);
+    busy_indicator_->hide();
+    statusBar()->addPermanentWidget(busy_indicator_);
+}
+
+void qt_main_frame::set_status_text(const QString& text) { workdir_->setText(text); }
+void qt_main_frame::append_status_text(const QString& text) { workdir_->setText(workdir_->text() + text); }
+QString qt_main_frame::status_text() const { return workdir_->text(); }
+
+void qt_main_frame::set_busy(bool busy)
+{
+    busy_ = busy;
+    busy_indicator_->setVisible(busy);
+    enable_button(QT_CMD_BREAK, busy);
+}
+
+// ---- toolbar ----
+
+void qt_main_frame::build_toolbar()
+{
+    toolbar_ = addToolBar(QObject::tr("Orvex Toolbar"));
+    toolbar_->setObjectName("Orvex Toolbar");
+    toolbar_->setIconSize(QSize(16, 16));
+    struct button {
+        int id;         // command id, 0 for a separator
+        const char* tip;
+        QStyle::StandardPixmap icon;
+    };
+    static const button buttons[] = {
+        {160, "Open", QStyle::SP_DialogOpenButton},
+        {46, "Save", QStyle::SP_DialogSaveButton},
+        {35999, "Print Results", QStyle::SP_FileDialogDetailedView},
+        {0, nullptr, QStyle::SP_CustomBase},
+        {79, "Log Begin/Close/Suspend/Resume", QStyle::SP_FileDialogContentsView},
+        {35699, "New Viewer", QStyle::SP_FileDialogInfoView},
+        {35899, "Bring Graph Window to Front", QStyle::SP_DesktopIcon},
+        {0, nullptr, QStyle::SP_CustomBase},
+        {35499, "New Do-file Editor", QStyle::SP_FileIcon},
+        {0, nullptr, QStyle::SP_CustomBase},
+        {86, "Data Editor (Edit)", QStyle::SP_FileDialogListView},
+        {87, "Data Editor (Browse)", QStyle::SP_FileDialogStart},
+        {0, nullptr, QStyle::SP_CustomBase},
+        {33187, "Variables Manager", QStyle::SP_DirIcon},
+        {0, nullptr, QStyle::SP_CustomBase},
+        {88, "Clear --more-- Condition", QStyle::SP_MediaSkipForward},
+        {QT_CMD_BREAK, "Break", QStyle::SP_BrowserStop},
+    };
+    for (const button& b : buttons) {
+        if (!b.id) {
+            toolbar_->addSeparator();
+            continue;
+        }
+        QAction* a = toolbar_->addAction(style()->standardIcon(b.icon), QObject::tr(b.tip));
+        a->setObjectName(QString::number(b.id));
+        a->setData(b.id);
+        const int id = b.id;
+        QObject::connect(a, &QAction::triggered, this, [this, id] {
+            if (id == QT_CMD_BREAK) gui_request_break();
+            else if (command_handler_) command_handler_(id);
+        });
+    }
+    // Break is enabled and disabled by the busy state alone.
+    enable_button(QT_CMD_BREAK, false);
+}
+
+QAction* qt_main_frame::toolbar_action(int id) const
+{
+    for (QAction* a : toolbar_->actions())
+        if (a->data().toInt() == id && !a->isSeparator()) return a;
+    return nullptr;
+}
+
+void qt_main_frame::enable_button(int id, bool on)
+{
+    if (QAction* a = toolbar_action(id)) a->setEnabled(on);
+}
+
+// ---- panes ----
+
+void qt_main_frame::set_filter_bar(int pane_id, std::function<void()> toggle, std::function<bool()> shown)
+{
+    filter_bar& f = pane_id == QT_PANE_REVIEW ? filter_review_ : filter_variables_;
+    if (pane_id != QT_PANE_REVIEW && pane_id != QT_PANE_VARIABLES) return;
+    f.toggle = std::move(toggle);
+    f.shown = std::move(shown);
+}
+
+// A negative id only asks whether the filter bar is shown.
+bool qt_main_frame::toggle_filter_bar(int pane_id)
+{
+    int id = pane_id < 0 ? -pane_id : pane_id;
+    if (id != QT_PANE_REVIEW && id != QT_PANE_VARIABLES) return false;
+    filter_bar& f = id == QT_PANE_REVIEW ? filter_review_ : filter_variables_;
+    if (pane_id > 0 && f.toggle) f.toggle();
+    return f.shown ? f.shown() : false;
+}
+
+void qt_main_frame::show_pane_of_window(QWidget* w)
+{
+    for (QDockWidget* d : {variables_, review_}) {
+        if (w && d->widget() == w) {
+            d->show();
+            d->raise();
+            d->widget()->setFocus();
+        }
+    }
+}
+
+void qt_main_frame::activate_next_pane(bool forward)
+{
+    std::vector<QDockWidget*> order = {command_, review_, variables_, properties_};
+    if (!forward) std::reverse(order.begin(), order.end());
+    QWidget* focus = QApplication::focusWidget();
+    int at = -1;
+    for (size_t i = 0; i < order.size(); i++)
+        if (focus && order[i]->isAncestorOf(focus)) at = (int)i;
+    for (size_t i = (size_t)(at + 1); i < order.size(); i++) {
+        QDockWidget* d = order[i];
+        if (d->isFloating() || (at < 0 && i > 0)) continue;
+        d->show();
+        d->raise();
+        if (d->widget()) d->widget()->setFocus();
+        else d->setFocus();
+        return;
+    }
+    if (at >= 0 && centralWidget()) centralWidget()->setFocus();
+}
+
+QWidget* qt_main_frame::active_pane_window() const
+{
+    QWidget* focus = QApplication::focusWidget();
+    for (QDockWidget* d : {command_, review_, variables_, properties_})
+        if (focus && d->isAncestorOf(focus) && !d->isFloating() && d->isVisible()) return d->widget();
+    return centralWidget();
+}
+
+void qt_main_frame::apply_docking_options()
+{
+    const gui_window_switches& s = g_gui_switches;
+    set_docking_guides(s.dockingguides && s.dockable);
+    for (QDockWidget* d : {command_, review_, variables_, properties_}) {
+        QDockWidget::DockWidgetFeatures f = QDockWidget::DockWidgetClosable;
+        // Docked panes are dragged out only when both switches allow it; a
+        // floating pane keeps floating.
+        if ((s.dockable && s.dock_undockable) || d->isFloating()) f |= QDockWidget::DockWidgetFloatable;
+        if (s.dockable && !s.locksplitters) f |= QDockWidget::DockWidgetMovable;
+        d->setFeatures(f);
+        if (auto* cap = dynamic_cast<qt_pane_caption*>(d->titleBarWidget())) {
+            cap->set_floatable(f & QDockWidget::DockWidgetFloatable);
+            cap->set_pinnable(s.pinnable && !d->isFloating());
+        }
+    }
+}
+
+void qt_main_frame::set_docking_guides(bool on)
+{
+    DockOptions o = dockOptions();
+    // Qt's drop indicators are its animated docking preview.
+    o.setFlag(QMainWindow::AnimatedDocks, on);
+    setDockOptions(o);
+}
+
+void qt_main_frame::set_pinnable(bool on)
+{
+    g_gui_switches.pinnable = on ? 1 : 0;
+    // Without pinnable no pane stays auto-hidden.
+    if (!on)
+        while (!auto_hidden_.empty()) set_auto_hide(auto_hidden_.back().id, false);
+    for (QDockWidget* d : {command_, review_, variables_, properties_})
+        if (auto* cap = dynamic_cast<qt_pane_caption*>(d->titleBarWidget())) cap->set_pinnable(on && !d->isFloating());
+}
+
+// ---- floating panes ----
+
+int qt_main_frame::apply_float_windows()
+{
+    int moved = 0;
+    for (QDockWidget* d : {command_, review_, variables_, properties_}) {
+        if (!d->isFloating() || auto_hidden(d->objectName().toInt())) continue;
+        const QRect at = d->geometry();
+        d->setFloating(false);
+        d->setFloating(true);
+        // Independent windows stand on their own in the window list.
+        if (g_gui_switches.floatwindows) d->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        d->setGeometry(at);
+        d->show();
+        moved++;
+    }
+    if (moved)
+        gui_message_box(1,
+                        "When setting the floating window preference while\n"
+                        "docking panes are undocked, some layout information, such\n"
+                        "as tabbing, will be reset. Therefore, you may need to\n"
+                        "slightly reposition undocked panes.",
+                        0);
+    return moved;
+}
+
+// ---- the floating Results frame ----
+
+QWidget* qt_main_frame::results_window() const
+{
+    return float_results_ ? results_.data() : centralWidget();
+}
+
+void qt_main_frame::set_float_results(bool on)
+{
+    gui_placement& p = g_gui_win.table[GUI_PLACE_TEXTF];
+    if (on) {
+        if (float_results_ || !centralWidget()) return;
+        QWidget* results = takeCentralWidget();
+        // The middle of the frame stays, empty, while Results floats.
+        setCentralWidget(new QWidget(this));
+        auto* frame = new QWidget(this, Qt::Window);
+        frame->setObjectName("OrvexFloatingResults");
+        frame->setWindowTitle(QObject::tr("Results"));
+        auto* box = new QVBoxLayout(frame);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->addWidget(results);
+        results->show();
+        const QRect c = centralWidget()->geometry();
+        if (p.x >= 0 && p.y >= 0 && p.width > 0 && p.height > 0) frame->setGeometry(p.x, p.y, p.width, p.height);
+        else frame->setGeometry(QRect(mapToGlobal(c.topLeft()), c.size()));
+        frame->show();
+        float_results_ = frame;
+        results_ = results;
+        qt_modal_track(frame, MODAL_KIND_FLOATING_RESULTS);
+        return;
+    }
+    if (!float_results_) return;
+    const QRect g = float_results_->geometry();
+    p = {0, g.x(), g.y(), g.width(), g.height()};
+    QWidget* results = results_.data();
+    if (results) {
+        results->setParent(nullptr);
+        setCentralWidget(results);
+        results->show();
+    }
+    float_results_->hide();
+    float_results_->deleteLater();
+    float_results_ = nullptr;
+    results_ = nullptr;
+    qt_modal_rebuild();
+}
+
+// ---- auto-hidden panes ----
+
+// Slides the pane in again once neither its button nor the panel is hovered.
+class qt_slide_watch : public QObject {
+public:
+    explicit qt_slide_watch(qt_main_frame* f) : QObject(f), frame_(f)
+    {
+        timer_.setSingleShot(true);
+        timer_.setInterval(300);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            bool hovered = frame_->slide_ && frame_->slide_->underMouse();
+            for (auto& a : frame_->auto_hidden_) hovered = hovered || (a.id == frame_->slid_id_ && a.button->underMouse());
+            if (!hovered) frame_->slide_in();
+        });
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Enter) {
+            timer_.stop();
+            for (auto& a : frame_->auto_hidden_)
+                if (o == a.button) frame_->slide_out(a.id);
+        } else if (e->type() == QEvent::Leave) {
+            timer_.start();
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    qt_main_frame* frame_;
+    QTimer timer_;
+};
+
+QToolBar* qt_main_frame::edge_bar(Qt::DockWidgetArea area)
+{
+    const char* name = area == Qt::LeftDockWidgetArea    ? "autohide-left"
+                       : area == Qt::RightDockWidgetArea ? "autohide-right"
+                       : area == Qt::TopDockWidgetArea   ? "autohide-top"
+                                                         : "autohide-bottom";
+    if (auto* bar = findChild<QToolBar*>(name)) return bar;
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(name);
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    const Qt::ToolBarArea where = area == Qt::LeftDockWidgetArea    ? Qt::LeftToolBarArea
+                                  : area == Qt::RightDockWidgetArea ? Qt::RightToolBarArea
+                                  : area == Qt::TopDockWidgetArea   ? Qt::TopToolBarArea
+                                                                    : Qt::BottomToolBarArea;
+    addToolBar(where, bar);
+    return bar;
+}
+
+bool qt_main_frame::auto_hidden(int id) const
+{
+    for (const auto& a : auto_hidden_)
+        if (a.id == id) return true;
+    return false;
+}
+
+QToolButton* qt_main_frame::auto_hide_button(int id) const
+{
+    for (const auto& a : auto_hidden_)
+        if (a.id == id) return a.button;
+    return nullptr;
+}
+
+bool qt_main_frame::slid_out(int id) const { return slid_id_ == id && slide_ && slide_->isVisible(); }
+
+void qt_main_frame::set_auto_hide(int id, bool on)
+{
+    QDockWidget* d = pane(id);
+    if (!d || on == auto_hidden(id)) return;
+    if (on) {
+        if (!g_gui_switches.pinnable || d->isFloating()) return;
+        const Qt::DockWidgetArea area = dockWidgetArea(d);
+        auto* b = new QToolButton(this);
+        b->setObjectName(QString("autohide-%1").arg(id));
+        b->setText(d->windowTitle());
+        b->setAutoRaise(true);
+        if (!slide_watch_) slide_watch_ = new qt_slide_watch(this);
+        b->installEventFilter(slide_watch_);
+        QObject::connect(b, &QToolButton::clicked, [this, id] { slide_out(id); });
+        edge_bar(area)->addWidget(b);
+        edge_bar(area)->show();
+        auto_hidden_.push_back({id, area, b});
+        d->hide();
+        return;
+    }
+    if (slid_id_ == id) slide_in();
+    for (size_t i = 0; i < auto_hidden_.size(); i++) {
+        if (auto_hidden_[i].id != id) continue;
+        QToolBar* bar = edge_bar(auto_hidden_[i].area);
+        auto_hidden_[i].button->deleteLater();
+        auto_hidden_.erase(auto_hidden_.begin() + (long)i);
+        if (bar->actions().size() <= 1) bar->hide();
+        break;
+    }
+    d->show();
+}
+
+void qt_main_frame::slide_out(int id)
+{
+    if (slid_id_ == id && slide_ && slide_->isVisible()) return;
+    slide_in();
+    QDockWidget* d = pane(id);
+    if (!d || !d->widget()) return;
+    Qt::DockWidgetArea area = Qt::LeftDockWidgetArea;
+    for (auto& a : auto_hidden_)
+        if (a.id == id) area = a.area;
+    if (!slide_) {
+        slide_ = new QFrame(this);
+        slide_->setObjectName("autohide-panel");
+        slide_->setFrameShape(QFrame::StyledPanel);
+        slide_->setAutoFillBackground(true);
+        new QVBoxLayout(slide_);
+        slide_->layout()->setContentsMargins(1, 1, 1, 1);
+        slide_->installEventFilter(slide_watch_);
+    }
+    QWidget* w = d->widget();
+    w->setParent(slide_);
+    slide_->layout()->addWidget(w);
+    w->show();
+    // The panel lies over the middle of the frame along the pane's edge.
+    QRect c = centralWidget() ? centralWidget()->geometry() : rect();
+    QSize size = pane_size(id);
+    QRect r;
+    if (area == Qt::LeftDockWidgetArea) r = QRect(c.left(), c.top(), size.width(), c.height());
+    else if (area == Qt::RightDockWidgetArea) r = QRect(c.right() - size.width() + 1, c.top(), size.width(), c.height());
+    else if (area == Qt::TopDockWidgetArea) r = QRect(c.left(), c.top(), c.width(), size.height() * 3);
+    else r = QRect(c.left(), c.bottom() - size.height() * 3 + 1, c.width(), size.height() * 3);
+    slide_->setGeometry(r);
+    slide_->show();
+
+    slide_->raise();
+    slid_id_ = id;
+}
+
+void qt_main_frame::slide_in()
+{
+    if (!slid_id_ || !slide_) return;
+    QDockWidget* d = pane(slid_id_);
+    QLayoutItem* item = slide_->layout()->takeAt(0);
+    if (item && item->widget() && d) d->setWidget(item->widget());
+    delete item;
+    slide_->hide();
+    slid_id_ = 0;
+}
+
+QString qt_main_frame::pop_pending_path()
+{
+    if (pending_paths_.empty()) return QString();
+    QString p = pending_paths_.front();
+    pending_paths_.erase(pending_paths_.begin());
+    return p;
+}
+
+// ---- events ----
+
+void qt_main_frame::changeEvent(QEvent* e)
+{
+    // Minimising with floating panes that belong to the frame takes them
+    // along, and restoring gives them back.
+    if (e->type() == QEvent::WindowStateChange && !g_gui_switches.floatwindows) {
+        const bool minimised = isMinimized();
+        for (QDockWidget* d : {command_, review_, variables_, properties_}) {
+            if (minimised && d->isFloating() && d->isVisible()) {
+                d->setProperty("orvex_hidden_by_minimise", true);
+                d->hide();
+            } else if (!minimised && d->property("orvex_hidden_by_minimise").toBool()) {
+                d->setProperty("orvex_hidden_by_minimise", false);
+                d->show();
+            }
+        }
+    }
+    // Coming back to the program from another application puts the focus
+    // into the Command window when it is docked.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && activated_by_switch_) {
+        activated_by_switch_ = false;
+        if (command_->widget() && !command_->isFloating() && command_->isVisible()) command_->widget()->setFocus();
+    }
+    QMainWindow::changeEvent(e);
+}
+
+bool qt_main_frame::close_allowed()
+{
+    if (close_check_ && !close_check_()) {
+        // A refused close must not leave the closing flag set, or every later
+        // layout save would be skipped and the arrangement lost at exit.
+        closing_ = false;
+        return false;
+    }
+    return true;
+}
+
+void qt_main_frame::closeEvent(QCloseEvent* e)
+{
+    if (!close_allowed()) {
+        e->ignore();
+        return;
+    }
+    save_window_prefs();
+    closing_ = true;
+    e->accept();
+    emit frame_closed();
 }

@@ -16,6 +16,10 @@ int qt_front_start(int argc, char** argv);
 // Closes the windows and the application after the interpreter has ended.
 void qt_front_stop();
 
+// Adds a part's idle work (menus and toolbar bringing their items up to
+// date): called with 0, 1, ... while it returns nonzero, after every 50 pumps.
+void qt_front_add_idle(int (*handler)(int counter));
+
 // The table the windowed front end installs. The frame's parts (the Results
 // and Command windows, the panes, the menus) fill their entries in it while
 // they are built, before it is installed.

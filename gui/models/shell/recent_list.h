@@ -1,0 +1,32 @@
+// A recent-file list (do-files or datasets): paths and "http:" addresses,
+// newest first, kept in a preference section as "File1", "File2" ...; and the
+// texts of the popup that lists them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct gui_recent_list {
+    int first_id;                    // command id of the first entry
+    std::string section;             // preference section ("Recent_DoFiles", "Recent_Dataset")
+    int size;                        // entries kept
+    std::vector<std::string> files;  // newest first
+};
+
+// The two lists of the application, at most 16 entries each.
+gui_recent_list* gui_recent_dofiles();
+gui_recent_list* gui_recent_datasets();
+// Adds a path (made absolute, duplicates removed) or an address (cut to 259
+// characters) at the top; names ending in ".tmp" are never added.
+void gui_recent_add(gui_recent_list* l, const std::string& path);
+void gui_recent_read(gui_recent_list* l);
+int gui_recent_write(const gui_recent_list& l);
+
+struct gui_recent_item {
+    int id;            // command id (the list's first id + index), 0 for "None"
+    std::string text;  // "&1 name" ...; "None" for an empty list
+    bool enabled;      // false for "None"
+};
+// The popup's items; names are shown relative to the directory cwd (which
+// ends without "/"), each "&" doubled.
+std::vector<gui_recent_item> gui_recent_menu(const gui_recent_list& l, const std::string& cwd);

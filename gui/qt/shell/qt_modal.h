@@ -1,0 +1,29 @@
+// The modal state of the program's windows: the main frame's tracked window
+// list over the toolkit-free bookkeeping of gui/models/shell/modal_state.h.
+// Windows are held through QPointer, so a window destroyed during a modal
+// state is skipped instead of being enabled after it is gone.
+#pragma once
+
+class QWidget;
+
+// Marks a top-level window of a tool (Viewer, graph window, Data Editor ...)
+// with its MODAL_KIND_* so that the modal state disables it, and rebuilds the list.
+void qt_modal_track(QWidget* w, int kind);
+// RebuildWindowList: the main frame, its floating panes, its pane windows
+// and the marked windows.
+void qt_modal_rebuild();
+// SetModalState (frame_too) or SetPaneModalState around the modal window w
+// (null: the main frame); viewers disables the Viewers too.
+void qt_modal_set(QWidget* w, bool on, bool frame_too, bool viewers);
+// DisableParentWindow: counts and disables (enables) w's tracked parent.
+void qt_modal_disable_parent(QWidget* w, bool disable);
+// The GUI services' names for the same operations: gui_frame_pane_modal is
+// SetPaneModalState (window, on); gui_frame_enable_owner_panes passes its
+// flag to DisableParentWindow (nonzero disables the window's tracked
+// parent and counts, zero counts down and enables it).
+void gui_frame_pane_modal(QWidget* window, int on);
+void gui_frame_enable_owner_panes(QWidget* window, int flag);
+// True while an outermost modal state is on.
+bool qt_modal_active();
+// Forgets every window (the frame is gone).
+void qt_modal_reset();

@@ -1,0 +1,603 @@
+// The windowed front end's table driven on the offscreen platform: boxes and
+// task dialogs, the input wait with Break and the busy state, the key wait,
+// titles and the status bar, the modal state over tracked windows, the
+// layouts and preference sets, the pane captions and the toolbar.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDockWidget>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "gui/models/shell/layout_sets.h"
+#include "gui/models/shell/modal_state.h"
+#include "gui/models/shell/placement.h"
+#include "gui/qt/shell/main_frame.h"
+#include "gui/qt/shell/open_dialog.h"
+#include "gui/qt/shell/recent_menu.h"
+#include "gui/models/shell/recent_list.h"
+#include "gui/qt/shell/qt_front.h"
+#include "gui/qt/shell/qt_modal.h"
+#include "gui/shell/line_reader.h"
+#include "kernel/base/breakctl.h"
+#include "kernel/base/frontend/bridge.h"
+#include "kernel/base/frontend/gui_poll.h"
+#include "kernel/base/frontend/prefs_sets.h"
+#include "kernel/base/frontend/ring.h"
+#include "kernel/base/frontend/utilities.h"
+#include "kernel/system/settings.h"
+#include "platform/prefs.h"
+
+namespace {
+
+// A started front end with a private preference file.
+class QtFront : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/qtfrontXXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+        pref_reload();
+        gui_pref_set_active(nullptr);
+        static char name[] = "orvex";
+        static char* argv[] = {name, nullptr};
+        ASSERT_EQ(qt_front_start(1, argv), 0);
+        gui_reader_reset();
+        frame_ = qt_frame();
+        ASSERT_NE(frame_, nullptr);
+        fe_ = gui_frontend_current();
+    }
+    void TearDown() override
+    {
+        g_break.pending = 0;
+        qt_front_stop();
+        unsetenv("XDG_CONFIG_HOME");
+        pref_reload();
+        std::string cmd = "rm -rf '" + dir_ + "'";
+        EXPECT_EQ(system(cmd.c_str()), 0);
+    }
+    std::string dir_;
+    qt_main_frame* frame_ = nullptr;
+    const gui_frontend* fe_ = nullptr;
+};
+
+// Runs act on the next modal box as soon as it is up.
+void on_box(std::function<void(QMessageBox*)> act)
+{
+    QTimer::singleShot(0, [act] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            on_box(act);
+            return;
+        }
+        act(box);
+    });
+}
+
+void press(QMessageBox* box, QMessageBox::StandardButton b)
+{
+    QAbstractButton* btn = box->button(b);
+    ASSERT_NE(btn, nullptr);
+    btn->click();
+}
+
+}  // namespace
+
+TEST_F(QtFront, EveryEntryIsFilledAndTheTitleFollowsTheDatasetName)
+{
+    // The Results sink and the echo hook belong to the Results and Command windows.
+    for (auto entry : {(void*)fe_->pump, (void*)fe_->input_waiting, (void*)fe_->idle, (void*)fe_->wait_input,
+                       (void*)fe_->wait_key, (void*)fe_->message_box, (void*)fe_->task_dialog,
+                       (void*)fe_->set_main_title, (void*)fe_->status_text, (void*)fe_->show_working_dir,
+                       (void*)fe_->frame_set_modal, (void*)fe_->beep, (void*)fe_->show_busy,
+                       (void*)fe_->system_colour, (void*)fe_->startup_step, (void*)fe_->install_break_handler,
+                       (void*)fe_->stdin_is_tty, (void*)fe_->stdout_is_tty, (void*)fe_->batch_setup,
+                       (void*)fe_->batch_close_log, (void*)fe_->startup_message, (void*)fe_->show_main,
+                       (void*)fe_->clipboard})
+        EXPECT_NE(entry, nullptr);
+    // Another running copy of the tests makes it "2 - Orvex/XQ 12.1".
+    const QString base = frame_->windowTitle();
+    EXPECT_TRUE(base.endsWith("Orvex/XQ 12.1")) << base.toStdString();
+    gui_set_main_title("auto.dta");
+    EXPECT_EQ(frame_->windowTitle(), base + " - auto.dta");
+    gui_set_main_title(nullptr);
+    EXPECT_EQ(frame_->windowTitle(), base);
+    gui_show_working_dir("/home/u/work");
+    gui_status_text2(" (busy)");
+    EXPECT_EQ(frame_->status_text(), "/home/u/work (busy)");
+    EXPECT_EQ(fe_->system_colour(GUI_COLOUR_WINDOW) & 0xFFFFFF,
+              (uint32_t)QApplication::palette().color(QPalette::Base).rgb() & 0xFFFFFF);
+    gui_show_main(GUI_SHOW_NORMAL);
+    EXPECT_TRUE(frame_->isVisible());
+    gui_show_main(GUI_SHOW_HIDE);
+    EXPECT_FALSE(frame_->isVisible());
+    gui_show_main(GUI_SHOW_NORMAL);
+    EXPECT_TRUE(frame_->isVisible());
+}
+
+TEST_F(QtFront, MessageBoxesAnswerByKind)
+{
+    struct {
+        int kind;
+        QMessageBox::StandardButton press;
+        int answer;
+    } cases[] = {
+        {0, QMessageBox::Ok, 1}, {1, QMessageBox::Ok, 0}, {3, QMessageBox::Yes, 0}, {5, QMessageBox::No, 1},
+    };
+    for (auto& c : cases) {
+        QString title;
+        on_box([&](QMessageBox* b) {
+            title = b->windowTitle();
+            press(b, c.press);
+        });
+        EXPECT_EQ(gui_message_box(c.kind, "Sure?", 0), c.answer) << c.kind;
+        EXPECT_EQ(title, "Orvex");
+    }
+}
+
+TEST_F(QtFront, TaskDialogVerifyBoxIsStoredAndSkipsTheNextQuestion)
+{
+    QString box_text;
+    on_box([&](QMessageBox* b) {
+        ASSERT_NE(b->checkBox(), nullptr);
+        box_text = b->checkBox()->text();
+        b->checkBox()->setChecked(true);
+        press(b, QMessageBox::Yes);
+    });
+    EXPECT_EQ(gui_task_verify("Viewer", "ask", "Go on?", "text", GUI_BTN_YES | GUI_BTN_NO, GUI_ICON_WARNING),
+              GUI_ID_YES);
+    EXPECT_EQ(box_text, "Do not show this message in the future");
+    // Ticked: answered at once, no box.
+    EXPECT_EQ(gui_task_verify("Viewer", "ask", "Go on?", "text", GUI_BTN_YES | GUI_BTN_NO, GUI_ICON_WARNING),
+              GUI_ID_YES);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(QtFront, InputWaitEndsWithALineWithBreakOrWhenTheWindowCloses)
+{
+    gui_poll_reset();
+    QTimer::singleShot(20, [] { gui_queue_push_line("display 1", 0); });
+    EXPECT_EQ(fe_->wait_input(), GUI_INPUT_READY);
+    EXPECT_TRUE(gui_queue_has_line());
+    gui_queue_clear();
+
+    const uint8_t allowed = g_break.allowed;
+    g_break.allowed = 1;
+    g_break.pending = 0;
+    QTimer::singleShot(20, [this] { QTest::keyClick(frame_, Qt::Key_K, Qt::ControlModifier); });
+    EXPECT_EQ(fe_->wait_input(), GUI_INPUT_BREAK);
+    EXPECT_EQ(g_break.pending, 1);
+    g_break.pending = 0;
+    g_break.allowed = allowed;
+
+    // A command running 50 ms shows the busy state: Break is enabled.
+    gui_arm_busy_timer();
+    QTimer::singleShot(200, [] { gui_queue_push_line("x", 0); });
+    EXPECT_EQ(fe_->wait_input(), GUI_INPUT_READY);
+    EXPECT_TRUE(frame_->busy());
+    EXPECT_TRUE(frame_->toolbar_action(QT_CMD_BREAK)->isEnabled());
+    gui_queue_clear();
+    gui_arm_idle_timer();
+    QTimer::singleShot(300, [] { gui_queue_push_line("y", 0); });
+    EXPECT_EQ(fe_->wait_input(), GUI_INPUT_READY);
+    EXPECT_FALSE(frame_->busy());
+    EXPECT_FALSE(frame_->toolbar_action(QT_CMD_BREAK)->isEnabled());
+    gui_queue_clear();
+
+    // Closing the window while the interpreter waits for input: the window
+    // closes, and the wait ends (or hands over the exit that the menus'
+    // close check queues).
+    frame_->show();
+    g_key_wait.waiting_input = 1;
+    QTimer::singleShot(20, [this] { frame_->close(); });
+    const int r = fe_->wait_input();
+    g_key_wait.waiting_input = 0;
+    EXPECT_TRUE(frame_->closing());
+    if (r == GUI_INPUT_READY) EXPECT_TRUE(gui_queue_has_line());
+    else EXPECT_EQ(r, GUI_INPUT_END);
+    gui_queue_clear();
+}
+
+TEST_F(QtFront, KeyWaitShowsItsTextAndReturnsTheKey)
+{
+    frame_->show();
+    QString during;
+    QTimer::singleShot(30, [&] {
+        during = frame_->windowTitle();
+        QTest::keyClick(frame_, Qt::Key_X);
+    });
+    EXPECT_EQ(gui_wait_key_in_title("Orvex needs attention"), 'x');
+    EXPECT_TRUE(during == "Orvex needs attention" || during.trimmed().isEmpty()) << during.toStdString();
+    // The title is given back after the wait.
+    EXPECT_TRUE(frame_->windowTitle().endsWith("Orvex/XQ 12.1"));
+}
+
+TEST_F(QtFront, ModalStateDisablesToolWindowsAndSurvivesOneDestroyedMeanwhile)
+{
+    frame_->show();
+    auto* tool = new QWidget();
+    tool->setWindowTitle("Viewer (1)");
+    tool->show();
+    qt_modal_track(tool, MODAL_KIND_OTHER);
+    auto* doomed = new QWidget();
+    doomed->setWindowTitle("Graph");
+    doomed->show();
+    qt_modal_track(doomed, MODAL_KIND_OTHER);
+    QDockWidget* review = frame_->pane(QT_PANE_REVIEW);
+    review->setFloating(true);
+    qt_modal_rebuild();
+
+    gui_frame_set_modal(nullptr, 1);
+    EXPECT_TRUE(qt_modal_active());
+    EXPECT_TRUE(frame_->isEnabled());  // the box's owner keeps the input
+    EXPECT_FALSE(tool->isEnabled());
+    EXPECT_FALSE(review->isEnabled());  // a floating main pane
+    delete doomed;  // destroyed while the modal state is on
+    gui_frame_set_modal(nullptr, 0);
+    EXPECT_FALSE(qt_modal_active());
+    EXPECT_TRUE(tool->isEnabled());
+    EXPECT_TRUE(review->isEnabled());
+    review->setFloating(false);
+    delete tool;
+}
+
+TEST_F(QtFront, FirstStartBuildsTheBuiltInLayoutsAndNormalLayoutComesBack)
+{
+    frame_->apply_layout(GUI_LAYOUT_NORMAL);
+    gui_layout l;
+    EXPECT_TRUE(gui_layout_load(GUI_LAYOUT_COMPACT, &l));
+    EXPECT_EQ(l.panes, 1);  // Command alone
+    EXPECT_TRUE(gui_layout_load(GUI_LAYOUT_DEFAULT, &l));
+    EXPECT_EQ(l.panes, 4);
+    EXPECT_EQ(frame_->dockWidgetArea(frame_->pane(QT_PANE_REVIEW)), Qt::LeftDockWidgetArea);
+    // The user closes Properties; the exit saves NormalLayout.
+    frame_->pane(QT_PANE_PROPERTIES)->hide();
+    frame_->save_layout();
+    frame_->pane(QT_PANE_PROPERTIES)->show();
+    frame_->apply_layout(GUI_LAYOUT_NORMAL);
+    EXPECT_TRUE(frame_->pane(QT_PANE_PROPERTIES)->isHidden());
+    // A NormalLayout of fewer than three panes is not applied: the main
+    // panes are shown instead.
+    frame_->pane(QT_PANE_REVIEW)->hide();
+    frame_->pane(QT_PANE_VARIABLES)->hide();
+    frame_->save_layout();
+    frame_->apply_layout(GUI_LAYOUT_NORMAL);
+    for (int id : {QT_PANE_COMMAND, QT_PANE_REVIEW, QT_PANE_VARIABLES})
+        EXPECT_FALSE(frame_->pane(id)->isHidden()) << id;
+}
+
+TEST_F(QtFront, RefusedCloseKeepsSavingTheLayout)
+{
+    frame_->show();
+    frame_->set_close_check([] { return false; });
+    g_key_wait.waiting_input = 1;  // the interpreter waits: no question first
+    frame_->close();
+    g_key_wait.waiting_input = 0;
+    gui_queue_clear();
+    EXPECT_TRUE(frame_->isVisible());
+    EXPECT_FALSE(frame_->closing());
+    frame_->pane(QT_PANE_REVIEW)->hide();
+    frame_->save_layout();
+    gui_layout l;
+    ASSERT_TRUE(gui_layout_load(GUI_LAYOUT_NORMAL, &l));
+    EXPECT_EQ(l.panes, 3);
+    frame_->set_close_check(nullptr);
+}
+
+TEST_F(QtFront, NewPreferenceSetRefusesReservedAndUsedNamesAndAsksAgain)
+{
+    std::vector<QString> typed = {"NormalLayout", "Talk"};
+    size_t next = 0;
+    std::vector<QString> messages;
+    auto ask = [&](QString* name) {
+        if (next >= typed.size()) return false;
+        *name = typed[next++];
+        return true;
+    };
+    on_box([&](QMessageBox* b) {
+        messages.push_back(b->text());
+        press(b, QMessageBox::Ok);
+    });
+    frame_->new_window_pref_set(ask);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Name is reserved.");
+    EXPECT_EQ(gui_pref_set_names(), (std::vector<std::string>{"Talk"}));
+
+    // The same name again: "Name already in use", asked again, Cancel keeps the set.
+    typed = {"Talk"};
+    next = 0;
+    messages.clear();
+    frame_->pane(QT_PANE_REVIEW)->hide();
+    on_box([&](QMessageBox* b) {
+        messages.push_back(b->text());
+        press(b, QMessageBox::Ok);
+    });
+    frame_->new_window_pref_set(ask);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Name already in use");
+    EXPECT_EQ(next, 1u);
+    frame_->pane(QT_PANE_REVIEW)->show();
+    // Loading the set (7000) gives back its arrangement: Review shown.
+    EXPECT_TRUE(frame_->pref_set_command(7000));
+    EXPECT_FALSE(frame_->pane(QT_PANE_REVIEW)->isHidden());
+    EXPECT_FALSE(frame_->pref_set_command(160));
+}
+
+TEST_F(QtFront, CaptionsOfferTheFilterBarOnReviewAndVariablesOnly)
+{
+    bool shown = false;
+    frame_->set_filter_bar(QT_PANE_VARIABLES, [&] { shown = !shown; }, [&] { return shown; });
+    for (int id : {QT_PANE_COMMAND, QT_PANE_REVIEW, QT_PANE_VARIABLES, QT_PANE_PROPERTIES}) {
+        auto* button = frame_->pane(id)->titleBarWidget()->findChild<QToolButton*>(QString::number(QT_CAPTION_FILTER));
+        EXPECT_EQ(button != nullptr, id == QT_PANE_REVIEW || id == QT_PANE_VARIABLES) << id;
+        if (id == QT_PANE_VARIABLES) {
+            button->click();
+            EXPECT_TRUE(shown);
+            button->click();
+            EXPECT_FALSE(shown);
+        }
+    }
+}
+
+TEST_F(QtFront, ToolbarSendsItsCommandsAndBreakFollowsTheBusyState)
+{
+    int got = 0;
+    frame_->set_command_handler([&](int id) { got = id; });
+    ASSERT_NE(frame_->toolbar_action(160), nullptr);
+    frame_->toolbar_action(160)->trigger();
+    EXPECT_EQ(got, 160);
+    EXPECT_EQ(frame_->toolbar_action(12345), nullptr);
+    frame_->enable_button(12345, true);  // an unknown id does nothing
+    EXPECT_FALSE(frame_->toolbar_action(QT_CMD_BREAK)->isEnabled());
+    gui_frontend_current()->show_busy(1);
+    EXPECT_TRUE(frame_->toolbar_action(QT_CMD_BREAK)->isEnabled());
+    const uint8_t allowed = g_break.allowed;
+    g_break.allowed = 1;
+    frame_->toolbar_action(QT_CMD_BREAK)->trigger();
+    EXPECT_EQ(g_break.pending, 1);
+    g_break.pending = 0;
+    g_break.allowed = allowed;
+    gui_frontend_current()->show_busy(0);
+}
+
+TEST(QtFrontDisplay, AnUnopenableDisplayFallsBackWithoutEndingTheProcess)
+{
+    const std::string saved = getenv("QT_QPA_PLATFORM") ? getenv("QT_QPA_PLATFORM") : "";
+    const char* d = getenv("DISPLAY");
+    const std::string saved_display = d ? d : "";
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    setenv("DISPLAY", ":97.5", 1);
+    static char name[] = "orvex";
+    static char* argv[] = {name, nullptr};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(qt_front_start(1, argv), 1);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("cannot be opened"), std::string::npos) << err;
+    setenv("QT_QPA_PLATFORM", saved.c_str(), 1);
+    if (saved_display.empty()) unsetenv("DISPLAY");
+    else setenv("DISPLAY", saved_display.c_str(), 1);
+}
+
+TEST_F(QtFront, FileOpenQueuesTheCommandOfTheFilesKind)
+{
+    struct {
+        const char* chosen;
+        const char* queued;
+    } cases[] = {{"/d/x.ado", "doedit \"/d/x.ado\""}, {"/d/y.txt", "use \"/d/y.txt\", clear"}, {"", nullptr}};
+    for (auto& c : cases) {
+        static const char* chosen;
+        chosen = c.chosen;
+        gui_queue_clear();
+        bool queued = qt_file_open(frame_, [](QWidget*) { return chosen; });
+        EXPECT_EQ(queued, c.queued != nullptr) << c.chosen;
+        std::string got;
+        for (int b; (b = gui_queue_take()) >= 0;) got.push_back((char)b);
+        EXPECT_EQ(got, c.queued ? std::string(c.queued) + "\r" : std::string()) << c.chosen;
+    }
+}
+
+TEST_F(QtFront, WindowSettingsOfSetReachThePanesAfterTheCommand)
+{
+    const uint8_t dockable = g_set.dockable, undock = (uint8_t)g_gui_switches.dock_undockable;
+    g_set.dockable = 1;
+    g_gui_switches.dock_undockable = 1;
+    QTimer::singleShot(0, [] { gui_queue_push_line("x", 0); });
+    fe_->wait_input();
+    gui_queue_clear();
+    EXPECT_TRUE(frame_->pane(QT_PANE_REVIEW)->features() & QDockWidget::DockWidgetMovable);
+    EXPECT_TRUE(frame_->pane(QT_PANE_REVIEW)->features() & QDockWidget::DockWidgetFloatable);
+    // `set dockable off`: no docking, no dragging out.
+    g_set.dockable = 0;
+    QTimer::singleShot(0, [] { gui_queue_push_line("x", 0); });
+    fe_->wait_input();
+    gui_queue_clear();
+    EXPECT_FALSE(frame_->pane(QT_PANE_REVIEW)->features() & QDockWidget::DockWidgetMovable);
+    EXPECT_FALSE(frame_->pane(QT_PANE_REVIEW)->features() & QDockWidget::DockWidgetFloatable);
+    g_set.dockable = dockable;
+    g_gui_switches.dock_undockable = undock;
+}
+
+TEST_F(QtFront, AutoHiddenPaneCollapsesToAnEdgeButtonAndSlidesOutWhileHovered)
+{
+    frame_->show();
+    auto* list = new QLabel("history");
+    frame_->set_pane_part(QT_PANE_REVIEW, list);
+    g_gui_switches.pinnable = 1;
+    frame_->set_auto_hide(QT_PANE_REVIEW, true);
+    ASSERT_TRUE(frame_->auto_hidden(QT_PANE_REVIEW));
+    EXPECT_TRUE(frame_->pane(QT_PANE_REVIEW)->isHidden());
+    QToolButton* b = frame_->auto_hide_button(QT_PANE_REVIEW);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->text(), "Review");
+    EXPECT_EQ(frame_->toolBarArea(qobject_cast<QToolBar*>(b->parentWidget())), Qt::LeftToolBarArea);
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(b, &enter);
+    EXPECT_TRUE(frame_->slid_out(QT_PANE_REVIEW));
+    EXPECT_TRUE(list->isVisible());
+    // The pointer goes to the far side of the frame.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(b, &leave);
+    QTest::mouseMove(frame_, QPoint(frame_->width() - 3, frame_->height() / 2));
+    QApplication::sendEvent(frame_->findChild<QWidget*>("autohide-panel"), &leave);
+    // QTest's own checks would not reach the test runner: wait by hand.
+    for (int i = 0; i < 200 && frame_->slid_out(QT_PANE_REVIEW); i++) QTest::qWait(25);
+    EXPECT_FALSE(frame_->slid_out(QT_PANE_REVIEW));
+    EXPECT_EQ(frame_->pane(QT_PANE_REVIEW)->widget(), list);  // back in its pane
+    // Pinned again: the pane is docked where it was.
+    frame_->set_auto_hide(QT_PANE_REVIEW, false);
+    EXPECT_FALSE(frame_->pane(QT_PANE_REVIEW)->isHidden());
+    EXPECT_EQ(frame_->dockWidgetArea(frame_->pane(QT_PANE_REVIEW)), Qt::LeftDockWidgetArea);
+    // A layout saved with the pane collapsed brings it back collapsed.
+    frame_->set_auto_hide(QT_PANE_REVIEW, true);
+    frame_->save_layout();
+    frame_->set_auto_hide(QT_PANE_REVIEW, false);
+    frame_->apply_layout(GUI_LAYOUT_NORMAL);
+    EXPECT_TRUE(frame_->auto_hidden(QT_PANE_REVIEW));
+    ASSERT_NE(frame_->auto_hide_button(QT_PANE_REVIEW), nullptr);
+    frame_->set_auto_hide(QT_PANE_REVIEW, false);
+    // Without pinnable nothing is auto-hidden.
+    frame_->set_pinnable(false);
+    frame_->set_auto_hide(QT_PANE_VARIABLES, true);
+    EXPECT_FALSE(frame_->auto_hidden(QT_PANE_VARIABLES));
+    frame_->set_pinnable(true);
+}
+
+TEST(QtRecentMenu, EntriesCarryTheirIdsAndAnEmptyListShowsNone)
+{
+    QMenu menu;
+    gui_recent_list l = {8100, "Recent_Dataset", 16, {"/w/a&b.dta", "http://example.invalid/c.dta"}};
+    int chosen = 0;
+    qt_fill_recent_menu(&menu, l, [&](int id) { chosen = id; });
+    ASSERT_EQ(menu.actions().size(), 2);
+    EXPECT_EQ(menu.actions()[1]->text(), "&2 http://example.invalid/c.dta");
+    menu.actions()[1]->trigger();
+    EXPECT_EQ(chosen, 8101);
+    l.files.clear();
+    qt_fill_recent_menu(&menu, l, nullptr);
+    ASSERT_EQ(menu.actions().size(), 1);
+    EXPECT_EQ(menu.actions()[0]->text(), "None");
+    EXPECT_FALSE(menu.actions()[0]->isEnabled());
+}
+
+TEST_F(QtFront, ResultsFloatInAFrameOfTheirOwnAndComeBackToTheMiddle)
+{
+    frame_->show();
+    auto* results = new QLabel("results");
+    frame_->set_central_part(results);
+    const uint8_t saved = g_set.floatresults;
+    // `set floatresults on` takes effect when the command has ended.
+    g_set.floatresults = 1;
+    QTimer::singleShot(0, [] { gui_queue_push_line("x", 0); });
+    fe_->wait_input();
+    gui_queue_clear();
+    ASSERT_NE(frame_->floating_results(), nullptr);
+    EXPECT_EQ(frame_->floating_results()->windowTitle(), "Results");
+    EXPECT_EQ(results->window(), frame_->floating_results());
+    EXPECT_EQ(frame_->results_window(), results);
+    frame_->floating_results()->setGeometry(40, 50, 300, 200);
+    g_set.floatresults = 0;
+    QTimer::singleShot(0, [] { gui_queue_push_line("x", 0); });
+    fe_->wait_input();
+    gui_queue_clear();
+    EXPECT_EQ(frame_->floating_results(), nullptr);
+    EXPECT_EQ(frame_->centralWidget(), results);
+    // Where it floated is kept for the next time.
+    EXPECT_EQ(g_gui_win.table[GUI_PLACE_TEXTF].width, 300);
+    g_set.floatresults = saved;
+}
+
+TEST_F(QtFront, BoxesOfCallersWithoutAModalStateGetOneAndParentsCountDown)
+{
+    frame_->show();
+    auto* tool = new QWidget();
+    tool->show();
+    qt_modal_track(tool, MODAL_KIND_OTHER);
+    bool tool_enabled_during = true;
+    on_box([&](QMessageBox* b) {
+        tool_enabled_during = tool->isEnabled();
+        press(b, QMessageBox::Ok);
+    });
+    gui_message_box(1, "Note", 0);
+    EXPECT_FALSE(tool_enabled_during);
+    EXPECT_TRUE(tool->isEnabled());
+    EXPECT_FALSE(qt_modal_active());
+    // A dialog of the tool disables its owner and gives it back.
+    auto* child = new QWidget(tool, Qt::Dialog);
+    gui_frame_enable_owner_panes(child, 1);
+    EXPECT_FALSE(tool->isEnabled());
+    gui_frame_enable_owner_panes(child, 0);
+    EXPECT_TRUE(tool->isEnabled());
+    delete tool;
+}
+
+TEST_F(QtFront, ChangingFloatWindowsFloatsPanesAgainAndSaysSo)
+{
+    frame_->show();
+    QDockWidget* review = frame_->pane(QT_PANE_REVIEW);
+    review->setFloating(true);
+    review->setGeometry(100, 120, 250, 300);
+    QString said;
+    on_box([&](QMessageBox* b) {
+        said = b->text();
+        press(b, QMessageBox::Ok);
+    });
+    const uint8_t saved = g_set.floatwindows;
+    g_set.floatwindows = g_gui_switches.floatwindows ? 0 : 1;
+    QTimer::singleShot(50, [] { gui_queue_push_line("x", 0); });
+    fe_->wait_input();
+    gui_queue_clear();
+    EXPECT_TRUE(said.startsWith("When setting the floating window preference while")) << said.toStdString();
+    EXPECT_TRUE(review->isFloating());
+    EXPECT_EQ(review->geometry().size(), QSize(250, 300));
+    // With no pane floating nothing is said.
+    review->setFloating(false);
+    g_set.floatwindows = saved;
+    EXPECT_EQ(frame_->apply_float_windows(), 0);
+}
+
+TEST_F(QtFront, BuiltInArrangementsOfTheLoadMenu)
+{
+    frame_->show();
+    frame_->apply_layout(GUI_LAYOUT_NORMAL);
+    struct {
+        int id;
+        bool review_shown;
+        Qt::DockWidgetArea command_area;
+    } cases[] = {
+        {302, false, Qt::BottomDockWidgetArea},  // Compact: Command alone
+        {299, true, Qt::BottomDockWidgetArea},   // Widescreen, the default
+        {303, false, Qt::TopDockWidgetArea},     // Presentation: Command at the top
+    };
+    for (auto& c : cases) {
+        g_gui_switches.floatresults = 1;
+        g_gui_switches.dockable = 0;
+        ASSERT_TRUE(frame_->pref_set_command(c.id));
+        EXPECT_EQ(!frame_->pane(QT_PANE_REVIEW)->isHidden(), c.review_shown) << c.id;
+        EXPECT_EQ(frame_->dockWidgetArea(frame_->pane(QT_PANE_COMMAND)), c.command_area) << c.id;
+        // Every arrangement resets the window settings to the table's values.
+        EXPECT_EQ(g_gui_switches.floatresults, 0) << c.id;
+        EXPECT_EQ(g_gui_switches.dockable, 1) << c.id;
+    }
+    frame_->showNormal();
+    // SetPaneSizes gives the side panes their width.
+    frame_->pref_set_command(299);
+    frame_->resize(1200, 800);
+    QApplication::processEvents();
+    frame_->set_pane_sizes(260, 300);
+    QApplication::processEvents();
+    EXPECT_NEAR(frame_->pane(QT_PANE_REVIEW)->width(), 260, 12);
+    EXPECT_NEAR(frame_->pane(QT_PANE_VARIABLES)->width(), 260, 12);
+}
