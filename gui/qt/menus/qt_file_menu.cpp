@@ -25,6 +25,7 @@
 #include "gui/models/menus/file_commands.h"
 #include "gui/models/menus/menu_dispatch.h"
 #include "gui/qt/menus/qt_menus_parts.h"
+#include "gui/qt/shell/main_frame.h"
 #include "gui/shell/startup_args.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/data/vartab.h"
@@ -279,6 +280,8 @@ protected:
     bool eventFilter(QObject* obj, QEvent* e) override
     {
         if (e->type() == QEvent::Close && obj == g_fm_frame) {
+            // The arrangement is kept before the closing flag stops its saves.
+            if (qt_main_frame* f = qt_frame()) f->save_layout();
             if (wclose_request()) return false;
             e->ignore();
             return true;
