@@ -245,6 +245,20 @@ void qt_frame_connect_parts(qt_main_frame* frame)
     });
     qt_front_add_idle(toolbar_idle);
 
+    // The captions' filter-bar buttons show and hide the panes' filter bars.
+    frame->set_filter_bar(
+        QT_PANE_REVIEW,
+        [] {
+            if (qt_review_pane* p = qt_review()) p->show_filter_bar(!p->filter_bar_shown());
+        },
+        [] { return qt_review() && qt_review()->filter_bar_shown(); });
+    frame->set_filter_bar(
+        QT_PANE_VARIABLES,
+        [] {
+            if (qt_variables_pane* p = qt_variables()) p->show_filter_bar(!p->filter_bar_shown());
+        },
+        [] { return qt_variables() && qt_variables()->filter_bar_shown(); });
+
     gui_main_prefs_register(
         GUI_MAIN_PANE_REVIEW,
         [](CPrefManager* m) {
