@@ -240,6 +240,15 @@ TEST_F(FrameWiring, ThePanesStateAndTheFontsComeBackThroughThePreferences)
     // The pane's values live in the main window's section.
     std::string v;
     EXPECT_TRUE(pref_get("OrvexWindow", "Rev_ShowFilterBar", &v));
+    // Inside a preference set every value of a pane, its font too, lives in
+    // the set's copy of the section.
+    gui_pref_set_active("Talk");
+    const std::string in_set = gui_pref_section_path("OrvexWindow");
+    gui_main_pref_manager()->SavePrefs();
+    gui_pref_set_active(nullptr);
+    ASSERT_EQ(in_set, "MultipleWinPrefs/Talk/OrvexWindow");
+    for (const char* key : {"Rev_ShowFilterBar", "ReviewViewCtrlFont", "VarViewCtrlFont", "PROPPANE_ExpandDataNode"})
+        EXPECT_TRUE(pref_get(in_set.c_str(), key, &v)) << key;
 }
 
 TEST_F(FrameWiring, AClosedWindowKeepsItsArrangementAndTheExitDoesNotOverwriteIt)

@@ -25,12 +25,12 @@
 
 #include "gui/qt/panes/cmdwin_link.h"
 #include "gui/qt/panes/pane_common.h"
-#include "platform/prefs.h"
 #include "kernel/base/changes.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/prefs_sets.h"
 #include "kernel/interp/exec.h"
 #include "kernel/system/settings.h"
+#include "platform/prefs.h"
 
 namespace {
 enum { REVIEW_COLUMNS = 3 };

@@ -28,12 +28,12 @@
 #include "gui/qt/panes/pane_common.h"
 #include "gui/qt/panes/properties_pane.h"
 #include "gui/qt/shell/main_frame.h"
-#include "platform/prefs.h"
 #include "kernel/base/changes.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/prefs_sets.h"
 #include "kernel/base/frontend/utilities.h"
 #include "kernel/interp/exec.h"
+#include "platform/prefs.h"
 
 namespace {
 struct column_spec {
