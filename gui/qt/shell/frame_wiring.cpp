@@ -28,7 +28,6 @@
 #include "gui/qt/results/command_window.h"
 #include "gui/qt/results/results_view.h"
 #include "gui/qt/shell/main_frame.h"
-#include "gui/qt/shell/open_dialog.h"
 #include "gui/qt/shell/qt_front.h"
 #include "gui/qt/shell/qt_parts.h"
 #include "gui/qt/shell/recent_menu.h"
@@ -235,7 +234,6 @@ void qt_frame_connect_parts(qt_main_frame* frame)
     t.set_caption = set_caption;
     t.results_place = results_place;
     t.open_recent = open_recent;
-    t.open_data = [] { qt_file_open(qt_frame()); };
 
     qt_menus_set_filler("popup6998", [](QMenu* m) { fill_set_menu(m, gui_load_set_menu(gui_pref_set_names())); });
     qt_menus_set_filler("popup6999", [](QMenu* m) { fill_set_menu(m, gui_save_set_menu(gui_pref_set_names())); });
