@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QToolBar>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
