@@ -134,3 +134,6 @@ bool dlg_ctl_run_event(cls_node* control, const char* action, const char* label)
 // Runs the control's string member event (when present and not empty): the
 // action's result, true when there is none.
 bool dlg_ctl_run_member(cls_node* control, const char* event);
+// An edit window's change notice: its text, cut to max characters, becomes
+// the control's value, then the control's onchange runs.
+void dlg_ctl_store_change(cls_node* control, dlgw_handle edit, size_t max);

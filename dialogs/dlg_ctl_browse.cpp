@@ -52,15 +52,6 @@ void rects_for(const int32_t* p, int bw, dlgw_rect* edit, dlgw_rect* button)
 
 void refuse(const char* text) { gui_message_box_ask(text, "Orvex", GUI_BTN_OK, GUI_ICON_WARNING); }
 
-void eb_changed(cls_node* c, dlgw_handle edit)
-{
-    std::string text = dlgw_text(edit);
-    if (text.size() > EB_CHANGE_MAX) text.resize(EB_CHANGE_MAX);
-    cls_node* v = cls_follow(cls_member_node(c, "value"));
-    if (v && cls_type(v) == CLS_T_STRING) cls_set_string(v, text.c_str());
-    dlg_ctl_run_member(c, "onchange");
-}
-
 // Tab and Shift+Tab in either window take the page's focus order.
 intptr_t button_wndproc(dlgw_handle h, int msg, intptr_t a, intptr_t b)
 {
@@ -250,7 +241,7 @@ bool dlg_browse_create(cls_node* c, int id, dlgw_handle page)
 
 void dlg_browse_notify(cls_node* c, dlgw_handle sender, int code)
 {
-    if (code == DLGW_N_CHANGE && sender == dlg_blob_handle("cwnd2", c)) eb_changed(c, sender);
+    if (code == DLGW_N_CHANGE && sender == dlg_blob_handle("cwnd2", c)) dlg_ctl_store_change(c, sender, EB_CHANGE_MAX);
     else if (code == DLGW_N_CLICKED && sender == dlg_blob_handle("cwnd", c) && dlg_control_type(c) == DLG_BROWSE)
         browse_choose(c, sender);
 }

@@ -182,6 +182,15 @@ bool dlg_ctl_run_member(cls_node* control, const char* event)
     return dlg_ctl_run(control, copy.c_str());
 }
 
+void dlg_ctl_store_change(cls_node* control, dlgw_handle edit, size_t max)
+{
+    std::string text = dlgw_text(edit);
+    if (text.size() > max) text.resize(max);
+    cls_node* v = cls_follow(cls_member_node(control, "value"));
+    if (v && cls_type(v) == CLS_T_STRING) cls_set_string(v, text.c_str());
+    dlg_ctl_run_member(control, "onchange");
+}
+
 namespace {
 
 int ctl_setposition()

@@ -80,15 +80,6 @@ bool popup_serves(dlgw_handle edit)
     return frame && dlgw_is_visible(frame) && (dlgw_handle)dlgw_prop(frame, "edit") == edit;
 }
 
-void varlist_changed(cls_node* c, dlgw_handle edit)
-{
-    std::string text = dlgw_text(edit);
-    if (text.size() > VL_CHANGE_MAX) text.resize(VL_CHANGE_MAX);
-    cls_node* v = cls_follow(cls_member_node(c, "value"));
-    if (v && cls_type(v) == CLS_T_STRING) cls_set_string(v, text.c_str());
-    dlg_ctl_run_member(c, "onchange");
-}
-
 intptr_t edit_wndproc(dlgw_handle h, int msg, intptr_t a, intptr_t b)
 {
     cls_node* c = dlg_window_object(h);
@@ -279,7 +270,7 @@ bool dlg_varlist_create(cls_node* c, int id, dlgw_handle page)
 
 void dlg_varlist_notify(cls_node* c, dlgw_handle sender, int code)
 {
-    if (code == DLGW_N_CHANGE && sender == dlg_blob_handle("cwnd2", c)) varlist_changed(c, sender);
+    if (code == DLGW_N_CHANGE && sender == dlg_blob_handle("cwnd2", c)) dlg_ctl_store_change(c, sender, VL_CHANGE_MAX);
     else if (code == DLGW_N_CLICKED && sender == dlg_blob_handle("cwnd3", c)) dlg_varlist_child(c, nullptr);
 }
 

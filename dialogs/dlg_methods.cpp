@@ -135,70 +135,6 @@ int control_withvalue()
     return dlg_handle_message(&ci, action.c_str()) ? 0 : RC_SYNTAX;
 }
 
-// ---- every control class ----
-
-int set_flag(const char* member, double v, const char* not_found)
-{
-    cls_node* m = cls_follow(cls_member_node(current(), member));
-    if (!m || cls_type(m) != CLS_T_DOUBLE) return missing_member(not_found);
-    return cls_set_double(m, v);
-}
-
-// The state member, then the control's windows.
-int set_state(const char* member, double v, const char* not_found)
-{
-    int rc = set_flag(member, v, not_found);
-    if (!rc) dlg_control_sync_state(current());
-    return rc;
-}
-
-int window_enable() { return set_state("disabled", 0, "enable_curcontrol disabled not found"); }
-int window_disable() { return set_state("disabled", 1, "disable_curcontrol disabled not found"); }
-int window_show() { return set_state("hidden", 0, "show_curcontrol hidden not found"); }
-int window_hide() { return set_state("hidden", 1, "hide_curcontrol hidden not found"); }
-int window_setfocus()
-{
-    dlg_control_focus(current());
-    return 0;
-}
-int window_setlabel() { return set_existing_string("label", "control_setlabel label not found"); }
-
-bool signed_integer(const std::string& w)
-{
-    size_t i = w[0] == '-' || w[0] == '+' ? 1 : 0;
-    if (i >= w.size()) return false;
-    for (; i < w.size(); ++i)
-        if (w[i] < '0' || w[i] > '9') return false;
-    return true;
-}
-
-int window_setposition()
-{
-    cls_node* c = current();
-    cls_node* pos = cls_follow(cls_member_node(c, "pos"));
-    if (!pos || cls_type(pos) != CLS_T_BLOB || cls_size(pos) < 16)
-        return missing_member("control_setposition pos not found");
-    int32_t v[4];
-    memcpy(v, cls_get_blob(pos), sizeof v);
-    // Words with signs and dots stay whole.
-    static const char k_sep[] = " ,";
-    tok_state t;
-    tok_begin(&t, cls_native_args());
-    for (int i = 0; i < 4; ++i) {
-        std::string w = tok_next(&t, k_sep);
-        if (w.empty()) break;
-        if (w == ".") continue;
-        if (!signed_integer(w)) return RC_SYNTAX;
-        long long n = atoll(w.c_str());
-        if (n < INT32_MIN || n > INT32_MAX) return RC_SYNTAX;
-        v[i] = (int32_t)n;
-    }
-    if (tok_next(&t, k_sep)[0]) return RC_NOT_ALLOWED;
-    int rc = cls_set_blob(pos, v, (int)sizeof v);
-    if (!rc) dlg_control_place(c);
-    return rc;
-}
-
 // ---- dialogs and children ----
 
 int dialog_create() { return dlg_create_property(current(), cls_native_args(), false); }
@@ -234,20 +170,6 @@ cls_member_fn dlg_control_methods(const char* program)
         {"setTooltip", control_settooltip}, {"withvalue", control_withvalue},
     };
     return find(k, sizeof k / sizeof k[0], program);
-}
-
-cls_member_fn dlg_window_methods(const char* program)
-{
-    static const method k[] = {
-        {"enable", window_enable},     {"disable", window_disable},
-        {"show", window_show},         {"hide", window_hide},
-        {"setlabel", window_setlabel}, {"setposition", window_setposition},
-        {"setfocus", window_setfocus},
-    };
-    // The control classes answer for d_control's programs too, so a program
-    // is found in the class's own table before the superclasses are searched.
-    cls_member_fn fn = find(k, sizeof k / sizeof k[0], program);
-    return fn ? fn : dlg_control_methods(program);
 }
 
 cls_member_fn dlg_child_methods(const char* program)

@@ -6,8 +6,6 @@
 
 // d_control: new, destructor, postnew, setdefault, setoption, settooltip, withvalue.
 cls_member_fn dlg_control_methods(const char* program);
-// Every control class: enable, disable, show, hide, setlabel, setposition, setfocus.
-cls_member_fn dlg_window_methods(const char* program);
 // d_child: new, destructor, create, callthru, setExitString, setExitAction,
 // setOkAction, setSubmitAction, settitle.
 cls_member_fn dlg_child_methods(const char* program);
