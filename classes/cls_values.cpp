@@ -106,7 +106,7 @@ int cls_set_blob(cls_node* node, const void* bytes, int size)
     node = cls_follow(node);
     if (!node || cls_type(node) != CLS_T_BLOB) return RC_CLS_TYPE_USAGE;
     if (cls_size(node) >= size) {
-        memcpy(cls_value(node), bytes, (size_t)size);
+        if (size > 0) memcpy(cls_value(node), bytes, (size_t)size);
         return 0;
     }
     cls_node* b = nullptr;

@@ -183,7 +183,10 @@ void restore_target(cls_node* obj)
     if (b && m && cls_size(m) == (int)sizeof g_dlg_insert_target) memcpy(&g_dlg_insert_target, b, sizeof g_dlg_insert_target);
     else g_dlg_insert_target = {};
     // The member is forgotten: an empty record.
-    if (m && cls_type(m) == CLS_T_BLOB) cls_set_blob(m, nullptr, 0);
+    if (m && cls_type(m) == CLS_T_BLOB) {
+        const decltype(g_dlg_insert_target) none{};
+        cls_set_blob(m, &none, (int)sizeof none);
+    }
 }
 
 // ---- the box's creation message ----

@@ -63,6 +63,11 @@ bool wclose_closing()
     return g_closing;
 }
 
+void wclose_clear_closing()
+{
+    g_closing = false;
+}
+
 void wclose_set_closing()
 {
     g_closing = true;

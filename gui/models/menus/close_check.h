@@ -19,5 +19,8 @@ int wclose_request();
 // Set from the start of a close request that was not refused (the layout
 // saves skip their work while it is set).
 bool wclose_closing();
+// Clears the closing flag: another part of the window refused the close, or a
+// new session of the windows begins.
+void wclose_clear_closing();
 // Marks the program as exiting (the save of all preferences at exit).
 void wclose_set_closing();

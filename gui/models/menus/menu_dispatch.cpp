@@ -28,6 +28,17 @@ enum {
     DB_NAME_MAX = 31, DB_MESSAGE_MAX = 502, MACSAVE_MAX = 5399, ACTION_MAX = 503
 };
 
+bool layout_id(int id)
+{
+    return (id >= MID_LAYOUT_FIRST && id <= MID_LAYOUT_LAST) || id == MID_NEW_PREF_SET ||
+           (id >= MID_PREF_SET_FIRST && id <= MID_PREF_SET_LAST);
+}
+
+bool recent_id(int id)
+{
+    return id >= MID_RECENT_FIRST && id <= MID_RECENT_LAST;
+}
+
 bool locked()
 {
     return g_gui_poll.modal_lock != 0;
@@ -140,6 +151,14 @@ void mdsp_command(int id)
         return;
     }
     gui_menu_targets& t = g_menu_targets;
+    if (layout_id(id)) {
+        if (t.layout_command) t.layout_command(id);
+        return;
+    }
+    if (recent_id(id)) {
+        if (t.open_recent) t.open_recent(id);
+        return;
+    }
     switch (id) {
     case MID_SAVE: call(t.save_data); break;
     case MID_SAVE_AS: call(t.save_data_as); break;
@@ -230,6 +249,8 @@ bool mdsp_enabled(int id)
     }
     if (locked()) return false;
     if (id >= MID_USER_FIRST && id <= MID_USER_LAST) return true;
+    if (layout_id(id)) return t.layout_command != nullptr;
+    if (recent_id(id)) return t.open_recent != nullptr;
     switch (id) {
     case MID_OPEN: return t.open_data != nullptr;
     case MID_DO: return t.do_dialog != nullptr;

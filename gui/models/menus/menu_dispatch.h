@@ -25,7 +25,9 @@ enum {
     MID_VARMANAGE_BUTTON = 33187, MID_NEW_DOEDIT = 35400, MID_NEW_VIEWER = 35599,
     MID_PRINT_MENU = 35999, MID_PROPERTIES = 60042, MID_FIND = 57636, MID_FIND_NEXT = 57640,
     MID_PREFS_GENERAL = 63488, MID_PREFS_GRAPH = 63744, MID_USER_FIRST = 20000,
-    MID_USER_LAST = 21249
+    MID_USER_LAST = 21249, MID_LAYOUT_FIRST = 299, MID_LAYOUT_LAST = 305, MID_NEW_PREF_SET = 6999,
+    MID_PREF_SET_FIRST = 7000, MID_PREF_SET_LAST = 7149, MID_RECENT_FIRST = 8100,
+    MID_RECENT_LAST = 8115
 };
 
 // The Results window's, the frame's and the file dialogs' actions, filled by
@@ -48,7 +50,8 @@ struct gui_menu_targets {
     void (*close_pane)(int id);
     void (*next_pane)(int forward);
     void (*update_variables)(); // repaints the Variables pane
-    int (*layout_command)(int id);         // 299-302
+    int (*layout_command)(int id);         // 299-305, 6999 and the preference sets 7000-7149
+    void (*open_recent)(int id);           // 8100-8115: that entry of the recent datasets
     int (*prefs_load_set)(const char* name);  // 0, or 111 when there is no such set
     int (*prefs_save_set)(const char* name);
     void (*set_caption)(const char* text);    // the main title; null: the default

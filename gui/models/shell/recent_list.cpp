@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "kernel/base/frontend/prefs_sets.h"
+#include "kernel/interp/wintitle.h"
 #include "platform/fs.h"
 #include "platform/prefs.h"
 
@@ -16,10 +17,11 @@ gui_recent_list* gui_recent_dofiles()
     return &l;
 }
 
-gui_recent_list* gui_recent_datasets()
+gui_recent_list gui_recent_datasets()
 {
-    static gui_recent_list l = {8100, "Recent_Dataset", RECENT_SIZE, {}};
-    return &l;
+    gui_recent_list l = {8100, "Recent_Files", RECENT_SIZE, {}};
+    for (int i = 0; i < g_recent.count && i < RECENT_SIZE; i++) l.files.push_back(g_recent.names[i]);
+    return l;
 }
 
 static bool is_http(const std::string& s)

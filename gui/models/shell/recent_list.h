@@ -13,9 +13,12 @@ struct gui_recent_list {
     std::vector<std::string> files;  // newest first
 };
 
-// The two lists of the application, at most 16 entries each.
+// The do-file list of the application, at most 16 entries.
 gui_recent_list* gui_recent_dofiles();
-gui_recent_list* gui_recent_datasets();
+// The recent datasets as the File menu shows them: the interpreter's one list
+// (g_recent, which the data commands fill and which is kept in section
+// "Recent_Files"), its first 16 entries from command id 8100.
+gui_recent_list gui_recent_datasets();
 // Adds a path (made absolute, duplicates removed) or an address (cut to 259
 // characters) at the top; names ending in ".tmp" are never added.
 void gui_recent_add(gui_recent_list* l, const std::string& path);

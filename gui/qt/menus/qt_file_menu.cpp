@@ -28,6 +28,8 @@
 #include "gui/models/menus/menu_dispatch.h"
 #include "gui/models/menus/tool_windows.h"
 #include "gui/qt/menus/qt_menus_parts.h"
+#include "gui/qt/shell/main_frame.h"
+#include "gui/qt/shell/open_dialog.h"
 #include "gui/shell/startup_args.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/data/vartab.h"
@@ -89,15 +91,11 @@ std::string file_dialog(bool save, const char* title, const QStringList& filters
     return dlg.selectedFiles().first().toStdString();
 }
 
+// File > Open (160): the main window's Open dialog, which opens the chosen
+// file by its kind.
 void open_data()
 {
-    bool changed = data_changed();
-    if (changed && !ask_lose_data()) return;
-    std::string path = file_dialog(false, changed ? "Clear Current Data and Use New Data" : "Use New Data",
-                                   {"Orvex Data (*.dta)", "All Files (*)"}, "dta");
-    if (path.empty()) return;
-    std::string cmd;
-    queue(fcmd_use(path, &cmd), cmd);
+    qt_file_open(g_fm_frame);
 }
 
 void save_data_as()
@@ -322,6 +320,8 @@ protected:
     bool eventFilter(QObject* obj, QEvent* e) override
     {
         if (e->type() == QEvent::Close && obj == g_fm_frame) {
+            // The arrangement is kept before the closing flag stops its saves.
+            if (qt_main_frame* f = qt_frame()) f->save_layout();
             if (wclose_request()) return false;
             e->ignore();
             return true;

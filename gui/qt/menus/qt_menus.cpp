@@ -6,6 +6,7 @@
 // view, to create and fill the Qt menus.
 #include "gui/qt/menus/qt_menus.h"
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -45,6 +46,15 @@ struct qt_menus_state {
     std::map<std::string, QPointer<QMenu>> named;  // the registered popups
 };
 qt_menus_state g_qm;
+// The fillers of the popups other parts own, by object name; they outlive
+// the rebuilds of the bar.
+std::map<QString, std::function<void(QMenu*)>> g_fillers;
+
+void fill_popup(QMenu* m)
+{
+    auto it = g_fillers.find(m->objectName());
+    if (it != g_fillers.end() && it->second) it->second(m);
+}
 
 QString text_of(const char* s)
 {
@@ -63,7 +73,10 @@ QMenu* new_menu(const char* caption, QWidget* parent)
 {
     auto* m = new QMenu(text_of(caption), parent);
     g_qm.built.push_back(m);
-    QObject::connect(m, &QMenu::aboutToShow, [m] { qt_menus_update(m); });
+    QObject::connect(m, &QMenu::aboutToShow, [m] {
+        fill_popup(m);
+        qt_menus_update(m);
+    });
     return m;
 }
 
@@ -421,6 +434,11 @@ void qt_menus_rebuild_bar()
     mnu_load(nullptr);
     umenu_set_mark();
     mark_empty_user_menus();
+}
+
+void qt_menus_set_filler(const char* object_name, std::function<void(QMenu*)> fill)
+{
+    g_fillers[QString::fromUtf8(object_name)] = std::move(fill);
 }
 
 QAction* qt_menus_action(int id)

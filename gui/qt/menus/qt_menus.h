@@ -4,6 +4,8 @@
 // and Log menus and of `window fopen`/`fsave`, and dropped files.
 #pragma once
 
+#include <functional>
+
 class QAction;
 class QMenu;
 class QMainWindow;
@@ -22,6 +24,10 @@ QMenu* qt_menus_named(const char* name);
 // Recent Datasets), "popup6998", "popup6999" and "popup6997" (Edit >
 // Preferences > Load, Save and Delete Preference Set), "list35400",
 // "list35599" and "list35799" (the Window menu's lists).
+
+// Sets the routine that fills a popup of that object name each time it opens
+// (before its items are enabled by the dispatcher's rules).
+void qt_menus_set_filler(const char* object_name, std::function<void(QMenu*)> fill);
 
 // Sets every item's enabled state of a menu from the dispatcher's rules (as
 // when the menu opens).

@@ -74,10 +74,11 @@ qt_properties_pane::qt_properties_pane(bool with_toolbar, QWidget* parent) : QWi
     view_->setRootIsDecorated(true);
     view_->expand(var_cat_->index());
     view_->expand(data_cat_->index());
-    view_->header()->resizeSection(0, 100);
     layout->addWidget(view_);
     setFocusProxy(view_);
     refresh_all(locked_);
+    // The names column is as wide as its longest name, so none is cut.
+    view_->resizeColumnToContents(0);
 }
 
 QStandardItem* qt_properties_pane::add_field(QStandardItem* category, const char* name)
@@ -245,9 +246,12 @@ void qt_properties_pane::load_expand_state(const char* section)
         QStandardItem* cat = QString(k.category) == "Data" ? data_cat_ : var_cat_;
         view_->setExpanded(expand_index(this, cat, k.field), gui_profile_get_int(section, k.key, k.expanded) != 0);
     }
-    const int divider = gui_profile_get_int(section, "PROPPANE_DividerPosition", 50);
-    const int width = view_->viewport()->width() > 0 ? view_->viewport()->width() : view_->width();
-    if (divider > 0 && divider < 100) view_->header()->resizeSection(0, width * divider / 100);
+    // A stored divider counts once the pane has its width; otherwise the
+    // names column keeps the width of its contents.
+    const int divider = gui_profile_get_int(section, "PROPPANE_DividerPosition", 0);
+    const int width = view_->viewport()->width();
+    if (divider > 0 && divider < 100 && view_->isVisible() && width > 0)
+        view_->header()->resizeSection(0, width * divider / 100);
 }
 
 void qt_properties_pane::save_expand_state(const char* section) const

@@ -30,6 +30,7 @@
 #include "kernel/base/frontend/prefs_sets.h"
 #include "kernel/interp/exec.h"
 #include "kernel/system/settings.h"
+#include "platform/prefs.h"
 
 namespace {
 enum { REVIEW_COLUMNS = 3 };
@@ -653,10 +654,11 @@ void qt_review_pane::load_state(const char* section)
         view_->horizontalHeader()->restoreState(QByteArray((const char*)bytes.data(), (int)bytes.size()));
     view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     sort_column_ = -1;
-    char font[256];
-    if (*gui_pref_get(sizeof font, section, "ReviewViewCtrlFont", "", font)) {
+    // The section is the one given, as for the values above.
+    std::string font;
+    if (pref_get(section, "ReviewViewCtrlFont", &font) && !font.empty()) {
         QFont f;
-        if (f.fromString(QString::fromUtf8(font))) {
+        if (f.fromString(QString::fromStdString(font))) {
             view_->setFont(f);
             view_->horizontalHeader()->setFont(f);
         }
@@ -671,5 +673,5 @@ void qt_review_pane::save_state(const char* section) const
     gui_profile_set_int(section, "Rev_FilterMatchCase", match_case_);
     gui_profile_set_int(section, "Rev_FilterMatchAll", match_all_);
     gui_profile_set_int(section, "Rev_ShowFilterBar", filter_bar_shown());
-    gui_pref_set(view_->font().toString().toUtf8().constData(), section, "ReviewViewCtrlFont");
+    pref_set(section, "ReviewViewCtrlFont", view_->font().toString().toUtf8().constData());
 }

@@ -33,6 +33,7 @@
 #include "kernel/base/frontend/prefs_sets.h"
 #include "kernel/base/frontend/utilities.h"
 #include "kernel/interp/exec.h"
+#include "platform/prefs.h"
 
 namespace {
 struct column_spec {
@@ -722,10 +723,11 @@ void qt_varview_base::load_state(const char* section)
     show_columns();
     view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     sort_column_ = -1;
-    char font[256];
-    if (*gui_pref_get(sizeof font, section, "VarViewCtrlFont", "", font)) {
+    // The section is the one given, as for the values above.
+    std::string font;
+    if (pref_get(section, "VarViewCtrlFont", &font) && !font.empty()) {
         QFont f;
-        if (f.fromString(QString::fromUtf8(font))) {
+        if (f.fromString(QString::fromStdString(font))) {
             view_->setFont(f);
             view_->horizontalHeader()->setFont(f);
         }
@@ -742,7 +744,7 @@ void qt_varview_base::save_state(const char* section) const
     gui_profile_set_int(section, "Var_FilterMatchAll", match_all_);
     gui_profile_set_int(section, "Var_ShowFilterBar", filter_bar_shown());
     for (const column_key& c : kColumnKeys) gui_profile_set_int(section, c.key, shown_[c.column]);
-    gui_pref_set(view_->font().toString().toUtf8().constData(), section, "VarViewCtrlFont");
+    pref_set(section, "VarViewCtrlFont", view_->font().toString().toUtf8().constData());
 }
 
 // ---- the main window's pane ----

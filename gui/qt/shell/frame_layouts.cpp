@@ -92,7 +92,7 @@ void qt_main_frame::apply_layout(const char* name)
 
 void qt_main_frame::save_layout()
 {
-    if (closing_) return;
+    if (closing()) return;
     // The floating Results frame keeps where it stands; otherwise its stored
     // placement is written back as it is.
     if (floating_results()) {

@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <QWindowStateChangeEvent>
 
+#include "gui/models/menus/close_check.h"
 #include "gui/models/shell/modal_state.h"
 #include "gui/models/shell/placement.h"
 #include "gui/qt/shell/lock_indicators.h"
@@ -718,12 +719,18 @@ void qt_main_frame::changeEvent(QEvent* e)
     QMainWindow::changeEvent(e);
 }
 
+bool qt_main_frame::closing() const
+{
+    return closing_ || wclose_closing();
+}
+
 bool qt_main_frame::close_allowed()
 {
     if (close_check_ && !close_check_()) {
         // A refused close must not leave the closing flag set, or every later
         // layout save would be skipped and the arrangement lost at exit.
         closing_ = false;
+        wclose_clear_closing();
         return false;
     }
     return true;

@@ -147,9 +147,10 @@ public:
     // true when the id was one of them.
     bool pref_set_command(int id);
     // The closing flag: while set, SaveLayout does nothing (cleared again
-    // when a close is refused).
+    // when a close is refused). The menus' close check and the save of all
+    // preferences at exit set it too.
     void set_closing(bool on) { closing_ = on; }
-    bool closing() const { return closing_; }
+    bool closing() const;
     // The close check (changed data, a running command): false refuses the
     // close. Without one the window closes.
     void set_close_check(std::function<bool()> check) { close_check_ = std::move(check); }

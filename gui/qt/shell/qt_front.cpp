@@ -30,6 +30,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include "gui/models/menus/close_check.h"
 #include "gui/models/shell/placement.h"
 #include "gui/models/shell/pref_manager.h"
 #include "gui/models/shell/recent_list.h"
@@ -48,6 +49,7 @@
 #include "kernel/base/frontend/ring.h"
 #include "kernel/base/frontend/utilities.h"
 #include "kernel/interp/kernel.h"
+#include "kernel/interp/wintitle.h"
 #include "kernel/system/settings.h"
 #include "platform/dl.h"
 #include "platform/fs.h"
@@ -582,6 +584,7 @@ static int qt_startup_step(int step)
     case GUI_STEP_LOAD_PREFS:
         if (!g_main) return GUI_NO_WINDOW;
         gui_main_pref_manager()->LoadPrefs();
+        qt_frame_load_parts_prefs();
         g_main->apply_docking_options();
         g_main->set_float_results(g_gui_switches.floatresults != 0);
         g_main->set_status_text(QString::fromStdString(plat_getcwd()));
@@ -593,7 +596,7 @@ static int qt_startup_step(int step)
         return 0;
     case GUI_STEP_RECENT_FILES:
         gui_recent_read(gui_recent_dofiles());
-        gui_recent_read(gui_recent_datasets());
+        gui_load_recent_files();
         return 0;
     default:
         return GUI_NO_WINDOW;
@@ -628,6 +631,8 @@ int qt_front_start(int argc, char** argv)
         g_app->installEventFilter(break_filter);
     }
     g_quit = false;
+    // A new session of the windows: nothing is closing.
+    wclose_clear_closing();
     g_qt_frontend.pump = qt_pump;
     g_qt_frontend.input_waiting = qt_input_waiting;
     g_qt_frontend.idle = qt_idle;
@@ -662,9 +667,16 @@ int qt_front_start(int argc, char** argv)
 
 void qt_front_stop()
 {
-    if (g_main && !g_main->closing()) g_main->save_window_prefs();
+    // The save of all preferences at exit: the arrangement (unless a close
+    // already kept it), then the program counts as exiting, then the rest.
+    if (g_main) {
+        g_main->save_layout();
+        wclose_set_closing();
+        g_main->save_window_prefs();
+        qt_frame_save_parts_prefs();
+    }
     gui_recent_write(*gui_recent_dofiles());
-    gui_recent_write(*gui_recent_datasets());
+    gui_save_recent_files();
     delete g_watch_notifier;
     g_watch_notifier = nullptr;
     g_watch_fd = -1;

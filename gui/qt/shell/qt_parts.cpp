@@ -14,4 +14,5 @@ void qt_frame_build_parts(qt_main_frame* frame)
     qt_command_create(frame);
     qt_panes_build(frame);
     qt_menus_build(frame);
+    qt_frame_connect_parts(frame);
 }
