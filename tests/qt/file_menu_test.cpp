@@ -2,17 +2,21 @@
 // main window's close with changed data.
 #include <unistd.h>
 
+#include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 
 #include "gui/models/menus/menu_dispatch.h"
+#include "gui/models/menus/tool_windows.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/data/vartab.h"
 #include "menus_fixture.h"
@@ -153,4 +157,107 @@ TEST_F(MenusFixture, TranslateRefusesABadWidthAndQueuesTheCommand)
               "translate \"/w/in.qmrk\" \"/w/out.log\", replace linesize(90) translator(qmrk2log)\r");
     EXPECT_EQ(g_set.linesize, 90);
     g_set.linesize = saved_linesize;
+}
+
+namespace {
+
+std::string g_view_request;
+void fake_viewer(const char* request)
+{
+    g_view_request = request;
+}
+
+// Reads a three-choice dialog's texts into *texts (caption, labels, choices),
+// checks that the first choice is preselected, then checks the choice and
+// presses OK (choice -1: Cancel).
+void answer(QWidget* dlg, int choice, QStringList* texts)
+{
+    ASSERT_NE(dlg, nullptr);
+    texts->clear();
+    texts->append(dlg->windowTitle());
+    for (QLabel* l : dlg->findChildren<QLabel*>()) texts->append(l->text());
+    QList<QRadioButton*> radios = dlg->findChildren<QRadioButton*>();
+    ASSERT_EQ(radios.size(), 3);
+    EXPECT_TRUE(radios[0]->isChecked()) << "the first choice is preselected";
+    for (QRadioButton* r : radios) texts->append(r->text());
+    auto* buttons = dlg->findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    if (choice < 0) {
+        buttons->button(QDialogButtonBox::Cancel)->click();
+        return;
+    }
+    radios[choice]->setChecked(true);
+    buttons->button(QDialogButtonBox::Ok)->click();
+}
+
+// Runs the Log menu's command id while the dialog of that name is answered.
+void answer_choice(int id, const char* name, int choice, QStringList* texts)
+{
+    QTimer::singleShot(0, [=] { answer(visible_top(name), choice, texts); });
+    mdsp_command(id);
+}
+
+}  // namespace
+
+TEST_F(MenusFixture, LogButtonWithALogOpenOffersViewCloseAndSuspendOrResume)
+{
+    const std::string file = dir_ + "/a.log";
+    ASSERT_EQ(kern_exec_text(("log using \"" + file + "\", text").c_str()), 0);
+    g_gui_tools.viewer_new = fake_viewer;
+    g_view_request.clear();
+    QStringList texts;
+    answer_choice(MID_LOG_BUTTON, "Logup1", 0, &texts);
+    EXPECT_EQ(texts, (QStringList{"Orvex Log Options", "Select action for current log:",
+                                  "&View snapshot of log file", "&Close log file",
+                                  "&Suspend log file"}));
+    EXPECT_EQ(g_view_request, "view \"" + file + "\"");
+    EXPECT_EQ(menus_take_ring(), "");
+
+    answer_choice(MID_LOG_BUTTON, "Logup1", 2, &texts);
+    EXPECT_EQ(menus_take_ring(), "log off\r");
+
+    ASSERT_EQ(kern_exec_text("log off"), 0);
+    answer_choice(MID_LOG_BUTTON, "Logup2", -1, &texts);
+    EXPECT_EQ(texts.last(), "&Resume suspended log file");
+    EXPECT_EQ(menus_take_ring(), "") << "Cancel does nothing";
+    answer_choice(MID_LOG_BUTTON, "Logup2", 2, &texts);
+    EXPECT_EQ(menus_take_ring(), "log on\r");
+    answer_choice(MID_LOG_BUTTON, "Logup2", 1, &texts);
+    EXPECT_EQ(menus_take_ring(), "log close\r");
+
+    g_gui_tools.viewer_new = nullptr;
+    kern_exec_text("log close");
+}
+
+TEST_F(MenusFixture, LogBeginOnAnExistingFileOffersViewAppendAndOverwrite)
+{
+    const std::string file = dir_ + "/old.log";
+    write("old.log", "x");
+    g_gui_tools.viewer_new = fake_viewer;
+    auto begin = [&](int choice, QStringList* texts) {
+        QTimer::singleShot(0, [=] {
+            auto* dlg = qobject_cast<QFileDialog*>(visible_top("OrvexFileDialog"));
+            ASSERT_NE(dlg, nullptr);
+            dlg->selectNameFilter("Log (*.log)");
+            auto* edit = dlg->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(edit, nullptr);
+            edit->setText(QString::fromStdString(file));
+            QTimer::singleShot(0, [=] { answer(visible_top("Logapnd"), choice, texts); });
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        mdsp_command(MID_LOG_BEGIN);
+    };
+    QStringList texts;
+    begin(1, &texts);
+    EXPECT_EQ(texts, (QStringList{"Orvex Log Options", "Log file already exists:",
+                                  QString::fromStdString(file), "&View existing file (read-only)",
+                                  "&Append to existing file", "&Overwrite existing file"}));
+    EXPECT_EQ(menus_take_ring(), "log using \"" + file + "\", append\r");
+    begin(2, &texts);
+    EXPECT_EQ(menus_take_ring(), "log using \"" + file + "\", replace\r");
+    g_view_request.clear();
+    begin(0, &texts);
+    EXPECT_EQ(g_view_request, "view \"" + file + "\"");
+    EXPECT_EQ(menus_take_ring(), "") << "View ends the Begin";
+    g_gui_tools.viewer_new = nullptr;
 }

@@ -10,6 +10,7 @@
 
 #include "gui/models/menus/menu_dispatch.h"
 #include "gui/models/menus/user_menu.h"
+#include "gui/qt/results/command_window.h"
 #include "menus_fixture.h"
 
 namespace {
@@ -167,4 +168,31 @@ TEST_F(MenusFixture, CheckItemsFollowTheirMacroAndTrackShowsAPopup)
     ASSERT_EQ(umenu_window_cmd("track Pop 100 100 left"), 0);
     EXPECT_TRUE(shown);
     EXPECT_EQ(menus_take_ring(), "\xff" "display 7\r");
+}
+
+TEST_F(MenusFixture, TrackHandlesWhatTheChosenItemPostedBeforeItReturns)
+{
+    ASSERT_EQ(umenu_window_cmd("popup Pop2"), 0);
+    ASSERT_EQ(umenu_window_cmd("append item Pop2 \"&Go\" \"display 8\""), 0);
+    bool handled = false, hidden = false;
+    qt_command_create(frame_);
+    QApplication::processEvents();
+    QWidget* cmdwin = qt_cmdwin();
+    ASSERT_NE(cmdwin, nullptr);
+    ASSERT_TRUE(cmdwin->isVisible());
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        hidden = !cmdwin->isVisible();
+        // Work the choice leaves behind, as a posted event.
+        QObject::connect(menu->actions().first(), &QAction::triggered, menu, [&] {
+            QMetaObject::invokeMethod(qApp, [&] { handled = true; }, Qt::QueuedConnection);
+        });
+        QTest::keyClick(menu, Qt::Key_G);
+    });
+    ASSERT_EQ(umenu_window_cmd("track Pop2 100 100 center"), 0);
+    EXPECT_TRUE(handled) << "the pump after the popup handles the posted work";
+    EXPECT_TRUE(hidden) << "the Command window is hidden while the popup shows";
+    EXPECT_TRUE(cmdwin->isVisible()) << "and shown again afterwards";
+    EXPECT_EQ(menus_take_ring(), "\xff" "display 8\r");
 }

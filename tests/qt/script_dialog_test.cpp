@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -44,7 +45,7 @@ protected:
     void TearDown() override
     {
         gui_frontend_install(nullptr);
-        for (const char* m : {"c", "r", "lst", "pick", "act", "f", "e"}) macro_drop(m);
+        for (const char* m : {"c", "r", "lst", "pick", "act", "f", "e", "one", "many"}) macro_drop(m);
         MenusFixture::TearDown();
     }
     // Builds the dialog of the tests: a check box, three radio buttons, an
@@ -104,6 +105,62 @@ TEST_F(ScriptDialogWindow, ControlsFollowTheirMacrosAndDoneClosesWith3000)
     EXPECT_TRUE(res_r_scalar("x", &x));
     EXPECT_GE(x, 0);
     EXPECT_EQ(find_top("QvDialog"), nullptr);
+}
+
+TEST_F(ScriptDialogWindow, SimpleComboBoxesShowTheirListOpenUnderTheirEdit)
+{
+    macro_set("lst", "alpha,,beta,");
+    macro_set("one", "start");
+    macro_set("many", "x");
+    macro_set("act", "exit 3000");
+    for (const char* l : {"window control ssimple lst 10 10 80 60 one parse(,)",
+                          "window control msimple lst 100 10 80 60 many parse(,)",
+                          "window control button \"Done\" 140 80 50 14 act default"})
+        ASSERT_EQ(kern_exec_text(l), 0) << l;
+    QStringList items, texts;
+    bool open = false, below = false;
+    std::string typed, one_after, many_after;
+    QTimer::singleShot(0, [&] {
+        QWidget* dlg = find_top("QvDialog");
+        ASSERT_NE(dlg, nullptr);
+        QWidget* one = dlg->findChild<QWidget*>("control0");
+        QWidget* many = dlg->findChild<QWidget*>("control1");
+        ASSERT_TRUE(one && many);
+        EXPECT_EQ(one->findChild<QComboBox*>(), nullptr);
+        auto* one_edit = one->findChild<QLineEdit*>("edit");
+        auto* one_list = one->findChild<QListWidget*>("list");
+        auto* many_edit = many->findChild<QLineEdit*>("edit");
+        auto* many_list = many->findChild<QListWidget*>("list");
+        ASSERT_TRUE(one_edit && one_list && many_edit && many_list);
+        open = one_list->isVisible() && many_list->isVisible();
+        below = one_list->geometry().top() >= one_edit->geometry().bottom();
+        for (int k = 0; k < one_list->count(); k++) items << one_list->item(k)->text();
+        texts << one_edit->text() << many_edit->text();
+        // Focus alone chooses nothing; a click on an item does.
+        one_list->setFocus();
+        QApplication::processEvents();
+        typed = mac("one");
+        QTest::mouseClick(one_list->viewport(), Qt::LeftButton, {},
+                          one_list->visualItemRect(one_list->item(2)).center());
+        QTest::mouseClick(many_list->viewport(), Qt::LeftButton, {},
+                          many_list->visualItemRect(many_list->item(0)).center());
+        QTest::mouseClick(many_list->viewport(), Qt::LeftButton, {},
+                          many_list->visualItemRect(many_list->item(2)).center());
+        one_after = mac("one");
+        many_after = mac("many");
+        texts << one_edit->text() << many_edit->text();
+        QTest::keyClicks(one_edit, "z");
+        typed += "|" + mac("one");
+        QTest::mouseClick(dlg->findChild<QPushButton*>("control2"), Qt::LeftButton);
+    });
+    EXPECT_EQ(kern_exec_text("window dialog \"Simple\" . . 200 100"), 3000);
+    EXPECT_TRUE(open) << "a simple box's list is open from the start";
+    EXPECT_TRUE(below);
+    EXPECT_EQ(items, (QStringList{"alpha", "", "beta"}));
+    EXPECT_EQ(one_after, "beta") << "ssimple: the chosen item replaces the text";
+    EXPECT_EQ(many_after, "x alpha beta") << "msimple: each chosen item is appended";
+    EXPECT_EQ(texts, (QStringList{"start", "x", "beta", "x alpha beta"}));
+    EXPECT_EQ(typed, "start|betaz");
 }
 
 TEST_F(ScriptDialogWindow, FopenSetsTheMacroOrDropsItOnCancel)

@@ -17,7 +17,18 @@ const char kFcmdDataChangedText[] =
     "Data in memory have changed since last save. Do you want to continue and lose unsaved "
     "data?";
 
+const fcmd_choice_dialog kFcmdLogAppend = {
+    "Logapnd", "Orvex Log Options", "Log file already exists:",
+    {"&View existing file (read-only)", "&Append to existing file", "&Overwrite existing file"}};
+
 namespace {
+
+const fcmd_choice_dialog kLogOn = {
+    "Logup1", "Orvex Log Options", "Select action for current log:",
+    {"&View snapshot of log file", "&Close log file", "&Suspend log file"}};
+const fcmd_choice_dialog kLogSuspended = {
+    "Logup2", "Orvex Log Options", "Select action for current log:",
+    {"&View snapshot of log file", "&Close log file", "&Resume suspended log file"}};
 
 enum { LOG_ID_CLOSE = 93, LOG_ID_SUSPEND = 94, LOG_ID_RESUME = 95 };
 
@@ -81,6 +92,16 @@ int fcmd_do(const std::string& path, std::string* cmd)
 int fcmd_cd(const std::string& path, std::string* cmd)
 {
     return with_name("cd", path, "", cmd);
+}
+
+const fcmd_choice_dialog& fcmd_log_options(int state)
+{
+    return state == LOG_STATE_SUSPENDED ? kLogSuspended : kLogOn;
+}
+
+int fcmd_view(const std::string& path, std::string* request)
+{
+    return with_name("view", path, "", request);
 }
 
 int fcmd_log_begin(const std::string& path, int filter, const std::string& option,

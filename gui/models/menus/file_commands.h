@@ -41,6 +41,22 @@ int fcmd_cd(const std::string& path, std::string* cmd);
 // or empty).
 int fcmd_log_begin(const std::string& path, int filter, const std::string& option,
                    std::string* cmd);
+// The three-choice dialogs of the Log menu, the first choice preselected:
+// "Logapnd" asks what Begin does with an existing file (view it, append to
+// it, overwrite it); "Logup1" (log on) and "Logup2" (log suspended) ask what
+// the Log toolbar button does with the open log (view a snapshot, close it,
+// suspend or resume it).
+struct fcmd_choice_dialog {
+    const char* name;
+    const char* caption;
+    const char* text;
+    const char* choices[3];
+};
+extern const fcmd_choice_dialog kFcmdLogAppend;
+// Logup1 or Logup2 for the unnamed log's state (LOG_STATE_ON or _SUSPENDED).
+const fcmd_choice_dialog& fcmd_log_options(int state);
+// The Viewer request that shows a file: `view "path"`.
+int fcmd_view(const std::string& path, std::string* request);
 // Log > Close (93), Suspend (94) and Resume (95) for the unnamed log's state
 // (LOG_STATE_*): FCMD_OK with the command, or FCMD_ERROR with the message.
 int fcmd_log_change(int id, int state, std::string* cmd, std::string* error);

@@ -17,6 +17,8 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
 #include <QMimeData>
 #include <QPointer>
 #include <QUrl>
@@ -24,6 +26,7 @@
 #include "gui/models/menus/close_check.h"
 #include "gui/models/menus/file_commands.h"
 #include "gui/models/menus/menu_dispatch.h"
+#include "gui/models/menus/tool_windows.h"
 #include "gui/qt/menus/qt_menus_parts.h"
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/open_dialog.h"
@@ -138,6 +141,41 @@ void change_dir()
     queue(fcmd_cd(dir.toStdString(), &cmd), cmd);
 }
 
+// A three-choice dialog of the Log menu, the first choice preselected: the
+// chosen index, or -1 for Cancel. A non-empty detail is shown under the text.
+int choice_dialog(const fcmd_choice_dialog& d, const std::string& detail)
+{
+    QDialog dlg(g_fm_frame);
+    dlg.setObjectName(d.name);
+    dlg.setWindowTitle(d.caption);
+    auto* layout = new QVBoxLayout(&dlg);
+    layout->addWidget(new QLabel(d.text, &dlg));
+    if (!detail.empty()) layout->addWidget(new QLabel(QString::fromStdString(detail), &dlg));
+    QRadioButton* radios[3];
+    for (int i = 0; i < 3; i++) {
+        radios[i] = new QRadioButton(d.choices[i], &dlg);
+        layout->addWidget(radios[i]);
+    }
+    radios[0]->setChecked(true);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    if (dlg.exec() != QDialog::Accepted) return -1;
+    for (int i = 0; i < 3; i++)
+        if (radios[i]->isChecked()) return i;
+    return -1;
+}
+
+// Shows a file in the Viewer, when the program has one.
+void view_file(const std::string& path)
+{
+    std::string request;
+    int rc = fcmd_view(path, &request);
+    if (rc == FCMD_REFUSED) box("Orvex", kFcmdRefusedText, GUI_ICON_ERROR, GUI_BTN_OK);
+    else if (g_gui_tools.viewer_new) g_gui_tools.viewer_new(request.c_str());
+}
+
 void log_begin()
 {
     if (log_unnamed_state() != LOG_STATE_NONE) {
@@ -151,17 +189,10 @@ void log_begin()
     if (path.empty()) return;
     std::string option;
     if (QFileInfo::exists(QString::fromStdString(path))) {
-        gui_task task{};
-        task.title = "Orvex Log Options";
-        std::string text = "Log file already exists:\n" + path +
-                           "\n\nYes: append to the existing file; No: overwrite it.";
-        task.content = text.c_str();
-        task.icon = GUI_ICON_QUESTION;
-        task.buttons = GUI_BTN_YES | GUI_BTN_NO | GUI_BTN_CANCEL;
-        int answer = gui_task_dialog(&task);
-        if (answer == GUI_ID_YES) option = ", append";
-        else if (answer == GUI_ID_NO) option = ", replace";
-        else return;
+        int choice = choice_dialog(kFcmdLogAppend, path);
+        if (choice == 0) view_file(path);
+        if (choice != 1 && choice != 2) return;
+        option = choice == 1 ? ", append" : ", replace";
     }
     std::string cmd;
     queue(fcmd_log_begin(path, filter, option, &cmd), cmd);
@@ -243,7 +274,19 @@ void log_menu(int id)
         log_begin();
         return;
     }
-    if (id == MID_LOG_BUTTON) id = state == LOG_STATE_ON ? MID_LOG_SUSPEND : MID_LOG_RESUME;
+    if (id == MID_LOG_BUTTON) {
+        // With a log open the button asks: view a snapshot, close, or
+        // suspend (resume) it.
+        int choice = choice_dialog(fcmd_log_options(state), "");
+        if (choice == 0) {
+            char file[LOG_FILE_BYTES] = "";
+            log_macro_fn_value("query", file, sizeof file);
+            if (*file) view_file(file);
+            return;
+        }
+        if (choice < 0) return;
+        id = choice == 1 ? MID_LOG_CLOSE : state == LOG_STATE_ON ? MID_LOG_SUSPEND : MID_LOG_RESUME;
+    }
     std::string cmd, error;
     if (fcmd_log_change(id, state, &cmd, &error) == FCMD_OK) gui_queue_push_line(cmd.c_str(), 0);
     else if (!error.empty()) box("Orvex", error, GUI_ICON_ERROR, GUI_BTN_OK);

@@ -30,6 +30,7 @@
 #include "gui/qt/menus/qt_menus_parts.h"
 #include "gui/qt/panes/panes_parts.h"
 #include "gui/qt/panes/variables_pane.h"
+#include "gui/qt/results/command_window.h"
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/qt_front.h"
 #include "kernel/base/frontend/bridge.h"
@@ -163,7 +164,14 @@ void view_track(void* menu, int x, int y, int align)
     QSize size = m->sizeHint();
     int left = align == UMENU_ALIGN_LEFT ? x : align == UMENU_ALIGN_RIGHT ? x - size.width()
                                                                           : x - size.width() / 2;
+    // The Command window is out of sight while the popup shows; what the
+    // chosen item left waiting is handled before the command returns.
+    QWidget* cmdwin = qt_cmdwin();
+    const bool shown = cmdwin && cmdwin->isVisible();
+    if (shown) cmdwin->hide();
     m->exec(QPoint(left, y));
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (shown && cmdwin == qt_cmdwin()) cmdwin->show();
 }
 
 void view_refresh()

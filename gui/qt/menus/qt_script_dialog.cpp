@@ -19,11 +19,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QVBoxLayout>
 
 #include "gui/models/menus/script_dialog.h"
 #include "gui/models/menus/window_routines.h"
@@ -42,6 +44,48 @@ void font_units(int* bx, int* by)
     *bx = fm.averageCharWidth();
     *by = fm.height();
 }
+
+// A simple combo box: its edit field over its list, which is always open and
+// fills the rest of the box. Typing sets the text; selecting an item (click
+// or arrow keys) chooses it.
+class qt_simple_combo : public QWidget {
+public:
+    qt_simple_combo(QWidget* parent, int control) : QWidget(parent)
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        edit_ = new QLineEdit(this);
+        edit_->setObjectName("edit");
+        list_ = new QListWidget(this);
+        list_->setObjectName("list");
+        list_->setSelectionMode(QAbstractItemView::SingleSelection);
+        list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        layout->addWidget(edit_);
+        layout->addWidget(list_, 1);
+        setFocusProxy(edit_);
+        for (const std::string& item : sdlg_combo_items(control))
+            list_->addItem(QString::fromUtf8(item.c_str()));
+        connect(edit_, &QLineEdit::textEdited, this,
+                [control](const QString& t) { sdlg_combo_set(control, t.toStdString(), 0); });
+        // Only a change of the selection chooses: the current row that the
+        // list takes when it gets the focus does not.
+        connect(list_, &QListWidget::itemSelectionChanged, this, [this, control] {
+            QList<QListWidgetItem*> sel = list_->selectedItems();
+            if (sel.isEmpty()) return;
+            std::string v = sdlg_combo_set(control, sel.first()->text().toStdString(), 1);
+            set_text(QString::fromUtf8(v.c_str()));
+        });
+    }
+    void set_text(const QString& t)
+    {
+        if (edit_->text() != t) edit_->setText(t);
+    }
+
+private:
+    QLineEdit* edit_;
+    QListWidget* list_;
+};
 
 class qt_script_dialog : public QDialog {
 public:
@@ -81,8 +125,11 @@ public:
                 if (e->text() != v) e->setText(v);
                 break;
             }
-            case SDLG_SCOMBO: case SDLG_SSIMPLE: case SDLG_MCOMBO: case SDLG_MSIMPLE:
+            case SDLG_SCOMBO: case SDLG_MCOMBO:
                 static_cast<QComboBox*>(w)->setEditText(QString::fromUtf8(sdlg_value((int)i).c_str()));
+                break;
+            case SDLG_SSIMPLE: case SDLG_MSIMPLE:
+                static_cast<qt_simple_combo*>(w)->set_text(QString::fromUtf8(sdlg_value((int)i).c_str()));
                 break;
             case SDLG_STATIC:
                 if (c->extra < SDLG_ST_BLACKFRAME)
@@ -176,7 +223,10 @@ private:
                 w = e;
                 break;
             }
-            case SDLG_SCOMBO: case SDLG_SSIMPLE: case SDLG_MCOMBO: case SDLG_MSIMPLE: {
+            case SDLG_SSIMPLE: case SDLG_MSIMPLE:
+                w = new qt_simple_combo(this, i);
+                break;
+            case SDLG_SCOMBO: case SDLG_MCOMBO: {
                 auto* cb = new QComboBox(this);
                 cb->setEditable(true);
                 cb->setInsertPolicy(QComboBox::NoInsert);

@@ -28,6 +28,7 @@
 #include "gui/models/menus/close_check.h"
 #include "gui/models/shell/modal_state.h"
 #include "gui/models/shell/placement.h"
+#include "gui/qt/shell/lock_indicators.h"
 #include "gui/qt/shell/qt_modal.h"
 #include "kernel/base/frontend/break_state.h"
 #include "kernel/base/frontend/bridge.h"
@@ -293,6 +294,7 @@ void qt_main_frame::build_status_bar()
     busy_indicator_->setMaximumHeight(14);
     busy_indicator_->hide();
     statusBar()->addPermanentWidget(busy_indicator_);
+    qt_lock_indicators_install(this);
 }
 
 void qt_main_frame::set_status_text(const QString& text) { workdir_->setText(text); }

@@ -1,0 +1,14 @@
+// The status bar's lock-key indicators "CAP", "NUM" and "OVR" (their object
+// names are their ids 59137, 59138 and 59140), followed from the key presses
+// of every window of the program; the Command window types over while the
+// Insert key's toggle is on.
+#pragma once
+
+#include "gui/models/shell/lock_keys.h"
+
+class QMainWindow;
+
+// Adds the indicators to the frame's status bar and starts following the keys.
+void qt_lock_indicators_install(QMainWindow* frame);
+// The states the indicators show.
+const lock_keys& qt_lock_keys();
