@@ -235,7 +235,8 @@ TEST(GrMetafile, ClipboardCopyFailsQuietlyWithoutAService)
     static std::vector<unsigned char> got;
     static int32_t xext, yext;
     static bool emf;
-    g_gr_hooks.clipboard_put = [](bool enhanced, const unsigned char* d, size_t n, int32_t x, int32_t y) {
+    g_gr_hooks.clipboard_put = [](bool enhanced, const unsigned char* d, size_t n, int32_t x, int32_t y,
+                                  const gr_raster*) {
         got.assign(d, d + n);
         xext = x;
         yext = y;

@@ -8,6 +8,8 @@
 #include "graphics/render/gdi/gr_metafile.h"
 #include "graphics/render/gdi/gr_sem_object.h"
 
+struct gr_raster;
+
 struct gr_hooks {
     // Fills the option record of the context's printing or metafile target:
     // false when there is none (the defaults are used). Null until set.
@@ -18,9 +20,11 @@ struct gr_hooks {
     void (*user_lineto)(double x, double y);
     void (*user_line)(double x1, double y1, double x2, double y2);
     // The clipboard service of the windowed front end: takes the picture (EMF or
-    // WMF bytes and the picture's size in 2540ths of an inch); null in the console.
+    // WMF bytes and the picture's size in 2540ths of an inch) and the window's
+    // back buffer to offer beside it (null when the window keeps none); null
+    // in the console.
     bool (*clipboard_put)(bool enhanced, const unsigned char* data, size_t size, int32_t xext,
-    int32_t yext);
+                          int32_t yext, const gr_raster* picture);
     // Receives each finished object of a SEM Builder window (the window's
     // context and the record, valid only during the call). The windowed front
     // end sets it; null, the console's default, keeps nothing.

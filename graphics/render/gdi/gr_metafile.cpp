@@ -126,5 +126,6 @@ bool gr_copy_clipboard(graph_device_context* c, bool emf)
     double win, hin;
     int units = 0;
     if (render_meta(c, emf, &pic, &win, &hin, &units)) return false;
-    return g_gr_hooks.clipboard_put(emf, pic.data(), pic.size(), (int32_t)(win * 2540), (int32_t)(hin * 2540));
+    return g_gr_hooks.clipboard_put(emf, pic.data(), pic.size(), (int32_t)(win * 2540), (int32_t)(hin * 2540),
+                                    c->back);
 }

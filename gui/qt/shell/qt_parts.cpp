@@ -6,6 +6,7 @@
 #include "gui/qt/results/command_window.h"
 #include "gui/qt/results/results_view.h"
 #include "gui/qt/panes/panes_parts.h"
+#include "gui/qt/shell/graph_clipboard.h"
 #include "gui/qt/shell/main_frame.h"
 
 void qt_frame_build_parts(qt_main_frame* frame)
@@ -15,4 +16,5 @@ void qt_frame_build_parts(qt_main_frame* frame)
     qt_panes_build(frame);
     qt_menus_build(frame);
     qt_frame_connect_parts(frame);
+    qt_graph_clipboard_install();
 }
