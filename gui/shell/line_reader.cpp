@@ -22,7 +22,7 @@
 #include "kernel/system/settings.h"
 #include "kernel/base/frontend/gui_hooks.h"
 
-line_reader_state g_reader = {0, 0, ". ", "", 0};
+line_reader_state g_reader = {0, 0, ". ", "", 0, 0};
 
 // Limits of #review: the default depth and the deepest one listed.
 enum { REVIEW_DEFAULT = 5, REVIEW_MAX = 100 };
@@ -34,6 +34,7 @@ void gui_reader_reset()
     g_reader.prompt = ". ";
     g_reader.expansion.clear();
     g_reader.expansion_pos = 0;
+    g_reader.recorded = 0;
     gui_queue_alloc();  // sized for the maxvar in force, and empty
     g_key_wait = {0, 0, 0};
 }
@@ -325,6 +326,11 @@ static void expand_tabs(std::string* s)
 static int read_command_line(char* buf, int limit)
 {
     bool show_prompt = !g_reader.hidden;
+    // The line recorded last has run: the Review shows its return code.
+    if (g_reader.recorded) {
+        g_reader.recorded = 0;
+        gui_review_rc(kern_last_rc);
+    }
     if (!gui_batch_mode && gui_queue_count() <= 1) gui_arm_idle_timer();
     while (true) {
         std::string line;
@@ -354,7 +360,10 @@ static int read_command_line(char* buf, int limit)
             echo_line(buf, show_prompt);
             const char* p = buf;
             while (*p == ' ') p++;
-            if (*buf && *p != '#') kern_review_add(buf);
+            if (*buf && *p != '#') {
+                kern_review_add(buf);
+                g_reader.recorded = 1;
+            }
         }
         log_cmdlog_write(buf);
         gui_arm_busy_timer();

@@ -22,6 +22,7 @@ struct line_reader_state {
     std::string prompt;     // ". ", or the Vima reader's own prompt
     std::string expansion;  // the function-key macro being inserted
     size_t expansion_pos;   // next character of expansion to take
+    int recorded;           // the last line read was recorded in the review ring
 };
 extern line_reader_state g_reader;
 

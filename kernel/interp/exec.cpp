@@ -377,6 +377,9 @@ void kern_review_add(const char* line)
     g_review.wpos = g_review.wpos == L ? 0 : g_review.wpos + 1;
     g_review.buf[g_review.wpos] = 1;
     chg_mark(CHG_REVIEW);
+    // Read at the prompt, the line is told before it runs, so the Review
+    // lists it while it runs; lines recorded by a command are told at its end.
+    if (g_exec_depth == 0) chg_flush();
 }
 
 bool kern_review_get(int n, char* dest)

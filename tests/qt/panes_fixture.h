@@ -90,13 +90,6 @@ protected:
         for (int c; (c = gui_queue_take()) >= 0;) s += (char)c;
         return s;
     }
-    // As the line reader does: the line enters the review ring, then ends with rc.
-    static void enter(const std::string& line, int rc)
-    {
-        kern_review_add(line.c_str());
-        kern_last_rc = rc;
-        chg_flush();
-    }
 
     // A double click as the window system delivers it: a click, then the
     // second press as a double click, then its release.

@@ -50,6 +50,15 @@ protected:
             pane->view()->selectionModel()->select(pane->table()->index(r, 0),
                                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
+    // As the line reader does: the line enters the review ring and is told
+    // at once; it runs, and its return code is told when the next line begins.
+    void enter(const std::string& line, int rc)
+    {
+        kern_review_add(line.c_str());
+        EXPECT_FALSE(chg_pending());
+        kern_last_rc = rc;
+        pane->set_last_return_code(rc);
+    }
     qt_review_pane* pane = nullptr;
 };
 

@@ -185,6 +185,30 @@ TEST_F(ShellCore, HiddenLineIsNotEchoedNorReviewedAndSuppressesTheNextPrompt)
     EXPECT_STREQ(buf, "display 1");
 }
 
+// What the Review pane is told: the code of each recorded line when the
+// next line begins, never for hidden lines.
+std::vector<int> g_review_rcs;
+
+TEST_F(ShellCore, TheReviewHearsEachRecordedLinesCodeWhenTheNextLineBegins)
+{
+    capture_output out;
+    g_review_rcs.clear();
+    fe_.review_rc = [](int rc) { g_review_rcs.push_back(rc); };
+    kern_type_command("display 1", 1);
+    kern_type_command("display 2", 0);
+    kern_type_command("display 3", 0);
+    kern_last_rc = 0;
+    EXPECT_EQ(read(), "display 1");
+    kern_last_rc = 7;  // the recorded line fails
+    EXPECT_EQ(read(), "display 2");
+    EXPECT_EQ(g_review_rcs, std::vector<int>{7});
+    kern_last_rc = 198;  // a hidden line's code is nobody's
+    EXPECT_EQ(read(), "display 3");
+    EXPECT_EQ(g_review_rcs, std::vector<int>{7});
+    fe_.review_rc = nullptr;
+    kern_last_rc = 0;
+}
+
 TEST_F(ShellCore, LineLongerThanTheReadersLimitIsRefusedWhole)
 {
     capture_output out;

@@ -7,10 +7,17 @@
 #include "gui/qt/panes/review_pane.h"
 #include "gui/qt/panes/variables_pane.h"
 #include "gui/qt/shell/main_frame.h"
+#include "gui/qt/shell/qt_front.h"
 
 static QPointer<qt_review_pane> g_review_pane;
 static QPointer<qt_variables_pane> g_variables_pane;
 static QPointer<qt_properties_pane> g_properties_pane;
+
+// The reader's return code of the command recorded last goes to its row.
+static void review_rc(int rc)
+{
+    if (g_review_pane) g_review_pane->set_last_return_code(rc);
+}
 
 void qt_panes_build(qt_main_frame* frame)
 {
@@ -25,6 +32,7 @@ void qt_panes_build(qt_main_frame* frame)
     g_review_pane = review;
     g_variables_pane = vars;
     g_properties_pane = props;
+    g_qt_frontend.review_rc = review_rc;
     vars->refresh_after_command();
 }
 

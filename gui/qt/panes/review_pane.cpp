@@ -248,7 +248,8 @@ void qt_review_pane::on_review_added(int count)
         m_->ops.rv_clear_sort(m_);
         m_->ops.rv_add_command(m_, t.c_str());
     }
-    set_last_return_code(kern_last_rc);
+    // The return code follows from the line reader once the command has run.
+    refresh_from_model();
 }
 
 void qt_review_pane::add_command(const char* text)

@@ -142,6 +142,11 @@ void gui_cmdwin_insert_text(const char* text)
     else gui_queue_push_string(text);
 }
 
+void gui_review_rc(int rc)
+{
+    if (g_fe->review_rc) g_fe->review_rc(rc);
+}
+
 void gui_cmdwin_replace_text(const char* text)
 {
     if (g_fe->cmdwin_replace_text) g_fe->cmdwin_replace_text(text);

@@ -68,3 +68,5 @@ void gui_show_main(int how);
 // it is (whole or not at all).
 void gui_cmdwin_insert_text(const char* text);
 void gui_cmdwin_replace_text(const char* text);
+// The Review pane learns the return code of the line recorded last.
+void gui_review_rc(int rc);

@@ -131,6 +131,10 @@ struct gui_frontend {
     int (*window_control)(const char* args);  // window control, wdctl
     int (*window_dialog)(const char* args);   // window dialog, wdlg, wdupdate ("update")
     int (*window_file)(int save, const char* args);  // window fopen (0), fsave (1)
+
+    // The Review pane: the return code of the command line the reader
+    // recorded last, told when the reader begins the next line (null: none).
+    void (*review_rc)(int rc);
 };
 
 // Installs a front end's table (null: back to the answers without one). The
