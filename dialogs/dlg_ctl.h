@@ -137,3 +137,11 @@ bool dlg_ctl_run_member(cls_node* control, const char* event);
 // An edit window's change notice: its text, cut to max characters, becomes
 // the control's value, then the control's onchange runs.
 void dlg_ctl_store_change(cls_node* control, dlgw_handle edit, size_t max);
+// A value edit (dlg_value_append and its kin, or dlg_ctl_value_set) of the
+// current control's text window, at most max characters; 111 with the
+// message not_found when the control has no string value. The change the
+// program made does not echo as the user's.
+int dlg_ctl_value_edit(int (*op)(uint64_t window, int max), dlgw_handle window, int max,
+                       const char* not_found);
+// dlg_value_set in the argument order of the other value edits.
+int dlg_ctl_value_set(uint64_t window, int max);

@@ -158,16 +158,10 @@ void browse_choose(cls_node* c, dlgw_handle owner)
 int value_op(int (*op)(uint64_t, int), const char* not_found)
 {
     cls_node* c = dlg_ctl_current();
-    cls_node* v = cls_follow(cls_member_node(c, "value"));
-    if (!v || cls_type(v) != CLS_T_STRING) return dlg_ctl_missing(not_found);
-    int rc = op(dlg_blob_handle("cwnd2", c), text_max(c));
-    g_dlg_change_echo = 0;
-    return rc;
+    return dlg_ctl_value_edit(op, dlg_blob_handle("cwnd2", c), text_max(c), not_found);
 }
 
-int set_op(uint64_t window, int max_len) { return dlg_value_set(max_len, window); }
-
-int eb_setvalue() { return value_op(set_op, "editbutton_setvalue value not found"); }
+int eb_setvalue() { return value_op(dlg_ctl_value_set, "editbutton_setvalue value not found"); }
 int eb_append() { return value_op(dlg_value_append, "editbutton_append value not found"); }
 int eb_prepend() { return value_op(dlg_value_prepend, "editbutton_prepend value not found"); }
 int eb_insert() { return value_op(dlg_value_insert, "editbutton_insert value not found"); }

@@ -191,6 +191,18 @@ void dlg_ctl_store_change(cls_node* control, dlgw_handle edit, size_t max)
     dlg_ctl_run_member(control, "onchange");
 }
 
+int dlg_ctl_value_edit(int (*op)(uint64_t window, int max), dlgw_handle window, int max,
+                       const char* not_found)
+{
+    cls_node* v = cls_follow(cls_member_node(dlg_ctl_current(), "value"));
+    if (!v || cls_type(v) != CLS_T_STRING) return dlg_ctl_missing(not_found);
+    int rc = op(window, max);
+    g_dlg_change_echo = 0;
+    return rc;
+}
+
+int dlg_ctl_value_set(uint64_t window, int max) { return dlg_value_set(max, window); }
+
 namespace {
 
 int ctl_setposition()

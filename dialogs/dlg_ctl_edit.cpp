@@ -94,12 +94,7 @@ int edit_setvalue()
 
 int edit_value_op(int (*op)(uint64_t, int), const char* not_found)
 {
-    cls_node* c = dlg_ctl_current();
-    cls_node* v = cls_follow(cls_member_node(c, "value"));
-    if (!v || cls_type(v) != CLS_T_STRING) return dlg_ctl_missing(not_found);
-    int rc = op(field_of(c), EDIT_EDITS_MAX);
-    g_dlg_change_echo = 0;
-    return rc;
+    return dlg_ctl_value_edit(op, field_of(dlg_ctl_current()), EDIT_EDITS_MAX, not_found);
 }
 
 int edit_append() { return edit_value_op(dlg_value_append, "edit_append value not found"); }

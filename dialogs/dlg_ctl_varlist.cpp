@@ -172,17 +172,10 @@ intptr_t button_wndproc(dlgw_handle h, int msg, intptr_t a, intptr_t b)
 
 int value_op(int (*op)(uint64_t, int), const char* not_found)
 {
-    cls_node* c = dlg_ctl_current();
-    cls_node* v = cls_follow(cls_member_node(c, "value"));
-    if (!v || cls_type(v) != CLS_T_STRING) return dlg_ctl_missing(not_found);
-    int rc = op(dlg_blob_handle("cwnd2", c), VL_TEXT_MAX);
-    g_dlg_change_echo = 0;
-    return rc;
+    return dlg_ctl_value_edit(op, dlg_blob_handle("cwnd2", dlg_ctl_current()), VL_TEXT_MAX, not_found);
 }
 
-int set_op(uint64_t window, int max_len) { return dlg_value_set(max_len, window); }
-
-int vl_setvalue() { return value_op(set_op, "vl_setvalue value not found"); }
+int vl_setvalue() { return value_op(dlg_ctl_value_set, "vl_setvalue value not found"); }
 int vl_append() { return value_op(dlg_value_append, "vl_append value not found"); }
 int vl_prepend() { return value_op(dlg_value_prepend, "vl_prepend value not found"); }
 int vl_insert() { return value_op(dlg_value_insert, "vl_insert value not found"); }
