@@ -648,6 +648,16 @@ bool dlgw_item_delete(dlgw_handle h, int index)
     if (!w || index < 0 || index >= (int)w->items.size()) return false;
     w->items.erase(w->items.begin() + index);
     w->item_sel.erase(w->item_sel.begin() + index);
+    if ((size_t)index < w->item_parent.size()) {
+        // A tree row goes alone: its children move to its parent.
+        int up = w->item_parent[(size_t)index];
+        w->item_parent.erase(w->item_parent.begin() + index);
+        w->item_data.erase(w->item_data.begin() + index);
+        for (int& p : w->item_parent) {
+            if (p == index) p = up;
+            if (p > index) --p;
+        }
+    }
     if (w->cursel == index) w->cursel = -1;
     else if (w->cursel > index) --w->cursel;
     item_note(h, DLGW_I_DELETE, index);
@@ -660,8 +670,64 @@ void dlgw_item_clear(dlgw_handle h)
     if (!w) return;
     w->items.clear();
     w->item_sel.clear();
+    w->item_parent.clear();
+    w->item_data.clear();
     w->cursel = -1;
     item_note(h, DLGW_I_CLEAR, -1);
+}
+
+int dlgw_tree_insert(dlgw_handle h, int parent, const char* text, int64_t data)
+{
+    dlgw_window* w = dlgw_get(h);
+    if (!w || parent < -1 || parent >= (int)w->items.size()) return DLGW_ITEM_ERR;
+    // Rows made as plain items before get the root as their parent.
+    w->item_parent.resize(w->items.size(), -1);
+    w->item_data.resize(w->items.size(), 0);
+    // After the parent's last descendant, so that rows stay in display order.
+    size_t at = w->items.size();
+    if (parent >= 0) {
+        at = (size_t)parent + 1;
+        auto below = [&](size_t r) {
+            for (int p = w->item_parent[r]; p >= 0; p = w->item_parent[(size_t)p])
+                if (p == parent) return true;
+            return false;
+        };
+        while (at < w->items.size() && below(at)) ++at;
+    }
+    for (int& p : w->item_parent)
+        if (p >= (int)at) ++p;
+    if (w->cursel >= (int)at) ++w->cursel;
+    w->items.insert(w->items.begin() + (long)at, text ? text : "");
+    w->item_sel.insert(w->item_sel.begin() + (long)at, 0);
+    w->item_parent.insert(w->item_parent.begin() + (long)at, parent);
+    w->item_data.insert(w->item_data.begin() + (long)at, data);
+    item_note(h, DLGW_I_ADD, (int)at);
+    return (int)at;
+}
+
+int dlgw_tree_parent(dlgw_handle h, int index)
+{
+    dlgw_window* w = dlgw_get(h);
+    if (!w || index < 0 || (size_t)index >= w->item_parent.size()) return -1;
+    return w->item_parent[(size_t)index];
+}
+
+int64_t dlgw_tree_data(dlgw_handle h, int index)
+{
+    dlgw_window* w = dlgw_get(h);
+    if (!w || index < 0 || (size_t)index >= w->item_data.size()) return 0;
+    return w->item_data[(size_t)index];
+}
+
+bool dlgw_tree_select(dlgw_handle h, int index)
+{
+    dlgw_window* w = dlgw_get(h);
+    if (!w || index < -1 || index >= (int)w->items.size()) return false;
+    bool changed = w->cursel != index;
+    w->cursel = index;
+    note(h, DLGW_C_SELECTION);
+    if (changed && (w->style & DLGW_S_CHILD)) dlgw_send(w->parent, DLGW_M_NOTIFY, DLGW_N_TREE_SELCHANGED, (intptr_t)h);
+    return true;
 }
 
 int dlgw_item_count(dlgw_handle h)

@@ -26,7 +26,8 @@ enum {
     DLGW_TOOLTIP = 7,  // a tooltip window
     DLGW_POPUP = 8,    // a popup frame (the variable-list popup)
     DLGW_LIST = 9,     // a list pane
-    DLGW_COMPOSITE = 10  // a composite control window (variable list)
+    DLGW_COMPOSITE = 10, // a composite control window (variable list)
+    DLGW_TREE = 11       // a tree of rows (the Expression builder's categories)
 };
 
 // Messages (the procedures' first argument after the handle).
@@ -67,6 +68,9 @@ enum { DLGW_SB_LINEUP = 0, DLGW_SB_LINEDOWN = 1, DLGW_SB_PAGEUP = 2, DLGW_SB_PAG
 // Notification codes of a command (high word).
 enum { DLGW_N_CLICKED = 0, DLGW_N_SELCHANGE = 1, DLGW_N_DBLCLK = 2, DLGW_N_EDITCHANGE = 5,
        DLGW_N_CHANGE = 0x300, DLGW_N_UPDATE = 0x400 };
+// Notification of a tree window (DLGW_M_NOTIFY to its parent, b: the tree):
+// its selected row changed.
+enum { DLGW_N_TREE_SELCHANGED = 0x1002 };
 // Standard child identifiers.
 enum { DLGW_ID_TAB = 96, DLGW_ID_OK = 97, DLGW_ID_CANCEL = 98, DLGW_ID_SUBMIT = 99,
        DLGW_ID_FIRST_CONTROL = 100 };
@@ -140,6 +144,8 @@ struct dlgw_window {
     int cursel;             // tab control, list and combo box selection, -1 for none
     std::vector<std::string> items;     // list and combo box rows
     std::vector<uint8_t> item_sel;      // rows selected in a multi-selection list
+    std::vector<int> item_parent;       // tree rows: the parent row, -1 at the root
+    std::vector<int64_t> item_data;     // tree rows: the data word given at insertion
     int flags;              // DLGW_F_* flags
     int check;              // DLGW_CHECK_* state of a check box or radio button
     int text_limit;         // most characters typed into an edit field, 0 for no limit
@@ -295,6 +301,20 @@ bool dlgw_combo_dropped(dlgw_handle h);
 // Sets the text of a combo box's edit field, as a program does: no edit change
 // reaches the parent (the field's procedure still sees DLGW_M_SETTEXT).
 void dlgw_combo_set_text(dlgw_handle h, const char* text);
+
+// ---- rows of tree windows ----
+// A tree's rows are its items (text in items, selection in cursel), each with
+// a parent row (-1: at the root) and a data word; dlgw_item_clear empties it.
+// Adds a row under parent (-1: at the root) after its other children: its
+// index, or DLGW_ITEM_ERR for a parent that does not exist. The back end is
+// told DLGW_I_ADD.
+int dlgw_tree_insert(dlgw_handle h, int parent, const char* text, int64_t data);
+int dlgw_tree_parent(dlgw_handle h, int index);   // -1 at the root or for no such row
+int64_t dlgw_tree_data(dlgw_handle h, int index); // 0 for no such row
+// Selects row index (-1: none), as a click or a program does: the back end is
+// told DLGW_C_SELECTION and, when the selection changed, the parent gets
+// DLGW_M_NOTIFY with DLGW_N_TREE_SELCHANGED. False for a row that does not exist.
+bool dlgw_tree_select(dlgw_handle h, int index);
 
 // ---- screen ----
 // The screen's pixels per inch, horizontally and vertically.

@@ -170,3 +170,49 @@ TEST_F(DlgwItemsTest, CheckStatesGoThroughTheProcedure)
     EXPECT_EQ(checks, 2);
     EXPECT_EQ(dlgw_check(0), DLGW_CHECK_OFF);
 }
+
+TEST_F(DlgwItemsTest, TreeRowsKeepDisplayOrderParentsAndData)
+{
+    static std::vector<std::string>* seen;
+    seen = &g_seen;
+    g_dlgw_hooks.item_changed = [](dlgw_handle, int op, int index) {
+        seen->push_back(std::to_string(op) + ":" + std::to_string(index));
+    };
+    auto tree_parent = [](dlgw_handle, int msg, intptr_t a, intptr_t) -> intptr_t {
+        if (msg == DLGW_M_NOTIFY && a == DLGW_N_TREE_SELCHANGED) seen->push_back("sel");
+        return 0;
+    };
+    dlgw_subclass(box_, tree_parent);
+    dlgw_handle t = dlgw_create(DLGW_TREE, "SysTreeView32", "", DLGW_S_CHILD, {0, 0, 100, 100}, box_, 10018,
+                                nullptr, nullptr);
+    int ops = dlgw_tree_insert(t, -1, "Operators", 1);
+    int funcs = dlgw_tree_insert(t, -1, "Functions", 6);
+    int arith = dlgw_tree_insert(t, ops, "Arithmetic", 2);
+    // A child of the first root row goes after its subtree, before the next root row.
+    int logic = dlgw_tree_insert(t, ops, "Logical", 3);
+    EXPECT_EQ(dlgw_tree_insert(t, 9, "x", 0), DLGW_ITEM_ERR);
+    ASSERT_EQ(dlgw_item_count(t), 4);
+    const char* order[] = {"Operators", "Arithmetic", "Logical", "Functions"};
+    for (int i = 0; i < 4; ++i) EXPECT_STREQ(dlgw_item_text(t, i), order[i]);
+    EXPECT_EQ(ops, 0);
+    EXPECT_EQ(arith, 1);
+    EXPECT_EQ(logic, 2);
+    EXPECT_EQ(funcs, 1);  // its index when it was added; it has moved down since
+    EXPECT_EQ(dlgw_tree_parent(t, 2), 0);
+    EXPECT_EQ(dlgw_tree_parent(t, 3), -1);
+    EXPECT_EQ(dlgw_tree_data(t, 3), 6);
+    EXPECT_EQ(dlgw_tree_data(t, 2), 3);
+    // Selecting notifies the parent once per change; deleting a row lifts its children.
+    g_seen.clear();
+    EXPECT_TRUE(dlgw_tree_select(t, 2));
+    EXPECT_TRUE(dlgw_tree_select(t, 2));
+    EXPECT_FALSE(dlgw_tree_select(t, 7));
+    EXPECT_EQ(g_seen, (std::vector<std::string>{"sel"}));
+    EXPECT_TRUE(dlgw_item_delete(t, 0));
+    EXPECT_EQ(dlgw_tree_parent(t, 0), -1);
+    EXPECT_EQ(dlgw_tree_parent(t, 1), -1);
+    EXPECT_EQ(dlgw_item_cursel(t), 1);
+    dlgw_item_clear(t);
+    EXPECT_EQ(dlgw_tree_parent(t, 0), -1);
+    EXPECT_EQ(dlgw_tree_data(t, 0), 0);
+}
