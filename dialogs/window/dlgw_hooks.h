@@ -59,6 +59,10 @@ struct dlgw_hooks {
     // The file chooser: the absolute paths chosen, in their order; true when
     // confirmed (null: cancelled).
     bool (*choose_files)(const dlgw_file_request* req, std::vector<std::string>* chosen);
+    // A window's own modal loop (the Expression builder's): runs the screen's
+    // events until *running is 0 or the window is gone (null: headless, the
+    // caller delivers the layer's posted messages itself).
+    void (*modal_loop)(dlgw_handle h, const volatile uint8_t* running);
 };
 
 extern dlgw_hooks g_dlgw_hooks;             // null entries until a back end installs itself
