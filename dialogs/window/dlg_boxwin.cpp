@@ -11,6 +11,7 @@
 #include "dialogs/dlg_ctl.h"
 #include "dialogs/dlg_manager.h"
 #include "dialogs/dlg_resource.h"
+#include "dialogs/dlg_theme.h"
 #include "dialogs/window/dlg_ctlwin.h"
 #include "dialogs/window/dlg_varpopup.h"
 #include "kernel/base/busy.h"
@@ -248,15 +249,26 @@ int create_frame(dlgw_handle box, create_data* cd)
         if (i == 0) dlgw_get(h)->style |= DLGW_S_DEFPUSH;
         x += sw + STD_GAP;
     }
-    static const struct { int slot; const char* tip; int bitmap; } small[] = {
-        {DLG_BTN_HELP, "Help", 161}, {DLG_BTN_RESET, "Reset", 111}, {DLG_BTN_COPY, "Copy Command to Clipboard", 159}};
+    static const struct { int slot; const char* tip; int btnid; } small[] = {
+        {DLG_BTN_HELP, "Help", DLG_BTNID_HELP},
+        {DLG_BTN_RESET, "Reset", DLG_BTNID_RESET},
+        {DLG_BTN_COPY, "Copy Command to Clipboard", DLG_BTNID_COPY}};
+    const bool themed = dlgw_visual_styles();
     int k = 0;
     for (const auto& s : small) {
         cls_node* btn = std_button(res, s.slot);
         if (!btn) continue;
         dlgw_handle h = make_std_button(box, btn, DLGW_ID_TAB, {SMALL_LEFT + SMALL_STEP * k, top, SMALL_W, sh}, "");
         if (!h) return -1;
-        dlgw_set_prop(h, "bitmap", s.bitmap);  // no visual styles: bitmap buttons
+        if (themed) {
+            // Visual styles: owner-drawn buttons that the themed-button drawer paints.
+            dlgw_set_flags(h, dlgw_flags(h) | DLGW_F_OWNERDRAW);
+            dlgw_set_prop(h, "ismouseover", 0);
+            dlgw_set_prop(h, "xptheme", (int64_t)dlg_theme_open(h, "Button"));
+            dlgw_set_prop(h, "btnid", s.btnid);
+        } else {
+            dlgw_set_prop(h, "bitmap", dlg_button_bitmap(s.btnid, false));  // bitmap buttons
+        }
         dlg_tooltip_create(h, nullptr, s.tip);
         ++k;
     }
@@ -474,6 +486,14 @@ intptr_t tab_proc(dlgw_handle h, int msg, intptr_t a, intptr_t b)
     return old ? old(h, msg, a, b) : dlgw_default_proc(h, msg, a, b);
 }
 
+// A Help, Reset or Copy button made under visual styles.
+bool themed_small_button(dlgw_handle h)
+{
+    bool found = false;
+    dlgw_prop(h, "btnid", &found);
+    return found;
+}
+
 intptr_t stdbtn_proc(dlgw_handle h, int msg, intptr_t a, intptr_t b)
 {
     dlgw_proc old = (dlgw_proc)(intptr_t)dlgw_prop(h, "wndproc");
@@ -488,6 +508,20 @@ intptr_t stdbtn_proc(dlgw_handle h, int msg, intptr_t a, intptr_t b)
         break;
     case DLGW_M_CHAR:
         if (dlg_key_default_button((int)a, box, dlg_window_object(h))) return 1;
+        break;
+    // A themed Help, Reset or Copy button keeps whether the mouse is over it
+    // for its drawing, and closes its theme when it goes.
+    case DLGW_M_MOUSEMOVE:
+        if (themed_small_button(h) && !dlgw_prop(h, "ismouseover")) dlgw_set_prop(h, "ismouseover", 1);
+        break;
+    case DLGW_M_MOUSELEAVE:
+        if (themed_small_button(h)) dlgw_set_prop(h, "ismouseover", 0);
+        break;
+    case DLGW_M_DESTROY:
+        if (dlg_theme theme = (dlg_theme)dlgw_prop(h, "xptheme"); theme && themed_small_button(h)) {
+            dlg_theme_close(theme);
+            dlgw_set_prop(h, "xptheme", 0);
+        }
         break;
     }
     if (!dlgw_exists(h)) return 1;
