@@ -87,3 +87,21 @@ bool dlg_themed_button(const dlg_draw_item* item, dlg_button_look* look)
         dlg_theme_draw_background(theme, item->dc, DLG_THEME_PUSHBUTTON, look->state, &item->rect, nullptr);
     return true;
 }
+
+int dlg_small_button_id(dlgw_handle h, bool* themed)
+{
+    bool found = false;
+    int btnid = (int)dlgw_prop(h, "btnid", &found);
+    if (found && dlg_button_bitmap(btnid, true)) {
+        *themed = true;
+        return btnid;
+    }
+    int bitmap = (int)dlgw_prop(h, "bitmap", &found);
+    for (const auto& p : k_button_pictures)
+        if (found && p.classic == bitmap) {
+            *themed = false;
+            return p.btnid;
+        }
+    *themed = false;
+    return 0;
+}

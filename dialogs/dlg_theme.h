@@ -89,3 +89,8 @@ struct dlg_draw_item {
 // draw the push-button part when there is a theme handle, and gives the look
 // the back end draws. False when the window is no themed standard button.
 bool dlg_themed_button(const dlg_draw_item* item, dlg_button_look* look);
+
+// Which small standard button a record is: its btnid (DLG_BTNID_*), from the
+// "btnid" of a themed button or the "bitmap" of a classic bitmap button, with
+// *themed telling which of the two it is; 0 for any other window.
+int dlg_small_button_id(dlgw_handle h, bool* themed);

@@ -151,6 +151,11 @@ TEST_F(DlgThemeTest, WithoutVisualStylesTheButtonsAreBitmapButtons)
         dlgw_prop(h, "ismouseover", &found);
         EXPECT_FALSE(found);
     }
+    // A back end tells the buttons from their records.
+    bool themed = true;
+    EXPECT_EQ(dlg_small_button_id(button("rst"), &themed), DLG_BTNID_RESET);
+    EXPECT_FALSE(themed);
+    EXPECT_EQ(dlg_small_button_id(button("ok1"), &themed), 0);
 }
 
 TEST_F(DlgThemeTest, VisualStylesMakeOwnerDrawnButtonsThatFollowTheMouse)
@@ -170,6 +175,9 @@ TEST_F(DlgThemeTest, VisualStylesMakeOwnerDrawnButtonsThatFollowTheMouse)
         EXPECT_TRUE(found);
         dlgw_prop(h, "bitmap", &found);
         EXPECT_FALSE(found);
+        bool themed = false;
+        EXPECT_EQ(dlg_small_button_id(h, &themed), c.btnid);
+        EXPECT_TRUE(themed);
     }
     // The mouse over the button and away from it again.
     dlgw_handle rst = button("rst");
