@@ -192,7 +192,24 @@ void restore_target(cls_node* obj)
 
 // ---- the box's creation message ----
 
-dlgw_handle make_std_button(dlgw_handle box, cls_node* btn, int id, dlgw_rect r, const char* text)
+// Help, Reset and Copy (btnid): owner-drawn buttons that the themed-button
+// drawer paints under visual styles, else bitmap buttons.
+void mark_small_button(dlgw_handle h, int btnid)
+{
+    if (dlgw_visual_styles()) {
+        dlgw_set_flags(h, dlgw_flags(h) | DLGW_F_OWNERDRAW);
+        dlgw_set_prop(h, "ismouseover", 0);
+        dlgw_set_prop(h, "xptheme", (int64_t)dlg_theme_open(h, "Button"));
+        dlgw_set_prop(h, "btnid", btnid);
+    } else {
+        dlgw_set_prop(h, "bitmap", dlg_button_bitmap(btnid, false));
+    }
+}
+
+// small_btnid: a DLG_BTNID_* for Help, Reset and Copy, marked before the
+// button is shown so that a back end sees what it is; 0 for the others.
+dlgw_handle make_std_button(dlgw_handle box, cls_node* btn, int id, dlgw_rect r, const char* text,
+                            int small_btnid = 0)
 {
     dlgw_handle h = dlgw_create(DLGW_BUTTON, "Button", text, DLGW_S_CHILD, r, box, id, dlgw_button_proc, btn);
     if (!h) return 0;
@@ -204,6 +221,7 @@ dlgw_handle make_std_button(dlgw_handle box, cls_node* btn, int id, dlgw_rect r,
     }
     dlgw_set_user(h, btn);
     dlg_set_gui_font(h);
+    if (small_btnid) mark_small_button(h, small_btnid);
     dlgw_show(h, true);
     return h;
 }
@@ -253,22 +271,13 @@ int create_frame(dlgw_handle box, create_data* cd)
         {DLG_BTN_HELP, "Help", DLG_BTNID_HELP},
         {DLG_BTN_RESET, "Reset", DLG_BTNID_RESET},
         {DLG_BTN_COPY, "Copy Command to Clipboard", DLG_BTNID_COPY}};
-    const bool themed = dlgw_visual_styles();
     int k = 0;
     for (const auto& s : small) {
         cls_node* btn = std_button(res, s.slot);
         if (!btn) continue;
-        dlgw_handle h = make_std_button(box, btn, DLGW_ID_TAB, {SMALL_LEFT + SMALL_STEP * k, top, SMALL_W, sh}, "");
+        dlgw_handle h =
+            make_std_button(box, btn, DLGW_ID_TAB, {SMALL_LEFT + SMALL_STEP * k, top, SMALL_W, sh}, "", s.btnid);
         if (!h) return -1;
-        if (themed) {
-            // Visual styles: owner-drawn buttons that the themed-button drawer paints.
-            dlgw_set_flags(h, dlgw_flags(h) | DLGW_F_OWNERDRAW);
-            dlgw_set_prop(h, "ismouseover", 0);
-            dlgw_set_prop(h, "xptheme", (int64_t)dlg_theme_open(h, "Button"));
-            dlgw_set_prop(h, "btnid", s.btnid);
-        } else {
-            dlgw_set_prop(h, "bitmap", dlg_button_bitmap(s.btnid, false));  // bitmap buttons
-        }
         dlg_tooltip_create(h, nullptr, s.tip);
         ++k;
     }

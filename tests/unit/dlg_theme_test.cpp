@@ -2,6 +2,8 @@
 // library, the look of each state with and without a theme, and the Help,
 // Reset and Copy buttons a box makes with visual styles and without them.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "dialogs/dlg_manager.h"
 #include "dialogs/dlg_theme.h"
@@ -19,6 +21,22 @@ const char SMALL_BUTTONS[] =
 
 const dlgw_rect ITEM = {0, 0, 20, 20};
 
+// What a back end could tell of each window at the moment it was shown.
+std::vector<std::pair<dlgw_handle, int>> g_shown_as;
+
+void record_shown(dlgw_handle h, int what)
+{
+    bool themed = false;
+    if ((what & DLGW_C_VISIBLE) && dlgw_get(h)->visible) g_shown_as.emplace_back(h, dlg_small_button_id(h, &themed));
+}
+
+int shown_as(dlgw_handle h)
+{
+    for (const auto& s : g_shown_as)
+        if (s.first == h) return s.second;
+    return -1;
+}
+
 class DlgThemeTest : public DlgTest {
 protected:
     void SetUp() override
@@ -26,9 +44,12 @@ protected:
         DlgTest::SetUp();
         dlgw_reset();
         dlg_box_reset_positions();
+        g_shown_as.clear();
+        g_dlgw_hooks.changed = record_shown;
     }
     void TearDown() override
     {
+        g_dlgw_hooks.changed = nullptr;
         g_dlgw_hooks.visual_styles = nullptr;
         dlgw_reset();
         DlgTest::TearDown();
@@ -155,6 +176,7 @@ TEST_F(DlgThemeTest, WithoutVisualStylesTheButtonsAreBitmapButtons)
     bool themed = true;
     EXPECT_EQ(dlg_small_button_id(button("rst"), &themed), DLG_BTNID_RESET);
     EXPECT_FALSE(themed);
+    EXPECT_EQ(shown_as(button("rst")), DLG_BTNID_RESET);
     EXPECT_EQ(dlg_small_button_id(button("ok1"), &themed), 0);
 }
 
@@ -178,6 +200,7 @@ TEST_F(DlgThemeTest, VisualStylesMakeOwnerDrawnButtonsThatFollowTheMouse)
         bool themed = false;
         EXPECT_EQ(dlg_small_button_id(h, &themed), c.btnid);
         EXPECT_TRUE(themed);
+        EXPECT_EQ(shown_as(h), c.btnid);  // marked before it was shown
     }
     // The mouse over the button and away from it again.
     dlgw_handle rst = button("rst");
