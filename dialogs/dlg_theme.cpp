@@ -7,15 +7,15 @@ namespace {
 // The pictures of each button: btnid, themed, classic.
 const struct {
     int btnid, themed, classic;
-} k_button_pictures[] = {
+} k_theme_pictures[] = {
     {DLG_BTNID_RESET, DLG_BMP_RESET_THEMED, DLG_BMP_RESET},
     {DLG_BTNID_HELP, DLG_BMP_HELP_THEMED, DLG_BMP_HELP},
     {DLG_BTNID_COPY, DLG_BMP_COPY_THEMED, DLG_BMP_COPY},
 };
 
-enum { PICTURE_AT = 2, FOCUS_INSET = 3 };
+enum { THEME_PICTURE_AT = 2, THEME_FOCUS_INSET = 3 };
 
-dlgw_rect inset(dlgw_rect r, int d) { return {r.x + d, r.y + d, r.w - 2 * d, r.h - 2 * d}; }
+dlgw_rect theme_inset(dlgw_rect r, int d) { return {r.x + d, r.y + d, r.w - 2 * d, r.h - 2 * d}; }
 
 }  // namespace
 
@@ -32,7 +32,7 @@ int dlg_theme_draw_background(dlg_theme, void*, int, int, const dlgw_rect*, cons
 
 int dlg_button_bitmap(int btnid, bool themed)
 {
-    for (const auto& p : k_button_pictures)
+    for (const auto& p : k_theme_pictures)
         if (p.btnid == btnid) return themed ? p.themed : p.classic;
     return 0;
 }
@@ -56,8 +56,8 @@ dlg_button_look dlg_button_look_of(int btnid, bool theme, bool selected, bool mo
     dlg_button_look k = {};
     k.bitmap = dlg_button_bitmap(btnid, theme);
     dlg_button_bitmap_size(k.bitmap, &k.pic_w, &k.pic_h);
-    k.pic_x = rect.x + PICTURE_AT;
-    k.pic_y = rect.y + PICTURE_AT;
+    k.pic_x = rect.x + THEME_PICTURE_AT;
+    k.pic_y = rect.y + THEME_PICTURE_AT;
     if (theme) {
         k.themed = 1;
         k.state = selected ? DLG_PBS_PRESSED : mouse_over ? DLG_PBS_HOT : focused ? DLG_PBS_DEFAULTED : DLG_PBS_NORMAL;
@@ -65,12 +65,12 @@ dlg_button_look dlg_button_look_of(int btnid, bool theme, bool selected, bool mo
     }
     // The focused button is framed in black and the face sits inside it.
     k.black_frame = focused;
-    k.face = focused ? inset(rect, 1) : rect;
+    k.face = focused ? theme_inset(rect, 1) : rect;
     k.frame = selected ? DLG_FRAME_SHADOW : DLG_FRAME_PUSH;
     k.frame_hot = !selected && mouse_over;
     // The system has no setting that hides focus rectangles here.
     k.focus_rect = focused;
-    if (focused) k.focus = inset(rect, FOCUS_INSET);
+    if (focused) k.focus = theme_inset(rect, THEME_FOCUS_INSET);
     return k;
 }
 
@@ -97,7 +97,7 @@ int dlg_small_button_id(dlgw_handle h, bool* themed)
         return btnid;
     }
     int bitmap = (int)dlgw_prop(h, "bitmap", &found);
-    for (const auto& p : k_button_pictures)
+    for (const auto& p : k_theme_pictures)
         if (found && p.classic == bitmap) {
             *themed = false;
             return p.btnid;

@@ -9,53 +9,53 @@
 
 namespace {
 
-enum { SMALL_BUTTON = 20 };
+enum { STDBTN_SIZE = 20 };
 
 // ---- classic pictures: pixel maps in the colours of a 16-colour screen ----
 
-struct pixel_colour {
+struct stdbtn_colour {
     char key;
     QRgb rgb;
 };
 
-const pixel_colour k_classic_colours[] = {
+const stdbtn_colour k_stdbtn_colours[] = {
     {'k', qRgb(0, 0, 0)},       {'w', qRgb(255, 255, 255)}, {'r', qRgb(128, 0, 0)},
     {'n', qRgb(0, 0, 128)},     {'b', qRgb(32, 80, 200)},
 };
 
 // Rows of the pictures; '.' is transparent.
-const char* const k_reset_rows[] = {
+const char* const k_stdbtn_reset_rows[] = {
     ".....kkkkkk.....", "...kkrrrrrrkk...", "..krrrrrrrrrrk..", ".krrrrrrrrrrrrk.",
     ".krrrwwwwwrrrrk.", "krrrrwwrrwwrrrrk", "krrrrwwrrwwrrrrk", "krrrrwwwwwrrrrrk",
     "krrrrwwwwrrrrrrk", "krrrrwwrwwrrrrrk", "krrrrwwrrwwrrrrk", ".krrrwwrrrwwrrk.",
     ".krrrrrrrrrrrrk.", "..krrrrrrrrrrk..", "...kkrrrrrrkk...", ".....kkkkkk.....",
 };
-const char* const k_help_rows[] = {
+const char* const k_stdbtn_help_rows[] = {
     ".....nnnnnn.....", "...nnbbbbbbnn...", "..nbbbbbbbbbbn..", ".nbbbbwwwwbbbbn.",
     ".nbbbwwbbwwbbbn.", "nbbbbbbbbwwbbbbn", "nbbbbbbbwwbbbbbn", "nbbbbbbwwbbbbbbn",
     "nbbbbbbwwbbbbbbn", "nbbbbbbbbbbbbbbn", "nbbbbbbwwbbbbbbn", ".nbbbbbwwbbbbbn.",
     ".nbbbbbbbbbbbbn.", "..nbbbbbbbbbbn..", "...nnbbbbbbnn...", ".....nnnnnn.....",
 };
-const char* const k_copy_rows[] = {
+const char* const k_stdbtn_copy_rows[] = {
     "kkkkkkkkk......", "kwwwwwwwk......", "kwnnnnnwk......", "kwwwwwwwk......", "kwnnnkkkkkkkkkk",
     "kwwwwkwwwwwwwwk", "kwnnnkwnnnnnnwk", "kwwwwkwwwwwwwwk", "kwnnnkwnnnnnnwk", "kwwwwkwwwwwwwwk",
     "kkkkkkwnnnnnnwk", ".....kwwwwwwwwk", ".....kwnnnnwwwk", ".....kwwwwwwwwk", ".....kkkkkkkkkk",
 };
 
-QPixmap pixel_map(const char* const* rows, int n)
+QPixmap stdbtn_pixel_map(const char* const* rows, int n)
 {
     QImage img(n, n, QImage::Format_ARGB32);
     img.fill(Qt::transparent);
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x)
-            for (const pixel_colour& c : k_classic_colours)
+            for (const stdbtn_colour& c : k_stdbtn_colours)
                 if (rows[y][x] == c.key) img.setPixel(x, y, c.rgb);
     return QPixmap::fromImage(img);
 }
 
 // ---- themed pictures: smooth shapes with soft shading ----
 
-QPixmap blank(int n)
+QPixmap stdbtn_blank(int n)
 {
     QPixmap pm(n, n);
     pm.fill(Qt::transparent);
@@ -63,7 +63,7 @@ QPixmap blank(int n)
 }
 
 // A shaded disc filling the 16-pixel picture.
-void disc(QPainter& p, QColor light, QColor dark, QColor edge)
+void stdbtn_disc(QPainter& p, QColor light, QColor dark, QColor edge)
 {
     QRadialGradient g(QPointF(6, 5), 9);
     g.setColorAt(0, light);
@@ -73,17 +73,17 @@ void disc(QPainter& p, QColor light, QColor dark, QColor edge)
     p.drawEllipse(QRectF(0.5, 0.5, 15, 15));
 }
 
-QPen glyph_pen(Qt::PenCapStyle cap)
+QPen stdbtn_glyph_pen(Qt::PenCapStyle cap)
 {
     return QPen(Qt::white, 1.8, Qt::SolidLine, cap, Qt::MiterJoin);
 }
 
-QPixmap themed_reset()
+QPixmap stdbtn_themed_reset()
 {
-    QPixmap pm = blank(16);
+    QPixmap pm = stdbtn_blank(16);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    disc(p, QColor(120, 200, 110), QColor(40, 125, 45), QColor(25, 85, 30));
+    stdbtn_disc(p, QColor(120, 200, 110), QColor(40, 125, 45), QColor(25, 85, 30));
     // The letter R: a stem, a bowl and a leg.
     QPainterPath r;
     r.moveTo(5.5, 12.5);
@@ -93,24 +93,24 @@ QPixmap themed_reset()
     r.lineTo(5.5, 8.1);
     r.moveTo(8.3, 8.1);
     r.lineTo(10.9, 12.5);
-    p.setPen(glyph_pen(Qt::FlatCap));
+    p.setPen(stdbtn_glyph_pen(Qt::FlatCap));
     p.setBrush(Qt::NoBrush);
     p.drawPath(r);
     return pm;
 }
 
-QPixmap themed_help()
+QPixmap stdbtn_themed_help()
 {
-    QPixmap pm = blank(16);
+    QPixmap pm = stdbtn_blank(16);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    disc(p, QColor(120, 170, 240), QColor(30, 85, 190), QColor(20, 60, 130));
+    stdbtn_disc(p, QColor(120, 170, 240), QColor(30, 85, 190), QColor(20, 60, 130));
     // The question mark: a hook over a short stem, and its dot.
     QPainterPath q;
     q.arcMoveTo(QRectF(5.3, 3.2, 5.4, 4.6), 165);
     q.arcTo(QRectF(5.3, 3.2, 5.4, 4.6), 165, -250);
     q.lineTo(8, 9.4);
-    p.setPen(glyph_pen(Qt::RoundCap));
+    p.setPen(stdbtn_glyph_pen(Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
     p.drawPath(q);
     p.setPen(Qt::NoPen);
@@ -120,7 +120,7 @@ QPixmap themed_help()
 }
 
 // One page with a folded corner and lines of text.
-void page(QPainter& p, QRectF r, int lines)
+void stdbtn_page(QPainter& p, QRectF r, int lines)
 {
     const qreal fold = 2.5;
     QPainterPath outline;
@@ -143,18 +143,18 @@ void page(QPainter& p, QRectF r, int lines)
     }
 }
 
-QPixmap themed_copy()
+QPixmap stdbtn_themed_copy()
 {
-    QPixmap pm = blank(15);
+    QPixmap pm = stdbtn_blank(15);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    page(p, QRectF(0.5, 0.5, 8, 10), 4);
-    page(p, QRectF(5.5, 3.5, 9, 11), 4);
+    stdbtn_page(p, QRectF(0.5, 0.5, 8, 10), 4);
+    stdbtn_page(p, QRectF(5.5, 3.5, 9, 11), 4);
     return pm;
 }
 
 // A focus rectangle of alternate dots, as classic controls draw it.
-void dotted_frame(QPainter& p, QRect r)
+void stdbtn_dotted_frame(QPainter& p, QRect r)
 {
     p.setPen(Qt::black);
     for (int x = r.left(); x <= r.right(); ++x)
@@ -165,19 +165,19 @@ void dotted_frame(QPainter& p, QRect r)
             if (((x + y) & 1) == 0) p.drawPoint(x, y);
 }
 
-QRect to_qrect(dlgw_rect r) { return QRect(r.x, r.y, r.w, r.h); }
+QRect stdbtn_qrect(dlgw_rect r) { return QRect(r.x, r.y, r.w, r.h); }
 
 }  // namespace
 
 QPixmap qtdlg_std_picture(int bitmap)
 {
     switch (bitmap) {
-    case DLG_BMP_RESET_THEMED: return themed_reset();
-    case DLG_BMP_HELP_THEMED: return themed_help();
-    case DLG_BMP_COPY_THEMED: return themed_copy();
-    case DLG_BMP_RESET: return pixel_map(k_reset_rows, 16);
-    case DLG_BMP_HELP: return pixel_map(k_help_rows, 16);
-    case DLG_BMP_COPY: return pixel_map(k_copy_rows, 15);
+    case DLG_BMP_RESET_THEMED: return stdbtn_themed_reset();
+    case DLG_BMP_HELP_THEMED: return stdbtn_themed_help();
+    case DLG_BMP_COPY_THEMED: return stdbtn_themed_copy();
+    case DLG_BMP_RESET: return stdbtn_pixel_map(k_stdbtn_reset_rows, 16);
+    case DLG_BMP_HELP: return stdbtn_pixel_map(k_stdbtn_help_rows, 16);
+    case DLG_BMP_COPY: return stdbtn_pixel_map(k_stdbtn_copy_rows, 15);
     }
     return QPixmap();
 }
@@ -185,7 +185,7 @@ QPixmap qtdlg_std_picture(int bitmap)
 qtdlg_std_button::qtdlg_std_button(QWidget* parent, int btnid, bool themed)
     : QPushButton(parent), btnid_(btnid), themed_(themed)
 {
-    resize(SMALL_BUTTON, SMALL_BUTTON);
+    resize(STDBTN_SIZE, STDBTN_SIZE);
 }
 
 void qtdlg_std_button::set_themed(bool themed)
@@ -200,7 +200,7 @@ dlg_button_look qtdlg_std_button::look() const
     return dlg_button_look_of(btnid_, themed_, isDown(), over_, hasFocus(), {0, 0, width(), height()});
 }
 
-QSize qtdlg_std_button::sizeHint() const { return QSize(SMALL_BUTTON, SMALL_BUTTON); }
+QSize qtdlg_std_button::sizeHint() const { return QSize(STDBTN_SIZE, STDBTN_SIZE); }
 
 void qtdlg_std_button::paintEvent(QPaintEvent*)
 {
@@ -229,7 +229,7 @@ void qtdlg_std_button::paintEvent(QPaintEvent*)
             p.setBrush(Qt::NoBrush);
             p.drawRect(rect().adjusted(0, 0, -1, -1));
         }
-        const QRect face = to_qrect(k.face);
+        const QRect face = stdbtn_qrect(k.face);
         p.fillRect(face, pal.button());
         if (k.frame == DLG_FRAME_SHADOW) {
             p.setPen(pal.color(QPalette::Dark));
@@ -239,7 +239,7 @@ void qtdlg_std_button::paintEvent(QPaintEvent*)
             // The classic raised frame; hot tracking changes nothing in it.
             qDrawWinButton(&p, face, pal, false, nullptr);
         }
-        if (k.focus_rect) dotted_frame(p, to_qrect(k.focus));
+        if (k.focus_rect) stdbtn_dotted_frame(p, stdbtn_qrect(k.focus));
     }
     p.drawPixmap(k.pic_x, k.pic_y, qtdlg_std_picture(k.bitmap));
 }
