@@ -12,17 +12,18 @@ local k3 "LISTBOX l@ 10 +20 200 60, contents(items) values(vals) default(b)"
 local k4 "COMBOBOX cb@ 10 +20 200 20, contents(items) dropdownlist"
 local k5 "SPINNER s@ 10 +20 60 20, min(1) max(50) default(3)"
 local k6 "RADIO r@ 10 +20 100 20, label(Radio @) first"
-local k7 "VARLIST v@ 10 +20 200 20, label(Vars)"
-local k8 "TEXT t@ 10 +20 200 20, label(Text @)"
-local k9 "BROWSE f@ 10 +20 300 20, label(File) save"
-local k10 "BUTTON b@ 10 +20 80 20, label(Push @)"
+local k7 "RADIO q@ 10 +20 100 20, label(Radio q@) last"
+local k8 "VARLIST v@ 10 +20 200 20, label(Vars)"
+local k9 "TEXT t@ 10 +20 200 20, label(Text @)"
+local k10 "BROWSE f@ 10 +20 300 20, label(File) save"
+local k11 "BUTTON b@ 10 +20 80 20, label(Push @)"
 tempname fh
 file open `fh' using bigshow.dlg, write replace text
 file write `fh' "VERSION 12.1" _n "POSITION . . 600 500" _n "OK ok1" _n "CANCEL can1" _n "SUBMIT sub1" _n
 forvalues tab = 1/5 {
     file write `fh' `"DIALOG tab`tab', tabtitle("Tab `tab'")"' _n "BEGIN" _n
     forvalues i = 1/40 {
-        local k = mod(`i' - 1, 10) + 1
+        local k = mod(`i' - 1, 11) + 1
         local line : subinstr local k`k' "@" "`tab'_`i'", all
         file write `fh' `"  `line'"' _n
     }
@@ -53,7 +54,7 @@ forvalues r = 1/20 {
 timer off 2
 * Every control of the last tab got its window.
 quietly set obs 1
-assert "`.r20_dlg.tab5.b5_40.cwnd.objtype'" == "blob"
+assert "`.r20_dlg.tab5.q5_40.cwnd.objtype'" == "blob"
 assert `.r20_dlg._dlg_tabcount' == 5
 _dialog discard
 timer list
