@@ -400,3 +400,29 @@ TEST_F(ExpbWindowTest, AChildThatCannotBeMadeFailsTheOpening)
     EXPECT_TRUE(dlg_expbuilder_open(ctl("ex"), 0));
     EXPECT_TRUE(ran);
 }
+
+TEST_F(ExpbWindowTest, TabWalksTheBuildersWindowsInOrder)
+{
+    build([&] {
+        ASSERT_EQ(dlgw_focus(), st()->edit);
+        dlgw_type_key(st()->edit, DLGW_VK_TAB, 0);
+        EXPECT_EQ(dlgw_focus(), st()->tree);
+        dlgw_type_key(st()->tree, DLGW_VK_TAB, 0);
+        EXPECT_EQ(dlgw_focus(), st()->list);
+        dlgw_type_key(st()->list, DLGW_VK_TAB, DLGW_MOD_SHIFT);
+        dlgw_type_key(st()->tree, DLGW_VK_TAB, DLGW_MOD_SHIFT);
+        // Back from the first window to the last operator button.
+        dlgw_type_key(st()->edit, DLGW_VK_TAB, DLGW_MOD_SHIFT);
+        EXPECT_EQ(dlgw_focus(), child(EXPB_ID_OPERATORS + 4 * 11));
+        press("Cancel");
+    });
+}
+
+TEST_F(ExpbWindowTest, TheDialogClosingTakesTheBuilderWithIt)
+{
+    std::string before = log();
+    build([&] { dlgw_destroy(dlgw_top_level(win("ex", "cwnd2"))); });
+    EXPECT_EQ(dlg_expbuilder_state(), nullptr);
+    EXPECT_FALSE(dlgw_exists(win("ex")));
+    EXPECT_EQ(log(), before);  // no onchange for a control whose box is gone
+}
