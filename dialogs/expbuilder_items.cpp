@@ -214,7 +214,7 @@ std::string cut_text(const char* text)
 }
 
 // A number by %10.0g without the blanks around it; missing values as ".".
-std::string number_text(double v)
+std::string g10_text(double v)
 {
     char buf[FMT_RESULT_BYTES];
     fmt_number_text("%10.0g", v, buf);
@@ -257,7 +257,7 @@ std::string coefficient_value(const std::string& name, int wanted)
     double v = MISSING_DOT;
     int position = 0;
     if (coef_value(&position, wanted, est_kind(), 0, (int)(it - cols.begin()), &v)) return "";
-    return number_text(v);
+    return g10_text(v);
 }
 
 std::string scalar_value(const std::string& name)
@@ -268,7 +268,7 @@ std::string scalar_value(const std::string& name)
     if (value != 0) return cut_text((const char*)obj);
     double v;
     memcpy(&v, obj, sizeof v);
-    return number_text(v);
+    return g10_text(v);
 }
 
 std::string char_value(const std::string& line)

@@ -164,8 +164,9 @@ void update_help(expb_state* st)
 
 void choose_category(expb_state* st)
 {
-    int64_t c = dlgw_tree_data(st->tree, dlgw_item_cursel(st->tree));
-    if (dlgw_item_cursel(st->tree) < 0 || c < 0 || c >= EXPB_CATEGORIES) return;
+    int row = dlgw_item_cursel(st->tree);
+    int64_t c = dlgw_tree_data(st->tree, row);
+    if (row < 0 || c < 0 || c >= EXPB_CATEGORIES) return;
     st->category = (int)c;
     dlgw_item_clear(st->list);
     dlgw_set_text(st->label, (std::string(k_label_text) + "  " + expb_categories[c].path).c_str());
@@ -233,7 +234,7 @@ bool make_children(expb_state* st)
 // work area without one.
 dlgw_rect centred_rect(dlgw_handle owner, double sx, double sy)
 {
-    int w = (int)(EXPB_WIDTH * sx), h = (int)(EXPB_HEIGHT * sy);
+    int w = (int)((int)EXPB_WIDTH * sx), h = (int)((int)EXPB_HEIGHT * sy);
     dlgw_rect o = dlgw_exists(owner) ? dlgw_screen_rect(owner) : dlgw_work_area({0, 0, w, h});
     gui_rect r = {0, 0, w, h};
     gui_center_rect(&r, o.x, o.y, o.x + o.w, o.y + o.h);
@@ -288,6 +289,7 @@ bool dlg_expbuilder_open(cls_node* control, dlgw_handle target)
         gui_message_box(MSGBOX_OK, k_create_failed, 0);
         dlgw_destroy(window);
         g_dlg_insert_target = had_target;
+        g_state = expb_state{};
         g_expb = nullptr;
         return false;
     }
@@ -301,6 +303,8 @@ bool dlg_expbuilder_open(cls_node* control, dlgw_handle target)
     if (!dlgw_exists(g_dlg_insert_target.window))
         g_dlg_insert_target = dlgw_exists(had_target.window) ? had_target : dlg_insert_target{};
     if (dlgw_exists(had_focus)) dlgw_set_focus(had_focus);
+    // Nothing of it survives: the next opening starts afresh.
+    g_state = expb_state{};
     g_expb = nullptr;
     return true;
 }
