@@ -37,6 +37,7 @@ namespace {
 
 // With timing notes on: when the filter text last changed.
 qt_note_clock::time_point g_filter_edited_at;
+
 enum { REVIEW_COLUMNS = 3 };
 const int kColumnWidths[REVIEW_COLUMNS] = {32, 155, 40};
 const char* const kColumnCaptions[REVIEW_COLUMNS] = {"#", "Command", "_rc"};
