@@ -25,6 +25,7 @@
 
 #include "gui/qt/panes/cmdwin_link.h"
 #include "gui/qt/panes/pane_common.h"
+#include "gui/qt/shell/time_notes.h"
 #include "kernel/base/changes.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/prefs_sets.h"
@@ -33,6 +34,10 @@
 #include "platform/prefs.h"
 
 namespace {
+
+// With timing notes on: when the filter text last changed.
+qt_note_clock::time_point g_filter_edited_at;
+
 enum { REVIEW_COLUMNS = 3 };
 const int kColumnWidths[REVIEW_COLUMNS] = {32, 155, 40};
 const char* const kColumnCaptions[REVIEW_COLUMNS] = {"#", "Command", "_rc"};
@@ -358,6 +363,7 @@ void qt_review_pane::show_filter_bar(bool show)
 
 void qt_review_pane::filter_edited()
 {
+    if (qt_time_notes_on()) g_filter_edited_at = qt_note_clock::now();
     timer_->start(pane_filter_delay_ms());
 }
 
@@ -367,6 +373,11 @@ void qt_review_pane::filter_timer_fired()
     if (edit_->text() == last_edit_) return;
     last_edit_ = edit_->text();
     apply_filter(last_edit_);
+    if (qt_time_notes_on()) {
+        const std::string what = "review filter of " + std::to_string(m_ ? m_->ops.rv_entry_count(m_) : 0) +
+                                 " entries to " + std::to_string(table_->rowCount()) + " rows painted";
+        qt_time_note_after_paint(view_->viewport(), what.c_str(), g_filter_edited_at);
+    }
 }
 
 void qt_review_pane::set_match_type(int type)
