@@ -243,10 +243,7 @@ void qt_review_pane::on_review_added(int count)
     if (g_set.reventries > 0 && m_->ops.rv_limit(m_) != g_set.reventries)
         m_->ops.rv_set_limit(m_, g_set.reventries);
     std::vector<std::string> texts;
-    std::string buf((size_t)std::max(kern_line_len, 2) + 1, '\0');
-    for (int i = count - 1; i >= 0; i--)
-        if (kern_review_get(i, buf.data())) texts.emplace_back(buf.c_str());
-    if (texts.empty()) return;
+    if (kern_review_recent(count, &texts) == 0) return;
     for (const std::string& t : texts) {
         view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
         sort_column_ = -1;
