@@ -301,6 +301,15 @@ int gui_font_load(const char* section, gui_font_record* f)
     return 0;
 }
 
+int gui_pane_font_preset_points(int preset, bool large)
+{
+    switch (preset) {
+    case 1: return large ? 12 : 11;
+    case 2: return large ? 15 : 12;
+    default: return large ? 10 : 8;
+    }
+}
+
 std::string gui_font_face_for_system(const std::string& face)
 {
     if (face == "Courier New" || face == "Terminal" || face.empty()) return "Liberation Mono";

@@ -31,6 +31,7 @@
 #include "gui/models/command/cmdwin_model.h"
 #include "gui/models/menus/menu_dispatch.h"
 #include "gui/models/results/results_frame.h"
+#include "gui/models/shell/placement.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/ring.h"
@@ -43,8 +44,6 @@ namespace {
 enum {
     SCROLL_TIMER_MS = 16,   // deferred scrolling of fast output
     SELECT_TIMER_MS = 10,   // drag autoscroll
-    FONT_POINTS = 10,       // the built-in Results font on a large screen
-    FONT_POINTS_SMALL = 8,  // and on a smaller one
     LARGE_SCREEN_W = 1152,  // a large screen is at least this wide
     LARGE_SCREEN_H = 800,   // and this high
 };
@@ -89,15 +88,7 @@ void results_pane_init()
 
 QFont results_default_font()
 {
-    // The fixed-pitch face in place of the design's "Courier New".
-    QFont f(QStringLiteral("Liberation Mono"));
-    f.setStyleHint(QFont::Monospace);
-    f.setFixedPitch(true);
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const bool large = !screen || (screen->size().width() >= LARGE_SCREEN_W &&
-                                   screen->size().height() >= LARGE_SCREEN_H);
-    f.setPointSize(large ? FONT_POINTS : FONT_POINTS_SMALL);
-    return f;
+    return qt_results_preset_font(0);
 }
 
 // What the Results window shows as the window's own echo of a typed line:
@@ -112,6 +103,19 @@ void results_line_echo(int begin)
 }  // namespace
 
 // ---- the view ----
+
+QFont qt_results_preset_font(int preset)
+{
+    // The fixed-pitch face in place of the design's "Courier New".
+    QFont f(QStringLiteral("Liberation Mono"));
+    f.setStyleHint(QFont::Monospace);
+    f.setFixedPitch(true);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const bool large = !screen || (screen->size().width() >= LARGE_SCREEN_W &&
+                                   screen->size().height() >= LARGE_SCREEN_H);
+    f.setPointSize(gui_pane_font_preset_points(preset, large));
+    return f;
+}
 
 qt_results_view::qt_results_view(QWidget* parent) : QAbstractScrollArea(parent)
 {

@@ -78,6 +78,9 @@ qt_results_view* qt_results();
 // Builds a Results window outside the frame (tests, benchmarks) over the
 // Results pane: the same window the frame holds.
 qt_results_view* qt_results_make(QWidget* parent);
+// The Results font of a preset: 0 the built-in size, 1 and 2 the
+// presentation sizes.
+QFont qt_results_preset_font(int preset);
 // The sink of the windowed front end (data: the pane).
 int32_t qt_results_sink(void* data, const line_record* rec, int event);
 // The --more-- wait: a blank when no wait takes place, else the key typed.

@@ -15,6 +15,7 @@
 #include "gui/models/shell/placement.h"
 #include "gui/models/shell/pref_manager.h"
 #include "gui/qt/shell/main_frame.h"
+#include "gui/qt/shell/qt_parts.h"
 #include "kernel/base/frontend/prefs_sets.h"
 #include "kernel/system/settings.h"
 
@@ -127,6 +128,9 @@ void qt_main_frame::load_window_prefs()
     gui_placements_load();
     apply_main_placement(this);
     gui_main_pref_manager()->LoadPrefs();
+    // The Results and Command fonts and the Results colours of the set (or
+    // of the base preferences) take effect again.
+    qt_frame_load_parts_prefs();
     update();
 }
 
@@ -137,6 +141,7 @@ void qt_main_frame::save_window_prefs()
     gui_placements_save();
     gui_switches_save();
     gui_main_pref_manager()->SavePrefs();
+    qt_frame_save_parts_prefs();
 }
 
 void qt_main_frame::load_window_pref_set(const char* name)
@@ -177,6 +182,7 @@ void qt_main_frame::reset_window_prefs()
     set_pinnable(true);
     set_float_results(false);
     gui_main_pref_manager()->ResetPrefs();
+    qt_frame_reset_parts_prefs();
     apply_docking_options();
 }
 
@@ -274,6 +280,7 @@ void qt_main_frame::builtin_arrangement(int id)
         centre_frame(this, saved_w - (wide ? 442 : 322));
         break;
     default:  // 303-305: the presentation arrangements
+        qt_frame_font_preset(id == 305 ? 2 : 1);
         if (id == 304) build_default_arrangement();
         else build_compact_arrangement();
         removeDockWidget(command_);

@@ -286,11 +286,33 @@ void qt_frame_connect_parts(qt_main_frame* frame)
 
 void qt_frame_load_parts_prefs()
 {
+    // A window without a stored font gets its built-in one, so that a set
+    // saved without fonts does not keep the fonts of the set before it.
     gui_font_record r;
-    if (qt_results_view* v = qt_results())
-        if (gui_font_load("Results", &r) == 0) v->set_pane_font(font_of(r, v->fonts().variant[0]));
-    if (qt_command_window* c = qt_cmdwin())
+    if (qt_results_view* v = qt_results()) {
+        gui_pane_load_colours(v->pane());
+        const QFont builtin = qt_results_preset_font(0);
+        v->set_pane_font(gui_font_load("Results", &r) == 0 ? font_of(r, builtin) : builtin);
+    }
+    if (qt_command_window* c = qt_cmdwin()) {
         if (gui_font_load("Command", &r) == 0) c->setFont(font_of(r, c->font()));
+        else c->set_default_font();
+    }
+}
+
+void qt_frame_reset_parts_prefs()
+{
+    if (qt_results_view* v = qt_results()) {
+        v->pane()->scheme = 0;
+        gui_pane_apply_scheme(v->pane());
+    }
+    qt_frame_font_preset(0);
+}
+
+void qt_frame_font_preset(int preset)
+{
+    if (qt_results_view* v = qt_results()) v->set_pane_font(qt_results_preset_font(preset));
+    if (qt_command_window* c = qt_cmdwin()) c->set_default_font();
 }
 
 void qt_frame_save_parts_prefs()

@@ -673,7 +673,6 @@ void qt_front_stop()
         g_main->save_layout();
         wclose_set_closing();
         g_main->save_window_prefs();
-        qt_frame_save_parts_prefs();
     }
     gui_recent_write(*gui_recent_dofiles());
     gui_save_recent_files();
