@@ -112,6 +112,8 @@ void gui_placement_defaults(int w, int h, int sw, int sh)
 {
     gui_window_state& g = g_gui_win;
     g.large_screen = sw >= 1152 && sh >= 800;
+    g.results_width = w;
+    g.results_height = h;
     const bool large = g.large_screen;
     const gui_placement text = g.table[GUI_PLACE_TEXT];
     // This system counts as the newer desktop of the table.

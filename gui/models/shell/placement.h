@@ -39,6 +39,7 @@ struct gui_window_state {
     int automation;                        // started for an automation client
     int large_screen;                      // the screen is at least 1,152 by 800
     gui_rect screens;                      // the union of the screens (the virtual screen)
+    int results_width, results_height;     // the default Results window's size (80 by 25 of its font)
 };
 extern gui_window_state g_gui_win;
 

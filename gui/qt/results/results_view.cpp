@@ -13,14 +13,12 @@
 #include <QMimeData>
 #include <QPaintEvent>
 #include <QButtonGroup>
-#include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QRadioButton>
 #include <QScreen>
 #include <QPainter>
-#include <QPointer>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -30,7 +28,6 @@
 #include "gui/qt/shell/qt_front.h"
 #include "gui/models/command/cmdwin_model.h"
 #include "gui/models/menus/menu_dispatch.h"
-#include "gui/models/results/results_frame.h"
 #include "gui/models/shell/placement.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/frontend/bridge.h"
@@ -53,28 +50,6 @@ text_pane g_results_pane;
 out_sb_ring* g_results_ring = nullptr;
 qt_results_view* g_results_view = nullptr;
 int g_sink_prints = 0;  // prints since the sink last polled
-QPointer<qt_main_frame> g_results_frame;  // the main frame that holds the Results window
-
-// The floating Results frame: closing it does nothing; moving or resizing
-// it is remembered as "TextWinF".
-class results_float_frame : public QWidget {
-public:
-    results_float_frame() : QWidget(nullptr, Qt::Window)
-    {
-        setWindowTitle(QStringLiteral("Results"));
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-    }
-    void save() const
-    {
-        const QRect g = normalGeometry();
-        gui_results_float_save(results_placement{0, g.x(), g.y(), g.width(), g.height()});
-    }
-
-protected:
-    void closeEvent(QCloseEvent* e) override { e->ignore(); }
-};
-QPointer<results_float_frame> g_float_frame;
 
 void results_pane_init()
 {
@@ -456,7 +431,6 @@ qt_results_view* qt_results_make(QWidget* parent)
 
 void qt_results_create(qt_main_frame* frame)
 {
-    g_results_frame = frame;
     qt_results_view* view = qt_results_make(frame);
     frame->set_central_part(view);
     g_qt_frontend.results_sink = qt_results_sink;
@@ -484,27 +458,6 @@ void qt_results_create(qt_main_frame* frame)
     };
     if (out_main_ctx) out_main_ctx->sink_data = &g_results_pane;
 }
-
-void qt_results_set_floating(bool on)
-{
-    qt_results_view* view = g_results_view;
-    if (!view || on == (g_float_frame != nullptr)) return;
-    if (on) {
-        g_float_frame = new results_float_frame;
-        results_placement p{0, 0, 0, view->width(), view->height()};
-        gui_results_placement_read("TextWinF", &p, true);
-        g_float_frame->layout()->addWidget(view);
-        g_float_frame->setGeometry(p.x, p.y, p.width, p.height);
-        g_float_frame->show();
-        return;
-    }
-    g_float_frame->save();
-    if (g_results_frame) g_results_frame->set_central_part(view);
-    else view->setParent(nullptr);
-    delete g_float_frame;
-}
-
-QWidget* qt_results_floating_frame() { return g_float_frame; }
 
 int32_t qt_results_sink(void* data, const line_record* rec, int event)
 {

@@ -126,16 +126,11 @@ void set_caption(const char* text)
     else f->set_base_title(f->base_title());
 }
 
-// The floating Results frame is moved or sized; -1 in both of a pair keeps it.
+// The Results window is moved or sized, in the middle or floating; -1 in
+// both of a pair keeps it.
 void results_place(int x, int y, int w, int h)
 {
-    qt_main_frame* f = qt_frame();
-    QWidget* frame = f ? f->floating_results() : nullptr;
-    if (!frame) return;
-    QRect g = frame->geometry();
-    if (x != -1 || y != -1) g.moveTo(x, y);
-    if (w != -1 || h != -1) g.setSize(QSize(w, h));
-    frame->setGeometry(g);
+    if (qt_main_frame* f = qt_frame()) f->move_results(x, y, w, h);
 }
 
 // File > Recent Datasets: the changed-data question, then `use` of the entry.

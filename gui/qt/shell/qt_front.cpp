@@ -586,6 +586,9 @@ static int qt_startup_step(int step)
         gui_main_pref_manager()->LoadPrefs();
         qt_frame_load_parts_prefs();
         g_main->apply_docking_options();
+        // The Results child frame at its stored placement, then floating
+        // when floatresults says so.
+        g_main->place_results_child(true);
         g_main->set_float_results(g_gui_switches.floatresults != 0);
         g_main->set_status_text(QString::fromStdString(plat_getcwd()));
         qt_modal_rebuild();
