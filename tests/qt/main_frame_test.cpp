@@ -190,6 +190,10 @@ TEST_F(MainFrameWindows, TheStoredResultsPlacementPutsTheChildAndTheFloatingFram
     EXPECT_EQ(QString(gui_pref_get(sizeof buf, "Orvex", "TextWin2", "", buf)), max);
     child->showNormal();
     EXPECT_EQ(child->geometry(), QRect(20, 30, 400, 250));
+    // The compact arrangement shows Results maximised whatever its placement.
+    frame_->pref_set_command(302);
+    EXPECT_TRUE(child->isMaximized());
+    EXPECT_EQ(child->widget(), qt_results());
 }
 
 TEST_F(MainFrameWindows, FloatResultsTheSettingTheArrangementsAndTheSetsGoThroughOneRoutine)

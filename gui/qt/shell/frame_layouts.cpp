@@ -6,6 +6,7 @@
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QScreen>
 #include <QToolBar>
@@ -265,6 +266,8 @@ void qt_main_frame::builtin_arrangement(int id)
     // into the middle at its placement.
     set_float_results(g_gui_switches.floatresults != 0);
     place_results_child(false);
+    // The compact and presentation arrangements show Results maximised.
+    if (id >= 302) results_child_->showMaximized();
     const gui_rect& r = g_gui_win.main_rect;
     const int saved_w = r.right > r.left ? r.right - r.left : width();
     const int pw = wide ? 230 : 170;

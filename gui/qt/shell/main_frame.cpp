@@ -321,6 +321,7 @@ void qt_main_frame::set_central_part(QWidget* w)
     QWidget* old = results_window();
     if (old == w) return;
     if (float_results_) {
+        if (old) float_results_->layout()->removeWidget(old);
         float_results_->layout()->addWidget(w);
     } else {
         if (old) results_child_->setWidget(nullptr);
