@@ -586,7 +586,7 @@ QWidget* qt_main_frame::results_window() const
     return results_child_->widget();
 }
 
-// Leaves the Results window, clamped to the screens, as the placement keeps it.
+// Keeps a Results placement on the screens (as it is before they are known).
 static void clamp_results_place(results_placement* p)
 {
     gui_placement g = {p->state, p->x, p->y, p->width, p->height};
@@ -605,12 +605,13 @@ void qt_main_frame::place_results_child(bool read)
         const int w = g_gui_win.results_width > 0 ? g_gui_win.results_width : child->width();
         const int h = g_gui_win.results_height > 0 ? g_gui_win.results_height : child->height();
         p = {1, 0, 0, w, h};
-        results_placement p2 = p;
         gui_results_placement_read("TextWin", &p);
-        gui_results_placement_read("TextWin2", &p2);
         clamp_results_place(&p);
     }
     results_place_ = p;
+    // While Results floats the hidden child frame is left as it is: it
+    // comes back as it stood.
+    if (float_results_) return;
     // The normal position and size come first, so that a restore of a
     // maximised frame gives them back.
     if (child->isMaximized() || child->isMinimized()) child->showNormal();

@@ -131,10 +131,11 @@ public:
     QMdiSubWindow* results_child() const { return results_child_; }
     // gui_results_attach_frame: the built-in placement (maximised, 80
     // columns by 25 rows of the Results font), with read the stored
-    // "TextWin" and "TextWin2" over it, clamped to the screens; the child
-    // frame goes to its normal position and size and is maximised when
-    // "TextWin" says so. Without read the placement last read or saved is
-    // put back (gui_results_restore_frame).
+    // "TextWin" over it, clamped to the screens; the child frame goes to its
+    // normal position and size and is maximised when "TextWin" says so
+    // ("TextWin2", the maximised size, is only written: the middle gives the
+    // maximised size). Without read the placement last read or saved is put
+    // back (gui_results_restore_frame).
     void place_results_child(bool read);
     // gui_results_save_frame: "TextWin" (maximised flag, normal position and
     // size) and, while maximised, "TextWin2" (the maximised size).
