@@ -196,6 +196,7 @@ void qt_main_frame::reset_window_prefs()
     settings_from_switches();
     set_docking_guides(true);
     set_pinnable(true);
+    set_float_results(false);
     gui_main_pref_manager()->ResetPrefs();
     qt_frame_reset_parts_prefs();
     apply_docking_options();
@@ -262,9 +263,8 @@ void qt_main_frame::builtin_arrangement(int id)
     const bool compact = id == 302 || id == 303 || id == 305;
     apply_layout(compact ? GUI_LAYOUT_COMPACT : GUI_LAYOUT_DEFAULT);
     reset_window_prefs();
-    // floatresults is off after the reset: the Results window comes back
-    // into the middle at its placement.
-    set_float_results(g_gui_switches.floatresults != 0);
+    // floatresults is off after the reset: the Results window is back in
+    // the middle, at its placement.
     place_results_child(false);
     // The compact and presentation arrangements show Results maximised.
     if (id >= 302) results_child_->showMaximized();
