@@ -1,9 +1,27 @@
-// The main frame's default arrangement.
+// The main frame: its default arrangement, and with its parts the fonts a
+// preference set keeps, the Results window's placements and its floating.
 #include <gtest/gtest.h>
 
 #include <QDockWidget>
+#include <QGuiApplication>
+#include <QMdiSubWindow>
+#include <QScreen>
 
+#include <cstdlib>
+#include <string>
+
+#include "gui/models/menus/menu_dispatch.h"
+#include "gui/models/shell/placement.h"
+#include "gui/qt/results/command_window.h"
+#include "gui/qt/results/results_view.h"
 #include "gui/qt/shell/main_frame.h"
+#include "gui/qt/shell/qt_front.h"
+#include "gui/shell/line_reader.h"
+#include "kernel/base/frontend/frontend.h"
+#include "kernel/base/frontend/prefs_sets.h"
+#include "kernel/system/settings.h"
+#include "platform/prefs.h"
+#include "tests/qt/menus_fixture.h"
 
 TEST(MainFrame, DefaultArrangementPlacesThePanesByTheirIds)
 {
@@ -26,3 +44,192 @@ TEST(MainFrame, DefaultArrangementPlacesThePanesByTheirIds)
     EXPECT_EQ(frame.pane(12345), nullptr);
     EXPECT_EQ(qt_frame(), &frame);
 }
+
+// ---- the frame with its parts: fonts, the Results placements and floating ----
+
+namespace {
+
+class MainFrameWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        menus_need_kernel();
+        char tmpl[] = "/tmp/qtframeXXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+        pref_reload();
+        gui_pref_set_active(nullptr);
+        saved_set_ = g_set;
+        static char name[] = "orvex";
+        static char* argv[] = {name, nullptr};
+        ASSERT_EQ(qt_front_start(1, argv), 0);
+        gui_reader_reset();
+        frame_ = qt_frame();
+        ASSERT_NE(frame_, nullptr);
+        frame_->resize(1000, 700);
+        frame_->show();
+        gui_queue_clear();
+    }
+    void TearDown() override
+    {
+        gui_queue_clear();
+        qt_front_stop();
+        g_set = saved_set_;
+        unsetenv("XDG_CONFIG_HOME");
+        pref_reload();
+        std::string cmd = "rm -rf '" + dir_ + "'";
+        EXPECT_EQ(system(cmd.c_str()), 0);
+    }
+    // The front end's idle work, as after every command: the settings of
+    // `set` reach the frame.
+    static void run_idle()
+    {
+        const gui_frontend* fe = gui_frontend_current();
+        for (int i = 0; fe->idle(i); i++) {
+        }
+    }
+    static int window_manage(int action, int kind, const char* name, int x = -1, int y = -1, int w = -1,
+                             int h = -1)
+    {
+        gui_window_request req{};
+        req.action = action;
+        req.kind = kind;
+        req.name = name;
+        req.x = x;
+        req.y = y;
+        req.w = w;
+        req.h = h;
+        return wmgr_execute(&req);
+    }
+    static bool large_screen()
+    {
+        const QScreen* s = QGuiApplication::primaryScreen();
+        return !s || (s->size().width() >= 1152 && s->size().height() >= 800);
+    }
+    qt_main_frame* frame_ = nullptr;
+    std::string dir_;
+    settings saved_set_;
+};
+
+TEST_F(MainFrameWindows, ASetKeepsTheResultsAndCommandFontsAndTheArrangementsSetTheirPresets)
+{
+    qt_results_view* results = qt_results();
+    qt_command_window* cmd = qt_cmdwin();
+    ASSERT_NE(results, nullptr);
+    ASSERT_NE(cmd, nullptr);
+    QFont big("DejaVu Sans Mono");
+    big.setPixelSize(19);
+    results->set_pane_font(big);
+    QFont typed = cmd->font();
+    typed.setPixelSize(21);
+    typed.setItalic(true);
+    cmd->setFont(typed);
+    frame_->save_window_pref_set("Big");
+    // Other fonts in the base preferences, then the set loaded as
+    // `window manage prefs load` does.
+    frame_->pref_set_command(299);
+    EXPECT_EQ(results->fonts().variant[0].pointSize(), gui_pane_font_preset_points(0, large_screen()));
+    EXPECT_FALSE(cmd->font().italic());
+    EXPECT_TRUE(cmd->font().bold());
+    ASSERT_EQ(window_manage(GUI_WM_PREFS_LOAD, GUI_WK_NONE, "Big"), 0);
+    EXPECT_EQ(results->fonts().variant[0].family(), "DejaVu Sans Mono");
+    EXPECT_EQ(results->fonts().variant[0].pixelSize(), 19);
+    EXPECT_EQ(cmd->font().pixelSize(), 21);
+    EXPECT_TRUE(cmd->font().italic());
+    // The presentation arrangements' font presets, and the Command window's
+    // font reset with them.
+    struct {
+        int id, preset;
+    } presets[] = {{303, 1}, {305, 2}, {302, 0}};
+    for (const auto& p : presets) {
+        frame_->pref_set_command(p.id);
+        EXPECT_EQ(results->fonts().variant[0].pointSize(), gui_pane_font_preset_points(p.preset, large_screen()))
+            << p.id;
+        EXPECT_FALSE(cmd->font().italic()) << p.id;
+    }
+}
+
+TEST_F(MainFrameWindows, TheStoredResultsPlacementPutsTheChildAndTheFloatingFrameWhereItSays)
+{
+    QMdiSubWindow* child = frame_->results_child();
+    ASSERT_EQ(child->widget(), qt_results());
+    ASSERT_EQ(gui_pref_set("0,20,30,400,250", "Orvex", "TextWin"), 0);
+    ASSERT_EQ(gui_pref_set("0,60,70,350,220", "Orvex", "TextWinf"), 0);
+    frame_->place_results_child(true);
+    EXPECT_FALSE(child->isMaximized());
+    EXPECT_EQ(child->geometry(), QRect(20, 30, 400, 250));
+    // A saved normal placement reads back as it was.
+    frame_->save_results_child();
+    char buf[64];
+    EXPECT_STREQ(gui_pref_get(sizeof buf, "Orvex", "TextWin", "", buf), "0,20,30,400,250");
+
+    // Floating: the stored floating placement; back in the middle the child
+    // frame stands where it stood.
+    gui_placements_load();
+    frame_->set_float_results(true);
+    ASSERT_NE(frame_->floating_results(), nullptr);
+    EXPECT_EQ(qt_results()->window(), frame_->floating_results());
+    EXPECT_EQ(frame_->floating_results()->geometry(), QRect(60, 70, 350, 220));
+    frame_->set_float_results(false);
+    EXPECT_EQ(child->widget(), qt_results());
+    EXPECT_EQ(child->geometry(), QRect(20, 30, 400, 250));
+
+    // `window manage position results` moves the child frame too.
+    ASSERT_EQ(window_manage(GUI_WM_POSITION, GUI_WK_RESULTS, nullptr, 5, 6, 300, 200), 0);
+    EXPECT_EQ(child->geometry(), QRect(5, 6, 300, 200));
+
+    // Maximised: the restore gives back the normal placement, and the save
+    // keeps it with the maximised size beside it.
+    ASSERT_EQ(gui_pref_set("1,20,30,400,250", "Orvex", "TextWin"), 0);
+    frame_->place_results_child(true);
+    EXPECT_TRUE(child->isMaximized());
+    frame_->save_results_child();
+    EXPECT_STREQ(gui_pref_get(sizeof buf, "Orvex", "TextWin", "", buf), "1,20,30,400,250");
+    const QString max = QString("1,20,30,%1,%2").arg(child->width()).arg(child->height());
+    EXPECT_EQ(QString(gui_pref_get(sizeof buf, "Orvex", "TextWin2", "", buf)), max);
+    child->showNormal();
+    EXPECT_EQ(child->geometry(), QRect(20, 30, 400, 250));
+    // The compact arrangement shows Results maximised whatever its placement.
+    frame_->pref_set_command(302);
+    EXPECT_TRUE(child->isMaximized());
+    EXPECT_EQ(child->widget(), qt_results());
+}
+
+TEST_F(MainFrameWindows, FloatResultsTheSettingTheArrangementsAndTheSetsGoThroughOneRoutine)
+{
+    auto floats = [&] { return frame_->floating_results() && qt_results()->window() == frame_->floating_results(); };
+    // `set floatresults on` and off, once the command has ended.
+    g_set.floatresults = 1;
+    run_idle();
+    EXPECT_TRUE(floats());
+    EXPECT_FALSE(frame_->results_child()->isVisible());
+    g_set.floatresults = 0;
+    run_idle();
+    EXPECT_FALSE(floats());
+    EXPECT_EQ(frame_->results_child()->widget(), qt_results());
+    // The maximised arrangement floats Results; the setting says so too, so
+    // the next idle leaves it floating.
+    frame_->pref_set_command(301);
+    run_idle();
+    EXPECT_TRUE(floats());
+    EXPECT_EQ(g_set.floatresults, 1);
+    frame_->save_window_pref_set("Afloat");
+    // The default arrangement resets floatresults and brings Results back.
+    frame_->pref_set_command(299);
+    run_idle();
+    EXPECT_FALSE(floats());
+    EXPECT_EQ(g_set.floatresults, 0);
+    EXPECT_TRUE(frame_->results_child()->isVisible());
+    frame_->save_window_pref_set("Docked");
+    // A set floats Results or keeps it in the middle as it was saved.
+    ASSERT_EQ(window_manage(GUI_WM_PREFS_LOAD, GUI_WK_NONE, "Afloat"), 0);
+    run_idle();
+    EXPECT_TRUE(floats());
+    ASSERT_EQ(window_manage(GUI_WM_PREFS_LOAD, GUI_WK_NONE, "Docked"), 0);
+    run_idle();
+    EXPECT_FALSE(floats());
+    EXPECT_EQ(frame_->results_child()->widget(), qt_results());
+}
+
+}  // namespace

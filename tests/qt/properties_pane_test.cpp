@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QHeaderView>
 #include <QStandardItem>
 #include <QTableView>
 #include <QTreeView>
 
 #include "gui/qt/panes/properties_pane.h"
 #include "gui/qt/panes/variables_pane.h"
+#include "kernel/base/frontend/prefs_sets.h"
 #include "kernel/data/chars.h"
 #include "tests/qt/panes_fixture.h"
 
@@ -163,6 +165,33 @@ TEST_F(PropertiesPane, ExpandedNodesComeBackFromThePreferences)
     other.load_expand_state("OrvexWindow");
     EXPECT_TRUE(other.view()->isExpanded(other.notes_item("Variables")->index()));
     EXPECT_FALSE(other.view()->isExpanded(other.items()->index(1, 0)));
+}
+
+TEST_F(PropertiesPane, AStoredDividerHoldsFromTheLoadOnBeforeThePaneIsShown)
+{
+    ASSERT_EQ(gui_profile_set_int("OrvexWindow", "PROPPANE_DividerPosition", 30), 0);
+    qt_properties_pane hidden(true);
+    hidden.load_expand_state("OrvexWindow");
+    EXPECT_EQ(hidden.divider(), 30);
+    // Saved before the pane was ever shown (an exit with the pane closed),
+    // the divider is written as it was read.
+    ASSERT_EQ(gui_profile_set_int("OrvexWindow", "PROPPANE_DividerPosition", 77), 0);
+    hidden.save_expand_state("OrvexWindow");
+    EXPECT_EQ(gui_profile_get_int("OrvexWindow", "PROPPANE_DividerPosition", 0), 30);
+    // Shown, and sized again, the names column keeps its share of the width.
+    for (int w : {400, 640}) {
+        hidden.resize(w, 300);
+        hidden.show();
+        QApplication::processEvents();
+        const int width = hidden.view()->viewport()->width();
+        ASSERT_GT(width, 0);
+        EXPECT_EQ(hidden.view()->header()->sectionSize(0), width * 30 / 100) << w;
+    }
+    // A divider the user drags is what the next save keeps.
+    hidden.view()->header()->resizeSection(0, hidden.view()->viewport()->width() / 2);
+    EXPECT_EQ(hidden.divider(), 50);
+    hidden.save_expand_state("OrvexWindow");
+    EXPECT_EQ(gui_profile_get_int("OrvexWindow", "PROPPANE_DividerPosition", 0), 50);
 }
 
 }  // namespace

@@ -513,7 +513,7 @@ TEST_F(QtFront, ResultsFloatInAFrameOfTheirOwnAndComeBackToTheMiddle)
     fe_->wait_input();
     gui_queue_clear();
     EXPECT_EQ(frame_->floating_results(), nullptr);
-    EXPECT_EQ(frame_->centralWidget(), results);
+    EXPECT_EQ(frame_->results_window(), results);
     // Where it floated is kept for the next time.
     EXPECT_EQ(g_gui_win.table[GUI_PLACE_TEXTF].width, 300);
     g_set.floatresults = saved;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMdiSubWindow>
 #include <QBuffer>
 #include <QClipboard>
 #include <QImage>
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "gui/models/command/cmdwin_model.h"
 #include "gui/models/menus/menu_dispatch.h"
@@ -27,6 +29,7 @@
 #include "gui/qt/results/pane_paint.h"
 #include "gui/qt/results/results_print.h"
 #include "gui/qt/results/results_view.h"
+#include "gui/models/shell/placement.h"
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/qt_front.h"
 #include "gui/qt/shell/qt_parts.h"
@@ -484,7 +487,8 @@ TEST(ResultsParts, TheFrameHoldsResultsInTheMiddleAndCommandInItsPane)
     qt_main_frame frame;
     const gui_frontend saved = g_qt_frontend;
     qt_frame_build_parts(&frame);
-    EXPECT_EQ(frame.centralWidget(), qt_results());
+    EXPECT_EQ(frame.results_child()->widget(), qt_results());
+    EXPECT_EQ(frame.results_window(), qt_results());
     EXPECT_EQ(frame.pane(QT_PANE_COMMAND)->widget(), qt_cmdwin());
     EXPECT_EQ(g_qt_frontend.results_sink, &qt_results_sink);
     ASSERT_NE(g_qt_frontend.cmdwin_replace_text, nullptr);
@@ -508,17 +512,26 @@ TEST(ResultsParts, FloatingFrameRefusesToCloseAndKeepsItsPlacement)
         qt_main_frame frame;
         const gui_frontend saved = g_qt_frontend;
         qt_frame_build_parts(&frame);
-        qt_results_set_floating(true);
-        QWidget* floating = qt_results_floating_frame();
+        frame.set_float_results(true);
+        QWidget* floating = frame.floating_results();
         ASSERT_NE(floating, nullptr);
         EXPECT_EQ(qt_results()->window(), floating);
+        EXPECT_FALSE(frame.results_child()->isVisible());
         floating->setGeometry(30, 40, 500, 300);
         EXPECT_FALSE(floating->close());
-        qt_results_set_floating(false);
-        EXPECT_EQ(qt_results_floating_frame(), nullptr);
-        EXPECT_EQ(frame.centralWidget(), qt_results());
-        char buf[64];
-        EXPECT_STREQ(gui_pref_get(sizeof buf, "Orvex", "TextWinF", "", buf), "30,40,500,300");
+        frame.set_float_results(false);
+        EXPECT_EQ(frame.floating_results(), nullptr);
+        EXPECT_EQ(frame.results_child()->widget(), qt_results());
+        // The child frame in the middle refuses to close as well.
+        EXPECT_FALSE(frame.results_child()->close());
+        EXPECT_EQ(frame.results_child()->widget(), qt_results());
+        // Where it floated is the stored floating placement.
+        const gui_placement& kept = g_gui_win.table[GUI_PLACE_TEXTF];
+        EXPECT_EQ(QRect(kept.x, kept.y, kept.width, kept.height), QRect(30, 40, 500, 300));
+        gui_placements_save();
+        int v[5] = {};
+        ASSERT_EQ(gui_placement_read("TextWinf", 5, v), 5);
+        EXPECT_EQ(std::vector<int>(v + 1, v + 5), (std::vector<int>{30, 40, 500, 300}));
         g_qt_frontend = saved;
     }
     unsetenv("XDG_CONFIG_HOME");

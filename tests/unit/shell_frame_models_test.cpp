@@ -163,12 +163,26 @@ TEST(Placement, ClampingKeepsWindowsOnTheScreens)
     EXPECT_EQ(wp.right, 500);
 }
 
+TEST(Placement, FontPresetsGiveTheirPointSizesByScreen)
+{
+    struct {
+        int preset;
+        bool large;
+        int points;
+    } cases[] = {{0, true, 10}, {0, false, 8}, {1, true, 12}, {1, false, 11},
+                 {2, true, 15}, {2, false, 12}, {7, true, 10}, {-1, false, 8}};
+    for (const auto& c : cases) EXPECT_EQ(gui_pane_font_preset_points(c.preset, c.large), c.points) << c.preset;
+}
+
 TEST_F(FramePrefsTest, PlacementsReadBackClampedAndAutomationKeepsGraphFramesAway)
 {
     g_gui_win = {};
     g_gui_win.screens = {0, 0, 1280, 1024};
     gui_placement_defaults(600, 400, 1280, 1024);
     EXPECT_TRUE(g_gui_win.large_screen);
+    // The default Results size stays for the Results frame's built-in placement.
+    EXPECT_EQ(g_gui_win.results_width, 600);
+    EXPECT_EQ(g_gui_win.results_height, 400);
     EXPECT_EQ(g_gui_win.main_rect.right - g_gui_win.main_rect.left, 600 + 481);
     ASSERT_EQ(gui_pref_set("1,5000,314,495,63", "Orvex", "CmdWin"), 0);
     ASSERT_EQ(gui_pref_set("1,2,3", "Orvex", "GphWin"), 0);  // short: the default stays

@@ -112,6 +112,8 @@ void gui_placement_defaults(int w, int h, int sw, int sh)
 {
     gui_window_state& g = g_gui_win;
     g.large_screen = sw >= 1152 && sh >= 800;
+    g.results_width = w;
+    g.results_height = h;
     const bool large = g.large_screen;
     const gui_placement text = g.table[GUI_PLACE_TEXT];
     // This system counts as the newer desktop of the table.
@@ -299,6 +301,15 @@ int gui_font_load(const char* section, gui_font_record* f)
         f->*k.field = v;
     }
     return 0;
+}
+
+int gui_pane_font_preset_points(int preset, bool large)
+{
+    switch (preset) {
+    case 1: return large ? 12 : 11;
+    case 2: return large ? 15 : 12;
+    default: return large ? 10 : 8;
+    }
 }
 
 std::string gui_font_face_for_system(const std::string& face)

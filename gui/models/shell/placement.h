@@ -39,6 +39,7 @@ struct gui_window_state {
     int automation;                        // started for an automation client
     int large_screen;                      // the screen is at least 1,152 by 800
     gui_rect screens;                      // the union of the screens (the virtual screen)
+    int results_width, results_height;     // the default Results window's size (80 by 25 of its font)
 };
 extern gui_window_state g_gui_win;
 
@@ -106,6 +107,10 @@ gui_font_record gui_font_default();
 int gui_font_save(const char* section, const gui_font_record& f);
 // Reads the record; 1 (and f untouched) when the section has no "Exists".
 int gui_font_load(const char* section, gui_font_record* f);
+// The point size of a text pane's font preset: 0 the built-in size (10
+// points on a large screen, 8 on a smaller one), 1 and 2 the presentation
+// sizes (12 or 11, 15 or 12); another preset counts as 0.
+int gui_pane_font_preset_points(int preset, bool large);
 // The face to use on this system: "Courier New" and "Terminal" become
 // Liberation Mono.
 std::string gui_font_face_for_system(const std::string& face);

@@ -2,6 +2,7 @@
 #include "gui/qt/panes/properties_pane.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QHeaderView>
 #include <QStandardItemModel>
 #include <QStyle>
@@ -76,6 +77,15 @@ qt_properties_pane::qt_properties_pane(bool with_toolbar, QWidget* parent) : QWi
     view_->expand(data_cat_->index());
     layout->addWidget(view_);
     setFocusProxy(view_);
+    view_->viewport()->installEventFilter(this);
+    // A divider the user drags is kept as its share of the width.
+    connect(view_->header(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        const int width = view_->viewport()->width();
+        if (section == 0 && !placing_divider_ && view_->isVisible() && width > 0) {
+            const int share = size * 100 / width;
+            if (share > 0 && share < 100) divider_ = share;
+        }
+    });
     refresh_all(locked_);
     // The names column is as wide as its longest name, so none is cut.
     view_->resizeColumnToContents(0);
@@ -246,12 +256,13 @@ void qt_properties_pane::load_expand_state(const char* section)
         QStandardItem* cat = QString(k.category) == "Data" ? data_cat_ : var_cat_;
         view_->setExpanded(expand_index(this, cat, k.field), gui_profile_get_int(section, k.key, k.expanded) != 0);
     }
-    // A stored divider counts once the pane has its width; otherwise the
-    // names column keeps the width of its contents.
+    // Without a stored divider the names column keeps the width of its
+    // contents.
     const int divider = gui_profile_get_int(section, "PROPPANE_DividerPosition", 0);
-    const int width = view_->viewport()->width();
-    if (divider > 0 && divider < 100 && view_->isVisible() && width > 0)
-        view_->header()->resizeSection(0, width * divider / 100);
+    if (divider > 0 && divider < 100) {
+        divider_ = divider;
+        apply_divider();
+    }
 }
 
 void qt_properties_pane::save_expand_state(const char* section) const
@@ -260,6 +271,25 @@ void qt_properties_pane::save_expand_state(const char* section) const
         QStandardItem* cat = QString(k.category) == "Data" ? data_cat_ : var_cat_;
         gui_profile_set_int(section, k.key, view_->isExpanded(expand_index(this, cat, k.field)) ? 1 : 0);
     }
-    const int width = view_->viewport()->width() > 0 ? view_->viewport()->width() : view_->width();
-    if (width > 0) gui_profile_set_int(section, "PROPPANE_DividerPosition", view_->header()->sectionSize(0) * 100 / width);
+    int divider = divider_;
+    const int width = view_->viewport()->width();
+    if (!divider && view_->isVisible() && width > 0) divider = view_->header()->sectionSize(0) * 100 / width;
+    if (divider > 0) gui_profile_set_int(section, "PROPPANE_DividerPosition", divider);
+}
+
+void qt_properties_pane::apply_divider()
+{
+    const int width = view_->viewport()->width();
+    if (divider_ <= 0 || width <= 0) return;
+    placing_divider_ = true;
+    view_->header()->resizeSection(0, width * divider_ / 100);
+    placing_divider_ = false;
+}
+
+bool qt_properties_pane::eventFilter(QObject* o, QEvent* e)
+{
+    // The divider keeps its share of the width as the pane is sized, also
+    // when it first gets its width on being shown.
+    if (o == view_->viewport() && e->type() == QEvent::Resize) apply_divider();
+    return QWidget::eventFilter(o, e);
 }

@@ -49,13 +49,21 @@ public:
     QAction* lock_action() const { return lock_; }
     // Reads and writes which nodes are expanded and where the divider
     // stands, in the owning window's preference section.
+    // The divider between the names and the values is kept as a share of
+    // the width (hundredths), in force from the load on, also before the
+    // pane is first shown; 0 while none is stored or dragged.
     void load_expand_state(const char* section);
     void save_expand_state(const char* section) const;
+    int divider() const { return divider_; }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     QStandardItem* add_field(QStandardItem* category, const char* name);
     void show_value(QStandardItem* item, const props_value& v);
     void show_notes(QStandardItem* notes, const std::vector<props_note>& rows, bool read_only);
+    void apply_divider();
 
     QToolBar* bar_ = nullptr;
     QAction *lock_ = nullptr, *prev_ = nullptr, *next_ = nullptr;
@@ -67,4 +75,6 @@ private:
     bool read_only_ = false;
     bool locked_ = false;
     qt_variables_pane* vars_ = nullptr;
+    int divider_ = 0;                 // the divider in hundredths of the width, 0 none
+    bool placing_divider_ = false;    // the divider is being set from divider_
 };

@@ -56,15 +56,21 @@ qt_command_window::qt_command_window(QWidget* parent) : QPlainTextEdit(parent)
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setTabChangesFocus(false);
     setContextMenuPolicy(Qt::DefaultContextMenu);
-    QFont f = font();
-    f.setBold(true);
-    setFont(f);
+    set_default_font();
     g_cmdwin = this;
 }
 
 qt_command_window::~qt_command_window()
 {
     if (g_cmdwin == this) g_cmdwin = nullptr;
+}
+
+void qt_command_window::set_default_font()
+{
+    // The system's own font, bold.
+    QFont f = QApplication::font(this);
+    f.setBold(true);
+    setFont(f);
 }
 
 void qt_command_window::submit()

@@ -20,6 +20,8 @@ public:
     // Text at the caret over the selection, or replacing everything.
     void insert_text(const QString& text);
     void replace_text(const QString& text);
+    // The built-in font: the system's font in bold (a font reset).
+    void set_default_font();
     // Length of the typed text's first line.
     int line_length() const;
     // Pastes the clipboard's text when the result stays within the

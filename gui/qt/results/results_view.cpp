@@ -13,14 +13,12 @@
 #include <QMimeData>
 #include <QPaintEvent>
 #include <QButtonGroup>
-#include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QRadioButton>
 #include <QScreen>
 #include <QPainter>
-#include <QPointer>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -31,7 +29,7 @@
 #include "gui/qt/shell/time_notes.h"
 #include "gui/models/command/cmdwin_model.h"
 #include "gui/models/menus/menu_dispatch.h"
-#include "gui/models/results/results_frame.h"
+#include "gui/models/shell/placement.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/busy.h"
 #include "kernel/base/frontend/bridge.h"
@@ -45,8 +43,6 @@ namespace {
 enum {
     SCROLL_TIMER_MS = 16,   // deferred scrolling of fast output
     SELECT_TIMER_MS = 10,   // drag autoscroll
-    FONT_POINTS = 10,       // the built-in Results font on a large screen
-    FONT_POINTS_SMALL = 8,  // and on a smaller one
     LARGE_SCREEN_W = 1152,  // a large screen is at least this wide
     LARGE_SCREEN_H = 800,   // and this high
 };
@@ -56,8 +52,6 @@ text_pane g_results_pane;
 out_sb_ring* g_results_ring = nullptr;
 qt_results_view* g_results_view = nullptr;
 int g_sink_prints = 0;  // prints since the sink last polled
-QPointer<qt_main_frame> g_results_frame;  // the main frame that holds the Results window
-
 // With timing notes on: the output that arrived since the Results window
 // last showed its newest line with the interpreter at rest, noted when a
 // paint shows that line once the command has ended.
@@ -68,26 +62,6 @@ struct results_output_note {
 };
 results_output_note g_output_note;
 
-// The floating Results frame: closing it does nothing; moving or resizing
-// it is remembered as "TextWinF".
-class results_float_frame : public QWidget {
-public:
-    results_float_frame() : QWidget(nullptr, Qt::Window)
-    {
-        setWindowTitle(QStringLiteral("Results"));
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-    }
-    void save() const
-    {
-        const QRect g = normalGeometry();
-        gui_results_float_save(results_placement{0, g.x(), g.y(), g.width(), g.height()});
-    }
-
-protected:
-    void closeEvent(QCloseEvent* e) override { e->ignore(); }
-};
-QPointer<results_float_frame> g_float_frame;
 
 void results_pane_init()
 {
@@ -101,15 +75,7 @@ void results_pane_init()
 
 QFont results_default_font()
 {
-    // The fixed-pitch face in place of the design's "Courier New".
-    QFont f(QStringLiteral("Liberation Mono"));
-    f.setStyleHint(QFont::Monospace);
-    f.setFixedPitch(true);
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const bool large = !screen || (screen->size().width() >= LARGE_SCREEN_W &&
-                                   screen->size().height() >= LARGE_SCREEN_H);
-    f.setPointSize(large ? FONT_POINTS : FONT_POINTS_SMALL);
-    return f;
+    return qt_results_preset_font(0);
 }
 
 // What the Results window shows as the window's own echo of a typed line:
@@ -124,6 +90,19 @@ void results_line_echo(int begin)
 }  // namespace
 
 // ---- the view ----
+
+QFont qt_results_preset_font(int preset)
+{
+    // The fixed-pitch face in place of the design's "Courier New".
+    QFont f(QStringLiteral("Liberation Mono"));
+    f.setStyleHint(QFont::Monospace);
+    f.setFixedPitch(true);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const bool large = !screen || (screen->size().width() >= LARGE_SCREEN_W &&
+                                   screen->size().height() >= LARGE_SCREEN_H);
+    f.setPointSize(gui_pane_font_preset_points(preset, large));
+    return f;
+}
 
 qt_results_view::qt_results_view(QWidget* parent) : QAbstractScrollArea(parent)
 {
@@ -477,7 +456,6 @@ qt_results_view* qt_results_make(QWidget* parent)
 
 void qt_results_create(qt_main_frame* frame)
 {
-    g_results_frame = frame;
     qt_results_view* view = qt_results_make(frame);
     frame->set_central_part(view);
     g_qt_frontend.results_sink = qt_results_sink;
@@ -505,27 +483,6 @@ void qt_results_create(qt_main_frame* frame)
     };
     if (out_main_ctx) out_main_ctx->sink_data = &g_results_pane;
 }
-
-void qt_results_set_floating(bool on)
-{
-    qt_results_view* view = g_results_view;
-    if (!view || on == (g_float_frame != nullptr)) return;
-    if (on) {
-        g_float_frame = new results_float_frame;
-        results_placement p{0, 0, 0, view->width(), view->height()};
-        gui_results_placement_read("TextWinF", &p, true);
-        g_float_frame->layout()->addWidget(view);
-        g_float_frame->setGeometry(p.x, p.y, p.width, p.height);
-        g_float_frame->show();
-        return;
-    }
-    g_float_frame->save();
-    if (g_results_frame) g_results_frame->set_central_part(view);
-    else view->setParent(nullptr);
-    delete g_float_frame;
-}
-
-QWidget* qt_results_floating_frame() { return g_float_frame; }
 
 int32_t qt_results_sink(void* data, const line_record* rec, int event)
 {

@@ -78,17 +78,13 @@ qt_results_view* qt_results();
 // Builds a Results window outside the frame (tests, benchmarks) over the
 // Results pane: the same window the frame holds.
 qt_results_view* qt_results_make(QWidget* parent);
+// The Results font of a preset: 0 the built-in size, 1 and 2 the
+// presentation sizes.
+QFont qt_results_preset_font(int preset);
 // The sink of the windowed front end (data: the pane).
 int32_t qt_results_sink(void* data, const line_record* rec, int event);
 // The --more-- wait: a blank when no wait takes place, else the key typed.
 int qt_more_wait();
-
-// Moves the Results window into a floating frame of its own (on) or back
-// into the main frame's middle (off). The floating frame cannot be closed;
-// its placement is kept as "TextWinF".
-void qt_results_set_floating(bool on);
-// The floating frame while the Results window floats, else null.
-QWidget* qt_results_floating_frame();
 
 // Copies the Results selection: PANE_COPY_TEXT, _TABLE, _HTML or _PICTURE.
 // Nothing without a selection.

@@ -6,6 +6,7 @@
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QScreen>
 #include <QToolBar>
@@ -15,6 +16,7 @@
 #include "gui/models/shell/placement.h"
 #include "gui/models/shell/pref_manager.h"
 #include "gui/qt/shell/main_frame.h"
+#include "gui/qt/shell/qt_parts.h"
 #include "kernel/base/frontend/prefs_sets.h"
 #include "kernel/system/settings.h"
 
@@ -93,11 +95,13 @@ void qt_main_frame::apply_layout(const char* name)
 void qt_main_frame::save_layout()
 {
     if (closing()) return;
+    save_results_child();
     // The floating Results frame keeps where it stands; otherwise its stored
     // placement is written back as it is.
     if (floating_results()) {
         const QRect g = floating_results()->geometry();
-        g_gui_win.table[GUI_PLACE_TEXTF] = {0, g.x(), g.y(), g.width(), g.height()};
+        gui_placement& p = g_gui_win.table[GUI_PLACE_TEXTF];
+        p = {p.state, g.x(), g.y(), g.width(), g.height()};
     }
     gui_placement_save(g_gui_win.table[GUI_PLACE_TEXTF], gui_placement_name(GUI_PLACE_TEXTF));
     const char* set = gui_pref_active();
@@ -119,14 +123,35 @@ static void apply_main_placement(qt_main_frame* f)
     if (g_gui_win.main_maximised) f->showMaximized();
 }
 
+// The window settings of `set` follow the switches just read, so that the
+// next look at the settings does not take back what the preferences said.
+static void settings_from_switches()
+{
+    const gui_window_switches& w = g_gui_switches;
+    g_set.floatwindows = (uint8_t)(w.floatwindows != 0);
+    g_set.floatresults = (uint8_t)(w.floatresults != 0);
+    g_set.locksplitters = (uint8_t)(w.locksplitters != 0);
+    g_set.dockingguides = (uint8_t)(w.dockingguides != 0);
+    g_set.dockable = (uint8_t)(w.dockable != 0);
+    g_set.pinnable = (uint8_t)(w.pinnable != 0);
+}
+
 void qt_main_frame::load_window_prefs()
 {
     const char* set = gui_pref_active();
     gui_switches_load();
+    settings_from_switches();
     apply_layout(set && *set ? set : GUI_LAYOUT_NORMAL);
     gui_placements_load();
     apply_main_placement(this);
+    // The Results window floats as the set says, and in the middle it goes
+    // where the set keeps it.
+    set_float_results(g_gui_switches.floatresults != 0);
+    if (!floating_results()) place_results_child(true);
     gui_main_pref_manager()->LoadPrefs();
+    // The Results and Command fonts and the Results colours of the set (or
+    // of the base preferences) take effect again.
+    qt_frame_load_parts_prefs();
     update();
 }
 
@@ -137,6 +162,7 @@ void qt_main_frame::save_window_prefs()
     gui_placements_save();
     gui_switches_save();
     gui_main_pref_manager()->SavePrefs();
+    qt_frame_save_parts_prefs();
 }
 
 void qt_main_frame::load_window_pref_set(const char* name)
@@ -167,16 +193,12 @@ void qt_main_frame::delete_window_pref_set(const char* name) { gui_pref_set_dele
 void qt_main_frame::reset_window_prefs()
 {
     gui_switches_reset();
-    g_set.floatwindows = 0;
-    g_set.floatresults = 0;
-    g_set.locksplitters = 0;
-    g_set.dockingguides = 1;
-    g_set.dockable = 1;
-    g_set.pinnable = 1;
+    settings_from_switches();
     set_docking_guides(true);
     set_pinnable(true);
     set_float_results(false);
     gui_main_pref_manager()->ResetPrefs();
+    qt_frame_reset_parts_prefs();
     apply_docking_options();
 }
 
@@ -241,6 +263,11 @@ void qt_main_frame::builtin_arrangement(int id)
     const bool compact = id == 302 || id == 303 || id == 305;
     apply_layout(compact ? GUI_LAYOUT_COMPACT : GUI_LAYOUT_DEFAULT);
     reset_window_prefs();
+    // floatresults is off after the reset: the Results window is back in
+    // the middle, at its placement.
+    place_results_child(false);
+    // The compact and presentation arrangements show Results maximised.
+    if (id >= 302) results_child_->showMaximized();
     const gui_rect& r = g_gui_win.main_rect;
     const int saved_w = r.right > r.left ? r.right - r.left : width();
     const int pw = wide ? 230 : 170;
@@ -265,6 +292,8 @@ void qt_main_frame::builtin_arrangement(int id)
         g_gui_switches.floatwindows = g_gui_switches.floatresults = 1;
         g_gui_switches.dockingguides = g_gui_switches.dockable = 1;
         g_gui_switches.pinnable = 0;
+        settings_from_switches();
+        set_float_results(true);
         for (QDockWidget* d : {command_, review_, variables_}) d->setFloating(true);
         showMaximized();
         break;
@@ -274,6 +303,7 @@ void qt_main_frame::builtin_arrangement(int id)
         centre_frame(this, saved_w - (wide ? 442 : 322));
         break;
     default:  // 303-305: the presentation arrangements
+        qt_frame_font_preset(id == 305 ? 2 : 1);
         if (id == 304) build_default_arrangement();
         else build_compact_arrangement();
         removeDockWidget(command_);

@@ -126,16 +126,11 @@ void set_caption(const char* text)
     else f->set_base_title(f->base_title());
 }
 
-// The floating Results frame is moved or sized; -1 in both of a pair keeps it.
+// The Results window is moved or sized, in the middle or floating; -1 in
+// both of a pair keeps it.
 void results_place(int x, int y, int w, int h)
 {
-    qt_main_frame* f = qt_frame();
-    QWidget* frame = f ? f->floating_results() : nullptr;
-    if (!frame) return;
-    QRect g = frame->geometry();
-    if (x != -1 || y != -1) g.moveTo(x, y);
-    if (w != -1 || h != -1) g.setSize(QSize(w, h));
-    frame->setGeometry(g);
+    if (qt_main_frame* f = qt_frame()) f->move_results(x, y, w, h);
 }
 
 // File > Recent Datasets: the changed-data question, then `use` of the entry.
@@ -286,11 +281,33 @@ void qt_frame_connect_parts(qt_main_frame* frame)
 
 void qt_frame_load_parts_prefs()
 {
+    // A window without a stored font gets its built-in one, so that a set
+    // saved without fonts does not keep the fonts of the set before it.
     gui_font_record r;
-    if (qt_results_view* v = qt_results())
-        if (gui_font_load("Results", &r) == 0) v->set_pane_font(font_of(r, v->fonts().variant[0]));
-    if (qt_command_window* c = qt_cmdwin())
+    if (qt_results_view* v = qt_results()) {
+        gui_pane_load_colours(v->pane());
+        const QFont builtin = qt_results_preset_font(0);
+        v->set_pane_font(gui_font_load("Results", &r) == 0 ? font_of(r, builtin) : builtin);
+    }
+    if (qt_command_window* c = qt_cmdwin()) {
         if (gui_font_load("Command", &r) == 0) c->setFont(font_of(r, c->font()));
+        else c->set_default_font();
+    }
+}
+
+void qt_frame_reset_parts_prefs()
+{
+    if (qt_results_view* v = qt_results()) {
+        v->pane()->scheme = 0;
+        gui_pane_apply_scheme(v->pane());
+    }
+    qt_frame_font_preset(0);
+}
+
+void qt_frame_font_preset(int preset)
+{
+    if (qt_results_view* v = qt_results()) v->set_pane_font(qt_results_preset_font(preset));
+    if (qt_command_window* c = qt_cmdwin()) c->set_default_font();
 }
 
 void qt_frame_save_parts_prefs()

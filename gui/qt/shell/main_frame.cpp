@@ -15,6 +15,8 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
 #include <QProgressBar>
@@ -121,6 +123,61 @@ private:
     QToolButton* pin_ = nullptr;
 };
 
+// The Results child frame in the middle: it cannot be closed, has no
+// minimise button and keeps its normal position and size while it is
+// maximised, which Qt keeps for top-level windows only.
+class qt_results_child : public QMdiSubWindow {
+public:
+    explicit qt_results_child(QWidget* parent) : QMdiSubWindow(parent)
+    {
+        setObjectName("OrvexResultsChild");
+        setWindowTitle(QObject::tr("Results"));
+        setWindowIcon(style()->standardIcon(QStyle::SP_FileIcon));
+        setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                       Qt::WindowMaximizeButtonHint);
+        // The system menu's Close is greyed.
+        for (QAction* a : systemMenu()->actions())
+            if (a->shortcut() == QKeySequence(QKeySequence::Close)) a->setEnabled(false);
+    }
+    QRect normal() const { return normal_.isValid() ? normal_ : geometry(); }
+    void note_normal()
+    {
+        if (!isMaximized() && !isMinimized()) normal_ = geometry();
+    }
+
+protected:
+    void closeEvent(QCloseEvent* e) override { e->ignore(); }
+    void moveEvent(QMoveEvent* e) override
+    {
+        QMdiSubWindow::moveEvent(e);
+        note_normal();
+    }
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QMdiSubWindow::resizeEvent(e);
+        note_normal();
+    }
+
+private:
+    QRect normal_;
+};
+
+// The floating Results frame: a window of its own owned by the main frame;
+// closing it does nothing.
+class qt_results_float_frame : public QWidget {
+public:
+    explicit qt_results_float_frame(QWidget* owner) : QWidget(owner, Qt::Window)
+    {
+        setObjectName("OrvexFloatingResults");
+        setWindowTitle(QObject::tr("Results"));
+        auto* box = new QVBoxLayout(this);
+        box->setContentsMargins(0, 0, 0, 0);
+    }
+
+protected:
+    void closeEvent(QCloseEvent* e) override { e->ignore(); }
+};
+
 // What a pane holds until its part is put in: room of the pane's size.
 class qt_pane_room : public QWidget {
 public:
@@ -149,10 +206,17 @@ qt_main_frame::qt_main_frame(QWidget* parent) : QMainWindow(parent)
     variables_ = make_pane(QT_PANE_VARIABLES, "Variables");
     properties_ = make_pane(QT_PANE_PROPERTIES, "Properties");
     command_->setMinimumSize(200, 20);
-    // The middle keeps its place until the Results window is put there.
-    auto* middle = new QWidget(this);
-    middle->setObjectName("OrvexResultsRoom");
-    setCentralWidget(middle);
+    // The middle holds the Results child frame; it keeps its place until the
+    // Results window is put there.
+    middle_ = new QMdiArea(this);
+    middle_->setObjectName("OrvexResultsArea");
+    setCentralWidget(middle_);
+    results_child_ = new qt_results_child(middle_);
+    auto* room = new QWidget(results_child_);
+    room->setObjectName("OrvexResultsRoom");
+    results_child_->setWidget(room);
+    middle_->addSubWindow(results_child_);
+    results_child_->showMaximized();
     build_toolbar();
     build_status_bar();
     build_default_arrangement();
@@ -251,7 +315,24 @@ QDockWidget* qt_main_frame::pane(int id) const
     }
 }
 
-void qt_main_frame::set_central_part(QWidget* w) { setCentralWidget(w); }
+void qt_main_frame::set_central_part(QWidget* w)
+{
+    // The part replaces the one held before, which goes.
+    QWidget* old = results_window();
+    if (old == w) return;
+    if (float_results_) {
+        if (old) float_results_->layout()->removeWidget(old);
+        float_results_->layout()->addWidget(w);
+    } else {
+        if (old) results_child_->setWidget(nullptr);
+        results_child_->setWidget(w);
+    }
+    w->show();
+    if (old) {
+        old->hide();
+        old->deleteLater();
+    }
+}
 
 void qt_main_frame::set_pane_part(int id, QWidget* w)
 {
@@ -262,7 +343,7 @@ void qt_main_frame::set_pane_part(int id, QWidget* w)
 
 void qt_main_frame::refresh_title()
 {
-    setWindowTitle(subtitle_.isEmpty() ? base_title_ : base_title_ + " - " + subtitle_);
+    set_frame_title(subtitle_.isEmpty() ? base_title_ : base_title_ + " - " + subtitle_);
 }
 
 void qt_main_frame::set_base_title(const QString& t)
@@ -277,7 +358,11 @@ void qt_main_frame::set_subtitle(const char* text)
     refresh_title();
 }
 
-void qt_main_frame::set_frame_title(const QString& text) { setWindowTitle(text); }
+void qt_main_frame::set_frame_title(const QString& text)
+{
+    title_ = text;
+    setWindowTitle(text);
+}
 
 // ---- status bar ----
 
@@ -417,7 +502,7 @@ void qt_main_frame::activate_next_pane(bool forward)
         else d->setFocus();
         return;
     }
-    if (at >= 0 && centralWidget()) centralWidget()->setFocus();
+    if (at >= 0 && results_window()) results_window()->setFocus();
 }
 
 QWidget* qt_main_frame::active_pane_window() const
@@ -425,7 +510,7 @@ QWidget* qt_main_frame::active_pane_window() const
     QWidget* focus = QApplication::focusWidget();
     for (QDockWidget* d : {command_, review_, variables_, properties_})
         if (focus && d->isAncestorOf(focus) && !d->isFloating() && d->isVisible()) return d->widget();
-    return centralWidget();
+    return results_window();
 }
 
 void qt_main_frame::apply_docking_options()
@@ -490,50 +575,106 @@ int qt_main_frame::apply_float_windows()
     return moved;
 }
 
-// ---- the floating Results frame ----
+// ---- the Results window: its child frame and its floating frame ----
 
 QWidget* qt_main_frame::results_window() const
 {
-    return float_results_ ? results_.data() : centralWidget();
+    if (float_results_) {
+        QLayoutItem* item = float_results_->layout()->itemAt(0);
+        return item ? item->widget() : nullptr;
+    }
+    return results_child_->widget();
+}
+
+// Keeps a Results placement on the screens (as it is before they are known).
+static void clamp_results_place(results_placement* p)
+{
+    gui_placement g = {p->state, p->x, p->y, p->width, p->height};
+    if (g_gui_win.screens.right > g_gui_win.screens.left) gui_placement_clamp(&g, g_gui_win.screens);
+    p->x = g.x;
+    p->y = g.y;
+}
+
+void qt_main_frame::place_results_child(bool read)
+{
+    auto* child = static_cast<qt_results_child*>(results_child_);
+    results_placement p = results_place_;
+    if (read) {
+        // The built-in placement: maximised, with a normal size of 80 columns
+        // by 25 rows of the Results font.
+        const int w = g_gui_win.results_width > 0 ? g_gui_win.results_width : child->width();
+        const int h = g_gui_win.results_height > 0 ? g_gui_win.results_height : child->height();
+        p = {1, 0, 0, w, h};
+        gui_results_placement_read("TextWin", &p);
+        clamp_results_place(&p);
+    }
+    results_place_ = p;
+    // While Results floats the hidden child frame is left as it is: it
+    // comes back as it stood.
+    if (float_results_) return;
+    // The normal position and size come first, so that a restore of a
+    // maximised frame gives them back.
+    if (child->isMaximized() || child->isMinimized()) child->showNormal();
+    if (p.width > 0 && p.height > 0) child->setGeometry(p.x, p.y, p.width, p.height);
+    child->note_normal();
+    if (p.state == 1) child->showMaximized();
+    else child->show();
+}
+
+void qt_main_frame::save_results_child()
+{
+    auto* child = static_cast<qt_results_child*>(results_child_);
+    const QRect n = child->normal();
+    results_place_ = {child->isMaximized() ? 1 : 0, n.x(), n.y(), n.width(), n.height()};
+    gui_results_save_frame(child->isMaximized(), results_place_, child->width(), child->height());
+}
+
+void qt_main_frame::move_results(int x, int y, int w, int h)
+{
+    QWidget* target = float_results_ ? float_results_.data() : results_child_;
+    if (!float_results_ && (results_child_->isMaximized() || results_child_->isMinimized()))
+        results_child_->showNormal();
+    QRect g = target->geometry();
+    if (x != -1 || y != -1) g.moveTo(x, y);
+    if (w != -1 || h != -1) g.setSize(QSize(w, h));
+    target->setGeometry(g);
 }
 
 void qt_main_frame::set_float_results(bool on)
 {
     gui_placement& p = g_gui_win.table[GUI_PLACE_TEXTF];
     if (on) {
-        if (float_results_ || !centralWidget()) return;
-        QWidget* results = takeCentralWidget();
-        // The middle of the frame stays, empty, while Results floats.
-        setCentralWidget(new QWidget(this));
-        auto* frame = new QWidget(this, Qt::Window);
-        frame->setObjectName("OrvexFloatingResults");
-        frame->setWindowTitle(QObject::tr("Results"));
-        auto* box = new QVBoxLayout(frame);
-        box->setContentsMargins(0, 0, 0, 0);
-        box->addWidget(results);
+        QWidget* results = results_child_->widget();
+        if (float_results_ || !results) return;
+        // Where the child frame stands, for a floating frame never placed.
+        const QRect at(results_child_->mapToGlobal(QPoint(0, 0)), results_child_->size());
+        results_child_->setWidget(nullptr);
+        results_child_->hide();
+        auto* frame = new qt_results_float_frame(this);
+        frame->layout()->addWidget(results);
         results->show();
-        const QRect c = centralWidget()->geometry();
         if (p.x >= 0 && p.y >= 0 && p.width > 0 && p.height > 0) frame->setGeometry(p.x, p.y, p.width, p.height);
-        else frame->setGeometry(QRect(mapToGlobal(c.topLeft()), c.size()));
+        else frame->setGeometry(at);
         frame->show();
         float_results_ = frame;
-        results_ = results;
         qt_modal_track(frame, MODAL_KIND_FLOATING_RESULTS);
         return;
     }
     if (!float_results_) return;
     const QRect g = float_results_->geometry();
-    p = {0, g.x(), g.y(), g.width(), g.height()};
-    QWidget* results = results_.data();
-    if (results) {
-        results->setParent(nullptr);
-        setCentralWidget(results);
+    p.x = g.x();
+    p.y = g.y();
+    p.width = g.width();
+    p.height = g.height();
+    if (QWidget* results = results_window()) {
+        float_results_->layout()->removeWidget(results);
+        results_child_->setWidget(results);
         results->show();
     }
+    results_child_->show();
     float_results_->hide();
     float_results_->deleteLater();
     float_results_ = nullptr;
-    results_ = nullptr;
     qt_modal_rebuild();
 }
 
@@ -696,6 +837,12 @@ QString qt_main_frame::pop_pending_path()
 
 void qt_main_frame::changeEvent(QEvent* e)
 {
+    // A maximised child frame puts its title into the frame's ("%s - [Results]");
+    // the frame's own text is applied again.
+    if (e->type() == QEvent::WindowTitleChange && windowTitle() != title_) {
+        setWindowTitle(title_);
+        return;
+    }
     // Minimising with floating panes that belong to the frame takes them
     // along, and restoring gives them back.
     if (e->type() == QEvent::WindowStateChange && !g_gui_switches.floatwindows) {

@@ -13,8 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "gui/models/results/results_frame.h"
+
 class QDockWidget;
 class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
 class QProgressBar;
 class QToolBar;
 class QAction;
@@ -45,7 +49,8 @@ public:
     ~qt_main_frame() override;
     // The docking pane of a QT_PANE_* id (always there, perhaps empty).
     QDockWidget* pane(int id) const;
-    // Puts a part into its place: the Results window in the middle, a pane's
+    // Puts a part into its place: the Results window into its child frame in
+    // the middle (or into the floating frame while Results floats), a pane's
     // widget into its docking pane.
     void set_central_part(QWidget* w);
     void set_pane_part(int id, QWidget* w);
@@ -108,12 +113,36 @@ public:
     // the main window's when off); when one moved the user is told that
     // tabbing may have been reset. The number of panes floated again.
     int apply_float_windows();
-    // SetFloatResults: the Results window in a floating frame of its own
-    // titled "Results" (placed where it last stood), or back in the middle.
+    // SetFloatResults, the one routine that floats the Results window and
+    // brings it back (the floatresults setting, the arrangements, the
+    // preference sets and start-up all come here). On: the Results window
+    // moves into a floating frame of its own titled "Results", which cannot
+    // be closed, at the stored floating placement ("TextWinf") when its x
+    // and y are at least 0, else where the child frame stands; off: the
+    // floating frame's placement is stored and the Results window goes back
+    // into its child frame in the middle.
     void set_float_results(bool on);
     QWidget* floating_results() const { return float_results_; }
     // The Results window wherever it is shown.
     QWidget* results_window() const;
+    // The child frame of the middle that holds the Results window while it
+    // does not float: maximised over the middle, or a window at its
+    // placement inside it. It cannot be closed or minimised.
+    QMdiSubWindow* results_child() const { return results_child_; }
+    // gui_results_attach_frame: the built-in placement (maximised, 80
+    // columns by 25 rows of the Results font), with read the stored
+    // "TextWin" over it, clamped to the screens; the child frame goes to its
+    // normal position and size and is maximised when "TextWin" says so
+    // ("TextWin2", the maximised size, is only written: the middle gives the
+    // maximised size). Without read the placement last read or saved is put
+    // back (gui_results_restore_frame).
+    void place_results_child(bool read);
+    // gui_results_save_frame: "TextWin" (maximised flag, normal position and
+    // size) and, while maximised, "TextWin2" (the maximised size).
+    void save_results_child();
+    // The window command's move and size of the Results window, in the
+    // middle or floating; -1 in both of a pair keeps it.
+    void move_results(int x, int y, int w, int h);
     // Whether the screen was wide (at least 1,152 by 800) when first asked.
     bool wide_screen();
     // A pane's size when it is created: larger on a wide screen.
@@ -190,6 +219,7 @@ private:
     QProgressBar* busy_indicator_ = nullptr;
     QString base_title_;
     QString subtitle_;
+    QString title_;  // the caption the frame shows
     bool busy_ = false;
     bool closing_ = false;
     bool activated_by_switch_ = false;  // the application became active again
@@ -212,8 +242,10 @@ private:
     QFrame* slide_ = nullptr;       // the panel a hidden pane slides out in
     int slid_id_ = 0;               // the pane slid out now, 0 for none
     QObject* slide_watch_ = nullptr;
+    QMdiArea* middle_ = nullptr;           // the middle of the frame, holding the Results child frame
+    QMdiSubWindow* results_child_ = nullptr;  // the Results child frame
+    results_placement results_place_{1, 0, 0, 0, 0};  // the child frame's placement last read or saved
     QPointer<QWidget> float_results_;  // the floating Results frame, or null
-    QPointer<QWidget> results_;        // the Results window while it floats  // slides the pane in when nothing of it is hovered
 
     friend class qt_slide_watch;
 };

@@ -586,6 +586,9 @@ static int qt_startup_step(int step)
         gui_main_pref_manager()->LoadPrefs();
         qt_frame_load_parts_prefs();
         g_main->apply_docking_options();
+        // The Results child frame at its stored placement, then floating
+        // when floatresults says so.
+        g_main->place_results_child(true);
         g_main->set_float_results(g_gui_switches.floatresults != 0);
         g_main->set_status_text(QString::fromStdString(plat_getcwd()));
         qt_modal_rebuild();
@@ -673,7 +676,6 @@ void qt_front_stop()
         g_main->save_layout();
         wclose_set_closing();
         g_main->save_window_prefs();
-        qt_frame_save_parts_prefs();
     }
     gui_recent_write(*gui_recent_dofiles());
     gui_save_recent_files();
