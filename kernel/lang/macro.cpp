@@ -98,11 +98,42 @@ int kind_of(const char* name)
     return name[0] == '_' ? g_macro.local_kind : NK_GLOBAL;
 }
 
+// The macro object a definition found last: while the named-object store's
+// serial stands still, no object was made, freed or renamed, so the object
+// of that name and kind is still the one found (a loop body defines the same
+// macro pass after pass).
+struct set_memo {
+    void* obj;        // the object found; null: none kept
+    uint64_t serial;  // nobj_serial() then
+};
+set_memo g_set_memo;
+
+void* find_for_set(const char* name, int kind)
+{
+    set_memo& m = g_set_memo;
+    if (m.obj && m.serial == nobj_serial()) {
+        const nobj_header* h = nobj_head(m.obj);
+        if (h->kind == kind) {
+            const char* a = h->name;
+            const char* c = name;
+            while (*a && *a == *c) {
+                ++a;
+                ++c;
+            }
+            if (*a == *c) return m.obj;
+        }
+    }
+    void* obj = nobj_find_quiet(name, kind);
+    m.obj = obj;
+    m.serial = nobj_serial();
+    return obj;
+}
+
 // Stores text as the macro `name` of a kind; an empty text drops it.
 int set_in_kind(const char* name, const char* text, int kind)
 {
     int len = (int)strlen(text);
-    void* old = nobj_find_quiet(name, kind);
+    void* old = find_for_set(name, kind);
     if (len == 0) {
         if (old) nobj_free(old);
         return 0;
@@ -203,6 +234,17 @@ int replace_span(int from, int to, const char* text, int tlen)
     if (from < 0 || from > to || to > len) return RC_TOO_MANY_MACROS;
     int rest = len - to;
     if ((long long)len - (to - from) + tlen >= g_line.cap) return RC_TOO_MANY_MACROS;
+    // Text from outside the line needs no work block: the rest moves once and
+    // the text follows. The block is still asked for when it could not be
+    // had, so that the refusal is the same.
+    const bool outside = text + tlen <= b || text >= b + g_line.cap;
+    if (outside && g_scratch.base && g_scratch.end - g_scratch.top >= g_scratch.block &&
+        rest + 1 <= g_scratch.block) {
+        memmove(b + from + tlen, b + to, (size_t)rest + 1);
+        memcpy(b + from, text, (size_t)tlen);
+        g_macro.old_form = 0;
+        return 0;
+    }
     char* mark = mem_scratch_mark();
     char* block = mem_scratch_take();
     if (!block) return RC_TOO_MANY_MACROS;
@@ -210,8 +252,7 @@ int replace_span(int from, int to, const char* text, int tlen)
         mem_scratch_release(mark);
         return RC_TOO_MANY_MACROS;
     }
-    if (text + tlen <= b || text >= b + g_line.cap) {
-        // Text from outside the line: the rest moves once and the text follows.
+    if (outside) {
         memmove(b + from + tlen, b + to, (size_t)rest + 1);
         memcpy(b + from, text, (size_t)tlen);
     } else {
@@ -454,7 +495,23 @@ int quote_form(int p, bool* replaced)
     // and that quote is the one closing the backquote.
     const int direct = scan_local(b + p + 1, limit);
     if (direct > 0 && b[p + 1 + direct] == '\'') {
+        // A plain local reference: its value goes straight into the line.
         close = p + 1 + direct;
+        char stored[MACRO_NAME_MAX + 2];
+        stored[0] = '_';
+        for (int i = 0; i < direct; i++) stored[i + 1] = b[p + 1 + i];
+        stored[direct + 1] = '\0';
+        const char* v = (const char*)nobj_find(stored, g_macro.local_kind, nullptr);
+        size_t len = v ? strlen(v) : 0;
+        size_t room = (size_t)g_scratch.macro_limit - 1;
+        if (g_scratch.macro_limit <= 0) room = (size_t)mem_macro_limit() - 1;
+        if (len > room) len = room;
+        if (!v || v + len <= b || v >= b + g_line.cap) {
+            rc = replace_span(p, close + 1, v ? v : "", (int)len);
+            if (rc) return rc;
+            *replaced = true;
+            return 0;
+        }
     } else {
         rc = expand_inside(p, find_quote, &close);
         if (rc || close < 0) return rc;

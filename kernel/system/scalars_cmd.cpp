@@ -101,12 +101,13 @@ static int scalar_define()
 }
 
 // "scalar name = exp" read at args (the tokenizer's position): the name is
-// read and checked unless args is the text of the memo.
-static int scalar_define_args(const char* args)
+// read and checked unless args is the text of the memo (known: the caller
+// found it so).
+static int scalar_define_args(const char* args, bool known)
 {
     int kind = kern_version < SCALAR_STRING_VERSION ? EXPR_KIND_NUM : EXPR_KIND_EITHER;
     define_memo& m = g_define_memo;
-    if (m.version == kern_version && m.args == args) {
+    if (known || (m.version == kern_version && m.args == args)) {
         g_tok.pos = args + m.exp_at;
         char name[NOBJ_NAME_MAX + 1];
         memcpy(name, m.name, sizeof name);
@@ -211,13 +212,13 @@ int sys_cmd_scalar(int arg)
     // A line met again with the same text is a definition already read.
     const char* args = g_tok.pos;
     if (!g_tok.pushed && g_define_memo.version == kern_version && g_define_memo.args == args)
-        return scalar_define_args(args);
+        return scalar_define_args(args, true);
     tok_save(&g_tok, &saved);
     char first[TOK_MAX + 1];
     strcpy(first, tok_next(&g_tok, TOK_SEP_CMD));
     bool second_is_eq = strcmp(tok_next(&g_tok, TOK_SEP_CMD), "=") == 0;
     tok_restore(&g_tok, &saved);
-    if (second_is_eq) return g_tok.pushed ? scalar_define() : scalar_define_args(args);
+    if (second_is_eq) return g_tok.pushed ? scalar_define() : scalar_define_args(args, false);
     if (name_abbrev_match(first, "define", 2)) {
         tok_next(&g_tok, TOK_SEP_CMD);
         return scalar_define();
