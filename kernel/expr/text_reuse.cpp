@@ -45,6 +45,7 @@ struct reuse_slot {
     int16_t pos[REUSE_MAX_NUMS];        // code index of each number's literal operand
     bool arith;                         // code of numbers and arithmetic alone (see arith_value)
     bool unnamed;                       // the shape holds no names, only numbers and operators
+    int16_t binop;                      // the operator of an arith code "a op b"; 0: another code
     compiled_expr code;                 // the compiled text
 };
 
@@ -376,7 +377,14 @@ void use_slot(compiled_expr* target, const reuse_slot* s, const char* text, int 
               const double* nums, int nnums, double* value, bool* direct)
 {
     if (value && s->arith) {
-        *value = arith_value(s->code, nums);
+        // "a op b", the commonest arithmetic of a loop line, without the walk.
+        switch (s->binop) {
+        case OP_ADD: *value = expr_arith_add(nums[0], nums[1]); break;
+        case OP_SUB: *value = expr_arith_sub(nums[0], nums[1]); break;
+        case OP_MUL: *value = expr_arith_mul(nums[0], nums[1]); break;
+        case OP_DIV: *value = expr_arith_div(nums[0], nums[1]); break;
+        default: *value = arith_value(s->code, nums); break;
+        }
         *direct = true;
         return;
     }
@@ -439,6 +447,8 @@ int expr_compile_text_value(compiled_expr* target, const char* text, int kind, d
     s.nnums = nnums;
     for (int i = 0; i < nnums; i++) s.pos[i] = log.pos[i];
     s.arith = arith_only(*target, s.pos, nnums);
+    s.binop = 0;
+    if (s.arith && nnums == 2 && target->last == 4) s.binop = target->code[4];
     s.unnamed = true;
     for (int i = 0; i < nnums; i++) s.unnamed = s.unnamed && name_at[i] < 0;
     g_last_slot = slot;

@@ -657,6 +657,17 @@ int old_form_pass()
 
 // ---- expansion ----
 
+// The characters at which the walk over a line stops: the end, the two
+// reference characters and the backslash.
+struct stop_table {
+    bool stop[256];
+    constexpr stop_table() : stop{}
+    {
+        stop[0] = stop[(unsigned char)'$'] = stop[(unsigned char)'`'] = stop[(unsigned char)'\\'] = true;
+    }
+};
+constexpr stop_table kStops;
+
 int macro_expand_line(char* buf, int cap)
 {
     if (!g_macro.expand_on) return 0;
@@ -669,7 +680,7 @@ int macro_expand_line(char* buf, int cap)
     int p = 0;
     while (buf[p]) {
         // Only references and backslashes change the line.
-        p += (int)strcspn(buf + p, "$`\\");
+        while (!kStops.stop[(unsigned char)buf[p]]) p++;
         if (!buf[p]) break;
         char c = buf[p];
         if (c == '$' || c == '`') {
