@@ -76,6 +76,18 @@ struct define_memo {
 };
 static define_memo g_define_memo;
 
+// Whether args is the memo's text (read for the version in force).
+static bool memo_holds(const char* args)
+{
+    const define_memo& m = g_define_memo;
+    if (m.version != kern_version) return false;
+    const char* a = m.args.c_str();
+    const size_t n = m.args.size();
+    size_t i = 0;
+    while (i < n && a[i] == args[i]) i++;
+    return i == n && args[n] == '\0';
+}
+
 static int define_value(const char* name, int kind, const char* text)
 {
     double num = 0;
@@ -107,7 +119,7 @@ static int scalar_define_args(const char* args, bool known)
 {
     int kind = kern_version < SCALAR_STRING_VERSION ? EXPR_KIND_NUM : EXPR_KIND_EITHER;
     define_memo& m = g_define_memo;
-    if (known || (m.version == kern_version && m.args == args)) {
+    if (known || memo_holds(args)) {
         g_tok.pos = args + m.exp_at;
         char name[NOBJ_NAME_MAX + 1];
         memcpy(name, m.name, sizeof name);
@@ -211,8 +223,7 @@ int sys_cmd_scalar(int arg)
     tok_state saved;
     // A line met again with the same text is a definition already read.
     const char* args = g_tok.pos;
-    if (!g_tok.pushed && g_define_memo.version == kern_version && g_define_memo.args == args)
-        return scalar_define_args(args, true);
+    if (!g_tok.pushed && memo_holds(args)) return scalar_define_args(args, true);
     tok_save(&g_tok, &saved);
     char first[TOK_MAX + 1];
     strcpy(first, tok_next(&g_tok, TOK_SEP_CMD));
