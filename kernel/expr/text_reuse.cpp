@@ -122,7 +122,9 @@ const char* scan_number(const char* p, double* num)
         while (is_digit(*x)) x++;
         p = x;
     }
-    if (is_name_char(*p)) return nullptr;
+    // A number running into a name character (a letter, digit, '_' or '.').
+    const int next = class_of(*p);
+    if (next == CC_DIGIT || next == CC_NAME || next == CC_DOT) return nullptr;
     const size_t len = (size_t)(p - s);
     if (len > NUM_TEXT_MAX) return nullptr;
     if (plain) {

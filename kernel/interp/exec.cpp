@@ -214,6 +214,11 @@ static int exec_line()
 
 void kern_report_rc(kern_timing* t)
 {
+    // A program's line reports nothing, and without rmsg there is no time to keep.
+    if (prog_running && !g_set.rmsg) {
+        out_msg_class = OUT_INPUT;
+        return;
+    }
     int secs = 0, hund = 0;
     kern_timing now{};
     if (g_set.rmsg) {

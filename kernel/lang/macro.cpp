@@ -680,7 +680,9 @@ int macro_expand_line(char* buf, int cap)
     int p = 0;
     while (buf[p]) {
         // Only references and backslashes change the line.
-        while (!kStops.stop[(unsigned char)buf[p]]) p++;
+        const unsigned char* q = (const unsigned char*)buf + p;
+        while (!kStops.stop[*q]) q++;
+        p = (int)((const char*)q - buf);
         if (!buf[p]) break;
         char c = buf[p];
         if (c == '$' || c == '`') {
