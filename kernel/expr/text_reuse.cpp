@@ -103,11 +103,11 @@ inline int class_of(char c) { return kClass.of[(unsigned char)c]; }
 // Reads the number that starts text_shape's way at p: its value into *num
 // and the position after it, or null when text_shape would refuse the text
 // there (a number running into a name, a bad exponent, too long a number).
-const char* scan_number(const char* p, double* num)
+inline const char* scan_number(const char* p, double* num)
 {
     const char* s = p;
     unsigned long long whole = 0;
-    while (is_digit(*p)) whole = whole * 10 + (*p++ - '0');
+    for (unsigned d; (d = (unsigned char)*p - '0') < 10; p++) whole = whole * 10 + d;
     bool plain = p - s <= 15;
     if (*p == '.') {
         plain = false;
