@@ -223,6 +223,7 @@ void c_value(const char* name, char* out)
 // ---- the line walk ----
 
 int expand_at(int p, bool* replaced);
+bool plain_ref(int p, int n, int* rc);
 
 // Replaces [from, to) of the line by text: 0, or 920 (line unchanged) when
 // the line would reach its capacity, no work block is left, or the span is
@@ -484,6 +485,27 @@ void star_value(char* out)
     }
 }
 
+// A plain local reference `name' at p (n characters of name, closed at
+// once): its value goes straight into the line. False, with nothing done but
+// the lookup, when the value lies inside the line itself; else true with the
+// replacement's code in *rc.
+bool plain_ref(int p, int n, int* rc)
+{
+    char* b = g_line.buf;
+    char stored[MACRO_NAME_MAX + 2];
+    stored[0] = '_';
+    for (int i = 0; i < n; i++) stored[i + 1] = b[p + 1 + i];
+    stored[n + 1] = '\0';
+    const char* v = (const char*)nobj_find(stored, g_macro.local_kind, nullptr);
+    size_t len = v ? strlen(v) : 0;
+    size_t room = (size_t)g_scratch.macro_limit - 1;
+    if (g_scratch.macro_limit <= 0) room = (size_t)mem_macro_limit() - 1;
+    if (len > room) len = room;
+    if (v && v + len > b && v < b + g_line.cap) return false;
+    *rc = replace_span(p, p + n + 2, v ? v : "", (int)len);
+    return true;
+}
+
 int quote_form(int p, bool* replaced)
 {
     char* b = g_line.buf;
@@ -495,19 +517,8 @@ int quote_form(int p, bool* replaced)
     // and that quote is the one closing the backquote.
     const int direct = scan_local(b + p + 1, limit);
     if (direct > 0 && b[p + 1 + direct] == '\'') {
-        // A plain local reference: its value goes straight into the line.
         close = p + 1 + direct;
-        char stored[MACRO_NAME_MAX + 2];
-        stored[0] = '_';
-        for (int i = 0; i < direct; i++) stored[i + 1] = b[p + 1 + i];
-        stored[direct + 1] = '\0';
-        const char* v = (const char*)nobj_find(stored, g_macro.local_kind, nullptr);
-        size_t len = v ? strlen(v) : 0;
-        size_t room = (size_t)g_scratch.macro_limit - 1;
-        if (g_scratch.macro_limit <= 0) room = (size_t)mem_macro_limit() - 1;
-        if (len > room) len = room;
-        if (!v || v + len <= b || v >= b + g_line.cap) {
-            rc = replace_span(p, close + 1, v ? v : "", (int)len);
+        if (plain_ref(p, direct, &rc)) {
             if (rc) return rc;
             *replaced = true;
             return 0;
@@ -593,11 +604,9 @@ int quote_form(int p, bool* replaced)
 // Expands the reference at p while one stands there; *replaced tells whether
 // anything was. More than 20 rounds at one position, or nesting deeper than
 // MACRO_DEPTH_MAX, give 920.
-int expand_at(int p, bool* replaced)
+int expand_at_from(int p, bool* replaced, int rounds)
 {
     char* b = g_line.buf;
-    *replaced = false;
-    int rounds = 0;
     while (b[p] == '$' || b[p] == '`') {
         if (g_macro.depth >= MACRO_DEPTH_MAX) return RC_TOO_MANY_MACROS;
         g_macro.depth++;
@@ -611,6 +620,12 @@ int expand_at(int p, bool* replaced)
         if (g_macro.skip) break;
     }
     return 0;
+}
+
+int expand_at(int p, bool* replaced)
+{
+    *replaced = false;
+    return expand_at_from(p, replaced, 0);
 }
 
 void delete_char(char* b, int p)
@@ -685,6 +700,30 @@ int macro_expand_line(char* buf, int cap)
         p = (int)((const char*)q - buf);
         if (!buf[p]) break;
         char c = buf[p];
+        if (c == '`' && buf[p + 1] != '"') {
+            // A plain local reference is replaced here, as the first round
+            // of expand_at would; the rounds go on there when the value
+            // starts another reference.
+            const int n = scan_local(buf + p + 1, name_limit());
+            if (n > 0 && buf[p + 1 + n] == '\'' && g_macro.depth < MACRO_DEPTH_MAX) {
+                g_macro.depth++;
+                const bool done = plain_ref(p, n, &rc);
+                g_macro.depth--;
+                if (done) {
+                    if (rc) break;
+                    if (buf[p] == '$' || buf[p] == '`') {
+                        bool r = true;
+                        rc = expand_at_from(p, &r, 1);
+                        if (rc) break;
+                        if (g_macro.skip) {
+                            p += g_macro.skip;
+                            g_macro.skip = 0;
+                        }
+                    }
+                    continue;
+                }
+            }
+        }
         if (c == '$' || c == '`') {
             bool r = false;
             rc = expand_at(p, &r);
