@@ -258,10 +258,14 @@ void* nobj_reuse_found(void* found, const char* name, int kind, int size, int va
                 // block is kept but takes the new object's place in the lists (so
                 // listings keep their order) and its old content is announced freed.
                 if (g_base_hooks.nobj_on_free) g_base_hooks.nobj_on_free(nobj_data(h));
-                unlink_bucket(h);
-                unlink_kind(h);
-                link_bucket(h);
-                link_kind(h);
+                // A block already first on both lists (one redefined again and
+                // again) is where a new object would go.
+                if (h->hprev || h->kprev) {
+                    unlink_bucket(h);
+                    unlink_kind(h);
+                    link_bucket(h);
+                    link_kind(h);
+                }
                 h->hits = 0;
             }
             h->value = value;

@@ -68,7 +68,10 @@ void set_in_range(compiled_expr* e)
 // number nor a missing value is ".".
 double checked_result()
 {
-    double r = missing_canon(g_expr.result);
+    // A number is its own canonical form: the test settles most results
+    // without the longer chain of the missing-value codes.
+    double r = g_expr.result;
+    if (!missing_is_number(r)) r = missing_canon(r);
     if (g_expr.error_flag) r = M;
     g_expr.result = r;
     return r;

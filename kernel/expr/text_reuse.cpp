@@ -44,11 +44,14 @@ struct reuse_slot {
     int nnums;                          // numbers of the shape
     int16_t pos[REUSE_MAX_NUMS];        // code index of each number's literal operand
     bool arith;                         // code of numbers and arithmetic alone (see arith_value)
+    bool unnamed;                       // the shape holds no names, only numbers and operators
+    int16_t binop;                      // the operator of an arith code "a op b"; 0: another code
     compiled_expr code;                 // the compiled text
 };
 
 reuse_slot g_slots[REUSE_SLOTS];
 int g_next_slot = 0;
+int g_last_slot = -1;  // the slot whose shape the last text had; -1: none
 
 // The last reused text itself: the same text again (a loop line that names
 // scalars, such as "s + 1") takes its slot and numbers from here, and only
@@ -97,6 +100,44 @@ constexpr class_table kClass;
 
 inline int class_of(char c) { return kClass.of[(unsigned char)c]; }
 
+// Reads the number that starts text_shape's way at p: its value into *num
+// and the position after it, or null when text_shape would refuse the text
+// there (a number running into a name, a bad exponent, too long a number).
+inline const char* scan_number(const char* p, double* num)
+{
+    const char* s = p;
+    unsigned long long whole = 0;
+    for (unsigned d; (d = (unsigned char)*p - '0') < 10; p++) whole = whole * 10 + d;
+    bool plain = p - s <= 15;
+    if (*p == '.') {
+        plain = false;
+        p++;
+        while (is_digit(*p)) p++;
+    }
+    if (*p == 'e' || *p == 'E') {
+        plain = false;
+        const char* x = p + 1;
+        if (*x == '+' || *x == '-') x++;
+        if (!is_digit(*x)) return nullptr;
+        while (is_digit(*x)) x++;
+        p = x;
+    }
+    // A number running into a name character (a letter, digit, '_' or '.').
+    const int next = class_of(*p);
+    if (next == CC_DIGIT || next == CC_NAME || next == CC_DOT) return nullptr;
+    const size_t len = (size_t)(p - s);
+    if (len > NUM_TEXT_MAX) return nullptr;
+    if (plain) {
+        *num = (double)whole;
+    } else {
+        char tok[NUM_TEXT_MAX + 1];
+        std::memcpy(tok, s, len);
+        tok[len] = '\0';
+        if (str_to_double(tok, num, 1) != 0) return nullptr;
+    }
+    return p;
+}
+
 // Splits text into its shape (into shape, REUSE_MAX_TEXT + 1 bytes, its
 // length in *shape_len) and its numbers; false when the text is not made
 // only of numbers, blanks, parentheses and operators.
@@ -117,36 +158,9 @@ bool text_shape(const char* text, char* shape, int* shape_len, int* text_len, do
             continue;
         }
         if (cls == CC_DIGIT || (cls == CC_DOT && is_digit(p[1]))) {
-            const char* s = p;
-            // Whole numbers of up to 15 digits are exact: their value is
-            // taken while the digits are scanned.
-            unsigned long long whole = 0;
-            while (is_digit(*p)) whole = whole * 10 + (*p++ - '0');
-            bool plain = p - s <= 15;
-            if (*p == '.') {
-                plain = false;
-                p++;
-                while (is_digit(*p)) p++;
-            }
-            if (*p == 'e' || *p == 'E') {
-                plain = false;
-                const char* x = p + 1;
-                if (*x == '+' || *x == '-') x++;
-                if (!is_digit(*x)) return false;
-                while (is_digit(*x)) x++;
-                p = x;
-            }
-            if (is_name_char(*p)) return false;
-            const size_t len = (size_t)(p - s);
-            if (len > NUM_TEXT_MAX || *nnums >= REUSE_MAX_NUMS) return false;
-            if (plain) {
-                nums[*nnums] = (double)whole;
-            } else {
-                char tok[NUM_TEXT_MAX + 1];
-                std::memcpy(tok, s, len);
-                tok[len] = '\0';
-                if (str_to_double(tok, &nums[*nnums], 1) != 0) return false;
-            }
+            if (*nnums >= REUSE_MAX_NUMS) return false;
+            p = scan_number(p, &nums[*nnums]);
+            if (!p) return false;
             name_at[*nnums] = -1;
             ++*nnums;
             shape[out++] = '#';
@@ -198,6 +212,37 @@ reuse_slot* find_slot(const char* shape, int shape_len, int kind)
             s.version == kern_version && same_bytes(s.shape, shape, shape_len))
             return &s;
     return nullptr;
+}
+
+// The numbers of text when it has the shape of the slot used last and that
+// shape holds no names (a loop line's arithmetic with other numbers on each
+// pass): its slot, else null. The text is read as text_shape reads it, in
+// step with the shape, so it matches exactly when text_shape would give
+// that shape.
+reuse_slot* last_shape_slot(const char* text, int kind, double* nums, int* nnums, int* text_len)
+{
+    if (g_last_slot < 0) return nullptr;
+    reuse_slot& s = g_slots[g_last_slot];
+    if (s.shape_len == 0 || !s.unnamed || s.kind != kind || s.version != kern_version)
+        return nullptr;
+    const char* p = text;
+    int n = 0;
+    for (const char* q = s.shape; *q; q++) {
+        if (p - text >= REUSE_MAX_TEXT) return nullptr;
+        if (*q == '#') {
+            const int cls = class_of(*p);
+            if (!(cls == CC_DIGIT || (cls == CC_DOT && is_digit(p[1])))) return nullptr;
+            p = scan_number(p, &nums[n]);
+            if (!p) return nullptr;
+            n++;
+        } else if (*p++ != *q) {
+            return nullptr;
+        }
+    }
+    if (*p || p - text > REUSE_MAX_TEXT) return nullptr;
+    *nnums = n;
+    *text_len = (int)(p - text);
+    return &s;
 }
 
 // The numbers of text when it is the last reused text and its slot still
@@ -334,7 +379,14 @@ void use_slot(compiled_expr* target, const reuse_slot* s, const char* text, int 
               const double* nums, int nnums, double* value, bool* direct)
 {
     if (value && s->arith) {
-        *value = arith_value(s->code, nums);
+        // "a op b", the commonest arithmetic of a loop line, without the walk.
+        switch (s->binop) {
+        case OP_ADD: *value = expr_arith_add(nums[0], nums[1]); break;
+        case OP_SUB: *value = expr_arith_sub(nums[0], nums[1]); break;
+        case OP_MUL: *value = expr_arith_mul(nums[0], nums[1]); break;
+        case OP_DIV: *value = expr_arith_div(nums[0], nums[1]); break;
+        default: *value = arith_value(s->code, nums); break;
+        }
         *direct = true;
         return;
     }
@@ -360,6 +412,10 @@ int expr_compile_text_value(compiled_expr* target, const char* text, int kind, d
         return 0;
     }
     g_same.text[0] = '\0';
+    if (reuse_slot* s = last_shape_slot(text, kind, nums, &nnums, &text_len)) {
+        use_slot(target, s, text, text_len, nums, nnums, value, direct);
+        return 0;
+    }
     char shape[REUSE_MAX_TEXT + 1];
     int shape_len = 0;
     int16_t name_at[REUSE_MAX_NUMS], name_len[REUSE_MAX_NUMS];
@@ -367,6 +423,7 @@ int expr_compile_text_value(compiled_expr* target, const char* text, int kind, d
         return expr_compile_text(target, text, kind);
 
     if (reuse_slot* s = find_slot(shape, shape_len, kind)) {
+        g_last_slot = (int)(s - g_slots);
         use_slot(target, s, text, text_len, nums, nnums, value, direct);
         remember_text(text, text_len, kind, (int)(s - g_slots), nums, nnums, name_at, name_len);
         return 0;
@@ -392,6 +449,11 @@ int expr_compile_text_value(compiled_expr* target, const char* text, int kind, d
     s.nnums = nnums;
     for (int i = 0; i < nnums; i++) s.pos[i] = log.pos[i];
     s.arith = arith_only(*target, s.pos, nnums);
+    s.binop = 0;
+    if (s.arith && nnums == 2 && target->last == 4) s.binop = target->code[4];
+    s.unnamed = true;
+    for (int i = 0; i < nnums; i++) s.unnamed = s.unnamed && name_at[i] < 0;
+    g_last_slot = slot;
     s.code = *target;
     s.code.block_plan = -1;
     s.code.block_depth = 0;

@@ -349,12 +349,18 @@ static const cmd_row* builtin_row(const char* word)
     };
     static memo slots[MEMO_SLOTS];
     static int next;
-    for (const memo& m : slots) {
+    static int last;  // the slot that took the last word: tried first
+    for (int k = 0; k < MEMO_SLOTS; k++) {
+        const int slot = k == 0 ? last : (k <= last ? k - 1 : k);
+        const memo& m = slots[slot];
         if (!m.row || m.version != kern_version || m.regress != g_set.regress) continue;
         // Words are short: a byte loop settles them sooner than a library call.
         int i = 0;
         while (m.word[i] && m.word[i] == word[i]) i++;
-        if (m.word[i] == word[i]) return m.row;
+        if (m.word[i] == word[i]) {
+            last = slot;
+            return m.row;
+        }
     }
     const cmd_row* r = cmd_group_find(cmd_table_group((unsigned char)word[0]), word);
     if (r) {

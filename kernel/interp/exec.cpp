@@ -107,6 +107,7 @@ struct word_memo {
 enum { WORD_MEMO_SLOTS = 4 };
 static word_memo g_word_memo[WORD_MEMO_SLOTS];
 static int g_word_memo_next;
+static int g_word_memo_last;  // the slot that took the last line: tried first
 
 // Points g_tok at the line and reads its command word into cmd_word.
 static void read_command_word()
@@ -114,7 +115,9 @@ static void read_command_word()
     kern_point_tok_at_line();
     const char* s = kern_line_buf;
     while (*s == ' ') s++;
-    for (const word_memo& m : g_word_memo) {
+    for (int k = 0; k < WORD_MEMO_SLOTS; k++) {
+        const int slot = k == 0 ? g_word_memo_last : (k <= g_word_memo_last ? k - 1 : k);
+        const word_memo& m = g_word_memo[slot];
         const size_t n = m.len;
         // Words are short: byte loops settle them sooner than library calls.
         size_t i = 0;
@@ -125,6 +128,7 @@ static void read_command_word()
             g_tok.served = 0;
             for (i = 0; i <= n; i++) g_tok.token[i] = cmd_word[i] = m.word[i];
             cmd_word_cut = '\0';
+            g_word_memo_last = slot;
             return;
         }
     }
@@ -210,6 +214,11 @@ static int exec_line()
 
 void kern_report_rc(kern_timing* t)
 {
+    // A program's line reports nothing, and without rmsg there is no time to keep.
+    if (prog_running && !g_set.rmsg) {
+        out_msg_class = OUT_INPUT;
+        return;
+    }
     int secs = 0, hund = 0;
     kern_timing now{};
     if (g_set.rmsg) {

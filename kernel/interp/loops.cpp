@@ -225,7 +225,7 @@ int forvalues(bool old_form)
     loop_local_memo memo{nullptr, 0, 0};
     rc = 0;
     for (double value = r.first;; value += r.step) {
-        gui_poll_if_input();
+        gui_poll_input_waiting();
         if (rc || g_ctl.cont == CTL_CONT_BREAK || g_busy.exit_requested ||
             (r.step > 0 ? value > r.last : value < r.last)) {
             macro_drop(r.local);
@@ -431,7 +431,7 @@ int foreach(bool old_form)
     int passes = 0;
     if (!item) rc = SCRATCH_NO_BLOCK;
     while (item) {
-        gui_poll_if_input();
+        gui_poll_input_waiting();
         // A loop over its own local sees that local dropped before each pass.
         if (strcmp(list, local) == 0) macro_drop(local);
         const char* value = macro_find(list);

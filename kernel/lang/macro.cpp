@@ -98,11 +98,42 @@ int kind_of(const char* name)
     return name[0] == '_' ? g_macro.local_kind : NK_GLOBAL;
 }
 
+// The macro object a definition found last: while the named-object store's
+// serial stands still, no object was made, freed or renamed, so the object
+// of that name and kind is still the one found (a loop body defines the same
+// macro pass after pass).
+struct set_memo {
+    void* obj;        // the object found; null: none kept
+    uint64_t serial;  // nobj_serial() then
+};
+set_memo g_set_memo;
+
+void* find_for_set(const char* name, int kind)
+{
+    set_memo& m = g_set_memo;
+    if (m.obj && m.serial == nobj_serial()) {
+        const nobj_header* h = nobj_head(m.obj);
+        if (h->kind == kind) {
+            const char* a = h->name;
+            const char* c = name;
+            while (*a && *a == *c) {
+                ++a;
+                ++c;
+            }
+            if (*a == *c) return m.obj;
+        }
+    }
+    void* obj = nobj_find_quiet(name, kind);
+    m.obj = obj;
+    m.serial = nobj_serial();
+    return obj;
+}
+
 // Stores text as the macro `name` of a kind; an empty text drops it.
 int set_in_kind(const char* name, const char* text, int kind)
 {
     int len = (int)strlen(text);
-    void* old = nobj_find_quiet(name, kind);
+    void* old = find_for_set(name, kind);
     if (len == 0) {
         if (old) nobj_free(old);
         return 0;
@@ -192,6 +223,7 @@ void c_value(const char* name, char* out)
 // ---- the line walk ----
 
 int expand_at(int p, bool* replaced);
+bool plain_ref(int p, int n, int* rc);
 
 // Replaces [from, to) of the line by text: 0, or 920 (line unchanged) when
 // the line would reach its capacity, no work block is left, or the span is
@@ -203,6 +235,17 @@ int replace_span(int from, int to, const char* text, int tlen)
     if (from < 0 || from > to || to > len) return RC_TOO_MANY_MACROS;
     int rest = len - to;
     if ((long long)len - (to - from) + tlen >= g_line.cap) return RC_TOO_MANY_MACROS;
+    // Text from outside the line needs no work block: the rest moves once and
+    // the text follows. The block is still asked for when it could not be
+    // had, so that the refusal is the same.
+    const bool outside = text + tlen <= b || text >= b + g_line.cap;
+    if (outside && g_scratch.base && g_scratch.end - g_scratch.top >= g_scratch.block &&
+        rest + 1 <= g_scratch.block) {
+        memmove(b + from + tlen, b + to, (size_t)rest + 1);
+        memcpy(b + from, text, (size_t)tlen);
+        g_macro.old_form = 0;
+        return 0;
+    }
     char* mark = mem_scratch_mark();
     char* block = mem_scratch_take();
     if (!block) return RC_TOO_MANY_MACROS;
@@ -210,8 +253,7 @@ int replace_span(int from, int to, const char* text, int tlen)
         mem_scratch_release(mark);
         return RC_TOO_MANY_MACROS;
     }
-    if (text + tlen <= b || text >= b + g_line.cap) {
-        // Text from outside the line: the rest moves once and the text follows.
+    if (outside) {
         memmove(b + from + tlen, b + to, (size_t)rest + 1);
         memcpy(b + from, text, (size_t)tlen);
     } else {
@@ -443,6 +485,27 @@ void star_value(char* out)
     }
 }
 
+// A plain local reference `name' at p (n characters of name, closed at
+// once): its value goes straight into the line. False, with nothing done but
+// the lookup, when the value lies inside the line itself; else true with the
+// replacement's code in *rc.
+bool plain_ref(int p, int n, int* rc)
+{
+    char* b = g_line.buf;
+    char stored[MACRO_NAME_MAX + 2];
+    stored[0] = '_';
+    for (int i = 0; i < n; i++) stored[i + 1] = b[p + 1 + i];
+    stored[n + 1] = '\0';
+    const char* v = (const char*)nobj_find(stored, g_macro.local_kind, nullptr);
+    size_t len = v ? strlen(v) : 0;
+    size_t room = (size_t)g_scratch.macro_limit - 1;
+    if (g_scratch.macro_limit <= 0) room = (size_t)mem_macro_limit() - 1;
+    if (len > room) len = room;
+    if (v && v + len > b && v < b + g_line.cap) return false;
+    *rc = replace_span(p, p + n + 2, v ? v : "", (int)len);
+    return true;
+}
+
 int quote_form(int p, bool* replaced)
 {
     char* b = g_line.buf;
@@ -455,6 +518,11 @@ int quote_form(int p, bool* replaced)
     const int direct = scan_local(b + p + 1, limit);
     if (direct > 0 && b[p + 1 + direct] == '\'') {
         close = p + 1 + direct;
+        if (plain_ref(p, direct, &rc)) {
+            if (rc) return rc;
+            *replaced = true;
+            return 0;
+        }
     } else {
         rc = expand_inside(p, find_quote, &close);
         if (rc || close < 0) return rc;
@@ -536,11 +604,9 @@ int quote_form(int p, bool* replaced)
 // Expands the reference at p while one stands there; *replaced tells whether
 // anything was. More than 20 rounds at one position, or nesting deeper than
 // MACRO_DEPTH_MAX, give 920.
-int expand_at(int p, bool* replaced)
+int expand_at_from(int p, bool* replaced, int rounds)
 {
     char* b = g_line.buf;
-    *replaced = false;
-    int rounds = 0;
     while (b[p] == '$' || b[p] == '`') {
         if (g_macro.depth >= MACRO_DEPTH_MAX) return RC_TOO_MANY_MACROS;
         g_macro.depth++;
@@ -554,6 +620,12 @@ int expand_at(int p, bool* replaced)
         if (g_macro.skip) break;
     }
     return 0;
+}
+
+int expand_at(int p, bool* replaced)
+{
+    *replaced = false;
+    return expand_at_from(p, replaced, 0);
 }
 
 void delete_char(char* b, int p)
@@ -600,6 +672,17 @@ int old_form_pass()
 
 // ---- expansion ----
 
+// The characters at which the walk over a line stops: the end, the two
+// reference characters and the backslash.
+struct stop_table {
+    bool stop[256];
+    constexpr stop_table() : stop{}
+    {
+        stop[0] = stop[(unsigned char)'$'] = stop[(unsigned char)'`'] = stop[(unsigned char)'\\'] = true;
+    }
+};
+constexpr stop_table kStops;
+
 int macro_expand_line(char* buf, int cap)
 {
     if (!g_macro.expand_on) return 0;
@@ -612,9 +695,35 @@ int macro_expand_line(char* buf, int cap)
     int p = 0;
     while (buf[p]) {
         // Only references and backslashes change the line.
-        p += (int)strcspn(buf + p, "$`\\");
+        const unsigned char* q = (const unsigned char*)buf + p;
+        while (!kStops.stop[*q]) q++;
+        p = (int)((const char*)q - buf);
         if (!buf[p]) break;
         char c = buf[p];
+        if (c == '`' && buf[p + 1] != '"') {
+            // A plain local reference is replaced here, as the first round
+            // of expand_at would; the rounds go on there when the value
+            // starts another reference.
+            const int n = scan_local(buf + p + 1, name_limit());
+            if (n > 0 && buf[p + 1 + n] == '\'' && g_macro.depth < MACRO_DEPTH_MAX) {
+                g_macro.depth++;
+                const bool done = plain_ref(p, n, &rc);
+                g_macro.depth--;
+                if (done) {
+                    if (rc) break;
+                    if (buf[p] == '$' || buf[p] == '`') {
+                        bool r = true;
+                        rc = expand_at_from(p, &r, 1);
+                        if (rc) break;
+                        if (g_macro.skip) {
+                            p += g_macro.skip;
+                            g_macro.skip = 0;
+                        }
+                    }
+                    continue;
+                }
+            }
+        }
         if (c == '$' || c == '`') {
             bool r = false;
             rc = expand_at(p, &r);

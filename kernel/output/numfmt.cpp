@@ -562,6 +562,15 @@ static bool g_best_integer(double x, int width, char* out, int cap)
     const long long v = (long long)x;
     if ((double)v != x) return false;
     unsigned long long u = v < 0 ? 0ULL - (unsigned long long)v : (unsigned long long)v;
+    // At 18 columns and more every such value (16 digits at most) shows as
+    // its digits: they are written in place when the room is there.
+    if (w >= 18 && cap >= 24) {
+        int k = 0;
+        if (v < 0) out[k++] = '-';
+        char* end = std::to_chars(out + k, out + k + 20, u).ptr;
+        *end = '\0';
+        return true;
+    }
     char digits[24];
     const int n = (int)(std::to_chars(digits, digits + sizeof digits, u).ptr - digits);
     if (n > w - 2) return false;

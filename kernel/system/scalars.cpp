@@ -79,8 +79,14 @@ static set_memo g_set_memo;
 int res_scalar_set(const char* name, double value)
 {
     set_memo& m = g_set_memo;
-    if (m.name[0] && m.serial == nobj_serial() && nobj_head(m.obj)->value == 0 &&
-        strcmp(m.name, name) == 0) {
+    bool same = m.name[0] && m.serial == nobj_serial() && nobj_head(m.obj)->value == 0;
+    // Names are short: a byte loop settles them sooner than a library call.
+    if (same) {
+        int i = 0;
+        while (m.name[i] && m.name[i] == name[i]) i++;
+        same = m.name[i] == name[i];
+    }
+    if (same) {
         memcpy(m.obj, &value, sizeof value);
         return 0;
     }

@@ -76,6 +76,18 @@ struct define_memo {
 };
 static define_memo g_define_memo;
 
+// Whether args is the memo's text (read for the version in force).
+static bool memo_holds(const char* args)
+{
+    const define_memo& m = g_define_memo;
+    if (m.version != kern_version) return false;
+    const char* a = m.args.c_str();
+    const size_t n = m.args.size();
+    size_t i = 0;
+    while (i < n && a[i] == args[i]) i++;
+    return i == n && args[n] == '\0';
+}
+
 static int define_value(const char* name, int kind, const char* text)
 {
     double num = 0;
@@ -101,12 +113,13 @@ static int scalar_define()
 }
 
 // "scalar name = exp" read at args (the tokenizer's position): the name is
-// read and checked unless args is the text of the memo.
-static int scalar_define_args(const char* args)
+// read and checked unless args is the text of the memo (known: the caller
+// found it so).
+static int scalar_define_args(const char* args, bool known)
 {
     int kind = kern_version < SCALAR_STRING_VERSION ? EXPR_KIND_NUM : EXPR_KIND_EITHER;
     define_memo& m = g_define_memo;
-    if (m.version == kern_version && m.args == args) {
+    if (known || memo_holds(args)) {
         g_tok.pos = args + m.exp_at;
         char name[NOBJ_NAME_MAX + 1];
         memcpy(name, m.name, sizeof name);
@@ -210,14 +223,13 @@ int sys_cmd_scalar(int arg)
     tok_state saved;
     // A line met again with the same text is a definition already read.
     const char* args = g_tok.pos;
-    if (!g_tok.pushed && g_define_memo.version == kern_version && g_define_memo.args == args)
-        return scalar_define_args(args);
+    if (!g_tok.pushed && memo_holds(args)) return scalar_define_args(args, true);
     tok_save(&g_tok, &saved);
     char first[TOK_MAX + 1];
     strcpy(first, tok_next(&g_tok, TOK_SEP_CMD));
     bool second_is_eq = strcmp(tok_next(&g_tok, TOK_SEP_CMD), "=") == 0;
     tok_restore(&g_tok, &saved);
-    if (second_is_eq) return g_tok.pushed ? scalar_define() : scalar_define_args(args);
+    if (second_is_eq) return g_tok.pushed ? scalar_define() : scalar_define_args(args, false);
     if (name_abbrev_match(first, "define", 2)) {
         tok_next(&g_tok, TOK_SEP_CMD);
         return scalar_define();

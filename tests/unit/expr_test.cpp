@@ -785,6 +785,48 @@ TEST_F(ExprTest, ArithmeticTextsWorkedOutDirectlyMatchTheMachine)
     for (const char* name : {"sbig", "smiss", "sneg"}) nobj_free(nobj_find_quiet(name, NK_SCALAR));
 }
 
+// A text read in step with the shape of the text before it gives what its
+// own compilation gives, whether it has that shape or only nearly: more or
+// fewer numbers, other operators, numbers of other forms, a number running
+// into a name, a scalar's name where a number stood.
+TEST_F(ExprTest, TextsAfterATextOfTheirShapeMatchTheMachine)
+{
+    ASSERT_EQ(res_scalar_set("sk", 5), 0);
+    const char* texts[] = {
+        "41 + 1", "7 + 2", "7 + 2 + 1", "7 +2", "7 + 2", "1e3 + 5", "1E+3 + 5", ".5 + .25",
+        "0.5 + 7", "12345678901234567890 + 1", "1234567890123456 + 1", "007 + 1", "7 + 2",
+        "7 - 2", "7 * 2", "7 / 2", "(7) + 2", "7 + (2)", "7 + sk", "sk + 2", "7 + 2",
+        "-7 + 2", "7 + -2", "7 + 2 ", " 7 + 2", "7 + 1e-5", "7 + 2.", "7 + 2.5e2",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const double expected = num(text);
+        char machine_text[64];
+        fmt_g_best(expected, 18, machine_text, sizeof machine_text);
+        char out[64];
+        int is_string = -1;
+        ASSERT_EQ(expr_eval_text(text, out, sizeof out, &is_string), 0);
+        EXPECT_STREQ(out, machine_text);
+        compiled_expr e;
+        double value = -1;
+        bool direct = false;
+        expr_reset_all(nullptr);
+        ASSERT_EQ(expr_compile_text_value(&e, text, EXPR_KIND_NUM, &value, &direct), 0);
+        if (direct) EXPECT_SAME(expr_result_of(value), expected);
+        else EXPECT_SAME(expr_eval(nullptr, &e, 1), expected);
+    }
+    // Texts the shape's reading refuses part way go through the compiler,
+    // with its errors.
+    char out[64];
+    int is_string = -1;
+    ASSERT_EQ(expr_eval_text("7 + 2", out, sizeof out, &is_string), 0);
+    EXPECT_EQ(expr_eval_text("7 + 2x", out, sizeof out, &is_string), 111);
+    EXPECT_EQ(expr_eval_text("7 + 1e", out, sizeof out, &is_string), 111);
+    EXPECT_EQ(expr_eval_text("7 + ", out, sizeof out, &is_string), 198);
+    take();
+    nobj_free(nobj_find_quiet("sk", NK_SCALAR));
+}
+
 // Block evaluation gives, bit for bit, what expr_eval gives observation by observation.
 TEST_F(ExprTest, BlockEvaluationMatchesObservationByObservation)
 {

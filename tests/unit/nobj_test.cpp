@@ -244,6 +244,20 @@ TEST_F(NobjTest, ReuseKeepsBlockOnlyWithinSlack) {
     nobj_reuse("large", NK_MATRIX, 390, 0, -1, -1);
     EXPECT_EQ(kind_names(NK_MATRIX), (std::vector<std::string>{"small", "last", "large"}));
     nobj_free_kind(NK_MATRIX);
+    // First of its kind but not of its name's bucket: it still moves to the
+    // front of the bucket, so a lookup of any kind meets it first.
+    void* mat = nobj_create("same", NK_MATRIX, 0, 10);
+    void* sca = nobj_create("same", NK_SCALAR, 0, 8);
+    EXPECT_EQ(nobj_find_any("same"), sca);
+    g_freed = 0;
+    EXPECT_EQ(nobj_reuse("same", NK_MATRIX, 9, 0, -1, -1), mat);
+    EXPECT_EQ(nobj_find_any("same"), mat);
+    // First of both: kept where it is, and still announced freed.
+    EXPECT_EQ(nobj_reuse("same", NK_MATRIX, 8, 0, -1, -1), mat);
+    EXPECT_EQ(nobj_find_any("same"), mat);
+    EXPECT_EQ(g_freed, 2);
+    nobj_free_kind(NK_MATRIX);
+    nobj_free_kind(NK_SCALAR);
     // No existing object: a new one.
     void* fresh = nobj_reuse("none", NK_SCALAR, 8, 3, -1, -1);
     ASSERT_NE(fresh, nullptr);

@@ -24,6 +24,9 @@ int32_t gui_results_sink(void* data, const line_record* rec, int event);
 // when input waits.
 void gui_poll();
 void gui_poll_if_input();
+// Pumps at once when input waits, and does nothing else: a loop that counts
+// its passes with poll_step() leaves the timed poll to that count.
+void gui_poll_input_waiting();
 // Raises Break as Ctrl+C does (break_state.cpp).
 void gui_signal_break();
 // Next command line into buf (at most limit-1 characters): 0, or 1 at the end of input.

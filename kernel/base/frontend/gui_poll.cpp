@@ -99,6 +99,13 @@ void gui_poll_if_input()
     gui_poll();
 }
 
+void gui_poll_input_waiting()
+{
+    if (g_gui_poll.polling_off || g_gui_poll.modal_lock) return;
+    const gui_frontend* fe = gui_frontend_current();
+    if (fe->input_waiting && fe->input_waiting()) pump_all();
+}
+
 int gui_sleep(long long ms)
 {
     if (ms < 0) ms = 0;

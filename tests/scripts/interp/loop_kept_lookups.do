@@ -42,6 +42,23 @@ forvalues i = 1/2 {
 assert "`seen'" == "5 1 997 5 2 997"
 program drop inner
 
+* A local of one name defined on every pass, by the loop and by a program
+* that has its own local of that name and sets the loop's through c_local.
+program define setv
+    local v inner
+    c_local v `1'
+end
+local seen
+forvalues i = 1/3 {
+    local v = `i' * 2
+    setv `i'
+    local seen `seen' `v'
+    local v = `v' + 10
+    local seen `seen' `v'
+}
+assert "`seen'" == "1 11 2 12 3 13"
+program drop setv
+
 * macro shift renames the numbered locals between passes.
 local seen
 tokenize a b c
