@@ -2,6 +2,7 @@
 // creation routine is called here, in the order the parts depend on.
 #include "gui/qt/shell/qt_parts.h"
 
+#include "gui/qt/dialogs/qtdlg_backend.h"
 #include "gui/qt/menus/qt_menus.h"
 #include "gui/qt/results/command_window.h"
 #include "gui/qt/results/results_view.h"
@@ -17,4 +18,5 @@ void qt_frame_build_parts(qt_main_frame* frame)
     qt_menus_build(frame);
     qt_frame_connect_parts(frame);
     qt_graph_clipboard_install();
+    qtdlg_install();
 }
