@@ -98,6 +98,16 @@ void restack(dlgw_handle parent)
     }
 }
 
+// A window brought to the top tells only its top-level window: the whole
+// tree under it is stacked again.
+void restack_tree(dlgw_handle h)
+{
+    dlgw_window* w = dlgw_get(h);
+    if (!w) return;
+    restack(h);
+    for (dlgw_handle c : w->children) restack_tree(c);
+}
+
 void place(view& v, dlgw_window* w)
 {
     QWidget* wid = v.widget;
@@ -120,6 +130,7 @@ void sync(view& v, dlgw_window* w, int what)
     qtdlg_quiet_scope quiet;
     if (what & DLGW_C_GEOMETRY) place(v, w);
     if (v.form == QTDLG_BOX) {
+        if (what & DLGW_C_ZORDER) restack_tree(w->handle);
         qtdlg_sync_box(wid, w, what);
         return;
     }

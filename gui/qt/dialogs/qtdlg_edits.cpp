@@ -109,7 +109,9 @@ QWidget* qtdlg_make_edit(int form, dlgw_window* w, QWidget* parent)
         return te;
     }
     auto* le = new QLineEdit(parent);
-    le->setFrame(true);
+    // Inside a variable-list control the control's own frame is the field's.
+    dlgw_window* p = (w->style & DLGW_S_CHILD) ? dlgw_get(w->parent) : nullptr;
+    le->setFrame(!(p && p->kind == DLGW_COMPOSITE));
     connect_line(le, h);
     return le;
 }
