@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 
 #include "dialog_fixture.h"
+#include "gui/qt/panes/cmdwin_link.h"
 
 namespace {
 
@@ -353,4 +354,28 @@ TEST_F(DialogWindowTest, TreeRowsFollowTheRecordAndAUserSelectionReachesTheLayer
     EXPECT_EQ(t->currentItem()->text(0), "Operators");
     EXPECT_EQ(g_tree_seen.notes, 2);
     dlgw_destroy(top);
+}
+
+TEST_F(DialogWindowTest, NamesFromTheVariablesPaneGoIntoTheFocusedVariableField)
+{
+    show("  VARLIST vl 10 10 200 .\n"
+         "  VARNAME vn 10 40 200 ., default(mpg)\n");
+    QWidget* list_edit = qtdlg_widget((dlgw_handle)dlgw_prop(win("vl"), "edit"));
+    QWidget* name_edit = qtdlg_widget((dlgw_handle)dlgw_prop(win("vn"), "edit"));
+    ASSERT_TRUE(list_edit && name_edit);
+    QTest::mouseClick(list_edit, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(g_var_paste_target.window, list_edit);
+    g_var_paste_target.insert("price", g_var_paste_target.window);
+    g_var_paste_target.insert(" weight", g_var_paste_target.window);
+    EXPECT_EQ(value("vl"), "price weight");
+    // A VARNAME field is replaced, not extended.
+    QTest::mouseClick(name_edit, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(g_var_paste_target.window, name_edit);
+    g_var_paste_target.insert(" rep78", g_var_paste_target.window);
+    EXPECT_EQ(value("vn"), "rep78");
+    // The box gone, its fields are nobody's paste target.
+    QTest::keyClick(name_edit, Qt::Key_Escape);
+    EXPECT_EQ(g_var_paste_target.window, nullptr);
 }

@@ -24,6 +24,7 @@
 #include "dialogs/window/dlg_varpopup.h"
 #include "dialogs/window/dlgw_hooks.h"
 #include "gui/models/menus/menu_dispatch.h"
+#include "gui/qt/panes/cmdwin_link.h"
 #include "gui/qt/dialogs/qtdlg_views.h"
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/time_notes.h"
@@ -57,6 +58,8 @@ struct backend_state {
 backend_state g_qb;
 
 QObject* input_filter();
+void offer_paste_target();
+void forget_paste_target(QWidget* w);
 
 int form_of(dlgw_window* w)
 {
@@ -141,7 +144,11 @@ void sync(view& v, dlgw_window* w, int what)
     if ((what & DLGW_C_VISIBLE) && v.form != QTDLG_COMBOEDIT) wid->setVisible(w->visible);
     if (what & DLGW_C_ENABLED) wid->setEnabled(w->enabled);
     if ((what & DLGW_C_ZORDER) && (w->style & DLGW_S_CHILD)) restack(w->parent);
-    if ((what & DLGW_C_FOCUS) && dlgw_focus() == w->handle) wid->setFocus(Qt::OtherFocusReason);
+    if ((what & DLGW_C_FOCUS) && dlgw_focus() == w->handle) {
+        wid->setFocus(Qt::OtherFocusReason);
+        // The focused field takes the insertion target once its procedure has run.
+        QTimer::singleShot(0, wid, [] { offer_paste_target(); });
+    }
     switch (v.form) {
     case QTDLG_TAB: qtdlg_sync_tab(wid, w, what); break;
     case QTDLG_PUSH: case QTDLG_SMALL: case QTDLG_CHECK: case QTDLG_RADIO: case QTDLG_PANE: case QTDLG_SWATCH:
@@ -164,6 +171,7 @@ void drop_widget(view& v)
     QWidget* wid = v.widget;
     v.widget = nullptr;
     if (!wid) return;
+    forget_paste_target(wid);
     wid->setProperty(k_handle_prop, QVariant());
     if (!v.owned) return;
     qtdlg_quiet_scope quiet;
@@ -204,6 +212,36 @@ QWidget* make_widget(dlgw_window* w, int form)
     case QTDLG_POPLIST: return qtdlg_make_poplist(w, parent);
     }
     return nullptr;
+}
+
+// ---- names from the main window's Variables pane ----
+
+void push_selection(dlgw_handle h, QWidget* wid);
+
+// A name the Variables pane inserts goes through the layer's insertion
+// target, so that a VARNAME field is replaced and a VARLIST field gets the
+// name at its caret.
+void insert_into_dialog(const char* text, QWidget* w)
+{
+    dlgw_handle target = g_dlg_insert_target.window;
+    if (!dlgw_exists(target) || qtdlg_widget(target) != w) return;
+    push_selection(target, w);
+    dlg_insert_varname(text);
+    qtdlg_after_input(target);
+}
+
+// While a dialog field is the layer's insertion target it is the Variables
+// pane's paste target too.
+void offer_paste_target()
+{
+    QWidget* w = qtdlg_widget(g_dlg_insert_target.window);
+    if (w && g_var_paste_target.window != w) var_paste_target_set("Dialog", insert_into_dialog, w);
+}
+
+// A widget going away is no longer anybody's paste target.
+void forget_paste_target(QWidget* w)
+{
+    if (w && g_var_paste_target.window == w) var_paste_target_set("", nullptr, nullptr);
 }
 
 // ---- the entries of the table ----
@@ -519,6 +557,7 @@ public:
                 dlgw_set_focus(h);
                 dlgw_pump();
             }
+            offer_paste_target();
             return false;
         case QEvent::MouseButtonPress:
             if (form == QTDLG_POPLIST) return false;

@@ -11,7 +11,10 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include "dialogs/dlg_manager.h"
 #include "dialogs/window/dlg_boxwin.h"
+#include "dialogs/window/dlg_ctlwin.h"
+#include "kernel/base/frontend/bridge.h"
 #include "gui/qt/dialogs/qtdlg_backend.h"
 #include "gui/qt/dialogs/qtdlg_views.h"
 
@@ -147,6 +150,13 @@ void qtdlg_sync_box(QWidget* wid, dlgw_window* w, int what)
             for (dlgw_handle c : w->children) {
                 dlgw_window* cw = dlgw_get(c);
                 if (auto* b = qobject_cast<QPushButton*>(qtdlg_widget(c))) b->setDefault(cw && (cw->style & DLGW_S_DEFPUSH));
+            }
+            // A modal box puts the main window in the modal state that its
+            // OK or Cancel ends.
+            cls_node* res = dlg_window_object(w->handle);
+            if (res && dlg_member_double("_dlg_modal", res) == 1 && !wid->property("dlgw_modal").toBool()) {
+                wid->setProperty("dlgw_modal", true);
+                gui_frame_set_modal(nullptr, 1);
             }
             if (w->style & DLGW_S_MINIMIZED) wid->showMinimized();
             else wid->show();
