@@ -3,6 +3,7 @@
 // clicking and picking reach the control's own handlers, which change the
 // members that the dialog programs read.
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -16,6 +17,8 @@
 #include <QTreeWidget>
 
 #include "dialog_fixture.h"
+#include "dialogs/window/dlgw_hooks.h"
+#include "gui/models/menus/menu_dispatch.h"
 #include "gui/qt/panes/cmdwin_link.h"
 
 namespace {
@@ -378,4 +381,51 @@ TEST_F(DialogWindowTest, NamesFromTheVariablesPaneGoIntoTheFocusedVariableField)
     // The box gone, its fields are nobody's paste target.
     QTest::keyClick(name_edit, Qt::Key_Escape);
     EXPECT_EQ(g_var_paste_target.window, nullptr);
+}
+
+TEST_F(DialogWindowTest, EditMenuCopyAndPasteReachTheFocusedField)
+{
+    show("  EDIT ed 10 10 100 20\n  EDIT other 10 40 100 20\n");
+    auto* ed = widget<QLineEdit>("ed");
+    QTest::keyClicks(ed, "abc");
+    ed->selectAll();
+    ASSERT_NE(g_menu_targets.copy, nullptr);
+    g_menu_targets.copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), "abc");
+    dlgw_set_focus(win("other"));
+    g_menu_targets.paste();
+    EXPECT_EQ(value("other"), "abc");
+    EXPECT_EQ(widget<QLineEdit>("other")->text(), "abc");
+}
+
+namespace {
+
+struct ticking {
+    int ticks = 0;
+    volatile uint8_t running = 1;
+};
+ticking g_ticking;
+
+intptr_t ticking_proc(dlgw_handle h, int msg, intptr_t a, intptr_t b)
+{
+    if (msg == DLGW_M_TIMER && a == 7 && ++g_ticking.ticks == 2) {
+        dlgw_kill_timer(h, 7);
+        g_ticking.running = 0;
+    }
+    return dlgw_default_proc(h, msg, a, b);
+}
+
+}  // namespace
+
+TEST_F(DialogWindowTest, TimersTickFromQtAndTheModalLoopRunsUntilItsFlagDrops)
+{
+    g_ticking = {};
+    dlgw_handle w = dlgw_create(DLGW_BOX, "resourceclass", "Ticks", DLGW_S_CAPTION, {0, 0, 100, 100}, 0, 0,
+                                ticking_proc, nullptr);
+    dlgw_set_timer(w, 7, 5);
+    ASSERT_NE(g_dlgw_hooks.modal_loop, nullptr);
+    g_dlgw_hooks.modal_loop(w, &g_ticking.running);
+    EXPECT_EQ(g_ticking.ticks, 2);
+    EXPECT_FALSE(dlgw_has_timer(w, 7));
+    dlgw_destroy(w);
 }

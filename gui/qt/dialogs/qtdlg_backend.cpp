@@ -402,9 +402,11 @@ bool hook_visual_styles() { return true; }
 
 void hook_modal_loop(dlgw_handle h, const volatile uint8_t* running)
 {
+    // Only an event (a click, a key, a timer) can end the loop, so it sleeps
+    // until the next one.
     QEventLoop loop;
     while (*running && dlgw_exists(h)) {
-        loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents, 50);
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
         dlgw_pump();
     }
 }
@@ -602,7 +604,7 @@ bool dialog_edit_command(int id)
     dlgw_window* b = dlgw_get(box);
     if (!b || b->kind != DLGW_BOX || !b->visible) return false;
     QWidget* wid = qtdlg_widget(focus);
-    if (!wid || !wid->window()->isActiveWindow()) return false;
+    if (!wid || dlgw_top_window() != box) return false;
     dlgw_send(box, DLGW_M_COMMAND, id, (intptr_t)focus);
     return qtdlg_edit_command(wid, id);
 }
@@ -687,6 +689,8 @@ void qtdlg_box_painted(dlgw_handle box)
     it->second.painted = true;
     qt_time_note("dialog painted", qt_ms_since(it->second.made));
 }
+
+dlgw_handle qtdlg_tab_page_waiting() { return g_qb.tab_page; }
 
 void qtdlg_page_painted(dlgw_handle page)
 {

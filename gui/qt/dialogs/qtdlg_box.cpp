@@ -69,6 +69,7 @@ protected:
     void paintEvent(QPaintEvent* e) override
     {
         QWidget::paintEvent(e);
+        if (qtdlg_tab_page_waiting() != h_) return;
         dlgw_handle h = h_;
         QTimer::singleShot(0, this, [h] { qtdlg_page_painted(h); });
     }

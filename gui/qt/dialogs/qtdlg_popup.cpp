@@ -4,8 +4,12 @@
 // the layer's popup rows: its keys go to the layer's popup frame, which
 // moves the highlight or hands them to the control's edit field, and a click
 // on a row chooses it as the layer's click does.
-// The dataset's header comes before Qt's, whose "slots" keyword it uses as a name.
+// The dataset's header uses "slots" as a field name, which Qt's keyword
+// macro would swallow (the precompiled header brings Qt in first).
+#pragma push_macro("slots")
+#undef slots
 #include "kernel/data/dataset.h"
+#pragma pop_macro("slots")
 
 #include <QCursor>
 #include <QEvent>

@@ -66,6 +66,8 @@ void qtdlg_box_painted(dlgw_handle box);
 void qtdlg_page_painted(dlgw_handle page);
 // The tab control's selection moved to the tab of page.
 void qtdlg_tab_switched(dlgw_handle page);
+// The page whose paint a tab change waits for, 0 for none.
+dlgw_handle qtdlg_tab_page_waiting();
 
 // ---- boxes, pages and the tab control (qtdlg_box.cpp) ----
 QWidget* qtdlg_make_box(dlgw_window* w, QWidget* owner);
