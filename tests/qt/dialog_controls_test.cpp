@@ -141,7 +141,7 @@ TEST_F(DialogWindowTest, ButtonsCheckBoxesAndRadioGroups)
 
 TEST_F(DialogWindowTest, CombosAppendAndListsStoreTheirValues)
 {
-    show("  COMBOBOX cb 10 10 120 ., contents(letters) append\n"
+    show("  COMBOBOX cb 10 10 120 ., dropdown contents(letters) append\n"
          "  LISTBOX one 10 40 100 60, contents(lc) values(lv)\n"
          "  LISTBOX many 150 40 100 60, contents(lc) values(lv) multiselect\n",
          LISTS);
@@ -428,4 +428,41 @@ TEST_F(DialogWindowTest, TimersTickFromQtAndTheModalLoopRunsUntilItsFlagDrops)
     EXPECT_EQ(g_ticking.ticks, 2);
     EXPECT_FALSE(dlgw_has_timer(w, 7));
     dlgw_destroy(w);
+}
+
+TEST_F(DialogWindowTest, SimpleCombosLinksAndTheSmallStandardButtons)
+{
+    show("  COMBOBOX sc 10 10 120 80, contents(letters)\n"
+         "  HLINK hl 10 100 100 ., label(\"Open it\") onpush(script pushed)\n",
+         std::string(LISTS) + SCRIPTS, "OK ok1\nCANCEL can1\nHELP hlp\nCOPY cpy\n");
+    // The simple form: a field with its list always shown below it.
+    QWidget* sc = widget("sc");
+    ASSERT_NE(sc, nullptr);
+    EXPECT_EQ(qobject_cast<QComboBox*>(sc), nullptr);
+    auto* list = sc->findChild<QListWidget*>();
+    auto* field = qobject_cast<QLineEdit*>(qtdlg_widget((dlgw_handle)dlgw_prop(win("sc"), "edit")));
+    ASSERT_TRUE(list && field);
+    EXPECT_TRUE(list->isVisible());
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_GE(list->geometry().top(), field->geometry().bottom());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row_centre(list, 2));
+    EXPECT_EQ(value("sc"), "c");
+    EXPECT_EQ(field->text(), "c");
+    field->selectAll();
+    QTest::keyClicks(field, "typed");
+    EXPECT_EQ(value("sc"), "typed");
+
+    const std::string start = log();
+    QTest::mouseClick(widget("hl"), Qt::LeftButton);
+    EXPECT_EQ(log(), start + "p");
+
+    // Help and Copy: plain buttons at the left carrying their tooltips.
+    QStringList tips;
+    for (const char* b : {"t_dlg.hlp", "t_dlg.cpy"}) {
+        auto* pb = qobject_cast<QPushButton*>(qtdlg_widget(dlg_blob_handle("cwnd", obj(b))));
+        ASSERT_NE(pb, nullptr) << b;
+        tips << pb->toolTip();
+        EXPECT_LT(pb->geometry().left(), 60) << b;
+    }
+    EXPECT_EQ(tips, QStringList({"Help", "Copy Command to Clipboard"}));
 }

@@ -70,7 +70,8 @@ int form_of(dlgw_window* w)
     case DLGW_BUTTON: return qtdlg_button_form(w);
     case DLGW_EDIT: return qtdlg_edit_form(w);
     case DLGW_CONTROL:
-        if (w->cls == "ComboBox") return QTDLG_COMBO;
+        if (w->cls == "ComboBox")
+            return (w->flags & (DLGW_F_DROPDOWN | DLGW_F_DROPLIST)) ? QTDLG_COMBO : QTDLG_SIMPLECOMBO;
         if (w->cls == "msctls_updown32") return QTDLG_UPDOWN;
         return qtdlg_static_form(w);
     case DLGW_POPUP: return QTDLG_POPUP;
@@ -158,6 +159,7 @@ void sync(view& v, dlgw_window* w, int what)
     case QTDLG_LINE: case QTDLG_TEXT: case QTDLG_COMBOEDIT: qtdlg_sync_edit(v.form, wid, w, what); break;
     case QTDLG_LIST: qtdlg_sync_list(wid, w, what); break;
     case QTDLG_COMBO: qtdlg_sync_combo(wid, w, what); break;
+    case QTDLG_SIMPLECOMBO: qtdlg_sync_simple_combo(wid, w, what); break;
     case QTDLG_LABEL: case QTDLG_LINK: case QTDLG_GROUP: case QTDLG_FRAME: case QTDLG_COMPOSITE:
         qtdlg_sync_static(v.form, wid, w, what);
         break;
@@ -205,6 +207,7 @@ QWidget* make_widget(dlgw_window* w, int form)
     case QTDLG_UPDOWN: return qtdlg_make_updown(w, parent);
     case QTDLG_LIST: return qtdlg_make_list(w, parent);
     case QTDLG_COMBO: return qtdlg_make_combo(w, parent);
+    case QTDLG_SIMPLECOMBO: return qtdlg_make_simple_combo(w, parent);
     case QTDLG_LABEL: case QTDLG_LINK: case QTDLG_GROUP: case QTDLG_FRAME: case QTDLG_COMPOSITE:
         return qtdlg_make_static(form, w, parent);
     case QTDLG_TREE: return qtdlg_make_tree(w, parent);
@@ -396,6 +399,7 @@ void hook_item_changed(dlgw_handle h, int op, int index)
     view& v = it->second;
     if (v.form == QTDLG_TREE) qtdlg_tree_item(v.widget, w, op, index);
     else if (v.form == QTDLG_LIST || v.form == QTDLG_COMBO) qtdlg_list_item(v.form, v.widget, w, op, index);
+    else if (v.form == QTDLG_SIMPLECOMBO) qtdlg_sync_simple_combo(v.widget, w, DLGW_C_ITEMS);
 }
 
 bool hook_visual_styles() { return true; }
@@ -518,6 +522,17 @@ bool mouse_press(dlgw_handle h, int form, QWidget* wid, QMouseEvent* me)
         if (row >= 0) dlgw_list_click(h, row);
         else dlgw_send(h, DLGW_M_LBUTTONDOWN, p.x(), p.y());
         qtdlg_after_input(h);
+        return true;
+    }
+    case QTDLG_SIMPLECOMBO: {
+        // A row of the list always shown is picked as from a dropped list.
+        auto* list = qobject_cast<QListWidget*>(wid->parentWidget());
+        int row = list ? list->indexAt(p).row() : -1;
+        if (row < 0) return false;
+        dlgw_send(h, DLGW_M_LBUTTONDOWN, p.x(), p.y());
+        if (dlgw_exists(h)) dlgw_combo_pick(h, row);
+        qtdlg_after_input(h);
+        if (dlgw_exists(h)) qtdlg_after_input((dlgw_handle)dlgw_prop(h, "edit"));
         return true;
     }
     case QTDLG_LINE: case QTDLG_TEXT: case QTDLG_COMBOEDIT: case QTDLG_COMBO: case QTDLG_PAGE: case QTDLG_LABEL:

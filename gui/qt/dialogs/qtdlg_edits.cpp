@@ -92,7 +92,9 @@ private:
 int qtdlg_edit_form(dlgw_window* w)
 {
     dlgw_window* p = (w->style & DLGW_S_CHILD) ? dlgw_get(w->parent) : nullptr;
-    if (p && p->cls == "ComboBox") return QTDLG_COMBOEDIT;
+    // A drop-down combo box's field is the QComboBox's own; a simple one's
+    // is a line edit of its own above the list.
+    if (p && p->cls == "ComboBox" && (p->flags & (DLGW_F_DROPDOWN | DLGW_F_DROPLIST))) return QTDLG_COMBOEDIT;
     return (w->flags & DLGW_F_MULTILINE) ? QTDLG_TEXT : QTDLG_LINE;
 }
 

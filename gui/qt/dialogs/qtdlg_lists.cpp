@@ -52,7 +52,51 @@ void combo_field_from_record(QComboBox* combo, dlgw_window* w)
     if (combo->lineEdit()->text() != t) combo->lineEdit()->setText(t);
 }
 
+// A simple combo box: its field (a child record of its own) at the top and
+// the list of its rows always shown below.
+class simple_combo_widget : public QWidget {
+public:
+    simple_combo_widget(dlgw_handle h, QWidget* parent) : QWidget(parent), h_(h), list_(new QListWidget(this))
+    {
+        list_->setUniformItemSizes(true);
+        list_->setFocusPolicy(Qt::NoFocus);
+        qtdlg_adopt(list_->viewport(), h);
+    }
+    QListWidget* list() const { return list_; }
+    void lay_out()
+    {
+        // Below the field: its record's height, else the field's usual 20 units.
+        dlgw_handle edit = (dlgw_handle)dlgw_prop(h_, "edit");
+        int top = edit && dlgw_exists(edit) ? dlgw_rect_of(edit).h : 20;
+        list_->setGeometry(0, top, width(), std::max(0, height() - top));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { lay_out(); }
+
+private:
+    dlgw_handle h_;
+    QListWidget* list_;
+};
+
 }  // namespace
+
+QWidget* qtdlg_make_simple_combo(dlgw_window* w, QWidget* parent) { return new simple_combo_widget(w->handle, parent); }
+
+void qtdlg_sync_simple_combo(QWidget* wid, dlgw_window* w, int what)
+{
+    auto* c = static_cast<simple_combo_widget*>(wid);
+    QListWidget* list = c->list();
+    if ((what & DLGW_C_ITEMS) || list->count() != (int)w->items.size()) fill_rows(list, w);
+    if (what & (DLGW_C_SELECTION | DLGW_C_ITEMS)) {
+        list->clearSelection();
+        if (w->cursel >= 0 && w->cursel < list->count()) {
+            list->setCurrentRow(w->cursel);
+            list->scrollToItem(list->item(w->cursel));
+        }
+    }
+    c->lay_out();
+}
 
 QWidget* qtdlg_make_list(dlgw_window* w, QWidget* parent)
 {

@@ -30,6 +30,7 @@ enum qtdlg_form {
     QTDLG_UPDOWN,     // the up-down arrows of a spinner
     QTDLG_LIST,       // QListWidget
     QTDLG_COMBO,      // QComboBox
+    QTDLG_SIMPLECOMBO,  // a simple combo box: its edit field with its list always shown under it
     QTDLG_LABEL,      // QLabel
     QTDLG_LINK,       // QLabel shown as a link
     QTDLG_GROUP,      // QGroupBox
@@ -98,6 +99,8 @@ QWidget* qtdlg_make_list(dlgw_window* w, QWidget* parent);
 QWidget* qtdlg_make_combo(dlgw_window* w, QWidget* parent);
 void qtdlg_sync_list(QWidget* wid, dlgw_window* w, int what);
 void qtdlg_sync_combo(QWidget* wid, dlgw_window* w, int what);
+QWidget* qtdlg_make_simple_combo(dlgw_window* w, QWidget* parent);
+void qtdlg_sync_simple_combo(QWidget* wid, dlgw_window* w, int what);
 // A row added (DLGW_I_ADD), deleted or all cleared in a list or combo box.
 void qtdlg_list_item(int form, QWidget* wid, dlgw_window* w, int op, int index);
 // The combo box's line edit, made editable for its edit record.
