@@ -210,11 +210,18 @@ TEST_F(DialogWindowTest, VariablePopupOpensWithDownAndEscapeClosesItAlone)
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->item(1)->text(), "mpg");
+    // Typing goes on in the field while the popup is open.
+    QTest::keyClicks(popup, "p");
+    EXPECT_EQ(value("vl"), "p");
     // Down in the open popup moves the highlight; Enter chooses the row.
     QTest::keyClick(popup, Qt::Key_Down);
     EXPECT_EQ(list->currentRow(), 1);
     QTest::keyClick(popup, Qt::Key_Return);
-    EXPECT_EQ(value("vl"), " mpg") << "a chosen name goes in after a blank";
+    EXPECT_EQ(value("vl"), "p mpg") << "a chosen name goes in after a blank";
+    EXPECT_TRUE(popup->isVisible()) << "a VARLIST popup stays open for more names";
+    // A click on a row chooses it too.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row_centre(list, 0));
+    EXPECT_EQ(value("vl"), "p mpg price");
     QTest::keyClick(popup, Qt::Key_Escape);
     EXPECT_FALSE(popup->isVisible());
     ASSERT_NE(box(), nullptr) << "Escape closed the popup, not the dialog";
