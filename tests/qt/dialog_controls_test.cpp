@@ -94,6 +94,11 @@ TEST_F(DialogWindowTest, EditLimitsDigitsPasswordsAndEnter)
     EXPECT_EQ(num->text(), "");
     QTest::keyClicks(num, "-1.5");
     EXPECT_EQ(value("num"), "-1.5");
+    // A letter a program put there does not stop the digits typed after it.
+    ASSERT_EQ(kern_exec_text(".t_dlg.main.num.setvalue \"x\""), 0);
+    num->end(false);
+    QTest::keyClicks(num, "7");
+    EXPECT_EQ(value("num"), "x7");
 
     auto* pw = widget<QLineEdit>("pw");
     QTest::keyClicks(pw, "secret");

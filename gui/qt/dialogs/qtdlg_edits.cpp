@@ -15,19 +15,32 @@
 
 namespace {
 
-// Digits, '-' and '.' only; anything else beeps and is refused.
+// Digits, '-' and '.' only are typed; anything else beeps and is refused.
+// Other characters a program put into the field stay there.
 class numonly_validator : public QValidator {
 public:
-    using QValidator::QValidator;
+    explicit numonly_validator(QLineEdit* le) : QValidator(le), accepted_(le->text()) {}
     State validate(QString& s, int&) const override
     {
-        for (QChar c : s)
-            if (!c.isDigit() && c != '-' && c != '.') {
-                dlgw_beep();
-                return Invalid;
-            }
+        if (others(s) > others(accepted_)) {
+            dlgw_beep();
+            return Invalid;
+        }
+        accepted_ = s;
         return Acceptable;
     }
+    // The text the record gave the field (not typed, so not validated).
+    void take(const QString& s) { accepted_ = s; }
+
+private:
+    static int others(const QString& s)
+    {
+        int n = 0;
+        for (QChar c : s)
+            if (!c.isDigit() && c != '-' && c != '.') ++n;
+        return n;
+    }
+    mutable QString accepted_;
 };
 
 // True while the user's own edit is being taken into the record: the field
@@ -147,6 +160,7 @@ void qtdlg_sync_edit(int form, QWidget* wid, dlgw_window* w, int what)
         // Typing stops at the limit; a longer text a program set is shown whole.
         QString t = qtdlg_qs(w->text);
         le->setMaxLength(w->text_limit > 0 ? std::max(w->text_limit, (int)t.size()) : 32767);
+        if (auto* v = dynamic_cast<numonly_validator*>(const_cast<QValidator*>(le->validator()))) v->take(t);
         if (le->text() != t) le->setText(t);
     }
     if ((what & (DLGW_C_REDRAW | DLGW_C_TEXT)) && !g_taking_edit) {
