@@ -95,3 +95,28 @@ TEST_F(DialogPictures, StaticsAndTabs)
          "DIALOG second, tabtitle(\"Second\")\nBEGIN\n  TEXT t2 10 10 100 ., label(\"Second page\")\nEND\n");
     compare("dialog_statics_tabs.png");
 }
+
+TEST_F(DialogPictures, VariablePopup)
+{
+    ASSERT_EQ(kern_exec_text("clear"), 0);
+    ASSERT_EQ(kern_exec_text("quietly set obs 1"), 0);
+    for (const char* v : {"price", "mpg", "weight", "length"})
+        ASSERT_EQ(kern_exec_text((std::string("generate ") + v + " = 1").c_str()), 0);
+    show("  VARLIST vl 10 10 200 .\n");
+    QWidget* edit = qtdlg_widget((dlgw_handle)dlgw_prop(win("vl"), "edit"));
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClick(edit, Qt::Key_Down);
+    QWidget* popup = qtdlg_widget(dlg_varpopup_frame());
+    ASSERT_TRUE(popup && popup->isVisible());
+    QTest::keyClick(popup, Qt::Key_Down);
+    QApplication::processEvents();
+    const char* w = std::getenv("ORVEX_WRITE_EXPECTED");
+    QImage shot = popup->grab().toImage();
+    const QString expected = QString(ORVEX_QT_EXPECTED_DIR) + "/dialog_popup.png";
+    if (w && std::string(w) == "1") {
+        ASSERT_TRUE(shot.save(expected));
+        GTEST_SKIP() << "wrote " << expected.toStdString();
+    }
+    EXPECT_TRUE(pictures_match(shot, expected));
+    ASSERT_EQ(kern_exec_text("clear"), 0);
+}

@@ -98,7 +98,7 @@ protected:
     }
     void resizeEvent(QResizeEvent*) override
     {
-        for (QWidget* c : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) c->setGeometry(rect());
+        for (QWidget* c : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) c->setGeometry(contentsRect());
     }
 
 private:
@@ -231,6 +231,9 @@ void qtdlg_poplist_refresh()
     if (!same) {
         g_poplist->clear();
         g_poplist->addItems(names);
+        // Rows as high as the layer counts them, so that its pages are the list's.
+        int rh = std::max(1, dlgw_font_height());
+        for (int i = 0; i < g_poplist->count(); ++i) g_poplist->item(i)->setSizeHint(QSize(0, rh));
     }
     int row = v->highlight - 1;
     if (row >= 0 && row < g_poplist->count()) {
