@@ -72,6 +72,18 @@ TEST_F(DialogWindowTest, ShowOpensABoxWithItsTabsButtonsAndControlsInPlace)
     dlgw_rect client = dlgw_client_rect(dlg_blob_handle("_dlg_hwnd", obj("t_dlg")));
     EXPECT_EQ(b->size(), QSize(client.w, client.h));
     EXPECT_EQ(dlgw_dpi_x(), 96);
+    // Member programs change the records, and the widgets follow.
+    ASSERT_EQ(kern_exec_text(".t_dlg.main.e1.disable"), 0);
+    EXPECT_FALSE(widget("e1")->isEnabled());
+    ASSERT_EQ(kern_exec_text(".t_dlg.main.t1.hide"), 0);
+    EXPECT_TRUE(widget("t1")->isHidden());
+    ASSERT_EQ(kern_exec_text(".t_dlg.main.e1.setposition 20 30 150 20"), 0);
+    EXPECT_EQ(widget("e1")->geometry(), QRect(20, 30, 150, 20));
+    // A box moved on the screen is where the record and the dialog remember it.
+    b->move(300, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(dlgw_rect_of(dlg_blob_handle("_dlg_hwnd", obj("t_dlg"))).x, 300);
+    EXPECT_EQ(dbl("t_dlg._dlg_POSITION.xloc"), 300);
 }
 
 TEST_F(DialogWindowTest, EditLimitsDigitsPasswordsAndEnter)

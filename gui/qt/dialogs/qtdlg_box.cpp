@@ -38,7 +38,8 @@ protected:
     void moveEvent(QMoveEvent* e) override
     {
         QDialog::moveEvent(e);
-        if (g_qtdlg_quiet || !isVisible() || !e->spontaneous() || !dlgw_exists(h_)) return;
+        // The back end's own moves are quiet; any other is the user's (or the window manager's).
+        if (g_qtdlg_quiet || !isVisible() || !dlgw_exists(h_)) return;
         dlgw_rect r = dlgw_rect_of(h_);
         QRect g = frameGeometry();
         r.x = g.x();
