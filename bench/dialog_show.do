@@ -1,38 +1,14 @@
 * _dialog show of a box of 5 tabs and 200 controls on the headless back end:
 * the box, its tab control, pages, standard buttons and control windows made,
-* PREINIT and POSTINIT dispatched. Run from a scratch directory:
-*     build/orvex -q -b do bench/dialog_show.do
+* PREINIT and POSTINIT dispatched. Run from a scratch directory, naming the
+* bench folder (where dialog_big.do is):
+*     build/orvex -q -b do BENCH/dialog_show.do BENCH
 * Writes bigshow.dlg into the current directory. Timer 1: 20 `_dialog show`
 * (loading and windows) of fresh instances; timer 2: 20 `_dialog run` of
 * loaded instances (the window step alone). Each figure / 20 is one show.
 * Target: at most 20 ms for one `_dialog show`.
-local k1 "CHECKBOX c@ 10 +20 200 20, label(Check @) default(1) option(o@) tooltip(tip)"
-local k2 "EDIT e@ 10 +20 200 20, label(Edit @) default(literal x) tooltip(tip)"
-local k3 "LISTBOX l@ 10 +20 200 60, contents(items) values(vals) default(b)"
-local k4 "COMBOBOX cb@ 10 +20 200 20, contents(items) dropdownlist"
-local k5 "SPINNER s@ 10 +20 60 20, min(1) max(50) default(3)"
-local k6 "RADIO r@ 10 +20 100 20, label(Radio @) first"
-local k7 "VARLIST v@ 10 +20 200 20, label(Vars)"
-local k8 "TEXT t@ 10 +20 200 20, label(Text @)"
-local k9 "BROWSE f@ 10 +20 300 20, label(File) save"
-local k10 "BUTTON b@ 10 +20 80 20, label(Push @)"
-tempname fh
-file open `fh' using bigshow.dlg, write replace text
-file write `fh' "VERSION 12.1" _n "POSITION . . 600 500" _n "OK ok1" _n "CANCEL can1" _n "SUBMIT sub1" _n
-forvalues tab = 1/5 {
-    file write `fh' `"DIALOG tab`tab', tabtitle("Tab `tab'")"' _n "BEGIN" _n
-    forvalues i = 1/40 {
-        local k = mod(`i' - 1, 10) + 1
-        local line : subinstr local k`k' "@" "`tab'_`i'", all
-        file write `fh' `"  `line'"' _n
-    }
-    file write `fh' "END" _n
-}
-file write `fh' "LIST items" _n "BEGIN" _n "a" _n "b" _n "c" _n "END" _n
-file write `fh' "LIST vals" _n "BEGIN" _n "1" _n "2" _n "3" _n "END" _n
-file write `fh' "SCRIPT PREINIT" _n "BEGIN" _n "tab1.c1_1.disable" _n "END" _n
-file write `fh' "SCRIPT POSTINIT" _n "BEGIN" _n "tab1.e1_2.setfocus" _n "END" _n
-file close `fh'
+args bench
+do "`bench'/dialog_big.do"
 set maxdb 500
 timer clear
 _dialog show bigshow
@@ -53,7 +29,7 @@ forvalues r = 1/20 {
 timer off 2
 * Every control of the last tab got its window.
 quietly set obs 1
-assert "`.r20_dlg.tab5.b5_40.cwnd.objtype'" == "blob"
+assert "`.r20_dlg.tab5.q5_40.cwnd.objtype'" == "blob"
 assert `.r20_dlg._dlg_tabcount' == 5
 _dialog discard
 timer list

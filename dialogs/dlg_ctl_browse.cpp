@@ -2,7 +2,8 @@
 // with a push button at its right end. The browse button opens the file or
 // folder chooser of the window layer's back end and writes the choice into
 // the field, each path quoted so that the command the dialog builds names
-// exactly the files chosen.
+// exactly the files chosen; the expression button opens the Expression
+// builder on the field.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "dialogs/dlg_ctl.h"
 #include "dialogs/dlg_manager.h"
 #include "dialogs/dlg_resource.h"
+#include "dialogs/expbuilder_window.h"
 #include "dialogs/window/dlg_ctlwin.h"
 #include "dialogs/window/dlg_varpopup.h"
 #include "dialogs/window/dlgw_hooks.h"
@@ -170,6 +172,13 @@ void browse_choose(cls_node* c, dlgw_handle owner)
     remember(g_dlg_browse.dir, dlg_member_double("directory", c) == 1 ? chosen[0] : directory_of(chosen[0]));
 }
 
+// The expression button: the builder works on the field; once it has
+// closed (OK or Cancel), onchange runs, unless the box went meanwhile.
+void expression_build(cls_node* c, dlgw_handle button)
+{
+    if (dlg_expbuilder_open(c, 0) && dlgw_exists(button)) dlg_ctl_run_member(c, "onchange");
+}
+
 // ---- member programs ----
 
 int value_op(int (*op)(uint64_t, int), const char* not_found)
@@ -255,6 +264,8 @@ void dlg_browse_notify(cls_node* c, dlgw_handle sender, int code)
     if (code == DLGW_N_CHANGE && sender == dlg_blob_handle("cwnd2", c)) dlg_ctl_store_change(c, sender, EB_CHANGE_MAX);
     else if (code == DLGW_N_CLICKED && sender == dlg_blob_handle("cwnd", c) && dlg_control_type(c) == DLG_BROWSE)
         browse_choose(c, sender);
+    else if (code == DLGW_N_CLICKED && sender == dlg_blob_handle("cwnd", c) && dlg_control_type(c) == DLG_EXP)
+        expression_build(c, sender);
 }
 
 cls_member_fn dlg_browse_methods(const char* program)

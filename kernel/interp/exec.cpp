@@ -382,6 +382,43 @@ void kern_review_add(const char* line)
     if (g_exec_depth == 0) chg_flush();
 }
 
+// The newest count entries, oldest first, in one walk back through the ring
+// (asking for each with kern_review_get would walk back from the newest
+// every time).
+int kern_review_recent(int count, std::vector<std::string>* out)
+{
+    out->clear();
+    if (!g_review.buf || count <= 0) return 0;
+    int L = g_review.last;
+    auto back = [L](int p) { return p == 0 ? L : p - 1; };
+    std::vector<int> starts;
+    int start = g_review.wpos;
+    int steps = 0;
+    while ((int)starts.size() < count) {
+        int p = back(back(start));
+        bool ended = false;
+        while (g_review.buf[p] != 0) {
+            if (g_review.buf[p] == 1 || ++steps > L) {
+                ended = true;
+                break;
+            }
+            p = back(p);
+        }
+        if (ended) break;
+        start = p == L ? 0 : p + 1;
+        if (g_review.buf[start] == 1 || start == g_review.wpos) break;
+        starts.push_back(start);
+        if (++steps > L) break;
+    }
+    for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
+        std::string text;
+        for (int p = *it; g_review.buf[p] != 0 && (int)text.size() < L - 1; p = p == L ? 0 : p + 1)
+            text.push_back((char)g_review.buf[p]);
+        out->push_back(std::move(text));
+    }
+    return (int)out->size();
+}
+
 bool kern_review_get(int n, char* dest)
 {
     dest[0] = '\0';

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "kernel/base/busy.h"
 #include "kernel/base/scratch.h"
@@ -32,6 +34,9 @@ bool kern_review_init();
 void kern_review_free();
 void kern_review_add(const char* text);
 bool kern_review_get(int n, char* dest);
+// The newest count entries of the review ring, oldest first (fewer when the
+// ring holds fewer): how many were found.
+int kern_review_recent(int count, std::vector<std::string>* out);
 // Points g_tok at the start of the line buffer.
 void kern_point_tok_at_line();
 int cmd_push(int arg);

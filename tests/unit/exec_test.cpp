@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
 #include <string>
 
 #include "kernel/base/frontend/bridge.h"
@@ -89,6 +90,32 @@ TEST_F(ExecFixture, ReviewRingWrapsAndForgetsTheOldest)
     ASSERT_TRUE(kern_review_get(n - 1, buf));
     snprintf(cmd, sizeof cmd, "cmd%05d", 19999 - (n - 1));
     EXPECT_STREQ(buf, cmd);
+}
+
+TEST_F(ExecFixture, RecentEntriesInOneWalkMatchTheEntriesOneByOne)
+{
+    // A wrapped ring with an empty entry among the newest ones.
+    char cmd[32];
+    for (int i = 0; i < 20000; i++) {
+        snprintf(cmd, sizeof cmd, "cmd%05d", i);
+        kern_review_add(i == 19998 ? "" : cmd);
+    }
+    char buf[64];
+    int held = 0;
+    while (kern_review_get(held, buf)) held++;
+    std::vector<std::string> got;
+    for (int count : {1, 3, 500, held, held + 1000}) {
+        int n = kern_review_recent(count, &got);
+        ASSERT_EQ(n, std::min(count, held)) << count;
+        ASSERT_EQ((int)got.size(), n);
+        for (int i = 0; i < n; i++) {
+            ASSERT_TRUE(kern_review_get(n - 1 - i, buf));
+            EXPECT_EQ(got[(size_t)i], buf) << count << " " << i;
+        }
+    }
+    EXPECT_EQ(got.back(), "cmd19999");
+    EXPECT_EQ(kern_review_recent(0, &got), 0);
+    EXPECT_TRUE(got.empty());
 }
 
 TEST_F(ExecFixture, LineHashMatchesIndependentFigures)

@@ -1,8 +1,10 @@
 // Expression builder items on the headless edit window: the lines of a
 // category, the descriptions, the insertions with the argument they select,
-// and the keypad.
+// and the keypad; the live categories over the data, the estimation and
+// returned results, scalars and characteristics in memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "dialogs/expbuilder_items.h"
@@ -12,6 +14,11 @@
 #include "kernel/lang/macro.h"
 #include "kernel/base/nobj.h"
 #include "kernel/matrix/matrix_store.h"
+#include "kernel/data/chars.h"
+#include "kernel/interp/kern_open.h"
+#include "kernel/system/results.h"
+#include "kernel/system/scalars.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -170,4 +177,89 @@ TEST_F(ExpbItemsTest, MacrosAndMatricesListDescribeAndInsert)
     mat_cur_kind = NK_MATRIX;
     mat_drop("expb_m");
     mat_cur_kind = kind;
+}
+
+// Coefficients, standard errors and e() results after a regression whose
+// figures are known: b = .8, se = sqrt(.9 / 5) with the variance scale applied.
+TEST_F(ExpbItemsTest, EstimationCategoriesFollowTheCurrentResults)
+{
+    ASSERT_EQ(kern_dispatch_line("ereturn clear"), 0);
+    EXPECT_EQ(expb_lines(EXPB_COEFFICIENTS), std::vector<std::string>{"<None>"});
+    EXPECT_EQ(expb_describe(EXPB_STDERRS, 0), "No standard errors in memory.");
+    EXPECT_EQ(expb_describe(EXPB_EST_MATRICES, 0), "No estimation result matrices in memory.");
+    // The fit displays its results through the system's own ado-files.
+    const std::string base = std::string("sysdir set BASE \"") + ORVEX_TEST_SOURCE_DIR + "system/base\"";
+    const char* setup[] = {base.c_str(), "quietly set obs 4", "generate x = _n",
+                           "generate y = cond(_n == 2, 3, cond(_n == 3, 2, _n))", "quietly _regress y x"};
+    for (const char* line : setup) ASSERT_EQ(kern_dispatch_line(line), 0) << line;
+    EXPECT_EQ(expb_lines(EXPB_COEFFICIENTS), (std::vector<std::string>{"x", "_cons"}));
+    EXPECT_EQ(expb_lines(EXPB_STDERRS), expb_lines(EXPB_COEFFICIENTS));
+    EXPECT_EQ(expb_describe(EXPB_COEFFICIENTS, 0), "_b[x] = .8");
+    EXPECT_EQ(expb_describe(EXPB_STDERRS, 0), "_se[x] = .42426407");
+    // The sample marker "(e)" is no variable of the list.
+    EXPECT_EQ(expb_lines(EXPB_VARIABLES), (std::vector<std::string>{"x", "y"}));
+    std::vector<std::string> scalars = expb_lines(EXPB_EST_SCALARS);
+    ASSERT_FALSE(scalars.empty());
+    EXPECT_EQ(scalars.front(), "N");
+    int r2 = line_of(EXPB_EST_SCALARS, "r2"), cmd = line_of(EXPB_EST_MACROS, "cmd");
+    ASSERT_GE(r2, 0);
+    ASSERT_GE(cmd, 0);
+    EXPECT_EQ(expb_describe(EXPB_EST_SCALARS, r2), "e(r2) = .6399999999999999\r\nR-squared");
+    EXPECT_EQ(expb_describe(EXPB_EST_MACROS, cmd), "e(cmd) = regress\r\n\"regress\"");
+    EXPECT_EQ(expb_lines(EXPB_EST_MATRICES), (std::vector<std::string>{"b", "V"}));
+    EXPECT_EQ(expb_describe(EXPB_EST_MATRICES, 1), "e(V):  variance-covariance matrix of the estimators");
+    std::string selected;
+    EXPECT_EQ(insert(EXPB_STDERRS, 1, &selected), " _se[_cons] ");
+    dlgw_set_text(edit, "");
+    EXPECT_EQ(insert(EXPB_EST_SCALARS, 0, &selected), " `e(N)' ");
+    // Parent categories list nothing, not even "<None>".
+    for (int parent : {1, 6, 16, 19, 23, 27, 45, 48}) EXPECT_TRUE(expb_lines(parent).empty()) << parent;
+    ASSERT_EQ(kern_dispatch_line("ereturn clear"), 0);
+}
+
+TEST_F(ExpbItemsTest, ReturnedResultsScalarsNotesAndCharacteristics)
+{
+    res_clear_r_force();
+    ASSERT_EQ(res_set_r_scalar(2.5, "mean", RES_VISIBLE), 0);
+    ASSERT_EQ(res_set_r_scalar(7, "secret", RES_HIDDEN), 0);
+    const std::string t49(49, 'a'), t60(60, 'b');
+    ASSERT_EQ(res_set_r_macro("t49", t49.c_str(), RES_VISIBLE), 0);
+    ASSERT_EQ(res_set_r_macro("t60", t60.c_str(), RES_VISIBLE), 0);
+    EXPECT_EQ(expb_lines(EXPB_RET_SCALARS), std::vector<std::string>{"mean"});  // the hidden one is left out
+    EXPECT_EQ(expb_describe(EXPB_RET_SCALARS, 0), "r(mean) = 2.5\r\n");
+    // A value text of 49 characters, cut or not, is marked.
+    int a = line_of(EXPB_RET_MACROS, "t49"), b = line_of(EXPB_RET_MACROS, "t60");
+    EXPECT_EQ(expb_describe(EXPB_RET_MACROS, a), "r(t49) = " + t49 + "...\r\n");
+    EXPECT_EQ(expb_describe(EXPB_RET_MACROS, b), "r(t60) = " + std::string(49, 'b') + "...\r\n");
+    EXPECT_EQ(expb_describe(EXPB_RET_MATRICES, 0), "No returned result matrices in memory.");
+    std::string selected;
+    EXPECT_EQ(insert(EXPB_RET_MACROS, a, &selected), " `r(t49)' ");
+    res_clear_r_force();
+
+    ASSERT_EQ(res_scalar_set("expb_n", 1.5), 0);
+    ASSERT_EQ(res_scalar_set_string("expb_s", "hi there"), 0);
+    int n = line_of(EXPB_NUM_SCALARS, "expb_n"), s = line_of(EXPB_STR_SCALARS, "expb_s");
+    ASSERT_GE(n, 0);
+    ASSERT_GE(s, 0);
+    EXPECT_EQ(line_of(EXPB_NUM_SCALARS, "expb_s"), -1);
+    EXPECT_EQ(expb_describe(EXPB_NUM_SCALARS, n), "expb_n = 1.5");
+    EXPECT_EQ(expb_describe(EXPB_STR_SCALARS, s), "expb_s = hi there");
+    dlgw_set_text(edit, "");
+    EXPECT_EQ(insert(EXPB_STR_SCALARS, s, &selected), " expb_s ");
+    ASSERT_EQ(kern_dispatch_line("scalar drop expb_n expb_s"), 0);
+
+    ASSERT_EQ(var_add("price", ST_DOUBLE), 0);
+    ASSERT_EQ(char_set("_dta", "note0", "1"), 0);
+    ASSERT_EQ(char_set("_dta", "note1", "first note"), 0);
+    ASSERT_EQ(char_set("_dta", "note01", "not a note"), 0);
+    ASSERT_EQ(char_set("price", "units", std::string(300, 'u').c_str()), 0);
+    std::vector<std::string> notes = expb_lines(EXPB_NOTES);
+    std::sort(notes.begin(), notes.end());
+    EXPECT_EQ(notes, (std::vector<std::string>{"_dta[note0]", "_dta[note1]"}));
+    EXPECT_EQ(expb_lines(EXPB_CHARS).size(), 4u);
+    int note = line_of(EXPB_NOTES, "_dta[note1]"), units = line_of(EXPB_CHARS, "price[units]");
+    EXPECT_EQ(expb_describe(EXPB_NOTES, note), "_dta[note1] = first note");
+    EXPECT_EQ(expb_describe(EXPB_CHARS, units), "price[units] = " + std::string(241, 'u') + "...");
+    dlgw_set_text(edit, "");
+    EXPECT_EQ(insert(EXPB_NOTES, note, &selected), " `_dta[note1]' ");
 }

@@ -33,6 +33,7 @@
 #include "gui/qt/results/command_window.h"
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/qt_front.h"
+#include "gui/qt/shell/time_notes.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/interp/kernel.h"
 #include "platform/fs.h"
@@ -74,8 +75,15 @@ QMenu* new_menu(const char* caption, QWidget* parent)
     auto* m = new QMenu(text_of(caption), parent);
     g_qm.built.push_back(m);
     QObject::connect(m, &QMenu::aboutToShow, [m] {
+        const qt_note_clock::time_point asked = qt_note_clock::now();
         fill_popup(m);
         qt_menus_update(m);
+        if (qt_time_notes_on()) {
+            const QString note = QStringLiteral("menu %1 with %2 user records painted")
+                                     .arg(m->title().remove('&'))
+                                     .arg(umenu_count());
+            qt_time_note_after_paint(m, note.toUtf8().constData(), asked);
+        }
     });
     return m;
 }

@@ -25,6 +25,7 @@
 
 #include "gui/qt/panes/cmdwin_link.h"
 #include "gui/qt/panes/pane_common.h"
+#include "gui/qt/shell/time_notes.h"
 #include "kernel/base/changes.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/prefs_sets.h"
@@ -33,6 +34,10 @@
 #include "platform/prefs.h"
 
 namespace {
+
+// With timing notes on: when the filter text last changed.
+qt_note_clock::time_point g_filter_edited_at;
+
 enum { REVIEW_COLUMNS = 3 };
 const int kColumnWidths[REVIEW_COLUMNS] = {32, 155, 40};
 const char* const kColumnCaptions[REVIEW_COLUMNS] = {"#", "Command", "_rc"};
@@ -238,10 +243,7 @@ void qt_review_pane::on_review_added(int count)
     if (g_set.reventries > 0 && m_->ops.rv_limit(m_) != g_set.reventries)
         m_->ops.rv_set_limit(m_, g_set.reventries);
     std::vector<std::string> texts;
-    std::string buf((size_t)std::max(kern_line_len, 2) + 1, '\0');
-    for (int i = count - 1; i >= 0; i--)
-        if (kern_review_get(i, buf.data())) texts.emplace_back(buf.c_str());
-    if (texts.empty()) return;
+    if (kern_review_recent(count, &texts) == 0) return;
     for (const std::string& t : texts) {
         view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
         sort_column_ = -1;
@@ -358,6 +360,7 @@ void qt_review_pane::show_filter_bar(bool show)
 
 void qt_review_pane::filter_edited()
 {
+    if (qt_time_notes_on()) g_filter_edited_at = qt_note_clock::now();
     timer_->start(pane_filter_delay_ms());
 }
 
@@ -367,6 +370,11 @@ void qt_review_pane::filter_timer_fired()
     if (edit_->text() == last_edit_) return;
     last_edit_ = edit_->text();
     apply_filter(last_edit_);
+    if (qt_time_notes_on()) {
+        const std::string what = "review filter of " + std::to_string(m_ ? m_->ops.rv_entry_count(m_) : 0) +
+                                 " entries to " + std::to_string(table_->rowCount()) + " rows painted";
+        qt_time_note_after_paint(view_->viewport(), what.c_str(), g_filter_edited_at);
+    }
 }
 
 void qt_review_pane::set_match_type(int type)

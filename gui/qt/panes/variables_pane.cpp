@@ -28,6 +28,7 @@
 #include "gui/qt/panes/pane_common.h"
 #include "gui/qt/panes/properties_pane.h"
 #include "gui/qt/shell/main_frame.h"
+#include "gui/qt/shell/time_notes.h"
 #include "kernel/base/changes.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/prefs_sets.h"
@@ -779,6 +780,7 @@ void qt_variables_pane::heard(void* context, int kind, const chg_detail* d)
 
 void qt_variables_pane::refresh_after_command()
 {
+    const qt_note_clock::time_point heard_at = qt_note_clock::now();
     const int what = pending_;
     pending_ = 0;
     if (!m_) return;
@@ -794,6 +796,10 @@ void qt_variables_pane::refresh_after_command()
     }
     send_selection_to_properties();
     if (props_) props_->refresh_data_node();
+    if (qt_time_notes_on()) {
+        const std::string note = "variables refresh of " + std::to_string(table()->rowCount()) + " rows painted";
+        qt_time_note_after_paint(view_->viewport(), note.c_str(), heard_at);
+    }
 }
 
 void qt_variables_pane::paste_selected()

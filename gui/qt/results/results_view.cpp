@@ -28,10 +28,12 @@
 #include "gui/qt/results/results_print.h"
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/qt_front.h"
+#include "gui/qt/shell/time_notes.h"
 #include "gui/models/command/cmdwin_model.h"
 #include "gui/models/menus/menu_dispatch.h"
 #include "gui/models/results/results_frame.h"
 #include "kernel/base/breakctl.h"
+#include "kernel/base/busy.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/ring.h"
 #include "kernel/output/scrollback.h"
@@ -55,6 +57,16 @@ out_sb_ring* g_results_ring = nullptr;
 qt_results_view* g_results_view = nullptr;
 int g_sink_prints = 0;  // prints since the sink last polled
 QPointer<qt_main_frame> g_results_frame;  // the main frame that holds the Results window
+
+// With timing notes on: the output that arrived since the Results window
+// last showed its newest line with the interpreter at rest, noted when a
+// paint shows that line once the command has ended.
+struct results_output_note {
+    bool open = false;               // lines arrived that are not yet noted
+    long lines = 0;                  // how many whole lines
+    qt_note_clock::time_point first; // when the first of them arrived
+};
+results_output_note g_output_note;
 
 // The floating Results frame: closing it does nothing; moving or resizing
 // it is remembered as "TextWinF".
@@ -265,6 +277,13 @@ void qt_results_view::paintEvent(QPaintEvent* e)
         const qreal dpr = devicePixelRatioF();
         vp.drawPixmap(r, back_, QRectF(r.topLeft() * dpr, r.size() * dpr));
     }
+    const int newest_row = pane_->line_count - 1 - pane_->top_line;
+    if (g_output_note.open && !g_busy.executing && pane_ == &g_results_pane && newest_row >= first_row &&
+        newest_row <= last_row) {
+        g_output_note.open = false;
+        const std::string what = "results output of " + std::to_string(g_output_note.lines) + " lines painted";
+        qt_time_note(what.c_str(), qt_ms_since(g_output_note.first));
+    }
 }
 
 void qt_results_view::resizeEvent(QResizeEvent* e)
@@ -380,7 +399,13 @@ void qt_results_view::keyPressEvent(QKeyEvent* e)
     }
     switch (key) {
     case Qt::Key_PageUp: scroll_request(PANE_PAGE_UP); return;
-    case Qt::Key_PageDown: scroll_request(PANE_PAGE_DOWN); return;
+    case Qt::Key_PageDown: {
+        const qt_note_clock::time_point pressed = qt_note_clock::now();
+        const int top = pane_->top_line;
+        scroll_request(PANE_PAGE_DOWN);
+        if (pane_->top_line != top) qt_time_note_after_paint(viewport(), "results page down painted", pressed);
+        return;
+    }
     case Qt::Key_Up: scroll_request(PANE_LINE_UP); return;
     case Qt::Key_Down: scroll_request(PANE_LINE_DOWN); return;
     case Qt::Key_Home:
@@ -512,6 +537,10 @@ int32_t qt_results_sink(void* data, const line_record* rec, int event)
         if (pane->kind != PANE_RESULTS) return text_pane_sink(pane, rec, event);
         const int old_top = pane->top_line;
         const int added = gui_pane_take_line(pane, rec, event);
+        if (pane == &g_results_pane && event != OUT_EV_MORE && qt_time_notes_on()) {
+            if (!g_output_note.open) g_output_note = {true, 0, qt_note_clock::now()};
+            if (event == OUT_EV_LINE) g_output_note.lines++;
+        }
         if (g_results_view && g_results_view->pane() == pane) g_results_view->line_arrived(added, old_top);
         // Long output keeps the windows answering.
         if (++g_sink_prints >= (g_set.pollrate > 0 ? g_set.pollrate : 1)) {

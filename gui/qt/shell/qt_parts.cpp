@@ -2,6 +2,7 @@
 // creation routine is called here, in the order the parts depend on.
 #include "gui/qt/shell/qt_parts.h"
 
+#include "gui/qt/dialogs/qt_choosers.h"
 #include "gui/qt/dialogs/qtdlg_backend.h"
 #include "gui/qt/menus/qt_menus.h"
 #include "gui/qt/results/command_window.h"
@@ -18,5 +19,6 @@ void qt_frame_build_parts(qt_main_frame* frame)
     qt_menus_build(frame);
     qt_frame_connect_parts(frame);
     qt_graph_clipboard_install();
+    qt_dlg_choosers_install();
     qtdlg_install();
 }

@@ -7,6 +7,8 @@
 
 #include <chrono>
 
+class QWidget;
+
 bool qt_time_notes_on();
 // Writes the note (nothing when notes are off); what must not hold a line end.
 void qt_time_note(const char* what, double ms);
@@ -17,3 +19,9 @@ inline double qt_ms_since(qt_note_clock::time_point t0)
 {
     return std::chrono::duration<double, std::milli>(qt_note_clock::now() - t0).count();
 }
+
+// Notes what with the time from t0 to the end of the widget's next paint,
+// and asks for that paint. While one such note waits on the widget, a later
+// request for the same widget is folded into it (the earlier t0 counts).
+// Nothing happens when notes are off.
+void qt_time_note_after_paint(QWidget* w, const char* what, qt_note_clock::time_point t0);

@@ -1,0 +1,391 @@
+#!/usr/bin/env python3
+"""The windowed program's speed, through the program.
+
+Usage: bench/windows.py [build/orvex] [--runs N] [--rows ROW,ROW]
+
+Each run starts `orvex -q JOB.do` (built with -DORVEX_GUI=ON) on an Xvfb
+server this script starts, with ORVEX_NOTE_TIMES=1, a fresh HOME and runtime
+folder and a preference file that persists from run to run (as a user's
+does). The program writes a note "orvex-time: WHAT MS ms" on standard error
+each time a window finishes something timed; the figures below are those
+notes. xdotool sends the keys a user would press once the job's output has
+been painted; the program is then ended. Rows (bench/windows/*.do):
+
+  results    100,000 lines of `display` into the Results window, from the
+             first line received to the paint that shows the last one
+             (target 1.0 s), beside the console program writing the same
+             (`orvex -q -b do results.do > /dev/null`, whole process); then
+             Home and Page Down through the whole scroll-back ring, each page
+             from the key event to the end of its paint (target 2 ms)
+  variables  `generate` typed in the Command window with 10,000 variables in
+             memory: the Variables pane from its refresh to the end of its
+             paint (target 50 ms)
+  review     32,000 entries pushed into the Review, then letters typed into
+             its filter box and taken back: each filter from the text's
+             change to the end of the view's paint (target 20 ms)
+  menu       the user-menu table full (1,250 records): the Edit menu opened
+             with Alt+E, from its aboutToShow to the end of its first paint
+             (target 50 ms)
+
+Prints, for each row, the median of the runs' medians and the slowest
+figure seen, the target, and the whole process time (start to the row's last
+note, median of the runs).
+"""
+import argparse
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+JOBS = os.path.join(HERE, "windows")
+NOTE = "orvex-time: "
+WAIT_S = 120  # longest wait for a note before the run is given up
+
+
+class notes:
+    """The notes of one running program, read from its standard error."""
+
+    def __init__(self, proc):
+        self.items = []  # (what, ms) in order of arrival
+        self.other = []  # the other lines, shown when the program ends early
+        self.cond = threading.Condition()
+        self.thread = threading.Thread(target=self.read, args=(proc.stderr,), daemon=True)
+        self.thread.start()
+
+    def read(self, stream):
+        for raw in stream:
+            line = raw.decode("utf-8", "replace").rstrip("\n")
+            if not line.startswith(NOTE) or not line.endswith(" ms"):
+                self.other.append(line)
+                continue
+            what, _, ms = line[len(NOTE):-3].rpartition(" ")
+            with self.cond:
+                self.items.append((what, float(ms)))
+                self.cond.notify_all()
+        with self.cond:
+            self.items.append((None, None))  # the program ended
+            self.cond.notify_all()
+
+    def mark(self):
+        with self.cond:
+            return len(self.items)
+
+    def wait(self, test, since=0, timeout=WAIT_S):
+        """The first note from index since on that passes test."""
+        end = time.monotonic() + timeout
+        with self.cond:
+            i = since
+            while True:
+                while i < len(self.items):
+                    what, ms = self.items[i]
+                    if what is None:
+                        raise SystemExit("the program ended before the note came:\n" +
+                                         "\n".join(self.other[-20:]))
+                    if test(what):
+                        return what, ms
+                    i += 1
+                left = end - time.monotonic()
+                if left <= 0:
+                    raise SystemExit("no note came in time")
+                self.cond.wait(left)
+
+    def settle(self, quiet=0.3, longest=10.0):
+        """Waits until no note has come for quiet seconds."""
+        end = time.monotonic() + longest
+        count = self.mark()
+        while time.monotonic() < end:
+            time.sleep(quiet)
+            now = self.mark()
+            if now == count:
+                return
+            count = now
+
+    def since(self, mark, test):
+        with self.cond:
+            return [(w, ms) for w, ms in self.items[mark:] if w is not None and test(w)]
+
+
+class xserver:
+    """An Xvfb server on a free display."""
+
+    def __init__(self):
+        r, w = os.pipe()
+        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24",
+                                      "-nolisten", "tcp", "-noreset"], pass_fds=(w,),
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        with os.fdopen(r) as f:
+            number = f.readline().strip()
+        if not number:
+            raise SystemExit("Xvfb did not start")
+        self.display = ":" + number
+
+    def close(self):
+        self.proc.terminate()
+        self.proc.wait(30)
+
+
+def xdo(display, *args):
+    out = subprocess.run(["xdotool", *args], env=dict(os.environ, DISPLAY=display),
+                         capture_output=True, text=True, timeout=60)
+    return out.stdout.split()
+
+
+def main_window(display, pid):
+    """The program's main window (the largest of its visible windows)."""
+    end = time.monotonic() + WAIT_S
+    while time.monotonic() < end:
+        best, area = None, 0
+        for wid in xdo(display, "search", "--onlyvisible", "--pid", str(pid)):
+            geo = dict(kv.split("=") for kv in xdo(display, "getwindowgeometry", "--shell", wid)
+                       if "=" in kv)
+            a = int(geo.get("WIDTH", 0)) * int(geo.get("HEIGHT", 0))
+            if a > area:
+                best, area = wid, a
+        if best:
+            return best
+        time.sleep(0.1)
+    raise SystemExit("the main window did not show")
+
+
+def start(exe, job, home, display):
+    runtime = os.path.join(home, "runtime")
+    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+               XDG_RUNTIME_DIR=runtime, DISPLAY=display, QT_QPA_PLATFORM="xcb",
+               ORVEX_NOTE_TIMES="1")
+    for name in ("ORVEXDIR", "WAYLAND_DISPLAY", "ORVEX_NOTE_FIRST_PAINT"):
+        env.pop(name, None)
+    t0 = time.perf_counter()
+    p = subprocess.Popen([exe, "-q", os.path.join(JOBS, job)], stdin=subprocess.DEVNULL,
+                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env, cwd=home)
+    return p, notes(p), t0
+
+
+def stop(p):
+    p.terminate()
+    try:
+        p.wait(30)
+    except subprocess.TimeoutExpired:
+        p.kill()
+        p.wait()
+
+
+def output_done(what):
+    # The job's output painted with the interpreter back at its prompt.
+    return what.startswith("results output of ")
+
+
+def lines_of(what):
+    return int(what.split()[3])
+
+
+def focused(display, wid):
+    xdo(display, "windowfocus", "--sync", wid)
+    time.sleep(0.2)
+
+
+# ---- the rows: each returns its figures in ms and, for each figure, the
+# whole process time in seconds from the start to its last note ----
+
+def row_results(exe, home, display):
+    p, n, t0 = start(exe, "results.do", home, display)
+    try:
+        what, ms = n.wait(lambda w: output_done(w) and lines_of(w) >= 100000)
+        output_whole = time.perf_counter() - t0
+        wid = main_window(display, p.pid)
+        focused(display, wid)
+        xdo(display, "key", "ctrl+2", "Home")  # the Results window, at its first line
+        time.sleep(0.3)
+        pages = []
+        while True:  # until Page Down moves no more
+            mark = n.mark()
+            xdo(display, "key", "--delay", "40", *["Page_Down"] * 20)
+            n.settle()
+            got = n.since(mark, lambda w: w == "results page down painted")
+            pages += [ms for _, ms in got]
+            if len(got) < 20:
+                break
+        if not pages:
+            raise SystemExit("Page Down painted nothing")
+        return ({"output": [ms], "page": pages},
+                {"output": output_whole, "page": time.perf_counter() - t0})
+    finally:
+        stop(p)
+
+
+def row_variables(exe, home, display, commands=5):
+    p, n, t0 = start(exe, "variables.do", home, display)
+    try:
+        n.wait(lambda w: w.startswith("variables refresh of 10000 rows"))
+        n.wait(output_done)
+        wid = main_window(display, p.pid)
+        focused(display, wid)
+        xdo(display, "key", "ctrl+1")  # the Command window
+        got = []
+        for i in range(1, commands + 1):
+            mark = n.mark()
+            xdo(display, "type", "--delay", "5", f"generate byte w{i} = 1")
+            xdo(display, "key", "Return")
+            rows = f"variables refresh of {10000 + i} rows painted"
+            got.append(n.wait(lambda w: w == rows, mark)[1])
+        whole = time.perf_counter() - t0
+        return {"refresh": got}, {"refresh": whole}
+    finally:
+        stop(p)
+
+
+def review_filter_box(display, wid, n):
+    """Clicks into the Review's filter box: there is no key that reaches it,
+    so the click goes where the main window's first layout puts the box
+    (the Review at the top of the left dock, the filter bar under its
+    caption), trying the rows about it until a letter typed there filters.
+    The two filters of that search are not counted."""
+    for y in (86, 80, 92, 74, 98, 104, 68, 110):
+        xdo(display, "mousemove", "--window", wid, "40", str(y), "click", "1")
+        time.sleep(0.2)
+        mark = n.mark()
+        xdo(display, "key", "r")
+        time.sleep(0.5)
+        if n.since(mark, lambda w: w.startswith("review filter of ")):
+            mark = n.mark()
+            xdo(display, "key", "BackSpace")
+            n.wait(lambda w: w.startswith("review filter of "), mark)
+            return
+        xdo(display, "key", "ctrl+1", "ctrl+a", "BackSpace")  # the letter went elsewhere
+    raise SystemExit("the Review's filter box was not found")
+
+
+def row_review(exe, home, display, words=("reg", "sum", "p1", "x 9")):
+    p, n, t0 = start(exe, "review.do", home, display)
+    try:
+        n.wait(output_done)
+        wid = main_window(display, p.pid)
+        focused(display, wid)
+        review_filter_box(display, wid, n)
+        got, entries = [], 0
+        for word in words:
+            keys = list(word) + ["BackSpace"] * len(word)
+            for k in keys:
+                mark = n.mark()
+                xdo(display, "key", "space" if k == " " else k)
+                what, ms = n.wait(lambda w: w.startswith("review filter of "), mark)
+                entries = int(what.split()[3])
+                got.append(ms)
+        whole = time.perf_counter() - t0
+        if entries != 32000:
+            raise SystemExit(f"the Review holds {entries} entries, not 32,000")
+        return {"filter": got}, {"filter": whole}
+    finally:
+        stop(p)
+
+
+def row_menu(exe, home, display, opens=7):
+    p, n, t0 = start(exe, "menu.do", home, display)
+    try:
+        n.wait(output_done)
+        wid = main_window(display, p.pid)
+        focused(display, wid)
+        got = []
+        for _ in range(opens):
+            mark = n.mark()
+            xdo(display, "key", "alt+e")
+            what, ms = n.wait(lambda w: w.startswith("menu Edit with "), mark)
+            records = int(what.split()[3])
+            got.append(ms)
+            xdo(display, "key", "Escape")
+            time.sleep(0.2)
+        whole = time.perf_counter() - t0
+        if records != 1250:
+            raise SystemExit(f"the user-menu table holds {records} records, not 1,250")
+        return {"open": got}, {"open": whole}
+    finally:
+        stop(p)
+
+
+def console_results(exe, home):
+    """The console program writing the same output to /dev/null, whole process."""
+    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"))
+    env.pop("ORVEXDIR", None)
+    t0 = time.perf_counter()
+    subprocess.run([exe, "-q", "-b", "do", os.path.join(JOBS, "results.do")], cwd=home, env=env,
+                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, check=True)
+    return time.perf_counter() - t0
+
+
+ROWS = {
+    "results": row_results,
+    "variables": row_variables,
+    "review": row_review,
+    "menu": row_menu,
+}
+# (row, figure, label, target in ms)
+SHOWN = [
+    ("results", "output", "100,000 lines into the Results window", 1000.0),
+    ("results", "page", "Page Down through the scroll-back ring, a page", 2.0),
+    ("variables", "refresh", "Variables pane refresh, 10,000 variables", 50.0),
+    ("review", "filter", "Review filter over 32,000 entries", 20.0),
+    ("menu", "open", "Edit menu open, 1,250 user records", 50.0),
+]
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("exe", nargs="?", default="build/orvex")
+    ap.add_argument("--runs", type=int, default=3)
+    ap.add_argument("--rows", default=",".join(ROWS))
+    a = ap.parse_args()
+    exe = os.path.abspath(a.exe)
+    rows = [r for r in a.rows.split(",") if r]
+    for r in rows:
+        if r not in ROWS:
+            raise SystemExit(f"no row {r}; rows: {', '.join(ROWS)}")
+    runs = max(3, a.runs)
+    print(f"load average at the start: {' '.join(f'{x:.2f}' for x in os.getloadavg())}")
+    x = xserver()
+    figures = {r: [] for r in rows}  # per row: one dict of figure lists per run
+    wholes = {r: [] for r in rows}
+    console = []
+    try:
+        with tempfile.TemporaryDirectory() as home:
+            os.mkdir(os.path.join(home, "runtime"), 0o700)
+            # The user's saved setting that shows the Review's filter bar.
+            os.makedirs(os.path.join(home, ".config", "orvex"))
+            with open(os.path.join(home, ".config", "orvex", "orvex12.prefs"), "w") as f:
+                f.write("[OrvexWindow]\nRev_ShowFilterBar=1\n")
+            for run in range(runs):
+                for r in rows:
+                    got, whole = ROWS[r](exe, home, x.display)
+                    figures[r].append(got)
+                    wholes[r].append(whole)
+                    if r == "results":
+                        console.append(console_results(exe, home))
+                    sys.stderr.write(f"run {run + 1} {r}: " + ", ".join(
+                        f"{k} {statistics.median(v):.3f} ms ({len(v)}), whole {whole[k]:.2f} s"
+                        for k, v in got.items()) + "\n")
+    finally:
+        x.close()
+    print(f"{exe}, {runs} runs on Xvfb; figures are the program's own notes, "
+          "the median of each run's median, then the slowest single figure")
+    for r, key, label, target in SHOWN:
+        if r not in rows:
+            continue
+        per_run = [statistics.median(f[key]) for f in figures[r]]
+        every = [ms for f in figures[r] for ms in f[key]]
+        med = statistics.median(per_run)
+        verdict = "met" if med <= target else "missed"
+        count = len(every) // runs
+        print(f"  {label}: {med:.3f} ms (slowest {max(every):.3f} ms, {count} a run; "
+              f"target {target:g} ms, {verdict}); whole process "
+              f"{statistics.median(w[key] for w in wholes[r]):.2f} s")
+    if console:
+        print(f"  the console program, the same output to /dev/null: whole process "
+              f"{statistics.median(console) * 1000:.1f} ms (median of {len(console)})")
+    print(f"load average at the end: {' '.join(f'{x:.2f}' for x in os.getloadavg())}")
+
+
+if __name__ == "__main__":
+    main()
