@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QToolButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "dialog_fixture.h"
@@ -489,4 +490,30 @@ TEST_F(DialogWindowTest, SimpleCombosLinksAndTheSmallStandardButtons)
         EXPECT_LT(pb->geometry().left(), 60) << b;
     }
     EXPECT_EQ(tips, QStringList({"Help", "Copy Command to Clipboard"}));
+}
+
+TEST_F(DialogWindowTest, TheExpressionBuilderRunsInItsOwnLoopOverTheBox)
+{
+    show("  EXP ex 10 10 250 ., label(Create...)\n");
+    bool seen = false, tree_filled = false;
+    QTimer::singleShot(0, [&] {
+        QDialog* builder = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == "Expression builder") builder = qobject_cast<QDialog*>(w);
+        if (!builder) return;
+        seen = builder->parentWidget() == box();
+        auto* tree = builder->findChild<QTreeWidget*>();
+        tree_filled = tree && tree->topLevelItemCount() > 0;
+        QPlainTextEdit* expr = nullptr;
+        for (QPlainTextEdit* e : builder->findChildren<QPlainTextEdit*>())
+            if (!e->isReadOnly()) expr = e;
+        if (expr) QTest::keyClicks(expr, "price*2");
+        for (QPushButton* b : builder->findChildren<QPushButton*>())
+            if (b->text() == "OK") QTest::mouseClick(b, Qt::LeftButton);
+    });
+    QTest::mouseClick(widget("ex"), Qt::LeftButton);
+    EXPECT_TRUE(seen) << "the builder is a window of the box";
+    EXPECT_TRUE(tree_filled);
+    EXPECT_EQ(value("ex"), "price*2");
+    EXPECT_EQ(widget<QLineEdit>("ex", "cwnd2")->text(), "price*2");
 }
