@@ -55,8 +55,18 @@ void rects_for(const int32_t* p, int bw, dlgw_rect* edit, dlgw_rect* button)
 void refuse(const char* text) { gui_message_box_ask(text, "Orvex", GUI_BTN_OK, GUI_ICON_WARNING); }
 
 // Tab and Shift+Tab in either window take the page's focus order.
+// Tab inside the pair: Shift+Tab on the button goes back to its own field.
+bool tab_within(int msg, intptr_t a, intptr_t b, bool shift)
+{
+    return msg == DLGW_M_KEYDOWN && a == DLGW_VK_TAB && !(b & DLGW_MOD_CTRL) && ((b & DLGW_MOD_SHIFT) != 0) == shift;
+}
+
 intptr_t button_wndproc(dlgw_handle h, int msg, intptr_t a, intptr_t b)
 {
+    if (tab_within(msg, a, b, true)) {
+        dlgw_set_focus(dlg_blob_handle("cwnd2", dlg_window_object(h)));
+        return 1;
+    }
     if (dlg_control_hooks(h, msg, a, b)) return 1;
     return dlg_control_pass(h, msg, a, b);
 }
@@ -79,6 +89,13 @@ intptr_t edit_wndproc(dlgw_handle h, int msg, intptr_t a, intptr_t b)
         if (dlg_control_hooks(h, msg, a, b)) return 1;
         dlgw_enable(h, true);
         return dlg_control_pass(h, msg, a, b);
+    case DLGW_M_KEYDOWN:
+        // Tab in the field goes on to its own button.
+        if (tab_within(msg, a, b, false)) {
+            dlgw_set_focus(dlg_blob_handle("cwnd", c));
+            return 1;
+        }
+        break;
     case DLGW_M_CHAR:
         if (a == DLGW_VK_TAB) return 1;
         break;

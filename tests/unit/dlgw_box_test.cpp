@@ -241,13 +241,16 @@ TEST_F(DlgBoxTest, TabCyclesThroughTabStopsAndButtons)
     // The page took the focus on its first tab stop.
     dlgw_handle e1 = cwnd("one_dlg.main.e1");
     EXPECT_EQ(dlgw_focus(), e1);
-    const dlgw_handle forward[] = {cwnd("one_dlg.main.b1", "cwnd2"), cwnd("one_dlg.ok1"), cwnd("one_dlg.can1"), e1};
+    // The browse control's field and button follow each other in both directions.
+    const dlgw_handle forward[] = {cwnd("one_dlg.main.b1", "cwnd2"), cwnd("one_dlg.main.b1"), cwnd("one_dlg.ok1"),
+                                   cwnd("one_dlg.can1"), e1};
     for (dlgw_handle want : forward) {
         dlgw_type_key(dlgw_focus(), DLGW_VK_TAB, 0);
         EXPECT_EQ(dlgw_focus(), want);
     }
     // Backward: the browse control is entered on its button.
-    const dlgw_handle backward[] = {cwnd("one_dlg.can1"), cwnd("one_dlg.ok1"), cwnd("one_dlg.main.b1"), e1};
+    const dlgw_handle backward[] = {cwnd("one_dlg.can1"), cwnd("one_dlg.ok1"), cwnd("one_dlg.main.b1"),
+                                    cwnd("one_dlg.main.b1", "cwnd2"), e1};
     for (dlgw_handle want : backward) {
         dlgw_type_key(dlgw_focus(), DLGW_VK_TAB, DLGW_MOD_SHIFT);
         EXPECT_EQ(dlgw_focus(), want);

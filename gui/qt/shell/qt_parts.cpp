@@ -3,6 +3,7 @@
 #include "gui/qt/shell/qt_parts.h"
 
 #include "gui/qt/dialogs/qt_choosers.h"
+#include "gui/qt/dialogs/qtdlg_backend.h"
 #include "gui/qt/menus/qt_menus.h"
 #include "gui/qt/results/command_window.h"
 #include "gui/qt/results/results_view.h"
@@ -19,4 +20,5 @@ void qt_frame_build_parts(qt_main_frame* frame)
     qt_frame_connect_parts(frame);
     qt_graph_clipboard_install();
     qt_dlg_choosers_install();
+    qtdlg_install();
 }

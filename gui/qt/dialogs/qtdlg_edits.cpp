@@ -1,0 +1,189 @@
+// Edit fields: QLineEdit for one line (password echo, digits-only typing,
+// the text limit as the widget's maximum length), QPlainTextEdit for several
+// lines and read-only text boxes, the combo box's own line edit for a combo
+// box's field, and the up-down arrows beside a spinner's field. What the user
+// types becomes the record's text through the layer, so that the change
+// notification reaches the control.
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QValidator>
+
+#include "gui/qt/dialogs/qtdlg_views.h"
+
+namespace {
+
+// Digits, '-' and '.' only are typed; anything else beeps and is refused.
+// Other characters a program put into the field stay there.
+class numonly_validator : public QValidator {
+public:
+    explicit numonly_validator(QLineEdit* le) : QValidator(le), accepted_(le->text()) {}
+    State validate(QString& s, int&) const override
+    {
+        if (others(s) > others(accepted_)) {
+            dlgw_beep();
+            return Invalid;
+        }
+        accepted_ = s;
+        return Acceptable;
+    }
+    // The text the record gave the field (not typed, so not validated).
+    void take(const QString& s) { accepted_ = s; }
+
+private:
+    static int others(const QString& s)
+    {
+        int n = 0;
+        for (QChar c : s)
+            if (!c.isDigit() && c != '-' && c != '.') ++n;
+        return n;
+    }
+    mutable QString accepted_;
+};
+
+// True while the user's own edit is being taken into the record: the field
+// keeps its caret instead of taking the record's selection back.
+bool g_taking_edit = false;
+
+void take_edit(dlgw_handle h, const QString& text, int sel_start, int sel_end)
+{
+    if (g_qtdlg_quiet || !dlgw_exists(h)) return;
+    g_taking_edit = true;
+    dlgw_set_text(h, text.toUtf8().constData());
+    if (dlgw_exists(h)) {
+        qtdlg_quiet_scope quiet;
+        dlgw_set_selection(h, sel_start, sel_end);
+    }
+    qtdlg_after_input(h);
+    g_taking_edit = false;
+}
+
+void connect_line(QLineEdit* le, dlgw_handle h)
+{
+    QObject::connect(le, &QLineEdit::textEdited, le, [le, h](const QString& t) {
+        take_edit(h, t, le->cursorPosition(), le->cursorPosition());
+    });
+}
+
+// The spinner's arrows: each click is a line up or down of the layer's scroll.
+class updown_widget : public QWidget {
+public:
+    updown_widget(dlgw_handle h, QWidget* parent) : QWidget(parent), up_(new QToolButton(this)), down_(new QToolButton(this))
+    {
+        up_->setArrowType(Qt::UpArrow);
+        down_->setArrowType(Qt::DownArrow);
+        for (QToolButton* b : {up_, down_}) {
+            b->setFocusPolicy(Qt::NoFocus);
+            b->setAutoRepeat(true);
+            qtdlg_adopt(b, h);
+            int code = b == up_ ? DLGW_SB_LINEUP : DLGW_SB_LINEDOWN;
+            QObject::connect(b, &QToolButton::clicked, b, [h, code] {
+                if (g_qtdlg_quiet || !dlgw_exists(h)) return;
+                dlgw_send(h, DLGW_M_VSCROLL, code, 0);
+                qtdlg_after_input(h);
+            });
+        }
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        int half = height() / 2;
+        up_->setGeometry(0, 0, width(), half);
+        down_->setGeometry(0, half, width(), height() - half);
+    }
+
+private:
+    QToolButton* up_;
+    QToolButton* down_;
+};
+
+}  // namespace
+
+int qtdlg_edit_form(dlgw_window* w)
+{
+    dlgw_window* p = (w->style & DLGW_S_CHILD) ? dlgw_get(w->parent) : nullptr;
+    // A drop-down combo box's field is the QComboBox's own; a simple one's
+    // is a line edit of its own above the list.
+    if (p && p->cls == "ComboBox" && (p->flags & (DLGW_F_DROPDOWN | DLGW_F_DROPLIST))) return QTDLG_COMBOEDIT;
+    return (w->flags & DLGW_F_MULTILINE) ? QTDLG_TEXT : QTDLG_LINE;
+}
+
+QWidget* qtdlg_make_edit(int form, dlgw_window* w, QWidget* parent)
+{
+    dlgw_handle h = w->handle;
+    if (form == QTDLG_TEXT) {
+        auto* te = new QPlainTextEdit(parent);
+        te->setTabChangesFocus(true);
+        QObject::connect(te, &QPlainTextEdit::textChanged, te, [te, h] {
+            QTextCursor c = te->textCursor();
+            take_edit(h, te->toPlainText(), c.selectionStart(), c.selectionEnd());
+        });
+        return te;
+    }
+    auto* le = new QLineEdit(parent);
+    // Inside a variable-list control the control's own frame is the field's.
+    dlgw_window* p = (w->style & DLGW_S_CHILD) ? dlgw_get(w->parent) : nullptr;
+    le->setFrame(!(p && p->kind == DLGW_COMPOSITE));
+    connect_line(le, h);
+    return le;
+}
+
+void qtdlg_sync_edit(int form, QWidget* wid, dlgw_window* w, int what)
+{
+    if (auto* te = qobject_cast<QPlainTextEdit*>(wid)) {
+        if ((what & DLGW_C_TEXT) && te->toPlainText() != qtdlg_qs(w->text)) te->setPlainText(qtdlg_qs(w->text));
+        if (what & DLGW_C_FLAGS) te->setReadOnly((w->flags & DLGW_F_READONLY) != 0);
+        return;
+    }
+    auto* le = qobject_cast<QLineEdit*>(wid);
+    if (!le) return;
+    if (form == QTDLG_COMBOEDIT && !le->property("dlgw_edit_connected").toBool()) {
+        le->setProperty("dlgw_edit_connected", true);
+        connect_line(le, w->handle);
+    }
+    if (what & DLGW_C_FLAGS) {
+        bool pw = (w->flags & DLGW_F_PASSWORD) != 0;
+        le->setEchoMode(pw ? QLineEdit::Password : QLineEdit::Normal);
+        // The password field shows an asterisk for every character.
+        le->setStyleSheet(pw ? "QLineEdit { lineedit-password-character: 42; }" : "");
+        if (w->flags & DLGW_F_NUMONLY) {
+            if (!le->validator()) le->setValidator(new numonly_validator(le));
+        } else if (le->validator()) {
+            le->setValidator(nullptr);
+        }
+        le->setReadOnly((w->flags & DLGW_F_READONLY) != 0);
+    }
+    if (what & (DLGW_C_FLAGS | DLGW_C_TEXT)) {
+        // Typing stops at the limit; a longer text a program set is shown whole.
+        QString t = qtdlg_qs(w->text);
+        le->setMaxLength(w->text_limit > 0 ? std::max(w->text_limit, (int)t.size()) : 32767);
+        if (auto* v = dynamic_cast<numonly_validator*>(const_cast<QValidator*>(le->validator()))) v->take(t);
+        if (le->text() != t) le->setText(t);
+    }
+    if ((what & (DLGW_C_REDRAW | DLGW_C_TEXT)) && !g_taking_edit) {
+        int s = std::min(w->sel_start, w->sel_end), e = std::max(w->sel_start, w->sel_end);
+        if (e > s) le->setSelection(s, e - s);
+        else le->setCursorPosition(s);
+    }
+}
+
+QWidget* qtdlg_make_updown(dlgw_window* w, QWidget* parent) { return new updown_widget(w->handle, parent); }
+
+bool qtdlg_edit_command(QWidget* wid, int id)
+{
+    enum { COPY = 147, PASTE = 148 };
+    if (auto* le = qobject_cast<QLineEdit*>(wid)) {
+        if (id == COPY) le->copy();
+        else if (id == PASTE && !le->isReadOnly()) le->insert(QApplication::clipboard()->text());
+        return true;
+    }
+    if (auto* te = qobject_cast<QPlainTextEdit*>(wid)) {
+        if (id == COPY) te->copy();
+        else if (id == PASTE && !te->isReadOnly()) te->paste();
+        return true;
+    }
+    return false;
+}
