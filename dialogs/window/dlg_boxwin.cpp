@@ -197,10 +197,11 @@ void restore_target(cls_node* obj)
 void mark_small_button(dlgw_handle h, int btnid)
 {
     if (dlgw_visual_styles()) {
-        dlgw_set_flags(h, dlgw_flags(h) | DLGW_F_OWNERDRAW);
+        // The properties first: a back end told of the new flag reads them.
         dlgw_set_prop(h, "ismouseover", 0);
         dlgw_set_prop(h, "xptheme", (int64_t)dlg_theme_open(h, "Button"));
         dlgw_set_prop(h, "btnid", btnid);
+        dlgw_set_flags(h, dlgw_flags(h) | DLGW_F_OWNERDRAW);
     } else {
         dlgw_set_prop(h, "bitmap", dlg_button_bitmap(btnid, false));
     }

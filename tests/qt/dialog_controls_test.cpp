@@ -19,6 +19,7 @@
 
 #include "dialog_fixture.h"
 #include "dialogs/window/dlgw_hooks.h"
+#include "gui/qt/dialogs/qt_std_buttons.h"
 #include "gui/models/menus/menu_dispatch.h"
 #include "gui/qt/panes/cmdwin_link.h"
 
@@ -481,13 +482,18 @@ TEST_F(DialogWindowTest, SimpleCombosLinksAndTheSmallStandardButtons)
     QTest::mouseClick(widget("hl"), Qt::LeftButton);
     EXPECT_EQ(log(), start + "p");
 
-    // Help and Copy: plain buttons at the left carrying their tooltips.
+    // Help and Copy: buttons at the left that draw their own pictures in the
+    // themed look, carrying their tooltips.
     QStringList tips;
-    for (const char* b : {"t_dlg.hlp", "t_dlg.cpy"}) {
-        auto* pb = qobject_cast<QPushButton*>(qtdlg_widget(dlg_blob_handle("cwnd", obj(b))));
-        ASSERT_NE(pb, nullptr) << b;
+    const struct { const char* name; int btnid; } small[] = {{"t_dlg.hlp", DLG_BTNID_HELP},
+                                                             {"t_dlg.cpy", DLG_BTNID_COPY}};
+    for (const auto& b : small) {
+        auto* pb = qobject_cast<qtdlg_std_button*>(qtdlg_widget(dlg_blob_handle("cwnd", obj(b.name))));
+        ASSERT_NE(pb, nullptr) << b.name;
+        EXPECT_EQ(pb->btnid(), b.btnid) << b.name;
+        EXPECT_TRUE(pb->themed()) << b.name;
         tips << pb->toolTip();
-        EXPECT_LT(pb->geometry().left(), 60) << b;
+        EXPECT_LT(pb->geometry().left(), 60) << b.name;
     }
     EXPECT_EQ(tips, QStringList({"Help", "Copy Command to Clipboard"}));
 }

@@ -13,6 +13,7 @@
 #include "dialogs/dlg_manager.h"
 #include "dialogs/dlg_resource.h"
 #include "dialogs/window/dlg_ctlwin.h"
+#include "gui/qt/dialogs/qt_std_buttons.h"
 #include "gui/qt/dialogs/qtdlg_views.h"
 
 namespace {
@@ -74,7 +75,12 @@ int qtdlg_button_form(dlgw_window* w)
 {
     dlgw_window* p = (w->style & DLGW_S_CHILD) ? dlgw_get(w->parent) : nullptr;
     if (p && p->kind == DLGW_COMPOSITE) return QTDLG_DROP;
-    if (p && p->kind == DLGW_BOX && w->id == DLGW_ID_TAB) return QTDLG_SMALL;
+    if (p && p->kind == DLGW_BOX && w->id == DLGW_ID_TAB) {
+        // Help, Reset and Copy once the box has marked them (the mark's flag
+        // change then makes their own button in place of a plain one).
+        bool themed = false;
+        return dlg_small_button_id(w->handle, &themed) ? QTDLG_SMALL : QTDLG_PUSH;
+    }
     switch (dlg_control_type(dlg_window_object(w->handle))) {
     case DLG_CHECKBOX: return QTDLG_CHECK;
     case DLG_RADIO: return (w->flags & DLGW_F_OWNERDRAW) ? QTDLG_PANE : QTDLG_RADIO;
@@ -83,10 +89,18 @@ int qtdlg_button_form(dlgw_window* w)
     return QTDLG_PUSH;
 }
 
+// Help, Reset and Copy draw their pictures in the look of their state; a
+// button the layer has not marked yet is a plain one until it is.
 QWidget* make_small_std_button(QWidget* parent, dlgw_handle h)
 {
-    auto* b = new QPushButton(parent);
-    b->setAutoDefault(false);
+    bool themed = false;
+    int btnid = dlg_small_button_id(h, &themed);
+    QAbstractButton* b = btnid ? qtdlg_std_button_new(parent, btnid, themed) : nullptr;
+    if (!b) {
+        auto* plain = new QPushButton(parent);
+        plain->setAutoDefault(false);
+        b = plain;
+    }
     b->setToolTip(qtdlg_tooltip_of(h));
     return b;
 }
