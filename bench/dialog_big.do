@@ -2,7 +2,7 @@
 * controls each (check boxes, edits, list and combo boxes, spinners, radio
 * groups, variable lists, texts, file-browse fields and buttons), with a
 * PREINIT and a POSTINIT script. Used by bench/dialog_show.do and by
-* bench/dialog_screen.py.
+* bench/windows.py.
 local k1 "CHECKBOX c@ 10 +20 200 20, label(Check @) default(1) option(o@) tooltip(tip)"
 local k2 "EDIT e@ 10 +20 200 20, label(Edit @) default(literal x) tooltip(tip)"
 local k3 "LISTBOX l@ 10 +20 200 60, contents(items) values(vals) default(b)"

@@ -26,6 +26,19 @@ been painted; the program is then ended. Rows (bench/windows/*.do):
   menu       the user-menu table full (1,250 records): the Edit menu opened
              with Alt+E, from its aboutToShow to the end of its first paint
              (target 50 ms)
+  dialog     `_dialog show` of a box of 5 tabs and 200 controls
+             (bench/dialog_big.do): the command itself (its timer: loading,
+             windows and widgets) plus the note from the box's creation to the
+             end of its first paint, whose sum bounds the time from the
+             command to the painted box (target 200 ms); then Ctrl+Tab to
+             each other tab, from the change to the new page painted
+             (target 30 ms)
+  repop      `repopulate` of a drop-down combo box and of a list box of 10,012
+             items on screen (bench/dialog_repopulate.do's timers, ten each;
+             target 50 ms one)
+  builder    10,000 variables in memory: the Expression builder opened from
+             an expression field's button (Tab to it, Space), from the
+             builder's creation to the end of its first paint (target 100 ms)
 
 Prints, for each row, the median of the runs' medians and the slowest
 figure seen, the target, and the whole process time (start to the row's last
@@ -152,7 +165,7 @@ def main_window(display, pid):
     raise SystemExit("the main window did not show")
 
 
-def start(exe, job, home, display):
+def start(exe, job, home, display, cwd=None):
     runtime = os.path.join(home, "runtime")
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
                XDG_RUNTIME_DIR=runtime, DISPLAY=display, QT_QPA_PLATFORM="xcb",
@@ -160,8 +173,10 @@ def start(exe, job, home, display):
     for name in ("ORVEXDIR", "WAYLAND_DISPLAY", "ORVEX_NOTE_FIRST_PAINT"):
         env.pop(name, None)
     t0 = time.perf_counter()
+    if cwd is None:
+        cwd = home
     p = subprocess.Popen([exe, "-q", os.path.join(JOBS, job)], stdin=subprocess.DEVNULL,
-                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env, cwd=home)
+                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env, cwd=cwd)
     return p, notes(p), t0
 
 
@@ -316,11 +331,102 @@ def console_results(exe, home):
     return time.perf_counter() - t0
 
 
+def other_window(display, pid, main, name=None):
+    """A visible window of the program other than its main window (a dialog box)."""
+    end = time.monotonic() + WAIT_S
+    while time.monotonic() < end:
+        args = ["search", "--onlyvisible"] + (["--name", name] if name else ["--pid", str(pid)])
+        for wid in xdo(display, *args):
+            if wid != main:
+                return wid
+        time.sleep(0.1)
+    raise SystemExit("the dialog box did not show")
+
+
+def box_painted(what):
+    return what == "dialog painted"
+
+
+def row_dialog(exe, home, display):
+    subprocess.run([exe, "-q", "-b", "do", os.path.join(HERE, "dialog_big.do")], cwd=home,
+                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, check=True)
+    p, n, t0 = start(exe, "dialog.do", home, display)
+    try:
+        _, painted = n.wait(box_painted)
+        shown = time.perf_counter() - t0
+        end = time.monotonic() + WAIT_S
+        while not os.path.exists(os.path.join(home, "show_time.txt")) and time.monotonic() < end:
+            time.sleep(0.05)
+        with open(os.path.join(home, "show_time.txt")) as f:
+            command = float(f.read()) * 1000
+        os.remove(os.path.join(home, "show_time.txt"))
+        wid = main_window(display, p.pid)
+        box = other_window(display, p.pid, wid)
+        focused(display, box)
+        tabs = []
+        for _ in range(4):
+            mark = n.mark()
+            xdo(display, "key", "ctrl+Tab")
+            _, ms = n.wait(lambda w: w == "tab switched", mark)
+            tabs.append(ms)
+            time.sleep(0.2)
+        whole = time.perf_counter() - t0
+        return ({"show": [command + painted], "command": [command], "painted": [painted], "tab": tabs},
+                {"show": shown, "command": shown, "painted": shown, "tab": whole})
+    finally:
+        stop(p)
+
+
+def row_repop(exe, home, display):
+    job = os.path.join(home, "repop_job.do")
+    with open(job, "w") as f:
+        f.write(f'do "{os.path.join(HERE, "dialog_repopulate.do")}"\nquietly timer list\n'
+                "tempname fh\nfile open `fh' using repop_times.txt, write replace text\n"
+                "file write `fh' \"`r(t1)' `r(t2)'\" _n\nfile close `fh'\n")
+    p, n, t0 = start(exe, job, home, display)
+    try:
+        path = os.path.join(home, "repop_times.txt")
+        end = time.monotonic() + WAIT_S
+        while not os.path.exists(path) and time.monotonic() < end:
+            time.sleep(0.05)
+        time.sleep(0.2)
+        with open(path) as f:
+            t1, t2 = (float(x) for x in f.read().split())
+        os.remove(path)
+        whole = time.perf_counter() - t0
+        return {"combo": [t1 / 10 * 1000], "list": [t2 / 10 * 1000]}, {"combo": whole, "list": whole}
+    finally:
+        stop(p)
+
+
+def row_builder(exe, home, display):
+    p, n, t0 = start(exe, "builder.do", home, display)
+    try:
+        n.wait(box_painted)
+        wid = main_window(display, p.pid)
+        box = other_window(display, p.pid, wid)
+        focused(display, box)
+        # The expression field has the focus: Tab reaches its button, Space presses it.
+        mark = n.mark()
+        xdo(display, "key", "Tab")
+        time.sleep(0.2)
+        xdo(display, "key", "space")
+        _, ms = n.wait(box_painted, mark)
+        whole = time.perf_counter() - t0
+        other_window(display, p.pid, wid, "^Expression builder$")
+        return {"open": [ms]}, {"open": whole}
+    finally:
+        stop(p)
+
+
 ROWS = {
     "results": row_results,
     "variables": row_variables,
     "review": row_review,
     "menu": row_menu,
+    "dialog": row_dialog,
+    "repop": row_repop,
+    "builder": row_builder,
 }
 # (row, figure, label, target in ms)
 SHOWN = [
@@ -329,6 +435,13 @@ SHOWN = [
     ("variables", "refresh", "Variables pane refresh, 10,000 variables", 50.0),
     ("review", "filter", "Review filter over 32,000 entries", 20.0),
     ("menu", "open", "Edit menu open, 1,250 user records", 50.0),
+    ("dialog", "show", "_dialog show of 5 tabs and 200 controls to its painted box (bound)", 200.0),
+    ("dialog", "command", "  of which the command (loading, windows, widgets)", 200.0),
+    ("dialog", "painted", "  and the box's creation to its first paint", 200.0),
+    ("dialog", "tab", "Tab switch of that box", 30.0),
+    ("repop", "combo", "repopulate of a combo box of 10,012 items", 50.0),
+    ("repop", "list", "repopulate of a list box of 10,012 items", 50.0),
+    ("builder", "open", "Expression builder opened with 10,000 variables", 100.0),
 ]
 
 
