@@ -18,33 +18,12 @@
 #include <QTest>
 
 #include "gui/qt/dialogs/qt_std_buttons.h"
+#include "picture_match.h"
 
 namespace {
 
 const int k_btnids[3] = {DLG_BTNID_HELP, DLG_BTNID_RESET, DLG_BTNID_COPY};
 enum { CELL = 24, LOOKS = 4 };
-
-// Channels may differ by 24, and at most 0.5% of the pixels by more.
-::testing::AssertionResult pictures_match(const QImage& got, const QString& path)
-{
-    QImage want(path);
-    if (want.isNull()) return ::testing::AssertionFailure() << "no expected picture " << path.toStdString();
-    QImage a = got.convertToFormat(QImage::Format_RGB32), b = want.convertToFormat(QImage::Format_RGB32);
-    if (a.size() != b.size())
-        return ::testing::AssertionFailure() << "size " << a.width() << "x" << a.height() << ", expected "
-                                             << b.width() << "x" << b.height();
-    long off = 0;
-    for (int y = 0; y < a.height(); y++)
-        for (int x = 0; x < a.width(); x++) {
-            QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                              std::abs(qBlue(p) - qBlue(q))});
-            if (d > 24) off++;
-        }
-    const long limit = (long)a.width() * a.height() / 200;
-    if (off > limit) return ::testing::AssertionFailure() << off << " pixels differ (at most " << limit << ")";
-    return ::testing::AssertionSuccess();
-}
 
 class DialogStdButtons : public ::testing::Test {
 protected:
@@ -152,7 +131,9 @@ TEST_F(DialogStdButtons, PicturesAndTheirPlace)
         EXPECT_EQ(pic.height(), c.size) << c.bitmap;
         // The circles leave their corners transparent; every picture is drawn
         // in its middle.
-        if (c.bitmap != 116 && c.bitmap != 159) EXPECT_EQ(qAlpha(pic.pixel(0, 0)), 0) << c.bitmap;
+        if (c.bitmap != 116 && c.bitmap != 159) {
+            EXPECT_EQ(qAlpha(pic.pixel(0, 0)), 0) << c.bitmap;
+        }
         EXPECT_EQ(qAlpha(pic.pixel(c.size / 2, c.size / 2)), 255) << c.bitmap;
     }
     EXPECT_TRUE(qtdlg_std_picture(7).isNull());
