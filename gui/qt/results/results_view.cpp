@@ -161,37 +161,50 @@ void qt_results_view::refresh()
 void qt_results_view::line_arrived(int added, int old_top)
 {
     if (added < 0) return;
-    if (pane_->top_line != old_top) {
-        // The text moved: with fast scrolling, once per tick for a burst.
-        pending_scroll_lines_++;
+    const int newest = pane_->line_count - 1;
+    if (pane_->top_line != old_top || scroll_timer_.isActive()) {
+        // The text moved, or a move waits: with fast scrolling the pixels
+        // move once per tick for a burst, and the lines that came meanwhile
+        // are painted after them.
+        if (unpainted_line_ < 0 || newest < unpainted_line_) unpainted_line_ = newest;
+        if (pane_->top_line != old_top) pending_scroll_lines_++;
         if (!g_set.fastscroll) deferred_scroll();
         else if (!scroll_timer_.isActive()) scroll_timer_.start();
         return;
     }
-    if (scroll_timer_.isActive()) return;
     update_scrollbar();
-    const int row = pane_->line_count - pane_->top_line - 1;
+    const int row = newest - pane_->top_line;
     viewport()->update(0, row * pane_->line_height + pane_->top_margin, viewport()->width(),
                        pane_->line_height);
 }
 
 void qt_results_view::deferred_scroll()
 {
-    // Moves the pixels by the lines that arrived and repaints only the rows
-    // they uncover (and the newest row, which may have been replaced).
+    // Moves the pixels by the lines the text moved and repaints whole rows
+    // from the first line that arrived or changed since, or from the first
+    // row the move uncovered, down to the bottom edge. The part row below
+    // the last whole one moves up with the rest, so the repaint starts at a
+    // row's top, not where the uncovered band does.
     const int moved = pane_->top_line - shown_top_;
+    const int first_line = unpainted_line_;
+    unpainted_line_ = -1;
     pending_scroll_lines_ = 0;
     update_scrollbar();
     const int lh = pane_->line_height;
-    if (shown_top_ >= 0 && moved > 0 && moved < pane_->rows && lh > 0) {
-        const QRect area(0, pane_->top_margin, viewport()->width(), viewport()->height() - pane_->top_margin);
-        if (!back_.isNull()) back_.scroll(0, -moved * lh * devicePixelRatioF(), QRect(QPoint(0, 0), back_.size()));
-        viewport()->scroll(0, -moved * lh, area);
-        shown_top_ = pane_->top_line;
-        const int row = pane_->line_count - pane_->top_line - 1;
-        viewport()->update(0, row * lh + pane_->top_margin, viewport()->width(), lh);
+    if (shown_top_ >= 0 && moved >= 0 && moved < pane_->rows && lh > 0) {
+        if (moved > 0) {
+            const QRect area(0, pane_->top_margin, viewport()->width(), viewport()->height() - pane_->top_margin);
+            if (!back_.isNull()) back_.scroll(0, -moved * lh * devicePixelRatioF(), QRect(QPoint(0, 0), back_.size()));
+            viewport()->scroll(0, -moved * lh, area);
+            shown_top_ = pane_->top_line;
+        }
+        int row = pane_->rows - moved;
+        if (first_line >= 0) row = std::min(row, first_line - pane_->top_line);
+        const int y = std::max(row, 0) * lh + pane_->top_margin;
+        if (y < viewport()->height()) viewport()->update(0, y, viewport()->width(), viewport()->height() - y);
         return;
     }
+    shown_top_ = -1;
     viewport()->update();
 }
 
@@ -232,6 +245,11 @@ void qt_results_view::paintEvent(QPaintEvent* e)
     const uint32_t bg = styles[0].colour;
     const QColor background((int)(bg >> 16), (int)((bg >> 8) & 255), (int)(bg & 255));
     const int lh = pane_->line_height > 0 ? pane_->line_height : 1;
+    const bool whole = r.contains(QRect(QPoint(0, 0), size));
+    // While a move of the pixels waits, those outside the region still show
+    // the lines from shown_top_: a part paint draws the same lines, so that
+    // the move carries them along with the rest.
+    const int top = !whole && shown_top_ >= 0 && scroll_timer_.isActive() ? shown_top_ : pane_->top_line;
     // Row by row: each band is filled and drawn on its own, small enough
     // that the raster engine fills it at once on this thread.
     qt_line_geometry g{pane_->left_margin, 0, pane_->char_width, pane_->char_height, lh, fonts_.ascent};
@@ -244,19 +262,19 @@ void qt_results_view::paintEvent(QPaintEvent* e)
         const QRect band = QRect(area.left(), y, area.width(), lh) & area;
         if (band.isEmpty()) continue;
         p->fillRect(band, background);
-        const int i = pane_->top_line + row;
+        const int i = top + row;
         if (i >= 0 && i < pane_->line_count) {
             g.y = y;
             qt_paint_record(p, gui_pane_record(pane_, i), styles, QT_PAINT_SCREEN, fonts_, g, pane_, i);
         }
     }
-    if (r.contains(QRect(QPoint(0, 0), size)) || shown_top_ == pane_->top_line) shown_top_ = pane_->top_line;
+    if (whole) shown_top_ = pane_->top_line;
     if (buffered) {
         bp.end();
         const qreal dpr = devicePixelRatioF();
         vp.drawPixmap(r, back_, QRectF(r.topLeft() * dpr, r.size() * dpr));
     }
-    const int newest_row = pane_->line_count - 1 - pane_->top_line;
+    const int newest_row = pane_->line_count - 1 - top;
     if (g_output_note.open && !g_busy.executing && pane_ == &g_results_pane && newest_row >= first_row &&
         newest_row <= last_row) {
         g_output_note.open = false;

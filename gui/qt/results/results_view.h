@@ -65,6 +65,7 @@ private:
     QTimer select_timer_;      // drag autoscroll (10 ms)
     int pending_scroll_lines_ = 0;
     int shown_top_ = -1;       // top line the painted pixels show (-1: stale, paint all)
+    int unpainted_line_ = -1;  // first line that arrived while a move waited (-1: none)
     bool syncing_bar_ = false; // the scroll bar is being set from the pane
     int paints_ = 0;
 };
