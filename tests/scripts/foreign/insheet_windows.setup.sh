@@ -3,7 +3,7 @@
 # which sends them to the general reader. Each number column holds plain
 # decimals of every length up to past 32 characters, and one near-number
 # that must make it a string column (or, for the exponent forms, keep it
-# numeric).
+# numeric). The string column holds NULs, where its text ends.
 /usr/bin/python3 - <<'PY'
 import random
 rng = random.Random(50)
@@ -31,7 +31,7 @@ def make(name, rows, sep):
             cells[poison[r]] = odd[poison[r]]
         if rng.random() < 0.02:
             cells[rng.randrange(cols)] = rng.choice(["", ".a", ".z", "."])
-        s = "".join(rng.choice("abc xyz\xe9") for _ in range(rng.choice([0, 1, 7, 15, 16, 17, 31, 63, 64, 65, 127, 250])))
+        s = "".join(rng.choice("abc xyz\xe9\0") for _ in range(rng.choice([0, 1, 7, 15, 16, 17, 31, 63, 64, 65, 127, 250])))
         cells += [s, str(r)]
         if rng.random() < 0.01:
             cells = cells[:rng.randrange(1, len(cells))]
