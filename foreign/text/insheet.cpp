@@ -555,6 +555,17 @@ inline void note_field(type_evidence* ev, int col, const char* t, int len, int r
             ev->is_str[(size_t)col] = 1;
         return;
     }
+    if (len >= 1 && len <= 9) {
+        // Up to nine digits alone: a whole number below 2^31, typed by its
+        // size as number_code types it.
+        uint32_t n = 0;
+        int i = 0;
+        for (; i < len && sheet_is_digit(t[i]); i++) n = n * 10 + (uint32_t)(t[i] - '0');
+        if (i == len) {
+            code = std::max(code, (uint8_t)(n <= 100 ? CODE_BYTE : n <= 32740 ? CODE_INT : CODE_LONG));
+            return;
+        }
+    }
     if (plainly_fractional(t, len)) code = std::max(code, (uint8_t)(dbl ? CODE_DOUBLE : CODE_FLOAT));
     else if (!insheet_number(t, len, 0, &x)) ev->is_str[(size_t)col] = 1;
     else code = std::max(code, (uint8_t)number_code(x, dbl));

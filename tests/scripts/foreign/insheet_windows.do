@@ -17,7 +17,7 @@ program define sheet_sig
     global sheet_sig "`sig' `r(checksum)' `r(filelen)'"
 end
 
-local files "plain.csv plain.txt plainbig.csv plainshort0.csv plainshort1.csv plainshort2.csv plainshort3.csv"
+local files "plain.csv plain.txt plainbig.csv plainints.csv plainshort0.csv plainshort1.csv plainshort2.csv plainshort3.csv"
 foreach f of local files {
     foreach opts in "" "double" "nonames" "double nonames" {
         sheet_sig `f' "`opts'"
@@ -42,3 +42,7 @@ confirm string variable b
 assert a == 1.5 & b == "-"
 insheet using plainshort2.csv, clear
 assert x == -.5 & _N == 1
+insheet using plainints.csv, clear
+confirm byte variable c100 c7
+confirm int variable c101 c32740
+confirm long variable c32741 c999999999

@@ -49,6 +49,16 @@ make("plain.txt", 2000, "\t")
 # Large enough to be read in pieces on several threads, whose ends then
 # fall inside a window.
 make("plainbig.csv", 10000, ",")
+# Whole numbers whose largest value lies at each edge of the storage types.
+edges = [100, 101, 32740, 32741, 999999999, 7]
+with open("plainints.csv", "w") as f, open("quotedints.csv", "w") as g:
+    names = ",".join("c%d" % e for e in edges)
+    f.write(names + "\n")
+    g.write('"' + names[:2] + '"' + names[2:] + "\n")
+    for r in range(200):
+        row = ",".join(str(e if r == 77 else rng.randrange(e + 1)) for e in edges) + "\n"
+        f.write(row)
+        g.write(row)
 # Files shorter than one window, with and without a last line end.
 for i, body in enumerate(["a,b\n1.5,2", "a,b\n1.5,-\n", "x\n-.5", "x,y\n1,2\n3"]):
     with open("plainshort%d.csv" % i, "w") as f:
