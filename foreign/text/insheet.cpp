@@ -25,6 +25,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "kernel/base/alloc.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/poll.h"
@@ -44,6 +48,8 @@ enum {
     SHEET_THREADS = 4,             // threads of the type and load passes at most
     SHEET_PIECE_MIN = 1 << 22,     // bytes below which a file is one piece
     SHEET_POLL_ROWS = 4096,        // rows between two looks at Break on a worker
+    SHEET_PAD = 64,                // readable bytes after the file's bytes in memory
+    SHEET_WINDOW = 64,             // bytes whose field ends the reader finds at once
     CODE_BYTE = 1, CODE_INT = 2, CODE_LONG = 3, CODE_FLOAT = 4, CODE_DOUBLE = 5,
     CODE_STR0 = 6,                 // code 6 + n: a string of width n
     SHEET_VERSION_SHORT = 700,     // names cut to 8 characters below this version
@@ -68,6 +74,9 @@ struct sheet_reader {
     char sep;              // separator
     int64_t line;          // physical line number of the byte at p
     bool at_line_start;    // the last field ended its line (or nothing was read)
+    const char* wbase;     // start of the window of bytes last looked over for field ends
+    uint64_t wlen;         // bytes of that window (0: none yet)
+    uint64_t wends;        // bit i: wbase[i] is the separator or LF (bytes before end only)
 };
 
 // Skips the blanks that begin a line, and empty or blank lines whole.
@@ -175,6 +184,53 @@ void read_field(sheet_reader* r, sheet_field* f)
     f->text[f->len] = '\0';
 }
 
+// Bit i set where p[i] is the separator or LF, for the 64 bytes at p (which
+// must be readable: the file's bytes are followed by SHEET_PAD more).
+inline uint64_t end_bits(const char* p, char sep)
+{
+#if defined(__SSE2__)
+    const __m128i vs = _mm_set1_epi8(sep), vl = _mm_set1_epi8('\n');
+    uint64_t bits = 0;
+    for (int i = 0; i < 4; i++) {
+        const __m128i c = _mm_loadu_si128((const __m128i*)(p + 16 * i));
+        const int m = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(c, vs), _mm_cmpeq_epi8(c, vl)));
+        bits |= (uint64_t)(uint16_t)m << (16 * i);
+    }
+    return bits;
+#else
+    uint64_t bits = 0;
+    for (int i = 0; i < 64; i++)
+        if (p[i] == sep || p[i] == '\n') bits |= 1ULL << i;
+    return bits;
+#endif
+}
+
+// The first separator or LF at or after p, or the reader's end. The ends of
+// a window of 64 bytes are found at once and kept, so the next fields of
+// the line are found from the same bits.
+__attribute__((always_inline)) inline const char* field_end(sheet_reader* r, const char* p)
+{
+    const uint64_t o = (uint64_t)(p - r->wbase);
+    if (o < r->wlen) {
+        const uint64_t m = r->wends >> o;
+        if (m) return p + __builtin_ctzll(m);
+        // No end in the rest of the window: the field goes on past it.
+        if (r->end - r->wbase <= SHEET_WINDOW) return r->end;
+        p = r->wbase + SHEET_WINDOW;
+    }
+    for (;;) {
+        const int64_t left = r->end - p;
+        uint64_t m = end_bits(p, r->sep);
+        if (left < SHEET_WINDOW) m &= (1ULL << left) - 1;
+        r->wbase = p;
+        r->wlen = SHEET_WINDOW;
+        r->wends = m;
+        if (m) return p + __builtin_ctzll(m);
+        if (left <= SHEET_WINDOW) return r->end;
+        p += SHEET_WINDOW;
+    }
+}
+
 // One field of a file without double quotes, left in place in the file's
 // bytes: what read_field keeps of it, without the copy.
 struct sheet_span {
@@ -200,27 +256,10 @@ __attribute__((always_inline)) inline void read_span(sheet_reader* r, sheet_span
         return;
     }
     r->at_line_start = false;
-    const char sep = r->sep;
     const char* start = r->p;
     const char* p = start;
     const char* end = r->end;
-    // Eight bytes at a time: the lowest byte equal to the separator or LF
-    // is found exactly by the zero-byte test of the word xored with each.
-    constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
-    const uint64_t seps = ones * (uint8_t)sep, lfs = ones * (uint8_t)'\n';
-    while (end - p >= 8) {
-        uint64_t v;
-        memcpy(&v, p, 8);
-        const uint64_t a = v ^ seps, b = v ^ lfs;
-        const uint64_t hit = (((a - ones) & ~a) | ((b - ones) & ~b)) & highs;
-        if (hit) {
-            p += __builtin_ctzll(hit) >> 3;
-            break;
-        }
-        p += 8;
-    }
-    if (end - p < 8)
-        while (p < end && *p != sep && *p != '\n') ++p;
+    p = field_end(r, p);
     const int64_t n = p - start;
     const int kept = n < INSHEET_FIELD_MAX ? (int)n : (int)INSHEET_FIELD_MAX;
     if (p >= end) {
@@ -303,6 +342,39 @@ bool decimal_text(const char* t, int len)
     return p == e;
 }
 
+// True when the len bytes at t (at most 32, with 32 bytes readable from t)
+// are a sign, digits with at most one point among them, and one digit at
+// least: a plain decimal, which decimal_text accepts too. Found from the
+// masks of the digits and points of 32 bytes at once; false for any other
+// text, which decimal_text then judges.
+inline bool plain_decimal(const char* t, int len)
+{
+    if (len <= 0 || len > 32) return false;
+    uint32_t digit = 0, point = 0;
+#if defined(__SSE2__)
+    const __m128i below = _mm_set1_epi8('0' - 1), above = _mm_set1_epi8('9' + 1), dot = _mm_set1_epi8('.');
+    const __m128i lo = _mm_loadu_si128((const __m128i*)t), hi = _mm_loadu_si128((const __m128i*)(t + 16));
+    // Bytes from 0x80 compare as negative, below '0'.
+    const __m128i dlo = _mm_and_si128(_mm_cmpgt_epi8(lo, below), _mm_cmplt_epi8(lo, above));
+    const __m128i dhi = _mm_and_si128(_mm_cmpgt_epi8(hi, below), _mm_cmplt_epi8(hi, above));
+    digit = (uint32_t)(uint16_t)_mm_movemask_epi8(dlo) | (uint32_t)_mm_movemask_epi8(dhi) << 16;
+    point = (uint32_t)(uint16_t)_mm_movemask_epi8(_mm_cmpeq_epi8(lo, dot)) |
+            (uint32_t)_mm_movemask_epi8(_mm_cmpeq_epi8(hi, dot)) << 16;
+#else
+    for (int i = 0; i < len; i++) {
+        if (sheet_is_digit(t[i])) digit |= 1u << i;
+        else if (t[i] == '.') point |= 1u << i;
+    }
+#endif
+    const uint32_t field = len == 32 ? ~0u : (1u << len) - 1;
+    const uint32_t sign = t[0] == '-' || t[0] == '+';
+    // What is neither a digit nor the leading sign: nothing, or one point.
+    const uint32_t other = ~digit & field & ~sign;
+    if (other & (other - 1)) return false;
+    if (other && !(other & point)) return false;
+    return (digit & field) != 0;
+}
+
 int storage_type(int code)
 {
     return code >= CODE_STR0 ? code - CODE_STR0 : ST_BYTE + code - CODE_BYTE;
@@ -352,6 +424,9 @@ sheet_reader piece_reader(const sheet_piece& pc, char sep)
     r.sep = sep;
     r.line = pc.line;
     r.at_line_start = true;
+    r.wbase = pc.begin;
+    r.wlen = 0;
+    r.wends = 0;
     return r;
 }
 
@@ -476,8 +551,20 @@ inline void note_field(type_evidence* ev, int col, const char* t, int len, int r
     uint8_t& code = ev->code[(size_t)col];
     if (code == CODE_DOUBLE) {
         // No number raises the code further: only whether it is one counts.
-        if (!decimal_text(t, len) && !insheet_number(t, len, 0, &x)) ev->is_str[(size_t)col] = 1;
+        if (!plain_decimal(t, len) && !decimal_text(t, len) && !insheet_number(t, len, 0, &x))
+            ev->is_str[(size_t)col] = 1;
         return;
+    }
+    if (len >= 1 && len <= 9) {
+        // Up to nine digits alone: a whole number below 2^31, typed by its
+        // size as number_code types it.
+        uint32_t n = 0;
+        int i = 0;
+        for (; i < len && sheet_is_digit(t[i]); i++) n = n * 10 + (uint32_t)(t[i] - '0');
+        if (i == len) {
+            code = std::max(code, (uint8_t)(n <= 100 ? CODE_BYTE : n <= 32740 ? CODE_INT : CODE_LONG));
+            return;
+        }
     }
     if (plainly_fractional(t, len)) code = std::max(code, (uint8_t)(dbl ? CODE_DOUBLE : CODE_FLOAT));
     else if (!insheet_number(t, len, 0, &x)) ev->is_str[(size_t)col] = 1;
@@ -651,6 +738,9 @@ int shape_pass(sheet_run* s, int64_t* fail_line)
     r.sep = s->sep;
     r.line = s->first_line;
     r.at_line_start = true;
+    r.wbase = r.p;
+    r.wlen = 0;
+    r.wends = 0;
     sheet_field f;
     sheet_piece pc = {r.p, nullptr, r.line, 0, 0, false};
     int64_t lines = 0;
@@ -872,11 +962,12 @@ int read_whole(const char* path, sheet_run* s)
         file_close(fd);
         return rc_message(RC_IO);
     }
-    s->buf = (char*)mem_alloc((size_t)size + 1);
+    s->buf = (char*)mem_alloc((size_t)size + SHEET_PAD);
     if (!s->buf) {
         file_close(fd);
         return rc_message(909);
     }
+    memset(s->buf + size, 0, SHEET_PAD);
     bool short_read = false;
     bool has_cr = false;
     if (size >= SHEET_PIECE_MIN) {
