@@ -1,6 +1,8 @@
 // Block reading of the rows of an estimation sample: see sample_rows.h.
 #include "kernel/estimation/sample_rows.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -223,7 +225,135 @@ void plain_kernel(const double* v, size_t st, int n, const double* f, int i, int
     }
 }
 
+// ---- the lower triangle in packed vectors ----
+//
+// The elements (i, l) of the triangle are laid out eight to a vector; every
+// lane takes its leading value v[i] and its other value v[l] out of the row
+// by a two-register permutation, so rows of up to 16 columns are read with
+// two loads. A lane does exactly what products_kernel does for its element:
+// nothing when v[i] is 0, +0 added when v[l] is 0, else (w v[i]) v[l] added
+// with the two-sum error. Rows without a zero skip the masks.
+
+enum {
+    TRI_MAX_ST = 16,  // widest row the permutation reaches
+    TRI_BATCH = 6     // vectors of sums kept in registers during one walk
+};
+
+template <int NB>
+__attribute__((target("avx512f")))
+void tri_batch(const double* v, size_t st, int n, const double* w, const int64_t* ia,
+               const int64_t* ib, double* s, double* e)
+{
+    __m512d S[NB], E[NB];
+    for (int g = 0; g < NB; g++) {
+        S[g] = _mm512_loadu_pd(s + 8 * g);
+        E[g] = _mm512_loadu_pd(e + 8 * g);
+    }
+    const bool two = st > 8;
+    const __mmask8 valid_lo = (__mmask8)(st >= 8 ? 0xFF : (1u << st) - 1);
+    const __mmask8 valid_hi = (__mmask8)(st > 8 ? (1u << (st - 8)) - 1 : 0);
+    const __m512d zero = _mm512_setzero_pd();
+    for (int r = 0; r < n; r++) {
+        const double* vr = v + (size_t)r * st;
+        // Padded rows: the loads may reach past the row, never past the block.
+        const __m512d lo8 = _mm512_loadu_pd(vr);
+        const __m512d hi8 = two ? _mm512_loadu_pd(vr + 8) : lo8;
+        const __mmask8 zeros = (__mmask8)(_mm512_mask_cmp_pd_mask(valid_lo, lo8, zero, _CMP_EQ_OQ) |
+                                          _mm512_mask_cmp_pd_mask(valid_hi, hi8, zero, _CMP_EQ_OQ));
+        const __m512d W = _mm512_set1_pd(w[r]);
+        if (!zeros) {
+            for (int g = 0; g < NB; g++) {
+                const __m512d A = _mm512_permutex2var_pd(lo8, _mm512_loadu_si512(ia + 8 * g), hi8);
+                const __m512d B = _mm512_permutex2var_pd(lo8, _mm512_loadu_si512(ib + 8 * g), hi8);
+                const __m512d p = _mm512_mul_pd(_mm512_mul_pd(W, A), B);
+                const __m512d t = _mm512_add_pd(S[g], p);
+                const __m512d z = _mm512_sub_pd(t, S[g]);
+                const __m512d err = _mm512_add_pd(_mm512_sub_pd(S[g], _mm512_sub_pd(t, z)),
+                                                  _mm512_sub_pd(p, z));
+                E[g] = _mm512_add_pd(E[g], err);
+                S[g] = t;
+            }
+        } else {
+            for (int g = 0; g < NB; g++) {
+                const __m512d A = _mm512_permutex2var_pd(lo8, _mm512_loadu_si512(ia + 8 * g), hi8);
+                const __m512d B = _mm512_permutex2var_pd(lo8, _mm512_loadu_si512(ib + 8 * g), hi8);
+                const __mmask8 lead = _mm512_cmp_pd_mask(A, zero, _CMP_NEQ_UQ);
+                const __mmask8 other = _mm512_cmp_pd_mask(B, zero, _CMP_NEQ_UQ);
+                const __m512d p = _mm512_maskz_mul_pd(other, _mm512_mul_pd(W, A), B);
+                const __m512d t = _mm512_add_pd(S[g], p);
+                const __m512d z = _mm512_sub_pd(t, S[g]);
+                const __m512d err = _mm512_add_pd(_mm512_sub_pd(S[g], _mm512_sub_pd(t, z)),
+                                                  _mm512_sub_pd(p, z));
+                E[g] = _mm512_mask_add_pd(E[g], lead, E[g], err);
+                S[g] = _mm512_mask_mov_pd(S[g], lead, t);
+            }
+        }
+    }
+    for (int g = 0; g < NB; g++) {
+        _mm512_storeu_pd(s + 8 * g, S[g]);
+        _mm512_storeu_pd(e + 8 * g, E[g]);
+    }
+}
+
+bool tri_packed_available()
+{
+    static const bool avx512 = __builtin_cpu_supports("avx512f");
+    return avx512;
+}
+
 }  // namespace
+
+void srows_products_tri(const double* v, size_t st, int n, const double* w, int lo, int hi,
+                        double* s, double* e, size_t stride)
+{
+    if (hi < lo || n <= 0) return;
+    if (st > TRI_MAX_ST || (size_t)hi >= st || !tri_packed_available()) {
+        for (int i = lo; i <= hi; i++)
+            products_kernel(v, st, n, w, i, lo, i, s + (size_t)i * stride + lo,
+                            e + (size_t)i * stride + lo);
+        return;
+    }
+    // The elements in row order of the triangle; spare lanes of the last
+    // vector read column 0 and are not stored.
+    enum { MAX_PAIRS = TRI_MAX_ST * (TRI_MAX_ST + 1) / 2, MAX_LANES = (MAX_PAIRS + 7) / 8 * 8 };
+    alignas(64) int64_t ia[MAX_LANES], ib[MAX_LANES];
+    alignas(64) double ss[MAX_LANES], ee[MAX_LANES];
+    size_t at[MAX_LANES];
+    int np = 0;
+    for (int i = lo; i <= hi; i++)
+        for (int l = lo; l <= i; l++) {
+            ia[np] = i;
+            ib[np] = l;
+            at[np] = (size_t)i * stride + (size_t)l;
+            ss[np] = s[at[np]];
+            ee[np] = e[at[np]];
+            np++;
+        }
+    const int groups = (np + 7) / 8;
+    for (int q = np; q < groups * 8; q++) {
+        ia[q] = ib[q] = 0;
+        ss[q] = ee[q] = 0;
+    }
+    for (int g0 = 0; g0 < groups; g0 += TRI_BATCH) {
+        const int nb = std::min<int>(TRI_BATCH, groups - g0);
+        const int64_t* a = ia + 8 * g0;
+        const int64_t* b = ib + 8 * g0;
+        double* ps = ss + 8 * g0;
+        double* pe = ee + 8 * g0;
+        switch (nb) {
+        case 1: tri_batch<1>(v, st, n, w, a, b, ps, pe); break;
+        case 2: tri_batch<2>(v, st, n, w, a, b, ps, pe); break;
+        case 3: tri_batch<3>(v, st, n, w, a, b, ps, pe); break;
+        case 4: tri_batch<4>(v, st, n, w, a, b, ps, pe); break;
+        case 5: tri_batch<5>(v, st, n, w, a, b, ps, pe); break;
+        default: tri_batch<6>(v, st, n, w, a, b, ps, pe); break;
+        }
+    }
+    for (int q = 0; q < np; q++) {
+        s[at[q]] = ss[q];
+        e[at[q]] = ee[q];
+    }
+}
 
 void srows_products_plain(const double* v, size_t st, int n, const double* f, int i, int lo, int hi,
                           double* s)

@@ -89,3 +89,12 @@ void srows_products_plain(const double* v, size_t st, int n, const double* f, in
 enum { SROWS_PAD = 8 };
 void srows_products(const double* v, size_t st, int n, const double* w, int i, int lo, int hi,
                     double* s, double* e);
+
+// The lower triangle of srows_products over columns lo..hi: for every i in
+// lo..hi, the sums and error terms of srows_products(v, st, n, w, i, lo, i)
+// at s[i * stride + l] and e[i * stride + l] (l = lo .. i). Each sum gets the
+// same additions in the same order, so the bits are those of the calls one
+// leading column at a time; the elements are only packed into vectors more
+// tightly and visited in one walk over the rows.
+void srows_products_tri(const double* v, size_t st, int n, const double* w, int lo, int hi,
+                        double* s, double* e, size_t stride);

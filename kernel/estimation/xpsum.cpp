@@ -263,9 +263,7 @@ int xpx_accum_plain(double* m, parse_ctx* ctx, float* mins, float* maxs, int use
                 double* v = rows.data() + (size_t)j * st;
                 for (int i = 1; i <= k; i++) v[i] -= m[i];
             }
-            for (int i = 1; i <= k; i++)
-                srows_products(rows.data(), st, r.n, w.data(), i, 1, i, m + (size_t)i * stride + 1,
-                               errs + (size_t)i * stride + 1);
+            srows_products_tri(rows.data(), st, r.n, w.data(), 1, k, m, errs, (size_t)stride);
         }
     } else {
         open_plain_rows(r, ctx, mode, rows);
@@ -276,9 +274,7 @@ int xpx_accum_plain(double* m, parse_ctx* ctx, float* mins, float* maxs, int use
                 for (int j = 0; j < r.n; j++) w[(size_t)j] /= scale;
             // Row 0 (the constant, value 1) gives the sum of weights, row i
             // the sums of w x_i and of w x_i x_l; zero values add nothing.
-            for (int i = 0; i <= k; i++)
-                srows_products(rows.data(), st, r.n, w.data(), i, 0, i, m + (size_t)i * stride,
-                               errs + (size_t)i * stride);
+            srows_products_tri(rows.data(), st, r.n, w.data(), 0, k, m, errs, (size_t)stride);
         }
     }
     fold_errors(m, errs, k, stride);
