@@ -54,6 +54,49 @@ int srows_add_var(srows_reader* r, int var)
     return (int)cols - 1;
 }
 
+namespace {
+
+// The rows of a block straight from the records in one walk, marker and
+// columns together, when rows are wanted, the marker is a byte and every
+// column a plain double variable read as it is. False (nothing done) when
+// the block does not qualify.
+bool read_marked_rows(srows_reader* r, dataset* ds, int64_t o0, int len)
+{
+    const int ncols = (int)r->cols.size();
+    if (!r->row_buf || r->fv || !r->extra.empty() || ncols == 0 || r->row_st < (size_t)ncols + 1 ||
+        ds->types[r->marker_var - 1] != ST_BYTE)
+        return false;
+    std::vector<int>& vars = r->plain_vars;
+    vars.clear();
+    for (int c = 0; c < ncols; c++) {
+        const int v = r->ctx->vars[r->cols[(size_t)c]];
+        if (r->operated[(size_t)c] || ds->types[v - 1] != ST_DOUBLE) return false;
+        vars.push_back(v);
+    }
+    std::vector<double>& rows = *r->row_buf;
+    const size_t st = r->row_st;
+    rows.resize(st * (size_t)len + SROWS_PAD, 0.0);
+    const int n = ds_get_marked_double_rows(o0, len, ds, r->marker_var, r->missing_marks, vars.data(),
+                                            ncols, rows.data() + 1, st, r->pick.data(), r->mark.data());
+    if (n < 0) return false;
+    for (int j = 0; j < n; j++) {
+        r->obs[(size_t)j] = o0 + r->pick[(size_t)j];
+        rows[(size_t)j * st] = 1.0;
+    }
+    if (r->weight_var > 0 && n > 0) {
+        double* cell = r->scratch.data();
+        ds_get_num_block(o0, len, ds, r->weight_var, cell);
+        for (int j = 0; j < n; j++) r->w[(size_t)j] = cell[r->pick[(size_t)j]];
+    } else {
+        std::fill(r->w.begin(), r->w.begin() + n, 1.0);
+    }
+    r->rows_filled = true;
+    r->n = n;
+    return true;
+}
+
+}  // namespace
+
 bool srows_next(srows_reader* r)
 {
     r->n = 0;
@@ -65,6 +108,7 @@ bool srows_next(srows_reader* r)
     poll_steps(len);
 
     double* cell = r->scratch.data();
+    if (read_marked_rows(r, ds, o0, len)) return true;
     ds_get_num_block(o0, len, ds, r->marker_var, cell);
     int n = 0;
     for (int i = 0; i < len; i++) {
