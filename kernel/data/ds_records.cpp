@@ -629,13 +629,18 @@ void ds_get_double_rows(int64_t first, const int* pick, int npick, dataset* ds, 
     }
 }
 
+namespace {
+// Records asked for ahead by the walks that read whole blocks of records.
+constexpr size_t ROWS_PREFETCH_AHEAD = 24;
+}  // namespace
+
 int ds_get_marked_double_rows(int64_t first, int count, dataset* ds, int marker, bool missing_too,
                               const int* vars, int nvars, double* out, size_t st, int* pick,
                               double* mark)
 {
     // Variables lying next to each other in the record and in the row are
     // copied together, in 16-byte pieces.
-    enum { MAX_RUNS = 64, PREFETCH_AHEAD = 24 };
+    enum { MAX_RUNS = 64 };
     struct field_run {
         size_t from;  // offset in the record
         int to;       // first position in the row
@@ -662,8 +667,8 @@ int ds_get_marked_double_rows(int64_t first, int count, dataset* ds, int marker,
         const uint8_t* rec = ds->seg[s] + (obs - per * s) * width;
         for (int i = 0; i < run; i++, rec += width) {
             // The walk waits on memory: ask for records well ahead.
-            __builtin_prefetch(rec + PREFETCH_AHEAD * width);
-            __builtin_prefetch(rec + PREFETCH_AHEAD * width + width - 1);
+            __builtin_prefetch(rec + ROWS_PREFETCH_AHEAD * width);
+            __builtin_prefetch(rec + ROWS_PREFETCH_AHEAD * width + width - 1);
             const int8_t v = (int8_t)rec[moff];
             if (v == 0 || (v >= 101 && !missing_too)) continue;
             pick[n] = at + i;
@@ -733,8 +738,12 @@ void ds_get_num_blocks(int64_t first, int64_t count, dataset* ds, const int* var
         const uint64_t end = per * (s + 1);
         const int64_t run = (int64_t)(end - obs) < count ? (int64_t)(end - obs) : count;
         const uint8_t* rec = ds->seg[s] + (obs - per * s) * width;
-        for (int64_t i = 0; i < run; i++, rec += width)
+        for (int64_t i = 0; i < run; i++, rec += width) {
+            // The walk waits on memory: ask for records well ahead.
+            __builtin_prefetch(rec + ROWS_PREFETCH_AHEAD * width);
+            __builtin_prefetch(rec + ROWS_PREFETCH_AHEAD * width + width - 1);
             for (int q = 0; q < m; q++) memcpy(&dst[q][at + i], rec + off[q], 8);
+        }
         at += run;
         obs += (uint64_t)run;
         count -= run;
