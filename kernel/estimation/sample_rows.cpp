@@ -60,19 +60,25 @@ namespace {
 // columns together, when rows are wanted, the marker is a byte and every
 // column a plain double variable read as it is. False (nothing done) when
 // the block does not qualify.
-bool read_marked_rows(srows_reader* r, dataset* ds, int64_t o0, int len)
+bool direct_layout(const srows_reader* r, const dataset* ds)
 {
     const int ncols = (int)r->cols.size();
     if (!r->row_buf || r->fv || !r->extra.empty() || ncols == 0 || r->row_st < (size_t)ncols + 1 ||
-        ds->types[r->marker_var - 1] != ST_BYTE)
+        r->marker_var <= 0 || ds->types[r->marker_var - 1] != ST_BYTE)
         return false;
+    for (int c = 0; c < ncols; c++)
+        if (r->operated[(size_t)c] || ds->types[r->ctx->vars[r->cols[(size_t)c]] - 1] != ST_DOUBLE)
+            return false;
+    return true;
+}
+
+bool read_marked_rows(srows_reader* r, dataset* ds, int64_t o0, int len)
+{
+    const int ncols = (int)r->cols.size();
+    if (!direct_layout(r, ds)) return false;
     std::vector<int>& vars = r->plain_vars;
     vars.clear();
-    for (int c = 0; c < ncols; c++) {
-        const int v = r->ctx->vars[r->cols[(size_t)c]];
-        if (r->operated[(size_t)c] || ds->types[v - 1] != ST_DOUBLE) return false;
-        vars.push_back(v);
-    }
+    for (int c = 0; c < ncols; c++) vars.push_back(r->ctx->vars[r->cols[(size_t)c]]);
     std::vector<double>& rows = *r->row_buf;
     const size_t st = r->row_st;
     rows.resize(st * (size_t)len + SROWS_PAD, 0.0);
@@ -97,6 +103,11 @@ bool read_marked_rows(srows_reader* r, dataset* ds, int64_t o0, int len)
 
 }  // namespace
 
+bool srows_rows_direct(const srows_reader* r)
+{
+    return ds_current && direct_layout(r, ds_current);
+}
+
 bool srows_next(srows_reader* r)
 {
     r->n = 0;
@@ -105,7 +116,7 @@ bool srows_next(srows_reader* r)
     const int64_t o0 = r->next;
     const int len = (int)std::min<int64_t>(SROWS_BLOCK, r->last - o0 + 1);
     r->next = o0 + len;
-    poll_steps(len);
+    if (!r->quiet) poll_steps(len);
 
     double* cell = r->scratch.data();
     if (read_marked_rows(r, ds, o0, len)) return true;
@@ -350,9 +361,16 @@ bool tri_packed_available()
 void srows_products_tri(const double* v, size_t st, int n, const double* w, int lo, int hi,
                         double* s, double* e, size_t stride)
 {
+    srows_products_tri_part(v, st, n, w, lo, hi, s, e, stride, 0, 1);
+}
+
+void srows_products_tri_part(const double* v, size_t st, int n, const double* w, int lo, int hi,
+                             double* s, double* e, size_t stride, int part, int parts)
+{
     if (hi < lo || n <= 0) return;
     if (st > TRI_MAX_ST || (size_t)hi >= st || !tri_packed_available()) {
-        for (int i = lo; i <= hi; i++)
+        // One leading column at a time, the columns shared out between the parts.
+        for (int i = lo + part; i <= hi; i += parts)
             products_kernel(v, st, n, w, i, lo, i, s + (size_t)i * stride + lo,
                             e + (size_t)i * stride + lo);
         return;
@@ -369,8 +387,6 @@ void srows_products_tri(const double* v, size_t st, int n, const double* w, int 
             ia[np] = i;
             ib[np] = l;
             at[np] = (size_t)i * stride + (size_t)l;
-            ss[np] = s[at[np]];
-            ee[np] = e[at[np]];
             np++;
         }
     const int groups = (np + 7) / 8;
@@ -378,8 +394,14 @@ void srows_products_tri(const double* v, size_t st, int n, const double* w, int 
         ia[q] = ib[q] = 0;
         ss[q] = ee[q] = 0;
     }
-    for (int g0 = 0; g0 < groups; g0 += TRI_BATCH) {
-        const int nb = std::min<int>(TRI_BATCH, groups - g0);
+    // This part's vectors; only their sums are read and written.
+    const int g_from = groups * part / parts, g_to = groups * (part + 1) / parts;
+    for (int q = 8 * g_from; q < std::min(np, 8 * g_to); q++) {
+        ss[q] = s[at[q]];
+        ee[q] = e[at[q]];
+    }
+    for (int g0 = g_from; g0 < g_to; g0 += TRI_BATCH) {
+        const int nb = std::min<int>(TRI_BATCH, g_to - g0);
         const int64_t* a = ia + 8 * g0;
         const int64_t* b = ib + 8 * g0;
         double* ps = ss + 8 * g0;
@@ -393,7 +415,7 @@ void srows_products_tri(const double* v, size_t st, int n, const double* w, int 
         default: tri_batch<6>(v, st, n, w, a, b, ps, pe); break;
         }
     }
-    for (int q = 0; q < np; q++) {
+    for (int q = 8 * g_from; q < std::min(np, 8 * g_to); q++) {
         s[at[q]] = ss[q];
         e[at[q]] = ee[q];
     }

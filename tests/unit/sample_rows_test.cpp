@@ -4,6 +4,7 @@
 // leading value is 0, tails shorter than a vector and runs longer than one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -173,6 +174,19 @@ TEST(SampleRowsTest, TriangleMatchesProductsOneLeadingColumnAtATime)
         for (size_t q = 0; q < s.size(); q++) {
             ASSERT_TRUE(same_bits(s[q], rs[q])) << "element " << q / stride << "," << q % stride;
             ASSERT_TRUE(same_bits(e[q], re[q])) << "element " << q / stride << "," << q % stride;
+        }
+        // Shared out in parts, every element is added once, by one part.
+        for (int parts : {2, 3}) {
+            std::vector<double> ps(rs.size()), pe(re.size());
+            for (size_t q = 0; q < ps.size(); q++) ps[q] = 0.5 + (double)q;
+            std::fill(pe.begin(), pe.end(), 1e-17);
+            for (int part = 0; part < parts; part++)
+                srows_products_tri_part(b.v.data(), b.st, b.n, b.w.data(), tc.lo, tc.hi, ps.data(), pe.data(),
+                                        stride, part, parts);
+            for (size_t q = 0; q < ps.size(); q++) {
+                ASSERT_TRUE(same_bits(ps[q], rs[q])) << parts << " parts, element " << q;
+                ASSERT_TRUE(same_bits(pe[q], re[q])) << parts << " parts, element " << q;
+            }
         }
     }
 }

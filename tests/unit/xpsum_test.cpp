@@ -167,10 +167,11 @@ bool same_bits(double a, double b)
 // The block accumulation gives, bit for bit, the sums of the row-by-row
 // definition: more observations than a block holds and no multiple of it,
 // missing values, zeros, a constant column, magnitudes whose products
-// overflow or fall to subnormals, weights, one observation.
+// overflow or fall to subnormals, weights, one observation, and samples
+// large enough for the passes to take two threads.
 TEST_F(XpsumTest, BlockSumsMatchTheRowByRowDefinition)
 {
-    const int64_t n = 5000;
+    const int64_t n = 140000;
     ds_truncate_obs(ds_, 0);
     add_obs(n);
     for (const char* name : {"c", "z", "t", "h"}) add_var(name, ST_DOUBLE);
