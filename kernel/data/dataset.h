@@ -404,6 +404,17 @@ void ds_get_num_blocks(int64_t first, int64_t count, dataset* ds, const int* var
 // Every variable must be stored as a double.
 void ds_get_double_rows(int64_t first, const int* pick, int npick, dataset* ds, const int* vars,
                         int nvars, double* out, size_t st);
+// The rows of the observations first..first+count-1 whose byte variable
+// marker is nonzero and not missing (missing too with missing_too), read in
+// one walk over the records: the j-th such observation's position in the
+// range goes to pick[j], its marker value (as ds_get_num reads it) to
+// mark[j] and its double variables vars[0..nvars-1] to out[j * st + c].
+// Returns the number of rows, or -1 (nothing read) when the variables lie in
+// more than 64 separate stretches of the record. The marker must be stored
+// as a byte and every variable as a double.
+int ds_get_marked_double_rows(int64_t first, int count, dataset* ds, int marker, bool missing_too,
+                              const int* vars, int nvars, double* out, size_t st, int* pick,
+                              double* mark);
 // Stores count values of in into var, observations first..first+count-1,
 // each exactly as ds_put_num stores it; whole runs of a segment at a time.
 void ds_put_num_block(int64_t first, int64_t count, dataset* ds, int var, const double* in);

@@ -629,6 +629,66 @@ void ds_get_double_rows(int64_t first, const int* pick, int npick, dataset* ds, 
     }
 }
 
+namespace {
+// Records asked for ahead by the walks that read whole blocks of records.
+constexpr size_t ROWS_PREFETCH_AHEAD = 24;
+}  // namespace
+
+int ds_get_marked_double_rows(int64_t first, int count, dataset* ds, int marker, bool missing_too,
+                              const int* vars, int nvars, double* out, size_t st, int* pick,
+                              double* mark)
+{
+    // Variables lying next to each other in the record and in the row are
+    // copied together, in 16-byte pieces.
+    enum { MAX_RUNS = 64 };
+    struct field_run {
+        size_t from;  // offset in the record
+        int to;       // first position in the row
+        int len;      // doubles
+    } runs[MAX_RUNS];
+    int nruns = 0;
+    for (int c = 0; c < nvars;) {
+        const size_t off = ds->offsets[vars[c] - 1];
+        int len = 1;
+        while (c + len < nvars && ds->offsets[vars[c + len] - 1] == off + 8 * (size_t)len) len++;
+        if (nruns == MAX_RUNS) return -1;
+        runs[nruns++] = {off, c, len};
+        c += len;
+    }
+    const size_t moff = ds->offsets[marker - 1];
+    const uint64_t per = ds->n_per_S;
+    const size_t width = ds->width;
+    uint64_t obs = (uint64_t)first;
+    int at = 0, n = 0;
+    while (at < count) {
+        const uint32_t s = ds->map[obs >> DS_MAP_SHIFT][obs & DS_MAP_MASK];
+        const uint64_t end = per * (s + 1);
+        const int run = (int64_t)(end - obs) < count - at ? (int)(end - obs) : count - at;
+        const uint8_t* rec = ds->seg[s] + (obs - per * s) * width;
+        for (int i = 0; i < run; i++, rec += width) {
+            // The walk waits on memory: ask for records well ahead.
+            __builtin_prefetch(rec + ROWS_PREFETCH_AHEAD * width);
+            __builtin_prefetch(rec + ROWS_PREFETCH_AHEAD * width + width - 1);
+            const int8_t v = (int8_t)rec[moff];
+            if (v == 0 || (v >= 101 && !missing_too)) continue;
+            pick[n] = at + i;
+            mark[n] = v < 101 ? (double)v : ds_missing_code((uint32_t)(v - 101));
+            double* row = out + (size_t)n * st;
+            for (int q = 0; q < nruns; q++) {
+                const uint8_t* src = rec + runs[q].from;
+                double* dst = row + runs[q].to;
+                int len = runs[q].len;
+                for (; len >= 2; len -= 2, src += 16, dst += 2) memcpy(dst, src, 16);
+                if (len) memcpy(dst, src, 8);
+            }
+            n++;
+        }
+        at += run;
+        obs += (uint64_t)run;
+    }
+    return n;
+}
+
 void ds_put_num_block(int64_t first, int64_t count, dataset* ds, int var, const double* in)
 {
     const int type = ds->types[var - 1];
@@ -678,8 +738,12 @@ void ds_get_num_blocks(int64_t first, int64_t count, dataset* ds, const int* var
         const uint64_t end = per * (s + 1);
         const int64_t run = (int64_t)(end - obs) < count ? (int64_t)(end - obs) : count;
         const uint8_t* rec = ds->seg[s] + (obs - per * s) * width;
-        for (int64_t i = 0; i < run; i++, rec += width)
+        for (int64_t i = 0; i < run; i++, rec += width) {
+            // The walk waits on memory: ask for records well ahead.
+            __builtin_prefetch(rec + ROWS_PREFETCH_AHEAD * width);
+            __builtin_prefetch(rec + ROWS_PREFETCH_AHEAD * width + width - 1);
             for (int q = 0; q < m; q++) memcpy(&dst[q][at + i], rec + off[q], 8);
+        }
         at += run;
         obs += (uint64_t)run;
         count -= run;

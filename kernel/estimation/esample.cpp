@@ -316,7 +316,10 @@ int res_esample_var()
     const int k = ds->k;
     res_sample_marker = k;
     ds_note_vars_added(k);
-    for (int64_t o = 1; o <= ds->n; o++) ds_put_byte_cur(o, k, 0);
+    // Zero everywhere, a block of records at a time.
+    const std::vector<double> zeros(MARK_BLOCK, 0.0);
+    for (int64_t o = 1; o <= ds->n; o += MARK_BLOCK)
+        ds_put_num_block(o, std::min<int64_t>(MARK_BLOCK, ds->n - o + 1), ds, k, zeros.data());
     return 0;
 }
 

@@ -147,18 +147,35 @@ int regress_rss_pass(parse_ctx* ctx, double* sum, const double* b, int c, int co
     const int nreg = c - constant;
     srows_reader r;
     open_fit_rows(r, ctx, nreg);
+    // Plain double variables come as rows [1, y, x1 .. xnreg] straight from
+    // the records; the others as columns.
+    std::vector<double> rows, ys(SROWS_BLOCK);
+    r.row_buf = &rows;
+    r.row_st = (size_t)nreg + 2;
+    const size_t st = r.row_st;
     std::vector<double> fit(SROWS_BLOCK);
     while (srows_next(&r)) {
         if (g_break.pending) return g_break.pending;
-        // x'b column by column: each fitted value adds its terms in the
+        // x'b regressor by regressor: each fitted value adds its terms in the
         // order of the regressors, as one observation at a time would.
         std::fill(fit.begin(), fit.begin() + r.n, 0.0);
-        for (int i = 0; i < nreg; i++) {
-            if (b[i] == 0) continue;
-            const double* x = srows_col(&r, i + 1);
-            for (int j = 0; j < r.n; j++) fit[(size_t)j] += x[j] * b[i];
+        const double* y;
+        if (r.rows_filled) {
+            for (int i = 0; i < nreg; i++) {
+                if (b[i] == 0) continue;
+                const double* x = rows.data() + 2 + i;
+                for (int j = 0; j < r.n; j++) fit[(size_t)j] += x[(size_t)j * st] * b[i];
+            }
+            for (int j = 0; j < r.n; j++) ys[(size_t)j] = rows[(size_t)j * st + 1];
+            y = ys.data();
+        } else {
+            for (int i = 0; i < nreg; i++) {
+                if (b[i] == 0) continue;
+                const double* x = srows_col(&r, i + 1);
+                for (int j = 0; j < r.n; j++) fit[(size_t)j] += x[j] * b[i];
+            }
+            y = srows_col(&r, 0);
         }
-        const double* y = srows_col(&r, 0);
         for (int j = 0; j < r.n; j++) {
             const double f = constant ? fit[(size_t)j] + b[c - 1] : fit[(size_t)j];
             const double e = y[j] - f;

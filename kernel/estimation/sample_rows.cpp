@@ -1,6 +1,8 @@
 // Block reading of the rows of an estimation sample: see sample_rows.h.
 #include "kernel/estimation/sample_rows.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -52,6 +54,60 @@ int srows_add_var(srows_reader* r, int var)
     return (int)cols - 1;
 }
 
+namespace {
+
+// The rows of a block straight from the records in one walk, marker and
+// columns together, when rows are wanted, the marker is a byte and every
+// column a plain double variable read as it is. False (nothing done) when
+// the block does not qualify.
+bool direct_layout(const srows_reader* r, const dataset* ds)
+{
+    const int ncols = (int)r->cols.size();
+    if (!r->row_buf || r->fv || !r->extra.empty() || ncols == 0 || r->row_st < (size_t)ncols + 1 ||
+        r->marker_var <= 0 || ds->types[r->marker_var - 1] != ST_BYTE)
+        return false;
+    for (int c = 0; c < ncols; c++)
+        if (r->operated[(size_t)c] || ds->types[r->ctx->vars[r->cols[(size_t)c]] - 1] != ST_DOUBLE)
+            return false;
+    return true;
+}
+
+bool read_marked_rows(srows_reader* r, dataset* ds, int64_t o0, int len)
+{
+    const int ncols = (int)r->cols.size();
+    if (!direct_layout(r, ds)) return false;
+    std::vector<int>& vars = r->plain_vars;
+    vars.clear();
+    for (int c = 0; c < ncols; c++) vars.push_back(r->ctx->vars[r->cols[(size_t)c]]);
+    std::vector<double>& rows = *r->row_buf;
+    const size_t st = r->row_st;
+    rows.resize(st * (size_t)len + SROWS_PAD, 0.0);
+    const int n = ds_get_marked_double_rows(o0, len, ds, r->marker_var, r->missing_marks, vars.data(),
+                                            ncols, rows.data() + 1, st, r->pick.data(), r->mark.data());
+    if (n < 0) return false;
+    for (int j = 0; j < n; j++) {
+        r->obs[(size_t)j] = o0 + r->pick[(size_t)j];
+        rows[(size_t)j * st] = 1.0;
+    }
+    if (r->weight_var > 0 && n > 0) {
+        double* cell = r->scratch.data();
+        ds_get_num_block(o0, len, ds, r->weight_var, cell);
+        for (int j = 0; j < n; j++) r->w[(size_t)j] = cell[r->pick[(size_t)j]];
+    } else {
+        std::fill(r->w.begin(), r->w.begin() + n, 1.0);
+    }
+    r->rows_filled = true;
+    r->n = n;
+    return true;
+}
+
+}  // namespace
+
+bool srows_rows_direct(const srows_reader* r)
+{
+    return ds_current && direct_layout(r, ds_current);
+}
+
 bool srows_next(srows_reader* r)
 {
     r->n = 0;
@@ -60,9 +116,10 @@ bool srows_next(srows_reader* r)
     const int64_t o0 = r->next;
     const int len = (int)std::min<int64_t>(SROWS_BLOCK, r->last - o0 + 1);
     r->next = o0 + len;
-    poll_steps(len);
+    if (!r->quiet) poll_steps(len);
 
     double* cell = r->scratch.data();
+    if (read_marked_rows(r, ds, o0, len)) return true;
     ds_get_num_block(o0, len, ds, r->marker_var, cell);
     int n = 0;
     for (int i = 0; i < len; i++) {
@@ -223,7 +280,146 @@ void plain_kernel(const double* v, size_t st, int n, const double* f, int i, int
     }
 }
 
+// ---- the lower triangle in packed vectors ----
+//
+// The elements (i, l) of the triangle are laid out eight to a vector; every
+// lane takes its leading value v[i] and its other value v[l] out of the row
+// by a two-register permutation, so rows of up to 16 columns are read with
+// two loads. A lane does exactly what products_kernel does for its element:
+// nothing when v[i] is 0, +0 added when v[l] is 0, else (w v[i]) v[l] added
+// with the two-sum error. Rows without a zero skip the masks.
+
+enum {
+    TRI_MAX_ST = 16,  // widest row the permutation reaches
+    TRI_BATCH = 6     // vectors of sums kept in registers during one walk
+};
+
+template <int NB>
+__attribute__((target("avx512f")))
+void tri_batch(const double* v, size_t st, int n, const double* w, const int64_t* ia,
+               const int64_t* ib, double* s, double* e)
+{
+    __m512d S[NB], E[NB];
+    for (int g = 0; g < NB; g++) {
+        S[g] = _mm512_loadu_pd(s + 8 * g);
+        E[g] = _mm512_loadu_pd(e + 8 * g);
+    }
+    const bool two = st > 8;
+    const __mmask8 valid_lo = (__mmask8)(st >= 8 ? 0xFF : (1u << st) - 1);
+    const __mmask8 valid_hi = (__mmask8)(st > 8 ? (1u << (st - 8)) - 1 : 0);
+    const __m512d zero = _mm512_setzero_pd();
+    for (int r = 0; r < n; r++) {
+        const double* vr = v + (size_t)r * st;
+        // Padded rows: the loads may reach past the row, never past the block.
+        const __m512d lo8 = _mm512_loadu_pd(vr);
+        const __m512d hi8 = two ? _mm512_loadu_pd(vr + 8) : lo8;
+        const __mmask8 zeros = (__mmask8)(_mm512_mask_cmp_pd_mask(valid_lo, lo8, zero, _CMP_EQ_OQ) |
+                                          _mm512_mask_cmp_pd_mask(valid_hi, hi8, zero, _CMP_EQ_OQ));
+        const __m512d W = _mm512_set1_pd(w[r]);
+        if (!zeros) {
+            for (int g = 0; g < NB; g++) {
+                const __m512d A = _mm512_permutex2var_pd(lo8, _mm512_loadu_si512(ia + 8 * g), hi8);
+                const __m512d B = _mm512_permutex2var_pd(lo8, _mm512_loadu_si512(ib + 8 * g), hi8);
+                const __m512d p = _mm512_mul_pd(_mm512_mul_pd(W, A), B);
+                const __m512d t = _mm512_add_pd(S[g], p);
+                const __m512d z = _mm512_sub_pd(t, S[g]);
+                const __m512d err = _mm512_add_pd(_mm512_sub_pd(S[g], _mm512_sub_pd(t, z)),
+                                                  _mm512_sub_pd(p, z));
+                E[g] = _mm512_add_pd(E[g], err);
+                S[g] = t;
+            }
+        } else {
+            for (int g = 0; g < NB; g++) {
+                const __m512d A = _mm512_permutex2var_pd(lo8, _mm512_loadu_si512(ia + 8 * g), hi8);
+                const __m512d B = _mm512_permutex2var_pd(lo8, _mm512_loadu_si512(ib + 8 * g), hi8);
+                const __mmask8 lead = _mm512_cmp_pd_mask(A, zero, _CMP_NEQ_UQ);
+                const __mmask8 other = _mm512_cmp_pd_mask(B, zero, _CMP_NEQ_UQ);
+                const __m512d p = _mm512_maskz_mul_pd(other, _mm512_mul_pd(W, A), B);
+                const __m512d t = _mm512_add_pd(S[g], p);
+                const __m512d z = _mm512_sub_pd(t, S[g]);
+                const __m512d err = _mm512_add_pd(_mm512_sub_pd(S[g], _mm512_sub_pd(t, z)),
+                                                  _mm512_sub_pd(p, z));
+                E[g] = _mm512_mask_add_pd(E[g], lead, E[g], err);
+                S[g] = _mm512_mask_mov_pd(S[g], lead, t);
+            }
+        }
+    }
+    for (int g = 0; g < NB; g++) {
+        _mm512_storeu_pd(s + 8 * g, S[g]);
+        _mm512_storeu_pd(e + 8 * g, E[g]);
+    }
+}
+
+bool tri_packed_available()
+{
+    static const bool avx512 = __builtin_cpu_supports("avx512f");
+    return avx512;
+}
+
 }  // namespace
+
+void srows_products_tri(const double* v, size_t st, int n, const double* w, int lo, int hi,
+                        double* s, double* e, size_t stride)
+{
+    srows_products_tri_part(v, st, n, w, lo, hi, s, e, stride, 0, 1);
+}
+
+void srows_products_tri_part(const double* v, size_t st, int n, const double* w, int lo, int hi,
+                             double* s, double* e, size_t stride, int part, int parts)
+{
+    if (hi < lo || n <= 0) return;
+    if (st > TRI_MAX_ST || (size_t)hi >= st || !tri_packed_available()) {
+        // One leading column at a time, the columns shared out between the parts.
+        for (int i = lo + part; i <= hi; i += parts)
+            products_kernel(v, st, n, w, i, lo, i, s + (size_t)i * stride + lo,
+                            e + (size_t)i * stride + lo);
+        return;
+    }
+    // The elements in row order of the triangle; spare lanes of the last
+    // vector read column 0 and are not stored.
+    enum { MAX_PAIRS = TRI_MAX_ST * (TRI_MAX_ST + 1) / 2, MAX_LANES = (MAX_PAIRS + 7) / 8 * 8 };
+    alignas(64) int64_t ia[MAX_LANES], ib[MAX_LANES];
+    alignas(64) double ss[MAX_LANES], ee[MAX_LANES];
+    size_t at[MAX_LANES];
+    int np = 0;
+    for (int i = lo; i <= hi; i++)
+        for (int l = lo; l <= i; l++) {
+            ia[np] = i;
+            ib[np] = l;
+            at[np] = (size_t)i * stride + (size_t)l;
+            np++;
+        }
+    const int groups = (np + 7) / 8;
+    for (int q = np; q < groups * 8; q++) {
+        ia[q] = ib[q] = 0;
+        ss[q] = ee[q] = 0;
+    }
+    // This part's vectors; only their sums are read and written.
+    const int g_from = groups * part / parts, g_to = groups * (part + 1) / parts;
+    for (int q = 8 * g_from; q < std::min(np, 8 * g_to); q++) {
+        ss[q] = s[at[q]];
+        ee[q] = e[at[q]];
+    }
+    for (int g0 = g_from; g0 < g_to; g0 += TRI_BATCH) {
+        const int nb = std::min<int>(TRI_BATCH, g_to - g0);
+        const int64_t* a = ia + 8 * g0;
+        const int64_t* b = ib + 8 * g0;
+        double* ps = ss + 8 * g0;
+        double* pe = ee + 8 * g0;
+        switch (nb) {
+        case 1: tri_batch<1>(v, st, n, w, a, b, ps, pe); break;
+        case 2: tri_batch<2>(v, st, n, w, a, b, ps, pe); break;
+        case 3: tri_batch<3>(v, st, n, w, a, b, ps, pe); break;
+        case 4: tri_batch<4>(v, st, n, w, a, b, ps, pe); break;
+        case 5: tri_batch<5>(v, st, n, w, a, b, ps, pe); break;
+        default: tri_batch<6>(v, st, n, w, a, b, ps, pe); break;
+        }
+    }
+    for (int q = 8 * g_from; q < std::min(np, 8 * g_to); q++) {
+        s[at[q]] = ss[q];
+        e[at[q]] = ee[q];
+    }
+}
 
 void srows_products_plain(const double* v, size_t st, int n, const double* f, int i, int lo, int hi,
                           double* s)

@@ -49,6 +49,8 @@ struct srows_reader {
     std::vector<double>* row_buf = nullptr;
     size_t row_st = 0;
     bool rows_filled = false;
+    // A reader on a thread of its own leaves the poll counter alone.
+    bool quiet = false;
 };
 
 // Prepares a reader over first..last (clipped to 1..N). cols: the varlist
@@ -63,6 +65,11 @@ void srows_set_raw(srows_reader* r);
 // Adds variable var as a further column (its index is the number of
 // columns before it), read without operators.
 int srows_add_var(srows_reader* r, int var);
+// True when every block's rows come straight from the records (rows wanted,
+// a byte marker, every column a plain double variable read as it is): the
+// reads then touch nothing but the dataset's cells, and several readers may
+// walk the same range on threads of their own.
+bool srows_rows_direct(const srows_reader* r);
 // Reads the next block; false when the range is done. A block may hold no
 // rows. Adds the block's observations to the poll counter; a pending Break
 // is left for the caller to see with g_break.pending.
@@ -89,3 +96,17 @@ void srows_products_plain(const double* v, size_t st, int n, const double* f, in
 enum { SROWS_PAD = 8 };
 void srows_products(const double* v, size_t st, int n, const double* w, int i, int lo, int hi,
                     double* s, double* e);
+
+// The lower triangle of srows_products over columns lo..hi: for every i in
+// lo..hi, the sums and error terms of srows_products(v, st, n, w, i, lo, i)
+// at s[i * stride + l] and e[i * stride + l] (l = lo .. i). Each sum gets the
+// same additions in the same order, so the bits are those of the calls one
+// leading column at a time; the elements are only packed into vectors more
+// tightly and visited in one walk over the rows.
+void srows_products_tri(const double* v, size_t st, int n, const double* w, int lo, int hi,
+                        double* s, double* e, size_t stride);
+// Part part (0 .. parts - 1) of srows_products_tri: the parts share out the
+// elements of the triangle, each element in exactly one part, so parts run
+// on threads of their own write different elements.
+void srows_products_tri_part(const double* v, size_t st, int n, const double* w, int lo, int hi,
+                             double* s, double* e, size_t stride, int part, int parts);

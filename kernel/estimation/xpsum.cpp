@@ -6,16 +6,19 @@
 // use vector instructions for them (strict IEEE arithmetic is unchanged).
 #pragma GCC optimize("tree-vectorize", "vect-cost-model=dynamic")
 
+#include <atomic>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/poll.h"
+#include "kernel/base/run_parts.h"
 #include "kernel/data/dataset.h"
 #include "kernel/base/alloc.h"
 #include "kernel/base/missing.h"
@@ -189,6 +192,61 @@ void block_rows(const srows_reader& r, int k, int mode, bool weighted, std::vect
         for (int j = 0; j < r.n; j++) rows[(size_t)j * st + 1] = r.mark[(size_t)j] - 1;
 }
 
+enum : int64_t {
+    PRODUCT_THREADS_MIN = 1 << 17  // observations from which a product pass takes two threads
+};
+
+// One pass of cross products over the sample: each block's rows [1, x1 ..
+// xk] and weights, readied by prep, add the triangle of columns lo..k to m
+// and errs (srows_products_tri). Over many observations whose rows come
+// straight from the records two threads walk the sample side by side, each
+// reading the rows itself and adding its own share of the elements, so that
+// every element still gets its additions in observation order. 0 or the
+// Break code.
+template <typename Prep>
+int product_pass(parse_ctx* ctx, int mode, int k, bool weighted, int lo, double* m, double* errs,
+                 int stride, Prep prep)
+{
+    const size_t st = (size_t)k + 1;
+    srows_reader r;
+    std::vector<double> rows, w;
+    open_plain_rows(r, ctx, mode, rows);
+    const bool two = r.last - r.next + 1 >= PRODUCT_THREADS_MIN && srows_rows_direct(&r) &&
+                     std::thread::hardware_concurrency() >= 2;
+    if (!two) {
+        while (srows_next(&r)) {
+            if (g_break.pending) return g_break.pending;
+            block_rows(r, k, mode, weighted, rows, w);
+            prep(rows, w, r.n);
+            srows_products_tri(rows.data(), st, r.n, w.data(), lo, k, m, errs, (size_t)stride);
+        }
+        return 0;
+    }
+    // The second reader leaves the polling to this thread's.
+    srows_reader r2;
+    std::vector<double> rows2, w2;
+    open_plain_rows(r2, ctx, mode, rows2);
+    r2.quiet = true;
+    std::atomic<bool> stop{false};
+    auto walk = [&](int part) {
+        srows_reader& rd = part == 0 ? r : r2;
+        std::vector<double>& rw = part == 0 ? rows : rows2;
+        std::vector<double>& ww = part == 0 ? w : w2;
+        while (!stop.load(std::memory_order_relaxed) && srows_next(&rd)) {
+            if (part == 0 && g_break.pending) {
+                stop.store(true, std::memory_order_relaxed);
+                break;
+            }
+            block_rows(rd, k, mode, weighted, rw, ww);
+            prep(rw, ww, rd.n);
+            srows_products_tri_part(rw.data(), st, rd.n, ww.data(), lo, k, m, errs, (size_t)stride,
+                                    part, 2);
+        }
+    };
+    run_parts(2, walk);
+    return g_break.pending;
+}
+
 }  // namespace
 
 int xpx_accum_plain(double* m, parse_ctx* ctx, float* mins, float* maxs, int use_weights, int mode,
@@ -255,31 +313,23 @@ int xpx_accum_plain(double* m, parse_ctx* ctx, float* mins, float* maxs, int use
         for (int i = 1; i <= k; i++) m[i] = m[(size_t)i * stride] / sw;  // the means, in row 0
         // Second pass: the cross products of the deviations from the means,
         // with the weights the first pass stored.
-        open_plain_rows(r, ctx, mode, rows);
-        while (srows_next(&r)) {
-            if (g_break.pending) return g_break.pending;
-            block_rows(r, k, mode, weighted, rows, w);
-            for (int j = 0; j < r.n; j++) {
-                double* v = rows.data() + (size_t)j * st;
-                for (int i = 1; i <= k; i++) v[i] -= m[i];
-            }
-            for (int i = 1; i <= k; i++)
-                srows_products(rows.data(), st, r.n, w.data(), i, 1, i, m + (size_t)i * stride + 1,
-                               errs + (size_t)i * stride + 1);
-        }
+        rc = product_pass(ctx, mode, k, weighted, 1, m, errs, stride,
+                          [&](std::vector<double>& rw, std::vector<double>&, int n) {
+                              for (int j = 0; j < n; j++) {
+                                  double* v = rw.data() + (size_t)j * st;
+                                  for (int i = 1; i <= k; i++) v[i] -= m[i];
+                              }
+                          });
+        if (rc) return rc;
     } else {
-        open_plain_rows(r, ctx, mode, rows);
-        while (srows_next(&r)) {
-            if (g_break.pending) return g_break.pending;
-            block_rows(r, k, mode, weighted, rows, w);
-            if (scale != 1)
-                for (int j = 0; j < r.n; j++) w[(size_t)j] /= scale;
-            // Row 0 (the constant, value 1) gives the sum of weights, row i
-            // the sums of w x_i and of w x_i x_l; zero values add nothing.
-            for (int i = 0; i <= k; i++)
-                srows_products(rows.data(), st, r.n, w.data(), i, 0, i, m + (size_t)i * stride,
-                               errs + (size_t)i * stride);
-        }
+        // Row 0 (the constant, value 1) gives the sum of weights, row i
+        // the sums of w x_i and of w x_i x_l; zero values add nothing.
+        rc = product_pass(ctx, mode, k, weighted, 0, m, errs, stride,
+                          [&](std::vector<double>&, std::vector<double>& ww, int n) {
+                              if (scale != 1)
+                                  for (int j = 0; j < n; j++) ww[(size_t)j] /= scale;
+                          });
+        if (rc) return rc;
     }
     fold_errors(m, errs, k, stride);
     for (int i = 0; i <= k; i++)

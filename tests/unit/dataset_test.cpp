@@ -707,4 +707,53 @@ TEST_F(DatasetTest, DoubleRowsOfPickedObservationsMatchCellReads)
     }
 }
 
+// The rows of the observations a byte marker keeps, read in one walk: the
+// positions, marker values and cells are those of the cell reads, across
+// segment boundaries, with variables adjacent in the record or not, and
+// missing markers kept only when asked for.
+TEST_F(DatasetTest, MarkedDoubleRowsMatchCellReads)
+{
+    ASSERT_NE(retune([](dataset* d) { d->seg_size_suggested = 1u << 20; }), nullptr);
+    for (int i = 0; i < 2; i++) ASSERT_EQ(ds_add_var(ds_, "s", ST_STR_MAX, nullptr), 0);
+    for (int i = 0; i < 4; i++) ASSERT_EQ(ds_add_var(ds_, "d", ST_DOUBLE, nullptr), 0);
+    ASSERT_EQ(ds_add_var(ds_, "m", ST_BYTE, nullptr), 0);
+    const int marker = 7;
+    const int64_t n = 20000;
+    ASSERT_EQ(ds_add_obs(ds_, n, 1), 0);
+    const int64_t per = ds_->n_per_S;
+    ASSERT_GT(n, 3 * per);
+    const double marks[] = {0, 1, -5, 100, 0, ds_missing_code(0), 2, ds_missing_code(3), 0, -127};
+    for (int64_t i = 1; i <= n; i++) {
+        for (int v = 3; v <= 6; v++) ds_put_num((double)(i * v) + 0.25 * v, i, ds_, v);
+        ds_put_num(marks[i % 10], i, ds_, marker);
+    }
+    const int in_order[] = {3, 4, 5, 6}, scattered[] = {6, 3, 5, 4};
+    const int64_t first = per - 3;
+    const int count = (int)(2 * per + 7);
+    for (const int* vars : {in_order, scattered})
+        for (bool missing_too : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "scattered " << (vars == scattered) << " missing " << missing_too);
+            const size_t st = 6;
+            std::vector<double> out((size_t)count * st, 12345.5), mark((size_t)count);
+            std::vector<int> pick((size_t)count);
+            const int got = ds_get_marked_double_rows(first, count, ds_, marker, missing_too, vars, 4,
+                                                      out.data() + 1, st, pick.data(), mark.data());
+            int j = 0;
+            for (int p = 0; p < count; p++) {
+                const double m = ds_get_num(first + p, ds_, marker);
+                if (m == 0 || (is_missing(m) && !missing_too)) continue;
+                ASSERT_LT(j, got);
+                ASSERT_EQ(pick[(size_t)j], p);
+                ASSERT_EQ(bits_of(mark[(size_t)j]), bits_of(m));
+                EXPECT_EQ(out[(size_t)j * st], 12345.5);  // the places between rows are left alone
+                for (int c = 0; c < 4; c++)
+                    ASSERT_EQ(bits_of(out[(size_t)j * st + 1 + (size_t)c]),
+                              bits_of(ds_get_num(first + p, ds_, vars[c]))) << j << " " << c;
+                EXPECT_EQ(out[(size_t)j * st + 5], 12345.5);
+                j++;
+            }
+            EXPECT_EQ(got, j);
+        }
+}
+
 }  // namespace

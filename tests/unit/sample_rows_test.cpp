@@ -4,6 +4,7 @@
 // leading value is 0, tails shorter than a vector and runs longer than one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -112,6 +113,82 @@ TEST(SampleRowsTest, NoRowsLeaveTheSumsAlone)
     srows_products_plain(b.v.data(), b.st, 0, b.w.data(), 0, 0, 3, s.data());
     EXPECT_EQ(s, (std::vector<double>{1, 2, 3, 4}));
     EXPECT_EQ(e, (std::vector<double>{0, 0, 0, 1e-20}));
+}
+
+// Rows for the triangle: mixed magnitudes as make_block, optionally without
+// zeros (every row then takes the unmasked path), with a constant column 0,
+// a column of -0 and +0, and products that overflow or fall to subnormals.
+block make_awkward_block(int n, int cols, unsigned seed, bool zeros)
+{
+    block b = make_block(n, cols, seed);
+    std::mt19937_64 gen(seed * 31u + 5u);
+    std::uniform_int_distribution<int> pick(0, 9);
+    for (int r = 0; r < n; r++) {
+        double* row = b.v.data() + (size_t)r * b.st;
+        for (int c = 0; c < cols; c++) {
+            if (!zeros && row[c] == 0) row[c] = 0.75 + c;
+            const int k = pick(gen);
+            if (k == 0 && cols > 2 && c == cols - 1) row[c] = 1e200;     // squares overflow
+            if (k == 1 && cols > 3 && c == 2) row[c] = -3e-160;         // products underflow
+            if (k == 2 && zeros && cols > 1 && c == 1) row[c] = -0.0;
+        }
+        if (cols > 1) row[0] = 1.0;
+        if (!zeros && b.w[(size_t)r] == 0) b.w[(size_t)r] = 2;
+    }
+    return b;
+}
+
+struct tri_case {
+    int cols;   // row width
+    int lo;     // first column
+    int hi;     // last column
+    int n;      // rows
+    bool zeros; // rows with zero values (the masked path)
+};
+
+// The triangle gives, bit for bit, the sums and error terms of
+// srows_products run one leading column at a time: packed lanes, several
+// batches of vectors, rows wider than the packing (the per-column path),
+// one row, and row counts that are no multiple of anything.
+TEST(SampleRowsTest, TriangleMatchesProductsOneLeadingColumnAtATime)
+{
+    const tri_case cases[] = {
+        {1, 0, 0, 5, true},     {9, 0, 8, 1, true},      {9, 0, 8, 2047, false},
+        {10, 1, 9, 333, true},  {10, 1, 9, 333, false},  {5, 2, 4, 17, true},
+        {16, 0, 15, 129, true}, {16, 0, 15, 129, false}, {8, 0, 7, 64, true},
+        {13, 3, 12, 250, false}, {20, 0, 19, 77, true},
+    };
+    for (const tri_case& tc : cases) {
+        SCOPED_TRACE(testing::Message() << "cols " << tc.cols << " lo " << tc.lo << " hi " << tc.hi
+                                        << " n " << tc.n << " zeros " << tc.zeros);
+        const block b = make_awkward_block(tc.n, tc.cols, 11u * tc.cols + tc.lo + tc.n, tc.zeros);
+        const size_t stride = (size_t)tc.cols + 3;
+        // Nonzero starting sums, as from earlier blocks.
+        std::vector<double> s(stride * tc.cols, 0.5), e(stride * tc.cols, 1e-17);
+        for (size_t q = 0; q < s.size(); q++) s[q] = 0.5 + (double)q;
+        std::vector<double> rs(s), re(e);
+        srows_products_tri(b.v.data(), b.st, b.n, b.w.data(), tc.lo, tc.hi, s.data(), e.data(), stride);
+        for (int i = tc.lo; i <= tc.hi; i++)
+            srows_products(b.v.data(), b.st, b.n, b.w.data(), i, tc.lo, i, rs.data() + (size_t)i * stride + tc.lo,
+                           re.data() + (size_t)i * stride + tc.lo);
+        for (size_t q = 0; q < s.size(); q++) {
+            ASSERT_TRUE(same_bits(s[q], rs[q])) << "element " << q / stride << "," << q % stride;
+            ASSERT_TRUE(same_bits(e[q], re[q])) << "element " << q / stride << "," << q % stride;
+        }
+        // Shared out in parts, every element is added once, by one part.
+        for (int parts : {2, 3}) {
+            std::vector<double> ps(rs.size()), pe(re.size());
+            for (size_t q = 0; q < ps.size(); q++) ps[q] = 0.5 + (double)q;
+            std::fill(pe.begin(), pe.end(), 1e-17);
+            for (int part = 0; part < parts; part++)
+                srows_products_tri_part(b.v.data(), b.st, b.n, b.w.data(), tc.lo, tc.hi, ps.data(), pe.data(),
+                                        stride, part, parts);
+            for (size_t q = 0; q < ps.size(); q++) {
+                ASSERT_TRUE(same_bits(ps[q], rs[q])) << parts << " parts, element " << q;
+                ASSERT_TRUE(same_bits(pe[q], re[q])) << parts << " parts, element " << q;
+            }
+        }
+    }
 }
 
 }  // namespace
