@@ -103,8 +103,11 @@ dlgw_handle dlgw_create(int kind, const char* cls, const char* text, int style, 
     g_dlgw.windows.emplace(w->handle, std::move(rec));
     if (style & DLGW_S_CHILD) dlgw_get(parent)->children.push_back(w->handle);
     else zorder_front(w);
-    if (g_dlgw_hooks.created) g_dlgw_hooks.created(w->handle);
+    // The back end may refuse the window by destroying it at once: the
+    // record is not touched after it is told.
     dlgw_handle h = w->handle;
+    if (g_dlgw_hooks.created) g_dlgw_hooks.created(h);
+    if (!dlgw_exists(h)) return 0;
     if (dlgw_send(h, DLGW_M_CREATE, (intptr_t)data) == -1) {
         dlgw_destroy(h);
         return 0;

@@ -53,8 +53,8 @@ protected:
         g_drive = nullptr;
         g_boxes.clear();
         g_modal.clear();
-        saved_ = *gui_frontend_current();
-        gui_frontend fe = saved_;
+        saved_ = gui_frontend_current();
+        gui_frontend fe = *saved_;
         fe.message_box = record_box;
         fe.frame_set_modal = record_modal;
         fe_ = fe;
@@ -66,7 +66,9 @@ protected:
     {
         g_dlgw_hooks.modal_loop = nullptr;
         g_dlgw_hooks.created = nullptr;
-        gui_frontend_install(&saved_);
+        // The table in force before, not a copy of it: a copy would go
+        // with the fixture while the kernel still points at it.
+        gui_frontend_install(saved_);
         g_drive = nullptr;
         ds_clear(1);
         DlgCtlTest::TearDown();
@@ -110,7 +112,8 @@ protected:
         return expression().substr((size_t)a, (size_t)(b - a));
     }
     static std::string help() { return dlgw_text(st()->help); }
-    gui_frontend saved_{}, fe_{};
+    const gui_frontend* saved_ = nullptr;
+    gui_frontend fe_{};
 };
 
 }  // namespace
