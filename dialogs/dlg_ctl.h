@@ -134,6 +134,14 @@ bool dlg_ctl_run_event(cls_node* control, const char* action, const char* label)
 // Runs the control's string member event (when present and not empty): the
 // action's result, true when there is none.
 bool dlg_ctl_run_member(cls_node* control, const char* event);
+// The same through the event guard, with the event's label (check boxes and
+// radio buttons: onclickon, onclickoff).
+void dlg_ctl_run_member_event(cls_node* control, const char* event, const char* label);
+// Sets the control's double member value (nothing when it has none).
+void dlg_ctl_set_value(cls_node* control, double v);
+// An edit window losing the focus: its selection is kept in the control's
+// iStart and iEnd, where insert and smartinsert find it.
+void dlg_ctl_remember_selection(cls_node* control, dlgw_handle edit);
 // An edit window's change notice: its text, cut to max characters, becomes
 // the control's value, then the control's onchange runs.
 void dlg_ctl_store_change(cls_node* control, dlgw_handle edit, size_t max);

@@ -37,32 +37,18 @@ void chk_sync_state(cls_node* c)
     if (frame) dlgw_show(frame, shown);
 }
 
-void set_value(cls_node* c, double v)
-{
-    cls_node* m = cls_follow(cls_member_node(c, "value"));
-    if (m && cls_type(m) == CLS_T_DOUBLE) cls_set_double(m, v);
-}
-
-void run_event(cls_node* c, const char* member, const char* label)
-{
-    const char* act = dlg_member_string(member, c);
-    if (!act || !*act) return;
-    std::string copy = act;
-    dlg_ctl_run_event(c, copy.c_str(), label);
-}
-
 void chk_clickon(cls_node* c)
 {
     dlgw_set_check(dlg_blob_handle("cwnd", c), DLGW_CHECK_ON);
-    set_value(c, 1);
-    run_event(c, "onclickon", "chk_msg_clickon");
+    dlg_ctl_set_value(c, 1);
+    dlg_ctl_run_member_event(c, "onclickon", "chk_msg_clickon");
 }
 
 void chk_clickoff(cls_node* c)
 {
     dlgw_set_check(dlg_blob_handle("cwnd", c), DLGW_CHECK_OFF);
-    set_value(c, 0);
-    run_event(c, "onclickoff", "chk_msg_clickoff");
+    dlg_ctl_set_value(c, 0);
+    dlg_ctl_run_member_event(c, "onclickoff", "chk_msg_clickoff");
 }
 
 // The group frame stays behind the controls it surrounds; a click on it is
@@ -81,7 +67,7 @@ int chk_seton()
     cls_node* c = dlg_ctl_current();
     cls_node* v = cls_follow(cls_member_node(c, "value"));
     if (!v) return dlg_ctl_missing("chk_seton value not found");
-    set_value(c, 1);
+    dlg_ctl_set_value(c, 1);
     if (dlg_blob_handle("cwnd", c)) chk_clickon(c);
     return 0;
 }
@@ -91,7 +77,7 @@ int chk_setoff()
     cls_node* c = dlg_ctl_current();
     cls_node* v = cls_follow(cls_member_node(c, "value"));
     if (!v) return dlg_ctl_missing("chk_setoff value not found");
-    set_value(c, 0);
+    dlg_ctl_set_value(c, 0);
     if (dlg_blob_handle("cwnd", c)) chk_clickoff(c);
     return 0;
 }

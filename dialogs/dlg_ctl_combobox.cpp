@@ -210,9 +210,7 @@ intptr_t combo_edit_proc(dlgw_handle h, int msg, intptr_t a, intptr_t b)
     case DLGW_M_KILLFOCUS:
     case DLGW_M_KEYDOWN:
     case DLGW_M_LBUTTONDOWN: {
-        dlgw_window* w = dlgw_get(h);
-        dlg_set_double_member(w->sel_start, "iStart", c);
-        dlg_set_double_member(w->sel_end, "iEnd", c);
+        dlg_ctl_remember_selection(c, h);
         // Enter and Escape close an open list, and are not the dialog's.
         dlgw_handle combo = dlg_blob_handle("cwnd", c);
         if (msg == DLGW_M_KEYDOWN && (a == DLGW_VK_RETURN || a == DLGW_VK_ESCAPE) && dlgw_combo_dropped(combo)) {

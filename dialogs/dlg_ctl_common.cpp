@@ -182,6 +182,28 @@ bool dlg_ctl_run_member(cls_node* control, const char* event)
     return dlg_ctl_run(control, copy.c_str());
 }
 
+void dlg_ctl_run_member_event(cls_node* control, const char* event, const char* label)
+{
+    const char* action = dlg_member_string(event, control);
+    if (!action || !*action) return;
+    std::string copy = action;  // the action may change the member
+    dlg_ctl_run_event(control, copy.c_str(), label);
+}
+
+void dlg_ctl_set_value(cls_node* control, double v)
+{
+    cls_node* m = cls_follow(cls_member_node(control, "value"));
+    if (m && cls_type(m) == CLS_T_DOUBLE) cls_set_double(m, v);
+}
+
+void dlg_ctl_remember_selection(cls_node* control, dlgw_handle edit)
+{
+    dlgw_window* w = dlgw_get(edit);
+    if (!w) return;
+    dlg_set_double_member(w->sel_start, "iStart", control);
+    dlg_set_double_member(w->sel_end, "iEnd", control);
+}
+
 void dlg_ctl_store_change(cls_node* control, dlgw_handle edit, size_t max)
 {
     std::string text = dlgw_text(edit);

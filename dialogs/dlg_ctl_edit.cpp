@@ -38,12 +38,9 @@ intptr_t edit_wndproc(dlgw_handle h, int msg, intptr_t a, intptr_t b)
 {
     cls_node* c = dlg_window_object(h);
     switch (msg) {
-    case DLGW_M_KILLFOCUS: {
-        dlgw_window* w = dlgw_get(h);
-        dlg_set_double_member(w->sel_start, "iStart", c);
-        dlg_set_double_member(w->sel_end, "iEnd", c);
+    case DLGW_M_KILLFOCUS:
+        dlg_ctl_remember_selection(c, h);
         break;
-    }
     case DLGW_M_LBUTTONDOWN: {
         if (dlg_control_hooks(h, msg, a, b)) return 1;
         // A click enables the field, focuses it and runs onclick.

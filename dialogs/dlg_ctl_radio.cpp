@@ -33,20 +33,6 @@ int text_width(dlgw_handle h, const char* text)
     return w;
 }
 
-void set_value(cls_node* c, double v)
-{
-    cls_node* m = cls_follow(cls_member_node(c, "value"));
-    if (m && cls_type(m) == CLS_T_DOUBLE) cls_set_double(m, v);
-}
-
-void run_event(cls_node* c, const char* member, const char* label)
-{
-    const char* act = dlg_member_string(member, c);
-    if (!act || !*act) return;
-    std::string copy = act;
-    dlg_ctl_run_event(c, copy.c_str(), label);
-}
-
 cls_node* first_of(cls_node* c)
 {
     const void* b = dlg_member_blob("firstkey", c);
@@ -74,13 +60,13 @@ intptr_t radio_proc(dlgw_handle h, int msg, intptr_t a, intptr_t b)
         dlgw_handle first = (dlgw_handle)dlgw_prop(h, "first");
         if (a == DLGW_CHECK_ON) {
             dlgw_handle last = (dlgw_handle)dlgw_prop(first, "last");
-            if (last && last != h && dlgw_exists(last)) set_value(dlg_window_object(last), 0);
+            if (last && last != h && dlgw_exists(last)) dlg_ctl_set_value(dlg_window_object(last), 0);
             dlgw_set_prop(first, "last", (int64_t)h);
-            set_value(c, 1);
-            run_event(c, "onclickon", "rad_msg_clickon");
+            dlg_ctl_set_value(c, 1);
+            dlg_ctl_run_member_event(c, "onclickon", "rad_msg_clickon");
         } else if (a == DLGW_CHECK_OFF) {
-            set_value(c, 0);
-            run_event(c, "onclickoff", "rad_msg_clickoff");
+            dlg_ctl_set_value(c, 0);
+            dlg_ctl_run_member_event(c, "onclickoff", "rad_msg_clickoff");
         }
         if (dlgw_exists(h) && dlg_member_double("panebutton", c) == 1) dlgw_set_prop(dlgw_parent(h), "invalid", 1);
         return r;
@@ -100,7 +86,7 @@ int check_in_group(cls_node* c, bool value_first)
 {
     cls_node* v = cls_follow(cls_member_node(c, "value"));
     if (!v) return dlg_ctl_missing("rad_seton value not found");
-    if (value_first) set_value(c, 1);
+    if (value_first) dlg_ctl_set_value(c, 1);
     cls_node* first = first_of(c);
     if (!first) return dlg_ctl_missing("rad_seton firstkey not found");
     double lo = dlg_member_double("first", first), hi = dlg_member_double("last", first);
@@ -114,7 +100,7 @@ int check_in_group(cls_node* c, bool value_first)
             if (b && dlg_control_type(dlg_window_object(b)) == DLG_RADIO)
                 dlgw_set_check(b, id == dlgw_id(h) ? DLGW_CHECK_ON : DLGW_CHECK_OFF);
         }
-    set_value(c, 1);
+    dlg_ctl_set_value(c, 1);
     return 0;
 }
 

@@ -89,12 +89,9 @@ intptr_t edit_wndproc(dlgw_handle h, int msg, intptr_t a, intptr_t b)
         // main window's Variables pane.
         g_dlg_insert_target = {h, dlg_member_double("varname", c) == 1 ? 1 : 0};
         break;
-    case DLGW_M_KILLFOCUS: {
-        dlgw_window* w = dlgw_get(h);
-        dlg_set_double_member(w->sel_start, "iStart", c);
-        dlg_set_double_member(w->sel_end, "iEnd", c);
+    case DLGW_M_KILLFOCUS:
+        dlg_ctl_remember_selection(c, h);
         break;
-    }
     case DLGW_M_LBUTTONDOWN:
         if (dlg_control_hooks(h, msg, a, b)) return 1;
         dlgw_enable(h, true);
