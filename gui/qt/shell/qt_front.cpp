@@ -88,6 +88,21 @@ bool qt_front_wanted(int argc, char** argv)
 
 // ---- the display ----
 
+// The trial connection stays open until Qt has connected: an X server that
+// resets when its last client leaves (as a virtual server started for one
+// program does) would otherwise be resetting just as Qt connects, and Qt
+// would end the process.
+static struct {
+    void* conn = nullptr;
+    void (*disconnect)(void*) = nullptr;
+} g_trial_x;
+
+static void close_trial_connection()
+{
+    if (g_trial_x.conn) g_trial_x.disconnect(g_trial_x.conn);
+    g_trial_x.conn = nullptr;
+}
+
 // Qt ends the process when its X platform cannot connect, so the connection
 // is tried first with the X client library the platform itself loads. Other
 // platforms (offscreen, a Wayland plugin named explicitly) are Qt's to open.
@@ -115,7 +130,8 @@ static bool display_opens(std::string* why)
     if (xconnect && xerror && xdisconnect) {
         void* c = xconnect(display, nullptr);
         ok = c && xerror(c) == 0;
-        if (c) xdisconnect(c);
+        if (ok) g_trial_x = {c, xdisconnect};
+        else if (c) xdisconnect(c);
     }
     // The library stays loaded: Qt's X platform uses it too.
     if (!ok) *why = std::string("the display ") + display + " cannot be opened";
@@ -627,6 +643,7 @@ int qt_front_start(int argc, char** argv)
     // The window tests bring their own application.
     g_own_app = QApplication::instance() == nullptr;
     g_app = g_own_app ? new QApplication(app_argc, argv) : qApp;
+    close_trial_connection();
     g_app->setQuitOnLastWindowClosed(false);
     static qt_break_filter* break_filter = nullptr;
     if (!break_filter) {
