@@ -193,9 +193,11 @@ TEST_F(GeneralPrefsSheet, SavingWritesNothingWhileTheMainWindowIsMinimised)
         ASSERT_TRUE(frame.isMinimized());
         gui_prefs_save();
         EXPECT_EQ(pref("Overall", "Prefsave"), "(none)");
+        EXPECT_EQ(pref("DataEditor", "CopyVLabel"), "(none)");
     }
     gui_prefs_save();
     EXPECT_EQ(pref("Overall", "Prefsave"), "yes");
+    EXPECT_EQ(pref("DataEditor", "CopyVLabel"), "1");
 }
 
 }  // namespace
