@@ -20,6 +20,7 @@
 #include "graphics/render/gdi/gr_screen.h"
 #include "gui/models/sem/sem_signal.h"
 #include "gui/qt/sem/sem_text_dialog.h"
+#include "gui/qt/shell/time_notes.h"
 #include "kernel/base/changes.h"
 
 namespace {
@@ -426,8 +427,12 @@ void SemView::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton) return;
     const QPoint pt = e->position().toPoint();
+    const qt_note_clock::time_point t0 = qt_note_clock::now();
     gui_sem_press(model_, pt.x(), pt.y(), e->modifiers() & Qt::ShiftModifier,
                   e->modifiers() & Qt::ControlModifier);
+    // the press's hit test and selection, for the window benchmarks
+    if (qt_time_notes_on())
+        qt_time_note("sem press", std::chrono::duration<double, std::milli>(qt_note_clock::now() - t0).count());
     afterInput();
 }
 
