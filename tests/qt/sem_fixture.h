@@ -38,7 +38,8 @@ protected:
             std::ifstream model(std::string(ORVEX_QT_EXPECTED_DIR) + "/../fixtures/sem_model.do");
             ASSERT_TRUE(model.good());
             for (std::string line; std::getline(model, line);) {
-                if (!line.empty() && line[0] != '*') ASSERT_EQ(run(line), 0) << line;
+                if (line.empty() || line[0] == '*') continue;
+                ASSERT_EQ(run(line), 0) << line;
             }
             defined = true;
         }

@@ -179,3 +179,21 @@ TEST_F(SemViewTest, TextDialogAddsAText)
     EXPECT_NE(t.find("\"first\x1A" "second\"|add text"), std::string::npos);
 }
 
+
+TEST_F(SemViewTest, ModelOpensTheTextDialogToModify)
+{
+    std::string seen;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        auto* edit = dlg->findChild<QPlainTextEdit*>("sem_text_edit");
+        seen = dlg->windowTitle().toStdString() + "|" + (edit ? edit->toPlainText().toStdString() : "");
+        if (edit) edit->setPlainText("one\ntwo");
+        dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    ASSERT_EQ(run("_sedi showdialog d1 sg__textedit"), 0);
+    EXPECT_EQ(seen, "Modify text|");  // no text block text is known
+    run_queued();
+    ASSERT_EQ(received(), 2);
+    EXPECT_EQ(signal_text(1), "d1|SetTextSelected|one\x1Atwo|modify text");
+}

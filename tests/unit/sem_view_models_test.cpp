@@ -446,6 +446,22 @@ TEST(SemInteract, HandlesScaleAboutTheirAnchors)
     EXPECT_EQ(arg_of(sent[0]).substr(0, 7), "center ");
 }
 
+TEST(SemInteract, DeleteTellsTheModelOnlyOfTheDeletion)
+{
+    sem_test_diagram d;
+    auto& sent = sem_sent_lines();
+    gui_sem_delete_selection(d.v);  // nothing selected
+    EXPECT_TRUE(sent.empty());
+    click(d.v, d.px(0.7), d.py(0.7));
+    click(d.v, d.px(0.15), d.py(0.65), true);
+    EXPECT_TRUE(gui_sem_many_nodes_selected(d.v));
+    sent.clear();
+    gui_sem_delete_selection(d.v);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], "vima: sg__global.signal(\"d1\", \"Delete\", `\"\"', \"\")");
+    EXPECT_TRUE(d.v->selection.empty());
+}
+
 TEST(SemInteract, ScaledRectangles)
 {
     const sem_rect r{100, 100, 200, 150};  // 100 x 50

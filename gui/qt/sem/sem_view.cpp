@@ -38,8 +38,6 @@ std::vector<SemView*>& sem_views()
     return views;
 }
 
-QRect sem_qrect(const sem_rect& r) { return QRect(r.l, r.t, r.r - r.l, r.b - r.t); }
-
 // Grid lines into the white of the canvas raster, so that they lie under
 // everything the diagram drew.
 void sem_grid_into_raster(gr_raster* r, const sem_canvas& c)
@@ -525,4 +523,5 @@ void gui_sem_view_install()
 {
     g_gr_hooks.gui_sem_add_object = gui_sem_add_object;
     g_sem_open_text_dialog = sem_open_text_dialog;
+    g_gr_hooks.gui_sem_text_dialog = [](graph_device_context* rec) { sem_open_text_dialog(rec, true, 0, 0); };
 }
