@@ -10,6 +10,8 @@
 #include "kernel/base/convert.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/output/output.h"
+#include "kernel/system/paths.h"
+#include "test_paths.h"
 #include "tests/unit/syntax_fixture.h"
 
 namespace {
@@ -177,6 +179,52 @@ TEST_F(VarpropCmds, RecastChecksTheTypeBeforeItsDryRun)
             EXPECT_EQ(cmd, "recast " + t + " make model");
         }
     }
+}
+
+TEST_F(VarpropCmds, ARecastThatLosesDataAsksFirst)
+{
+    // The dry run runs the system's recast program.
+    const char* base = path_sysdir_get("BASE");
+    const std::string old_base = base ? base : "";
+    ASSERT_EQ(run_line(std::string("sysdir set BASE \"") + ORVEX_TEST_SOURCE_DIR + "system/base\""), 0);
+    ds_put_num(1.5, 1, ds_current, var_find_exact("price"));
+    ds_put_num(2, 2, ds_current, var_find_exact("price"));
+    ds_put_num(7, 1, ds_current, var_find_exact("weight"));
+
+    struct row {
+        const char* list;
+        const char* type;
+        int answer;
+        int result;
+        const char* command;  // after a built result
+        bool asked;
+    };
+    const row rows[] = {
+        {"price ", "byte", GUI_ID_YES, VARPROP_BUILT, "recast byte price, force", true},
+        {"price ", "byte", GUI_ID_NO, VARPROP_REFUSED, nullptr, true},
+        {"price ", "double", GUI_ID_YES, VARPROP_BUILT, "recast double price", false},
+        {"weight ", "byte", GUI_ID_YES, VARPROP_BUILT, "recast byte weight", false},
+        {"weight price ", "long", GUI_ID_YES, VARPROP_BUILT, "recast long weight price, force", true},
+    };
+    for (const row& r : rows) {
+        g_box_answer = r.answer;
+        std::string cmd;
+        EXPECT_EQ(gui_varprop_cmd_recast(r.list, r.type, 0, &cmd), r.result) << r.list << r.type;
+        if (r.command) EXPECT_EQ(cmd, r.command);
+        ASSERT_EQ(g_boxes.size(), r.asked ? 1u : 0u) << r.list << r.type;
+        if (r.asked) {
+            EXPECT_EQ(g_boxes[0].title, "Orvex");
+            EXPECT_EQ(g_boxes[0].instruction, "Possible loss of data");
+            EXPECT_EQ(g_boxes[0].content, "If you continue data precision will be lost.  Continue anyway?");
+            EXPECT_EQ(g_boxes[0].buttons, GUI_BTN_YES | GUI_BTN_NO);
+        }
+        g_boxes.clear();
+    }
+    // The dry runs changed nothing.
+    EXPECT_EQ(ds_current->types[var_find_exact("price") - 1], ST_FLOAT);
+    EXPECT_EQ(ds_current->types[var_find_exact("weight") - 1], ST_INT);
+    run_line("capture program drop recast");
+    run_line("sysdir set BASE \"" + old_base + "\"");
 }
 
 TEST_F(VarpropCmds, RecastWhileBusyIsRefusedWithTheBusyMessage)
