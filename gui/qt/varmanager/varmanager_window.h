@@ -17,15 +17,15 @@
 
 #include "gui/models/varmanager/varmanage_list.h"
 #include "gui/qt/panes/pane_common.h"
+#include "gui/qt/varmanager/notes_dialog.h"
 #include "gui/qt/varmanager/varprop_panel.h"
+#include "gui/qt/varmanager/vlabel_dialogs.h"
 
 class QDockWidget;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QTableView;
-class qt_notes_dialog;
-class qt_vlabel_manager;
 
 // The table model over the list: rows and cells come from the list, which
 // reads the interpreter's tables each time a cell is asked for.

@@ -80,8 +80,6 @@ qt_vlabel_manager::qt_vlabel_manager(QWidget* owner) : QDialog(owner)
     tree_ = new QTreeWidget(this);
     tree_->setColumnCount(1);
     tree_->setHeaderLabels({"Value Labels"});
-    tree_->setSortingEnabled(true);
-    tree_->sortByColumn(0, Qt::AscendingOrder);
     tree_->setContextMenuPolicy(Qt::CustomContextMenu);
     create_ = new QPushButton("Create Label", this);
     edit_label_ = new QPushButton("Edit Label", this);
@@ -141,8 +139,10 @@ void qt_vlabel_manager::refresh_labels()
     }
     const QSignalBlocker block(tree_);
     tree_->clear();
+    // The labels sorted by name, each label's values in the label's order.
     std::vector<vmv_label> labels;
     vmv_read_all(&labels);
+    std::stable_sort(labels.begin(), labels.end(), [](const vmv_label& a, const vmv_label& b) { return a.name < b.name; });
     QTreeWidgetItem* to_select = nullptr;
     for (const vmv_label& l : labels) {
         auto* top = new QTreeWidgetItem(tree_, {QString::fromUtf8(l.name.c_str())});
