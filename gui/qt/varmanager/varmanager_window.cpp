@@ -310,6 +310,8 @@ void qt_varmanager_window::apply_filter_now()
     const QString text = filter_->text();
     if (text.toUtf8() == applied_filter_.toUtf8()) return;
     applied_filter_ = text;
+    // The filter searches the columns the list shows.
+    for (int c = VML_COL_ORDER; c < VML_COLUMNS; c++) model_->list()->visible[c] = !view_->isColumnHidden(c);
     auto* sel = (vm_selection_model*)view_->selectionModel();
     sel->quiet = true;
     model_->set_filter(text);
