@@ -18,6 +18,7 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
+#include "gui/models/varmanager/ve_prefs.h"
 #include "gui/qt/varmanager/notes_dialog.h"
 #include "gui/qt/varmanager/varmanager_window.h"
 #include "gui/qt/varmanager/vlabel_dialogs.h"
@@ -248,6 +249,30 @@ TEST_F(VarManager, ClosingWithUnappliedEditsAsks)
     settle();
     EXPECT_EQ(queued(), "rename x y\r");
     EXPECT_EQ(gui_find_variable_editor(), nullptr);
+}
+
+TEST_F(VarManager, PlacementComesBackAndAFilterTakenBackAppliesNothing)
+{
+    make({{"alpha", "byte"}, {"beta", "byte"}});
+    qt_varmanager_window* w = open();
+    w->setGeometry(150, 120, 500, 300);  // inside the offscreen screen
+    settle();
+    reply() = GUI_ID_NO;
+    ASSERT_TRUE(w->close());
+    settle();
+    ASSERT_EQ(gui_find_variable_editor(), nullptr);
+    EXPECT_EQ(gui_ve_pref_manager()->current().left, 150);
+    EXPECT_EQ(gui_ve_pref_manager()->current().right, 650);
+    w = open();
+    EXPECT_EQ(w->geometry().left(), 150);
+    EXPECT_EQ(w->geometry().width(), 500);
+    // Typed and taken back before the timer fires: the list stays as it was.
+    w->filter_box()->setText("al");
+    w->filter_box()->setText("");
+    select(w, {1});
+    w->apply_filter_now();
+    EXPECT_EQ(names(w), "alpha beta");
+    EXPECT_TRUE(w->view()->selectionModel()->isRowSelected(1, {}));
 }
 
 // ---- the notes dialog ----

@@ -240,7 +240,7 @@ qt_varmanager_window::~qt_varmanager_window()
     if (subscription_) chg_unsubscribe(subscription_);
     if (notes_) notes_->close();
     if (vlabels_) vlabels_->close();
-    g_ve_window = ve_window_ops{};
+    if (g_vm_window == this || !g_vm_window) g_ve_window = ve_window_ops{};
 }
 
 void qt_varmanager_window::heard(void* context, int, const chg_detail*)
@@ -541,6 +541,12 @@ void qt_varmanager_window::closeEvent(QCloseEvent* e)
         return;
     }
     gui_ve_pref_manager()->SavePrefs();
+    // The window goes with its close (deleted when the event loop next runs):
+    // from now on there is none to find, and the next varmanage makes a new one.
+    if (g_vm_window == this) {
+        g_vm_window = nullptr;
+        g_ve_window = ve_window_ops{};
+    }
     e->accept();
 }
 
