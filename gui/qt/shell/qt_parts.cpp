@@ -8,6 +8,7 @@
 #include "gui/qt/results/command_window.h"
 #include "gui/qt/results/results_view.h"
 #include "gui/qt/panes/panes_parts.h"
+#include "gui/qt/prefs/general_prefs.h"
 #include "gui/qt/shell/graph_clipboard.h"
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/varmanager/varmanager_window.h"
@@ -23,4 +24,5 @@ void qt_frame_build_parts(qt_main_frame* frame)
     qt_dlg_choosers_install();
     qtdlg_install();
     qt_varmanager_install();
+    qt_prefs_create();
 }
