@@ -238,6 +238,10 @@ TEST_F(VarManager, ClosingWithUnappliedEditsAsks)
     EXPECT_EQ(gui_find_variable_editor(), w);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(titles(), "Warning (Closing Variable Manager)|");
+    // The panel's Manage... buttons ask too; Cancel opens nothing.
+    w->varprop_manage_notes("x");
+    EXPECT_EQ(w->notes_dialog(), nullptr);
+    EXPECT_EQ(titles(), "Warning (Closing Variable Manager)|Warning (Manage Notes)|");
     // Changing the selection asks too; Cancel keeps it.
     asked().clear();
     select(w, {});

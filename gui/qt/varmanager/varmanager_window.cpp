@@ -364,9 +364,19 @@ void qt_varmanager_window::varprop_step(int delta)
                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-void qt_varmanager_window::varprop_manage_value_labels() { open_value_label_manager(); }
+// The panel's Manage... buttons: unapplied edits are offered first, and
+// Cancel (or a failed apply) opens nothing.
+void qt_varmanager_window::varprop_manage_value_labels()
+{
+    if (gui_varmanage_confirm_pending(kPendingClose, "Warning (Manage Value Labels)", this) == GUI_ID_CANCEL) return;
+    open_value_label_manager();
+}
 
-void qt_varmanager_window::varprop_manage_notes(const std::string& name) { open_notes_dialog(name); }
+void qt_varmanager_window::varprop_manage_notes(const std::string& name)
+{
+    if (gui_varmanage_confirm_pending(kPendingClose, "Warning (Manage Notes)", this) == GUI_ID_CANCEL) return;
+    open_notes_dialog(name);
+}
 
 bool qt_varmanage_refuse_when_busy()
 {
