@@ -13,8 +13,6 @@ const char DE_KEY_EDIT_MODE[] = "EditModeNoWarn";
 const char DE_KEY_PASTE_FILTER[] = "PasteFilterNoWarn";
 const char DE_KEY_MOUSE_NAV[] = "MouseNavNoWarn";
 
-void (*gui_de_repaint_hook)() = nullptr;
-
 namespace {
 
 const char kSection[] = "DataEditor";

@@ -50,7 +50,3 @@ extern const char DE_KEY_MOUSE_NAV[];    // "MouseNavNoWarn"
 int gui_de_ask_leave_browse();
 int gui_de_ask_paste_filtered();
 int gui_de_ask_apply_cell();
-
-// Repaints an open Data Editor after its preferences changed; null while
-// no Data Editor window exists.
-extern void (*gui_de_repaint_hook)();

@@ -10,8 +10,6 @@
 #include "kernel/base/names.h"
 #include "kernel/system/settings.h"
 
-void (*gprefs_viewers_restyle_hook)() = nullptr;
-
 namespace {
 
 text_pane* g_gprefs_panes[2] = {nullptr, nullptr};

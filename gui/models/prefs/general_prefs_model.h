@@ -38,8 +38,6 @@ struct gprefs_snapshot {
 // of its own loaded from the preferences.
 text_pane* gprefs_pane(int which);
 void gprefs_set_pane(int which, text_pane* pane);
-// Set by the Viewers: re-applies the template's colours to every open Viewer.
-extern void (*gprefs_viewers_restyle_hook)();
 
 void gprefs_take(gprefs_snapshot* s);
 // Puts the values back (the windows then re-apply what they show).

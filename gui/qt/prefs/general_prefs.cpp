@@ -400,7 +400,7 @@ void qt_general_prefs_sheet::repaint_panes()
         r->refresh();
         r->viewport()->update();
     }
-    if (gprefs_viewers_restyle_hook) gprefs_viewers_restyle_hook();
+    if (g_gui_tools.viewers_restyle) g_gui_tools.viewers_restyle();
 }
 
 void qt_general_prefs_sheet::apply()
@@ -413,7 +413,7 @@ void qt_general_prefs_sheet::apply()
     m->WriteIntBase(DE_KEY_EDIT_MODE, de_browse_->isChecked() ? 0 : 1);
     m->WriteIntBase(DE_KEY_MOUSE_NAV, de_mouse_->isChecked() ? 0 : 1);
     m->WriteIntBase(DE_KEY_PASTE_FILTER, de_paste_->isChecked() ? 0 : 1);
-    if (gui_de_repaint_hook) gui_de_repaint_hook();
+    if (g_gui_tools.data_editor_repaint) g_gui_tools.data_editor_repaint();
     gui_profile_set_int(kViewerSection, kTabsKey, tabs_box_->isChecked() ? 1 : 0);
 
     repaint_panes();
