@@ -9,7 +9,9 @@
 #include <QClipboard>
 #include <QDockWidget>
 #include <QLabel>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QScreen>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -277,6 +279,32 @@ TEST_F(VarManager, PlacementComesBackAndAFilterTakenBackAppliesNothing)
     w->apply_filter_now();
     EXPECT_EQ(names(w), "alpha beta");
     EXPECT_TRUE(w->view()->selectionModel()->isRowSelected(1, {}));
+}
+
+TEST_F(VarManager, StoredPlacementOfAnotherSizeIsIgnored)
+{
+    const uint8_t short_record[40] = {44};
+    ASSERT_EQ(gui_ve_pref_manager()->WriteBinary("WinPlacement", short_record, sizeof short_record), 0);
+    qt_varmanager_window* w = open();
+    // The default for this screen, kept inside its work area.
+    const QRect r = QGuiApplication::primaryScreen()->availableGeometry();
+    gui_window_placement want;
+    gui_ve_pref_manager()->GetDefaultPlacement(&want);
+    gui_clamp_to_work_area(&want, {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
+    const gui_window_placement& got = gui_ve_pref_manager()->current();
+    EXPECT_EQ(got.length, 44);
+    EXPECT_EQ(got.left, want.left);
+    EXPECT_EQ(got.right, want.right);
+    EXPECT_EQ(got.bottom, want.bottom);
+    EXPECT_EQ(w->geometry().width(), want.right - want.left);
+    // More than one row selected: the notes item for one variable is greyed.
+    make({{"a", "byte"}, {"b", "byte"}});
+    select(w, {0, 1});
+    QMenu* m = w->build_row_menu();
+    for (QAction* a : m->actions())
+        if (a->text().startsWith("Manage Notes for Selected")) EXPECT_FALSE(a->isEnabled());
+        else if (a->text().startsWith("Manage Notes for Dataset")) EXPECT_TRUE(a->isEnabled());
+    delete m;
 }
 
 // ---- the notes dialog ----
