@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "gui/models/varmanager/ve_prefs.h"
@@ -501,6 +502,59 @@ TEST_F(VarManager, LabelEditorDefinesTheWholeLabel)
         EXPECT_FALSE(d.on_ok());
         EXPECT_NE(titles().find("Invalid name"), std::string::npos);
     }
+}
+
+TEST_F(VarManager, LabelEditorReplacesADuplicateValueAndRefusesTooLongLines)
+{
+    make({{"x", "float"}});
+    qt_vlabel_values_dialog d(false, "", nullptr);
+    d.name_box()->setText("fresh");
+    d.value_box()->setText("1");
+    d.label_box()->setPlainText("one");
+    ASSERT_TRUE(d.apply_entry());
+    d.on_new();
+    d.value_box()->setText("1");
+    d.label_box()->setPlainText("uno");
+    reply() = GUI_ID_YES;
+    ASSERT_TRUE(d.apply_entry());
+    EXPECT_EQ(titles(), "Value Already Exists|");
+    ASSERT_EQ(d.list()->topLevelItemCount(), 1);
+    EXPECT_EQ(d.list()->topLevelItem(0)->text(1), "uno");
+    // Three long texts make a line the interpreter cannot take.
+    const std::string long_text(30000, 'w');
+    for (const char* v : {"2", "3", "4"}) {
+        d.on_new();
+        d.value_box()->setText(v);
+        d.label_box()->setPlainText(QString::fromStdString(long_text));
+        ASSERT_TRUE(d.apply_entry());
+    }
+    asked().clear();
+    EXPECT_FALSE(d.on_ok());
+    EXPECT_EQ(asked().substr(0, 50), "The command needed to apply this change is too lon");
+    EXPECT_EQ(queued(), "");
+}
+
+TEST_F(VarManager, DoubleClickOpensTheEditorOfTheRow)
+{
+    make({{"x", "float"}});
+    ASSERT_EQ(run("_label define yn 1 \"yes\""), 0);
+    qt_vlabel_manager m(nullptr);
+    QTreeWidgetItem* yn = m.tree()->topLevelItem(0);
+    std::string seen;
+    auto double_click_and_read = [&](QTreeWidgetItem* row) {
+        m.tree()->setCurrentItem(row);
+        QTimer::singleShot(0, [&] {
+            if (QWidget* d = QApplication::activeModalWidget()) {
+                seen += d->windowTitle().toStdString() + "|";
+                d->close();
+            }
+        });
+        emit m.tree()->itemDoubleClicked(row, 0);
+    };
+    double_click_and_read(yn);
+    yn->setExpanded(true);
+    double_click_and_read(yn->child(0));
+    EXPECT_EQ(seen, "Edit Label|Edit Value|");
 }
 
 TEST_F(VarManager, LabeldefineDialogOpensTheManagerUnlessBusy)
