@@ -5,6 +5,8 @@
 // they queue.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDockWidget>
@@ -15,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -306,6 +309,24 @@ TEST_F(VarManager, StoredPlacementOfAnotherSizeIsIgnored)
         if (a->text().startsWith("Manage Notes for Selected")) EXPECT_FALSE(a->isEnabled());
         else if (a->text().startsWith("Manage Notes for Dataset")) EXPECT_TRUE(a->isEnabled());
     delete m;
+}
+
+TEST_F(VarManager, PrintsTheShownList)
+{
+    make({{"alpha", "byte"}, {"beta", "str4"}});
+    ASSERT_EQ(run("_label variable beta \"B & <b>\""), 0);
+    qt_varmanager_window* w = open();
+    const QString html = w->print_html();
+    EXPECT_TRUE(html.contains("<th>Variable</th>"));
+    EXPECT_FALSE(html.contains("<th>Order</th>"));  // a hidden column is not printed
+    EXPECT_TRUE(html.contains("<td>beta</td><td>B &amp; &lt;b&gt;</td><td>str4</td>"));
+    const std::string pdf = std::filesystem::temp_directory_path() / ("orvex-varmanage-" + std::to_string(getpid()) + ".pdf");
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    w->print_to(&printer);
+    EXPECT_GT(std::filesystem::file_size(pdf), 500u);
+    std::filesystem::remove(pdf);
 }
 
 // ---- the notes dialog ----

@@ -12,9 +12,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTextDocument>
 #include <QToolBar>
 
 #include <algorithm>
@@ -168,6 +173,22 @@ qt_varmanager_window::qt_varmanager_window() : QMainWindow(nullptr)
     setObjectName("VariablesManager");
 
     QMenu* file = menuBar()->addMenu("&File");
+    file->addAction("Print...", this, [this] {
+        QPrinter printer;
+        QPrintDialog d(&printer, this);
+        if (d.exec() == QDialog::Accepted) print_to(&printer);
+    });
+    file->addAction("Print Preview", this, [this] {
+        QPrintPreviewDialog d(this);
+        connect(&d, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { print_to(p); });
+        d.exec();
+    });
+    file->addAction("Page Setup...", this, [this] {
+        static QPrinter page_printer;
+        QPageSetupDialog d(&page_printer, this);
+        d.exec();
+    });
+    file->addSeparator();
     file->addAction("Close", this, &QWidget::close);
 
     QToolBar* bar = addToolBar("Filter");
@@ -439,6 +460,32 @@ void qt_varmanager_window::select_all()
 {
     view_->selectAll();
     fill_panel();
+}
+
+QString qt_varmanager_window::print_html() const
+{
+    QString html = "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\"><tr>";
+    QHeaderView* h = view_->horizontalHeader();
+    std::vector<int> cols;
+    for (int v = 0; v < h->count(); v++) {
+        const int c = h->logicalIndex(v);
+        if (c != VML_COL_MARK && !view_->isColumnHidden(c)) cols.push_back(c);
+    }
+    for (int c : cols) html += "<th>" + QString::fromUtf8(vml_column_title(c)).toHtmlEscaped() + "</th>";
+    html += "</tr>";
+    for (int r = 0; r < model_->rowCount(); r++) {
+        html += "<tr>";
+        for (int c : cols) html += "<td>" + vm_q(vml_cell(model_->list(), r, c)).toHtmlEscaped() + "</td>";
+        html += "</tr>";
+    }
+    return html + "</table>";
+}
+
+void qt_varmanager_window::print_to(QPrinter* printer) const
+{
+    QTextDocument doc;
+    doc.setHtml(print_html());
+    doc.print(printer);
 }
 
 QMenu* qt_varmanager_window::build_row_menu()

@@ -94,6 +94,11 @@ public:
     qt_notes_dialog* notes_dialog() const { return notes_; }
     qt_vlabel_manager* value_label_manager() const { return vlabels_; }
     QTimer* filter_timer() { return &filter_timer_; }
+    // The list as printed: its shown columns and rows, in display order.
+    QString print_html() const;
+    // Prints the list on the printer (File > Print and Print Preview).
+    void print_to(class QPrinter* printer) const;
+
     // The row context menu as it would be shown now (its actions' states).
     QMenu* build_row_menu();
     // The docking layout and the list's column state, saved and restored.
