@@ -10,11 +10,13 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "gui/models/dataeditor/de_prefs.h"
 #include "gui/models/menus/tool_windows.h"
 #include "gui/qt/prefs/general_prefs.h"
 #include "gui/qt/shell/main_frame.h"
+#include "gui/qt/shell/qt_modal.h"
 #include "kernel/base/frontend/prefs_sets.h"
 #include "kernel/system/settings.h"
 #include "tests/qt/panes_fixture.h"
@@ -193,9 +195,33 @@ TEST_F(GeneralPrefsSheet, SavingWritesNothingWhileTheMainWindowIsMinimised)
         ASSERT_TRUE(frame.isMinimized());
         gui_prefs_save();
         EXPECT_EQ(pref("Overall", "Prefsave"), "(none)");
+        EXPECT_EQ(pref("DataEditor", "CopyVLabel"), "(none)");
     }
     gui_prefs_save();
     EXPECT_EQ(pref("Overall", "Prefsave"), "yes");
+    EXPECT_EQ(pref("DataEditor", "CopyVLabel"), "1");
+}
+
+TEST_F(GeneralPrefsSheet, TheMenuEntryRunsTheSheetModalOverTheFrame)
+{
+    qt_main_frame frame;
+    frame.show();
+    qt_prefs_create();
+    const uint8_t dockable = g_set.dockable;
+    bool was_modal = false;
+    int page = -1;
+    QTimer::singleShot(0, [&] {
+        was_modal = qt_modal_active();
+        if (auto* sheet = qobject_cast<qt_general_prefs_sheet*>(QApplication::activeModalWidget())) {
+            page = sheet->pages()->currentIndex();
+            sheet->reject();
+        }
+    });
+    g_gui_tools.prefs_general();
+    EXPECT_TRUE(was_modal);
+    EXPECT_EQ(page, GPREFS_PAGE_RESULT_COLORS);
+    EXPECT_FALSE(qt_modal_active());
+    EXPECT_EQ(g_set.dockable, dockable);
 }
 
 }  // namespace

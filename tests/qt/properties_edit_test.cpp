@@ -16,6 +16,7 @@
 #include "gui/qt/panes/properties_pane.h"
 #include "gui/qt/panes/variables_pane.h"
 #include "gui/qt/varmanager/format_dialogs.h"
+#include "kernel/base/busy.h"
 #include "kernel/data/chars.h"
 #include "tests/qt/panes_fixture.h"
 
@@ -166,6 +167,19 @@ TEST_F(PropertiesEdit, InPlaceEditorsAndTheFormatBuilder)
     });
     props->edit_format();
     EXPECT_EQ(queued(), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PropertiesEdit, TheValueLabelManagerIsRefusedWhileBusy)
+{
+    g_busy.busy = 1;
+    props->open_value_label_manager();
+    g_busy.busy = 0;
+    EXPECT_EQ(asked(), "The dialog you have requested cannot be used while Orvex is busy.\n"
+                       "Please try again when Orvex has finished processing the current command.|");
 }
 
 }  // namespace

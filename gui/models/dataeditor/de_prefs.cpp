@@ -110,7 +110,11 @@ void CDePrefManager::ResetPrefs()
 
 CDePrefManager* gui_de_pref_manager()
 {
-    static CDePrefManager* manager = new CDePrefManager();
+    static CDePrefManager* manager = [] {
+        auto* m = new CDePrefManager();
+        m->LoadPrefs();
+        return m;
+    }();
     return manager;
 }
 

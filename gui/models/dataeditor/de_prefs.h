@@ -38,6 +38,7 @@ private:
     int screen_w_ = 1280, screen_h_ = 1024;
 };
 
+// The process's manager, created and loaded on first use.
 CDePrefManager* gui_de_pref_manager();
 
 // The three no-warn keys, kept in the base section.

@@ -77,6 +77,13 @@ void gui_varprop_refuse_text()
                   "Label Error");
 }
 
+void gui_varprop_refuse_busy()
+{
+    gui_message_box_ask("The dialog you have requested cannot be used while Orvex is busy.\n"
+                        "Please try again when Orvex has finished processing the current command.",
+                        "Orvex", GUI_BTN_OK, GUI_ICON_INFO);
+}
+
 int gui_varprop_cmd_rename(const char* old_name, const char* new_name, std::string* out)
 {
     const std::string typed = new_name ? new_name : "";
@@ -148,10 +155,7 @@ int gui_varprop_cmd_recast(const char* varlist, const char* type, int strings, s
     const std::string dry = *out + ", dryrun";
     if (!kern_run_command_now(dry.c_str(), &rc, 0)) {
         // Without its dry run the recast could lose data unasked.
-        gui_message_box_ask("The dialog you have requested cannot be used while Orvex is busy.\n"
-                            "Please try again when Orvex has finished processing the current "
-                            "command.",
-                            "Orvex", GUI_BTN_OK, GUI_ICON_INFO);
+        gui_varprop_refuse_busy();
         return VARPROP_REFUSED;
     }
     if (rc == 4) {

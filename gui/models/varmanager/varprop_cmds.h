@@ -36,6 +36,10 @@ bool gui_varprop_text_quotable(const std::string& text);
 std::string gui_varprop_quote_text(const std::string& text);
 // Shows the message for a text that cannot be quoted ("Label Error").
 void gui_varprop_refuse_text();
+// Shows "The dialog you have requested cannot be used while Orvex is busy."
+// with "Please try again when Orvex has finished processing the current
+// command.", for what cannot run while a command runs.
+void gui_varprop_refuse_busy();
 
 // ---- the builders ----
 

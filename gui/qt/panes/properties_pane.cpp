@@ -22,6 +22,8 @@
 #include "gui/qt/shell/qt_modal.h"
 #include "gui/qt/varmanager/format_dialogs.h"
 #include "gui/models/varmanager/varprop_panel_model.h"
+#include "dialogs/dlg_launch.h"
+#include "gui/models/varmanager/varprop_cmds.h"
 #include "kernel/interp/exec.h"
 #include "kernel/output/fmt_parse.h"
 #include "kernel/base/busy.h"
@@ -39,6 +41,7 @@ bool interp_busy()
 // Roles of the value items: the drop-down choices of Type and Value Label,
 // and the field that a "..." button opens a builder for.
 enum { PROPS_ROLE_CHOICES = Qt::UserRole + 1, PROPS_ROLE_BUILDER = Qt::UserRole + 2 };
+enum { PROPS_BUILDER_FORMAT = 1, PROPS_BUILDER_VALUE_LABELS = 2 };
 
 // The in-place editors: an editable drop-down for an item with choices, a
 // line with a "..." button for the Format item, else a plain line; the
@@ -50,34 +53,40 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& opt, const QModelIndex& index) const override
     {
         const QStringList choices = index.data(PROPS_ROLE_CHOICES).toStringList();
+        const int builder = index.data(PROPS_ROLE_BUILDER).toInt();
+        QComboBox* combo = nullptr;
         if (!choices.isEmpty()) {
-            auto* c = new QComboBox(parent);
-            c->setEditable(true);
-            c->setInsertPolicy(QComboBox::NoInsert);
-            c->addItems(choices);
-            return c;
+            combo = new QComboBox(parent);
+            combo->setEditable(true);
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            combo->addItems(choices);
+            if (!builder) return combo;
         }
-        if (index.data(PROPS_ROLE_BUILDER).toBool()) {
-            auto* box = new QWidget(parent);
-            auto* row = new QHBoxLayout(box);
-            row->setContentsMargins(0, 0, 0, 0);
-            row->setSpacing(0);
-            auto* line = new QLineEdit(box);
-            auto* dots = new QToolButton(box);
-            dots->setText("...");
-            row->addWidget(line, 1);
-            row->addWidget(dots);
-            box->setFocusProxy(line);
-            qt_properties_pane* pane = pane_;
+        if (!builder) return QStyledItemDelegate::createEditor(parent, opt, index);
+        auto* box = new QWidget(parent);
+        auto* row = new QHBoxLayout(box);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        QWidget* field = combo ? (QWidget*)combo : (QWidget*)new QLineEdit(box);
+        field->setParent(box);
+        auto* dots = new QToolButton(box);
+        dots->setText("...");
+        row->addWidget(field, 1);
+        row->addWidget(dots);
+        box->setFocusProxy(field);
+        qt_properties_pane* pane = pane_;
+        if (builder == PROPS_BUILDER_FORMAT)
             connect(dots, &QToolButton::clicked, pane, [pane, box] { pane->edit_format(box); });
-            return box;
-        }
-        return QStyledItemDelegate::createEditor(parent, opt, index);
+        else
+            connect(dots, &QToolButton::clicked, pane, [pane] { pane->open_value_label_manager(); });
+        return box;
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
         const QString text = index.data(Qt::DisplayRole).toString();
-        if (auto* c = qobject_cast<QComboBox*>(editor)) {
+        QComboBox* c = qobject_cast<QComboBox*>(editor);
+        if (!c) c = editor->findChild<QComboBox*>();
+        if (c) {
             c->setEditText(text);
             return;
         }
@@ -94,7 +103,9 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
         QString text;
-        if (auto* c = qobject_cast<QComboBox*>(editor)) text = c->currentText();
+        QComboBox* combo = qobject_cast<QComboBox*>(editor);
+        if (!combo) combo = editor->findChild<QComboBox*>();
+        if (combo) text = combo->currentText();
         else if (auto* line = qobject_cast<QLineEdit*>(editor)) text = line->text();
         else if (auto* inner = editor->findChild<QLineEdit*>()) text = inner->text();
         else return QStyledItemDelegate::setModelData(editor, model, index);
@@ -252,7 +263,8 @@ void qt_properties_pane::set_selection(const varlist_model* m, const std::vector
     for (const std::string& t : v.vlabel_choices) vlabels << QString::fromUtf8(t);
     value_item("Variables", "Type")->setData(types, PROPS_ROLE_CHOICES);
     value_item("Variables", "Value Label")->setData(vlabels, PROPS_ROLE_CHOICES);
-    value_item("Variables", "Format")->setData(true, PROPS_ROLE_BUILDER);
+    value_item("Variables", "Format")->setData(PROPS_BUILDER_FORMAT, PROPS_ROLE_BUILDER);
+    value_item("Variables", "Value Label")->setData(PROPS_BUILDER_VALUE_LABELS, PROPS_ROLE_BUILDER);
     filling_ = false;
     shown_ = v;
     update_steps();
@@ -452,6 +464,15 @@ void qt_properties_pane::item_changed(QStandardItem* item)
     }
     if (lines.empty() && e.field == PROPS_EDIT_VLABEL) put_back(item, e.shown);
     for (const std::string& l : lines) kern_type_command(l.c_str(), 1);
+}
+
+void qt_properties_pane::open_value_label_manager()
+{
+    if (interp_busy()) {
+        gui_varprop_refuse_busy();
+        return;
+    }
+    dlg_named_dialog("label_manage_dlg");
 }
 
 void qt_properties_pane::edit_format(QWidget* editor)

@@ -61,6 +61,9 @@ public:
     // the value as before. The Format item's "..." opens the format builder
     // (from its open in-place editor, or with none).
     void edit_format(QWidget* editor = nullptr);
+    // The Value Label item's "...": the value-label manager, refused with the
+    // busy message while a command runs.
+    void open_value_label_manager();
     // The names of the selected variables in selection order.
     std::vector<std::string> selected_names() const;
 

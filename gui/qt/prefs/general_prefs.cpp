@@ -510,6 +510,7 @@ void gui_prefs_save()
     set_prefs_save_print();
     gui_pane_save_colours(gprefs_pane(0));
     gui_pane_save_colours(gprefs_pane(1));
+    gui_de_pref_manager()->SavePrefs();
     set_network_save();
 }
 

@@ -108,8 +108,8 @@ int gui_run_modal_sheet(QWidget* owner, int first_page);
 int gui_general_prefs_sheet(QWidget* owner, int first_page);
 // Writes the window and network preferences: nothing while the main window
 // is minimised; else "Prefsave", the window placements, the printer,
-// translator and scroll-back settings, the panes' colours and the Network
-// section.
+// translator and scroll-back settings, the panes' colours, the Data
+// Editor's preferences and the Network section.
 void gui_prefs_save();
 // Fills the tool-window entry of the sheet.
 void qt_prefs_create();
