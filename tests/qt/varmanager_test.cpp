@@ -192,6 +192,10 @@ TEST_F(VarManager, KeepDropCopyAndSend)
     reply() = GUI_ID_NO;
     w->keep_or_drop(0);
     EXPECT_EQ(queued(), "");
+    // After the question the next refresh starts without a selection.
+    ASSERT_EQ(run("generate d = 1"), 0);
+    settle();
+    EXPECT_TRUE(w->view()->selectionModel()->selectedRows().isEmpty());
     select(w, {0, 1, 2});
     w->copy_varlist();
     EXPECT_EQ(QApplication::clipboard()->text(), "a b c");
