@@ -20,6 +20,9 @@ been painted; the program is then ended. Rows (bench/windows/*.do):
   variables  `generate` typed in the Command window with 10,000 variables in
              memory: the Variables pane from its refresh to the end of its
              paint (target 50 ms)
+  varmanage  `generate` typed in the Command window with 10,000 variables in
+             memory and the Variables Manager open: its list from the
+             command's change notice to the end of its paint (target 100 ms)
   review     32,000 entries pushed into the Review, then letters typed into
              its filter box and taken back: each filter from the text's
              change to the end of the view's paint (target 20 ms)
@@ -253,6 +256,27 @@ def row_variables(exe, home, display, commands=5):
         stop(p)
 
 
+def row_varmanage(exe, home, display, commands=5):
+    p, n, t0 = start(exe, "varmanage.do", home, display)
+    try:
+        n.wait(output_done)
+        time.sleep(0.5)
+        wid = main_window(display, p.pid)
+        focused(display, wid)
+        xdo(display, "key", "ctrl+1")  # the Command window
+        got = []
+        for i in range(1, commands + 1):
+            mark = n.mark()
+            xdo(display, "type", "--delay", "5", f"generate byte w{i} = 1")
+            xdo(display, "key", "Return")
+            rows = f"varmanage refresh of {10000 + i} rows painted"
+            got.append(n.wait(lambda w: w == rows, mark)[1])
+        whole = time.perf_counter() - t0
+        return {"refresh": got}, {"refresh": whole}
+    finally:
+        stop(p)
+
+
 def review_filter_box(display, wid, n):
     """Clicks into the Review's filter box: there is no key that reaches it,
     so the click goes where the main window's first layout puts the box
@@ -422,6 +446,7 @@ def row_builder(exe, home, display):
 ROWS = {
     "results": row_results,
     "variables": row_variables,
+    "varmanage": row_varmanage,
     "review": row_review,
     "menu": row_menu,
     "dialog": row_dialog,
@@ -433,6 +458,7 @@ SHOWN = [
     ("results", "output", "100,000 lines into the Results window", 1000.0),
     ("results", "page", "Page Down through the scroll-back ring, a page", 2.0),
     ("variables", "refresh", "Variables pane refresh, 10,000 variables", 50.0),
+    ("varmanage", "refresh", "Variables Manager list refresh, 10,000 variables", 100.0),
     ("review", "filter", "Review filter over 32,000 entries", 20.0),
     ("menu", "open", "Edit menu open, 1,250 user records", 50.0),
     ("dialog", "show", "_dialog show of 5 tabs and 200 controls to its painted box (bound)", 200.0),

@@ -38,6 +38,7 @@
 #include "gui/qt/shell/open_dialog.h"
 #include "gui/qt/shell/qt_modal.h"
 #include "gui/qt/shell/qt_parts.h"
+#include "gui/qt/varmanager/varmanager_window.h"
 #include "gui/shell/line_reader.h"
 #include "gui/shell/startup_msgs.h"
 #include "kernel/base/breakctl.h"
@@ -454,6 +455,7 @@ static void qt_frame_set_modal(void* window, int on)
 static void qt_show_busy(int busy)
 {
     if (g_main) g_main->set_busy(busy != 0);
+    qt_varmanage_set_busy(busy != 0);
 }
 
 static uint32_t qt_system_colour(int which)

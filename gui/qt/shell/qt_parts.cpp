@@ -12,6 +12,7 @@
 #include "gui/qt/sem/sem_view.h"
 #include "gui/qt/shell/graph_clipboard.h"
 #include "gui/qt/shell/main_frame.h"
+#include "gui/qt/varmanager/varmanager_window.h"
 
 void qt_frame_build_parts(qt_main_frame* frame)
 {
@@ -23,6 +24,7 @@ void qt_frame_build_parts(qt_main_frame* frame)
     qt_graph_clipboard_install();
     qt_dlg_choosers_install();
     qtdlg_install();
+    qt_varmanager_install();
     qt_prefs_create();
     gui_sem_view_install();
 }
