@@ -29,6 +29,11 @@ struct gr_hooks {
     // context and the record, valid only during the call). The windowed front
     // end sets it; null, the console's default, keeps nothing.
     void (*gui_sem_add_object)(graph_device_context* ctx, const gr_sem_object* obj);
+    // Tells the SEM Builder window of a record that _sedi changed what its
+    // frame shows (what: a GE_SEM_CHANGED_* code of graphics/editor/ge_frame.h;
+    // the frame model already holds the new state). The windowed front end
+    // sets it; null, the console's default, shows nothing.
+    void (*gui_sem_frame_changed)(graph_device_context* ctx, int what);
 };
 
 extern gr_hooks g_gr_hooks;  // the entries, null until the wiring fills them
