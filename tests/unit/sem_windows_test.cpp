@@ -21,6 +21,7 @@
 #include "gui/models/sem/sem_doc.h"
 #include "gui/models/sem/sem_prefs.h"
 #include "gui/models/sem/sem_props.h"
+#include "gui/models/sem/sem_signal.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/frontend.h"
 #include "kernel/base/frontend/gui_hooks.h"
@@ -101,9 +102,9 @@ protected:
     void TearDown() override
     {
         gui_frontend_install(nullptr);
-        g_semdoc_signals = semdoc_signals{};
+        g_semdoc_signals = semdoc_signals{gui_sem_signal, gui_sem_save};
         g_semdoc_view = semdoc_view{};
-        g_sembar_setters = sembar_setters{};
+        g_sem_signal_sink = saved_sink_;
         semdoc_reset();
         gui_queue_clear();
         gr_close_graph("_all");
@@ -123,6 +124,7 @@ protected:
     graph_device_context *r1 = nullptr, *r2 = nullptr;
     sem_doc *doc1 = nullptr, *doc2 = nullptr;
     gui_frontend fe_{};
+    sem_signal_sink saved_sink_ = g_sem_signal_sink;
 };
 
 TEST_F(SemWindows, TitlesFollowTheDirtyMarkAndThePath)
@@ -495,21 +497,17 @@ TEST_F(SemContextBar, OtherLayouts)
     EXPECT_EQ(bar[1].id, SEMBAR_PROPERTIES);
 }
 
-std::vector<std::string> g_set_calls;
-int fake_set_selected(graph_device_context* r, const char* field, const char* text)
-{
-    g_set_calls.push_back(std::string(r->name) + "|" + field + "|" + text);
-    return 0;
-}
+std::vector<std::string> g_lines;  // the lines the SEM view's sender queued
+void keep_line(const char* line, int) { g_lines.push_back(line); }
 
 TEST_F(SemContextBar, ControlsSendTheirSignals)
 {
-    g_set_calls.clear();
-    EXPECT_NE(sembar_command(SEMBAR_CNS, r1, "0.5"), 0) << "no setter: nothing sent";
-    g_sembar_setters.set_selected = fake_set_selected;
+    g_sem_signal_sink = keep_line;
+    g_lines.clear();
     EXPECT_EQ(sembar_command(SEMBAR_CNS, r1, "0.5"), 0);
-    EXPECT_EQ(sembar_command(SEMBAR_LABEL, r1, "e1"), 0);
-    EXPECT_EQ(g_set_calls, (std::vector<std::string>{"d1|cns|0.5", "d1|errlabel|e1"}));
+    EXPECT_EQ(g_lines, (std::vector<std::string>{
+                           "vima: sg__global.signal(\"d1\", \"SetSelected\", `\"cns \"0.5\"\"', \"set constraint\")",
+                           "vima: sg__global.signal(\"d1\", \"Draw\", `\"\"', \"\")"}));
     sembar_command(SEMBAR_ROTATE_LEFT, r1, "");
     sembar_command(SEMBAR_MIRROR, r1, "");
     sembar_command(SEMBAR_PROPERTIES, r1, "");

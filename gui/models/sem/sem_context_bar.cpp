@@ -7,9 +7,8 @@
 
 #include "classes/cls_access.h"
 #include "gui/models/sem/sem_doc.h"
+#include "gui/models/sem/sem_names.h"
 #include "kernel/data/dataset.h"
-
-sembar_setters g_sembar_setters;
 
 namespace {
 
@@ -193,17 +192,16 @@ std::vector<sembar_control> sembar_layout(int layout)
 int sembar_command(int id, graph_device_context* r, const std::string& text)
 {
     if (!r) return 1;
-    const sembar_setters& s = g_sembar_setters;
     const char* t = text.c_str();
     switch (id) {
-    case SEMBAR_VARIABLE: return s.set_variable ? s.set_variable(r, t) : 1;
-    case SEMBAR_NAME: return s.set_name ? s.set_name(r, t) : 1;
-    case SEMBAR_CNS_CONS: return s.set_selected ? s.set_selected(r, "cns_cons", t) : 1;
-    case SEMBAR_CNS: return s.set_selected ? s.set_selected(r, "cns", t) : 1;
-    case SEMBAR_CNS_MEAN: return s.set_selected ? s.set_selected(r, "cns_mean", t) : 1;
-    case SEMBAR_CNS_VAR: return s.set_selected ? s.set_selected(r, "cns_var", t) : 1;
-    case SEMBAR_LABEL: return s.set_selected ? s.set_selected(r, "errlabel", t) : 1;
-    case SEMBAR_SIZE: return s.set_text_size ? s.set_text_size(r, t) : 1;
+    case SEMBAR_VARIABLE: gui_sem_set_variable(r, t); return 0;
+    case SEMBAR_NAME: gui_sem_set_name(r, t); return 0;
+    case SEMBAR_CNS_CONS: gui_sem_set_cns_cons(t, r); return 0;
+    case SEMBAR_CNS: gui_sem_set_cns(t, r); return 0;
+    case SEMBAR_CNS_MEAN: gui_sem_set_cns_mean(t, r); return 0;
+    case SEMBAR_CNS_VAR: gui_sem_set_cns_var(t, r); return 0;
+    case SEMBAR_LABEL: gui_sem_set_errlabel(t, r); return 0;
+    case SEMBAR_SIZE: gui_sem_set_text_size(t, r); return 0;
     case SEMBAR_PROPERTIES: return semdoc_signal(r->name, "SelectionsDlg", "", "");
     case SEMBAR_ROTATE_LEFT: return semdoc_signal(r->name, "RotateError", "left", "rotate error");
     case SEMBAR_ROTATE_RIGHT: return semdoc_signal(r->name, "RotateError", "right", "rotate error");

@@ -59,19 +59,6 @@ std::string sembar_string_at(const char* path);
 bool sembar_array_strings(const char* path, std::vector<std::string>* out);
 
 // A control's command: Enter in a box (with its text) or a click, for the
-// diagram of record. Returns 0, or nonzero when nothing was sent (no record,
-// a refused text); the refusal's message is the setter's.
+// diagram of record, through the setters of gui/models/sem/sem_names.h for
+// the boxes. Returns 0, or nonzero when there was no record or no such control.
 int sembar_command(int id, graph_device_context* record, const std::string& text);
-
-// The setters behind the boxes: they check the text and build the signals.
-// The SEM view's module provides them (its names check, its escaping); the
-// entries are null until it does, and the boxes then send nothing.
-struct sembar_setters {
-    int (*set_variable)(graph_device_context* r, const char* text);   // "SetVariable"
-    int (*set_name)(graph_device_context* r, const char* text);       // "SetName"
-    // "SetSelected" with the field (cns_cons, cns, cns_mean, cns_var, errlabel), then "Draw".
-    int (*set_selected)(graph_device_context* r, const char* field, const char* text);
-    // "SetStyleSelected" with textstyle.size, then "Draw".
-    int (*set_text_size)(graph_device_context* r, const char* text);
-};
-extern sembar_setters g_sembar_setters;

@@ -11,13 +11,14 @@
 #include "graphics/render/gdi/gr_windows.h"
 #include "gui/models/menus/file_commands.h"
 #include "gui/models/menus/tool_windows.h"
+#include "gui/models/sem/sem_signal.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/gui_hooks.h"
 #include "kernel/base/frontend/utilities.h"
 #include "kernel/interp/interp_hooks.h"
 
 semdoc_view g_semdoc_view;
-semdoc_signals g_semdoc_signals;
+semdoc_signals g_semdoc_signals = {gui_sem_signal, gui_sem_save};
 
 namespace {
 

@@ -38,10 +38,10 @@ struct semdoc_view {
 };
 extern semdoc_view g_semdoc_view;
 
-// The lines the documents send to the diagram model: a signal (diagram,
-// name, arguments, undo text) queued as a hidden line, and the Save signal
-// run at once. The SEM view's signal sender fills them; null sends nothing
-// (and a Save then fails).
+// The lines the documents and commands send to the diagram model: a signal
+// (diagram, name, arguments, undo text) queued as a hidden line, and the Save
+// signal run at once. They are gui_sem_signal and gui_sem_save of
+// gui/models/sem/sem_signal.h; tests put recorders in their place.
 struct semdoc_signals {
     int (*signal)(const char* diagram, const char* name, const char* args, const char* undo);
     int (*save)(graph_device_context* record, const char* path);

@@ -24,6 +24,7 @@
 #include "graphics/render/device/gr_hooks.h"
 #include "graphics/render/gdi/gr_raster.h"
 #include "gui/models/menus/tool_windows.h"
+#include "gui/models/sem/sem_hit.h"
 #include "gui/models/sem/sem_prefs.h"
 #include "gui/qt/sem/sem_context_bar.h"
 #include "gui/qt/sem/sem_props.h"
@@ -113,11 +114,17 @@ QAction* qt_sem_frame::action(int id) const
 semcmd_ctx qt_sem_frame::command_context() const
 {
     semcmd_ctx c{doc_, record(), 0, 0, 0, (void*)view_};
-    if (c.record && c.record->frame) {
-        c.objects = c.record->frame->object_count;
-        c.selected = (int)c.record->frame->selection.size();
+    if (!c.record) {
+        c.doc = nullptr;
+        return c;
     }
-    if (!c.record) c.doc = nullptr;
+    // The view's model holds the objects, the selection and the tool.
+    if (sem_view_model* v = gui_sem_model_of(c.record)) {
+        c.objects = (int)v->objects.size();
+        c.selected = (int)v->selection.size();
+        c.many_nodes = gui_sem_many_nodes_selected(v) ? 1 : 0;
+        doc_->tool = v->tool;
+    }
     return c;
 }
 
@@ -314,12 +321,6 @@ qt_sem_frame* gui_sem_find_frame(const graph_device_context* record)
     for (qt_sem_frame* f : g_sem_frames)
         if (f->doc() && f->doc()->record == record) return f;
     return nullptr;
-}
-
-QWidget* gui_sem_find_view(const graph_device_context* record)
-{
-    qt_sem_frame* f = gui_sem_find_frame(record);
-    return f ? f->view() : nullptr;
 }
 
 std::vector<qt_sem_frame*> qt_sem_frames() { return g_sem_frames; }

@@ -108,9 +108,8 @@ private:
 // Opens a frame for a diagram's record, or brings up the one showing it: the
 // diagram's view (null when no frame could be made).
 QWidget* gui_sem_open_window(graph_device_context* record);
-// The frame and the view showing a record, or null.
+// The frame showing a record, or null (the view: gui_sem_find_view of sem_view.h).
 qt_sem_frame* gui_sem_find_frame(const graph_device_context* record);
-QWidget* gui_sem_find_view(const graph_device_context* record);
 // The open frames, the most recently activated first.
 std::vector<qt_sem_frame*> qt_sem_frames();
 qt_sem_frame* gui_sem_first_frame();
