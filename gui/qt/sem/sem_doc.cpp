@@ -383,6 +383,9 @@ void sem_window_titles(std::vector<std::string>* graphs, std::vector<std::string
 
 void qt_sem_install()
 {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
     semdoc_install_hooks();
     g_gr_hooks.gui_sem_open_window = [](graph_device_context* c) { gui_sem_open_window(c); };
     g_gr_hooks.gui_sem_window_closed = [](graph_device_context* c) {
