@@ -14,6 +14,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "gui/qt/sem/sem_doc.h"
 #include "gui/qt/sem/sem_props.h"
 #include "tests/qt/panes_fixture.h"
+#include "tests/qt/picture_match.h"
 
 namespace {
 
@@ -220,6 +223,57 @@ TEST_F(SemFrames, CommandsFollowTheDiagramAndSendTheirSignals)
     f->action(SEMCMD_UNDO)->trigger();
     EXPECT_EQ(g_lines, (std::vector<std::string>{signal_line("d1", "ModeChange", "Pointer", ""),
                                                  signal_line("d1", "Undo", "", "")}));
+}
+
+}  // namespace
+
+namespace {
+
+bool sem_on_x_server()
+{
+    const char* p = std::getenv("QT_QPA_PLATFORM");
+    return p && std::strncmp(p, "xcb", 3) == 0;
+}
+
+// A diagram of two variables and a path in its SEM Builder frame, with the
+// Context Bar of a latent variable and a filled property pane, on Xvfb.
+TEST_F(SemFrames, XvfbPictureOfADiagram)
+{
+    if (!sem_on_x_server()) GTEST_SKIP() << "pictures are taken on Xvfb (ctest qt.xvfb.sem_builder)";
+    ASSERT_EQ(run("class semwin_pdbs { string lname }"), 0);
+    ASSERT_EQ(run("class semwin_pg { semwin_pdbs dbsettings }"), 0);
+    ASSERT_EQ(run(".__SEMG = .semwin_pg.new"), 0);
+    ASSERT_EQ(run(".__SEMG.dbsettings.lname = \"Ability\""), 0);
+    ASSERT_EQ(run(".__SEMG.dbsettings.Declare string isexog = \"1\""), 0);
+    for (const char* line :
+         {"gdi init 6 4 255 255 255, sem name(d1)", "gdi linergb = 20 40 140", "gdi gm_linewidth = 2",
+          "gdi penchange", "gdi shadergb = 215 228 250", "gdi shadechange", "gdi objectbgn oval",
+          "gdi oval 3000 8000 10000 14000", "gdi objectend", "gdi objectbgn rectangle",
+          "gdi rectangle 20000 8500 27000 13500", "gdi objectend", "gdi objectbgn line",
+          "gdi line 10000 11000 20000 11000", "gdi objectend", "gdi textrgb = 0 0 0", "gdi textsize = 16",
+          "gdi textchange", "gdi texthalign = center", "gdi textvalign = middle", "gdi textchange",
+          "gdi text 6500 11000 Ability", "gdi text 23500 11000 score", "gdi end"})
+        ASSERT_EQ(run(line), 0) << line;
+    settle();
+    qt_sem_frame* f = gui_sem_find_frame(gr_find_named("d1", 3));
+    ASSERT_NE(f, nullptr);
+    f->props_dock()->show();
+    ASSERT_EQ(run("_sedi toolbar d1 sg__latvar"), 0);
+    ASSERT_EQ(run("_sedi propsheet_add d1 Variable Name Ability \"The variable's name\""), 0);
+    ASSERT_EQ(run("_sedi propsheet_add d1 Variable Kind latent \"\""), 0);
+    ASSERT_EQ(run("_sedi estimates d1 hide"), 0);
+    qt_sem_update_all();
+    f->setGeometry(40, 40, 960, 600);
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    QTest::qWait(200);
+    QImage shot = f->grab().toImage();
+    const QString expected = QString(ORVEX_QT_EXPECTED_DIR) + "/sem_builder_diagram.png";
+    if (std::getenv("ORVEX_WRITE_EXPECTED")) {
+        ASSERT_TRUE(shot.save(expected));
+        GTEST_SKIP() << "wrote " << expected.toStdString();
+    }
+    EXPECT_TRUE(pictures_match(shot, expected));
 }
 
 }  // namespace

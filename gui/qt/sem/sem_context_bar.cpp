@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QScreen>
+#include <QSizePolicy>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
@@ -52,7 +53,7 @@ QIcon qt_sem_icon(int id, int w, int h)
     p.setPen(QPen(QColor(30, 30, 30), 1.4));
     const QRectF r(3, 5, w - 6, h - 10);
     QFont f = p.font();
-    f.setPixelSize(qMax(8, h - 7));
+    f.setPixelSize(qMax(9, h - 4));
     p.setFont(f);
     switch (id) {
     case 40100: {  // Select: an arrow pointer
@@ -147,6 +148,7 @@ void gui_sem_build_context_bar(qt_sem_frame* frame, QToolBar* bar)
         case SEMBAR_K_COMBO:
         case SEMBAR_K_ICON_EDIT: {
             auto* box = new QWidget(bar);
+            box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
             auto* lay = new QHBoxLayout(box);
             lay->setContentsMargins(0, 0, 4, 0);
             lay->setSpacing(2);
