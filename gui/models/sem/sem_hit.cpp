@@ -66,6 +66,9 @@ void gui_sem_add_object(graph_device_context* rec, const gr_sem_object* obj)
 {
     sem_view_model* v = gui_sem_model_of(rec);
     if (!v || !obj) return;
+    // objects are numbered from 0 at every begin of the picture: a number
+    // already held starts the list again
+    if (obj->id >= 0 && obj->id < (int)v->objects.size()) v->objects.resize(obj->id);
     v->objects.push_back(*obj);
     if (ge_frame* f = ge_frame_of(rec)) f->object_count = (int)v->objects.size();
 }

@@ -8,6 +8,8 @@
 #include <QAbstractScrollArea>
 #include <QTimer>
 
+class QPainter;
+
 #include "graphics/render/device/gr_context.h"
 #include "gui/models/sem/sem_interact.h"
 
@@ -34,6 +36,8 @@ public:
     void selectAll();
     // Marks the picture for a full replay and repaints.
     void rebuild();
+    // The model drew the diagram again (graph redraw notification).
+    void pictureChanged();
     // Copy (the device layer's clipboard path); print is the frame's.
     void viewCommand(int command);
 
@@ -58,11 +62,18 @@ private:
     void syncScrollBars();
     void applyCursor();
     void onAutoScroll();
+    void afterInput();
+    void drawOverlay(QPainter& p);
+    void drawObjectAlone(QPainter& p, int number, int mode);
+    void drawSelectionBox(QPainter& p, const sem_rect& r, bool handles);
 
-    sem_view_model* model_;
-    QTimer autoscroll_;
-    bool syncing_ = false;
-    int painted_invalidations_ = 0;
+    sem_view_model* model_;          // the toolkit-free view (objects, selection, canvas)
+    QTimer autoscroll_;              // runs while the button is down
+    bool syncing_ = false;           // the scroll bars are being set from the canvas
+    bool cursor_in_ = false;         // the pointer is over the view
+    int painted_invalidations_ = 0;  // the model's repaint count at the last paint
+    int change_handle_ = 0;          // subscription to graph redraws
+    bool regrid_ = false;            // the model drew a new picture: lay the grid into it
 };
 
 enum { SEM_AUTOSCROLL_MS = 100 };

@@ -9,6 +9,7 @@
 #include "gui/qt/results/results_view.h"
 #include "gui/qt/panes/panes_parts.h"
 #include "gui/qt/sem/sem_doc.h"
+#include "gui/qt/sem/sem_view.h"
 #include "gui/qt/shell/graph_clipboard.h"
 #include "gui/qt/shell/main_frame.h"
 
@@ -22,5 +23,6 @@ void qt_frame_build_parts(qt_main_frame* frame)
     qt_graph_clipboard_install();
     qt_dlg_choosers_install();
     qtdlg_install();
+    gui_sem_view_install();
     qt_sem_install();
 }
