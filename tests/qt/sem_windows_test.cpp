@@ -22,7 +22,10 @@
 #include "classes/cls_node.h"
 #include "graphics/editor/ge_state.h"
 #include "graphics/render/gdi/gr_windows.h"
+#include "graphics/render/device/gr_hooks.h"
 #include "gui/models/sem/sem_prefs.h"
+#include "kernel/base/frontend/gui_hooks.h"
+#include "kernel/interp/interp_hooks.h"
 #include "gui/models/sem/sem_signal.h"
 #include "gui/qt/sem/sem_doc.h"
 #include "gui/qt/sem/sem_props.h"
@@ -45,6 +48,9 @@ protected:
     void SetUp() override
     {
         PaneTest::SetUp();
+        saved_gr_ = g_gr_hooks;
+        saved_interp_ = g_interp_hooks;
+        saved_gui_ = g_gui_hooks;
         qt_sem_install();
         ge_globals_reset();
         saved_sink_ = g_sem_signal_sink;
@@ -60,6 +66,11 @@ protected:
         gr_close_graph("_all");
         cls_drop_global("__SEMG", 0);
         g_sem_signal_sink = saved_sink_;
+        // The other window tests draw diagrams without SEM Builder frames.
+        g_gr_hooks = saved_gr_;
+        g_interp_hooks = saved_interp_;
+        g_gui_hooks = saved_gui_;
+        g_semprefs_view.work_area = nullptr;
         ge_globals_reset();
         PaneTest::TearDown();
     }
@@ -76,6 +87,9 @@ protected:
         return gui_sem_find_frame(gr_find_named(name, 3));
     }
     sem_signal_sink saved_sink_ = nullptr;
+    gr_hooks saved_gr_{};
+    interp_hooks saved_interp_{};
+    gui_hooks saved_gui_{};
 };
 
 TEST_F(SemFrames, EachDiagramGetsAFrameThirtyPixelsOnAndItsTitleFollowsTheDirtyMark)

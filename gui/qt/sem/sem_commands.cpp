@@ -23,6 +23,7 @@
 #include "gui/models/sem/sem_zoom.h"
 #include "gui/qt/sem/sem_context_bar.h"
 #include "gui/qt/sem/sem_doc.h"
+#include "gui/qt/sem/sem_view.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ void qt_sem_frame::build_toolbars()
         keys.append(seq);
         a->setShortcuts(keys);
         if (plain && k.id != SEMCMD_DELETE) {
-            a->setShortcutContext(Qt::WidgetShortcut);
+            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
             view_->addAction(a);
         } else {
             a->setShortcutContext(Qt::WindowShortcut);
@@ -190,14 +191,13 @@ void qt_sem_frame::run_command(int id)
     default: break;
     }
     const int done = semcmd_run(id, ctx);
-    sem_view_model* v = ctx.record ? gui_sem_model_of(ctx.record) : nullptr;
-    if (v) {
-        if (semcmd_tool_of(id)) v->tool = doc_->tool;
-        if (id == SEMCMD_SHOW_GRID) v->canvas.show_grid = doc_->show_grid != 0;
-        if (done & SEMCMD_CLEAR_SELECTION) gui_sem_deselect(v, false);
-        if (done & SEMCMD_REPAINT) v->rebuild = true;
+    if (ctx.record) {
+        if (semcmd_tool_of(id)) view_->setTool(doc_->tool);
+        if (id == SEMCMD_SHOW_GRID) view_->setGridShown(doc_->show_grid != 0);
+        if (done & SEMCMD_CLEAR_SELECTION) gui_sem_deselect(view_->model(), false);
+        if (done & SEMCMD_REPAINT) view_->rebuild();
+        else if (done & SEMCMD_CLEAR_SELECTION) view_->viewport()->update();
     }
-    if (done & (SEMCMD_REPAINT | SEMCMD_CLEAR_SELECTION)) view_->update();
     update_ui();
 }
 
@@ -222,21 +222,16 @@ void qt_sem_frame::open_dialog()
 
 void qt_sem_frame::zoom_request(int request)
 {
-    graph_device_context* r = record();
-    sem_view_model* v = r ? gui_sem_model_of(r) : nullptr;
-    if (!v || gui_sem_set_zoom(&v->canvas, request)) return;  // nothing changed
-    v->rebuild = true;
-    zoom_box_->setEditText(QString::fromStdString(semcmd_zoom_text(v->canvas.zoom)));
-    view_->update();
+    if (!record()) return;
+    view_->setZoom(request);  // the view shows the percent in the box (zoomShown)
 }
 
 void qt_sem_frame::zoom_box_entered()
 {
-    graph_device_context* r = record();
-    sem_view_model* v = r ? gui_sem_model_of(r) : nullptr;
-    const int current = v ? v->canvas.zoom : 100;
-    zoom_request(semcmd_zoom_percent(zoom_box_->currentText().toStdString(), current));
-    zoom_box_->setEditText(QString::fromStdString(semcmd_zoom_text(v ? v->canvas.zoom : current)));
+    if (!record()) return;
+    const int current = view_->zoom();
+    if (!view_->setZoom(semcmd_zoom_percent(zoom_box_->currentText().toStdString(), current)))
+        zoom_box_->setEditText(QString::fromStdString(semcmd_zoom_text(view_->zoom())));
 }
 
 void qt_sem_frame::select_all()
@@ -249,10 +244,10 @@ void qt_sem_frame::select_all()
     std::vector<int> set;
     if (!semcmd_select_all(ctx, objects, &set)) return;
     gui_sem_set_selection(v, std::set<int>(set.begin(), set.end()));
-    view_->update();
+    view_->viewport()->update();
 }
 
-void qt_sem_frame::copy_diagram() { gr_copy_clipboard(record(), true); }
+void qt_sem_frame::copy_diagram() { view_->viewCommand(SEM_VIEW_CMD_COPY); }
 
 void qt_sem_frame::print_diagram()
 {

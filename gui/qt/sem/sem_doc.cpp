@@ -28,6 +28,8 @@
 #include "gui/models/sem/sem_prefs.h"
 #include "gui/qt/sem/sem_context_bar.h"
 #include "gui/qt/sem/sem_props.h"
+#include "gui/qt/sem/sem_text_dialog.h"
+#include "gui/qt/sem/sem_view.h"
 #include "gui/qt/shell/qt_front.h"
 
 void qt_sem_prefs_install();  // sem_prefs.cpp
@@ -35,40 +37,6 @@ void qt_sem_prefs_install();  // sem_prefs.cpp
 namespace {
 
 std::vector<qt_sem_frame*> g_sem_frames;  // open frames, the most recently activated first
-
-// The diagram's picture: the record's back buffer as the graph layer drew it.
-class qt_sem_raster_view : public QWidget {
-public:
-    qt_sem_raster_view(qt_sem_frame* frame, QWidget* parent) : QWidget(parent), frame_(frame)
-    {
-        setObjectName("sem_view");
-        setAutoFillBackground(true);
-        QPalette pal = palette();
-        pal.setColor(QPalette::Window, Qt::white);
-        setPalette(pal);
-        setMinimumSize(200, 150);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        graph_device_context* r = frame_->record();
-        if (!r || !r->back || r->back->w <= 0 || r->back->h <= 0) return;
-        const QImage img(r->back->px.data(), r->back->w, r->back->h, r->back->w * 3, QImage::Format_RGB888);
-        p.drawImage(0, 0, img);
-    }
-
-private:
-    qt_sem_frame* frame_;
-};
-
-void sem_front_to(qt_sem_frame* f)
-{
-    auto it = std::find(g_sem_frames.begin(), g_sem_frames.end(), f);
-    if (it != g_sem_frames.end()) g_sem_frames.erase(it);
-    g_sem_frames.insert(g_sem_frames.begin(), f);
-}
 
 }  // namespace
 
@@ -80,12 +48,15 @@ qt_sem_frame::qt_sem_frame(graph_device_context* record)
     setObjectName("SEM_Builder");
     doc_ = semdoc_new(record);
     doc_->window = this;
-    view_ = new qt_sem_raster_view(this, this);
+    view_ = new SemView(record, this);
     setCentralWidget(view_);
     build_menus();
     build_toolbars();
     build_status_bar();
     build_props_pane();
+    connect(view_, &SemView::zoomShown, this, [this](int percent) {
+        zoom_box_->setEditText(QString::fromStdString(semcmd_zoom_text(percent)));
+    });
     setAcceptDrops(true);
     // The layout as built is the default one; a stored layout then applies.
     CSEM_BuilderPrefManager* m = gui_sem_pref_manager();
@@ -236,6 +207,10 @@ void qt_sem_frame::model_changed(int what)
     case GE_SEM_CHANGED_PROPS_CLEAR: props_->clear(); break;
     case GE_SEM_CHANGED_PROPS_RESET: props_->reset(); break;
     case GE_SEM_CHANGED_GROUP: fill_groups(); break;
+    case GE_SEM_CHANGED_TEXT_DIALOG:
+        // `_sedi showdialog sg__textedit`: the selected text block is changed.
+        if (r) gui_sem_text_dialog(r, true, 0, 0, view_);
+        break;
     default: break;
     }
     update_ui();
@@ -383,9 +358,6 @@ void sem_window_titles(std::vector<std::string>* graphs, std::vector<std::string
 
 void qt_sem_install()
 {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
     semdoc_install_hooks();
     g_gr_hooks.gui_sem_open_window = [](graph_device_context* c) { gui_sem_open_window(c); };
     g_gr_hooks.gui_sem_window_closed = [](graph_device_context* c) {
@@ -401,5 +373,7 @@ void qt_sem_install()
     // the Window menu lists the diagrams alone.
     if (!g_gui_tools.graph_titles) g_gui_tools.graph_titles = sem_window_titles;
     qt_sem_prefs_install();
-    qt_front_add_idle(sem_idle);
+    static bool idle_added = false;  // the idle work is added once
+    if (!idle_added) qt_front_add_idle(sem_idle);
+    idle_added = true;
 }

@@ -22,6 +22,7 @@ class QLabel;
 class QProgressBar;
 class QToolBar;
 class qt_sem_props_pane;
+class SemView;
 
 enum { QT_SEM_PROPS_PANE = 60043 };  // the docking pane's id (its object name "60043")
 
@@ -34,7 +35,7 @@ public:
     sem_doc* doc() const { return doc_; }
     // The diagram's record while the graph layer keeps it; null afterwards.
     graph_device_context* record() const { return semdoc_record(doc_); }
-    QWidget* view() const { return view_; }
+    SemView* view() const { return view_; }
     QAction* action(int id) const;
     QToolBar* context_bar() const { return context_bar_; }
     QToolBar* tools_bar() const { return tools_bar_; }
@@ -87,7 +88,7 @@ private:
     void select_all();
 
     sem_doc* doc_ = nullptr;
-    QWidget* view_ = nullptr;
+    SemView* view_ = nullptr;
     std::map<int, QAction*> actions_;  // command id to its action
     QToolBar* standard_bar_ = nullptr;
     QToolBar* tools_bar_ = nullptr;
