@@ -74,7 +74,7 @@ struct semcmd_ctx {
     int objects;                   // objects the view holds
     int selected;                  // objects selected
     int many_nodes;                // more than one node is selected
-    void* parent;                  // window the launched dialogs belong to
+    void* parent;                  // dialog-layer handle the launched dialogs belong to (null: the engine's choice)
 };
 
 // The state of a command's menu item or button at an update.

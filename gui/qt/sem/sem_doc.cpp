@@ -84,7 +84,9 @@ QAction* qt_sem_frame::action(int id) const
 
 semcmd_ctx qt_sem_frame::command_context() const
 {
-    semcmd_ctx c{doc_, record(), 0, 0, 0, (void*)view_};
+    // The dialogs the commands launch are windows of the dialog layer, whose
+    // parents are its own handles: the engine picks the parent for them.
+    semcmd_ctx c{doc_, record(), 0, 0, 0, nullptr};
     if (!c.record) {
         c.doc = nullptr;
         return c;
