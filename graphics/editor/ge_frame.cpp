@@ -298,5 +298,5 @@ void ge_sem_show_group(graph_device_context* w)
 void ge_sem_text_dialog(graph_device_context* w)
 {
     if (ge_frame* f = ge_frame_of(w)) f->text_dialogs++;
-    sem_tell_frame(w, GE_SEM_CHANGED_TEXT_DIALOG);
+    if (w && g_gr_hooks.gui_sem_text_dialog) g_gr_hooks.gui_sem_text_dialog(w);
 }

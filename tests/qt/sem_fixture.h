@@ -37,8 +37,10 @@ protected:
             vima_init();
             std::ifstream model(std::string(ORVEX_QT_EXPECTED_DIR) + "/../fixtures/sem_model.do");
             ASSERT_TRUE(model.good());
-            for (std::string line; std::getline(model, line);)
-                if (!line.empty() && line[0] != '*') ASSERT_EQ(run(line), 0) << line;
+            for (std::string line; std::getline(model, line);) {
+                if (line.empty() || line[0] == '*') continue;
+                ASSERT_EQ(run(line), 0) << line;
+            }
             defined = true;
         }
         ASSERT_EQ(run("vima: sg__global.signal(\"d1\", \"Draw\", `\"\"', \"\")"), 0);

@@ -114,6 +114,21 @@ TEST_F(SemViewTest, ClicksAndDragsReachTheModelAsSent)
     EXPECT_TRUE(run_queued().empty());
 }
 
+TEST_F(SemViewTest, ArrowKeysMoveTheSelection)
+{
+    QTest::keyClick(view, Qt::Key_Right);  // nothing selected: nothing sent
+    EXPECT_TRUE(run_queued().empty());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at(1.5, 2.75));
+    run_queued();
+    QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
+    run_queued();
+    ASSERT_EQ(received(), 2);
+    char want[120];
+    std::snprintf(want, sizeof want, "d1|MovedBy|%f %f|move selection",
+                  sem_px_to_dev_len(view->model()->canvas, 10), 0.0);
+    EXPECT_EQ(signal_text(2), want);
+}
+
 TEST_F(SemViewTest, EscapedTextsArriveAsTyped)
 {
     ASSERT_TRUE(gui_sem_text_ok(rec, false, 10, 20, "cost $x `y' and \"q\""));
@@ -152,6 +167,11 @@ TEST_F(SemViewTest, ZoomAndScrolling)
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(view->viewport(), &wheel);
     EXPECT_EQ(c.rect.t, top + sem_scroll_line(c));
+    // Control with the wheel zooms: out from 800 to the next level down
+    QWheelEvent zoom_out(QPointF(50, 50), view->mapToGlobal(QPoint(50, 50)), QPoint(), QPoint(0, -120),
+                         Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &zoom_out);
+    EXPECT_EQ(view->zoom(), 400);
     // the objects follow the scroll: the node is hit where it is shown
     view->setZoom(fit);
     view->viewport()->grab();
@@ -179,3 +199,21 @@ TEST_F(SemViewTest, TextDialogAddsAText)
     EXPECT_NE(t.find("\"first\x1A" "second\"|add text"), std::string::npos);
 }
 
+
+TEST_F(SemViewTest, ModelOpensTheTextDialogToModify)
+{
+    std::string seen;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        auto* edit = dlg->findChild<QPlainTextEdit*>("sem_text_edit");
+        seen = dlg->windowTitle().toStdString() + "|" + (edit ? edit->toPlainText().toStdString() : "");
+        if (edit) edit->setPlainText("one\ntwo");
+        dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    ASSERT_EQ(run("_sedi showdialog d1 sg__textedit"), 0);
+    EXPECT_EQ(seen, "Modify text|");  // no text block text is known
+    run_queued();
+    ASSERT_EQ(received(), 2);
+    EXPECT_EQ(signal_text(1), "d1|SetTextSelected|one\x1Atwo|modify text");
+}

@@ -22,13 +22,15 @@ inline std::vector<std::string>& sem_sent_lines()
 }
 
 // Objects of the diagram, by number.
-enum { SEM_FX_NODE_A = 0, SEM_FX_OVAL_B = 1, SEM_FX_PATH = 2, SEM_FX_NODE_C = 3, SEM_FX_TEXT = 4 };
+enum { SEM_FX_NODE_A = 0, SEM_FX_OVAL_B = 1, SEM_FX_PATH = 2, SEM_FX_NODE_C = 3, SEM_FX_TEXT = 4,
+       SEM_FX_CURVE = 5 };
 
 struct sem_test_diagram {
     uint8_t graphics;
     sem_signal_sink sink;
     sem_signal_alert alert;
     std::vector<std::string> alerts;
+    bool curve_ = false;
     gr_test_graph* g = nullptr;
     sem_view_model* v = nullptr;
     static sem_test_diagram*& current()
@@ -37,7 +39,8 @@ struct sem_test_diagram {
         return d;
     }
 
-    sem_test_diagram()
+    // curve: a sixth object, a covariance curve from A to B below them
+    explicit sem_test_diagram(bool curve = false) : curve_(curve)
     {
         graphics = g_set.graphics;
         g_set.graphics = 1;
@@ -104,6 +107,12 @@ struct sem_test_diagram {
         gr_object_begin(c, 5, -1, -1);  // a text block
         gr_text(c, X(0.5), Y(0.3), "Text block", false);
         gr_object_end(c);
+        if (curve_) {
+            gr_object_begin(c, 2, 0, 1);
+            const int32_t p[8] = {X(0.2), Y(0.6), X(0.3), Y(0.45), X(0.6), Y(0.45), X(0.7), Y(0.6)};
+            gr_bezier(c, p);
+            gr_object_end(c);
+        }
         gr_end(c);
     }
 };

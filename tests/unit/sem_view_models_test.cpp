@@ -446,6 +446,49 @@ TEST(SemInteract, HandlesScaleAboutTheirAnchors)
     EXPECT_EQ(arg_of(sent[0]).substr(0, 7), "center ");
 }
 
+TEST(SemInteract, CurveControlPointEditsTheCurvature)
+{
+    sem_test_diagram d(true);
+    ASSERT_EQ(d.v->objects.size(), 6u);
+    auto& sent = sem_sent_lines();
+    d.v->selection = {SEM_FX_CURVE};
+    int xs[4], ys[4];
+    ASSERT_EQ(sem_connection_points(d.v, gui_sem_object(d.v, SEM_FX_CURVE), xs, ys), 4);
+    EXPECT_EQ(xs[1], d.px(0.3));
+    EXPECT_EQ(ys[2], d.py(0.45));
+    EXPECT_EQ(sem_connection_point_at(d.v, xs[0] + 3, ys[0] - 3), 0);
+    EXPECT_EQ(sem_connection_point_at(d.v, xs[1], ys[1]), 1);
+    EXPECT_EQ(sem_connection_point_at(d.v, xs[2], ys[2]), -1);  // no handle
+    EXPECT_EQ(sem_connection_point_at(d.v, xs[3], ys[3]), 3);
+    // the control point dragged straight up from the start: the arm stands
+    // at 90 degrees to the chord, so its projection is 0
+    drag(d.v, xs[1], ys[1], xs[0], ys[0] - 20);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].find("\"EditBezier\""), std::string::npos);
+    EXPECT_NE(sent[0].find("\"change covariance curvature\""), std::string::npos);
+    const std::vector<double> n = numbers_of(arg_of(sent[0]));
+    ASSERT_EQ(n.size(), 3u);
+    EXPECT_EQ(n[0], 1);
+    EXPECT_NEAR(n[1], 0, 1e-6);
+    EXPECT_NEAR(n[2], 90, 1e-6);
+}
+
+TEST(SemInteract, DeleteTellsTheModelOnlyOfTheDeletion)
+{
+    sem_test_diagram d;
+    auto& sent = sem_sent_lines();
+    gui_sem_delete_selection(d.v);  // nothing selected
+    EXPECT_TRUE(sent.empty());
+    click(d.v, d.px(0.7), d.py(0.7));
+    click(d.v, d.px(0.15), d.py(0.65), true);
+    EXPECT_TRUE(gui_sem_many_nodes_selected(d.v));
+    sent.clear();
+    gui_sem_delete_selection(d.v);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], "vima: sg__global.signal(\"d1\", \"Delete\", `\"\"', \"\")");
+    EXPECT_TRUE(d.v->selection.empty());
+}
+
 TEST(SemInteract, ScaledRectangles)
 {
     const sem_rect r{100, 100, 200, 150};  // 100 x 50

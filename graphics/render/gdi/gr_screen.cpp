@@ -924,3 +924,36 @@ int gr_screen_draw_object(graph_device_context* c, int32_t offset, const gr_draw
     c->callback_data = saved_data;
     return rc;
 }
+
+int gr_screen_object_bezier(graph_device_context* c, const gr_sem_object* obj, int32_t px[8])
+{
+    gr_display_list& l = c->list;
+    if (l.mode == GL_MODE_UNAVAILABLE || l.stream || (l.mode == GL_MODE_RECORD && !c->graph_complete))
+        return -1;
+    const gr_draw_state saved_state = c->st;
+    const gr_record saved_rec = c->rec;
+    c->st = obj->state;
+    c->st.call_device = 0;  // read, do not draw
+    c->rec.begun = 1;
+    int found = -1;
+    if (gr_list_seek(&l, 0, obj->offset) == 0) {
+        for (;;) {
+            const int op = gr_list_read_byte(&l);
+            if (l.status != GL_OK) break;
+            if (gr_decode_record(op, &l, c) != 0 || l.status != GL_OK || op == GR_OBJECTEND) break;
+            if (op == GR_BEZIER) {
+                const gr_record& r = c->rec;
+                const int32_t dev[8] = {r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4};
+                for (int i = 0; i < 4; i++) {
+                    px[2 * i] = gr_device_to_window_x(c, dev[2 * i]);
+                    px[2 * i + 1] = gr_device_to_window_y(c, dev[2 * i + 1]);
+                }
+                found = 0;
+                break;
+            }
+        }
+    }
+    c->st = saved_state;
+    c->rec = saved_rec;
+    return found;
+}

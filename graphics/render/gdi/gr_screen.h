@@ -72,3 +72,8 @@ void gr_screen_set_canvas(graph_device_context* ctx, int w, int h);
 struct gr_raster;
 int gr_screen_draw_object(graph_device_context* ctx, int32_t offset, const gr_draw_state* state,
                           int mode, gr_raster* into, int dx, int dy);
+// The four points of an object's first Bezier (start, the two control
+// points, end) in window pixels, read from the display list without drawing:
+// 0, or -1 when the object has none or the list cannot be read back there.
+struct gr_sem_object;
+int gr_screen_object_bezier(graph_device_context* ctx, const gr_sem_object* obj, int32_t px[8]);

@@ -8,6 +8,7 @@
 #include "dialogs/dlg_launch.h"
 #include "gui/models/menus/tool_windows.h"
 #include "gui/models/sem/sem_context_bar.h"
+#include "gui/models/sem/sem_names.h"
 #include "kernel/base/scratch.h"
 
 const char kSemcmdOpenFilter[] = "SEM Path Diagram (*.qvsem)|*.qvsem|All Files (*.*)|*.*||";
@@ -145,14 +146,9 @@ int semcmd_deselect_told(const semcmd_ctx& ctx)
 
 int semcmd_launch_postest(const semcmd_ctx& ctx, const semcmd_postest_row& r)
 {
-    // The instance name with the engine's "_dlg" ending stays within 32 characters.
-    const size_t longest = r.estat ? 18 : 22;
-    if (std::strlen(r.name) > longest) return SEMCMD_DONE;
-    const char* prefix = r.estat ? "sem_estat_" : "sem_p_";
-    const std::string inst = std::string(prefix) + r.name;
-    const std::string arg = std::string("-") + r.name + "-";
-    dlg_launch(inst.c_str(), r.estat ? "sem_estat" : "sem_p", arg.c_str(),
-               ctx.record ? ctx.parent : nullptr, 0);
+    void* parent = ctx.record ? ctx.parent : nullptr;
+    if (r.estat) gui_sem_estat_dialog(parent, r.name);
+    else gui_sem_predict_dialog(parent, r.name);
     return SEMCMD_DONE;
 }
 

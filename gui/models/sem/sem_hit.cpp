@@ -114,6 +114,13 @@ void gui_sem_deselect(sem_view_model* v, bool tell)
     gui_sem_set_selection(v, {});
 }
 
+void gui_sem_delete_selection(sem_view_model* v)
+{
+    if (!v || !v->rec || v->selection.empty()) return;
+    gui_sem_set_selection(v, {});
+    gui_sem_signal(sem_diagram_id(v->rec), "Delete", "", "");
+}
+
 bool gui_sem_many_nodes_selected(const sem_view_model* v)
 {
     int nodes = 0;
@@ -246,7 +253,14 @@ int sem_connection_points(const sem_view_model* v, const gr_sem_object* o, int* 
 {
     if (!sem_is_connection(o) || !o->seg_set) return 0;
     const int dx = v->canvas.rect.l, dy = v->canvas.rect.t;
-    // the renderer keeps a curve's two ends; its control points are not offered
+    int32_t b[8];
+    if (o->kind == SEM_OBJ_CURVE && v->rec && gr_screen_object_bezier(v->rec, o, b) == 0) {
+        for (int i = 0; i < 4; i++) {
+            xs[i] = b[2 * i] + dx;
+            ys[i] = b[2 * i + 1] + dy;
+        }
+        return 4;
+    }
     xs[0] = o->seg[0] + dx;
     ys[0] = o->seg[1] + dy;
     xs[1] = o->seg[2] + dx;
@@ -260,7 +274,10 @@ int sem_connection_point_at(const sem_view_model* v, int x, int y)
     int xs[4], ys[4];
     const int n = sem_connection_points(v, o, xs, ys);
     for (int i = 0; i < n; i++)
-        if (x >= xs[i] - 3 && x <= xs[i] + 3 && y >= ys[i] - 3 && y <= ys[i] + 3)
+        if (x >= xs[i] - 3 && x <= xs[i] + 3 && y >= ys[i] - 3 && y <= ys[i] + 3) {
+            // the second control point has no handle
+            if (n == 4) return i == 2 ? -1 : i;
             return i == 1 && o->kind == SEM_OBJ_CURVE ? 3 : i;
+        }
     return -1;
 }

@@ -63,6 +63,9 @@ void gui_sem_set_selection(sem_view_model* v, const std::set<int>& sel);
 // when something was selected.
 void gui_sem_deselect(sem_view_model* v, bool tell);
 bool gui_sem_many_nodes_selected(const sem_view_model* v);
+// The frame's Delete: with something selected, deselects without telling the
+// model and sends "Delete"; nothing otherwise.
+void gui_sem_delete_selection(sem_view_model* v);
 // Takes the selection the model set with `_sedi selected` (the editor
 // frame's selection) when it differs from the view's: true when it did.
 bool sem_selection_from_frame(sem_view_model* v);
@@ -87,5 +90,6 @@ int sem_handle_at(const sem_rect& box, int x, int y);
 // The point of the single selected connection under (x, y): 0 start, 1 first
 // control point or end of a line, 3 end of a curve; -1 none.
 int sem_connection_point_at(const sem_view_model* v, int x, int y);
-// A connection's points in client pixels: 2 for a line, 4 for a curve.
+// A connection's points in client pixels: 2 for a line, 4 for a curve (its
+// start, two control points and end; 2, its ends, when they cannot be read).
 int sem_connection_points(const sem_view_model* v, const gr_sem_object* o, int* xs, int* ys);

@@ -496,8 +496,21 @@ void gui_sem_release(sem_view_model* v, int x, int y, bool shift, bool control)
         const int node = o ? sem_grabbed_end_node(v, o, &end) : -1;
         int ax, ay;
         double ang;
-        if (o && end >= 0 && sem_attachment_point(v, node, x, y, &ax, &ay, &ang))
+        int xs[4], ys[4];
+        if (o && o->kind == SEM_OBJ_CURVE && ia.conn_point == 1 &&
+            sem_connection_points(v, o, xs, ys) == 4) {
+            // the moved control point next to the start, in device units
+            xs[1] = x;
+            ys[1] = y;
+            double dx[4], dy[4];
+            for (int i = 0; i < 4; i++) {
+                dx[i] = sem_px_to_dev_x(c, xs[i]);
+                dy[i] = sem_px_to_dev_y(c, ys[i]);
+            }
+            gui_sem_signal_edit_bezier(v, dx, dy);
+        } else if (o && end >= 0 && sem_attachment_point(v, node, x, y, &ax, &ay, &ang)) {
             gui_sem_signal_move_endpoint(v, end, ang);
+        }
     } else if (ia.dragging && sem_uses_box(t)) {
         if (shift) sem_hv(ia.press_x, ia.press_y, &x, &y);
         sem_limited_move(v, &x, &y);

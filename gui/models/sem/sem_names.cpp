@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "classes/cls_access.h"
+#include "dialogs/dlg_launch.h"
 #include "gui/models/sem/sem_signal.h"
 #include "kernel/interp/kernel.h"
 
@@ -168,3 +169,18 @@ bool gui_sem_text_ok(graph_device_context* rec, bool modify, int x, int y, const
     gui_sem_signal(id, "UpdateDlg", "text", "");
     return true;
 }
+
+namespace {
+
+int sem_launch(void* parent, const char* name, size_t limit, const char* file)
+{
+    if (!name || std::strlen(name) > limit) return 0;
+    const std::string inst = std::string(file) + "_" + name;
+    const std::string arg = std::string("-") + name + "-";
+    return dlg_launch(inst.c_str(), file, arg.c_str(), parent, 0);
+}
+
+}  // namespace
+
+int gui_sem_estat_dialog(void* parent, const char* name) { return sem_launch(parent, name, 18, "sem_estat"); }
+int gui_sem_predict_dialog(void* parent, const char* name) { return sem_launch(parent, name, 22, "sem_p"); }

@@ -46,3 +46,11 @@ std::string sem_selected_text();
 // "UpdateDlg"; false when the text was refused (nothing sent).
 bool gui_sem_text_ok(graph_device_context* rec, bool modify, int x, int y,
                      const std::string& text);
+
+// The postestimation dialogs of the frame: sem_estat under the instance
+// "sem_estat_NAME" (names of at most 18 characters) and sem_p under
+// "sem_p_NAME" (at most 22), each with the argument "-NAME-", owned by the
+// window (parent, null for none); 0, or the launch's code (nothing for a
+// longer name).
+int gui_sem_estat_dialog(void* parent, const char* name);
+int gui_sem_predict_dialog(void* parent, const char* name);

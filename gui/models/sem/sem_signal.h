@@ -30,8 +30,10 @@ int sem_signal_line(const char* id, const char* name, const char* args, const ch
 // Queues a signal: SEM_SIG_*. A refused quote shows a message box and sends nothing.
 int gui_sem_signal(const char* id, const char* name, const char* args, const char* undo);
 // Runs "Save" with the path at once: 0 success; nonzero when nothing was
-// saved (no record, a line that could not be built: 9710 and a message, or
-// the line's return code; 1 when the interpreter was busy).
+// saved: 9710 without a record or when no line could be built (a path too
+// long, or one the line cannot carry: said in a message box), 1 when the
+// interpreter was busy, else the line's return code. The diagram's modified
+// mark is the model's: a failed save leaves it set.
 int gui_sem_save(graph_device_context* rec, const char* path);
 
 // Where lines go (tests replace it): the text and whether it is echoed.

@@ -28,7 +28,6 @@
 #include "gui/models/sem/sem_prefs.h"
 #include "gui/qt/sem/sem_context_bar.h"
 #include "gui/qt/sem/sem_props.h"
-#include "gui/qt/sem/sem_text_dialog.h"
 #include "gui/qt/sem/sem_view.h"
 #include "gui/qt/shell/qt_front.h"
 
@@ -209,10 +208,6 @@ void qt_sem_frame::model_changed(int what)
     case GE_SEM_CHANGED_PROPS_CLEAR: props_->clear(); break;
     case GE_SEM_CHANGED_PROPS_RESET: props_->reset(); break;
     case GE_SEM_CHANGED_GROUP: fill_groups(); break;
-    case GE_SEM_CHANGED_TEXT_DIALOG:
-        // `_sedi showdialog sg__textedit`: the selected text block is changed.
-        if (r) gui_sem_text_dialog(r, true, 0, 0, view_);
-        break;
     default: break;
     }
     update_ui();

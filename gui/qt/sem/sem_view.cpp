@@ -20,6 +20,7 @@
 #include "graphics/render/gdi/gr_screen.h"
 #include "gui/models/sem/sem_signal.h"
 #include "gui/qt/sem/sem_text_dialog.h"
+#include "gui/qt/shell/time_notes.h"
 #include "kernel/base/changes.h"
 
 namespace {
@@ -36,8 +37,6 @@ std::vector<SemView*>& sem_views()
     static std::vector<SemView*> views;
     return views;
 }
-
-QRect sem_qrect(const sem_rect& r) { return QRect(r.l, r.t, r.r - r.l, r.b - r.t); }
 
 // Grid lines into the white of the canvas raster, so that they lie under
 // everything the diagram drew.
@@ -321,19 +320,32 @@ void SemView::drawOverlay(QPainter& p)
         int xs[4], ys[4];
         const int n = sem_connection_points(v, one, xs, ys);
         const bool grabbed = ia.conn_point >= 0 && ia.button_down;
+        auto square = [&](int x, int y, bool filled) {
+            p.setBrush(filled ? QBrush(k_sem_blue) : QBrush(Qt::white));
+            p.drawRect(x - 2, y - 2, 4, 4);
+        };
         p.setPen(QPen(k_sem_blue, 1));
-        if (grabbed && n == 2) {
-            // the grabbed point's preview: a line from the new point to the fixed end
+        if (n == 4) {
+            // a curve: the grabbed point at the pointer, its arm and three squares
+            if (grabbed) {
+                xs[ia.conn_point] = ia.cur_x;
+                ys[ia.conn_point] = ia.cur_y;
+            }
+            QPainterPath curve(QPointF(xs[0], ys[0]));
+            curve.cubicTo(xs[1], ys[1], xs[2], ys[2], xs[3], ys[3]);
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(curve);
+            p.drawLine(xs[0], ys[0], xs[1], ys[1]);
+            for (int i : {0, 1, 3}) square(xs[i], ys[i], grabbed && ia.conn_point == i);
+        } else if (n == 2 && grabbed) {
+            // the grabbed end's preview: a line from the new point to the fixed end
             const int fixed = ia.conn_point == 0 ? 1 : 0;
             p.drawLine(ia.cur_x, ia.cur_y, xs[fixed], ys[fixed]);
-            p.setBrush(k_sem_blue);
-            p.drawRect(ia.cur_x - 2, ia.cur_y - 2, 4, 4);
-            p.setBrush(Qt::white);
-            p.drawRect(xs[fixed] - 2, ys[fixed] - 2, 4, 4);
+            square(ia.cur_x, ia.cur_y, true);
+            square(xs[fixed], ys[fixed], false);
         } else if (n == 2) {
             p.drawLine(xs[0], ys[0], xs[1], ys[1]);
-            p.setBrush(Qt::white);
-            for (int i = 0; i < n; i++) p.drawRect(xs[i] - 2, ys[i] - 2, 4, 4);
+            for (int i = 0; i < n; i++) square(xs[i], ys[i], false);
         }
     }
     if (t == SEM_TOOL_PATH || t == SEM_TOOL_COV) {
@@ -426,8 +438,12 @@ void SemView::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton) return;
     const QPoint pt = e->position().toPoint();
+    const qt_note_clock::time_point t0 = qt_note_clock::now();
     gui_sem_press(model_, pt.x(), pt.y(), e->modifiers() & Qt::ShiftModifier,
                   e->modifiers() & Qt::ControlModifier);
+    // the press's hit test and selection, for the window benchmarks
+    if (qt_time_notes_on())
+        qt_time_note("sem press", std::chrono::duration<double, std::milli>(qt_note_clock::now() - t0).count());
     afterInput();
 }
 
@@ -520,4 +536,5 @@ void gui_sem_view_install()
 {
     g_gr_hooks.gui_sem_add_object = gui_sem_add_object;
     g_sem_open_text_dialog = sem_open_text_dialog;
+    g_gr_hooks.gui_sem_text_dialog = [](graph_device_context* rec) { sem_open_text_dialog(rec, true, 0, 0); };
 }
