@@ -114,6 +114,13 @@ TEST_F(SemFrames, EachDiagramGetsAFrameThirtyPixelsOnAndItsTitleFollowsTheDirtyM
     EXPECT_EQ(f1->windowTitle(), "SEM Builder - d1");
     // While a SEM Builder is open, discard is refused.
     EXPECT_EQ(run("discard"), 1);
+    // The main window's busy and ready timers reach every frame.
+    gui_sem_set_busy_all(1);
+    EXPECT_EQ(f1->message_pane()->text(), "Busy");
+    EXPECT_NE(f2->findChild<QWidget*>("sem_busy"), nullptr);
+    gui_sem_set_busy_all(0);
+    EXPECT_EQ(f2->message_pane()->text(), "Ready");
+    EXPECT_EQ(f1->findChild<QWidget*>("sem_busy"), nullptr);
 }
 
 TEST_F(SemFrames, ClosingAnUnsavedDiagramAsksAndOnlyAnAnsweredCloseSendsExit)

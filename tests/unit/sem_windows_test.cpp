@@ -74,6 +74,9 @@ protected:
     void SetUp() override
     {
         SyntaxTest::SetUp();
+        saved_interp_ = g_interp_hooks;
+        saved_gui_ = g_gui_hooks;
+        saved_tools_ = g_gui_tools;
         ge_globals_reset();
         semdoc_reset();
         ASSERT_EQ(run_line("gdi init 6 4 255 255 255, sem name(d1)"), 0);
@@ -105,6 +108,9 @@ protected:
         g_semdoc_signals = semdoc_signals{gui_sem_signal, gui_sem_save};
         g_semdoc_view = semdoc_view{};
         g_sem_signal_sink = saved_sink_;
+        g_interp_hooks = saved_interp_;
+        g_gui_hooks = saved_gui_;
+        g_gui_tools = saved_tools_;
         semdoc_reset();
         gui_queue_clear();
         gr_close_graph("_all");
@@ -125,6 +131,9 @@ protected:
     sem_doc *doc1 = nullptr, *doc2 = nullptr;
     gui_frontend fe_{};
     sem_signal_sink saved_sink_ = g_sem_signal_sink;
+    interp_hooks saved_interp_{};
+    gui_hooks saved_gui_{};
+    gui_tool_windows saved_tools_{};
 };
 
 TEST_F(SemWindows, TitlesFollowTheDirtyMarkAndThePath)
@@ -142,8 +151,9 @@ TEST_F(SemWindows, TitlesFollowTheDirtyMarkAndThePath)
     ASSERT_EQ(run_line("_sedi dirty d1 0"), 0);
     EXPECT_EQ(semdoc_title(doc1), "/w/model.qvsem (d1)");
     std::vector<std::string> titles;
-    semdoc_titles(&titles);
-    EXPECT_EQ(titles, (std::vector<std::string>{"/w/model.qvsem (d1)", "d2"}));
+    semdoc_install_hooks();
+    g_gui_tools.sem_titles(&titles);
+    EXPECT_EQ(titles, (std::vector<std::string>{"/w/model.qvsem (d1)", "d2"})) << "the Window menu's list";
     // Once the graph layer has closed the diagram the document no longer reads it.
     gr_close_graph("d2");
     EXPECT_EQ(semdoc_record(doc2), nullptr);
@@ -250,10 +260,6 @@ TEST_F(SemWindows, ExitWithUnsavedDiagramsAsksOnce)
     // The cancelled question keeps `exit` from ending the program.
     g_answer = GUI_ID_CANCEL;
     EXPECT_EQ(run_line("exit, clear"), 1);
-    g_interp_hooks.gui_sem_confirm_exit = nullptr;
-    g_interp_hooks.gr_sem_builder_open = nullptr;
-    g_gui_hooks.sem_close_all = nullptr;
-    g_gui_tools.sem_builder_open = nullptr;
 }
 
 TEST_F(SemWindows, DiscardAndVimaClearAreRefusedWhileADiagramIsOpen)
@@ -265,10 +271,6 @@ TEST_F(SemWindows, DiscardAndVimaClearAreRefusedWhileADiagramIsOpen)
     EXPECT_EQ(semdoc_count(), 0);
     EXPECT_EQ(g_sent, (std::vector<std::string>{"d1|Exit||", "d2|Exit||"}));
     EXPECT_EQ(run_line("discard"), 0);
-    g_interp_hooks.gui_sem_confirm_exit = nullptr;
-    g_interp_hooks.gr_sem_builder_open = nullptr;
-    g_gui_hooks.sem_close_all = nullptr;
-    g_gui_tools.sem_builder_open = nullptr;
 }
 
 TEST_F(SemWindows, DroppedDiagramFilesQueueSembuilderEchoed)

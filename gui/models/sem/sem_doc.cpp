@@ -324,4 +324,5 @@ void semdoc_install_hooks()
     g_interp_hooks.gui_sem_confirm_exit = gui_sem_confirm_exit;
     g_interp_hooks.gr_sem_builder_open = [] { return semdoc_count() > 0 ? 1 : 0; };
     g_gui_tools.sem_builder_open = semdoc_open_tool;
+    g_gui_tools.sem_titles = semdoc_titles;
 }

@@ -14,9 +14,12 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMimeData>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 
@@ -57,6 +60,13 @@ qt_sem_frame::qt_sem_frame(graph_device_context* record)
         zoom_box_->setEditText(QString::fromStdString(semcmd_zoom_text(percent)));
     });
     setAcceptDrops(true);
+    // Moving or resizing saves the preferences when the user has stopped, so
+    // that the stored placement follows the frame (the window system tells
+    // no end of a move).
+    prefs_timer_ = new QTimer(this);
+    prefs_timer_->setSingleShot(true);
+    prefs_timer_->setInterval(500);
+    connect(prefs_timer_, &QTimer::timeout, this, [] { gui_sem_pref_manager()->SavePrefs(); });
     // The layout as built is the default one; a stored layout then applies.
     CSEM_BuilderPrefManager* m = gui_sem_pref_manager();
     const QByteArray state = saveState();
@@ -254,6 +264,18 @@ void qt_sem_frame::closeEvent(QCloseEvent* e)
     e->accept();
 }
 
+void qt_sem_frame::moveEvent(QMoveEvent* e)
+{
+    QMainWindow::moveEvent(e);
+    if (e->spontaneous() && isVisible()) prefs_timer_->start();
+}
+
+void qt_sem_frame::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    if (e->spontaneous() && isVisible()) prefs_timer_->start();
+}
+
 void qt_sem_frame::dragEnterEvent(QDragEnterEvent* e)
 {
     if (e->mimeData()->hasUrls()) e->acceptProposedAction();
@@ -366,8 +388,9 @@ void qt_sem_install()
     g_semdoc_view.choose_save_path = sem_choose_save_path;
     g_semdoc_view.close_window = sem_close_window;
     g_semdoc_view.show_busy = sem_show_busy;
-    // The graph windows' module lists the graphs; until it fills the entry
-    // the Window menu lists the diagrams alone.
+    // The graph windows' module lists the graphs with the diagrams' titles
+    // (g_gui_tools.sem_titles); until it fills its entry the Window menu
+    // lists the diagrams alone.
     if (!g_gui_tools.graph_titles) g_gui_tools.graph_titles = sem_window_titles;
     qt_sem_prefs_install();
     static bool idle_added = false;  // the idle work is added once

@@ -20,6 +20,7 @@ class QComboBox;
 class QDockWidget;
 class QLabel;
 class QProgressBar;
+class QTimer;
 class QToolBar;
 class qt_sem_props_pane;
 class SemView;
@@ -72,6 +73,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
 
@@ -104,6 +107,7 @@ private:
     bool busy_ = false;
     bool closing_silently_ = false;
     int open_filter_ = 0;
+    QTimer* prefs_timer_ = nullptr;  // the placement is saved once the user stops moving
 };
 
 // Opens a frame for a diagram's record, or brings up the one showing it: the
