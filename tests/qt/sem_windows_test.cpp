@@ -11,6 +11,9 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
+#include <QDropEvent>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -186,6 +189,31 @@ TEST_F(SemFrames, ContextBarShowsTheControlsOfTheLayoutAndSendsWhatIsTyped)
                                                  signal_line("d1", "Draw", "", "")}));
     ASSERT_EQ(run("_sedi toolbar d1 none"), 0);
     EXPECT_EQ(bar->findChildren<QLabel*>().size(), 1);
+    // The Estimation Group box follows the model's group and sends the one chosen.
+    ASSERT_EQ(run(".__SEMG.dbsettings.Declare array groups = {\"all\", \"men\", \"women\"}"), 0);
+    g_lines.clear();
+    ASSERT_EQ(run("_sedi group d1 2"), 0);
+    QComboBox* groups = f->group_box();
+    ASSERT_EQ(groups->count(), 3);
+    EXPECT_EQ(groups->currentText(), "women");
+    EXPECT_TRUE(f->action(SEMCMD_SAVE) != nullptr);
+    emit groups->activated(1);
+    EXPECT_EQ(g_lines, (std::vector<std::string>{signal_line("d1", "GroupID", "1", "group selected")}));
+}
+
+TEST_F(SemFrames, DroppedDiagramFilesQueueSembuilder)
+{
+    qt_sem_frame* f = draw("d1");
+    ASSERT_NE(f, nullptr);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/w/model.QVSEM"), QUrl::fromLocalFile("/w/g.gph"),
+                  QUrl::fromLocalFile("/w/two.qvsem")});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f, &drop);
+    EXPECT_EQ(queued(), "sembuilder \"/w/model.QVSEM\"\rsembuilder \"/w/two.qvsem\"\r");
 }
 
 TEST_F(SemFrames, PropertyPaneRemembersCollapsedCategoriesByCaption)
