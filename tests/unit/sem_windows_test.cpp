@@ -15,6 +15,7 @@
 #include "classes/cls_node.h"
 #include "graphics/editor/ge_state.h"
 #include "graphics/render/gdi/gr_windows.h"
+#include "gui/models/menus/close_check.h"
 #include "gui/models/menus/tool_windows.h"
 #include "gui/models/sem/sem_commands.h"
 #include "gui/models/sem/sem_context_bar.h"
@@ -240,6 +241,23 @@ TEST_F(SemWindows, CloseAllStopsAtCancelAndSendsExitUnlessCertifying)
     EXPECT_EQ(semdoc_close_all(), 1);
     EXPECT_EQ(semdoc_count(), 0);
     EXPECT_EQ(g_sent.size(), 1u) << "no Exit signal in certification mode";
+}
+
+TEST_F(SemWindows, ClosingTheMainWindowClosesTheDiagramsFirst)
+{
+    semdoc_install_hooks();
+    ASSERT_EQ(run_line("_sedi dirty d1 1"), 0);
+    g_key_wait.waiting_input = 1;
+    g_answer = GUI_ID_CANCEL;
+    EXPECT_EQ(wclose_request(), 0) << "a cancelled save question keeps the program";
+    EXPECT_EQ(semdoc_count(), 2);
+    EXPECT_EQ(queued(), "");
+    g_answer = GUI_ID_NO;
+    EXPECT_EQ(wclose_request(), 1);
+    EXPECT_EQ(semdoc_count(), 0);
+    EXPECT_EQ(queued(), "\xff" "exit, clear\r");
+    wclose_clear_closing();
+    g_key_wait.waiting_input = 0;
 }
 
 TEST_F(SemWindows, ExitWithUnsavedDiagramsAsksOnce)
