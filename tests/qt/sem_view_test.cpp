@@ -15,6 +15,7 @@
 #include "gui/models/sem/sem_signal.h"
 #include "gui/qt/sem/sem_view.h"
 #include "gui/qt/sem/sem_text_dialog.h"
+#include "tests/qt/picture_match.h"
 #include "tests/qt/sem_fixture.h"
 
 static ::testing::Environment* const g_sem_kernel = ::testing::AddGlobalTestEnvironment(new PanesKernel);
@@ -79,6 +80,15 @@ TEST_F(SemViewTest, PaintsTheCanvasTheDiagramAndTheSelection)
     const sem_rect box = view->model()->sel_rect;
     ASSERT_LT(box.l, box.r);
     EXPECT_EQ(pixel(QPoint(box.l, (box.t + box.b) / 2)), QColor(79, 128, 255));
+}
+
+TEST_F(SemViewTest, PictureMatchesTheExpected)
+{
+    // the diagram at the fit zoom with its grid, a node selected with handles
+    view->model()->handles = true;
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at(1.5, 2.75));
+    EXPECT_TRUE(pictures_match(view->viewport()->grab().toImage(),
+                               QString(ORVEX_QT_EXPECTED_DIR) + "/sem_diagram.png"));
 }
 
 TEST_F(SemViewTest, ClicksAndDragsReachTheModelAsSent)

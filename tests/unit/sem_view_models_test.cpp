@@ -583,3 +583,39 @@ TEST(SemNames, ExogenousValues)
                         {"2", true, -1}, {"1a", true, -1}, {"", true, -1}, {nullptr, false, 0}};
     for (const row& r : rows) EXPECT_EQ(sem_exog_value(r.text, r.resolved), r.value) << (r.text ? r.text : "(none)");
 }
+
+TEST(SemHit, LargeDiagramsReadBackFromTheSpillFile)
+{
+    // a display list past its memory buffer spills into a file: the objects
+    // drawn alone for the hit test are read back from there
+    uint8_t graphics = g_set.graphics;
+    g_set.graphics = 1;
+    g_gr_hooks.gui_sem_add_object = gui_sem_add_object;
+    {
+        gr_test_graph g(6, 4, 3);
+        sem_view_model* v = gui_sem_model_new(g.c);
+        const int X = g.c->st.xextent, Y = g.c->st.yextent;
+        gr_set_rgb(g.c, GS_SHADERGB, 100, 100, 100);
+        gr_set_byte(g.c, GS_SHADEPATTERN, 9);
+        gr_shade_change(g.c);
+        for (int i = 0; i < 40; i++)
+            for (int j = 0; j < 40; j++) {
+                gr_object_begin(g.c, 3, -1, -1);
+                gr_rectangle(g.c, X * i / 40 + 20, Y * j / 40 + 20, X * (i + 1) / 40 - 20, Y * (j + 1) / 40 - 20);
+                gr_object_end(g.c);
+            }
+        gr_end(g.c);
+        ASSERT_GT(g.c->list.spilled, 0);
+        ASSERT_EQ(v->objects.size(), 1600u);
+        v->canvas.rect = {0, 0, g.c->rect_r, g.c->rect_b};
+        v->canvas.xextent = X;
+        v->canvas.yextent = Y;
+        for (int n : {0, 799, 1599}) {
+            const sem_rect b = sem_object_box(v, gui_sem_object(v, n));
+            EXPECT_EQ(gui_sem_object_at(v, (b.l + b.r) / 2, (b.t + b.b) / 2), n);
+        }
+        gui_sem_model_free(v);
+    }
+    g_gr_hooks.gui_sem_add_object = nullptr;
+    g_set.graphics = graphics;
+}
