@@ -19,6 +19,7 @@
 #include "gui/models/shell/layout_sets.h"
 #include "gui/models/shell/placement.h"
 #include "gui/models/shell/pref_manager.h"
+#include "gui/models/sem/sem_prefs.h"
 #include "gui/models/shell/recent_list.h"
 #include "gui/qt/menus/qt_menus.h"
 #include "gui/qt/panes/cmdwin_link.h"
@@ -293,6 +294,7 @@ void qt_frame_load_parts_prefs()
         if (gui_font_load("Command", &r) == 0) c->setFont(font_of(r, c->font()));
         else c->set_default_font();
     }
+    gui_sem_pref_manager()->LoadPrefs();
 }
 
 void qt_frame_reset_parts_prefs()
@@ -302,6 +304,7 @@ void qt_frame_reset_parts_prefs()
         gui_pane_apply_scheme(v->pane());
     }
     qt_frame_font_preset(0);
+    gui_sem_pref_manager()->ResetPrefs();
 }
 
 void qt_frame_font_preset(int preset)
@@ -315,4 +318,5 @@ void qt_frame_save_parts_prefs()
     if (qt_results_view* v = qt_results()) gui_font_save("Results", record_of(v->fonts().variant[0]));
     if (qt_command_window* c = qt_cmdwin()) gui_font_save("Command", record_of(c->font()));
     qt_results_save_prefs();
+    gui_sem_pref_manager()->SavePrefs();
 }

@@ -31,6 +31,7 @@
 #include <QTimer>
 
 #include "gui/models/menus/close_check.h"
+#include "gui/models/sem/sem_doc.h"
 #include "gui/models/shell/placement.h"
 #include "gui/models/shell/pref_manager.h"
 #include "gui/models/shell/recent_list.h"
@@ -456,6 +457,7 @@ static void qt_show_busy(int busy)
 {
     if (g_main) g_main->set_busy(busy != 0);
     qt_varmanage_set_busy(busy != 0);
+    gui_sem_set_busy_all(busy);
 }
 
 static uint32_t qt_system_colour(int which)

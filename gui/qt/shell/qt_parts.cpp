@@ -9,6 +9,7 @@
 #include "gui/qt/results/results_view.h"
 #include "gui/qt/panes/panes_parts.h"
 #include "gui/qt/prefs/general_prefs.h"
+#include "gui/qt/sem/sem_doc.h"
 #include "gui/qt/sem/sem_view.h"
 #include "gui/qt/shell/graph_clipboard.h"
 #include "gui/qt/shell/main_frame.h"
@@ -27,4 +28,5 @@ void qt_frame_build_parts(qt_main_frame* frame)
     qt_varmanager_install();
     qt_prefs_create();
     gui_sem_view_install();
+    qt_sem_install();
 }
