@@ -50,5 +50,10 @@ struct gui_tool_windows {
     void (*graph_place)(int action, int x, int y, int w, int h);
     // SEM Builder on a file or null.
     void (*sem_builder_open)(const char* file);
+    // The Help menu's commands (117-129, 184, 96, 118 and 35599), and a link
+    // followed in the Results (its kind and target; where 0 the current
+    // Viewer, 1 a new Viewer window, 2 a new tab).
+    void (*help_command)(int id);
+    void (*viewer_link)(int kind, const char* target, int where);
 };
 extern gui_tool_windows g_gui_tools;

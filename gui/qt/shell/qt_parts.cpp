@@ -10,6 +10,7 @@
 #include "gui/qt/panes/panes_parts.h"
 #include "gui/qt/shell/graph_clipboard.h"
 #include "gui/qt/shell/main_frame.h"
+#include "gui/qt/viewer/viewer_window.h"
 
 void qt_frame_build_parts(qt_main_frame* frame)
 {
@@ -21,4 +22,5 @@ void qt_frame_build_parts(qt_main_frame* frame)
     qt_graph_clipboard_install();
     qt_dlg_choosers_install();
     qtdlg_install();
+    qt_viewer_create();
 }
