@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include "gui/qt/shell/time_notes.h"
 #include "gui/qt/viewer/viewer_window.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/system/settings.h"
@@ -278,6 +279,7 @@ void qt_viewer_findbar::search(int direction)
 {
     viewer_pane* v = view_->pane();
     if (!v || field_->text().isEmpty()) return;
+    qt_time_note_after_paint(view_->content()->viewport(), "viewer find painted", qt_note_clock::now());
     const bool found = gui_viewer_find(v, v->pane.find_text, direction, v->pane.match_case);
     show_failed(!found);
     if (!found) QApplication::beep();

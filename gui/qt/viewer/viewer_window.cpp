@@ -28,6 +28,7 @@
 #include "gui/models/viewer/viewer_link.h"
 #include "gui/qt/results/results_print.h"
 #include "gui/qt/results/results_view.h"
+#include "gui/qt/shell/time_notes.h"
 #include "gui/qt/viewer/viewer_window.h"
 #include "kernel/base/busy.h"
 #include "kernel/system/settings.h"
@@ -161,7 +162,10 @@ bool qt_viewer_view::handle_key(QKeyEvent* e)
     case Qt::Key_Backspace:
         if (pane_->back_enabled) command(0);
         return true;
-    case Qt::Key_Space: case Qt::Key_PageDown: gui_pane_vscroll(t, PANE_PAGE_DOWN); break;
+    case Qt::Key_Space: case Qt::Key_PageDown:
+        qt_time_note_after_paint(content_->viewport(), "viewer page down painted", qt_note_clock::now());
+        gui_pane_vscroll(t, PANE_PAGE_DOWN);
+        break;
     case Qt::Key_PageUp: gui_pane_vscroll(t, PANE_PAGE_UP); break;
     case Qt::Key_Up: gui_pane_vscroll(t, PANE_LINE_UP); break;
     case Qt::Key_Down: gui_pane_vscroll(t, PANE_LINE_DOWN); break;
