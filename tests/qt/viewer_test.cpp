@@ -10,6 +10,8 @@
 #include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
@@ -298,6 +300,29 @@ TEST_F(ViewerWindowTest, ViewDialogHandsBackAQuotedNameQuotedOnce)
     std::string line;
     gui_pane_line_text(&f->current_view()->pane()->pane, 0, &line);
     EXPECT_EQ(line, "spaced");
+}
+
+TEST_F(ViewerWindowTest, QuickBarListsThePageLinks)
+{
+    const std::string other = file("other.log", "the other page\n");
+    const std::string page = file("q.qmrk", "{qmrk}\nbody\n{vieweralsosee \"First\" \"view " + other +
+                                                "\"}{vieweralsosee \"\" \"--\"}{vieweralsosee \"Second\" \"help y\"}\n");
+    open_page("start.log", "start\n");
+    qt_viewer_view* v = first()->current_view();
+    EXPECT_FALSE(v->quick_button(2)->isEnabled());
+    viewer_pane* p = v->pane();
+    ASSERT_TRUE(gui_viewer_request(&p, "view " + page, VLK_PARSE_HELP));
+    EXPECT_TRUE(v->quick_button(2)->isEnabled());
+    EXPECT_FALSE(v->quick_button(0)->isEnabled());
+    QMenu menu;
+    v->fill_quick_menu(&menu, 2);
+    const auto acts = menu.actions();
+    ASSERT_EQ(acts.size(), 3);
+    EXPECT_EQ(acts[0]->text(), "First");
+    EXPECT_TRUE(acts[1]->isSeparator());
+    EXPECT_EQ(acts[2]->text(), "Second");
+    acts[0]->trigger();
+    EXPECT_EQ(v->doc_title().toStdString(), "view " + other);
 }
 
 TEST_F(ViewerWindowTest, BatchAndBusyViewRequests)

@@ -305,6 +305,29 @@ TEST_F(ViewerModelTest, WindowNamesChooseThePane)
     EXPECT_EQ(gui_find_viewer_pane("#" + std::to_string(s->viewer_number)), s);
 }
 
+TEST_F(ViewerModelTest, MarkersPositionThePageAndNameTheWindow)
+{
+    std::string body = "{qmrk}\n";
+    for (int i = 0; i < 40; i++) body += "line " + std::to_string(i) + "\n";
+    body += "{marker remarks}Remarks\n{viewerjumpto \"Remarks\" \"help x##remarks\"}\n";
+    const std::string f = file("marked.qmrk", body);
+    viewer_pane* p = opened("x\n");
+    viewer_pane* q = p;
+    ASSERT_TRUE(gui_viewer_request(&q, "view " + f + "##remarks|main", VLK_PARSE_HELP));
+    EXPECT_EQ(q->viewer_name, "main");
+    EXPECT_EQ(line(q, q->pane.top_line), "Remarks");
+    EXPECT_EQ(q->request_text, "view " + f + "##remarks");
+    ASSERT_EQ(q->pane.links[1].size(), 1u);
+    EXPECT_EQ(q->pane.links[1][0].target, "help x##remarks");
+    // Back to the page before and forward again: the lists come back with it.
+    viewer_pane* r = q;
+    ASSERT_TRUE(gui_viewer_request(&r, file("plain.log", "plain\n"), VLK_PARSE_FILE));
+    EXPECT_TRUE(r->pane.links[1].empty());
+    gui_viewer_back(r);
+    ASSERT_EQ(r->pane.links[1].size(), 1u);
+    EXPECT_EQ(line(r, r->pane.top_line), "Remarks");
+}
+
 TEST_F(ViewerModelTest, CommandLinksAndTheBusyGuard)
 {
     viewer_pane* p = opened("x\n");

@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include "gui/models/viewer/viewer_link.h"
+#include "gui/models/viewer/viewer_prefs.h"
 #include "gui/qt/results/results_print.h"
 #include "gui/qt/results/results_view.h"
 #include "gui/qt/shell/time_notes.h"
@@ -51,6 +52,28 @@ qt_viewer_view::qt_viewer_view(qt_viewer_frame* frame) : frame_(frame)
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
+    // The Quick Bar: a new tab, then the page's Dialog, Also See and Jump To lists.
+    auto* quick = new QToolBar(QStringLiteral("Quick Bar"), this);
+    quick->setObjectName(QStringLiteral("QuickBar"));
+    QAction* open_tab = quick->addAction(QStringLiteral("Open New Tab"));
+    connect(open_tab, &QAction::triggered, this, [this] { frame_->run(144); });
+    QWidget* spacer = new QWidget(quick);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    quick->addWidget(spacer);
+    static const char* const kLists[] = {"Dialog", "Jump To", "Also See"};
+    for (int list : {0, 2, 1}) {
+        auto* b = new QToolButton(quick);
+        b->setText(QString::fromUtf8(kLists[list]));
+        b->setObjectName(QString::fromUtf8(kLists[list]));
+        b->setPopupMode(QToolButton::InstantPopup);
+        auto* menu = new QMenu(b);
+        connect(menu, &QMenu::aboutToShow, this, [this, menu, list] { fill_quick_menu(menu, list); });
+        b->setMenu(menu);
+        b->setEnabled(false);
+        quick->addWidget(b);
+        quick_[list] = b;
+    }
+    col->addWidget(quick);
     content_ = new qt_viewer_content(this, this);
     find_ = new qt_viewer_findbar(this);
     find_->hide();
@@ -87,8 +110,37 @@ void qt_viewer_view::attach(viewer_pane* pane)
     pane_changed();
 }
 
+void qt_viewer_view::fill_quick_menu(QMenu* menu, int list)
+{
+    menu->clear();
+    if (!pane_) return;
+    // A "--" link is not shown; the entry after it starts a new group.
+    bool group = false;
+    for (const pane_link& l : pane_->pane.links[list]) {
+        if (l.target == "--") {
+            group = true;
+            continue;
+        }
+        if (group && !menu->isEmpty()) menu->addSeparator();
+        group = false;
+        QAction* a = menu->addAction(QString::fromStdString(l.label));
+        a->setStatusTip(QString::fromStdString(l.target));
+        const std::string target = l.target;
+        connect(a, &QAction::triggered, this, [this, target, list] {
+            // Jump To and Also See: Shift opens a new window, Ctrl a new tab.
+            const Qt::KeyboardModifiers mods = QApplication::keyboardModifiers();
+            int where = VIEWER_OPEN_HERE;
+            if (list != 0 && (mods & Qt::ShiftModifier)) where = VIEWER_OPEN_WINDOW;
+            else if (list != 0 && (mods & Qt::ControlModifier)) where = VIEWER_OPEN_TAB;
+            follow(VLK_PARSE_HELP, target, where);
+        });
+    }
+}
+
 void qt_viewer_view::pane_changed()
 {
+    for (int i = 0; i < PANE_LINK_LISTS; i++)
+        if (quick_[i]) quick_[i]->setEnabled(pane_ && !pane_->pane.links[i].empty());
     setWindowTitle(doc_title());
     if (QWidget* sub = parentWidget()) sub->setWindowTitle(doc_title());
     content_->refresh();
@@ -525,6 +577,8 @@ void qt_viewer_frame::closeEvent(QCloseEvent* e)
         e->ignore();
         return;
     }
+    qt_viewer_frame_activated(this);
+    gui_viewer_pref_manager()->SavePrefs();
     QMainWindow::closeEvent(e);
 }
 

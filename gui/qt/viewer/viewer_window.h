@@ -119,6 +119,10 @@ public:
     void follow(int kind, const std::string& target, int where);
     // After the pane's page or state changed.
     void pane_changed();
+    // The Quick Bar's drop-down of a link list (0 Dialog, 1 Jump To, 2 Also
+    // See) as it is about to open.
+    void fill_quick_menu(QMenu* menu, int list);
+    QToolButton* quick_button(int list) const { return quick_[list]; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -127,6 +131,7 @@ private:
     void check_width();
     qt_viewer_frame* frame_;
     viewer_pane* pane_ = nullptr;
+    QToolButton* quick_[PANE_LINK_LISTS] = {};  // Dialog, Jump To, Also See
     qt_viewer_content* content_;
     qt_viewer_findbar* find_;
     QString untitled_;
