@@ -103,6 +103,11 @@ protected:
         ASSERT_TRUE(gui_viewer_request(&p, "view " + file(name, text), VLK_PARSE_HELP));
         QApplication::processEvents();
     }
+    viewer_pane* opened_pane()
+    {
+        open_page("opened.log", "opened\n");
+        return first()->current_pane();
+    }
     gui_frontend fe_{};
     std::string dir_;
 };
@@ -323,6 +328,36 @@ TEST_F(ViewerWindowTest, QuickBarListsThePageLinks)
     EXPECT_EQ(acts[2]->text(), "Second");
     acts[0]->trigger();
     EXPECT_EQ(v->doc_title().toStdString(), "view " + other);
+}
+
+TEST_F(ViewerWindowTest, BrowserAndManualsStartWithoutAShell)
+{
+    // A stand-in for the desktop's opener that writes each argument on a line.
+    const std::string bin = dir_ + "/bin";
+    std::filesystem::create_directory(bin);
+    const std::string out = dir_ + "/args.txt";
+    file("bin/xdg-open", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >'" + out + "'\n");
+    std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+    const std::string saved = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", (bin + ":" + saved).c_str(), 1);
+    const std::string address = "http://host/a b\";touch '" + dir_ + "/pwned';'x";
+    viewer_pane* p = opened_pane();
+    EXPECT_FALSE(gui_viewer_request(&p, "browse " + address, VLK_PARSE_HELP));
+    setenv("PATH", saved.c_str(), 1);
+    std::string got;
+    for (int i = 0; i < 100 && got.empty(); i++) {
+        QTest::qWait(20);
+        std::ifstream in(out);
+        std::getline(in, got, '\0');
+    }
+    EXPECT_EQ(got, address + "\n");  // one argument, as given
+    EXPECT_FALSE(std::filesystem::exists(dir_ + "/pwned"));
+    // A manual that is not there says where it was looked for.
+    g_messages.clear();
+    EXPECT_FALSE(gui_viewer_request(&p, "mansection R regress", VLK_PARSE_HELP));
+    ASSERT_EQ(g_messages.size(), 1u);
+    EXPECT_EQ(g_messages[0].rfind("Manual not found:\n", 0), 0u);
+    EXPECT_NE(g_messages[0].find("docs/r.pdf"), std::string::npos);
 }
 
 TEST_F(ViewerWindowTest, BatchAndBusyViewRequests)

@@ -276,11 +276,18 @@ int qt_viewer_message(viewer_pane* pane, const char* text, int buttons, int icon
     return gui_task_dialog(&t);
 }
 
+// A message through the link handler's box (tests replace it).
+static void say(viewer_pane* pane, const std::string& text)
+{
+    if (g_viewer_front.message) g_viewer_front.message(pane, text.c_str(), GUI_BTN_OK, GUI_ICON_ERROR);
+    else qt_viewer_message(pane, text.c_str(), GUI_BTN_OK, GUI_ICON_ERROR);
+}
+
 void qt_launch_browser(const char* address)
 {
     int pid = 0, err = 0;
     if (plat_spawn_background({"xdg-open", address ? address : ""}, &pid, &err) != 0)
-        qt_viewer_message(nullptr, "Could not launch browser.", GUI_BTN_OK, GUI_ICON_ERROR);
+        say(nullptr, "Could not launch browser.");
 }
 
 void qt_open_pdf_manual(viewer_pane* pane, const char* file, const char* dest, int mode)
@@ -290,14 +297,14 @@ void qt_open_pdf_manual(viewer_pane* pane, const char* file, const char* dest, i
     const char* sys = path_sysdir_get("ORVEX");
     std::string path = std::string(sys ? sys : "") + "docs/" + file;
     if (access(path.c_str(), R_OK) != 0) {
-        qt_viewer_message(pane, ("Manual not found:\n" + path).c_str(), GUI_BTN_OK, GUI_ICON_ERROR);
+        say(pane, "Manual not found:\n" + path);
         return;
     }
     // The desktop's reader opens the manual at its first page: a page or
     // named destination has no common command-line form across readers.
     int pid = 0, err = 0;
     if (plat_spawn_background({"xdg-open", path}, &pid, &err) != 0)
-        qt_viewer_message(pane, "Could not start PDF viewer.", GUI_BTN_OK, GUI_ICON_ERROR);
+        say(pane, "Could not start PDF viewer.");
 }
 
 void qt_help_menu_command(int id)
