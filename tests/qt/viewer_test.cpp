@@ -360,6 +360,48 @@ TEST_F(ViewerWindowTest, BrowserAndManualsStartWithoutAShell)
     EXPECT_NE(g_messages[0].find("docs/r.pdf"), std::string::npos);
 }
 
+TEST_F(ViewerWindowTest, AHelpPageIsLaidOutAgainForANewWidth)
+{
+    std::string words;
+    for (int i = 0; i < 60; i++) words += "word" + std::to_string(i) + " ";
+    file("wide.qvhlp", "{qmrk}\n{pstd}\n" + words + "\n{p_end}\n");
+    run("_view help wide");
+    qt_viewer_frame* f = first();
+    ASSERT_NE(f, nullptr);
+    f->resize(900, 500);
+    QTest::qWait(80);
+    viewer_pane* p = f->current_pane();
+    const int wide_lines = p->pane.line_count;
+    p->pane.top_line = 1;
+    f->resize(400, 500);
+    QTest::qWait(80);
+    EXPECT_GT(p->pane.line_count, wide_lines);  // narrower: more lines
+    EXPECT_EQ(p->history->current, 0);         // the same page, reloaded
+    EXPECT_EQ(p->pane.top_line, 1);            // at the same place
+    EXPECT_EQ(set_pref_get_int("linewidth", "Viewer", 0), p->pane.columns);
+}
+
+TEST_F(ViewerWindowTest, ContextMenuOpensALinkInANewTab)
+{
+    const std::string target = file("target.log", "target page\n");
+    const std::string page = file("links.qmrk", "{qmrk}\n{view " + target + ":the link}\n");
+    open_page("base.log", "base\n");
+    viewer_pane* p = first()->current_pane();
+    ASSERT_TRUE(gui_viewer_request(&p, "view " + page, VLK_PARSE_HELP));
+    qt_viewer_view* v = first()->current_view();
+    const text_pane* t = &p->pane;
+    const QPoint at(t->left_margin + 2, t->top_margin + t->line_height / 2);
+    QMenu* menu = v->content()->build_context_menu(at);
+    QAction* tab = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == "&Open Link in New Tab") tab = a;
+    ASSERT_NE(tab, nullptr);
+    tab->trigger();
+    delete menu;
+    EXPECT_EQ(first()->views().size(), 2);
+    EXPECT_EQ(first()->current_view()->doc_title().toStdString(), "view " + target);
+}
+
 TEST_F(ViewerWindowTest, BatchAndBusyViewRequests)
 {
     // While a request runs, _view says so and opens nothing.
