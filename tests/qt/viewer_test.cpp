@@ -402,6 +402,25 @@ TEST_F(ViewerWindowTest, ContextMenuOpensALinkInANewTab)
     EXPECT_EQ(first()->current_view()->doc_title().toStdString(), "view " + target);
 }
 
+TEST_F(ViewerWindowTest, FileViewOffersTheOpenLog)
+{
+    g_viewer_dialog_texts.file = "typed before";
+    const std::string log = dir_ + "/session.log";
+    run("log using " + log + ", text");
+    QString offered;
+    QTimer::singleShot(0, [&offered] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        offered = d->findChild<QLineEdit*>()->text();
+        d->reject();
+    });
+    qt_help_menu_command(MID_VIEW);
+    run("log close");
+    EXPECT_EQ(offered.toStdString(), log);
+    EXPECT_EQ(g_viewer_dialog_texts.file, "typed before");
+    EXPECT_TRUE(qt_viewer_frames().isEmpty());  // cancelled: no window is left
+}
+
 TEST_F(ViewerWindowTest, BatchAndBusyViewRequests)
 {
     // While a request runs, _view says so and opens nothing.

@@ -22,6 +22,7 @@
 #include "gui/qt/viewer/viewer_window.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/frontend.h"
+#include "kernel/output/logs.h"
 #include "kernel/system/paths.h"
 #include "net/viewer/viewer_hooks.h"
 #include "platform/process.h"
@@ -333,8 +334,16 @@ void qt_help_menu_command(int id)
     }
     for (const entry& e : kRequests)
         if (e.id == id) {
+            // The View dialogs offer the open log's name; the text typed last
+            // comes back afterwards.
+            const std::string typed = g_viewer_dialog_texts.file;
+            char log_name[4096] = "";
+            const bool offer_log = (id == 96 || id == 118) && log_unnamed_state() != LOG_STATE_NONE &&
+                                   log_macro_fn_value("query", log_name, sizeof log_name) == 0 && log_name[0];
+            if (offer_log) g_viewer_dialog_texts.file = log_name;
             viewer_pane* p = gui_viewer_new_pane();
             gui_viewer_request(&p, e.text, e.kind);
+            if (offer_log) g_viewer_dialog_texts.file = typed;
             return;
         }
 }
