@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontDialog>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -419,6 +420,27 @@ TEST_F(ViewerWindowTest, FileViewOffersTheOpenLog)
     EXPECT_EQ(offered.toStdString(), log);
     EXPECT_EQ(g_viewer_dialog_texts.file, "typed before");
     EXPECT_TRUE(qt_viewer_frames().isEmpty());  // cancelled: no window is left
+}
+
+TEST_F(ViewerWindowTest, TheFontChosenGoesToEveryViewer)
+{
+    open_page("one.log", "one\n");
+    open_page("two.log", "two\n");
+    ASSERT_EQ(qt_viewer_frames().size(), 2);
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        QFont f = d->currentFont();
+        f.setPointSize(20);
+        d->setCurrentFont(f);
+        d->accept();
+    });
+    qt_viewer_view* v = first()->current_view();
+    EXPECT_EQ(v->command(61952), 0);
+    for (qt_viewer_frame* f : qt_viewer_frames())
+        for (qt_viewer_view* w : f->views()) EXPECT_EQ(w->content()->fonts().variant[0].pointSize(), 20);
+    open_page("three.log", "three\n");
+    EXPECT_EQ(first()->current_view()->content()->fonts().variant[0].pointSize(), 20);
 }
 
 TEST_F(ViewerWindowTest, BatchAndBusyViewRequests)

@@ -212,6 +212,9 @@ QMenu* qt_viewer_content::build_context_menu(QPoint at)
     }
     menu->addAction(QStringLiteral("Select &All"), [this] { view_->command(32881); });
     menu->addSeparator();
+    menu->addAction(QStringLiteral("P&references..."), [this] { view_->command(63488); });
+    menu->addAction(QStringLiteral("&Font..."), [this] { view_->command(61952); });
+    menu->addSeparator();
     menu->addAction(QStringLiteral("&Print..."), [this] { view_->command(35999); });
     return menu;
 }

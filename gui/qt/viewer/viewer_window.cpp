@@ -9,6 +9,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QFontDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "gui/models/menus/tool_windows.h"
 #include "gui/models/viewer/viewer_link.h"
 #include "gui/models/viewer/viewer_prefs.h"
 #include "gui/qt/results/results_print.h"
@@ -37,6 +39,7 @@
 namespace {
 
 int g_untitled = 0;  // documents made in this run
+QFont* g_viewer_font = nullptr;  // the font chosen for the Viewers in this run (null: the default)
 
 enum { WIDTH_CHECK_MS = 20, WIDTH_RETRY_MS = 10 };
 
@@ -103,7 +106,7 @@ void qt_viewer_view::attach(viewer_pane* pane)
     pane_ = pane;
     pane->view = this;
     gui_viewer_pane_opened(pane);
-    content_->set_pane_font(qt_results_preset_font(0));
+    content_->set_pane_font(g_viewer_font ? *g_viewer_font : qt_results_preset_font(0));
     gui_pane_layout(content_->viewport()->height(), &pane->pane, content_->viewport()->width());
     laid_out_width_ = content_->viewport()->width();
     find_->sync_from_pane();
@@ -197,6 +200,24 @@ int qt_viewer_view::command(int id)
     case 172: copy(PANE_COPY_HTML); return 0;
     case 32881: gui_pane_select_all(&pane_->pane); content_->refresh(); return 0;
     case 185: frame_->request(nullptr, "contents", VLK_HELP, false); return -1;
+    case 61952: {
+        // The font goes to every Viewer; help pages are laid out for it again.
+        bool ok = false;
+        const QFont f = QFontDialog::getFont(&ok, content_->fonts().variant[0], this);
+        if (!ok) return -1;
+        if (!g_viewer_font) g_viewer_font = new QFont(f);
+        else *g_viewer_font = f;
+        for (viewer_pane* p : gui_viewer_panes())
+            if (auto* v = static_cast<qt_viewer_view*>(p->view)) {
+                v->content()->set_pane_font(f);
+                gui_viewer_refresh_help(p);
+                v->pane_changed();
+            }
+        return 0;
+    }
+    case 63488:
+        if (g_gui_tools.prefs_general) g_gui_tools.prefs_general();
+        return 0;
     default: break;
     }
     const int r = gui_viewer_command(pane_, id);
