@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/dlg_hooks.h"
 #include "gui/models/menus/menu_dispatch.h"
 #include "gui/models/menus/tool_windows.h"
 #include "gui/models/viewer/viewer_link.h"
@@ -441,6 +442,23 @@ TEST_F(ViewerWindowTest, TheFontChosenGoesToEveryViewer)
         for (qt_viewer_view* w : f->views()) EXPECT_EQ(w->content()->fonts().variant[0].pointSize(), 20);
     open_page("three.log", "three\n");
     EXPECT_EQ(first()->current_view()->content()->fonts().variant[0].pointSize(), 20);
+}
+
+TEST_F(ViewerWindowTest, TheDialogEnginesHelpButtonReachesTheViewer)
+{
+    const std::string page = file("dlghelp.log", "help of a dialog\n");
+    ASSERT_NE(g_dlg_hooks.view_request, nullptr);
+    EXPECT_EQ(g_dlg_hooks.view_request(page.c_str()), 1);
+    ASSERT_EQ(qt_viewer_frames().size(), 1);
+    EXPECT_EQ(first()->current_view()->doc_title().toStdString(), "view " + page);
+    // While a request runs the help system is busy and nothing opens.
+    g_messages.clear();
+    g_viewer_request_active = true;
+    EXPECT_EQ(g_dlg_hooks.view_request(page.c_str()), 0);
+    g_viewer_request_active = false;
+    ASSERT_EQ(g_messages.size(), 1u);
+    EXPECT_EQ(g_messages[0], "The help system is busy.\nPlease try your request again later.");
+    EXPECT_EQ(first()->views().size(), 1);
 }
 
 TEST_F(ViewerWindowTest, BatchAndBusyViewRequests)
