@@ -133,7 +133,8 @@ int gui_viewer_find_marker(const std::string& marker, viewer_pane* pane);
 // Title and address text from the current entry.
 void gui_viewer_set_title(viewer_pane* pane);
 
-// The commands of a pane (Part of the content window's command table): 0
+// The commands of a pane that need no window (Back 0, Forward 1, Refresh
+// 2, the advice, contents, whatsnew and news pages 4 to 7): 0
 // handled, 1 handled and stop, -1 not handled.
 int gui_viewer_command(viewer_pane* pane, int command);
 
