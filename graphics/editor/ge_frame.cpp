@@ -6,6 +6,7 @@
 #include <new>
 
 #include "graphics/editor/ge_state.h"
+#include "graphics/render/device/gr_hooks.h"
 #include "graphics/render/gdi/gr_windows.h"
 #include "kernel/base/rc.h"
 
@@ -285,4 +286,5 @@ void ge_sem_show_group(graph_device_context* w)
 void ge_sem_text_dialog(graph_device_context* w)
 {
     if (ge_frame* f = ge_frame_of(w)) f->text_dialogs++;
+    if (w && g_gr_hooks.gui_sem_text_dialog) g_gr_hooks.gui_sem_text_dialog(w);
 }

@@ -29,6 +29,9 @@ struct gr_hooks {
     // context and the record, valid only during the call). The windowed front
     // end sets it; null, the console's default, keeps nothing.
     void (*gui_sem_add_object)(graph_device_context* ctx, const gr_sem_object* obj);
+    // Opens the SEM Builder's text dialog to change the selected text block
+    // of the window (`_sedi showdialog sg__textedit`); null in the console.
+    void (*gui_sem_text_dialog)(graph_device_context* ctx);
 };
 
 extern gr_hooks g_gr_hooks;  // the entries, null until the wiring fills them

@@ -43,6 +43,11 @@ struct gui_tool_windows {
     // General and Graph Preferences sheets.
     void (*prefs_general)();
     void (*prefs_graph)();
+    // After the General Preferences sheet changed their preferences: the open
+    // Viewers take the template pane's colours again, the open Data Editor
+    // repaints its grid.
+    void (*viewers_restyle)();
+    void (*data_editor_repaint)();
     // Graph windows: the named one (null: the current) forward or printed;
     // the current one placed (GUI_WM_POSITION, _SIZE or _PLOTAREA).
     int (*graph_forward)(const char* name);

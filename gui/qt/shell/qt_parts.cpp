@@ -8,6 +8,8 @@
 #include "gui/qt/results/command_window.h"
 #include "gui/qt/results/results_view.h"
 #include "gui/qt/panes/panes_parts.h"
+#include "gui/qt/prefs/general_prefs.h"
+#include "gui/qt/sem/sem_view.h"
 #include "gui/qt/shell/graph_clipboard.h"
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/viewer/viewer_window.h"
@@ -22,5 +24,7 @@ void qt_frame_build_parts(qt_main_frame* frame)
     qt_graph_clipboard_install();
     qt_dlg_choosers_install();
     qtdlg_install();
+    qt_prefs_create();
+    gui_sem_view_install();
     qt_viewer_create();
 }
