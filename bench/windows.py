@@ -42,6 +42,13 @@ been painted; the program is then ended. Rows (bench/windows/*.do):
   builder    10,000 variables in memory: the Expression builder opened from
              an expression field's button (Tab to it, Space), from the
              builder's creation to the end of its first paint (target 100 ms)
+  viewer     `view big.log` of a 50,000-line log: from the request to the end
+             of the first page's paint (target 0.5 s); Page Down 100 times
+             and End, each page from the key to the end of its paint (target
+             16 ms); Ctrl+F, the word on the log's last line typed into the
+             find bar and Enter, which wraps round and reads the whole log
+             to that line again: from the key to the end of the paint
+             showing the match (target 0.1 s)
 
 Prints, for each row, the median of the runs' medians and the slowest
 figure seen, the target, and the whole process time (start to the row's last
@@ -443,6 +450,39 @@ def row_builder(exe, home, display):
         stop(p)
 
 
+def row_viewer(exe, home, display, pages=100):
+    p, n, t0 = start(exe, "viewer.do", home, display, cwd=home)
+    try:
+        _, first = n.wait(lambda w: w == "viewer first page painted")
+        whole_first = time.perf_counter() - t0
+        main = main_window(display, p.pid)
+        viewer = other_window(display, p.pid, main, "^view big.log$")
+        focused(display, viewer)
+        mark = n.mark()
+        xdo(display, "key", "--delay", "30", *["Page_Down"] * pages, "End")
+        n.settle()
+        paged = [ms for _, ms in n.since(mark, lambda w: w == "viewer page down painted")]
+        if not paged:
+            raise SystemExit("Page Down painted nothing in the Viewer")
+        whole_page = time.perf_counter() - t0
+        xdo(display, "key", "ctrl+f")
+        time.sleep(0.3)
+        xdo(display, "type", "--delay", "60", "needleword")
+        n.settle()
+        # Enter from the match on the last line: Next wraps round and reads
+        # the whole log down to that line again.
+        mark = n.mark()
+        xdo(display, "key", "Return")
+        n.settle()
+        found = n.since(mark, lambda w: w == "viewer find painted")
+        if not found:
+            raise SystemExit("the find bar searched nothing")
+        return ({"first": [first], "page": paged, "find": [found[-1][1]]},
+                {"first": whole_first, "page": whole_page, "find": time.perf_counter() - t0})
+    finally:
+        stop(p)
+
+
 ROWS = {
     "results": row_results,
     "variables": row_variables,
@@ -452,6 +492,7 @@ ROWS = {
     "dialog": row_dialog,
     "repop": row_repop,
     "builder": row_builder,
+    "viewer": row_viewer,
 }
 # (row, figure, label, target in ms)
 SHOWN = [
@@ -468,6 +509,9 @@ SHOWN = [
     ("repop", "combo", "repopulate of a combo box of 10,012 items", 50.0),
     ("repop", "list", "repopulate of a list box of 10,012 items", 50.0),
     ("builder", "open", "Expression builder opened with 10,000 variables", 100.0),
+    ("viewer", "first", "view big.log (50,000 lines) to its first painted page", 500.0),
+    ("viewer", "page", "Page Down in that Viewer, a page", 16.0),
+    ("viewer", "find", "find of the word on its last line, to the painted match", 100.0),
 ]
 
 

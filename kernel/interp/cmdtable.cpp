@@ -32,6 +32,7 @@
 #include "kernel/system/commands.h"
 #include "kernel/system/settings.h"
 #include "net/commands.h"
+#include "net/viewer/view_cmd.h"
 #include "stats/commands.h"
 #include "stats/tabulate/commands.h"
 #include "stats/xtabond/commands.h"
@@ -196,7 +197,7 @@ static const cmd_row rows_underscore[] = {
     {"_ms_strip_contrast", 18, G_NONE, fv_cmd_strip_contrast, 1},
     {"_at_strip_contrast", 18, G_NONE, fv_cmd_strip_contrast, 2},
     {"_strip_contrast", 15, G_NONE, fv_cmd_strip_contrast, 0},
-    {"_view", 5, G_NONE, NOT_BUILT("_view")},
+    {"_view", 5, G_NONE, net_cmd__view, 0},
     {"_unab", 5, G_NONE, fv_cmd_unab, 0},
     {"_ms_findomitted", 14, G_NONE, fv_cmd_ms_findomitted, 0},
     {"_ms_setvalues", 12, G_NONE, fv_cmd_ms_setvalues, 0},
@@ -458,7 +459,7 @@ static const cmd_row rows_v[] = {
     {"varmanage", 4, G_NONE, sys_cmd_varmanage, 0},
     {"version", 4, G_NONE, cmd_version, 0},
     {"varabbrev", 9, G_NONE, cmd_varabbrev, 0},
-    {"view", 4, G_NONE, NOT_BUILT("view")},
+    {"view", 4, G_NONE, net_cmd_view, 0},
 };
 
 static const cmd_row rows_w[] = {

@@ -58,5 +58,10 @@ struct gui_tool_windows {
     // The SEM Builder documents' titles, which graph_titles gives as its
     // second list (set by the SEM Builder; null leaves that list empty).
     void (*sem_titles)(std::vector<std::string>* out);
+    // The Help menu's commands (117-129, 184, 96, 118 and 35599), and a link
+    // followed in the Results (its kind and target; where 0 the current
+    // Viewer, 1 a new Viewer window, 2 a new tab).
+    void (*help_command)(int id);
+    void (*viewer_link)(int kind, const char* target, int where);
 };
 extern gui_tool_windows g_gui_tools;

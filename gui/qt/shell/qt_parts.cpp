@@ -14,6 +14,7 @@
 #include "gui/qt/shell/graph_clipboard.h"
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/varmanager/varmanager_window.h"
+#include "gui/qt/viewer/viewer_window.h"
 
 void qt_frame_build_parts(qt_main_frame* frame)
 {
@@ -29,4 +30,5 @@ void qt_frame_build_parts(qt_main_frame* frame)
     qt_prefs_create();
     gui_sem_view_install();
     qt_sem_install();
+    qt_viewer_create();
 }
