@@ -3,10 +3,10 @@ doedit
 doedit mine
 doedit using "with blank"
 capture doedit http://host/a.do
-assert _rc == 632
+if (_rc != 632) error 9
 capture doedit using ftp://host/a
-assert _rc == 632
+if (_rc != 632) error 9
 capture doedit mine, opt
-assert _rc == 198
+if (_rc != 198) error 9
 capture doedit a b
-assert _rc != 0
+if (_rc == 0) error 9
