@@ -39,6 +39,10 @@ been painted; the program is then ended. Rows (bench/windows/*.do):
   builder    10,000 variables in memory: the Expression builder opened from
              an expression field's button (Tab to it, Space), from the
              builder's creation to the end of its first paint (target 100 ms)
+  doedit     `doedit big.do` of a 100,000-line do-file (2.3 MB): the file
+             read, coloured and folded whole (target 1.0 s) and its first
+             paint; then x and Backspace typed at its end, each from the key
+             to the end of the paint of the restyled text (target 16 ms)
 
 Prints, for each row, the median of the runs' medians and the slowest
 figure seen, the target, and the whole process time (start to the row's last
@@ -419,6 +423,29 @@ def row_builder(exe, home, display):
         stop(p)
 
 
+def row_doedit(exe, home, display, keys=9):
+    p, n, t0 = start(exe, "doedit.do", home, display)
+    try:
+        _, opened = n.wait(lambda w: w == "doedit opened")
+        _, painted = n.wait(lambda w: w == "doedit open painted")
+        main = main_window(display, p.pid)
+        ed = other_window(display, p.pid, main, "^Do-file Editor - big.do$")
+        focused(display, ed)
+        xdo(display, "key", "ctrl+End")
+        time.sleep(0.3)
+        got = []
+        for k in range(keys):
+            mark = n.mark()
+            xdo(display, "key", "x" if k % 2 == 0 else "BackSpace")
+            _, ms = n.wait(lambda w: w == "doedit keystroke", mark)
+            got.append(ms)
+        whole = time.perf_counter() - t0
+        return {"open": [opened], "painted": [painted], "key": got}, \
+            {"open": whole, "painted": whole, "key": whole}
+    finally:
+        stop(p)
+
+
 ROWS = {
     "results": row_results,
     "variables": row_variables,
@@ -427,6 +454,7 @@ ROWS = {
     "dialog": row_dialog,
     "repop": row_repop,
     "builder": row_builder,
+    "doedit": row_doedit,
 }
 # (row, figure, label, target in ms)
 SHOWN = [
@@ -442,6 +470,9 @@ SHOWN = [
     ("repop", "combo", "repopulate of a combo box of 10,012 items", 50.0),
     ("repop", "list", "repopulate of a list box of 10,012 items", 50.0),
     ("builder", "open", "Expression builder opened with 10,000 variables", 100.0),
+    ("doedit", "open", "Do-file Editor: 100,000-line do-file read, coloured and folded", 1000.0),
+    ("doedit", "painted", "  and to its first paint", 1000.0),
+    ("doedit", "key", "Do-file Editor: a key at its end to the restyled paint", 16.0),
 ]
 
 

@@ -15,6 +15,7 @@
 #include "gui/models/shell/placement.h"
 #include "gui/qt/doeditor/qt_do_lexer.h"
 #include "gui/qt/doeditor/qt_doeditor.h"
+#include "gui/qt/shell/time_notes.h"
 #include "kernel/base/frontend/bridge.h"
 
 namespace {
@@ -325,6 +326,18 @@ void qt_doedit_view::on_char_added(int ch)
     if (indent <= 0) return;
     SendScintilla(SCI_SETLINEINDENTATION, line, indent);
     SendScintilla(SCI_GOTOPOS, SendScintilla(SCI_GETLINEINDENTPOSITION, line));
+}
+
+void qt_doedit_view::keyPressEvent(QKeyEvent* e)
+{
+    if (!qt_time_notes_on()) {
+        QsciScintilla::keyPressEvent(e);
+        return;
+    }
+    // From the key to the end of the paint that shows the restyled text.
+    const qt_note_clock::time_point t0 = qt_note_clock::now();
+    QsciScintilla::keyPressEvent(e);
+    qt_time_note_after_paint(viewport(), "doedit keystroke", t0);
 }
 
 void qt_doedit_view::select_line()

@@ -31,6 +31,7 @@
 #include "gui/qt/doeditor/qt_doeditor.h"
 #include "gui/qt/shell/qt_front.h"
 #include "gui/qt/shell/qt_modal.h"
+#include "gui/qt/shell/time_notes.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/gui_hooks.h"
 #include "kernel/base/frontend/prefs_sets.h"
@@ -231,6 +232,7 @@ qt_doedit_view* qt_doedit_frame::open_path(const QString& file)
 {
     qt_doedit_view* found = nullptr;
     if (doedit_find_open(this, file, &found)) return found;
+    const qt_note_clock::time_point t0 = qt_note_clock::now();
     qt_doedit_view* v = make_view();
     QMdiSubWindow* child = v->child();
     v->opening = true;
@@ -246,7 +248,14 @@ qt_doedit_view* qt_doedit_frame::open_path(const QString& file)
     activate_view(v);
     v->opening = false;
     v->line_margin(true);
+    // The whole file is coloured and folded at once, so every fold header
+    // is known from the start.
+    v->SendScintilla(sci::SCI_COLOURISE, 0L, -1L);
     v->SendScintilla(sci::SCI_SCROLLCARET);
+    if (qt_time_notes_on()) {
+        qt_time_note("doedit opened", qt_ms_since(t0));
+        qt_time_note_after_paint(v->viewport(), "doedit open painted", t0);
+    }
     gui_recent_add(&g_doedit_recent, v->path().toStdString());
     update_commands();
     return v;

@@ -68,6 +68,9 @@ public:
     qt_do_lexer* lexer_do() const { return lexer_; }
     bool opening = false;  // a file is loading: the margin waits
 
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     void on_char_added(int ch);
     int find_brace(long* pos) const;
