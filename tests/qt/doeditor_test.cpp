@@ -386,6 +386,38 @@ TEST_F(DoEditor, SaveAsAddsTheFilterExtensionAndAsksBeforeReplacing)
     ASSERT_EQ(chdir(cwd), 0);
 }
 
+TEST_F(DoEditor, InsertFilePutsLinesAtTheCaret)
+{
+    const std::string a = write("a.txt", "one\r\ntwo\n"), b = write("b.txt", "three"), e = write("e.txt", "");
+    qt_doedit_frame* f = qt_doedit_new_frame();
+    qt_doedit_view* v = f->active_view();
+    set_text(v, "[]");
+    v->SendScintilla(sci::SCI_GOTOPOS, 1L);
+    // The second file lands before the first; an empty file stops the rest.
+    EXPECT_EQ(f->insert_files({QString::fromStdString(a), QString::fromStdString(b), QString::fromStdString(e),
+                               QString::fromStdString(a)}),
+              2);
+    EXPECT_EQ(v->bytes().toStdString(), "[three\none\ntwo\n]");
+    EXPECT_EQ(v->SendScintilla(sci::SCI_GETCURRENTPOS), 1);
+}
+
+TEST_F(DoEditor, ReadOnlyTextAsksBeforeItChanges)
+{
+    const std::string p = write("ro.do", "x\n");
+    qt_doedit_frame* f = qt_doedit_new_frame();
+    qt_doedit_view* v = f->open_path(QString::fromStdString(p));
+    // As a file the user may not write is loaded.
+    v->SendScintilla(sci::SCI_SETREADONLY, 1L);
+    g_answers = {GUI_ID_NO};
+    QTest::keyClicks(v, "a");
+    EXPECT_EQ(v->bytes().toStdString(), "x\n");
+    ASSERT_EQ(g_asked.size(), 1u);
+    g_answers = {GUI_ID_YES};
+    QTest::keyClicks(v, "a");
+    QTest::keyClicks(v, "b");
+    EXPECT_EQ(v->bytes().toStdString(), "abx\n");
+}
+
 TEST_F(DoEditor, AFileOpenElsewhereIsBroughtForward)
 {
     const std::string p = write("open.do", "x\n");

@@ -3,6 +3,7 @@
 // and the other commands of the Edit and Tools menus.
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QMdiSubWindow>
 #include <Qsci/qscicommand.h>
@@ -76,6 +77,15 @@ qt_doedit_view::qt_doedit_view(qt_doedit_frame* frame) : QsciScintilla(nullptr),
     connect(this, &QsciScintilla::linesChanged, this, [this] {
         if (!opening) line_margin(true);
     });
+    // A read-only file asks before it may be changed.
+    connect(this, &QsciScintillaBase::SCN_MODIFYATTEMPTRO, this, [this] {
+        gui_task t{};
+        t.title = "Orvex";
+        t.content = "This file is read-only. Do you want to allow editing it?";
+        t.buttons = GUI_BTN_YES | GUI_BTN_NO;
+        t.icon = GUI_ICON_QUESTION;
+        if (gui_task_dialog(&t) == GUI_ID_YES) SendScintilla(SCI_SETREADONLY, 0);
+    });
     connect(this, &QsciScintilla::modificationChanged, this, [this](bool m) {
         set_title(doedit_title_mark(title_, m));
     });
@@ -132,6 +142,7 @@ bool qt_doedit_view::load_file(const QString& file)
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETSAVEPOINT);
     SendScintilla(SCI_GOTOPOS, 0);
+    SendScintilla(SCI_SETREADONLY, QFileInfo(file).isWritable() ? 0 : 1);
     opening = false;
     QApplication::restoreOverrideCursor();
     forced_modified_ = false;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -264,6 +265,43 @@ qt_doedit_view* qt_doedit_frame::open_path(const QString& file)
 qt_doedit_view* gui_doedit_open_path(const QString& file, qt_doedit_frame* f)
 {
     return f ? f->open_path(file) : nullptr;
+}
+
+int qt_doedit_frame::insert_files(const QStringList& files)
+{
+    qt_doedit_view* v = active_view();
+    if (!v) return 0;
+    int done = 0;
+    for (const QString& file : files) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) break;
+        const QByteArray data = f.readAll();
+        // A file without a line stops the command; every line goes in with
+        // a line feed, before what a previous file put at the caret.
+        if (data.isEmpty()) break;
+        QByteArray text;
+        for (QByteArray line : data.split('\n')) {
+            if (line.endsWith('\r')) line.chop(1);
+            text += line + '\n';
+        }
+        if (data.endsWith('\n')) text.chop(1);
+        const long at = v->SendScintilla(sci::SCI_GETCURRENTPOS);
+        v->SendScintilla(sci::SCI_INSERTTEXT, (unsigned long)at, text.constData());
+        done++;
+    }
+    return done;
+}
+
+void qt_doedit_frame::insert_file_dialog()
+{
+    QFileDialog dlg(this, "Insert File", open_dir_);
+    dlg.setObjectName("DoEditorInsertDialog");
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    dlg.setFileMode(QFileDialog::ExistingFiles);
+    dlg.setNameFilters(open_filters());
+    qt_modal_set(nullptr, true, true, false);
+    if (dlg.exec() == QDialog::Accepted) insert_files(dlg.selectedFiles());
+    qt_modal_set(nullptr, false, true, false);
 }
 
 void qt_doedit_frame::open_dialog()
@@ -648,6 +686,7 @@ void qt_doedit_frame::build_menus()
     tools->addSeparator();
     need_text_.push_back(add(tools, "&Match Brace", QKeySequence("Ctrl+5"), view_cmd(&qt_doedit_view::match_brace)));
     need_text_.push_back(add(tools, "&Balance Braces", QKeySequence("Ctrl+B"), view_cmd(&qt_doedit_view::balance_braces)));
+    add(tools, "&Insert File...", QKeySequence(), [this] { insert_file_dialog(); });
     tools->addSeparator();
     add(tools, "Pre&ferences...", QKeySequence(), [this] { open_preferences(); });
 

@@ -120,6 +120,10 @@ public:
     void update_title();
     void update_commands();
     void open_preferences();
+    // Insert File: each file's lines at the caret of the active document
+    // (the dialog, and the insertion itself); the number of files inserted.
+    void insert_file_dialog();
+    int insert_files(const QStringList& files);
     void activate_view(qt_doedit_view* v);
 
 protected:
