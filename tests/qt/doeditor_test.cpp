@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
@@ -32,6 +33,8 @@
 #include "gui/qt/shell/qt_front.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/gui_hooks.h"
+#include "kernel/base/frontend/gui_poll.h"
+#include "kernel/base/frontend/prefs_sets.h"
 #include "kernel/base/frontend/ring.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/kern_open.h"
@@ -291,6 +294,44 @@ TEST_F(DoEditor, CaptionsFollowTheSelection)
     f->update_commands();
     EXPECT_EQ(caption("Execute Sel"), "Execute Selection (do)");
     EXPECT_EQ(caption("Execute Selection Q"), "Execute Selection Quietly (run)");
+    // A scripted dialog holding the poll greys the execution commands.
+    auto enabled = [f](const char* start) {
+        for (QAction* a : f->actions())
+            if (a->text().startsWith(start)) return a->isEnabled();
+        return false;
+    };
+    EXPECT_TRUE(enabled("Execute Sel"));
+    g_gui_poll.modal_lock = 1;
+    f->update_commands();
+    EXPECT_FALSE(enabled("Execute Sel"));
+    EXPECT_FALSE(enabled("Execute (do) to Bottom"));
+    g_gui_poll.modal_lock = 0;
+    f->update_commands();
+    EXPECT_TRUE(enabled("Execute (do) to Bottom"));
+}
+
+TEST_F(DoEditor, EditorPageAppliesToEveryEditor)
+{
+    qt_doedit_frame* a = qt_doedit_new_frame();
+    qt_doedit_frame* b = qt_doedit_new_frame();
+    QTimer::singleShot(0, [] {
+        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        dlg->findChild<QSpinBox*>("tabSize")->setValue(7);
+        dlg->findChild<QCheckBox*>("lineNumbers")->setChecked(false);
+        dlg->findChild<QCheckBox*>("editDefault")->setChecked(false);
+        dlg->findChild<QDialogButtonBox*>("buttons")->button(QDialogButtonBox::Ok)->click();
+    });
+    a->open_preferences();
+    EXPECT_EQ(gui_doedit_settings()->tab_width, 7);
+    for (qt_doedit_frame* f : {a, b}) {
+        EXPECT_EQ(f->active_view()->SendScintilla(sci::SCI_GETTABWIDTH), 7);
+        EXPECT_EQ(f->active_view()->line_margin_width(), 0);
+    }
+    char buf[16];
+    EXPECT_STREQ(gui_pref_get((int)sizeof buf, "global", "edit_dofile_default", "", buf), "0");
+    gui_doedit_settings()->tab_width = 4;
+    gui_doedit_settings()->line_numbers = 1;
 }
 
 TEST_F(DoEditor, CtrlDExecutesInsteadOfDuplicating)

@@ -33,7 +33,9 @@
 #include "gui/qt/shell/qt_front.h"
 #include "gui/qt/shell/qt_modal.h"
 #include "gui/qt/shell/time_notes.h"
+#include "graphics/editor/ge_frame.h"
 #include "kernel/base/frontend/bridge.h"
+#include "kernel/base/frontend/gui_poll.h"
 #include "kernel/base/frontend/gui_hooks.h"
 #include "kernel/base/frontend/prefs_sets.h"
 
@@ -498,7 +500,8 @@ void qt_doedit_frame::update_commands()
     if (act_save_) act_save_->setEnabled(v && v->is_modified());
     if (act_upper_) act_upper_->setEnabled(sel);
     if (act_lower_) act_lower_->setEnabled(sel);
-    const bool run_ok = text && !gui_batch_mode;
+    // Running waits while a Graph Editor is active or a scripted dialog holds the poll.
+    const bool run_ok = text && !gui_batch_mode && g_gui_poll.modal_lock == 0 && !ge_editor_active();
     act_execute_->setEnabled(run_ok);
     act_run_->setEnabled(run_ok);
     act_bottom_->setEnabled(run_ok);
