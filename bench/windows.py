@@ -49,6 +49,10 @@ been painted; the program is then ended. Rows (bench/windows/*.do):
              find bar and Enter, which wraps round and reads the whole log
              to that line again: from the key to the end of the paint
              showing the match (target 0.1 s)
+  doedit     `doedit big.do` of a 100,000-line do-file (2.3 MB): the file
+             read, coloured and folded whole (target 1.0 s) and its first
+             paint; then x and Backspace typed at its end, each from the key
+             to the end of the paint of the restyled text (target 16 ms)
 
 Prints, for each row, the median of the runs' medians and the slowest
 figure seen, the target, and the whole process time (start to the row's last
@@ -483,6 +487,29 @@ def row_viewer(exe, home, display, pages=100):
         stop(p)
 
 
+def row_doedit(exe, home, display, keys=9):
+    p, n, t0 = start(exe, "doedit.do", home, display)
+    try:
+        _, opened = n.wait(lambda w: w == "doedit opened")
+        _, painted = n.wait(lambda w: w == "doedit open painted")
+        main = main_window(display, p.pid)
+        ed = other_window(display, p.pid, main, "^Do-file Editor - big.do$")
+        focused(display, ed)
+        xdo(display, "key", "ctrl+End")
+        time.sleep(0.3)
+        got = []
+        for k in range(keys):
+            mark = n.mark()
+            xdo(display, "key", "x" if k % 2 == 0 else "BackSpace")
+            _, ms = n.wait(lambda w: w == "doedit keystroke", mark)
+            got.append(ms)
+        whole = time.perf_counter() - t0
+        return {"open": [opened], "painted": [painted], "key": got}, \
+            {"open": whole, "painted": whole, "key": whole}
+    finally:
+        stop(p)
+
+
 ROWS = {
     "results": row_results,
     "variables": row_variables,
@@ -493,6 +520,7 @@ ROWS = {
     "repop": row_repop,
     "builder": row_builder,
     "viewer": row_viewer,
+    "doedit": row_doedit,
 }
 # (row, figure, label, target in ms)
 SHOWN = [
@@ -512,6 +540,9 @@ SHOWN = [
     ("viewer", "first", "view big.log (50,000 lines) to its first painted page", 500.0),
     ("viewer", "page", "Page Down in that Viewer, a page", 16.0),
     ("viewer", "find", "find of the word on its last line, to the painted match", 100.0),
+    ("doedit", "open", "Do-file Editor: 100,000-line do-file read, coloured and folded", 1000.0),
+    ("doedit", "painted", "  and to its first paint", 1000.0),
+    ("doedit", "key", "Do-file Editor: a key at its end to the restyled paint", 16.0),
 ]
 
 

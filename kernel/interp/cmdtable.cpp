@@ -254,7 +254,7 @@ static const cmd_row rows_d[] = {
     {"do_dlg", 6, G_NONE, dlg_cmd_named, 0},
     {"do", 2, G_NONE, cmd_do_mode, FRAME_DO},
     {"drop", 4, G_NONE, ds_cmd_drop, 0},
-    {"doedit", 3, G_NONE, NOT_BUILT("doedit")},
+    {"doedit", 3, G_NONE, sys_cmd_doedit, 0},
     {"datatimer", 8, G_NONE, ds_cmd_datatimer, 0},
     {"di_g", 4, G_NONE, cmd_di_g, 0},
 };

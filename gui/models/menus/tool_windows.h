@@ -37,6 +37,8 @@ struct gui_tool_windows {
     int (*doedit_close_last)();
     int (*doedit_forward_last)();
     int (*doedit_close_all)();
+    // The Review pane's commands sent to a new Do-file Editor, one line each.
+    void (*doedit_send)(const std::vector<std::string>& lines);
     // Variables Manager and Data Editor (browse 1: browse mode).
     void (*varmanage_open)();
     void (*data_editor_open)(int browse);

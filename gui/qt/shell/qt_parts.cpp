@@ -4,6 +4,7 @@
 
 #include "gui/qt/dialogs/qt_choosers.h"
 #include "gui/qt/dialogs/qtdlg_backend.h"
+#include "gui/qt/doeditor/qt_doeditor.h"
 #include "gui/qt/menus/qt_menus.h"
 #include "gui/qt/results/command_window.h"
 #include "gui/qt/results/results_view.h"
@@ -31,4 +32,5 @@ void qt_frame_build_parts(qt_main_frame* frame)
     gui_sem_view_install();
     qt_sem_install();
     qt_viewer_create();
+    qt_doedit_install();
 }
