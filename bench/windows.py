@@ -246,23 +246,30 @@ def row_results(exe, home, display):
         stop(p)
 
 
+def typed_generates(n, p, display, note, commands):
+    """Types `commands` generate lines into the Command window and gives, for
+    each, the milliseconds of the timing note "NOTE refresh of K rows
+    painted" (K the number of variables after it, from 10,001)."""
+    wid = main_window(display, p.pid)
+    focused(display, wid)
+    xdo(display, "key", "ctrl+1")  # the Command window
+    got = []
+    for i in range(1, commands + 1):
+        mark = n.mark()
+        xdo(display, "type", "--delay", "5", f"generate byte w{i} = 1")
+        xdo(display, "key", "Return")
+        rows = f"{note} refresh of {10000 + i} rows painted"
+        got.append(n.wait(lambda w: w == rows, mark)[1])
+    return got
+
+
 def row_variables(exe, home, display, commands=5):
     p, n, t0 = start(exe, "variables.do", home, display)
     try:
         n.wait(lambda w: w.startswith("variables refresh of 10000 rows"))
         n.wait(output_done)
-        wid = main_window(display, p.pid)
-        focused(display, wid)
-        xdo(display, "key", "ctrl+1")  # the Command window
-        got = []
-        for i in range(1, commands + 1):
-            mark = n.mark()
-            xdo(display, "type", "--delay", "5", f"generate byte w{i} = 1")
-            xdo(display, "key", "Return")
-            rows = f"variables refresh of {10000 + i} rows painted"
-            got.append(n.wait(lambda w: w == rows, mark)[1])
-        whole = time.perf_counter() - t0
-        return {"refresh": got}, {"refresh": whole}
+        got = typed_generates(n, p, display, "variables", commands)
+        return {"refresh": got}, {"refresh": time.perf_counter() - t0}
     finally:
         stop(p)
 
@@ -272,18 +279,8 @@ def row_varmanage(exe, home, display, commands=5):
     try:
         n.wait(output_done)
         time.sleep(0.5)
-        wid = main_window(display, p.pid)
-        focused(display, wid)
-        xdo(display, "key", "ctrl+1")  # the Command window
-        got = []
-        for i in range(1, commands + 1):
-            mark = n.mark()
-            xdo(display, "type", "--delay", "5", f"generate byte w{i} = 1")
-            xdo(display, "key", "Return")
-            rows = f"varmanage refresh of {10000 + i} rows painted"
-            got.append(n.wait(lambda w: w == rows, mark)[1])
-        whole = time.perf_counter() - t0
-        return {"refresh": got}, {"refresh": whole}
+        got = typed_generates(n, p, display, "varmanage", commands)
+        return {"refresh": got}, {"refresh": time.perf_counter() - t0}
     finally:
         stop(p)
 
