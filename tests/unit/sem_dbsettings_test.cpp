@@ -36,6 +36,7 @@ protected:
         cls_drop_global("__SEMG", 0);
         macro_set("S_ADO", saved_ado_.c_str());
         std::filesystem::remove_all(dir_);
+        SyntaxTest::TearDown();
     }
     std::string dir_, saved_ado_;
 };
