@@ -29,6 +29,10 @@ struct gr_hooks {
     // context and the record, valid only during the call). The windowed front
     // end sets it; null, the console's default, keeps nothing.
     void (*gui_sem_add_object)(graph_device_context* ctx, const gr_sem_object* obj);
+    // Told after each record the screen renderer draws, so that a window
+    // showing the context can copy its back buffer to the screen while a
+    // long graph is drawn. The windowed front end sets it; null in the console.
+    void (*progress_blit)(graph_device_context* ctx);
 };
 
 extern gr_hooks g_gr_hooks;  // the entries, null until the wiring fills them

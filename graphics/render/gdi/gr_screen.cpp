@@ -648,6 +648,10 @@ bool gr_screen_callback(void* data, int code)
         }
         return false;
     }
+    // every drawing record (not the state changes, the start and the end) is
+    // offered to the window showing the context for its progressive copy
+    if (code > GR_END && code < GR_CODE_START && code != GR_STATE && g_gr_hooks.progress_blit)
+        g_gr_hooks.progress_blit(c);
     switch (code) {
     case GR_CODE_START: c->ended = 0; return false;
     case GR_CODE_FINISH:
