@@ -150,6 +150,7 @@ protected:
     static std::string& typed() { static std::string s; return s; }
     static int& reply() { static int r; return r; }
     std::string dir_;
+    gui_frontend fe_{};
 
 private:
     static int answer(gui_task* t)
@@ -163,7 +164,6 @@ private:
         return 1;
     }
     const gui_frontend* prev_ = nullptr;
-    gui_frontend fe_{};
     std::string saved_ado_;
     int (*saved_reader_)(char*, int, int, int) = nullptr;
     void (*saved_prompt_)(const char*) = nullptr;
@@ -187,6 +187,10 @@ TEST_F(GraphWindows, ADrawnGraphShowsInATabPaintedFromTheRastersOwnBytes)
     EXPECT_EQ(img.constBits(), c->back->px.data());
     const QImage shown = v->grab().toImage();
     EXPECT_GT(red_pixels(shown), 100);
+    // a graph of fewer than 100 primitives is never copied progressively
+    const int copies = qt_graph_progress_copies();
+    draw();
+    EXPECT_EQ(qt_graph_progress_copies(), copies);
     // a second graph gets a second tab, which comes forward
     graph_device_context* g1 = draw("g1");
     ASSERT_NE(g1, nullptr);
@@ -422,6 +426,12 @@ TEST_F(GraphWindows, StartGraphEditorRefusesAndRunsOpenEditorOnALiveGraph)
     QTabBar* tabs = frame()->area()->findChild<QTabBar*>();
     ASSERT_NE(tabs, nullptr);
     EXPECT_FALSE(tabs->isVisible());
+    // Ctrl+Tab cannot change the graph while editing
+    qt_graph_view* active = frame()->active_view();
+    QKeyEvent ctrl_tab(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(frame()->swallows_key(active, &ctrl_tab));
+    QKeyEvent plain_tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    EXPECT_FALSE(frame()->swallows_key(active, &plain_tab));
     // leaving: the edits of a dirty graph are asked about
     run(".g1.dirty = 1");
     reply() = GUI_ID_CANCEL;
@@ -432,6 +442,7 @@ TEST_F(GraphWindows, StartGraphEditorRefusesAndRunsOpenEditorOnALiveGraph)
     EXPECT_FALSE(frame()->editing());
     EXPECT_TRUE(tabs->isVisible());
     EXPECT_FALSE(frame()->tool_modes_bar()->isVisible());
+    EXPECT_FALSE(frame()->swallows_key(active, &ctrl_tab));
     g_ge.debug = saved_debug;
 }
 
@@ -483,6 +494,11 @@ TEST_F(GraphWindows, GraphPreferencesCancelRestoresAndOkWritesTheChoices)
             printer->findChild<QComboBox*>("colormap")->setCurrentIndex(3);
             emit printer->findChild<QComboBox*>("colormap")->activated(3);
             EXPECT_EQ(g_set.printcolor, 3);
+            // Apply redraws the open graph windows
+            qt_graph_view* v = frame()->active_view();
+            const int before = v->replays();
+            s->apply_button()->click();
+            EXPECT_EQ(v->replays(), before + 1);
             // a second request while it is open does nothing
             qt_graph_prefs(nullptr);
             for (QWidget* w : QApplication::topLevelWidgets())
@@ -527,9 +543,10 @@ TEST_F(GraphWindows, TheLegacySheetHasFourPagesAndFixedFirstSchemes)
             EXPECT_EQ(g_gr_schemes[5].symmag[0], 200);
         },
         false);
-    const gr_scheme custom = g_gr_schemes[5];
-    EXPECT_EQ(qt_graph_old_prefs(), 0);
-    (void)custom;
+    // oldgprefs reaches the sheet through the front end's table
+    fe_.graph_prefs_legacy = qt_graph_old_prefs;
+    EXPECT_EQ(run("oldgprefs"), 0);
+    fe_.graph_prefs_legacy = nullptr;
     EXPECT_NE(g_gr_schemes[5].symmag[0], 200);  // Cancel put the scheme back
     EXPECT_EQ(std::memcmp(&first, &g_gr_schemes[0], sizeof first), 0);
 }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
@@ -188,8 +189,13 @@ qt_graph_view* qt_graph_frame::view_of(const graph_device_context* c) const
 qt_graph_view* qt_graph_frame::active_view() const
 {
     QMdiSubWindow* s = area_->activeSubWindow();
-    if (!s && !area_->subWindowList().isEmpty()) s = area_->currentSubWindow();
-    return view_in(s);
+    if (!s) s = area_->currentSubWindow();
+    if (s) return view_in(s);
+    // the frame is not active: the registry's current graph is the active one
+    graph_device_context* cur = gr_find_context(2);
+    if (qt_graph_view* v = cur ? view_of(cur) : nullptr) return v;
+    const QList<QMdiSubWindow*> all = area_->subWindowList();
+    return all.isEmpty() ? nullptr : view_in(all.back());
 }
 
 QList<qt_graph_view*> qt_graph_frame::views() const
@@ -395,19 +401,20 @@ void qt_graph_frame::closeEvent(QCloseEvent* e)
 
 bool qt_graph_frame::eventFilter(QObject* o, QEvent* e)
 {
-    if (e->type() == QEvent::KeyPress && editing_) {
-        // Ctrl+Tab cannot switch the graph while editing
-        auto* k = static_cast<QKeyEvent*>(e);
-        if ((k->modifiers() & Qt::ControlModifier) &&
-            (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)) {
-            QWidget* w = qobject_cast<QWidget*>(o);
-            if (w && w->window() == this) return true;
-        }
+    if ((e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride) &&
+        swallows_key(o, static_cast<QKeyEvent*>(e))) {
+        e->accept();
+        return true;
     }
     if (e->type() == QEvent::Close) {
         auto* s = qobject_cast<QMdiSubWindow*>(o);
         if (s && s->mdiArea() == area_ && !s->property("orvex_removing").toBool()) {
             qt_graph_view* v = view_in(s);
+            // a graph being replayed (printed) stays until the replay ends
+            if (v && v->graph() && gph_replaying(v->graph())) {
+                e->ignore();
+                return true;
+            }
             if (v && !save_modified(v)) {
                 e->ignore();
                 return true;
@@ -420,6 +427,14 @@ bool qt_graph_frame::eventFilter(QObject* o, QEvent* e)
         }
     }
     return QMainWindow::eventFilter(o, e);
+}
+
+bool qt_graph_frame::swallows_key(QObject* target, const QKeyEvent* k) const
+{
+    if (!editing_ || !(k->modifiers() & Qt::ControlModifier)) return false;
+    if (k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab) return false;
+    QWidget* w = qobject_cast<QWidget*>(target);
+    return w && w->window() == this;
 }
 
 void qt_graph_frame::dragEnterEvent(QDragEnterEvent* e)

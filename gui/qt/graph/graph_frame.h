@@ -19,6 +19,7 @@ class QMdiSubWindow;
 class QToolBar;
 class QMenu;
 class QImage;
+class QKeyEvent;
 
 // The command ids of the frame and the view's menus.
 enum {
@@ -129,6 +130,9 @@ public:
     // Ctrl+Tab is swallowed while editing.
     bool editing() const { return editing_; }
     void apply_edit_mode(bool editing);
+    // True for a key the frame swallows: Ctrl+Tab for a widget of the frame
+    // while editing (the graph tabs cannot be switched then).
+    bool swallows_key(QObject* target, const QKeyEvent* k) const;
     // Start/Stop Graph Editor on the active graph (the frame's button and
     // the view's menu): the refusals, then .<name>.OpenEditor run at once.
     void start_stop_editor();

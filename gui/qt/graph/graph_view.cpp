@@ -89,11 +89,13 @@ void qt_graph_view::paintEvent(QPaintEvent*)
         p.drawText(QPoint(20, 20 + p.fontMetrics().ascent()), kNotRecorded);
         return;
     }
-    if (graph_->graph_complete && rerender_on_paint_ && !gph_replaying(graph_)) {
+    if (graph_->graph_complete && rerender_on_paint_) {
         qt_graph_frame* f = qt_graph_frame_get(false);
         const bool sizing = f && f->sizing();
         const bool size_differs =
             !graph_->back || graph_->place_w != width() || graph_->place_h != height();
+        // a replay under way (a print) refuses this one and has the view
+        // drawn again when it ends
         if (!sizing && size_differs) rerender();
         else rerender_on_paint_ = false;
     }

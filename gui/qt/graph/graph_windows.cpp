@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTimer>
 #include <chrono>
 
 #include "graphics/render/device/gr_context.h"
@@ -28,6 +29,7 @@ namespace {
 
 QPointer<qt_graph_frame> g_frame;
 gph_pacer g_pacer;
+gph_pacer g_print_pacer;  // the events handled while a graph prints
 int g_copies = 0;
 bool g_installed = false;  // the windows are shown (the program has started)
 
@@ -105,6 +107,39 @@ int titles_idle(int counter)
     if (counter == 0)
         if (qt_graph_frame* f = qt_graph_frame_get(false)) f->refresh_titles();
     return 0;
+}
+
+// The graphs printing while the windows handle events: each is kept from
+// being replayed for its window until its print has ended (seen once the
+// event loop runs again), and drawn again then when a replay was refused.
+std::vector<graph_device_context*> g_printing;
+
+void check_prints()
+{
+    for (size_t i = 0; i < g_printing.size();) {
+        graph_device_context* c = g_printing[i];
+        const bool alive = qt_graph_alive(c);
+        if (alive && c->printing) {
+            i++;
+            continue;
+        }
+        const bool again = gph_replay_end(c);
+        g_printing.erase(g_printing.begin() + (long)i);
+        qt_graph_frame* f = qt_graph_frame_get(false);
+        if (qt_graph_view* v = alive && again && f ? f->view_of(c) : nullptr) {
+            v->set_rerender_on_paint(true);
+            v->update();
+        }
+    }
+    if (!g_printing.empty()) QTimer::singleShot(20, check_prints);
+}
+
+void guard_print(graph_device_context* c)
+{
+    if (gph_replaying(c)) return;  // held already (the window's own Print)
+    if (!gph_replay_begin(c)) return;
+    g_printing.push_back(c);
+    if (g_printing.size() == 1) QTimer::singleShot(20, check_prints);
 }
 
 qt_graph_view* view_named(const char* name)
@@ -201,9 +236,18 @@ bool qt_graph_alive(const graph_device_context* c)
 
 void gui_graph_progress_blit(graph_device_context* c)
 {
-    if (!c || c->kind != 2 || !c->has_window || !c->back || c->printing || c->metafile ||
-        c->exporting)
+    if (!c || c->kind != 2 || !c->has_window) return;
+    if (c->printing) {
+        // a print replays the whole graph: the windows are kept alive while
+        // it runs (typed input waits), and a window resized meanwhile is
+        // redrawn once the print has ended
+        if (g_installed && gph_pacer_tick(&g_print_pacer, now_ms(), true)) {
+            guard_print(c);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
         return;
+    }
+    if (!c->back || c->metafile || c->exporting) return;
     if (!gph_pacer_tick(&g_pacer, now_ms(), g_installed)) return;
     if (qt_graph_view* v = ensure_view(c)) {
         v->blit();
@@ -328,6 +372,7 @@ void qt_graph_windows_install()
     w.graph_print = tool_print;
     w.graph_place = tool_place;
     w.prefs_graph = tool_prefs;
+    g_qt_frontend.graph_prefs_legacy = qt_graph_old_prefs;
     // graphs drawn before the windows existed get their tabs now
     sync_windows(true);
 }
