@@ -287,6 +287,13 @@ TEST_F(GraphWindows, WindowManagePlotareaSizesTheGraphAreaAndReplaysIt)
     g_gui_tools.graph_titles(&graphs, &sems);
     EXPECT_EQ(graphs, std::vector<std::string>{"g1"});
     EXPECT_TRUE(sems.empty());
+    // the SEM Builder's titles come from its own routine, once it sets one
+    g_gui_tools.sem_titles = [](std::vector<std::string>* out) { out->push_back("d1"); };
+    graphs.clear();
+    g_gui_tools.graph_titles(&graphs, &sems);
+    g_gui_tools.sem_titles = nullptr;
+    EXPECT_EQ(graphs, std::vector<std::string>{"g1"});
+    EXPECT_EQ(sems, std::vector<std::string>{"d1"});
     EXPECT_EQ(g_gui_tools.graph_forward("nosuch"), 0);
     EXPECT_EQ(g_gui_tools.graph_forward("g1"), 1);
 }

@@ -801,7 +801,10 @@ int gr_render_to_backend(graph_device_context* c, const gr_backend* be, int w, i
 
 void gr_render_marker(graph_device_context* c, int x, int y, int symbol, int size)
 {
-    if (screen_of(c)) marker(c, x, y, symbol, size);
+    if (!screen_of(c)) return;
+    marker(c, x, y, symbol, size);
+    // each marker of a whole-series plot counts as a primitive of its own
+    if (g_gr_hooks.progress_blit) g_gr_hooks.progress_blit(c);
 }
 
 void gr_render_move(graph_device_context* c, int x, int y)
@@ -811,7 +814,9 @@ void gr_render_move(graph_device_context* c, int x, int y)
 
 void gr_render_line(graph_device_context* c, int x, int y)
 {
-    if (screen_of(c)) line_to(c, x, y);
+    if (!screen_of(c)) return;
+    line_to(c, x, y);
+    if (g_gr_hooks.progress_blit) g_gr_hooks.progress_blit(c);
 }
 
 void gr_render_text(graph_device_context* c, int x, int y, const char* text, bool ext)

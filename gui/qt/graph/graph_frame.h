@@ -99,6 +99,8 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
 
 private:
+    void paint_graph();
+
     graph_device_context* graph_;
     std::string path_;
     bool rerender_on_paint_ = true;
@@ -177,9 +179,6 @@ qt_graph_frame* qt_graph_frame_get(bool create);
 // to the graph notifications, sets the progressive-copy hook and fills the
 // graph entries of the tool-window table. Called once by the main frame.
 void qt_graph_windows_install();
-// Makes the SEM Builder's titles part of the window lists (set by the SEM
-// Builder; null keeps its list empty).
-extern void (*qt_graph_sem_titles)(std::vector<std::string>* out);
 // The Graph Preferences sheet over the owner (null: the main window), unless
 // it is already open; the legacy sheet of `oldgprefs`.
 void qt_graph_prefs(QWidget* owner);

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPalette>
+#include <cstdio>
 
 #include "graphics/editor/ge_state.h"
 #include "graphics/render/device/gr_context.h"
@@ -17,6 +18,7 @@
 #include "gui/qt/graph/graph_frame.h"
 #include "gui/qt/graph/graph_windows.h"
 #include "gui/qt/panes/cmdwin_link.h"
+#include "gui/qt/shell/time_notes.h"
 
 namespace {
 
@@ -75,6 +77,21 @@ bool qt_graph_view::rerender()
 void qt_graph_view::blit() { repaint(); }
 
 void qt_graph_view::paintEvent(QPaintEvent*)
+{
+    const qt_note_clock::time_point t0 = qt_note_clock::now();
+    const int replays_before = replays_;
+    paint_graph();
+    if (qt_time_notes_on() && graph_ && graph_->graph_complete) {
+        // the benchmarks' figures: a paint from the raster, and one that
+        // replayed the graph at a new size first
+        char what[64];
+        std::snprintf(what, sizeof what, "graph %s %dx%d",
+                      replays_ != replays_before ? "redraw" : "repaint", width(), height());
+        qt_time_note(what, qt_ms_since(t0));
+    }
+}
+
+void qt_graph_view::paint_graph()
 {
     QPainter p(this);
     const QColor workspace = palette().color(QPalette::Dark);

@@ -23,8 +23,6 @@
 #include "kernel/base/changes.h"
 #include "kernel/base/frontend/frontend.h"
 
-void (*qt_graph_sem_titles)(std::vector<std::string>* out) = nullptr;
-
 namespace {
 
 QPointer<qt_graph_frame> g_frame;
@@ -168,7 +166,7 @@ void tool_titles(std::vector<std::string>* graphs, std::vector<std::string>* sem
 {
     if (qt_graph_frame* f = qt_graph_frame_get(false))
         for (qt_graph_view* v : f->views()) graphs->push_back(v->title().toStdString());
-    if (qt_graph_sem_titles) qt_graph_sem_titles(sems);
+    if (g_gui_tools.sem_titles) g_gui_tools.sem_titles(sems);
 }
 
 void tool_pick(int n)
