@@ -7,19 +7,25 @@ set seed 12345
 generate float x = runiform()
 generate float y = rnormal()
 serset create y x
+* a first drawing (in the windowed program it makes the window), then the
+* same drawing timed
+program drawit
+    gdi init 6 4 255 255 255
+    gdi xalpha = 1000
+    gdi xbeta = 30000
+    gdi yalpha = 10666
+    gdi ybeta = 2400
+    gdi linergb = 0 0 0
+    gdi penchange
+    gdi symbol = circle
+    gdi symbolsize = .01
+    gdi scatter 0 2 1
+    gdi end
+end
+drawit
 timer clear
 timer on 1
-gdi init 6 4 255 255 255
-gdi xalpha = 1000
-gdi xbeta = 30000
-gdi yalpha = 10666
-gdi ybeta = 2400
-gdi linergb = 0 0 0
-gdi penchange
-gdi symbol = circle
-gdi symbolsize = .01
-gdi scatter 0 2 1
-gdi end
+drawit
 timer off 1
 quietly timer list
 tempname fh

@@ -124,6 +124,11 @@ TEST(GraphPacing, ACopyNeedsAHundredPrimitivesAndFiftyMilliseconds)
     EXPECT_FALSE(gph_pacer_tick(&p, 5020, true));
     for (int i = 0; i < 99; i++) gph_pacer_tick(&p, 5050, true);
     EXPECT_TRUE(gph_pacer_tick(&p, 5050, true));
+    // primitives told a batch at a time count as many
+    gph_pacer b;
+    for (int i = 0; i < 6; i++) EXPECT_FALSE(gph_pacer_tick(&b, 100, true, 16));
+    EXPECT_TRUE(gph_pacer_tick(&b, 100, true, 16));  // 112 primitives
+    EXPECT_EQ(b.count, 0);
     // before start-up has completed nothing is counted
     gph_pacer q;
     for (int i = 0; i < 500; i++) EXPECT_FALSE(gph_pacer_tick(&q, 100000, false));

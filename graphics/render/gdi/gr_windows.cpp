@@ -9,6 +9,7 @@
 
 #include "graphics/editor/ge_frame.h"
 #include "graphics/editor/ge_state.h"
+#include "graphics/render/device/gr_hooks.h"
 #include "graphics/render/gdi/gr_raster.h"
 #include "graphics/render/gdi/gr_screen.h"
 #include "kernel/base/changes.h"
@@ -92,6 +93,8 @@ graph_device_context* gr_context_new(int kind)
 void gr_context_free(graph_device_context* c)
 {
     if (!c) return;
+    if (c->has_window && c != g_gw.stat && g_gr_hooks.window_changed)
+        g_gr_hooks.window_changed(c, GR_WINDOW_FREED);
     menu_remove(c);
     gr_list_close(&c->list);
     delete c->back;
@@ -187,6 +190,7 @@ void gr_window_setup(graph_device_context* c, bool new_graph)
         c->activation = ++g_gw.activations;
         chg_mark_name(CHG_GRAPH_REDRAWN, c->name);
     }
+    if (g_gr_hooks.window_changed) g_gr_hooks.window_changed(c, GR_WINDOW_SETUP);
 }
 
 void gr_close_graph(const char* name)

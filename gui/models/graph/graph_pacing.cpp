@@ -4,10 +4,11 @@
 #include <cstddef>
 #include <vector>
 
-bool gph_pacer_tick(gph_pacer* p, int64_t now_ms, bool startup_done)
+bool gph_pacer_tick(gph_pacer* p, int64_t now_ms, bool startup_done, int n)
 {
     if (!startup_done) return false;
-    if (++p->count < GPH_COPY_PRIMITIVES) return false;
+    p->count += n;
+    if (p->count < GPH_COPY_PRIMITIVES) return false;
     p->count = 0;
     const int64_t d = now_ms - p->last_ms;
     if (d < GPH_COPY_MS) return false;  // also a clock that went back

@@ -17,10 +17,10 @@ struct gph_pacer {
     int64_t last_ms = 0;    // time of the last copy, milliseconds of a steady clock
 };
 
-// Counts one primitive drawn at now_ms: true when the window should be
-// copied now (the 100th primitive since the last restart, at least 50 ms
+// Counts n primitives drawn at now_ms: true when the window should be
+// copied now (100 primitives or more since the last restart, at least 50 ms
 // after the last copy). Nothing is counted before start-up has completed.
-bool gph_pacer_tick(gph_pacer* p, int64_t now_ms, bool startup_done);
+bool gph_pacer_tick(gph_pacer* p, int64_t now_ms, bool startup_done, int n = 1);
 // A whole copy was made at now_ms: the count starts again.
 void gph_pacer_copied(gph_pacer* p, int64_t now_ms);
 

@@ -104,6 +104,7 @@ private:
     graph_device_context* graph_;
     std::string path_;
     bool rerender_on_paint_ = true;
+    bool painting_ = false;
     int replays_ = 0;
 };
 

@@ -74,13 +74,21 @@ bool qt_graph_view::rerender()
     return true;
 }
 
-void qt_graph_view::blit() { repaint(); }
+void qt_graph_view::blit()
+{
+    // a copy asked for while the view paints (a replay its paint started)
+    // comes with that paint
+    if (painting_) return;
+    repaint();
+}
 
 void qt_graph_view::paintEvent(QPaintEvent*)
 {
     const qt_note_clock::time_point t0 = qt_note_clock::now();
     const int replays_before = replays_;
+    painting_ = true;
     paint_graph();
+    painting_ = false;
     if (qt_time_notes_on() && graph_ && graph_->graph_complete) {
         // the benchmarks' figures: a paint from the raster, and one that
         // replayed the graph at a new size first

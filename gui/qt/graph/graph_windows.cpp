@@ -58,12 +58,12 @@ qt_graph_view* ensure_view(graph_device_context* c)
         const bool first = f->views().isEmpty() && !f->isVisible();
         QMdiSubWindow* s = f->add_graph(c);
         v = qobject_cast<qt_graph_view*>(s->widget());
+        f->show();
         if (first) {
             // the frame is sized so that its graph area is the record's placement
-            f->show();
+            QCoreApplication::sendPostedEvents();
             f->resize(f->size() + QSize(c->place_w, c->place_h) - v->size());
         }
-        f->show();
     }
     return v;
 }
@@ -93,6 +93,35 @@ void sync_windows(bool redrawn)
     }
     f->refresh_titles();
     if (f->views().isEmpty()) f->hide();
+}
+
+// The registry tells of a window set up, drawn or freed while a command runs.
+void on_window(graph_device_context* c, int what)
+{
+    if (!g_installed || !c || c->kind != 2) return;
+    qt_graph_frame* f = qt_graph_frame_get(false);
+    switch (what) {
+    case GR_WINDOW_SETUP: {
+        if (gr_find_context(2) != c) return;  // only the current graph comes forward
+        qt_graph_view* v = ensure_view(c);
+        f = qt_graph_frame_get(false);
+        if (!v || !f) return;
+        for (QMdiSubWindow* s : f->area()->subWindowList())
+            if (s->widget() == v && f->area()->activeSubWindow() != s) f->area()->setActiveSubWindow(s);
+        break;
+    }
+    case GR_WINDOW_DRAWN:
+        gui_graph_blit(c);
+        if (f) f->refresh_titles();
+        break;
+    case GR_WINDOW_FREED:
+        if (f) {
+            f->remove_graph(c);
+            if (f->views().isEmpty()) f->hide();
+        }
+        break;
+    default: break;
+    }
 }
 
 void on_change(void*, int kind, const chg_detail*)
@@ -212,9 +241,13 @@ void tool_place(int action, int x, int y, int w, int h)
         f->resize(w == -1 ? f->width() : w, h == -1 ? f->height() : h);
         break;
     case GUI_WM_PLOTAREA: {
-        // the frame grows or shrinks by what the graph area lacks
-        const int pw = w == -1 ? v->width() : w, ph = h == -1 ? v->height() : h;
-        f->resize(f->size() + QSize(pw, ph) - v->size());
+        // the frame grows or shrinks by what the graph area lacks (the
+        // layout settles in a pass or two)
+        const QSize want(w == -1 ? v->width() : w, h == -1 ? v->height() : h);
+        for (int pass = 0; pass < 3 && v->size() != want; pass++) {
+            f->resize(f->size() + want - v->size());
+            QCoreApplication::sendPostedEvents();
+        }
         break;
     }
     default: return;
@@ -232,21 +265,21 @@ bool qt_graph_alive(const graph_device_context* c)
     return c && gr_windows_foreach(same, const_cast<graph_device_context*>(c)) != nullptr;
 }
 
-void gui_graph_progress_blit(graph_device_context* c)
+void gui_graph_progress_blit(graph_device_context* c, int primitives)
 {
     if (!c || c->kind != 2 || !c->has_window) return;
     if (c->printing) {
         // a print replays the whole graph: the windows are kept alive while
         // it runs (typed input waits), and a window resized meanwhile is
         // redrawn once the print has ended
-        if (g_installed && gph_pacer_tick(&g_print_pacer, now_ms(), true)) {
+        if (g_installed && gph_pacer_tick(&g_print_pacer, now_ms(), true, primitives)) {
             guard_print(c);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
         return;
     }
     if (!c->back || c->metafile || c->exporting) return;
-    if (!gph_pacer_tick(&g_pacer, now_ms(), g_installed)) return;
+    if (!gph_pacer_tick(&g_pacer, now_ms(), g_installed, primitives)) return;
     if (qt_graph_view* v = ensure_view(c)) {
         v->blit();
         g_copies++;
@@ -356,6 +389,7 @@ void qt_graph_windows_install()
                                (1u << CHG_GRAPH_OPENED) | (1u << CHG_GRAPH_CLOSED) |
                                    (1u << CHG_GRAPH_RENAMED) | (1u << CHG_GRAPH_REDRAWN));
     g_gr_hooks.progress_blit = gui_graph_progress_blit;
+    g_gr_hooks.window_changed = on_window;
     g_installed = true;
     static bool idle = false;
     if (!idle) {

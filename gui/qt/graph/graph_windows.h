@@ -14,9 +14,9 @@ class QWidget;
 // outlive its record until the registry's notification arrives).
 bool qt_graph_alive(const graph_device_context* c);
 
-// Called for every primitive the screen renderer draws: copies the back
-// buffer to the record's view at most once per 100 primitives and 50 ms.
-void gui_graph_progress_blit(graph_device_context* c);
+// Told of the primitives the screen renderer draws: copies the back buffer
+// to the record's view at most once per 100 primitives and 50 ms.
+void gui_graph_progress_blit(graph_device_context* c, int primitives);
 // Copies the whole back buffer to the view now and restarts the pacing.
 void gui_graph_blit(graph_device_context* c);
 // Visits the windows of the kind (1 all, 2 graph windows, 3 SEM Builder
