@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <cstring>
 #include <fstream>
 
 #include "classes/cls_access.h"
@@ -38,6 +39,7 @@
 #include "kernel/output/translator.h"
 #include "menus_fixture.h"
 #include "panes_fixture.h"
+#include "picture_match.h"
 
 namespace {
 
@@ -556,4 +558,46 @@ TEST_F(GraphWindows, TheLegacySheetHasFourPagesAndFixedFirstSchemes)
     fe_.graph_prefs_legacy = nullptr;
     EXPECT_NE(g_gr_schemes[5].symmag[0], 200);  // Cancel put the scheme back
     EXPECT_EQ(std::memcmp(&first, &g_gr_schemes[0], sizeof first), 0);
+}
+
+namespace {
+
+class XvfbGraphWindow : public GraphWindows {};
+
+bool on_x_server()
+{
+    const char* p = std::getenv("QT_QPA_PLATFORM");
+    return p && std::strncmp(p, "xcb", 3) == 0;
+}
+
+}  // namespace
+
+// A graph window on a real X server: the frame with its tab and tool bar,
+// the graph painted from its raster beside the workspace colour.
+TEST_F(XvfbGraphWindow, ScreenshotMatchesTheCommittedPicture)
+{
+    if (!on_x_server()) GTEST_SKIP() << "pictures are taken on Xvfb (ctest qt.xvfb.graph_window)";
+    run("._Gr_Global.current_graph = \"g1\"");
+    run(".g1 = .mygraph.new");
+    for (const char* line :
+         {"gdi init 6 4 255 255 255, live", "gdi xbeta = 32000", "gdi ybeta = 21333",
+          "gdi linergb = 0 0 0", "gdi penchange", "gdi line .1 .1 .9 .1", "gdi line .1 .1 .1 .9",
+          "gdi linergb = 200 30 30", "gdi penchange",
+          "gdi line .1 .2 .5 .8", "gdi line .5 .8 .9 .4", "gdi shadergb = 40 90 200",
+          "gdi shadelevel = 100", "gdi shadechange", "gdi rectangle .6 .6 .8 .8", "gdi end"})
+        run(line);
+    settle();
+    qt_graph_frame* f = frame();
+    ASSERT_NE(f, nullptr);
+    f->resize(640, 480);
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    QTest::qWait(200);
+    QImage shot = f->grab().toImage();
+    const QString expected = QString(ORVEX_QT_EXPECTED_DIR) + "/graph_window.png";
+    if (std::getenv("ORVEX_WRITE_EXPECTED")) {
+        ASSERT_TRUE(shot.save(expected));
+        GTEST_SKIP() << "wrote " << expected.toStdString();
+    }
+    EXPECT_TRUE(pictures_match(shot, expected));
 }
