@@ -817,9 +817,12 @@ int gr_render_to_backend(graph_device_context* c, const gr_backend* be, int w, i
 
 void gr_render_marker(graph_device_context* c, int x, int y, int symbol, int size)
 {
-    if (!screen_of(c)) return;
-    marker(c, x, y, symbol, size);
-    progress(c);  // each marker of a whole-series plot counts as a primitive
+    if (screen_of(c)) marker(c, x, y, symbol, size);
+}
+
+void gr_screen_progress(graph_device_context* c)
+{
+    if (screen_of(c)) progress(c);
 }
 
 void gr_render_move(graph_device_context* c, int x, int y)

@@ -69,8 +69,9 @@ public:
     // Replays run by paints and resizes: a count tests read.
     int replays() const { return replays_; }
 
-    // Paints the view at once from the back buffer (the progressive copy).
-    void blit();
+    // Paints the view at once from the back buffer (the progressive copy);
+    // false while the view is painting already (the paint shows it).
+    bool blit();
 
     // ---- hooks of edit mode: a hook that returns true has taken the event ----
     std::function<bool(QMouseEvent*)> on_mouse_press, on_mouse_release, on_mouse_move,

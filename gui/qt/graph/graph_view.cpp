@@ -74,12 +74,13 @@ bool qt_graph_view::rerender()
     return true;
 }
 
-void qt_graph_view::blit()
+bool qt_graph_view::blit()
 {
     // a copy asked for while the view paints (a replay its paint started)
     // comes with that paint
-    if (painting_) return;
+    if (painting_) return false;
     repaint();
+    return true;
 }
 
 void qt_graph_view::paintEvent(QPaintEvent*)

@@ -20,6 +20,7 @@
 #include "gui/qt/graph/graph_windows.h"
 #include "gui/qt/shell/qt_front.h"
 #include "gui/qt/shell/qt_modal.h"
+#include "gui/qt/shell/time_notes.h"
 #include "kernel/base/changes.h"
 #include "kernel/base/frontend/frontend.h"
 
@@ -29,6 +30,7 @@ QPointer<qt_graph_frame> g_frame;
 gph_pacer g_pacer;
 gph_pacer g_print_pacer;  // the events handled while a graph prints
 int g_copies = 0;
+int g_copies_noted = 0;  // progressive copies told by the last timing note
 bool g_installed = false;  // the windows are shown (the program has started)
 
 int64_t now_ms()
@@ -113,6 +115,11 @@ void on_window(graph_device_context* c, int what)
     }
     case GR_WINDOW_DRAWN:
         gui_graph_blit(c);
+        if (qt_time_notes_on()) {
+            // the benchmark's count of the copies made while the graph was drawn
+            qt_time_note("graph progressive copies", g_copies - g_copies_noted);
+            g_copies_noted = g_copies;
+        }
         if (f) f->refresh_titles();
         break;
     case GR_WINDOW_FREED:
@@ -282,10 +289,8 @@ void gui_graph_progress_blit(graph_device_context* c, int primitives)
     }
     if (!c->back || c->metafile || c->exporting) return;
     if (!gph_pacer_tick(&g_pacer, now_ms(), g_installed, primitives)) return;
-    if (qt_graph_view* v = ensure_view(c)) {
-        v->blit();
-        g_copies++;
-    }
+    if (qt_graph_view* v = ensure_view(c))
+        if (v->blit()) g_copies++;
 }
 
 void gui_graph_blit(graph_device_context* c)
