@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <chrono>
+#include <cstdio>
 
 #include "graphics/render/device/gr_context.h"
 #include "graphics/render/device/gr_hooks.h"
@@ -31,6 +32,7 @@ gph_pacer g_pacer;
 gph_pacer g_print_pacer;  // the events handled while a graph prints
 int g_copies = 0;
 int g_copies_noted = 0;  // progressive copies told by the last timing note
+double g_copy_ms = 0;    // time they took since then
 bool g_installed = false;  // the windows are shown (the program has started)
 
 int64_t now_ms()
@@ -117,8 +119,12 @@ void on_window(graph_device_context* c, int what)
         gui_graph_blit(c);
         if (qt_time_notes_on()) {
             // the benchmark's count of the copies made while the graph was drawn
-            qt_time_note("graph progressive copies", g_copies - g_copies_noted);
+            char what[64];
+            std::snprintf(what, sizeof what, "graph progressive copies %d, their time",
+                          g_copies - g_copies_noted);
+            qt_time_note(what, g_copy_ms);
             g_copies_noted = g_copies;
+            g_copy_ms = 0;
         }
         if (f) f->refresh_titles();
         break;
@@ -289,8 +295,13 @@ void gui_graph_progress_blit(graph_device_context* c, int primitives)
     }
     if (!c->back || c->metafile || c->exporting) return;
     if (!gph_pacer_tick(&g_pacer, now_ms(), g_installed, primitives)) return;
-    if (qt_graph_view* v = ensure_view(c))
-        if (v->blit()) g_copies++;
+    if (qt_graph_view* v = ensure_view(c)) {
+        const qt_note_clock::time_point t0 = qt_note_clock::now();
+        if (v->blit()) {
+            g_copies++;
+            g_copy_ms += qt_ms_since(t0);
+        }
+    }
 }
 
 void gui_graph_blit(graph_device_context* c)
