@@ -20,6 +20,9 @@ been painted; the program is then ended. Rows (bench/windows/*.do):
   variables  `generate` typed in the Command window with 10,000 variables in
              memory: the Variables pane from its refresh to the end of its
              paint (target 50 ms)
+  varmanage  `generate` typed in the Command window with 10,000 variables in
+             memory and the Variables Manager open: its list from the
+             command's change notice to the end of its paint (target 100 ms)
   review     32,000 entries pushed into the Review, then letters typed into
              its filter box and taken back: each filter from the text's
              change to the end of the view's paint (target 20 ms)
@@ -44,6 +47,17 @@ been painted; the program is then ended. Rows (bench/windows/*.do):
              its progressive copies took, at most 10 percent of it), its graph area
              set to 1200 x 900 (the redraw: replay and paint, target 300 ms)
              and ten repaints from the raster (target 5 ms)
+  viewer     `view big.log` of a 50,000-line log: from the request to the end
+             of the first page's paint (target 0.5 s); Page Down 100 times
+             and End, each page from the key to the end of its paint (target
+             16 ms); Ctrl+F, the word on the log's last line typed into the
+             find bar and Enter, which wraps round and reads the whole log
+             to that line again: from the key to the end of the paint
+             showing the match (target 0.1 s)
+  doedit     `doedit big.do` of a 100,000-line do-file (2.3 MB): the file
+             read, coloured and folded whole (target 1.0 s) and its first
+             paint; then x and Backspace typed at its end, each from the key
+             to the end of the paint of the restyled text (target 16 ms)
 
 Prints, for each row, the median of the runs' medians and the slowest
 figure seen, the target, and the whole process time (start to the row's last
@@ -258,6 +272,27 @@ def row_variables(exe, home, display, commands=5):
         stop(p)
 
 
+def row_varmanage(exe, home, display, commands=5):
+    p, n, t0 = start(exe, "varmanage.do", home, display)
+    try:
+        n.wait(output_done)
+        time.sleep(0.5)
+        wid = main_window(display, p.pid)
+        focused(display, wid)
+        xdo(display, "key", "ctrl+1")  # the Command window
+        got = []
+        for i in range(1, commands + 1):
+            mark = n.mark()
+            xdo(display, "type", "--delay", "5", f"generate byte w{i} = 1")
+            xdo(display, "key", "Return")
+            rows = f"varmanage refresh of {10000 + i} rows painted"
+            got.append(n.wait(lambda w: w == rows, mark)[1])
+        whole = time.perf_counter() - t0
+        return {"refresh": got}, {"refresh": whole}
+    finally:
+        stop(p)
+
+
 def review_filter_box(display, wid, n):
     """Clicks into the Review's filter box: there is no key that reaches it,
     so the click goes where the main window's first layout puts the box
@@ -462,23 +497,81 @@ def row_graph(exe, home, display):
     return ({"repaint": paints, "redraw": [redraw], "draw": [draw * 1000],
              "console": [console * 1000], "extra": [extra], "copies": [share]},
             {k: whole for k in ("repaint", "redraw", "draw", "console", "extra", "copies")})
+def row_viewer(exe, home, display, pages=100):
+    p, n, t0 = start(exe, "viewer.do", home, display, cwd=home)
+    try:
+        _, first = n.wait(lambda w: w == "viewer first page painted")
+        whole_first = time.perf_counter() - t0
+        main = main_window(display, p.pid)
+        viewer = other_window(display, p.pid, main, "^view big.log$")
+        focused(display, viewer)
+        mark = n.mark()
+        xdo(display, "key", "--delay", "30", *["Page_Down"] * pages, "End")
+        n.settle()
+        paged = [ms for _, ms in n.since(mark, lambda w: w == "viewer page down painted")]
+        if not paged:
+            raise SystemExit("Page Down painted nothing in the Viewer")
+        whole_page = time.perf_counter() - t0
+        xdo(display, "key", "ctrl+f")
+        time.sleep(0.3)
+        xdo(display, "type", "--delay", "60", "needleword")
+        n.settle()
+        # Enter from the match on the last line: Next wraps round and reads
+        # the whole log down to that line again.
+        mark = n.mark()
+        xdo(display, "key", "Return")
+        n.settle()
+        found = n.since(mark, lambda w: w == "viewer find painted")
+        if not found:
+            raise SystemExit("the find bar searched nothing")
+        return ({"first": [first], "page": paged, "find": [found[-1][1]]},
+                {"first": whole_first, "page": whole_page, "find": time.perf_counter() - t0})
+    finally:
+        stop(p)
+
+
+def row_doedit(exe, home, display, keys=9):
+    p, n, t0 = start(exe, "doedit.do", home, display)
+    try:
+        _, opened = n.wait(lambda w: w == "doedit opened")
+        _, painted = n.wait(lambda w: w == "doedit open painted")
+        main = main_window(display, p.pid)
+        ed = other_window(display, p.pid, main, "^Do-file Editor - big.do$")
+        focused(display, ed)
+        xdo(display, "key", "ctrl+End")
+        time.sleep(0.3)
+        got = []
+        for k in range(keys):
+            mark = n.mark()
+            xdo(display, "key", "x" if k % 2 == 0 else "BackSpace")
+            _, ms = n.wait(lambda w: w == "doedit keystroke", mark)
+            got.append(ms)
+        whole = time.perf_counter() - t0
+        return {"open": [opened], "painted": [painted], "key": got}, \
+            {"open": whole, "painted": whole, "key": whole}
+    finally:
+        stop(p)
 
 
 ROWS = {
     "results": row_results,
     "variables": row_variables,
+    "varmanage": row_varmanage,
     "review": row_review,
     "menu": row_menu,
     "dialog": row_dialog,
     "repop": row_repop,
     "builder": row_builder,
     "graph": row_graph,
+    "viewer": row_viewer,
+    "doedit": row_doedit,
 }
 # (row, figure, label, target in ms)
 SHOWN = [
     ("results", "output", "100,000 lines into the Results window", 1000.0),
     ("results", "page", "Page Down through the scroll-back ring, a page", 2.0),
     ("variables", "refresh", "Variables pane refresh, 10,000 variables", 50.0),
+    ("varmanage", "refresh", "Variables Manager list refresh, 10,000 variables", 100.0),
     ("review", "filter", "Review filter over 32,000 entries", 20.0),
     ("menu", "open", "Edit menu open, 1,250 user records", 50.0),
     ("dialog", "show", "_dialog show of 5 tabs and 200 controls to its painted box (bound)", 200.0),
@@ -494,6 +587,12 @@ SHOWN = [
     ("graph", "console", "  the same drawing headless in the console program", 1e9),
     ("graph", "copies", "  the progressive copies' share of that drawing, percent (target 10)", 10.0),
     ("graph", "extra", "  the windowed drawing beside the headless one, percent more", 1e9),
+    ("viewer", "first", "view big.log (50,000 lines) to its first painted page", 500.0),
+    ("viewer", "page", "Page Down in that Viewer, a page", 16.0),
+    ("viewer", "find", "find of the word on its last line, to the painted match", 100.0),
+    ("doedit", "open", "Do-file Editor: 100,000-line do-file read, coloured and folded", 1000.0),
+    ("doedit", "painted", "  and to its first paint", 1000.0),
+    ("doedit", "key", "Do-file Editor: a key at its end to the restyled paint", 16.0),
 ]
 
 

@@ -148,13 +148,14 @@ int dlg_cmd_dialog(int)
     return RC_SYNTAX;
 }
 
-int dlg_cmd_named(int)
+int dlg_cmd_named(int arg)
 {
     if (tok_next(&g_tok, TOK_SEP_CMD)[0]) return RC_SYNTAX;
     if (gui_batch_mode) {
         rc_message(RC_BATCH_IGNORED);
         return 0;
     }
-    // The console front end has none of the program's own windows to open.
+    if (arg == DLG_NAMED_LABELDEFINE) dlg_named_dialog("labeldefine_dlg");
+    // The other windows are not there in this program: nothing opens.
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "dialogs/dlg_values.h"
 #include "dialogs/window/dlg_ctlwin.h"
 #include "kernel/base/frontend/bridge.h"
+#include "kernel/base/frontend/gui_hooks.h"
 #include "kernel/base/busy.h"
 #include "kernel/base/rc.h"
 #include "kernel/output/output.h"
@@ -151,7 +152,13 @@ int dlg_named_dialog(const char* name)
                                           "labeldefine_dlg",  "label_manage_dlg", "import_haver_dlg",
                                           "import_excel_dlg", "log_dlg",          "save_dlg",
                                           "use_dlg"};
-    for (const char* n : k_names)
-        if (!strcmp(n, name)) return 0;  // the console front end has none of these windows
+    for (const char* n : k_names) {
+        if (strcmp(n, name)) continue;
+        // The value-label manager is the Variables Manager's; a front end
+        // without it (the console) opens nothing.
+        const bool labels = !strcmp(name, "labeldefine_dlg") || !strcmp(name, "label_manage_dlg");
+        if (labels && !gui_batch_mode && g_gui_hooks.vlabel_manager_open) g_gui_hooks.vlabel_manager_open();
+        return 0;
+    }
     return 1;
 }

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "dialogs/commands.h"
+#include "kernel/base/frontend/bridge.h"
+#include "kernel/base/frontend/gui_hooks.h"
 #include "kernel/base/names.h"
 #include "kernel/base/rc.h"
 #include "kernel/data/dataset.h"
@@ -19,9 +21,11 @@ int dlg_cmd_notes(int)
     if (name[0]) {
         int v = var_unab(name);
         if (v < 0) return -v;
+        snprintf(name, sizeof name, "%s", ds_current->names[v - 1]);
     }
     if (tok_next(&g_tok, PARSE_SEP_STD)[0]) return rc_message(RC_SYNTAX);
     // The notes window belongs to the Variables Manager, which the console
-    // front end does not have: without a main window the command succeeds.
+    // front end does not have: without it the command succeeds.
+    if (!gui_batch_mode && g_gui_hooks.notes_dialog_open) g_gui_hooks.notes_dialog_open(name);
     return 0;
 }

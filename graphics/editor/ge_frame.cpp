@@ -6,6 +6,7 @@
 #include <new>
 
 #include "graphics/editor/ge_state.h"
+#include "graphics/render/device/gr_hooks.h"
 #include "graphics/render/gdi/gr_windows.h"
 #include "kernel/base/rc.h"
 
@@ -56,6 +57,12 @@ bool ge_is_below(const ge_frame* f, int item, int ancestor)
     for (int p = item; p >= 0; p = f->items[(size_t)p].parent)
         if (p == ancestor) return true;
     return false;
+}
+
+// Tells the SEM Builder window showing w (when there is one) what changed.
+void sem_tell_frame(graph_device_context* w, int what)
+{
+    if (g_gr_hooks.gui_sem_frame_changed) g_gr_hooks.gui_sem_frame_changed(w, what);
 }
 
 }  // namespace
@@ -110,6 +117,7 @@ void ge_frame_set_title(graph_device_context* w)
     gr_window_title(w->name, w, title, (int)sizeof title);
     f->title = title;
     if (gdi_graph_dirty(w)) f->title += " *";
+    if (w->kind == 3) sem_tell_frame(w, GE_SEM_CHANGED_TITLE);
 }
 
 void ge_browser_append(graph_device_context* w, const char* label, int hidden, int locked)
@@ -241,6 +249,7 @@ void ge_sem_rebuild_toolbar(graph_device_context* w)
     if (!f) return;
     f->sem_toolbar_builds++;
     f->sem_toolbar_code = w->sem_toolbar_code;
+    sem_tell_frame(w, GE_SEM_CHANGED_TOOLBAR);
 }
 
 int ge_sem_select(graph_device_context* w, const std::vector<int>& objects)
@@ -256,6 +265,7 @@ int ge_sem_select(graph_device_context* w, const std::vector<int>& objects)
 void ge_sem_propsheet_clear(graph_device_context* w)
 {
     if (ge_frame* f = ge_frame_of(w)) f->props.clear();
+    sem_tell_frame(w, GE_SEM_CHANGED_PROPS_CLEAR);
 }
 
 void ge_sem_propsheet_reset(graph_device_context* w)
@@ -264,6 +274,7 @@ void ge_sem_propsheet_reset(graph_device_context* w)
     if (!f) return;
     f->props.clear();
     f->categories.clear();
+    sem_tell_frame(w, GE_SEM_CHANGED_PROPS_RESET);
 }
 
 void ge_sem_propsheet_add(graph_device_context* w, const char* category, const char* caption,
@@ -275,14 +286,17 @@ void ge_sem_propsheet_add(graph_device_context* w, const char* category, const c
     for (const std::string& c : f->categories) known = known || c == category;
     if (!known) f->categories.push_back(category);
     f->props.push_back(ge_prop_item{category, caption, value, text4});
+    sem_tell_frame(w, GE_SEM_CHANGED_PROPS_ADD);
 }
 
 void ge_sem_show_group(graph_device_context* w)
 {
     if (ge_frame* f = ge_frame_of(w)) f->shown_group = w->sem_group;
+    sem_tell_frame(w, GE_SEM_CHANGED_GROUP);
 }
 
 void ge_sem_text_dialog(graph_device_context* w)
 {
     if (ge_frame* f = ge_frame_of(w)) f->text_dialogs++;
+    if (w && g_gr_hooks.gui_sem_text_dialog) g_gr_hooks.gui_sem_text_dialog(w);
 }

@@ -19,6 +19,16 @@ enum {
     GE_CMD_POINT = 32960     // pick the corner of ge_extent nearer to the last mouse position
 };
 
+// What a SEM Builder frame is told changed (g_gr_hooks.gui_sem_frame_changed).
+enum {
+    GE_SEM_CHANGED_TOOLBAR = 1,     // the Context Bar is to be rebuilt for sem_toolbar_code
+    GE_SEM_CHANGED_PROPS_ADD = 2,   // a property-sheet row was added (the last of props)
+    GE_SEM_CHANGED_PROPS_CLEAR = 3, // the property sheet was cleared
+    GE_SEM_CHANGED_PROPS_RESET = 4, // cleared, and its remembered category states forgotten
+    GE_SEM_CHANGED_GROUP = 5,       // the estimation group (sem_group) was set
+    GE_SEM_CHANGED_TITLE = 6        // the diagram was renamed
+};
+
 enum {
     GE_BUSY_TIMER_ID = 6,        // the busy cursor's window timer
     GE_BUSY_TIMER_MS = 1000,     // its period

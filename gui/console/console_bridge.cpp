@@ -26,6 +26,8 @@
 #include "kernel/base/frontend/break_state.h"
 #include "gui/console/console.h"
 #include "gui/console/console_edit.h"
+#include "gui/models/viewer/viewer_model.h"
+#include "net/viewer/viewer_hooks.h"
 #include "gui/shell/line_reader.h"
 #include "kernel/base/frontend/gui_poll.h"
 #include "kernel/base/frontend/ring.h"
@@ -484,4 +486,6 @@ static const gui_frontend g_console_frontend = {
 void console_install()
 {
     gui_shell_install(&g_console_frontend);
+    // Without windows a Viewer request prints its page in the Results.
+    g_viewer_hooks.request = gui_viewer_console_request;
 }

@@ -32,6 +32,7 @@
 #include "kernel/system/commands.h"
 #include "kernel/system/settings.h"
 #include "net/commands.h"
+#include "net/viewer/view_cmd.h"
 #include "stats/commands.h"
 #include "stats/tabulate/commands.h"
 #include "stats/xtabond/commands.h"
@@ -196,7 +197,7 @@ static const cmd_row rows_underscore[] = {
     {"_ms_strip_contrast", 18, G_NONE, fv_cmd_strip_contrast, 1},
     {"_at_strip_contrast", 18, G_NONE, fv_cmd_strip_contrast, 2},
     {"_strip_contrast", 15, G_NONE, fv_cmd_strip_contrast, 0},
-    {"_view", 5, G_NONE, NOT_BUILT("_view")},
+    {"_view", 5, G_NONE, net_cmd__view, 0},
     {"_unab", 5, G_NONE, fv_cmd_unab, 0},
     {"_ms_findomitted", 14, G_NONE, fv_cmd_ms_findomitted, 0},
     {"_ms_setvalues", 12, G_NONE, fv_cmd_ms_setvalues, 0},
@@ -253,7 +254,7 @@ static const cmd_row rows_d[] = {
     {"do_dlg", 6, G_NONE, dlg_cmd_named, 0},
     {"do", 2, G_NONE, cmd_do_mode, FRAME_DO},
     {"drop", 4, G_NONE, ds_cmd_drop, 0},
-    {"doedit", 3, G_NONE, NOT_BUILT("doedit")},
+    {"doedit", 3, G_NONE, sys_cmd_doedit, 0},
     {"datatimer", 8, G_NONE, ds_cmd_datatimer, 0},
     {"di_g", 4, G_NONE, cmd_di_g, 0},
 };
@@ -321,7 +322,7 @@ static const cmd_row rows_l[] = {
     {"local", 3, G_NONE, cmd_local, 1},
     {"list", 1, G_NONE, ds_cmd_list, 0},
     {"ls", 2, G_NONE, ds_cmd_dir, 0},
-    {"labeldefine_dlg", 15, G_NONE, dlg_cmd_named, 0},
+    {"labeldefine_dlg", 15, G_NONE, dlg_cmd_named, DLG_NAMED_LABELDEFINE},
     {"lookup", 2, G_NONE, net_cmd_search, 0},
     {"log", 3, G_NONE, log_cmd_log, 0},
     {"log_dlg", 7, G_NONE, dlg_cmd_named, 0},
@@ -455,10 +456,10 @@ static const cmd_row rows_v[] = {
     {"vima_vosave", 11, G_NONE, vima_cmd_vosave, 0},
     {"vima_rename", 11, G_NONE, vima_cmd_rename, 0},
     {"vima_which", 10, G_NONE, vima_cmd_which, 0},
-    {"varmanage", 4, G_NONE, NOT_BUILT("varmanage")},
+    {"varmanage", 4, G_NONE, sys_cmd_varmanage, 0},
     {"version", 4, G_NONE, cmd_version, 0},
     {"varabbrev", 9, G_NONE, cmd_varabbrev, 0},
-    {"view", 4, G_NONE, NOT_BUILT("view")},
+    {"view", 4, G_NONE, net_cmd_view, 0},
 };
 
 static const cmd_row rows_w[] = {

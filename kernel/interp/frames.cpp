@@ -710,6 +710,9 @@ int cmd_exit(int arg)
         int code = t >= 2147483647.0 ? 2147483647 : t <= -2147483647.0 ? -2147483647 : (int)t;
         if (code && !(g_frame.by_state[0] && (code == 2000 || code == 2001))) return code;
     }
+    // Diagrams of the SEM Builder with unsaved changes: the user may stay.
+    if (leaving && g_interp_hooks.gui_sem_confirm_exit && !g_interp_hooks.gui_sem_confirm_exit())
+        return 1;
     if (leaving && g_interp_hooks.cls_clear_all) g_interp_hooks.cls_clear_all();
     g_busy.exit_requested = 1;
     if (orvex) g_busy.exit_confirmed = 1;

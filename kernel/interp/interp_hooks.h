@@ -26,6 +26,10 @@ struct interp_hooks {
     void (*gr_graph_end)();                      // set by graphics; null: no graph is open
     void (*gr_close_graph)(const char* name);    // set by graphics; null: no window is open
     int (*gr_sem_builder_open)();                // set by graphics; null: none is open
+    // The SEM Builder's question before `exit` ends the program with diagrams
+    // unsaved: 1 go on, 0 stay (exit then gives 1). Set by the SEM Builder
+    // windows; null (the console): go on.
+    int (*gui_sem_confirm_exit)();
     // Dialogs, sersets and Vima, as `discard` clears them; Vima functions that an
     // ado-file defined, dropped with its programs.
     void (*dlg_close_all)();                        // set by dialogs; null: none is open

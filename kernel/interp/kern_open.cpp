@@ -119,6 +119,7 @@
 #include "kernel/system/set_hooks.h"
 #include "kernel/system/file_hooks.h"
 #include "net/http/net_hooks.h"
+#include "net/viewer/viewer_hooks.h"
 #include "vima/compiler/vc_hooks.h"
 
 // The graph layer's answers to the kernel's hooks: the gdi(), _gedi() and
@@ -370,6 +371,8 @@ static void mat_cmd_wire_hooks()
     // matrices, factor variables, expressions and Vima
     g_mat_cmd_hooks.run_line = kern_exec_text;
     g_mat_cmd_hooks.program_defined = [](const char* name) { return prog_find(name, 1, nullptr) != nullptr; };
+    // view runs its ado-level helper
+    g_viewer_hooks.exec_text = kern_exec_text;
 }
 
 // The system commands' hooks: macros.

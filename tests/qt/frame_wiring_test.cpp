@@ -3,6 +3,8 @@
 // preferences kept through the main window's preference manager.
 #include <gtest/gtest.h>
 
+#include "gui/models/menus/tool_windows.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
@@ -109,8 +111,12 @@ TEST_F(FrameWiring, ToolbarButtonsDoWhatTheirMenuItemsDo)
     }
     // The idle work greys the buttons whose windows are not built and keeps
     // Break to the busy state.
+    // (the Do-file Editor's entry taken away for the moment: it is built).
+    auto* doedit_new = g_gui_tools.doedit_new;
+    g_gui_tools.doedit_new = nullptr;
     run_idle();
     EXPECT_FALSE(frame_->toolbar_action(35499)->isEnabled());  // no Do-file Editor
+    g_gui_tools.doedit_new = doedit_new;
     EXPECT_TRUE(frame_->toolbar_action(160)->isEnabled());     // Open
     EXPECT_FALSE(frame_->toolbar_action(QT_CMD_BREAK)->isEnabled());
     g_gui_poll.modal_lock = 1;

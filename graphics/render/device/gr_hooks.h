@@ -40,6 +40,19 @@ struct gr_hooks {
     // record is freed (GR_WINDOW_FREED), so that a windowed front end shows,
     // repaints and removes the window at once. Null in the console.
     void (*window_changed)(graph_device_context* ctx, int what);
+    // Opens the SEM Builder's text dialog to change the selected text block
+    // of the window (`_sedi showdialog sg__textedit`); null in the console.
+    void (*gui_sem_text_dialog)(graph_device_context* ctx);
+    // Tells the SEM Builder window of a record that _sedi changed what its
+    // frame shows (what: a GE_SEM_CHANGED_* code of graphics/editor/ge_frame.h;
+    // the frame model already holds the new state). The windowed front end
+    // sets it; null, the console's default, shows nothing.
+    void (*gui_sem_frame_changed)(graph_device_context* ctx, int what);
+    // A SEM Builder record's window is set up (each new drawing of it): the
+    // windowed front end opens a frame for it or brings its frame up; and the
+    // record is about to be freed: its frame closes. Null in the console.
+    void (*gui_sem_open_window)(graph_device_context* ctx);
+    void (*gui_sem_window_closed)(graph_device_context* ctx);
 };
 enum { GR_WINDOW_SETUP = 1, GR_WINDOW_DRAWN = 2, GR_WINDOW_FREED = 3 };
 enum { GR_PROGRESS_BATCH = 16 };  // primitives told to progress_blit at once, at most

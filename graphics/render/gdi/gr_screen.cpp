@@ -52,6 +52,8 @@ struct gr_screen_state {
     gr_sem_object obj{};         // its record
     int next_obj_id = 0;         // id of the next object of this graph
     int unreported = 0;          // primitives drawn not yet told to progress_blit
+    int canvas_w = 0, canvas_h = 0;  // a SEM Builder window's canvas size; 0: the window's
+    bool alone = false;          // one object is being drawn alone: no object records
 };
 
 namespace {
@@ -118,7 +120,7 @@ void object_segment_dev(graph_device_context* c, int x1, int y1, int x2, int y2)
 void object_begin(graph_device_context* c)
 {
     gr_screen_state* s = c->screen;
-    if (c->kind != 3 || !c->has_window || s->obj_open || s->highlight != GR_HIGHLIGHT_NONE ||
+    if (c->kind != 3 || !c->has_window || s->obj_open || s->highlight != GR_HIGHLIGHT_NONE || s->alone ||
         c->printing || c->metafile || s->page_set || s->target_set ||
         c->list.mode == GL_MODE_UNAVAILABLE || c->list.stream)
         return;
@@ -609,8 +611,14 @@ void gr_screen_begin(graph_device_context* c)
         cw = c->place_w;
         ch = c->place_h;
     }
+    // a SEM Builder window draws onto a canvas of the size its view laid out
+    const bool canvas = !s->target_set && c->kind == 3 && s->canvas_w > 0 && s->canvas_h > 0;
+    if (canvas) {
+        cw = s->canvas_w;
+        ch = s->canvas_h;
+    }
     int w = cw, h = ch;
-    if (!(s->target_set && s->target_fill) && !c->fill_window) {
+    if (!(s->target_set && s->target_fill) && !c->fill_window && !canvas) {
         const long long wi = (long long)(100 * c->st.width), hi = (long long)(100 * c->st.height);
         if (c->st.width / c->st.height < (double)cw / ch) {
             h = ch;
@@ -877,4 +885,102 @@ void gr_gph_context_free(graph_device_context* c)
     c->list.fd = -1;  // the descriptor belongs to the caller
     c->list.file_open = 0;
     delete c;
+}
+
+void gr_screen_set_canvas(graph_device_context* c, int w, int h)
+{
+    gr_screen_state* s = screen_of(c);
+    if (!s) return;
+    s->canvas_w = std::max(0, w);
+    s->canvas_h = std::max(0, h);
+}
+
+int gr_screen_draw_object(graph_device_context* c, int32_t offset, const gr_draw_state* state,
+                          int mode, gr_raster* into, int dx, int dy)
+{
+    gr_screen_state* s = screen_of(c);
+    if (!s) return 909;
+    gr_display_list& l = c->list;
+    // a list still being written, one that failed, or an outside file is not
+    // read back in pieces
+    if (l.mode == GL_MODE_UNAVAILABLE || l.stream || (l.mode == GL_MODE_RECORD && !c->graph_complete))
+        return -1;
+    gr_raster* saved_back = c->back;
+    const int sl = c->rect_l, st = c->rect_t, sr = c->rect_r, sb = c->rect_b;
+    const gr_draw_state saved_state = c->st;
+    const gr_record saved_rec = c->rec;
+    const int saved_highlight = s->highlight;
+    const gr_device_callback saved_cb = c->callback;
+    void* const saved_data = c->callback_data;
+    c->back = into;
+    c->rect_l = sl - dx;
+    c->rect_r = sr - dx;
+    c->rect_t = st - dy;
+    c->rect_b = sb - dy;
+    c->st = *state;
+    c->st.call_device = 1;
+    c->callback = c->default_callback;
+    c->callback_data = c->default_data;
+    c->rec.begun = 1;
+    s->highlight = mode >= GR_HIGHLIGHT_NONE && mode <= GR_HIGHLIGHT_HOVER ? mode : GR_HIGHLIGHT_NONE;
+    s->alone = true;
+    s->in_path = false;
+    s->figures.clear();
+    s->be_x = s->be_y = INT32_MIN;
+    build_pen(c);
+    build_brush(c);
+    build_font(c);
+    int rc = gr_list_seek(&l, 0, offset) < 0 ? -1 : 0;
+    while (rc == 0) {
+        const int op = gr_list_read_byte(&l);
+        if (l.status != GL_OK) break;
+        if (gr_decode_record(op, &l, c) != 0 || op == GR_OBJECTEND || l.status != GL_OK) break;
+    }
+    s->alone = false;
+    s->in_path = false;
+    s->figures.clear();
+    s->highlight = saved_highlight;
+    c->back = saved_back;
+    c->rect_l = sl;
+    c->rect_t = st;
+    c->rect_r = sr;
+    c->rect_b = sb;
+    c->st = saved_state;
+    c->rec = saved_rec;
+    c->callback = saved_cb;
+    c->callback_data = saved_data;
+    return rc;
+}
+
+int gr_screen_object_bezier(graph_device_context* c, const gr_sem_object* obj, int32_t px[8])
+{
+    gr_display_list& l = c->list;
+    if (l.mode == GL_MODE_UNAVAILABLE || l.stream || (l.mode == GL_MODE_RECORD && !c->graph_complete))
+        return -1;
+    const gr_draw_state saved_state = c->st;
+    const gr_record saved_rec = c->rec;
+    c->st = obj->state;
+    c->st.call_device = 0;  // read, do not draw
+    c->rec.begun = 1;
+    int found = -1;
+    if (gr_list_seek(&l, 0, obj->offset) == 0) {
+        for (;;) {
+            const int op = gr_list_read_byte(&l);
+            if (l.status != GL_OK) break;
+            if (gr_decode_record(op, &l, c) != 0 || l.status != GL_OK || op == GR_OBJECTEND) break;
+            if (op == GR_BEZIER) {
+                const gr_record& r = c->rec;
+                const int32_t dev[8] = {r.x1, r.y1, r.x2, r.y2, r.x3, r.y3, r.x4, r.y4};
+                for (int i = 0; i < 4; i++) {
+                    px[2 * i] = gr_device_to_window_x(c, dev[2 * i]);
+                    px[2 * i + 1] = gr_device_to_window_y(c, dev[2 * i + 1]);
+                }
+                found = 0;
+                break;
+            }
+        }
+    }
+    c->st = saved_state;
+    c->rec = saved_rec;
+    return found;
 }

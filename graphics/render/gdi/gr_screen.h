@@ -63,3 +63,20 @@ void gr_screen_progress(graph_device_context* ctx);
 void gr_render_move(graph_device_context* ctx, int x, int y);
 void gr_render_line(graph_device_context* ctx, int x, int y);
 void gr_render_text(graph_device_context* ctx, int x, int y, const char* text, bool ext);
+// A SEM Builder window's canvas: the next replays draw onto a canvas of
+// w x h pixels (its back buffer that size) instead of the window's own size;
+// 0 x 0 gives the window's size back.
+void gr_screen_set_canvas(graph_device_context* ctx, int w, int h);
+// Draws one object of the display list alone (from its objectbgn record at
+// offset to its objectend) with the drawing state it began with, in a
+// highlight mode, into a raster whose pixel (0, 0) is the window pixel
+// (dx, dy): 0, or -1 when the list cannot be read back there. The window's
+// rectangle, state and back buffer are kept.
+struct gr_raster;
+int gr_screen_draw_object(graph_device_context* ctx, int32_t offset, const gr_draw_state* state,
+                          int mode, gr_raster* into, int dx, int dy);
+// The four points of an object's first Bezier (start, the two control
+// points, end) in window pixels, read from the display list without drawing:
+// 0, or -1 when the object has none or the list cannot be read back there.
+struct gr_sem_object;
+int gr_screen_object_bezier(graph_device_context* ctx, const gr_sem_object* obj, int32_t px[8]);

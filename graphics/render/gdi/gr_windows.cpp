@@ -100,6 +100,8 @@ void gr_context_free(graph_device_context* c)
     delete c->back;
     c->back = nullptr;
     gr_screen_release(c);
+    if (c->kind == 3 && c->has_window && c != g_gw.stat && g_gr_hooks.gui_sem_window_closed)
+        g_gr_hooks.gui_sem_window_closed(c);
     ge_frame_free(c);
     if (c->has_window && c != g_gw.stat) chg_mark_name(CHG_GRAPH_CLOSED, c->name);
     c->has_window = 0;
@@ -191,6 +193,7 @@ void gr_window_setup(graph_device_context* c, bool new_graph)
         chg_mark_name(CHG_GRAPH_REDRAWN, c->name);
     }
     if (g_gr_hooks.window_changed) g_gr_hooks.window_changed(c, GR_WINDOW_SETUP);
+    if (c->kind == 3 && g_gr_hooks.gui_sem_open_window) g_gr_hooks.gui_sem_open_window(c);
 }
 
 void gr_close_graph(const char* name)

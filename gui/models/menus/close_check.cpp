@@ -6,6 +6,7 @@
 #include "kernel/base/busy.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/gui_poll.h"
+#include "kernel/base/frontend/utilities.h"
 #include "kernel/base/frontend/ring.h"
 #include "kernel/data/vartab.h"
 
@@ -41,6 +42,7 @@ int wclose_request()
         return refuse();
     }
     if (g_gui_tools.doedit_close_all && !g_gui_tools.doedit_close_all()) return refuse();
+    if (!gui_sem_close_all()) return refuse();
     int answer = WCLOSE_DONT_SAVE;
     if (ds_change_counter > 0) {
         answer = g_wclose_view.exit_save_prompt ? g_wclose_view.exit_save_prompt()

@@ -211,7 +211,12 @@ void mdsp_command(int id)
         if (g_gui_tools.doedit_new) g_gui_tools.doedit_new(nullptr);
         break;
     case MID_NEW_VIEWER:
-        if (g_gui_tools.viewer_new) g_gui_tools.viewer_new("viewer");
+        if (g_gui_tools.help_command) g_gui_tools.help_command(MID_NEW_VIEWER);
+        else if (g_gui_tools.viewer_new) g_gui_tools.viewer_new("viewer");
+        break;
+    case MID_VIEW: case MID_LOG_VIEW: case MID_EXAMPLES: case 117: case 119: case 120: case 121:
+    case 122: case 123: case 125: case 126:
+        if (g_gui_tools.help_command) g_gui_tools.help_command(id);
         break;
     case MID_PREFS_GENERAL: call(g_gui_tools.prefs_general); break;
     case MID_PREFS_GRAPH: call(g_gui_tools.prefs_graph); break;
@@ -263,7 +268,10 @@ bool mdsp_enabled(int id)
     case MID_RESET_ASSOC: return t.reset_file_assoc != nullptr;
     case MID_DATA_EDITOR: return w.data_editor_open != nullptr;
     case MID_NEW_DOEDIT: return w.doedit_new != nullptr;
-    case MID_NEW_VIEWER: return w.viewer_new != nullptr;
+    case MID_NEW_VIEWER: return w.viewer_new != nullptr || w.help_command != nullptr;
+    case MID_VIEW: case MID_LOG_VIEW: case MID_EXAMPLES: case 117: case 119: case 120: case 121:
+    case 122: case 123: case 125: case 126:
+        return w.help_command != nullptr;
     case MID_TOP_GRAPH: return w.graph_forward != nullptr;
     case MID_PRINT_GRAPH: return w.graph_print != nullptr;
     case MID_PREFS_GENERAL: return w.prefs_general != nullptr;

@@ -37,12 +37,19 @@ struct gui_tool_windows {
     int (*doedit_close_last)();
     int (*doedit_forward_last)();
     int (*doedit_close_all)();
+    // The Review pane's commands sent to a new Do-file Editor, one line each.
+    void (*doedit_send)(const std::vector<std::string>& lines);
     // Variables Manager and Data Editor (browse 1: browse mode).
     void (*varmanage_open)();
     void (*data_editor_open)(int browse);
     // General and Graph Preferences sheets.
     void (*prefs_general)();
     void (*prefs_graph)();
+    // After the General Preferences sheet changed their preferences: the open
+    // Viewers take the template pane's colours again, the open Data Editor
+    // repaints its grid.
+    void (*viewers_restyle)();
+    void (*data_editor_repaint)();
     // Graph windows: the named one (null: the current) forward or printed;
     // the current one placed (GUI_WM_POSITION, _SIZE or _PLOTAREA).
     int (*graph_forward)(const char* name);
@@ -53,5 +60,10 @@ struct gui_tool_windows {
     // The SEM Builder documents' titles, which graph_titles gives as its
     // second list (set by the SEM Builder; null leaves that list empty).
     void (*sem_titles)(std::vector<std::string>* out);
+    // The Help menu's commands (117-129, 184, 96, 118 and 35599), and a link
+    // followed in the Results (its kind and target; where 0 the current
+    // Viewer, 1 a new Viewer window, 2 a new tab).
+    void (*help_command)(int id);
+    void (*viewer_link)(int kind, const char* target, int where);
 };
 extern gui_tool_windows g_gui_tools;

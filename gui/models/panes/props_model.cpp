@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "gui/models/panes/varlist_model.h"
+#include "gui/models/varmanager/varprop_cmds.h"
 #include "kernel/base/busy.h"
 #include "kernel/base/frontend/utilities.h"
 #include "kernel/base/nobj.h"
@@ -147,4 +148,77 @@ void props_fill_data(bool read_only, bool busy, props_data* out)
     out->variables = gui_format_thousands(k);
     out->observations = gui_format_thousands((long long)ds->n);
     if (!busy) props_notes("_dta", !read_only, read_only, true, &out->notes);
+}
+
+std::string props_note_text(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n' || c == '\r') c = ' ';
+        if (c == '$' || c == '`') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+int props_edit_commands(const props_edit& e, std::vector<std::string>* lines)
+{
+    lines->clear();
+    std::string varlist;
+    for (const std::string& n : e.names) varlist += n + " ";
+    const std::string first = e.names.empty() ? "" : e.names[0];
+    std::string cmd;
+    switch (e.field) {
+    case PROPS_EDIT_NAME:
+        if (e.text == e.shown) return 0;
+        if (gui_varprop_cmd_rename(e.shown.c_str(), e.text.c_str(), &cmd)) return 1;
+        lines->push_back(cmd);
+        return 0;
+    case PROPS_EDIT_LABEL:
+        if (e.text == e.shown) return 0;
+        for (const std::string& n : e.names) {
+            if (gui_varprop_cmd_label_variable(n.c_str(), e.text.c_str(), &cmd)) {
+                lines->clear();
+                return 1;
+            }
+            lines->push_back(cmd);
+        }
+        return 0;
+    case PROPS_EDIT_TYPE:
+        if (e.text == e.shown) return 0;
+        if (gui_varprop_cmd_recast(varlist.c_str(), e.text.c_str(), e.strings, &cmd)) return 1;
+        lines->push_back(cmd);
+        return 0;
+    case PROPS_EDIT_FORMAT:
+        if (e.text == e.shown) return 0;
+        if (gui_varprop_cmd_format(varlist.c_str(), e.text.c_str(), &cmd)) return 1;
+        lines->push_back(cmd);
+        return 0;
+    case PROPS_EDIT_VLABEL: {
+        const std::string name = e.text == "<None>" ? "" : e.text;
+        if (name == e.shown) return 0;
+        if (gui_varprop_cmd_label_values(varlist.c_str(), name.c_str(), &cmd)) return 1;
+        lines->push_back(cmd);
+        return 0;
+    }
+    case PROPS_EDIT_DATA_LABEL:
+        if (e.text == e.shown) return 0;
+        if (gui_varprop_cmd_label_data(e.text.c_str(), &cmd)) return 1;
+        lines->push_back(cmd);
+        return 0;
+    case PROPS_EDIT_NOTE: {
+        const bool data = e.item > PROPS_ADD_ITEM_VAR;
+        const std::string owner = data ? "_dta" : first;
+        const int add = data ? PROPS_ADD_ITEM_DATA : PROPS_ADD_ITEM_VAR;
+        const int n = e.item - (data ? PROPS_NOTE_ITEM_DATA : PROPS_NOTE_ITEM_VAR);
+        const std::string text = props_note_text(e.text);
+        if (e.item == add && e.text.empty()) return 0;
+        if (e.item == add) cmd = "notes " + owner + " : " + text;
+        else if (e.text.empty()) cmd = "notes drop " + owner + " in " + std::to_string(n);
+        else cmd = "notes replace " + owner + " in " + std::to_string(n) + ": " + text;
+        lines->push_back(cmd);
+        return 0;
+    }
+    }
+    return 0;
 }

@@ -64,3 +64,32 @@ void props_fill_vars(const varlist_model* m, const int* rows, int count, bool re
 void props_fill_data(bool read_only, bool busy, props_data* out);
 // A size in bytes as the Size field writes it ("700", "1.50K", "22.89M").
 std::string props_size_text(uint64_t bytes);
+
+// ---- edits ----
+
+// The fields whose edits become commands.
+enum {
+    PROPS_EDIT_NAME, PROPS_EDIT_LABEL, PROPS_EDIT_TYPE, PROPS_EDIT_FORMAT, PROPS_EDIT_VLABEL,
+    PROPS_EDIT_NOTE,       // a note row or "<Add note>" row (item numbers above)
+    PROPS_EDIT_DATA_LABEL  // the dataset label
+};
+
+// One edit of the pane.
+struct props_edit {
+    int field;                       // PROPS_EDIT_*
+    std::vector<std::string> names;  // the selected variables in selection order
+    std::string shown;               // the value the pane showed (the dataset label for Data)
+    std::string text;                // the new text
+    bool strings;                    // the selection holds string variables (Type)
+    int item;                        // a note row's item number (PROPS_EDIT_NOTE)
+};
+
+// The commands an edit becomes, through the property-change builders:
+// 0 with the lines to queue in order (none when nothing changed), or 1 when
+// a builder refused after its message, lines empty (the item then shows
+// its value again).
+int props_edit_commands(const props_edit& e, std::vector<std::string>* lines);
+// A note's text as it stands at the end of a notes command: line breaks
+// become blanks and '$' and '`' are escaped, so the interpreter keeps the
+// text as typed.
+std::string props_note_text(const std::string& text);

@@ -2,7 +2,12 @@
 #include "gui/qt/panes/properties_pane.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+#include <QToolButton>
 #include <QHeaderView>
 #include <QStandardItemModel>
 #include <QStyle>
@@ -14,6 +19,13 @@
 #include <algorithm>
 
 #include "gui/qt/panes/variables_pane.h"
+#include "gui/qt/shell/qt_modal.h"
+#include "gui/qt/varmanager/format_dialogs.h"
+#include "gui/models/varmanager/varprop_panel_model.h"
+#include "dialogs/dlg_launch.h"
+#include "gui/models/varmanager/varprop_cmds.h"
+#include "kernel/interp/exec.h"
+#include "kernel/output/fmt_parse.h"
 #include "kernel/base/busy.h"
 #include "kernel/base/frontend/prefs_sets.h"
 
@@ -25,6 +37,86 @@ bool interp_busy()
 {
     return g_busy.busy || g_busy.executing;
 }
+
+// Roles of the value items: the drop-down choices of Type and Value Label,
+// and the field that a "..." button opens a builder for.
+enum { PROPS_ROLE_CHOICES = Qt::UserRole + 1, PROPS_ROLE_BUILDER = Qt::UserRole + 2 };
+enum { PROPS_BUILDER_FORMAT = 1, PROPS_BUILDER_VALUE_LABELS = 2 };
+
+// The in-place editors: an editable drop-down for an item with choices, a
+// line with a "..." button for the Format item, else a plain line; the
+// "<Add note>" row starts empty.
+class props_edit_delegate : public QStyledItemDelegate {
+public:
+    explicit props_edit_delegate(qt_properties_pane* pane) : QStyledItemDelegate(pane), pane_(pane) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& opt, const QModelIndex& index) const override
+    {
+        const QStringList choices = index.data(PROPS_ROLE_CHOICES).toStringList();
+        const int builder = index.data(PROPS_ROLE_BUILDER).toInt();
+        QComboBox* combo = nullptr;
+        if (!choices.isEmpty()) {
+            combo = new QComboBox(parent);
+            combo->setEditable(true);
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            combo->addItems(choices);
+            if (!builder) return combo;
+        }
+        if (!builder) return QStyledItemDelegate::createEditor(parent, opt, index);
+        auto* box = new QWidget(parent);
+        auto* row = new QHBoxLayout(box);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        QWidget* field = combo ? (QWidget*)combo : (QWidget*)new QLineEdit(box);
+        field->setParent(box);
+        auto* dots = new QToolButton(box);
+        dots->setText("...");
+        row->addWidget(field, 1);
+        row->addWidget(dots);
+        box->setFocusProxy(field);
+        qt_properties_pane* pane = pane_;
+        if (builder == PROPS_BUILDER_FORMAT)
+            connect(dots, &QToolButton::clicked, pane, [pane, box] { pane->edit_format(box); });
+        else
+            connect(dots, &QToolButton::clicked, pane, [pane] { pane->open_value_label_manager(); });
+        return box;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        const QString text = index.data(Qt::DisplayRole).toString();
+        QComboBox* c = qobject_cast<QComboBox*>(editor);
+        if (!c) c = editor->findChild<QComboBox*>();
+        if (c) {
+            c->setEditText(text);
+            return;
+        }
+        if (auto* line = editor->findChild<QLineEdit*>()) {
+            line->setText(text);
+            return;
+        }
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            line->setText(text == PROPS_ADD_NOTE ? QString() : text);
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        QString text;
+        QComboBox* combo = qobject_cast<QComboBox*>(editor);
+        if (!combo) combo = editor->findChild<QComboBox*>();
+        if (combo) text = combo->currentText();
+        else if (auto* line = qobject_cast<QLineEdit*>(editor)) text = line->text();
+        else if (auto* inner = editor->findChild<QLineEdit*>()) text = inner->text();
+        else return QStyledItemDelegate::setModelData(editor, model, index);
+        // An untouched "<Add note>" row is no edit.
+        if (text.isEmpty() && index.data(Qt::DisplayRole).toString() == PROPS_ADD_NOTE) return;
+        model->setData(index, text, Qt::EditRole);
+    }
+
+private:
+    qt_properties_pane* pane_;
+};
 }  // namespace
 
 qt_properties_pane::qt_properties_pane(bool with_toolbar, QWidget* parent) : QWidget(parent)
@@ -71,7 +163,10 @@ qt_properties_pane::qt_properties_pane(bool with_toolbar, QWidget* parent) : QWi
 
     view_ = new QTreeView(this);
     view_->setModel(items_);
-    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::SelectedClicked);
+    view_->setItemDelegateForColumn(1, new props_edit_delegate(this));
+    connect(items_, &QStandardItemModel::itemChanged, this, [this](QStandardItem* item) { item_changed(item); });
     view_->setRootIsDecorated(true);
     view_->expand(var_cat_->index());
     view_->expand(data_cat_->index());
@@ -122,12 +217,12 @@ QStandardItem* qt_properties_pane::notes_item(const char* category) const
     return nullptr;
 }
 
-// A read-only field is greyed; editing the fields comes with the pane's
-// edits, so none is editable in place yet.
+// A read-only field is greyed and takes no edit.
 void qt_properties_pane::show_value(QStandardItem* item, const props_value& v)
 {
     item->setText(QString::fromUtf8(v.text));
     item->setEnabled(!v.read_only);
+    item->setEditable(!v.read_only);
     if (QStandardItem* key = item->parent() ? item->parent()->child(item->row(), 0) : nullptr)
         key->setEnabled(!v.read_only);
 }
@@ -143,6 +238,7 @@ void qt_properties_pane::show_notes(QStandardItem* notes, const std::vector<prop
         caption->setData(n.item, Qt::UserRole);
         caption->setEnabled(!read_only);
         text->setEnabled(!read_only);
+        text->setEditable(!read_only);
         if (!n.number) text->setToolTip("Add a new note");
         notes->appendRow({caption, text});
     }
@@ -155,12 +251,22 @@ void qt_properties_pane::set_selection(const varlist_model* m, const std::vector
     rows_.assign(rows.begin(), rows.begin() + std::min(rows.size(), (size_t)PROPS_SELECTION_MAX));
     props_vars v;
     props_fill_vars(m, rows_.data(), (int)rows_.size(), read_only_, interp_busy(), &v);
+    filling_ = true;
     show_value(value_item("Variables", "Name"), v.name);
     show_value(value_item("Variables", "Label"), v.label);
     show_value(value_item("Variables", "Type"), v.type);
     show_value(value_item("Variables", "Format"), v.format);
     show_value(value_item("Variables", "Value Label"), v.vlabel);
     show_notes(notes_item("Variables"), v.notes, v.notes_read_only);
+    QStringList types, vlabels;
+    for (const std::string& t : v.type_choices) types << QString::fromUtf8(t);
+    for (const std::string& t : v.vlabel_choices) vlabels << QString::fromUtf8(t);
+    value_item("Variables", "Type")->setData(types, PROPS_ROLE_CHOICES);
+    value_item("Variables", "Value Label")->setData(vlabels, PROPS_ROLE_CHOICES);
+    value_item("Variables", "Format")->setData(PROPS_BUILDER_FORMAT, PROPS_ROLE_BUILDER);
+    value_item("Variables", "Value Label")->setData(PROPS_BUILDER_VALUE_LABELS, PROPS_ROLE_BUILDER);
+    filling_ = false;
+    shown_ = v;
     update_steps();
 }
 
@@ -168,6 +274,7 @@ void qt_properties_pane::refresh_data_node()
 {
     props_data d;
     props_fill_data(read_only_, interp_busy(), &d);
+    filling_ = true;
     value_item("Data", "Filename")->setText(QString::fromUtf8(d.filename));
     value_item("Data", "Full Path")->setText(QString::fromUtf8(d.full_path));
     show_value(value_item("Data", "Label"), d.label);
@@ -176,6 +283,8 @@ void qt_properties_pane::refresh_data_node()
     value_item("Data", "Size")->setText(QString::fromUtf8(d.size));
     value_item("Data", "Memory")->setText(QString::fromUtf8(d.memory));
     show_notes(notes_item("Data"), d.notes, d.notes_read_only);
+    filling_ = false;
+    shown_data_label_ = d.label.text;
 }
 
 void qt_properties_pane::refresh_all(bool read_only)
@@ -292,4 +401,111 @@ bool qt_properties_pane::eventFilter(QObject* o, QEvent* e)
     // when it first gets its width on being shown.
     if (o == view_->viewport() && e->type() == QEvent::Resize) apply_divider();
     return QWidget::eventFilter(o, e);
+}
+
+std::vector<std::string> qt_properties_pane::selected_names() const
+{
+    std::vector<std::string> names;
+    if (!model_) return names;
+    for (int r : rows_) names.emplace_back(model_->ops.vl_name(model_, r));
+    return names;
+}
+
+void qt_properties_pane::put_back(QStandardItem* item, const std::string& text)
+{
+    filling_ = true;
+    item->setText(QString::fromUtf8(text));
+    filling_ = false;
+}
+
+// A value the user changed: the field's commands, queued echoed; a refused
+// edit, or a value label that stays as it was, shows the value as before.
+void qt_properties_pane::item_changed(QStandardItem* item)
+{
+    if (filling_ || item->column() != 1 || !item->parent()) return;
+    QStandardItem* parent = item->parent();
+    const std::string key = parent->child(item->row(), 0)->text().toStdString();
+    props_edit e{};
+    e.text = item->text().toStdString();
+    e.names = selected_names();
+    e.strings = shown_.strings;
+    if (parent == var_cat_) {
+        struct field {
+            const char* key;
+            int edit;
+            const props_value* shown;
+        };
+        const field fields[] = {{"Name", PROPS_EDIT_NAME, &shown_.name},
+                                {"Label", PROPS_EDIT_LABEL, &shown_.label},
+                                {"Type", PROPS_EDIT_TYPE, &shown_.type},
+                                {"Format", PROPS_EDIT_FORMAT, &shown_.format},
+                                {"Value Label", PROPS_EDIT_VLABEL, &shown_.vlabel}};
+        const field* f = nullptr;
+        for (const field& c : fields)
+            if (key == c.key) f = &c;
+        if (!f) return;
+        e.field = f->edit;
+        e.shown = f->shown->text;
+    } else if (parent == data_cat_) {
+        if (key != "Label") return;
+        e.field = PROPS_EDIT_DATA_LABEL;
+        e.shown = shown_data_label_;
+    } else if (parent->text() == "Notes") {
+        e.field = PROPS_EDIT_NOTE;
+        e.item = parent->child(item->row(), 0)->data(Qt::UserRole).toInt();
+        if (parent->parent() == data_cat_) e.names.clear();
+    } else {
+        return;
+    }
+    std::vector<std::string> lines;
+    if (props_edit_commands(e, &lines) != 0) {
+        put_back(item, e.shown);
+        return;
+    }
+    if (lines.empty() && e.field == PROPS_EDIT_VLABEL) put_back(item, e.shown);
+    for (const std::string& l : lines) kern_type_command(l.c_str(), 1);
+}
+
+void qt_properties_pane::open_value_label_manager()
+{
+    if (interp_busy()) {
+        gui_varprop_refuse_busy();
+        return;
+    }
+    dlg_named_dialog("label_manage_dlg");
+}
+
+void qt_properties_pane::edit_format(QWidget* editor)
+{
+    QStandardItem* item = value_item("Variables", "Format");
+    const std::string current = item->text().toStdString();
+    if (!shown_.numerics && !shown_.strings) return;
+    QWidget* top = window();
+    qt_modal_set(top, true, true, false);
+    bool ok = false;
+    std::string result;
+    if (shown_.numerics && !shown_.strings) {
+        qt_varprop_format_dlg d(fmt_kind(current.c_str()), current, VARPROP_RESULT_BYTES, this);
+        ok = d.exec() == QDialog::Accepted;
+        result = d.result();
+    } else if (shown_.strings && !shown_.numerics) {
+        qt_varprop_format_str_dlg d(current, VARPROP_RESULT_BYTES, this);
+        ok = d.exec() == QDialog::Accepted;
+        result = d.result();
+    }
+    qt_modal_set(top, false, true, false);
+    if (!ok) return;
+    // The new format goes into the item (through the open editor, which
+    // would otherwise put its own text back when it closes); the change
+    // becomes the format command exactly as a typed value would.
+    const QString text = QString::fromUtf8(result);
+    QLineEdit* line = editor ? editor->findChild<QLineEdit*>() : nullptr;
+    if (!line) {
+        item->setText(text);
+        return;
+    }
+    line->setText(text);
+    QMetaObject::invokeMethod(view_, "commitData", Q_ARG(QWidget*, editor));
+    QMetaObject::invokeMethod(view_, "closeEditor", Q_ARG(QWidget*, editor),
+                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
 }

@@ -56,6 +56,17 @@ public:
     void save_expand_state(const char* section) const;
     int divider() const { return divider_; }
 
+    // Edits: each value the user changes becomes commands queued as typed
+    // (echoed), through the property-change builders; a refused edit shows
+    // the value as before. The Format item's "..." opens the format builder
+    // (from its open in-place editor, or with none).
+    void edit_format(QWidget* editor = nullptr);
+    // The Value Label item's "...": the value-label manager, refused with the
+    // busy message while a command runs.
+    void open_value_label_manager();
+    // The names of the selected variables in selection order.
+    std::vector<std::string> selected_names() const;
+
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
@@ -64,6 +75,8 @@ private:
     void show_value(QStandardItem* item, const props_value& v);
     void show_notes(QStandardItem* notes, const std::vector<props_note>& rows, bool read_only);
     void apply_divider();
+    void item_changed(QStandardItem* item);
+    void put_back(QStandardItem* item, const std::string& text);
 
     QToolBar* bar_ = nullptr;
     QAction *lock_ = nullptr, *prev_ = nullptr, *next_ = nullptr;
@@ -77,4 +90,7 @@ private:
     qt_variables_pane* vars_ = nullptr;
     int divider_ = 0;                 // the divider in hundredths of the width, 0 none
     bool placing_divider_ = false;    // the divider is being set from divider_
+    bool filling_ = false;            // the pane itself is writing the items
+    props_vars shown_;                // the Variables category as last shown
+    std::string shown_data_label_;    // the dataset label as last shown
 };

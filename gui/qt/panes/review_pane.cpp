@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gui/models/menus/tool_windows.h"
 #include "gui/qt/panes/cmdwin_link.h"
 #include "gui/qt/panes/pane_common.h"
 #include "gui/qt/shell/time_notes.h"
@@ -525,6 +526,15 @@ void qt_review_pane::do_selected()
     gui_cmdwin_replace_text("");
 }
 
+// The selected commands, in selection order, in a new Do-file Editor.
+void qt_review_pane::send_to_doedit()
+{
+    if (!m_ || !g_gui_tools.doedit_send) return;
+    std::vector<std::string> lines;
+    for (int r : sel_.order) lines.push_back(m_->ops.rv_entry_text(m_, m_->ops.rv_row_to_entry(m_, r)));
+    g_gui_tools.doedit_send(lines);
+}
+
 bool qt_review_pane::save_rows_to(const std::vector<int>& rows, const QString& path)
 {
     const QByteArray p = path.toUtf8();
@@ -631,6 +641,7 @@ void qt_review_pane::rows_menu(const QPoint& pos)
     add("C&lear All", m_->ops.rv_entry_count(m_) > 0, &qt_review_pane::clear_all);
     menu.addSeparator();
     add("&Do Selected", sel, &qt_review_pane::do_selected);
+    add("Send to Do-file Editor", sel && g_gui_tools.doedit_send, &qt_review_pane::send_to_doedit);
     menu.addSeparator();
     add("Save &All...", rows, &qt_review_pane::save_all);
     add("Save &Selected...", sel, &qt_review_pane::save_selected);

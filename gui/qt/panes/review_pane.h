@@ -86,6 +86,7 @@ public:
     void select_all();
     void clear_all();
     void do_selected();
+    void send_to_doedit();
     void save_all();
     void save_selected();
     // Writes the rows into the file (the dialog's part done): false after

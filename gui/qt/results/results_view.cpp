@@ -29,6 +29,7 @@
 #include "gui/qt/shell/time_notes.h"
 #include "gui/models/command/cmdwin_model.h"
 #include "gui/models/menus/menu_dispatch.h"
+#include "gui/models/menus/tool_windows.h"
 #include "gui/models/shell/placement.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/busy.h"
@@ -358,10 +359,21 @@ void qt_results_view::mouseReleaseEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton) return QAbstractScrollArea::mouseReleaseEvent(e);
     select_timer_.stop();
-    // Following a link opens the Viewer, which a later part of the program
-    // provides; the press and release still decide whether one was clicked.
-    gui_pane_button_up(pane_, (int)e->position().x(), (int)e->position().y());
+    // A release on the link the press was on follows it in the Viewer
+    // (Shift: a new Viewer window, Ctrl: a new tab).
+    const bool on_link = gui_pane_button_up(pane_, (int)e->position().x(), (int)e->position().y());
     viewport()->update();
+    const int dy = (int)e->position().y() - pane_->top_margin;
+    const int lh = pane_->line_height > 0 ? pane_->line_height : 1;
+    const int cw = pane_->char_width > 0 ? pane_->char_width : 1;
+    int kind = -1;
+    std::string target;
+    if (on_link && dy >= 0 && g_gui_tools.viewer_link &&
+        gui_pane_link_at(pane_, pane_->top_line + dy / lh, ((int)e->position().x() - pane_->left_margin) / cw,
+                         nullptr, &kind, &target)) {
+        const int where = (e->modifiers() & Qt::ShiftModifier) ? 1 : (e->modifiers() & Qt::ControlModifier) ? 2 : 0;
+        g_gui_tools.viewer_link(kind, target.c_str(), where);
+    }
 }
 
 void qt_results_view::wheelEvent(QWheelEvent* e)

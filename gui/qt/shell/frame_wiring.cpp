@@ -19,7 +19,9 @@
 #include "gui/models/shell/layout_sets.h"
 #include "gui/models/shell/placement.h"
 #include "gui/models/shell/pref_manager.h"
+#include "gui/models/sem/sem_prefs.h"
 #include "gui/models/shell/recent_list.h"
+#include "gui/qt/doeditor/qt_doeditor.h"
 #include "gui/qt/menus/qt_menus.h"
 #include "gui/qt/panes/cmdwin_link.h"
 #include "gui/qt/panes/panes_parts.h"
@@ -281,6 +283,7 @@ void qt_frame_connect_parts(qt_main_frame* frame)
 
 void qt_frame_load_parts_prefs()
 {
+    qt_doedit_load_prefs();
     // A window without a stored font gets its built-in one, so that a set
     // saved without fonts does not keep the fonts of the set before it.
     gui_font_record r;
@@ -293,15 +296,18 @@ void qt_frame_load_parts_prefs()
         if (gui_font_load("Command", &r) == 0) c->setFont(font_of(r, c->font()));
         else c->set_default_font();
     }
+    gui_sem_pref_manager()->LoadPrefs();
 }
 
 void qt_frame_reset_parts_prefs()
 {
+    qt_doedit_reset_prefs();
     if (qt_results_view* v = qt_results()) {
         v->pane()->scheme = 0;
         gui_pane_apply_scheme(v->pane());
     }
     qt_frame_font_preset(0);
+    gui_sem_pref_manager()->ResetPrefs();
 }
 
 void qt_frame_font_preset(int preset)
@@ -312,7 +318,9 @@ void qt_frame_font_preset(int preset)
 
 void qt_frame_save_parts_prefs()
 {
+    qt_doedit_save_prefs();
     if (qt_results_view* v = qt_results()) gui_font_save("Results", record_of(v->fonts().variant[0]));
     if (qt_command_window* c = qt_cmdwin()) gui_font_save("Command", record_of(c->font()));
     qt_results_save_prefs();
+    gui_sem_pref_manager()->SavePrefs();
 }

@@ -31,6 +31,7 @@
 #include <QTimer>
 
 #include "gui/models/menus/close_check.h"
+#include "gui/models/sem/sem_doc.h"
 #include "gui/models/shell/placement.h"
 #include "gui/models/shell/pref_manager.h"
 #include "gui/models/shell/recent_list.h"
@@ -38,6 +39,7 @@
 #include "gui/qt/shell/open_dialog.h"
 #include "gui/qt/shell/qt_modal.h"
 #include "gui/qt/shell/qt_parts.h"
+#include "gui/qt/varmanager/varmanager_window.h"
 #include "gui/shell/line_reader.h"
 #include "gui/shell/startup_msgs.h"
 #include "kernel/base/breakctl.h"
@@ -454,6 +456,8 @@ static void qt_frame_set_modal(void* window, int on)
 static void qt_show_busy(int busy)
 {
     if (g_main) g_main->set_busy(busy != 0);
+    qt_varmanage_set_busy(busy != 0);
+    gui_sem_set_busy_all(busy);
 }
 
 static uint32_t qt_system_colour(int which)

@@ -5,12 +5,18 @@
 #include "gui/qt/dialogs/qt_choosers.h"
 #include "gui/qt/dialogs/qtdlg_backend.h"
 #include "gui/qt/graph/graph_frame.h"
+#include "gui/qt/doeditor/qt_doeditor.h"
 #include "gui/qt/menus/qt_menus.h"
 #include "gui/qt/results/command_window.h"
 #include "gui/qt/results/results_view.h"
 #include "gui/qt/panes/panes_parts.h"
+#include "gui/qt/prefs/general_prefs.h"
+#include "gui/qt/sem/sem_doc.h"
+#include "gui/qt/sem/sem_view.h"
 #include "gui/qt/shell/graph_clipboard.h"
 #include "gui/qt/shell/main_frame.h"
+#include "gui/qt/varmanager/varmanager_window.h"
+#include "gui/qt/viewer/viewer_window.h"
 
 void qt_frame_build_parts(qt_main_frame* frame)
 {
@@ -23,4 +29,10 @@ void qt_frame_build_parts(qt_main_frame* frame)
     qt_dlg_choosers_install();
     qtdlg_install();
     qt_graph_windows_install();
+    qt_varmanager_install();
+    qt_prefs_create();
+    gui_sem_view_install();
+    qt_sem_install();
+    qt_viewer_create();
+    qt_doedit_install();
 }

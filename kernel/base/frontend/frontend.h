@@ -131,6 +131,9 @@ struct gui_frontend {
     int (*window_control)(const char* args);  // window control, wdctl
     int (*window_dialog)(const char* args);   // window dialog, wdlg, wdupdate ("update")
     int (*window_file)(int save, const char* args);  // window fopen (0), fsave (1)
+    // doedit: a new Do-file Editor window, with the file (already given its
+    // extension) opened in it, or empty for a new document; 0 or a return code.
+    int (*doedit_open)(const char* file);
 
     // The Review pane: the return code of the command line the reader
     // recorded last, told when the reader begins the next line (null: none).

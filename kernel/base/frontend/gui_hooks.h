@@ -15,6 +15,13 @@ struct gui_hooks {
     void (*set_prompt)(const char* text);
     bool (*sem_close_all)();  // set by the SEM Builder
     bool (*doedit_close_all)();  // set by the Do-file Editor
+    // The Variables Manager (set by it; null: the console's answers). Opens
+    // or brings forward its window: 0, or 111 when it cannot be made.
+    int (*varmanage_open)();
+    // The value-label manager and the notes dialog of an owner (a variable
+    // name, or empty for the data): 0 once asked (the busy message included).
+    int (*vlabel_manager_open)();
+    int (*notes_dialog_open)(const char* owner);
 };
 
 extern gui_hooks g_gui_hooks;  // the entries, null until the wiring fills them

@@ -1,0 +1,53 @@
+// The Data Editor's preferences: placement, grid font, the colours of string
+// and value-labelled cells, the copy options and the three questions the
+// user may choose not to be asked again, in the preference section
+// "DataEditor". One manager per process; the General Preferences sheet
+// edits it before and while a Data Editor is open.
+#pragma once
+
+#include <cstdint>
+
+#include "gui/models/shell/pref_manager.h"
+
+enum {
+    DE_FONT_BYTES = 60,                 // the stored font record
+    DE_STRING_COLOUR = 160,             // default colour of string cells (0x00BBGGRR)
+    DE_VLABEL_COLOUR = 0xA00000         // default colour of value-labelled cells
+};
+
+class CDePrefManager : public CPrefManager {
+public:
+    CDePrefManager();
+    void GetDefaultPlacement(gui_window_placement* out) override;
+    void LoadPrefs() override;
+    void SavePrefs() override;
+    void ResetPrefs() override;
+
+    // The screen the default placement is measured on (the windows set it).
+    void set_screen(int width, int height);
+    // The font at 8 points for a screen of dpi pixels per logical inch.
+    static void default_font(int dpi, uint8_t font[DE_FONT_BYTES]);
+
+    uint8_t font[DE_FONT_BYTES];  // the grid's font record ("EditLogFont")
+    uint32_t string_colour;       // "StringColor"
+    uint32_t vlabel_colour;       // "ValueLabelColor"
+    int copy_names;               // "CopyVariableNames": include names when copying
+    int copy_vlabels;             // "CopyVLabel": copy value labels instead of numbers
+
+private:
+    int screen_w_ = 1280, screen_h_ = 1024;
+};
+
+// The process's manager, created and loaded on first use.
+CDePrefManager* gui_de_pref_manager();
+
+// The three no-warn keys, kept in the base section.
+extern const char DE_KEY_EDIT_MODE[];    // "EditModeNoWarn"
+extern const char DE_KEY_PASTE_FILTER[]; // "PasteFilterNoWarn"
+extern const char DE_KEY_MOUSE_NAV[];    // "MouseNavNoWarn"
+
+// The questions: GUI_ID_YES at once when the key is set; a ticked "Do not
+// show this message in the future" stores the key whatever the answer.
+int gui_de_ask_leave_browse();
+int gui_de_ask_paste_filtered();
+int gui_de_ask_apply_cell();

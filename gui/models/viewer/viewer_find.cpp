@@ -1,0 +1,87 @@
+// The find bar's search over a Viewer page: next, previous and incremental,
+// wrapping round the page, with or without case, boxes found by their ASCII
+// form (the line texts come with line-drawing codes as ASCII).
+#include <climits>
+#include <cstring>
+
+#include "gui/models/viewer/viewer_model.h"
+
+namespace {
+
+// The last occurrence of find in text lying wholly before column before.
+int last_before(const std::string& text, int before, const char* find, bool match_case)
+{
+    const int n = (int)strlen(find);
+    int found = -1;
+    for (int at = gui_pane_find_in_text(text.data(), (int)text.size(), 0, find, match_case);
+         at >= 0 && at + n <= before;
+         at = gui_pane_find_in_text(text.data(), (int)text.size(), at + 1, find, match_case))
+        found = at;
+    return found;
+}
+
+int first_from(const std::string& text, int from, const char* find, bool match_case)
+{
+    return gui_pane_find_in_text(text.data(), (int)text.size(), from, find, match_case);
+}
+
+}  // namespace
+
+bool gui_viewer_find(viewer_pane* v, const char* text, int direction, bool match_case)
+{
+    text_pane* p = &v->pane;
+    v->find_failed = false;
+    if (!text || !text[0]) return false;
+    const int lines = p->line_count;
+    const bool backwards = direction == VIEWER_FIND_PREVIOUS;
+    int line, col;
+    if (!p->has_selection) {
+        if (direction == VIEWER_FIND_NEXT) line = 0, col = 0;
+        else if (backwards) line = lines - 1, col = INT_MAX;
+        else line = p->sel_anchor_line < 0 ? 0 : p->sel_anchor_line, col = p->sel_anchor_col < 0 ? 0 : p->sel_anchor_col;
+    } else {
+        line = p->sel_anchor_line;
+        col = direction == VIEWER_FIND_NEXT ? p->sel_anchor_col + 1 : p->sel_anchor_col;
+        if (backwards && col <= 0) line--, col = INT_MAX;
+    }
+    if (line >= lines) line = lines - 1, col = backwards ? INT_MAX : col;
+    std::string s;
+    int found_line = -1, found_col = -1;
+    if (!backwards) {
+        for (int i = line < 0 ? 0 : line; i < lines && found_line < 0; i++) {
+            if (!gui_pane_line_text(p, i, &s)) continue;
+            const int at = first_from(s, i == line ? col : 0, text, match_case);
+            if (at >= 0) found_line = i, found_col = at;
+        }
+        for (int i = 0; i <= line && i < lines && found_line < 0; i++) {
+            if (!gui_pane_line_text(p, i, &s)) continue;
+            const int at = first_from(s, 0, text, match_case);
+            if (at >= 0) found_line = i, found_col = at;
+        }
+    } else {
+        for (int i = line; i >= 0 && found_line < 0; i--) {
+            if (!gui_pane_line_text(p, i, &s)) continue;
+            const int at = last_before(s, i == line ? col : INT_MAX, text, match_case);
+            if (at >= 0) found_line = i, found_col = at;
+        }
+        for (int i = lines - 1; i >= (line < 0 ? 0 : line) && found_line < 0; i--) {
+            if (!gui_pane_line_text(p, i, &s)) continue;
+            const int at = last_before(s, INT_MAX, text, match_case);
+            if (at >= 0) found_line = i, found_col = at;
+        }
+    }
+    if (found_line < 0) {
+        p->has_selection = false;
+        v->find_failed = true;
+        return false;
+    }
+    p->has_selection = true;
+    p->sel_anchor_line = p->sel_end_line = found_line;
+    p->sel_anchor_col = found_col;
+    p->sel_end_col = found_col + (int)strlen(text) - 1;
+    if (found_line <= p->top_line || found_line >= p->top_line + p->rows) {
+        const int top = found_line - p->rows + 1;
+        p->top_line = top < 0 ? 0 : top;
+    }
+    return true;
+}

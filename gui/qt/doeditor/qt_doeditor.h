@@ -1,0 +1,178 @@
+// The Do-file Editor windows: any number of top-level frames, each a tabbed
+// MDI area of documents; every document is one editing view over the
+// QScintilla component with the program's lexer. The frames run a document,
+// its selected lines or the lines from the caret to the bottom through `do`
+// and `run` lines queued to the interpreter.
+#pragma once
+
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <Qsci/qsciscintilla.h>
+
+#include <string>
+#include <vector>
+
+class QLabel;
+class QMdiArea;
+class qt_do_lexer;
+class qt_doedit_frame;
+
+class qt_doedit_view : public QsciScintilla {
+    Q_OBJECT
+public:
+    explicit qt_doedit_view(qt_doedit_frame* frame);
+    ~qt_doedit_view() override;
+
+    qt_doedit_frame* frame() const { return frame_; }
+    QMdiSubWindow* child() const { return child_; }
+    void set_child(QMdiSubWindow* c) { child_ = c; }
+    // The document: its path (empty while untitled) and title.
+    const QString& path() const { return path_; }
+    void set_path(const QString& p) { path_ = p; }
+    const std::string& title() const { return title_; }
+    void set_title(const std::string& t);
+    int add_to_recent = 0;
+    // Modified: the document's own flag or unsaved changes in the text.
+    bool is_modified() const;
+    void set_modified_flag(bool on);
+
+    // Reads a file into the view, and writes the view to a file (a line end
+    // appended first when the last line holds text): false on failure.
+    bool load_file(const QString& file);
+    bool save_file(const QString& file);
+    // The whole text as bytes, and whether it lacks a final line end.
+    QByteArray bytes() const;
+
+    // Settings: all of them (set-up), fonts and colours, the line-number
+    // margin (force: even when the setting did not change), changed settings.
+    void apply_view();
+    void restyle_view();
+    void line_margin(bool force);
+    void apply_changed();
+    int line_margin_width() const;
+
+    // Editing commands of the Edit and Tools menus.
+    void select_line();
+    void delete_line();
+    void shift(bool right);
+    void toggle_bookmark();
+    void next_bookmark(bool forward);
+    void goto_line(int number);
+    void match_brace();
+    void balance_braces();
+    void toggle_whitespace();
+    void toggle_eol();
+    bool whitespace_shown() const { return ws_shown_; }
+    bool eol_shown() const { return eol_shown_; }
+    qt_do_lexer* lexer_do() const { return lexer_; }
+    bool opening = false;  // a file is loading: the margin waits
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void on_char_added(int ch);
+    int find_brace(long* pos) const;
+    void cache_settings();
+
+    qt_doedit_frame* frame_;
+    QMdiSubWindow* child_ = nullptr;
+    qt_do_lexer* lexer_;
+    QString path_;
+    std::string title_;
+    bool forced_modified_ = false;
+    bool ws_shown_ = false, eol_shown_ = false;
+    // Settings cached from the settings record.
+    int c_tab_ = 0, c_indent_ = 0, c_colour_ = 0, c_lineno_ = -1, c_fold_ = 0, c_caret_ = 0;
+};
+
+class qt_doedit_frame : public QMainWindow {
+    Q_OBJECT
+public:
+    qt_doedit_frame();
+    ~qt_doedit_frame() override;
+
+    // Documents: a new untitled one, the active one, all of them in tab order.
+    qt_doedit_view* new_document();
+    qt_doedit_view* active_view() const;
+    std::vector<qt_doedit_view*> views() const;
+    // Opens a file here, or brings forward the editor where it is open: the
+    // view, or null when it could not be read.
+    qt_doedit_view* open_path(const QString& file);
+    // Inserts text at a byte position of the active document.
+    void insert_text(long position, const char* text);
+
+    // Execution: Execute (do) and Execute Quietly (run), to Bottom.
+    void execute(bool run);
+    void execute_lines(bool run, bool to_bottom);
+
+    // Saving: Save, Save As, Save All; the framework's DoFileSave and DoSave
+    // (an empty path asks with the Save As dialog).
+    bool save_active();
+    bool save_as_active();
+    bool save_all();
+    bool do_file_save(qt_doedit_view* v);
+    bool do_save(qt_doedit_view* v, const QString& file);
+    // The save prompt: 1 close, 0 keep.
+    int save_prompt(qt_doedit_view* v, bool from_frame);
+    // Recomputes the window title and the enabled commands.
+    void update_title();
+    void update_commands();
+    void open_preferences();
+    // Insert File: each file's lines at the caret of the active document
+    // (the dialog, and the insertion itself); the number of files inserted.
+    void insert_file_dialog();
+    int insert_files(const QStringList& files);
+    void activate_view(qt_doedit_view* v);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+
+private:
+    qt_doedit_view* make_view();  // a view in its MDI child, not yet shown
+    QString save_as_dialog(qt_doedit_view* v);
+    void open_dialog();
+    void build_menus();
+    void show_position();
+
+    QMdiArea* mdi_;
+    QPointer<QMdiSubWindow> last_child_;  // the child activated last
+    QLabel* position_;
+    QLabel* overwrite_;
+    QString open_dir_;
+    int open_filter_ = 0;
+    QAction* act_save_ = nullptr;
+    QAction* act_execute_ = nullptr;
+    QAction* act_run_ = nullptr;
+    QAction* act_bottom_ = nullptr;
+    QAction* act_upper_ = nullptr;
+    QAction* act_lower_ = nullptr;
+    std::vector<QAction*> need_text_;
+};
+
+// The open frames and views, in the order they were opened.
+const std::vector<qt_doedit_frame*>& qt_doedit_frames();
+const std::vector<qt_doedit_view*>& qt_doedit_views();
+// A new frame, placed and shown, with its first untitled document.
+qt_doedit_frame* qt_doedit_new_frame();
+// The frame's placement (20 pixels right and down when another is open).
+void gui_doedit_place_window(qt_doedit_frame* f);
+qt_doedit_view* gui_doedit_new_document(qt_doedit_frame* f);
+void gui_doedit_insert_text(qt_doedit_frame* f, long position, const char* text);
+qt_doedit_view* gui_doedit_open_path(const QString& file, qt_doedit_frame* f);
+// Every view: changed settings applied, and fonts and colours again.
+void gui_doedit_apply_all();
+void gui_doedit_restyle_all();
+// Closes every editor (asking about modified documents): false on Cancel.
+bool qt_doedit_close_all();
+// Fills the tool-window entries, the close-all hook and the doedit entry.
+void qt_doedit_install();
+// The Preferences sheet (doedit_prefs.cpp); null when one is open already.
+void qt_doedit_preferences(QWidget* owner);
+// Preference saves and loads of the main window (sets included) and resets.
+void qt_doedit_save_prefs();
+void qt_doedit_load_prefs();
+void qt_doedit_reset_prefs();

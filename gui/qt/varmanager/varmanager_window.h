@@ -1,0 +1,156 @@
+// The Variables Manager: a top-level window listing the variables of the
+// dataset in memory (a table view over the list model, which reads the
+// variable tables per cell), with a filter box, a status bar (busy text and
+// "Vars:" count), the docked "Variable Properties" panel, and the notes
+// dialog and value-label manager it owns. It never changes the dataset
+// itself: every change is a command queued echoed, and the list is read
+// again after the command has run.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+
+#include <string>
+#include <vector>
+
+#include "gui/models/varmanager/varmanage_list.h"
+#include "gui/qt/panes/pane_common.h"
+#include "gui/qt/varmanager/notes_dialog.h"
+#include "gui/qt/varmanager/varprop_panel.h"
+#include "gui/qt/varmanager/vlabel_dialogs.h"
+
+class QDockWidget;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QTableView;
+
+// The table model over the list: rows and cells come from the list, which
+// reads the interpreter's tables each time a cell is asked for.
+class qt_varmanage_model : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit qt_varmanage_model(QObject* parent = nullptr);
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override;
+    void sort(int column, Qt::SortOrder order) override;
+
+    // Reads the variables again: rows overwritten in place, added or removed
+    // at the end; the filter and the sort kept.
+    void refresh();
+    void set_filter(const QString& text);
+    void clear_sort();
+    vml_list* list() { return &list_; }
+    const vml_list* list() const { return &list_; }
+
+private:
+    vml_list list_;
+};
+
+class qt_varmanager_window : public QMainWindow, public varprop_source {
+    Q_OBJECT
+public:
+    qt_varmanager_window();
+    ~qt_varmanager_window() override;
+
+    // The busy state: "Busy [Browse Only]" and the panel disabled, or
+    // "Ready" and the panel enabled.
+    void set_busy(bool busy);
+    bool busy() const { return busy_; }
+    // The list, the open dialogs read again (after a command that changed them).
+    void refresh_all();
+    // The notes dialog for a variable (empty: the data) and the value-label
+    // manager; the busy message while the interpreter runs a command.
+    void open_notes_dialog(const std::string& name);
+    void open_value_label_manager();
+    // Applies the filter box's text now (as the filter timer does).
+    void apply_filter_now();
+
+    // The selected variables' names in selection order.
+    std::vector<std::string> selected_names() const;
+    // The list's commands (the context menu's items).
+    void keep_or_drop(int keep);
+    void copy_varlist();
+    void send_varlist();
+    void select_all();
+
+    // varprop_source, for the panel.
+    std::vector<varprop_row> varprop_selected_rows() const override;
+    void varprop_step(int delta) override;
+    void varprop_manage_value_labels() override;
+    void varprop_manage_notes(const std::string& name) override;
+
+    QTableView* view() const { return view_; }
+    qt_varmanage_model* model() const { return model_; }
+    QLineEdit* filter_box() const { return filter_; }
+    QLabel* busy_label() const { return busy_label_; }
+    QLabel* vars_label() const { return vars_label_; }
+    qt_varprop_panel* panel() const { return panel_; }
+    QDockWidget* panel_dock() const { return dock_; }
+    qt_notes_dialog* notes_dialog() const { return notes_; }
+    qt_vlabel_manager* value_label_manager() const { return vlabels_; }
+    QTimer* filter_timer() { return &filter_timer_; }
+    // The list as printed: its shown columns and rows, in display order.
+    QString print_html() const;
+    // Prints the list on the printer (File > Print and Print Preview).
+    void print_to(class QPrinter* printer) const;
+
+    // The row context menu as it would be shown now (its actions' states).
+    QMenu* build_row_menu();
+    // The docking layout and the list's column state, saved and restored.
+    void save_layout_now();
+    void load_layout_now();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    static void heard(void* context, int kind, const struct chg_detail* d);
+    void after_command();
+    void update_count();
+    void fill_panel();
+    void row_menu(const QPoint& at);
+    void header_menu(const QPoint& at);
+    void header_clicked(int section);
+
+    QTableView* view_ = nullptr;
+    qt_varmanage_model* model_ = nullptr;
+    QLineEdit* filter_ = nullptr;
+    QLabel* busy_label_ = nullptr;
+    QLabel* vars_label_ = nullptr;
+    QDockWidget* dock_ = nullptr;
+    qt_varprop_panel* panel_ = nullptr;
+    QPointer<qt_notes_dialog> notes_;
+    QPointer<qt_vlabel_manager> vlabels_;
+    QTimer filter_timer_;
+    QString applied_filter_;
+    pane_selection_order order_;
+    bool busy_ = false;
+    bool forget_selection_ = false;  // the next refresh starts without a selection
+    bool pending_ = false;           // a refresh waits for the event loop
+    int subscription_ = 0;
+};
+
+// Opens the window, or brings it forward: 0 (111 when it cannot be made).
+int gui_varmanage_open();
+// The open window, or null.
+qt_varmanager_window* gui_find_variable_editor();
+// When w belongs to the Variables Manager and its panel holds unapplied
+// edits, asks (Yes, No, Cancel) with the text and caption; Yes applies.
+// 2 for Cancel or a failed apply, 6 Yes, 7 No, 0 when nothing was pending.
+int gui_varmanage_confirm_pending(const char* text, const char* caption, QWidget* w);
+// Told by the front end when the interpreter becomes busy or idle.
+void qt_varmanage_set_busy(bool busy);
+// The notes dialog and the value-label manager of the main window (opened
+// by notes_dlg and labeldefine_dlg), and the busy refusal they share.
+void qt_main_notes_dialog(const std::string& name);
+void qt_main_value_label_manager();
+bool qt_varmanage_refuse_when_busy();
+// Fills the hooks and the tool-window entry of the Variables Manager.
+void qt_varmanager_install();

@@ -1,0 +1,80 @@
+// The variable properties panel of the Variables Manager: name, label,
+// storage type, display format, value label and notes of the variables
+// selected in the list, and Apply, which turns the edits into commands
+// (rename, label variable, recast, format, label values) queued echoed.
+// The panel never changes the dataset itself.
+#pragma once
+
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+#include "gui/models/varmanager/varprop_panel_model.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+// What the panel reflects: the variable list's selection and the list's
+// own operations that the panel's buttons reach. The Variables Manager's
+// list implements it.
+class varprop_source {
+public:
+    virtual ~varprop_source() = default;
+    // The selected rows in list order, group rows included.
+    virtual std::vector<varprop_row> varprop_selected_rows() const = 0;
+    // Moves the focused row one up (-1) or down (1) and selects it alone.
+    virtual void varprop_step(int delta) = 0;
+    // The value-label manager and the notes dialog for a variable; each asks
+    // about unapplied edits first (the pending-changes confirmation).
+    virtual void varprop_manage_value_labels() = 0;
+    virtual void varprop_manage_notes(const std::string& name) = 0;
+};
+
+class qt_varprop_panel : public QWidget {
+    Q_OBJECT
+public:
+    explicit qt_varprop_panel(QWidget* parent = nullptr);
+
+    // Refills every field from the source's selected rows (null: none).
+    void fill(varprop_source* source);
+    // 1: refills; 0: disables all thirteen controls, texts kept.
+    void set_enabled(bool on);
+    // Whether any of the five fields differs from what the last fill showed.
+    bool has_changes() const;
+    // Enables Apply and Reset while there are changes and the panel is enabled.
+    void update_apply_buttons();
+    // Builds and queues the commands: true when queued or nothing to do,
+    // false when a builder refused (nothing queued, the edits kept).
+    bool apply();
+    // The saved name: the variable's name as the last fill showed it.
+    const std::string& saved_name() const { return saved_.name; }
+
+    // The controls, for the window around the panel and for tests.
+    QLineEdit* name_edit() const { return name_; }
+    QLineEdit* label_edit() const { return label_; }
+    QComboBox* type_combo() const { return type_; }
+    QLineEdit* format_edit() const { return format_; }
+    QComboBox* vlabel_combo() const { return vlabel_; }
+    QLineEdit* notes_edit() const { return notes_; }
+    QPushButton* button(int control) const;  // VARPROP_C_CREATE ... VARPROP_C_APPLY
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    varprop_texts shown() const;
+    void create_format();
+    void enable_all(bool on);
+
+    varprop_source* source_ = nullptr;
+    varprop_texts saved_;
+    bool strings_ = false, numerics_ = false;
+    bool enabled_ = true;
+    int count_ = 0;
+    QLineEdit *name_ = nullptr, *label_ = nullptr, *format_ = nullptr, *notes_ = nullptr;
+    QComboBox *type_ = nullptr, *vlabel_ = nullptr;
+    QPushButton* buttons_[VARPROP_C_COUNT] = {};
+};

@@ -1,0 +1,588 @@
+// The Do-file Editor windows: documents and titles, running a document or its
+// lines, the save prompts, opening, placement, the key bindings and the
+// Preferences sheet restyling every editor.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "gui/models/doeditor/doedit_exec.h"
+#include "gui/models/doeditor/doedit_settings.h"
+#include "gui/models/menus/tool_windows.h"
+#include "gui/qt/doeditor/qt_doeditor.h"
+#include "gui/qt/shell/qt_front.h"
+#include "kernel/base/frontend/bridge.h"
+#include "kernel/base/frontend/gui_hooks.h"
+#include "kernel/base/frontend/gui_poll.h"
+#include "kernel/base/frontend/prefs_sets.h"
+#include "kernel/base/frontend/ring.h"
+#include "kernel/interp/exec.h"
+#include "kernel/interp/kern_open.h"
+#include "kernel/output/output.h"
+#include "kernel/system/settings.h"
+#include "kernel/system/tempfiles.h"
+#include "platform/prefs.h"
+
+namespace {
+
+using sci = QsciScintillaBase;
+
+std::deque<int> g_answers;           // the answers the fake message boxes give, in turn
+std::vector<std::string> g_asked;    // what they were asked
+
+int fake_task(gui_task* t)
+{
+    g_asked.push_back(t->content ? t->content : "");
+    if (g_answers.empty()) return GUI_ID_CANCEL;
+    int a = g_answers.front();
+    g_answers.pop_front();
+    return a;
+}
+
+std::string take_ring()
+{
+    std::string s;
+    for (int c = gui_queue_take(); c >= 0; c = gui_queue_take()) s += (char)c;
+    return s;
+}
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// The path of a queued `do "path"` line.
+std::string queued_path(const std::string& ring, const char* word = "do")
+{
+    const std::string head = std::string(word) + " \"";
+    if (ring.rfind(head, 0) != 0 || ring.size() < head.size() + 2) return "";
+    return ring.substr(head.size(), ring.size() - head.size() - 2);  // without "\"\r"
+}
+
+class DoEditor : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!out_main_ctx) {
+            set_reset_defaults();
+            kern_open_options opts{2048, 0};
+            ASSERT_EQ(kern_open(&opts), 0);
+        }
+        char tmpl[] = "/tmp/orvex-doedit-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+        setenv("ORVEXTMP", dir_.c_str(), 1);
+        pref_reload();
+        file_temp_release();
+        saved_fe_ = gui_frontend_current();
+        fe_ = *saved_fe_;
+        fe_.task_dialog = fake_task;
+        gui_frontend_install(&fe_);
+        g_answers.clear();
+        g_asked.clear();
+        gui_queue_clear();
+        qt_doedit_install();
+        doedit_settings* s = gui_doedit_settings();
+        s->auto_save = 0;
+        s->syntax_colour = 1;
+        gui_doedit_load_styles(s, 1);
+    }
+    void TearDown() override
+    {
+        // Whatever a test left open goes without questions.
+        g_answers.assign(50, GUI_ID_NO);
+        qt_doedit_close_all();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        gui_frontend_install(saved_fe_);
+        gui_queue_clear();
+        file_temp_release();
+        unsetenv("ORVEXTMP");
+        unsetenv("XDG_CONFIG_HOME");
+        pref_reload();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    std::string write(const std::string& name, const std::string& text)
+    {
+        const std::string p = dir_ + "/" + name;
+        std::ofstream(p, std::ios::binary) << text;
+        return p;
+    }
+    static void set_text(qt_doedit_view* v, const char* text)
+    {
+        v->SendScintilla(sci::SCI_SETTEXT, 0UL, text);
+    }
+    static long line_start(qt_doedit_view* v, long line)
+    {
+        return v->SendScintilla(sci::SCI_POSITIONFROMLINE, line);
+    }
+    std::string dir_;
+    gui_frontend fe_{};
+    const gui_frontend* saved_fe_ = nullptr;
+};
+
+TEST_F(DoEditor, UntitledDocumentsAreNumberedAcrossEditors)
+{
+    const int n = doedit_untitled_counter();
+    qt_doedit_frame* a = qt_doedit_new_frame();
+    ASSERT_EQ(a->views().size(), 1u);
+    EXPECT_EQ(a->active_view()->title(), doedit_untitled_title(n));
+    qt_doedit_view* second = a->new_document();
+    EXPECT_EQ(second->title(), doedit_untitled_title(n + 1));
+    qt_doedit_frame* b = qt_doedit_new_frame();
+    EXPECT_EQ(b->active_view()->title(), doedit_untitled_title(n + 2));
+    // Closing documents does not give their numbers back.
+    second->child()->close();
+    QApplication::processEvents();
+    EXPECT_EQ(b->new_document()->title(), doedit_untitled_title(n + 3));
+    EXPECT_EQ(b->windowTitle().toStdString(), "Do-file Editor - " + doedit_untitled_title(n + 3));
+}
+
+TEST_F(DoEditor, TitleMarkFollowsTheSavedState)
+{
+    const std::string p = write("mine.do", "display 1\n");
+    qt_doedit_frame* f = qt_doedit_new_frame();
+    qt_doedit_view* v = f->open_path(QString::fromStdString(p));
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->title(), "mine.do");
+    EXPECT_NE(f->windowTitle().indexOf("mine.do"), -1);
+    QTest::keyClicks(v, "x");
+    EXPECT_EQ(v->title(), "mine.do*");
+    EXPECT_TRUE(f->save_active());
+    EXPECT_EQ(v->title(), "mine.do");
+    EXPECT_EQ(read_file(p), "xdisplay 1\n");
+    v->undo();
+    EXPECT_EQ(v->title(), "mine.do*");
+}
+
+TEST_F(DoEditor, CleanDocumentRunsFromItsOwnFile)
+{
+    const std::string p = write("a b.do", "display 1\n");
+    qt_doedit_frame* f = qt_doedit_new_frame();
+    ASSERT_NE(f->open_path(QString::fromStdString(p)), nullptr);
+    f->execute(false);
+    EXPECT_EQ(take_ring(), "do \"" + p + "\"\r");
+    f->execute(true);
+    EXPECT_EQ(take_ring(), "run \"" + p + "\"\r");
+}
+
+TEST_F(DoEditor, CleanDocumentWithoutFinalLineEndIsCompletedAndSaved)
+{
+    const std::string p = write("c.do", "display 1");
+    qt_doedit_frame* f = qt_doedit_new_frame();
+    qt_doedit_view* v = f->open_path(QString::fromStdString(p));
+    f->execute(false);
+    EXPECT_EQ(take_ring(), "do \"" + p + "\"\r");
+    EXPECT_EQ(read_file(p), "display 1\n");
+    EXPECT_FALSE(v->is_modified());
+}
+
+TEST_F(DoEditor, ModifiedDocumentRunsFromATemporaryCopy)
+{
+    const std::string p = write("m.do", "display 1\n");
+    qt_doedit_frame* f = qt_doedit_new_frame();
+    qt_doedit_view* v = f->open_path(QString::fromStdString(p));
+    QTest::keyClicks(v, "*");
+    f->execute(false);
+    const std::string t = queued_path(take_ring());
+    ASSERT_FALSE(t.empty());
+    EXPECT_NE(t, p);
+    EXPECT_EQ(read_file(t), "*display 1\n");
+    struct stat st;
+    ASSERT_EQ(stat(t.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(read_file(p), "display 1\n");
+    EXPECT_TRUE(v->is_modified());
+    EXPECT_EQ(v->title(), "m.do*");
+    EXPECT_EQ(v->path().toStdString(), p);
+    // A second run takes a fresh file.
+    f->execute(false);
+    const std::string t2 = queued_path(take_ring());
+    EXPECT_NE(t2, t);
+    file_temp_release();
+    EXPECT_NE(stat(t.c_str(), &st), 0);
+}
+
+TEST_F(DoEditor, UntitledDocumentRunsAndStaysUntitled)
+{
+    qt_doedit_frame* f = qt_doedit_new_frame();
+    qt_doedit_view* v = f->active_view();
+    const std::string title = v->title();
+    set_text(v, "display 2");
+    f->execute(false);
+    const std::string t = queued_path(take_ring());
+    EXPECT_EQ(read_file(t), "display 2\n");
+    EXPECT_TRUE(v->path().isEmpty());
+    EXPECT_TRUE(v->is_modified());
+    EXPECT_EQ(doedit_title_mark(v->title(), false), title);
+}
+
+TEST_F(DoEditor, SelectionsRunWholeLines)
+{
+    qt_doedit_frame* f = qt_doedit_new_frame();
+    qt_doedit_view* v = f->active_view();
+    set_text(v, "l1\nl2\nl3\nl4\nl5\nl6\n");
+    struct row {
+        const char* what;
+        long from_line, from_col, to_line, to_col;
+        bool bottom;
+        const char* runs;
+    } rows[] = {
+        {"start of line 2 to start of line 5", 1, 0, 4, 0, false, "l2\nl3\nl4\n"},
+        {"part of one line", 2, 1, 2, 2, false, "l3\n"},
+        {"to bottom from the caret in line 3", 2, 1, 2, 1, true, "l3\nl4\nl5\nl6\n"},
+    };
+    for (const row& r : rows) {
+        const long a = line_start(v, r.from_line) + r.from_col, b = line_start(v, r.to_line) + r.to_col;
+        v->SendScintilla(sci::SCI_SETSEL, a, b);
+        if (r.bottom) f->execute_lines(false, true);
+        else f->execute(false);
+        const std::string t = queued_path(take_ring());
+        EXPECT_EQ(read_file(t), r.runs) << r.what;
+        if (r.bottom) {
+            EXPECT_EQ(v->SendScintilla(sci::SCI_GETSELECTIONSTART), a) << r.what;
+            EXPECT_EQ(v->SendScintilla(sci::SCI_GETSELECTIONEND), b) << r.what;
+        }
+    }
+    // The selection was widened to whole lines, without the last line end.
+    v->SendScintilla(sci::SCI_SETSEL, line_start(v, 1), line_start(v, 4));
+    f->execute(false);
+    take_ring();
+    EXPECT_EQ(v->SendScintilla(sci::SCI_GETSELECTIONSTART), line_start(v, 1));
+    EXPECT_EQ(v->SendScintilla(sci::SCI_GETSELECTIONEND), line_start(v, 4) - 1);
+    EXPECT_TRUE(f->findChild<QMenuBar*>() != nullptr);
+}
+
+TEST_F(DoEditor, CaptionsFollowTheSelection)
+{
+    qt_doedit_frame* f = qt_doedit_new_frame();
+    qt_doedit_view* v = f->active_view();
+    set_text(v, "display 1\n");
+    auto caption = [f](const char* start) {
+        for (QAction* a : f->actions())
+            if (a->text().startsWith(start)) return a->text().toStdString();
+        return std::string();
+    };
+    f->update_commands();
+    EXPECT_EQ(caption("Execute ("), "Execute (do)");
+    v->SendScintilla(sci::SCI_SETSEL, 0L, 3L);
+    f->update_commands();
+    EXPECT_EQ(caption("Execute Sel"), "Execute Selection (do)");
+    EXPECT_EQ(caption("Execute Selection Q"), "Execute Selection Quietly (run)");
+    // A scripted dialog holding the poll greys the execution commands.
+    auto enabled = [f](const char* start) {
+        for (QAction* a : f->actions())
+            if (a->text().startsWith(start)) return a->isEnabled();
+        return false;
+    };
+    EXPECT_TRUE(enabled("Execute Sel"));
+    g_gui_poll.modal_lock = 1;
+    f->update_commands();
+    EXPECT_FALSE(enabled("Execute Sel"));
+    EXPECT_FALSE(enabled("Execute (do) to Bottom"));
+    g_gui_poll.modal_lock = 0;
+    f->update_commands();
+    EXPECT_TRUE(enabled("Execute (do) to Bottom"));
+}
+
+TEST_F(DoEditor, EditorPageAppliesToEveryEditor)
+{
+    qt_doedit_frame* a = qt_doedit_new_frame();
+    qt_doedit_frame* b = qt_doedit_new_frame();
+    QTimer::singleShot(0, [] {
+        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        dlg->findChild<QSpinBox*>("tabSize")->setValue(7);
+        dlg->findChild<QCheckBox*>("lineNumbers")->setChecked(false);
+        dlg->findChild<QCheckBox*>("editDefault")->setChecked(false);
+        dlg->findChild<QDialogButtonBox*>("buttons")->button(QDialogButtonBox::Ok)->click();
+    });
+    a->open_preferences();
+    EXPECT_EQ(gui_doedit_settings()->tab_width, 7);
+    for (qt_doedit_frame* f : {a, b}) {
+        EXPECT_EQ(f->active_view()->SendScintilla(sci::SCI_GETTABWIDTH), 7);
+        EXPECT_EQ(f->active_view()->line_margin_width(), 0);
+    }
+    char buf[16];
+    EXPECT_STREQ(gui_pref_get((int)sizeof buf, "global", "edit_dofile_default", "", buf), "0");
+    gui_doedit_settings()->tab_width = 4;
+    gui_doedit_settings()->line_numbers = 1;
+}
+
+TEST_F(DoEditor, CtrlDExecutesInsteadOfDuplicating)
+{
+    qt_doedit_frame* f = qt_doedit_new_frame();
+    qt_doedit_view* v = f->active_view();
+    QApplication::setActiveWindow(f);
+    v->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    QTest::keyClicks(v, "display 3");
+    QTest::keyClick(v, Qt::Key_D, Qt::ControlModifier);
+    QApplication::processEvents();
+    // The line is not duplicated; the run gave the text its final line end.
+    EXPECT_EQ(v->bytes().toStdString(), "display 3\n");
+    EXPECT_EQ(read_file(queued_path(take_ring())), "display 3\n");
+    // Ctrl+K does nothing; Ctrl+Shift+D runs to the bottom.
+    QTest::keyClick(v, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(v->bytes().toStdString(), "display 3\n");
+    QTest::keyClick(v, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(read_file(queued_path(take_ring())), "display 3\n");
+}
+
+TEST_F(DoEditor, CancelOnTheSecondModifiedDocumentKeepsTheWindow)
+{
+    const std::string p1 = write("one.do", "a\n"), p2 = write("two.do", "b\n");
+    qt_doedit_frame* f = qt_doedit_new_frame();
+    qt_doedit_view* v1 = f->open_path(QString::fromStdString(p1));
+    qt_doedit_view* v2 = f->open_path(QString::fromStdString(p2));
+    QTest::keyClicks(v1, "1");
+    QTest::keyClicks(v2, "2");
+    // The first tab is the untitled one, unmodified: no question for it.
+    g_answers = {GUI_ID_YES, GUI_ID_CANCEL};
+    EXPECT_FALSE(f->close());
+    ASSERT_EQ(g_asked.size(), 2u);
+    EXPECT_EQ(g_asked[0], "The file one.do has been modified. Do you want to save changes?");
+    EXPECT_EQ(read_file(p1), "1a\n");
+    EXPECT_EQ(read_file(p2), "b\n");
+    EXPECT_EQ(qt_doedit_frames().size(), 1u);
+    EXPECT_EQ(f->views().size(), 3u);
+    EXPECT_TRUE(v2->is_modified());
+    // No for the second one closes the window without saving it.
+    g_asked.clear();
+    g_answers = {GUI_ID_NO};
+    EXPECT_TRUE(f->close());
+    QApplication::processEvents();
+    EXPECT_EQ(read_file(p2), "b\n");
+    EXPECT_TRUE(qt_doedit_frames().empty());
+}
+
+TEST_F(DoEditor, SaveAsAddsTheFilterExtensionAndAsksBeforeReplacing)
+{
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    qt_doedit_frame* f = qt_doedit_new_frame();
+    qt_doedit_view* v = f->active_view();
+    set_text(v, "display 4");
+    // Each dialog shown takes the next name (typed with the Vima filter
+    // chosen), or is cancelled for an empty one.
+    std::deque<std::string> names;
+    int dialogs = 0;
+    std::function<void()> fill = [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        dialogs++;
+        const std::string name = names.front();
+        names.pop_front();
+        if (!names.empty()) QTimer::singleShot(0, fill);
+        if (name.empty()) {
+            dlg->reject();
+            return;
+        }
+        dlg->selectNameFilter(doedit_save_filter_text(6));
+        auto* edit = dlg->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(edit, nullptr);
+        edit->setText(QString::fromStdString(name));
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+    names = {"test"};
+    QTimer::singleShot(0, fill);
+    EXPECT_TRUE(f->save_as_active());
+    EXPECT_EQ(read_file(dir_ + "/test.vima"), "display 4\n");
+    EXPECT_EQ(v->title(), "test.vima");
+    // Again: the file exists, No shows the dialog again, and Cancel there saves nothing.
+    dialogs = 0;
+    names = {"test", ""};
+    g_answers = {GUI_ID_NO};
+    QTimer::singleShot(0, fill);
+    EXPECT_FALSE(f->save_as_active());
+    EXPECT_EQ(dialogs, 2);
+    ASSERT_EQ(g_asked.size(), 1u);
+    EXPECT_EQ(g_asked[0], "The file " + dir_ + "/test.vima already exists. Do you want to replace it?");
+    ASSERT_EQ(chdir(cwd), 0);
+}
+
+TEST_F(DoEditor, InsertFilePutsLinesAtTheCaret)
+{
+    const std::string a = write("a.txt", "one\r\ntwo\n"), b = write("b.txt", "three"), e = write("e.txt", "");
+    qt_doedit_frame* f = qt_doedit_new_frame();
+    qt_doedit_view* v = f->active_view();
+    set_text(v, "[]");
+    v->SendScintilla(sci::SCI_GOTOPOS, 1L);
+    // The second file lands before the first; an empty file stops the rest.
+    EXPECT_EQ(f->insert_files({QString::fromStdString(a), QString::fromStdString(b), QString::fromStdString(e),
+                               QString::fromStdString(a)}),
+              2);
+    EXPECT_EQ(v->bytes().toStdString(), "[three\none\ntwo\n]");
+    EXPECT_EQ(v->SendScintilla(sci::SCI_GETCURRENTPOS), 1);
+}
+
+TEST_F(DoEditor, ReadOnlyTextAsksBeforeItChanges)
+{
+    const std::string p = write("ro.do", "x\n");
+    qt_doedit_frame* f = qt_doedit_new_frame();
+    qt_doedit_view* v = f->open_path(QString::fromStdString(p));
+    // As a file the user may not write is loaded.
+    v->SendScintilla(sci::SCI_SETREADONLY, 1L);
+    g_answers = {GUI_ID_NO};
+    QTest::keyClicks(v, "a");
+    EXPECT_EQ(v->bytes().toStdString(), "x\n");
+    ASSERT_EQ(g_asked.size(), 1u);
+    g_answers = {GUI_ID_YES};
+    QTest::keyClicks(v, "a");
+    QTest::keyClicks(v, "b");
+    EXPECT_EQ(v->bytes().toStdString(), "abx\n");
+}
+
+TEST_F(DoEditor, AFileOpenElsewhereIsBroughtForward)
+{
+    const std::string p = write("open.do", "x\n");
+    qt_doedit_frame* a = qt_doedit_new_frame();
+    qt_doedit_view* v = a->open_path(QString::fromStdString(p));
+    qt_doedit_frame* b = qt_doedit_new_frame();
+    const size_t views = qt_doedit_views().size();
+    // The same file by another name of its path.
+    EXPECT_EQ(b->open_path(QString::fromStdString(dir_ + "/./open.do")), v);
+    EXPECT_EQ(qt_doedit_views().size(), views);
+}
+
+TEST_F(DoEditor, SecondWindowCascades)
+{
+    gui_window_placement& p = gui_doedit_settings()->placement;
+    p.left = 10, p.top = 10, p.right = 410, p.bottom = 310;
+    qt_doedit_frame* a = qt_doedit_new_frame();
+    qt_doedit_frame* b = qt_doedit_new_frame();
+    EXPECT_EQ(b->geometry().topLeft() - a->geometry().topLeft(), QPoint(20, 20));
+    EXPECT_EQ(b->geometry().size(), a->geometry().size());
+}
+
+TEST_F(DoEditor, LineNumbersWidenAtTheTenthLine)
+{
+    qt_doedit_frame* f = qt_doedit_new_frame();
+    qt_doedit_view* v = f->active_view();
+    set_text(v, "1\n2\n3\n4\n5\n6\n7\n8\n9");
+    const long nine = v->SendScintilla(sci::SCI_TEXTWIDTH, 33, "9");
+    EXPECT_EQ(v->line_margin_width(), nine + 4);
+    v->SendScintilla(sci::SCI_APPENDTEXT, 2UL, "\n0");
+    EXPECT_EQ(v->line_margin_width(), 2 * nine + 4);
+}
+
+TEST_F(DoEditor, ColoursAndFoldLevelsReachTheComponent)
+{
+    qt_doedit_frame* f = qt_doedit_new_frame();
+    qt_doedit_view* v = f->active_view();
+    set_text(v, "if x {\n  regress y\n}\n");
+    v->SendScintilla(sci::SCI_COLOURISE, 0L, -1L);
+    EXPECT_EQ(v->SendScintilla(sci::SCI_GETSTYLEAT, line_start(v, 1) + 2), 9);  // regress
+    EXPECT_EQ(v->SendScintilla(sci::SCI_GETSTYLEAT, 5L), 12);                  // {
+    EXPECT_TRUE(v->SendScintilla(sci::SCI_GETFOLDLEVEL, 0L) & 0x2000);
+    EXPECT_EQ(v->SendScintilla(sci::SCI_GETFOLDLEVEL, 1L) & 0xFFF, 0x401);
+    // Keywords navy, text black on white by default.
+    EXPECT_EQ(v->SendScintilla(sci::SCI_STYLEGETFORE, 9L), 0x800000);
+    EXPECT_EQ(v->SendScintilla(sci::SCI_STYLEGETBACK, 13L), 0xFFFFFF);
+}
+
+TEST_F(DoEditor, CommentsBoldItalicRestylesEveryEditor)
+{
+    qt_doedit_frame* a = qt_doedit_new_frame();
+    qt_doedit_frame* b = qt_doedit_new_frame();
+    QTimer::singleShot(0, [] {
+        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        auto* list = dlg->findChild<QListWidget*>("attributes");
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->count(), 8);
+        auto found = list->findItems("Comments", Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        list->setCurrentItem(found[0]);
+        dlg->findChild<QCheckBox*>("bold")->setChecked(true);
+        dlg->findChild<QCheckBox*>("italic")->setChecked(true);
+        dlg->findChild<QDialogButtonBox*>("buttons")->button(QDialogButtonBox::Ok)->click();
+    });
+    a->open_preferences();
+    for (qt_doedit_frame* f : {a, b}) {
+        qt_doedit_view* v = f->active_view();
+        for (long st = 1; st <= 7; st++) {
+            EXPECT_EQ(v->SendScintilla(sci::SCI_STYLEGETBOLD, st), 1) << st;
+            EXPECT_EQ(v->SendScintilla(sci::SCI_STYLEGETITALIC, st), 1) << st;
+        }
+        EXPECT_EQ(v->SendScintilla(sci::SCI_STYLEGETBOLD, 9L), 0);
+    }
+}
+
+TEST_F(DoEditor, FactoryColoursStayAfterCancel)
+{
+    doedit_settings* s = gui_doedit_settings();
+    s->styles[0]->fore = 0x123456;  // Keywords
+    qt_doedit_frame* f = qt_doedit_new_frame();
+    QTimer::singleShot(0, [] {
+        auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        dlg->findChild<QPushButton*>("colourDefaults")->click();
+        dlg->reject();
+    });
+    f->open_preferences();
+    EXPECT_EQ(s->styles[0]->fore, 0x800000u);
+    EXPECT_EQ(f->active_view()->SendScintilla(sci::SCI_STYLEGETFORE, 9L), 0x800000);
+}
+
+TEST_F(DoEditor, ReviewCommandsGoToANewEditor)
+{
+    ASSERT_NE(g_gui_tools.doedit_send, nullptr);
+    const size_t frames = qt_doedit_frames().size();
+    g_gui_tools.doedit_send({"sysuse auto", "describe"});
+    ASSERT_EQ(qt_doedit_frames().size(), frames + 1);
+    qt_doedit_frame* f = qt_doedit_frames().back();
+    EXPECT_EQ(f->views().size(), 2u);
+    EXPECT_EQ(f->active_view()->bytes().toStdString(), "sysuse auto\r\ndescribe\r\n");
+}
+
+TEST_F(DoEditor, DoeditCommandOpensAWindowWithTheFile)
+{
+    const std::string p = write("mine.do", "display 5\n");
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    fe_.doedit_open = g_qt_frontend.doedit_open;
+    ASSERT_NE(fe_.doedit_open, nullptr);
+    const size_t frames = qt_doedit_frames().size();
+    EXPECT_EQ(kern_exec_text("doedit mine"), 0);
+    ASSERT_EQ(qt_doedit_frames().size(), frames + 1);
+    qt_doedit_frame* f = qt_doedit_frames().back();
+    EXPECT_EQ(f->active_view()->path().toStdString(), p);
+    EXPECT_NE(f->windowTitle().indexOf("mine.do"), -1);
+    EXPECT_EQ(kern_exec_text("doedit http://host/a.do"), 632);
+    EXPECT_EQ(qt_doedit_frames().size(), frames + 1);
+    // Closing all editors through the shell's hook.
+    EXPECT_TRUE(gui_doedit_close_all());
+    QApplication::processEvents();
+    EXPECT_TRUE(qt_doedit_frames().empty());
+    ASSERT_EQ(chdir(cwd), 0);
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// The SEM Builder frame over the stand-in diagram model (tests/qt/sem_fixture.h):
+// the frame the model's drawing opens, Save and Save As running the model's
+// Save at once, Select All and the Open dialog's files reaching the model.
+#include <gtest/gtest.h>
+
+#include <QAction>
+
+#include "graphics/render/device/gr_hooks.h"
+#include "gui/qt/sem/sem_doc.h"
+#include "gui/qt/sem/sem_view.h"
+#include "kernel/base/frontend/gui_hooks.h"
+#include "kernel/interp/interp_hooks.h"
+#include "tests/qt/sem_fixture.h"
+
+namespace {
+
+class SemFrameModel : public SemModelTest {
+protected:
+    void SetUp() override
+    {
+        saved_gr_ = g_gr_hooks;
+        saved_interp_ = g_interp_hooks;
+        saved_gui_ = g_gui_hooks;
+        gui_sem_view_install();
+        qt_sem_install();
+        SemModelTest::SetUp();
+        frame = gui_sem_find_frame(rec);
+        ASSERT_NE(frame, nullptr) << "the model's drawing opened a frame";
+        frame->resize(900, 600);
+        frame->view()->rebuild();
+        frame->view()->viewport()->repaint();
+        settle();
+    }
+    void TearDown() override
+    {
+        for (qt_sem_frame* f : qt_sem_frames()) f->close_silently();
+        settle();
+        SemModelTest::TearDown();
+        g_gr_hooks = saved_gr_;
+        g_interp_hooks = saved_interp_;
+        g_gui_hooks = saved_gui_;
+    }
+    qt_sem_frame* frame = nullptr;
+    gr_hooks saved_gr_{};
+    interp_hooks saved_interp_{};
+    gui_hooks saved_gui_{};
+};
+
+TEST_F(SemFrameModel, SaveRunsAtOnceAndSaveAsAddsTheExtension)
+{
+    EXPECT_EQ(frame->view()->model()->objects.size(), 4u) << "the view holds the model's objects";
+    g_semdoc_view.choose_save_path = [](sem_doc*, const std::string& proposed, std::string* out) {
+        EXPECT_EQ(proposed, "d1");
+        *out = "/tmp/fit";
+        return true;
+    };
+    ASSERT_EQ(run("_sedi dirty d1 1"), 0);
+    qt_sem_update_all();
+    ASSERT_TRUE(frame->action(SEMCMD_SAVE)->isEnabled());
+    frame->action(SEMCMD_SAVE)->trigger();
+    ASSERT_EQ(received(), 1) << "nothing waits in the queue: Save ran at once";
+    EXPECT_EQ(signal_text(1), "d1|Save|/tmp/fit.QVSEM|");
+    EXPECT_EQ(frame->doc()->path, "/tmp/fit.QVSEM");
+    EXPECT_EQ(frame->windowTitle(), "SEM Builder - /tmp/fit.QVSEM (d1)*") << "the model clears dirty itself";
+    // Save again needs no dialog.
+    g_semdoc_view.choose_save_path = nullptr;
+    frame->action(SEMCMD_SAVE)->trigger();
+    ASSERT_EQ(received(), 2);
+    EXPECT_EQ(signal_text(2), "d1|Save|/tmp/fit.QVSEM|");
+}
+
+TEST_F(SemFrameModel, SelectAllAndOpenedFilesReachTheModel)
+{
+    frame->action(40100)->trigger();
+    run_queued();
+    const int base = received();
+    frame->update_ui();
+    ASSERT_TRUE(frame->action(SEMCMD_SELECT_ALL)->isEnabled());
+    frame->action(SEMCMD_SELECT_ALL)->trigger();
+    semcmd_open_files({"/w/a.qvsem", "/w/b.qvsem", "/w/c.qvsem"});
+    run_queued();
+    ASSERT_EQ(received() - base, 4);
+    EXPECT_EQ(signal_text(base + 1), "d1|Selected|0 1 2 3|select objects");
+    EXPECT_EQ(signal_text(base + 2), "|Open|/w/a.qvsem|");
+    EXPECT_EQ(signal_text(base + 4), "|Open|/w/c.qvsem|");
+    EXPECT_EQ(frame->view()->model()->selection.size(), 4u);
+    frame->update_ui();
+    EXPECT_TRUE(frame->action(SEMCMD_DELETE)->isEnabled());
+}
+
+}  // namespace

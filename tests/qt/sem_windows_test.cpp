@@ -1,0 +1,328 @@
+// The SEM Builder frames on the offscreen platform: a frame per diagram that
+// `gdi init ..., sem name()` draws, cascading 30 pixels, its title and Save
+// following the diagram's dirty mark, the close and exit questions, the
+// Context Bar and the property pane that _sedi fills, the commands' states and
+// the lines they send to the diagram model.
+#include <gtest/gtest.h>
+
+
+#include <QAction>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
+#include <QDropEvent>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "classes/cls_node.h"
+#include "graphics/editor/ge_state.h"
+#include "graphics/render/gdi/gr_windows.h"
+#include "graphics/render/device/gr_hooks.h"
+#include "gui/models/sem/sem_prefs.h"
+#include "kernel/base/frontend/gui_hooks.h"
+#include "kernel/interp/interp_hooks.h"
+#include "gui/models/sem/sem_signal.h"
+#include "gui/qt/sem/sem_doc.h"
+#include "gui/qt/sem/sem_props.h"
+#include "tests/qt/panes_fixture.h"
+#include "tests/qt/picture_match.h"
+
+namespace {
+
+std::vector<std::string> g_lines;  // the signal lines queued for the model
+void keep_line(const char* line, int) { g_lines.push_back(line); }
+
+std::string signal_line(const char* id, const char* name, const char* args, const char* undo)
+{
+    return std::string("vima: sg__global.signal(\"") + id + "\", \"" + name + "\", `\"" + args +
+           "\"', \"" + undo + "\")";
+}
+
+class SemFrames : public PaneTest {
+protected:
+    void SetUp() override
+    {
+        PaneTest::SetUp();
+        saved_gr_ = g_gr_hooks;
+        saved_interp_ = g_interp_hooks;
+        saved_gui_ = g_gui_hooks;
+        qt_sem_install();
+        ge_globals_reset();
+        saved_sink_ = g_sem_signal_sink;
+        g_sem_signal_sink = keep_line;
+        g_lines.clear();
+        // New frames cascade on a screen large enough to hold them.
+        g_semprefs_view.work_area = [] { return gui_rect{0, 0, 1600, 1200}; };
+    }
+    void TearDown() override
+    {
+        for (qt_sem_frame* f : qt_sem_frames()) f->close_silently();
+        settle();
+        gr_close_graph("_all");
+        cls_drop_global("__SEMG", 0);
+        g_sem_signal_sink = saved_sink_;
+        // The other window tests draw diagrams without SEM Builder frames.
+        g_gr_hooks = saved_gr_;
+        g_interp_hooks = saved_interp_;
+        g_gui_hooks = saved_gui_;
+        g_semprefs_view.work_area = nullptr;
+        ge_globals_reset();
+        PaneTest::TearDown();
+    }
+    // Draws a diagram as the model does: its window opens at the drawing.
+    qt_sem_frame* draw(const char* name)
+    {
+        const std::string init = std::string("gdi init 6 4 255 255 255, sem name(") + name + ")";
+        EXPECT_EQ(run(init), 0);
+        for (const char* line : {"gdi objectbgn rectangle", "gdi rectangle 0.1 0.1 0.3 0.3", "gdi objectend",
+                                 "gdi objectbgn oval", "gdi oval 0.5 0.5 0.8 0.8", "gdi objectend"})
+            EXPECT_EQ(run(line), 0) << line;
+        EXPECT_EQ(run("gdi end"), 0);
+        settle();
+        return gui_sem_find_frame(gr_find_named(name, 3));
+    }
+    sem_signal_sink saved_sink_ = nullptr;
+    gr_hooks saved_gr_{};
+    interp_hooks saved_interp_{};
+    gui_hooks saved_gui_{};
+};
+
+TEST_F(SemFrames, EachDiagramGetsAFrameThirtyPixelsOnAndItsTitleFollowsTheDirtyMark)
+{
+    qt_sem_frame* f1 = draw("d1");
+    ASSERT_NE(f1, nullptr);
+    EXPECT_TRUE(f1->isVisible());
+    EXPECT_EQ(f1->windowTitle(), "SEM Builder - d1");
+    EXPECT_EQ(draw("d1"), f1) << "a diagram drawn again keeps its frame";
+    qt_sem_frame* f2 = draw("d2");
+    ASSERT_NE(f2, nullptr);
+    ASSERT_NE(f2, f1);
+    EXPECT_EQ(f2->geometry().topLeft() - f1->geometry().topLeft(), QPoint(30, 30));
+    EXPECT_EQ(f2->size(), f1->size());
+    EXPECT_FALSE(f1->action(SEMCMD_SAVE)->isEnabled());
+    ASSERT_EQ(run("_sedi dirty d1 1"), 0);
+    qt_sem_update_all();
+    EXPECT_EQ(f1->windowTitle(), "SEM Builder - d1*");
+    EXPECT_TRUE(f1->action(SEMCMD_SAVE)->isEnabled());
+    ASSERT_EQ(run("_sedi dirty d1 0"), 0);
+    qt_sem_update_all();
+    EXPECT_EQ(f1->windowTitle(), "SEM Builder - d1");
+    // While a SEM Builder is open, discard is refused.
+    EXPECT_EQ(run("discard"), 1);
+    // The main window's busy and ready timers reach every frame.
+    gui_sem_set_busy_all(1);
+    EXPECT_EQ(f1->message_pane()->text(), "Busy");
+    EXPECT_NE(f2->findChild<QWidget*>("sem_busy"), nullptr);
+    gui_sem_set_busy_all(0);
+    EXPECT_EQ(f2->message_pane()->text(), "Ready");
+    EXPECT_EQ(f1->findChild<QWidget*>("sem_busy"), nullptr);
+}
+
+TEST_F(SemFrames, ClosingAnUnsavedDiagramAsksAndOnlyAnAnsweredCloseSendsExit)
+{
+    qt_sem_frame* f = draw("d1");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(run("_sedi dirty d1 1"), 0);
+    asked().clear();
+    reply() = GUI_ID_CANCEL;
+    EXPECT_FALSE(f->close());
+    EXPECT_EQ(asked(), "You have not saved changes you have made to the SEM path diagram (d1).\n"
+                       "Do you want to save changes before closing?|");
+    EXPECT_TRUE(g_lines.empty());
+    EXPECT_EQ(gui_sem_find_frame(gr_find_named("d1", 3)), f);
+    reply() = GUI_ID_NO;
+    EXPECT_TRUE(f->close());
+    settle();
+    EXPECT_EQ(g_lines, (std::vector<std::string>{signal_line("d1", "Exit", "", "")}));
+    EXPECT_TRUE(qt_sem_frames().empty());
+    EXPECT_EQ(run("discard"), 0) << "no SEM Builder is open any more";
+}
+
+TEST_F(SemFrames, ExitWithTwoUnsavedDiagramsAsksAndCancelKeepsTheProgram)
+{
+    ASSERT_NE(draw("d1"), nullptr);
+    ASSERT_NE(draw("d2"), nullptr);
+    ASSERT_EQ(run("_sedi dirty d1 1"), 0);
+    ASSERT_EQ(run("_sedi dirty d2 1"), 0);
+    asked().clear();
+    reply() = GUI_ID_CANCEL;
+    EXPECT_EQ(run("exit, clear"), 1);
+    EXPECT_EQ(asked(), "Exit anyway losing unsaved changes?|");
+    EXPECT_EQ(semdoc_exit_instruction(semdoc_dirty_count()), "You have 2 SEM diagrams with unsaved changes.");
+}
+
+TEST_F(SemFrames, ContextBarShowsTheControlsOfTheLayoutAndSendsWhatIsTyped)
+{
+    ASSERT_EQ(run("class semwin_dbs { string lname }"), 0);
+    ASSERT_EQ(run("class semwin_g { semwin_dbs dbsettings }"), 0);
+    ASSERT_EQ(run(".__SEMG = .semwin_g.new"), 0);
+    ASSERT_EQ(run(".__SEMG.dbsettings.lname = \"F1\""), 0);
+    ASSERT_EQ(run(".__SEMG.dbsettings.Declare string isexog = \"1\""), 0);
+    qt_sem_frame* f = draw("d1");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(run("_sedi toolbar d1 sg__latvar"), 0);
+    QToolBar* bar = f->context_bar();
+    auto* name = bar->findChild<QLineEdit*>("sembar_10003");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), "F1");
+    for (const char* id : {"sembar_10010", "sembar_10011", "sembar_-1", "sembar_10006", "sembar_10007",
+                           "sembar_10001"})
+        EXPECT_NE(bar->findChild<QWidget*>(id), nullptr) << id;
+    EXPECT_EQ(bar->findChild<QWidget*>("sembar_10008"), nullptr) << "no intercept with isexog 1";
+    ASSERT_EQ(run(".__SEMG.dbsettings.Declare string cns = \"b1\""), 0);
+    ASSERT_EQ(run("_sedi toolbar d1 sg__path"), 0);
+    EXPECT_EQ(bar->findChild<QWidget*>("sembar_10003"), nullptr) << "the bar was rebuilt";
+    auto* cns = bar->findChild<QLineEdit*>("sembar_10009");
+    ASSERT_NE(cns, nullptr);
+    EXPECT_EQ(cns->text(), "b1");
+    cns->setText("0.5");
+    QTest::keyClick(cns, Qt::Key_Return);
+    EXPECT_EQ(g_lines, (std::vector<std::string>{signal_line("d1", "SetSelected", "cns \"0.5\"", "set constraint"),
+                                                 signal_line("d1", "Draw", "", "")}));
+    ASSERT_EQ(run("_sedi toolbar d1 none"), 0);
+    EXPECT_EQ(bar->findChildren<QLabel*>().size(), 1);
+    // The Estimation Group box follows the model's group and sends the one chosen.
+    ASSERT_EQ(run(".__SEMG.dbsettings.Declare array groups = {\"all\", \"men\", \"women\"}"), 0);
+    g_lines.clear();
+    ASSERT_EQ(run("_sedi group d1 2"), 0);
+    QComboBox* groups = f->group_box();
+    ASSERT_EQ(groups->count(), 3);
+    EXPECT_EQ(groups->currentText(), "women");
+    EXPECT_TRUE(f->action(SEMCMD_SAVE) != nullptr);
+    emit groups->activated(1);
+    EXPECT_EQ(g_lines, (std::vector<std::string>{signal_line("d1", "GroupID", "1", "group selected")}));
+}
+
+TEST_F(SemFrames, DroppedDiagramFilesQueueSembuilder)
+{
+    qt_sem_frame* f = draw("d1");
+    ASSERT_NE(f, nullptr);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/w/model.QVSEM"), QUrl::fromLocalFile("/w/g.gph"),
+                  QUrl::fromLocalFile("/w/two.qvsem")});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f, &drop);
+    EXPECT_EQ(queued(), "sembuilder \"/w/model.QVSEM\"\rsembuilder \"/w/two.qvsem\"\r");
+}
+
+TEST_F(SemFrames, PropertyPaneRemembersCollapsedCategoriesByCaption)
+{
+    qt_sem_frame* f = draw("d1");
+    ASSERT_NE(f, nullptr);
+    f->props_dock()->show();
+    settle();
+    ASSERT_EQ(run("_sedi propsheet_add d1 Node Name x1 \"the variable\""), 0);
+    ASSERT_EQ(run("_sedi propsheet_add d1 Node Kind observed \"\""), 0);
+    ASSERT_EQ(run("_sedi propsheet_add d1 node Size 1 \"\""), 0);
+    QTreeWidget* tree = f->props()->tree();
+    ASSERT_EQ(tree->topLevelItemCount(), 2) << "captions differing in case are two categories";
+    QTreeWidgetItem* node = tree->topLevelItem(0);
+    EXPECT_EQ(node->childCount(), 2);
+    EXPECT_EQ(node->child(1)->text(1), "observed");
+    EXPECT_FALSE(node->child(0)->flags() & Qt::ItemIsEditable);
+    tree->setCurrentItem(node->child(0));
+    EXPECT_EQ(f->props()->help()->text(), "the variable");
+    tree->collapseItem(node);
+    ASSERT_EQ(run("_sedi propsheet_clear d1"), 0);
+    EXPECT_EQ(tree->topLevelItemCount(), 0);
+    ASSERT_EQ(run("_sedi propsheet_add d1 Node Name x2 \"\""), 0);
+    EXPECT_FALSE(tree->topLevelItem(0)->isExpanded()) << "comes back collapsed";
+    ASSERT_EQ(run("_sedi propsheet_reset d1"), 0);
+    ASSERT_EQ(run("_sedi propsheet_add d1 Node Name x2 \"\""), 0);
+    EXPECT_TRUE(tree->topLevelItem(0)->isExpanded()) << "after a reset, expanded";
+}
+
+TEST_F(SemFrames, CommandsFollowTheDiagramAndSendTheirSignals)
+{
+    qt_sem_frame* f = draw("d1");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(run("_sedi undo d1 1 \"Add path\""), 0);
+    ASSERT_EQ(run("_sedi estimates d1 show"), 0);
+    ASSERT_EQ(run("_sedi estimates_stale d1 1"), 0);
+    qt_sem_update_all();
+    EXPECT_EQ(f->action(SEMCMD_UNDO)->text(), "&Undo - Add path\tCtrl-Z");
+    EXPECT_TRUE(f->action(SEMCMD_UNDO)->isEnabled());
+    EXPECT_EQ(f->action(SEMCMD_REDO)->text(), "&Redo\tCtrl-Y");
+    EXPECT_TRUE(f->estimates_pane()->isVisibleTo(f));
+    EXPECT_EQ(f->estimates_pane()->property("text_shown").toString(), "Estimates (stale)");
+    EXPECT_TRUE(f->estimates_pane()->property("icon_shown").toBool());
+    ASSERT_EQ(run("_sedi estimates d1 none"), 0);
+    qt_sem_update_all();
+    EXPECT_FALSE(f->estimates_pane()->isVisibleTo(f));
+    EXPECT_FALSE(f->action(SEMCMD_SHOW_EST)->isEnabled());
+    // A tool: the mode goes to the model, the tool is ticked, Select All greys.
+    f->action(40103)->trigger();
+    EXPECT_EQ(g_lines, (std::vector<std::string>{signal_line("d1", "ModeChange", "Path", "")}));
+    EXPECT_TRUE(f->action(40103)->isChecked());
+    EXPECT_FALSE(f->action(40100)->isChecked());
+    EXPECT_FALSE(f->action(SEMCMD_SELECT_ALL)->isEnabled());
+    g_lines.clear();
+    f->action(40100)->trigger();
+    f->action(SEMCMD_UNDO)->trigger();
+    EXPECT_EQ(g_lines, (std::vector<std::string>{signal_line("d1", "ModeChange", "Pointer", ""),
+                                                 signal_line("d1", "Undo", "", "")}));
+}
+
+}  // namespace
+
+namespace {
+
+bool sem_on_x_server()
+{
+    const char* p = std::getenv("QT_QPA_PLATFORM");
+    return p && std::strncmp(p, "xcb", 3) == 0;
+}
+
+// A diagram of two variables and a path in its SEM Builder frame, with the
+// Context Bar of a latent variable and a filled property pane, on Xvfb.
+TEST_F(SemFrames, XvfbPictureOfADiagram)
+{
+    if (!sem_on_x_server()) GTEST_SKIP() << "pictures are taken on Xvfb (ctest qt.xvfb.sem_builder)";
+    ASSERT_EQ(run("class semwin_pdbs { string lname }"), 0);
+    ASSERT_EQ(run("class semwin_pg { semwin_pdbs dbsettings }"), 0);
+    ASSERT_EQ(run(".__SEMG = .semwin_pg.new"), 0);
+    ASSERT_EQ(run(".__SEMG.dbsettings.lname = \"Ability\""), 0);
+    ASSERT_EQ(run(".__SEMG.dbsettings.Declare string isexog = \"1\""), 0);
+    for (const char* line :
+         {"gdi init 6 4 255 255 255, sem name(d1)", "gdi linergb = 20 40 140", "gdi gm_linewidth = 2",
+          "gdi penchange", "gdi shadergb = 215 228 250", "gdi shadechange", "gdi objectbgn oval",
+          "gdi oval 3000 8000 10000 14000", "gdi objectend", "gdi objectbgn rectangle",
+          "gdi rectangle 20000 8500 27000 13500", "gdi objectend", "gdi objectbgn line",
+          "gdi line 10000 11000 20000 11000", "gdi objectend", "gdi textrgb = 0 0 0", "gdi textsize = 16",
+          "gdi textchange", "gdi texthalign = center", "gdi textvalign = middle", "gdi textchange",
+          "gdi text 6500 11000 Ability", "gdi text 23500 11000 score", "gdi end"})
+        ASSERT_EQ(run(line), 0) << line;
+    settle();
+    qt_sem_frame* f = gui_sem_find_frame(gr_find_named("d1", 3));
+    ASSERT_NE(f, nullptr);
+    f->props_dock()->show();
+    ASSERT_EQ(run("_sedi toolbar d1 sg__latvar"), 0);
+    ASSERT_EQ(run("_sedi propsheet_add d1 Variable Name Ability \"The variable's name\""), 0);
+    ASSERT_EQ(run("_sedi propsheet_add d1 Variable Kind latent \"\""), 0);
+    ASSERT_EQ(run("_sedi estimates d1 hide"), 0);
+    qt_sem_update_all();
+    f->setGeometry(40, 40, 960, 600);
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    QTest::qWait(200);
+    QImage shot = f->grab().toImage();
+    const QString expected = QString(ORVEX_QT_EXPECTED_DIR) + "/sem_builder_diagram.png";
+    if (std::getenv("ORVEX_WRITE_EXPECTED")) {
+        ASSERT_TRUE(shot.save(expected));
+        GTEST_SKIP() << "wrote " << expected.toStdString();
+    }
+    EXPECT_TRUE(pictures_match(shot, expected));
+}
+
+}  // namespace

@@ -1,0 +1,604 @@
+// The Variables Manager with the real interpreter: the varmanage command and
+// the window it opens, the list refreshed after commands, sorting, the
+// filter, the list's commands, the busy refusal, closing with unapplied
+// edits; the notes dialog and the value-label dialogs with the commands
+// they queue.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDockWidget>
+#include <QLabel>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "gui/models/varmanager/ve_prefs.h"
+#include "gui/qt/varmanager/notes_dialog.h"
+#include "gui/qt/varmanager/varmanager_window.h"
+#include "gui/qt/varmanager/vlabel_dialogs.h"
+#include "kernel/base/busy.h"
+#include "kernel/base/frontend/gui_hooks.h"
+#include "tests/qt/panes_fixture.h"
+
+namespace {
+
+class VarManager : public PaneTest {
+protected:
+    void SetUp() override
+    {
+        PaneTest::SetUp();
+        fe_ = *gui_frontend_current();
+        fe_.cmdwin_insert_text = [](const char* t) { inserted() += t; };
+        gui_frontend_install(&fe_);
+        inserted().clear();
+        saved_hooks_ = g_gui_hooks;
+        qt_varmanager_install();
+    }
+    void TearDown() override
+    {
+        g_busy.busy = 0;
+        if (qt_varmanager_window* w = gui_find_variable_editor()) {
+            reply() = GUI_ID_NO;
+            w->close();
+            settle();
+        }
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<qt_notes_dialog*>(w) || qobject_cast<qt_vlabel_manager*>(w)) w->close();
+        settle();
+        g_gui_hooks = saved_hooks_;
+        PaneTest::TearDown();
+    }
+    // Variables of the names and types, one observation.
+    void make(std::initializer_list<std::pair<const char*, const char*>> vars)
+    {
+        ASSERT_EQ(run("set obs 1"), 0);
+        for (const auto& v : vars) ASSERT_EQ(run(std::string("generate ") + v.second + " " + v.first + " = " +
+                                                 (std::string(v.second).rfind("str", 0) == 0 ? "\"a\"" : "1")),
+                                             0);
+        settle();
+    }
+    qt_varmanager_window* open()
+    {
+        EXPECT_EQ(run("varmanage"), 0);
+        settle();
+        return gui_find_variable_editor();
+    }
+    static std::string names(qt_varmanager_window* w)
+    {
+        std::string s;
+        for (int r = 0; r < w->model()->rowCount(); r++)
+            s += (r ? " " : "") + w->model()->index(r, VML_COL_NAME).data().toString().toStdString();
+        return s;
+    }
+    static void select(qt_varmanager_window* w, std::initializer_list<int> rows)
+    {
+        w->view()->clearSelection();
+        for (int r : rows)
+            w->view()->selectionModel()->select(w->model()->index(r, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    static QWidget* top_level(const char* title)
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == title) return w;
+        return nullptr;
+    }
+    static std::string& inserted() { static std::string s; return s; }
+
+    gui_frontend fe_{};
+    gui_hooks saved_hooks_{};
+};
+
+TEST_F(VarManager, CommandOpensOneWindowAndRefusesArguments)
+{
+    make({{"price", "float"}});
+    EXPECT_EQ(run("varmanage price"), 101);
+    EXPECT_EQ(run("varmanage if price"), 101);
+    settle();
+    EXPECT_EQ(gui_find_variable_editor(), nullptr);
+    qt_varmanager_window* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), "Variables Manager");
+    w->filter_box()->setText("pri");
+    EXPECT_EQ(open(), w);  // the same window, its filter kept
+    EXPECT_EQ(w->filter_box()->text(), "pri");
+    EXPECT_EQ(w->panel_dock()->windowTitle(), "Variable Properties");
+}
+
+TEST_F(VarManager, ListFollowsCommandsAndCountsVariables)
+{
+    make({{"make", "str18"}, {"price", "int"}, {"mpg", "int"}});
+    qt_varmanager_window* w = open();
+    EXPECT_EQ(names(w), "make price mpg");
+    EXPECT_EQ(w->vars_label()->text(), "Vars: 3");
+    EXPECT_EQ(w->busy_label()->text(), "Ready");
+    select(w, {1});
+    ASSERT_EQ(run("_label variable price \"Price in USD\""), 0);
+    ASSERT_EQ(run("generate weight = 2"), 0);
+    settle();
+    EXPECT_EQ(names(w), "make price mpg weight");
+    EXPECT_EQ(w->model()->index(1, VML_COL_LABEL).data().toString(), "Price in USD");
+    EXPECT_TRUE(w->view()->selectionModel()->isRowSelected(1, {}));  // kept by position
+    ASSERT_EQ(run("drop make mpg"), 0);
+    settle();
+    EXPECT_EQ(names(w), "price weight");
+    EXPECT_EQ(w->vars_label()->text(), "Vars: 2");
+    ASSERT_EQ(run("char define price[note0] 1"), 0);
+    ASSERT_EQ(run("char define price[note1] checked"), 0);
+    settle();
+    EXPECT_EQ(w->model()->index(0, VML_COL_NOTES).data().toString(), "Yes");
+    // While busy the count is frozen and the status says so.
+    w->set_busy(true);
+    EXPECT_EQ(w->busy_label()->text(), "Busy [Browse Only]");
+    ASSERT_EQ(run("generate z = 1"), 0);
+    settle();
+    EXPECT_EQ(w->vars_label()->text(), "Vars: 2");
+    w->set_busy(false);
+    EXPECT_EQ(w->vars_label()->text(), "Vars: 3");
+}
+
+TEST_F(VarManager, HeaderSortsAndFilterNeedsEveryWord)
+{
+    make({{"s10", "str10"}, {"s2", "str2"}, {"n", "byte"}, {"s5", "str5"}});
+    qt_varmanager_window* w = open();
+    QHeaderView* h = w->view()->horizontalHeader();
+    auto click = [&](int col) {
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(col) + 5, h->height() / 2));
+        settle();
+    };
+    click(VML_COL_TYPE);
+    EXPECT_EQ(names(w), "n s2 s5 s10");
+    click(VML_COL_TYPE);
+    EXPECT_EQ(names(w), "s10 s5 s2 n");
+    click(VML_COL_MARK);  // "#": dataset order
+    EXPECT_EQ(names(w), "s10 s2 n s5");
+    ASSERT_EQ(run("_label variable s2 \"Second Text\""), 0);
+    ASSERT_EQ(run("_label variable s5 \"text five\""), 0);
+    settle();
+    w->filter_box()->setText("TEXT str5");
+    EXPECT_EQ(names(w), "s10 s2 n s5");  // not before the timer
+    w->apply_filter_now();
+    EXPECT_EQ(names(w), "s5");
+    w->filter_box()->setText("text");
+    QTest::qWait(w->filter_timer()->interval() + 20);
+    EXPECT_EQ(names(w), "s2 s5");
+}
+
+TEST_F(VarManager, KeepDropCopyAndSend)
+{
+    make({{"a", "byte"}, {"b", "byte"}, {"c", "byte"}});
+    qt_varmanager_window* w = open();
+    select(w, {0});
+    w->keep_or_drop(1);
+    EXPECT_EQ(asked(), "Are you sure you want to keep only variable 'a'?\n\nAll other variables will be dropped.|");
+    EXPECT_EQ(queued(), "keep a\r");
+    select(w, {2, 0});
+    reply() = GUI_ID_YES;
+    w->keep_or_drop(0);
+    EXPECT_EQ(queued(), "drop c a \r");  // selection order, a blank after each name
+    reply() = GUI_ID_NO;
+    w->keep_or_drop(0);
+    EXPECT_EQ(queued(), "");
+    // After the question the next refresh starts without a selection.
+    ASSERT_EQ(run("generate d = 1"), 0);
+    settle();
+    EXPECT_TRUE(w->view()->selectionModel()->selectedRows().isEmpty());
+    select(w, {0, 1, 2});
+    w->copy_varlist();
+    EXPECT_EQ(QApplication::clipboard()->text(), "a b c");
+    w->send_varlist();
+    EXPECT_EQ(inserted(), " a b c");
+    // Ctrl+C in the list copies the names.
+    select(w, {1});
+    QTest::keyClick(w->view(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "b");
+    // The busy window greys the commands that change data.
+    w->set_busy(true);
+    QMenu* m = w->build_row_menu();
+    for (QAction* a : m->actions())
+        if (a->text().startsWith("Drop") || a->text().startsWith("Keep")) EXPECT_FALSE(a->isEnabled());
+    delete m;
+}
+
+TEST_F(VarManager, DialogsRefuseWhileBusy)
+{
+    make({{"x", "float"}});
+    qt_varmanager_window* w = open();
+    g_busy.busy = 1;
+    w->open_notes_dialog("x");
+    w->open_value_label_manager();
+    g_busy.busy = 0;
+    const std::string busy = "The dialog you have requested cannot be used while Orvex is busy.\n"
+                             "Please try again when Orvex has finished processing the current command.|";
+    EXPECT_EQ(asked(), busy + busy);
+    EXPECT_EQ(w->notes_dialog(), nullptr);
+    EXPECT_EQ(w->value_label_manager(), nullptr);
+    w->open_notes_dialog("x");
+    ASSERT_NE(w->notes_dialog(), nullptr);
+    EXPECT_EQ(w->notes_dialog()->windowTitle(), "Notes for x");
+    w->open_notes_dialog("other");  // an open dialog keeps its variable
+    EXPECT_EQ(w->notes_dialog()->owner_name(), "x");
+}
+
+TEST_F(VarManager, ClosingWithUnappliedEditsAsks)
+{
+    make({{"x", "float"}});
+    qt_varmanager_window* w = open();
+    select(w, {0});
+    settle();
+    ASSERT_EQ(w->panel()->name_edit()->text(), "x");
+    w->panel()->name_edit()->setText("y");
+    ASSERT_TRUE(w->panel()->has_changes());
+    reply() = GUI_ID_CANCEL;
+    EXPECT_FALSE(w->close());
+    settle();
+    EXPECT_EQ(gui_find_variable_editor(), w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(titles(), "Warning (Closing Variable Manager)|");
+    // The panel's Manage... buttons ask too; Cancel opens nothing.
+    w->varprop_manage_notes("x");
+    EXPECT_EQ(w->notes_dialog(), nullptr);
+    EXPECT_EQ(titles(), "Warning (Closing Variable Manager)|Warning (Manage Notes)|");
+    // Changing the selection asks too; Cancel keeps it.
+    asked().clear();
+    select(w, {});
+    EXPECT_TRUE(w->view()->selectionModel()->isRowSelected(0, {}));
+    EXPECT_NE(asked().find("properties for the selected variable(s)"), std::string::npos);
+    // Yes applies the edits, then closes.
+    reply() = GUI_ID_YES;
+    EXPECT_TRUE(w->close());
+    settle();
+    EXPECT_EQ(queued(), "rename x y\r");
+    EXPECT_EQ(gui_find_variable_editor(), nullptr);
+}
+
+TEST_F(VarManager, PlacementComesBackAndAFilterTakenBackAppliesNothing)
+{
+    make({{"alpha", "byte"}, {"beta", "byte"}});
+    qt_varmanager_window* w = open();
+    w->setGeometry(150, 120, 500, 300);  // inside the offscreen screen
+    settle();
+    reply() = GUI_ID_NO;
+    ASSERT_TRUE(w->close());
+    settle();
+    ASSERT_EQ(gui_find_variable_editor(), nullptr);
+    EXPECT_EQ(gui_ve_pref_manager()->current().left, 150);
+    EXPECT_EQ(gui_ve_pref_manager()->current().right, 650);
+    w = open();
+    EXPECT_EQ(w->geometry().left(), 150);
+    EXPECT_EQ(w->geometry().width(), 500);
+    // Typed and taken back before the timer fires: the list stays as it was.
+    w->filter_box()->setText("al");
+    w->filter_box()->setText("");
+    select(w, {1});
+    w->apply_filter_now();
+    EXPECT_EQ(names(w), "alpha beta");
+    EXPECT_TRUE(w->view()->selectionModel()->isRowSelected(1, {}));
+}
+
+TEST_F(VarManager, StoredPlacementOfAnotherSizeIsIgnored)
+{
+    const uint8_t short_record[40] = {44};
+    ASSERT_EQ(gui_ve_pref_manager()->WriteBinary("WinPlacement", short_record, sizeof short_record), 0);
+    qt_varmanager_window* w = open();
+    // The default for this screen, kept inside its work area.
+    const QRect r = QGuiApplication::primaryScreen()->availableGeometry();
+    gui_window_placement want;
+    gui_ve_pref_manager()->GetDefaultPlacement(&want);
+    gui_clamp_to_work_area(&want, {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
+    const gui_window_placement& got = gui_ve_pref_manager()->current();
+    EXPECT_EQ(got.length, 44);
+    EXPECT_EQ(got.left, want.left);
+    EXPECT_EQ(got.right, want.right);
+    EXPECT_EQ(got.bottom, want.bottom);
+    EXPECT_EQ(w->geometry().width(), want.right - want.left);
+    // More than one row selected: the notes item for one variable is greyed.
+    make({{"a", "byte"}, {"b", "byte"}});
+    select(w, {0, 1});
+    QMenu* m = w->build_row_menu();
+    for (QAction* a : m->actions())
+        if (a->text().startsWith("Manage Notes for Selected")) EXPECT_FALSE(a->isEnabled());
+        else if (a->text().startsWith("Manage Notes for Dataset")) EXPECT_TRUE(a->isEnabled());
+    delete m;
+}
+
+TEST_F(VarManager, PrintsTheShownList)
+{
+    make({{"alpha", "byte"}, {"beta", "str4"}});
+    ASSERT_EQ(run("_label variable beta \"B & <b>\""), 0);
+    qt_varmanager_window* w = open();
+    const QString html = w->print_html();
+    EXPECT_TRUE(html.contains("<th>Variable</th>"));
+    EXPECT_FALSE(html.contains("<th>Order</th>"));  // a hidden column is not printed
+    EXPECT_TRUE(html.contains("<td>beta</td><td>B &amp; &lt;b&gt;</td><td>str4</td>"));
+    const std::string pdf = std::filesystem::temp_directory_path() / ("orvex-varmanage-" + std::to_string(getpid()) + ".pdf");
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    w->print_to(&printer);
+    EXPECT_GT(std::filesystem::file_size(pdf), 500u);
+    std::filesystem::remove(pdf);
+}
+
+// ---- the notes dialog ----
+
+TEST_F(VarManager, NotesListRenumberAndDelete)
+{
+    make({{"x", "float"}});
+    ASSERT_EQ(run("char define x[note0] 3"), 0);
+    ASSERT_EQ(run("char define x[note1] first"), 0);
+    ASSERT_EQ(run("char define x[note3] third"), 0);
+    qt_notes_dialog d(nullptr, "x", 0);
+    ASSERT_EQ(d.list()->rowCount(), 2);
+    EXPECT_EQ(d.list()->item(0, 0)->text(), "1");
+    EXPECT_EQ(d.list()->item(1, 0)->text(), "3");
+    EXPECT_TRUE(d.renumber_button()->isEnabled());
+    d.renumber_button()->click();
+    EXPECT_EQ(queued(), "notes renumber x\r");
+
+    ASSERT_EQ(run("char define x[note2] second"), 0);
+    d.refresh_notes();
+    EXPECT_FALSE(d.renumber_button()->isEnabled());
+    auto pick = [&](std::initializer_list<int> rows) {
+        d.list()->clearSelection();
+        for (int r : rows)
+            d.list()->selectionModel()->select(d.list()->model()->index(r, 0),
+                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+    pick({0, 2});
+    EXPECT_FALSE(d.delete_button()->isEnabled());  // notes 1 and 3: not one run
+    pick({1, 2});
+    EXPECT_TRUE(d.delete_button()->isEnabled());
+    d.delete_button()->click();
+    EXPECT_EQ(asked(), "You are about to remove 2 notes. Do you wish to proceed?|");
+    EXPECT_EQ(queued(), "notes drop x in 2/3\r");
+    pick({0});
+    EXPECT_EQ(d.note_box()->toPlainText(), "first");
+    d.note_box()->setPlainText("  first ");
+    EXPECT_FALSE(d.submit_button()->isEnabled());
+    d.note_box()->setPlainText("changed");
+    d.on_submit();
+    EXPECT_EQ(queued(), "notes replace x in 1: changed\r");
+}
+
+TEST_F(VarManager, NotesAddQuotesTextsAsTyped)
+{
+    make({{"x", "float"}});
+    qt_notes_dialog d(nullptr, "", 0);
+    EXPECT_EQ(d.windowTitle(), "Notes for Data");
+    d.on_add();
+    d.on_add();
+    ASSERT_EQ(d.list()->rowCount(), 1);  // one new-note row
+    EXPECT_EQ(d.list()->item(0, 1)->text(), "<enter new note below>");
+    EXPECT_FALSE(d.add_button()->isEnabled());
+    d.note_box()->setPlainText("costs $5\nfor `x'");
+    d.on_submit();
+    EXPECT_EQ(queued(), "notes _dta: `\"costs \\$5 for \\`x'\"'\r");
+    d.note_box()->setPlainText("a \"b\"' c");
+    d.on_submit();
+    EXPECT_EQ(queued(), "");
+    EXPECT_NE(asked().find("double quote directly followed by an apostrophe"), std::string::npos);
+    // Deleting only the new-note row queues nothing and removes it.
+    d.on_delete();
+    EXPECT_EQ(queued(), "");
+    EXPECT_EQ(d.list()->rowCount(), 0);
+}
+
+TEST_F(VarManager, NotesDialogFromTheCommandFollowsTheNotes)
+{
+    make({{"x", "float"}});
+    ASSERT_EQ(run("char define x[note0] 1"), 0);
+    ASSERT_EQ(run("char define x[note1] He paid"), 0);
+    ASSERT_EQ(run("notes_dlg x"), 0);
+    settle();
+    auto* d = qobject_cast<qt_notes_dialog*>(top_level("Notes for x"));
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->list()->rowCount(), 1);
+    EXPECT_EQ(d->list()->item(0, 1)->text(), "He paid");
+    ASSERT_EQ(run("char define x[note0] 2"), 0);
+    ASSERT_EQ(run("char define x[note2] second"), 0);
+    settle();
+    EXPECT_EQ(d->list()->rowCount(), 2);
+}
+
+// ---- the value-label dialogs ----
+
+TEST_F(VarManager, ManagerTreeAndRemovals)
+{
+    make({{"x", "float"}});
+    qt_vlabel_manager empty(nullptr);
+    EXPECT_EQ(empty.tree()->topLevelItemCount(), 0);
+    EXPECT_TRUE(empty.button("Create Label")->isEnabled());
+    for (const char* b : {"Edit Label", "Drop Label", "Add Value", "Edit Value", "Remove Value"})
+        EXPECT_FALSE(empty.button(b)->isEnabled()) << b;
+
+    ASSERT_EQ(run("_label define yn 1 \"yes\" 2 \"no\" .a \"refused\""), 0);
+    qt_vlabel_manager m(nullptr);
+    ASSERT_EQ(m.tree()->topLevelItemCount(), 1);
+    QTreeWidgetItem* yn = m.tree()->topLevelItem(0);
+    ASSERT_EQ(yn->childCount(), 3);
+    EXPECT_EQ(yn->child(0)->text(0), "1 -- yes");
+    EXPECT_EQ(yn->child(2)->text(0), ".a -- refused");
+    m.tree()->setCurrentItem(yn->child(2));
+    EXPECT_TRUE(m.button("Remove Value")->isEnabled());
+    EXPECT_FALSE(m.button("Drop Label")->isEnabled());
+    m.on_remove();
+    EXPECT_EQ(asked(), "Are you sure you want to remove the label for value '.a'?|");
+    EXPECT_EQ(queued(), "label define yn .a \"\", modify\r");
+    // Expanded labels stay expanded after a rebuild.
+    yn->setExpanded(true);
+    ASSERT_EQ(run("_label define yn 3 \"maybe\", add"), 0);
+    m.refresh_labels();
+    EXPECT_TRUE(m.tree()->topLevelItem(0)->isExpanded());
+    EXPECT_EQ(m.tree()->topLevelItem(0)->childCount(), 4);
+    m.tree()->setCurrentItem(m.tree()->topLevelItem(0));
+    m.on_remove();
+    EXPECT_EQ(queued(), "label drop yn\r");
+}
+
+TEST_F(VarManager, ValueEditorChecksAndQuotes)
+{
+    make({{"x", "float"}});
+    ASSERT_EQ(run("_label define yn 1 \"yes\""), 0);
+    const struct { const char* value; bool queued; } cases[] = {
+        {".", false}, {"abc", false}, {".b", true}, {"-4", true}, {"", false},
+    };
+    for (const auto& c : cases) {
+        qt_vlabel_value_dialog d("yn", "", "", nullptr);
+        ASSERT_TRUE(d.adding());
+        d.value_box()->setText(c.value);
+        d.label_box()->setPlainText("t");
+        asked().clear();
+        EXPECT_EQ(d.on_ok(), c.queued) << c.value;
+        EXPECT_EQ(queued().empty(), !c.queued) << c.value;
+        if (!c.queued) EXPECT_EQ(titles().substr(titles().rfind('|', titles().size() - 2) + 1), "Invalid value|");
+    }
+    qt_vlabel_value_dialog add("yn", "", "", nullptr);
+    EXPECT_EQ(add.value_box()->maxLength(), 31);
+    add.value_box()->setText("3");
+    add.label_box()->setPlainText("He said \"no\"");
+    EXPECT_TRUE(add.on_ok());
+    EXPECT_EQ(queued(), "label define yn 3 `\"He said \"no\"\"', add\r");
+    // An existing value asks and, on Yes, modifies it.
+    qt_vlabel_value_dialog again("yn", "", "", nullptr);
+    again.value_box()->setText("1");
+    again.label_box()->setPlainText("sure");
+    EXPECT_TRUE(again.on_ok());
+    EXPECT_EQ(queued(), "label define yn 1 \"sure\", modify\r");
+    qt_vlabel_value_dialog edit("yn", "1", "yes", nullptr);
+    EXPECT_EQ(edit.windowTitle(), "Edit Value");
+    EXPECT_TRUE(edit.value_box()->isReadOnly());
+}
+
+TEST_F(VarManager, LabelEditorDefinesTheWholeLabel)
+{
+    make({{"x", "float"}});
+    ASSERT_EQ(run("_label define yn 10 \"ten\" 2 \"two\""), 0);
+    {
+        qt_vlabel_values_dialog d(true, "yn", nullptr);
+        ASSERT_EQ(d.list()->topLevelItemCount(), 2);
+        EXPECT_EQ(d.list()->topLevelItem(0)->text(0), "2");  // numeric order
+        EXPECT_TRUE(d.on_ok());
+        EXPECT_EQ(queued(), "label define yn 2 \"two\" 10 \"ten\", replace\r");
+    }
+    {
+        qt_vlabel_values_dialog d(true, "yn", nullptr);
+        while (d.list()->topLevelItemCount()) {
+            d.list()->setCurrentItem(d.list()->topLevelItem(0));
+            d.on_delete();
+        }
+        EXPECT_FALSE(d.on_ok());
+        EXPECT_EQ(asked(), "At least one value label must be defined.|");
+        EXPECT_EQ(queued(), "");
+    }
+    {
+        qt_vlabel_values_dialog d(false, "", nullptr);
+        EXPECT_EQ(d.windowTitle(), "Create Label");
+        d.name_box()->setText("yn");
+        d.value_box()->setText("5");
+        d.label_box()->setPlainText("five $");
+        ASSERT_TRUE(d.apply_entry());
+        asked().clear();
+        reply() = GUI_ID_YES;
+        EXPECT_TRUE(d.on_ok());
+        EXPECT_EQ(asked(), "The \"Label name\" you have specified is already defined.\n\nDo you want to replace "
+                           "the existing label?|");
+        EXPECT_EQ(queued(), "label define yn 5 `\"five \\$\"', replace\r");
+    }
+    {
+        qt_vlabel_values_dialog d(false, "", nullptr);
+        asked().clear();
+        EXPECT_FALSE(d.on_ok());
+        EXPECT_EQ(titles().substr(titles().size() - 13), "Missing name|");
+        d.name_box()->setText("bad name");
+        EXPECT_FALSE(d.on_ok());
+        EXPECT_NE(titles().find("Invalid name"), std::string::npos);
+    }
+}
+
+TEST_F(VarManager, LabelEditorReplacesADuplicateValueAndRefusesTooLongLines)
+{
+    make({{"x", "float"}});
+    qt_vlabel_values_dialog d(false, "", nullptr);
+    d.name_box()->setText("fresh");
+    d.value_box()->setText("1");
+    d.label_box()->setPlainText("one");
+    ASSERT_TRUE(d.apply_entry());
+    d.on_new();
+    d.value_box()->setText("1");
+    d.label_box()->setPlainText("uno");
+    reply() = GUI_ID_YES;
+    ASSERT_TRUE(d.apply_entry());
+    EXPECT_EQ(titles(), "Value Already Exists|");
+    ASSERT_EQ(d.list()->topLevelItemCount(), 1);
+    EXPECT_EQ(d.list()->topLevelItem(0)->text(1), "uno");
+    // Three long texts make a line the interpreter cannot take.
+    const std::string long_text(30000, 'w');
+    for (const char* v : {"2", "3", "4"}) {
+        d.on_new();
+        d.value_box()->setText(v);
+        d.label_box()->setPlainText(QString::fromStdString(long_text));
+        ASSERT_TRUE(d.apply_entry());
+    }
+    asked().clear();
+    EXPECT_FALSE(d.on_ok());
+    EXPECT_EQ(asked().substr(0, 50), "The command needed to apply this change is too lon");
+    EXPECT_EQ(queued(), "");
+}
+
+TEST_F(VarManager, DoubleClickOpensTheEditorOfTheRow)
+{
+    make({{"x", "float"}});
+    ASSERT_EQ(run("_label define yn 1 \"yes\""), 0);
+    qt_vlabel_manager m(nullptr);
+    QTreeWidgetItem* yn = m.tree()->topLevelItem(0);
+    std::string seen;
+    auto double_click_and_read = [&](QTreeWidgetItem* row) {
+        m.tree()->setCurrentItem(row);
+        QTimer::singleShot(0, [&] {
+            if (QWidget* d = QApplication::activeModalWidget()) {
+                seen += d->windowTitle().toStdString() + "|";
+                d->close();
+            }
+        });
+        emit m.tree()->itemDoubleClicked(row, 0);
+    };
+    double_click_and_read(yn);
+    yn->setExpanded(true);
+    double_click_and_read(yn->child(0));
+    EXPECT_EQ(seen, "Edit Label|Edit Value|");
+}
+
+TEST_F(VarManager, LabeldefineDialogOpensTheManagerUnlessBusy)
+{
+    make({{"x", "float"}});
+    ASSERT_EQ(run("labeldefine_dlg"), 0);
+    settle();
+    QWidget* m = top_level("Manage Value Labels");
+    ASSERT_NE(m, nullptr);
+    EXPECT_FALSE(m->isModal());
+    m->close();
+    settle();
+    asked().clear();
+    ASSERT_EQ(run("labeldefine_dlg"), 0);
+    g_busy.busy = 1;  // a command runs when the window would open
+    settle();
+    g_busy.busy = 0;
+    EXPECT_EQ(top_level("Manage Value Labels"), nullptr);
+    EXPECT_EQ(asked().substr(0, 39), "The dialog you have requested cannot be");
+}
+
+}  // namespace

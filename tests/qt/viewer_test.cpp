@@ -1,0 +1,494 @@
+// The Viewer windows with the real interpreter: the view commands, where
+// pages open (windows cascading by 30 pixels or tabs), the history through
+// Backspace, the find bar, dropped files, the address and search boxes, the
+// prompt dialogs, and closing tabs and windows.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "dialogs/dlg_hooks.h"
+#include "gui/models/menus/menu_dispatch.h"
+#include "gui/models/menus/tool_windows.h"
+#include "gui/models/viewer/viewer_link.h"
+#include "gui/models/viewer/viewer_model.h"
+#include "gui/qt/viewer/viewer_window.h"
+#include "kernel/base/frontend/bridge.h"
+#include "kernel/base/frontend/frontend.h"
+#include "kernel/base/frontend/ring.h"
+#include "kernel/interp/exec.h"
+#include "kernel/interp/kern_open.h"
+#include "kernel/lang/macro.h"
+#include "kernel/system/settings.h"
+
+namespace {
+
+std::vector<std::string> g_messages;
+int g_answer = GUI_ID_OK;
+
+int record_message(viewer_pane*, const char* text, int, int)
+{
+    g_messages.push_back(text);
+    return g_answer;
+}
+
+class ViewerWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static bool opened = false;
+        if (!opened) {
+            set_reset_defaults();
+            kern_open_options opts{2048, 0};
+            ASSERT_EQ(kern_open(&opts), 0);
+            opened = true;
+        }
+    }
+    void SetUp() override
+    {
+        ASSERT_EQ(gui_queue_alloc(), 0);
+        qt_viewer_create();
+        g_viewer_front.message = record_message;
+        g_messages.clear();
+        g_answer = GUI_ID_OK;
+        fe_ = gui_frontend{};
+        fe_.window_manage = wmgr_execute;
+        gui_frontend_install(&fe_);
+        char tmpl[] = "/tmp/orvex-viewer-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        macro_set("S_ADO", dir_.c_str());
+        set_pref_put_int(0, "Viewer", "NewWindowAsTab");
+    }
+    void TearDown() override
+    {
+        qt_close_all_viewers();
+        QApplication::processEvents();
+        gui_frontend_install(nullptr);
+        macro_drop("S_ADO");
+        gui_queue_clear();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    std::string file(const std::string& name, const std::string& text)
+    {
+        const std::string path = dir_ + "/" + name;
+        std::ofstream(path) << text;
+        return path;
+    }
+    void run(const std::string& cmd) { ASSERT_EQ(kern_exec_text(cmd.c_str()), 0) << cmd; }
+    qt_viewer_frame* first() { return qt_viewer_frames().isEmpty() ? nullptr : qt_viewer_frames().first(); }
+    // Opens a page of its own in a new pane (a Help-menu style request).
+    void open_page(const std::string& name, const std::string& text)
+    {
+        viewer_pane* p = gui_viewer_new_pane();
+        ASSERT_TRUE(gui_viewer_request(&p, "view " + file(name, text), VLK_PARSE_HELP));
+        QApplication::processEvents();
+    }
+    viewer_pane* opened_pane()
+    {
+        open_page("opened.log", "opened\n");
+        return first()->current_pane();
+    }
+    gui_frontend fe_{};
+    std::string dir_;
+};
+
+TEST_F(ViewerWindowTest, ViewAndHelpCommandsOpenTitledPages)
+{
+    const std::string log = file("mydata.log", "first line\nsecond line\n");
+    // (view and help are the shipped programs over _view; the script tests
+    // run them through the program.)
+    run("_view " + log);
+    ASSERT_EQ(qt_viewer_frames().size(), 1);
+    qt_viewer_view* v = first()->current_view();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->doc_title().toStdString(), "view " + log);
+    EXPECT_EQ(first()->windowTitle().toStdString(), "view " + log);
+    EXPECT_EQ(first()->address_box()->text().toStdString(), "view " + log);
+    file("mytopic.qvhlp", "{qmrk}\n{title:My topic}\nsome text\n");
+    run("_view help mytopic");
+    v = first()->current_view();
+    EXPECT_EQ(v->doc_title().toStdString(), "help mytopic");
+    std::string line;
+    ASSERT_TRUE(gui_pane_line_text(&v->pane()->pane, 1, &line));
+    EXPECT_EQ(line, "My topic");
+    // The same Viewer takes the next request: one window, its history grew.
+    EXPECT_EQ(qt_viewer_frames().size(), 1);
+    EXPECT_TRUE(v->pane()->back_enabled);
+}
+
+TEST_F(ViewerWindowTest, NewWindowsCascadeOrBecomeTabs)
+{
+    open_page("a.log", "a\n");
+    open_page("b.log", "b\n");
+    ASSERT_EQ(qt_viewer_frames().size(), 2);
+    const QRect older = qt_viewer_frames()[1]->geometry();
+    const QRect newer = qt_viewer_frames()[0]->geometry();
+    EXPECT_EQ(newer.topLeft() - older.topLeft(), QPoint(30, 30));
+    EXPECT_EQ(newer.size(), older.size());
+    set_pref_put_int(1, "Viewer", "NewWindowAsTab");
+    open_page("c.log", "c\n");
+    EXPECT_EQ(qt_viewer_frames().size(), 2);
+    EXPECT_EQ(first()->views().size(), 2);
+    // window manage close viewer _all closes every one.
+    run("window manage close viewer _all");
+    QApplication::processEvents();
+    EXPECT_TRUE(qt_viewer_frames().isEmpty());
+    EXPECT_TRUE(gui_viewer_panes().empty());
+}
+
+TEST_F(ViewerWindowTest, BackspaceWalksTheHistoryOnlyWhenBackIsEnabled)
+{
+    open_page("p0.log", "page 0\n");
+    qt_viewer_view* v = first()->current_view();
+    viewer_pane* p = v->pane();
+    QTest::keyClick(v->content(), Qt::Key_Backspace);
+    EXPECT_EQ(p->history->current, 0);  // the first page: nothing to go back to
+    for (int i = 1; i <= 20; i++) {
+        viewer_pane* q = p;
+        ASSERT_TRUE(gui_viewer_request(&q, file("p" + std::to_string(i) + ".log", "page " + std::to_string(i) + "\n"),
+                                       VLK_PARSE_FILE));
+        ASSERT_EQ(q, p);
+    }
+    EXPECT_EQ(p->history->current, 19);
+    int presses = 0;
+    while (p->back_enabled && presses < 30) {
+        QTest::keyClick(v->content(), Qt::Key_Backspace);
+        presses++;
+    }
+    EXPECT_EQ(presses, 19);
+    std::string line;
+    gui_pane_line_text(&p->pane, 0, &line);
+    EXPECT_EQ(line, "page 0");
+    EXPECT_FALSE(first()->enabled(240));
+    EXPECT_TRUE(first()->enabled(241));
+    first()->run(241);
+    gui_pane_line_text(&p->pane, 0, &line);
+    EXPECT_EQ(line, "page 2");  // the second page was dropped when the 21st came
+}
+
+TEST_F(ViewerWindowTest, FindBar)
+{
+    open_page("f.log", "alpha regress\nplain\nRegress again\n");
+    qt_viewer_view* v = first()->current_view();
+    text_pane* t = &v->pane()->pane;
+    v->content()->setFocus();
+    first()->run(57636);  // Find
+    qt_viewer_findbar* bar = v->find_bar();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_FALSE(bar->next_button()->isEnabled());
+    QTest::keyClicks(bar->field(), "regress");
+    EXPECT_TRUE(bar->next_button()->isEnabled());
+    ASSERT_TRUE(t->has_selection);
+    EXPECT_EQ(t->sel_anchor_line, 0);
+    QTest::keyClick(bar->field(), Qt::Key_Return);
+    EXPECT_EQ(t->sel_anchor_line, 2);  // "Regress" without Match Case
+    QTest::keyClick(bar->field(), Qt::Key_Return);
+    EXPECT_EQ(t->sel_anchor_line, 0);  // wrapped
+    QTest::keyClick(bar->field(), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(t->sel_anchor_line, 2);
+    bar->case_box()->setChecked(true);
+    EXPECT_EQ(t->sel_anchor_line, 0);  // the incremental search again, with case
+    QTest::keyClick(bar->field(), Qt::Key_Return);
+    EXPECT_EQ(t->sel_anchor_line, 0);
+    bar->case_box()->setChecked(false);
+    // No match: red text, nothing selected.
+    QTest::keyClicks(bar->field(), "zzz");
+    EXPECT_FALSE(t->has_selection);
+    EXPECT_EQ(bar->field()->palette().color(QPalette::Text), QColor(255, 0, 0));
+    // Clearing the field removes the highlight and disables the buttons.
+    bar->field()->selectAll();
+    QTest::keyClick(bar->field(), Qt::Key_Backspace);
+    EXPECT_FALSE(bar->next_button()->isEnabled());
+    EXPECT_FALSE(bar->previous_button()->isEnabled());
+    EXPECT_FALSE(t->has_selection);
+    QTest::keyClick(bar->field(), Qt::Key_Escape);
+    EXPECT_FALSE(bar->isVisible());
+}
+
+TEST_F(ViewerWindowTest, DroppedFilesOpenTabsAndTheLastTabClosesTheWindow)
+{
+    open_page("start.log", "start\n");
+    qt_viewer_frame* f = first();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file("a.log", "a\n"))),
+                  QUrl::fromLocalFile(QString::fromStdString(file("b.log", "b\n"))),
+                  QUrl::fromLocalFile(QString::fromStdString(file("x.dta", "x"))),
+                  QUrl::fromLocalFile(QString::fromStdString(file("c.log", "c\n")))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f, &enter);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f, &drop);
+    ASSERT_EQ(f->views().size(), 4);
+    EXPECT_EQ(f->current_view()->doc_title().toStdString(), "view \"" + dir_ + "/c.log\"");
+    QPointer<qt_viewer_frame> guard(f);
+    while (!f->views().isEmpty()) {
+        f->close_view(f->views().last());
+        QApplication::processEvents();
+        if (!guard) break;
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_TRUE(gui_viewer_panes().empty());
+}
+
+TEST_F(ViewerWindowTest, NewDocumentsAreUntitledInTurn)
+{
+    open_page("u.log", "u\n");
+    qt_viewer_frame* f = first();
+    qt_viewer_view* a = f->add_view();
+    qt_viewer_view* b = f->add_view();
+    const int na = a->doc_title().mid(8).toInt(), nb = b->doc_title().mid(8).toInt();
+    EXPECT_TRUE(a->doc_title().startsWith("Untitled"));
+    EXPECT_EQ(nb, na + 1);
+}
+
+TEST_F(ViewerWindowTest, SearchBoxAndAddressBox)
+{
+    open_page("s.log", "s\n");
+    qt_viewer_frame* f = first();
+    f->set_search_scope(1);
+    f->search_box()->setText("regress");
+    QTest::keyClick(f->search_box(), Qt::Key_Return);
+    // The request is the text and the scope; it runs in the current pane.
+    const viewer_pane* p = f->current_pane();
+    const bool shown = p->request_text == "search regress, net";
+    const bool refused = !g_messages.empty() && g_messages.back().find("\"regress, net\"") != std::string::npos;
+    EXPECT_TRUE(shown || refused) << p->request_text;
+    const std::string other = file("other.log", "other page\n");
+    f->address_box()->setText(QString::fromStdString("view " + other));
+    QTest::keyClick(f->address_box(), Qt::Key_Return);
+    EXPECT_EQ(f->current_view()->doc_title().toStdString(), "view " + other);
+    EXPECT_EQ(f->views().size(), 1);
+}
+
+TEST_F(ViewerWindowTest, ViewDialogHandsBackAQuotedNameQuotedOnce)
+{
+    open_page("d.log", "d\n");
+    qt_viewer_frame* f = first();
+    const std::string target = file("my file.log", "spaced\n");
+    auto answer = [](const QString& text) {
+        QTimer::singleShot(0, [text] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            d->findChild<QLineEdit*>()->setText(text);
+            d->accept();
+        });
+    };
+    // OK on an empty field is Cancel: nothing changes.
+    answer("   ");
+    f->run(57601);
+    EXPECT_EQ(f->current_view()->pane()->history->current, 0);
+    answer(QString::fromStdString("\"" + target + "\""));
+    f->run(57601);
+    EXPECT_EQ(f->current_view()->doc_title().toStdString(), "view \"" + target + "\"");
+    EXPECT_EQ(g_viewer_dialog_texts.file, target);
+    std::string line;
+    gui_pane_line_text(&f->current_view()->pane()->pane, 0, &line);
+    EXPECT_EQ(line, "spaced");
+}
+
+TEST_F(ViewerWindowTest, QuickBarListsThePageLinks)
+{
+    const std::string other = file("other.log", "the other page\n");
+    const std::string page = file("q.qmrk", "{qmrk}\nbody\n{vieweralsosee \"First\" \"view " + other +
+                                                "\"}{vieweralsosee \"\" \"--\"}{vieweralsosee \"Second\" \"help y\"}\n");
+    open_page("start.log", "start\n");
+    qt_viewer_view* v = first()->current_view();
+    EXPECT_FALSE(v->quick_button(2)->isEnabled());
+    viewer_pane* p = v->pane();
+    ASSERT_TRUE(gui_viewer_request(&p, "view " + page, VLK_PARSE_HELP));
+    EXPECT_TRUE(v->quick_button(2)->isEnabled());
+    EXPECT_FALSE(v->quick_button(0)->isEnabled());
+    QMenu menu;
+    v->fill_quick_menu(&menu, 2);
+    const auto acts = menu.actions();
+    ASSERT_EQ(acts.size(), 3);
+    EXPECT_EQ(acts[0]->text(), "First");
+    EXPECT_TRUE(acts[1]->isSeparator());
+    EXPECT_EQ(acts[2]->text(), "Second");
+    acts[0]->trigger();
+    EXPECT_EQ(v->doc_title().toStdString(), "view " + other);
+}
+
+TEST_F(ViewerWindowTest, BrowserAndManualsStartWithoutAShell)
+{
+    // A stand-in for the desktop's opener that writes each argument on a line.
+    const std::string bin = dir_ + "/bin";
+    std::filesystem::create_directory(bin);
+    const std::string out = dir_ + "/args.txt";
+    file("bin/xdg-open", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >'" + out + "'\n");
+    std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+    const std::string saved = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", (bin + ":" + saved).c_str(), 1);
+    const std::string address = "http://host/a b\";touch '" + dir_ + "/pwned';'x";
+    viewer_pane* p = opened_pane();
+    EXPECT_FALSE(gui_viewer_request(&p, "browse " + address, VLK_PARSE_HELP));
+    setenv("PATH", saved.c_str(), 1);
+    std::string got;
+    for (int i = 0; i < 100 && got.empty(); i++) {
+        QTest::qWait(20);
+        std::ifstream in(out);
+        std::getline(in, got, '\0');
+    }
+    EXPECT_EQ(got, address + "\n");  // one argument, as given
+    EXPECT_FALSE(std::filesystem::exists(dir_ + "/pwned"));
+    // A manual that is not there says where it was looked for.
+    g_messages.clear();
+    EXPECT_FALSE(gui_viewer_request(&p, "mansection R regress", VLK_PARSE_HELP));
+    ASSERT_EQ(g_messages.size(), 1u);
+    EXPECT_EQ(g_messages[0].rfind("Manual not found:\n", 0), 0u);
+    EXPECT_NE(g_messages[0].find("docs/r.pdf"), std::string::npos);
+}
+
+TEST_F(ViewerWindowTest, AHelpPageIsLaidOutAgainForANewWidth)
+{
+    std::string words;
+    for (int i = 0; i < 60; i++) words += "word" + std::to_string(i) + " ";
+    file("wide.qvhlp", "{qmrk}\n{pstd}\n" + words + "\n{p_end}\n");
+    run("_view help wide");
+    qt_viewer_frame* f = first();
+    ASSERT_NE(f, nullptr);
+    f->resize(900, 500);
+    QTest::qWait(80);
+    viewer_pane* p = f->current_pane();
+    const int wide_lines = p->pane.line_count;
+    p->pane.top_line = 1;
+    f->resize(400, 500);
+    QTest::qWait(80);
+    EXPECT_GT(p->pane.line_count, wide_lines);  // narrower: more lines
+    EXPECT_EQ(p->history->current, 0);         // the same page, reloaded
+    EXPECT_EQ(p->pane.top_line, 1);            // at the same place
+    EXPECT_EQ(set_pref_get_int("linewidth", "Viewer", 0), p->pane.columns);
+}
+
+TEST_F(ViewerWindowTest, ContextMenuOpensALinkInANewTab)
+{
+    const std::string target = file("target.log", "target page\n");
+    const std::string page = file("links.qmrk", "{qmrk}\n{view " + target + ":the link}\n");
+    open_page("base.log", "base\n");
+    viewer_pane* p = first()->current_pane();
+    ASSERT_TRUE(gui_viewer_request(&p, "view " + page, VLK_PARSE_HELP));
+    qt_viewer_view* v = first()->current_view();
+    const text_pane* t = &p->pane;
+    const QPoint at(t->left_margin + 2, t->top_margin + t->line_height / 2);
+    QMenu* menu = v->content()->build_context_menu(at);
+    QAction* tab = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == "&Open Link in New Tab") tab = a;
+    ASSERT_NE(tab, nullptr);
+    tab->trigger();
+    delete menu;
+    EXPECT_EQ(first()->views().size(), 2);
+    EXPECT_EQ(first()->current_view()->doc_title().toStdString(), "view " + target);
+}
+
+TEST_F(ViewerWindowTest, FileViewOffersTheOpenLog)
+{
+    g_viewer_dialog_texts.file = "typed before";
+    const std::string log = dir_ + "/session.log";
+    run("log using " + log + ", text");
+    QString offered;
+    QTimer::singleShot(0, [&offered] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        offered = d->findChild<QLineEdit*>()->text();
+        d->reject();
+    });
+    qt_help_menu_command(MID_VIEW);
+    run("log close");
+    EXPECT_EQ(offered.toStdString(), log);
+    EXPECT_EQ(g_viewer_dialog_texts.file, "typed before");
+    EXPECT_TRUE(qt_viewer_frames().isEmpty());  // cancelled: no window is left
+}
+
+TEST_F(ViewerWindowTest, TheFontChosenGoesToEveryViewer)
+{
+    open_page("one.log", "one\n");
+    open_page("two.log", "two\n");
+    ASSERT_EQ(qt_viewer_frames().size(), 2);
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        QFont f = d->currentFont();
+        f.setPointSize(20);
+        d->setCurrentFont(f);
+        d->accept();
+    });
+    qt_viewer_view* v = first()->current_view();
+    EXPECT_EQ(v->command(61952), 0);
+    for (qt_viewer_frame* f : qt_viewer_frames())
+        for (qt_viewer_view* w : f->views()) EXPECT_EQ(w->content()->fonts().variant[0].pointSize(), 20);
+    open_page("three.log", "three\n");
+    EXPECT_EQ(first()->current_view()->content()->fonts().variant[0].pointSize(), 20);
+}
+
+TEST_F(ViewerWindowTest, TheDialogEnginesHelpButtonReachesTheViewer)
+{
+    const std::string page = file("dlghelp.log", "help of a dialog\n");
+    ASSERT_NE(g_dlg_hooks.view_request, nullptr);
+    EXPECT_EQ(g_dlg_hooks.view_request(page.c_str()), 1);
+    ASSERT_EQ(qt_viewer_frames().size(), 1);
+    EXPECT_EQ(first()->current_view()->doc_title().toStdString(), "view " + page);
+    // While a request runs the help system is busy and nothing opens.
+    g_messages.clear();
+    g_viewer_request_active = true;
+    EXPECT_EQ(g_dlg_hooks.view_request(page.c_str()), 0);
+    g_viewer_request_active = false;
+    ASSERT_EQ(g_messages.size(), 1u);
+    EXPECT_EQ(g_messages[0], "The help system is busy.\nPlease try your request again later.");
+    EXPECT_EQ(first()->views().size(), 1);
+}
+
+TEST_F(ViewerWindowTest, BatchAndBusyViewRequests)
+{
+    // While a request runs, _view says so and opens nothing.
+    g_viewer_request_active = true;
+    run("_view " + file("busy.log", "x\n"));
+    g_viewer_request_active = false;
+    EXPECT_TRUE(qt_viewer_frames().isEmpty());
+    gui_batch_mode = 1;
+    run("_view " + file("batch.log", "x\n"));
+    gui_batch_mode = 0;
+    EXPECT_TRUE(qt_viewer_frames().isEmpty());
+}
+
+TEST_F(ViewerWindowTest, ResultsLinksReachTheViewer)
+{
+    const std::string f = file("linked.log", "from a link\n");
+    ASSERT_NE(g_gui_tools.viewer_link, nullptr);
+    g_gui_tools.viewer_link(VLK_VIEW, f.c_str(), 0);
+    ASSERT_EQ(qt_viewer_frames().size(), 1);
+    g_gui_tools.viewer_link(VLK_VIEW, f.c_str(), 2);  // Ctrl: a new tab
+    EXPECT_EQ(qt_viewer_frames().size(), 1);
+    EXPECT_EQ(first()->views().size(), 2);
+    std::vector<std::string> titles;
+    g_gui_tools.viewer_titles(&titles);
+    EXPECT_EQ(titles.size(), 2u);
+    EXPECT_EQ(g_gui_tools.viewer_close(nullptr), 1);
+    QApplication::processEvents();
+    EXPECT_EQ(first()->views().size(), 1);
+}
+
+}  // namespace

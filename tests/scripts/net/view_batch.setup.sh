@@ -1,0 +1,1 @@
+printf 'line one\n' >mydata.log

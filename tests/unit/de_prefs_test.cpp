@@ -1,0 +1,124 @@
+// The Data Editor's preference manager: default placement by screen, the
+// stored colours and options, the font record and the no-warn questions.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "gui/models/dataeditor/de_prefs.h"
+#include "kernel/base/frontend/bridge.h"
+#include "kernel/base/frontend/prefs_sets.h"
+#include "platform/prefs.h"
+
+namespace {
+
+int g_de_shown = 0;
+int g_de_tick = 0;
+int de_fake_task(gui_task* t)
+{
+    g_de_shown++;
+    t->verified = g_de_tick;
+    return GUI_ID_NO;
+}
+
+class DePrefs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/deprefsXXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+        pref_reload();
+        gui_pref_set_active(nullptr);
+        fe_ = gui_frontend{};
+        fe_.task_dialog = de_fake_task;
+        gui_frontend_install(&fe_);
+        g_de_shown = g_de_tick = 0;
+    }
+    void TearDown() override
+    {
+        gui_frontend_install(nullptr);
+        unsetenv("XDG_CONFIG_HOME");
+        pref_reload();
+        EXPECT_EQ(system(("rm -rf '" + dir_ + "'").c_str()), 0);
+    }
+    std::string dir_;
+    gui_frontend fe_{};
+};
+
+TEST_F(DePrefs, DefaultPlacementFollowsTheScreen)
+{
+    struct row {
+        int w, h, left, top, right, bottom;
+    };
+    const row rows[] = {{1024, 768, 50, 50, 800, 650}, {800, 600, 0, 0, 577, 500},
+                        {1920, 1080, 50, 50, 1200, 800}, {1280, 1024, 50, 50, 1200, 800},
+                        {1280, 900, 50, 50, 800, 650}};
+    CDePrefManager m;
+    for (const row& r : rows) {
+        m.set_screen(r.w, r.h);
+        gui_window_placement p;
+        m.GetDefaultPlacement(&p);
+        EXPECT_EQ(p.length, 44);
+        EXPECT_EQ(p.left, r.left) << r.w << "x" << r.h;
+        EXPECT_EQ(p.top, r.top);
+        EXPECT_EQ(p.right, r.right);
+        EXPECT_EQ(p.bottom, r.bottom);
+    }
+}
+
+TEST_F(DePrefs, ValuesRoundTripAndMisSizedColoursAreIgnored)
+{
+    CDePrefManager m;
+    m.LoadPrefs();
+    EXPECT_EQ(m.string_colour, 160u);
+    EXPECT_EQ(m.vlabel_colour, 0xA00000u);
+    EXPECT_EQ(m.copy_names, 1);
+    EXPECT_EQ(m.copy_vlabels, 1);
+    int32_t height;
+    memcpy(&height, m.font, 4);
+    EXPECT_EQ(height, -11);
+    EXPECT_STREQ((const char*)m.font + 28, "Lucida Console");
+    EXPECT_EQ(m.font[27], 49);
+
+    m.string_colour = 0x123456;
+    m.vlabel_colour = 0x00FF00;
+    m.copy_names = 0;
+    m.font[0] = 0xF0;
+    m.SavePrefs();
+    CDePrefManager again;
+    again.LoadPrefs();
+    EXPECT_EQ(again.string_colour, 0x123456u);
+    EXPECT_EQ(again.vlabel_colour, 0x00FF00u);
+    EXPECT_EQ(again.copy_names, 0);
+    EXPECT_EQ(again.font[0], 0xF0);
+
+    const uint8_t three[3] = {1, 2, 3};
+    again.WriteBinary("StringColor", three, 3);
+    CDePrefManager third;
+    third.LoadPrefs();
+    EXPECT_EQ(third.string_colour, 160u);
+    EXPECT_EQ(third.vlabel_colour, 0x00FF00u);
+}
+
+TEST_F(DePrefs, TickedQuestionsAreAnsweredYesLater)
+{
+    // No, with the box ticked, still records the key.
+    g_de_tick = 1;
+    EXPECT_EQ(gui_de_ask_apply_cell(), GUI_ID_NO);
+    EXPECT_EQ(gui_de_ask_apply_cell(), GUI_ID_YES);
+    EXPECT_EQ(g_de_shown, 1);
+    EXPECT_EQ(gui_profile_get_int("DataEditor", DE_KEY_MOUSE_NAV, 0), 1);
+
+    g_de_tick = 0;
+    EXPECT_EQ(gui_de_ask_leave_browse(), GUI_ID_NO);
+    EXPECT_EQ(gui_de_ask_leave_browse(), GUI_ID_NO);
+    EXPECT_EQ(g_de_shown, 3);
+    gui_profile_set_int("DataEditor", DE_KEY_PASTE_FILTER, 1);
+    EXPECT_EQ(gui_de_ask_paste_filtered(), GUI_ID_YES);
+    EXPECT_EQ(g_de_shown, 3);
+}
+
+}  // namespace
