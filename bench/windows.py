@@ -42,6 +42,11 @@ been painted; the program is then ended. Rows (bench/windows/*.do):
   builder    10,000 variables in memory: the Expression builder opened from
              an expression field's button (Tab to it, Space), from the
              builder's creation to the end of its first paint (target 100 ms)
+  graph      a scatter of 1,000,000 markers drawn into a graph window (its
+             timer, beside the same drawing in the console program; the time
+             its progressive copies took, at most 10 percent of it), its graph area
+             set to 1200 x 900 (the redraw: replay and paint, target 300 ms)
+             and ten repaints from the raster (target 5 ms)
   viewer     `view big.log` of a 50,000-line log: from the request to the end
              of the first page's paint (target 0.5 s); Page Down 100 times
              and End, each page from the key to the end of its paint (target
@@ -451,6 +456,44 @@ def row_builder(exe, home, display):
         stop(p)
 
 
+def read_times(path):
+    end = time.monotonic() + WAIT_S
+    while not os.path.exists(path) and time.monotonic() < end:
+        time.sleep(0.05)
+    time.sleep(0.2)
+    with open(path) as f:
+        t = float(f.read().split()[0])
+    os.remove(path)
+    return t
+
+
+def row_graph(exe, home, display):
+    p, n, t0 = start(exe, "graph.do", home, display)
+    try:
+        draw = read_times(os.path.join(home, "graph_times.txt"))
+        _, redraw = n.wait(lambda w: w == "graph redraw 1200x900")
+        # the copies of the timed (second) drawing: the second such note
+        copy_ms = n.since(0, lambda w: w.startswith("graph progressive copies"))[1][1]
+        mark = n.mark()
+        paints = []
+        while len(paints) < 10:
+            _, ms = n.wait(lambda w: w == "graph repaint 1200x900", mark)
+            paints.append(ms)
+            mark = n.mark()
+        whole = time.perf_counter() - t0
+    finally:
+        stop(p)
+    # the same drawing in the console program: no window, no progressive copies
+    env = dict(os.environ, HOME=home)
+    env.pop("DISPLAY", None)
+    subprocess.run([exe, "-q", "-b", "do", os.path.join(JOBS, "graph_console.do")], cwd=home,
+                   env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=WAIT_S)
+    console = read_times(os.path.join(home, "graph_times.txt"))
+    extra = (draw - console) / console * 100
+    share = copy_ms / (draw * 1000) * 100
+    return ({"repaint": paints, "redraw": [redraw], "draw": [draw * 1000],
+             "console": [console * 1000], "extra": [extra], "copies": [share]},
+            {k: whole for k in ("repaint", "redraw", "draw", "console", "extra", "copies")})
 def row_viewer(exe, home, display, pages=100):
     p, n, t0 = start(exe, "viewer.do", home, display, cwd=home)
     try:
@@ -516,6 +559,7 @@ ROWS = {
     "dialog": row_dialog,
     "repop": row_repop,
     "builder": row_builder,
+    "graph": row_graph,
     "viewer": row_viewer,
     "doedit": row_doedit,
 }
@@ -534,6 +578,12 @@ SHOWN = [
     ("repop", "combo", "repopulate of a combo box of 10,012 items", 50.0),
     ("repop", "list", "repopulate of a list box of 10,012 items", 50.0),
     ("builder", "open", "Expression builder opened with 10,000 variables", 100.0),
+    ("graph", "repaint", "graph window of 1200 x 900 repainted from its raster", 5.0),
+    ("graph", "redraw", "graph of 1,000,000 markers redrawn after a resize to 1200 x 900", 300.0),
+    ("graph", "draw", "  its drawing in the graph window, with progressive copies", 1e9),
+    ("graph", "console", "  the same drawing headless in the console program", 1e9),
+    ("graph", "copies", "  the progressive copies' share of that drawing, percent (target 10)", 10.0),
+    ("graph", "extra", "  the windowed drawing beside the headless one, percent more", 1e9),
     ("viewer", "first", "view big.log (50,000 lines) to its first painted page", 500.0),
     ("viewer", "page", "Page Down in that Viewer, a page", 16.0),
     ("viewer", "find", "find of the word on its last line, to the painted match", 100.0),

@@ -57,6 +57,9 @@ int gr_render_to_backend(graph_device_context* ctx, const gr_backend* be, int w,
 // a symbol and size, a move, a (dash-aware) line from the current position,
 // plain or marked-up text (its box in the current record).
 void gr_render_marker(graph_device_context* ctx, int x, int y, int symbol, int size);
+// One primitive of a whole-series plot drawn (a marker, however it was
+// drawn): counted for the window's progressive copy.
+void gr_screen_progress(graph_device_context* ctx);
 void gr_render_move(graph_device_context* ctx, int x, int y);
 void gr_render_line(graph_device_context* ctx, int x, int y);
 void gr_render_text(graph_device_context* ctx, int x, int y, const char* text, bool ext);

@@ -96,6 +96,7 @@ void op_marker(void* data, int x, int y, int size)
 {
     auto* d = (serset_draw*)data;
     graph_device_context* c = d->c;
+    gr_screen_progress(c);
     if (!d->stamp) {
         gr_render_marker(c, x, y, c->st.symbol, size);
         return;

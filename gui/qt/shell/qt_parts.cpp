@@ -4,6 +4,7 @@
 
 #include "gui/qt/dialogs/qt_choosers.h"
 #include "gui/qt/dialogs/qtdlg_backend.h"
+#include "gui/qt/graph/graph_frame.h"
 #include "gui/qt/doeditor/qt_doeditor.h"
 #include "gui/qt/menus/qt_menus.h"
 #include "gui/qt/results/command_window.h"
@@ -27,6 +28,7 @@ void qt_frame_build_parts(qt_main_frame* frame)
     qt_graph_clipboard_install();
     qt_dlg_choosers_install();
     qtdlg_install();
+    qt_graph_windows_install();
     qt_varmanager_install();
     qt_prefs_create();
     gui_sem_view_install();
