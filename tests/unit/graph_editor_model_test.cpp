@@ -24,6 +24,8 @@
 #include "kernel/system/paths.h"
 #include "kernel/system/settings.h"
 #include "tests/unit/scratch_files.h"
+#include "tests/unit/syntax_fixture.h"
+#include "classes/cls_node.h"
 
 namespace {
 
@@ -771,6 +773,94 @@ TEST_F(GraphEditorModel, GraphUnitsToWindowPixels)
         EXPECT_EQ(x, r.ex);
         EXPECT_EQ(y, r.ey);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The menu rules that read the graph object: graphs of project-written
+// classes (a pie chart, a by-graph of pie charts, a twoway graph with a
+// legend and a plot region).
+class EditorMenuRules : public SyntaxTest {
+protected:
+    void SetUp() override
+    {
+        SyntaxTest::SetUp();
+        ge_globals_reset();
+        ASSERT_FALSE(dir_.path.empty());
+        const char* ado = macro_find("S_ADO");
+        saved_ado_ = ado ? ado : "";
+        auto put = [&](const char* name, const char* text) {
+            ScratchFiles::write_file(dir_.path + "/" + name, text);
+        };
+        put("piegraph_g.class", "class piegraph_g {\n    string _dialog\n}\n");
+        put("bygraph_g.class", "class bygraph_g {\n    string _dialog\n    array graphs\n}\n");
+        put("yesno.class", "class yesno {\n    double istrue\n}\n");
+        put("leg.class", "class leg {\n    yesno draw_view\n}\n");
+        put("plotregion.class", "class plotregion {\n    string dialog\n}\n");
+        put("twoway_g.class",
+            "class twoway_g {\n    string _dialog\n    leg legend\n    plotregion plotregion1\n}\n");
+        ASSERT_EQ(macro_set("S_ADO", dir_.path.c_str()), 0);
+        w = gr_context_new(2);
+        ASSERT_NE(w, nullptr);
+    }
+    void TearDown() override
+    {
+        gr_context_free(w);
+        for (const char* g : {"pie", "byg", "tw"}) cls_drop_global(g, 0);
+        macro_set("S_ADO", saved_ado_.c_str());
+        gedi_io_reset();
+        ge_globals_reset();
+        SyntaxTest::TearDown();
+    }
+    void on(const char* graph) { std::snprintf(w->name, sizeof w->name, "%s", graph); }
+    ScratchDir dir_{"gemenu"};
+    std::string saved_ado_;
+    graph_device_context* w = nullptr;
+};
+
+TEST_F(EditorMenuRules, AspectLegendPlotRegionAndOrganization)
+{
+    ASSERT_EQ(run_line(".pie = .piegraph_g.new"), 0);
+    ASSERT_EQ(run_line(".byg = .bygraph_g.new"), 0);
+    ASSERT_EQ(run_line(".byg._dialog = \"bygraph\""), 0);
+    ASSERT_EQ(run_line(".byg.graphs[1] = .piegraph_g.new"), 0);
+    ASSERT_EQ(run_line(".tw = .twoway_g.new"), 0);
+    ASSERT_EQ(run_line(".tw._dialog = \"twoway\""), 0);
+    ASSERT_EQ(run_line(".tw.plotregion1.dialog = \"plotregion\""), 0);
+    struct row {
+        const char* graph;
+        int id;
+        bool enabled;
+    } rows[] = {
+        {"pie", GEC_ASPECT, false},       {"byg", GEC_ASPECT, false},
+        {"tw", GEC_ASPECT, true},         {"tw", GEC_LEGEND, false},
+        {"byg", GEC_ORGANIZATION, true},  {"tw", GEC_ORGANIZATION, false},
+        {"tw", GEC_PLOTREGION, true},     {"pie", GEC_PLOTREGION, false},
+        {"tw", GEC_XAXIS, false},
+    };
+    for (const row& r : rows) {
+        on(r.graph);
+        EXPECT_EQ(gec_enabled(w, 1, r.id), r.enabled) << r.graph << " " << r.id;
+        EXPECT_FALSE(gec_enabled(w, 0, r.id)) << r.graph << " " << r.id;
+    }
+    ASSERT_EQ(run_line(".tw.legend.draw_view.istrue = 1"), 0);
+    on("tw");
+    EXPECT_TRUE(gec_enabled(w, 1, GEC_LEGEND));
+    // the plot region's dialog is named by its own member; the selection is queued
+    std::vector<std::string> queued;
+    static std::vector<std::string>* sink;
+    sink = &queued;
+    g_gedi_io.type_command = [](const char* line, int) { sink->push_back(line); };
+    const gec_dialog d = gec_run(w, 1, GEC_REFLINES);
+    EXPECT_EQ(d.name, "gr_ed_plotregion");
+    EXPECT_EQ(d.arg, "tw.plotregion1 MODE(refline)");
+    EXPECT_EQ(queued, std::vector<std::string>{".tw.BrowserSelect tw.plotregion1"});
+    const gec_dialog t = gec_run(w, 1, GEC_TITLES);
+    EXPECT_EQ(t.name, "gr_ed_twoway");
+    EXPECT_EQ(t.arg, "tw MODE(title)");
+    EXPECT_EQ(queued.back(), ".tw.BrowserSelect tw");
 }
 
 }  // namespace
