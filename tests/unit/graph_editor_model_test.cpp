@@ -864,3 +864,33 @@ TEST_F(EditorMenuRules, AspectLegendPlotRegionAndOrganization)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GraphEditorModel, RightMenuItemsStandForObjectCommands)
+{
+    ge_menu_click(w, 5, 5);
+    ge_menu_add(w, 1, "Delete", "CMD", ".g1.DeleteSelected");
+    ge_menu_add(w, 12, "Other", "CMD", ".g1.Other");
+    ge_menu_add(w, 0, "Hide", "DLG", ".g1.Hide");
+    ge_menu_show(w);
+    ASSERT_EQ(w->frame->popped.size(), 3u);
+    std::string label;
+    EXPECT_EQ(gec_object_item(w, 33088, &label), 0);
+    EXPECT_EQ(label, "Delete");
+    EXPECT_EQ(gec_object_item(w, 33087, nullptr), 2);
+    EXPECT_EQ(gec_object_item(w, 33124, nullptr), -1);
+    EXPECT_EQ(gec_menu_command_of(12), -1);
+    // an item of another kind does nothing; either way the list is emptied
+    gec_run_menu_item(w, 2);
+    EXPECT_TRUE(g_sent.queued.empty());
+    EXPECT_TRUE(w->frame->menu.empty());
+    ge_menu_click(w, 5, 5);
+    ge_menu_add(w, 1, "Delete", "CMD", ".g1.DeleteSelected");
+    ge_menu_show(w);
+    gec_run_menu_item(w, 0);
+    EXPECT_EQ(g_sent.queued, std::vector<std::string>{".g1.DeleteSelected"});
+    EXPECT_EQ(g_sent.visible, std::vector<int>{0});
+}
+
+}  // namespace

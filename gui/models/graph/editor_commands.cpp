@@ -245,3 +245,32 @@ void gec_graph_to_window(const graph_device_context* w, int* x, int* y)
     *x = (int)(a * *x * W / 32000);
     *y = (int)((long long)*y * b * H / 32000);
 }
+
+int gec_menu_command_of(int index)
+{
+    static const int commands[10] = {33087, 33088, 33124, 33123, 33125,
+                                     33092, 33127, 33126, 33095, 33086};
+    return index >= 0 && index < 10 ? commands[index] : -1;
+}
+
+void gec_run_menu_item(graph_device_context* w, int k)
+{
+    ge_frame* f = w ? w->frame : nullptr;
+    if (!f) return;
+    if (k >= 0 && k < (int)f->popped.size() && f->popped[(size_t)k].text2 == "CMD")
+        gedi_queue_line(f->popped[(size_t)k].text3, 0);
+    f->popped.clear();
+    f->menu.clear();
+}
+
+int gec_object_item(const graph_device_context* w, int command, std::string* label)
+{
+    const ge_frame* f = w ? w->frame : nullptr;
+    if (!f) return -1;
+    for (size_t k = 0; k < f->menu.size(); k++) {
+        if (gec_menu_command_of(f->menu[k].index) != command) continue;
+        if (label) *label = f->menu[k].label;
+        return (int)k;
+    }
+    return -1;
+}

@@ -73,3 +73,17 @@ gec_dialog gec_run(graph_device_context* w, int editing, int id);
 
 // Graph units (the longer side 32000) to window pixels of the record.
 void gec_graph_to_window(const graph_device_context* w, int* x, int* y);
+
+// The right-click menu that the graph object describes (ge_frame.popped):
+// the Graph Editor command an item with this index stands for (index 0-9:
+// Hide/Show, Delete, Lock/Unlock Object, Unlock All Objects, Lock/Unlock
+// position, Object, Observation and Tick/Label Properties, Add Tick,
+// Deselect), -1 for none.
+int gec_menu_command_of(int index);
+// Runs item k of the menu last popped up: an item of kind "CMD" queues its
+// command without echo; the item list is then emptied.
+void gec_run_menu_item(graph_device_context* w, int k);
+// The Object menu's command forwarded to the item standing for it: the
+// item's position in the menu, -1 when the menu has none; its text into
+// label when not null.
+int gec_object_item(const graph_device_context* w, int command, std::string* label);
