@@ -894,3 +894,52 @@ TEST_F(GraphEditorModel, RightMenuItemsStandForObjectCommands)
 }
 
 }  // namespace
+
+#include "gui/models/graph/editor_layouts.h"
+#include "kernel/base/frontend/prefs_sets.h"
+#include "platform/prefs.h"
+
+namespace {
+
+class EditorLayouts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(dir_.path.empty());
+        setenv("XDG_CONFIG_HOME", dir_.path.c_str(), 1);
+        pref_reload();
+        gui_pref_set_active(nullptr);
+    }
+    void TearDown() override
+    {
+        unsetenv("XDG_CONFIG_HOME");
+        pref_reload();
+    }
+    ScratchDir dir_{"gelayout"};
+};
+
+TEST_F(EditorLayouts, FirstEditShowsTheBrowserRightAndEachModeKeepsItsOwn)
+{
+    const gel_layout normal = gel_load(false);
+    EXPECT_FALSE(normal.shown);
+    gel_layout edit = gel_load(true);
+    EXPECT_TRUE(edit.shown);
+    EXPECT_EQ(edit.side, GEL_RIGHT);
+    EXPECT_EQ(edit.width, 130);
+    char buf[128];
+    EXPECT_STRNE(gui_pref_get((int)sizeof buf, kGelSection, kGelEdit, "", buf), "");  // stored at once
+    // the user closes it in edit mode: the next start keeps it closed
+    edit.shown = false;
+    edit.side = GEL_LEFT;
+    edit.width = 200;
+    gel_save(true, edit);
+    const gel_layout again = gel_load(true);
+    EXPECT_FALSE(again.shown);
+    EXPECT_EQ(again.side, GEL_LEFT);
+    EXPECT_EQ(again.width, 200);
+    EXPECT_FALSE(gel_load(false).shown);
+    for (const char* bad : {"", "1 3 0 0 0 10 10", "1 1 0 0 0 0 10", "1 1 0 0 0 10 10 x", "junk"})
+        EXPECT_FALSE(gel_parse(bad).stored) << bad;
+}
+
+}  // namespace
