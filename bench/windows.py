@@ -39,6 +39,11 @@ been painted; the program is then ended. Rows (bench/windows/*.do):
   builder    10,000 variables in memory: the Expression builder opened from
              an expression field's button (Tab to it, Space), from the
              builder's creation to the end of its first paint (target 100 ms)
+  graph      a scatter of 1,000,000 markers drawn into a graph window (its
+             timer, progressive copies included, beside the same drawing in
+             the console program: at most 10 percent more), its graph area
+             set to 1200 x 900 (the redraw: replay and paint, target 300 ms)
+             and ten repaints from the raster (target 5 ms)
 
 Prints, for each row, the median of the runs' medians and the slowest
 figure seen, the target, and the whole process time (start to the row's last
@@ -419,6 +424,43 @@ def row_builder(exe, home, display):
         stop(p)
 
 
+def read_times(path):
+    end = time.monotonic() + WAIT_S
+    while not os.path.exists(path) and time.monotonic() < end:
+        time.sleep(0.05)
+    time.sleep(0.2)
+    with open(path) as f:
+        t = float(f.read().split()[0])
+    os.remove(path)
+    return t
+
+
+def row_graph(exe, home, display):
+    p, n, t0 = start(exe, "graph.do", home, display)
+    try:
+        draw = read_times(os.path.join(home, "graph_times.txt"))
+        _, redraw = n.wait(lambda w: w == "graph redraw 1200x900")
+        mark = n.mark()
+        paints = []
+        while len(paints) < 10:
+            _, ms = n.wait(lambda w: w == "graph repaint 1200x900", mark)
+            paints.append(ms)
+            mark = n.mark()
+        whole = time.perf_counter() - t0
+    finally:
+        stop(p)
+    # the same drawing in the console program: no window, no progressive copies
+    env = dict(os.environ, HOME=home)
+    env.pop("DISPLAY", None)
+    subprocess.run([exe, "-q", "-b", "do", os.path.join(JOBS, "graph_console.do")], cwd=home,
+                   env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=WAIT_S)
+    console = read_times(os.path.join(home, "graph_times.txt"))
+    extra = (draw - console) / console * 100
+    return ({"repaint": paints, "redraw": [redraw], "draw": [draw * 1000],
+             "console": [console * 1000], "extra": [extra]},
+            {k: whole for k in ("repaint", "redraw", "draw", "console", "extra")})
+
+
 ROWS = {
     "results": row_results,
     "variables": row_variables,
@@ -427,6 +469,7 @@ ROWS = {
     "dialog": row_dialog,
     "repop": row_repop,
     "builder": row_builder,
+    "graph": row_graph,
 }
 # (row, figure, label, target in ms)
 SHOWN = [
@@ -442,6 +485,11 @@ SHOWN = [
     ("repop", "combo", "repopulate of a combo box of 10,012 items", 50.0),
     ("repop", "list", "repopulate of a list box of 10,012 items", 50.0),
     ("builder", "open", "Expression builder opened with 10,000 variables", 100.0),
+    ("graph", "repaint", "graph window of 1200 x 900 repainted from its raster", 5.0),
+    ("graph", "redraw", "graph of 1,000,000 markers redrawn after a resize to 1200 x 900", 300.0),
+    ("graph", "draw", "  its drawing in the graph window, with progressive copies", 1e9),
+    ("graph", "console", "  the same drawing headless in the console program", 1e9),
+    ("graph", "extra", "  what the window and its copies add, percent (target 10)", 10.0),
 ]
 
 

@@ -361,7 +361,7 @@ static const cmd_row rows_n[] = {
 
 static const cmd_row rows_o[] = {
     {"odbc", 4, G_NONE, odbc_cmd, 0},
-    {"oldgprefs", 9, G_NONE, NOT_BUILT("oldgprefs")},
+    {"oldgprefs", 9, G_NONE, sys_cmd_oldgprefs, 0},
     {"oneway", 2, G_NONE, tab_cmd_tabulate, 1},
     {"outfile", 2, G_NONE, txt_cmd_outfile, 0},
     {"outsheet", 4, G_NONE, txt_cmd_outsheet, 0},

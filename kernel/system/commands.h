@@ -23,6 +23,7 @@ int sys_cmd_sleep(int arg);  // sleep
 int sys_cmd_notify(int arg);  // notify
 // The window family (window_cmd.cpp).
 int sys_cmd_window(int arg);    // window
+int sys_cmd_oldgprefs(int arg); // oldgprefs
 int sys_cmd_subwin(int arg);    // subwin: window manage
 int sys_cmd_printgr(int arg);   // printgr
 int sys_cmd_wmenu(int arg);     // wmenu: window menu

@@ -404,7 +404,6 @@ TEST_F(DispatchTest, NotBuiltCommandsRefuseClearly)
     // A row without a handler refuses under the command it stands for.
     struct { const char* line; const char* shown; } cases[] = {
         {"browse x", "browse"},
-        {"oldgprefs y x", "oldgprefs"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

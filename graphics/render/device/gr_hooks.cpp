@@ -10,8 +10,10 @@ static const hook_entry k_gr_hook_rows[] = {
     HOOK_ROW(gr_hooks, user_line, HOOK_REQUIRED),
     HOOK_ROW(gr_hooks, clipboard_put, HOOK_OPEN),
     HOOK_ROW(gr_hooks, gui_sem_add_object, HOOK_OPEN),
+    HOOK_ROW(gr_hooks, progress_blit, HOOK_OPEN),
+    HOOK_ROW(gr_hooks, window_changed, HOOK_OPEN),
 };
-static_assert(sizeof(gr_hooks) == 6 * sizeof(void*), "a name row for every entry");
+static_assert(sizeof(gr_hooks) == 8 * sizeof(void*), "a name row for every entry");
 
 const hook_table gr_hook_table = {"g_gr_hooks", &g_gr_hooks, sizeof(gr_hooks), k_gr_hook_rows,
                                    (int)(sizeof k_gr_hook_rows / sizeof k_gr_hook_rows[0])};

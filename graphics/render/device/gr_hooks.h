@@ -29,7 +29,20 @@ struct gr_hooks {
     // context and the record, valid only during the call). The windowed front
     // end sets it; null, the console's default, keeps nothing.
     void (*gui_sem_add_object)(graph_device_context* ctx, const gr_sem_object* obj);
+    // Told of the primitives the screen renderer draws (records, and each
+    // marker and line of a whole-series plot), a few at a time, so that a
+    // window showing the context can copy its back buffer to the screen
+    // while a long graph is drawn. The windowed front end sets it; null in
+    // the console.
+    void (*progress_blit)(graph_device_context* ctx, int primitives);
+    // Told when a graph window is set up for a graph (GR_WINDOW_SETUP), when
+    // its graph has been drawn to the end (GR_WINDOW_DRAWN) and before its
+    // record is freed (GR_WINDOW_FREED), so that a windowed front end shows,
+    // repaints and removes the window at once. Null in the console.
+    void (*window_changed)(graph_device_context* ctx, int what);
 };
+enum { GR_WINDOW_SETUP = 1, GR_WINDOW_DRAWN = 2, GR_WINDOW_FREED = 3 };
+enum { GR_PROGRESS_BATCH = 16 };  // primitives told to progress_blit at once, at most
 
 extern gr_hooks g_gr_hooks;  // the entries, null until the wiring fills them
 extern const hook_table gr_hook_table;  // their names and kinds, for the census

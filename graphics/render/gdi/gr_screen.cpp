@@ -51,6 +51,7 @@ struct gr_screen_state {
     bool obj_open = false;       // a SEM Builder object is being drawn
     gr_sem_object obj{};         // its record
     int next_obj_id = 0;         // id of the next object of this graph
+    int unreported = 0;          // primitives drawn not yet told to progress_blit
 };
 
 namespace {
@@ -65,6 +66,18 @@ gr_screen_state* screen_of(graph_device_context* c)
         }
     }
     return c->screen;
+}
+
+// One primitive drawn: the window hears of them GR_PROGRESS_BATCH at a time
+// (a graph's end tells the window anyway).
+void progress(graph_device_context* c)
+{
+    if (!g_gr_hooks.progress_blit) return;
+    gr_screen_state* s = c->screen;
+    if (++s->unreported < GR_PROGRESS_BATCH) return;
+    const int n = s->unreported;
+    s->unreported = 0;
+    g_gr_hooks.progress_blit(c, n);
 }
 
 int px_x(graph_device_context* c, int x) { return gr_device_to_window_x(c, x); }
@@ -626,6 +639,10 @@ void gr_screen_end(graph_device_context* c)
 {
     if (c->graph_complete) return;
     c->graph_complete = 1;
+    // the window shows the whole graph once it has been drawn
+    if (c->has_window && c->back && c->screen && !c->printing && !c->metafile &&
+        !c->screen->page_set && !c->screen->target_set && g_gr_hooks.window_changed)
+        g_gr_hooks.window_changed(c, GR_WINDOW_DRAWN);
 }
 
 void gr_screen_release(graph_device_context* c)
@@ -648,6 +665,9 @@ bool gr_screen_callback(void* data, int code)
         }
         return false;
     }
+    // every drawing record (not the state changes, the start and the end) is
+    // offered to the window showing the context for its progressive copy
+    if (code > GR_END && code < GR_CODE_START && code != GR_STATE) progress(c);
     switch (code) {
     case GR_CODE_START: c->ended = 0; return false;
     case GR_CODE_FINISH:
@@ -797,7 +817,9 @@ int gr_render_to_backend(graph_device_context* c, const gr_backend* be, int w, i
 
 void gr_render_marker(graph_device_context* c, int x, int y, int symbol, int size)
 {
-    if (screen_of(c)) marker(c, x, y, symbol, size);
+    if (!screen_of(c)) return;
+    marker(c, x, y, symbol, size);
+    progress(c);  // each marker of a whole-series plot counts as a primitive
 }
 
 void gr_render_move(graph_device_context* c, int x, int y)
@@ -807,7 +829,9 @@ void gr_render_move(graph_device_context* c, int x, int y)
 
 void gr_render_line(graph_device_context* c, int x, int y)
 {
-    if (screen_of(c)) line_to(c, x, y);
+    if (!screen_of(c)) return;
+    line_to(c, x, y);
+    progress(c);
 }
 
 void gr_render_text(graph_device_context* c, int x, int y, const char* text, bool ext)

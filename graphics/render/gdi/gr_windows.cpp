@@ -9,6 +9,7 @@
 
 #include "graphics/editor/ge_frame.h"
 #include "graphics/editor/ge_state.h"
+#include "graphics/render/device/gr_hooks.h"
 #include "graphics/render/gdi/gr_raster.h"
 #include "graphics/render/gdi/gr_screen.h"
 #include "kernel/base/changes.h"
@@ -21,6 +22,7 @@ struct gw_state {
     bool menu_used[GW_MENU_SLOTS] = {};          // Window-menu slots in use
     int32_t activations = 0;                     // activation counter
     graph_device_context* stat = nullptr;        // the static context
+    graph_device_context* rerendering = nullptr; // the window re-rendered at its own size
 };
 gw_state g_gw;
 
@@ -91,6 +93,8 @@ graph_device_context* gr_context_new(int kind)
 void gr_context_free(graph_device_context* c)
 {
     if (!c) return;
+    if (c->has_window && c != g_gw.stat && g_gr_hooks.window_changed)
+        g_gr_hooks.window_changed(c, GR_WINDOW_FREED);
     menu_remove(c);
     gr_list_close(&c->list);
     delete c->back;
@@ -164,6 +168,10 @@ void gr_window_title(const char* name, const graph_device_context* c, char* out,
 void gr_window_setup(graph_device_context* c, bool new_graph)
 {
     if (!c || c == g_gw.stat) return;
+    if (new_graph && c == g_gw.rerendering) {
+        c->place_show = 1;
+        return;  // a re-render keeps the window's size and its place in the order
+    }
     if (new_graph) {
         int w, h;
         gr_window_size_for(GW_DEFAULT_W, GW_DEFAULT_H, c->st.width, c->st.height, &w, &h);
@@ -182,6 +190,7 @@ void gr_window_setup(graph_device_context* c, bool new_graph)
         c->activation = ++g_gw.activations;
         chg_mark_name(CHG_GRAPH_REDRAWN, c->name);
     }
+    if (g_gr_hooks.window_changed) g_gr_hooks.window_changed(c, GR_WINDOW_SETUP);
 }
 
 void gr_close_graph(const char* name)
@@ -224,6 +233,24 @@ void gr_redraw_all()
             gr_replay(c, nullptr, nullptr);
             chg_mark_name(CHG_GRAPH_REDRAWN, c->name);
         }
+}
+
+void gr_window_activate(graph_device_context* c)
+{
+    if (c && c != g_gw.stat) c->activation = ++g_gw.activations;
+}
+
+int gr_rerender_window(graph_device_context* c, int w, int h)
+{
+    if (!c || !c->graph_complete || c == gr_current_context || !c->has_window) return -1;
+    if (w < 1 || h < 1) return -1;
+    c->place_w = w;
+    c->place_h = h;
+    graph_device_context* outer = g_gw.rerendering;
+    g_gw.rerendering = c;
+    const int rc = gr_replay(c, nullptr, nullptr);
+    g_gw.rerendering = outer;
+    return rc;
 }
 
 int gr_device_to_window_x(const graph_device_context* c, int x)

@@ -45,6 +45,13 @@ graph_device_context* gr_windows_foreach(graph_device_context* (*visit)(graph_de
                                          void* arg);
 // Replays the display list of every complete graph into its window.
 void gr_redraw_all();
+// Makes the window the most recently activated one (the current graph).
+void gr_window_activate(graph_device_context* ctx);
+// Re-renders a complete graph into a back buffer made anew for a window of
+// w x h pixels: the placement takes the size, and the replay neither makes
+// the window current nor resets its size. 0, -1 when the graph is not
+// complete or is being drawn, or the replay's return code.
+int gr_rerender_window(graph_device_context* ctx, int w, int h);
 
 // Device units to window pixels and back (drawing rectangle of the context).
 int gr_device_to_window_x(const graph_device_context* c, int x);

@@ -50,5 +50,8 @@ struct gui_tool_windows {
     void (*graph_place)(int action, int x, int y, int w, int h);
     // SEM Builder on a file or null.
     void (*sem_builder_open)(const char* file);
+    // The SEM Builder documents' titles, which graph_titles gives as its
+    // second list (set by the SEM Builder; null leaves that list empty).
+    void (*sem_titles)(std::vector<std::string>* out);
 };
 extern gui_tool_windows g_gui_tools;

@@ -5,6 +5,7 @@
 #include "gui/qt/dialogs/qt_choosers.h"
 #include "gui/qt/dialogs/qtdlg_backend.h"
 #include "gui/qt/graph/editor_bars.h"
+#include "gui/qt/graph/graph_frame.h"
 #include "gui/qt/menus/qt_menus.h"
 #include "gui/qt/results/command_window.h"
 #include "gui/qt/results/results_view.h"
@@ -22,5 +23,6 @@ void qt_frame_build_parts(qt_main_frame* frame)
     qt_graph_clipboard_install();
     qt_dlg_choosers_install();
     qtdlg_install();
+    qt_graph_windows_install();
     qt_graph_editor_install();
 }

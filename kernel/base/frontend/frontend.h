@@ -135,6 +135,10 @@ struct gui_frontend {
     // The Review pane: the return code of the command line the reader
     // recorded last, told when the reader begins the next line (null: none).
     void (*review_rc)(int rc);
+
+    // oldgprefs: runs the legacy Graph Preferences sheet; its return code
+    // (null: no windows, the command prints the note of 8001).
+    int (*graph_prefs_legacy)();
 };
 
 // Installs a front end's table (null: back to the answers without one). The

@@ -1,0 +1,451 @@
+// The Graph Editor frame holding the graph windows as tabs, and the
+// document commands of a graph (save, copy, print, preferences, closing).
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QPointer>
+#include <QTabBar>
+#include <QToolBar>
+#include <QUrl>
+
+#include <sys/stat.h>
+
+#include "graphics/editor/ge_frame.h"
+#include "graphics/editor/ge_state.h"
+#include "graphics/render/device/gr_context.h"
+#include "graphics/render/gdi/gr_metafile.h"
+#include "graphics/render/gdi/gr_png.h"
+#include "graphics/render/gdi/gr_raster.h"
+#include "graphics/render/gdi/gr_tiff.h"
+#include "graphics/render/gdi/gr_windows.h"
+#include "kernel/base/busy.h"
+#include "kernel/base/frontend/bridge.h"
+#include "kernel/base/frontend/utilities.h"
+#include "kernel/interp/exec.h"
+#include "kernel/interp/kernel.h"
+#include "kernel/output/translator.h"
+#include "gui/models/graph/graph_doc.h"
+#include "gui/models/graph/graph_pacing.h"
+#include "gui/qt/graph/graph_frame.h"
+#include "gui/qt/graph/graph_toolbars.h"
+#include "gui/qt/graph/graph_windows.h"
+#include "gui/qt/shell/qt_modal.h"
+#include "gui/models/shell/modal_state.h"
+#include "classes/cls_access.h"
+#include "classes/cls_node.h"
+
+std::function<QString(QWidget*, const QString&)> qt_graph_ask_save_path =
+    [](QWidget* owner, const QString& start) {
+        return QFileDialog::getSaveFileName(
+            owner, "Save Graph", start,
+            "Orvex Graph (*.gph);;PNG (*.png);;TIFF (*.tif)");
+    };
+
+namespace {
+
+bool file_exists_at(const std::string& p)
+{
+    struct stat st;
+    return !p.empty() && ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string lower_suffix(const std::string& path)
+{
+    return QFileInfo(QString::fromStdString(path)).suffix().toLower().toStdString();
+}
+
+// Writes the picture of the record's back buffer as PNG or TIFF.
+bool export_picture(graph_device_context* c, const std::string& path, bool tiff)
+{
+    if (!c->back || c->back->w <= 0) return false;
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    const int rc = tiff ? gr_tiff_write(f.handle(), c->back) : gr_png_write(f.handle(), c->back);
+    f.close();
+    return rc == 0;
+}
+
+}  // namespace
+
+// A recording nobody saved: the graph records, and its recorder holds steps.
+bool qt_graph_unsaved_recording(const graph_device_context* c)
+{
+    if (!c->ge_recording || !c->name[0]) return false;
+    const std::string path = std::string(c->name) + ".recorder";
+    cls_node* n = cls_find_path(path.c_str());
+    int type = 0;
+    if (n) cls_node_type(n, &type);
+    return n && type == CLS_T_ARRAY && cls_array_maxdex(n) >= 0;
+}
+
+namespace {
+
+// The view inside a tab.
+qt_graph_view* view_in(QMdiSubWindow* s) { return s ? qobject_cast<qt_graph_view*>(s->widget()) : nullptr; }
+
+}  // namespace
+
+qt_graph_frame::qt_graph_frame(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName("graph_frame");
+    setWindowTitle("Graph");
+    setAcceptDrops(true);
+    area_ = new QMdiArea(this);
+    area_->setViewMode(QMdiArea::TabbedView);
+    area_->setTabsClosable(true);
+    area_->setDocumentMode(true);
+    setCentralWidget(area_);
+    build_bars();
+    connect(area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* s) {
+        if (qt_graph_view* v = view_in(s)) {
+            if (v->graph() && qt_graph_alive(v->graph())) gr_window_activate(v->graph());
+        }
+        refresh_titles();
+    });
+    qApp->installEventFilter(this);
+    apply_edit_mode(false);
+}
+
+qt_graph_frame::~qt_graph_frame() { qApp->removeEventFilter(this); }
+
+void qt_graph_frame::build_bars()
+{
+    standard_ = addToolBar("Standard");
+    standard_->setObjectName("Standard");
+    struct button {
+        const char* text;
+        int id;
+    };
+    static const button buttons[] = {{"Open", QT_GRAPH_OPEN},   {"Save", QT_GRAPH_SAVE},
+                                     {"Print", QT_GRAPH_PRINT}, {nullptr, 0},
+                                     {"Copy", QT_GRAPH_COPY},   {nullptr, 0},
+                                     {"Start/Stop Graph Editor", QT_GRAPH_EDITOR}};
+    for (const button& b : buttons) {
+        if (!b.text) {
+            standard_->addSeparator();
+            continue;
+        }
+        QAction* a = standard_->addAction(b.text);
+        a->setData(b.id);
+        const int id = b.id;
+        connect(a, &QAction::triggered, this, [this, id]() { on_command(id); });
+    }
+    tool_modes_ = new qt_ge_toolbar("Tool Modes", this);
+    tool_modes_->setObjectName("Tool Modes");
+    addToolBar(Qt::LeftToolBarArea, tool_modes_);
+    properties_ = new QToolBar("Object properties", this);
+    properties_->setObjectName("Object properties");
+    addToolBar(Qt::TopToolBarArea, properties_);
+    QAction* none = properties_->addAction("Nothing selected");
+    none->setEnabled(false);
+}
+
+void qt_graph_frame::on_command(int id)
+{
+    qt_graph_view* v = active_view();
+    switch (id) {
+    case QT_GRAPH_OPEN: {
+        const QString p = QFileDialog::getOpenFileName(this, "Open Graph", QString(),
+                                                       "Orvex Graph (*.gph)");
+        if (!p.isEmpty()) open_file(p);
+        break;
+    }
+    case QT_GRAPH_EDITOR: start_stop_editor(); break;
+    default:
+        if (v) qt_graph_view_command(v, id);
+        break;
+    }
+}
+
+QMdiSubWindow* qt_graph_frame::add_graph(graph_device_context* c)
+{
+    for (QMdiSubWindow* s : area_->subWindowList())
+        if (view_in(s) && view_in(s)->graph() == c) return s;
+    auto* v = new qt_graph_view(c);
+    QMdiSubWindow* s = area_->addSubWindow(v);
+    s->setAttribute(Qt::WA_DeleteOnClose);
+    s->installEventFilter(this);
+    s->setWindowTitle(v->title());
+    s->showMaximized();
+    return s;
+}
+
+qt_graph_view* qt_graph_frame::view_of(const graph_device_context* c) const
+{
+    for (QMdiSubWindow* s : area_->subWindowList())
+        if (view_in(s) && view_in(s)->graph() == c) return view_in(s);
+    return nullptr;
+}
+
+qt_graph_view* qt_graph_frame::active_view() const
+{
+    QMdiSubWindow* s = area_->activeSubWindow();
+    if (!s) s = area_->currentSubWindow();
+    if (s) return view_in(s);
+    // the frame is not active: the registry's current graph is the active one
+    graph_device_context* cur = gr_find_context(2);
+    if (qt_graph_view* v = cur ? view_of(cur) : nullptr) return v;
+    const QList<QMdiSubWindow*> all = area_->subWindowList();
+    return all.isEmpty() ? nullptr : view_in(all.back());
+}
+
+QList<qt_graph_view*> qt_graph_frame::views() const
+{
+    QList<qt_graph_view*> out;
+    for (QMdiSubWindow* s : area_->subWindowList())
+        if (qt_graph_view* v = view_in(s)) out.push_back(v);
+    return out;
+}
+
+void qt_graph_frame::remove_graph(const graph_device_context* c)
+{
+    for (QMdiSubWindow* s : area_->subWindowList()) {
+        qt_graph_view* v = view_in(s);
+        if (!v || v->graph() != c) continue;
+        v->detach();
+        s->setProperty("orvex_removing", true);
+        s->close();
+    }
+}
+
+void qt_graph_frame::apply_edit_mode(bool editing)
+{
+    editing_ = editing;
+    if (QTabBar* tabs = area_->findChild<QTabBar*>()) tabs->setVisible(!editing);
+    tool_modes_->setVisible(editing);
+    properties_->setVisible(editing);
+    for (qt_graph_view* v : views())
+        if (v->graph() && qt_graph_alive(v->graph()))
+            if (ge_frame* f = ge_frame_of(v->graph())) f->editing = editing ? 1 : 0;
+}
+
+void qt_graph_frame::start_stop_editor()
+{
+    qt_graph_view* v = active_view();
+    graph_device_context* c = v ? v->graph() : nullptr;
+    if (!c || !qt_graph_alive(c) || !c->graph_complete) return;
+    if (editing_) {
+        // leaving: every graph's unsaved changes are asked about first
+        for (qt_graph_view* w : views()) {
+            graph_device_context* g = w->graph();
+            if (!g || !qt_graph_alive(g) || !gdi_graph_dirty(g)) continue;
+            gui_task t{};
+            const std::string caption = gph_changes_caption(g->name);
+            t.title = caption.c_str();
+            t.content = "You have not saved changes you have made.\n"
+                        "Do you want to save changes before leaving edit mode?";
+            t.buttons = GUI_BTN_YES | GUI_BTN_NO | GUI_BTN_CANCEL;
+            t.icon = GUI_ICON_QUESTION;
+            const int a = gui_task_dialog(&t);
+            if (a == GUI_ID_CANCEL) return;
+            if (a == GUI_ID_YES) save(w, false);
+            gdi_clear_graph_dirty(g);
+        }
+    } else if (!c->name[0]) {
+        kern_message_box(this, 0, "This is not a \"live\" graph and therefore cannot be edited.",
+                         nullptr, nullptr, nullptr, 0);
+        return;
+    }
+    if (g_busy.busy) {
+        kern_message_box(this, 0,
+                         "The Graph Editor cannot be started at this time because Orvex is busy.",
+                         nullptr, nullptr, nullptr, 0);
+        return;
+    }
+    if (!editing_) {
+        const std::string line = std::string(".") + c->name + ".OpenEditor";
+        int rc = 0;
+        if (!kern_run_command_now(line.c_str(), &rc, g_ge.debug >= 3 ? 1 : 0)) {
+            kern_message_box(this, 0,
+                             "The Graph Editor cannot be started at this time because Orvex is busy.",
+                             nullptr, nullptr, nullptr, 0);
+            return;
+        }
+    }
+    const bool on = !editing_;
+    if (g_ge.debug == 0) qt_modal_set(this, on, true, true);
+    apply_edit_mode(on);
+    refresh_titles();
+}
+
+bool qt_graph_frame::save(qt_graph_view* v, bool ask)
+{
+    graph_device_context* c = v ? v->graph() : nullptr;
+    if (!c || !qt_graph_alive(c)) return false;
+    std::string path = v->file_path();
+    if (!ask) {
+        if (path.empty()) path = gph_resolve_file(gedi_graph_filename(c), c->cwd, file_exists_at);
+        if (!file_exists_at(path)) ask = true;  // the remembered file is gone: Save As
+    }
+    if (ask) {
+        const QString chosen = qt_graph_ask_save_path(this, QString::fromStdString(path));
+        if (chosen.isEmpty()) return false;
+        path = chosen.toStdString();
+    }
+    const std::string ext = lower_suffix(path);
+    if (ext == "png" || ext == "tif" || ext == "tiff") {
+        // an export: written at once, and the document keeps its path and title
+        export_picture(c, path, ext != "png");
+        return false;
+    }
+    if (!gph_has_extension(path)) path += ".gph";
+    std::string line = std::string("graph save ") + c->name + " " + gui_quote_file_name(path);
+    if (file_exists_at(path)) line += ", replace";
+    if (editing_) {
+        int rc = 0;
+        if (!kern_run_command_now(line.c_str(), &rc, g_ge.debug >= 3 ? 1 : 0) || rc) return false;
+    } else {
+        kern_type_command(line.c_str(), 1);
+    }
+    v->set_file_path(path);
+    refresh_titles();
+    return true;
+}
+
+void qt_graph_frame::copy(qt_graph_view* v)
+{
+    graph_device_context* c = v ? v->graph() : nullptr;
+    if (!c || !qt_graph_alive(c) || !c->graph_complete) return;
+    gr_copy_clipboard(c, tr_meta()->copyasemf != 0);
+}
+
+void qt_graph_frame::print(qt_graph_view* v)
+{
+    graph_device_context* c = v ? v->graph() : nullptr;
+    if (!c || !qt_graph_alive(c) || !c->graph_complete) return;
+    gr_window_activate(c);  // the print path prints the current graph
+    // while the graph prints it is not replayed for its window; a resize
+    // meanwhile is drawn once the print has ended
+    const bool guarded = gph_replay_begin(c);
+    int rc = 0;
+    if (!kern_run_command_now("translate @Graph __PRINT", &rc, 0))
+        kern_type_command("translate @Graph __PRINT", 0);
+    if (guarded && gph_replay_end(c) && qt_graph_alive(c)) {
+        if (qt_graph_view* w = view_of(c)) {
+            w->set_rerender_on_paint(true);
+            w->update();
+        }
+    }
+}
+
+void qt_graph_frame::preferences(qt_graph_view* v) { qt_graph_prefs(v ? v->window() : this); }
+
+bool qt_graph_frame::save_modified(qt_graph_view* v)
+{
+    graph_device_context* c = v ? v->graph() : nullptr;
+    if (!c || !qt_graph_alive(c)) return true;
+    if (!c->graph_complete && c == gr_current_context) return false;  // still being drawn
+    gph_close_ops ops;
+    ops.unsaved_recording = qt_graph_unsaved_recording(c);
+    ops.modified = gdi_graph_dirty(c);
+    ops.ask = [](int, const std::string& text, const std::string& caption) {
+        gui_task t{};
+        t.title = caption.c_str();
+        t.content = text.c_str();
+        t.buttons = GUI_BTN_YES | GUI_BTN_NO | GUI_BTN_CANCEL;
+        t.icon = GUI_ICON_QUESTION;
+        return gui_task_dialog(&t);
+    };
+    ops.drop_recording = [c]() { c->ge_recording = 0; };
+    ops.save = [this, v]() { return save(v, false); };
+    ops.mark_clean = [this, c]() {
+        gdi_clear_graph_dirty(c);
+        refresh_titles();
+    };
+    return gph_save_modified(c->name, ops);
+}
+
+void qt_graph_frame::open_file(const QString& path)
+{
+    const std::string line = gph_use_line(path.toStdString(), gui_quote_file_name) + "\r";
+    gui_queue_push_string(line.c_str());
+}
+
+void qt_graph_frame::refresh_titles()
+{
+    for (QMdiSubWindow* s : area_->subWindowList()) {
+        qt_graph_view* v = view_in(s);
+        if (!v) continue;
+        const QString t = v->title();
+        if (s->windowTitle() != t) s->setWindowTitle(t);
+    }
+    qt_graph_view* v = active_view();
+    const QString t = v ? v->title() : QString("Graph");
+    if (windowTitle() != t) setWindowTitle(t);
+}
+
+void qt_graph_frame::closeEvent(QCloseEvent* e)
+{
+    for (qt_graph_view* v : views()) {
+        if (!save_modified(v)) {
+            e->ignore();
+            return;
+        }
+    }
+    if (editing_) {
+        if (g_ge.debug == 0) qt_modal_set(this, false, true, true);
+        apply_edit_mode(false);
+    }
+    for (qt_graph_view* v : views()) qt_graph_close_view(v);
+    e->accept();
+}
+
+bool qt_graph_frame::eventFilter(QObject* o, QEvent* e)
+{
+    if ((e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride) &&
+        swallows_key(o, static_cast<QKeyEvent*>(e))) {
+        e->accept();
+        return true;
+    }
+    if (e->type() == QEvent::Close) {
+        auto* s = qobject_cast<QMdiSubWindow*>(o);
+        if (s && s->mdiArea() == area_ && !s->property("orvex_removing").toBool()) {
+            qt_graph_view* v = view_in(s);
+            // a graph being replayed (printed) stays until the replay ends
+            if (v && v->graph() && gph_replaying(v->graph())) {
+                e->ignore();
+                return true;
+            }
+            if (v && !save_modified(v)) {
+                e->ignore();
+                return true;
+            }
+            if (v && v->graph() && qt_graph_alive(v->graph())) {
+                graph_device_context* c = v->graph();
+                v->detach();
+                gr_context_free(c);
+            }
+        }
+    }
+    return QMainWindow::eventFilter(o, e);
+}
+
+bool qt_graph_frame::swallows_key(QObject* target, const QKeyEvent* k) const
+{
+    if (!editing_ || !(k->modifiers() & Qt::ControlModifier)) return false;
+    if (k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab) return false;
+    QWidget* w = qobject_cast<QWidget*>(target);
+    return w && w->window() == this;
+}
+
+void qt_graph_frame::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+}
+
+void qt_graph_frame::dropEvent(QDropEvent* e)
+{
+    for (const QUrl& u : e->mimeData()->urls())
+        if (u.isLocalFile() && u.toLocalFile().endsWith(".gph", Qt::CaseInsensitive))
+            open_file(u.toLocalFile());
+    e->acceptProposedAction();
+}

@@ -1,0 +1,410 @@
+// The graph windows over the headless registry: the registry's notifications
+// make and remove the tabs, the screen renderer's progressive-copy hook
+// paints long graphs as they are drawn, and the tool-window table's graph
+// entries reach the windows for the menus, the window lists, `window
+// manage` and `printgr`.
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTimer>
+#include <chrono>
+
+#include "graphics/render/device/gr_context.h"
+#include "graphics/render/device/gr_hooks.h"
+#include "graphics/render/gdi/gr_windows.h"
+#include "gui/models/graph/graph_pacing.h"
+#include "gui/models/menus/tool_windows.h"
+#include "gui/models/shell/modal_state.h"
+#include "gui/qt/graph/graph_frame.h"
+#include "gui/qt/graph/graph_windows.h"
+#include "gui/qt/shell/qt_front.h"
+#include "gui/qt/shell/qt_modal.h"
+#include "kernel/base/changes.h"
+#include "kernel/base/frontend/frontend.h"
+
+namespace {
+
+QPointer<qt_graph_frame> g_frame;
+gph_pacer g_pacer;
+gph_pacer g_print_pacer;  // the events handled while a graph prints
+int g_copies = 0;
+bool g_installed = false;  // the windows are shown (the program has started)
+
+int64_t now_ms()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+graph_device_context* same(graph_device_context* c, void* key)
+{
+    return c == key ? c : nullptr;
+}
+
+graph_device_context* views_of_kind2(graph_device_context* c, void* out)
+{
+    if (c->kind == 2 && c->has_window) static_cast<std::vector<graph_device_context*>*>(out)->push_back(c);
+    return nullptr;
+}
+
+// The view of a record, its tab made (and the frame) when missing.
+qt_graph_view* ensure_view(graph_device_context* c)
+{
+    qt_graph_frame* f = qt_graph_frame_get(true);
+    if (!f) return nullptr;
+    qt_graph_view* v = f->view_of(c);
+    if (!v) {
+        const bool first = f->views().isEmpty() && !f->isVisible();
+        QMdiSubWindow* s = f->add_graph(c);
+        v = qobject_cast<qt_graph_view*>(s->widget());
+        f->show();
+        if (first) {
+            // the frame is sized so that its graph area is the record's placement
+            QCoreApplication::sendPostedEvents();
+            f->resize(f->size() + QSize(c->place_w, c->place_h) - v->size());
+        }
+    }
+    return v;
+}
+
+// The registry's windows and the tabs brought into agreement.
+void sync_windows(bool redrawn)
+{
+    std::vector<graph_device_context*> live;
+    gr_windows_foreach(views_of_kind2, &live);
+    qt_graph_frame* f = qt_graph_frame_get(false);
+    if (f) {
+        for (qt_graph_view* v : f->views())
+            if (!v->graph() || !qt_graph_alive(v->graph())) f->remove_graph(v->graph());
+    }
+    for (graph_device_context* c : live) ensure_view(c);
+    f = qt_graph_frame_get(false);
+    if (!f) return;
+    if (redrawn) {
+        // the current graph's tab comes forward and shows its new drawing
+        graph_device_context* cur = gr_find_context(2);
+        if (qt_graph_view* v = cur ? f->view_of(cur) : nullptr) {
+            for (QMdiSubWindow* s : f->area()->subWindowList())
+                if (s->widget() == v && f->area()->activeSubWindow() != s) f->area()->setActiveSubWindow(s);
+            v->set_rerender_on_paint(true);
+        }
+        for (qt_graph_view* v : f->views()) v->update();
+    }
+    f->refresh_titles();
+    if (f->views().isEmpty()) f->hide();
+}
+
+// The registry tells of a window set up, drawn or freed while a command runs.
+void on_window(graph_device_context* c, int what)
+{
+    if (!g_installed || !c || c->kind != 2) return;
+    qt_graph_frame* f = qt_graph_frame_get(false);
+    switch (what) {
+    case GR_WINDOW_SETUP: {
+        if (gr_find_context(2) != c) return;  // only the current graph comes forward
+        qt_graph_view* v = ensure_view(c);
+        f = qt_graph_frame_get(false);
+        if (!v || !f) return;
+        for (QMdiSubWindow* s : f->area()->subWindowList())
+            if (s->widget() == v && f->area()->activeSubWindow() != s) f->area()->setActiveSubWindow(s);
+        break;
+    }
+    case GR_WINDOW_DRAWN:
+        gui_graph_blit(c);
+        if (f) f->refresh_titles();
+        break;
+    case GR_WINDOW_FREED:
+        if (f) {
+            f->remove_graph(c);
+            if (f->views().isEmpty()) f->hide();
+        }
+        break;
+    default: break;
+    }
+}
+
+void on_change(void*, int kind, const chg_detail*)
+{
+    sync_windows(kind == CHG_GRAPH_REDRAWN || kind == CHG_GRAPH_OPENED);
+}
+
+int titles_idle(int counter)
+{
+    if (counter == 0)
+        if (qt_graph_frame* f = qt_graph_frame_get(false)) f->refresh_titles();
+    return 0;
+}
+
+// The graphs printing while the windows handle events: each is kept from
+// being replayed for its window until its print has ended (seen once the
+// event loop runs again), and drawn again then when a replay was refused.
+std::vector<graph_device_context*> g_printing;
+
+void check_prints()
+{
+    for (size_t i = 0; i < g_printing.size();) {
+        graph_device_context* c = g_printing[i];
+        const bool alive = qt_graph_alive(c);
+        if (alive && c->printing) {
+            i++;
+            continue;
+        }
+        const bool again = gph_replay_end(c);
+        g_printing.erase(g_printing.begin() + (long)i);
+        qt_graph_frame* f = qt_graph_frame_get(false);
+        if (qt_graph_view* v = alive && again && f ? f->view_of(c) : nullptr) {
+            v->set_rerender_on_paint(true);
+            v->update();
+        }
+    }
+    if (!g_printing.empty()) QTimer::singleShot(20, check_prints);
+}
+
+void guard_print(graph_device_context* c)
+{
+    if (gph_replaying(c)) return;  // held already (the window's own Print)
+    if (!gph_replay_begin(c)) return;
+    g_printing.push_back(c);
+    if (g_printing.size() == 1) QTimer::singleShot(20, check_prints);
+}
+
+qt_graph_view* view_named(const char* name)
+{
+    qt_graph_frame* f = qt_graph_frame_get(false);
+    if (!f) return nullptr;
+    graph_device_context* c = name && name[0] ? gr_find_named(name, 2) : gr_find_context(2);
+    return c ? f->view_of(c) : nullptr;
+}
+
+void activate_view(qt_graph_view* v)
+{
+    qt_graph_frame* f = qt_graph_frame_get(false);
+    if (!f || !v) return;
+    for (QMdiSubWindow* s : f->area()->subWindowList())
+        if (s->widget() == v) f->area()->setActiveSubWindow(s);
+    f->show();
+    f->raise();
+    f->activateWindow();
+    v->setFocus();
+}
+
+// ---- the tool-window entries ----
+
+void tool_titles(std::vector<std::string>* graphs, std::vector<std::string>* sems)
+{
+    if (qt_graph_frame* f = qt_graph_frame_get(false))
+        for (qt_graph_view* v : f->views()) graphs->push_back(v->title().toStdString());
+    if (g_gui_tools.sem_titles) g_gui_tools.sem_titles(sems);
+}
+
+void tool_pick(int n)
+{
+    qt_graph_frame* f = qt_graph_frame_get(false);
+    if (!f) return;
+    const QList<qt_graph_view*> vs = f->views();
+    if (n >= 0 && n < vs.size()) activate_view(vs[n]);
+}
+
+void tool_close_all()
+{
+    if (qt_graph_frame* f = qt_graph_frame_get(false)) f->close();
+}
+
+int tool_forward(const char* name)
+{
+    qt_graph_view* v = view_named(name);
+    if (!v) return 0;
+    activate_view(v);
+    return 1;
+}
+
+int tool_print(const char* name)
+{
+    qt_graph_view* v = view_named(name);
+    if (!v) return 0;
+    qt_graph_frame_get(false)->print(v);
+    return 1;
+}
+
+void tool_place(int action, int x, int y, int w, int h)
+{
+    qt_graph_view* v = view_named(nullptr);
+    qt_graph_frame* f = qt_graph_frame_get(false);
+    if (!v || !f) return;
+    activate_view(v);
+    switch (action) {
+    case GUI_WM_POSITION:
+        f->move(x == -1 ? f->x() : x, y == -1 ? f->y() : y);
+        break;
+    case GUI_WM_SIZE:
+        f->resize(w == -1 ? f->width() : w, h == -1 ? f->height() : h);
+        break;
+    case GUI_WM_PLOTAREA: {
+        // the frame grows or shrinks by what the graph area lacks (the
+        // layout settles in a pass or two)
+        const QSize want(w == -1 ? v->width() : w, h == -1 ? v->height() : h);
+        for (int pass = 0; pass < 3 && v->size() != want; pass++) {
+            f->resize(f->size() + want - v->size());
+            QCoreApplication::sendPostedEvents();
+        }
+        break;
+    }
+    default: return;
+    }
+    v->set_rerender_on_paint(true);
+    v->update();
+}
+
+void tool_prefs() { qt_graph_prefs(nullptr); }
+
+}  // namespace
+
+bool qt_graph_alive(const graph_device_context* c)
+{
+    return c && gr_windows_foreach(same, const_cast<graph_device_context*>(c)) != nullptr;
+}
+
+void gui_graph_progress_blit(graph_device_context* c, int primitives)
+{
+    if (!c || c->kind != 2 || !c->has_window) return;
+    if (c->printing) {
+        // a print replays the whole graph: the windows are kept alive while
+        // it runs (typed input waits), and a window resized meanwhile is
+        // redrawn once the print has ended
+        if (g_installed && gph_pacer_tick(&g_print_pacer, now_ms(), true, primitives)) {
+            guard_print(c);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+        return;
+    }
+    if (!c->back || c->metafile || c->exporting) return;
+    if (!gph_pacer_tick(&g_pacer, now_ms(), g_installed, primitives)) return;
+    if (qt_graph_view* v = ensure_view(c)) {
+        v->blit();
+        g_copies++;
+    }
+}
+
+void gui_graph_blit(graph_device_context* c)
+{
+    if (!c || !c->back || !g_installed) return;
+    qt_graph_frame* f = qt_graph_frame_get(false);
+    if (qt_graph_view* v = f ? f->view_of(c) : nullptr) v->blit();
+    gph_pacer_copied(&g_pacer, now_ms());
+}
+
+int qt_graph_progress_copies() { return g_copies; }
+
+graph_device_context* gui_graph_windows_foreach(
+    int kind, graph_device_context* (*visit)(graph_device_context*, void*, int), void* data)
+{
+    std::vector<graph_device_context*> all;
+    gr_windows_foreach(
+        [](graph_device_context* c, void* out) -> graph_device_context* {
+            if (c->has_window) static_cast<std::vector<graph_device_context*>*>(out)->push_back(c);
+            return nullptr;
+        },
+        &all);
+    // the graph windows first, then the SEM Builder windows
+    for (int pass : {2, 3}) {
+        if (kind != 1 && kind != pass) continue;
+        for (graph_device_context* c : all)
+            if (c->kind == pass)
+                if (graph_device_context* r = visit(c, data, kind)) return r;
+    }
+    return nullptr;
+}
+
+graph_device_context* gui_graph_prefs_changed(graph_device_context* c, void*, int kind)
+{
+    if (kind != 1 && kind != c->kind) return nullptr;
+    qt_graph_frame* f = qt_graph_frame_get(false);
+    qt_graph_view* v = f ? f->view_of(c) : nullptr;
+    if (v) {
+        v->rerender();
+        v->update();
+    } else if (c->graph_complete && c != gr_current_context) {
+        gr_rerender_window(c, c->place_w, c->place_h);
+    }
+    return nullptr;
+}
+
+void gui_graph_bring_to_top() { activate_view(view_named(nullptr)); }
+
+void qt_graph_view_command(qt_graph_view* v, int id)
+{
+    qt_graph_frame* f = qt_graph_frame_get(false);
+    if (!f || !v) return;
+    switch (id) {
+    case QT_GRAPH_SAVE: f->save(v, false); break;
+    case QT_GRAPH_SAVE_AS: f->save(v, true); break;
+    case QT_GRAPH_COPY: f->copy(v); break;
+    case QT_GRAPH_PRINT: f->print(v); break;
+    case QT_GRAPH_PREFS: f->preferences(v); break;
+    case QT_GRAPH_EDITOR: f->start_stop_editor(); break;
+    default: break;
+    }
+}
+
+void qt_graph_activate_next(bool forward)
+{
+    qt_graph_frame* f = qt_graph_frame_get(false);
+    if (!f || f->editing()) return;
+    if (forward) f->area()->activateNextSubWindow();
+    else f->area()->activatePreviousSubWindow();
+    if (qt_graph_view* v = f->active_view()) v->setFocus();
+}
+
+void qt_graph_close_view(qt_graph_view* v)
+{
+    qt_graph_frame* f = qt_graph_frame_get(false);
+    if (!f || !v) return;
+    graph_device_context* c = v->graph();
+    for (QMdiSubWindow* s : f->area()->subWindowList()) {
+        if (s->widget() != v) continue;
+        v->detach();
+        s->setProperty("orvex_removing", true);
+        s->close();
+    }
+    if (c && qt_graph_alive(c)) gr_context_free(c);
+    if (f->views().isEmpty()) f->hide();
+}
+
+qt_graph_frame* qt_graph_frame_get(bool create)
+{
+    if (!g_frame && create) {
+        g_frame = new qt_graph_frame(nullptr);
+        g_frame->setAttribute(Qt::WA_DeleteOnClose, false);
+        qt_modal_track(g_frame, MODAL_KIND_OTHER);
+    }
+    return g_frame;
+}
+
+void qt_graph_windows_install()
+{
+    static int handle = 0;
+    if (!handle)
+        handle = chg_subscribe(on_change, nullptr,
+                               (1u << CHG_GRAPH_OPENED) | (1u << CHG_GRAPH_CLOSED) |
+                                   (1u << CHG_GRAPH_RENAMED) | (1u << CHG_GRAPH_REDRAWN));
+    g_gr_hooks.progress_blit = gui_graph_progress_blit;
+    g_gr_hooks.window_changed = on_window;
+    g_installed = true;
+    static bool idle = false;
+    if (!idle) {
+        qt_front_add_idle(titles_idle);
+        idle = true;
+    }
+    gui_tool_windows& w = g_gui_tools;
+    w.graph_titles = tool_titles;
+    w.graph_pick = tool_pick;
+    w.graph_close_all = tool_close_all;
+    w.graph_forward = tool_forward;
+    w.graph_print = tool_print;
+    w.graph_place = tool_place;
+    w.prefs_graph = tool_prefs;
+    g_qt_frontend.graph_prefs_legacy = qt_graph_old_prefs;
+    // graphs drawn before the windows existed get their tabs now
+    sync_windows(true);
+}

@@ -1,0 +1,603 @@
+// The graph windows over the registry: a tab per graph drawn, painted from
+// the record's raster, titles with the dirty mark, resizes that replay only
+// the graph shown, the view's menu and keys, Save and Save As, the close
+// question, Start Graph Editor and its refusals, and the Graph Preferences
+// sheets.
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <cstring>
+#include <fstream>
+
+#include "classes/cls_access.h"
+#include "classes/cls_node.h"
+#include "gui/shell/line_reader.h"
+#include "kernel/base/frontend/gui_hooks.h"
+#include "graphics/editor/ge_state.h"
+#include "graphics/render/device/gr_context.h"
+#include "graphics/render/gdi/gr_raster.h"
+#include "graphics/render/gdi/gr_windows.h"
+#include "gui/models/graph/graph_pacing.h"
+#include "gui/models/graph/graph_prefs.h"
+#include "gui/models/menus/menu_dispatch.h"
+#include "gui/models/menus/tool_windows.h"
+#include "gui/qt/graph/graph_frame.h"
+#include "gui/qt/graph/graph_prefs_sheet.h"
+#include "gui/qt/graph/graph_windows.h"
+#include "kernel/base/busy.h"
+#include "kernel/lang/macro.h"
+#include "kernel/output/translator.h"
+#include "menus_fixture.h"
+#include "panes_fixture.h"
+#include "picture_match.h"
+
+namespace {
+
+class GraphWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        menus_need_kernel();
+        prev_ = gui_frontend_current();
+        fe_ = *prev_;
+        fe_.task_dialog = &GraphWindows::answer;
+        fe_.message_box = &GraphWindows::box;
+        fe_.frame_set_modal = nullptr;
+        fe_.cmdwin_insert_text = [](const char* t) { typed() += t; };
+        fe_.cmdwin_replace_text = [](const char*) {};
+        fe_.window_manage = wmgr_execute;
+        // the shell's line reader, through which class files are read
+        saved_reader_ = g_gui_hooks.read_line;
+        saved_prompt_ = g_gui_hooks.set_prompt;
+        gui_shell_install(&fe_);
+        if (!gui_queue_room() && gui_queue_empty()) gui_queue_alloc();
+        gui_queue_clear();
+        asked().clear();
+        boxes().clear();
+        typed().clear();
+        reply() = GUI_ID_NO;
+        qt_graph_windows_install();
+        const char* base = getenv("ORVEX_TEST_TMP");
+        std::string tmpl = std::string(base && *base ? base : "/tmp") + "/gwinXXXXXX";
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+        const char* ado = macro_find("S_ADO");
+        saved_ado_ = ado ? ado : "";
+        std::ofstream(dir_ + "/grg.class") << "class grg {\n    string current_graph\n}\n";
+        // the graph object: its modified mark, and an editor entry that logs its run
+        std::ofstream(dir_ + "/mygraph.class")
+            << "class mygraph {\n    double dirty\n    string filename\n}\n"
+               "program OpenEditor\n    global editor_opened = \"yes\"\nend\n";
+        ASSERT_EQ(run("global S_ADO \"" + dir_ + "\""), 0);
+        cls_clear_all();
+        run("global editor_opened");
+        run("._Gr_Global = .grg.new");
+    }
+    void TearDown() override
+    {
+        if (qt_graph_frame* f = qt_graph_frame_get(false)) {
+            if (f->editing()) f->apply_edit_mode(false);
+            for (qt_graph_view* v : f->views()) qt_graph_close_view(v);
+        }
+        gr_close_graph("_all");
+        chg_flush();
+        settle();
+        cls_drop_global("_Gr_Global", 0);
+        cls_drop_global("g1", 0);
+        cls_drop_global("g2", 0);
+        run("global S_ADO \"" + saved_ado_ + "\"");
+        std::filesystem::remove_all(dir_);
+        gui_queue_clear();
+        gui_frontend_install(prev_);
+        g_gui_hooks.read_line = saved_reader_;
+        g_gui_hooks.set_prompt = saved_prompt_;
+    }
+
+    static int run(const std::string& line)
+    {
+        const int rc = kern_exec_text(line.c_str());
+        if (rc) ADD_FAILURE() << line << ": " << rc;
+        return rc;
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 3; i++) QCoreApplication::processEvents();
+    }
+    static std::string queued()
+    {
+        std::string s;
+        for (int c; (c = gui_queue_take()) >= 0;) s += (char)c;
+        return s;
+    }
+    // A red diagonal on white; named (a live graph with its object) when
+    // name is given.
+    static graph_device_context* draw(const char* name = nullptr)
+    {
+        if (name) {
+            run(std::string("._Gr_Global.current_graph = \"") + name + "\"");
+            run(std::string(".") + name + " = .mygraph.new");
+        }
+        run(std::string("gdi init 6 4 255 255 255") + (name ? ", live" : ""));
+        run("gdi xbeta = 32000");
+        run("gdi ybeta = 21333");
+        run("gdi linergb = 255 0 0");
+        run("gdi penchange");
+        run("gdi line .1 .1 .9 .9");
+        run("gdi end");
+        settle();
+        return gr_find_named(name ? name : "", 2);
+    }
+    static qt_graph_frame* frame() { return qt_graph_frame_get(false); }
+    static int red_pixels(const QImage& img)
+    {
+        int n = 0;
+        for (int y = 0; y < img.height(); y++)
+            for (int x = 0; x < img.width(); x++)
+                if (img.pixelColor(x, y) == QColor(255, 0, 0)) n++;
+        return n;
+    }
+
+    static std::string& asked() { static std::string s; return s; }
+    static std::string& boxes() { static std::string s; return s; }
+    static std::string& typed() { static std::string s; return s; }
+    static int& reply() { static int r; return r; }
+    std::string dir_;
+    gui_frontend fe_{};
+
+private:
+    static int answer(gui_task* t)
+    {
+        asked() += std::string(t->content ? t->content : "") + "|";
+        return reply();
+    }
+    static int box(int, const char* text, int)
+    {
+        boxes() += std::string(text ? text : "") + "|";
+        return 1;
+    }
+    const gui_frontend* prev_ = nullptr;
+    std::string saved_ado_;
+    int (*saved_reader_)(char*, int, int, int) = nullptr;
+    void (*saved_prompt_)(const char*) = nullptr;
+};
+
+}  // namespace
+
+TEST_F(GraphWindows, ADrawnGraphShowsInATabPaintedFromTheRastersOwnBytes)
+{
+    graph_device_context* c = draw();
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(frame(), nullptr);
+    ASSERT_EQ(frame()->views().size(), 1);
+    qt_graph_view* v = frame()->view_of(c);
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(frame()->isVisible());
+    EXPECT_EQ(frame()->area()->subWindowList()[0]->windowTitle(), "Graph");
+    // no second copy: the image is over the bytes the PNG export writes
+    const QImage img = v->raster_image();
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(img.constBits(), c->back->px.data());
+    const QImage shown = v->grab().toImage();
+    EXPECT_GT(red_pixels(shown), 100);
+    // a graph of fewer than 100 primitives is never copied progressively
+    const int copies = qt_graph_progress_copies();
+    draw();
+    EXPECT_EQ(qt_graph_progress_copies(), copies);
+    // a second graph gets a second tab, which comes forward
+    graph_device_context* g1 = draw("g1");
+    ASSERT_NE(g1, nullptr);
+    EXPECT_EQ(frame()->views().size(), 2);
+    EXPECT_EQ(frame()->active_view(), frame()->view_of(g1));
+    EXPECT_EQ(frame()->windowTitle(), "g1");
+    // a graph closed by a command loses its tab
+    run("window manage close graph g1");
+    settle();
+    EXPECT_EQ(frame()->views().size(), 1);
+    EXPECT_EQ(frame()->view_of(g1), nullptr);
+}
+
+TEST_F(GraphWindows, AGraphNotRecordedSaysSoAtTwentyTwenty)
+{
+    graph_device_context* c = draw();
+    ASSERT_NE(c, nullptr);
+    qt_graph_view* v = frame()->view_of(c);
+    const int saved = c->list.mode;
+    c->list.mode = GL_MODE_UNAVAILABLE;
+    const QImage shown = v->grab().toImage();
+    c->list.mode = saved;
+    EXPECT_EQ(red_pixels(shown), 0);
+    // the text's ink starts near (20, 20) and nothing is drawn above or left of it
+    int minx = 1 << 20, miny = 1 << 20;
+    for (int y = 0; y < shown.height(); y++)
+        for (int x = 0; x < shown.width(); x++)
+            if (shown.pixelColor(x, y).lightness() < 128) {
+                minx = std::min(minx, x);
+                miny = std::min(miny, y);
+            }
+    EXPECT_GE(minx, 19);
+    EXPECT_LE(minx, 24);
+    EXPECT_GE(miny, 19);
+    EXPECT_LE(miny, 30);
+}
+
+TEST_F(GraphWindows, TheTitleMarksADirtyGraphAndTheFileItCameFrom)
+{
+    graph_device_context* c = draw("g1");
+    ASSERT_NE(c, nullptr);
+    qt_graph_view* v = frame()->view_of(c);
+    EXPECT_EQ(v->title(), "g1");
+    run(".g1.dirty = 1");
+    frame()->refresh_titles();
+    EXPECT_EQ(frame()->area()->subWindowList()[0]->windowTitle(), "g1*");
+    EXPECT_EQ(frame()->windowTitle(), "g1*");
+    v->set_file_path("/data/fig one.gph");
+    EXPECT_EQ(v->title(), "fig one.gph (g1)*");
+}
+
+TEST_F(GraphWindows, AResizeReplaysOnlyTheGraphShown)
+{
+    graph_device_context* a = draw("g1");
+    graph_device_context* b = draw("g2");
+    ASSERT_TRUE(a && b);
+    qt_graph_view* va = frame()->view_of(a);
+    qt_graph_view* vb = frame()->view_of(b);
+    ASSERT_EQ(frame()->active_view(), vb);
+    vb->grab();
+    const int ra = va->replays(), rb = vb->replays();
+    frame()->resize(frame()->size() + QSize(60, 40));
+    settle();
+    vb->repaint();
+    EXPECT_EQ(vb->replays(), rb + 1);
+    EXPECT_EQ(va->replays(), ra);
+    EXPECT_EQ(b->place_w, vb->width());
+    EXPECT_EQ(b->place_h, vb->height());
+    // the raster holds the graph at the new size (the graph's aspect inside it)
+    EXPECT_TRUE(b->back->w == vb->width() || b->back->h == vb->height());
+    // a resize while the graph is being replayed (printed) waits for that
+    // replay: the view is drawn again once it ends
+    ASSERT_TRUE(gph_replay_begin(b));
+    EXPECT_FALSE(vb->rerender());
+    EXPECT_EQ(vb->replays(), rb + 1);
+    EXPECT_TRUE(gph_replay_end(b));
+    EXPECT_TRUE(vb->rerender());
+}
+
+TEST_F(GraphWindows, WindowManagePlotareaSizesTheGraphAreaAndReplaysIt)
+{
+    graph_device_context* c = draw("g1");
+    ASSERT_NE(c, nullptr);
+    qt_graph_view* v = frame()->view_of(c);
+    ASSERT_NE(g_gui_tools.graph_place, nullptr);
+    run("window manage plotarea graph 500 380");
+    settle();
+    v->repaint();
+    EXPECT_EQ(v->size(), QSize(500, 380));
+    EXPECT_EQ(c->place_w, 500);
+    EXPECT_EQ(c->place_h, 380);
+    // the window lists take the graphs' titles
+    std::vector<std::string> graphs, sems;
+    g_gui_tools.graph_titles(&graphs, &sems);
+    EXPECT_EQ(graphs, std::vector<std::string>{"g1"});
+    EXPECT_TRUE(sems.empty());
+    // the SEM Builder's titles come from its own routine, once it sets one
+    g_gui_tools.sem_titles = [](std::vector<std::string>* out) { out->push_back("d1"); };
+    graphs.clear();
+    g_gui_tools.graph_titles(&graphs, &sems);
+    g_gui_tools.sem_titles = nullptr;
+    EXPECT_EQ(graphs, std::vector<std::string>{"g1"});
+    EXPECT_EQ(sems, std::vector<std::string>{"d1"});
+    EXPECT_EQ(g_gui_tools.graph_forward("nosuch"), 0);
+    EXPECT_EQ(g_gui_tools.graph_forward("g1"), 1);
+}
+
+TEST_F(GraphWindows, TheRightClickMenuOutsideAndInsideEditMode)
+{
+    graph_device_context* c = draw("g1");
+    qt_graph_view* v = frame()->view_of(c);
+    auto texts = [](QMenu* m) {
+        std::vector<std::string> out;
+        for (QAction* a : m->actions()) out.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+        delete m;
+        return out;
+    };
+    EXPECT_EQ(texts(v->base_menu(false)),
+              (std::vector<std::string>{"&Save As...", "&Copy", "-", "Start Graph Editor", "-",
+                                        "P&references...", "-", "&Print..."}));
+    EXPECT_EQ(texts(v->base_menu(true)), std::vector<std::string>{"Start Graph Editor"});
+}
+
+TEST_F(GraphWindows, TypedLettersAndPastedTextGoToTheCommandWindow)
+{
+    graph_device_context* c = draw("g1");
+    qt_graph_view* v = frame()->view_of(c);
+    QTest::keyClicks(v, "sum x");
+    EXPECT_EQ(typed(), "sum x");
+    QApplication::clipboard()->setText("list in 1/3");
+    QTest::keyClick(v, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(typed(), "sum xlist in 1/3");
+    // Page Up without a draggable selection does nothing
+    QTest::keyClick(v, Qt::Key_PageUp);
+    EXPECT_EQ(typed(), "sum xlist in 1/3");
+}
+
+TEST_F(GraphWindows, SaveAsPngExportsThePictureAndKeepsPathAndTitle)
+{
+    graph_device_context* c = draw("g1");
+    qt_graph_view* v = frame()->view_of(c);
+    const std::string png = dir_ + "/pic.png";
+    auto saved_ask = qt_graph_ask_save_path;
+    int asks = 0;
+    qt_graph_ask_save_path = [&](QWidget*, const QString&) {
+        asks++;
+        return QString::fromStdString(png);
+    };
+    EXPECT_FALSE(frame()->save(v, true));
+    QImage written(QString::fromStdString(png));
+    ASSERT_FALSE(written.isNull());
+    EXPECT_EQ(written.size(), QSize(c->back->w, c->back->h));
+    EXPECT_GT(red_pixels(written), 100);
+    EXPECT_EQ(v->file_path(), "");
+    EXPECT_EQ(v->title(), "g1");
+    EXPECT_EQ(queued(), "");
+    // a .gph queues graph save with the quoted path; the title shows the file
+    const std::string gph = dir_ + "/my fig.gph";
+    qt_graph_ask_save_path = [&](QWidget*, const QString&) { return QString::fromStdString(gph); };
+    EXPECT_TRUE(frame()->save(v, true));
+    EXPECT_NE(queued().find("graph save g1 \"" + gph + "\""), std::string::npos);
+    EXPECT_EQ(v->title(), "my fig.gph (g1)");
+    // Save with the remembered file gone asks again (Save As); Cancel keeps it all
+    asks = 0;
+    qt_graph_ask_save_path = [&](QWidget*, const QString&) {
+        asks++;
+        return QString();
+    };
+    EXPECT_FALSE(frame()->save(v, false));
+    EXPECT_EQ(asks, 1);
+    EXPECT_EQ(v->file_path(), gph);
+    // with the file there, Save writes it again without asking
+    std::ofstream(gph) << "x";
+    EXPECT_TRUE(frame()->save(v, false));
+    EXPECT_EQ(asks, 1);
+    EXPECT_NE(queued().find("\"" + gph + "\", replace"), std::string::npos);
+    qt_graph_ask_save_path = saved_ask;
+}
+
+TEST_F(GraphWindows, ClosingADirtyGraphAsksAndNoClosesItClean)
+{
+    graph_device_context* c = draw("g1");
+    qt_graph_view* v = frame()->view_of(c);
+    run(".g1.dirty = 1");
+    reply() = GUI_ID_CANCEL;
+    QMdiSubWindow* s = frame()->area()->subWindowList()[0];
+    s->close();
+    settle();
+    EXPECT_NE(asked().find("You have not saved changes you have made to the graph."),
+              std::string::npos);
+    EXPECT_TRUE(qt_graph_alive(c));
+    EXPECT_EQ(frame()->views().size(), 1);
+    asked().clear();
+    reply() = GUI_ID_NO;
+    frame()->area()->subWindowList()[0]->close();
+    settle();
+    EXPECT_NE(asked().find("You have not saved changes"), std::string::npos);
+    EXPECT_FALSE(qt_graph_alive(c));
+    cls_node* dirty = cls_find_path("g1.dirty");
+    ASSERT_NE(dirty, nullptr);
+    EXPECT_EQ(cls_get_double(dirty), 0);
+    (void)v;
+    // a clean graph closes without a question
+    graph_device_context* d = draw("g2");
+    asked().clear();
+    frame()->area()->subWindowList()[0]->close();
+    settle();
+    EXPECT_EQ(asked(), "");
+    EXPECT_FALSE(qt_graph_alive(d));
+}
+
+TEST_F(GraphWindows, OpeningAGraphFileQueuesGraphUseWithReplace)
+{
+    qt_graph_frame::open_file("/d/my fig.gph");
+    EXPECT_EQ(queued(), "graph use \"/d/my fig.gph\", replace\r");
+}
+
+TEST_F(GraphWindows, StartGraphEditorRefusesAndRunsOpenEditorOnALiveGraph)
+{
+    draw();
+    frame()->start_stop_editor();
+    EXPECT_EQ(boxes(), "This is not a \"live\" graph and therefore cannot be edited.|");
+    EXPECT_FALSE(frame()->editing());
+    boxes().clear();
+    draw("g1");
+    g_busy.busy = 1;
+    frame()->start_stop_editor();
+    g_busy.busy = 0;
+    EXPECT_EQ(boxes(),
+              "The Graph Editor cannot be started at this time because Orvex is busy.|");
+    EXPECT_FALSE(frame()->editing());
+    const int saved_debug = g_ge.debug;
+    g_ge.debug = 1;  // the other windows stay usable
+    frame()->start_stop_editor();
+    const char* opened = macro_find("editor_opened");
+    EXPECT_STREQ(opened ? opened : "", "yes");
+    EXPECT_TRUE(frame()->editing());
+    EXPECT_TRUE(frame()->tool_modes_bar()->isVisible());
+    EXPECT_TRUE(frame()->properties_bar()->isVisible());
+    QTabBar* tabs = frame()->area()->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_FALSE(tabs->isVisible());
+    // Ctrl+Tab cannot change the graph while editing
+    qt_graph_view* active = frame()->active_view();
+    QKeyEvent ctrl_tab(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(frame()->swallows_key(active, &ctrl_tab));
+    QKeyEvent plain_tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    EXPECT_FALSE(frame()->swallows_key(active, &plain_tab));
+    // leaving: the edits of a dirty graph are asked about
+    run(".g1.dirty = 1");
+    reply() = GUI_ID_CANCEL;
+    frame()->start_stop_editor();
+    EXPECT_TRUE(frame()->editing());
+    reply() = GUI_ID_NO;
+    frame()->start_stop_editor();
+    EXPECT_FALSE(frame()->editing());
+    EXPECT_TRUE(tabs->isVisible());
+    EXPECT_FALSE(frame()->tool_modes_bar()->isVisible());
+    EXPECT_FALSE(frame()->swallows_key(active, &ctrl_tab));
+    g_ge.debug = saved_debug;
+}
+
+namespace {
+
+// Runs f on the sheet once it is up, then closes it with OK or Cancel.
+void with_sheet(std::function<void(qt_graph_prefs_sheet*)> f, bool ok)
+{
+    QTimer::singleShot(0, [f, ok]() {
+        auto* s = qobject_cast<qt_graph_prefs_sheet*>(QApplication::activeModalWidget());
+        if (!s) {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* t = qobject_cast<qt_graph_prefs_sheet*>(w); t && t->isVisible()) s = t;
+        }
+        ASSERT_NE(s, nullptr);
+        f(s);
+        if (ok) s->accept();
+        else s->reject();
+    });
+}
+
+}  // namespace
+
+TEST_F(GraphWindows, GraphPreferencesCancelRestoresAndOkWritesTheChoices)
+{
+    draw("g1");
+    tr_graph_settings* p = gph_printer_record();
+    const int mag = p->mag;
+    const int printcolor = g_set.printcolor;
+    set_pref_put_int(99, "set_w", "printcolor");
+    int sheets = 0;
+    with_sheet(
+        [&](qt_graph_prefs_sheet* s) {
+            ASSERT_NE(s->apply_button(), nullptr);  // a graph window is open
+            EXPECT_EQ(s->pages()->count(), 3);
+            EXPECT_EQ(s->pages()->tabText(1), "Printer");
+            QWidget* printer = s->pages()->widget(1);
+            auto* e = printer->findChild<QLineEdit*>("mag");
+            e->selectAll();
+            QTest::keyClicks(e, "250");
+            EXPECT_EQ(p->mag, 250);
+            // out of range: the value stays
+            e->selectAll();
+            QTest::keyClicks(e, "501");
+            EXPECT_EQ(p->mag, 50);  // "50" read on the way, "501" ignored
+            e->selectAll();
+            QTest::keyClicks(e, "0");
+            EXPECT_EQ(p->mag, 50);
+            printer->findChild<QComboBox*>("colormap")->setCurrentIndex(3);
+            emit printer->findChild<QComboBox*>("colormap")->activated(3);
+            EXPECT_EQ(g_set.printcolor, 3);
+            // Apply redraws the open graph windows
+            qt_graph_view* v = frame()->active_view();
+            const int before = v->replays();
+            s->apply_button()->click();
+            EXPECT_EQ(v->replays(), before + 1);
+            // a second request while it is open does nothing
+            qt_graph_prefs(nullptr);
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<qt_graph_prefs_sheet*>(w) && w->isVisible()) sheets++;
+        },
+        false);
+    qt_graph_prefs(nullptr);
+    EXPECT_EQ(sheets, 1);
+    EXPECT_EQ(p->mag, mag);
+    EXPECT_EQ(g_set.printcolor, printcolor);
+    EXPECT_EQ(set_pref_get_int("printcolor", "set_w", -1), 99);  // Cancel writes nothing
+    // OK without changes writes the four choices
+    with_sheet([](qt_graph_prefs_sheet*) {}, true);
+    qt_graph_prefs(nullptr);
+    EXPECT_EQ(set_pref_get_int("printcolor", "set_w", -1), g_set.printcolor);
+    EXPECT_EQ(set_pref_get_int("copycolor", "set_w", -1), g_set.copycolor);
+    EXPECT_EQ(set_pref_get_int("autotabgraphs", "set_w", -1), g_set.autotabgraphs);
+    EXPECT_FALSE(qt_graph_prefs_open());
+}
+
+TEST_F(GraphWindows, TheLegacySheetHasFourPagesAndFixedFirstSchemes)
+{
+    const gr_scheme first = g_gr_schemes[0];
+    with_sheet(
+        [](qt_graph_prefs_sheet* s) {
+            EXPECT_TRUE(s->legacy());
+            EXPECT_EQ(s->apply_button(), nullptr);  // no graph window
+            ASSERT_EQ(s->pages()->count(), 4);
+            EXPECT_EQ(s->pages()->tabText(0), "Graph Window");
+            EXPECT_EQ(s->pages()->tabText(3), "Schemes");
+            QWidget* schemes = s->pages()->widget(3);
+            auto* pick = schemes->findChild<QComboBox*>("scheme");
+            for (int i = 0; i < GR_SCHEMES; i++) {
+                pick->setCurrentIndex(i);
+                emit pick->activated(i);
+                EXPECT_EQ(schemes->findChild<QPushButton*>("pen1")->isEnabled(), i >= 3) << i;
+                EXPECT_EQ(schemes->findChild<QLineEdit*>("symmag0")->isEnabled(), i >= 3) << i;
+            }
+            auto* m = schemes->findChild<QLineEdit*>("symmag0");
+            m->selectAll();
+            QTest::keyClicks(m, "200");
+            EXPECT_EQ(g_gr_schemes[5].symmag[0], 200);
+        },
+        false);
+    // oldgprefs reaches the sheet through the front end's table
+    fe_.graph_prefs_legacy = qt_graph_old_prefs;
+    EXPECT_EQ(run("oldgprefs"), 0);
+    fe_.graph_prefs_legacy = nullptr;
+    EXPECT_NE(g_gr_schemes[5].symmag[0], 200);  // Cancel put the scheme back
+    EXPECT_EQ(std::memcmp(&first, &g_gr_schemes[0], sizeof first), 0);
+}
+
+namespace {
+
+class XvfbGraphWindow : public GraphWindows {};
+
+bool on_x_server()
+{
+    const char* p = std::getenv("QT_QPA_PLATFORM");
+    return p && std::strncmp(p, "xcb", 3) == 0;
+}
+
+}  // namespace
+
+// A graph window on a real X server: the frame with its tab and tool bar,
+// the graph painted from its raster beside the workspace colour.
+TEST_F(XvfbGraphWindow, ScreenshotMatchesTheCommittedPicture)
+{
+    if (!on_x_server()) GTEST_SKIP() << "pictures are taken on Xvfb (ctest qt.xvfb.graph_window)";
+    run("._Gr_Global.current_graph = \"g1\"");
+    run(".g1 = .mygraph.new");
+    for (const char* line :
+         {"gdi init 6 4 255 255 255, live", "gdi xbeta = 32000", "gdi ybeta = 21333",
+          "gdi linergb = 0 0 0", "gdi penchange", "gdi line .1 .1 .9 .1", "gdi line .1 .1 .1 .9",
+          "gdi linergb = 200 30 30", "gdi penchange",
+          "gdi line .1 .2 .5 .8", "gdi line .5 .8 .9 .4", "gdi shadergb = 40 90 200",
+          "gdi shadelevel = 100", "gdi shadechange", "gdi rectangle .6 .6 .8 .8", "gdi end"})
+        run(line);
+    settle();
+    qt_graph_frame* f = frame();
+    ASSERT_NE(f, nullptr);
+    f->resize(640, 480);
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    QTest::qWait(200);
+    QImage shot = f->grab().toImage();
+    const QString expected = QString(ORVEX_QT_EXPECTED_DIR) + "/graph_window.png";
+    if (std::getenv("ORVEX_WRITE_EXPECTED")) {
+        ASSERT_TRUE(shot.save(expected));
+        GTEST_SKIP() << "wrote " << expected.toStdString();
+    }
+    EXPECT_TRUE(pictures_match(shot, expected));
+}
