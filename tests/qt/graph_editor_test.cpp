@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QTabBar>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -34,6 +36,8 @@
 #include "gui/qt/graph/browser_pane.h"
 #include "gui/qt/graph/editor_bars.h"
 #include "gui/qt/graph/editor_view.h"
+#include "gui/qt/graph/graph_frame.h"
+#include "gui/qt/graph/graph_windows.h"
 #include "gui/qt/graph/recorder_ui.h"
 #include "kernel/base/frontend/ring.h"
 #include "kernel/interp/exec.h"
@@ -41,6 +45,7 @@
 #include "kernel/base/scratch.h"
 #include "gui/console/console.h"
 #include "kernel/base/frontend/frontend.h"
+#include "platform/prefs.h"
 #include "kernel/lang/macro.h"
 #include "kernel/output/output.h"
 #include "kernel/system/paths.h"
@@ -93,6 +98,9 @@ program DoubleClick
 end
 program SetRightMenu
 end
+program OpenEditor
+    global gelog `"${gelog}Open;"'
+end
 program ModeChange
     global gelog `"${gelog}M;"'
 end
@@ -117,6 +125,12 @@ protected:
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
         std::filesystem::create_directories(dir_ + "/personal");
+        // a preference file of the test's own (the browser's layouts)
+        const char* xdg = getenv("XDG_CONFIG_HOME");
+        saved_xdg_ = xdg ? xdg : "";
+        had_xdg_ = xdg != nullptr;
+        setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+        pref_reload();
         saved_personal_ = path_sysdir_get("PERSONAL") ? path_sysdir_get("PERSONAL") : "";
         path_sysdir_set("PERSONAL", (dir_ + "/personal/").c_str());
         std::ofstream(dir_ + "/gefix.class") << kFixtureClass;
@@ -168,6 +182,9 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
         console_set_quiet(false);
+        if (had_xdg_) setenv("XDG_CONFIG_HOME", saved_xdg_.c_str(), 1);
+        else unsetenv("XDG_CONFIG_HOME");
+        pref_reload();
         if (saved_fe_) gui_frontend_install(saved_fe_);
     }
     static int run(const std::string& line)
@@ -217,6 +234,8 @@ protected:
 
     std::string dir_, saved_personal_;
     const gui_frontend* saved_fe_ = nullptr;
+    std::string saved_xdg_;
+    bool had_xdg_ = false;
     graph_device_context* w = nullptr;
     QMainWindow* frame = nullptr;
     QWidget* view = nullptr;
@@ -426,6 +445,48 @@ TEST_F(GraphEditorWindow, OpeningThreeFilesQueuesThreeGraphUseLines)
     qt_ge_frame_editor::open_graphs({"/d/a.gph", "/d/b c.gph", "/d/$x.gph"});
     EXPECT_EQ(take_queue(), (std::vector<std::string>{"graph use \"/d/a.gph\"", "graph use \"/d/b c.gph\"",
                                                       "graph use `\"/d/\\$x.gph\"'"}));
+}
+
+// The editor joins the program's own graph frame: Start Graph Editor there
+// shows the browser and the edit bar, and the view's clicks reach the object.
+TEST_F(GraphEditorWindow, TheGraphFrameInEditMode)
+{
+    delete frame;  // the stand-in frame and its view's editor go
+    frame = nullptr;
+    qt_graph_windows_install();
+    ASSERT_EQ(run("gdi init 6 4 255 255 255, live"), 0);
+    ASSERT_EQ(run("gdi end"), 0);
+    QApplication::processEvents();
+    qt_graph_frame* f = qt_graph_frame_get(false);
+    ASSERT_NE(f, nullptr);
+    graph_device_context* c = gr_find_named("g1", 2);
+    ASSERT_NE(c, nullptr);
+    qt_graph_view* v = f->view_of(c);
+    ASSERT_NE(v, nullptr);
+    ASSERT_NE(qt_ge_view_editor::of(c), nullptr);
+    qt_ge_frame_editor* e = qt_ge_frame_editor::of(f);
+    ASSERT_NE(e, nullptr);
+    EXPECT_FALSE(e->browser()->isVisible());
+    f->start_stop_editor();
+    EXPECT_NE(log().find("Open;"), std::string::npos);
+    ASSERT_TRUE(f->editing());
+    EXPECT_TRUE(e->editing());
+    EXPECT_TRUE(e->browser()->isVisible());
+    drain();
+    EXPECT_NE(log().find("O;"), std::string::npos);
+    EXPECT_EQ(e->browser()->tree()->topLevelItem(0)->childCount(), 3);
+    EXPECT_TRUE(e->action(GEC_TOOL_SELECT)->isEnabled());
+    macro_set("gelog", "");
+    QTest::mousePress(v, Qt::LeftButton, {}, QPoint(30, 40));
+    const std::string size = std::to_string(c->rect_r - c->rect_l) + " " + std::to_string(c->rect_b - c->rect_t);
+    EXPECT_EQ(log(), "L 30 40 " + size + " ;");
+    QTest::mouseRelease(v, Qt::LeftButton, {}, QPoint(30, 40));
+    f->start_stop_editor();
+    EXPECT_FALSE(e->editing());
+    EXPECT_FALSE(e->browser()->isVisible());
+    for (qt_graph_view* x : f->views()) qt_graph_close_view(x);
+    gr_close_graph("_all");
+    QApplication::processEvents();
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The Graph Editor's commands, menus and browser pane on a graph frame.
 #include "gui/qt/graph/editor_bars.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
@@ -363,8 +365,11 @@ void qt_ge_frame_editor::open_dialog()
     open_graphs(paths);
 }
 
+void qt_graph_editor_glue_install();
+
 void qt_graph_editor_install()
 {
+    qt_graph_editor_glue_install();
     g_ge_hooks.frame_changed = frame_changed;
     g_gedi_io.wait_cursor = wait_cursor;
     qt_ge_recorder_ui_install(nullptr);

@@ -124,6 +124,8 @@ bool qt_ge_view_editor::mouse_press(QMouseEvent* e)
 {
     if (!editing()) return false;
     if (e->button() == Qt::RightButton) {
+        // a view with hooks of its own reports the right click from its menu event
+        if (!overlay_) return false;
         right_click(e->position().toPoint(), e->globalPosition().toPoint());
         return true;
     }
