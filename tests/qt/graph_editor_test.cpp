@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include <QAction>
 #include <QApplication>
+#include <QFont>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -50,6 +52,7 @@
 #include "kernel/output/output.h"
 #include "kernel/system/paths.h"
 #include "kernel/system/settings.h"
+#include "picture_match.h"
 
 namespace {
 
@@ -487,6 +490,65 @@ TEST_F(GraphEditorWindow, TheGraphFrameInEditMode)
     for (qt_graph_view* x : f->views()) qt_graph_close_view(x);
     gr_close_graph("_all");
     QApplication::processEvents();
+}
+
+bool on_x_server()
+{
+    const char* p = std::getenv("QT_QPA_PLATFORM");
+    return p && std::strncmp(p, "xcb", 3) == 0;
+}
+
+class XvfbGraphEditor : public GraphEditorWindow {};
+
+// The Graph Editor in edit mode on a real X server: the frame's edit bar,
+// the object browser docked at the right and a text box's selection
+// outlined in red over the graph.
+TEST_F(XvfbGraphEditor, EditModeScreenshotMatchesTheCommittedPicture)
+{
+    if (!on_x_server()) GTEST_SKIP() << "pictures are taken on Xvfb (ctest qt.xvfb.graph_editor)";
+    delete frame;
+    frame = nullptr;
+    const QFont saved_font = QApplication::font();
+    QFont font("DejaVu Sans");
+    font.setPixelSize(12);
+    QApplication::setFont(font);
+    qt_graph_windows_install();
+    for (const char* line :
+         {"gdi init 6 4 255 255 255, live", "gdi xbeta = 32000", "gdi ybeta = 21333",
+          "gdi linergb = 0 0 0", "gdi penchange", "gdi line .1 .1 .9 .1", "gdi line .1 .1 .1 .9",
+          "gdi linergb = 30 90 200", "gdi penchange", "gdi line .1 .2 .5 .8", "gdi line .5 .8 .9 .4",
+          "gdi end"})
+        ASSERT_EQ(run(line), 0) << line;
+    QApplication::processEvents();
+    qt_graph_frame* f = qt_graph_frame_get(false);
+    ASSERT_NE(f, nullptr);
+    f->resize(640, 480);
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    f->start_stop_editor();
+    drain();
+    graph_device_context* c = gr_find_named("g1", 2);
+    ASSERT_NE(c, nullptr);
+    const int X = c->st.xextent, Y = c->st.yextent;
+    const std::string extent = "_gedi extent textbox g1.title " + std::to_string(X * 55 / 100) + " " +
+                               std::to_string(Y * 55 / 100) + " " + std::to_string(X * 85 / 100) + " " +
+                               std::to_string(Y * 70 / 100);
+    ASSERT_EQ(run(extent), 0);
+    drain();
+    QTest::qWait(300);
+    QApplication::processEvents();
+    const QImage shot = f->grab().toImage();
+    f->start_stop_editor();
+    for (qt_graph_view* x : f->views()) qt_graph_close_view(x);
+    gr_close_graph("_all");
+    QApplication::processEvents();
+    QApplication::setFont(saved_font);
+    const QString expected = QString(ORVEX_QT_EXPECTED_DIR) + "/graph_editor_edit.png";
+    if (std::getenv("ORVEX_WRITE_EXPECTED")) {
+        ASSERT_TRUE(shot.save(expected));
+        GTEST_SKIP() << "wrote " << expected.toStdString();
+    }
+    EXPECT_TRUE(pictures_match(shot, expected));
 }
 
 }  // namespace
