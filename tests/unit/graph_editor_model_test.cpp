@@ -943,3 +943,38 @@ TEST_F(EditorLayouts, FirstEditShowsTheBrowserRightAndEachModeKeepsItsOwn)
 }
 
 }  // namespace
+
+#include "gui/models/shell/placement.h"
+
+namespace {
+
+TEST_F(EditorLayouts, PlacementOfTheModeAndTheLastRecording)
+{
+    const gui_window_state saved = g_gui_win;
+    g_gui_win.table[GUI_PLACE_GPH] = {0, 1, 2, 3, 4};
+    g_gui_win.table[GUI_PLACE_GPHBRO] = {0, 5, 6, 7, 8};
+    g_rec_last = rec_last{};
+    gedi_save_editor_placement(40, 50, 800, 600, 0);
+    const gui_placement& gph = g_gui_win.table[GUI_PLACE_GPH];
+    const gui_placement& bro = g_gui_win.table[GUI_PLACE_GPHBRO];
+    // browse mode: the size goes to GphBroWin alone, x and y to both
+    EXPECT_EQ(bro.state, 1);
+    EXPECT_EQ(bro.width, 800);
+    EXPECT_EQ(gph.width, 3);
+    EXPECT_EQ(gph.x, 40);
+    EXPECT_EQ(gph.y, 50);
+    char buf[64];
+    EXPECT_STREQ(gui_pref_get((int)sizeof buf, "set_w", "last_recording", "", buf), "");
+    gedi_save_editor_placement(41, 51, 900, 70000, 1);
+    EXPECT_EQ(gph.width, 900);
+    EXPECT_EQ(gph.height, (int16_t)70000);  // a 16-bit number
+    g_rec_last = rec_last{"tidy", 2};
+    gedi_save_editor_placement(41, 51, 900, 700, 1);
+    g_rec_last = rec_last{};
+    rec_load_last();
+    EXPECT_EQ(g_rec_last.name, "tidy");
+    EXPECT_EQ(g_rec_last.index, 2);
+    g_gui_win = saved;
+}
+
+}  // namespace

@@ -2,12 +2,16 @@
 #include "gui/models/graph/recorder_model.h"
 
 #include <cctype>
+#include <cstdint>
+#include <cstdlib>
 #include <climits>
 #include <cstring>
 
 #include "classes/cls_access.h"
 #include "classes/cls_node.h"
 #include "gui/models/graph/editor_calls.h"
+#include "gui/models/shell/placement.h"
+#include "kernel/base/frontend/prefs_sets.h"
 #include "kernel/base/frontend/utilities.h"
 #include "kernel/system/files.h"
 #include "kernel/system/paths.h"
@@ -311,4 +315,29 @@ rec_state rec_update(const graph_device_context* w, int editing, int id)
     case REC_CMD_PLAY: return {ed && !rec, false, "Play Recording"};
     default: return {false, false, ""};
     }
+}
+
+void gedi_save_editor_placement(int x, int y, int width, int height, int editing)
+{
+    gui_placement& gph = g_gui_win.table[GUI_PLACE_GPH];
+    gui_placement& bro = g_gui_win.table[GUI_PLACE_GPHBRO];
+    gph.x = bro.x = (int16_t)x;
+    gph.y = bro.y = (int16_t)y;
+    gui_placement& mode = editing ? gph : bro;
+    mode.state = 1;
+    mode.width = (int16_t)width;
+    mode.height = (int16_t)height;
+    if (g_rec_last.name.empty()) return;
+    gui_pref_set(g_rec_last.name.c_str(), "set_w", "last_recording");
+    gui_pref_set(std::to_string(g_rec_last.index).c_str(), "set_w", "last_recording_index");
+}
+
+void rec_load_last()
+{
+    char name[4096], index[32];
+    gui_pref_get((int)sizeof name, "set_w", "last_recording", "", name);
+    gui_pref_get((int)sizeof index, "set_w", "last_recording_index", "-1", index);
+    g_rec_last.name = name;
+    g_rec_last.index = std::atoi(index);
+    if (g_rec_last.name.empty()) g_rec_last.index = -1;
 }

@@ -110,3 +110,12 @@ struct rec_state {
     const char* tip;
 };
 rec_state rec_update(const graph_device_context* w, int editing, int id);
+
+// The frame's placement and the last recording, saved when the frame is
+// made, when editing starts or stops, and when it closes: x and y (16-bit
+// numbers) into both "GphWin" and "GphBroWin"; state 1, width and height
+// into "GphWin" while editing, else into "GphBroWin"; the last recording as
+// "last_recording" and "last_recording_index" of section "set_w".
+void gedi_save_editor_placement(int x, int y, int width, int height, int editing);
+// Reads the last recording back from "set_w" (when editing starts).
+void rec_load_last();

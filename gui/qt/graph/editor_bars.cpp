@@ -126,6 +126,7 @@ qt_ge_frame_editor::qt_ge_frame_editor(QMainWindow* frame, QToolBar* tools_bar)
     connect(browser_, &QDockWidget::visibilityChanged, this, [this] { update_actions(); });
     build();
     update_actions();
+    save_placement();
 }
 
 qt_ge_frame_editor::~qt_ge_frame_editor() { frames().removeAll(this); }
@@ -328,11 +329,20 @@ void qt_ge_frame_editor::apply_layout(const gel_layout& l)
     browser_->show();
 }
 
+void qt_ge_frame_editor::save_placement()
+{
+    const QRect r = frame_->normalGeometry().isValid() ? frame_->normalGeometry() : frame_->geometry();
+    gedi_save_editor_placement(r.x(), r.y(), r.width(), r.height(), editing_ ? 1 : 0);
+}
+
 void qt_ge_frame_editor::set_editing(bool on)
 {
     if (on == editing_) return;
     if (editing_) gel_save(true, current_layout());
+    save_placement();
     editing_ = on;
+    if (on) rec_load_last();
+    save_placement();
     if (own_bar_) bar_->setVisible(on);
     apply_layout(gel_load(on));
     if (on) browser_->reopen();

@@ -61,6 +61,8 @@ private:
     void build();
     QAction* add(int id, const QString& text, QMenu* menu, bool on_bar, bool checkable = false);
     void apply_layout(const gel_layout& l);
+    // The frame's placement and the last recording into the store.
+    void save_placement();
     gel_layout current_layout() const;
 
     QPointer<QMainWindow> frame_;
