@@ -452,6 +452,18 @@ TEST_F(GraphWindows, StartGraphEditorRefusesAndRunsOpenEditorOnALiveGraph)
     EXPECT_TRUE(tabs->isVisible());
     EXPECT_FALSE(frame()->tool_modes_bar()->isVisible());
     EXPECT_FALSE(frame()->swallows_key(active, &ctrl_tab));
+    // closing the last graph of an editing frame ends editing first
+    run(".g1.dirty = 0");
+    reply() = GUI_ID_NO;
+    frame()->start_stop_editor();
+    ASSERT_TRUE(frame()->editing());
+    for (QMdiSubWindow* s : frame()->area()->subWindowList())
+        if (s->widget() != frame()->active_view()) qt_graph_close_view(qobject_cast<qt_graph_view*>(s->widget()));
+    settle();
+    ASSERT_EQ(frame()->views().size(), 1);
+    frame()->area()->subWindowList()[0]->close();
+    settle();
+    EXPECT_FALSE(frame()->editing());
     g_ge.debug = saved_debug;
 }
 

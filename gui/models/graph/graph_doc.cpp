@@ -3,7 +3,7 @@
 
 namespace {
 
-std::string trim(const std::string& s)
+std::string trim_blanks(const std::string& s)
 {
     const size_t a = s.find_first_not_of(' ');
     if (a == std::string::npos) return "";
@@ -32,14 +32,14 @@ bool gph_has_extension(const std::string& name)
 {
     const size_t dot = name.find_last_of('.');
     if (dot == std::string::npos || dot == 0) return false;
-    const std::string ext = trim(name.substr(dot + 1));
+    const std::string ext = trim_blanks(name.substr(dot + 1));
     return !ext.empty() && ext.find_first_of("\\/") == std::string::npos;
 }
 
 std::string gph_resolve_file(const std::string& filename, const std::string& dir,
                              const std::function<bool(const std::string&)>& exists)
 {
-    std::string n = trim(filename);
+    std::string n = trim_blanks(filename);
     if (n.size() >= 2 && n.front() == '"' && n.back() == '"') n = n.substr(1, n.size() - 2);
     if (n.empty()) return "";
     if (!gph_has_extension(n)) n += ".gph";

@@ -38,6 +38,7 @@
 #include "gui/qt/graph/graph_frame.h"
 #include "gui/qt/graph/graph_toolbars.h"
 #include "gui/qt/graph/graph_windows.h"
+#include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/qt_modal.h"
 #include "gui/models/shell/modal_state.h"
 #include "classes/cls_access.h"
@@ -171,6 +172,8 @@ QMdiSubWindow* qt_graph_frame::add_graph(graph_device_context* c)
     for (QMdiSubWindow* s : area_->subWindowList())
         if (view_in(s) && view_in(s)->graph() == c) return s;
     auto* v = new qt_graph_view(c);
+    // a document opened through the main window takes the path it waits with
+    if (qt_main_frame* m = qt_frame()) v->set_file_path(m->pop_pending_path().toStdString());
     QMdiSubWindow* s = area_->addSubWindow(v);
     s->setAttribute(Qt::WA_DeleteOnClose);
     s->installEventFilter(this);
@@ -418,6 +421,11 @@ bool qt_graph_frame::eventFilter(QObject* o, QEvent* e)
             if (v && !save_modified(v)) {
                 e->ignore();
                 return true;
+            }
+            if (v && editing_ && views().size() == 1) {
+                // the last graph of an editing frame closes: editing ends first
+                if (g_ge.debug == 0) qt_modal_set(this, false, true, true);
+                apply_edit_mode(false);
             }
             if (v && v->graph() && qt_graph_alive(v->graph())) {
                 graph_device_context* c = v->graph();

@@ -98,7 +98,8 @@ void sync_windows(bool redrawn)
 // The registry tells of a window set up, drawn or freed while a command runs.
 void on_window(graph_device_context* c, int what)
 {
-    if (!g_installed || !c || c->kind != 2) return;
+    // the records freed at exit, once the application has gone, have no windows
+    if (!g_installed || !QCoreApplication::instance() || !c || c->kind != 2) return;
     qt_graph_frame* f = qt_graph_frame_get(false);
     switch (what) {
     case GR_WINDOW_SETUP: {
@@ -126,6 +127,7 @@ void on_window(graph_device_context* c, int what)
 
 void on_change(void*, int kind, const chg_detail*)
 {
+    if (!QCoreApplication::instance()) return;
     sync_windows(kind == CHG_GRAPH_REDRAWN || kind == CHG_GRAPH_OPENED);
 }
 
