@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "graphics/editor/ge_hooks.h"
 #include "graphics/editor/ge_state.h"
 #include "graphics/render/device/gr_hooks.h"
 #include "graphics/render/gdi/gr_windows.h"
@@ -102,11 +103,13 @@ void ge_frame_command(graph_device_context* w, int id)
         return;
     }
     f->commands.push_back(id);
+    ge_notify(w, GE_CHANGE_COMMAND);
 }
 
 void ge_frame_invalidate(graph_device_context* w)
 {
     if (ge_frame* f = ge_frame_of(w)) f->invalidations++;
+    ge_notify(w, GE_CHANGE_INVALIDATE);
 }
 
 void ge_frame_set_title(graph_device_context* w)
@@ -144,6 +147,7 @@ void ge_browser_append(graph_device_context* w, const char* label, int hidden, i
         it.hidden = hidden;
         it.locked = locked;
     }
+    ge_notify(w, GE_CHANGE_BROWSER);
 }
 
 void ge_browser_modify(graph_device_context* w, const char* what, int value)
@@ -156,6 +160,7 @@ void ge_browser_modify(graph_device_context* w, const char* what, int value)
         else if (std::strcmp(what, "lock") == 0) f->items[(size_t)i].locked = value;
     }
     f->browser_repaints++;
+    ge_notify(w, GE_CHANGE_BROWSER);
 }
 
 void ge_browser_delete(graph_device_context* w)
@@ -167,6 +172,7 @@ void ge_browser_delete(graph_device_context* w)
     for (size_t k = 1; k < f->items.size(); k++)
         if (f->items[k].alive && ge_is_below(f, (int)k, i)) f->items[k].alive = false;
     if (f->selected >= 0 && !f->items[(size_t)f->selected].alive) f->selected = -1;
+    ge_notify(w, GE_CHANGE_BROWSER);
 }
 
 void ge_browser_select(graph_device_context* w)
@@ -176,6 +182,7 @@ void ge_browser_select(graph_device_context* w)
     const int i = ge_item_of(f, w->ge_browser_path);
     if (i >= 0) f->selected = i;
     f->focus_requests++;
+    ge_notify(w, GE_CHANGE_BROWSER_SELECT);
 }
 
 void ge_browser_reinit(graph_device_context* w)
@@ -188,6 +195,7 @@ void ge_browser_reinit(graph_device_context* w)
     f->selected = -1;
     f->root_expanded = 0;
     f->rebuilds++;
+    ge_notify(w, GE_CHANGE_BROWSER_REINIT);
 }
 
 void ge_browser_refresh(graph_device_context* w)
@@ -197,6 +205,7 @@ void ge_browser_refresh(graph_device_context* w)
     f->root_expanded = 1;
     const int i = ge_item_of(f, f->remembered);
     if (i >= 0) f->selected = i;
+    ge_notify(w, GE_CHANGE_BROWSER);
 }
 
 std::string ge_browser_name(graph_device_context* w, const char* path)
@@ -231,7 +240,10 @@ void ge_menu_show(graph_device_context* w)
         f->click_pending = 0;
     } else if (f->browser_menu) {
         f->browser_menu_shows++;
+    } else {
+        return;
     }
+    ge_notify(w, GE_CHANGE_MENU);
 }
 
 void ge_menu_click(graph_device_context* w, int x, int y)

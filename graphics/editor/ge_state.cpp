@@ -8,6 +8,7 @@
 #include "classes/cls_node.h"
 #include "graphics/commands/gdi.h"
 #include "graphics/editor/ge_frame.h"
+#include "graphics/editor/ge_hooks.h"
 #include "graphics/render/gdi/gr_windows.h"
 
 ge_globals g_ge = {0, 0, 0, 1, GE_CURSOR_ARROW};
@@ -138,6 +139,7 @@ void gedi_set_cursor(int busy, graph_device_context* w)
         f->enabled = g_ge.frame_enabled || f->enabled;
         g_ge.frame_enabled = f->enabled;
     }
+    ge_notify(w, GE_CHANGE_CURSOR);
 }
 
 void gedi_clear_extent(graph_device_context* w)

@@ -4,8 +4,9 @@
 
 #include "gui/qt/dialogs/qt_choosers.h"
 #include "gui/qt/dialogs/qtdlg_backend.h"
-#include "gui/qt/graph/graph_frame.h"
 #include "gui/qt/doeditor/qt_doeditor.h"
+#include "gui/qt/graph/editor_bars.h"
+#include "gui/qt/graph/graph_frame.h"
 #include "gui/qt/menus/qt_menus.h"
 #include "gui/qt/results/command_window.h"
 #include "gui/qt/results/results_view.h"
@@ -35,4 +36,5 @@ void qt_frame_build_parts(qt_main_frame* frame)
     qt_sem_install();
     qt_viewer_create();
     qt_doedit_install();
+    qt_graph_editor_install();
 }

@@ -1,0 +1,32 @@
+// The Graph Editor model's upward hook: the windows that display the frame
+// model of a graph window are told when _gedi has changed it, so that they
+// repaint, rebuild the browser or pop the menu up without watching it.
+#pragma once
+
+#include "graphics/render/device/gr_context.h"
+#include "kernel/base/hook_table.h"
+
+// What changed in the frame model of a window.
+enum {
+    GE_CHANGE_COMMAND = 1,   // a frame command was routed (ge_frame.commands' last entry)
+    GE_CHANGE_INVALIDATE,    // the view is to repaint later
+    GE_CHANGE_BROWSER,       // the object browser's items or selection
+    GE_CHANGE_BROWSER_SELECT,  // the program selected the browser's item of ge_browser_path
+    GE_CHANGE_BROWSER_REINIT,  // the browser is to be rebuilt
+    GE_CHANGE_MENU,          // the right-click menu was popped up (ge_frame.popped)
+    GE_CHANGE_CURSOR         // the busy cursor went on or off
+};
+
+struct ge_hooks {
+    // Told after each change of a window's frame model. The windowed front
+    // end sets it; null (the console) tells nobody.
+    void (*frame_changed)(graph_device_context* w, int what);
+};
+
+extern ge_hooks g_ge_hooks;  // the entries, null until the front end fills them
+extern const hook_table ge_hook_table;  // their names and kinds, for the census
+
+inline void ge_notify(graph_device_context* w, int what)
+{
+    if (g_ge_hooks.frame_changed && w) g_ge_hooks.frame_changed(w, what);
+}

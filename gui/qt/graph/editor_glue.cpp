@@ -1,0 +1,93 @@
+// Joins the Graph Editor's edit mode to the graph windows: every graph view
+// gets its edit-mode editor through the view's hooks, the graph frame gets
+// the editor's bars, menus and object browser, and the frame's edit mode
+// (its "Tool Modes" bar shown or hidden) switches the editor's.
+#include <QApplication>
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QToolBar>
+
+#include "gui/qt/graph/browser_pane.h"
+#include "gui/qt/graph/editor_bars.h"
+#include "gui/qt/graph/editor_view.h"
+#include "gui/qt/graph/graph_frame.h"
+
+namespace {
+
+void attach_view(qt_graph_view* view)
+{
+    graph_device_context* rec = view->graph();
+    if (!rec || qt_ge_view_editor::of(rec)) return;
+    auto* ed = new qt_ge_view_editor(view, rec, false);
+    // Each hook checks that the view still shows the editor's record.
+    auto live = [view, ed] { return view->graph() && view->graph() == ed->record(); };
+    view->on_mouse_press = [=](QMouseEvent* e) { return live() && ed->mouse_press(e); };
+    view->on_mouse_release = [=](QMouseEvent* e) { return live() && ed->mouse_release(e); };
+    view->on_mouse_move = [=](QMouseEvent* e) { return live() && ed->mouse_move(e); };
+    view->on_mouse_double = [=](QMouseEvent* e) { return live() && ed->mouse_double(e); };
+    view->on_key_press = [=](QKeyEvent* e) { return live() && ed->key_press(e); };
+    view->on_key_release = [=](QKeyEvent* e) { return live() && ed->key_release(e); };
+    view->on_edit_right_click = [=](const QPoint& client, const QPoint& screen) {
+        if (live()) ed->right_click(client, screen);
+    };
+    view->paint_overlay = [=](QPainter& p) {
+        if (live()) ed->paint(p);
+    };
+    ed->base_menu = [view] { return view->base_menu(true); };
+    ed->on_base_command = [view](int id) {
+        if (id != QT_GRAPH_EDITOR) return;
+        if (auto* f = qobject_cast<qt_graph_frame*>(view->window())) f->start_stop_editor();
+    };
+}
+
+class qt_ge_glue : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::Polish:
+            if (auto* v = qobject_cast<qt_graph_view*>(o)) attach_view(v);
+            else if (auto* f = qobject_cast<qt_graph_frame*>(o)) attach_frame(f);
+            break;
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
+            if (auto* bar = qobject_cast<QToolBar*>(o))
+                if (auto* f = qobject_cast<qt_graph_frame*>(bar->parentWidget()))
+                    if (bar == f->tool_modes_bar())
+                        if (qt_ge_frame_editor* fe = qt_ge_frame_editor::of(f)) fe->set_editing(f->editing());
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void attach_frame(qt_graph_frame* f)
+    {
+        if (qt_ge_frame_editor::of(f)) return;
+        auto* fe = new qt_ge_frame_editor(f, f->tool_modes_bar());
+        fe->active = [f]() -> graph_device_context* {
+            qt_graph_view* v = f->active_view();
+            return v ? v->graph() : nullptr;
+        };
+        QObject::connect(f->area(), &QMdiArea::subWindowActivated, fe, [fe] {
+            if (fe->editing()) fe->browser()->reopen();
+            fe->update_actions();
+        });
+        fe->set_editing(f->editing());
+    }
+};
+
+}  // namespace
+
+// Called by qt_graph_editor_install: watches for graph views and frames.
+void qt_graph_editor_glue_install()
+{
+    static qt_ge_glue* glue = nullptr;
+    if (glue) return;
+    glue = new qt_ge_glue;
+    qApp->installEventFilter(glue);
+}

@@ -1,0 +1,34 @@
+// The graph recorder's windows: the "Save Recording" dialog that asks for a
+// recording's name (or a file through Browse...), and the Play pop-up built
+// afresh from the recordings folder each time it opens.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+struct graph_device_context;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+
+class qt_ge_save_recording : public QDialog {
+    Q_OBJECT
+public:
+    explicit qt_ge_save_recording(const QString& title, QWidget* parent = nullptr);
+    QString name() const;
+    QLineEdit* edit() const { return edit_; }
+    QPushButton* save_button() const { return save_; }
+    QPushButton* browse_button() const { return browse_; }
+
+private:
+    QLineEdit* edit_;
+    QPushButton* save_;
+    QPushButton* browse_;
+};
+
+// Fills a Play pop-up with "Browse...", the last recording and one entry per
+// recording; the entries play on the graph the function gives.
+void qt_ge_fill_play_menu(QMenu* menu, graph_device_context* (*active)());
+// The recorder's dialogs through Qt (the Save Recording dialog, the Yes/No
+// questions and the error box), owned by the window given.
+void qt_ge_recorder_ui_install(QWidget* owner);

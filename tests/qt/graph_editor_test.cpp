@@ -1,0 +1,554 @@
+// The Graph Editor's edit mode on a window, driven with QTest over a graph
+// whose object is a small project-written class: its member programs log
+// every call in a global macro and answer with _gedi, as the graph classes
+// do. Checked: the lines the object receives for clicks, releases, right
+// clicks and browser actions, the overlay painted over the view, the object
+// browser's items and states, the object's menu, cursors per tool and while
+// busy, the recorder's end with its dialog, the play list and Open.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <QAction>
+#include <QApplication>
+#include <QFont>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QTabBar>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "classes/cls_access.h"
+#include "classes/cls_node.h"
+#include "graphics/editor/ge_frame.h"
+#include "graphics/editor/ge_hooks.h"
+#include "graphics/editor/ge_state.h"
+#include "graphics/render/gdi/gr_windows.h"
+#include "gui/models/graph/editor_calls.h"
+#include "gui/models/graph/editor_commands.h"
+#include "gui/models/graph/recorder_model.h"
+#include "gui/qt/graph/browser_pane.h"
+#include "gui/qt/graph/editor_bars.h"
+#include "gui/qt/graph/editor_view.h"
+#include "gui/qt/graph/graph_frame.h"
+#include "gui/qt/graph/graph_windows.h"
+#include "gui/qt/graph/recorder_ui.h"
+#include "kernel/base/frontend/ring.h"
+#include "kernel/interp/exec.h"
+#include "kernel/interp/kern_open.h"
+#include "kernel/base/scratch.h"
+#include "gui/console/console.h"
+#include "kernel/base/frontend/frontend.h"
+#include "platform/prefs.h"
+#include "kernel/lang/macro.h"
+#include "kernel/output/output.h"
+#include "kernel/system/paths.h"
+#include "kernel/system/settings.h"
+#include "picture_match.h"
+
+namespace {
+
+// The graph class: every member program logs "Name args;" into $gelog.
+const char kFixtureClass[] = R"(class gefix {
+    string _dialog = "twoway"
+    array recorder
+    string title = "Title"
+    string xaxis1 = "x"
+    string note = "n"
+}
+program LeftClick
+    global gelog `"${gelog}L `0';"'
+    _gedi extent textbox g1.title 100 100 200 200
+    _gedi dragable 1
+end
+program ButtonUp
+    global gelog `"${gelog}U `0';"'
+end
+program RightClick
+    global gelog `"${gelog}R `0';"'
+    _gedi rightmenu clear
+    _gedi rightmenu add 2 "Delete" CMD ".g1.Deleted"
+    _gedi rightmenu show
+end
+program BrowserOpen
+    global gelog `"${gelog}O;"'
+    _gedi browser append title g1.title 0 0
+    _gedi browser append axes.xaxis g1.xaxis1 0 1
+    _gedi browser append note g1.note 1 0
+end
+program BrowserSelect
+    global gelog `"${gelog}S `0';"'
+end
+program RecorderEnd
+    global gelog `"${gelog}E `0';"'
+end
+program RecorderPlay
+    global gelog `"${gelog}P `0';"'
+end
+program Deleted
+    global gelog `"${gelog}D;"'
+end
+program DoubleClick
+    global gelog `"${gelog}C;"'
+end
+program SetRightMenu
+end
+program OpenEditor
+    global gelog `"${gelog}Open;"'
+end
+program ModeChange
+    global gelog `"${gelog}M;"'
+end
+)";
+
+class GraphEditorWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The member programs live in a class file, read as the console
+        // program reads it; the front end in force is given back after.
+        saved_fe_ = gui_frontend_current();
+        console_install();
+        console_set_quiet(true);
+        if (!out_main_ctx) {
+            set_reset_defaults();
+            kern_open_options opts{2048, 0};
+            ASSERT_EQ(kern_open(&opts), 0);
+        }
+        if (!kern_line_buf) ASSERT_FALSE(kern_review_init());
+        char tmpl[] = "/tmp/orvex-qtge-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        std::filesystem::create_directories(dir_ + "/personal");
+        // a preference file of the test's own (the browser's layouts)
+        const char* xdg = getenv("XDG_CONFIG_HOME");
+        saved_xdg_ = xdg ? xdg : "";
+        had_xdg_ = xdg != nullptr;
+        setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+        pref_reload();
+        saved_personal_ = path_sysdir_get("PERSONAL") ? path_sysdir_get("PERSONAL") : "";
+        path_sysdir_set("PERSONAL", (dir_ + "/personal/").c_str());
+        std::ofstream(dir_ + "/gefix.class") << kFixtureClass;
+        std::ofstream(dir_ + "/gegrg.class") << "class gegrg {\n    string current_graph\n}\n";
+        macro_set("S_ADO", dir_.c_str());
+        ge_globals_reset();
+        g_rec_last = rec_last{};
+        gui_queue_clear();
+        ASSERT_EQ(run("._Gr_Global = .gegrg.new"), 0);
+        ASSERT_EQ(run("._Gr_Global.current_graph = \"g1\""), 0);
+        ASSERT_EQ(run(".g1 = .gefix.new"), 0);
+        ASSERT_EQ(run("gdi init 5 4 255 255 255, live"), 0);
+        ASSERT_EQ(run("gdi end"), 0);
+        w = gr_find_named("g1", 2);
+        ASSERT_NE(w, nullptr);
+        // 401 x 301 pixels over 400 x 300 device units: device x is pixel x,
+        // pixel y is 301 - device y
+        w->rect_l = 0, w->rect_t = 0, w->rect_r = 401, w->rect_b = 301;
+        w->st.xextent = 400, w->st.yextent = 300;
+        macro_set("gelog", "");
+        qt_graph_editor_install();
+        frame = new QMainWindow;
+        view = new QWidget;
+        view->setFixedSize(401, 301);
+        view->setAutoFillBackground(true);
+        view->setFocusPolicy(Qt::StrongFocus);
+        frame->setCentralWidget(view);
+        fe = new qt_ge_frame_editor(frame, nullptr);
+        graph_device_context* rec = w;
+        fe->active = [rec] { return rec; };
+        ve = new qt_ge_view_editor(view, w, true);
+        frame->resize(700, 500);
+        frame->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        delete frame;
+        g_ge_hooks.frame_changed = nullptr;
+        gedi_io_reset();
+        rec_ui_reset();
+        gui_queue_clear();
+        gr_close_graph("_all");
+        cls_drop_global("_Gr_Global", 0);
+        cls_drop_global("g1", 0);
+        path_sysdir_set("PERSONAL", saved_personal_.c_str());
+        macro_drop("S_ADO");
+        ge_globals_reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+        console_set_quiet(false);
+        if (had_xdg_) setenv("XDG_CONFIG_HOME", saved_xdg_.c_str(), 1);
+        else unsetenv("XDG_CONFIG_HOME");
+        pref_reload();
+        if (saved_fe_) gui_frontend_install(saved_fe_);
+    }
+    static int run(const std::string& line)
+    {
+        int rc = -1;
+        if (!kern_run_command_now(line.c_str(), &rc, 0)) return -2;
+        return rc;
+    }
+    // The queued lines (hidden ones marked "~"), the queue emptied.
+    static std::vector<std::string> take_queue()
+    {
+        std::vector<std::string> lines;
+        std::string cur;
+        while (!gui_queue_empty()) {
+            const int c = gui_queue_take();
+            if (c == '\r') {
+                lines.push_back(cur);
+                cur.clear();
+            } else if (c == 0xFF) {
+                cur += '~';
+            } else {
+                cur += (char)c;
+            }
+        }
+        return lines;
+    }
+    // Runs what the windows queued, as the interpreter would.
+    static void drain()
+    {
+        for (std::string line : take_queue()) {
+            if (!line.empty() && line[0] == '~') line.erase(0, 1);
+            run(line);
+        }
+        QApplication::processEvents();
+    }
+    static std::string log()
+    {
+        const char* s = macro_find("gelog");
+        return s ? s : "";
+    }
+    void start_editing()
+    {
+        ge_frame_of(w)->editing = 1;
+        fe->set_editing(true);
+        drain();
+    }
+
+    std::string dir_, saved_personal_;
+    const gui_frontend* saved_fe_ = nullptr;
+    std::string saved_xdg_;
+    bool had_xdg_ = false;
+    graph_device_context* w = nullptr;
+    QMainWindow* frame = nullptr;
+    QWidget* view = nullptr;
+    qt_ge_frame_editor* fe = nullptr;
+    qt_ge_view_editor* ve = nullptr;
+};
+
+TEST_F(GraphEditorWindow, ClicksReachTheObjectAndTheOverlayIsPainted)
+{
+    // outside edit mode nothing is sent
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(150, 150));
+    EXPECT_EQ(log(), "");
+    start_editing();
+    macro_set("gelog", "");
+    // a click away from any selection goes at the press, the release queued
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(20, 30));
+    EXPECT_EQ(log(), "L 20 30 401 301 ;");
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(20, 30));
+    EXPECT_EQ(take_queue(), (std::vector<std::string>{"~.g1.SetRightMenu", "~.g1.ButtonUp 20 30 401 301"}));
+    ASSERT_EQ(w->ge_extent_valid, 1);
+    // the selection is outlined in red over the view
+    const QImage img = view->grab().toImage();
+    int l, t, r, b;
+    ge_selection_box(w, &l, &t, &r, &b);
+    EXPECT_EQ(img.pixelColor(l, (t + b) / 2), QColor(255, 0, 0));
+    EXPECT_EQ(img.pixelColor((l + r) / 2, t), QColor(255, 0, 0));
+    EXPECT_NE(img.pixelColor((l + r) / 2, (t + b) / 2), QColor(255, 0, 0));
+    // a click inside it is reported at the release
+    macro_set("gelog", "");
+    const QPoint inside((l + r) / 2, (t + b) / 2);
+    QTest::mousePress(view, Qt::LeftButton, {}, inside);
+    EXPECT_EQ(log(), "");
+    QTest::mouseRelease(view, Qt::LeftButton, {}, inside);
+    EXPECT_EQ(log(), "L " + std::to_string(inside.x()) + " " + std::to_string(inside.y()) + " 401 301 ;");
+}
+
+TEST_F(GraphEditorWindow, ArrowKeysMoveTheSelection)
+{
+    start_editing();
+    ASSERT_EQ(run("_gedi extent textbox g1.title 100 100 200 200"), 0);
+    ASSERT_EQ(run("_gedi dragable 1"), 0);
+    int l, t, r, b;
+    ge_selection_box(w, &l, &t, &r, &b);
+    macro_set("gelog", "");
+    view->setFocus();
+    QTest::keyPress(view, Qt::Key_Right);
+    QTest::keyRelease(view, Qt::Key_Right);
+    const std::string cx = std::to_string((l + r) / 2), cy = std::to_string((t + b) / 2);
+    EXPECT_EQ(log(), "L " + cx + " " + cy + " 401 301 ;U " + std::to_string((l + r) / 2 + 2) + " " +
+                         cy + " 401 301;");
+}
+
+TEST_F(GraphEditorWindow, ObjectBrowserItemsStatesAndSelection)
+{
+    start_editing();
+    EXPECT_NE(log().find("O;"), std::string::npos);
+    EXPECT_TRUE(fe->browser()->isVisible());
+    QTreeWidget* tree = fe->browser()->tree();
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    EXPECT_EQ(root->text(0), "g1");
+    ASSERT_EQ(root->childCount(), 3);
+    QTreeWidgetItem* axes = root->child(1);
+    ASSERT_EQ(axes->childCount(), 1);
+    QTreeWidgetItem* xaxis = axes->child(0);
+    EXPECT_TRUE(xaxis->data(0, Qt::UserRole + 2).toBool());    // locked
+    EXPECT_FALSE(root->child(0)->data(0, Qt::UserRole + 2).toBool());
+    EXPECT_TRUE(root->child(2)->data(0, Qt::UserRole + 3).toBool());  // hidden
+    // a click sends the selection; a selection by the program does not
+    take_queue();
+    const QRect rect = tree->visualItemRect(root->child(0));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
+    EXPECT_EQ(take_queue(), std::vector<std::string>{"~.g1.BrowserSelect g1.title"});
+    ASSERT_EQ(run("_gedi browser selected g1.note"), 0);
+    EXPECT_EQ(tree->currentItem(), root->child(2));
+    EXPECT_TRUE(take_queue().empty());
+    // the root's path "." goes empty
+    gedi_browser_select(w, ".", 0);
+    EXPECT_EQ(take_queue(), std::vector<std::string>{"~.g1.BrowserSelect "});
+}
+
+TEST_F(GraphEditorWindow, RightClickShowsTheObjectsMenuOnlyInEditMode)
+{
+    bool shown = false;
+    auto choose_delete = [&shown] {
+        QMenu* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!m) return;
+        for (QAction* a : m->actions())
+            if (a->text() == "Delete") {
+                shown = true;
+                m->setActiveAction(a);
+                QTest::keyClick(m, Qt::Key_Return);
+                return;
+            }
+        m->close();
+    };
+    QTest::mouseClick(view, Qt::RightButton, {}, QPoint(50, 60));
+    EXPECT_TRUE(take_queue().empty());
+    start_editing();
+    QTest::mouseClick(view, Qt::RightButton, {}, QPoint(50, 60));
+    EXPECT_EQ(take_queue(), std::vector<std::string>{"~.g1.RightClick 50 60 401 301"});
+    QTimer::singleShot(50, choose_delete);
+    ASSERT_EQ(run(".g1.RightClick 50 60 401 301"), 0);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(take_queue(), std::vector<std::string>{"~.g1.Deleted"});
+    // the Object menu's Delete stands for the same item while it is offered
+    ASSERT_EQ(run("_gedi rightmenu add 2 Erase CMD .g1.Deleted"), 0);
+    fe->update_actions();
+    EXPECT_TRUE(fe->action(33088)->isEnabled());
+    EXPECT_EQ(fe->action(33088)->text(), "Erase");
+    EXPECT_FALSE(fe->action(33087)->isEnabled());
+}
+
+TEST_F(GraphEditorWindow, CursorsFollowTheToolAndTheBusyObject)
+{
+    start_editing();
+    fe->action(GEC_TOOL_LINE)->trigger();
+    EXPECT_EQ(view->cursor().shape(), Qt::CrossCursor);
+    EXPECT_TRUE(fe->action(GEC_TOOL_LINE)->isChecked());
+    fe->action(GEC_TOOL_LINE)->trigger();  // the same tool again: select
+    EXPECT_EQ(w->ge_mode, 1);
+    EXPECT_EQ(view->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_TRUE(fe->action(GEC_TOOL_SELECT)->isChecked());
+    fe->action(GEC_TOOL_TEXT)->trigger();
+    EXPECT_EQ(view->cursor().shape(), Qt::IBeamCursor);
+    ASSERT_EQ(run("_gedi cursor busy"), 0);
+    EXPECT_EQ(view->cursor().shape(), Qt::WaitCursor);
+    EXPECT_EQ(frame->cursor().shape(), Qt::WaitCursor);
+    ASSERT_EQ(run("_gedi cursor standard"), 0);
+    EXPECT_EQ(view->cursor().shape(), Qt::IBeamCursor);
+    EXPECT_NE(frame->cursor().shape(), Qt::WaitCursor);
+}
+
+TEST_F(GraphEditorWindow, MenusFollowTheEditState)
+{
+    fe->update_actions();
+    EXPECT_TRUE(fe->action(GEC_SCHEME)->isEnabled());
+    EXPECT_FALSE(fe->action(GEC_TOOL_SELECT)->isEnabled());
+    start_editing();
+    EXPECT_FALSE(fe->action(GEC_SCHEME)->isEnabled());
+    EXPECT_TRUE(fe->action(GEC_RENAME)->isEnabled());
+    EXPECT_FALSE(fe->action(GEC_LEGEND)->isEnabled());  // no legend drawn
+    EXPECT_EQ(fe->action(GEC_UNDO)->text(), "&Undo\tCtrl-Z");
+    std::snprintf(w->ge_undo_text, sizeof w->ge_undo_text, "%s", "Move title");
+    fe->update_actions();
+    EXPECT_EQ(fe->action(GEC_UNDO)->text(), "&Undo - Move title\tCtrl-Z");
+    // the browser switch hides and shows the pane; leaving edit mode hides it
+    fe->action(GEC_BROWSER)->trigger();
+    EXPECT_FALSE(fe->browser()->isVisible());
+    fe->action(GEC_BROWSER)->trigger();
+    EXPECT_TRUE(fe->browser()->isVisible());
+    fe->set_editing(false);
+    EXPECT_FALSE(fe->browser()->isVisible());
+}
+
+TEST_F(GraphEditorWindow, BrowserClosedInEditModeStaysClosedNextTime)
+{
+    start_editing();
+    ASSERT_TRUE(fe->browser()->isVisible());
+    EXPECT_EQ(frame->dockWidgetArea(fe->browser()), Qt::RightDockWidgetArea);
+    fe->browser()->close();
+    fe->set_editing(false);
+    ge_frame_of(w)->editing = 1;
+    fe->set_editing(true);
+    EXPECT_FALSE(fe->browser()->isVisible());
+}
+
+TEST_F(GraphEditorWindow, EndingARecordingAsksForItsName)
+{
+    start_editing();
+    fe->action(REC_CMD_TOGGLE)->trigger();
+    EXPECT_EQ(w->ge_recording, 1);
+    ASSERT_EQ(run(".g1.recorder[1] = \"edit\""), 0);
+    QString title;
+    QTimer::singleShot(50, [&title] {
+        auto* d = qobject_cast<qt_ge_save_recording*>(QApplication::activeModalWidget());
+        if (!d) return;
+        title = d->windowTitle();
+        EXPECT_FALSE(d->save_button()->isEnabled());
+        d->edit()->setText("tidy");
+        EXPECT_TRUE(d->save_button()->isEnabled());
+        d->save_button()->click();
+    });
+    macro_set("gelog", "");
+    fe->action(REC_CMD_TOGGLE)->trigger();
+    EXPECT_EQ(title, "Save Graph Recording (g1)");
+    const std::string path = dir_ + "/personal/grec/tidy.grec";
+    EXPECT_EQ(log(), "E \"" + path + "\";");
+    EXPECT_EQ(w->ge_recording, 0);
+    EXPECT_EQ(g_rec_last.name, "tidy");
+    // the play list offers it (once its file is there) and plays it quoted
+    std::ofstream(path) << "x";
+    QMenu menu;
+    qt_ge_fill_play_menu(&menu, [] { return qt_ge_frame_editor::first()->active(); });
+    QStringList texts;
+    for (QAction* a : menu.actions())
+        if (!a->isSeparator()) texts << a->text();
+    EXPECT_EQ(texts, (QStringList{"Browse...", "Last Recording (tidy)", "tidy"}));
+    macro_set("gelog", "");
+    menu.actions().last()->trigger();
+    drain();
+    EXPECT_EQ(log(), "P \"" + path + "\";");
+}
+
+TEST_F(GraphEditorWindow, OpeningThreeFilesQueuesThreeGraphUseLines)
+{
+    qt_ge_frame_editor::open_graphs({"/d/a.gph", "/d/b c.gph", "/d/$x.gph"});
+    EXPECT_EQ(take_queue(), (std::vector<std::string>{"graph use \"/d/a.gph\"", "graph use \"/d/b c.gph\"",
+                                                      "graph use `\"/d/\\$x.gph\"'"}));
+}
+
+// The editor joins the program's own graph frame: Start Graph Editor there
+// shows the browser and the edit bar, and the view's clicks reach the object.
+TEST_F(GraphEditorWindow, TheGraphFrameInEditMode)
+{
+    delete frame;  // the stand-in frame and its view's editor go
+    frame = nullptr;
+    qt_graph_windows_install();
+    ASSERT_EQ(run("gdi init 6 4 255 255 255, live"), 0);
+    ASSERT_EQ(run("gdi end"), 0);
+    QApplication::processEvents();
+    qt_graph_frame* f = qt_graph_frame_get(false);
+    ASSERT_NE(f, nullptr);
+    graph_device_context* c = gr_find_named("g1", 2);
+    ASSERT_NE(c, nullptr);
+    qt_graph_view* v = f->view_of(c);
+    ASSERT_NE(v, nullptr);
+    ASSERT_NE(qt_ge_view_editor::of(c), nullptr);
+    qt_ge_frame_editor* e = qt_ge_frame_editor::of(f);
+    ASSERT_NE(e, nullptr);
+    EXPECT_FALSE(e->browser()->isVisible());
+    f->start_stop_editor();
+    EXPECT_NE(log().find("Open;"), std::string::npos);
+    ASSERT_TRUE(f->editing());
+    EXPECT_TRUE(e->editing());
+    EXPECT_TRUE(e->browser()->isVisible());
+    drain();
+    EXPECT_NE(log().find("O;"), std::string::npos);
+    EXPECT_EQ(e->browser()->tree()->topLevelItem(0)->childCount(), 3);
+    EXPECT_TRUE(e->action(GEC_TOOL_SELECT)->isEnabled());
+    macro_set("gelog", "");
+    QTest::mousePress(v, Qt::LeftButton, {}, QPoint(30, 40));
+    const std::string size = std::to_string(c->rect_r - c->rect_l) + " " + std::to_string(c->rect_b - c->rect_t);
+    EXPECT_EQ(log(), "L 30 40 " + size + " ;");
+    QTest::mouseRelease(v, Qt::LeftButton, {}, QPoint(30, 40));
+    f->start_stop_editor();
+    EXPECT_FALSE(e->editing());
+    EXPECT_FALSE(e->browser()->isVisible());
+    for (qt_graph_view* x : f->views()) qt_graph_close_view(x);
+    gr_close_graph("_all");
+    QApplication::processEvents();
+}
+
+bool on_x_server()
+{
+    const char* p = std::getenv("QT_QPA_PLATFORM");
+    return p && std::strncmp(p, "xcb", 3) == 0;
+}
+
+class XvfbGraphEditor : public GraphEditorWindow {};
+
+// The Graph Editor in edit mode on a real X server: the frame's edit bar,
+// the object browser docked at the right and a text box's selection
+// outlined in red over the graph.
+TEST_F(XvfbGraphEditor, EditModeScreenshotMatchesTheCommittedPicture)
+{
+    if (!on_x_server()) GTEST_SKIP() << "pictures are taken on Xvfb (ctest qt.xvfb.graph_editor)";
+    delete frame;
+    frame = nullptr;
+    const QFont saved_font = QApplication::font();
+    QFont font("DejaVu Sans");
+    font.setPixelSize(12);
+    QApplication::setFont(font);
+    qt_graph_windows_install();
+    for (const char* line :
+         {"gdi init 6 4 255 255 255, live", "gdi xbeta = 32000", "gdi ybeta = 21333",
+          "gdi linergb = 0 0 0", "gdi penchange", "gdi line .1 .1 .9 .1", "gdi line .1 .1 .1 .9",
+          "gdi linergb = 30 90 200", "gdi penchange", "gdi line .1 .2 .5 .8", "gdi line .5 .8 .9 .4",
+          "gdi end"})
+        ASSERT_EQ(run(line), 0) << line;
+    QApplication::processEvents();
+    qt_graph_frame* f = qt_graph_frame_get(false);
+    ASSERT_NE(f, nullptr);
+    f->resize(640, 480);
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    f->start_stop_editor();
+    drain();
+    graph_device_context* c = gr_find_named("g1", 2);
+    ASSERT_NE(c, nullptr);
+    const int X = c->st.xextent, Y = c->st.yextent;
+    const std::string extent = "_gedi extent textbox g1.title " + std::to_string(X * 55 / 100) + " " +
+                               std::to_string(Y * 55 / 100) + " " + std::to_string(X * 85 / 100) + " " +
+                               std::to_string(Y * 70 / 100);
+    ASSERT_EQ(run(extent), 0);
+    drain();
+    QTest::qWait(300);
+    QApplication::processEvents();
+    const QImage shot = f->grab().toImage();
+    f->start_stop_editor();
+    for (qt_graph_view* x : f->views()) qt_graph_close_view(x);
+    gr_close_graph("_all");
+    QApplication::processEvents();
+    QApplication::setFont(saved_font);
+    const QString expected = QString(ORVEX_QT_EXPECTED_DIR) + "/graph_editor_edit.png";
+    if (std::getenv("ORVEX_WRITE_EXPECTED")) {
+        ASSERT_TRUE(shot.save(expected));
+        GTEST_SKIP() << "wrote " << expected.toStdString();
+    }
+    EXPECT_TRUE(pictures_match(shot, expected));
+}
+
+}  // namespace
