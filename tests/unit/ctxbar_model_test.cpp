@@ -245,6 +245,84 @@ TEST_F(CtxBar, ObjectDialogAndToolbarObject)
     EXPECT_FALSE(ctx_open_object_dialog(nullptr));
 }
 
+TEST_F(CtxBar, ControlsFollowTheAnnouncement)
+{
+    ASSERT_EQ(run_line(".b.Declare text = {\"a\", \"b(c)\"}"), 0);
+    struct row {
+        const char* word;
+        const char* path;
+        bool key2;
+        int id;
+        int kind;
+        bool hidden;
+        int row;
+    } cases[] = {
+        // key_2_ rectangles read the area members; the plain ones b lacks
+        // are linked colours, so the combo stays without a selection
+        {"rectangle", "b", true, 33029, CTX_COMBO, false, 2},
+        {"rectangle", "b", false, 33029, CTX_COMBO, false, -1},
+        {"rectangle", "b", false, 33030, CTX_DEFAULT, false, -1},
+        // a key_2_ pie slice hides its explode control
+        {"pieslice", "b", true, 33055, CTX_BUTTON, true, -1},
+        {"pieslice", "b", false, 33055, CTX_DEFAULT, false, -1},
+        // rconnected reads the area width, connected the line width
+        {"rconnected", "b", false, 33018, CTX_COMBO, false, 0},
+        {"connected", "b", false, 33018, CTX_DEFAULT, false, -1},
+        // a text box of the graph's globals shows no text field
+        {"textbox", "b", false, 32915, CTX_EDIT, false, -1},
+        {"textbox", "_Gr_Global_b", false, 32915, CTX_EDIT, true, -1},
+    };
+    for (const row& r : cases) {
+        announce(r.word, r.path, -1, r.key2);
+        const std::vector<ctx_control> bar = ctx_build_bar(w, rows);
+        const ctx_control* c = find(bar, r.id);
+        ASSERT_NE(c, nullptr) << r.word;
+        EXPECT_EQ(c->kind, r.kind) << r.word << " " << r.key2;
+        EXPECT_EQ(c->hidden, r.hidden) << r.word << " " << r.path;
+        if (r.kind == CTX_COMBO) EXPECT_EQ(c->row, r.row) << r.word;
+    }
+    announce("textbox", "b", -1);
+    EXPECT_EQ(ctx_build_control(32915, w, rows).text, "\"a\" `\"b(c)\"'");
+}
+
+TEST_F(CtxBar, OtherControlsBuildTheirOwnLines)
+{
+    const char* lines[] = {
+        ".__STYLES.Declare array gsize = {\"small\", \"large\"}",
+        ".__STYLES_LABEL.Declare array gsize = {\"Small\", \"Large\"}",
+        ".b.Declare grstyle = .null.new",
+        ".b.grstyle.Declare dottype = .null.new",
+        ".b.grstyle.dottype.Declare styledex = 2",
+    };
+    for (const char* l : lines) ASSERT_EQ(run_line(l), 0) << l;
+    announce("axis", "b", 4);
+    // the tick kind kept in the control names the member; no jindex
+    EXPECT_TRUE(ctx_pick_row(w, rows, 32991, 1, "Large", "major"));
+    EXPECT_EQ(g_sent.back(), "~_gm_dlg_edits, object(b) style(majorstyle(tickstyle(textstyle(size(large)))))");
+    EXPECT_TRUE(ctx_press(w, 32993, true, "minor"));
+    EXPECT_EQ(g_sent.back(), "~_gm_dlg_edits, object(b) style(draw_minor_grid(yes))");
+    // contour colours go as the item's text in lower case
+    announce("contour", "b", -1);
+    EXPECT_TRUE(ctx_pick_row(w, rows, 33058, 1, "Dark Red"));
+    EXPECT_EQ(g_sent.back(), "~_gm_dlg_edits, object(b.style) set(bcolor dark red) set(userbcolor \"yes\")");
+    // a dot plot of dot type 2 sets one member; the combo always records -1
+    announce("dotplotline", "b", -1);
+    // the dot colour b lacks: shown without a selection, recorded as -1
+    const ctx_control dot = ctx_build_control(33037, w, rows);
+    EXPECT_EQ(dot.kind, CTX_COMBO);
+    EXPECT_EQ(dot.row, -1);
+    EXPECT_EQ(rows.get(33037), -1);
+    ASSERT_EQ(run_line(".b.grstyle.dottype.styledex = 4"), 0);
+    EXPECT_EQ(ctx_build_control(33037, w, rows).kind, CTX_DEFAULT);
+    ASSERT_EQ(run_line(".b.grstyle.dottype.styledex = 2"), 0);
+    EXPECT_TRUE(ctx_pick_row(w, rows, 33037, 1));
+    EXPECT_EQ(g_sent.back(), "~_gm_dlg_edits, object(b) cmd(_gm_edit .b.grstyle.editstyle dot_linestyle(color(red)) editcopy)");
+    // cell pop-up words go in as they stand
+    EXPECT_TRUE(ctx_press(w, 33065, false));
+    EXPECT_EQ(g_sent.back(), "~_gm_dlg_edits , gridedit(Expand horizontal)");
+    EXPECT_EQ(g_sent.size(), 5u);
+}
+
 TEST_F(CtxBar, LinesPastTheCommandLimitAreNotSent)
 {
     // a command-line limit of 300 characters: a line of 300 goes, 301 not
