@@ -29,6 +29,7 @@
 #include "gui/qt/graph/ctxbar_bar.h"
 #include "gui/qt/graph/editor_bars.h"
 #include "gui/qt/graph/editor_view.h"
+#include "gui/qt/graph/graph_frame.h"
 #include "kernel/base/frontend/frontend.h"
 #include "kernel/base/frontend/ring.h"
 #include "kernel/base/scratch.h"
@@ -261,6 +262,25 @@ TEST_F(ContextBar, SelectingABarShowsItsControlsAndAColourPickSendsOneLine)
     EXPECT_EQ(take_queue(), std::vector<std::string>{"~gr_ed_db gb"});
     fe->set_editing(false);
     EXPECT_FALSE(bar->bar()->isVisible());
+}
+
+TEST_F(ContextBar, TheGraphFrameGetsItsBarFilled)
+{
+    // a graph frame's editor fills the frame's own "Object properties" bar
+    auto* f = new qt_graph_frame;
+    f->show();
+    QApplication::processEvents();
+    qt_ge_frame_editor* editor = qt_ge_frame_editor::of(f);
+    ASSERT_NE(editor, nullptr);
+    qt_ctxbar* frame_bar = qt_ctxbar::of(editor);
+    ASSERT_NE(frame_bar, nullptr);
+    EXPECT_EQ(frame_bar->bar(), f->properties_bar());
+    // no graph shown: the one control is the default button, the frame's
+    // first contents gone
+    const QList<QAction*> actions = f->properties_bar()->actions();
+    ASSERT_EQ(actions.size(), 1);
+    EXPECT_FALSE(f->properties_bar()->widgetForAction(actions[0])->isEnabled());
+    delete f;
 }
 
 }  // namespace
