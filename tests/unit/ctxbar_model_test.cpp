@@ -207,13 +207,13 @@ TEST_F(CtxBar, PlotTypeSendsTheTypeAndSelectsTheObjectAgain)
 TEST_F(CtxBar, ScaleIsCheckedAndSentAsTyped)
 {
     announce("graph", "g", -1);
-    for (const char* bad : {"0", "100", "abc", ".", "", "150"}) {
+    for (const char* bad : {"0", "100", "abc", ".", ".a", "", "150", "1e400"}) {
         std::string restore;
         EXPECT_FALSE(ctx_edit_text(w, CTX_SCALE, bad, &restore)) << bad;
         EXPECT_EQ(restore, "1") << bad;
     }
     EXPECT_TRUE(g_sent.empty());
-    ASSERT_EQ(g_boxes.size(), 6u);
+    ASSERT_EQ(g_boxes.size(), 8u);
     EXPECT_EQ(g_boxes[0], "\"Scale:\" out of range.");
     EXPECT_TRUE(ctx_edit_text(w, CTX_SCALE, "0.5", nullptr));
     EXPECT_TRUE(ctx_edit_text(w, CTX_SCALE, "99.99", nullptr));

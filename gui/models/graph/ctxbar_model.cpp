@@ -10,6 +10,7 @@
 #include "classes/cls_node.h"
 #include "graphics/stypop.h"
 #include "gui/models/graph/editor_calls.h"
+#include "kernel/base/convert.h"
 
 namespace {
 
@@ -841,13 +842,8 @@ bool ctx_edit_text(graph_device_context* w, int id, const std::string& text, std
     case 33010: return gedi_queue_line(object_line(obj, "cmd(_gm_edit ." + obj + ".SetAspectRatio " + text + ")"), echo);
     case CTX_SCALE: {
         // a number strictly between 0 and 100; missing values are not numbers
-        const char* s = text.c_str();
-        while (*s == ' ') s++;
-        char* end = nullptr;
-        const double x = std::strtod(s, &end);
-        bool ok = *s && end != s && std::isfinite(x);
-        while (ok && *end == ' ') end++;
-        ok = ok && !*end && x > 0 && x < 100;
+        double x = 0;
+        const bool ok = !str_to_double(text.c_str(), &x, 0) && x > 0 && x < 100;
         if (ok) return gedi_queue_line(object_line(obj, "set(gmetric_mult " + text + ")"), echo);
         if (g_gedi_io.message_box) g_gedi_io.message_box(0, kCtxScaleRange[0], kCtxScaleRange[1], "", "");
         if (restore) *restore = number_text(obj + ".gmetric_mult");
