@@ -20,6 +20,8 @@
 #include <QToolButton>
 
 #include "classes/cls_access.h"
+#include "classes/cls_node.h"
+#include "dialogs/dlg_table.h"
 #include "graphics/editor/ge_frame.h"
 #include "graphics/editor/ge_hooks.h"
 #include "graphics/editor/ge_state.h"
@@ -281,6 +283,40 @@ TEST_F(ContextBar, TheGraphFrameGetsItsBarFilled)
     ASSERT_EQ(actions.size(), 1);
     EXPECT_FALSE(f->properties_bar()->widgetForAction(actions[0])->isEnabled());
     delete f;
+}
+
+TEST_F(ContextBar, AxisRuleOpensItsDialogForTheAxis)
+{
+    std::ofstream(dir_ + "/gr_ed_axis_rule.dlg")
+        << "VERSION 12\nPOSITION . . 300 200\nOK ok1\nCANCEL can1\n"
+           "DIALOG main\nBEGIN\n  TEXT t1 10 10 100 ., label(\"Rule\")\nEND\n";
+    const char* lines[] = {
+        ".ax = .null.new",
+        ".ax.Declare dlg_major = \"major\"",
+        ".ax.Declare style = .null.new",
+        ".ax.style.Declare draw_major_grid = .null.new",
+        ".ax.style.draw_major_grid.Declare istrue = 1",
+        "_gedi toolbar axis ax",
+    };
+    for (const char* l : lines) ASSERT_EQ(run(l), 0) << l;
+    auto* grid = qobject_cast<QToolButton*>(bar->control(32993));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(grid->isChecked());
+    auto* rule = qobject_cast<QToolButton*>(bar->control(32920));
+    ASSERT_NE(rule, nullptr);
+    EXPECT_EQ(rule->text(), "  Axis rule... ");
+    take_queue();
+    QTest::mouseClick(rule, Qt::LeftButton);
+    EXPECT_TRUE(take_queue().empty());  // no line, a dialog
+    cls_node* msg = cls_follow(cls_find_path("gr_ed_axis_rule_dlg.__MESSAGE.value"));
+    ASSERT_NE(msg, nullptr);
+    EXPECT_STREQ(cls_get_string(msg), "ax");
+    // the grid button flips and sends the new state
+    QTest::mouseClick(grid, Qt::LeftButton);
+    EXPECT_EQ(take_queue(), std::vector<std::string>{"~_gm_dlg_edits, object(ax) style(draw_major_grid(no))"});
+    cls_drop_global("ax", 0);
+    dlg_table_clear();
+    cls_drop_global("gr_ed_axis_rule_dlg", 0);
 }
 
 }  // namespace

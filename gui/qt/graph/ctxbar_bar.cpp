@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <cmath>
 
+#include "dialogs/dlg_launch.h"
 #include "graphics/editor/ge_frame.h"
 #include "graphics/editor/ge_hooks.h"
 #include "gui/qt/graph/editor_bars.h"
@@ -168,9 +169,20 @@ void qt_ctxbar::add(const ctx_control& c)
         if (!c.tooltip.empty()) b->setToolTip(qs(c.tooltip));
         b->setCheckable(c.kind == CTX_CHECK);
         b->setChecked(c.checked);
+        if (c.id == 32920 || c.id == 32993) b->setStatusTip(caption);
         const std::string extra = c.extra;
-        connect(b, &QToolButton::clicked, this,
-                [this, id, b, extra] { ctx_press(record(), id, b->isChecked(), extra); });
+        if (c.id == 32920) {
+            // the axis rule is edited in a dialog of its own, owned by the frame
+            connect(b, &QToolButton::clicked, this, [this] {
+                graph_device_context* w = record();
+                if (!w || !editor_) return;
+                const std::string obj = ctx_toolbar_object(w);
+                dlg_launch("gr_ed_axis_rule", "gr_ed_axis_rule", obj.c_str(), editor_->frame(), 0);
+            });
+        } else {
+            connect(b, &QToolButton::clicked, this,
+                    [this, id, b, extra] { ctx_press(record(), id, b->isChecked(), extra); });
+        }
         made = placed = b;
         break;
     }
