@@ -85,12 +85,12 @@ std::string strarray_text(const std::string& path)
         cls_node* e = cls_follow(cls_array_element(a, i));
         const char* s = e ? cls_get_string(e) : nullptr;
         std::string t = s ? s : "";
-        std::string piece = t;
+        std::string quoted = t;
         if (n > 1) {
             const bool compound = t.find_first_of("\"()") != std::string::npos;
-            piece = compound ? "`\"" + t + "\"'" : "\"" + t + "\"";
+            quoted = compound ? "`\"" + t + "\"'" : "\"" + t + "\"";
         }
-        std::string next = out.empty() ? piece : out + " " + piece;
+        std::string next = out.empty() ? quoted : out + " " + quoted;
         if (next.size() > 5400) break;
         out = next;
     }
