@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -785,4 +786,24 @@ TEST_F(DoEditor, ShowFileInViewerSavesAndViewsTheFile)
     EXPECT_EQ(g_asked[0], "File must be saved before viewing in viewer!");
     EXPECT_TRUE(qt_viewer_frames().isEmpty());
     EXPECT_TRUE(f->active_view()->path().isEmpty());
+}
+
+TEST_F(DoEditor, TextInterfaceForAccessibilityOnlyWhileOneListens)
+{
+    // The component's text interface costs every key a count of the whole
+    // text: the view has it only while an assistive technology listens.
+    qt_doedit_frame* f = qt_doedit_new_frame();
+    qt_doedit_view* v = f->active_view();
+    ASSERT_FALSE(QAccessible::isActive());
+    QAccessibleInterface* quiet = QAccessible::queryAccessibleInterface(v);
+    ASSERT_NE(quiet, nullptr);
+    EXPECT_EQ(quiet->textInterface(), nullptr);
+    EXPECT_EQ(quiet->role(), QAccessible::EditableText);
+    QAccessible::setActive(true);
+    QAccessibleInterface* full = QAccessible::queryAccessibleInterface(v);
+    ASSERT_NE(full, nullptr);
+    EXPECT_NE(full->textInterface(), nullptr);
+    set_text(v, "display 7\n");
+    EXPECT_EQ(full->textInterface()->characterCount(), 10);
+    QAccessible::setActive(false);
 }
