@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -16,8 +17,11 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QRadioButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <Qsci/qsciprinter.h>
 
 #include <cstdlib>
 #include <deque>
@@ -30,6 +34,7 @@
 #include "gui/models/doeditor/doedit_settings.h"
 #include "gui/models/menus/tool_windows.h"
 #include "gui/qt/doeditor/qt_doeditor.h"
+#include "gui/qt/viewer/viewer_window.h"
 #include "gui/qt/shell/qt_front.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/gui_hooks.h"
@@ -586,3 +591,219 @@ TEST_F(DoEditor, DoeditCommandOpensAWindowWithTheFile)
 }
 
 }  // namespace
+
+// ---- Find and Replace, printing, Show File in Viewer ----
+
+namespace {
+
+// The start of the selection, or -1 without one.
+long selected_at(qt_doedit_view* v)
+{
+    if (!v->hasSelectedText()) return -1;
+    return v->SendScintilla(sci::SCI_GETSELECTIONSTART);
+}
+
+// The number of pages of a PDF file (its page objects).
+int pdf_pages(const std::string& pdf)
+{
+    int n = 0;
+    for (size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
+        if (pdf.compare(at, 12, "/Type /Pages") != 0) n++;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(DoEditor, FindNextWrapsAndHonoursCaseWordAndDirection)
+{
+    qt_doedit_frame* f = qt_doedit_new_frame();
+    qt_doedit_view* v = f->active_view();
+    set_text(v, "Regress a\nregress b\nREGRESS c\nregression d\n");
+    const long l1 = line_start(v, 1), l2 = line_start(v, 2), l3 = line_start(v, 3);
+    v->SendScintilla(sci::SCI_GOTOPOS, 0L);
+    qt_doedit_find_dialog* d = f->open_find(false);
+    d->what_edit->setText("regress");
+    // Without Match Case every spelling is found, and the search wraps.
+    const long expected[] = {0, l1, l2, l3, 0};
+    for (long at : expected) {
+        QTest::mouseClick(d->next_button, Qt::LeftButton);
+        EXPECT_EQ(selected_at(v), at);
+    }
+    // Whole words only: "regression" is passed over.
+    d->word_box->setChecked(true);
+    v->SendScintilla(sci::SCI_GOTOPOS, l2 + 1);
+    d->find_next();
+    EXPECT_EQ(selected_at(v), 0);
+    // Without wrap the last match stays selected and the search says so.
+    d->word_box->setChecked(false);
+    d->wrap_box->setChecked(false);
+    v->SendScintilla(sci::SCI_SETSEL, l3, l3 + 7);
+    d->find_next();
+    EXPECT_EQ(selected_at(v), l3);
+    EXPECT_EQ(f->statusBar()->currentMessage().toStdString(), "Cannot find \"regress\".");
+    // Match Case finds the lowercase words only; Up goes backwards.
+    d->wrap_box->setChecked(true);
+    d->case_box->setChecked(true);
+    v->SendScintilla(sci::SCI_GOTOPOS, 0L);
+    d->find_next();
+    EXPECT_EQ(selected_at(v), l1);
+    d->find_next();
+    EXPECT_EQ(selected_at(v), l3);
+    d->up_button->setChecked(true);
+    d->find_next();
+    EXPECT_EQ(selected_at(v), l1);
+    // F3 repeats the last search (upwards, wrapping past the top).
+    d->close();
+    QApplication::processEvents();
+    QApplication::setActiveWindow(f);
+    v->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([f] { return QApplication::activeWindow() == f; }));
+    QTest::keyClick(v, Qt::Key_F3);
+    EXPECT_EQ(selected_at(v), l3);
+    // Ctrl+F opens the dialog with the selected word to find.
+    v->SendScintilla(sci::SCI_SETSEL, l2 + 8, l2 + 9);
+    QTest::keyClick(v, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_EQ(f->find_window(), d);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_FALSE(d->replace_mode());
+    EXPECT_EQ(d->what_edit->text().toStdString(), "c");
+}
+
+TEST_F(DoEditor, ReplaceAndReplaceAllCountTheirChanges)
+{
+    qt_doedit_frame* f = qt_doedit_new_frame();
+    qt_doedit_view* v = f->active_view();
+    set_text(v, "a cat, a Cat, concat\n");
+    qt_doedit_find_dialog* d = f->open_find(true);
+    EXPECT_TRUE(d->replace_mode());
+    EXPECT_TRUE(d->with_edit->isVisible());
+    // An empty text to find cannot be searched for.
+    EXPECT_FALSE(d->all_button->isEnabled());
+    d->what_edit->setText("cat");
+    d->with_edit->setText("dog");
+    d->word_box->setChecked(true);
+    QTest::mouseClick(d->all_button, Qt::LeftButton);
+    EXPECT_EQ(v->bytes().toStdString(), "a dog, a dog, concat\n");
+    EXPECT_EQ(f->statusBar()->currentMessage().toStdString(), "2 occurrences replaced.");
+    // One undo takes back the whole Replace All.
+    v->undo();
+    EXPECT_EQ(v->bytes().toStdString(), "a cat, a Cat, concat\n");
+    // A replacement holding the text it replaces is not searched again.
+    set_text(v, "aXa\n");
+    d->word_box->setChecked(false);
+    d->what_edit->setText("a");
+    d->with_edit->setText("aa");
+    EXPECT_EQ(v->replace_all(d->options()), 2);
+    EXPECT_EQ(v->bytes().toStdString(), "aaXaa\n");
+    // Replace first selects a match, then replaces it and moves to the next.
+    set_text(v, "x1 x2 X3\n");
+    v->SendScintilla(sci::SCI_GOTOPOS, 0L);
+    d->what_edit->setText("x");
+    d->with_edit->setText("y");
+    d->case_box->setChecked(true);
+    d->replace();
+    EXPECT_EQ(v->bytes().toStdString(), "x1 x2 X3\n");
+    EXPECT_EQ(selected_at(v), 0);
+    d->replace();
+    EXPECT_EQ(v->bytes().toStdString(), "y1 x2 X3\n");
+    EXPECT_EQ(selected_at(v), 3);
+    d->replace();
+    EXPECT_EQ(v->bytes().toStdString(), "y1 y2 X3\n");
+    EXPECT_EQ(f->statusBar()->currentMessage().toStdString(), "Cannot find \"x\".");
+    // Closing the frame closes the dialog with it.
+    QPointer<qt_doedit_find_dialog> gone = d;
+    g_answers = {GUI_ID_NO};
+    EXPECT_TRUE(f->close());
+    QApplication::processEvents();
+    EXPECT_TRUE(gone.isNull());
+}
+
+TEST_F(DoEditor, PrintingALongDocumentWritesAPdfOfSeveralPages)
+{
+    qt_doedit_frame* f = qt_doedit_new_frame();
+    qt_doedit_view* v = f->active_view();
+    auto print = [&](const char* name, bool selection) {
+        QsciPrinter p(QPrinter::HighResolution);
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(QString::fromStdString(dir_ + "/" + name));
+        EXPECT_TRUE(v->print_to(&p, selection)) << name;
+        return read_file(dir_ + "/" + name);
+    };
+    std::string text;
+    for (int k = 1; k <= 300; k++) text += "display " + std::to_string(k) + "\n";
+    set_text(v, text.c_str());
+    const std::string pdf = print("long.pdf", false);
+    ASSERT_EQ(pdf.rfind("%PDF-", 0), 0u);
+    const int pages = pdf_pages(pdf);
+    EXPECT_GT(pages, 2);
+    // Twice the lines take about twice the pages.
+    set_text(v, (text + text).c_str());
+    const int twice = pdf_pages(print("twice.pdf", false));
+    EXPECT_GE(twice, 2 * pages - 1);
+    EXPECT_LE(twice, 2 * pages);
+    // A selection of a few lines prints those lines on one page.
+    v->SendScintilla(sci::SCI_SETSEL, line_start(v, 400), line_start(v, 410));
+    EXPECT_EQ(pdf_pages(print("selection.pdf", true)), 1);
+    // The Print items are greyed for an empty document.
+    set_text(v, "");
+    bool found = false;
+    for (QAction* a : f->findChildren<QAction*>())
+        if (a->text() == "&Print...") {
+            found = true;
+            EXPECT_FALSE(a->isEnabled());
+        }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(DoEditor, ShowFileInViewerSavesAndViewsTheFile)
+{
+    qt_viewer_create();
+    const std::string p = write("shown.do", "display 5\n");
+    qt_doedit_frame* f = qt_doedit_new_frame();
+    qt_doedit_view* v = f->open_path(QString::fromStdString(p));
+    ASSERT_NE(v, nullptr);
+    // The unsaved change is saved before the file is shown.
+    QTest::keyClicks(v, "* ");
+    f->show_in_viewer();
+    QApplication::processEvents();
+    EXPECT_EQ(read_file(p), "* display 5\n");
+    EXPECT_FALSE(v->is_modified());
+    ASSERT_FALSE(qt_viewer_frames().isEmpty());
+    qt_viewer_view* shown = qt_viewer_frames().first()->current_view();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->doc_title().toStdString(), "view \"" + p + "\"");
+    // An untitled document whose Save As is cancelled is not shown.
+    qt_close_all_viewers();
+    QApplication::processEvents();
+    f->new_document();
+    set_text(f->active_view(), "display 6\n");
+    QTimer::singleShot(0, [] {
+        if (auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) dlg->reject();
+    });
+    f->show_in_viewer();
+    QApplication::processEvents();
+    ASSERT_EQ(g_asked.size(), 1u);
+    EXPECT_EQ(g_asked[0], "File must be saved before viewing in viewer!");
+    EXPECT_TRUE(qt_viewer_frames().isEmpty());
+    EXPECT_TRUE(f->active_view()->path().isEmpty());
+}
+
+TEST_F(DoEditor, TextInterfaceForAccessibilityOnlyWhileOneListens)
+{
+    // The component's text interface costs every key a count of the whole
+    // text: the view has it only while an assistive technology listens.
+    qt_doedit_frame* f = qt_doedit_new_frame();
+    qt_doedit_view* v = f->active_view();
+    ASSERT_FALSE(QAccessible::isActive());
+    QAccessibleInterface* quiet = QAccessible::queryAccessibleInterface(v);
+    ASSERT_NE(quiet, nullptr);
+    EXPECT_EQ(quiet->textInterface(), nullptr);
+    EXPECT_EQ(quiet->role(), QAccessible::EditableText);
+    QAccessible::setActive(true);
+    QAccessibleInterface* full = QAccessible::queryAccessibleInterface(v);
+    ASSERT_NE(full, nullptr);
+    EXPECT_NE(full->textInterface(), nullptr);
+    set_text(v, "display 7\n");
+    EXPECT_EQ(full->textInterface()->characterCount(), 10);
+    QAccessible::setActive(false);
+}

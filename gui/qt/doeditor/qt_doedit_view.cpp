@@ -1,6 +1,8 @@
 // The editing view of one Do-file Editor document: settings applied to the
 // component, the line-number margin, auto-indent, bookmarks, braces, shifting
 // and the other commands of the Edit and Tools menus.
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -50,15 +52,54 @@ const int kEditorKeys[] = {
     Qt::CTRL | Qt::Key_O, Qt::CTRL | Qt::Key_S, Qt::CTRL | Qt::SHIFT | Qt::Key_S,
     Qt::CTRL | Qt::Key_K, Qt::CTRL | Qt::Key_Q, Qt::CTRL | Qt::Key_E,
     Qt::CTRL | Qt::SHIFT | Qt::Key_8, Qt::CTRL | Qt::SHIFT | Qt::Key_9, Qt::CTRL | Qt::Key_F2,
-    Qt::Key_F2, Qt::SHIFT | Qt::Key_F2,
+    Qt::Key_F2, Qt::SHIFT | Qt::Key_F2, Qt::CTRL | Qt::Key_F, Qt::CTRL | Qt::Key_H, Qt::Key_F3,
+    Qt::CTRL | Qt::Key_P,
 };
 
 bool is_brace(int c) { return c && std::strchr("()[]{}", c) != nullptr; }
+
+// The component's accessible text interface counts the characters from the
+// start of the text to the caret on every key and every caret move, which
+// costs milliseconds in a long document. While no assistive technology
+// listens, an editor view gets the plain interface of a widget instead; when
+// one starts listening, those plain interfaces are dropped so that the next
+// query gets the component's full text interface.
+bool g_accessible_listening = false;
+
+QAccessibleInterface* quiet_accessible(const QString& key, QObject* object)
+{
+    if (key != QLatin1String("qt_doedit_view") || g_accessible_listening) return nullptr;
+    auto* w = qobject_cast<QWidget*>(object);
+    return w ? new QAccessibleWidget(w, QAccessible::EditableText) : nullptr;
+}
+
+struct accessible_observer : QAccessible::ActivationObserver {
+    void accessibilityActiveChanged(bool active) override
+    {
+        g_accessible_listening = active;
+        if (!active) return;
+        for (qt_doedit_view* v : qt_doedit_views())
+            if (QAccessibleInterface* i = QAccessible::queryAccessibleInterface(v))
+                if (!i->textInterface()) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(i));
+    }
+};
+
+void install_quiet_accessible()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    g_accessible_listening = QAccessible::isActive();
+    QAccessible::installFactory(quiet_accessible);
+    static accessible_observer observer;
+    QAccessible::installActivationObserver(&observer);
+}
 
 }  // namespace
 
 qt_doedit_view::qt_doedit_view(qt_doedit_frame* frame) : QsciScintilla(nullptr), frame_(frame)
 {
+    install_quiet_accessible();
     lexer_ = new qt_do_lexer(false, this);
     setUtf8(false);
     setLexer(lexer_);

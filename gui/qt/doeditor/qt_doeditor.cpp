@@ -19,6 +19,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QToolBar>
+#include <Qsci/qsciprinter.h>
 
 #include <algorithm>
 
@@ -38,6 +39,7 @@
 #include "kernel/base/frontend/gui_poll.h"
 #include "kernel/base/frontend/gui_hooks.h"
 #include "kernel/base/frontend/prefs_sets.h"
+#include "net/viewer/viewer_hooks.h"
 
 namespace {
 
@@ -441,6 +443,11 @@ int qt_doedit_frame::save_prompt(qt_doedit_view* v, bool from_frame)
 
 void qt_doedit_frame::closeEvent(QCloseEvent* e)
 {
+    // The search dialog goes first, before any question.
+    if (find_) {
+        find_->close();
+        delete find_;
+    }
     qt_modal_set(nullptr, true, true, false);
     for (qt_doedit_view* v : views()) {
         activate_view(v);
@@ -500,6 +507,8 @@ void qt_doedit_frame::update_commands()
     if (act_save_) act_save_->setEnabled(v && v->is_modified());
     if (act_upper_) act_upper_->setEnabled(sel);
     if (act_lower_) act_lower_->setEnabled(sel);
+    // Showing the file needs the text and a Viewer to show it in.
+    if (act_viewer_) act_viewer_->setEnabled(text && g_viewer_hooks.request);
     // Running waits while a Graph Editor is active or a scripted dialog holds the poll.
     const bool run_ok = text && !gui_batch_mode && g_gui_poll.modal_lock == 0 && !ge_editor_active();
     act_execute_->setEnabled(run_ok);
@@ -623,6 +632,10 @@ void qt_doedit_frame::build_menus()
     add(file, "Save &As...", QKeySequence("Ctrl+Shift+S"), [this] { save_as_active(); });
     add(file, "Save Al&l", QKeySequence(), [this] { save_all(); });
     file->addSeparator();
+    need_text_.push_back(add(file, "&Print...", QKeySequence("Ctrl+P"), [this] { print_dialog(); }));
+    need_text_.push_back(add(file, "Print Pre&view", QKeySequence(), [this] { print_preview(); }));
+    add(file, "Print Set&up...", QKeySequence(), [this] { page_setup(); });
+    file->addSeparator();
     add(file, "&Close", QKeySequence(), [this] {
         if (QMdiSubWindow* w = mdi_->activeSubWindow()) w->close();
     });
@@ -638,6 +651,10 @@ void qt_doedit_frame::build_menus()
     add(edit, "Select &All", QKeySequence(), [this] {
         if (qt_doedit_view* v = active_view()) v->selectAll(true);
     });
+    edit->addSeparator();
+    add(edit, "&Find...", QKeySequence("Ctrl+F"), [this] { open_find(false); });
+    add(edit, "Find &Next", QKeySequence("F3"), [this] { find_again(); });
+    add(edit, "R&eplace...", QKeySequence("Ctrl+H"), [this] { open_find(true); });
     edit->addSeparator();
     need_text_.push_back(add(edit, "Select &Line", QKeySequence("Ctrl+L"), view_cmd(&qt_doedit_view::select_line)));
     need_text_.push_back(add(edit, "&Delete Line", QKeySequence("Ctrl+Shift+L"), view_cmd(&qt_doedit_view::delete_line)));
@@ -690,6 +707,7 @@ void qt_doedit_frame::build_menus()
     need_text_.push_back(add(tools, "&Match Brace", QKeySequence("Ctrl+5"), view_cmd(&qt_doedit_view::match_brace)));
     need_text_.push_back(add(tools, "&Balance Braces", QKeySequence("Ctrl+B"), view_cmd(&qt_doedit_view::balance_braces)));
     add(tools, "&Insert File...", QKeySequence(), [this] { insert_file_dialog(); });
+    act_viewer_ = add(tools, "Show File in Viewer", QKeySequence(), [this] { show_in_viewer(); });
     tools->addSeparator();
     add(tools, "Pre&ferences...", QKeySequence(), [this] { open_preferences(); });
 

@@ -5,16 +5,24 @@
 // and `run` lines queued to the interpreter.
 #pragma once
 
+#include <QDialog>
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <Qsci/qsciscintilla.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QMdiArea;
+class QPushButton;
+class QRadioButton;
+class QsciPrinter;
+class qt_doedit_find_dialog;
 class qt_do_lexer;
 class qt_doedit_frame;
 
@@ -67,6 +75,24 @@ public:
     bool eol_shown() const { return eol_shown_; }
     qt_do_lexer* lexer_do() const { return lexer_; }
     bool opening = false;  // a file is loading: the margin waits
+
+    // Find and Replace. A search runs from the selection's end downwards or
+    // from its start upwards, wrapping past the end of the text when asked.
+    struct find_options {
+        QString what, with;
+        bool match_case = false, whole_word = false, down = true, wrap = true;
+    };
+    // Selects the next match: false when there is none.
+    bool find_next(const find_options& o);
+    // Replaces the selection when it is a match, then selects the next one:
+    // false when no further match follows.
+    bool replace_next(const find_options& o);
+    // Replaces every match from the top, as one undo step: the number replaced.
+    int replace_all(const find_options& o);
+
+    // Prints the text, or the whole lines of the selection, on the printer:
+    // false when the printer could not be used.
+    bool print_to(QsciPrinter* printer, bool selection);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -126,6 +152,23 @@ public:
     int insert_files(const QStringList& files);
     void activate_view(qt_doedit_view* v);
 
+    // Find (Ctrl+F) and Replace (Ctrl+H) open the frame's one search dialog;
+    // Find Next (F3) repeats the last search, or opens Find before any.
+    qt_doedit_find_dialog* open_find(bool replace);
+    qt_doedit_find_dialog* find_window() const { return find_; }
+    void find_again();
+    // The outcome of a search, shown in the status bar (beeps on no match).
+    void report_find(bool found, const qt_doedit_view::find_options& o);
+    void report_replaced(int count);
+    // Print (Ctrl+P), Print Preview and Page Setup over the frame's printer.
+    QsciPrinter* printer();
+    void print_dialog();
+    void print_preview();
+    void page_setup();
+    // Show File in Viewer: saves the document (asking for a name when it has
+    // none) and shows its file in the current Viewer, or a new one.
+    void show_in_viewer();
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
@@ -150,7 +193,45 @@ private:
     QAction* act_bottom_ = nullptr;
     QAction* act_upper_ = nullptr;
     QAction* act_lower_ = nullptr;
+    QAction* act_viewer_ = nullptr;
     std::vector<QAction*> need_text_;
+    QPointer<qt_doedit_find_dialog> find_;
+    qt_doedit_view::find_options last_find_;
+    bool searched_ = false;  // a search ran: Find Next repeats it
+    std::unique_ptr<QsciPrinter> printer_;
+};
+
+// The modeless Find and Replace dialog of one frame: the text to find (and
+// its replacement), match case, whole word, direction and wrap; Find Next,
+// Replace and Replace All act on the frame's active document.
+class qt_doedit_find_dialog : public QDialog {
+    Q_OBJECT
+public:
+    qt_doedit_find_dialog(qt_doedit_frame* frame, bool replace);
+    void set_replace_mode(bool replace);
+    bool replace_mode() const { return replace_; }
+    qt_doedit_view::find_options options() const;
+
+    QLineEdit* what_edit;
+    QLineEdit* with_edit;
+    QCheckBox* case_box;
+    QCheckBox* word_box;
+    QCheckBox* wrap_box;
+    QRadioButton* up_button;
+    QRadioButton* down_button;
+    QPushButton* next_button;
+    QPushButton* replace_button;
+    QPushButton* all_button;
+
+    void find_next();
+    void replace();
+    void replace_all();
+
+private:
+    void update_buttons();
+    qt_doedit_frame* frame_;
+    QLabel* with_label_;
+    bool replace_ = false;
 };
 
 // The open frames and views, in the order they were opened.

@@ -1,0 +1,111 @@
+// Printing Do-file Editor documents through the component's printer: Print,
+// Print Preview and Page Setup, and Show File in Viewer.
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <Qsci/qsciprinter.h>
+
+#include "gui/models/shell/modal_state.h"
+#include "gui/qt/doeditor/qt_doeditor.h"
+#include "gui/qt/shell/qt_modal.h"
+#include "kernel/base/frontend/bridge.h"
+#include "kernel/base/frontend/utilities.h"
+#include "net/viewer/viewer_hooks.h"
+
+namespace {
+
+using sci = QsciScintillaBase;
+
+// The Viewer request kind that parses its first word, an unknown word being
+// a file: the kind `view` passes on.
+const int kViewParseFile = -2;
+
+}  // namespace
+
+bool qt_doedit_view::print_to(QsciPrinter* printer, bool selection)
+{
+    int from = -1, to = -1;
+    if (selection && hasSelectedText()) {
+        // The selection prints as the whole lines it touches; a selection
+        // ending at the start of a line leaves that line out.
+        const long a = SendScintilla(SCI_GETSELECTIONSTART), b = SendScintilla(SCI_GETSELECTIONEND);
+        from = (int)SendScintilla(SCI_LINEFROMPOSITION, a);
+        to = (int)SendScintilla(SCI_LINEFROMPOSITION, b);
+        if (to > from && SendScintilla(SCI_POSITIONFROMLINE, to) == b) to--;
+    }
+    // The page shows the text as the editor colours it, on white paper.
+    printer->setWrapMode(QsciScintilla::WrapWord);
+    SendScintilla(SCI_SETPRINTCOLOURMODE, SC_PRINT_COLOURONWHITE);
+    return printer->printRange(this, from, to) != 0;
+}
+
+QsciPrinter* qt_doedit_frame::printer()
+{
+    if (!printer_) printer_ = std::make_unique<QsciPrinter>(QPrinter::HighResolution);
+    return printer_.get();
+}
+
+void qt_doedit_frame::print_dialog()
+{
+    qt_doedit_view* v = active_view();
+    if (!v) return;
+    QsciPrinter* p = printer();
+    p->setDocName(QString::fromLatin1(v->title().c_str()));
+    QPrintDialog dlg(p, this);
+    dlg.setObjectName("DoEditorPrintDialog");
+    // With text selected the dialog starts on Selection instead of All.
+    const bool sel = v->hasSelectedText();
+    dlg.setOption(QAbstractPrintDialog::PrintSelection, sel);
+    p->setPrintRange(sel ? QPrinter::Selection : QPrinter::AllPages);
+    qt_modal_set(nullptr, true, true, false);
+    const bool ok = dlg.exec() == QDialog::Accepted;
+    qt_modal_set(nullptr, false, true, false);
+    if (ok && !v->print_to(p, static_cast<QPrinter*>(p)->printRange() == QPrinter::Selection))
+        gui_message_box(0, "The document could not be printed.", 0);
+}
+
+void qt_doedit_frame::print_preview()
+{
+    qt_doedit_view* v = active_view();
+    if (!v) return;
+    QsciPrinter* p = printer();
+    p->setPrintRange(QPrinter::AllPages);
+    QPrintPreviewDialog dlg(p, this);
+    dlg.setObjectName("DoEditorPrintPreview");
+    connect(&dlg, &QPrintPreviewDialog::paintRequested, this,
+            [v, p](QPrinter*) { v->print_to(p, false); });
+    qt_modal_set(nullptr, true, true, false);
+    dlg.exec();
+    qt_modal_set(nullptr, false, true, false);
+}
+
+void qt_doedit_frame::page_setup()
+{
+    QPageSetupDialog dlg(printer(), this);
+    dlg.setObjectName("DoEditorPageSetup");
+    qt_modal_set(nullptr, true, true, false);
+    dlg.exec();
+    qt_modal_set(nullptr, false, true, false);
+}
+
+void qt_doedit_frame::show_in_viewer()
+{
+    qt_doedit_view* v = active_view();
+    if (!v) return;
+    qt_modal_set(nullptr, true, true, false);
+    if (!do_file_save(v)) {
+        gui_task t{};
+        t.title = "Error";
+        t.content = "File must be saved before viewing in viewer!";
+        t.buttons = GUI_BTN_OK;
+        t.icon = GUI_ICON_ERROR;
+        gui_task_dialog(&t);
+        qt_modal_set(nullptr, false, true, false);
+        return;
+    }
+    qt_modal_set(nullptr, false, true, false);
+    // The request `view "path"` makes: the file in the current Viewer, or a
+    // new one when none is open.
+    if (g_viewer_hooks.request)
+        g_viewer_hooks.request(gui_quote_file_name(v->path().toStdString()).c_str(), kViewParseFile);
+}
