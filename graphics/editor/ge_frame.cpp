@@ -268,8 +268,12 @@ int ge_sem_select(graph_device_context* w, const std::vector<int>& objects)
 {
     ge_frame* f = ge_frame_of(w);
     if (!f) return 0;
+    // Objects are numbered from 0; a number out of range empties the selection.
     for (int n : objects)
-        if (n < 0 || n > f->object_count) return RC_NUMLIST_RANGE;
+        if (n < 0 || n >= f->object_count) {
+            f->selection.clear();
+            return RC_NUMLIST_RANGE;
+        }
     f->selection = objects;
     return 0;
 }

@@ -85,7 +85,8 @@ TEST_F(SemViewTest, PaintsTheCanvasTheDiagramAndTheSelection)
 TEST_F(SemViewTest, PictureMatchesTheExpected)
 {
     // the diagram at the fit zoom with its grid, a node selected with handles
-    view->model()->handles = true;
+    ASSERT_EQ(run("_sedi resize d1 1"), 0);  // the model shows the handles
+    ASSERT_TRUE(sem_handles_shown(view->model()));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at(1.5, 2.75));
     EXPECT_TRUE(pictures_match(view->viewport()->grab().toImage(),
                                QString(ORVEX_QT_EXPECTED_DIR) + "/sem_diagram.png"));

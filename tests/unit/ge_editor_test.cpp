@@ -215,11 +215,13 @@ TEST_F(GeFrame, BusyCursorDisablesTheFrameAndRunsTheTimer)
 TEST_F(GeFrame, SemSelectionPropertySheetAndGroup)
 {
     f->object_count = 3;
-    EXPECT_EQ(ge_sem_select(w, {0, 3}), 0);
-    EXPECT_EQ(f->selection, (std::vector<int>{0, 3}));
-    EXPECT_EQ(ge_sem_select(w, {4}), 125);
+    EXPECT_EQ(ge_sem_select(w, {0, 2}), 0);
+    EXPECT_EQ(f->selection, (std::vector<int>{0, 2}));
+    EXPECT_EQ(ge_sem_select(w, {3}), 125);  // objects are 0 to the count less one
+    EXPECT_TRUE(f->selection.empty());      // a refusal empties the selection
+    ASSERT_EQ(ge_sem_select(w, {1}), 0);
     EXPECT_EQ(ge_sem_select(w, {-1}), 125);
-    EXPECT_EQ(f->selection, (std::vector<int>{0, 3}));  // kept after a refusal
+    EXPECT_TRUE(f->selection.empty());
     EXPECT_EQ(ge_sem_select(w, {}), 0);
     EXPECT_TRUE(f->selection.empty());
 
@@ -504,9 +506,11 @@ TEST_F(EditorCommands, SemBuilderFields)
     ASSERT_EQ(d->frame->props.size(), 1u);
     EXPECT_EQ(d->frame->props[0].value, "x");
     d->frame->object_count = 5;
-    ASSERT_EQ(run_line("_sedi selected d1 1 5"), 0);
-    EXPECT_EQ(d->frame->selection, (std::vector<int>{1, 5}));
-    EXPECT_EQ(run_line("_sedi selected d1 6"), 125);
+    ASSERT_EQ(run_line("_sedi selected d1 0 4"), 0);
+    EXPECT_EQ(d->frame->selection, (std::vector<int>{0, 4}));
+    // numbers run from 0 to the count less one; one beyond empties the selection
+    EXPECT_EQ(run_line("_sedi selected d1 1 5"), 125);
+    EXPECT_TRUE(d->frame->selection.empty());
     ASSERT_EQ(run_line("_sedi showdialog d1 sg__textedit x y"), 0);
     EXPECT_EQ(d->frame->text_dialogs, 1);
     // the graph window g1 is no diagram

@@ -425,7 +425,7 @@ TEST(SemInteract, HandlesScaleAboutTheirAnchors)
 {
     sem_test_diagram d;
     auto& sent = sem_sent_lines();
-    d.v->handles = true;
+    d.v->rec->sem_resize = 1;
     click(d.v, d.px(0.7), d.py(0.7));
     const char* const anchors[] = {"", "se", "s", "sw", "e", "w", "ne", "n", "nw"};
     for (int h = 1; h <= 8; h++) {

@@ -34,11 +34,14 @@ struct sem_view_model {
     std::set<int> selection;         // selected object numbers (mirrored into the editor frame)
     sem_rect sel_rect;               // union of the selected nodes' boxes; empty: l >= r
     int tool;                        // SEM_TOOL_*
-    bool handles;                    // the selection box shows its eight handles
     bool rebuild;                    // the next paint replays the whole display list
     int invalidations;               // repaints asked for (the view repaints on each)
     sem_interaction ia;              // press-to-release state of the mouse
 };
+
+// Whether the selection box shows its eight handles: the record's resize
+// flag, which the diagram model sets with `_sedi resize`.
+inline bool sem_handles_shown(const sem_view_model* v) { return v->rec && v->rec->sem_resize; }
 
 // Makes the model of a record (registered, so gui_sem_model_of finds it) and
 // frees it (unregistered).

@@ -359,7 +359,7 @@ void gui_sem_press(sem_view_model* v, int x, int y, bool shift, bool control)
     ia.press_y = ia.cur_y = y;
     sem_update_selection_rect(v);
     const int t = v->tool;
-    if (sem_uses_box(t) && v->handles) {
+    if (sem_uses_box(t) && sem_handles_shown(v)) {
         if (const int h = sem_handle_at(v->sel_rect, x, y)) {
             ia.handle = h;
             return;
@@ -613,7 +613,7 @@ int gui_sem_cursor_at(sem_view_model* v, int x, int y)
     if (t == SEM_TOOL_ZOOM || t == SEM_TOOL_MOVE) return SEM_CURSOR_ARROW;
     if (t == SEM_TOOL_TEXT) return SEM_CURSOR_IBEAM;
     if (sem_is_conn_tool(t)) return v->ia.cursor;
-    if (v->handles)
+    if (sem_handles_shown(v))
         if (const int h = sem_handle_at(v->sel_rect, x, y)) return sem_handle_cursor(h);
     if (sem_connection_point_at(v, x, y) >= 0) return SEM_CURSOR_CONNECTION;
     const int o = gui_sem_object_at(v, x, y);

@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include "gui/qt/graph/browser_pane.h"
+#include "gui/qt/graph/ctxbar_bar.h"
 #include "gui/qt/graph/editor_bars.h"
 #include "gui/qt/graph/editor_view.h"
 #include "gui/qt/graph/graph_frame.h"
@@ -77,6 +78,7 @@ private:
             if (ed) ed->open_dialog();
         };
         fe->set_editing(f->editing());
+        qt_ctxbar_attach(fe, f->properties_bar());
     }
 };
 

@@ -357,14 +357,14 @@ void SemView::drawOverlay(QPainter& p)
         if (moving && ia.handle >= 0) {
             const sem_rect s = sem_scaled_rect(v->sel_rect, ia.cur_x - ia.press_x, ia.cur_y - ia.press_y,
                                                ia.control ? 0 : ia.handle, ia.shift);
-            drawSelectionBox(p, s, v->handles);
+            drawSelectionBox(p, s, sem_handles_shown(v));
         } else if (moving) {
             sem_rect s = v->sel_rect;
             const int dx = ia.cur_x - ia.press_x, dy = ia.cur_y - ia.press_y;
             s = {s.l + dx, s.t + dy, s.r + dx, s.b + dy};
-            drawSelectionBox(p, s, v->handles);
+            drawSelectionBox(p, s, sem_handles_shown(v));
         } else {
-            drawSelectionBox(p, v->sel_rect, v->handles);
+            drawSelectionBox(p, v->sel_rect, sem_handles_shown(v));
             if (ia.button_down && ia.feedback && fb.width() > 0 && fb.height() > 0) {
                 if (t == SEM_TOOL_POINTER) {
                     p.setPen(QPen(Qt::black, 1, Qt::DotLine));

@@ -77,9 +77,9 @@ sedi_rc 101 propsheet_add d1 a b c d e
 sedi_rc 0 propsheet_refresh d1
 sedi_rc 0 propsheet_clear d1
 sedi_rc 101 propsheet_clear d1 x
-* the diagram has no objects yet: only an empty selection or object 0
+* the diagram has no objects yet: only an empty selection
 sedi_rc 0 selected d1
-sedi_rc 0 selected d1 0
+sedi_rc 125 selected d1 0
 sedi_rc 125 selected d1 1
 sedi_rc 125 selected d1 -1
 sedi_rc 0 showdialog d1 sg__textedit and more words
