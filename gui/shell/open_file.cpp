@@ -29,7 +29,7 @@ int gui_open_kind(const std::string& path)
 
 bool gui_open_command(int kind, const std::string& path, std::string* line, std::string* message)
 {
-    static const char* const formats[] = {"doedit %s", "use %s, clear", "graph use %s", "view %s",
+    static const char* const formats[] = {"doedit %s", "use %s, clear", "graph use %s, replace", "view %s",
                                           "sembuilder %s"};
     line->clear();
     if (path.find("\"'") != std::string::npos) {

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QFont>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -22,8 +23,10 @@
 #include <QTabBar>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include "classes/cls_access.h"
@@ -35,12 +38,14 @@
 #include "gui/models/graph/editor_calls.h"
 #include "gui/models/graph/editor_commands.h"
 #include "gui/models/graph/recorder_model.h"
+#include "gui/models/shell/placement.h"
 #include "gui/qt/graph/browser_pane.h"
 #include "gui/qt/graph/editor_bars.h"
 #include "gui/qt/graph/editor_view.h"
 #include "gui/qt/graph/graph_frame.h"
 #include "gui/qt/graph/graph_windows.h"
 #include "gui/qt/graph/recorder_ui.h"
+#include "kernel/base/frontend/prefs_sets.h"
 #include "kernel/base/frontend/ring.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/kern_open.h"
@@ -490,6 +495,200 @@ TEST_F(GraphEditorWindow, TheGraphFrameInEditMode)
     for (qt_graph_view* x : f->views()) qt_graph_close_view(x);
     gr_close_graph("_all");
     QApplication::processEvents();
+}
+
+namespace {
+
+// Answers of the questions the frame and the recorder ask, set by a test.
+struct answers {
+    int task = GUI_ID_NO;       // the frame's Yes/No/Cancel questions
+    std::string name;           // typed in "Save Recording" (empty: Cancel)
+    bool stop_anyway = false;   // "Do you want to stop recording anyway?"
+    std::string asked;          // the questions' captions, in order
+};
+answers& ans()
+{
+    static answers a;
+    return a;
+}
+
+}  // namespace
+
+class GraphFrameRecording : public GraphEditorWindow {
+protected:
+    void SetUp() override
+    {
+        GraphEditorWindow::SetUp();
+        if (HasFatalFailure()) return;
+        delete frame;  // the program's own graph frame takes the graph
+        frame = nullptr;
+        ans() = answers{};
+        fe_ = *gui_frontend_current();
+        fe_.task_dialog = [](gui_task* t) {
+            ans().asked += std::string(t->title ? t->title : "") + "|";
+            return ans().task;
+        };
+        gui_frontend_install(&fe_);
+        g_rec_ui.ask_name = [](const std::string&, std::string* name) {
+            *name = ans().name;
+            return !ans().name.empty();
+        };
+        g_rec_ui.ask_yes_no = [](const char*, const char*, const char*, const char*) {
+            return ans().stop_anyway;
+        };
+        qt_graph_windows_install();
+        ASSERT_EQ(run("gdi init 6 4 255 255 255, live"), 0);
+        ASSERT_EQ(run("gdi end"), 0);
+        QApplication::processEvents();
+        f = qt_graph_frame_get(false);
+        ASSERT_NE(f, nullptr);
+        c = gr_find_named("g1", 2);
+        ASSERT_NE(c, nullptr);
+        ASSERT_NE(qt_ge_frame_editor::of(f), nullptr);
+    }
+    void TearDown() override
+    {
+        if (qt_graph_frame* g = qt_graph_frame_get(false)) {
+            if (g->editing()) g->apply_edit_mode(false);
+            for (qt_graph_view* x : g->views()) qt_graph_close_view(x);
+        }
+        QApplication::processEvents();
+        GraphEditorWindow::TearDown();
+    }
+    // Edit mode with a recording of one step that nobody saved.
+    void record()
+    {
+        if (!f->editing()) f->start_stop_editor();
+        ASSERT_TRUE(f->editing());
+        drain();
+        c->ge_recording = 1;
+        ASSERT_EQ(run(".g1.recorder[1] = \"edit\""), 0);
+        macro_set("gelog", "");
+        ans().asked.clear();
+    }
+    gui_frontend fe_{};
+    qt_graph_frame* f = nullptr;
+    graph_device_context* c = nullptr;
+};
+
+// Leaving edit mode asks about the recording first; Yes ends it through the
+// recorder, which keeps the frame editing when the recording goes on.
+TEST_F(GraphFrameRecording, StopGraphEditorEndsTheRecordingOrStaysEditing)
+{
+    struct step {
+        const char* what;
+        int task;
+        const char* name;
+        bool editing_after;
+        bool recording_after;
+        bool ended;  // .RecorderEnd ran with the recording's path
+    };
+    const step steps[] = {
+        {"Cancel", GUI_ID_CANCEL, "", true, true, false},
+        {"Yes, the name cancelled, recording goes on", GUI_ID_YES, "", true, true, false},
+        {"Yes, a name", GUI_ID_YES, "tidy", false, false, true},
+        {"No", GUI_ID_NO, "", false, false, false},
+    };
+    const std::string path = dir_ + "/personal/grec/tidy.grec";
+    for (const step& s : steps) {
+        SCOPED_TRACE(s.what);
+        record();
+        ans().task = s.task;
+        ans().name = s.name;
+        f->start_stop_editor();
+        EXPECT_EQ(ans().asked.substr(0, ans().asked.find('|')), "Save recording for (g1)?");
+        EXPECT_EQ(f->editing(), s.editing_after);
+        EXPECT_EQ(qt_ge_frame_editor::of(f)->editing(), s.editing_after);
+        EXPECT_EQ(c->ge_recording != 0, s.recording_after);
+        EXPECT_EQ(log(), s.ended ? "E \"" + path + "\";" : "");
+    }
+}
+
+// Yes at the recording question on close ends the recording before the
+// frame closes; while the recording goes on the frame stays open.
+TEST_F(GraphFrameRecording, ClosingWithYesEndsTheRecording)
+{
+    record();
+    ans().task = GUI_ID_YES;
+    ans().name = "";
+    f->close();
+    QApplication::processEvents();
+    EXPECT_EQ(ans().asked, "Save recording for (g1)?|");
+    EXPECT_EQ(log(), "");
+    ASSERT_TRUE(qt_graph_alive(c));
+    EXPECT_EQ(f->views().size(), 1);
+    EXPECT_TRUE(f->editing());
+    ans().name = "kept";
+    f->close();
+    QApplication::processEvents();
+    EXPECT_EQ(log(), "E \"" + dir_ + "/personal/grec/kept.grec\";");
+    EXPECT_EQ(g_rec_last.name, "kept");
+    EXPECT_FALSE(qt_graph_alive(c));
+}
+
+// Closing outside edit mode keeps the frame's place of that mode and the
+// last recording.
+TEST_F(GraphFrameRecording, ClosingSavesThePlacementAndTheLastRecording)
+{
+    f->resize(640, 480);
+    QApplication::processEvents();
+    g_gui_win.table[GUI_PLACE_GPHBRO] = gui_placement{};
+    g_rec_last = rec_last{"tidy", 0};
+    gui_pref_set("", "set_w", "last_recording");
+    f->close();
+    QApplication::processEvents();
+    EXPECT_EQ(g_gui_win.table[GUI_PLACE_GPHBRO].width, 640);
+    EXPECT_EQ(g_gui_win.table[GUI_PLACE_GPHBRO].height, 480);
+    char name[64];
+    gui_pref_get((int)sizeof name, "set_w", "last_recording", "", name);
+    EXPECT_STREQ(name, "tidy");
+}
+
+// The frame tells of each change of its edit mode, which the editor follows.
+TEST_F(GraphFrameRecording, TheFrameSignalsEditModeChanges)
+{
+    QSignalSpy spy(f, &qt_graph_frame::edit_mode_changed);
+    f->apply_edit_mode(true);
+    f->apply_edit_mode(true);
+    EXPECT_TRUE(qt_ge_frame_editor::of(f)->editing());
+    f->apply_edit_mode(false);
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_TRUE(spy[0][0].toBool());
+    EXPECT_FALSE(spy[1][0].toBool());
+    EXPECT_FALSE(qt_ge_frame_editor::of(f)->editing());
+}
+
+// The frame's Open button asks for several files in the editor's dialog and
+// queues one line per file in the dialog's order.
+TEST_F(GraphFrameRecording, TheOpenButtonOpensSeveralFilesInOrder)
+{
+    for (const char* n : {"b.gph", "a c.gph", "c.gph"}) std::ofstream(dir_ + "/" + n) << "x";
+    QAction* open = nullptr;
+    for (QAction* a : f->standard_bar()->actions())
+        if (a->data().toInt() == QT_GRAPH_OPEN) open = a;
+    ASSERT_NE(open, nullptr);
+    const QString dir = QString::fromStdString(dir_);
+    bool seen = false;
+    QTimer::singleShot(50, [&seen, dir] {
+        QFileDialog* d = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* x = qobject_cast<QFileDialog*>(w); x && x->isVisible()) d = x;
+        ASSERT_NE(d, nullptr);
+        seen = true;
+        EXPECT_EQ(d->fileMode(), QFileDialog::ExistingFiles);
+        d->setDirectory(dir);
+        auto* name = d->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText("\"b.gph\" \"a c.gph\" \"c.gph\"");
+        QMetaObject::invokeMethod(d, "accept");
+        if (d->isVisible()) d->reject();
+    });
+    gui_queue_clear();
+    open->trigger();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(take_queue(), (std::vector<std::string>{"graph use \"" + dir_ + "/b.gph\"",
+                                                      "graph use \"" + dir_ + "/a c.gph\"",
+                                                      "graph use \"" + dir_ + "/c.gph\""}));
 }
 
 bool on_x_server()

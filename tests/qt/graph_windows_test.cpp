@@ -34,7 +34,9 @@
 #include "gui/qt/graph/graph_frame.h"
 #include "gui/qt/graph/graph_prefs_sheet.h"
 #include "gui/qt/graph/graph_windows.h"
+#include "gui/qt/shell/open_dialog.h"
 #include "kernel/base/busy.h"
+#include "kernel/data/vartab.h"
 #include "kernel/lang/macro.h"
 #include "kernel/output/translator.h"
 #include "menus_fixture.h"
@@ -407,6 +409,13 @@ TEST_F(GraphWindows, ClosingADirtyGraphAsksAndNoClosesItClean)
 TEST_F(GraphWindows, OpeningAGraphFileQueuesGraphUseWithReplace)
 {
     qt_graph_frame::open_file("/d/my fig.gph");
+    EXPECT_EQ(queued(), "graph use \"/d/my fig.gph\", replace\r");
+    // the main window's File > Open queues the same line
+    const int32_t changes = ds_change_counter;
+    ds_change_counter = 0;  // no question about the data in memory
+    const bool opened = qt_file_open(nullptr, [](QWidget*) { return "/d/my fig.gph"; });
+    ds_change_counter = changes;
+    ASSERT_TRUE(opened);
     EXPECT_EQ(queued(), "graph use \"/d/my fig.gph\", replace\r");
 }
 

@@ -56,7 +56,7 @@ TEST_F(FileCommands, DroppedFilesQueueTheirCommandsInOrder)
         {"/d/x.ado", true, false, "do \"/d/x.ado\""},
         {"/d/x.vima", true, true, "run \"/d/x.vima\""},
         {"/d/X.DTA", false, false, "use \"/d/X.DTA\""},
-        {"/d/g.gph", false, false, "graph use \"/d/g.gph\""},
+        {"/d/g.gph", false, false, "graph use \"/d/g.gph\", replace"},
         {"/d/m.qvsem", false, false, "sembuilder \"/d/m.qvsem\""},
         {"/d/x$y.dta", false, false, "use `\"/d/x\\$y.dta\"'"},
     };

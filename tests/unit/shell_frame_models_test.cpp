@@ -364,6 +364,9 @@ TEST(OpenFile, KindsByExtensionAndQuotedCommands)
     std::string line, msg;
     ASSERT_TRUE(gui_open_command(1, "/d/my file.dta", &line, &msg));
     EXPECT_EQ(line, "use \"/d/my file.dta\", clear");
+    // a graph file replaces a graph of the same name, as the graph frame's Open does
+    ASSERT_TRUE(gui_open_command(2, "/d/my fig.gph", &line, &msg));
+    EXPECT_EQ(line, "graph use \"/d/my fig.gph\", replace");
     // A name with $ keeps its dollar: the command is not changed by it.
     ASSERT_TRUE(gui_open_command(1, "/d/x$y.dta", &line, &msg));
     EXPECT_NE(line.find("x\\$y.dta"), std::string::npos) << line;

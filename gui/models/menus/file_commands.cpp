@@ -184,7 +184,10 @@ std::vector<std::string> fcmd_drop(const std::vector<std::string>& paths, bool s
                    ext == ".qvbcal") {
             word = shift ? "doedit" : "view";
         } else if (ext == ".gph") {
+            // as the graph frame opens it: the graph takes the place of
+            // one of the same name
             word = "graph use";
+            tail = ", replace";
         } else if (ext == ".qvsem") {
             word = "sembuilder";
         }

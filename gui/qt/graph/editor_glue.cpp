@@ -1,13 +1,13 @@
 // Joins the Graph Editor's edit mode to the graph windows: every graph view
 // gets its edit-mode editor through the view's hooks, the graph frame gets
-// the editor's bars, menus and object browser, and the frame's edit mode
-// (its "Tool Modes" bar shown or hidden) switches the editor's.
+// the editor's bars, menus, object browser and Open dialog, and the frame's
+// edit-mode notification switches the editor's.
 #include <QApplication>
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
-#include <QToolBar>
+#include <QPointer>
 
 #include "gui/qt/graph/browser_pane.h"
 #include "gui/qt/graph/ctxbar_bar.h"
@@ -52,13 +52,6 @@ public:
             if (auto* v = qobject_cast<qt_graph_view*>(o)) attach_view(v);
             else if (auto* f = qobject_cast<qt_graph_frame*>(o)) attach_frame(f);
             break;
-        case QEvent::ShowToParent:
-        case QEvent::HideToParent:
-            if (auto* bar = qobject_cast<QToolBar*>(o))
-                if (auto* f = qobject_cast<qt_graph_frame*>(bar->parentWidget()))
-                    if (bar == f->tool_modes_bar())
-                        if (qt_ge_frame_editor* fe = qt_ge_frame_editor::of(f)) fe->set_editing(f->editing());
-            break;
         default:
             break;
         }
@@ -78,6 +71,12 @@ private:
             if (fe->editing()) fe->browser()->reopen();
             fe->update_actions();
         });
+        QObject::connect(f, &qt_graph_frame::edit_mode_changed, fe,
+                         [fe](bool editing) { fe->set_editing(editing); });
+        // the frame's Open takes several files through the editor's dialog
+        f->open_graphs = [ed = QPointer<qt_ge_frame_editor>(fe)] {
+            if (ed) ed->open_dialog();
+        };
         fe->set_editing(f->editing());
         qt_ctxbar_attach(fe, f->properties_bar());
     }

@@ -1,5 +1,7 @@
 // The Graph Editor frame holding the graph windows as tabs, and the
 // document commands of a graph (save, copy, print, preferences, closing).
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -35,6 +37,7 @@
 #include "kernel/output/translator.h"
 #include "gui/models/graph/graph_doc.h"
 #include "gui/models/graph/graph_pacing.h"
+#include "gui/models/graph/recorder_model.h"
 #include "gui/qt/graph/graph_frame.h"
 #include "gui/qt/graph/graph_toolbars.h"
 #include "gui/qt/graph/graph_windows.h"
@@ -155,6 +158,10 @@ void qt_graph_frame::on_command(int id)
     qt_graph_view* v = active_view();
     switch (id) {
     case QT_GRAPH_OPEN: {
+        if (open_graphs) {
+            open_graphs();
+            break;
+        }
         const QString p = QFileDialog::getOpenFileName(this, "Open Graph", QString(),
                                                        "Orvex Graph (*.gph)");
         if (!p.isEmpty()) open_file(p);
@@ -222,6 +229,7 @@ void qt_graph_frame::remove_graph(const graph_device_context* c)
 
 void qt_graph_frame::apply_edit_mode(bool editing)
 {
+    const bool changed = editing != editing_;
     editing_ = editing;
     if (QTabBar* tabs = area_->findChild<QTabBar*>()) tabs->setVisible(!editing);
     tool_modes_->setVisible(editing);
@@ -229,6 +237,7 @@ void qt_graph_frame::apply_edit_mode(bool editing)
     for (qt_graph_view* v : views())
         if (v->graph() && qt_graph_alive(v->graph()))
             if (ge_frame* f = ge_frame_of(v->graph())) f->editing = editing ? 1 : 0;
+    if (changed) emit edit_mode_changed(editing);
 }
 
 void qt_graph_frame::start_stop_editor()
@@ -237,10 +246,31 @@ void qt_graph_frame::start_stop_editor()
     graph_device_context* c = v ? v->graph() : nullptr;
     if (!c || !qt_graph_alive(c) || !c->graph_complete) return;
     if (editing_) {
-        // leaving: every graph's unsaved changes are asked about first
-        for (qt_graph_view* w : views()) {
+        // leaving: every graph's unsaved recording, then its unsaved changes,
+        // are asked about, beginning with the active graph
+        QList<qt_graph_view*> order = views();
+        const qsizetype at = order.indexOf(v);
+        if (at > 0) std::rotate(order.begin(), order.begin() + at, order.end());
+        graph_device_context* last = nullptr;
+        for (qt_graph_view* w : order) {
             graph_device_context* g = w->graph();
-            if (!g || !qt_graph_alive(g) || !gdi_graph_dirty(g)) continue;
+            if (!g || !qt_graph_alive(g)) continue;
+            last = g;
+            if (qt_graph_unsaved_recording(g)) {
+                gui_task t{};
+                const std::string caption = gph_recording_caption(g->name);
+                t.title = caption.c_str();
+                t.content = "You have not saved the graph recording.\n"
+                            "Do you want to save the recording before leaving edit mode?";
+                t.buttons = GUI_BTN_YES | GUI_BTN_NO | GUI_BTN_CANCEL;
+                t.icon = GUI_ICON_QUESTION;
+                const int a = gui_task_dialog(&t);
+                if (a == GUI_ID_CANCEL) return;
+                // the recorder's end answers 0 when the recording goes on
+                if (a == GUI_ID_YES && rec_save_recording(g) == 0) return;
+                if (a != GUI_ID_YES) g->ge_recording = 0;
+            }
+            if (!gdi_graph_dirty(g)) continue;
             gui_task t{};
             const std::string caption = gph_changes_caption(g->name);
             t.title = caption.c_str();
@@ -253,6 +283,7 @@ void qt_graph_frame::start_stop_editor()
             if (a == GUI_ID_YES) save(w, false);
             gdi_clear_graph_dirty(g);
         }
+        if (last) last->ge_recording = last->ge_recording_paused = 0;
     } else if (!c->name[0]) {
         kern_message_box(this, 0, "This is not a \"live\" graph and therefore cannot be edited.",
                          nullptr, nullptr, nullptr, 0);
@@ -358,6 +389,9 @@ bool qt_graph_frame::save_modified(qt_graph_view* v)
         t.icon = GUI_ICON_QUESTION;
         return gui_task_dialog(&t);
     };
+    // Yes ends the recording through the recorder (its name asked for); the
+    // window stays open when the recording goes on
+    ops.save_recording = [c]() { return rec_save_recording(c) != 0; };
     ops.drop_recording = [c]() { c->ge_recording = 0; };
     ops.save = [this, v]() { return save(v, false); };
     ops.mark_clean = [this, c]() {
@@ -394,6 +428,9 @@ void qt_graph_frame::closeEvent(QCloseEvent* e)
             return;
         }
     }
+    // the placement of the mode the frame closes in, and the last recording
+    const QRect r = normalGeometry().isValid() ? normalGeometry() : geometry();
+    gedi_save_editor_placement(r.x(), r.y(), r.width(), r.height(), editing_ ? 1 : 0);
     if (editing_) {
         if (g_ge.debug == 0) qt_modal_set(this, false, true, true);
         apply_edit_mode(false);

@@ -150,11 +150,18 @@ public:
     bool save_modified(qt_graph_view* v);
     // Opens a graph file: queues `graph use "path", replace`.
     static void open_file(const QString& path);
+    // The Open command's dialog of several files, set by the Graph Editor;
+    // while it is null, Open asks for one file and opens it with open_file.
+    std::function<void()> open_graphs;
 
     // Every tab's title and the frame's title from the graphs' state.
     void refresh_titles();
     // The user is sizing the frame (no replays while sizing).
     bool sizing() const { return sizing_; }
+
+signals:
+    // Edit mode has been switched on or off (apply_edit_mode with a change).
+    void edit_mode_changed(bool editing);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
