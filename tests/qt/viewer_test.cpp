@@ -138,6 +138,30 @@ TEST_F(ViewerWindowTest, ViewAndHelpCommandsOpenTitledPages)
     EXPECT_TRUE(v->pane()->back_enabled);
 }
 
+TEST_F(ViewerWindowTest, ShippedViewAndHelpProgramsOpenTheViewer)
+{
+    // view runs the shipped _view_helper and help is a shipped program: both
+    // load from the system directory and reach the Viewer through _view. A
+    // blank in the file name is kept by the quotes.
+    macro_set("S_ADO", (dir_ + ";BASE").c_str());
+    const std::string log = file("my data.log", "first line\nsecond line\n");
+    run("view \"" + log + "\"");
+    ASSERT_EQ(qt_viewer_frames().size(), 1);
+    qt_viewer_view* v = first()->current_view();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->doc_title().toStdString(), "view \"" + log + "\"");
+    std::string line;
+    ASSERT_TRUE(gui_pane_line_text(&v->pane()->pane, 0, &line));
+    EXPECT_EQ(line, "first line");
+    file("mytopic.qvhlp", "{qmrk}\n{title:My topic}\nsome text\n");
+    run("help mytopic");
+    v = first()->current_view();
+    EXPECT_EQ(v->doc_title().toStdString(), "help mytopic");
+    ASSERT_TRUE(gui_pane_line_text(&v->pane()->pane, 1, &line));
+    EXPECT_EQ(line, "My topic");
+    EXPECT_EQ(qt_viewer_frames().size(), 1);
+}
+
 TEST_F(ViewerWindowTest, NewWindowsCascadeOrBecomeTabs)
 {
     open_page("a.log", "a\n");
