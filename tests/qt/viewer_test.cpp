@@ -24,15 +24,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "dialogs/dlg_hooks.h"
+#include "dialogs/dlg_launch.h"
 #include "gui/models/menus/menu_dispatch.h"
 #include "gui/models/menus/tool_windows.h"
 #include "gui/models/viewer/viewer_link.h"
 #include "gui/models/viewer/viewer_model.h"
 #include "gui/qt/viewer/viewer_window.h"
+#include "kernel/base/busy.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/frontend.h"
 #include "kernel/base/frontend/ring.h"
@@ -496,6 +500,63 @@ TEST_F(ViewerWindowTest, BatchAndBusyViewRequests)
     run("_view " + file("batch.log", "x\n"));
     gui_batch_mode = 0;
     EXPECT_TRUE(qt_viewer_frames().isEmpty());
+}
+
+// Watches for a modal dialog for a while: its title and object name, or
+// "none"; a dialog found is cancelled.
+void cancel_next_modal(std::string* seen)
+{
+    auto* t = new QTimer;
+    auto left = std::make_shared<int>(20);
+    QObject::connect(t, &QTimer::timeout, [t, left, seen] {
+        QWidget* d = QApplication::activeModalWidget();
+        if (!d && --*left > 0) return;
+        *seen = d ? d->windowTitle().toStdString() + "|" + d->objectName().toStdString() : "none";
+        t->stop();
+        t->deleteLater();
+        if (auto* dlg = qobject_cast<QDialog*>(d)) dlg->reject();
+    });
+    t->start(5);
+}
+
+// search_dlg opens the Keyword Search dialog once the command has ended;
+// while a command runs it says the program is busy, in batch mode nothing
+// opens. (The dialog is cancelled: a cancelled search requests nothing.)
+TEST_F(ViewerWindowTest, SearchDialogCommandOpensTheKeywordSearch)
+{
+    static std::string told;
+    fe_.task_dialog = [](gui_task* t) -> int {
+        told += std::string(t->content ? t->content : "") + "|";
+        return GUI_ID_OK;
+    };
+    gui_frontend_install(&fe_);
+    std::string seen;
+    auto attempt = [&](bool busy, const std::function<int()>& ask) {
+        seen.clear();
+        told.clear();
+        cancel_next_modal(&seen);
+        ASSERT_EQ(ask(), 0);
+        g_busy.busy = busy;
+        QApplication::processEvents();
+        g_busy.busy = 0;
+        for (int i = 0; i < 100 && seen.empty(); i++) QTest::qWait(5);
+    };
+    auto command = [] { return kern_exec_text("search_dlg"); };
+    attempt(false, command);
+    EXPECT_EQ(seen, "Keyword Search|LOOKSRCH");
+    EXPECT_EQ(told, "");
+    attempt(true, command);
+    EXPECT_EQ(seen, "none");
+    EXPECT_EQ(told, "The dialog you have requested cannot be used while Orvex is busy.\n"
+                    "Please try again when Orvex has finished processing the current command.|");
+    gui_batch_mode = 1;
+    attempt(false, command);
+    gui_batch_mode = 0;
+    EXPECT_EQ(seen, "none");
+    EXPECT_EQ(told, "");
+    // The name reaches the same dialog through the dialog engine.
+    attempt(false, [] { return dlg_named_dialog("search_dlg"); });
+    EXPECT_EQ(seen, "Keyword Search|LOOKSRCH");
 }
 
 TEST_F(ViewerWindowTest, ResultsLinksReachTheViewer)

@@ -20,8 +20,11 @@
 #include "gui/qt/shell/qt_modal.h"
 #include "gui/qt/shell/time_notes.h"
 #include "gui/qt/viewer/viewer_window.h"
+#include "kernel/base/busy.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/frontend.h"
+#include "kernel/base/frontend/gui_hooks.h"
+#include "kernel/base/frontend/utilities.h"
 #include "kernel/output/logs.h"
 #include "kernel/system/paths.h"
 #include "net/viewer/viewer_hooks.h"
@@ -348,6 +351,23 @@ void qt_help_menu_command(int id)
         }
 }
 
+// The search_dlg dialog: asked from inside a command, it opens when the event
+// loop next runs, as the Help menu's Search does, and refuses then if a
+// command is running.
+static int keyword_search_open()
+{
+    QMetaObject::invokeMethod(qApp, [] {
+        if (g_busy.busy) {
+            gui_message_box_ask("The dialog you have requested cannot be used while Orvex is busy.\n"
+                                "Please try again when Orvex has finished processing the current command.",
+                                nullptr, GUI_BTN_OK, GUI_ICON_INFO);
+            return;
+        }
+        qt_help_menu_command(121);
+    }, Qt::QueuedConnection);
+    return 0;
+}
+
 void qt_viewer_create()
 {
     g_viewer_front.message = qt_viewer_message;
@@ -374,4 +394,5 @@ void qt_viewer_create()
     t.viewer_place = tools_place;
     t.help_command = qt_help_menu_command;
     t.viewer_link = tools_link;
+    g_gui_hooks.keyword_search_open = keyword_search_open;
 }
