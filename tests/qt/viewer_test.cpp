@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontDialog>
@@ -33,8 +35,10 @@
 #include "dialogs/dlg_launch.h"
 #include "gui/models/menus/menu_dispatch.h"
 #include "gui/models/menus/tool_windows.h"
+#include "gui/models/prefs/general_prefs_model.h"
 #include "gui/models/viewer/viewer_link.h"
 #include "gui/models/viewer/viewer_model.h"
+#include "gui/qt/prefs/general_prefs.h"
 #include "gui/qt/viewer/viewer_window.h"
 #include "kernel/base/busy.h"
 #include "kernel/base/frontend/bridge.h"
@@ -557,6 +561,46 @@ TEST_F(ViewerWindowTest, SearchDialogCommandOpensTheKeywordSearch)
     // The name reaches the same dialog through the dialog engine.
     attempt(false, [] { return dlg_named_dialog("search_dlg"); });
     EXPECT_EQ(seen, "Keyword Search|LOOKSRCH");
+}
+
+// The General Preferences sheet's Viewer Colors page edits the colours new
+// Viewers start from; Apply restyles the open ones, Cancel puts the colours
+// back in them too.
+TEST_F(ViewerWindowTest, ViewerColorsPageRestylesOpenViewers)
+{
+    viewer_pane* open = opened_pane();
+    const int scheme = open->pane.scheme;
+    const int gap = open->pane.line_gap;
+    const int height = open->pane.line_height;
+    auto colours = [](const text_pane* t) {
+        std::vector<uint32_t> c;
+        for (const pane_style& s : t->styles) c.push_back(s.colour);
+        return c;
+    };
+    const std::vector<uint32_t> before = colours(&open->pane);
+    ASSERT_EQ(gprefs_pane(1), gui_viewer_template_pane());
+    {
+        qt_general_prefs_sheet sheet(nullptr, GPREFS_PAGE_VIEWER_COLORS);
+        const int other = scheme == 1 ? 2 : 1;
+        sheet.scheme_combo(1)->setCurrentIndex(other);
+        sheet.line_gap(1)->setValue(gap + 3);
+        sheet.apply();
+        EXPECT_EQ(open->pane.scheme, other);
+        EXPECT_EQ(open->pane.line_gap, gap + 3);
+        EXPECT_EQ(open->pane.line_height, height + 3);
+        EXPECT_NE(colours(&open->pane), before);
+        EXPECT_EQ(colours(&open->pane), colours(gui_viewer_template_pane()));
+        // A Viewer opened now starts with the same colours.
+        viewer_pane* fresh = gui_viewer_new_pane();
+        EXPECT_EQ(fresh->pane.scheme, other);
+        EXPECT_EQ(fresh->pane.line_gap, gap + 3);
+        gui_viewer_free_pane(fresh);
+        sheet.reject();
+    }
+    EXPECT_EQ(open->pane.scheme, scheme);
+    EXPECT_EQ(open->pane.line_gap, gap);
+    EXPECT_EQ(open->pane.line_height, height);
+    EXPECT_EQ(colours(&open->pane), before);
 }
 
 TEST_F(ViewerWindowTest, ResultsLinksReachTheViewer)

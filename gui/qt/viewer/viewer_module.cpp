@@ -14,6 +14,7 @@
 
 #include "dialogs/dlg_hooks.h"
 #include "gui/models/menus/tool_windows.h"
+#include "gui/models/prefs/general_prefs_model.h"
 #include "gui/models/shell/modal_state.h"
 #include "gui/models/viewer/viewer_link.h"
 #include "gui/models/viewer/viewer_prefs.h"
@@ -368,6 +369,16 @@ static int keyword_search_open()
     return 0;
 }
 
+// The open Viewers take the template pane's colours again (after the
+// General Preferences sheet changed them).
+static void viewers_restyle()
+{
+    for (viewer_pane* p : gui_viewer_panes()) {
+        gui_viewer_take_colours(&p->pane);
+        if (qt_viewer_view* v = view_of(p)) v->content()->restyle();
+    }
+}
+
 void qt_viewer_create()
 {
     g_viewer_front.message = qt_viewer_message;
@@ -395,4 +406,7 @@ void qt_viewer_create()
     t.help_command = qt_help_menu_command;
     t.viewer_link = tools_link;
     g_gui_hooks.keyword_search_open = keyword_search_open;
+    t.viewers_restyle = viewers_restyle;
+    // The sheet's Viewer Colors page edits the colours new Viewers start from.
+    gprefs_set_pane(1, gui_viewer_template_pane());
 }
