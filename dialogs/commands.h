@@ -6,8 +6,9 @@
 int dlg_cmd_dialog(int arg);
 // about_dlg, do_dlg, search_dlg, labeldefine_dlg, log_dlg, save_dlg, use_dlg:
 // the program's own windows (a note in batch mode). arg names the window:
-// DLG_NAMED_LABELDEFINE for labeldefine_dlg, 0 for the others.
-enum { DLG_NAMED_OTHER = 0, DLG_NAMED_LABELDEFINE = 1 };
+// DLG_NAMED_LABELDEFINE for labeldefine_dlg, DLG_NAMED_SEARCH for search_dlg,
+// 0 for the others.
+enum { DLG_NAMED_OTHER = 0, DLG_NAMED_LABELDEFINE = 1, DLG_NAMED_SEARCH = 2 };
 int dlg_cmd_named(int arg);
 // `notes_dlg [varname]`: the notes window of a variable or of the dataset.
 int dlg_cmd_notes(int arg);

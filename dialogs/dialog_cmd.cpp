@@ -156,6 +156,7 @@ int dlg_cmd_named(int arg)
         return 0;
     }
     if (arg == DLG_NAMED_LABELDEFINE) dlg_named_dialog("labeldefine_dlg");
+    if (arg == DLG_NAMED_SEARCH) dlg_named_dialog("search_dlg");
     // The other windows are not there in this program: nothing opens.
     return 0;
 }

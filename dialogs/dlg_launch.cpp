@@ -158,6 +158,9 @@ int dlg_named_dialog(const char* name)
         // without it (the console) opens nothing.
         const bool labels = !strcmp(name, "labeldefine_dlg") || !strcmp(name, "label_manage_dlg");
         if (labels && !gui_batch_mode && g_gui_hooks.vlabel_manager_open) g_gui_hooks.vlabel_manager_open();
+        // The keyword search is the Viewer's.
+        const bool search = !strcmp(name, "search_dlg");
+        if (search && !gui_batch_mode && g_gui_hooks.keyword_search_open) g_gui_hooks.keyword_search_open();
         return 0;
     }
     return 1;

@@ -405,7 +405,7 @@ static const cmd_row rows_s[] = {
     {"save_dlg", 8, G_NONE, dlg_cmd_named, 0},
     {"scalar", 3, G_NONE, sys_cmd_scalar, 0},
     {"search", 6, G_NONE, net_cmd_search, 0},
-    {"search_dlg", 10, G_NONE, dlg_cmd_named, 0},
+    {"search_dlg", 10, G_NONE, dlg_cmd_named, DLG_NAMED_SEARCH},
     {"set", 2, G_NONE, sys_cmd_set, 0},
     {"score_cmd8", 10, G_NONE, fac_cmd_score, 0},
     {"shell", 2, G_NONE, sys_cmd_shell, 0},

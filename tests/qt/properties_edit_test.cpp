@@ -16,6 +16,8 @@
 #include "gui/qt/panes/properties_pane.h"
 #include "gui/qt/panes/variables_pane.h"
 #include "gui/qt/varmanager/format_dialogs.h"
+#include "gui/qt/varmanager/notes_dialog.h"
+#include "gui/qt/varmanager/varmanager_window.h"
 #include "kernel/base/busy.h"
 #include "kernel/data/chars.h"
 #include "tests/qt/panes_fixture.h"
@@ -178,6 +180,64 @@ TEST_F(PropertiesEdit, TheValueLabelManagerIsRefusedWhileBusy)
     g_busy.busy = 1;
     props->open_value_label_manager();
     g_busy.busy = 0;
+    EXPECT_EQ(asked(), "The dialog you have requested cannot be used while Orvex is busy.\n"
+                       "Please try again when Orvex has finished processing the current command.|");
+}
+
+}  // namespace
+
+namespace {
+
+// The Notes items' "..." (from their in-place editors): the notes dialog of
+// the selected variable, again for another one, of the data for the Data
+// category's Notes; refused while a command runs; no button for several
+// variables, whose notes cannot be edited.
+TEST_F(PropertiesEdit, NotesButtonOpensTheNotesDialogOfTheSelection)
+{
+    qt_varmanager_install();
+    auto press_dots = [this](const char* category) {
+        const QModelIndex at = props->value_item(category, "Notes")->index();
+        props->view()->setCurrentIndex(at);
+        props->view()->edit(at);
+        QToolButton* dots = nullptr;
+        for (QToolButton* b : props->view()->findChildren<QToolButton*>())
+            if (b->text() == "..." && b->isVisible()) dots = b;
+        if (dots) dots->click();
+        settle();
+        props->view()->closePersistentEditor(at);
+        props->view()->setCurrentIndex({});
+        settle();
+        return dots != nullptr;
+    };
+    auto shown_notes = [] {
+        std::string owners;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<qt_notes_dialog*>(w); d && d->isVisible())
+                owners += d->windowTitle().toStdString() + "|";
+        return owners;
+    };
+    select({0});
+    ASSERT_TRUE(press_dots("Variables"));
+    EXPECT_EQ(shown_notes(), "Notes for a|");
+    select({1});
+    ASSERT_TRUE(press_dots("Variables"));
+    EXPECT_EQ(shown_notes(), "Notes for b|");
+    ASSERT_TRUE(press_dots("Data"));
+    EXPECT_EQ(shown_notes(), "Notes for Data|");
+    EXPECT_EQ(asked(), "");
+
+    select({0, 1});
+    EXPECT_FALSE(press_dots("Variables"));
+    EXPECT_EQ(shown_notes(), "Notes for Data|");
+
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<qt_notes_dialog*>(w)) w->close();
+    select({2});
+    g_busy.busy = 1;  // a command started after the pane was filled
+    props->open_notes_dialog(false);
+    settle();
+    g_busy.busy = 0;
+    EXPECT_EQ(shown_notes(), "");
     EXPECT_EQ(asked(), "The dialog you have requested cannot be used while Orvex is busy.\n"
                        "Please try again when Orvex has finished processing the current command.|");
 }

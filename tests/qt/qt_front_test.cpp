@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QDockWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -17,12 +18,15 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 
 #include "gui/models/shell/layout_sets.h"
 #include "gui/models/shell/modal_state.h"
 #include "gui/models/shell/placement.h"
+#include "gui/qt/prefs/general_prefs.h"
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/open_dialog.h"
 #include "gui/qt/shell/recent_menu.h"
@@ -601,3 +605,55 @@ TEST_F(QtFront, BuiltInArrangementsOfTheLoadMenu)
     EXPECT_NEAR(frame_->pane(QT_PANE_REVIEW)->width(), 260, 12);
     EXPECT_NEAR(frame_->pane(QT_PANE_VARIABLES)->width(), 260, 12);
 }
+
+namespace {
+
+std::string file_text(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The sheet's network settings take effect in memory; the front end's stop
+// writes them to the preference file with the other window preferences,
+// unless the main window is minimised then.
+TEST_F(QtFront, StoppingSavesTheGeneralPreferencesUnlessMinimised)
+{
+    const settings saved = g_set;
+    static char name[] = "orvex";
+    static char* argv[] = {name, nullptr};
+    auto set_host = [](const char* host) {
+        qt_general_prefs_sheet sheet(nullptr, GPREFS_PAGE_INTERNET);
+        sheet.use_proxy()->setChecked(true);
+        sheet.host()->setText(host);
+        sheet.port()->setText("3129");
+        sheet.accept();
+    };
+    frame_->showMinimized();
+    QApplication::processEvents();
+    ASSERT_TRUE(frame_->isMinimized());
+    set_host("minimised.example");
+    qt_front_stop();
+    std::string text = file_text(pref_file_path());
+    EXPECT_EQ(text.find("minimised.example"), std::string::npos);
+    EXPECT_EQ(text.find("Prefsave"), std::string::npos);
+
+    ASSERT_EQ(qt_front_start(1, argv), 0);
+    frame_ = qt_frame();
+    frame_->show();
+    QApplication::processEvents();
+    set_host("proxy.example");
+    const std::string before = file_text(pref_file_path());
+    EXPECT_EQ(before.find("proxy.example"), std::string::npos);  // not written by the sheet itself
+    qt_front_stop();
+    text = file_text(pref_file_path());
+    EXPECT_NE(text.find("proxy.example"), std::string::npos);
+    EXPECT_NE(text.find("3129"), std::string::npos);
+    EXPECT_NE(text.find("Prefsave"), std::string::npos);
+    g_set = saved;
+    ASSERT_EQ(qt_front_start(1, argv), 0);
+}
+
+}  // namespace

@@ -1,6 +1,9 @@
 // The window tests' runner: one application on the offscreen platform (unless
 // a test run names another, as the Xvfb tests do), with a fresh private
-// runtime folder that Qt insists on.
+// runtime folder that Qt insists on. The interpreter finds what the program
+// finds: the system directory of the build tree, with the shipped ado-files
+// and class files, and the shell's line reader, through which do-files,
+// ado-files and class files are read.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +12,25 @@
 #include <QApplication>
 #include <sys/stat.h>
 
+#include "gui/shell/line_reader.h"
+#include "kernel/base/frontend/bridge.h"
+#include "kernel/base/frontend/gui_hooks.h"
+#include "kernel/system/paths.h"
+
+namespace {
+
+// A test that started and stopped the windowed front end leaves no reader
+// behind (the front end takes its reader away when it stops); the next test
+// gets the shell's reader back, as the program has it while it runs.
+class ShellReader : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        if (!g_gui_hooks.read_line) gui_shell_install(gui_frontend_current());
+    }
+};
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -16,10 +38,16 @@ int main(int argc, char** argv)
     if (!mkdtemp(runtime)) return 1;
     chmod(runtime, 0700);
     setenv("XDG_RUNTIME_DIR", runtime, 1);
+    setenv("ORVEXDIR", ORVEX_QT_SYSTEM_DIR, 0);
+    if (kern_find_system_dir() != 0) {
+        fprintf(stderr, "no system directory at %s\n", getenv("ORVEXDIR"));
+        return 1;
+    }
     int rc;
     {
         QApplication app(argc, argv);
         ::testing::InitGoogleTest(&argc, argv);
+        ::testing::UnitTest::GetInstance()->listeners().Append(new ShellReader);
         rc = RUN_ALL_TESTS();
     }
     std::error_code ec;

@@ -164,8 +164,6 @@ TEST_F(VarpropPanelWindow, TheQueuedLinesRunAndStoreWhatWasTyped)
     std::string line = queued();
     ASSERT_FALSE(line.empty());
     line.pop_back();
-    // The runner loads no ado-files: the built-in under `label` runs the line.
-    line = "_" + line;
     int rc = -1;
     ASSERT_TRUE(kern_run_command_now(line.c_str(), &rc, 0));
     ASSERT_EQ(rc, 0);
@@ -175,9 +173,9 @@ TEST_F(VarpropPanelWindow, TheQueuedLinesRunAndStoreWhatWasTyped)
 
 TEST_F(VarpropPanelWindow, ARecastIsQueuedAfterItsDryRun)
 {
-    // The runner loads no ado-files, so the dry run finds no recast and
-    // answers 199: the command stands as built and nothing is asked (the
-    // question itself is tested with the unit tests, which load them).
+    // Every value of cost fits a byte: the dry run of the shipped recast
+    // answers 0, the command stands as built and nothing is asked (the
+    // question itself is tested with the unit tests).
     select({"cost"});
     type_into(panel->type_combo(), "byte");
     EXPECT_TRUE(panel->apply());

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontDialog>
@@ -24,15 +26,21 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "dialogs/dlg_hooks.h"
+#include "dialogs/dlg_launch.h"
 #include "gui/models/menus/menu_dispatch.h"
 #include "gui/models/menus/tool_windows.h"
+#include "gui/models/prefs/general_prefs_model.h"
 #include "gui/models/viewer/viewer_link.h"
 #include "gui/models/viewer/viewer_model.h"
+#include "gui/qt/prefs/general_prefs.h"
 #include "gui/qt/viewer/viewer_window.h"
+#include "kernel/base/busy.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/frontend.h"
 #include "kernel/base/frontend/ring.h"
@@ -136,6 +144,30 @@ TEST_F(ViewerWindowTest, ViewAndHelpCommandsOpenTitledPages)
     // The same Viewer takes the next request: one window, its history grew.
     EXPECT_EQ(qt_viewer_frames().size(), 1);
     EXPECT_TRUE(v->pane()->back_enabled);
+}
+
+TEST_F(ViewerWindowTest, ShippedViewAndHelpProgramsOpenTheViewer)
+{
+    // view runs the shipped _view_helper and help is a shipped program: both
+    // load from the system directory and reach the Viewer through _view. A
+    // blank in the file name is kept by the quotes.
+    macro_set("S_ADO", (dir_ + ";BASE").c_str());
+    const std::string log = file("my data.log", "first line\nsecond line\n");
+    run("view \"" + log + "\"");
+    ASSERT_EQ(qt_viewer_frames().size(), 1);
+    qt_viewer_view* v = first()->current_view();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->doc_title().toStdString(), "view \"" + log + "\"");
+    std::string line;
+    ASSERT_TRUE(gui_pane_line_text(&v->pane()->pane, 0, &line));
+    EXPECT_EQ(line, "first line");
+    file("mytopic.qvhlp", "{qmrk}\n{title:My topic}\nsome text\n");
+    run("help mytopic");
+    v = first()->current_view();
+    EXPECT_EQ(v->doc_title().toStdString(), "help mytopic");
+    ASSERT_TRUE(gui_pane_line_text(&v->pane()->pane, 1, &line));
+    EXPECT_EQ(line, "My topic");
+    EXPECT_EQ(qt_viewer_frames().size(), 1);
 }
 
 TEST_F(ViewerWindowTest, NewWindowsCascadeOrBecomeTabs)
@@ -472,6 +504,103 @@ TEST_F(ViewerWindowTest, BatchAndBusyViewRequests)
     run("_view " + file("batch.log", "x\n"));
     gui_batch_mode = 0;
     EXPECT_TRUE(qt_viewer_frames().isEmpty());
+}
+
+// Watches for a modal dialog for a while: its title and object name, or
+// "none"; a dialog found is cancelled.
+void cancel_next_modal(std::string* seen)
+{
+    auto* t = new QTimer;
+    auto left = std::make_shared<int>(20);
+    QObject::connect(t, &QTimer::timeout, [t, left, seen] {
+        QWidget* d = QApplication::activeModalWidget();
+        if (!d && --*left > 0) return;
+        *seen = d ? d->windowTitle().toStdString() + "|" + d->objectName().toStdString() : "none";
+        t->stop();
+        t->deleteLater();
+        if (auto* dlg = qobject_cast<QDialog*>(d)) dlg->reject();
+    });
+    t->start(5);
+}
+
+// search_dlg opens the Keyword Search dialog once the command has ended;
+// while a command runs it says the program is busy, in batch mode nothing
+// opens. (The dialog is cancelled: a cancelled search requests nothing.)
+TEST_F(ViewerWindowTest, SearchDialogCommandOpensTheKeywordSearch)
+{
+    static std::string told;
+    fe_.task_dialog = [](gui_task* t) -> int {
+        told += std::string(t->content ? t->content : "") + "|";
+        return GUI_ID_OK;
+    };
+    gui_frontend_install(&fe_);
+    std::string seen;
+    auto attempt = [&](bool busy, const std::function<int()>& ask) {
+        seen.clear();
+        told.clear();
+        cancel_next_modal(&seen);
+        ASSERT_EQ(ask(), 0);
+        g_busy.busy = busy;
+        QApplication::processEvents();
+        g_busy.busy = 0;
+        for (int i = 0; i < 100 && seen.empty(); i++) QTest::qWait(5);
+    };
+    auto command = [] { return kern_exec_text("search_dlg"); };
+    attempt(false, command);
+    EXPECT_EQ(seen, "Keyword Search|LOOKSRCH");
+    EXPECT_EQ(told, "");
+    attempt(true, command);
+    EXPECT_EQ(seen, "none");
+    EXPECT_EQ(told, "The dialog you have requested cannot be used while Orvex is busy.\n"
+                    "Please try again when Orvex has finished processing the current command.|");
+    gui_batch_mode = 1;
+    attempt(false, command);
+    gui_batch_mode = 0;
+    EXPECT_EQ(seen, "none");
+    EXPECT_EQ(told, "");
+    // The name reaches the same dialog through the dialog engine.
+    attempt(false, [] { return dlg_named_dialog("search_dlg"); });
+    EXPECT_EQ(seen, "Keyword Search|LOOKSRCH");
+}
+
+// The General Preferences sheet's Viewer Colors page edits the colours new
+// Viewers start from; Apply restyles the open ones, Cancel puts the colours
+// back in them too.
+TEST_F(ViewerWindowTest, ViewerColorsPageRestylesOpenViewers)
+{
+    viewer_pane* open = opened_pane();
+    const int scheme = open->pane.scheme;
+    const int gap = open->pane.line_gap;
+    const int height = open->pane.line_height;
+    auto colours = [](const text_pane* t) {
+        std::vector<uint32_t> c;
+        for (const pane_style& s : t->styles) c.push_back(s.colour);
+        return c;
+    };
+    const std::vector<uint32_t> before = colours(&open->pane);
+    ASSERT_EQ(gprefs_pane(1), gui_viewer_template_pane());
+    {
+        qt_general_prefs_sheet sheet(nullptr, GPREFS_PAGE_VIEWER_COLORS);
+        const int other = scheme == 1 ? 2 : 1;
+        sheet.scheme_combo(1)->setCurrentIndex(other);
+        sheet.line_gap(1)->setValue(gap + 3);
+        sheet.apply();
+        EXPECT_EQ(open->pane.scheme, other);
+        EXPECT_EQ(open->pane.line_gap, gap + 3);
+        EXPECT_EQ(open->pane.line_height, height + 3);
+        EXPECT_NE(colours(&open->pane), before);
+        EXPECT_EQ(colours(&open->pane), colours(gui_viewer_template_pane()));
+        // A Viewer opened now starts with the same colours.
+        viewer_pane* fresh = gui_viewer_new_pane();
+        EXPECT_EQ(fresh->pane.scheme, other);
+        EXPECT_EQ(fresh->pane.line_gap, gap + 3);
+        gui_viewer_free_pane(fresh);
+        sheet.reject();
+    }
+    EXPECT_EQ(open->pane.scheme, scheme);
+    EXPECT_EQ(open->pane.line_gap, gap);
+    EXPECT_EQ(open->pane.line_height, height);
+    EXPECT_EQ(colours(&open->pane), before);
 }
 
 TEST_F(ViewerWindowTest, ResultsLinksReachTheViewer)

@@ -282,6 +282,32 @@ viewer_pane* choose_pane(viewer_pane* p, const std::string& name)
 
 // ---- panes ----
 
+text_pane* gui_viewer_template_pane()
+{
+    static text_pane t;
+    static bool loaded = false;
+    if (!loaded) {
+        loaded = true;
+        gui_pane_reset(&t);
+        t.kind = PANE_VIEWER;
+        strcpy(t.section, "Viewer");
+        for (int n = 0; n < PANE_SCHEMES; n++) gui_pane_scheme_defaults(&t, n);
+        gui_pane_load_colours(&t);
+        gui_pane_apply_scheme(&t);
+    }
+    return &t;
+}
+
+void gui_viewer_take_colours(text_pane* pane)
+{
+    const text_pane* t = gui_viewer_template_pane();
+    if (pane == t) return;
+    memcpy(pane->schemes, t->schemes, sizeof pane->schemes);
+    pane->scheme = t->scheme;
+    pane->line_gap = t->line_gap;
+    gui_pane_apply_scheme(pane);
+}
+
 viewer_pane* gui_viewer_new_pane()
 {
     viewer_pane* v = new viewer_pane;
@@ -289,9 +315,7 @@ viewer_pane* gui_viewer_new_pane()
     gui_pane_reset(t);
     t->kind = PANE_VIEWER;
     strcpy(t->section, "Viewer");
-    for (int n = 0; n < PANE_SCHEMES; n++) gui_pane_scheme_defaults(t, n);
-    gui_pane_load_colours(t);
-    gui_pane_apply_scheme(t);
+    gui_viewer_take_colours(t);
     t->follow_output = false;
     t->left_margin = 10;
     t->top_margin = 3;

@@ -100,6 +100,12 @@ extern bool g_viewer_auto_refresh;
 // A new pane: the Viewer colours, its number, fresh; owned by the caller
 // until it gets a view (then the open list holds it).
 viewer_pane* gui_viewer_new_pane();
+// The Viewer colours: a pane that holds no page, its schemes, scheme and
+// line gap loaded from the preferences once; the General Preferences sheet
+// edits it, new panes start from it.
+text_pane* gui_viewer_template_pane();
+// The template's schemes, scheme and line gap into pane, applied.
+void gui_viewer_take_colours(text_pane* pane);
 // Frees a pane and its history's pages.
 void gui_viewer_free_pane(viewer_pane* pane);
 // The open panes (those with a view), in the order they got one.

@@ -27,6 +27,7 @@
 #include "kernel/interp/exec.h"
 #include "kernel/output/fmt_parse.h"
 #include "kernel/base/busy.h"
+#include "kernel/base/frontend/gui_hooks.h"
 #include "kernel/base/frontend/prefs_sets.h"
 
 namespace {
@@ -41,11 +42,11 @@ bool interp_busy()
 // Roles of the value items: the drop-down choices of Type and Value Label,
 // and the field that a "..." button opens a builder for.
 enum { PROPS_ROLE_CHOICES = Qt::UserRole + 1, PROPS_ROLE_BUILDER = Qt::UserRole + 2 };
-enum { PROPS_BUILDER_FORMAT = 1, PROPS_BUILDER_VALUE_LABELS = 2 };
+enum { PROPS_BUILDER_FORMAT = 1, PROPS_BUILDER_VALUE_LABELS = 2, PROPS_BUILDER_NOTES = 3 };
 
 // The in-place editors: an editable drop-down for an item with choices, a
-// line with a "..." button for the Format item, else a plain line; the
-// "<Add note>" row starts empty.
+// line with a "..." button for the Format item (a line that takes no text
+// for a Notes item), else a plain line; the "<Add note>" row starts empty.
 class props_edit_delegate : public QStyledItemDelegate {
 public:
     explicit props_edit_delegate(qt_properties_pane* pane) : QStyledItemDelegate(pane), pane_(pane) {}
@@ -69,14 +70,18 @@ public:
         row->setSpacing(0);
         QWidget* field = combo ? (QWidget*)combo : (QWidget*)new QLineEdit(box);
         field->setParent(box);
+        if (builder == PROPS_BUILDER_NOTES) static_cast<QLineEdit*>(field)->setReadOnly(true);
         auto* dots = new QToolButton(box);
         dots->setText("...");
         row->addWidget(field, 1);
         row->addWidget(dots);
         box->setFocusProxy(field);
         qt_properties_pane* pane = pane_;
+        const bool of_data = index.parent().data(Qt::DisplayRole).toString() == "Data";
         if (builder == PROPS_BUILDER_FORMAT)
             connect(dots, &QToolButton::clicked, pane, [pane, box] { pane->edit_format(box); });
+        else if (builder == PROPS_BUILDER_NOTES)
+            connect(dots, &QToolButton::clicked, pane, [pane, of_data] { pane->open_notes_dialog(of_data); });
         else
             connect(dots, &QToolButton::clicked, pane, [pane] { pane->open_value_label_manager(); });
         return box;
@@ -243,6 +248,10 @@ void qt_properties_pane::show_notes(QStandardItem* notes, const std::vector<prop
         notes->appendRow({caption, text});
     }
     notes->setEnabled(!read_only);
+    // The Notes item's "..." opens the notes dialog while the notes can be edited.
+    QStandardItem* value = notes->parent()->child(notes->row(), 1);
+    value->setData(PROPS_BUILDER_NOTES, PROPS_ROLE_BUILDER);
+    value->setEditable(!read_only);
 }
 
 void qt_properties_pane::set_selection(const varlist_model* m, const std::vector<int>& rows)
@@ -473,6 +482,21 @@ void qt_properties_pane::open_value_label_manager()
         return;
     }
     dlg_named_dialog("label_manage_dlg");
+}
+
+void qt_properties_pane::open_notes_dialog(bool of_data)
+{
+    if (interp_busy()) {
+        gui_varprop_refuse_busy();
+        return;
+    }
+    std::string owner;
+    if (!of_data) {
+        const std::vector<std::string> names = selected_names();
+        if (names.size() != 1) return;
+        owner = names[0];
+    }
+    if (g_gui_hooks.notes_dialog_open) g_gui_hooks.notes_dialog_open(owner.c_str());
 }
 
 void qt_properties_pane::edit_format(QWidget* editor)

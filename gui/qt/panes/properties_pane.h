@@ -64,6 +64,9 @@ public:
     // The Value Label item's "...": the value-label manager, refused with the
     // busy message while a command runs.
     void open_value_label_manager();
+    // The Notes item's "...": the notes dialog of the one selected variable,
+    // or of the data, refused with the busy message while a command runs.
+    void open_notes_dialog(bool of_data);
     // The names of the selected variables in selection order.
     std::vector<std::string> selected_names() const;
 

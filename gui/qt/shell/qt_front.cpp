@@ -35,6 +35,7 @@
 #include "gui/models/shell/placement.h"
 #include "gui/models/shell/pref_manager.h"
 #include "gui/models/shell/recent_list.h"
+#include "gui/qt/prefs/general_prefs.h"
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/open_dialog.h"
 #include "gui/qt/shell/qt_modal.h"
@@ -697,6 +698,9 @@ void qt_front_stop()
         g_main->save_layout();
         wclose_set_closing();
         g_main->save_window_prefs();
+        // The General Preferences sheet's window and network settings
+        // (nothing while the main window is minimised).
+        gui_prefs_save();
     }
     gui_recent_write(*gui_recent_dofiles());
     gui_save_recent_files();

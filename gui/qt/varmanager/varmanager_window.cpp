@@ -699,6 +699,8 @@ void qt_varmanage_set_busy(bool busy)
 void qt_main_notes_dialog(const std::string& name)
 {
     if (qt_varmanage_refuse_when_busy()) return;
+    // Asked for another owner, the dialog is made again for that one.
+    if (g_main_notes && g_main_notes->owner_name() != name) delete g_main_notes.data();
     if (!g_main_notes) g_main_notes = new qt_notes_dialog(qt_frame(), name, 0);
     g_main_notes->show();
     g_main_notes->raise();

@@ -48,6 +48,15 @@ void qt_viewer_content::set_pane_font(const QFont& f)
     refresh();
 }
 
+void qt_viewer_content::restyle()
+{
+    if (viewer_pane* v = pane()) {
+        gui_pane_set_metrics(&v->pane, fonts_.char_width, fonts_.char_height, fonts_.leading);
+        gui_pane_layout(viewport()->height(), &v->pane, viewport()->width());
+    }
+    refresh();
+}
+
 void qt_viewer_content::update_scrollbar()
 {
     viewer_pane* v = pane();

@@ -14,14 +14,18 @@
 
 #include "dialogs/dlg_hooks.h"
 #include "gui/models/menus/tool_windows.h"
+#include "gui/models/prefs/general_prefs_model.h"
 #include "gui/models/shell/modal_state.h"
 #include "gui/models/viewer/viewer_link.h"
 #include "gui/models/viewer/viewer_prefs.h"
 #include "gui/qt/shell/qt_modal.h"
 #include "gui/qt/shell/time_notes.h"
 #include "gui/qt/viewer/viewer_window.h"
+#include "kernel/base/busy.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/frontend.h"
+#include "kernel/base/frontend/gui_hooks.h"
+#include "kernel/base/frontend/utilities.h"
 #include "kernel/output/logs.h"
 #include "kernel/system/paths.h"
 #include "net/viewer/viewer_hooks.h"
@@ -348,6 +352,33 @@ void qt_help_menu_command(int id)
         }
 }
 
+// The search_dlg dialog: asked from inside a command, it opens when the event
+// loop next runs, as the Help menu's Search does, and refuses then if a
+// command is running.
+static int keyword_search_open()
+{
+    QMetaObject::invokeMethod(qApp, [] {
+        if (g_busy.busy) {
+            gui_message_box_ask("The dialog you have requested cannot be used while Orvex is busy.\n"
+                                "Please try again when Orvex has finished processing the current command.",
+                                nullptr, GUI_BTN_OK, GUI_ICON_INFO);
+            return;
+        }
+        qt_help_menu_command(121);
+    }, Qt::QueuedConnection);
+    return 0;
+}
+
+// The open Viewers take the template pane's colours again (after the
+// General Preferences sheet changed them).
+static void viewers_restyle()
+{
+    for (viewer_pane* p : gui_viewer_panes()) {
+        gui_viewer_take_colours(&p->pane);
+        if (qt_viewer_view* v = view_of(p)) v->content()->restyle();
+    }
+}
+
 void qt_viewer_create()
 {
     g_viewer_front.message = qt_viewer_message;
@@ -374,4 +405,8 @@ void qt_viewer_create()
     t.viewer_place = tools_place;
     t.help_command = qt_help_menu_command;
     t.viewer_link = tools_link;
+    g_gui_hooks.keyword_search_open = keyword_search_open;
+    t.viewers_restyle = viewers_restyle;
+    // The sheet's Viewer Colors page edits the colours new Viewers start from.
+    gprefs_set_pane(1, gui_viewer_template_pane());
 }

@@ -36,6 +36,8 @@ public:
     // After the page, its top line or the selection changed.
     void refresh();
     void set_pane_font(const QFont& f);
+    // After the pane's colours or line gap changed: rows measured again, repainted.
+    void restyle();
     int paint_count() const { return paints_; }
     // The context menu a right click at a point shows (built, not run).
     QMenu* build_context_menu(QPoint at);

@@ -22,6 +22,9 @@ struct gui_hooks {
     // name, or empty for the data): 0 once asked (the busy message included).
     int (*vlabel_manager_open)();
     int (*notes_dialog_open)(const char* owner);
+    // The Viewer's Keyword Search dialog (set by the Viewer; null: nothing
+    // opens): 0 once asked (the busy message included).
+    int (*keyword_search_open)();
 };
 
 extern gui_hooks g_gui_hooks;  // the entries, null until the wiring fills them
