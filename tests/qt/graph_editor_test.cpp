@@ -48,6 +48,7 @@
 #include "kernel/base/frontend/prefs_sets.h"
 #include "kernel/base/frontend/ring.h"
 #include "kernel/interp/exec.h"
+#include "tests/qt/queued_lines.h"
 #include "kernel/interp/kern_open.h"
 #include "kernel/base/scratch.h"
 #include "gui/console/console.h"
@@ -195,39 +196,9 @@ protected:
         pref_reload();
         if (saved_fe_) gui_frontend_install(saved_fe_);
     }
-    static int run(const std::string& line)
-    {
-        int rc = -1;
-        if (!kern_run_command_now(line.c_str(), &rc, 0)) return -2;
-        return rc;
-    }
-    // The queued lines (hidden ones marked "~"), the queue emptied.
-    static std::vector<std::string> take_queue()
-    {
-        std::vector<std::string> lines;
-        std::string cur;
-        while (!gui_queue_empty()) {
-            const int c = gui_queue_take();
-            if (c == '\r') {
-                lines.push_back(cur);
-                cur.clear();
-            } else if (c == 0xFF) {
-                cur += '~';
-            } else {
-                cur += (char)c;
-            }
-        }
-        return lines;
-    }
-    // Runs what the windows queued, as the interpreter would.
-    static void drain()
-    {
-        for (std::string line : take_queue()) {
-            if (!line.empty() && line[0] == '~') line.erase(0, 1);
-            run(line);
-        }
-        QApplication::processEvents();
-    }
+    static int run(const std::string& line) { return queued_run(line); }
+    static std::vector<std::string> take_queue() { return queued_take(); }
+    static void drain() { queued_drain(); }
     static std::string log()
     {
         const char* s = macro_find("gelog");
