@@ -113,6 +113,9 @@ end
 program ModeChange
     global gelog `"${gelog}M;"'
 end
+program Dimensions
+    global gelog `"${gelog}Z `0';"'
+end
 )";
 
 class GraphEditorWindow : public ::testing::Test {
@@ -460,6 +463,15 @@ TEST_F(GraphEditorWindow, TheGraphFrameInEditMode)
     const std::string size = std::to_string(c->rect_r - c->rect_l) + " " + std::to_string(c->rect_b - c->rect_t);
     EXPECT_EQ(log(), "L 30 40 " + size + " ;");
     QTest::mouseRelease(v, Qt::LeftButton, {}, QPoint(30, 40));
+    // while editing, a new size of the view reaches the object
+    QApplication::processEvents();
+    drain();
+    macro_set("gelog", "");
+    v->resize(v->width() + 20, v->height() + 10);
+    drain();
+    const std::string last = "Z " + std::to_string(v->width()) + " " + std::to_string(v->height()) + ";";
+    ASSERT_GE(log().size(), last.size());
+    EXPECT_EQ(log().substr(log().size() - last.size()), last);
     f->start_stop_editor();
     EXPECT_FALSE(e->editing());
     EXPECT_FALSE(e->browser()->isVisible());

@@ -13,6 +13,7 @@
 #include "graphics/render/device/gr_context.h"
 #include "graphics/render/gdi/gr_raster.h"
 #include "graphics/render/gdi/gr_windows.h"
+#include "gui/models/graph/editor_calls.h"
 #include "gui/models/graph/graph_doc.h"
 #include "gui/models/graph/graph_pacing.h"
 #include "gui/qt/graph/graph_frame.h"
@@ -142,7 +143,10 @@ void qt_graph_view::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
     qt_graph_frame* f = qt_graph_frame_get(false);
-    rerender_on_paint_ = !(f && f->sizing());
+    const bool track = !(f && f->sizing());
+    // While the Graph Editor edits, the graph object learns its new size.
+    if (track && f && f->editing()) gedi_dimensions(graph_, e->size().width(), e->size().height(), gedi_echo());
+    rerender_on_paint_ = track;
 }
 
 void qt_graph_view::keyPressEvent(QKeyEvent* e)
