@@ -47,6 +47,10 @@ been painted; the program is then ended. Rows (bench/windows/*.do):
              its progressive copies took, at most 10 percent of it), its graph area
              set to 1200 x 900 (the redraw: replay and paint, target 300 ms)
              and ten repaints from the raster (target 5 ms)
+  sem        a SEM Builder window over a diagram of 500 objects (250 nodes,
+             250 paths): twelve presses of the Pointer over the canvas, each
+             from the press to the end of its hit test and selection (target
+             5 ms)
   viewer     `view big.log` of a 50,000-line log: from the request to the end
              of the first page's paint (target 0.5 s); Page Down 100 times
              and End, each page from the key to the end of its paint (target
@@ -494,6 +498,28 @@ def row_graph(exe, home, display):
     return ({"repaint": paints, "redraw": [redraw], "draw": [draw * 1000],
              "console": [console * 1000], "extra": [extra], "copies": [share]},
             {k: whole for k in ("repaint", "redraw", "draw", "console", "extra", "copies")})
+
+
+def row_sem(exe, home, display, clicks=12):
+    p, n, t0 = start(exe, "sem.do", home, display)
+    try:
+        n.wait(output_done)
+        main = main_window(display, p.pid)
+        frame = other_window(display, p.pid, main)
+        focused(display, frame)
+        time.sleep(0.3)
+        got = []
+        # presses over the canvas: on nodes, on paths and between them
+        for k in range(clicks):
+            x, y = 150 + (k % 4) * 97, 160 + (k // 4) * 83
+            mark = n.mark()
+            xdo(display, "mousemove", "--window", frame, str(x), str(y), "click", "1")
+            got.append(n.wait(lambda w: w == "sem press", mark)[1])
+        return {"press": got}, {"press": time.perf_counter() - t0}
+    finally:
+        stop(p)
+
+
 def row_viewer(exe, home, display, pages=100):
     p, n, t0 = start(exe, "viewer.do", home, display, cwd=home)
     try:
@@ -561,6 +587,7 @@ ROWS = {
     "builder": row_builder,
     "graph": row_graph,
     "viewer": row_viewer,
+    "sem": row_sem,
     "doedit": row_doedit,
 }
 # (row, figure, label, target in ms)
@@ -584,6 +611,7 @@ SHOWN = [
     ("graph", "console", "  the same drawing headless in the console program", 1e9),
     ("graph", "copies", "  the progressive copies' share of that drawing, percent (target 10)", 10.0),
     ("graph", "extra", "  the windowed drawing beside the headless one, percent more", 1e9),
+    ("sem", "press", "SEM Builder: a press's hit test and selection among 500 objects", 5.0),
     ("viewer", "first", "view big.log (50,000 lines) to its first painted page", 500.0),
     ("viewer", "page", "Page Down in that Viewer, a page", 16.0),
     ("viewer", "find", "find of the word on its last line, to the painted match", 100.0),
