@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kMaxLinks = 40;    // links followed before a chain counts as a loop
 constexpr int kTempTries = 10000;  // temporary names tried in the target's directory
+constexpr int kVanishedTries = 8;  // creates retried when a taken name frees at once
 
 // The folder part of a path with its trailing '/', "" for a bare name.
 std::string folder_of(const std::string& path)
@@ -103,6 +104,7 @@ void plat_ignore_file_size_signal()
 int plat_create_temp_beside(const char* path, std::string* tmp)
 {
     const std::string dir = folder_of(path);
+    int vanished = 0;
     for (int i = 0; i < kTempTries; i++) {
         char name[32];
         snprintf(name, sizeof name, ".QS%04d.tmp", i);
@@ -111,7 +113,12 @@ int plat_create_temp_beside(const char* path, std::string* tmp)
         int fd = plat_open(tmp->c_str(), PLAT_O_RDWR | PLAT_O_CREATE | PLAT_O_EXCL | PLAT_O_NOFOLLOW,
                            PLAT_MODE_PRIVATE);
         if (fd >= 0) return fd;
-        if (!plat_is_file(tmp->c_str()) && !plat_is_link(tmp->c_str()) && !plat_is_dir(tmp->c_str())) break;
+        if (plat_is_file(tmp->c_str()) || plat_is_link(tmp->c_str()) || plat_is_dir(tmp->c_str())) continue;
+        // The name is free now: another process renamed or erased its file
+        // between our create and the check. The same name is tried again; a
+        // create that keeps failing on a free name cannot be made here.
+        if (++vanished > kVanishedTries) break;
+        i--;
     }
     tmp->clear();
     return -1;

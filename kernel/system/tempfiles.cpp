@@ -55,16 +55,21 @@ static void exit_cleanup()
 bool file_temp_instance()
 {
     char name[FILE_NAME_BYTES];
+    int vanished = 0;
     for (int s = 0; s < TEMP_INSTANCES; s++) {
         g_temp.instance = s;
         temp_name_format(name, sizeof name, g_temp.dir.c_str(), TEMP_MARKER_KIND, s, 0);
         int fd = plat_open(name, PLAT_O_WRITE | PLAT_O_CREATE | PLAT_O_EXCL | PLAT_O_NOFOLLOW,
                            PLAT_MODE_PRIVATE);
         if (fd < 0) {
-            // Taken by another instance: try the next number. Anything else
-            // means markers cannot be made here.
+            // Taken by another instance: try the next number.
             if (plat_is_link(name) || plat_file_size(name) >= 0) continue;
-            return false;
+            // The instance holding it ended between the create and the check:
+            // the number is tried again. A create that keeps failing on a free
+            // name means markers cannot be made here.
+            if (++vanished > TEMP_VANISHED_TRIES) return false;
+            s--;
+            continue;
         }
         char byte = 1;
         bool ok = plat_write(fd, &byte, 1) == 1;

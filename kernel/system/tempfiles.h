@@ -7,6 +7,7 @@
 
 enum {
     TEMP_INSTANCES = 999,      // instance numbers 0 .. 998
+    TEMP_VANISHED_TRIES = 8,   // claims retried when a taken number frees at once
     TEMP_DIR_MAX = 497,        // characters of the directory taken from the environment
     TEMP_NAME_DIGITS = 6,      // base-34 digits of a number in a file name
     TEMP_MARKER_KIND = '_',    // kind letter of the instance marker (number 0)

@@ -14,6 +14,8 @@
 #include "kernel/system/files.h"
 #include "kernel/system/tempfiles.h"
 #include "kernel/system/tempnames.h"
+#include "platform/fs.h"
+#include "platform/os.h"
 #include "tests/unit/sys_fixture.h"
 
 namespace {
@@ -171,6 +173,38 @@ TEST_F(TempfilesTest, TempfilesOfALevelAreErasedAndTheMarkerAtTheEnd)
     EXPECT_TRUE(exists(marker(0)));
     file_temp_release();
     EXPECT_FALSE(exists(marker(0)));
+}
+
+// An exclusive create that fails on a free name, once per name: what a
+// process sees when the holder of a name renames or erases it between the
+// create and the existence check that follows.
+std::set<std::string> g_failed_once;
+int open_failing_once(const char* path, int flags, int mode)
+{
+    if ((flags & PLAT_O_EXCL) && g_failed_once.insert(path).second) return -1;
+    return plat_os_system()->open(path, flags, mode);
+}
+
+TEST_F(TempfilesTest, ANameFreedDuringTheClaimIsTriedAgain)
+{
+    setenv("ORVEXTMP", dir_.c_str(), 1);
+    plat_os table = *plat_os_system();
+    table.open = open_failing_once;
+    g_failed_once.clear();
+    plat_os_install(&table);
+    // The instance marker: the number freed at once is claimed, in the chosen
+    // directory, rather than the claim giving up on the directory.
+    EXPECT_EQ(std::string(file_temp_dir()), dir_);
+    EXPECT_EQ(file_temp_instance_number(), 0);
+    EXPECT_TRUE(exists(marker(0)));
+    // The new file beside a replaced one: the first name is taken again.
+    std::string tmp;
+    int fd = plat_create_temp_beside((dir_ + "/data.dta").c_str(), &tmp);
+    plat_os_install(nullptr);
+    ASSERT_GE(fd, 0);
+    plat_close(fd);
+    EXPECT_EQ(tmp, dir_ + "/.QS0000.tmp");
+    plat_unlink(tmp.c_str());
 }
 
 }  // namespace
