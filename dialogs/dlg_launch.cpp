@@ -161,6 +161,9 @@ int dlg_named_dialog(const char* name)
         // The keyword search is the Viewer's.
         const bool search = !strcmp(name, "search_dlg");
         if (search && !gui_batch_mode && g_gui_hooks.keyword_search_open) g_gui_hooks.keyword_search_open();
+        // The Haver import dialog is a window of the windowed front end.
+        if (!strcmp(name, "import_haver_dlg") && !gui_batch_mode && g_gui_hooks.import_haver_open)
+            g_gui_hooks.import_haver_open();
         return 0;
     }
     return 1;

@@ -25,6 +25,9 @@ struct gui_hooks {
     // The Viewer's Keyword Search dialog (set by the Viewer; null: nothing
     // opens): 0 once asked (the busy message included).
     int (*keyword_search_open)();
+    // The Haver import dialog (set by the windowed front end; null: no window
+    // opens): runs it to its end, 0.
+    int (*import_haver_open)();
 };
 
 extern gui_hooks g_gui_hooks;  // the entries, null until the wiring fills them
