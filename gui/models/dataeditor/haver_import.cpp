@@ -160,6 +160,8 @@ bool hvi_open(hvi_state* st)
 
 void hvi_close(hvi_state* st)
 {
+    // Each load closes its database; this leaves none open whatever happened.
+    if (st->table && g_haver_api.CloseDatabase) g_haver_api.CloseDatabase();
     haver_table_free(st->table);
     st->table = nullptr;
     st->view.clear();
