@@ -306,9 +306,16 @@ TEST_F(HaverImportWindow, PlacementIsKeptForTheNextOpening)
         d.setGeometry(40, 50, 700, 480);
         d.on_cancel();
     }
+    {
+        qt_haver_import_dlg d;
+        ASSERT_TRUE(d.init());
+        EXPECT_EQ(d.geometry(), QRect(40, 50, 700, 480));
+    }
+    // Reset of the window preferences: the default size again.
+    gui_import_haver_pref_manager()->ResetPrefs();
     qt_haver_import_dlg d;
     ASSERT_TRUE(d.init());
-    EXPECT_EQ(d.geometry(), QRect(40, 50, 700, 480));
+    EXPECT_EQ(d.geometry().size(), QSize(670, 450));
 }
 
 }  // namespace

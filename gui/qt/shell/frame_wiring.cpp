@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/models/dataeditor/haver_import.h"
 #include "gui/models/menus/menu_dispatch.h"
 #include "gui/models/shell/layout_sets.h"
 #include "gui/models/shell/placement.h"
@@ -308,6 +309,7 @@ void qt_frame_reset_parts_prefs()
     }
     qt_frame_font_preset(0);
     gui_sem_pref_manager()->ResetPrefs();
+    gui_import_haver_pref_manager()->ResetPrefs();
 }
 
 void qt_frame_font_preset(int preset)
