@@ -12,7 +12,9 @@
 
 #include "foreign/haver/haver.h"
 #include "gui/models/dataeditor/haver_import.h"
+#include "dialogs/dlg_launch.h"
 #include "gui/models/dataeditor/haver_table.h"
+#include "kernel/base/frontend/gui_hooks.h"
 #include "kernel/base/alloc.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/ring.h"
@@ -336,6 +338,27 @@ TEST_F(HaverImport, SizesAndDescriptions)
     EXPECT_EQ(st_.dbs[1].description, "US Economic Statistics");
     EXPECT_EQ(st_.dbs[0].description, "wrong");
     EXPECT_EQ(st_.dbs[2].description, "");
+}
+
+int g_opened = 0;  // times the window hook was asked to open the dialog
+
+TEST(HaverImportByName, TheWindowOpensThroughItsHookOutsideBatchMode)
+{
+    const int batch = gui_batch_mode;
+    gui_batch_mode = 0;
+    g_gui_hooks.import_haver_open = nullptr;
+    EXPECT_EQ(dlg_named_dialog("import_haver_dlg"), 0);  // the console: nothing opens
+    g_opened = 0;
+    g_gui_hooks.import_haver_open = [] { return ++g_opened, 0; };
+    EXPECT_EQ(dlg_named_dialog("import_haver_dlg"), 0);
+    EXPECT_EQ(g_opened, 1);
+    EXPECT_EQ(dlg_named_dialog("import_excel_dlg"), 0);
+    EXPECT_EQ(g_opened, 1);
+    gui_batch_mode = 1;
+    EXPECT_EQ(dlg_named_dialog("import_haver_dlg"), 0);
+    EXPECT_EQ(g_opened, 1);
+    g_gui_hooks.import_haver_open = nullptr;
+    gui_batch_mode = batch;
 }
 
 }  // namespace

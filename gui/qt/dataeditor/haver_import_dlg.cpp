@@ -39,6 +39,8 @@ public:
     bool operator<(const QTreeWidgetItem& other) const override
     {
         const int c = treeWidget() ? treeWidget()->sortColumn() : 1;
+        // The check-box column is not a sort key: it keeps the name order.
+        if (c == 0) return text(1) < other.text(1);
         if (c == 2) return data(2, DB_SIZE_ROLE).toLongLong() < other.data(2, DB_SIZE_ROLE).toLongLong();
         return QTreeWidgetItem::operator<(other);
     }
