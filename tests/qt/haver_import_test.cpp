@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+// Before Qt, whose "slots" keyword would rename a field of the dataset record.
+#include "kernel/data/ds_hooks.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,6 +31,7 @@
 #include "gui/qt/dataeditor/haver_import_dlg.h"
 #include "gui/qt/dataeditor/haver_options_dlg.h"
 #include "gui/qt/dataeditor/haver_table_view.h"
+#include "kernel/base/alloc.h"
 #include "kernel/base/frontend/gui_hooks.h"
 #include "panes_fixture.h"
 #include "queued_lines.h"
@@ -295,6 +299,25 @@ TEST_F(HaverImportWindow, AColumnHiddenFromTheHeaderMenuLeavesTheSearch)
     EXPECT_TRUE(rows(d).empty());
     d.series_list()->toggle_column(3);
     EXPECT_EQ(rows(d).size(), 1u);
+}
+
+TEST_F(HaverImportWindow, WithoutItsTableTheSeriesListIsDisabledAndTheRestWorks)
+{
+    g_ds_hooks.alloc = [](size_t size) { return size >= (1u << 20) ? nullptr : mem_alloc(size); };
+    qt_haver_import_dlg d;
+    d.show();
+    const bool opened = d.init();
+    g_ds_hooks.alloc = nullptr;
+    ASSERT_TRUE(opened);
+    EXPECT_FALSE(d.series_list()->isEnabled());
+    EXPECT_EQ(d.database_list()->topLevelItemCount(), 2);
+    check_database(d, "usecon");
+    QTest::mouseClick(d.load_button(), Qt::LeftButton);
+    EXPECT_EQ(d.series_list()->model()->rowCount(), 0);
+    EXPECT_FALSE(d.series_list()->isEnabled());
+    QTest::mouseClick(d.ok_button(), Qt::LeftButton);
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    EXPECT_TRUE(queued().empty());
 }
 
 TEST_F(HaverImportWindow, PlacementIsKeptForTheNextOpening)
