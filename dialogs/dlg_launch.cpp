@@ -161,6 +161,9 @@ int dlg_named_dialog(const char* name)
         // The keyword search is the Viewer's.
         const bool search = !strcmp(name, "search_dlg");
         if (search && !gui_batch_mode && g_gui_hooks.keyword_search_open) g_gui_hooks.keyword_search_open();
+        // The Import Excel dialog is the windowed front end's.
+        const bool excel = !strcmp(name, "import_excel_dlg");
+        if (excel && !gui_batch_mode && g_gui_hooks.open_import_excel) g_gui_hooks.open_import_excel();
         return 0;
     }
     return 1;
