@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 #include "foreign/excel/xl.h"
 #include "gui/models/menus/file_commands.h"
@@ -11,7 +10,6 @@
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/output/numfmt.h"
-#include "kernel/output/output.h"
 #include "kernel/system/settings.h"
 #include "platform/fs.h"
 #include "platform/spreadsheet/ss_book.h"

@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -209,7 +208,9 @@ qt_import_excel_dlg::~qt_import_excel_dlg()
 
 void qt_import_excel_dlg::on_browse()
 {
-    const QString saved = QDir::currentPath();
+    // The working directory stays what it was, whatever the file dialog did.
+    std::string saved;
+    gui_get_cwd(&saved);
     QFileDialog dlg(this, "Open");
     dlg.setObjectName("OrvexFileDialog");
     dlg.setOption(QFileDialog::DontUseNativeDialog);
@@ -217,7 +218,9 @@ void qt_import_excel_dlg::on_browse()
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setNameFilters({"Excel Files (*.xlsx *.xls)", "All Files (*)"});
     const bool chosen = dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty();
-    gui_change_dir(1, saved.toUtf8().constData());
+    std::string now;
+    gui_get_cwd(&now);
+    if (now != saved) gui_change_dir(1, saved.c_str());
     if (chosen) set_file(dlg.selectedFiles().first());
 }
 
