@@ -294,6 +294,9 @@ TEST_F(ExcelImportDlg, LoadFailuresAndMissingInputKeepTheDialogOpen)
     d.set_file("junk.xlsx");
     EXPECT_EQ(d.file_box()->text(), "");
     EXPECT_EQ(d.sheet_list()->count(), 0);
+    EXPECT_TRUE(d.timer()->isActive());
+    d.on_timer();
+    EXPECT_EQ(d.preview_label()->text(), "Preview:");
     d.set_file("gone.xlsx");  // no such file: nothing said
     ASSERT_EQ(boxes().size(), 2u);
     EXPECT_EQ(boxes()[0], "An Excel file has not been selected.");

@@ -172,7 +172,6 @@ qt_import_excel_dlg::qt_import_excel_dlg(QWidget* parent) : QDialog(parent)
     connect(browse_, &QPushButton::clicked, this, &qt_import_excel_dlg::on_browse);
     connect(file_, &QLineEdit::textChanged, this, &qt_import_excel_dlg::on_file_changed);
     connect(sheets_, &QComboBox::currentIndexChanged, this, &qt_import_excel_dlg::on_sheet_changed);
-    connect(range_, &QLineEdit::textChanged, this, [this] { restart_timer(XLIMP_DELAY_CHANGE_MS); });
     connect(first_row_, &QCheckBox::clicked, this, [this] {
         gui_poll_if_input();
         restart_timer(XLIMP_DELAY_CHANGE_MS);
@@ -234,7 +233,7 @@ void qt_import_excel_dlg::on_file_changed()
         const QSignalBlocker block(sheets_);
         sheets_->clear();
     }
-    range_->setText("");
+    set_range("");
     range_btn_->setEnabled(false);
     const int r = xlimp_file_changed(&st_, file_->text().toUtf8().toStdString(), &items, &range, &message);
     if (r == XLIMP_FILE_FAILED) {
@@ -248,17 +247,25 @@ void qt_import_excel_dlg::on_file_changed()
         for (size_t i = 0; i < items.size(); ++i) sheets_->addItem(q(items[i]), st_.sheets[i].index);
         sheets_->setCurrentIndex(items.empty() ? -1 : 0);
     }
-    range_->setText(q(range));
+    set_range(q(range));
 }
 
 void qt_import_excel_dlg::on_sheet_changed(int index)
 {
     if (index < 0 || index >= (int)st_.sheets.size()) return;
-    range_->setText(q(xlimp_whole_range(st_.sheets[index])));
+    set_range(q(xlimp_whole_range(st_.sheets[index])));
     restart_timer(XLIMP_DELAY_SHEET_MS);
 }
 
 void qt_import_excel_dlg::restart_timer(int ms) { timer_.start(ms); }
+
+// Every setting of the range box counts as a change, the same text again
+// too, so that the preview (and its label) follow it.
+void qt_import_excel_dlg::set_range(const QString& text)
+{
+    range_->setText(text);
+    restart_timer(XLIMP_DELAY_CHANGE_MS);
+}
 
 void qt_import_excel_dlg::on_timer()
 {
@@ -335,7 +342,7 @@ void qt_import_excel_dlg::on_range_dialog()
     qt_excel_range_dlg dlg(this, &texts, bounds);
     dlg.exec();
     // After Cancel too: the box then holds the normalised form of its range.
-    range_->setText(q(xlrange_box_text(texts)));
+    set_range(q(xlrange_box_text(texts)));
 }
 
 void qt_import_excel_dlg::accept()

@@ -59,6 +59,7 @@ private:
     void on_file_changed();
     void on_sheet_changed(int index);
     void restart_timer(int ms);
+    void set_range(const QString& text);
     void update_preview();
     void fill_preview_columns();
     void update_column_set_controls();
