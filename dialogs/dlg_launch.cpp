@@ -161,9 +161,12 @@ int dlg_named_dialog(const char* name)
         // The keyword search is the Viewer's.
         const bool search = !strcmp(name, "search_dlg");
         if (search && !gui_batch_mode && g_gui_hooks.keyword_search_open) g_gui_hooks.keyword_search_open();
-        // The Haver import dialog is a window of the windowed front end.
-        if (!strcmp(name, "import_haver_dlg") && !gui_batch_mode && g_gui_hooks.import_haver_open)
-            g_gui_hooks.import_haver_open();
+        // The Import Excel dialog is the windowed front end's.
+        const bool excel = !strcmp(name, "import_excel_dlg");
+        if (excel && !gui_batch_mode && g_gui_hooks.open_import_excel) g_gui_hooks.open_import_excel();
+        // So is the Haver import dialog.
+        const bool haver = !strcmp(name, "import_haver_dlg");
+        if (haver && !gui_batch_mode && g_gui_hooks.open_import_haver) g_gui_hooks.open_import_haver();
         return 0;
     }
     return 1;

@@ -75,7 +75,7 @@ protected:
     }
     void TearDown() override
     {
-        g_gui_hooks.import_haver_open = nullptr;
+        g_gui_hooks.open_import_haver = nullptr;
         haver_bind_reset();
         g_set.haverdir[0] = g_set.haverdll[0] = '\0';
         gui_frontend_install(under_);

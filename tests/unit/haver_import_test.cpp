@@ -346,10 +346,10 @@ TEST(HaverImportByName, TheWindowOpensThroughItsHookOutsideBatchMode)
 {
     const int batch = gui_batch_mode;
     gui_batch_mode = 0;
-    g_gui_hooks.import_haver_open = nullptr;
+    g_gui_hooks.open_import_haver = nullptr;
     EXPECT_EQ(dlg_named_dialog("import_haver_dlg"), 0);  // the console: nothing opens
     g_opened = 0;
-    g_gui_hooks.import_haver_open = [] { return ++g_opened, 0; };
+    g_gui_hooks.open_import_haver = [] { return ++g_opened, 0; };
     EXPECT_EQ(dlg_named_dialog("import_haver_dlg"), 0);
     EXPECT_EQ(g_opened, 1);
     EXPECT_EQ(dlg_named_dialog("import_excel_dlg"), 0);
@@ -357,7 +357,7 @@ TEST(HaverImportByName, TheWindowOpensThroughItsHookOutsideBatchMode)
     gui_batch_mode = 1;
     EXPECT_EQ(dlg_named_dialog("import_haver_dlg"), 0);
     EXPECT_EQ(g_opened, 1);
-    g_gui_hooks.import_haver_open = nullptr;
+    g_gui_hooks.open_import_haver = nullptr;
     gui_batch_mode = batch;
 }
 

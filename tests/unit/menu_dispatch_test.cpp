@@ -9,6 +9,7 @@
 #include "gui/models/menus/tool_windows.h"
 #include "gui/models/menus/user_menu.h"
 #include "kernel/base/frontend/bridge.h"
+#include "kernel/base/frontend/gui_hooks.h"
 #include "kernel/base/frontend/ring.h"
 #include "kernel/interp/exec.h"
 #include "kernel/lang/macro.h"
@@ -182,4 +183,17 @@ TEST_F(MenuDispatch, ADbItemWhoseDialogCannotBeLaunchedIsReported)
     gui_frontend_install(nullptr);
     EXPECT_NE(g_shown.find("Unable to invoke nosuchdialog dialog"), std::string::npos) << g_shown;
     EXPECT_EQ(take_ring(), "") << "a DB item queues no command";
+}
+
+TEST_F(MenuDispatch, ADbItemNamingOneOfTheProgramsOwnDialogsOpensIt)
+{
+    static int opened;
+    opened = 0;
+    const gui_hooks saved = g_gui_hooks;
+    g_gui_hooks.open_import_excel = [] { return ++opened, 0; };
+    ASSERT_EQ(umenu_window_cmd("append item sysmenu \"Excel\" \"DB import_excel_dlg\""), 0);
+    mdsp_command(20000 + umenu_count() - 1);
+    g_gui_hooks = saved;
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(take_ring(), "");
 }

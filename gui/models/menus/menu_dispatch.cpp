@@ -128,7 +128,9 @@ void mdsp_user_action(int index)
         mdsp_xeq(a);
     } else if (a.compare(0, 3, "DB ") == 0) {
         std::string dialog, name, message;
-        if (mdsp_parse_db(a, &dialog, &name, &message)) {
+        // The program's own dialogs (import_excel_dlg ...) open by name, as
+        // from a Viewer link; any other name is a .dlg dialog.
+        if (mdsp_parse_db(a, &dialog, &name, &message) && dlg_named_dialog(dialog.c_str()) != 0) {
             int rc = dlg_launch(name.c_str(), dialog.c_str(), message.c_str(), nullptr, 0);
             if (rc) dlg_invoke_error(dialog.c_str(), rc);
         }

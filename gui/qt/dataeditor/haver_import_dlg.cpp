@@ -288,19 +288,14 @@ void qt_haver_import_dlg::reject()
     QDialog::reject();
 }
 
-void gui_open_import_haver()
+int gui_open_import_haver()
 {
     qt_haver_import_dlg d(qt_frame());
     qt_modal_set(nullptr, true, true, false);
     if (d.init()) d.exec();
     else d.on_cancel();
     qt_modal_set(nullptr, false, true, false);
+    return 0;
 }
 
-void qt_haver_import_install()
-{
-    g_gui_hooks.import_haver_open = [] {
-        gui_open_import_haver();
-        return 0;
-    };
-}
+void qt_haver_import_install() { g_gui_hooks.open_import_haver = gui_open_import_haver; }

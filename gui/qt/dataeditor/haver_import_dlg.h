@@ -68,7 +68,7 @@ private:
 };
 
 // Constructs the dialog over the main window, runs it with the main frame in
-// its modal state and destroys it.
-void gui_open_import_haver();
+// its modal state and destroys it: 0 once it has closed.
+int gui_open_import_haver();
 // Fills the front-end hook through which dlg_named_dialog opens the dialog.
 void qt_haver_import_install();

@@ -4,6 +4,7 @@
 
 #include "gui/qt/dataeditor/haver_import_dlg.h"
 #include "gui/qt/dialogs/qt_choosers.h"
+#include "gui/qt/dataeditor/excel_import_dlg.h"
 #include "gui/qt/dialogs/qtdlg_backend.h"
 #include "gui/qt/doeditor/qt_doeditor.h"
 #include "gui/qt/graph/editor_bars.h"
@@ -38,5 +39,6 @@ void qt_frame_build_parts(qt_main_frame* frame)
     qt_viewer_create();
     qt_doedit_install();
     qt_graph_editor_install();
+    qt_import_excel_install();
     qt_haver_import_install();
 }

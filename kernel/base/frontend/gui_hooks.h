@@ -25,9 +25,13 @@ struct gui_hooks {
     // The Viewer's Keyword Search dialog (set by the Viewer; null: nothing
     // opens): 0 once asked (the busy message included).
     int (*keyword_search_open)();
+    // The Import Excel dialog (gui_open_import_excel, set by the windowed
+    // front end; null: nothing opens): runs it modally over the main window,
+    // 0 once it has closed.
+    int (*open_import_excel)();
     // The Haver import dialog (set by the windowed front end; null: no window
     // opens): runs it to its end, 0.
-    int (*import_haver_open)();
+    int (*open_import_haver)();
 };
 
 extern gui_hooks g_gui_hooks;  // the entries, null until the wiring fills them
