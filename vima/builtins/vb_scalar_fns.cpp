@@ -169,13 +169,13 @@ void vb_el_binormal(int)
 void vb_el_chi2(int)
 {
     vb_enter("chi2()");
-    vb_apply_binary_rev(mathf_chi2);
+    vb_apply_binary_rev(mathf_chi2, VB_APPLY_PARTS);
 }
 
 void vb_el_chi2tail(int)
 {
     vb_enter("chi2tail()");
-    vb_apply_binary_rev(mathf_chi2tail);
+    vb_apply_binary_rev(mathf_chi2tail, VB_APPLY_PARTS);
 }
 
 void vb_el_dgammapda(int)
@@ -235,13 +235,13 @@ void vb_el_gammaden(int)
 void vb_el_gammap(int)
 {
     vb_enter("gammap()");
-    vb_apply_binary(mathf_gammap);
+    vb_apply_binary(mathf_gammap, nullptr, VB_APPLY_PARTS);
 }
 
 void vb_el_gammaptail(int)
 {
     vb_enter("gammaptail()");
-    vb_apply_binary(mathf_gammaptail);
+    vb_apply_binary(mathf_gammaptail, nullptr, VB_APPLY_PARTS);
 }
 
 void vb_el_ibeta(int)
