@@ -7,63 +7,50 @@
 // touch no shared state: it reads its inputs and writes its own elements.
 #pragma once
 
-#include <algorithm>
-#include <atomic>
 #include <cstdint>
-#include <thread>
-
-#include "kernel/base/run_parts.h"
 
 enum {
-    VM_PARTS_MAX = 4,        // threads of one loop at most, this one included
-    VM_PARTS_MIN = 1 << 16,  // elements a thread takes at least
-    VM_PARTS_CHUNK = 1 << 15 // elements of a chunk (a few hundred kilobytes)
+    VM_PARTS_MAX = 4,         // threads of one loop at most, this one included
+    VM_PARTS_MIN = 1 << 16,   // elements a thread takes at least
+    VM_PARTS_CHUNK = 1 << 15  // elements of a chunk (a few hundred kilobytes)
 };
 
 // The threads for a loop over n elements: 1 below 2 * VM_PARTS_MIN.
-inline int vm_parts_for(int64_t n)
-{
-    static const int hw = (int)std::max(1u, std::thread::hardware_concurrency());
-    const int64_t by_size = n / VM_PARTS_MIN;
-    return (int)std::max<int64_t>(1, std::min<int64_t>({(int64_t)VM_PARTS_MAX, hw, by_size}));
-}
+int vm_parts_for(int64_t n);
+
+// One loop as the workers see it: body(ctx, from, to) over [0, n) in chunks.
+struct vm_parts_job {
+    void (*body)(void* ctx, int64_t from, int64_t to);  // the loop over a chunk
+    bool (*poll)(void* ctx, int64_t from, int64_t to);  // this thread's poll; true stops
+    void* ctx;                                          // the caller's closure
+    int64_t n;                                          // units of the loop
+    int64_t chunk;                                      // units of a chunk
+    int parts;                                          // threads that may take part
+};
+
+// Runs job on this thread and up to job.parts - 1 workers; true when a poll
+// stopped it (the elements are then only partly written). Workers that have
+// not joined when this thread runs out of chunks are not waited for.
+bool vm_parts_run_job(const vm_parts_job& job);
 
 // Runs body(from, to) over the units [0, n) in chunks of chunk units on
 // parts threads; poll(from, to) runs on this thread before each chunk it
-// takes and returns true to stop. True when a poll stopped the loop (the
-// elements are then only partly written).
+// takes and returns true to stop. True when a poll stopped the loop.
 template <typename Poll, typename Body>
 bool vm_parts_run(int64_t n, int64_t chunk, int parts, Poll poll, Body body)
 {
-    if (chunk < 1) chunk = 1;
-    if (parts <= 1) {
-        for (int64_t k = 0; k < n; k += chunk) {
-            const int64_t end = std::min(n, k + chunk);
-            if (poll(k, end)) return true;
-            body(k, end);
-        }
-        return false;
-    }
-    // The first chunk is this thread's, polled for before any thread starts.
-    const int64_t first = std::min(n, chunk);
-    if (poll(0, first)) return true;
-    std::atomic<int64_t> next{first};
-    std::atomic<bool> stop{false};
-    bool broke = false;
-    run_parts(parts, [&](int part) {
-        if (part == 0) body(0, first);
-        for (;;) {
-            if (stop.load(std::memory_order_relaxed)) return;
-            const int64_t k = next.fetch_add(chunk, std::memory_order_relaxed);
-            if (k >= n) return;
-            const int64_t end = std::min(n, k + chunk);
-            if (part == 0 && poll(k, end)) {
-                broke = true;
-                stop.store(true, std::memory_order_relaxed);
-                return;
-            }
-            body(k, end);
-        }
-    });
-    return broke;
+    struct closure {
+        Poll* poll;
+        Body* body;
+    } c = {&poll, &body};
+    vm_parts_job job;
+    job.body = [](void* ctx, int64_t from, int64_t to) { (*((closure*)ctx)->body)(from, to); };
+    job.poll = [](void* ctx, int64_t from, int64_t to) {
+        return (bool)(*((closure*)ctx)->poll)(from, to);
+    };
+    job.ctx = &c;
+    job.n = n;
+    job.chunk = chunk < 1 ? 1 : chunk;
+    job.parts = parts;
+    return vm_parts_run_job(job);
 }
