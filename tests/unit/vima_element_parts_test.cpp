@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "kernel/base/missing.h"
+#include "kernel/expr/math/dist_beta.h"
 #include "kernel/expr/math/dist_gamma.h"
 #include "kernel/expr/mathf.h"
 #include "kernel/system/settings.h"
@@ -186,28 +187,45 @@ TEST_F(VimaElementPartsTest, UnaryBuiltinsMatchTheScalarRoutines)
             }
 }
 
-TEST_F(VimaElementPartsTest, GammaTailsMatchTheScalarRoutines)
+TEST_F(VimaElementPartsTest, DistributionsMatchTheScalarRoutines)
 {
+    // The routines with their arguments in the built-ins' order.
     const struct {
         const char* name;
-        double (*ref)(double dfa, double x);
-    } cases[] = {
+        double (*ref)(double p, double x);
+    } two[] = {
         {"chi2tail", [](double df, double x) { return mathf_chi2tail(x, df); }},
         {"chi2", [](double df, double x) { return mathf_chi2(x, df); }},
         {"gammap", mathf_gammap},
         {"gammaptail", mathf_gammaptail},
+        {"ttail", [](double df, double t) { return mathf_ttail(t, df); }},
+    };
+    const struct {
+        const char* name;
+        double (*ref)(double p, double q, double x);
+    } three[] = {
+        {"ibeta", mathf_ibeta},
+        {"ibetatail", mathf_ibetatail},
+        {"F", [](double d1, double d2, double f) { return is_missing(d1) || is_missing(d2) || is_missing(f) ? DOT : mathf_f(f, d1, d2); }},
+        {"Ftail", [](double d1, double d2, double f) { return is_missing(d1) || is_missing(d2) || is_missing(f) ? DOT : mathf_ftail(f, d1, d2); }},
+        {"binomial", mathf_binomial},
+        {"binomialtail", mathf_binomialtail},
     };
     const std::vector<double> mat = fill((int64_t)MAT_ROWS * MAT_COLS);
     // A positive mix of shapes beside the data, with the edge values among them.
     std::vector<double> shapes = fill((int64_t)MAT_ROWS * MAT_COLS);
     for (double& s : shapes)
-        if (s < DOT && std::isfinite(s)) s = std::fabs(s) * 3;
-    const std::vector<double> three = {3.0}, edge_df = {0.5};
-    std::vector<double> row(shapes.begin(), shapes.begin() + MAT_COLS);
-    for (const auto& c : cases)
-        for (bool shared : {false, true}) {
+        if (s < DOT && std::isfinite(s)) s = std::floor(std::fabs(s) * 3 * 4) / 4;
+    // Probabilities in [0, 1] with the edges 0, 1, missing values and values outside.
+    std::vector<double> probs = mat;
+    for (double& p : probs)
+        if (p < DOT && std::isfinite(p) && std::fabs(p) > 1) p = std::fmod(std::fabs(p), 1.0);
+    const std::vector<double> scalar3 = {3.0}, scalar_half = {0.5};
+    const std::vector<double> row(shapes.begin(), shapes.begin() + MAT_COLS);
+    for (bool shared : {false, true}) {
+        for (const auto& c : two) {
             // A scalar first argument, a full one and a row vector.
-            for (const std::vector<double>* s : {&three, &edge_df}) {
+            for (const std::vector<double>* s : {&scalar3, &scalar_half}) {
                 const std::vector<double> got = call(c.name, {{1, 1, s}, {MAT_ROWS, MAT_COLS, &mat}}, shared);
                 ASSERT_EQ(got.size(), mat.size()) << c.name;
                 EXPECT_EQ(mismatches(c.name, got, got.size(), [&](size_t k) { return c.ref((*s)[0], mat[k]); }), 0);
@@ -221,6 +239,17 @@ TEST_F(VimaElementPartsTest, GammaTailsMatchTheScalarRoutines)
                                  [&](size_t k) { return c.ref(row[k % MAT_COLS], mat[k]); }),
                       0);
         }
+        for (const auto& c : three) {
+            // Two full parameter arrays, and a scalar with a row.
+            std::vector<double> got = call(
+                c.name, {{MAT_ROWS, MAT_COLS, &shapes}, {MAT_ROWS, MAT_COLS, &mat}, {MAT_ROWS, MAT_COLS, &probs}}, shared);
+            ASSERT_EQ(got.size(), mat.size()) << c.name;
+            EXPECT_EQ(mismatches(c.name, got, got.size(), [&](size_t k) { return c.ref(shapes[k], mat[k], probs[k]); }), 0);
+            got = call(c.name, {{1, 1, &scalar3}, {1, MAT_COLS, &row}, {MAT_ROWS, MAT_COLS, &probs}}, shared);
+            ASSERT_EQ(got.size(), mat.size()) << c.name;
+            EXPECT_EQ(mismatches(c.name, got, got.size(), [&](size_t k) { return c.ref(3.0, row[k % MAT_COLS], probs[k]); }), 0);
+        }
+    }
 }
 
 TEST_F(VimaElementPartsTest, ColonArithmeticMatchesTheElementRule)

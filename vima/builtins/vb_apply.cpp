@@ -169,15 +169,19 @@ void vb_apply_binary(vb_fn2 f, const char* nonconform, int flags)
 
 void vb_apply_binary_rev(vb_fn2 f, int flags) { apply_two(f, true, nullptr, flags); }
 
-void vb_apply_ternary(vb_fn3 f, const char* nonconform)
+void vb_apply_ternary(vb_fn3 f, const char* nonconform, int flags)
 {
     apply_arg a[3];
     int rows = 0, cols = 0;
     value_object* res = apply_prepare(3, a, &rows, &cols, nonconform);
     if (!res) return;
-    apply_run(3, res, rows, cols, [&](int64_t i, int64_t j) {
-        return f(fetch(a[0], i, j, cols), fetch(a[1], i, j, cols), fetch(a[2], i, j, cols));
-    });
+    const bool parts = (flags & VB_APPLY_PARTS) && a[0].x && a[1].x && a[2].x;
+    apply_run(
+        3, res, rows, cols,
+        [&](int64_t i, int64_t j) {
+            return f(fetch(a[0], i, j, cols), fetch(a[1], i, j, cols), fetch(a[2], i, j, cols));
+        },
+        parts);
 }
 
 void vb_apply_quaternary(vb_fn4 f, const char* nonconform)

@@ -27,9 +27,9 @@ void vb_apply_unary(vb_fn1 f);
 // argument (a view still goes through f); a temporary argument takes the
 // result in place. A large array is cut into parts run on several threads.
 void vb_apply_unary_loop(vb_fn1 f, vb_loop1 loop);
-// flags: VB_APPLY_PARTS or 0.
+// flags (here and below): VB_APPLY_PARTS or 0.
 void vb_apply_binary(vb_fn2 f, const char* nonconform = nullptr, int flags = 0);
 // f(x2, x1): the two values are passed in reverse order.
 void vb_apply_binary_rev(vb_fn2 f, int flags = 0);
-void vb_apply_ternary(vb_fn3 f, const char* nonconform = nullptr);
+void vb_apply_ternary(vb_fn3 f, const char* nonconform = nullptr, int flags = 0);
 void vb_apply_quaternary(vb_fn4 f, const char* nonconform = nullptr);

@@ -31,13 +31,22 @@ foreach f in exp ln sqrt abs floor ceil trunc normal invnormal lnnormal lngamma 
     vima: Z = colshape(X[|1, 1 \ 140000, 3|], 700); if (`f'(Z) != colshape(Y[|1, 1 \ 140000, 3|], 700)) exit(9)
     vima: if (`f'(Z') != colshape(Y[|1, 1 \ 140000, 3|], 700)') exit(9)
 }
-* The gamma tails with a scalar, a row and a full first argument.
-foreach f in chi2tail chi2 gammap gammaptail {
+* The two-argument distributions with a scalar, a row and a full first argument.
+foreach f in chi2tail chi2 gammap gammaptail ttail {
     vima: Y = `f'(3, X)
     vima: if (Y != `f'(3, V)) exit(9)
     vima: for (i = 1; i <= 30; i++) if (Y[i, 1] != `f'(3, X[i, 1]) | Y[70000 + i, 3] != `f'(3, X[70000 + i, 3])) exit(9)
     vima: if (`f'((0.5, 2, 7), X) != `f'((0.5, 2, 7), V)) exit(9)
     vima: S = abs(X) :+ 0.25; if (`f'(S, X) != `f'(S, V)) exit(9)
+}
+* The three-argument ones, the last argument the data.
+vima: S = abs(X) :+ 0.25; P = abs(X) :/ (1 :+ abs(X)); N = round(S :* 10)
+foreach f in ibeta ibetatail F Ftail {
+    vima: if (`f'(S, S :+ 1, X) != `f'(S, S :+ 1, V)) exit(9)
+    vima: Y = `f'(2, S, P); for (i = 1; i <= 30; i++) if (Y[i, 1] != `f'(2, S[i, 1], P[i, 1]) | Y[70000 + i, 2] != `f'(2, S[70000 + i, 2], P[70000 + i, 2])) exit(9)
+}
+foreach f in binomial binomialtail {
+    vima: if (`f'(N, round(X), P) != `f'(N, round(V), P) | `f'(N, X, 0.3) != `f'(N, V, 0.3)) exit(9)
 }
 * The colon operators over whole arrays, with a scalar on either side.
 vima: A = X :* X[rows(X)::1, .]; B = X :+ 1; C = 2 :- X
