@@ -8,6 +8,7 @@
 
 #include "kernel/base/missing.h"
 #include "kernel/expr/mathf.h"
+#include "platform/mathlib.h"
 #include "vima/builtins/vb_call.h"
 #include "vima/builtins/vb_complex.h"
 #include "vima/builtins/vb_entries.h"
@@ -69,12 +70,15 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void sqrt_loop(cons
 }
 
 // exp() and ln() of a real array: glibc's scalar routines called straight
-// from the loop, with the screens of mathf_exp and vb_ln_real inlined.
+// from the loop, with the screens of mathf_exp and vb_ln_real inlined. The
+// exponential is the library's core without the wrapper that sets errno,
+// the same value for every argument.
 void exp_loop(const double* in, double* out, int64_t n)
 {
+    const plat_real_fn core = plat_exp_core();
     for (int64_t k = 0; k < n; ++k) {
         const double x = in[k];
-        out[k] = x > 709 ? MISSING_DOT : x < -709 ? 0.0 : std::exp(x);
+        out[k] = x > 709 ? MISSING_DOT : x < -709 ? 0.0 : core(x);
     }
 }
 void ln_loop(const double* in, double* out, int64_t n)
