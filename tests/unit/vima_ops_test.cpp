@@ -901,3 +901,39 @@ TEST_F(VimaOpsTest, LargeDataBlocksAreParkedForTheNextValueOfTheirSize)
     vm_store_reset();
     EXPECT_EQ(g_vmstore.nlarge, 0);
 }
+
+TEST_F(VimaOpsTest, AParkedBlockMissedTwiceIsGivenBack)
+{
+    // Two sizes taken in turn, as by two results made in each pass of a
+    // loop, keep taking the blocks their previous values gave back.
+    value_object* y = vm_new_matrix(VM_REAL, 512, 512);
+    value_object* z = vm_new_matrix(VM_REAL, 256, 512);
+    for (int pass = 0; pass < 4; ++pass) {
+        value_object* y2 = vm_new_matrix(VM_REAL, 512, 512);
+        if (pass >= 1) {
+            EXPECT_EQ(g_vmstore.nlarge, 1) << pass;  // the block of the last y taken
+        }
+        vm_free_value(y);
+        y = y2;
+        value_object* z2 = vm_new_matrix(VM_REAL, 256, 512);
+        vm_free_value(z);
+        z = z2;
+        EXPECT_EQ(g_vmstore.nlarge, 2) << pass;
+    }
+    vm_free_value(y);
+    vm_free_value(z);
+    vm_store_reset();
+    // A block that two requests of other sizes pass over goes back to the
+    // system before the second one maps its pages.
+    value_object* a = vm_new_matrix(VM_REAL, 512, 512);
+    vm_free_value(a);
+    ASSERT_EQ(g_vmstore.nlarge, 1);
+    value_object* b = vm_new_matrix(VM_REAL, 256, 512);
+    EXPECT_EQ(g_vmstore.nlarge, 1);
+    value_object* c = vm_new_matrix(VM_REAL, 384, 512);
+    EXPECT_EQ(g_vmstore.nlarge, 0);
+    vm_free_value(b);
+    vm_free_value(c);
+    EXPECT_EQ(g_vmstore.nlarge, 2);
+    vm_store_reset();
+}

@@ -9,6 +9,7 @@
 #include "vima/builtins/vb_call.h"
 #include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"
+#include "vima/vm/vm_parts.h"
 
 namespace {
 
@@ -71,10 +72,29 @@ value_object* apply_prepare(int n, apply_arg* args, int* rows, int* cols,
 }
 
 // Runs the loop over the result's rows; call(i, j) gives element (i, j).
+// parts: the arguments are arrays and the routine touches no shared state,
+// so a large result is computed in blocks of rows on several threads.
 template <typename Element>
-void apply_run(int n, value_object* res, int rows, int cols, Element element)
+void apply_run(int n, value_object* res, int rows, int cols, Element element, bool parts = false)
 {
     double* out = vm_reals(res);
+    const int64_t count = (int64_t)rows * cols;
+    const int threads = parts ? vm_parts_for(count) : 1;
+    if (threads > 1) {
+        const int64_t per = std::max<int64_t>(1, VM_PARTS_CHUNK / std::max(cols, 1));
+        auto body = [&](int64_t from, int64_t to) {
+            for (int64_t i = from; i < to; ++i) {
+                double* row = out + i * cols;
+                for (int64_t j = 0; j < cols; ++j) row[j] = element(i, j);
+            }
+        };
+        if (vm_parts_run(rows, per, threads, [](int64_t, int64_t) { return vb_poll(); }, body)) {
+            vm_free_value(res);
+            return;
+        }
+        vb_return(n, res);
+        return;
+    }
     for (int64_t i = 0; i < rows; ++i) {
         if (vb_poll()) {
             vm_free_value(res);
@@ -87,16 +107,20 @@ void apply_run(int n, value_object* res, int rows, int cols, Element element)
 }
 
 // The two-argument engines; reversed passes the second value first.
-void apply_two(vb_fn2 f, bool reversed, const char* nonconform)
+void apply_two(vb_fn2 f, bool reversed, const char* nonconform, int flags = 0)
 {
     apply_arg a[2];
     int rows = 0, cols = 0;
     value_object* res = apply_prepare(2, a, &rows, &cols, nonconform);
     if (!res) return;
     const int first = reversed ? 1 : 0;
-    apply_run(2, res, rows, cols, [&](int64_t i, int64_t j) {
-        return f(fetch(a[first], i, j, cols), fetch(a[1 - first], i, j, cols));
-    });
+    const bool parts = (flags & VB_APPLY_PARTS) && a[0].x && a[1].x;
+    apply_run(
+        2, res, rows, cols,
+        [&](int64_t i, int64_t j) {
+            return f(fetch(a[first], i, j, cols), fetch(a[1 - first], i, j, cols));
+        },
+        parts);
 }
 
 }  // namespace
@@ -126,31 +150,38 @@ void vb_apply_unary_loop(vb_fn1 f, vb_loop1 loop)
     if (!res) return;
     const double* in = vm_reals(x);
     double* out = vm_reals(res);
-    // Blocks of a few hundred kilobytes between polls.
-    const int64_t n = (int64_t)x->rows * x->cols, block = (int64_t)1 << 15;
-    for (int64_t k = 0; k < n; k += block) {
-        if (vb_poll()) {
-            if (res != x) vm_free_value(res);
-            return;
-        }
-        loop(in + k, out + k, n - k < block ? n - k : block);
+    // Blocks of a few hundred kilobytes between polls, on several threads
+    // when the array is large.
+    const int64_t n = (int64_t)x->rows * x->cols;
+    if (vm_parts_run(
+            n, VM_PARTS_CHUNK, vm_parts_for(n), [](int64_t, int64_t) { return vb_poll(); },
+            [&](int64_t from, int64_t to) { loop(in + from, out + from, to - from); })) {
+        if (res != x) vm_free_value(res);
+        return;
     }
     vb_return(1, res);
 }
 
-void vb_apply_binary(vb_fn2 f, const char* nonconform) { apply_two(f, false, nonconform); }
+void vb_apply_binary(vb_fn2 f, const char* nonconform, int flags)
+{
+    apply_two(f, false, nonconform, flags);
+}
 
-void vb_apply_binary_rev(vb_fn2 f) { apply_two(f, true, nullptr); }
+void vb_apply_binary_rev(vb_fn2 f, int flags) { apply_two(f, true, nullptr, flags); }
 
-void vb_apply_ternary(vb_fn3 f, const char* nonconform)
+void vb_apply_ternary(vb_fn3 f, const char* nonconform, int flags)
 {
     apply_arg a[3];
     int rows = 0, cols = 0;
     value_object* res = apply_prepare(3, a, &rows, &cols, nonconform);
     if (!res) return;
-    apply_run(3, res, rows, cols, [&](int64_t i, int64_t j) {
-        return f(fetch(a[0], i, j, cols), fetch(a[1], i, j, cols), fetch(a[2], i, j, cols));
-    });
+    const bool parts = (flags & VB_APPLY_PARTS) && a[0].x && a[1].x && a[2].x;
+    apply_run(
+        3, res, rows, cols,
+        [&](int64_t i, int64_t j) {
+            return f(fetch(a[0], i, j, cols), fetch(a[1], i, j, cols), fetch(a[2], i, j, cols));
+        },
+        parts);
 }
 
 void vb_apply_quaternary(vb_fn4 f, const char* nonconform)

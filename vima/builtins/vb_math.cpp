@@ -8,12 +8,14 @@
 
 #include "kernel/base/missing.h"
 #include "kernel/expr/mathf.h"
+#include "platform/mathlib.h"
 #include "vima/builtins/vb_call.h"
 #include "vima/builtins/vb_complex.h"
 #include "vima/builtins/vb_entries.h"
 #include "vima/builtins/vb_math.h"
 #include "vima/vm/rterror.h"
 #include "vima/vm/value.h"
+#include "vima/vm/vm_parts.h"
 
 // The square-root loop is a hot one: vector instructions for it (strict
 // IEEE arithmetic is unchanged; errno is not read).
@@ -68,12 +70,15 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void sqrt_loop(cons
 }
 
 // exp() and ln() of a real array: glibc's scalar routines called straight
-// from the loop, with the screens of mathf_exp and vb_ln_real inlined.
+// from the loop, with the screens of mathf_exp and vb_ln_real inlined. The
+// exponential is the library's core without the wrapper that sets errno,
+// the same value for every argument.
 void exp_loop(const double* in, double* out, int64_t n)
 {
+    const plat_real_fn core = plat_exp_core();
     for (int64_t k = 0; k < n; ++k) {
         const double x = in[k];
-        out[k] = x > 709 ? MISSING_DOT : x < -709 ? 0.0 : std::exp(x);
+        out[k] = x > 709 ? MISSING_DOT : x < -709 ? 0.0 : core(x);
     }
 }
 void ln_loop(const double* in, double* out, int64_t n)
@@ -83,6 +88,27 @@ void ln_loop(const double* in, double* out, int64_t n)
         out[k] = !(x < MISSING_DOT) || x <= 0 ? MISSING_DOT : std::log(x);
     }
 }
+
+// Loops over the routines that touch no shared state, so that a large array
+// can be cut into parts run on several threads (factorial() fills a table
+// of its own at its first use and keeps the plain loop).
+#define VB_MATH_LOOP(name, fn)                                                     \
+    void name(const double* in, double* out, int64_t n)                            \
+    {                                                                              \
+        for (int64_t k = 0; k < n; ++k) out[k] = fn(in[k]);                        \
+    }
+VB_MATH_LOOP(lnfactorial_loop, lnfactorial_elem)
+VB_MATH_LOOP(sin_loop, mathf_sin)
+VB_MATH_LOOP(cos_loop, mathf_cos)
+VB_MATH_LOOP(tan_loop, mathf_tan)
+VB_MATH_LOOP(sinh_loop, mathf_sinh)
+VB_MATH_LOOP(cosh_loop, mathf_cosh)
+VB_MATH_LOOP(asinr_loop, asinr_elem)
+VB_MATH_LOOP(acosr_loop, acosr_elem)
+VB_MATH_LOOP(atanr_loop, mathf_atan)
+VB_MATH_LOOP(asinhr_loop, mathf_asinh)
+VB_MATH_LOOP(acoshr_loop, mathf_acosh)
+VB_MATH_LOOP(lngamma_loop, mathf_lngamma)
 
 }  // namespace
 
@@ -110,9 +136,17 @@ void vb_apply_math(const char* tbname, real_unary_fn rf, complex_unary_fn cf, re
         for (int64_t k = 0; k < n; ++k) out[k] = rf(vm_view_get_linear(x, k));
     } else {
         const double* in = vm_reals(x);
-        if (loop) loop(in, out, n);
-        else
+        if (loop) {
+            // Blocks between polls, on several threads when the array is large.
+            if (vm_parts_run(
+                    n, VM_PARTS_CHUNK, vm_parts_for(n), [](int64_t, int64_t) { return vb_poll(); },
+                    [&](int64_t from, int64_t to) { loop(in + from, out + from, to - from); })) {
+                if (m != x) vm_free_value(m);
+                return;
+            }
+        } else {
             for (int64_t k = 0; k < n; ++k) out[k] = rf(in[k]);
+        }
     }
     vb_return(1, m);
 }
@@ -121,18 +155,18 @@ void vb_sqrt(int) { vb_apply_math("sqrt()", vb_sqrt_real, vb_complex_sqrt, sqrt_
 void vb_exp(int) { vb_apply_math("exp()", mathf_exp, vb_complex_exp, exp_loop); }
 void vb_ln(int) { vb_apply_math("ln()", vb_ln_real, vb_complex_log, ln_loop); }
 void vb_factorial(int) { vb_apply_math("factorial()", factorial_elem, nullptr); }
-void vb_lnfactorial(int) { vb_apply_math("lnfactorial()", lnfactorial_elem, nullptr); }
-void vb_sin(int) { vb_apply_math("sin()", sin_elem, vb_complex_sin); }
-void vb_cos(int) { vb_apply_math("cos()", cos_elem, vb_complex_cos); }
-void vb_tan(int) { vb_apply_math("tan()", tan_elem, vb_complex_tan); }
-void vb_sinh(int) { vb_apply_math("sinh()", mathf_sinh, vb_complex_sinh); }
-void vb_cosh(int) { vb_apply_math("cosh()", mathf_cosh, vb_complex_cosh); }
-void vb_asinr(int) { vb_apply_math("asinr()", asinr_elem, nullptr); }
-void vb_acosr(int) { vb_apply_math("acosr()", acosr_elem, nullptr); }
-void vb_atanr(int) { vb_apply_math("atanr()", mathf_atan, nullptr); }
-void vb_asinhr(int) { vb_apply_math("asinhr()", mathf_asinh, nullptr); }
-void vb_acoshr(int) { vb_apply_math("acoshr()", mathf_acosh, nullptr); }
-void vb_lngamma(int) { vb_apply_math("lngamma()", mathf_lngamma, vb_complex_lngamma); }
+void vb_lnfactorial(int) { vb_apply_math("lnfactorial()", lnfactorial_elem, nullptr, lnfactorial_loop); }
+void vb_sin(int) { vb_apply_math("sin()", sin_elem, vb_complex_sin, sin_loop); }
+void vb_cos(int) { vb_apply_math("cos()", cos_elem, vb_complex_cos, cos_loop); }
+void vb_tan(int) { vb_apply_math("tan()", tan_elem, vb_complex_tan, tan_loop); }
+void vb_sinh(int) { vb_apply_math("sinh()", mathf_sinh, vb_complex_sinh, sinh_loop); }
+void vb_cosh(int) { vb_apply_math("cosh()", mathf_cosh, vb_complex_cosh, cosh_loop); }
+void vb_asinr(int) { vb_apply_math("asinr()", asinr_elem, nullptr, asinr_loop); }
+void vb_acosr(int) { vb_apply_math("acosr()", acosr_elem, nullptr, acosr_loop); }
+void vb_atanr(int) { vb_apply_math("atanr()", mathf_atan, nullptr, atanr_loop); }
+void vb_asinhr(int) { vb_apply_math("asinhr()", mathf_asinh, nullptr, asinhr_loop); }
+void vb_acoshr(int) { vb_apply_math("acoshr()", mathf_acosh, nullptr, acoshr_loop); }
+void vb_lngamma(int) { vb_apply_math("lngamma()", mathf_lngamma, vb_complex_lngamma, lngamma_loop); }
 
 void vb_arg(int nargs)
 {

@@ -12,7 +12,9 @@ using complex_unary_fn = void (*)(double a, double b, double* re, double* im);
 // of the value on top of the stack and replaces it by the result: the
 // argument itself when it is a temporary array, else a new matrix. Failure
 // leaves the code in the error slot and the argument in place.
-// loop, when given, does for a real array what rf does element by element.
+// loop, when given, does for a real array what rf does element by element;
+// it touches no shared state, and a large array is cut into parts run on
+// several threads, with polls for Break between blocks.
 using real_loop_fn = void (*)(const double* in, double* out, int64_t n);
 void vb_apply_math(const char* tbname, real_unary_fn rf, complex_unary_fn cf,
                    real_loop_fn loop = nullptr);

@@ -8,6 +8,7 @@
 #include "vima/builtins/vb_entries.h"
 #include "vima/vm/rterror.h"
 #include "vima/vm/value.h"
+#include "vima/vm/vm_parts.h"
 
 // The abs() loop is a hot one: vector instructions for it (strict IEEE
 // arithmetic is unchanged).
@@ -107,7 +108,11 @@ void vb_abs(int nargs)
         if (!m) return;
         src = vm_reals(x);
     }
-    abs_loop(src, vm_reals(m), n);
+    // A large array in parts on several threads.
+    double* dst = vm_reals(m);
+    vm_parts_run(
+        n, VM_PARTS_CHUNK, vm_parts_for(n), [](int64_t, int64_t) { return false; },
+        [&](int64_t from, int64_t to) { abs_loop(src + from, dst + from, to - from); });
     vb_return(nargs, m);
 }
 

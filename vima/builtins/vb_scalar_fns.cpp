@@ -145,19 +145,19 @@ void vb_el_betaden(int)
 void vb_el_Binomial(int)
 {
     vb_enter("Binomial()");
-    vb_apply_ternary(mathf_binomialtail);
+    vb_apply_ternary(mathf_binomialtail, nullptr, VB_APPLY_PARTS);
 }
 
 void vb_el_binomialtail(int)
 {
     vb_enter("binomialtail()");
-    vb_apply_ternary(mathf_binomialtail);
+    vb_apply_ternary(mathf_binomialtail, nullptr, VB_APPLY_PARTS);
 }
 
 void vb_el_binomial(int)
 {
     vb_enter("binomial()");
-    vb_apply_ternary(mathf_binomial);
+    vb_apply_ternary(mathf_binomial, nullptr, VB_APPLY_PARTS);
 }
 
 void vb_el_binormal(int)
@@ -169,13 +169,13 @@ void vb_el_binormal(int)
 void vb_el_chi2(int)
 {
     vb_enter("chi2()");
-    vb_apply_binary_rev(mathf_chi2);
+    vb_apply_binary_rev(mathf_chi2, VB_APPLY_PARTS);
 }
 
 void vb_el_chi2tail(int)
 {
     vb_enter("chi2tail()");
-    vb_apply_binary_rev(mathf_chi2tail);
+    vb_apply_binary_rev(mathf_chi2tail, VB_APPLY_PARTS);
 }
 
 void vb_el_dgammapda(int)
@@ -211,7 +211,7 @@ void vb_el_dgammapdxdx(int)
 void vb_el_F(int)
 {
     vb_enter("F()");
-    vb_apply_ternary(el_F);
+    vb_apply_ternary(el_F, nullptr, VB_APPLY_PARTS);
 }
 
 void vb_el_Fden(int)
@@ -223,7 +223,7 @@ void vb_el_Fden(int)
 void vb_el_Ftail(int)
 {
     vb_enter("Ftail()");
-    vb_apply_ternary(el_Ftail);
+    vb_apply_ternary(el_Ftail, nullptr, VB_APPLY_PARTS);
 }
 
 void vb_el_gammaden(int)
@@ -235,25 +235,25 @@ void vb_el_gammaden(int)
 void vb_el_gammap(int)
 {
     vb_enter("gammap()");
-    vb_apply_binary(mathf_gammap);
+    vb_apply_binary(mathf_gammap, nullptr, VB_APPLY_PARTS);
 }
 
 void vb_el_gammaptail(int)
 {
     vb_enter("gammaptail()");
-    vb_apply_binary(mathf_gammaptail);
+    vb_apply_binary(mathf_gammaptail, nullptr, VB_APPLY_PARTS);
 }
 
 void vb_el_ibeta(int)
 {
     vb_enter("ibeta()");
-    vb_apply_ternary(mathf_ibeta);
+    vb_apply_ternary(mathf_ibeta, nullptr, VB_APPLY_PARTS);
 }
 
 void vb_el_ibetatail(int)
 {
     vb_enter("ibetatail()");
-    vb_apply_ternary(mathf_ibetatail);
+    vb_apply_ternary(mathf_ibetatail, nullptr, VB_APPLY_PARTS);
 }
 
 void vb_el_invbinomial(int)
@@ -403,7 +403,7 @@ void vb_el_tden(int)
 void vb_el_ttail(int)
 {
     vb_enter("ttail()");
-    vb_apply_binary(el_ttail);
+    vb_apply_binary(el_ttail, nullptr, VB_APPLY_PARTS);
 }
 
 void vb_el_atan2(int)

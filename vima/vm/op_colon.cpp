@@ -14,6 +14,7 @@
 #include "vima/vm/rterror.h"
 #include "vima/vm/rtobj.h"
 #include "vima/vm/vm_ops.h"
+#include "vima/vm/vm_parts.h"
 #include "vima/vm/vm_run.h"
 
 // The element loops are the hot ones: vector instructions for them (strict
@@ -112,16 +113,19 @@ void real_driver(F f, vec2_fn vec = nullptr)
     if (vec && form >= 0 && !vm_is_view(l) && !vm_is_view(r)) {
         const double* L = vm_reals(l);
         const double* R = vm_reals(r);
-        // Blocks of rows between the steps, as many elements as the rows.
-        const int per = cols > 0 ? std::max(1, (1 << 15) / cols) : 1;
-        for (int i = 0; i < rows; i += per) {
-            const int nr = std::min(per, rows - i);
-            if (vm_op_steps((int64_t)nr * cols)) {
-                drop_new(res, l, r);
-                return;
-            }
-            const int64_t at = (int64_t)i * cols;
-            vec(form == 2 ? L : L + at, form == 1 ? R : R + at, out + at, (int64_t)nr * cols, form);
+        // Blocks of rows between the steps, as many elements as the rows, on
+        // several threads when the arrays are large.
+        const int64_t per = cols > 0 ? std::max(1, VM_PARTS_CHUNK / cols) : 1;
+        const bool broke = vm_parts_run(
+            rows, per, vm_parts_for((int64_t)rows * cols),
+            [&](int64_t from, int64_t to) { return vm_op_steps((to - from) * cols); },
+            [&](int64_t from, int64_t to) {
+                const int64_t at = from * cols, len = (to - from) * cols;
+                vec(form == 2 ? L : L + at, form == 1 ? R : R + at, out + at, len, form);
+            });
+        if (broke) {
+            drop_new(res, l, r);
+            return;
         }
         vm_pop2_push_reuse(res);
         return;

@@ -40,6 +40,7 @@ enum {
     VM_SCALAR_POOL = 250,      // parked 8-byte blocks kept
     VM_LARGE_POOL = 2,         // parked large data blocks kept
     VM_LARGE_BLOCK = 1 << 20,  // bytes from which a data block is large
+    VM_LARGE_MISSES = 2,       // large requests a parked block may miss before it goes
     VM_HEADER_BYTES = 32,      // header bytes counted per object by the memory totals
     VM_KIND_VALUE = 43,        // named-object kind of values
     VM_KIND_FUNCTION = 44      // named-object kind of function objects
@@ -85,6 +86,7 @@ struct vm_store {
     // an operation repeated in a loop does not map fresh pages every time.
     void* large_pool[VM_LARGE_POOL];            // parked large blocks, oldest first
     int32_t large_size[VM_LARGE_POOL];          // their sizes in bytes
+    int32_t large_misses[VM_LARGE_POOL];        // large requests each missed since parked
     int32_t nlarge;                             // parked large blocks in use
     int64_t autoload_bytes;                     // total size of autoloaded function objects
     // Runs the destructors of a class value before it is freed (set by the

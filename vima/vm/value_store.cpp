@@ -29,8 +29,23 @@ value_name_block* new_name_block()
     return nb;
 }
 
+// Drops parked large block k from the pool (the caller keeps or frees it).
+void unpark_large(int k)
+{
+    for (int m = k + 1; m < g_vmstore.nlarge; ++m) {
+        g_vmstore.large_pool[m - 1] = g_vmstore.large_pool[m];
+        g_vmstore.large_size[m - 1] = g_vmstore.large_size[m];
+        g_vmstore.large_misses[m - 1] = g_vmstore.large_misses[m];
+    }
+    --g_vmstore.nlarge;
+}
+
 // A data block of n bytes: a parked scalar block when n is 8, a parked
-// large block of exactly n bytes, else the allocator.
+// large block of exactly n bytes, else the allocator. A parked large block
+// that has missed VM_LARGE_MISSES large requests in a row is given back
+// before fresh pages are mapped: the system then hands its pages, already
+// touched, to the new block, where pages never touched cost far more on
+// their first touch. Two sizes taken in turn keep their blocks.
 void* take_block(int n)
 {
     if (n == 8 && g_vmstore.nscalars > 0) return g_vmstore.scalar_pool[--g_vmstore.nscalars];
@@ -38,12 +53,14 @@ void* take_block(int n)
         for (int k = g_vmstore.nlarge - 1; k >= 0; --k) {
             if (g_vmstore.large_size[k] != n) continue;
             void* b = g_vmstore.large_pool[k];
-            for (int m = k + 1; m < g_vmstore.nlarge; ++m) {
-                g_vmstore.large_pool[m - 1] = g_vmstore.large_pool[m];
-                g_vmstore.large_size[m - 1] = g_vmstore.large_size[m];
-            }
-            --g_vmstore.nlarge;
+            unpark_large(k);
             return b;
+        }
+        for (int k = g_vmstore.nlarge - 1; k >= 0; --k) {
+            if (++g_vmstore.large_misses[k] < VM_LARGE_MISSES) continue;
+            void* b = g_vmstore.large_pool[k];
+            unpark_large(k);
+            mem_free(b);
         }
     }
     return mem_alloc((size_t)(n > 0 ? n : 1));
@@ -58,14 +75,11 @@ void give_block(void* block, int size)
         // The oldest parked block makes room for the newest.
         if (g_vmstore.nlarge == VM_LARGE_POOL) {
             mem_free(g_vmstore.large_pool[0]);
-            for (int m = 1; m < VM_LARGE_POOL; ++m) {
-                g_vmstore.large_pool[m - 1] = g_vmstore.large_pool[m];
-                g_vmstore.large_size[m - 1] = g_vmstore.large_size[m];
-            }
-            --g_vmstore.nlarge;
+            unpark_large(0);
         }
         g_vmstore.large_pool[g_vmstore.nlarge] = block;
-        g_vmstore.large_size[g_vmstore.nlarge++] = size;
+        g_vmstore.large_size[g_vmstore.nlarge] = size;
+        g_vmstore.large_misses[g_vmstore.nlarge++] = 0;
     } else {
         mem_free(block);
     }
