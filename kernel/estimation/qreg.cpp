@@ -55,12 +55,6 @@ const int PARTS_MAX = 4;
 
 }  // namespace
 
-// A row listed by the rating pass.
-struct qreg_listed {
-    double a;     // its sign times its rate, s * t
-    int64_t row;  // the row
-};
-
 // The sample held in memory while the simplex runs: each pass of an
 // iteration walks these arrays (one row per sample observation, in
 // observation order) instead of the dataset's cells, so an iteration costs
@@ -84,7 +78,7 @@ struct qreg_rows {
     // The rows that can leave the basis along the current direction, listed
     // chunk by chunk: a chunk's list starts at the index of its first row.
     double* c_ratio = nullptr;      // each one's step to zero
-    qreg_listed* c_item = nullptr;  // its sign times its rate, and its row
+    int32_t* c_at = nullptr;        // its offset in the chunk
     int32_t* c_count = nullptr;     // per chunk: rows listed
     double* c_min = nullptr;        // per chunk: the least positive step listed, BIG when none
     int64_t* c_min_row = nullptr;   // per chunk: the first row with that step
@@ -105,7 +99,7 @@ void rows_free(qreg_rows* R)
     mem_free(R->t);
     mem_free(R->s);
     mem_free(R->c_ratio);
-    mem_free(R->c_item);
+    mem_free(R->c_at);
     mem_free(R->c_count);
     mem_free(R->c_min);
     mem_free(R->c_min_row);
@@ -142,12 +136,12 @@ int rows_load(qreg_fit* f)
     R->s = (int8_t*)mem_alloc(m);
     const size_t chunks = (m + PASS_CHUNK - 1) / PASS_CHUNK;
     R->c_ratio = (double*)mem_alloc(sizeof(double) * m);
-    R->c_item = (qreg_listed*)mem_alloc(sizeof(qreg_listed) * m);
+    R->c_at = (int32_t*)mem_alloc(sizeof(int32_t) * m);
     R->c_count = (int32_t*)mem_alloc(sizeof(int32_t) * chunks);
     R->c_min = (double*)mem_alloc(sizeof(double) * chunks);
     R->c_min_row = (int64_t*)mem_alloc(sizeof(int64_t) * chunks);
     R->c_ready.reset(new (std::nothrow) std::atomic<uint32_t>[chunks]());
-    if (!R->obs || !R->y || !R->x || !R->w || !R->r || !R->t || !R->s || !R->c_ratio || !R->c_item ||
+    if (!R->obs || !R->y || !R->x || !R->w || !R->r || !R->t || !R->s || !R->c_ratio || !R->c_at ||
         !R->c_count || !R->c_min || !R->c_min_row || !R->c_ready)
         return rc_message(RC_OS_MEMORY);
     const int64_t hw = std::max(1u, std::thread::hardware_concurrency());
@@ -690,14 +684,25 @@ __attribute__((target_clones("avx2", "default"))) int rate_chunk(qreg_rows* R, i
 }
 
 // The least positive ratio of a chunk's list (BIG when none lies below it).
+// No ratio is NaN or zero among those taken, so the least one is the same
+// whichever way the comparisons are grouped: four running minima side by
+// side, then the least of them.
 __attribute__((target_clones("avx2", "default"))) double least_positive(const double* ratio, int n)
 {
-    double lo = BIG;
-    for (int m = 0; m < n; m++) {
-        const double v = ratio[m] > 0 ? ratio[m] : BIG;
-        lo = v < lo ? v : lo;
+    double lo[4] = {BIG, BIG, BIG, BIG};
+    int m = 0;
+    for (; m + 4 <= n; m += 4) {
+        for (int j = 0; j < 4; j++) {
+            const double v = ratio[m + j] > 0 ? ratio[m + j] : BIG;
+            lo[j] = v < lo[j] ? v : lo[j];
+        }
     }
-    return lo;
+    for (; m < n; m++) {
+        const double v = ratio[m] > 0 ? ratio[m] : BIG;
+        lo[0] = v < lo[0] ? v : lo[0];
+    }
+    const double a = lo[0] < lo[1] ? lo[0] : lo[1], b = lo[2] < lo[3] ? lo[2] : lo[3];
+    return a < b ? a : b;
 }
 
 // The residuals of the rows from .. to - 1 moved by the step.
@@ -723,11 +728,11 @@ void list_chunk(qreg_rows* R, int64_t ch, const double* d, int dir, double tol, 
     rows_dot(R, i0, i1, d, cr->xd);
     const int n = rate_chunk(R, i0, i1, dir, tol, cr);
     double* ratio = R->c_ratio + i0;
-    qreg_listed* item = R->c_item + i0;
+    int32_t* at = R->c_at + i0;
     for (int m = 0; m < n; m++) {
         const int32_t o = cr->cand[m];
         ratio[m] = cr->ratio[o];
-        item[m] = {cr->a[o], i0 + o};
+        at[m] = o;
     }
     R->c_count[ch] = n;
     const double lo = least_positive(ratio, n);
@@ -735,7 +740,7 @@ void list_chunk(qreg_rows* R, int64_t ch, const double* d, int dir, double tol, 
     int m = 0;
     if (lo < BIG)
         while (ratio[m] != lo) m++;
-    R->c_min_row[ch] = m < n ? item[m].row : -1;
+    R->c_min_row[ch] = m < n ? i0 + at[m] : -1;
 }
 
 // Brings the residuals and the objective up to date: the residuals move by
@@ -811,13 +816,14 @@ int simplex_step(qreg_fit* f, cand_list& L, std::vector<chunk_rates>& rates)
         }
         const int64_t i0 = ch * PASS_CHUNK;
         const double* ratios = R->c_ratio + i0;
-        const qreg_listed* items = R->c_item + i0;
+        const int32_t* at = R->c_at + i0;
         const int ncand = R->c_count[ch];
         for (int m = 0; m < ncand; m++) {
             const double ratio = ratios[m];
             if (!(ratio < bound)) continue;
-            const int64_t i = items[m].row;
-            const double a = items[m].a;
+            // s t as the rating computed it.
+            const int64_t i = i0 + at[m];
+            const double a = R->s[i] * R->t[i];
             cum += a;
             if (cum - share < H) {
                 L.push({i, ratio, a});
