@@ -49,8 +49,12 @@ namespace {
 const double BIG = 1e38;
 const int64_t PASS_CHUNK = 4096;  // observations between polls in a pass
 // The passes of an iteration are split over threads, each owning whole
-// chunks of rows, once every thread has at least PART_ROWS rows.
-const int64_t PART_ROWS = 32768;
+// chunks of rows, once every thread has at least PART_ROWS rows. The
+// threads start and meet in every iteration, and the search waits for each
+// chunk it reads: on smaller samples an iteration's pass is too short to
+// gain from them, and a helper thread that the system sets aside holds up
+// the search for longer than the pass takes.
+const int64_t PART_ROWS = 131072;
 const int PARTS_MAX = 4;
 
 }  // namespace
