@@ -987,29 +987,59 @@ const std::vector<int64_t>& sorted_sample(const qreg_fit* f, bool by_residual, s
     b.resize(n);
     constexpr int DIGIT = 11, DIGITS = 6;
     constexpr size_t BUCKETS = (size_t)1 << DIGIT;
-    std::vector<size_t> count(BUCKETS * DIGITS, 0);
-    for (size_t i = 0; i < n; i++) {
-        // -0 as 0; then the sign bit set for positive keys and every bit
-        // inverted for negative ones.
-        const double v = key[i] == 0 ? 0.0 : key[i];
-        uint64_t u;
-        std::memcpy(&u, &v, sizeof u);
-        u = u >> 63 ? ~u : u | (uint64_t)1 << 63;
-        a[i] = {u, (int64_t)i};
-        for (int d = 0; d < DIGITS; d++) count[(size_t)d * BUCKETS + ((u >> (d * DIGIT)) & (BUCKETS - 1))]++;
-    }
+    // Each part of the rows counts and moves its own run of the array, and
+    // its keys go to the places after those of the parts before it within
+    // every bucket: the order of one pass over the whole array. The counts
+    // of every digit are taken with the keys; a part's counts of a later
+    // digit are taken again over its run once the keys have moved (one
+    // part's run is the whole array, whose counts stay as they are).
+    const int parts = std::max(1, R->parts);
+    auto lo = [&](int part) { return n * (size_t)part / (size_t)parts; };
+    std::vector<size_t> count(BUCKETS * DIGITS * (size_t)parts, 0);
+    run_parts(parts, [&](int part) {
+        size_t* c = count.data() + (size_t)part * BUCKETS * DIGITS;
+        for (size_t i = lo(part); i < lo(part + 1); i++) {
+            // -0 as 0; then the sign bit set for positive keys and every bit
+            // inverted for negative ones.
+            const double v = key[i] == 0 ? 0.0 : key[i];
+            uint64_t u;
+            std::memcpy(&u, &v, sizeof u);
+            u = u >> 63 ? ~u : u | (uint64_t)1 << 63;
+            a[i] = {u, (int64_t)i};
+            for (int d = 0; d < DIGITS; d++) c[(size_t)d * BUCKETS + ((u >> (d * DIGIT)) & (BUCKETS - 1))]++;
+        }
+    });
+    bool moved = false;
     for (int d = 0; d < DIGITS; d++) {
-        size_t* c = count.data() + (size_t)d * BUCKETS;
+        const int shift = d * DIGIT;
+        auto counts = [&](int part) { return count.data() + ((size_t)part * DIGITS + (size_t)d) * BUCKETS; };
         // A digit that every key shares leaves the order as it is.
-        if (n == 0 || c[(a[0].key >> (d * DIGIT)) & (BUCKETS - 1)] == n) continue;
+        if (n == 0) break;
+        const size_t v0 = (a[0].key >> shift) & (BUCKETS - 1);
+        size_t with_v0 = 0;
+        for (int part = 0; part < parts; part++) with_v0 += counts(part)[v0];
+        if (with_v0 == n) continue;
+        if (moved && parts > 1) {
+            run_parts(parts, [&](int part) {
+                size_t* c = counts(part);
+                std::fill(c, c + BUCKETS, 0);
+                for (size_t i = lo(part); i < lo(part + 1); i++) c[(a[i].key >> shift) & (BUCKETS - 1)]++;
+            });
+        }
         size_t at = 0;
         for (size_t v = 0; v < BUCKETS; v++) {
-            const size_t m = c[v];
-            c[v] = at;
-            at += m;
+            for (int part = 0; part < parts; part++) {
+                const size_t m = counts(part)[v];
+                counts(part)[v] = at;
+                at += m;
+            }
         }
-        for (size_t i = 0; i < n; i++) b[c[(a[i].key >> (d * DIGIT)) & (BUCKETS - 1)]++] = a[i];
+        run_parts(parts, [&](int part) {
+            size_t* c = counts(part);
+            for (size_t i = lo(part); i < lo(part + 1); i++) b[c[(a[i].key >> shift) & (BUCKETS - 1)]++] = a[i];
+        });
         a.swap(b);
+        moved = true;
     }
     sp.rows.resize(n);
     for (size_t i = 0; i < n; i++) sp.rows[i] = a[i].row;
