@@ -408,6 +408,35 @@ int qreg_setup(qreg_fit* f)
 
 namespace {
 
+// A standard allocator over the kernel allocator, whose large blocks are
+// marked for huge pages: the step search's lists and the result sorts'
+// arrays grow with the sample, and their first touches cost far less in
+// huge pages than in small ones.
+template <typename T>
+struct kernel_allocator {
+    using value_type = T;
+    kernel_allocator() = default;
+    template <typename U>
+    kernel_allocator(const kernel_allocator<U>&)
+    {
+    }
+    T* allocate(size_t n)
+    {
+        void* p = mem_alloc(n * sizeof(T));
+        if (!p) throw std::bad_alloc();
+        return (T*)p;
+    }
+    void deallocate(T* p, size_t) { mem_free(p); }
+    template <typename U>
+    bool operator==(const kernel_allocator<U>&) const
+    {
+        return true;
+    }
+};
+
+template <typename T>
+using big_vector = std::vector<T, kernel_allocator<T>>;
+
 // An entry of the step search's candidate list.
 struct cand {
     int64_t row;   // the observation's row
@@ -439,14 +468,14 @@ struct cand_list {
         int32_t id;   // the entry
     };
     static constexpr int BUCKETS = 65;
-    std::vector<place> L;          // the entries by position
-    std::vector<int32_t> pos;      // position of each id, kept from its first move on
-    std::vector<uint64_t> moved;   // bit per id: it has moved since it joined
-    std::vector<entry> bucket[BUCKETS];
+    big_vector<place> L;           // the entries by position
+    big_vector<int32_t> pos;       // position of each id, kept from its first move on
+    big_vector<uint64_t> moved;    // bit per id: it has moved since it joined
+    big_vector<entry> bucket[BUCKETS];
     uint64_t bucket_max[BUCKETS];  // the largest key of each bucket in use above 0
     uint64_t in_use = 0;           // bit b - 1 set: bucket b > 0 holds entries
     uint64_t last = ~(uint64_t)0;  // the last key taken; no key lies above it
-    std::vector<entry> spread;     // the bucket being spread
+    big_vector<entry> spread;      // the bucket being spread
 
     // The ratio's bits in an order that compares as the doubles do: -0 as
     // 0, then the sign bit set for positive values and every bit inverted
@@ -499,7 +528,7 @@ struct cand_list {
         } else if (!(last > kb)) {
             return -1;
         }
-        const std::vector<entry>& z = bucket[0];
+        const big_vector<entry>& z = bucket[0];
         int best = 0;
         if (z.size() > 1) {
             int32_t first = position(z[0]);
@@ -517,7 +546,7 @@ struct cand_list {
     // Takes the entry at place z of bucket 0 out of the queue; its position.
     int32_t take(int z)
     {
-        std::vector<entry>& b0 = bucket[0];
+        big_vector<entry>& b0 = bucket[0];
         const int32_t p = position(b0[(size_t)z]);
         b0[(size_t)z] = b0.back();
         b0.pop_back();
@@ -546,7 +575,7 @@ struct cand_list {
         pos.clear();
         moved.clear();
         L.clear();
-        for (std::vector<entry>& b : bucket) b.clear();
+        for (big_vector<entry>& b : bucket) b.clear();
         in_use = 0;
         last = ~(uint64_t)0;
     }
@@ -972,17 +1001,17 @@ struct keyed {
 
 // The sorts' work arrays, made once for both sorts of the results.
 struct sort_space {
-    std::vector<keyed> a, b;  // the keyed rows, and the other half of each pass
-    std::vector<int64_t> rows;  // the sorted rows
+    big_vector<keyed> a, b;  // the keyed rows, and the other half of each pass
+    big_vector<int64_t> rows;  // the sorted rows
 };
 
-const std::vector<int64_t>& sorted_sample(const qreg_fit* f, bool by_residual, sort_space& sp)
+const big_vector<int64_t>& sorted_sample(const qreg_fit* f, bool by_residual, sort_space& sp)
 {
     const qreg_rows* R = f->rows;
     const double* key = by_residual ? R->r : R->y;
     const size_t n = (size_t)R->n;
-    std::vector<keyed>& a = sp.a;
-    std::vector<keyed>& b = sp.b;
+    big_vector<keyed>& a = sp.a;
+    big_vector<keyed>& b = sp.b;
     a.resize(n);
     b.resize(n);
     constexpr int DIGIT = 11, DIGITS = 6;
@@ -1074,7 +1103,7 @@ int qreg_results(qreg_fit* f)
     sort_space space;
     // The rows by the dependent variable; the second sort below refills the
     // same list by the residual.
-    const std::vector<int64_t>& list = sorted_sample(f, false, space);
+    const big_vector<int64_t>& list = sorted_sample(f, false, space);
     const int64_t n = (int64_t)list.size();
     const bool weighted = f->opts->ctx->exp_given && f->opts->ctx->weight_type != WGT_NONE;
     double sumw = 0;
