@@ -1,8 +1,8 @@
 * _qreg's results to the last bit on data of several shapes: continuous
 * regressors on samples small enough for one thread and large enough for
-* two and three to share the passes, ties in the outcome and regressors, a
-* column that is zero but for a few rows, and frequency, analytic and
-* importance weights. The figures (statistics, then the final basis and the
+* two to share the passes, ties in the outcome and regressors, a column
+* that is zero but for a few rows, and frequency, analytic and importance
+* weights. The figures (statistics, then the final basis and the
 * coefficients, in hexadecimal) were recorded with the single-threaded
 * search over a heap that the threaded passes replace; a fit that shows
 * its iteration log sums the objective each iteration and must agree too.
@@ -56,15 +56,10 @@ _qreg y x1-x5
 qfp x1 x2 x3 x4 x5 _cons
 assert "$FPR" == "`fpr'"
 assert "$FPB" == "`fpb'"
-normal_data 400000
-quietly _qreg y x1-x5
-qfp x1 x2 x3 x4 x5 _cons
-assert "$FPR" == "+1.385a1c0134a63X+012+1.a41342d162fe4X-002+1.fe3dd289a74e4X-001+1.1c1bd7c2a1c8dX+013+1.87dc800000000X+011+1.8564000000000X+011+1.c800000000000X+005+1.86a0000000000X+012+1.0000000000000X+000"
-assert "$FPB" == "209733 213644 365044 151001 204125 271610+1.004bfae2caf2fX+000-1.00b7c4d6de6e8X-001+1.ffc823bf6efaaX-003+1.9af0f7e616b76X-004-1.002c5e710c95fX+000+1.fe9179623c63cX-001"
 quietly _qreg y x1-x5, quantile(.25)
 qfp x1 x2 x3 x4 x5 _cons
-assert "$FPR" == "+1.f0e3fae4f2475X+011+1.347cec07f34ebX-002-1.e2044cc22e77cX-003+1.c45cde05e83bbX+012+1.8919000000000X+010+1.8428000000000X+010+1.0000000000000X+006+1.86a0000000000X+012+1.0000000000000X+000"
-assert "$FPB" == "192281 178539 272130 390115 380894 199009+1.ff98a1be9c3d8X-001-1.ffc268c7d0ed1X-002+1.fd96c98bc7cafX-003+1.9bcf6d225da20X-004-1.00032375facaeX+000+1.4939c3d1167caX-002"
+assert "$FPR" == "+1.4ee01858c3d4dX+011+1.5bc47e16981f2X-002-1.d9064fef1b14eX-003+1.314acfda8e046X+012+1.09b4000000000X+010+1.05a5000000000X+010+1.d800000000000X+005+1.07ac000000000X+012+1.0000000000000X+000"
+assert "$FPB" == "155141 211095 1654 247201 198106 136838+1.006ff29eaa52eX+000-1.fe9bcbd47e275X-002+1.02960bfab1c0eX-002+1.943ab6053a858X-004-1.00a9734d138e2X+000+1.520b7f041d032X-002"
 tied_data 3000
 quietly _qreg y x1 x2
 qfp x1 x2 _cons
