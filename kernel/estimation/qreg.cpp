@@ -7,15 +7,20 @@
 #pragma GCC optimize("tree-vectorize", "vect-cost-model=dynamic")
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/poll.h"
+#include "kernel/base/run_parts.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 #include "kernel/estimation/est_results.h"
@@ -43,6 +48,14 @@ namespace {
 
 const double BIG = 1e38;
 const int64_t PASS_CHUNK = 4096;  // observations between polls in a pass
+// The passes of an iteration are split over threads, each owning whole
+// chunks of rows, once every thread has at least PART_ROWS rows. The
+// threads start and meet in every iteration, and the search waits for each
+// chunk it reads: on smaller samples an iteration's pass is too short to
+// gain from them, and a helper thread that the system sets aside holds up
+// the search for longer than the pass takes.
+const int64_t PART_ROWS = 131072;
+const int PARTS_MAX = 4;
 
 }  // namespace
 
@@ -62,6 +75,19 @@ struct qreg_rows {
     double* r = nullptr;      // residuals
     double* t = nullptr;      // rates of change along the current direction
     int8_t* s = nullptr;      // signs of the residuals, 0 in the basis
+    int parts = 1;            // threads that share the passes over the rows
+    bool objective_due = false;  // the residuals moved since the objective was summed
+    bool move_due = false;    // the residuals have yet to move by step (the next rating pass moves them)
+    double step = 0;          // the step of the last iteration
+    // The rows that can leave the basis along the current direction, listed
+    // chunk by chunk: a chunk's list starts at the index of its first row.
+    double* c_ratio = nullptr;      // each one's step to zero
+    int32_t* c_at = nullptr;        // its offset in the chunk
+    int32_t* c_count = nullptr;     // per chunk: rows listed
+    double* c_min = nullptr;        // per chunk: the least positive step listed, BIG when none
+    int64_t* c_min_row = nullptr;   // per chunk: the first row with that step
+    std::unique_ptr<std::atomic<uint32_t>[]> c_ready;  // per chunk: the pass whose list it holds
+    uint32_t pass = 0;              // the rating passes run
 };
 
 namespace {
@@ -76,6 +102,11 @@ void rows_free(qreg_rows* R)
     mem_free(R->r);
     mem_free(R->t);
     mem_free(R->s);
+    mem_free(R->c_ratio);
+    mem_free(R->c_at);
+    mem_free(R->c_count);
+    mem_free(R->c_min);
+    mem_free(R->c_min_row);
     delete R;
 }
 
@@ -107,7 +138,18 @@ int rows_load(qreg_fit* f)
     R->r = (double*)mem_alloc(sizeof(double) * m);
     R->t = (double*)mem_alloc(sizeof(double) * m);
     R->s = (int8_t*)mem_alloc(m);
-    if (!R->obs || !R->y || !R->x || !R->w || !R->r || !R->t || !R->s) return rc_message(RC_OS_MEMORY);
+    const size_t chunks = (m + PASS_CHUNK - 1) / PASS_CHUNK;
+    R->c_ratio = (double*)mem_alloc(sizeof(double) * m);
+    R->c_at = (int32_t*)mem_alloc(sizeof(int32_t) * m);
+    R->c_count = (int32_t*)mem_alloc(sizeof(int32_t) * chunks);
+    R->c_min = (double*)mem_alloc(sizeof(double) * chunks);
+    R->c_min_row = (int64_t*)mem_alloc(sizeof(int64_t) * chunks);
+    R->c_ready.reset(new (std::nothrow) std::atomic<uint32_t>[chunks]());
+    if (!R->obs || !R->y || !R->x || !R->w || !R->r || !R->t || !R->s || !R->c_ratio || !R->c_at ||
+        !R->c_count || !R->c_min || !R->c_min_row || !R->c_ready)
+        return rc_message(RC_OS_MEMORY);
+    const int64_t hw = std::max(1u, std::thread::hardware_concurrency());
+    R->parts = (int)std::max<int64_t>(1, std::min<int64_t>({n / PART_ROWS, PARTS_MAX, hw}));
     srows_open(&rd, ctx, ctx->first_obs, ctx->last_obs, res_sample_marker, weighted ? res_sample_weight : 0,
                cols.data(), ctx->nvars, false);
     int64_t i = 0;
@@ -187,10 +229,17 @@ double sign_weight(double q, int s)
     return s > 0 ? 2 * q : s < 0 ? 2 * (q - 1) : 0;
 }
 
+// Whether text of class cls is printed (the class is not below the output
+// level).
+bool shown(int cls)
+{
+    return cls >= out_threshold;
+}
+
 // Prints text in class cls unless the class lies below the output level.
 void print_in(int cls, const char* s)
 {
-    if (cls < out_threshold) return;
+    if (!shown(cls)) return;
     out_msg_class = (uint8_t)cls;
     out_print_text(s);
 }
@@ -359,6 +408,36 @@ int qreg_setup(qreg_fit* f)
 
 namespace {
 
+// A standard allocator over the kernel allocator, whose large blocks are
+// marked for huge pages: the step search's lists and the result sorts'
+// arrays grow with the sample, and their first touches cost far less in
+// huge pages than in small ones.
+template <typename T>
+struct kernel_allocator {
+    using value_type = T;
+    kernel_allocator() = default;
+    template <typename U>
+    kernel_allocator(const kernel_allocator<U>&)
+    {
+    }
+    T* allocate(size_t n)
+    {
+        void* p = mem_alloc(n * sizeof(T));
+        if (!p) throw std::bad_alloc();
+        return (T*)p;
+    }
+    void deallocate(T* p, size_t) { mem_free(p); }
+    template <typename U>
+    bool operator==(const kernel_allocator<U>&) const
+    {
+        return true;
+    }
+};
+
+template <typename T>
+using big_vector = std::vector<T, kernel_allocator<T>>;
+
+// An entry of the step search's candidate list.
 struct cand {
     int64_t row;   // the observation's row
     double ratio;  // step at which its residual reaches zero
@@ -366,101 +445,139 @@ struct cand {
 };
 
 // The candidate list of the step search. Entries keep their positions as in
-// a plain array (a removed entry's place is taken by the last one), and a
-// heap over the positions finds the entry with the largest ratio, the
-// earliest position among equal ratios, without scanning the list.
+// a plain array (a removed entry's place is taken by the last one), and the
+// entry taken first is the one with the largest ratio, the earliest position
+// among equal ratios. Only that entry is ever taken, and every ratio that
+// joins lies below the last one taken, so a radix queue over the ratios'
+// bits finds it: bucket b > 0 holds the entries whose keys first differ
+// from the last key taken at bit b - 1, bucket 0 those equal to it. Only the
+// lowest bucket in use is searched, and its entries move to lower buckets
+// when its largest key is taken; the buckets are filled and read in order,
+// instead of along the paths of a heap through memory that grows with the
+// sample.
 struct cand_list {
-    struct slot {
+    struct entry {
         double ratio;  // the entry's ratio
-        int pos;       // its position in L
+        double a;      // its s t
+        int64_t row;   // its row
+        int32_t id;    // the entry, numbered as they join
+        int32_t at;    // its position when it joined
     };
-    std::vector<cand> L;      // the entries by position
-    std::vector<slot> heap;   // the one to take first at the top
-    std::vector<int> node;    // heap node of each position
+    struct place {
+        int64_t row;  // the row of the entry at the position
+        int32_t id;   // the entry
+    };
+    static constexpr int BUCKETS = 65;
+    big_vector<place> L;           // the entries by position
+    big_vector<int32_t> pos;       // position of each id, kept from its first move on
+    big_vector<uint64_t> moved;    // bit per id: it has moved since it joined
+    big_vector<entry> bucket[BUCKETS];
+    uint64_t bucket_max[BUCKETS];  // the largest key of each bucket in use above 0
+    uint64_t in_use = 0;           // bit b - 1 set: bucket b > 0 holds entries
+    uint64_t last = ~(uint64_t)0;  // the last key taken; no key lies above it
+    big_vector<entry> spread;      // the bucket being spread
 
-    static bool before(const slot& a, const slot& b)
+    // The ratio's bits in an order that compares as the doubles do: -0 as
+    // 0, then the sign bit set for positive values and every bit inverted
+    // for negative ones.
+    static uint64_t key_of(double v)
     {
-        return a.ratio > b.ratio || (a.ratio == b.ratio && a.pos < b.pos);
+        if (v == 0) v = 0.0;
+        uint64_t u;
+        std::memcpy(&u, &v, sizeof u);
+        return u >> 63 ? ~u : u | (uint64_t)1 << 63;
     }
-    void place(int at, const slot& e)
+    void insert(const entry& e)
     {
-        heap[(size_t)at] = e;
-        node[(size_t)e.pos] = at;
-    }
-    void sift_up(int at)
-    {
-        const slot e = heap[(size_t)at];
-        while (at > 0) {
-            const int up = (at - 1) / 2;
-            if (!before(e, heap[(size_t)up])) break;
-            place(at, heap[(size_t)up]);
-            at = up;
+        const uint64_t key = key_of(e.ratio);
+        const int b = key == last ? 0 : 64 - __builtin_clzll(key ^ last);
+        if (b > 0) {
+            const uint64_t bit = (uint64_t)1 << (b - 1);
+            if (!(in_use & bit) || key > bucket_max[b]) bucket_max[b] = key;
+            in_use |= bit;
         }
-        place(at, e);
+        bucket[b].push_back(e);
     }
-    void sift_down(int at)
+    place join(const cand& e, int32_t at)
     {
-        const int n = (int)heap.size();
-        const slot e = heap[(size_t)at];
-        for (;;) {
-            int c = 2 * at + 1;
-            if (c >= n) break;
-            if (c + 1 < n && before(heap[(size_t)c + 1], heap[(size_t)c])) c++;
-            if (!before(heap[(size_t)c], e)) break;
-            place(at, heap[(size_t)c]);
-            at = c;
+        const int32_t id = (int32_t)pos.size();
+        pos.push_back(at);
+        if ((id & 63) == 0) moved.push_back(0);
+        insert({e.ratio, e.a, e.row, id, at});
+        return {e.row, id};
+    }
+    int32_t position(const entry& e) const
+    {
+        return moved[(size_t)e.id >> 6] >> (e.id & 63) & 1 ? pos[(size_t)e.id] : e.at;
+    }
+    void push(const cand& e) { L.push_back(join(e, (int32_t)L.size())); }
+    // The place in bucket 0 of the entry to take first when its ratio lies
+    // above bound, or -1.
+    int largest_above(double bound)
+    {
+        const uint64_t kb = key_of(bound);
+        if (bucket[0].empty()) {
+            if (!in_use) return -1;
+            const int b = __builtin_ctzll(in_use) + 1;
+            if (!(bucket_max[b] > kb)) return -1;
+            last = bucket_max[b];
+            in_use &= ~((uint64_t)1 << (b - 1));
+            spread.swap(bucket[b]);
+            for (const entry& e : spread) insert(e);
+            spread.clear();
+        } else if (!(last > kb)) {
+            return -1;
         }
-        place(at, e);
-    }
-    // Puts the heap entry of position p where its key now belongs.
-    void resift(int p)
-    {
-        const int at = node[(size_t)p];
-        heap[(size_t)at].ratio = L[(size_t)p].ratio;
-        if (at > 0 && before(heap[(size_t)at], heap[(size_t)(at - 1) / 2])) sift_up(at);
-        else sift_down(at);
-    }
-    void push(cand e)
-    {
-        L.push_back(e);
-        const int p = (int)L.size() - 1;
-        node.push_back((int)heap.size());
-        heap.push_back({e.ratio, p});
-        sift_up((int)heap.size() - 1);
-    }
-    // The position of the largest ratio above bound, or -1.
-    int largest_above(double bound) const
-    {
-        return !heap.empty() && heap[0].ratio > bound ? heap[0].pos : -1;
-    }
-    void replace(int p, cand e)
-    {
-        L[(size_t)p] = e;
-        resift(p);
-    }
-    // Removes the entry at p; the last entry takes its position.
-    void remove(int p)
-    {
-        const int at = node[(size_t)p];
-        const int last_at = (int)heap.size() - 1;
-        if (at != last_at) place(at, heap[(size_t)last_at]);
-        heap.pop_back();
-        if (at < (int)heap.size()) resift(heap[(size_t)at].pos);
-        const int q = (int)L.size() - 1;
-        if (q != p) {
-            L[(size_t)p] = L[(size_t)q];
-            const int nq = node[(size_t)q];
-            place(nq, {L[(size_t)p].ratio, p});
-            resift(p);
+        const big_vector<entry>& z = bucket[0];
+        int best = 0;
+        if (z.size() > 1) {
+            int32_t first = position(z[0]);
+            for (int j = 1; j < (int)z.size(); j++) {
+                const int32_t p = position(z[(size_t)j]);
+                if (p < first) {
+                    first = p;
+                    best = j;
+                }
+            }
         }
+        return best;
+    }
+    const entry& at_top(int z) const { return bucket[0][(size_t)z]; }
+    // Takes the entry at place z of bucket 0 out of the queue; its position.
+    int32_t take(int z)
+    {
+        big_vector<entry>& b0 = bucket[0];
+        const int32_t p = position(b0[(size_t)z]);
+        b0[(size_t)z] = b0.back();
+        b0.pop_back();
+        return p;
+    }
+    // The entry at place z of bucket 0 gives its position to e.
+    void replace(int z, const cand& e)
+    {
+        const int32_t p = take(z);
+        L[(size_t)p] = join(e, p);
+    }
+    // Removes the entry at place z of bucket 0; the last entry takes its position.
+    void remove(int z)
+    {
+        const int32_t p = take(z);
+        const place last_place = L.back();
         L.pop_back();
-        node.pop_back();
+        if (p != (int32_t)L.size()) {
+            L[(size_t)p] = last_place;
+            pos[(size_t)last_place.id] = p;
+            moved[(size_t)last_place.id >> 6] |= (uint64_t)1 << (last_place.id & 63);
+        }
     }
     void clear()
     {
+        pos.clear();
+        moved.clear();
         L.clear();
-        heap.clear();
-        node.clear();
+        for (big_vector<entry>& b : bucket) b.clear();
+        in_use = 0;
+        last = ~(uint64_t)0;
     }
 };
 
@@ -471,6 +588,93 @@ struct chunk_rates {
     double ratio[PASS_CHUNK];  // r_i / t_i w_i (meaningful where a_i > tol)
     int32_t cand[PASS_CHUNK];  // offsets of the rows with a_i > tol, in order
 };
+
+int64_t chunks_of(const qreg_rows* R)
+{
+    return (R->n + PASS_CHUNK - 1) / PASS_CHUNK;
+}
+
+int64_t rows_in_chunk(const qreg_rows* R, int64_t ch)
+{
+    return std::min(R->n, (ch + 1) * PASS_CHUNK) - ch * PASS_CHUNK;
+}
+
+// Runs job(chunk, part) over the chunks of the rows, split into R->parts
+// runs of whole chunks on threads of their own. This thread polls between
+// its chunks, and a Break stops the other parts at their next chunk. 0 or
+// the Break code.
+template <typename Job>
+int rows_pass(const qreg_rows* R, Job job)
+{
+    const int64_t chunks = chunks_of(R);
+    const int parts = (int)std::min<int64_t>(R->parts, chunks);
+    if (parts <= 1) {
+        for (int64_t c = 0; c < chunks; c++) {
+            if (const int rc = poll_steps(rows_in_chunk(R, c))) return rc;
+            job(c, 0);
+        }
+        return 0;
+    }
+    std::atomic<bool> stop{false};
+    int rc = 0;
+    run_parts(parts, [&](int part) {
+        for (int64_t c = chunks * part / parts; c < chunks * (part + 1) / parts; c++) {
+            if (part == 0) {
+                if ((rc = poll_steps(rows_in_chunk(R, c)))) {
+                    stop.store(true, std::memory_order_relaxed);
+                    return;
+                }
+            } else if (stop.load(std::memory_order_relaxed)) {
+                return;
+            }
+            job(c, part);
+        }
+    });
+    return rc;
+}
+
+// The rating pass: the other parts' threads list the chunks in turn
+// (list(chunk, part)) while this thread runs search(chunk) over the lists in
+// the rows' order, listing a chunk itself whenever the next one it needs is
+// not ready and one is still to be taken. This thread polls between its
+// chunks, and a Break stops the other parts. 0 or the Break code.
+template <typename List, typename Search>
+int rate_and_search(qreg_rows* R, List list, Search search)
+{
+    const int64_t chunks = chunks_of(R);
+    const int parts = (int)std::min<int64_t>(R->parts, chunks);
+    const uint32_t pass = ++R->pass;
+    std::atomic<int64_t> next{0};
+    std::atomic<bool> stop{false};
+    auto list_next = [&](int part) {
+        const int64_t ch = next.fetch_add(1, std::memory_order_relaxed);
+        if (ch >= chunks) return false;
+        list(ch, part);
+        R->c_ready[ch].store(pass, std::memory_order_release);
+        return true;
+    };
+    int rc = 0;
+    auto run = [&](int part) {
+        if (part > 0) {
+            while (!stop.load(std::memory_order_relaxed) && list_next(part)) {
+            }
+            return;
+        }
+        for (int64_t ch = 0; ch < chunks; ch++) {
+            if ((rc = poll_steps(rows_in_chunk(R, ch)))) {
+                stop.store(true, std::memory_order_relaxed);
+                return;
+            }
+            while (R->c_ready[ch].load(std::memory_order_acquire) != pass) {
+                if (next.load(std::memory_order_relaxed) >= chunks || !list_next(0)) std::this_thread::yield();
+            }
+            search(ch);
+        }
+    };
+    if (parts <= 1) run(0);
+    else run_parts(parts, run);
+    return rc;
+}
 
 // The loops below compute both sides of their selects, so they are compiled
 // as if no arithmetic trapped (the values are those of strict IEEE
@@ -512,26 +716,92 @@ __attribute__((target_clones("avx2", "default"))) int rate_chunk(qreg_rows* R, i
     return m;
 }
 
-// The residuals of the rows from .. to - 1 moved by the step, and the
-// objective's sum carried on over them in order.
-__attribute__((target_clones("avx2", "default"))) double move_chunk(qreg_rows* R, int64_t from,
-                                                                    int64_t to, double step,
-                                                                    const double* sw, double sum)
+// The least positive ratio of a chunk's list (BIG when none lies below it).
+// No ratio is NaN or zero among those taken, so the least one is the same
+// whichever way the comparisons are grouped: four running minima side by
+// side, then the least of them.
+__attribute__((target_clones("avx2", "default"))) double least_positive(const double* ratio, int n)
+{
+    double lo[4] = {BIG, BIG, BIG, BIG};
+    int m = 0;
+    for (; m + 4 <= n; m += 4) {
+        for (int j = 0; j < 4; j++) {
+            const double v = ratio[m + j] > 0 ? ratio[m + j] : BIG;
+            lo[j] = v < lo[j] ? v : lo[j];
+        }
+    }
+    for (; m < n; m++) {
+        const double v = ratio[m] > 0 ? ratio[m] : BIG;
+        lo[0] = v < lo[0] ? v : lo[0];
+    }
+    const double a = lo[0] < lo[1] ? lo[0] : lo[1], b = lo[2] < lo[3] ? lo[2] : lo[3];
+    return a < b ? a : b;
+}
+
+// The residuals of the rows from .. to - 1 moved by the step.
+__attribute__((target_clones("avx2", "default"))) void move_chunk(qreg_rows* R, int64_t from, int64_t to,
+                                                                  double step)
 {
     const int64_t len = to - from;
     double* __restrict r = R->r + from;
     const double* __restrict t = R->t + from;
     const double* __restrict w = R->w + from;
-    const int8_t* __restrict s = R->s + from;
     for (int64_t i = 0; i < len; i++) r[i] = r[i] - step * t[i] / w[i];
-    for (int64_t i = 0; i < len; i++) sum += sw[s[i] + 1] * w[i] * r[i];
-    return sum;
 }
 
 #pragma GCC pop_options
 
+// Moves the residuals of chunk ch by the last step when they have yet to
+// move, then rates the chunk along the direction d and lists its rows that
+// can leave, with their ratios and s t, and its least positive ratio.
+void list_chunk(qreg_rows* R, int64_t ch, const double* d, int dir, double tol, chunk_rates* cr)
+{
+    const int64_t i0 = ch * PASS_CHUNK, i1 = std::min(R->n, i0 + PASS_CHUNK);
+    if (R->move_due) move_chunk(R, i0, i1, R->step);
+    rows_dot(R, i0, i1, d, cr->xd);
+    const int n = rate_chunk(R, i0, i1, dir, tol, cr);
+    double* ratio = R->c_ratio + i0;
+    int32_t* at = R->c_at + i0;
+    for (int m = 0; m < n; m++) {
+        const int32_t o = cr->cand[m];
+        ratio[m] = cr->ratio[o];
+        at[m] = o;
+    }
+    R->c_count[ch] = n;
+    const double lo = least_positive(ratio, n);
+    R->c_min[ch] = lo;
+    int m = 0;
+    if (lo < BIG)
+        while (ratio[m] != lo) m++;
+    R->c_min_row[ch] = m < n ? i0 + at[m] : -1;
+}
+
+// Brings the residuals and the objective up to date: the residuals move by
+// the last step if they have yet to, and the weighted asymmetric absolute
+// deviations are summed over them in the rows' order. 0 or the Break code.
+int rows_settle(qreg_fit* f)
+{
+    qreg_rows* R = f->rows;
+    if (R->move_due) {
+        const int rc = rows_pass(R, [&](int64_t ch, int) {
+            move_chunk(R, ch * PASS_CHUNK, std::min(R->n, (ch + 1) * PASS_CHUNK), R->step);
+        });
+        if (rc) return rc;
+        R->move_due = false;
+    }
+    if (R->objective_due) {
+        const double q = f->q;
+        const double sw[3] = {sign_weight(q, -1), sign_weight(q, 0), sign_weight(q, 1)};
+        double sum = 0;
+        for (int64_t i = 0; i < R->n; i++) sum += sw[R->s[i] + 1] * R->w[i] * R->r[i];
+        f->objective = sum;
+        R->objective_due = false;
+    }
+    return 0;
+}
+
 // One iteration after the log line: 0 to go on, 2 to stop, or a code.
-int simplex_step(qreg_fit* f, cand_list& L, chunk_rates* cr)
+int simplex_step(qreg_fit* f, cand_list& L, std::vector<chunk_rates>& rates)
 {
     const int k = f->k;
     const double q = f->q;
@@ -562,29 +832,31 @@ int simplex_step(qreg_fit* f, cand_list& L, chunk_rates* cr)
     std::vector<double> d(k), e(k, 0.0);
     e[c] = 1;
     qreg_solve(f, e.data(), d.data());
-    int rc;
-    // One pass: each chunk's rates along the direction, then the step search
-    // over them (the search looks back only at rows already rated).
-    // The step search finds the weighted-median ratio.
+    // The rates along the direction and the lists of the rows that can
+    // leave, chunk by chunk on the parts' threads, while this thread's step
+    // search runs over the lists in the rows' order and finds the
+    // weighted-median ratio.
+    const double tol = f->tol;
     const double H = gain / 2;
     double cum = f->tol, share = 0, bound = BIG, minpos = BIG;
     int64_t leaving = -1, minrow = -1;
     L.clear();
-    for (int64_t i0 = 0; i0 < R->n; i0 += PASS_CHUNK) {
-        const int64_t i1 = std::min(R->n, i0 + PASS_CHUNK);
-        if ((rc = poll_steps(i1 - i0))) return rc;
-        rows_dot(R, i0, i1, d.data(), cr->xd);
-        const int ncand = rate_chunk(R, i0, i1, dir, f->tol, cr);
+    auto list = [&](int64_t ch, int part) { list_chunk(R, ch, d.data(), dir, tol, &rates[(size_t)part]); };
+    auto search = [&](int64_t ch) {
+        if (R->c_min[ch] < minpos) {
+            minpos = R->c_min[ch];
+            minrow = R->c_min_row[ch];
+        }
+        const int64_t i0 = ch * PASS_CHUNK;
+        const double* ratios = R->c_ratio + i0;
+        const int32_t* at = R->c_at + i0;
+        const int ncand = R->c_count[ch];
         for (int m = 0; m < ncand; m++) {
-            const int at = cr->cand[m];
-            const int64_t i = i0 + at;
-            const double a = cr->a[at];
-            const double ratio = cr->ratio[at];
-            if (ratio > 0 && ratio < minpos) {
-                minpos = ratio;
-                minrow = i;
-            }
+            const double ratio = ratios[m];
             if (!(ratio < bound)) continue;
+            // s t as the rating computed it.
+            const int64_t i = i0 + at[m];
+            const double a = R->s[i] * R->t[i];
             cum += a;
             if (cum - share < H) {
                 L.push({i, ratio, a});
@@ -599,9 +871,10 @@ int simplex_step(qreg_fit* f, cand_list& L, chunk_rates* cr)
                     share = a;
                     break;
                 }
-                bound = L.L[(size_t)j].ratio;
-                const int64_t oj = L.L[(size_t)j].row;
-                const double aj = L.L[(size_t)j].a;
+                const cand_list::entry& top = L.at_top(j);
+                bound = top.ratio;
+                const int64_t oj = top.row;
+                const double aj = top.a;
                 share = aj;
                 if (cum - aj < H) {
                     leaving = oj;
@@ -613,7 +886,10 @@ int simplex_step(qreg_fit* f, cand_list& L, chunk_rates* cr)
                 bound = ratio;
             }
         }
-    }
+    };
+    int rc = rate_and_search(R, list, search);
+    if (rc) return rc;
+    R->move_due = false;
     if (minrow < 0) return 2;
     if (leaving < 0) {
         leaving = minrow;
@@ -622,10 +898,21 @@ int simplex_step(qreg_fit* f, cand_list& L, chunk_rates* cr)
         print_in(out_msg_class, "(small step)\n");
     }
     const double t = bound;
-    for (const cand& o : L.L) {
-        const int s = R->s[o.row];
-        row_to_gradient(f, o.row, -2.0 * s * R->w[o.row]);
-        R->s[o.row] = (int8_t)-s;
+    // The rows that pass zero change sign, in the list's order (the
+    // gradient adds them in that order); their rows are fetched ahead.
+    const size_t nl = L.L.size();
+    const size_t stride = (size_t)(R->n > 0 ? R->n : 1);
+    for (size_t p = 0; p < nl; p++) {
+        if (p + 8 < nl) {
+            const int64_t ahead = L.L[p + 8].row;
+            __builtin_prefetch(R->s + ahead);
+            __builtin_prefetch(R->w + ahead);
+            for (int j = 0; j < R->stored; j++) __builtin_prefetch(R->x + (size_t)j * stride + ahead);
+        }
+        const int64_t row = L.L[p].row;
+        const int s = R->s[row];
+        row_to_gradient(f, row, -2.0 * s * R->w[row]);
+        R->s[row] = (int8_t)-s;
     }
     const int64_t old = row_of(R, f->E[c]);
     f->E[c] = (int32_t)R->obs[leaving];
@@ -635,16 +922,11 @@ int simplex_step(qreg_fit* f, cand_list& L, chunk_rates* cr)
     R->s[old] = (int8_t)-dir;
     R->s[leaving] = 0;
     qreg_factor(f, 0, f->tol);
-    // The residuals move along the step, and the objective sums them in the
-    // same pass, in order.
-    const double sw[3] = {sign_weight(q, -1), sign_weight(q, 0), sign_weight(q, 1)};
-    double objective = 0;
-    for (int64_t i0 = 0; i0 < R->n; i0 += PASS_CHUNK) {
-        const int64_t i1 = std::min(R->n, i0 + PASS_CHUNK);
-        if ((rc = poll_steps(i1 - i0))) return rc;
-        objective = move_chunk(R, i0, i1, t, sw, objective);
-    }
-    f->objective = objective;
+    // The residuals move along the step in the next rating pass, or when
+    // the objective is next shown or at the end.
+    R->step = t;
+    R->move_due = true;
+    R->objective_due = true;
     for (int j = 0; j < k; j++) f->b[j] += t * dir * d[j];
     if (cum - H < f->tol) print_in(OUT_TEXT, "note:  alternate solutions exist\n");
     return 0;
@@ -669,11 +951,15 @@ int qreg_simplex(qreg_fit* f)
 {
     int it = 1;
     cand_list L;
-    std::vector<chunk_rates> rates(1);
+    std::vector<chunk_rates> rates((size_t)f->rows->parts);
     char buf[64];
     for (; it <= f->opts->maxiter; it++) {
         std::snprintf(buf, sizeof buf, "Iteration %2d: sum of abs. weighted deviations = ", it);
         print_in(OUT_TEXT, buf);
+        if (f->rows->objective_due && shown(OUT_RESULT)) {
+            const int rc = rows_settle(f);
+            if (rc) return rc;
+        }
         fmt_number_into(f->objective, "%10.0g", buf);
         print_in(OUT_RESULT, buf);
         print_in(OUT_RESULT, "\n");
@@ -684,10 +970,11 @@ int qreg_simplex(qreg_fit* f)
         }
         if (g_break.pending) return g_break.pending;
         out_flush_if_visible();
-        const int rc = simplex_step(f, L, rates.data());
+        const int rc = simplex_step(f, L, rates);
         if (rc == 2) break;
         if (rc) return rc;
     }
+    if (const int rc = rows_settle(f)) return rc;
     rows_store(f);
     if (it > f->opts->maxiter) f->opts->state = 3;
     f->iter = it;
@@ -714,44 +1001,74 @@ struct keyed {
 
 // The sorts' work arrays, made once for both sorts of the results.
 struct sort_space {
-    std::vector<keyed> a, b;  // the keyed rows, and the other half of each pass
-    std::vector<int64_t> rows;  // the sorted rows
+    big_vector<keyed> a, b;  // the keyed rows, and the other half of each pass
+    big_vector<int64_t> rows;  // the sorted rows
 };
 
-const std::vector<int64_t>& sorted_sample(const qreg_fit* f, bool by_residual, sort_space& sp)
+const big_vector<int64_t>& sorted_sample(const qreg_fit* f, bool by_residual, sort_space& sp)
 {
     const qreg_rows* R = f->rows;
     const double* key = by_residual ? R->r : R->y;
     const size_t n = (size_t)R->n;
-    std::vector<keyed>& a = sp.a;
-    std::vector<keyed>& b = sp.b;
+    big_vector<keyed>& a = sp.a;
+    big_vector<keyed>& b = sp.b;
     a.resize(n);
     b.resize(n);
     constexpr int DIGIT = 11, DIGITS = 6;
     constexpr size_t BUCKETS = (size_t)1 << DIGIT;
-    std::vector<size_t> count(BUCKETS * DIGITS, 0);
-    for (size_t i = 0; i < n; i++) {
-        // -0 as 0; then the sign bit set for positive keys and every bit
-        // inverted for negative ones.
-        const double v = key[i] == 0 ? 0.0 : key[i];
-        uint64_t u;
-        std::memcpy(&u, &v, sizeof u);
-        u = u >> 63 ? ~u : u | (uint64_t)1 << 63;
-        a[i] = {u, (int64_t)i};
-        for (int d = 0; d < DIGITS; d++) count[(size_t)d * BUCKETS + ((u >> (d * DIGIT)) & (BUCKETS - 1))]++;
-    }
+    // Each part of the rows counts and moves its own run of the array, and
+    // its keys go to the places after those of the parts before it within
+    // every bucket: the order of one pass over the whole array. The counts
+    // of every digit are taken with the keys; a part's counts of a later
+    // digit are taken again over its run once the keys have moved (one
+    // part's run is the whole array, whose counts stay as they are).
+    const int parts = std::max(1, R->parts);
+    auto lo = [&](int part) { return n * (size_t)part / (size_t)parts; };
+    std::vector<size_t> count(BUCKETS * DIGITS * (size_t)parts, 0);
+    run_parts(parts, [&](int part) {
+        size_t* c = count.data() + (size_t)part * BUCKETS * DIGITS;
+        for (size_t i = lo(part); i < lo(part + 1); i++) {
+            // -0 as 0; then the sign bit set for positive keys and every bit
+            // inverted for negative ones.
+            const double v = key[i] == 0 ? 0.0 : key[i];
+            uint64_t u;
+            std::memcpy(&u, &v, sizeof u);
+            u = u >> 63 ? ~u : u | (uint64_t)1 << 63;
+            a[i] = {u, (int64_t)i};
+            for (int d = 0; d < DIGITS; d++) c[(size_t)d * BUCKETS + ((u >> (d * DIGIT)) & (BUCKETS - 1))]++;
+        }
+    });
+    bool moved = false;
     for (int d = 0; d < DIGITS; d++) {
-        size_t* c = count.data() + (size_t)d * BUCKETS;
+        const int shift = d * DIGIT;
+        auto counts = [&](int part) { return count.data() + ((size_t)part * DIGITS + (size_t)d) * BUCKETS; };
         // A digit that every key shares leaves the order as it is.
-        if (n == 0 || c[(a[0].key >> (d * DIGIT)) & (BUCKETS - 1)] == n) continue;
+        if (n == 0) break;
+        const size_t v0 = (a[0].key >> shift) & (BUCKETS - 1);
+        size_t with_v0 = 0;
+        for (int part = 0; part < parts; part++) with_v0 += counts(part)[v0];
+        if (with_v0 == n) continue;
+        if (moved && parts > 1) {
+            run_parts(parts, [&](int part) {
+                size_t* c = counts(part);
+                std::fill(c, c + BUCKETS, 0);
+                for (size_t i = lo(part); i < lo(part + 1); i++) c[(a[i].key >> shift) & (BUCKETS - 1)]++;
+            });
+        }
         size_t at = 0;
         for (size_t v = 0; v < BUCKETS; v++) {
-            const size_t m = c[v];
-            c[v] = at;
-            at += m;
+            for (int part = 0; part < parts; part++) {
+                const size_t m = counts(part)[v];
+                counts(part)[v] = at;
+                at += m;
+            }
         }
-        for (size_t i = 0; i < n; i++) b[c[(a[i].key >> (d * DIGIT)) & (BUCKETS - 1)]++] = a[i];
+        run_parts(parts, [&](int part) {
+            size_t* c = counts(part);
+            for (size_t i = lo(part); i < lo(part + 1); i++) b[c[(a[i].key >> shift) & (BUCKETS - 1)]++] = a[i];
+        });
         a.swap(b);
+        moved = true;
     }
     sp.rows.resize(n);
     for (size_t i = 0; i < n; i++) sp.rows[i] = a[i].row;
@@ -786,7 +1103,7 @@ int qreg_results(qreg_fit* f)
     sort_space space;
     // The rows by the dependent variable; the second sort below refills the
     // same list by the residual.
-    const std::vector<int64_t>& list = sorted_sample(f, false, space);
+    const big_vector<int64_t>& list = sorted_sample(f, false, space);
     const int64_t n = (int64_t)list.size();
     const bool weighted = f->opts->ctx->exp_given && f->opts->ctx->weight_type != WGT_NONE;
     double sumw = 0;
