@@ -426,25 +426,35 @@ int foreach(bool old_form)
     int32_t first_body = g_frame.line_index;
     int32_t loop_line = first_body - 1;
 
+    // Each element is cut out in a scratch block that is given back before
+    // the body runs, so loops nested in loops and programs hold no blocks
+    // while their bodies expand macros.
     char* mark = mem_scratch_mark();
-    char* item = mem_scratch_take();
     int passes = 0;
-    if (!item) rc = SCRATCH_NO_BLOCK;
-    while (item) {
+    for (;;) {
         gui_poll_input_waiting();
         // A loop over its own local sees that local dropped before each pass.
         if (strcmp(list, local) == 0) macro_drop(local);
         const char* value = macro_find(list);
-        int next = -1;
-        if (value && !rc && g_ctl.cont != CTL_CONT_BREAK && !g_busy.exit_requested &&
-            g_macro.foreach_offset <= (int)strlen(value))
-            next = next_item(value, g_macro.foreach_offset, item, mem_macro_limit());
+        if (!value || rc || g_ctl.cont == CTL_CONT_BREAK || g_busy.exit_requested ||
+            g_macro.foreach_offset > (int)strlen(value)) {
+            macro_drop(local);
+            break;
+        }
+        char* item = mem_scratch_take();
+        if (!item) {
+            rc = SCRATCH_NO_BLOCK;
+            break;
+        }
+        const int next = next_item(value, g_macro.foreach_offset, item, mem_macro_limit());
         if (next < 0) {
+            mem_scratch_release(mark);
             macro_drop(local);
             break;
         }
         g_macro.foreach_offset = next;
-        int src = macro_set(local, item);
+        const int src = macro_set(local, item);
+        mem_scratch_release(mark);
         if (src) {
             rc = rc_message(src);
             break;
