@@ -128,6 +128,14 @@ void gui_data_editor_input_mask(char* buffer)
     buffer[DE_MASK_TEXT_MAX] = '\0';
 }
 
+void de_toolbar_mirror_value(const char* text)
+{
+    g_de_toolbar.value = text ? text : "";
+    if (g_de_toolbar.value.size() > DE_VALUE_BOX_LIMIT) g_de_toolbar.value.resize(DE_VALUE_BOX_LIMIT);
+    const de_toolbar_ops* ops = g_de_toolbar.ops;
+    if (ops && ops->set_value) ops->set_value(g_de_toolbar.window, g_de_toolbar.value.c_str());
+}
+
 void de_toolbar_choose_mask(int list, int index)
 {
     if (list < 1 || list > DE_MASK_LISTS) return;

@@ -66,6 +66,9 @@ void gui_de_set_location_box(const char* text);
 // The chosen entry of the visible input-mask list, at most 32 characters,
 // into buffer (DE_MASK_TEXT_MAX + 1 bytes); empty when no list is visible.
 void gui_data_editor_input_mask(char* buffer);
+// The value box shows the in-cell editor's text as it is typed (the
+// input-mask list stays).
+void de_toolbar_mirror_value(const char* text);
 // The user chose entry index of list 1..7.
 void de_toolbar_choose_mask(int list, int index);
 // The value box's text as the user typed it, cut to 246 characters (*cut

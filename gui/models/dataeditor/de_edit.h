@@ -82,5 +82,12 @@ void grid_set_editing(grid_state* g, int on);
 // characters; the toolbar's value box follows with the current variable's
 // display-format kind (which picks the input-mask list).
 void grid_load_edit_box(grid_state* g, const char* text, int focus);
+// The in-cell editor's text changed while typing: the grid's edit text
+// (at most 245 characters) and the value box follow.
+void grid_edit_text_changed(grid_state* g, const char* text);
+// The value box's text changed while typing: cut to 246 characters (a beep
+// when it was longer); when it differs from the grid's edit text, the grid
+// takes it and shows the in-cell editor with it.
+void grid_value_box_changed(grid_state* g, const char* text);
 // Sets the grid's commit hook to commit the grid's edit text.
 void de_edit_install();
