@@ -62,12 +62,8 @@ bool de_edit_var_has_data(int v);
 
 // ---- the grid's cell editing (de_edit_grid.cpp) ----
 
-// The current cell's edit text (the Data Editor's cell text module fills it
-// in; null gives an empty text).
-extern std::string (*de_edit_cell_text_hook)(const grid_state* g);
-
-// The target of the grid's current cell, with the input mask of the Data
-// Editor's toolbar.
+// The target of the grid's current cell, with its edit text and the input
+// mask of the Data Editor's toolbar.
 de_edit_target grid_edit_target(const grid_state* g);
 // Commits a text into the current cell: true when it queued a command; a
 // refusal shows its message through the grid's window.
