@@ -239,6 +239,15 @@ void pst_put_text(pst_run* run, int c, int64_t obs, char* cell, bool strip)
     else pst_type_mismatch(run, c, obs);
 }
 
+// True when the text holds one line (line ends only after it).
+bool pst_one_line(const char* text, int32_t size)
+{
+    int32_t i = 0;
+    while (i < size && text[i] != '\r' && text[i] != '\n') i++;
+    while (i < size && (text[i] == '\r' || text[i] == '\n')) i++;
+    return i == size;
+}
+
 bool pst_name_taken(const char* name) { return var_find_exact(name) != 0; }
 
 // The warnings, the change marks of the written cells, their delivery and the
@@ -374,7 +383,9 @@ int paste_text(paste_target* t, const char* text, int32_t size, const paste_opti
     if (rc == CLIP_INVALID) pst_error_box(kMsgInvalid);
     if (rc) return PASTE_NOTHING;
     bool names = o.names != 0;
-    if (!opts && r->op->first_row_can_be_names(r) && t->ask_first_row) {
+    // One cell is a typed value: entered at once, without the names question.
+    const bool one_cell = !opts && t->enter_value && r->op->column_count(r) == 1 && pst_one_line(text, size);
+    if (!opts && t->ask_first_row && !one_cell && r->op->first_row_can_be_names(r)) {
         const int answer = t->ask_first_row(t->context);
         if (answer < 0) return PASTE_NOTHING;
         names = answer == 1;
@@ -386,7 +397,7 @@ int paste_text(paste_target* t, const char* text, int32_t size, const paste_opti
     const int v = r->op->column_count(r);
     const int64_t n = r->op->row_count(r);
     if (v == 0) return PASTE_NOTHING;
-    if (v == 1 && n == 1 && !names && t->enter_value) {
+    if (one_cell && v == 1 && n == 1 && !names) {
         char cell[CLIP_CELL_MAX + 1];
         r->op->read_cell(r, cell);
         t->enter_value(t->context, cell);
