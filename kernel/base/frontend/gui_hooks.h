@@ -25,6 +25,10 @@ struct gui_hooks {
     // The Viewer's Keyword Search dialog (set by the Viewer; null: nothing
     // opens): 0 once asked (the busy message included).
     int (*keyword_search_open)();
+    // The Data Editor (set by it; null: the console's answers). Opens it in
+    // browse (1) or edit (0) mode, or brings it forward, with the arguments
+    // of `edit` or `browse` (already checked): 0 or a return code.
+    int (*data_editor_open)(int browse, const char* args);
 };
 
 extern gui_hooks g_gui_hooks;  // the entries, null until the wiring fills them
