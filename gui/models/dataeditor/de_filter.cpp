@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kernel/data/dataset.h"
+
 const char DE_FILTER_EXPRESSION_LABEL[] = "Filter by expression:";
 const char DE_FILTER_IN_RANGE_LABEL[] = "Use in-range qualifier";
 const char DE_FILTER_ERROR_TITLE[] = "Expression Error";
@@ -69,6 +71,11 @@ bool filter_cap(std::string* box, int64_t n)
 }
 
 }  // namespace
+
+int64_t de_filter_observations()
+{
+    return ds_current ? ds_current->n : 0;
+}
 
 void de_filter_load(de_filter_fields* f, const de_filter_grid& g)
 {

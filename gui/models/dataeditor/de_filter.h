@@ -32,6 +32,9 @@ struct de_filter_grid {
     bool live;            // live filtering is on
 };
 
+// N, the observations of the dataset in memory.
+int64_t de_filter_observations();
+
 // The fields loaded from the grid: the expression and the in-range text
 // without their leading "if" and "in", trimmed; "Use in-range qualifier"
 // chosen. From and To are left as they are.

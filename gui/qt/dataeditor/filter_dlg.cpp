@@ -17,6 +17,7 @@
 #include <climits>
 
 #include "gui/qt/panes/pane_common.h"
+#include "gui/models/dataeditor/grid_state.h"
 #include "gui/shell/syntax_check.h"
 #include "kernel/base/frontend/bridge.h"
 
@@ -28,6 +29,34 @@ const char FILTER_TITLE[] = "Filter Observations";
 enum { FILTER_SPIN_MAX = INT_MAX };
 
 }  // namespace
+
+de_filter_target de_filter_target_of(std::function<grid_state*()> grid)
+{
+    de_filter_target t;
+    t.usable = [grid] {
+        grid_state* g = grid ? grid() : nullptr;
+        return g && !g->inactive;
+    };
+    t.state = [grid] {
+        grid_state* g = grid ? grid() : nullptr;
+        if (!g) return de_filter_grid{"", "", false, false, false};
+        return de_filter_grid{g->filter_if, g->filter_in, g->filtering != 0, g->filter_stale != 0,
+                              g->live_filter != 0};
+    };
+    t.observations = de_filter_observations;
+    t.set_filter = [grid](const std::string& if_q, const std::string& in_q) {
+        grid_state* g = grid ? grid() : nullptr;
+        if (!g) return;
+        grid_set_filter(g, if_q, in_q);
+        // The refresh that follows the new row map counts as a data change
+        // there; the filter just computed is not stale.
+        if (!g->filtering) g->filter_stale = 0;
+    };
+    t.set_live = [grid](bool on) {
+        if (grid_state* g = grid ? grid() : nullptr) g->live_filter = on ? 1 : 0;
+    };
+    return t;
+}
 
 qt_filter_dialog::qt_filter_dialog(QWidget* frame, de_filter_target target)
     : QDialog(frame), target_(std::move(target))

@@ -14,6 +14,7 @@
 #include "gui/models/dataeditor/de_filter.h"
 
 class QCheckBox;
+struct grid_state;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -30,6 +31,10 @@ struct de_filter_target {
     std::function<void(const std::string& if_q, const std::string& in_q)> set_filter;
     std::function<void(bool on)> set_live; // the grid's live-filter flag
 };
+
+// The target over the Data Editor's grid that the getter gives (null while
+// there is none): its filter texts and flags, grid_set_filter, N.
+de_filter_target de_filter_target_of(std::function<grid_state*()> grid);
 
 class qt_filter_dialog : public QDialog {
     Q_OBJECT
