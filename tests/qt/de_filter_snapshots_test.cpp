@@ -274,4 +274,14 @@ TEST_F(DeSnapshotsPane, RemoveAndRestoreAskFirst)
     ASSERT_EQ(run("assert x == _n"), 0);
 }
 
+TEST_F(DeSnapshotsPane, ColumnStateIsKept)
+{
+    pane->list()->setColumnWidth(SNAP_COL_LABEL, 222);
+    pane->save_state("DataEditor");
+    qt_snapshots_pane other(nullptr);
+    EXPECT_NE(other.list()->columnWidth(SNAP_COL_LABEL), 222);
+    other.load_state("DataEditor");
+    EXPECT_EQ(other.list()->columnWidth(SNAP_COL_LABEL), 222);
+}
+
 }  // namespace

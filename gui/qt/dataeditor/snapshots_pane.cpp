@@ -13,6 +13,7 @@
 #include "gui/qt/panes/pane_common.h"
 #include "kernel/base/changes.h"
 #include "kernel/base/frontend/bridge.h"
+#include "kernel/base/frontend/prefs_sets.h"
 #include "kernel/interp/exec.h"
 
 namespace {
@@ -23,6 +24,8 @@ struct snap_column {
 };
 const snap_column SNAP_COLUMN_TABLE[SNAP_COLUMNS] = {
     {"#", 20}, {"Label", 70}, {"Timestamp", 100}, {"Source", 65}};
+
+const char SNAP_STATE_ENTRY[] = "SnapshotCtrlState";
 
 enum { SNAP_WIDTH_SCALE = 2 };  // the widths are given for a small font: pixels are twice as many
 
@@ -116,6 +119,19 @@ void qt_snapshots_pane::rebuild()
         focused_ = pick;
     }
     update_actions();
+}
+
+void qt_snapshots_pane::load_state(const char* section)
+{
+    std::vector<uint8_t> bytes;
+    if (gui_profile_get_binary(section, SNAP_STATE_ENTRY, &bytes) && !bytes.empty())
+        list_->header()->restoreState(QByteArray((const char*)bytes.data(), (int)bytes.size()));
+}
+
+void qt_snapshots_pane::save_state(const char* section) const
+{
+    const QByteArray state = list_->header()->saveState();
+    gui_profile_set_binary(section, SNAP_STATE_ENTRY, (const uint8_t*)state.constData(), (size_t)state.size());
 }
 
 std::vector<int> qt_snapshots_pane::selected_numbers() const

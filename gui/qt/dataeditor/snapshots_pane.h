@@ -39,6 +39,11 @@ public:
     void restore();
     void remove();
 
+    // The list's column widths and order in the Data Editor's preference
+    // section ("SnapshotCtrlState").
+    void load_state(const char* section);
+    void save_state(const char* section) const;
+
     QTreeWidget* list() const { return list_; }
     QToolBar* toolbar() const { return bar_; }
     QAction* add_action() const { return add_; }
