@@ -5,12 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTimer>
 #include <QScrollBar>
 #include <QTest>
 
 #include "gui/models/dataeditor/de_columns.h"
 #include "gui/models/dataeditor/de_prefs.h"
+#include "gui/models/dataeditor/paste.h"
+#include "gui/models/panes/varlist_model.h"
+#include "gui/qt/dataeditor/de_varpane.h"
+#include "gui/qt/dataeditor/filter_dlg.h"
 #include "gui/models/menus/tool_windows.h"
 #include "gui/qt/dataeditor/de_frame.h"
 #include "gui/qt/dataeditor/grid_view.h"
@@ -217,6 +227,59 @@ TEST_F(DataEditor, GridKeysScrollAndPaintOnlyWhatIsVisible)
     for (int x = grid_col_left(g, 3) + 2; x < grid_col_right(g, 3) - 2; x++)
         for (int y = y0 + 2; y < y1 - 2; y++) dark += img.pixelColor(x, y) != QColor(Qt::white);
     EXPECT_EQ(dark, 0);
+}
+
+TEST_F(DataEditor, PanesClipboardAndFilterReachTheGrid)
+{
+    data({"set obs 3", "generate x = _n", "generate str3 s = \"ab\""});
+    ASSERT_EQ(run("edit"), 0);
+    settle();
+    qt_data_editor* w = gui_find_data_editor();
+    ASSERT_NE(w, nullptr);
+    grid_state* g = w->grid();
+    ASSERT_NE(w->variables_pane(), nullptr);
+    ASSERT_NE(w->properties_pane(), nullptr);
+    ASSERT_NE(w->snapshots_pane(), nullptr);
+
+    // Copy: the selection as text with names, and the program's own block.
+    grid_select_all(g);
+    ASSERT_TRUE(w->copy());
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    EXPECT_TRUE(mime->text().startsWith("x\ts\n1\tab\n"));
+    EXPECT_TRUE(mime->hasFormat("application/x-orvex-databinaryclip-v1"));
+
+    // Paste: text into the first empty column makes a new variable, named
+    // by the first row when the question is answered so.
+    grid_clear_selection(g);
+    g->cur_col = 3;
+    g->cur_row = 1;
+    QApplication::clipboard()->setText("newv\n7\n8\n");
+    QTimer::singleShot(50, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == "Treat first row as variable names") b->click();
+    });
+    EXPECT_EQ(w->paste(), PASTE_DONE);
+    settle();
+    EXPECT_EQ(columns(w), "x s newv");
+    EXPECT_EQ(queued_run("assert newv == 6 + _n in 1/2"), 0);
+
+    // Unchecking a row of the Variables pane hides the column only.
+    varlist_model* l = w->columns()->list;
+    l->ops.vl_set_checked(l, 0, 0);
+    w->variables_pane()->grid_follows();
+    EXPECT_EQ(columns(w), "s newv");
+    EXPECT_EQ(g->vars_hidden, 1);
+
+    // The filter dialog opens over the grid and applies to it.
+    w->open_filter_dialog();
+    ASSERT_NE(w->filter_dialog(), nullptr);
+    EXPECT_TRUE(w->filter_dialog()->isVisible());
+    w->filter_dialog()->expression_edit()->setText("newv > 7 | x == 3");
+    w->filter_dialog()->apply();
+    EXPECT_EQ(g->rows_shown, 2);
+    EXPECT_EQ(w->obs_text(), "Obs: 2 of 3");
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
@@ -22,6 +24,7 @@
 #include <QStyle>
 #include <QToolBar>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -29,7 +32,18 @@
 #include "gui/models/dataeditor/de_prefs.h"
 #include "gui/models/menus/tool_windows.h"
 #include "gui/models/shell/modal_state.h"
+#include "gui/models/dataeditor/cell_text.h"
+#include "gui/models/dataeditor/clip_binary.h"
+#include "gui/models/dataeditor/de_commands.h"
+#include "gui/models/dataeditor/de_edit.h"
+#include "gui/models/dataeditor/paste.h"
+#include "gui/qt/dataeditor/de_clipboard.h"
+#include "gui/qt/dataeditor/de_props_pane.h"
+#include "gui/qt/dataeditor/de_varpane.h"
+#include "gui/qt/dataeditor/filter_dlg.h"
 #include "gui/qt/dataeditor/grid_view.h"
+#include "gui/qt/dataeditor/paste_special_dlg.h"
+#include "gui/qt/dataeditor/snapshots_pane.h"
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/qt_modal.h"
 #include "gui/qt/shell/time_notes.h"
@@ -153,9 +167,35 @@ qt_data_editor::qt_data_editor(int edit_mode, int from_command) : edit_mode_(edi
     view_ = new qt_grid_view(&g_, this);
     view_->setObjectName("DataEditorGrid");
     setCentralWidget(view_);
-    view_->on_location = [this](const char*) { update_status(); };
+    view_->on_location = [this](const char* ref) {
+        // A new current cell: the location box names it, the editor and the
+        // value box take its text.
+        gui_de_set_location_box(ref);
+        if (!g_.editing) {
+            const int v = grid_col_to_var(&g_, g_.cur_col);
+            grid_load_edit_box(&g_, cell_edit_text(v, grid_row_to_obs(&g_, g_.cur_row)).c_str(), 0);
+        }
+        update_status();
+    };
+    view_->on_selection = [this] {
+        if (props_) props_->follow_grid();
+        update_status();
+    };
+    view_->on_other_key = [this](QKeyEvent* e) {
+        if (e->matches(QKeySequence::Copy)) return copy();
+        if (e->matches(QKeySequence::Paste)) {
+            paste();
+            return true;
+        }
+        if (e->key() == Qt::Key_V && (e->modifiers() & Qt::ControlModifier) && (e->modifiers() & Qt::AltModifier)) {
+            paste_special();
+            return true;
+        }
+        return false;
+    };
     build_toolbar();
     build_status();
+    build_panes();
     g_.inactive = 0;
     grid_update_vars_hidden(&g_);
     set_title();
@@ -191,6 +231,123 @@ void qt_data_editor::build_toolbar()
     browse_action_->setObjectName("33203");
     connect(edit_action_, &QAction::triggered, this, [this] { set_mode(1, 1); });
     connect(browse_action_, &QAction::triggered, this, [this] { set_mode(0, 1); });
+    toolbar_->addSeparator();
+    QAction* copy = toolbar_->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), tr("Copy"));
+    copy->setObjectName("57634");
+    connect(copy, &QAction::triggered, this, [this] { this->copy(); });
+    QAction* paste = toolbar_->addAction(style()->standardIcon(QStyle::SP_DialogApplyButton), tr("Paste"));
+    paste->setObjectName("57637");
+    connect(paste, &QAction::triggered, this, [this] { this->paste(); });
+    toolbar_->addSeparator();
+    QAction* filter = toolbar_->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                          tr("Filter Observations"));
+    filter->setObjectName("33215");
+    connect(filter, &QAction::triggered, this, [this] { open_filter_dialog(); });
+}
+
+void qt_data_editor::build_panes()
+{
+    auto grid = [this]() -> grid_state* { return usable_grid(); };
+    varpane_ = de_varpane_create(this, grid);
+    varpane_->attach(columns_);
+    props_ = de_props_pane_create(this, grid);
+    varpane_->set_properties(props_);
+    props_->set_edit_mode(edit_mode_ != 0);
+    snapshots_ = de_snapshots_pane_create(this, [this](const std::string& line) { grid_send_command(&g_, line.c_str()); });
+    add_pane(varpane_, tr("Variables"), Qt::RightDockWidgetArea, "60041");
+    add_pane(props_, tr("Properties"), Qt::RightDockWidgetArea, "60042");
+    add_pane(snapshots_, tr("Snapshots"), Qt::LeftDockWidgetArea, "60040");
+    // The Snapshots pane starts collapsed.
+    if (QDockWidget* d = findChild<QDockWidget*>("60040")) d->hide();
+    for (const char* id : {"60041", "60042", "60040"}) {
+        QDockWidget* d = findChild<QDockWidget*>(id);
+        if (!d) continue;
+        QAction* a = d->toggleViewAction();
+        a->setObjectName(QString("pane-") + id);
+        toolbar_->addAction(a);
+    }
+    props_->follow_grid();
+}
+
+qt_filter_dialog* qt_data_editor::filter_dialog()
+{
+    if (!filter_dlg_) filter_dlg_ = de_filter_dialog_create(this, de_filter_target_of([this] { return usable_grid(); }));
+    return filter_dlg_.data();
+}
+
+void qt_data_editor::open_filter_dialog()
+{
+    if (qt_filter_dialog* d = filter_dialog()) d->open_from_grid();
+}
+
+bool qt_data_editor::copy()
+{
+    if (g_.inactive) return false;
+    std::vector<int> vars;
+    for (int c = 1; c <= grid_cols_shown(&g_); c++) vars.push_back(grid_col_to_var(&g_, c));
+    std::vector<int64_t> rows;
+    if (g_.row_map_active) rows.assign(g_.row_map.begin(), g_.row_map.end());
+    int c1 = g_.cur_col, c2 = g_.cur_col;
+    int64_t r1 = g_.cur_row, r2 = g_.cur_row;
+    if (g_.sel_mode != GRID_SEL_NONE) {
+        c1 = std::min(g_.sel_c1, g_.sel_c2);
+        c2 = std::max(g_.sel_c1, g_.sel_c2);
+        r1 = std::min(g_.sel_r1, g_.sel_r2);
+        r2 = std::max(g_.sel_r1, g_.sel_r2);
+    }
+    clip_block b;
+    clip_block_from_selection(r1 - 1, r2 - 1, c1 - 1, c2 - 1, vars.data(), (int)vars.size(),
+                              g_.row_map_active ? rows.data() : nullptr, g_.rows_shown, &b);
+    return copy_to_clipboard(this, b);
+}
+
+void qt_data_editor::paste_begin(paste_target* t)
+{
+    paste_vars_.clear();
+    for (int c = 1; c <= grid_cols_shown(&g_); c++) paste_vars_.push_back(grid_col_to_var(&g_, c));
+    paste_rows_.assign(g_.row_map.begin(), g_.row_map.end());
+    *t = paste_target{};
+    t->row = g_.cur_row - 1;
+    t->col = g_.cur_col - 1;
+    t->vars = paste_vars_.data();
+    t->nvars = (int)paste_vars_.size();
+    t->rowmap = g_.row_map_active ? &paste_rows_ : nullptr;
+    t->selection = g_.sel_mode != GRID_SEL_NONE;
+    t->filtered = g_.row_map_active != 0;
+    t->enter_value = [](void* context, const char* text) {
+        grid_enter_value(static_cast<qt_data_editor*>(context)->grid(), text);
+    };
+    t->context = this;
+}
+
+void qt_data_editor::paste_end(paste_target* t)
+{
+    // New observations a paste added under a filter join the row map.
+    if (t->rowmap && paste_rows_.size() > g_.row_map.size()) {
+        const int64_t first = paste_rows_[g_.row_map.size()];
+        grid_row_map_append(&g_, first, (int64_t)(paste_rows_.size() - g_.row_map.size()));
+    }
+    refresh(0, 1, 1);
+}
+
+int qt_data_editor::paste()
+{
+    if (g_.inactive) return PASTE_NOTHING;
+    paste_target t;
+    paste_begin(&t);
+    const int rc = de_paste(this, &t, edit_mode_ != 0);
+    paste_end(&t);
+    return rc;
+}
+
+int qt_data_editor::paste_special()
+{
+    if (g_.inactive) return PASTE_NOTHING;
+    paste_target t;
+    paste_begin(&t);
+    const int rc = qt_paste_special_open(this, &t);
+    paste_end(&t);
+    return rc;
 }
 
 void qt_data_editor::build_status()
@@ -273,7 +430,8 @@ void qt_data_editor::set_mode(int edit, int ask)
     }
     edit_mode_ = edit;
     g_.editable = (uint8_t)edit;
-    if (!edit && g_.win && g_.win->set_editing) g_.win->set_editing(&g_, 0);
+    if (!edit) grid_set_editing(&g_, 0);
+    if (props_) props_->set_edit_mode(edit != 0);
     set_title();
     update_status();
 }
@@ -285,6 +443,8 @@ int qt_data_editor::apply_command(const char* args)
     grid_update_vars_hidden(&g_);
     grid_refresh(&g_, GRID_REFRESH_ALL);
     view_->relayout();
+    if (filter_dlg_) filter_dlg_->load_from_grid();
+    if (varpane_) varpane_->refresh_after_command();
     update_status();
     return rc;
 }
@@ -303,6 +463,12 @@ void qt_data_editor::refresh(int replaced, int data, int vars)
         grid_refresh(&g_, GRID_REFRESH_CONTENTS);
     }
     if (replaced || vars || data) view_->relayout();
+    if (varpane_) varpane_->refresh_after_command();
+    if (props_) {
+        if (replaced) props_->follow_grid();
+        else props_->refresh_after_command();
+    }
+    if (filter_dlg_ && replaced) filter_dlg_->load_from_grid();
     update_status();
 }
 
@@ -445,6 +611,7 @@ void gui_data_editor_button(int browse)
 
 void qt_data_editor_install()
 {
+    de_edit_install();
     // The grid reads the arguments again and reports its own failures.
     g_gui_hooks.data_editor_open = [](int browse, const char* args) {
         return gui_data_editor_open(browse ? 0 : 1, args ? args : "");

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <string>
+#include <vector>
 
 #include "gui/models/dataeditor/grid_state.h"
 
@@ -19,7 +20,13 @@ class QLabel;
 class QToolBar;
 class QAction;
 class qt_grid_view;
+class qt_de_varpane;
+class qt_de_props_pane;
+class qt_snapshots_pane;
+class qt_filter_dialog;
+class QDockWidget;
 struct de_column_model;
+struct paste_target;
 
 // The busy animation: a ring of dots turning on a timer.
 class qt_de_spinner : public QWidget {
@@ -78,6 +85,17 @@ public:
     void add_pane(QWidget* pane, const QString& title, Qt::DockWidgetArea area, const char* name);
     // Updates the status bar panes.
     void update_status();
+    // The panes and the Filter dialog (made on first use).
+    qt_de_varpane* variables_pane() const { return varpane_; }
+    qt_de_props_pane* properties_pane() const { return props_; }
+    qt_snapshots_pane* snapshots_pane() const { return snapshots_; }
+    qt_filter_dialog* filter_dialog();
+    void open_filter_dialog();
+    // Copy of the selection (or the current cell), paste at the current
+    // cell and Paste Special, as Ctrl+C, Ctrl+V and Ctrl+Alt+V do.
+    bool copy();
+    int paste();
+    int paste_special();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -86,7 +104,13 @@ protected:
 private:
     void build_toolbar();
     void build_status();
+    void build_panes();
     void set_title();
+    // The grid as the paste sees it; after the paste the row map takes the
+    // grown list of observations back.
+    void paste_begin(paste_target* t);
+    void paste_end(paste_target* t);
+    grid_state* usable_grid() { return g_.inactive ? nullptr : &g_; }
 
     grid_state g_{};
     de_column_model* columns_ = nullptr;
@@ -100,6 +124,12 @@ private:
     QLabel* filter_ = nullptr;
     QLabel* mode_ = nullptr;
     qt_de_spinner* spinner_ = nullptr;
+    qt_de_varpane* varpane_ = nullptr;
+    qt_de_props_pane* props_ = nullptr;
+    qt_snapshots_pane* snapshots_ = nullptr;
+    QPointer<qt_filter_dialog> filter_dlg_;
+    std::vector<int> paste_vars_;       // the shown columns' variables during a paste
+    std::vector<int64_t> paste_rows_;   // the row map during a paste
     int edit_mode_ = 1;
     int create_rc_ = 0;
     bool busy_ = false;
