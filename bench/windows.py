@@ -63,6 +63,15 @@ been painted; the program is then ended. Rows (bench/windows/*.do):
              paint; then x and Backspace typed at its end, each from the key
              to the end of the paint of the restyled text (target 16 ms)
 
+  dataeditor 10,000,000 observations of 10 doubles (bench/windows/dataeditor.do):
+             `edit` typed in the Command window, from the command to the
+             Data Editor's first painted grid (target 0.5 s), and the
+             program's resident memory before and after (growth target
+             64 MB: the grid copies no cells); Page Down 20 times in the
+             grid, each from the key to the end of its paint, and every
+             paint of the grid (targets 16 ms); then `edit if x1 > 0`, the
+             row map of the filter (target 1.0 s)
+
 Prints, for each row, the median of the runs' medians and the slowest
 figure seen, the target, and the whole process time (start to the row's last
 note, median of the runs).
@@ -520,6 +529,62 @@ def row_sem(exe, home, display, clicks=12):
         stop(p)
 
 
+def resident_mb(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024.0
+    raise SystemExit("no VmRSS for the program")
+
+
+def type_command(display, wid, text):
+    focused(display, wid)
+    xdo(display, "key", "ctrl+1")  # the Command window
+    xdo(display, "type", "--delay", "5", text)
+    xdo(display, "key", "Return")
+
+
+def row_dataeditor(exe, home, display, pages=20):
+    p, n, t0 = start(exe, "dataeditor.do", home, display)
+    try:
+        marker = os.path.join(home, "data_ready.txt")
+        end = time.monotonic() + WAIT_S
+        while not os.path.exists(marker) and time.monotonic() < end:
+            time.sleep(0.1)
+        os.remove(marker)
+        n.settle(quiet=0.5)
+        main = main_window(display, p.pid)
+        before = resident_mb(p.pid)
+        mark = n.mark()
+        type_command(display, main, "edit")
+        _, first = n.wait(lambda w: w == "dataeditor first paint", mark)
+        whole_first = time.perf_counter() - t0
+        n.settle(quiet=0.5)
+        growth = resident_mb(p.pid) - before
+        editor = other_window(display, p.pid, main, "^Data Editor")
+        focused(display, editor)
+        # A click on a cell gives the grid the keyboard.
+        xdo(display, "mousemove", "--window", editor, "200", "200", "click", "1")
+        time.sleep(0.3)
+        mark = n.mark()
+        xdo(display, "key", "--delay", "40", *["Page_Down"] * pages)
+        n.settle()
+        downs = [ms for _, ms in n.since(mark, lambda w: w == "dataeditor page down painted")]
+        paints = [ms for _, ms in n.since(mark, lambda w: w == "dataeditor paint")]
+        if len(downs) < pages:
+            raise SystemExit(f"{len(downs)} of {pages} Page Downs painted")
+        whole_pages = time.perf_counter() - t0
+        mark = n.mark()
+        type_command(display, main, "edit if x1 > 0")
+        _, filt = n.wait(lambda w: w == "dataeditor filter applied", mark)
+        whole = time.perf_counter() - t0
+        return ({"first": [first], "memory": [growth], "page": downs, "paint": paints, "filter": [filt]},
+                {"first": whole_first, "memory": whole_first, "page": whole_pages, "paint": whole_pages,
+                 "filter": whole})
+    finally:
+        stop(p)
+
+
 def row_viewer(exe, home, display, pages=100):
     p, n, t0 = start(exe, "viewer.do", home, display, cwd=home)
     try:
@@ -589,6 +654,7 @@ ROWS = {
     "viewer": row_viewer,
     "sem": row_sem,
     "doedit": row_doedit,
+    "dataeditor": row_dataeditor,
 }
 # (row, figure, label, target in ms)
 SHOWN = [
@@ -618,6 +684,11 @@ SHOWN = [
     ("doedit", "open", "Do-file Editor: 100,000-line do-file read, coloured and folded", 1000.0),
     ("doedit", "painted", "  and to its first paint", 1000.0),
     ("doedit", "key", "Do-file Editor: a key at its end to the restyled paint", 16.0),
+    ("dataeditor", "first", "edit of 10,000,000 x 10 doubles to the first painted grid", 500.0),
+    ("dataeditor", "memory", "  resident memory growth for it, MB (target 64)", 64.0),
+    ("dataeditor", "paint", "Data Editor grid painted, one screen", 16.0),
+    ("dataeditor", "page", "Page Down in that grid, from the key to its paint", 16.0),
+    ("dataeditor", "filter", "row map of `if x1 > 0` over 10,000,000 observations", 1000.0),
 ]
 
 

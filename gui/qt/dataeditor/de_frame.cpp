@@ -439,7 +439,9 @@ void qt_data_editor::set_mode(int edit, int ask)
 int qt_data_editor::apply_command(const char* args)
 {
     if (g_.inactive) return 0;
+    const qt_note_clock::time_point t0 = qt_note_clock::now();
     const int rc = grid_init_from_command(&g_, args ? args : "");
+    if (!g_.filter_text.empty()) qt_time_note("dataeditor filter applied", qt_ms_since(t0));
     grid_update_vars_hidden(&g_);
     grid_refresh(&g_, GRID_REFRESH_ALL);
     view_->relayout();
@@ -569,7 +571,7 @@ int gui_data_editor_open(int edit_mode, const char* args)
     w->show();
     w->raise();
     w->activateWindow();
-    qt_time_note_after_paint(w->view()->viewport(), "edit-first-paint", t0);
+    qt_time_note_after_paint(w->view()->viewport(), "dataeditor first paint", t0);
     return 0;
 }
 

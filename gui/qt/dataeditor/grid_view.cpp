@@ -344,6 +344,7 @@ void qt_grid_view::paintEvent(QPaintEvent*)
     g_->painted_col = g_->cur_col;
     g_->painted_row = g_->cur_row;
     last_paint_ms_ = qt_ms_since(t0);
+    if (qt_time_notes_on()) qt_time_note("dataeditor paint", last_paint_ms_);
 }
 
 void qt_grid_view::resizeEvent(QResizeEvent* e)
@@ -370,6 +371,7 @@ void qt_grid_view::keyPressEvent(QKeyEvent* e)
         if (on_selection) on_selection();
         return;
     }
+    if (e->key() == Qt::Key_PageDown) qt_time_note_after_paint(viewport(), "dataeditor page down painted", qt_note_clock::now());
     for (const auto& k : keys)
         if (k.qt == e->key()) {
             if (grid_key(g_, k.grid, shift, ctrl)) sync_scroll_bars();
