@@ -16,7 +16,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QTimer>
+#include <QUrl>
 
 #include <memory>
 
@@ -25,6 +27,7 @@
 #include "gui/models/dataeditor/de_edit.h"
 #include "gui/models/dataeditor/grid_state.h"
 #include "gui/qt/dataeditor/cell_editor.h"
+#include "gui/qt/dataeditor/de_drop.h"
 #include "gui/qt/dataeditor/de_toolbar.h"
 #include "gui/qt/dataeditor/grid_menus.h"
 #include "kernel/data/vartab.h"
@@ -317,6 +320,34 @@ TEST_F(DeCellEditor, ToolbarBoxesFollowTheGridAndAct)
     QTest::keyClicks(boxes.value_box(), QString(247, 'q'));
     EXPECT_EQ(boxes.value_box()->text().size(), DE_VALUE_BOX_LIMIT);
     EXPECT_GE(g_beeps, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DeCellEditor, DroppedDatasetsAreUsedInOrder)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/d/a.DTA"), QUrl::fromLocalFile("/d/b.txt"),
+                  QUrl::fromLocalFile("/d/c d.dta")});
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_TRUE(qt_de_drop(&drop));
+    EXPECT_EQ(queued(), "use \"/d/a.DTA\"\ruse \"/d/c d.dta\"\r");
+    QMimeData text;
+    text.setText("x");
+    QDropEvent none(QPointF(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_FALSE(qt_de_drop(&none));
+    EXPECT_EQ(queued(), "");
+}
+
+TEST_F(DeCellEditor, HeaderDoubleClickOfAnEmptyColumnBeepsInBrowseMode)
+{
+    EXPECT_TRUE(grid_header_double_click(g_.get(), 1, nullptr));
+    g_->editable = 0;
+    g_beeps = 0;
+    EXPECT_FALSE(grid_header_double_click(g_.get(), 3, nullptr));
+    EXPECT_EQ(g_beeps, 1);
 }
 
 }  // namespace
