@@ -2,6 +2,7 @@
 // creation routine is called here, in the order the parts depend on.
 #include "gui/qt/shell/qt_parts.h"
 
+#include "gui/qt/dataeditor/de_frame.h"
 #include "gui/qt/dialogs/qt_choosers.h"
 #include "gui/qt/dialogs/qtdlg_backend.h"
 #include "gui/qt/doeditor/qt_doeditor.h"
@@ -37,4 +38,5 @@ void qt_frame_build_parts(qt_main_frame* frame)
     qt_viewer_create();
     qt_doedit_install();
     qt_graph_editor_install();
+    qt_data_editor_install();
 }
