@@ -30,6 +30,8 @@
 #include "gui/qt/dataeditor/de_drop.h"
 #include "gui/qt/dataeditor/de_toolbar.h"
 #include "gui/qt/dataeditor/grid_menus.h"
+#include "gui/qt/varmanager/vlabel_dialogs.h"
+#include "kernel/base/busy.h"
 #include "kernel/data/vartab.h"
 #include "tests/qt/panes_fixture.h"
 #include "tests/qt/queued_lines.h"
@@ -348,6 +350,25 @@ TEST_F(DeCellEditor, HeaderDoubleClickOfAnEmptyColumnBeepsInBrowseMode)
     g_beeps = 0;
     EXPECT_FALSE(grid_header_double_click(g_.get(), 3, nullptr));
     EXPECT_EQ(g_beeps, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DeCellEditor, ValueLabelManagerOpensOncePerFrameAndNotWhileBusy)
+{
+    QWidget frame;
+    frame.resize(400, 300);
+    g_busy.busy = 1;
+    gui_de_open_value_label_manager(&frame);
+    g_busy.busy = 0;
+    EXPECT_NE(asked().find("cannot be used while Orvex is busy"), std::string::npos);
+    EXPECT_EQ(frame.findChildren<qt_vlabel_manager*>().size(), 0);
+    EXPECT_TRUE(qt_de_run_command(g_.get(), DE_ID_MANAGE_LABELS, &frame));
+    gui_de_open_value_label_manager(&frame);
+    ASSERT_EQ(frame.findChildren<qt_vlabel_manager*>().size(), 1);
+    EXPECT_TRUE(frame.findChildren<qt_vlabel_manager*>()[0]->isVisible());
 }
 
 }  // namespace

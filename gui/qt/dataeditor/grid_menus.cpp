@@ -10,6 +10,8 @@
 
 #include "gui/models/dataeditor/de_commands.h"
 #include "gui/models/dataeditor/grid_state.h"
+#include "gui/qt/varmanager/varmanager_window.h"
+#include "gui/qt/varmanager/vlabel_dialogs.h"
 
 void qt_de_fill_menu(QMenu* menu, const std::vector<de_menu_item>& items)
 {
@@ -73,6 +75,22 @@ bool qt_de_run_command(grid_state* g, int id, QWidget* parent)
     case DE_ID_SORT: de_launch_sort(g, parent); return true;
     case DE_ID_KEEP: de_keep_drop(g, 1); return true;
     case DE_ID_DROP: de_keep_drop(g, 0); return true;
+    case DE_ID_MANAGE_LABELS: gui_de_open_value_label_manager(parent); return true;
     default: return false;
     }
+}
+
+void gui_de_open_value_label_manager(QWidget* frame)
+{
+    if (!frame || qt_varmanage_refuse_when_busy()) return;
+    qt_vlabel_manager* m = frame->findChild<qt_vlabel_manager*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!m) {
+        m = new qt_vlabel_manager(frame);
+        QRect r = m->frameGeometry();
+        r.moveCenter(frame->frameGeometry().center());
+        m->move(r.topLeft());
+    }
+    m->show();
+    m->raise();
+    m->activateWindow();
 }

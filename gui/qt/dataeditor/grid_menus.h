@@ -31,7 +31,12 @@ int qt_de_popup(const std::vector<de_menu_item>& items, const QPoint& global, QW
 // carried out here, the editor's commands below run; any other identifier
 // is returned for the window to route (0 when nothing is left to do).
 int qt_de_grid_menu(grid_state* g, const QPoint& at, QWidget* viewport);
-// Runs generate (33175), replace (33176), sort (33177), keep (33217) and
-// drop (33218) for the grid, the dialogs owned by parent: true when id is
-// one of them.
+// Runs generate (33175), replace (33176), sort (33177), keep (33217), drop
+// (33218) and Manage Value Labels (33179) for the grid, the dialogs owned by
+// parent: true when id is one of them.
 bool qt_de_run_command(grid_state* g, int id, QWidget* parent);
+
+// The value-label manager of the Data Editor's frame: refused with the busy
+// message while a command runs; otherwise created once as the frame's
+// modeless child, centred over it, then shown and raised.
+void gui_de_open_value_label_manager(QWidget* frame);
