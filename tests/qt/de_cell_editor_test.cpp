@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -29,6 +30,7 @@
 #include "gui/qt/dataeditor/cell_editor.h"
 #include "gui/qt/dataeditor/de_drop.h"
 #include "gui/qt/dataeditor/de_toolbar.h"
+#include "gui/qt/dataeditor/grid_view.h"
 #include "gui/qt/dataeditor/grid_menus.h"
 #include "gui/qt/varmanager/vlabel_dialogs.h"
 #include "kernel/base/busy.h"
@@ -369,6 +371,84 @@ TEST_F(DeCellEditor, ValueLabelManagerOpensOncePerFrameAndNotWhileBusy)
     gui_de_open_value_label_manager(&frame);
     ASSERT_EQ(frame.findChildren<qt_vlabel_manager*>().size(), 1);
     EXPECT_TRUE(frame.findChildren<qt_vlabel_manager*>()[0]->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// Cell editing attached to the Data Editor's real grid view.
+class DeGridEditing : public PaneTest {
+protected:
+    void SetUp() override
+    {
+        PaneTest::SetUp();
+        ASSERT_EQ(run("set obs 3"), 0);
+        ASSERT_EQ(run("generate x = _n"), 0);
+        ASSERT_EQ(run("generate str4 s = \"a\""), 0);
+        cm_ = dcm_create();
+        g_ = std::make_unique<grid_state>();
+        grid_init(g_.get(), cm_, 1);
+        view_ = std::make_unique<qt_grid_view>(g_.get());
+        view_->resize(700, 400);
+        editor_ = qt_de_attach_editing(view_.get(), [this](int id) { routed_.push_back(id); });
+        view_->show();
+        view_->relayout();
+        view_->setFocus();
+        settle();
+    }
+    void TearDown() override
+    {
+        view_.reset();
+        g_.reset();
+        dcm_destroy(&cm_);
+        grid_commit_hook = nullptr;
+        PaneTest::TearDown();
+    }
+    std::unique_ptr<grid_state> g_;
+    std::unique_ptr<qt_grid_view> view_;
+    de_column_model* cm_ = nullptr;
+    qt_de_cell_editor* editor_ = nullptr;
+    std::vector<int> routed_;
+};
+
+TEST_F(DeGridEditing, TypingOnTheGridOpensTheEditorOverTheCell)
+{
+    g_->cur_col = 1;
+    g_->cur_row = 2;
+    QTest::keyClicks(view_.get(), "42");
+    ASSERT_TRUE(editor_->isVisible());
+    EXPECT_EQ(editor_->text(), "42");
+    const QRect cell = view_->current_cell_rect();
+    EXPECT_TRUE(cell.contains(editor_->geometry().center())) << "editor over the current cell";
+    QTest::keyClick(editor_, Qt::Key_Return);
+    EXPECT_FALSE(editor_->isVisible());
+    EXPECT_EQ(queued(), "replace x = 42 in 2\r");
+
+    // Browse mode: typing beeps and opens nothing.
+    g_->editable = 0;
+    QTest::keyClicks(view_.get(), "7");
+    EXPECT_FALSE(editor_->isVisible());
+    EXPECT_EQ(queued(), "");
+}
+
+TEST_F(DeGridEditing, RightClickRoutesWhatTheGridDoesNotHandle)
+{
+    const QRect cell = view_->current_cell_rect();
+    QTimer::singleShot(50, [] {
+        QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* a : menu->actions())
+            if (a->text().startsWith("&Copy")) {
+                menu->setActiveAction(a);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        menu->close();
+    });
+    QContextMenuEvent e(QContextMenuEvent::Mouse, cell.center(), view_->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(view_->viewport(), &e);
+    EXPECT_EQ(routed_, (std::vector<int>{DE_ID_COPY}));
 }
 
 }  // namespace

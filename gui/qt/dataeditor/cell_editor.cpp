@@ -13,6 +13,7 @@
 #include "gui/models/dataeditor/de_menus.h"
 #include "gui/models/dataeditor/grid_state.h"
 #include "gui/qt/dataeditor/grid_menus.h"
+#include "gui/qt/dataeditor/grid_view.h"
 #include "kernel/base/frontend/bridge.h"
 
 namespace {
@@ -125,6 +126,26 @@ bool qt_de_cell_editor::start_empty()
     return true;
 }
 
+bool qt_de_cell_editor::grid_key_press(QKeyEvent* e)
+{
+    if (e->modifiers() & Qt::ControlModifier) return false;
+    switch (e->key()) {
+    case Qt::Key_F2: start_in_place(); return true;
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete: start_empty(); return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape: return false;
+    default: break;
+    }
+    const QString t = e->text();
+    if (t.isEmpty() || !t.at(0).isPrint()) return false;
+    start_typing(t);
+    return true;
+}
+
 bool qt_de_cell_editor::pass_to_grid(int key, int shift)
 {
     if (grid_key_handler) return grid_key_handler(key, shift);
@@ -223,4 +244,42 @@ void qt_de_cell_editor::mouseDoubleClickEvent(QMouseEvent* e)
     if (!g_->editable) return;
     g_->in_place = 1;
     setFocus(Qt::MouseFocusReason);
+}
+
+namespace {
+
+qt_de_cell_editor* cell_editor_of(grid_state* g)
+{
+    auto* view = static_cast<qt_grid_view*>(g->window);
+    return view ? view->viewport()->findChild<qt_de_cell_editor*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+}  // namespace
+
+qt_de_cell_editor* qt_de_attach_editing(qt_grid_view* view, std::function<void(int id)> route)
+{
+    grid_state* g = view->state();
+    auto* editor = new qt_de_cell_editor(g, view->viewport());
+    if (g->win) editor->ops = *g->win;
+    editor->ops.set_editing = [](grid_state* s, int on) {
+        if (qt_de_cell_editor* e = cell_editor_of(s)) e->show_editing(on != 0);
+    };
+    editor->ops.place_edit_box = [](grid_state* s) {
+        if (qt_de_cell_editor* e = cell_editor_of(s)) e->place();
+    };
+    editor->ops.load_edit_box = [](grid_state* s) {
+        if (qt_de_cell_editor* e = cell_editor_of(s)) e->load();
+    };
+    g->win = &editor->ops;
+    g->window = view;
+    editor->focus_grid = [view] { view->setFocus(Qt::OtherFocusReason); };
+    auto menu = [view, g, route](const QPoint& at) {
+        const int id = qt_de_grid_menu(g, at, view->viewport());
+        if (id && route) route(id);
+    };
+    editor->grid_menu = [view, menu](const QPoint& global) { menu(view->viewport()->mapFromGlobal(global)); };
+    view->on_context_menu = menu;
+    view->on_other_key = [editor](QKeyEvent* e) { return editor->grid_key_press(e); };
+    view->on_double_click = [editor] { editor->start_in_place(); };
+    return editor;
 }

@@ -12,7 +12,9 @@
 #include <functional>
 #include <string>
 
-struct grid_state;
+#include "gui/models/dataeditor/grid_state.h"
+
+class qt_grid_view;
 
 class qt_de_cell_editor : public QLineEdit {
     Q_OBJECT
@@ -37,6 +39,10 @@ public:
     bool start_typing(const QString& text);
     bool start_in_place();
     bool start_empty();
+    // A key pressed on the grid that its navigation did not take: F2,
+    // Backspace, Delete and typed characters (Ctrl not held) start an edit
+    // as above. True when the key was used.
+    bool grid_key_press(QKeyEvent* e);
 
     // The grid's keyboard handling for the keys the editor passes on
     // (GRID_KEY_* with Shift): true when it took the key. Unset: the grid
@@ -47,6 +53,10 @@ public:
     std::function<void(const QPoint& global)> grid_menu;
     // Gives the focus back to the grid's window.
     std::function<void()> focus_grid;
+
+    // The grid's window operations with the editor's added (the grid's
+    // own table copied; see qt_de_attach_editing).
+    grid_window_ops ops{};
 
 protected:
     bool event(QEvent* e) override;
@@ -63,3 +73,11 @@ private:
     grid_state* g_;
     QString loaded_;  // the text of the last load, restored by Escape
 };
+
+// Cell editing on a grid view: the in-cell editor over its viewport; typed
+// characters, F2, Backspace, Delete and double clicks start edits; a right
+// click shows the grid's context menu, whose remaining choices (copy,
+// paste, select all, showing and hiding variables, preferences, font) go
+// to route. The grid's window operations become the view's with the
+// editor's set_editing, place_edit_box and load_edit_box added.
+qt_de_cell_editor* qt_de_attach_editing(qt_grid_view* view, std::function<void(int id)> route);
