@@ -383,6 +383,7 @@ protected:
     void SetUp() override
     {
         PaneTest::SetUp();
+        de_toolbar_reset();
         ASSERT_EQ(run("set obs 3"), 0);
         ASSERT_EQ(run("generate x = _n"), 0);
         ASSERT_EQ(run("generate str4 s = \"a\""), 0);
@@ -403,6 +404,7 @@ protected:
         g_.reset();
         dcm_destroy(&cm_);
         grid_commit_hook = nullptr;
+        de_toolbar_reset();
         PaneTest::TearDown();
     }
     std::unique_ptr<grid_state> g_;
@@ -414,8 +416,13 @@ protected:
 
 TEST_F(DeGridEditing, TypingOnTheGridOpensTheEditorOverTheCell)
 {
-    g_->cur_col = 1;
-    g_->cur_row = 2;
+    // A move loads the new cell into the editor and both boxes.
+    QTest::keyClick(view_.get(), Qt::Key_Down);
+    ASSERT_EQ(g_->cur_row, 2);
+    EXPECT_EQ(g_de_toolbar.location, "x[2]");
+    EXPECT_STREQ(g_->edit_text, "2");
+    EXPECT_EQ(g_de_toolbar.value, "2");
+    EXPECT_EQ(editor_->text(), "2");
     QTest::keyClicks(view_.get(), "42");
     ASSERT_TRUE(editor_->isVisible());
     EXPECT_EQ(editor_->text(), "42");

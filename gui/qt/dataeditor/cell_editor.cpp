@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "gui/models/dataeditor/de_commands.h"
 #include "gui/models/dataeditor/de_edit.h"
 #include "gui/models/dataeditor/de_menus.h"
 #include "gui/models/dataeditor/grid_state.h"
@@ -267,7 +268,9 @@ qt_de_cell_editor* qt_de_attach_editing(qt_grid_view* view, std::function<void(i
     editor->ops.place_edit_box = [](grid_state* s) {
         if (qt_de_cell_editor* e = cell_editor_of(s)) e->place();
     };
+    // The grid asks for the current cell's text after commands and moves.
     editor->ops.load_edit_box = [](grid_state* s) {
+        if (!s->editing) grid_read_current_cell(s);
         if (qt_de_cell_editor* e = cell_editor_of(s)) e->load();
     };
     g->win = &editor->ops;
@@ -281,5 +284,17 @@ qt_de_cell_editor* qt_de_attach_editing(qt_grid_view* view, std::function<void(i
     view->on_context_menu = menu;
     view->on_other_key = [editor](QKeyEvent* e) { return editor->grid_key_press(e); };
     view->on_double_click = [editor] { editor->start_in_place(); };
+    // A new current cell: the editor, the value box and the location box follow.
+    std::function<void(const char*)> location = view->on_location;
+    view->on_location = [g, editor, location](const char* ref) {
+        if (!g->editing) {
+            grid_read_current_cell(g);
+            editor->load();
+        }
+        gui_de_set_location_box(ref);
+        if (location) location(ref);
+    };
+    grid_read_current_cell(g);
+    editor->load();
     return editor;
 }

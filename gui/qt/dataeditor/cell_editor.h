@@ -79,5 +79,8 @@ private:
 // click shows the grid's context menu, whose remaining choices (copy,
 // paste, select all, showing and hiding variables, preferences, font) go
 // to route. The grid's window operations become the view's with the
-// editor's set_editing, place_edit_box and load_edit_box added.
+// editor's set_editing, place_edit_box and load_edit_box added; a new
+// current cell loads its text into the editor and the value box and its
+// reference into the location box (after the view's own on_location, which
+// is kept: attach after setting it).
 qt_de_cell_editor* qt_de_attach_editing(qt_grid_view* view, std::function<void(int id)> route);
