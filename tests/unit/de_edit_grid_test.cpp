@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+#include <cstdlib>
+#include <fstream>
+
+#include "classes/cls_access.h"
+#include "dialogs/dlg_table.h"
 #include "gui/models/dataeditor/de_columns.h"
 #include "gui/models/dataeditor/de_commands.h"
 #include "gui/models/dataeditor/de_edit.h"
@@ -280,6 +285,60 @@ TEST_F(DeEditGrid, MenuChoicesTheGridHandles)
     EXPECT_TRUE(grid_menu_choose(g, DE_ID_HIDE_LABELS, ""));
     EXPECT_NE(g->show_labels, shown);
     EXPECT_FALSE(grid_menu_choose(g, DE_ID_KEEP, ""));
+}
+
+TEST_F(DeEditGrid, DialogsOpenWithTheirArguments)
+{
+    char tmpl[] = "/tmp/orvex_dedlg_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    for (const char* name : {"generate_dta", "replace_dta", "sort_dta"})
+        std::ofstream(dir + "/" + name + ".dlg") << "VERSION 12.1\nPOSITION 1 2 410 250\n";
+    ASSERT_EQ(macro_set("S_ADO", dir.c_str()), 0);
+    auto message = [](const char* inst) {
+        cls_node* n = cls_follow(cls_find_path((std::string(inst) + ".__MESSAGE.value").c_str()));
+        return n && cls_type(n) == CLS_T_STRING ? std::string(cls_get_string(n)) : std::string("<none>");
+    };
+    auto fresh = [] {
+        dlg_table_clear();
+        cls_clear_all();
+    };
+    data({"set obs 10", "generate x = _n", "generate y = 1"});
+    open();
+    fresh();
+    EXPECT_EQ(de_launch_generate(nullptr), 0);
+    EXPECT_EQ(message("generate_dlg"), "");
+
+    at(2, 4);
+    fresh();
+    EXPECT_EQ(de_launch_replace(g, nullptr), 0);
+    EXPECT_EQ(message("replace_dta_dlg"), "\"y\"");
+    fresh();
+    EXPECT_EQ(de_launch_sort(g, nullptr), 0);
+    EXPECT_EQ(message("sort_dlg"), "\"y\"");
+
+    // A block of cells in x, observations 3 to 7.
+    g->sel_mode = GRID_SEL_BLOCK;
+    g->sel_c1 = g->sel_c2 = 1;
+    g->sel_r1 = 3;
+    g->sel_r2 = 7;
+    at(1, 3);
+    fresh();
+    EXPECT_EQ(de_launch_replace(g, nullptr), 0);
+    EXPECT_EQ(message("replace_dta_dlg"), "\"x\" \"\" 3 7");
+    g->sel_c2 = 2;
+    fresh();
+    EXPECT_EQ(de_launch_sort(g, nullptr), 0);
+    EXPECT_EQ(message("sort_dlg"), "\"x y\" 3 7");
+    // Two variables: replace is not offered.
+    fresh();
+    EXPECT_EQ(de_launch_replace(g, nullptr), 0);
+    EXPECT_EQ(message("replace_dta_dlg"), "<none>");
+
+    fresh();
+    macro_drop("S_ADO");
+    std::string rm = "rm -rf " + dir;
+    (void)!system(rm.c_str());
 }
 
 }  // namespace

@@ -130,6 +130,11 @@ bool de_replace_enabled(const de_selection& s);
 bool de_sort_args(const de_selection& s, std::string* args);
 bool de_sort_enabled(const de_selection& s);
 
+// A double click on the header of column col: true for a variable's header
+// (the window then shows the Properties pane); an empty column's header
+// opens the generate dialog in edit mode and beeps in browse mode.
+bool grid_header_double_click(grid_state* g, int col, void* parent);
+
 // The grid's selection as de_selection.
 de_selection de_selection_of(const grid_state* g);
 // Open the dialogs with their arguments, parent the Data Editor's window.

@@ -5,6 +5,7 @@
 #include "dialogs/dlg_launch.h"
 #include "gui/models/dataeditor/de_commands.h"
 #include "gui/models/dataeditor/grid_state.h"
+#include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/frontend.h"
 #include "kernel/base/frontend/utilities.h"
 #include "kernel/data/dataset.h"
@@ -73,4 +74,13 @@ int de_launch_sort(grid_state* g, void* parent)
     std::string args;
     if (!de_sort_enabled(s) || !de_sort_args(s, &args)) return 0;
     return dlg_launch("sort", "sort_dta", args.c_str(), parent, 1);
+}
+
+bool grid_header_double_click(grid_state* g, int col, void* parent)
+{
+    if (!g || g->inactive || col < 1) return false;
+    if (grid_col_to_var(g, col) > 0) return true;
+    if (g->editable) de_launch_generate(parent);
+    else gui_beep();
+    return false;
 }

@@ -78,6 +78,9 @@ void grid_set_editing(grid_state* g, int on);
 // characters; the toolbar's value box follows with the current variable's
 // display-format kind (which picks the input-mask list).
 void grid_load_edit_box(grid_state* g, const char* text, int focus);
+// The grid's edit text and the value box take the current cell's edit text
+// (empty for an empty column); the window's editor is left alone.
+void grid_read_current_cell(grid_state* g);
 // The in-cell editor's text changed while typing: the grid's edit text
 // (at most 245 characters) and the value box follow.
 void grid_edit_text_changed(grid_state* g, const char* text);

@@ -111,6 +111,14 @@ void grid_load_edit_box(grid_state* g, const char* text, int focus)
 
 void de_edit_install() { grid_commit_hook = de_commit_hook; }
 
+void grid_read_current_cell(grid_state* g)
+{
+    if (!g) return;
+    const int v = grid_col_to_var(g, g->cur_col);
+    de_copy_edit_text(g, v > 0 ? cell_edit_text(v, grid_row_to_obs(g, g->cur_row)).c_str() : "");
+    gui_data_editor_set_value_box(g->edit_text, fmt_kind(grid_current_var_format(g).c_str()));
+}
+
 void grid_edit_text_changed(grid_state* g, const char* text)
 {
     if (!g) return;
