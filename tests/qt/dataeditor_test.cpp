@@ -282,4 +282,34 @@ TEST_F(DataEditor, PanesClipboardAndFilterReachTheGrid)
     EXPECT_EQ(w->obs_text(), "Obs: 2 of 3");
 }
 
+TEST_F(DataEditor, TypingIntoTheGridQueuesItsCommandAndMovesDown)
+{
+    data({"set obs 4", "generate x = _n"});
+    ASSERT_EQ(run("edit"), 0);
+    settle();
+    qt_data_editor* w = gui_find_data_editor();
+    ASSERT_NE(w, nullptr);
+    w->resize(600, 400);
+    settle();
+    qt_grid_view* v = w->view();
+    grid_state* g = w->grid();
+    g->cur_row = 3;
+    grid_scroll_to_current(g);
+    v->setFocus();
+    QTest::keyClicks(v, "5");
+    ASSERT_TRUE(g->editing);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(queued_take(), std::vector<std::string>{"replace x = 5 in 3"});
+    EXPECT_EQ(g->command_pending, 1);
+    queued_run("replace x = 5 in 3");
+    grid_refresh(g, GRID_REFRESH_CONTENTS);  // the deferred move runs after the command
+    EXPECT_EQ(g->cur_row, 4);
+    // Browse mode refuses typing.
+    w->set_mode(0, 0);
+    v->setFocus();
+    QTest::keyClicks(v, "7");
+    EXPECT_FALSE(g->editing);
+    EXPECT_TRUE(queued_take().empty());
+}
+
 }  // namespace

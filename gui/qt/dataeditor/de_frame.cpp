@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QFontDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -37,7 +38,12 @@
 #include "gui/models/dataeditor/de_commands.h"
 #include "gui/models/dataeditor/de_edit.h"
 #include "gui/models/dataeditor/paste.h"
+#include "gui/qt/dataeditor/cell_editor.h"
 #include "gui/qt/dataeditor/de_clipboard.h"
+#include "gui/qt/dataeditor/de_drop.h"
+#include "gui/qt/dataeditor/de_toolbar.h"
+#include "gui/qt/dataeditor/grid_menus.h"
+#include "gui/models/dataeditor/de_menus.h"
 #include "gui/qt/dataeditor/de_props_pane.h"
 #include "gui/qt/dataeditor/de_varpane.h"
 #include "gui/qt/dataeditor/filter_dlg.h"
@@ -167,32 +173,29 @@ qt_data_editor::qt_data_editor(int edit_mode, int from_command) : edit_mode_(edi
     view_ = new qt_grid_view(&g_, this);
     view_->setObjectName("DataEditorGrid");
     setCentralWidget(view_);
-    view_->on_location = [this](const char* ref) {
-        // A new current cell: the location box names it, the editor and the
-        // value box take its text.
-        gui_de_set_location_box(ref);
-        if (!g_.editing) {
-            const int v = grid_col_to_var(&g_, g_.cur_col);
-            grid_load_edit_box(&g_, cell_edit_text(v, grid_row_to_obs(&g_, g_.cur_row)).c_str(), 0);
-        }
-        update_status();
-    };
+    // The editor's attachment names the cell in the location box and loads
+    // its text; the frame keeps its status bar in step.
+    view_->on_location = [this](const char*) { update_status(); };
     view_->on_selection = [this] {
         if (props_) props_->follow_grid();
         update_status();
     };
-    view_->on_other_key = [this](QKeyEvent* e) {
+    editor_ = qt_de_attach_editing(view_, [this](int id) { route(id); });
+    // Copy, paste and Paste Special first; other keys start an edit.
+    std::function<bool(QKeyEvent*)> typed = view_->on_other_key;
+    view_->on_other_key = [this, typed](QKeyEvent* e) {
         if (e->matches(QKeySequence::Copy)) return copy();
-        if (e->matches(QKeySequence::Paste)) {
-            paste();
-            return true;
-        }
         if (e->key() == Qt::Key_V && (e->modifiers() & Qt::ControlModifier) && (e->modifiers() & Qt::AltModifier)) {
             paste_special();
             return true;
         }
-        return false;
+        if (e->matches(QKeySequence::Paste)) {
+            paste();
+            return true;
+        }
+        return typed ? typed(e) : false;
     };
+    setAcceptDrops(true);
     build_toolbar();
     build_status();
     build_panes();
@@ -243,7 +246,66 @@ void qt_data_editor::build_toolbar()
                                           tr("Filter Observations"));
     filter->setObjectName("33215");
     connect(filter, &QAction::triggered, this, [this] { open_filter_dialog(); });
+    // The "Data" toolbar: the location box, the value box and the masks.
+    QToolBar* data = addToolBar(tr("Data"));
+    data->setObjectName("Data");
+    boxes_ = new qt_de_toolbar_boxes(data);
+    boxes_->set_grid(&g_);
+    data->addWidget(boxes_);
 }
+
+void qt_data_editor::route(int id)
+{
+    if (g_.inactive) return;
+    switch (id) {
+    case DE_ID_SELECT_ALL:
+        grid_select_all(&g_);
+        if (props_) props_->follow_grid();
+        break;
+    case DE_ID_COPY: copy(); break;
+    case DE_ID_PASTE: paste(); break;
+    case DE_ID_PASTE_SPECIAL: paste_special(); break;
+    case DE_ID_SHOW_ALL:
+        grid_show_all(&g_);
+        refresh(0, 0, 0);
+        break;
+    case DE_ID_HIDE_SELECTED:
+        grid_hide_selected_vars(&g_);
+        refresh(0, 0, 0);
+        break;
+    case DE_ID_SHOW_ONLY_SELECTED:
+        grid_show_only_selected_vars(&g_);
+        refresh(0, 0, 0);
+        break;
+    case DE_ID_FONT: {
+        // Fixed-pitch fonts only; the choice goes into the preferences'
+        // font record.
+        bool ok = false;
+        const QFont f = QFontDialog::getFont(&ok, view_->font(), this, tr("Font"),
+                                             QFontDialog::MonospacedFonts);
+        if (!ok) break;
+        uint8_t* rec = gui_de_pref_manager()->font;
+        const int32_t height = -(f.pixelSize() > 0 ? f.pixelSize() : (int)std::lround(f.pointSizeF() * 96 / 72));
+        const int32_t weight = f.bold() ? 700 : 400;
+        memcpy(rec, &height, 4);
+        memcpy(rec + 16, &weight, 4);
+        rec[20] = f.italic() ? 1 : 0;
+        memset(rec + 28, 0, 32);
+        const QByteArray face = f.family().toLatin1().left(31);
+        memcpy(rec + 28, face.constData(), (size_t)face.size());
+        repaint_grid();
+        break;
+    }
+    case DE_ID_PREFERENCES:
+        if (g_gui_tools.prefs_general) g_gui_tools.prefs_general();
+        break;
+    default: qt_de_run_command(&g_, id, this); break;
+    }
+}
+
+void qt_data_editor::dragEnterEvent(QDragEnterEvent* e) { qt_de_drag_enter(e); }
+
+void qt_data_editor::dropEvent(QDropEvent* e) { qt_de_drop(e); }
 
 void qt_data_editor::build_panes()
 {

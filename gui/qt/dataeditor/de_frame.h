@@ -97,8 +97,16 @@ public:
     int paste();
     int paste_special();
 
+    // A choice of the grid's context menu that the frame carries out
+    // (copy, paste, showing and hiding variables, the font ...).
+    void route(int id);
+    class qt_de_cell_editor* cell_editor() const { return editor_; }
+    class qt_de_toolbar_boxes* toolbar_boxes() const { return boxes_; }
+
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
 
 private:
@@ -127,6 +135,8 @@ private:
     qt_de_varpane* varpane_ = nullptr;
     qt_de_props_pane* props_ = nullptr;
     qt_snapshots_pane* snapshots_ = nullptr;
+    class qt_de_cell_editor* editor_ = nullptr;
+    class qt_de_toolbar_boxes* boxes_ = nullptr;
     QPointer<qt_filter_dialog> filter_dlg_;
     std::vector<int> paste_vars_;       // the shown columns' variables during a paste
     std::vector<int64_t> paste_rows_;   // the row map during a paste

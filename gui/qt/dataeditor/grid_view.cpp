@@ -27,6 +27,8 @@
 #include "gui/models/dataeditor/cell_text.h"
 #include "gui/models/dataeditor/de_prefs.h"
 #include "gui/qt/shell/time_notes.h"
+#include "kernel/base/frontend/frontend.h"
+#include "kernel/base/frontend/utilities.h"
 #include "kernel/data/var_abbrev.h"
 
 namespace {
@@ -93,6 +95,7 @@ qt_grid_view::qt_grid_view(grid_state* g, QWidget* parent) : QAbstractScrollArea
         if (v && v->on_selection) v->on_selection();
     };
     ops_.beep = [](grid_state*) { QApplication::beep(); };
+    ops_.message = [](grid_state*, const char* text) { gui_message_box_ask(text, "Orvex", GUI_BTN_OK, GUI_ICON_ERROR); };
     g_->win = &ops_;
     g_->window = this;
     auto_scroll_.setSingleShot(false);
