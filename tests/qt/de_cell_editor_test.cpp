@@ -83,7 +83,6 @@ protected:
         g_.reset();
         dcm_destroy(&cm_);
         de_toolbar_reset();
-        grid_commit_hook = nullptr;
         gui_frontend_install(prev_);
         PaneTest::TearDown();
     }
@@ -403,7 +402,6 @@ protected:
         view_.reset();
         g_.reset();
         dcm_destroy(&cm_);
-        grid_commit_hook = nullptr;
         de_toolbar_reset();
         PaneTest::TearDown();
     }

@@ -152,11 +152,10 @@ TEST_F(DeEditGrid, EmptyColumnsAndRefusals)
     EXPECT_EQ(queued(), "");
 }
 
-TEST_F(DeEditGrid, CommitHookCommitsOnlyWhileEditing)
+TEST_F(DeEditGrid, KeysCommitTheEditorsTextOnlyWhileEditing)
 {
     data({"set obs 3", "generate x = _n"});
     open();
-    de_edit_install();
     at(1, 1);
     std::snprintf(g->edit_text, sizeof g->edit_text, "9");
     EXPECT_TRUE(grid_key(g, GRID_KEY_DOWN, 0, 0));
@@ -166,7 +165,6 @@ TEST_F(DeEditGrid, CommitHookCommitsOnlyWhileEditing)
     EXPECT_TRUE(grid_key(g, GRID_KEY_DOWN, 0, 0));
     EXPECT_EQ(queued(), "replace x = 9 in 2");
     EXPECT_EQ(g->cur_row, 2);  // deferred
-    grid_commit_hook = nullptr;
 }
 
 TEST_F(DeEditGrid, DatesUseTheToolbarsInputMask)

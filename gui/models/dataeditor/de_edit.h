@@ -88,5 +88,3 @@ void grid_edit_text_changed(grid_state* g, const char* text);
 // when it was longer); when it differs from the grid's edit text, the grid
 // takes it and shows the in-cell editor with it.
 void grid_value_box_changed(grid_state* g, const char* text);
-// Sets the grid's commit hook to commit the grid's edit text.
-void de_edit_install();

@@ -28,12 +28,6 @@ bool de_current_cell_visible(const grid_state* g)
            g->cur_col >= g->left_col && g->cur_col < g->left_col + g->visible_cols;
 }
 
-int de_commit_hook(grid_state* g)
-{
-    if (!g->editing) return 0;
-    return grid_commit(g, g->edit_text) ? 1 : 0;
-}
-
 }  // namespace
 
 de_edit_target grid_edit_target(const grid_state* g)
@@ -109,7 +103,11 @@ void grid_load_edit_box(grid_state* g, const char* text, int focus)
     if (focus && g->win && g->win->focus) g->win->focus(g);
 }
 
-void de_edit_install() { grid_commit_hook = de_commit_hook; }
+int grid_commit_editing(grid_state* g)
+{
+    if (!g->editing) return 0;
+    return grid_commit(g, g->edit_text) ? 1 : 0;
+}
 
 void grid_read_current_cell(grid_state* g)
 {

@@ -9,8 +9,6 @@
 #include "kernel/data/dataset.h"
 #include "kernel/data/vartab.h"
 
-int (*grid_commit_hook)(grid_state* g) = nullptr;
-
 namespace {
 
 int64_t n_obs() { return ds_current ? ds_current->n : 0; }
@@ -395,7 +393,7 @@ bool grid_key(grid_state* g, int key, int shift, int ctrl)
 {
     int queued = 0;
     if (!shift) {
-        if (grid_commit_hook) queued = grid_commit_hook(g);
+        queued = grid_commit_editing(g);
         if (g->sel_mode != GRID_SEL_NONE &&
             !(key == GRID_KEY_PAGE_UP || key == GRID_KEY_PAGE_DOWN || key == GRID_KEY_HOME || key == GRID_KEY_END))
             collapse(g);

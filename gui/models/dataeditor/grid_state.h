@@ -260,13 +260,13 @@ void grid_scroll_to_current(grid_state* g);
 bool grid_goto_var(grid_state* g, const char* name);
 void grid_goto_obs(grid_state* g, int64_t obs);
 void grid_select_all(grid_state* g);
-// Keyboard: true when the key was handled. Keys without Shift first run
-// the commit hook (deedit's cell editing); the answer says whether it
-// queued a command, which defers the move.
+// Keyboard: true when the key was handled. Keys without Shift first commit
+// the in-cell editor's text (grid_commit_editing); a queued command defers
+// the move.
 bool grid_key(grid_state* g, int key, int shift, int ctrl);
-// Commit hook for grid_key: commits the editor's text of the current cell;
-// returns 1 when a command was queued. Null commits nothing.
-extern int (*grid_commit_hook)(grid_state* g);
+// Commits the in-cell editor's text of the current cell while the editor
+// is shown (cell editing, de_edit_grid.cpp): 1 when a command was queued.
+int grid_commit_editing(grid_state* g);
 // Clicks and drags (window coordinates): a left click; the drag target;
 // the wheel (delta in 1/120 notches).
 bool grid_click(grid_state* g, int x, int y, int shift);

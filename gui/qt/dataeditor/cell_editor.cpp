@@ -47,7 +47,6 @@ qt_de_cell_editor::qt_de_cell_editor(grid_state* g, QWidget* viewport) : QLineEd
     setMaxLength(DE_EDIT_BOX_LIMIT);
     setFrame(false);
     hide();
-    de_edit_install();
     connect(this, &QLineEdit::textChanged, this,
             [this](const QString& t) { grid_edit_text_changed(g_, t.toStdString().c_str()); });
 }

@@ -675,7 +675,6 @@ void gui_data_editor_button(int browse)
 
 void qt_data_editor_install()
 {
-    de_edit_install();
     // The grid reads the arguments again and reports its own failures.
     g_gui_hooks.data_editor_open = [](int browse, const char* args) {
         return gui_data_editor_open(browse ? 0 : 1, args ? args : "");
