@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -184,6 +185,29 @@ TEST_F(DataEditor, MainWindowButtonsQueueHiddenThenRaise)
     EXPECT_TRUE(queued_take().empty());
     EXPECT_EQ(w->windowTitle(), "Data Editor (Edit)");
     g_gui_tools.data_editor_repaint();  // after the preferences changed
+
+    // The mode pane switches modes (entering edit mode asks first), the
+    // filter pane opens the Filter dialog.
+    QTest::mouseClick(w->mode_pane(), Qt::LeftButton);
+    EXPECT_EQ(w->mode_text(), "Mode: Browse");
+    reply() = GUI_ID_NO;
+    QTest::mouseClick(w->mode_pane(), Qt::LeftButton);
+    EXPECT_EQ(w->mode_text(), "Mode: Browse");
+    QTest::mouseClick(w->filter_pane(), Qt::LeftButton);
+    ASSERT_NE(w->filter_dialog(), nullptr);
+    EXPECT_TRUE(w->filter_dialog()->isVisible());
+    w->filter_dialog()->hide();
+
+    // Closed and opened again, the window comes back where it was.
+    w->setGeometry(60, 40, 500, 400);
+    const QRect was = w->geometry();
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(gui_find_data_editor(), nullptr);
+    ASSERT_EQ(run("edit"), 0);
+    settle();
+    ASSERT_NE(gui_find_data_editor(), nullptr);
+    EXPECT_EQ(gui_find_data_editor()->geometry(), was);
 }
 
 TEST_F(DataEditor, GridKeysScrollAndPaintOnlyWhatIsVisible)

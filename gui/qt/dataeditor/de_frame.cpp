@@ -303,6 +303,16 @@ void qt_data_editor::route(int id)
     }
 }
 
+bool qt_data_editor::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonPress && (o == mode_ || o == filter_)) {
+        if (o == mode_) set_mode(!edit_mode_, 1);
+        else open_filter_dialog();
+        return true;
+    }
+    return QMainWindow::eventFilter(o, e);
+}
+
 void qt_data_editor::dragEnterEvent(QDragEnterEvent* e) { qt_de_drag_enter(e); }
 
 void qt_data_editor::dropEvent(QDropEvent* e) { qt_de_drop(e); }
@@ -434,6 +444,10 @@ void qt_data_editor::build_status()
     sb->addPermanentWidget(obs_);
     sb->addPermanentWidget(filter_);
     sb->addPermanentWidget(mode_);
+    // A click on the mode pane switches modes, on the filter pane opens the
+    // Filter dialog.
+    mode_->installEventFilter(this);
+    filter_->installEventFilter(this);
     update_status();
 }
 

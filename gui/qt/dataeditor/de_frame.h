@@ -79,6 +79,8 @@ public:
     QString obs_text() const;
     QString filter_text() const;
     QString mode_text() const;
+    QLabel* mode_pane() const { return mode_; }
+    QLabel* filter_pane() const { return filter_; }
     qt_de_spinner* spinner() const { return spinner_; }
     QToolBar* toolbar() const { return toolbar_; }
     // The panes' dock widgets as other modules add them.
@@ -106,6 +108,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
 
@@ -126,7 +129,8 @@ private:
     QToolBar* toolbar_ = nullptr;
     QAction* edit_action_ = nullptr;
     QAction* browse_action_ = nullptr;
-    QLabel* message_ = nullptr;
+    QLabel* message_ = nullptr;  // the status bar's panes
+
     QLabel* vars_ = nullptr;
     QLabel* obs_ = nullptr;
     QLabel* filter_ = nullptr;
