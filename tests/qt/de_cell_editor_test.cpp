@@ -40,7 +40,7 @@
 
 namespace {
 
-int g_beeps = 0;
+int g_deedit_beeps = 0;
 
 class DeCellEditor : public PaneTest {
 protected:
@@ -49,9 +49,9 @@ protected:
         PaneTest::SetUp();
         fe_ = *gui_frontend_current();
         prev_ = gui_frontend_current();
-        fe_.beep = [] { g_beeps++; };
+        fe_.beep = [] { g_deedit_beeps++; };
         gui_frontend_install(&fe_);
-        g_beeps = 0;
+        g_deedit_beeps = 0;
         de_toolbar_reset();
         ASSERT_EQ(run("set obs 4"), 0);
         ASSERT_EQ(run("generate x = _n"), 0);
@@ -190,13 +190,13 @@ TEST_F(DeCellEditor, BrowseModeBeepsAndRefusals)
     EXPECT_FALSE(editor_->start_in_place());
     EXPECT_FALSE(editor_->start_empty());
     EXPECT_FALSE(editor_->isVisible());
-    EXPECT_EQ(g_beeps, 3);
+    EXPECT_EQ(g_deedit_beeps, 3);
 
     // Backspace with cells selected beeps in edit mode too.
     g_->editable = 1;
     g_->sel_mode = GRID_SEL_BLOCK;
     EXPECT_FALSE(editor_->start_empty());
-    EXPECT_EQ(g_beeps, 4);
+    EXPECT_EQ(g_deedit_beeps, 4);
     g_->sel_mode = GRID_SEL_NONE;
     ASSERT_TRUE(editor_->start_empty());
     EXPECT_EQ(editor_->text(), "");
@@ -220,7 +220,7 @@ TEST_F(DeCellEditor, EditorAcceptsAtMost246Characters)
 // Chooses, in the open popup, the item whose text starts with path[step],
 // opening submenus on the way as the keyboard does; a missing item closes
 // the menu, so the test cannot hang.
-void choose_later(std::vector<QString> path, size_t step = 0)
+void deedit_choose_later(std::vector<QString> path, size_t step = 0)
 {
     QTimer::singleShot(50, [path, step] {
         QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -230,7 +230,7 @@ void choose_later(std::vector<QString> path, size_t step = 0)
             menu->setActiveAction(a);
             if (step + 1 < path.size()) {
                 QTest::keyClick(menu, Qt::Key_Right);
-                choose_later(path, step + 1);
+                deedit_choose_later(path, step + 1);
             } else {
                 QTest::keyClick(menu, Qt::Key_Return);
             }
@@ -260,7 +260,7 @@ TEST_F(DeCellEditor, MenusShowTheItemsAndCarryOutChoices)
     g_->sel_r1 = 2;
     g_->sel_r2 = 3;
     const QRect cell(grid_col_left(g_.get(), 1) + 2, grid_row_top(g_.get(), 2) + 2, 4, 4);
-    choose_later({"Drop Selected Data"});
+    deedit_choose_later({"Drop Selected Data"});
     EXPECT_EQ(qt_de_grid_menu(g_.get(), cell.topLeft(), viewport_.get()), 0);
     EXPECT_NE(asked().find("Are you sure you want to drop 2 observations?"), std::string::npos);
     EXPECT_EQ(run_queued(), "drop in 2/3");
@@ -271,12 +271,12 @@ TEST_F(DeCellEditor, MenusShowTheItemsAndCarryOutChoices)
     grid_clear_selection(g_.get());
     at(1, 1);
     const QPoint first(grid_col_left(g_.get(), 1) + 2, grid_row_top(g_.get(), 1) + 2);
-    choose_later({"Value Labels", "Assign Value from Value Label 'yn'", "no (2)"});
+    deedit_choose_later({"Value Labels", "Assign Value from Value Label 'yn'", "no (2)"});
     EXPECT_EQ(qt_de_grid_menu(g_.get(), first, viewport_.get()), 0);
     EXPECT_EQ(run_queued(), "replace x = 2 in 1");
 
     // Choices the window routes come back.
-    choose_later({"Select &All"});
+    deedit_choose_later({"Select &All"});
     EXPECT_EQ(qt_de_grid_menu(g_.get(), first, viewport_.get()), DE_ID_SELECT_ALL);
 }
 
@@ -319,10 +319,10 @@ TEST_F(DeCellEditor, ToolbarBoxesFollowTheGridAndAct)
 
     // Longer than 246 characters: cut with a beep.
     boxes.value_box()->clear();
-    g_beeps = 0;
+    g_deedit_beeps = 0;
     QTest::keyClicks(boxes.value_box(), QString(247, 'q'));
     EXPECT_EQ(boxes.value_box()->text().size(), DE_VALUE_BOX_LIMIT);
-    EXPECT_GE(g_beeps, 1);
+    EXPECT_GE(g_deedit_beeps, 1);
 }
 
 }  // namespace
@@ -348,9 +348,9 @@ TEST_F(DeCellEditor, HeaderDoubleClickOfAnEmptyColumnBeepsInBrowseMode)
 {
     EXPECT_TRUE(grid_header_double_click(g_.get(), 1, nullptr));
     g_->editable = 0;
-    g_beeps = 0;
+    g_deedit_beeps = 0;
     EXPECT_FALSE(grid_header_double_click(g_.get(), 3, nullptr));
-    EXPECT_EQ(g_beeps, 1);
+    EXPECT_EQ(g_deedit_beeps, 1);
 }
 
 }  // namespace

@@ -24,14 +24,14 @@
 
 namespace {
 
-std::vector<std::string> g_questions;
-int g_answer = GUI_ID_YES;
-std::vector<std::string> g_grid_messages;
+std::vector<std::string> g_deedit_questions;
+int g_deedit_answer = GUI_ID_YES;
+std::vector<std::string> g_deedit_grid_messages;
 
-int fake_task(gui_task* t)
+int deedit_fake_task(gui_task* t)
 {
-    g_questions.push_back(t->content ? t->content : "");
-    return g_answer;
+    g_deedit_questions.push_back(t->content ? t->content : "");
+    return g_deedit_answer;
 }
 
 class DeEditGrid : public DataCmdTest {
@@ -45,11 +45,11 @@ protected:
     {
         DataCmdTest::SetUp();
         fe = gui_frontend{};
-        fe.task_dialog = fake_task;
+        fe.task_dialog = deedit_fake_task;
         gui_frontend_install(&fe);
-        g_questions.clear();
-        g_grid_messages.clear();
-        g_answer = GUI_ID_YES;
+        g_deedit_questions.clear();
+        g_deedit_grid_messages.clear();
+        g_deedit_answer = GUI_ID_YES;
         de_toolbar_reset();
         queued();
     }
@@ -79,7 +79,7 @@ protected:
         grid_init(g, cm, 1);
         grid_layout(g);
         ops = grid_window_ops{};
-        ops.message = [](grid_state*, const char* text) { g_grid_messages.push_back(text); };
+        ops.message = [](grid_state*, const char* text) { g_deedit_grid_messages.push_back(text); };
         g->win = &ops;
     }
     // The queued lines joined by " | " (a hidden line marked "~"), the ring emptied.
@@ -145,7 +145,7 @@ TEST_F(DeEditGrid, EmptyColumnsAndRefusals)
     at(1, 1);
     EXPECT_FALSE(grid_commit(g, "word"));
     EXPECT_EQ(queued(), "");
-    EXPECT_EQ(g_grid_messages, (std::vector<std::string>{"Type mismatch. v1 is a numeric variable."}));
+    EXPECT_EQ(g_deedit_grid_messages, (std::vector<std::string>{"Type mismatch. v1 is a numeric variable."}));
 
     g->editable = 0;  // browse mode
     EXPECT_FALSE(grid_commit(g, "7"));
@@ -211,7 +211,7 @@ TEST_F(DeEditGrid, DropOfSelectedObservationsWithAndWithoutAFilter)
     select_obs(3, 7);
     de_keep_drop(g, 0);
     EXPECT_EQ(queued(), "drop in 3/7");
-    EXPECT_EQ(g_questions, (std::vector<std::string>{"Are you sure you want to drop 5 observations?"}));
+    EXPECT_EQ(g_deedit_questions, (std::vector<std::string>{"Are you sure you want to drop 5 observations?"}));
     select_obs(3, 3);
     de_keep_drop(g, 0);
     EXPECT_EQ(queued(), "drop in 3");
@@ -222,7 +222,7 @@ TEST_F(DeEditGrid, DropOfSelectedObservationsWithAndWithoutAFilter)
     de_keep_drop(g, 0);
     EXPECT_EQ(queued(), "drop in 3/7 if x>20");
 
-    g_answer = GUI_ID_NO;
+    g_deedit_answer = GUI_ID_NO;
     de_keep_drop(g, 0);
     EXPECT_EQ(queued(), "");
 }
@@ -238,7 +238,7 @@ TEST_F(DeEditGrid, KeepOfABlockAndOfSixThousandVariables)
     g->sel_r2 = 4;
     de_keep_drop(g, 1);
     EXPECT_EQ(queued(), "keep in 2/4 | keep a b");
-    EXPECT_EQ(g_questions.back(), "Are you sure you want to keep only 2 variables and 3 observations?");
+    EXPECT_EQ(g_deedit_questions.back(), "Are you sure you want to keep only 2 variables and 3 observations?");
     delete g;
     g = nullptr;
     dcm_destroy(&cm);
@@ -261,7 +261,7 @@ TEST_F(DeEditGrid, KeepOfABlockAndOfSixThousandVariables)
     g->sel_r1 = 1;
     g->sel_r2 = 1;
     de_keep_drop(g, 1);
-    EXPECT_EQ(g_questions.back(), "Are you sure you want to keep only 6000 variables?");
+    EXPECT_EQ(g_deedit_questions.back(), "Are you sure you want to keep only 6000 variables?");
     EXPECT_EQ(queued(), "keep " + all);
 }
 
