@@ -358,7 +358,7 @@ TEST_F(DeClip, BinaryBlockHasTheExactLayout)
 TEST_F(DeClip, SelectionsClampToWhatTheGridShows)
 {
     const int vars[] = {3, 1, 2};
-    const uint32_t rowmap[] = {2, 5, 9};
+    const int64_t rowmap[] = {2, 5, 9};
     clip_block b;
     clip_block_from_selection(1, 7, 1, 9, vars, 3, rowmap, 3, &b);
     EXPECT_EQ(b.obs, (std::vector<int64_t>{5, 9}));
@@ -590,20 +590,15 @@ TEST_F(DeClip, FilteredPasteLandsOnShownObservations)
     add_var("x", ST_BYTE);
     add_obs(5);
     put(1, {1, 2, 3, 4, 5});
-    std::vector<uint32_t> rows = {2, 4};
+    std::vector<int64_t> rows = {2, 4};
     paste_target t = target(1, 0);
-    t.rowmap = rows.data();
-    t.rows_shown = (int64_t)rows.size();
-    t.context = &rows;
-    t.rows_added = [](void* c, int64_t first, int64_t count) {
-        for (int64_t o = first; o < first + count; o++) ((std::vector<uint32_t>*)c)->push_back((uint32_t)o);
-    };
+    t.rowmap = &rows;
     EXPECT_EQ(text_paste(&t, "40\n60\n70\n"), PASTE_DONE);
     EXPECT_EQ(num(4, "x"), 40);
     EXPECT_EQ(num(3, "x"), 3);
     EXPECT_EQ(num(6, "x"), 60);
     EXPECT_EQ(num(7, "x"), 70);
-    EXPECT_EQ(rows, (std::vector<uint32_t>{2, 4, 6, 7}));
+    EXPECT_EQ(rows, (std::vector<int64_t>{2, 4, 6, 7}));
     // A selection refuses the paste.
     paste_target s = target(0, 0);
     s.selection = true;

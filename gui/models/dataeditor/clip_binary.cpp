@@ -49,7 +49,7 @@ int clip_binary_type_width(int type)
 }
 
 void clip_block_from_selection(int64_t row1, int64_t row2, int col1, int col2, const int* vars,
-                               int nvars, const uint32_t* rowmap, int64_t nrows, clip_block* out)
+                               int nvars, const int64_t* rowmap, int64_t nrows, clip_block* out)
 {
     out->obs.clear();
     out->vars.clear();
@@ -59,7 +59,7 @@ void clip_block_from_selection(int64_t row1, int64_t row2, int col1, int col2, c
     row2 = std::min(row2, nrows - 1);
     col2 = std::min(col2, nvars - 1);
     out->obs.reserve((size_t)(row2 - row1 + 1));
-    for (int64_t r = row1; r <= row2; r++) out->obs.push_back(rowmap ? (int64_t)rowmap[r] : r + 1);
+    for (int64_t r = row1; r <= row2; r++) out->obs.push_back(rowmap ? rowmap[r] : r + 1);
     for (int c = col1; c <= col2; c++) out->vars.push_back(vars[c]);
 }
 

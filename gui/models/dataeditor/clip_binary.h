@@ -52,7 +52,7 @@ struct clip_block {
 // variable of each shown column. A selection starting beyond the shown rows
 // or columns gives an empty block.
 void clip_block_from_selection(int64_t row1, int64_t row2, int col1, int col2, const int* vars,
-                               int nvars, const uint32_t* rowmap, int64_t nrows, clip_block* out);
+                               int nvars, const int64_t* rowmap, int64_t nrows, clip_block* out);
 
 // Builds the block of the current dataset's cells (build_binary_clip):
 // false when it cannot be allocated. pid is the copying process's id.

@@ -156,14 +156,14 @@ int pst_prepare(pst_run* run, int v, int64_t n, const std::vector<uint8_t>& src_
 
     // Rows map to the shown observations, and beyond them to new ones after N.
     const int64_t n0 = ds->n;
-    const int64_t shown = t->rowmap ? t->rows_shown : -1;
+    const int64_t shown = t->rowmap ? (int64_t)t->rowmap->size() : -1;
     run->obs.resize((size_t)n);
     int64_t need = n0;
     for (int64_t r = 0; r < n; r++) {
         const int64_t row = t->row + r;
         int64_t o;
         if (!t->rowmap) o = row + 1;
-        else if (row < shown) o = t->rowmap[row];
+        else if (row < shown) o = (*t->rowmap)[(size_t)row];
         else o = n0 + (row - shown) + 1;
         run->obs[(size_t)r] = o;
         need = std::max(need, o);
@@ -175,7 +175,8 @@ int pst_prepare(pst_run* run, int v, int64_t n, const std::vector<uint8_t>& src_
             gui_queue_push_byte('\r');
             return PASTE_ABORTED;
         }
-        if (t->rowmap && t->rows_added) t->rows_added(t->context, n0 + 1, need - n0);
+        if (t->rowmap)
+            for (int64_t o = n0 + 1; o <= need; o++) t->rowmap->push_back(o);
     }
     run->lo.assign((size_t)v, INT64_MAX);
     run->hi.assign((size_t)v, 0);

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "gui/models/dataeditor/clip_table.h"
 
@@ -31,9 +32,8 @@ struct paste_target {
     int col;                       // current column, 0-based
     const int* vars;               // variable (1-based) of each shown column
     int nvars;                     // shown columns
-    const uint32_t* rowmap;        // observation of each shown row under a filter; null: row r
-                                   // shows observation r + 1
-    int64_t rows_shown;            // entries of rowmap
+    std::vector<int64_t>* rowmap;  // observation of each shown row under a filter (grown with new
+                                   // observations); null: row r shows observation r + 1
     bool selection;                // a selection other than the current cell exists
     bool filtered;                 // a filter is active (the paste asks first)
     // The question whether the first row of a text holds names (asked only
@@ -42,9 +42,6 @@ struct paste_target {
     // Enters a single cell of text like a typed value. Null: the cell is
     // written as a paste of one cell.
     void (*enter_value)(void* context, const char* text);
-    // Under a filter, the observations first .. first + count - 1 the paste
-    // added for rows beyond the shown ones: the row map grows by them.
-    void (*rows_added)(void* context, int64_t first, int64_t count);
     void* context;                 // handed to the two callbacks
 };
 
