@@ -117,14 +117,23 @@ int de_paste(QWidget* owner, paste_target* t, bool edit_mode)
     de_clip_contents contents;
     de_read_clipboard(&contents);
     paste_target target = *t;
-    // The question's owner while this paste runs (the target's context is
-    // the grid's own).
+    // The question's owner and the target's own question while this paste
+    // runs; the time the question waits for the user is left out of the note.
     static QWidget* s_owner = nullptr;
+    static int (*s_ask)(void*) = nullptr;
+    static double s_asked_ms = 0;
     s_owner = owner;
-    if (!target.ask_first_row) target.ask_first_row = [](void*) { return de_ask_first_row(s_owner); };
+    s_ask = t->ask_first_row;
+    s_asked_ms = 0;
+    target.ask_first_row = [](void* context) {
+        const auto a0 = qt_note_clock::now();
+        const int answer = s_ask ? s_ask(context) : de_ask_first_row(s_owner);
+        s_asked_ms += qt_ms_since(a0);
+        return answer;
+    };
     dec_wait_cursor wait;
     const paste_clipboard view = contents.view();
     const int rc = paste_clipboard_contents(&target, &view, edit_mode);
-    qt_time_note("de-paste", qt_ms_since(t0));
+    qt_time_note("de-paste", qt_ms_since(t0) - s_asked_ms);
     return rc;
 }
