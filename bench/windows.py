@@ -47,6 +47,13 @@ been painted; the program is then ended. Rows (bench/windows/*.do):
              its progressive copies took, at most 10 percent of it), its graph area
              set to 1200 x 900 (the redraw: replay and paint, target 300 ms)
              and ten repaints from the raster (target 5 ms)
+  declip     the Data Editor over 100,000 observations of 10 doubles
+             (bench/windows/declip.do): Ctrl+A and Ctrl+C in its grid, the
+             copy of 100,000 x 10 cells to the clipboard in both forms
+             (target 1.0 s); then 100,000 rows of tab-separated text put on
+             the clipboard by xclip and Ctrl+V into the first empty column,
+             the paste into 10 new variables, the first-row question's wait
+             left out (target 2.0 s); declip_check.do checks the result
   sem        a SEM Builder window over a diagram of 500 objects (250 nodes,
              250 paths): twelve presses of the Pointer over the canvas, each
              from the press to the end of its hit test and selection (target
@@ -480,6 +487,71 @@ def read_times(path):
     return t
 
 
+def declip_command(display, wid, text):
+    focused(display, wid)
+    xdo(display, "key", "ctrl+1")  # the Command window
+    xdo(display, "type", "--delay", "5", text)
+    xdo(display, "key", "Return")
+
+
+def row_declip(exe, home, display):
+    rows = "".join("\t".join(repr(i * 1.25 + v / 8) for v in range(1, 11)) + "\n"
+                   for i in range(1, 100001))
+    text = os.path.join(home, "declip_paste.txt")
+    with open(text, "w") as f:
+        f.write(rows)
+    for name in ("declip_ready.txt", "declip_ok.txt"):
+        if os.path.exists(os.path.join(home, name)):
+            os.remove(os.path.join(home, name))
+    p, n, t0 = start(exe, "declip.do", home, display)
+    xclip = None
+    try:
+        n.wait(lambda w: w == "dataeditor first paint")
+        n.settle(quiet=0.5)
+        main = main_window(display, p.pid)
+        editor = other_window(display, p.pid, main, "^Data Editor")
+        focused(display, editor)
+        # A click on a cell gives the grid the keyboard.
+        xdo(display, "mousemove", "--window", editor, "200", "200", "click", "1")
+        time.sleep(0.3)
+        mark = n.mark()
+        xdo(display, "key", "ctrl+a", "ctrl+c")
+        _, copy = n.wait(lambda w: w == "de-copy", mark)
+        whole_copy = time.perf_counter() - t0
+        # Only text on the clipboard, as another program puts it there.
+        xclip = subprocess.Popen(["xclip", "-selection", "clipboard", "-i", text],
+                                 env=dict(os.environ, DISPLAY=display))
+        time.sleep(1.0)
+        focused(display, editor)
+        xdo(display, "key", "ctrl+Home", "End", "Right")
+        time.sleep(0.3)
+        mark = n.mark()
+        xdo(display, "key", "ctrl+v")
+        end = time.monotonic() + WAIT_S
+        while time.monotonic() < end:
+            ask = xdo(display, "search", "--onlyvisible", "--name", "^Paste Clipboard Data$")
+            if ask:
+                focused(display, ask[0])
+                xdo(display, "key", "Return")  # "Treat first row as data"
+                break
+            time.sleep(0.2)
+        _, paste = n.wait(lambda w: w == "de-paste", mark)
+        whole_paste = time.perf_counter() - t0
+        n.settle(quiet=0.5)
+        declip_command(display, main, "do " + os.path.join(JOBS, "declip_check.do"))
+        end = time.monotonic() + WAIT_S
+        while not os.path.exists(os.path.join(home, "declip_ok.txt")) and time.monotonic() < end:
+            time.sleep(0.2)
+        if not os.path.exists(os.path.join(home, "declip_ok.txt")):
+            raise SystemExit("the pasted data did not check out")
+        return {"copy": [copy], "paste": [paste]}, {"copy": whole_copy, "paste": whole_paste}
+    finally:
+        if xclip:
+            xclip.terminate()
+            xclip.wait(10)
+        stop(p)
+
+
 def row_graph(exe, home, display):
     p, n, t0 = start(exe, "graph.do", home, display)
     try:
@@ -651,6 +723,7 @@ ROWS = {
     "repop": row_repop,
     "builder": row_builder,
     "graph": row_graph,
+    "declip": row_declip,
     "viewer": row_viewer,
     "sem": row_sem,
     "doedit": row_doedit,
@@ -677,6 +750,8 @@ SHOWN = [
     ("graph", "console", "  the same drawing headless in the console program", 1e9),
     ("graph", "copies", "  the progressive copies' share of that drawing, percent (target 10)", 10.0),
     ("graph", "extra", "  the windowed drawing beside the headless one, percent more", 1e9),
+    ("declip", "copy", "Data Editor: Ctrl+C of 100,000 x 10 cells, both clipboard forms", 1000.0),
+    ("declip", "paste", "Data Editor: Ctrl+V of 100,000 rows of text into new variables", 2000.0),
     ("sem", "press", "SEM Builder: a press's hit test and selection among 500 objects", 5.0),
     ("viewer", "first", "view big.log (50,000 lines) to its first painted page", 500.0),
     ("viewer", "page", "Page Down in that Viewer, a page", 16.0),

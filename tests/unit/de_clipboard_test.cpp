@@ -12,6 +12,7 @@
 #include "gui/models/dataeditor/clip_table.h"
 #include "gui/models/dataeditor/clip_text.h"
 #include "gui/models/dataeditor/paste.h"
+#include "gui/models/dataeditor/paste_preview.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/ring.h"
 #include "kernel/base/missing.h"
@@ -179,6 +180,45 @@ TEST(ClipTable, ClassifiesNumbersAndText)
     EXPECT_FALSE(clip_table_classify(true, q, &v, &len));
     EXPECT_STREQ(q, "a b");
     EXPECT_EQ(len, 3);
+}
+
+TEST(PasteSpecial, ControlsMakeTheDelimiterAndOptionsRecords)
+{
+    struct Case {
+        int radio;
+        const char* user;
+        bool sequential;
+        clip_delim want;
+    };
+    const Case cases[] = {
+        {PSP_TAB, "", false, {'\t', 0, 1, 0}},   {PSP_COMMA, "", true, {',', 0, 0, 0}},
+        {PSP_SPACE, "", false, {' ', 0, 1, 0}},   {PSP_WHITESPACE, "", false, {0, 1, 1, 0}},
+        {PSP_USER, ";", false, {';', 0, 1, 0}},   {PSP_USER, "", false, {0, 0, 1, 1}},
+        {PSP_NONE, "", false, {0, 0, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        psp_controls k;
+        k.delimiter = c.radio;
+        k.user = c.user;
+        k.sequential = c.sequential;
+        const clip_delim d = psp_delimiter(k);
+        EXPECT_EQ(memcmp(&d, &c.want, sizeof d), 0) << c.radio << " " << c.user;
+    }
+    // Check boxes count only when enabled and checked.
+    psp_controls k;
+    k.delimiter = PSP_COMMA;
+    k.names = true;
+    k.quotes = true;
+    EXPECT_EQ(psp_options(k).names, 0);
+    k.names_enabled = true;
+    const paste_options o = psp_options(k);
+    EXPECT_EQ(o.names, 1);
+    EXPECT_EQ(o.quotes, 1);
+    EXPECT_EQ(o.strip, 0);
+    EXPECT_EQ(o.delim.ch, ',');
+    EXPECT_EQ(psp_column_set_text(250, 600), "Showing columns 251-500 of 600");
+    EXPECT_EQ(psp_preselect(nullptr, 0), PSP_NONE);
+    EXPECT_EQ(psp_preselect("a b\n", 4), PSP_SPACE);
 }
 
 // ---- the fixture of the dataset tests ----

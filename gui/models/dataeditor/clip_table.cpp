@@ -131,14 +131,14 @@ bool ct_thousands_number(const char* s, double* value)
 
 // ---- the operations ----
 
-void op_destroy(clip_table* t)
+void ctop_destroy(clip_table* t)
 {
     if (!t) return;
     free(t->names);
     free(t);
 }
 
-int op_open_text(clip_table* t)
+int ctop_open_text(clip_table* t)
 {
     if (!t->source) return CLIP_NO_TEXT;
     t->text = t->source;
@@ -148,7 +148,7 @@ int op_open_text(clip_table* t)
     return CLIP_OK;
 }
 
-bool op_is_valid_name(const char* text)
+bool ctop_is_valid_name(const char* text)
 {
     static const char forbidden[] = "\\!@#$%^&*()-+=[]{}:;,'\"~<>?/|. ";
     const size_t n = strlen(text);
@@ -192,14 +192,14 @@ bool ct_classify(bool strip_quotes, char* text, double* value, int* len)
     return number;
 }
 
-bool op_classify(const clip_table* t, char* text, double* value, int* len)
+bool ctop_classify(const clip_table* t, char* text, double* value, int* len)
 {
     return ct_classify(t->strip_quotes != 0, text, value, len);
 }
 
-int op_analyse(clip_table* t)
+int ctop_analyse(clip_table* t)
 {
-    int rc = op_open_text(t);
+    int rc = ctop_open_text(t);
     if (rc) return rc;
     const char* end = ct_end(t);
     if (t->delim.automatic) {
@@ -234,7 +234,7 @@ int op_analyse(clip_table* t)
         char made[CLIP_CELL_MAX + 1];
         memcpy(made, cell, sizeof made);
         txt_make_varname(made, 0);
-        if (made[0] && !op_is_valid_name(cell)) t->can_names = 0;
+        if (made[0] && !ctop_is_valid_name(cell)) t->can_names = 0;
         const int32_t nl = std::min<int32_t>(len, CLIP_NAME_BYTES - 1);
         memcpy(t->names[i], p, (size_t)nl);
         t->names[i][nl] = '\0';
@@ -244,9 +244,9 @@ int op_analyse(clip_table* t)
     return CLIP_OK;
 }
 
-int op_rescan(clip_table* t)
+int ctop_rescan(clip_table* t)
 {
-    int rc = op_open_text(t);
+    int rc = ctop_open_text(t);
     if (rc) return rc;
     memset(t->col_text, 0, sizeof t->col_text);
     memset(t->col_width, 0, sizeof t->col_width);
@@ -270,7 +270,7 @@ int op_rescan(clip_table* t)
             ct_copy_cell(cell, s, len);
             double v;
             int l;
-            if (!op_classify(t, cell, &v, &l)) t->col_text[i] = 1;
+            if (!ctop_classify(t, cell, &v, &l)) t->col_text[i] = 1;
         });
         if (too_wide) return CLIP_INVALID;
         t->columns = std::max(t->columns, count);
@@ -279,7 +279,7 @@ int op_rescan(clip_table* t)
     return CLIP_OK;
 }
 
-int op_read_cell(clip_table* t, char* buf)
+int ctop_read_cell(clip_table* t, char* buf)
 {
     buf[0] = '\0';
     if (!t->text) return CLIP_NO_TEXT;
@@ -306,48 +306,48 @@ int op_read_cell(clip_table* t, char* buf)
     return CLIP_OK;
 }
 
-bool op_can_names(const clip_table* t) { return t->can_names != 0; }
+bool ctop_can_names(const clip_table* t) { return t->can_names != 0; }
 
-int op_set_first_row_is_names(clip_table* t, bool on)
+int ctop_set_first_row_is_names(clip_table* t, bool on)
 {
     t->is_names = on ? 1 : 0;
-    return op_rescan(t);
+    return ctop_rescan(t);
 }
 
-void op_rewind(clip_table* t)
+void ctop_rewind(clip_table* t)
 {
     t->pos = t->text;
     t->cell_in_row = 0;
 }
 
-int op_column_count(const clip_table* t) { return t->columns; }
-int op_row_count(const clip_table* t) { return t->rows - (t->is_names && t->rows > 0 ? 1 : 0); }
+int ctop_column_count(const clip_table* t) { return t->columns; }
+int ctop_row_count(const clip_table* t) { return t->rows - (t->is_names && t->rows > 0 ? 1 : 0); }
 
-const char* op_column_name(const clip_table* t, int col)
+const char* ctop_column_name(const clip_table* t, int col)
 {
     return col >= 0 && col < CLIP_MAX_COLS ? t->names[col] : "";
 }
-bool op_column_is_text(const clip_table* t, int col)
+bool ctop_column_is_text(const clip_table* t, int col)
 {
     return col >= 0 && col < CLIP_MAX_COLS && t->col_text[col];
 }
-int op_column_width(const clip_table* t, int col)
+int ctop_column_width(const clip_table* t, int col)
 {
     return col >= 0 && col < CLIP_MAX_COLS ? t->col_width[col] : 0;
 }
-clip_delim op_get_delimiter(const clip_table* t) { return t->delim; }
-void op_set_delimiter(clip_table* t, clip_delim d) { t->delim = d; }
-void op_set_scan_limit(clip_table* t, uint32_t lines) { t->scan_limit = lines; }
-void op_set_quotes_group(clip_table* t, bool on) { t->quotes_group = on ? 1 : 0; }
-void op_set_strip_quotes(clip_table* t, bool on) { t->strip_quotes = on ? 1 : 0; }
+clip_delim ctop_get_delimiter(const clip_table* t) { return t->delim; }
+void ctop_set_delimiter(clip_table* t, clip_delim d) { t->delim = d; }
+void ctop_set_scan_limit(clip_table* t, uint32_t lines) { t->scan_limit = lines; }
+void ctop_set_quotes_group(clip_table* t, bool on) { t->quotes_group = on ? 1 : 0; }
+void ctop_set_strip_quotes(clip_table* t, bool on) { t->strip_quotes = on ? 1 : 0; }
 
 const clip_table_ops ct_ops = {
-    op_destroy,       op_open_text,        op_analyse,       op_can_names,
-    op_set_first_row_is_names,             op_rescan,        op_read_cell,
-    op_rewind,        op_column_count,     op_row_count,     op_column_name,
-    op_column_is_text, op_column_width,    op_get_delimiter, op_set_delimiter,
-    op_set_scan_limit, op_set_quotes_group, op_set_strip_quotes, op_classify,
-    op_is_valid_name,
+    ctop_destroy,       ctop_open_text,        ctop_analyse,       ctop_can_names,
+    ctop_set_first_row_is_names,             ctop_rescan,        ctop_read_cell,
+    ctop_rewind,        ctop_column_count,     ctop_row_count,     ctop_column_name,
+    ctop_column_is_text, ctop_column_width,    ctop_get_delimiter, ctop_set_delimiter,
+    ctop_set_scan_limit, ctop_set_quotes_group, ctop_set_strip_quotes, ctop_classify,
+    ctop_is_valid_name,
 };
 
 }  // namespace
@@ -374,4 +374,4 @@ bool clip_table_classify(bool strip_quotes, char* text, double* value, int* len)
     return ct_classify(strip_quotes, text, value, len);
 }
 
-bool clip_table_valid_name(const char* text) { return op_is_valid_name(text); }
+bool clip_table_valid_name(const char* text) { return ctop_is_valid_name(text); }

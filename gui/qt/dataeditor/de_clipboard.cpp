@@ -10,6 +10,7 @@
 
 #include "gui/models/dataeditor/clip_text.h"
 #include "gui/models/dataeditor/de_prefs.h"
+#include "gui/qt/shell/time_notes.h"
 #include "kernel/base/frontend/utilities.h"
 #include "platform/process.h"
 
@@ -38,6 +39,7 @@ QMimeData* de_clip_mime_data(const clip_block& b, bool names, bool vlabels)
 bool copy_to_clipboard(QWidget* owner, const clip_block& b)
 {
     (void)owner;
+    const auto t0 = qt_note_clock::now();
     dec_wait_cursor wait;
     const CDePrefManager* prefs = gui_de_pref_manager();
     QMimeData* m = de_clip_mime_data(b, prefs->copy_names != 0, prefs->copy_vlabels != 0);
@@ -50,7 +52,10 @@ bool copy_to_clipboard(QWidget* owner, const clip_block& b)
     const QMimeData* now = clip->mimeData();
     const bool text = now && now->hasText();
     const bool binary = now && now->hasFormat(CLIPB_MIME_TYPE);
-    if (text && binary) return true;
+    if (text && binary) {
+        qt_time_note("de-copy", qt_ms_since(t0));
+        return true;
+    }
     if (text) dec_error("The operating system was unable to render QVClip data to the clipboard.");
     else if (binary) dec_error("The operating system was unable to render CFText data to the clipboard.");
     else dec_error("The operating system was unable to render data to the clipboard.");
@@ -108,15 +113,27 @@ int de_ask_first_row(QWidget* owner)
 
 int de_paste(QWidget* owner, paste_target* t, bool edit_mode)
 {
+    const auto t0 = qt_note_clock::now();
     de_clip_contents contents;
     de_read_clipboard(&contents);
     paste_target target = *t;
-    // The question's owner while this paste runs (the target's context is
-    // the grid's own).
+    // The question's owner and the target's own question while this paste
+    // runs; the time the question waits for the user is left out of the note.
     static QWidget* s_owner = nullptr;
+    static int (*s_ask)(void*) = nullptr;
+    static double s_asked_ms = 0;
     s_owner = owner;
-    if (!target.ask_first_row) target.ask_first_row = [](void*) { return de_ask_first_row(s_owner); };
+    s_ask = t->ask_first_row;
+    s_asked_ms = 0;
+    target.ask_first_row = [](void* context) {
+        const auto a0 = qt_note_clock::now();
+        const int answer = s_ask ? s_ask(context) : de_ask_first_row(s_owner);
+        s_asked_ms += qt_ms_since(a0);
+        return answer;
+    };
     dec_wait_cursor wait;
     const paste_clipboard view = contents.view();
-    return paste_clipboard_contents(&target, &view, edit_mode);
+    const int rc = paste_clipboard_contents(&target, &view, edit_mode);
+    qt_time_note("de-paste", qt_ms_since(t0) - s_asked_ms);
+    return rc;
 }
