@@ -16,6 +16,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "dialogs/expbuilder_window.h"
+#include "dialogs/window/dlg_window.h"
+#include "dialogs/window/dlgw_hooks.h"
 #include "gui/qt/dataeditor/filter_dlg.h"
 #include "gui/qt/dataeditor/snapshots_pane.h"
 #include "kernel/data/preserve.h"
@@ -134,6 +137,37 @@ TEST_F(DeFilterDialog, TimerEnablesApplyForAnotherOrStaleFilter)
     EXPECT_TRUE(grid.g.live);
     EXPECT_EQ(grid.g.if_text, "if x>40");
     EXPECT_FALSE(dlg->apply_button()->isEnabled());
+}
+
+// The builder's loop as the test drives it: the text and the button to press.
+std::string g_builder_seen, g_builder_text, g_builder_button;
+void builder_loop(dlgw_handle, const volatile uint8_t*)
+{
+    const expb_state* st = dlg_expbuilder_state();
+    if (!st) return;
+    g_builder_seen = dlgw_text(st->edit);
+    dlgw_set_text(st->edit, g_builder_text.c_str());
+    for (dlgw_handle c : dlgw_get(st->window)->children)
+        if (dlgw_get(c)->kind == DLGW_BUTTON && g_builder_button == dlgw_text(c)) return dlgw_click(c);
+}
+
+TEST_F(DeFilterDialog, ExpressionBuilderFillsTheExpressionBox)
+{
+    const auto saved = g_dlgw_hooks.modal_loop;
+    g_dlgw_hooks.modal_loop = builder_loop;
+    type_expression("x>");
+    g_builder_text = "x>7";
+    g_builder_button = "Cancel";
+    QTest::mouseClick(dlg->builder_button(), Qt::LeftButton);
+    EXPECT_EQ(g_builder_seen, "x>");
+    EXPECT_EQ(dlg->expression_edit()->text(), "x>");
+    g_builder_button = "OK";
+    dlg->open_expression_builder();
+    EXPECT_EQ(dlg->expression_edit()->text(), "x>7");
+    g_dlgw_hooks.modal_loop = saved;
+    EXPECT_EQ(dlg_expbuilder_state(), nullptr);
+    dlg->apply();
+    EXPECT_EQ(grid.g.if_text, "if x>7");
 }
 
 TEST_F(DeFilterDialog, LongConditionIsAppliedWhole)

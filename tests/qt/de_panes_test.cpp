@@ -124,6 +124,34 @@ TEST_F(DePanes, ChecksAndClicksChangeOnlyTheGrid)
     EXPECT_EQ(vars->table()->rowCount(), 5);
 }
 
+TEST_F(DePanes, RenamingKeepsTheColumnAndDroppingRemovesIt)
+{
+    vars->view()->clearSelection();
+    vars->select_positions({2});
+    vars->rows_dropped(0);
+    ASSERT_EQ(columns(), "c a b d");
+    g->cur_col = 1;
+    props->follow_grid();
+    ASSERT_EQ(props->value_item("Variables", "Name")->text(), "c");
+
+    ASSERT_EQ(run("rename c sea"), 0);
+    dcm_reread_names(cm);
+    vars->refresh_after_command();
+    props->refresh_after_command();
+    EXPECT_EQ(columns(), "sea a b d");
+    EXPECT_EQ(vars->table()->data(vars->table()->index(0, VV_COL_NAME), Qt::DisplayRole).toString(), "sea");
+    EXPECT_EQ(props->value_item("Variables", "Name")->text(), "sea");
+
+    ASSERT_EQ(run("drop a"), 0);
+    dcm_refresh(cm);
+    vars->refresh_after_command();
+    EXPECT_EQ(columns(), "sea b d");
+    EXPECT_EQ(vars->table()->rowCount(), 3);
+
+    props->detach();
+    EXPECT_EQ(props->value_item("Variables", "Name")->text(), "");
+}
+
 TEST_F(DePanes, MenuHidesShowsAndKeepsOnlyInEditMode)
 {
     select({0, 2});

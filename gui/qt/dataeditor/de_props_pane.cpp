@@ -47,6 +47,12 @@ void qt_de_props_pane::refresh_after_command()
         show_rows(de_props_rows_of_vars(g->columns->list, pane_vars_));
 }
 
+void qt_de_props_pane::detach()
+{
+    pane_vars_.clear();
+    set_selection(nullptr, {});
+}
+
 void qt_de_props_pane::set_edit_mode(bool edit)
 {
     refresh_all(!edit);

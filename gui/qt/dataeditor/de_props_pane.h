@@ -23,6 +23,9 @@ public:
     void follow_pane(const std::vector<int>& rows);
     // After a command: the last of the two above again.
     void refresh_after_command();
+    // Shows no variables and forgets the list (before the column model that
+    // holds it is freed).
+    void detach();
     // Edit mode makes the pane editable at once, browse mode read-only.
     void set_edit_mode(bool edit);
     bool follows_grid() const { return follows_grid_; }

@@ -17,6 +17,8 @@
 #include <climits>
 
 #include "gui/qt/panes/pane_common.h"
+#include "dialogs/expbuilder_window.h"
+#include "dialogs/window/dlg_window.h"
 #include "gui/models/dataeditor/grid_state.h"
 #include "gui/shell/syntax_check.h"
 #include "kernel/base/frontend/bridge.h"
@@ -27,6 +29,10 @@ const char FILTER_TITLE[] = "Filter Observations";
 
 // From and To take any number as typed; the dialog replaces one above N.
 enum { FILTER_SPIN_MAX = INT_MAX };
+
+// The expression box as the Expression builder's target: an edit field of
+// the dialog window layer inside a hidden box placed over this dialog.
+enum { FILTER_EXPR_ID = 1031, FILTER_EDIT_H = 20 };
 
 }  // namespace
 
@@ -67,6 +73,12 @@ qt_filter_dialog::qt_filter_dialog(QWidget* frame, de_filter_target target)
     label_ = new QLabel(DE_FILTER_EXPRESSION_LABEL);
     expr_ = new QLineEdit;
     expr_->setToolTip("Examples: 'var>15', 'var==15', 'var<=15'");
+    builder_ = new QPushButton("...");
+    builder_->setToolTip("Create Expression");
+    builder_->setAutoDefault(false);
+    auto* expr_row = new QHBoxLayout;
+    expr_row->addWidget(expr_, 1);
+    expr_row->addWidget(builder_);
 
     auto* group = new QGroupBox("Filter by observation");
     use_in_ = new QRadioButton(DE_FILTER_IN_RANGE_LABEL);
@@ -97,7 +109,7 @@ qt_filter_dialog::qt_filter_dialog(QWidget* frame, de_filter_target target)
 
     auto* left = new QVBoxLayout;
     left->addWidget(label_);
-    left->addWidget(expr_);
+    left->addLayout(expr_row);
     left->addWidget(group);
     left->addWidget(live_);
     auto* right = new QVBoxLayout;
@@ -110,6 +122,7 @@ qt_filter_dialog::qt_filter_dialog(QWidget* frame, de_filter_target target)
     top->addLayout(right);
 
     connect(apply_, &QPushButton::clicked, this, &qt_filter_dialog::apply);
+    connect(builder_, &QPushButton::clicked, this, &qt_filter_dialog::open_expression_builder);
     connect(remove_, &QPushButton::clicked, this, &qt_filter_dialog::remove_filter);
     connect(close_, &QPushButton::clicked, this, &QDialog::hide);
     connect(use_in_, &QRadioButton::toggled, this, [this] { mode_changed(); });
@@ -208,6 +221,25 @@ void qt_filter_dialog::apply()
     }
     target_.set_filter(if_q, in_q);
     update_states();
+}
+
+void qt_filter_dialog::open_expression_builder()
+{
+    const QRect r = frameGeometry();
+    const dlgw_handle box = dlgw_create(DLGW_BOX, "resourceclass", FILTER_TITLE, 0,
+                                        dlgw_rect{r.x(), r.y(), r.width(), r.height()}, 0, 0, nullptr, nullptr);
+    if (!box) return;
+    const QByteArray text = expr_->text().toUtf8();
+    const dlgw_handle edit = dlgw_create(DLGW_EDIT, "Edit", text.constData(), 0,
+                                         dlgw_rect{0, 0, r.width(), FILTER_EDIT_H}, box, FILTER_EXPR_ID, nullptr,
+                                         nullptr);
+    if (edit && dlg_expbuilder_open(nullptr, edit)) {
+        // Cancel leaves the field's text as it was.
+        const QString built = QString::fromUtf8(dlgw_text(edit));
+        if (built.toUtf8() != text) expr_->setText(built);
+    }
+    dlgw_destroy(box);
+    expr_->setFocus();
 }
 
 void qt_filter_dialog::remove_filter()

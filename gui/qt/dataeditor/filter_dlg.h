@@ -49,6 +49,9 @@ public:
 
     void apply();
     void remove_filter();
+    // "...": the Expression builder over the expression box's text; on OK
+    // its text replaces the box's.
+    void open_expression_builder();
     // The timer's work: the buttons and the live box follow the grid.
     void update_states();
 
@@ -58,6 +61,7 @@ public:
     QSpinBox* to_box() const { return to_; }
     QRadioButton* in_range_radio() const { return use_in_; }
     QRadioButton* by_obs_radio() const { return by_obs_; }
+    QPushButton* builder_button() const { return builder_; }
     QPushButton* apply_button() const { return apply_; }
     QPushButton* remove_button() const { return remove_; }
     QCheckBox* live_box() const { return live_; }
@@ -82,7 +86,7 @@ private:
     QSpinBox *from_ = nullptr, *to_ = nullptr;
     QLabel *from_label_ = nullptr, *to_label_ = nullptr;
     QRadioButton *use_in_ = nullptr, *by_obs_ = nullptr;
-    QPushButton *apply_ = nullptr, *remove_ = nullptr, *close_ = nullptr;
+    QPushButton *apply_ = nullptr, *remove_ = nullptr, *close_ = nullptr, *builder_ = nullptr;
     QCheckBox* live_ = nullptr;
     QTimer* timer_ = nullptr;
 };
