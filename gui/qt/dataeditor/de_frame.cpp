@@ -217,6 +217,18 @@ qt_data_editor::qt_data_editor(int edit_mode, int from_command) : edit_mode_(edi
 
 qt_data_editor::~qt_data_editor()
 {
+    // The panes and the dialog let go of the grid and its column model
+    // before the document frees them.
+    g_.inactive = 1;
+    if (varpane_) varpane_->attach(nullptr);
+    if (props_) props_->detach();
+    delete filter_dlg_.data();
+    delete varpane_;
+    delete props_;
+    delete snapshots_;
+    varpane_ = nullptr;
+    props_ = nullptr;
+    snapshots_ = nullptr;
     delete view_;
     view_ = nullptr;
     dcm_destroy(&columns_);
