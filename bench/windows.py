@@ -187,12 +187,15 @@ def xdo(display, *args):
     return out.stdout.split()
 
 
-def main_window(display, pid):
-    """The program's main window (the largest of its visible windows)."""
+def main_window(display, pid, besides=None):
+    """The program's main window (the largest of its visible windows, other
+    than the window besides)."""
     end = time.monotonic() + WAIT_S
     while time.monotonic() < end:
         best, area = None, 0
         for wid in xdo(display, "search", "--onlyvisible", "--pid", str(pid)):
+            if wid == besides:
+                continue
             geo = dict(kv.split("=") for kv in xdo(display, "getwindowgeometry", "--shell", wid)
                        if "=" in kv)
             a = int(geo.get("WIDTH", 0)) * int(geo.get("HEIGHT", 0))
@@ -508,8 +511,10 @@ def row_declip(exe, home, display):
     try:
         n.wait(lambda w: w == "dataeditor first paint")
         n.settle(quiet=0.5)
-        main = main_window(display, p.pid)
-        editor = other_window(display, p.pid, main, "^Data Editor")
+        # The Data Editor may be larger than the main window (no window
+        # manager maximises it): find it by its title first.
+        editor = other_window(display, p.pid, None, "^Data Editor")
+        main = main_window(display, p.pid, editor)
         focused(display, editor)
         # A click on a cell gives the grid the keyboard.
         xdo(display, "mousemove", "--window", editor, "200", "200", "click", "1")
@@ -529,6 +534,8 @@ def row_declip(exe, home, display):
         xdo(display, "key", "ctrl+v")
         end = time.monotonic() + WAIT_S
         while time.monotonic() < end:
+            if n.since(mark, lambda w: w == "de-paste"):
+                break  # pasted without the question
             ask = xdo(display, "search", "--onlyvisible", "--name", "^Paste Clipboard Data$")
             if ask:
                 focused(display, ask[0])

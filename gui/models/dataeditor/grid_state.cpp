@@ -86,7 +86,7 @@ void notify(grid_state* g)
 }
 
 // The selection as the single current cell, the cursor on it.
-void collapse(grid_state* g)
+void sel_to_cursor(grid_state* g)
 {
     g->sel_mode = GRID_SEL_NONE;
     g->sel_c1 = g->sel_c2 = g->sel_end_col = g->anchor_col = g->cur_col;
@@ -121,7 +121,7 @@ void grid_init(grid_state* g, de_column_model* columns, int editable)
     g->visible_cols = 1;
     g->cur_col = 1;
     g->cur_row = 1;
-    collapse(g);
+    sel_to_cursor(g);
     g->prev_c1 = g->prev_c2 = 1;
     g->prev_r1 = g->prev_r2 = 1;
     g->cell_ref[0] = '\0';
@@ -170,7 +170,7 @@ void grid_reset(grid_state* g)
     g->top_row = 1;
     g->left_col = 1;
     g->pending_top = -1;
-    collapse(g);
+    sel_to_cursor(g);
     if (g->columns) dcm_reset(g->columns);
     grid_update_vars_hidden(g);
     grid_compute_col_widths(g);
@@ -201,7 +201,7 @@ void grid_refresh(grid_state* g, int flags)
         // A selection that now reaches beyond the data is dropped.
         if (g->sel_mode != GRID_SEL_NONE &&
             (std::max(g->sel_c1, g->sel_c2) > grid_cols_shown(g) || std::max(g->sel_r1, g->sel_r2) > g->rows_shown))
-            collapse(g);
+            sel_to_cursor(g);
         g->top_row = std::max<int64_t>(1, std::min(g->top_row, std::max<int64_t>(1, g->rows_shown)));
         g->left_col = std::max(1, std::min(g->left_col, std::max(1, grid_cols_shown(g))));
         grid_layout(g);
@@ -309,7 +309,7 @@ void grid_set_shown_vars(grid_state* g, const std::vector<std::string>& names)
     grid_update_vars_hidden(g);
     const int shown = grid_cols_shown(g);
     g->cur_col = std::max(1, std::min(g->cur_col, std::max(1, shown)));
-    collapse(g);
+    sel_to_cursor(g);
     grid_refresh(g, GRID_REFRESH_LAYOUT);
 }
 
@@ -424,7 +424,7 @@ void grid_after_move_right(grid_state* g)
 void grid_after_move_to_end(grid_state* g)
 {
     g->cur_col = std::max(1, grid_cols_shown(g));
-    collapse(g);
+    sel_to_cursor(g);
     grid_scroll_to_current(g);
 }
 
