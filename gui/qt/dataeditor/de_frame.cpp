@@ -535,6 +535,7 @@ int qt_data_editor::apply_command(const char* args)
     view_->relayout();
     if (filter_dlg_) filter_dlg_->load_from_grid();
     if (varpane_) varpane_->refresh_after_command();
+    if (props_) props_->follow_grid();
     update_status();
     return rc;
 }
