@@ -8,6 +8,7 @@
 #include "gui/models/dataeditor/de_commands.h"
 #include "gui/models/dataeditor/de_edit.h"
 #include "gui/models/dataeditor/grid_state.h"
+#include "kernel/base/frontend/bridge.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ qt_de_toolbar_boxes::qt_de_toolbar_boxes(QWidget* parent) : QWidget(parent)
         } else {
             bool cut = false;
             de_value_box_typed(text.c_str(), &cut);
+            if (cut) gui_beep();
         }
         if (value_->text().toStdString() != g_de_toolbar.value) {
             const QSignalBlocker quiet(value_);
@@ -68,6 +70,7 @@ qt_de_toolbar_boxes::qt_de_toolbar_boxes(QWidget* parent) : QWidget(parent)
         if (g_ && g_->editable) grid_enter_value(g_, value_->text().toStdString().c_str());
     });
 
+    // One table serves: the toolbar state has one window at a time.
     static de_toolbar_ops ops;
     ops.set_location = &qt_de_toolbar_boxes::draw_location;
     ops.set_value = &qt_de_toolbar_boxes::draw_value;
