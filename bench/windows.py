@@ -499,8 +499,10 @@ def row_declip(exe, home, display):
     try:
         n.wait(lambda w: w == "dataeditor first paint")
         n.settle(quiet=0.5)
-        main = main_window(display, p.pid)
-        editor = other_window(display, p.pid, main, "^Data Editor")
+        # The Data Editor may be larger than the main window: found by name.
+        editor = other_window(display, p.pid, None, "^Data Editor")
+        main = next(w for w in xdo(display, "search", "--onlyvisible", "--pid", str(p.pid))
+                    if w != editor)
         focused(display, editor)
         # A click on a cell gives the grid the keyboard.
         xdo(display, "mousemove", "--window", editor, "200", "200", "click", "1")
