@@ -76,6 +76,8 @@ qt_filter_dialog::qt_filter_dialog(QWidget* frame, de_filter_target target)
     builder_ = new QPushButton("...");
     builder_->setToolTip("Create Expression");
     builder_->setAutoDefault(false);
+    // As narrow as its text, the height of the box beside it.
+    builder_->setFixedWidth(builder_->fontMetrics().horizontalAdvance(QStringLiteral(" ... ")) + 12);
     auto* expr_row = new QHBoxLayout;
     expr_row->addWidget(expr_, 1);
     expr_row->addWidget(builder_);
