@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDockWidget>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -198,8 +199,10 @@ TEST_F(DataEditor, MainWindowButtonsQueueHiddenThenRaise)
     EXPECT_TRUE(w->filter_dialog()->isVisible());
     w->filter_dialog()->hide();
 
-    // Closed and opened again, the window comes back where it was.
+    // Closed and opened again, the window comes back where it was, its
+    // panes as they were.
     w->setGeometry(60, 40, 500, 400);
+    w->findChild<QDockWidget*>("60041")->hide();
     const QRect was = w->geometry();
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -208,6 +211,9 @@ TEST_F(DataEditor, MainWindowButtonsQueueHiddenThenRaise)
     settle();
     ASSERT_NE(gui_find_data_editor(), nullptr);
     EXPECT_EQ(gui_find_data_editor()->geometry(), was);
+    EXPECT_FALSE(gui_find_data_editor()->findChild<QDockWidget*>("60041")->isVisibleTo(gui_find_data_editor()));
+    EXPECT_TRUE(gui_find_data_editor()->findChild<QDockWidget*>("60042")->isVisibleTo(gui_find_data_editor()));
+    gui_find_data_editor()->findChild<QDockWidget*>("60041")->show();
 }
 
 TEST_F(DataEditor, GridKeysScrollAndPaintOnlyWhatIsVisible)

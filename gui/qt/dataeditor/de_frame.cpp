@@ -212,6 +212,12 @@ qt_data_editor::qt_data_editor(int edit_mode, int from_command) : edit_mode_(edi
     prefs->LoadWindowPlacement(def, &got, wa);
     gui_clamp_to_work_area(&got, wa);
     setGeometry(got.left, got.top, std::max(200, got.right - got.left), std::max(150, got.bottom - got.top));
+    // The arrangement as built is the default layout; then the saved one.
+    const QByteArray built = saveState();
+    prefs->SaveDefaultLayout(std::vector<uint8_t>(built.begin(), built.end()));
+    std::vector<uint8_t> layout;
+    if (prefs->LoadLayout(&layout)) restoreState(QByteArray((const char*)layout.data(), (int)layout.size()));
+    if (snapshots_) snapshots_->load_state(prefs->GetSection().c_str());
     view_->apply_font();
 }
 
@@ -604,6 +610,9 @@ void qt_data_editor::add_pane(QWidget* pane, const QString& title, Qt::DockWidge
 void qt_data_editor::closeEvent(QCloseEvent* e)
 {
     CDePrefManager* prefs = gui_de_pref_manager();
+    const QByteArray layout = saveState();
+    prefs->SaveLayout(std::vector<uint8_t>(layout.begin(), layout.end()));
+    if (snapshots_) snapshots_->save_state(prefs->GetSection().c_str());
     prefs->SavePrefs();
     const QRect r = geometry();
     gui_window_placement p{};
