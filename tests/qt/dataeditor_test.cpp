@@ -9,6 +9,7 @@
 #include <QDockWidget>
 #include <QImage>
 #include <QLabel>
+#include <QMenuBar>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -186,6 +187,15 @@ TEST_F(DataEditor, MainWindowButtonsQueueHiddenThenRaise)
     EXPECT_TRUE(queued_take().empty());
     EXPECT_EQ(w->windowTitle(), "Data Editor (Edit)");
     g_gui_tools.data_editor_repaint();  // after the preferences changed
+
+    // The menu bar's order; Tools > Change Mode toggles.
+    QStringList menus;
+    for (QAction* a : w->menuBar()->actions()) menus << a->text();
+    EXPECT_EQ(menus.join(","), "&File,&Edit,&View,&Data,&Tools");
+    w->findChild<QAction*>("33202")->trigger();
+    EXPECT_EQ(w->mode_text(), "Mode: Browse");
+    w->findChild<QAction*>("33202")->trigger();  // edit mode again, after Yes
+    EXPECT_EQ(w->mode_text(), "Mode: Edit");
 
     // The mode pane switches modes (entering edit mode asks first), the
     // filter pane opens the Filter dialog.

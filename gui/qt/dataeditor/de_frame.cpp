@@ -19,6 +19,8 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
 #include <QStatusBar>
@@ -199,6 +201,7 @@ qt_data_editor::qt_data_editor(int edit_mode, int from_command) : edit_mode_(edi
     build_toolbar();
     build_status();
     build_panes();
+    build_menus();
     g_.inactive = 0;
     grid_update_vars_hidden(&g_);
     set_title();
@@ -334,6 +337,27 @@ bool qt_data_editor::eventFilter(QObject* o, QEvent* e)
 void qt_data_editor::dragEnterEvent(QDragEnterEvent* e) { qt_de_drag_enter(e); }
 
 void qt_data_editor::dropEvent(QDropEvent* e) { qt_de_drop(e); }
+
+void qt_data_editor::build_menus()
+{
+    QMenuBar* bar = menuBar();
+    QMenu* file = bar->addMenu(tr("&File"));
+    file->addAction(tr("E&xit"), this, [this] { close(); })->setObjectName("33214");
+    QMenu* edit = bar->addMenu(tr("&Edit"));
+    edit->addAction(tr("&Copy\tCtrl+C"), this, [this] { copy(); })->setObjectName("57634");
+    edit->addAction(tr("&Paste\tCtrl+V"), this, [this] { paste(); })->setObjectName("57637");
+    edit->addAction(tr("Paste &Special...\tCtrl+Alt+V"), this, [this] { paste_special(); })->setObjectName("57639");
+    edit->addAction(tr("Select &All\tCtrl+A"), this, [this] { route(DE_ID_SELECT_ALL); })->setObjectName("57642");
+    QMenu* view = bar->addMenu(tr("&View"));
+    view->addAction(tr("&Filter Observations..."), this, [this] { open_filter_dialog(); })->setObjectName("33215");
+    for (const char* id : {"60041", "60042", "60040"})
+        if (QDockWidget* d = findChild<QDockWidget*>(id)) view->addAction(d->toggleViewAction());
+    bar->addMenu(tr("&Data"))->addAction(tr("Show Entire Dataset"), this, [this] { route(DE_ID_SHOW_ALL); });
+    QMenu* tools = bar->addMenu(tr("&Tools"));
+    tools->addAction(tr("Change &Mode"), this, [this] { set_mode(!edit_mode_, 1); })->setObjectName("33202");
+    tools->addAction(tr("&Font..."), this, [this] { route(DE_ID_FONT); })->setObjectName("61952");
+    tools->addAction(tr("P&references..."), this, [this] { route(DE_ID_PREFERENCES); })->setObjectName("63488");
+}
 
 void qt_data_editor::build_panes()
 {

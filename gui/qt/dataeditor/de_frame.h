@@ -116,6 +116,7 @@ private:
     void build_toolbar();
     void build_status();
     void build_panes();
+    void build_menus();
     void set_title();
     // The grid as the paste sees it; after the paste the row map takes the
     // grown list of observations back.
