@@ -10,6 +10,7 @@
 
 #include "gui/models/dataeditor/clip_text.h"
 #include "gui/models/dataeditor/de_prefs.h"
+#include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/time_notes.h"
 #include "kernel/base/frontend/utilities.h"
 #include "platform/process.h"
@@ -94,7 +95,11 @@ void de_read_clipboard(de_clip_contents* out)
 
 int de_ask_first_row(QWidget* owner)
 {
-    QMessageBox box(owner);
+    // Owned as the shell's own message boxes are: the modal state disables
+    // the other windows, the grid's among them, and would disable a box
+    // owned by the grid with it.
+    QWidget* frame = qt_frame();
+    QMessageBox box(frame ? frame : owner);
     box.setWindowTitle("Paste Clipboard Data");
     box.setIcon(QMessageBox::Question);
     box.setText("Is the first row data or variable names?");
