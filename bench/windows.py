@@ -532,10 +532,10 @@ def row_declip(exe, home, display):
         time.sleep(0.3)
         mark = n.mark()
         xdo(display, "key", "ctrl+v")
+        # A first row that could give names brings the question (these
+        # numbers cannot: their digits after the point would make names).
         end = time.monotonic() + WAIT_S
-        while time.monotonic() < end:
-            if n.since(mark, lambda w: w == "de-paste"):
-                break  # pasted without the question
+        while time.monotonic() < end and not n.since(mark, lambda w: w == "de-paste"):
             ask = xdo(display, "search", "--onlyvisible", "--name", "^Paste Clipboard Data$")
             if ask:
                 focused(display, ask[0])
