@@ -47,6 +47,13 @@ been painted; the program is then ended. Rows (bench/windows/*.do):
              its progressive copies took, at most 10 percent of it), its graph area
              set to 1200 x 900 (the redraw: replay and paint, target 300 ms)
              and ten repaints from the raster (target 5 ms)
+  declip     the Data Editor over 100,000 observations of 10 doubles
+             (bench/windows/declip.do): Ctrl+A and Ctrl+C in its grid, the
+             copy of 100,000 x 10 cells to the clipboard in both forms
+             (target 1.0 s); then 100,000 rows of tab-separated text put on
+             the clipboard by xclip and Ctrl+V into the first empty column,
+             the paste into 10 new variables, the first-row question's wait
+             left out (target 2.0 s); declip_check.do checks the result
   sem        a SEM Builder window over a diagram of 500 objects (250 nodes,
              250 paths): twelve presses of the Pointer over the canvas, each
              from the press to the end of its hit test and selection (target
@@ -62,6 +69,15 @@ been painted; the program is then ended. Rows (bench/windows/*.do):
              read, coloured and folded whole (target 1.0 s) and its first
              paint; then x and Backspace typed at its end, each from the key
              to the end of the paint of the restyled text (target 16 ms)
+
+  dataeditor 10,000,000 observations of 10 doubles (bench/windows/dataeditor.do):
+             `edit` typed in the Command window, from the command to the
+             Data Editor's first painted grid (target 0.5 s), and the
+             program's resident memory before and after (growth target
+             64 MB: the grid copies no cells); Page Down 20 times in the
+             grid, each from the key to the end of its paint, and every
+             paint of the grid (targets 16 ms); then `edit if x1 > 0`, the
+             row map of the filter (target 1.0 s)
 
 Prints, for each row, the median of the runs' medians and the slowest
 figure seen, the target, and the whole process time (start to the row's last
@@ -171,12 +187,15 @@ def xdo(display, *args):
     return out.stdout.split()
 
 
-def main_window(display, pid):
-    """The program's main window (the largest of its visible windows)."""
+def main_window(display, pid, besides=None):
+    """The program's main window (the largest of its visible windows, other
+    than the window besides)."""
     end = time.monotonic() + WAIT_S
     while time.monotonic() < end:
         best, area = None, 0
         for wid in xdo(display, "search", "--onlyvisible", "--pid", str(pid)):
+            if wid == besides:
+                continue
             geo = dict(kv.split("=") for kv in xdo(display, "getwindowgeometry", "--shell", wid)
                        if "=" in kv)
             a = int(geo.get("WIDTH", 0)) * int(geo.get("HEIGHT", 0))
@@ -471,6 +490,75 @@ def read_times(path):
     return t
 
 
+def declip_command(display, wid, text):
+    focused(display, wid)
+    xdo(display, "key", "ctrl+1")  # the Command window
+    xdo(display, "type", "--delay", "5", text)
+    xdo(display, "key", "Return")
+
+
+def row_declip(exe, home, display):
+    rows = "".join("\t".join(repr(i * 1.25 + v / 8) for v in range(1, 11)) + "\n"
+                   for i in range(1, 100001))
+    text = os.path.join(home, "declip_paste.txt")
+    with open(text, "w") as f:
+        f.write(rows)
+    for name in ("declip_ready.txt", "declip_ok.txt"):
+        if os.path.exists(os.path.join(home, name)):
+            os.remove(os.path.join(home, name))
+    p, n, t0 = start(exe, "declip.do", home, display)
+    xclip = None
+    try:
+        n.wait(lambda w: w == "dataeditor first paint")
+        n.settle(quiet=0.5)
+        # The Data Editor may be larger than the main window (no window
+        # manager maximises it): find it by its title first.
+        editor = other_window(display, p.pid, None, "^Data Editor")
+        main = main_window(display, p.pid, editor)
+        focused(display, editor)
+        # A click on a cell gives the grid the keyboard.
+        xdo(display, "mousemove", "--window", editor, "200", "200", "click", "1")
+        time.sleep(0.3)
+        mark = n.mark()
+        xdo(display, "key", "ctrl+a", "ctrl+c")
+        _, copy = n.wait(lambda w: w == "de-copy", mark)
+        whole_copy = time.perf_counter() - t0
+        # Only text on the clipboard, as another program puts it there.
+        xclip = subprocess.Popen(["xclip", "-selection", "clipboard", "-i", text],
+                                 env=dict(os.environ, DISPLAY=display))
+        time.sleep(1.0)
+        focused(display, editor)
+        xdo(display, "key", "ctrl+Home", "End", "Right")
+        time.sleep(0.3)
+        mark = n.mark()
+        xdo(display, "key", "ctrl+v")
+        # A first row that could give names brings the question (these
+        # numbers cannot: their digits after the point would make names).
+        end = time.monotonic() + WAIT_S
+        while time.monotonic() < end and not n.since(mark, lambda w: w == "de-paste"):
+            ask = xdo(display, "search", "--onlyvisible", "--name", "^Paste Clipboard Data$")
+            if ask:
+                focused(display, ask[0])
+                xdo(display, "key", "Return")  # "Treat first row as data"
+                break
+            time.sleep(0.2)
+        _, paste = n.wait(lambda w: w == "de-paste", mark)
+        whole_paste = time.perf_counter() - t0
+        n.settle(quiet=0.5)
+        declip_command(display, main, "do " + os.path.join(JOBS, "declip_check.do"))
+        end = time.monotonic() + WAIT_S
+        while not os.path.exists(os.path.join(home, "declip_ok.txt")) and time.monotonic() < end:
+            time.sleep(0.2)
+        if not os.path.exists(os.path.join(home, "declip_ok.txt")):
+            raise SystemExit("the pasted data did not check out")
+        return {"copy": [copy], "paste": [paste]}, {"copy": whole_copy, "paste": whole_paste}
+    finally:
+        if xclip:
+            xclip.terminate()
+            xclip.wait(10)
+        stop(p)
+
+
 def row_graph(exe, home, display):
     p, n, t0 = start(exe, "graph.do", home, display)
     try:
@@ -516,6 +604,62 @@ def row_sem(exe, home, display, clicks=12):
             xdo(display, "mousemove", "--window", frame, str(x), str(y), "click", "1")
             got.append(n.wait(lambda w: w == "sem press", mark)[1])
         return {"press": got}, {"press": time.perf_counter() - t0}
+    finally:
+        stop(p)
+
+
+def resident_mb(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024.0
+    raise SystemExit("no VmRSS for the program")
+
+
+def type_command(display, wid, text):
+    focused(display, wid)
+    xdo(display, "key", "ctrl+1")  # the Command window
+    xdo(display, "type", "--delay", "5", text)
+    xdo(display, "key", "Return")
+
+
+def row_dataeditor(exe, home, display, pages=20):
+    p, n, t0 = start(exe, "dataeditor.do", home, display)
+    try:
+        marker = os.path.join(home, "data_ready.txt")
+        end = time.monotonic() + WAIT_S
+        while not os.path.exists(marker) and time.monotonic() < end:
+            time.sleep(0.1)
+        os.remove(marker)
+        n.settle(quiet=0.5)
+        main = main_window(display, p.pid)
+        before = resident_mb(p.pid)
+        mark = n.mark()
+        type_command(display, main, "edit")
+        _, first = n.wait(lambda w: w == "dataeditor first paint", mark)
+        whole_first = time.perf_counter() - t0
+        n.settle(quiet=0.5)
+        growth = resident_mb(p.pid) - before
+        editor = other_window(display, p.pid, main, "^Data Editor")
+        focused(display, editor)
+        # A click on a cell gives the grid the keyboard.
+        xdo(display, "mousemove", "--window", editor, "200", "200", "click", "1")
+        time.sleep(0.3)
+        mark = n.mark()
+        xdo(display, "key", "--delay", "40", *["Page_Down"] * pages)
+        n.settle()
+        downs = [ms for _, ms in n.since(mark, lambda w: w == "dataeditor page down painted")]
+        paints = [ms for _, ms in n.since(mark, lambda w: w == "dataeditor paint")]
+        if len(downs) < pages:
+            raise SystemExit(f"{len(downs)} of {pages} Page Downs painted")
+        whole_pages = time.perf_counter() - t0
+        mark = n.mark()
+        type_command(display, main, "edit if x1 > 0")
+        _, filt = n.wait(lambda w: w == "dataeditor filter applied", mark)
+        whole = time.perf_counter() - t0
+        return ({"first": [first], "memory": [growth], "page": downs, "paint": paints, "filter": [filt]},
+                {"first": whole_first, "memory": whole_first, "page": whole_pages, "paint": whole_pages,
+                 "filter": whole})
     finally:
         stop(p)
 
@@ -586,9 +730,11 @@ ROWS = {
     "repop": row_repop,
     "builder": row_builder,
     "graph": row_graph,
+    "declip": row_declip,
     "viewer": row_viewer,
     "sem": row_sem,
     "doedit": row_doedit,
+    "dataeditor": row_dataeditor,
 }
 # (row, figure, label, target in ms)
 SHOWN = [
@@ -611,6 +757,8 @@ SHOWN = [
     ("graph", "console", "  the same drawing headless in the console program", 1e9),
     ("graph", "copies", "  the progressive copies' share of that drawing, percent (target 10)", 10.0),
     ("graph", "extra", "  the windowed drawing beside the headless one, percent more", 1e9),
+    ("declip", "copy", "Data Editor: Ctrl+C of 100,000 x 10 cells, both clipboard forms", 1000.0),
+    ("declip", "paste", "Data Editor: Ctrl+V of 100,000 rows of text into new variables", 2000.0),
     ("sem", "press", "SEM Builder: a press's hit test and selection among 500 objects", 5.0),
     ("viewer", "first", "view big.log (50,000 lines) to its first painted page", 500.0),
     ("viewer", "page", "Page Down in that Viewer, a page", 16.0),
@@ -618,6 +766,11 @@ SHOWN = [
     ("doedit", "open", "Do-file Editor: 100,000-line do-file read, coloured and folded", 1000.0),
     ("doedit", "painted", "  and to its first paint", 1000.0),
     ("doedit", "key", "Do-file Editor: a key at its end to the restyled paint", 16.0),
+    ("dataeditor", "first", "edit of 10,000,000 x 10 doubles to the first painted grid", 500.0),
+    ("dataeditor", "memory", "  resident memory growth for it, MB (target 64)", 64.0),
+    ("dataeditor", "paint", "Data Editor grid painted, one screen", 16.0),
+    ("dataeditor", "page", "Page Down in that grid, from the key to its paint", 16.0),
+    ("dataeditor", "filter", "row map of `if x1 > 0` over 10,000,000 observations", 1000.0),
 ]
 
 

@@ -91,6 +91,8 @@ static std::string read_link(const char* path)
     }
 }
 
+int plat_process_id() { return (int)getpid(); }
+
 int plat_count_processes_of(const std::string& path)
 {
     if (path.empty()) return 0;

@@ -26,6 +26,8 @@ int plat_reap_background();
 // Whether the child has ended: 1 (and its exit status, 128 + signal when killed,
 // in *status when not null), 0 while it runs, -1 when it is no child of ours.
 int plat_child_done(int pid, int* status);
+// The id of this process.
+int plat_process_id();
 // Number of running processes whose program file (/proc/<pid>/exe) is path.
 int plat_count_processes_of(const std::string& path);
 // Replaces the running program by the program at path with the arguments

@@ -47,6 +47,10 @@ struct snapshot_info {
 int snapshot_save(const char* label);
 // The label and stamp of snapshot number; false when there is none.
 bool snapshot_info_of(int number, snapshot_info* info);
+// S_FN as it stood when snapshot number was saved (the path of the dataset it
+// was taken from, empty for an untitled one) into fn of size bytes; false
+// when there is no such snapshot.
+bool snapshot_source_of(int number, char* fn, size_t size);
 // Gives snapshot number a new label (cut to SNAPSHOT_LABEL_MAX characters);
 // 0, or 111 after its message when there is no such snapshot.
 int snapshot_set_label(int number, const char* label);

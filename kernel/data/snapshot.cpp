@@ -152,6 +152,15 @@ bool snapshot_info_of(int number, snapshot_info* info)
     return true;
 }
 
+bool snapshot_source_of(int number, char* fn, size_t size)
+{
+    static char whole[DSCOPY_FN_MAX + 1];
+    snapshot_head head{};
+    if (!record_read(number, &head, whole)) return false;
+    if (size) snprintf(fn, size, "%s", whole);
+    return true;
+}
+
 int snapshot_set_label(int number, const char* label)
 {
     snapshot_head head{};

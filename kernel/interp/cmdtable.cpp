@@ -216,7 +216,7 @@ static const cmd_row rows_b[] = {
     {"by", 2, G_NONE, cmd_by, 0},
     {"bysort", 3, G_NONE, cmd_bysort, 0},
     {"break", 5, G_NONE, cmd_break, 1},
-    {"browse", 2, G_NONE, NOT_BUILT("browse")},
+    {"browse", 2, G_NONE, sys_cmd_edit, 1},
     {"beep", 2, G_NONE, cmd_beep, 0},
 };
 
@@ -260,7 +260,7 @@ static const cmd_row rows_d[] = {
 };
 
 static const cmd_row rows_e[] = {
-    {"edit", 2, G_NONE, NOT_BUILT("edit")},
+    {"edit", 2, G_NONE, sys_cmd_edit, 0},
     {"else", 4, G_NONE, cmd_else, 0},
     {"encode", 2, G_NONE, ds_cmd_encode, 0},
     {"erase", 5, G_NONE, ds_cmd_erase, 0},

@@ -32,6 +32,7 @@ int sys_cmd_wdlg(int arg);      // wdlg: window dialog
 int sys_cmd_wdctl(int arg);     // wdctl: window control
 int sys_cmd_wdupdate(int arg);  // wdupdate: window dialog update
 int sys_cmd_varmanage(int arg);  // varmanage (varmanage_cmd.cpp)
+int sys_cmd_edit(int browse);  // edit (0) and browse (1) (edit_cmd.cpp)
 int sys_cmd_doedit(int arg);    // doedit (doedit_cmd.cpp)
 
 // Result-store services that commands call (the `estimates` subcommands of version < 8).

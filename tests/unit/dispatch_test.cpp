@@ -401,15 +401,6 @@ TEST_F(DispatchTest, NotBuiltCommandsRefuseClearly)
 {
     EXPECT_EQ(cmd_not_built("browse"), 199);
     EXPECT_EQ(take(), Lines{"command browse is not available in this build"});
-    // A row without a handler refuses under the command it stands for.
-    struct { const char* line; const char* shown; } cases[] = {
-        {"browse x", "browse"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        EXPECT_EQ(run(c.line), 199);
-        EXPECT_EQ(take(), Lines{std::string("command ") + c.shown + " is not available in this build"});
-    }
     // the old-style graph drawers are reached through the alias gr7
     EXPECT_EQ(run("gr7, matrix"), 102);
     EXPECT_EQ(take(), Lines{"too few variables specified"});

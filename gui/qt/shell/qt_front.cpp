@@ -35,6 +35,7 @@
 #include "gui/models/shell/placement.h"
 #include "gui/models/shell/pref_manager.h"
 #include "gui/models/shell/recent_list.h"
+#include "gui/qt/dataeditor/de_frame.h"
 #include "gui/qt/prefs/general_prefs.h"
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/open_dialog.h"
@@ -459,6 +460,7 @@ static void qt_show_busy(int busy)
     if (g_main) g_main->set_busy(busy != 0);
     qt_varmanage_set_busy(busy != 0);
     gui_sem_set_busy_all(busy);
+    gui_data_editor_set_busy(busy);
 }
 
 static uint32_t qt_system_colour(int which)

@@ -2,9 +2,10 @@
 // creation routine is called here, in the order the parts depend on.
 #include "gui/qt/shell/qt_parts.h"
 
+#include "gui/qt/dataeditor/de_frame.h"
+#include "gui/qt/dataeditor/excel_import_dlg.h"
 #include "gui/qt/dataeditor/haver_import_dlg.h"
 #include "gui/qt/dialogs/qt_choosers.h"
-#include "gui/qt/dataeditor/excel_import_dlg.h"
 #include "gui/qt/dialogs/qtdlg_backend.h"
 #include "gui/qt/doeditor/qt_doeditor.h"
 #include "gui/qt/graph/editor_bars.h"
@@ -41,4 +42,5 @@ void qt_frame_build_parts(qt_main_frame* frame)
     qt_graph_editor_install();
     qt_import_excel_install();
     qt_haver_import_install();
+    qt_data_editor_install();
 }

@@ -32,6 +32,10 @@ struct gui_hooks {
     // The Haver import dialog (set by the windowed front end; null: no window
     // opens): runs it to its end, 0.
     int (*open_import_haver)();
+    // The Data Editor (set by it; null: the console's answers). Opens it in
+    // browse (1) or edit (0) mode, or brings it forward, with the arguments
+    // of `edit` or `browse` (already checked): 0 or a return code.
+    int (*data_editor_open)(int browse, const char* args);
 };
 
 extern gui_hooks g_gui_hooks;  // the entries, null until the wiring fills them

@@ -1,0 +1,21 @@
+// The Data Editor's text clipboard form: UTF-8, cells separated by one tab,
+// every line ended by "\n", no quoting; variable names on the first line when
+// asked for. Numbers are written with their display formats (value labels
+// when asked for), a lone "." as nothing. The dataset's text is Windows-1252
+// and is converted to and from UTF-8 here.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "gui/models/dataeditor/clip_binary.h"
+
+// The text of the block of the current dataset's cells (build_text_clip):
+// names gives the names line, vlabels writes labelled values as labels.
+std::string build_text_clip(const clip_block& b, bool names, bool vlabels);
+
+// UTF-8 clipboard text as the dataset's 8-bit text; characters the 8-bit
+// set lacks become '?'.
+std::string clip_text_from_utf8(const char* s, size_t n);
+// 8-bit text as UTF-8, appended to out.
+void clip_text_append_utf8(std::string* out, const char* s, size_t n);

@@ -1,0 +1,746 @@
+// The Data Editor window, its document and its entry points: opening from
+// `edit`/`browse` and the main window's buttons, the mode, the status bar,
+// the busy and ready states, and the refresh after every command.
+#include "gui/qt/dataeditor/de_frame.h"
+
+// The dataset's header uses "slots" as a field name, which Qt's keyword
+// macro would swallow.
+#pragma push_macro("slots")
+#undef slots
+#include "kernel/data/dataset.h"
+#pragma pop_macro("slots")
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QFontDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "gui/models/dataeditor/de_columns.h"
+#include "gui/models/dataeditor/de_prefs.h"
+#include "gui/models/menus/tool_windows.h"
+#include "gui/models/shell/modal_state.h"
+#include "gui/models/dataeditor/cell_text.h"
+#include "gui/models/dataeditor/clip_binary.h"
+#include "gui/models/dataeditor/de_commands.h"
+#include "gui/models/dataeditor/de_edit.h"
+#include "gui/models/dataeditor/paste.h"
+#include "gui/qt/dataeditor/cell_editor.h"
+#include "gui/qt/dataeditor/de_clipboard.h"
+#include "gui/qt/dataeditor/de_drop.h"
+#include "gui/qt/dataeditor/de_toolbar.h"
+#include "gui/qt/dataeditor/grid_menus.h"
+#include "gui/models/dataeditor/de_menus.h"
+#include "gui/qt/dataeditor/de_props_pane.h"
+#include "gui/qt/dataeditor/de_varpane.h"
+#include "gui/qt/dataeditor/filter_dlg.h"
+#include "gui/qt/dataeditor/grid_view.h"
+#include "gui/qt/dataeditor/paste_special_dlg.h"
+#include "gui/qt/dataeditor/snapshots_pane.h"
+#include "gui/qt/shell/main_frame.h"
+#include "gui/qt/shell/qt_modal.h"
+#include "gui/qt/shell/time_notes.h"
+#include "kernel/base/changes.h"
+#include "kernel/base/frontend/bridge.h"
+#include "kernel/base/frontend/frontend.h"
+#include "kernel/base/frontend/gui_hooks.h"
+#include "kernel/base/frontend/utilities.h"
+#include "kernel/base/rc.h"
+#include "kernel/interp/exec.h"
+#include "kernel/lang/macro.h"
+
+namespace {
+
+QPointer<qt_data_editor> g_editor;  // the one Data Editor, or none
+
+const char k_error_text[] =
+    "An error occurred while processing a command from the Data Editor. See the Results window for details.";
+const char k_busy_text[] = "Busy [Editor Not Accessible]";
+
+// Changes heard since the last refresh (bits of chg_kind).
+uint32_t g_heard = 0;
+bool g_refresh_queued = false;
+
+constexpr uint32_t bit(int k) { return 1u << k; }
+constexpr uint32_t k_replaced = bit(CHG_DATA_LOADED) | bit(CHG_DATA_CLEARED);
+constexpr uint32_t k_vars = bit(CHG_VARS_ADDED) | bit(CHG_VARS_DROPPED) | bit(CHG_VAR_RENAMED) |
+                            bit(CHG_VARS_ORDER) | bit(CHG_VAR_LABEL) | bit(CHG_VALUE_LABELS) |
+                            bit(CHG_VAR_TYPE) | bit(CHG_VAR_FORMAT);
+constexpr uint32_t k_data = bit(CHG_CELLS) | bit(CHG_SORT) | bit(CHG_OBS_ADDED) | bit(CHG_OBS_DROPPED);
+
+gui_rect work_area()
+{
+    const QScreen* s = QGuiApplication::primaryScreen();
+    if (!s) return {0, 0, 1024, 768};
+    const QRect r = s->availableGeometry();
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+QString thousands(long long n) { return QString::fromStdString(gui_format_thousands(n)); }
+
+void run_refresh()
+{
+    g_refresh_queued = false;
+    const uint32_t heard = g_heard;
+    g_heard = 0;
+    qt_data_editor* w = g_editor.data();
+    if (!w) return;
+    if (heard & k_replaced) w->refresh(1, 0, 0);
+    else w->refresh(0, (heard & k_data) != 0, (heard & k_vars) != 0);
+}
+
+void heard(void*, int kind, const chg_detail*)
+{
+    // Changes before the window opened are in what it reads at creation.
+    if (!g_editor) return;
+    g_heard |= bit(kind);
+    if (g_refresh_queued) return;
+    g_refresh_queued = true;
+    QMetaObject::invokeMethod(qApp, [] { run_refresh(); }, Qt::QueuedConnection);
+}
+
+}  // namespace
+
+// ---- the spinner ----
+
+qt_de_spinner::qt_de_spinner(QWidget* parent) : QWidget(parent)
+{
+    setFixedSize(16, 16);
+    timer_.setInterval(80);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        frame_ = (frame_ + 1) % 8;
+        update();
+    });
+}
+
+void qt_de_spinner::start()
+{
+    if (!timer_.isActive()) timer_.start();
+    show();
+}
+
+void qt_de_spinner::stop()
+{
+    timer_.stop();
+    hide();
+}
+
+void qt_de_spinner::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF c(width() / 2.0, height() / 2.0);
+    for (int i = 0; i < 8; i++) {
+        // The dot at the frame is darkest; the others fade behind it.
+        const int age = (frame_ - i + 8) % 8;
+        const int shade = 60 + age * 24;
+        p.setBrush(QColor(shade, shade, shade));
+        p.setPen(Qt::NoPen);
+        const double a = i * M_PI / 4;
+        p.drawEllipse(QPointF(c.x() + 5.5 * std::cos(a), c.y() + 5.5 * std::sin(a)), 1.6, 1.6);
+    }
+}
+
+// ---- the window ----
+
+qt_data_editor::qt_data_editor(int edit_mode, int from_command) : edit_mode_(edit_mode ? 1 : 0)
+{
+    setObjectName("DataEditor");
+    setAttribute(Qt::WA_DeleteOnClose);
+    columns_ = dcm_create();
+    if (!columns_) {
+        create_rc_ = RC_OS_MEMORY;
+        return;
+    }
+    g_.inactive = 1;
+    g_.live_filter = 1;
+    g_.filter_stale = 0;
+    grid_init(&g_, columns_, edit_mode_);
+    (void)from_command;
+    view_ = new qt_grid_view(&g_, this);
+    view_->setObjectName("DataEditorGrid");
+    setCentralWidget(view_);
+    // The editor's attachment names the cell in the location box and loads
+    // its text; the frame keeps its status bar in step.
+    view_->on_location = [this](const char*) { update_status(); };
+    view_->on_selection = [this] {
+        if (props_) props_->follow_grid();
+        update_status();
+    };
+    editor_ = qt_de_attach_editing(view_, [this](int id) { route(id); });
+    // Copy, paste and Paste Special first; other keys start an edit.
+    std::function<bool(QKeyEvent*)> typed = view_->on_other_key;
+    view_->on_other_key = [this, typed](QKeyEvent* e) {
+        if (e->matches(QKeySequence::Copy)) return copy();
+        if (e->key() == Qt::Key_V && (e->modifiers() & Qt::ControlModifier) && (e->modifiers() & Qt::AltModifier)) {
+            paste_special();
+            return true;
+        }
+        if (e->matches(QKeySequence::Paste)) {
+            paste();
+            return true;
+        }
+        return typed ? typed(e) : false;
+    };
+    setAcceptDrops(true);
+    build_toolbar();
+    build_status();
+    build_panes();
+    build_menus();
+    g_.inactive = 0;
+    grid_update_vars_hidden(&g_);
+    set_title();
+    qt_modal_track(this, MODAL_KIND_DATA_EDITOR);
+
+    CDePrefManager* prefs = gui_de_pref_manager();
+    const gui_rect wa = work_area();
+    prefs->set_screen(wa.right - wa.left, wa.bottom - wa.top);
+    gui_window_placement def, got;
+    prefs->GetDefaultPlacement(&def);
+    prefs->LoadWindowPlacement(def, &got, wa);
+    gui_clamp_to_work_area(&got, wa);
+    setGeometry(got.left, got.top, std::max(200, got.right - got.left), std::max(150, got.bottom - got.top));
+    // The arrangement as built is the default layout; then the saved one.
+    const QByteArray built = saveState();
+    prefs->SaveDefaultLayout(std::vector<uint8_t>(built.begin(), built.end()));
+    std::vector<uint8_t> layout;
+    if (prefs->LoadLayout(&layout)) restoreState(QByteArray((const char*)layout.data(), (int)layout.size()));
+    if (snapshots_) snapshots_->load_state(prefs->GetSection().c_str());
+    view_->apply_font();
+}
+
+qt_data_editor::~qt_data_editor()
+{
+    // The panes and the dialog let go of the grid and its column model
+    // before the document frees them.
+    g_.inactive = 1;
+    if (varpane_) varpane_->attach(nullptr);
+    if (props_) props_->detach();
+    delete filter_dlg_.data();
+    delete varpane_;
+    delete props_;
+    delete snapshots_;
+    varpane_ = nullptr;
+    props_ = nullptr;
+    snapshots_ = nullptr;
+    delete view_;
+    view_ = nullptr;
+    dcm_destroy(&columns_);
+}
+
+void qt_data_editor::build_toolbar()
+{
+    toolbar_ = addToolBar(tr("Standard"));
+    toolbar_->setObjectName("Standard");
+    edit_action_ = toolbar_->addAction(style()->standardIcon(QStyle::SP_FileDialogListView), tr("Edit Mode"));
+    browse_action_ = toolbar_->addAction(style()->standardIcon(QStyle::SP_FileDialogStart), tr("Browse Mode"));
+    edit_action_->setCheckable(true);
+    browse_action_->setCheckable(true);
+    edit_action_->setObjectName("33204");
+    browse_action_->setObjectName("33203");
+    connect(edit_action_, &QAction::triggered, this, [this] { set_mode(1, 1); });
+    connect(browse_action_, &QAction::triggered, this, [this] { set_mode(0, 1); });
+    toolbar_->addSeparator();
+    QAction* copy = toolbar_->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), tr("Copy"));
+    copy->setObjectName("57634");
+    connect(copy, &QAction::triggered, this, [this] { this->copy(); });
+    QAction* paste = toolbar_->addAction(style()->standardIcon(QStyle::SP_DialogApplyButton), tr("Paste"));
+    paste->setObjectName("57637");
+    connect(paste, &QAction::triggered, this, [this] { this->paste(); });
+    toolbar_->addSeparator();
+    QAction* filter = toolbar_->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                          tr("Filter Observations"));
+    filter->setObjectName("33215");
+    connect(filter, &QAction::triggered, this, [this] { open_filter_dialog(); });
+    // The "Data" toolbar: the location box, the value box and the masks.
+    QToolBar* data = addToolBar(tr("Data"));
+    data->setObjectName("Data");
+    boxes_ = new qt_de_toolbar_boxes(data);
+    boxes_->set_grid(&g_);
+    data->addWidget(boxes_);
+}
+
+void qt_data_editor::route(int id)
+{
+    if (g_.inactive) return;
+    switch (id) {
+    case DE_ID_SELECT_ALL:
+        grid_select_all(&g_);
+        if (props_) props_->follow_grid();
+        break;
+    case DE_ID_COPY: copy(); break;
+    case DE_ID_PASTE: paste(); break;
+    case DE_ID_PASTE_SPECIAL: paste_special(); break;
+    case DE_ID_SHOW_ALL:
+        grid_show_all(&g_);
+        refresh(0, 0, 0);
+        break;
+    case DE_ID_HIDE_SELECTED:
+        grid_hide_selected_vars(&g_);
+        refresh(0, 0, 0);
+        break;
+    case DE_ID_SHOW_ONLY_SELECTED:
+        grid_show_only_selected_vars(&g_);
+        refresh(0, 0, 0);
+        break;
+    case DE_ID_FONT: {
+        // Fixed-pitch fonts only; the choice goes into the preferences'
+        // font record.
+        bool ok = false;
+        const QFont f = QFontDialog::getFont(&ok, view_->font(), this, tr("Font"),
+                                             QFontDialog::MonospacedFonts);
+        if (!ok) break;
+        uint8_t* rec = gui_de_pref_manager()->font;
+        const int32_t height = -(f.pixelSize() > 0 ? f.pixelSize() : (int)std::lround(f.pointSizeF() * 96 / 72));
+        const int32_t weight = f.bold() ? 700 : 400;
+        memcpy(rec, &height, 4);
+        memcpy(rec + 16, &weight, 4);
+        rec[20] = f.italic() ? 1 : 0;
+        memset(rec + 28, 0, 32);
+        const QByteArray face = f.family().toLatin1().left(31);
+        memcpy(rec + 28, face.constData(), (size_t)face.size());
+        repaint_grid();
+        break;
+    }
+    case DE_ID_PREFERENCES:
+        if (g_gui_tools.prefs_general) g_gui_tools.prefs_general();
+        break;
+    default: qt_de_run_command(&g_, id, this); break;
+    }
+}
+
+bool qt_data_editor::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonPress && (o == mode_ || o == filter_)) {
+        if (o == mode_) set_mode(!edit_mode_, 1);
+        else open_filter_dialog();
+        return true;
+    }
+    return QMainWindow::eventFilter(o, e);
+}
+
+void qt_data_editor::dragEnterEvent(QDragEnterEvent* e) { qt_de_drag_enter(e); }
+
+void qt_data_editor::dropEvent(QDropEvent* e) { qt_de_drop(e); }
+
+void qt_data_editor::build_menus()
+{
+    QMenuBar* bar = menuBar();
+    QMenu* file = bar->addMenu(tr("&File"));
+    file->addAction(tr("E&xit"), this, [this] { close(); })->setObjectName("33214");
+    QMenu* edit = bar->addMenu(tr("&Edit"));
+    edit->addAction(tr("&Copy\tCtrl+C"), this, [this] { copy(); })->setObjectName("57634");
+    edit->addAction(tr("&Paste\tCtrl+V"), this, [this] { paste(); })->setObjectName("57637");
+    edit->addAction(tr("Paste &Special...\tCtrl+Alt+V"), this, [this] { paste_special(); })->setObjectName("57639");
+    edit->addAction(tr("Select &All\tCtrl+A"), this, [this] { route(DE_ID_SELECT_ALL); })->setObjectName("57642");
+    QMenu* view = bar->addMenu(tr("&View"));
+    view->addAction(tr("&Filter Observations..."), this, [this] { open_filter_dialog(); })->setObjectName("33215");
+    for (const char* id : {"60041", "60042", "60040"})
+        if (QDockWidget* d = findChild<QDockWidget*>(id)) view->addAction(d->toggleViewAction());
+    bar->addMenu(tr("&Data"))->addAction(tr("Show Entire Dataset"), this, [this] { route(DE_ID_SHOW_ALL); });
+    QMenu* tools = bar->addMenu(tr("&Tools"));
+    tools->addAction(tr("Change &Mode"), this, [this] { set_mode(!edit_mode_, 1); })->setObjectName("33202");
+    tools->addAction(tr("&Font..."), this, [this] { route(DE_ID_FONT); })->setObjectName("61952");
+    tools->addAction(tr("P&references..."), this, [this] { route(DE_ID_PREFERENCES); })->setObjectName("63488");
+}
+
+void qt_data_editor::build_panes()
+{
+    auto grid = [this]() -> grid_state* { return usable_grid(); };
+    varpane_ = de_varpane_create(this, grid);
+    varpane_->attach(columns_);
+    props_ = de_props_pane_create(this, grid);
+    varpane_->set_properties(props_);
+    props_->set_edit_mode(edit_mode_ != 0);
+    snapshots_ = de_snapshots_pane_create(this, [this](const std::string& line) { grid_send_command(&g_, line.c_str()); });
+    add_pane(varpane_, tr("Variables"), Qt::RightDockWidgetArea, "60041");
+    add_pane(props_, tr("Properties"), Qt::RightDockWidgetArea, "60042");
+    add_pane(snapshots_, tr("Snapshots"), Qt::LeftDockWidgetArea, "60040");
+    // The Snapshots pane starts collapsed.
+    if (QDockWidget* d = findChild<QDockWidget*>("60040")) d->hide();
+    for (const char* id : {"60041", "60042", "60040"}) {
+        QDockWidget* d = findChild<QDockWidget*>(id);
+        if (!d) continue;
+        QAction* a = d->toggleViewAction();
+        a->setObjectName(QString("pane-") + id);
+        toolbar_->addAction(a);
+    }
+    props_->follow_grid();
+}
+
+qt_filter_dialog* qt_data_editor::filter_dialog()
+{
+    if (!filter_dlg_) filter_dlg_ = de_filter_dialog_create(this, de_filter_target_of([this] { return usable_grid(); }));
+    return filter_dlg_.data();
+}
+
+void qt_data_editor::open_filter_dialog()
+{
+    if (qt_filter_dialog* d = filter_dialog()) d->open_from_grid();
+}
+
+bool qt_data_editor::copy()
+{
+    if (g_.inactive) return false;
+    std::vector<int> vars;
+    for (int c = 1; c <= grid_cols_shown(&g_); c++) vars.push_back(grid_col_to_var(&g_, c));
+    std::vector<int64_t> rows;
+    if (g_.row_map_active) rows.assign(g_.row_map.begin(), g_.row_map.end());
+    int c1 = g_.cur_col, c2 = g_.cur_col;
+    int64_t r1 = g_.cur_row, r2 = g_.cur_row;
+    if (g_.sel_mode != GRID_SEL_NONE) {
+        c1 = std::min(g_.sel_c1, g_.sel_c2);
+        c2 = std::max(g_.sel_c1, g_.sel_c2);
+        r1 = std::min(g_.sel_r1, g_.sel_r2);
+        r2 = std::max(g_.sel_r1, g_.sel_r2);
+    }
+    clip_block b;
+    clip_block_from_selection(r1 - 1, r2 - 1, c1 - 1, c2 - 1, vars.data(), (int)vars.size(),
+                              g_.row_map_active ? rows.data() : nullptr, g_.rows_shown, &b);
+    return copy_to_clipboard(this, b);
+}
+
+void qt_data_editor::paste_begin(paste_target* t)
+{
+    paste_vars_.clear();
+    for (int c = 1; c <= grid_cols_shown(&g_); c++) paste_vars_.push_back(grid_col_to_var(&g_, c));
+    paste_rows_.assign(g_.row_map.begin(), g_.row_map.end());
+    *t = paste_target{};
+    t->row = g_.cur_row - 1;
+    t->col = g_.cur_col - 1;
+    t->vars = paste_vars_.data();
+    t->nvars = (int)paste_vars_.size();
+    t->rowmap = g_.row_map_active ? &paste_rows_ : nullptr;
+    t->selection = g_.sel_mode != GRID_SEL_NONE;
+    t->filtered = g_.row_map_active != 0;
+    t->enter_value = [](void* context, const char* text) {
+        grid_enter_value(static_cast<qt_data_editor*>(context)->grid(), text);
+    };
+    t->context = this;
+}
+
+void qt_data_editor::paste_end(paste_target* t)
+{
+    // New observations a paste added under a filter join the row map.
+    if (t->rowmap && paste_rows_.size() > g_.row_map.size()) {
+        const int64_t first = paste_rows_[g_.row_map.size()];
+        grid_row_map_append(&g_, first, (int64_t)(paste_rows_.size() - g_.row_map.size()));
+    }
+    refresh(0, 1, 1);
+}
+
+int qt_data_editor::paste()
+{
+    if (g_.inactive) return PASTE_NOTHING;
+    paste_target t;
+    paste_begin(&t);
+    const int rc = de_paste(this, &t, edit_mode_ != 0);
+    paste_end(&t);
+    return rc;
+}
+
+int qt_data_editor::paste_special()
+{
+    if (g_.inactive) return PASTE_NOTHING;
+    paste_target t;
+    paste_begin(&t);
+    const int rc = qt_paste_special_open(this, &t);
+    paste_end(&t);
+    return rc;
+}
+
+void qt_data_editor::build_status()
+{
+    QStatusBar* sb = statusBar();
+    message_ = new QLabel(tr("Ready"), sb);
+    message_->setObjectName("message");
+    spinner_ = new qt_de_spinner(sb);
+    spinner_->setObjectName("busy_spinner");
+    spinner_->hide();
+    vars_ = new QLabel(sb);
+    obs_ = new QLabel(sb);
+    filter_ = new QLabel(sb);
+    mode_ = new QLabel(sb);
+    vars_->setObjectName("vars");
+    obs_->setObjectName("obs");
+    filter_->setObjectName("filter");
+    mode_->setObjectName("mode");
+    sb->addWidget(message_, 1);
+    sb->addWidget(spinner_);
+    sb->addPermanentWidget(vars_);
+    sb->addPermanentWidget(obs_);
+    sb->addPermanentWidget(filter_);
+    sb->addPermanentWidget(mode_);
+    // A click on the mode pane switches modes, on the filter pane opens the
+    // Filter dialog.
+    mode_->installEventFilter(this);
+    filter_->installEventFilter(this);
+    update_status();
+}
+
+void qt_data_editor::set_title()
+{
+    setWindowTitle(edit_mode_ ? tr("Data Editor (Edit)") : tr("Data Editor (Browse)"));
+    if (edit_action_) {
+        edit_action_->setChecked(edit_mode_);
+        browse_action_->setChecked(!edit_mode_);
+    }
+}
+
+QString qt_data_editor::message_text() const { return message_->text(); }
+QString qt_data_editor::vars_text() const { return vars_->text(); }
+QString qt_data_editor::obs_text() const { return obs_->text(); }
+QString qt_data_editor::filter_text() const { return filter_->text(); }
+QString qt_data_editor::mode_text() const { return mode_->text(); }
+
+void qt_data_editor::update_status()
+{
+    const int shown = grid_cols_shown(&g_), all = dcm_listable_count();
+    QString vars = shown != all ? tr("Vars: %1 of %2").arg(thousands(shown), thousands(all))
+                                : tr("Vars: %1").arg(thousands(all));
+    vars += dcm_dataset_order(columns_) ? QStringLiteral("  Order: Dataset ") : QStringLiteral("  Order: Modified");
+    vars_->setText(vars);
+    const long long n = ds_current ? (long long)ds_current->n : 0;
+    obs_->setText(g_.row_map_active ? tr("Obs: %1 of %2").arg(thousands(g_.rows_shown), thousands(n))
+                                    : tr("Obs: %1").arg(thousands(n)));
+    bool error = false;
+    if (g_.filtering) {
+        filter_->setText(tr("Filter: Building"));
+    } else if (g_.filter_text.find_first_not_of(' ') == std::string::npos) {
+        filter_->setText(tr("Filter: Off"));
+    } else if (!busy_) {
+        error = !g_.row_map_active;
+        filter_->setText(error ? tr("Filter: Error")
+                               : (!g_.live_filter && g_.filter_stale ? tr("Filter: On*") : tr("Filter: On")));
+    }
+    if (error != filter_error_) {
+        filter_error_ = error;
+        filter_->setStyleSheet(error ? QStringLiteral("color: rgb(255,0,0)") : QString());
+    }
+    mode_->setText(edit_mode_ ? tr("Mode: Edit") : tr("Mode: Browse"));
+}
+
+void qt_data_editor::set_mode(int edit, int ask)
+{
+    edit = edit ? 1 : 0;
+    if (g_.inactive || edit == edit_mode_) {
+        set_title();
+        return;
+    }
+    if (edit && ask && gui_de_ask_leave_browse() != GUI_ID_YES) {
+        set_title();
+        return;
+    }
+    edit_mode_ = edit;
+    g_.editable = (uint8_t)edit;
+    if (!edit) grid_set_editing(&g_, 0);
+    if (props_) props_->set_edit_mode(edit != 0);
+    set_title();
+    update_status();
+}
+
+int qt_data_editor::apply_command(const char* args)
+{
+    if (g_.inactive) return 0;
+    const qt_note_clock::time_point t0 = qt_note_clock::now();
+    const int rc = grid_init_from_command(&g_, args ? args : "");
+    if (!g_.filter_text.empty()) qt_time_note("dataeditor filter applied", qt_ms_since(t0));
+    grid_update_vars_hidden(&g_);
+    grid_refresh(&g_, GRID_REFRESH_ALL);
+    view_->relayout();
+    if (filter_dlg_) filter_dlg_->load_from_grid();
+    if (varpane_) varpane_->refresh_after_command();
+    if (props_) props_->follow_grid();
+    update_status();
+    return rc;
+}
+
+void qt_data_editor::refresh(int replaced, int data, int vars)
+{
+    if (g_.inactive) return;
+    if (replaced) {
+        grid_reset(&g_);
+        grid_refresh(&g_, GRID_REFRESH_ALL);
+    } else if (vars) {
+        dcm_refresh(columns_);
+        grid_update_vars_hidden(&g_);
+        grid_refresh(&g_, GRID_REFRESH_ALL);
+    } else if (data) {
+        grid_refresh(&g_, GRID_REFRESH_CONTENTS);
+    }
+    if (replaced || vars || data) view_->relayout();
+    if (varpane_) varpane_->refresh_after_command();
+    if (props_) {
+        if (replaced) props_->follow_grid();
+        else props_->refresh_after_command();
+    }
+    if (filter_dlg_ && replaced) filter_dlg_->load_from_grid();
+    update_status();
+}
+
+void qt_data_editor::set_busy(bool busy)
+{
+    if (busy == busy_) return;
+    busy_ = busy;
+    if (busy) {
+        message_->setText(tr(k_busy_text));
+        spinner_->start();
+        setEnabled(false);
+        return;
+    }
+    message_->setText(tr("Ready"));
+    spinner_->stop();
+    if (!qt_modal_active()) setEnabled(true);
+    // A failing command that the editor queued is reported once.
+    if (g_.command_pending) {
+        g_.command_pending = 0;
+        if (kern_last_rc != 0) {
+            if (qt_main_frame* main = qt_frame()) main->raise();
+            gui_message_box_ask(k_error_text, "Data Editor Error", GUI_BTN_OK, GUI_ICON_ERROR);
+        }
+    }
+    update_status();
+}
+
+void qt_data_editor::repaint_grid()
+{
+    view_->apply_font();
+    view_->repaint_all();
+}
+
+void qt_data_editor::add_pane(QWidget* pane, const QString& title, Qt::DockWidgetArea area, const char* name)
+{
+    auto* dock = new QDockWidget(title, this);
+    dock->setObjectName(name);
+    dock->setWidget(pane);
+    addDockWidget(area, dock);
+}
+
+void qt_data_editor::closeEvent(QCloseEvent* e)
+{
+    CDePrefManager* prefs = gui_de_pref_manager();
+    const QByteArray layout = saveState();
+    prefs->SaveLayout(std::vector<uint8_t>(layout.begin(), layout.end()));
+    if (snapshots_) snapshots_->save_state(prefs->GetSection().c_str());
+    prefs->SavePrefs();
+    const QRect r = geometry();
+    gui_window_placement p{};
+    p.length = (int32_t)sizeof p;
+    p.show_cmd = 1;
+    p.left = r.left();
+    p.top = r.top();
+    p.right = r.left() + r.width();
+    p.bottom = r.top() + r.height();
+    prefs->WriteBinary("WinPlacement", (const uint8_t*)&p, sizeof p);
+    g_.inactive = 1;
+    e->accept();
+}
+
+void qt_data_editor::moveEvent(QMoveEvent* e) { QMainWindow::moveEvent(e); }
+
+// ---- entry points ----
+
+qt_data_editor* gui_find_data_editor() { return g_editor.data(); }
+
+grid_state* gui_de_grid()
+{
+    qt_data_editor* w = g_editor.data();
+    return w && !w->grid()->inactive ? w->grid() : nullptr;
+}
+
+int gui_data_editor_open(int edit_mode, const char* args)
+{
+    const qt_note_clock::time_point t0 = qt_note_clock::now();
+    qt_data_editor* w = g_editor.data();
+    if (w) {
+        if (edit_mode != w->edit_mode()) {
+            const char* text = w->edit_mode()
+                                   ? "You are currently in edit mode. Do you want to change to browse mode?"
+                                   : "You are currently in browse mode. Do you want to change to edit mode?";
+            if (gui_message_box_ask(text, "Request to Change Mode", GUI_BTN_YES | GUI_BTN_NO, GUI_ICON_QUESTION) !=
+                GUI_ID_NO)
+                w->set_mode(edit_mode, 0);
+        }
+        const int rc = args ? w->apply_command(args) : 0;
+        w->show();
+        w->raise();
+        w->activateWindow();
+        return rc;
+    }
+    w = new qt_data_editor(edit_mode, args != nullptr);
+    int rc = w->create_rc();
+    if (!rc && args) rc = w->apply_command(args);
+    if (rc) {
+        delete w;
+        return rc;
+    }
+    g_editor = w;
+    w->show();
+    w->raise();
+    w->activateWindow();
+    qt_time_note_after_paint(w->view()->viewport(), "dataeditor first paint", t0);
+    return 0;
+}
+
+void gui_data_editor_show()
+{
+    if (qt_data_editor* w = g_editor.data()) {
+        w->show();
+        w->raise();
+        w->activateWindow();
+        return;
+    }
+    gui_data_editor_open(1, nullptr);
+}
+
+void gui_data_editor_refresh(int data_changed, int vars_changed)
+{
+    if (qt_data_editor* w = g_editor.data()) w->refresh(0, data_changed, vars_changed);
+}
+
+void gui_data_editor_set_busy(int busy)
+{
+    if (qt_data_editor* w = g_editor.data()) w->set_busy(busy != 0);
+}
+
+void gui_data_editor_repaint()
+{
+    if (qt_data_editor* w = g_editor.data()) w->repaint_grid();
+}
+
+void gui_data_editor_button(int browse)
+{
+    qt_data_editor* w = g_editor.data();
+    if (!w) {
+        kern_type_command(browse ? "browse" : "edit", 0);
+        return;
+    }
+    gui_data_editor_open(browse ? 0 : 1, nullptr);
+}
+
+void qt_data_editor_install()
+{
+    // The grid reads the arguments again and reports its own failures.
+    g_gui_hooks.data_editor_open = [](int browse, const char* args) {
+        return gui_data_editor_open(browse ? 0 : 1, args ? args : "");
+    };
+    g_gui_tools.data_editor_open = gui_data_editor_button;
+    g_gui_tools.data_editor_repaint = gui_data_editor_repaint;
+    static int subscription = 0;
+    if (!subscription) subscription = chg_subscribe(heard, nullptr, CHG_DATA_KINDS);
+}

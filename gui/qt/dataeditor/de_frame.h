@@ -1,0 +1,168 @@
+// The Data Editor: a top-level window beside the main window holding the
+// document (the grid state and its column model), the grid, the toolbar,
+// the status bar (message with the busy spinner, variables, observations,
+// filter, mode) and the docked panes. It reads the dataset only while the
+// interpreter is idle and changes it only by queuing command lines; it is
+// disabled while a command runs and brought up to date after each one.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+#include "gui/models/dataeditor/grid_state.h"
+
+class QLabel;
+class QToolBar;
+class QAction;
+class qt_grid_view;
+class qt_de_varpane;
+class qt_de_props_pane;
+class qt_snapshots_pane;
+class qt_filter_dialog;
+class QDockWidget;
+struct de_column_model;
+struct paste_target;
+
+// The busy animation: a ring of dots turning on a timer.
+class qt_de_spinner : public QWidget {
+    Q_OBJECT
+public:
+    explicit qt_de_spinner(QWidget* parent = nullptr);
+    void start();
+    void stop();
+    bool running() const { return timer_.isActive(); }
+    int frame() const { return frame_; }
+    QSize sizeHint() const override { return QSize(16, 16); }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QTimer timer_;
+    int frame_ = 0;
+};
+
+class qt_data_editor : public QMainWindow {
+    Q_OBJECT
+public:
+    qt_data_editor(int edit_mode, int from_command);
+    ~qt_data_editor() override;
+
+    // 0, or the code of the grid's creation (the window must not stay).
+    int create_rc() const { return create_rc_; }
+    grid_state* grid() { return &g_; }
+    de_column_model* columns() const { return columns_; }
+    qt_grid_view* view() const { return view_; }
+    int edit_mode() const { return edit_mode_; }
+
+    // The mode: the title, the grid's editable flag and the panes follow.
+    // ask: entering edit mode asks the leave-browse question first.
+    void set_mode(int edit, int ask);
+    // The arguments of an `edit`/`browse` line applied to the open window.
+    int apply_command(const char* args);
+    // After a command: replaced (the dataset was loaded or cleared), data
+    // (cells or sort order changed), vars (variables changed).
+    void refresh(int replaced, int data, int vars);
+    // Busy ("Busy [Editor Not Accessible]", the spinner, disabled) or ready.
+    void set_busy(bool busy);
+    bool busy() const { return busy_; }
+    // Repaints the grid after the preferences changed.
+    void repaint_grid();
+    // The status bar's panes, as shown now.
+    QString message_text() const;
+    QString vars_text() const;
+    QString obs_text() const;
+    QString filter_text() const;
+    QString mode_text() const;
+    QLabel* mode_pane() const { return mode_; }
+    QLabel* filter_pane() const { return filter_; }
+    qt_de_spinner* spinner() const { return spinner_; }
+    QToolBar* toolbar() const { return toolbar_; }
+    // The panes' dock widgets as other modules add them.
+    void add_pane(QWidget* pane, const QString& title, Qt::DockWidgetArea area, const char* name);
+    // Updates the status bar panes.
+    void update_status();
+    // The panes and the Filter dialog (made on first use).
+    qt_de_varpane* variables_pane() const { return varpane_; }
+    qt_de_props_pane* properties_pane() const { return props_; }
+    qt_snapshots_pane* snapshots_pane() const { return snapshots_; }
+    qt_filter_dialog* filter_dialog();
+    void open_filter_dialog();
+    // Copy of the selection (or the current cell), paste at the current
+    // cell and Paste Special, as Ctrl+C, Ctrl+V and Ctrl+Alt+V do.
+    bool copy();
+    int paste();
+    int paste_special();
+
+    // A choice of the grid's context menu that the frame carries out
+    // (copy, paste, showing and hiding variables, the font ...).
+    void route(int id);
+    class qt_de_cell_editor* cell_editor() const { return editor_; }
+    class qt_de_toolbar_boxes* toolbar_boxes() const { return boxes_; }
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+
+private:
+    void build_toolbar();
+    void build_status();
+    void build_panes();
+    void build_menus();
+    void set_title();
+    // The grid as the paste sees it; after the paste the row map takes the
+    // grown list of observations back.
+    void paste_begin(paste_target* t);
+    void paste_end(paste_target* t);
+    grid_state* usable_grid() { return g_.inactive ? nullptr : &g_; }
+
+    grid_state g_{};
+    de_column_model* columns_ = nullptr;
+    qt_grid_view* view_ = nullptr;
+    QToolBar* toolbar_ = nullptr;
+    QAction* edit_action_ = nullptr;
+    QAction* browse_action_ = nullptr;
+    QLabel* message_ = nullptr;  // the status bar's panes
+
+    QLabel* vars_ = nullptr;
+    QLabel* obs_ = nullptr;
+    QLabel* filter_ = nullptr;
+    QLabel* mode_ = nullptr;
+    qt_de_spinner* spinner_ = nullptr;
+    qt_de_varpane* varpane_ = nullptr;
+    qt_de_props_pane* props_ = nullptr;
+    qt_snapshots_pane* snapshots_ = nullptr;
+    class qt_de_cell_editor* editor_ = nullptr;
+    class qt_de_toolbar_boxes* boxes_ = nullptr;
+    QPointer<qt_filter_dialog> filter_dlg_;
+    std::vector<int> paste_vars_;       // the shown columns' variables during a paste
+    std::vector<int64_t> paste_rows_;   // the row map during a paste
+    int edit_mode_ = 1;
+    int create_rc_ = 0;
+    bool busy_ = false;
+    bool filter_error_ = false;
+};
+
+// The entry points of the Data Editor. open: mode 1 edit, 0 browse; args
+// of the command (null from the menus): 0 or a return code.
+int gui_data_editor_open(int edit_mode, const char* args);
+// Raises an open editor, else opens one in edit mode.
+void gui_data_editor_show();
+qt_data_editor* gui_find_data_editor();
+grid_state* gui_de_grid();
+void gui_data_editor_refresh(int data_changed, int vars_changed);
+void gui_data_editor_set_busy(int busy);
+void gui_data_editor_repaint();
+// The main window's buttons: queue `edit`/`browse` hidden when no editor
+// is open, else raise it and ask for the mode.
+void gui_data_editor_button(int browse);
+// Fills the hooks and the tool-window entries; subscribes to changes.
+void qt_data_editor_install();

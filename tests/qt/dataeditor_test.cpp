@@ -1,0 +1,368 @@
+// The Data Editor with the real interpreter: `edit` and `browse` opening one
+// window with their columns, rows and labels, the mode request, the refresh
+// after commands, busy and ready with the error box, the main window's
+// buttons, and the grid's keys and painting.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDockWidget>
+#include <QImage>
+#include <QLabel>
+#include <QMenuBar>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTimer>
+#include <QScrollBar>
+#include <QTest>
+
+#include "gui/models/dataeditor/de_columns.h"
+#include "gui/models/dataeditor/de_prefs.h"
+#include "gui/models/dataeditor/paste.h"
+#include "gui/models/panes/varlist_model.h"
+#include "gui/qt/dataeditor/de_varpane.h"
+#include "gui/qt/dataeditor/filter_dlg.h"
+#include "gui/models/menus/tool_windows.h"
+#include "gui/qt/dataeditor/de_frame.h"
+#include "gui/qt/dataeditor/grid_view.h"
+#include "kernel/base/frontend/gui_hooks.h"
+#include "tests/qt/panes_fixture.h"
+#include "kernel/interp/exec.h"
+#include "tests/qt/queued_lines.h"
+
+namespace {
+
+class DataEditor : public PaneTest {
+protected:
+    void SetUp() override
+    {
+        PaneTest::SetUp();
+        saved_hooks_ = g_gui_hooks;
+        saved_tools_ = g_gui_tools;
+        qt_data_editor_install();
+    }
+    void TearDown() override
+    {
+        if (qt_data_editor* w = gui_find_data_editor()) {
+            w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        settle();
+        g_gui_hooks = saved_hooks_;
+        g_gui_tools = saved_tools_;
+        PaneTest::TearDown();
+    }
+    void data(std::initializer_list<const char*> lines)
+    {
+        for (const char* l : lines) ASSERT_EQ(run(l), 0) << l;
+        settle();
+    }
+    static std::string columns(qt_data_editor* w)
+    {
+        std::string s;
+        for (const std::string& n : w->columns()->shown) s += (s.empty() ? "" : " ") + n;
+        return s;
+    }
+
+    gui_hooks saved_hooks_{};
+    gui_tool_windows saved_tools_{};
+};
+
+TEST_F(DataEditor, EditOpensOneWindowWithItsColumnsRowsAndLabels)
+{
+    data({"set obs 30", "generate x = _n", "generate y = -_n", "generate z = 0"});
+    EXPECT_EQ(run("edit nosuch"), 111);
+    settle();
+    EXPECT_EQ(gui_find_data_editor(), nullptr);  // a failing varlist leaves no window
+
+    ASSERT_EQ(run("edit x y if x > 4 in 1/20, nolabel"), 0);
+    settle();
+    qt_data_editor* w = gui_find_data_editor();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), "Data Editor (Edit)");
+    EXPECT_EQ(columns(w), "x y");
+    EXPECT_EQ(w->grid()->rows_shown, 16);
+    EXPECT_EQ(w->grid()->show_labels, 0);
+    EXPECT_EQ(w->vars_text(), "Vars: 2 of 3  Order: Dataset ");
+    EXPECT_EQ(w->obs_text(), "Obs: 16 of 30");
+    EXPECT_EQ(w->filter_text(), "Filter: On");
+    EXPECT_EQ(w->mode_text(), "Mode: Edit");
+
+    // browse on an edit window asks, and applies its varlist either way.
+    reply() = GUI_ID_NO;
+    ASSERT_EQ(run("browse z"), 0);
+    settle();
+    EXPECT_EQ(gui_find_data_editor(), w);
+    EXPECT_EQ(w->windowTitle(), "Data Editor (Edit)");
+    EXPECT_EQ(columns(w), "z");
+    EXPECT_NE(asked().find("You are currently in edit mode. Do you want to change to browse mode?"), std::string::npos);
+    EXPECT_NE(titles().find("Request to Change Mode"), std::string::npos);
+    reply() = GUI_ID_YES;
+    ASSERT_EQ(run("browse c z x"), 111);
+    ASSERT_EQ(run("browse z x z"), 0);
+    settle();
+    EXPECT_EQ(w->windowTitle(), "Data Editor (Browse)");
+    EXPECT_EQ(columns(w), "z x");
+    EXPECT_EQ(w->grid()->editable, 0);
+    EXPECT_EQ(w->grid()->rows_shown, 30);  // no qualifiers: the filter goes
+}
+
+TEST_F(DataEditor, RefreshFollowsCommandsAndANewDatasetResetsTheGrid)
+{
+    data({"set obs 5", "generate a = 1", "generate b = 2"});
+    ASSERT_EQ(run("edit b a if a == 1"), 0);
+    settle();
+    qt_data_editor* w = gui_find_data_editor();
+    ASSERT_NE(w, nullptr);
+    w->grid()->cur_row = 4;
+    w->grid()->cur_col = 2;
+    data({"generate c = 3"});
+    EXPECT_EQ(columns(w), "b a c");  // a user order: the new variable comes last
+    EXPECT_EQ(w->vars_text(), "Vars: 3  Order: Modified");
+    data({"replace a = 2 in 1/2"});
+    EXPECT_EQ(w->grid()->filter_text, "if a == 1 ");
+    EXPECT_EQ(w->grid()->rows_shown, 3);  // the filter is live
+    data({"clear", "set obs 8", "generate q = _n", "generate p = 1"});
+    EXPECT_EQ(columns(w), "q p");
+    EXPECT_EQ(w->grid()->rows_shown, 8);
+    EXPECT_EQ(w->grid()->cur_row, 1);
+    EXPECT_EQ(w->grid()->cur_col, 1);
+    EXPECT_EQ(w->filter_text(), "Filter: Off");
+}
+
+TEST_F(DataEditor, BusyStateAndTheErrorBoxForItsOwnCommandsOnly)
+{
+    data({"set obs 2", "generate x = 1"});
+    ASSERT_EQ(run("edit"), 0);
+    settle();
+    qt_data_editor* w = gui_find_data_editor();
+    ASSERT_NE(w, nullptr);
+    gui_data_editor_set_busy(1);
+    EXPECT_EQ(w->message_text(), "Busy [Editor Not Accessible]");
+    EXPECT_TRUE(w->spinner()->running());
+    EXPECT_FALSE(w->isEnabled());
+    const int frame = w->spinner()->frame();
+    QTest::qWait(200);
+    EXPECT_NE(w->spinner()->frame(), frame);  // the spinner turns
+    // A failing typed command shows no box.
+    kern_last_rc = run("nosuchcommand");  // as the interpreter's loop keeps it
+    EXPECT_NE(kern_last_rc, 0);
+    gui_data_editor_set_busy(0);
+    EXPECT_EQ(w->message_text(), "Ready");
+    EXPECT_FALSE(w->spinner()->running());
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(asked(), "");
+    // A failing command from the editor shows it once.
+    grid_send_command(w->grid(), "replace nosuch = 1");
+    EXPECT_EQ(queued_take(), std::vector<std::string>{"replace nosuch = 1"});  // echoed
+    gui_data_editor_set_busy(1);
+    kern_last_rc = run("replace nosuch = 1");
+    EXPECT_NE(kern_last_rc, 0);
+    gui_data_editor_set_busy(0);
+    EXPECT_EQ(asked(),
+              "An error occurred while processing a command from the Data Editor. See the Results window for details.|");
+    EXPECT_EQ(titles(), "Data Editor Error|");
+    gui_data_editor_set_busy(1);
+    gui_data_editor_set_busy(0);
+    EXPECT_EQ(titles(), "Data Editor Error|");
+}
+
+TEST_F(DataEditor, MainWindowButtonsQueueHiddenThenRaise)
+{
+    data({"set obs 1", "generate x = 1"});
+    ASSERT_NE(g_gui_tools.data_editor_open, nullptr);
+    ASSERT_NE(g_gui_tools.data_editor_repaint, nullptr);
+    g_gui_tools.data_editor_open(1);
+    EXPECT_EQ(queued_take(), std::vector<std::string>{"~browse"});
+    ASSERT_EQ(run("browse"), 0);
+    settle();
+    qt_data_editor* w = gui_find_data_editor();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Data Editor (Browse)");
+    reply() = GUI_ID_YES;
+    g_gui_tools.data_editor_open(0);
+    EXPECT_TRUE(queued_take().empty());
+    EXPECT_EQ(w->windowTitle(), "Data Editor (Edit)");
+    g_gui_tools.data_editor_repaint();  // after the preferences changed
+
+    // The menu bar's order; Tools > Change Mode toggles.
+    QStringList menus;
+    for (QAction* a : w->menuBar()->actions()) menus << a->text();
+    EXPECT_EQ(menus.join(","), "&File,&Edit,&View,&Data,&Tools");
+    w->findChild<QAction*>("33202")->trigger();
+    EXPECT_EQ(w->mode_text(), "Mode: Browse");
+    w->findChild<QAction*>("33202")->trigger();  // edit mode again, after Yes
+    EXPECT_EQ(w->mode_text(), "Mode: Edit");
+
+    // The mode pane switches modes (entering edit mode asks first), the
+    // filter pane opens the Filter dialog.
+    QTest::mouseClick(w->mode_pane(), Qt::LeftButton);
+    EXPECT_EQ(w->mode_text(), "Mode: Browse");
+    reply() = GUI_ID_NO;
+    QTest::mouseClick(w->mode_pane(), Qt::LeftButton);
+    EXPECT_EQ(w->mode_text(), "Mode: Browse");
+    QTest::mouseClick(w->filter_pane(), Qt::LeftButton);
+    ASSERT_NE(w->filter_dialog(), nullptr);
+    EXPECT_TRUE(w->filter_dialog()->isVisible());
+    w->filter_dialog()->hide();
+
+    // Closed and opened again, the window comes back where it was, its
+    // panes as they were.
+    w->setGeometry(60, 40, 500, 400);
+    w->findChild<QDockWidget*>("60041")->hide();
+    const QRect was = w->geometry();
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(gui_find_data_editor(), nullptr);
+    ASSERT_EQ(run("edit"), 0);
+    settle();
+    ASSERT_NE(gui_find_data_editor(), nullptr);
+    EXPECT_EQ(gui_find_data_editor()->geometry(), was);
+    EXPECT_FALSE(gui_find_data_editor()->findChild<QDockWidget*>("60041")->isVisibleTo(gui_find_data_editor()));
+    EXPECT_TRUE(gui_find_data_editor()->findChild<QDockWidget*>("60042")->isVisibleTo(gui_find_data_editor()));
+    gui_find_data_editor()->findChild<QDockWidget*>("60041")->show();
+}
+
+TEST_F(DataEditor, GridKeysScrollAndPaintOnlyWhatIsVisible)
+{
+    data({"set obs 1000", "generate x = _n", "generate str8 s = \"abcdefgh\"", "format s %4s"});
+    ASSERT_EQ(run("edit"), 0);
+    settle();
+    qt_data_editor* w = gui_find_data_editor();
+    ASSERT_NE(w, nullptr);
+    w->resize(600, 400);
+    settle();
+    qt_grid_view* v = w->view();
+    grid_state* g = w->grid();
+    ASSERT_GT(g->visible_rows, 3);
+    v->setFocus();
+    QTest::keyClick(v, Qt::Key_PageDown);
+    EXPECT_EQ(g->top_row, g->visible_rows);
+    EXPECT_EQ(g->cur_row, g->visible_rows);
+    QTest::keyClick(v, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(g->sel_mode, GRID_SEL_BLOCK);
+    QTest::keyClick(v, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(g->cur_row, 1000);
+    EXPECT_EQ(g->sel_mode, GRID_SEL_NONE);
+    EXPECT_EQ(v->verticalScrollBar()->value(), grid_vthumb(g));
+    QTest::keyClick(v, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(g->top_row, 1);
+
+    // Dragging far below the grid scrolls a row every 10 ms.
+    const QPoint cell(grid_col_left(g, 1) + 5, grid_row_top(g, 2) + 3);
+    QTest::mousePress(v->viewport(), Qt::LeftButton, {}, cell);
+    QMouseEvent move(QEvent::MouseMove, QPointF(cell.x(), g->client_h + 40), v->viewport()->mapToGlobal(QPointF(cell.x(), g->client_h + 40)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(v->viewport(), &move);
+    QTest::qWait(120);
+    QTest::mouseRelease(v->viewport(), Qt::LeftButton, {}, cell);
+    EXPECT_GE(g->top_row, 5);
+    EXPECT_EQ(g->sel_mode, GRID_SEL_BLOCK);
+    EXPECT_GT(std::max(g->sel_r1, g->sel_r2), g->visible_rows);
+    QTest::keyClick(v, Qt::Key_Home, Qt::ControlModifier);
+
+    // The string column paints its first four characters and "..." in the
+    // string colour.
+    const QImage img = v->viewport()->grab().toImage();
+    int hits = 0;
+    const int y0 = grid_row_top(g, 1), y1 = grid_row_top(g, 2);
+    for (int x = grid_col_left(g, 2); x < grid_col_right(g, 2); x++)
+        for (int y = y0; y < y1; y++) {
+            const QColor c = img.pixelColor(x, y);
+            hits += c.red() > c.green() + 60 && c.red() > c.blue() + 60;
+        }
+    EXPECT_GT(hits, 10);
+    // Beyond the data the cells are white.
+    int dark = 0;
+    for (int x = grid_col_left(g, 3) + 2; x < grid_col_right(g, 3) - 2; x++)
+        for (int y = y0 + 2; y < y1 - 2; y++) dark += img.pixelColor(x, y) != QColor(Qt::white);
+    EXPECT_EQ(dark, 0);
+}
+
+TEST_F(DataEditor, PanesClipboardAndFilterReachTheGrid)
+{
+    data({"set obs 3", "generate x = _n", "generate str3 s = \"ab\""});
+    ASSERT_EQ(run("edit"), 0);
+    settle();
+    qt_data_editor* w = gui_find_data_editor();
+    ASSERT_NE(w, nullptr);
+    grid_state* g = w->grid();
+    ASSERT_NE(w->variables_pane(), nullptr);
+    ASSERT_NE(w->properties_pane(), nullptr);
+    ASSERT_NE(w->snapshots_pane(), nullptr);
+
+    // Copy: the selection as text with names, and the program's own block.
+    grid_select_all(g);
+    ASSERT_TRUE(w->copy());
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    EXPECT_TRUE(mime->text().startsWith("x\ts\n1\tab\n"));
+    EXPECT_TRUE(mime->hasFormat("application/x-orvex-databinaryclip-v1"));
+
+    // Paste: text into the first empty column makes a new variable, named
+    // by the first row when the question is answered so.
+    grid_clear_selection(g);
+    g->cur_col = 3;
+    g->cur_row = 1;
+    QApplication::clipboard()->setText("newv\n7\n8\n");
+    QTimer::singleShot(50, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == "Treat first row as variable names") b->click();
+    });
+    EXPECT_EQ(w->paste(), PASTE_DONE);
+    settle();
+    EXPECT_EQ(columns(w), "x s newv");
+    EXPECT_EQ(queued_run("assert newv == 6 + _n in 1/2"), 0);
+
+    // Unchecking a row of the Variables pane hides the column only.
+    varlist_model* l = w->columns()->list;
+    l->ops.vl_set_checked(l, 0, 0);
+    w->variables_pane()->grid_follows();
+    EXPECT_EQ(columns(w), "s newv");
+    EXPECT_EQ(g->vars_hidden, 1);
+
+    // The filter dialog opens over the grid and applies to it.
+    w->open_filter_dialog();
+    ASSERT_NE(w->filter_dialog(), nullptr);
+    EXPECT_TRUE(w->filter_dialog()->isVisible());
+    w->filter_dialog()->expression_edit()->setText("newv > 7 | x == 3");
+    w->filter_dialog()->apply();
+    EXPECT_EQ(g->rows_shown, 2);
+    EXPECT_EQ(w->obs_text(), "Obs: 2 of 3");
+}
+
+TEST_F(DataEditor, TypingIntoTheGridQueuesItsCommandAndMovesDown)
+{
+    data({"set obs 4", "generate x = _n"});
+    ASSERT_EQ(run("edit"), 0);
+    settle();
+    qt_data_editor* w = gui_find_data_editor();
+    ASSERT_NE(w, nullptr);
+    w->resize(600, 400);
+    settle();
+    qt_grid_view* v = w->view();
+    grid_state* g = w->grid();
+    g->cur_row = 3;
+    grid_scroll_to_current(g);
+    v->setFocus();
+    QTest::keyClicks(v, "5");
+    ASSERT_TRUE(g->editing);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(queued_take(), std::vector<std::string>{"replace x = 5 in 3"});
+    EXPECT_EQ(g->command_pending, 1);
+    queued_run("replace x = 5 in 3");
+    grid_refresh(g, GRID_REFRESH_CONTENTS);  // the deferred move runs after the command
+    EXPECT_EQ(g->cur_row, 4);
+    // Browse mode refuses typing.
+    w->set_mode(0, 0);
+    v->setFocus();
+    QTest::keyClicks(v, "7");
+    EXPECT_FALSE(g->editing);
+    EXPECT_TRUE(queued_take().empty());
+}
+
+}  // namespace
