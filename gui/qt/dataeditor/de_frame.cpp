@@ -52,6 +52,7 @@
 #include "gui/qt/dataeditor/grid_view.h"
 #include "gui/qt/dataeditor/paste_special_dlg.h"
 #include "gui/qt/dataeditor/snapshots_pane.h"
+#include "gui/qt/dialogs/qtdlg_backend.h"
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/qt_modal.h"
 #include "gui/qt/shell/time_notes.h"
@@ -656,6 +657,17 @@ void qt_data_editor::moveEvent(QMoveEvent* e) { QMainWindow::moveEvent(e); }
 // ---- entry points ----
 
 qt_data_editor* gui_find_data_editor() { return g_editor.data(); }
+
+dlgw_handle gui_data_editor_hwnd()
+{
+    return qtdlg_tool_window_record(g_editor.data(), "orvex_data_editor");
+}
+
+bool gui_is_data_editor_window(dlgw_handle h)
+{
+    qt_data_editor* w = g_editor.data();
+    return h && w && qtdlg_widget(h) == w;
+}
 
 grid_state* gui_de_grid()
 {
