@@ -33,7 +33,9 @@
 
 #include "gui/models/dataeditor/de_columns.h"
 #include "gui/models/dataeditor/de_prefs.h"
+#include "gui/models/menus/menu_dispatch.h"
 #include "gui/models/menus/tool_windows.h"
+#include "gui/models/shell/recent_list.h"
 #include "gui/models/shell/modal_state.h"
 #include "gui/models/dataeditor/cell_text.h"
 #include "gui/models/dataeditor/clip_binary.h"
@@ -53,6 +55,8 @@
 #include "gui/qt/dataeditor/paste_special_dlg.h"
 #include "gui/qt/dataeditor/snapshots_pane.h"
 #include "gui/qt/dialogs/qtdlg_backend.h"
+#include "gui/qt/menus/qt_menus.h"
+#include "gui/qt/shell/recent_menu.h"
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/qt_modal.h"
 #include "gui/qt/shell/time_notes.h"
@@ -339,10 +343,44 @@ void qt_data_editor::dragEnterEvent(QDragEnterEvent* e) { qt_de_drag_enter(e); }
 
 void qt_data_editor::dropEvent(QDropEvent* e) { qt_de_drop(e); }
 
+// Fills to with the items of the main window's menu from: the same texts,
+// separators and submenus, each item enabled by the dispatcher's rules and
+// running its command id through the dispatcher.
+static void copy_main_menu(QMenu* from, QMenu* to)
+{
+    to->clear();
+    if (!from) return;
+    qt_menus_update(from);
+    for (QAction* a : from->actions()) {
+        if (a->isSeparator()) {
+            to->addSeparator();
+        } else if (QMenu* sub = a->menu()) {
+            QMenu* copy = to->addMenu(sub->title());
+            copy_main_menu(sub, copy);
+        } else {
+            QAction* c = to->addAction(a->text());
+            bool ok = false;
+            const int id = a->data().toInt(&ok);
+            c->setEnabled(a->isEnabled());
+            if (ok && id > 0) {
+                c->setData(id);
+                QObject::connect(c, &QAction::triggered, to, [id] { mdsp_command(id); });
+            }
+        }
+    }
+}
+
 void qt_data_editor::build_menus()
 {
     QMenuBar* bar = menuBar();
     QMenu* file = bar->addMenu(tr("&File"));
+    // The main window's recent datasets, read each time the popup opens.
+    QMenu* recent = file->addMenu(tr("Recent Datasets"));
+    recent->setObjectName("8100");
+    connect(recent, &QMenu::aboutToShow, recent, [recent] {
+        qt_fill_recent_menu(recent, gui_recent_datasets(), [](int id) { mdsp_command(id); });
+    });
+    file->addSeparator();
     file->addAction(tr("E&xit"), this, [this] { close(); })->setObjectName("33214");
     QMenu* edit = bar->addMenu(tr("&Edit"));
     edit->addAction(tr("&Copy\tCtrl+C"), this, [this] { copy(); })->setObjectName("57634");
@@ -353,9 +391,14 @@ void qt_data_editor::build_menus()
     view->addAction(tr("&Filter Observations..."), this, [this] { open_filter_dialog(); })->setObjectName("33215");
     for (const char* id : {"60041", "60042", "60040"})
         if (QDockWidget* d = findChild<QDockWidget*>(id)) view->addAction(d->toggleViewAction());
-    bar->addMenu(tr("&Data"))->addAction(tr("Show Entire Dataset"), this, [this] { route(DE_ID_SHOW_ALL); });
+    // The main window's Data menu, copied each time it opens; its items run
+    // as the main window's commands.
+    QMenu* data = bar->addMenu(tr("&Data"));
+    data->setObjectName("data");
+    connect(data, &QMenu::aboutToShow, data, [data] { copy_main_menu(qt_menus_named("qvData"), data); });
     QMenu* tools = bar->addMenu(tr("&Tools"));
     tools->addAction(tr("Change &Mode"), this, [this] { set_mode(!edit_mode_, 1); })->setObjectName("33202");
+    tools->addAction(tr("Show Entire Dataset"), this, [this] { route(DE_ID_SHOW_ALL); })->setObjectName("33171");
     tools->addAction(tr("&Font..."), this, [this] { route(DE_ID_FONT); })->setObjectName("61952");
     tools->addAction(tr("P&references..."), this, [this] { route(DE_ID_PREFERENCES); })->setObjectName("63488");
 }
