@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "gui/models/dataeditor/de_columns.h"
@@ -122,6 +123,9 @@ void heard(void*, int kind, const chg_detail*)
 }  // namespace
 
 // ---- the spinner ----
+
+// The preference key of the toolbars' state in the editor's section.
+static const char kCommandBarsKey[] = "CommandBars";
 
 qt_de_spinner::qt_de_spinner(QWidget* parent) : QWidget(parent)
 {
@@ -225,6 +229,8 @@ qt_data_editor::qt_data_editor(int edit_mode, int from_command) : edit_mode_(edi
     prefs->SaveDefaultLayout(std::vector<uint8_t>(built.begin(), built.end()));
     std::vector<uint8_t> layout;
     if (prefs->LoadLayout(&layout)) restoreState(QByteArray((const char*)layout.data(), (int)layout.size()));
+    std::vector<uint8_t> bars;
+    if (prefs->GetBinary(kCommandBarsKey, &bars)) restore_toolbars(std::string(bars.begin(), bars.end()));
     if (snapshots_) snapshots_->load_state(prefs->GetSection().c_str());
     view_->apply_font();
 }
@@ -278,6 +284,42 @@ void qt_data_editor::build_toolbar()
     boxes_ = new qt_de_toolbar_boxes(data);
     boxes_->set_grid(&g_);
     data->addWidget(boxes_);
+}
+
+// The toolbars' state: a line "name area hidden" for each toolbar, in the
+// order they stand, area being the Qt toolbar area's number.
+std::string qt_data_editor::toolbar_state() const
+{
+    std::string out;
+    for (QToolBar* tb : findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (tb->objectName().isEmpty()) continue;
+        out += tb->objectName().toStdString() + " " + std::to_string((int)toolBarArea(tb)) + " " +
+               (tb->isHidden() ? "1" : "0") + "\n";
+    }
+    return out;
+}
+
+// Puts the named toolbars back in the saved areas and order and shows or
+// hides them; unknown names and areas are passed over.
+void qt_data_editor::restore_toolbars(const std::string& state)
+{
+    size_t at = 0;
+    while (at < state.size()) {
+        size_t end = state.find('\n', at);
+        if (end == std::string::npos) end = state.size();
+        char name[64] = "";
+        int area = 0, hidden = 0;
+        const std::string line = state.substr(at, end - at);
+        at = end + 1;
+        if (std::sscanf(line.c_str(), "%63s %d %d", name, &area, &hidden) != 3) continue;
+        QToolBar* tb = findChild<QToolBar*>(QString::fromUtf8(name), Qt::FindDirectChildrenOnly);
+        const Qt::ToolBarArea a = (Qt::ToolBarArea)area;
+        if (!tb || (a != Qt::TopToolBarArea && a != Qt::BottomToolBarArea && a != Qt::LeftToolBarArea &&
+                    a != Qt::RightToolBarArea))
+            continue;
+        addToolBar(a, tb);
+        tb->setVisible(hidden == 0);
+    }
 }
 
 void qt_data_editor::route(int id)
@@ -680,6 +722,8 @@ void qt_data_editor::closeEvent(QCloseEvent* e)
     CDePrefManager* prefs = gui_de_pref_manager();
     const QByteArray layout = saveState();
     prefs->SaveLayout(std::vector<uint8_t>(layout.begin(), layout.end()));
+    const std::string bars = toolbar_state();
+    prefs->WriteBinary(kCommandBarsKey, (const uint8_t*)bars.data(), bars.size());
     if (snapshots_) snapshots_->save_state(prefs->GetSection().c_str());
     prefs->SavePrefs();
     const QRect r = geometry();

@@ -115,6 +115,9 @@ protected:
 
 private:
     void build_toolbar();
+    // The toolbars' places and visibility as saved under "CommandBars".
+    std::string toolbar_state() const;
+    void restore_toolbars(const std::string& state);
     void build_status();
     void build_panes();
     void build_menus();
