@@ -1,6 +1,7 @@
 // Dialogs launched from the Data Editor: the editor's frame has a record in
 // the dialog layer that the boxes name as their owner, so that they open
-// over the editor rather than over the main window.
+// over the editor rather than over the main window; a box launched without
+// an owner while the editor is in front takes it too.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -97,6 +98,26 @@ TEST_F(DeDialogOwner, BoxesLaunchedWithTheEditorAsParentOpenOverIt)
     QWidget* b = box();
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->parentWidget(), w);
+
+    // Launched without an owner while the editor is in front, a box opens
+    // over the editor; with the main window in front, not.
+    dlgw_destroy(dlg_blob_handle("_dlg_hwnd", cls_follow(cls_find_path("t_dlg"))));
+    QApplication::processEvents();
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    ASSERT_EQ(dlg_launch("", "t", "", nullptr, 1), 0);
+    QApplication::processEvents();
+    ASSERT_NE(box(), nullptr);
+    EXPECT_NE(box()->parentWidget(), w);
+    dlgw_destroy(dlg_blob_handle("_dlg_hwnd", cls_follow(cls_find_path("t_dlg"))));
+    QApplication::processEvents();
+    QApplication::setActiveWindow(w);
+    ASSERT_EQ(QApplication::activeWindow(), w);
+    ASSERT_EQ(dlg_launch("", "t", "", nullptr, 1), 0);
+    QApplication::processEvents();
+    ASSERT_NE(box(), nullptr);
+    EXPECT_EQ(box()->parentWidget(), w);
 
     // Once the editor is gone there is no record for it.
     w->close();

@@ -55,6 +55,7 @@
 #include "gui/qt/dataeditor/grid_view.h"
 #include "gui/qt/dataeditor/paste_special_dlg.h"
 #include "gui/qt/dataeditor/snapshots_pane.h"
+#include "dialogs/window/dlgw_hooks.h"
 #include "gui/qt/dialogs/qtdlg_backend.h"
 #include "gui/qt/menus/qt_menus.h"
 #include "gui/qt/shell/recent_menu.h"
@@ -840,6 +841,13 @@ void qt_data_editor_install()
     };
     g_gui_tools.data_editor_open = gui_data_editor_button;
     g_gui_tools.data_editor_repaint = gui_data_editor_repaint;
+    // A dialog launched without an owner while the editor is in front opens over it.
+    g_dlgw_hooks.foreground_owner = [] {
+        qt_data_editor* w = g_editor.data();
+        if (!w || QApplication::activeWindow() != w) return dlgw_handle(0);
+        const dlgw_handle h = gui_data_editor_hwnd();
+        return gui_is_data_editor_window(h) ? h : dlgw_handle(0);
+    };
     static int subscription = 0;
     if (!subscription) subscription = chg_subscribe(heard, nullptr, CHG_DATA_KINDS);
 }
