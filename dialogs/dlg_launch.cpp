@@ -12,6 +12,7 @@
 #include "dialogs/dlg_table.h"
 #include "dialogs/dlg_values.h"
 #include "dialogs/window/dlg_ctlwin.h"
+#include "dialogs/window/dlgw_hooks.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/gui_hooks.h"
 #include "kernel/base/busy.h"
@@ -143,6 +144,9 @@ int dlg_launch(const char* instname, const char* dlgname, const char* message, v
         return 0;
     }
     if (rc) return rc;
+    // Without an owner the box takes the tool window in front, if any.
+    if (!parent && g_dlgw_hooks.foreground_owner)
+        parent = (void*)(uintptr_t)g_dlgw_hooks.foreground_owner();
     return dlg_show(inst.c_str(), 0, parent, extra);
 }
 

@@ -63,6 +63,9 @@ struct dlgw_hooks {
     // events until *running is 0 or the window is gone (null: headless, the
     // caller delivers the layer's posted messages itself).
     void (*modal_loop)(dlgw_handle h, const volatile uint8_t* running);
+    // The tool window in front that a box launched without an owner takes
+    // as its owner (null, or 0: the main window).
+    dlgw_handle (*foreground_owner)();
 };
 
 extern dlgw_hooks g_dlgw_hooks;             // null entries until a back end installs itself

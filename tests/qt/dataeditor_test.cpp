@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolBar>
 
 #include "gui/models/dataeditor/de_columns.h"
 #include "gui/models/dataeditor/de_prefs.h"
@@ -363,6 +364,60 @@ TEST_F(DataEditor, TypingIntoTheGridQueuesItsCommandAndMovesDown)
     QTest::keyClicks(v, "7");
     EXPECT_FALSE(g->editing);
     EXPECT_TRUE(queued_take().empty());
+}
+
+// The toolbars' places and visibility are saved under "CommandBars" when
+// the window closes and come back from that key when it opens again.
+TEST_F(DataEditor, ToolbarStateIsSavedOnCloseAndRestoredOnOpen)
+{
+    data({"set obs 2", "generate x = 1"});
+    ASSERT_EQ(gui_data_editor_open(1, nullptr), 0);
+    qt_data_editor* w = gui_find_data_editor();
+    ASSERT_NE(w, nullptr);
+    QToolBar* standard = w->findChild<QToolBar*>("Standard");
+    QToolBar* bar = w->findChild<QToolBar*>("Data");
+    ASSERT_NE(standard, nullptr);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(w->toolBarArea(standard), Qt::TopToolBarArea);
+    w->addToolBar(Qt::LeftToolBarArea, standard);
+    bar->hide();
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settle();
+    ASSERT_EQ(gui_find_data_editor(), nullptr);
+
+    CDePrefManager* prefs = gui_de_pref_manager();
+    std::vector<uint8_t> saved;
+    ASSERT_TRUE(prefs->GetBinary("CommandBars", &saved));
+    EXPECT_EQ(std::string(saved.begin(), saved.end()), "Standard 1 0\nData 4 1\n");
+    // Without a pane layout the toolbars still come back from their own key.
+    prefs->SaveLayout({});
+
+    ASSERT_EQ(gui_data_editor_open(1, nullptr), 0);
+    w = gui_find_data_editor();
+    ASSERT_NE(w, nullptr);
+    standard = w->findChild<QToolBar*>("Standard");
+    bar = w->findChild<QToolBar*>("Data");
+    EXPECT_EQ(w->toolBarArea(standard), Qt::LeftToolBarArea);
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_FALSE(standard->isHidden());
+
+    // A damaged entry leaves the toolbars as built.
+    const std::string bad = "Standard 99 0\nNoSuchBar 1 1\ngarbage\n";
+    prefs->WriteBinary("CommandBars", (const uint8_t*)bad.data(), bad.size());
+    prefs->SaveLayout({});
+    w->addToolBar(Qt::TopToolBarArea, standard);
+    bar->show();
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settle();
+    prefs->WriteBinary("CommandBars", (const uint8_t*)bad.data(), bad.size());
+    prefs->SaveLayout({});
+    ASSERT_EQ(gui_data_editor_open(1, nullptr), 0);
+    w = gui_find_data_editor();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->toolBarArea(w->findChild<QToolBar*>("Standard")), Qt::TopToolBarArea);
+    EXPECT_FALSE(w->findChild<QToolBar*>("Data")->isHidden());
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QHeaderView>
+#include <QIcon>
+#include <QStyle>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMenu>
@@ -122,6 +125,27 @@ TEST_F(DePanes, ChecksAndClicksChangeOnlyTheGrid)
     vars->refresh_after_command();
     EXPECT_EQ(columns(), "d a b c e");
     EXPECT_EQ(vars->table()->rowCount(), 5);
+}
+
+// Every shown header reads whole within its section: the narrow check
+// column shows a checked box and names itself in its tooltip.
+TEST_F(DePanes, HeadersReadWholeInTheirSections)
+{
+    QHeaderView* h = vars->view()->horizontalHeader();
+    const int margin = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+    for (int c = 0; c < VV_COLUMNS; c++) {
+        if (h->isSectionHidden(c)) continue;
+        const QString text = vars->table()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        const QIcon icon = vars->table()->headerData(c, Qt::Horizontal, Qt::DecorationRole).value<QIcon>();
+        int need = h->fontMetrics().horizontalAdvance(text);
+        if (!icon.isNull()) need += icon.availableSizes().value(0).width();
+        EXPECT_LE(need + 2 * margin, h->sectionSize(c)) << "column " << c << " \"" << text.toStdString() << "\"";
+    }
+    ASSERT_FALSE(h->isSectionHidden(VV_COL_CHECKED));
+    EXPECT_TRUE(vars->table()->headerData(VV_COL_CHECKED, Qt::Horizontal, Qt::DisplayRole).toString().isEmpty());
+    EXPECT_FALSE(vars->table()->headerData(VV_COL_CHECKED, Qt::Horizontal, Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_EQ(vars->table()->headerData(VV_COL_CHECKED, Qt::Horizontal, Qt::ToolTipRole).toString(), "Checked");
+    EXPECT_EQ(vars->table()->headerData(VV_COL_NAME, Qt::Horizontal, Qt::DisplayRole).toString(), "Variable");
 }
 
 TEST_F(DePanes, RenamingKeepsTheColumnAndDroppingRemovesIt)

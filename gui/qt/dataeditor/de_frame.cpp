@@ -29,11 +29,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "gui/models/dataeditor/de_columns.h"
 #include "gui/models/dataeditor/de_prefs.h"
+#include "gui/models/menus/menu_dispatch.h"
 #include "gui/models/menus/tool_windows.h"
+#include "gui/models/shell/recent_list.h"
 #include "gui/models/shell/modal_state.h"
 #include "gui/models/dataeditor/cell_text.h"
 #include "gui/models/dataeditor/clip_binary.h"
@@ -52,6 +55,10 @@
 #include "gui/qt/dataeditor/grid_view.h"
 #include "gui/qt/dataeditor/paste_special_dlg.h"
 #include "gui/qt/dataeditor/snapshots_pane.h"
+#include "dialogs/window/dlgw_hooks.h"
+#include "gui/qt/dialogs/qtdlg_backend.h"
+#include "gui/qt/menus/qt_menus.h"
+#include "gui/qt/shell/recent_menu.h"
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/qt_modal.h"
 #include "gui/qt/shell/time_notes.h"
@@ -117,6 +124,9 @@ void heard(void*, int kind, const chg_detail*)
 }  // namespace
 
 // ---- the spinner ----
+
+// The preference key of the toolbars' state in the editor's section.
+static const char kCommandBarsKey[] = "CommandBars";
 
 qt_de_spinner::qt_de_spinner(QWidget* parent) : QWidget(parent)
 {
@@ -220,6 +230,8 @@ qt_data_editor::qt_data_editor(int edit_mode, int from_command) : edit_mode_(edi
     prefs->SaveDefaultLayout(std::vector<uint8_t>(built.begin(), built.end()));
     std::vector<uint8_t> layout;
     if (prefs->LoadLayout(&layout)) restoreState(QByteArray((const char*)layout.data(), (int)layout.size()));
+    std::vector<uint8_t> bars;
+    if (prefs->GetBinary(kCommandBarsKey, &bars)) restore_toolbars(std::string(bars.begin(), bars.end()));
     if (snapshots_) snapshots_->load_state(prefs->GetSection().c_str());
     view_->apply_font();
 }
@@ -273,6 +285,42 @@ void qt_data_editor::build_toolbar()
     boxes_ = new qt_de_toolbar_boxes(data);
     boxes_->set_grid(&g_);
     data->addWidget(boxes_);
+}
+
+// The toolbars' state: a line "name area hidden" for each toolbar, in the
+// order they stand, area being the Qt toolbar area's number.
+std::string qt_data_editor::toolbar_state() const
+{
+    std::string out;
+    for (QToolBar* tb : findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (tb->objectName().isEmpty()) continue;
+        out += tb->objectName().toStdString() + " " + std::to_string((int)toolBarArea(tb)) + " " +
+               (tb->isHidden() ? "1" : "0") + "\n";
+    }
+    return out;
+}
+
+// Puts the named toolbars back in the saved areas and order and shows or
+// hides them; unknown names and areas are passed over.
+void qt_data_editor::restore_toolbars(const std::string& state)
+{
+    size_t at = 0;
+    while (at < state.size()) {
+        size_t end = state.find('\n', at);
+        if (end == std::string::npos) end = state.size();
+        char name[64] = "";
+        int area = 0, hidden = 0;
+        const std::string line = state.substr(at, end - at);
+        at = end + 1;
+        if (std::sscanf(line.c_str(), "%63s %d %d", name, &area, &hidden) != 3) continue;
+        QToolBar* tb = findChild<QToolBar*>(QString::fromUtf8(name), Qt::FindDirectChildrenOnly);
+        const Qt::ToolBarArea a = (Qt::ToolBarArea)area;
+        if (!tb || (a != Qt::TopToolBarArea && a != Qt::BottomToolBarArea && a != Qt::LeftToolBarArea &&
+                    a != Qt::RightToolBarArea))
+            continue;
+        addToolBar(a, tb);
+        tb->setVisible(hidden == 0);
+    }
 }
 
 void qt_data_editor::route(int id)
@@ -338,10 +386,44 @@ void qt_data_editor::dragEnterEvent(QDragEnterEvent* e) { qt_de_drag_enter(e); }
 
 void qt_data_editor::dropEvent(QDropEvent* e) { qt_de_drop(e); }
 
+// Fills to with the items of the main window's menu from: the same texts,
+// separators and submenus, each item enabled by the dispatcher's rules and
+// running its command id through the dispatcher.
+static void copy_main_menu(QMenu* from, QMenu* to)
+{
+    to->clear();
+    if (!from) return;
+    qt_menus_update(from);
+    for (QAction* a : from->actions()) {
+        if (a->isSeparator()) {
+            to->addSeparator();
+        } else if (QMenu* sub = a->menu()) {
+            QMenu* copy = to->addMenu(sub->title());
+            copy_main_menu(sub, copy);
+        } else {
+            QAction* c = to->addAction(a->text());
+            bool ok = false;
+            const int id = a->data().toInt(&ok);
+            c->setEnabled(a->isEnabled());
+            if (ok && id > 0) {
+                c->setData(id);
+                QObject::connect(c, &QAction::triggered, to, [id] { mdsp_command(id); });
+            }
+        }
+    }
+}
+
 void qt_data_editor::build_menus()
 {
     QMenuBar* bar = menuBar();
     QMenu* file = bar->addMenu(tr("&File"));
+    // The main window's recent datasets, read each time the popup opens.
+    QMenu* recent = file->addMenu(tr("Recent Datasets"));
+    recent->setObjectName("8100");
+    connect(recent, &QMenu::aboutToShow, recent, [recent] {
+        qt_fill_recent_menu(recent, gui_recent_datasets(), [](int id) { mdsp_command(id); });
+    });
+    file->addSeparator();
     file->addAction(tr("E&xit"), this, [this] { close(); })->setObjectName("33214");
     QMenu* edit = bar->addMenu(tr("&Edit"));
     edit->addAction(tr("&Copy\tCtrl+C"), this, [this] { copy(); })->setObjectName("57634");
@@ -352,9 +434,14 @@ void qt_data_editor::build_menus()
     view->addAction(tr("&Filter Observations..."), this, [this] { open_filter_dialog(); })->setObjectName("33215");
     for (const char* id : {"60041", "60042", "60040"})
         if (QDockWidget* d = findChild<QDockWidget*>(id)) view->addAction(d->toggleViewAction());
-    bar->addMenu(tr("&Data"))->addAction(tr("Show Entire Dataset"), this, [this] { route(DE_ID_SHOW_ALL); });
+    // The main window's Data menu, copied each time it opens; its items run
+    // as the main window's commands.
+    QMenu* data = bar->addMenu(tr("&Data"));
+    data->setObjectName("data");
+    connect(data, &QMenu::aboutToShow, data, [data] { copy_main_menu(qt_menus_named("qvData"), data); });
     QMenu* tools = bar->addMenu(tr("&Tools"));
     tools->addAction(tr("Change &Mode"), this, [this] { set_mode(!edit_mode_, 1); })->setObjectName("33202");
+    tools->addAction(tr("Show Entire Dataset"), this, [this] { route(DE_ID_SHOW_ALL); })->setObjectName("33171");
     tools->addAction(tr("&Font..."), this, [this] { route(DE_ID_FONT); })->setObjectName("61952");
     tools->addAction(tr("P&references..."), this, [this] { route(DE_ID_PREFERENCES); })->setObjectName("63488");
 }
@@ -636,6 +723,8 @@ void qt_data_editor::closeEvent(QCloseEvent* e)
     CDePrefManager* prefs = gui_de_pref_manager();
     const QByteArray layout = saveState();
     prefs->SaveLayout(std::vector<uint8_t>(layout.begin(), layout.end()));
+    const std::string bars = toolbar_state();
+    prefs->WriteBinary(kCommandBarsKey, (const uint8_t*)bars.data(), bars.size());
     if (snapshots_) snapshots_->save_state(prefs->GetSection().c_str());
     prefs->SavePrefs();
     const QRect r = geometry();
@@ -656,6 +745,17 @@ void qt_data_editor::moveEvent(QMoveEvent* e) { QMainWindow::moveEvent(e); }
 // ---- entry points ----
 
 qt_data_editor* gui_find_data_editor() { return g_editor.data(); }
+
+dlgw_handle gui_data_editor_hwnd()
+{
+    return qtdlg_tool_window_record(g_editor.data(), "orvex_data_editor");
+}
+
+bool gui_is_data_editor_window(dlgw_handle h)
+{
+    qt_data_editor* w = g_editor.data();
+    return h && w && qtdlg_widget(h) == w;
+}
 
 grid_state* gui_de_grid()
 {
@@ -741,6 +841,13 @@ void qt_data_editor_install()
     };
     g_gui_tools.data_editor_open = gui_data_editor_button;
     g_gui_tools.data_editor_repaint = gui_data_editor_repaint;
+    // A dialog launched without an owner while the editor is in front opens over it.
+    g_dlgw_hooks.foreground_owner = [] {
+        qt_data_editor* w = g_editor.data();
+        if (!w || QApplication::activeWindow() != w) return dlgw_handle(0);
+        const dlgw_handle h = gui_data_editor_hwnd();
+        return gui_is_data_editor_window(h) ? h : dlgw_handle(0);
+    };
     static int subscription = 0;
     if (!subscription) subscription = chg_subscribe(heard, nullptr, CHG_DATA_KINDS);
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/window/dlg_window.h"
 #include "gui/models/dataeditor/grid_state.h"
 
 class QLabel;
@@ -114,6 +115,9 @@ protected:
 
 private:
     void build_toolbar();
+    // The toolbars' places and visibility as saved under "CommandBars".
+    std::string toolbar_state() const;
+    void restore_toolbars(const std::string& state);
     void build_status();
     void build_panes();
     void build_menus();
@@ -158,6 +162,11 @@ int gui_data_editor_open(int edit_mode, const char* args);
 void gui_data_editor_show();
 qt_data_editor* gui_find_data_editor();
 grid_state* gui_de_grid();
+// The dialog layer's record standing for the open editor's frame, which
+// dialogs launched from the editor name as their owner (0: no editor).
+dlgw_handle gui_data_editor_hwnd();
+// Whether a dialog layer record stands for the Data Editor's frame.
+bool gui_is_data_editor_window(dlgw_handle h);
 void gui_data_editor_refresh(int data_changed, int vars_changed);
 void gui_data_editor_set_busy(int busy);
 void gui_data_editor_repaint();

@@ -10,6 +10,7 @@
 
 #include "gui/models/dataeditor/de_commands.h"
 #include "gui/models/dataeditor/grid_state.h"
+#include "gui/qt/dataeditor/de_frame.h"
 #include "gui/qt/varmanager/varmanager_window.h"
 #include "gui/qt/varmanager/vlabel_dialogs.h"
 
@@ -67,12 +68,14 @@ int qt_de_grid_menu(grid_state* g, const QPoint& at, QWidget* viewport)
 
 bool qt_de_run_command(grid_state* g, int id, QWidget* parent)
 {
+    // The dialogs name the Data Editor's frame as their owner.
+    void* owner = (void*)(uintptr_t)gui_data_editor_hwnd();
     switch (id) {
     case DE_ID_GENERATE:
-        if (g->editable) de_launch_generate(parent);
+        if (g->editable) de_launch_generate(owner);
         return true;
-    case DE_ID_REPLACE: de_launch_replace(g, parent); return true;
-    case DE_ID_SORT: de_launch_sort(g, parent); return true;
+    case DE_ID_REPLACE: de_launch_replace(g, owner); return true;
+    case DE_ID_SORT: de_launch_sort(g, owner); return true;
     case DE_ID_KEEP: de_keep_drop(g, 1); return true;
     case DE_ID_DROP: de_keep_drop(g, 0); return true;
     case DE_ID_MANAGE_LABELS: gui_de_open_value_label_manager(parent); return true;

@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <map>
+#include <string>
 #include <unordered_map>
 
 #include "dialogs/window/dlg_varpopup.h"
@@ -48,6 +49,8 @@ struct backend_state {
     std::map<std::pair<dlgw_handle, int>, QTimer*> timers;
     dlgw_handle main = 0;              // the main frame's stand-in record
     QPointer<QWidget> main_widget;
+    // The stand-in records of tool windows that own boxes, by their names.
+    std::map<std::string, std::pair<dlgw_handle, QPointer<QWidget>>> tools;
     dlgw_handle tab_page = 0;          // the page a tab change is waiting to see painted
     qt_note_clock::time_point tab_t0;
     int last_tab = -1;
@@ -192,9 +195,12 @@ QWidget* make_widget(dlgw_window* w, int form)
     }
     switch (form) {
     case QTDLG_BOX: {
+        // The owner: a box, a tool window's stand-in, else the main window.
         QWidget* owner = qt_frame();
         dlgw_window* o = dlgw_get(w->parent);
         if (o && o->kind == DLGW_BOX) owner = qtdlg_ensure(w->parent);
+        else if (o && w->parent != g_qb.main)
+            if (QWidget* tool = qtdlg_widget(w->parent); tool && tool->isWindow()) owner = tool;
         return qtdlg_make_box(w, owner);
     }
     case QTDLG_PAGE: return qtdlg_make_page(w, parent);
@@ -365,29 +371,33 @@ void hook_timer_stop(dlgw_handle h, int id)
 
 // The main frame as a layer window: a top-level record that follows the
 // frame's place on the screen, so that boxes centre on it.
-dlgw_handle hook_main_window()
+// The stand-in record of a top-level window, kept at its place on the screen.
+dlgw_handle stand_in_record(dlgw_handle* slot, QPointer<QWidget>* kept, QWidget* top, const char* name)
 {
-    QWidget* frame = qt_frame();
-    if (!frame) return 0;
-    if (g_qb.main && (!dlgw_exists(g_qb.main) || g_qb.main_widget != frame)) {
-        dlgw_handle old = g_qb.main;
-        g_qb.main = 0;
+    if (*slot && (!dlgw_exists(*slot) || *kept != top)) {
+        dlgw_handle old = *slot;
+        *slot = 0;
         dlgw_destroy(old);
     }
-    QRect g = frame->frameGeometry();
+    if (!top) return 0;
+    QRect g = top->frameGeometry();
     dlgw_rect r = {g.x(), g.y(), g.width(), g.height()};
-    if (!g_qb.main) {
-        g_qb.main = dlgw_create(DLGW_CONTROL, "orvex_main_frame", "", 0, r, 0, 0, nullptr, nullptr);
-        g_qb.main_widget = frame;
-        view& v = g_qb.views[g_qb.main];
-        v.widget = frame;
+    if (!*slot) {
+        *slot = dlgw_create(DLGW_CONTROL, name, "", 0, r, 0, 0, nullptr, nullptr);
+        *kept = top;
+        view& v = g_qb.views[*slot];
+        v.widget = top;
         v.form = QTDLG_MAIN;
         v.owned = false;
     } else {
-        dlgw_window* w = dlgw_get(g_qb.main);
-        w->rect = r;
+        dlgw_get(*slot)->rect = r;
     }
-    return g_qb.main;
+    return *slot;
+}
+
+dlgw_handle hook_main_window()
+{
+    return stand_in_record(&g_qb.main, &g_qb.main_widget, qt_frame(), "orvex_main_frame");
 }
 
 void hook_item_changed(dlgw_handle h, int op, int index)
@@ -644,6 +654,12 @@ QWidget* qtdlg_widget(dlgw_handle h)
     return it == g_qb.views.end() ? nullptr : it->second.widget.data();
 }
 
+dlgw_handle qtdlg_tool_window_record(QWidget* top, const char* name)
+{
+    auto& slot = g_qb.tools[name];
+    return stand_in_record(&slot.first, &slot.second, top, name);
+}
+
 dlgw_handle qtdlg_handle_of(const QWidget* w)
 {
     for (; w; w = w->parentWidget()) {
@@ -774,6 +790,9 @@ void qtdlg_uninstall()
         g_qb.main = 0;
         dlgw_destroy(m);
     }
+    for (auto& kv : g_qb.tools)
+        if (dlgw_exists(kv.second.first)) dlgw_destroy(kv.second.first);
+    g_qb.tools.clear();
     g_qb.tab_page = 0;
     if (g_qb.installed) {
         if (g_menu_targets.copy == menu_copy) g_menu_targets.copy = g_qb.prev_copy;

@@ -13,7 +13,10 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
@@ -51,6 +54,22 @@ const char kDragFormat[] = "application/x-orvex-varlist";
 }  // namespace
 
 // ---- the table ----
+
+// A checked box as the style draws it, sized to fit the check column.
+static QIcon checked_header_icon()
+{
+    QStyle* style = QApplication::style();
+    const int side = 10;
+    QPixmap pix(side, side);
+    pix.fill(Qt::transparent);
+    QPainter painter(&pix);
+    QStyleOptionButton opt;
+    opt.rect = QRect(0, 0, side, side);
+    opt.state = QStyle::State_Enabled | QStyle::State_On;
+    style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &opt, &painter);
+    painter.end();
+    return QIcon(pix);
+}
 
 int qt_varlist_table::rowCount(const QModelIndex& parent) const
 {
@@ -93,6 +112,13 @@ QVariant qt_varlist_table::data(const QModelIndex& index, int role) const
 QVariant qt_varlist_table::headerData(int section, Qt::Orientation o, int role) const
 {
     if (o != Qt::Horizontal || section < 0 || section >= VV_COLUMNS) return {};
+    // The check-mark column is 18 pixels wide, too narrow for its caption:
+    // its header shows a checked box, with the caption as its tooltip.
+    if (section == VV_COL_CHECKED) {
+        if (role == Qt::DecorationRole) return checked_header_icon();
+        if (role == Qt::ToolTipRole) return QString(kColumns[section].caption);
+        if (role == Qt::DisplayRole) return {};
+    }
     if (role == Qt::DisplayRole) return QString(kColumns[section].caption);
     if (role == Qt::InitialSortOrderRole) return Qt::AscendingOrder;
     return {};
