@@ -15,17 +15,15 @@ enum {
     CLS_T_ARRAYNODE = 10, CLS_T_ENCODING = 11, CLS_T_TMPSTRING = 12, CLS_T_BLOB = 13
 };
 
-enum {
-    CLS_NAME_MAX = 32,                 // names are compared and copied with this bound
-    CLS_SIZE_MAX = 33554431,           // largest value size (25-bit field)
-    CLS_HASH_BUCKETS = 7919,           // buckets of the name hash
-    CLS_FANOUT = 10,                   // slots of one array node
-    CLS_HDR_SIZE_MASK = 0x01FFFFFF,    // header bits 0-24: value size
-    CLS_HDR_TYPE_SHIFT = 25,           // header bits 25-28: type code
-    CLS_HDR_HANDLE = 1u << 29,         // registered as a handle
-    CLS_HDR_HASHED = 1u << 30,         // linked into the name hash
-    CLS_HDR_NAMED = 1u << 31           // carries a 32-byte name
-};
+constexpr int CLS_NAME_MAX = 32;                 // names are compared and copied with this bound
+constexpr int CLS_SIZE_MAX = 33554431;           // largest value size (25-bit field)
+constexpr int CLS_HASH_BUCKETS = 7919;           // buckets of the name hash
+constexpr int CLS_FANOUT = 10;                   // slots of one array node
+constexpr uint32_t CLS_HDR_SIZE_MASK = 0x01FFFFFF;  // header bits 0-24: value size
+constexpr int CLS_HDR_TYPE_SHIFT = 25;           // header bits 25-28: type code
+constexpr uint32_t CLS_HDR_HANDLE = 1u << 29;    // registered as a handle
+constexpr uint32_t CLS_HDR_HASHED = 1u << 30;    // linked into the name hash
+constexpr uint32_t CLS_HDR_NAMED = 1u << 31;     // carries a 32-byte name
 
 // One node; the name (when named) and the value follow it in the same block.
 struct cls_node {

@@ -36,7 +36,9 @@ protected:
                        "DIALOG main\nBEGIN\n" + controls + "END\n"
                        "SCRIPT PREINIT\nBEGIN\n  create STRING log\nEND\n" + blocks);
         ASSERT_EQ(load("t", "t_dlg"), 0);
-        if (show) ASSERT_EQ(dlg_show("t_dlg", 0, nullptr, 0), 0);
+        if (show) {
+            ASSERT_EQ(dlg_show("t_dlg", 0, nullptr, 0), 0);
+        }
     }
     static std::string path(const std::string& ctl) { return "t_dlg.main." + ctl; }
     static cls_node* ctl(const std::string& c) { return obj(path(c)); }

@@ -99,13 +99,8 @@ void grid_init(grid_state* g, de_column_model* columns, int editable)
 {
     g->columns = columns;
     set_colours(g);
-    g->rows_shown = data_n();
-    g->filter_in.clear();
-    g->filter_if.clear();
-    g->filter_text.clear();
-    g->row_map.clear();
+    grid_clear_filter(g);
     g->filtering = 0;
-    g->row_map_active = 0;
     g->vars_hidden = 0;
     g->pending_top = -1;
     g->command_pending = 0;
@@ -157,14 +152,7 @@ int grid_init_from_command(grid_state* g, const char* args)
 
 void grid_reset(grid_state* g)
 {
-    g->filter_if.clear();
-    g->filter_in.clear();
-    g->filter_text.clear();
-    g->row_map.clear();
-    g->row_map.shrink_to_fit();
-    g->row_map_active = 0;
-    g->filter_stale = 0;
-    g->rows_shown = data_n();
+    grid_clear_filter(g);
     g->cur_col = 1;
     g->cur_row = 1;
     g->top_row = 1;
@@ -339,12 +327,7 @@ bool grid_vars_in_dataset_order(const grid_state* g)
 
 void grid_show_all(grid_state* g)
 {
-    g->filter_if.clear();
-    g->filter_in.clear();
-    g->filter_text.clear();
-    g->row_map.clear();
-    g->row_map_active = 0;
-    g->rows_shown = data_n();
+    grid_clear_filter(g);
     g->vars_hidden = 0;
     dcm_reset(g->columns);
     if (g->win && g->win->data_editor_refresh) g->win->data_editor_refresh(g);

@@ -211,6 +211,8 @@ void grid_send_command(grid_state* g, const char* line);
 // row map; returns 0, or the parser's code when the filter does not parse
 // (the map is then off and all observations are shown).
 int grid_set_filter(grid_state* g, const std::string& if_text, const std::string& in_text);
+// Removes the filter texts and the row map: every observation is shown.
+void grid_clear_filter(grid_state* g);
 // Recomputes the row map from the filter text (live filtering).
 int grid_compute_row_map(grid_state* g);
 // Observations first..first+count-1 were added by a paste: appended to an

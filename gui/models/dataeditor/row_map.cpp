@@ -41,13 +41,7 @@ bool reserve_map(std::vector<uint32_t>* map, size_t need)
 
 void drop_filter(grid_state* g)
 {
-    g->filter_if.clear();
-    g->filter_in.clear();
-    g->filter_text.clear();
-    g->row_map.clear();
-    g->row_map.shrink_to_fit();
-    g->row_map_active = 0;
-    g->rows_shown = ds_current ? ds_current->n : 0;
+    grid_clear_filter(g);
     if (g->win && g->win->message) g->win->message(g, k_no_memory);
 }
 
@@ -108,6 +102,18 @@ int compute(grid_state* g)
 }
 
 }  // namespace
+
+void grid_clear_filter(grid_state* g)
+{
+    g->filter_if.clear();
+    g->filter_in.clear();
+    g->filter_text.clear();
+    g->row_map.clear();
+    g->row_map.shrink_to_fit();
+    g->row_map_active = 0;
+    g->filter_stale = 0;
+    g->rows_shown = ds_current ? ds_current->n : 0;
+}
 
 int grid_compute_row_map(grid_state* g)
 {

@@ -240,6 +240,17 @@ void qt_graph_frame::apply_edit_mode(bool editing)
     if (changed) emit edit_mode_changed(editing);
 }
 
+// A question with Yes, No and Cancel; answers the button's id.
+static int ask_yes_no_cancel(const std::string& caption, const char* content)
+{
+    gui_task t{};
+    t.title = caption.c_str();
+    t.content = content;
+    t.buttons = GUI_BTN_YES | GUI_BTN_NO | GUI_BTN_CANCEL;
+    t.icon = GUI_ICON_QUESTION;
+    return gui_task_dialog(&t);
+}
+
 void qt_graph_frame::start_stop_editor()
 {
     qt_graph_view* v = active_view();
@@ -257,28 +268,18 @@ void qt_graph_frame::start_stop_editor()
             if (!g || !qt_graph_alive(g)) continue;
             last = g;
             if (qt_graph_unsaved_recording(g)) {
-                gui_task t{};
-                const std::string caption = gph_recording_caption(g->name);
-                t.title = caption.c_str();
-                t.content = "You have not saved the graph recording.\n"
-                            "Do you want to save the recording before leaving edit mode?";
-                t.buttons = GUI_BTN_YES | GUI_BTN_NO | GUI_BTN_CANCEL;
-                t.icon = GUI_ICON_QUESTION;
-                const int a = gui_task_dialog(&t);
+                const int a = ask_yes_no_cancel(gph_recording_caption(g->name),
+                                                "You have not saved the graph recording.\n"
+                                                "Do you want to save the recording before leaving edit mode?");
                 if (a == GUI_ID_CANCEL) return;
                 // the recorder's end answers 0 when the recording goes on
                 if (a == GUI_ID_YES && rec_save_recording(g) == 0) return;
                 if (a != GUI_ID_YES) g->ge_recording = 0;
             }
             if (!gdi_graph_dirty(g)) continue;
-            gui_task t{};
-            const std::string caption = gph_changes_caption(g->name);
-            t.title = caption.c_str();
-            t.content = "You have not saved changes you have made.\n"
-                        "Do you want to save changes before leaving edit mode?";
-            t.buttons = GUI_BTN_YES | GUI_BTN_NO | GUI_BTN_CANCEL;
-            t.icon = GUI_ICON_QUESTION;
-            const int a = gui_task_dialog(&t);
+            const int a = ask_yes_no_cancel(gph_changes_caption(g->name),
+                                            "You have not saved changes you have made.\n"
+                                            "Do you want to save changes before leaving edit mode?");
             if (a == GUI_ID_CANCEL) return;
             if (a == GUI_ID_YES) save(w, false);
             gdi_clear_graph_dirty(g);
@@ -382,12 +383,7 @@ bool qt_graph_frame::save_modified(qt_graph_view* v)
     ops.unsaved_recording = qt_graph_unsaved_recording(c);
     ops.modified = gdi_graph_dirty(c);
     ops.ask = [](int, const std::string& text, const std::string& caption) {
-        gui_task t{};
-        t.title = caption.c_str();
-        t.content = text.c_str();
-        t.buttons = GUI_BTN_YES | GUI_BTN_NO | GUI_BTN_CANCEL;
-        t.icon = GUI_ICON_QUESTION;
-        return gui_task_dialog(&t);
+        return ask_yes_no_cancel(caption, text.c_str());
     };
     // Yes ends the recording through the recorder (its name asked for); the
     // window stays open when the recording goes on

@@ -57,6 +57,20 @@ QComboBox* font_combo(QWidget* parent, const char* current)
     return c;
 }
 
+// The numbered schemes' names; with a target, the target's scheme is shown
+// and a choice is stored in it.
+QComboBox* scheme_number_combo(QWidget* parent, int32_t* target)
+{
+    auto* c = new QComboBox(parent);
+    c->setObjectName("scheme");
+    for (const gr_scheme& s : g_gr_schemes) c->addItem(s.name);
+    if (target) {
+        c->setCurrentIndex(std::max(0, std::min(GR_SCHEMES - 1, (int)*target)));
+        QObject::connect(c, &QComboBox::activated, c, [target](int i) { *target = i; });
+    }
+    return c;
+}
+
 QComboBox* mapping_combo(QWidget* parent, int current)
 {
     auto* c = new QComboBox(parent);
@@ -226,12 +240,7 @@ void qt_graph_prefs_sheet::build_legacy_window()
 {
     auto* page = new QWidget;
     auto* f = new QFormLayout(page);
-    auto* scheme = new QComboBox(page);
-    scheme->setObjectName("scheme");
-    for (const gr_scheme& s : g_gr_schemes) scheme->addItem(s.name);
-    scheme->setCurrentIndex(g_gr_screen.scheme);
-    connect(scheme, &QComboBox::activated, this, [](int i) { g_gr_screen.scheme = i; });
-    f->addRow("Scheme:", scheme);
+    f->addRow("Scheme:", scheme_number_combo(page, &g_gr_screen.scheme));
     QComboBox* font = font_combo(page, g_gr_screen.fontface);
     connect(font, &QComboBox::activated, this, [font](int) {
         put_face(g_gr_screen.fontface, sizeof g_gr_screen.fontface, font->currentText());
@@ -264,12 +273,7 @@ void qt_graph_prefs_sheet::build_legacy_output(bool printer)
     tr_graph_settings* p = gph_printer_record();
     tr_meta_settings* m = tr_meta();
     int32_t* scheme_no = printer ? &p->scheme : &m->scheme;
-    auto* scheme = new QComboBox(page);
-    scheme->setObjectName("scheme");
-    for (const gr_scheme& s : g_gr_schemes) scheme->addItem(s.name);
-    scheme->setCurrentIndex(std::max(0, std::min(GR_SCHEMES - 1, (int)*scheme_no)));
-    connect(scheme, &QComboBox::activated, this, [scheme_no](int i) { *scheme_no = i; });
-    f->addRow("Scheme:", scheme);
+    f->addRow("Scheme:", scheme_number_combo(page, scheme_no));
     if (printer) {
         QComboBox* font = font_combo(page, p->faces[0]);
         connect(font, &QComboBox::activated, this,
@@ -310,9 +314,7 @@ void qt_graph_prefs_sheet::build_legacy_schemes()
 {
     auto* page = new QWidget;
     auto* f = new QFormLayout(page);
-    auto* pick = new QComboBox(page);
-    pick->setObjectName("scheme");
-    for (const gr_scheme& s : g_gr_schemes) pick->addItem(s.name);
+    QComboBox* pick = scheme_number_combo(page, nullptr);
     f->addRow("Scheme:", pick);
     std::vector<QPushButton*> pens;
     std::vector<QComboBox*> thick;
