@@ -23,15 +23,7 @@ namespace {
 // The default colour set: white cells, a light grey header, blue selection.
 void set_colours(grid_state* g)
 {
-    const uint32_t header = 0x00F0F0F0;
-    auto scaled = [](uint32_t c) {
-        uint32_t out = 0;
-        for (int s = 0; s < 24; s += 8) out |= (uint32_t)(((c >> s) & 0xFF) * 95 / 100) << s;
-        return out;
-    };
-    g->colours[GRID_CLR_HEADER_BG] = header;
-    g->colours[GRID_CLR_LINE] = scaled(header);
-    g->colours[GRID_CLR_HEADER_LINE] = scaled(header);
+    grid_set_header_colour(g, 0x00F0F0F0);
     g->colours[GRID_CLR_SEL_HEADER] = 0x00FFCCC0;       // RGB(192,204,255)
     g->colours[GRID_CLR_SEL_HEADER_LINE] = 0x00D2BDAC;  // RGB(172,189,210)
     g->colours[GRID_CLR_HOT_HEADER] = 0x00A3D8F3;       // RGB(243,216,163)
@@ -94,6 +86,16 @@ void sel_to_cursor(grid_state* g)
 }
 
 }  // namespace
+
+void grid_set_header_colour(grid_state* g, uint32_t bgr)
+{
+    // Grid lines and header lines are the header colour at 95 per cent.
+    uint32_t line = 0;
+    for (int s = 0; s < 24; s += 8) line |= (uint32_t)(((bgr >> s) & 0xFF) * 95 / 100) << s;
+    g->colours[GRID_CLR_HEADER_BG] = bgr & 0x00FFFFFF;
+    g->colours[GRID_CLR_LINE] = line;
+    g->colours[GRID_CLR_HEADER_LINE] = line;
+}
 
 void grid_init(grid_state* g, de_column_model* columns, int editable)
 {

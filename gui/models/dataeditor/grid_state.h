@@ -147,6 +147,9 @@ struct grid_state {
 // pending moves, value labels shown, cursor and origin at (1, 1), column
 // widths computed; the column model must be in place.
 void grid_init(grid_state* g, de_column_model* columns, int editable);
+// The header background (0x00BBGGRR, the theme's colour for headers) and
+// the grid and header lines drawn from it.
+void grid_set_header_colour(grid_state* g, uint32_t bgr);
 // The arguments of `edit` and `browse` after the command word: an optional
 // varlist, if and in, and the option label (on unless nolabel). Returns the
 // parser's code; in batch mode prints "request ignored because of batch

@@ -77,6 +77,10 @@ qt_grid_view::qt_grid_view(grid_state* g, QWidget* parent) : QAbstractScrollArea
     viewport()->setMouseTracking(false);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The headers take the theme's button colour, as the window's tool bars do.
+    const QColor button = palette().color(QPalette::Button);
+    grid_set_header_colour(g_, (uint32_t)button.red() | (uint32_t)button.green() << 8 |
+                                   (uint32_t)button.blue() << 16);
     ops_.invalidate = [](grid_state* s) {
         if (qt_grid_view* v = view_of(s)) v->viewport()->update();
     };
