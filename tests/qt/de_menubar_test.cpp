@@ -108,7 +108,6 @@ protected:
         g_chosen.clear();
         g_choose.clear();
         g_choose_filter = 0;
-        g_qt_file_chooser = fake_chooser;
         qt_data_editor_install();
     }
     void TearDown() override
@@ -117,7 +116,6 @@ protected:
             w->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
-        g_qt_file_chooser = nullptr;
         gui_frontend_install(prev_fe_);
         macro_drop("S_FN");
         kern_exec_text("clear");
@@ -131,7 +129,9 @@ protected:
     qt_data_editor* open_editor()
     {
         EXPECT_EQ(gui_data_editor_open(1, nullptr), 0);
-        return gui_find_data_editor();
+        qt_data_editor* w = gui_find_data_editor();
+        if (w) w->set_file_chooser(fake_chooser);
+        return w;
     }
     static QMenu* opened(qt_data_editor* w, const char* name)
     {

@@ -535,15 +535,15 @@ void qt_data_editor::run_menubar(int id)
         if (gui_file_new_dta(this, &line)) submit(line);
         break;
     case DE_ID_OPEN:
-        if (gui_file_open_dta(this, &line)) submit(line);
+        if (gui_file_open_dta(this, &line, chooser_)) submit(line);
         break;
     case DE_ID_SAVE:
         // Without a file name Save As queues its own line, which then does
         // not count as the editor's.
-        if (gui_file_save_dta(this, &line)) submit(line);
+        if (gui_file_save_dta(this, &line, chooser_)) submit(line);
         break;
     case DE_ID_SAVE_AS:
-        if (gui_file_save_as_dta(this, &line)) submit(line);
+        if (gui_file_save_as_dta(this, &line, chooser_)) submit(line);
         break;
     case DE_ID_EXIT: close(); break;
     case DE_ID_BAR_COPY:

@@ -16,6 +16,7 @@
 
 #include "dialogs/window/dlg_window.h"
 #include "gui/models/dataeditor/grid_state.h"
+#include "gui/qt/menus/qt_file_menu.h"
 
 class QLabel;
 class QToolBar;
@@ -109,6 +110,8 @@ public:
     void run_menubar(int id);
     // The menu bar's rules as they stand now.
     struct de_menu_context menubar_context() const;
+    // The File menu's dialogs answered by a stand-in (tests); null: Qt's.
+    void set_file_chooser(qt_file_chooser choose) { chooser_ = choose; }
     // Shows a pane (60041 Variables, 60042 Properties, 60040 Snapshots),
     // made anew and docked at 255 by 350 when it no longer exists.
     void show_pane(int id);
@@ -165,6 +168,7 @@ private:
     QPointer<qt_filter_dialog> filter_dlg_;
     std::vector<int> paste_vars_;       // the shown columns' variables during a paste
     std::vector<int64_t> paste_rows_;   // the row map during a paste
+    qt_file_chooser chooser_ = nullptr;  // the File menu's dialogs, or null for Qt's
     int edit_mode_ = 1;
     int create_rc_ = 0;
     bool busy_ = false;

@@ -334,13 +334,11 @@ protected:
 
 }  // namespace
 
-std::string (*g_qt_file_chooser)(QWidget* owner, const qt_file_request& req, int* filter) = nullptr;
-
-// Qt's own kind of file dialog (tests can fill it), starting where the last
-// of these dialogs ended.
-std::string qt_file_choose(QWidget* owner, const qt_file_request& req, int* filter)
+// Qt's own kind of file dialog (tests can fill it, or hand in a stand-in),
+// starting where the last of these dialogs ended.
+std::string qt_file_choose(QWidget* owner, const qt_file_request& req, int* filter, qt_file_chooser choose)
 {
-    if (g_qt_file_chooser) return g_qt_file_chooser(owner, req, filter);
+    if (choose) return choose(owner, req, filter);
     QFileDialog dlg(owner, QString::fromUtf8(req.title));
     dlg.setObjectName("OrvexFileDialog");
     dlg.setOption(QFileDialog::DontUseNativeDialog);
@@ -365,38 +363,38 @@ bool gui_file_new_dta(QWidget*, std::string* line)
     return give(FCMD_OK, "clear", line);
 }
 
-bool gui_file_open_dta(QWidget* owner, std::string* line)
+bool gui_file_open_dta(QWidget* owner, std::string* line, qt_file_chooser choose)
 {
     const bool changed = data_changed();
     if (changed && !gui_confirm_lose_data()) return false;
     const char* accept = changed ? "Clear Current Data and Use New Data" : "Use New Data";
-    const std::string path = qt_file_choose(owner, {false, "Open", {"Orvex Data (*.dta)"}, "dta", accept, true});
+    const std::string path = qt_file_choose(owner, {false, "Open", {"Orvex Data (*.dta)"}, "dta", accept, true}, nullptr, choose);
     if (path.empty()) return false;
     std::string cmd;
     const int rc = fcmd_use(path, &cmd);
     return give(rc, cmd, line);
 }
 
-bool gui_file_save_as_dta(QWidget* owner, std::string* line)
+bool gui_file_save_as_dta(QWidget* owner, std::string* line, qt_file_chooser choose)
 {
     int filter = 0;
     const std::string path =
         qt_file_choose(owner,
                        {true, "Save Orvex Data File",
                         {"Orvex Data (*.dta)", "Orvex 9/10 Data (*.dta)", "All Files (*)"}, "dta", nullptr, true},
-                       &filter);
+                       &filter, choose);
     if (path.empty()) return false;
     std::string cmd;
     const int rc = fcmd_save_as(path, filter, &cmd);
     return give(rc, cmd, line);
 }
 
-bool gui_file_save_dta(QWidget* owner, std::string* line)
+bool gui_file_save_dta(QWidget* owner, std::string* line, qt_file_chooser choose)
 {
     const char* fn = macro_find("S_FN");
     if (!fn || !*fn) {
         // Save As queues its own line.
-        gui_file_save_as_dta(owner, nullptr);
+        gui_file_save_as_dta(owner, nullptr, choose);
         return false;
     }
     std::string question = std::string("Overwrite existing file?\n") + fn;

@@ -3,7 +3,7 @@
 // their file dialogs over the owner, then give the command line. With a
 // line to fill the caller submits it its own way; with none it is queued
 // (echoed) at once. And the file dialog of these and the File and Log
-// menus' other commands, which tests replace through g_qt_file_chooser.
+// menus' other commands, for which tests hand in a stand-in.
 #pragma once
 
 #include <QStringList>
@@ -21,11 +21,13 @@ struct qt_file_request {
     const char* accept;   // the text of the OK button, or null for the dialog's own
     bool confirm;         // a Save dialog asks before replacing an existing file
 };
-// Stands in for Qt's file dialog while set: the chosen path (empty: Cancel)
+// A stand-in for Qt's file dialog (tests): the chosen path (empty: Cancel)
 // and in *filter the index of the chosen filter.
-extern std::string (*g_qt_file_chooser)(QWidget* owner, const qt_file_request& req, int* filter);
-// The chosen path (empty on Cancel); *filter (when given) the chosen filter.
-std::string qt_file_choose(QWidget* owner, const qt_file_request& req, int* filter = nullptr);
+using qt_file_chooser = std::string (*)(QWidget* owner, const qt_file_request& req, int* filter);
+// The chosen path (empty on Cancel) through choose, or Qt's dialog when it is
+// null; *filter (when given) the chosen filter.
+std::string qt_file_choose(QWidget* owner, const qt_file_request& req, int* filter = nullptr,
+                           qt_file_chooser choose = nullptr);
 
 // New: after the data-loss question (asked only when the data changed),
 // `clear`. Open: the same question, then the Open dialog for datasets,
@@ -37,7 +39,8 @@ std::string qt_file_choose(QWidget* owner, const qt_file_request& req, int* filt
 // without one it runs Save As with no line, so that Save As queues its line.
 // A name no quoting can carry is refused with a message. True when *line
 // was filled (or, with a null line, the line was queued).
+// The file dialogs are choose's when it is given.
 bool gui_file_new_dta(QWidget* owner, std::string* line);
-bool gui_file_open_dta(QWidget* owner, std::string* line);
-bool gui_file_save_dta(QWidget* owner, std::string* line);
-bool gui_file_save_as_dta(QWidget* owner, std::string* line);
+bool gui_file_open_dta(QWidget* owner, std::string* line, qt_file_chooser choose = nullptr);
+bool gui_file_save_dta(QWidget* owner, std::string* line, qt_file_chooser choose = nullptr);
+bool gui_file_save_as_dta(QWidget* owner, std::string* line, qt_file_chooser choose = nullptr);
