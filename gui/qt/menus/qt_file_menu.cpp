@@ -80,7 +80,7 @@ std::string file_dialog(bool save, const char* title, const QStringList& filters
 }
 
 // A line for the caller to submit, or queued when there is no place for it.
-bool give(int rc, const std::string& cmd, std::string* line)
+bool fm_give_line(int rc, const std::string& cmd, std::string* line)
 {
     if (rc == FCMD_REFUSED) box("Orvex", kFcmdRefusedText, GUI_ICON_ERROR, GUI_BTN_OK);
     if (rc != FCMD_OK) return false;
@@ -360,7 +360,7 @@ std::string qt_file_choose(QWidget* owner, const qt_file_request& req, int* filt
 bool gui_file_new_dta(QWidget*, std::string* line)
 {
     if (data_changed() && !gui_confirm_lose_data()) return false;
-    return give(FCMD_OK, "clear", line);
+    return fm_give_line(FCMD_OK, "clear", line);
 }
 
 bool gui_file_open_dta(QWidget* owner, std::string* line, qt_file_chooser choose)
@@ -372,7 +372,7 @@ bool gui_file_open_dta(QWidget* owner, std::string* line, qt_file_chooser choose
     if (path.empty()) return false;
     std::string cmd;
     const int rc = fcmd_use(path, &cmd);
-    return give(rc, cmd, line);
+    return fm_give_line(rc, cmd, line);
 }
 
 bool gui_file_save_as_dta(QWidget* owner, std::string* line, qt_file_chooser choose)
@@ -386,7 +386,7 @@ bool gui_file_save_as_dta(QWidget* owner, std::string* line, qt_file_chooser cho
     if (path.empty()) return false;
     std::string cmd;
     const int rc = fcmd_save_as(path, filter, &cmd);
-    return give(rc, cmd, line);
+    return fm_give_line(rc, cmd, line);
 }
 
 bool gui_file_save_dta(QWidget* owner, std::string* line, qt_file_chooser choose)
@@ -401,7 +401,7 @@ bool gui_file_save_dta(QWidget* owner, std::string* line, qt_file_chooser choose
     if (box("Orvex", question, GUI_ICON_QUESTION, GUI_BTN_YES | GUI_BTN_NO) != GUI_ID_YES) return false;
     std::string cmd;
     const int rc = fcmd_save(fn, &cmd);
-    return give(rc, cmd, line);
+    return fm_give_line(rc, cmd, line);
 }
 
 void qt_file_menu_install(QMainWindow* frame)
