@@ -17,6 +17,7 @@
 #include "dialogs/dlg_submit.h"
 #include "dialogs/window/dlg_ctlwin.h"
 #include "dialogs/window/dlg_window.h"
+#include "dialogs/window/dlgw_hooks.h"
 #include "kernel/base/busy.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/names.h"
@@ -192,6 +193,13 @@ void child_attention(cls_node* child)
     if (dlgw_handle h = child ? dlg_blob_handle("_dlg_hwnd", child) : 0) dlgw_bring_to_top(h);
 }
 
+// The window that owns the box hears that the box queued its command.
+void tell_owner_queued(cls_node* resource)
+{
+    if (!g_dlgw_hooks.command_queued) return;
+    if (const dlgw_handle owner = dlg_blob_handle("_dlg_parenthwnd", resource)) g_dlgw_hooks.command_queued(owner);
+}
+
 }  // namespace
 
 bool dlg_dispatch_action(cls_node* resource, const char* text)
@@ -237,8 +245,14 @@ int dlg_process_button(cls_node* resource, int kind)
         return 0;
     }
     switch (target) {
-    case T_ORVEX: gui_queue_push_line(cmd, 0); break;
-    case T_ORVEX_HIDDEN: gui_queue_push_line(cmd, dlg_editors_echo() ? 0 : 1); break;
+    case T_ORVEX:
+        gui_queue_push_line(cmd, 0);
+        tell_owner_queued(resource);
+        break;
+    case T_ORVEX_HIDDEN:
+        gui_queue_push_line(cmd, dlg_editors_echo() ? 0 : 1);
+        tell_owner_queued(resource);
+        break;
     case T_CMDWIN: break;  // the console has no Command window to fill
     case T_CLIPBOARD: dlg_copy_to_clipboard(cmd); break;
     case T_PARENT: return deliver_to_parent(resource, kind, cmd);

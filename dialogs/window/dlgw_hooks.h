@@ -66,6 +66,10 @@ struct dlgw_hooks {
     // The tool window in front that a box launched without an owner takes
     // as its owner (null, or 0: the main window).
     dlgw_handle (*foreground_owner)();
+    // A box whose owner is the window owner queued the command of its OK or
+    // Submit button (null: nothing to tell; the Data Editor marks its
+    // command pending).
+    void (*command_queued)(dlgw_handle owner);
 };
 
 extern dlgw_hooks g_dlgw_hooks;             // null entries until a back end installs itself

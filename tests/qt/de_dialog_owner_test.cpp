@@ -1,11 +1,15 @@
 // Dialogs launched from the Data Editor: the editor's frame has a record in
 // the dialog layer that the boxes name as their owner, so that they open
 // over the editor rather than over the main window; a box launched without
-// an owner while the editor is in front takes it too.
+// an owner while the editor is in front takes it too; and a command such a
+// box queues counts as the editor's.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 
 #include <cstdint>
@@ -25,7 +29,9 @@
 #include "gui/qt/dialogs/qtdlg_backend.h"
 #include "kernel/base/frontend/gui_hooks.h"
 #include "kernel/lang/macro.h"
+#include "kernel/interp/exec.h"
 #include "tests/qt/panes_fixture.h"
+#include "tests/qt/queued_lines.h"
 
 namespace {
 
@@ -126,6 +132,55 @@ TEST_F(DeDialogOwner, BoxesLaunchedWithTheEditorAsParentOpenOverIt)
     EXPECT_EQ(gui_find_data_editor(), nullptr);
     EXPECT_EQ(gui_data_editor_hwnd(), 0u);
     EXPECT_FALSE(gui_is_data_editor_window(h));
+}
+
+TEST_F(DeDialogOwner, ACommandFromABoxTheEditorOwnsRaisesTheErrorBoxOnce)
+{
+    std::ofstream(dir_ + "/sort_dta.dlg") << "VERSION 12\nPOSITION . . 300 200\nOK ok1\nCANCEL can1\n"
+                                          << "DIALOG main, label(\"Sort\")\nBEGIN\n"
+                                          << "  TEXT tx 10 10 200 ., label(\"Sort by\")\nEND\n"
+                                          << "PROGRAM command\nBEGIN\n  put \"sort nosuchvar\"\nEND\n";
+    ASSERT_EQ(run("set obs 3"), 0);
+    ASSERT_EQ(run("generate x = _n"), 0);
+    ASSERT_EQ(gui_data_editor_open(1, nullptr), 0);
+    qt_data_editor* w = gui_find_data_editor();
+    ASSERT_NE(w, nullptr);
+
+    // Tools > Sort Data ... opens the box over the editor; its OK queues
+    // the command, echoed, and marks it the editor's.
+    QMenu* tools = w->menuBar()->findChild<QMenu*>("tools");
+    ASSERT_NE(tools, nullptr);
+    emit tools->aboutToShow();
+    QAction* sort = nullptr;
+    for (QAction* a : tools->actions())
+        if (a->objectName() == "33177") sort = a;
+    ASSERT_NE(sort, nullptr);
+    ASSERT_TRUE(sort->isEnabled());
+    sort->trigger();
+    QApplication::processEvents();
+    cls_node* obj = cls_follow(cls_find_path("sort_dlg"));
+    ASSERT_NE(obj, nullptr);
+    QWidget* b = qtdlg_widget(dlg_blob_handle("_dlg_hwnd", obj));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->parentWidget(), w);
+    auto* ok = qobject_cast<QPushButton*>(qtdlg_widget(dlg_blob_handle("cwnd", cls_follow(cls_find_path("sort_dlg.ok1")))));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(w->grid()->command_pending, 0);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_EQ(queued_take(), std::vector<std::string>{"sort nosuchvar"});
+    EXPECT_EQ(w->grid()->command_pending, 1);
+
+    // Its failure raises the box once; the same command typed does not.
+    gui_data_editor_set_busy(1);
+    kern_last_rc = run("sort nosuchvar");
+    EXPECT_NE(kern_last_rc, 0);
+    gui_data_editor_set_busy(0);
+    EXPECT_EQ(titles(), "Data Editor Error|");
+    gui_data_editor_set_busy(1);
+    kern_last_rc = run("sort nosuchvar");
+    gui_data_editor_set_busy(0);
+    EXPECT_EQ(titles(), "Data Editor Error|");
+    kern_last_rc = 0;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The Data Editor grid's context menus: the items and when they are
 // enabled, the value-label submenus read from the dataset, and what their
-// choices stand for.
+// choices stand for; and the frame's menu bar with its rules.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -185,6 +185,68 @@ TEST_F(DeMenus, EditBoxMenu)
     EXPECT_EQ(shape(de_edit_box_menu(true, false)),
               "Cu&t\tCtrl+X[183] | &Copy\tCtrl+C[147] | !&Paste\tCtrl+V[148] | Cle&ar\tDel[103] | - | "
               "Select A&ll\tCtrl+A[102]");
+}
+
+TEST_F(DeMenus, MenuBarItemsInOrderWithTheirRules)
+{
+    de_menu_context c = ctx(1, 2);
+    EXPECT_EQ(shape(de_menubar_menu(DE_BAR_FILE, c)),
+              "&New[33173] | &Open\tCtrl+O[57601] | &Save\tCtrl+S[57603] | Save &As...\tCtrl+Shift+S[57604] | - | "
+              "Recent Datasets[8100] | - | E&xit[33214]");
+    EXPECT_EQ(shape(de_menubar_menu(DE_BAR_EDIT, c)),
+              "&Copy\tCtrl+C[57634] | &Paste\tCtrl+V[57637] | Paste &Special...\tCtrl+Shift+V[57639] | - | "
+              "Select  &All\tCtrl+A[33213] | - | Pre&ferences...[32839]");
+    EXPECT_EQ(shape(de_menubar_menu(DE_BAR_VIEW, c)), "Variables[60041] | Properties[60042] | Snapshots[60040]");
+    const std::vector<de_menu_item> tools = de_menubar_menu(DE_BAR_TOOLS, c);
+    EXPECT_EQ(shape(tools),
+              "Change Mode to Browse[33202] | - | Variables Manager...[33187] | Value Labels | - | "
+              "Add Variable at End of Dataset...[33175] | Replace Contents of Variable...[33176] | "
+              "Sort Data ...[33177] | - | Filter Observations...[33215] | !Show Entire Dataset[33171]");
+    EXPECT_EQ(shape(find(tools, "Value Labels").sub), "Manage Value Labels...[33179] | Hide All Value Labels[33178]");
+
+    // Browse mode with no variables, labels hidden, a filter on: what needs
+    // edit mode or K > 0 greys; the mode's text and the check follow.
+    c.sel.editable = 0;
+    c.sel.nvars = 0;
+    c.labels_hidden = true;
+    c.filter_or_hidden = true;
+    EXPECT_EQ(shape(de_menubar_menu(DE_BAR_FILE, c)),
+              "!&New[33173] | &Open\tCtrl+O[57601] | !&Save\tCtrl+S[57603] | !Save &As...\tCtrl+Shift+S[57604] | - | "
+              "Recent Datasets[8100] | - | E&xit[33214]");
+    EXPECT_EQ(shape(de_menubar_menu(DE_BAR_EDIT, c)),
+              "&Copy\tCtrl+C[57634] | !&Paste\tCtrl+V[57637] | !Paste &Special...\tCtrl+Shift+V[57639] | - | "
+              "Select  &All\tCtrl+A[33213] | - | Pre&ferences...[32839]");
+    const std::vector<de_menu_item> browse = de_menubar_menu(DE_BAR_TOOLS, c);
+    EXPECT_EQ(shape(browse),
+              "Change Mode to Edit[33202] | - | Variables Manager...[33187] | Value Labels | - | "
+              "!Add Variable at End of Dataset...[33175] | !Replace Contents of Variable...[33176] | "
+              "!Sort Data ...[33177] | - | !Filter Observations...[33215] | Show Entire Dataset[33171]");
+    EXPECT_EQ(shape(find(browse, "Value Labels").sub), "Manage Value Labels...[33179] | *Hide All Value Labels[33178]");
+}
+
+TEST_F(DeMenus, MenuBarPasteAndTheEnableTestOfAnId)
+{
+    de_menu_context c = ctx(1, 2);
+    // Paste needs text on the clipboard; Paste Special also the grid's focus.
+    struct {
+        bool text, focus;
+        bool paste, special;
+    } cases[] = {{true, false, true, true}, {true, true, true, false}, {false, false, false, false}};
+    for (const auto& k : cases) {
+        c.clipboard_text = k.text;
+        c.editor_focus = k.focus;
+        EXPECT_EQ(de_menubar_enabled(DE_ID_BAR_PASTE, c), k.paste) << k.text << k.focus;
+        EXPECT_EQ(de_menubar_enabled(DE_ID_PASTE_SPECIAL, c), k.special) << k.text << k.focus;
+    }
+    // A submenu's item is found; the grid menu's own ids are not the bar's.
+    EXPECT_TRUE(de_menubar_enabled(DE_ID_HIDE_LABELS, c));
+    EXPECT_FALSE(de_menubar_enabled(DE_ID_KEEP, c));
+    EXPECT_FALSE(de_menubar_enabled(DE_ID_FONT, c));
+    // Whole observations selected: Replace and Sort grey, as in the grid's menu.
+    c.sel.mode = 3;
+    EXPECT_FALSE(de_menubar_enabled(DE_ID_REPLACE, c));
+    EXPECT_FALSE(de_menubar_enabled(DE_ID_SORT, c));
+    EXPECT_TRUE(de_menubar_enabled(DE_ID_GENERATE, c));
 }
 
 }  // namespace

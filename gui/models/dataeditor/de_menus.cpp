@@ -119,6 +119,74 @@ std::vector<de_menu_item> de_edit_box_menu(bool has_selection, bool can_paste)
             de_separator(), de_item(DE_ID_SELECT_ALL, "Select A&ll\tCtrl+A")};
 }
 
+const char* de_menubar_title(int menu)
+{
+    static const char* const k_titles[DE_BAR_MENUS] = {"&File", "&Edit", "&View", "&Tools"};
+    return menu >= 0 && menu < DE_BAR_MENUS ? k_titles[menu] : "";
+}
+
+std::vector<de_menu_item> de_menubar_menu(int menu, const de_menu_context& c)
+{
+    const de_selection& s = c.sel;
+    const bool edit = s.editable != 0;
+    const bool vars = s.nvars > 0;
+    switch (menu) {
+    case DE_BAR_FILE:
+        return {de_item(DE_ID_NEW, "&New", edit),
+                de_item(DE_ID_OPEN, "&Open\tCtrl+O"),
+                de_item(DE_ID_SAVE, "&Save\tCtrl+S", vars),
+                de_item(DE_ID_SAVE_AS, "Save &As...\tCtrl+Shift+S", vars),
+                de_separator(),
+                de_menu_item{DE_ID_RECENT, "Recent Datasets", true, false, true, {}},
+                de_separator(),
+                de_item(DE_ID_EXIT, "E&xit")};
+    case DE_BAR_EDIT:
+        return {de_item(DE_ID_BAR_COPY, "&Copy\tCtrl+C"),
+                de_item(DE_ID_BAR_PASTE, "&Paste\tCtrl+V", edit && c.clipboard_text),
+                de_item(DE_ID_PASTE_SPECIAL, "Paste &Special...\tCtrl+Shift+V",
+                        edit && !c.editor_focus && c.clipboard_text),
+                de_separator(),
+                de_item(DE_ID_BAR_SELECT_ALL, "Select  &All\tCtrl+A"),
+                de_separator(),
+                de_item(DE_ID_BAR_PREFERENCES, "Pre&ferences...")};
+    case DE_BAR_VIEW:
+        return {de_item(DE_ID_VIEW_VARIABLES, "Variables"), de_item(DE_ID_VIEW_PROPERTIES, "Properties"),
+                de_item(DE_ID_VIEW_SNAPSHOTS, "Snapshots")};
+    case DE_BAR_TOOLS:
+        return {de_item(DE_ID_CHANGE_MODE, edit ? "Change Mode to Browse" : "Change Mode to Edit"),
+                de_separator(),
+                de_item(DE_ID_VARMANAGE, "Variables Manager..."),
+                de_submenu("Value Labels", true,
+                           {de_item(DE_ID_MANAGE_LABELS, "Manage Value Labels..."),
+                            de_item(DE_ID_HIDE_LABELS, "Hide All Value Labels", true, c.labels_hidden)}),
+                de_separator(),
+                de_item(DE_ID_GENERATE, "Add Variable at End of Dataset...", edit),
+                de_item(DE_ID_REPLACE, "Replace Contents of Variable...", de_replace_enabled(s)),
+                de_item(DE_ID_SORT, "Sort Data ...", de_sort_enabled(s)),
+                de_separator(),
+                de_item(DE_ID_FILTER, "Filter Observations...", vars),
+                de_item(DE_ID_SHOW_ALL, "Show Entire Dataset", c.filter_or_hidden)};
+    default: return {};
+    }
+}
+
+static const de_menu_item* de_find_item(const std::vector<de_menu_item>& items, int id)
+{
+    for (const de_menu_item& item : items) {
+        if (item.id == id && !item.submenu) return &item;
+        if (item.submenu)
+            if (const de_menu_item* in = de_find_item(item.sub, id)) return in;
+    }
+    return nullptr;
+}
+
+bool de_menubar_enabled(int id, const de_menu_context& c)
+{
+    for (int m = 0; m < DE_BAR_MENUS; m++)
+        if (const de_menu_item* item = de_find_item(de_menubar_menu(m, c), id)) return item->enabled;
+    return false;
+}
+
 std::string de_menu_assign_value(const std::string& item_text)
 {
     const size_t open = item_text.rfind('(');

@@ -1,8 +1,10 @@
-// The Data Editor grid's two context menus as item lists: the grid's menu
-// with its "Value Labels" submenus (assign a value from the current
-// variable's value label, attach a value label to it) and the in-cell
-// editor's menu. The window turns the items into its toolkit's menu and
-// hands the chosen identifier back (grid_menu_choose, de_edit_grid.cpp).
+// The Data Editor's menus as item lists: the grid's two context menus (the
+// grid's menu with its "Value Labels" submenus, which assign a value from
+// the current variable's value label or attach a value label to it, and the
+// in-cell editor's menu) and the frame's menu bar with the enable, check
+// and text rules of its commands. The window turns the items into its
+// toolkit's menu and hands the chosen identifier back (grid_menu_choose,
+// de_edit_grid.cpp).
 #pragma once
 
 #include <cstdint>
@@ -20,13 +22,19 @@ enum {
     DE_ID_HIDE_LABELS = 33178, DE_ID_MANAGE_LABELS = 33179, DE_ID_HIDE_SELECTED = 33192,
     DE_ID_SHOW_ONLY_SELECTED = 33193, DE_ID_KEEP = 33217, DE_ID_DROP = 33218,
     DE_ID_PASTE_SPECIAL = 57639, DE_ID_FONT = 61952, DE_ID_PREFERENCES = 63488,
+    // The menu bar's own commands.
+    DE_ID_RECENT = 8100, DE_ID_NEW = 33173, DE_ID_VARMANAGE = 33187, DE_ID_CHANGE_MODE = 33202,
+    DE_ID_BAR_SELECT_ALL = 33213, DE_ID_EXIT = 33214, DE_ID_FILTER = 33215, DE_ID_BAR_PREFERENCES = 32839,
+    DE_ID_OPEN = 57601, DE_ID_SAVE = 57603, DE_ID_SAVE_AS = 57604, DE_ID_BAR_COPY = 57634,
+    DE_ID_BAR_PASTE = 57637, DE_ID_VIEW_SNAPSHOTS = 60040, DE_ID_VIEW_VARIABLES = 60041,
+    DE_ID_VIEW_PROPERTIES = 60042,
     DE_ID_ASSIGN_FIRST = 9000, DE_ID_ASSIGN_LAST = 9099,  // value-label entries
     DE_ID_ATTACH_NONE = 9101, DE_ID_ATTACH_LAST = 9201,   // "<None>", then label names
     DE_MENU_LABELS_MAX = 100                              // entries a submenu lists
 };
 
 struct de_menu_item {
-    int id;                         // command identifier; 0 for a separator or a submenu
+    int id;                         // command identifier; 0 for a separator; a submenu's popup id or 0
     std::string text;               // "&" marks the access key, "\t" starts the shortcut
     bool enabled;                   // may be chosen
     bool checked;                   // shows a check mark
@@ -43,6 +51,7 @@ struct de_menu_context {
     int64_t obs;            // the current row's observation
     bool labels_hidden;     // value labels are hidden
     bool filter_or_hidden;  // a filter is active or variables are hidden
+    bool editor_focus;      // the in-cell editor has the focus
 };
 
 // The grid's context menu; the value-label entries are read from the
@@ -51,6 +60,18 @@ std::vector<de_menu_item> de_grid_menu(const de_menu_context& c);
 // The in-cell editor's menu: Cut, Copy and Clear need a selection in the
 // editor, Paste edit mode and something to paste.
 std::vector<de_menu_item> de_edit_box_menu(bool has_selection, bool can_paste);
+
+// The frame's menu bar beside its "&Data" menu, which is the main window's:
+// "&File", "&Edit", "&View" and "&Tools" with their items, separators and
+// submenus ("Recent Datasets" carries DE_ID_RECENT and is filled by the
+// window), each item enabled, checked and named as the context gives.
+enum { DE_BAR_FILE = 0, DE_BAR_EDIT = 1, DE_BAR_VIEW = 2, DE_BAR_TOOLS = 3, DE_BAR_MENUS = 4 };
+const char* de_menubar_title(int menu);
+std::vector<de_menu_item> de_menubar_menu(int menu, const de_menu_context& c);
+// Whether a menu bar command may run now, by the rule of its item (false
+// for an identifier the menu bar does not hold), so that a shortcut obeys
+// the rule as the menu does.
+bool de_menubar_enabled(int id, const de_menu_context& c);
 
 // The value an "Assign Value from Value Label" item stands for: the text
 // between its last "(" and its last ")".

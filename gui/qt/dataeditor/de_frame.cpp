@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QFontDialog>
@@ -21,8 +22,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPainter>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -31,9 +34,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "gui/models/dataeditor/de_columns.h"
 #include "gui/models/dataeditor/de_prefs.h"
+#include "gui/models/menus/file_commands.h"
 #include "gui/models/menus/menu_dispatch.h"
 #include "gui/models/menus/tool_windows.h"
 #include "gui/models/shell/recent_list.h"
@@ -57,7 +62,9 @@
 #include "gui/qt/dataeditor/snapshots_pane.h"
 #include "dialogs/window/dlgw_hooks.h"
 #include "gui/qt/dialogs/qtdlg_backend.h"
+#include "gui/qt/menus/qt_file_menu.h"
 #include "gui/qt/menus/qt_menus.h"
+#include "gui/qt/prefs/general_prefs.h"
 #include "gui/qt/shell/recent_menu.h"
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/qt_modal.h"
@@ -244,12 +251,9 @@ qt_data_editor::~qt_data_editor()
     if (varpane_) varpane_->attach(nullptr);
     if (props_) props_->detach();
     delete filter_dlg_.data();
-    delete varpane_;
-    delete props_;
-    delete snapshots_;
-    varpane_ = nullptr;
-    props_ = nullptr;
-    snapshots_ = nullptr;
+    delete varpane_.data();
+    delete props_.data();
+    delete snapshots_.data();
     delete view_;
     view_ = nullptr;
     dcm_destroy(&columns_);
@@ -366,7 +370,9 @@ void qt_data_editor::route(int id)
         break;
     }
     case DE_ID_PREFERENCES:
-        if (g_gui_tools.prefs_general) g_gui_tools.prefs_general();
+        // The General Preferences sheet at its Data Editor page, owned by
+        // the editor.
+        gui_run_modal_sheet(this, GPREFS_PAGE_DATA_EDITOR);
         break;
     default: qt_de_run_command(&g_, id, this); break;
     }
@@ -413,62 +419,241 @@ static void copy_main_menu(QMenu* from, QMenu* to)
     }
 }
 
+// Adds the menu bar's items to menu: each action named by its command id
+// and running it through run; submenus carry their popup id as their name.
+static void de_bar_fill(QMenu* menu, const std::vector<de_menu_item>& items, QObject* context,
+                        const std::function<void(int)>& run)
+{
+    for (const de_menu_item& item : items) {
+        const QString text = QString::fromStdString(item.text);
+        if (item.submenu) {
+            QMenu* sub = menu->addMenu(text);
+            if (item.id) sub->setObjectName(QString::number(item.id));
+            sub->menuAction()->setEnabled(item.enabled);
+            de_bar_fill(sub, item.sub, context, run);
+            continue;
+        }
+        if (item.id == 0 && item.text.empty()) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* a = menu->addAction(text);
+        const int id = item.id;
+        a->setObjectName(QString::number(id));
+        a->setData(id);
+        a->setEnabled(item.enabled);
+        a->setCheckable(id == DE_ID_HIDE_LABELS);
+        a->setChecked(item.checked);
+        QObject::connect(a, &QAction::triggered, context, [run, id] { run(id); });
+    }
+}
+
+// Takes the items' enabled, checked and text states onto the actions that
+// de_bar_fill made from the same list; the recent datasets' popup fills
+// itself.
+static void de_bar_update(QMenu* menu, const std::vector<de_menu_item>& items)
+{
+    const QList<QAction*> actions = menu->actions();
+    for (size_t i = 0; i < items.size() && i < (size_t)actions.size(); i++) {
+        const de_menu_item& item = items[i];
+        QAction* a = actions[(qsizetype)i];
+        if (a->isSeparator()) continue;
+        a->setEnabled(item.enabled);
+        if (item.submenu) {
+            if (item.id != DE_ID_RECENT && a->menu()) de_bar_update(a->menu(), item.sub);
+            continue;
+        }
+        a->setText(QString::fromStdString(item.text));
+        a->setChecked(item.checked);
+    }
+}
+
 void qt_data_editor::build_menus()
 {
+    static const char* const k_names[DE_BAR_MENUS] = {"file", "edit", "view", "tools"};
     QMenuBar* bar = menuBar();
-    QMenu* file = bar->addMenu(tr("&File"));
+    const de_menu_context c = menubar_context();
+    const std::function<void(int)> run = [this](int id) { run_menubar(id); };
+    for (int m = 0; m < DE_BAR_MENUS; m++) {
+        if (m == DE_BAR_TOOLS) {
+            // The main window's Data menu, copied each time it opens; its
+            // items run as the main window's commands.
+            QMenu* data = bar->addMenu(tr("&Data"));
+            data->setObjectName("data");
+            connect(data, &QMenu::aboutToShow, data, [data] { copy_main_menu(qt_menus_named("qvData"), data); });
+        }
+        QMenu* menu = bar->addMenu(tr(de_menubar_title(m)));
+        menu->setObjectName(k_names[m]);
+        de_bar_fill(menu, de_menubar_menu(m, c), this, run);
+        connect(menu, &QMenu::aboutToShow, this, [this, menu, m] { update_menu(menu, m); });
+    }
     // The main window's recent datasets, read each time the popup opens.
-    QMenu* recent = file->addMenu(tr("Recent Datasets"));
-    recent->setObjectName("8100");
-    connect(recent, &QMenu::aboutToShow, recent, [recent] {
-        qt_fill_recent_menu(recent, gui_recent_datasets(), [](int id) { mdsp_command(id); });
-    });
-    file->addSeparator();
-    file->addAction(tr("E&xit"), this, [this] { close(); })->setObjectName("33214");
-    QMenu* edit = bar->addMenu(tr("&Edit"));
-    edit->addAction(tr("&Copy\tCtrl+C"), this, [this] { copy(); })->setObjectName("57634");
-    edit->addAction(tr("&Paste\tCtrl+V"), this, [this] { paste(); })->setObjectName("57637");
-    edit->addAction(tr("Paste &Special...\tCtrl+Alt+V"), this, [this] { paste_special(); })->setObjectName("57639");
-    edit->addAction(tr("Select &All\tCtrl+A"), this, [this] { route(DE_ID_SELECT_ALL); })->setObjectName("57642");
-    QMenu* view = bar->addMenu(tr("&View"));
-    view->addAction(tr("&Filter Observations..."), this, [this] { open_filter_dialog(); })->setObjectName("33215");
-    for (const char* id : {"60041", "60042", "60040"})
-        if (QDockWidget* d = findChild<QDockWidget*>(id)) view->addAction(d->toggleViewAction());
-    // The main window's Data menu, copied each time it opens; its items run
-    // as the main window's commands.
-    QMenu* data = bar->addMenu(tr("&Data"));
-    data->setObjectName("data");
-    connect(data, &QMenu::aboutToShow, data, [data] { copy_main_menu(qt_menus_named("qvData"), data); });
-    QMenu* tools = bar->addMenu(tr("&Tools"));
-    tools->addAction(tr("Change &Mode"), this, [this] { set_mode(!edit_mode_, 1); })->setObjectName("33202");
-    tools->addAction(tr("Show Entire Dataset"), this, [this] { route(DE_ID_SHOW_ALL); })->setObjectName("33171");
-    tools->addAction(tr("&Font..."), this, [this] { route(DE_ID_FONT); })->setObjectName("61952");
-    tools->addAction(tr("P&references..."), this, [this] { route(DE_ID_PREFERENCES); })->setObjectName("63488");
+    if (QMenu* recent = bar->findChild<QMenu*>(QString::number(DE_ID_RECENT))) {
+        connect(recent, &QMenu::aboutToShow, recent, [recent] {
+            qt_fill_recent_menu(recent, gui_recent_datasets(), [](int id) { mdsp_command(id); });
+        });
+    }
+    // The accelerators; Copy, Paste and Select All are the grid's and the
+    // in-cell editor's own keys.
+    static const struct {
+        const char* keys;
+        int id;
+    } k_accels[] = {{"Ctrl+O", DE_ID_OPEN},
+                    {"Ctrl+S", DE_ID_SAVE},
+                    {"Ctrl+Shift+S", DE_ID_SAVE_AS},
+                    {"Ctrl+Shift+V", DE_ID_PASTE_SPECIAL}};
+    for (const auto& k : k_accels) {
+        auto* sc = new QShortcut(QKeySequence(QString::fromLatin1(k.keys)), this);
+        sc->setObjectName(QString("accel-") + QString::number(k.id));
+        const int id = k.id;
+        connect(sc, &QShortcut::activated, this, [this, id] { run_menubar(id); });
+    }
+}
+
+void qt_data_editor::update_menu(QMenu* menu, int which)
+{
+    de_bar_update(menu, de_menubar_menu(which, menubar_context()));
+}
+
+de_menu_context qt_data_editor::menubar_context() const
+{
+    const QMimeData* clip = QApplication::clipboard()->mimeData();
+    de_menu_context c = de_menu_context_of(&g_, clip && clip->hasText());
+    c.editor_focus = editor_ && editor_->hasFocus();
+    return c;
+}
+
+void qt_data_editor::submit(const std::string& line) { grid_send_command(&g_, line.c_str()); }
+
+void qt_data_editor::run_menubar(int id)
+{
+    if (g_.inactive || !de_menubar_enabled(id, menubar_context())) return;
+    const bool in_editor = editor_ && editor_->hasFocus();
+    std::string line;
+    switch (id) {
+    case DE_ID_NEW:
+        if (gui_file_new_dta(this, &line)) submit(line);
+        break;
+    case DE_ID_OPEN:
+        if (gui_file_open_dta(this, &line, chooser_)) submit(line);
+        break;
+    case DE_ID_SAVE:
+        // Without a file name Save As queues its own line, which then does
+        // not count as the editor's.
+        if (gui_file_save_dta(this, &line, chooser_)) submit(line);
+        break;
+    case DE_ID_SAVE_AS:
+        if (gui_file_save_as_dta(this, &line, chooser_)) submit(line);
+        break;
+    case DE_ID_EXIT: close(); break;
+    case DE_ID_BAR_COPY:
+        if (in_editor) editor_->copy();
+        else copy();
+        break;
+    case DE_ID_BAR_PASTE:
+        if (in_editor) editor_->paste();
+        else paste();
+        break;
+    case DE_ID_PASTE_SPECIAL: paste_special(); break;
+    case DE_ID_BAR_SELECT_ALL:
+        if (in_editor) editor_->selectAll();
+        else route(DE_ID_SELECT_ALL);
+        break;
+    case DE_ID_BAR_PREFERENCES: route(DE_ID_PREFERENCES); break;
+    case DE_ID_VIEW_VARIABLES:
+    case DE_ID_VIEW_PROPERTIES:
+    case DE_ID_VIEW_SNAPSHOTS: show_pane(id); break;
+    case DE_ID_CHANGE_MODE: set_mode(!edit_mode_, 1); break;
+    case DE_ID_VARMANAGE:
+        if (g_gui_tools.varmanage_open) g_gui_tools.varmanage_open();
+        break;
+    case DE_ID_HIDE_LABELS: grid_menu_choose(&g_, id, ""); break;
+    case DE_ID_FILTER: open_filter_dialog(); break;
+    case DE_ID_SHOW_ALL: route(id); break;
+    default: qt_de_run_command(&g_, id, this); break;  // the dialogs and the value-label manager
+    }
+}
+
+QDockWidget* qt_data_editor::make_pane(int id)
+{
+    auto grid = [this]() -> grid_state* { return usable_grid(); };
+    QWidget* pane = nullptr;
+    QString title;
+    Qt::DockWidgetArea area = Qt::RightDockWidgetArea;
+    switch (id) {
+    case DE_ID_VIEW_VARIABLES:
+        varpane_ = de_varpane_create(this, grid);
+        varpane_->attach(columns_);
+        pane = varpane_;
+        title = tr("Variables");
+        break;
+    case DE_ID_VIEW_PROPERTIES:
+        props_ = de_props_pane_create(this, grid);
+        props_->set_edit_mode(edit_mode_ != 0);
+        // The Variables pane lets go of a Properties pane that goes.
+        connect(props_, &QObject::destroyed, this, [this] {
+            if (varpane_) varpane_->set_properties(nullptr);
+        });
+        pane = props_;
+        title = tr("Properties");
+        break;
+    default:
+        snapshots_ =
+            de_snapshots_pane_create(this, [this](const std::string& line) { grid_send_command(&g_, line.c_str()); });
+        pane = snapshots_;
+        title = tr("Snapshots");
+        area = Qt::LeftDockWidgetArea;
+        break;
+    }
+    if (varpane_) varpane_->set_properties(props_);
+    return add_pane(pane, title, area, QByteArray::number(id).constData());
 }
 
 void qt_data_editor::build_panes()
 {
-    auto grid = [this]() -> grid_state* { return usable_grid(); };
-    varpane_ = de_varpane_create(this, grid);
-    varpane_->attach(columns_);
-    props_ = de_props_pane_create(this, grid);
-    varpane_->set_properties(props_);
-    props_->set_edit_mode(edit_mode_ != 0);
-    snapshots_ = de_snapshots_pane_create(this, [this](const std::string& line) { grid_send_command(&g_, line.c_str()); });
-    add_pane(varpane_, tr("Variables"), Qt::RightDockWidgetArea, "60041");
-    add_pane(props_, tr("Properties"), Qt::RightDockWidgetArea, "60042");
-    add_pane(snapshots_, tr("Snapshots"), Qt::LeftDockWidgetArea, "60040");
-    // The Snapshots pane starts collapsed.
-    if (QDockWidget* d = findChild<QDockWidget*>("60040")) d->hide();
-    for (const char* id : {"60041", "60042", "60040"}) {
-        QDockWidget* d = findChild<QDockWidget*>(id);
-        if (!d) continue;
-        QAction* a = d->toggleViewAction();
-        a->setObjectName(QString("pane-") + id);
+    for (int id : {DE_ID_VIEW_VARIABLES, DE_ID_VIEW_PROPERTIES, DE_ID_VIEW_SNAPSHOTS}) {
+        QAction* a = make_pane(id)->toggleViewAction();
+        a->setObjectName(QString("pane-") + QString::number(id));
         toolbar_->addAction(a);
     }
+    // The Snapshots pane starts collapsed.
+    if (QDockWidget* d = findChild<QDockWidget*>("60040")) d->hide();
     props_->follow_grid();
 }
+
+void qt_data_editor::show_pane(int id)
+{
+    QDockWidget* d = findChild<QDockWidget*>(QString::number(id), Qt::FindDirectChildrenOnly);
+    if (!d) {
+        d = make_pane(id);
+        resizeDocks({d}, {255}, Qt::Horizontal);
+        resizeDocks({d}, {350}, Qt::Vertical);
+        d->resize(255, 350);
+        if (id == DE_ID_VIEW_PROPERTIES) props_->follow_grid();
+        // Its toolbar button goes back to its place among the panes'.
+        QAction* a = d->toggleViewAction();
+        a->setObjectName(QString("pane-") + QString::number(id));
+        QAction* before = nullptr;
+        const int order[] = {DE_ID_VIEW_VARIABLES, DE_ID_VIEW_PROPERTIES, DE_ID_VIEW_SNAPSHOTS};
+        bool after = false;
+        for (int o : order) {
+            if (o == id) {
+                after = true;
+                continue;
+            }
+            if (!after || before) continue;
+            for (QAction* t : toolbar_->actions())
+                if (t->objectName() == QString("pane-") + QString::number(o)) before = t;
+        }
+        toolbar_->insertAction(before, a);
+    }
+    d->show();
+    d->raise();
+}
+
+qt_de_varpane* qt_data_editor::variables_pane() const { return varpane_.data(); }
+qt_de_props_pane* qt_data_editor::properties_pane() const { return props_.data(); }
+qt_snapshots_pane* qt_data_editor::snapshots_pane() const { return snapshots_.data(); }
 
 qt_filter_dialog* qt_data_editor::filter_dialog()
 {
@@ -710,12 +895,14 @@ void qt_data_editor::repaint_grid()
     view_->repaint_all();
 }
 
-void qt_data_editor::add_pane(QWidget* pane, const QString& title, Qt::DockWidgetArea area, const char* name)
+QDockWidget* qt_data_editor::add_pane(QWidget* pane, const QString& title, Qt::DockWidgetArea area,
+                                      const char* name)
 {
     auto* dock = new QDockWidget(title, this);
     dock->setObjectName(name);
     dock->setWidget(pane);
     addDockWidget(area, dock);
+    return dock;
 }
 
 void qt_data_editor::closeEvent(QCloseEvent* e)
@@ -833,8 +1020,17 @@ void gui_data_editor_button(int browse)
     gui_data_editor_open(browse ? 0 : 1, nullptr);
 }
 
+void gui_data_editor_mark_pending()
+{
+    qt_data_editor* w = g_editor.data();
+    if (w && !w->grid()->inactive) w->grid()->command_pending = 1;
+}
+
 void qt_data_editor_install()
 {
+    // File names in the File menu's lines are quoted so that macro
+    // expansion leaves them as they are.
+    g_fcmd_env.quote = gui_quote_file_name;
     // The grid reads the arguments again and reports its own failures.
     g_gui_hooks.data_editor_open = [](int browse, const char* args) {
         return gui_data_editor_open(browse ? 0 : 1, args ? args : "");
@@ -847,6 +1043,10 @@ void qt_data_editor_install()
         if (!w || QApplication::activeWindow() != w) return dlgw_handle(0);
         const dlgw_handle h = gui_data_editor_hwnd();
         return gui_is_data_editor_window(h) ? h : dlgw_handle(0);
+    };
+    // A command queued by a dialog the editor owns counts as the editor's.
+    g_dlgw_hooks.command_queued = [](dlgw_handle owner) {
+        if (gui_is_data_editor_window(owner)) gui_data_editor_mark_pending();
     };
     static int subscription = 0;
     if (!subscription) subscription = chg_subscribe(heard, nullptr, CHG_DATA_KINDS);

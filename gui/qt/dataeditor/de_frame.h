@@ -16,10 +16,12 @@
 
 #include "dialogs/window/dlg_window.h"
 #include "gui/models/dataeditor/grid_state.h"
+#include "gui/qt/menus/qt_file_menu.h"
 
 class QLabel;
 class QToolBar;
 class QAction;
+class QMenu;
 class qt_grid_view;
 class qt_de_varpane;
 class qt_de_props_pane;
@@ -85,13 +87,13 @@ public:
     qt_de_spinner* spinner() const { return spinner_; }
     QToolBar* toolbar() const { return toolbar_; }
     // The panes' dock widgets as other modules add them.
-    void add_pane(QWidget* pane, const QString& title, Qt::DockWidgetArea area, const char* name);
+    QDockWidget* add_pane(QWidget* pane, const QString& title, Qt::DockWidgetArea area, const char* name);
     // Updates the status bar panes.
     void update_status();
     // The panes and the Filter dialog (made on first use).
-    qt_de_varpane* variables_pane() const { return varpane_; }
-    qt_de_props_pane* properties_pane() const { return props_; }
-    qt_snapshots_pane* snapshots_pane() const { return snapshots_; }
+    qt_de_varpane* variables_pane() const;
+    qt_de_props_pane* properties_pane() const;
+    qt_snapshots_pane* snapshots_pane() const;
     qt_filter_dialog* filter_dialog();
     void open_filter_dialog();
     // Copy of the selection (or the current cell), paste at the current
@@ -103,6 +105,16 @@ public:
     // A choice of the grid's context menu that the frame carries out
     // (copy, paste, showing and hiding variables, the font ...).
     void route(int id);
+    // A command of the menu bar (or its shortcut), run when its item's rule
+    // allows it now.
+    void run_menubar(int id);
+    // The menu bar's rules as they stand now.
+    struct de_menu_context menubar_context() const;
+    // The File menu's dialogs answered by a stand-in (tests); null: Qt's.
+    void set_file_chooser(qt_file_chooser choose) { chooser_ = choose; }
+    // Shows a pane (60041 Variables, 60042 Properties, 60040 Snapshots),
+    // made anew and docked at 255 by 350 when it no longer exists.
+    void show_pane(int id);
     class qt_de_cell_editor* cell_editor() const { return editor_; }
     class qt_de_toolbar_boxes* toolbar_boxes() const { return boxes_; }
 
@@ -120,7 +132,14 @@ private:
     void restore_toolbars(const std::string& state);
     void build_status();
     void build_panes();
+    // Makes the pane of id with its dock (right for the Variables and
+    // Properties panes, left for the Snapshots pane).
+    QDockWidget* make_pane(int id);
     void build_menus();
+    // Takes the items' states of the menu bar's menu at index which.
+    void update_menu(QMenu* menu, int which);
+    // The lines of the File menu submitted through the grid.
+    void submit(const std::string& line);
     void set_title();
     // The grid as the paste sees it; after the paste the row map takes the
     // grown list of observations back.
@@ -141,14 +160,15 @@ private:
     QLabel* filter_ = nullptr;
     QLabel* mode_ = nullptr;
     qt_de_spinner* spinner_ = nullptr;
-    qt_de_varpane* varpane_ = nullptr;
-    qt_de_props_pane* props_ = nullptr;
-    qt_snapshots_pane* snapshots_ = nullptr;
+    QPointer<qt_de_varpane> varpane_;
+    QPointer<qt_de_props_pane> props_;
+    QPointer<qt_snapshots_pane> snapshots_;
     class qt_de_cell_editor* editor_ = nullptr;
     class qt_de_toolbar_boxes* boxes_ = nullptr;
     QPointer<qt_filter_dialog> filter_dlg_;
     std::vector<int> paste_vars_;       // the shown columns' variables during a paste
     std::vector<int64_t> paste_rows_;   // the row map during a paste
+    qt_file_chooser chooser_ = nullptr;  // the File menu's dialogs, or null for Qt's
     int edit_mode_ = 1;
     int create_rc_ = 0;
     bool busy_ = false;
@@ -173,5 +193,9 @@ void gui_data_editor_repaint();
 // The main window's buttons: queue `edit`/`browse` hidden when no editor
 // is open, else raise it and ask for the mode.
 void gui_data_editor_button(int browse);
+// Marks the open editor's grid as having a command pending, so that its
+// failure raises the "Data Editor Error" box (a dialog owned by the editor
+// queued it).
+void gui_data_editor_mark_pending();
 // Fills the hooks and the tool-window entries; subscribes to changes.
 void qt_data_editor_install();

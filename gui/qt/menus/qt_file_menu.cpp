@@ -27,11 +27,13 @@
 #include "gui/models/menus/file_commands.h"
 #include "gui/models/menus/menu_dispatch.h"
 #include "gui/models/menus/tool_windows.h"
+#include "gui/qt/menus/qt_file_menu.h"
 #include "gui/qt/menus/qt_menus_parts.h"
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/open_dialog.h"
 #include "gui/shell/startup_args.h"
 #include "kernel/base/frontend/bridge.h"
+#include "kernel/base/frontend/utilities.h"
 #include "kernel/data/vartab.h"
 #include "kernel/lang/macro.h"
 #include "kernel/output/logs.h"
@@ -69,26 +71,24 @@ bool ask_lose_data()
            GUI_ID_YES;
 }
 
-// A file dialog of Qt's own kind (tests can fill it): the chosen path, or an
-// empty text; *filter receives the index of the chosen filter.
+// A file dialog over the main window; *filter receives the index of the
+// chosen filter.
 std::string file_dialog(bool save, const char* title, const QStringList& filters,
                         const char* ext, int* filter = nullptr, bool confirm = true)
 {
-    QFileDialog dlg(g_fm_frame, QString::fromUtf8(title));
-    dlg.setObjectName("OrvexFileDialog");
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
-    if (!confirm) dlg.setOption(QFileDialog::DontConfirmOverwrite);
-    dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    // The first of these dialogs starts in the working directory.
-    dlg.setDirectory(g_last_dir.isEmpty() ? QDir::currentPath() : g_last_dir);
-    dlg.setNameFilters(filters);
-    if (ext && *ext) dlg.setDefaultSuffix(QString::fromUtf8(ext));
-    bool ok = dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty();
-    g_last_dir = dlg.directory().absolutePath();
-    if (!ok) return "";
-    if (filter) *filter = (int)filters.indexOf(dlg.selectedNameFilter());
-    return dlg.selectedFiles().first().toStdString();
+    return qt_file_choose(g_fm_frame, {save, title, filters, ext, nullptr, confirm}, filter);
+}
+
+// A line for the caller to submit, or queued when there is no place for it.
+bool fm_give_line(int rc, const std::string& cmd, std::string* line)
+{
+    if (rc == FCMD_REFUSED) box("Orvex", kFcmdRefusedText, GUI_ICON_ERROR, GUI_BTN_OK);
+    if (rc != FCMD_OK) return false;
+    if (line) {
+        *line = cmd;
+        return true;
+    }
+    return gui_queue_push_line(cmd.c_str(), 0);
 }
 
 // File > Open (160): the main window's Open dialog, which opens the chosen
@@ -98,29 +98,9 @@ void open_data()
     qt_file_open(g_fm_frame);
 }
 
-void save_data_as()
-{
-    int filter = 0;
-    std::string path = file_dialog(true, "Save Orvex Data File",
-                                   {"Orvex Data (*.dta)", "Orvex 9/10 Data (*.dta)", "All Files (*)"},
-                                   "dta", &filter);
-    if (path.empty()) return;
-    std::string cmd;
-    queue(fcmd_save_as(path, filter, &cmd), cmd);
-}
+void save_data_as() { gui_file_save_as_dta(g_fm_frame, nullptr); }
 
-void save_data()
-{
-    const char* fn = macro_find("S_FN");
-    if (!fn || !*fn) {
-        save_data_as();
-        return;
-    }
-    std::string question = std::string("Overwrite existing file?\n") + fn;
-    if (box("Orvex", question, GUI_ICON_QUESTION, GUI_BTN_YES | GUI_BTN_NO) != GUI_ID_YES) return;
-    std::string cmd;
-    queue(fcmd_save(fn, &cmd), cmd);
-}
+void save_data() { gui_file_save_dta(g_fm_frame, nullptr); }
 
 void do_dialog()
 {
@@ -353,6 +333,76 @@ protected:
 };
 
 }  // namespace
+
+// Qt's own kind of file dialog (tests can fill it, or hand in a stand-in),
+// starting where the last of these dialogs ended.
+std::string qt_file_choose(QWidget* owner, const qt_file_request& req, int* filter, qt_file_chooser choose)
+{
+    if (choose) return choose(owner, req, filter);
+    QFileDialog dlg(owner, QString::fromUtf8(req.title));
+    dlg.setObjectName("OrvexFileDialog");
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    if (!req.confirm) dlg.setOption(QFileDialog::DontConfirmOverwrite);
+    dlg.setAcceptMode(req.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(req.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // The first of these dialogs starts in the working directory.
+    dlg.setDirectory(g_last_dir.isEmpty() ? QDir::currentPath() : g_last_dir);
+    dlg.setNameFilters(req.filters);
+    if (req.ext && *req.ext) dlg.setDefaultSuffix(QString::fromUtf8(req.ext));
+    if (req.accept) dlg.setLabelText(QFileDialog::Accept, QString::fromUtf8(req.accept));
+    bool ok = dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty();
+    g_last_dir = dlg.directory().absolutePath();
+    if (!ok) return "";
+    if (filter) *filter = (int)req.filters.indexOf(dlg.selectedNameFilter());
+    return dlg.selectedFiles().first().toStdString();
+}
+
+bool gui_file_new_dta(QWidget*, std::string* line)
+{
+    if (data_changed() && !gui_confirm_lose_data()) return false;
+    return fm_give_line(FCMD_OK, "clear", line);
+}
+
+bool gui_file_open_dta(QWidget* owner, std::string* line, qt_file_chooser choose)
+{
+    const bool changed = data_changed();
+    if (changed && !gui_confirm_lose_data()) return false;
+    const char* accept = changed ? "Clear Current Data and Use New Data" : "Use New Data";
+    const std::string path = qt_file_choose(owner, {false, "Open", {"Orvex Data (*.dta)"}, "dta", accept, true}, nullptr, choose);
+    if (path.empty()) return false;
+    std::string cmd;
+    const int rc = fcmd_use(path, &cmd);
+    return fm_give_line(rc, cmd, line);
+}
+
+bool gui_file_save_as_dta(QWidget* owner, std::string* line, qt_file_chooser choose)
+{
+    int filter = 0;
+    const std::string path =
+        qt_file_choose(owner,
+                       {true, "Save Orvex Data File",
+                        {"Orvex Data (*.dta)", "Orvex 9/10 Data (*.dta)", "All Files (*)"}, "dta", nullptr, true},
+                       &filter, choose);
+    if (path.empty()) return false;
+    std::string cmd;
+    const int rc = fcmd_save_as(path, filter, &cmd);
+    return fm_give_line(rc, cmd, line);
+}
+
+bool gui_file_save_dta(QWidget* owner, std::string* line, qt_file_chooser choose)
+{
+    const char* fn = macro_find("S_FN");
+    if (!fn || !*fn) {
+        // Save As queues its own line.
+        gui_file_save_as_dta(owner, nullptr, choose);
+        return false;
+    }
+    std::string question = std::string("Overwrite existing file?\n") + fn;
+    if (box("Orvex", question, GUI_ICON_QUESTION, GUI_BTN_YES | GUI_BTN_NO) != GUI_ID_YES) return false;
+    std::string cmd;
+    const int rc = fcmd_save(fn, &cmd);
+    return fm_give_line(rc, cmd, line);
+}
 
 void qt_file_menu_install(QMainWindow* frame)
 {
