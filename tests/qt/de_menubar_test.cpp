@@ -457,11 +457,37 @@ TEST_F(DeMenuBar, ViewShowsAPaneAndMakesItAnewWhenItIsGone)
                                                         : (QWidget*)w->variables_pane();
         EXPECT_EQ(again->widget(), pane) << k.id;
     }
-    // The toolbar's pane buttons stand in their order again.
+    // The toolbar's buttons, separators as "-", stay in their order, and a
+    // pane's button shows its pane, also one made anew.
     QStringList buttons;
-    for (QAction* a : w->toolbar()->actions())
-        if (a->objectName().startsWith("pane-")) buttons << a->objectName();
-    EXPECT_EQ(buttons, (QStringList{"pane-60041", "pane-60042", "pane-60040"}));
+    for (QAction* a : w->toolbar()->actions()) buttons << (a->isSeparator() ? QString("-") : a->objectName());
+    EXPECT_EQ(buttons, (QStringList{"57601", "57603", "-", "57634", "57637", "-", "33204", "33203", "-", "33215",
+                                    "60041", "60042", "60040"}));
+    QAction* snaps_button = w->toolbar()->findChild<QAction*>("60040");
+    ASSERT_NE(snaps_button, nullptr);
+    for (int i = 0; i < 2; i++) {
+        snaps_button->trigger();
+        EXPECT_TRUE(w->findChild<QDockWidget*>("60040")->isVisible());
+    }
+}
+
+TEST_F(DeMenuBar, ToolbarButtonsFollowTheirCommandsRules)
+{
+    ASSERT_EQ(kern_exec_text("clear"), 0);
+    qt_data_editor* w = open_editor();
+    ASSERT_NE(w, nullptr);
+    auto button = [w](const char* id) { return w->toolbar()->findChild<QAction*>(id); };
+    ASSERT_NE(button("57603"), nullptr);
+    EXPECT_FALSE(button("57603")->isEnabled());  // Save needs variables
+    EXPECT_FALSE(button("33215")->isEnabled());  // so does the filter
+    EXPECT_TRUE(button("57601")->isEnabled());   // Open always
+    ASSERT_EQ(kern_exec_text("set obs 2"), 0);
+    ASSERT_EQ(kern_exec_text("generate x = _n"), 0);
+    gui_data_editor_refresh(1, 1);
+    EXPECT_TRUE(button("57603")->isEnabled());
+    EXPECT_TRUE(button("33215")->isEnabled());
+    EXPECT_TRUE(button("33204")->isChecked());
+    EXPECT_FALSE(button("33203")->isChecked());
 }
 
 }  // namespace

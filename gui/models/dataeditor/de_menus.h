@@ -28,6 +28,8 @@ enum {
     DE_ID_OPEN = 57601, DE_ID_SAVE = 57603, DE_ID_SAVE_AS = 57604, DE_ID_BAR_COPY = 57634,
     DE_ID_BAR_PASTE = 57637, DE_ID_VIEW_SNAPSHOTS = 60040, DE_ID_VIEW_VARIABLES = 60041,
     DE_ID_VIEW_PROPERTIES = 60042,
+    // The "Standard" toolbar's mode buttons.
+    DE_ID_BROWSE_MODE = 33203, DE_ID_EDIT_MODE = 33204,
     DE_ID_ASSIGN_FIRST = 9000, DE_ID_ASSIGN_LAST = 9099,  // value-label entries
     DE_ID_ATTACH_NONE = 9101, DE_ID_ATTACH_LAST = 9201,   // "<None>", then label names
     DE_MENU_LABELS_MAX = 100                              // entries a submenu lists

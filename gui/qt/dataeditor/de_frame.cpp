@@ -263,26 +263,53 @@ void qt_data_editor::build_toolbar()
 {
     toolbar_ = addToolBar(tr("Standard"));
     toolbar_->setObjectName("Standard");
-    edit_action_ = toolbar_->addAction(style()->standardIcon(QStyle::SP_FileDialogListView), tr("Edit Mode"));
-    browse_action_ = toolbar_->addAction(style()->standardIcon(QStyle::SP_FileDialogStart), tr("Browse Mode"));
-    edit_action_->setCheckable(true);
-    browse_action_->setCheckable(true);
-    edit_action_->setObjectName("33204");
-    browse_action_->setObjectName("33203");
-    connect(edit_action_, &QAction::triggered, this, [this] { set_mode(1, 1); });
-    connect(browse_action_, &QAction::triggered, this, [this] { set_mode(0, 1); });
-    toolbar_->addSeparator();
-    QAction* copy = toolbar_->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), tr("Copy"));
-    copy->setObjectName("57634");
-    connect(copy, &QAction::triggered, this, [this] { this->copy(); });
-    QAction* paste = toolbar_->addAction(style()->standardIcon(QStyle::SP_DialogApplyButton), tr("Paste"));
-    paste->setObjectName("57637");
-    connect(paste, &QAction::triggered, this, [this] { this->paste(); });
-    toolbar_->addSeparator();
-    QAction* filter = toolbar_->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                          tr("Filter Observations"));
-    filter->setObjectName("33215");
-    connect(filter, &QAction::triggered, this, [this] { open_filter_dialog(); });
+    // The buttons in their order; 0 stands for a separator. The commands'
+    // own rules enable them, as they do the menu items of the same ids.
+    static const struct {
+        int id;
+        QStyle::StandardPixmap icon;
+        const char* text;
+    } k_buttons[] = {
+        {DE_ID_OPEN, QStyle::SP_DialogOpenButton, "Open"},
+        {DE_ID_SAVE, QStyle::SP_DialogSaveButton, "Save"},
+        {0, QStyle::SP_CustomBase, nullptr},
+        {DE_ID_BAR_COPY, QStyle::SP_FileDialogDetailedView, "Copy"},
+        {DE_ID_BAR_PASTE, QStyle::SP_DialogApplyButton, "Paste"},
+        {0, QStyle::SP_CustomBase, nullptr},
+        {DE_ID_EDIT_MODE, QStyle::SP_FileDialogListView, "Edit Mode"},
+        {DE_ID_BROWSE_MODE, QStyle::SP_FileDialogStart, "Browse Mode"},
+        {0, QStyle::SP_CustomBase, nullptr},
+        {DE_ID_FILTER, QStyle::SP_FileDialogContentsView, "Filter Observations"},
+        {DE_ID_VIEW_VARIABLES, QStyle::SP_CustomBase, "Variables"},
+        {DE_ID_VIEW_PROPERTIES, QStyle::SP_CustomBase, "Properties"},
+        {DE_ID_VIEW_SNAPSHOTS, QStyle::SP_CustomBase, "Snapshots"},
+    };
+    for (const auto& b : k_buttons) {
+        if (!b.id) {
+            toolbar_->addSeparator();
+            continue;
+        }
+        QAction* a = b.icon == QStyle::SP_CustomBase ? toolbar_->addAction(tr(b.text))
+                                                     : toolbar_->addAction(style()->standardIcon(b.icon), tr(b.text));
+        a->setObjectName(QString::number(b.id));
+        const int id = b.id;
+        if (id == DE_ID_EDIT_MODE || id == DE_ID_BROWSE_MODE) {
+            a->setCheckable(true);
+            (id == DE_ID_EDIT_MODE ? edit_action_ : browse_action_) = a;
+            connect(a, &QAction::triggered, this, [this, id] { set_mode(id == DE_ID_EDIT_MODE, 1); });
+        } else {
+            connect(a, &QAction::triggered, this, [this, id] { run_menubar(id); });
+        }
+    }
+    // Paste follows what the clipboard holds; the answer is kept, so that
+    // moving the cursor never asks the clipboard's owner.
+    auto clip_changed = [this] {
+        const QMimeData* clip = QApplication::clipboard()->mimeData();
+        clip_has_text_ = clip && clip->hasText();
+        update_toolbar();
+    };
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, clip_changed);
+    clip_changed();
     // The "Data" toolbar: the location box, the value box and the masks.
     QToolBar* data = addToolBar(tr("Data"));
     data->setObjectName("Data");
@@ -611,11 +638,7 @@ QDockWidget* qt_data_editor::make_pane(int id)
 
 void qt_data_editor::build_panes()
 {
-    for (int id : {DE_ID_VIEW_VARIABLES, DE_ID_VIEW_PROPERTIES, DE_ID_VIEW_SNAPSHOTS}) {
-        QAction* a = make_pane(id)->toggleViewAction();
-        a->setObjectName(QString("pane-") + QString::number(id));
-        toolbar_->addAction(a);
-    }
+    for (int id : {DE_ID_VIEW_VARIABLES, DE_ID_VIEW_PROPERTIES, DE_ID_VIEW_SNAPSHOTS}) make_pane(id);
     // The Snapshots pane starts collapsed.
     if (QDockWidget* d = findChild<QDockWidget*>("60040")) d->hide();
     props_->follow_grid();
@@ -630,22 +653,6 @@ void qt_data_editor::show_pane(int id)
         resizeDocks({d}, {350}, Qt::Vertical);
         d->resize(255, 350);
         if (id == DE_ID_VIEW_PROPERTIES) props_->follow_grid();
-        // Its toolbar button goes back to its place among the panes'.
-        QAction* a = d->toggleViewAction();
-        a->setObjectName(QString("pane-") + QString::number(id));
-        QAction* before = nullptr;
-        const int order[] = {DE_ID_VIEW_VARIABLES, DE_ID_VIEW_PROPERTIES, DE_ID_VIEW_SNAPSHOTS};
-        bool after = false;
-        for (int o : order) {
-            if (o == id) {
-                after = true;
-                continue;
-            }
-            if (!after || before) continue;
-            for (QAction* t : toolbar_->actions())
-                if (t->objectName() == QString("pane-") + QString::number(o)) before = t;
-        }
-        toolbar_->insertAction(before, a);
     }
     d->show();
     d->raise();
@@ -805,6 +812,19 @@ void qt_data_editor::update_status()
         filter_->setStyleSheet(error ? QStringLiteral("color: rgb(255,0,0)") : QString());
     }
     mode_->setText(edit_mode_ ? tr("Mode: Edit") : tr("Mode: Browse"));
+    update_toolbar();
+}
+
+void qt_data_editor::update_toolbar()
+{
+    if (!toolbar_) return;
+    de_menu_context c = de_menu_context_of(&g_, clip_has_text_);
+    c.editor_focus = editor_ && editor_->hasFocus();
+    for (QAction* a : toolbar_->actions()) {
+        bool ok = false;
+        const int id = a->objectName().toInt(&ok);
+        if (ok && id != DE_ID_EDIT_MODE && id != DE_ID_BROWSE_MODE) a->setEnabled(de_menubar_enabled(id, c));
+    }
 }
 
 void qt_data_editor::set_mode(int edit, int ask)

@@ -90,6 +90,8 @@ public:
     QDockWidget* add_pane(QWidget* pane, const QString& title, Qt::DockWidgetArea area, const char* name);
     // Updates the status bar panes.
     void update_status();
+    // Enables the "Standard" toolbar's buttons by their commands' rules.
+    void update_toolbar();
     // The panes and the Filter dialog (made on first use).
     qt_de_varpane* variables_pane() const;
     qt_de_props_pane* properties_pane() const;
@@ -153,6 +155,7 @@ private:
     QToolBar* toolbar_ = nullptr;
     QAction* edit_action_ = nullptr;
     QAction* browse_action_ = nullptr;
+    bool clip_has_text_ = false;  // the clipboard held text when it last changed
     QLabel* message_ = nullptr;  // the status bar's panes
 
     QLabel* vars_ = nullptr;
