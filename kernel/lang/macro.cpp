@@ -129,10 +129,9 @@ void* find_for_set(const char* name, int kind)
     return obj;
 }
 
-// Stores text as the macro `name` of a kind; an empty text drops it.
-int set_in_kind(const char* name, const char* text, int kind)
+// Stores text (len bytes) as the macro `name` of a kind; an empty text drops it.
+int set_in_kind(const char* name, const char* text, int len, int kind)
 {
-    int len = (int)strlen(text);
     void* old = find_for_set(name, kind);
     if (len == 0) {
         if (old) nobj_free(old);
@@ -817,7 +816,12 @@ char* macro_get_n(const char* name, char* buf, int size)
 
 int macro_set(const char* name, const char* text)
 {
-    return set_in_kind(name, text, kind_of(name));
+    return set_in_kind(name, text, (int)strlen(text), kind_of(name));
+}
+
+int macro_set_n(const char* name, const char* text, int len)
+{
+    return set_in_kind(name, text, len, kind_of(name));
 }
 
 int macro_set_new(const char* name, const char* text)
@@ -833,7 +837,7 @@ int macro_set_new(const char* name, const char* text)
 int macro_set_caller(const char* name, const char* text)
 {
     if (g_macro.local_kind <= NK_LOCAL_BASE) return rc_message(RC_SYNTAX);
-    return set_in_kind(name, text, g_macro.local_kind - 1);
+    return set_in_kind(name, text, (int)strlen(text), g_macro.local_kind - 1);
 }
 
 int macro_set_compound_quoted(const char* name, const char* text)
@@ -900,34 +904,50 @@ char* macro_fmt_g(double x, int width, char* out)
     return fmt_g_best(x, width, out, 40);
 }
 
-// An optional '-' and 1 to 15 digits without a leading zero, or "0".
-static bool plain_integer_text(const char* s)
+// The length of s when it is an optional '-' and 1 to 15 digits without a
+// leading zero, or "0"; else -1.
+static int plain_integer_text(const char* s)
 {
-    const bool negative = *s == '-';
-    if (negative) s++;
+    const int negative = *s == '-';
+    const char* d = s + negative;
     int n = 0;
-    while (s[n] >= '0' && s[n] <= '9') n++;
-    if (s[n] || n < 1 || n > 15) return false;
-    return s[0] != '0' || (n == 1 && !negative);
+    while (d[n] >= '0' && d[n] <= '9') n++;
+    if (d[n] || n < 1 || n > 15) return -1;
+    if (d[0] == '0' && !(n == 1 && !negative)) return -1;
+    return negative + n;
 }
 
-int macro_eval_exp(const char* text, char* out, int size, int version_below_22)
+int macro_eval_exp_n(const char* text, char* out, int size, int version_below_22, int* len)
 {
     int is_string = 0;
     int rc = expr_eval_text(text, out, size, &is_string);
     if (rc) {
         if (size > 0) out[0] = '\0';
+        *len = 0;
         return rc;
     }
     // Numbers take the macro form of "%18.0g" ("%10.0g" under version 2.1).
     // The text came out of that same %18.0g rule: plain digits of a whole
     // number read back to the same value and print the same, so they stay.
-    if (!is_string && !version_below_22 && plain_integer_text(out)) return 0;
+    if (!is_string && !version_below_22) {
+        const int n = plain_integer_text(out);
+        if (n >= 0) {
+            *len = n;
+            return 0;
+        }
+    }
     double x;
     if (!is_string && !str_to_double(out, &x, 1)) {
         char t[64];
         macro_fmt_g(x, version_below_22 ? 10 : 18, t);
         snprintf(out, (size_t)size, "%s", t);
     }
+    *len = size > 0 ? (int)strlen(out) : 0;
     return 0;
+}
+
+int macro_eval_exp(const char* text, char* out, int size, int version_below_22)
+{
+    int len = 0;
+    return macro_eval_exp_n(text, out, size, version_below_22, &len);
 }
