@@ -275,6 +275,28 @@ int prog_next_stored_line(char* buf, int cap)
     return 0;
 }
 
+bool prog_next_line_closes(char* buf, int cap)
+{
+    void* rec = g_reader.rec;
+    const int i = g_frame.line_index;
+    if (!rec || i < 0 || i >= nobj_head(rec)->value) return false;
+    const int32_t* off = offsets_of(rec);
+    const int n = off[i + 1] - off[i];
+    if (n < 2 || n > cap) return false;
+    // The text after the indentation byte, up to its terminating NUL.
+    const char* text = (const char*)rec + off[i];
+    int k = 1;
+    while (k < n - 1 && text[k] == ' ') k++;
+    if (k >= n - 1 || text[k] != '}') return false;
+    for (k++; k < n - 1; k++)
+        if (text[k] != ' ') return false;
+    for (k = 1; k < n - 1; k++) buf[k] = text[k];
+    buf[0] = ' ';
+    buf[n - 1] = '\0';
+    g_frame.line_index = i + 1;
+    return true;
+}
+
 void prog_reader_reset(void* rec)
 {
     if (rec) ensure_hook();
