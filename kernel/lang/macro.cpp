@@ -484,6 +484,50 @@ void star_value(char* out)
     }
 }
 
+// The local a plain reference found last: while the named-object store's
+// serial and the macro level stand still, the same stored name finds the
+// same object (a loop body refers to the same locals pass after pass).
+struct ref_memo {
+    void* obj;                       // the local's object; null: none kept
+    uint64_t serial;                 // nobj_serial() when it was found
+    int kind;                        // the local kind it was found under
+    char stored[MACRO_NAME_MAX + 2]; // its stored name
+};
+enum { REF_MEMO_SLOTS = 4 };
+ref_memo g_ref_memo[REF_MEMO_SLOTS];
+int g_ref_memo_next;
+
+// The value of the local of a stored name (len bytes with its underscore),
+// as nobj_find gives it: a kept object counts its lookup as that routine
+// does, and lets it move the object up its bucket when the count is due.
+const char* find_local_ref(const char* stored, int len)
+{
+    const uint64_t serial = nobj_serial();
+    const int kind = g_macro.local_kind;
+    for (ref_memo& m : g_ref_memo) {
+        if (!m.obj || m.serial != serial || m.kind != kind) continue;
+        int i = 0;
+        while (i < len && m.stored[i] == stored[i]) i++;
+        if (i < len || m.stored[len] != '\0') continue;
+        nobj_header* h = nobj_head(m.obj);
+        if (h->hits < 10) {
+            h->hits++;
+            return (const char*)m.obj;
+        }
+        return (const char*)nobj_find(stored, kind, nullptr);
+    }
+    void* obj = nobj_find(stored, kind, nullptr);
+    if (obj) {
+        ref_memo& m = g_ref_memo[g_ref_memo_next];
+        g_ref_memo_next = (g_ref_memo_next + 1) % REF_MEMO_SLOTS;
+        m.obj = obj;
+        m.serial = serial;
+        m.kind = kind;
+        memcpy(m.stored, stored, (size_t)len + 1);
+    }
+    return (const char*)obj;
+}
+
 // A plain local reference `name' at p (n characters of name, closed at
 // once): its value goes straight into the line. False, with nothing done but
 // the lookup, when the value lies inside the line itself; else true with the
@@ -495,7 +539,7 @@ bool plain_ref(int p, int n, int* rc)
     stored[0] = '_';
     for (int i = 0; i < n; i++) stored[i + 1] = b[p + 1 + i];
     stored[n + 1] = '\0';
-    const char* v = (const char*)nobj_find(stored, g_macro.local_kind, nullptr);
+    const char* v = find_local_ref(stored, n + 1);
     size_t len = v ? strlen(v) : 0;
     size_t room = (size_t)g_scratch.macro_limit - 1;
     if (g_scratch.macro_limit <= 0) room = (size_t)mem_macro_limit() - 1;

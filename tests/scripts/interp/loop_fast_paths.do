@@ -1,8 +1,10 @@
+* Fast paths of loop lines, each checked at its edges against what the
+* general path gives (one observation, so that assert checks).
+*
 * A running program's block reads a lone close brace by a short path at the
 * line where it met one last; every other line, and a close brace with code
 * after it, takes the general path. The blocks below end in every way the
-* short path must tell apart, and their results are checked (one
-* observation, so that assert checks).
+* short path must tell apart.
 clear
 set obs 1
 
@@ -144,3 +146,39 @@ forvalues i = 1/12 {
     local v = `v' - 0.25
 }
 assert "`v'" == "-3"
+
+* A plain local reference keeps the object it found while nothing was made,
+* dropped or renamed: the local set again, dropped, set on a program's level
+* under the same name, and moved by macro shift, between references.
+local seen
+local a 1
+forvalues i = 1/4 {
+    local seen `seen' `a'
+    if `i' == 1 local a = `a' + 1
+    if `i' == 2 local a
+    if `i' == 3 local a "three"
+}
+assert "`seen'" == "1 2 three"
+program define inner2
+    local a inner
+    c_local got `a'
+end
+local a outer
+local seen
+forvalues i = 1/2 {
+    inner2
+    local seen `seen' `a' `got'
+}
+assert "`seen'" == "outer inner outer inner"
+program drop inner2
+program define shifter
+    local seen
+    forvalues i = 1/3 {
+        local seen `seen' `1'
+        macro shift
+    }
+    c_local shifted `seen'
+end
+shifter a b c
+assert "`shifted'" == "a b c"
+program drop shifter
