@@ -484,18 +484,21 @@ void star_value(char* out)
     }
 }
 
-// The local a plain reference found last: while the named-object store's
-// serial and the macro level stand still, the same stored name finds the
-// same object (a loop body refers to the same locals pass after pass).
+// The locals plain references found while the named-object store's serial
+// stood at g_ref_serial: until it moves, no object was made, freed or
+// renamed, so the same stored name and level find the same object (a loop
+// body refers to the same locals pass after pass). A reference that finds
+// the serial moved keeps nothing, so that a body whose commands make and
+// free objects on every pass (a program called) spends nothing on keeping.
 struct ref_memo {
-    void* obj;                       // the local's object; null: none kept
-    uint64_t serial;                 // nobj_serial() when it was found
-    int kind;                        // the local kind it was found under
-    char stored[MACRO_NAME_MAX + 2]; // its stored name
+    void* obj;                        // the local's object
+    int kind;                         // the local kind it was found under
+    char stored[MACRO_NAME_MAX + 2];  // its stored name
 };
 enum { REF_MEMO_SLOTS = 4 };
 ref_memo g_ref_memo[REF_MEMO_SLOTS];
-int g_ref_memo_next;
+int g_ref_count;         // slots in use
+uint64_t g_ref_serial;   // nobj_serial() when they were found
 
 // The value of the local of a stored name (len bytes with its underscore),
 // as nobj_find gives it: a kept object counts its lookup as that routine
@@ -504,8 +507,14 @@ const char* find_local_ref(const char* stored, int len)
 {
     const uint64_t serial = nobj_serial();
     const int kind = g_macro.local_kind;
-    for (ref_memo& m : g_ref_memo) {
-        if (!m.obj || m.serial != serial || m.kind != kind) continue;
+    if (serial != g_ref_serial) {
+        g_ref_serial = serial;
+        g_ref_count = 0;
+        return (const char*)nobj_find(stored, kind, nullptr);
+    }
+    for (int k = 0; k < g_ref_count; k++) {
+        const ref_memo& m = g_ref_memo[k];
+        if (m.kind != kind) continue;
         int i = 0;
         while (i < len && m.stored[i] == stored[i]) i++;
         if (i < len || m.stored[len] != '\0') continue;
@@ -517,13 +526,11 @@ const char* find_local_ref(const char* stored, int len)
         return (const char*)nobj_find(stored, kind, nullptr);
     }
     void* obj = nobj_find(stored, kind, nullptr);
-    if (obj) {
-        ref_memo& m = g_ref_memo[g_ref_memo_next];
-        g_ref_memo_next = (g_ref_memo_next + 1) % REF_MEMO_SLOTS;
+    if (obj && g_ref_count < REF_MEMO_SLOTS) {
+        ref_memo& m = g_ref_memo[g_ref_count++];
         m.obj = obj;
-        m.serial = serial;
         m.kind = kind;
-        memcpy(m.stored, stored, (size_t)len + 1);
+        for (int i = 0; i <= len; i++) m.stored[i] = stored[i];
     }
     return (const char*)obj;
 }
