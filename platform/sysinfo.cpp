@@ -2,6 +2,8 @@
 // operating system in force.
 #include "platform/sysinfo.h"
 
+#include <sched.h>
+
 #include <cstdint>
 #include <cstring>
 
@@ -40,6 +42,17 @@ std::string plat_user_name()
 int plat_processor_count()
 {
     return plat_os_current()->processors();
+}
+
+int plat_usable_processor_count()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int n = CPU_COUNT(&set);
+        if (n > 0) return n;
+    }
+    return plat_processor_count();
 }
 
 bool plat_little_endian()

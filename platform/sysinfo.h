@@ -11,5 +11,8 @@ std::string plat_machine();
 std::string plat_user_name();
 // Processors the system has online (at least 1).
 int plat_processor_count();
+// Processors this process may run on: those of its affinity mask, which a
+// pinned job (taskset, a container's CPU set) narrows (at least 1).
+int plat_usable_processor_count();
 // True on a machine that stores the least significant byte first.
 bool plat_little_endian();

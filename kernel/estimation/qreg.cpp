@@ -43,6 +43,7 @@
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 #include "kernel/system/settings.h"
+#include "platform/sysinfo.h"
 
 namespace {
 
@@ -148,7 +149,9 @@ int rows_load(qreg_fit* f)
     if (!R->obs || !R->y || !R->x || !R->w || !R->r || !R->t || !R->s || !R->c_ratio || !R->c_at ||
         !R->c_count || !R->c_min || !R->c_min_row || !R->c_ready)
         return rc_message(RC_OS_MEMORY);
-    const int64_t hw = std::max(1u, std::thread::hardware_concurrency());
+    // Threads beyond the processors the job may run on would only take turns
+    // on them and wait for each other in every pass.
+    const int64_t hw = plat_usable_processor_count();
     R->parts = (int)std::max<int64_t>(1, std::min<int64_t>({n / PART_ROWS, PARTS_MAX, hw}));
     srows_open(&rd, ctx, ctx->first_obs, ctx->last_obs, res_sample_marker, weighted ? res_sample_weight : 0,
                cols.data(), ctx->nvars, false);

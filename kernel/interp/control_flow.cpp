@@ -158,6 +158,10 @@ int leave_block(int rc)
     return rc;
 }
 
+// The program line indexes at which brace_block last met its close brace
+// (-1: none), newest first: where a loop's next pass will meet it again.
+int32_t g_close_seen[2] = {-1, -1};
+
 int brace_block()
 {
     uint8_t saved_exec = blk_executing;
@@ -170,6 +174,15 @@ int brace_block()
             blk_executing = 0;
             rc = 1;
             broke = true;
+        }
+        // The close brace of a running program's block, which a loop meets on
+        // every pass, is read without the general line path at the indexes
+        // where one was met last; with trace on, that path shows the line.
+        const int32_t at = g_frame.line_index;
+        if ((at == g_close_seen[0] || at == g_close_seen[1]) && prog_running && !g_set.trace &&
+            prog_next_line_closes(kern_line_buf, kern_line_len)) {
+            kern_point_tok_at_line();
+            break;
         }
         if (kern_next_line(1, 0)) {
             if (broke || g_break.pending) {
@@ -184,7 +197,12 @@ int brace_block()
         }
         const char* p = ctl_skip_blanks(kern_line_buf);
         if (*p == '}') {
-            if (*ctl_skip_blanks(p + 1)) rc = code_follows("close");
+            if (*ctl_skip_blanks(p + 1)) {
+                rc = code_follows("close");
+            } else if (prog_running && at != g_close_seen[0]) {
+                g_close_seen[1] = g_close_seen[0];
+                g_close_seen[0] = at;
+            }
             break;
         }
         if (!*p) continue;

@@ -80,12 +80,13 @@ int poll_break()
     return g_break.pending;
 }
 
-// The value text of a definition (from the token after the name on),
-// trimmed, unquoted and cut to the macro limit less one, into out.
-int plain_value(const char* s, char* out)
+// The value text of a definition (from the token after the name on, up to
+// the line's end at end), trimmed, unquoted and cut to the macro limit less
+// one, into out; its length into *out_len.
+int plain_value(const char* s, const char* end, char* out, int* out_len)
 {
     s = skip_blanks(s);
-    const char* e = s + strlen(s);
+    const char* e = end;
     while (e > s && e[-1] == ' ') e--;
     size_t len = (size_t)(e - s);
     if (s[0] == '"') {
@@ -104,6 +105,7 @@ int plain_value(const char* s, char* out)
     if (len > room) len = room;
     memcpy(out, s, len);
     out[len] = '\0';
+    *out_len = (int)len;
     return 0;
 }
 
@@ -411,19 +413,23 @@ int macro_define_cmd(int mode, int category)
     char* mark = mem_scratch_mark();
     char* block = mem_scratch_take();
     if (!block) return SCRATCH_NO_BLOCK;
+    // The length of the value, where its making tells it (-1: measure it).
+    int len = -1;
     if (*s == '=') {
-        rc = macro_eval_exp(s + 1, block, mem_macro_limit(), kern_version < 220);
+        rc = macro_eval_exp_n(s + 1, block, mem_macro_limit(), kern_version < 220, &len);
         finish_line(s);
     } else if (*s == ':') {
         tok_begin(&g_tok, s + 1);
         rc = macro_extended(block);
     } else {
-        rc = plain_value(s, block);
-        finish_line(s);
+        const char* end = s + strlen(s);
+        rc = plain_value(s, end, block, &len);
+        tok_begin(&g_tok, end);
     }
     if (!rc) {
         if (mode == DEF_CLOCAL) rc = macro_set_caller(stored, block);
         else if (mode >= DEF_RETURN && mode <= DEF_SRETURN) rc = store_result(mode, stored, block, category);
+        else if (len >= 0) rc = macro_set_n(stored, block, len);
         else rc = macro_set(stored, block);
     }
     mem_scratch_release(mark);

@@ -253,16 +253,22 @@ int prog_byable()
     return rec ? (int)prog_rec(rec)->byable : (int)PROG_NOT_DEFINED;
 }
 
+// The running program's record found again after the cache lost it; null
+// when it cannot be found.
+static void* reader_record_lookup()
+{
+    void* rec = g_frame.class_program ? prog_find_sub(prog_cur_name, prog_cur_source, nullptr)
+                                      : prog_find(prog_cur_name, PROG_FIND_PROGRAM, prog_cur_source);
+    if (!rec) return nullptr;
+    ensure_hook();
+    g_reader.rec = rec;
+    return rec;
+}
+
 int prog_next_stored_line(char* buf, int cap)
 {
-    void* rec = g_reader.rec;
-    if (!rec) {
-        rec = g_frame.class_program ? prog_find_sub(prog_cur_name, prog_cur_source, nullptr)
-                                    : prog_find(prog_cur_name, PROG_FIND_PROGRAM, prog_cur_source);
-        if (!rec) return 1;
-        ensure_hook();
-        g_reader.rec = rec;
-    }
+    void* rec = g_reader.rec ? g_reader.rec : reader_record_lookup();
+    if (!rec) return 1;
     int i = g_frame.line_index;
     if (i < 0 || i >= nobj_head(rec)->value) return 1;
     const int32_t* off = offsets_of(rec);
@@ -273,6 +279,28 @@ int prog_next_stored_line(char* buf, int cap)
     buf[0] = ' ';
     g_frame.line_index = i + 1;
     return 0;
+}
+
+bool prog_next_line_closes(char* buf, int cap)
+{
+    void* rec = g_reader.rec ? g_reader.rec : reader_record_lookup();
+    const int i = g_frame.line_index;
+    if (!rec || i < 0 || i >= nobj_head(rec)->value) return false;
+    const int32_t* off = offsets_of(rec);
+    const int n = off[i + 1] - off[i];
+    if (n < 2 || n > cap) return false;
+    // The text after the indentation byte, up to its terminating NUL.
+    const char* text = (const char*)rec + off[i];
+    int k = 1;
+    while (k < n - 1 && text[k] == ' ') k++;
+    if (k >= n - 1 || text[k] != '}') return false;
+    for (k++; k < n - 1; k++)
+        if (text[k] != ' ') return false;
+    for (k = 1; k < n - 1; k++) buf[k] = text[k];
+    buf[0] = ' ';
+    buf[n - 1] = '\0';
+    g_frame.line_index = i + 1;
+    return true;
 }
 
 void prog_reader_reset(void* rec)

@@ -89,6 +89,10 @@ bool prog_valid_name(const char* name);
 // byte, the indentation count, becomes a blank) and advances the line index;
 // 1 at the end of the lines or when the program cannot be found again.
 int prog_next_stored_line(char* buf, int cap);
+// When the running program's next stored line is a close brace alone (with
+// blanks around it), copies it into buf as prog_next_stored_line does and
+// returns true; else leaves everything as it was and returns false.
+bool prog_next_line_closes(char* buf, int cap);
 // Forgets the cached record of the running program (frames change programs).
 void prog_reader_reset(void* rec);
 // Forgets a freed object the program store still points at (the base floor's

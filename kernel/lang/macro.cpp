@@ -129,10 +129,9 @@ void* find_for_set(const char* name, int kind)
     return obj;
 }
 
-// Stores text as the macro `name` of a kind; an empty text drops it.
-int set_in_kind(const char* name, const char* text, int kind)
+// Stores text (len bytes) as the macro `name` of a kind; an empty text drops it.
+int set_in_kind(const char* name, const char* text, int len, int kind)
 {
-    int len = (int)strlen(text);
     void* old = find_for_set(name, kind);
     if (len == 0) {
         if (old) nobj_free(old);
@@ -485,6 +484,57 @@ void star_value(char* out)
     }
 }
 
+// The locals plain references found while the named-object store's serial
+// stood at g_ref_serial: until it moves, no object was made, freed or
+// renamed, so the same stored name and level find the same object (a loop
+// body refers to the same locals pass after pass). A reference that finds
+// the serial moved keeps nothing, so that a body whose commands make and
+// free objects on every pass (a program called) spends nothing on keeping.
+struct ref_memo {
+    void* obj;                        // the local's object
+    int kind;                         // the local kind it was found under
+    char stored[MACRO_NAME_MAX + 2];  // its stored name
+};
+enum { REF_MEMO_SLOTS = 4 };
+ref_memo g_ref_memo[REF_MEMO_SLOTS];
+int g_ref_count;         // slots in use
+uint64_t g_ref_serial;   // nobj_serial() when they were found
+
+// The value of the local of a stored name (len bytes with its underscore),
+// as nobj_find gives it: a kept object counts its lookup as that routine
+// does, and lets it move the object up its bucket when the count is due.
+const char* find_local_ref(const char* stored, int len)
+{
+    const uint64_t serial = nobj_serial();
+    const int kind = g_macro.local_kind;
+    if (serial != g_ref_serial) {
+        g_ref_serial = serial;
+        g_ref_count = 0;
+        return (const char*)nobj_find(stored, kind, nullptr);
+    }
+    for (int k = 0; k < g_ref_count; k++) {
+        const ref_memo& m = g_ref_memo[k];
+        if (m.kind != kind) continue;
+        int i = 0;
+        while (i < len && m.stored[i] == stored[i]) i++;
+        if (i < len || m.stored[len] != '\0') continue;
+        nobj_header* h = nobj_head(m.obj);
+        if (h->hits < 10) {
+            h->hits++;
+            return (const char*)m.obj;
+        }
+        return (const char*)nobj_find(stored, kind, nullptr);
+    }
+    void* obj = nobj_find(stored, kind, nullptr);
+    if (obj && g_ref_count < REF_MEMO_SLOTS) {
+        ref_memo& m = g_ref_memo[g_ref_count++];
+        m.obj = obj;
+        m.kind = kind;
+        for (int i = 0; i <= len; i++) m.stored[i] = stored[i];
+    }
+    return (const char*)obj;
+}
+
 // A plain local reference `name' at p (n characters of name, closed at
 // once): its value goes straight into the line. False, with nothing done but
 // the lookup, when the value lies inside the line itself; else true with the
@@ -496,7 +546,7 @@ bool plain_ref(int p, int n, int* rc)
     stored[0] = '_';
     for (int i = 0; i < n; i++) stored[i + 1] = b[p + 1 + i];
     stored[n + 1] = '\0';
-    const char* v = (const char*)nobj_find(stored, g_macro.local_kind, nullptr);
+    const char* v = find_local_ref(stored, n + 1);
     size_t len = v ? strlen(v) : 0;
     size_t room = (size_t)g_scratch.macro_limit - 1;
     if (g_scratch.macro_limit <= 0) room = (size_t)mem_macro_limit() - 1;
@@ -817,7 +867,12 @@ char* macro_get_n(const char* name, char* buf, int size)
 
 int macro_set(const char* name, const char* text)
 {
-    return set_in_kind(name, text, kind_of(name));
+    return set_in_kind(name, text, (int)strlen(text), kind_of(name));
+}
+
+int macro_set_n(const char* name, const char* text, int len)
+{
+    return set_in_kind(name, text, len, kind_of(name));
 }
 
 int macro_set_new(const char* name, const char* text)
@@ -833,7 +888,7 @@ int macro_set_new(const char* name, const char* text)
 int macro_set_caller(const char* name, const char* text)
 {
     if (g_macro.local_kind <= NK_LOCAL_BASE) return rc_message(RC_SYNTAX);
-    return set_in_kind(name, text, g_macro.local_kind - 1);
+    return set_in_kind(name, text, (int)strlen(text), g_macro.local_kind - 1);
 }
 
 int macro_set_compound_quoted(const char* name, const char* text)
@@ -900,34 +955,50 @@ char* macro_fmt_g(double x, int width, char* out)
     return fmt_g_best(x, width, out, 40);
 }
 
-// An optional '-' and 1 to 15 digits without a leading zero, or "0".
-static bool plain_integer_text(const char* s)
+// The length of s when it is an optional '-' and 1 to 15 digits without a
+// leading zero, or "0"; else -1.
+static int plain_integer_text(const char* s)
 {
-    const bool negative = *s == '-';
-    if (negative) s++;
+    const int negative = *s == '-';
+    const char* d = s + negative;
     int n = 0;
-    while (s[n] >= '0' && s[n] <= '9') n++;
-    if (s[n] || n < 1 || n > 15) return false;
-    return s[0] != '0' || (n == 1 && !negative);
+    while (d[n] >= '0' && d[n] <= '9') n++;
+    if (d[n] || n < 1 || n > 15) return -1;
+    if (d[0] == '0' && !(n == 1 && !negative)) return -1;
+    return negative + n;
 }
 
-int macro_eval_exp(const char* text, char* out, int size, int version_below_22)
+int macro_eval_exp_n(const char* text, char* out, int size, int version_below_22, int* len)
 {
     int is_string = 0;
     int rc = expr_eval_text(text, out, size, &is_string);
     if (rc) {
         if (size > 0) out[0] = '\0';
+        *len = 0;
         return rc;
     }
     // Numbers take the macro form of "%18.0g" ("%10.0g" under version 2.1).
     // The text came out of that same %18.0g rule: plain digits of a whole
     // number read back to the same value and print the same, so they stay.
-    if (!is_string && !version_below_22 && plain_integer_text(out)) return 0;
+    if (!is_string && !version_below_22) {
+        const int n = plain_integer_text(out);
+        if (n >= 0) {
+            *len = n;
+            return 0;
+        }
+    }
     double x;
     if (!is_string && !str_to_double(out, &x, 1)) {
         char t[64];
         macro_fmt_g(x, version_below_22 ? 10 : 18, t);
         snprintf(out, (size_t)size, "%s", t);
     }
+    *len = size > 0 ? (int)strlen(out) : 0;
     return 0;
+}
+
+int macro_eval_exp(const char* text, char* out, int size, int version_below_22)
+{
+    int len = 0;
+    return macro_eval_exp_n(text, out, size, version_below_22, &len);
 }

@@ -49,6 +49,8 @@ char* macro_get(const char* name, char* buf);
 char* macro_get_n(const char* name, char* buf, int size);
 // Stores text (an empty text drops the macro): 0 or 950.
 int macro_set(const char* name, const char* text);
+// The same for a text whose length len the caller knows (text[len] is NUL).
+int macro_set_n(const char* name, const char* text, int len);
 // Creates without looking for an existing one; an empty text does nothing: 0 or 950.
 int macro_set_new(const char* name, const char* text);
 // Sets (or with an empty text drops) a local of the calling level: 0, 950, or
@@ -78,6 +80,8 @@ void macro_shift_once();
 // blanks ("%10.0g" when version_below_22). A failure prints its message and
 // returns its code with out empty.
 int macro_eval_exp(const char* text, char* out, int size, int version_below_22);
+// The same, with the length of the text put in out in *len.
+int macro_eval_exp_n(const char* text, char* out, int size, int version_below_22, int* len);
 // Formats x by the best-fit "%w.0g" rule into out (at least 40 bytes),
 // without leading or trailing blanks.
 char* macro_fmt_g(double x, int width, char* out);
