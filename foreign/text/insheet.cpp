@@ -41,6 +41,7 @@
 #include "kernel/system/files.h"
 #include "kernel/system/settings.h"
 #include "platform/fs.h"
+#include "platform/sysinfo.h"
 
 namespace {
 
@@ -523,7 +524,7 @@ char decide_separator(const char* p, const char* end, int64_t* line)
 
 int thread_count()
 {
-    unsigned hw = std::thread::hardware_concurrency();
+    unsigned hw = (unsigned)plat_usable_processor_count();
     return (int)std::min<unsigned>(SHEET_THREADS, std::max(1u, hw));
 }
 

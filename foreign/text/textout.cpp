@@ -24,6 +24,7 @@
 #include "kernel/system/replace_file.h"
 #include "kernel/system/settings.h"
 #include "platform/fs.h"
+#include "platform/sysinfo.h"
 
 namespace {
 
@@ -427,7 +428,7 @@ bool plain_numeric_format(const char* f)
 
 int thread_count()
 {
-    const unsigned hw = std::thread::hardware_concurrency();
+    const unsigned hw = (unsigned)plat_usable_processor_count();
     return (int)std::min<unsigned>(OUT_THREADS, std::max(1u, hw));
 }
 

@@ -11,6 +11,7 @@
 #include "kernel/data/sort.h"
 #include "kernel/base/alloc.h"
 #include "kernel/base/run_parts.h"
+#include "platform/sysinfo.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ void touch_segments(dataset* ds, uint32_t from, uint64_t upto)
     // so that even a single fresh segment is touched on several threads.
     const uint64_t per_seg = ds->segment_size / TOUCH_PAGE;
     const uint64_t pages = (upto - from) * per_seg;
-    const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned hw = (unsigned)plat_usable_processor_count();
     const int parts = (int)std::min<uint64_t>(
         {TOUCH_THREADS, hw, std::max<uint64_t>(1, pages * TOUCH_PAGE / TOUCH_MIN)});
     if (parts < 2) return;  // one thread gains nothing over the move's own touches

@@ -40,6 +40,7 @@
 #include "kernel/system/settings.h"
 #include "kernel/system/tempnames.h"
 #include "kernel/data/ds_hooks.h"
+#include "platform/sysinfo.h"
 
 
 namespace {
@@ -363,7 +364,7 @@ inline void put_bits(uint64_t* w, int pos, uint64_t value, int bits)
 int par_parts(int64_t n)
 {
     if (n < PAR_MIN) return 1;
-    return (int)std::min<unsigned>(SORT_THREADS, std::max(1u, std::thread::hardware_concurrency()));
+    return (int)std::min<unsigned>(SORT_THREADS, (unsigned)plat_usable_processor_count());
 }
 
 // Runs f(part, lo, hi) over 0..n-1 split into equal parts, on up to

@@ -29,6 +29,7 @@
 #include "kernel/output/output.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
+#include "platform/sysinfo.h"
 
 int32_t res_sample_marker = 0;
 int32_t res_sample_outcome = 0;
@@ -205,7 +206,7 @@ int mark_by_parts(parse_ctx* ctx, const std::vector<int>& vars, const sample_var
 {
     const int64_t first = ctx->first_obs, last = ctx->last_obs;
     const int64_t n = last - first + 1;
-    const int hw = (int)std::max(1u, std::thread::hardware_concurrency());
+    const int hw = plat_usable_processor_count();
     const int parts = (int)std::max<int64_t>(1, std::min<int64_t>(std::min((int)MARK_THREADS, hw), n / MARK_PART_MIN));
     std::vector<int64_t> counts((size_t)parts, 0);
     for (int64_t start = first; start <= last;) {

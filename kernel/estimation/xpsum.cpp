@@ -35,6 +35,7 @@
 #include "kernel/estimation/sample_rows.h"
 #include "kernel/output/rc_message.h"
 #include "kernel/system/settings.h"
+#include "platform/sysinfo.h"
 
 namespace {
 
@@ -212,7 +213,7 @@ int product_pass(parse_ctx* ctx, int mode, int k, bool weighted, int lo, double*
     std::vector<double> rows, w;
     open_plain_rows(r, ctx, mode, rows);
     const bool two = r.last - r.next + 1 >= PRODUCT_THREADS_MIN && srows_rows_direct(&r) &&
-                     std::thread::hardware_concurrency() >= 2;
+                     plat_usable_processor_count() >= 2;
     if (!two) {
         while (srows_next(&r)) {
             if (g_break.pending) return g_break.pending;

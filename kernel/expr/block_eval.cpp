@@ -20,6 +20,7 @@
 #include "kernel/base/poll.h"
 #include "kernel/expr/expr_int.h"
 #include "kernel/expr/expr_services.h"
+#include "platform/sysinfo.h"
 
 namespace {
 
@@ -464,7 +465,7 @@ void par_round_run(par_round* r)
 int expr_par_parts(int64_t count)
 {
     static const int threads =
-        (int)std::min<unsigned>(PAR_THREADS, std::max(1u, std::thread::hardware_concurrency()));
+        (int)std::min<unsigned>(PAR_THREADS, (unsigned)plat_usable_processor_count());
     return (int)std::max<int64_t>(1, std::min<int64_t>(threads, count / PAR_MIN));
 }
 

@@ -29,6 +29,7 @@
 #include "kernel/output/rc_message.h"
 #include "kernel/system/results.h"
 #include "stats/tabulate/tabulate.h"
+#include "platform/sysinfo.h"
 
 namespace {
 
@@ -387,7 +388,7 @@ double* group_block_get(size_t n)
     double* y = (double*)mem_alloc(n * sizeof(double));
     if (!y) return nullptr;
     const size_t page = 4096 / sizeof(double);
-    const int hw = (int)std::max(1u, std::thread::hardware_concurrency());
+    const int hw = plat_usable_processor_count();
     const int parts = (int)std::min<size_t>(std::min((int)GROUP_THREADS, hw), std::max<size_t>(1, n / GROUP_TOUCH_MIN));
     run_parts(parts, [&](int p) {
         const size_t from = (n * (size_t)p / (size_t)parts + page - 1) / page;
@@ -432,7 +433,7 @@ int grouped_sums(const tab_summary_opts* o, int64_t first, int64_t last, tab_tal
     *g1 = std::move(t);
     gr->start.assign((size_t)n + 1, 0);
     for (int i = 0; i < n; i++) gr->start[(size_t)i + 1] = gr->start[(size_t)i] + count[(size_t)i];
-    const int hw = (int)std::max(1u, std::thread::hardware_concurrency());
+    const int hw = plat_usable_processor_count();
     gr->parts = (int)std::max<int64_t>(1, std::min<int64_t>(std::min((int)GROUP_THREADS, hw), m / GROUP_PART_MIN));
     const int parts = gr->parts;
     // Each part's observations: their cells, then the responses moved to

@@ -16,6 +16,7 @@
 #include "kernel/expr/expr.h"
 #include "kernel/output/rc_message.h"
 #include "stats/tabulate/tabulate.h"
+#include "platform/sysinfo.h"
 
 namespace {
 
@@ -220,7 +221,7 @@ int tab_count_direct(tab_tally* t, int resp, int64_t first, int64_t last, int mi
 {
     if (t->is_str || !t->reps.empty()) return -1;
     const int64_t n = last - first + 1;
-    const int hw = (int)std::max(1u, std::thread::hardware_concurrency());
+    const int hw = plat_usable_processor_count();
     const int parts = (int)std::max<int64_t>(1, std::min<int64_t>(std::min((int)COUNT_THREADS, hw), n / COUNT_PART_MIN));
     std::vector<count_part> part((size_t)parts);
     for (count_part& p : part) {

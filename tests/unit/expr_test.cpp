@@ -24,6 +24,7 @@
 #include "kernel/system/scalars.h"
 #include "kernel/system/settings.h"
 #include "kernel/expr/expr_hooks.h"
+#include "platform/sysinfo.h"
 
 namespace {
 
@@ -923,7 +924,7 @@ TEST_F(ExprTest, ParallelRunMatchesObservationByObservation)
     data_.str[5].assign(n, "s");
     // Large runs use up to four threads, small ones stay on this one.
     EXPECT_EQ(expr_par_parts(n),
-              (int)std::min<unsigned>(4, std::max(1u, std::thread::hardware_concurrency())));
+              (int)std::min<unsigned>(4, (unsigned)plat_usable_processor_count()));
     EXPECT_EQ(expr_par_parts(1000), 1);
     const char* exprs[] = {"x > 0.5 & y < 0.2", "2*x + y/3 - 1", "x[_n-1] - y[_N-_n+1]",
                            "_n / _N", "cond(x, y, weight, 7)", ".a == y | x >= .z"};

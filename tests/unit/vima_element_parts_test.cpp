@@ -31,6 +31,7 @@
 #include "vima/vm/vm_parts.h"
 #include "vima/vm/vm_regs.h"
 #include "vima/vm/vm_run.h"
+#include "platform/sysinfo.h"
 
 namespace {
 
@@ -174,7 +175,7 @@ TEST_F(VimaElementPartsTest, UnaryBuiltinsMatchTheScalarRoutines)
         {"acoshr", mathf_acosh},
     };
     const std::vector<double> col = fill(COL_ROWS), mat = fill((int64_t)MAT_ROWS * MAT_COLS);
-    if (std::thread::hardware_concurrency() > 1) {
+    if (plat_usable_processor_count() > 1) {
         ASSERT_GT(vm_parts_for(MAT_ROWS * MAT_COLS), 1);
     }
     for (const auto& c : cases)

@@ -4,6 +4,7 @@
 // waits only for the workers inside a loop, never for one the system has
 // not yet run, so a busy machine slows a loop by a chunk at most.
 #include "vima/vm/vm_parts.h"
+#include "platform/sysinfo.h"
 
 #include <algorithm>
 #include <atomic>
@@ -96,7 +97,7 @@ int parts_start(int parts)
 
 int vm_parts_for(int64_t n)
 {
-    static const int hw = (int)std::max(1u, std::thread::hardware_concurrency());
+    static const int hw = plat_usable_processor_count();
     const int64_t by_size = n / VM_PARTS_MIN;
     return (int)std::max<int64_t>(1, std::min<int64_t>({(int64_t)VM_PARTS_MAX, hw, by_size}));
 }
