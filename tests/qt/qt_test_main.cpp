@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include <QApplication>
 #include <sys/stat.h>
@@ -38,6 +39,11 @@ int main(int argc, char** argv)
     if (!mkdtemp(runtime)) return 1;
     chmod(runtime, 0700);
     setenv("XDG_RUNTIME_DIR", runtime, 1);
+    // Preferences go to a folder of this run's own: windows save their
+    // places and bars as they close, and tests running side by side, or the
+    // preferences of the person running them, must not see each other's.
+    const std::string config = std::string(runtime) + "/config";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     setenv("ORVEXDIR", ORVEX_QT_SYSTEM_DIR, 0);
     if (kern_find_system_dir() != 0) {
         fprintf(stderr, "no system directory at %s\n", getenv("ORVEXDIR"));

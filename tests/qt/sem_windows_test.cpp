@@ -316,12 +316,22 @@ TEST_F(SemFrames, XvfbPictureOfADiagram)
     f->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
     QTest::qWait(200);
+    // The zoom follows the window's size once its layout has settled, which
+    // a loaded machine can delay: the picture is taken when two grabs a
+    // tenth of a second apart agree.
     QImage shot = f->grab().toImage();
+    for (int i = 0; i < 30; i++) {
+        QTest::qWait(100);
+        QImage again = f->grab().toImage();
+        if (again == shot) break;
+        shot = again;
+    }
     const QString expected = QString(ORVEX_QT_EXPECTED_DIR) + "/sem_builder_diagram.png";
     if (std::getenv("ORVEX_WRITE_EXPECTED")) {
         ASSERT_TRUE(shot.save(expected));
         GTEST_SKIP() << "wrote " << expected.toStdString();
     }
+    if (const char* out = std::getenv("ORVEX_QT_SHOTS")) shot.save(QString::fromUtf8(out) + "/sem_builder_diagram.png");
     EXPECT_TRUE(pictures_match(shot, expected));
 }
 

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "gui/console/console.h"
 #include "kernel/interp/kern_open.h"
@@ -11,6 +14,12 @@
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    // Preferences go to a folder of this run's own, so that tests running
+    // side by side, or the preferences of the person running them, never
+    // see each other's.
+    char config[] = "/tmp/orvex-unit-XXXXXX";
+    if (!mkdtemp(config)) return 1;
+    setenv("XDG_CONFIG_HOME", config, 1);
     console_install();
     set_reset_defaults();
     kern_open_options opts{2048, 0};
@@ -20,5 +29,7 @@ int main(int argc, char** argv)
     }
     int rc = RUN_ALL_TESTS();
     kern_close();
+    std::error_code ec;
+    std::filesystem::remove_all(config, ec);
     return rc;
 }
