@@ -26,6 +26,7 @@
 #include "graphics/editor/ge_state.h"
 #include "graphics/render/gdi/gr_windows.h"
 #include "graphics/render/device/gr_hooks.h"
+#include "gui/models/sem/sem_commands.h"
 #include "gui/models/sem/sem_prefs.h"
 #include "kernel/base/frontend/gui_hooks.h"
 #include "kernel/interp/interp_hooks.h"
@@ -316,9 +317,11 @@ TEST_F(SemFrames, XvfbPictureOfADiagram)
     f->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
     QTest::qWait(200);
-    // The zoom follows the window's size once its layout has settled, which
-    // a loaded machine can delay: the picture is taken when two grabs a
-    // tenth of a second apart agree.
+    // The diagram fits the window at the size it was first laid out at,
+    // which depends on when the drawing and the resize above were handled:
+    // fit it again at the final size, as View > Fit in Window does, and take
+    // the picture when two grabs a tenth of a second apart agree.
+    f->run_command(SEMCMD_FIT);
     QImage shot = f->grab().toImage();
     for (int i = 0; i < 30; i++) {
         QTest::qWait(100);
