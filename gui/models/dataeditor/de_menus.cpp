@@ -182,8 +182,11 @@ static const de_menu_item* de_find_item(const std::vector<de_menu_item>& items, 
 
 bool de_menubar_enabled(int id, const de_menu_context& c)
 {
-    for (int m = 0; m < DE_BAR_MENUS; m++)
-        if (const de_menu_item* item = de_find_item(de_menubar_menu(m, c), id)) return item->enabled;
+    for (int m = 0; m < DE_BAR_MENUS; m++) {
+        // The list lives as long as the item read from it.
+        const std::vector<de_menu_item> items = de_menubar_menu(m, c);
+        if (const de_menu_item* item = de_find_item(items, id)) return item->enabled;
+    }
     return false;
 }
 
