@@ -12,6 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "kernel/data/chars.h"
 #include "kernel/expr/expr.h"
@@ -733,6 +736,29 @@ struct stop_table {
 };
 constexpr stop_table kStops;
 
+// The first stop at or after q in a buffer that ends at end: sixteen bytes
+// are tested at once while the buffer holds them (a line without
+// references, the commonest kind, is passed over in a few steps).
+static const unsigned char* next_stop(const unsigned char* q, const unsigned char* end)
+{
+#if defined(__SSE2__)
+    const __m128i dollar = _mm_set1_epi8('$'), tick = _mm_set1_epi8('`');
+    const __m128i backslash = _mm_set1_epi8('\\'), nul = _mm_setzero_si128();
+    while (end - q >= 16) {
+        const __m128i v = _mm_loadu_si128((const __m128i*)q);
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, dollar), _mm_cmpeq_epi8(v, tick)),
+                                         _mm_or_si128(_mm_cmpeq_epi8(v, backslash), _mm_cmpeq_epi8(v, nul)));
+        const int bits = _mm_movemask_epi8(hit);
+        if (bits) return q + __builtin_ctz((unsigned)bits);
+        q += 16;
+    }
+#else
+    (void)end;
+#endif
+    while (!kStops.stop[*q]) q++;
+    return q;
+}
+
 int macro_expand_line(char* buf, int cap)
 {
     if (!g_macro.expand_on) return 0;
@@ -745,8 +771,8 @@ int macro_expand_line(char* buf, int cap)
     int p = 0;
     while (buf[p]) {
         // Only references and backslashes change the line.
-        const unsigned char* q = (const unsigned char*)buf + p;
-        while (!kStops.stop[*q]) q++;
+        const unsigned char* q =
+            next_stop((const unsigned char*)buf + p, (const unsigned char*)buf + cap);
         p = (int)((const char*)q - buf);
         if (!buf[p]) break;
         char c = buf[p];

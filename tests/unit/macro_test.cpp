@@ -106,6 +106,32 @@ TEST_F(MacroTest, ReferencesExpand)
     }
 }
 
+// The walk tests many bytes at once: a reference, a backslash or the end met
+// at any offset of a long line, and a line that fills its buffer, must each
+// be found where a byte-by-byte walk finds them.
+TEST_F(MacroTest, ReferencesAreFoundAtEveryOffset)
+{
+    macro_set("x", "5");
+    macro_set("_x", "5");
+    for (int at = 0; at < 40; at++) {
+        const std::string pad(at, 'a');
+        const std::string tail(40 - at, 'b');
+        EXPECT_EQ(expand(pad + "`x'" + tail), pad + "5" + tail) << at;
+        EXPECT_EQ(expand(pad + "\\$x" + tail), pad + "$x" + tail) << at;
+        EXPECT_EQ(expand(pad), pad) << at;
+    }
+    // Buffers ending a few bytes after the text: the last bytes are walked
+    // one by one and nothing past the buffer is read.
+    for (int len = 1; len < 40; len++) {
+        std::vector<char> buf((size_t)len + 1);
+        std::string text(len - 1, 'c');
+        text += len % 2 ? "$" : "c";
+        memcpy(buf.data(), text.c_str(), (size_t)len + 1);
+        ASSERT_EQ(macro_expand_line(buf.data(), len + 1), 0) << len;
+        EXPECT_EQ(std::string(buf.data()), text) << len;
+    }
+}
+
 TEST_F(MacroTest, BackslashesProtectReferences)
 {
     macro_set("a", "x");

@@ -69,10 +69,20 @@ static void pump_all()
     gui_timers_check();
 }
 
+// Whether a pump would do anything: a front end without a message pump,
+// idle processing or busy display (the console) and no watched descriptor
+// leaves nothing to pump, so the clock need not be read.
+static bool pump_has_work(const gui_frontend* fe)
+{
+    return fe->pump || fe->idle || fe->show_busy || g_gui_input_watch.poll ||
+           (g_gui_input_watch.fd >= 0 && g_gui_input_watch.serve);
+}
+
 void gui_poll()
 {
     if (g_gui_poll.modal_lock) return;
     g_poll.step = 0;
+    if (!pump_has_work(gui_frontend_current())) return;
     // Every executed command passes here: the cheap clock decides whether a
     // pump is due.
     long long now = plat_ticks_ms_coarse();
