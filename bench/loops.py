@@ -5,8 +5,10 @@ beside the same loops in Python and R in the same run.
 Usage: /usr/bin/python3 bench/loops.py [build/orvex] [runs]
 Runs batch jobs (`orvex -q -b do job.do`) in a scratch directory and prints,
 for each job, the median wall-clock time over the runs (the runs of the
-program and of the peers alternate) and the program lines executed per
-second (loop lines and program lines counted once per pass):
+program and of the peers alternate), the fastest run (a shared machine's
+rate can change by up to two times from one second to the next, for the
+program and the peers alike) and the program lines executed per second
+(loop lines and program lines counted once per pass):
 
   local-add    forvalues i = 1/1000000 { local s = `s' + 1 }   (2 lines a pass)
   local-copy   forvalues i = 1/1000000 { local s `i' }         (2 lines a pass)
@@ -141,8 +143,8 @@ with tempfile.TemporaryDirectory() as work:
 for name, (lines_per_pass, _) in JOBS.items():
     med = statistics.median(times[name])
     rate = f"   {lines_per_pass * N / med / 1e6:5.2f} M lines/s" if lines_per_pass else ""
-    print(f"{name:18s} {med:6.3f} s{rate}")
+    print(f"{name:18s} {med:6.3f} s  best {min(times[name]):6.3f} s{rate}")
 for name, v in peers.items():
     if v:
-        print(f"{name:18s} {statistics.median(v):6.3f} s")
+        print(f"{name:18s} {statistics.median(v):6.3f} s  best {min(v):6.3f} s")
 print(f"load after: {os.getloadavg()[0]:.2f}")
