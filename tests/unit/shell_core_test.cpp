@@ -385,6 +385,35 @@ TEST_F(ShellCore, ModalLockHoldsThePollRoutineBack)
     gui_poll_reset();
 }
 
+// A front end with nothing to pump (the console's) still has its step
+// counter reset, and a watched connection is still served at the poll time.
+TEST_F(ShellCore, PollWithoutAPumpServesTheWatchedConnection)
+{
+    fe_.pump = nullptr;
+    fe_.idle = nullptr;
+    fe_.show_busy = nullptr;
+    fe_.input_waiting = nullptr;
+    gui_poll_reset();
+    g_poll.step = 55;
+    gui_poll();
+    EXPECT_EQ(g_poll.step, 0);
+
+    static int s_served;
+    s_served = 0;
+    const gui_input_watch saved = g_gui_input_watch;
+    g_gui_input_watch = gui_input_watch{-1, nullptr, nullptr, [] { s_served++; }};
+    const int polltime = g_set.polltime_ms;
+    g_set.polltime_ms = 60000;
+    g_gui_poll.last_pump_ms = -(1LL << 40);
+    gui_poll();
+    EXPECT_EQ(s_served, 1);
+    gui_poll();  // within polltime of that pump
+    EXPECT_EQ(s_served, 1);
+    g_set.polltime_ms = polltime;
+    g_gui_input_watch = saved;
+    gui_poll_reset();
+}
+
 TEST_F(ShellCore, SleepEndsEarlyOnBreakAndTakesNegativeAsZero)
 {
     EXPECT_EQ(gui_sleep(-5), 0);
