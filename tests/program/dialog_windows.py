@@ -80,8 +80,9 @@ finally:
     err.close()
 with open(os.path.join(work, "err.txt")) as f:
     notes = f.read()
-if "could not connect to display" in notes:
-    # Another virtual server took the display number as this one started.
+if "could not connect to display" in notes or "cannot be opened; the console program runs instead" in notes:
+    # Another virtual server took the display number as this one started
+    # (the program says so itself before the toolkit would).
     print("the display was not there:", notes[-300:])
     sys.exit(3)
 for what in ("dialog painted", "tab switched"):
