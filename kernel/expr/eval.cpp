@@ -224,6 +224,19 @@ void expr_format_number(double x, char* out, int cap)
     fmt_g_best(x, 18, out, cap);
 }
 
+double expr_eval_text_result(double value)
+{
+    g_expr.num_count = 0;
+    g_expr.str_used = 0;
+    g_expr.pending_op = 0;
+    return expr_result_of(value);
+}
+
+void expr_eval_text_of_value(double value, char* out, int cap)
+{
+    expr_format_number(expr_eval_text_result(value), out, cap);
+}
+
 int expr_eval_text(const char* text, char* out, int cap, int* is_string)
 {
     static compiled_expr e;
@@ -236,8 +249,7 @@ int expr_eval_text(const char* text, char* out, int cap, int* is_string)
     int rc = expr_compile_text_value(&e, text, EXPR_KIND_EITHER, &value, &direct);
     if (rc) return rc;
     if (direct) {
-        g_expr.pending_op = 0;
-        expr_format_number(expr_result_of(value), out, cap);
+        expr_eval_text_of_value(value, out, cap);
         return 0;
     }
     expr_position saved = g_expr_pos;

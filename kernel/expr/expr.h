@@ -118,6 +118,29 @@ int expr_compile_text_reuse(compiled_expr* target, const char* text, int kind);
 // target is left as it was.
 int expr_compile_text_value(compiled_expr* target, const char* text, int kind, double* value,
                             bool* direct);
+// A text of numbers and arithmetic alone, compiled once for a caller that
+// puts other numbers in its places on each use (a loop line whose numbers
+// come from macros, read again on each pass).
+enum { EXPR_ARITH_CODE = 64, EXPR_ARITH_NUMS = 16 };
+struct expr_arith {
+    int16_t code[EXPR_ARITH_CODE];  // the compiled code; each number is a literal operand
+    int32_t last;                   // index of its last word
+    int nnums;                      // the numbers of the text, in text order
+    int16_t binop;                  // the operator of a code "a op b"; 0: another code
+    int version;                    // version in force at compilation
+};
+// Compiles text into *a, silently, with its numbers into nums and their
+// offsets in text into num_at (EXPR_ARITH_NUMS each): false unless the text
+// holds only numbers, blanks, parentheses and operators and its code only
+// pushes its numbers in text order, each once, and adds, subtracts,
+// multiplies, divides and negates them.
+bool expr_arith_compile(const char* text, expr_arith* a, double* nums, int16_t* num_at);
+// The value of a's code with the numbers nums, as the byte-code machine
+// computes it and as the same text with those numbers would give.
+double expr_arith_value(const expr_arith* a, const double* nums);
+// Whether the whole of s is one number as an expression text reads one (the
+// value into *x): digits with an optional fraction and exponent.
+bool expr_number_token(const char* s, double* x);
 // Empties both literal pools, makes the estimation results the current matrix
 // namespace and zeroes the running state of the context's two expressions.
 void expr_reset_all(parse_ctx* ctx);
@@ -206,6 +229,11 @@ double expr_parse_date(const char* text, char unit, int t_form);
 // The macro form of a number: up to 16 significant digits ("%18.0g" width),
 // "0." written ".", missing values as "." and ".a" to ".z".
 void expr_format_number(double x, char* out, int cap);
+// The text expr_eval_text gives for a numeric value that was worked out from
+// its text without running code, leaving the state that it leaves.
+void expr_eval_text_of_value(double value, char* out, int cap);
+// The same state, without the text: the number that expr_eval_text would format.
+double expr_eval_text_result(double value);
 
 // The number of operand words that follow the opcode at pc in compiled code
 // (for callers that walk an expression's code, such as assert).

@@ -23,6 +23,7 @@
 #include "kernel/base/nobj.h"
 #include "kernel/base/version.h"
 #include "kernel/expr/expr_int.h"
+#include "kernel/output/output.h"
 
 expr_literal_log* g_expr_literal_log = nullptr;
 
@@ -252,7 +253,7 @@ reuse_slot* same_text_slot(const char* text, int kind, double* nums, int* nnums,
 {
     same_text& m = g_same;
     if (!m.text[0] || m.version != kern_version || m.kind != kind ||
-        g_fills[m.slot] != m.fill || !same_bytes(m.text, text, m.len + 1))
+        g_fills[m.slot] != m.fill || strcmp(m.text, text) != 0)
         return nullptr;
     for (int i = 0; i < m.nnums; i++) {
         if (m.name_at[i] < 0) {
@@ -353,14 +354,14 @@ bool arith_only(const compiled_expr& c, const int16_t* pos, int nnums)
     return k == nnums && depth == 1;
 }
 
-// The value of an arith_only code with its numbers, as the byte-code
-// machine computes it.
-double arith_value(const compiled_expr& c, const double* nums)
+// The value of an arith_only code (words 0 .. last) with its numbers, as
+// the byte-code machine computes it.
+double arith_value(const int16_t* code, int last, const double* nums)
 {
     double st[ARITH_STACK];
     int n = 0, k = 0;
-    for (int i = 0; i <= c.last; i++) {
-        switch (c.code[i]) {
+    for (int i = 0; i <= last; i++) {
+        switch (code[i]) {
         case OP_NUM_LIT: st[n++] = nums[k++]; i++; break;
         case OP_ADD: n--; st[n - 1] = expr_arith_add(st[n - 1], st[n]); break;
         case OP_SUB: n--; st[n - 1] = expr_arith_sub(st[n - 1], st[n]); break;
@@ -385,7 +386,7 @@ void use_slot(compiled_expr* target, const reuse_slot* s, const char* text, int 
         case OP_SUB: *value = expr_arith_sub(nums[0], nums[1]); break;
         case OP_MUL: *value = expr_arith_mul(nums[0], nums[1]); break;
         case OP_DIV: *value = expr_arith_div(nums[0], nums[1]); break;
-        default: *value = arith_value(s->code, nums); break;
+        default: *value = arith_value(s->code.code, s->code.last, nums); break;
         }
         *direct = true;
         return;
@@ -459,4 +460,75 @@ int expr_compile_text_value(compiled_expr* target, const char* text, int kind, d
     s.code.block_depth = 0;
     remember_text(text, text_len, kind, slot, nums, nnums, name_at, name_len);
     return 0;
+}
+
+bool expr_number_token(const char* s, double* x)
+{
+    const int cls = class_of(s[0]);
+    if (!(cls == CC_DIGIT || (cls == CC_DOT && is_digit(s[1])))) return false;
+    const char* p = scan_number(s, x);
+    return p && *p == '\0';
+}
+
+bool expr_arith_compile(const char* text, expr_arith* a, double* nums, int16_t* num_at)
+{
+    char shape[REUSE_MAX_TEXT + 1];
+    int shape_len = 0, text_len = 0, nnums = 0;
+    double found[REUSE_MAX_NUMS];
+    int16_t name_at[REUSE_MAX_NUMS], name_len[REUSE_MAX_NUMS];
+    if (!text_shape(text, shape, &shape_len, &text_len, found, &nnums, name_at, name_len))
+        return false;
+    if (nnums > EXPR_ARITH_NUMS) return false;
+    for (int i = 0; i < nnums; i++)
+        if (name_at[i] >= 0) return false;
+    // The numbers' places, read as text_shape read them (the text holds no names).
+    int k = 0;
+    for (const char* p = text; *p && k <= nnums;) {
+        const int cls = class_of(*p);
+        if (cls == CC_DIGIT || (cls == CC_DOT && is_digit(p[1]))) {
+            if (k == nnums) return false;
+            double ignored;
+            num_at[k++] = (int16_t)(p - text);
+            p = scan_number(p, &ignored);
+            if (!p) return false;
+        } else {
+            p++;
+        }
+    }
+    if (k != nnums) return false;
+    // The compiler reports a faulty text; nothing is shown here, where the
+    // text is only being tried.
+    static compiled_expr work;
+    expr_literal_log log{};
+    const uint8_t saved = out_threshold, saved_class = out_msg_class;
+    out_threshold = 0xff;
+    g_expr_literal_log = &log;
+    const int rc = expr_compile_text(&work, text, EXPR_KIND_EITHER);
+    g_expr_literal_log = nullptr;
+    out_threshold = saved;
+    out_msg_class = saved_class;
+    if (rc || log.count != nnums || work.sum_last >= 0 || work.mat_work ||
+        work.last >= EXPR_ARITH_CODE)
+        return false;
+    for (int i = 0; i < nnums; i++)
+        if (std::memcmp(&log.value[i], &found[i], sizeof(double)) != 0) return false;
+    if (!arith_only(work, log.pos, nnums)) return false;
+    std::memcpy(a->code, work.code, sizeof(int16_t) * (size_t)(work.last + 1));
+    a->last = work.last;
+    a->nnums = nnums;
+    a->binop = nnums == 2 && work.last == 4 ? work.code[4] : 0;
+    a->version = kern_version;
+    for (int i = 0; i < nnums; i++) nums[i] = found[i];
+    return true;
+}
+
+double expr_arith_value(const expr_arith* a, const double* nums)
+{
+    switch (a->binop) {
+    case OP_ADD: return expr_arith_add(nums[0], nums[1]);
+    case OP_SUB: return expr_arith_sub(nums[0], nums[1]);
+    case OP_MUL: return expr_arith_mul(nums[0], nums[1]);
+    case OP_DIV: return expr_arith_div(nums[0], nums[1]);
+    default: return arith_value(a->code, a->last, nums);
+    }
 }

@@ -374,17 +374,29 @@ static const cmd_row* builtin_row(const char* word)
     return r;
 }
 
-int cmd_dispatch()
+const cmd_row* cmd_builtin_row(const char* word)
+{
+    return builtin_row(word);
+}
+
+bool cmd_dispatch_begin()
 {
     if (g_busy.exiting) {
         g_busy.exit_confirmed = 1;
         g_busy.exit_requested = 1;
-        return 0;
+        return false;
     }
     if (cmd_counter >= CMD_COUNTER_WRAP) cmd_counter = 1;
     else cmd_counter++;
     cmd_reset_state();
     gui_poll();
+    return true;
+}
+
+// Runs the command of cmd_word; known: its built-in row, when the caller found it.
+static int dispatch_word(const cmd_row* known)
+{
+    if (!cmd_dispatch_begin()) return 0;
 
     if (cmd_word[0] == '\0' || cmd_word[0] == '*') return 0;
 
@@ -404,7 +416,17 @@ int cmd_dispatch()
     unsigned char first = (unsigned char)cmd_word[0];
     if (first == '!') return sys_cmd_shell(0);
     if (first == '{') return cmd_brace(0);
-    const cmd_row* r = builtin_row(cmd_word);
+    const cmd_row* r = known ? known : builtin_row(cmd_word);
     if (r) return cmd_row_run(r);
     return cmd_fallback();
+}
+
+int cmd_dispatch()
+{
+    return dispatch_word(nullptr);
+}
+
+int cmd_dispatch_row(const cmd_row* row)
+{
+    return dispatch_word(row);
 }

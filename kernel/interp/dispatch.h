@@ -23,6 +23,17 @@ extern uint8_t cmd_frame_clears_source;  // 1: a new do/run frame empties the cu
 // Copies a token into the command word (32 characters, the 33rd kept in cmd_word_cut).
 void cmd_set_word(const char* token);
 int cmd_dispatch();
+struct cmd_row;
+// cmd_dispatch for a word whose built-in row the caller found by
+// cmd_builtin_row under the version and settings in force.
+int cmd_dispatch_row(const cmd_row* row);
+// The built-in row that takes a command word, as cmd_dispatch finds it; null
+// when none does (a program, a plugin or an ado-file may).
+const cmd_row* cmd_builtin_row(const char* word);
+// What a dispatch does before the command runs: counts the command, resets
+// the per-command state and polls the front end. False, with the exit
+// confirmed, when the program is exiting and no command may run.
+bool cmd_dispatch_begin();
 void cmd_reset_state();
 const char* cmd_builtin_name(const char* word);
 const char* cmd_byable_builtin();

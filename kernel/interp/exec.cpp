@@ -18,6 +18,7 @@
 #include "kernel/interp/dispatch.h"
 #include "kernel/interp/frames.h"
 #include "kernel/interp/kernel.h"
+#include "kernel/interp/line_plan.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
 #include "kernel/interp/prefix.h"
@@ -186,7 +187,14 @@ static int exec_line()
     } else if (!blk_executing) {
         expand = false;
     }
-    if (expand) {
+    // A program's line met again may run by its plan, which does all that
+    // expanding and dispatching it would (line_plan.cpp).
+    bool planned = false;
+    if (expand && prog_running) {
+        kern_last_rc = 0;
+        planned = line_plan_run(&rc);
+    }
+    if (expand && !planned) {
         // With traceexpand a program line that expansion changed is shown again.
         bool show = prog_running && g_set.trace && g_set.traceexpand;
         uint32_t before = show ? kern_line_hash() : 0;
@@ -194,9 +202,12 @@ static int exec_line()
         if (show && rc == 0 && kern_line_hash() != before) prog_trace_line(1);
     }
     kern_last_rc = rc;
-    if (rc == 0) {
-        read_command_word();
-        rc = cmd_dispatch();
+    if (planned || rc == 0) {
+        if (!planned) {
+            read_command_word();
+            if (expand && prog_running) line_plan_word_read();
+            rc = cmd_dispatch();
+        }
         kern_last_rc = rc;
         ds_drop_uncommitted();
         if (ds_current) ds_maybe_downsize(ds_current);

@@ -8,6 +8,7 @@
 // local reference the references are expanded first, innermost first.
 #include "kernel/lang/macro.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -994,6 +995,25 @@ static int plain_integer_text(const char* s)
     return negative + n;
 }
 
+// Gives the evaluator's text of a number, in out, the macro form of
+// "%18.0g" ("%10.0g" under version 2.1); its length.
+static int number_macro_form(char* out, int size, int version_below_22)
+{
+    // The text came out of that same %18.0g rule: plain digits of a whole
+    // number read back to the same value and print the same, so they stay.
+    if (!version_below_22) {
+        const int n = plain_integer_text(out);
+        if (n >= 0) return n;
+    }
+    double x;
+    if (!str_to_double(out, &x, 1)) {
+        char t[64];
+        macro_fmt_g(x, version_below_22 ? 10 : 18, t);
+        snprintf(out, (size_t)size, "%s", t);
+    }
+    return size > 0 ? (int)strlen(out) : 0;
+}
+
 int macro_eval_exp_n(const char* text, char* out, int size, int version_below_22, int* len)
 {
     int is_string = 0;
@@ -1003,24 +1023,31 @@ int macro_eval_exp_n(const char* text, char* out, int size, int version_below_22
         *len = 0;
         return rc;
     }
-    // Numbers take the macro form of "%18.0g" ("%10.0g" under version 2.1).
-    // The text came out of that same %18.0g rule: plain digits of a whole
-    // number read back to the same value and print the same, so they stay.
-    if (!is_string && !version_below_22) {
-        const int n = plain_integer_text(out);
-        if (n >= 0) {
-            *len = n;
-            return 0;
+    if (!is_string) *len = number_macro_form(out, size, version_below_22);
+    else *len = size > 0 ? (int)strlen(out) : 0;
+    return 0;
+}
+
+int macro_value_text_n(double value, char* out, int size)
+{
+    const double x = expr_eval_text_result(value);
+    // A whole number below 10^9 in size is its digits by both the
+    // evaluator's text and the "%18.0g" rule ("-0" is written "0").
+    if (std::fabs(x) < 1e9 && size >= 12) {
+        const long v = (long)x;
+        if ((double)v == x) {
+            char* end = std::to_chars(out, out + 11, v).ptr;
+            *end = '\0';
+            return (int)(end - out);
         }
     }
-    double x;
-    if (!is_string && !str_to_double(out, &x, 1)) {
-        char t[64];
-        macro_fmt_g(x, version_below_22 ? 10 : 18, t);
-        snprintf(out, (size_t)size, "%s", t);
-    }
-    *len = size > 0 ? (int)strlen(out) : 0;
-    return 0;
+    expr_format_number(x, out, size);
+    return number_macro_form(out, size, 0);
+}
+
+const char* macro_local_value(const char* stored, int len)
+{
+    return find_local_ref(stored, len);
 }
 
 int macro_eval_exp(const char* text, char* out, int size, int version_below_22)

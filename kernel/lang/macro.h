@@ -82,6 +82,12 @@ void macro_shift_once();
 int macro_eval_exp(const char* text, char* out, int size, int version_below_22);
 // The same, with the length of the text put in out in *len.
 int macro_eval_exp_n(const char* text, char* out, int size, int version_below_22, int* len);
+// The text that the =exp form gives (version 2.2 on) when the expression's
+// value, worked out without the evaluator, is value; its length.
+int macro_value_text_n(double value, char* out, int size);
+// The value of the local of a stored name (len bytes, its underscore first),
+// found as expanding a reference to it finds it; null when it is not defined.
+const char* macro_local_value(const char* stored, int len);
 // Formats x by the best-fit "%w.0g" rule into out (at least 40 bytes),
 // without leading or trailing blanks.
 char* macro_fmt_g(double x, int width, char* out);

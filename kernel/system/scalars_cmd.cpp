@@ -81,17 +81,17 @@ static bool memo_holds(const char* args)
 {
     const define_memo& m = g_define_memo;
     if (m.version != kern_version) return false;
-    const char* a = m.args.c_str();
+    // The memo's text holds no NUL: agreeing on its n characters, args
+    // holds no NUL before them either.
     const size_t n = m.args.size();
-    size_t i = 0;
-    while (i < n && a[i] == args[i]) i++;
-    return i == n && args[n] == '\0';
+    return strncmp(m.args.c_str(), args, n) == 0 && args[n] == '\0';
 }
 
 static int define_value(const char* name, int kind, const char* text)
 {
     double num = 0;
-    char str[EXPR_STR_SLOT] = "";
+    char str[EXPR_STR_SLOT];
+    str[0] = '\0';
     bool is_string = false;
     int rc = eval_exp_text(text, kind, &num, str, &is_string);
     if (rc) return rc;

@@ -828,6 +828,67 @@ TEST_F(ExprTest, TextsAfterATextOfTheirShapeMatchTheMachine)
     nobj_free(nobj_find_quiet("sk", NK_SCALAR));
 }
 
+// A text of numbers and arithmetic compiled once gives, with other numbers
+// put in its places, what the machine gives for the text written with those
+// numbers; texts of any other kind are refused without a word.
+TEST_F(ExprTest, ArithmeticCodeWithOtherNumbersMatchesTheMachine)
+{
+    struct { const char* shape; std::vector<std::vector<const char*>> numbers; } cases[] = {
+        {"# + #", {{"41", "1"}, {"0", "0"}, {"9007199254740993", "1"}, {"1e300", "1e300"},
+                   {".5", "2.5e2"}, {"007", "1E+3"}, {"123456789012345", "1"}}},
+        {" # / # ", {{"1", "0"}, {"0", "0"}, {"1", "3"}, {"1e-300", "1e300"}}},
+        {"(# + #) * (# - #) / #", {{"1", "2", "3", "4", "5"}, {"0.1", "0.2", "7", "7", "1"}}},
+        {"# - # * # + #", {{"1", "2", "3", "4"}, {"1e308", "1e308", "10", "1"}}},
+        {"#*#-#", {{"3", "7", "21"}, {"0", "5", "0"}}},
+    };
+    for (const auto& c : cases) {
+        std::string probe;
+        for (const char* p = c.shape; *p; p++) probe += *p == '#' ? std::string("1") : std::string(1, *p);
+        SCOPED_TRACE(probe);
+        expr_arith a;
+        double nums[EXPR_ARITH_NUMS];
+        int16_t at[EXPR_ARITH_NUMS];
+        ASSERT_TRUE(expr_arith_compile(probe.c_str(), &a, nums, at));
+        ASSERT_EQ(a.nnums, (int)c.numbers[0].size());
+        for (int i = 0; i < a.nnums; i++) {
+            EXPECT_EQ(nums[i], 1.0);
+            EXPECT_EQ(probe[(size_t)at[i]], '1');
+        }
+        for (const auto& set : c.numbers) {
+            std::string text;
+            size_t k = 0;
+            for (const char* p = c.shape; *p; p++) text += *p == '#' ? std::string(set[k++]) : std::string(1, *p);
+            SCOPED_TRACE(text);
+            for (size_t i = 0; i < set.size(); i++) ASSERT_TRUE(expr_number_token(set[i], &nums[i]));
+            EXPECT_SAME(expr_result_of(expr_arith_value(&a, nums)), num(text));
+        }
+    }
+    ASSERT_EQ(res_scalar_set("sk", 5), 0);
+    for (const char* text : {"1 ^ 1", "1 < 1", "abs(1)", "1 +", "(1", "1 + sk", "x + 1",
+                             "\"1\" + \"1\"", "1 + .", "1 + .a", "", "1 & 1"}) {
+        SCOPED_TRACE(text);
+        expr_arith a;
+        double nums[EXPR_ARITH_NUMS];
+        int16_t at[EXPR_ARITH_NUMS];
+        EXPECT_FALSE(expr_arith_compile(text, &a, nums, at));
+    }
+    EXPECT_EQ(take(), Lines{});
+    nobj_free(nobj_find_quiet("sk", NK_SCALAR));
+
+    struct { const char* text; bool number; double value; } tokens[] = {
+        {"12", true, 12}, {"007", true, 7}, {"1.5", true, 1.5}, {".5", true, 0.5},
+        {"1e3", true, 1000}, {"1E+3", true, 1000}, {"2.", true, 2},
+        {"", false, 0}, {"-1", false, 0}, {"1x", false, 0}, {"1e", false, 0},
+        {" 1", false, 0}, {"1 ", false, 0}, {".", false, 0}, {".a", false, 0}, {"1.2.3", false, 0},
+    };
+    for (const auto& t : tokens) {
+        SCOPED_TRACE(t.text);
+        double x = -1;
+        EXPECT_EQ(expr_number_token(t.text, &x), t.number);
+        if (t.number) EXPECT_EQ(x, t.value);
+    }
+}
+
 // Block evaluation gives, bit for bit, what expr_eval gives observation by observation.
 TEST_F(ExprTest, BlockEvaluationMatchesObservationByObservation)
 {

@@ -396,6 +396,42 @@ TEST_F(MacroTest, IterationVisitsGlobalsThenLocals)
     EXPECT_EQ(seen[2], "_l1=b");
 }
 
+// The =exp text of a value worked out without the evaluator is the one the
+// evaluator gives for a text of that value, whole numbers and others alike.
+TEST_F(MacroTest, ValueTextsAreThoseOfTheExpression)
+{
+    struct Case {
+        const char* text;
+        double x;
+    } cases[] = {
+        {"0", 0},
+        {"0 * -1", -0.0},
+        {"7", 7},
+        {"-7", -7},
+        {"999999999", 999999999},
+        {"-999999999", -999999999},
+        {"1000000000", 1e9},
+        {"-1000000000", -1e9},
+        {"123456789012345", 123456789012345.0},
+        {"2.5", 2.5},
+        {"-0.25", -0.25},
+        {"1 / 3", 1.0 / 3},
+        {"1e20", 1e20},
+        {"1e-7", 1e-7},
+        {"4 / 0", MISSING_DOT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        char general[64], direct[64];
+        int len = -1;
+        ASSERT_EQ(macro_eval_exp_n(c.text, general, sizeof general, 0, &len), 0);
+        EXPECT_EQ(len, (int)strlen(general));
+        const int n = macro_value_text_n(c.x, direct, sizeof direct);
+        EXPECT_STREQ(direct, general);
+        EXPECT_EQ(n, (int)strlen(direct));
+    }
+}
+
 // "%18.0g" best fit: digit strings checked with python ("%.16g", "%.11e").
 TEST_F(MacroTest, NumberTextsForMacros)
 {

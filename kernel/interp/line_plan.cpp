@@ -1,0 +1,380 @@
+// The short roads of a running program's lines met again.
+//
+// A loop body runs its lines again on every pass, and each time a line is
+// expanded, its command word read and looked up in the command table, and
+// the command reads its arguments, although the line's text is the same.
+// The plan of a line keeps what depends only on that text (and on the
+// version and the settings that command lookup reads), under the text
+// itself, so another line, or the same line edited, has a plan of its own.
+//
+// A line without references (no `$`, backquote or backslash) is what its
+// expansion would leave. Its plan is the state that reading its command
+// word left the first time and the row of the command table that took the
+// word: the line is dispatched to that row without expanding it or reading
+// the word again.
+//
+// A line such as
+//
+//     local s = `s' + 1
+//
+// whose expression is arithmetic on numbers and plain local references has
+// a plan of its own: the stored name of the local it defines, the places of
+// its references, and the code of its expression compiled with a number in
+// place of each reference. On a pass the references' values are looked up
+// as expansion looks them up. When each is one number as an expression
+// reads a number, the expanded line would be the plan's expression with
+// those numbers (the neighbours of each reference are blanks, operators or
+// parentheses, so a number cannot run into the text around it), and its
+// value is worked out from them as the byte-code machine would. The line
+// then leaves behind what the general road leaves: its expanded text in the
+// line buffer, the command counted and the per-command state reset, a poll
+// of the front end, the value's "%18.0g" text in the local. Any other value
+// (an empty local, a string, a missing value, a negative number, whose sign
+// would change the shape of the expression) sends the line down the general
+// road before anything is done, and so do trace and versions below 8.
+#include "kernel/interp/line_plan.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "kernel/base/scratch.h"
+#include "kernel/base/tokenizer.h"
+#include "kernel/base/version.h"
+#include "kernel/expr/expr.h"
+#include "kernel/interp/cmdtable.h"
+#include "kernel/interp/dispatch.h"
+#include "kernel/interp/kernel.h"
+#include "kernel/lang/cmdline.h"
+#include "kernel/lang/macro.h"
+#include "kernel/output/name_report.h"
+#include "kernel/output/output.h"
+#include "kernel/system/settings.h"
+
+namespace {
+
+enum {
+    PLAN_SLOTS = 8,       // lines whose plans are kept
+    PLAN_TEXT_MAX = 200,  // longest line that is given a plan
+    PLAN_REFS = 8,        // most references of a planned line
+    VALUE_TEXT = 64       // room for a number's macro text
+};
+
+// What a line's plan does.
+enum plan_kind : uint8_t {
+    PLAN_NONE,     // nothing: the line takes the general road
+    PLAN_PENDING,  // a line without references, until its command word is read
+    PLAN_PLAIN,    // a line without references, dispatched to its row
+    PLAN_LOCAL     // `local name = exp` of arithmetic, worked out directly
+};
+
+// A reference `name' of a planned line.
+struct plan_ref {
+    char stored[MACRO_NAME_MAX + 2];  // the local's stored name
+    int len;                          // its length
+    int at;                           // offset of its backquote in the line
+    int width;                        // its length in the line, quotes included
+    int num;                          // index of its number among the expression's
+};
+
+struct line_plan {
+    char text[PLAN_TEXT_MAX + 1];     // the line as read; empty: the slot is unused
+    int len;                          // its length
+    int version;                      // version in force when it was planned
+    plan_kind kind;
+    // PLAN_PLAIN: the command word's reading and its row.
+    uint8_t regress;                  // the regress setting when the row was found
+    const cmd_row* row;               // the row that took the word
+    char word[CMD_WORD_MAX + 1];      // the word, as command word and token
+    int word_len;                     // its length
+    int tok_start;                    // offsets in the line of the tokenizer's
+    int tok_pos;                      // token start and position after the word
+    // PLAN_LOCAL
+    char target[MACRO_NAME_MAX + 2];  // stored name of the local it defines
+    int nrefs;                        // its references, in text order
+    plan_ref ref[PLAN_REFS];
+    expr_arith arith;                 // its expression's code
+    double nums[EXPR_ARITH_NUMS];     // the expression's numbers (references: 1)
+};
+
+line_plan g_plans[PLAN_SLOTS];
+int g_next_plan;
+int g_last_plan;                 // the slot the last planned line took
+line_plan* g_pending = nullptr;  // the plan waiting for its line's command word
+
+bool is_name_char(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// A character that keeps a number beside it a number of its own.
+bool separates(char c)
+{
+    return c == '\0' || c == ' ' || c == '+' || c == '-' || c == '*' || c == '/' || c == '(' ||
+           c == ')';
+}
+
+// Works out the plan of a `local name = exp` line into p: PLAN_LOCAL, or
+// PLAN_NONE when it has none.
+void make_local_plan(line_plan* p, const char* line)
+{
+    p->kind = PLAN_NONE;
+    p->nrefs = 0;
+    if (kern_version < VERSION_MODERN) return;
+    const char* s = line;
+    while (*s == ' ') s++;
+    if (strncmp(s, "local ", 6) != 0) return;
+    s += 6;
+    while (*s == ' ') s++;
+    const char* name = s;
+    while (is_name_char(*s)) s++;
+    const size_t nlen = (size_t)(s - name);
+    if (nlen == 0 || nlen > MACRO_NAME_MAX) return;
+    while (*s == ' ') s++;
+    if (*s != '=') return;
+    char word[MACRO_NAME_MAX + 1];
+    memcpy(word, name, nlen);
+    word[nlen] = '\0';
+    // A name the command would refuse is refused there, with its message.
+    const uint8_t saved = out_threshold, saved_class = out_msg_class;
+    out_threshold = 0xff;
+    const int bad = local_macro_name(p->target, word);
+    out_threshold = saved;
+    out_msg_class = saved_class;
+    if (bad) return;
+
+    // The expression with a 1 in place of each reference.
+    const char* exp = s + 1;
+    char probe[PLAN_TEXT_MAX + 1];
+    int probe_at[PLAN_REFS];
+    int q = 0;
+    for (const char* c = exp; *c;) {
+        if (*c == '"' || *c == '$' || *c == '\\' || *c == '\'') return;
+        if (*c != '`') {
+            probe[q++] = *c++;
+            continue;
+        }
+        const char* n = c + 1;
+        int k = 0;
+        while (is_name_char(n[k])) k++;
+        if (k == 0 || k > MACRO_NAME_MAX - 2 || n[k] != '\'' || p->nrefs == PLAN_REFS) return;
+        if (!separates(c == exp ? '\0' : c[-1]) || !separates(n[k + 1])) return;
+        plan_ref& r = p->ref[p->nrefs];
+        r.stored[0] = '_';
+        memcpy(r.stored + 1, n, (size_t)k);
+        r.stored[k + 1] = '\0';
+        r.len = k + 1;
+        r.at = (int)(c - line);
+        r.width = k + 2;
+        probe_at[p->nrefs++] = q;
+        probe[q++] = '1';
+        c = n + k + 1;
+    }
+    probe[q] = '\0';
+    int16_t num_at[EXPR_ARITH_NUMS];
+    if (!expr_arith_compile(probe, &p->arith, p->nums, num_at)) return;
+    for (int i = 0; i < p->nrefs; i++) {
+        int j = 0;
+        while (j < p->arith.nnums && num_at[j] != probe_at[i]) j++;
+        if (j == p->arith.nnums) return;
+        p->ref[i].num = j;
+    }
+    p->kind = PLAN_LOCAL;
+}
+
+// Works out the plan of line (len bytes) into p.
+void make_plan(line_plan* p, const char* line, int len)
+{
+    memcpy(p->text, line, (size_t)len + 1);
+    p->len = len;
+    p->version = kern_version;
+    p->regress = g_set.regress;
+    p->row = nullptr;
+    bool refs = false;
+    for (const char* c = line; *c && !refs; c++) refs = *c == '$' || *c == '`' || *c == '\\';
+    if (kern_version < VERSION_MODERN) {
+        p->kind = PLAN_NONE;
+    } else if (!refs) {
+        p->kind = PLAN_PENDING;
+        g_pending = p;
+        return;
+    }
+    make_local_plan(p, line);
+}
+
+// Whether the first n bytes of a and b agree, eight at a time.
+bool same_text(const char* a, const char* b, int n)
+{
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x, y;
+        memcpy(&x, a + i, 8);
+        memcpy(&y, b + i, 8);
+        if (x != y) return false;
+    }
+    for (; i < n; i++)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+// The plan of slot when it is the plan of line, brought up to the version
+// and settings in force; else null.
+line_plan* plan_in_slot(int slot, const char* line)
+{
+    line_plan& p = g_plans[slot];
+    // The line buffer holds more than any planned text, its end included: a
+    // shorter line differs from the text at its end at the latest.
+    if (!p.text[0] || !same_text(p.text, line, p.len + 1)) return nullptr;
+    g_last_plan = slot;
+    if (p.version != kern_version || p.regress != g_set.regress) make_plan(&p, line, p.len);
+    return &p;
+}
+
+// The plan kept for the line in the buffer, made when there is none.
+line_plan* plan_of_line(const char* line)
+{
+    // A loop body's lines come in the order of their slots: the slot after
+    // the last one used is tried first, then that one (a body of one line).
+    const int next = (g_last_plan + 1) % PLAN_SLOTS, last = g_last_plan;
+    if (line_plan* p = plan_in_slot(next, line)) return p;
+    if (line_plan* p = plan_in_slot(last, line)) return p;
+    for (int slot = 0; slot < PLAN_SLOTS; slot++)
+        if (slot != next && slot != last)
+            if (line_plan* p = plan_in_slot(slot, line)) return p;
+    const size_t len = strlen(line);
+    if (len > PLAN_TEXT_MAX) return nullptr;
+    line_plan* p = &g_plans[g_next_plan];
+    g_last_plan = g_next_plan;
+    g_next_plan = (g_next_plan + 1) % PLAN_SLOTS;
+    make_plan(p, line, (int)len);
+    return p;
+}
+
+// The state that expanding a line leaves in the expander.
+void as_expanded()
+{
+    g_macro.old_form = kern_version < 320 ? 1 : 0;
+    g_macro.depth = 0;
+    g_macro.skip = 0;
+}
+
+// Runs a line without references by its plan.
+int run_plain(const line_plan* p)
+{
+    as_expanded();
+    g_tok.start = kern_line_buf + p->tok_start;
+    g_tok.pos = kern_line_buf + p->tok_pos;
+    g_tok.pushed = 0;
+    g_tok.served = 0;
+    memcpy(g_tok.token, p->word, (size_t)p->word_len + 1);
+    memcpy(cmd_word, p->word, (size_t)p->word_len + 1);
+    cmd_word_cut = '\0';
+    return cmd_dispatch_row(p->row);
+}
+
+// Runs a `local name = exp` line by its plan: false, with nothing done,
+// when a reference's value is not one number.
+bool run_local(const line_plan* p, int* rc)
+{
+    // The references' values, each one number.
+    double nums[EXPR_ARITH_NUMS];
+    for (int i = 0; i < p->arith.nnums; i++) nums[i] = p->nums[i];
+    const char* value[PLAN_REFS];
+    int width[PLAN_REFS];
+    int total = p->len;
+    for (int i = 0; i < p->nrefs; i++) {
+        const plan_ref& r = p->ref[i];
+        const char* v = macro_local_value(r.stored, r.len);
+        // A value inside the line buffer would be overwritten by the line.
+        if (!v || (v >= kern_line_buf && v < kern_line_buf + kern_line_len)) return false;
+        // Up to 15 digits are the number they spell, as the expression
+        // reads them; other numbers are read by its own rule.
+        unsigned long long whole = 0;
+        int n = 0;
+        for (unsigned d; n <= 15 && (d = (unsigned char)v[n] - '0') < 10; n++) whole = whole * 10 + d;
+        if (v[n] == '\0' && n > 0 && n <= 15) {
+            nums[r.num] = (double)whole;
+        } else {
+            if (!expr_number_token(v, &nums[r.num])) return false;
+            n = (int)strlen(v);
+        }
+        value[i] = v;
+        width[i] = n;
+        total += width[i] - r.width;
+    }
+    if (total >= kern_line_len) return false;
+    const double result = expr_arith_value(&p->arith, nums);
+
+    // The expanded line, as expansion would leave it.
+    char* out = kern_line_buf;
+    int from = 0;
+    for (int i = 0; i < p->nrefs; i++) {
+        const plan_ref& r = p->ref[i];
+        memcpy(out, p->text + from, (size_t)(r.at - from));
+        out += r.at - from;
+        memcpy(out, value[i], (size_t)width[i]);
+        out += width[i];
+        from = r.at + r.width;
+    }
+    memcpy(out, p->text + from, (size_t)(p->len - from) + 1);
+    as_expanded();
+
+    memcpy(cmd_word, "local", 6);
+    cmd_word_cut = '\0';
+    // The command reads its line to the end.
+    tok_begin(&g_tok, kern_line_buf + total);
+    *rc = 0;
+    if (!cmd_dispatch_begin()) return true;
+
+    char text[VALUE_TEXT];
+    const int n = macro_value_text_n(result, text, (int)sizeof text);
+    *rc = macro_set_n(p->target, text, n);
+    return true;
+}
+
+}  // namespace
+
+bool line_plan_run(int* rc)
+{
+    g_pending = nullptr;
+    if (kern_line_len <= PLAN_TEXT_MAX || g_set.trace || !g_macro.expand_on) return false;
+    line_plan* p = plan_of_line(kern_line_buf);
+    if (!p) return false;
+    switch (p->kind) {
+    case PLAN_PENDING:
+        g_pending = p;
+        return false;
+    case PLAN_PLAIN:
+        *rc = run_plain(p);
+        return true;
+    case PLAN_LOCAL:
+        return run_local(p, rc);
+    default:
+        return false;
+    }
+}
+
+void line_plan_word_read()
+{
+    line_plan* p = g_pending;
+    if (!p) return;
+    g_pending = nullptr;
+    // A line without references is what its expansion left.
+    if (memcmp(p->text, kern_line_buf, (size_t)p->len + 1) != 0) return;
+    p->kind = PLAN_NONE;
+    // Words that name a built-in command and were read whole, from the line.
+    const size_t n = strlen(cmd_word);
+    if (cmd_word_cut || n == 0 || strcmp(g_tok.token, cmd_word) != 0 || g_tok.pushed ||
+        g_tok.served || !g_tok.start || g_tok.start < kern_line_buf || g_tok.pos < g_tok.start ||
+        g_tok.pos > kern_line_buf + p->len)
+        return;
+    const char c = cmd_word[0];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_')) return;
+    const cmd_row* row = cmd_builtin_row(cmd_word);
+    if (!row) return;
+    p->row = row;
+    memcpy(p->word, cmd_word, n + 1);
+    p->word_len = (int)n;
+    p->tok_start = (int)(g_tok.start - kern_line_buf);
+    p->tok_pos = (int)(g_tok.pos - kern_line_buf);
+    p->kind = PLAN_PLAIN;
+}
