@@ -48,13 +48,19 @@ void gui_timers_check()
     }
 }
 
+// Whether a connection is watched: by a poll routine, or a descriptor and its server.
+static bool input_watched()
+{
+    return g_gui_input_watch.poll || (g_gui_input_watch.fd >= 0 && g_gui_input_watch.serve);
+}
+
 void gui_serve_input_watch()
 {
     if (g_gui_input_watch.poll) {
         g_gui_input_watch.poll();
         return;
     }
-    if (g_gui_input_watch.fd < 0 || !g_gui_input_watch.serve) return;
+    if (!input_watched()) return;
     int fd = g_gui_input_watch.fd;
     if (plat_wait_readable(&fd, 1, 0) > 0) g_gui_input_watch.serve();
 }
@@ -74,8 +80,7 @@ static void pump_all()
 // leaves nothing to pump, so the clock need not be read.
 static bool pump_has_work(const gui_frontend* fe)
 {
-    return fe->pump || fe->idle || fe->show_busy || g_gui_input_watch.poll ||
-           (g_gui_input_watch.fd >= 0 && g_gui_input_watch.serve);
+    return fe->pump || fe->idle || fe->show_busy || input_watched();
 }
 
 void gui_poll()
