@@ -338,7 +338,7 @@ static int cmd_fallback()
 // depends only on the word, the version and the regress setting (the guards),
 // so the rows of the last words looked up are kept: a loop body's commands
 // are matched against the table once.
-static const cmd_row* builtin_row(const char* word)
+[[gnu::always_inline]] static inline const cmd_row* builtin_row(const char* word)
 {
     enum { MEMO_SLOTS = 8 };
     struct memo {
@@ -379,7 +379,9 @@ const cmd_row* cmd_builtin_row(const char* word)
     return builtin_row(word);
 }
 
-bool cmd_dispatch_begin()
+// The start of every dispatch (cmd_dispatch_begin), written once and kept
+// inline in the dispatcher, which every command passes through.
+[[gnu::always_inline]] static inline bool dispatch_begin()
 {
     if (g_busy.exiting) {
         g_busy.exit_confirmed = 1;
@@ -393,10 +395,15 @@ bool cmd_dispatch_begin()
     return true;
 }
 
+bool cmd_dispatch_begin()
+{
+    return dispatch_begin();
+}
+
 // Runs the command of cmd_word; known: its built-in row, when the caller found it.
 static int dispatch_word(const cmd_row* known)
 {
-    if (!cmd_dispatch_begin()) return 0;
+    if (!dispatch_begin()) return 0;
 
     if (cmd_word[0] == '\0' || cmd_word[0] == '*') return 0;
 

@@ -189,11 +189,12 @@ static int exec_line()
     }
     // A program's line met again may run by its plan, which does all that
     // expanding and dispatching it would (line_plan.cpp).
-    bool planned = false;
+    int plan = LINE_PLAN_GENERAL;
     if (expand && prog_running) {
         kern_last_rc = 0;
-        planned = line_plan_run(&rc);
+        plan = line_plan_run(&rc);
     }
+    const bool planned = plan == LINE_PLAN_RAN;
     if (expand && !planned) {
         // With traceexpand a program line that expansion changed is shown again.
         bool show = prog_running && g_set.trace && g_set.traceexpand;
@@ -205,7 +206,7 @@ static int exec_line()
     if (planned || rc == 0) {
         if (!planned) {
             read_command_word();
-            if (expand && prog_running) line_plan_word_read();
+            if (plan == LINE_PLAN_WAITS) line_plan_word_read();
             rc = cmd_dispatch();
         }
         kern_last_rc = rc;

@@ -43,6 +43,7 @@
 #include "kernel/expr/expr.h"
 #include "kernel/interp/cmdtable.h"
 #include "kernel/interp/dispatch.h"
+#include "kernel/interp/frames.h"
 #include "kernel/interp/kernel.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"
@@ -53,7 +54,8 @@
 namespace {
 
 enum {
-    PLAN_SLOTS = 8,       // lines whose plans are kept
+    PLAN_SETS = 32,       // sets of plans, chosen by a line's hash
+    PLAN_WAYS = 2,        // plans of each set
     PLAN_TEXT_MAX = 200,  // longest line that is given a plan
     PLAN_REFS = 8,        // most references of a planned line
     VALUE_TEXT = 64       // room for a number's macro text
@@ -79,6 +81,7 @@ struct plan_ref {
 struct line_plan {
     char text[PLAN_TEXT_MAX + 1];     // the line as read; empty: the slot is unused
     int len;                          // its length
+    uint64_t hash;                    // its hash (text_hash)
     int version;                      // version in force when it was planned
     plan_kind kind;
     // PLAN_PLAIN: the command word's reading and its row.
@@ -96,9 +99,12 @@ struct line_plan {
     double nums[EXPR_ARITH_NUMS];     // the expression's numbers (references: 1)
 };
 
-line_plan g_plans[PLAN_SLOTS];
-int g_next_plan;
-int g_last_plan;                 // the slot the last planned line took
+line_plan g_plans[PLAN_SETS][PLAN_WAYS];
+uint8_t g_older[PLAN_SETS];      // the way of each set used less recently
+// The plan last found for a line read at each program line index (modulo
+// the table's size): a loop body's lines are found again there at once.
+enum { HINTS = 64 };
+line_plan* g_hint[HINTS];
 line_plan* g_pending = nullptr;  // the plan waiting for its line's command word
 
 bool is_name_char(char c)
@@ -201,52 +207,91 @@ void make_plan(line_plan* p, const char* line, int len)
     make_local_plan(p, line);
 }
 
-// Whether the first n bytes of a and b agree, eight at a time.
-bool same_text(const char* a, const char* b, int n)
+// Whether the first n bytes (n >= 1) of a and b agree, eight at a time
+// (the last eight read again over the ones before, when n is not a
+// multiple of 8).
+inline bool same_text(const char* a, const char* b, int n)
 {
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t x, y;
+    uint64_t x, y;
+    if (n < 8) {
+        for (int i = 0; i < n; i++)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
+    for (int i = 0; i + 8 <= n; i += 8) {
         memcpy(&x, a + i, 8);
         memcpy(&y, b + i, 8);
         if (x != y) return false;
     }
-    for (; i < n; i++)
-        if (a[i] != b[i]) return false;
-    return true;
+    memcpy(&x, a + n - 8, 8);
+    memcpy(&y, b + n - 8, 8);
+    return x == y;
 }
 
-// The plan of slot when it is the plan of line, brought up to the version
-// and settings in force; else null.
-line_plan* plan_in_slot(int slot, const char* line)
+// The hash and the length of the text at line, read eight bytes at a time
+// (the line buffer holds more than PLAN_TEXT_MAX + 8 bytes); false when the
+// text is longer than PLAN_TEXT_MAX. The hash mixes the length with the
+// first and the last eight bytes: it only chooses where the plan is kept,
+// and the whole text is compared there.
+inline bool text_hash(const char* line, uint64_t* hash, int* len)
 {
-    line_plan& p = g_plans[slot];
-    // The line buffer holds more than any planned text, its end included: a
-    // shorter line differs from the text at its end at the latest.
-    if (!p.text[0] || !same_text(p.text, line, p.len + 1)) return nullptr;
-    g_last_plan = slot;
-    if (p.version != kern_version || p.regress != g_set.regress) make_plan(&p, line, p.len);
-    return &p;
+    const uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    uint64_t first;
+    memcpy(&first, line, 8);
+    for (int at = 0; at <= PLAN_TEXT_MAX; at += 8) {
+        uint64_t w;
+        memcpy(&w, line + at, 8);
+        const uint64_t zero = (w - ones) & ~w & highs;
+        if (!zero) continue;
+        // The bytes after the end are not the text's.
+        const int end = __builtin_ctzll(zero) / 8;
+        const uint64_t keep = end ? ~0ull >> (64 - 8 * end) : 0;
+        *len = at + end;
+        if (at == 0) first &= keep;
+        uint64_t h = (first ^ (w & keep) * 0x9e3779b97f4a7c15ull) + (uint64_t)*len;
+        h *= 0xff51afd7ed558ccdull;
+        *hash = h ^ (h >> 32);
+        return *len <= PLAN_TEXT_MAX;
+    }
+    return false;
 }
 
-// The plan kept for the line in the buffer, made when there is none.
+// The plan kept for the line in the buffer, made when there is none; null
+// for a line too long to be given one.
+line_plan* find_plan(const char* line)
+{
+    uint64_t hash;
+    int len;
+    if (!text_hash(line, &hash, &len)) return nullptr;
+    const int set = (int)(hash % PLAN_SETS);
+    for (int way = 0; way < PLAN_WAYS; way++) {
+        line_plan& p = g_plans[set][way];
+        if (p.hash != hash || p.len != len || !p.text[0] || !same_text(p.text, line, len + 1))
+            continue;
+        g_older[set] = (uint8_t)(1 - way);
+        if (p.version != kern_version || p.regress != g_set.regress) make_plan(&p, line, len);
+        return &p;
+    }
+    const int way = g_older[set];
+    g_older[set] = (uint8_t)(1 - way);
+    line_plan* p = &g_plans[set][way];
+    make_plan(p, line, len);
+    p->hash = hash;
+    return p;
+}
+
+// The same, tried first where the line read at the same program line index
+// found its plan last time.
 line_plan* plan_of_line(const char* line)
 {
-    // A loop body's lines come in the order of their slots: the slot after
-    // the last one used is tried first, then that one (a body of one line).
-    const int next = (g_last_plan + 1) % PLAN_SLOTS, last = g_last_plan;
-    if (line_plan* p = plan_in_slot(next, line)) return p;
-    if (line_plan* p = plan_in_slot(last, line)) return p;
-    for (int slot = 0; slot < PLAN_SLOTS; slot++)
-        if (slot != next && slot != last)
-            if (line_plan* p = plan_in_slot(slot, line)) return p;
-    const size_t len = strlen(line);
-    if (len > PLAN_TEXT_MAX) return nullptr;
-    line_plan* p = &g_plans[g_next_plan];
-    g_last_plan = g_next_plan;
-    g_next_plan = (g_next_plan + 1) % PLAN_SLOTS;
-    make_plan(p, line, (int)len);
-    return p;
+    line_plan*& hint = g_hint[(unsigned)g_frame.line_index % HINTS];
+    if (hint && same_text(hint->text, line, hint->len + 1)) {
+        line_plan& p = *hint;
+        if (p.version != kern_version || p.regress != g_set.regress) make_plan(&p, line, p.len);
+        return &p;
+    }
+    hint = find_plan(line);
+    return hint;
 }
 
 // The state that expanding a line leaves in the expander.
@@ -258,7 +303,7 @@ void as_expanded()
 }
 
 // Runs a line without references by its plan.
-int run_plain(const line_plan* p)
+[[gnu::noinline]] int run_plain(const line_plan* p)
 {
     as_expanded();
     g_tok.start = kern_line_buf + p->tok_start;
@@ -273,7 +318,7 @@ int run_plain(const line_plan* p)
 
 // Runs a `local name = exp` line by its plan: false, with nothing done,
 // when a reference's value is not one number.
-bool run_local(const line_plan* p, int* rc)
+[[gnu::noinline]] bool run_local(const line_plan* p, int* rc)
 {
     // The references' values, each one number.
     double nums[EXPR_ARITH_NUMS];
@@ -333,23 +378,24 @@ bool run_local(const line_plan* p, int* rc)
 
 }  // namespace
 
-bool line_plan_run(int* rc)
+int line_plan_run(int* rc)
 {
     g_pending = nullptr;
-    if (kern_line_len <= PLAN_TEXT_MAX || g_set.trace || !g_macro.expand_on) return false;
+    if (kern_line_len <= PLAN_TEXT_MAX + 8 || g_set.trace || !g_macro.expand_on)
+        return LINE_PLAN_GENERAL;
     line_plan* p = plan_of_line(kern_line_buf);
-    if (!p) return false;
+    if (!p) return LINE_PLAN_GENERAL;
     switch (p->kind) {
     case PLAN_PENDING:
         g_pending = p;
-        return false;
+        return LINE_PLAN_WAITS;
     case PLAN_PLAIN:
         *rc = run_plain(p);
-        return true;
+        return LINE_PLAN_RAN;
     case PLAN_LOCAL:
-        return run_local(p, rc);
+        return run_local(p, rc) ? LINE_PLAN_RAN : LINE_PLAN_GENERAL;
     default:
-        return false;
+        return LINE_PLAN_GENERAL;
     }
 }
 

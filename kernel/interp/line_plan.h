@@ -3,12 +3,20 @@
 // on numbers and local references.
 #pragma once
 
+// What line_plan_run did with a line.
+enum line_plan_result {
+    LINE_PLAN_GENERAL,  // nothing: the line takes the general road
+    LINE_PLAN_RAN,      // the line ran by its plan
+    LINE_PLAN_WAITS     // the general road, and line_plan_word_read after the word is read
+};
+
 // Runs the stored line in kern_line_buf (not yet expanded) by its plan when
-// it has one and the values it reads allow it: true, with the command's
-// return code in *rc, after doing what expanding, dispatching and running
-// the line would have done; false, with nothing done that the general road
-// would see, when the line must take that road.
-bool line_plan_run(int* rc);
-// Tells the plan of the line being run, when it waits for it, how the
-// line's command word was read (the tokenizer's state and cmd_word).
+// it has one and the values it reads allow it: LINE_PLAN_RAN, with the
+// command's return code in *rc, after doing what expanding, dispatching and
+// running the line would have done. Otherwise nothing is done that the
+// general road would see; LINE_PLAN_WAITS asks to be told how the line's
+// command word was read.
+int line_plan_run(int* rc);
+// Tells the plan of the line being run how the line's command word was read
+// (the tokenizer's state and cmd_word).
 void line_plan_word_read();

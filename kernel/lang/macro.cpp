@@ -507,7 +507,7 @@ uint64_t g_ref_serial;   // nobj_serial() when they were found
 // The value of the local of a stored name (len bytes with its underscore),
 // as nobj_find gives it: a kept object counts its lookup as that routine
 // does, and lets it move the object up its bucket when the count is due.
-const char* find_local_ref(const char* stored, int len)
+[[gnu::always_inline]] inline const char* find_local_ref(const char* stored, int len)
 {
     const uint64_t serial = nobj_serial();
     const int kind = g_macro.local_kind;
