@@ -204,7 +204,7 @@ static int exec_line()
     }
     kern_last_rc = rc;
     if (planned || rc == 0) {
-        if (!planned) {
+        if (!planned && !(plan == LINE_PLAN_WORD && line_plan_dispatch_word(&rc))) {
             read_command_word();
             if (plan == LINE_PLAN_WAITS) line_plan_word_read();
             rc = cmd_dispatch();

@@ -11,7 +11,10 @@
 // expansion would leave. Its plan is the state that reading its command
 // word left the first time and the row of the command table that took the
 // word: the line is dispatched to that row without expanding it or reading
-// the word again.
+// the word again. A line whose references all follow its command word is
+// expanded on every pass, but expansion leaves the text before the first
+// reference as it was, and with it the word's reading: the expanded line
+// is dispatched to the row the same way.
 //
 // A line such as
 //
@@ -66,6 +69,8 @@ enum plan_kind : uint8_t {
     PLAN_NONE,     // nothing: the line takes the general road
     PLAN_PENDING,  // a line without references, until its command word is read
     PLAN_PLAIN,    // a line without references, dispatched to its row
+    PLAN_PENDING_WORD,  // a line whose references follow its command word, until it is read
+    PLAN_WORD,     // the same, expanded and then dispatched to its row
     PLAN_LOCAL     // `local name = exp` of arithmetic, worked out directly
 };
 
@@ -82,9 +87,11 @@ struct line_plan {
     char text[PLAN_TEXT_MAX + 1];     // the line as read; empty: the slot is unused
     int len;                          // its length
     uint64_t hash;                    // its hash (text_hash)
+    uint64_t generation;              // which making of the slot's plan it is
     int version;                      // version in force when it was planned
     plan_kind kind;
-    // PLAN_PLAIN: the command word's reading and its row.
+    // PLAN_PLAIN and PLAN_WORD: the command word's reading and its row.
+    int first_ref;                    // offset of the first reference (len: none)
     uint8_t regress;                  // the regress setting when the row was found
     const cmd_row* row;               // the row that took the word
     char word[CMD_WORD_MAX + 1];      // the word, as command word and token
@@ -106,6 +113,12 @@ uint8_t g_older[PLAN_SETS];      // the way of each set used less recently
 enum { HINTS = 64 };
 line_plan* g_hint[HINTS];
 line_plan* g_pending = nullptr;  // the plan waiting for its line's command word
+uint64_t g_generation;           // plans made so far
+// The PLAN_WORD plan of the line being expanded, its generation and the
+// command count then.
+const line_plan* g_word_plan;
+uint64_t g_word_generation;
+int32_t g_word_count;
 
 bool is_name_char(char c)
 {
@@ -195,16 +208,24 @@ void make_plan(line_plan* p, const char* line, int len)
     p->version = kern_version;
     p->regress = g_set.regress;
     p->row = nullptr;
-    bool refs = false;
-    for (const char* c = line; *c && !refs; c++) refs = *c == '$' || *c == '`' || *c == '\\';
-    if (kern_version < VERSION_MODERN) {
-        p->kind = PLAN_NONE;
-    } else if (!refs) {
+    p->generation = ++g_generation;
+    int at = 0;
+    while (line[at] && line[at] != '$' && line[at] != '`' && line[at] != '\\') at++;
+    p->first_ref = at;
+    p->kind = PLAN_NONE;
+    if (kern_version < VERSION_MODERN) return;
+    if (at == len) {
         p->kind = PLAN_PENDING;
         g_pending = p;
         return;
     }
     make_local_plan(p, line);
+    if (p->kind == PLAN_NONE) {
+        // Expansion leaves the text before the first reference as it is, and
+        // with it the reading of a command word that ends there.
+        p->kind = PLAN_PENDING_WORD;
+        g_pending = p;
+    }
 }
 
 // Whether the first n bytes (n >= 1) of a and b agree, eight at a time
@@ -310,8 +331,10 @@ void as_expanded()
     g_tok.pos = kern_line_buf + p->tok_pos;
     g_tok.pushed = 0;
     g_tok.served = 0;
-    memcpy(g_tok.token, p->word, (size_t)p->word_len + 1);
-    memcpy(cmd_word, p->word, (size_t)p->word_len + 1);
+    // The whole word buffer, its end and what follows it: a copy of fixed
+    // size needs no call.
+    memcpy(g_tok.token, p->word, sizeof p->word);
+    memcpy(cmd_word, p->word, sizeof p->word);
     cmd_word_cut = '\0';
     return cmd_dispatch_row(p->row);
 }
@@ -381,14 +404,21 @@ void as_expanded()
 int line_plan_run(int* rc)
 {
     g_pending = nullptr;
+    g_word_plan = nullptr;
     if (kern_line_len <= PLAN_TEXT_MAX + 8 || g_set.trace || !g_macro.expand_on)
         return LINE_PLAN_GENERAL;
     line_plan* p = plan_of_line(kern_line_buf);
     if (!p) return LINE_PLAN_GENERAL;
     switch (p->kind) {
     case PLAN_PENDING:
+    case PLAN_PENDING_WORD:
         g_pending = p;
         return LINE_PLAN_WAITS;
+    case PLAN_WORD:
+        g_word_plan = p;
+        g_word_generation = p->generation;
+        g_word_count = cmd_counter;
+        return LINE_PLAN_WORD;
     case PLAN_PLAIN:
         *rc = run_plain(p);
         return LINE_PLAN_RAN;
@@ -404,14 +434,16 @@ void line_plan_word_read()
     line_plan* p = g_pending;
     if (!p) return;
     g_pending = nullptr;
-    // A line without references is what its expansion left.
-    if (memcmp(p->text, kern_line_buf, (size_t)p->len + 1) != 0) return;
+    const bool plain = p->kind == PLAN_PENDING;
+    // The text before the first reference is what expansion left of it.
+    if (memcmp(p->text, kern_line_buf, (size_t)p->first_ref + (plain ? 1 : 0)) != 0) return;
     p->kind = PLAN_NONE;
-    // Words that name a built-in command and were read whole, from the line.
+    // Words that name a built-in command and were read whole, from the line,
+    // before any reference.
     const size_t n = strlen(cmd_word);
     if (cmd_word_cut || n == 0 || strcmp(g_tok.token, cmd_word) != 0 || g_tok.pushed ||
         g_tok.served || !g_tok.start || g_tok.start < kern_line_buf || g_tok.pos < g_tok.start ||
-        g_tok.pos > kern_line_buf + p->len)
+        g_tok.pos > kern_line_buf + p->len || (!plain && g_tok.pos >= kern_line_buf + p->first_ref))
         return;
     const char c = cmd_word[0];
     if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_')) return;
@@ -422,5 +454,19 @@ void line_plan_word_read()
     p->word_len = (int)n;
     p->tok_start = (int)(g_tok.start - kern_line_buf);
     p->tok_pos = (int)(g_tok.pos - kern_line_buf);
-    p->kind = PLAN_PLAIN;
+    p->kind = plain ? PLAN_PLAIN : PLAN_WORD;
+}
+
+bool line_plan_dispatch_word(int* rc)
+{
+    const line_plan* p = g_word_plan;
+    g_word_plan = nullptr;
+    // Expansion may have run commands (a class member's value), which may
+    // have read other lines into the buffer, made other plans or changed the
+    // version.
+    if (!p || cmd_counter != g_word_count || p->generation != g_word_generation ||
+        p->version != kern_version || p->regress != g_set.regress)
+        return false;
+    *rc = run_plain(p);
+    return true;
 }

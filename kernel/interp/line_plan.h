@@ -7,7 +7,8 @@
 enum line_plan_result {
     LINE_PLAN_GENERAL,  // nothing: the line takes the general road
     LINE_PLAN_RAN,      // the line ran by its plan
-    LINE_PLAN_WAITS     // the general road, and line_plan_word_read after the word is read
+    LINE_PLAN_WAITS,    // the general road, and line_plan_word_read after the word is read
+    LINE_PLAN_WORD      // expansion, then line_plan_dispatch_word for the rest
 };
 
 // Runs the stored line in kern_line_buf (not yet expanded) by its plan when
@@ -20,3 +21,8 @@ int line_plan_run(int* rc);
 // Tells the plan of the line being run how the line's command word was read
 // (the tokenizer's state and cmd_word).
 void line_plan_word_read();
+// After the line of a LINE_PLAN_WORD answer was expanded: dispatches it to
+// its command's row with the tokenizer as reading its word would leave it,
+// the command's code in *rc; false, with nothing done, when the general
+// road must read the word (expansion ran lines that changed the plans).
+bool line_plan_dispatch_word(int* rc);
