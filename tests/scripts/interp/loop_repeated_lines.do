@@ -2,10 +2,10 @@
 * read in full. A line `local name = exp' of arithmetic on locals is
 * compared with the same line read in full (under quietly): numbers of
 * every form, values that stop being numbers and become numbers again,
-* missing results, other versions. Lines without references run commands
-* that read their arguments in every way, abbreviated, with the command
-* word run into its arguments, and under a version that changes what a
-* word names.
+* missing results, other versions. Lines without references, and lines
+* whose references follow the command word, run commands that read their
+* arguments in every way, abbreviated, with the command word run into its
+* arguments or into a reference, and under another version.
 clear
 set obs 1
 program define twice
@@ -183,3 +183,14 @@ forvalues i = 1/6 {
     capture drop y
 }
 assert `bad' == 3
+
+* A reference that runs into the command word makes another command of the
+* line from one pass to the next.
+generate v = 1
+local w i
+forvalues i = 1/3 {
+    if `i' == 3 local w rop
+    d`w' v
+}
+capture confirm variable v
+assert _rc == 111
