@@ -232,11 +232,6 @@ double expr_eval_text_result(double value)
     return expr_result_of(value);
 }
 
-void expr_eval_text_of_value(double value, char* out, int cap)
-{
-    expr_format_number(expr_eval_text_result(value), out, cap);
-}
-
 int expr_eval_text(const char* text, char* out, int cap, int* is_string)
 {
     static compiled_expr e;
@@ -249,7 +244,7 @@ int expr_eval_text(const char* text, char* out, int cap, int* is_string)
     int rc = expr_compile_text_value(&e, text, EXPR_KIND_EITHER, &value, &direct);
     if (rc) return rc;
     if (direct) {
-        expr_eval_text_of_value(value, out, cap);
+        expr_format_number(expr_eval_text_result(value), out, cap);
         return 0;
     }
     expr_position saved = g_expr_pos;

@@ -127,7 +127,6 @@ struct expr_arith {
     int32_t last;                   // index of its last word
     int nnums;                      // the numbers of the text, in text order
     int16_t binop;                  // the operator of a code "a op b"; 0: another code
-    int version;                    // version in force at compilation
 };
 // Compiles text into *a, silently, with its numbers into nums and their
 // offsets in text into num_at (EXPR_ARITH_NUMS each): false unless the text
@@ -229,10 +228,8 @@ double expr_parse_date(const char* text, char unit, int t_form);
 // The macro form of a number: up to 16 significant digits ("%18.0g" width),
 // "0." written ".", missing values as "." and ".a" to ".z".
 void expr_format_number(double x, char* out, int cap);
-// The text expr_eval_text gives for a numeric value that was worked out from
-// its text without running code, leaving the state that it leaves.
-void expr_eval_text_of_value(double value, char* out, int cap);
-// The same state, without the text: the number that expr_eval_text would format.
+// The state that expr_eval_text leaves for a numeric value worked out from
+// its text without running code, and the number it then formats.
 double expr_eval_text_result(double value);
 
 // The number of operand words that follow the opcode at pc in compiled code

@@ -517,7 +517,6 @@ bool expr_arith_compile(const char* text, expr_arith* a, double* nums, int16_t* 
     a->last = work.last;
     a->nnums = nnums;
     a->binop = nnums == 2 && work.last == 4 ? work.code[4] : 0;
-    a->version = kern_version;
     for (int i = 0; i < nnums; i++) nums[i] = found[i];
     return true;
 }
