@@ -43,7 +43,7 @@ program drop regr
 * predict with its options gives what the built-in predictions give
 foreach row in "regress y x|" "regress y x|, resid" "regress y x|, stdp" "logit b x|" /*
 	*/ "logit b x|, xb" "probit b x|" "tobit y x, ll(2)|" "cnreg y x, censored(c)|" /*
-	*/ "mlogit o x|, outcome(2)" "ologit o x|" "oprobit o x|, stdp" /*
+	*/ "mlogit o x|, outcome(2)" "ologit o x|, xb" "oprobit o x|, stdp" /*
 	*/ "clogit b x, group(g)|" "cox t x, dead(d)|" "qreg y x|" "qreg y x|, stdp" {
 	gettoken fit opts : row, parse("|")
 	local opts = substr("`opts'", 2, .)
