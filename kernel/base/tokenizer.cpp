@@ -12,7 +12,6 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <string>
 
 #include "kernel/base/scratch.h"
 
@@ -376,28 +375,6 @@ bool tok_list_next(const char** pp, tok_item* item)
     *item = tok_list_item(p);
     *pp = item->next;
     return true;
-}
-
-bool tok_is_quoted_list_compound(const char* text, size_t len)
-{
-    if (len < 4 || !opens_compound(text) || text[len - 2] != '"' || text[len - 1] != '\'') return false;
-    // The text between the compound pair must leave a quote open.
-    std::string inside(text + 2, len - 4);
-    const char* p = inside.c_str();
-    tok_item it;
-    bool whole = true;
-    while (tok_list_next(&p, &it))
-        if (it.open) whole = false;
-    if (whole) return false;
-    // The text between the backquote and the apostrophe: quoted strings only.
-    std::string middle(text + 1, len - 2);
-    p = middle.c_str();
-    int count = 0;
-    while (tok_list_next(&p, &it)) {
-        if (it.kind != TOK_ITEM_DQUOTE || it.open) return false;
-        ++count;
-    }
-    return count >= 2;
 }
 
 const char* tok_skip_group(const char* p, int* unbalanced) {

@@ -76,11 +76,6 @@ tok_item tok_list_item(const char* p);
 // The next element at or after *pp (blanks skipped): true with *item filled
 // and *pp moved past it; false when only blanks are left.
 bool tok_list_next(const char** pp, tok_item* item);
-// True when the text of len characters is a backquote and an apostrophe
-// around a list of two or more complete double-quoted strings, as in
-// `"a.dta" "b.dta"', and what lies between its compound pair (a.dta" "b.dta)
-// is no list of whole elements. Such a text means the quoted list itself.
-bool tok_is_quoted_list_compound(const char* text, size_t len);
 
 void tok_save(const tok_state* ts, tok_state* saved);
 void tok_restore(tok_state* ts, const tok_state* saved);

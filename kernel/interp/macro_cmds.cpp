@@ -94,12 +94,10 @@ int plain_value(const char* s, const char* end, char* out, int* out_len)
         s += 1;
         len -= 2;
     } else if (s[0] == '`' && s[1] == '"') {
+        // Both pairs go, whatever lies between: `"x" "y"' is x" "y.
         if (len < 4 || e[-2] != '"' || e[-1] != '\'') return rc_message(RC_SYNTAX);
-        // `"a.dta" "b.dta"' keeps its quoted strings: only the backquote and
-        // the apostrophe around them go.
-        bool list = tok_is_quoted_list_compound(s, len);
-        s += list ? 1 : 2;
-        len -= list ? 2 : 4;
+        s += 2;
+        len -= 4;
     }
     size_t room = (size_t)mem_macro_limit() - 1;
     if (len > room) len = room;

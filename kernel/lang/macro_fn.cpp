@@ -219,9 +219,7 @@ int fn_word(tok_state* ts, char* out, int cap, int)
     // list, so its words are its own.
     const size_t n = text.size();
     std::string inside;
-    // `"a.dta" "b.dta"' is the list of its quoted strings.
-    if (tok_is_quoted_list_compound(text.c_str(), n)) inside = text.substr(1, n - 2);
-    else if (n >= 2 && text[0] == '"' && text[n - 1] == '"') inside = text.substr(1, n - 2);
+    if (n >= 2 && text[0] == '"' && text[n - 1] == '"') inside = text.substr(1, n - 2);
     else if (n >= 4 && text.compare(0, 2, "`\"") == 0 && text.compare(n - 2, 2, "\"'") == 0)
         inside = text.substr(2, n - 4);
     else inside = text;
