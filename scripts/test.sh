@@ -20,6 +20,9 @@ ORVEX_PACKAGES+=(python3-openpyxl python3-xlrd python3-xlwt libreoffice-calc-nog
 ORVEX_PACKAGES+=(pngcheck python3-pil)
 # Graph PDFs and printed pages are read back by poppler: pdfinfo, pdftotext, pdffonts, pdftoppm.
 ORVEX_PACKAGES+=(poppler-utils)
+# The loop plans' differential test (tests/scripts/plan_diff.sh) runs each
+# script test twice with the calendar clock held by libfaketime.
+ORVEX_PACKAGES+=(faketime)
 # TIFF graph exports are read back by tiffinfo.
 ORVEX_PACKAGES+=(libtiff-tools)
 # PostScript and EPS exports are rendered by Ghostscript (bbox, png16m, txtwrite).

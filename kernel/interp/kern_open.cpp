@@ -48,6 +48,7 @@
 #include "kernel/output/translate_cmd.h"
 #include "kernel/interp/frames.h"
 #include "kernel/interp/kernel.h"
+#include "kernel/interp/line_plan.h"
 #include "kernel/interp/member_programs.h"
 #include "kernel/interp/programs.h"
 #include "kernel/interp/vima_res_hooks.h"
@@ -479,6 +480,7 @@ int kern_open(const kern_open_options* opts)
         constants_ready = true;
     }
     gr_prefs_init();  // graph schemes and screen settings, stored ones over the defaults
+    line_plan_startup();
 
     output_context* ctx = out_ctx_create(0);
     if (!ctx) return 3;

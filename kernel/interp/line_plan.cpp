@@ -53,6 +53,7 @@
 #include "kernel/output/name_report.h"
 #include "kernel/output/output.h"
 #include "kernel/system/settings.h"
+#include "platform/fs.h"
 
 namespace {
 
@@ -113,6 +114,7 @@ uint8_t g_older[PLAN_SETS];      // the way of each set used less recently
 enum { HINTS = 64 };
 line_plan* g_hint[HINTS];
 line_plan* g_pending = nullptr;  // the plan waiting for its line's command word
+bool g_plans_off;                // no line runs by a plan (line_plan_startup)
 uint64_t g_generation;           // plans made so far
 // The PLAN_WORD plan of the line being expanded, its generation and the
 // command count then.
@@ -401,11 +403,17 @@ void as_expanded()
 
 }  // namespace
 
+void line_plan_startup()
+{
+    const char* off = plat_getenv("ORVEX_NO_LINE_PLANS");
+    g_plans_off = off && *off;
+}
+
 int line_plan_run(int* rc)
 {
     g_pending = nullptr;
     g_word_plan = nullptr;
-    if (kern_line_len <= PLAN_TEXT_MAX + 8 || g_set.trace || !g_macro.expand_on)
+    if (g_plans_off || kern_line_len <= PLAN_TEXT_MAX + 8 || g_set.trace || !g_macro.expand_on)
         return LINE_PLAN_GENERAL;
     line_plan* p = plan_of_line(kern_line_buf);
     if (!p) return LINE_PLAN_GENERAL;

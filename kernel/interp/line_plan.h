@@ -11,6 +11,12 @@ enum line_plan_result {
     LINE_PLAN_WORD      // expansion, then line_plan_dispatch_word for the rest
 };
 
+// Reads at start-up whether the plans are off for the whole run: the
+// environment variable ORVEX_NO_LINE_PLANS set to a nonempty text sends
+// every line down the general road, so that a test can run the same jobs
+// with and without the plans and compare what they leave.
+void line_plan_startup();
+
 // Runs the stored line in kern_line_buf (not yet expanded) by its plan when
 // it has one and the values it reads allow it: LINE_PLAN_RAN, with the
 // command's return code in *rc, after doing what expanding, dispatching and

@@ -35,6 +35,12 @@ work="$(mktemp -d /tmp/ovxcase.XXXXXX)" || exit 2
 ln -s "$work" "$link" || exit 2
 mkdir -p "$work/home"
 cp "$dir/$file" "$work/"
+# The loop plans' differential test (plan_diff.sh) appends lines of its own
+# that show the state the case leaves.
+if [ -n "${ORVEX_CASE_APPEND:-}" ]; then
+    printf '\n' >>"$work/$file"
+    cat "$ORVEX_CASE_APPEND" >>"$work/$file"
+fi
 # Fixtures named NAME.fixture.* are copied in without the prefix (NAME.fixture.x.do -> x.do).
 for f in "$dir/$name".fixture.*; do
     [ -e "$f" ] || continue
@@ -80,6 +86,13 @@ else
     "$orvex" -q <"$file" >stdout.txt 2>stderr.txt
     status=$?
     transcript="stdout.txt"
+fi
+
+# The differential test compares two runs with each other, not with the
+# expectations: it keeps the folder and the exit status.
+if [ -n "${ORVEX_CASE_KEEP:-}" ]; then
+    echo "$status" >status.txt
+    exit 0
 fi
 
 expected_status=0

@@ -3,6 +3,10 @@
 local P : env ORVEX_HTTP_PORT
 local W : env ORVEX_HTTP_WWW
 local U http://127.0.0.1:`P'
+* The served tree outlives a run: what an earlier run left is removed first.
+foreach f in url_fetch.dta url_fetch_proxy.txt url_fetch_direct.txt {
+    capture erase "`W'/`f'"
+}
 quietly do expect.do
 * One observation, so that assert tests the stored results below.
 set obs 1
