@@ -1,6 +1,7 @@
-// The Vima operators at engine level (the compiler and the `vima` command
-// are not built yet, so the operands are pushed and the handlers called as
-// the virtual machine calls them): the 1000 x 1000 matrix product C = A*B,
+// The Vima operators at engine level, without the compiler and the `vima`
+// command: the operands are pushed and the handlers called as the virtual
+// machine calls them, so the figures are the operators' own: the
+// 1000 x 1000 matrix product C = A*B,
 // and C = A:*B:+1 on 1000 x 1000, where ":+" writes into the temporary that
 // ":*" made.
 #include <benchmark/benchmark.h>

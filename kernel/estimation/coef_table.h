@@ -119,7 +119,8 @@ int est_ml_header_stats(const ml_opts* opts);
 // prints with header set the analysis-of-variance header (the short form
 // after a robust or absorbed fit). 0, or 301 for other results, 908 when an
 // internal matrix exceeds matsize, 909 without work space, or the Break
-// code. Version-10 anova results are refused as not built yet.
+// code. Version-10 anova results are listed one row per design column,
+// under the labels of its term and levels.
 int regress_display(parse_ctx* ctx, int beta, int header, const char* eform);
 // With table set, runs "_ereturn_display, level(#.##)" with the display
 // options (o may be null), beta, plus and eform(text). The command's code;

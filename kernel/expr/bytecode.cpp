@@ -1,7 +1,8 @@
 // The bytecode machine: runs a compiled expression for one observation.
 // Operators, operand loads, selection, per-run values and the elementary
 // functions are handled here; the other opcode families by their handlers
-// (expr_ops_*), whose weak stand-ins leave the opcode pending.
+// (expr_ops_*). An opcode that no family takes stops the run with the
+// opcode recorded as pending.
 #include <cmath>
 #include <cstring>
 
@@ -157,8 +158,6 @@ bool run_family(expr_vm* vm, int op, const int16_t** pc)
 }
 
 }  // namespace
-
-// Families not built yet: every opcode stays pending.
 
 int expr_op_operands(const int16_t* pc)
 {

@@ -199,9 +199,9 @@ struct expr_vm {
 // Handlers of opcode families that other parts of the module provide. Each
 // gets the machine and the program counter at the opcode word, advances *pc
 // past its operand words and returns EXPR_OP_DONE, or EXPR_OP_UNKNOWN when the
-// opcode is not one of its own. Until a family is built its weak stand-in
-// answers EXPR_OP_UNKNOWN, and the run stops with the opcode recorded as
-// pending (the numeric result is ".", a string result empty).
+// opcode is not one of its own. When no family takes an opcode, the run
+// stops with the opcode recorded as pending (the numeric result is ".", a
+// string result empty).
 enum { EXPR_OP_DONE = 0, EXPR_OP_UNKNOWN = -1 };
 typedef int (*expr_op_family)(expr_vm* vm, int op, const int16_t** pc);
 int expr_ops_numeric(expr_vm* vm, int op, const int16_t** pc);  // numeric functions

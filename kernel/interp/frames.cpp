@@ -25,7 +25,6 @@
 #include "kernel/interp/dispatch.h"
 #include "kernel/interp/exec.h"
 #include "kernel/estimation/est_hold.h"
-#include "kernel/interp/frame_services.h"
 #include "kernel/interp/kernel.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"

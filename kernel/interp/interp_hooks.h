@@ -3,7 +3,6 @@
 #pragma once
 
 #include "kernel/base/hook_table.h"
-#include "kernel/interp/frame_services.h"
 #include "kernel/interp/timer.h"
 #include "kernel/interp/wintitle.h"
 

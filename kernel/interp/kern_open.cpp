@@ -44,7 +44,6 @@
 #include "kernel/interp/commands.h"
 #include "kernel/interp/dispatch.h"
 #include "kernel/interp/exec.h"
-#include "kernel/interp/frame_services.h"
 #include "kernel/output/translate_cmd.h"
 #include "kernel/interp/frames.h"
 #include "kernel/interp/kernel.h"

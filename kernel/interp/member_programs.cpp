@@ -19,7 +19,6 @@
 #include "kernel/expr/expr.h"
 #include "kernel/expr/expr_services.h"
 #include "kernel/interp/dispatch.h"
-#include "kernel/interp/frame_services.h"
 #include "kernel/interp/frames.h"
 #include "kernel/interp/programs.h"
 #include "kernel/lang/cmdline.h"

@@ -19,7 +19,6 @@
 #include "kernel/interp/blocks.h"
 #include "kernel/interp/dispatch.h"
 #include "kernel/interp/exec.h"
-#include "kernel/interp/frame_services.h"
 #include "kernel/interp/frames.h"
 #include "kernel/lang/cmdline.h"
 #include "kernel/lang/macro.h"

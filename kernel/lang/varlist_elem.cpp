@@ -148,5 +148,3 @@ int tsop_element_next_var(const char* element, tok_state* tok, int* var, char* o
     if (count) ++*count;
     return 0;
 }
-
-// ---- stand-ins of the time-series operator module ----

@@ -1,6 +1,5 @@
-// Matrix-store services that the expression compiler and evaluator call.
-// Until the matrix store is built, services_pending.cpp holds weak stand-ins:
-// no user matrix exists, and storing a matrix result is refused.
+// Matrix-store services that the expression compiler and evaluator call,
+// kept by the matrix store (store.cpp, matrix_refs.cpp).
 #pragma once
 
 // Named-object kind of the current matrix namespace (5: the estimation results).

@@ -90,7 +90,7 @@ int file_handle_seek(file_handle* h, const char* name, int how, double target);
 // Closes every handle whose name is a temporary name made at or after the
 // counter, writing its pending output first (end of a program or do-file).
 void file_close_temp_handles(int32_t counter);
-// The frames' name of the same service (frame_services.h).
+// The same service, under the name the frames call it by (frames.cpp).
 void file_handle_status(int32_t counter);
 // Closes every handle, ignoring write failures (`file close _all`, exit).
 void file_close_all_handles();

@@ -1,5 +1,6 @@
 // The services of other subsystems that the settings call (set_services.h):
-// the hooks their owners set and what stands in while they are not built.
+// the hooks their owners set, and what stands in while a hook is unset (a
+// unit test that wires no graph layer).
 #include "kernel/system/set_services.h"
 
 #include <string>
@@ -34,7 +35,7 @@ const char* kern_profile_path()
     return g_profiles.profile.c_str();
 }
 
-// Without the graph layer: a multiplicative congruential sequence.
+// While the graph layer's hook is unset: a multiplicative congruential sequence.
 static unsigned long long g_jitter_state = 1;
 
 int set_jitter_next()

@@ -332,6 +332,13 @@ TEST_F(HaverImport, SizesAndDescriptions)
     const std::string par = dir_.path + "/dlxpar";
     EXPECT_EQ(hvi_dlxpar_description(par.c_str(), "usecon"), "US Economic Statistics");
     EXPECT_EQ(hvi_dlxpar_description(par.c_str(), "nosuch"), "");
+    // The parameter file is read as a text file whatever its line ends.
+    for (const char* end : {"\r", "\r\n"}) {
+        const std::string e = end;
+        write("dlxpar_ends", "\\OTHER" + e + "DESC wrong" + e + "\\USECON" + e + "DESC US Economic" + e);
+        const std::string ends = dir_.path + "/dlxpar_ends";
+        EXPECT_EQ(hvi_dlxpar_description(ends.c_str(), "usecon"), "US Economic") << (e.size() == 1 ? "CR" : "CR LF");
+    }
     setenv("DLXPAR", par.c_str(), 1);
     ASSERT_TRUE(hvi_open(&st_));
     unsetenv("DLXPAR");

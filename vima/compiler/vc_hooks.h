@@ -36,8 +36,8 @@ struct vc_hooks {
     int (*class_member)(const char* cls, const char* name, int want_function, int inside,
     vc_class_member_info* out);
     // Compile a `struct` or `class` definition unit (current token `struct` or
-    // `class`). Unset while definitions are not built: such a unit then fails
-    // with a message saying so.
+    // `class`). Set by the class definitions (vc_class_wire_hooks); while one
+    // is unset, such a unit fails with a message saying so.
     void (*compile_struct)();
     void (*compile_class)();
     // The ado-file context whose code is being loaded or run, "" when none.

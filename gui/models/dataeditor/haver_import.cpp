@@ -15,6 +15,7 @@
 #include "kernel/interp/exec.h"
 #include "kernel/interp/kernel.h"
 #include "kernel/system/settings.h"
+#include "kernel/system/textfile.h"
 #include "platform/fs.h"
 #include "platform/os.h"
 
@@ -103,14 +104,16 @@ std::string hvi_size_text(long long bytes)
 
 std::string hvi_dlxpar_description(const char* path, const std::string& name)
 {
-    FILE* f = fopen(path, "r");
-    if (!f) return "";
+    const int fd = plat_open(path, PLAT_O_READ, 0);
+    if (fd < 0) return "";
+    text_file f;
+    file_text_init(&f, fd, TEXT_MODE_READ);
     const std::string key = lower("\\" + name.substr(0, 80) + "\n");
     char line[300];
     std::string desc;
-    while (fgets(line, sizeof line, f)) {
+    while (file_read_line_max(&f, (int)sizeof line, line) > 0) {
         if (lower(line).find(key) == std::string::npos) continue;
-        if (fgets(line, sizeof line, f)) {
+        if (file_read_line_max(&f, (int)sizeof line, line) > 0) {
             const char* d = strstr(line, "DESC");
             if (d) {
                 std::string t = d + 4;
@@ -121,7 +124,7 @@ std::string hvi_dlxpar_description(const char* path, const std::string& name)
         }
         break;
     }
-    fclose(f);
+    file_text_close(&f);
     return desc;
 }
 
