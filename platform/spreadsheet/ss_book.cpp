@@ -432,10 +432,6 @@ bool ss_remove_cols(ss_sheet* s, int first, int last) { return remove_lines(s, f
 
 int ss_add_picture(ss_book* b, const char* path)
 {
-    if (b->kind != SS_BOOK_XLSX) {
-        b->error = "pictures are not supported in .xls books";
-        return -1;
-    }
     std::string data;
     if (!ss_read_file(path, &data, &b->error)) return -1;
     const char* type = nullptr;

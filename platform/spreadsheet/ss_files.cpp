@@ -1,5 +1,5 @@
 // Whole-file reading and writing for the spreadsheet kit, and the A1
-// reference helpers of its back ends.
+// reference helpers and the pictures' sizes of its back ends.
 #include "platform/spreadsheet/ss_files.h"
 
 #include "platform/fs.h"
@@ -65,4 +65,26 @@ std::string ss_col_name(int col)
     std::string s;
     for (int k = col; k >= 0; k = k / 26 - 1) s.insert(s.begin(), (char)('A' + k % 26));
     return s;
+}
+
+// Pixel size of a PNG (width, height from IHDR) or JPEG (first SOF marker).
+void ss_picture_size(const std::string& d, const std::string& type, int* w, int* h)
+{
+    *w = *h = 100;
+    auto be16 = [&](size_t i) { return ((unsigned char)d[i] << 8) | (unsigned char)d[i + 1]; };
+    if (type == "png" && d.size() >= 24) {
+        *w = (be16(16) << 16) | be16(18);
+        *h = (be16(20) << 16) | be16(22);
+    } else if (type == "jpeg") {
+        for (size_t i = 2; i + 9 < d.size();) {
+            if ((unsigned char)d[i] != 0xFF) break;
+            unsigned m = (unsigned char)d[i + 1];
+            if (m >= 0xC0 && m <= 0xC3) {
+                *h = be16(i + 5);
+                *w = be16(i + 7);
+                break;
+            }
+            i += 2 + be16(i + 2);
+        }
+    }
 }

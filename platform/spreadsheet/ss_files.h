@@ -20,6 +20,17 @@ bool ss_xlsx_write(ss_book* b, std::string* out);
 bool ss_xls_load(ss_book* b, const void* data, size_t n);
 bool ss_xls_write(ss_book* b, std::string* out);
 
+// Pixel size of a PNG or JPEG picture's bytes (100 x 100 when unreadable).
+void ss_picture_size(const std::string& d, const std::string& type, int* w, int* h);
+// The .xls drawing layer: the workbook's drawing group (the stored
+// pictures) and a sheet's drawing (where its pictures stand), as records
+// appended to out; nothing for a book or sheet without pictures.
+void ss_xls_drawing_group(const ss_book* b, std::string* out);
+void ss_xls_sheet_drawing(const ss_book* b, int sheet, std::string* out);
+// The default row height and column width of a sheet with pictures, the
+// grid their anchors are measured on (before the sheet's DIMENSIONS).
+void ss_xls_sheet_grid(const ss_book* b, int sheet, std::string* out);
+
 // "B12" into row 11 and column 1 (0-based); false when malformed.
 bool ss_parse_a1(const char* text, int* row, int* col);
 // Column letters of a 0-based column ("A", "AA" ...).

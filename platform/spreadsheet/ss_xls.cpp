@@ -645,6 +645,7 @@ bool ss_xls_write(ss_book* b, std::string* out)
                 ++total;
                 if (sindex.emplace(kv.second.str, (uint32_t)strings.size()).second) strings.push_back(kv.second.str);
             }
+    ss_xls_drawing_group(b, &o.s);
     write_sst(&o, strings, total);
     o.rec(R_EOF, "");
     for (size_t k = 0; k < b->sheets.size(); ++k) {
@@ -652,6 +653,7 @@ bool ss_xls_write(ss_book* b, std::string* out)
         uint32_t pos = (uint32_t)o.s.size();
         for (int i = 0; i < 4; ++i) o.s[bound_at[k] + i] = (char)(pos >> (8 * i));
         o.rec(R_BOF, bof(0x0010));
+        ss_xls_sheet_grid(b, (int)k, &o.s);
         body.clear();
         put32(&body, s->cells.empty() ? 0 : ss_first_row(s));
         put32(&body, s->cells.empty() ? 0 : ss_last_row(s));
@@ -678,6 +680,7 @@ bool ss_xls_write(ss_book* b, std::string* out)
             default: o.rec(R_BLANK, body); break;
             }
         }
+        ss_xls_sheet_drawing(b, (int)k, &o.s);
         body.clear();
         put16(&body, k == (size_t)active ? 0x06B6 : 0x00B6);
         put16(&body, 0), put16(&body, 0), put32(&body, 0x40), put16(&body, 0), put16(&body, 0);

@@ -148,28 +148,6 @@ std::string sheet_part(const ss_book* b, const ss_sheet* s, string_table* st, bo
     return x;
 }
 
-// Pixel size of a PNG (width, height from IHDR) or JPEG (first SOF marker).
-void picture_size(const std::string& d, const std::string& type, int* w, int* h)
-{
-    *w = *h = 100;
-    auto be16 = [&](size_t i) { return ((unsigned char)d[i] << 8) | (unsigned char)d[i + 1]; };
-    if (type == "png" && d.size() >= 24) {
-        *w = (be16(16) << 16) | be16(18);
-        *h = (be16(20) << 16) | be16(22);
-    } else if (type == "jpeg") {
-        for (size_t i = 2; i + 9 < d.size();) {
-            if ((unsigned char)d[i] != 0xFF) break;
-            unsigned m = (unsigned char)d[i + 1];
-            if (m >= 0xC0 && m <= 0xC3) {
-                *h = be16(i + 5);
-                *w = be16(i + 7);
-                break;
-            }
-            i += 2 + be16(i + 2);
-        }
-    }
-}
-
 std::string drawing_part(const ss_book* b, int sheet, std::string* rels)
 {
     const char* xdr = "http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing";
@@ -182,7 +160,7 @@ std::string drawing_part(const ss_book* b, int sheet, std::string* rels)
         if (u.sheet != sheet) continue;
         ++n;
         int w, h;
-        picture_size(b->picture_files[u.id], b->picture_types[u.id], &w, &h);
+        ss_picture_size(b->picture_files[u.id], b->picture_types[u.id], &w, &h);
         long long cx = (long long)(w * u.scale * 9525), cy = (long long)(h * u.scale * 9525);
         std::string rid = "rId" + std::to_string(n);
         x += "<xdr:oneCellAnchor><xdr:from><xdr:col>" + std::to_string(u.col) +

@@ -2,7 +2,8 @@
 # Workbooks written by the Excel built-ins, read by openpyxl (.xlsx) and
 # xlrd with formatting (.xls), Debian's python3-openpyxl and python3-xlrd:
 # values, strings, number formats, custom formats, sheet names and the
-# date system.
+# date system; the pictures of both book kinds, read by openpyxl from the
+# .xlsx and, from the .xls, through LibreOffice's conversion to .xlsx.
 source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
 cat >write.do <<'DO'
 vima:
@@ -38,6 +39,9 @@ _xlbksetnumfmt(b, 164)
 _xlshwritenum(b, 0, 4, 0, 2.25, 164)
 _xlshwritestrcol(b, 1, 0, 0, (" café & <x> " \ "a" \ "a"))
 for (i = 0; i < 3000; i++) _xlshwritestr(b, 1, i, 2, "text number " + numtobase26(i + 1))
+id = _xlbkaddpicture(b, "dot.png")
+_xlshsetpicture(b, 0, 1, 1, id, 2)
+_xlshsetpicture(b, 1, 2, 3, id, 1)
 _xlbksave(b, "ours.xls")
 _xlbkrelease(b)
 b = _xlbkload(1, "mac.xlsx")
@@ -127,4 +131,22 @@ for csv in lo/ours.csv lo/ours_xls.csv; do
         grep -qx "$line" "$csv" || fail "LibreOffice did not read $line from $csv: $(tr '\n' ' ' <"$csv")"
     done
 done
+# The .xls book's pictures, as LibreOffice shows them: each at its cell, the
+# picture's own bytes.
+timeout 200 soffice --headless "-env:UserInstallation=file://$work/lo-profile" --convert-to xlsx \
+    --outdir "$work/lo" ours_xls.xls >/dev/null 2>&1 || fail "LibreOffice could not convert the .xls book"
+/usr/bin/python3 - <<'PY' || fail "LibreOffice did not show the .xls book's pictures (see above)"
+import openpyxl, sys
+wb = openpyxl.load_workbook("lo/ours_xls.xlsx")
+got = []
+for ws in wb.worksheets:
+    for img in ws._images:
+        a = img.anchor
+        got.append((ws.title, a._from.row, a._from.col, img._data()[:8]))
+png = b"\x89PNG\r\n\x1a\n"
+ok = got == [("Nums", 1, 1, png), ("Text & more", 2, 3, png)]
+if not ok:
+    print("pictures:", got)
+sys.exit(0 if ok else 1)
+PY
 finish
