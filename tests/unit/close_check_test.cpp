@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "graphics/editor/ge_frame.h"
+#include "graphics/editor/ge_state.h"
+#include "graphics/render/gdi/gr_windows.h"
 #include "gui/models/menus/close_check.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/gui_poll.h"
@@ -91,6 +94,26 @@ TEST_F(CloseCheck, ChangedDataOfferSaveAndCancelRefuses)
     g_save_answer = WCLOSE_DONT_SAVE;
     EXPECT_EQ(wclose_request(), 1);
     EXPECT_EQ(ring(), "\xff" "exit, clear\r");
+}
+
+TEST_F(CloseCheck, AGraphEditorStillEditingRefusesTheCloseFirst)
+{
+    graph_device_context* w = gr_context_new(2);
+    ASSERT_NE(w, nullptr);
+    ge_frame_command(w, GE_CMD_EDITOR);
+    ASSERT_TRUE(ge_editor_active());
+    ds_change_counter = 1;  // refused before the data are asked about
+    EXPECT_EQ(wclose_request(), 0);
+    EXPECT_EQ(g_asked, "You must exit the Graph Editor before closing Orvex.|");
+    EXPECT_EQ(ring(), "");
+    EXPECT_FALSE(wclose_closing());
+    ge_frame_command(w, GE_CMD_EDITOR);
+    g_asked.clear();
+    ds_change_counter = 0;
+    EXPECT_EQ(wclose_request(), 1);
+    EXPECT_EQ(g_asked, "");
+    gr_context_free(w);
+    ge_globals_reset();
 }
 
 TEST_F(CloseCheck, AScriptedDialogRefusesTheClose)

@@ -1,6 +1,7 @@
 // The main window's close check.
 #include "gui/models/menus/close_check.h"
 
+#include "graphics/editor/ge_frame.h"
 #include "gui/models/menus/menu_dispatch.h"
 #include "gui/models/menus/tool_windows.h"
 #include "kernel/base/busy.h"
@@ -37,6 +38,10 @@ int refuse()
 int wclose_request()
 {
     g_closing = true;
+    if (ge_editor_active()) {
+        ask("Orvex", "You must exit the Graph Editor before closing Orvex.", GUI_ICON_ERROR, GUI_BTN_OK);
+        return refuse();
+    }
     if (g_gui_poll.modal_lock) {
         ask("Orvex", "You must exit the dialog box first.", GUI_ICON_ERROR, GUI_BTN_OK);
         return refuse();

@@ -1,5 +1,5 @@
-// The checks that run when the user closes the main window: a dialog still
-// up refuses, the Do-file Editors and the SEM Builder diagrams close with
+// The checks that run when the user closes the main window: a Graph Editor
+// still editing or a dialog still up refuses, the Do-file Editors and the SEM Builder diagrams close with
 // their own questions, changed data offer Save, Don't Save and Cancel, and a
 // command still running asks whether to exit. An allowed close hands the
 // exit to the interpreter.
