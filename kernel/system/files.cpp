@@ -57,12 +57,17 @@ static bool expand_home(char* name)
     return copy_name(name, full.c_str());
 }
 
-// A name in the temporary directory is created for the user alone.
+// A temporary file of the program (a name the temporary-name layer makes:
+// "QV" and the rest, directly in the temporary directory) is created for the
+// user alone; any other new file, in the temporary directory or not, takes
+// the mode the umask leaves.
 static int create_mode(const char* name)
 {
     const char* dir = file_temp_dir_if_chosen();
     size_t n = dir ? strlen(dir) : 0;
-    return n && strncmp(name, dir, n) == 0 ? PLAT_MODE_PRIVATE : PLAT_MODE_SHARED;
+    if (!n || strncmp(name, dir, n) != 0 || name[n] != '/') return PLAT_MODE_SHARED;
+    const char* base = name + n + 1;
+    return strncmp(base, "QV", 2) == 0 && !strchr(base, '/') ? PLAT_MODE_PRIVATE : PLAT_MODE_SHARED;
 }
 
 // True when anything (a file, a directory, a link) has the name.
@@ -227,9 +232,12 @@ int file_open_local(const char* name_in, int flags)
     if (device) name[len - 1] = '\0';
     int fd;
     if (flags & fo_write) {
+        // A replaced file keeps its mode and group; a new one takes the umask's.
+        plat_file_owner old_owner{-1, -1};
         if (!device) {
             if (flags & fo_replace) {
                 if (name_taken(name)) {
+                    if (!plat_is_link(name) && plat_file_owner_of(name, &old_owner) != 0) old_owner.mode = -1;
                     int rc = file_erase_checked(name, loud);
                     if (rc) return -rc;
                 } else if (loud) {
@@ -244,6 +252,7 @@ int file_open_local(const char* name_in, int flags)
         // through a link or over a file that appeared meanwhile.
         int how = PLAT_O_RDWR | PLAT_O_CREATE | PLAT_O_TRUNC | (device ? 0 : PLAT_O_EXCL);
         fd = plat_open(name, how, create_mode(name));
+        if (fd >= 0 && old_owner.mode >= 0) plat_fd_set_owner(fd, old_owner.mode, old_owner.gid);
     } else {
         fd = plat_open(name, PLAT_O_READ, 0);
         if (fd < 0 && (flags & fo_search) && searchable(name)) {

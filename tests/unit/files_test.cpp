@@ -12,6 +12,7 @@
 
 #include "kernel/base/breakctl.h"
 #include "kernel/system/files.h"
+#include "kernel/system/tempfiles.h"
 #include "kernel/system/tempnames.h"
 #include "platform/fs.h"
 #include "platform/prefs.h"
@@ -463,6 +464,33 @@ TEST_F(FilesTest, DateTexts)
     dta_time_stamp(stamp);
     EXPECT_EQ(strlen(stamp), 17u);
     EXPECT_EQ(stamp[14], ':');
+}
+
+// A file the user names (a log, a text file) follows the umask even in the
+// temporary directory, where only the program's own temporary names are
+// private; a replaced file keeps its mode.
+TEST_F(FilesTest, NewFilesFollowTheUmaskAndReplacedFilesKeepTheirMode)
+{
+    const std::string dir = file_temp_dir();
+    const std::string named = dir + "/orvex-mode-" + std::to_string(getpid()) + ".log";
+    for (const std::string& p : {named, path("mode.log")}) {
+        SCOPED_TRACE(p);
+        int fd = file_open(p.c_str(), fo_write | fo_quiet);
+        ASSERT_GE(fd, 0);
+        file_close(fd);
+        struct stat st;
+        ASSERT_EQ(stat(p.c_str(), &st), 0);
+        EXPECT_EQ((int)(st.st_mode & 0777), plat_umask_mode());
+        for (int mode : {0600, 0640, 0664}) {
+            ASSERT_EQ(chmod(p.c_str(), (mode_t)mode), 0);
+            fd = file_open(p.c_str(), fo_write | fo_replace | fo_quiet);
+            ASSERT_GE(fd, 0);
+            file_close(fd);
+            ASSERT_EQ(stat(p.c_str(), &st), 0);
+            EXPECT_EQ((int)(st.st_mode & 0777), mode);
+        }
+        EXPECT_EQ(file_erase(p.c_str()), 0);
+    }
 }
 
 TEST_F(FilesTest, TemporaryFilesAreMadeExclusivelyForTheUser)
