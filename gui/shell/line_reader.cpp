@@ -322,10 +322,32 @@ static void expand_tabs(std::string* s)
     *s = r;
 }
 
-// One line typed or queued (not from a do-file): 0, or 1 at the end of input.
-static int read_command_line(char* buf, int limit)
+// Where a line goes. A command run while the reader waits (one an automation
+// client or a window sends) may give the interpreter a new line buffer (`set
+// maxvar` does): a caller that handed over the line buffer gets the line in
+// the one current when the line arrives, never in the freed one.
+struct line_target {
+    char* buf;         // the buffer
+    int limit;         // its size
+    bool line_buffer;  // it was the interpreter's line buffer when the read began
+};
+
+static void target_refresh(line_target* t)
 {
-    bool show_prompt = !g_reader.hidden;
+    if (!t->line_buffer) return;
+    t->buf = kern_line_buf;
+    t->limit = kern_line_len;
+}
+
+// One line typed or queued (not from a do-file): 0, or 1 at the end of input.
+static int read_command_line(line_target* t)
+{
+    // The command before this line has ended: its echo and output reach the
+    // open logs now, not only when the log buffer fills or the log closes.
+    if (out_main_ctx) out_ctx_flush(out_main_ctx);
+    // A hidden line shows no prompt after it, unless it failed: its message
+    // and return code stand in the Results, and the next echo needs its ". ".
+    bool show_prompt = !g_reader.hidden || kern_last_rc != 0;
     // The line recorded last has run: the Review shows its return code.
     if (g_reader.recorded) {
         g_reader.recorded = 0;
@@ -336,6 +358,8 @@ static int read_command_line(char* buf, int limit)
         std::string line;
         bool hidden = false, nul = false;
         bool got = assemble_line(&line, &hidden, &nul);
+        target_refresh(t);
+        char* buf = t->buf;
         if (!got) {
             buf[0] = '\0';
             return 1;
@@ -343,16 +367,16 @@ static int read_command_line(char* buf, int limit)
         g_reader.hidden = hidden ? 1 : 0;
         if (nul) {
             refuse_nul_line(line, show_prompt, hidden);
-            show_prompt = !g_reader.hidden;
+            show_prompt = true;  // the refusal's message stands before the next echo
             continue;
         }
         expand_tabs(&line);
         while (!line.empty() && line.back() == ' ') line.pop_back();
-        if ((int)line.size() > limit - 1) {
+        if ((int)line.size() > t->limit - 1) {
             // A line longer than the command-line limit is refused whole,
             // never cut and run.
             gui_refuse_long_line();
-            show_prompt = !g_reader.hidden;
+            show_prompt = true;  // the refusal's message stands before the next echo
             continue;
         }
         memcpy(buf, line.c_str(), line.size() + 1);
@@ -379,8 +403,11 @@ int gui_read_line_impl(char* buf, int limit, int flags, int pass_through)
     bool file_mode = frame_dofile_open();
     out_msg_class = file_mode ? OUT_INPUT : OUT_COMMAND;
     int end = 0;
+    line_target t{buf, limit, buf == kern_line_buf};
     while (true) {
-        end = file_mode ? prog_dofile_read_line(buf, limit) : read_command_line(buf, limit);
+        end = file_mode ? prog_dofile_read_line(buf, limit) : read_command_line(&t);
+        buf = t.buf;
+        limit = t.limit;
         if (end) break;
         const char* p = buf;
         while (*p == ' ') p++;

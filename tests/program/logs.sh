@@ -44,6 +44,27 @@ printf 'cmdlog using typed\nerror 0\ncmdlog off\nerror 7\ncmdlog on\ncmdlogx\n  
 printf 'error 0\ncmdlogx\n' >want.txt
 cmp -s want.txt typed.txt || fail "typed.txt differs: $(cat -A typed.txt)"
 
+# Each typed command's echo and output reach the log when the command ends,
+# while the program still runs (not only when the log closes or the program
+# exits). The marker file shows that the commands before it ran.
+mkfifo typed.fifo
+"$orvex" -q <typed.fifo >out.txt 2>err.txt &
+pid=$!
+exec 7>typed.fifo
+printf 'log using live, text\nset obs 3\ngen x = 1\nfile open fh using marker.txt, write\nfile close fh\n' >&7
+if wait_for marker.txt; then
+    for _ in $(seq 200); do
+        grep -qxF '. file close fh' live.log 2>/dev/null && break
+        sleep 0.1
+    done
+    for line in '. set obs 3' 'obs was 0, now 3' '. gen x = 1' '. file close fh'; do
+        grep -qxF "$line" live.log || fail "live.log lacks '$line' while the program runs: $(cat live.log)"
+    done
+fi
+printf 'exit, clear\n' >&7
+exec 7>&-
+wait_ended "$pid" 20 "the typed session"
+
 # A log opened by a batch job is written beside the job's own log.
 printf 'log using inner, text\nerror 0\nlog close\n' >job.do
 expect_status 0 "$orvex" -q -b do job.do

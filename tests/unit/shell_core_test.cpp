@@ -185,6 +185,50 @@ TEST_F(ShellCore, HiddenLineIsNotEchoedNorReviewedAndSuppressesTheNextPrompt)
     EXPECT_STREQ(buf, "display 1");
 }
 
+// A command run while the reader waits (an automation client's `set maxvar`)
+// gives the interpreter a new line buffer: the line that arrives next lands
+// in that one, never in the freed buffer the read began with.
+int realloc_and_type()
+{
+    g_set.maxvar = 7000;
+    if (kern_review_init()) return GUI_INPUT_END;
+    kern_type_command("display \"@typed\"", 1);
+    return GUI_INPUT_READY;
+}
+
+TEST_F(ShellCore, ALineBufferReplacedWhileTheReaderWaitsReceivesTheLine)
+{
+    capture_output out;
+    fe_.wait_input = realloc_and_type;
+    gui_queue_clear();
+    char* before = kern_line_buf;
+    ASSERT_EQ(gui_read_line(kern_line_buf, kern_line_len, 0, 0), 0);
+    EXPECT_NE(kern_line_buf, before);
+    EXPECT_STREQ(kern_line_buf, "display \"@typed\"");
+    EXPECT_EQ(kern_line_len, 33 * 7000 + 216);
+    g_set.maxvar = 100;
+}
+
+// A hidden line that failed leaves its message and code in the Results: the
+// next echo has its prompt again; one that ran quietly leaves none.
+TEST_F(ShellCore, AFailedHiddenLineIsFollowedByAPrompt)
+{
+    capture_output out;
+    kern_type_command("hidden one", 0);
+    kern_type_command("shown one", 1);
+    kern_type_command("hidden two", 0);
+    kern_type_command("shown two", 1);
+    kern_last_rc = 0;
+    EXPECT_EQ(read(), "hidden one");
+    kern_last_rc = 0;  // ran quietly
+    EXPECT_EQ(read(), "shown one");
+    EXPECT_EQ(read(), "hidden two");
+    kern_last_rc = 3000;  // failed
+    EXPECT_EQ(read(), "shown two");
+    kern_last_rc = 0;
+    EXPECT_EQ(out.text(), "shown one\n. shown two\n");
+}
+
 // What the Review pane is told: the code of each recorded line when the
 // next line begins, never for hidden lines.
 std::vector<int> g_review_rcs;
