@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "kernel/base/frontend/bridge.h"
+#include "kernel/base/frontend/utilities.h"
 #include "kernel/base/names.h"
 #include "kernel/data/dataset.h"
 #include "kernel/data/datatimer.h"
@@ -709,7 +710,9 @@ int cmd_exit(int arg)
         int code = t >= 2147483647.0 ? 2147483647 : t <= -2147483647.0 ? -2147483647 : (int)t;
         if (code && !(g_frame.by_state[0] && (code == 2000 || code == 2001))) return code;
     }
-    // Diagrams of the SEM Builder with unsaved changes: the user may stay.
+    // Modified Do-file Editor documents (each asks Save, Don't Save or
+    // Cancel) and SEM Builder diagrams with unsaved changes: the user may stay.
+    if (leaving && !gui_doedit_close_all()) return 1;
     if (leaving && g_interp_hooks.gui_sem_confirm_exit && !g_interp_hooks.gui_sem_confirm_exit())
         return 1;
     if (leaving && g_interp_hooks.cls_clear_all) g_interp_hooks.cls_clear_all();

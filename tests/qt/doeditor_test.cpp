@@ -36,6 +36,7 @@
 #include "gui/qt/doeditor/qt_doeditor.h"
 #include "gui/qt/viewer/viewer_window.h"
 #include "gui/qt/shell/qt_front.h"
+#include "kernel/base/busy.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/gui_hooks.h"
 #include "kernel/base/frontend/gui_poll.h"
@@ -44,6 +45,7 @@
 #include "kernel/interp/exec.h"
 #include "kernel/interp/kern_open.h"
 #include "kernel/output/output.h"
+#include "kernel/data/vartab.h"
 #include "kernel/system/settings.h"
 #include "kernel/system/tempfiles.h"
 #include "platform/prefs.h"
@@ -367,7 +369,7 @@ TEST_F(DoEditor, CancelOnTheSecondModifiedDocumentKeepsTheWindow)
     qt_doedit_view* v2 = f->open_path(QString::fromStdString(p2));
     QTest::keyClicks(v1, "1");
     QTest::keyClicks(v2, "2");
-    // The first tab is the untitled one, unmodified: no question for it.
+    // The frame's empty untitled tab gave way to one.do.
     g_answers = {GUI_ID_YES, GUI_ID_CANCEL};
     EXPECT_FALSE(f->close());
     ASSERT_EQ(g_asked.size(), 2u);
@@ -375,7 +377,7 @@ TEST_F(DoEditor, CancelOnTheSecondModifiedDocumentKeepsTheWindow)
     EXPECT_EQ(read_file(p1), "1a\n");
     EXPECT_EQ(read_file(p2), "b\n");
     EXPECT_EQ(qt_doedit_frames().size(), 1u);
-    EXPECT_EQ(f->views().size(), 3u);
+    EXPECT_EQ(f->views().size(), 2u);
     EXPECT_TRUE(v2->is_modified());
     // No for the second one closes the window without saving it.
     g_asked.clear();
@@ -556,6 +558,30 @@ TEST_F(DoEditor, FactoryColoursStayAfterCancel)
     EXPECT_EQ(f->active_view()->SendScintilla(sci::SCI_STYLEGETFORE, 9L), 0x800000);
 }
 
+// `exit` typed at the prompt asks about each modified document: Cancel keeps
+// the program (code 1) and the document; No lets the exit go on.
+TEST_F(DoEditor, ExitAsksAboutModifiedDocumentsAndCancelStays)
+{
+    qt_doedit_frame* f = qt_doedit_new_frame();
+    f->active_view()->setText("display 1\n");
+    ASSERT_TRUE(f->active_view()->is_modified());
+    const int changed = ds_change_counter;
+    ds_change_counter = 0;
+    g_answers = {GUI_ID_CANCEL};
+    EXPECT_EQ(kern_exec_text("exit"), 1);
+    ASSERT_EQ(g_asked.size(), 1u);
+    EXPECT_NE(g_asked[0].find("has been modified. Do you want to save changes?"), std::string::npos);
+    EXPECT_FALSE(g_busy.exit_requested);
+    QApplication::processEvents();
+    EXPECT_EQ(qt_doedit_frames().size(), 1u);
+    g_answers = {GUI_ID_NO};
+    EXPECT_EQ(kern_exec_text("exit"), 0);
+    QApplication::processEvents();
+    EXPECT_TRUE(qt_doedit_frames().empty());
+    g_busy.exit_requested = 0;
+    ds_change_counter = changed;
+}
+
 TEST_F(DoEditor, ReviewCommandsGoToANewEditor)
 {
     ASSERT_NE(g_gui_tools.doedit_send, nullptr);
@@ -581,6 +607,15 @@ TEST_F(DoEditor, DoeditCommandOpensAWindowWithTheFile)
     qt_doedit_frame* f = qt_doedit_frames().back();
     EXPECT_EQ(f->active_view()->path().toStdString(), p);
     EXPECT_NE(f->windowTitle().indexOf("mine.do"), -1);
+    // The file takes the place of the frame's empty untitled document.
+    QApplication::processEvents();
+    ASSERT_EQ(f->views().size(), 1u);
+    EXPECT_EQ(f->views()[0], f->active_view());
+    // A second file opened there joins it.
+    write("other.do", "display 6\n");
+    ASSERT_NE(f->open_path(QString::fromStdString(dir_ + "/other.do")), nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(f->views().size(), 2u);
     EXPECT_EQ(kern_exec_text("doedit http://host/a.do"), 632);
     EXPECT_EQ(qt_doedit_frames().size(), frames + 1);
     // Closing all editors through the shell's hook.

@@ -233,10 +233,21 @@ static bool doedit_find_open(qt_doedit_frame* here, const QString& file, qt_doed
     return false;
 }
 
+// The frame's one document when it is the untitled one it started with and
+// still holds nothing: the first file opened in the frame takes its place.
+static qt_doedit_view* doedit_blank_start(const qt_doedit_frame* f)
+{
+    const std::vector<qt_doedit_view*> vs = f->views();
+    if (vs.size() != 1) return nullptr;
+    qt_doedit_view* v = vs[0];
+    return v->path().isEmpty() && !v->is_modified() && v->length() == 0 ? v : nullptr;
+}
+
 qt_doedit_view* qt_doedit_frame::open_path(const QString& file)
 {
     qt_doedit_view* found = nullptr;
     if (doedit_find_open(this, file, &found)) return found;
+    qt_doedit_view* blank = doedit_blank_start(this);
     const qt_note_clock::time_point t0 = qt_note_clock::now();
     qt_doedit_view* v = make_view();
     QMdiSubWindow* child = v->child();
@@ -262,6 +273,8 @@ qt_doedit_view* qt_doedit_frame::open_path(const QString& file)
         qt_time_note_after_paint(v->viewport(), "doedit open painted", t0);
     }
     gui_recent_add(&g_doedit_recent, v->path().toStdString());
+    if (blank && blank->child()) blank->child()->close();
+    activate_view(v);
     update_commands();
     return v;
 }
