@@ -61,6 +61,17 @@ try:
             wait_for(lambda: map_state(win) == state, "UtilShowOrvex %d: not %s" % (mode, state))
     got = c.call("MacroValue", "W")
     check(got[2] == "42", "MacroValue W gave %r" % (got,))
+    # `set maxvar` run through the client gives the interpreter a new line
+    # buffer while it waits for input; a line typed afterwards still runs.
+    got = c.call("DoCommand", "set maxvar 7000")
+    check(got == (S_OK, VT_I4, 0), "DoCommand set maxvar gave %r" % (got,))
+    if win:
+        subprocess.run(["xdotool", "windowfocus", "--sync", win])
+        subprocess.run(["xdotool", "key", "ctrl+1"])
+        subprocess.run(["xdotool", "type", "--delay", "20", "global T = 6*7"])
+        subprocess.run(["xdotool", "key", "Return"])
+        wait_for(lambda: c.call("MacroValue", "T")[2] == "42",
+                 "the line typed after set maxvar did not run")
 finally:
     status = c.close()
 check(status == 0, "exit status %r" % (status,))
