@@ -18,6 +18,9 @@ ORVEX_PACKAGES=(g++ cmake ninja-build pkg-config ccache mold libedit-dev libgtes
 # virtual X server, window tools, the clipboard and pictures.
 ORVEX_PACKAGES+=(qt6-base-dev xvfb xauth xdotool x11-utils xclip imagemagick
                  fonts-dejavu-core fonts-liberation2 poppler-utils)
+# A window manager on the virtual display, for the focus checks (a new window
+# taking the keyboard shows only with one).
+ORVEX_PACKAGES+=(openbox)
 # The Do-file Editor's editing component.
 ORVEX_PACKAGES+=(libqscintilla2-qt6-dev)
 # ODBC: the driver manager's headers for the build; the manager itself is loaded at run time.

@@ -324,6 +324,9 @@ TEST_F(GraphWindows, TypedLettersAndPastedTextGoToTheCommandWindow)
     qt_graph_view* v = frame()->view_of(c);
     QTest::keyClicks(v, "sum x");
     EXPECT_EQ(typed(), "sum x");
+    // Return follows the letters: it ends the line instead of being lost.
+    QTest::keyClick(v, Qt::Key_Return);
+    EXPECT_EQ(gui_queue_take(), RING_CR);
     QApplication::clipboard()->setText("list in 1/3");
     QTest::keyClick(v, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(typed(), "sum xlist in 1/3");

@@ -176,13 +176,9 @@ void qt_graph_view::keyPressEvent(QKeyEvent* e)
         if (f) f->copy(this);
         return;
     }
-    // typed characters go to the Command window
-    const QString text = e->text();
-    if (!text.isEmpty() && text[0].isPrint() && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
-        gui_focus_command_window();
-        gui_cmdwin_insert_text(text.toUtf8().constData());
-        return;
-    }
+    // Typing goes on in the Command window: the characters, and the keys
+    // that edit, recall and submit the line there, Return among them.
+    if (gui_cmdwin_forward_key(e)) return;
     QWidget::keyPressEvent(e);
 }
 

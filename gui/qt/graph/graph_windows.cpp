@@ -62,7 +62,12 @@ qt_graph_view* ensure_view(graph_device_context* c)
         const bool first = f->views().isEmpty() && !f->isVisible();
         QMdiSubWindow* s = f->add_graph(c);
         v = qobject_cast<qt_graph_view*>(s->widget());
+        // A graph drawn by a command appears without taking the keyboard from
+        // the window the user types in (the Command window, mostly); the user
+        // brings it forward by a click or through the Window menu.
+        if (!f->isVisible()) f->setAttribute(Qt::WA_ShowWithoutActivating, true);
         f->show();
+        f->setAttribute(Qt::WA_ShowWithoutActivating, false);
         if (first) {
             // the frame is sized so that its graph area is the record's placement
             QCoreApplication::sendPostedEvents();

@@ -5,6 +5,7 @@
 // text box of a dialog.
 #pragma once
 
+class QKeyEvent;
 class QWidget;
 
 // The Command window's edit widget, or null while there is none.
@@ -17,6 +18,13 @@ void gui_cmdwin_replace_text(const char* text);
 void gui_cmdwin_submit();
 // Shows the Command window's pane when hidden and gives it the focus.
 void gui_focus_command_window();
+// A key pressed in another window (a graph) that is typing for the Command
+// window: a printable character or an editing, history or submitting key
+// (Return, Enter, Backspace, Delete, Tab, the arrows, Home, End, Page Up and
+// Down) without Ctrl or Alt is handed to the Command window, shown and given
+// the focus first (without one, the text goes through the bridge and Return
+// ends the line in the ring). True when it was handed over.
+bool gui_cmdwin_forward_key(QKeyEvent* e);
 
 // The destination of variable names clicked in the Variables pane.
 enum { VAR_PASTE_NAME_BYTES = 84 };

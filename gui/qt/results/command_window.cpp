@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QDockWidget>
 #include <QFontDialog>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QTextBlock>
@@ -259,6 +260,32 @@ void gui_focus_command_window()
             break;
         }
     g_cmdwin->setFocus();
+}
+
+bool gui_cmdwin_forward_key(QKeyEvent* e)
+{
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    static const int k_keys[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Backspace, Qt::Key_Delete,
+                                 Qt::Key_Tab,    Qt::Key_Left,  Qt::Key_Right,     Qt::Key_Up,
+                                 Qt::Key_Down,   Qt::Key_Home,  Qt::Key_End,       Qt::Key_PageUp,
+                                 Qt::Key_PageDown};
+    const QString text = e->text();
+    const bool printable = !text.isEmpty() && text[0].isPrint();
+    const bool submit = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (!g_cmdwin) {
+        // No Command window to type in: the text goes through the bridge and
+        // Return ends the line in the ring.
+        if (printable) gui_cmdwin_insert_text(text.toUtf8().constData());
+        else if (submit) gui_cmdwin_submit();
+        return printable || submit;
+    }
+    bool typed = printable;
+    for (int k : k_keys) typed = typed || e->key() == k;
+    if (!typed) return false;
+    gui_focus_command_window();
+    QKeyEvent copy(e->type(), e->key(), e->modifiers(), e->text(), e->isAutoRepeat(), (ushort)e->count());
+    QCoreApplication::sendEvent(g_cmdwin, &copy);
+    return true;
 }
 
 void qt_command_create(qt_main_frame* frame)

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Typing in the windowed program on a virtual X server with a window manager
+# (openbox): a new graph window does not take the keyboard, and Return typed
+# in the graph window follows the letters into the Command window. Focus
+# faults show only with a window manager. A console-only build has no window
+# to check.
+source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+if ! ldd "$orvex" | grep -q libQt6Widgets; then
+    echo "console-only build: no windows to check"
+    finish
+    exit $?
+fi
+for tool in xvfb-run xdotool xprop openbox; do
+    command -v "$tool" >/dev/null || fail "$tool (packages xvfb, xdotool, x11-utils, openbox) is needed"
+done
+[ "$failures" = 0 ] || { finish; exit $?; }
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+# A display lost to another virtual server started at the same moment (status
+# 3) is tried once more on another number.
+for base in $((200 + ($$ + 125) % 500)) $((720 + ($$ + 50) % 200)); do
+    xvfb-run -a -n "$base" -e "$work/xvfb.err" -s "-screen 0 1280x1024x24" \
+        python3 "$here/window_focus.py" "$orvex" "$work"
+    status=$?
+    [ "$status" = 3 ] || break
+    echo "display $base was lost; the virtual server said:"
+    tail -5 "$work/xvfb.err"
+done
+[ "$status" = 0 ] || fail "typing did not follow the windows (see above)"
+finish
