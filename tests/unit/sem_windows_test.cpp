@@ -29,6 +29,7 @@
 #include "kernel/base/frontend/ring.h"
 #include "kernel/interp/interp_hooks.h"
 #include "tests/unit/syntax_fixture.h"
+#include "vima/command/vima_state.h"
 
 namespace {
 
@@ -515,6 +516,40 @@ TEST_F(SemContextBar, OtherLayouts)
     EXPECT_EQ(bar[0].list, (std::vector<std::string>{"8", "10", "12"}));
     EXPECT_EQ(bar[0].text, "10");
     EXPECT_EQ(bar[1].id, SEMBAR_PROPERTIES);
+}
+
+std::vector<std::string> g_alerts;  // the builder's messages
+void keep_alert(const char* text) { g_alerts.push_back(text); }
+
+// A fresh install has no diagram model (the SEM library is not shipped):
+// the builder says once what is missing and sends nothing, so no click ends
+// in an error; with a model defined the lines go to the interpreter again.
+TEST_F(SemWindows, WithoutTheDiagramModelTheBuilderSaysOnceWhatIsMissing)
+{
+    const sem_signal_alert saved_notice = g_sem_signal_notice;
+    g_sem_signal_notice = keep_alert;
+    g_alerts.clear();
+    sem_signal_reset();
+    ASSERT_EQ(vima_init(), 0);
+    EXPECT_EQ(gui_sem_signal("d1", "ModeChange", "select", ""), 0);
+    EXPECT_EQ(gui_sem_signal("d1", "Draw", "", ""), 0);
+    EXPECT_EQ(queued(), "");
+    EXPECT_NE(gui_sem_save(r1, "kept.qvsem"), 0);
+    ASSERT_EQ(g_alerts.size(), 1u);
+    EXPECT_NE(g_alerts[0].find("sg__global"), std::string::npos);
+    EXPECT_NE(g_alerts[0].find("Orvex does not ship that library"), std::string::npos);
+    // a value of another kind under the name is no model either
+    ASSERT_EQ(run_line("vima: sg__global = 1"), 0);
+    EXPECT_EQ(gui_sem_signal("d1", "Draw", "", ""), 0);
+    EXPECT_EQ(queued(), "");
+    ASSERT_EQ(run_line("vima: struct semtest_model { real scalar n; }"), 0);
+    ASSERT_EQ(run_line("vima: sg__global = semtest_model()"), 0);
+    EXPECT_EQ(gui_sem_signal("d1", "Draw", "", ""), 0);
+    EXPECT_EQ(queued(), "\xff" "vima: sg__global.signal(\"d1\", \"Draw\", `\"\"', \"\")\r");
+    EXPECT_EQ(g_alerts.size(), 1u);
+    run_line("vima: rmexternal(\"sg__global\")");
+    g_sem_signal_notice = saved_notice;
+    sem_signal_reset();
 }
 
 std::vector<std::string> g_lines;  // the lines the SEM view's sender queued

@@ -13,14 +13,53 @@
 #include "kernel/interp/exec.h"
 #include "kernel/interp/kernel.h"
 #include "kernel/system/settings.h"
+#include "vima/vm/value.h"
 
 namespace {
 
-void sem_default_sink(const char* line, int visible) { kern_type_command(line, visible); }
+// The diagram model every signal line calls, and what the builder says once
+// when it is not there.
+const char k_model_name[] = "sg__global";
+const char k_model_missing[] =
+    "The SEM Builder cannot draw, change or save path diagrams here: its diagram model, "
+    "the Vima object sg__global that the SEM library makes, is not loaded, and Orvex does "
+    "not ship that library. The window still shows, zooms, prints and copies what is drawn.";
+
+struct sem_signal_state {
+    bool told = false;  // the missing model was reported in this session
+};
+sem_signal_state g_sem_sig;
+
+// True when the model is a structure or class instance: a line to it can run.
+bool sem_model_loaded()
+{
+    const value_object* v = vm_find_global(k_model_name);
+    return v && (v->eltype == VM_CLASS || v->eltype == VM_STRUCT);
+}
+
+// Without the model every line would fail in the interpreter; the user is
+// told once what is missing and the line is not sent.
+bool sem_model_ready()
+{
+    if (sem_model_loaded()) return true;
+    if (!g_sem_sig.told && g_sem_signal_notice) g_sem_signal_notice(k_model_missing);
+    g_sem_sig.told = true;
+    return false;
+}
+
+void sem_default_sink(const char* line, int visible)
+{
+    if (sem_model_ready()) kern_type_command(line, visible);
+}
 
 void sem_default_alert(const char* text)
 {
     kern_message_box(nullptr, 0, text, nullptr, nullptr, nullptr, 0);
+}
+
+void sem_default_notice(const char* text)
+{
+    kern_message_box(nullptr, 1, text, nullptr, nullptr, nullptr, 0);
 }
 
 // The interpreter expands `$` and backquote in every line it reads; a
@@ -64,6 +103,7 @@ const char* sem_id_of(const sem_view_model* v) { return sem_diagram_id(v ? v->re
 
 sem_signal_sink g_sem_signal_sink = sem_default_sink;
 sem_signal_alert g_sem_signal_alert = sem_default_alert;
+sem_signal_alert g_sem_signal_notice = sem_default_notice;
 
 int sem_line_limit()
 {
@@ -130,10 +170,13 @@ int gui_sem_save(graph_device_context* rec, const char* path)
         if (g_sem_signal_alert) g_sem_signal_alert(text);
         return RC_NO_SCRATCH;
     }
+    if (!sem_model_ready()) return RC_NO_SCRATCH;
     int rc = 0;
     if (!kern_run_command_now(line.c_str(), &rc, g_ge.sem_debug >= 3)) return 1;
     return rc;
 }
+
+void sem_signal_reset() { g_sem_sig = sem_signal_state{}; }
 
 const char* sem_diagram_id(const graph_device_context* rec) { return rec ? rec->name : ""; }
 

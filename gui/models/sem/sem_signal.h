@@ -32,17 +32,25 @@ int gui_sem_signal(const char* id, const char* name, const char* args, const cha
 // Runs "Save" with the path at once: 0 success; nonzero when nothing was
 // saved: 9710 without a record or when no line could be built (a path too
 // long, or one the line cannot carry: said in a message box), 1 when the
-// interpreter was busy, else the line's return code. The diagram's modified
+// interpreter was busy, else the line's return code; 9710 also without the
+// diagram model (said once). The diagram's modified
 // mark is the model's: a failed save leaves it set.
 int gui_sem_save(graph_device_context* rec, const char* path);
+// Forgets that the missing model was reported (tests; a new session).
+void sem_signal_reset();
 
 // Where lines go (tests replace it): the text and whether it is echoed.
-// Default: kern_type_command.
+// Default: kern_type_command, while the diagram model (the Vima instance
+// sg__global of the SEM library, which Orvex does not ship) exists; without
+// it nothing is sent and the notice says once, for the session, what is missing.
 typedef void (*sem_signal_sink)(const char* line, int visible);
 extern sem_signal_sink g_sem_signal_sink;
-// Where the refused-quote message goes (default: the error box).
+// Where the builder's messages go: the refused quote and the diagram that was
+// not saved (default: the error box), the missing diagram model (the notice;
+// default: the information box).
 typedef void (*sem_signal_alert)(const char* text);
 extern sem_signal_alert g_sem_signal_alert;
+extern sem_signal_alert g_sem_signal_notice;
 
 // The diagram identifier of a record (its graph name).
 const char* sem_diagram_id(const graph_device_context* rec);
