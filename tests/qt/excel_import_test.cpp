@@ -35,6 +35,7 @@
 #include "platform/spreadsheet/ss_book.h"
 #include "tests/qt/panes_fixture.h"
 #include "tests/qt/queued_lines.h"
+#include "vima/command/vima_state.h"
 
 namespace {
 
@@ -182,9 +183,17 @@ TEST_F(ExcelImportDlg, SheetsPreviewAndTheQueuedLine)
     gui_queue_clear();
     d.accept();
     EXPECT_EQ(d.result(), QDialog::Accepted);
-    EXPECT_EQ(queued_take(),
+    const std::vector<std::string> lines = queued_take();
+    EXPECT_EQ(lines,
               std::vector<std::string>{"import excel \"book.xlsx\", sheet(\"People\") firstrow case(lower) allstring"});
     EXPECT_TRUE(boxes().empty());
+    // The line runs: the glue over the workbook layer makes what the preview showed.
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(vima_init(), 0);
+    ASSERT_EQ(kern_exec_text(lines[0].c_str()), 0);
+    EXPECT_EQ(kern_exec_text("assert _N == 4 & c(k) == 3 & name[1] == \"ann\" & age[4] == \"33\""), 0);
+    EXPECT_EQ(kern_exec_text("confirm string variable score"), 0);
+    kern_exec_text("clear");
 }
 
 TEST_F(ExcelImportDlg, RangeDialogChecksAndHandsBackAsTyped)
