@@ -437,6 +437,47 @@ TEST_F(DeGridEditing, TypingOnTheGridOpensTheEditorOverTheCell)
     EXPECT_EQ(queued(), "");
 }
 
+// The Menu key opens the context menu of the selection as it stands, at the
+// current cell: nothing is clicked, so the selection and the current cell
+// stay and Keep stays enabled.
+TEST_F(DeGridEditing, TheMenuKeyOpensTheSelectionsMenuAtTheCurrentCell)
+{
+    QTest::keyClick(view_.get(), Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(view_.get(), Qt::Key_Down, Qt::ShiftModifier);
+    const grid_state before = *g_;
+    ASSERT_NE(before.sel_mode, GRID_SEL_NONE);
+    ASSERT_NE(before.sel_c1, before.sel_c2);
+    const QRect cell = view_->current_cell_rect();
+    ASSERT_FALSE(cell.isEmpty());
+    bool keep_enabled = false, seen = false;
+    QPoint shown_at;
+    QTimer::singleShot(50, [&] {
+        QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        seen = true;
+        shown_at = menu->pos();
+        for (QAction* a : menu->actions()) {
+            if (a->text().startsWith("Keep Only Selected Data")) keep_enabled = a->isEnabled();
+        }
+        menu->close();
+    });
+    // Qt gives a keyboard menu the middle of the widget, far from the cell.
+    QContextMenuEvent e(QContextMenuEvent::Keyboard, view_->rect().center(),
+                        view_->mapToGlobal(view_->rect().center()));
+    QApplication::sendEvent(view_.get(), &e);
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(keep_enabled);
+    EXPECT_EQ(shown_at, view_->viewport()->mapToGlobal(cell.bottomLeft()));
+    EXPECT_EQ(g_->cur_col, before.cur_col);
+    EXPECT_EQ(g_->cur_row, before.cur_row);
+    EXPECT_EQ(g_->sel_mode, before.sel_mode);
+    EXPECT_EQ(g_->sel_c1, before.sel_c1);
+    EXPECT_EQ(g_->sel_c2, before.sel_c2);
+    EXPECT_EQ(g_->sel_r1, before.sel_r1);
+    EXPECT_EQ(g_->sel_r2, before.sel_r2);
+    EXPECT_TRUE(routed_.empty());
+}
+
 TEST_F(DeGridEditing, RightClickRoutesWhatTheGridDoesNotHandle)
 {
     const QRect cell = view_->current_cell_rect();

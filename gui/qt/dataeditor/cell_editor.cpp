@@ -275,11 +275,11 @@ qt_de_cell_editor* qt_de_attach_editing(qt_grid_view* view, std::function<void(i
     g->win = &editor->ops;
     g->window = view;
     editor->focus_grid = [view] { view->setFocus(Qt::OtherFocusReason); };
-    auto menu = [view, g, route](const QPoint& at) {
-        const int id = qt_de_grid_menu(g, at, view->viewport());
+    auto menu = [view, g, route](const QPoint& at, bool from_keyboard) {
+        const int id = qt_de_grid_menu(g, at, view->viewport(), from_keyboard);
         if (id && route) route(id);
     };
-    editor->grid_menu = [view, menu](const QPoint& global) { menu(view->viewport()->mapFromGlobal(global)); };
+    editor->grid_menu = [view, menu](const QPoint& global) { menu(view->viewport()->mapFromGlobal(global), false); };
     view->on_context_menu = menu;
     view->on_other_key = [editor](QKeyEvent* e) { return editor->grid_key_press(e); };
     view->on_double_click = [editor] { editor->start_in_place(); };

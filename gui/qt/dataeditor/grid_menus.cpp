@@ -48,12 +48,12 @@ int qt_de_popup(const std::vector<de_menu_item>& items, const QPoint& global, QW
     return qt_de_action_id(chosen);
 }
 
-int qt_de_grid_menu(grid_state* g, const QPoint& at, QWidget* viewport)
+int qt_de_grid_menu(grid_state* g, const QPoint& at, QWidget* viewport, bool from_keyboard)
 {
     if (!g || g->inactive) return 0;
     int col = 0;
     int64_t row = 0;
-    const bool hit = grid_hit_test(g, at.x(), at.y(), 0, &col, &row);
+    const bool hit = !from_keyboard && grid_hit_test(g, at.x(), at.y(), 0, &col, &row);
     const bool header_click = (g->sel_mode == GRID_SEL_VARS && col == 0) || (g->sel_mode == GRID_SEL_OBS && row == 0);
     if (hit && (g->sel_mode == GRID_SEL_NONE || header_click || !grid_in_selection(g, col, row)))
         grid_click(g, at.x(), at.y(), 0);

@@ -29,8 +29,10 @@ int qt_de_popup(const std::vector<de_menu_item>& items, const QPoint& global, QW
 // viewport: a click outside the selection first acts as a left click; the
 // choices of the value-label submenus and "Hide All Value Labels" are
 // carried out here, the editor's commands below run; any other identifier
-// is returned for the window to route (0 when nothing is left to do).
-int qt_de_grid_menu(grid_state* g, const QPoint& at, QWidget* viewport);
+// is returned for the window to route (0 when nothing is left to do). From
+// the keyboard (the Menu key, Shift+F10) nothing is clicked: the menu is the
+// selection's as it stands, shown at the point (the current cell).
+int qt_de_grid_menu(grid_state* g, const QPoint& at, QWidget* viewport, bool from_keyboard = false);
 // Runs generate (33175), replace (33176), sort (33177), keep (33217), drop
 // (33218) and Manage Value Labels (33179) for the grid, the dialogs owned by
 // parent: true when id is one of them.

@@ -477,5 +477,13 @@ void qt_grid_view::wheelEvent(QWheelEvent* e)
 
 void qt_grid_view::contextMenuEvent(QContextMenuEvent* e)
 {
-    if (on_context_menu) on_context_menu(e->pos());
+    if (!on_context_menu) return;
+    if (e->reason() == QContextMenuEvent::Keyboard) {
+        // The Menu key opens the menu of the selection as it stands, below
+        // the current cell (the data area's corner when it is scrolled away).
+        const QRect r = current_cell_rect();
+        on_context_menu(r.isEmpty() ? QPoint(g_->rowhdr_w, g_->row_h) : r.bottomLeft(), true);
+        return;
+    }
+    on_context_menu(e->pos(), false);
 }

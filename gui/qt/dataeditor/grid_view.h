@@ -33,8 +33,9 @@ public:
     // A key the grid's navigation does not take (typing into a cell):
     // true when it was used.
     std::function<bool(QKeyEvent*)> on_other_key;
-    // A right click at a viewport point (the grid's context menu).
-    std::function<void(QPoint)> on_context_menu;
+    // The grid's context menu at a viewport point: a right click there, or
+    // the Menu key (from_keyboard, at the current cell).
+    std::function<void(QPoint, bool from_keyboard)> on_context_menu;
     // A double click on a data cell (the editor opens in place).
     std::function<void()> on_double_click;
     // The rectangle of the current cell in viewport coordinates, or empty.
