@@ -109,9 +109,18 @@ bool tab_key(dlgw_handle h, int msg, intptr_t a)
     return true;
 }
 
+// Escape, wherever the focus is in the builder, is Cancel: the builder
+// closes and the expression control keeps its text.
+bool escape_key(int msg, intptr_t a)
+{
+    if (msg != DLGW_M_KEYDOWN || a != DLGW_VK_ESCAPE || !g_expb) return false;
+    g_expb_running = 0;
+    return true;
+}
+
 intptr_t child_proc(dlgw_handle h, int msg, intptr_t a, intptr_t b)
 {
-    if (tab_key(h, msg, a)) return 1;
+    if (tab_key(h, msg, a) || escape_key(msg, a)) return 1;
     return plain_proc(h, msg, a, b);
 }
 
@@ -332,6 +341,9 @@ intptr_t dlg_expbuilder_proc(dlgw_handle h, int msg, intptr_t a, intptr_t b)
         g_expb_running = 0;
         return 1;
     case DLGW_M_DESTROY: g_expb_running = 0; return 0;
+    case DLGW_M_KEYDOWN:
+        if (escape_key(msg, a)) return 1;
+        break;
     case DLGW_M_LBUTTONDOWN: dlgw_bring_to_top(h); dlgw_set_focus(h); break;
     case DLGW_M_NCLBUTTONDOWN: dlgw_set_focus(h); break;
     }

@@ -292,6 +292,24 @@ TEST_F(ExpbWindowTest, OkReplacesTheFieldAndCancelLeavesIt)
     EXPECT_EQ(std::string(dlgw_text(win("ex", "cwnd2"))).size(), (size_t)EXPB_TEXT_MAX);
 }
 
+// Escape is Cancel wherever the focus is in the builder: the builder ends,
+// the dialog and its field stay, the text as it was.
+TEST_F(ExpbWindowTest, EscapeActsAsCancel)
+{
+    ASSERT_EQ(call("ex", "setvalue", "\"old\""), 0);
+    for (int from = 0; from < 3; ++from) {
+        build([&] {
+            press("+");
+            const dlgw_handle focus[] = {st()->edit, st()->list, st()->window};
+            dlgw_type_key(focus[from], DLGW_VK_ESCAPE, 0);
+            EXPECT_FALSE(dlg_expbuilder_running()) << "Escape from window " << from;
+        });
+        EXPECT_EQ(value("ex"), "old");
+        EXPECT_TRUE(dlgw_exists(win("ex", "cwnd2")));
+        EXPECT_EQ(dlg_expbuilder_state(), nullptr);
+    }
+}
+
 TEST_F(ExpbWindowTest, HeadlessWithoutALoopClosesAsCancelled)
 {
     g_dlgw_hooks.modal_loop = nullptr;
