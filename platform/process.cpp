@@ -114,6 +114,53 @@ int plat_count_processes_of(const std::string& path)
     return count;
 }
 
+// The value of one variable in the environment a process started with ("" when unset).
+static std::string environ_value(const char* pid, const char* name)
+{
+    char file[64];
+    snprintf(file, sizeof file, "/proc/%s/environ", pid);
+    FILE* f = fopen(file, "rb");
+    if (!f) return "";
+    std::string all;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) all.append(buf, n);
+    fclose(f);
+    const std::string key = std::string(name) + "=";
+    for (size_t at = 0; at < all.size();) {
+        const size_t end = all.find('\0', at);
+        const size_t stop = end == std::string::npos ? all.size() : end;
+        if (all.compare(at, key.size(), key) == 0) return all.substr(at + key.size(), stop - at - key.size());
+        at = stop + 1;
+    }
+    return "";
+}
+
+int plat_count_session_processes_of(const std::string& path, const std::string& display,
+                                    const std::string& wayland_display)
+{
+    if (path.empty()) return 0;
+    DIR* d = opendir("/proc");
+    if (!d) return 0;
+    const uid_t me = getuid();
+    int count = 0;
+    while (struct dirent* e = readdir(d)) {
+        const char* p = e->d_name;
+        if (*p < '1' || *p > '9') continue;
+        bool digits = true;
+        for (const char* q = p; *q; q++) digits = digits && *q >= '0' && *q <= '9';
+        if (!digits) continue;
+        char dir[64], link[64];
+        snprintf(dir, sizeof dir, "/proc/%s", p);
+        snprintf(link, sizeof link, "/proc/%s/exe", p);
+        struct stat st;
+        if (stat(dir, &st) != 0 || st.st_uid != me || read_link(link) != path) continue;
+        if (environ_value(p, "DISPLAY") == display && environ_value(p, "WAYLAND_DISPLAY") == wayland_display)
+            count++;
+    }
+    closedir(d);
+    return count;
+}
+
 int plat_exec(const std::string& path, const std::vector<std::string>& argv)
 {
     std::vector<char*> args;

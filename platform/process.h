@@ -30,6 +30,11 @@ int plat_child_done(int pid, int* status);
 int plat_process_id();
 // Number of running processes whose program file (/proc/<pid>/exe) is path.
 int plat_count_processes_of(const std::string& path);
+// Those of them that run as this user on one desktop session: their
+// environment's DISPLAY and WAYLAND_DISPLAY (empty when unset) are the ones
+// given.
+int plat_count_session_processes_of(const std::string& path, const std::string& display,
+                                    const std::string& wayland_display);
 // Replaces the running program by the program at path with the arguments
 // (argv[0] first), no shell in between; returns only on failure, with the
 // system's error number.

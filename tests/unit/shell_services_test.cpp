@@ -3,10 +3,13 @@
 // colours and rectangles, and the command-line arguments.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -22,6 +25,7 @@
 #include "kernel/output/workdir.h"
 #include "kernel/system/paths.h"
 #include "kernel/system/settings.h"
+#include "platform/process.h"
 #include "platform/prefs.h"
 #include "test_paths.h"
 #include "tests/unit/sys_fixture.h"
@@ -303,6 +307,63 @@ TEST(ShellUtilities, ThisProgramCountsItself)
 {
     EXPECT_GE(gui_count_instances(nullptr), 1);
     EXPECT_EQ(gui_count_instances("/nonexistent/program"), 0);
+}
+
+// The title's count takes only the copies of this user on this desktop: a
+// copy started with another display, or running as another user, is not one
+// of them. The copies are of a program file of this test's own (a copy of
+// sleep), so that other tests running meanwhile do not count.
+pid_t start_copy(const std::string& prog, const std::string& display, uid_t uid)
+{
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    if (uid != getuid() && setuid(uid) != 0) _exit(1);
+    const std::string env_display = "DISPLAY=" + display;
+    char* const argv[] = {(char*)"sleep", (char*)"60", nullptr};
+    char* const envp[] = {(char*)env_display.c_str(), nullptr};
+    execve(prog.c_str(), argv, envp);
+    _exit(1);
+}
+
+bool runs(pid_t pid, const std::string& prog)
+{
+    for (int i = 0; i < 1000; i++) {
+        char link[64], buf[4096];
+        snprintf(link, sizeof link, "/proc/%d/exe", (int)pid);
+        const ssize_t n = readlink(link, buf, sizeof buf - 1);
+        if (n > 0 && std::string(buf, (size_t)n) == prog) return true;
+        usleep(10000);
+    }
+    return false;
+}
+
+TEST(ShellUtilities, SessionCopiesAreThisUsersOnThisDisplay)
+{
+    EXPECT_GE(gui_count_session_instances(), 1);
+    char tmpl[] = "/tmp/orvex-copies-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl, prog = dir + "/copy-of-sleep";
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    {
+        std::ifstream in("/bin/sleep", std::ios::binary);
+        std::ofstream out(prog, std::ios::binary);
+        out << in.rdbuf();
+    }
+    ASSERT_EQ(chmod(prog.c_str(), 0755), 0);
+    std::vector<pid_t> pids = {start_copy(prog, ":71", getuid()), start_copy(prog, ":71", getuid()),
+                               start_copy(prog, ":72", getuid())};
+    if (getuid() == 0) pids.push_back(start_copy(prog, ":71", 65534));  // root may become anyone
+    for (pid_t p : pids) ASSERT_TRUE(p > 0 && runs(p, prog));
+    EXPECT_EQ(plat_count_session_processes_of(prog, ":71", ""), 2);
+    EXPECT_EQ(plat_count_session_processes_of(prog, ":72", ""), 1);
+    EXPECT_EQ(plat_count_session_processes_of(prog, ":71", "wayland-0"), 0);
+    EXPECT_EQ(plat_count_processes_of(prog), (int)pids.size());
+    for (pid_t p : pids) {
+        kill(p, SIGKILL);
+        waitpid(p, nullptr, 0);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 // ---- the command line ----

@@ -550,13 +550,36 @@ static void setup_window_state()
     gui_placements_load();
 }
 
+// Copies of the program this user runs on this desktop, this one included
+// (other users' copies and other displays do not count); counted once when
+// the main window is made.
+static int g_session_copies = 1;
+
 static void make_title()
 {
     char base[64];
     snprintf(base, sizeof base, "Orvex/XQ %d.%d", KERN_RELEASE_MAJOR, KERN_RELEASE_MINOR);
-    const int copies = gui_count_instances(nullptr);
+    g_session_copies = gui_count_session_instances();
+    const int copies = g_session_copies;
     QString title = copies >= 2 ? QString("%1 - %2").arg(copies).arg(base) : QString(base);
     if (g_main) g_main->set_base_title(title);
+}
+
+// The main window of a second (third ...) copy is moved down and right by a
+// step per copy, as far as the screen allows, so that it does not lie
+// exactly over the first copy's window at the same stored placement.
+static QRect placed_for_copy(QRect r)
+{
+    enum { COPY_STEP = 30 };
+    const int n = g_session_copies - 1;
+    if (n <= 0) return r;
+    QRect area = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect();
+    r.translate(COPY_STEP * n, COPY_STEP * n);
+    if (!area.isEmpty()) {
+        if (r.right() > area.right()) r.moveRight(std::max(area.right(), area.left() + r.width() - 1));
+        if (r.bottom() > area.bottom()) r.moveBottom(std::max(area.bottom(), area.top() + r.height() - 1));
+    }
+    return r;
 }
 
 // With ORVEX_NOTE_FIRST_PAINT set, the first paint of the main window is
@@ -601,7 +624,8 @@ static int qt_startup_step(int step)
         gui_pref_set_active(nullptr);
         if (!g_gui_win.automation) {
             const gui_rect& r = g_gui_win.main_rect;
-            if (r.right > r.left) g_main->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+            if (r.right > r.left)
+                g_main->setGeometry(placed_for_copy(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top)));
         }
         return 0;
     case GUI_STEP_LOAD_PREFS:

@@ -160,6 +160,15 @@ int gui_count_instances(const char* path)
     return plat_count_processes_of(p);
 }
 
+int gui_count_session_instances()
+{
+    std::string p;
+    if (!plat_program_path(&p)) return 0;
+    const char* d = plat_getenv("DISPLAY");
+    const char* w = plat_getenv("WAYLAND_DISPLAY");
+    return plat_count_session_processes_of(p, d ? d : "", w ? w : "");
+}
+
 // Splits parameters at blanks; double quotes group words and are removed.
 static void split_words(const char* text, std::vector<std::string>* out)
 {

@@ -1,9 +1,12 @@
-"""Typing in the windowed program on a desktop with a window manager
-(openbox on the virtual display): a graph drawn by a typed command appears
-without taking the keyboard from the Command window, and keys typed while the
-graph window holds the focus still reach the Command window, Return included.
-Each typed command's output is in the log when the command ends.
-Usage: window_focus.py ORVEX WORKDIR (DISPLAY set)."""
+"""The windowed program on a desktop with a window manager (openbox on the
+virtual display). Typing: a graph drawn by a typed command appears without
+taking the keyboard from the Command window, and keys typed while the graph
+window holds the focus still reach the Command window, Return included; each
+typed command's output is in the log when the command ends. Copies: only the
+copies of this user on this display are counted in the title (a copy started
+for another display is not), and a second main window does not lie exactly
+over the first.
+Usage: desktop_session.py ORVEX WORKDIR (DISPLAY set)."""
 import os
 import subprocess
 import sys
@@ -59,15 +62,32 @@ def same(a, b):
     return a and b and int(a) == int(b)
 
 
+def title_of(win):
+    r = subprocess.run(["xdotool", "getwindowname", win], capture_output=True, text=True)
+    return r.stdout.strip()
+
+
+def geometry(win):
+    r = subprocess.run(["xdotool", "getwindowgeometry", "--shell", win], capture_output=True, text=True)
+    g = dict(line.split("=", 1) for line in r.stdout.split() if "=" in line)
+    return (g.get("X"), g.get("Y"))
+
+
 wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 err = open(os.path.join(work, "err.txt"), "w")
 p = None
 try:
     wait_for(lambda: subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True,
                                     text=True).stdout.find("window id") >= 0, "openbox did not start")
+    # A copy of the program for another display (it cannot open that one and
+    # runs as the console program, waiting for input) is not a copy here.
+    elsewhere = subprocess.Popen([orvex, "-q"], cwd=work, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL, env=dict(os.environ, DISPLAY=":9999"))
     p = subprocess.Popen([orvex, "-q"], cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                          stderr=err)
     main = wait_for(lambda: window("^([0-9]+ - )?Orvex/XQ 12\\.1$"), "no main window on the display")
+    if main:
+        check(title_of(main) == "Orvex/XQ 12.1", "the first copy is titled %r" % title_of(main))
     if main:
         subprocess.run(["xdotool", "windowactivate", "--sync", main], check=False)
         wait_for(lambda: same(active(), main), "the main window did not become active")
@@ -88,6 +108,21 @@ try:
             type_line("display 9*9")
             wait_for(lambda: "81" in log_lines(), "lines typed in the graph window did not run: %r" % log_lines()[-6:])
             check("72" in log_lines(), "display 8*9 typed in the graph window: %r" % log_lines()[-6:])
+    # A second copy on this display: counted, and placed off the first.
+    second = subprocess.Popen([orvex, "-q"], cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    try:
+        other = wait_for(lambda: window("^2 - Orvex/XQ 12\\.1$"),
+                         "no main window titled \"2 - Orvex/XQ 12.1\" for the second copy")
+        if main and other:
+            time.sleep(0.5)
+            check(geometry(main) != geometry(other),
+                  "the second main window lies exactly over the first at %r" % (geometry(main),))
+    finally:
+        second.terminate()
+        second.wait(timeout=20)
+        elsewhere.stdin.close()
+        elsewhere.wait(timeout=20)
 finally:
     if p:
         p.terminate()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Typing in the windowed program on a virtual X server with a window manager
-# (openbox): a new graph window does not take the keyboard, and Return typed
-# in the graph window follows the letters into the Command window. Focus
+# The windowed program on a virtual X server with a window manager
+# (openbox): a new graph window does not take the keyboard, Return typed
+# in the graph window follows the letters into the Command window, and two
+# copies are told apart by their titles and placements. Focus
 # faults show only with a window manager. A console-only build has no window
 # to check.
 source "$(dirname "${BASH_SOURCE[0]}")/common.bash"
@@ -22,7 +23,7 @@ mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 # 3) is tried once more on another number.
 for base in $((200 + ($$ + 125) % 500)) $((720 + ($$ + 50) % 200)); do
     xvfb-run -a -n "$base" -e "$work/xvfb.err" -s "-screen 0 1280x1024x24" \
-        python3 "$here/window_focus.py" "$orvex" "$work"
+        python3 "$here/desktop_session.py" "$orvex" "$work"
     status=$?
     [ "$status" = 3 ] || break
     echo "display $base was lost; the virtual server said:"
