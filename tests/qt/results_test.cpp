@@ -37,6 +37,7 @@
 #include "kernel/base/breakctl.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/ring.h"
+#include "platform/fs.h"
 #include "kernel/interp/exec.h"
 #include "kernel/interp/kern_open.h"
 #include "kernel/output/output.h"
@@ -334,6 +335,44 @@ TEST_F(ResultsWindowTest, DragSelectsWithTheMouse)
     ASSERT_TRUE(pane_->has_selection);
     qt_results_copy(PANE_COPY_TEXT);
     EXPECT_EQ(QApplication::clipboard()->text(), "cdefghij\nklmn\n");
+}
+
+// The status bar shows the link under the mouse; off the links and after the
+// mouse has left the Results it shows the working directory again, never an
+// empty or a stale text.
+std::vector<std::string>& status_seen()
+{
+    static std::vector<std::string> v;
+    return v;
+}
+
+TEST_F(ResultsWindowTest, TheStatusBarShowsTheHoveredLinkThenTheWorkingDirectory)
+{
+    print("{search r(199):r(199);} plain text\n");
+    pane_->follow_output = false;
+    pane_->top_line = 0;
+    gui_frontend fe = *gui_frontend_current();
+    const gui_frontend* saved = gui_frontend_current();
+    fe.status_text = [](int, const char* t) { status_seen().push_back(std::string("link:") + t); };
+    fe.show_working_dir = [](const char* t) { status_seen().push_back(std::string("dir:") + t); };
+    gui_frontend_install(&fe);
+    status_seen().clear();
+    const int lh = pane_->line_height, cw = pane_->char_width, m = pane_->left_margin;
+    QWidget* vp = results_->viewport();
+    auto move_to = [&](int col) {
+        const QPointF at(m + col * cw + 1, lh / 2);
+        QMouseEvent e(QEvent::MouseMove, at, vp->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(vp, &e);
+    };
+    move_to(1);   // on the link
+    move_to(12);  // on plain text
+    move_to(13);  // still off: nothing more
+    move_to(2);   // on the link again
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(vp, &leave);
+    gui_frontend_install(saved);
+    const std::string dir = "dir:" + plat_getcwd();
+    EXPECT_EQ(status_seen(), (std::vector<std::string>{"link:search r(199)", dir, "link:search r(199)", dir}));
 }
 
 TEST_F(ResultsWindowTest, PrintingToPdfReadsBack)

@@ -35,6 +35,7 @@
 #include "kernel/base/busy.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/ring.h"
+#include "kernel/output/output.h"
 #include "kernel/output/scrollback.h"
 #include "kernel/system/settings.h"
 #include "net/viewer/print_scheme.h"
@@ -326,9 +327,8 @@ void qt_results_view::mouseMoveEvent(QMouseEvent* e)
         const bool link = dy >= 0 && gui_pane_link_at(pane_, pane_->top_line + dy / lh,
                                                       (x - pane_->left_margin) / cw, nullptr, &kind, &target);
         viewport()->setCursor(link ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        // The link under the mouse in the first part of the status bar.
-        const gui_frontend* fe = gui_frontend_current();
-        if (fe->status_text) fe->status_text(0, gui_pane_link_status(link ? kind : -1, target).c_str());
+        const std::string status = link ? gui_pane_link_status(kind, target) : std::string();
+        show_hover(link ? &status : nullptr);
         return;
     }
     const int step = gui_pane_drag(pane_, x, y);
@@ -338,6 +338,27 @@ void qt_results_view::mouseMoveEvent(QMouseEvent* e)
         if (!select_timer_.isActive()) select_timer_.start();
     }
     viewport()->update();
+}
+
+void qt_results_view::show_hover(const std::string* link)
+{
+    // The link under the mouse in the first part of the status bar; off the
+    // links, and once the mouse has left the Results, the working directory
+    // is shown again, never an empty or a stale text.
+    if (!link && !hover_shown_) return;
+    hover_shown_ = link != nullptr;
+    if (link) {
+        const gui_frontend* fe = gui_frontend_current();
+        if (fe->status_text) fe->status_text(0, link->c_str());
+    } else {
+        out_status_text(nullptr);
+    }
+}
+
+bool qt_results_view::viewportEvent(QEvent* e)
+{
+    if (e->type() == QEvent::Leave) show_hover(nullptr);
+    return QAbstractScrollArea::viewportEvent(e);
 }
 
 void qt_results_view::autoscroll_tick()

@@ -52,9 +52,13 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
 
 private:
     void update_scrollbar();
+    // The link under the mouse in the status bar, or (link null) the working
+    // directory again when a link's text was shown there.
+    void show_hover(const std::string* link);
     void autoscroll_tick();
     void deferred_scroll();
 
@@ -67,6 +71,7 @@ private:
     int shown_top_ = -1;       // top line the painted pixels show (-1: stale, paint all)
     int unpainted_line_ = -1;  // first line that arrived while a move waited (-1: none)
     bool syncing_bar_ = false; // the scroll bar is being set from the pane
+    bool hover_shown_ = false; // the status bar shows a link's text
     int paints_ = 0;
 };
 
