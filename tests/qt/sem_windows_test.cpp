@@ -118,8 +118,16 @@ TEST_F(SemFrames, EachDiagramGetsAFrameThirtyPixelsOnAndItsTitleFollowsTheDirtyM
     EXPECT_EQ(f1->windowTitle(), "SEM Builder - d1");
     // While a SEM Builder is open, discard is refused.
     EXPECT_EQ(run("discard"), 1);
-    // The main window's busy and ready timers reach every frame.
+    // The main window's busy and ready timers reach every frame; the busy
+    // bar takes its place in the status bar without a warning from Qt.
+    static std::vector<std::string> warnings;
+    warnings.clear();
+    const QtMessageHandler was = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        if (m.contains("QStatusBar")) warnings.push_back(m.toStdString());
+    });
     gui_sem_set_busy_all(1);
+    qInstallMessageHandler(was);
+    EXPECT_EQ(warnings, std::vector<std::string>{});
     EXPECT_EQ(f1->message_pane()->text(), "Busy");
     EXPECT_NE(f2->findChild<QWidget*>("sem_busy"), nullptr);
     gui_sem_set_busy_all(0);

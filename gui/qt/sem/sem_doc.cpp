@@ -181,7 +181,9 @@ void qt_sem_frame::set_busy(bool busy)
         busy_anim_->setRange(0, 0);  // runs without end
         busy_anim_->setFixedWidth(40);
         busy_anim_->setTextVisible(false);
-        statusBar()->insertPermanentWidget(0, busy_anim_);
+        // The first permanent place: after the message pane, the bar's one
+        // normal widget (index 0), before the estimates pane.
+        statusBar()->insertPermanentWidget(1, busy_anim_);
         busy_ = true;
     } else if (!busy && busy_) {
         statusBar()->removeWidget(busy_anim_);
