@@ -48,6 +48,32 @@ TEST_F(MenusFixture, TheBarHoldsTheNamedMenusAndEmptyUserSubmenusSayNone)
     EXPECT_EQ(captions(qt_menus_named("qvFile")).first(), "&Open...\tCtrl+O");
 }
 
+// What README.md's "What Orvex does not include" says of the windows on a
+// fresh install (no menu-definition file on the ado-path): the library's
+// menus are empty, and neither the Help menu nor a tool bar's context menu
+// has web pages or a Customize sheet. tests/program/readme_absent.sh names
+// this test for those items.
+TEST_F(MenusFixture, AFreshInstallHasNoLibraryMenus)
+{
+    for (const char* name : {"qvData", "qvGraphics", "qvStatistics", "qvImport", "qvExport"}) {
+        ASSERT_NE(qt_menus_named(name), nullptr) << name;
+        EXPECT_TRUE(qt_menus_named(name)->actions().isEmpty()) << name;
+    }
+    for (QAction* a : qt_menus_named("qvUser")->actions())
+        EXPECT_EQ(captions(a->menu()), QStringList{"None"}) << a->text().toStdString();
+    for (const QString& c : captions(qt_menus_named("qvHelp"))) {
+        EXPECT_FALSE(c.contains("Web", Qt::CaseInsensitive)) << c.toStdString();
+        EXPECT_FALSE(c.contains("Support") || c.contains("Frequently")) << c.toStdString();
+    }
+    QMenu* bars = frame_->createPopupMenu();
+    ASSERT_NE(bars, nullptr);
+    for (QAction* a : bars->actions()) {
+        EXPECT_FALSE(a->text().contains("Customiz")) << a->text().toStdString();
+        EXPECT_TRUE(a->isSeparator() || a->isCheckable()) << a->text().toStdString();
+    }
+    delete bars;
+}
+
 TEST_F(MenusFixture, AltUThenZRunsTheUserItemWithoutEcho)
 {
     ASSERT_EQ(umenu_window_cmd("append item sysmenu \"&Zap\" \"display 40+2\""), 0);
