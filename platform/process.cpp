@@ -93,27 +93,6 @@ static std::string read_link(const char* path)
 
 int plat_process_id() { return (int)getpid(); }
 
-int plat_count_processes_of(const std::string& path)
-{
-    if (path.empty()) return 0;
-    DIR* d = opendir("/proc");
-    if (!d) return 0;
-    int count = 0;
-    while (struct dirent* e = readdir(d)) {
-        const char* p = e->d_name;
-        if (*p < '1' || *p > '9') continue;
-        bool digits = true;
-        for (const char* q = p; *q; q++) digits = digits && *q >= '0' && *q <= '9';
-        if (!digits) continue;
-        char link[64];
-        snprintf(link, sizeof link, "/proc/%s/exe", p);
-        // Processes of other users cannot be read; they are skipped.
-        if (read_link(link) == path) count++;
-    }
-    closedir(d);
-    return count;
-}
-
 // The value of one variable in the environment a process started with ("" when unset).
 static std::string environ_value(const char* pid, const char* name)
 {
@@ -135,13 +114,14 @@ static std::string environ_value(const char* pid, const char* name)
     return "";
 }
 
-int plat_count_session_processes_of(const std::string& path, const std::string& display,
-                                    const std::string& wayland_display)
+// The running processes whose program file (/proc/<pid>/exe) is path and
+// that wanted (given the process id as text) accepts.
+template <typename Wanted>
+static int count_processes(const std::string& path, Wanted wanted)
 {
     if (path.empty()) return 0;
     DIR* d = opendir("/proc");
     if (!d) return 0;
-    const uid_t me = getuid();
     int count = 0;
     while (struct dirent* e = readdir(d)) {
         const char* p = e->d_name;
@@ -149,16 +129,32 @@ int plat_count_session_processes_of(const std::string& path, const std::string& 
         bool digits = true;
         for (const char* q = p; *q; q++) digits = digits && *q >= '0' && *q <= '9';
         if (!digits) continue;
-        char dir[64], link[64];
-        snprintf(dir, sizeof dir, "/proc/%s", p);
+        char link[64];
         snprintf(link, sizeof link, "/proc/%s/exe", p);
-        struct stat st;
-        if (stat(dir, &st) != 0 || st.st_uid != me || read_link(link) != path) continue;
-        if (environ_value(p, "DISPLAY") == display && environ_value(p, "WAYLAND_DISPLAY") == wayland_display)
-            count++;
+        // Processes whose program file cannot be read (other users', unless
+        // this one may read them) are skipped.
+        if (read_link(link) == path && wanted(p)) count++;
     }
     closedir(d);
     return count;
+}
+
+int plat_count_processes_of(const std::string& path)
+{
+    return count_processes(path, [](const char*) { return true; });
+}
+
+int plat_count_session_processes_of(const std::string& path, const std::string& display,
+                                    const std::string& wayland_display)
+{
+    const uid_t me = getuid();
+    return count_processes(path, [&](const char* pid) {
+        char dir[64];
+        snprintf(dir, sizeof dir, "/proc/%s", pid);
+        struct stat st;
+        return stat(dir, &st) == 0 && st.st_uid == me && environ_value(pid, "DISPLAY") == display &&
+               environ_value(pid, "WAYLAND_DISPLAY") == wayland_display;
+    });
 }
 
 int plat_exec(const std::string& path, const std::vector<std::string>& argv)

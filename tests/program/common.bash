@@ -67,6 +67,24 @@ wait_ended() {
     fi
 }
 
+# on_xvfb OFFSET SCRIPT ARGS...: runs the Python script on a virtual X server
+# of its own (1280x1024, the display search starting at a number of this
+# run's own, moved by OFFSET); a display lost to another virtual server
+# started at the same moment (status 3) is tried once more on another
+# number. Returns the script's status.
+on_xvfb() {
+    local offset="$1" script="$2" base status=0
+    shift 2
+    for base in $((200 + ($$ + offset) % 500)) $((720 + ($$ + offset) % 200)); do
+        xvfb-run -a -n "$base" -e "$work/xvfb.err" -s "-screen 0 1280x1024x24" python3 "$script" "$@"
+        status=$?
+        [ "$status" = 3 ] || break
+        echo "display $base was lost; the virtual server said:"
+        tail -5 "$work/xvfb.err"
+    done
+    return "$status"
+}
+
 finish() {
     echo "$failures failures"
     [ "$failures" -eq 0 ]

@@ -12,32 +12,10 @@ import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xwindows import check, failures, wait_for, window  # noqa: E402
+
 orvex, work = sys.argv[1], sys.argv[2]
-failures = []
-
-
-def check(cond, what):
-    if not cond:
-        failures.append(what)
-        print("FAIL:", what)
-
-
-def wait_for(pred, what, seconds=30):
-    end = time.time() + seconds
-    while time.time() < end:
-        got = pred()
-        if got:
-            return got
-        time.sleep(0.1)
-    check(False, what)
-    return None
-
-
-def window(title):
-    r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title],
-                       capture_output=True, text=True)
-    ids = r.stdout.split()
-    return ids[0] if ids else None
 
 
 def active():

@@ -19,15 +19,6 @@ done
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-# A display lost to another virtual server started at the same moment (status
-# 3) is tried once more on another number.
-for base in $((200 + ($$ + 125) % 500)) $((720 + ($$ + 50) % 200)); do
-    xvfb-run -a -n "$base" -e "$work/xvfb.err" -s "-screen 0 1280x1024x24" \
-        python3 "$here/desktop_session.py" "$orvex" "$work"
-    status=$?
-    [ "$status" = 3 ] || break
-    echo "display $base was lost; the virtual server said:"
-    tail -5 "$work/xvfb.err"
-done
-[ "$status" = 0 ] || fail "typing did not follow the windows (see above)"
+on_xvfb 125 "$here/desktop_session.py" "$orvex" "$work" ||
+    fail "the windows did not behave (see above)"
 finish

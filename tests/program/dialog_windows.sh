@@ -18,15 +18,6 @@ done
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-# A display lost to another virtual server started at the same moment (status
-# 3) is tried once more on another number.
-for base in $((200 + ($$ + 250) % 500)) $((720 + $$ % 200)); do
-    xvfb-run -a -n "$base" -e "$work/xvfb.err" -s "-screen 0 1280x1024x24" \
-        python3 "$here/dialog_windows.py" "$orvex" "$work"
-    status=$?
-    [ "$status" = 3 ] || break
-    echo "display $base was lost; the virtual server said:"
-    tail -5 "$work/xvfb.err"
-done
-[ "$status" = 0 ] || fail "the dialog box did not run its command (see above)"
+on_xvfb 250 "$here/dialog_windows.py" "$orvex" "$work" ||
+    fail "the dialog box did not run its command (see above)"
 finish
