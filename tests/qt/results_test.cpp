@@ -28,6 +28,7 @@
 #include "gui/qt/results/command_window.h"
 #include "gui/qt/results/pane_paint.h"
 #include "gui/qt/results/results_print.h"
+#include "gui/qt/results/results_host.h"
 #include "gui/qt/results/results_view.h"
 #include "gui/models/shell/placement.h"
 #include "gui/qt/shell/main_frame.h"
@@ -487,8 +488,9 @@ TEST(ResultsParts, TheFrameHoldsResultsInTheMiddleAndCommandInItsPane)
     qt_main_frame frame;
     const gui_frontend saved = g_qt_frontend;
     qt_frame_build_parts(&frame);
-    EXPECT_EQ(frame.results_child()->widget(), qt_results());
-    EXPECT_EQ(frame.results_window(), qt_results());
+    EXPECT_EQ(frame.results_child()->widget(), qt_results_host_get());
+    EXPECT_EQ(frame.results_window(), qt_results_host_get());
+    EXPECT_EQ(qt_results_host_get()->view(), qt_results());
     EXPECT_EQ(frame.pane(QT_PANE_COMMAND)->widget(), qt_cmdwin());
     EXPECT_EQ(g_qt_frontend.results_sink, &qt_results_sink);
     ASSERT_NE(g_qt_frontend.cmdwin_replace_text, nullptr);
@@ -521,10 +523,10 @@ TEST(ResultsParts, FloatingFrameRefusesToCloseAndKeepsItsPlacement)
         EXPECT_FALSE(floating->close());
         frame.set_float_results(false);
         EXPECT_EQ(frame.floating_results(), nullptr);
-        EXPECT_EQ(frame.results_child()->widget(), qt_results());
+        EXPECT_EQ(frame.results_child()->widget(), qt_results_host_get());
         // The child frame in the middle refuses to close as well.
         EXPECT_FALSE(frame.results_child()->close());
-        EXPECT_EQ(frame.results_child()->widget(), qt_results());
+        EXPECT_EQ(frame.results_child()->widget(), qt_results_host_get());
         // Where it floated is the stored floating placement.
         const gui_placement& kept = g_gui_win.table[GUI_PLACE_TEXTF];
         EXPECT_EQ(QRect(kept.x, kept.y, kept.width, kept.height), QRect(30, 40, 500, 300));
