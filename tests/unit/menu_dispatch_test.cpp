@@ -163,11 +163,12 @@ int capture_box(int, const char* text, int)
     g_shown += "|";
     return GUI_ID_OK;
 }
+int g_answer = GUI_ID_YES;  // the answer to a question with Yes
 int capture_task(gui_task* t)
 {
     g_shown += t->content ? t->content : "";
     g_shown += "|";
-    return GUI_ID_OK;
+    return (t->buttons & GUI_BTN_YES) ? g_answer : GUI_ID_OK;
 }
 }  // namespace
 
@@ -201,20 +202,13 @@ TEST_F(MenuDispatch, ADbItemNamingOneOfTheProgramsOwnDialogsOpensIt)
 namespace {
 int g_reset_rc = 0;
 int g_resets = 0;
-int g_answer = GUI_ID_YES;
-int answer_task(gui_task* t)
-{
-    g_shown += t->content ? t->content : "";
-    g_shown += "|";
-    return (t->buttons & GUI_BTN_YES) ? g_answer : GUI_ID_OK;
-}
 }  // namespace
 
 TEST_F(MenuDispatch, ResetFileAssociationsAsksFirstAndTellsTheOutcome)
 {
     gui_frontend fe{};
     fe.message_box = capture_box;
-    fe.task_dialog = answer_task;
+    fe.task_dialog = capture_task;
     gui_frontend_install(&fe);
     g_menu_targets.reset_file_assoc = [] {
         g_resets++;

@@ -51,6 +51,18 @@ void list_end(std::vector<wlist_item>* out, bool any, const char* close_all, int
     else out->push_back({"None", 0, false, false});
 }
 
+// The Do-file Editors' or the Viewers' list: in the Window menu its New
+// item (new_caption), the windows and Close All when there are any; on a
+// split button (no new_caption) the windows, then None or Close All.
+void titled_list(std::vector<wlist_item>* out, int popup, const char* new_caption, bool can_new,
+                 const std::vector<std::string>& titles, const char* close_all, int close_id)
+{
+    if (new_caption) out->push_back({new_caption, popup, can_new, false});
+    list(out, titles, "", popup + 1, new_caption != nullptr);
+    if (!new_caption) list_end(out, !titles.empty(), close_all, close_id);
+    else if (!titles.empty()) out->push_back({close_all, close_id, true, true});
+}
+
 const char kCloseDoedits[] = "Close All Do-file Editors";
 const char kCloseViewers[] = "Close All Viewers";
 const char kCloseGraphs[] = "Close All Graphs";
@@ -97,23 +109,13 @@ std::vector<wlist_item> wlist_items(int popup)
     const open_windows o = windows_now();
     std::vector<wlist_item> items;
     switch (popup) {
-    case WLIST_DOEDIT:
-        items.push_back({"New Do-file Editor", WLIST_DOEDIT, w.doedit_new != nullptr, false});
-        list(&items, o.doedits, "", WLIST_DOEDIT + 1, true);
-        if (!o.doedits.empty()) items.push_back({kCloseDoedits, WLIST_CLOSE_DOEDITS, true, true});
+    case WLIST_DOEDIT: case WLIST_TB_DOEDIT:
+        titled_list(&items, popup, popup == WLIST_DOEDIT ? "New Do-file Editor" : nullptr,
+                    w.doedit_new != nullptr, o.doedits, kCloseDoedits, WLIST_CLOSE_DOEDITS);
         break;
-    case WLIST_TB_DOEDIT:
-        list(&items, o.doedits, "", WLIST_TB_DOEDIT + 1, false);
-        list_end(&items, !o.doedits.empty(), kCloseDoedits, WLIST_CLOSE_DOEDITS);
-        break;
-    case WLIST_VIEWER:
-        items.push_back({"New Viewer", WLIST_VIEWER, w.viewer_new != nullptr, false});
-        list(&items, o.viewers, "", WLIST_VIEWER + 1, true);
-        if (!o.viewers.empty()) items.push_back({kCloseViewers, WLIST_CLOSE_VIEWERS, true, true});
-        break;
-    case WLIST_TB_VIEWER:
-        list(&items, o.viewers, "", WLIST_TB_VIEWER + 1, false);
-        list_end(&items, !o.viewers.empty(), kCloseViewers, WLIST_CLOSE_VIEWERS);
+    case WLIST_VIEWER: case WLIST_TB_VIEWER:
+        titled_list(&items, popup, popup == WLIST_VIEWER ? "New Viewer" : nullptr,
+                    w.viewer_new != nullptr, o.viewers, kCloseViewers, WLIST_CLOSE_VIEWERS);
         break;
     case WLIST_GRAPH: {
         const bool any = !o.graphs.empty() || !o.sems.empty();
