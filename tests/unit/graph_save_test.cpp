@@ -31,16 +31,11 @@ TEST(GraphSaveTable, EachKindOfGraphOffersItsList)
     V live = {"Orvex Graph (*.gph)", "As-is graph (*.gph)"};
     live.insert(live.end(), pictures.begin(), pictures.end());
     V plain(live.begin() + 1, live.end());
-    V sem = {"SEM Path Diagram (*.qvsem)"};
-    sem.insert(sem.end(), pictures.begin(), pictures.end());
     EXPECT_EQ(texts(GSAVE_LIST_LIVE), live);
     EXPECT_EQ(texts(GSAVE_LIST_PLAIN), plain);
-    EXPECT_EQ(texts(GSAVE_LIST_SEM), sem);
     // The entry, not the typed extension, decides the format.
     EXPECT_EQ(gsave_filters(GSAVE_LIST_PLAIN)[0].format, GSAVE_ASIS);
     EXPECT_EQ(gsave_filters(GSAVE_LIST_LIVE)[5].format, GSAVE_TIFF);
-    EXPECT_STREQ(gsave_title(false), "Save Orvex Graph File");
-    EXPECT_STREQ(gsave_title(true), "Save SEM Path Diagram");
 }
 
 TEST(GraphSaveTable, ABareNameGetsTheFormatsExtensionInCapitals)
@@ -52,7 +47,7 @@ TEST(GraphSaveTable, ABareNameGetsTheFormatsExtensionInCapitals)
     } rows[] = {{"/w/fig", GSAVE_PNG, "/w/fig.PNG"},       {"/w/fig.png", GSAVE_PNG, "/w/fig.png"},
                 {"/w/fig.jpg", GSAVE_PNG, "/w/fig.jpg"},   {"/w/a.b/fig", GSAVE_EPS, "/w/a.b/fig.EPS"},
                 {"/w/fig", GSAVE_ASIS, "/w/fig.GPH"},      {"/w/fig", GSAVE_LIVE, "/w/fig.GPH"},
-                {"/w/fig", GSAVE_TIFF, "/w/fig.TIF"},      {"/w/fig", GSAVE_SEM, "/w/fig.QVSEM"},
+                {"/w/fig", GSAVE_TIFF, "/w/fig.TIF"},
                 {"/w/.hidden", GSAVE_PDF, "/w/.hidden.PDF"}};
     for (const auto& r : rows) EXPECT_EQ(gsave_with_extension(r.typed, r.format), r.saved) << r.typed;
 }

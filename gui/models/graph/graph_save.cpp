@@ -5,6 +5,7 @@
 #include "platform/fs.h"
 #include "platform/os.h"
 
+const char kGsaveTitle[] = "Save Orvex Graph File";
 const char kGsaveNoGraph[] = "There is no current graph to save.";
 const char kGsaveNoList[] = "Could not save graph:";
 const char kGsaveDiskFull[] = "Insufficient disk space:";
@@ -20,7 +21,6 @@ struct format_row {
 
 const format_row kFormats[] = {
     {GSAVE_LIVE, "Orvex Graph (*.gph)", "GPH", nullptr},
-    {GSAVE_SEM, "SEM Path Diagram (*.qvsem)", "QVSEM", nullptr},
     {GSAVE_ASIS, "As-is graph (*.gph)", "GPH", kGsaveNoList},
     {GSAVE_WMF, "Windows Metafile (*.wmf)", "WMF", "Could not save metafile:"},
     {GSAVE_EMF, "Enhanced Metafile (*.emf)", "EMF", "Could not save enhanced metafile:"},
@@ -53,21 +53,10 @@ const char* error_of_last_failure()
 std::vector<gsave_entry> gsave_filters(int list)
 {
     std::vector<gsave_entry> out;
-    // The live graph's list adds its own format first; a SEM diagram's list
-    // starts with the diagram and has no as-is graph.
-    if (list == GSAVE_LIST_LIVE) out.push_back({row_of(GSAVE_LIVE)->filter, GSAVE_LIVE});
-    if (list == GSAVE_LIST_SEM) out.push_back({row_of(GSAVE_SEM)->filter, GSAVE_SEM});
-    for (const format_row& r : kFormats) {
-        if (r.format == GSAVE_LIVE || r.format == GSAVE_SEM) continue;
-        if (r.format == GSAVE_ASIS && list == GSAVE_LIST_SEM) continue;
-        out.push_back({r.filter, r.format});
-    }
+    // Only a live graph offers its own format, first.
+    for (const format_row& r : kFormats)
+        if (r.format != GSAVE_LIVE || list == GSAVE_LIST_LIVE) out.push_back({r.filter, r.format});
     return out;
-}
-
-const char* gsave_title(bool sem)
-{
-    return sem ? "Save SEM Path Diagram" : "Save Orvex Graph File";
 }
 
 std::string gsave_with_extension(const std::string& path, int format)

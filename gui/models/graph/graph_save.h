@@ -1,6 +1,6 @@
 // The Save As table of the graph windows, free of any toolkit: the formats a
 // graph can be saved in and the filter list that offers them (a live graph,
-// a graph that is not live, a SEM path diagram), the extension a name typed
+// a graph that is not live), the extension a name typed
 // without one gets, the command lines of the formats the interpreter writes,
 // and the messages of the formats the window writes itself.
 #pragma once
@@ -10,7 +10,6 @@
 
 enum {
     GSAVE_LIVE = 0,       // the live graph: `graph save`
-    GSAVE_SEM,            // a SEM path diagram: the builder's own save
     GSAVE_ASIS,           // an as-is graph written from the display list
     GSAVE_WMF,            // Windows Metafile, written at once
     GSAVE_EMF,            // Enhanced Metafile, written at once
@@ -23,7 +22,7 @@ enum {
 };
 
 // Which filter list a window offers.
-enum { GSAVE_LIST_LIVE = 0, GSAVE_LIST_PLAIN = 1, GSAVE_LIST_SEM = 2 };
+enum { GSAVE_LIST_LIVE = 0, GSAVE_LIST_PLAIN = 1 };
 
 struct gsave_entry {
     const char* filter;  // the entry's text, "Portable Network Graphics (*.png)"
@@ -32,8 +31,8 @@ struct gsave_entry {
 
 // The entries of a list, in the order the dialog offers them.
 std::vector<gsave_entry> gsave_filters(int list);
-// "Save SEM Path Diagram" or "Save Orvex Graph File".
-const char* gsave_title(bool sem);
+// The dialog's title, "Save Orvex Graph File".
+extern const char kGsaveTitle[];
 // The chosen name with a point and the format's extension in capitals
 // appended when it was typed without an extension (".PNG", ".GPH" ...).
 std::string gsave_with_extension(const std::string& path, int format);

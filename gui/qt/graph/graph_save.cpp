@@ -81,8 +81,8 @@ bool qt_graph_save_as(qt_graph_frame* frame, qt_graph_view* v, bool as, qt_pictu
         error_box(frame, kGsaveNoGraph, "");
         return false;
     }
-    const bool sem = c->kind == 3;
-    const bool live = !sem && c->name[0];
+    // A graph with a name is live: its graph object saves it.
+    const bool live = c->name[0] != 0;
     std::string path = v->file_path();
     int format = live ? GSAVE_LIVE : GSAVE_ASIS;
     if (!as) {
@@ -91,10 +91,10 @@ bool qt_graph_save_as(qt_graph_frame* frame, qt_graph_view* v, bool as, qt_pictu
     }
     if (as) {
         const std::vector<gsave_entry> entries =
-            gsave_filters(sem ? GSAVE_LIST_SEM : live ? GSAVE_LIST_LIVE : GSAVE_LIST_PLAIN);
+            gsave_filters(live ? GSAVE_LIST_LIVE : GSAVE_LIST_PLAIN);
         const QString start = QString::fromStdString(path.empty() ? std::string(c->name) : path);
         int filter = 0;
-        const QString chosen = qt_graph_ask_save_path(frame, QString::fromUtf8(gsave_title(sem)),
+        const QString chosen = qt_graph_ask_save_path(frame, QString::fromUtf8(kGsaveTitle),
                                                       filter_texts(entries), start, &filter);
         if (chosen.isEmpty()) return false;
         if (filter < 0 || filter >= (int)entries.size()) filter = 0;
