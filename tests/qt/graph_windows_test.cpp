@@ -526,6 +526,13 @@ TEST_F(GraphWindows, SaveAsFailuresAreBoxesNamingTheFileAndLeaveNoPartOfIt)
     }));
     EXPECT_FALSE(std::filesystem::exists(name));
     EXPECT_EQ(boxes(), "Could not save PNG file:\n" + name + "|");
+    // A name no command line can carry is still written directly.
+    choose = 3;
+    name = dir_ + "/q\"'x.png";
+    boxes().clear();
+    EXPECT_FALSE(frame()->save(v, true));
+    EXPECT_EQ(boxes(), "");
+    EXPECT_EQ(head_of(name, 4), "\x89PNG");
     // Nothing is left beside the files either.
     for (const auto& e : std::filesystem::directory_iterator(dir_))
         EXPECT_EQ(e.path().filename().string().find(".QS"), std::string::npos) << e.path();

@@ -101,7 +101,9 @@ bool qt_graph_save_as(qt_graph_frame* frame, qt_graph_view* v, bool as, qt_pictu
         format = entries[(size_t)filter].format;
         path = gsave_with_extension(chosen.toStdString(), format);
     }
-    if (fcmd_name_refused(path)) {
+    // A name goes into a command line only for the formats the interpreter writes.
+    const bool by_command = !gsave_command(format, c->name, "", false).empty();
+    if (by_command && fcmd_name_refused(path)) {
         error_box(frame, kFcmdRefusedText, path);
         return false;
     }
