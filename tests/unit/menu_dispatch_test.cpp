@@ -170,15 +170,21 @@ int capture_task(gui_task* t)
     g_shown += "|";
     return (t->buttons & GUI_BTN_YES) ? g_answer : GUI_ID_OK;
 }
+// Message boxes and questions go into g_shown from now on.
+gui_frontend g_capturing{};
+void capture_boxes()
+{
+    g_capturing = gui_frontend{};
+    g_capturing.message_box = capture_box;
+    g_capturing.task_dialog = capture_task;
+    gui_frontend_install(&g_capturing);
+    g_shown.clear();
+}
 }  // namespace
 
 TEST_F(MenuDispatch, ADbItemWhoseDialogCannotBeLaunchedIsReported)
 {
-    gui_frontend fe{};
-    fe.message_box = capture_box;
-    fe.task_dialog = capture_task;
-    gui_frontend_install(&fe);
-    g_shown.clear();
+    capture_boxes();
     ASSERT_EQ(umenu_window_cmd("append item sysmenu \"Fit\" \"DB nosuchdialog\""), 0);
     mdsp_command(20000 + umenu_count() - 1);
     gui_frontend_install(nullptr);
@@ -206,10 +212,7 @@ int g_resets = 0;
 
 TEST_F(MenuDispatch, ResetFileAssociationsAsksFirstAndTellsTheOutcome)
 {
-    gui_frontend fe{};
-    fe.message_box = capture_box;
-    fe.task_dialog = capture_task;
-    gui_frontend_install(&fe);
+    capture_boxes();
     g_menu_targets.reset_file_assoc = [] {
         g_resets++;
         return g_reset_rc;
