@@ -272,4 +272,11 @@ TEST_F(MenuDispatch, SaveGraphItemsAndTheGraphButtonReachTheGraphWindows)
         sems->push_back("Untitled");
     };
     EXPECT_TRUE(mdsp_enabled(MID_GRAPH_BUTTON));
+    // It brings the graph window forward, or without one the first SEM Builder.
+    g_gui_tools.sem_pick = [](int n) { saves += "sem" + std::to_string(n); };
+    saves.clear();
+    mdsp_command(MID_GRAPH_BUTTON);
+    g_gui_tools.graph_forward = [](const char*) { return 0; };
+    mdsp_command(MID_GRAPH_BUTTON);
+    EXPECT_EQ(saves, "sem0");
 }

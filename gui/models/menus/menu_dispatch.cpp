@@ -242,7 +242,9 @@ void mdsp_command(int id)
         if (g_gui_tools.doedit_new) g_gui_tools.doedit_new(nullptr);
         break;
     case MID_GRAPH_BUTTON:
-        if (g_gui_tools.graph_forward) g_gui_tools.graph_forward(nullptr);
+        // The graph window, or without one the first SEM Builder.
+        if ((!g_gui_tools.graph_forward || !g_gui_tools.graph_forward(nullptr)) && g_gui_tools.sem_pick)
+            g_gui_tools.sem_pick(0);
         break;
     case MID_SAVE_GRAPH: case MID_SAVE_GRAPH_AS:
         if (g_gui_tools.graph_save) g_gui_tools.graph_save(id == MID_SAVE_GRAPH_AS);

@@ -169,7 +169,7 @@ void wlist_command(int popup, int id)
         switch (popup) {
         case WLIST_DOEDIT: case WLIST_TB_DOEDIT: mdsp_command(MID_NEW_DOEDIT); break;
         case WLIST_VIEWER: case WLIST_TB_VIEWER: mdsp_command(MID_NEW_VIEWER); break;
-        case WLIST_TB_GRAPH: mdsp_command(MID_TOP_GRAPH); break;
+        case WLIST_TB_GRAPH: mdsp_command(MID_GRAPH_BUTTON); break;
         default: break;  // the Window menu's Graph popup only opens
         }
         return;
