@@ -10,6 +10,7 @@
 #include "classes/cls_access.h"
 #include "dialogs/dlg_manager.h"
 #include "dialogs/window/dlg_ctlwin.h"
+#include "dialogs/window/dlgw_hooks.h"
 #include "kernel/base/busy.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/data/dataset.h"
@@ -308,6 +309,13 @@ bool dlg_varpopup_open(dlgw_handle control_window)
 {
     if (!ds_current || ds_nvars() == 0) {
         dlgw_beep();
+        return false;
+    }
+    if (g_dlgw_hooks.data_editor_open && g_dlgw_hooks.data_editor_open()) {
+        gui_message_box(BOX_ERROR,
+                        "Orvex cannot display the Variables list while the Data Editor is in use.\n\n"
+                        "Please exit the Data Editor and try again.",
+                        0);
         return false;
     }
     if (g_busy.busy) {

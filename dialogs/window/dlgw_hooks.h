@@ -70,6 +70,9 @@ struct dlgw_hooks {
     // Submit button (null: nothing to tell; the Data Editor marks its
     // command pending).
     void (*command_queued)(dlgw_handle owner);
+    // Whether a Data Editor is open: the Variables list of a dialog's
+    // variable controls does not open then (null: none is).
+    bool (*data_editor_open)();
 };
 
 extern dlgw_hooks g_dlgw_hooks;             // null entries until a back end installs itself

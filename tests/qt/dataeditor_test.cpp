@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QToolBar>
 
+#include "dialogs/window/dlgw_hooks.h"
 #include "gui/models/dataeditor/de_columns.h"
 #include "gui/models/dataeditor/de_prefs.h"
 #include "gui/models/dataeditor/paste.h"
@@ -109,6 +110,21 @@ TEST_F(DataEditor, EditOpensOneWindowWithItsColumnsRowsAndLabels)
     EXPECT_EQ(columns(w), "z x");
     EXPECT_EQ(w->grid()->editable, 0);
     EXPECT_EQ(w->grid()->rows_shown, 30);  // no qualifiers: the filter goes
+}
+
+TEST_F(DataEditor, WhileItIsOpenTheDialogsVariablesListStaysShut)
+{
+    data({"set obs 3", "generate x = _n"});
+    ASSERT_NE(g_dlgw_hooks.data_editor_open, nullptr);
+    EXPECT_FALSE(g_dlgw_hooks.data_editor_open());
+    ASSERT_EQ(run("edit"), 0);
+    settle();
+    ASSERT_NE(gui_find_data_editor(), nullptr);
+    EXPECT_TRUE(g_dlgw_hooks.data_editor_open());
+    gui_find_data_editor()->close();
+    EXPECT_FALSE(g_dlgw_hooks.data_editor_open());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(g_dlgw_hooks.data_editor_open());
 }
 
 TEST_F(DataEditor, RefreshFollowsCommandsAndANewDatasetResetsTheGrid)

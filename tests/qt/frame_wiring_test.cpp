@@ -14,12 +14,22 @@
 #include <QMenuBar>
 #include <QStandardItemModel>
 #include <QTreeView>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <unistd.h>
 #include <string>
 
 #include "gui/models/menus/menu_dispatch.h"
+#include "kernel/interp/exec.h"
 #include "gui/models/shell/layout_sets.h"
 #include "gui/models/shell/pref_manager.h"
 #include "gui/qt/menus/qt_menus.h"
@@ -27,6 +37,9 @@
 #include "gui/qt/panes/properties_pane.h"
 #include "gui/qt/panes/review_pane.h"
 #include "gui/qt/results/command_window.h"
+#include "gui/qt/results/pane_findbar.h"
+#include "gui/qt/results/results_host.h"
+#include "gui/qt/results/results_view.h"
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/qt_front.h"
 #include "gui/qt/shell/qt_parts.h"
@@ -282,6 +295,202 @@ TEST_F(FrameWiring, PropertiesNamesColumnHoldsItsLongestName)
     QFontMetrics fm(v->font());
     const int needed = fm.horizontalAdvance("Observations") + v->indentation();
     EXPECT_GE(v->header()->sectionSize(0), needed);
+}
+
+
+// ---- the lists of windows, the Results window's find bar, status bar and
+// menus, File > Filename and the file associations ----
+
+QToolButton* toolbar_button(qt_main_frame* f, int id)
+{
+    QAction* a = f->toolbar_action(id);
+    return a ? qobject_cast<QToolButton*>(f->toolbar()->widgetForAction(a)) : nullptr;
+}
+
+QStringList opened_texts(QMenu* m)
+{
+    emit m->aboutToShow();
+    QStringList out;
+    for (QAction* a : m->actions())
+        if (!a->isSeparator()) out << a->text();
+    return out;
+}
+
+TEST_F(FrameWiring, PrintAndTheSplitButtonsListTheOpenWindows)
+{
+    const struct {
+        int id;
+        QToolButton::ToolButtonPopupMode mode;
+    } buttons[] = {{35999, QToolButton::InstantPopup},
+                   {35699, QToolButton::MenuButtonPopup},
+                   {35899, QToolButton::MenuButtonPopup},
+                   {35499, QToolButton::MenuButtonPopup}};
+    for (const auto& b : buttons) {
+        QToolButton* tb = toolbar_button(frame_, b.id);
+        ASSERT_NE(tb, nullptr) << b.id;
+        ASSERT_NE(tb->menu(), nullptr) << b.id;
+        EXPECT_EQ(tb->popupMode(), b.mode) << b.id;
+    }
+    EXPECT_EQ(opened_texts(toolbar_button(frame_, 35999)->menu()), QStringList{"Result Window"});
+    for (int id : {35499, 35699, 35899}) {
+        QMenu* m = toolbar_button(frame_, id)->menu();
+        EXPECT_EQ(opened_texts(m), QStringList{"None"}) << id;
+        EXPECT_FALSE(m->actions().first()->isEnabled());
+    }
+    // A Do-file Editor: File > Print and the editors' button list it.
+    g_gui_tools.doedit_new(nullptr);
+    QApplication::processEvents();
+    std::vector<std::string> editors;
+    g_gui_tools.doedit_titles(&editors);
+    ASSERT_EQ(editors.size(), 1u);
+    const QString editor = QString::fromStdString(editors[0]);
+    QMenu* print = qt_menus_named("qvFile")->findChild<QMenu*>("list35999");
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(opened_texts(print), (QStringList{"Result Window", editor}));
+    QMenu* doedits = toolbar_button(frame_, 35499)->menu();
+    EXPECT_EQ(opened_texts(doedits), (QStringList{editor, "Close All Do-file Editors"}));
+    doedits->actions().last()->trigger();
+    QApplication::processEvents();
+    editors.clear();
+    g_gui_tools.doedit_titles(&editors);
+    EXPECT_TRUE(editors.empty());
+}
+
+TEST_F(FrameWiring, EditFindShowsTheResultsFindBarAndFindNextSearchesAgain)
+{
+    frame_->show();
+    for (const char* line : {"alpha", "beta needle", "gamma", "delta Needle"})
+        ASSERT_EQ(kern_exec_text((std::string("display \"") + line + "\"").c_str()), 0);
+    qt_results_host* host = qt_results_host_get();
+    ASSERT_NE(host, nullptr);
+    text_pane* pane = qt_results()->pane();
+    // The lines holding the text, oldest first.
+    std::vector<int> found;
+    std::string text;
+    for (int i = std::max(0, gui_pane_lowest(pane)); i < pane->line_count; i++)
+        if (gui_pane_line_text(pane, i, &text) && QString::fromStdString(text).contains("needle", Qt::CaseInsensitive))
+            found.push_back(i);
+    ASSERT_GE(found.size(), 2u);
+    ASSERT_TRUE(mdsp_enabled(MID_FIND));
+    ASSERT_TRUE(mdsp_enabled(MID_FIND_NEXT));
+    QLineEdit* field = host->find_bar()->field();
+    // Find Next with nothing to find shows the bar; Escape hides it.
+    EXPECT_FALSE(host->find_bar()->isVisible());
+    mdsp_command(MID_FIND_NEXT);
+    EXPECT_TRUE(host->find_bar()->isVisible());
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(host->find_bar()->isVisible());
+    EXPECT_FALSE(pane->find_bar_visible);
+    // Find: the bar with its field; typing searches from the oldest line.
+    mdsp_command(MID_FIND);
+    EXPECT_TRUE(host->find_bar()->isVisible());
+    EXPECT_TRUE(pane->find_bar_visible);
+    QTest::keyClicks(field, "needle");
+    ASSERT_TRUE(pane->has_selection);
+    EXPECT_EQ(pane->sel_anchor_line, found[0]);
+    QTest::keyClick(field, Qt::Key_F3);
+    EXPECT_EQ(pane->sel_anchor_line, found[1]);
+    QTest::keyClick(field, Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(pane->sel_anchor_line, found[0]);
+    // Find Next searches again with the bar hidden.
+    QTest::keyClick(field, Qt::Key_Escape);
+    mdsp_command(MID_FIND_NEXT);
+    EXPECT_FALSE(host->find_bar()->isVisible());
+    EXPECT_EQ(pane->sel_anchor_line, found[1]);
+    // A text that is not there: nothing selected.
+    mdsp_command(MID_FIND);
+    field->clear();
+    QTest::keyClicks(field, "absent");
+    EXPECT_FALSE(pane->has_selection);
+    QTest::keyClick(field, Qt::Key_Escape);
+}
+
+TEST_F(FrameWiring, TheResultsStatusBarShowsTheLogIndicatorsAndItsMenuThePreferences)
+{
+    frame_->resize(1000, 700);
+    frame_->show();
+    QApplication::processEvents();
+    qt_results_host* host = qt_results_host_get();
+    ASSERT_NE(host, nullptr);
+    auto part = [host](int i) { return host->status_part(i)->text().toStdString(); };
+    auto run = [this](const std::string& cmd) {
+        ASSERT_EQ(kern_exec_text(cmd.c_str()), 0) << cmd;
+        run_idle();
+    };
+    EXPECT_EQ(part(1), "");
+    EXPECT_EQ(part(2), "");
+    run("log using \"" + dir_ + "/s.log\", text");
+    EXPECT_EQ(part(1), "log on (text)");
+    run("cmdlog using \"" + dir_ + "/c.txt\"");
+    EXPECT_EQ(part(2), "cmdlog on");
+    run("log off");
+    EXPECT_EQ(part(1), "log off (text)");
+    run("log close");
+    run("cmdlog close");
+    EXPECT_EQ(part(1), "");
+    EXPECT_EQ(part(2), "");
+    // The parts end at two thirds of the width and half of what remains.
+    const int w0 = host->status_part(0)->width(), w1 = host->status_part(1)->width(),
+              w2 = host->status_part(2)->width();
+    EXPECT_NEAR(w0, 2 * (w1 + w2), 12);
+    EXPECT_NEAR(w1, w2, 4);
+    // The context menu's Preferences opens the General Preferences.
+    QMenu* menu = qt_results()->build_context_menu();
+    QAction* prefs = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == "P&references...") prefs = a;
+    ASSERT_NE(prefs, nullptr);
+    EXPECT_TRUE(prefs->isEnabled());
+    delete menu;
+}
+
+TEST_F(FrameWiring, FilenameTypesTheChosenFileQuotedIntoTheCommandWindow)
+{
+    ASSERT_TRUE(mdsp_enabled(MID_FILENAME));
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    std::ofstream(dir_ + "/pick.dta") << "x";
+    qt_command_window* cmd = qt_cmdwin();
+    ASSERT_NE(cmd, nullptr);
+    cmd->replace_text("use");
+    QString title;
+    int filters = 0;
+    QTimer::singleShot(0, [&] {
+        QFileDialog* dlg = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "OrvexFileDialog" && w->isVisible()) dlg = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dlg, nullptr);
+        title = dlg->windowTitle();
+        filters = (int)dlg->nameFilters().size();
+        auto* edit = dlg->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(edit, nullptr);
+        edit->setText("pick.dta");
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    mdsp_command(MID_FILENAME);
+    ASSERT_EQ(chdir(cwd), 0);
+    EXPECT_EQ(title, "Choose File Name");
+    EXPECT_EQ(filters, 5);
+    EXPECT_EQ(cmd->toPlainText().toStdString(), "use \"" + dir_ + "/pick.dta\" ");
+    EXPECT_EQ(menus_take_ring(), "") << "nothing runs";
+}
+
+TEST_F(FrameWiring, ResetFileAssociationsIsReachedAndWindowManageAssociateSaysWhenItFails)
+{
+    EXPECT_TRUE(mdsp_enabled(MID_RESET_ASSOC));
+    const std::string saved = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", "/nonexistent", 1);
+    const int rc = kern_exec_text("window manage associate");
+    setenv("PATH", saved.c_str(), 1);
+    EXPECT_EQ(rc, 0);
+    text_pane* pane = qt_results()->pane();
+    std::string last;
+    bool said = false;
+    for (int i = pane->line_count - 1; i >= std::max(0, pane->line_count - 3); i--)
+        if (gui_pane_line_text(pane, i, &last) && last.find("file associations failed to reset") != std::string::npos)
+            said = true;
+    EXPECT_TRUE(said);
 }
 
 }  // namespace

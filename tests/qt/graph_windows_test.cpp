@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "classes/cls_access.h"
@@ -33,6 +34,7 @@
 #include "gui/models/menus/tool_windows.h"
 #include "gui/qt/graph/graph_frame.h"
 #include "gui/qt/graph/graph_prefs_sheet.h"
+#include "gui/qt/graph/graph_save.h"
 #include "gui/qt/graph/graph_windows.h"
 #include "gui/qt/shell/open_dialog.h"
 #include "kernel/base/busy.h"
@@ -40,6 +42,7 @@
 #include "kernel/lang/macro.h"
 #include "kernel/output/translator.h"
 #include "menus_fixture.h"
+#include "platform/fault.h"
 #include "panes_fixture.h"
 #include "picture_match.h"
 
@@ -342,8 +345,9 @@ TEST_F(GraphWindows, SaveAsPngExportsThePictureAndKeepsPathAndTitle)
     const std::string png = dir_ + "/pic.png";
     auto saved_ask = qt_graph_ask_save_path;
     int asks = 0;
-    qt_graph_ask_save_path = [&](QWidget*, const QString&) {
+    qt_graph_ask_save_path = [&](QWidget*, const QString&, const QStringList& filters, const QString&, int* filter) {
         asks++;
+        *filter = (int)filters.indexOf("Portable Network Graphics (*.png)");
         return QString::fromStdString(png);
     };
     EXPECT_FALSE(frame()->save(v, true));
@@ -356,13 +360,16 @@ TEST_F(GraphWindows, SaveAsPngExportsThePictureAndKeepsPathAndTitle)
     EXPECT_EQ(queued(), "");
     // a .gph queues graph save with the quoted path; the title shows the file
     const std::string gph = dir_ + "/my fig.gph";
-    qt_graph_ask_save_path = [&](QWidget*, const QString&) { return QString::fromStdString(gph); };
+    qt_graph_ask_save_path = [&](QWidget*, const QString&, const QStringList&, const QString&, int* filter) {
+        *filter = 0;  // Orvex Graph
+        return QString::fromStdString(gph);
+    };
     EXPECT_TRUE(frame()->save(v, true));
     EXPECT_NE(queued().find("graph save g1 \"" + gph + "\""), std::string::npos);
     EXPECT_EQ(v->title(), "my fig.gph (g1)");
     // Save with the remembered file gone asks again (Save As); Cancel keeps it all
     asks = 0;
-    qt_graph_ask_save_path = [&](QWidget*, const QString&) {
+    qt_graph_ask_save_path = [&](QWidget*, const QString&, const QStringList&, const QString&, int*) {
         asks++;
         return QString();
     };
@@ -374,6 +381,170 @@ TEST_F(GraphWindows, SaveAsPngExportsThePictureAndKeepsPathAndTitle)
     EXPECT_TRUE(frame()->save(v, false));
     EXPECT_EQ(asks, 1);
     EXPECT_NE(queued().find("\"" + gph + "\", replace"), std::string::npos);
+    qt_graph_ask_save_path = saved_ask;
+}
+
+// What the dialog was asked for, and what it answers: the filter chosen
+// and a name typed without an extension.
+struct save_dialog {
+    QString title;
+    QStringList filters;
+    int choose = 0;
+    std::string name;
+};
+
+std::string head_of(const std::string& path, size_t n)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string s(n, '\0');
+    in.read(&s[0], (std::streamsize)n);
+    s.resize((size_t)in.gcount());
+    return s;
+}
+
+TEST_F(GraphWindows, SaveAsOffersTheGraphsFormatsAndWritesEachItsWay)
+{
+    graph_device_context* c = draw();
+    qt_graph_view* v = frame()->view_of(c);
+    auto saved_ask = qt_graph_ask_save_path;
+    save_dialog d;
+    qt_graph_ask_save_path = [&](QWidget*, const QString& title, const QStringList& filters, const QString&,
+                                 int* filter) {
+        d.title = title;
+        d.filters = filters;
+        *filter = d.choose;
+        return QString::fromStdString(d.name);
+    };
+    // A graph that is not live: no Orvex Graph entry.
+    const struct {
+        int filter;
+        const char* name;
+        const char* written;  // the file, or null for an export queued
+        std::string head;     // its first bytes
+    } rows[] = {
+        {0, "asis", "asis.GPH", std::string("\x81\x84", 2)},
+        {1, "fig", "fig.WMF", "\xD7\xCD\xC6\x9A"},
+        {2, "fig", "fig.EMF", std::string("\x01\0\0\0", 4)},
+        {3, "fig", "fig.PNG", "\x89PNG"},
+        {4, "fig", "fig.TIF", std::string("MM\0*", 4)},
+        {5, "fig", nullptr, "%!PS"},
+        {6, "prev", nullptr, std::string("\xC5\xD0\xD3\xC6", 4)},
+        {7, "fig", nullptr, "%!PS-Adobe-2.0 EPSF"},
+        {8, "fig", nullptr, "%PDF"},
+    };
+    const char* exts[] = {"GPH", "WMF", "EMF", "PNG", "TIF", "PS", "EPS", "EPS", "PDF"};
+    for (const auto& r : rows) {
+        d.choose = r.filter;
+        d.name = dir_ + "/" + r.name;
+        const std::string path = d.name + "." + exts[r.filter];
+        const bool saved = frame()->save(v, true);
+        EXPECT_EQ(saved, r.filter == 0) << path;  // only the as-is graph is a graph file
+        if (!r.written) {
+            // The export runs through the graph translators as a visible command.
+            std::string line = queued();
+            ASSERT_FALSE(line.empty()) << path;
+            EXPECT_EQ(line.back(), '\r');
+            line.pop_back();
+            EXPECT_EQ(line.rfind("translate @Graph \"" + path + "\", translator(Graph2", 0), 0u) << line;
+            EXPECT_EQ(run(line), 0) << line;
+        }
+        EXPECT_EQ(head_of(path, r.head.size()), r.head) << path;
+    }
+    EXPECT_EQ(d.title, "Save Orvex Graph File");
+    ASSERT_EQ(d.filters.size(), 9);
+    EXPECT_EQ(d.filters[0], "As-is graph (*.gph)");
+    EXPECT_EQ(boxes(), "");
+    // The as-is graph reads back, and the window now names its file.
+    EXPECT_EQ(run("_asis use \"" + dir_ + "/asis.GPH\""), 0);
+    EXPECT_EQ(v->file_path(), dir_ + "/asis.GPH");
+    // Save rewrites it without asking.
+    std::filesystem::remove(dir_ + "/asis.GPH");
+    std::ofstream(dir_ + "/asis.GPH") << "old";
+    d.title.clear();
+    EXPECT_TRUE(frame()->save(v, false));
+    EXPECT_EQ(d.title, "");
+    EXPECT_EQ(head_of(dir_ + "/asis.GPH", 2), std::string("\x81\x84", 2));
+    // A live graph offers itself first and is saved by `graph save`.
+    graph_device_context* g1 = draw("g1");
+    qt_graph_view* w = frame()->view_of(g1);
+    d.choose = 0;
+    d.name = dir_ + "/live";
+    EXPECT_TRUE(frame()->save(w, true));
+    ASSERT_EQ(d.filters.size(), 10);
+    EXPECT_EQ(d.filters[0], "Orvex Graph (*.gph)");
+    EXPECT_EQ(d.filters[1], "As-is graph (*.gph)");
+    EXPECT_EQ(queued(), "graph save g1 \"" + dir_ + "/live.GPH\"\r");
+    qt_graph_ask_save_path = saved_ask;
+}
+
+TEST_F(GraphWindows, SaveAsFailuresAreBoxesNamingTheFileAndLeaveNoPartOfIt)
+{
+    graph_device_context* c = draw();
+    qt_graph_view* v = frame()->view_of(c);
+    auto saved_ask = qt_graph_ask_save_path;
+    int choose = 0;
+    std::string name;
+    qt_graph_ask_save_path = [&](QWidget*, const QString&, const QStringList&, const QString&, int* filter) {
+        *filter = choose;
+        return QString::fromStdString(name);
+    };
+    std::filesystem::create_directory(dir_ + "/sub.png");
+    const struct {
+        int filter;
+        std::string name;
+        std::string box;
+    } rows[] = {
+        {3, dir_ + "/missing/fig", "Path or file not found:\n" + dir_ + "/missing/fig.PNG|"},
+        {3, dir_ + "/sub.png", "File is read only or is a directory:\n" + dir_ + "/sub.png|"},
+        {0, dir_ + "/sub.png", "File is read only or is a directory:\n" + dir_ + "/sub.png|"},
+    };
+    for (const auto& r : rows) {
+        boxes().clear();
+        choose = r.filter;
+        name = r.name;
+        EXPECT_FALSE(frame()->save(v, true));
+        EXPECT_EQ(boxes(), r.box);
+    }
+    // A full device: the as-is graph and the metafile are not written, and
+    // the file there before stays as it was.
+    std::ofstream(dir_ + "/full.gph") << "old";
+    for (int filter : {0, 1}) {
+        boxes().clear();
+        choose = filter;
+        name = dir_ + (filter == 0 ? "/full.gph" : "/full.wmf");
+        plat_fault_device_room(8);
+        EXPECT_FALSE(frame()->save(v, true));
+        plat_fault_clear();
+        EXPECT_NE(boxes().find(name), std::string::npos) << boxes();
+    }
+    EXPECT_EQ(head_of(dir_ + "/full.gph", 4), "old");
+    EXPECT_FALSE(std::filesystem::exists(dir_ + "/full.wmf"));
+    // A picture the writer could not finish does not stay.
+    choose = 3;
+    name = dir_ + "/part.png";
+    boxes().clear();
+    EXPECT_FALSE(qt_graph_save_as(frame(), v, true, [](graph_device_context*, const std::string& p, bool) {
+        std::ofstream(p) << "half";
+        return false;
+    }));
+    EXPECT_FALSE(std::filesystem::exists(name));
+    EXPECT_EQ(boxes(), "Could not save PNG file:\n" + name + "|");
+    // A name no command line can carry is still written directly.
+    choose = 3;
+    name = dir_ + "/q\"'x.png";
+    boxes().clear();
+    EXPECT_FALSE(frame()->save(v, true));
+    EXPECT_EQ(boxes(), "");
+    EXPECT_EQ(head_of(name, 4), "\x89PNG");
+    // Nothing is left beside the files either.
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+        EXPECT_EQ(e.path().filename().string().find(".QS"), std::string::npos) << e.path();
+    // A graph still being drawn cannot be saved.
+    boxes().clear();
+    c->graph_complete = 0;
+    EXPECT_FALSE(frame()->save(v, true));
+    c->graph_complete = 1;
+    EXPECT_EQ(boxes(), "There is no current graph to save.|");
     qt_graph_ask_save_path = saved_ask;
 }
 

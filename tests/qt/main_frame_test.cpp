@@ -13,6 +13,7 @@
 #include "gui/models/menus/menu_dispatch.h"
 #include "gui/models/shell/placement.h"
 #include "gui/qt/results/command_window.h"
+#include "gui/qt/results/results_host.h"
 #include "gui/qt/results/results_view.h"
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/qt_front.h"
@@ -153,7 +154,7 @@ TEST_F(MainFrameWindows, ASetKeepsTheResultsAndCommandFontsAndTheArrangementsSet
 TEST_F(MainFrameWindows, TheStoredResultsPlacementPutsTheChildAndTheFloatingFrameWhereItSays)
 {
     QMdiSubWindow* child = frame_->results_child();
-    ASSERT_EQ(child->widget(), qt_results());
+    ASSERT_EQ(child->widget(), qt_results_host_get());
     ASSERT_EQ(gui_pref_set("0,20,30,400,250", "Orvex", "TextWin"), 0);
     ASSERT_EQ(gui_pref_set("0,60,70,350,220", "Orvex", "TextWinf"), 0);
     frame_->place_results_child(true);
@@ -172,7 +173,7 @@ TEST_F(MainFrameWindows, TheStoredResultsPlacementPutsTheChildAndTheFloatingFram
     EXPECT_EQ(qt_results()->window(), frame_->floating_results());
     EXPECT_EQ(frame_->floating_results()->geometry(), QRect(60, 70, 350, 220));
     frame_->set_float_results(false);
-    EXPECT_EQ(child->widget(), qt_results());
+    EXPECT_EQ(child->widget(), qt_results_host_get());
     EXPECT_EQ(child->geometry(), QRect(20, 30, 400, 250));
 
     // `window manage position results` moves the child frame too.
@@ -193,7 +194,7 @@ TEST_F(MainFrameWindows, TheStoredResultsPlacementPutsTheChildAndTheFloatingFram
     // The compact arrangement shows Results maximised whatever its placement.
     frame_->pref_set_command(302);
     EXPECT_TRUE(child->isMaximized());
-    EXPECT_EQ(child->widget(), qt_results());
+    EXPECT_EQ(child->widget(), qt_results_host_get());
 }
 
 TEST_F(MainFrameWindows, FloatResultsTheSettingTheArrangementsAndTheSetsGoThroughOneRoutine)
@@ -207,7 +208,7 @@ TEST_F(MainFrameWindows, FloatResultsTheSettingTheArrangementsAndTheSetsGoThroug
     g_set.floatresults = 0;
     run_idle();
     EXPECT_FALSE(floats());
-    EXPECT_EQ(frame_->results_child()->widget(), qt_results());
+    EXPECT_EQ(frame_->results_child()->widget(), qt_results_host_get());
     // The maximised arrangement floats Results; the setting says so too, so
     // the next idle leaves it floating.
     frame_->pref_set_command(301);
@@ -229,7 +230,7 @@ TEST_F(MainFrameWindows, FloatResultsTheSettingTheArrangementsAndTheSetsGoThroug
     ASSERT_EQ(window_manage(GUI_WM_PREFS_LOAD, GUI_WK_NONE, "Docked"), 0);
     run_idle();
     EXPECT_FALSE(floats());
-    EXPECT_EQ(frame_->results_child()->widget(), qt_results());
+    EXPECT_EQ(frame_->results_child()->widget(), qt_results_host_get());
 }
 
 }  // namespace

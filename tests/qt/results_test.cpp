@@ -4,6 +4,7 @@
 // --more--, the clipboard copies and printing to PDF.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QBuffer>
@@ -28,6 +29,7 @@
 #include "gui/qt/results/command_window.h"
 #include "gui/qt/results/pane_paint.h"
 #include "gui/qt/results/results_print.h"
+#include "gui/qt/results/results_host.h"
 #include "gui/qt/results/results_view.h"
 #include "gui/models/shell/placement.h"
 #include "gui/qt/shell/main_frame.h"
@@ -337,42 +339,39 @@ TEST_F(ResultsWindowTest, DragSelectsWithTheMouse)
     EXPECT_EQ(QApplication::clipboard()->text(), "cdefghij\nklmn\n");
 }
 
-// The status bar shows the link under the mouse; off the links and after the
-// mouse has left the Results it shows the working directory again, never an
-// empty or a stale text.
-std::vector<std::string>& status_seen()
+TEST_F(ResultsWindowTest, TheStatusBarShowsTheHoveredLinkAndEmptiesOffIt)
 {
-    static std::vector<std::string> v;
-    return v;
-}
-
-TEST_F(ResultsWindowTest, TheStatusBarShowsTheHoveredLinkThenTheWorkingDirectory)
-{
+    // The Results window in its host, as the main frame holds it: the link
+    // under the mouse is shown in the first part of the window's status bar,
+    // and that part is emptied off the links and once the mouse has left.
     print("{search r(199):r(199);} plain text\n");
     pane_->follow_output = false;
     pane_->top_line = 0;
-    gui_frontend fe = *gui_frontend_current();
-    const gui_frontend* saved = gui_frontend_current();
-    fe.status_text = [](int, const char* t) { status_seen().push_back(std::string("link:") + t); };
-    fe.show_working_dir = [](const char* t) { status_seen().push_back(std::string("dir:") + t); };
-    gui_frontend_install(&fe);
-    status_seen().clear();
+    QWidget frame;
+    auto* host = new qt_results_host(results_, &frame);
+    frame.resize(640, 320);
+    host->resize(640, 320);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    std::vector<std::string> seen;
+    QLabel* part = host->status_part(RESULTS_STATUS_LINK);
     const int lh = pane_->line_height, cw = pane_->char_width, m = pane_->left_margin;
     QWidget* vp = results_->viewport();
     auto move_to = [&](int col) {
         const QPointF at(m + col * cw + 1, lh / 2);
         QMouseEvent e(QEvent::MouseMove, at, vp->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(vp, &e);
+        seen.push_back(part->text().toStdString());
     };
     move_to(1);   // on the link
     move_to(12);  // on plain text
-    move_to(13);  // still off: nothing more
     move_to(2);   // on the link again
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(vp, &leave);
-    gui_frontend_install(saved);
-    const std::string dir = "dir:" + plat_getcwd();
-    EXPECT_EQ(status_seen(), (std::vector<std::string>{"link:search r(199)", dir, "link:search r(199)", dir}));
+    seen.push_back(part->text().toStdString());
+    EXPECT_EQ(seen, (std::vector<std::string>{"search r(199)", "", "search r(199)", ""}));
+    // The view goes back to the fixture, which deletes it.
+    results_->setParent(nullptr);
 }
 
 TEST_F(ResultsWindowTest, PrintingToPdfReadsBack)
@@ -526,8 +525,9 @@ TEST(ResultsParts, TheFrameHoldsResultsInTheMiddleAndCommandInItsPane)
     qt_main_frame frame;
     const gui_frontend saved = g_qt_frontend;
     qt_frame_build_parts(&frame);
-    EXPECT_EQ(frame.results_child()->widget(), qt_results());
-    EXPECT_EQ(frame.results_window(), qt_results());
+    EXPECT_EQ(frame.results_child()->widget(), qt_results_host_get());
+    EXPECT_EQ(frame.results_window(), qt_results_host_get());
+    EXPECT_EQ(qt_results_host_get()->view(), qt_results());
     EXPECT_EQ(frame.pane(QT_PANE_COMMAND)->widget(), qt_cmdwin());
     EXPECT_EQ(g_qt_frontend.results_sink, &qt_results_sink);
     ASSERT_NE(g_qt_frontend.cmdwin_replace_text, nullptr);
@@ -560,10 +560,10 @@ TEST(ResultsParts, FloatingFrameRefusesToCloseAndKeepsItsPlacement)
         EXPECT_FALSE(floating->close());
         frame.set_float_results(false);
         EXPECT_EQ(frame.floating_results(), nullptr);
-        EXPECT_EQ(frame.results_child()->widget(), qt_results());
+        EXPECT_EQ(frame.results_child()->widget(), qt_results_host_get());
         // The child frame in the middle refuses to close as well.
         EXPECT_FALSE(frame.results_child()->close());
-        EXPECT_EQ(frame.results_child()->widget(), qt_results());
+        EXPECT_EQ(frame.results_child()->widget(), qt_results_host_get());
         // Where it floated is the stored floating placement.
         const gui_placement& kept = g_gui_win.table[GUI_PLACE_TEXTF];
         EXPECT_EQ(QRect(kept.x, kept.y, kept.width, kept.height), QRect(30, 40, 500, 300));

@@ -33,6 +33,8 @@
 
 #include "dialogs/dlg_hooks.h"
 #include "dialogs/dlg_launch.h"
+#include "graphics/editor/ge_frame.h"
+#include "graphics/render/gdi/gr_windows.h"
 #include "gui/models/menus/menu_dispatch.h"
 #include "gui/models/menus/tool_windows.h"
 #include "gui/models/prefs/general_prefs_model.h"
@@ -47,6 +49,7 @@
 #include "kernel/interp/exec.h"
 #include "kernel/interp/kern_open.h"
 #include "kernel/lang/macro.h"
+#include "kernel/system/paths.h"
 #include "kernel/system/settings.h"
 
 namespace {
@@ -392,6 +395,83 @@ TEST_F(ViewerWindowTest, BrowserAndManualsStartWithoutAShell)
     ASSERT_EQ(g_messages.size(), 1u);
     EXPECT_EQ(g_messages[0].rfind("Manual not found:\n", 0), 0u);
     EXPECT_NE(g_messages[0].find("docs/r.pdf"), std::string::npos);
+}
+
+TEST_F(ViewerWindowTest, ChangingRequestsAreRefusedWhileAGraphEditorEdits)
+{
+    EXPECT_EQ(g_viewer_front.graph_editor_active, &ge_editor_active);
+    viewer_pane* p = opened_pane();
+    const std::string log = file("g.log", "shown\n");
+    graph_device_context* w = gr_context_new(2);
+    ge_frame_command(w, GE_CMD_EDITOR);
+    ASSERT_TRUE(ge_editor_active());
+    g_messages.clear();
+    // Viewing a file (kind 19) is guarded.
+    EXPECT_FALSE(gui_viewer_request(&p, log, VLK_VIEW));
+    ASSERT_EQ(g_messages.size(), 1u);
+    EXPECT_EQ(g_messages[0], "This task cannot be performed while editing a Orvex graph.");
+    g_messages.clear();
+    ge_frame_command(w, GE_CMD_EDITOR);
+    gr_context_free(w);
+    EXPECT_FALSE(ge_editor_active());
+    EXPECT_TRUE(gui_viewer_request(&p, log, VLK_VIEW));
+    EXPECT_TRUE(g_messages.empty());
+}
+
+TEST_F(ViewerWindowTest, PdfManualsOpenAtTheirDestinationInTheDefaultReader)
+{
+    // The manuals folder, and a desktop whose PDF reader (a stand-in for
+    // Evince) and whose opener write their arguments, one a line, the
+    // program's name first.
+    const std::string sys = dir_ + "/sys/";
+    std::filesystem::create_directories(sys + "docs");
+    file("sys/docs/i.pdf", "%PDF-1.4\n");
+    file("sys/docs/r.pdf", "%PDF-1.4\n");
+    const std::string bin = dir_ + "/bin", out = dir_ + "/args.txt";
+    std::filesystem::create_directory(bin);
+    for (const char* prog : {"evince", "xdg-open"}) {
+        file(std::string("bin/") + prog, std::string("#!/bin/sh\n{ echo ") + prog +
+                                             "; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } >'" +
+                                             out + ".part' && mv '" + out + ".part' '" + out + "'\n");
+        std::filesystem::permissions(bin + "/" + prog, std::filesystem::perms::owner_all);
+    }
+    std::filesystem::create_directories(dir_ + "/config");
+    std::filesystem::create_directories(dir_ + "/data/applications");
+    file("config/mimeapps.list", "[Default Applications]\napplication/pdf=reader.desktop\n");
+    file("data/applications/reader.desktop", "[Desktop Entry]\nType=Application\nName=Reader\nExec=" + bin +
+                                                 "/evince %U\nMimeType=application/pdf;\n");
+    const std::string saved_path = getenv("PATH") ? getenv("PATH") : "";
+    const std::string saved_sys = path_sysdir_get("ORVEX");
+    std::vector<std::pair<std::string, std::string>> saved_env;
+    for (const char* v : {"XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+        saved_env.push_back({v, getenv(v) ? getenv(v) : ""});
+    setenv("PATH", (bin + ":" + saved_path).c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (dir_ + "/data").c_str(), 1);
+    path_sysdir_set("ORVEX", sys.c_str());
+    auto opened_with = [&](const std::function<void()>& open) {
+        std::filesystem::remove(out);
+        open();
+        std::string got;
+        for (int i = 0; i < 500 && got.empty(); i++) {
+            QTest::qWait(20);
+            std::ifstream in(out);
+            std::getline(in, got, '\0');
+        }
+        return got;
+    };
+    // Help > PDF Documentation: the index manual at its contents.
+    const std::string help = opened_with([] { mdsp_command(117); });
+    // A manual page link: the page of the manual.
+    viewer_pane* p = opened_pane();
+    const std::string page = opened_with([&] { gui_viewer_request(&p, "manpage R 12", VLK_PARSE_HELP); });
+    setenv("PATH", saved_path.c_str(), 1);
+    for (const auto& e : saved_env) setenv(e.first.c_str(), e.second.c_str(), 1);
+    if (saved_env[0].second.empty()) unsetenv("XDG_CONFIG_HOME");
+    if (saved_env[1].second.empty()) unsetenv("XDG_DATA_HOME");
+    path_sysdir_set("ORVEX", saved_sys.c_str());
+    EXPECT_EQ(help, "evince\n--named-dest=i_contents\n" + sys + "docs/i.pdf\n");
+    EXPECT_EQ(page, "evince\n--page-index=12\n" + sys + "docs/r.pdf\n");
 }
 
 TEST_F(ViewerWindowTest, AHelpPageIsLaidOutAgainForANewWidth)

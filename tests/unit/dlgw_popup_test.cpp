@@ -9,6 +9,7 @@
 #include "dialogs/window/dlg_ctlwin.h"
 #include "dialogs/window/dlg_varpopup.h"
 #include "dialogs/window/dlg_window.h"
+#include "dialogs/window/dlgw_hooks.h"
 #include "dlg_fixture.h"
 #include "kernel/base/busy.h"
 #include "kernel/base/convert.h"
@@ -215,6 +216,26 @@ TEST_F(DlgPopupTest, RefusedWithoutVariablesOrWhileACommandRuns)
     testing::internal::GetCapturedStderr();
     g_busy.busy = 0;
     EXPECT_FALSE(shown());
+    dlgw_click(drop("all"));
+    EXPECT_TRUE(shown());
+}
+
+TEST_F(DlgPopupTest, RefusedWhileTheDataEditorIsOpen)
+{
+    vars(2, false);
+    open_box();
+    g_dlgw_hooks.data_editor_open = [] { return true; };
+    testing::internal::CaptureStderr();
+    dlgw_click(drop("all"));
+    const std::string said = testing::internal::GetCapturedStderr();
+    g_dlgw_hooks.data_editor_open = nullptr;
+    EXPECT_FALSE(shown());
+    EXPECT_NE(dlgw_capture(), drop("all"));
+    EXPECT_NE(said.find("Orvex cannot display the Variables list while the Data Editor is in use.\n\n"
+                        "Please exit the Data Editor and try again."),
+              std::string::npos)
+        << said;
+    // Once it is closed the list opens.
     dlgw_click(drop("all"));
     EXPECT_TRUE(shown());
 }

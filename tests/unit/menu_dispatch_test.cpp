@@ -163,21 +163,28 @@ int capture_box(int, const char* text, int)
     g_shown += "|";
     return GUI_ID_OK;
 }
+int g_answer = GUI_ID_YES;  // the answer to a question with Yes
 int capture_task(gui_task* t)
 {
     g_shown += t->content ? t->content : "";
     g_shown += "|";
-    return GUI_ID_OK;
+    return (t->buttons & GUI_BTN_YES) ? g_answer : GUI_ID_OK;
+}
+// Message boxes and questions go into g_shown from now on.
+gui_frontend g_capturing{};
+void capture_boxes()
+{
+    g_capturing = gui_frontend{};
+    g_capturing.message_box = capture_box;
+    g_capturing.task_dialog = capture_task;
+    gui_frontend_install(&g_capturing);
+    g_shown.clear();
 }
 }  // namespace
 
 TEST_F(MenuDispatch, ADbItemWhoseDialogCannotBeLaunchedIsReported)
 {
-    gui_frontend fe{};
-    fe.message_box = capture_box;
-    fe.task_dialog = capture_task;
-    gui_frontend_install(&fe);
-    g_shown.clear();
+    capture_boxes();
     ASSERT_EQ(umenu_window_cmd("append item sysmenu \"Fit\" \"DB nosuchdialog\""), 0);
     mdsp_command(20000 + umenu_count() - 1);
     gui_frontend_install(nullptr);
@@ -196,4 +203,80 @@ TEST_F(MenuDispatch, ADbItemNamingOneOfTheProgramsOwnDialogsOpensIt)
     g_gui_hooks = saved;
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(take_ring(), "");
+}
+
+namespace {
+int g_reset_rc = 0;
+int g_resets = 0;
+}  // namespace
+
+TEST_F(MenuDispatch, ResetFileAssociationsAsksFirstAndTellsTheOutcome)
+{
+    capture_boxes();
+    g_menu_targets.reset_file_assoc = [] {
+        g_resets++;
+        return g_reset_rc;
+    };
+    const std::string question =
+        "Do you want to reset filetypes\nassociated with Orvex (.dta, .do, .gph, .qmrk)?|";
+    struct row {
+        int answer, rc, resets;
+        std::string shown;
+    } rows[] = {{GUI_ID_NO, 0, 0, question},
+                {GUI_ID_YES, 0, 1, question + "File associations reset.|"},
+                {GUI_ID_YES, 1, 1, question + "Error resetting file associations.|"}};
+    for (const row& r : rows) {
+        g_shown.clear();
+        g_resets = 0;
+        g_answer = r.answer;
+        g_reset_rc = r.rc;
+        EXPECT_TRUE(mdsp_enabled(MID_RESET_ASSOC));
+        mdsp_command(MID_RESET_ASSOC);
+        EXPECT_EQ(g_resets, r.resets);
+        EXPECT_EQ(g_shown, r.shown);
+    }
+    // `window manage associate` resets without asking and says so only on failure.
+    gui_window_request req{};
+    req.action = GUI_WM_ASSOCIATE;
+    for (int rc : {0, 1}) {
+        g_reset_rc = rc;
+        g_resets = 0;
+        g_shown.clear();
+        std::string printed;
+        {
+            capture_output cap;
+            EXPECT_EQ(wmgr_execute(&req), 0);
+            printed = cap.text();
+        }
+        EXPECT_EQ(g_resets, 1);
+        EXPECT_EQ(g_shown, "");
+        EXPECT_EQ(printed.find("file associations failed to reset") != std::string::npos, rc != 0) << printed;
+    }
+    gui_frontend_install(nullptr);
+}
+
+TEST_F(MenuDispatch, SaveGraphItemsAndTheGraphButtonReachTheGraphWindows)
+{
+    static std::string saves;
+    saves.clear();
+    g_gui_tools.graph_save = [](int as) { saves += as ? "as " : "save "; };
+    g_gui_tools.graph_forward = [](const char*) { return 1; };
+    // Save graph (also a user item's "XEQ savegr") and Save graph as.
+    mdsp_command(MID_SAVE_GRAPH);
+    mdsp_command(MID_SAVE_GRAPH_AS);
+    EXPECT_EQ(saves, "save as ");
+    // The toolbar's graph button is enabled only while a graph or SEM
+    // Builder window is open.
+    EXPECT_FALSE(mdsp_enabled(MID_GRAPH_BUTTON));
+    g_gui_tools.graph_titles = [](std::vector<std::string>*, std::vector<std::string>* sems) {
+        sems->push_back("Untitled");
+    };
+    EXPECT_TRUE(mdsp_enabled(MID_GRAPH_BUTTON));
+    // It brings the graph window forward, or without one the first SEM Builder.
+    g_gui_tools.sem_pick = [](int n) { saves += "sem" + std::to_string(n); };
+    saves.clear();
+    mdsp_command(MID_GRAPH_BUTTON);
+    g_gui_tools.graph_forward = [](const char*) { return 0; };
+    mdsp_command(MID_GRAPH_BUTTON);
+    EXPECT_EQ(saves, "sem0");
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "gui/models/viewer/viewer_model.h"
 #include "kernel/base/frontend/prefs_sets.h"
 #include "kernel/output/scrollback.h"
 #include "net/viewer/print_scheme.h"
@@ -217,6 +218,28 @@ TEST_F(PaneSinkTest, DroppedLinesRaiseTheLowestIndex)
     pane_.top_line = 0;
     print("more\n");
     EXPECT_GE(pane_.top_line, gui_pane_lowest(&pane_));
+}
+
+TEST_F(PaneSinkTest, FindSearchesTheLinesTheRingStillHolds)
+{
+    out_sb_destroy(ring_);
+    ring_ = out_sb_create(1000);
+    pane_.ring = ring_;
+    for (int i = 0; i < 60; i++) print(("needle " + std::to_string(i) + " ........................\n").c_str());
+    const int lowest = gui_pane_lowest(&pane_);
+    ASSERT_GT(lowest, 0);
+    // The oldest lines are gone: their text is not found.
+    EXPECT_FALSE(gui_pane_find(&pane_, "needle 0 ", VIEWER_FIND_NEXT, false));
+    EXPECT_FALSE(pane_.has_selection);
+    // The first match from the top is on the oldest line still held.
+    ASSERT_TRUE(gui_pane_find(&pane_, "needle", VIEWER_FIND_NEXT, false));
+    EXPECT_EQ(pane_.sel_anchor_line, lowest);
+    EXPECT_GE(pane_.top_line, lowest);
+    // Previous wraps to the newest line, which comes into view.
+    ASSERT_TRUE(gui_pane_find(&pane_, "NEEDLE", VIEWER_FIND_PREVIOUS, false));
+    EXPECT_EQ(pane_.sel_anchor_line, 59);
+    EXPECT_EQ(pane_.top_line, 59 - pane_.rows + 1);
+    EXPECT_FALSE(gui_pane_find(&pane_, "NEEDLE", VIEWER_FIND_NEXT, true));
 }
 
 TEST(PaneGeometry, ColumnsRowsAndTheOutputLineWidth)

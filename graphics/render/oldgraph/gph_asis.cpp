@@ -91,6 +91,26 @@ void gph_add_ext(char* name, int size)
     if (n + 4 < (size_t)size) std::memcpy(name + n, ".gph", 5);
 }
 
+int gph_asis_write(graph_device_context* c, int fd)
+{
+    gr_display_list* l = &c->list;
+    if (!l->file_open || gr_list_rewind(l)) return GPH_ASIS_NO_LIST;
+    unsigned char buf[GPH_SAVE_BUF];
+    int n = 0;
+    for (;;) {
+        const int b = gr_list_read_byte(l);
+        if (b < 0) break;
+        buf[n++] = (unsigned char)b;
+        if (n == GPH_SAVE_BUF) {
+            if (plat_write_full(fd, buf, (unsigned long)n) != (unsigned long)n) return GPH_ASIS_SHORT;
+            n = 0;
+        }
+    }
+    buf[n++] = GR_END;
+    if (plat_write_full(fd, buf, (unsigned long)n) != (unsigned long)n) return GPH_ASIS_SHORT;
+    return 0;
+}
+
 int asis_save(const char* filename, int replace)
 {
     graph_device_context* c = gph_save_context();
@@ -98,32 +118,19 @@ int asis_save(const char* filename, int replace)
         gph_error_line("no current graph");
         return 601;
     }
-    gr_display_list* l = &c->list;
-    if (gr_list_rewind(l)) {
+    if (gr_list_rewind(&c->list)) {
         gph_error_line("could not access current graph to save");
         return 601;
     }
     replace_file rf;
     if (const int rc = file_replace_open(&rf, filename, replace)) return rc;
-    const int fd = rf.fd;
-    unsigned char buf[GPH_SAVE_BUF];
-    int n = 0;
-    bool failed = false;
-    for (;;) {
-        const int b = gr_list_read_byte(l);
-        if (b < 0) break;
-        buf[n++] = (unsigned char)b;
-        if (n == GPH_SAVE_BUF) {
-            if (plat_write_full(fd, buf, (unsigned long)n) != (unsigned long)n) failed = true;
-            n = 0;
-            if (failed) break;
-        }
+    const int wrote = gph_asis_write(c, rf.fd);
+    if (wrote == GPH_ASIS_NO_LIST) {
+        file_replace_abort(&rf);
+        gph_error_line("could not access current graph to save");
+        return 601;
     }
-    if (!failed) {
-        buf[n++] = GR_END;
-        if (plat_write_full(fd, buf, (unsigned long)n) != (unsigned long)n) failed = true;
-    }
-    if (failed) {
+    if (wrote) {
         file_replace_abort(&rf);
         gph_error_line("insufficient disk space");
         return 699;

@@ -9,6 +9,8 @@
 
 #include "kernel/system/files.h"
 
+struct graph_device_context;
+
 enum {
     GPH_MAGIC0 = 129, GPH_MAGIC1 = 132,  // first two header bytes
     GPH_LITTLE_ENDIAN = 2,               // byte-order byte of a little-endian stream
@@ -46,6 +48,11 @@ int gph_play(gph_play_ctx* p);
 // Saves the current graph as an as-is file (name used as given): 0, 601, 602
 // (and the file layer's codes) or 699.
 int asis_save(const char* filename, int replace);
+// Writes the display list of c to the open file fd as an as-is graph (its
+// bytes and the closing record), quietly: 0, GPH_ASIS_NO_LIST when the list
+// cannot be read, GPH_ASIS_SHORT when a write fell short.
+enum { GPH_ASIS_NO_LIST = 1, GPH_ASIS_SHORT = 2 };
+int gph_asis_write(graph_device_context* c, int fd);
 // Draws an as-is file again (".gph" added when the name has none): 0, the
 // file layer's code, 610 for a refused file, or the replay's code.
 int asis_use(const char* filename);

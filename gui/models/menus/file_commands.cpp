@@ -94,6 +94,13 @@ int fcmd_cd(const std::string& path, std::string* cmd)
     return with_name("cd", path, "", cmd);
 }
 
+int fcmd_insert_filename(const std::string& path, std::string* text)
+{
+    if (fcmd_name_refused(path)) return FCMD_REFUSED;
+    *text = " " + fcmd_quote(path) + " ";
+    return FCMD_OK;
+}
+
 const fcmd_choice_dialog& fcmd_log_options(int state)
 {
     return state == LOG_STATE_SUSPENDED ? kLogSuspended : kLogOn;

@@ -35,6 +35,9 @@ int fcmd_save_as(const std::string& path, int filter, std::string* cmd);
 // File > Do: `do "path"`; Change Working Directory: `cd "path"`.
 int fcmd_do(const std::string& path, std::string* cmd);
 int fcmd_cd(const std::string& path, std::string* cmd);
+// File > Filename...: the text typed into the Command window, a blank, the
+// quoted path and a blank.
+int fcmd_insert_filename(const std::string& path, std::string* text);
 
 // Log > Begin: the chosen path, the filter (0 formatted log, 1 log, 2 all
 // files) and the option text for an existing file (", append", ", replace"

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "dialogs/dlg_launch.h"
 #include "dialogs/window/dlg_boxwin.h"
@@ -14,6 +15,7 @@
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/gui_poll.h"
 #include "kernel/base/frontend/ring.h"
+#include "kernel/base/frontend/utilities.h"
 #include "kernel/data/dataset.h"
 #include "kernel/lang/macro.h"
 #include "kernel/output/output.h"
@@ -22,6 +24,11 @@ gui_menu_targets g_menu_targets;
 gui_tool_windows g_gui_tools;
 
 namespace {
+
+const char kResetAssocQuestion[] =
+    "Do you want to reset filetypes\nassociated with Orvex (.dta, .do, .gph, .qmrk)?";
+const char kResetAssocDone[] = "File associations reset.";
+const char kResetAssocFailed[] = "Error resetting file associations.";
 
 enum {
     PANE_COMMAND = 60001, PANE_REVIEW = 60002, PANE_VARIABLES = 60003, PANE_PROPERTIES = 60042,
@@ -90,6 +97,28 @@ void macsave(const std::string& rest)
     }
     if (value.size() > MACSAVE_MAX) value.resize(MACSAVE_MAX);
     macro_set(name.c_str(), value.c_str());
+}
+
+// Edit > Preferences > Reset File Associations: asked first, and the outcome told.
+void reset_file_assoc()
+{
+    const gui_menu_targets& t = g_menu_targets;
+    if (!t.reset_file_assoc) return;
+    if (gui_message_box_ask(kResetAssocQuestion, nullptr, GUI_BTN_YES | GUI_BTN_NO, GUI_ICON_QUESTION) !=
+        GUI_ID_YES)
+        return;
+    if (t.reset_file_assoc() == 0)
+        gui_message_box_ask(kResetAssocDone, nullptr, GUI_BTN_OK, GUI_ICON_INFO);
+    else
+        gui_message_box_ask(kResetAssocFailed, nullptr, GUI_BTN_OK, GUI_ICON_ERROR);
+}
+
+// A graph or SEM Builder window is open.
+bool graph_window_open()
+{
+    std::vector<std::string> graphs, sems;
+    if (g_gui_tools.graph_titles) g_gui_tools.graph_titles(&graphs, &sems);
+    return !graphs.empty() || !sems.empty();
 }
 
 }  // namespace
@@ -209,10 +238,18 @@ void mdsp_command(int id)
         break;
     case MID_CLOSE_GRAPH: gr_close_graph(""); break;
     case MID_VARMANAGE: case MID_VARMANAGE_BUTTON: gui_queue_push_line("varmanage", 1); break;
-    case MID_NEW_DOEDIT:
+    case MID_NEW_DOEDIT: case MID_DOEDIT_BUTTON:
         if (g_gui_tools.doedit_new) g_gui_tools.doedit_new(nullptr);
         break;
-    case MID_NEW_VIEWER:
+    case MID_GRAPH_BUTTON:
+        // The graph window, or without one the first SEM Builder.
+        if ((!g_gui_tools.graph_forward || !g_gui_tools.graph_forward(nullptr)) && g_gui_tools.sem_pick)
+            g_gui_tools.sem_pick(0);
+        break;
+    case MID_SAVE_GRAPH: case MID_SAVE_GRAPH_AS:
+        if (g_gui_tools.graph_save) g_gui_tools.graph_save(id == MID_SAVE_GRAPH_AS);
+        break;
+    case MID_NEW_VIEWER: case MID_VIEWER_BUTTON:
         if (g_gui_tools.help_command) g_gui_tools.help_command(MID_NEW_VIEWER);
         else if (g_gui_tools.viewer_new) g_gui_tools.viewer_new("viewer");
         break;
@@ -222,9 +259,7 @@ void mdsp_command(int id)
         break;
     case MID_PREFS_GENERAL: call(g_gui_tools.prefs_general); break;
     case MID_PREFS_GRAPH: call(g_gui_tools.prefs_graph); break;
-    case MID_RESET_ASSOC:
-        if (t.reset_file_assoc) t.reset_file_assoc();
-        break;
+    case MID_RESET_ASSOC: reset_file_assoc(); break;
     default: break;
     }
 }
@@ -269,8 +304,11 @@ bool mdsp_enabled(int id)
     case MID_ABOUT: return t.about != nullptr;
     case MID_RESET_ASSOC: return t.reset_file_assoc != nullptr;
     case MID_DATA_EDITOR: return w.data_editor_open != nullptr;
-    case MID_NEW_DOEDIT: return w.doedit_new != nullptr;
-    case MID_NEW_VIEWER: return w.viewer_new != nullptr || w.help_command != nullptr;
+    case MID_NEW_DOEDIT: case MID_DOEDIT_BUTTON: return w.doedit_new != nullptr;
+    case MID_NEW_VIEWER: case MID_VIEWER_BUTTON:
+        return w.viewer_new != nullptr || w.help_command != nullptr;
+    case MID_GRAPH_BUTTON: return w.graph_forward != nullptr && graph_window_open();
+    case MID_SAVE_GRAPH: case MID_SAVE_GRAPH_AS: return w.graph_save != nullptr;
     case MID_VIEW: case MID_LOG_VIEW: case MID_EXAMPLES: case 117: case 119: case 120: case 121:
     case 122: case 123: case 125: case 126:
         return w.help_command != nullptr;

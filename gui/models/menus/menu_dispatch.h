@@ -22,7 +22,8 @@ enum {
     MID_VARIABLES = 156, MID_OPEN = 160, MID_SAVE_AS = 162, MID_COPY_PICTURE = 164,
     MID_RESET_ASSOC = 171, MID_COPY_HTML = 172, MID_NEXT_PANE = 175, MID_PREV_PANE = 176,
     MID_EXAMPLES = 184, MID_CLOSE_GRAPH = 189, MID_DATA_EDITOR = 263, MID_VARMANAGE = 268,
-    MID_VARMANAGE_BUTTON = 33187, MID_NEW_DOEDIT = 35400, MID_NEW_VIEWER = 35599,
+    MID_VARMANAGE_BUTTON = 33187, MID_NEW_DOEDIT = 35400, MID_DOEDIT_BUTTON = 35499,
+    MID_NEW_VIEWER = 35599, MID_VIEWER_BUTTON = 35699, MID_GRAPH_BUTTON = 35899,
     MID_PRINT_MENU = 35999, MID_PROPERTIES = 60042, MID_FIND = 57636, MID_FIND_NEXT = 57640,
     MID_PREFS_GENERAL = 63488, MID_PREFS_GRAPH = 63744, MID_USER_FIRST = 20000,
     MID_USER_LAST = 21249, MID_LAYOUT_FIRST = 299, MID_LAYOUT_LAST = 305, MID_NEW_PREF_SET = 6999,
@@ -41,8 +42,8 @@ struct gui_menu_targets {
     void (*paste)();
     bool (*has_selection)();    // the Results pane has a selection
     void (*print_results)();
-    void (*find)();
-    void (*find_next)(int backwards);
+    void (*find)();             // shows the find bar, the focus in its field
+    void (*find_next)(int backwards);  // searches again; an empty text shows the bar
     void (*table_copy_options)();
     void (*results_forward)();  // brings the Results window up and focuses it
     // Main frame
@@ -56,7 +57,7 @@ struct gui_menu_targets {
     int (*prefs_save_set)(const char* name);
     void (*set_caption)(const char* text);    // the main title; null: the default
     void (*results_place)(int x, int y, int w, int h);
-    int (*reset_file_assoc)();  // 0, or nonzero when it failed
+    int (*reset_file_assoc)();  // the desktop's file associations reset: 0, or nonzero when it failed
     void (*close_main)();       // closes the main window (the close check decides)
     void (*about)();
     // File and Log menus
@@ -64,11 +65,9 @@ struct gui_menu_targets {
     void (*save_data)();
     void (*save_data_as)();
     void (*do_dialog)();
-    void (*insert_filename)();
+    void (*insert_filename)();  // File > Filename...: a chosen path typed into the Command window
     void (*change_dir)();
     void (*log_menu)(int id);
-    // Scripted dialogs: brings the dialog up and focuses its current control.
-    void (*dialog_forward)();
 };
 extern gui_menu_targets g_menu_targets;
 

@@ -21,8 +21,16 @@ struct gui_tool_windows {
     void (*doedit_pick)(int n);
     void (*viewer_pick)(int n);
     void (*graph_pick)(int n);
+    void (*sem_pick)(int n);  // the n-th SEM Builder document of sem_titles
     void (*viewer_close_all)();
     void (*graph_close_all)();
+    // File > Print: the n-th window of each list (from 0) printed: a
+    // Viewer's page, a graph, a SEM Builder diagram, a Do-file Editor's
+    // document (that one through its print dialog).
+    void (*viewer_print_at)(int n);
+    void (*graph_print_at)(int n);
+    void (*sem_print_at)(int n);
+    void (*doedit_print_at)(int n);
     // Viewer: a new one on a request; the first (null name) or the named one
     // brought forward, closed ("_all": every one) or printed; its placement.
     // The int answers are 1 when a window was found, 0 otherwise.
@@ -54,6 +62,8 @@ struct gui_tool_windows {
     // the current one placed (GUI_WM_POSITION, _SIZE or _PLOTAREA).
     int (*graph_forward)(const char* name);
     int (*graph_print)(const char* name);
+    // The current graph window saved (as 1: Save As, the dialog always).
+    void (*graph_save)(int as);
     void (*graph_place)(int action, int x, int y, int w, int h);
     // SEM Builder on a file or null.
     void (*sem_builder_open)(const char* file);

@@ -1,6 +1,7 @@
-// The find bar's search over a Viewer page: next, previous and incremental,
-// wrapping round the page, with or without case, boxes found by their ASCII
-// form (the line texts come with line-drawing codes as ASCII).
+// The find bar's search over a text pane (a Viewer page or the Results'
+// scroll-back): next, previous and incremental, wrapping round the lines the
+// pane holds, with or without case, boxes found by their ASCII form (the
+// line texts come with line-drawing codes as ASCII).
 #include <climits>
 #include <cstring>
 
@@ -29,16 +30,25 @@ int first_from(const std::string& text, int from, const char* find, bool match_c
 
 bool gui_viewer_find(viewer_pane* v, const char* text, int direction, bool match_case)
 {
-    text_pane* p = &v->pane;
     v->find_failed = false;
     if (!text || !text[0]) return false;
+    const bool found = gui_pane_find(&v->pane, text, direction, match_case);
+    v->find_failed = !found;
+    return found;
+}
+
+bool gui_pane_find(text_pane* p, const char* text, int direction, bool match_case)
+{
+    if (!text || !text[0]) return false;
     const int lines = p->line_count;
+    // The first line the pane still holds (the ring forgets its oldest).
+    const int lowest = gui_pane_lowest(p) < 0 ? 0 : gui_pane_lowest(p);
     const bool backwards = direction == VIEWER_FIND_PREVIOUS;
     int line, col;
     if (!p->has_selection) {
-        if (direction == VIEWER_FIND_NEXT) line = 0, col = 0;
+        if (direction == VIEWER_FIND_NEXT) line = lowest, col = 0;
         else if (backwards) line = lines - 1, col = INT_MAX;
-        else line = p->sel_anchor_line < 0 ? 0 : p->sel_anchor_line, col = p->sel_anchor_col < 0 ? 0 : p->sel_anchor_col;
+        else line = p->sel_anchor_line < lowest ? lowest : p->sel_anchor_line, col = p->sel_anchor_col < 0 ? 0 : p->sel_anchor_col;
     } else {
         line = p->sel_anchor_line;
         col = direction == VIEWER_FIND_NEXT ? p->sel_anchor_col + 1 : p->sel_anchor_col;
@@ -48,23 +58,23 @@ bool gui_viewer_find(viewer_pane* v, const char* text, int direction, bool match
     std::string s;
     int found_line = -1, found_col = -1;
     if (!backwards) {
-        for (int i = line < 0 ? 0 : line; i < lines && found_line < 0; i++) {
+        for (int i = line < lowest ? lowest : line; i < lines && found_line < 0; i++) {
             if (!gui_pane_line_text(p, i, &s)) continue;
             const int at = first_from(s, i == line ? col : 0, text, match_case);
             if (at >= 0) found_line = i, found_col = at;
         }
-        for (int i = 0; i <= line && i < lines && found_line < 0; i++) {
+        for (int i = lowest; i <= line && i < lines && found_line < 0; i++) {
             if (!gui_pane_line_text(p, i, &s)) continue;
             const int at = first_from(s, 0, text, match_case);
             if (at >= 0) found_line = i, found_col = at;
         }
     } else {
-        for (int i = line; i >= 0 && found_line < 0; i--) {
+        for (int i = line; i >= lowest && found_line < 0; i--) {
             if (!gui_pane_line_text(p, i, &s)) continue;
             const int at = last_before(s, i == line ? col : INT_MAX, text, match_case);
             if (at >= 0) found_line = i, found_col = at;
         }
-        for (int i = lines - 1; i >= (line < 0 ? 0 : line) && found_line < 0; i--) {
+        for (int i = lines - 1; i >= (line < lowest ? lowest : line) && found_line < 0; i--) {
             if (!gui_pane_line_text(p, i, &s)) continue;
             const int at = last_before(s, INT_MAX, text, match_case);
             if (at >= 0) found_line = i, found_col = at;
@@ -72,7 +82,6 @@ bool gui_viewer_find(viewer_pane* v, const char* text, int direction, bool match
     }
     if (found_line < 0) {
         p->has_selection = false;
-        v->find_failed = true;
         return false;
     }
     p->has_selection = true;
@@ -81,7 +90,7 @@ bool gui_viewer_find(viewer_pane* v, const char* text, int direction, bool match
     p->sel_end_col = found_col + (int)strlen(text) - 1;
     if (found_line <= p->top_line || found_line >= p->top_line + p->rows) {
         const int top = found_line - p->rows + 1;
-        p->top_line = top < 0 ? 0 : top;
+        p->top_line = top < lowest ? lowest : top;
     }
     return true;
 }

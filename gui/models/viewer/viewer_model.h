@@ -161,6 +161,10 @@ extern viewer_dialog_texts g_viewer_dialog_texts;
 // match became the pane's selection; false (nothing selected, find_failed
 // set) when there is none.
 bool gui_viewer_find(viewer_pane* pane, const char* text, int direction, bool match_case);
+// The same search over any text pane (a Viewer page, the Results' scroll-back
+// from its oldest line still held): true when a match became the selection,
+// false (nothing selected) when there is none.
+bool gui_pane_find(text_pane* pane, const char* text, int direction, bool match_case);
 
 // ---- the console ----
 

@@ -1064,6 +1064,8 @@ void qt_data_editor_install()
         const dlgw_handle h = gui_data_editor_hwnd();
         return gui_is_data_editor_window(h) ? h : dlgw_handle(0);
     };
+    // The dialogs' Variables lists stay shut while the editor is open.
+    g_dlgw_hooks.data_editor_open = [] { return g_editor && g_editor->isVisible(); };
     // A command queued by a dialog the editor owns counts as the editor's.
     g_dlgw_hooks.command_queued = [](dlgw_handle owner) {
         if (gui_is_data_editor_window(owner)) gui_data_editor_mark_pending();

@@ -839,6 +839,11 @@ static void doedit_pick(int n)
     if (n >= 0 && n < (int)g_frames.size()) doedit_forward(g_frames[(size_t)n]);
 }
 
+static void doedit_print_at(int n)
+{
+    if (n >= 0 && n < (int)g_frames.size()) g_frames[(size_t)n]->print_dialog();
+}
+
 static void doedit_new(const char* file) { doedit_open_entry(file); }
 
 static int doedit_close_last()
@@ -875,6 +880,7 @@ void qt_doedit_install()
     gui_recent_read(&g_doedit_recent);
     g_gui_tools.doedit_titles = doedit_titles;
     g_gui_tools.doedit_pick = doedit_pick;
+    g_gui_tools.doedit_print_at = doedit_print_at;
     g_gui_tools.doedit_new = doedit_new;
     g_gui_tools.doedit_close_last = doedit_close_last;
     g_gui_tools.doedit_forward_last = doedit_forward_last;

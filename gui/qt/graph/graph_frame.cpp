@@ -9,7 +9,6 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -18,8 +17,6 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <QUrl>
-
-#include <sys/stat.h>
 
 #include "graphics/editor/ge_frame.h"
 #include "graphics/editor/ge_state.h"
@@ -39,19 +36,23 @@
 #include "gui/models/graph/graph_pacing.h"
 #include "gui/models/graph/recorder_model.h"
 #include "gui/qt/graph/graph_frame.h"
+#include "gui/qt/graph/graph_save.h"
 #include "gui/qt/graph/graph_toolbars.h"
 #include "gui/qt/graph/graph_windows.h"
+#include "gui/qt/menus/qt_file_menu.h"
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/qt_modal.h"
 #include "gui/models/shell/modal_state.h"
 #include "classes/cls_access.h"
 #include "classes/cls_node.h"
 
-std::function<QString(QWidget*, const QString&)> qt_graph_ask_save_path =
-    [](QWidget* owner, const QString& start) {
-        return QFileDialog::getSaveFileName(
-            owner, "Save Graph", start,
-            "Orvex Graph (*.gph);;PNG (*.png);;TIFF (*.tif)");
+std::function<QString(QWidget*, const QString&, const QStringList&, const QString&, int*)>
+    qt_graph_ask_save_path = [](QWidget* owner, const QString& title, const QStringList& filters,
+                                const QString& start, int* filter) {
+        const std::string t = title.toStdString(), from = start.toStdString();
+        // No default extension: the chosen entry's is added to a bare name.
+        return QString::fromStdString(
+            qt_file_choose(owner, {true, t.c_str(), filters, nullptr, nullptr, true, from.c_str()}, filter));
     };
 
 namespace {
@@ -63,17 +64,6 @@ const char k_not_live_why[] =
     "Live graphs are drawn by the graph commands of the user-level library (graph twoway, "
     "scatter and the others), which Orvex does not ship. The graphs Orvex draws itself "
     "(graph7, gdi) can be saved, copied and printed, but not edited.";
-
-bool file_exists_at(const std::string& p)
-{
-    struct stat st;
-    return !p.empty() && ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-std::string lower_suffix(const std::string& path)
-{
-    return QFileInfo(QString::fromStdString(path)).suffix().toLower().toStdString();
-}
 
 // Writes the picture of the record's back buffer as PNG or TIFF.
 bool export_picture(graph_device_context* c, const std::string& path, bool tiff)
@@ -321,36 +311,7 @@ void qt_graph_frame::start_stop_editor()
 
 bool qt_graph_frame::save(qt_graph_view* v, bool ask)
 {
-    graph_device_context* c = v ? v->graph() : nullptr;
-    if (!c || !qt_graph_alive(c)) return false;
-    std::string path = v->file_path();
-    if (!ask) {
-        if (path.empty()) path = gph_resolve_file(gedi_graph_filename(c), c->cwd, file_exists_at);
-        if (!file_exists_at(path)) ask = true;  // the remembered file is gone: Save As
-    }
-    if (ask) {
-        const QString chosen = qt_graph_ask_save_path(this, QString::fromStdString(path));
-        if (chosen.isEmpty()) return false;
-        path = chosen.toStdString();
-    }
-    const std::string ext = lower_suffix(path);
-    if (ext == "png" || ext == "tif" || ext == "tiff") {
-        // an export: written at once, and the document keeps its path and title
-        export_picture(c, path, ext != "png");
-        return false;
-    }
-    if (!gph_has_extension(path)) path += ".gph";
-    std::string line = std::string("graph save ") + c->name + " " + gui_quote_file_name(path);
-    if (file_exists_at(path)) line += ", replace";
-    if (editing_) {
-        int rc = 0;
-        if (!kern_run_command_now(line.c_str(), &rc, g_ge.debug >= 3 ? 1 : 0) || rc) return false;
-    } else {
-        kern_type_command(line.c_str(), 1);
-    }
-    v->set_file_path(path);
-    refresh_titles();
-    return true;
+    return qt_graph_save_as(this, v, ask, export_picture);
 }
 
 void qt_graph_frame::copy(qt_graph_view* v)

@@ -239,6 +239,21 @@ int tool_forward(const char* name)
     return 1;
 }
 
+void tool_print_at(int n)
+{
+    qt_graph_frame* f = qt_graph_frame_get(false);
+    if (!f) return;
+    const QList<qt_graph_view*> vs = f->views();
+    if (n >= 0 && n < vs.size()) f->print(vs[n]);
+}
+
+// File > Save graph (as: Save graph as) on the current graph's window.
+void tool_save(int as)
+{
+    qt_graph_frame* f = qt_graph_frame_get(false);
+    if (qt_graph_view* v = f ? view_named(nullptr) : nullptr) f->save(v, as != 0);
+}
+
 int tool_print(const char* name)
 {
     qt_graph_view* v = view_named(name);
@@ -425,6 +440,8 @@ void qt_graph_windows_install()
     w.graph_close_all = tool_close_all;
     w.graph_forward = tool_forward;
     w.graph_print = tool_print;
+    w.graph_print_at = tool_print_at;
+    w.graph_save = tool_save;
     w.graph_place = tool_place;
     w.prefs_graph = tool_prefs;
     g_qt_frontend.graph_prefs_legacy = qt_graph_old_prefs;

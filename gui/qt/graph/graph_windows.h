@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 struct graph_device_context;
@@ -41,6 +42,9 @@ void qt_graph_close_view(qt_graph_view* v);
 bool qt_graph_unsaved_recording(const graph_device_context* c);
 
 // Test seams: where Save As asks for a file name (the default is the file
-// dialog; an empty answer cancels), and the answer of the close questions
-// (the default asks with a task dialog).
-extern std::function<QString(QWidget* owner, const QString& start)> qt_graph_ask_save_path;
+// dialog with the title and name filters, opening on start; an empty answer
+// cancels; *filter receives the index of the filter chosen), and the answer
+// of the close questions (the default asks with a task dialog).
+extern std::function<QString(QWidget* owner, const QString& title, const QStringList& filters,
+                             const QString& start, int* filter)>
+    qt_graph_ask_save_path;

@@ -29,6 +29,7 @@
 #include "gui/models/menus/tool_windows.h"
 #include "gui/qt/menus/qt_file_menu.h"
 #include "gui/qt/menus/qt_menus_parts.h"
+#include "gui/qt/panes/cmdwin_link.h"
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/open_dialog.h"
 #include "gui/shell/startup_args.h"
@@ -109,6 +110,23 @@ void do_dialog()
     if (path.empty()) return;
     std::string cmd;
     queue(fcmd_do(path, &cmd), cmd);
+}
+
+// File > Filename...: the chosen file's name, quoted, typed at the Command
+// window's caret; nothing runs.
+void insert_filename()
+{
+    const std::string path = file_dialog(
+        false, "Choose File Name",
+        {"Data Files (*.dta)", "Do Files (*.do)", "Ado Files (*.ado)", "Graph files (*.gph)", "All Files (*)"},
+        "dta");
+    if (path.empty()) return;
+    std::string text;
+    if (fcmd_insert_filename(path, &text) == FCMD_REFUSED) {
+        box("Orvex", kFcmdRefusedText, GUI_ICON_ERROR, GUI_BTN_OK);
+        return;
+    }
+    gui_cmdwin_insert_text(text.c_str());
 }
 
 void change_dir()
@@ -348,6 +366,11 @@ std::string qt_file_choose(QWidget* owner, const qt_file_request& req, int* filt
     // The first of these dialogs starts in the working directory.
     dlg.setDirectory(g_last_dir.isEmpty() ? QDir::currentPath() : g_last_dir);
     dlg.setNameFilters(req.filters);
+    if (req.start && *req.start) {
+        const QFileInfo start(QString::fromUtf8(req.start));
+        if (start.isAbsolute()) dlg.setDirectory(start.absolutePath());
+        dlg.selectFile(start.fileName());
+    }
     if (req.ext && *req.ext) dlg.setDefaultSuffix(QString::fromUtf8(req.ext));
     if (req.accept) dlg.setLabelText(QFileDialog::Accept, QString::fromUtf8(req.accept));
     bool ok = dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty();
@@ -413,6 +436,7 @@ void qt_file_menu_install(QMainWindow* frame)
     g_menu_targets.save_data_as = save_data_as;
     g_menu_targets.do_dialog = do_dialog;
     g_menu_targets.change_dir = change_dir;
+    g_menu_targets.insert_filename = insert_filename;
     g_menu_targets.log_menu = log_menu;
     g_wclose_view.exit_save_prompt = exit_save_prompt;
     frame->setAcceptDrops(true);

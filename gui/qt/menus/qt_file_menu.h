@@ -20,6 +20,7 @@ struct qt_file_request {
     const char* ext;      // extension added to a name typed without one, or null
     const char* accept;   // the text of the OK button, or null for the dialog's own
     bool confirm;         // a Save dialog asks before replacing an existing file
+    const char* start = nullptr;  // the name it opens on (a path: in its folder), or null
 };
 // A stand-in for Qt's file dialog (tests): the chosen path (empty: Cancel)
 // and in *filter the index of the chosen filter.

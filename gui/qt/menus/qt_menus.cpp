@@ -34,6 +34,7 @@
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/qt_front.h"
 #include "gui/qt/shell/time_notes.h"
+#include "gui/shell/file_assoc.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/interp/kernel.h"
 #include "platform/fs.h"
@@ -199,6 +200,8 @@ void view_clear_user_items()
 
 // ---- the build ----
 
+QMenu* list_menu(const char* caption, QMenu* parent, int popup);
+
 void build_file(QMenu* file)
 {
     add_item(file, "&Open...\tCtrl+O", MID_OPEN);
@@ -225,9 +228,8 @@ void build_file(QMenu* file)
     named_popup("qvImport", "&Import", file);
     named_popup("qvExport", "&Export", file);
     file->addSeparator();
-    QMenu* print = new_menu("&Print", file);
-    file->addMenu(print);
-    add_item(print, "Result Window", MID_PRINT_MENU);
+    // The Results window and every window that prints ("list35999").
+    list_menu("&Print", file, WLIST_PRINT);
     file->addSeparator();
     add_item(file, "Example Datasets...", MID_EXAMPLES);
     file->addSeparator();
@@ -271,11 +273,10 @@ void build_edit(QMenu* edit)
     add_item(prefs, "Reset File &Associations", MID_RESET_ASSOC);
 }
 
-// A Window-menu list of open tool windows, filled each time it opens.
-QMenu* list_menu(const char* caption, QMenu* parent, int popup)
+// A menu of open tool windows (a WLIST_* popup), filled each time it opens.
+QMenu* window_list(const char* caption, QWidget* parent, int popup)
 {
     auto* m = new QMenu(text_of(caption), parent);
-    g_qm.built.push_back(m);
     m->setObjectName(QString("list%1").arg(popup));
     QObject::connect(m, &QMenu::aboutToShow, [m, popup] {
         m->clear();
@@ -287,6 +288,14 @@ QMenu* list_menu(const char* caption, QMenu* parent, int popup)
             QObject::connect(a, &QAction::triggered, [popup, id] { wlist_command(popup, id); });
         }
     });
+    return m;
+}
+
+// A list of the menu bar (the Window menu's, File > Print).
+QMenu* list_menu(const char* caption, QMenu* parent, int popup)
+{
+    QMenu* m = window_list(caption, parent, popup);
+    g_qm.built.push_back(m);
     parent->addMenu(m);
     return m;
 }
@@ -444,6 +453,11 @@ void qt_menus_rebuild_bar()
     mark_empty_user_menus();
 }
 
+QMenu* qt_menus_list_popup(int popup, QWidget* parent)
+{
+    return window_list("", parent, popup);
+}
+
 void qt_menus_set_filler(const char* object_name, std::function<void(QMenu*)> fill)
 {
     g_fillers[QString::fromUtf8(object_name)] = std::move(fill);
@@ -493,6 +507,7 @@ void qt_menus_build(qt_main_frame* frame)
     g_menu_targets.close_main = close_main;
     g_menu_targets.about = about_box;
     g_menu_targets.update_variables = update_variables;
+    g_menu_targets.reset_file_assoc = [] { return gui_reset_file_assoc() ? 0 : 1; };
     g_qt_frontend.window_manage = wmgr_execute;
     g_qt_frontend.window_menu = umenu_window_cmd;
     g_qt_frontend.window_sysmenu = qt_sysmenu;

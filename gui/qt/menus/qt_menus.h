@@ -9,6 +9,7 @@
 class QAction;
 class QMenu;
 class QMainWindow;
+class QWidget;
 class qt_main_frame;
 
 // Builds the menus of the frame, sets the accelerators and the drop
@@ -23,7 +24,12 @@ QMenu* qt_menus_named(const char* name);
 // The popups that other parts fill carry object names: "popup8100" (File >
 // Recent Datasets), "popup6998", "popup6999" and "popup6997" (Edit >
 // Preferences > Load, Save and Delete Preference Set), "list35400",
-// "list35599" and "list35799" (the Window menu's lists).
+// "list35599" and "list35799" (the Window menu's lists) and "list35999"
+// (File > Print).
+
+// A popup of open tool windows (a WLIST_* popup of window_lists.h, such as
+// a toolbar button's list), filled each time it opens; parent owns it.
+QMenu* qt_menus_list_popup(int popup, QWidget* parent);
 
 // Sets the routine that fills a popup of that object name each time it opens
 // (before its items are enabled by the dispatcher's rules).

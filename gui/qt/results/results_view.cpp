@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include "gui/qt/results/command_window.h"
+#include "gui/qt/results/results_host.h"
 #include "gui/qt/results/results_print.h"
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/qt_front.h"
@@ -342,17 +343,13 @@ void qt_results_view::mouseMoveEvent(QMouseEvent* e)
 
 void qt_results_view::show_hover(const std::string* link)
 {
-    // The link under the mouse in the first part of the status bar; off the
-    // links, and once the mouse has left the Results, the working directory
-    // is shown again, never an empty or a stale text.
+    // The link under the mouse in the first part of the window's status bar;
+    // off the links, and once the mouse has left the Results, that part is
+    // emptied, never left with a stale text.
     if (!link && !hover_shown_) return;
     hover_shown_ = link != nullptr;
-    if (link) {
-        const gui_frontend* fe = gui_frontend_current();
-        if (fe->status_text) fe->status_text(0, link->c_str());
-    } else {
-        out_status_text(nullptr);
-    }
+    if (auto* host = qobject_cast<qt_results_host*>(parentWidget()))
+        host->set_status(RESULTS_STATUS_LINK, link ? QString::fromStdString(*link) : QString());
 }
 
 bool qt_results_view::viewportEvent(QEvent* e)
@@ -474,8 +471,11 @@ QMenu* qt_results_view::build_context_menu()
     }
     menu->addAction(QStringLiteral("Select &All\tCtrl+A"), [] { qt_results_select_all(); });
     menu->addSeparator();
-    // The preferences sheet belongs to the main window's preference dialogs.
-    menu->addAction(QStringLiteral("P&references..."))->setEnabled(false);
+    // The General Preferences sheet, at its first page (the Results colours).
+    QAction* prefs = menu->addAction(QStringLiteral("P&references..."), [] {
+        if (g_gui_tools.prefs_general) g_gui_tools.prefs_general();
+    });
+    prefs->setEnabled(g_gui_tools.prefs_general != nullptr);
     menu->addAction(QStringLiteral("&Font..."), this, [this] {
         gui_frame_set_modal(this, 1);
         bool ok = false;
@@ -508,7 +508,8 @@ qt_results_view* qt_results_make(QWidget* parent)
 void qt_results_create(qt_main_frame* frame)
 {
     qt_results_view* view = qt_results_make(frame);
-    frame->set_central_part(view);
+    auto* host = new qt_results_host(view, frame);
+    frame->set_central_part(host);
     g_qt_frontend.results_sink = qt_results_sink;
     g_qt_frontend.line_echo = results_line_echo;
     // The Edit and File menus' Results items.
@@ -527,6 +528,15 @@ void qt_results_create(qt_main_frame* frame)
         if (g_results_view) qt_print_pane(&g_results_pane, g_results_view);
     };
     g_menu_targets.table_copy_options = [] { qt_table_copy_options(g_results_view); };
+    // Edit > Find and Find Next: the find bar under the Results text
+    // (Shift held: Find Next searches backwards).
+    g_menu_targets.find = [] {
+        if (qt_results_host* h = qt_results_host_get()) h->show_find_bar(true);
+    };
+    g_menu_targets.find_next = [](int backwards) {
+        const bool shift = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
+        if (qt_results_host* h = qt_results_host_get()) h->find_next(backwards || shift);
+    };
     g_menu_targets.results_forward = [] {
         if (!g_results_view) return;
         g_results_view->window()->raise();

@@ -369,6 +369,28 @@ int sem_idle(int counter)
     return 0;
 }
 
+// The frame of the n-th document of the lists (semdoc_titles' order), or null.
+qt_sem_frame* listed_frame(int n)
+{
+    sem_doc* d = n >= 0 && n < semdoc_count() ? semdoc_at(n) : nullptr;
+    return d ? sem_frame_of_doc(d) : nullptr;
+}
+
+void sem_pick(int n)
+{
+    qt_sem_frame* f = listed_frame(n);
+    if (!f) return;
+    if (f->isMinimized()) f->showNormal();
+    f->show();
+    f->raise();
+    f->activateWindow();
+}
+
+void sem_print_at(int n)
+{
+    if (qt_sem_frame* f = listed_frame(n)) f->run_command(SEMCMD_PRINT);
+}
+
 void sem_window_titles(std::vector<std::string>* graphs, std::vector<std::string>* sems)
 {
     graphs->clear();
@@ -394,6 +416,8 @@ void qt_sem_install()
     // (g_gui_tools.sem_titles); until it fills its entry the Window menu
     // lists the diagrams alone.
     if (!g_gui_tools.graph_titles) g_gui_tools.graph_titles = sem_window_titles;
+    g_gui_tools.sem_pick = sem_pick;
+    g_gui_tools.sem_print_at = sem_print_at;
     qt_sem_prefs_install();
     static bool idle_added = false;  // the idle work is added once
     if (!idle_added) qt_front_add_idle(sem_idle);

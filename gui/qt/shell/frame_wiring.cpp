@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QMenu>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,7 @@
 
 #include "gui/models/dataeditor/haver_import.h"
 #include "gui/models/menus/menu_dispatch.h"
+#include "gui/models/menus/window_lists.h"
 #include "gui/models/shell/layout_sets.h"
 #include "gui/models/shell/placement.h"
 #include "gui/models/shell/pref_manager.h"
@@ -45,15 +47,24 @@
 
 namespace {
 
-// The toolbar's split buttons carry ids of their own for what the Window
-// menu's items do.
-int menu_id_of_button(int id)
+// The toolbar's buttons with a list of windows: Print Results opens its
+// list (the Print popup), the split buttons do their own command and open
+// theirs from the arrow.
+void attach_button_lists(qt_main_frame* frame)
 {
-    switch (id) {
-    case 35499: return MID_NEW_DOEDIT;
-    case 35699: return MID_NEW_VIEWER;
-    case 35899: return MID_TOP_GRAPH;
-    default: return id;
+    static const struct {
+        int id;
+        QToolButton::ToolButtonPopupMode mode;
+    } kLists[] = {{WLIST_PRINT, QToolButton::InstantPopup},
+                  {WLIST_TB_VIEWER, QToolButton::MenuButtonPopup},
+                  {WLIST_TB_GRAPH, QToolButton::MenuButtonPopup},
+                  {WLIST_TB_DOEDIT, QToolButton::MenuButtonPopup}};
+    for (const auto& l : kLists) {
+        QAction* a = frame->toolbar_action(l.id);
+        auto* b = a ? qobject_cast<QToolButton*>(frame->toolbar()->widgetForAction(a)) : nullptr;
+        if (!b) continue;
+        b->setMenu(qt_menus_list_popup(l.id, b));
+        b->setPopupMode(l.mode);
     }
 }
 
@@ -176,7 +187,7 @@ int toolbar_idle(int counter)
         bool ok = false;
         const int id = a->data().toInt(&ok);
         if (!ok || id <= 0 || id == QT_CMD_BREAK) continue;
-        a->setEnabled(mdsp_enabled(menu_id_of_button(id)));
+        a->setEnabled(mdsp_enabled(id));
     }
     return 0;
 }
@@ -220,7 +231,8 @@ QFont font_of(const gui_font_record& r, const QFont& base)
 
 void qt_frame_connect_parts(qt_main_frame* frame)
 {
-    frame->set_command_handler([](int id) { mdsp_command(menu_id_of_button(id)); });
+    frame->set_command_handler([](int id) { mdsp_command(id); });
+    attach_button_lists(frame);
     gui_menu_targets& t = g_menu_targets;
     t.show_pane = show_pane;
     t.close_pane = close_pane;

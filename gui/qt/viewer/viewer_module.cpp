@@ -13,9 +13,11 @@
 #include <QScreen>
 
 #include "dialogs/dlg_hooks.h"
+#include "graphics/editor/ge_frame.h"
 #include "gui/models/menus/tool_windows.h"
 #include "gui/models/prefs/general_prefs_model.h"
 #include "gui/models/shell/modal_state.h"
+#include "gui/models/viewer/pdf_reader.h"
 #include "gui/models/viewer/viewer_link.h"
 #include "gui/models/viewer/viewer_prefs.h"
 #include "gui/qt/shell/qt_modal.h"
@@ -121,11 +123,24 @@ void activate(qt_viewer_view* v)
         if (w->widget() == v) f->area()->setActiveSubWindow(w);
 }
 
+// The n-th Viewer of the lists (the panes that have their view, as
+// tools_titles names them), or null.
+qt_viewer_view* listed_view(int n)
+{
+    for (viewer_pane* p : gui_viewer_panes())
+        if (qt_viewer_view* v = view_of(p))
+            if (n-- == 0) return v;
+    return nullptr;
+}
+
 void tools_pick(int n)
 {
-    const auto& panes = gui_viewer_panes();
-    if (n >= 0 && n < (int)panes.size())
-        if (qt_viewer_view* v = view_of(panes[n])) activate(v);
+    if (qt_viewer_view* v = listed_view(n)) activate(v);
+}
+
+void tools_print_at(int n)
+{
+    if (qt_viewer_view* v = listed_view(n)) v->command(12);
 }
 
 void tools_new(const char* request)
@@ -297,18 +312,16 @@ void qt_launch_browser(const char* address)
 
 void qt_open_pdf_manual(viewer_pane* pane, const char* file, const char* dest, int mode)
 {
-    (void)dest;
-    (void)mode;
     const char* sys = path_sysdir_get("ORVEX");
     std::string path = std::string(sys ? sys : "") + "docs/" + file;
     if (access(path.c_str(), R_OK) != 0) {
         say(pane, "Manual not found:\n" + path);
         return;
     }
-    // The desktop's reader opens the manual at its first page: a page or
-    // named destination has no common command-line form across readers.
+    // The desktop's default reader opens the manual at the destination when
+    // it takes one on its command line; else the desktop opens the file.
     int pid = 0, err = 0;
-    if (plat_spawn_background({"xdg-open", path}, &pid, &err) != 0)
+    if (plat_spawn_background(pdf_open_argv(path, dest, mode), &pid, &err) != 0)
         say(pane, "Could not start PDF viewer.");
 }
 
@@ -390,6 +403,8 @@ void qt_viewer_create()
     g_viewer_front.prefs_sheet = front_prefs_sheet;
     g_viewer_front.current_pane = front_current_pane;
     g_viewer_front.wait_cursor = front_wait_cursor;
+    // Requests that change things are refused while a Graph Editor edits.
+    g_viewer_front.graph_editor_active = ge_editor_active;
     g_viewer_hooks.request = hook_request;
     g_viewer_hooks.active = hook_active;
     g_dlg_hooks.view_request = dialog_view_request;
@@ -402,6 +417,7 @@ void qt_viewer_create()
     t.viewer_forward = tools_forward;
     t.viewer_close = tools_close;
     t.viewer_print = tools_print;
+    t.viewer_print_at = tools_print_at;
     t.viewer_place = tools_place;
     t.help_command = qt_help_menu_command;
     t.viewer_link = tools_link;

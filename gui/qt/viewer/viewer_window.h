@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "gui/models/viewer/viewer_model.h"
+#include "gui/qt/results/pane_findbar.h"
 #include "gui/qt/results/pane_paint.h"
 
 class QCheckBox;
@@ -62,33 +63,11 @@ private:
     int paints_ = 0;
 };
 
-// The find bar under the content pane.
-class qt_viewer_findbar : public QWidget {
+// The find bar under the content pane, searching the tab's page.
+class qt_viewer_findbar : public qt_pane_findbar {
     Q_OBJECT
 public:
     explicit qt_viewer_findbar(qt_viewer_view* view);
-    QLineEdit* field() const { return field_; }
-    QPushButton* next_button() const { return next_; }
-    QPushButton* previous_button() const { return previous_; }
-    QCheckBox* highlight_box() const { return highlight_; }
-    QCheckBox* case_box() const { return case_; }
-    // Runs a search of the field's text (VIEWER_FIND_*).
-    void search(int direction);
-    // The field's text and the buttons from the pane's find text.
-    void sync_from_pane();
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
-
-private:
-    void text_changed();
-    void show_failed(bool failed);
-    qt_viewer_view* view_;
-    QLineEdit* field_;
-    QPushButton* next_;
-    QPushButton* previous_;
-    QCheckBox* highlight_;
-    QCheckBox* case_;
 };
 
 class qt_viewer_frame;
