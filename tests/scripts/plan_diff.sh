@@ -33,8 +33,7 @@ dump="$work/dump.$kind"
 for mode in on off; do
     rm -rf "$work/$mode"
     if [ "$mode" = off ]; then plans=1; else plans=; fi
-    # Without address randomisation the texts that show an object's address
-    # (class keys, debugging dumps) are the same in both runs, and with the
+    # Without address randomisation the two runs start alike, and with the
     # calendar clock standing at one moment (libfaketime; the monotonic clock
     # of timeouts and polls runs on) so are the dates and times that logs,
     # datasets and archives record.
@@ -56,7 +55,7 @@ off="$(readlink "$work/off")"
 # from it is in its transcript.
 fail=0
 python3 - "$on" "$off" <<'PY' || fail=1
-import difflib, fnmatch, os, sys
+import difflib, fnmatch, os, re, sys
 on, off = sys.argv[1], sys.argv[2]
 skip = ["*.zip"]
 def files(top):
@@ -65,9 +64,13 @@ def files(top):
         for n in names:
             out.add(os.path.relpath(os.path.join(d, n), top))
     return out
+# An object's address, shown by debugging dumps, depends on what was
+# allocated before it, which the plans change; the same address in both runs
+# would be chance, so addresses are compared as one word.
+address = re.compile(rb"0x[0-9a-fA-F]{8,}")
 def text(top, f):
     with open(os.path.join(top, f), "rb") as h:
-        return h.read().replace(top.encode(), b"WORKDIR")
+        return address.sub(b"0xADDRESS", h.read().replace(top.encode(), b"WORKDIR"))
 a, b = files(on), files(off)
 bad = False
 for f in sorted(a ^ b):
