@@ -21,6 +21,9 @@
 
 #include "classes/cls_access.h"
 #include "classes/cls_node.h"
+#include "dialogs/window/dlg_ctlwin.h"
+#include "dialogs/window/dlg_window.h"
+#include "gui/qt/dialogs/qtdlg_backend.h"
 #include "gui/shell/line_reader.h"
 #include "kernel/base/frontend/gui_hooks.h"
 #include "graphics/editor/ge_state.h"
@@ -495,6 +498,23 @@ void with_sheet(std::function<void(qt_graph_prefs_sheet*)> f, bool ok)
 }
 
 }  // namespace
+
+// The dialogs the Graph Editor opens for a graph belong to its frame.
+TEST_F(GraphWindows, DialogsOfAGraphBelongToItsGraphEditorFrame)
+{
+    std::ofstream(dir_ + "/gedlg.dlg") << "VERSION 12\nPOSITION . . 200 100\nOK ok1\nCANCEL can1\n"
+                                          "DIALOG main\nBEGIN\n  EDIT e 10 10 100 20\nEND\n";
+    ASSERT_NE(draw("g1"), nullptr);
+    qt_graph_frame* f = qt_graph_frame_get(false);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(run("_gedi showdialog gedlg . word"), 0);
+    const dlgw_handle owner = dlg_blob_handle("_dlg_parenthwnd", cls_follow(cls_find_path("gedlg_dlg")));
+    EXPECT_NE(owner, 0u);
+    EXPECT_EQ(owner, qt_graph_frame_record(f));
+    EXPECT_TRUE(dlgw_prop(owner, "grapheditor"));
+    EXPECT_EQ(qtdlg_widget(owner), f);
+    run("_dialog discard");
+}
 
 TEST_F(GraphWindows, GraphPreferencesCancelRestoresAndOkWritesTheChoices)
 {

@@ -9,6 +9,7 @@
 
 #include <QMainWindow>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -184,6 +185,9 @@ private:
 // The graph frame, made on the first request when create is set; null while
 // there is none.
 qt_graph_frame* qt_graph_frame_get(bool create);
+// The dialog layer's record of a frame (marked as a Graph Editor's), which
+// the dialogs the frame opens name as their owner; 0 for none.
+uint64_t qt_graph_frame_record(qt_graph_frame* f);
 // Shows the windowed program's graph windows over the registry: subscribes
 // to the graph notifications, sets the progressive-copy hook and fills the
 // graph entries of the tool-window table. Called once by the main frame.

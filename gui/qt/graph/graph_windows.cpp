@@ -17,6 +17,9 @@
 #include "gui/models/graph/graph_pacing.h"
 #include "gui/models/menus/tool_windows.h"
 #include "gui/models/shell/modal_state.h"
+#include "dialogs/window/dlg_window.h"
+#include "graphics/editor/ge_hooks.h"
+#include "gui/qt/dialogs/qtdlg_backend.h"
 #include "gui/qt/graph/graph_frame.h"
 #include "gui/qt/graph/graph_windows.h"
 #include "gui/qt/shell/qt_front.h"
@@ -389,6 +392,16 @@ void qt_graph_close_view(qt_graph_view* v)
     if (f->views().isEmpty()) f->hide();
 }
 
+uint64_t qt_graph_frame_record(qt_graph_frame* f)
+{
+    if (!f) return 0;
+    // One stand-in record per frame, marked as a Graph Editor's.
+    const QByteArray name = "orvex_graph_editor_" + QByteArray::number((qulonglong)(quintptr)f);
+    const dlgw_handle h = qtdlg_tool_window_record(f, name.constData());
+    if (h) dlgw_set_prop(h, "grapheditor", 1);
+    return h;
+}
+
 qt_graph_frame* qt_graph_frame_get(bool create)
 {
     if (!g_frame && create) {
@@ -408,6 +421,11 @@ void qt_graph_windows_install()
                                    (1u << CHG_GRAPH_RENAMED) | (1u << CHG_GRAPH_REDRAWN));
     g_gr_hooks.progress_blit = gui_graph_progress_blit;
     g_gr_hooks.window_changed = on_window;
+    // The dialogs `_gedi showdialog` opens belong to the frame of the graph.
+    g_ge_hooks.frame_window = [](graph_device_context* c) -> uint64_t {
+        qt_graph_frame* f = qt_graph_frame_get(false);
+        return f && f->view_of(c) ? qt_graph_frame_record(f) : 0;
+    };
     g_installed = true;
     static bool idle = false;
     if (!idle) {
