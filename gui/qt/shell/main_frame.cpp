@@ -18,18 +18,24 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWindowStateChangeEvent>
 
 #include "gui/models/menus/close_check.h"
+#include "gui/models/menus/tool_windows.h"
 #include "gui/models/shell/modal_state.h"
 #include "gui/models/shell/placement.h"
+#include "gui/qt/results/results_view.h"
 #include "gui/qt/shell/lock_indicators.h"
 #include "gui/qt/shell/qt_modal.h"
 #include "kernel/base/frontend/break_state.h"
@@ -123,9 +129,65 @@ private:
     QToolButton* pin_ = nullptr;
 };
 
+// The caption buttons of the Results child frame, in its own title bar and
+// in the menu bar's corner while it is maximised: Close is drawn greyed and
+// takes no click, as the Results window cannot be closed.
+class qt_results_caption_style : public QProxyStyle {
+public:
+    // Over a fresh copy of the application's style, which keeps the metrics.
+    qt_results_caption_style() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+    void drawComplexControl(ComplexControl cc, const QStyleOptionComplex* opt, QPainter* p,
+                            const QWidget* w) const override
+    {
+        const SubControl close = close_of(cc);
+        if (!close || !(opt->subControls & close)) {
+            QProxyStyle::drawComplexControl(cc, opt, p, w);
+            return;
+        }
+        // Everything but the close button as the style draws it, then the
+        // close button greyed in its place. The title bar is drawn without
+        // its close button; the corner's buttons share its width among those
+        // there are, so there the close button's place is left out instead.
+        const QRect r = subControlRect(cc, opt, close, w);
+        if (const auto* tb = qstyleoption_cast<const QStyleOptionTitleBar*>(opt)) {
+            QStyleOptionTitleBar without(*tb);
+            without.subControls &= ~close;
+            QProxyStyle::drawComplexControl(cc, &without, p, w);
+        } else {
+            p->save();
+            p->setClipRegion(QRegion(opt->rect) - QRegion(r), Qt::IntersectClip);
+            QProxyStyle::drawComplexControl(cc, opt, p, w);
+            p->restore();
+        }
+        if (cc == CC_MdiControls) {
+            QStyleOptionButton panel;
+            panel.QStyleOption::operator=(*opt);
+            panel.state = (opt->state | State_Raised) & ~(State_Enabled | State_Sunken | State_MouseOver);
+            panel.rect = r;
+            drawPrimitive(PE_PanelButtonCommand, &panel, p, w);
+        }
+        const int side = pixelMetric(PM_TitleBarButtonIconSize, opt, w);
+        const QPixmap pm = standardIcon(SP_TitleBarCloseButton, opt, w).pixmap(QSize(side, side), QIcon::Disabled);
+        drawItemPixmap(p, r, Qt::AlignCenter, pm);
+    }
+    SubControl hitTestComplexControl(ComplexControl cc, const QStyleOptionComplex* opt, const QPoint& pt,
+                                     const QWidget* w) const override
+    {
+        const SubControl hit = QProxyStyle::hitTestComplexControl(cc, opt, pt, w);
+        return hit == close_of(cc) ? SC_None : hit;
+    }
+
+private:
+    static SubControl close_of(ComplexControl cc)
+    {
+        return cc == CC_TitleBar ? SC_TitleBarCloseButton : cc == CC_MdiControls ? SC_MdiCloseButton : SC_None;
+    }
+};
+
 // The Results child frame in the middle: it cannot be closed, has no
 // minimise button and keeps its normal position and size while it is
-// maximised, which Qt keeps for top-level windows only.
+// maximised, which Qt keeps for top-level windows only. Its system menu has
+// Close greyed and, after a separator, "P&references..." and "&Font...".
 class qt_results_child : public QMdiSubWindow {
 public:
     explicit qt_results_child(QWidget* parent) : QMdiSubWindow(parent)
@@ -135,10 +197,24 @@ public:
         setWindowIcon(style()->standardIcon(QStyle::SP_FileIcon));
         setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                        Qt::WindowMaximizeButtonHint);
+        caption_style_ = new qt_results_caption_style;
+        caption_style_->setParent(this);
+        setStyle(caption_style_);
         // The system menu's Close is greyed.
-        for (QAction* a : systemMenu()->actions())
+        QMenu* sys = systemMenu();
+        for (QAction* a : sys->actions())
             if (a->shortcut() == QKeySequence(QKeySequence::Close)) a->setEnabled(false);
+        sys->addSeparator();
+        QAction* prefs = sys->addAction(QObject::tr("P&references..."), [] {
+            if (g_gui_tools.prefs_general) g_gui_tools.prefs_general();
+        });
+        prefs->setData(QT_RESULTS_SYS_PREFS);
+        QAction* font = sys->addAction(QObject::tr("&Font..."), [] {
+            if (qt_results_view* v = qt_results()) v->choose_font();
+        });
+        font->setData(QT_RESULTS_SYS_FONT);
     }
+    QStyle* caption_style() const { return caption_style_; }
     QRect normal() const { return normal_.isValid() ? normal_ : geometry(); }
     void note_normal()
     {
@@ -160,13 +236,36 @@ protected:
 
 private:
     QRect normal_;
+    QStyle* caption_style_ = nullptr;
 };
 
-// The floating Results frame: a window of its own owned by the main frame;
-// closing it does nothing.
+// While the Results child is maximised its caption buttons stand in the menu
+// bar's corner, in a widget Qt makes for it (of class QMdi::ControllerWidget):
+// that widget draws them with the child's caption style too.
+class qt_corner_style_filter : public QObject {
+public:
+    qt_corner_style_filter(QObject* parent, QStyle* style) : QObject(parent), style_(style) {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::ChildAdded || e->type() == QEvent::ChildPolished) {
+            auto* w = qobject_cast<QWidget*>(static_cast<QChildEvent*>(e)->child());
+            if (w && !qstrcmp(w->metaObject()->className(), "QMdi::ControllerWidget") && w->style() != style_)
+                w->setStyle(style_);
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    QStyle* style_;
+};
+
+// The floating Results frame: a window of its own owned by the main frame,
+// without a close button (the window manager's close does nothing).
 class qt_results_float_frame : public QWidget {
 public:
-    explicit qt_results_float_frame(QWidget* owner) : QWidget(owner, Qt::Window)
+    explicit qt_results_float_frame(QWidget* owner)
+        : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                             Qt::WindowMinMaxButtonsHint)
     {
         setObjectName("OrvexFloatingResults");
         setWindowTitle(QObject::tr("Results"));
@@ -211,7 +310,9 @@ qt_main_frame::qt_main_frame(QWidget* parent) : QMainWindow(parent)
     middle_ = new QMdiArea(this);
     middle_->setObjectName("OrvexResultsArea");
     setCentralWidget(middle_);
-    results_child_ = new qt_results_child(middle_);
+    auto* child = new qt_results_child(middle_);
+    results_child_ = child;
+    menuBar()->installEventFilter(new qt_corner_style_filter(this, child->caption_style()));
     auto* room = new QWidget(results_child_);
     room->setObjectName("OrvexResultsRoom");
     results_child_->setWidget(room);

@@ -40,6 +40,8 @@ enum {
     QT_CMD_BREAK = 89,          // the toolbar's Break button
     QT_CMD_FILTER_BAR = 100,    // the caption menu's "Filter Bar"
     QT_CAPTION_FILTER = 124,    // the caption's filter-bar button
+    QT_RESULTS_SYS_PREFS = 63488,  // the Results system menu's "P&references..."
+    QT_RESULTS_SYS_FONT = 61952,   // and its "&Font..."
 };
 
 class qt_main_frame : public QMainWindow {
