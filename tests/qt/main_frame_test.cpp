@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTest>
 #include <QTimer>
 #include <QScreen>
 
@@ -326,4 +327,38 @@ TEST_F(MainFrameWindows, ResultsCloseButtonsAreGreyedAndTheSystemMenuHasPreferen
     ASSERT_NE(frame_->floating_results(), nullptr);
     EXPECT_FALSE(frame_->floating_results()->windowFlags() & Qt::WindowCloseButtonHint);
     frame_->set_float_results(false);
+}
+
+// With dockable off a floating pane stays floating: its caption offers no
+// float button and a double click on the caption does not dock it; with
+// dockable on the same double click docks it.
+TEST_F(MainFrameWindows, AFloatingPaneDocksOnlyWhenDockableIsOn)
+{
+    const gui_window_switches saved = g_gui_switches;
+    g_gui_switches.dockable = 1;
+    g_gui_switches.dock_undockable = 1;
+    frame_->apply_docking_options();
+    QDockWidget* review = frame_->pane(QT_PANE_REVIEW);
+    review->setFloating(true);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(review->isFloating());
+    g_gui_switches.dockable = 0;
+    frame_->apply_docking_options();
+    QWidget* caption = review->titleBarWidget();
+    ASSERT_NE(caption, nullptr);
+    QWidget* flt = caption->findChild<QWidget*>("float");
+    ASSERT_NE(flt, nullptr);
+    EXPECT_FALSE(flt->isVisibleTo(caption));
+    EXPECT_FALSE(review->features() & QDockWidget::DockWidgetMovable);
+    QTest::mouseDClick(caption, Qt::LeftButton, {}, QPoint(5, caption->height() / 2));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(review->isFloating());
+    g_gui_switches.dockable = 1;
+    frame_->apply_docking_options();
+    EXPECT_TRUE(flt->isVisibleTo(caption));
+    QTest::mouseDClick(caption, Qt::LeftButton, {}, QPoint(5, caption->height() / 2));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(review->isFloating());
+    g_gui_switches = saved;
+    frame_->apply_docking_options();
 }

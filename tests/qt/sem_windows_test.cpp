@@ -34,6 +34,7 @@
 #include "graphics/render/device/gr_hooks.h"
 #include "gui/models/sem/sem_commands.h"
 #include "gui/models/sem/sem_prefs.h"
+#include "gui/models/shell/placement.h"
 #include "kernel/base/frontend/gui_hooks.h"
 #include "kernel/interp/interp_hooks.h"
 #include "gui/models/sem/sem_signal.h"
@@ -279,6 +280,23 @@ TEST_F(SemFrames, CommandsFollowTheDiagramAndSendTheirSignals)
     f->action(SEMCMD_UNDO)->trigger();
     EXPECT_EQ(g_lines, (std::vector<std::string>{signal_line("d1", "ModeChange", "Pointer", ""),
                                                  signal_line("d1", "Undo", "", "")}));
+}
+
+// With dockable off the property pane cannot be dragged into a dock place
+// or onto another pane: it moves, floating, only as a window.
+TEST_F(SemFrames, PropertyPaneDocksByDraggingOnlyWithDockableOn)
+{
+    qt_sem_frame* f = draw("d1");
+    ASSERT_NE(f, nullptr);
+    const gui_window_switches saved = g_gui_switches;
+    g_gui_switches.dockable = 0;
+    f->update_ui();
+    EXPECT_FALSE(f->props_dock()->features() & QDockWidget::DockWidgetMovable);
+    EXPECT_TRUE(f->props_dock()->features() & QDockWidget::DockWidgetFloatable);
+    g_gui_switches.dockable = 1;
+    f->update_ui();
+    EXPECT_TRUE(f->props_dock()->features() & QDockWidget::DockWidgetMovable);
+    g_gui_switches = saved;
 }
 
 // The dialogs a diagram opens, through _sedi showdialog or the frame's own

@@ -30,10 +30,12 @@
 #include "gui/models/menus/tool_windows.h"
 #include "gui/models/sem/sem_hit.h"
 #include "gui/models/sem/sem_prefs.h"
+#include "gui/models/shell/dock_rules.h"
 #include "gui/qt/dialogs/qtdlg_backend.h"
 #include "gui/qt/sem/sem_context_bar.h"
 #include "gui/qt/sem/sem_props.h"
 #include "gui/qt/sem/sem_view.h"
+#include "gui/qt/shell/dock_guard.h"
 #include "gui/qt/shell/qt_front.h"
 
 void qt_sem_prefs_install();  // sem_prefs.cpp
@@ -144,10 +146,25 @@ void qt_sem_frame::build_props_pane()
     connect(props_dock_, &QDockWidget::visibilityChanged, props_, [this](bool shown) {
         if (shown) props_->window_made();
     });
+    // With dockable off the pane docks and joins other panes only while hidden.
+    new qt_dock_guard(props_dock_, [this](int action, bool) {
+        return gui_tool_dock_allowed(action, g_gui_switches.dockable, !props_dock_->isVisible());
+    });
+    apply_dockable();
+}
+
+void qt_sem_frame::apply_dockable()
+{
+    // A pane that may not move is moved, floating, only as a window: a drag
+    // does not dock it.
+    QDockWidget::DockWidgetFeatures f = QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetFloatable;
+    if (g_gui_switches.dockable) f |= QDockWidget::DockWidgetMovable;
+    if (props_dock_->features() != f) props_dock_->setFeatures(f);
 }
 
 void qt_sem_frame::update_ui()
 {
+    apply_dockable();
     graph_device_context* r = record();
     if (r) semdoc_update_title(doc_);
     setWindowTitle("SEM Builder - " + QString::fromStdString(doc_->title));

@@ -55,6 +55,8 @@ public:
     // The dialog layer's record of the frame (marked as a SEM Builder's),
     // the owner of the dialogs its commands and `_sedi showdialog` open.
     uint64_t dialog_owner() const;
+    // The property pane's features by the dockable setting in force.
+    void apply_dockable();
     // The idle update: title, Save, the commands' states, the estimates pane.
     void update_ui();
     // Runs a command of the menus, toolbars or keys.

@@ -33,9 +33,11 @@
 
 #include "gui/models/menus/close_check.h"
 #include "gui/models/menus/tool_windows.h"
+#include "gui/models/shell/dock_rules.h"
 #include "gui/models/shell/modal_state.h"
 #include "gui/models/shell/placement.h"
 #include "gui/qt/results/results_view.h"
+#include "gui/qt/shell/dock_guard.h"
 #include "gui/qt/shell/lock_indicators.h"
 #include "gui/qt/shell/qt_modal.h"
 #include "kernel/base/frontend/break_state.h"
@@ -67,7 +69,8 @@ static QIcon funnel_icon(const QColor& colour)
 // Review or Variables offers "Filter Bar".
 class qt_pane_caption : public QWidget {
 public:
-    qt_pane_caption(qt_main_frame* frame, QDockWidget* dock, int id) : QWidget(dock), frame_(frame), id_(id)
+    qt_pane_caption(qt_main_frame* frame, QDockWidget* dock, int id, qt_dock_guard* guard)
+        : QWidget(dock), frame_(frame), id_(id)
     {
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(4, 1, 1, 1);
@@ -96,7 +99,7 @@ public:
         flt->setObjectName("float");
         flt->setAutoRaise(true);
         flt->setIcon(style()->standardIcon(QStyle::SP_TitleBarNormalButton));
-        QObject::connect(flt, &QToolButton::clicked, [dock] { dock->setFloating(!dock->isFloating()); });
+        QObject::connect(flt, &QToolButton::clicked, [dock, guard] { guard->request_floating(!dock->isFloating()); });
         row->addWidget(flt);
         auto* close = new QToolButton(this);
         close->setObjectName("close");
@@ -291,7 +294,11 @@ QDockWidget* qt_main_frame::make_pane(int id, const char* title)
 {
     auto* dock = new QDockWidget(QObject::tr(title), this);
     dock->setObjectName(QString::number(id));
-    dock->setTitleBarWidget(new qt_pane_caption(this, dock, id));
+    // Floating and docking by the caption follow the docking rules.
+    auto* guard = new qt_dock_guard(dock, [this, id](int action, bool floats) {
+        return gui_dock_allowed(action, g_gui_switches, floats, auto_hidden(id));
+    });
+    dock->setTitleBarWidget(new qt_pane_caption(this, dock, id, guard));
     dock->setWidget(new qt_pane_room(pane_size(id), dock));
     return dock;
 }
@@ -626,7 +633,10 @@ void qt_main_frame::apply_docking_options()
         if (s.dockable && !s.locksplitters) f |= QDockWidget::DockWidgetMovable;
         d->setFeatures(f);
         if (auto* cap = dynamic_cast<qt_pane_caption*>(d->titleBarWidget())) {
-            cap->set_floatable(f & QDockWidget::DockWidgetFloatable);
+            // The float button shows only where pressing it would act.
+            const bool floats = d->isFloating();
+            cap->set_floatable(gui_dock_allowed(floats ? GUI_DOCK_DOCK : GUI_DOCK_FLOAT, s, floats,
+                                                auto_hidden(d->objectName().toInt())));
             cap->set_pinnable(s.pinnable && !d->isFloating());
         }
     }
