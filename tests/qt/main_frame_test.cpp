@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,6 +19,7 @@
 #include <QScreen>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "gui/models/menus/menu_dispatch.h"
@@ -361,4 +363,63 @@ TEST_F(MainFrameWindows, AFloatingPaneDocksOnlyWhenDockableIsOn)
     EXPECT_FALSE(review->isFloating());
     g_gui_switches = saved;
     frame_->apply_docking_options();
+}
+
+namespace {
+
+// The items of a caption's popup ("-" for a separator; empty for none).
+QStringList items_of(QMenu* m)
+{
+    QStringList items;
+    if (m)
+        for (QAction* a : m->actions()) items << (a->isSeparator() ? QString("-") : a->text());
+    return items;
+}
+
+QAction* item_named(QMenu* m, const QString& text)
+{
+    for (QAction* a : m->actions())
+        if (a->text() == text) return a;
+    return nullptr;
+}
+
+}  // namespace
+
+// A right click on the caption of a floating pane lists the panes of its
+// frame, and choosing one shows and activates it; Review and Variables add
+// their Filter Bar; a docked Command pane's caption opens no menu.
+TEST_F(MainFrameWindows, AFloatingPanesCaptionMenuListsItsPanes)
+{
+    QDockWidget* command = frame_->pane(QT_PANE_COMMAND);
+    QDockWidget* review = frame_->pane(QT_PANE_REVIEW);
+    EXPECT_EQ(frame_->build_caption_menu(QT_PANE_COMMAND), nullptr);
+    std::unique_ptr<QMenu> docked(frame_->build_caption_menu(QT_PANE_REVIEW));
+    EXPECT_EQ(items_of(docked.get()), QStringList{"Filter Bar"});
+    command->setFloating(true);
+    review->setFloating(true);
+    QCoreApplication::processEvents();
+    std::unique_ptr<QMenu> m(frame_->build_caption_menu(QT_PANE_REVIEW));
+    EXPECT_EQ(items_of(m.get()), (QStringList{"Review", "-", "Filter Bar"}));
+    command->hide();
+    m.reset(frame_->build_caption_menu(QT_PANE_COMMAND));
+    ASSERT_EQ(items_of(m.get()), QStringList{"Command"});
+    frame_->caption_menu_chosen(QT_PANE_COMMAND, item_named(m.get(), "Command"));
+    EXPECT_TRUE(command->isVisible());
+    // the floating frame's own focus (the offscreen screen activates no window)
+    QWidget* focus = command->window()->focusWidget();
+    EXPECT_TRUE(focus && (focus == command->widget() || command->widget()->isAncestorOf(focus)));
+    // The caption's right click opens that menu.
+    QWidget* caption = command->titleBarWidget();
+    QString seen;
+    QTimer::singleShot(50, [&] {
+        if (auto* p = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            seen = items_of(p).join("|");
+            p->close();
+        }
+    });
+    QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(5, 5), caption->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(caption, &e);
+    EXPECT_EQ(seen, "Command");
+    command->setFloating(false);
+    review->setFloating(false);
 }

@@ -30,6 +30,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWindowStateChangeEvent>
+#include <memory>
 
 #include "gui/models/menus/close_check.h"
 #include "gui/models/menus/tool_windows.h"
@@ -65,8 +66,9 @@ static QIcon funnel_icon(const QColor& colour)
 }
 
 // A pane's caption: the title, the filter-bar button (Review and Variables
-// only), and the float and close buttons; a right click on the caption of
-// Review or Variables offers "Filter Bar".
+// only), and the float and close buttons; a right click on the caption of a
+// floating pane lists the panes of its frame, and on the caption of Review
+// or Variables offers "Filter Bar".
 class qt_pane_caption : public QWidget {
 public:
     qt_pane_caption(qt_main_frame* frame, QDockWidget* dock, int id, qt_dock_guard* guard)
@@ -108,17 +110,11 @@ public:
         QObject::connect(close, &QToolButton::clicked, dock, &QDockWidget::close);
         row->addWidget(close);
         float_ = flt;
-        if (filters) {
-            setContextMenuPolicy(Qt::CustomContextMenu);
-            QObject::connect(this, &QWidget::customContextMenuRequested, [this](const QPoint& at) {
-                QMenu menu;
-                QAction* a = menu.addAction(QObject::tr("Filter Bar"));
-                a->setData(QT_CMD_FILTER_BAR);
-                a->setCheckable(true);
-                a->setChecked(frame_->toggle_filter_bar(-id_));
-                if (menu.exec(mapToGlobal(at)) == a) frame_->toggle_filter_bar(id_);
-            });
-        }
+        setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(this, &QWidget::customContextMenuRequested, [this](const QPoint& at) {
+            std::unique_ptr<QMenu> menu(frame_->build_caption_menu(id_));
+            if (menu) frame_->caption_menu_chosen(id_, menu->exec(mapToGlobal(at)));
+        });
         QObject::connect(dock, &QDockWidget::windowTitleChanged, title_, &QLabel::setText);
     }
     void set_floatable(bool on) { float_->setVisible(on); }
@@ -580,6 +576,50 @@ bool qt_main_frame::toggle_filter_bar(int pane_id)
     filter_bar& f = id == QT_PANE_REVIEW ? filter_review_ : filter_variables_;
     if (pane_id > 0 && f.toggle) f.toggle();
     return f.shown ? f.shown() : false;
+}
+
+QMenu* qt_main_frame::build_caption_menu(int id)
+{
+    QDockWidget* dock = pane(id);
+    if (!dock) return nullptr;
+    auto* menu = new QMenu(this);
+    // A floating frame's caption lists the panes it holds, by title with the
+    // pane's id.
+    if (dock->isFloating()) {
+        QList<QDockWidget*> held = {dock};
+        for (QDockWidget* t : tabifiedDockWidgets(dock))
+            if (t->isFloating() && t->window() == dock->window()) held << t;
+        for (QDockWidget* d : held) menu->addAction(d->windowTitle())->setData(d->objectName().toInt());
+    }
+    // The Review and Variables panes' captions offer their filter bar.
+    if (id == QT_PANE_REVIEW || id == QT_PANE_VARIABLES) {
+        if (!menu->isEmpty()) menu->addSeparator();
+        QAction* filter = menu->addAction(QObject::tr("Filter Bar"));
+        filter->setData(QT_CMD_FILTER_BAR);
+        filter->setCheckable(true);
+        filter->setChecked(toggle_filter_bar(-id));
+    }
+    if (menu->isEmpty()) {
+        delete menu;
+        return nullptr;
+    }
+    return menu;
+}
+
+void qt_main_frame::caption_menu_chosen(int id, QAction* chosen)
+{
+    if (!chosen) return;
+    const int what = chosen->data().toInt();
+    if (what == QT_CMD_FILTER_BAR) toggle_filter_bar(id);
+    else if (QDockWidget* d = pane(what)) activate_pane(d);
+}
+
+void qt_main_frame::activate_pane(QDockWidget* d)
+{
+    d->show();
+    d->raise();
+    d->activateWindow();
+    if (d->widget()) d->widget()->setFocus();
 }
 
 void qt_main_frame::show_pane_of_window(QWidget* w)
