@@ -240,22 +240,38 @@ private:
 
 // While the Results child is maximised its caption buttons stand in the menu
 // bar's corner, in a widget Qt makes for it (of class QMdi::ControllerWidget):
-// that widget draws them with the child's caption style too.
+// that widget draws them with the child's caption style too. The filter
+// watches the frame until it has a menu bar, then the bar.
 class qt_corner_style_filter : public QObject {
 public:
-    qt_corner_style_filter(QObject* parent, QStyle* style) : QObject(parent), style_(style) {}
+    qt_corner_style_filter(QMainWindow* frame, QStyle* style) : QObject(frame), frame_(frame), style_(style)
+    {
+        frame->installEventFilter(this);
+    }
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() == QEvent::ChildAdded || e->type() == QEvent::ChildPolished) {
-            auto* w = qobject_cast<QWidget*>(static_cast<QChildEvent*>(e)->child());
-            if (w && !qstrcmp(w->metaObject()->className(), "QMdi::ControllerWidget") && w->style() != style_)
-                w->setStyle(style_);
+        if (o == frame_) {
+            if (!bar_ && e->type() == QEvent::ChildPolished)
+                if (auto* mb = qobject_cast<QMenuBar*>(frame_->menuWidget())) {
+                    bar_ = mb;
+                    mb->installEventFilter(this);
+                    adopt(mb->cornerWidget(Qt::TopRightCorner));
+                }
+        } else if (e->type() == QEvent::ChildAdded || e->type() == QEvent::ChildPolished) {
+            adopt(qobject_cast<QWidget*>(static_cast<QChildEvent*>(e)->child()));
         }
         return QObject::eventFilter(o, e);
     }
 
 private:
+    void adopt(QWidget* w)
+    {
+        if (w && !qstrcmp(w->metaObject()->className(), "QMdi::ControllerWidget") && w->style() != style_)
+            w->setStyle(style_);
+    }
+    QMainWindow* frame_;
     QStyle* style_;
+    QMenuBar* bar_ = nullptr;
 };
 
 // The floating Results frame: a window of its own owned by the main frame,
@@ -315,7 +331,7 @@ qt_main_frame::qt_main_frame(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(middle_);
     auto* child = new qt_results_child(middle_);
     results_child_ = child;
-    menuBar()->installEventFilter(new qt_corner_style_filter(this, child->caption_style()));
+    new qt_corner_style_filter(this, child->caption_style());
     auto* room = new QWidget(results_child_);
     room->setObjectName("OrvexResultsRoom");
     results_child_->setWidget(room);
