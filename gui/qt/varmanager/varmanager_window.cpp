@@ -344,7 +344,8 @@ void qt_varmanager_window::refresh_all()
     if (!forget_selection_) {
         QItemSelection s;
         for (int r : rows)
-            if (r < model_->rowCount()) s.select(model_->index(r, 0), model_->index(r, VML_COLUMNS - 1));
+            if (r < model_->rowCount() && !vml_is_group_row(model_->list(), r))
+                s.select(model_->index(r, 0), model_->index(r, VML_COLUMNS - 1));
         sel->select(s, QItemSelectionModel::Select);
     }
     forget_selection_ = false;
