@@ -81,6 +81,8 @@ int failed(cls_node* resource, int rc)
 
 // The _parent target: the command goes into the parent's STRING property
 // that the child's exit string names, then the parent's follow-up action runs.
+// A parent without that property is told in the Results and the button's
+// processing still ends with 0: only a parent box that is gone is a failure.
 int deliver_to_parent(cls_node* resource, int kind, const char* cmd)
 {
     const char* parent = dlg_member_string("_parent", resource);
@@ -94,7 +96,7 @@ int deliver_to_parent(cls_node* resource, int kind, const char* cmd)
         out_print_text(" does not exist in parent");
         out_newline();
         out_msg_class = saved;
-        return failed(resource, RC_NOT_FOUND);
+        return 0;
     }
     int rc = cls_set_string(value, cmd);
     if (rc) return failed(resource, rc);

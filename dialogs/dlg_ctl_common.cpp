@@ -227,10 +227,19 @@ int dlg_ctl_value_set(uint64_t window, int max) { return dlg_value_set(max, wind
 
 namespace {
 
+// The setposition of the button, colour, edit and list box classes takes
+// x and y, or all four of x, y, width and height: three numbers are refused
+// with 198 and pos stays as it was.
 int ctl_setposition()
 {
-    int32_t p[4];
-    int rc = dlg_ctl_read_position("ctl_setposition pos key not found", "ctl_setposition pos not found", p);
+    cls_node* pos = cls_follow(cls_member_node(dlg_ctl_current(), "pos"));
+    if (!pos) return dlg_ctl_missing("ctl_setposition pos key not found");
+    if (cls_type(pos) != CLS_T_BLOB || cls_size(pos) < 16) return dlg_ctl_missing("ctl_setposition pos not found");
+    int32_t v[4];
+    memcpy(v, cls_get_blob(pos), sizeof v);
+    int x, y, w, h;
+    int rc = dlg_setposition_args(cls_native_args(), v, &x, &y, &w, &h);
+    if (!rc) rc = cls_set_blob(pos, v, (int)sizeof v);
     if (!rc) dlg_control_place(dlg_ctl_current());
     return rc;
 }

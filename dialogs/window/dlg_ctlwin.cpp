@@ -17,6 +17,7 @@
 #include "dialogs/dlg_manager.h"
 #include "dialogs/dlg_resource.h"
 #include "dialogs/window/dlg_varpopup.h"
+#include "dialogs/window/dlgw_hooks.h"
 #include "kernel/base/missing.h"
 #include "kernel/base/rc.h"
 #include "kernel/base/tokenizer.h"
@@ -261,6 +262,25 @@ void dlg_activate_window(dlgw_handle h)
 }
 
 void dlg_activate_parent(dlgw_handle h) { dlg_activate_window(dlgw_parent(h)); }
+
+dlgw_handle dlg_edit_menu_target()
+{
+    const dlgw_handle focus = dlgw_focus();
+    const dlgw_window* w = dlgw_get(focus);
+    if (!w || w->kind != DLGW_EDIT) return 0;
+    const dlgw_handle box = dlgw_top_level(focus);
+    const dlgw_window* b = dlgw_get(box);
+    if (!b || b->kind != DLGW_BOX || !b->visible || dlgw_top_window() != box) return 0;
+    return focus;
+}
+
+void dlg_edit_menu_init(dlgw_handle edit, dlg_menu_items* menu)
+{
+    if (!menu || !menu->main_edit) return;
+    const dlgw_window* w = dlgw_get(edit);
+    menu->copy = w && w->sel_start != w->sel_end;
+    menu->paste = g_dlgw_hooks.clipboard_has_text && g_dlgw_hooks.clipboard_has_text();
+}
 
 // ---- focus traversal and tabs ----
 

@@ -62,6 +62,20 @@ bool dlg_deactivate_if_outside(dlgw_handle h, dlgw_handle other);
 void dlg_activate_window(dlgw_handle h);
 void dlg_activate_parent(dlgw_handle h);
 
+// The items a dialog edit prepares in a menu before it opens.
+struct dlg_menu_items {
+    bool main_edit = false;  // the menu is the main window's Edit menu
+    bool copy = false;       // Copy (147) enabled
+    bool paste = false;      // Paste (148) enabled
+};
+// The edit field that the main window's Edit menu acts on: the focused edit
+// window of the visible box on top; 0 when there is none.
+dlgw_handle dlg_edit_menu_target();
+// For the main window's Edit menu: Copy is enabled when the edit has a
+// non-empty selection, Paste when the clipboard holds text; another menu is
+// left as it is.
+void dlg_edit_menu_init(dlgw_handle edit, dlg_menu_items* menu);
+
 // ---- focus traversal and tabs ----
 // The next (previous) focus target after control among the page's and the
 // box's members; nothing when there is none.

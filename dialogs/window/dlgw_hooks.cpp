@@ -14,10 +14,11 @@ static const hook_entry k_dlgw_hook_rows[] = {
     HOOK_ROW(dlgw_hooks, choose_color, HOOK_OPEN),  HOOK_ROW(dlgw_hooks, choose_files, HOOK_OPEN),
     HOOK_ROW(dlgw_hooks, modal_loop, HOOK_OPEN),
     HOOK_ROW(dlgw_hooks, foreground_owner, HOOK_OPEN),
+    HOOK_ROW(dlgw_hooks, clipboard_has_text, HOOK_OPEN),
     HOOK_ROW(dlgw_hooks, command_queued, HOOK_OPEN),
     HOOK_ROW(dlgw_hooks, data_editor_open, HOOK_OPEN),
 };
-static_assert(sizeof(dlgw_hooks) == 18 * sizeof(void*), "a name row for every entry");
+static_assert(sizeof(dlgw_hooks) == 19 * sizeof(void*), "a name row for every entry");
 
 const hook_table dlgw_hook_table = {"g_dlgw_hooks", &g_dlgw_hooks, sizeof(dlgw_hooks),
                                     k_dlgw_hook_rows,

@@ -66,6 +66,9 @@ struct dlgw_hooks {
     // The tool window in front that a box launched without an owner takes
     // as its owner (null, or 0: the main window).
     dlgw_handle (*foreground_owner)();
+    // Whether the clipboard holds text, for the Edit menu's Paste over a
+    // dialog edit (null: it holds none).
+    bool (*clipboard_has_text)();
     // A box whose owner is the window owner queued the command of its OK or
     // Submit button (null: nothing to tell; the Data Editor marks its
     // command pending).

@@ -10,6 +10,7 @@
 #include "graphics/commands/commands.h"
 #include "graphics/commands/gedi_args_cmd.h"
 #include "graphics/editor/ge_frame.h"
+#include "graphics/editor/ge_hooks.h"
 #include "graphics/editor/ge_state.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/rc.h"
@@ -351,7 +352,7 @@ int ed_sub_rightmenu(graph_device_context* w)
     return 0;
 }
 
-int ed_sub_showdialog(graph_device_context*)
+int ed_sub_showdialog(graph_device_context* w)
 {
     std::string dialog = ge_next(GE_SEP_WORD).text;
     if (dialog.size() > kGediDialogNameMax) dialog.resize(kGediDialogNameMax);
@@ -363,9 +364,10 @@ int ed_sub_showdialog(graph_device_context*)
         args += " " + t.text;
     }
     g_tok.pos += std::strlen(g_tok.pos);  // every word is consumed
-    // The headless window layer has no Graph Editor frame window: the
-    // dialog gets the dialog engine's default parent.
-    return dlg_launch(nullptr, dialog.c_str(), args.c_str(), nullptr, 0);
+    // The dialog belongs to the Graph Editor frame that shows the graph;
+    // without one it gets the dialog engine's default parent.
+    void* owner = g_ge_hooks.frame_window && w ? (void*)(uintptr_t)g_ge_hooks.frame_window(w) : nullptr;
+    return dlg_launch(nullptr, dialog.c_str(), args.c_str(), owner, 0);
 }
 
 int ed_sub_stopeditor(graph_device_context* w)

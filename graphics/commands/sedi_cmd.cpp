@@ -12,6 +12,7 @@
 #include "graphics/commands/gedi_args_cmd.h"
 #include "graphics/editor/ge_frame.h"
 #include "graphics/editor/ge_state.h"
+#include "graphics/render/device/gr_hooks.h"
 #include "graphics/render/gdi/gr_windows.h"
 #include "kernel/base/changes.h"
 #include "kernel/base/convert.h"
@@ -215,9 +216,10 @@ int sem_sub_showdialog(graph_device_context* r)
         args += " " + t.text;
     }
     g_tok.pos += std::strlen(g_tok.pos);
-    // The headless window layer has no SEM Builder frame window: the dialog
-    // gets the dialog engine's default parent.
-    return dlg_launch(nullptr, dialog.c_str(), args.c_str(), nullptr, 0);
+    // The dialog belongs to the SEM Builder frame that shows the diagram;
+    // without one it gets the dialog engine's default parent.
+    void* owner = g_gr_hooks.gui_sem_frame_window ? (void*)(uintptr_t)g_gr_hooks.gui_sem_frame_window(r) : nullptr;
+    return dlg_launch(nullptr, dialog.c_str(), args.c_str(), owner, 0);
 }
 
 struct sedi_sub {

@@ -3,6 +3,8 @@
 // repaint, rebuild the browser or pop the menu up without watching it.
 #pragma once
 
+#include <cstdint>
+
 #include "graphics/render/device/gr_context.h"
 #include "kernel/base/hook_table.h"
 
@@ -21,6 +23,10 @@ struct ge_hooks {
     // Told after each change of a window's frame model. The windowed front
     // end sets it; null (the console) tells nobody.
     void (*frame_changed)(graph_device_context* w, int what);
+    // The dialog-layer window of the Graph Editor frame that shows the
+    // window, the owner of the dialogs `_gedi showdialog` opens; 0 (or null,
+    // the console) leaves the owner to the dialog engine.
+    uint64_t (*frame_window)(graph_device_context* w);
 };
 
 extern ge_hooks g_ge_hooks;  // the entries, null until the front end fills them

@@ -9,6 +9,7 @@ extern const char* const GUI_OPEN_FILTER;
 // The kind of a file by its extension (letters in any case): 1 use (dta and
 // every other or no extension), 2 graph use (gph), 3 view (qvhlp, hlp,
 // qmrk), 4 sembuilder (qvsem), 0 the Do-file Editor (do, ado, dct, vima).
+enum { GUI_OPEN_DOEDIT = 0, GUI_OPEN_USE = 1, GUI_OPEN_GRAPH = 2, GUI_OPEN_VIEW = 3, GUI_OPEN_SEM = 4 };
 int gui_open_kind(const std::string& path);
 // The command that opens the file as its kind, the name quoted so that no
 // character of it changes the command: false (and message set) for a name

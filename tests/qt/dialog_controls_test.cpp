@@ -424,6 +424,27 @@ TEST_F(DialogWindowTest, EditMenuCopyAndPasteReachTheFocusedField)
     EXPECT_EQ(widget<QLineEdit>("other")->text(), "abc");
 }
 
+// The Edit menu opened over a focused dialog field greys Copy until the user
+// selects text in the field and Paste while the clipboard holds no text.
+TEST_F(DialogWindowTest, EditMenuItemsFollowTheFieldsSelectionAndTheClipboard)
+{
+    show("  EDIT ed 10 10 100 20\n");
+    auto* ed = widget<QLineEdit>("ed");
+    QTest::keyClicks(ed, "price");
+    QApplication::clipboard()->clear();
+    EXPECT_FALSE(mdsp_enabled(MID_COPY));
+    EXPECT_FALSE(mdsp_enabled(MID_PASTE));
+    ed->setSelection(1, 3);
+    QApplication::clipboard()->setText("weight");
+    EXPECT_TRUE(mdsp_enabled(MID_COPY));
+    EXPECT_TRUE(mdsp_enabled(MID_PASTE));
+    ed->deselect();
+    EXPECT_FALSE(mdsp_enabled(MID_COPY));
+    // the field's text and caret are the user's, untouched by the record
+    EXPECT_EQ(ed->text(), "price");
+    EXPECT_EQ(ed->cursorPosition(), 4);
+}
+
 namespace {
 
 struct ticking {

@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QRadioButton>
@@ -841,4 +842,34 @@ TEST_F(DoEditor, TextInterfaceForAccessibilityOnlyWhileOneListens)
     set_text(v, "display 7\n");
     EXPECT_EQ(full->textInterface()->characterCount(), 10);
     QAccessible::setActive(false);
+}
+
+// A path diagram in the Recent menu (the SEM Builder puts the diagrams it
+// opens there) opens in the SEM Builder through `sembuilder`, not as text;
+// a do-file there opens in the editor.
+TEST_F(DoEditor, ARecentDiagramOpensInTheSemBuilder)
+{
+    const std::string diagram = write("model.qvsem", "<not text for the editor>");
+    const std::string dofile = write("a.do", "display 1\n");
+    const std::vector<std::string> saved = g_doedit_recent.files;
+    g_doedit_recent.files = {diagram, dofile};
+    qt_doedit_frame* f = qt_doedit_new_frame();
+    QMenu* recent = nullptr;
+    for (QMenu* m : f->findChildren<QMenu*>())
+        if (m->title() == "Recent") recent = m;
+    ASSERT_NE(recent, nullptr);
+    emit recent->aboutToShow();
+    ASSERT_EQ(recent->actions().size(), 2);
+    const int before = (int)f->views().size();
+    recent->actions()[0]->trigger();
+    EXPECT_EQ(take_ring(), "sembuilder \"" + diagram + "\"\r");
+    EXPECT_EQ((int)f->views().size(), before);
+    EXPECT_EQ(g_doedit_recent.files.front(), diagram);
+    emit recent->aboutToShow();
+    recent->actions()[1]->trigger();
+    EXPECT_EQ(take_ring(), "");
+    // The do-file takes the place of the blank document the frame started with.
+    ASSERT_EQ((int)f->views().size(), before);
+    EXPECT_EQ(QFileInfo(f->views()[0]->path()).fileName(), "a.do");
+    g_doedit_recent.files = saved;
 }

@@ -22,8 +22,12 @@
 
 #include "classes/cls_access.h"
 #include "classes/cls_node.h"
+#include "dialogs/window/dlg_ctlwin.h"
+#include "dialogs/window/dlg_window.h"
+#include "gui/qt/dialogs/qtdlg_backend.h"
 #include "gui/shell/line_reader.h"
 #include "kernel/base/frontend/gui_hooks.h"
+#include "graphics/editor/ge_hooks.h"
 #include "graphics/editor/ge_state.h"
 #include "graphics/render/device/gr_context.h"
 #include "graphics/render/gdi/gr_raster.h"
@@ -41,6 +45,7 @@
 #include "kernel/data/vartab.h"
 #include "kernel/lang/macro.h"
 #include "kernel/output/translator.h"
+#include "kernel/system/settings.h"
 #include "menus_fixture.h"
 #include "platform/fault.h"
 #include "panes_fixture.h"
@@ -71,6 +76,9 @@ protected:
         boxes().clear();
         typed().clear();
         reply() = GUI_ID_NO;
+        // graphs open as tabs of one frame unless a test says otherwise
+        saved_autotab_ = g_set.autotabgraphs;
+        g_set.autotabgraphs = 1;
         qt_graph_windows_install();
         const char* base = getenv("ORVEX_TEST_TMP");
         std::string tmpl = std::string(base && *base ? base : "/tmp") + "/gwinXXXXXX";
@@ -90,10 +98,11 @@ protected:
     }
     void TearDown() override
     {
-        if (qt_graph_frame* f = qt_graph_frame_get(false)) {
+        for (qt_graph_frame* f : graph_frames()) {
             if (f->editing()) f->apply_edit_mode(false);
             for (qt_graph_view* v : f->views()) qt_graph_close_view(v);
         }
+        g_set.autotabgraphs = saved_autotab_;
         gr_close_graph("_all");
         chg_flush();
         settle();
@@ -143,6 +152,15 @@ protected:
         return gr_find_named(name ? name : "", 2);
     }
     static qt_graph_frame* frame() { return qt_graph_frame_get(false); }
+    // Every graph frame there is (shown or not).
+    static QList<qt_graph_frame*> graph_frames()
+    {
+        QList<qt_graph_frame*> fs;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<qt_graph_frame*>(w)) fs << f;
+        return fs;
+    }
+    uint8_t saved_autotab_ = 0;
     static int red_pixels(const QImage& img)
     {
         int n = 0;
@@ -209,6 +227,58 @@ TEST_F(GraphWindows, ADrawnGraphShowsInATabPaintedFromTheRastersOwnBytes)
     settle();
     EXPECT_EQ(frame()->views().size(), 1);
     EXPECT_EQ(frame()->view_of(g1), nullptr);
+}
+
+// With autotabgraphs off each new graph gets a frame of its own, 30 pixels
+// on from the current one, and a graph drawn again keeps its window; with it
+// on a new graph is a tab of the current frame. A frame left without graphs
+// takes the next new graph.
+TEST_F(GraphWindows, AutotabgraphsDecidesBetweenATabAndAFrameOfItsOwn)
+{
+    g_set.autotabgraphs = 0;
+    graph_device_context* g1 = draw("g1");
+    graph_device_context* g2 = draw("g2");
+    ASSERT_NE(g1, nullptr);
+    ASSERT_NE(g2, nullptr);
+    qt_graph_frame* f1 = qt_graph_frame_of(g1);
+    qt_graph_frame* f2 = qt_graph_frame_of(g2);
+    ASSERT_NE(f1, nullptr);
+    ASSERT_NE(f2, nullptr);
+    EXPECT_NE(f1, f2);
+    EXPECT_TRUE(f1->isVisible());
+    EXPECT_TRUE(f2->isVisible());
+    EXPECT_EQ(f1->views().size(), 1);
+    EXPECT_EQ(f2->views().size(), 1);
+    EXPECT_EQ(f2->pos() - f1->pos(), QPoint(30, 30));
+    EXPECT_EQ(f2->windowTitle(), "g2");
+    ASSERT_EQ(draw("g1"), g1);
+    EXPECT_EQ(qt_graph_frame_of(g1), f1);
+    EXPECT_EQ(f1->views().size(), 1);
+    // the Window menu lists the graphs of every frame
+    std::vector<std::string> graphs, sems;
+    g_gui_tools.graph_titles(&graphs, &sems);
+    EXPECT_EQ(graphs.size(), 2u);
+    // the dialogs of a graph belong to its own frame
+    EXPECT_EQ(g_ge_hooks.frame_window(g2), qt_graph_frame_record(f2));
+    const int made = graph_frames().size();
+    g_set.autotabgraphs = 1;
+    ASSERT_EQ(g_gui_tools.graph_forward("g1"), 1);  // g1's frame becomes the current one
+    graph_device_context* g3 = draw("g3");
+    ASSERT_NE(g3, nullptr);
+    EXPECT_EQ(qt_graph_frame_of(g3), f1);
+    EXPECT_EQ(f1->views().size(), 2);
+    EXPECT_EQ((int)graph_frames().size(), made);
+    // g2's frame loses its only graph, hides, and takes the next new one
+    run("window manage close graph g2");
+    settle();
+    EXPECT_FALSE(f2->isVisible());
+    g_set.autotabgraphs = 0;
+    graph_device_context* g4 = draw("g4");
+    ASSERT_NE(g4, nullptr);
+    EXPECT_EQ(qt_graph_frame_of(g4), f2);
+    EXPECT_TRUE(f2->isVisible());
+    EXPECT_EQ((int)graph_frames().size(), made);
+    for (const char* n : {"g3", "g4"}) cls_drop_global(n, 0);
 }
 
 TEST_F(GraphWindows, AGraphNotRecordedSaysSoAtTwentyTwenty)
@@ -674,6 +744,23 @@ void with_sheet(std::function<void(qt_graph_prefs_sheet*)> f, bool ok)
 }
 
 }  // namespace
+
+// The dialogs the Graph Editor opens for a graph belong to its frame.
+TEST_F(GraphWindows, DialogsOfAGraphBelongToItsGraphEditorFrame)
+{
+    std::ofstream(dir_ + "/gedlg.dlg") << "VERSION 12\nPOSITION . . 200 100\nOK ok1\nCANCEL can1\n"
+                                          "DIALOG main\nBEGIN\n  EDIT e 10 10 100 20\nEND\n";
+    ASSERT_NE(draw("g1"), nullptr);
+    qt_graph_frame* f = qt_graph_frame_get(false);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(run("_gedi showdialog gedlg . word"), 0);
+    const dlgw_handle owner = dlg_blob_handle("_dlg_parenthwnd", cls_follow(cls_find_path("gedlg_dlg")));
+    EXPECT_NE(owner, 0u);
+    EXPECT_EQ(owner, qt_graph_frame_record(f));
+    EXPECT_TRUE(dlgw_prop(owner, "grapheditor"));
+    EXPECT_EQ(qtdlg_widget(owner), f);
+    run("_dialog discard");
+}
 
 TEST_F(GraphWindows, GraphPreferencesCancelRestoresAndOkWritesTheChoices)
 {

@@ -5,12 +5,25 @@
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QMdiSubWindow>
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTest>
+#include <QTimer>
 #include <QScreen>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "gui/models/menus/menu_dispatch.h"
+#include "gui/models/menus/tool_windows.h"
 #include "gui/models/shell/placement.h"
 #include "gui/qt/results/command_window.h"
 #include "gui/qt/results/results_host.h"
@@ -234,3 +247,180 @@ TEST_F(MainFrameWindows, FloatResultsTheSettingTheArrangementsAndTheSetsGoThroug
 }
 
 }  // namespace
+
+// The Results child frame cannot be closed: its close buttons, in the menu
+// bar's corner while it is maximised and in its own title bar, are drawn
+// greyed and take no click; its system menu has Close greyed, then
+// Preferences and Font; the floating Results frame has no close button.
+TEST_F(MainFrameWindows, ResultsCloseButtonsAreGreyedAndTheSystemMenuHasPreferencesAndFont)
+{
+    QMdiSubWindow* child = frame_->results_child();
+    ASSERT_TRUE(child->isMaximized());
+    QCoreApplication::processEvents();
+    QWidget* corner = frame_->menuBar()->cornerWidget(Qt::TopRightCorner);
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(corner->style(), child->style());
+    QStyleOptionComplex opt;
+    opt.initFrom(corner);
+    opt.subControls = QStyle::SC_MdiCloseButton | QStyle::SC_MdiNormalButton;
+    const QRect close = corner->style()->subControlRect(QStyle::CC_MdiControls, &opt, QStyle::SC_MdiCloseButton, corner);
+    const QRect normal = corner->style()->subControlRect(QStyle::CC_MdiControls, &opt, QStyle::SC_MdiNormalButton, corner);
+    EXPECT_EQ(corner->style()->hitTestComplexControl(QStyle::CC_MdiControls, &opt, close.center(), corner),
+              QStyle::SC_None);
+    EXPECT_EQ(corner->style()->hitTestComplexControl(QStyle::CC_MdiControls, &opt, normal.center(), corner),
+              QStyle::SC_MdiNormalButton);
+    // The greyed close differs from the one the plain style draws.
+    QStyle* plain = QApplication::style();
+    QImage mine(corner->size(), QImage::Format_ARGB32), theirs(corner->size(), QImage::Format_ARGB32);
+    for (QImage* img : {&mine, &theirs}) {
+        img->fill(Qt::white);
+        QPainter p(img);
+        (img == &mine ? corner->style() : plain)->drawComplexControl(QStyle::CC_MdiControls, &opt, &p, corner);
+    }
+    EXPECT_NE(mine.copy(close), theirs.copy(close));
+    EXPECT_EQ(mine.copy(normal), theirs.copy(normal));
+    // Restored, the child's own title bar: its close takes no click either.
+    child->showNormal();
+    QStyleOptionTitleBar tb;
+    tb.initFrom(child);
+    tb.rect = QRect(0, 0, child->width(), 22);
+    tb.titleBarFlags = child->windowFlags();
+    tb.subControls = QStyle::SC_All;
+    const QRect tclose = child->style()->subControlRect(QStyle::CC_TitleBar, &tb, QStyle::SC_TitleBarCloseButton, child);
+    EXPECT_EQ(child->style()->hitTestComplexControl(QStyle::CC_TitleBar, &tb, tclose.center(), child), QStyle::SC_None);
+    child->showMaximized();
+    // The system menu.
+    QStringList items;
+    QAction* prefs = nullptr;
+    QAction* font = nullptr;
+    for (QAction* a : child->systemMenu()->actions()) {
+        if (a->isSeparator()) {
+            items << "-";
+            continue;
+        }
+        if (!a->isVisible()) continue;
+        items << a->text() + (a->isEnabled() ? "" : " (grey)");
+        if (a->data().toInt() == QT_RESULTS_SYS_PREFS) prefs = a;
+        if (a->data().toInt() == QT_RESULTS_SYS_FONT) font = a;
+    }
+    EXPECT_TRUE(items.contains("&Close (grey)")) << items.join("|").toStdString();
+    ASSERT_GE(items.size(), 3);
+    EXPECT_EQ(items.mid(items.size() - 3), (QStringList{"-", "P&references...", "&Font..."}));
+    ASSERT_NE(prefs, nullptr);
+    ASSERT_NE(font, nullptr);
+    static int sheets = 0;
+    sheets = 0;
+    const auto saved = g_gui_tools.prefs_general;
+    g_gui_tools.prefs_general = [] { sheets++; };
+    prefs->trigger();
+    EXPECT_EQ(sheets, 1);
+    g_gui_tools.prefs_general = saved;
+    // Font: the chooser of the Results font opens (cancelled here).
+    QString chooser;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            chooser = w->metaObject()->className();
+            w->close();
+        }
+    });
+    font->trigger();
+    EXPECT_EQ(chooser, "QFontDialog");
+    // Floating, the frame offers no close button.
+    frame_->set_float_results(true);
+    ASSERT_NE(frame_->floating_results(), nullptr);
+    EXPECT_FALSE(frame_->floating_results()->windowFlags() & Qt::WindowCloseButtonHint);
+    frame_->set_float_results(false);
+}
+
+// With dockable off a floating pane stays floating: its caption offers no
+// float button and a double click on the caption does not dock it; with
+// dockable on the same double click docks it.
+TEST_F(MainFrameWindows, AFloatingPaneDocksOnlyWhenDockableIsOn)
+{
+    const gui_window_switches saved = g_gui_switches;
+    g_gui_switches.dockable = 1;
+    g_gui_switches.dock_undockable = 1;
+    frame_->apply_docking_options();
+    QDockWidget* review = frame_->pane(QT_PANE_REVIEW);
+    review->setFloating(true);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(review->isFloating());
+    g_gui_switches.dockable = 0;
+    frame_->apply_docking_options();
+    QWidget* caption = review->titleBarWidget();
+    ASSERT_NE(caption, nullptr);
+    QWidget* flt = caption->findChild<QWidget*>("float");
+    ASSERT_NE(flt, nullptr);
+    EXPECT_FALSE(flt->isVisibleTo(caption));
+    EXPECT_FALSE(review->features() & QDockWidget::DockWidgetMovable);
+    QTest::mouseDClick(caption, Qt::LeftButton, {}, QPoint(5, caption->height() / 2));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(review->isFloating());
+    g_gui_switches.dockable = 1;
+    frame_->apply_docking_options();
+    EXPECT_TRUE(flt->isVisibleTo(caption));
+    QTest::mouseDClick(caption, Qt::LeftButton, {}, QPoint(5, caption->height() / 2));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(review->isFloating());
+    g_gui_switches = saved;
+    frame_->apply_docking_options();
+}
+
+namespace {
+
+// The items of a caption's popup ("-" for a separator; empty for none).
+QStringList items_of(QMenu* m)
+{
+    QStringList items;
+    if (m)
+        for (QAction* a : m->actions()) items << (a->isSeparator() ? QString("-") : a->text());
+    return items;
+}
+
+QAction* item_named(QMenu* m, const QString& text)
+{
+    for (QAction* a : m->actions())
+        if (a->text() == text) return a;
+    return nullptr;
+}
+
+}  // namespace
+
+// A right click on the caption of a floating pane lists the panes of its
+// frame, and choosing one shows and activates it; Review and Variables add
+// their Filter Bar; a docked Command pane's caption opens no menu.
+TEST_F(MainFrameWindows, AFloatingPanesCaptionMenuListsItsPanes)
+{
+    QDockWidget* command = frame_->pane(QT_PANE_COMMAND);
+    QDockWidget* review = frame_->pane(QT_PANE_REVIEW);
+    EXPECT_EQ(frame_->build_caption_menu(QT_PANE_COMMAND), nullptr);
+    std::unique_ptr<QMenu> docked(frame_->build_caption_menu(QT_PANE_REVIEW));
+    EXPECT_EQ(items_of(docked.get()), QStringList{"Filter Bar"});
+    command->setFloating(true);
+    review->setFloating(true);
+    QCoreApplication::processEvents();
+    std::unique_ptr<QMenu> m(frame_->build_caption_menu(QT_PANE_REVIEW));
+    EXPECT_EQ(items_of(m.get()), (QStringList{"Review", "-", "Filter Bar"}));
+    command->hide();
+    m.reset(frame_->build_caption_menu(QT_PANE_COMMAND));
+    ASSERT_EQ(items_of(m.get()), QStringList{"Command"});
+    frame_->caption_menu_chosen(QT_PANE_COMMAND, item_named(m.get(), "Command"));
+    EXPECT_TRUE(command->isVisible());
+    // the floating frame's own focus (the offscreen screen activates no window)
+    QWidget* focus = command->window()->focusWidget();
+    EXPECT_TRUE(focus && (focus == command->widget() || command->widget()->isAncestorOf(focus)));
+    // The caption's right click opens that menu.
+    QWidget* caption = command->titleBarWidget();
+    QString seen;
+    QTimer::singleShot(50, [&] {
+        if (auto* p = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            seen = items_of(p).join("|");
+            p->close();
+        }
+    });
+    QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(5, 5), caption->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(caption, &e);
+    EXPECT_EQ(seen, "Command");
+    command->setFloating(false);
+    review->setFloating(false);
+}

@@ -18,16 +18,23 @@
 #include <QTreeWidget>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "classes/cls_access.h"
 #include "classes/cls_node.h"
+#include "dialogs/window/dlg_ctlwin.h"
+#include "dialogs/window/dlg_window.h"
+#include "kernel/lang/macro.h"
 #include "graphics/editor/ge_state.h"
 #include "graphics/render/gdi/gr_windows.h"
 #include "graphics/render/device/gr_hooks.h"
 #include "gui/models/sem/sem_commands.h"
 #include "gui/models/sem/sem_prefs.h"
+#include "gui/models/shell/placement.h"
 #include "kernel/base/frontend/gui_hooks.h"
 #include "kernel/interp/interp_hooks.h"
 #include "gui/models/sem/sem_signal.h"
@@ -281,6 +288,55 @@ TEST_F(SemFrames, CommandsFollowTheDiagramAndSendTheirSignals)
     f->action(SEMCMD_UNDO)->trigger();
     EXPECT_EQ(g_lines, (std::vector<std::string>{signal_line("d1", "ModeChange", "Pointer", ""),
                                                  signal_line("d1", "Undo", "", "")}));
+}
+
+// With dockable off the property pane cannot be dragged into a dock place
+// or onto another pane: it moves, floating, only as a window.
+TEST_F(SemFrames, PropertyPaneDocksByDraggingOnlyWithDockableOn)
+{
+    qt_sem_frame* f = draw("d1");
+    ASSERT_NE(f, nullptr);
+    const gui_window_switches saved = g_gui_switches;
+    g_gui_switches.dockable = 0;
+    f->update_ui();
+    EXPECT_FALSE(f->props_dock()->features() & QDockWidget::DockWidgetMovable);
+    EXPECT_TRUE(f->props_dock()->features() & QDockWidget::DockWidgetFloatable);
+    g_gui_switches.dockable = 1;
+    f->update_ui();
+    EXPECT_TRUE(f->props_dock()->features() & QDockWidget::DockWidgetMovable);
+    g_gui_switches = saved;
+}
+
+// The dialogs a diagram opens, through _sedi showdialog or the frame's own
+// commands, belong to the diagram's SEM Builder frame.
+TEST_F(SemFrames, DialogsOfADiagramBelongToItsFrame)
+{
+    const char* base = std::getenv("ORVEX_TEST_TMP");
+    std::string dir = std::string(base && *base ? base : "/tmp") + "/semdlgXXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    for (const char* n : {"semdlg", "sg__rename"})
+        std::ofstream(dir + "/" + n + ".dlg")
+            << "VERSION 12\nPOSITION . . 200 100\nOK ok1\nCANCEL can1\nDIALOG main\nBEGIN\n"
+               "  EDIT e 10 10 100 20\nEND\n";
+    const char* ado = macro_find("S_ADO");
+    const std::string saved_ado = ado ? ado : "";
+    macro_set("S_ADO", dir.c_str());
+    qt_sem_frame* f1 = draw("d1");
+    qt_sem_frame* f2 = draw("d2");
+    ASSERT_NE(f1, nullptr);
+    ASSERT_NE(f2, nullptr);
+    ASSERT_EQ(run("_sedi showdialog d1 semdlg a b"), 0);
+    const dlgw_handle owner = dlg_blob_handle("_dlg_parenthwnd", cls_follow(cls_find_path("semdlg_dlg")));
+    EXPECT_NE(owner, 0u);
+    EXPECT_EQ(owner, f1->dialog_owner());
+    EXPECT_NE(owner, f2->dialog_owner());
+    EXPECT_TRUE(dlgw_prop(owner, "sembuilder"));
+    f2->activateWindow();
+    f2->action(33128)->trigger();
+    EXPECT_EQ(dlg_blob_handle("_dlg_parenthwnd", cls_follow(cls_find_path("sg__rename_dlg"))), f2->dialog_owner());
+    run("_dialog discard");
+    macro_set("S_ADO", saved_ado.c_str());
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

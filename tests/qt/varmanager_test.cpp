@@ -9,6 +9,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QDockWidget>
 #include <QLabel>
 #include <QGuiApplication>
@@ -22,12 +26,14 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include "gui/models/varmanager/ve_prefs.h"
 #include "gui/qt/varmanager/notes_dialog.h"
 #include "gui/qt/varmanager/varmanager_window.h"
 #include "gui/qt/varmanager/vlabel_dialogs.h"
+#include "gui/qt/varmanager/vm_columns.h"
 #include "kernel/base/busy.h"
 #include "kernel/base/frontend/gui_hooks.h"
 #include "tests/qt/panes_fixture.h"
@@ -602,3 +608,82 @@ TEST_F(VarManager, LabeldefineDialogOpensTheManagerUnlessBusy)
 }
 
 }  // namespace
+
+namespace {
+
+// Sends a column dragged from the header ('h') or the group box ('g') onto w.
+void drop_column(QWidget* w, char source, int col)
+{
+    QMimeData mime;
+    mime.setData(kVmColumnMime, QByteArray(1, source) + ":" + QByteArray::number(col));
+    const QPointF at(5, 5);
+    QDragEnterEvent enter(at.toPoint(), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &enter);
+    QDropEvent drop(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &drop);
+}
+
+}  // namespace
+
+// A column dropped on the group box groups the list: a group row (spanning
+// the list, not selectable) before the variables of each group; the list's
+// commands take the variables only. A removable column dragged off the
+// header leaves the list and the filter; "Restore Column Defaults" brings
+// it back and gives the grouping up.
+TEST_F(VarManager, ColumnsGroupTheListAndComeOffIt)
+{
+    make({{"price", "float"}, {"make", "str10"}, {"mpg", "float"}, {"model", "str5"}});
+    ASSERT_EQ(run("label variable mpg \"Mileage\""), 0);
+    qt_varmanager_window* w = open();
+    vm_group_box* box = w->group_box();
+    ASSERT_NE(box, nullptr);
+    drop_column(box, 'h', VML_COL_TYPE);
+    ASSERT_EQ(w->model()->rowCount(), 6);
+    EXPECT_EQ(w->model()->index(0, VML_COL_MARK).data().toString(), "Type: float");
+    EXPECT_EQ(names(w), " price mpg  make model");
+    EXPECT_EQ(w->view()->columnSpan(0, VML_COL_MARK), VML_COLUMNS);
+    EXPECT_EQ(w->view()->columnSpan(1, VML_COL_MARK), 1);
+    EXPECT_FALSE(w->model()->flags(w->model()->index(3, VML_COL_NAME)) & Qt::ItemIsSelectable);
+    auto* button = box->findChild<QToolButton*>("GroupColumn");
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisibleTo(box));
+    EXPECT_EQ(button->text(), "Type");
+    w->select_all();
+    EXPECT_EQ(w->view()->selectionModel()->selectedRows().size(), 4);
+    EXPECT_EQ(w->selected_names(), (std::vector<std::string>{"price", "mpg", "make", "model"}));
+    w->copy_varlist();
+    EXPECT_EQ(QApplication::clipboard()->text(), "price mpg make model");
+    // the group box's column dropped back on it changes nothing; dragged off it, the grouping goes
+    drop_column(box, 'g', VML_COL_TYPE);
+    EXPECT_EQ(w->model()->rowCount(), 6);
+    box->ungroup();
+    EXPECT_EQ(names(w), "price make mpg model");
+    EXPECT_FALSE(button->isVisibleTo(box));
+    // Label dragged off the header: gone, and no longer searched.
+    auto* header = dynamic_cast<vm_header*>(w->view()->horizontalHeader());
+    ASSERT_NE(header, nullptr);
+    header->dropped_off(VML_COL_LABEL);
+    EXPECT_TRUE(w->view()->isColumnHidden(VML_COL_LABEL));
+    w->filter_box()->setText("mileage");
+    w->apply_filter_now();
+    EXPECT_EQ(w->model()->rowCount(), 0);
+    header->dropped_off(VML_COL_NAME);  // "Variable" stays
+    EXPECT_FALSE(w->view()->isColumnHidden(VML_COL_NAME));
+    // A header section dropped back on the header stays where it is.
+    drop_column(header, 'h', VML_COL_FORMAT);
+    EXPECT_FALSE(w->view()->isColumnHidden(VML_COL_FORMAT));
+    // Restore Column Defaults: Label back (and searched), no grouping.
+    w->group_by(VML_COL_TYPE);
+    QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(5, 5), header->viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(header->viewport(), &e);
+    QMenu* menu = nullptr;
+    for (QMenu* m : w->findChildren<QMenu*>())
+        if (m->isVisible()) menu = m;
+    ASSERT_NE(menu, nullptr);
+    for (QAction* a : menu->actions())
+        if (a->text() == "Restore Column Defaults") a->trigger();
+    menu->close();
+    EXPECT_FALSE(w->view()->isColumnHidden(VML_COL_LABEL));
+    EXPECT_EQ(w->model()->list()->group_col, -1);
+    EXPECT_EQ(names(w), "mpg");
+}

@@ -47,9 +47,12 @@ TEST_F(DlgTest, SetpositionKeepsDotsAndRefusesBadWords)
         int rc;
         const char* pos;
     } cases[] = {
-        {". . 200", 0, "10 20 200 20"},
+        // x and y, or all four; three numbers, or one, are refused and pos stays.
+        {". . 200", RC_SYNTAX, "10 20 300 20"},
+        {". . 200 .", 0, "10 20 200 20"},
         {"-5 +7", 0, "-5 7 200 20"},
-        {"", 0, "-5 7 200 20"},
+        {"", RC_SYNTAX, "-5 7 200 20"},
+        {"8", RC_SYNTAX, "-5 7 200 20"},
         {"10 20 x", RC_SYNTAX, "-5 7 200 20"},
         {"1 2 3 4 5", RC_NOT_ALLOWED, "-5 7 200 20"},
         {"1.5", RC_SYNTAX, "-5 7 200 20"},

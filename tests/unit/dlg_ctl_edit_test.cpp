@@ -104,7 +104,9 @@ TEST_F(DlgCtlTest, EditProgramsAndTheirMissingMembers)
     ASSERT_EQ(call("ed", "setlabel", "\"Other\""), 0);
     EXPECT_EQ(str(path("ed.label")), "Other");
     EXPECT_STREQ(dlgw_text(win("ed")), "0 abcdef");
-    ASSERT_EQ(call("ed", "setposition", ". . 200"), 0);
+    ASSERT_EQ(call("ed", "setposition", ". . 200 ."), 0);
+    EXPECT_EQ(dlgw_rect_of(win("ed")).w, 200);
+    EXPECT_EQ(call("ed", "setposition", ". . 300"), 198);
     EXPECT_EQ(dlgw_rect_of(win("ed")).w, 200);
     EXPECT_EQ(call("ed", "setposition", "1 2 x"), 198);
     EXPECT_EQ(call("ed", "setposition", "1 2 3 4 5"), 101);

@@ -528,7 +528,9 @@ TEST_F(DlgProgTest, ParentTargetFillsTheParentsProperty)
     ASSERT_EQ(dlg_set_string_member("_parent", "target", ok2), 0);
     {
         capture_output cap;
-        EXPECT_EQ(dlg_process_button(kid, DLG_KIND_OK), RC_NOT_FOUND);
+        // The message is printed and the processing still ends with 0; the
+        // command went nowhere and no follow-up action ran.
+        EXPECT_EQ(dlg_process_button(kid, DLG_KIND_OK), 0);
         EXPECT_EQ(cap.text(), "x does not exist in parent\n");
     }
     cls_node* x = nullptr;

@@ -14,6 +14,7 @@
 #include "dialogs/window/dlg_window.h"
 #include "dialogs/window/dlgw_hooks.h"
 #include "dlg_fixture.h"
+#include "gui/models/menus/menu_dispatch.h"
 
 namespace {
 
@@ -32,6 +33,10 @@ const char TWO_PAGES[] =
     "DIALOG main, tabtitle(\"Main\")\nBEGIN\n  EDIT e 10 10 100 20\nEND\n"
     "DIALOG opt, tabtitle(\"Options\")\nBEGIN\n  CHECKBOX c 10 10 100 20, label(C)\nEND\n"
     "DIALOG last, tabtitle(\"Last\")\nBEGIN\n  EDIT x 10 10 100 20\nEND\n";
+
+bool g_clipboard_text = false;  // what the stand-in clipboard holds
+bool clipboard_has_text() { return g_clipboard_text; }
+void menu_target() {}
 
 std::vector<std::pair<int, dlgw_handle>> g_commands;  // COMMAND ids and senders the box saw
 dlgw_proc g_box_proc;
@@ -425,4 +430,49 @@ TEST_F(DlgBoxTest, ABoxWithoutAnOwnerBelongsToTheMainWindow)
     g_dlgw_hooks.main_window = nullptr;
     EXPECT_EQ(dlg_blob_handle("_dlg_parenthwnd", obj("two_dlg")), main);
     EXPECT_EQ(dlgw_get(box)->parent, main);
+}
+
+// Over a focused dialog edit the main window's Edit menu enables Copy only
+// with a selection in the field and Paste only with text on the clipboard,
+// whatever the menu's own targets are.
+TEST_F(DlgBoxTest, EditMenuFollowsTheFocusedDialogEdit)
+{
+    const gui_menu_targets saved = g_menu_targets;
+    g_menu_targets.copy = menu_target;
+    g_menu_targets.paste = menu_target;
+    g_dlgw_hooks.clipboard_has_text = clipboard_has_text;
+    g_clipboard_text = false;
+    show("one", ONE_PAGE);
+    const dlgw_handle e1 = cwnd("one_dlg.main.e1");
+    ASSERT_EQ(dlgw_focus(), e1);
+    EXPECT_EQ(dlg_edit_menu_target(), e1);
+    dlgw_set_text(e1, "price weight", 0);
+    dlgw_set_selection(e1, 3, 3);
+    dlg_menu_items items;
+    items.main_edit = true;
+    dlg_edit_menu_init(e1, &items);
+    EXPECT_FALSE(items.copy);
+    EXPECT_FALSE(items.paste);
+    EXPECT_FALSE(mdsp_enabled(MID_COPY));
+    EXPECT_FALSE(mdsp_enabled(MID_PASTE));
+    dlgw_set_selection(e1, 0, 5);
+    g_clipboard_text = true;
+    dlg_edit_menu_init(e1, &items);
+    EXPECT_TRUE(items.copy);
+    EXPECT_TRUE(items.paste);
+    EXPECT_TRUE(mdsp_enabled(MID_COPY));
+    EXPECT_TRUE(mdsp_enabled(MID_PASTE));
+    // Another menu is left as it is.
+    dlg_menu_items other;
+    dlg_edit_menu_init(e1, &other);
+    EXPECT_FALSE(other.copy);
+    EXPECT_FALSE(other.paste);
+    // Off the edit (a button has the focus) the menu's own targets decide.
+    dlgw_set_focus(cwnd("one_dlg.ok1"));
+    EXPECT_EQ(dlg_edit_menu_target(), 0u);
+    g_clipboard_text = false;
+    EXPECT_TRUE(mdsp_enabled(MID_COPY));
+    EXPECT_TRUE(mdsp_enabled(MID_PASTE));
+    g_dlgw_hooks.clipboard_has_text = nullptr;
+    g_menu_targets = saved;
 }

@@ -15,7 +15,9 @@
 #include "classes/cls_node.h"
 #include "graphics/editor/ge_state.h"
 #include "graphics/render/gdi/gr_windows.h"
+#include "gui/models/doeditor/doedit_settings.h"
 #include "gui/models/menus/close_check.h"
+#include "gui/models/menus/file_commands.h"
 #include "gui/models/menus/tool_windows.h"
 #include "gui/models/sem/sem_commands.h"
 #include "gui/models/sem/sem_context_bar.h"
@@ -318,6 +320,28 @@ TEST_F(SemWindows, DroppedDiagramFilesQueueSembuilderEchoed)
     }
     EXPECT_EQ(semdoc_queue_drops(paths), 3);
     EXPECT_EQ(queued(), expected) << "typed lines: echoed, no hidden marker";
+}
+
+// Diagram files the program opens (dropped on a frame or on the main window,
+// chosen in the SEM Builder's Open dialog) join the recently used editor
+// files, newest first; other files do not.
+TEST_F(SemWindows, OpenedDiagramsJoinTheEditorsRecentFiles)
+{
+    const std::vector<std::string> saved = g_doedit_recent.files;
+    g_doedit_recent.files = {"/w/old.do"};
+    EXPECT_EQ(semdoc_queue_drops({"/w/a.qvsem", "/w/g.gph"}), 1);
+    queued();
+    semcmd_open_files({"/w/b.qvsem", "/w/c.qvsem"});
+    std::vector<std::string> refused;
+    fcmd_drop({"/w/d.QVSEM", "/w/e.dta"}, false, false, false, nullptr, &refused);
+    EXPECT_EQ(g_doedit_recent.files,
+              (std::vector<std::string>{"/w/d.QVSEM", "/w/c.qvsem", "/w/b.qvsem", "/w/a.qvsem", "/w/old.do"}));
+    // a diagram opened again moves to the top
+    semdoc_queue_drops({"/w/b.qvsem"});
+    queued();
+    EXPECT_EQ(g_doedit_recent.files.front(), "/w/b.qvsem");
+    EXPECT_EQ(g_doedit_recent.files.size(), 5u);
+    g_doedit_recent.files = saved;
 }
 
 TEST_F(SemWindows, UndoAndRedoTextsNameTheStep)

@@ -120,6 +120,44 @@ TEST_F(VarmanageList, FilterNeedsEveryWordInAnyCaseInVisibleColumns)
     EXPECT_EQ(vml_cell(&l, 0, VML_COL_ORDER), "2");  // its place among all the variables
 }
 
+// Grouped by a column, each group's row comes before its variables: groups
+// in the column's order (all string types as "str"), variables in the sort
+// order within their group; group rows show no variable and the filter
+// leaves out groups it empties.
+TEST_F(VarmanageList, GroupsByAColumnBehindTheirGroupRows)
+{
+    add_var("s10", 10);
+    vml_refresh(&l);
+    vml_group_by(&l, VML_COL_TYPE);
+    std::vector<std::string> shown;
+    for (int r = 0; r < vml_row_count(&l); r++)
+        shown.push_back(vml_is_group_row(&l, r) ? "[" + vml_cell(&l, r, VML_COL_MARK) + "]"
+                                                : vml_cell(&l, r, VML_COL_NAME));
+    EXPECT_EQ(shown, (std::vector<std::string>{"[Type: int]", "price", "mpg", "[Type: long]", "weight",
+                                               "[Type: str]", "make", "rep78", "s10"}));
+    EXPECT_EQ(vml_var_of_row(&l, 0), 0);
+    EXPECT_EQ(vml_cell(&l, 0, VML_COL_NAME), "");
+    EXPECT_EQ(vml_row_of_var(&l, 1), 6);  // make
+    // sorted by name within the groups
+    vml_sort(&l, VML_COL_NAME, true);
+    EXPECT_EQ(vml_cell(&l, 1, VML_COL_NAME), "mpg");
+    EXPECT_EQ(vml_cell(&l, 6, VML_COL_NAME), "make");
+    EXPECT_EQ(vml_cell(&l, 8, VML_COL_NAME), "s10");
+    // the filter keeps only the groups it leaves variables in
+    vml_set_filter(&l, "mileage");
+    EXPECT_EQ(vml_row_count(&l), 2);
+    EXPECT_EQ(vml_cell(&l, 0, VML_COL_MARK), "Type: int");
+    EXPECT_EQ(vml_cell(&l, 1, VML_COL_NAME), "mpg");
+    // no grouping: the plain list again; "#" is no column to group by
+    vml_set_filter(&l, "");
+    vml_group_by(&l, VML_COL_MARK);
+    EXPECT_EQ(l.group_col, -1);
+    EXPECT_EQ(vml_row_count(&l), 6);
+    EXPECT_FALSE(vml_is_group_row(&l, 0));
+    // only the columns after "Variable" may be taken off
+    for (int c = 0; c < VML_COLUMNS; c++) EXPECT_EQ(vml_column_removable(c), c > VML_COL_NAME) << c;
+}
+
 TEST_F(VarmanageList, SampleMarkerIsNeitherShownNorCounted)
 {
     EXPECT_EQ(vml_vars_in_memory(), 5);

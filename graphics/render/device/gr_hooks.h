@@ -2,6 +2,8 @@
 // kern_wire_hooks(); each entry says what happens while it is null.
 #pragma once
 
+#include <cstdint>
+
 #include "kernel/base/hook_table.h"
 #include "graphics/render/device/gr_context.h"
 #include "graphics/render/device/gr_transform.h"
@@ -53,6 +55,10 @@ struct gr_hooks {
     // record is about to be freed: its frame closes. Null in the console.
     void (*gui_sem_open_window)(graph_device_context* ctx);
     void (*gui_sem_window_closed)(graph_device_context* ctx);
+    // The dialog-layer window of the SEM Builder frame that shows a record,
+    // the owner of the dialogs `_sedi showdialog` opens; 0 (or null, the
+    // console) leaves the owner to the dialog engine.
+    uint64_t (*gui_sem_frame_window)(graph_device_context* ctx);
 };
 enum { GR_WINDOW_SETUP = 1, GR_WINDOW_DRAWN = 2, GR_WINDOW_FREED = 3 };
 enum { GR_PROGRESS_BATCH = 16 };  // primitives told to progress_blit at once, at most

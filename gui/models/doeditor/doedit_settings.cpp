@@ -6,6 +6,8 @@
 
 #include "kernel/base/frontend/prefs_sets.h"
 
+gui_recent_list g_doedit_recent{60006, "Recent_DoEditor", 16, {}};
+
 namespace {
 
 const char kSection[] = "DoEditor";

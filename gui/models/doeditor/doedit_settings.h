@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gui/models/shell/placement.h"
+#include "gui/models/shell/recent_list.h"
 
 enum {
     DOEDIT_STYLE_BYTES = 108,  // a stored style record
@@ -94,3 +95,8 @@ std::string doedit_set_section(const char* name);
 // "DoEditor" again; the caller applies the settings to the open views).
 void gui_doedit_save_set(const char* name);
 void gui_doedit_load_set(const char* name);
+
+// The list of recently used editor files that the Do-file Editor's Recent
+// menu shows (section "Recent_DoEditor", 16 entries, commands 60006 on); SEM
+// path diagrams opened in the SEM Builder join it too.
+extern gui_recent_list g_doedit_recent;

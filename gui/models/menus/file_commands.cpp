@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/models/sem/sem_doc.h"
 #include "kernel/output/logs.h"
 #include "kernel/system/files.h"
 
@@ -204,6 +205,7 @@ std::vector<std::string> fcmd_drop(const std::vector<std::string>& paths, bool s
             if (refused) refused->push_back(path);
             continue;
         }
+        if (ext == ".qvsem") semdoc_note_opened(path);
         lines.push_back(cmd);
     }
     return lines;

@@ -7,6 +7,7 @@
 
 #include "dialogs/dlg_launch.h"
 #include "dialogs/window/dlg_boxwin.h"
+#include "dialogs/window/dlg_ctlwin.h"
 #include "graphics/render/gdi/gr_windows.h"
 #include "gui/models/menus/script_dialog.h"
 #include "gui/models/menus/tool_windows.h"
@@ -272,11 +273,20 @@ bool mdsp_enabled(int id)
     switch (id) {
     case MID_SAVE: return t.save_data && !locked() && ds_nvars() > 0;
     case MID_SAVE_AS: return t.save_data_as && !locked() && ds_nvars() > 0;
-    case MID_COPY: return t.copy != nullptr;
+    case MID_COPY:
+    case MID_PASTE: {
+        // Over a dialog's edit field the field decides.
+        if (const dlgw_handle edit = dlg_edit_menu_target()) {
+            dlg_menu_items items;
+            items.main_edit = true;
+            dlg_edit_menu_init(edit, &items);
+            return id == MID_COPY ? items.copy : items.paste;
+        }
+        return id == MID_COPY ? t.copy != nullptr : t.paste != nullptr;
+    }
     case MID_COPY_TABLE: return t.copy_table && selection;
     case MID_COPY_HTML: return t.copy_html && selection;
     case MID_COPY_PICTURE: return t.copy_picture && selection;
-    case MID_PASTE: return t.paste != nullptr;
     case MID_TABLE_OPTIONS: return t.table_copy_options != nullptr;
     case MID_FIND: return t.find != nullptr;
     case MID_FIND_NEXT: return t.find_next != nullptr;

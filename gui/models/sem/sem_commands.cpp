@@ -8,6 +8,7 @@
 #include "dialogs/dlg_launch.h"
 #include "gui/models/menus/tool_windows.h"
 #include "gui/models/sem/sem_context_bar.h"
+#include "gui/models/sem/sem_doc.h"
 #include "gui/models/sem/sem_names.h"
 #include "kernel/base/scratch.h"
 
@@ -444,7 +445,10 @@ bool semcmd_select_all(const semcmd_ctx& ctx, const std::vector<int>& objects,
 
 void semcmd_open_files(const std::vector<std::string>& paths)
 {
-    for (const std::string& p : paths) semdoc_signal("", "Open", p.c_str(), "");
+    for (const std::string& p : paths) {
+        semdoc_signal("", "Open", p.c_str(), "");
+        semdoc_note_opened(p);
+    }
 }
 
 void semcmd_group_chosen(const semcmd_ctx& ctx, int index)

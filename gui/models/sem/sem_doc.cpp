@@ -9,6 +9,7 @@
 
 #include "graphics/editor/ge_state.h"
 #include "graphics/render/gdi/gr_windows.h"
+#include "gui/models/doeditor/doedit_settings.h"
 #include "gui/models/menus/file_commands.h"
 #include "gui/models/menus/tool_windows.h"
 #include "gui/models/sem/sem_signal.h"
@@ -299,10 +300,14 @@ int semdoc_queue_drops(const std::vector<std::string>& paths)
     for (const std::string& p : paths) {
         std::string line;
         if (!semdoc_drop_line(p, &line)) continue;
-        if (gui_queue_push_line(line.c_str(), 0)) queued++;  // a full ring beeps
+        if (!gui_queue_push_line(line.c_str(), 0)) continue;  // a full ring beeps
+        semdoc_note_opened(p);
+        queued++;
     }
     return queued;
 }
+
+void semdoc_note_opened(const std::string& path) { gui_recent_add(&g_doedit_recent, path); }
 
 namespace {
 

@@ -126,6 +126,9 @@ bool semdoc_drop_line(const std::string& path, std::string* line);
 // Queues the lines of dropped files as typed input (echoed, in Review): the
 // number queued.
 int semdoc_queue_drops(const std::vector<std::string>& paths);
+// A path diagram file opened (given to the model to load): it joins the
+// recently used editor files that the Do-file Editor's Recent menu shows.
+void semdoc_note_opened(const std::string& path);
 
 // Sets the hooks the rest of the program asks: the SEM Builder entries of
 // the tool-window table, the close-all and exit questions, and the test of

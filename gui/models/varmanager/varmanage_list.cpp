@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "kernel/base/convert.h"
 #include "kernel/base/frontend/utilities.h"
@@ -54,6 +55,58 @@ std::vector<std::string> vml_filter_words(const std::string& text)
     return words;
 }
 
+// How two cells of a column compare: "Order" by position, storage types by
+// their rule, other texts byte by byte.
+int vml_compare_cells(int col, int a, int b, const std::string& ta, const std::string& tb)
+{
+    if (col == VML_COL_ORDER) return a < b ? -1 : a > b;
+    if (col == VML_COL_TYPE) return vml_compare_types(ta.c_str(), tb.c_str());
+    return strcmp(ta.c_str(), tb.c_str());
+}
+
+// The text the variables of a group share: a storage type groups all
+// strings under "str".
+std::string vml_group_key(int col, const std::string& text)
+{
+    return col == VML_COL_TYPE && text.compare(0, 3, "str") == 0 ? "str" : text;
+}
+
+// With a group column the rows are put into their groups, in the column's
+// order, each behind its group row; within a group they keep their order.
+void vml_group(vml_list* l)
+{
+    l->groups.clear();
+    const int col = l->group_col;
+    if (col <= VML_COL_MARK || l->rows.empty()) return;
+    std::unordered_map<std::string, size_t> index;  // a group's key to its number
+    std::vector<std::string> keys;                   // by group number
+    std::vector<int> firsts;                         // the position of its first variable
+    std::vector<std::vector<int32_t>> members;       // its rows, in their order
+    for (int32_t i : l->rows) {
+        std::string k = vml_group_key(col, vml_var_text(l->vars[i], i + 1, col));
+        auto found = index.emplace(k, keys.size());
+        if (found.second) {
+            keys.push_back(std::move(k));
+            firsts.push_back(i);
+            members.emplace_back();
+        }
+        members[found.first->second].push_back(i);
+    }
+    std::vector<size_t> order(keys.size());
+    for (size_t g = 0; g < order.size(); g++) order[g] = g;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return vml_compare_cells(col, firsts[a], firsts[b], keys[a], keys[b]) < 0;
+    });
+    std::vector<int32_t> grouped;
+    grouped.reserve(l->rows.size() + keys.size());
+    for (size_t g : order) {
+        grouped.push_back(-1 - (int32_t)l->groups.size());
+        l->groups.push_back(std::string(kTitles[col]) + ": " + keys[g]);
+        grouped.insert(grouped.end(), members[g].begin(), members[g].end());
+    }
+    l->rows = std::move(grouped);
+}
+
 void vml_apply(vml_list* l)
 {
     l->rows.clear();
@@ -82,20 +135,19 @@ void vml_apply(vml_list* l)
         }
         if (pass) l->rows.push_back(i);
     }
-    if (l->sort_col <= VML_COL_MARK) return;
-    // The keys are read once for the sort and not kept.
-    const int col = l->sort_col;
-    std::vector<std::string> keys(n);
-    for (int i : l->rows) keys[i] = vml_var_text(l->vars[i], i + 1, col);
-    auto less = [&](int a, int b) {
-        int c;
-        if (col == VML_COL_ORDER) c = a < b ? -1 : a > b;
-        else if (col == VML_COL_TYPE) c = vml_compare_types(keys[a].c_str(), keys[b].c_str());
-        else c = strcmp(keys[a].c_str(), keys[b].c_str());
-        if (!l->ascending) c = -c;
-        return c < 0 || (c == 0 && a < b);
-    };
-    std::sort(l->rows.begin(), l->rows.end(), less);
+    if (l->sort_col > VML_COL_MARK) {
+        // The keys are read once for the sort and not kept.
+        const int col = l->sort_col;
+        std::vector<std::string> keys(n);
+        for (int i : l->rows) keys[i] = vml_var_text(l->vars[i], i + 1, col);
+        auto less = [&](int a, int b) {
+            int c = vml_compare_cells(col, a, b, keys[a], keys[b]);
+            if (!l->ascending) c = -c;
+            return c < 0 || (c == 0 && a < b);
+        };
+        std::sort(l->rows.begin(), l->rows.end(), less);
+    }
+    vml_group(l);
 }
 
 }  // namespace
@@ -122,14 +174,19 @@ int vml_row_count(const vml_list* l) { return (int)l->rows.size(); }
 
 int vml_var_of_row(const vml_list* l, int row)
 {
-    if (row < 0 || row >= (int)l->rows.size()) return 0;
+    if (row < 0 || row >= (int)l->rows.size() || l->rows[row] < 0) return 0;
     return l->vars[l->rows[row]];
+}
+
+bool vml_is_group_row(const vml_list* l, int row)
+{
+    return row >= 0 && row < (int)l->rows.size() && l->rows[row] < 0;
 }
 
 int vml_row_of_var(const vml_list* l, int var)
 {
     for (int r = 0; r < (int)l->rows.size(); r++)
-        if (l->vars[l->rows[r]] == var) return r;
+        if (l->rows[r] >= 0 && l->vars[l->rows[r]] == var) return r;
     return -1;
 }
 
@@ -137,6 +194,7 @@ std::string vml_cell(const vml_list* l, int row, int col)
 {
     if (row < 0 || row >= (int)l->rows.size()) return "";
     const int i = l->rows[row];
+    if (i < 0) return col == VML_COL_MARK ? l->groups[(size_t)(-1 - i)] : "";
     return vml_var_text(l->vars[i], i + 1, col);
 }
 
@@ -196,6 +254,14 @@ void vml_sort(vml_list* l, int col, bool ascending)
 }
 
 void vml_clear_sort(vml_list* l) { vml_sort(l, -1, true); }
+
+void vml_group_by(vml_list* l, int col)
+{
+    l->group_col = col <= VML_COL_MARK || col >= VML_COLUMNS ? -1 : col;
+    vml_apply(l);
+}
+
+bool vml_column_removable(int col) { return col > VML_COL_NAME && col < VML_COLUMNS; }
 
 int vml_compare_types(const char* a, const char* b)
 {

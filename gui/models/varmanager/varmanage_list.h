@@ -1,8 +1,10 @@
 // The Variables Manager's list, free of any window: which variables of the
 // dataset in memory are shown and in which order (positions only: every cell
 // is read from the variable tables when it is asked for), the filter over the
-// visible columns, the sorting by one column, and the texts that the list's
-// commands put on the clipboard, into the Command window or into the queue.
+// visible columns, the sorting by one column, the grouping by one column
+// (a group row before the variables of each group), and the texts that the
+// list's commands put on the clipboard, into the Command window or into the
+// queue.
 #pragma once
 
 #include <cstdint>
@@ -24,11 +26,14 @@ enum {
 
 struct vml_list {
     std::vector<int32_t> vars;  // dataset indexes (1-based) of the shown variables, "(e)" left out
-    std::vector<int32_t> rows;  // display order: indexes into vars that pass the filter, sorted
+    std::vector<int32_t> rows;  // display order: indexes into vars that pass the filter, sorted; while
+                                // grouped, -1 - g stands for the row of group g before its variables
     std::string filter;         // the filter text in force
     int sort_col = -1;          // VML_COL_* sorted on, or -1 for dataset order
     bool ascending = true;      // direction of the sort
-    bool visible[VML_COLUMNS] = {true, false, true, true, true, true, true, true};  // searched by the filter
+    int group_col = -1;         // VML_COL_* grouped by, or -1 for no grouping
+    std::vector<std::string> groups;  // the captions of the group rows ("Type: str" ...)
+    bool visible[VML_COLUMNS] = {true, false, true, true, true, true, true, true};  // shown, and searched by the filter
 };
 
 // Column titles ("#", "Order", "Variable" ...).
@@ -36,13 +41,17 @@ const char* vml_column_title(int col);
 
 // Reads the number of variables again and re-applies the filter and the sort.
 void vml_refresh(vml_list* l);
-// Rows shown (after the filter).
+// Rows shown (after the filter), group rows included.
 int vml_row_count(const vml_list* l);
-// Dataset index (1-based) of the variable a row shows; 0 for no such row.
+// Dataset index (1-based) of the variable a row shows; 0 for a group row or
+// no such row.
 int vml_var_of_row(const vml_list* l, int row);
+// Whether a row is the row of a group (whose caption is the cell of "#").
+bool vml_is_group_row(const vml_list* l, int row);
 // The row that shows a dataset index, or -1.
 int vml_row_of_var(const vml_list* l, int var);
-// The text of one cell, read from the variable tables now.
+// The text of one cell, read from the variable tables now; a group row has
+// its caption in the "#" column and nothing in the others.
 std::string vml_cell(const vml_list* l, int row, int col);
 // The text of a column for one variable (dataset index, position p from 1).
 std::string vml_var_text(int var, int position, int col);
@@ -56,6 +65,14 @@ void vml_set_filter(vml_list* l, const char* text);
 // Sorting by a column (VML_COL_MARK: dataset order), and back to dataset order.
 void vml_sort(vml_list* l, int col, bool ascending);
 void vml_clear_sort(vml_list* l);
+// Grouping by a column (a column without text, "#", or -1: none). The groups
+// follow the column's order (storage types by the rule below); a group's
+// caption is the column's title, ": " and the text its variables share,
+// which for storage types is "str" for every string type.
+void vml_group_by(vml_list* l, int col);
+// Whether the user may take a column off the list ("#", "Order" and
+// "Variable" stay).
+bool vml_column_removable(int col);
 // How two storage-type texts compare: string types by their widths as
 // integers ("str2" before "str10"; a width that is not all digits counts as
 // the largest), all other pairs as texts.

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QEventLoop>
 #include <QFontMetrics>
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -22,6 +24,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "dialogs/window/dlg_ctlwin.h"
 #include "dialogs/window/dlg_varpopup.h"
 #include "dialogs/window/dlgw_hooks.h"
 #include "gui/models/menus/menu_dispatch.h"
@@ -622,16 +625,17 @@ QObject* input_filter()
 // The Edit menu's Copy and Paste reach the focused edit field of the box on top.
 bool dialog_edit_command(int id)
 {
-    dlgw_handle focus = dlgw_focus();
-    dlgw_window* w = dlgw_get(focus);
-    if (!w || w->kind != DLGW_EDIT) return false;
-    dlgw_handle box = dlgw_top_level(focus);
-    dlgw_window* b = dlgw_get(box);
-    if (!b || b->kind != DLGW_BOX || !b->visible) return false;
-    QWidget* wid = qtdlg_widget(focus);
-    if (!wid || dlgw_top_window() != box) return false;
-    dlgw_send(box, DLGW_M_COMMAND, id, (intptr_t)focus);
+    const dlgw_handle focus = dlg_edit_menu_target();
+    QWidget* wid = focus ? qtdlg_widget(focus) : nullptr;
+    if (!wid) return false;
+    dlgw_send(dlgw_top_level(focus), DLGW_M_COMMAND, id, (intptr_t)focus);
     return qtdlg_edit_command(wid, id);
+}
+
+bool hook_clipboard_has_text()
+{
+    const QMimeData* m = QApplication::clipboard()->mimeData();
+    return m && m->hasText() && !m->text().isEmpty();
 }
 
 void menu_copy()
@@ -753,6 +757,7 @@ void qtdlg_install()
     t.item_changed = hook_item_changed;
     t.visual_styles = hook_visual_styles;
     t.modal_loop = hook_modal_loop;
+    t.clipboard_has_text = hook_clipboard_has_text;
     if (!g_qb.installed) {
         g_qb.prev_copy = g_menu_targets.copy;
         g_qb.prev_paste = g_menu_targets.paste;
@@ -778,6 +783,7 @@ void qtdlg_uninstall()
     t.item_changed = nullptr;
     t.visual_styles = nullptr;
     t.modal_loop = nullptr;
+    t.clipboard_has_text = nullptr;
     for (auto& kv : g_qb.views) drop_widget(kv.second);
     g_qb.views.clear();
     for (auto& kv : g_qb.timers) {

@@ -60,10 +60,25 @@ void take_edit(dlgw_handle h, const QString& text, int sel_start, int sel_end)
     g_taking_edit = false;
 }
 
+// A selection the user makes goes into the record (which the Edit menu's
+// Copy asks), without being sent back to the field.
+void take_selection(dlgw_handle h, int start, int end)
+{
+    if (g_qtdlg_quiet || !dlgw_exists(h)) return;
+    qtdlg_quiet_scope quiet;
+    g_taking_edit = true;
+    dlgw_set_selection(h, start, end);
+    g_taking_edit = false;
+}
+
 void connect_line(QLineEdit* le, dlgw_handle h)
 {
     QObject::connect(le, &QLineEdit::textEdited, le, [le, h](const QString& t) {
         take_edit(h, t, le->cursorPosition(), le->cursorPosition());
+    });
+    QObject::connect(le, &QLineEdit::selectionChanged, le, [le, h] {
+        const int s = le->hasSelectedText() ? le->selectionStart() : le->cursorPosition();
+        take_selection(h, s, le->hasSelectedText() ? le->selectionEnd() : s);
     });
 }
 
@@ -120,6 +135,10 @@ QWidget* qtdlg_make_edit(int form, dlgw_window* w, QWidget* parent)
         QObject::connect(te, &QPlainTextEdit::textChanged, te, [te, h] {
             QTextCursor c = te->textCursor();
             take_edit(h, te->toPlainText(), c.selectionStart(), c.selectionEnd());
+        });
+        QObject::connect(te, &QPlainTextEdit::selectionChanged, te, [te, h] {
+            QTextCursor c = te->textCursor();
+            take_selection(h, c.selectionStart(), c.selectionEnd());
         });
         return te;
     }

@@ -28,6 +28,7 @@
 #include "gui/models/doeditor/doedit_settings.h"
 #include "gui/models/menus/tool_windows.h"
 #include "gui/models/shell/modal_state.h"
+#include "gui/models/sem/sem_doc.h"
 #include "gui/models/shell/recent_list.h"
 #include "gui/qt/doeditor/qt_do_lexer.h"
 #include "gui/qt/doeditor/qt_doeditor.h"
@@ -47,7 +48,6 @@ using sci = QsciScintillaBase;
 
 std::vector<qt_doedit_frame*> g_frames;  // in the order they were opened
 std::vector<qt_doedit_view*> g_views;    // of all frames
-gui_recent_list g_doedit_recent{60006, "Recent_DoEditor", 16, {}};
 const char kFrameTitle[] = "Do-file Editor";
 
 // The MDI child of one document: closing the tab asks about unsaved changes.
@@ -634,6 +634,8 @@ void qt_doedit_frame::build_menus()
             connect(a, &QAction::triggered, this, [this, k] {
                 if (k < 0 || k >= (int)g_doedit_recent.files.size()) return;
                 const QString f = QString::fromStdString(g_doedit_recent.files[(size_t)k]);
+                // A path diagram opens in the SEM Builder, as a dropped one does.
+                if (semdoc_queue_drops({f.toStdString()})) return;
                 qt_doedit_view* found = nullptr;
                 if (doedit_find_open(this, f, &found)) return;
                 g_doedit_recent.files.erase(g_doedit_recent.files.begin() + k);

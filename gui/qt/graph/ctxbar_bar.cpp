@@ -20,6 +20,7 @@
 #include "graphics/editor/ge_frame.h"
 #include "graphics/editor/ge_hooks.h"
 #include "gui/qt/graph/editor_bars.h"
+#include "gui/qt/graph/graph_frame.h"
 
 namespace {
 
@@ -177,7 +178,9 @@ void qt_ctxbar::add(const ctx_control& c)
                 graph_device_context* w = record();
                 if (!w || !editor_) return;
                 const std::string obj = ctx_toolbar_object(w);
-                dlg_launch("gr_ed_axis_rule", "gr_ed_axis_rule", obj.c_str(), editor_->frame(), 0);
+                qt_graph_frame* f = qobject_cast<qt_graph_frame*>(editor_->frame());
+                dlg_launch("gr_ed_axis_rule", "gr_ed_axis_rule", obj.c_str(),
+                           (void*)(uintptr_t)qt_graph_frame_record(f), 0);
             });
         } else {
             connect(b, &QToolButton::clicked, this,

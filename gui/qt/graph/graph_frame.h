@@ -1,7 +1,8 @@
-// The graph windows of the windowed program: one Graph Editor frame (a main
-// window with a tabbed MDI area) holding one tab per graph-window record of
+// The graph windows of the windowed program: Graph Editor frames (main
+// windows with a tabbed MDI area) holding one tab per graph-window record of
 // the registry (graphics/render/gdi/gr_windows.h), each tab a graph view
-// that paints the record's back buffer. The frame is also the Graph Editor:
+// that paints the record's back buffer; new graphs are tabs of the current
+// frame with autotabgraphs on, in frames of their own with it off. The frame is also the Graph Editor:
 // Start/Stop Graph Editor switches its edit mode, in which its tool bars and
 // dock areas show and the tab row hides. The edit-mode behaviour itself
 // (mouse protocol, overlay, browser) plugs into the hooks declared here.
@@ -9,6 +10,7 @@
 
 #include <QMainWindow>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -181,9 +183,14 @@ private:
     bool sizing_ = false;
 };
 
-// The graph frame, made on the first request when create is set; null while
-// there is none.
+// The current graph frame (the one activated last, else the last made),
+// made on the first request when create is set; null while there is none.
 qt_graph_frame* qt_graph_frame_get(bool create);
+// The frame holding the window of a record, or null.
+qt_graph_frame* qt_graph_frame_of(const graph_device_context* c);
+// The dialog layer's record of a frame (marked as a Graph Editor's), which
+// the dialogs the frame opens name as their owner; 0 for none.
+uint64_t qt_graph_frame_record(qt_graph_frame* f);
 // Shows the windowed program's graph windows over the registry: subscribes
 // to the graph notifications, sets the progressive-copy hook and fills the
 // graph entries of the tool-window table. Called once by the main frame.

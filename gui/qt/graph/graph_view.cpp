@@ -117,7 +117,7 @@ void qt_graph_view::paint_graph()
         return;
     }
     if (graph_->graph_complete && rerender_on_paint_) {
-        qt_graph_frame* f = qt_graph_frame_get(false);
+        auto* f = qobject_cast<qt_graph_frame*>(window());
         const bool sizing = f && f->sizing();
         const bool size_differs =
             !graph_->back || graph_->place_w != width() || graph_->place_h != height();
@@ -135,14 +135,14 @@ void qt_graph_view::paint_graph()
     if (img.width() < width()) p.fillRect(img.width(), 0, width() - img.width(), height(), workspace);
     if (img.height() < height())
         p.fillRect(0, img.height(), img.width(), height() - img.height(), workspace);
-    qt_graph_frame* f = qt_graph_frame_get(false);
+    auto* f = qobject_cast<qt_graph_frame*>(window());
     if (f && f->editing() && paint_overlay) paint_overlay(p);
 }
 
 void qt_graph_view::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
-    qt_graph_frame* f = qt_graph_frame_get(false);
+    auto* f = qobject_cast<qt_graph_frame*>(window());
     const bool track = !(f && f->sizing());
     // While the Graph Editor edits, the graph object learns its new size.
     if (track && f && f->editing()) gedi_dimensions(graph_, e->size().width(), e->size().height(), gedi_echo());
@@ -152,11 +152,11 @@ void qt_graph_view::resizeEvent(QResizeEvent* e)
 void qt_graph_view::keyPressEvent(QKeyEvent* e)
 {
     if (on_key_press && on_key_press(e)) return;
-    qt_graph_frame* f = qt_graph_frame_get(false);
+    auto* f = qobject_cast<qt_graph_frame*>(window());
     const Qt::KeyboardModifiers mods = e->modifiers();
     if (mods & Qt::ControlModifier) {
         if (e->key() == Qt::Key_PageUp || e->key() == Qt::Key_PageDown) {
-            if (f && !f->editing()) qt_graph_activate_next(e->key() == Qt::Key_PageDown);
+            if (f && !f->editing()) qt_graph_activate_next(this, e->key() == Qt::Key_PageDown);
             return;
         }
         if (e->key() == Qt::Key_F4) {
@@ -216,7 +216,7 @@ void qt_graph_view::mouseDoubleClickEvent(QMouseEvent* e)
 QMenu* qt_graph_view::base_menu(bool editing)
 {
     auto* m = new QMenu(this);
-    qt_graph_frame* f = qt_graph_frame_get(false);
+    auto* f = qobject_cast<qt_graph_frame*>(window());
     auto add = [&](const char* text, int id) {
         QAction* a = m->addAction(QString::fromUtf8(text));
         a->setData(id);
@@ -241,7 +241,7 @@ QMenu* qt_graph_view::base_menu(bool editing)
 void qt_graph_view::contextMenuEvent(QContextMenuEvent* e)
 {
     if (!graph_ || !qt_graph_alive(graph_)) return;
-    qt_graph_frame* f = qt_graph_frame_get(false);
+    auto* f = qobject_cast<qt_graph_frame*>(window());
     if (f && f->editing()) {
         if (on_edit_right_click) on_edit_right_click(e->pos(), e->globalPos());
         return;

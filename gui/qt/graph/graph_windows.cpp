@@ -2,12 +2,16 @@
 // make and remove the tabs, the screen renderer's progressive-copy hook
 // paints long graphs as they are drawn, and the tool-window table's graph
 // entries reach the windows for the menus, the window lists, `window
-// manage` and `printgr`.
+// manage` and `printgr`. A new graph window becomes a tab of the current
+// graph frame while `set autotabgraphs` is on, and gets a frame of its own
+// while it is off.
 #include <QApplication>
+#include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -17,6 +21,9 @@
 #include "gui/models/graph/graph_pacing.h"
 #include "gui/models/menus/tool_windows.h"
 #include "gui/models/shell/modal_state.h"
+#include "dialogs/window/dlg_window.h"
+#include "graphics/editor/ge_hooks.h"
+#include "gui/qt/dialogs/qtdlg_backend.h"
 #include "gui/qt/graph/graph_frame.h"
 #include "gui/qt/graph/graph_windows.h"
 #include "gui/qt/shell/qt_front.h"
@@ -24,10 +31,12 @@
 #include "gui/qt/shell/time_notes.h"
 #include "kernel/base/changes.h"
 #include "kernel/base/frontend/frontend.h"
+#include "kernel/system/settings.h"
 
 namespace {
 
-QPointer<qt_graph_frame> g_frame;
+std::vector<QPointer<qt_graph_frame>> g_frames;  // the graph frames, in the order they were made
+QPointer<qt_graph_frame> g_current;              // the one activated last
 gph_pacer g_pacer;
 gph_pacer g_print_pacer;  // the events handled while a graph prints
 int g_copies = 0;
@@ -52,11 +61,78 @@ graph_device_context* views_of_kind2(graph_device_context* c, void* out)
     return nullptr;
 }
 
-// The view of a record, its tab made (and the frame) when missing.
+// The frames alive, in the order they were made.
+const std::vector<QPointer<qt_graph_frame>>& frames()
+{
+    g_frames.erase(std::remove(g_frames.begin(), g_frames.end(), nullptr), g_frames.end());
+    return g_frames;
+}
+
+// A frame becomes the current one when it is activated.
+class frame_activation : public QObject {
+public:
+    explicit frame_activation(qt_graph_frame* f) : QObject(f), frame_(f) { f->installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == frame_ && e->type() == QEvent::WindowActivate) g_current = frame_;
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    qt_graph_frame* frame_;
+};
+
+qt_graph_frame* new_frame()
+{
+    auto* f = new qt_graph_frame(nullptr);
+    f->setAttribute(Qt::WA_DeleteOnClose, false);
+    qt_modal_track(f, MODAL_KIND_OTHER);
+    new frame_activation(f);
+    g_frames.push_back(f);
+    return f;
+}
+
+// Where a new graph window goes: with autotabgraphs on a tab of the current
+// frame; else a frame that holds no graph, else a frame of its own, 30
+// pixels right of and below the current one.
+qt_graph_frame* frame_for_new_graph()
+{
+    qt_graph_frame* cur = qt_graph_frame_get(false);
+    if (cur && g_set.autotabgraphs) return cur;
+    for (const QPointer<qt_graph_frame>& f : frames())
+        if (f->views().isEmpty()) return f;
+    qt_graph_frame* f = new_frame();
+    if (cur && cur->isVisible()) {
+        f->resize(cur->size());
+        f->move(cur->pos() + QPoint(30, 30));
+    }
+    return f;
+}
+
+// Makes the tab of a view the active one of its frame, which becomes the
+// current frame.
+void select_tab(qt_graph_view* v)
+{
+    qt_graph_frame* f = v ? qobject_cast<qt_graph_frame*>(v->window()) : nullptr;
+    if (!f) return;
+    g_current = f;
+    for (QMdiSubWindow* s : f->area()->subWindowList())
+        if (s->widget() == v && f->area()->activeSubWindow() != s) f->area()->setActiveSubWindow(s);
+}
+
+qt_graph_view* view_of(const graph_device_context* c)
+{
+    qt_graph_frame* f = qt_graph_frame_of(c);
+    return f ? f->view_of(c) : nullptr;
+}
+
+// The view of a record, its tab made (and a frame) when missing.
 qt_graph_view* ensure_view(graph_device_context* c)
 {
-    qt_graph_frame* f = qt_graph_frame_get(true);
+    if (qt_graph_view* v = view_of(c)) return v;
+    qt_graph_frame* f = frame_for_new_graph();
     if (!f) return nullptr;
+    g_current = f;  // the frame a new graph opens in is the current one
     qt_graph_view* v = f->view_of(c);
     if (!v) {
         const bool first = f->views().isEmpty() && !f->isVisible();
@@ -82,26 +158,24 @@ void sync_windows(bool redrawn)
 {
     std::vector<graph_device_context*> live;
     gr_windows_foreach(views_of_kind2, &live);
-    qt_graph_frame* f = qt_graph_frame_get(false);
-    if (f) {
+    for (const QPointer<qt_graph_frame>& f : frames())
         for (qt_graph_view* v : f->views())
             if (!v->graph() || !qt_graph_alive(v->graph())) f->remove_graph(v->graph());
-    }
     for (graph_device_context* c : live) ensure_view(c);
-    f = qt_graph_frame_get(false);
-    if (!f) return;
     if (redrawn) {
         // the current graph's tab comes forward and shows its new drawing
         graph_device_context* cur = gr_find_context(2);
-        if (qt_graph_view* v = cur ? f->view_of(cur) : nullptr) {
-            for (QMdiSubWindow* s : f->area()->subWindowList())
-                if (s->widget() == v && f->area()->activeSubWindow() != s) f->area()->setActiveSubWindow(s);
+        if (qt_graph_view* v = cur ? view_of(cur) : nullptr) {
+            select_tab(v);
             v->set_rerender_on_paint(true);
         }
-        for (qt_graph_view* v : f->views()) v->update();
     }
-    f->refresh_titles();
-    if (f->views().isEmpty()) f->hide();
+    for (const QPointer<qt_graph_frame>& f : frames()) {
+        if (redrawn)
+            for (qt_graph_view* v : f->views()) v->update();
+        f->refresh_titles();
+        if (f->views().isEmpty()) f->hide();
+    }
 }
 
 // The registry tells of a window set up, drawn or freed while a command runs.
@@ -109,15 +183,11 @@ void on_window(graph_device_context* c, int what)
 {
     // the records freed at exit, once the application has gone, have no windows
     if (!g_installed || !QCoreApplication::instance() || !c || c->kind != 2) return;
-    qt_graph_frame* f = qt_graph_frame_get(false);
+    qt_graph_frame* f = qt_graph_frame_of(c);
     switch (what) {
     case GR_WINDOW_SETUP: {
         if (gr_find_context(2) != c) return;  // only the current graph comes forward
-        qt_graph_view* v = ensure_view(c);
-        f = qt_graph_frame_get(false);
-        if (!v || !f) return;
-        for (QMdiSubWindow* s : f->area()->subWindowList())
-            if (s->widget() == v && f->area()->activeSubWindow() != s) f->area()->setActiveSubWindow(s);
+        select_tab(ensure_view(c));
         break;
     }
     case GR_WINDOW_DRAWN:
@@ -152,7 +222,7 @@ void on_change(void*, int kind, const chg_detail*)
 int titles_idle(int counter)
 {
     if (counter == 0)
-        if (qt_graph_frame* f = qt_graph_frame_get(false)) f->refresh_titles();
+        for (const QPointer<qt_graph_frame>& f : frames()) f->refresh_titles();
     return 0;
 }
 
@@ -172,8 +242,7 @@ void check_prints()
         }
         const bool again = gph_replay_end(c);
         g_printing.erase(g_printing.begin() + (long)i);
-        qt_graph_frame* f = qt_graph_frame_get(false);
-        if (qt_graph_view* v = alive && again && f ? f->view_of(c) : nullptr) {
+        if (qt_graph_view* v = alive && again ? view_of(c) : nullptr) {
             v->set_rerender_on_paint(true);
             v->update();
         }
@@ -191,18 +260,17 @@ void guard_print(graph_device_context* c)
 
 qt_graph_view* view_named(const char* name)
 {
-    qt_graph_frame* f = qt_graph_frame_get(false);
-    if (!f) return nullptr;
     graph_device_context* c = name && name[0] ? gr_find_named(name, 2) : gr_find_context(2);
-    return c ? f->view_of(c) : nullptr;
+    return c ? view_of(c) : nullptr;
 }
 
 void activate_view(qt_graph_view* v)
 {
-    qt_graph_frame* f = qt_graph_frame_get(false);
-    if (!f || !v) return;
+    qt_graph_frame* f = v ? qobject_cast<qt_graph_frame*>(v->window()) : nullptr;
+    if (!f) return;
     for (QMdiSubWindow* s : f->area()->subWindowList())
         if (s->widget() == v) f->area()->setActiveSubWindow(s);
+    g_current = f;
     f->show();
     f->raise();
     f->activateWindow();
@@ -211,24 +279,31 @@ void activate_view(qt_graph_view* v)
 
 // ---- the tool-window entries ----
 
+// Every graph window, frame by frame in the order they were made.
+QList<qt_graph_view*> all_views()
+{
+    QList<qt_graph_view*> vs;
+    for (const QPointer<qt_graph_frame>& f : frames()) vs += f->views();
+    return vs;
+}
+
 void tool_titles(std::vector<std::string>* graphs, std::vector<std::string>* sems)
 {
-    if (qt_graph_frame* f = qt_graph_frame_get(false))
-        for (qt_graph_view* v : f->views()) graphs->push_back(v->title().toStdString());
+    for (qt_graph_view* v : all_views()) graphs->push_back(v->title().toStdString());
     if (g_gui_tools.sem_titles) g_gui_tools.sem_titles(sems);
 }
 
 void tool_pick(int n)
 {
-    qt_graph_frame* f = qt_graph_frame_get(false);
-    if (!f) return;
-    const QList<qt_graph_view*> vs = f->views();
+    const QList<qt_graph_view*> vs = all_views();
     if (n >= 0 && n < vs.size()) activate_view(vs[n]);
 }
 
 void tool_close_all()
 {
-    if (qt_graph_frame* f = qt_graph_frame_get(false)) f->close();
+    const std::vector<QPointer<qt_graph_frame>> fs = frames();
+    for (const QPointer<qt_graph_frame>& f : fs)
+        if (f) f->close();
 }
 
 int tool_forward(const char* name)
@@ -257,16 +332,17 @@ void tool_save(int as)
 int tool_print(const char* name)
 {
     qt_graph_view* v = view_named(name);
-    if (!v) return 0;
-    qt_graph_frame_get(false)->print(v);
+    auto* f = v ? qobject_cast<qt_graph_frame*>(v->window()) : nullptr;
+    if (!f) return 0;
+    f->print(v);
     return 1;
 }
 
 void tool_place(int action, int x, int y, int w, int h)
 {
     qt_graph_view* v = view_named(nullptr);
-    qt_graph_frame* f = qt_graph_frame_get(false);
-    if (!v || !f) return;
+    auto* f = v ? qobject_cast<qt_graph_frame*>(v->window()) : nullptr;
+    if (!f) return;
     activate_view(v);
     switch (action) {
     case GUI_WM_POSITION:
@@ -327,8 +403,7 @@ void gui_graph_progress_blit(graph_device_context* c, int primitives)
 void gui_graph_blit(graph_device_context* c)
 {
     if (!c || !c->back || !g_installed) return;
-    qt_graph_frame* f = qt_graph_frame_get(false);
-    if (qt_graph_view* v = f ? f->view_of(c) : nullptr) v->blit();
+    if (qt_graph_view* v = view_of(c)) v->blit();
     gph_pacer_copied(&g_pacer, now_ms());
 }
 
@@ -357,8 +432,7 @@ graph_device_context* gui_graph_windows_foreach(
 graph_device_context* gui_graph_prefs_changed(graph_device_context* c, void*, int kind)
 {
     if (kind != 1 && kind != c->kind) return nullptr;
-    qt_graph_frame* f = qt_graph_frame_get(false);
-    qt_graph_view* v = f ? f->view_of(c) : nullptr;
+    qt_graph_view* v = view_of(c);
     if (v) {
         v->rerender();
         v->update();
@@ -372,8 +446,8 @@ void gui_graph_bring_to_top() { activate_view(view_named(nullptr)); }
 
 void qt_graph_view_command(qt_graph_view* v, int id)
 {
-    qt_graph_frame* f = qt_graph_frame_get(false);
-    if (!f || !v) return;
+    auto* f = v ? qobject_cast<qt_graph_frame*>(v->window()) : nullptr;
+    if (!f) return;
     switch (id) {
     case QT_GRAPH_SAVE: f->save(v, false); break;
     case QT_GRAPH_SAVE_AS: f->save(v, true); break;
@@ -385,9 +459,9 @@ void qt_graph_view_command(qt_graph_view* v, int id)
     }
 }
 
-void qt_graph_activate_next(bool forward)
+void qt_graph_activate_next(qt_graph_view* from, bool forward)
 {
-    qt_graph_frame* f = qt_graph_frame_get(false);
+    auto* f = from ? qobject_cast<qt_graph_frame*>(from->window()) : nullptr;
     if (!f || f->editing()) return;
     if (forward) f->area()->activateNextSubWindow();
     else f->area()->activatePreviousSubWindow();
@@ -396,8 +470,8 @@ void qt_graph_activate_next(bool forward)
 
 void qt_graph_close_view(qt_graph_view* v)
 {
-    qt_graph_frame* f = qt_graph_frame_get(false);
-    if (!f || !v) return;
+    auto* f = v ? qobject_cast<qt_graph_frame*>(v->window()) : nullptr;
+    if (!f) return;
     graph_device_context* c = v->graph();
     for (QMdiSubWindow* s : f->area()->subWindowList()) {
         if (s->widget() != v) continue;
@@ -409,14 +483,30 @@ void qt_graph_close_view(qt_graph_view* v)
     if (f->views().isEmpty()) f->hide();
 }
 
+uint64_t qt_graph_frame_record(qt_graph_frame* f)
+{
+    if (!f) return 0;
+    // One stand-in record per frame, marked as a Graph Editor's.
+    const QByteArray name = "orvex_graph_editor_" + QByteArray::number((qulonglong)(quintptr)f);
+    const dlgw_handle h = qtdlg_tool_window_record(f, name.constData());
+    if (h) dlgw_set_prop(h, "grapheditor", 1);
+    return h;
+}
+
 qt_graph_frame* qt_graph_frame_get(bool create)
 {
-    if (!g_frame && create) {
-        g_frame = new qt_graph_frame(nullptr);
-        g_frame->setAttribute(Qt::WA_DeleteOnClose, false);
-        qt_modal_track(g_frame, MODAL_KIND_OTHER);
-    }
-    return g_frame;
+    const std::vector<QPointer<qt_graph_frame>>& fs = frames();
+    if (g_current) return g_current;
+    if (!fs.empty()) return fs.back();
+    return create ? new_frame() : nullptr;
+}
+
+qt_graph_frame* qt_graph_frame_of(const graph_device_context* c)
+{
+    if (!c) return nullptr;
+    for (const QPointer<qt_graph_frame>& f : frames())
+        if (f->view_of(c)) return f;
+    return nullptr;
 }
 
 void qt_graph_windows_install()
@@ -428,6 +518,8 @@ void qt_graph_windows_install()
                                    (1u << CHG_GRAPH_RENAMED) | (1u << CHG_GRAPH_REDRAWN));
     g_gr_hooks.progress_blit = gui_graph_progress_blit;
     g_gr_hooks.window_changed = on_window;
+    // The dialogs `_gedi showdialog` opens belong to the frame of the graph.
+    g_ge_hooks.frame_window = [](graph_device_context* c) -> uint64_t { return qt_graph_frame_record(qt_graph_frame_of(c)); };
     g_installed = true;
     static bool idle = false;
     if (!idle) {

@@ -33,8 +33,8 @@ int qt_graph_progress_copies();
 
 // A command of a view's menu (QT_GRAPH_*).
 void qt_graph_view_command(qt_graph_view* v, int id);
-// The next (previous) tab activated and focused.
-void qt_graph_activate_next(bool forward);
+// The next (previous) tab of the frame of a view activated and focused.
+void qt_graph_activate_next(qt_graph_view* from, bool forward);
 // Closes a view's graph window without asking.
 void qt_graph_close_view(qt_graph_view* v);
 

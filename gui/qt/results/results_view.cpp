@@ -139,6 +139,15 @@ void qt_results_view::set_pane_font(const QFont& f)
     refresh();
 }
 
+void qt_results_view::choose_font()
+{
+    gui_frame_set_modal(this, 1);
+    bool ok = false;
+    const QFont f = QFontDialog::getFont(&ok, fonts_.variant[0], this, QString(), QFontDialog::MonospacedFonts);
+    gui_frame_set_modal(this, 0);
+    if (ok) set_pane_font(f);
+}
+
 void qt_results_view::update_scrollbar()
 {
     const int lowest = gui_pane_lowest(pane_);
@@ -476,14 +485,7 @@ QMenu* qt_results_view::build_context_menu()
         if (g_gui_tools.prefs_general) g_gui_tools.prefs_general();
     });
     prefs->setEnabled(g_gui_tools.prefs_general != nullptr);
-    menu->addAction(QStringLiteral("&Font..."), this, [this] {
-        gui_frame_set_modal(this, 1);
-        bool ok = false;
-        const QFont f = QFontDialog::getFont(&ok, fonts_.variant[0], this, QString(),
-                                             QFontDialog::MonospacedFonts);
-        gui_frame_set_modal(this, 0);
-        if (ok) set_pane_font(f);
-    });
+    menu->addAction(QStringLiteral("&Font..."), this, [this] { choose_font(); });
     menu->addSeparator();
     menu->addAction(QStringLiteral("&Print..."), this, [this] { qt_print_pane(pane_, this); });
     return menu;

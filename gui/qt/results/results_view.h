@@ -26,6 +26,9 @@ public:
     text_pane* pane() { return pane_; }
     const qt_pane_fonts& fonts() const { return fonts_; }
     void set_pane_font(const QFont& f);
+    // The font chooser for the Results font, with the main frame's panes
+    // disabled around it; OK sets the font.
+    void choose_font();
     // After the pane's lines or top line changed: the scroll bar and a repaint.
     void refresh();
     // The sink's part: a line was added (1), the last one replaced (0) or

@@ -23,15 +23,19 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include "dialogs/window/dlg_window.h"
 #include "graphics/editor/ge_frame.h"
 #include "graphics/render/device/gr_hooks.h"
 #include "graphics/render/gdi/gr_raster.h"
 #include "gui/models/menus/tool_windows.h"
 #include "gui/models/sem/sem_hit.h"
 #include "gui/models/sem/sem_prefs.h"
+#include "gui/models/shell/dock_rules.h"
+#include "gui/qt/dialogs/qtdlg_backend.h"
 #include "gui/qt/sem/sem_context_bar.h"
 #include "gui/qt/sem/sem_props.h"
 #include "gui/qt/sem/sem_view.h"
+#include "gui/qt/shell/dock_guard.h"
 #include "gui/qt/shell/qt_front.h"
 
 void qt_sem_prefs_install();  // sem_prefs.cpp
@@ -91,11 +95,19 @@ QAction* qt_sem_frame::action(int id) const
     return it == actions_.end() ? nullptr : it->second;
 }
 
+uint64_t qt_sem_frame::dialog_owner() const
+{
+    // One stand-in record per frame, marked as a SEM Builder's.
+    const QByteArray name = "orvex_sem_builder_" + QByteArray::number((qulonglong)(quintptr)this);
+    const dlgw_handle h = qtdlg_tool_window_record(const_cast<qt_sem_frame*>(this), name.constData());
+    if (h) dlgw_set_prop(h, "sembuilder", 1);
+    return h;
+}
+
 semcmd_ctx qt_sem_frame::command_context() const
 {
-    // The dialogs the commands launch are windows of the dialog layer, whose
-    // parents are its own handles: the engine picks the parent for them.
-    semcmd_ctx c{doc_, record(), 0, 0, 0, nullptr};
+    // The dialogs the commands launch belong to this frame.
+    semcmd_ctx c{doc_, record(), 0, 0, 0, (void*)(uintptr_t)dialog_owner()};
     if (!c.record) {
         c.doc = nullptr;
         return c;
@@ -134,10 +146,25 @@ void qt_sem_frame::build_props_pane()
     connect(props_dock_, &QDockWidget::visibilityChanged, props_, [this](bool shown) {
         if (shown) props_->window_made();
     });
+    // With dockable off the pane docks and joins other panes only while hidden.
+    new qt_dock_guard(props_dock_, [this](int action, bool) {
+        return gui_tool_dock_allowed(action, g_gui_switches.dockable, !props_dock_->isVisible());
+    });
+    apply_dockable();
+}
+
+void qt_sem_frame::apply_dockable()
+{
+    // A pane that may not move is moved, floating, only as a window: a drag
+    // does not dock it.
+    QDockWidget::DockWidgetFeatures f = QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetFloatable;
+    if (g_gui_switches.dockable) f |= QDockWidget::DockWidgetMovable;
+    if (props_dock_->features() != f) props_dock_->setFeatures(f);
 }
 
 void qt_sem_frame::update_ui()
 {
+    apply_dockable();
     graph_device_context* r = record();
     if (r) semdoc_update_title(doc_);
     setWindowTitle("SEM Builder - " + QString::fromStdString(doc_->title));
@@ -408,6 +435,10 @@ void qt_sem_install()
     };
     g_gr_hooks.gui_sem_frame_changed = [](graph_device_context* c, int what) {
         if (qt_sem_frame* f = gui_sem_find_frame(c)) f->model_changed(what);
+    };
+    g_gr_hooks.gui_sem_frame_window = [](graph_device_context* c) -> uint64_t {
+        qt_sem_frame* f = gui_sem_find_frame(c);
+        return f ? f->dialog_owner() : 0;
     };
     g_semdoc_view.choose_save_path = sem_choose_save_path;
     g_semdoc_view.close_window = sem_close_window;

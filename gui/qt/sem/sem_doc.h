@@ -6,6 +6,7 @@
 // signal, and the model changes the frame only through _sedi.
 #pragma once
 
+#include <cstdint>
 #include <map>
 
 #include <QMainWindow>
@@ -51,6 +52,11 @@ public:
 
     // The active diagram as the commands see it.
     semcmd_ctx command_context() const;
+    // The dialog layer's record of the frame (marked as a SEM Builder's),
+    // the owner of the dialogs its commands and `_sedi showdialog` open.
+    uint64_t dialog_owner() const;
+    // The property pane's features by the dockable setting in force.
+    void apply_dockable();
     // The idle update: title, Save, the commands' states, the estimates pane.
     void update_ui();
     // Runs a command of the menus, toolbars or keys.

@@ -18,18 +18,27 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWindowStateChangeEvent>
+#include <memory>
 
 #include "gui/models/menus/close_check.h"
+#include "gui/models/menus/tool_windows.h"
+#include "gui/models/shell/dock_rules.h"
 #include "gui/models/shell/modal_state.h"
 #include "gui/models/shell/placement.h"
+#include "gui/qt/results/results_view.h"
+#include "gui/qt/shell/dock_guard.h"
 #include "gui/qt/shell/lock_indicators.h"
 #include "gui/qt/shell/qt_modal.h"
 #include "kernel/base/frontend/break_state.h"
@@ -57,11 +66,13 @@ static QIcon funnel_icon(const QColor& colour)
 }
 
 // A pane's caption: the title, the filter-bar button (Review and Variables
-// only), and the float and close buttons; a right click on the caption of
-// Review or Variables offers "Filter Bar".
+// only), and the float and close buttons; a right click on the caption of a
+// floating pane lists the panes of its frame, and on the caption of Review
+// or Variables offers "Filter Bar".
 class qt_pane_caption : public QWidget {
 public:
-    qt_pane_caption(qt_main_frame* frame, QDockWidget* dock, int id) : QWidget(dock), frame_(frame), id_(id)
+    qt_pane_caption(qt_main_frame* frame, QDockWidget* dock, int id, qt_dock_guard* guard)
+        : QWidget(dock), frame_(frame), id_(id)
     {
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(4, 1, 1, 1);
@@ -90,7 +101,7 @@ public:
         flt->setObjectName("float");
         flt->setAutoRaise(true);
         flt->setIcon(style()->standardIcon(QStyle::SP_TitleBarNormalButton));
-        QObject::connect(flt, &QToolButton::clicked, [dock] { dock->setFloating(!dock->isFloating()); });
+        QObject::connect(flt, &QToolButton::clicked, [dock, guard] { guard->request_floating(!dock->isFloating()); });
         row->addWidget(flt);
         auto* close = new QToolButton(this);
         close->setObjectName("close");
@@ -99,17 +110,11 @@ public:
         QObject::connect(close, &QToolButton::clicked, dock, &QDockWidget::close);
         row->addWidget(close);
         float_ = flt;
-        if (filters) {
-            setContextMenuPolicy(Qt::CustomContextMenu);
-            QObject::connect(this, &QWidget::customContextMenuRequested, [this](const QPoint& at) {
-                QMenu menu;
-                QAction* a = menu.addAction(QObject::tr("Filter Bar"));
-                a->setData(QT_CMD_FILTER_BAR);
-                a->setCheckable(true);
-                a->setChecked(frame_->toggle_filter_bar(-id_));
-                if (menu.exec(mapToGlobal(at)) == a) frame_->toggle_filter_bar(id_);
-            });
-        }
+        setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(this, &QWidget::customContextMenuRequested, [this](const QPoint& at) {
+            std::unique_ptr<QMenu> menu(frame_->build_caption_menu(id_));
+            if (menu) frame_->caption_menu_chosen(id_, menu->exec(mapToGlobal(at)));
+        });
         QObject::connect(dock, &QDockWidget::windowTitleChanged, title_, &QLabel::setText);
     }
     void set_floatable(bool on) { float_->setVisible(on); }
@@ -123,9 +128,65 @@ private:
     QToolButton* pin_ = nullptr;
 };
 
+// The caption buttons of the Results child frame, in its own title bar and
+// in the menu bar's corner while it is maximised: Close is drawn greyed and
+// takes no click, as the Results window cannot be closed.
+class qt_results_caption_style : public QProxyStyle {
+public:
+    // Over a fresh copy of the application's style, which keeps the metrics.
+    qt_results_caption_style() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+    void drawComplexControl(ComplexControl cc, const QStyleOptionComplex* opt, QPainter* p,
+                            const QWidget* w) const override
+    {
+        const SubControl close = close_of(cc);
+        if (!close || !(opt->subControls & close)) {
+            QProxyStyle::drawComplexControl(cc, opt, p, w);
+            return;
+        }
+        // Everything but the close button as the style draws it, then the
+        // close button greyed in its place. The title bar is drawn without
+        // its close button; the corner's buttons share its width among those
+        // there are, so there the close button's place is left out instead.
+        const QRect r = subControlRect(cc, opt, close, w);
+        if (const auto* tb = qstyleoption_cast<const QStyleOptionTitleBar*>(opt)) {
+            QStyleOptionTitleBar without(*tb);
+            without.subControls &= ~close;
+            QProxyStyle::drawComplexControl(cc, &without, p, w);
+        } else {
+            p->save();
+            p->setClipRegion(QRegion(opt->rect) - QRegion(r), Qt::IntersectClip);
+            QProxyStyle::drawComplexControl(cc, opt, p, w);
+            p->restore();
+        }
+        if (cc == CC_MdiControls) {
+            QStyleOptionButton panel;
+            panel.QStyleOption::operator=(*opt);
+            panel.state = (opt->state | State_Raised) & ~(State_Enabled | State_Sunken | State_MouseOver);
+            panel.rect = r;
+            drawPrimitive(PE_PanelButtonCommand, &panel, p, w);
+        }
+        const int side = pixelMetric(PM_TitleBarButtonIconSize, opt, w);
+        const QPixmap pm = standardIcon(SP_TitleBarCloseButton, opt, w).pixmap(QSize(side, side), QIcon::Disabled);
+        drawItemPixmap(p, r, Qt::AlignCenter, pm);
+    }
+    SubControl hitTestComplexControl(ComplexControl cc, const QStyleOptionComplex* opt, const QPoint& pt,
+                                     const QWidget* w) const override
+    {
+        const SubControl hit = QProxyStyle::hitTestComplexControl(cc, opt, pt, w);
+        return hit == close_of(cc) ? SC_None : hit;
+    }
+
+private:
+    static SubControl close_of(ComplexControl cc)
+    {
+        return cc == CC_TitleBar ? SC_TitleBarCloseButton : cc == CC_MdiControls ? SC_MdiCloseButton : SC_None;
+    }
+};
+
 // The Results child frame in the middle: it cannot be closed, has no
 // minimise button and keeps its normal position and size while it is
-// maximised, which Qt keeps for top-level windows only.
+// maximised, which Qt keeps for top-level windows only. Its system menu has
+// Close greyed and, after a separator, "P&references..." and "&Font...".
 class qt_results_child : public QMdiSubWindow {
 public:
     explicit qt_results_child(QWidget* parent) : QMdiSubWindow(parent)
@@ -135,10 +196,24 @@ public:
         setWindowIcon(style()->standardIcon(QStyle::SP_FileIcon));
         setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                        Qt::WindowMaximizeButtonHint);
+        caption_style_ = new qt_results_caption_style;
+        caption_style_->setParent(this);
+        setStyle(caption_style_);
         // The system menu's Close is greyed.
-        for (QAction* a : systemMenu()->actions())
+        QMenu* sys = systemMenu();
+        for (QAction* a : sys->actions())
             if (a->shortcut() == QKeySequence(QKeySequence::Close)) a->setEnabled(false);
+        sys->addSeparator();
+        QAction* prefs = sys->addAction(QObject::tr("P&references..."), [] {
+            if (g_gui_tools.prefs_general) g_gui_tools.prefs_general();
+        });
+        prefs->setData(QT_RESULTS_SYS_PREFS);
+        QAction* font = sys->addAction(QObject::tr("&Font..."), [] {
+            if (qt_results_view* v = qt_results()) v->choose_font();
+        });
+        font->setData(QT_RESULTS_SYS_FONT);
     }
+    QStyle* caption_style() const { return caption_style_; }
     QRect normal() const { return normal_.isValid() ? normal_ : geometry(); }
     void note_normal()
     {
@@ -160,13 +235,52 @@ protected:
 
 private:
     QRect normal_;
+    QStyle* caption_style_ = nullptr;
 };
 
-// The floating Results frame: a window of its own owned by the main frame;
-// closing it does nothing.
+// While the Results child is maximised its caption buttons stand in the menu
+// bar's corner, in a widget Qt makes for it (of class QMdi::ControllerWidget):
+// that widget draws them with the child's caption style too. The filter
+// watches the frame until it has a menu bar, then the bar.
+class qt_corner_style_filter : public QObject {
+public:
+    qt_corner_style_filter(QMainWindow* frame, QStyle* style) : QObject(frame), frame_(frame), style_(style)
+    {
+        frame->installEventFilter(this);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == frame_) {
+            if (!bar_ && e->type() == QEvent::ChildPolished)
+                if (auto* mb = qobject_cast<QMenuBar*>(frame_->menuWidget())) {
+                    bar_ = mb;
+                    mb->installEventFilter(this);
+                    adopt(mb->cornerWidget(Qt::TopRightCorner));
+                }
+        } else if (e->type() == QEvent::ChildAdded || e->type() == QEvent::ChildPolished) {
+            adopt(qobject_cast<QWidget*>(static_cast<QChildEvent*>(e)->child()));
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    void adopt(QWidget* w)
+    {
+        if (w && !qstrcmp(w->metaObject()->className(), "QMdi::ControllerWidget") && w->style() != style_)
+            w->setStyle(style_);
+    }
+    QMainWindow* frame_;
+    QStyle* style_;
+    QMenuBar* bar_ = nullptr;
+};
+
+// The floating Results frame: a window of its own owned by the main frame,
+// without a close button (the window manager's close does nothing).
 class qt_results_float_frame : public QWidget {
 public:
-    explicit qt_results_float_frame(QWidget* owner) : QWidget(owner, Qt::Window)
+    explicit qt_results_float_frame(QWidget* owner)
+        : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                             Qt::WindowMinMaxButtonsHint)
     {
         setObjectName("OrvexFloatingResults");
         setWindowTitle(QObject::tr("Results"));
@@ -192,7 +306,11 @@ QDockWidget* qt_main_frame::make_pane(int id, const char* title)
 {
     auto* dock = new QDockWidget(QObject::tr(title), this);
     dock->setObjectName(QString::number(id));
-    dock->setTitleBarWidget(new qt_pane_caption(this, dock, id));
+    // Floating and docking by the caption follow the docking rules.
+    auto* guard = new qt_dock_guard(dock, [this, id](int action, bool floats) {
+        return gui_dock_allowed(action, g_gui_switches, floats, auto_hidden(id));
+    });
+    dock->setTitleBarWidget(new qt_pane_caption(this, dock, id, guard));
     dock->setWidget(new qt_pane_room(pane_size(id), dock));
     return dock;
 }
@@ -211,7 +329,9 @@ qt_main_frame::qt_main_frame(QWidget* parent) : QMainWindow(parent)
     middle_ = new QMdiArea(this);
     middle_->setObjectName("OrvexResultsArea");
     setCentralWidget(middle_);
-    results_child_ = new qt_results_child(middle_);
+    auto* child = new qt_results_child(middle_);
+    results_child_ = child;
+    new qt_corner_style_filter(this, child->caption_style());
     auto* room = new QWidget(results_child_);
     room->setObjectName("OrvexResultsRoom");
     results_child_->setWidget(room);
@@ -474,6 +594,50 @@ bool qt_main_frame::toggle_filter_bar(int pane_id)
     return f.shown ? f.shown() : false;
 }
 
+QMenu* qt_main_frame::build_caption_menu(int id)
+{
+    QDockWidget* dock = pane(id);
+    if (!dock) return nullptr;
+    auto* menu = new QMenu(this);
+    // A floating frame's caption lists the panes it holds, by title with the
+    // pane's id.
+    if (dock->isFloating()) {
+        QList<QDockWidget*> held = {dock};
+        for (QDockWidget* t : tabifiedDockWidgets(dock))
+            if (t->isFloating() && t->window() == dock->window()) held << t;
+        for (QDockWidget* d : held) menu->addAction(d->windowTitle())->setData(d->objectName().toInt());
+    }
+    // The Review and Variables panes' captions offer their filter bar.
+    if (id == QT_PANE_REVIEW || id == QT_PANE_VARIABLES) {
+        if (!menu->isEmpty()) menu->addSeparator();
+        QAction* filter = menu->addAction(QObject::tr("Filter Bar"));
+        filter->setData(QT_CMD_FILTER_BAR);
+        filter->setCheckable(true);
+        filter->setChecked(toggle_filter_bar(-id));
+    }
+    if (menu->isEmpty()) {
+        delete menu;
+        return nullptr;
+    }
+    return menu;
+}
+
+void qt_main_frame::caption_menu_chosen(int id, QAction* chosen)
+{
+    if (!chosen) return;
+    const int what = chosen->data().toInt();
+    if (what == QT_CMD_FILTER_BAR) toggle_filter_bar(id);
+    else if (QDockWidget* d = pane(what)) activate_pane(d);
+}
+
+void qt_main_frame::activate_pane(QDockWidget* d)
+{
+    d->show();
+    d->raise();
+    d->activateWindow();
+    if (d->widget()) d->widget()->setFocus();
+}
+
 void qt_main_frame::show_pane_of_window(QWidget* w)
 {
     for (QDockWidget* d : {variables_, review_}) {
@@ -525,7 +689,10 @@ void qt_main_frame::apply_docking_options()
         if (s.dockable && !s.locksplitters) f |= QDockWidget::DockWidgetMovable;
         d->setFeatures(f);
         if (auto* cap = dynamic_cast<qt_pane_caption*>(d->titleBarWidget())) {
-            cap->set_floatable(f & QDockWidget::DockWidgetFloatable);
+            // The float button shows only where pressing it would act.
+            const bool floats = d->isFloating();
+            cap->set_floatable(gui_dock_allowed(floats ? GUI_DOCK_DOCK : GUI_DOCK_FLOAT, s, floats,
+                                                auto_hidden(d->objectName().toInt())));
             cap->set_pinnable(s.pinnable && !d->isFloating());
         }
     }

@@ -22,6 +22,7 @@ class QMdiSubWindow;
 class QProgressBar;
 class QToolBar;
 class QAction;
+class QMenu;
 class QFrame;
 class QToolButton;
 
@@ -40,6 +41,8 @@ enum {
     QT_CMD_BREAK = 89,          // the toolbar's Break button
     QT_CMD_FILTER_BAR = 100,    // the caption menu's "Filter Bar"
     QT_CAPTION_FILTER = 124,    // the caption's filter-bar button
+    QT_RESULTS_SYS_PREFS = 63488,  // the Results system menu's "P&references..."
+    QT_RESULTS_SYS_FONT = 61952,   // and its "&Font..."
 };
 
 class qt_main_frame : public QMainWindow {
@@ -90,6 +93,14 @@ public:
     bool toggle_filter_bar(int pane_id);
     // ShowPaneOfWindow: shows and activates the pane holding w (Review, Variables).
     void show_pane_of_window(QWidget* w);
+    // Shows a pane, brings its window up and gives it the focus.
+    void activate_pane(QDockWidget* d);
+    // The popup of a right click on a pane's caption, built and not run
+    // (null: none): for a floating pane the panes of its frame, for Review
+    // and Variables "Filter Bar"; and the choice made in it carried out (a
+    // pane is shown and activated, the filter bar shown or hidden).
+    QMenu* build_caption_menu(int id);
+    void caption_menu_chosen(int id, QAction* chosen);
     // ActivateNextPane: focus to the next (previous) docked pane, else Results.
     void activate_next_pane(bool forward);
     // ActivePaneWindow: the focused docked pane's widget, else the Results window.

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <string>
 
+#include "gui/models/sem/sem_doc.h"
 #include "gui/shell/open_file.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/frontend/utilities.h"
@@ -46,9 +47,12 @@ bool qt_file_open(QWidget* owner, const char* (*ask)(QWidget* owner))
     plat_chdir(cwd.c_str());
     if (file.empty()) return false;
     std::string line, message;
-    if (!gui_open_command(gui_open_kind(file), file, &line, &message)) {
+    const int kind = gui_open_kind(file);
+    if (!gui_open_command(kind, file, &line, &message)) {
         gui_message_box(0, message.c_str(), 0);
         return false;
     }
-    return gui_queue_push_line(line.c_str(), 0);
+    if (!gui_queue_push_line(line.c_str(), 0)) return false;
+    if (kind == GUI_OPEN_SEM) semdoc_note_opened(file);
+    return true;
 }

@@ -21,6 +21,7 @@
 #include <QTableView>
 #include <QTextDocument>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstring>
@@ -30,6 +31,7 @@
 #include "gui/qt/shell/main_frame.h"
 #include "gui/qt/shell/time_notes.h"
 #include "gui/qt/varmanager/notes_dialog.h"
+#include "gui/qt/varmanager/vm_columns.h"
 #include "gui/qt/varmanager/vlabel_dialogs.h"
 #include "kernel/base/busy.h"
 #include "kernel/base/changes.h"
@@ -106,6 +108,16 @@ QVariant qt_varmanage_model::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid()) return {};
     if (role == Qt::DisplayRole) return vm_q(vml_cell(&list_, index.row(), index.column()));
+    // A group row spans the list (the view's span) in bold on its own shade.
+    if (vml_is_group_row(&list_, index.row())) {
+        if (role == Qt::FontRole) {
+            QFont f = QApplication::font();
+            f.setBold(true);
+            return f;
+        }
+        if (role == Qt::BackgroundRole) return QApplication::palette().color(QPalette::AlternateBase);
+        return {};
+    }
     if (role == Qt::TextAlignmentRole && index.column() == VML_COL_ORDER)
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     return {};
@@ -117,6 +129,20 @@ QVariant qt_varmanage_model::headerData(int section, Qt::Orientation o, int role
     if (role == Qt::DisplayRole) return QString::fromUtf8(vml_column_title(section));
     if (role == Qt::ToolTipRole && section == VML_COL_MARK) return QString("Show Variables in Dataset Order");
     return {};
+}
+
+Qt::ItemFlags qt_varmanage_model::flags(const QModelIndex& index) const
+{
+    // Group rows are not selected: the list's commands take variables only.
+    if (vml_is_group_row(&list_, index.row())) return Qt::ItemIsEnabled;
+    return QAbstractTableModel::flags(index);
+}
+
+void qt_varmanage_model::group_by(int col)
+{
+    beginResetModel();
+    vml_group_by(&list_, col);
+    endResetModel();
 }
 
 void qt_varmanage_model::sort(int column, Qt::SortOrder order)
@@ -150,6 +176,12 @@ void qt_varmanage_model::refresh()
     vml_list next = list_;
     vml_refresh(&next);
     const int before = vml_row_count(&list_), after = vml_row_count(&next);
+    if (list_.group_col >= 0) {
+        beginResetModel();
+        list_ = std::move(next);
+        endResetModel();
+        return;
+    }
     if (after > before) {
         beginInsertRows({}, before, after - 1);
         list_ = std::move(next);
@@ -200,6 +232,8 @@ qt_varmanager_window::qt_varmanager_window() : QMainWindow(nullptr)
 
     model_ = new qt_varmanage_model(this);
     view_ = new QTableView(this);
+    auto* header = new vm_header(view_);
+    view_->setHorizontalHeader(header);
     view_->setModel(model_);
     auto* sel = new vm_selection_model(model_, this);
     view_->setSelectionModel(sel);
@@ -222,7 +256,21 @@ qt_varmanager_window::qt_varmanager_window() : QMainWindow(nullptr)
     for (int c = 0; c < VML_COLUMNS; c++) h->resizeSection(c, kWidths[c]);
     view_->setColumnHidden(VML_COL_ORDER, true);
     view_->installEventFilter(this);
-    setCentralWidget(view_);
+    // The group box above the list: a column dropped on it groups the list;
+    // a removable column dragged off the header elsewhere leaves the list.
+    group_box_ = new vm_group_box(this);
+    group_box_->group_by = [this](int col) { group_by(col); };
+    group_box_->ungroup = [this] { group_by(-1); };
+    header->dropped_off = [this](int col) { hide_column(col); };
+    auto* list_area = new QWidget(this);
+    auto* column = new QVBoxLayout(list_area);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(group_box_);
+    column->addWidget(view_, 1);
+    setCentralWidget(list_area);
+    connect(model_, &QAbstractItemModel::modelReset, this, &qt_varmanager_window::update_spans);
+    connect(model_, &QAbstractItemModel::layoutChanged, this, &qt_varmanager_window::update_spans);
 
     busy_label_ = new QLabel(kReadyText, this);
     vars_label_ = new QLabel("Variables", this);
@@ -296,7 +344,8 @@ void qt_varmanager_window::refresh_all()
     if (!forget_selection_) {
         QItemSelection s;
         for (int r : rows)
-            if (r < model_->rowCount()) s.select(model_->index(r, 0), model_->index(r, VML_COLUMNS - 1));
+            if (r < model_->rowCount() && !vml_is_group_row(model_->list(), r))
+                s.select(model_->index(r, 0), model_->index(r, VML_COLUMNS - 1));
         sel->select(s, QItemSelectionModel::Select);
     }
     forget_selection_ = false;
@@ -331,14 +380,46 @@ void qt_varmanager_window::apply_filter_now()
     const QString text = filter_->text();
     if (text.toUtf8() == applied_filter_.toUtf8()) return;
     applied_filter_ = text;
+    refilter();
+}
+
+void qt_varmanager_window::refilter()
+{
     // The filter searches the columns the list shows.
     for (int c = VML_COL_ORDER; c < VML_COLUMNS; c++) model_->list()->visible[c] = !view_->isColumnHidden(c);
     auto* sel = (vm_selection_model*)view_->selectionModel();
     sel->quiet = true;
-    model_->set_filter(text);
+    model_->set_filter(applied_filter_);
     order_.clear();
     sel->quiet = false;
     fill_panel();
+}
+
+void qt_varmanager_window::update_spans()
+{
+    view_->clearSpans();
+    const vml_list* l = model_->list();
+    for (int r = 0; r < vml_row_count(l); r++)
+        if (vml_is_group_row(l, r)) view_->setSpan(r, VML_COL_MARK, 1, VML_COLUMNS);
+}
+
+void qt_varmanager_window::group_by(int col)
+{
+    auto* sel = (vm_selection_model*)view_->selectionModel();
+    sel->quiet = true;
+    model_->group_by(col);
+    order_.clear();
+    sel->quiet = false;
+    const int g = model_->list()->group_col;
+    group_box_->show_group(g, QString::fromUtf8(vml_column_title(g)));
+    fill_panel();
+}
+
+void qt_varmanager_window::hide_column(int col)
+{
+    if (!vml_column_removable(col) || view_->isColumnHidden(col)) return;
+    view_->setColumnHidden(col, true);
+    refilter();
 }
 
 std::vector<std::string> qt_varmanager_window::selected_names() const
@@ -348,6 +429,7 @@ std::vector<std::string> qt_varmanager_window::selected_names() const
     if (rows.empty())
         for (const QModelIndex& i : view_->selectionModel()->selectedRows()) rows.push_back(i.row());
     for (int r : rows) {
+        if (vml_is_group_row(model_->list(), r)) continue;
         if (!view_->selectionModel()->isRowSelected(r, {})) continue;
         names.push_back(vml_cell(model_->list(), r, VML_COL_NAME));
     }
@@ -362,6 +444,7 @@ std::vector<varprop_row> qt_varmanager_window::varprop_selected_rows() const
     std::sort(rows.begin(), rows.end());
     const vml_list* l = model_->list();
     for (int r : rows) {
+        if (vml_is_group_row(l, r)) continue;
         varprop_row row;
         row.group = false;
         row.name = vml_cell(l, r, VML_COL_NAME);
@@ -380,7 +463,12 @@ void qt_varmanager_window::varprop_step(int delta)
     const int n = model_->rowCount();
     if (!n) return;
     const int cur = view_->currentIndex().isValid() ? view_->currentIndex().row() : 0;
-    const int next = std::clamp(cur + delta, 0, n - 1);
+    int next = std::clamp(cur + delta, 0, n - 1);
+    // Group rows are passed over.
+    while (vml_is_group_row(model_->list(), next) && next + (delta < 0 ? -1 : 1) >= 0 &&
+           next + (delta < 0 ? -1 : 1) < n)
+        next += delta < 0 ? -1 : 1;
+    if (vml_is_group_row(model_->list(), next)) return;
     view_->selectionModel()->setCurrentIndex(model_->index(next, VML_COL_NAME),
                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
@@ -474,6 +562,11 @@ QString qt_varmanager_window::print_html() const
     for (int c : cols) html += "<th>" + QString::fromUtf8(vml_column_title(c)).toHtmlEscaped() + "</th>";
     html += "</tr>";
     for (int r = 0; r < model_->rowCount(); r++) {
+        if (vml_is_group_row(model_->list(), r)) {
+            html += QString("<tr><td colspan=\"%1\"><b>").arg(cols.size()) +
+                    vm_q(vml_cell(model_->list(), r, VML_COL_MARK)).toHtmlEscaped() + "</b></td></tr>";
+            continue;
+        }
         html += "<tr>";
         for (int c : cols) html += "<td>" + vm_q(vml_cell(model_->list(), r, c)).toHtmlEscaped() + "</td>";
         html += "</tr>";
@@ -535,7 +628,9 @@ void qt_varmanager_window::header_menu(const QPoint& at)
             h->resizeSection(c, kWidths[c]);
             view_->setColumnHidden(c, c == VML_COL_ORDER);
         }
+        group_by(-1);
         header_clicked(VML_COL_MARK);
+        refilter();
     });
     QAction* order = menu->addAction("Show Variables in Dataset Order", this, [this] { header_clicked(VML_COL_MARK); });
     order->setEnabled(model_->list()->sort_col > VML_COL_MARK);

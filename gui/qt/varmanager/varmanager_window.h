@@ -1,8 +1,8 @@
 // The Variables Manager: a top-level window listing the variables of the
 // dataset in memory (a table view over the list model, which reads the
-// variable tables per cell), with a filter box, a status bar (busy text and
-// "Vars:" count), the docked "Variable Properties" panel, and the notes
-// dialog and value-label manager it owns. It never changes the dataset
+// variable tables per cell, with the group box above it), with a filter
+// box, a status bar (busy text and "Vars:" count), the docked "Variable
+// Properties" panel, and the notes dialog and value-label manager it owns. It never changes the dataset
 // itself: every change is a command queued echoed, and the list is read
 // again after the command has run.
 #pragma once
@@ -37,10 +37,14 @@ public:
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
     void sort(int column, Qt::SortOrder order) override;
+    // Groups the rows by a column (-1: no grouping).
+    void group_by(int col);
 
     // Reads the variables again: rows overwritten in place, added or removed
-    // at the end; the filter and the sort kept.
+    // at the end (a grouped list is laid out again); the filter, the sort and
+    // the grouping kept.
     void refresh();
     void set_filter(const QString& text);
     void clear_sort();
@@ -101,6 +105,12 @@ public:
 
     // The row context menu as it would be shown now (its actions' states).
     QMenu* build_row_menu();
+    // The list grouped by a column (-1: no grouping), as a column dropped on
+    // the group box asks; and a removable column taken off the list, as one
+    // dragged off the header asks.
+    void group_by(int col);
+    void hide_column(int col);
+    class vm_group_box* group_box() const { return group_box_; }
     // The docking layout and the list's column state, saved and restored.
     void save_layout_now();
     void load_layout_now();
@@ -118,8 +128,12 @@ private:
     void row_menu(const QPoint& at);
     void header_menu(const QPoint& at);
     void header_clicked(int section);
+    void update_spans();
+    // The filter in force applied again over the columns shown now.
+    void refilter();
 
     QTableView* view_ = nullptr;
+    class vm_group_box* group_box_ = nullptr;
     qt_varmanage_model* model_ = nullptr;
     QLineEdit* filter_ = nullptr;
     QLabel* busy_label_ = nullptr;

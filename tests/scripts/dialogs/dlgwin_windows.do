@@ -41,6 +41,11 @@ assert `.dlgwin_two_dlg.main.c.disabled' == 1
 assert "`.dlgwin_two_dlg.main.e._TOOLHWND.objtype'" == "blob"
 capture .dlgwin_two_dlg.main.e.setposition 1 2 3 4 5
 assert _rc == 101
+* An edit takes x and y, or all four numbers: three are refused.
+capture .dlgwin_two_dlg.main.e.setposition 1 2 3
+assert _rc == 198
+capture .dlgwin_two_dlg.main.e.setposition 1 2 . .
+assert _rc == 0
 
 * Discarding closes the box as Cancel would; shown again it opens where it was.
 _dialog discard dlgwin_two_dlg
