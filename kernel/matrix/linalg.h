@@ -87,6 +87,19 @@ int mat_symeigen_named(const char* name, const char* eigen_name);
 int mat_row_products(const double* x, int64_t ldx, int na, const double* y, int64_t ldy, int nb,
                      int k, double* d, int64_t ldd);
 
+// ---- Cholesky factor ----
+
+// The Cholesky factor L (A = LL') of the symmetric n x n matrix whose lower
+// triangle is held by rows in x (row stride ld), in place of that triangle;
+// the strictly upper triangle is neither read nor written. The arithmetic is
+// that of the reference library's DPOTRF with UPLO 'U' on the same storage,
+// to the last bit. info as the library's: 0, or k > 0 when the leading minor
+// of order k is not positive definite (a pivot not above 0 or not a number),
+// the array then holding the partial factor the library leaves. Returns 0,
+// 909 when work space cannot be had or the pending Break code (x then partly
+// factored).
+int mat_cholesky_rows(double* x, int n, int64_t ld, int* info);
+
 // ---- singular value decomposition ----
 
 // A = U diag(w) V' for the m x n array u (m >= n, row stride ldu), in place:
