@@ -104,26 +104,30 @@ BENCHMARKS = [
 
 # ---- the stand-in program ----
 
-def log_name(args):
-    """The log a batch job writes: the do-file's name with .log (.qmrk with -s)."""
+def job_file(args):
+    """The do-file argument of a batch job's command line, or None."""
     rest = [a for a in args if not a.startswith("-")]
     if rest and rest[0] == "do":
         rest = rest[1:]
-    if not rest:
+    return rest[0] if rest else None
+
+
+def log_name(args):
+    """The log a batch job writes: the do-file's name with .log (.qmrk with -s)."""
+    name = job_file(args)
+    if not name:
         return None
-    base = os.path.basename(rest[0])
+    base = os.path.basename(name)
     if base.endswith(".do"):
         base = base[:-3]
     return base + (".qmrk" if "-s" in args else ".log")
 
 
 def do_file(args):
-    rest = [a for a in args if not a.startswith("-")]
-    if rest and rest[0] == "do":
-        rest = rest[1:]
-    if not rest:
+    name = job_file(args)
+    if not name:
         return None
-    return rest[0] if rest[0].endswith(".do") or os.path.exists(rest[0]) else rest[0] + ".do"
+    return name if name.endswith(".do") or os.path.exists(name) else name + ".do"
 
 
 def timer_labels(text):

@@ -13,12 +13,12 @@
 // In the comments, E(r, c) is element (r, c) as the library sees it, which
 // is element (c, r) of the rows: column c of the library is row c here.
 #include <cmath>
-#include <cstring>
 
 #include "kernel/base/alloc.h"
 #include "kernel/base/breakctl.h"
 #include "kernel/base/frontend/bridge.h"
 #include "kernel/base/rc.h"
+#include "kernel/base/vec4.h"
 #include "kernel/matrix/linalg.h"
 
 namespace {
@@ -28,11 +28,6 @@ enum {
     CHOL_SOLVE_COLS = 8,   // right-hand sides solved together
     CHOL_UPDATE_ROWS = 256 // trailing rows updated between two polls (at least CHOL_BLOCK)
 };
-
-typedef double v4d __attribute__((vector_size(32)));
-// The four-double vector stays inside this file, so the note on its calling
-// convention without AVX does not apply.
-#pragma GCC diagnostic ignored "-Wpsabi"
 
 struct chol_array {
     double* x;   // the rows
@@ -73,22 +68,16 @@ __attribute__((target_clones("avx2", "default"))) void chol_solve(const chol_arr
                 pack[CHOL_SOLVE_COLS * i + j] = j < jn ? A.e(o + i, c0 + j0 + j) : 0.0;
         for (int i = 0; i < m; i++) {
             const double* u = A.col(o, o + i);  // E(o + k, o + i), k < i
-            v4d t0, t1;
-            memcpy(&t0, pack + CHOL_SOLVE_COLS * i, sizeof t0);
-            memcpy(&t1, pack + CHOL_SOLVE_COLS * i + 4, sizeof t1);
+            vec4d t0 = vec4_load(pack + CHOL_SOLVE_COLS * i);
+            vec4d t1 = vec4_load(pack + CHOL_SOLVE_COLS * i + 4);
             for (int k = 0; k < i; k++) {
-                const v4d uk = {u[k], u[k], u[k], u[k]};
-                v4d b0, b1;
-                memcpy(&b0, pack + CHOL_SOLVE_COLS * k, sizeof b0);
-                memcpy(&b1, pack + CHOL_SOLVE_COLS * k + 4, sizeof b1);
-                t0 = t0 - uk * b0;
-                t1 = t1 - uk * b1;
+                const vec4d uk = vec4_splat(u[k]);
+                t0 = t0 - uk * vec4_load(pack + CHOL_SOLVE_COLS * k);
+                t1 = t1 - uk * vec4_load(pack + CHOL_SOLVE_COLS * k + 4);
             }
-            const v4d d = {u[i], u[i], u[i], u[i]};
-            t0 = t0 / d;
-            t1 = t1 / d;
-            memcpy(pack + CHOL_SOLVE_COLS * i, &t0, sizeof t0);
-            memcpy(pack + CHOL_SOLVE_COLS * i + 4, &t1, sizeof t1);
+            const vec4d d = vec4_splat(u[i]);
+            vec4_store(pack + CHOL_SOLVE_COLS * i, t0 / d);
+            vec4_store(pack + CHOL_SOLVE_COLS * i + 4, t1 / d);
         }
         for (int i = 0; i < m; i++)
             for (int j = 0; j < jn; j++) A.e(o + i, c0 + j0 + j) = pack[CHOL_SOLVE_COLS * i + j];

@@ -13,6 +13,7 @@
 
 #include "kernel/base/alloc.h"
 #include "kernel/base/rc.h"
+#include "kernel/base/vec4.h"
 
 namespace {
 
@@ -23,37 +24,25 @@ enum {
     RP_CHUNK_K = 256   // terms of each sum per pass: 128 KB of packed x
 };
 
-typedef double v4d __attribute__((vector_size(32)));
-// The four-double vector stays inside this file, so the note on its calling
-// convention without AVX does not apply.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
-inline v4d rp_load(const double* p)
-{
-    v4d v;
-    memcpy(&v, p, sizeof v);
-    return v;
-}
-
 // Sums of one tile over k in [0, kn): acc[b][h] holds lanes 4h .. 4h + 3 of
 // the tile's rows of x against row b of y.
 __attribute__((target_clones("avx2", "default"))) void rp_tile(const double* xp,
                                                               const double* const* yrow,
                                                               int nb, int kn, double* acc)
 {
-    v4d s[RP_TILE_B][2];
+    vec4d s[RP_TILE_B][2];
     for (int b = 0; b < RP_TILE_B; b++) {
-        s[b][0] = rp_load(acc + 8 * b);
-        s[b][1] = rp_load(acc + 8 * b + 4);
+        s[b][0] = vec4_load(acc + 8 * b);
+        s[b][1] = vec4_load(acc + 8 * b + 4);
     }
     if (nb == RP_TILE_B) {
         const double *y0 = yrow[0], *y1 = yrow[1], *y2 = yrow[2], *y3 = yrow[3];
         for (int k = 0; k < kn; k++) {
-            const v4d x0 = rp_load(xp + 8 * k), x1 = rp_load(xp + 8 * k + 4);
-            const v4d b0 = {y0[k], y0[k], y0[k], y0[k]};
-            const v4d b1 = {y1[k], y1[k], y1[k], y1[k]};
-            const v4d b2 = {y2[k], y2[k], y2[k], y2[k]};
-            const v4d b3 = {y3[k], y3[k], y3[k], y3[k]};
+            const vec4d x0 = vec4_load(xp + 8 * k), x1 = vec4_load(xp + 8 * k + 4);
+            const vec4d b0 = vec4_splat(y0[k]);
+            const vec4d b1 = vec4_splat(y1[k]);
+            const vec4d b2 = vec4_splat(y2[k]);
+            const vec4d b3 = vec4_splat(y3[k]);
             s[0][0] += x0 * b0;
             s[0][1] += x1 * b0;
             s[1][0] += x0 * b1;
@@ -67,15 +56,15 @@ __attribute__((target_clones("avx2", "default"))) void rp_tile(const double* xp,
         for (int b = 0; b < nb; b++) {
             const double* y = yrow[b];
             for (int k = 0; k < kn; k++) {
-                const v4d yb = {y[k], y[k], y[k], y[k]};
-                s[b][0] += rp_load(xp + 8 * k) * yb;
-                s[b][1] += rp_load(xp + 8 * k + 4) * yb;
+                const vec4d yb = vec4_splat(y[k]);
+                s[b][0] += vec4_load(xp + 8 * k) * yb;
+                s[b][1] += vec4_load(xp + 8 * k + 4) * yb;
             }
         }
     }
     for (int b = 0; b < RP_TILE_B; b++) {
-        memcpy(acc + 8 * b, &s[b][0], sizeof(v4d));
-        memcpy(acc + 8 * b + 4, &s[b][1], sizeof(v4d));
+        vec4_store(acc + 8 * b, s[b][0]);
+        vec4_store(acc + 8 * b + 4, s[b][1]);
     }
 }
 

@@ -18,6 +18,7 @@
 
 #include "kernel/base/breakctl.h"
 #include "kernel/matrix/linalg.h"
+#include "tests/unit/splitmix_draws.h"
 
 extern "C" void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* info,
                         size_t uplo_len);
@@ -48,24 +49,13 @@ bool reference_library()
     return ref;
 }
 
-struct draws {
-    uint64_t s;
-    double next()
-    {
-        uint64_t z = (s += 0x9e3779b97f4a7c15ULL);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-        z ^= z >> 31;
-        return (double)(z >> 11) * 0x1p-53;
-    }
-};
 
 // A symmetric positive-definite n x n matrix stored by rows: the lower
 // triangle a well-conditioned random matrix, the upper triangle other draws
 // (never read by either side).
 Vec spd(int n, uint64_t seed)
 {
-    draws d{seed};
+    splitmix_draws d{seed};
     Vec a((size_t)n * n);
     for (int i = 0; i < n; i++)
         for (int j = 0; j < n; j++) a[(size_t)i * n + j] = j <= i ? d.next() - 0.5 : 9.0 + d.next();
@@ -180,7 +170,7 @@ TEST(RowProducts, SumInAscendingOrderFromZero)
     const shape shapes[] = {{1, 1, 1}, {3, 2, 5}, {8, 4, 256}, {9, 5, 257}, {70, 13, 600}, {64, 3, 1}};
     for (const shape& s : shapes) {
         SCOPED_TRACE(std::to_string(s.na) + " x " + std::to_string(s.nb) + " over " + std::to_string(s.k));
-        draws d{(uint64_t)s.na * 31 + s.k};
+        splitmix_draws d{(uint64_t)s.na * 31 + s.k};
         const int ldx = s.k + 3, ldy = s.k + 1, ldd = s.nb + 2;
         Vec x((size_t)s.na * ldx), y((size_t)s.nb * ldy), out((size_t)s.na * ldd, 5.0);
         // Terms of mixed signs and magnitudes, so that any other order rounds differently.

@@ -13,23 +13,12 @@
 
 #include "kernel/base/breakctl.h"
 #include "kernel/matrix/linalg.h"
+#include "tests/unit/splitmix_draws.h"
 
 namespace {
 
 using Vec = std::vector<double>;
 
-// splitmix64: the same draws on every machine and library.
-struct draws {
-    uint64_t s;
-    double next()
-    {
-        uint64_t z = (s += 0x9e3779b97f4a7c15ULL);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-        z ^= z >> 31;
-        return (double)(z >> 11) * 0x1p-53 - 0.5;
-    }
-};
 
 uint64_t fnv(uint64_t h, const Vec& x)
 {
@@ -53,17 +42,17 @@ struct bits_case {
 
 Vec make(const bits_case& c)
 {
-    draws d{c.seed};
+    splitmix_draws d{c.seed};
     Vec a((size_t)c.m * c.n);
-    for (double& x : a) x = d.next();
+    for (double& x : a) x = d.next() - 0.5;
     switch (c.k) {
     case RANDOM: break;
     case RANK2: {  // an outer-product sum of rank 2: many zero singular values
         Vec p(c.m), q(c.m), r(c.n), s(c.n);
-        for (double& x : p) x = d.next();
-        for (double& x : q) x = d.next();
-        for (double& x : r) x = d.next();
-        for (double& x : s) x = d.next();
+        for (double& x : p) x = d.next() - 0.5;
+        for (double& x : q) x = d.next() - 0.5;
+        for (double& x : r) x = d.next() - 0.5;
+        for (double& x : s) x = d.next() - 0.5;
         for (int i = 0; i < c.m; ++i)
             for (int j = 0; j < c.n; ++j) a[(size_t)i * c.n + j] = p[i] * r[j] + q[i] * s[j];
         break;
