@@ -146,8 +146,10 @@ def timer_labels(text):
 
 
 def timers(text):
-    return {int(m.group(1)): float(m.group(2))
-            for m in re.finditer(r"^\s*(\d+):\s+([\d.]+) /", text, flags=re.M)}
+    """Timer number -> seconds, from `timer list`: the count times the mean,
+    which has four decimals ("   1:      0.06 /        1 =       0.0600")."""
+    return {int(m.group(1)): int(m.group(2)) * float(m.group(3))
+            for m in re.finditer(r"^\s*(\d+):\s+[\d.]+ /\s+(\d+) =\s+([\d.]+)", text, flags=re.M)}
 
 
 def snapshot(folder):
@@ -296,7 +298,7 @@ def table(record):
             if not new or not old:
                 continue
             mn, mo = statistics.median(new), statistics.median(old)
-            ratio = mn / mo if mo > 0 else float("nan") if mn > 0 else 1.0
+            ratio = mn / mo if mo > 0 else None
             rows.append((tag, name, mn, min(new), mo, min(old), ratio,
                          any(x["rc"] for x in j["runs"])))
     return rows
@@ -354,10 +356,11 @@ def main():
         print("%-22s %-52s %9s %9s %9s %9s %7s" % ("benchmark, job", "figure (seconds)", "this", "fastest",
                                                  "earlier", "fastest", "ratio"))
         for tag, name, mn, fn, mo, fo, ratio, failed in table(record):
-            mark = "  slower" if ratio > SLOWER else ""
+            mark = "  slower" if ratio is not None and ratio > SLOWER else ""
             if failed:
                 mark += "  (a run failed)"
-            print("%-22s %-52s %9.3f %9.3f %9.3f %9.3f %7.2f%s" % (tag, name[:52], mn, fn, mo, fo, ratio, mark))
+            shown = "%7.2f" % ratio if ratio is not None else "%7s" % "-"
+            print("%-22s %-52s %9.4f %9.4f %9.4f %9.4f %s%s" % (tag, name[:52], mn, fn, mo, fo, shown, mark))
         if skipped:
             print("not compared: " + "; ".join(skipped))
     finally:
