@@ -117,20 +117,17 @@ int mat_cholesky_rows(double* x, int n, int64_t ld, int* info)
     *info = 0;
     if (n <= 0) return 0;
     const chol_array A{x, ld};
-    double* pack = (double*)mem_alloc(sizeof(double) * CHOL_SOLVE_COLS * CHOL_BLOCK);
-    if (!pack) return RC_OS_MEMORY;
-    int rc = 0;
+    // The right-hand sides being solved (4 KB): small factorisations, which
+    // kernels run once per observation, take no heap memory.
+    double pack[CHOL_SOLVE_COLS * CHOL_BLOCK];
     if (n <= CHOL_BLOCK) {
         *info = chol_unblocked(A, 0, n, pack);
-        mem_free(pack);
         return 0;
     }
+    int rc = 0;
     // The products of one update: CHOL_BLOCK rows by at most CHOL_UPDATE_ROWS.
     double* prod = (double*)mem_alloc(sizeof(double) * CHOL_BLOCK * CHOL_UPDATE_ROWS);
-    if (!prod) {
-        mem_free(pack);
-        return RC_OS_MEMORY;
-    }
+    if (!prod) return RC_OS_MEMORY;
     for (int j = 0; j < n && !rc; j += CHOL_BLOCK) {
         if ((rc = chol_poll())) break;
         const int jb = n - j < CHOL_BLOCK ? n - j : CHOL_BLOCK;
@@ -168,6 +165,5 @@ int mat_cholesky_rows(double* x, int n, int64_t ld, int* info)
         chol_solve(A, j, jb, j + jb, nt, pack);
     }
     mem_free(prod);
-    mem_free(pack);
     return rc;
 }
