@@ -5,6 +5,7 @@
 // off, as the project builds). Loads and stores are unaligned.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 
 typedef double vec4d __attribute__((vector_size(32)));
@@ -24,3 +25,12 @@ inline void vec4_store(double* p, vec4d v) { memcpy(p, &v, sizeof v); }
 
 // The vector of four copies of x.
 inline vec4d vec4_splat(double x) { return vec4d{x, x, x, x}; }
+
+// y[j] -= a * x[j] for j < n: each element as the scalar statement rounds it.
+inline void vec4_sub_scaled(double* __restrict y, double a, const double* __restrict x, int64_t n)
+{
+    const vec4d av = vec4_splat(a);
+    int64_t j = 0;
+    for (; j + 4 <= n; j += 4) vec4_store(y + j, vec4_load(y + j) - av * vec4_load(x + j));
+    for (; j < n; ++j) y[j] -= a * x[j];
+}
